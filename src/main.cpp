@@ -166,6 +166,8 @@ int main(int argc, char** argv)
     const int code = AfxWinMain(argc, argv);
     StvStopScreen();
     // On a screen a document that did not open was told of and the program
-    // ran on; its exit code is the loop's.
-    return g_failures == 0 || onScreen ? code : 2;
+    // ran on; its exit code is the loop's. Without one, a document that did
+    // not open or print makes the run fail.
+    const bool failed = g_failures != 0 || CountCommandLinePrintFailures() != 0;
+    return !failed || onScreen ? code : 1;
 }

@@ -913,6 +913,7 @@ void WriteRouteTableSeeds();
 void WriteUpdateInfoSeeds();
 void WriteHostStateSeeds();
 void WriteGridGuidesSeeds();
+void WriteToolBarLayoutSeeds();
 
 // Clips and a library written packet by packet through the container's
 // writing sequence; a copy flagged as of the other byte order, one cut
@@ -1046,6 +1047,7 @@ int main(int argc, char** argv)
     WriteUpdateInfoSeeds();
     WriteHostStateSeeds();
     WriteGridGuidesSeeds();
+    WriteToolBarLayoutSeeds();
     return g_failures == 0 ? 0 : 1;
 }
 
@@ -1516,4 +1518,24 @@ void WriteGridGuidesSeeds()
     Put("grid_guides", "zero_spacing.bin", seed(0, 0, 0, {}));
     Put("grid_guides", "count_too_large.bin", seed(1000, 0, 4608, {5}));
     Put("grid_guides", "counts_unfilled.bin", seed(40, 40, 4608, {1, 2, 3}));
+}
+
+// Toolbar layouts as the toolbars store them: the File toolbar's buttons in
+// a new order, an unknown id among them, none at all, and one cut inside an
+// id.
+void WriteToolBarLayoutSeeds()
+{
+    auto ids = [](std::initializer_list<uint32_t> list) {
+        Bytes bytes;
+        for (uint32_t id : list)
+            for (int shift = 0; shift < 32; shift += 8)
+                bytes.push_back(uint8_t(id >> shift));
+        return bytes;
+    };
+    Put("toolbar_layout", "reordered.bin", ids({11901, 10003, 10621, 10028}));
+    Put("toolbar_layout", "unknown_id.bin", ids({10003, 4242, 10028}));
+    Put("toolbar_layout", "empty.bin", Bytes{});
+    Bytes cut = ids({10003, 10028});
+    cut.resize(6);
+    Put("toolbar_layout", "cut_inside_an_id.bin", cut);
 }

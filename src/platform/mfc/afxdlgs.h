@@ -18,6 +18,7 @@
 
 #include "mfc/afxwin.h"
 #include "mfc/cruntimeclass.h"
+#include "win32/commdlg.h"
 
 // The template the sheet window is made from (registered on first use).
 #define STV_PROPERTY_SHEET_TEMPLATE 32750
@@ -132,4 +133,37 @@ private:
     int m_activating = -1;
     UINT m_startPage = 0;
     BOOL m_sheetModified = FALSE;
+};
+
+// ---- The print dialog -------------------------------------------------------
+// The printer dialog with the caller's template (PD_ENABLEPRINTTEMPLATE and
+// lpPrintTemplateName from hInstance in m_pd): the template holds the
+// standard From and To page boxes (1152, 1153) and the Copies box (1154). It
+// runs modally like every dialog; OK reads the three boxes back and, with
+// PD_RETURNDC, makes a device context of the printer that m_pd's blocks name
+// (the default printer when they are null). Without a template the choice
+// is PrintDlgA's.
+
+#define IDC_PRINT_FROM_PAGE 1152
+#define IDC_PRINT_TO_PAGE 1153
+#define IDC_PRINT_COPIES 1154
+
+class STVPLATFORM_API CPrintDialog : public CDialog {
+public:
+    CPrintDialog(BOOL printSetupOnly, DWORD flags = PD_ALLPAGES | PD_USEDEVMODECOPIES | PD_NOPAGENUMS |
+                                                   PD_HIDEPRINTTOFILE | PD_NOSELECTION,
+                 CWnd* parent = nullptr);
+    ~CPrintDialog() override;
+
+    INT_PTR DoModal() override;
+    BOOL OnInitDialog() override;
+    void OnOK() override;
+
+    int GetFromPage() const { return m_pd.nFromPage; }
+    int GetToPage() const { return m_pd.nToPage; }
+    int GetCopies() const { return m_pd.nCopies; }
+    // The device context made on OK; the caller deletes it.
+    HDC GetPrinterDC() const { return m_pd.hDC; }
+
+    PRINTDLGA m_pd;
 };

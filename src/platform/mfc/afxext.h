@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "mfc/afxwin.h"
+#include "win32/commctrl.h"
 
 // Bar styles (where the bar docks) and the standard bar ids.
 constexpr DWORD CBRS_ALIGN_LEFT = 0x1000;
@@ -94,6 +95,14 @@ public:
     // The button of a point of the bar, -1 for none.
     int HitTest(POINT point) const;
     int CalcThickness() const override;
+    // The size of a button and of its image (the bar grows to fit).
+    void SetSizes(SIZE button, SIZE image);
+    SIZE GetButtonSize() const { return m_buttonSize; }
+    SIZE GetImageSize() const { return m_imageSize; }
+    // The images of the buttons, by button index among the non-separators;
+    // a button without an image shows a plain glyph. Not owned.
+    void SetImageList(HIMAGELIST images) { m_images = images; }
+    HIMAGELIST GetImageList() const { return m_images; }
 
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -102,6 +111,9 @@ protected:
 private:
     std::vector<UINT> m_buttons;
     int m_pressed = -1;
+    SIZE m_buttonSize{24, 22};
+    SIZE m_imageSize{16, 15};
+    HIMAGELIST m_images = nullptr;
 };
 
 // A bar holding a dialog's controls. The dialog template is made a child of

@@ -171,6 +171,13 @@ public:
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    // The template a later DoModal runs, from `instance` (null: the
+    // resource handle).
+    void SetTemplate(UINT templateId, HINSTANCE instance)
+    {
+        m_templateId = templateId;
+        m_templateInstance = instance;
+    }
 
     CWnd* m_pParentWnd;
 
@@ -178,6 +185,7 @@ private:
     static INT_PTR CALLBACK DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
     UINT m_templateId;
+    HINSTANCE m_templateInstance = nullptr;
 };
 
 // ---- CCommandLineInfo and CWinApp -----------------------------------------

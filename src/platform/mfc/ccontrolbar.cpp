@@ -14,8 +14,6 @@ namespace {
 constexpr const char* kBarClass = "AfxControlBar";
 constexpr int kStatusBarHeight = 22;
 constexpr int kIndicatorWidth = 44;
-constexpr int kButtonWidth = 24;
-constexpr int kButtonHeight = 22;
 constexpr int kSeparatorWidth = 8;
 constexpr int kToolBarHeight = 28;
 constexpr int kDialogBarHeight = 30;
@@ -273,9 +271,9 @@ void CToolBar::GetItemRect(int index, RECT* rect) const
     *rect = RECT{};
     int x = 4;
     for (int i = 0; i < GetCount(); ++i) {
-        const int width = m_buttons[size_t(i)] == ID_SEPARATOR ? kSeparatorWidth : kButtonWidth;
+        const int width = m_buttons[size_t(i)] == ID_SEPARATOR ? kSeparatorWidth : int(m_buttonSize.cx);
         if (i == index) {
-            *rect = RECT{x, 3, x + width, 3 + kButtonHeight};
+            *rect = RECT{x, 3, x + width, 3 + int(m_buttonSize.cy)};
             return;
         }
         x += width;
@@ -296,13 +294,24 @@ int CToolBar::HitTest(POINT point) const
 
 int CToolBar::CalcThickness() const
 {
-    return kToolBarHeight;
+    return std::max(kToolBarHeight, int(m_buttonSize.cy) + 6);
+}
+
+void CToolBar::SetSizes(SIZE button, SIZE image)
+{
+    if (button.cx > 0 && button.cy > 0)
+        m_buttonSize = button;
+    if (image.cx > 0 && image.cy > 0)
+        m_imageSize = image;
+    if (m_hWnd)
+        Invalidate();
 }
 
 void CToolBar::PaintBar(HDC dc, const RECT& client)
 {
     Fill(dc, client, COLOR_BTNFACE);
     Edge(dc, client, true);
+    int image = 0;
     for (int i = 0; i < GetCount(); ++i) {
         const UINT id = m_buttons[size_t(i)];
         if (id == ID_SEPARATOR)
@@ -310,6 +319,12 @@ void CToolBar::PaintBar(HDC dc, const RECT& client)
         RECT r{};
         GetItemRect(i, &r);
         Edge(dc, r, i != m_pressed);
+        const int index = image++;
+        if (m_images && index < ImageList_GetImageCount(m_images)) {
+            ImageList_Draw(m_images, index, dc, r.left + (r.right - r.left - int(m_imageSize.cx)) / 2,
+                           r.top + (r.bottom - r.top - int(m_imageSize.cy)) / 2, ILD_NORMAL);
+            continue;
+        }
         // The button's face: a small glyph in the text colour that tells the
         // buttons apart until the command bitmaps are drawn.
         RECT glyph{r.left + 6, r.top + 5, r.right - 6, r.bottom - 5};

@@ -25,7 +25,8 @@ INT_PTR CDialog::DoModal()
     if (m_hWnd)
         return -1;
     HWND owner = m_pParentWnd ? m_pParentWnd->GetSafeHwnd() : nullptr;
-    const INT_PTR result = ::DialogBoxParamW(AfxGetResourceHandle(), MAKEINTRESOURCEW(m_templateId), owner,
+    HINSTANCE instance = m_templateInstance ? m_templateInstance : AfxGetResourceHandle();
+    const INT_PTR result = ::DialogBoxParamW(instance, MAKEINTRESOURCEW(m_templateId), owner,
                                              DialogProc, reinterpret_cast<LPARAM>(this));
     // The window is gone; the handle map has let go of it already.
     m_hWnd = nullptr;

@@ -397,3 +397,29 @@ extern "C" {
 STVPLATFORM_API BOOL WINAPI InitCommonControlsEx(const INITCOMMONCONTROLSEX* record);
 STVPLATFORM_API DWORD StvInitializedCommonControls();
 }
+
+// ---- Mapped bitmaps and image lists ------------------------------------------
+extern "C" {
+
+typedef struct _COLORMAP {
+    COLORREF from;
+    COLORREF to;
+} COLORMAP, *LPCOLORMAP;
+// The bitmap resource `id` of the module with each `from` colour replaced
+// by its `to`; null when there is none.
+STVPLATFORM_API HBITMAP WINAPI CreateMappedBitmap(HINSTANCE module, INT_PTR id, UINT flags, LPCOLORMAP map,
+                                                  int count);
+
+STV_DECLARE_HANDLE(HIMAGELIST);
+#define ILC_COLOR24 0x0018
+#define ILD_NORMAL 0x0000
+// Images of one size, added as strips cut into images of that width.
+STVPLATFORM_API HIMAGELIST WINAPI ImageList_Create(int width, int height, UINT flags, int initial, int grow);
+STVPLATFORM_API BOOL WINAPI ImageList_Destroy(HIMAGELIST list);
+// The index of the first image added, -1 when none was.
+STVPLATFORM_API int WINAPI ImageList_Add(HIMAGELIST list, HBITMAP strip, HBITMAP mask);
+STVPLATFORM_API int WINAPI ImageList_GetImageCount(HIMAGELIST list);
+STVPLATFORM_API BOOL WINAPI ImageList_GetIconSize(HIMAGELIST list, int* width, int* height);
+STVPLATFORM_API BOOL WINAPI ImageList_Draw(HIMAGELIST list, int index, HDC dc, int x, int y, UINT style);
+
+}  // extern "C"

@@ -124,3 +124,124 @@ STVPLATFORM_API void StvPushFileDialogClick(int controlId);
 STVPLATFORM_API void StvPushFileDialogKeepName();
 
 }  // extern "C"
+
+// ---- Printer choice and page set-up -----------------------------------------
+// The printers are the file printers of the graphics layer: "PDF", the
+// default, and "PostScript". A choice travels as two global memory blocks, a
+// device mode (the device name and the copies) and the device names (offsets
+// of the driver, device and port texts behind the header).
+extern "C" {
+
+#define CCHDEVICENAME 32
+#define DM_COPIES 0x00000100L
+typedef struct _devicemodeA {
+    char dmDeviceName[CCHDEVICENAME];
+    WORD dmSpecVersion;
+    WORD dmDriverVersion;
+    WORD dmSize;
+    WORD dmDriverExtra;
+    DWORD dmFields;
+    short dmOrientation;  // 1 portrait
+    short dmPaperSize;    // 1 US Letter
+    short dmCopies;
+} DEVMODEA, *LPDEVMODEA;
+
+typedef struct tagDEVNAMES {
+    WORD wDriverOffset;  // characters from the block's start
+    WORD wDeviceOffset;
+    WORD wOutputOffset;
+    WORD wDefault;       // DN_DEFAULTPRN when the names are the default printer's
+} DEVNAMES, *LPDEVNAMES;
+#define DN_DEFAULTPRN 0x0001
+
+#define PD_ALLPAGES 0x00000000
+#define PD_SELECTION 0x00000001
+#define PD_PAGENUMS 0x00000002
+#define PD_NOSELECTION 0x00000004
+#define PD_NOPAGENUMS 0x00000008
+#define PD_COLLATE 0x00000010
+#define PD_PRINTTOFILE 0x00000020
+#define PD_PRINTSETUP 0x00000040
+#define PD_HIDEPRINTTOFILE 0x00100000
+#define PD_RETURNDC 0x00000100
+#define PD_RETURNIC 0x00000200
+#define PD_RETURNDEFAULT 0x00000400
+#define PD_ENABLEPRINTTEMPLATE 0x00004000
+#define PD_USEDEVMODECOPIES 0x00040000
+
+typedef struct tagPDA {
+    DWORD lStructSize;
+    HWND hwndOwner;
+    HGLOBAL hDevMode;
+    HGLOBAL hDevNames;
+    HDC hDC;
+    DWORD Flags;
+    WORD nFromPage;
+    WORD nToPage;
+    WORD nMinPage;
+    WORD nMaxPage;
+    WORD nCopies;
+    HINSTANCE hInstance;
+    LPARAM lCustData;
+    void* lpfnPrintHook;
+    void* lpfnSetupHook;
+    LPCSTR lpPrintTemplateName;
+    LPCSTR lpSetupTemplateName;
+    HGLOBAL hPrintTemplate;
+    HGLOBAL hSetupTemplate;
+} PRINTDLGA, *LPPRINTDLGA;
+
+// With PD_RETURNDEFAULT (hDevMode and hDevNames must be null): new blocks
+// naming the default printer, no dialog. Otherwise the printer choice
+// answers from its script (StvPushPrintDialogAnswer), else it confirms the
+// printer given (the default printer when no blocks are given); with
+// PD_RETURNDC or PD_RETURNIC a device context of the chosen printer comes
+// back in hDC. FALSE for a cancel or a bad structure.
+STVPLATFORM_API BOOL WINAPI PrintDlgA(LPPRINTDLGA info);
+
+#define PSD_DISABLEMARGINS 0x00000010
+#define PSD_DISABLEPRINTER 0x00000020
+#define PSD_DISABLEORIENTATION 0x00000100
+#define PSD_RETURNDEFAULT 0x00000400
+#define PSD_DISABLEPAPER 0x00000200
+#define PSD_DISABLEPAGEPAINTING 0x00080000
+
+typedef struct tagPSDA {
+    DWORD lStructSize;
+    HWND hwndOwner;
+    HGLOBAL hDevMode;
+    HGLOBAL hDevNames;
+    DWORD Flags;
+    POINT ptPaperSize;
+    RECT rtMinMargin;
+    RECT rtMargin;
+    HINSTANCE hInstance;
+    LPARAM lCustData;
+    void* lpfnPageSetupHook;
+    void* lpfnPagePaintHook;
+    LPCSTR lpPageSetupTemplateName;
+    HGLOBAL hPageSetupTemplate;
+} PAGESETUPDLGA, *LPPAGESETUPDLGA;
+
+// The page set-up answers from the same script: a printer name replaces the
+// blocks with new ones naming it (the old ones are freed), a cancel keeps
+// them. Without a script it confirms what it was given (the default printer
+// when no blocks are given). The paper is US Letter in thousandths of an
+// inch.
+STVPLATFORM_API BOOL WINAPI PageSetupDlgA(LPPAGESETUPDLGA info);
+
+// New blocks naming a printer (driver "winspool", port "FILE:").
+STVPLATFORM_API BOOL StvMakePrinterBlocks(const char* device, HGLOBAL* devMode, HGLOBAL* devNames);
+// A device context (or, with informationOnly, an information context) of
+// the printer the blocks name: driver, device and port from the names, the
+// device mode from its block. Null when a block is missing or cannot be
+// locked.
+STVPLATFORM_API HDC StvCreateDCFromPrinterBlocks(HGLOBAL devMode, HGLOBAL devNames, BOOL informationOnly);
+// Test hooks: the next printer dialog or page set-up chooses `device`
+// (null: cancels). First in, first out. The log counts the dialogs shown
+// (not the PD_RETURNDEFAULT requests).
+STVPLATFORM_API void StvPushPrintDialogAnswer(const char* device);
+STVPLATFORM_API void StvClearPrintDialogScript();
+STVPLATFORM_API int StvPrintDialogCount();
+
+}  // extern "C"

@@ -192,10 +192,10 @@ RECT DrawableBounds(const DcObject& dc)
         bounds.right = kScreenWidth;
         bounds.bottom = kScreenHeight;
     } else if (dc.dcKind == DcKind::Printer) {
-        if (SurfaceOf(dc)) {
-            bounds.right = dc.deviceWidth;
-            bounds.bottom = dc.deviceHeight;
-        }
+        // The sheet, also between pages: a job's device context keeps the
+        // clip its user set up before the first page.
+        bounds.right = dc.deviceWidth;
+        bounds.bottom = dc.deviceHeight;
     } else if (cairo_surface_t* surface = SurfaceOf(dc)) {
         bounds.right = cairo_image_surface_get_width(surface);
         bounds.bottom = cairo_image_surface_get_height(surface);

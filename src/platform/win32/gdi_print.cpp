@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -152,13 +153,17 @@ std::string DefaultOutput(const DOCINFOA* info, const PrintJob& job)
         return StvPosixPathFromAnsi(info->lpszOutput);
     if (!job.defaultOutput.empty())
         return job.defaultOutput;
-    char folder[MAX_PATH + 1] = {};
-    GetTempPathA(sizeof folder, folder);
+    // A job without a file of its own is named by its title in the print
+    // folder ($STV_PRINT_DIR, else the current folder), as a person finds it.
+    const char* folder = std::getenv("STV_PRINT_DIR");
     std::string name = info && info->lpszDocName && *info->lpszDocName ? info->lpszDocName : "print";
     for (char& c : name)
-        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '-' && c != '_' && c != '.')
+        if (c == '/' || c == '\\' || c == ':' || static_cast<unsigned char>(c) < 0x20)
             c = '_';
-    return StvPosixPathFromAnsi(folder) + "/" + name + (job.postscript ? ".ps" : ".pdf");
+    if (name == "." || name == "..")
+        name = "print";
+    const std::string base = folder && *folder ? StvPosixPathFromAnsi(folder) + "/" : std::string();
+    return base + name + (job.postscript ? ".ps" : ".pdf");
 }
 
 void EndJob(DcObject& dc, PrintJob& job)

@@ -9,6 +9,8 @@
 #include <locale.h>
 
 #include <cctype>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -195,6 +197,75 @@ void StvClearLocaleInfoOverrides()
     LocaleState& state = State();
     std::lock_guard<std::mutex> lock(state.mutex);
     state.overrides.clear();
+}
+
+}  // extern "C"
+
+// ---- Language ids -------------------------------------------------------------
+
+namespace {
+
+struct Language {
+    const char* iso;
+    WORD primary;  // the primary language id; the sublanguage is the default one
+};
+
+constexpr Language kLanguages[] = {
+    {"cs", 0x05}, {"da", 0x06}, {"de", 0x07}, {"el", 0x08}, {"en", 0x09}, {"es", 0x0A}, {"fi", 0x0B},
+    {"fr", 0x0C}, {"hu", 0x0E}, {"it", 0x10}, {"ja", 0x11}, {"ko", 0x12}, {"nl", 0x13}, {"nb", 0x14},
+    {"no", 0x14}, {"pl", 0x15}, {"pt", 0x16}, {"ru", 0x19}, {"sv", 0x1D}, {"tr", 0x1F}, {"zh", 0x04},
+};
+constexpr WORD kDefaultSublanguage = 0x01;
+constexpr WORD kUnitedStatesEnglish = 0x0409;
+
+// The language of the user's locale name ("de_DE.UTF-8" -> 0x0407); US
+// English for the C locale and languages not listed.
+WORD LanguageOfLocale()
+{
+    const std::string name = StvUserLocaleName("LC_ALL");
+    const std::string iso = name.substr(0, name.find_first_of("_.@"));
+    for (const Language& language : kLanguages)
+        if (iso == language.iso)
+            return WORD(language.primary | (kDefaultSublanguage << 10));
+    return kUnitedStatesEnglish;
+}
+
+}  // namespace
+
+extern "C" {
+
+LANGID WINAPI GetUserDefaultLangID()
+{
+    return LanguageOfLocale();
+}
+
+LANGID WINAPI GetSystemDefaultLangID()
+{
+    return LanguageOfLocale();
+}
+
+LCID WINAPI GetUserDefaultLCID()
+{
+    return LanguageOfLocale();
+}
+
+LCID WINAPI GetSystemDefaultLCID()
+{
+    return LanguageOfLocale();
+}
+
+HKL WINAPI GetKeyboardLayout(DWORD)
+{
+    const WORD language = LanguageOfLocale();
+    return reinterpret_cast<HKL>(static_cast<uintptr_t>(DWORD(language) | (DWORD(language) << 16)));
+}
+
+BOOL WINAPI GetKeyboardLayoutNameA(LPSTR name)
+{
+    if (!name)
+        return FALSE;
+    std::snprintf(name, KL_NAMELENGTH, "%08X", unsigned(LanguageOfLocale()));
+    return TRUE;
 }
 
 }  // extern "C"

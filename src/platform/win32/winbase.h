@@ -385,6 +385,20 @@ typedef DWORD LCTYPE;
 // needed; otherwise the text and its NUL are stored and their count
 // answered, or 0 with ERROR_INSUFFICIENT_BUFFER when they do not fit.
 STVPLATFORM_API int WINAPI GetLocaleInfoA(LCID locale, LCTYPE type, LPSTR data, int size);
+// The language of the user's locale: its primary language with the default
+// sublanguage ("de_DE.UTF-8": 0x0407), US English (0x0409) for the C locale
+// and languages not known. The system's defaults, the locale ids and the
+// keyboard layout (the language in both halves; its name the language as 8
+// hexadecimal digits) are the same language.
+typedef WORD LANGID;
+STV_DECLARE_HANDLE(HKL);
+#define KL_NAMELENGTH 9
+STVPLATFORM_API LANGID WINAPI GetUserDefaultLangID();
+STVPLATFORM_API LANGID WINAPI GetSystemDefaultLangID();
+STVPLATFORM_API LCID WINAPI GetUserDefaultLCID();
+STVPLATFORM_API LCID WINAPI GetSystemDefaultLCID();
+STVPLATFORM_API HKL WINAPI GetKeyboardLayout(DWORD threadId);
+STVPLATFORM_API BOOL WINAPI GetKeyboardLayoutNameA(LPSTR name);
 // Test hooks: the locale name to use in place of the environment's (null:
 // the environment again), and a fixed answer for one type (null value: the
 // locale's own answer again).

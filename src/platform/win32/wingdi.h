@@ -798,7 +798,7 @@ STVPLATFORM_API HBITMAP WINAPI LoadBitmapA(HINSTANCE module, LPCSTR name);
 typedef struct _DOCINFOA {
     int cbSize;
     LPCSTR lpszDocName;
-    LPCSTR lpszOutput;  // the file written; null: the device context's, else "<document>.pdf|.ps" in the temporary folder
+    LPCSTR lpszOutput;  // the file written; null: the device context's, else "<document>.pdf|.ps" in $STV_PRINT_DIR (default: the current folder)
     LPCSTR lpszDatatype;
     DWORD fwType;
 } DOCINFOA, *LPDOCINFOA;

@@ -1574,6 +1574,9 @@ STVPLATFORM_API UINT WINAPI GetMenuState(HMENU menu, UINT item, UINT flags);
 // Owner-drawn items: what the owner is asked to draw and to measure.
 #define ODT_MENU 1
 #define ODS_SELECTED 0x0001
+#define ODS_GRAYED 0x0002
+#define ODS_DISABLED 0x0004
+#define ODT_BUTTON 4
 typedef struct tagDRAWITEMSTRUCT {
     UINT CtlType;
     UINT CtlID;
@@ -1718,6 +1721,19 @@ STVPLATFORM_API void StvClearPopupMenuScript();
 STVPLATFORM_API int StvPopupMenuLogCount();
 STVPLATFORM_API BOOL StvGetPopupMenuLog(int index, StvPopupMenuRecord* out);
 STVPLATFORM_API BOOL StvGetPopupMenuLogItem(int index, int item, StvPopupMenuLogItem* out);
+
+// ---- Bitmap resources ------------------------------------------------------
+// A bitmap is the PNG image stored as resource "bitmap/<id>" of the module
+// (null: the running program), loaded as a 24-bit device-independent
+// bitmap. LR_LOADMAP3DCOLORS maps the greys 128, 192 and 223 to the shadow,
+// face and light colours of the system.
+#define IMAGE_BITMAP 0
+#define LR_DEFAULTCOLOR 0x0000
+#define LR_LOADMAP3DCOLORS 0x1000
+#define LR_CREATEDIBSECTION 0x2000
+STVPLATFORM_API HANDLE WINAPI LoadImageA(HINSTANCE module, LPCSTR name, UINT type, int width, int height,
+                                         UINT flags);
+// LoadBitmapA is declared with the other bitmaps in wingdi.h.
 
 // ---- Caret (one for the program; a new caret starts hidden, hiding nests) ----
 STVPLATFORM_API BOOL WINAPI CreateCaret(HWND window, HBITMAP bitmap, int width, int height);

@@ -2,10 +2,18 @@
 
 #include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
+#include "mfc/afxdoc.h"
 #include "stv/shell/debug_menu.h"
+#include "stv/shell/printing.h"
+#include "stv/shell/stavio_child_frame.h"
+#include "stv/shell/stavio_view.h"
+#include "stv/tools/stavio_tool.h"
+#include "stv/tools/stv_tool_manager.h"
+#include "stv/tools/tool_table.h"
 #include "stv/shell/view_refresh.h"
 #include "stv/ui/debug_settings_file.h"
 #include "velmar/settings/derived_file_names.h"
@@ -215,6 +223,44 @@ void AskForCommandLineFiles(SCCommandLineInfo& info)
         info.AddCommandLineFiles((std::string(first) + "\\" + next).c_str());
 }
 
+namespace {
+int32_t g_printFailures = 0;
+}  // namespace
+
+int32_t CountCommandLinePrintFailures()
+{
+    return g_printFailures;
+}
+
+void PrintAndCloseActiveDocument(const char* path, bool withoutDialog)
+{
+    auto* frame = dynamic_cast<CMDIFrameWnd*>(AfxGetMainWnd());
+    auto* child = dynamic_cast<CStavioChildFrame*>(frame ? frame->MDIGetActive() : nullptr);
+    CStavioView* view = child ? child->GetStavioView() : nullptr;
+    if (!view) {
+        ++g_printFailures;
+        return;
+    }
+    StavioTool* tool = ToolTable::FindTool(GetCurrentToolID());
+    if (tool)
+        tool->SendDeactivate(0);
+    const int32_t copies = view->PrintView(nullptr, withoutDialog ? 1 : 0);
+    if (StavioTool* current = ToolTable::FindTool(GetCurrentToolID()))
+        current->SendActivate(0);
+    if (copies > 0) {
+        // Where the job went: the print folder and the job's title.
+        const char* folder = std::getenv("STV_PRINT_DIR");
+        std::printf("%s: printed to %s%s%s.pdf\n", path, folder && *folder ? folder : "",
+                    folder && *folder ? "/" : "", GetPrintJobTitle().c_str());
+        std::fflush(stdout);
+    } else {
+        ++g_printFailures;
+        std::fprintf(stderr, "StavioVistel: %s: not printed\n", path);
+    }
+    if (CDocument* document = view->GetDocument())
+        document->OnCloseDocument();
+}
+
 void OpenCommandLineFiles(SCCommandLineInfo& info)
 {
     if (info.m_skipFiles)
@@ -223,11 +269,9 @@ void OpenCommandLineFiles(SCCommandLineInfo& info)
         AskForCommandLineFiles(info);
     if (info.CountFileNames() > 0) {
         char path[260] = {};
-        // Printing from a score window arrives with the score windows; the
-        // documents are opened by the open-document operation meanwhile.
         for (int32_t i = 0; i < info.CountFileNames(); ++i)
-            if (info.GetFileName(i, path))
-                OpenDocumentByRoad(path);
+            if (info.GetFileName(i, path) && OpenDocumentByRoad(path) && info.m_print)
+                PrintAndCloseActiveDocument(path, info.m_printOption != 0);
         return;
     }
     switch (StartupAction()) {

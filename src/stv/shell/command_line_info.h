@@ -53,6 +53,12 @@ bool OpenDocumentByRoad(const char* path);
 // The last step of start-up: the command line's documents, else the
 // start-up action (program option 268).
 void OpenCommandLineFiles(SCCommandLineInfo& info);
+// The print switch's work for one opened document: the active window's
+// score is printed (without the dialog when asked) and its document closed;
+// what was printed where is told on standard output.
+void PrintAndCloseActiveDocument(const char* path, bool withoutDialog);
+// The documents of the command line that did not print.
+int32_t CountCommandLinePrintFailures();
 // Shows the common Open dialog for documents (kind 110, several files) and
 // adds each chosen file to the list.
 void AskForCommandLineFiles(SCCommandLineInfo& info);

@@ -1,10 +1,13 @@
 #include "stv/shell/help_commands.h"
 
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
 
+#include "stv/dialogs/baseline_dialogs.h"
+#include "stv/shell/music_window_access.h"
 #include "stv/shell/program_options.h"
 #include "velmar/settings/folder_paths.h"
 #include "velmar/settings/program_option_flags.h"
@@ -136,4 +139,59 @@ void ShowHelpTopicFromText(int textId)
     char text[64] = {};
     LoadResString(textId, text, sizeof text);
     ShowHelpTopic(0, int32_t(std::strtol(text, nullptr, 10)));
+}
+
+// ---- Diagnostic commands --------------------------------------------------------
+
+namespace {
+
+constexpr UINT kDiagnosticScrollView = 14002;
+constexpr UINT kDiagnosticLocaleReport = 14003;
+constexpr UINT kDiagnosticChordBaselines = 14007;
+constexpr UINT kDiagnosticExpressionBaselines = 14008;
+constexpr int32_t kScrollViewMode = 2;
+
+}  // namespace
+
+std::string LocaleReportText()
+{
+    const HKL layout = GetKeyboardLayout(0);
+    const DWORD layoutBits = DWORD(reinterpret_cast<uintptr_t>(layout));
+    char layoutName[KL_NAMELENGTH] = {};
+    GetKeyboardLayoutNameA(layoutName);
+    const char* locale = std::setlocale(LC_ALL, nullptr);
+    const LCID systemLocale = GetSystemDefaultLCID();
+    const LCID userLocale = GetUserDefaultLCID();
+    char text[1024] = {};
+    std::snprintf(text, sizeof text,
+                  "GetKeyboardLayout() returned 0x%lx\nlanguage ID: %d\nkeyboard layout name: %s\n"
+                  "active code page: %u\nOEM code page: %u\nsetlocale() returned %s\n"
+                  "GetSystemDefaultLangID(): %u\nGetSystemDefaultLCID(): %lu (0x%lx)\n"
+                  "GetUserDefaultLangID(): %u\nGetUserDefaultLCID(): %lu (0x%lx)",
+                  static_cast<unsigned long>(layoutBits), int(layoutBits & 0xFFFF), layoutName, GetACP(),
+                  GetOEMCP(), locale ? locale : "NULL", unsigned(GetSystemDefaultLangID()),
+                  static_cast<unsigned long>(systemLocale), static_cast<unsigned long>(systemLocale),
+                  unsigned(GetUserDefaultLangID()), static_cast<unsigned long>(userLocale),
+                  static_cast<unsigned long>(userLocale));
+    return text;
+}
+
+bool DoDiagnosticCommand(UINT id)
+{
+    switch (id) {
+    case kDiagnosticScrollView:
+        SetCurrentViewMode(kScrollViewMode, true);
+        return true;
+    case kDiagnosticLocaleReport:
+        MessageBoxA(nullptr, LocaleReportText().c_str(), "", MB_OK);
+        return true;
+    case kDiagnosticChordBaselines:
+        RunChordBaselineDialog(MainWindowHandle, 1, 1);
+        return true;
+    case kDiagnosticExpressionBaselines:
+        RunExprBaselineDialog(MainWindowHandle, true, 1, 1);
+        return true;
+    default:
+        return false;
+    }
 }

@@ -34,3 +34,11 @@ std::string HelpAddressOf(std::string path, int32_t topic);
 void ShowHelpTopic(int mode, int32_t topic);
 // ShowHelpTopic(0, the number the resource text holds; 0 when none).
 void ShowHelpTopicFromText(int textId);
+
+// The developer diagnostic commands the main frame passes on (14001 to
+// 14011): 14002 scroll view, 14003 a report of the keyboard and locale
+// state, 14007 and 14008 the chord and expression baseline dialogs of the
+// first staff and system. Whether the command was one of them.
+bool DoDiagnosticCommand(UINT id);
+// The text of the keyboard and locale report.
+std::string LocaleReportText();

@@ -16,11 +16,24 @@ ToolBarSize GetDefaultToolBarSize()
                              GetSystemMetrics(SM_CYFULLSCREEN));
 }
 
+namespace {
+bool g_sizeOverridden = false;
+ToolBarSize g_overriddenSize{0, 0};
+}  // namespace
+
+void OverrideToolBarSize(const ToolBarSize* size)
+{
+    g_sizeOverridden = size != nullptr;
+    if (size)
+        g_overriddenSize = *size;
+}
+
 void GetToolBarSize(int32_t* size, int32_t* style)
 {
     static const ToolBarSize fixed = GetDefaultToolBarSize();
+    const ToolBarSize& used = g_sizeOverridden ? g_overriddenSize : fixed;
     if (size)
-        *size = fixed.size;
+        *size = used.size;
     if (style)
-        *style = fixed.style;
+        *style = used.style;
 }

@@ -5,8 +5,8 @@
 #include <cstdint>
 
 struct ToolBarSize {
-    int32_t size;   // 0 small, 1 large
-    int32_t style;  // 6 with small buttons, 9 with large ones
+    int32_t size;   // 0 small, 1 medium, 2 large
+    int32_t style;  // 6 classic (16-colour strips), 9 true colour
 };
 
 // The pair for a display of that many colours and that full-screen client
@@ -15,5 +15,8 @@ ToolBarSize ChooseToolBarSize(int64_t colours, int32_t width, int32_t height);
 // The pair of the screen (SM_CXFULLSCREEN, SM_CYFULLSCREEN, the screen's
 // colours).
 ToolBarSize GetDefaultToolBarSize();
-// The pair fixed on the first call of the run.
+// The pair fixed on the first call of the run, or the one fixed instead.
 void GetToolBarSize(int32_t* size, int32_t* style);
+// Fixes the pair the toolbars use (null: the display's again); toolbars
+// read it when they are made.
+void OverrideToolBarSize(const ToolBarSize* size);

@@ -31,8 +31,6 @@ constexpr DWORD kStatusBarStyle = 0x50008200;    // WS_CHILD | WS_VISIBLE | CBRS
 constexpr DWORD kPlaybackBarStyle = 0x50402830;  // top, bottom border, fly-by, tooltips
 constexpr DWORD kPlaybackBarDocking = 0xA000;    // top or bottom
 constexpr UINT kStatusIndicators[] = {ID_SEPARATOR, ID_INDICATOR_CAPS, ID_INDICATOR_NUM, ID_INDICATOR_OVR};
-// The File toolbar's buttons: new, open, save, print.
-constexpr UINT kFileToolbarButtons[] = {57600, 57601, 10006, ID_SEPARATOR, 57607};
 constexpr UINT kProgressControlId = 1;
 constexpr UINT kSetMessageString = 0x0362;  // WM_SETMESSAGESTRING
 constexpr UINT kFileNewCommand = 57600;
@@ -146,8 +144,7 @@ BOOL CMainFrame::LoadFrame(UINT resourceId, DWORD style)
 
 bool CMainFrame::CreateBars()
 {
-    if (!m_wndToolBar.Create(this, WS_CHILD | CBRS_TOP, kMainToolbarId) ||
-        !m_wndToolBar.SetButtons(kFileToolbarButtons, int(std::size(kFileToolbarButtons))))
+    if (!m_wndToolBar.Create(this, WS_CHILD | CBRS_TOP, kMainToolbarId))
         return false;
     if (!m_wndStatusBar.Create(this, kStatusBarStyle, kStatusBarId) ||
         !m_wndStatusBar.SetIndicators(kStatusIndicators, int(std::size(kStatusIndicators))))

@@ -8,6 +8,7 @@
 #include "mfc/afxext.h"
 #include "mfc/afxwin.h"
 #include "stv/shell/forwarded_command_line.h"
+#include "stv/shell/sc_tool_bar.h"
 #include "velmar/settings/settings_access.h"
 #include "win32/winuser.h"
 
@@ -160,7 +161,7 @@ private:
     bool m_toolbarShown = true;
     bool m_barStateLoaded = false;
     std::vector<std::string> m_forwarded;
-    CToolBar m_wndToolBar;
+    SCFileMenuToolbar m_wndToolBar;
     CStatusBar m_wndStatusBar;
     CDialogBar m_wndPlaybackBar;
     CProgressCtrl* m_progress = nullptr;

@@ -4,7 +4,10 @@
 
 #include <cstring>
 
+#include "stv/shell/help_commands.h"
 #include "stv/shell/main_frame.h"
+#include "stv/shell/printing.h"
+#include "stv/shell/splash_window.h"
 #include "velmar/playback/stv_midi_binding.h"
 #include "velmar/util/app_globals.h"
 #include "velmar/util/platform_services.h"
@@ -137,6 +140,36 @@ bool LaunchAssessmentProgram()
 
 BOOL RouteMainFrameCommand(CMainFrame& frame, UINT id, int code, void* extra, void* handlerInfo)
 {
+    // The developer diagnostic commands.
+    if (id >= 14001 && id <= 14011) {
+        if (code == CN_COMMAND && !handlerInfo)
+            return DoDiagnosticCommand(id) ? TRUE : FALSE;
+        return FALSE;
+    }
+    // The About box.
+    constexpr UINT kAboutCommand = 11905;
+    if (id == kAboutCommand) {
+        if (code == CN_UPDATE_COMMAND_UI) {
+            if (auto* ui = static_cast<CCmdUI*>(extra))
+                ui->Enable(TRUE);
+            return TRUE;
+        }
+        if (code == CN_COMMAND && !handlerInfo)
+            ShowSplashWindow(MainWindowHandle, kAboutBox, 0);
+        return code == CN_COMMAND ? TRUE : FALSE;
+    }
+    // The framework's Print Setup: the page set-up of the program's printer.
+    constexpr UINT kPrintSetupCommand = 57606;
+    if (id == kPrintSetupCommand) {
+        if (code == CN_UPDATE_COMMAND_UI) {
+            if (auto* ui = static_cast<CCmdUI*>(extra))
+                ui->Enable(TRUE);
+            return TRUE;
+        }
+        if (code == CN_COMMAND && !handlerInfo)
+            DoPageSetup();
+        return code == CN_COMMAND ? TRUE : FALSE;
+    }
     const bool unit = MeasurementUnitOfCommand(id) != kUnitCurrent;
     const bool bar = id == kCommandMainToolbar || id == kCommandPlaybackBar;
     if (!unit && !bar)

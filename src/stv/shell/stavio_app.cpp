@@ -13,11 +13,13 @@
 #include "stv/shell/debug_menu.h"
 #include "stv/shell/first_run_housekeeping.h"
 #include "stv/shell/main_frame.h"
+#include "stv/shell/splash_window.h"
 #include "stv/shell/stv_multi_doc_template.h"
 #include "stv/shell/view_refresh.h"
 #include "stv/tools/stv_tool_manager.h"
 #include "stv/ui/bitmap_controls.h"
 #include "stv/ui/debug_settings_file.h"
+#include "velmar/graphics/current_printer.h"
 #include "velmar/graphics/font_annotation.h"
 #include "velmar/services/progress_services.h"
 #include "velmar/settings/folder_paths.h"
@@ -310,8 +312,12 @@ BOOL SCStavioApp::InitInstance()
     Step("recent files");
     LoadProgramOptions();
     Step("program options");
+    GetDefaultPrinter();
+    Step("default printer");
     HCURSOR previous = SetCursor(WaitCursor);
     auto fail = [&] {
+        if (SplashWindow)
+            ShowSplashWindow(nullptr, kSplashClose, m_mode);
         SetCursor(previous);
         m_startFailed = true;
         return FALSE;
@@ -339,6 +345,8 @@ BOOL SCStavioApp::InitInstance()
     // whoever can reach it may also end the program with a signal.
     StvCloseWindowOnTerminationSignals(frame->GetSafeHwnd());
     StvShareWindowWithOtherProcesses(frame->GetSafeHwnd());
+    // The splash window shows while the program starts.
+    ShowSplashWindow(frame->GetSafeHwnd(), kSplashOpen, m_mode);
     bool ok = FirstRunHousekeeping();
     Step("housekeeping");
     const bool engine = InitEngineAndOptions();
@@ -373,6 +381,7 @@ BOOL SCStavioApp::InitInstance()
         SetSettingInt(kSettingInit, 1);
         Step("command line documents");
     }
+    ShowSplashWindow(frame->GetSafeHwnd(), kSplashClose, m_mode);
     ReleaseMutex(m_mainMutex);
     Step("release single instance");
     const bool openedDocuments = !info->m_skipFiles && info->CountFileNames() > 0;
@@ -441,9 +450,11 @@ int SCStavioApp::ExitInstance()
     m_documentTemplate = nullptr;
     ResetDocumentTable();
     Step("exit: document table");
-    // The ruler class, the clip files, the default printer's blocks and the
-    // selection's cached items arrive with their subsystems and leave with them.
+    FreeDefaultPrinter();
+    Step("exit: default printer");
     UnregisterBitmapControlClasses(m_hInstance);
+    // The ruler class, the clip files and the selection's cached items
+    // arrive with their subsystems and leave with them.
     if (ResourceLibraryHandle && ResourceLibraryHandle != GetModuleHandleA(nullptr))
         FreeResourceLibrary();
     AfxSetResourceHandle(nullptr);

@@ -443,6 +443,8 @@ void CStavioView::RunViewCommand(UINT id)
 
 BOOL CStavioView::OnCmdMsg(UINT id, int code, void* extra, void* handlerInfo)
 {
+    if (HandleViewPrintCommand(this, id, code, extra))
+        return TRUE;
     if (!IsViewCommand(id) || (code != CN_COMMAND && code != CN_UPDATE_COMMAND_UI))
         return CView::OnCmdMsg(id, code, extra, handlerInfo);
     if (code == CN_UPDATE_COMMAND_UI) {

@@ -14,6 +14,7 @@
 
 class CCmdUI;
 class CStavioDoc;
+struct PrintSettings;
 
 // Bits of the update hint word.
 enum : uint32_t {
@@ -66,6 +67,20 @@ public:
     void SetCursor(HCURSOR cursor);
     HCURSOR GetCursor() const { return m_cursor; }
 
+    // Printing (stavio_view_print.cpp). Kind 0 asks the print dialog first,
+    // kind 1 prints at once; the copies printed, 0 when nothing printed.
+    // Given settings are used for this request only.
+    int32_t PrintView(const PrintSettings* settings, int32_t kind);
+    int32_t RunPrintJob(HDC dc);
+    int32_t PrintDocumentCopies(HDC dc);
+    void ResetPrintRange();
+    bool GetPrintFlag() const;
+    // Printing and export run on a default view state of their own, so that
+    // the window's zoom, scroll positions and trackers stay as they are.
+    void SavePrintState();
+    void RestorePrintState(bool redraw);
+    ViewState* GetPrintState() const { return m_printState.get(); }
+
     // Positions kept while the window is not current.
     int32_t savedVertScrollPos = 0;
     int32_t savedPageBarScrollPos = 0;
@@ -81,6 +96,7 @@ private:
 
     std::unique_ptr<ViewState> m_viewState;
     MusicViewState m_musicState;
+    std::unique_ptr<ViewState> m_printState;
     bool m_fullRedraw = false;
     bool m_active = true;
     bool m_inPaint = false;
@@ -93,6 +109,9 @@ float ComputeFitPageZoom(const CStavioView* view, int16_t page);
 float ComputeFitWidthZoom(const CStavioView* view, int16_t page);
 // Stores the view's cursor (null: the default) and shows it.
 void SetViewCursor(CStavioView* view, HCURSOR cursor);
+// The view's print command (10028): its menu state and its run; false for
+// any other command.
+bool HandleViewPrintCommand(CStavioView* view, UINT id, int code, void* extra);
 // The pending redraw level of the view's state; 0 without one.
 int16_t GetPendingRedrawLevel(const CStavioView* view);
 // The part the window shows (0 the score, also without a view state).

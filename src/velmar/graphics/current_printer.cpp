@@ -1,38 +1,76 @@
 #include "velmar/graphics/current_printer.h"
 
-#include <string>
-
-#include "win32/wingdi.h"
+#include "win32/commdlg.h"
+#include "win32/winbase.h"
 
 namespace {
 
-struct PrinterNames {
-    std::string driver;
-    std::string device;
-    std::string port;
+struct PrinterBlocks {
+    HGLOBAL devMode = nullptr;
+    HGLOBAL devNames = nullptr;
 };
 
-PrinterNames& ChosenPrinter()
+PrinterBlocks& Printer()
 {
-    static PrinterNames names;
-    return names;
+    static PrinterBlocks blocks;
+    return blocks;
 }
 
 }  // namespace
 
-void SetCurrentPrinter(const char* driver, const char* device, const char* port)
+bool GetDefaultPrinter()
 {
-    PrinterNames& names = ChosenPrinter();
-    names.driver = driver ? driver : "";
-    names.device = device ? device : "";
-    names.port = port ? port : "";
+    FreeDefaultPrinter();
+    PRINTDLGA request{};
+    request.lStructSize = sizeof request;
+    request.Flags = PD_RETURNDEFAULT;
+    if (!PrintDlgA(&request))
+        return false;
+    SetPrinterHandles(request.hDevMode, request.hDevNames);
+    return request.hDevNames != nullptr;
 }
 
-HDC CreateCurrentPrinterDC()
+void FreeDefaultPrinter()
 {
-    const PrinterNames& names = ChosenPrinter();
-    if (names.device.empty())
-        return nullptr;
-    return CreateDCA(names.driver.empty() ? nullptr : names.driver.c_str(), names.device.c_str(),
-                     names.port.empty() ? nullptr : names.port.c_str(), nullptr);
+    PrinterBlocks& blocks = Printer();
+    if (blocks.devMode)
+        GlobalFree(blocks.devMode);
+    if (blocks.devNames)
+        GlobalFree(blocks.devNames);
+    blocks = PrinterBlocks{};
+}
+
+void GetPrinterHandles(HGLOBAL* devMode, HGLOBAL* devNames)
+{
+    if (devMode)
+        *devMode = Printer().devMode;
+    if (devNames)
+        *devNames = Printer().devNames;
+}
+
+void SetPrinterHandles(HGLOBAL devMode, HGLOBAL devNames)
+{
+    Printer().devMode = devMode;
+    Printer().devNames = devNames;
+}
+
+void SetCurrentPrinter(const char* driver, const char* device, const char* port)
+{
+    (void)driver;  // every printer here is driven by the file printers
+    (void)port;
+    FreeDefaultPrinter();
+    HGLOBAL devMode = nullptr;
+    HGLOBAL devNames = nullptr;
+    if (device && *device && StvMakePrinterBlocks(device, &devMode, &devNames))
+        SetPrinterHandles(devMode, devNames);
+}
+
+HDC CreatePrinterDC()
+{
+    return StvCreateDCFromPrinterBlocks(Printer().devMode, Printer().devNames, FALSE);
+}
+
+HDC CreatePrinterIC()
+{
+    return StvCreateDCFromPrinterBlocks(Printer().devMode, Printer().devNames, TRUE);
 }

@@ -155,7 +155,7 @@ bool EGraphicsContextHardGDIplus::AttachDeviceDC(HDC dc, float scale, bool colou
 
 bool EGraphicsContextHardGDIplus::CreateDeviceDC(float scale, bool colourFlag)
 {
-    HDC dc = CreateCurrentPrinterDC();
+    HDC dc = CreatePrinterDC();
     if (!dc)
         return false;
     if (!SetupDC2(dc, dc, scale, colourFlag)) {

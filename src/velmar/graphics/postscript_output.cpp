@@ -84,7 +84,7 @@ bool EGraphicsContextPostScript::WriteToPrinter(const uint8_t* bytes, int32_t co
             return false;
         }
         done += chunk;
-        PrintAbortProc(dc, 0);
+        AbortProc(dc, 0);
     }
     return true;
 }

@@ -6,10 +6,12 @@
 PRINTJOBSTATUS PrintJobStatus;
 PRINTOPTIONS PrintOptions;
 
-BOOL CALLBACK PrintAbortProc(HDC, int)
+BOOL CALLBACK AbortProc(HDC, int)
 {
     MSG message;
     while (!PrintJobStatus.userAbort && PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+        if (PrintJobStatus.abortDialog && IsDialogMessageA(PrintJobStatus.abortDialog, &message))
+            continue;
         TranslateMessage(&message);
         DispatchMessageA(&message);
     }

@@ -8,15 +8,25 @@
 
 #include "win32/wintypes.h"
 
+// The abort state of the print job: one program-wide record, cleared
+// before each job.
 struct PRINTJOBSTATUS {
-    int32_t status = 0;     // negative: the job failed
-    uint8_t userAbort = 0;  // the user cancelled
+    int32_t status = 0;          // the job result: StartDoc's answer; 0 or less: not started, or failed
+    int32_t systemError = 0;     // the last system error when the job did not start
+    uint8_t userAbort = 0;       // the abort flag: the user cancelled
+    HWND abortDialog = nullptr;  // the modeless abort dialog; null when none
+    int16_t pagesDone = 0;
+    int16_t measureCount = -1;   // the document's measures, -1 until first asked
+    int16_t pagesTotal = 0;      // the job's pages times the copies
+    int16_t measuresOnPage = 0;
+    int16_t measuresDone = 0;
 };
 extern PRINTJOBSTATUS PrintJobStatus;
 
-// Lets the user cancel between pieces of output: pending messages are
-// handled; FALSE once the job is cancelled or has failed.
-BOOL CALLBACK PrintAbortProc(HDC dc, int error);
+// The abort procedure of a printer device context: while the job is not
+// cancelled, pending messages are handled (those of the abort dialog by
+// the dialog); FALSE once the job is cancelled or has failed.
+BOOL CALLBACK AbortProc(HDC dc, int error);
 
 struct PRINTOPTIONS {
     int16_t paperWidth = 612;   // points

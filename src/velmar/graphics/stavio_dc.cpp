@@ -427,7 +427,7 @@ bool StavioDC::BindDevice(HDC dc, HDC owned)
 
 bool StavioDC::CreatePrinterDC(bool)
 {
-    HDC dc = CreateCurrentPrinterDC();
+    HDC dc = ::CreatePrinterDC();
     if (!dc)
         return false;
     if (!BindDevice(dc, dc)) {

@@ -93,6 +93,12 @@ struct SystemMeasureItem {
 // there (an end not after its start counts as one measure), else the measure.
 SystemMeasureItem GetSystemMeasureItem(int16_t measure, int16_t storedWidth);
 
+// Told of every measure that a drawing page drawer places (printing shows
+// its progress by it); null: nobody. Set answers the previous hook.
+using MeasureDrawnHook = void (*)(int16_t measure);
+MeasureDrawnHook SetMeasureDrawnHook(MeasureDrawnHook hook);
+void TellMeasureDrawn(int16_t measure);
+
 // Rounds half away from zero.
 int32_t RoundHalfAway(double value);
 

@@ -63,6 +63,23 @@ TIMESIG ShownTimeSigForStaff(int16_t staff, int16_t measure, const MSPEC& spec, 
 
 }  // namespace
 
+namespace {
+MeasureDrawnHook measureDrawnHook = nullptr;
+}  // namespace
+
+MeasureDrawnHook SetMeasureDrawnHook(MeasureDrawnHook hook)
+{
+    const MeasureDrawnHook previous = measureDrawnHook;
+    measureDrawnHook = hook;
+    return previous;
+}
+
+void TellMeasureDrawn(int16_t measure)
+{
+    if (measureDrawnHook)
+        measureDrawnHook(measure);
+}
+
 uint16_t GetDrawFlags()
 {
     return drawFlags;

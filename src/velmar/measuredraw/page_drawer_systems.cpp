@@ -298,6 +298,8 @@ bool PageDrawer::DrawSystems(StaffSystemInfo& element, bool draw, bool firstOnPa
         geometry.barlineWidth = previousBarline;
         geometry.barlineX = barlineX;
         SetStaffTrackerMeasure(&list, page, element, m, geometry);
+        if (draw)
+            TellMeasureDrawn(m);
         m = next;
         if (last)
             break;

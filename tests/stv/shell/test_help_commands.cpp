@@ -135,3 +135,23 @@ TEST(RouteTable, LinesThatDoNotReadAreSkipped)
 
 }  // namespace
 }  // namespace help_commands_test
+
+TEST(DiagnosticCommands, TheLocaleReportNamesTheLanguageOfTheUsersLocaleAndOtherIdsAreNotHandled)
+{
+    StvSetUserLocaleName("de_DE.UTF-8");
+    EXPECT_EQ(GetUserDefaultLangID(), 0x0407);
+    EXPECT_EQ(GetSystemDefaultLCID(), 0x0407u);
+    const std::string report = LocaleReportText();
+    EXPECT_NE(report.find("GetKeyboardLayout() returned 0x4070407\nlanguage ID: 1031\n"), std::string::npos) << report;
+    EXPECT_NE(report.find("keyboard layout name: 00000407\n"), std::string::npos) << report;
+    EXPECT_NE(report.find("GetUserDefaultLCID(): 1031 (0x407)"), std::string::npos) << report;
+    StvSetUserLocaleName("C");
+    EXPECT_EQ(GetUserDefaultLangID(), 0x0409);
+    StvSetUserLocaleName(nullptr);
+
+    StvClearMessageBoxLog();
+    EXPECT_TRUE(DoDiagnosticCommand(14003));
+    EXPECT_EQ(StvMessageBoxLogCount(), 1);
+    for (UINT id : {14001u, 14004u, 14011u, 13999u})
+        EXPECT_FALSE(DoDiagnosticCommand(id)) << id;
+}

@@ -1,0 +1,335 @@
+#include "stv/shell/printing.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "mfc/afxdoc.h"
+#include "stv/dialogs/print_settings.h"
+#include "stv/shell/stavio_child_frame.h"
+#include "stv/shell/stavio_view.h"
+#include "velmar/db/current_state.h"
+#include "velmar/db/document_table.h"
+#include "velmar/graphics/context_font_state.h"
+#include "velmar/graphics/current_printer.h"
+#include "velmar/graphics/egraphics_context.h"
+#include "velmar/graphics/gstate.h"
+#include "velmar/graphics/print_job.h"
+#include "velmar/layout/mspec.h"
+#include "velmar/layout/page_spec.h"
+#include "velmar/layout/staff_system_spec.h"
+#include "velmar/measuredraw/page_drawer.h"
+#include "velmar/playback/page_view_staff_list.h"
+#include "velmar/reports/staff_tracker.h"
+#include "velmar/util/app_globals.h"
+#include "win32/commctrl.h"
+#include "win32/commdlg.h"
+#include "win32/wingdi.h"
+#include "win32/winuser.h"
+
+namespace {
+
+// The document name a print job hands to the spooler.
+constexpr int kDocInfoSize = 20;
+
+void SetAbortItemText(int item, const char* text)
+{
+    if (PrintJobStatus.abortDialog)
+        SetDlgItemTextA(PrintJobStatus.abortDialog, item, text);
+}
+
+void SetAbortItemNumber(int item, int32_t value)
+{
+    if (PrintJobStatus.abortDialog)
+        SetDlgItemInt(PrintJobStatus.abortDialog, item, UINT(value), TRUE);
+}
+
+// The printer of the current graphics context. The context lends its
+// device handle only for a moment (its own drawing waits while it is lent);
+// the handle itself stays the job's device context.
+HDC CurrentPrinterDevice()
+{
+    EGraphicsContext* context = GlobalGState.GetCurrentContext();
+    HDC dc = context ? context->GetDeviceHandle() : nullptr;
+    if (dc)
+        context->ReleaseDeviceHandle(dc);
+    return dc;
+}
+
+int32_t RoundedRatio(int32_t value, int32_t to, int32_t from)
+{
+    if (from == 0)
+        return value;
+    const double scaled = double(value) * double(to) / double(from);
+    return int32_t(scaled < 0 ? -std::floor(-scaled + 0.5) : std::floor(scaled + 0.5));
+}
+
+// The screen's dots per inch, which the drawing code measures in.
+void ScreenResolution(int32_t* across, int32_t* down)
+{
+    HDC screen = GetDC(nullptr);
+    *across = screen ? GetDeviceCaps(screen, LOGPIXELSX) : 96;
+    *down = screen ? GetDeviceCaps(screen, LOGPIXELSY) : 96;
+    if (screen)
+        ReleaseDC(nullptr, screen);
+}
+
+void MeasurePrinted(int16_t measure)
+{
+    OnMeasurePrinted(measure);
+}
+
+}  // namespace
+
+// ---- The program's printer ---------------------------------------------------
+
+void DoPageSetup()
+{
+    PAGESETUPDLGA setup{};
+    setup.lStructSize = sizeof setup;
+    setup.hwndOwner = MainWindowHandle;
+    setup.Flags = PSD_DISABLEPAGEPAINTING | PSD_DISABLEMARGINS;
+    GetPrinterHandles(&setup.hDevMode, &setup.hDevNames);
+    const bool disable = MainWindowHandle && IsWindowEnabled(MainWindowHandle);
+    if (disable)
+        EnableWindow(MainWindowHandle, FALSE);
+    PageSetupDlgA(&setup);
+    if (disable)
+        EnableWindow(MainWindowHandle, TRUE);
+    SetPrinterHandles(setup.hDevMode, setup.hDevNames);
+}
+
+// ---- Copies and pages --------------------------------------------------------
+
+int32_t PrintCopies(PrintSettings& settings, HDC dc, bool printerFlag)
+{
+    const int32_t originX = GlobalGState.GetHardDisplacementX();
+    const int32_t originY = GlobalGState.GetHardDisplacementY();
+    const uint16_t keptFlags = SetDrawFlags(kPrintDrawFlags);
+    int32_t printed = 0;
+    for (int32_t copy = 1; copy <= settings.copies; ++copy) {
+        const bool begun = dc && GlobalGState.BeginOutputToDC(dc, 100.0f, kOutputPrinter, printerFlag);
+        SetAbortItemNumber(kAbortItemCopy, copy);
+        SetAbortItemText(kAbortItemPage, "");
+        SetAbortItemText(kAbortItemMeasure, "");
+        PrintPages(settings, GetScoreSpecialStaffFlag());
+        const bool failed = PrintJobStatus.status <= 0;
+        printed += failed ? -1 : 1;
+        if (begun)
+            GlobalGState.EndOutput();
+        if (failed)
+            break;
+    }
+    SetDrawFlags(keptFlags);
+    GlobalGState.SetHardDisplacement(originX, originY);
+    return printed;
+}
+
+void PrintPages(PrintSettings& settings, int32_t specialStaffFlag)
+{
+    HDC printer = CurrentPrinterDevice();
+    const std::string title = GetPrintJobTitle();
+    DOCINFOA info{};
+    info.cbSize = kDocInfoSize;
+    info.lpszDocName = title.c_str();
+    PrintJobStatus.status = printer ? StartDocA(printer, &info) : SP_ERROR;
+    if (PrintJobStatus.status <= 0) {
+        PrintJobStatus.systemError = int32_t(GetLastError());
+        return;
+    }
+    PrintJobStatus.pagesTotal = int16_t((settings.lastPage - settings.firstPage + 1) * settings.copies);
+
+    const int32_t dpiX = GetDeviceCaps(printer, LOGPIXELSX);
+    const int32_t dpiY = GetDeviceCaps(printer, LOGPIXELSY);
+    const int32_t printableWidth = GetDeviceCaps(printer, HORZRES);
+    const int32_t printableHeight = GetDeviceCaps(printer, VERTRES);
+    PrintSheetMetrics sheet;
+    sheet.physicalWidth = GetDeviceCaps(printer, PHYSICALWIDTH);
+    sheet.physicalHeight = GetDeviceCaps(printer, PHYSICALHEIGHT);
+    const int32_t offsetX = GetDeviceCaps(printer, PHYSICALOFFSETX);
+    const int32_t offsetY = GetDeviceCaps(printer, PHYSICALOFFSETY);
+    int32_t screenX = 0, screenY = 0;
+    ScreenResolution(&screenX, &screenY);
+    const int32_t printedWidth = RoundedRatio(printableWidth, screenX, dpiX);
+    const int32_t printedHeight = RoundedRatio(printableHeight, screenY, dpiY);
+    sheet.marginTop = -offsetY;
+    sheet.marginLeft = -offsetX;
+    sheet.marginBottom = sheet.physicalHeight - offsetY - printedHeight;
+    sheet.marginRight = sheet.physicalWidth - offsetX - printedWidth;
+
+    const char* pageList = settings.pageList[0] ? settings.pageList : nullptr;
+    bool isLast = false;
+    int16_t page = GetNextPrintPage(settings, pageList, 0, &isLast);
+    bool stop = false;
+    bool sheetOpen = false;
+    const MeasureDrawnHook keptHook = SetMeasureDrawnHook(MeasurePrinted);
+    while (page != 0 && !stop && !PrintJobStatus.userAbort) {
+        SetAbortItemNumber(kAbortItemPage, page);
+        SetAbortItemText(kAbortItemMeasure, "");
+        if (!sheetOpen && StartPage(printer) < 1)
+            stop = true;
+        PrintPlacement placement;
+        if (!stop) {
+            GlobalGState.SetHardDisplacement(-offsetX, -offsetY);
+            // The page's bottom edge lies on the sheet's last row.
+            GlobalGState.SetDeviceYBase(sheet.physicalHeight);
+            placement = PlacePrintPage(page, sheet, settings);
+            EGraphic saved;
+            GlobalGState.ReleaseContextDC();
+            GlobalGState.SetScale(placement.scale, true, true);
+            GlobalGState.SetFontScaling(placement.scale, true);
+            BeginPostScriptJob(settings.includeFonts != 0);
+            IMTREPORTLIST trackers;
+            IMTREPORTLIST* keptTrackers = GetCurrentTrackerList();
+            SetCurrentTrackerList(&trackers);
+            PrintJobStatus.measuresDone = 0;
+            PrintJobStatus.measuresOnPage = GetMeasuresOnPage(page);
+            const int32_t dirty = CurrentDocumentDirtyState;
+            PageDrawer drawer(trackers);
+            drawer.DrawPage(page, specialStaffFlag, nullptr, true, kLayoutModeDraw, nullptr, false);
+            GlobalGState.ReleaseContextDC();
+            GlobalGState.SetScale(placement.scale, true, true);
+            DrawPrintPageExtras(page, settings);
+            // Printing is no change to the document.
+            SetCurrentDocumentDirty(dirty);
+            SetCurrentTrackerList(keptTrackers);
+            EndPostScriptJob();
+            ReleasePageFonts();
+            AbortProc(printer, 0);
+            sheetOpen = placement.sheetOpen;
+        }
+        if (!stop && !sheetOpen && EndPage(printer) < 0)
+            stop = true;
+        if (!placement.continues) {
+            page = GetNextPrintPage(settings, pageList, page, &isLast);
+            if (page == 0 && sheetOpen && !stop) {
+                sheetOpen = false;
+                if (EndPage(printer) < 0)
+                    stop = true;
+            }
+        }
+        ++PrintJobStatus.pagesDone;
+        UpdatePrintProgress(0, 0, PrintJobStatus.pagesDone, PrintJobStatus.pagesTotal);
+    }
+    SetMeasureDrawnHook(keptHook);
+    ResetPostScriptFontList();
+    if (!stop) {
+        if (PrintJobStatus.userAbort)
+            AbortDoc(printer);
+        else
+            EndDoc(printer);
+    }
+}
+
+// ---- Job title ---------------------------------------------------------------
+
+std::string GetPrintJobTitle()
+{
+    EDOCREC row;
+    std::string name;
+    if (GetDocumentRecord(row, CurrentDocumentNumber)) {
+        const char* path = row.file.GetPath();
+        name = path && *path ? FindFileNamePart(path) : row.title;
+    }
+    auto* frame = dynamic_cast<CMDIFrameWnd*>(AfxGetMainWnd());
+    auto* child = dynamic_cast<CStavioChildFrame*>(frame ? frame->MDIGetActive() : nullptr);
+    CStavioView* view = child ? child->GetStavioView() : nullptr;
+    if (!view || GetViewPart(view) == 0)
+        return name;
+    char caption[512] = {};
+    GetWindowTextA(child->GetSafeHwnd(), caption, sizeof caption);
+    const char* suffix = std::strstr(caption, " - ");
+    if (!suffix)
+        return name;
+    const size_t dot = name.rfind('.');
+    if (dot != std::string::npos && name.size() - dot - 1 >= 2 && name.size() - dot - 1 <= 5)
+        name.erase(dot, 4);
+    return name + suffix;
+}
+
+// ---- Abort dialog and progress -----------------------------------------------
+
+INT_PTR CALLBACK AbortDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM)
+{
+    switch (message) {
+    case WM_INITDIALOG:
+        SendDlgItemMessageA(dialog, kAbortItemProgress, PBM_SETRANGE, 0, MAKELPARAM(0, 100));
+        return TRUE;
+    case WM_COMMAND:
+        if (LOWORD(wParam) == IDCANCEL) {
+            PrintJobStatus.userAbort = 1;
+            if (HWND parent = GetParent(dialog))
+                EnableWindow(parent, TRUE);
+            DestroyWindow(dialog);
+            PrintJobStatus.abortDialog = nullptr;
+            return TRUE;
+        }
+        return FALSE;
+    default:
+        return FALSE;
+    }
+}
+
+void UpdatePrintProgress(int16_t measuresDone, int16_t measuresOnPage, int16_t pagesDone, int16_t pagesTotal)
+{
+    if (!PrintJobStatus.abortDialog || pagesTotal == 0)
+        return;
+    const double inPage = measuresOnPage != 0 ? double(measuresDone) / double(measuresOnPage) : 0.0;
+    const double fraction = std::clamp((double(pagesDone) + inPage) / double(pagesTotal), 0.0, 1.0);
+    SendDlgItemMessageA(PrintJobStatus.abortDialog, kAbortItemProgress, PBM_SETPOS,
+                        WPARAM(std::lround(fraction * 100.0)), 0);
+}
+
+void OnMeasurePrinted(int16_t measure)
+{
+    SetAbortItemNumber(kAbortItemMeasure, measure);
+    ++PrintJobStatus.measuresDone;
+    UpdatePrintProgress(PrintJobStatus.measuresDone, PrintJobStatus.measuresOnPage, PrintJobStatus.pagesDone,
+                        PrintJobStatus.pagesTotal);
+}
+
+int16_t GetMeasuresOnPage(int16_t page)
+{
+    auto firstMeasure = [](int16_t p) -> int16_t {
+        PageSpec spec;
+        if (!spec.Load(p) || spec.IsBlankPage() || spec.stavestr <= 0)
+            return 0;
+        StaffSystemSpec system;
+        return system.Load(spec.stavestr) ? system.mestart : 0;
+    };
+    const int16_t first = firstMeasure(page);
+    if (first == 0)
+        return 0;
+    const int16_t pages = GetPageCount();
+    for (int16_t p = int16_t(page + 1); p > page && p <= pages; ++p)
+        if (const int16_t next = firstMeasure(p))
+            return int16_t(next - first);
+    if (PrintJobStatus.measureCount < 0)
+        PrintJobStatus.measureCount = GetMeasureCount();
+    return int16_t(PrintJobStatus.measureCount - first + 1);
+}
+
+void ReleasePageFonts()
+{
+    if (HDC device = CurrentPrinterDevice())
+        SelectObject(device, GetStockObject(SYSTEM_FONT));
+    if (EGraphicsContext* context = GlobalGState.GetCurrentContext())
+        context->fontState.Reset();
+}
+
+// ---- Drawing state -------------------------------------------------------------
+
+EGraphic::EGraphic()
+    : x_(GlobalGState.GetHardDisplacementX()),
+      y_(GlobalGState.GetHardDisplacementY()),
+      base_(GlobalGState.GetDeviceYBase())
+{
+    scales_.CaptureCurrent();
+}
+
+EGraphic::~EGraphic()
+{
+    scales_.Restore();
+    GlobalGState.SetHardDisplacement(x_, y_);
+    GlobalGState.SetDeviceYBase(base_);
+}

@@ -1,0 +1,69 @@
+// The page loop of a print job: every copy, and in each copy every page the
+// print settings ask for, drawn by the page drawer through the printer
+// graphics context, while the modeless abort dialog (dialog 101) shows the
+// copy, page and measure going out with a progress bar and lets the user
+// cancel. Also the page set-up of the program's printer and the job title.
+// The abort state is the program-wide PrintJobStatus. UI thread only.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "velmar/graphics/gstate_scales.h"
+#include "win32/wintypes.h"
+
+struct PrintSettings;
+
+constexpr int kAbortDialogId = 101;
+enum : int {
+    kAbortItemCopy = 10,
+    kAbortItemPage = 20,
+    kAbortItemMeasure = 30,
+    kAbortItemProgress = 60,
+};
+// The draw flags of printing and export.
+constexpr uint16_t kPrintDrawFlags = 0xA617;
+
+// The system's page set-up for the program's printer; the blocks it gives
+// back become the printer whether it was confirmed or not.
+void DoPageSetup();
+
+// Prints every copy; with a device context each copy begins and ends
+// printer output on it. The copies printed, one less for the copy whose job
+// did not start (so -1 when the first did not).
+int32_t PrintCopies(PrintSettings& settings, HDC dc, bool printerFlag);
+// One copy onto the printer of the current graphics context.
+void PrintPages(PrintSettings& settings, int32_t specialStaffFlag);
+
+// The name the spooler gets: the current document's file name (its title
+// when it has no file); a part shown in the active window adds its suffix
+// in place of the name's extension.
+std::string GetPrintJobTitle();
+
+// The abort dialog's procedure: Cancel sets the abort flag.
+INT_PTR CALLBACK AbortDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+// The progress bar: (pages done + measures done / measures on page) / total.
+void UpdatePrintProgress(int16_t measuresDone, int16_t measuresOnPage, int16_t pagesDone, int16_t pagesTotal);
+// The page drawer's report of a drawn measure.
+void OnMeasurePrinted(int16_t measure);
+// The measures that start on a page; 0 for a page without a system.
+int16_t GetMeasuresOnPage(int16_t page);
+// After a page: the system font back into the output device, the context's
+// font state emptied.
+void ReleasePageFonts();
+
+// Keeps the drawing state (origin, base and scales) of the graphics state
+// and gives it back when it goes.
+class EGraphic {
+public:
+    EGraphic();
+    ~EGraphic();
+    EGraphic(const EGraphic&) = delete;
+    EGraphic& operator=(const EGraphic&) = delete;
+
+private:
+    int32_t x_;
+    int32_t y_;
+    int32_t base_;
+    GSTATE_SCALES scales_;
+};

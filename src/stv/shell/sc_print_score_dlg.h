@@ -1,0 +1,47 @@
+// The program's print dialog: the printer dialog with the program's own
+// template (353) holding, besides pages and copies, the page list, the
+// order, two three-way choices and further check boxes. On OK it reads every
+// item back; `StorePrintChoices` keeps the pages, copies and order in the
+// print settings. UI thread only.
+#pragma once
+
+#include <cstdint>
+
+#include "mfc/afxdlgs.h"
+
+struct PrintSettings;
+
+constexpr int kPrintScoreTemplateId = 353;
+
+class SCPrintScoreDlg : public CPrintDialog {
+public:
+    explicit SCPrintScoreDlg(CWnd* parent);
+
+    BOOL OnInitDialog() override;
+    void OnOK() override;
+    // After OK: first and last page, copies and order into the settings,
+    // which are then marked as confirmed.
+    void StorePrintChoices(PrintSettings& settings) const;
+
+    int32_t firstChoice = 0;   // 0, 1 or 2
+    int32_t secondChoice = 1;  // 1, 2 or 4
+    bool reverseOrder = false;
+    bool tilePages = false;    // item 20
+    bool keepChoices = false;  // item 171
+    bool check22 = false;
+    bool check23 = false;
+    bool check27 = false;
+    bool check28 = true;       // kept inverted
+    bool printerFlag = false;  // item 26
+    int32_t overlap = 0;       // item 25, VVPU
+    char pageList[256] = {};
+    // The copies read from the Copies box where the program prints the
+    // copies itself (the driver is asked for one); 0 otherwise.
+    int32_t programCopies = 0;
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+private:
+    void EnableGroup(const int* items, int count, bool enable);
+};

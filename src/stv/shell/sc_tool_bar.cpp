@@ -1,0 +1,410 @@
+#include "stv/shell/sc_tool_bar.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <iterator>
+
+#include "mfc/afxdoc.h"
+#include "stv/shell/current_music_view.h"
+#include "stv/shell/interface_style.h"
+#include "stv/tools/stavio_tool.h"
+#include "stv/tools/stv_tool_manager.h"
+#include "stv/tools/tool_table.h"
+#include "velmar/settings/settings_access.h"
+#include "velmar/util/app_globals.h"
+#include "win32/wingdi.h"
+#include "win32/winuser.h"
+
+bool ToolBarCustomizing = false;
+
+namespace {
+
+constexpr DWORD kToolBarWindowStyle = 0x50000A34;
+constexpr DWORD kToolBarExtraBarStyle = 0x4000B4;
+constexpr DWORD kDockAnySide = 0xF000;
+constexpr UINT kHelpMessage = 32000;
+constexpr LPARAM kCustomizeHelpId = 31324;
+constexpr const char* kErrorText = "(Error!)";
+
+// The palette switches the main palette keeps in the settings.
+constexpr SettingID kSettingAutoClosePalettes = MakeSettingID(kSettingsSectionPalettes, 143);
+constexpr SettingID kSettingAutoCloseSimple = MakeSettingID(kSettingsSectionPalettes, 144);
+constexpr SettingID kSettingSimpleShowRests = MakeSettingID(kSettingsSectionPalettes, 145);
+struct PaletteSwitches {
+    bool autoClosePalettes = false;
+    bool autoCloseSimple = false;
+    bool simpleShowRests = false;
+};
+PaletteSwitches& Palettes()
+{
+    static PaletteSwitches switches;
+    return switches;
+}
+
+const char* SizeName(int32_t size)
+{
+    return size == 0 ? "Small" : size == 2 ? "Large" : "Medium";
+}
+
+HBITMAP LoadStrip(int32_t id)
+{
+    return LoadBitmapA(ResourceLibraryHandle, MAKEINTRESOURCEA(id));
+}
+
+}  // namespace
+
+SCToolBar::SCToolBar(const char* stem, const UINT* commands, int32_t count, int32_t classicBitmapId, int32_t caption)
+    : buttonCount(count), commandTable(commands), captionId(caption), bitmapId(classicBitmapId)
+{
+    GetToolBarSize(&toolBarSize, &toolBarStyle);
+    valueName = std::string(stem) + SizeName(toolBarSize);
+    bitmapId = toolBarStyle == kClassicToolBarStyleId ? classicBitmapId : classicBitmapId - 3;
+}
+
+SCToolBar::~SCToolBar()
+{
+    for (HIMAGELIST& list : imageLists)
+        if (list)
+            ImageList_Destroy(list);
+}
+
+BOOL SCToolBar::Create(CWnd* parent, DWORD, UINT id)
+{
+    return CreateToolBar(parent, id);
+}
+
+BOOL SCToolBar::CreateToolBar(CWnd* parent, UINT id)
+{
+    buttons.clear();
+    for (int32_t i = 0; i < buttonCount; ++i)
+        buttons.push_back(TBBUTTON{i, int(commandTable[i]), TBSTATE_ENABLED, TBSTYLE_BUTTON, 0, 0});
+    if (!COXCoolToolBar::Create(parent, kToolBarWindowStyle, id))
+        return FALSE;
+    EnableCustomizing(TRUE);
+    SetBarStyle(GetBarStyle() | kToolBarExtraBarStyle);
+    EnableDocking(kDockAnySide);
+    GetToolBarSize(&toolBarSize, &toolBarStyle);
+    imageSize = toolBarSize == 2 ? 32 : 26;
+    if (toolBarStyle == kClassicToolBarStyleId) {
+        imageSize = 20;
+        LoadBitmapStrip(ResourceLibraryHandle, UINT(bitmapId));
+    }
+    if (toolBarStyle == kTrueColourToolBarStyleId) {
+        for (HIMAGELIST& list : imageLists)
+            list = ImageList_Create(imageSize, imageSize, ILC_COLOR24, buttonCount, buttonCount);
+        // Only the medium size has its pictures.
+        if (toolBarSize == 1)
+            for (int i = 0; i < 3; ++i)
+                if (HBITMAP strip = LoadStrip(bitmapId + i)) {
+                    ImageList_Add(imageLists[i], strip, nullptr);
+                    DeleteObject(strip);
+                }
+        SetImageLists(imageLists[0], imageLists[1], imageLists[2]);
+    }
+    SetButtonRecords(buttons.data(), int(buttons.size()));
+    RestoreToolBarState();
+    SetCustomizeButtons(buttons.data(), int(buttons.size()));
+    SetSizes(SIZE{imageSize + 7, imageSize + 6}, SIZE{imageSize, imageSize});
+    AutoSize();
+    RecalcButtonSizes();
+    char caption[128] = {};
+    LoadStringA(ResourceLibraryHandle, UINT(captionId), caption, sizeof caption);
+    SetWindowText(caption);
+    return TRUE;
+}
+
+int SCToolBar::HitTestButton(POINT point) const
+{
+    for (int i = 0; i < GetCount(); ++i) {
+        RECT r{};
+        GetItemRect(i, &r);
+        if (point.x >= r.left && point.x < r.right && point.y >= r.top && point.y < r.bottom)
+            return i;
+    }
+    return -1;
+}
+
+bool SCToolBar::CustomizeToolBar()
+{
+    if (GetCount() < 2)
+        return false;
+    ToolBarCustomizing = true;
+    Customize();
+    ToolBarCustomizing = false;
+    return true;
+}
+
+void SCToolBar::SaveToolBarState()
+{
+    if (!registrySubkey.empty())
+        SaveState(registryRoot, registrySubkey.c_str(), valueName.c_str());
+}
+
+void SCToolBar::RestoreToolBarState()
+{
+    if (!registrySubkey.empty())
+        RestoreState(registryRoot, registrySubkey.c_str(), valueName.c_str());
+}
+
+void SCToolBar::RecalcButtonSizes()
+{
+    SetSizes(GetButtonSize(), SIZE{imageSize, imageSize});
+    AutoSize();
+}
+
+bool SCToolBar::ToolPaletteOnDoubleClick(POINT point)
+{
+    const int index = HitTestButton(point);
+    if (index < 0)
+        return false;
+    SelectToolByID(int32_t(GetItemID(index)));
+    if (StavioTool* tool = ToolTable::FindTool(GetCurrentToolID()))
+        if (tool->IsInputAllowed(false, false))
+            tool->OnToolButtonDoubleClick(int16_t(bitmapId), 0);
+    return true;
+}
+
+LRESULT SCToolBar::ToolPaletteOnContextMenu(POINT screenPoint)
+{
+    POINT client = screenPoint;
+    ::ScreenToClient(m_hWnd, &client);
+    const int index = HitTestButton(client);
+    const int32_t command = index >= 0 ? int32_t(GetItemID(index)) : 0;
+    if (index < 0 || !ToolTable::FindTool(command) || !GetCurrentMusicView())
+        return DefWindowProc(WM_CONTEXTMENU, reinterpret_cast<WPARAM>(m_hWnd),
+                             MAKELPARAM(screenPoint.x, screenPoint.y));
+    SelectToolByID(command);
+    RECT r{};
+    GetItemRect(index, &r);
+    POINT corner{r.left, r.bottom + 1};
+    ::ClientToScreen(m_hWnd, &corner);
+    StavioTool* tool = ToolTable::FindTool(GetCurrentToolID());
+    return tool && tool->SendPaletteContextMenu(int32_t(MAKELPARAM(corner.x, corner.y))) ? 1 : 0;
+}
+
+BOOL SCToolBar::OnQueryInsert(int)
+{
+    return ToolBarCustomizing ? TRUE : FALSE;
+}
+
+BOOL SCToolBar::OnQueryDelete(int)
+{
+    return ToolBarCustomizing ? TRUE : FALSE;
+}
+
+BOOL SCToolBar::OnGetButtonInfo(NMTOOLBARA* info)
+{
+    if (!info || info->iItem < 0 || info->iItem >= buttonCount || size_t(info->iItem) >= buttons.size())
+        return FALSE;
+    info->tbButton = buttons[size_t(info->iItem)];
+    char text[512] = {};
+    if (LoadStringA(ResourceLibraryHandle, UINT(buttons[size_t(info->iItem)].idCommand), text, sizeof text) <= 0)
+        std::strcpy(text, kErrorText);
+    // A command text holds its status-bar prompt before a new line.
+    const char* shown = text;
+    if (const char* newline = std::strchr(text, '\n'))
+        shown = newline + 1;
+    if (info->pszText && info->cchText > 0) {
+        std::strncpy(info->pszText, shown, size_t(info->cchText - 1));
+        info->pszText[info->cchText - 1] = 0;
+    }
+    return TRUE;
+}
+
+void SCToolBar::OnToolbarChange()
+{
+    if (CFrameWnd* frame = GetDockingFrame())
+        frame->RecalcLayout();
+}
+
+void SCToolBar::OnCustomizeHelp()
+{
+    if (MainWindowHandle)
+        PostMessageA(MainWindowHandle, kHelpMessage, 0, kCustomizeHelpId);
+}
+
+void SCToolBar::OnEndAdjust()
+{
+    SaveToolBarState();
+}
+
+BOOL SCToolBar::OnReset()
+{
+    RestoreToolBarState();
+    return TRUE;
+}
+
+LRESULT SCToolBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_LBUTTONDBLCLK:
+        ToolPaletteOnDoubleClick(POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+        return COXCoolToolBar::WindowProc(message, wParam, lParam);
+    case WM_CONTEXTMENU:
+        return ToolPaletteOnContextMenu(POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+    case WM_RBUTTONDOWN:
+        return 0;  // no customise menu of the toolbox
+    case WM_DESTROY:
+        SaveToolBarState();
+        return COXCoolToolBar::WindowProc(message, wParam, lParam);
+    default:
+        return COXCoolToolBar::WindowProc(message, wParam, lParam);
+    }
+}
+
+// ---- The members -------------------------------------------------------------
+
+namespace {
+
+constexpr UINT kSimpleCommands[] = {33100, 33103, 33104, 33105, 33106, 33107, 33108,
+                                    33111, 33112, 33113, 33114, 33117, 33118};
+constexpr UINT kSimpleRestsCommands[] = {33121, 33122, 33123, 33124, 33125, 33126};
+constexpr UINT kSmartCommands[] = {33200};
+constexpr UINT kSpecialCommands[] = {33300, 33301, 33302, 33303, 33304, 33305, 33306, 33307, 33308,
+                                     33309, 33310, 33311, 33312, 33313, 33314, 33315, 33316, 33317};
+constexpr UINT kMainCommands[] = {33000};
+constexpr UINT kNavigationCommands[] = {33060, 33061};
+constexpr UINT kAdvancedCommands[] = {33070, 33071, 33072, 33073, 33074, 33075, 33076};
+constexpr UINT kFileMenuCommands[] = {10003, 10028, 10621, 11901};
+constexpr UINT kEditMenuCommands[] = {10504, 10505, 10507, 10501, 10502};
+constexpr UINT kOptionsMenuCommands[] = {11753, 11752};
+constexpr UINT kViewMenuCommands[] = {10602, 10601, 10632};
+constexpr UINT kLayoutCommands[] = {10630, 10631, 10629, 10702, 10517, 10703, 10518, 10512, 35020, 34019};
+constexpr UINT kViewPercentCommands[] = {10623, 10622, 10621, 10620, 10637, 10624, 10625, 10626};
+constexpr UINT kMidiMenuCommands[] = {35289};
+constexpr UINT kHelpMenuCommands[] = {11901};
+
+}  // namespace
+
+#define STV_TOOLBAR_MEMBER(name, stem, commands, bitmap, caption)                                    \
+    name::name() : SCToolBar(stem, commands, int32_t(std::size(commands)), bitmap, caption) {}     \
+    BOOL name::Create(CWnd* parent, DWORD style, UINT id) { return SCToolBar::Create(parent, style, id); }
+
+STV_TOOLBAR_MEMBER(SCSmartShapesPalette, "Smart", kSmartCommands, 1615, 7072)
+STV_TOOLBAR_MEMBER(SCSpecialToolsPalette, "Special", kSpecialCommands, 1611, 7073)
+STV_TOOLBAR_MEMBER(SCNavigationToolPalette, "Nav", kNavigationCommands, 1627, 7075)
+STV_TOOLBAR_MEMBER(SCAdvancedToolPalette, "AdvancedTools", kAdvancedCommands, 1635, 7076)
+STV_TOOLBAR_MEMBER(SCEditMenuToolbar, "EditMenu", kEditMenuCommands, 1715, 7079)
+STV_TOOLBAR_MEMBER(SCOptionsMenuToolbar, "OptionsMenu", kOptionsMenuCommands, 1723, 7081)
+STV_TOOLBAR_MEMBER(SCViewMenuToolbar, "ViewMenu", kViewMenuCommands, 1719, 7085)
+STV_TOOLBAR_MEMBER(SCLayoutToolbar, "LayoutTools", kLayoutCommands, 1711, 7086)
+STV_TOOLBAR_MEMBER(SCViewPercentToolbar, "ViewPercent", kViewPercentCommands, 1707, 7087)
+STV_TOOLBAR_MEMBER(SCMidiMenuToolbar, "MidiMenu", kMidiMenuCommands, 1727, 7101)
+STV_TOOLBAR_MEMBER(SCHelpMenuToolbar, "HelpMenu", kHelpMenuCommands, 1731, 7100)
+#undef STV_TOOLBAR_MEMBER
+
+namespace {
+
+constexpr int32_t kSimpleEntryTool = 33006;
+
+// A simple-entry palette's button: its command becomes the tool, from the
+// simple-entry tool when another one was current.
+bool SimplePaletteDoubleClick(SCToolBar& bar, POINT point)
+{
+    if (!IsSimpleEntryToolId(GetCurrentToolID()))
+        SelectToolByID(kSimpleEntryTool);
+    const int index = bar.HitTestButton(point);
+    if (index >= 0)
+        SelectToolByID(int32_t(bar.GetItemID(index)));
+    return index >= 0;
+}
+
+}  // namespace
+
+SCSimpleToolPalette::SCSimpleToolPalette()
+    : SCToolBar("Simple", kSimpleCommands, int32_t(std::size(kSimpleCommands)), 1607, 7071)
+{
+}
+
+BOOL SCSimpleToolPalette::Create(CWnd* parent, DWORD style, UINT id)
+{
+    return SCToolBar::Create(parent, style, id);
+}
+
+bool SCSimpleToolPalette::ToolPaletteOnDoubleClick(POINT point)
+{
+    return SimplePaletteDoubleClick(*this, point);
+}
+
+SCSimpleRestsToolPalette::SCSimpleRestsToolPalette()
+    : SCToolBar("SimpleRests", kSimpleRestsCommands, int32_t(std::size(kSimpleRestsCommands)), 1619, 7074)
+{
+}
+
+BOOL SCSimpleRestsToolPalette::Create(CWnd* parent, DWORD style, UINT id)
+{
+    return SCToolBar::Create(parent, style, id);
+}
+
+bool SCSimpleRestsToolPalette::ToolPaletteOnDoubleClick(POINT point)
+{
+    return SimplePaletteDoubleClick(*this, point);
+}
+
+SCMainToolPalette::SCMainToolPalette()
+    : SCToolBar("Main", kMainCommands, int32_t(std::size(kMainCommands)), 1603, 7070)
+{
+}
+
+BOOL SCMainToolPalette::Create(CWnd* parent, DWORD style, UINT id)
+{
+    if (!SCToolBar::Create(parent, style, id))
+        return FALSE;
+    PaletteSwitches& switches = Palettes();
+    switches.autoClosePalettes = GetSettingBool(kSettingAutoClosePalettes, switches.autoClosePalettes);
+    switches.autoCloseSimple = GetSettingBool(kSettingAutoCloseSimple, switches.autoCloseSimple);
+    switches.simpleShowRests = GetSettingBool(kSettingSimpleShowRests, switches.simpleShowRests);
+    return TRUE;
+}
+
+LRESULT SCMainToolPalette::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_DESTROY) {
+        const PaletteSwitches& switches = Palettes();
+        SetSettingBool(kSettingAutoClosePalettes, switches.autoClosePalettes);
+        SetSettingBool(kSettingAutoCloseSimple, switches.autoCloseSimple);
+        SetSettingBool(kSettingSimpleShowRests, switches.simpleShowRests);
+    }
+    return SCToolBar::WindowProc(message, wParam, lParam);
+}
+
+namespace {
+HBITMAP g_toolImages[kToolImageCount] = {};
+}  // namespace
+
+void LoadToolImages()
+{
+    int32_t size = 0, style = 0;
+    GetToolBarSize(&size, &style);
+    FreeToolImages();
+}
+
+void FreeToolImages()
+{
+    for (HBITMAP& image : g_toolImages) {
+        if (image)
+            DeleteObject(image);
+        image = nullptr;
+    }
+}
+
+HBITMAP GetToolImage(int index)
+{
+    return index >= 0 && index < kToolImageCount ? g_toolImages[index] : nullptr;
+}
+
+SCFileMenuToolbar::SCFileMenuToolbar()
+    : SCToolBar("FileMenu", kFileMenuCommands, int32_t(std::size(kFileMenuCommands)), 1703, 7078)
+{
+}
+
+BOOL SCFileMenuToolbar::Create(CWnd* parent, DWORD style, UINT id)
+{
+    if (!SCToolBar::Create(parent, style, id))
+        return FALSE;
+    SetDropDownArrows(TRUE);
+    SetButtonStyle(0, TBSTYLE_DROPDOWN);
+    return TRUE;
+}
+

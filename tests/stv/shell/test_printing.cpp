@@ -1,0 +1,627 @@
+// Printing: the next-page rule of the print settings, the copy and page loop
+// with its abort dialog and progress, cancelling, the job title, printing
+// from a score window with and without the print dialog (the window keeps
+// its part, zoom and scroll positions), the dialog's item states, and the
+// print switch of the program end to end: PDF files read with pdfinfo and
+// pdftoppm.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "mfc/afxdoc.h"
+#include "saved_folders.h"
+#include "stv/dialogs/print_settings.h"
+#include "stv/shell/main_frame.h"
+#include "stv/shell/music_view_scroll.h"
+#include "stv/shell/music_window.h"
+#include "stv/shell/music_window_access.h"
+#include "stv/shell/printing.h"
+#include "stv/shell/sc_print_score_dlg.h"
+#include "stv/shell/stavio_child_frame.h"
+#include "stv/shell/stavio_view.h"
+#include "stv/shell/stv_multi_doc_template.h"
+#include "stv/shell/view_state.h"
+#include "support/graphics_state_guard.h"
+#include "support/outside_tools.h"
+#include "support/spawned_program.h"
+#include "velmar/db/current_state.h"
+#include "velmar/db/document_switching.h"
+#include "velmar/graphics/current_printer.h"
+#include "velmar/graphics/gstate.h"
+#include "velmar/graphics/print_job.h"
+#include "velmar/layout/page_spec.h"
+#include "velmar/settings/settings_access.h"
+#include "velmar/util/app_globals.h"
+#include "velmar/view/music_window.h"
+#include "win32/commctrl.h"
+#include "win32/commdlg.h"
+#include "win32/wingdi.h"
+#include "win32/winuser.h"
+
+namespace printing_test {
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path MakeFolder(const char* stem)
+{
+    std::string pattern = (fs::temp_directory_path() / (std::string(stem) + "-XXXXXX")).string();
+    return mkdtemp(pattern.data()) ? fs::path(pattern) : fs::path();
+}
+
+// Sets an environment variable for the scope of a test.
+class ScopedPrintFolder {
+public:
+    explicit ScopedPrintFolder(const fs::path& folder)
+    {
+        if (const char* old = std::getenv("STV_PRINT_DIR")) {
+            had_ = true;
+            old_ = old;
+        }
+        setenv("STV_PRINT_DIR", folder.c_str(), 1);
+    }
+    ~ScopedPrintFolder()
+    {
+        if (had_)
+            setenv("STV_PRINT_DIR", old_.c_str(), 1);
+        else
+            unsetenv("STV_PRINT_DIR");
+    }
+
+private:
+    bool had_ = false;
+    std::string old_;
+};
+
+// The file a job writes: its title, "print" for a job without one.
+std::string JobName()
+{
+    const std::string title = GetPrintJobTitle();
+    return title.empty() ? "print" : title;
+}
+
+PrintSettings Pages(int16_t first, int16_t last, int16_t copies = 1)
+{
+    PrintSettings settings;
+    settings.firstPage = first;
+    settings.lastPage = last;
+    settings.copies = copies;
+    return settings;
+}
+
+std::vector<int16_t> PagesPrinted(const PrintSettings& settings)
+{
+    std::vector<int16_t> pages;
+    const char* list = settings.pageList[0] ? settings.pageList : nullptr;
+    for (int16_t page = GetNextPrintPage(settings, list, 0, nullptr); page != 0 && pages.size() < 100;
+         page = GetNextPrintPage(settings, list, page, nullptr))
+        pages.push_back(page);
+    return pages;
+}
+
+int ProgressPosition()
+{
+    return PrintJobStatus.abortDialog
+               ? int(SendDlgItemMessageA(PrintJobStatus.abortDialog, kAbortItemProgress, PBM_GETPOS, 0, 0))
+               : -1;
+}
+
+// ---- A print job on an empty document -------------------------------------
+
+class PrintJob : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!ResourceLibraryHandle) {
+            ASSERT_TRUE(LoadResourceLibrary());
+        }
+        folder_ = MakeFolder("stv-printing");
+        ASSERT_FALSE(folder_.empty());
+        printFolder_ = std::make_unique<ScopedPrintFolder>(folder_);
+        document_ = int16_t(NewDocument());
+        ASSERT_GT(document_, 0);
+        PrintJobStatus = PRINTJOBSTATUS();
+        dialog_ = CreateDialogParamA(ResourceLibraryHandle, MAKEINTRESOURCEA(kAbortDialogId), nullptr,
+                                     AbortDialogProc, 0);
+        ASSERT_NE(dialog_, nullptr);
+        PrintJobStatus.abortDialog = dialog_;
+        printer_ = CreateDCA("winspool", "PDF", nullptr, nullptr);
+        ASSERT_NE(printer_, nullptr);
+        ASSERT_TRUE(GlobalGState.BeginOutputToDC(printer_, 100.0f, kOutputPrinter, false));
+    }
+    void TearDown() override
+    {
+        GlobalGState.EndOutput();
+        if (printer_)
+            DeleteDC(printer_);
+        if (PrintJobStatus.abortDialog && IsWindow(PrintJobStatus.abortDialog))
+            DestroyWindow(PrintJobStatus.abortDialog);
+        PrintJobStatus = PRINTJOBSTATUS();
+        if (document_ > 0)
+            CloseDocument(document_);
+        printFolder_.reset();
+        std::error_code ignored;
+        fs::remove_all(folder_, ignored);
+    }
+    fs::path JobFile() const { return folder_ / (JobName() + ".pdf"); }
+
+    GraphicsStateGuard graphics_;
+    fs::path folder_;
+    std::unique_ptr<ScopedPrintFolder> printFolder_;
+    int16_t document_ = 0;
+    HWND dialog_ = nullptr;
+    HDC printer_ = nullptr;
+};
+
+// Cancels the job the moment the first sheet has ended: the click waits in
+// the queue until the abort procedure runs during the second page.
+BOOL CALLBACK CancelAfterFirstSheet(HDC dc, int error)
+{
+    static int sheets = 0;
+    if (error == -100) {
+        sheets = 0;
+        return TRUE;
+    }
+    if (++sheets == 1 && PrintJobStatus.abortDialog) {
+        PostMessageA(PrintJobStatus.abortDialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+        return TRUE;
+    }
+    return AbortProc(dc, error);
+}
+
+}  // namespace
+}  // namespace printing_test
+
+using printing_test::PrintJob;
+
+// ---- The next-page rule -----------------------------------------------------
+
+TEST(PrintSettingsPages, TheNextPageRuleFollowsRangeListOrderAndParity)
+{
+    struct Case {
+        const char* name;
+        PrintSettings settings;
+        std::vector<int16_t> expected;
+    };
+    std::vector<Case> cases;
+    cases.push_back({"range", printing_test::Pages(2, 4), {2, 3, 4}});
+    PrintSettings list = printing_test::Pages(1, 9);
+    std::snprintf(list.pageList, sizeof list.pageList, "%s", "1, 3-5 8");
+    cases.push_back({"list", list, {1, 3, 4, 5, 8}});
+    PrintSettings reversed = printing_test::Pages(1, 3);
+    reversed.reverseOrder = 1;
+    cases.push_back({"reverse", reversed, {3, 2, 1}});
+    PrintSettings odd = printing_test::Pages(1, 6);
+    odd.parity = 1;
+    cases.push_back({"odd", odd, {1, 3, 5}});
+    PrintSettings even = printing_test::Pages(1, 6);
+    even.parity = 2;
+    cases.push_back({"even", even, {2, 4, 6}});
+    PrintSettings hostile = printing_test::Pages(1, 2);
+    std::snprintf(hostile.pageList, sizeof hostile.pageList, "%s", "x-, 0, 99999999, 7-6 ,,");
+    cases.push_back({"hostile list", hostile, {7, 6}});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(printing_test::PagesPrinted(c.settings), c.expected);
+    }
+    bool last = false;
+    EXPECT_EQ(GetNextPrintPage(printing_test::Pages(2, 4), nullptr, 3, &last), 4);
+    EXPECT_TRUE(last);
+    EXPECT_EQ(GetNextPrintPage(printing_test::Pages(2, 4), nullptr, 4, &last), 0);
+}
+
+TEST(PrintSettingsPages, SettingsNeedCopiesAndAPageRange)
+{
+    EXPECT_TRUE(IsPrintSettingsValid(printing_test::Pages(1, 5)));
+    EXPECT_FALSE(IsPrintSettingsValid(printing_test::Pages(1, 5, 0)));
+    EXPECT_FALSE(IsPrintSettingsValid(printing_test::Pages(0, 0)));
+}
+
+// ---- The default printer ----------------------------------------------------
+
+TEST(DefaultPrinter, TheSystemDefaultIsThePdfPrinterAndPageSetUpReplacesIt)
+{
+    ASSERT_TRUE(GetDefaultPrinter());
+    HGLOBAL mode = nullptr, names = nullptr;
+    GetPrinterHandles(&mode, &names);
+    ASSERT_NE(mode, nullptr);
+    ASSERT_NE(names, nullptr);
+    const auto* header = static_cast<const DEVNAMES*>(GlobalLock(names));
+    ASSERT_NE(header, nullptr);
+    EXPECT_STREQ(reinterpret_cast<const char*>(header) + header->wDeviceOffset, "PDF");
+    EXPECT_EQ(header->wDefault, DN_DEFAULTPRN);
+    GlobalUnlock(names);
+    HDC dc = CreatePrinterDC();
+    ASSERT_NE(dc, nullptr);
+    EXPECT_EQ(GetDeviceCaps(dc, LOGPIXELSX), 600);
+    EXPECT_EQ(GetDeviceCaps(dc, PHYSICALWIDTH), 5100);  // Letter at 600 dots per inch
+    EXPECT_EQ(GetDeviceCaps(dc, PHYSICALHEIGHT), 6600);
+    int escape = POSTSCRIPT_PASSTHROUGH;
+    EXPECT_EQ(Escape(dc, QUERYESCSUPPORT, sizeof escape, reinterpret_cast<LPCSTR>(&escape), nullptr), 0);
+    DeleteDC(dc);
+
+    // The page set-up's choice becomes the printer, and a PostScript printer
+    // takes PostScript whole.
+    StvClearPrintDialogScript();
+    StvPushPrintDialogAnswer("PostScript");
+    DoPageSetup();
+    EXPECT_EQ(StvPrintDialogCount(), 1);
+    dc = CreatePrinterDC();
+    ASSERT_NE(dc, nullptr);
+    EXPECT_EQ(Escape(dc, QUERYESCSUPPORT, sizeof escape, reinterpret_cast<LPCSTR>(&escape), nullptr), 1);
+    DeleteDC(dc);
+    StvClearPrintDialogScript();
+    FreeDefaultPrinter();
+    GetPrinterHandles(&mode, &names);
+    EXPECT_EQ(mode, nullptr);
+    EXPECT_EQ(names, nullptr);
+    EXPECT_EQ(CreatePrinterDC(), nullptr);
+}
+
+// ---- Copies, pages and progress ----------------------------------------------
+
+TEST_F(PrintJob, ThreeCopiesOfPagesTwoToFourCountNinePagesAndTheBarReachesAHundred)
+{
+    PrintSettings settings = printing_test::Pages(2, 4, 3);
+    EXPECT_EQ(PrintCopies(settings, printer_, false), 3);
+    EXPECT_EQ(PrintJobStatus.pagesTotal, 3 * 3);
+    EXPECT_EQ(PrintJobStatus.pagesDone, 9);
+    EXPECT_EQ(printing_test::ProgressPosition(), 100);
+    // Each copy is a job of its own under the job's name: the last one
+    // holds its three pages.
+    EXPECT_EQ(PdfPageCount(JobFile().string()), 3);
+}
+
+TEST_F(PrintJob, APageListChoosesThePagesButNotTheTotal)
+{
+    PrintSettings settings = printing_test::Pages(1, 4, 2);
+    std::snprintf(settings.pageList, sizeof settings.pageList, "%s", "3");
+    EXPECT_EQ(PrintCopies(settings, printer_, false), 2);
+    EXPECT_EQ(PrintJobStatus.pagesTotal, 8);
+    EXPECT_EQ(PrintJobStatus.pagesDone, 2);
+    EXPECT_EQ(printing_test::ProgressPosition(), 25);
+    EXPECT_EQ(PdfPageCount(JobFile().string()), 1);
+}
+
+TEST_F(PrintJob, CancelDuringPageTwoAbortsAfterItAndLaterCopiesAbortAtOnce)
+{
+    printing_test::CancelAfterFirstSheet(nullptr, -100);
+    SetAbortProc(printer_, printing_test::CancelAfterFirstSheet);
+    PrintSettings settings = printing_test::Pages(1, 4, 3);
+    EXPECT_EQ(PrintCopies(settings, printer_, false), 3);  // every copy started its document
+    EXPECT_EQ(PrintJobStatus.userAbort, 1);
+    EXPECT_EQ(PrintJobStatus.pagesDone, 2);
+    EXPECT_EQ(PrintJobStatus.abortDialog, nullptr);
+    EXPECT_FALSE(IsWindow(dialog_));
+    EXPECT_FALSE(std::filesystem::exists(JobFile())) << "an aborted job leaves no file";
+}
+
+TEST_F(PrintJob, AJobThatDoesNotStartCountsMinusOne)
+{
+    // The mend: the caller of PrintCopies sees -1 and answers 0 copies.
+    setenv("STV_PRINT_DIR", (folder_ / "missing" / "folder").c_str(), 1);
+    PrintSettings settings = printing_test::Pages(1, 2, 2);
+    EXPECT_EQ(PrintCopies(settings, printer_, false), -1);
+    EXPECT_LE(PrintJobStatus.status, 0);
+    EXPECT_EQ(PrintJobStatus.pagesDone, 0);
+}
+
+TEST_F(PrintJob, APageWithoutASystemCountsNoMeasuresAndKeepsTheProgressAtItsStart)
+{
+    EXPECT_EQ(GetMeasuresOnPage(1), 0);
+    EXPECT_EQ(GetMeasuresOnPage(40), 0);
+    UpdatePrintProgress(0, 0, 1, 4);
+    EXPECT_EQ(printing_test::ProgressPosition(), 25);
+    UpdatePrintProgress(3, 4, 1, 4);
+    EXPECT_EQ(printing_test::ProgressPosition(), 44);  // (1 + 3/4) / 4, rounded
+    UpdatePrintProgress(9, 4, 9, 4);
+    EXPECT_EQ(printing_test::ProgressPosition(), 100);  // clamped
+    OnMeasurePrinted(12);
+    char text[16] = {};
+    GetDlgItemTextA(dialog_, kAbortItemMeasure, text, sizeof text);
+    EXPECT_STREQ(text, "12");
+}
+
+// ---- Printing from a score window ------------------------------------------------
+
+namespace printing_test {
+namespace {
+
+class ViewPrinting : public ::testing::Test {
+protected:
+    SavedFolders savedFolders_;
+
+    void SetUp() override
+    {
+        if (!ResourceLibraryHandle) {
+            ASSERT_TRUE(LoadResourceLibrary());
+        }
+        root_ = MakeFolder("stv-view-printing");
+        ASSERT_FALSE(root_.empty());
+        printFolder_ = std::make_unique<ScopedPrintFolder>(root_);
+        std::snprintf(ProgramIniPath, sizeof ProgramIniPath, "%s", (root_ / "Vistel.ini").c_str());
+        std::snprintf(savedDefaultFileName_, sizeof savedDefaultFileName_, "%s", DefaultFileName);
+        std::snprintf(DefaultFileName, sizeof DefaultFileName, "%s", "none.stv");
+        char className[41] = {};
+        LoadStringA(GetModuleHandleA(nullptr), kMainWindowClassStringId, className, sizeof className);
+        className_ = className;
+        WNDCLASSA record{};
+        record.lpfnWndProc = AfxWndProc;
+        record.lpszClassName = className_.c_str();
+        RegisterClassA(&record);
+        frame_ = new CMainFrame;
+        ASSERT_TRUE(frame_->LoadFrame(128, WS_OVERLAPPEDWINDOW));
+        AfxSetMainWnd(frame_);
+        MainWindowHandle = frame_->GetSafeHwnd();
+        template_ = new SCStvMultiDocTemplate;
+        AfxSetDocTemplate(template_);
+        ASSERT_TRUE(GetDefaultPrinter());
+        StvClearModalDialogLog();
+    }
+    void TearDown() override
+    {
+        StvSetModalDialogDriver(nullptr, nullptr);
+        if (frame_) {
+            frame_->CloseAllScoreDocuments(false);
+            frame_->DestroyWindow();
+            delete frame_;
+        }
+        SetCurrentMusicWindow(nullptr, nullptr);
+        ResetMusicViewScrollState();
+        AfxSetMainWnd(nullptr);
+        MainWindowHandle = nullptr;
+        AfxSetDocTemplate(nullptr);
+        delete template_;
+        FreeDefaultPrinter();
+        CurrentPrintSettings = PrintSettings();
+        std::snprintf(DefaultFileName, sizeof DefaultFileName, "%s", savedDefaultFileName_);
+        printFolder_.reset();
+        std::error_code ignored;
+        fs::remove_all(root_, ignored);
+    }
+
+    CStavioView* OpenUntitledView()
+    {
+        auto* document = dynamic_cast<CStavioDoc*>(template_->OpenDocumentFile(nullptr));
+        if (!document || document->Views().empty())
+            return nullptr;
+        auto* view = dynamic_cast<CStavioView*>(document->Views().front());
+        if (auto* child = view ? dynamic_cast<CStavioChildFrame*>(view->GetParentFrame()) : nullptr)
+            child->MDIActivate();
+        return view;
+    }
+    // Gives the current document `pages` pages, each a copy of page 1.
+    static bool GivePages(int16_t pages)
+    {
+        PageSpec first;
+        if (!first.Load(1)) {
+            first.height = 3168;
+            first.width = 2448;
+            first.percent = 100;
+        }
+        for (int16_t page = 1; page <= pages; ++page) {
+            PageSpec spec = first;
+            spec.stavestr = page == 1 ? first.stavestr : int16_t(0);
+            if (!spec.Save(page))
+                return false;
+        }
+        return GetPageCount() >= pages;
+    }
+    fs::path JobFile() const { return root_ / (JobName() + ".pdf"); }
+
+    fs::path root_;
+    std::unique_ptr<ScopedPrintFolder> printFolder_;
+    char savedDefaultFileName_[260] = {};
+    std::string className_;
+    CMainFrame* frame_ = nullptr;
+    SCStvMultiDocTemplate* template_ = nullptr;
+};
+
+// What the print dialog's driver saw and did.
+struct DialogScript {
+    bool cancel = false;
+    bool tickTile = false;
+    bool clickTwoUp = false;
+    std::vector<int> enabled;  // items 17, 18, 19, 20, 171
+    int copies = 0;
+};
+
+void DrivePrintDialog(HWND dialog, int templateId, void* user)
+{
+    auto* script = static_cast<DialogScript*>(user);
+    if (templateId != kPrintScoreTemplateId)
+        return;
+    if (script->tickTile) {
+        CheckDlgButton(dialog, 20, BST_CHECKED);
+        SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(20, BN_CLICKED), LPARAM(GetDlgItem(dialog, 20)));
+    }
+    if (script->clickTwoUp) {
+        CheckRadioButton(dialog, 17, 19, 18);
+        SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(18, BN_CLICKED), LPARAM(GetDlgItem(dialog, 18)));
+    }
+    for (int item : {17, 18, 19, 20, 171})
+        script->enabled.push_back(IsWindowEnabled(GetDlgItem(dialog, item)) ? 1 : 0);
+    if (script->copies > 0)
+        SetDlgItemInt(dialog, IDC_PRINT_COPIES, UINT(script->copies), FALSE);
+    const int button = script->cancel ? IDCANCEL : IDOK;
+    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), LPARAM(GetDlgItem(dialog, button)));
+}
+
+}  // namespace
+}  // namespace printing_test
+
+using printing_test::ViewPrinting;
+
+TEST_F(ViewPrinting, FivePagesWithoutTheDialogPrintPagesOneToFiveAndTheWindowKeepsItsView)
+{
+    CStavioView* view = OpenUntitledView();
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(GivePages(5));
+    ASSERT_TRUE(ZoomCurrentView(200));
+    MusicViewScrollState& scroll = GetMusicViewScrollState();
+    scroll.vertScrollPos = 321;
+    scroll.pageBarScrollPos = 45;
+    const int16_t zoom = view->GetViewState()->Zoom();
+
+    EXPECT_EQ(view->PrintView(nullptr, 1), 1);
+    EXPECT_EQ(CurrentPrintSettings.firstPage, 1);
+    EXPECT_EQ(CurrentPrintSettings.lastPage, 5);
+    EXPECT_EQ(PdfPageCount(JobFile().string()), 5);
+    const std::string info = CommandOutput("pdfinfo '" + JobFile().string() + "'");
+    EXPECT_NE(info.find("612 x 792"), std::string::npos) << info;
+
+    EXPECT_EQ(view->GetPrintState(), nullptr);
+    EXPECT_EQ(view->GetViewState()->Zoom(), zoom);
+    EXPECT_EQ(GetViewPart(view), 0);
+    EXPECT_EQ(GetMusicViewScrollState().vertScrollPos, 321);
+    EXPECT_EQ(GetMusicViewScrollState().pageBarScrollPos, 45);
+    EXPECT_EQ(GetMusicWindowItem(kMusicWindowFrameItem), view->GetParentFrame()->GetSafeHwnd());
+    EXPECT_TRUE(IsWindowEnabled(MainWindowHandle));
+    EXPECT_EQ(PrintJobStatus.abortDialog, nullptr);
+}
+
+TEST_F(ViewPrinting, ACancelledDialogAnswersNothingPrintedAndRestoresTheView)
+{
+    CStavioView* view = OpenUntitledView();
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(ZoomCurrentView(75));
+    printing_test::DialogScript script;
+    script.cancel = true;
+    StvSetModalDialogDriver(printing_test::DrivePrintDialog, &script);
+    EXPECT_EQ(view->PrintView(nullptr, 0), 0);
+    EXPECT_EQ(view->GetPrintState(), nullptr);
+    EXPECT_EQ(view->GetViewState()->Zoom(), 75);
+    EXPECT_FALSE(std::filesystem::exists(JobFile()));
+    ASSERT_EQ(StvModalDialogLogCount(), 1);
+    StvModalDialogRecord record{};
+    StvGetModalDialogLog(0, &record);
+    EXPECT_EQ(record.templateId, kPrintScoreTemplateId);
+    EXPECT_EQ(record.result, IDCANCEL);
+}
+
+TEST_F(ViewPrinting, TheDialogsItemsEnableEachOtherAndItsCopiesArePrintedByTheProgram)
+{
+    struct Case {
+        bool tile;
+        bool twoUp;
+        std::vector<int> enabled;  // 17, 18, 19, 20, 171
+    };
+    for (const Case& c : {Case{true, false, {0, 0, 0, 1, 1}}, Case{false, true, {1, 1, 1, 0, 0}}}) {
+        SCOPED_TRACE(c.tile ? "tile" : "two up");
+        CStavioView* view = OpenUntitledView();
+        ASSERT_NE(view, nullptr);
+        printing_test::DialogScript script;
+        script.cancel = true;
+        script.tickTile = c.tile;
+        script.clickTwoUp = c.twoUp;
+        StvSetModalDialogDriver(printing_test::DrivePrintDialog, &script);
+        EXPECT_EQ(view->PrintView(nullptr, 0), 0);
+        EXPECT_EQ(script.enabled, c.enabled);
+    }
+    // OK with 3 copies: the program prints three copies of one driver copy.
+    CStavioView* view = OpenUntitledView();
+    ASSERT_NE(view, nullptr);
+    printing_test::DialogScript script;
+    script.copies = 3;
+    StvSetModalDialogDriver(printing_test::DrivePrintDialog, &script);
+    EXPECT_EQ(view->PrintView(nullptr, 0), 3);
+    EXPECT_EQ(CurrentPrintSettings.copies, 3);
+    EXPECT_EQ(CurrentPrintSettings.dialogConfirmed, 1);
+}
+
+TEST_F(ViewPrinting, AJobThatDoesNotStartPrintsNoCopies)
+{
+    CStavioView* view = OpenUntitledView();
+    ASSERT_NE(view, nullptr);
+    setenv("STV_PRINT_DIR", (root_ / "no" / "such" / "folder").c_str(), 1);
+    EXPECT_EQ(view->PrintView(nullptr, 1), 0);
+    EXPECT_EQ(view->GetPrintState(), nullptr);
+}
+
+// ---- The print switch, end to end ----------------------------------------------------
+
+namespace printing_test {
+namespace {
+
+// Rows of a PGM picture whose pixels are mostly dark: staff lines.
+int CountDarkRows(const fs::path& pgm)
+{
+    std::ifstream in(pgm, std::ios::binary);
+    std::string magic;
+    int width = 0, height = 0, maximum = 0;
+    in >> magic >> width >> height >> maximum;
+    in.get();
+    if (magic != "P5" || width <= 0 || height <= 0)
+        return -1;
+    std::vector<unsigned char> pixels(size_t(width) * size_t(height));
+    in.read(reinterpret_cast<char*>(pixels.data()), std::streamsize(pixels.size()));
+    int rows = 0;
+    for (int y = 0; y < height; ++y) {
+        int dark = 0;
+        for (int x = 0; x < width; ++x)
+            dark += pixels[size_t(y) * size_t(width) + size_t(x)] < 192 ? 1 : 0;
+        rows += dark > width / 2 ? 1 : 0;
+    }
+    return rows;
+}
+
+}  // namespace
+}  // namespace printing_test
+
+TEST(PrintSwitch, TheProgramPrintsEachScoreOfItsCommandLineToAPdfNamedByItsTitle)
+{
+    namespace fs = std::filesystem;
+    const fs::path root = printing_test::MakeFolder("stv-print-switch");
+    ASSERT_FALSE(root.empty());
+    for (const char* folder : {"config", "runtime", "out"})
+        fs::create_directories(root / folder);
+    const fs::path sample = fs::path(STV_SOURCE_DIR) / "testdata" / "scores" / "sample.stv";
+    fs::copy_file(sample, root / "a.stv");
+    fs::copy_file(sample, root / "b.stv");
+    std::vector<std::string> env =
+        stvtest::EnvironmentWithout({"STV_CONFIG_HOME=", "XDG_RUNTIME_DIR=", "DISPLAY=", "STV_PRINT_DIR="});
+    env.push_back("STV_CONFIG_HOME=" + (root / "config").string());
+    env.push_back("XDG_RUNTIME_DIR=" + (root / "runtime").string());
+    env.push_back("STV_PRINT_DIR=" + (root / "out").string());
+    env.push_back("STV_HEADLESS=1");
+    const fs::path program = fs::read_symlink("/proc/self/exe").parent_path() / "StavioVistel";
+
+    stvtest::SpawnedProgram run = stvtest::SpawnProgram(program.string(), {"-p", "a.stv", "b.stv"}, env, root);
+    ASSERT_GT(run.pid, 0);
+    std::string output;
+    stvtest::WaitForOutput(run.output, output, "b.stv: printed to", 60000);
+    EXPECT_EQ(stvtest::WaitForExit(run.pid, 60000), 0) << output;
+    stvtest::EndSpawnedProgram(run);
+    for (const char* name : {"a.stv.pdf", "b.stv.pdf"}) {
+        SCOPED_TRACE(name);
+        const fs::path pdf = root / "out" / name;
+        ASSERT_TRUE(fs::exists(pdf)) << output;
+        EXPECT_EQ(PdfPageCount(pdf.string()), 1);
+        EXPECT_NE(CommandOutput("pdfinfo '" + pdf.string() + "'").find("612 x 792"), std::string::npos);
+    }
+    // Page 1 at 72 dots per inch: staff lines are rows of dark pixels.
+    ASSERT_FALSE(CommandOutput("pdftoppm -gray -r 72 -f 1 -l 1 '" + (root / "out" / "a.stv.pdf").string() + "' '" +
+                               (root / "out" / "page").string() + "' && echo done")
+                     .empty());
+    const int rows = printing_test::CountDarkRows(root / "out" / "page-1.pgm");
+    EXPECT_GE(rows, 15) << "four staves of five lines";
+
+    // A file that does not open makes the run fail; the others still print.
+    std::ofstream(root / "bad.stv") << "no score here";
+    stvtest::SpawnedProgram failing = stvtest::SpawnProgram(program.string(), {"-p", "bad.stv", "a.stv"}, env, root);
+    ASSERT_GT(failing.pid, 0);
+    std::string failingOutput;
+    stvtest::WaitForOutput(failing.output, failingOutput, "a.stv: printed to", 60000);
+    EXPECT_EQ(stvtest::WaitForExit(failing.pid, 60000), 1) << failingOutput;
+    stvtest::EndSpawnedProgram(failing);
+    std::error_code ignored;
+    fs::remove_all(root, ignored);
+}
