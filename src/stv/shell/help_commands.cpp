@@ -149,7 +149,8 @@ constexpr UINT kDiagnosticScrollView = 14002;
 constexpr UINT kDiagnosticLocaleReport = 14003;
 constexpr UINT kDiagnosticChordBaselines = 14007;
 constexpr UINT kDiagnosticExpressionBaselines = 14008;
-constexpr int32_t kScrollViewMode = 2;
+// The diagnostic view mode: the number between the scroll and studio views.
+constexpr int32_t kDiagnosticViewMode = 2;
 
 }  // namespace
 
@@ -180,7 +181,7 @@ bool DoDiagnosticCommand(UINT id)
 {
     switch (id) {
     case kDiagnosticScrollView:
-        SetCurrentViewMode(kScrollViewMode, true);
+        SetCurrentViewMode(kDiagnosticViewMode, true);
         return true;
     case kDiagnosticLocaleReport:
         MessageBoxA(nullptr, LocaleReportText().c_str(), "", MB_OK);

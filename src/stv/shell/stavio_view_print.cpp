@@ -18,6 +18,7 @@
 #include "stv/tools/tool_table.h"
 #include "velmar/db/current_state.h"
 #include "velmar/db/document_switching.h"
+#include "velmar/graphics/current_printer.h"
 #include "velmar/graphics/gstate.h"
 #include "velmar/graphics/print_job.h"
 #include "velmar/layout/page_spec.h"

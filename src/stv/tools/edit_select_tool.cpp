@@ -129,11 +129,12 @@ bool EditSelectTool::OnKeyDown(const TM_KEYDOWN_DATA& key)
     case kSelectKeyRight:
     case kSelectKeyDown:
         if (!key.shift)
-            return false;
+            return StavioTool::OnKeyDown(key);
         KeyboardExtendSelection(key);
         return true;
     default:
-        return false;
+        // Every other key is the tool's own.
+        return StavioTool::OnKeyDown(key);
     }
 }
 

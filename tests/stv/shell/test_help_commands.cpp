@@ -15,6 +15,7 @@
 #include "velmar/util/app_globals.h"
 #include "win32/iphlpapi.h"
 #include "win32/shellapi.h"
+#include "win32/winbase.h"
 #include "win32/winuser.h"
 
 namespace help_commands_test {
