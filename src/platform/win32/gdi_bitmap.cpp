@@ -270,15 +270,7 @@ void StvGdiFailNextBitmaps(int count)
 
 HBITMAP WINAPI LoadBitmapA(HINSTANCE module, LPCSTR name)
 {
-    if (!name)
-        return nullptr;
-    const uintptr_t value = reinterpret_cast<uintptr_t>(name);
-    std::string id = value < 0x10000 ? std::to_string(value) : std::string(name);
-    if (!id.empty() && id[0] == '#')
-        id.erase(0, 1);
-    SIZE_T size = 0;
-    const BYTE* data = StvFindModuleResource(reinterpret_cast<HMODULE>(module), ("bitmap/" + id).c_str(), &size);
-    cairo_surface_t* image = DecodePng(data, size);
+    cairo_surface_t* image = DecodeImageResource(module, "bitmap", name);
     if (!image) {
         SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
         return nullptr;

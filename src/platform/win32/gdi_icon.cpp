@@ -44,6 +44,20 @@ cairo_surface_t* DecodePng(const BYTE* data, size_t size)
     return surface;
 }
 
+cairo_surface_t* DecodeImageResource(HINSTANCE module, const char* kind, LPCSTR name)
+{
+    if (!name)
+        return nullptr;
+    const uintptr_t value = reinterpret_cast<uintptr_t>(name);
+    std::string id = value < 0x10000 ? std::to_string(value) : std::string(name);
+    if (!id.empty() && id[0] == '#')
+        id.erase(0, 1);
+    SIZE_T size = 0;
+    const BYTE* data =
+        StvFindModuleResource(reinterpret_cast<HMODULE>(module), (std::string(kind) + "/" + id).c_str(), &size);
+    return DecodePng(data, size);
+}
+
 cairo_surface_t* IconSurface(HICON icon)
 {
     IconObject* found = FindAs<IconObject>(icon, Kind::Icon);
@@ -58,15 +72,7 @@ extern "C" {
 
 HICON WINAPI LoadIconA(HINSTANCE module, LPCSTR name)
 {
-    if (!name)
-        return nullptr;
-    uintptr_t value = reinterpret_cast<uintptr_t>(name);
-    std::string id = value < 0x10000 ? std::to_string(value) : std::string(name);
-    if (!id.empty() && id[0] == '#')
-        id.erase(0, 1);
-    SIZE_T size = 0;
-    const BYTE* data = StvFindModuleResource(reinterpret_cast<HMODULE>(module), ("icon/" + id).c_str(), &size);
-    cairo_surface_t* surface = DecodePng(data, size);
+    cairo_surface_t* surface = DecodeImageResource(module, "icon", name);
     if (!surface)
         return nullptr;
     std::lock_guard lock(Lock());

@@ -314,6 +314,10 @@ void StrokeOps(const DcObject& dc, const std::vector<PathOp>& ops, bool closedSh
 // ---- Icons and images (gdi_icon.cpp) ----------------------------------------
 // A PNG file's image with its transparency; null when it does not decode.
 cairo_surface_t* DecodePng(const BYTE* data, size_t size);
+// The PNG image stored as resource "<kind>/<id>" of the module (a null
+// module is the running program), the id a number or a name ("#7" and 7
+// are the same); null when there is none or it does not decode.
+cairo_surface_t* DecodeImageResource(HINSTANCE module, const char* kind, LPCSTR name);
 cairo_surface_t* IconSurface(HICON icon);
 
 // ---- Device capabilities (gdi_dc.cpp, gdi_print.cpp) ------------------------

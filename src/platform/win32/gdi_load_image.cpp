@@ -29,15 +29,7 @@ uint32_t PixelOf(COLORREF colour)
 // equal to a map's `from` become its `to`. Null when there is none.
 cairo_surface_t* LoadBitmapSurface(HINSTANCE module, LPCSTR name, const COLORMAP* map, int count)
 {
-    if (!name)
-        return nullptr;
-    const uintptr_t value = reinterpret_cast<uintptr_t>(name);
-    std::string id = value < 0x10000 ? std::to_string(value) : std::string(name);
-    if (!id.empty() && id[0] == '#')
-        id.erase(0, 1);
-    SIZE_T size = 0;
-    const BYTE* data = StvFindModuleResource(reinterpret_cast<HMODULE>(module), ("bitmap/" + id).c_str(), &size);
-    cairo_surface_t* png = DecodePng(data, size);
+    cairo_surface_t* png = DecodeImageResource(module, "bitmap", name);
     if (!png)
         return nullptr;
     const int width = cairo_image_surface_get_width(png);
