@@ -4,6 +4,7 @@
 // so it holds only plain fields and heap pointers.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 constexpr int32_t kDocumentVISlotCount = 8;
