@@ -23,23 +23,23 @@
 
 namespace {
 
-constexpr SettingID kSettingLastMusicDir = MakeSettingID(kSettingsSectionDirectories, 347);
-constexpr int kDescriptionSize = 60;
-constexpr int kPatternSize = 20;  // 19 characters and the NUL
-constexpr int kTitleSize = 48;
-constexpr int kFileBufferChars = 4096;
-constexpr int kCustomFilterSize = 260;
-constexpr int kDefaultExtensionSize = 256;
-constexpr int kNameBoxSpecSize = 260;
-constexpr int kOpenButtonTextSize = 36;
-constexpr int kFileNameBox = 1152;
-constexpr int kOwnerFlags = 17;
-constexpr int32_t kUnrecognisedType = 9;
-constexpr int32_t kOldDocumentType = 11;
-constexpr int32_t kOtherOldType = 12;
+constexpr SettingID kFileDlgSettingLastMusicDir = MakeSettingID(kSettingsSectionDirectories, 347);
+constexpr int kFileDlgDescriptionSize = 60;
+constexpr int kFileDlgPatternSize = 20;  // 19 characters and the NUL
+constexpr int kFileDlgTitleSize = 48;
+constexpr int kFileDlgFileBufferChars = 4096;
+constexpr int kFileDlgCustomFilterSize = 260;
+constexpr int kFileDlgDefaultExtensionSize = 256;
+constexpr int kFileDlgNameBoxSpecSize = 260;
+constexpr int kFileDlgOpenButtonTextSize = 36;
+constexpr int kFileDlgFileNameBox = 1152;
+constexpr int kFileDlgOwnerFlags = 17;
+constexpr int32_t kFileDlgUnrecognisedType = 9;
+constexpr int32_t kFileDlgOldDocumentType = 11;
+constexpr int32_t kFileDlgOtherOldType = 12;
 
 // The extension of pattern 400 + k.
-constexpr const char* kPatternExtensions[61] = {
+constexpr const char* kFileDlgPatternExtensions[61] = {
     "mus", "vtf", "mid", "ply", "not", "ps ", "lib", "clp", "bak", "eps", "trk", "asv", "stm", "tif", "wmf", "*",
     "fan", "htm", "lsn", "txp", "swm", "bmp", "qpa", "xml", "wav", "mov", "wmv", "wma", "avi", "mpg", "m4v", "qt",
     "aif", "mpeg", "mp3", "aifc", "aiff", "asf", "wax", "wm", "wmd", "wmp", "wmx", "wpl", "wvx", "m1v", "mp2", "mpa",
@@ -62,47 +62,47 @@ struct FileDialogState {
 FileDialogState* g_current = nullptr;
 bool g_keepGraphicsOpen = false;
 
-uint16_t Word(const uint8_t* data, DWORD at)
+uint16_t FileDlgWord(const uint8_t* data, DWORD at)
 {
     return uint16_t(data[at] | (data[at + 1] << 8));
 }
 
-bool IsSeparator(char c)
+bool FileDlgIsSeparator(char c)
 {
     return c == '\\' || c == '/';
 }
 
 // The index just past the last separator (backslash, slash or colon).
-size_t NameStart(const char* path)
+size_t FileDlgNameStart(const char* path)
 {
     size_t start = 0;
     for (size_t i = 0; path[i]; ++i) {
-        if (IsSeparator(path[i]) || path[i] == ':')
+        if (FileDlgIsSeparator(path[i]) || path[i] == ':')
             start = i + 1;
     }
     return start;
 }
 
 // Reads the descriptor and its formats; false when the descriptor is missing.
-bool LoadDescriptor(int32_t dialogId, FileDialogState& state)
+bool FileDlgLoadDescriptor(int32_t dialogId, FileDialogState& state)
 {
     DWORD size = 0;
     const auto* data = static_cast<const uint8_t*>(LoadResLibraryData(dialogId, &size));
     if (!data || size < 6)
         return false;
-    state.kind = Word(data, 0);
-    state.titleId = Word(data, 2);
-    const int32_t count = int16_t(Word(data, 4));
+    state.kind = FileDlgWord(data, 0);
+    state.titleId = FileDlgWord(data, 2);
+    const int32_t count = int16_t(FileDlgWord(data, 4));
     state.formatCount = 0;
     for (int32_t i = 0; i < count && 6 + 2 * DWORD(i) + 2 <= size; ++i) {
         FileDialogFormat format;
-        format.resourceId = Word(data, 6 + 2 * DWORD(i));
+        format.resourceId = FileDlgWord(data, 6 + 2 * DWORD(i));
         DWORD formatSize = 0;
         const auto* words = static_cast<const uint8_t*>(LoadResLibraryData(format.resourceId, &formatSize));
         if (words && formatSize >= 6) {
-            format.descriptionId = Word(words, 0);
-            format.patternId = Word(words, 2);
-            format.typeCode = Word(words, 4);
+            format.descriptionId = FileDlgWord(words, 0);
+            format.patternId = FileDlgWord(words, 2);
+            format.typeCode = FileDlgWord(words, 4);
         }
         state.formats.push_back(format);
         ++state.formatCount;
@@ -111,23 +111,23 @@ bool LoadDescriptor(int32_t dialogId, FileDialogState& state)
 }
 
 // Whether the type code is one of the kinds taken as they stand.
-bool IsStandingType(int32_t type)
+bool FileDlgIsStandingType(int32_t type)
 {
     return (type >= 33 && type <= 41) || (type >= 43 && type <= 62) || type == 63;
 }
 
-bool SameFolder(const char* a, size_t aLength, const char* b)
+bool FileDlgSameFolder(const char* a, size_t aLength, const char* b)
 {
     size_t bLength = std::strlen(b);
-    while (bLength > 0 && IsSeparator(b[bLength - 1]))
+    while (bLength > 0 && FileDlgIsSeparator(b[bLength - 1]))
         --bLength;
-    while (aLength > 0 && IsSeparator(a[aLength - 1]))
+    while (aLength > 0 && FileDlgIsSeparator(a[aLength - 1]))
         --aLength;
     return aLength == bLength && strncasecmp(a, b, aLength) == 0;
 }
 
 // The folder a dialog id starts in.
-void InitialFolderFor(int32_t dialogId, char* out, int size)
+void FileDlgInitialFolderFor(int32_t dialogId, char* out, int size)
 {
     out[0] = 0;
     const char* folder = nullptr;
@@ -147,13 +147,13 @@ void InitialFolderFor(int32_t dialogId, char* out, int size)
     CopyStringBounded(out, size_t(size), folder, std::strlen(folder));
 }
 
-void SetFolder(char* target, const char* folder)
+void FileDlgSetFolder(char* target, const char* folder)
 {
     CopyStringBounded(target, kFolderPathSize, folder, std::strlen(folder));
 }
 
 // Remembers the folder the dialog ended in for the dialog id.
-void RememberFolderFor(int32_t dialogId, const char* folder)
+void FileDlgRememberFolderFor(int32_t dialogId, const char* folder)
 {
     switch (dialogId) {
     case 101:
@@ -161,30 +161,30 @@ void RememberFolderFor(int32_t dialogId, const char* folder)
     case 146: return;
     case 103:
     case 118:
-    case 125: SetFolder(FontAnnotationFolderPath, folder); return;
+    case 125: FileDlgSetFolder(FontAnnotationFolderPath, folder); return;
     case 104:
-    case 127: SetFolder(LibraryFolderPath, folder); return;
-    case 114: SetFolder(TemplateFolderPath, folder); return;
+    case 127: FileDlgSetFolder(LibraryFolderPath, folder); return;
+    case 114: FileDlgSetFolder(TemplateFolderPath, folder); return;
     default:
-        SetFolder(MusicFolderPath, folder);
-        SetSettingString(kSettingLastMusicDir, folder);
+        FileDlgSetFolder(MusicFolderPath, folder);
+        SetSettingString(kFileDlgSettingLastMusicDir, folder);
         return;
     }
 }
 
-void StoreHelpId(HWND part)
+void FileDlgStoreHelpId(HWND part)
 {
     SetWindowLongPtrA(part, DWLP_USER, kFileDialogHelpId);
 }
 
-void ShowDialogHelp(HWND part)
+void FileDlgShowDialogHelp(HWND part)
 {
     ShowHelpTopic(1, int32_t(GetWindowLongPtrA(part, DWLP_USER)));
 }
 
 // The chosen files of a confirm, each checked; false (the dialog stays open)
 // for the first that fails, which is reported and dropped.
-bool TakeChosenFiles(FileDialogState& state, const OPENFILENAMEA* info)
+bool FileDlgTakeChosenFiles(FileDialogState& state, const OPENFILENAMEA* info)
 {
     // A refused confirm leaves the list as it was before it: the files of
     // the next confirm are not added to the ones already turned down.
@@ -209,7 +209,7 @@ bool TakeChosenFiles(FileDialogState& state, const OPENFILENAMEA* info)
     }
     for (int32_t i = before; i < state.chosen.GetCount(); ++i) {
         VELMARFILE& file = state.chosen[i];
-        int32_t type = kUnrecognisedType;
+        int32_t type = kFileDlgUnrecognisedType;
         const int32_t error = CheckFileDialogFileType(state.formats.data(), state.formatCount, file, &type);
         file.fileKind = type;
         if (error != 0) {
@@ -221,45 +221,45 @@ bool TakeChosenFiles(FileDialogState& state, const OPENFILENAMEA* info)
     return true;
 }
 
-void RefuseClose(HWND part)
+void FileDlgRefuseClose(HWND part)
 {
     SetWindowLongPtrA(part, DWLP_MSGRESULT, 1);
 }
 
-UINT_PTR OpenHookBody(HWND part, UINT message, LPARAM lParam)
+UINT_PTR FileDlgOpenHookBody(HWND part, UINT message, LPARAM lParam)
 {
     FileDialogState* state = g_current;
     if (!state)
         return 0;
     if (message == WM_INITDIALOG) {
         if (state->dialogId == 101) {
-            char text[kOpenButtonTextSize];
+            char text[kFileDlgOpenButtonTextSize];
             LoadResString(kFileDialogOpenButtonTextId, text, sizeof text);
             SendMessageA(GetParent(part), CDM_SETCONTROLTEXT, IDOK, reinterpret_cast<LPARAM>(text));
         }
-        StoreHelpId(part);
+        FileDlgStoreHelpId(part);
         return 0;
     }
     if (message != WM_NOTIFY)
         return 0;
     const auto* note = reinterpret_cast<const OFNOTIFYA*>(lParam);
     if (note->hdr.code == CDN_FILEOK) {
-        if (!TakeChosenFiles(*state, note->lpOFN)) {
-            RefuseClose(part);
+        if (!FileDlgTakeChosenFiles(*state, note->lpOFN)) {
+            FileDlgRefuseClose(part);
             return 1;
         }
     } else if (note->hdr.code == CDN_HELP) {
-        ShowDialogHelp(part);
+        FileDlgShowDialogHelp(part);
     }
     return 0;
 }
 
-UINT_PTR CALLBACK OpenHook(HWND part, UINT message, WPARAM, LPARAM lParam)
+UINT_PTR CALLBACK FileDlgOpenHook(HWND part, UINT message, WPARAM, LPARAM lParam)
 {
-    return OpenHookBody(part, message, lParam);
+    return FileDlgOpenHookBody(part, message, lParam);
 }
 
-UINT_PTR CALLBACK OptionsHook(HWND part, UINT message, WPARAM, LPARAM lParam)
+UINT_PTR CALLBACK FileDlgOptionsHook(HWND part, UINT message, WPARAM, LPARAM lParam)
 {
     FileDialogState* state = g_current;
     if (state && message == WM_INITDIALOG) {
@@ -271,27 +271,27 @@ UINT_PTR CALLBACK OptionsHook(HWND part, UINT message, WPARAM, LPARAM lParam)
         state->file.copied = keep ? 1 : 0;
         SetKeepGraphicsOpen(keep);
     }
-    return OpenHookBody(part, message, lParam);
+    return FileDlgOpenHookBody(part, message, lParam);
 }
 
 // Splits the name into folder, name and extension and puts the format's
 // extension in place of the old one.
-void ReplaceExtension(char* spec, int size, const char* extension)
+void FileDlgReplaceExtension(char* spec, int size, const char* extension)
 {
-    const size_t nameAt = NameStart(spec);
+    const size_t nameAt = FileDlgNameStart(spec);
     char* dot = std::strrchr(spec + nameAt, '.');
     if (dot)
         *dot = 0;
     AppendTextBounded(spec, size_t(size), extension);
 }
 
-UINT_PTR CALLBACK SaveHook(HWND part, UINT message, WPARAM, LPARAM lParam)
+UINT_PTR CALLBACK FileDlgSaveHook(HWND part, UINT message, WPARAM, LPARAM lParam)
 {
     FileDialogState* state = g_current;
     if (!state)
         return 0;
     if (message == WM_INITDIALOG) {
-        StoreHelpId(part);
+        FileDlgStoreHelpId(part);
         return 0;
     }
     if (message != WM_NOTIFY)
@@ -307,10 +307,10 @@ UINT_PTR CALLBACK SaveHook(HWND part, UINT message, WPARAM, LPARAM lParam)
         if (state->formatCount == 0)
             return 0;
         if (state->formats[size_t(index)].typeCode != 0) {
-            char spec[kNameBoxSpecSize] = {};
+            char spec[kFileDlgNameBoxSpecSize] = {};
             SendMessageA(GetParent(part), CDM_GETSPEC, sizeof spec, reinterpret_cast<LPARAM>(spec));
-            ReplaceExtension(spec, sizeof spec, state->formats[size_t(index)].defaultExtension);
-            SendMessageA(GetParent(part), CDM_SETCONTROLTEXT, kFileNameBox, reinterpret_cast<LPARAM>(spec));
+            FileDlgReplaceExtension(spec, sizeof spec, state->formats[size_t(index)].defaultExtension);
+            SendMessageA(GetParent(part), CDM_SETCONTROLTEXT, kFileDlgFileNameBox, reinterpret_cast<LPARAM>(spec));
             renamed = true;
         } else {
             index = 0;
@@ -324,7 +324,7 @@ UINT_PTR CALLBACK SaveHook(HWND part, UINT message, WPARAM, LPARAM lParam)
     if (note->hdr.code == CDN_FILEOK) {
         state->file.SetPath(note->lpOFN->lpstrFile);
     } else if (note->hdr.code == CDN_HELP) {
-        ShowDialogHelp(part);
+        FileDlgShowDialogHelp(part);
     }
     return 0;
 }
@@ -334,7 +334,7 @@ UINT_PTR CALLBACK SaveHook(HWND part, UINT message, WPARAM, LPARAM lParam)
 void MakeFileDialogPattern(int32_t patternId, char* out, int size)
 {
     const int k = patternId - 400;
-    const char* extension = k >= 0 && k <= 60 ? kPatternExtensions[k] : "*";
+    const char* extension = k >= 0 && k <= 60 ? kFileDlgPatternExtensions[k] : "*";
     std::snprintf(out, size_t(size), "*.%s%s", extension, patternId == 417 ? ";*.HTML" : "");
 }
 
@@ -359,9 +359,9 @@ std::string BuildFileDialogFilter(FileDialogFormat* formats, int32_t count, std:
     if (filterFormats)
         filterFormats->clear();
     for (int32_t i = 0; i < count; ++i) {
-        char description[kDescriptionSize];
+        char description[kFileDlgDescriptionSize];
         LoadResString(formats[i].descriptionId, description, sizeof description);
-        char pattern[kPatternSize];
+        char pattern[kFileDlgPatternSize];
         MakeFileDialogPattern(formats[i].patternId, pattern, sizeof pattern);
         DefaultExtensionOfPattern(pattern, formats[i].defaultExtension);
         if (!description[0])
@@ -386,7 +386,7 @@ bool IsInRootFolder(const char* path)
     if (!path || rootLength == 0 || strncasecmp(path, ProgramRootFolder, rootLength) != 0)
         return false;
     // A root given with its trailing separator already ends at one.
-    return IsSeparator(ProgramRootFolder[rootLength - 1]) || path[rootLength] == 0 || IsSeparator(path[rootLength]);
+    return FileDlgIsSeparator(ProgramRootFolder[rootLength - 1]) || path[rootLength] == 0 || FileDlgIsSeparator(path[rootLength]);
 }
 
 void GetFileDialogMusicFolder(char* out, int size)
@@ -395,7 +395,7 @@ void GetFileDialogMusicFolder(char* out, int size)
         CopyStringBounded(out, size_t(size), MusicFolderPath, std::strlen(MusicFolderPath));
         return;
     }
-    GetSettingString(kSettingLastMusicDir, "", out, size);
+    GetSettingString(kFileDlgSettingLastMusicDir, "", out, size);
 }
 
 void RedirectFromRootFolder(char* path, int size)
@@ -405,7 +405,7 @@ void RedirectFromRootFolder(char* path, int size)
     char folder[kFolderPathSize];
     GetFileDialogMusicFolder(folder, sizeof folder);
     char result[kVelmarPathSize * 2];
-    std::snprintf(result, sizeof result, "%s\\%s", folder, path + NameStart(path));
+    std::snprintf(result, sizeof result, "%s\\%s", folder, path + FileDlgNameStart(path));
     CopyStringBounded(path, size_t(size), result, std::strlen(result));
 }
 
@@ -421,7 +421,7 @@ void SetKeepGraphicsOpen(bool keep)
 
 int32_t CheckFileDialogFileType(const FileDialogFormat* formats, int32_t count, VELMARFILE& file, int32_t* type)
 {
-    *type = kUnrecognisedType;
+    *type = kFileDlgUnrecognisedType;
     int32_t t = file.fileKind;
     const int32_t opened = file.Open(kFileOpenRead);
     if (opened != 0)
@@ -431,16 +431,16 @@ int32_t CheckFileDialogFileType(const FileDialogFormat* formats, int32_t count, 
     if ((t >= 33 && t <= 41) || (t >= 43 && t <= 62)) {
         error = DetectDocumentFileType(file, &t);
     } else if (t != 63) {
-        detected = kUnrecognisedType;
+        detected = kFileDlgUnrecognisedType;
         error = DetectDocumentFileType(file, &detected);
         // Not recognised is an answer here, not a failure.
-        if (detected == kUnrecognisedType)
+        if (detected == kFileDlgUnrecognisedType)
             error = 0;
     }
     file.Close();
     if (error != 0)
         return error;
-    if (IsStandingType(t)) {
+    if (FileDlgIsStandingType(t)) {
         *type = t;
         return 0;
     }
@@ -453,13 +453,13 @@ int32_t CheckFileDialogFileType(const FileDialogFormat* formats, int32_t count, 
     }
     for (int32_t i = 0; i < count; ++i) {
         const int32_t code = formats[i].typeCode;
-        if ((detected == kUnrecognisedType && (code == 2 || code == 4 || code == 6 || code == 7)) ||
-            (detected == kOldDocumentType && code == 1) || (detected == kOtherOldType && code == 5)) {
-            *type = detected == kUnrecognisedType ? code : (detected == kOldDocumentType ? 1 : 5);
+        if ((detected == kFileDlgUnrecognisedType && (code == 2 || code == 4 || code == 6 || code == 7)) ||
+            (detected == kFileDlgOldDocumentType && code == 1) || (detected == kFileDlgOtherOldType && code == 5)) {
+            *type = detected == kFileDlgUnrecognisedType ? code : (detected == kFileDlgOldDocumentType ? 1 : 5);
             return 0;
         }
     }
-    *type = kUnrecognisedType;
+    *type = kFileDlgUnrecognisedType;
     return kFileDialogErrorNoFormat;
 }
 
@@ -478,7 +478,7 @@ bool RunFileDialog(HWND parent, VELMARFILE* file, STVLIST<VELMARFILE>* files, in
     state.dialogId = dialogId;
     if (!keepName)
         state.file.ClearPath();
-    if (!LoadDescriptor(dialogId, state))
+    if (!FileDlgLoadDescriptor(dialogId, state))
         return false;
     if (state.kind != kFileDialogKindOpen && state.kind != kFileDialogKindSave)
         return false;
@@ -487,38 +487,38 @@ bool RunFileDialog(HWND parent, VELMARFILE* file, STVLIST<VELMARFILE>* files, in
 
     const std::string filter = BuildFileDialogFilter(state.formats.data(), state.formatCount, &state.filterFormats);
 
-    std::vector<char> customFilter(kCustomFilterSize, 0);
-    std::vector<char> buffer(kFileBufferChars + 1, 0);
-    char title[kTitleSize];
+    std::vector<char> customFilter(kFileDlgCustomFilterSize, 0);
+    std::vector<char> buffer(kFileDlgFileBufferChars + 1, 0);
+    char title[kFileDlgTitleSize];
     LoadResString(state.titleId, title, sizeof title);
-    char defaultExtension[kDefaultExtensionSize] = {};
+    char defaultExtension[kFileDlgDefaultExtensionSize] = {};
     if (state.formatCount > 0) {
         const char* first = state.formats[0].defaultExtension;
         std::snprintf(defaultExtension, sizeof defaultExtension, "%s", first[0] == '.' ? first + 1 : first);
     }
 
     char initialFolder[kFolderPathSize];
-    InitialFolderFor(dialogId, initialFolder, sizeof initialFolder);
+    FileDlgInitialFolderFor(dialogId, initialFolder, sizeof initialFolder);
     if (!initialFolder[0] && dialogId == 101) {
         const char* path = state.file.GetPath();
-        size_t cut = NameStart(path);
+        size_t cut = FileDlgNameStart(path);
         std::snprintf(initialFolder, sizeof initialFolder, "%.*s", int(cut), path);
         size_t length = std::strlen(initialFolder);
-        if (length > 0 && IsSeparator(initialFolder[length - 1]))
+        if (length > 0 && FileDlgIsSeparator(initialFolder[length - 1]))
             initialFolder[length - 1] = 0;
     }
     if (initialFolder[0]) {
         char path[kVelmarPathSize];
         state.file.CopyPathTo(path);
         RedirectFromRootFolder(path, sizeof path);
-        const size_t nameAt = NameStart(path);
-        if (nameAt > 0 && SameFolder(path, nameAt - 1, initialFolder))
+        const size_t nameAt = FileDlgNameStart(path);
+        if (nameAt > 0 && FileDlgSameFolder(path, nameAt - 1, initialFolder))
             state.file.SetPath(path + nameAt);
         else
             state.file.SetPath(path);
     }
-    std::snprintf(buffer.data(), kFileBufferChars, "%s", state.file.GetPath());
-    RedirectFromRootFolder(buffer.data(), kFileBufferChars);
+    std::snprintf(buffer.data(), kFileDlgFileBufferChars, "%s", state.file.GetPath());
+    RedirectFromRootFolder(buffer.data(), kFileDlgFileBufferChars);
 
     OPENFILENAMEA info{};
     info.lStructSize = sizeof info;
@@ -526,21 +526,21 @@ bool RunFileDialog(HWND parent, VELMARFILE* file, STVLIST<VELMARFILE>* files, in
     info.hInstance = ResourceLibraryHandle;
     info.lpstrFilter = filter.c_str();
     info.lpstrCustomFilter = customFilter.data();
-    info.nMaxCustFilter = kCustomFilterSize;
+    info.nMaxCustFilter = kFileDlgCustomFilterSize;
     info.nFilterIndex = 1;
     info.lpstrFile = buffer.data();
-    info.nMaxFile = kFileBufferChars;
+    info.nMaxFile = kFileDlgFileBufferChars;
     info.lpstrTitle = title;
     info.lpstrDefExt = defaultExtension;
     info.lpstrInitialDir = initialFolder[0] ? initialFolder : nullptr;
     info.Flags = OFN_EXPLORER | OFN_PATHMUSTEXIST | OFN_ENABLEHOOK | OFN_SHOWHELP | OFN_HIDEREADONLY;
 
-    const UINT disabled = DisableOwnerWindows(parent, kOwnerFlags);
+    const UINT disabled = DisableOwnerWindows(parent, kFileDlgOwnerFlags);
     EnterModalDialog();
     bool accepted = false;
     if (state.kind == kFileDialogKindSave) {
         info.Flags |= OFN_OVERWRITEPROMPT | OFN_NOREADONLYRETURN | OFN_ENABLESIZING;
-        info.lpfnHook = reinterpret_cast<void*>(&SaveHook);
+        info.lpfnHook = reinterpret_cast<void*>(&FileDlgSaveHook);
         accepted = GetSaveFileNameA(&info) != FALSE;
         if (accepted)
             state.chosen.Add(state.file);
@@ -551,9 +551,9 @@ bool RunFileDialog(HWND parent, VELMARFILE* file, STVLIST<VELMARFILE>* files, in
         if (optionsPanel) {
             info.Flags |= OFN_ENABLETEMPLATE;
             info.lpTemplateName = MAKEINTRESOURCEA(kFileDialogOptionsTemplate);
-            info.lpfnHook = reinterpret_cast<void*>(&OptionsHook);
+            info.lpfnHook = reinterpret_cast<void*>(&FileDlgOptionsHook);
         } else {
-            info.lpfnHook = reinterpret_cast<void*>(&OpenHook);
+            info.lpfnHook = reinterpret_cast<void*>(&FileDlgOpenHook);
         }
         accepted = GetOpenFileNameA(&info) != FALSE;
     }
@@ -563,7 +563,7 @@ bool RunFileDialog(HWND parent, VELMARFILE* file, STVLIST<VELMARFILE>* files, in
     if (accepted) {
         char ended[MAX_PATH] = {};
         if (GetCurrentDirectoryA(sizeof ended, ended) > 0 && !IsInRootFolder(ended))
-            RememberFolderFor(dialogId, ended);
+            FileDlgRememberFolderFor(dialogId, ended);
     }
     if (haveSaved)
         SetCurrentDirectoryA(savedDirectory);
