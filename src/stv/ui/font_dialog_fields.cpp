@@ -5,9 +5,11 @@
 #include <cstdio>
 #include <cstring>
 
+#include "velmar/text/text_style.h"
 #include "velmar/util/app_globals.h"
 #include "velmar/util/bounded_copy.h"
 #include "velmar/util/dialog_bool.h"
+#include "velmar/util/dialog_items.h"
 #include "velmar/util/font_table.h"
 #include "velmar/util/fontspec.h"
 #include "velmar/util/owner_windows.h"
@@ -332,4 +334,279 @@ bool RunFontDialogFields(HWND parent, int16_t* fontId, int16_t* size, uint16_t* 
 bool RunFontDialogFontSpec(HWND parent, FONTSPEC* font, int32_t titleId, int32_t flags)
 {
     return font && RunFontDialogFields(parent, &font->fontId, &font->size, &font->effects, titleId, flags);
+}
+
+namespace {
+
+// What the text-style hook and a pass share.
+struct TextStyleDialogState {
+    TEXTSTYLE style;
+    const char* sample = nullptr;
+    uint8_t extraFields = 0;
+    char face[kFontDlgFaceSize] = {};
+    TEXT_STYLE_MASK known;
+    TEXT_STYLE_MASK set;
+    uint8_t allowIndeterminate = 0;
+    uint8_t sizeEnabled = 0;
+    uint8_t styleEnabled = 0;
+    int32_t result = kFontDialogResultCancel;
+};
+
+// The mask bit of an effect box.
+int32_t MaskBitOfEffect(uint16_t effect)
+{
+    int32_t bit = 0;
+    while (bit < 8 && !(effect & (1u << bit)))
+        ++bit;
+    return TEXT_STYLE_MASK::kFirstEffect + bit;
+}
+
+constexpr struct {
+    int item;
+    int32_t mask;
+} kTextStyleFields[] = {{kTextStyleTrackingField, TEXT_STYLE_MASK::kTracking},
+                        {kTextStyleBaselineField, TEXT_STYLE_MASK::kBaseline},
+                        {kTextStyleSuperscriptField, TEXT_STYLE_MASK::kSuperscript}};
+
+int32_t* FieldOf(TEXTSTYLE& style, int item)
+{
+    if (item == kTextStyleTrackingField)
+        return &style.tracking;
+    if (item == kTextStyleBaselineField)
+        return &style.baselineShiftVVPU;
+    return &style.superscript;
+}
+
+UINT_PTR CALLBACK TextStyleHook(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_INITDIALOG) {
+        const auto* info = reinterpret_cast<const CHOOSEFONTA*>(lParam);
+        auto* state = reinterpret_cast<TextStyleDialogState*>(info->lCustData);
+        SetWindowLongPtrA(dialog, DWLP_USER, state->extraFields ? kTextStyleTemplateExtra : kTextStyleTemplatePlain);
+        FontDlgDescribeFont(dialog, *info->lpLogFont, info->hDC);
+        SetDlgItemTextA(dialog, kFontDlgSampleItem, state->sample);
+        char face[kFontDlgFaceSize] = {};
+        GetDlgItemTextA(dialog, kFontDlgFaceBox, face, kFontDlgFaceSize);
+        if (!face[0] && state->known.Test(TEXT_STYLE_MASK::kFont))
+            SetDlgItemTextA(dialog, kFontDlgFaceBox, info->lpLogFont->lfFaceName);
+        if (!state->sizeEnabled) {
+            FontDlgShowItem(dialog, kFontDlgSizeLabel, false);
+            FontDlgShowItem(dialog, kFontDlgSizeBox, false);
+        }
+        if (!state->styleEnabled) {
+            for (int item : {kFontDlgStyleLabel, kFontDlgStyleBox, int(kFontDialogAltSizeBox),
+                             int(kFontDialogMoreEffects)})
+                FontDlgShowItem(dialog, item, false);
+        } else {
+            for (const FontDlgEffectBox* box = kFontDlgEffectBoxes; box->item; ++box) {
+                const int32_t bit = MaskBitOfEffect(box->effect);
+                SetDlgItemTriState(dialog, box->item,
+                                   state->known.Test(bit) ? ((state->style.efx & box->effect) ? 1 : 0) : 2);
+            }
+        }
+        FontDlgShowItem(dialog, kFontDlgColourLabel, false);
+        FontDlgShowItem(dialog, kFontDlgColourBox, false);
+        if (state->extraFields) {
+            for (const auto& field : kTextStyleFields) {
+                if (!state->known.Test(field.mask))
+                    ClearDlgItemText(dialog, field.item);
+                else if (field.item == kTextStyleTrackingField)
+                    SetDlgItemLong(dialog, field.item, state->style.tracking);
+                else
+                    SetDlgItemMeasurementLong(dialog, field.item, *FieldOf(state->style, field.item), 0);
+            }
+        }
+        CheckDlgButton(dialog, kFontDialogPrinterFontsBox, g_showPrinterFonts ? BST_CHECKED : BST_UNCHECKED);
+        if (g_fontDlgPlace.x != 0 || g_fontDlgPlace.y != 0)
+            SetWindowPos(dialog, nullptr, g_fontDlgPlace.x, g_fontDlgPlace.y, 0, 0,
+                         SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        return TRUE;
+    }
+    if (message != WM_COMMAND || !g_fontDlgRunning)
+        return 0;
+    auto* state = reinterpret_cast<TextStyleDialogState*>(g_fontDlgRunning->lCustData);
+    const int command = LOWORD(wParam);
+    if ((command == 50 || command == 1040 || command == 1041) && HIWORD(wParam) == BN_CLICKED) {
+        // A known attribute has one value: its box toggles between the two.
+        if (!state->allowIndeterminate && GetDlgItemTriState(dialog, command) == 2) {
+            for (const FontDlgEffectBox* box = kFontDlgEffectBoxes; box->item; ++box) {
+                if (box->item == command && state->known.Test(MaskBitOfEffect(box->effect)))
+                    SetDlgItemTriState(dialog, command, 0);
+            }
+        }
+        return 0;
+    }
+    if (command == IDOK || (command == kFontDialogPrinterFontsBox && HIWORD(wParam) == BN_CLICKED)) {
+        g_showPrinterFonts = IsDlgItemChecked(dialog, kFontDialogPrinterFontsBox) ? 1 : 0;
+        if (state->styleEnabled) {
+            state->style.efx = 0;
+            for (const FontDlgEffectBox* box = kFontDlgEffectBoxes; box->item; ++box) {
+                const int32_t bit = MaskBitOfEffect(box->effect);
+                const int tri = GetDlgItemTriState(dialog, box->item);
+                if (tri == 1) {
+                    state->set.Set(bit);
+                    state->style.efx |= box->effect;
+                } else if (tri == 2) {
+                    state->set.Clear(bit);
+                } else {
+                    state->set.Set(bit);
+                }
+            }
+        }
+        if (state->extraFields) {
+            for (const auto& field : kTextStyleFields) {
+                if (IsDlgItemTextEmpty(dialog, field.item)) {
+                    state->set.Clear(field.mask);
+                    continue;
+                }
+                *FieldOf(state->style, field.item) = field.item == kTextStyleTrackingField
+                                                         ? GetDlgItemLong(dialog, field.item)
+                                                         : GetDlgItemMeasurementLong(dialog, field.item, 0);
+                state->set.Set(field.mask);
+            }
+        }
+        GetDlgItemTextA(dialog, kFontDlgFaceBox, state->face, kFontDlgFaceSize);
+        state->result = command;
+        FontDlgRememberPlace(dialog);
+        if (command == kFontDialogPrinterFontsBox) {
+            PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDABORT, BN_CLICKED), 0);
+            return 1;
+        }
+        return 0;
+    }
+    if (command == IDCANCEL) {
+        state->result = kFontDialogResultCancel;
+        FontDlgRememberPlace(dialog);
+        return 0;
+    }
+    if (command == kFontDialogHelpButton && HIWORD(wParam) == BN_CLICKED) {
+        PostMessageA(MainWindowHandle, WM_USER, 0, reinterpret_cast<LPARAM>(dialog));
+        return 1;
+    }
+    return 0;
+}
+
+// Passes until one ends otherwise than with a reopen; the last result.
+int32_t RunTextStylePasses(HWND parent, TextStyleDialogState& state)
+{
+    int32_t result = kFontDialogResultReopen;
+    while (result == kFontDialogResultReopen) {
+        state.result = kFontDialogResultCancel;
+        state.face[0] = 0;
+        LOGFONTA logFont;
+        MakeFontSpecLogFont(state.style.font, state.style.size, state.style.efx, &logFont);
+        CHOOSEFONTA info{};
+        info.lStructSize = sizeof info;
+        info.hwndOwner = parent ? parent : MainWindowHandle;
+        info.lpLogFont = &logFont;
+        info.iPointSize = state.style.size * 10;
+        info.Flags = CF_EFFECTS | CF_INITTOLOGFONTSTRUCT | CF_ENABLETEMPLATE | CF_ENABLEHOOK |
+                     (g_showPrinterFonts ? CF_SCREENFONTS | CF_PRINTERFONTS : CF_SCREENFONTS);
+        if (!state.known.Test(TEXT_STYLE_MASK::kFont))
+            info.Flags |= CF_NOFACESEL | CF_NOSCRIPTSEL;
+        if (!state.sizeEnabled || !state.known.Test(TEXT_STYLE_MASK::kSize))
+            info.Flags |= CF_NOSIZESEL;
+        if (!state.styleEnabled || !state.known.Test(TEXT_STYLE_MASK::kFirstEffect) ||
+            !state.known.Test(TEXT_STYLE_MASK::kFirstEffect + 1))
+            info.Flags |= CF_NOSTYLESEL;
+        info.hInstance = ResourceLibraryHandle;
+        info.lpTemplateName = MAKEINTRESOURCEA(state.extraFields ? kTextStyleTemplateExtra : kTextStyleTemplatePlain);
+        info.lpfnHook = reinterpret_cast<void*>(&TextStyleHook);
+        info.lCustData = reinterpret_cast<LPARAM>(&state);
+
+        const UINT disabled = DisableOwnerWindows(parent, kFontDlgOwnerFlags);
+        EnterModalDialog();
+        const CHOOSEFONTA* previous = g_fontDlgRunning;
+        g_fontDlgRunning = &info;
+        ChooseFontA(&info);
+        g_fontDlgRunning = previous;
+        LeaveModalDialog();
+        ReenableOwnerWindows(disabled);
+
+        result = state.result;
+        if (result != kFontDialogResultOk && result != kFontDialogResultReopen)
+            break;
+        const size_t length = strnlen(state.face, kFontDlgFaceSize);
+        if (length >= size_t(LF_FACESIZE))
+            ReportStringOverflow();
+        else if (length > 0)
+            std::memcpy(logFont.lfFaceName, state.face, length + 1);
+        if ((info.Flags & CF_NOFACESEL) && length == 0) {
+            state.set.Clear(TEXT_STYLE_MASK::kFont);
+        } else {
+            state.style.font = FontNumberOfLogFont(logFont);
+            state.set.Set(TEXT_STYLE_MASK::kFont);
+        }
+        if (state.sizeEnabled) {
+            if (info.Flags & CF_NOSIZESEL) {
+                state.set.Clear(TEXT_STYLE_MASK::kSize);
+            } else {
+                state.style.size = int16_t(info.iPointSize / 10);
+                state.set.Set(TEXT_STYLE_MASK::kSize);
+            }
+        }
+        if (state.styleEnabled) {
+            if (info.Flags & CF_NOSTYLESEL) {
+                state.set.Clear(TEXT_STYLE_MASK::kFirstEffect);
+                state.set.Clear(TEXT_STYLE_MASK::kFirstEffect + 1);
+            } else {
+                if (logFont.lfWeight > FW_NORMAL)
+                    state.style.efx |= kFontEffectBold;
+                if (logFont.lfItalic)
+                    state.style.efx |= kFontEffectItalic;
+                state.set.Set(TEXT_STYLE_MASK::kFirstEffect);
+                state.set.Set(TEXT_STYLE_MASK::kFirstEffect + 1);
+            }
+        }
+    }
+    return result;
+}
+
+}  // namespace
+
+bool RunTextStyleFontDialog(HWND parent, TEXTSTYLE* style, const char* sampleText, const TEXT_STYLE_MASK& known,
+                            TEXT_STYLE_MASK* set)
+{
+    if (!style || !set)
+        return false;
+    char sample[kFontDlgSampleSize];
+    TextStyleDialogState state;
+    state.style = *style;
+    state.sample = sampleText && *sampleText ? sampleText
+                                             : LoadResString(kFontDialogSampleTextId, sample, sizeof sample);
+    state.extraFields = 1;
+    state.known = known;
+    state.set = *set;
+    state.allowIndeterminate = 0;
+    state.sizeEnabled = 1;
+    state.styleEnabled = 1;
+    if (RunTextStylePasses(parent, state) != kFontDialogResultOk)
+        return false;
+    *style = state.style;
+    *set = state.set;
+    return true;
+}
+
+bool RunFontSpecMaskDialog(HWND parent, FONTSPEC* font, const char* sampleText, const TEXT_STYLE_MASK& known,
+                           TEXT_STYLE_MASK* set, bool allowIndeterminate, bool sizeEnabled, bool styleEnabled)
+{
+    if (!font || !set)
+        return false;
+    char sample[kFontDlgSampleSize];
+    TextStyleDialogState state;
+    state.style.font = font->fontId;
+    state.style.size = font->size;
+    state.style.efx = font->effects;
+    state.sample = sampleText && *sampleText ? sampleText
+                                             : LoadResString(kFontDialogSampleTextId, sample, sizeof sample);
+    state.known = known;
+    state.set = *set;
+    state.allowIndeterminate = allowIndeterminate ? 1 : 0;
+    state.sizeEnabled = sizeEnabled ? 1 : 0;
+    state.styleEnabled = styleEnabled ? 1 : 0;
+    if (RunTextStylePasses(parent, state) != kFontDialogResultOk)
+        return false;
+    *font = state.style.GetFontSpec();
+    *set = state.set;
+    return true;
 }

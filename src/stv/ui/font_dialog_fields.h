@@ -65,3 +65,25 @@ uint8_t GetShowPrinterFonts();
 void SetShowPrinterFonts(uint8_t show);
 // Forgets the remembered place of the dialog (for a fresh start).
 void ForgetFontDialogPlace();
+
+// The text-style form, over the font part of a selection whose attributes
+// may differ: a set bit of `known` says the attribute has one value; on OK
+// `set` says which attributes the user fixed. Effect boxes of unknown
+// attributes start indeterminate; with `allowIndeterminate` off a click never
+// leaves a known attribute's box indeterminate.
+struct TEXTSTYLE;
+class TEXT_STYLE_MASK;
+constexpr int kTextStyleTemplateExtra = 396;
+constexpr int kTextStyleTemplatePlain = 63534;
+enum : int {
+    kTextStyleTrackingField = 90,
+    kTextStyleBaselineField = 70,
+    kTextStyleSuperscriptField = 80,
+};
+// With the tracking, baseline-shift and superscript fields, size and style
+// enabled; the whole style and `set` written back on OK.
+bool RunTextStyleFontDialog(HWND parent, TEXTSTYLE* style, const char* sampleText, const TEXT_STYLE_MASK& known,
+                            TEXT_STYLE_MASK* set);
+// Without the extra fields; the FONTSPEC and `set` written back on OK.
+bool RunFontSpecMaskDialog(HWND parent, FONTSPEC* font, const char* sampleText, const TEXT_STYLE_MASK& known,
+                           TEXT_STYLE_MASK* set, bool allowIndeterminate, bool sizeEnabled, bool styleEnabled);

@@ -8,6 +8,7 @@
 
 #include "stv/ui/font_dialog_fields.h"
 #include "velmar/db/document_switching.h"
+#include "velmar/text/text_style.h"
 #include "velmar/util/app_globals.h"
 #include "velmar/util/font_helpers.h"
 #include "velmar/util/font_table.h"
@@ -151,6 +152,65 @@ TEST_F(FontDialog, ThePrinterFontsBoxReopensTheDialogInPlaceWithTheOtherListAndT
     EXPECT_EQ(second.rect.left, first.rect.left);
     EXPECT_EQ(second.rect.top, first.rect.top);
     EXPECT_EQ(NameOf(font.fontId), "Cambrel");
+}
+
+TEST_F(FontDialog, TheTextStyleFormLeavesUnknownAttributesOpenAndFixesWhatTheUserSet)
+{
+    TEXTSTYLE style;
+    style.font = cambrel;
+    style.size = 12;
+    style.efx = kFontEffectStrikeout;
+    style.tracking = 40;
+    style.baselineShiftVVPU = 288;
+    TEXT_STYLE_MASK known;
+    known.Set(TEXT_STYLE_MASK::kFont);
+    known.Set(TEXT_STYLE_MASK::kSize);
+    known.Set(TEXT_STYLE_MASK::kFirstEffect + 5);  // strikeout
+    known.Set(TEXT_STYLE_MASK::kBaseline);
+    TEXT_STYLE_MASK set;
+    set.Set(TEXT_STYLE_MASK::kTracking);
+    // The strikeout box is known and checked: a click would make it
+    // indeterminate, which a known attribute never stays.
+    StvPushChooseFontClick(1040);
+    StvPushChooseFontKeep();
+    ASSERT_TRUE(RunTextStyleFontDialog(nullptr, &style, "Sample", known, &set));
+    EXPECT_EQ(Record(0).templateId, kTextStyleTemplateExtra);
+    EXPECT_TRUE(Record(0).flags & CF_NOSTYLESEL) << "bold and italic differ across the selection";
+    EXPECT_FALSE(set.Test(TEXT_STYLE_MASK::kTracking)) << "an empty tracking field leaves the tracking open";
+    EXPECT_EQ(style.tracking, 40);
+    EXPECT_TRUE(set.Test(TEXT_STYLE_MASK::kBaseline));
+    EXPECT_EQ(style.baselineShiftVVPU, 288);
+    EXPECT_TRUE(set.Test(TEXT_STYLE_MASK::kFirstEffect + 5));
+    EXPECT_EQ(style.efx & kFontEffectStrikeout, 0);
+    EXPECT_FALSE(set.Test(TEXT_STYLE_MASK::kFirstEffect + 2)) << "the underline box stayed indeterminate";
+    EXPECT_TRUE(set.Test(TEXT_STYLE_MASK::kSize));
+    EXPECT_TRUE(set.Test(TEXT_STYLE_MASK::kFont));
+}
+
+TEST_F(FontDialog, ATypedTrackingIsFixedAndTheMaskFormWritesOnlyTheFontSpec)
+{
+    TEXTSTYLE style;
+    style.font = cambrel;
+    style.size = 12;
+    TEXT_STYLE_MASK known(true);
+    TEXT_STYLE_MASK set;
+    StvPushChooseFontTyping(kTextStyleTrackingField, "25");
+    StvPushChooseFontKeep();
+    ASSERT_TRUE(RunTextStyleFontDialog(nullptr, &style, nullptr, known, &set));
+    EXPECT_TRUE(set.Test(TEXT_STYLE_MASK::kTracking));
+    EXPECT_EQ(style.tracking, 25);
+
+    FONTSPEC font{cambrel, 10, uint16_t(kFontEffectHidden)};
+    TEXT_STYLE_MASK fontSet;
+    StvPushChooseFontAnswer("Cambrel", 16);
+    ASSERT_TRUE(RunFontSpecMaskDialog(nullptr, &font, nullptr, known, &fontSet, false, true, true));
+    EXPECT_EQ(Record(1).templateId, kTextStyleTemplatePlain);
+    EXPECT_EQ(font.size, 16);
+    EXPECT_EQ(font.effects, uint16_t(kFontEffectHidden));
+    EXPECT_TRUE(fontSet.Test(TEXT_STYLE_MASK::kSize));
+    StvPushChooseFontAnswer(nullptr, 0);
+    EXPECT_FALSE(RunFontSpecMaskDialog(nullptr, &font, nullptr, known, &fontSet, false, true, true));
+    EXPECT_EQ(font.size, 16) << "a cancel changes nothing";
 }
 
 }  // namespace
