@@ -190,4 +190,21 @@ TEST(KernelResources, MissingResourcesAndForeignHandlesAreRefused)
     EXPECT_EQ(LockResource(nullptr), nullptr);
 }
 
+TEST(KernelResources, RegisteredDataIsFoundBeforeTheModulesOwnAndCanBeRemoved)
+{
+    const unsigned char bytes[] = {1, 2, 3, 4, 5};
+    EXPECT_EQ(FindResourceA(nullptr, MAKEINTRESOURCEA(9901), RT_RCDATA), nullptr);
+    StvRegisterResourceData(nullptr, "rcdata/9901", bytes, sizeof bytes);
+    HRSRC found = FindResourceA(nullptr, MAKEINTRESOURCEA(9901), RT_RCDATA);
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(SizeofResource(nullptr, found), DWORD(sizeof bytes));
+    const auto* data = static_cast<const unsigned char*>(LockResource(LoadResource(nullptr, found)));
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(std::memcmp(data, bytes, sizeof bytes), 0);
+    EXPECT_EQ(data[sizeof bytes], 0) << "followed by a zero byte like every resource";
+    StvRegisterResourceData(nullptr, "rcdata/9901", nullptr, 0);
+    EXPECT_EQ(FindResourceA(nullptr, MAKEINTRESOURCEA(9901), RT_RCDATA), nullptr);
+    EXPECT_EQ(LoadResource(nullptr, found), nullptr) << "a removed registration is no resource any more";
+}
+
 }  // namespace kernel_resources_test

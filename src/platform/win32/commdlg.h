@@ -12,8 +12,10 @@ extern "C" {
 #define OFN_OVERWRITEPROMPT 0x00000002
 #define OFN_HIDEREADONLY 0x00000004
 #define OFN_NOCHANGEDIR 0x00000008
+#define OFN_SHOWHELP 0x00000010
 #define OFN_ENABLEHOOK 0x00000020
 #define OFN_ENABLETEMPLATE 0x00000040
+#define OFN_ALLOWMULTISELECT 0x00000200
 #define OFN_PATHMUSTEXIST 0x00000800
 #define OFN_FILEMUSTEXIST 0x00001000
 #define OFN_NOREADONLYRETURN 0x00008000
@@ -75,23 +77,37 @@ typedef struct StvOpenFileRecord {
     char defExt[STV_FILE_DIALOG_TEXT_SIZE];
     BOOL hooked;
     RECT dialogRect;
+    // Of a hooked dialog: how many confirms its hook refused (the dialog
+    // stayed open and took the next scripted answer), and the filter index
+    // it closed with.
+    int refusals;
+    DWORD finalFilterIndex;
 } StvOpenFileRecord;
 STVPLATFORM_API int StvOpenFileLogCount();
 STVPLATFORM_API BOOL StvGetOpenFileLog(int index, StvOpenFileRecord* out);
 STVPLATFORM_API void StvClearOpenFileLog();
 
 // ---- Explorer-style dialogs with a hook and a template ----------------------
-// With OFN_EXPLORER | OFN_ENABLEHOOK (and OFN_ENABLETEMPLATE, the template
-// named by lpTemplateName in hInstance) the dialog is a real window of the
+// With OFN_EXPLORER | OFN_ENABLEHOOK the dialog is a real window of the
 // window model: a top-level dialog holding the file-name box (control 1152)
-// and, as its child, the template's dialog run by the hook. The hook gets
+// and, as its child, the hook's dialog: the template named by lpTemplateName
+// in hInstance with OFN_ENABLETEMPLATE, else an empty one. The hook gets
 // WM_INITDIALOG with the OPENFILENAMEA as lParam, then WM_NOTIFY
-// CDN_INITDONE; the scripted clicks (StvPushFileDialogClick) go to the
-// template's controls; then the scripted answer is typed into the box (or
-// the box is kept) and the dialog confirms: the chosen path is the box's
+// CDN_INITDONE; the scripted steps (StvPushFileDialogClick, ...Filter,
+// ...Help) play in the order pushed: clicks go to the template's controls,
+// a filter choice sets nFilterIndex and notifies CDN_TYPECHANGE, a help
+// request notifies CDN_HELP. Then the scripted answer is typed into the box
+// (or the box is kept) and the dialog confirms: the chosen path is the box's
 // text, taken in lpstrInitialDir when it names no folder, with the default
-// extension appended when it has none. The hook's messages to the dialog
-// (its parent) are the CDM_ messages below.
+// extension appended when it has none. With OFN_ALLOWMULTISELECT a box of
+// two or more quoted names ("a.mus" "b.txt") fills lpstrFile with the
+// folder, a NUL, each name and a NUL, and one more NUL, nFileOffset being
+// the folder's length + 1. lpstrFile is filled before CDN_FILEOK; a hook
+// that answers it with a non-zero DWLP_MSGRESULT (or result) refuses: the
+// dialog stays open and plays the next scripted answer. Without
+// OFN_NOCHANGEDIR a confirmed dialog leaves the process's current directory
+// at the chosen folder, when that folder exists. The hook's messages to the
+// dialog (its parent) are the CDM_ messages below.
 typedef UINT_PTR(CALLBACK* LPOFNHOOKPROC)(HWND, UINT, WPARAM, LPARAM);
 
 typedef struct _OFNOTIFYA {
@@ -105,6 +121,7 @@ typedef struct _OFNOTIFYA {
 #define CDN_SELCHANGE (CDN_FIRST - 0x0001)
 #define CDN_FOLDERCHANGE (CDN_FIRST - 0x0002)
 #define CDN_FILEOK (CDN_FIRST - 0x0004)
+#define CDN_HELP (CDN_FIRST - 0x0005)
 #define CDN_TYPECHANGE (CDN_FIRST - 0x0006)
 
 #define CDM_FIRST (WM_USER + 100)
@@ -121,6 +138,10 @@ typedef struct _OFNOTIFYA {
 // the order pushed; the next hooked dialog takes them all. An answer that
 // confirms the dialog with the file-name box as the hook left it.
 STVPLATFORM_API void StvPushFileDialogClick(int controlId);
+// A choice of the filter of 1-based index `index`, and a press of Help, as
+// steps among the clicks.
+STVPLATFORM_API void StvPushFileDialogFilter(int index);
+STVPLATFORM_API void StvPushFileDialogHelp();
 STVPLATFORM_API void StvPushFileDialogKeepName();
 
 }  // extern "C"

@@ -2,6 +2,8 @@
 // window of the window model (see commdlg.h). Internal to the platform layer.
 #pragma once
 
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -9,20 +11,31 @@
 
 namespace stvfiledlg {
 
-// What the script plays: clicks on the template's controls, then either a
-// cancel, or a confirm with the typed text (or the box kept as it is).
+// A step of the script before the answer.
+struct HookedStep {
+    enum Kind { Click, Filter, Help } kind = Click;
+    int value = 0;  // the control id, or the filter index
+};
+
+// What the script plays: the steps, then either a cancel, or a confirm with
+// the typed text (or the box kept as it is). A confirm the hook refuses asks
+// `next` for the following answer (none: a cancel).
 struct HookedAnswer {
-    std::vector<int> clicks;
+    std::vector<HookedStep> clicks;
     bool confirm = false;
     bool keepName = false;
     std::string typed;
+    std::function<std::optional<HookedAnswer>()> next;
 };
 
 struct HookedOutcome {
     bool confirmed = false;
-    std::string path;    // the chosen path, when confirmed
-    std::string defExt;  // the default extension when the dialog closed
-    RECT rect{};         // the dialog's rectangle on the screen when it closed
+    bool fileFilled = false;  // lpstrFile holds the answer already
+    bool tooSmall = false;    // the answer did not fit lpstrFile
+    std::string path;         // the chosen path (the folder of a multi-selection), when confirmed
+    std::string defExt;       // the default extension when the dialog closed
+    RECT rect{};              // the dialog's rectangle on the screen when it closed
+    int refusals = 0;
 };
 
 HookedOutcome RunHookedFileDialog(LPOPENFILENAMEA info, const HookedAnswer& answer);

@@ -9,7 +9,11 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
+#include <memory>
+#include <mutex>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -29,8 +33,45 @@ const StvModuleResourceEntry* TableOf(StvModule* module)
     return module->resources;
 }
 
+// Resources registered by tests, ahead of the modules' own. An entry lives
+// until the process ends (a removed one only leaves the lookup), so a
+// handle given out never dangles.
+struct RegisteredResource {
+    StvModule* module = nullptr;  // null: every module
+    std::string name;
+    std::vector<unsigned char> bytes;
+    StvModuleResourceEntry entry{};
+};
+std::mutex g_registeredMutex;
+std::vector<std::unique_ptr<RegisteredResource>>& Registered()
+{
+    static auto* registered = new std::vector<std::unique_ptr<RegisteredResource>>;
+    return *registered;
+}
+std::vector<std::unique_ptr<RegisteredResource>>& Retired()
+{
+    static auto* retired = new std::vector<std::unique_ptr<RegisteredResource>>;
+    return *retired;
+}
+
+const StvModuleResourceEntry* FindRegistered(StvModule* module, const std::string& name, HRSRC handle = nullptr)
+{
+    std::lock_guard<std::mutex> lock(g_registeredMutex);
+    for (const auto& r : Registered()) {
+        if (r->module && r->module != module)
+            continue;
+        if (handle ? reinterpret_cast<HRSRC>(&r->entry) == handle : strcasecmp(r->name.c_str(), name.c_str()) == 0)
+            return &r->entry;
+    }
+    return nullptr;
+}
+
+const StvModuleResourceEntry* TableOf(StvModule* module);
+
 const StvModuleResourceEntry* FindEntry(StvModule* module, const std::string& name)
 {
+    if (const StvModuleResourceEntry* registered = FindRegistered(module, name))
+        return registered;
     const StvModuleResourceEntry* table = TableOf(module);
     if (!table)
         return nullptr;
@@ -108,6 +149,10 @@ StvModule* ModuleOrError(HMODULE handle)
 // The table entry behind an HRSRC, when it is one of the module's.
 const StvModuleResourceEntry* EntryOf(StvModule* module, HRSRC resource)
 {
+    if (module && resource) {
+        if (const StvModuleResourceEntry* registered = FindRegistered(module, std::string(), resource))
+            return registered;
+    }
     const StvModuleResourceEntry* table = module ? TableOf(module) : nullptr;
     if (!table || !resource)
         return nullptr;
@@ -140,6 +185,33 @@ std::string StvResourceEntryName(LPCSTR type, LPCSTR name)
 }
 
 extern "C" {
+
+void StvRegisterResourceData(HMODULE handle, const char* name, const void* data, DWORD size)
+{
+    if (!name)
+        return;
+    StvModule* module = handle ? StvModuleFromHandle(handle) : nullptr;
+    std::lock_guard<std::mutex> lock(g_registeredMutex);
+    auto& registered = Registered();
+    for (auto it = registered.begin(); it != registered.end(); ++it) {
+        if ((*it)->module == module && strcasecmp((*it)->name.c_str(), name) == 0) {
+            Retired().push_back(std::move(*it));
+            registered.erase(it);
+            break;
+        }
+    }
+    if (!data)
+        return;
+    auto r = std::make_unique<RegisteredResource>();
+    r->module = module;
+    r->name = name;
+    r->bytes.assign(static_cast<const unsigned char*>(data), static_cast<const unsigned char*>(data) + size);
+    r->bytes.push_back(0);  // the zero byte every resource is followed by
+    r->entry.name = r->name.c_str();
+    r->entry.data = r->bytes.data();
+    r->entry.size = size;
+    registered.push_back(std::move(r));
+}
 
 const BYTE* StvFindModuleResource(HMODULE handle, const char* name, SIZE_T* size)
 {

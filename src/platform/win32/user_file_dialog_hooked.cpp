@@ -4,6 +4,7 @@
 // message to the caller's hook.
 #include "win32/file_dialog_hooked.h"
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -20,6 +21,8 @@ constexpr int kBaseWidth = 560;
 constexpr int kBaseHeight = 360;
 constexpr int kStartX = 8;
 constexpr int kStartY = 8;
+// The empty dialog a hook without a template runs in.
+constexpr int kEmptyPartTemplate = 65279;
 
 // Of one dialog window, kept in its user data.
 struct DialogState {
@@ -138,14 +141,23 @@ INT_PTR CALLBACK TemplateProc(HWND child, UINT message, WPARAM wParam, LPARAM lP
     return hook ? INT_PTR(hook(child, message, wParam, lParam)) : 0;
 }
 
-void Notify(HWND child, HWND dialog, UINT code, LPOPENFILENAMEA info)
+LRESULT Notify(HWND child, HWND dialog, UINT code, LPOPENFILENAMEA info)
 {
     OFNOTIFYA note{};
     note.hdr.hwndFrom = dialog;
     note.hdr.idFrom = 0;
     note.hdr.code = code;
     note.lpOFN = info;
-    SendMessageA(child, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&note));
+    return SendMessageA(child, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&note));
+}
+
+bool RegisterEmptyPart()
+{
+    static const bool registered = [] {
+        StvRegisterDialogTemplate(nullptr, kEmptyPartTemplate, "DIALOG 0 0 1 1 \"\"\nSTYLE 0x54000404\n");
+        return true;
+    }();
+    return registered;
 }
 
 bool HasExtension(const std::string& path)
@@ -153,6 +165,83 @@ bool HasExtension(const std::string& path)
     const size_t name = path.find_last_of("\\/:");
     const size_t dot = path.rfind('.');
     return dot != std::string::npos && (name == std::string::npos || dot > name);
+}
+
+// The names of a box holding two or more quoted names; empty otherwise.
+std::vector<std::string> QuotedNames(const std::string& text)
+{
+    std::vector<std::string> names;
+    size_t at = 0;
+    while (true) {
+        at = text.find_first_not_of(' ', at);
+        if (at == std::string::npos)
+            break;
+        if (text[at] != '"')
+            return {};
+        const size_t end = text.find('"', at + 1);
+        if (end == std::string::npos)
+            return {};
+        names.push_back(text.substr(at + 1, end - at - 1));
+        at = end + 1;
+    }
+    if (names.size() < 2)
+        names.clear();
+    return names;
+}
+
+// The folder part of a path, without its last separator; empty without one.
+std::string FolderOf(const std::string& path)
+{
+    const size_t cut = path.find_last_of("\\/");
+    return cut == std::string::npos ? std::string() : path.substr(0, cut == 0 ? 1 : cut);
+}
+
+// lpstrFile gets the answer: one path, or the folder and the names. False
+// when it does not fit.
+bool FillFileBuffer(LPOPENFILENAMEA info, const std::string& folder, const std::vector<std::string>& names,
+                    const std::string& path)
+{
+    std::string buffer;
+    WORD offset = 0;
+    WORD extension = 0;
+    if (names.empty()) {
+        buffer = path;
+        buffer.push_back(0);
+        const size_t slash = path.find_last_of("\\/");
+        const size_t nameAt = slash == std::string::npos ? 0 : slash + 1;
+        const size_t dot = path.rfind('.');
+        offset = WORD(nameAt);
+        extension = WORD(dot == std::string::npos || dot < nameAt ? path.size() : dot + 1);
+    } else {
+        buffer = folder;
+        buffer.push_back(0);
+        offset = WORD(buffer.size());
+        for (const std::string& name : names) {
+            buffer += name;
+            buffer.push_back(0);
+        }
+        extension = 0;
+    }
+    buffer.push_back(0);
+    if (buffer.size() > info->nMaxFile)
+        return false;
+    std::memcpy(info->lpstrFile, buffer.data(), buffer.size());
+    info->nFileOffset = offset;
+    info->nFileExtension = extension;
+    if (info->lpstrFileTitle && info->nMaxFileTitle > 0 && names.empty()) {
+        const std::string title = path.substr(offset);
+        const size_t n = std::min<size_t>(title.size(), info->nMaxFileTitle - 1);
+        std::memcpy(info->lpstrFileTitle, title.data(), n);
+        info->lpstrFileTitle[n] = 0;
+    }
+    return true;
+}
+
+// Whether the hook refused the confirm: its result or the dialog's
+// DWLP_MSGRESULT.
+bool Refused(HWND child, LRESULT answered)
+{
+    return answered != 0 || GetWindowLongPtrA(child, DWLP_MSGRESULT) != 0;
 }
 
 }  // namespace
@@ -180,12 +269,15 @@ HookedOutcome RunHookedFileDialog(LPOPENFILENAMEA info, const HookedAnswer& answ
 
     const auto hook = reinterpret_cast<LPOFNHOOKPROC>(info->lpfnHook);
     HWND child = nullptr;
-    if (info->Flags & OFN_ENABLETEMPLATE) {
+    const bool ownTemplate = (info->Flags & OFN_ENABLETEMPLATE) != 0;
+    if (ownTemplate || RegisterEmptyPart()) {
         t_pendingHook = hook;
-        child = CreateDialogParamA(info->hInstance, info->lpTemplateName, dialog, TemplateProc,
-                                   reinterpret_cast<LPARAM>(info));
+        child = ownTemplate ? CreateDialogParamA(info->hInstance, info->lpTemplateName, dialog, TemplateProc,
+                                                 reinterpret_cast<LPARAM>(info))
+                            : CreateDialogParamA(nullptr, MAKEINTRESOURCEA(kEmptyPartTemplate), dialog,
+                                                 TemplateProc, reinterpret_cast<LPARAM>(info));
         t_pendingHook = nullptr;
-        if (child) {
+        if (child && ownTemplate) {
             // The template's controls go below the dialog's own.
             RECT part{};
             GetWindowRect(child, &part);
@@ -194,25 +286,66 @@ HookedOutcome RunHookedFileDialog(LPOPENFILENAMEA info, const HookedAnswer& answ
                          SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
         }
     }
-    if (child) {
+    if (child)
         Notify(child, dialog, CDN_INITDONE, info);
-        for (int id : answer.clicks) {
-            if (HWND control = GetDlgItem(child, id))
-                SendMessageA(control, BM_CLICK, 0, 0);
+    std::optional<HookedAnswer> current = answer;
+    while (current) {
+        const HookedAnswer& now = *current;
+        for (const HookedStep& step : now.clicks) {
+            if (!child)
+                break;
+            if (step.kind == HookedStep::Click) {
+                if (HWND control = GetDlgItem(child, step.value))
+                    SendMessageA(control, BM_CLICK, 0, 0);
+            } else if (step.kind == HookedStep::Filter) {
+                info->nFilterIndex = DWORD(step.value);
+                Notify(child, dialog, CDN_TYPECHANGE, info);
+            } else {
+                Notify(child, dialog, CDN_HELP, info);
+            }
         }
-    }
-    if (answer.confirm) {
-        if (!answer.keepName)
-            SetDlgItemTextA(dialog, edt1, answer.typed.c_str());
-        std::string path = PathOfBox(dialog, state);
-        if (!path.empty() && !HasExtension(path) && !state.defExt.empty())
-            path += "." + state.defExt;
-        if (!path.empty()) {
-            if (child)
-                Notify(child, dialog, CDN_FILEOK, info);
-            outcome.confirmed = true;
-            outcome.path = path;
+        if (!now.confirm)
+            break;
+        if (!now.keepName)
+            SetDlgItemTextA(dialog, edt1, now.typed.c_str());
+        const std::vector<std::string> names =
+            (info->Flags & OFN_ALLOWMULTISELECT) ? QuotedNames(BoxText(dialog)) : std::vector<std::string>();
+        std::string folder;
+        std::string path;
+        if (names.empty()) {
+            path = PathOfBox(dialog, state);
+            if (path.size() >= 2 && path.front() == '"' && path.back() == '"')
+                path = path.substr(1, path.size() - 2);
+            if (!path.empty() && !HasExtension(path) && !state.defExt.empty())
+                path += "." + state.defExt;
+            folder = FolderOf(path);
+        } else {
+            folder = info->lpstrInitialDir ? info->lpstrInitialDir : "";
+            path = folder;
         }
+        if (path.empty())
+            break;
+        if (!FillFileBuffer(info, folder, names, path)) {
+            outcome.tooSmall = true;
+            break;
+        }
+        if (child) {
+            SetWindowLongPtrA(child, DWLP_MSGRESULT, 0);
+            if (Refused(child, Notify(child, dialog, CDN_FILEOK, info))) {
+                ++outcome.refusals;
+                const auto next = now.next;
+                current = next ? next() : std::nullopt;
+                if (current && !current->next)
+                    current->next = next;
+                continue;
+            }
+        }
+        outcome.confirmed = true;
+        outcome.fileFilled = true;
+        outcome.path = path;
+        if (!(info->Flags & OFN_NOCHANGEDIR) && !folder.empty())
+            SetCurrentDirectoryA(folder.c_str());
+        break;
     }
     outcome.defExt = state.defExt;
     GetWindowRect(dialog, &outcome.rect);

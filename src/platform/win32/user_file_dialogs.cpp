@@ -24,10 +24,27 @@ std::deque<std::optional<std::string>>& FileAnswers()
     return *answers;
 }
 
-std::vector<int>& FileDialogClicks()
+std::vector<stvfiledlg::HookedStep>& FileDialogClicks()
 {
-    static auto* clicks = new std::vector<int>;
+    static auto* clicks = new std::vector<stvfiledlg::HookedStep>;
     return *clicks;
+}
+
+// The next scripted answer as a hooked dialog plays it; none for a cancel
+// or an empty script. The caller holds the lock.
+std::optional<stvfiledlg::HookedAnswer> NextHookedAnswerLocked()
+{
+    if (FileAnswers().empty())
+        return std::nullopt;
+    std::optional<std::string> answer = FileAnswers().front();
+    FileAnswers().pop_front();
+    stvfiledlg::HookedAnswer script;
+    script.confirm = answer.has_value();
+    script.keepName = answer && *answer == kKeepName;
+    if (answer && !script.keepName)
+        script.typed = *answer;
+    script.clicks.swap(FileDialogClicks());
+    return script;
 }
 
 std::vector<StvOpenFileRecord>& FileLog()
@@ -89,7 +106,7 @@ BOOL AnswerFileDialog(LPOPENFILENAMEA info, bool save)
     g_fileDialogError = 0;
     const bool hooked = (info->Flags & OFN_EXPLORER) && (info->Flags & OFN_ENABLEHOOK) && info->lpfnHook;
     if (hooked) {
-        std::vector<int> clicks;
+        std::vector<stvfiledlg::HookedStep> clicks;
         clicks.swap(FileDialogClicks());
         lock.unlock();
         stvfiledlg::HookedAnswer script;
@@ -98,15 +115,26 @@ BOOL AnswerFileDialog(LPOPENFILENAMEA info, bool save)
         if (answer && !script.keepName)
             script.typed = *answer;
         script.clicks = std::move(clicks);
+        script.next = [] {
+            std::lock_guard<std::mutex> relock(g_fileDialogMutex);
+            return NextHookedAnswerLocked();
+        };
         stvfiledlg::HookedOutcome outcome = stvfiledlg::RunHookedFileDialog(info, script);
         lock.lock();
         record.hooked = TRUE;
         record.dialogRect = outcome.rect;
+        record.refusals = outcome.refusals;
+        record.finalFilterIndex = info->nFilterIndex;
         CopyFileDialogText(record.title, info->lpstrTitle);
         CopyFileDialogText(record.defExt, outcome.defExt.c_str());
         answer.reset();
-        if (outcome.confirmed)
-            answer = outcome.path;
+        if (outcome.tooSmall)
+            g_fileDialogError = FNERR_BUFFERTOOSMALL;
+        const bool chosen = outcome.confirmed && outcome.fileFilled;
+        record.chosen = chosen ? TRUE : FALSE;
+        record.save = save ? TRUE : FALSE;
+        FileLog().push_back(record);
+        return chosen ? TRUE : FALSE;
     } else if (answer && *answer == kKeepName) {
         // Without a hook nothing changes the name: the one it started with.
         answer = std::string(info->lpstrFile, strnlen(info->lpstrFile, info->nMaxFile));
@@ -130,6 +158,7 @@ BOOL AnswerFileDialog(LPOPENFILENAMEA info, bool save)
     }
     record.chosen = chosen ? TRUE : FALSE;
     record.save = save ? TRUE : FALSE;
+    record.finalFilterIndex = info->nFilterIndex;
     FileLog().push_back(record);
     return chosen ? TRUE : FALSE;
 }
@@ -173,7 +202,19 @@ void StvClearOpenFileScript()
 void StvPushFileDialogClick(int controlId)
 {
     std::lock_guard<std::mutex> lock(g_fileDialogMutex);
-    FileDialogClicks().push_back(controlId);
+    FileDialogClicks().push_back({stvfiledlg::HookedStep::Click, controlId});
+}
+
+void StvPushFileDialogFilter(int index)
+{
+    std::lock_guard<std::mutex> lock(g_fileDialogMutex);
+    FileDialogClicks().push_back({stvfiledlg::HookedStep::Filter, index});
+}
+
+void StvPushFileDialogHelp()
+{
+    std::lock_guard<std::mutex> lock(g_fileDialogMutex);
+    FileDialogClicks().push_back({stvfiledlg::HookedStep::Help, 0});
 }
 
 void StvPushFileDialogKeepName()

@@ -120,6 +120,10 @@ STVPLATFORM_API HRSRC WINAPI FindResourceA(HMODULE module, LPCSTR name, LPCSTR t
 STVPLATFORM_API HGLOBAL WINAPI LoadResource(HMODULE module, HRSRC resource);
 STVPLATFORM_API LPVOID WINAPI LockResource(HGLOBAL data);
 STVPLATFORM_API DWORD WINAPI SizeofResource(HMODULE module, HRSRC resource);
+// Test hook: a resource of the table's name form ("rcdata/1000") given as
+// bytes, found before the module's own of that name; a null module matches
+// every module. Null data removes the registration. The bytes are copied.
+STVPLATFORM_API void StvRegisterResourceData(HMODULE module, const char* name, const void* data, DWORD size);
 // The raw bytes of a module resource by its name in the module's table
 // ("strings", "rcdata/1000", "dialog/1577" ...); null when missing. The bytes
 // are followed by one zero byte that `size` does not count.

@@ -29,13 +29,30 @@ HTREEITEM SCTreeControl::Next(UINT code, HTREEITEM item)
 SCTreeControlItem SCTreeControl::InsertItem(const SCTreeControlItem& parent, const Tutorix::CharString& text,
                                             uint32_t data)
 {
+    return InsertItemWithParam(parent, text, LPARAM(data));
+}
+
+LPARAM SCTreeControl::GetItemParam(const SCTreeControlItem& item)
+{
+    if (item.IsNull())
+        return 0;
+    TVITEMA read{};
+    read.mask = TVIF_PARAM;
+    read.hItem = item.handle;
+    ::SendMessageA(window, TVM_GETITEMA, 0, LPARAM(&read));
+    return read.lParam;
+}
+
+SCTreeControlItem SCTreeControl::InsertItemWithParam(const SCTreeControlItem& parent, const Tutorix::CharString& text,
+                                                     LPARAM data)
+{
     std::string copy = text.GetText();
     TVINSERTSTRUCTA insert{};
     insert.hParent = parent.handle ? parent.handle : TVI_ROOT;
     insert.hInsertAfter = TVI_LAST;
     insert.item.mask = TVIF_TEXT | TVIF_IMAGE | TVIF_SELECTEDIMAGE | TVIF_PARAM;
     insert.item.pszText = copy.data();
-    insert.item.lParam = LPARAM(data);
+    insert.item.lParam = data;
     return SCTreeControlItem(HTREEITEM(::SendMessageA(window, TVM_INSERTITEMA, 0, LPARAM(&insert))));
 }
 

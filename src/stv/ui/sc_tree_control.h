@@ -50,6 +50,11 @@ public:
     // A new last child of the parent (Root for the top level) with the
     // text, image 0, selected image 0 and the data word.
     SCTreeControlItem InsertItem(const SCTreeControlItem& parent, const Tutorix::CharString& text, uint32_t data);
+    // The same with pointer-sized data (an item of a tree in memory).
+    SCTreeControlItem InsertItemWithParam(const SCTreeControlItem& parent, const Tutorix::CharString& text,
+                                          LPARAM data);
+    // The pointer-sized data of an item; 0 for a null item.
+    LPARAM GetItemParam(const SCTreeControlItem& item);
     void GetItemText(const SCTreeControlItem& item, char* buffer, int size);
     bool HasChildren(const SCTreeControlItem& item);
     bool IsExpanded(const SCTreeControlItem& item);

@@ -69,6 +69,11 @@ void SetVelmarFileServices(const VelmarFileServices& services)
     g_services = services;
 }
 
+const VelmarFileServices& GetVelmarFileServices()
+{
+    return g_services;
+}
+
 bool DoSaveFileDialog(HWND parent, VELMARFILE* file, int32_t fileKind, int32_t flags)
 {
     if (!g_services.saveFileDialog || !file)

@@ -24,6 +24,7 @@
 
 #include <cstdint>
 
+#include "velmar/util/stvlist_relocatable.h"
 #include "velmar/util/tutorix/char_string.h"
 #include "win32/wintypes.h"
 
@@ -77,6 +78,7 @@ struct VelmarFileServices {
     bool (*pickFolder)(const char* initialFolder, const char* title, HWND owner, char* chosen) = nullptr;
 };
 void SetVelmarFileServices(const VelmarFileServices& services);
+const VelmarFileServices& GetVelmarFileServices();
 // The common save dialog for a file kind through the installed services:
 // true when a name was chosen (it is then the file's path); false when
 // cancelled or when no dialog is installed.
@@ -244,6 +246,9 @@ private:
     bool ioWriting = false;       // the bytes held are written-behind
     bool ioCanWrite = false;      // opened for writing
 };
+// A byte move is sound for a file object: its read-ahead buffer is a heap
+// block it owns and nothing keeps its address.
+STV_LIST_RELOCATABLE(VELMARFILE);
 
 // True when the two paths are equal but for letter case: one comparison of
 // the texts, the file system is not asked.
