@@ -17,6 +17,8 @@
 #include "velmar/expressions/meas_expr_assign.h"
 #include "velmar/expressions/text_expression.h"
 #include "velmar/records/articulation_def.h"
+#include "velmar/records/drum_staff_rec.h"
+#include "velmar/records/percussion_maps.h"
 #include "velmar/records/meas_spec_data.h"
 #include "velmar/records/repeat_records.h"
 #include "velmar/records/text_repeat_def.h"
@@ -509,6 +511,29 @@ TEST_F(DefinitionManagement, AFontDuplicatedToAFreeNumberLandsInTheFirstGapAbove
     EXPECT_EQ(words[0], 1);
     EXPECT_FALSE(DuplicateDefinitionToFreeNumber(144, 7, &copy));
     EXPECT_EQ(copy, 0);
+}
+
+}  // namespace definition_management_test
+
+namespace definition_management_test {
+
+TEST_F(DefinitionManagement, DeletingAPercussionMapMovesTheLaterMapsDownWithTheStavesNamingThem)
+{
+    for (uint16_t id = 1; id <= 3; ++id)
+        ASSERT_TRUE(SavePercussionMapName(id, id == 3 ? "Hand drums" : "Kit"));
+    DrumStaffRec staff;
+    staff.whichDrumLib = 3;
+    ASSERT_TRUE(staff.Save(false, 1));
+    DrumStaffRec style;
+    style.whichDrumLib = 1;
+    ASSERT_TRUE(style.Save(true, 4));
+    EXPECT_TRUE(DeleteSingleDefinition(nullptr, 131, 2, 0, nullptr, 0, false));
+    EXPECT_EQ(GetDrumStaffMap(false, 1), 2);
+    EXPECT_EQ(GetDrumStaffMap(true, 4), 1);
+    char name[64] = {};
+    LoadPercussionMapName(2, name);
+    EXPECT_STREQ(name, "Hand drums");
+    EXPECT_EQ(LoadPercussionMapName(3, name), 0);
 }
 
 }  // namespace definition_management_test
