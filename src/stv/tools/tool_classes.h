@@ -86,7 +86,7 @@ public:
     public:                                                                       \
         Name(int32_t toolId, int32_t toolMenuId) : StavioTool(toolId, toolMenuId) {} \
     }
-STV_PLAIN_TOOL(ArticulationTool);
+
 STV_PLAIN_TOOL(ExpressionTool);
 STV_PLAIN_TOOL(GraphicsTool);
 STV_PLAIN_TOOL(HandGrabberTool);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "stv/tools/articulation_tool.h"
 #include "stv/tools/chord_tool.h"
 #include "stv/tools/tool_classes.h"
 #include "velmar/parts/part_voicing.h"

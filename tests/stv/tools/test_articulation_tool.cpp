@@ -1,0 +1,441 @@
+// The articulation tool: a click attaches the chosen articulation, a band
+// selects handles, arrows nudge by whole units, deleting renumbers, the
+// second handles of extended articulations keep their place, Backspace puts
+// the default position back.
+#include "stv/tools/articulation_tool.h"
+
+#include <gtest/gtest.h>
+
+#include "chord_tool_document.h"
+#include "stv/tools/tool_table.h"
+#include "stv/measuretools/place_articulation.h"
+#include "velmar/entry/tentry.h"
+#include "velmar/entrydraw/key_spec.h"
+#include "velmar/records/articulation_assign.h"
+#include "velmar/records/articulation_def.h"
+#include "velmar/records/layer_frame.h"
+#include "velmar/reports/entry_report.h"
+#include "velmar/util/layers.h"
+#include "velmar/view/handle_size.h"
+
+namespace articulation_tool_test {
+
+namespace {
+
+constexpr uint16_t kStaccato = 1;
+constexpr uint16_t kAccent = 2;
+constexpr uint16_t kTenuto = 3;
+constexpr uint16_t kTrillLine = 4;   // horizontally extended
+constexpr uint16_t kArpeggio = 5;    // vertically extended
+
+int16_t theScriptedChoice = 0;
+int theChooserCalls = 0;
+
+bool ScriptedChooser(HWND, int16_t, int16_t* chosen, bool*)
+{
+    ++theChooserCalls;
+    if (theScriptedChoice == 0)
+        return false;
+    *chosen = theScriptedChoice;
+    return true;
+}
+
+double EightWide(const FONTSPEC&, uint16_t)
+{
+    return 8.0;
+}
+
+class ArticulationToolTest : public ChordToolDocument {
+protected:
+    void SetUp() override
+    {
+        ChordToolDocument::SetUp();
+        TheToolDispatchState.activatedToolId = kArticulationToolId;
+        // The staves take their slots, as the system drawing gives them.
+        for (int32_t i = 0; i < trackers.GetTrackerCount(); ++i)
+            trackers.GetTrackerToChange(i)->slot = trackers.GetTracker(i)->staff;
+        SetArticSymbolWidthMeasure(&EightWide);
+        SetArticSelectChooser(&ScriptedChooser);
+        SetArticulationEditFlags(0);
+        SetCurrentLayer(0);
+        theScriptedChoice = 0;
+        theChooserCalls = 0;
+        StoreDef(kStaccato, 0);
+        StoreDef(kAccent, 0);
+        StoreDef(kTenuto, 0);
+        StoreDef(kTrillLine, 0x60);
+        StoreDef(kArpeggio, 0x40);
+    }
+    void TearDown() override
+    {
+        SetArticSelectChooser(nullptr);
+        SetArticSymbolWidthMeasure(nullptr);
+        SetArticulationEditFlags(kEditFlagRespaceArticulations);
+        ChordToolDocument::TearDown();
+    }
+    static void StoreDef(uint16_t id, uint16_t flag)
+    {
+        ArticDef def;
+        def.efxSymbolMain = '.';
+        def.flag = flag;
+        ASSERT_TRUE(def.Save(id));
+    }
+    // An entry drawn in the staff measure, its noteheads a 24-unit square
+    // with the left edge at the page x.
+    void AddEntry(int32_t entry, int16_t staff, int16_t measure, int32_t pageX)
+    {
+        const IMTRACKER& t = Tracker(staff, measure);
+        ENTREPORT report;
+        report.staff = staff;
+        report.measure = measure;
+        report.entryNumber = entry;
+        report.layer = 0;
+        report.entryFlags = kEntryReportNoteEntry;
+        const float top = float(t.topLineY - 36);
+        report.bounds = FRECT(float(pageX), top, float(pageX + 24), top - 24.0f);
+        trackers.AddEntryReport(t.system, staff, measure, report);
+    }
+    // An assignment of the definition with its drawn report; its index.
+    int16_t Attach(int32_t entry, int16_t staff, int16_t measure, uint16_t definition, int16_t posadd = 0,
+                   int16_t noteadd = 0)
+    {
+        ArticAssign assign;
+        assign.imrkdef = int16_t(definition);
+        assign.posadd = posadd;
+        assign.noteadd = noteadd;
+        const int16_t index = assign.Create(entry);
+        EXPECT_GE(index, 0);
+        const ENTREPORT* stored = trackers.FindEntryReport(staff, measure, entry);
+        EXPECT_NE(stored, nullptr);
+        if (!stored)
+            return index;
+        ENTREPORT changed = *stored;
+        Articulation_Object report;
+        report.staff = staff;
+        report.measure = measure;
+        report.articulationIndex = index;
+        report.drawState.scales = GSTATE_SCALES{100.0f, 100.0f, 100.0f, 100.0f, 100.0f};
+        const ERECT rect = stored->GetRect();
+        report.drawState.x = rect.left + posadd * 64;
+        report.drawState.y = rect.top + (20 + noteadd + 12 * index) * 64;
+        report.displayObjectId = uint32_t(1000 + entry * 10 + index);
+        changed.noteTable.articulations.push_back(report);
+        trackers.AddEntryReport(Tracker(staff, measure).system, staff, measure, changed);
+        return index;
+    }
+    static ArticAssign StoredAssign(int32_t entry, int16_t index)
+    {
+        ArticAssign assign;
+        EXPECT_TRUE(assign.Load(entry, index)) << "entry " << entry << " index " << index;
+        return assign;
+    }
+    static int32_t HandleOf(int32_t entry, int16_t index, int16_t role = kArticHandleMain)
+    {
+        for (int32_t i = NextSelectionIndex(-1, false, true); i >= 0; i = NextSelectionIndex(i, false, true)) {
+            const SELECTIONS* item = GetSelectionAt(i);
+            if (item->itemKind == int16_t(kArticAssignTag) && int32_t(item->GetKey()) == entry &&
+                item->staffWord == index && item->extraKeyWords[4] == role)
+                return i;
+        }
+        return -1;
+    }
+    static void MarkOnly(std::initializer_list<int32_t> items)
+    {
+        UnmarkAllSelections();
+        for (int32_t i : items) {
+            ASSERT_GE(i, 0);
+            GetSelectionAt(i)->marked = true;
+        }
+    }
+    // The device point of an entry's notehead middle.
+    POINT EntryPoint(int16_t staff, int16_t measure, int32_t entry) const
+    {
+        const ERECT rect = trackers.FindEntryReport(staff, measure, entry)->GetRect();
+        return POINT{HandleVvpu64ToDevX((rect.left + rect.right) / 2), HandleVvpu64ToDevY((rect.top + rect.bottom) / 2)};
+    }
+    bool Press(POINT at, POINT by, bool shift = false)
+    {
+        TM_MOUSECLICK_DATA click = ClickData(at);
+        click.shift = shift ? 1 : 0;
+        QueueDrag(at, by);
+        const bool answer = GetArticulationTool()->SendMouseDown(click);
+        DrainViewMessages();
+        return answer;
+    }
+};
+
+}  // namespace
+
+TEST_F(ArticulationToolTest, TheToolOfTheTableIsTheArticulationTool)
+{
+    StavioTool* tool = ToolTable::FindTool(kArticulationToolId);
+    ASSERT_NE(tool, nullptr);
+    EXPECT_NE(dynamic_cast<ArticulationTool*>(tool), nullptr);
+}
+
+TEST_F(ArticulationToolTest, AClickMovingAtMostFiveUnitsAttachesTheChosenArticulation)
+{
+    AddEntry(10, kUpperStaff, 1, 200);
+    SetCurrentTracker(TrackerIndexOf(kUpperStaff, 1));
+    theScriptedChoice = int16_t(kStaccato);
+    const struct {
+        POINT by;
+        int16_t count;
+    } cases[] = {{{3, 2}, 1}, {{5, -5}, 2}, {{0, 20}, 2}, {{12, 0}, 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.by.x * 100 + c.by.y);
+        EXPECT_TRUE(Press(EntryPoint(kUpperStaff, 1, 10), c.by));
+        EXPECT_EQ(CountArticAssigns(10), c.count) << "more than five units is a rubber band";
+    }
+    EXPECT_EQ(StoredAssign(10, 0).imrkdef, int16_t(kStaccato));
+    EXPECT_EQ(theChooserCalls, 2) << "a band does not ask for an articulation";
+}
+
+TEST_F(ArticulationToolTest, CancellingTheSelectionAttachesNothing)
+{
+    AddEntry(10, kUpperStaff, 1, 200);
+    SetCurrentTracker(TrackerIndexOf(kUpperStaff, 1));
+    theScriptedChoice = 0;
+    const int32_t steps = HistorySize();
+    EXPECT_TRUE(Press(EntryPoint(kUpperStaff, 1, 10), POINT{1, 1}));
+    EXPECT_EQ(theChooserCalls, 1);
+    EXPECT_EQ(CountArticAssigns(10), 0);
+    EXPECT_EQ(HistorySize(), steps);
+}
+
+TEST_F(ArticulationToolTest, AClickAwayFromEveryEntryAttachesNothing)
+{
+    AddEntry(10, kUpperStaff, 1, 200);
+    SetCurrentTracker(TrackerIndexOf(kUpperStaff, 1));
+    theScriptedChoice = int16_t(kStaccato);
+    POINT far = EntryPoint(kUpperStaff, 1, 10);
+    far.x += 200;
+    EXPECT_TRUE(Press(far, POINT{0, 0}));
+    EXPECT_EQ(CountArticAssigns(10), 0);
+}
+
+TEST_F(ArticulationToolTest, ANewAttachmentIsOneUndoStepAndItsHandleIsMarked)
+{
+    AddEntry(10, kUpperStaff, 1, 200);
+    SetCurrentTracker(TrackerIndexOf(kUpperStaff, 1));
+    Attach(10, kUpperStaff, 1, kAccent);
+    theScriptedChoice = int16_t(kStaccato);
+    const int32_t steps = HistorySize();
+    EXPECT_TRUE(AddArticulationAtClick(10, EntryPoint(kUpperStaff, 1, 10)));
+    EXPECT_EQ(HistorySize(), steps + 1);
+    ASSERT_EQ(CountArticAssigns(10), 2);
+    EXPECT_EQ(StoredAssign(10, 1).imrkdef, int16_t(kStaccato));
+    const int32_t first = HandleOf(10, 0);
+    ASSERT_GE(first, 0);
+    EXPECT_FALSE(GetSelectionAt(first)->marked) << "the marks were dropped for the new handle";
+}
+
+TEST_F(ArticulationToolTest, ShiftAddsTheBandsHandlesToTheMarkedOnes)
+{
+    AddEntry(10, kUpperStaff, 1, 200);
+    AddEntry(11, kUpperStaff, 1, 400);
+    Attach(10, kUpperStaff, 1, kStaccato);
+    Attach(11, kUpperStaff, 1, kStaccato);
+    BuildArticulationHandles();
+    const int32_t a = HandleOf(10, 0);
+    const int32_t b = HandleOf(11, 0);
+    ASSERT_GE(a, 0);
+    ASSERT_GE(b, 0);
+    for (bool shift : {true, false}) {
+        SCOPED_TRACE(shift);
+        MarkOnly({a});
+        const POINT p = GetSelectionAt(b)->point;
+        const POINT from{p.x - 20, p.y - 20};
+        if (shift)
+            StvSetAsyncKeyState(VK_SHIFT, TRUE);
+        Press(from, POINT{40, 40}, shift);
+        StvSetAsyncKeyState(VK_SHIFT, FALSE);
+        EXPECT_TRUE(GetSelectionAt(b)->marked) << "the band marks what it holds";
+        EXPECT_EQ(GetSelectionAt(a)->marked, shift) << "without Shift only the band's handles stay marked";
+    }
+}
+
+TEST_F(ArticulationToolTest, AnArrowMovesAtLeastOneUnitAtAnyZoom)
+{
+    AddEntry(10, kUpperStaff, 1, 200);
+    Attach(10, kUpperStaff, 1, kStaccato, 4, 6);
+    for (float scale : {100.0f, 400.0f, 1600.0f}) {
+        SCOPED_TRACE(scale);
+        GlobalGState.SetScale(scale, false, true);
+        BuildArticulationHandles();
+        MarkOnly({HandleOf(10, 0)});
+        const ArticAssign before = StoredAssign(10, 0);
+        const int32_t steps = HistorySize();
+        EXPECT_TRUE(NudgeSelectedArticulations(0x10027));  // right
+        EXPECT_TRUE(NudgeSelectedArticulations(0x10026));  // up
+        EXPECT_EQ(StoredAssign(10, 0).posadd, before.posadd + 1);
+        EXPECT_EQ(StoredAssign(10, 0).noteadd, before.noteadd + 1);
+        EXPECT_EQ(HistorySize(), steps + 2) << "one undo step per nudge";
+    }
+    GraphicsStateGuard::OneDeviceUnitPerVvpu();
+}
+
+TEST_F(ArticulationToolTest, TheKeysReachTheOperations)
+{
+    AddEntry(10, kUpperStaff, 1, 200);
+    Attach(10, kUpperStaff, 1, kStaccato, 4, 6);
+    BuildArticulationHandles();
+    MarkOnly({HandleOf(10, 0)});
+    ArticulationTool* tool = GetArticulationTool();
+    EXPECT_TRUE(tool->SendKeyDown(Key(0x10028)));  // down
+    EXPECT_EQ(StoredAssign(10, 0).noteadd, 5);
+    EXPECT_TRUE(tool->SendKeyDown(Key(0x10025)));  // left
+    EXPECT_EQ(StoredAssign(10, 0).posadd, 3);
+    EXPECT_FALSE(tool->SendKeyDown(Key('a'))) << "only virtual keys";
+    EXPECT_FALSE(tool->SendKeyDown(Key(0x10041)));
+    MarkOnly({HandleOf(10, 0)});
+    EXPECT_TRUE(tool->SendKeyDown(Key(0x1002E)));  // Delete
+    EXPECT_EQ(CountArticAssigns(10), 0);
+}
+
+TEST_F(ArticulationToolTest, TheSignRuleOfTheDefinitionTurnsVerticalMoves)
+{
+    const struct {
+        uint16_t flag;
+        bool flipped;
+        int16_t change;
+    } cases[] = {
+        {0x0000, true, 3},  {0x0008, false, 3}, {0x0008, true, -3}, {0x0009, false, -3},
+        {0x0009, true, 3},  {0x000A, true, 3},  {0x000C, false, 3}, {0x000C, true, -3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.flag * 10 + c.flipped);
+        ClearSelections(false);
+        StoreDef(kTenuto, c.flag);
+        DeleteAllArticAssigns(10);
+        trackers.ClearTrackerEntryReports(1, kUpperStaff, 1);
+        AddEntry(10, kUpperStaff, 1, 200);
+        Attach(10, kUpperStaff, 1, kTenuto);
+        BuildArticulationHandles();
+        const int32_t item = HandleOf(10, 0);
+        ASSERT_GE(item, 0);
+        MarkOnly({item});
+        GetSelectionAt(item)->extraKeyWords[3] = c.flipped ? 1 : 0;
+        MoveSelectedArticulations(0, -3, false);
+        EXPECT_EQ(StoredAssign(10, 0).noteadd, c.change);
+    }
+}
+
+TEST_F(ArticulationToolTest, DeletingTwoArticulationsOfOneEntryDeletesTheRightTwo)
+{
+    AddEntry(10, kUpperStaff, 1, 200);
+    Attach(10, kUpperStaff, 1, kStaccato);
+    Attach(10, kUpperStaff, 1, kAccent);
+    Attach(10, kUpperStaff, 1, kTenuto);
+    BuildArticulationHandles();
+    MarkOnly({HandleOf(10, 0), HandleOf(10, 1)});
+    const int32_t steps = HistorySize();
+    EXPECT_TRUE(DeleteSelectedArticulations());
+    ASSERT_EQ(CountArticAssigns(10), 1);
+    EXPECT_EQ(StoredAssign(10, 0).imrkdef, int16_t(kTenuto));
+    EXPECT_EQ(HistorySize(), steps + 1);
+    ASSERT_EQ(trackers.FindEntryReport(kUpperStaff, 1, 10)->noteTable.articulations.size(), 1u);
+    EXPECT_EQ(trackers.FindEntryReport(kUpperStaff, 1, 10)->noteTable.articulations[0].articulationIndex, 0);
+    EXPECT_FALSE(DeleteSelectedArticulations()) << "nothing marked";
+}
+
+TEST_F(ArticulationToolTest, AHandleWhoseAssignmentIsGoneStillLosesItsReport)
+{
+    AddEntry(10, kUpperStaff, 1, 200);
+    AddEntry(11, kUpperStaff, 1, 400);
+    Attach(10, kUpperStaff, 1, kStaccato);
+    Attach(11, kUpperStaff, 1, kAccent);
+    BuildArticulationHandles();
+    MarkOnly({HandleOf(10, 0)});
+    ASSERT_TRUE(DeleteArticAssign(10, 0));  // gone behind the tool's back
+    EXPECT_TRUE(DeleteSelectedArticulations());
+    EXPECT_TRUE(trackers.FindEntryReport(kUpperStaff, 1, 10)->noteTable.articulations.empty());
+    EXPECT_EQ(CountArticAssigns(11), 1) << "the other entry keeps its articulation";
+    EXPECT_EQ(HandleOf(10, 0), -1);
+    EXPECT_GE(HandleOf(11, 0), 0);
+}
+
+TEST_F(ArticulationToolTest, AHorizontallyExtendedSecondHandleNeverPassesItsMainHandle)
+{
+    AddEntry(10, kUpperStaff, 1, 200);
+    Attach(10, kUpperStaff, 1, kTrillLine);
+    ArticAssign assign = StoredAssign(10, 0);
+    assign.posadder = 30;
+    ASSERT_TRUE(assign.SaveForPart(10, 0, false));
+    BuildArticulationHandles();
+    const int32_t main = HandleOf(10, 0);
+    const int32_t second = HandleOf(10, 0, kArticHandleHorizontal);
+    ASSERT_GE(main, 0);
+    ASSERT_EQ(second, main + 1) << "the second handle follows its main one";
+    EXPECT_EQ(GetSelectionAt(second)->point.x, GetSelectionAt(main)->point.x + 30);
+    MarkOnly({second});
+    MoveSelectedArticulations(-100, 0, false);
+    EXPECT_EQ(StoredAssign(10, 0).posadder, 0) << "the extent stops at 0";
+    EXPECT_GE(GetSelectionAt(second)->point.x, GetSelectionAt(main)->point.x + GetHandleWidth() / 2);
+    EXPECT_EQ(StoredAssign(10, 0).posadd, 0) << "the main position stays";
+}
+
+TEST_F(ArticulationToolTest, AVerticallyExtendedSecondHandleStaysHalfAHandleBelow)
+{
+    AddEntry(10, kUpperStaff, 1, 200);
+    Attach(10, kUpperStaff, 1, kArpeggio);
+    BuildArticulationHandles();
+    const int32_t main = HandleOf(10, 0);
+    const int32_t second = HandleOf(10, 0, kArticHandleVertical);
+    ASSERT_GE(main, 0);
+    ASSERT_EQ(second, main + 1);
+    const int32_t half = std::max(1, GetHandleHeight() / 2);
+    EXPECT_GE(GetSelectionAt(second)->point.y, GetSelectionAt(main)->point.y + half);
+    MarkOnly({second});
+    MoveSelectedArticulations(0, -500, false);
+    EXPECT_GE(GetSelectionAt(second)->point.y, GetSelectionAt(main)->point.y + half);
+}
+
+TEST_F(ArticulationToolTest, BackspaceRestoresTheDefaultPositionsInOneUndoStep)
+{
+    StoreDef(kAccent, kArticPlaceFromDefaultVertical);
+    AddEntry(10, kUpperStaff, 1, 200);
+    AddEntry(11, kUpperStaff, 1, 400);
+    Attach(10, kUpperStaff, 1, kAccent, 50, 30);
+    Attach(11, kUpperStaff, 1, kStaccato, 7, 9);
+    BuildArticulationHandles();
+    ArticAssign expected = StoredAssign(10, 0);
+    expected.posadd = expected.noteadd = 0;
+    TENTRY entry;
+    entry.flags = kEntryValid | kEntryIsNote;
+    PlaceArticulation(entry, expected, 0, 0, 0, 0, KeySpec(kUpperStaff, 1));
+    ArticulationTool* tool = GetArticulationTool();
+    const int32_t steps = HistorySize();
+    UnmarkAllSelections();
+    EXPECT_TRUE(tool->SendKeyDown(Key(0x10008)));
+    EXPECT_EQ(HistorySize(), steps) << "nothing marked changes nothing";
+    EXPECT_EQ(StoredAssign(10, 0).posadd, 50);
+    MarkOnly({HandleOf(10, 0), HandleOf(11, 0)});
+    EXPECT_TRUE(tool->SendKeyDown(Key(0x10008)));
+    EXPECT_EQ(HistorySize(), steps + 1);
+    EXPECT_EQ(StoredAssign(10, 0).posadd, expected.posadd);
+    EXPECT_EQ(StoredAssign(10, 0).noteadd, expected.noteadd);
+    EXPECT_EQ(StoredAssign(11, 0).posadd, 0);
+    EXPECT_EQ(StoredAssign(11, 0).noteadd, 0);
+}
+
+TEST_F(ArticulationToolTest, HandlesComeOnlyFromTheCurrentLayerAndApplicableScales)
+{
+    AddEntry(10, kUpperStaff, 1, 200);
+    Attach(10, kUpperStaff, 1, kStaccato);
+    Attach(10, kUpperStaff, 1, kAccent);
+    ENTREPORT changed = *trackers.FindEntryReport(kUpperStaff, 1, 10);
+    changed.noteTable.articulations[1].drawState.scales.vertical = 0.0f;
+    trackers.AddEntryReport(1, kUpperStaff, 1, changed);
+    BuildArticulationHandles();
+    EXPECT_GE(HandleOf(10, 0), 0);
+    EXPECT_EQ(HandleOf(10, 1), -1) << "a zero scale gives no handle";
+    EXPECT_EQ(GetSelectionAt(HandleOf(10, 0))->drawnObject, 1100u);
+    ClearSelections(false);
+    SetCurrentLayer(1);
+    BuildArticulationHandles();
+    EXPECT_EQ(HandleOf(10, 0), -1);
+    SetCurrentLayer(0);
+}
+
+}  // namespace articulation_tool_test
