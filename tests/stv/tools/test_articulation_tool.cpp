@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <functional>
+
 #include "chord_tool_document.h"
 #include "stv/tools/tool_table.h"
 #include "stv/measuretools/place_articulation.h"
@@ -15,6 +18,8 @@
 #include "velmar/records/articulation_def.h"
 #include "velmar/records/layer_frame.h"
 #include "velmar/reports/entry_report.h"
+#include "velmar/util/app_globals.h"
+#include "velmar/util/dialog_items.h"
 #include "velmar/util/layers.h"
 #include "velmar/view/handle_size.h"
 
@@ -38,6 +43,16 @@ bool ScriptedChooser(HWND, int16_t, int16_t* chosen, bool*)
         return false;
     *chosen = theScriptedChoice;
     return true;
+}
+
+std::function<void(HWND)>* thePerson = nullptr;
+
+void AssignmentDriver(HWND dialog, int templateId, void*)
+{
+    if (templateId == kArticAssignDialog && thePerson)
+        (*thePerson)(dialog);
+    else
+        PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
 }
 
 double EightWide(const FONTSPEC&, uint16_t)
@@ -436,6 +451,148 @@ TEST_F(ArticulationToolTest, HandlesComeOnlyFromTheCurrentLayerAndApplicableScal
     BuildArticulationHandles();
     EXPECT_EQ(HandleOf(10, 0), -1);
     SetCurrentLayer(0);
+}
+
+class ArticulationAssignmentDialogTest : public ArticulationToolTest {
+protected:
+    void SetUp() override
+    {
+        ArticulationToolTest::SetUp();
+        ASSERT_TRUE(LoadResourceLibrary());
+        StvSetModalDialogDriver(AssignmentDriver, nullptr);
+        AddEntry(10, kUpperStaff, 1, 200);
+        Attach(10, kUpperStaff, 1, kStaccato, 4, 6);
+        BuildArticulationHandles();
+    }
+    void TearDown() override
+    {
+        StvSetModalDialogDriver(nullptr, nullptr);
+        thePerson = nullptr;
+        FreeResourceLibrary();
+        ArticulationToolTest::TearDown();
+    }
+    bool Edit(std::function<void(HWND)> person)
+    {
+        thePerson = &person;
+        const bool answer = EditArticulationAssignment(*GetSelectionAt(HandleOf(10, 0)));
+        thePerson = nullptr;
+        return answer;
+    }
+    static void Click(HWND dialog, int item) { SendMessageA(dialog, WM_COMMAND, WPARAM(item), 0); }
+};
+
+TEST_F(ArticulationAssignmentDialogTest, CancelLeavesTheAssignmentAsItWasWhateverTheButtonsDid)
+{
+    theScriptedChoice = int16_t(kAccent);
+    const ArticAssign before = StoredAssign(10, 0);
+    const int32_t steps = HistorySize();
+    int16_t shownAfterSelect = 0;
+    EXPECT_FALSE(Edit([&](HWND dialog) {
+        SetDlgItemMeasurementShort(dialog, kArticAssignHorizontalItem, 99, 0);
+        CheckDlgButton(dialog, kArticAssignHiddenItem, BST_CHECKED);
+        Click(dialog, kArticAssignSelectButton);
+        shownAfterSelect = GetDlgItemShort(dialog, kArticAssignDefinitionItem);
+        PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+    }));
+    EXPECT_EQ(shownAfterSelect, int16_t(kAccent)) << "the selection fills the id item";
+    const ArticAssign after = StoredAssign(10, 0);
+    EXPECT_EQ(std::memcmp(&before, &after, sizeof before), 0);
+    EXPECT_EQ(HistorySize(), steps);
+}
+
+TEST_F(ArticulationAssignmentDialogTest, OkWritesEveryItemBackInOneUndoStep)
+{
+    const int32_t steps = HistorySize();
+    int16_t shownVertical = 0;
+    EXPECT_TRUE(Edit([&](HWND dialog) {
+        shownVertical = GetDlgItemMeasurementShort(dialog, kArticAssignVerticalItem, 0);
+        SetDlgItemShort(dialog, kArticAssignDefinitionItem, int16_t(kTenuto));
+        SetDlgItemMeasurementShort(dialog, kArticAssignHorizontalItem, 33, 0);
+        SetDlgItemMeasurementShort(dialog, kArticAssignVerticalItem, -12, 0);
+        SetDlgItemMeasurementShort(dialog, kArticAssignExtentItem, 48, 0);
+        SetDlgItemMeasurementShort(dialog, kArticAssignSecondItem, -30, 0);
+        CheckDlgButton(dialog, kArticAssignHiddenItem, BST_CHECKED);
+        PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+    }));
+    EXPECT_EQ(shownVertical, 6) << "the items open filled from the assignment";
+    const ArticAssign after = StoredAssign(10, 0);
+    EXPECT_EQ(after.imrkdef, int16_t(kTenuto));
+    EXPECT_EQ(after.posadd, 33);
+    EXPECT_EQ(after.noteadd, -12);
+    EXPECT_EQ(after.posadder, 48);
+    EXPECT_EQ(after.lonoadd, -30);
+    EXPECT_TRUE(after.IsHidden());
+    EXPECT_EQ(HistorySize(), steps + 1);
+}
+
+TEST_F(ArticulationAssignmentDialogTest, TheContextMenuDeletesSelectsAndEdits)
+{
+    Attach(10, kUpperStaff, 1, kAccent);
+    BuildArticulationHandles();
+    const SELECTIONS second = *GetSelectionAt(HandleOf(10, 1));
+    MarkOnly({HandleOf(10, 0)});
+    StvPushPopupMenuAnswer(UINT(kArticContextSelect));
+    EXPECT_TRUE(RunArticulationContextMenu(second, view, POINT{10, 10}));
+    EXPECT_FALSE(GetSelectionAt(HandleOf(10, 0))->marked);
+    EXPECT_TRUE(GetSelectionAt(HandleOf(10, 1))->marked);
+    StvPushPopupMenuAnswer(UINT(kArticContextDelete));
+    EXPECT_TRUE(RunArticulationContextMenu(second, view, POINT{10, 10}));
+    ASSERT_EQ(CountArticAssigns(10), 1);
+    EXPECT_EQ(StoredAssign(10, 0).imrkdef, int16_t(kStaccato));
+    StvPushPopupMenuAnswer(0);
+    EXPECT_FALSE(RunArticulationContextMenu(*GetSelectionAt(HandleOf(10, 0)), view, POINT{10, 10}))
+        << "a dismissed menu chose nothing";
+    SELECTIONS gone = *GetSelectionAt(HandleOf(10, 0));
+    gone.staffWord = 7;
+    EXPECT_EQ(TrackArticulationContextMenu(gone, view, POINT{10, 10}), kArticMenuNone)
+        << "no menu without the assignment";
+}
+
+TEST_F(ArticulationToolTest, DraggingAHandleMovesTheMarkedArticulationsInOneUndoStep)
+{
+    AddEntry(10, kUpperStaff, 1, 200);
+    AddEntry(11, kUpperStaff, 1, 400);
+    Attach(10, kUpperStaff, 1, kStaccato);
+    Attach(11, kUpperStaff, 1, kStaccato);
+    BuildArticulationHandles();
+    const int32_t steps = HistorySize();
+    const POINT at = GetSelectionAt(HandleOf(10, 0))->point;
+    EXPECT_TRUE(Press(at, POINT{14, -8}));
+    EXPECT_EQ(StoredAssign(10, 0).posadd, 14);
+    EXPECT_EQ(StoredAssign(10, 0).noteadd, 8) << "up on the screen is up on the page";
+    EXPECT_EQ(StoredAssign(11, 0).posadd, 0) << "the unmarked articulation stays";
+    EXPECT_EQ(HistorySize(), steps + 1);
+}
+
+TEST_F(ArticulationToolTest, TheItemDragMessagesMoveTheReferencedArticulation)
+{
+    AddEntry(10, kUpperStaff, 1, 200);
+    Attach(10, kUpperStaff, 1, kStaccato);
+    BuildArticulationHandles();
+    const ENTREPORT* entry = trackers.FindEntryReport(kUpperStaff, 1, 10);
+    ASSERT_NE(entry, nullptr);
+    ITEMREF ref(entry->noteTable.articulations[0]);
+    ref.SetEntryReport(*entry);
+    ArticulationTool* tool = GetArticulationTool();
+    TM_ITEM_DRAG_BEGIN_DATA begin;
+    begin.item = ref;
+    ASSERT_TRUE(tool->SendItemDragBegin(begin));
+    ASSERT_NE(begin.dragStrategy, nullptr);
+    EXPECT_TRUE(GetSelectionAt(HandleOf(10, 0))->marked);
+    TM_ITEM_DRAG_DATA step;
+    step.item = ref;
+    step.dragStrategy = begin.dragStrategy;
+    step.deltaX = -5;
+    step.deltaY = 3;
+    EXPECT_TRUE(tool->SendItemDrag(step));
+    TM_ITEM_DRAG_END_DATA end;
+    end.item = ref;
+    end.moved = 1;
+    end.dragStrategy = begin.dragStrategy;
+    EXPECT_TRUE(tool->SendItemDragEnd(end));
+    EXPECT_EQ(end.dragStrategy, nullptr) << "the tool deletes its helper";
+    EXPECT_EQ(StoredAssign(10, 0).posadd, -5);
+    EXPECT_EQ(StoredAssign(10, 0).noteadd, -3);
 }
 
 }  // namespace articulation_tool_test
