@@ -228,6 +228,25 @@ std::vector<int32_t> ArticMarkedItems()
     return marked;
 }
 
+// Erases what a move of the marked handles redraws: a second handle moves
+// with its marked main handle, and a marked second handle moves its main
+// handle's extent.
+void ArticEraseHandlesToMove()
+{
+    HWND view = nullptr;
+    for (int32_t i = GetSelectionCount() - 1; i > 0; --i) {
+        const SELECTIONS* item = GetSelectionAt(i);
+        const SELECTIONS* main = GetSelectionAt(i - 1);
+        if (!IsArticItem(item) || !IsArticItem(main) || ArticRoleOf(*item) == kArticHandleMain)
+            continue;
+        if (item->marked && !main->marked)
+            EraseSelectionRange(view, i - 1, i - 1, false);
+        else if (!item->marked && main->marked)
+            EraseSelectionRange(view, i, i, false);
+    }
+    EraseSelections(view, true);
+}
+
 void ArticRebuildAndDraw()
 {
     BuildArticulationHandles();
@@ -442,7 +461,7 @@ bool NudgeSelectedArticulations(uint32_t key)
     }
     if (ArticMarkedItems().empty())
         return false;
-    EraseSelections(nullptr, true);
+    ArticEraseHandlesToMove();
     StartUndoEdit(kNudgeArticulationsUndoId, 0, kArticulationToolId, nullptr, 0, nullptr);
     MoveSelectedArticulations(dx, dy, false);
     EndUndoEdit(0, 0);

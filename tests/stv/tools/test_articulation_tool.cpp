@@ -595,4 +595,71 @@ TEST_F(ArticulationToolTest, TheItemDragMessagesMoveTheReferencedArticulation)
     EXPECT_EQ(StoredAssign(10, 0).noteadd, -3);
 }
 
+TEST_F(ArticulationToolTest, TheToolMessagesAnswerAsTheToolTakesThem)
+{
+    AddEntry(10, kUpperStaff, 1, 200);
+    Attach(10, kUpperStaff, 1, kStaccato);
+    Attach(10, kUpperStaff, 1, kAccent);
+    ArticulationTool* tool = GetArticulationTool();
+    TheToolDispatchState.activatedToolId = 0;  // activation needs a tool not yet active
+    ASSERT_TRUE(tool->SendActivate(2));
+    ASSERT_GE(HandleOf(10, 0), 0);
+    EXPECT_EQ(GetSelectionAt(HandleOf(10, 0))->handleKind, kHandleHidden) << "an item edit makes kind-1 handles";
+    TheToolDispatchState.activatedToolId = 0;
+    ASSERT_TRUE(tool->SendActivate(0));
+    EXPECT_EQ(GetSelectionAt(HandleOf(10, 0))->handleKind, kHandleSquare);
+    const struct {
+        int32_t command;
+        bool taken;
+    } commands[] = {{10515, true}, {53122, true}, {53123, true}, {53124, true}, {10504, false}};
+    for (const auto& c : commands) {
+        SCOPED_TRACE(c.command);
+        UnmarkAllSelections();
+        TM_MENU_DATA menu;
+        menu.command = c.command;
+        EXPECT_EQ(tool->SendMenuCommand(menu), c.taken);
+        EXPECT_EQ(GetSelectionAt(HandleOf(10, 1))->marked, c.command == 10515) << "10515 marks every handle";
+    }
+    const POINT on = GetSelectionAt(HandleOf(10, 0))->point;
+    EXPECT_TRUE(tool->SendRightMouseDown(ClickData(on)));
+    EXPECT_FALSE(tool->SendRightMouseDown(ClickData(POINT{on.x + 300, on.y})));
+    UnmarkAllSelections();
+    EXPECT_TRUE(tool->SendMouseDown(ClickData(on, true)));
+    EXPECT_FALSE(GetSelectionAt(HandleOf(10, 0))->marked) << "a double click changes nothing";
+    EXPECT_TRUE(tool->SendViewMoved(true));
+    EXPECT_EQ(GetSelectionCount(), 0) << "a moved view drops the handles";
+    EXPECT_TRUE(tool->SendShowFeedback());
+    EXPECT_GE(HandleOf(10, 1), 0);
+    EXPECT_TRUE(tool->SendDeactivate(0));
+    EXPECT_EQ(GetSelectionCount(), 0);
+}
+
+TEST_F(ArticulationToolTest, ANewAssignmentMeasuresTheClickFromTheTopOrTheBottomOfTheEntry)
+{
+    StoreDef(kTenuto, kArticDefFromTopNote);
+    AddEntry(10, kUpperStaff, 1, 200);
+    const ERECT rect = trackers.FindEntryReport(kUpperStaff, 1, 10)->GetRect();
+    const POINT click{HandleVvpu64ToDevX(rect.left) + 7, HandleVvpu64ToDevY(rect.top) - 10};
+    int16_t index = -1;
+    uint16_t respace = 0;
+    for (uint16_t definition : {kStaccato, kTenuto, kTrillLine, kArpeggio, uint16_t(99)}) {
+        SCOPED_TRACE(definition);
+        const bool made =
+            CreateArticulationAssignment(10, int16_t(definition), click, Tracker(kUpperStaff, 1), &respace, &index);
+        EXPECT_EQ(made, definition != 99) << "a missing definition attaches nothing";
+        EXPECT_EQ(respace, 0) << "no respacing while the edit flag is off";
+    }
+    EXPECT_EQ(StoredAssign(10, 0).noteadd, 34) << "from the bottom of the entry";
+    EXPECT_EQ(StoredAssign(10, 0).posadd, 7);
+    EXPECT_EQ(StoredAssign(10, 1).noteadd, 10) << "from the top note";
+    EXPECT_EQ(StoredAssign(10, 2).posadder, kArticStaffSpace) << "a horizontal extent of one staff space";
+    EXPECT_EQ(StoredAssign(10, 2).lonoadd, 0);
+    EXPECT_EQ(StoredAssign(10, 3).posadder, 0);
+    EXPECT_EQ(StoredAssign(10, 3).lonoadd, StoredAssign(10, 3).noteadd - kArticStaffSpace);
+    EXPECT_EQ(CountArticAssigns(10), 4);
+    EXPECT_FALSE(CreateArticulationAssignment(55, int16_t(kStaccato), click, Tracker(kUpperStaff, 1), &respace,
+                                              &index))
+        << "an entry without a drawn report";
+}
+
 }  // namespace articulation_tool_test
