@@ -14,11 +14,13 @@
 #include "stv/tools/selections.h"
 #include "stv/tools/tool_table.h"
 #include "stv/ui/document_views.h"
+#include "velmar/db/record_access_entry.h"
 #include "velmar/db/undo_edit.h"
 #include "velmar/entry/entryrec.h"
 #include "velmar/entry/tentry.h"
 #include "velmar/entrydraw/key_spec.h"
 #include "velmar/graphics/gstate.h"
+#include "velmar/library/artic_assign_refs.h"
 #include "velmar/records/articulation_assign.h"
 #include "velmar/records/articulation_def.h"
 #include "velmar/records/layer_frame.h"
@@ -490,6 +492,12 @@ bool DeleteSelectedArticulations()
         const int16_t index = ArticIndexOf(*item);
         if (ArticRoleOf(*item) == kArticHandleMain && ArticAssignExists(entryNumber, index)) {
             DeleteArticAssign(entryNumber, index);
+            ENTRYREC record;
+            if (!EntryHasArticAssigns(entryNumber) && LoadEntry(entryNumber, &record) &&
+                (record.flags & kEntryHasArticulations)) {
+                record.flags &= ~kEntryHasArticulations;
+                SaveEntry(&record);
+            }
             // The later assignments of the entry moved down one place.
             for (int32_t j = NextSelectionIndex(-1, false, true); j >= 0; j = NextSelectionIndex(j, false, true)) {
                 SELECTIONS* other = GetSelectionAt(j);
@@ -604,11 +612,12 @@ bool CreateArticulationAssignment(int32_t entryNumber, int16_t definition, POINT
         return false;
     const IMTREPORTLIST* list = GetCurrentTrackerList();
     const ENTREPORT* report = list ? list->FindEntryReport(tracker.staff, tracker.measure, entryNumber) : nullptr;
-    if (!report)
+    ENTRYREC record;
+    if (!report || !LoadEntry(entryNumber, &record))
         return false;
     StartUndoEdit(kAddArticulationUndoId, 0, kArticulationToolId, nullptr, 0, nullptr);
     TENTRY entry;
-    entry.flags = kEntryValid | (report->IsNoteEntry() ? kEntryIsNote : 0);
+    entry.flags = record.flags;
     const ERECT rect = report->GetRect();
     const int32_t mode = GetArticExtensionMode(def.flag);
     const bool fromTop = (def.flag & kArticDefFromTopNote) && mode == kArticExtendNone;
@@ -623,6 +632,10 @@ bool CreateArticulationAssignment(int32_t entryNumber, int16_t definition, POINT
     assign.posadder = mode == kArticExtendHorizontal ? kArticStaffSpace : 0;
     assign.lonoadd = mode == kArticExtendVertical ? int16_t(assign.noteadd - kArticStaffSpace) : int16_t(0);
     const int16_t made = assign.Create(entryNumber);
+    if (made >= 0 && !(record.flags & kEntryHasArticulations)) {
+        record.flags |= kEntryHasArticulations;
+        SaveEntry(&record);
+    }
     if (made >= 0 && (theEditFlags & kEditFlagRespaceArticulations) && respaceFlags)
         *respaceFlags = AutoRespaceMeasures(tracker.measure, tracker.measure, tracker.staff);
     EndUndoEdit(0, 0);

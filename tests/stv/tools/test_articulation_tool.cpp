@@ -12,7 +12,10 @@
 #include "chord_tool_document.h"
 #include "stv/tools/tool_table.h"
 #include "stv/measuretools/place_articulation.h"
+#include "velmar/db/record_access_entry.h"
+#include "velmar/entry/entryrec.h"
 #include "velmar/entry/tentry.h"
+#include "velmar/library/artic_assign_refs.h"
 #include "velmar/entrydraw/key_spec.h"
 #include "velmar/records/articulation_assign.h"
 #include "velmar/records/articulation_def.h"
@@ -100,6 +103,11 @@ protected:
     void AddEntry(int32_t entry, int16_t staff, int16_t measure, int32_t pageX)
     {
         const IMTRACKER& t = Tracker(staff, measure);
+        ENTRYREC record;
+        record.entryNumber = entry;
+        record.flags = kEntryValid | kEntryIsNote;
+        record.noteCount = 1;
+        ASSERT_EQ(StoreEntry(entry, &record), entry);
         ENTREPORT report;
         report.staff = staff;
         report.measure = measure;
@@ -240,6 +248,9 @@ TEST_F(ArticulationToolTest, ANewAttachmentIsOneUndoStepAndItsHandleIsMarked)
     EXPECT_EQ(HistorySize(), steps + 1);
     ASSERT_EQ(CountArticAssigns(10), 2);
     EXPECT_EQ(StoredAssign(10, 1).imrkdef, int16_t(kStaccato));
+    ENTRYREC record;
+    ASSERT_TRUE(LoadEntry(10, &record));
+    EXPECT_NE(record.flags & kEntryHasArticulations, 0u) << "the entry says it carries articulations";
     const int32_t first = HandleOf(10, 0);
     ASSERT_GE(first, 0);
     EXPECT_FALSE(GetSelectionAt(first)->marked) << "the marks were dropped for the new handle";
@@ -349,6 +360,26 @@ TEST_F(ArticulationToolTest, DeletingTwoArticulationsOfOneEntryDeletesTheRightTw
     ASSERT_EQ(CountArticAssigns(10), 1);
     EXPECT_EQ(StoredAssign(10, 0).imrkdef, int16_t(kTenuto));
     EXPECT_EQ(HistorySize(), steps + 1);
+    MarkOnly({HandleOf(10, 0)});
+    ENTRYREC record;
+    ASSERT_TRUE(LoadEntry(10, &record));
+    record.flags |= kEntryHasArticulations;
+    ASSERT_TRUE(SaveEntry(&record));
+    EXPECT_TRUE(DeleteSelectedArticulations());
+    ASSERT_TRUE(LoadEntry(10, &record));
+    EXPECT_EQ(record.flags & kEntryHasArticulations, 0u) << "the last deletion clears the entry's flag";
+    EXPECT_EQ(CountArticAssigns(10), 0);
+}
+
+TEST_F(ArticulationToolTest, DeletingTheFirstOfTwoReportsRenumbersTheOther)
+{
+    AddEntry(10, kUpperStaff, 1, 200);
+    Attach(10, kUpperStaff, 1, kStaccato);
+    Attach(10, kUpperStaff, 1, kAccent);
+    Attach(10, kUpperStaff, 1, kTenuto);
+    BuildArticulationHandles();
+    MarkOnly({HandleOf(10, 0), HandleOf(10, 1)});
+    EXPECT_TRUE(DeleteSelectedArticulations());
     ASSERT_EQ(trackers.FindEntryReport(kUpperStaff, 1, 10)->noteTable.articulations.size(), 1u);
     EXPECT_EQ(trackers.FindEntryReport(kUpperStaff, 1, 10)->noteTable.articulations[0].articulationIndex, 0);
     EXPECT_FALSE(DeleteSelectedArticulations()) << "nothing marked";
