@@ -693,4 +693,25 @@ TEST_F(ArticulationToolTest, ANewAssignmentMeasuresTheClickFromTheTopOrTheBottom
         << "an entry without a drawn report";
 }
 
+TEST_F(ArticulationToolTest, WithTheZandrelOptionAClickWithDeleteHeldDeletesTheShownArticulations)
+{
+    AddEntry(10, kUpperStaff, 1, 200);
+    AddEntry(11, kUpperStaff, 1, 400);
+    Attach(10, kUpperStaff, 1, kStaccato);
+    Attach(11, kUpperStaff, 1, kAccent);
+    BuildArticulationHandles();
+    SetCurrentTracker(TrackerIndexOf(kUpperStaff, 1));
+    theScriptedChoice = int16_t(kTenuto);
+    SetZandrelOption(true);
+    StvSetAsyncKeyState(VK_DELETE, TRUE);
+    Press(EntryPoint(kUpperStaff, 1, 10), POINT{1, 0});
+    StvSetAsyncKeyState(VK_DELETE, FALSE);
+    EXPECT_EQ(CountArticAssigns(10), 0);
+    EXPECT_EQ(CountArticAssigns(11), 0);
+    EXPECT_EQ(theChooserCalls, 0);
+    Press(EntryPoint(kUpperStaff, 1, 10), POINT{1, 0});
+    SetZandrelOption(false);
+    EXPECT_EQ(CountArticAssigns(10), 1) << "without Delete the click attaches";
+}
+
 }  // namespace articulation_tool_test
