@@ -215,7 +215,7 @@ void ArticPlaceSecondHandle(SELECTIONS& second, const SELECTIONS& main, const Ar
     if (entry) {
         const ERECT rect = entry->GetRect();
         const int32_t bottom = HandleVvpu64ToDevY(rect.bottom);
-        y = std::max(bottom + GlobalGState.VvpuToDevY(assign.lonoadd), y);
+        y = std::max(bottom - GlobalGState.VvpuToDevY(assign.lonoadd), y);
     }
     second.point.y = y;
     second.point.x = main.point.x + GlobalGState.VvpuToDevX(assign.posadder) * ArticStaffSpacesBetween(main.point.y, y);

@@ -425,13 +425,18 @@ TEST_F(ArticulationToolTest, AVerticallyExtendedSecondHandleStaysHalfAHandleBelo
 {
     AddEntry(10, kUpperStaff, 1, 200);
     Attach(10, kUpperStaff, 1, kArpeggio);
+    ArticAssign assign = StoredAssign(10, 0);
+    assign.lonoadd = -48;  // two staff spaces below the entry
+    ASSERT_TRUE(assign.SaveForPart(10, 0, false));
     BuildArticulationHandles();
     const int32_t main = HandleOf(10, 0);
     const int32_t second = HandleOf(10, 0, kArticHandleVertical);
     ASSERT_GE(main, 0);
     ASSERT_EQ(second, main + 1);
     const int32_t half = std::max(1, GetHandleHeight() / 2);
-    EXPECT_GE(GetSelectionAt(second)->point.y, GetSelectionAt(main)->point.y + half);
+    const int32_t bottom = HandleVvpu64ToDevY(trackers.FindEntryReport(kUpperStaff, 1, 10)->GetRect().bottom);
+    EXPECT_EQ(GetSelectionAt(second)->point.y, std::max(bottom + 48, GetSelectionAt(main)->point.y + half))
+        << "below the entry by the second vertical position";
     MarkOnly({second});
     MoveSelectedArticulations(0, -500, false);
     EXPECT_GE(GetSelectionAt(second)->point.y, GetSelectionAt(main)->point.y + half);
