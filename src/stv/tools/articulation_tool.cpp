@@ -165,6 +165,13 @@ int32_t ArticSignedVerticalStep(const ArticDef& def, const ENTREPORT* entry, boo
     }
 }
 
+// The flipped flag of an entry's articulations: bit 0 of a note entry's
+// report flags.
+int16_t ArticFlippedOf(const ENTREPORT* entry)
+{
+    return int16_t((entry && entry->IsNoteEntry() && (entry->entryFlags & kEntryReportStemUp)) ? 1 : 0);
+}
+
 // Fills an item of the list for one articulation report.
 void FillArticItem(SELECTIONS& item, int16_t staff, int16_t measure, const ENTREPORT& entry,
                    const Articulation_Object& report, int16_t role)
@@ -177,7 +184,7 @@ void FillArticItem(SELECTIONS& item, int16_t staff, int16_t measure, const ENTRE
     item.extraKeyWords[0] = staff;
     item.extraKeyWords[1] = measure;
     item.extraKeyWords[2] = entry.layer;
-    item.extraKeyWords[3] = int16_t((entry.IsNoteEntry() && report.flipped) ? 1 : 0);
+    item.extraKeyWords[3] = ArticFlippedOf(&entry);
     item.extraKeyWords[4] = role;
     item.drawnObject = report.displayObjectId;
     item.point = POINT{HandleVvpu64ToDevX(report.drawState.x), HandleVvpu64ToDevY(report.drawState.y)};
@@ -432,6 +439,8 @@ bool MoveSelectedArticulations(int32_t dx, int32_t dy, bool clampToPage)
         } else if (role == kArticHandleMain) {
             const ArticDef def(uint16_t(assign.imrkdef));
             const ENTREPORT* entry = ArticEntryReportOf(*item);
+            if (entry)
+                item->extraKeyWords[3] = ArticFlippedOf(entry);
             const bool flipped = item->extraKeyWords[3] != 0;
             assign.posadd = ArticClampToShort(assign.posadd + vx);
             assign.noteadd = ArticClampToShort(assign.noteadd + ArticSignedVerticalStep(def, entry, flipped, up));

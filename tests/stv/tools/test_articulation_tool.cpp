@@ -336,12 +336,17 @@ TEST_F(ArticulationToolTest, TheSignRuleOfTheDefinitionTurnsVerticalMoves)
         DeleteAllArticAssigns(10);
         trackers.ClearTrackerEntryReports(1, kUpperStaff, 1);
         AddEntry(10, kUpperStaff, 1, 200);
+        if (c.flipped) {
+            ENTREPORT report = *trackers.FindEntryReport(kUpperStaff, 1, 10);
+            report.entryFlags |= kEntryReportStemUp;
+            trackers.AddEntryReport(1, kUpperStaff, 1, report);
+        }
         Attach(10, kUpperStaff, 1, kTenuto);
         BuildArticulationHandles();
         const int32_t item = HandleOf(10, 0);
         ASSERT_GE(item, 0);
+        EXPECT_EQ(GetSelectionAt(item)->extraKeyWords[3], c.flipped ? 1 : 0) << "flipped with the stem up";
         MarkOnly({item});
-        GetSelectionAt(item)->extraKeyWords[3] = c.flipped ? 1 : 0;
         MoveSelectedArticulations(0, -3, false);
         EXPECT_EQ(StoredAssign(10, 0).noteadd, c.change);
     }
