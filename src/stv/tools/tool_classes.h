@@ -80,7 +80,7 @@ STV_EDIT_SELECT_TOOL(TimeSignatureTool);
     public:                                                                       \
         Name(int32_t toolId, int32_t toolMenuId) : StavioTool(toolId, toolMenuId) {} \
     }
-STV_PLAIN_TOOL(ArticulationTool);
+
 STV_PLAIN_TOOL(ExpressionTool);
 STV_PLAIN_TOOL(GraphicsTool);
 // HandGrabberTool: stv/pagetools/hand_grabber_tool.h.

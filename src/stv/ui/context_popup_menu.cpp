@@ -21,6 +21,15 @@ constexpr ContextMenuEntry kContextMenuEntries[] = {
     {47, 0, ""},
     {47, 35288, "Edit Fretboard..."},
     {47, 62302, "Fretboard Style..."},
+    // The articulation tool's submenus (32 while the Zandrel option is on).
+    {31, 15001, "Delete"},
+    {31, 15002, "Select"},
+    {31, 0, ""},
+    {31, 54013, "Edit Assignment..."},
+    {32, 15001, "Delete"},
+    {32, 15002, "Select"},
+    {32, 0, ""},
+    {32, 54013, "Edit Assignment..."},
     // The measure fields' submenu: its one placeholder item is removed
     // before the edit commands and bookmarks are added.
     {75, 0, ""},
