@@ -1,0 +1,225 @@
+// The smart shape tool's choices: the kind each sub-tool or held letter key
+// creates, how kinds attach, the default line styles and the handle data.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "stv/tools/smart_shape_tool.h"
+#include "stv/tools/stv_tool_manager.h"
+#include "velmar/options/slur_options.h"
+#include "win32/keyboard_layout.h"
+#include "win32/winuser.h"
+
+namespace {
+
+class SmartShapeKindTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        savedAttach = SmartShapeAttach;
+        savedDirection = GetDefaultSlurDirection();
+        ReleaseKeys();
+    }
+    void TearDown() override
+    {
+        ReleaseKeys();
+        SmartShapeAttach = savedAttach;
+        SetDefaultSlurDirection(savedDirection);
+    }
+    static void ReleaseKeys()
+    {
+        for (const char* key = SmartShapeHeldKeys; *key; ++key) {
+            const SHORT scan = VkKeyScanA(*key);
+            if (scan != -1)
+                StvSetAsyncKeyState(scan & 0xFF, FALSE);
+        }
+        StvSetAsyncKeyState(VK_MENU, FALSE);
+    }
+    static void Hold(char key, bool down = true)
+    {
+        const SHORT scan = VkKeyScanA(key);
+        ASSERT_NE(scan, -1) << key;
+        StvSetAsyncKeyState(scan & 0xFF, down ? TRUE : FALSE);
+    }
+    SmartShapeAttachModes savedAttach;
+    int32_t savedDirection = 0;
+};
+
+}  // namespace
+
+TEST_F(SmartShapeKindTest, EverySubToolCreatesItsKindOnEitherSide)
+{
+    struct Case {
+        int32_t tool;
+        int32_t upper;
+        int32_t lower;
+    };
+    SmartShapeAttach.slurs = kSsAttachMeasure;
+    for (const Case c : {Case{33202, 2, 2}, Case{33203, 3, 3}, Case{33204, 14, 14}, Case{33205, 17, 17},
+                         Case{33206, 5, 4}, Case{33207, 21, 20}, Case{33208, 18, 19}, Case{33209, 22, 23},
+                         Case{33210, 12, 13}, Case{33211, 7, 6}, Case{33212, 11, 11}, Case{33213, 10, 10},
+                         Case{33214, 25, 25}, Case{33215, 28, 28}, Case{33216, 27, 27}, Case{33217, 26, 26},
+                         Case{33218, 29, 29}, Case{33000, -1, -1}, Case{33219, -1, -1}}) {
+        ShapeKindChoice choice;
+        GetShapeKindForTool(choice, true, 0, c.tool);
+        EXPECT_EQ(choice.present, 1);
+        EXPECT_EQ(choice.kind, c.upper) << c.tool;
+        EXPECT_EQ(choice.spare, 0);
+        GetShapeKindForTool(choice, false, 0, c.tool);
+        EXPECT_EQ(choice.kind, c.lower) << c.tool;
+    }
+}
+
+TEST_F(SmartShapeKindTest, SlurSubToolsFollowTheSlurSettingAndAttachment)
+{
+    struct Case {
+        int32_t tool;
+        int32_t setting;
+        bool entryAttached;
+        int32_t upper;
+        int32_t lower;
+    };
+    for (const Case c : {Case{33200, -1, true, 0, 0}, Case{33200, 1, true, 1, 1}, Case{33200, 0, true, 15, 15},
+                         Case{33200, 0, false, 1, 0}, Case{33201, -1, false, 8, 8}, Case{33201, 1, false, 9, 9},
+                         Case{33201, 0, true, 16, 16}, Case{33201, 0, false, 9, 8}}) {
+        SmartShapeAttach.slurs = c.entryAttached ? kSsAttachEntry : kSsAttachMeasure;
+        SetDefaultSlurDirection(c.setting);
+        ShapeKindChoice choice;
+        GetShapeKindForTool(choice, true, 0, c.tool);
+        EXPECT_EQ(choice.kind, c.upper) << c.tool << " setting " << c.setting;
+        GetShapeKindForTool(choice, false, 0, c.tool);
+        EXPECT_EQ(choice.kind, c.lower) << c.tool << " setting " << c.setting;
+    }
+}
+
+TEST_F(SmartShapeKindTest, HeldSlurKeysIgnoreTheSide)
+{
+    struct Case {
+        char key;
+        int32_t setting;
+        bool entryAttached;
+        int32_t kind;
+    };
+    for (const Case c : {Case{'S', -1, true, 15}, Case{'S', 1, true, 15}, Case{'S', -1, false, 0},
+                         Case{'S', 0, false, 15}, Case{'S', 1, false, 1}, Case{'V', 1, true, 16},
+                         Case{'V', -1, false, 8}, Case{'V', 0, false, 16}, Case{'V', 1, false, 9}}) {
+        SmartShapeAttach.slurs = c.entryAttached ? kSsAttachEntry : kSsAttachMeasure;
+        for (bool side : {true, false})
+            EXPECT_EQ(ShapeKindFor(33212, c.key, side, c.setting), c.kind) << c.key << " " << c.setting;
+    }
+}
+
+TEST_F(SmartShapeKindTest, AHeldKeyDecidesOnlyWithoutAltAndWithoutANamedTool)
+{
+    const int32_t savedTool = GetToolManager().GetCurrentToolID();
+    GetToolManager().SetCurrentToolID(33212);  // the solid line
+    ShapeKindChoice choice;
+    GetShapeKindForTool(choice, false, 0, 0);
+    EXPECT_EQ(choice.kind, 11);
+
+    Hold('8');
+    GetShapeKindForTool(choice, false, 0, 0);
+    EXPECT_EQ(choice.kind, 4);
+    GetShapeKindForTool(choice, true, 0, 0);
+    EXPECT_EQ(choice.kind, 5);
+    // A named tool, or Alt held, and the key counts for nothing.
+    GetShapeKindForTool(choice, true, 0, 33203);
+    EXPECT_EQ(choice.kind, 3);
+    StvSetAsyncKeyState(VK_MENU, TRUE);
+    GetShapeKindForTool(choice, true, 0, 0);
+    EXPECT_EQ(choice.kind, 11);
+    StvSetAsyncKeyState(VK_MENU, FALSE);
+
+    // The first held key in the testing order wins: G comes before 8.
+    Hold('G');
+    EXPECT_EQ(FindHeldSmartShapeKey(), 'G');
+    GetShapeKindForTool(choice, true, 0, 0);
+    EXPECT_EQ(choice.kind, 25);
+    GetToolManager().SetCurrentToolID(savedTool);
+}
+
+TEST_F(SmartShapeKindTest, AttachModesByKind)
+{
+    SmartShapeAttach = SmartShapeAttachModes();
+    struct Case {
+        int32_t kind;
+        int32_t mode;
+    };
+    for (const Case c : {Case{25, 2}, Case{0, 1}, Case{1, 1}, Case{8, 1}, Case{9, 1}, Case{15, 1}, Case{16, 1},
+                         Case{27, 1}, Case{28, 2}, Case{38, 3}, Case{39, 3}, Case{26, 2}, Case{2, 0}, Case{29, 0},
+                         Case{-1, 0}}) {
+        ShapeKindChoice choice;
+        choice.present = 1;
+        choice.kind = c.kind;
+        EXPECT_EQ(GetAttachMode(choice), c.mode) << c.kind;
+    }
+    ShapeKindChoice absent;
+    absent.kind = 0;
+    EXPECT_EQ(GetAttachMode(absent), -1);
+    // A tab slide attaches to notes whatever the table says.
+    SmartShapeAttach.slurs = kSsAttachMeasure;
+    ShapeKindChoice slide{1, 26, 0};
+    EXPECT_EQ(GetAttachMode(slide), 2);
+    ShapeKindChoice slur{1, 15, 0};
+    EXPECT_EQ(GetAttachMode(slur), 0);
+}
+
+TEST(SmartShapeLineStyles, OnlyTheFourLineKindsHaveADefaultStyle)
+{
+    const SmartShapeLineStyleDefaults saved = SmartShapeLineStyles;
+    SmartShapeLineStyles = {3, 4, 5, 6};
+    struct Case {
+        int32_t kind;
+        int32_t tool;
+        bool has;
+        int16_t style;
+    };
+    for (const Case c : {Case{25, 33214, true, 3}, Case{26, 33217, true, 4}, Case{28, 33215, true, 5},
+                         Case{29, 33218, true, 6}, Case{27, 33216, false, 0}, Case{0, 33200, false, 0}}) {
+        int16_t style = -9;
+        EXPECT_EQ(GetDefaultLineStyleForKind(c.kind, &style), c.has) << c.kind;
+        EXPECT_EQ(style, c.style) << c.kind;
+        style = -9;
+        EXPECT_EQ(GetDefaultLineStyleForTool(c.tool, &style), c.has) << c.tool;
+        EXPECT_EQ(style, c.style) << c.tool;
+    }
+    SmartShapeLineStyles = saved;
+}
+
+TEST(SmartShapeCommands, SlurPlacementChoicesOfTheMenuCommands)
+{
+    struct Case {
+        int32_t command;
+        int32_t choice;
+    };
+    for (const Case c : {Case{24008, 1}, Case{24009, 2}, Case{24010, 3}, Case{24011, 4}, Case{15165, 2},
+                         Case{15166, 3}, Case{15163, 4}, Case{24012, 0}, Case{15164, 0}})
+        EXPECT_EQ(SlurPlacementFromCommand(c.command), c.choice) << c.command;
+}
+
+namespace {
+class OtherAuxData : public SELAUXDATA {
+public:
+    SELAUXDATA* Clone() const override { return new OtherAuxData(*this); }
+    bool AssignFrom(const SELAUXDATA&) override { return false; }
+};
+}  // namespace
+
+TEST(SmartShapeAuxDataTest, ClonesAndAssignsOnlyFromItsOwnClass)
+{
+    const SmartShapeAuxData source(EANGLE::FromRaw(1234), 75.0f, 150.0f);
+    std::unique_ptr<SELAUXDATA> copy(source.Clone());
+    auto* typed = dynamic_cast<SmartShapeAuxData*>(copy.get());
+    ASSERT_NE(typed, nullptr);
+    EXPECT_EQ(typed->scaleX, 75.0f);
+    EXPECT_EQ(typed->scaleY, 150.0f);
+
+    SmartShapeAuxData target;
+    const OtherAuxData other;
+    EXPECT_FALSE(target.AssignFrom(other));
+    EXPECT_EQ(target.scaleX, 100.0f);
+    EXPECT_TRUE(target.AssignFrom(source));
+    EXPECT_EQ(target.scaleY, 150.0f);
+    EXPECT_TRUE(target.AssignFrom(target));
+    EXPECT_EQ(target.scaleX, 75.0f);
+}
