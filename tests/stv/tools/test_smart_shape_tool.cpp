@@ -4,7 +4,12 @@
 
 #include <memory>
 
+#include "../../velmar/db/undo_edit_document.h"
 #include "stv/tools/smart_shape_tool.h"
+#include "stv/tools/smart_shape_tool_state.h"
+#include "stv/tools/tool_messages.h"
+#include "velmar/util/tool_key_messages.h"
+#include "velmar/view/selection_list.h"
 #include "stv/tools/stv_tool_manager.h"
 #include "velmar/options/slur_options.h"
 #include "win32/keyboard_layout.h"
@@ -222,4 +227,216 @@ TEST(SmartShapeAuxDataTest, ClonesAndAssignsOnlyFromItsOwnClass)
     EXPECT_EQ(target.scaleY, 150.0f);
     EXPECT_TRUE(target.AssignFrom(target));
     EXPECT_EQ(target.scaleX, 75.0f);
+}
+
+// ---- The tool procedure ---------------------------------------------------------
+
+namespace {
+
+class SmartShapeToolProcTest : public UndoEditDocument {
+protected:
+    void SetUp() override
+    {
+        UndoEditDocument::SetUp();
+        previousList = GetSelectionList();
+        SetSelectionList(&list);
+        savedDirection = GetDefaultSlurDirection();
+    }
+    void TearDown() override
+    {
+        SmartShapeToolProc(kToolMsgDeactivate, 0);
+        SmartShapeTool = SmartShapeToolGlobals();
+        SetDefaultSlurDirection(savedDirection);
+        SetSelectionList(previousList);
+        UndoEditDocument::TearDown();
+    }
+    // A body handle (or another handle kind) of a shape in a system.
+    SELECTIONS& AddHandle(int16_t shape, int16_t handleKind, int16_t system, int16_t staff, int32_t x)
+    {
+        SELECTIONS* item = list.AddItems(1);
+        item->itemKind = 2;
+        item->keyHigh = uint16_t(shape);
+        item->staffWord = handleKind;
+        item->extraKeyWords[1] = system;
+        item->extraKeyWords[4] = staff;
+        item->point = POINT{x, 0};
+        return *item;
+    }
+    static bool SendKey(uint32_t keyCode, bool shift = false, int32_t message = kToolMsgKeyDown)
+    {
+        TM_KEYDOWN_DATA key;
+        key.keyCode = keyCode;
+        key.shift = shift ? 1 : 0;
+        return SmartShapeToolProc(message, reinterpret_cast<LPARAM>(&key));
+    }
+    static bool SendMenu(int32_t command)
+    {
+        TM_MENU_DATA menu(command, false);
+        return SmartShapeToolProc(kToolMsgMenuCommand, reinterpret_cast<LPARAM>(&menu));
+    }
+    int32_t MarkedIndex() const
+    {
+        for (int32_t i = 0; i < list.GetCount(); ++i)
+            if (list.GetItems()[i].marked)
+                return i;
+        return -1;
+    }
+
+    SelectionList list;
+    SelectionList* previousList = nullptr;
+    int32_t savedDirection = 0;
+};
+
+constexpr uint32_t kTab = kVirtualKeyCodeBit | 0x09;
+constexpr uint32_t kEscape = kVirtualKeyCodeBit | 0x1B;
+
+}  // namespace
+
+TEST_F(SmartShapeToolProcTest, WithoutStateOnlyTheActivationsAnswer)
+{
+    ASSERT_EQ(SmartShapeTool.state, nullptr);
+    for (int32_t message = 0; message <= 71; ++message) {
+        if (message == 13 || message == 49 || message == 50)
+            continue;
+        EXPECT_FALSE(SmartShapeToolProc(message, 0)) << message;
+    }
+    EXPECT_TRUE(SmartShapeToolProc(kToolMsgActivate, 0));
+    EXPECT_NE(SmartShapeTool.state, nullptr);
+    EXPECT_TRUE(SmartShapeToolProc(kToolMsgAdjustMenus, 0));
+    EXPECT_TRUE(SmartShapeToolProc(kToolMsgDeactivate, 0));
+    EXPECT_EQ(SmartShapeTool.state, nullptr);
+    EXPECT_TRUE(SmartShapeToolProc(49, 0));
+    EXPECT_TRUE(SmartShapeTool.hosted);
+    EXPECT_TRUE(SmartShapeTool.lyricWindow);
+}
+
+TEST_F(SmartShapeToolProcTest, ActivationWithValueTwoIsQuietYetKeysStillWork)
+{
+    ASSERT_TRUE(SmartShapeToolProc(kToolMsgActivate, 2));
+    EXPECT_EQ(SmartShapeTool.hosted, 1);
+    EXPECT_EQ(SmartShapeTool.lyricWindow, 0);
+    AddHandle(4, kSsHandleBody, 1, 1, 10).marked = true;
+    AddHandle(5, kSsHandleBody, 1, 1, 20);
+    EXPECT_TRUE(SendKey(kTab));
+    EXPECT_EQ(MarkedIndex(), 1);
+    // Any other activation value draws handles again and leaves the lyric window.
+    SmartShapeTool.lyricWindow = 1;
+    ASSERT_TRUE(SmartShapeToolProc(kToolMsgActivate, 0));
+    EXPECT_EQ(SmartShapeTool.hosted, 0);
+    EXPECT_EQ(SmartShapeTool.lyricWindow, 0);
+}
+
+TEST_F(SmartShapeToolProcTest, EscapePassesThePreCheckOnlyWhileAShapeIsEdited)
+{
+    ASSERT_TRUE(SmartShapeToolProc(kToolMsgActivate, 0));
+    EXPECT_FALSE(SendKey(kEscape, false, kToolMsgPreTranslateKey));
+    EXPECT_FALSE(SendKey(kVirtualKeyCodeBit | 0x25, false, kToolMsgPreTranslateKey));
+    SmartShapeTool.state->active = 1;
+    SmartShapeTool.state->working.shapeNumber = 4;
+    SmartShapeTool.state->working.systemRecord.system = 2;
+    EXPECT_TRUE(SendKey(kEscape, false, kToolMsgPreTranslateKey));
+    EXPECT_FALSE(SendKey(kVirtualKeyCodeBit | 0x25, false, kToolMsgPreTranslateKey));
+
+    // Escape itself leaves only the segment's body handle marked and ends the editing.
+    AddHandle(4, kSsHandleLeftEnd, 2, 1, 10).marked = true;
+    AddHandle(4, kSsHandleBody, 2, 1, 20);
+    AddHandle(4, kSsHandleBody, 3, 1, 20);
+    EXPECT_TRUE(SendKey(kEscape));
+    EXPECT_EQ(SmartShapeTool.state->active, 0);
+    EXPECT_FALSE(list.GetItems()[0].marked);
+    EXPECT_TRUE(list.GetItems()[1].marked);
+    EXPECT_FALSE(list.GetItems()[2].marked);
+    EXPECT_FALSE(SendKey(kEscape, false, kToolMsgPreTranslateKey));
+}
+
+TEST_F(SmartShapeToolProcTest, TabWalksBodyHandlesBySystemStaffAndPositionAndWraps)
+{
+    ASSERT_TRUE(SmartShapeToolProc(kToolMsgActivate, 0));
+    AddHandle(1, kSsHandleBody, 2, 1, 50);   // 0: third
+    AddHandle(2, kSsHandleBody, 1, 2, 10);   // 1: second
+    AddHandle(3, kSsHandleLeftEnd, 1, 1, 5); // 2: not a body handle
+    AddHandle(4, kSsHandleBody, 1, 1, 90);   // 3: first
+    list.GetItems()[3].marked = true;
+    std::vector<int32_t> visited;
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_TRUE(SendKey(kTab));
+        visited.push_back(MarkedIndex());
+    }
+    EXPECT_EQ(visited, (std::vector<int32_t>{1, 0, 3, 1}));
+    EXPECT_TRUE(SendKey(kTab, true));
+    EXPECT_EQ(MarkedIndex(), 3);
+    EXPECT_TRUE(SendKey(kTab, true));
+    EXPECT_EQ(MarkedIndex(), 0);
+}
+
+TEST_F(SmartShapeToolProcTest, TabWithASingleBodyHandleKeepsTheMarkOnIt)
+{
+    ASSERT_TRUE(SmartShapeToolProc(kToolMsgActivate, 0));
+    AddHandle(7, kSsHandleBody, 1, 1, 10).marked = true;
+    AddHandle(7, kSsHandleLeftEnd, 1, 1, 0);
+    for (bool shift : {false, true}) {
+        EXPECT_TRUE(SendKey(kTab, shift));
+        EXPECT_EQ(MarkedIndex(), 0);
+        EXPECT_EQ(GetSelectionCount(0, true), 1);
+    }
+}
+
+TEST_F(SmartShapeToolProcTest, TabWhileEditingWalksTheHandlesOfTheEditedSegment)
+{
+    ASSERT_TRUE(SmartShapeToolProc(kToolMsgActivate, 0));
+    SmartShapeTool.state->active = 1;
+    SmartShapeTool.state->working.shapeNumber = 4;
+    SmartShapeTool.state->working.systemRecord.system = 2;
+    AddHandle(4, kSsHandleLeftEnd, 2, 1, 10).marked = true;
+    AddHandle(5, kSsHandleBody, 2, 1, 20);
+    AddHandle(4, kSsHandleRightEnd, 2, 1, 30);
+    AddHandle(4, kSsHandleBody, 3, 1, 30);
+    EXPECT_TRUE(SendKey(kTab));
+    EXPECT_EQ(MarkedIndex(), 2);
+    EXPECT_EQ(SmartShapeTool.state->working.activeEnd, kSsHandleRightEnd);
+    EXPECT_TRUE(SendKey(kTab));
+    EXPECT_EQ(MarkedIndex(), 0);
+    EXPECT_EQ(SmartShapeTool.state->working.activeEnd, kSsHandleLeftEnd);
+}
+
+TEST_F(SmartShapeToolProcTest, PlacementCommandsWithNothingEditedOrMarkedSetTheSlurSetting)
+{
+    ASSERT_TRUE(SmartShapeToolProc(kToolMsgActivate, 0));
+    SetDefaultSlurDirection(-1);
+    // 24011 leaves the setting; its edit is opened and closed.
+    EXPECT_TRUE(SendMenu(24011));
+    EXPECT_EQ(GetDefaultSlurDirection(), -1);
+    EXPECT_EQ(Depth(), 0);
+    struct Case {
+        int32_t command;
+        int32_t setting;
+    };
+    for (const Case c : {Case{24009, 1}, Case{24010, -1}, Case{24008, 0}}) {
+        const size_t before = History().size();
+        EXPECT_TRUE(SendMenu(c.command));
+        EXPECT_EQ(GetDefaultSlurDirection(), c.setting) << c.command;
+        EXPECT_EQ(Depth(), 0);
+        EXPECT_LE(History().size(), before + 1);
+    }
+    // The three spare commands are taken; ids outside the ranges are not.
+    for (int32_t command : {53122, 53123, 53124})
+        EXPECT_TRUE(SendMenu(command)) << command;
+    for (int32_t command : {24007, 24012, 53125, 53121})
+        EXPECT_FALSE(SendMenu(command)) << command;
+}
+
+TEST(SmartShapeSelections, RemovingAShapesItemsKeepsTheOthers)
+{
+    SelectionList list;
+    for (int16_t shape : {3, 4, 3, 5}) {
+        SELECTIONS* item = list.AddItems(1);
+        item->itemKind = 2;
+        item->keyHigh = uint16_t(shape);
+    }
+    RemoveShapeSelections(list, 3);
+    ASSERT_EQ(list.GetCount(), 2);
+    EXPECT_EQ(list.GetItems()[0].keyHigh, 4);
+    EXPECT_EQ(list.GetItems()[1].keyHigh, 5);
+    RemoveShapeSelections(list, -1);
+    EXPECT_EQ(list.GetCount(), 0);
 }
