@@ -16,7 +16,10 @@ SmartShapeToolGlobals SmartShapeTool;
 
 namespace {
 
+constexpr uint32_t kKeyBackspace = kVirtualKeyCodeBit | 0x08;
 constexpr uint32_t kKeyTab = kVirtualKeyCodeBit | 0x09;
+constexpr int32_t kResetUndoId = 5970;
+constexpr int32_t kLyricResetUndoId = 5327;
 constexpr uint32_t kKeyEscape = kVirtualKeyCodeBit | 0x1B;
 // Tool messages of the lyric window.
 constexpr int32_t kMsgAttachToLyricWindow = 49;
@@ -162,10 +165,47 @@ bool TabToNextSmartShapeItem(SelectionList& list, bool backwards)
     return true;
 }
 
+bool ResetSmartShapeAdjustments()
+{
+    SmartShapeToolState* state = SmartShapeTool.state;
+    bool changed = false;
+    StartUndoEdit(SmartShapeTool.lyricWindow ? kLyricResetUndoId : kResetUndoId, 0, kSmartShapeToolFamily, nullptr, 0,
+                  nullptr);
+    if (state && state->active) {
+        SSEDIT& working = state->working;
+        if (working.record.ResetAdjustments()) {
+            working.record.Save(working.shapeNumber, false, 0);
+            changed = true;
+        }
+    } else if (SelectionList* list = Selections()) {
+        std::vector<int32_t> done;
+        for (const SELECTIONS& item : *list) {
+            if (item.itemKind == 0)
+                break;
+            if (!item.valid || !item.marked || ItemHandleKind(item) != kSsHandleBody)
+                continue;
+            const int32_t shape = ItemShape(item);
+            if (std::find(done.begin(), done.end(), shape) != done.end())
+                continue;
+            done.push_back(shape);
+            SMARTSHAPE record;
+            if (record.Load(uint16_t(shape)) && record.ResetAdjustments()) {
+                record.Save(uint16_t(shape), false, 0);
+                changed = true;
+            }
+        }
+    }
+    EndUndoEdit(0, 0);
+    return changed;
+}
+
 bool SmartShapeToolKeyDown(const TM_KEYDOWN_DATA& key)
 {
     SmartShapeToolState* state = SmartShapeTool.state;
     switch (key.keyCode) {
+    case kKeyBackspace:
+        ResetSmartShapeAdjustments();
+        return true;
     case kKeyTab: {
         SelectionList* list = Selections();
         if (list)

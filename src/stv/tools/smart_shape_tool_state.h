@@ -53,6 +53,9 @@ bool SmartShapeToolProc(int32_t message, LPARAM value);
 void RegisterSmartShapeToolProcs(SCStvToolManager& manager);
 
 bool SmartShapeToolKeyDown(const TM_KEYDOWN_DATA& key);
+// Backspace: the manual adjustments of the edited shape, or else of every
+// marked shape, removed in one undoable edit; true when any changed.
+bool ResetSmartShapeAdjustments();
 bool HandleSmartShapeMenuCommand(int32_t command);
 // Moves the mark to the next (or, with `backwards`, the previous) handle in
 // tab order; false when nothing is marked.

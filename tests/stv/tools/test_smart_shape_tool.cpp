@@ -12,6 +12,7 @@
 #include "velmar/view/selection_list.h"
 #include "stv/tools/stv_tool_manager.h"
 #include "velmar/options/slur_options.h"
+#include "velmar/shapes/smart_shape.h"
 #include "win32/keyboard_layout.h"
 #include "win32/winuser.h"
 
@@ -423,6 +424,39 @@ TEST_F(SmartShapeToolProcTest, PlacementCommandsWithNothingEditedOrMarkedSetTheS
         EXPECT_TRUE(SendMenu(command)) << command;
     for (int32_t command : {24007, 24012, 53125, 53121})
         EXPECT_FALSE(SendMenu(command)) << command;
+}
+
+TEST_F(SmartShapeToolProcTest, BackspaceResetsTheMarkedShapesInOneUndoStep)
+{
+    ASSERT_TRUE(SmartShapeToolProc(kToolMsgActivate, 0));
+    std::vector<uint16_t> ids;
+    for (int i = 0; i < 2; ++i) {
+        SMARTSHAPE slur(kSmartShapeSlurAuto, 0);
+        slur.flag |= kSmartShapeNotMeasureAttached;
+        slur.SetLeftEnd({1, 1, 1});
+        slur.SetRightEnd({1, 1, 2});
+        slur.startTermSeg.endPtAdj = {5, 6, kSmartShapeAdjUserSet};
+        slur.fullCtlPtAdj.y1offset = 9;
+        const uint16_t id = NewSmartShapeID();
+        ASSERT_TRUE(slur.Save(id, false, 0));
+        ids.push_back(id);
+        AddHandle(int16_t(id), kSsHandleBody, 1, 1, 10 * i).marked = true;
+    }
+    const size_t before = History().size();
+    EXPECT_TRUE(SendKey(kVirtualKeyCodeBit | 0x08));
+    EXPECT_EQ(Depth(), 0);
+    EXPECT_EQ(History().size(), before + 1);
+    for (uint16_t id : ids) {
+        SMARTSHAPE stored;
+        ASSERT_TRUE(stored.Load(id));
+        EXPECT_TRUE(stored.startTermSeg.endPtAdj.IsZero()) << id;
+        EXPECT_TRUE(stored.fullCtlPtAdj.IsZero()) << id;
+    }
+    // The whole reset is one step back.
+    EXPECT_TRUE(UndoToLevel(0));
+    SMARTSHAPE restored;
+    ASSERT_TRUE(restored.Load(ids[1]));
+    EXPECT_EQ(restored.fullCtlPtAdj.y1offset, 9);
 }
 
 TEST(SmartShapeSelections, RemovingAShapesItemsKeepsTheOthers)
