@@ -64,6 +64,48 @@ SSDRAWCONTEXT_SLUR::SSDRAWCONTEXT_SLUR(int32_t slurDirection, int32_t startKind,
     direction = slurDirection;
 }
 
+SSDRAWCONTEXT_SLUR& SSDRAWCONTEXT_SLUR::operator=(const SSDRAWCONTEXT_SLUR& other)
+{
+    if (this == &other)
+        return *this;
+    SSDRAWCONTEXT::operator=(other);
+    startConnection = other.startConnection;
+    endConnection = other.endConnection;
+    startNoteBox = other.startNoteBox;
+    endNoteBox = other.endNoteBox;
+    obstacles = other.obstacles;
+    startStaffSpec = other.startStaffSpec;
+    endStaffSpec = other.endStaffSpec;
+    startStaffOrigin = other.startStaffOrigin;
+    endStaffOrigin = other.endStaffOrigin;
+    startOffSystem = other.startOffSystem;
+    endOffSystem = other.endOffSystem;
+    return *this;
+}
+
+SSDRAWCONTEXT_TABSLIDE::SSDRAWCONTEXT_TABSLIDE(int32_t slideParameter, int32_t startKind, int32_t endKind)
+    : SSDRAWCONTEXT(kSsContextTabSlide), resolvedDirection(slideParameter), startConnection(startKind),
+      endConnection(endKind)
+{
+}
+
+SSDRAWCONTEXT_GLISSANDO::SSDRAWCONTEXT_GLISSANDO(int32_t contextKind, int32_t shapeDirection, int32_t startKind,
+                                                 int32_t endKind)
+    : SSDRAWCONTEXT(contextKind), startConnection(startKind), endConnection(endKind)
+{
+    direction = shapeDirection;
+}
+
+SSDRAWCONTEXT_GLISSANDO::SSDRAWCONTEXT_GLISSANDO(int32_t shapeDirection, int32_t startKind, int32_t endKind)
+    : SSDRAWCONTEXT_GLISSANDO(kSsContextGlissando, shapeDirection, startKind, endKind)
+{
+}
+
+SSDRAWCONTEXT_BENDCURVE::SSDRAWCONTEXT_BENDCURVE(int32_t shapeDirection, int32_t startKind, int32_t endKind)
+    : SSDRAWCONTEXT_GLISSANDO(kSsContextBendCurve, shapeDirection, startKind, endKind)
+{
+}
+
 void SSDRAWCONTEXT_SLUR::GetEndConnection(SSCONNECTION& out, int16_t end) const
 {
     GetSide(out);

@@ -79,6 +79,10 @@ class SSDRAWCONTEXT_SLUR : public SSDRAWCONTEXT {
 public:
     SSDRAWCONTEXT_SLUR() : SSDRAWCONTEXT(kSsContextSlur) {}
     SSDRAWCONTEXT_SLUR(int32_t slurDirection, int32_t startKind, int32_t endKind);
+    SSDRAWCONTEXT_SLUR(const SSDRAWCONTEXT_SLUR&) = default;
+    // Copies everything but the two entry reports: those belong to the
+    // drawing that filled them, so a reset keeps them too.
+    SSDRAWCONTEXT_SLUR& operator=(const SSDRAWCONTEXT_SLUR& other);
     void Reset() override { *this = SSDRAWCONTEXT_SLUR(); }
     void GetEndConnection(SSCONNECTION& out, int16_t end) const override;
 
@@ -123,6 +127,9 @@ public:
 class SSDRAWCONTEXT_TABSLIDE : public SSDRAWCONTEXT {
 public:
     SSDRAWCONTEXT_TABSLIDE() : SSDRAWCONTEXT(kSsContextTabSlide) {}
+    // From a style pair's three values: the first is the slide parameter
+    // (the direction stays 0), then the start and end connection kinds.
+    SSDRAWCONTEXT_TABSLIDE(int32_t slideParameter, int32_t startKind, int32_t endKind);
     void Reset() override { *this = SSDRAWCONTEXT_TABSLIDE(); }
     void GetEndConnection(SSCONNECTION& out, int16_t end) const override;
 
@@ -144,6 +151,8 @@ public:
 class SSDRAWCONTEXT_GLISSANDO : public SSDRAWCONTEXT {
 public:
     SSDRAWCONTEXT_GLISSANDO() : SSDRAWCONTEXT(kSsContextGlissando) {}
+    // From a style pair's three values: direction, start and end kinds.
+    SSDRAWCONTEXT_GLISSANDO(int32_t shapeDirection, int32_t startKind, int32_t endKind);
     void Reset() override { *this = SSDRAWCONTEXT_GLISSANDO(); }
     void GetEndConnection(SSCONNECTION& out, int16_t end) const override;
 
@@ -155,11 +164,14 @@ public:
 
 protected:
     explicit SSDRAWCONTEXT_GLISSANDO(int32_t contextKind) : SSDRAWCONTEXT(contextKind) {}
+    SSDRAWCONTEXT_GLISSANDO(int32_t contextKind, int32_t shapeDirection, int32_t startKind, int32_t endKind);
 };
 
 class SSDRAWCONTEXT_BENDCURVE : public SSDRAWCONTEXT_GLISSANDO {
 public:
     SSDRAWCONTEXT_BENDCURVE() : SSDRAWCONTEXT_GLISSANDO(kSsContextBendCurve) {}
+    // From a style pair's three values: direction, start and end kinds.
+    SSDRAWCONTEXT_BENDCURVE(int32_t shapeDirection, int32_t startKind, int32_t endKind);
     void Reset() override { *this = SSDRAWCONTEXT_BENDCURVE(); }
     void GetEndConnection(SSCONNECTION& out, int16_t end) const override;
 

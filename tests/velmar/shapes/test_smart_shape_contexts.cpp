@@ -9,6 +9,7 @@
 #include "smart_shape_document.h"
 #include "velmar/options/smart_shape_connection_tables.h"
 #include "velmar/reports/staff_tracker.h"
+#include "velmar/shapes/smart_shape_style_pairs.h"
 #include "velmar/shapes/smart_shape_context.h"
 #include "support/tracker_cells.h"
 
@@ -191,7 +192,8 @@ TEST(SmartShapeContexts, ResetReturnsEveryFieldToItsConstructorValue)
     EXPECT_EQ(slur.startConnection, 0);
     EXPECT_EQ(slur.endConnection, 1);
     EXPECT_EQ(slur.startStaffOrigin, 0);
-    EXPECT_EQ(slur.startReport.entryNumber, 0);
+    // The entry reports belong to the drawing that filled them: a reset keeps them.
+    EXPECT_EQ(slur.startReport.entryNumber, 5);
     EXPECT_EQ(slur.obstacles.GetCount(), 0);
     EXPECT_TRUE(slur.startNoteBox.IsEmpty());
 
@@ -270,4 +272,147 @@ TEST_F(SmartShapeTabSlideTest, EntryLayerFromTheDrawnReportOrNotAtAll)
     EXPECT_EQ(layer, 0);
     EXPECT_FALSE(voice2);
     SetCurrentTrackerList(nullptr);
+}
+
+// ---- Style pairs -------------------------------------------------------------
+
+TEST(SmartShapeStylePairs, ValidIndexesSpanEachFamilysConnectionTable)
+{
+    struct Case {
+        int32_t family;
+        int32_t rows;
+    };
+    for (const Case c : {Case{kStylePairSlur, 29}, Case{kStylePairTabSlide, 18}, Case{kStylePairGlissando, 2},
+                         Case{kStylePairBendCurve, 8}}) {
+        const STYLE_PAIR* pair = GetStylePair(0, c.family);
+        ASSERT_NE(pair, nullptr) << c.family;
+        EXPECT_FALSE(pair->IsValidIndex(-1)) << c.family;
+        EXPECT_TRUE(pair->IsValidIndex(0)) << c.family;
+        EXPECT_TRUE(pair->IsValidIndex(c.rows - 1)) << c.family;
+        EXPECT_FALSE(pair->IsValidIndex(c.rows)) << c.family;
+        EXPECT_EQ(pair->GetStyle(c.rows), nullptr) << c.family;
+        EXPECT_NE(pair->GetStyle(c.rows - 1), nullptr) << c.family;
+    }
+    const STYLE_PAIR plain;
+    EXPECT_FALSE(plain.IsValidIndex(0));
+    EXPECT_EQ(plain.GetKind(), -1);
+    EXPECT_EQ(plain.GetStyle(0), nullptr);
+    EXPECT_EQ(plain.GetStyleIndex(1), 0);
+}
+
+TEST(SmartShapeStylePairs, RowsPastTheTableOrNegativeGiveNoPair)
+{
+    struct Case {
+        int32_t family;
+        int32_t rows;
+        int32_t kind;
+    };
+    for (const Case c : {Case{kStylePairSlur, 15, kSsContextSlur}, Case{kStylePairTabSlide, 9, kSsContextTabSlide},
+                         Case{kStylePairGlissando, 1, kSsContextGlissando},
+                         Case{kStylePairBendCurve, 6, kSsContextBendCurve}}) {
+        EXPECT_EQ(GetStylePairCount(c.family), c.rows);
+        ASSERT_NE(GetStylePair(c.rows - 1, c.family), nullptr) << c.family;
+        EXPECT_EQ(GetStylePair(c.rows - 1, c.family)->GetKind(), c.kind);
+        EXPECT_EQ(GetStylePair(c.rows, c.family), nullptr) << c.family;
+        EXPECT_EQ(GetStylePair(-1, c.family), nullptr) << c.family;
+        EXPECT_EQ(GetStylePair(int16_t(0x8000), c.family), nullptr) << c.family;
+    }
+    EXPECT_EQ(GetStylePair(0, 0), nullptr);
+    EXPECT_EQ(GetStylePair(0, 5), nullptr);
+}
+
+TEST(SmartShapeStylePairs, SlurRowsNameTheirStylesEditableEndsAndDirection)
+{
+    struct Case {
+        int32_t row;  // 0-based
+        uint8_t startEditable, endEditable;
+        int32_t direction, startStyle, endStyle;
+    };
+    for (const Case c : {Case{0, 1, 1, 1, 0, 1}, Case{1, 1, 1, -1, 4, 5}, Case{5, 1, 0, 1, 22, 9},
+                         Case{6, 1, 0, 1, 23, 3}, Case{7, 1, 0, -1, 24, 7}, Case{10, 1, 1, -1, 14, 15},
+                         Case{14, 1, 1, -1, 27, 28}}) {
+        const STYLE_PAIR* pair = GetStylePair(c.row, kStylePairSlur);
+        ASSERT_NE(pair, nullptr);
+        EXPECT_EQ(pair->startEditable, c.startEditable) << c.row;
+        EXPECT_EQ(pair->endEditable, c.endEditable) << c.row;
+        EXPECT_EQ(pair->direction, c.direction) << c.row;
+        EXPECT_EQ(pair->GetStyleIndex(0), c.startStyle) << c.row;
+        EXPECT_EQ(pair->GetStyleIndex(1), c.endStyle) << c.row;
+    }
+    // The bend curve's single-note rows and the tab slide's kinds 2n-2, 2n-1.
+    EXPECT_EQ(GetStylePair(4, kStylePairBendCurve)->GetStyleIndex(0), 4);
+    EXPECT_EQ(GetStylePair(5, kStylePairBendCurve)->GetStyleIndex(1), 7);
+    for (int32_t row = 0; row < kTabSlideStylePairs; ++row) {
+        EXPECT_EQ(GetStylePair(row, kStylePairTabSlide)->GetStyleIndex(0), 2 * row);
+        EXPECT_EQ(GetStylePair(row, kStylePairTabSlide)->GetStyleIndex(1), 2 * row + 1);
+    }
+}
+
+TEST(SmartShapeStylePairs, GetStyleReachesTheLiveConnectionTable)
+{
+    ResetSmartShapeConnectionTables();
+    const STYLE_PAIR* pair = GetStylePair(0, kStylePairGlissando);
+    ASSERT_NE(pair, nullptr);
+    SSCONNECTROW* row = pair->GetStyle(1);
+    ASSERT_EQ(row, &GlissandoConnectionTable[1]);
+    row->x = 77;
+    EXPECT_EQ(GlissandoConnectionTable[1].x, 77);
+    ResetSmartShapeConnectionTables();
+}
+
+TEST(SmartShapeStylePairs, ContextsBuiltFromAPairTakeItsValues)
+{
+    for (int32_t row = 0; row < kTabSlideStylePairs; ++row) {
+        const STYLE_PAIR* pair = GetStylePair(row, kStylePairTabSlide);
+        const SSDRAWCONTEXT_TABSLIDE slide(pair->direction, pair->startStyle, pair->endStyle);
+        EXPECT_EQ(slide.direction, 0) << row;
+        EXPECT_EQ(slide.resolvedDirection, kSsTabSlideDecide) << row;
+        EXPECT_EQ(slide.startConnection, 2 * row);
+        EXPECT_EQ(slide.endConnection, 2 * row + 1);
+    }
+    const STYLE_PAIR* slurPair = GetStylePair(1, kStylePairSlur);
+    const SSDRAWCONTEXT_SLUR slur(slurPair->direction, slurPair->startStyle, slurPair->endStyle);
+    EXPECT_EQ(slur.direction, -1);
+    EXPECT_EQ(slur.startConnection, 4);
+    EXPECT_EQ(slur.endConnection, 5);
+    const SSDRAWCONTEXT_BENDCURVE bend(0, 4, 3);
+    EXPECT_EQ(bend.kind, kSsContextBendCurve);
+    EXPECT_EQ(bend.startConnection, 4);
+    EXPECT_EQ(bend.endConnection, 3);
+    const SSDRAWCONTEXT_GLISSANDO gliss(1, 0, 1);
+    EXPECT_EQ(gliss.kind, kSsContextGlissando);
+    EXPECT_EQ(gliss.direction, 1);
+    EXPECT_EQ(gliss.bendInterval, -1);
+}
+
+TEST(SmartShapeStylePairs, ResetSlurContextEmptiesItsPointsButKeepsItsEntryReports)
+{
+    SSDRAWCONTEXT_SLUR slur(1, 22, 9);
+    slur.startReport.entryNumber = 11;
+    slur.endReport.entryNumber = 12;
+    slur.obstacles.Add(EPOINT{3, 4});
+    slur.obstacles.Add(EPOINT{5, 6});
+    slur.startNoteBox = ERECT{0, 10, 10, 0};
+    slur.endNoteBox = ERECT{0, 20, 20, 0};
+    slur.Reset();
+    EXPECT_EQ(slur.obstacles.GetCount(), 0);
+    EXPECT_TRUE(slur.startNoteBox.IsEmpty());
+    EXPECT_TRUE(slur.endNoteBox.IsEmpty());
+    EXPECT_EQ(slur.startConnection, 0);
+    EXPECT_EQ(slur.endConnection, 1);
+    EXPECT_EQ(slur.startReport.entryNumber, 11);
+    EXPECT_EQ(slur.endReport.entryNumber, 12);
+
+    // Assignment copies all else and leaves the target's reports; self-assignment changes nothing.
+    SSDRAWCONTEXT_SLUR other(-1, 4, 5);
+    other.obstacles.Add(EPOINT{7, 8});
+    other.startReport.entryNumber = 99;
+    slur = other;
+    EXPECT_EQ(slur.direction, -1);
+    EXPECT_EQ(slur.obstacles.GetCount(), 1);
+    EXPECT_EQ(slur.startReport.entryNumber, 11);
+    SSDRAWCONTEXT_SLUR& self = slur;
+    slur = self;
+    EXPECT_EQ(slur.obstacles.GetCount(), 1);
+    EXPECT_EQ(slur.startConnection, 4);
 }

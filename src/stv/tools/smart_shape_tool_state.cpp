@@ -1,0 +1,305 @@
+#include "stv/tools/smart_shape_tool_state.h"
+
+#include <algorithm>
+#include <new>
+#include <vector>
+
+#include "stv/tools/smart_shape_tool.h"
+#include "stv/tools/stv_tool_manager.h"
+#include "stv/tools/tool_messages.h"
+#include "velmar/db/undo_edit.h"
+#include "velmar/options/slur_options.h"
+#include "velmar/util/tool_key_messages.h"
+#include "velmar/view/selection_list.h"
+
+SmartShapeToolGlobals SmartShapeTool;
+
+namespace {
+
+constexpr uint32_t kKeyBackspace = kVirtualKeyCodeBit | 0x08;
+constexpr uint32_t kKeyTab = kVirtualKeyCodeBit | 0x09;
+constexpr int32_t kResetUndoId = 5970;
+constexpr int32_t kLyricResetUndoId = 5327;
+constexpr uint32_t kKeyEscape = kVirtualKeyCodeBit | 0x1B;
+// Tool messages of the lyric window.
+constexpr int32_t kMsgAttachToLyricWindow = 49;
+constexpr int32_t kMsgResumeInLyricWindow = 50;
+constexpr int32_t kMsgHideFeedback = 51;
+constexpr int32_t kMsgBeginItemRedraw = 60;
+constexpr int32_t kActivateHosted = 2;
+
+// A smart-shape handle's fields as the tool reads them.
+int32_t ItemShape(const SELECTIONS& item) { return item.keyHigh; }
+int32_t ItemHandleKind(const SELECTIONS& item) { return item.staffWord; }
+int32_t ItemSystem(const SELECTIONS& item) { return item.extraKeyWords[1]; }
+int32_t ItemLeftStaff(const SELECTIONS& item) { return item.extraKeyWords[4]; }
+
+// One handle in tab order.
+struct TabListRec {
+    int32_t index = 0;
+    int32_t system = 0;
+    int32_t staff = 0;
+    int32_t x = 0;
+    int32_t y = 0;
+};
+
+bool CompareTabListRec(const TabListRec& a, const TabListRec& b)
+{
+    if (a.system != b.system)
+        return a.system < b.system;
+    if (a.staff != b.staff)
+        return a.staff < b.staff;
+    if (a.x != b.x)
+        return a.x < b.x;
+    return a.y < b.y;
+}
+
+SelectionList* Selections()
+{
+    return GetSelectionList();
+}
+
+}  // namespace
+
+void SetShapeResumeRecord(int16_t shape, int16_t centerShape, int16_t system)
+{
+    SmartShapeTool.resume.shape = shape;
+    SmartShapeTool.resume.centerShape = centerShape;
+    if (system >= 0)
+        SmartShapeTool.resume.system = system;
+}
+
+void EndShapeEditing(bool)
+{
+    SmartShapeToolState* state = SmartShapeTool.state;
+    if (!state || !state->active)
+        return;
+    if (SelectionList* list = Selections()) {
+        for (SELECTIONS& item : *list) {
+            if (item.itemKind == 0)
+                break;
+            if (ItemHandleKind(item) != kSsHandleBody) {
+                item.marked = false;
+                item.handleKind = kHandleHidden;
+            }
+        }
+    }
+    state->active = 0;
+    state->working.Reset();
+}
+
+bool ActivateSmartShapeTool()
+{
+    delete SmartShapeTool.state;
+    SmartShapeTool.state = new (std::nothrow) SmartShapeToolState();
+    if (!SmartShapeTool.state)
+        return false;
+    if (SelectionList* list = Selections())
+        list->Clear(!SmartShapeTool.hosted);
+    return true;
+}
+
+bool DeactivateSmartShapeTool()
+{
+    if (!SmartShapeTool.state)
+        return true;
+    EndShapeEditing(true);
+    if (!SmartShapeTool.lyricWindow) {
+        if (SelectionList* list = Selections())
+            list->Clear(!SmartShapeTool.hosted);
+    }
+    delete SmartShapeTool.state;
+    SmartShapeTool.state = nullptr;
+    return true;
+}
+
+void RemoveShapeSelections(SelectionList& list, int32_t shape)
+{
+    for (int32_t i = list.GetCount() - 1; i >= 0; --i) {
+        const SELECTIONS& item = list[i];
+        if (shape == -1 || ItemShape(item) == shape)
+            list.RemoveAt(i);
+    }
+}
+
+bool TabToNextSmartShapeItem(SelectionList& list, bool backwards)
+{
+    SmartShapeToolState* state = SmartShapeTool.state;
+    const bool current = state && state->active;
+    std::vector<TabListRec> order;
+    int32_t markedIndex = -1;
+    for (int32_t i = 0; i < list.GetCount(); ++i) {
+        const SELECTIONS& item = list[i];
+        if (item.itemKind == 0)
+            break;
+        if (!item.valid)
+            continue;
+        if (current) {
+            if (ItemShape(item) != state->working.shapeNumber ||
+                ItemSystem(item) != state->working.systemRecord.system)
+                continue;
+        } else if (ItemHandleKind(item) != kSsHandleBody) {
+            continue;
+        }
+        if (item.marked && markedIndex < 0)
+            markedIndex = int32_t(order.size());
+        order.push_back(TabListRec{i, ItemSystem(item), ItemLeftStaff(item), item.point.x, item.point.y});
+    }
+    if (order.empty())
+        return false;
+    const TabListRec markedRec = markedIndex >= 0 ? order[size_t(markedIndex)] : TabListRec{-1};
+    if (!current)
+        std::stable_sort(order.begin(), order.end(), CompareTabListRec);
+    int32_t at = -1;
+    for (size_t k = 0; k < order.size(); ++k) {
+        if (order[k].index == markedRec.index)
+            at = int32_t(k);
+    }
+    const auto n = int32_t(order.size());
+    const int32_t next = at < 0 ? (backwards ? n - 1 : 0) : (at + (backwards ? n - 1 : 1)) % n;
+    for (const TabListRec& rec : order)
+        list[rec.index].marked = false;
+    list[order[size_t(next)].index].marked = true;
+    if (current)
+        state->working.activeEnd = ItemHandleKind(list[order[size_t(next)].index]);
+    return true;
+}
+
+bool ResetSmartShapeAdjustments()
+{
+    SmartShapeToolState* state = SmartShapeTool.state;
+    bool changed = false;
+    StartUndoEdit(SmartShapeTool.lyricWindow ? kLyricResetUndoId : kResetUndoId, 0, kSmartShapeToolFamily, nullptr, 0,
+                  nullptr);
+    if (state && state->active) {
+        SSEDIT& working = state->working;
+        if (working.record.ResetAdjustments()) {
+            working.record.Save(working.shapeNumber, false, 0);
+            changed = true;
+        }
+    } else if (SelectionList* list = Selections()) {
+        std::vector<int32_t> done;
+        for (const SELECTIONS& item : *list) {
+            if (item.itemKind == 0)
+                break;
+            if (!item.valid || !item.marked || ItemHandleKind(item) != kSsHandleBody)
+                continue;
+            const int32_t shape = ItemShape(item);
+            if (std::find(done.begin(), done.end(), shape) != done.end())
+                continue;
+            done.push_back(shape);
+            SMARTSHAPE record;
+            if (record.Load(uint16_t(shape)) && record.ResetAdjustments()) {
+                record.Save(uint16_t(shape), false, 0);
+                changed = true;
+            }
+        }
+    }
+    EndUndoEdit(0, 0);
+    return changed;
+}
+
+bool SmartShapeToolKeyDown(const TM_KEYDOWN_DATA& key)
+{
+    SmartShapeToolState* state = SmartShapeTool.state;
+    switch (key.keyCode) {
+    case kKeyBackspace:
+        ResetSmartShapeAdjustments();
+        return true;
+    case kKeyTab: {
+        SelectionList* list = Selections();
+        if (list)
+            TabToNextSmartShapeItem(*list, key.shift != 0);
+        return true;
+    }
+    case kKeyEscape:
+        if (state && state->active) {
+            if (SelectionList* list = Selections()) {
+                // Only the body handle of the edited segment stays marked.
+                for (SELECTIONS& item : *list) {
+                    if (item.itemKind == 0)
+                        break;
+                    item.marked = ItemShape(item) == state->working.shapeNumber &&
+                                  ItemSystem(item) == state->working.systemRecord.system &&
+                                  ItemHandleKind(item) == kSsHandleBody;
+                }
+            }
+            EndShapeEditing(true);
+        }
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool HandleSmartShapeMenuCommand(int32_t command)
+{
+    if (command == 53122 || command == 53123 || command == 53124)
+        return true;
+    const int32_t choice = SlurPlacementFromCommand(command);
+    if (command < 24008 || command > 24011 || choice == 0)
+        return false;
+    const SmartShapeToolState* state = SmartShapeTool.state;
+    SelectionList* list = Selections();
+    const bool anyMarked = list && list->GetSelectionCount(0, true) > 0;
+    if (state && !state->active && !anyMarked) {
+        // The setting new slurs are made with.
+        StartUndoEdit(kSsSlurSettingUndoId, 0, kSmartShapeToolFamily, nullptr, 0, nullptr);
+        if (choice == 2)
+            SetDefaultSlurDirection(1);
+        else if (choice == 3)
+            SetDefaultSlurDirection(-1);
+        else if (choice == 1)
+            SetDefaultSlurDirection(0);
+        SaveDefaultSlurDirection();
+        EndUndoEdit(0, 0);
+        return true;
+    }
+    // Applying a placement to marked or edited shapes is not available here.
+    return false;
+}
+
+bool SmartShapeToolProc(int32_t message, LPARAM value)
+{
+    if (!SmartShapeTool.state && message != kToolMsgActivate && message != kMsgAttachToLyricWindow &&
+        message != kMsgResumeInLyricWindow)
+        return false;
+    switch (message) {
+    case kToolMsgAdjustMenus:
+    case kToolMsgToolButtonClick:
+    case kToolMsgToolButtonDoubleClick:
+    case kMsgHideFeedback:
+    case kMsgBeginItemRedraw:
+        return true;
+    case kToolMsgDeactivate:
+        return DeactivateSmartShapeTool();
+    case kToolMsgActivate:
+        SmartShapeTool.hosted = value == kActivateHosted ? 1 : 0;
+        SmartShapeTool.lyricWindow = 0;
+        return ActivateSmartShapeTool();
+    case kMsgAttachToLyricWindow:
+    case kMsgResumeInLyricWindow:
+        SmartShapeTool.hosted = 1;
+        SmartShapeTool.lyricWindow = 1;
+        return ActivateSmartShapeTool();
+    case kToolMsgKeyDown:
+        return value ? SmartShapeToolKeyDown(*reinterpret_cast<const TM_KEYDOWN_DATA*>(value)) : false;
+    case kToolMsgPreTranslateKey: {
+        if (!value)
+            return false;
+        const auto& key = *reinterpret_cast<const TM_KEYDOWN_DATA*>(value);
+        return key.keyCode == kKeyEscape && SmartShapeTool.state->active != 0;
+    }
+    case kToolMsgMenuCommand:
+        return value ? HandleSmartShapeMenuCommand(reinterpret_cast<const TM_MENU_DATA*>(value)->command) : false;
+    default:
+        return false;
+    }
+}
+
+void RegisterSmartShapeToolProcs(SCStvToolManager& manager)
+{
+    manager.RegisterToolProc(kSmartShapeToolFamily, &SmartShapeToolProc);
+    for (int32_t id = kFirstSmartShapeSubTool; id <= kLastSmartShapeSubTool; ++id)
+        manager.RegisterToolProc(id, &SmartShapeToolProc);
+}

@@ -1,0 +1,331 @@
+// The smart shape under edit: storing it with its marks and centre shapes,
+// its drawing bookkeeping, and crossing, clearing and keeping its ends.
+#include <gtest/gtest.h>
+
+#include "../../velmar/shapes/smart_shape_document.h"
+#include "stv/tools/smart_shape_edit.h"
+
+namespace smart_shape_edit_test {
+
+namespace {
+
+constexpr int16_t kLevelBracket = 12;
+
+class SmartShapeEditTest : public SmartShapeDocument {
+protected:
+    // A measure-attached level bracket from one measure to another, as the
+    // tool holds it before its first store.
+    static SSEDIT NewLine(int16_t leftMeasure, int16_t rightMeasure)
+    {
+        SSEDIT edit;
+        edit.shapeNumber = NewSmartShapeID();
+        edit.record = SMARTSHAPE(kLevelBracket, 0);
+        edit.record.SetLeftEnd({1, leftMeasure, 0});
+        edit.record.SetRightEnd({1, rightMeasure, 256});
+        edit.segmentKind = leftMeasure == rightMeasure ? kSsSegmentWhole : kSsSegmentFirst;
+        edit.newShape = 1;
+        return edit;
+    }
+    static int16_t CenterShapeOf(int16_t shape, int16_t measure)
+    {
+        SmartShapeMeasMark mark;
+        if (FindMeasMarkInci(shape, measure, &mark) == int16_t(kNoSmartShapeMark))
+            return -1;
+        return mark.centerShapeNum;
+    }
+};
+
+}  // namespace
+
+TEST_F(SmartShapeEditTest, AShapeOverThreeMeasuresGetsACentreShapeOnlyInTheMiddleOne)
+{
+    SSEDIT edit = NewLine(2, 4);
+    const auto id = int16_t(edit.shapeNumber);
+    ASSERT_TRUE(edit.Commit(false));
+    EXPECT_EQ(edit.newShape, 0);
+    EXPECT_EQ(CenterShapeOf(id, 1), -1);
+    EXPECT_EQ(CenterShapeOf(id, 2), 0);
+    EXPECT_GT(CenterShapeOf(id, 3), 0);
+    EXPECT_EQ(CenterShapeOf(id, 4), 0);
+    EXPECT_EQ(CenterShapeOf(id, 5), -1);
+    SmartShapeCenterShape centre;
+    EXPECT_TRUE(centre.Load(id, CenterShapeOf(id, 3)));
+    // The list of centre shapes follows the marks.
+    ASSERT_EQ(edit.centerInfo.GetCount(), 3);
+    EXPECT_EQ(edit.centerInfo[0], (CENTERINFO{2, 0}));
+    EXPECT_EQ(edit.centerInfo[1], (CENTERINFO{3, CenterShapeOf(id, 3)}));
+    SMARTSHAPE stored;
+    ASSERT_TRUE(stored.Load(edit.shapeNumber));
+    EXPECT_EQ(stored.GetShapeType(), kLevelBracket);
+    EXPECT_EQ(CountEntMarks(1, id), 0);
+}
+
+TEST_F(SmartShapeEditTest, ARightEndMovedTwoMeasuresOnTakesItsNewCentreShapesFromTheBreakRecords)
+{
+    SSEDIT edit = NewLine(1, 3);
+    const auto id = int16_t(edit.shapeNumber);
+    ASSERT_TRUE(edit.Commit(false));
+    const int16_t oldMiddle = CenterShapeOf(id, 2);
+    ASSERT_GT(oldMiddle, 0);
+
+    // The ends' heights seed the break records the new middles are made of.
+    edit.record.startTermSeg.endPtAdj.yoffset = 10;
+    edit.record.endTermSeg.endPtAdj.yoffset = 20;
+    edit.record.SetRightEnd({1, 5, 256});
+    ASSERT_TRUE(edit.Commit(false));
+    EXPECT_EQ(CenterShapeOf(id, 2), oldMiddle);
+    SmartShapeCenterShape afterOldEnd;
+    ASSERT_TRUE(afterOldEnd.Load(id, CenterShapeOf(id, 4)));
+    EXPECT_EQ(afterOldEnd.breakAdj1.yoffset, 20);
+    SmartShapeCenterShape oldEnd;
+    ASSERT_TRUE(oldEnd.Load(id, CenterShapeOf(id, 3)));
+    EXPECT_EQ(oldEnd.breakAdj1.yoffset, 10);
+    EXPECT_EQ(oldEnd.breakAdj1.flag, kSmartShapeAdjUserSet);
+    EXPECT_EQ(CenterShapeOf(id, 5), 0);
+
+    // Pulled back: marks and centre shapes outside the span go.
+    const int16_t dropped = CenterShapeOf(id, 4);
+    edit.record.SetRightEnd({1, 2, 0});
+    ASSERT_TRUE(edit.Commit(false));
+    EXPECT_EQ(CenterShapeOf(id, 3), -1);
+    EXPECT_EQ(CenterShapeOf(id, 4), -1);
+    EXPECT_EQ(CenterShapeOf(id, 5), -1);
+    SmartShapeCenterShape gone;
+    EXPECT_FALSE(gone.Load(id, dropped));
+    EXPECT_EQ(edit.centerInfo.GetCount(), 2);
+}
+
+TEST_F(SmartShapeEditTest, AnEditedMiddleSegmentStoresItsLeftBreakRecordAsTheCentreShape)
+{
+    SSEDIT edit = NewLine(1, 3);
+    const auto id = int16_t(edit.shapeNumber);
+    ASSERT_TRUE(edit.Commit(false));
+    edit.segmentKind = kSsSegmentMiddle;
+    edit.systemRecord.firstMeasure = 2;
+    edit.leftBreak.breakAdj2.yoffset = -33;
+    ASSERT_TRUE(edit.Commit(false));
+    SmartShapeCenterShape centre;
+    ASSERT_TRUE(centre.Load(id, CenterShapeOf(id, 2)));
+    EXPECT_EQ(centre.breakAdj2.yoffset, -33);
+    EXPECT_EQ(edit.centerShapeNumber, CenterShapeOf(id, 2));
+}
+
+TEST_F(SmartShapeEditTest, EntryShapesGetEntryMarksThatFollowTheirEnds)
+{
+    const int32_t a = StoreSmartShapeEntry({1});
+    const int32_t b = StoreSmartShapeEntry({1});
+    const int32_t c = StoreSmartShapeEntry({1});
+    SSEDIT edit;
+    edit.shapeNumber = NewSmartShapeID();
+    edit.record = SMARTSHAPE(kSmartShapeSlurAuto, 0);
+    edit.record.flag |= kSmartShapeNotMeasureAttached;
+    edit.record.SetLeftEnd({1, 1, a});
+    edit.record.SetRightEnd({1, 1, b});
+    edit.segmentKind = kSsSegmentWhole;
+    edit.newShape = 1;
+    const auto id = int16_t(edit.shapeNumber);
+    ASSERT_TRUE(edit.Commit(false));
+    EXPECT_EQ(CountEntMarks(a, id), 1);
+    EXPECT_EQ(CountEntMarks(b, id), 1);
+    edit.record.SetRightEnd({1, 1, c});
+    ASSERT_TRUE(edit.Commit(false));
+    EXPECT_EQ(CountEntMarks(a, id), 1);
+    EXPECT_EQ(CountEntMarks(b, id), 0);
+    EXPECT_EQ(CountEntMarks(c, id), 1);
+}
+
+TEST(SmartShapeEditRecord, BreakRecordsAreSeededOnlyForLinesThatKeepTheirHeight)
+{
+    struct Case {
+        const char* name;
+        int16_t type;
+        bool entryAttached;
+        uint32_t breakMode;
+        bool seeded;
+    };
+    for (const Case c : {Case{"level bracket", kLevelBracket, false, 0, true},
+                         Case{"line broken unlevel", kSmartShapeSolidLine, false, 1, false},
+                         Case{"line broken level", kSmartShapeSolidLine, false, 0, true},
+                         Case{"measure slur", kSmartShapeSlurUp, false, 0, false},
+                         Case{"glissando", kSmartShapeGlissando, true, 0, true},
+                         Case{"entry slur", kSmartShapeSlurUp, true, 0, false},
+                         Case{"bracket with a break mode", kLevelBracket, false, 2, false}}) {
+        SSEDIT edit;
+        edit.record = SMARTSHAPE(c.type, 0);
+        if (c.entryAttached)
+            edit.record.flag |= kSmartShapeNotMeasureAttached;
+        edit.record.flag = (edit.record.flag & ~kSmartShapeBreakModeMask) | c.breakMode;
+        edit.record.startTermSeg.endPtAdj.yoffset = 7;
+        edit.record.endTermSeg.endPtAdj.yoffset = 9;
+        edit.leftBreak.ctlPtAdj.x1offset = 5;
+        edit.InitBreakRecords();
+        EXPECT_EQ(edit.leftBreak.ctlPtAdj.x1offset, 0) << c.name;
+        EXPECT_EQ(edit.leftBreak.breakAdj1.yoffset, c.seeded ? 7 : 0) << c.name;
+        EXPECT_EQ(edit.rightBreak.breakAdj2.yoffset, c.seeded ? 9 : 0) << c.name;
+        EXPECT_EQ(edit.rightBreak.breakAdj1.flag, c.seeded ? kSmartShapeAdjUserSet : 0) << c.name;
+    }
+    // An edited middle segment keeps its break records.
+    SSEDIT middle;
+    middle.segmentKind = kSsSegmentMiddle;
+    middle.leftBreak.breakAdj1.xoffset = 4;
+    middle.InitBreakRecords();
+    EXPECT_EQ(middle.leftBreak.breakAdj1.xoffset, 4);
+}
+
+TEST(SmartShapeEditRecord, SystemItemsAreFoundOrAppendedAndCopiesAreDeep)
+{
+    SSEDIT edit;
+    SYSDRAW item;
+    edit.GetSysDraw(item, 3);
+    EXPECT_EQ(item, (SYSDRAW{3, 0, 0}));
+    EXPECT_EQ(edit.GetCount(), 1);
+    edit.PutSysDraw(SYSDRAW{3, 1, 1});
+    edit.PutSysDraw(SYSDRAW{5, 1, 0});
+    edit.GetSysDraw(item, 3);
+    EXPECT_EQ(item, (SYSDRAW{3, 1, 1}));
+    EXPECT_EQ(edit.GetCount(), 2);
+
+    edit.centerInfo.Add(CENTERINFO{2, 7});
+    edit.shapeNumber = 9;
+    edit.spare1 = 4;
+    SSEDIT copy(edit);
+    EXPECT_EQ(copy.GetCount(), 2);
+    EXPECT_EQ(copy.centerInfo.GetCount(), 1);
+    EXPECT_EQ(copy.shapeNumber, 9);
+    EXPECT_EQ(copy.spare1, 4);
+    copy.PutSysDraw(SYSDRAW{8, 0, 0});
+    EXPECT_EQ(edit.GetCount(), 2);
+    SSEDIT& self = copy;
+    copy = self;
+    EXPECT_EQ(copy.GetCount(), 3);
+
+    copy.Reset();
+    EXPECT_EQ(copy.GetCount(), 0);
+    EXPECT_EQ(copy.centerInfo.GetCount(), 0);
+    EXPECT_EQ(copy.shapeNumber, 0);
+    EXPECT_EQ(copy.spare1, 0);
+}
+
+TEST(SmartShapeEditRecord, CrossedEndsSwapAndMirrorTheKind)
+{
+    struct Case {
+        int16_t kind;
+        int16_t mirrored;
+    };
+    for (const Case c : {Case{3, 2}, Case{2, 3}, Case{12, 31}, Case{31, 12}, Case{34, 35}, Case{35, 34},
+                         Case{6, 32}, Case{7, 33}, Case{13, 30}, Case{36, 37}, Case{11, 11}}) {
+        SSEDIT edit;
+        edit.record = SMARTSHAPE(c.kind, 0);
+        edit.record.SetLeftEnd({1, 4, 100});
+        edit.record.SetRightEnd({1, 2, 300});
+        edit.activeEnd = kSsHandleLeftEnd;
+        edit.grabbedEnd = kSsHandleLeftEnd;
+        const SSEDIT copy = edit;
+        EXPECT_TRUE(edit.FlipIfEndsCrossed(copy, 0)) << c.kind;
+        EXPECT_EQ(edit.record.GetShapeType(), c.mirrored) << c.kind;
+        EXPECT_EQ(edit.record.GetLeftEnd().meas, 2);
+        EXPECT_EQ(edit.record.GetRightEnd().meas, 4);
+        EXPECT_EQ(edit.activeEnd, kSsHandleRightEnd);
+    }
+    // Ends in order stay as they are; within a measure the positions decide.
+    SSEDIT inOrder;
+    inOrder.record = SMARTSHAPE(kSmartShapeCrescendo, 0);
+    inOrder.record.SetLeftEnd({1, 2, 100});
+    inOrder.record.SetRightEnd({1, 2, 300});
+    EXPECT_LT(inOrder.EndOrder(0), 0);
+    EXPECT_FALSE(inOrder.FlipIfEndsCrossed(inOrder, 0));
+    EXPECT_EQ(inOrder.record.GetShapeType(), kSmartShapeCrescendo);
+    inOrder.record.SetLeftEnd({1, 2, 400});
+    EXPECT_EQ(inOrder.EndOrder(0), 100);
+}
+
+TEST(SmartShapeEditRecord, BackOnTheGrabbedEndTheTrackersAdjustmentsReturn)
+{
+    SSEDIT edit;
+    edit.record = SMARTSHAPE(kSmartShapeSolidLine, 0);
+    edit.record.SetLeftEnd({1, 3, 0});
+    edit.record.SetRightEnd({1, 2, 0});
+    edit.activeEnd = kSsHandleRightEnd;
+    edit.grabbedEnd = kSsHandleLeftEnd;
+    SSEDIT copy = edit;
+    copy.record.startTermSeg.endPtAdj.yoffset = 44;
+    copy.record.fullCtlPtAdj.x1offset = 12;
+    edit.record.startTermSeg.endPtAdj.yoffset = 1;
+    EXPECT_TRUE(edit.FlipIfEndsCrossed(copy, 0));
+    EXPECT_EQ(edit.activeEnd, kSsHandleLeftEnd);
+    EXPECT_EQ(edit.record.startTermSeg.endPtAdj.yoffset, 44);
+    EXPECT_EQ(edit.record.fullCtlPtAdj.x1offset, 12);
+}
+
+TEST(SmartShapeEditRecord, MovedEntryEndsLoseTheirAdjustments)
+{
+    SSEDIT before;
+    before.record = SMARTSHAPE(kSmartShapeSlurUp, 0);
+    before.record.flag |= kSmartShapeNotMeasureAttached;
+    before.record.SetLeftEnd({1, 1, 10});
+    before.record.SetRightEnd({1, 1, 11});
+    SSEDIT edit = before;
+    edit.record.startTermSeg.endPtAdj.xoffset = 5;
+    edit.record.endTermSeg.ctlPtAdj.y1offset = 6;
+    edit.record.fullCtlPtAdj.x2offset = 7;
+    EXPECT_FALSE(edit.ClearAdjustmentsIfEndsMoved(before));
+    EXPECT_EQ(edit.record.startTermSeg.endPtAdj.xoffset, 5);
+    edit.record.SetRightEnd({1, 1, 12});
+    EXPECT_TRUE(edit.ClearAdjustmentsIfEndsMoved(before));
+    EXPECT_TRUE(edit.record.startTermSeg.endPtAdj.IsZero());
+    EXPECT_TRUE(edit.record.endTermSeg.ctlPtAdj.IsZero());
+    EXPECT_TRUE(edit.record.fullCtlPtAdj.IsZero());
+    // Measure-attached shapes keep theirs.
+    SSEDIT line;
+    line.record = SMARTSHAPE(kSmartShapeSolidLine, 0);
+    line.record.startTermSeg.endPtAdj.xoffset = 5;
+    line.record.SetRightEnd({1, 2, 0});
+    EXPECT_FALSE(line.ClearAdjustmentsIfEndsMoved(before));
+}
+
+TEST(SmartShapeEditRecord, ALyricShapesRightEndIsKeptAfterItsLeftEnd)
+{
+    SSEDIT edit;
+    edit.record = SMARTSHAPE(kSmartShapeWordExtension, 0);
+    edit.record.SetLeftEndpointEx({1, 3, 40}, 2, 7);
+    edit.record.SetRightEndpointEx({1, 3, 40}, 5, 9);
+    edit.NormalizeLyricRightEnd();
+    EXPECT_EQ(edit.record.GetRightEnd(), (SsEndPt{1, 3, 40}));
+    EXPECT_EQ(edit.record.endLyricNum, -2);
+    EXPECT_EQ(edit.record.endLyricTag, 7);
+
+    edit.record.SetRightEndpointEx({1, 4, 50}, 5, 9);
+    edit.NormalizeLyricRightEnd();
+    EXPECT_EQ(edit.record.GetRightEnd().meas, 4);
+    EXPECT_EQ(edit.record.endLyricNum, 0);
+    EXPECT_EQ(edit.record.endLyricTag, 0);
+    EXPECT_TRUE(edit.IsEntryEndEditable());
+    edit.segmentKind = kSsSegmentMiddle;
+    EXPECT_FALSE(edit.IsEntryEndEditable());
+
+    // Other kinds are left alone.
+    SSEDIT line;
+    line.record = SMARTSHAPE(kSmartShapeSolidLine, 0);
+    line.record.SetLeftEnd({1, 3, 40});
+    line.record.SetRightEnd({1, 2, 0});
+    line.NormalizeLyricRightEnd();
+    EXPECT_EQ(line.record.GetRightEnd().meas, 2);
+    EXPECT_FALSE(line.IsEntryEndEditable());
+}
+
+TEST(SmartShapeEditRecord, SmallTestsOfKindsAndCentreShapes)
+{
+    for (int32_t kind : {0, 1, 8, 9, 15, 16, 25})
+        EXPECT_TRUE(IsEntryOrGlissandoKind(kind)) << kind;
+    for (int32_t kind : {2, 11, 26, 27, 38})
+        EXPECT_FALSE(IsEntryOrGlissandoKind(kind)) << kind;
+    SmartShapeCenterShape a;
+    SmartShapeCenterShape b;
+    EXPECT_TRUE(CenterShapesEqual(a, b));
+    b.ctlPtAdj.flag = 1;
+    EXPECT_FALSE(CenterShapesEqual(a, b));
+    EXPECT_EQ(SetAdjustmentSegmentFlags(0x4000, 0x0312, 0x0056), 0x4356);
+    EXPECT_EQ(SetAdjustmentSegmentFlags(0x43FF, 0x0000, 0x0000), 0x4000);
+}
+
+}  // namespace smart_shape_edit_test
