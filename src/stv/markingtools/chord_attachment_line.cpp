@@ -5,6 +5,7 @@
 #include "velmar/reports/staff_tracker_find.h"
 #include "velmar/reports/chord_reports.h"
 #include "velmar/reports/staff_tracker.h"
+#include "velmar/view/selection_handles.h"
 #include "velmar/view/selection_list.h"
 #include "velmar/chords/chord_assign.h"
 #include "velmar/graphics/gstate.h"
