@@ -4,6 +4,7 @@
 // region enables, and the region edits behind the keys.
 #include "stv/tools/edit_select_tool.h"
 
+#include "stv/tools/region_option_passes.h"
 #include "stv/tools/tool_classes.h"
 #include "stv/tools/tool_messages.h"
 
@@ -16,6 +17,7 @@
 #include "velmar/measures/measure_insertion.h"
 #include "velmar/playback/playback_refresh.h"
 #include "velmar/services/view_services.h"
+#include "velmar/spacing/auto_respace.h"
 #include "velmar/text/lyric_smart_shapes.h"
 #include "velmar/util/dialog_bool.h"
 #include "velmar/util/item_selection_flags.h"
@@ -208,6 +210,18 @@ bool DeleteRegionMeasures(const EREGION& region)
     if (!EndUndoEdit(0, 0))
         return false;
     RefreshAfterRegionEdit();
+    return true;
+}
+
+bool ClearRegionWithFlags(const EREGION& region)
+{
+    ItemSelectionFlags options;
+    options.notes.entriesFlag = 0;
+    options.entryDetailFlags[1] = 1;
+    if (!ClearRegionItems(region, &options, kUndoClearRegionWithFlags, true, false))
+        return false;
+    AutoRespaceMeasures(region.GetStartMeas(), region.GetEndMeas(), 0);
+    UpdateDocumentViews(4096);
     return true;
 }
 

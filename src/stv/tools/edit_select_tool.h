@@ -31,6 +31,12 @@ bool InsertMeasuresAtPoint(const STVMUSICPOINT& point);
 // Whether the program's clip file holds a copied region to paste.
 bool ProgramClipHoldsData();
 
+// Clears the second entry-detail kind of the region, leaving the entries,
+// as one undo step (5292); measures are respaced when automatic spacing is
+// on and the views follow. False on a user break.
+constexpr int32_t kUndoClearRegionWithFlags = 5292;
+bool ClearRegionWithFlags(const EREGION& region);
+
 // Set while the current linked part shows a staff that restricts editing:
 // the notation-style keys and commands then stay off.
 bool IsLinkedPartEditRestricted();

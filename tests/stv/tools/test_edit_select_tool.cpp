@@ -471,4 +471,55 @@ TEST_F(EditSelectCommands, TheEditMenuFollowsTheSelectionAndTheClip)
     DestroyMenu(menu);
 }
 
+namespace {
+
+int g_insertCount = 0;
+
+void AnswerMeasureCount(HWND dialog, int templateId, void*)
+{
+    if (templateId != kInsertMeasureCountDialog)
+        return;
+    SetDlgItemInt(dialog, 5, UINT(g_insertCount), FALSE);
+    SendMessageA(dialog, WM_COMMAND, WPARAM(IDOK), 0);
+}
+
+}  // namespace
+
+TEST_F(EditSelectCommands, InsertingMeasuresAsksForTheCountAndZeroInsertsNothing)
+{
+    TheToolDispatchState.activatedToolId = 33004;
+    StvSetModalDialogDriver(AnswerMeasureCount, nullptr);
+    SelectPart();
+    g_insertCount = 0;
+    EXPECT_TRUE(tool.SendMenuCommand(TM_MENU_DATA(35428, false)));
+    EXPECT_EQ(GetMeasureCount(), 4);
+    g_insertCount = 3;
+    EXPECT_TRUE(tool.SendMenuCommand(TM_MENU_DATA(35428, false)));
+    EXPECT_EQ(GetMeasureCount(), 7);
+    StvSetModalDialogDriver(nullptr, nullptr);
+}
+
+TEST_F(EditSelectCommands, TheRestCommandsRemoveTheRestsTheRegionTouchesAndTheSettingsStepChangesNothing)
+{
+    TheToolDispatchState.activatedToolId = 33004;
+    SetWindowViewMode(frame, kPageViewMode);
+    MultiMeasRest rest;
+    rest.endMeasure = 4;
+    ASSERT_TRUE(rest.Save(2));
+    SetCurERegion(0, 1, 3, 0, 1, 3, kEndOfMeasure);
+
+    // 62068 looks at the first measure of the region only.
+    const uint32_t before = LastUndoStep();
+    EXPECT_TRUE(tool.SendMenuCommand(TM_MENU_DATA(62068, false)));
+    EXPECT_EQ(LastUndoStep(), before);
+    EXPECT_TRUE(MultiMeasRestExists(2));
+
+    EXPECT_TRUE(tool.SendMenuCommand(TM_MENU_DATA(62066, false)));
+    EXPECT_FALSE(MultiMeasRestExists(2));
+    EREGION region;
+    GetCurERegion(&region, false);
+    EXPECT_EQ(region.GetStartMeas(), 2) << "the region becomes the measures the rest covered";
+    EXPECT_EQ(region.GetEndMeas(), 3);
+}
+
 }  // namespace edit_select_tool_test
