@@ -144,6 +144,8 @@ bool EditSelectTool::OnAdjustMenus(HMENU menu)
     EnableCommand(menu, 10515, true);
     EnableCommand(menu, 10519, true);
     EnableRegionPluginCommands(menu);
+    // The tool's own menu items, from its procedure.
+    StavioTool::OnAdjustMenus(menu);
     return true;
 }
 
@@ -233,5 +235,6 @@ bool EditSelectTool::OnMenuCommand(const TM_MENU_DATA& data)
         RunRegionEditCommand(command);
         return true;
     }
-    return false;
+    // The commands of the tool's own menu stay with its procedure.
+    return StavioTool::OnMenuCommand(data);
 }
