@@ -1,7 +1,28 @@
 // The behaviour the selection-based tools share around their region of
 // measures and staves: its highlight around activations and paints, select
-// all, the family's shortcut table and which commands the region enables.
+// all, clicks and keys, the family's shortcut table, which commands the
+// region enables, and the region edits behind the keys.
+#include "stv/tools/edit_select_tool.h"
+
+#include "stv/tools/region_option_passes.h"
 #include "stv/tools/tool_classes.h"
+#include "stv/tools/tool_messages.h"
+
+#include "stv/measuretools/measure_select_mouse.h"
+#include "stv/measuretools/region_commands.h"
+#include "velmar/clip/scrap_clip.h"
+#include "velmar/db/undo_edit.h"
+#include "velmar/entry/region_clearing.h"
+#include "velmar/measures/measure_deletion.h"
+#include "velmar/measures/measure_insertion.h"
+#include "velmar/playback/playback_refresh.h"
+#include "velmar/services/view_services.h"
+#include "velmar/spacing/auto_respace.h"
+#include "velmar/text/lyric_smart_shapes.h"
+#include "velmar/util/dialog_bool.h"
+#include "velmar/util/item_selection_flags.h"
+#include "velmar/util/measure_position.h"
+#include "velmar/view/music_window.h"
 
 #include "stv/measuretools/measure_selection.h"
 #include "velmar/db/current_state.h"
@@ -44,20 +65,183 @@ bool InPageView()
     return GetCurrentViewMode() == kPageViewMode;
 }
 
-// The program keeps no clip file of its own yet: the clip is always empty,
-// so only Control enables pasting.
-bool ClipFileHoldsData()
-{
-    return false;
-}
+bool g_linkedPartRestricted = false;
 
-// Nothing in the program restricts editing in a linked part yet.
 bool LinkedPartRestricts()
 {
-    return false;
+    return g_linkedPartRestricted;
+}
+
+NotationStyleMetatoolRunner g_metatoolRunner = nullptr;
+
+// Keys of the region edits and the metatool digits.
+constexpr uint32_t kKeyBackspace = 0x10008;
+constexpr uint32_t kKeyDelete = 0x1002E;
+constexpr uint32_t kVirtualKeyBit = 0x10000;
+
+// The digit a key stands for (the digit row, the keypad, or a character
+// code); -1 for any other key.
+int DigitOfKey(uint32_t keyCode)
+{
+    const uint32_t key = keyCode & ~kVirtualKeyBit;
+    if (key >= '0' && key <= '9')
+        return int(key - '0');
+    if ((keyCode & kVirtualKeyBit) != 0 && key >= VK_NUMPAD0 && key <= VK_NUMPAD9)
+        return int(key - VK_NUMPAD0);
+    return -1;
+}
+
+// The end of a region edit that changed the document: playback data and
+// every view follow.
+void RefreshAfterRegionEdit()
+{
+    RefreshAfterPlaybackDataChange(0);
+    UpdateDocumentViews(0);
+}
+
+struct MeasureCountAnswer {
+    int32_t count = 0;
+};
+
+constexpr int kMeasureCountItem = 5;
+
+INT_PTR MeasureCountProc(HWND dialog, UINT message, WPARAM wParam, LPARAM, void* userData)
+{
+    auto* answer = static_cast<MeasureCountAnswer*>(userData);
+    if (message == WM_INITDIALOG)
+        return TRUE;
+    if (message != WM_COMMAND || !answer)
+        return FALSE;
+    switch (LOWORD(wParam)) {
+    case IDOK: {
+        BOOL translated = FALSE;
+        const UINT value = GetDlgItemInt(dialog, kMeasureCountItem, &translated, FALSE);
+        // More than the measure counter holds is no count at all.
+        answer->count = translated && value <= UINT(kLastMeasure) ? int32_t(value) : 0;
+        EndDialogBool(dialog, 1);
+        return TRUE;
+    }
+    case IDCANCEL:
+        EndDialogBool(dialog, 0);
+        return TRUE;
+    default:
+        return FALSE;
+    }
 }
 
 }  // namespace
+
+bool ProgramClipHoldsData()
+{
+    // Copies write nothing into the clip files yet (scrap_clip.h), so the
+    // clip is always empty and only Control enables pasting.
+    return false;
+}
+
+bool IsLinkedPartEditRestricted()
+{
+    return g_linkedPartRestricted;
+}
+
+void SetLinkedPartEditRestricted(bool restricted)
+{
+    g_linkedPartRestricted = restricted;
+}
+
+NotationStyleMetatool* GetNotationStyleMetatools()
+{
+    static NotationStyleMetatool stored[kNotationStyleMetatoolCount];
+    return stored;
+}
+
+NotationStyleMetatool GetDefaultNotationStyleMetatool(int digit)
+{
+    // 6 standard notation, 7 percussion, 8 note shapes, 9 tablature.
+    NotationStyleMetatool entry;
+    if (digit >= 6 && digit <= 9)
+        entry.style = int16_t(digit - 5);
+    return entry;
+}
+
+void SetNotationStyleMetatoolRunner(NotationStyleMetatoolRunner runner)
+{
+    g_metatoolRunner = runner;
+}
+
+bool RunNotationStyleMetatool(int digit)
+{
+    if (digit < 0 || digit >= kNotationStyleMetatoolCount)
+        return false;
+    const NotationStyleMetatool& stored = GetNotationStyleMetatools()[digit];
+    const bool isDefault = stored.style == 0;
+    const NotationStyleMetatool entry = isDefault ? GetDefaultNotationStyleMetatool(digit) : stored;
+    return g_metatoolRunner && g_metatoolRunner(digit, entry, isDefault);
+}
+
+bool ClearRegionContents(const EREGION& region)
+{
+    if (region.IsVelmarRegionEmpty())
+        return false;
+    StartUndoEdit(kUndoClearRegionContents, 0, 0, nullptr, 0, nullptr);
+    for (int16_t m = region.GetStartMeas(); m > 0 && m <= region.GetEndMeas(); ++m) {
+        EREGION measure;
+        if (measure.ClipToMeasure(region, m))
+            ClearRegionMusic(measure, false, false, false);
+        if (m == kLastMeasure)
+            break;
+    }
+    UpdateLyricSmartShapes(true, true, 0, false, false);
+    if (!EndUndoEdit(0, 0))
+        return false;
+    RefreshAfterRegionEdit();
+    return true;
+}
+
+bool DeleteRegionMeasures(const EREGION& region)
+{
+    if (region.IsVelmarRegionEmpty())
+        return false;
+    StartUndoEdit(kUndoDeleteRegionMeasures, 0, 0, nullptr, 0, nullptr);
+    if (!DeleteMeasuresWithProgress(region)) {
+        CancelUndoEdit();
+        return false;
+    }
+    UpdateLyricSmartShapes(true, true, 0, false, false);
+    if (!EndUndoEdit(0, 0))
+        return false;
+    RefreshAfterRegionEdit();
+    return true;
+}
+
+bool ClearRegionWithFlags(const EREGION& region)
+{
+    ItemSelectionFlags options;
+    options.notes.entriesFlag = 0;
+    options.entryDetailFlags[1] = 1;
+    if (!ClearRegionItems(region, &options, kUndoClearRegionWithFlags, true, false))
+        return false;
+    AutoRespaceMeasures(region.GetStartMeas(), region.GetEndMeas(), 0);
+    UpdateDocumentViews(4096);
+    return true;
+}
+
+bool InsertMeasuresAtPoint(const STVMUSICPOINT& point)
+{
+    MeasureCountAnswer answer;
+    if (!RunDialogBoxBool(kInsertMeasureCountDialog, MeasureCountProc, nullptr, &answer, nullptr) ||
+        answer.count == 0)
+        return false;
+    StartUndoEdit(kUndoInsertMeasuresAtPoint, 0, 0, nullptr, 0, nullptr);
+    const int16_t before = point.measure > 0 ? point.measure : 1;
+    if (!InsertMeasures(int16_t(answer.count), before, true)) {
+        CancelUndoEdit();
+        return false;
+    }
+    if (!EndUndoEdit(0, 0))
+        return false;
+    RefreshAfterRegionEdit();
+    return true;
+}
 
 bool EditSelectTool::IsToolCommandEnabled(int32_t command)
 {
@@ -106,12 +290,12 @@ bool EditSelectTool::IsEditCommandEnabled(int32_t command)
         return !empty;
     case 10506:
     case 10507:
-        return (!empty && ClipFileHoldsData()) || GetKeyState(VK_CONTROL) < 0;
+        return (!empty && ProgramClipHoldsData()) || GetKeyState(VK_CONTROL) < 0;
     case 10515:
     case 10519:
         return true;
     case 35424:
-        return ClipFileHoldsData() && !IsCurERegionEmpty();
+        return ProgramClipHoldsData() && !IsCurERegionEmpty();
     default:
         return false;
     }
@@ -119,7 +303,27 @@ bool EditSelectTool::IsEditCommandEnabled(int32_t command)
 
 bool EditSelectTool::OnKeyDown(const TM_KEYDOWN_DATA& key)
 {
+    if (key.control && key.shift && !LinkedPartRestricts()) {
+        const int digit = DigitOfKey(key.keyCode);
+        if (digit >= 6 && digit <= 9) {
+            RunNotationStyleMetatool(digit);
+            return true;
+        }
+    }
     switch (key.keyCode) {
+    case kKeyBackspace:
+        ClearRegionContents(CurrentRegion());
+        return true;
+    case kKeyDelete: {
+        const EREGION region = CurrentRegion();
+        if (!region.IsVelmarRegionEmpty() && region.IsWholeMeasuresAllSlots()) {
+            DeleteRegionMeasures(region);
+            ResetCurrentSelection();
+        } else {
+            ClearRegionContents(region);
+        }
+        return true;
+    }
     case kSelectKeyPageUp:
     case kSelectKeyPageDown:
     case kSelectKeyEnd:
@@ -135,6 +339,103 @@ bool EditSelectTool::OnKeyDown(const TM_KEYDOWN_DATA& key)
     default:
         // Every other key is the tool's own.
         return StavioTool::OnKeyDown(key);
+    }
+}
+
+bool EditSelectTool::OnMouseDown(const TM_MOUSECLICK_DATA& click)
+{
+    lastHitRect = RECT{0, 0, 0, 0};
+    HWND dropWindow = nullptr;
+    const POINT point{click.x, click.y};
+    const bool hit = SelectRegionAtPoint(&lastClick, point, click.shift != 0, click.control != 0, &lastHitRect,
+                                         optionFlag2 ? &dropWindow : nullptr, false, false, false);
+    if (!hit)
+        return false;
+    if (!optionFlag1)
+        return true;
+
+    // The selection copied to the clicked place through the second clip.
+    const EREGION source = CurrentRegion();
+    constexpr int16_t kSecondClip = 1;
+    CopyRegionToScrapClip(source, false, 0, kSecondClip);
+    const int32_t length = source.CalcDuration();
+    EREGION destination;
+    destination.SetIUList(lastClick.iuList);
+    destination.SetFromPointAndDuration(lastClick, length);
+    destination.SetStartSlot(lastClick.slot);
+    destination.SetEndSlot(int16_t(lastClick.slot + (source.GetEndSlot() - source.GetStartSlot())));
+    if (click.control && GetModifierKeyState(7)) {
+        // Changing the notation style of the destination is not offered
+        // yet: the answer counts as a refusal and the selection stays.
+        return true;
+    }
+    if (!GetModifierKeyState(7)) {
+        // The paste engine has no inserting paste: nothing is pasted and the
+        // selection stays where it was.
+        return true;
+    }
+    RepeatPasteParams once;
+    if (PasteClipFileRepeated(once, destination, 0, *GetActiveItemSelectionFlags(), kSecondClip) == 0) {
+        destination.MakeCurERegion();
+        RefreshAfterRegionEdit();
+    }
+    return true;
+}
+
+bool EditSelectTool::OnRightMouseDown(const TM_MOUSECLICK_DATA& click)
+{
+    const POINT point{click.x, click.y};
+    if (FindLastMeasureHitAt(point, false, false) < 0)
+        return false;
+    if (!PointInSelection(CurrentRegion(), point))
+        SelectRegionAtPoint(nullptr, point, false, false, nullptr, nullptr, false, false, true);
+    return true;
+}
+
+bool EditSelectTool::PrepareContextSelection(POINT point, bool fromKeyboard)
+{
+    if (fromKeyboard)
+        return !IsCurERegionEmpty();
+    if (IsCurERegionEmpty()) {
+        SelectRegionAtPoint(nullptr, point, false, false, nullptr, nullptr, false, false, true);
+        UpdateDocumentViews(4096);
+    }
+    if (PointInSelection(CurrentRegion(), point))
+        return true;
+    SelectRegionAtPoint(nullptr, point, false, false, nullptr, nullptr, false, false, true);
+    UpdateDocumentViews(4096);
+    return FindLastMeasureHitAt(point, false, false) >= 0;
+}
+
+bool EditSelectTool::SelectOnClick(POINT point, STVMUSICPOINT* out)
+{
+    STVMUSICPOINT hit;
+    if (!MusicPointAtScreenPoint(point, &hit, false, false))
+        return false;
+    if (out)
+        *out = hit;
+    return true;
+}
+
+void EditSelectTool::ExtendOnClick(POINT point)
+{
+    STVMUSICPOINT hit;
+    if (!SelectOnClick(point, &hit))
+        return;
+    EREGION region = CurrentRegion();
+    if (PointInSelection(region, point)) {
+        EraseRegionSelection();
+        if (region.IsWholeMeasures())
+            region.ExpandToFullColumns();
+        else
+            region.ExpandToWholeMeasures();
+        region.MakeCurERegion();
+        DrawRegionSelection();
+    } else if (!region.IsVelmarRegionEmpty() && !region.IsWholeMeasuresAllSlots()) {
+        EraseRegionSelection();
+        region.ExpandToFullColumns();
+        region.MakeCurERegion();
+        DrawRegionSelection();
     }
 }
 

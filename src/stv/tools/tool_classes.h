@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "stv/tools/stavio_tool.h"
+#include "velmar/util/music_point.h"
 
 // The tool of id 0: heads the table and answers every message with false
 // without reaching any procedure.
@@ -31,11 +32,28 @@ public:
     bool IsToolCommandEnabled(int32_t command) override;
     bool IsEditCommandEnabled(int32_t command) override;
 
+    // Whether the click of a copy answered by the selection (a Ctrl-click on
+    // another cell, a drag of the selection) copies the selection there;
+    // whether that copy may land in another window than the clicked one.
     bool optionFlag1 = true;
     bool optionFlag2 = true;
-    int32_t selectionWords[4] = {0, 0, 0, 0};
-    int16_t selectionShorts[3] = {0, 0, 0};
-    int32_t selectionValue = 0;
+    // The rubber band (device rectangle) and the copy target of the last
+    // click.
+    RECT lastHitRect{0, 0, 0, 0};
+    STVMUSICPOINT lastClick;
+
+    // Before a context menu at a device point of the music view (from the
+    // keyboard, the cursor's place when nothing is selected): true when the
+    // menu has a selection to work on. A click outside the selection selects
+    // what lies under it first.
+    bool PrepareContextSelection(POINT point, bool fromKeyboard);
+    // The music point under a device point: its cell's measure and slot and
+    // the moment under the point; false when no cell is there.
+    bool SelectOnClick(POINT point, STVMUSICPOINT* out);
+    // A click of the selection tool: inside the selection it grows to whole
+    // measures, or from whole measures to full columns; outside a partial
+    // selection that is not empty it grows to full columns.
+    void ExtendOnClick(POINT point);
 
 protected:
     // The region highlight follows the tool: drawn on activation, taken off
@@ -56,6 +74,16 @@ protected:
     // The family's shortcuts: table 50443 of the resource library, loaded at
     // the first message of any tool of the family and kept.
     bool OnPreTranslateMessage(MSG* msg) override;
+    // A click selects the measures and staves under it; a copy it asks for
+    // copies the selection to the clicked place. True when the click asked
+    // for a copy.
+    bool OnMouseDown(const TM_MOUSECLICK_DATA& click) override;
+    // The right click selects what lies under it; true when it hit a cell.
+    bool OnRightMouseDown(const TM_MOUSECLICK_DATA& click) override;
+    // The Edit menu by the selection and the clip; the commands of the
+    // family (edit_select_commands.cpp).
+    bool OnAdjustMenus(HMENU menu) override;
+    bool OnMenuCommand(const TM_MENU_DATA& data) override;
 };
 
 #define STV_EDIT_SELECT_TOOL(Name)                                                  \

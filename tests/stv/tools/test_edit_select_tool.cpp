@@ -8,7 +8,13 @@
 #include <vector>
 
 #include "../../velmar/db/fresh_documents.h"
+#include "stv/measuretools/region_commands.h"
+#include "stv/tools/edit_select_tool.h"
 #include "stv/tools/tool_classes.h"
+#include "stv/tools/tool_messages.h"
+#include "velmar/db/undo_transaction_list.h"
+#include "velmar/layout/instused.h"
+#include "velmar/layout/iulist.h"
 #include "velmar/db/current_state.h"
 #include "velmar/db/edoc_list.h"
 #include "velmar/db/meas_spec_list_mgr.h"
@@ -260,6 +266,260 @@ TEST_F(EditSelectCommands, ArrowKeysExtendTheSelectionOnlyWithShift)
     other.keyCode = 0x10000 | 'Q';
     other.shift = 1;
     EXPECT_FALSE(tool.SendKeyDown(other));
+}
+
+namespace {
+
+struct MetatoolRun {
+    int digit;
+    int16_t style;
+    bool isDefault;
+};
+
+std::vector<MetatoolRun>& MetatoolRuns()
+{
+    static std::vector<MetatoolRun> runs;
+    return runs;
+}
+
+bool RecordMetatool(int digit, const NotationStyleMetatool& metatool, bool isDefault)
+{
+    MetatoolRuns().push_back(MetatoolRun{digit, metatool.style, isDefault});
+    return true;
+}
+
+TM_KEYDOWN_DATA CtrlShift(uint32_t keyCode)
+{
+    TM_KEYDOWN_DATA key;
+    key.keyCode = keyCode;
+    key.control = 1;
+    key.shift = 1;
+    return key;
+}
+
+uint32_t LastUndoStep()
+{
+    const UndoTransactionList* list = GetDocumentList().GetCurrentUndoList();
+    return list ? list->GetLastNumber() : 0;
+}
+
+int g_massEdits = 0;
+
+bool CountMassEdit(const EREGION&, const RegionCommandPlan&)
+{
+    ++g_massEdits;
+    return true;
+}
+
+bool g_refusePartial = false;
+
+void AnswerPartialMeasures(HWND dialog, int templateId, void*)
+{
+    if (templateId == kPartialMeasuresDialog)
+        SendMessageA(dialog, WM_COMMAND, WPARAM(g_refusePartial ? IDCANCEL : IDOK), 0);
+}
+
+}  // namespace
+
+TEST_F(EditSelectToolTest, ControlShiftDigitsRunTheNotationStyleMetatoolsUnlessThePartRestrictsEditing)
+{
+    TheToolDispatchState.activatedToolId = 33004;
+    SetNotationStyleMetatoolRunner(&RecordMetatool);
+    MetatoolRuns().clear();
+    NotationStyleMetatool* stored = GetNotationStyleMetatools();
+    const NotationStyleMetatool keptEight = stored[8];
+
+    EXPECT_TRUE(tool.SendKeyDown(CtrlShift(0x10000 | '7')));
+    ASSERT_EQ(MetatoolRuns().size(), 1u);
+    EXPECT_EQ(MetatoolRuns()[0].digit, 7);
+    EXPECT_TRUE(MetatoolRuns()[0].isDefault) << "none stored: the built-in one";
+    EXPECT_EQ(MetatoolRuns()[0].style, GetDefaultNotationStyleMetatool(7).style);
+    EXPECT_NE(MetatoolRuns()[0].style, 0);
+
+    // A stored metatool wins; the keypad digit counts as the digit.
+    stored[8].style = 3;
+    EXPECT_TRUE(tool.SendKeyDown(CtrlShift(0x10000 | VK_NUMPAD8)));
+    ASSERT_EQ(MetatoolRuns().size(), 2u);
+    EXPECT_EQ(MetatoolRuns()[1].digit, 8);
+    EXPECT_FALSE(MetatoolRuns()[1].isDefault);
+    EXPECT_EQ(MetatoolRuns()[1].style, 3);
+
+    // Digits outside 6-9 and the digit without both modifiers are not taken.
+    EXPECT_FALSE(tool.SendKeyDown(CtrlShift(0x10000 | '5')));
+    TM_KEYDOWN_DATA shiftOnly = CtrlShift(0x10000 | '7');
+    shiftOnly.control = 0;
+    EXPECT_FALSE(tool.SendKeyDown(shiftOnly));
+
+    SetLinkedPartEditRestricted(true);
+    EXPECT_FALSE(tool.SendKeyDown(CtrlShift(0x10000 | '7'))) << "the linked part restricts editing";
+    SetLinkedPartEditRestricted(false);
+    EXPECT_EQ(MetatoolRuns().size(), 2u);
+
+    stored[8] = keptEight;
+    SetNotationStyleMetatoolRunner(nullptr);
+}
+
+TEST_F(EditSelectCommands, DeleteRemovesWholeMeasuresOfAllStavesAndOnlyClearsAPartialSelection)
+{
+    TheToolDispatchState.activatedToolId = 33004;
+    TM_KEYDOWN_DATA del;
+    del.keyCode = 0x1002E;
+
+    SelectPart();
+    EXPECT_TRUE(tool.SendKeyDown(del));
+    EXPECT_EQ(GetMeasureCount(), 4) << "part of a measure: the music is cleared, the measures stay";
+    EXPECT_FALSE(IsCurERegionEmpty());
+
+    for (int16_t staff = 1; staff <= 2; ++staff) {
+        INSTUSED slot;
+        slot.inst = staff;
+        slot.separ = -200 * (staff - 1);
+        ASSERT_GE(CreateOtherRecords(kInstUsedTag, kScoreIUList, 2, &slot), 0);
+    }
+    SelectAllCurERegion(false);
+    EREGION region;
+    GetCurERegion(&region, false);
+    ASSERT_EQ(region.GetEndSlot(), 2);
+    region.SetStartMeas(2);
+    region.SetStartVDU(0);
+    region.SetEndMeas(3);
+    region.SetEndVDU(kEndOfMeasure);
+    region.MakeCurERegion();
+    ASSERT_TRUE(region.IsWholeMeasuresAllSlots());
+    EXPECT_TRUE(tool.SendKeyDown(del));
+    EXPECT_EQ(GetMeasureCount(), 2);
+    EXPECT_TRUE(IsCurERegionEmpty()) << "no selection is left";
+
+    // Backspace is always a clear, and an empty selection records nothing.
+    const uint32_t before = LastUndoStep();
+    TM_KEYDOWN_DATA backspace;
+    backspace.keyCode = 0x10008;
+    EXPECT_TRUE(tool.SendKeyDown(backspace));
+    EXPECT_EQ(LastUndoStep(), before);
+    EXPECT_EQ(GetMeasureCount(), 2);
+}
+
+TEST_F(EditSelectCommands, CutEmptiesTheSelectionAndTheSelectionCommandsWaitForOne)
+{
+    TheToolDispatchState.activatedToolId = 33004;
+    const uint32_t before = LastUndoStep();
+    EXPECT_TRUE(tool.SendMenuCommand(TM_MENU_DATA(34026, false)));
+    EXPECT_TRUE(IsCurERegionEmpty());
+    EXPECT_EQ(GetMeasureCount(), 4);
+    EXPECT_EQ(LastUndoStep(), before) << "cut with nothing selected does nothing";
+
+    SelectPart();
+    EXPECT_TRUE(tool.SendMenuCommand(TM_MENU_DATA(10504, false)));
+    EXPECT_TRUE(IsCurERegionEmpty()) << "10504 copies, then empties the selection";
+    EXPECT_EQ(GetMeasureCount(), 4);
+
+    SelectPart();
+    EXPECT_TRUE(tool.SendMenuCommand(TM_MENU_DATA(10505, false)));
+    EXPECT_FALSE(IsCurERegionEmpty()) << "a copy keeps the selection";
+    EXPECT_TRUE(tool.SendMenuCommand(TM_MENU_DATA(53197, false))) << "handled, nothing behind it";
+    EXPECT_FALSE(tool.SendMenuCommand(TM_MENU_DATA(4242, false))) << "not a command of the family";
+}
+
+TEST_F(EditSelectCommands, ARefusedPartialMeasureConfirmationLeavesTheDocumentAloneButTakesTheCommand)
+{
+    TheToolDispatchState.activatedToolId = 33004;
+    const bool keptWarning = GetFullMeasWarning();
+    SetFullMeasWarning(true);
+    SetRegionTransform(&CountMassEdit);
+    StvSetModalDialogDriver(AnswerPartialMeasures, nullptr);
+    g_massEdits = 0;
+    SelectPart();
+    const uint32_t before = LastUndoStep();
+
+    g_refusePartial = true;
+    EXPECT_TRUE(tool.SendMenuCommand(TM_MENU_DATA(12106, false)));
+    EXPECT_EQ(g_massEdits, 0);
+    EXPECT_EQ(LastUndoStep(), before);
+
+    g_refusePartial = false;
+    EXPECT_TRUE(tool.SendMenuCommand(TM_MENU_DATA(12106, false)));
+    EXPECT_EQ(g_massEdits, 1) << "confirmed: the mass edit runs";
+    // A mass edit without the question runs at once.
+    EXPECT_TRUE(tool.SendMenuCommand(TM_MENU_DATA(35458, false)));
+    EXPECT_EQ(g_massEdits, 2);
+
+    StvSetModalDialogDriver(nullptr, nullptr);
+    SetRegionTransform(nullptr);
+    SetFullMeasWarning(keptWarning);
+    g_refusePartial = false;
+}
+
+TEST_F(EditSelectCommands, TheEditMenuFollowsTheSelectionAndTheClip)
+{
+    HMENU menu = CreatePopupMenu();
+    for (UINT id : {10504u, 10505u, 10506u, 10507u, 10515u, 10519u, 35424u})
+        AppendMenuA(menu, MF_STRING, id, "item");
+    const auto enabled = [&](UINT id) { return (GetMenuState(menu, id, MF_BYCOMMAND) & MF_GRAYED) == 0; };
+    TheToolDispatchState.activatedToolId = 33004;
+    EXPECT_TRUE(tool.SendAdjustMenus(menu));
+    EXPECT_FALSE(enabled(10504));
+    EXPECT_FALSE(enabled(10505));
+    EXPECT_TRUE(enabled(10515));
+    EXPECT_TRUE(enabled(10519));
+    SelectPart();
+    EXPECT_TRUE(tool.SendAdjustMenus(menu));
+    EXPECT_TRUE(enabled(10504));
+    EXPECT_TRUE(enabled(10505));
+    EXPECT_FALSE(enabled(10506)) << "the clip holds nothing";
+    EXPECT_FALSE(enabled(10507));
+    EXPECT_FALSE(enabled(35424));
+    DestroyMenu(menu);
+}
+
+namespace {
+
+int g_insertCount = 0;
+
+void AnswerMeasureCount(HWND dialog, int templateId, void*)
+{
+    if (templateId != kInsertMeasureCountDialog)
+        return;
+    SetDlgItemInt(dialog, 5, UINT(g_insertCount), FALSE);
+    SendMessageA(dialog, WM_COMMAND, WPARAM(IDOK), 0);
+}
+
+}  // namespace
+
+TEST_F(EditSelectCommands, InsertingMeasuresAsksForTheCountAndZeroInsertsNothing)
+{
+    TheToolDispatchState.activatedToolId = 33004;
+    StvSetModalDialogDriver(AnswerMeasureCount, nullptr);
+    SelectPart();
+    g_insertCount = 0;
+    EXPECT_TRUE(tool.SendMenuCommand(TM_MENU_DATA(35428, false)));
+    EXPECT_EQ(GetMeasureCount(), 4);
+    g_insertCount = 3;
+    EXPECT_TRUE(tool.SendMenuCommand(TM_MENU_DATA(35428, false)));
+    EXPECT_EQ(GetMeasureCount(), 7);
+    StvSetModalDialogDriver(nullptr, nullptr);
+}
+
+TEST_F(EditSelectCommands, TheRestCommandsRemoveTheRestsTheRegionTouchesAndTheSettingsStepChangesNothing)
+{
+    TheToolDispatchState.activatedToolId = 33004;
+    SetWindowViewMode(frame, kPageViewMode);
+    MultiMeasRest rest;
+    rest.endMeasure = 4;
+    ASSERT_TRUE(rest.Save(2));
+    SetCurERegion(0, 1, 3, 0, 1, 3, kEndOfMeasure);
+
+    // 62068 looks at the first measure of the region only.
+    const uint32_t before = LastUndoStep();
+    EXPECT_TRUE(tool.SendMenuCommand(TM_MENU_DATA(62068, false)));
+    EXPECT_EQ(LastUndoStep(), before);
+    EXPECT_TRUE(MultiMeasRestExists(2));
+
+    EXPECT_TRUE(tool.SendMenuCommand(TM_MENU_DATA(62066, false)));
+    EXPECT_FALSE(MultiMeasRestExists(2));
+    EREGION region;
+    GetCurERegion(&region, false);
+    EXPECT_EQ(region.GetStartMeas(), 2) << "the region becomes the measures the rest covered";
+    EXPECT_EQ(region.GetEndMeas(), 3);
 }
 
 }  // namespace edit_select_tool_test

@@ -1,0 +1,80 @@
+// The measure-by-measure passes over a selection region that paste,
+// rebarring, the mass edits and the clearing commands end in, each driven
+// by an item-selection block that says which kinds of items take part, each
+// inside a mass-edit session with the busy progress. UI thread only.
+#pragma once
+
+#include <cstdint>
+
+struct EREGION;
+struct ItemSelectionFlags;
+struct STVMUSICPOINT;
+
+// The switches of a pass among the block's option bytes.
+enum : int32_t {
+    kRegionOptionPrePass = 0,
+    kRegionOptionPostPass = 1,
+    kRegionOptionClearExpressions = 2,
+    kRegionOptionClearExpressionsToo = 3,  // the same effect
+    kRegionOptionClearMidiData = 4,
+    kRegionOptionStaffFollowUp = 5,
+    kRegionOptionSpacingMode = 6,  // 0 none, 1 by beats, 2 by durations
+};
+// The question asked before shared frames are copied.
+constexpr int kCopySharedFramesQuestion = 7003;
+
+// The steps the passes run whose work belongs elsewhere. The program's own
+// steps space with the program's spacer, transpose percussion notes, move
+// layers and clear measure attributes; the pre- and post-pass, the frame
+// pass, the layer fill, the region events, the staff follow-up, the MIDI
+// data clear and the entry-detail clear are not installed by the program
+// yet (a missing step is skipped; a missing yes/no step answers yes).
+struct RegionPassSteps {
+    bool (*prePass)(const EREGION& region, const ItemSelectionFlags& options) = nullptr;
+    bool (*postPass)(const EREGION& region, const ItemSelectionFlags& options) = nullptr;
+    void (*framePass)(const EREGION& measure, const STVMUSICPOINT& destination, const ItemSelectionFlags& options,
+                      int16_t layer) = nullptr;
+    bool (*layerFill)(const EREGION& measure, const STVMUSICPOINT& destination, int32_t mode,
+                      int16_t layer) = nullptr;
+    bool (*regionEvents)(const EREGION& measure, const STVMUSICPOINT& destination, int16_t layer,
+                         bool firstLayer) = nullptr;
+    void (*transposePercussion)(const EREGION& measure, const ItemSelectionFlags& options, int16_t layer) = nullptr;
+    void (*spaceMeasure)(const EREGION& measure, int32_t mode) = nullptr;
+    void (*moveLayers)(const EREGION& measure, const int16_t* layerMap, const uint8_t* layerChoice,
+                       bool layersAsMove) = nullptr;
+    void (*clearMeasureAttributes)(const ItemSelectionFlags& options, int16_t measure) = nullptr;
+    void (*clearMidiData)(const EREGION& measure) = nullptr;
+    void (*clearEntryDetails)(const EREGION& measure, const ItemSelectionFlags& options) = nullptr;
+    void (*staffFollowUp)(const EREGION& region) = nullptr;
+};
+// The program's steps; tests put their own in and null puts them back.
+void SetRegionPassSteps(const RegionPassSteps* steps);
+const RegionPassSteps& GetRegionPassSteps();
+
+// Fills the block's prepared measure-item and measure-attribute transfer
+// lists from its choice bytes (each list ended by tag -1).
+void BuildItemTransferTables(ItemSelectionFlags& options);
+// Notes and every entry-detail kind chosen (all) or none, the notes block
+// reset first.
+void SelectAllItems(ItemSelectionFlags& options);
+void SelectNoItems(ItemSelectionFlags& options);
+// Any item kind chosen at all / any that touches the entries.
+bool HasAnyItem(const ItemSelectionFlags& options);
+bool HasAnyEntryItem(const ItemSelectionFlags& options);
+
+// The transfer pass of paste, rebarring and the mass edits over the region,
+// measure by measure: measure attributes and items, then per shown layer
+// either the percussion transposition (the entries take part) or the frame
+// pass, shared frames, layer fill and region events, then spacing and the
+// layer moves. False when the shared-frames question was not answered Yes,
+// on a refusal of the pre-pass, layer fill or region events, or on a user
+// break. The caller owns the undo step.
+bool ApplyRegionOptions(const EREGION& region, ItemSelectionFlags& options, bool moveLayers, bool layersAsMove,
+                        const int16_t* layerMap, const uint8_t* layerChoice);
+// The clearing pass as one undo step (undoId): the chosen measure items and
+// expressions, then per measure the measure attributes (a region of whole
+// measures of all staves) or the MIDI data, and the music (the entries take
+// part) or the chosen entry details. Null options take the program-wide
+// default block. False on a user break (the step is cancelled).
+bool ClearRegionItems(const EREGION& region, const ItemSelectionFlags* options, int32_t undoId, bool keepEntries,
+                      bool flag);

@@ -1,0 +1,206 @@
+// End to end on a painted score: a click sent to a selection-based tool
+// selects measure 2 of the treble staff and the window shows the highlight
+// over exactly that cell; Backspace clears it and the next paint shows the
+// measure's music replaced by a rest, written as PNGs beside the test.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <climits>
+#include <string>
+#include <vector>
+
+#include "stv/measuretools/region_feedback.h"
+#include "stv/shell/music_view_paint.h"
+#include "stv/shell/music_view_scroll.h"
+#include "stv/shell/music_window.h"
+#include "stv/tools/tool_classes.h"
+#include "support/graphics_state_guard.h"
+#include "velmar/db/current_state.h"
+#include "velmar/graphics/gstate.h"
+#include "velmar/graphics/win_font_cache.h"
+#include "velmar/layout/mspec.h"
+#include "velmar/layout/page_spec.h"
+#include "velmar/measuredraw/layout_update.h"
+#include "velmar/measuredraw/music_font_document.h"
+#include "velmar/options/page_format.h"
+#include "velmar/reports/staff_tracker.h"
+#include "velmar/services/region_highlight_services.h"
+#include "velmar/util/app_globals.h"
+#include "velmar/util/current_selection.h"
+#include "velmar/util/eregion.h"
+#include "velmar/util/tool_key_messages.h"
+#include "velmar/view/view_mode.h"
+#include "win32/wingdi.h"
+#include "win32/winuser.h"
+
+namespace edit_select_end_to_end_test {
+
+namespace {
+
+class ClickTool : public ClefTool {
+public:
+    ClickTool() : ClefTool(33004, 0) {}
+    using ClefTool::OnKeyDown;
+    using ClefTool::OnMouseDown;
+};
+
+void DrawHighlight()
+{
+    DrawRegionSelection(nullptr, kRegionFeedbackHighlight, nullptr, false, true, nullptr);
+}
+void EraseHighlight()
+{
+    EraseRegionSelection(nullptr, nullptr, false);
+}
+
+class EditSelectEndToEnd : public MusicFontDocument {
+protected:
+    void SetUp() override
+    {
+        MusicFontDocument::SetUp();
+        ASSERT_TRUE(AddStaffToScore(1, 0, 0));
+        ASSERT_TRUE(AddStaffToScore(2, 3, -240));
+        for (int16_t m = 1; m <= 2; ++m) {
+            MSPEC spec;
+            spec.ResetToDefaults();
+            spec.record.measpace = 480;
+            ASSERT_GT(spec.Append(), 0);
+        }
+        StoreScoreLayer(1, 1, {{1024, {{0}}}, {1024, {{1}}}, {1024, {{2}}}, {1024, {{3}}}});
+        StoreScoreLayer(1, 2, {{1024, {{4}}}, {1024, {{2}}}, {2048, {{0}}}});
+        StoreScoreLayer(2, 1, {{4096, {{-14}}}});
+        StoreScoreLayer(2, 2, {{4096, {{-14}}}});
+        PageSpec page;
+        page.SetFromPageFormat(1, 1, CurrentPageFormat());
+        ASSERT_TRUE(page.Save(1));
+        UpdateLayout(0, 1, false, -1, false, false, false);
+        ASSERT_TRUE(WindowsFontCache.AddFontDocRec(CurrentDocumentNumber, kMusicFontDocumentFont,
+                                                   MakeEncoding(SYMBOL_CHARSET), 0, "Cambrel"));
+        ASSERT_TRUE(RegisterProgramWindowClasses());
+        musicFrame = CreateWindowExA(0, kSelHandleWindowClass, "music", WS_OVERLAPPEDWINDOW, 0, 0, 640, 480,
+                                     nullptr, nullptr, nullptr, nullptr);
+        view = CreateWindowExA(0, kSelHandleWindowClass, "view", WS_CHILD, 0, 0, 640, 480, musicFrame, nullptr,
+                               nullptr, nullptr);
+        ASSERT_NE(view, nullptr);
+        SetCurrentMusicWindow(musicFrame, view);
+        ResetMusicViewScrollState();
+        GetMusicViewScrollState().horzScrollOrigin = 30;
+        GetMusicViewScrollState().vertScrollOrigin = 20;
+        ScreenGraphicsContext.deviceResolutionX = 96;
+        ScreenGraphicsContext.deviceResolutionY = 96;
+        GlobalGState.SetScale(100.0f, true, true);
+        GlobalGState.SetFontScaling(100.0f, true);
+        GlobalGState.viewScale = 100.0f;
+        static const RegionHighlightServices services{&DrawHighlight, &EraseHighlight};
+        SetRegionHighlightServices(&services);
+        state.trackers = &trackers;
+        ClearCurERegion();
+    }
+    void TearDown() override
+    {
+        ClearCurERegion();
+        SetRegionHighlightServices(nullptr);
+        SetCurrentTrackerList(nullptr);
+        SetCurrentMusicWindow(nullptr, nullptr);
+        ResetMusicViewScrollState();
+        DestroyWindow(musicFrame);
+        ForgetDocumentFont(kMusicFontDocumentFont);
+        MusicFontDocument::TearDown();
+    }
+    bool Paint()
+    {
+        InvalidateRect(view, nullptr, FALSE);
+        state.redrawState = kRedrawLayOut;
+        return PaintMusicView(view, &state, true, true);
+    }
+    uint32_t Pixel(int x, int y) const
+    {
+        int width = 0, height = 0, stride = 0;
+        const BYTE* pixels = StvGdiGetWindowPixels(view, &width, &height, &stride);
+        if (!pixels || x < 0 || y < 0 || x >= width || y >= height)
+            return 0xDEADBEEF;
+        return reinterpret_cast<const uint32_t*>(pixels + y * stride)[x] & 0x00FFFFFFu;
+    }
+    std::vector<uint32_t> Picture() const
+    {
+        std::vector<uint32_t> all;
+        for (int y = 0; y < 480; ++y)
+            for (int x = 0; x < 640; ++x)
+                all.push_back(Pixel(x, y));
+        return all;
+    }
+    bool WritePng(const std::string& path) const
+    {
+        HDC dc = GetDC(view);
+        const bool ok = StvGdiWritePng(dc, path.c_str());
+        ReleaseDC(view, dc);
+        return ok;
+    }
+
+    IMTREPORTLIST trackers;
+    MusicViewState state;
+    HWND musicFrame = nullptr;
+    HWND view = nullptr;
+    ClickTool tool;
+    GraphicsStateGuard guard;
+};
+
+}  // namespace
+
+TEST_F(EditSelectEndToEnd, AClickHighlightsExactlyTheTrebleCellAndBackspaceLeavesARest)
+{
+    ASSERT_TRUE(Paint());
+    ASSERT_TRUE(WritePng("edit-select-first.png"));
+    const std::vector<uint32_t> first = Picture();
+
+    SetCurrentTrackerList(&trackers);
+    IMTRACKER cell;
+    ASSERT_GE(trackers.FindTracker(1, 1, 2, &cell), 0) << "measure 2 of the treble staff was drawn";
+    EHRECT rect;
+    cell.GetSpanDeviceRect(&rect, 0, INT_MAX);
+    // The middle of the cell's part inside the window.
+    const POINT centre{(rect.left + std::min(rect.right, 639)) / 2, (rect.top + rect.bottom) / 2};
+    TM_MOUSECLICK_DATA click;
+    click.window = view;
+    click.x = centre.x;
+    click.y = centre.y;
+    tool.OnMouseDown(click);
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    }
+    EREGION region;
+    GetCurERegion(&region, false);
+    EXPECT_EQ(region.GetStartSlot(), 1);
+    EXPECT_EQ(region.GetEndSlot(), 1);
+    EXPECT_EQ(region.GetStartMeas(), 2);
+    EXPECT_EQ(region.GetEndMeas(), 2);
+    ASSERT_TRUE(WritePng("edit-select-highlight.png"));
+
+    int inside = 0, outside = 0;
+    const std::vector<uint32_t> highlighted = Picture();
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640; ++x) {
+            if (highlighted[size_t(y) * 640 + x] == first[size_t(y) * 640 + x])
+                continue;
+            const bool in = x >= std::min(rect.left, rect.right) - 1 && x <= std::max(rect.left, rect.right) + 1 &&
+                            y >= std::min(rect.top, rect.bottom) - 1 && y <= std::max(rect.top, rect.bottom) + 1;
+            ++(in ? inside : outside);
+        }
+    EXPECT_GT(inside, 100) << "the highlight covers the cell";
+    EXPECT_EQ(outside, 0) << "and nothing else";
+
+    TM_KEYDOWN_DATA backspace;
+    backspace.keyCode = 0x10008;
+    EXPECT_TRUE(tool.OnKeyDown(backspace));
+    ClearCurERegion();
+    ASSERT_TRUE(Paint());
+    ASSERT_TRUE(WritePng("edit-select-cleared.png"));
+    const std::vector<uint32_t> cleared = Picture();
+    int changedInCell = 0;
+    for (int y = std::min(rect.top, rect.bottom); y <= std::max(rect.top, rect.bottom); ++y)
+        for (int x = std::min(rect.left, rect.right); x <= std::max(rect.left, rect.right); ++x)
+            changedInCell += cleared[size_t(y) * 640 + x] != first[size_t(y) * 640 + x] ? 1 : 0;
+    EXPECT_GT(changedInCell, 20) << "the notes of the cell are gone";
+}
+
+}  // namespace edit_select_end_to_end_test

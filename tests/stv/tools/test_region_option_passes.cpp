@@ -1,0 +1,270 @@
+// The region passes: when the progress display shows, which steps the
+// entries switch skips, a refusal ending the pass before spacing, the
+// clearing of whole measures of all staves (measure attributes, not MIDI
+// data), and the shared-frames question answered No.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "../../velmar/db/fresh_documents.h"
+#include "stv/tools/region_option_passes.h"
+#include "velmar/db/edoc_list.h"
+#include "velmar/db/meas_spec_list_mgr.h"
+#include "velmar/db/record_access.h"
+#include "velmar/db/undo_transaction_list.h"
+#include "velmar/entry/region_clearing.h"
+#include "velmar/layout/instused.h"
+#include "velmar/layout/iulist.h"
+#include "velmar/services/progress_services.h"
+#include "velmar/util/current_selection.h"
+#include "velmar/util/eregion.h"
+#include "velmar/util/item_selection_flags.h"
+#include "velmar/util/layers.h"
+#include "velmar/util/measure_position.h"
+#include "win32/winuser.h"
+
+namespace region_option_passes_test {
+
+namespace {
+
+std::vector<std::string>& Steps()
+{
+    static std::vector<std::string> steps;
+    return steps;
+}
+
+std::vector<int32_t>& ProgressRanges()
+{
+    static std::vector<int32_t> ranges;
+    return ranges;
+}
+
+void Note(const char* what, int16_t measure)
+{
+    Steps().push_back(std::string(what) + std::to_string(measure));
+}
+
+bool g_refuseFillAt1 = false;
+
+bool PrePass(const EREGION&, const ItemSelectionFlags&)
+{
+    Steps().push_back("pre");
+    return true;
+}
+bool PostPass(const EREGION&, const ItemSelectionFlags&)
+{
+    Steps().push_back("post");
+    return true;
+}
+void FramePass(const EREGION& m, const STVMUSICPOINT&, const ItemSelectionFlags&, int16_t)
+{
+    Note("frame", m.GetStartMeas());
+}
+bool LayerFill(const EREGION& m, const STVMUSICPOINT&, int32_t, int16_t)
+{
+    Note("fill", m.GetStartMeas());
+    return !(g_refuseFillAt1 && m.GetStartMeas() == 1);
+}
+bool RegionEvents(const EREGION& m, const STVMUSICPOINT&, int16_t, bool)
+{
+    Note("events", m.GetStartMeas());
+    return true;
+}
+void Transpose(const EREGION& m, const ItemSelectionFlags&, int16_t)
+{
+    Note("transpose", m.GetStartMeas());
+}
+void Space(const EREGION& m, int32_t)
+{
+    Note("space", m.GetStartMeas());
+}
+void MoveLayers(const EREGION& m, const int16_t*, const uint8_t*, bool)
+{
+    Note("layers", m.GetStartMeas());
+}
+void ClearAttributes(const ItemSelectionFlags&, int16_t measure)
+{
+    Note("attributes", measure);
+}
+void ClearMidi(const EREGION& m)
+{
+    Note("midi", m.GetStartMeas());
+}
+
+// The ranges a display started with (ending it puts the idle range 0 back).
+void RecordRange(int32_t maximum)
+{
+    if (maximum > 0)
+        ProgressRanges().push_back(maximum);
+}
+
+class RegionPasses : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(OpenFreshDocuments({1}));
+        InstallRecordAccessHooks();
+        for (int m = 0; m < 4; ++m) {
+            MeasSpecData record;
+            record.beats = 4;
+            record.divBeat = 1024;
+            GetDocumentList().GetMeasSpecListMgr()->AppendMeasure(record, false);
+        }
+        for (int16_t staff = 1; staff <= 2; ++staff) {
+            INSTUSED slot;
+            slot.inst = staff;
+            slot.separ = -200 * (staff - 1);
+            ASSERT_GE(CreateOtherRecords(kInstUsedTag, kScoreIUList, 2, &slot), 0);
+        }
+        steps.prePass = &PrePass;
+        steps.postPass = &PostPass;
+        steps.framePass = &FramePass;
+        steps.layerFill = &LayerFill;
+        steps.regionEvents = &RegionEvents;
+        steps.transposePercussion = &Transpose;
+        steps.spaceMeasure = &Space;
+        steps.moveLayers = &MoveLayers;
+        steps.clearMeasureAttributes = &ClearAttributes;
+        steps.clearMidiData = &ClearMidi;
+        SetRegionPassSteps(&steps);
+        progress = GetProgressServices();
+        progress.setProgressRange = &RecordRange;
+        SetProgressServices(&progress);
+        Steps().clear();
+        ProgressRanges().clear();
+        g_refuseFillAt1 = false;
+        SetShowActiveLayerOnly(true);
+        SetCurrentLayer(0);
+        StvClearMessageBoxScript();
+    }
+    void TearDown() override
+    {
+        SetShowActiveLayerOnly(false);
+        SetProgressServices(nullptr);
+        SetRegionPassSteps(nullptr);
+        StvClearMessageBoxScript();
+        ClearCurERegion();
+        CloseFreshDocuments({1});
+    }
+    // Measures first..last of staff 1, from the first beat's half on.
+    static EREGION Part(int16_t first, int16_t last) { return EREGION(0, 1, first, 512, 1, last, kEndOfMeasure); }
+
+    RegionPassSteps steps;
+    ProgressServices progress{};
+    ItemSelectionFlags options;
+};
+
+}  // namespace
+
+TEST_F(RegionPasses, AOneMeasurePasteWithoutPreOrPostPassShowsNoProgress)
+{
+    EXPECT_TRUE(ApplyRegionOptions(Part(2, 2), options, false, false, nullptr, nullptr));
+    EXPECT_TRUE(ProgressRanges().empty());
+
+    EXPECT_TRUE(ApplyRegionOptions(Part(2, 3), options, false, false, nullptr, nullptr));
+    EXPECT_EQ(ProgressRanges(), (std::vector<int32_t>{2})) << "two measures count one step each";
+
+    ProgressRanges().clear();
+    options.options[kRegionOptionPrePass] = 1;
+    EXPECT_TRUE(ApplyRegionOptions(Part(2, 2), options, false, false, nullptr, nullptr));
+    EXPECT_EQ(ProgressRanges(), (std::vector<int32_t>{4})) << "the pre-pass counts four per cell";
+    EXPECT_EQ(Steps().front(), "pre");
+}
+
+TEST_F(RegionPasses, WithTheEntriesTakingPartTheFrameFillAndEventStepsAreSkipped)
+{
+    options.framePass = 1;
+    options.layerFillMode = 2;
+    options.regionEventMode = 2;
+    options.notes.entriesFlag = 1;
+    EXPECT_TRUE(ApplyRegionOptions(Part(2, 2), options, false, false, nullptr, nullptr));
+    EXPECT_EQ(Steps(), (std::vector<std::string>{"transpose2"}));
+
+    Steps().clear();
+    options.notes.entriesFlag = 0;
+    EXPECT_TRUE(ApplyRegionOptions(Part(2, 2), options, false, false, nullptr, nullptr));
+    EXPECT_EQ(Steps(), (std::vector<std::string>{"frame2", "fill2", "events2"}));
+
+    // Every shown layer takes its turn.
+    Steps().clear();
+    options.notes.entriesFlag = 1;
+    SetShowActiveLayerOnly(false);
+    EXPECT_TRUE(ApplyRegionOptions(Part(2, 2), options, false, false, nullptr, nullptr));
+    EXPECT_EQ(Steps().size(), 4u);
+}
+
+TEST_F(RegionPasses, ALayerFillRefusalEndsThePassBeforeThatMeasuresSpacing)
+{
+    options.layerFillMode = 2;
+    options.options[kRegionOptionSpacingMode] = 2;
+    options.options[kRegionOptionPostPass] = 1;
+    const int16_t map[4] = {0, 1, 2, 3};
+    const uint8_t chosen[4] = {1, 0, 0, 0};
+
+    EXPECT_TRUE(ApplyRegionOptions(Part(1, 2), options, true, false, map, chosen));
+    EXPECT_EQ(Steps(), (std::vector<std::string>{"fill1", "space1", "layers1", "fill2", "space2", "layers2", "post"}));
+
+    Steps().clear();
+    g_refuseFillAt1 = true;
+    EXPECT_FALSE(ApplyRegionOptions(Part(1, 2), options, true, false, map, chosen));
+    EXPECT_EQ(Steps(), (std::vector<std::string>{"fill1"})) << "no spacing, no layer move, no post-pass";
+}
+
+TEST_F(RegionPasses, SharedFramesAnsweredNoChangeNothing)
+{
+    options.copySharedFrames = 1;
+    options.notes.entriesFlag = 1;
+    StvPushMessageBoxAnswer(IDNO);
+    EXPECT_FALSE(ApplyRegionOptions(Part(2, 3), options, false, false, nullptr, nullptr));
+    EXPECT_TRUE(Steps().empty());
+    EXPECT_TRUE(ProgressRanges().empty());
+
+    StvPushMessageBoxAnswer(IDYES);
+    EXPECT_TRUE(ApplyRegionOptions(Part(2, 2), options, false, false, nullptr, nullptr));
+    EXPECT_EQ(Steps(), (std::vector<std::string>{"transpose2"}));
+}
+
+TEST_F(RegionPasses, ClearingWholeMeasuresOfAllStavesClearsMeasureAttributesNotMidiData)
+{
+    options.options[kRegionOptionClearMidiData] = 1;
+    SelectAllCurERegion(false);
+    EREGION whole;
+    GetCurERegion(&whole, false);
+    whole.SetStartMeas(2);
+    whole.SetStartVDU(0);
+    whole.SetEndMeas(3);
+    whole.SetEndVDU(kEndOfMeasure);
+    ASSERT_TRUE(whole.IsWholeMeasuresAllSlots());
+    EXPECT_TRUE(ClearRegionItems(whole, &options, 5292, false, false));
+    EXPECT_EQ(Steps(), (std::vector<std::string>{"attributes2", "attributes3"}));
+
+    Steps().clear();
+    EXPECT_TRUE(ClearRegionItems(Part(2, 3), &options, 5292, false, false));
+    EXPECT_EQ(Steps(), (std::vector<std::string>{"midi2", "midi3"}));
+
+    Steps().clear();
+    options.options[kRegionOptionClearMidiData] = 0;
+    EXPECT_TRUE(ClearRegionItems(Part(2, 2), &options, 5292, false, false));
+    EXPECT_TRUE(Steps().empty()) << "without the MIDI switch a partial region keeps its MIDI data";
+}
+
+TEST_F(RegionPasses, TheChoiceHelpersFollowTheFlags)
+{
+    EXPECT_FALSE(HasAnyItem(options));
+    EXPECT_FALSE(HasAnyEntryItem(options));
+    SelectAllItems(options);
+    EXPECT_TRUE(HasAnyItem(options));
+    EXPECT_TRUE(HasAnyEntryItem(options));
+    EXPECT_EQ(options.notes.entriesFlag, 1);
+    SelectNoItems(options);
+    EXPECT_FALSE(HasAnyEntryItem(options));
+    options.measureFlags[kAttrKindRepeats] = 1;
+    EXPECT_TRUE(HasAnyItem(options));
+    BuildItemTransferTables(options);
+    EXPECT_EQ(options.measureAttrTransfers[0].tag, kAttrKindRepeats);
+    EXPECT_EQ(options.measureAttrTransfers[1].tag, -1);
+    EXPECT_EQ(options.measureItemTransfers[0].tag, -1);
+}
+
+}  // namespace region_option_passes_test
