@@ -477,9 +477,9 @@ TEST_F(SelectionToolFrame, AClickOnEmptyPaperFallsThroughToTheRegionSelection)
     Calls().clear();
     tool.SendMouseDown(Click(view, POINT{50, 60}));
     EXPECT_EQ(GetPickedIndex(), -1);
-    ASSERT_EQ(Calls().size(), 1u);
-    EXPECT_EQ(Calls()[0].tool, STID_Selection);
-    EXPECT_EQ(Calls()[0].message, kToolMsgMouseDown) << "the region selection's own click";
+    // The selection-based base takes the click as a region selection
+    // itself; nothing is left for the tool's own procedure.
+    EXPECT_TRUE(Calls().empty());
     manager->RegisterToolProc(STID_Selection, nullptr);
 }
 

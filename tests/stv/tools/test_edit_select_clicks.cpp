@@ -59,11 +59,11 @@ POINT At(int16_t staff, int16_t measure, int32_t dx = 40)
 }
 
 // The tool's click operations within reach of the test.
-class ClickTool : public SelectionTool {
+class ClickTool : public EditSelectTool {
 public:
-    ClickTool() : SelectionTool(33000, 0) {}
-    using SelectionTool::OnMouseDown;
-    using SelectionTool::OnRightMouseDown;
+    ClickTool() : EditSelectTool(33000, 0) {}
+    using EditSelectTool::OnMouseDown;
+    using EditSelectTool::OnRightMouseDown;
 };
 
 class EditSelectClicks : public LayoutDocument {
