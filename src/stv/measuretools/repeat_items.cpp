@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "stv/dialogs/repeat_dialogs.h"
+#include "stv/measuretools/repeat_chooser.h"
+#include "velmar/records/text_repeat_def.h"
 #include "stv/ui/context_popup_menu.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/db/undo_edit.h"
@@ -178,6 +180,35 @@ bool EditRepeatEnding(int16_t measure)
     return true;
 }
 
+bool EditTextRepeat(int16_t measure, int16_t index)
+{
+    MSPEC spec;
+    TextRepeatAssign assign;
+    TextRepeatDef def;
+    if (!spec.Load(measure) || (spec.record.meflag & kMeflagTextRepeats) == 0 ||
+        !assign.Load(uint16_t(measure), index) || assign.GetRepnum() <= 0 ||
+        !def.Load(uint16_t(assign.GetRepnum())))
+        return false;
+    const uint16_t id = uint16_t(assign.GetRepnum());
+    int16_t passes[kTextRepeatPassesMax] = {};
+    LoadTextRepeatPasses(id, passes, kTextRepeatPassesMax);
+    PresetTextRepeatAssign(nullptr, assign, passes, measure);
+    ItemUndoStep step(kUndoEditRepeatItem);
+    assign.Save(uint16_t(measure), index);
+    int32_t kept = 0;
+    if (assign.GetFlag() & kSeparateUserPassList) {
+        while (kept < kTextRepeatPassesMax && passes[kept] != 0)
+            ++kept;
+    }
+    // The definition goes with its whole pass list and comes back with the
+    // passes the assignment now uses.
+    DeleteTextRepeatDefRecord(id);
+    def.Save(id);
+    if (kept > 0)
+        SaveOtherArrayData(kTextRepeatDefTag, id, 1, passes, kept * 2, true);
+    return true;
+}
+
 bool EditRepeatItem(SELECTIONS& item)
 {
     UnmarkAllSelections();
@@ -189,6 +220,8 @@ bool EditRepeatItem(SELECTIONS& item)
         changed = EditBackwardRepeat(f.key);
     else if (f.kind == kRepeatHandleEnding)
         changed = EditRepeatEnding(f.key);
+    else if (f.kind == kRepeatHandleText)
+        changed = EditTextRepeat(f.measure, f.index);
     if (changed) {
         UpdateDocumentViews(0);
         RefreshAfterPlaybackDataChange(0);

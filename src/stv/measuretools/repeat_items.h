@@ -57,6 +57,10 @@ bool IsRepeatItemHiddenOnStaff(const SELECTIONS& item);
 bool EditRepeatItem(SELECTIONS& item);
 bool EditBackwardRepeat(int16_t measure);
 bool EditRepeatEnding(int16_t measure);
+// A text repeat's playback settled again (the chooser's preset) and stored
+// with its definition's pass list; false when the measure shows no text
+// repeats or the assignment or its definition does not load.
+bool EditTextRepeat(int16_t measure, int16_t index);
 // Deletes the marks of the marked items in one undo step.
 void DeleteSelectedRepeatItems();
 // Switches the marked marks between per-staff and shared placement in one
