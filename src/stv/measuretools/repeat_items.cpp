@@ -27,6 +27,11 @@
 #include "velmar/services/view_services.h"
 #include "velmar/view/selection_handles.h"
 #include "velmar/view/selection_list.h"
+#include "stv/entrytools/staff_tracker_access.h"
+#include "velmar/graphics/draw_bounds.h"
+#include "velmar/graphics/stv_recorder.h"
+#include "velmar/measuredraw/repeat_brackets.h"
+#include "velmar/util/stvlist.h"
 
 namespace {
 
@@ -682,5 +687,130 @@ void DoRepeatItemContextCommand(SELECTIONS& item, int32_t command)
         break;
     default:
         break;
+    }
+}
+
+namespace {
+
+// The redraw kinds of a cell's marks.
+enum : int32_t {
+    kRedrawEnding = 2,
+    kRedrawBackBracket = 3,
+    kRedrawTextRepeat = 4,
+};
+constexpr int32_t kRedrawBoundsFrame = 32;
+
+void RedrawMarkOnCell(const IMTRACKER& cell, int32_t trackerIndex, const MSPEC& spec, int32_t kind, int16_t index,
+                      bool record, STVLIST<ERECT>* bounds)
+{
+    RepeatItemPlace place;
+    place.staff = cell.staff;
+    place.measure = cell.measure;
+    place.leftX = cell.left - cell.forwardRepeatWidth;
+    place.rightX = cell.left + cell.width + cell.backwardRepeatWidth;
+    place.staffTop = cell.staffY;
+    place.baseScale = cell.systemScale;
+    // A size of 0 or less (a damaged file) counts as full size.
+    const int32_t percent = RoundHalfAwayToInt32(cell.staffScale * 100.0 / std::max(1.0f, cell.systemScale));
+    place.staffPercent = percent > 0 ? percent : 100;
+    place.nonStaffSlot = cell.nonStaffSlot != 0;
+    place.listId = cell.staffList;
+    place.slot = cell.slot;
+    place.trackerIndex = trackerIndex;
+    DrawBounds frame;
+    frame.Begin(kRedrawBoundsFrame);
+    {
+        StvRecorder recorder(StvRecorder::Deferred{});
+        if (record)
+            recorder.Begin();
+        const uint16_t meflag = spec.record.meflag;
+        if (kind == kRedrawBackBracket) {
+            if ((meflag & kMeflagBackwardRepeat) && (meflag & kMeflagRepeatEnding))
+                DrawRepeatBackBracket(place);
+        } else if (kind == kRedrawEnding) {
+            if (meflag & kMeflagRepeatEnding)
+                DrawRepeatEnding(place);
+        } else if (kind == kRedrawTextRepeat) {
+            if (meflag & kMeflagTextRepeats)
+                DrawMeasureTextRepeats(place, index);
+        }
+        if (record)
+            recorder.End();
+    }
+    EndDrawBounds(frame, false);
+    if (bounds && !frame.IsEmpty())
+        bounds->Add(frame.GetRect());
+}
+
+}  // namespace
+
+void RedrawRepeatItemsOfCell(const IMTRACKER& cell, int32_t kind, int16_t index, int16_t, bool record,
+                             STVLIST<ERECT>* bounds)
+{
+    MSPEC spec;
+    if (!spec.Load(cell.measure))
+        return;
+    if ((spec.record.meflag & (kMeflagTextRepeats | kMeflagRepeatEnding | kMeflagBackwardRepeat |
+                               kMeflagForwardRepeat)) == 0)
+        return;
+    const StGStateScales kept;
+    // Every shown staff cell of the cell's system in that measure.
+    const int32_t count = GetTrackerCount();
+    for (int32_t i = 0; i < count; ++i) {
+        IMTRACKER other;
+        if (!GetTrackerAt(i, &other) || other.system != cell.system || other.measure != cell.measure ||
+            other.page != cell.page)
+            continue;
+        GlobalGState.SetScale(other.staffScale, true, true);
+        RedrawMarkOnCell(other, i, spec, kind, index, record, bounds);
+    }
+}
+
+void RedrawSelectedRepeatItems(bool record, STVLIST<ERECT>* bounds)
+{
+    std::vector<RepeatItemFields> drawn;
+    bool endingDrawn = false;
+    bool bracketDrawn = false;
+    bool first = true;
+    RepeatItemFields previous;
+    const int32_t count = GetSelectionCount();
+    for (int32_t i = 0; i < count; ++i) {
+        const SELECTIONS* item = GetSelectionAt(i);
+        if (!item || !item->marked || !item->valid)
+            continue;
+        const RepeatItemFields f = ReadRepeatItem(*item);
+        if (first || f.staff != previous.staff || f.measure != previous.measure) {
+            endingDrawn = false;
+            bracketDrawn = false;
+        }
+        first = false;
+        previous = f;
+        const bool seen = std::any_of(drawn.begin(), drawn.end(), [&](const RepeatItemFields& d) {
+            return d.measure == f.measure && d.staff == f.staff;
+        });
+        if (seen)
+            continue;
+        IMTRACKER cell;
+        if (FindStaffTracker(f.staff, f.measure, &cell) < 0)
+            continue;
+        switch (f.kind) {
+        case kRepeatHandleBackward:
+            if (!bracketDrawn)
+                RedrawRepeatItemsOfCell(cell, kRedrawBackBracket, 0, 0, record, bounds);
+            bracketDrawn = true;
+            break;
+        case kRepeatHandleEnding:
+            if (!endingDrawn)
+                RedrawRepeatItemsOfCell(cell, kRedrawEnding, 0, 0, record, bounds);
+            endingDrawn = true;
+            break;
+        case kRepeatHandleText:
+            RedrawRepeatItemsOfCell(cell, kRedrawTextRepeat, f.index, f.key, record, bounds);
+            break;
+        default:
+            break;
+        }
+        if (!f.individual)
+            drawn.push_back(f);
     }
 }

@@ -11,6 +11,10 @@
 #include "win32/wintypes.h"
 
 struct SELECTIONS;
+struct IMTRACKER;
+struct ERECT;
+template <class T>
+class STVLIST;
 
 // Item kinds of repeat handles.
 enum : int16_t {
@@ -78,6 +82,16 @@ bool ResetRepeatItemPosition(const SELECTIONS& item, bool allParts);
 // once. True when an offset was stored (the handles' new device positions
 // are the repeat tool's, which places them when it rebuilds them).
 bool MoveSelectedRepeatHandles(int32_t dx, int32_t dy, bool snap);
+// Draws again the marks of the marked handles, each mark once per cell
+// (an ending or a bracket once however many of its handles are marked),
+// into the screen display list with `record`; the drawn bounds (page VVPU)
+// are added to `bounds` when given.
+void RedrawSelectedRepeatItems(bool record, STVLIST<ERECT>* bounds);
+// The marks of one kind (2 ending, 3 backward repeat bracket, 4 text
+// repeat `index`) of the cell's measure on every shown staff cell of its
+// system. The geometry is the cell's as the page drawing laid it out.
+void RedrawRepeatItemsOfCell(const IMTRACKER& cell, int32_t kind, int16_t index, int16_t definition, bool record,
+                             STVLIST<ERECT>* bounds);
 // False when the selection is one handle of a forward or backward repeat
 // barline (they cannot move); true otherwise, also for no selection.
 bool CanDragRepeatSelection();

@@ -12,6 +12,9 @@
 #include "stv/measuretools/repeat_items.h"
 #include "stv/tools/stv_track_mouse.h"
 #include "support/graphics_state_guard.h"
+#include "support/recorded_drawing.h"
+#include "velmar/util/erect.h"
+#include "velmar/util/stvlist.h"
 #include "velmar/graphics/gstate.h"
 #include "velmar/reports/staff_tracker.h"
 #include "velmar/db/meas_spec_list_mgr.h"
@@ -310,6 +313,52 @@ TEST_F(RepeatItems, MovingEndingHandlesShiftsTheRightEndOnceAndLeavesTheTextInPl
     ASSERT_TRUE(back.Load(3));
     EXPECT_EQ(back.GetPos2(), x);
     EXPECT_EQ(back.GetPos1(), 0);
+    SetCurrentTrackerList(nullptr);
+}
+
+TEST_F(RepeatItems, RedrawingTheSelectedMarksDrawsEachMarkOncePerCellAndCollectsItsBounds)
+{
+    GraphicsStateGuard guard;
+    MusicSurface surface(600, 400, 40);
+    ASSERT_TRUE(surface.DefineMusicFont());
+    ASSERT_TRUE(surface.BeginOutput(0, 390));
+    IMTREPORTLIST trackers;
+    for (int16_t staff = 1; staff <= 2; ++staff) {
+        IMTRACKER cell;
+        cell.system = 1;
+        cell.staff = staff;
+        cell.slot = staff;
+        cell.measure = 3;
+        cell.page = 1;
+        cell.left = 100;
+        cell.width = 300;
+        cell.staffY = 300 - 150 * staff;
+        trackers.AddTracker(cell);
+    }
+    SetCurrentTrackerList(&trackers);
+    SetMeflag(3, kMeflagRepeatEnding);
+    ASSERT_TRUE(RepeatEndingStart().Save(3));
+
+    AddItem(kRepeatHandleEnding, 3, 0, 1, 1, 3, true);
+    STVLIST<ERECT> once;
+    RedrawSelectedRepeatItems(false, &once);
+    EXPECT_GT(once.GetCount(), 0) << "the ending is drawn and its bounds collected";
+
+    // Its hook on the same cell and an unmarked handle add nothing.
+    AddItem(kRepeatHandleEnding, 3, 0, 3, 1, 3, true);
+    AddItem(kRepeatHandleEnding, 3, 0, 2, 2, 3, false);
+    STVLIST<ERECT> twice;
+    RedrawSelectedRepeatItems(false, &twice);
+    EXPECT_EQ(twice.GetCount(), once.GetCount());
+
+    // A forward repeat barline draws nothing; a handle without a cell is passed over.
+    ClearSelections();
+    AddItem(kRepeatHandleForward, 3, 0, 0, 1, 3, true);
+    AddItem(kRepeatHandleEnding, 3, 0, 1, 1, 4, true);
+    STVLIST<ERECT> none;
+    RedrawSelectedRepeatItems(true, &none);
+    EXPECT_EQ(none.GetCount(), 0);
+    surface.EndOutput();
     SetCurrentTrackerList(nullptr);
 }
 
