@@ -28,6 +28,8 @@
 #include "velmar/view/selection_handles.h"
 #include "velmar/view/selection_list.h"
 #include "stv/entrytools/staff_tracker_access.h"
+#include "stv/tools/stv_edit_scopes.h"
+#include "velmar/reports/repeat_reports.h"
 #include "velmar/graphics/draw_bounds.h"
 #include "velmar/graphics/stv_recorder.h"
 #include "velmar/measuredraw/repeat_brackets.h"
@@ -234,9 +236,63 @@ bool EditRepeatItem(SELECTIONS& item)
     return changed;
 }
 
+namespace {
+
+// Whether a drawn report stands for the item's mark.
+bool ReportIsOfItem(const Repeat_Object& report, const RepeatItemFields& f)
+{
+    switch (f.kind) {
+    case kRepeatHandleForward:
+        return report.kind == kRepeatReportForwardBar;
+    case kRepeatHandleBackward:
+        return report.kind == (f.handle == 0 ? kRepeatReportBackwardBar : kRepeatReportBackBracket);
+    case kRepeatHandleEnding:
+        return report.kind == kRepeatReportEnding;
+    case kRepeatHandleText:
+        return report.kind == kRepeatReportTextRepeat && report.assignmentIndex == f.index;
+    default:
+        return false;
+    }
+}
+
+}  // namespace
+
+int32_t CollectSelectedRepeatReports(STVLIST<uint32_t>& objectKeys)
+{
+    IMTREPORTLIST* trackers = GetCurrentTrackerList();
+    if (!trackers)
+        return objectKeys.GetCount();
+    const int32_t count = GetSelectionCount();
+    for (int32_t i = 0; i < count; ++i) {
+        const SELECTIONS* item = GetSelectionAt(i);
+        if (!item || !item->marked || !item->valid)
+            continue;
+        const RepeatItemFields f = ReadRepeatItem(*item);
+        const int32_t cell = FindStaffTracker(f.staff, f.measure, nullptr);
+        if (cell < 0)
+            continue;
+        for (const Repeat_Object& report : trackers->GetRepeatReports(cell)) {
+            if (report.displayObjectId == 0 || !ReportIsOfItem(report, f))
+                continue;
+            const uint32_t* keys = objectKeys.GetItems();
+            if (std::find(keys, keys + objectKeys.GetCount(), report.displayObjectId) == keys + objectKeys.GetCount())
+                objectKeys.Add(report.displayObjectId);
+        }
+    }
+    return objectKeys.GetCount();
+}
+
 void DeleteSelectedRepeatItems()
 {
     EraseSelections();
+    {
+        // The marks' drawings leave the screen before their records go.
+        STVLIST<uint32_t> drawn;
+        if (CollectSelectedRepeatReports(drawn) > 0) {
+            StvDeleter deleter(drawn);
+            deleter.Redraw();
+        }
+    }
     bool playbackChanged = false;
     {
         ItemUndoStep step(kUndoDeleteRepeatItems);

@@ -65,7 +65,11 @@ bool EditRepeatEnding(int16_t measure);
 // with its definition's pass list; false when the measure shows no text
 // repeats or the assignment or its definition does not load.
 bool EditTextRepeat(int16_t measure, int16_t index);
-// Deletes the marks of the marked items in one undo step.
+// The screen display objects of the drawn reports of the marked items
+// (individually placed ones included), each once; their number.
+int32_t CollectSelectedRepeatReports(STVLIST<uint32_t>& objectKeys);
+// Deletes the marks of the marked items in one undo step, their drawn
+// reports purged from the screen first.
 void DeleteSelectedRepeatItems();
 // Switches the marked marks between per-staff and shared placement in one
 // undo step; true when one changed.

@@ -17,6 +17,7 @@
 #include "velmar/util/stvlist.h"
 #include "velmar/graphics/gstate.h"
 #include "velmar/reports/staff_tracker.h"
+#include "velmar/reports/staff_tracker_find.h"
 #include "velmar/db/meas_spec_list_mgr.h"
 #include "velmar/layout/layout_document.h"
 #include "velmar/layout/mspec.h"
@@ -359,6 +360,51 @@ TEST_F(RepeatItems, RedrawingTheSelectedMarksDrawsEachMarkOncePerCellAndCollects
     RedrawSelectedRepeatItems(true, &none);
     EXPECT_EQ(none.GetCount(), 0);
     surface.EndOutput();
+    SetCurrentTrackerList(nullptr);
+}
+
+TEST_F(RepeatItems, TheMarkedItemsDrawnReportsAreCollectedOnceEachForThePurge)
+{
+    IMTREPORTLIST trackers;
+    IMTRACKER cell;
+    cell.system = 1;
+    cell.staff = 1;
+    cell.slot = 1;
+    cell.measure = 3;
+    cell.page = 1;
+    trackers.AddTracker(cell);
+    SetCurrentTrackerList(&trackers);
+    const int32_t at = FindStaffTracker(1, 3, nullptr);
+    ASSERT_GE(at, 0);
+    struct Drawn {
+        int32_t kind;
+        int16_t index;
+        uint32_t object;
+    };
+    const Drawn drawn[] = {{kRepeatReportBackwardBar, 0, 11}, {kRepeatReportBackBracket, 0, 12},
+                           {kRepeatReportEnding, 0, 13},      {kRepeatReportTextRepeat, 0, 14},
+                           {kRepeatReportTextRepeat, 1, 15},  {kRepeatReportForwardBar, 0, 0}};
+    for (const Drawn& d : drawn) {
+        Repeat_Object report(1, 3, d.kind, 0, 0);
+        report.kind = d.kind;
+        report.assignmentIndex = d.index;
+        report.displayObjectId = d.object;
+        trackers.AddRepeatReport(at, report);
+    }
+    // The bracket handle, the ending twice (two handles), the second text
+    // repeat, a forward barline drawn without a display object; the
+    // backward barline handle unmarked.
+    AddItem(kRepeatHandleBackward, 3, 0, 2, 1, 3, true);
+    AddItem(kRepeatHandleEnding, 3, 0, 1, 1, 3, true);
+    AddItem(kRepeatHandleEnding, 3, 0, 3, 1, 3, true);
+    AddItem(kRepeatHandleText, 1, 1, 0, 1, 3, true);
+    AddItem(kRepeatHandleForward, 3, 0, 0, 1, 3, true);
+    AddItem(kRepeatHandleBackward, 3, 0, 0, 1, 3, false);
+    STVLIST<uint32_t> keys;
+    ASSERT_EQ(CollectSelectedRepeatReports(keys), 3);
+    EXPECT_EQ(keys.GetItems()[0], 12u);
+    EXPECT_EQ(keys.GetItems()[1], 13u);
+    EXPECT_EQ(keys.GetItems()[2], 15u);
     SetCurrentTrackerList(nullptr);
 }
 
