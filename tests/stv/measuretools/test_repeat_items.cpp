@@ -385,7 +385,11 @@ TEST_F(RepeatItems, TheMarkedItemsDrawnReportsAreCollectedOnceEachForThePurge)
                            {kRepeatReportEnding, 0, 13},      {kRepeatReportTextRepeat, 0, 14},
                            {kRepeatReportTextRepeat, 1, 15},  {kRepeatReportForwardBar, 0, 0}};
     for (const Drawn& d : drawn) {
-        Repeat_Object report(1, 3, d.kind, 0, 0);
+        Repeat_Object report(1, 3);
+        EXPECT_EQ(report.kind, kRepeatReportBackwardBar);
+        EXPECT_EQ(report.staff, 1);
+        EXPECT_EQ(report.measure, 3);
+        EXPECT_TRUE(report.HasEmptyBounds());
         report.kind = d.kind;
         report.assignmentIndex = d.index;
         report.displayObjectId = d.object;
