@@ -4,7 +4,18 @@
 #include <cstdio>
 #include <cstring>
 
+#include "stv/dialogs/enclosure_designer.h"
+#include "stv/measuretools/repeat_items.h"
+#include "stv/ui/font_dialog_fields.h"
 #include "stv/ui/measure_number_fields.h"
+#include "velmar/db/undo_edit.h"
+#include "velmar/entry/record_array_storage.h"
+#include "velmar/graphics/context_font_state.h"
+#include "velmar/graphics/egraphics_context.h"
+#include "velmar/graphics/gstate.h"
+#include "velmar/records/text_repeat_layout.h"
+#include "velmar/util/fontspec.h"
+#include "velmar/view/selection_list.h"
 #include "velmar/db/record_keys.h"
 #include "velmar/text/measure_numbers.h"
 #include "velmar/util/dialog_bool.h"
@@ -533,5 +544,625 @@ bool RunEndingDialog(EndingDialogData& data)
     std::memcpy(data.passes, working.passes, sizeof data.passes);
     data.addBackwardRepeat = working.addBackwardRepeat;
     data.lastJumpChoice = working.lastJumpChoice;
+    return true;
+}
+
+// ---- Text repeats ----
+
+namespace {
+
+// Controls of the definition dialog.
+enum : int {
+    kDefText = 6,
+    kDefMarker = 7,
+    kDefOwnFont = 9,
+    kDefEnclosure = 10,
+    kDefEditEnclosure = 11,
+    kDefFont = 12,
+    kDefFontDescription = 13,
+    kDefAnchorLeft = 14,
+    kDefAnchorRight = 15,
+    kDefAnchorMiddle = 16,
+};
+// Controls of the assignment dialog.
+enum : int {
+    kAsgDefinition = 6,
+    kAsgJumpChoice = 9,
+    kAsgFollows = 10,
+    kAsgTarget = 11,
+    kAsgTargetLabel = 12,
+    kAsgNoEffect = 15,
+    kAsgIndividual = 16,
+    kAsgEveryPass = 17,
+    kAsgListedPasses = 18,
+    kAsgUntilPlayed = 19,
+    kAsgStopOnPass = 20,
+    kAsgPassText = 22,
+    kAsgResetCount = 24,
+    kAsgIgnoringRepeats = 25,
+    kAsgHorizontal = 29,
+    kAsgVertical = 30,
+    kAsgPassCount = 31,
+    kAsgStopPass = 32,
+    kAsgStaffListCombo = 33,
+    kAsgStaffListEdit = 34,
+    kAsgAllStaves = 35,
+    kAsgTopStaff = 36,
+    kAsgStaffList = 37,
+};
+// Target kinds of a text repeat beyond those of the other marks.
+constexpr int32_t kTextRepeatTargetDefinition = 3;
+constexpr uint16_t kAsgIndividualBit = 0x0001;
+constexpr uint16_t kAsgResetCountBit = 0x0004;
+constexpr uint16_t kAsgPassListBit = 0x0008;
+constexpr uint16_t kAsgFollowsBit = 0x0080;
+constexpr uint16_t kAsgIgnoringRepeatsBit = 0x2000;
+
+void SetAsgBit(TextRepeatAssign& a, uint16_t bit, bool on)
+{
+    a.SetFlag(on ? uint16_t(a.GetFlag() | bit) : uint16_t(a.GetFlag() & ~bit));
+}
+
+FONTSPEC FontOf(const TextRepeatDef& def)
+{
+    return FONTSPEC{def.font, def.size, def.efx};
+}
+
+void InitDefinitionDialog(TextRepeatDefDialogData& data)
+{
+    HWND d = data.dialog;
+    TextRepeatDef& def = data.definition;
+    SendDlgItemMessageA(d, kDefText, EM_LIMITTEXT, kTextRepeatDefTextCapacity - 1, 0);
+    SetDlgItemTextA(d, kDefText, data.text);
+    SetDlgItemFontDescription(d, kDefFontDescription, FontOf(def), true, true);
+    if (def.GetInsertMode() == kTextRepeatInsertTargetText) {
+        data.markerChoice = 1;
+        CheckDlgButton(d, kDefOwnFont, def.TestFlag0x20() ? BST_CHECKED : BST_UNCHECKED);
+    } else {
+        DisableDlgItem(d, kDefOwnFont);
+        data.markerChoice = def.GetInsertMode() == kTextRepeatInsertMeasure ? 2 : 0;
+    }
+    FillComboFromResource(d, kDefMarker, kTextRepeatMarkerList);
+    SetComboSel(d, kDefMarker, data.markerChoice + 1);
+    FillComboFromResource(d, kDefEnclosure, kEnclosureShapeList);
+    SetComboSel(d, kDefEnclosure, def.TestFlag0x800() ? EnclosureShapeToComboItem(data.enclosure.GetShapeKind()) : 1);
+    EnableDlgItemIf(d, kDefEditEnclosure, GetComboSel(d, kDefEnclosure) != 1);
+    const int32_t anchor = def.GetFlagField0to1();
+    data.anchorRadio = anchor == 1 ? kDefAnchorRight : (anchor == 2 ? kDefAnchorMiddle : kDefAnchorLeft);
+    CheckRadioButton(d, kDefAnchorLeft, kDefAnchorMiddle, data.anchorRadio);
+}
+
+void AcceptDefinitionDialog(TextRepeatDefDialogData& data)
+{
+    HWND d = data.dialog;
+    TextRepeatDef& def = data.definition;
+    GetDlgItemTextA(d, kDefText, data.text, kTextRepeatDefTextCapacity);
+    def.SetInsertMode(data.markerChoice == 1 || data.markerChoice == 2 ? data.markerChoice : 0);
+    def.SetFlag0x20(IsDlgItemChecked(d, kDefOwnFont));
+    def.SetFlagField0to1(data.anchorRadio == kDefAnchorRight ? 1 : (data.anchorRadio == kDefAnchorMiddle ? 2 : 0));
+    const int item = GetComboSel(d, kDefEnclosure);
+    if (item <= 1) {
+        def.SetFlag0x800(false);
+        data.enclosure.Init();
+    } else {
+        def.SetFlag0x800(true);
+        data.enclosure.SetShapeKind(ComboItemToEnclosureShape(item));
+    }
+}
+
+void ShowTarget(HWND d, int16_t target)
+{
+    if (target > 0)
+        SetDlgItemMeasureNumber(d, kAsgTarget, target, kMeasureFilterFrom);
+    else
+        SetDlgItemShort(d, kAsgTarget, target);
+}
+
+void InitAssignDialog(TextRepeatAssignDialogData& data)
+{
+    HWND d = data.dialog;
+    TextRepeatAssign& a = data.assignment;
+    char format[256] = "";
+    GetWindowTextA(d, format, int(sizeof format));
+    TitleWithMeasures(d, format, data.measure, data.measure, false);
+    SetDlgItemInt(d, kAsgDefinition, uint16_t(a.GetRepnum()), FALSE);
+
+    int choice = 2;
+    ShowTarget(d, a.GetTarget());
+    bool label = false;
+    switch (a.GetFlagField4to6()) {
+    case kRepeatTargetBack:
+        label = true;
+        if (a.GetTarget() < 0) {
+            choice = 3;
+            SetDlgItemShort(d, kAsgTarget, int16_t(-a.GetTarget()));
+        } else {
+            choice = 4;
+            SetDlgItemShort(d, kAsgTarget, a.GetTarget());
+        }
+        break;
+    case kTextRepeatTargetDefinition:
+        choice = 1;
+        SetDlgItemShort(d, kAsgTarget, a.GetTarget());
+        break;
+    default:
+        break;
+    }
+    ShowWindow(GetDlgItem(d, kAsgTargetLabel), label ? SW_SHOW : SW_HIDE);
+    data.targetChoice = choice;
+    FillComboFromResource(d, kAsgJumpChoice, kTextRepeatJumpChoiceList);
+    SetComboSel(d, kAsgJumpChoice, choice);
+
+    const uint16_t flag = a.GetFlag();
+    CheckDlgButton(d, kAsgIgnoringRepeats, (flag & kAsgIgnoringRepeatsBit) ? BST_CHECKED : BST_UNCHECKED);
+    CheckDlgButton(d, kAsgFollows, (flag & kAsgFollowsBit) ? BST_CHECKED : BST_UNCHECKED);
+    CheckDlgButton(d, kAsgResetCount, (flag & kAsgResetCountBit) ? BST_CHECKED : BST_UNCHECKED);
+    CheckDlgButton(d, kAsgIndividual, (flag & kAsgIndividualBit) ? BST_CHECKED : BST_UNCHECKED);
+
+    char passText[kNumberTextCapacity] = "";
+    if ((flag & kAsgPassListBit) && data.passes[0] != 0) {
+        STVLIST<short> passes;
+        int32_t count = 0;
+        while (count < kTextRepeatPassesMax && data.passes[count] != 0)
+            passes.Add(data.passes[count++]);
+        std::fill(data.passes + count, data.passes + kTextRepeatPassesMax, int16_t(0));
+        FormatNumberRanges(passText, int32_t(sizeof passText), passes);
+    } else {
+        std::fill(data.passes, data.passes + kTextRepeatPassesMax, int16_t(0));
+        std::snprintf(passText, sizeof passText, "%d", int(a.GetActuate()));
+    }
+
+    SetDlgItemShort(d, kAsgStopPass, 2);
+    SetDlgItemTextA(d, kAsgPassText, "1");
+    SetDlgItemShort(d, kAsgPassCount, 2);
+    if (a.GetFlagField4to6() == kRepeatTargetNoContinuation) {
+        data.actionRadio = kAsgStopOnPass;
+        SetDlgItemShort(d, kAsgStopPass, a.GetActuate());
+    } else if (a.GetFlagField4to6() == kRepeatTargetNextEnding) {
+        data.actionRadio = kAsgNoEffect;
+    } else {
+        switch (a.GetFlagField10to11()) {
+        case kRepeatPassNumber:
+            data.actionRadio = kAsgListedPasses;
+            SetDlgItemTextA(d, kAsgPassText, passText);
+            break;
+        case kRepeatPassCount:
+            data.actionRadio = kAsgUntilPlayed;
+            SetDlgItemShort(d, kAsgPassCount, a.GetActuate());
+            break;
+        default:
+            data.actionRadio = kAsgEveryPass;
+            break;
+        }
+    }
+    CheckRadioButton(d, kAsgNoEffect, kAsgStopOnPass, data.actionRadio);
+
+    SetDlgItemMeasurementShort(d, kAsgHorizontal, a.GetHorzPos(), 0);
+    SetDlgItemMeasurementShort(d, kAsgVertical, a.GetVertPos(), 0);
+
+    data.staffLists.Attach(d, kAsgStaffListCombo);
+    FillStaffListCombo(data.staffLists, true);
+    ShowStaffListChoice(data.staffLists, d, kAsgAllStaves, kAsgTopStaff, kAsgStaffList, a.TestFlag2(),
+                        a.GetStaffList());
+    data.UpdateControls();
+}
+
+void AcceptAssignDialog(TextRepeatAssignDialogData& data)
+{
+    HWND d = data.dialog;
+    TextRepeatAssign& a = data.assignment;
+    switch (GetComboSel(d, kAsgJumpChoice)) {
+    case 1:
+        a.SetTarget(GetDlgItemShort(d, kAsgTarget));
+        a.SetFlagField4to6(kTextRepeatTargetDefinition);
+        break;
+    case 3:
+        a.SetTarget(int16_t(-GetDlgItemShort(d, kAsgTarget)));
+        a.SetFlagField4to6(kRepeatTargetBack);
+        break;
+    case 4:
+        a.SetTarget(GetDlgItemShort(d, kAsgTarget));
+        a.SetFlagField4to6(kRepeatTargetBack);
+        break;
+    default:
+        // A negative measure typed counts as none.
+        a.SetTarget(int16_t(std::max(0, GetDlgItemMeasureNumber(d, kAsgTarget))));
+        a.SetFlagField4to6(kRepeatTargetMeasure);
+        break;
+    }
+    SetAsgBit(a, kAsgPassListBit, false);
+    switch (data.actionRadio) {
+    case kAsgNoEffect:
+        a.SetFlagField4to6(kRepeatTargetNextEnding);
+        break;
+    case kAsgEveryPass:
+        a.SetFlagField10to11(kRepeatPassAlways);
+        break;
+    case kAsgListedPasses: {
+        a.SetFlagField10to11(kRepeatPassNumber);
+        char text[kNumberTextCapacity] = "";
+        GetDlgItemTextA(d, kAsgPassText, text, int(sizeof text));
+        STVLIST<short> parsed;
+        ParseNumberRanges(text, parsed);
+        int32_t kept = 0;
+        while (kept < parsed.GetCount() && kept < kTextRepeatPassesMax && parsed.GetItems()[kept] != 0)
+            ++kept;
+        for (int32_t i = 0; i < kTextRepeatPassesMax; ++i)
+            data.passes[i] = i < kept ? parsed.GetItems()[i] : int16_t(0);
+        SetAsgBit(a, kAsgPassListBit, kept > 1);
+        a.SetActuate(data.passes[0]);
+        break;
+    }
+    case kAsgUntilPlayed: {
+        a.SetFlagField10to11(kRepeatPassCount);
+        const int16_t count = int16_t(GetDlgItemUShort(d, kAsgPassCount));
+        a.SetActuate(count > 0 ? count : int16_t(1));
+        break;
+    }
+    case kAsgStopOnPass:
+        a.SetFlagField10to11(kRepeatPassNumber);
+        a.SetFlagField4to6(kRepeatTargetNoContinuation);
+        a.SetActuate(int16_t(GetDlgItemUShort(d, kAsgStopPass)));
+        break;
+    default:
+        break;
+    }
+    SetAsgBit(a, kAsgResetCountBit, IsDlgItemChecked(d, kAsgResetCount));
+    SetAsgBit(a, kAsgIgnoringRepeatsBit, IsDlgItemChecked(d, kAsgIgnoringRepeats));
+    SetAsgBit(a, kAsgIndividualBit, IsDlgItemChecked(d, kAsgIndividual));
+    SetAsgBit(a, kAsgFollowsBit, IsDlgItemChecked(d, kAsgFollows));
+    a.SetHorzPos(GetDlgItemMeasurementShort(d, kAsgHorizontal, 0));
+    a.SetVertPos(GetDlgItemMeasurementShort(d, kAsgVertical, 0));
+    bool topOnly = false;
+    int16_t list = 0;
+    ReadStaffListChoice(data.staffLists, d, kAsgTopStaff, kAsgStaffList, &topOnly, &list);
+    a.SetFlag2(topOnly);
+    a.SetStaffList(list);
+}
+
+// The target the field gives under a jump choice, as a measure.
+int32_t TargetMeasureUnder(HWND d, int choice, int16_t measure)
+{
+    switch (choice) {
+    case 2: return GetDlgItemMeasureNumber(d, kAsgTarget);
+    case 3: return measure - GetDlgItemShort(d, kAsgTarget);
+    case 4: return measure + GetDlgItemShort(d, kAsgTarget);
+    default: return 0;
+    }
+}
+
+void ChangeJumpChoice(TextRepeatAssignDialogData& data)
+{
+    HWND d = data.dialog;
+    const int32_t v = TargetMeasureUnder(d, data.targetChoice, data.measure);
+    const int choice = GetComboSel(d, kAsgJumpChoice);
+    switch (choice) {
+    case 1:
+        SetDlgItemShort(d, kAsgTarget, data.assignment.GetTarget());
+        HideDlgItem(d, kAsgTargetLabel);
+        break;
+    case 2:
+        ShowTarget(d, int16_t(v));
+        HideDlgItem(d, kAsgTargetLabel);
+        break;
+    case 3:
+        SetDlgItemShort(d, kAsgTarget, int16_t(data.measure - v));
+        ShowWindow(GetDlgItem(d, kAsgTargetLabel), SW_SHOW);
+        break;
+    case 4:
+        SetDlgItemShort(d, kAsgTarget, int16_t(v - data.measure));
+        ShowWindow(GetDlgItem(d, kAsgTargetLabel), SW_SHOW);
+        break;
+    default:
+        break;
+    }
+    data.targetChoice = choice;
+    data.UpdateControls();
+}
+
+INT_PTR TextRepeatDefProc(HWND dialog, UINT message, WPARAM wParam, LPARAM, void* userData)
+{
+    auto* data = static_cast<TextRepeatDefDialogData*>(userData);
+    if (!data)
+        return FALSE;
+    data->dialog = dialog;
+    return data->HandleMessage(message, wParam) ? TRUE : FALSE;
+}
+
+INT_PTR TextRepeatAssignProc(HWND dialog, UINT message, WPARAM wParam, LPARAM, void* userData)
+{
+    auto* data = static_cast<TextRepeatAssignDialogData*>(userData);
+    if (!data)
+        return FALSE;
+    data->dialog = dialog;
+    return data->HandleMessage(message, wParam) ? TRUE : FALSE;
+}
+
+}  // namespace
+
+int32_t EnclosureShapeToComboItem(int32_t kind)
+{
+    return kind >= 1 && kind <= 11 ? kind : 11;
+}
+
+int32_t ComboItemToEnclosureShape(int32_t item)
+{
+    return item >= 1 && item <= 11 ? item : 1;
+}
+
+TextRepeatDefDialogData::TextRepeatDefDialogData()
+{
+    std::memset(text, 0, sizeof text);
+}
+
+bool TextRepeatDefDialogData::HandleMessage(UINT message, WPARAM wParam)
+{
+    if (message == WM_INITDIALOG) {
+        InitDefinitionDialog(*this);
+        return true;
+    }
+    if (message != WM_COMMAND)
+        return false;
+    HWND d = dialog;
+    const int item = LOWORD(wParam);
+    switch (item) {
+    case IDOK:
+        AcceptDefinitionDialog(*this);
+        EndDialogBool(d, true);
+        return true;
+    case IDCANCEL:
+        EndDialogBool(d, false);
+        return true;
+    case kDefMarker:
+        if (HIWORD(wParam) == CBN_SELCHANGE) {
+            markerChoice = std::max(1, GetComboSel(d, kDefMarker)) - 1;
+            if (markerChoice == 1) {
+                EnableDlgItem(d, kDefOwnFont);
+                CheckDlgButton(d, kDefOwnFont, definition.TestFlag0x20() ? BST_CHECKED : BST_UNCHECKED);
+            } else {
+                DisableDlgItem(d, kDefOwnFont);
+                CheckDlgButton(d, kDefOwnFont, BST_UNCHECKED);
+            }
+        }
+        return true;
+    case kDefOwnFont:
+        definition.SetFlag0x20(IsDlgItemChecked(d, kDefOwnFont));
+        return true;
+    case kDefEnclosure:
+        if (HIWORD(wParam) == CBN_SELCHANGE)
+            EnableDlgItemIf(d, kDefEditEnclosure, GetComboSel(d, kDefEnclosure) != 1);
+        return true;
+    case kDefEditEnclosure: {
+        GetDlgItemTextA(d, kDefText, text, kTextRepeatDefTextCapacity);
+        int32_t kind = ComboItemToEnclosureShape(GetComboSel(d, kDefEnclosure));
+        const bool own = EditTextRepeatEnclosure(d, definitionId, definition, text, kind, enclosure);
+        SetComboSel(d, kDefEnclosure, own ? EnclosureShapeToComboItem(kind) : 1);
+        EnableDlgItemIf(d, kDefEditEnclosure, GetComboSel(d, kDefEnclosure) != 1);
+        return true;
+    }
+    case kDefFont: {
+        GetDlgItemTextA(d, kDefText, text, kTextRepeatDefTextCapacity);
+        FONTSPEC font = FontOf(definition);
+        if (RunFontDialogFontSpec(d, &font, 0, 0)) {
+            definition.font = font.fontId;
+            definition.size = font.size;
+            definition.efx = font.effects;
+            SetDlgItemFontDescription(d, kDefFontDescription, font, true, true);
+            FocusDlgItem(d, IDOK);
+        }
+        return true;
+    }
+    case kDefAnchorLeft:
+    case kDefAnchorRight:
+    case kDefAnchorMiddle:
+        CheckDlgButton(d, anchorRadio, BST_UNCHECKED);
+        CheckDlgButton(d, item, BST_CHECKED);
+        anchorRadio = item;
+        return true;
+    default:
+        return false;
+    }
+}
+
+TextRepeatAssignDialogData::TextRepeatAssignDialogData()
+{
+    std::memset(passes, 0, sizeof passes);
+}
+
+void TextRepeatAssignDialogData::UpdateControls()
+{
+    HWND d = dialog;
+    for (const int item : {kAsgPassText, kAsgPassCount, kAsgStopPass, kAsgResetCount, kAsgJumpChoice, kAsgTarget,
+                           kAsgTargetLabel})
+        DisableDlgItem(d, item);
+    auto enable = [d](std::initializer_list<int> items) {
+        for (const int item : items)
+            EnableDlgItem(d, item);
+    };
+    switch (actionRadio) {
+    case kAsgNoEffect:
+        DisableDlgItem(d, kAsgFollows);
+        break;
+    case kAsgEveryPass:
+        enable({kAsgJumpChoice, kAsgTarget, kAsgTargetLabel, kAsgFollows});
+        break;
+    case kAsgListedPasses:
+        enable({kAsgPassText, kAsgJumpChoice, kAsgTarget, kAsgTargetLabel, kAsgFollows});
+        break;
+    case kAsgUntilPlayed:
+        enable({kAsgPassCount, kAsgResetCount, kAsgJumpChoice, kAsgTarget, kAsgTargetLabel, kAsgFollows});
+        break;
+    case kAsgStopOnPass:
+        enable({kAsgStopPass});
+        DisableDlgItem(d, kAsgFollows);
+        break;
+    default:
+        break;
+    }
+    const bool list = IsDlgItemChecked(d, kAsgStaffList);
+    EnableDlgItemIf(d, kAsgStaffListCombo, list);
+    EnableDlgItemIf(d, kAsgStaffListEdit, list);
+}
+
+bool TextRepeatAssignDialogData::HandleMessage(UINT message, WPARAM wParam)
+{
+    if (message == WM_INITDIALOG) {
+        InitAssignDialog(*this);
+        return true;
+    }
+    if (message != WM_COMMAND)
+        return false;
+    HWND d = dialog;
+    const int item = LOWORD(wParam);
+    switch (item) {
+    case IDOK:
+        AcceptAssignDialog(*this);
+        EndDialogBool(d, true);
+        return true;
+    case IDCANCEL:
+        EndDialogBool(d, false);
+        return true;
+    case kAsgJumpChoice:
+        if (HIWORD(wParam) == CBN_SELCHANGE)
+            ChangeJumpChoice(*this);
+        return true;
+    case kAsgNoEffect:
+    case kAsgEveryPass:
+    case kAsgListedPasses:
+    case kAsgUntilPlayed:
+    case kAsgStopOnPass:
+        CheckDlgButton(d, actionRadio, BST_UNCHECKED);
+        CheckDlgButton(d, item, BST_CHECKED);
+        actionRadio = item;
+        UpdateControls();
+        return true;
+    case kAsgStaffListCombo:
+        if (HIWORD(wParam) == CBN_SELCHANGE && staffLists.GetSel() == kNewStaffListPosition)
+            EditChosenStaffList(staffLists, d, true);
+        return true;
+    case kAsgStaffListEdit:
+        EditChosenStaffList(staffLists, d, false);
+        return true;
+    case kAsgAllStaves:
+    case kAsgTopStaff:
+    case kAsgStaffList:
+        UpdateControls();
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool RunTextRepeatDefDialog(HWND owner, TextRepeatDefDialogData& data)
+{
+    TextRepeatDefDialogData working;
+    working.definitionId = data.definitionId;
+    working.definition = data.definition;
+    std::memcpy(working.text, data.text, sizeof working.text);
+    working.text[kTextRepeatDefTextCapacity - 1] = '\0';
+    working.enclosure = data.enclosure;
+    if (!RunDialogBoxBool(kTextRepeatDefDialog, TextRepeatDefProc, owner, &working, nullptr))
+        return false;
+    data.definition = working.definition;
+    std::memcpy(data.text, working.text, sizeof data.text);
+    data.enclosure = working.enclosure;
+    data.anchorRadio = working.anchorRadio;
+    data.markerChoice = working.markerChoice;
+    return true;
+}
+
+bool RunTextRepeatAssignDialog(HWND owner, TextRepeatAssignDialogData& data)
+{
+    TextRepeatAssignDialogData working;
+    working.assignment = data.assignment;
+    std::memcpy(working.passes, data.passes, sizeof working.passes);
+    working.measure = data.measure;
+    if (!RunDialogBoxBool(kTextRepeatAssignDialog, TextRepeatAssignProc, owner, &working, nullptr))
+        return false;
+    data.assignment = working.assignment;
+    std::memcpy(data.passes, working.passes, sizeof data.passes);
+    data.targetChoice = working.targetChoice;
+    data.actionRadio = working.actionRadio;
+    return true;
+}
+
+bool EditTextRepeatEnclosure(HWND owner, int16_t id, TextRepeatDef& definition, const char* text, int32_t& kind,
+                             Enclosure& enclosure)
+{
+    StartUndoEdit(kUndoTextRepeatEnclosure, 0, 0, nullptr, 0, nullptr);
+    // The text repeat the preview shows: one of this definition among the
+    // selection, else a plain one pointing at the definition itself.
+    TextRepeatAssign preview;
+    bool found = false;
+    const int32_t count = GetSelectionCount();
+    for (int32_t i = 0; i < count && !found; ++i) {
+        const SELECTIONS* item = GetSelectionAt(i);
+        if (!item || !item->valid || item->itemKind != kRepeatHandleText)
+            continue;
+        const RepeatItemFields f = ReadRepeatItem(*item);
+        if (f.key != id)
+            continue;
+        found = preview.Load(uint16_t(f.measure), f.index);
+        break;
+    }
+    if (!found) {
+        preview = TextRepeatAssign();
+        preview.SetActuate(1);
+        preview.SetTarget(id);
+        preview.SetRepnum(int16_t(kTextRepeatScratchId));
+    }
+    preview.Save(kTextRepeatScratchId, -1);
+    definition.Save(kTextRepeatScratchId);
+    SaveOtherString(kTextRepeatTextTag, kTextRepeatScratchId, 0, text ? text : "");
+    if (!enclosure.LoadForTextRepeat(uint16_t(id)))
+        enclosure.Init();
+    if (kind != 11)
+        enclosure.SetShapeKind(kind);
+    enclosure.SaveForTextRepeat(kTextRepeatScratchId);
+
+    ReptEnclUpdate drawer;
+    if (RunEnclosureDesigner(owner, kTextRepeatEnclosureTag, kTextRepeatScratchId, &drawer, nullptr)) {
+        enclosure.LoadForTextRepeat(kTextRepeatScratchId);
+        if (enclosure.GetShapeKind() != 1) {
+            enclosure.SaveForTextRepeat(uint16_t(id));
+            definition.SetFlag0x800(true);
+        } else {
+            Enclosure::Delete(kTextRepeatEnclosureTag, uint16_t(id));
+            definition.SetFlag0x800(false);
+        }
+        kind = enclosure.GetShapeKind();
+    }
+    DeleteAllTextRepeatAssigns(kTextRepeatScratchId);
+    DeleteTextRepeatDef(kTextRepeatScratchId);
+    EndUndoEdit(0, 0);
+    return definition.TestFlag0x800();
+}
+
+bool ReptEnclUpdate::Update(int32_t x, int32_t y, ERECT* out)
+{
+    TextRepeatAssign assign;
+    TextRepeatDef def;
+    if (!assign.Load(kTextRepeatScratchId, 0) || !def.Load(kTextRepeatScratchId))
+        return false;
+    EGraphicsContext* context = GlobalGState.GetCurrentContext();
+    if (!context)
+        return false;
+    const FONTSPEC font = FontOf(def);
+    const bool ownFont = def.TestFlag0x20();
+    const int32_t width =
+        DrawTextRepeatText(assign, uint16_t(assign.GetRepnum()), 0, y, font, ownFont, true);
+    const int32_t left = x - width / 2;
+    const int32_t right = left + width;
+    int32_t top = y;
+    int32_t bottom = y;
+    if (const REALISEDFONTMETRICS* metrics = context->GetRealizedFont()) {
+        top = y + metrics->ascent;
+        bottom = y - metrics->descent;
+    }
+    Enclosure enclosure;
+    if (!enclosure.LoadForTextRepeat(kTextRepeatScratchId))
+        enclosure.Init();
+    enclosure.Draw(left, top, right, bottom, out, true);
+    DrawTextRepeatText(assign, uint16_t(assign.GetRepnum()), left, y, font, ownFont, false);
     return true;
 }

@@ -1,13 +1,17 @@
 // The dialogs of a backward repeat and of a repeat ending: how playback
 // jumps and on which passes, and which staves show the mark. Each works on
 // a copy held in its data object and writes it back only on OK; saving the
-// record stays with the caller. UI thread only.
+// record stays with the caller. The dialogs of a text repeat's definition
+// and of its assignment to a measure work the same way. UI thread only.
 #pragma once
 
 #include <cstdint>
 
 #include "stv/ui/dlg_value_combo.h"
+#include "velmar/expressions/enclosure.h"
 #include "velmar/records/repeat_records.h"
+#include "velmar/records/text_repeat_def.h"
+#include "velmar/util/erect.h"
 #include "win32/wintypes.h"
 
 // Dialog templates and their list resources.
@@ -76,3 +80,75 @@ struct EndingDialogData {
 bool RunBackwardRepeatDialog(HWND owner, RepeatBack& record, int16_t measure, bool staffListControls);
 // Runs dialog 262 on the data; true on OK.
 bool RunEndingDialog(EndingDialogData& data);
+
+// ---- Text repeats ----
+
+enum : int {
+    kTextRepeatDefDialog = 260,
+    kTextRepeatAssignDialog = 261,
+    kTextRepeatJumpChoiceList = 1276,
+    kTextRepeatMarkerList = 1278,
+    kEnclosureShapeList = 1078,
+};
+// The enclosure edit of a definition and its temporaries' id.
+constexpr int32_t kUndoTextRepeatEnclosure = 5542;
+constexpr uint16_t kTextRepeatScratchId = 0xFFFE;
+constexpr int32_t kTextRepeatDefTextCapacity = 64;  // 63 characters and the end
+
+// Enclosure shape kinds 1..11 are the items of the enclosure combo; a kind
+// outside them is item 11 ("other"), an item outside them kind 1 (none).
+int32_t EnclosureShapeToComboItem(int32_t kind);
+int32_t ComboItemToEnclosureShape(int32_t item);
+
+// What the enclosure designer asks to draw the enclosed item around its
+// preview's centre (page units), answering the item's rectangle.
+class ENCLCALLBACK {
+public:
+    virtual ~ENCLCALLBACK() = default;
+    virtual bool Update(int32_t x, int32_t y, ERECT* out) = 0;
+};
+// Draws the text repeat under edit (assignment 0 of the scratch measure, the
+// scratch definition) with the scratch enclosure.
+class ReptEnclUpdate : public ENCLCALLBACK {
+public:
+    bool Update(int32_t x, int32_t y, ERECT* out) override;
+};
+
+struct TextRepeatDefDialogData {
+    TextRepeatDefDialogData();
+    int16_t definitionId = 0;
+    TextRepeatDef definition;
+    char text[kTextRepeatDefTextCapacity];
+    Enclosure enclosure;
+    int32_t anchorRadio = 14;
+    int32_t markerChoice = 0;
+    HWND dialog = nullptr;
+
+    bool HandleMessage(UINT message, WPARAM wParam);
+};
+
+struct TextRepeatAssignDialogData {
+    TextRepeatAssignDialogData();
+    TextRepeatAssign assignment;
+    int16_t passes[kTextRepeatPassesMax];
+    int16_t measure = 0;
+    int32_t targetChoice = 2;
+    int32_t actionRadio = 17;
+    HWND dialog = nullptr;
+    DlgValueCombo staffLists;
+
+    bool HandleMessage(UINT message, WPARAM wParam);
+    void UpdateControls();
+};
+
+// Run the dialogs on a copy of the data; on OK the data takes the edit and
+// the answer is true. Storing it stays with the caller (except the
+// enclosure edit, which stores the definition's enclosure at once).
+bool RunTextRepeatDefDialog(HWND owner, TextRepeatDefDialogData& data);
+bool RunTextRepeatAssignDialog(HWND owner, TextRepeatAssignDialogData& data);
+
+// Runs the enclosure designer for definition `id` on scratch records that
+// show the text repeat as the dialog holds it, in one undo step; `kind` and
+// `enclosure` take the result. Answers the definition's own-enclosure bit.
+bool EditTextRepeatEnclosure(HWND owner, int16_t id, TextRepeatDef& definition, const char* text, int32_t& kind,
+                             Enclosure& enclosure);

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "stv/dialogs/repeat_dialogs.h"
+#include "stv/measuretools/repeat_chooser.h"
 #include "stv/ui/context_popup_menu.h"
 #include "velmar/db/undo_edit.h"
 #include "velmar/entry/meas_pos_conversion.h"
@@ -258,10 +259,7 @@ bool AddTextRepeat(int16_t definition, int32_t cellIndex, const POINT* click)
             assign.SetVertPos(kTextRepeatDefaultHeight);
         }
     }
-    // What the chooser's preset gives a new text repeat: every pass until
-    // the section has played.
-    assign.SetActuate(0);
-    assign.SetFlagField10to11(kRepeatPassCount);
+    PresetTextRepeatAssign(nullptr, assign, nullptr, cell.measure);
     RepeatUndoStep step(kUndoAddRepeatItem);
     SetMeflagBit(spec, kMeflagTextRepeats, true);
     spec.Save();
@@ -635,6 +633,9 @@ bool DoRepeatContextCommand(int32_t command)
         return true;
     case kRepeatResetCommand:
         ResetRepeatPositionsCommand();
+        return true;
+    case kRepeatAddAtSelectionCommand:
+        AddRepeatAtSelection();
         return true;
     case kRepeatClearCommand: {
         bool removed = false;

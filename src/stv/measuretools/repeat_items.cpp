@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "stv/dialogs/repeat_dialogs.h"
+#include "stv/measuretools/repeat_chooser.h"
+#include "velmar/records/text_repeat_def.h"
 #include "stv/ui/context_popup_menu.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/db/undo_edit.h"
@@ -25,6 +27,13 @@
 #include "velmar/services/view_services.h"
 #include "velmar/view/selection_handles.h"
 #include "velmar/view/selection_list.h"
+#include "stv/entrytools/staff_tracker_access.h"
+#include "stv/tools/stv_edit_scopes.h"
+#include "velmar/reports/repeat_reports.h"
+#include "velmar/graphics/draw_bounds.h"
+#include "velmar/graphics/stv_recorder.h"
+#include "velmar/measuredraw/repeat_brackets.h"
+#include "velmar/util/stvlist.h"
 
 namespace {
 
@@ -178,6 +187,35 @@ bool EditRepeatEnding(int16_t measure)
     return true;
 }
 
+bool EditTextRepeat(int16_t measure, int16_t index)
+{
+    MSPEC spec;
+    TextRepeatAssign assign;
+    TextRepeatDef def;
+    if (!spec.Load(measure) || (spec.record.meflag & kMeflagTextRepeats) == 0 ||
+        !assign.Load(uint16_t(measure), index) || assign.GetRepnum() <= 0 ||
+        !def.Load(uint16_t(assign.GetRepnum())))
+        return false;
+    const uint16_t id = uint16_t(assign.GetRepnum());
+    int16_t passes[kTextRepeatPassesMax] = {};
+    LoadTextRepeatPasses(id, passes, kTextRepeatPassesMax);
+    PresetTextRepeatAssign(nullptr, assign, passes, measure);
+    ItemUndoStep step(kUndoEditRepeatItem);
+    assign.Save(uint16_t(measure), index);
+    int32_t kept = 0;
+    if (assign.GetFlag() & kSeparateUserPassList) {
+        while (kept < kTextRepeatPassesMax && passes[kept] != 0)
+            ++kept;
+    }
+    // The definition goes with its whole pass list and comes back with the
+    // passes the assignment now uses.
+    DeleteTextRepeatDefRecord(id);
+    def.Save(id);
+    if (kept > 0)
+        SaveOtherArrayData(kTextRepeatDefTag, id, 1, passes, kept * 2, true);
+    return true;
+}
+
 bool EditRepeatItem(SELECTIONS& item)
 {
     UnmarkAllSelections();
@@ -189,6 +227,8 @@ bool EditRepeatItem(SELECTIONS& item)
         changed = EditBackwardRepeat(f.key);
     else if (f.kind == kRepeatHandleEnding)
         changed = EditRepeatEnding(f.key);
+    else if (f.kind == kRepeatHandleText)
+        changed = EditTextRepeat(f.measure, f.index);
     if (changed) {
         UpdateDocumentViews(0);
         RefreshAfterPlaybackDataChange(0);
@@ -196,9 +236,63 @@ bool EditRepeatItem(SELECTIONS& item)
     return changed;
 }
 
+namespace {
+
+// Whether a drawn report stands for the item's mark.
+bool ReportIsOfItem(const Repeat_Object& report, const RepeatItemFields& f)
+{
+    switch (f.kind) {
+    case kRepeatHandleForward:
+        return report.kind == kRepeatReportForwardBar;
+    case kRepeatHandleBackward:
+        return report.kind == (f.handle == 0 ? kRepeatReportBackwardBar : kRepeatReportBackBracket);
+    case kRepeatHandleEnding:
+        return report.kind == kRepeatReportEnding;
+    case kRepeatHandleText:
+        return report.kind == kRepeatReportTextRepeat && report.assignmentIndex == f.index;
+    default:
+        return false;
+    }
+}
+
+}  // namespace
+
+int32_t CollectSelectedRepeatReports(STVLIST<uint32_t>& objectKeys)
+{
+    IMTREPORTLIST* trackers = GetCurrentTrackerList();
+    if (!trackers)
+        return objectKeys.GetCount();
+    const int32_t count = GetSelectionCount();
+    for (int32_t i = 0; i < count; ++i) {
+        const SELECTIONS* item = GetSelectionAt(i);
+        if (!item || !item->marked || !item->valid)
+            continue;
+        const RepeatItemFields f = ReadRepeatItem(*item);
+        const int32_t cell = FindStaffTracker(f.staff, f.measure, nullptr);
+        if (cell < 0)
+            continue;
+        for (const Repeat_Object& report : trackers->GetRepeatReports(cell)) {
+            if (report.displayObjectId == 0 || !ReportIsOfItem(report, f))
+                continue;
+            const uint32_t* keys = objectKeys.GetItems();
+            if (std::find(keys, keys + objectKeys.GetCount(), report.displayObjectId) == keys + objectKeys.GetCount())
+                objectKeys.Add(report.displayObjectId);
+        }
+    }
+    return objectKeys.GetCount();
+}
+
 void DeleteSelectedRepeatItems()
 {
     EraseSelections();
+    {
+        // The marks' drawings leave the screen before their records go.
+        STVLIST<uint32_t> drawn;
+        if (CollectSelectedRepeatReports(drawn) > 0) {
+            StvDeleter deleter(drawn);
+            deleter.Redraw();
+        }
+    }
     bool playbackChanged = false;
     {
         ItemUndoStep step(kUndoDeleteRepeatItems);
@@ -649,5 +743,130 @@ void DoRepeatItemContextCommand(SELECTIONS& item, int32_t command)
         break;
     default:
         break;
+    }
+}
+
+namespace {
+
+// The redraw kinds of a cell's marks.
+enum : int32_t {
+    kRedrawEnding = 2,
+    kRedrawBackBracket = 3,
+    kRedrawTextRepeat = 4,
+};
+constexpr int32_t kRedrawBoundsFrame = 32;
+
+void RedrawMarkOnCell(const IMTRACKER& cell, int32_t trackerIndex, const MSPEC& spec, int32_t kind, int16_t index,
+                      bool record, STVLIST<ERECT>* bounds)
+{
+    RepeatItemPlace place;
+    place.staff = cell.staff;
+    place.measure = cell.measure;
+    place.leftX = cell.left - cell.forwardRepeatWidth;
+    place.rightX = cell.left + cell.width + cell.backwardRepeatWidth;
+    place.staffTop = cell.staffY;
+    place.baseScale = cell.systemScale;
+    // A size of 0 or less (a damaged file) counts as full size.
+    const int32_t percent = RoundHalfAwayToInt32(cell.staffScale * 100.0 / std::max(1.0f, cell.systemScale));
+    place.staffPercent = percent > 0 ? percent : 100;
+    place.nonStaffSlot = cell.nonStaffSlot != 0;
+    place.listId = cell.staffList;
+    place.slot = cell.slot;
+    place.trackerIndex = trackerIndex;
+    DrawBounds frame;
+    frame.Begin(kRedrawBoundsFrame);
+    {
+        StvRecorder recorder(StvRecorder::Deferred{});
+        if (record)
+            recorder.Begin();
+        const uint16_t meflag = spec.record.meflag;
+        if (kind == kRedrawBackBracket) {
+            if ((meflag & kMeflagBackwardRepeat) && (meflag & kMeflagRepeatEnding))
+                DrawRepeatBackBracket(place);
+        } else if (kind == kRedrawEnding) {
+            if (meflag & kMeflagRepeatEnding)
+                DrawRepeatEnding(place);
+        } else if (kind == kRedrawTextRepeat) {
+            if (meflag & kMeflagTextRepeats)
+                DrawMeasureTextRepeats(place, index);
+        }
+        if (record)
+            recorder.End();
+    }
+    EndDrawBounds(frame, false);
+    if (bounds && !frame.IsEmpty())
+        bounds->Add(frame.GetRect());
+}
+
+}  // namespace
+
+void RedrawRepeatItemsOfCell(const IMTRACKER& cell, int32_t kind, int16_t index, int16_t, bool record,
+                             STVLIST<ERECT>* bounds)
+{
+    MSPEC spec;
+    if (!spec.Load(cell.measure))
+        return;
+    if ((spec.record.meflag & (kMeflagTextRepeats | kMeflagRepeatEnding | kMeflagBackwardRepeat |
+                               kMeflagForwardRepeat)) == 0)
+        return;
+    const StGStateScales kept;
+    // Every shown staff cell of the cell's system in that measure.
+    const int32_t count = GetTrackerCount();
+    for (int32_t i = 0; i < count; ++i) {
+        IMTRACKER other;
+        if (!GetTrackerAt(i, &other) || other.system != cell.system || other.measure != cell.measure ||
+            other.page != cell.page)
+            continue;
+        GlobalGState.SetScale(other.staffScale, true, true);
+        RedrawMarkOnCell(other, i, spec, kind, index, record, bounds);
+    }
+}
+
+void RedrawSelectedRepeatItems(bool record, STVLIST<ERECT>* bounds)
+{
+    std::vector<RepeatItemFields> drawn;
+    bool endingDrawn = false;
+    bool bracketDrawn = false;
+    bool first = true;
+    RepeatItemFields previous;
+    const int32_t count = GetSelectionCount();
+    for (int32_t i = 0; i < count; ++i) {
+        const SELECTIONS* item = GetSelectionAt(i);
+        if (!item || !item->marked || !item->valid)
+            continue;
+        const RepeatItemFields f = ReadRepeatItem(*item);
+        if (first || f.staff != previous.staff || f.measure != previous.measure) {
+            endingDrawn = false;
+            bracketDrawn = false;
+        }
+        first = false;
+        previous = f;
+        const bool seen = std::any_of(drawn.begin(), drawn.end(), [&](const RepeatItemFields& d) {
+            return d.measure == f.measure && d.staff == f.staff;
+        });
+        if (seen)
+            continue;
+        IMTRACKER cell;
+        if (FindStaffTracker(f.staff, f.measure, &cell) < 0)
+            continue;
+        switch (f.kind) {
+        case kRepeatHandleBackward:
+            if (!bracketDrawn)
+                RedrawRepeatItemsOfCell(cell, kRedrawBackBracket, 0, 0, record, bounds);
+            bracketDrawn = true;
+            break;
+        case kRepeatHandleEnding:
+            if (!endingDrawn)
+                RedrawRepeatItemsOfCell(cell, kRedrawEnding, 0, 0, record, bounds);
+            endingDrawn = true;
+            break;
+        case kRepeatHandleText:
+            RedrawRepeatItemsOfCell(cell, kRedrawTextRepeat, f.index, f.key, record, bounds);
+            break;
+        default:
+            break;
+        }
+        if (!f.individual)
+            drawn.push_back(f);
     }
 }

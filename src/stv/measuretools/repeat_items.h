@@ -11,6 +11,10 @@
 #include "win32/wintypes.h"
 
 struct SELECTIONS;
+struct IMTRACKER;
+struct ERECT;
+template <class T>
+class STVLIST;
 
 // Item kinds of repeat handles.
 enum : int16_t {
@@ -57,7 +61,15 @@ bool IsRepeatItemHiddenOnStaff(const SELECTIONS& item);
 bool EditRepeatItem(SELECTIONS& item);
 bool EditBackwardRepeat(int16_t measure);
 bool EditRepeatEnding(int16_t measure);
-// Deletes the marks of the marked items in one undo step.
+// A text repeat's playback settled again (the chooser's preset) and stored
+// with its definition's pass list; false when the measure shows no text
+// repeats or the assignment or its definition does not load.
+bool EditTextRepeat(int16_t measure, int16_t index);
+// The screen display objects of the drawn reports of the marked items
+// (individually placed ones included), each once; their number.
+int32_t CollectSelectedRepeatReports(STVLIST<uint32_t>& objectKeys);
+// Deletes the marks of the marked items in one undo step, their drawn
+// reports purged from the screen first.
 void DeleteSelectedRepeatItems();
 // Switches the marked marks between per-staff and shared placement in one
 // undo step; true when one changed.
@@ -74,6 +86,16 @@ bool ResetRepeatItemPosition(const SELECTIONS& item, bool allParts);
 // once. True when an offset was stored (the handles' new device positions
 // are the repeat tool's, which places them when it rebuilds them).
 bool MoveSelectedRepeatHandles(int32_t dx, int32_t dy, bool snap);
+// Draws again the marks of the marked handles, each mark once per cell
+// (an ending or a bracket once however many of its handles are marked),
+// into the screen display list with `record`; the drawn bounds (page VVPU)
+// are added to `bounds` when given.
+void RedrawSelectedRepeatItems(bool record, STVLIST<ERECT>* bounds);
+// The marks of one kind (2 ending, 3 backward repeat bracket, 4 text
+// repeat `index`) of the cell's measure on every shown staff cell of its
+// system. The geometry is the cell's as the page drawing laid it out.
+void RedrawRepeatItemsOfCell(const IMTRACKER& cell, int32_t kind, int16_t index, int16_t definition, bool record,
+                             STVLIST<ERECT>* bounds);
 // False when the selection is one handle of a forward or backward repeat
 // barline (they cannot move); true otherwise, also for no selection.
 bool CanDragRepeatSelection();

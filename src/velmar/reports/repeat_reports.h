@@ -22,6 +22,13 @@ class Repeat_Object : public IMT_Attached_Report_Obj {
 public:
     // A backward repeat bar until the drawing says otherwise.
     Repeat_Object() : kind(kRepeatReportBackwardBar) {}
+    // The report of a cell before its mark is known: empty bounds, a
+    // backward repeat bar, no definition, index or per-staff placement.
+    Repeat_Object(int16_t staffId, int16_t measureId) : kind(kRepeatReportBackwardBar)
+    {
+        staff = staffId;
+        measure = measureId;
+    }
     // Empty bounds; the assignment index 0.
     Repeat_Object(int16_t staffId, int16_t measureId, int32_t itemKind, int16_t definition, uint8_t separate)
         : kind(itemKind), definitionId(definition), separatePlacement(separate)

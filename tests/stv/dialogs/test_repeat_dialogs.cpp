@@ -6,9 +6,16 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <cstdio>
+#include <iterator>
 #include <string>
 
 #include "stv/dialogs/repeat_dialogs.h"
+#include "velmar/db/edoc_list.h"
+#include "velmar/db/record_access_document.h"
+#include "velmar/db/undo_transaction.h"
+#include "velmar/db/undo_transaction_list.h"
+#include "velmar/entry/record_array_storage.h"
 #include "velmar/layout/layout_document.h"
 #include "velmar/util/app_globals.h"
 #include "velmar/util/dialog_bool.h"
@@ -263,6 +270,227 @@ TEST_F(RepeatDialogs, AnEndingsJumpChoicesAndAnExistingEndingWithoutTheBackwardR
     EXPECT_FALSE(RunEndingDialog(data));
     EXPECT_TRUE(data.record.Equals(kept));
     EXPECT_EQ(data.passes[0], 2);
+}
+
+TEST_F(RepeatDialogs, ATextRepeatsTargetShowsUnderEachJumpChoice)
+{
+    TextRepeatAssignDialogData data;
+    data.measure = 10;
+    data.assignment.SetFlagField4to6(kRepeatTargetBack);
+    data.assignment.SetTarget(-3);
+    std::string title;
+    g_driver = [&](HWND dialog) {
+        char text[256] = "";
+        GetWindowTextA(dialog, text, int(sizeof text));
+        title = text;
+        EXPECT_EQ(JumpChoice(dialog, 9), 3);
+        EXPECT_EQ(ItemText(dialog, 11), "3");
+        EXPECT_TRUE(IsWindowVisible(GetDlgItem(dialog, 12)));
+        ChooseJump(dialog, 9, 4);
+        EXPECT_EQ(ItemText(dialog, 11), "-3") << "the same target as a count forward";
+        ChooseJump(dialog, 9, 2);
+        EXPECT_EQ(ItemText(dialog, 11), "7") << "the absolute measure";
+        EXPECT_FALSE(IsWindowVisible(GetDlgItem(dialog, 12)));
+        Press(dialog, IDOK);
+    };
+    ASSERT_TRUE(RunTextRepeatAssignDialog(nullptr, data));
+    EXPECT_EQ(title, "Text Repeat in Measure 10");
+    EXPECT_EQ(data.assignment.GetFlagField4to6(), kRepeatTargetMeasure);
+    EXPECT_EQ(data.assignment.GetTarget(), 7);
+
+    // Cancel leaves the data as it was.
+    g_driver = [](HWND dialog) {
+        ChooseJump(dialog, 9, 3);
+        Press(dialog, IDCANCEL);
+    };
+    EXPECT_FALSE(RunTextRepeatAssignDialog(nullptr, data));
+    EXPECT_EQ(data.assignment.GetTarget(), 7);
+}
+
+TEST_F(RepeatDialogs, ATextRepeatsPassesAndActionsRoundTrip)
+{
+    struct Case {
+        const char* what;
+        int radio;
+        const char* typed;
+        int32_t passMode;
+        int32_t kind;
+        int16_t actuate;
+        bool passList;
+    };
+    const Case cases[] = {
+        {"a range of passes", 18, "3-5", kRepeatPassNumber, kRepeatTargetMeasure, 3, true},
+        {"one pass", 18, "4", kRepeatPassNumber, kRepeatTargetMeasure, 4, false},
+        {"until played three times", 19, "3", kRepeatPassCount, kRepeatTargetMeasure, 3, false},
+        {"a count of 0 is one", 19, "0", kRepeatPassCount, kRepeatTargetMeasure, 1, false},
+        {"a count above 32767 is one", 19, "40000", kRepeatPassCount, kRepeatTargetMeasure, 1, false},
+        {"stop on pass 2", 20, "2", kRepeatPassNumber, kRepeatTargetNoContinuation, 2, false},
+    };
+    for (const Case& c : cases) {
+        TextRepeatAssignDialogData data;
+        data.measure = 4;
+        g_driver = [&](HWND dialog) {
+            Press(dialog, c.radio);
+            const int field = c.radio == 18 ? 22 : (c.radio == 19 ? 31 : 32);
+            EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dialog, field))) << c.what;
+            EXPECT_EQ(IsWindowEnabled(GetDlgItem(dialog, 10)) != 0, c.radio != 20) << c.what;
+            SetDlgItemTextA(dialog, field, c.typed);
+            Press(dialog, IDOK);
+        };
+        ASSERT_TRUE(RunTextRepeatAssignDialog(nullptr, data)) << c.what;
+        const TextRepeatAssign& a = data.assignment;
+        EXPECT_EQ(a.GetFlagField10to11(), c.passMode) << c.what;
+        EXPECT_EQ(a.GetFlagField4to6(), c.kind) << c.what;
+        EXPECT_EQ(a.GetActuate(), c.actuate) << c.what;
+        EXPECT_EQ((a.GetFlag() & 0x0008) != 0, c.passList) << c.what;
+        if (c.passList) {
+            EXPECT_EQ(data.passes[0], 3);
+            EXPECT_EQ(data.passes[2], 5);
+            EXPECT_EQ(data.passes[3], 0);
+        }
+    }
+}
+
+TEST_F(RepeatDialogs, ATextRepeatOpensOnItsPassesAsRangesOrItsActuate)
+{
+    TextRepeatAssignDialogData data;
+    data.measure = 2;
+    data.assignment.SetFlagField10to11(kRepeatPassNumber);
+    data.assignment.SetFlag(uint16_t(data.assignment.GetFlag() | 0x0008 | 0x0080));
+    data.assignment.SetActuate(1);
+    const int16_t passes[] = {1, 2, 3, 7, 0, 9};
+    std::copy(std::begin(passes), std::end(passes), data.passes);
+    g_driver = [](HWND dialog) {
+        EXPECT_TRUE(IsDlgButtonChecked(dialog, 18));
+        EXPECT_EQ(ItemText(dialog, 22), "1-3, 7");
+        EXPECT_TRUE(IsDlgButtonChecked(dialog, 10));
+        EXPECT_EQ(ItemText(dialog, 31), "2") << "the fields not in use show their defaults";
+        EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dialog, 33))) << "no staff list chosen";
+        Press(dialog, IDOK);
+    };
+    ASSERT_TRUE(RunTextRepeatAssignDialog(nullptr, data));
+    EXPECT_EQ(data.passes[4], 0);
+    EXPECT_EQ(data.passes[5], 0) << "the entries after the leading run are trimmed";
+    EXPECT_TRUE(data.assignment.GetFlag() & 0x0008);
+
+    data.assignment.SetFlag(uint16_t(data.assignment.GetFlag() & ~0x0008));
+    data.assignment.SetActuate(5);
+    g_driver = [](HWND dialog) {
+        EXPECT_EQ(ItemText(dialog, 22), "5");
+        CheckRadioButton(dialog, 35, 37, 36);
+        Press(dialog, 36);
+        Press(dialog, 15);
+        EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dialog, 9)));
+        Press(dialog, IDOK);
+    };
+    ASSERT_TRUE(RunTextRepeatAssignDialog(nullptr, data));
+    EXPECT_EQ(data.passes[0], 0) << "without the pass-list bit no passes are kept";
+    EXPECT_EQ(data.assignment.GetFlagField4to6(), kRepeatTargetNextEnding) << "no effect on playback";
+    EXPECT_TRUE(data.assignment.TestFlag2());
+}
+
+TEST_F(RepeatDialogs, TheEnclosureComboAndTheShapeKindsCorrespond)
+{
+    struct Case {
+        int32_t in, item, kind;
+    };
+    const Case cases[] = {{1, 1, 1}, {6, 6, 6}, {11, 11, 11}, {0, 11, 1}, {12, 11, 1}, {-3, 11, 1}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(EnclosureShapeToComboItem(c.in), c.item) << c.in;
+        EXPECT_EQ(ComboItemToEnclosureShape(c.in), c.kind) << c.in;
+    }
+}
+
+TEST_F(RepeatDialogs, ATextRepeatDefinitionsMarkerAnchorAndEnclosureRoundTrip)
+{
+    TextRepeatDefDialogData data;
+    data.definitionId = 1;
+    data.definition.SetInsertMode(kTextRepeatInsertTargetText);
+    data.definition.SetFlag0x20(true);
+    data.definition.SetFlagField0to1(2);
+    std::snprintf(data.text, sizeof data.text, "%s", "To # Coda");
+    g_driver = [](HWND dialog) {
+        EXPECT_EQ(ItemText(dialog, 6), "To # Coda");
+        EXPECT_EQ(JumpChoice(dialog, 7), 2);
+        EXPECT_TRUE(IsDlgButtonChecked(dialog, 9));
+        EXPECT_TRUE(IsDlgButtonChecked(dialog, 16));
+        EXPECT_EQ(JumpChoice(dialog, 10), 1) << "no enclosure of its own";
+        EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dialog, 11)));
+        // Another marker greys the box without changing the bit.
+        ChooseJump(dialog, 7, 3);
+        EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dialog, 9)));
+        ChooseJump(dialog, 10, 3);
+        EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dialog, 11)));
+        Press(dialog, 15);
+        SetDlgItemTextA(dialog, 6, "D.S. al #");
+        Press(dialog, IDOK);
+    };
+    ASSERT_TRUE(RunTextRepeatDefDialog(nullptr, data));
+    EXPECT_EQ(data.definition.GetInsertMode(), kTextRepeatInsertMeasure);
+    EXPECT_FALSE(data.definition.TestFlag0x20()) << "the box read on OK";
+    EXPECT_EQ(data.definition.GetFlagField0to1(), 1);
+    EXPECT_TRUE(data.definition.TestFlag0x800());
+    EXPECT_EQ(data.enclosure.GetShapeKind(), 3);
+    EXPECT_STREQ(data.text, "D.S. al #");
+
+    g_driver = [](HWND dialog) {
+        EXPECT_EQ(JumpChoice(dialog, 10), 3);
+        ChooseJump(dialog, 10, 1);
+        Press(dialog, IDOK);
+    };
+    ASSERT_TRUE(RunTextRepeatDefDialog(nullptr, data));
+    EXPECT_FALSE(data.definition.TestFlag0x800());
+    EXPECT_EQ(data.enclosure.GetShapeKind(), 6) << "the defaults";
+}
+
+TEST_F(RepeatDialogs, TheEnclosureEditLeavesNoScratchRecordsInOneUndoStep)
+{
+    TextRepeatDef def;
+    def.size = 12;
+    ASSERT_TRUE(def.Save(1));
+    SaveOtherString(kTextRepeatTextTag, 1, 0, "Fine");
+    // The designer picks the ellipse (shape number 2) and OK.
+    g_driver = [](HWND dialog) {
+        SendDlgItemMessageA(dialog, 108, CB_SETCURSEL, 2, 0);
+        SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(108, CBN_SELCHANGE), 0);
+        UpdateWindow(GetDlgItem(dialog, 10));
+        Press(dialog, IDOK);
+    };
+    int32_t kind = 6;
+    Enclosure enclosure;
+    EXPECT_TRUE(EditTextRepeatEnclosure(nullptr, 1, def, "Fine", kind, enclosure));
+    EXPECT_TRUE(def.TestFlag0x800());
+    EXPECT_EQ(kind, 4) << "an ellipse";
+    EXPECT_TRUE(Enclosure::Exists(kTextRepeatEnclosureTag, 1));
+    EXPECT_FALSE(Enclosure::Exists(kTextRepeatEnclosureTag, kTextRepeatScratchId));
+    EXPECT_FALSE(TextRepeatDefExists(kTextRepeatScratchId));
+    EXPECT_FALSE(TextRepeatAssignExists(kTextRepeatScratchId, 0));
+    const UndoTransactionList* list = GetDocumentList().GetCurrentUndoList();
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(DocUndoInfo(list->GetLastNumber()).undoId, kUndoTextRepeatEnclosure);
+
+    // No shape: the definition's enclosure goes and its bit is cleared.
+    g_driver = [](HWND dialog) {
+        SendDlgItemMessageA(dialog, 108, CB_SETCURSEL, 0, 0);
+        SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(108, CBN_SELCHANGE), 0);
+        Press(dialog, IDOK);
+    };
+    EXPECT_FALSE(EditTextRepeatEnclosure(nullptr, 1, def, "Fine", kind, enclosure));
+    EXPECT_EQ(kind, 1);
+    EXPECT_FALSE(Enclosure::Exists(kTextRepeatEnclosureTag, 1));
+
+    // Cancel keeps the stored state and bit.
+    def.SetFlag0x800(false);
+    g_driver = [](HWND dialog) {
+        SendDlgItemMessageA(dialog, 108, CB_SETCURSEL, 1, 0);
+        SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(108, CBN_SELCHANGE), 0);
+        Press(dialog, IDCANCEL);
+    };
+    kind = 2;
+    EXPECT_FALSE(EditTextRepeatEnclosure(nullptr, 1, def, "Fine", kind, enclosure));
+    EXPECT_EQ(kind, 2);
+    EXPECT_FALSE(Enclosure::Exists(kTextRepeatEnclosureTag, 1));
+    EXPECT_FALSE(Enclosure::Exists(kTextRepeatEnclosureTag, kTextRepeatScratchId));
 }
 
 }  // namespace repeat_dialogs_test

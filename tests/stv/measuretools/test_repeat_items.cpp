@@ -12,8 +12,12 @@
 #include "stv/measuretools/repeat_items.h"
 #include "stv/tools/stv_track_mouse.h"
 #include "support/graphics_state_guard.h"
+#include "support/recorded_drawing.h"
+#include "velmar/util/erect.h"
+#include "velmar/util/stvlist.h"
 #include "velmar/graphics/gstate.h"
 #include "velmar/reports/staff_tracker.h"
+#include "velmar/reports/staff_tracker_find.h"
 #include "velmar/db/meas_spec_list_mgr.h"
 #include "velmar/layout/layout_document.h"
 #include "velmar/layout/mspec.h"
@@ -310,6 +314,101 @@ TEST_F(RepeatItems, MovingEndingHandlesShiftsTheRightEndOnceAndLeavesTheTextInPl
     ASSERT_TRUE(back.Load(3));
     EXPECT_EQ(back.GetPos2(), x);
     EXPECT_EQ(back.GetPos1(), 0);
+    SetCurrentTrackerList(nullptr);
+}
+
+TEST_F(RepeatItems, RedrawingTheSelectedMarksDrawsEachMarkOncePerCellAndCollectsItsBounds)
+{
+    GraphicsStateGuard guard;
+    MusicSurface surface(600, 400, 40);
+    ASSERT_TRUE(surface.DefineMusicFont());
+    ASSERT_TRUE(surface.BeginOutput(0, 390));
+    IMTREPORTLIST trackers;
+    for (int16_t staff = 1; staff <= 2; ++staff) {
+        IMTRACKER cell;
+        cell.system = 1;
+        cell.staff = staff;
+        cell.slot = staff;
+        cell.measure = 3;
+        cell.page = 1;
+        cell.left = 100;
+        cell.width = 300;
+        cell.staffY = 300 - 150 * staff;
+        trackers.AddTracker(cell);
+    }
+    SetCurrentTrackerList(&trackers);
+    SetMeflag(3, kMeflagRepeatEnding);
+    ASSERT_TRUE(RepeatEndingStart().Save(3));
+
+    AddItem(kRepeatHandleEnding, 3, 0, 1, 1, 3, true);
+    STVLIST<ERECT> once;
+    RedrawSelectedRepeatItems(false, &once);
+    EXPECT_GT(once.GetCount(), 0) << "the ending is drawn and its bounds collected";
+
+    // Its hook on the same cell and an unmarked handle add nothing.
+    AddItem(kRepeatHandleEnding, 3, 0, 3, 1, 3, true);
+    AddItem(kRepeatHandleEnding, 3, 0, 2, 2, 3, false);
+    STVLIST<ERECT> twice;
+    RedrawSelectedRepeatItems(false, &twice);
+    EXPECT_EQ(twice.GetCount(), once.GetCount());
+
+    // A forward repeat barline draws nothing; a handle without a cell is passed over.
+    ClearSelections();
+    AddItem(kRepeatHandleForward, 3, 0, 0, 1, 3, true);
+    AddItem(kRepeatHandleEnding, 3, 0, 1, 1, 4, true);
+    STVLIST<ERECT> none;
+    RedrawSelectedRepeatItems(true, &none);
+    EXPECT_EQ(none.GetCount(), 0);
+    surface.EndOutput();
+    SetCurrentTrackerList(nullptr);
+}
+
+TEST_F(RepeatItems, TheMarkedItemsDrawnReportsAreCollectedOnceEachForThePurge)
+{
+    IMTREPORTLIST trackers;
+    IMTRACKER cell;
+    cell.system = 1;
+    cell.staff = 1;
+    cell.slot = 1;
+    cell.measure = 3;
+    cell.page = 1;
+    trackers.AddTracker(cell);
+    SetCurrentTrackerList(&trackers);
+    const int32_t at = FindStaffTracker(1, 3, nullptr);
+    ASSERT_GE(at, 0);
+    struct Drawn {
+        int32_t kind;
+        int16_t index;
+        uint32_t object;
+    };
+    const Drawn drawn[] = {{kRepeatReportBackwardBar, 0, 11}, {kRepeatReportBackBracket, 0, 12},
+                           {kRepeatReportEnding, 0, 13},      {kRepeatReportTextRepeat, 0, 14},
+                           {kRepeatReportTextRepeat, 1, 15},  {kRepeatReportForwardBar, 0, 0}};
+    for (const Drawn& d : drawn) {
+        Repeat_Object report(1, 3);
+        EXPECT_EQ(report.kind, kRepeatReportBackwardBar);
+        EXPECT_EQ(report.staff, 1);
+        EXPECT_EQ(report.measure, 3);
+        EXPECT_TRUE(report.HasEmptyBounds());
+        report.kind = d.kind;
+        report.assignmentIndex = d.index;
+        report.displayObjectId = d.object;
+        trackers.AddRepeatReport(at, report);
+    }
+    // The bracket handle, the ending twice (two handles), the second text
+    // repeat, a forward barline drawn without a display object; the
+    // backward barline handle unmarked.
+    AddItem(kRepeatHandleBackward, 3, 0, 2, 1, 3, true);
+    AddItem(kRepeatHandleEnding, 3, 0, 1, 1, 3, true);
+    AddItem(kRepeatHandleEnding, 3, 0, 3, 1, 3, true);
+    AddItem(kRepeatHandleText, 1, 1, 0, 1, 3, true);
+    AddItem(kRepeatHandleForward, 3, 0, 0, 1, 3, true);
+    AddItem(kRepeatHandleBackward, 3, 0, 0, 1, 3, false);
+    STVLIST<uint32_t> keys;
+    ASSERT_EQ(CollectSelectedRepeatReports(keys), 3);
+    EXPECT_EQ(keys.GetItems()[0], 12u);
+    EXPECT_EQ(keys.GetItems()[1], 13u);
+    EXPECT_EQ(keys.GetItems()[2], 15u);
     SetCurrentTrackerList(nullptr);
 }
 
