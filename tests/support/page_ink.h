@@ -106,3 +106,36 @@ int PageInkBetweenLines(int width, const std::pair<int, int>& staff, const std::
     }
     return count;
 }
+
+// Dark pixels between a staff's lines that lie inside a solid blob: through
+// the pixel runs a dark stretch across of `minAcross` to `maxAcross` pixels
+// and one down of `minDown` to `maxDown`. Filled noteheads and the strokes of
+// clefs and signatures qualify; stems, barlines, beams, ties and staff lines
+// are too thin one way or too long.
+template <class IsDark>
+int PageSolidInkBetweenLines(int width, int height, const std::pair<int, int>& staff, const std::vector<int>& lineRows,
+                             IsDark dark, int minAcross, int maxAcross, int minDown, int maxDown)
+{
+    int count = 0;
+    for (int y = staff.first; y <= staff.second; ++y) {
+        if (std::find(lineRows.begin(), lineRows.end(), y) != lineRows.end())
+            continue;
+        for (int x = 0; x < width; ++x) {
+            if (!dark(x, y))
+                continue;
+            int left = x, right = x, top = y, bottom = y;
+            while (left > 0 && dark(left - 1, y))
+                --left;
+            while (right + 1 < width && dark(right + 1, y))
+                ++right;
+            while (top > 0 && dark(x, top - 1))
+                --top;
+            while (bottom + 1 < height && dark(x, bottom + 1))
+                ++bottom;
+            const int across = right - left + 1;
+            const int down = bottom - top + 1;
+            count += across >= minAcross && across <= maxAcross && down >= minDown && down <= maxDown ? 1 : 0;
+        }
+    }
+    return count;
+}

@@ -29,6 +29,7 @@
 #include "velmar/playback/stv_midi_binding.h"
 #include "velmar/util/app_globals.h"
 #include "velmar/util/dialog_bool.h"
+#include "velmar/util/default_fonts.h"
 #include "velmar/util/dialog_items.h"
 #include "velmar/util/engine_errors.h"
 #include "velmar/util/locale_helpers.h"
@@ -398,6 +399,10 @@ bool SCStavioApp::InitEngineAndOptions()
     // The engine's document table starts empty with its placeholder row.
     ResetDocumentTable();
     Step("document table");
+    // The default-font table is program-wide: filled once from the settings
+    // (the music font as font 0), completed by each document opened.
+    InitDefaultFonts();
+    Step("default fonts");
     // The screen resolution, the program options and the percussion
     // note-type library arrive with the screen context, the options dialog
     // and the percussion maps; meanwhile their steps answer success.

@@ -19,6 +19,7 @@
 #include "velmar/graphics/font_annotation.h"
 #include "velmar/midifile/midi_file.h"
 #include "velmar/util/engine_errors.h"
+#include "velmar/util/default_fonts.h"
 #include "velmar/util/font_table.h"
 #include "velmar/util/platform_services.h"
 #include "velmar/util/velmarfile.h"
@@ -187,6 +188,7 @@ int32_t OpenDocumentFile(HWND owner, VELMARFILE& file, int32_t* kind, bool showN
         ReportVelmarError(status, &file);
     } else {
         LoadDocumentOptions();
+        CompleteDefaultFontsForDocument();
         CheckDocumentFontsAfterLoad();
         if (!skipRefresh)
             GetFontAnnotations().LoadAll();

@@ -189,6 +189,35 @@ void InitDefaultFonts()
     }
 }
 
+int32_t CompleteDefaultFontsForDocument()
+{
+    int32_t changed = 0;
+    const int16_t music = DefaultFonts[0].fontId;
+    // Size 0: the table was never filled, so it names no music font to define.
+    if (DefaultFonts[0].size != 0 && music >= 0 && !FontExists(music)) {
+        char name[kMusicFontNameBufferSize];
+        ReadFontSetting(kMusicFontNameSetting, kMusicFontNameId, name, sizeof name);
+        FONTINFO definition(name);
+        definition.Define(music, name);
+        if (FontExists(music)) {
+            ++changed;
+            // The twin of the music font is found by the new font 0's name.
+            InitStandardFonts();
+        }
+    }
+    for (const DefaultFontRow& row : kDefaultFontRows) {
+        FONTSPEC& spec = DefaultFonts[row.entry];
+        if (row.source == DefaultFontSource::Music || spec.size == 0 || (spec.fontId >= 0 && FontExists(spec.fontId)))
+            continue;
+        const int16_t font = row.source == DefaultFontSource::Serif ? SerifFont : FretboardFont;
+        if (font < 0)
+            continue;
+        spec.fontId = font;
+        ++changed;
+    }
+    return changed;
+}
+
 void GetDefaultFontSpec(int32_t entry, int16_t* font, int16_t* size, uint16_t* effects)
 {
     if (!IsDefaultFontEntry(entry))

@@ -28,6 +28,13 @@ int32_t InitStandardFonts();
 // standard fonts and the default-font table.
 void InitDefaultFonts();
 
+// For the document just read, whose options do not carry default fonts: the
+// music font (the number entry 0 names) is defined, from the settings, when
+// the document lacks it, and text and fretboard entries that name no font of
+// the document take its serif and fretboard fonts. Entries naming fonts the
+// document has are left alone. Answers the number of changes made.
+int32_t CompleteDefaultFontsForDocument();
+
 // Entry N of the default-font table as separate words; entries outside the
 // table leave the outputs alone (get) or are ignored (set).
 void GetDefaultFontSpec(int32_t entry, int16_t* font, int16_t* size, uint16_t* effects);

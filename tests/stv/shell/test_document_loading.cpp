@@ -3,6 +3,7 @@
 // that gives back the document current before.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -19,7 +20,9 @@
 #include "velmar/docfile/binary_document_writer.h"
 #include "velmar/docfile/document_file_header.h"
 #include "velmar/docfile/transport_file_writer.h"
+#include "velmar/options/default_font_table.h"
 #include "velmar/settings/file_kind_extensions.h"
+#include "velmar/util/font_table.h"
 #include "velmar/util/velmarfile.h"
 #include "win32/winuser.h"
 
@@ -160,6 +163,27 @@ TEST_F(DocumentLoading, TheOpenRoadLoadsAnyOtherKindIntoADocument)
     ASSERT_GT(document, 0);
     opened_.push_back(document);
     EXPECT_NE(kind, kNotexioFileKind);
+    EXPECT_EQ(GetDocumentDirty(document), 0);
+}
+
+TEST_F(DocumentLoading, TheSampleScoreWithoutFontZeroOpensWithTheMusicFontAndStaysClean)
+{
+    // The table as the program fills it at start-up: the music font is font 0.
+    FONTSPEC kept[kDefaultFontCount];
+    std::copy(std::begin(DefaultFonts), std::end(DefaultFonts), std::begin(kept));
+    DefaultFonts[0] = FONTSPEC{0, 24, 0};
+    int16_t document = 0;
+    int32_t kind = 0;
+    const fs::path sample = fs::path(STV_SOURCE_DIR) / "testdata" / "scores" / "sample.stv";
+    const int32_t status = OpenDocumentPath(sample.c_str(), &document, &kind);
+    char name[kFontNameBufferSize] = {};
+    const bool named = document > 0 && FontNumToName(0, name, sizeof name, nullptr);
+    std::copy(std::begin(kept), std::end(kept), std::begin(DefaultFonts));
+    ASSERT_EQ(status, 0);
+    ASSERT_GT(document, 0);
+    opened_.push_back(document);
+    ASSERT_TRUE(named);
+    EXPECT_STREQ(name, "Cambrel");
     EXPECT_EQ(GetDocumentDirty(document), 0);
 }
 

@@ -31,6 +31,7 @@
 #include "stv/shell/view_state.h"
 #include "support/graphics_state_guard.h"
 #include "support/outside_tools.h"
+#include "support/page_ink.h"
 #include "support/spawned_program.h"
 #include "velmar/db/current_state.h"
 #include "velmar/db/document_switching.h"
@@ -622,6 +623,56 @@ TEST(PrintSwitch, TheProgramPrintsEachScoreOfItsCommandLineToAPdfNamedByItsTitle
     stvtest::WaitForOutput(failing.output, failingOutput, "a.stv: printed to", 60000);
     EXPECT_EQ(stvtest::WaitForExit(failing.pid, 60000), 1) << failingOutput;
     stvtest::EndSpawnedProgram(failing);
+    std::error_code ignored;
+    fs::remove_all(root, ignored);
+}
+
+TEST(PrintSwitch, TheSampleScorePrintsItsMusicInTheMusicFontCambrel)
+{
+    namespace fs = std::filesystem;
+    const fs::path root = printing_test::MakeFolder("stv-print-music-font");
+    ASSERT_FALSE(root.empty());
+    for (const char* folder : {"config", "runtime", "out"})
+        fs::create_directories(root / folder);
+    const fs::path sample = fs::path(STV_SOURCE_DIR) / "testdata" / "scores" / "sample.stv";
+    std::vector<std::string> env =
+        stvtest::EnvironmentWithout({"STV_CONFIG_HOME=", "XDG_RUNTIME_DIR=", "DISPLAY=", "STV_PRINT_DIR="});
+    env.push_back("STV_CONFIG_HOME=" + (root / "config").string());
+    env.push_back("XDG_RUNTIME_DIR=" + (root / "runtime").string());
+    env.push_back("STV_PRINT_DIR=" + (root / "out").string());
+    env.push_back("STV_HEADLESS=1");
+    const fs::path program = fs::read_symlink("/proc/self/exe").parent_path() / "StavioVistel";
+
+    stvtest::SpawnedProgram run = stvtest::SpawnProgram(program.string(), {"-p", sample.string()}, env, root);
+    ASSERT_GT(run.pid, 0);
+    std::string output;
+    stvtest::WaitForOutput(run.output, output, "printed to", 60000);
+    EXPECT_EQ(stvtest::WaitForExit(run.pid, 60000), 0) << output;
+    stvtest::EndSpawnedProgram(run);
+    const fs::path pdf = root / "out" / "sample.stv.pdf";
+    ASSERT_TRUE(fs::exists(pdf)) << output;
+
+    // The music font is embedded beside the text font.
+    const std::string fonts = CommandOutput("pdffonts '" + pdf.string() + "'");
+    ASSERT_FALSE(fonts.empty());
+    EXPECT_NE(fonts.find("+Cambrel"), std::string::npos) << fonts;
+
+    // At 144 dots per inch a staff space is about 12 pixels: noteheads, clefs
+    // and signatures are solid blobs between the lines, which stems, beams
+    // and barlines alone never make.
+    ASSERT_FALSE(CommandOutput("pdftoppm -png -r 144 -f 1 -l 1 '" + pdf.string() + "' '" +
+                               (root / "out" / "page").string() + "' && echo done")
+                     .empty());
+    const PageImage page = ReadPngPage((root / "out" / "page-1.png").string());
+    ASSERT_GT(page.width, 0);
+    const auto dark = [&page](int x, int y) { return page.Dark(x, y); };
+    const std::vector<int> lineRows = PageStaffLineRows(page.width, page.height, dark);
+    const auto staves = PageStaves(lineRows, 40);
+    ASSERT_EQ(staves.size(), 4u) << "two systems of two staves";
+    for (const auto& staff : staves) {
+        EXPECT_GT(PageSolidInkBetweenLines(page.width, page.height, staff, lineRows, dark, 9, 20, 8, 16), 150)
+            << "staff at row " << staff.first;
+    }
     std::error_code ignored;
     fs::remove_all(root, ignored);
 }

@@ -311,6 +311,70 @@ TEST_F(FontDefaults, ASonataMusicFontTakesTheSonataSet)
     EXPECT_EQ(SmartShapeDefaults[0].baseAdjust, -1536);
 }
 
+// ---- Default fonts completed by an opened document ----------------------------
+
+TEST_F(FontDefaults, AtStartUpWithoutADocumentTheMusicEntriesNameFontZeroAndTextEntriesNone)
+{
+    CurrentDocumentNumber = 0;
+    InitDefaultFonts();
+    CurrentDocumentNumber = kDocument;
+    EXPECT_EQ(DefaultFonts[0], (FONTSPEC{0, 24, 0}));
+    EXPECT_EQ(DefaultFonts[44], (FONTSPEC{0, 24, 0}));
+    EXPECT_EQ(DefaultFonts[4], (FONTSPEC{-1, 12, 0}));
+    EXPECT_EQ(DefaultFonts[17], (FONTSPEC{-1, 36, 0}));
+    EXPECT_EQ(Name(0), "<none>");
+}
+
+TEST_F(FontDefaults, AnOpenedDocumentWithoutFontZeroGetsCambrelAndItsTextFontsFillTheTable)
+{
+    CurrentDocumentNumber = 0;
+    InitDefaultFonts();
+    CurrentDocumentNumber = kDocument;
+    // Read from a file: the music font's name under another number, and the
+    // standard fonts the reading adds.
+    Store(1, "Cambrel");
+    InitStandardFonts();
+    EXPECT_EQ(MusicFontTwin, -1);
+
+    EXPECT_GT(CompleteDefaultFontsForDocument(), 0);
+    EXPECT_EQ(Name(0), "Cambrel");
+    EXPECT_EQ(MusicFontTwin, 1);
+    EXPECT_EQ(DefaultFonts[0], (FONTSPEC{0, 24, 0}));
+    EXPECT_EQ(DefaultFonts[4], (FONTSPEC{SerifFont, 12, 0}));
+    EXPECT_EQ(DefaultFonts[7], (FONTSPEC{SerifFont, 10, 3}));
+    EXPECT_EQ(Name(DefaultFonts[12].fontId), "Times New Roman");
+    EXPECT_EQ(DefaultFonts[17], (FONTSPEC{FretboardFont, 36, 0}));
+    EXPECT_EQ(Name(FretboardFont), "Alcora");
+    // Once complete, a second pass changes nothing.
+    EXPECT_EQ(CompleteDefaultFontsForDocument(), 0);
+}
+
+TEST_F(FontDefaults, EntriesNamingFontsOfTheDocumentAreLeftAlone)
+{
+    InitDefaultFonts();
+    Store(0, "Linden Inkhand");
+    Store(50, "Georgia");
+    DefaultFonts[4] = FONTSPEC{50, 9, 1};
+    DefaultFonts[8] = FONTSPEC{51, 12, 0};  // no font 51 in the document
+    DefaultFonts[9] = FONTSPEC{51, 0, 0};   // size 0: no font wanted
+    DefaultFonts[13] = FONTSPEC{77, 7, 7};  // no entry a new document fills
+    const FONTSPEC fretboard = DefaultFonts[17];
+
+    EXPECT_EQ(CompleteDefaultFontsForDocument(), 1);
+    EXPECT_EQ(Name(0), "Linden Inkhand");
+    EXPECT_EQ(DefaultFonts[4], (FONTSPEC{50, 9, 1}));
+    EXPECT_EQ(DefaultFonts[8], (FONTSPEC{SerifFont, 12, 0}));
+    EXPECT_EQ(DefaultFonts[9], (FONTSPEC{51, 0, 0}));
+    EXPECT_EQ(DefaultFonts[13], (FONTSPEC{77, 7, 7}));
+    EXPECT_EQ(DefaultFonts[17], fretboard);
+}
+
+TEST_F(FontDefaults, ATableNeverFilledDefinesNoMusicFont)
+{
+    EXPECT_EQ(CompleteDefaultFontsForDocument(), 0);
+    EXPECT_EQ(Name(0), "<none>");
+}
+
 // ---- FONTSPEC and the default table -------------------------------------------
 
 TEST_F(FontDefaults, DefaultEntriesAreCopiedInAndOut)
