@@ -8,6 +8,7 @@
 #include "stv/ui/document_views.h"
 #include "velmar/db/document_switching.h"
 #include "velmar/settings/program_option_flags.h"
+#include "velmar/view/selection_handles.h"
 #include "velmar/view/view_mode.h"
 
 CStavioChildFrame* MusicFrameFromWindow(HWND window)
@@ -112,6 +113,9 @@ void ResumePaintAllViews()
 
 void UpdateScoreViews(uint32_t hint)
 {
+    // The handles' saved backgrounds show the page as it was; after the
+    // update they would paint old pixels back.
+    DropSelectionBitmaps();
     if (hint & kUpdateAllDocumentsHint) {
         // Every document redraws as it stands: no layout is recomputed meanwhile.
         const int32_t autoUpdate = GetProgramOptionValue(kOptionAutoUpdateLayout);

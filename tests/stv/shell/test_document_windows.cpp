@@ -33,6 +33,8 @@
 #include "velmar/util/app_globals.h"
 #include "velmar/util/platform_services.h"
 #include "velmar/util/velmarfile.h"
+#include "velmar/view/selection_handles.h"
+#include "velmar/view/selection_list.h"
 #include "win32/commdlg.h"
 #include "win32/shellapi.h"
 #include "win32/winuser.h"
@@ -261,6 +263,29 @@ TEST_F(DocumentWindows, UpdatingEveryDocumentsViewsTurnsAutomaticLayoutOffMeanwh
     SetProgramOptionValue(kOptionAutoUpdateLayout, kept);
     first->RemoveView(&firstViews);
     second->RemoveView(&secondViews);
+}
+
+TEST_F(DocumentWindows, AnUpdateDropsTheSavedBackgroundsOfTheHandlesWhileTheyAreDrawn)
+{
+    CStavioDoc* document = Open(root_ / "song.stv");
+    ASSERT_TRUE(document);
+    HDC screen = GetDC(nullptr);
+    ClearSelections();
+    for (const bool drawing : {true, false}) {
+        SetSelectionDrawingEnabled(drawing);
+        SELECTIONS* item = AddSelectionItems(1);
+        ASSERT_NE(item, nullptr);
+        item->valid = true;
+        item->itemKind = 1;
+        item->savedBackground = CreateCompatibleBitmap(screen, 4, 4);
+        ASSERT_NE(item->savedBackground, nullptr);
+        UpdateDocumentViews(16);
+        EXPECT_EQ(item->savedBackground == nullptr, drawing)
+            << "with drawing off the list keeps what it saved";
+        ClearSelections();
+    }
+    SetSelectionDrawingEnabled(true);
+    ReleaseDC(nullptr, screen);
 }
 
 TEST_F(DocumentWindows, ClosingTheActiveWindowActivatesTheNextAndItsDocument)
