@@ -75,6 +75,31 @@ bool Advance(LIBFILE& file)
     return true;
 }
 
+// One detail incident of (tag, library cmp1, cmp2) taken from the stream:
+// stored under *cmp1 (a free one from it for the first incident when a new
+// one is wanted) unless a paste's selection or `create` says not.
+bool TakeDetailIncident(LIBFILE& file, uint16_t tag, uint16_t libraryCmp1, uint16_t cmp2, bool anyCmp2, bool paste,
+                        bool wantNew, uint16_t* cmp1, int16_t* count, bool create, int16_t* storedIncident)
+{
+    DTLIB* packet = CurrentDetail(file, tag);
+    if (!packet || packet->cmp1 != libraryCmp1 || (!anyCmp2 && packet->cmp2 != cmp2))
+        return false;
+    create = StoreForPaste(paste, create, tag);
+    uint8_t payload[kDtLibPayloadSize];
+    std::memcpy(payload, packet->payload, sizeof payload);
+    if (!Advance(file))
+        return false;
+    if (wantNew && *count == 0)
+        *cmp1 = FindFreeDetailCmp1(tag, *cmp1, cmp2);
+    ++*count;
+    if (create) {
+        const int16_t stored = CreateDetailRecord(tag, *cmp1, cmp2, payload);
+        if (storedIncident)
+            *storedIncident = stored;
+    }
+    return true;
+}
+
 // Takes the font packet at the cursor and maps it; false on a cancel (the
 // status then -28) or a cursor error.
 bool TakeFontNamePacket(LIBFILE& file, int16_t* font)
@@ -335,24 +360,10 @@ bool ImportDetailWithReferences(LIBFILE& file, uint16_t tag, uint16_t libraryCmp
                                 bool wantNew, uint16_t* cmp1, int16_t* count, bool, bool create, bool*,
                                 int16_t* storedIncident)
 {
-    DTLIB* packet = CurrentDetail(file, tag);
-    if (!packet || packet->cmp1 != libraryCmp1 || (tag != kLibFretboardDetailTag && packet->cmp2 != cmp2))
-        return false;
-    create = StoreForPaste(paste, create, tag);
-    uint8_t payload[kDtLibPayloadSize];
-    std::memcpy(payload, packet->payload, sizeof payload);
-    if (!Advance(file))
-        return false;
-    // The table names no detail record that refers onwards.
-    if (wantNew && *count == 0)
-        *cmp1 = FindFreeDetailCmp1(tag, *cmp1, cmp2);
-    ++*count;
-    if (create) {
-        const int16_t stored = CreateDetailRecord(tag, *cmp1, cmp2, payload);
-        if (storedIncident)
-            *storedIncident = stored;
-    }
-    return true;
+    // The table names no detail record that refers onwards; a fretboard
+    // diagram's incidents are taken whatever their second key.
+    return TakeDetailIncident(file, tag, libraryCmp1, cmp2, tag == kLibFretboardDetailTag, paste, wantNew, cmp1, count,
+                              create, storedIncident);
 }
 
 bool ImportShape(LIBFILE& file, uint16_t* libraryNumber, uint16_t* documentNumber, bool create)
@@ -517,20 +528,7 @@ bool ImportKeyFormat(LIBFILE& file, uint16_t* keyFormat, bool create)
 bool ImportDetailRecordPlain(LIBFILE& file, uint16_t tag, uint16_t libraryCmp1, uint16_t cmp2, bool paste,
                              bool wantNew, uint16_t* cmp1, int16_t* count, bool create)
 {
-    DTLIB* packet = CurrentDetail(file, tag);
-    if (!packet || packet->cmp1 != libraryCmp1 || packet->cmp2 != cmp2)
-        return false;
-    create = StoreForPaste(paste, create, tag);
-    uint8_t payload[kDtLibPayloadSize];
-    std::memcpy(payload, packet->payload, sizeof payload);
-    if (!Advance(file))
-        return false;
-    if (wantNew && *count == 0)
-        *cmp1 = FindFreeDetailCmp1(tag, *cmp1, cmp2);
-    ++*count;
-    if (create)
-        CreateDetailRecord(tag, *cmp1, cmp2, payload);
-    return true;
+    return TakeDetailIncident(file, tag, libraryCmp1, cmp2, false, paste, wantNew, cmp1, count, create, nullptr);
 }
 
 bool ImportTextRepeatDef(LIBFILE& file, uint16_t* libraryId, uint16_t* documentId, bool create)

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "mfc/afxwin.h"
+#include "stv/shell/dialog_bar_scroll.h"
 #include "stv/shell/music_view_scroll.h"
 #include "stv/shell/music_window_access.h"
 #include "stv/tools/stavio_tool.h"
@@ -258,16 +259,7 @@ LRESULT SCMeasureDialogBar::WindowProc(UINT message, WPARAM wParam, LPARAM lPara
         return 0;
     case WM_SIZE: {
         const LRESULT result = CDialogBar::WindowProc(message, wParam, lParam);
-        if (HWND scroll = Control(kMeasureBarScroll)) {
-            RECT bar{};
-            RECT rect{};
-            ::GetClientRect(m_hWnd, &bar);
-            ::GetWindowRect(scroll, &rect);
-            POINT corner{rect.left, rect.top};
-            ::ScreenToClient(::GetParent(scroll), &corner);
-            ::MoveWindow(scroll, corner.x, corner.y, std::max<LONG>(0, bar.right - kMeasureScrollRightGap - corner.x),
-                         rect.bottom - rect.top, TRUE);
-        }
+        StretchScrollToBarRight(m_hWnd, Control(kMeasureBarScroll), kMeasureScrollRightGap);
         return result;
     }
     default:

@@ -7,6 +7,7 @@
 
 #include "mfc/afxdoc.h"
 #include "mfc/afxwin.h"
+#include "stv/shell/dialog_bar_scroll.h"
 #include "stv/shell/music_view_pages.h"
 #include "stv/shell/music_view_scroll.h"
 #include "stv/shell/music_window_access.h"
@@ -250,28 +251,8 @@ int32_t SCPageDialogBar::GetStep(int code) const
 
 void SCPageDialogBar::OnHScroll(int code)
 {
-    int64_t p = m_position;
-    switch (code) {
-    case SB_THUMBPOSITION:
-    case SB_THUMBTRACK:
-        if (HWND scroll = Control(kPageBarScroll))
-            p = ::GetScrollPos(scroll, SB_CTL);
-        break;
-    case SB_TOP:
-        p = 0;
-        break;
-    case SB_BOTTOM:
-        p = INT_MAX;
-        break;
-    case SB_LINEUP:
-    case SB_LINEDOWN:
-    case SB_PAGEUP:
-    case SB_PAGEDOWN:
-        p += GetStep(code);
-        break;
-    default:
-        break;
-    }
+    const int64_t p = ScrolledBarPosition(code, m_position, Control(kPageBarScroll),
+                                          [this](int c) { return GetStep(c); });
     if (SetPosition(int32_t(std::clamp<int64_t>(p, INT_MIN, INT_MAX)), true)) {
         if (StavioTool* tool = PageBarTool())
             tool->SendViewMoved(false);
@@ -335,16 +316,7 @@ LRESULT SCPageDialogBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     case WM_SIZE: {
         const LRESULT result = CDialogBar::WindowProc(message, wParam, lParam);
-        if (HWND scroll = Control(kPageBarScroll)) {
-            RECT bar{};
-            RECT rect{};
-            ::GetClientRect(m_hWnd, &bar);
-            ::GetWindowRect(scroll, &rect);
-            POINT corner{rect.left, rect.top};
-            ::ScreenToClient(::GetParent(scroll), &corner);
-            ::MoveWindow(scroll, corner.x, corner.y, std::max<LONG>(0, bar.right - kPageScrollRightGap - corner.x),
-                         rect.bottom - rect.top, TRUE);
-        }
+        StretchScrollToBarRight(m_hWnd, Control(kPageBarScroll), kPageScrollRightGap);
         return result;
     }
     default:

@@ -4,6 +4,7 @@
 #include "velmar/util/app_globals.h"
 #include "velmar/util/dialog_items.h"
 #include "velmar/util/version_names.h"
+#include "win32/winbase.h"
 #include "win32/wingdi.h"
 #include "win32/winuser.h"
 

@@ -4,6 +4,7 @@
 #include <climits>
 
 #include "mfc/afxdoc.h"
+#include "stv/shell/dialog_bar_scroll.h"
 #include "stv/shell/music_view_pages.h"
 #include "stv/shell/music_view_scroll.h"
 #include "stv/shell/music_window_access.h"
@@ -172,28 +173,7 @@ int32_t SCVerticalScrollBar::GetStep(int code) const
 
 void SCVerticalScrollBar::OnVScroll(int code)
 {
-    int64_t p = m_position;
-    switch (code) {
-    case SB_THUMBPOSITION:
-    case SB_THUMBTRACK:
-        if (HWND scroll = ScrollBar())
-            p = ::GetScrollPos(scroll, SB_CTL);
-        break;
-    case SB_TOP:
-        p = 0;
-        break;
-    case SB_BOTTOM:
-        p = INT_MAX;
-        break;
-    case SB_LINEUP:
-    case SB_LINEDOWN:
-    case SB_PAGEUP:
-    case SB_PAGEDOWN:
-        p += GetStep(code);
-        break;
-    default:
-        break;
-    }
+    const int64_t p = ScrolledBarPosition(code, m_position, ScrollBar(), [this](int c) { return GetStep(c); });
     if (SetPosition(int32_t(std::clamp<int64_t>(p, INT_MIN, INT_MAX)), true)) {
         SetDrawingOriginFromScroll();
         if (StavioTool* tool = ToolTable::FindTool(GetCurrentToolID()))
