@@ -257,10 +257,12 @@ bool VSTGUIHandlers::SetMasterEffect(int32_t slot, int32_t item, Tutorix::CharSt
     return SelectPlugin(Bank::Master, slot, item, name);
 }
 
-void VSTGUIHandlers::ToggleInstrumentEditor(int32_t slot)
+namespace {
+
+// Hides a slot's open editor, or marks the slot and shows it.
+void ToggleSlotEditor(VSTHost& vst, BankPlugin* record, int32_t slot,
+                      bool (VirtualInstrumentHost::*markSlot)(int32_t, bool))
 {
-    VSTHost& vst = ProgramHost();
-    BankPlugin* record = vst.InstrumentRecord(slot);
     if (!record || !record->m_pPlug)
         return;
     if (record->m_bVisible) {
@@ -268,25 +270,23 @@ void VSTGUIHandlers::ToggleInstrumentEditor(int32_t slot)
         record->m_bVisible = 0;
         return;
     }
-    vst.SetInstrumentSlotFlag(slot, true);
+    (vst.*markSlot)(slot, true);
     if (vst.ShowPluginEditor(record->m_iPlugID, true, slot))
         record->m_bVisible = 1;
+}
+
+}  // namespace
+
+void VSTGUIHandlers::ToggleInstrumentEditor(int32_t slot)
+{
+    VSTHost& vst = ProgramHost();
+    ToggleSlotEditor(vst, vst.InstrumentRecord(slot), slot, &VirtualInstrumentHost::SetInstrumentSlotFlag);
 }
 
 void VSTGUIHandlers::ToggleInsertEditor(int32_t slot)
 {
     VSTHost& vst = ProgramHost();
-    BankPlugin* record = vst.InsertRecord(slot);
-    if (!record || !record->m_pPlug)
-        return;
-    if (record->m_bVisible) {
-        vst.ShowPluginEditor(record->m_iPlugID, false, slot);
-        record->m_bVisible = 0;
-        return;
-    }
-    vst.SetInsertSlotFlag(slot, true);
-    if (vst.ShowPluginEditor(record->m_iPlugID, true, slot))
-        record->m_bVisible = 1;
+    ToggleSlotEditor(vst, vst.InsertRecord(slot), slot, &VirtualInstrumentHost::SetInsertSlotFlag);
 }
 
 void VSTGUIHandlers::ToggleMasterEditor(int32_t slot)
