@@ -106,6 +106,36 @@ void FontDlgRememberPlace(HWND dialog)
     g_fontDlgPlace = {rect.left, rect.top};
 }
 
+// The end of an accepted pass: the chosen face and the command kept, the
+// dialog's place remembered; the printer-fonts box has the dialog opened
+// again, since the list of fonts is the common dialog's own.
+UINT_PTR FinishFontDialogPass(HWND dialog, int command, char* face, int32_t* result)
+{
+    GetDlgItemTextA(dialog, kFontDlgFaceBox, face, kFontDlgFaceSize);
+    *result = command;
+    FontDlgRememberPlace(dialog);
+    if (command == kFontDialogPrinterFontsBox) {
+        PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDABORT, BN_CLICKED), 0);
+        return 1;
+    }
+    return 0;
+}
+
+// Cancel and Help, the same in every font dialog.
+UINT_PTR HandleFontDialogCancelOrHelp(HWND dialog, int command, WPARAM wParam, int32_t* result)
+{
+    if (command == IDCANCEL) {
+        *result = kFontDialogResultCancel;
+        FontDlgRememberPlace(dialog);
+        return 0;
+    }
+    if (command == kFontDialogHelpButton && HIWORD(wParam) == BN_CLICKED) {
+        PostMessageA(MainWindowHandle, WM_USER, 0, reinterpret_cast<LPARAM>(dialog));
+        return 1;
+    }
+    return 0;
+}
+
 UINT_PTR CALLBACK FontSpecHook(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == WM_INITDIALOG) {
@@ -153,27 +183,9 @@ UINT_PTR CALLBACK FontSpecHook(HWND dialog, UINT message, WPARAM wParam, LPARAM 
                     record->effects |= box->effect;
             }
         }
-        GetDlgItemTextA(dialog, kFontDlgFaceBox, record->face, kFontDlgFaceSize);
-        record->result = command;
-        FontDlgRememberPlace(dialog);
-        if (command == kFontDialogPrinterFontsBox) {
-            // The list of fonts is the common dialog's own: it is opened
-            // again with the other one.
-            PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDABORT, BN_CLICKED), 0);
-            return 1;
-        }
-        return 0;
+        return FinishFontDialogPass(dialog, command, record->face, &record->result);
     }
-    if (command == IDCANCEL) {
-        record->result = kFontDialogResultCancel;
-        FontDlgRememberPlace(dialog);
-        return 0;
-    }
-    if (command == kFontDialogHelpButton && HIWORD(wParam) == BN_CLICKED) {
-        PostMessageA(MainWindowHandle, WM_USER, 0, reinterpret_cast<LPARAM>(dialog));
-        return 1;
-    }
-    return 0;
+    return HandleFontDialogCancelOrHelp(dialog, command, wParam, &record->result);
 }
 
 int FontDlgTemplateFor(bool showSize, bool showEffects)
@@ -465,25 +477,9 @@ UINT_PTR CALLBACK TextStyleHook(HWND dialog, UINT message, WPARAM wParam, LPARAM
                 state->set.Set(field.mask);
             }
         }
-        GetDlgItemTextA(dialog, kFontDlgFaceBox, state->face, kFontDlgFaceSize);
-        state->result = command;
-        FontDlgRememberPlace(dialog);
-        if (command == kFontDialogPrinterFontsBox) {
-            PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDABORT, BN_CLICKED), 0);
-            return 1;
-        }
-        return 0;
+        return FinishFontDialogPass(dialog, command, state->face, &state->result);
     }
-    if (command == IDCANCEL) {
-        state->result = kFontDialogResultCancel;
-        FontDlgRememberPlace(dialog);
-        return 0;
-    }
-    if (command == kFontDialogHelpButton && HIWORD(wParam) == BN_CLICKED) {
-        PostMessageA(MainWindowHandle, WM_USER, 0, reinterpret_cast<LPARAM>(dialog));
-        return 1;
-    }
-    return 0;
+    return HandleFontDialogCancelOrHelp(dialog, command, wParam, &state->result);
 }
 
 // Passes until one ends otherwise than with a reopen; the last result.
