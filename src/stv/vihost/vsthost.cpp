@@ -19,7 +19,7 @@
 #include "velmar/vihost/host_services.h"
 #include "velmar/vihost/host_state_records.h"
 #include "velmar/vihost/instrument_slots.h"
-#include "velmar/vihost/ptr_array.h"
+#include "zalib/ptr_array.h"
 #include "win32/winbase.h"
 #include "zalib/sound_out_dx.h"
 
