@@ -153,6 +153,8 @@ int32_t AudioDriverEngine::OpenOutputs()
     asio = GetAsioOutput();
     if (asio->GetDriverCount() > 0) {
         asio->AttachEngine(this);
+        // The driver's selected input pair is the recording's input.
+        asio->SetInputConsumer(&AudioRecordingMech::InputConsumer, reinterpret_cast<intptr_t>(GetRecordingMech()));
         char name[1024] = {};
         asio->GetDriverName(0, name, sizeof name);
         available = asio->OpenDriver(name, false, true);
@@ -169,8 +171,10 @@ int32_t AudioDriverEngine::OpenOutputs()
 
 int32_t AudioDriverEngine::CloseOutputs()
 {
-    if (asio)
+    if (asio) {
         asio->StopStreaming();
+        asio->SetInputConsumer(nullptr, 0);
+    }
     StopDirectSound();
     if (directSound) {
         directSound->renderClients.Remove(SoundOutRenderClient, this);

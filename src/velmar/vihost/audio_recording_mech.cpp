@@ -261,6 +261,13 @@ int32_t AudioRecordingMech::BlockCallback(uintptr_t event, void* context)
     return 0;
 }
 
+void AudioRecordingMech::InputConsumer(AudioBufferSet* block, intptr_t context)
+{
+    auto* mech = reinterpret_cast<AudioRecordingMech*>(context);
+    if (mech && block)
+        mech->ProcessCapturedBlock(*block);
+}
+
 void AudioRecordingMech::ProcessCapturedBlock(AudioBufferSet& block)
 {
     if (effectEnabled)

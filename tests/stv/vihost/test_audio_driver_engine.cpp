@@ -426,4 +426,26 @@ TEST_F(AudioEngine, ClosingAnEditorTellsTheListenerOnlyWhileTheEngineIsInitialis
     EXPECT_EQ(reportedCodes.size(), 1u);
 }
 
+TEST_F(AudioEngine, OpeningTheAsioOutputHandsItsInputPairToTheRecording)
+{
+    StvUseTestSoundDevices("Desk Speakers", nullptr);
+    CreateAsioDriverList()->Unregister("ALSA");
+    auto script = std::make_shared<AsioMemoryScript>();
+    script->inputs = {{"In 1", ASIOSTInt16LSB}, {"In 2", ASIOSTInt16LSB}};
+    script->outputs = {{"Out 1", ASIOSTInt16LSB}, {"Out 2", ASIOSTInt16LSB}};
+    GetAsioDriverList()->Register("Card", [script] { return new AsioMemoryDriver(script); });
+    AsioOutput& asio = *GetAsioOutput();
+    asio.BuildDriverList();
+    ASSERT_EQ(asio.GetDriverCount(), 1);
+    AudioDriverEngine& engine = GetAudioDriverEngine();
+    EXPECT_EQ(engine.OpenOutputs(), kAudioEngineOk);
+    EXPECT_EQ(asio.GetInputConsumer(), &AudioRecordingMech::InputConsumer);
+    EXPECT_EQ(asio.GetInputContext(), reinterpret_cast<intptr_t>(GetRecordingMech()));
+    engine.CloseOutputs();
+    EXPECT_EQ(asio.GetInputConsumer(), nullptr);
+    asio.CloseDriver();
+    DeleteAsioDriverList();
+    StvUseTestSoundDevices(nullptr, nullptr);
+}
+
 }  // namespace test_audio_driver_engine
