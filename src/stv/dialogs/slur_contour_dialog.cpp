@@ -19,6 +19,8 @@
 #include "win32/wingdi.h"
 #include "win32/winuser.h"
 #include "velmar/util/engine_math.h"
+#include "stv/ui/mouse_drag.h"
+#include "velmar/view/selection_list.h"
 
 namespace {
 
@@ -41,9 +43,11 @@ constexpr int32_t kStepHeight = kStaffSpace / 2;
 constexpr int16_t kBottomLinePitch = 2;
 constexpr int32_t kNoteheadWidth = 28;
 constexpr int32_t kNoteheadHeight = 22;
-// The handle's half size and the distance a click may lie from it, pixels.
+// The handle's half size, pixels.
 constexpr int kHandleHalf = 3;
-constexpr int kHandleReach = 6;
+// The editor's one handle in its selection list.
+constexpr int16_t kContourHandleKind = 2;
+constexpr uint32_t kContourHandleKey = 1;
 
 constexpr SlurPreviewNote kKind0Notes[] = {{1, 256, 10, 96}, {2, 256, 10, 132}, {0, 512, 10, 168}};
 constexpr SlurPreviewMeasure kKind0Measures[] = {{288, kKind0Notes, 3}};
@@ -72,8 +76,8 @@ struct SlurContourState {
     int32_t handleY = 0;
     POINT contour[4] = {};  // the path in VVPU
     bool closing = false;
-    bool dragging = false;
-    POINT lastMouse{};
+    // The editor's handle list: one handle at the contour's control point.
+    SelectionList handles;
 };
 
 int32_t Kind()
@@ -126,9 +130,13 @@ void RebuildContour(SlurContourState& state)
     state.contour[3] = path.end;
 }
 
+POINT HandleOnDevice(HWND control, const SlurContourState& state);
+
 void PlaceHandle(SlurContourState& state)
 {
     SlurHandlePosition(state.layout, Row(), &state.handleX, &state.handleY);
+    if (SELECTIONS* handle = state.handles.GetFirstItem())
+        handle->point = HandleOnDevice(GetDlgItem(state.dialog, kSlurContourEditor), state);
 }
 
 void LayOutEditor(SlurContourState& state)
@@ -231,17 +239,24 @@ POINT HandleOnDevice(HWND control, const SlurContourState& state)
     return point;
 }
 
-void DragHandle(HWND control, SlurContourState& state, POINT mouse)
+// One step of the handle's drag: the handle moves by the mouse's movement
+// and the row follows its new place.
+void DragHandleStep(int32_t dx, int32_t dy, void* context)
 {
+    auto& state = *static_cast<SlurContourState*>(context);
+    SELECTIONS* handle = state.handles.GetFirstItem();
+    if (!handle)
+        return;
+    handle->OffsetDevicePosition(dx, dy);
+    HWND control = GetDlgItem(state.dialog, kSlurContourEditor);
     HDC dc = GetDC(control);
     if (dc && GlobalGState.BeginOutputToDC(dc, float(state.layout.zoom), kOutputScreen, false)) {
-        state.handleX += GlobalGState.DevToVvpuX(mouse.x - state.lastMouse.x);
-        state.handleY -= GlobalGState.DevToVvpuY(mouse.y - state.lastMouse.y);
+        state.handleX = GlobalGState.DevToVvpuX(handle->point.x);
+        state.handleY = -GlobalGState.DevToVvpuY(handle->point.y);
         GlobalGState.EndOutput();
     }
     if (dc)
         ReleaseDC(control, dc);
-    state.lastMouse = mouse;
     SlurRowFromHandle(state.layout, state.handleX, state.handleY, &Row());
     RebuildContour(state);
     RedrawWindowNow(control, true);
@@ -266,26 +281,14 @@ INT_PTR SlurEditorProc(HWND control, UINT message, WPARAM wParam, LPARAM lParam,
     }
     case WM_LBUTTONDOWN: {
         const POINT mouse{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-        const POINT handle = HandleOnDevice(control, *state);
-        if (std::abs(mouse.x - handle.x) <= kHandleReach && std::abs(mouse.y - handle.y) <= kHandleReach) {
-            state->dragging = true;
-            state->lastMouse = mouse;
-            SetCapture(control);
-        }
-        return 0;
-    }
-    case WM_MOUSEMOVE:
-        if (state->dragging)
-            DragHandle(control, *state, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
-        return 0;
-    case WM_LBUTTONUP:
-        if (state->dragging) {
-            DragHandle(control, *state, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
-            state->dragging = false;
-            ReleaseCapture();
+        const SELECTIONS* hit = state->handles.HitTestAt(mouse, 0, 0, false);
+        if (hit && hit->GetKey() == kContourHandleKey) {
+            // Shift keeps the drag to one axis.
+            TrackMouseDrag(control, mouse, DragHandleStep, state, kMouseDragShiftConstrains);
             RedrawControls(state->dialog);
         }
         return 0;
+    }
     default:
         return DefWindowProcA(control, message, wParam, lParam);
     }
@@ -496,6 +499,10 @@ INT_PTR SlurContourDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM, 
         FillComboFromResource(dialog, kSlurContourKindCombo, kSlurContourKindList);
         CreateDispControl(dialog, kSlurContourPreview, SlurPreviewProc, state);
         CreateDispControl(dialog, kSlurContourEditor, SlurEditorProc, state);
+        if (SELECTIONS* handle = state->handles.AddItems(1)) {
+            handle->itemKind = kContourHandleKind;
+            handle->SetKey(kContourHandleKey);
+        }
         LayOutEditor(*state);
         SetComboSel(dialog, kSlurContourUnitCombo, Unit());
         SetComboSel(dialog, kSlurContourKindCombo, Kind() + 1);
