@@ -7,12 +7,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <functional>
 #include <string>
 
 #include "../../velmar/db/undo_edit_document.h"
 #include "support/screen_surface.h"
 #include "velmar/graphics/gstate.h"
+#include "velmar/graphics/win_font_cache.h"
+#include "velmar/options/default_font_table.h"
+#include "velmar/util/font_table.h"
 #include "velmar/options/document_options.h"
 #include "velmar/util/app_globals.h"
 #include "velmar/util/dialog_items.h"
@@ -283,6 +287,39 @@ TEST(SlurPreviewPassages, EachKindSlursFromItsFirstToItsLastSlurredNote)
         EXPECT_EQ(starts, 1);
         EXPECT_EQ(ends, 1);
     }
+}
+
+// With the music font, the preview's notes are drawn by entry drawing, and
+// the slur spans the two notes drawing reported, over the higher one.
+TEST_F(SlurContourDialog, ThePreviewDrawsItsNotesThroughEntryDrawingAndSlursTheReportedOnes)
+{
+    constexpr int16_t kPreviewMusicFont = 42;
+    ASSERT_TRUE(WindowsFontCache.AddFontDocRec(CurrentDocumentNumber, kPreviewMusicFont, MakeEncoding(SYMBOL_CHARSET),
+                                               0, "Cambrel"));
+    const FONTSPEC kept = DefaultFonts[0];
+    DefaultFonts[0] = FONTSPEC{kPreviewMusicFont, 24, 0};
+    SetSlurContourDialogMemory(1, kUnitVvpu);
+    RECT ink{};
+    SlurPreviewEnds ends;
+    ASSERT_TRUE(Run([&](HWND dialog) {
+        HWND preview = GetDlgItem(dialog, kSlurContourPreview);
+        RedrawWindowNow(preview, true);
+        ends = GetLastSlurPreviewEnds();
+        ink = WindowInkBox(preview);
+        HDC dc = GetDC(preview);
+        StvGdiWritePng(dc, "slur_preview.png");
+        ReleaseDC(preview, dc);
+        PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+    }));
+    DefaultFonts[0] = kept;
+    WindowsFontCache.ForgetDocumentFont(CurrentDocumentNumber, kPreviewMusicFont);
+    ASSERT_TRUE(ends.drawn) << "both slurred notes were reported";
+    EXPECT_EQ(ends.endX - ends.startX, 348 - 60) << "the first and the last note of kind 1";
+    EXPECT_LE(ink.left, ink.right);
+    FILE* png = std::fopen("slur_preview.png", "rb");
+    ASSERT_NE(png, nullptr) << "the picture a person would look at";
+    std::fclose(png);
+    std::remove("slur_preview.png");
 }
 
 }  // namespace slur_contour_dialog_test
