@@ -703,4 +703,21 @@ TEST_F(HostStateDocument, TheMasterVolumeIsStoredInOneUndoableEditAndTheFaderFol
     SetMixerController(nullptr);
 }
 
+TEST_F(HostStateDocument, ADocumentPlayingThroughTheHostStillDoesAfterItsStateWasCaptured)
+{
+    SlotHostStandIn host;
+    host.SetDocumentId(1);
+    for (const int16_t mode : {1, 0}) {
+        ResetDocumentTable();
+        ASSERT_TRUE(OpenFreshDocuments({1, 2}));
+        StoreSendBack(mode);
+        ASSERT_EQ(DocumentPlaysThroughHost(1), mode != 0);
+        StoreHostStateInDocument(1, &host);
+        EDOCREC row;
+        ASSERT_TRUE(GetDocumentRecord(row, 1));
+        ASSERT_EQ(row.viPresets->isDefault, 0);
+        EXPECT_EQ(DocumentPlaysThroughHost(1), mode != 0) << mode;
+    }
+}
+
 }  // namespace
