@@ -1,6 +1,6 @@
 #include "zalib/path_parts.h"
 
-#include "velmar/vihost/ptr_array.h"
+#include "zalib/ptr_array.h"
 
 namespace zaLib {
 

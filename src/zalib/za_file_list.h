@@ -4,7 +4,7 @@
 // list owns them.
 #pragma once
 
-#include "velmar/vihost/ptr_array.h"
+#include "zalib/ptr_array.h"
 
 namespace zaLib {
 

@@ -98,6 +98,14 @@ public:
         driverSendBack = on;
         return true;
     }
+    void CloseAllEditors() override { ++engineReloads; }
+    void UnloadEnginePlugins() override { ++engineStops; }
+    void OnPlaybackStart() override { ++playbackStarts; }
+    int32_t OnPlaybackEnd() override
+    {
+        ++playbackEnds;
+        return 0;
+    }
     bool LoadInstrumentPluginById(int32_t slot, int32_t id) override { return Load(0, slot, id); }
     bool LoadInsertPluginById(int32_t slot, int32_t id) override { return Load(1, slot, id); }
     bool LoadMasterPluginById(int32_t slot, int32_t id) override { return Load(2, slot, id); }
@@ -130,6 +138,10 @@ public:
     std::vector<std::pair<int32_t, std::pair<int32_t, int32_t>>> loadsAsked;
     std::set<int32_t> acceptedIds;
     int32_t masterGainSets = 0;
+    int32_t engineReloads = 0;
+    int32_t engineStops = 0;
+    int32_t playbackStarts = 0;
+    int32_t playbackEnds = 0;
     int32_t masterGainReads = 0;
     void (*onMasterGainRead)() = nullptr;
 

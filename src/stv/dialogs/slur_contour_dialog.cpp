@@ -8,6 +8,21 @@
 #include <vector>
 
 #include "velmar/db/undo_edit.h"
+#include "velmar/entry/entry_reduction.h"
+#include "velmar/entry/entryrec.h"
+#include "velmar/entrydraw/entry_draw_ctx.h"
+#include "velmar/entrydraw/entry_draw_routes.h"
+#include "velmar/entrydraw/key_spec.h"
+#include "velmar/graphics/draw_font.h"
+#include "velmar/graphics/page_lines.h"
+#include "velmar/layout/staff_spec.h"
+#include "velmar/layout/timesig.h"
+#include "velmar/measuredraw/page_drawer.h"
+#include "velmar/options/barline_options.h"
+#include "velmar/options/default_font_table.h"
+#include "velmar/records/layer_frame.h"
+#include "velmar/records/pitch_words.h"
+#include "velmar/view/view_position.h"
 #include "velmar/graphics/gstate.h"
 #include "velmar/options/document_options.h"
 #include "velmar/shapes/slur_contour_path.h"
@@ -19,6 +34,8 @@
 #include "win32/wingdi.h"
 #include "win32/winuser.h"
 #include "velmar/util/engine_math.h"
+#include "stv/ui/mouse_drag.h"
+#include "velmar/view/selection_list.h"
 
 namespace {
 
@@ -35,15 +52,14 @@ constexpr size_t kSpanLabelSize = 64;
 constexpr int32_t kPreviewSlurRaise = 12;
 // The preview staff: five lines a space apart.
 constexpr int32_t kStaffSpace = 24;
-constexpr int32_t kStaffHeight = 4 * kStaffSpace;
 constexpr int32_t kStepHeight = kStaffSpace / 2;
-// The bottom line of the treble staff is e', two steps above middle c.
-constexpr int16_t kBottomLinePitch = 2;
-constexpr int32_t kNoteheadWidth = 28;
-constexpr int32_t kNoteheadHeight = 22;
-// The handle's half size and the distance a click may lie from it, pixels.
+// The top line of the treble staff is f'', ten steps above middle c.
+constexpr int16_t kTopLinePitch = 10;
+// The handle's half size, pixels.
 constexpr int kHandleHalf = 3;
-constexpr int kHandleReach = 6;
+// The editor's one handle in its selection list.
+constexpr int16_t kContourHandleKind = 2;
+constexpr uint32_t kContourHandleKey = 1;
 
 constexpr SlurPreviewNote kKind0Notes[] = {{1, 256, 10, 96}, {2, 256, 10, 132}, {0, 512, 10, 168}};
 constexpr SlurPreviewMeasure kKind0Measures[] = {{288, kKind0Notes, 3}};
@@ -72,8 +88,16 @@ struct SlurContourState {
     int32_t handleY = 0;
     POINT contour[4] = {};  // the path in VVPU
     bool closing = false;
-    bool dragging = false;
-    POINT lastMouse{};
+    // The editor's handle list: one handle at the contour's control point.
+    SelectionList handles;
+    // Where the preview drew the slur's first and last note.
+    EntryDrawReport slurStart;
+    EntryDrawReport slurEnd;
+    bool hasSlurStart = false;
+    bool hasSlurEnd = false;
+    // The tops of their highest noteheads, VVPU.
+    int32_t slurStartTop = 0;
+    int32_t slurEndTop = 0;
 };
 
 int32_t Kind()
@@ -126,9 +150,13 @@ void RebuildContour(SlurContourState& state)
     state.contour[3] = path.end;
 }
 
+POINT HandleOnDevice(HWND control, const SlurContourState& state);
+
 void PlaceHandle(SlurContourState& state)
 {
     SlurHandlePosition(state.layout, Row(), &state.handleX, &state.handleY);
+    if (SELECTIONS* handle = state.handles.GetFirstItem())
+        handle->point = HandleOnDevice(GetDlgItem(state.dialog, kSlurContourEditor), state);
 }
 
 void LayOutEditor(SlurContourState& state)
@@ -231,17 +259,24 @@ POINT HandleOnDevice(HWND control, const SlurContourState& state)
     return point;
 }
 
-void DragHandle(HWND control, SlurContourState& state, POINT mouse)
+// One step of the handle's drag: the handle moves by the mouse's movement
+// and the row follows its new place.
+void DragHandleStep(int32_t dx, int32_t dy, void* context)
 {
+    auto& state = *static_cast<SlurContourState*>(context);
+    SELECTIONS* handle = state.handles.GetFirstItem();
+    if (!handle)
+        return;
+    handle->OffsetDevicePosition(dx, dy);
+    HWND control = GetDlgItem(state.dialog, kSlurContourEditor);
     HDC dc = GetDC(control);
     if (dc && GlobalGState.BeginOutputToDC(dc, float(state.layout.zoom), kOutputScreen, false)) {
-        state.handleX += GlobalGState.DevToVvpuX(mouse.x - state.lastMouse.x);
-        state.handleY -= GlobalGState.DevToVvpuY(mouse.y - state.lastMouse.y);
+        state.handleX = GlobalGState.DevToVvpuX(handle->point.x);
+        state.handleY = -GlobalGState.DevToVvpuY(handle->point.y);
         GlobalGState.EndOutput();
     }
     if (dc)
         ReleaseDC(control, dc);
-    state.lastMouse = mouse;
     SlurRowFromHandle(state.layout, state.handleX, state.handleY, &Row());
     RebuildContour(state);
     RedrawWindowNow(control, true);
@@ -266,36 +301,114 @@ INT_PTR SlurEditorProc(HWND control, UINT message, WPARAM wParam, LPARAM lParam,
     }
     case WM_LBUTTONDOWN: {
         const POINT mouse{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-        const POINT handle = HandleOnDevice(control, *state);
-        if (std::abs(mouse.x - handle.x) <= kHandleReach && std::abs(mouse.y - handle.y) <= kHandleReach) {
-            state->dragging = true;
-            state->lastMouse = mouse;
-            SetCapture(control);
-        }
-        return 0;
-    }
-    case WM_MOUSEMOVE:
-        if (state->dragging)
-            DragHandle(control, *state, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
-        return 0;
-    case WM_LBUTTONUP:
-        if (state->dragging) {
-            DragHandle(control, *state, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
-            state->dragging = false;
-            ReleaseCapture();
+        const SELECTIONS* hit = state->handles.HitTestAt(mouse, 0, 0, false);
+        if (hit && hit->GetKey() == kContourHandleKey) {
+            // Shift keeps the drag to one axis.
+            TrackMouseDrag(control, mouse, DragHandleStep, state, kMouseDragShiftConstrains);
             RedrawControls(state->dialog);
         }
         return 0;
+    }
     default:
         return DefWindowProcA(control, message, wParam, lParam);
     }
 }
 
-// The preview: a staff, the passage's noteheads and barlines, and a slur in
-// the current contour from the first to the last slurred note.
+// The preview draws the passage through entry drawing: while a measure's
+// frame is drawn, the reports of the slurred notes land here.
+SlurContourState* g_previewState = nullptr;
+
+// Entry numbers of the preview's frames: the role of a slurred note, others
+// after them.
+constexpr int32_t kSlurStartEntry = 1;
+constexpr int32_t kSlurEndEntry = 2;
+constexpr int32_t kOtherPreviewEntry = 3;
+// The preview staff's top line lies this far above the control's bottom edge.
+constexpr int32_t kPreviewStaffAboveBottom = 144;
+// A barline runs from the top line down the staff's height.
+constexpr int32_t kPreviewBarlineLength = 96;
+constexpr int32_t kQuarterVdu = 1024;
+// The document's music font: entry 0 of its default fonts.
+constexpr int32_t kPreviewMusicFontKind = 0;
+
+SlurPreviewEnds g_lastPreviewEnds;
+
+// The noteheads of a reported note, else its whole entry; null when drawing
+// reported neither.
+const ERECT* ReportedNotes(bool reported, const EntryDrawReport& report)
+{
+    if (!reported)
+        return nullptr;
+    if (!report.notesRect.IsEmpty())
+        return &report.notesRect;
+    return report.entryRect.IsEmpty() ? nullptr : &report.entryRect;
+}
+
+// The top of the highest notehead of a drawn entry (VVPU): its highest note
+// on the staff plus half a space.
+int32_t HighestNoteheadTop(const TENTRY& entry)
+{
+    int32_t highest = entry.noteY[0];
+    for (int16_t n = 1; n < entry.noteCount && n < kMaxEntryNotes; ++n)
+        highest = std::max(highest, entry.noteY[n]);
+    return entry.staffRefY + highest + kStaffSpace / 2;
+}
+
+void CollectSlurReport(EntryDrawCtx& context, const EntryDrawReport& report, bool)
+{
+    if (!g_previewState)
+        return;
+    const bool start = report.entryNumber == kSlurStartEntry;
+    if (!start && report.entryNumber != kSlurEndEntry)
+        return;
+    const TENTRY* entry = context.GetCurrentFrame().GetEntry(report.entryIndex);
+    // The font's box of a notehead reaches far above its ink; the slur sits
+    // over the notehead itself.
+    const int32_t top = entry ? HighestNoteheadTop(*entry) : report.notesRect.top / 64;
+    if (start) {
+        g_previewState->slurStart = report;
+        g_previewState->slurStartTop = top;
+        g_previewState->hasSlurStart = true;
+    } else {
+        g_previewState->slurEnd = report;
+        g_previewState->slurEndTop = top;
+        g_previewState->hasSlurEnd = true;
+    }
+}
+
+// The frame of one preview measure on the staff whose top line is at staffTop.
+void BuildPreviewFrame(TGRAF& frame, const SlurPreviewMeasure& measure, int32_t staffTop)
+{
+    frame.SetEntryCount(measure.count);
+    int32_t elapsed = 0;
+    for (int32_t n = 0; n < measure.count; ++n) {
+        const SlurPreviewNote& note = measure.notes[n];
+        TENTRY* e = frame.GetEntry(n);
+        e->entryNumber = note.role == 1 ? kSlurStartEntry : note.role == 2 ? kSlurEndEntry : kOtherPreviewEntry + n;
+        e->flags = kEntryValid | kEntryIsNote;
+        // Beams begin on the beat.
+        if (elapsed % kQuarterVdu == 0)
+            e->flags |= kEntryBeamBreak;
+        e->notatedDuration = note.duration;
+        e->actualDuration = note.duration;
+        e->elapsed = elapsed;
+        elapsed += note.duration;
+        e->xPos = note.x;
+        e->staffRefY = staffTop;
+        e->middleY = staffTop - 2 * kStaffSpace;
+        e->font = DefaultFonts[kPreviewMusicFontKind];
+        e->noteCount = 1;
+        e->noteY[0] = (note.pitch - kTopLinePitch) * kStepHeight;
+        e->notes[0].pitchWord = DisplacementToPitchWord(note.pitch, 0);
+        e->notes[0].noteWord = kNoteInUse | (uint32_t(1) << 16);
+    }
+}
+
+// The preview: a staff, the passage drawn by entry drawing with barlines
+// between its measures, and a slur in the current contour from the first to
+// the last slurred note as their reports place them.
 void PaintPreview(HWND control, HDC dc, SlurContourState& state)
 {
-    (void)state;
     RECT client{};
     GetClientRect(control, &client);
     FillRect(dc, &client, HBRUSH(GetStockObject(WHITE_BRUSH)));
@@ -306,87 +419,74 @@ void PaintPreview(HWND control, HDC dc, SlurContourState& state)
     int32_t clientWidth = 0, clientHeight = 0;
     ClientInVvpu(control, 100.0f, &clientWidth, &clientHeight);
     const int32_t zoom = total > 0 ? std::min<int32_t>(100, RoundHalfAwayToInt32(clientWidth * 100.0 / total)) : 100;
-    if (!GlobalGState.BeginOutputToDC(dc, float(std::max<int32_t>(1, zoom)), kOutputScreen, false))
+    const float scale = float(std::max<int32_t>(1, zoom));
+    if (!GlobalGState.BeginOutputToDC(dc, scale, kOutputScreen, false))
         return;
-    int32_t width = 0, height = 0;
-    width = GlobalGState.DevToVvpuX(client.right - client.left);
-    height = GlobalGState.DevToVvpuY(client.bottom - client.top);
+    const float keptFontScaling = GlobalGState.GetFontScaling();
+    const int32_t keptOrigin = GlobalGState.measureOrigin;
+    GlobalGState.SetFontScaling(scale, true);
+    const int32_t width = GlobalGState.DevToVvpuX(client.right - client.left);
+    const int32_t height = GlobalGState.DevToVvpuY(client.bottom - client.top);
     const int32_t left = (width - total) / 2;
-    const int32_t staffTop = -(height - kStaffHeight) / 2;
-    const int32_t staffBottom = staffTop - kStaffHeight;
-    std::vector<POINT> lines;
-    struct Head {
-        POINT centre;
-        int32_t role;
-    };
-    std::vector<Head> heads;
+    const int32_t staffTop = kPreviewStaffAboveBottom - height;
+    SetDrawFontOfKind(kPreviewMusicFontKind);
+    DrawStaffSegment(staffTop, left, left + total);
+
+    state.hasSlurStart = false;
+    state.hasSlurEnd = false;
+    g_previewState = &state;
+    const EntryReportSink keptSink = GetEntryReportSink();
+    SetEntryReportSink(CollectSlurReport);
+    const uint16_t keptDrawFlags = SetDrawFlags(uint16_t(GetDrawFlags() | kGlobalDrawEntries));
+    TIMESIG timeSig;
+    TIMESIG::SetDefault(&timeSig);
+    const KeySpec keySpec(0);
     int32_t origin = left;
     for (int32_t m = 0; m < passage.count; ++m) {
         const SlurPreviewMeasure& measure = passage.measures[m];
-        for (int32_t n = 0; n < measure.count; ++n) {
-            const SlurPreviewNote& note = measure.notes[n];
-            heads.push_back({POINT{origin + note.x, staffBottom + (note.pitch - kBottomLinePitch) * kStepHeight},
-                             note.role});
-        }
+        EntryDrawCtx context;
+        BuildPreviewFrame(context.GetCurrentFrame(), measure, staffTop);
+        GlobalGState.measureOrigin = origin;
+        context.DrawFrame(kEntryDrawNoStore, ViewPosition(), timeSig, keySpec, nullptr);
         origin += measure.width;
-        if (m + 1 < passage.count)
-            lines.push_back(POINT{origin, 0});
-    }
-    // Everything in device pixels, then drawn with the pen and brush.
-    const POINT staffLeft = ToDevice(left, staffTop);
-    const POINT staffRight = ToDevice(left + total, staffBottom);
-    const int space = std::max(1, int(GlobalGState.VvpuToDevY(kStaffSpace)));
-    const int headWidth = std::max(2, int(GlobalGState.VvpuToDevX(kNoteheadWidth)));
-    const int headHeight = std::max(2, int(GlobalGState.VvpuToDevY(kNoteheadHeight)));
-    std::vector<POINT> barlines;
-    for (const POINT& line : lines)
-        barlines.push_back(ToDevice(line.x, 0));
-    std::vector<Head> shownHeads;
-    POINT slurStart{}, slurEnd{};
-    bool hasStart = false, hasEnd = false;
-    int32_t highest = staffTop;
-    for (const Head& head : heads) {
-        shownHeads.push_back({ToDevice(head.centre.x, head.centre.y), head.role});
-        highest = std::max<int32_t>(highest, head.centre.y);
-    }
-    const SlurSpanRow& row = Row();
-    const int32_t slurY = highest + kNoteheadHeight / 2 + kPreviewSlurRaise;
-    for (const Head& head : heads) {
-        if (head.role == 1) {
-            slurStart = POINT{head.centre.x, slurY};
-            hasStart = true;
-        } else if (head.role == 2) {
-            slurEnd = POINT{head.centre.x, slurY};
-            hasEnd = true;
+        if (m + 1 < passage.count) {
+            EPEN kept;
+            kept.SaveCurrent();
+            SetDrawPen(0, GetBarlineOptions().barlineThinWidth, 0, 0, 0);
+            DrawPageLineVVPU64(origin * 64, staffTop * 64, origin * 64, (staffTop - kPreviewBarlineLength) * 64);
+            kept.RestoreCurrent();
         }
     }
+    SetDrawFlags(keptDrawFlags);
+    SetEntryReportSink(keptSink);
+    g_previewState = nullptr;
+
     POINT slur[4] = {};
-    if (hasStart && hasEnd) {
-        const SlurContourPoints path = RowContour(row, slurStart.x, slurEnd.x, slurY);
+    const ERECT* first = ReportedNotes(state.hasSlurStart, state.slurStart);
+    const ERECT* last = ReportedNotes(state.hasSlurEnd, state.slurEnd);
+    const bool hasSlur = first && last;
+    g_lastPreviewEnds = SlurPreviewEnds();
+    if (hasSlur) {
+        // Over the higher of the two notes, a little above it.
+        g_lastPreviewEnds.drawn = true;
+        g_lastPreviewEnds.startX = (first->left + first->right) / 128;
+        g_lastPreviewEnds.endX = (last->left + last->right) / 128;
+        g_lastPreviewEnds.y = std::max(state.slurStartTop, state.slurEndTop) + kPreviewSlurRaise;
+        const SlurContourPoints path =
+            RowContour(Row(), g_lastPreviewEnds.startX, g_lastPreviewEnds.endX, g_lastPreviewEnds.y);
         slur[0] = ToDevice(path.start.x, path.start.y);
         slur[1] = ToDevice(path.control1.x, path.control1.y);
         slur[2] = ToDevice(path.control2.x, path.control2.y);
         slur[3] = ToDevice(path.end.x, path.end.y);
     }
+    GlobalGState.measureOrigin = keptOrigin;
+    GlobalGState.SetFontScaling(keptFontScaling, true);
     GlobalGState.EndOutput();
-
-    HGDIOBJ oldPen = SelectObject(dc, GetStockObject(BLACK_PEN));
-    HGDIOBJ oldBrush = SelectObject(dc, GetStockObject(BLACK_BRUSH));
-    for (int line = 0; line < 5; ++line) {
-        MoveToEx(dc, staffLeft.x, staffLeft.y + line * space, nullptr);
-        LineTo(dc, staffRight.x, staffLeft.y + line * space);
-    }
-    for (const POINT& bar : barlines) {
-        MoveToEx(dc, bar.x, staffLeft.y, nullptr);
-        LineTo(dc, bar.x, staffLeft.y + 4 * space);
-    }
-    for (const Head& head : shownHeads)
-        Ellipse(dc, head.centre.x - headWidth / 2, head.centre.y - headHeight / 2, head.centre.x + headWidth / 2,
-                head.centre.y + headHeight / 2);
-    if (hasStart && hasEnd)
+    if (hasSlur) {
+        HGDIOBJ oldPen = SelectObject(dc, GetStockObject(BLACK_PEN));
         PolyBezier(dc, slur, 4);
-    SelectObject(dc, oldBrush);
-    SelectObject(dc, oldPen);
+        SelectObject(dc, oldPen);
+    }
 }
 
 INT_PTR SlurPreviewProc(HWND control, UINT message, WPARAM wParam, LPARAM lParam, void* data)
@@ -452,6 +552,11 @@ void SlurRowFromHandle(const SlurEditorLayout& layout, int32_t x, int32_t y, Slu
     row->height = int16_t(y - layout.endY);
 }
 
+SlurPreviewEnds GetLastSlurPreviewEnds()
+{
+    return g_lastPreviewEnds;
+}
+
 int32_t GetSlurContourDialogKind()
 {
     return g_slurDialogKind;
@@ -496,6 +601,10 @@ INT_PTR SlurContourDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM, 
         FillComboFromResource(dialog, kSlurContourKindCombo, kSlurContourKindList);
         CreateDispControl(dialog, kSlurContourPreview, SlurPreviewProc, state);
         CreateDispControl(dialog, kSlurContourEditor, SlurEditorProc, state);
+        if (SELECTIONS* handle = state->handles.AddItems(1)) {
+            handle->itemKind = kContourHandleKind;
+            handle->SetKey(kContourHandleKey);
+        }
         LayOutEditor(*state);
         SetComboSel(dialog, kSlurContourUnitCombo, Unit());
         SetComboSel(dialog, kSlurContourKindCombo, Kind() + 1);

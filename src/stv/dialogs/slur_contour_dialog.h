@@ -67,6 +67,17 @@ SlurEditorLayout LayOutSlurEditor(int32_t clientWidth100, int32_t clientHeight10
 void SlurHandlePosition(const SlurEditorLayout& layout, const SlurSpanRow& row, int32_t* x, int32_t* y);
 void SlurRowFromHandle(const SlurEditorLayout& layout, int32_t x, int32_t y, SlurSpanRow* row);
 
+// Where the last painted preview put its slur (VVPU of the preview): the
+// centres of the two slurred notes as entry drawing reported them and the
+// height of the slur's ends; `drawn` is false when a report was missing.
+struct SlurPreviewEnds {
+    bool drawn = false;
+    int32_t startX = 0;
+    int32_t endX = 0;
+    int32_t y = 0;
+};
+SlurPreviewEnds GetLastSlurPreviewEnds();
+
 // The remembered kind (0 to 3) and unit (0 before the first run).
 int32_t GetSlurContourDialogKind();
 int32_t GetSlurContourDialogUnit();

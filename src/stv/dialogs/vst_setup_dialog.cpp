@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "stv/vihost/plugin_list_callback.h"
 #include "velmar/util/app_globals.h"
 #include "velmar/util/tutorix/char_string.h"
 #include "velmar/vihost/host_access.h"
@@ -377,4 +378,15 @@ SCVSTAUSetupDialog& GetSetUpDialog()
 {
     static SCVSTAUSetupDialog dialog;
     return dialog;
+}
+
+INT_PTR RunInstrumentSetup()
+{
+    // Made after the dialog, so that it outlives the dialog's last use.
+    SCVSTAUSetupDialog& dialog = GetSetUpDialog();
+    static VSTGUIHandlers programGlue;
+    dialog.SetGlue(&programGlue);
+    const INT_PTR result = dialog.DoModal();
+    dialog.SetGlue(nullptr);
+    return result;
 }

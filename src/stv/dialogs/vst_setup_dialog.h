@@ -94,3 +94,7 @@ private:
 
 // The program's one dialog, made on first use.
 SCVSTAUSetupDialog& GetSetUpDialog();
+// The set-up as a command opens it: the glue of the program's host goes to
+// the dialog, which runs modally; afterwards the dialog holds no given glue.
+// Answers the dialog's result.
+INT_PTR RunInstrumentSetup();

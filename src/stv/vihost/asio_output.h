@@ -10,7 +10,7 @@
 #include <cstdint>
 
 #include "asio/asio.h"
-#include "velmar/vihost/ptr_array.h"
+#include "zalib/ptr_array.h"
 
 class AudioBufferSet;
 class AudioDriverEngine;
@@ -71,6 +71,8 @@ public:
     void AttachEngine(AudioDriverEngine* attached);
     // The consumer of the selected input pair (null: none).
     void SetInputConsumer(AsioInputConsumer consumer, intptr_t context);
+    AsioInputConsumer GetInputConsumer() const { return inputConsumer; }
+    intptr_t GetInputContext() const { return inputContext; }
     int32_t ListInputPairs(PtrArray& names) const;
     int32_t ListOutputPairs(PtrArray& names) const;
     void SelectDefaultPairs();

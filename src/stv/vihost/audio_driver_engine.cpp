@@ -11,6 +11,7 @@
 #include "stv/vihost/cplugin.h"
 #include "stv/vihost/sample_clock.h"
 #include "stv/vihost/vst_host.h"
+#include "stv/vihost/vst_plugin_call_by_id.h"
 #include "velmar/playback/stv_midi_binding.h"
 #include "velmar/settings/user_level_folders.h"
 #include "velmar/vihost/audio_recording_mech.h"
@@ -152,6 +153,8 @@ int32_t AudioDriverEngine::OpenOutputs()
     asio = GetAsioOutput();
     if (asio->GetDriverCount() > 0) {
         asio->AttachEngine(this);
+        // The driver's selected input pair is the recording's input.
+        asio->SetInputConsumer(&AudioRecordingMech::InputConsumer, reinterpret_cast<intptr_t>(GetRecordingMech()));
         char name[1024] = {};
         asio->GetDriverName(0, name, sizeof name);
         available = asio->OpenDriver(name, false, true);
@@ -168,8 +171,10 @@ int32_t AudioDriverEngine::OpenOutputs()
 
 int32_t AudioDriverEngine::CloseOutputs()
 {
-    if (asio)
+    if (asio) {
         asio->StopStreaming();
+        asio->SetInputConsumer(nullptr, 0);
+    }
     StopDirectSound();
     if (directSound) {
         directSound->renderClients.Remove(SoundOutRenderClient, this);
@@ -384,12 +389,65 @@ void AudioDriverEngine::UnloadAllHostPlugins()
 
 void AudioDriverEngine::ReloadHostEngine()
 {
-    // The plug-ins hear that processing stops and starts again.
-    SuspendHost();
-    ResumeHost();
+    GetVstEngine()->CloseAllEditors();
+    // A suspended engine stays suspended.
+    if (!IsHostSuspended()) {
+        SuspendHost();
+        ResumeHost();
+    }
+}
+
+bool AudioDriverEngine::QueryK2Plugin(int32_t id, void* record)
+{
+    return record && VstPluginQueryKontaktSlot(id, record);
+}
+
+bool AudioDriverEngine::LyraGetInstrumentInfo(int32_t id, void* record)
+{
+    return record && VstPluginLyraGetInstrumentInfo(id, record);
+}
+
+bool AudioDriverEngine::LyraSetData(int32_t id, const void* data)
+{
+    return data && VstPluginLyraSetData(id, data);
+}
+
+int32_t AudioDriverEngine::LyraGetCount(int32_t id)
+{
+    return VstPluginLyraGetCount(id);
+}
+
+bool AudioDriverEngine::LyraLoadInstrument(int32_t id, const char* name, int32_t value, int32_t flags)
+{
+    return VstPluginLyraLoadInstrument(id, name, value, flags);
+}
+
+int32_t AudioDriverEngine::LyraSendProgram(int32_t id, int16_t bank, int16_t program, const char* name,
+                                           int32_t playerCode, int32_t libraryCode)
+{
+    return VstPluginSendPlayerProgram(id, bank, program, name ? name : "", playerCode, libraryCode);
+}
+
+bool AudioDriverEngine::SavePluginState(int32_t id, uint8_t** bytes, int32_t* size)
+{
+    CPlugin* plugin = GetVstEngine()->FindPlugin(id);
+    return plugin && bytes && size && plugin->SaveBank(bytes, size);
+}
+
+bool AudioDriverEngine::LoadPluginState(int32_t id, const void* bytes, int32_t size)
+{
+    CPlugin* plugin = GetVstEngine()->FindPlugin(id);
+    return plugin && bytes && size > 0 && plugin->LoadBank(bytes, size);
 }
 
 // ---- Free functions ----------------------------------------------------------
+
+void NotifyAudioEngineListener(int32_t code, PluginDescriptor* descriptor, int32_t value)
+{
+    AudioDriverEngine& engine = GetAudioDriverEngine();
+    if (engine.initialised && engine.callback)
+        engine.callback(code, descriptor, value);
+}
 
 AudioDriverEngine& GetAudioDriverEngine()
 {

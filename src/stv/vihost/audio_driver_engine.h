@@ -91,7 +91,23 @@ public:
     void RenderHostBlock(uint32_t position, AudioBufferSet& block);
     bool SendHostMidiEvent(int32_t id, int32_t status, int32_t data1, int32_t data2, int32_t timeMs, int32_t further);
     void UnloadAllHostPlugins();
+    // Every editor closes; a running engine's plug-ins hear that processing
+    // stops and starts again.
     void ReloadHostEngine();
+    // The sample-player queries and the state transfers, passed to the
+    // plug-in of that slot identifier: false or 0 when none holds it (a
+    // program send answers 2000).
+    bool QueryK2Plugin(int32_t id, void* record);
+    bool LyraGetInstrumentInfo(int32_t id, void* record);
+    bool LyraSetData(int32_t id, const void* data);
+    int32_t LyraGetCount(int32_t id);
+    bool LyraLoadInstrument(int32_t id, const char* name, int32_t value, int32_t flags);
+    int32_t LyraSendProgram(int32_t id, int16_t bank, int16_t program, const char* name, int32_t playerCode,
+                            int32_t libraryCode);
+    // The plug-in's whole state as a bank image; the plug-in keeps the bytes
+    // until its next state transfer.
+    bool SavePluginState(int32_t id, uint8_t** bytes, int32_t* size);
+    bool LoadPluginState(int32_t id, const void* bytes, int32_t size);
 
 private:
     friend bool InitAudioEngine(AudioEngineCallback);
@@ -99,6 +115,7 @@ private:
     friend int32_t RescanPlugins();
     friend void AudioBlockCallback(AudioBufferSet*, AudioDriverEngine*);
     friend void RequestCaptureStop();
+    friend void NotifyAudioEngineListener(int32_t, PluginDescriptor*, int32_t);
 
     int32_t kind = kAudioDriverSoundOut;
     std::shared_ptr<zaLib::SoundOutDx> directSound;
@@ -134,6 +151,9 @@ int32_t RescanPlugins();
 int32_t TestLoadPlugin(const std::string& folder, const std::string& fileName, PluginDescriptor* descriptor);
 // The real-time block callback.
 void AudioBlockCallback(AudioBufferSet* block, AudioDriverEngine* engine);
+// Tells the listener given to InitAudioEngine, while the engine is
+// initialised; nothing otherwise.
+void NotifyAudioEngineListener(int32_t code, PluginDescriptor* descriptor, int32_t value);
 
 // The settings file of the plug-in folders: the MIDI driver's INI file,
 // unless a test names another (empty: the driver's again).

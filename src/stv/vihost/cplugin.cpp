@@ -6,8 +6,8 @@
 #include <new>
 
 #include "stv/dialogs/soft_synth_path.h"
+#include "stv/vihost/audio_driver_engine.h"
 #include "stv/vihost/vst_host.h"
-#include "velmar/vihost/audio_engine.h"
 
 namespace {
 
@@ -313,8 +313,7 @@ void CPlugin::CloseEditor()
         editorOpen = 0;
     }
     LeaveCriticalSection(&processLock);
-    if (IsAudioEngineNotifyEnabled())
-        CallAudioEngineNotify(5, nullptr, pluginId);
+    NotifyAudioEngineListener(kEngineEditorClosed, nullptr, pluginId);
 }
 
 void CPlugin::NotifySynthOffline(bool on)

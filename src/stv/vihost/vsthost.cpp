@@ -19,7 +19,7 @@
 #include "velmar/vihost/host_services.h"
 #include "velmar/vihost/host_state_records.h"
 #include "velmar/vihost/instrument_slots.h"
-#include "velmar/vihost/ptr_array.h"
+#include "zalib/ptr_array.h"
 #include "win32/winbase.h"
 #include "zalib/sound_out_dx.h"
 
@@ -194,12 +194,12 @@ void VSTHost::StartAudio()
 
 void VSTHost::CloseAllEditors()
 {
-    HostVstEngine()->CloseAllEditors();
+    GetAudioDriverEngine().ReloadHostEngine();
 }
 
 void VSTHost::UnloadEnginePlugins()
 {
-    HostVstEngine()->UnloadAllPlugins();
+    GetAudioDriverEngine().UnloadAllHostPlugins();
 }
 
 int32_t VSTHost::LoadPluginIntoSlot(int32_t, const char*, int32_t)
@@ -327,11 +327,10 @@ VirtualInstrumentPresetGlob* VSTHost::SavePreset(BankPlugin* record)
     auto* glob = new (std::nothrow) VirtualInstrumentPresetGlob();
     if (!glob)
         return nullptr;
-    CPlugin* plugin = HostVstEngine()->FindPlugin(record->m_iPlugID);
     uint8_t* image = nullptr;
     int32_t imageSize = 0;
     const std::string& name = record->m_pPlug->m_sName;
-    if (!plugin || !plugin->SaveBank(&image, &imageSize) || !image || imageSize <= 0 ||
+    if (!GetAudioDriverEngine().SavePluginState(record->m_iPlugID, &image, &imageSize) || !image || imageSize <= 0 ||
         PresetBlobSize(name.size(), imageSize) == 0) {
         delete glob;
         return nullptr;
@@ -500,50 +499,46 @@ bool VSTHost::SetDriverSendBack(bool on)
 
 namespace {
 
-CPlugin* SlotPlugin(BankPlugin* record)
+// The engine's slot identifier of the record's plug-in; -1 without one.
+int32_t SlotPluginId(BankPlugin* record)
 {
-    return record && record->m_pPlug ? GetVstEngine()->FindPlugin(record->m_iPlugID) : nullptr;
+    return record && record->m_pPlug ? record->m_iPlugID : -1;
 }
 
 }  // namespace
 
 bool VSTHost::QueryKontaktSlot(int32_t slot, void* record)
 {
-    CPlugin* plugin = SlotPlugin(InstrumentRecord(slot));
-    return plugin && record && plugin->QueryKontaktSlot(record);
+    return GetAudioDriverEngine().QueryK2Plugin(SlotPluginId(InstrumentRecord(slot)), record);
 }
 
 bool VSTHost::LyraGetInstrumentInfo(int32_t slot, void* record)
 {
-    CPlugin* plugin = SlotPlugin(InstrumentRecord(slot));
-    return plugin && record && plugin->LyraGetInstrumentInfo(record);
+    return GetAudioDriverEngine().LyraGetInstrumentInfo(SlotPluginId(InstrumentRecord(slot)), record);
 }
 
 bool VSTHost::LyraSetData(int32_t slot, const void* data)
 {
-    CPlugin* plugin = SlotPlugin(InstrumentRecord(slot));
-    return plugin && data && plugin->LyraSetData(data);
+    return GetAudioDriverEngine().LyraSetData(SlotPluginId(InstrumentRecord(slot)), data);
 }
 
 int32_t VSTHost::LyraGetCount(int32_t slot)
 {
-    CPlugin* plugin = SlotPlugin(InstrumentRecord(slot));
-    return plugin ? plugin->LyraGetCount() : 0;
+    return GetAudioDriverEngine().LyraGetCount(SlotPluginId(InstrumentRecord(slot)));
 }
 
 bool VSTHost::LyraLoadInstrument(int32_t slot, const char* name, int32_t value, int32_t flags)
 {
-    CPlugin* plugin = SlotPlugin(InstrumentRecord(slot));
-    return plugin && plugin->LyraLoadInstrument(name, value, flags);
+    return GetAudioDriverEngine().LyraLoadInstrument(SlotPluginId(InstrumentRecord(slot)), name, value, flags);
 }
 
 int32_t VSTHost::SendPlayerProgram(int32_t slot, int16_t bank, int16_t program, Tutorix::CharString name,
                                    int32_t playerCode, int32_t libraryCode)
 {
-    CPlugin* plugin = SlotPlugin(InstrumentRecord(slot));
-    if (!plugin)
-        return kNoPlayerProgram;
-    const int32_t answer = plugin->SendPlayerProgram(bank, program, name.GetText(), playerCode, libraryCode);
+    const int32_t answer = GetAudioDriverEngine().LyraSendProgram(SlotPluginId(InstrumentRecord(slot)), bank,
+                                                                  program, name.GetText(), playerCode, libraryCode);
+    if (answer == kNoPlayerProgram)
+        return answer;
     if (answer == 0)
         SetInstrumentSlotFlag(slot, true);
     return answer;

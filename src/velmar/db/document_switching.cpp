@@ -10,6 +10,7 @@
 #include "velmar/layout/iulist.h"
 #include "velmar/playback/playback_data_change.h"
 #include "velmar/util/current_selection.h"
+#include "velmar/vihost/host_access.h"
 
 namespace {
 
@@ -62,6 +63,8 @@ int32_t SetCurrentDocument(int16_t document)
         LoadDocumentOptions();
         GetInstrumentListModel().Rebuild(0);
     }
+    // The host keeps the left document's instruments with it and follows.
+    HostNotifyDocumentSwitch(document);
     PlaybackDataChanged(1, 0);
     return previous;
 }

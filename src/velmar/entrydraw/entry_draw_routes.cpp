@@ -99,6 +99,11 @@ void SetEntryReportSink(EntryReportSink sink)
     InstalledReportSink = sink;
 }
 
+EntryReportSink GetEntryReportSink()
+{
+    return InstalledReportSink;
+}
+
 ENTREPORT MakeEntryReport(const TENTRY& entry, const EntryDrawReport& report, const EntryBoundsSet* perNote)
 {
     DrawnEntryReportArgs args;

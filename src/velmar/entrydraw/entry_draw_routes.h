@@ -80,6 +80,7 @@ ENTREPORT MakeEntryReport(const TENTRY& entry, const EntryDrawReport& report, co
 // null unless installed. Storing needs none.
 using EntryReportSink = void (*)(EntryDrawCtx& context, const EntryDrawReport& report, bool store);
 void SetEntryReportSink(EntryReportSink sink);
+EntryReportSink GetEntryReportSink();
 // Hands the reports on when the global drawing-option word draws entries:
 // to the observer, then to the tie collector and, with `store`, into the
 // context's tracker (when it has one) or the current tracker list's cell of

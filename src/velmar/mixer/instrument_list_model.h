@@ -21,9 +21,13 @@ public:
     STVLIST<STAFFINFO>& GetStaffRows() { return staffRows; }
     const STVLIST<STAFFINFO>& GetStaffRows() const { return staffRows; }
     int32_t GetPercent() const { return percent; }
-    // The document's master volume. Setting it while the host sends its
-    // master gain back goes to the mixer's host link and stores nothing.
-    uint16_t GetMasterVolume() const { return masterVolume; }
+    // The document's master volume: the volume of its master channel spec
+    // (the master defaults when it stores none). Setting it while the host
+    // sends its master gain back goes to the mixer's host link and stores
+    // nothing; otherwise the value is switched on and stored in one undoable
+    // edit, a running playback hears it and the mixer's master fader follows
+    // when the volume had been off.
+    uint16_t GetMasterVolume() const;
     void SetMasterVolume(uint16_t value);
 
 private:
@@ -32,8 +36,10 @@ private:
     uint8_t state = 0;
     STVLIST<STAFFINFO> staffRows;
     int32_t percent = 100;
-    uint16_t masterVolume = 127;
 };
+
+// The undo text of a volume change.
+constexpr int32_t kVolumeUndoId = 64839;
 
 // The one model of the program.
 InstrumentListModel& GetInstrumentListModel();

@@ -175,6 +175,13 @@ public:
     void SetDocumentId(int16_t id) { documentId = id; }
     void RequestReload() { reloadPending = 1; }
     bool IsReloadPending() const { return reloadPending != 0; }
+    // The engine id the host's users hand it last (0: none); the host access
+    // functions stop the engine for it.
+    int32_t GetCurrentEngineId() const { return currentEngineId; }
+    void SetCurrentEngineId(int32_t id) { currentEngineId = id; }
+    // The instrument slot the host's users work on (-1: none).
+    int32_t GetCurrentSlot() const { return currentSlot; }
+    void SetCurrentSlot(int32_t slot) { currentSlot = slot; }
     // The meters belong to the host once given.
     void SetSlotMeterObject(int32_t slot, AudioBufferLevel* meter);
     void SetMasterMeterObject(AudioBufferLevel* meter);
@@ -193,6 +200,8 @@ protected:
     uint8_t documentChanged = 0;
     uint8_t reloadPending = 0;
     uint8_t furtherFlag = 0;
+    int32_t currentEngineId = 0;
+    int32_t currentSlot = -1;
 };
 
 void SetVirtualInstrumentHost(VirtualInstrumentHost* host);

@@ -28,15 +28,3 @@ public:
 AudioEngine* GetAudioEngineState();
 // Makes an engine current (null: none). Not owned.
 void SetAudioEngineState(AudioEngine* engine);
-
-// The audio engine's notification callback: (message, plug-in description
-// or null, engine plug-in id). Message 5 tells that a plug-in's editor
-// closed. Nothing in the program installs one, so the engine stays without.
-struct VirtualInstrumentPluginDesc;
-using AudioEngineNotify = void (*)(int32_t message, VirtualInstrumentPluginDesc* description, int32_t pluginId);
-// Stores the callback (null: none); the engine is ready exactly while one is
-// installed. Answers whether it is.
-bool InitAudioEngineNotify(AudioEngineNotify callback);
-bool IsAudioEngineNotifyEnabled();
-// Calls the callback when one is installed.
-void CallAudioEngineNotify(int32_t message, VirtualInstrumentPluginDesc* description, int32_t pluginId);

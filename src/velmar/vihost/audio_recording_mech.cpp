@@ -6,7 +6,7 @@
 #include <mutex>
 
 #include "velmar/util/velmarfile.h"
-#include "velmar/vihost/ptr_array.h"
+#include "zalib/ptr_array.h"
 #include "win32/winbase.h"
 #include "zalib/audio_buffer_set.h"
 #include "zalib/audio_file.h"
@@ -259,6 +259,13 @@ int32_t AudioRecordingMech::BlockCallback(uintptr_t event, void* context)
     if (mech && block)
         mech->ProcessCapturedBlock(*block);
     return 0;
+}
+
+void AudioRecordingMech::InputConsumer(AudioBufferSet* block, intptr_t context)
+{
+    auto* mech = reinterpret_cast<AudioRecordingMech*>(context);
+    if (mech && block)
+        mech->ProcessCapturedBlock(*block);
 }
 
 void AudioRecordingMech::ProcessCapturedBlock(AudioBufferSet& block)

@@ -68,6 +68,9 @@ public:
 
     // What the capture callback does with one block: effect, limit, file, level.
     void ProcessCapturedBlock(AudioBufferSet& block);
+    // The ASIO output's consumer of its selected input pair (context: the
+    // mechanism): the pair's block goes the way of a captured block.
+    static void InputConsumer(AudioBufferSet* block, intptr_t context);
 
     zaLib::SoundIn* GetInputDevice() const { return device; }
     StereoEffect* GetEffect() const { return effect; }

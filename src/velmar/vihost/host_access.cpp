@@ -8,6 +8,7 @@
 #include "velmar/util/tutorix/char_string.h"
 #include "velmar/vihost/document_vi_presets.h"
 #include "velmar/vihost/host_services.h"
+#include "velmar/vihost/host_state_records.h"
 
 namespace {
 
@@ -124,8 +125,8 @@ bool HostGetInstrumentName(int16_t slot, Tutorix::CharString& name)
 
 void HostReloadEngine()
 {
-    // The interface offers no reload of the engine apart from its slots'
-    // editors and plug-ins, which a reload keeps; nothing to forward.
+    if (VirtualInstrumentHost* host = Host())
+        host->CloseAllEditors();
 }
 
 int32_t HostLyraSetData(int16_t slot, const void* data)
@@ -176,6 +177,56 @@ int32_t HostGetValue()
     if (VirtualInstrumentHost* host = Host())
         host->GetHostValue();
     return storedHostValue;
+}
+
+int32_t HostStopEngineFor(int32_t id, int32_t value)
+{
+    VirtualInstrumentHost* host = Host();
+    if (!host)
+        return 0;
+    if (value != 0 && value == host->GetHostValue())
+        host->SetHostValue(0);
+    host->CloseAllEditors();
+    if (id == host->GetCurrentEngineId()) {
+        host->UnloadEnginePlugins();
+        host->SetCurrentEngineId(0);
+        return 0;
+    }
+    return id;
+}
+
+void HostNotifyPlaybackStart()
+{
+    if (VirtualInstrumentHost* host = Host())
+        host->OnPlaybackStart();
+}
+
+void HostNotifyPlaybackEnd()
+{
+    if (VirtualInstrumentHost* host = Host())
+        host->OnPlaybackEnd();
+}
+
+void HostNotifyDocumentSwitch(int16_t document)
+{
+    VirtualInstrumentHost* host = Host();
+    if (!host || host->GetDocumentId() == document)
+        return;
+    StoreHostStateInDocument(host->GetDocumentId(), host);
+    host->SetDocumentId(document);
+    host->RequestReload();
+}
+
+int32_t HostGetCurrentEngineId()
+{
+    VirtualInstrumentHost* host = Host();
+    return host ? host->GetCurrentEngineId() : 0;
+}
+
+VirtualInstrumentPresetGlob* HostGetCurrentSlotPreset()
+{
+    VirtualInstrumentHost* host = Host();
+    return host ? host->SaveInstrumentSlotPreset(host->GetCurrentSlot()) : nullptr;
 }
 
 bool HostResetSlotClipped(int16_t slot)

@@ -10,6 +10,7 @@
 namespace Tutorix {
 class CharString;
 }
+class VirtualInstrumentPresetGlob;
 
 void SetInstrumentSlotFlagOfHost(int16_t slot, bool flag);
 void SetInsertSlotFlagOfHost(int16_t slot, bool flag);
@@ -40,6 +41,23 @@ void HostSetSendBackMode(bool on, bool notify);
 // Kept here as well, so that it answers without a host.
 void HostSetValue(int32_t value);
 int32_t HostGetValue();
+// When `value` is not 0 and is the host's value, the host's value is
+// cleared; then the engine reloads; when `id` is the host's current engine
+// id, the engine's plug-ins are unloaded and that id becomes 0. Answers the
+// id, 0 once the engine stopped for it or without a host.
+int32_t HostStopEngineFor(int32_t id, int32_t value);
+// Playback began and ended: the host's own steps (its capture starts, ...).
+void HostNotifyPlaybackStart();
+void HostNotifyPlaybackEnd();
+// Another document became current: the host keeps the state of the
+// document it leaves in that document's row, takes the new one as its
+// document and loads its instruments at the next synchronisation.
+void HostNotifyDocumentSwitch(int16_t document);
+// The host's current engine id; 0 without a host.
+int32_t HostGetCurrentEngineId();
+// The preset of the host's current slot, owned by the caller; null without a
+// host or when the slot gives none.
+VirtualInstrumentPresetGlob* HostGetCurrentSlotPreset();
 bool HostResetSlotClipped(int16_t slot);
 void HostResetMasterClipped();
 void HostSetMasterGain(float gain);

@@ -334,6 +334,11 @@ void StoreHostStateInDocument(int16_t document, VirtualInstrumentHost* host)
     if (!GetDocumentRecord(row, document))
         return;
     DocumentVIPresets& p = *row.viPresets;
+    // The capture leaves the send-back mode out, but once the row holds a
+    // state its mode is what says whether the document plays through the
+    // host: a row never read takes the mode its records give.
+    if (p.isDefault)
+        p.sendBackMode = DocumentPlaysThroughHost(document) ? 1 : 0;
     p.isDefault = 0;
     p.source = kVIPresetsSourceHost;
     CaptureHost(host, p);

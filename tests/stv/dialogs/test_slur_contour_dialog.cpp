@@ -7,12 +7,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <functional>
 #include <string>
 
 #include "../../velmar/db/undo_edit_document.h"
 #include "support/screen_surface.h"
 #include "velmar/graphics/gstate.h"
+#include "velmar/graphics/win_font_cache.h"
+#include "velmar/options/default_font_table.h"
+#include "velmar/util/font_table.h"
 #include "velmar/options/document_options.h"
 #include "velmar/util/app_globals.h"
 #include "velmar/util/dialog_items.h"
@@ -197,9 +201,10 @@ TEST_F(SlurContourDialog, DraggingTheHandleChangesTheFieldsAndBothControlsShowTh
         const POINT handle{GlobalGState.VvpuToDevX(hx), -GlobalGState.VvpuToDevY(hy)};
         GlobalGState.EndOutput();
         ReleaseDC(editor, dc);
+        // The press runs the drag over the mouse messages waiting for the editor.
+        PostMessageA(editor, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(handle.x + 20, handle.y - 10));
+        PostMessageA(editor, WM_LBUTTONUP, 0, MAKELPARAM(handle.x + 20, handle.y - 10));
         SendMessageA(editor, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(handle.x, handle.y));
-        SendMessageA(editor, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(handle.x + 20, handle.y - 10));
-        SendMessageA(editor, WM_LBUTTONUP, 0, MAKELPARAM(handle.x + 20, handle.y - 10));
         insetAfter = GetDlgItemDouble(dialog, kSlurContourInset);
         heightAfter = GetDlgItemMeasurementShort(dialog, kSlurContourHeight, kUnitVvpu);
         PostMessageA(dialog, WM_COMMAND, IDOK, 0);
@@ -210,6 +215,59 @@ TEST_F(SlurContourDialog, DraggingTheHandleChangesTheFieldsAndBothControlsShowTh
     EXPECT_GT(insetAfter, insetBefore) << "moved right: a larger inset";
     EXPECT_GT(heightAfter, 60) << "moved up: a higher contour";
     EXPECT_EQ(SlurShapeBySpanTable[1].height, heightAfter);
+}
+
+// Where the editor draws the handle of a kind's row, in its device pixels.
+POINT EditorHandlePoint(HWND editor, int kind)
+{
+    RECT client{};
+    GetClientRect(editor, &client);
+    HDC dc = GetDC(editor);
+    POINT handle{};
+    if (GlobalGState.BeginOutputToDC(dc, 100.0f, kOutputScreen, false)) {
+        const int32_t w100 = GlobalGState.DevToVvpuX(client.right);
+        const int32_t h100 = GlobalGState.DevToVvpuY(client.bottom);
+        GlobalGState.EndOutput();
+        const SlurEditorLayout layout = LayOutSlurEditor(w100, h100, kind, SlurShapeBySpanTable[kind]);
+        int32_t hx = 0, hy = 0;
+        SlurHandlePosition(layout, SlurShapeBySpanTable[kind], &hx, &hy);
+        if (GlobalGState.BeginOutputToDC(dc, float(layout.zoom), kOutputScreen, false)) {
+            handle = POINT{GlobalGState.VvpuToDevX(hx), -GlobalGState.VvpuToDevY(hy)};
+            GlobalGState.EndOutput();
+        }
+    }
+    ReleaseDC(editor, dc);
+    return handle;
+}
+
+TEST_F(SlurContourDialog, ShiftKeepsTheDragToOneAxisAndAPressBesideTheHandleDragsNothing)
+{
+    SetSlurContourDialogMemory(1, kUnitVvpu);
+    double insetAfterMiss = 0, insetAfterDrag = 0;
+    int16_t heightAfterDrag = 0;
+    ASSERT_TRUE(Run([&](HWND dialog) {
+        HWND editor = GetDlgItem(dialog, kSlurContourEditor);
+        const POINT handle = EditorHandlePoint(editor, 1);
+        SendMessageA(editor, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(handle.x - 30, handle.y + 30));
+        insetAfterMiss = GetDlgItemDouble(dialog, kSlurContourInset);
+        BYTE keys[256] = {};
+        GetKeyboardState(keys);
+        const BYTE keptShift = keys[VK_SHIFT];
+        keys[VK_SHIFT] = 0x80;
+        SetKeyboardState(keys);
+        PostMessageA(editor, WM_MOUSEMOVE, MK_LBUTTON | MK_SHIFT, MAKELPARAM(handle.x + 20, handle.y - 4));
+        PostMessageA(editor, WM_LBUTTONUP, MK_SHIFT, MAKELPARAM(handle.x + 20, handle.y - 4));
+        SendMessageA(editor, WM_LBUTTONDOWN, MK_LBUTTON | MK_SHIFT, MAKELPARAM(handle.x, handle.y));
+        keys[VK_SHIFT] = keptShift;
+        SetKeyboardState(keys);
+        insetAfterDrag = GetDlgItemDouble(dialog, kSlurContourInset);
+        heightAfterDrag = GetDlgItemMeasurementShort(dialog, kSlurContourHeight, kUnitVvpu);
+        PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+    }));
+    EXPECT_DOUBLE_EQ(insetAfterMiss, 25.0) << "no handle there";
+    EXPECT_GT(insetAfterDrag, 25.0);
+    EXPECT_EQ(heightAfterDrag, 60) << "mostly sideways with Shift: the height stays";
+    EXPECT_EQ(SlurShapeBySpanTable[1].height, 60);
 }
 
 TEST(SlurPreviewPassages, EachKindSlursFromItsFirstToItsLastSlurredNote)
@@ -229,6 +287,39 @@ TEST(SlurPreviewPassages, EachKindSlursFromItsFirstToItsLastSlurredNote)
         EXPECT_EQ(starts, 1);
         EXPECT_EQ(ends, 1);
     }
+}
+
+// With the music font, the preview's notes are drawn by entry drawing, and
+// the slur spans the two notes drawing reported, over the higher one.
+TEST_F(SlurContourDialog, ThePreviewDrawsItsNotesThroughEntryDrawingAndSlursTheReportedOnes)
+{
+    constexpr int16_t kPreviewMusicFont = 42;
+    ASSERT_TRUE(WindowsFontCache.AddFontDocRec(CurrentDocumentNumber, kPreviewMusicFont, MakeEncoding(SYMBOL_CHARSET),
+                                               0, "Cambrel"));
+    const FONTSPEC kept = DefaultFonts[0];
+    DefaultFonts[0] = FONTSPEC{kPreviewMusicFont, 24, 0};
+    SetSlurContourDialogMemory(1, kUnitVvpu);
+    RECT ink{};
+    SlurPreviewEnds ends;
+    ASSERT_TRUE(Run([&](HWND dialog) {
+        HWND preview = GetDlgItem(dialog, kSlurContourPreview);
+        RedrawWindowNow(preview, true);
+        ends = GetLastSlurPreviewEnds();
+        ink = WindowInkBox(preview);
+        HDC dc = GetDC(preview);
+        StvGdiWritePng(dc, "slur_preview.png");
+        ReleaseDC(preview, dc);
+        PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+    }));
+    DefaultFonts[0] = kept;
+    WindowsFontCache.ForgetDocumentFont(CurrentDocumentNumber, kPreviewMusicFont);
+    ASSERT_TRUE(ends.drawn) << "both slurred notes were reported";
+    EXPECT_EQ(ends.endX - ends.startX, 348 - 60) << "the first and the last note of kind 1";
+    EXPECT_LE(ink.left, ink.right);
+    FILE* png = std::fopen("slur_preview.png", "rb");
+    ASSERT_NE(png, nullptr) << "the picture a person would look at";
+    std::fclose(png);
+    std::remove("slur_preview.png");
 }
 
 }  // namespace slur_contour_dialog_test

@@ -13,6 +13,8 @@
 
 #include "mfc/afxwin.h"
 #include "stv/dialogs/vst_setup_dialog.h"
+#include "stv/vihost/vst_host.h"
+#include "stv/vihost/vsthost.h"
 #include "support/slot_host_stand_in.h"
 #include "velmar/playback/host_playback_events.h"
 #include "velmar/util/app_globals.h"
@@ -330,6 +332,36 @@ TEST_F(SetUpDialog, TheGlueReadsUnityGainsAndNoPluginWithoutAHost)
     }
     EXPECT_STREQ(state.masterNames[2].GetText(), "(none)");
     EXPECT_FALSE(state.masterBypass[0]);
+}
+
+TEST_F(SetUpDialog, TheSetUpCommandShowsAndChangesTheProgramsHost)
+{
+    VSTHost& program = GetProgramVSTHost();
+    GetVstEngine()->SetSlotGain(2, 0.25f);
+    GetVstEngine()->SetMasterGain(1.0f);
+    VSTAUSetupGlue* used = nullptr;
+    int32_t slotPosition = -1;
+    std::string noneText;
+    Steps() = [&](HWND dialog) {
+        used = GetSetUpDialog().GetGlue();
+        slotPosition = Position(dialog, VSTSetupSlider(2));
+        char text[64] = {};
+        SendMessageA(GetDlgItem(dialog, VSTSetupInstrumentPopup(0)), CB_GETLBTEXT, 0, LPARAM(text));
+        noneText = text;
+        MoveSlider(dialog, kVSTSetupMasterSlider, 40, 8);
+    };
+    EXPECT_EQ(RunInstrumentSetup(), IDOK);
+    ASSERT_NE(used, nullptr);
+    EXPECT_EQ(used->host, &program);
+    EXPECT_EQ(slotPosition, 40) << "the program host's gain 0.25";
+    EXPECT_EQ(noneText, "(none)");
+    EXPECT_FLOAT_EQ(GetVstEngine()->GetMasterGain(), 0.25f);
+    // The next opening without the command has no glue.
+    Steps() = [&](HWND dialog) { slotPosition = Position(dialog, VSTSetupSlider(2)); };
+    GetSetUpDialog().DoModal();
+    EXPECT_EQ(slotPosition, 100);
+    GetVstEngine()->SetSlotGain(2, 1.0f);
+    GetVstEngine()->SetMasterGain(1.0f);
 }
 
 }  // namespace

@@ -40,8 +40,11 @@ std::string Shape(const T& node)
         if (i)
             out += ",";
         out += node.ChildAt(i)->GetName().GetText();
-        if (node.ChildAt(i)->GetChildCount())
-            out += "(" + Shape(*node.ChildAt(i)) + ")";
+        if (node.ChildAt(i)->GetChildCount()) {
+            out += "(";
+            out += Shape(*node.ChildAt(i));
+            out += ")";
+        }
     }
     return out;
 }

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -49,9 +50,11 @@ int32_t LoadTestInstrument(int32_t slot)
 }
 
 std::vector<int32_t> reportedCodes;
-void RecordCode(int32_t code, PluginDescriptor*, int32_t)
+std::vector<int32_t> reportedValues;
+void RecordCode(int32_t code, PluginDescriptor*, int32_t value)
 {
     reportedCodes.push_back(code);
+    reportedValues.push_back(value);
 }
 
 class AudioEngine : public ::testing::Test {
@@ -59,6 +62,7 @@ protected:
     void SetUp() override
     {
         reportedCodes.clear();
+        reportedValues.clear();
         ResetAudioBlockCounters();
         GetAudioDriverEngine().SetDriverKind(kAudioDriverSoundOut);
     }
@@ -370,6 +374,77 @@ TEST_F(AudioEngine, TheHostsInstrumentIsCapturedToAWaveFileWithItsTail)
     EXPECT_EQ(heard.loudFrames, frames - kNoteFrame);
     file.Close();
     ShutdownAudioEngine();
+    StvUseTestSoundDevices(nullptr, nullptr);
+}
+
+// The host's preset and sample-player operations reach a plug-in through
+// the engine by its slot identifier; an identifier no slot holds gets the
+// defaults.
+TEST_F(AudioEngine, TheForwardersReachThePluginOfASlotIdentifierAndAnswerDefaultsWithoutOne)
+{
+    const int32_t id = LoadTestInstrument(0);
+    ASSERT_GT(id, 0);
+    AudioDriverEngine& engine = GetAudioDriverEngine();
+    uint8_t* bytes = nullptr;
+    int32_t size = 0;
+    ASSERT_TRUE(engine.SavePluginState(id, &bytes, &size));
+    ASSERT_GT(size, 8);
+    EXPECT_EQ(std::memcmp(bytes, "CcnK", 4), 0);
+    const std::vector<uint8_t> image(bytes, bytes + size);
+    EXPECT_TRUE(engine.LoadPluginState(id, image.data(), int32_t(image.size())));
+    EXPECT_FALSE(engine.LoadPluginState(id, image.data(), 0));
+
+    const int32_t none = id + 1000;
+    EXPECT_FALSE(engine.SavePluginState(none, &bytes, &size));
+    EXPECT_FALSE(engine.LoadPluginState(none, image.data(), int32_t(image.size())));
+    EXPECT_EQ(engine.LyraSendProgram(none, 0, 1, "Strings", 0, 0), 2000);
+    uint8_t record[1024] = {};
+    EXPECT_FALSE(engine.QueryK2Plugin(none, record));
+    EXPECT_FALSE(engine.LyraGetInstrumentInfo(none, record));
+    EXPECT_FALSE(engine.LyraSetData(none, record));
+    EXPECT_EQ(engine.LyraGetCount(none), 0);
+    EXPECT_FALSE(engine.LyraLoadInstrument(none, "Strings", 0, 0));
+    EXPECT_FALSE(engine.QueryK2Plugin(id, nullptr)) << "no record to fill";
+}
+
+TEST_F(AudioEngine, ClosingAnEditorTellsTheListenerOnlyWhileTheEngineIsInitialised)
+{
+    const int32_t id = LoadTestInstrument(0);
+    ASSERT_GT(id, 0);
+    GetVstEngine()->InstrumentSlot(0).CloseEditor();
+    EXPECT_TRUE(reportedCodes.empty());
+    StvUseTestSoundDevices("Desk Speakers", nullptr);
+    CreateAsioDriverList()->Unregister("ALSA");
+    GetAsioOutput()->BuildDriverList();
+    ASSERT_TRUE(InitAudioEngine(RecordCode));
+    GetVstEngine()->InstrumentSlot(0).CloseEditor();
+    EXPECT_EQ(reportedCodes, std::vector<int32_t>{kEngineEditorClosed});
+    EXPECT_EQ(reportedValues, std::vector<int32_t>{id});
+    ShutdownAudioEngine();
+    StvUseTestSoundDevices(nullptr, nullptr);
+    GetVstEngine()->InstrumentSlot(0).CloseEditor();
+    EXPECT_EQ(reportedCodes.size(), 1u);
+}
+
+TEST_F(AudioEngine, OpeningTheAsioOutputHandsItsInputPairToTheRecording)
+{
+    StvUseTestSoundDevices("Desk Speakers", nullptr);
+    CreateAsioDriverList()->Unregister("ALSA");
+    auto script = std::make_shared<AsioMemoryScript>();
+    script->inputs = {{"In 1", ASIOSTInt16LSB}, {"In 2", ASIOSTInt16LSB}};
+    script->outputs = {{"Out 1", ASIOSTInt16LSB}, {"Out 2", ASIOSTInt16LSB}};
+    GetAsioDriverList()->Register("Card", [script] { return new AsioMemoryDriver(script); });
+    AsioOutput& asio = *GetAsioOutput();
+    asio.BuildDriverList();
+    ASSERT_EQ(asio.GetDriverCount(), 1);
+    AudioDriverEngine& engine = GetAudioDriverEngine();
+    EXPECT_EQ(engine.OpenOutputs(), kAudioEngineOk);
+    EXPECT_EQ(asio.GetInputConsumer(), &AudioRecordingMech::InputConsumer);
+    EXPECT_EQ(asio.GetInputContext(), reinterpret_cast<intptr_t>(GetRecordingMech()));
+    engine.CloseOutputs();
+    EXPECT_EQ(asio.GetInputConsumer(), nullptr);
+    asio.CloseDriver();
+    DeleteAsioDriverList();
     StvUseTestSoundDevices(nullptr, nullptr);
 }
 

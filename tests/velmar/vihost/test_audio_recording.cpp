@@ -79,6 +79,19 @@ TEST_F(RecordingHolderTake, TheLevelMovesHalfwayTowardTheBlocksPeak)
     EXPECT_EQ(mech.GetLevel(), (127 + 32) / 2);
 }
 
+TEST_F(RecordingHolderTake, TheAsioInputPairGoesTheWayOfACapturedBlock)
+{
+    AudioRecordingMech mech(new CountingInput());
+    ASSERT_TRUE(mech.StartMonitoring(44100.0f));
+    AudioBufferSet pair = Block({{0.5f, -1.5f}, {0.0f, 0.0f}});
+    AudioRecordingMech::InputConsumer(&pair, reinterpret_cast<intptr_t>(&mech));
+    EXPECT_EQ(pair.Channel(0)[1], -1.0f) << "limited as a captured block";
+    EXPECT_EQ(mech.GetLevel(), 63) << "round(127) halved";
+    AudioRecordingMech::InputConsumer(nullptr, reinterpret_cast<intptr_t>(&mech));
+    AudioRecordingMech::InputConsumer(&pair, 0);
+    EXPECT_EQ(mech.GetLevel(), 63);
+}
+
 TEST_F(RecordingHolderTake, RecordingNeedsAFileAndStopsTheDeviceItStarted)
 {
     auto* input = new CountingInput();

@@ -10,6 +10,7 @@
 
 #include "support/slot_host_stand_in.h"
 #include "velmar/db/current_state.h"
+#include "velmar/db/document_switching.h"
 #include "velmar/db/document_stream_store.h"
 #include "velmar/db/document_table.h"
 #include "velmar/db/fresh_documents.h"
@@ -20,6 +21,7 @@
 #include "velmar/mixer/instrument_list_model.h"
 #include "velmar/mixer/mixer_controller.h"
 #include "velmar/playback/fake_midi_procs.h"
+#include "velmar/playback/play_specs.h"
 #include "velmar/playback/stv_midi_binding.h"
 #include "velmar/util/velmarfile.h"
 #include "velmar/vihost/document_vi_presets.h"
@@ -142,6 +144,8 @@ TEST(HostServices, WithoutAHostEveryQueryHasItsStatedAnswer)
 
 TEST(HostServices, SendBackModeGivesTheHostPlaybackSystemAndItsGainOnTheFader)
 {
+    // The master volume is the document's.
+    ASSERT_TRUE(OpenFreshDocuments({1}));
     SlotHostStandIn host;
     host.sendBack = true;
     host.masterGain = 0.25f;
@@ -166,6 +170,7 @@ TEST(HostServices, SendBackModeGivesTheHostPlaybackSystemAndItsGainOnTheFader)
     ShowMixerWindow(false);
     SetMixerController(nullptr);
     SetActiveVirtualInstrumentHost(nullptr);
+    ResetDocumentTable();
 }
 
 TEST(HostServices, ARefreshEnteredFromInsideItselfReturnsAtOnce)
@@ -202,6 +207,59 @@ TEST(HostAccess, WithoutAHostTheForwardersGiveTheirDefaults)
     EXPECT_EQ(HostGetValue(), 17);
     HostSetValue(0);
     EXPECT_FALSE(DocumentPlaysThroughHost(4000)) << "a document that is not open";
+}
+
+TEST(HostAccess, WithoutAHostTheEngineStopNotificationsAndGettersDoNothing)
+{
+    ASSERT_EQ(GetActiveVirtualInstrumentHost(), nullptr);
+    EXPECT_EQ(HostStopEngineFor(7, 3), 0);
+    HostNotifyPlaybackStart();
+    HostNotifyPlaybackEnd();
+    HostNotifyDocumentSwitch(2);
+    HostReloadEngine();
+    EXPECT_EQ(HostGetCurrentEngineId(), 0);
+    EXPECT_EQ(HostGetCurrentSlotPreset(), nullptr);
+}
+
+TEST(HostAccess, StoppingTheEngineForAnIdClearsTheMatchingValueAndStopsOnlyItsOwnEngine)
+{
+    SlotHostStandIn host;
+    SetActiveVirtualInstrumentHost(&host);
+    const struct {
+        int32_t currentId, hostValue, id, value;
+        int32_t answer, valueAfter, idAfter, stops;
+    } cases[] = {
+        {5, 9, 5, 9, 0, 0, 0, 1},  // its own engine and value: both go
+        {5, 9, 6, 9, 6, 0, 5, 0},  // another id: the value goes, the engine stays
+        {5, 9, 6, 4, 6, 9, 5, 0},  // another value stays
+        {5, 0, 6, 0, 6, 0, 5, 0},  // value 0 is never matched
+    };
+    for (const auto& c : cases) {
+        host.SetCurrentEngineId(c.currentId);
+        host.SetHostValue(c.hostValue);
+        host.engineStops = 0;
+        host.engineReloads = 0;
+        EXPECT_EQ(HostStopEngineFor(c.id, c.value), c.answer) << c.id << " " << c.value;
+        EXPECT_EQ(host.GetHostValue(), c.valueAfter) << c.id << " " << c.value;
+        EXPECT_EQ(HostGetCurrentEngineId(), c.idAfter) << c.id << " " << c.value;
+        EXPECT_EQ(host.engineStops, c.stops) << c.id << " " << c.value;
+        EXPECT_EQ(host.engineReloads, 1) << "the engine reloads every time";
+    }
+    HostReloadEngine();
+    EXPECT_EQ(host.engineReloads, 2);
+    HostNotifyPlaybackStart();
+    HostNotifyPlaybackEnd();
+    EXPECT_EQ(host.playbackStarts, 1);
+    EXPECT_EQ(host.playbackEnds, 1);
+    const uint8_t state[] = {4, 5, 6};
+    host.instrumentPresets[3].SetData(state, 3);
+    EXPECT_EQ(HostGetCurrentSlotPreset(), nullptr) << "no current slot yet";
+    host.SetCurrentSlot(3);
+    VirtualInstrumentPresetGlob* preset = HostGetCurrentSlotPreset();
+    ASSERT_NE(preset, nullptr);
+    EXPECT_EQ(preset->GetSize(), 3);
+    delete preset;
+    SetActiveVirtualInstrumentHost(nullptr);
 }
 
 TEST(HostAccess, RandomValuesStayInsideTheirRange)
@@ -580,6 +638,85 @@ TEST_F(HostStateDocument, UndoingAHostStateEditReadsTheRowAgainAndSwitchesTheSen
         EXPECT_EQ(row.viPresets->sendBackMode, 1);
         EXPECT_EQ(row.viPresets->slotGains[2], 0.5f);
         EXPECT_TRUE(host.driverSendBack) << kind;
+    }
+}
+
+TEST_F(HostStateDocument, LeavingTheHostsDocumentKeepsItsStateInTheRowAndTheHostFollows)
+{
+    SlotHostStandIn host;
+    host.gains[1] = 0.25f;
+    host.masterGain = 0.75f;
+    host.instrumentInfo[1] = SlotHostStandIn::Describe(0x33, "Cambrel Brass");
+    SetActiveVirtualInstrumentHost(&host);
+    ASSERT_EQ(CurrentDocumentNumber, 1);
+    ASSERT_GE(SetCurrentDocument(2), 0);
+    EXPECT_EQ(host.GetDocumentId(), 2);
+    EXPECT_TRUE(host.IsReloadPending());
+    host.SyncWithDocument();
+    EDOCREC row;
+    ASSERT_TRUE(GetDocumentRecord(row, 1));
+    EXPECT_EQ(row.viPresets->isDefault, 1) << "the host held no document before";
+    ASSERT_GE(SetCurrentDocument(1), 0);
+    EXPECT_EQ(host.GetDocumentId(), 1);
+    EXPECT_TRUE(host.IsReloadPending()) << "the new document's instruments load at the next sync";
+    ASSERT_TRUE(GetDocumentRecord(row, 2));
+    EXPECT_EQ(row.viPresets->isDefault, 0);
+    EXPECT_EQ(row.viPresets->source, kVIPresetsSourceHost);
+    EXPECT_EQ(row.viPresets->slotGains[1], 0.25f);
+    EXPECT_EQ(row.viPresets->masterGain, 0.75f);
+    EXPECT_STREQ(row.viPresets->instrumentInfo[1].texts[0], "Cambrel Brass");
+    ASSERT_TRUE(GetDocumentRecord(row, 1));
+    EXPECT_EQ(row.viPresets->isDefault, 1) << "the entered document is not written";
+    // Switching to the host's own document again changes nothing.
+    host.SyncWithDocument();
+    HostNotifyDocumentSwitch(1);
+    EXPECT_FALSE(host.IsReloadPending());
+}
+
+TEST_F(HostStateDocument, TheMasterVolumeIsStoredInOneUndoableEditAndTheFaderFollowsWhenItWasOff)
+{
+    MixerController mixer;
+    SetMixerController(&mixer);
+    EXPECT_EQ(GetInstrumentListModel().GetMasterVolume(), 101) << "the master defaults";
+    // Switch the stored volume off, as a document may have it.
+    int16_t words[6] = {60, 0, 2, 0, 0, int16_t(kControllerSettingOn)};
+    SaveOtherRecord(kChannelPlaySpecTag, kMasterChannelCmper, 0, words);
+    GetInstrumentListModel().SetMasterVolume(90);
+    EXPECT_EQ(GetInstrumentListModel().GetMasterVolume(), 90);
+    EXPECT_EQ(mixer.GetMasterFader(), 90) << "the volume had been off";
+    EXPECT_EQ(GetMasterChannelPlaySpec().volume.value, 90) << "a run hears it";
+    mixer.SetMasterFader(0);
+    GetInstrumentListModel().SetMasterVolume(70);
+    EXPECT_EQ(mixer.GetMasterFader(), 0) << "already on: the mixer moved it itself";
+    ASSERT_TRUE(UndoToLevel(0));
+    EXPECT_EQ(GetInstrumentListModel().GetMasterVolume(), 90);
+    ASSERT_TRUE(UndoToLevel(0));
+    EXPECT_EQ(GetInstrumentListModel().GetMasterVolume(), 60);
+    ASSERT_TRUE(RedoToLevel(0));
+    EXPECT_EQ(GetInstrumentListModel().GetMasterVolume(), 90);
+    char text[256] = {};
+    GetUndoMenuText(text, sizeof(text), 0);
+    const std::string before = text;
+    GetInstrumentListModel().SetMasterVolume(90);
+    GetUndoMenuText(text, sizeof(text), 0);
+    EXPECT_EQ(before, text) << "the same value sets nothing";
+    SetMixerController(nullptr);
+}
+
+TEST_F(HostStateDocument, ADocumentPlayingThroughTheHostStillDoesAfterItsStateWasCaptured)
+{
+    SlotHostStandIn host;
+    host.SetDocumentId(1);
+    for (const int16_t mode : {1, 0}) {
+        ResetDocumentTable();
+        ASSERT_TRUE(OpenFreshDocuments({1, 2}));
+        StoreSendBack(mode);
+        ASSERT_EQ(DocumentPlaysThroughHost(1), mode != 0);
+        StoreHostStateInDocument(1, &host);
+        EDOCREC row;
+        ASSERT_TRUE(GetDocumentRecord(row, 1));
+        ASSERT_EQ(row.viPresets->isDefault, 0);
+        EXPECT_EQ(DocumentPlaysThroughHost(1), mode != 0) << mode;
     }
 }
 

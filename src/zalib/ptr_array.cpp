@@ -1,4 +1,4 @@
-#include "velmar/vihost/ptr_array.h"
+#include "zalib/ptr_array.h"
 
 #include "velmar/util/zalib/char_string.h"
 
