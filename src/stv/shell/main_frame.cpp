@@ -1,6 +1,7 @@
 #include "stv/shell/main_frame_commands.h"
 #include "stv/shell/program_options.h"
 #include "stv/shell/main_frame.h"
+#include "stv/shell/midi_driver_start.h"
 
 #include "velmar/settings/texture_settings.h"
 
@@ -614,6 +615,7 @@ void CMainFrame::CloseMainWindow(bool)
     if (window && IsWindow(window))
         SavePlacementAtClose();
     SaveProgramOptions(false);
+    StopMidiDriver();
     if (window && IsWindow(window))
         ::DestroyWindow(window);
     if (MainWindowHandle == window)

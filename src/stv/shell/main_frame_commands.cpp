@@ -146,18 +146,9 @@ BOOL RouteMainFrameCommand(CMainFrame& frame, UINT id, int code, void* extra, vo
             return DoDiagnosticCommand(id) ? TRUE : FALSE;
         return FALSE;
     }
-    // The About box.
-    constexpr UINT kAboutCommand = 11905;
-    if (id == kAboutCommand) {
-        if (code == CN_UPDATE_COMMAND_UI) {
-            if (auto* ui = static_cast<CCmdUI*>(extra))
-                ui->Enable(TRUE);
-            return TRUE;
-        }
-        if (code == CN_COMMAND && !handlerInfo)
-            ShowSplashWindow(MainWindowHandle, kAboutBox, 0);
-        return code == CN_COMMAND ? TRUE : FALSE;
-    }
+    // The Help menu: help, web pages, the update check and the About box.
+    if (RouteHelpMenuCommand(id, code, extra, handlerInfo))
+        return TRUE;
     // The framework's Print Setup: the page set-up of the program's printer.
     constexpr UINT kPrintSetupCommand = 57606;
     if (id == kPrintSetupCommand) {
