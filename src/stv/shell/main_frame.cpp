@@ -484,7 +484,11 @@ BOOL CMainFrame::OnCmdMsg(UINT id, int code, void* extra, void* handlerInfo)
         return TRUE;
     if (RouteMainFrameCommand(*this, id, code, extra, handlerInfo))
         return TRUE;
-    return CMDIFrameWnd::OnCmdMsg(id, code, extra, handlerInfo);
+    if (CMDIFrameWnd::OnCmdMsg(id, code, extra, handlerInfo))
+        return TRUE;
+    // The frame's own table comes after the active view, its document and
+    // its child frame.
+    return RouteFrameCommandTable(*this, id, code, extra, handlerInfo);
 }
 
 LRESULT CMainFrame::OnCopyData(const COPYDATASTRUCT* data)

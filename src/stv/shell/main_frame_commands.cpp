@@ -4,11 +4,25 @@
 
 #include <cstring>
 
+#include "mfc/afxwin.h"
+#include "stv/shell/debug_menu.h"
+#include "stv/shell/document_commands.h"
 #include "stv/shell/help_commands.h"
 #include "stv/shell/main_frame.h"
+#include "stv/shell/midi_driver_start.h"
 #include "stv/shell/printing.h"
 #include "stv/shell/splash_window.h"
+#include "stv/shell/stv_multi_doc_template.h"
+#include "velmar/db/current_state.h"
+#include "velmar/db/document_switching.h"
+#include "velmar/docfile/file_kind.h"
+#include "velmar/graphics/element_color.h"
+#include "velmar/playback/midi_thru.h"
 #include "velmar/playback/stv_midi_binding.h"
+#include "velmar/services/view_services.h"
+#include "velmar/settings/program_option_flags.h"
+#include "velmar/util/item_selection_flags.h"
+#include "velmar/util/velmarfile.h"
 #include "velmar/util/app_globals.h"
 #include "velmar/util/platform_services.h"
 #include "velmar/util/version_names.h"
@@ -186,4 +200,208 @@ BOOL RouteMainFrameCommand(CMainFrame& frame, UINT id, int code, void* extra, vo
     if (unit)
         return RunMeasurementUnitCommand(id) ? TRUE : FALSE;
     return RunControlBarCommand(frame, id) ? TRUE : FALSE;
+}
+
+// ---- The frame's command table ------------------------------------------------------
+
+namespace {
+
+constexpr int32_t kThruToggledOn = 3;
+constexpr int32_t kOptionShowFlag266 = 266;
+constexpr int32_t kOptionAutoLayout221 = 221;
+
+// The developer menu's commands.
+bool IsDeveloperCommand(UINT id)
+{
+    return (id >= 49000 && id <= 49004) || (id >= 49006 && id <= 49008) || (id >= 49011 && id <= 49018) ||
+           (id >= 49020 && id <= 49023) || (id >= 49025 && id <= 49028) || id == 49030 || id == 49032 ||
+           (id >= 49035 && id <= 49039) || (id >= 49050 && id <= 49052) || id == 49054;
+}
+
+// Ids the frame accepts and does nothing with, so that their items stay
+// enabled when nothing earlier handles them.
+bool IsCommandWithoutEffect(UINT id)
+{
+    static constexpr UINT kSingles[] = {11712, 34005, 34030, 35017, 35279, 35300, 35302, 35304, 35312, 35313,
+                                        35314, 35317, 35318, 35321, 35404, 35409, 53102, 53103, 53109, 53192,
+                                        58527, 58531, 58552, 58555, 58570, 58571, 58572, 58573, 60304, 65010};
+    if ((id >= 11735 && id <= 11740) || (id >= 30100 && id <= 31999))
+        return true;
+    for (UINT single : kSingles)
+        if (single == id)
+            return true;
+    return false;
+}
+
+// Items whose state the frame leaves alone.
+bool KeepsItsState(UINT id)
+{
+    return (id >= 11735 && id <= 11738) || (id >= 30100 && id <= 31999) || id == 53102 || id == 53103 ||
+           id == 65010;
+}
+
+size_t OpenDocumentCount()
+{
+    SCStvMultiDocTemplate* documents = GetStavioDocTemplate();
+    return documents ? documents->Documents().size() : 0;
+}
+
+// Save all over the open documents, the current engine document made
+// current again afterwards.
+void SaveAllOpenDocuments()
+{
+    SCStvMultiDocTemplate* documents = GetStavioDocTemplate();
+    if (!documents)
+        return;
+    const int16_t previous = CurrentDocumentNumber;
+    std::vector<SaveAllDocument> list;
+    for (CDocument* document : documents->Documents()) {
+        auto* score = dynamic_cast<CStavioDoc*>(document);
+        if (!score)
+            continue;
+        SaveAllDocument entry;
+        const std::string path = document->GetPathName();
+        if (!path.empty()) {
+            VELMARFILE file(path.c_str());
+            int32_t kind = 0;
+            if (DetectDocumentFileType(file, &kind) == 0)
+                entry.fileKind = kind;
+        }
+        entry.save = [score] {
+            if (score->MakeCurrent())
+                SaveCurrentDocument(false);
+        };
+        list.push_back(std::move(entry));
+    }
+    SaveAllDocuments(list);
+    if (previous > 0)
+        SetCurrentDocument(previous);
+}
+
+struct FrameCommandState {
+    bool handled = false;
+    bool enabled = true;
+    int check = -1;  // -1: no check mark rule
+};
+
+// What the command does (when `run`) and its menu state; handled false for
+// an id outside the table.
+FrameCommandState FrameCommand(CMainFrame& frame, UINT id, bool run)
+{
+    FrameCommandState state;
+    state.handled = true;
+    switch (id) {
+    case kCommandSaveAll:
+        state.enabled = OpenDocumentCount() > 0;
+        if (run)
+            SaveAllOpenDocuments();
+        return state;
+    case kCommandCloseAll:
+        state.enabled = OpenDocumentCount() > 0;
+        if (run)
+            frame.CloseAllScoreDocuments(false);
+        return state;
+    case kCommandPageSetup:
+        if (run)
+            DoPageSetup();
+        return state;
+    case kCommandExit:
+        if (run)
+            frame.PostMessage(WM_CLOSE);
+        return state;
+    case kCommandMidiSetup:
+        if (run)
+            ConfigureMidiDriver(MainWindowHandle, 0);
+        return state;
+    case kCommandMidiInputSetup:
+        if (run) {
+            ConfigureMidiDriver(MainWindowHandle, 1);
+            StvMidiBinding::StvConfigMIDIDriverSilent(0, 1);
+        }
+        return state;
+    case kCommandMidiThru:
+        state.check = GetThruChannelMode() != kThruOff ? 1 : 0;
+        if (run)
+            ToggleMidiThru();
+        return state;
+    case kCommandMidiReset:
+        if (run)
+            ResetMidiDriver();
+        return state;
+    case kCommandMidiRestart:
+        if (run)
+            RestartMidiDriver();
+        return state;
+    case kCommandAssessmentProgram:
+        if (run)
+            LaunchAssessmentProgram();
+        return state;
+    case kCommandColourOutput:
+        state.check = GetColorDisplay() ? 1 : 0;
+        if (run) {
+            SetPostScriptColorMode(!GetColorDisplay(), false);
+            UpdateDocumentViews(0);
+        }
+        return state;
+    case kCommandOption266:
+        state.check = GetProgramOptionValue(kOptionShowFlag266) != 0 ? 1 : 0;
+        if (run)
+            SetProgramOptionValue(kOptionShowFlag266, GetProgramOptionValue(kOptionShowFlag266) != 0 ? 0 : 1);
+        return state;
+    case kCommandOption221:
+        state.check = GetProgramOptionValue(kOptionAutoLayout221) != 0 ? 1 : 0;
+        if (run)
+            SetProgramOptionValue(kOptionAutoLayout221, GetProgramOptionValue(kOptionAutoLayout221) != 0 ? 0 : 1);
+        return state;
+    case kCommandItemSelectionSwitch:
+        state.enabled = OpenDocumentCount() > 0;
+        state.check = GetItemSelectionSwitch() ? 1 : 0;
+        if (run)
+            SetItemSelectionSwitch(!GetItemSelectionSwitch());
+        return state;
+    default:
+        break;
+    }
+    if (IsDeveloperCommand(id)) {
+        if (run)
+            DoDebugMenuCommand(id);
+        return state;
+    }
+    if (IsCommandWithoutEffect(id))
+        return state;
+    state.handled = false;
+    return state;
+}
+
+}  // namespace
+
+void ToggleMidiThru()
+{
+    SetThruChannelMode(GetThruChannelMode() != kThruOff ? kThruOff : kThruToggledOn);
+    StvMidiBinding::StvEchoMIDI(GetThruChannelMode() != kThruOff);
+}
+
+BOOL RouteFrameCommandTable(CMainFrame& frame, UINT id, int code, void* extra, void* handlerInfo)
+{
+    if (!FrameCommand(frame, id, false).handled)
+        return FALSE;
+    if (code == CN_UPDATE_COMMAND_UI) {
+        auto* ui = static_cast<CCmdUI*>(extra);
+        if (!ui || KeepsItsState(id))
+            return TRUE;
+        if (IsDeveloperCommand(id)) {
+            UpdateDebugMenu();
+            return TRUE;
+        }
+        const FrameCommandState state = FrameCommand(frame, id, false);
+        ui->Enable(state.enabled ? TRUE : FALSE);
+        if (state.check >= 0)
+            ui->SetCheck(state.check);
+        return TRUE;
+    }
+    if (code != CN_COMMAND)
+        return FALSE;
+    if (!handlerInfo && FrameCommand(frame, id, false).enabled)
+        FrameCommand(frame, id, true);
+    return TRUE;
 }

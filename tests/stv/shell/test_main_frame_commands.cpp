@@ -10,7 +10,10 @@
 #include <string>
 
 #include "stv/shell/main_frame.h"
+#include "stv/shell/help_commands.h"
 #include "stv/shell/main_frame_commands.h"
+#include "velmar/playback/midi_thru.h"
+#include "velmar/settings/program_option_flags.h"
 #include "velmar/playback/fake_midi_procs.h"
 #include "velmar/playback/stv_midi_binding.h"
 #include "velmar/util/app_globals.h"
@@ -166,6 +169,106 @@ TEST_F(AssessmentProgram, ADriverRecentEnoughStartsItAfterTheMicrophoneQuestion)
     StvShellExecuteRecord record{};
     StvGetShellExecuteLog(0, &record);
     EXPECT_EQ(std::string(record.file), (folder_ / "QPA.exe").string());
+}
+
+// The state a command's menu item gets from the frame's table.
+CCmdUI StateOf(CMainFrame& frame, UINT id, BOOL* handled)
+{
+    CCmdUI ui;
+    ui.m_nID = id;
+    ui.m_nCheck = -1;
+    *handled = RouteFrameCommandTable(frame, id, CN_UPDATE_COMMAND_UI, &ui, nullptr);
+    return ui;
+}
+
+TEST(MainFrameCommandTable, MidiThruSwitchesBetweenOffAndModeThreeAndIsTickedWhileOn)
+{
+    const int32_t saved = GetThruChannelMode();
+    CMainFrame frame;
+    BOOL handled = FALSE;
+    SetThruChannelMode(kThruOff);
+    EXPECT_EQ(StateOf(frame, kCommandMidiThru, &handled).m_nCheck, 0);
+    EXPECT_TRUE(handled);
+    EXPECT_TRUE(RouteFrameCommandTable(frame, kCommandMidiThru, CN_COMMAND, nullptr, nullptr));
+    EXPECT_EQ(GetThruChannelMode(), 3);
+    EXPECT_EQ(StateOf(frame, kCommandMidiThru, &handled).m_nCheck, 1);
+    // From any other mode thru goes off; the next switch gives mode 3 again.
+    SetThruChannelMode(kThruFixedChannel);
+    ToggleMidiThru();
+    EXPECT_EQ(GetThruChannelMode(), kThruOff);
+    ToggleMidiThru();
+    EXPECT_EQ(GetThruChannelMode(), 3);
+    SetThruChannelMode(saved);
+}
+
+TEST(MainFrameCommandTable, OptionSwitchesInvertTheirOptionAndTickTheItem)
+{
+    CMainFrame frame;
+    for (const auto& [id, option] : {std::pair<UINT, int32_t>{kCommandOption266, 266},
+                                     std::pair<UINT, int32_t>{kCommandOption221, 221}}) {
+        const int32_t saved = GetProgramOptionValue(option);
+        SetProgramOptionValue(option, 0);
+        BOOL handled = FALSE;
+        EXPECT_EQ(StateOf(frame, id, &handled).m_nCheck, 0) << id;
+        EXPECT_TRUE(RouteFrameCommandTable(frame, id, CN_COMMAND, nullptr, nullptr)) << id;
+        EXPECT_EQ(GetProgramOptionValue(option), 1) << id;
+        EXPECT_EQ(StateOf(frame, id, &handled).m_nCheck, 1) << id;
+        RouteFrameCommandTable(frame, id, CN_COMMAND, nullptr, nullptr);
+        EXPECT_EQ(GetProgramOptionValue(option), 0) << id;
+        SetProgramOptionValue(option, saved);
+    }
+}
+
+TEST(MainFrameCommandTable, DocumentCommandsWaitForADocumentAndIdsWithoutEffectStayEnabled)
+{
+    CMainFrame frame;
+    BOOL handled = FALSE;
+    for (UINT id : {kCommandSaveAll, kCommandCloseAll, kCommandItemSelectionSwitch}) {
+        EXPECT_FALSE(StateOf(frame, id, &handled).m_bEnabled) << id;
+        EXPECT_TRUE(handled) << id;
+    }
+    for (UINT id : {11712u, 11739u, 35017u, 60304u, 58573u}) {
+        const CCmdUI ui = StateOf(frame, id, &handled);
+        EXPECT_TRUE(handled) << id;
+        EXPECT_TRUE(ui.m_bEnabled) << id;
+        EXPECT_TRUE(RouteFrameCommandTable(frame, id, CN_COMMAND, nullptr, nullptr)) << id;
+    }
+    // Ids of other owners route on: the palettes' switches and the unknown.
+    for (UINT id : {30001u, 30015u, 12345u, 49005u})
+        EXPECT_FALSE(RouteFrameCommandTable(frame, id, CN_COMMAND, nullptr, nullptr)) << id;
+}
+
+TEST(MainFrameCommandTable, HelpMenuPagesReportAFailingShellOnlyWhereTheyShouldAndEveryItemIsEnabled)
+{
+    if (!ResourceLibraryHandle) {
+        ASSERT_TRUE(LoadResourceLibrary());
+    }
+    CMainFrame frame;
+    struct Case {
+        UINT id;
+        bool reported;
+    };
+    for (const Case& c : {Case{kCommandNewsPage, false}, Case{kCommandGuidePage, false},
+                          Case{kCommandSupportSite, false}, Case{kCommandForumPage, true},
+                          Case{kCommandHelpPage, true}, Case{kCommandSupportPage, true}}) {
+        StvClearMessageBoxLog();
+        StvClearShellExecuteLog();
+        StvClearShellExecuteScript();
+        StvPushShellExecuteAnswer(SE_ERR_NOASSOC);
+        CCmdUI ui;
+        ui.m_bEnabled = FALSE;
+        EXPECT_TRUE(RouteMainFrameCommand(frame, c.id, CN_UPDATE_COMMAND_UI, &ui, nullptr)) << c.id;
+        EXPECT_TRUE(ui.m_bEnabled) << c.id;
+        EXPECT_TRUE(RouteMainFrameCommand(frame, c.id, CN_COMMAND, nullptr, nullptr)) << c.id;
+        EXPECT_EQ(StvShellExecuteLogCount(), 1) << c.id;
+        EXPECT_EQ(StvMessageBoxLogCount(), c.reported ? 1 : 0) << c.id;
+    }
+    StvClearShellExecuteScript();
+    StvClearShellExecuteLog();
+    // A handler probe runs nothing.
+    int probe = 0;
+    EXPECT_TRUE(RouteMainFrameCommand(frame, kCommandNewsPage, CN_COMMAND, nullptr, &probe));
+    EXPECT_EQ(StvShellExecuteLogCount(), 0);
 }
 
 }  // namespace
