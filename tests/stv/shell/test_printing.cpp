@@ -41,6 +41,7 @@
 #include "velmar/layout/page_spec.h"
 #include "velmar/settings/settings_access.h"
 #include "velmar/util/app_globals.h"
+#include "velmar/util/dialog_bool.h"
 #include "velmar/view/music_window.h"
 #include "win32/commctrl.h"
 #include "win32/commdlg.h"
@@ -265,6 +266,27 @@ TEST(DefaultPrinter, TheSystemDefaultIsThePdfPrinterAndPageSetUpReplacesIt)
     EXPECT_EQ(mode, nullptr);
     EXPECT_EQ(names, nullptr);
     EXPECT_EQ(CreatePrinterDC(), nullptr);
+}
+
+TEST_F(PrintJob, TheAbortDialogEndsOnlyByCancelItsWindowMenusCloseIsGreyed)
+{
+    HMENU menu = GetSystemMenu(dialog_, FALSE);
+    ASSERT_NE(menu, nullptr);
+    EXPECT_NE(GetMenuState(menu, SC_CLOSE, MF_BYCOMMAND) & MF_GRAYED, 0u);
+    EXPECT_EQ(GetMenuState(menu, SC_MOVE, MF_BYCOMMAND) & MF_GRAYED, 0u);
+    // The same menu is handed out again until the window goes.
+    EXPECT_EQ(GetSystemMenu(dialog_, FALSE), menu);
+}
+
+TEST(PageSetup, TheSetUpLeavesTheModalLevelAndTheMainWindowAsItFoundThem)
+{
+    const int16_t level = GetModalDialogCount();
+    StvClearPrintDialogScript();
+    StvPushPrintDialogAnswer(nullptr);
+    DoPageSetup();
+    EXPECT_EQ(StvPrintDialogCount(), 1);
+    EXPECT_EQ(GetModalDialogCount(), level);
+    StvClearPrintDialogScript();
 }
 
 // ---- Copies, pages and progress ----------------------------------------------
