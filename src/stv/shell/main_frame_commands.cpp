@@ -13,16 +13,21 @@
 #include "stv/shell/printing.h"
 #include "stv/shell/splash_window.h"
 #include "stv/shell/stv_multi_doc_template.h"
+#include "stv/tools/stavio_tool.h"
+#include "stv/tools/stv_tool_manager.h"
+#include "stv/tools/tool_table.h"
 #include "velmar/db/current_state.h"
 #include "velmar/db/document_switching.h"
 #include "velmar/docfile/file_kind.h"
 #include "velmar/graphics/element_color.h"
+#include "velmar/measuredraw/layout_update.h"
 #include "velmar/playback/midi_thru.h"
 #include "velmar/playback/stv_midi_binding.h"
 #include "velmar/services/view_services.h"
 #include "velmar/settings/program_option_flags.h"
 #include "velmar/util/item_selection_flags.h"
 #include "velmar/util/velmarfile.h"
+#include "velmar/view/music_window.h"
 #include "velmar/util/app_globals.h"
 #include "velmar/util/platform_services.h"
 #include "velmar/util/version_names.h"
@@ -278,6 +283,39 @@ void SaveAllOpenDocuments()
         SetCurrentDocument(previous);
 }
 
+// The current tool is told around a command that works outside it: while
+// a score window is current it is deactivated before and activated after,
+// or (modal) gets the before- and after-modal messages.
+class ToolBracket {
+public:
+    enum Kind { kDeactivate, kModal };
+    explicit ToolBracket(Kind kind) : kind_(kind)
+    {
+        if (!GetMusicWindowItem(kMusicWindowFrameItem))
+            return;
+        tool_ = ToolTable::FindTool(GetToolManager().GetCurrentTool());
+        if (kind_ == kDeactivate)
+            tool_->SendDeactivate();
+        else
+            tool_->SendBeforeModalCommand();
+    }
+    ~ToolBracket()
+    {
+        if (!tool_)
+            return;
+        if (kind_ == kDeactivate)
+            tool_->SendActivate();
+        else
+            tool_->SendAfterModalCommand();
+    }
+    ToolBracket(const ToolBracket&) = delete;
+    ToolBracket& operator=(const ToolBracket&) = delete;
+
+private:
+    Kind kind_;
+    StavioTool* tool_ = nullptr;
+};
+
 struct FrameCommandState {
     bool handled = false;
     bool enabled = true;
@@ -310,23 +348,30 @@ FrameCommandState FrameCommand(CMainFrame& frame, UINT id, bool run)
             frame.PostMessage(WM_CLOSE);
         return state;
     case kCommandMidiSetup:
-        if (run)
+        if (run) {
+            ToolBracket modal(ToolBracket::kModal);
             ConfigureMidiDriver(MainWindowHandle, 0);
+        }
         return state;
     case kCommandMidiInputSetup:
         if (run) {
+            ToolBracket deactivated(ToolBracket::kDeactivate);
             ConfigureMidiDriver(MainWindowHandle, 1);
             StvMidiBinding::StvConfigMIDIDriverSilent(0, 1);
         }
         return state;
     case kCommandMidiThru:
         state.check = GetThruChannelMode() != kThruOff ? 1 : 0;
-        if (run)
+        if (run) {
+            ToolBracket modal(ToolBracket::kModal);
             ToggleMidiThru();
+        }
         return state;
     case kCommandMidiReset:
-        if (run)
+        if (run) {
+            ToolBracket modal(ToolBracket::kModal);
             ResetMidiDriver();
+        }
         return state;
     case kCommandMidiRestart:
         if (run)
@@ -350,8 +395,13 @@ FrameCommandState FrameCommand(CMainFrame& frame, UINT id, bool run)
         return state;
     case kCommandOption221:
         state.check = GetProgramOptionValue(kOptionAutoLayout221) != 0 ? 1 : 0;
-        if (run)
+        if (run) {
+            ToolBracket deactivated(ToolBracket::kDeactivate);
             SetProgramOptionValue(kOptionAutoLayout221, GetProgramOptionValue(kOptionAutoLayout221) != 0 ? 0 : 1);
+            // Switched on with a score window current: the layout catches up.
+            if (GetProgramOptionValue(kOptionAutoLayout221) != 0 && GetMusicWindowItem(kMusicWindowFrameItem))
+                DoUpdateLayoutCommand(false, false, true);
+        }
         return state;
     case kCommandItemSelectionSwitch:
         state.enabled = OpenDocumentCount() > 0;

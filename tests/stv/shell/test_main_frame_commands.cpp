@@ -12,6 +12,10 @@
 #include "stv/shell/main_frame.h"
 #include "stv/shell/help_commands.h"
 #include "stv/shell/main_frame_commands.h"
+#include "stv/tools/stavio_tool.h"
+#include "stv/tools/stv_tool_manager.h"
+#include "stv/tools/tool_table.h"
+#include "velmar/view/music_window.h"
 #include "velmar/playback/midi_thru.h"
 #include "velmar/settings/program_option_flags.h"
 #include "velmar/playback/fake_midi_procs.h"
@@ -269,6 +273,60 @@ TEST(MainFrameCommandTable, HelpMenuPagesReportAFailingShellOnlyWhereTheyShouldA
     int probe = 0;
     EXPECT_TRUE(RouteMainFrameCommand(frame, kCommandNewsPage, CN_COMMAND, nullptr, &probe));
     EXPECT_EQ(StvShellExecuteLogCount(), 0);
+}
+
+// A tool that notes what it is told.
+class NotingTool : public StavioTool {
+public:
+    NotingTool() : StavioTool(STID_Text, 0) {}
+    bool OnBeforeModalCommand() override { return Note("before modal"); }
+    bool OnAfterModalCommand() override { return Note("after modal"); }
+    bool OnDeactivate(int32_t) override { return Note("deactivate"); }
+    bool OnActivate(int32_t) override { return Note("activate"); }
+    std::vector<std::string> told;
+
+private:
+    bool Note(const char* what)
+    {
+        told.push_back(what);
+        return true;
+    }
+};
+
+TEST(MainFrameCommandTable, CommandsOutsideTheToolTellTheCurrentToolBeforeAndAfterWhileAScoreWindowIsCurrent)
+{
+    const int32_t savedThru = GetThruChannelMode();
+    const int32_t savedTool = GetToolManager().GetCurrentToolID();
+    const bool savedEnabled = GetToolManager().IsEnabled();
+    CMainFrame frame;
+    CWnd* savedMain = AfxGetMainWnd();
+    AfxSetMainWnd(&frame);
+    NotingTool tool;
+    ToolTable::AddTool(&tool);
+    GetToolManager().SetCurrentToolID(STID_Text);
+    GetToolManager().SetEnabled(true);
+    TheToolDispatchState.activatedToolId = STID_Text;
+
+    // Without a score window the tool hears nothing.
+    RouteFrameCommandTable(frame, kCommandMidiThru, CN_COMMAND, nullptr, nullptr);
+    EXPECT_TRUE(tool.told.empty());
+
+    HWND window = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    SetMusicWindowItems(window, window);
+    RouteFrameCommandTable(frame, kCommandMidiThru, CN_COMMAND, nullptr, nullptr);
+    EXPECT_EQ(tool.told, (std::vector<std::string>{"before modal", "after modal"}));
+    tool.told.clear();
+    RouteFrameCommandTable(frame, kCommandMidiInputSetup, CN_COMMAND, nullptr, nullptr);
+    EXPECT_EQ(tool.told, (std::vector<std::string>{"deactivate", "activate"}));
+
+    SetMusicWindowItems(nullptr, nullptr);
+    DestroyWindow(window);
+    TheToolDispatchState = ToolDispatchState();
+    ToolTable::RemoveTool(&tool);
+    GetToolManager().SetEnabled(savedEnabled);
+    GetToolManager().SetCurrentToolID(savedTool);
+    AfxSetMainWnd(savedMain);
+    SetThruChannelMode(savedThru);
 }
 
 }  // namespace
