@@ -13,6 +13,7 @@
 #include "velmar/playback/midi_thru.h"
 #include "velmar/settings/program_option_flags.h"
 #include "velmar/util/app_globals.h"
+#include "velmar/util/format_measurement.h"
 #include "velmar/util/item_selection_flags.h"
 
 #include "win32/winbase.h"
@@ -150,6 +151,8 @@ uint8_t* ItemSelectionField(ItemSelectionFlags& flags, int32_t index)
 }
 constexpr int32_t kItemSelectionWordIndex = 397;
 constexpr int32_t kItemSelectionSwitchIndex = 434;
+// The measurement unit of the measurement fields, kept by their code.
+constexpr int32_t kMeasurementUnitIndex = 162;
 
 bool IsItemSelectionIndex(int32_t index)
 {
@@ -294,6 +297,7 @@ void GetProgramOptionsArray(int32_t* array)
     array[kOptionAutoSaveInterval] = AutoSaveIntervalSeconds;
     array[kOptionInvertedFlag] = GetProgramOptionValue(kOptionInvertedFlag) != 0 ? 0 : 1;
     array[kItemSelectionSwitchIndex] = GetItemSelectionSwitch() ? 1 : 0;
+    array[kMeasurementUnitIndex] = int32_t(GetMeasurementUnit());
     ItemSelectionFlags& current = *GetFirstItemSelectionFlags();
     for (int32_t i = 383; i <= 431; ++i)
         if (uint8_t* field = ItemSelectionField(current, i))
@@ -327,6 +331,12 @@ void SetProgramOptionsFromArray(const int32_t* array)
         case kOptionAutoSaveInterval: AutoSaveIntervalSeconds = std::max(value, kAutoSaveMinimumSeconds); continue;
         case kOptionInvertedFlag: SetProgramOptionValue(i, value == 0 ? 1 : 0); continue;
         case kItemSelectionSwitchIndex: SetItemSelectionSwitch(value != 0); continue;
+        case kMeasurementUnitIndex:
+            // Only a unit the fields know; anything else keeps the current one.
+            if (value >= kUnitVvpu && value <= kUnitThirtySixVvpu)
+                SetMeasurementUnit(MeasurementUnit(value));
+            SetProgramOptionValue(i, int32_t(GetMeasurementUnit()));
+            continue;
         default: break;
         }
         switch (kinds[size_t(i)]) {

@@ -16,6 +16,7 @@
 #include "velmar/playback/midi_thru.h"
 #include "velmar/settings/program_option_flags.h"
 #include "velmar/settings/settings_access.h"
+#include "velmar/util/format_measurement.h"
 #include "velmar/util/item_selection_flags.h"
 #include "win32/winbase.h"
 
@@ -272,6 +273,27 @@ TEST_F(ProgramOptions, ASecondStartReadsBackEveryOptionTheThruTableAndTheSpellin
     for (int i = 0; i < kChromaticSpellingFlagCount; ++i)
         EXPECT_EQ(read[i], flags[i]) << i;
     EXPECT_EQ(GetChromaticSpellingMode(), 2);
+}
+
+TEST_F(ProgramOptions, TheMeasurementUnitIsKeptInEntry162AndAnUnknownCodeKeepsTheCurrentUnit)
+{
+    const MeasurementUnit saved = GetMeasurementUnit();
+    SetMeasurementUnit(kUnitCentimetres);
+    ASSERT_TRUE(SaveProgramOptions(false));
+    SetMeasurementUnit(kUnitInches);
+    ASSERT_TRUE(LoadProgramOptions());
+    EXPECT_EQ(GetMeasurementUnit(), kUnitCentimetres);
+    EXPECT_EQ(GetProgramOptionValue(162), int32_t(kUnitCentimetres));
+
+    std::vector<int32_t> array(470, 0);
+    GetProgramOptionsArray(array.data());
+    for (int32_t code : {0, 8, -1}) {
+        array[162] = code;
+        SetMeasurementUnit(kUnitPoints);
+        SetProgramOptionsFromArray(array.data());
+        EXPECT_EQ(GetMeasurementUnit(), kUnitPoints) << code;
+    }
+    SetMeasurementUnit(saved);
 }
 
 TEST_F(ProgramOptions, ChangingTheSpellingModeEmptiesItsCache)
