@@ -10,6 +10,11 @@
 #include "stv/shell/music_window_access.h"
 #include "stv/shell/splash_window.h"
 #include "stv/shell/program_options.h"
+#include "velmar/db/current_state.h"
+#include "velmar/db/document_switching.h"
+#include "velmar/db/document_table.h"
+#include "velmar/db/record_access_other.h"
+#include "velmar/db/undo_edit.h"
 #include "velmar/settings/folder_paths.h"
 #include "velmar/settings/program_option_flags.h"
 #include "velmar/settings/settings_access.h"
@@ -137,12 +142,42 @@ namespace {
 
 constexpr UINT kDiagnosticScrollView = 14002;
 constexpr UINT kDiagnosticLocaleReport = 14003;
+constexpr UINT kDiagnosticCopyDocumentOption = 14006;
 constexpr UINT kDiagnosticChordBaselines = 14007;
 constexpr UINT kDiagnosticExpressionBaselines = 14008;
 // The diagnostic view mode: the number between the scroll and studio views.
 constexpr int32_t kDiagnosticViewMode = 2;
 
+// The document option record the copy diagnostic hands round: other tag 25
+// of the document options (cmper -2), incident 0.
+constexpr uint16_t kCopiedOptionTag = 25;
+constexpr uint16_t kDocumentOptionsCmper = 0xFFFE;
+constexpr const char kCopyEditName[] = "testing 929338";
+
 }  // namespace
+
+bool CopyDocumentOptionToOtherDocuments()
+{
+    const int16_t first = CurrentDocumentNumber;
+    if (first <= 0)
+        return false;
+    uint8_t record[12] = {};
+    if (!LoadOtherRecord(kCopiedOptionTag, kDocumentOptionsCmper, 0, record, nullptr))
+        return false;
+    for (int16_t document = GetNextDocument(0); document != 0; document = GetNextDocument(document)) {
+        if (document == first || SetCurrentDocument(document) < 0)
+            continue;
+        // Two nested edits, as a plug-in makes them: one undo step.
+        StartUndoEdit(0, 0, 0, nullptr, 0, kCopyEditName);
+        StartUndoEdit(0, 0, 0, nullptr, 0, kCopyEditName);
+        if (!SaveOtherRecord(kCopiedOptionTag, kDocumentOptionsCmper, 0, record))
+            InsertOtherRecord(kCopiedOptionTag, kDocumentOptionsCmper, 0, record);
+        EndUndoEdit(1, 0);
+        EndUndoEdit(1, 0);
+    }
+    SetCurrentDocument(first);
+    return true;
+}
 
 std::string LocaleReportText()
 {
@@ -175,6 +210,9 @@ bool DoDiagnosticCommand(UINT id)
         return true;
     case kDiagnosticLocaleReport:
         MessageBoxA(nullptr, LocaleReportText().c_str(), "", MB_OK);
+        return true;
+    case kDiagnosticCopyDocumentOption:
+        CopyDocumentOptionToOtherDocuments();
         return true;
     case kDiagnosticChordBaselines:
         RunChordBaselineDialog(MainWindowHandle, 1, 1);

@@ -33,9 +33,15 @@ void ShowHelpTopicFromText(int textId);
 
 // The developer diagnostic commands the main frame passes on (14001 to
 // 14011): 14002 scroll view, 14003 a report of the keyboard and locale
-// state, 14007 and 14008 the chord and expression baseline dialogs of the
-// first staff and system. Whether the command was one of them.
+// state, 14006 the copy below, 14007 and 14008 the chord and expression
+// baseline dialogs of the first staff and system. Whether the command was
+// one of them.
 bool DoDiagnosticCommand(UINT id);
+// Copies the current document's option record (other tag 25, cmper -2,
+// incident 0) into every other open document, each in one undoable edit;
+// the current document stays current. False without a current document or
+// a record to copy.
+bool CopyDocumentOptionToOtherDocuments();
 // The text of the keyboard and locale report.
 std::string LocaleReportText();
 
