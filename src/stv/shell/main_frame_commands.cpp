@@ -13,6 +13,7 @@
 #include "stv/shell/printing.h"
 #include "stv/shell/splash_window.h"
 #include "stv/shell/stv_multi_doc_template.h"
+#include "stv/ui/file_dialogs.h"
 #include "stv/tools/stavio_tool.h"
 #include "stv/tools/stv_tool_manager.h"
 #include "stv/tools/tool_table.h"
@@ -24,7 +25,9 @@
 #include "velmar/playback/midi_thru.h"
 #include "velmar/playback/stv_midi_binding.h"
 #include "velmar/services/view_services.h"
+#include "velmar/settings/derived_file_names.h"
 #include "velmar/settings/program_option_flags.h"
+#include "velmar/settings/user_level_folders.h"
 #include "velmar/util/item_selection_flags.h"
 #include "velmar/util/velmarfile.h"
 #include "velmar/view/music_window.h"
@@ -316,6 +319,56 @@ private:
     StavioTool* tool_ = nullptr;
 };
 
+constexpr int32_t kOptionTemplatesFirst = 267;
+constexpr int32_t kOpenFilesDialog = 110;
+constexpr int32_t kNewFromFileDialog = 114;
+constexpr int32_t kTemplatesFolder = 1;
+constexpr int32_t kDefaultFileFolder = 15;
+
+std::string AppText(int id)
+{
+    char text[256] = {};
+    LoadResString(id, text, sizeof text);
+    return text;
+}
+
+// Each user-level folder is made sure of once a run, on its first use.
+void EnsureFolderOnce(int32_t folderId, bool& done)
+{
+    if (done)
+        return;
+    done = true;
+    EnsureUserLevelFolder(folderId, false, false);
+}
+
+void OpenChosenFiles()
+{
+    VELMARFILE file;
+    STVLIST<VELMARFILE> files;
+    if (!RunMultiFileDialog(MainWindowHandle, &file, &files, kOpenFilesDialog) || files.GetCount() == 0)
+        return;
+    SCStvMultiDocTemplate* documents = GetStavioDocTemplate();
+    if (!documents)
+        return;
+    ToolBracket deactivated(ToolBracket::kDeactivate);
+    for (int32_t i = 0; i < files.GetCount(); ++i)
+        documents->OpenDocumentFile(files[i].GetPath());
+}
+
+void NewFromChosenFile()
+{
+    static bool folderEnsured = false;
+    EnsureFolderOnce(kTemplatesFolder, folderEnsured);
+    VELMARFILE file;
+    if (!OpenFileDialogById(MainWindowHandle, &file, kNewFromFileDialog, false))
+        return;
+    SCStvMultiDocTemplate* documents = GetStavioDocTemplate();
+    if (!documents)
+        return;
+    ToolBracket deactivated(ToolBracket::kDeactivate);
+    documents->NewDocumentFromFile(file.GetPath());
+}
+
 struct FrameCommandState {
     bool handled = false;
     bool enabled = true;
@@ -329,6 +382,29 @@ FrameCommandState FrameCommand(CMainFrame& frame, UINT id, bool run)
     FrameCommandState state;
     state.handled = true;
     switch (id) {
+    case kCommandOpenFiles:
+        if (run)
+            OpenChosenFiles();
+        return state;
+    case kCommandNewFromFile:
+        if (run)
+            NewFromChosenFile();
+        return state;
+    case kCommandNewFromDefaultUnlessTemplates:
+        if (run && GetProgramOptionValue(kOptionTemplatesFirst) == 0)
+            NewDocumentFromDefaultFile();
+        return state;
+    case kCommandNewFromDefault:
+        if (run)
+            NewDocumentFromDefaultFile();
+        return state;
+    case kCommandNewFromTemplate:
+        return state;
+    case kCommandModalBracket:
+        if (run) {
+            ToolBracket modal(ToolBracket::kModal);
+        }
+        return state;
     case kCommandSaveAll:
         state.enabled = OpenDocumentCount() > 0;
         if (run)
@@ -445,6 +521,10 @@ BOOL RouteFrameCommandTable(CMainFrame& frame, UINT id, int code, void* extra, v
         }
         const FrameCommandState state = FrameCommand(frame, id, false);
         ui->Enable(state.enabled ? TRUE : FALSE);
+        if (id == kCommandNewFromDefault)
+            ui->SetText(NewFromDefaultMenuText().c_str());
+        else if (id == kCommandNewFromTemplate)
+            ui->SetText(NewFromTemplateMenuText().c_str());
         if (state.check >= 0)
             ui->SetCheck(state.check);
         return TRUE;
@@ -454,4 +534,37 @@ BOOL RouteFrameCommandTable(CMainFrame& frame, UINT id, int code, void* extra, v
     if (!handlerInfo && FrameCommand(frame, id, false).enabled)
         FrameCommand(frame, id, true);
     return TRUE;
+}
+
+std::string NewFromDefaultMenuText()
+{
+    std::string text = AppText(6026);
+    if (GetProgramOptionValue(kOptionTemplatesFirst) == 0)
+        text += AppText(6023);
+    return text;
+}
+
+std::string NewFromTemplateMenuText()
+{
+    std::string text = AppText(6024);
+    if (GetProgramOptionValue(kOptionTemplatesFirst) != 0)
+        text += AppText(6023);
+    return text;
+}
+
+bool NewDocumentFromDefaultFile()
+{
+    static bool folderEnsured = false;
+    EnsureFolderOnce(kDefaultFileFolder, folderEnsured);
+    SCStvMultiDocTemplate* documents = GetStavioDocTemplate();
+    if (!documents)
+        return false;
+    ToolBracket deactivated(ToolBracket::kDeactivate);
+    char path[260] = {};
+    GetDefaultFilePath(path, sizeof path);
+    if (DefaultNewDocumentPath().empty()) {
+        StvMessageBox(MainWindowHandle, MB_OK | MB_ICONINFORMATION, 9501, path);
+        return false;
+    }
+    return documents->NewDocumentFromFile(DefaultNewDocumentPath().c_str()) != nullptr;
 }

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "velmar/util/format_measurement.h"
@@ -37,7 +38,22 @@ enum : UINT {
     kCommandOption266 = 34019,
     kCommandOption221 = 35020,
     kCommandItemSelectionSwitch = 53155,
+    kCommandOpenFiles = 10003,
+    kCommandNewFromFile = 10002,
+    kCommandNewFromDefault = 32771,
+    kCommandNewFromDefaultUnlessTemplates = 32615,
+    kCommandNewFromTemplate = 32921,
+    kCommandModalBracket = 58561,
 };
+
+// New documents: the default file's text of the menu (6026, followed by
+// 6023 when option 267 is off) and the template item's (6024, followed by
+// 6023 when it is on).
+std::string NewFromDefaultMenuText();
+std::string NewFromTemplateMenuText();
+// A new untitled score window from the program's default file; message
+// 9501 names the file when it is missing. Whether a window was made.
+bool NewDocumentFromDefaultFile();
 
 // MIDI thru on or off: off becomes mode 3, any other mode off; the driver's
 // echo follows.

@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -12,6 +13,9 @@
 #include "stv/shell/main_frame.h"
 #include "stv/shell/help_commands.h"
 #include "stv/shell/main_frame_commands.h"
+#include "win32/commdlg.h"
+#include "velmar/settings/derived_file_names.h"
+#include "stv/shell/stv_multi_doc_template.h"
 #include "stv/tools/stavio_tool.h"
 #include "stv/tools/stv_tool_manager.h"
 #include "stv/tools/tool_table.h"
@@ -327,6 +331,49 @@ TEST(MainFrameCommandTable, CommandsOutsideTheToolTellTheCurrentToolBeforeAndAft
     GetToolManager().SetCurrentToolID(savedTool);
     AfxSetMainWnd(savedMain);
     SetThruChannelMode(savedThru);
+}
+
+TEST(MainFrameCommandTable, TheNewDocumentItemsNameTheDefaultAndAMissingDefaultFileIsReported)
+{
+    if (!ResourceLibraryHandle) {
+        ASSERT_TRUE(LoadResourceLibrary());
+    }
+    const int32_t saved = GetProgramOptionValue(267);
+    char savedName[260] = {};
+    std::snprintf(savedName, sizeof savedName, "%s", DefaultFileName);
+    std::snprintf(DefaultFileName, sizeof DefaultFileName, "%s", "no-such-default.stv");
+    SCStvMultiDocTemplate documents;
+    AfxSetDocTemplate(&documents);
+    CMainFrame frame;
+
+    SetProgramOptionValue(267, 0);
+    EXPECT_EQ(NewFromDefaultMenuText(), "&New Default Document (default)");
+    EXPECT_EQ(NewFromTemplateMenuText(), "New from &Template...");
+    BOOL handled = FALSE;
+    EXPECT_EQ(StateOf(frame, kCommandNewFromDefault, &handled).m_text, NewFromDefaultMenuText());
+    SetProgramOptionValue(267, 1);
+    EXPECT_EQ(NewFromDefaultMenuText(), "&New Default Document");
+    EXPECT_EQ(NewFromTemplateMenuText(), "New from &Template... (default)");
+
+    // With templates first, 32615 does nothing; 32771 reports the missing file.
+    StvClearMessageBoxLog();
+    EXPECT_TRUE(RouteFrameCommandTable(frame, kCommandNewFromDefaultUnlessTemplates, CN_COMMAND, nullptr, nullptr));
+    EXPECT_EQ(StvMessageBoxLogCount(), 0);
+    EXPECT_TRUE(RouteFrameCommandTable(frame, kCommandNewFromDefault, CN_COMMAND, nullptr, nullptr));
+    ASSERT_EQ(StvMessageBoxLogCount(), 1);
+    EXPECT_NE(BoxText(0).find("no-such-default.stv"), std::string::npos) << BoxText(0);
+    EXPECT_TRUE(documents.Documents().empty());
+
+    // A cancelled open dialog opens nothing.
+    StvClearOpenFileScript();
+    StvPushOpenFileAnswer(nullptr);
+    EXPECT_TRUE(RouteFrameCommandTable(frame, kCommandOpenFiles, CN_COMMAND, nullptr, nullptr));
+    EXPECT_TRUE(documents.Documents().empty());
+    StvClearOpenFileScript();
+
+    AfxSetDocTemplate(nullptr);
+    std::snprintf(DefaultFileName, sizeof DefaultFileName, "%s", savedName);
+    SetProgramOptionValue(267, saved);
 }
 
 }  // namespace
