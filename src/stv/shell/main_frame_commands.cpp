@@ -10,6 +10,7 @@
 #include "stv/shell/help_commands.h"
 #include "stv/shell/main_frame.h"
 #include "stv/shell/midi_driver_start.h"
+#include "stv/shell/notexio_commands.h"
 #include "stv/shell/printing.h"
 #include "stv/shell/splash_window.h"
 #include "stv/shell/stv_multi_doc_template.h"
@@ -404,6 +405,15 @@ FrameCommandState FrameCommand(CMainFrame& frame, UINT id, bool run)
         if (run) {
             ToolBracket modal(ToolBracket::kModal);
         }
+        return state;
+    case kNotexioImportCommand:
+        if (run)
+            InvokeNotexioPlugin(nullptr);
+        return state;
+    case kNotexioExportCommand:
+        state.enabled = OpenDocumentCount() > 0;
+        if (run)
+            ExportNotexioDocument();
         return state;
     case kCommandSaveAll:
         state.enabled = OpenDocumentCount() > 0;

@@ -13,6 +13,7 @@
 #include "stv/shell/main_frame.h"
 #include "stv/shell/help_commands.h"
 #include "stv/shell/main_frame_commands.h"
+#include "stv/shell/notexio_commands.h"
 #include "win32/commdlg.h"
 #include "velmar/settings/derived_file_names.h"
 #include "stv/shell/stv_multi_doc_template.h"
@@ -231,7 +232,7 @@ TEST(MainFrameCommandTable, DocumentCommandsWaitForADocumentAndIdsWithoutEffectS
 {
     CMainFrame frame;
     BOOL handled = FALSE;
-    for (UINT id : {kCommandSaveAll, kCommandCloseAll, kCommandItemSelectionSwitch}) {
+    for (UINT id : {UINT(kCommandSaveAll), UINT(kCommandCloseAll), UINT(kCommandItemSelectionSwitch), UINT(kNotexioExportCommand)}) {
         EXPECT_FALSE(StateOf(frame, id, &handled).m_bEnabled) << id;
         EXPECT_TRUE(handled) << id;
     }
