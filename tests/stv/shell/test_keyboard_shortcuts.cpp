@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string>
 
+#include "stv/entrytools/simple_entry_menu.h"
 #include "stv/shell/keyboard_shortcuts.h"
 #include "velmar/util/app_globals.h"
 #include "velmar/util/key_code_normalize.h"
@@ -201,6 +202,26 @@ TEST_F(KeyboardShortcuts, MenuItemsEndWithTheBoundKeysNameAfterATab)
     AppendShortcutsToMenu(empty, menu, 2, false);
     EXPECT_EQ(text(27098), "Whole Note\t");
     EXPECT_EQ(text(27082), "Delete\t");
+    DestroyMenu(menu);
+}
+
+TEST_F(KeyboardShortcuts, TheSimpleMenuShowsTheGlobalTablesKeysAfterItsItems)
+{
+    HMENU menu = CreatePopupMenu();
+    AppendMenuA(menu, MF_STRING, 27098, "Whole Note");
+    SCCommandTable& global = GlobalShortcutTable();
+    const SCCommandTable saved = global;
+    ClearShortcuts(global);
+    char text[128] = {};
+    AdjustSimpleMenu(menu);
+    GetMenuStringA(menu, 27098, text, sizeof text, MF_BYCOMMAND);
+    EXPECT_STREQ(text, "Whole Note\t");
+    AddShortcut(global, Key(kKeyDownForm + VK_NUMPAD8, false, true, false, 10001), 2);
+    AddShortcut(global, Key(kKeyDownForm + VK_NUMPAD8, false, true, false, 10001), 3);
+    AdjustSimpleMenu(menu);
+    GetMenuStringA(menu, 27098, text, sizeof text, MF_BYCOMMAND);
+    EXPECT_STREQ(text, "Whole Note\tAlt+Num 8");
+    global = saved;
     DestroyMenu(menu);
 }
 
