@@ -163,12 +163,28 @@ const StvModuleResourceEntry* EntryOf(StvModule* module, HRSRC resource)
     return nullptr;
 }
 
+std::mutex g_stringOverrideMutex;
+
+// Texts that tests put in place of module strings. Map nodes stay where
+// they are, so a text handed out stays valid until it is registered again.
+std::map<UINT, std::u16string>& StringOverrides()
+{
+    static std::map<UINT, std::u16string> overrides;
+    return overrides;
+}
+
 // The text of string `id`, or null with the last error set.
 const std::u16string* FindString(HINSTANCE handle, UINT id)
 {
     StvModule* module = ModuleOrError(handle);
     if (!module)
         return nullptr;
+    {
+        std::lock_guard<std::mutex> lock(g_stringOverrideMutex);
+        const auto found = StringOverrides().find(id);
+        if (found != StringOverrides().end())
+            return &found->second;
+    }
     const std::u16string* text = StringsOf(module).Find(id);
     if (!text)
         SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
@@ -211,6 +227,16 @@ void StvRegisterResourceData(HMODULE handle, const char* name, const void* data,
     r->entry.data = r->bytes.data();
     r->entry.size = size;
     registered.push_back(std::move(r));
+}
+
+void StvRegisterStringOverride(UINT id, const char* text)
+{
+    std::lock_guard<std::mutex> lock(g_stringOverrideMutex);
+    if (!text) {
+        StringOverrides().erase(id);
+        return;
+    }
+    StringOverrides()[id] = StvUtf8ToUtf16(text);
 }
 
 const BYTE* StvFindModuleResource(HMODULE handle, const char* name, SIZE_T* size)

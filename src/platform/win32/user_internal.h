@@ -221,6 +221,7 @@ struct Window {
     Text text;
     UINT_PTR id = 0;
     HMENU menu = nullptr;
+    HMENU systemMenu = nullptr;  // made on first asking, goes with the window
     HINSTANCE instance = nullptr;
     WNDPROC proc = nullptr;
     bool unicode = true;

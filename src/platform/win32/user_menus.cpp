@@ -597,6 +597,37 @@ HMENU WINAPI GetMenu(HWND window)
     return (w->style & WS_CHILD) ? nullptr : w->menu;
 }
 
+HMENU WINAPI GetSystemMenu(HWND window, BOOL revert)
+{
+    auto w = FindOrFail(window);
+    if (!w)
+        return nullptr;
+    HMENU old = nullptr;
+    {
+        Guard guard(Lock());
+        if (!revert && w->systemMenu)
+            return w->systemMenu;
+        old = w->systemMenu;
+        w->systemMenu = nullptr;
+    }
+    if (old)
+        DestroyMenu(old);
+    if (revert)
+        return nullptr;
+    // The window menu's usual items.
+    HMENU made = CreatePopupMenu();
+    AppendMenuA(made, MF_STRING, SC_RESTORE, "&Restore");
+    AppendMenuA(made, MF_STRING, SC_MOVE, "&Move");
+    AppendMenuA(made, MF_STRING, SC_SIZE, "&Size");
+    AppendMenuA(made, MF_STRING, SC_MINIMIZE, "Mi&nimize");
+    AppendMenuA(made, MF_STRING, SC_MAXIMIZE, "Ma&ximize");
+    AppendMenuA(made, MF_SEPARATOR, 0, nullptr);
+    AppendMenuA(made, MF_STRING, SC_CLOSE, "&Close");
+    Guard guard(Lock());
+    w->systemMenu = made;
+    return made;
+}
+
 BOOL WINAPI SetMenu(HWND window, HMENU menu)
 {
     auto w = FindOrFail(window);

@@ -245,6 +245,7 @@ void FinishDestroy(HWND window)
 
     ForgetWindowTimers(window);
     HMENU menu = nullptr;
+    HMENU systemMenu = nullptr;
     {
         Guard guard(Lock());
         auto w = Find(window);
@@ -257,12 +258,15 @@ void FinishDestroy(HWND window)
                 FinishDestroy(child);
         if (!(w->style & WS_CHILD))
             menu = w->menu;
+        systemMenu = w->systemMenu;
         Unlink(*w);
         --w->cls->windows;
         Free(window);
     }
     if (menu)
         DestroyMenuOfWindow(menu);
+    if (systemMenu)
+        DestroyMenuOfWindow(systemMenu);
 }
 
 }  // namespace

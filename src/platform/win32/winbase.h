@@ -128,6 +128,9 @@ STVPLATFORM_API void StvRegisterResourceData(HMODULE module, const char* name, c
 // ("strings", "rcdata/1000", "dialog/1577" ...); null when missing. The bytes
 // are followed by one zero byte that `size` does not count.
 STVPLATFORM_API const BYTE* StvFindModuleResource(HMODULE module, const char* name, SIZE_T* size);
+// Test hook: string `id` of every module reads as `text` (UTF-8) until it is
+// registered again; null text removes the registration.
+STVPLATFORM_API void StvRegisterStringOverride(UINT id, const char* text);
 
 // ---- Code pages --------------------------------------------------------
 // The 8-bit code page of this platform (CP_ACP) is Windows-1252; the OEM code

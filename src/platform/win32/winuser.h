@@ -1745,6 +1745,10 @@ STVPLATFORM_API BOOL WINAPI GetCaretPos(LPPOINT point);
 // Test hook: whether a caret exists and is shown.
 STVPLATFORM_API BOOL StvIsCaretShown();
 STVPLATFORM_API HMENU WINAPI GetMenu(HWND window);
+// The window menu (Restore, Move, Size, Minimize, Maximize, Close), made on
+// first asking and destroyed with the window; `revert` drops the window's
+// copy and answers null.
+STVPLATFORM_API HMENU WINAPI GetSystemMenu(HWND window, BOOL revert);
 STVPLATFORM_API BOOL WINAPI SetMenu(HWND window, HMENU menu);
 STVPLATFORM_API BOOL WINAPI DrawMenuBar(HWND window);
 

@@ -4,6 +4,7 @@
 #include "stv/entrytools/simple_entry_editing.h"
 #include "stv/entrytools/simple_entry_state.h"
 #include "stv/entrytools/simple_entry_tool_proc.h"
+#include "stv/shell/keyboard_shortcuts.h"
 #include "velmar/entry/tentry.h"
 #include "win32/winuser.h"
 
@@ -248,6 +249,8 @@ void AdjustSimpleMenu(HMENU menu)
     MnCheck(menu, 27195, GetSimpleUseCaret());
     const bool caretOn = GetSimpleUseCaret();
     MnEnable(menu, 27005, !caretOn);
+    // The names of the bound keys follow the item texts.
+    AppendShortcutsToMenu(GlobalShortcutTable(), menu, MnTablature() ? 3 : 2, false);
     if (!caretOn)
         MnCheck(menu, 27005, GetSimpleKeepSelection(true));
     const uint32_t mask = GetNoteSelection().mask;

@@ -6,15 +6,11 @@
 #include <cstdint>
 #include <string>
 
+#include "stv/shell/update_check.h"
 #include "win32/wintypes.h"
 
 constexpr int kHelpFileNameStringId = 2134;  // "Vistel_CSH.htm"
 constexpr int kOnlineHelpAddressText = 5280;
-
-// Opens a target (a file, folder or address) with the shell's "open" verb in
-// a normal window; false when the shell answers 32 or less. With
-// `reportFailure` a failure shows message 8408.
-bool OpenWithShell(const char* target, bool reportFailure);
 
 // True when the routing table holds a route to 0.0.0.0 (a default gateway).
 bool HasDefaultRoute();
@@ -37,8 +33,40 @@ void ShowHelpTopicFromText(int textId);
 
 // The developer diagnostic commands the main frame passes on (14001 to
 // 14011): 14002 scroll view, 14003 a report of the keyboard and locale
-// state, 14007 and 14008 the chord and expression baseline dialogs of the
-// first staff and system. Whether the command was one of them.
+// state, 14006 the copy below, 14007 and 14008 the chord and expression
+// baseline dialogs of the first staff and system. Whether the command was
+// one of them.
 bool DoDiagnosticCommand(UINT id);
+// Copies the current document's option record (other tag 25, cmper -2,
+// incident 0) into every other open document, each in one undoable edit;
+// the current document stays current. False without a current document or
+// a record to copy.
+bool CopyDocumentOptionToOtherDocuments();
 // The text of the keyboard and locale report.
 std::string LocaleReportText();
+
+// The Help menu's commands (help topics, web pages, the update check, the
+// About box) and the commands with no effect of the same map: each is
+// enabled; a command runs unless `handlerInfo` only asks whether it is
+// handled. FALSE for any other id.
+BOOL RouteHelpMenuCommand(UINT id, int code, void* extra, void* handlerInfo);
+// The help menu's command ids.
+enum : UINT {
+    kCommandHelpTopics = 11901,
+    kCommandHelpDocumentation = 11904,
+    kCommandAbout = 11905,
+    kCommandForumPage = 11911,
+    kCommandHelpPage = 11912,
+    kCommandSupportPage = 11913,
+    kCommandNewsPage = 34031,
+    kCommandGuidePage = 34032,
+    kCommandCheckForUpdates = 34033,
+    kCommandSupportSite = 35368,
+    kCommandGettingStarted = 35444,
+    kCommandHelpIndex = 58537,
+    kCommandHelpSearch = 58538,
+};
+// The documentation file named by text 8500 in the documentation folder or
+// the program folder, opened with the shell; message 8501 when it is in
+// neither.
+bool OpenDocumentationFile();

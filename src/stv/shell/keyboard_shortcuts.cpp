@@ -5,7 +5,9 @@
 #include <cstring>
 
 #include "stv/entrytools/simple_entry_keys.h"
+#include "stv/entrytools/simple_entry_menu.h"
 #include "velmar/settings/folder_paths.h"
+#include "velmar/util/app_globals.h"
 #include "velmar/util/key_code_normalize.h"
 #include "velmar/util/platform_services.h"
 #include "win32/winuser.h"
@@ -256,4 +258,102 @@ void RemoveAllShortcutTables(const char* path)
     }
     store.RemoveSection(names);
     store.Save();
+}
+
+// ---- Command maps ------------------------------------------------------------------
+
+namespace {
+
+constexpr int kMenuTextSize = 128;  // 127 characters and the terminator
+
+// The simple-entry maps are the simple-entry command tables; kinds 0 and 1
+// hold one empty record.
+const std::vector<SimpleCommandRow>* CommandMapRows(int kind)
+{
+    if (kind == 2 || kind == 3)
+        return &SimpleCommandTable(kind == 3);
+    return nullptr;
+}
+
+SCCommandMapEntry EntryOf(const SimpleCommandRow& row)
+{
+    return SCCommandMapEntry{int32_t(row.command), int32_t(row.name), int32_t(row.menuItem), int32_t(row.contextItem)};
+}
+
+void AppendFromMap(const SCCommandTable& table, HMENU menu, int mapKind, bool alternate)
+{
+    const std::vector<SimpleCommandRow>* rows = CommandMapRows(mapKind);
+    if (!rows)
+        return;
+    for (const SimpleCommandRow& row : *rows) {
+        const UINT item = UINT(alternate ? row.contextItem : row.menuItem);
+        if (item == 0)
+            continue;
+        char text[kMenuTextSize] = {};
+        if (GetMenuStringA(menu, item, text, sizeof text, MF_BYCOMMAND) <= 0)
+            continue;
+        std::string label(text);
+        const size_t tab = label.rfind('\t');
+        if (tab != std::string::npos)
+            label.resize(tab + 1);
+        else
+            label += '\t';
+        SCCommandShortcut binding;
+        binding.command = int32_t(row.command);
+        if (FindShortcutForCommand(table, &binding, mapKind))
+            label += GetShortcutDisplayName(binding);
+        ModifyMenuA(menu, item, MF_BYCOMMAND | MF_STRING, item, label.c_str());
+    }
+}
+
+}  // namespace
+
+int32_t CountCommandMapEntries(int kind)
+{
+    if (!ValidKind(kind))
+        return 0;
+    const std::vector<SimpleCommandRow>* rows = CommandMapRows(kind);
+    return rows ? int32_t(rows->size()) : 1;
+}
+
+int32_t GetCommandNameId(int32_t command, int kind)
+{
+    if (const std::vector<SimpleCommandRow>* rows = CommandMapRows(kind))
+        for (const SimpleCommandRow& row : *rows)
+            if (int32_t(row.command) == command)
+                return int32_t(row.name);
+    return 0;
+}
+
+bool GetCommandMapEntry(SCCommandMapEntry* entry, int index, int kind)
+{
+    if (!entry || index < 0 || index >= CountCommandMapEntries(kind))
+        return false;
+    const std::vector<SimpleCommandRow>* rows = CommandMapRows(kind);
+    *entry = rows ? EntryOf((*rows)[size_t(index)]) : SCCommandMapEntry{};
+    return true;
+}
+
+int32_t GetCommandForMenuItem(int32_t menuItem, int kind)
+{
+    if (menuItem == 0)
+        return 0;
+    if (const std::vector<SimpleCommandRow>* rows = CommandMapRows(kind))
+        for (const SimpleCommandRow& row : *rows)
+            if (int32_t(row.menuItem) == menuItem)
+                return int32_t(row.command);
+    return 0;
+}
+
+void AppendShortcutsToMenu(const SCCommandTable& table, HMENU menu, int kind, bool alternate)
+{
+    if (!ValidKind(kind))
+        return;
+    if (!menu)
+        menu = MainWindowHandle ? GetMenu(MainWindowHandle) : nullptr;
+    if (!menu)
+        return;
+    if ((kind == 2 || kind == 3) && !alternate)
+        AppendFromMap(table, menu, kind == 2 ? 3 : 2, false);
+    AppendFromMap(table, menu, kind, alternate);
 }

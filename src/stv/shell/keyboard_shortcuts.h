@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "win32/wintypes.h"
+
 #pragma pack(push, 1)
 // One binding; two records are the same key when key code, Ctrl, Alt and
 // Shift are all equal (the command takes no part).
@@ -71,3 +73,27 @@ void SetTableName(SCCommandTable& table, const char* text);
 // Removes the saved tables' sections and "ShortcutTableNames" from
 // "keymaps.txt" in the configuration-files folder (or `path` when given).
 void RemoveAllShortcutTables(const char* path = nullptr);
+
+// A record of a kind's command map: the command, the text of its name, its
+// menu item and alternate menu item (0 for none).
+struct SCCommandMapEntry {
+    int32_t command = 0;
+    int32_t nameId = 0;
+    int32_t menuItem = 0;
+    int32_t alternateItem = 0;
+};
+// The number of records of the kind's map: 123 for simple entry, 173 for
+// its mode 4, one empty record for kinds 0 and 1; 0 outside the kinds.
+int32_t CountCommandMapEntries(int kind);
+// The text id of the command's name in the kind's map; 0 when not there.
+int32_t GetCommandNameId(int32_t command, int kind);
+// Record `index` of the kind's map; false outside the map.
+bool GetCommandMapEntry(SCCommandMapEntry* entry, int index, int kind);
+// The command of the kind's map that has the menu item; 0 when none.
+int32_t GetCommandForMenuItem(int32_t menuItem, int kind);
+// Writes the bound keys' names after a tab at the end of the texts of the
+// menu items of the kind's map (the main window's menu when none is given;
+// with `alternate`, the alternate items). For simple entry and its mode 4
+// the other kind's items go first, so that an item both maps hold ends with
+// the name from the kind's own list, or a tab alone.
+void AppendShortcutsToMenu(const SCCommandTable& table, HMENU menu, int kind, bool alternate);

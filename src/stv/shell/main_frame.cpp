@@ -1,6 +1,7 @@
 #include "stv/shell/main_frame_commands.h"
 #include "stv/shell/program_options.h"
 #include "stv/shell/main_frame.h"
+#include "stv/shell/midi_driver_start.h"
 
 #include "velmar/settings/texture_settings.h"
 
@@ -483,7 +484,11 @@ BOOL CMainFrame::OnCmdMsg(UINT id, int code, void* extra, void* handlerInfo)
         return TRUE;
     if (RouteMainFrameCommand(*this, id, code, extra, handlerInfo))
         return TRUE;
-    return CMDIFrameWnd::OnCmdMsg(id, code, extra, handlerInfo);
+    if (CMDIFrameWnd::OnCmdMsg(id, code, extra, handlerInfo))
+        return TRUE;
+    // The frame's own table comes after the active view, its document and
+    // its child frame.
+    return RouteFrameCommandTable(*this, id, code, extra, handlerInfo);
 }
 
 LRESULT CMainFrame::OnCopyData(const COPYDATASTRUCT* data)
@@ -614,6 +619,7 @@ void CMainFrame::CloseMainWindow(bool)
     if (window && IsWindow(window))
         SavePlacementAtClose();
     SaveProgramOptions(false);
+    StopMidiDriver();
     if (window && IsWindow(window))
         ::DestroyWindow(window);
     if (MainWindowHandle == window)

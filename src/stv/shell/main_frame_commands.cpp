@@ -4,11 +4,34 @@
 
 #include <cstring>
 
+#include "mfc/afxwin.h"
+#include "stv/shell/debug_menu.h"
+#include "stv/shell/document_commands.h"
 #include "stv/shell/help_commands.h"
 #include "stv/shell/main_frame.h"
+#include "stv/shell/midi_driver_start.h"
+#include "stv/shell/notexio_commands.h"
 #include "stv/shell/printing.h"
 #include "stv/shell/splash_window.h"
+#include "stv/shell/stv_multi_doc_template.h"
+#include "stv/ui/file_dialogs.h"
+#include "stv/tools/stavio_tool.h"
+#include "stv/tools/stv_tool_manager.h"
+#include "stv/tools/tool_table.h"
+#include "velmar/db/current_state.h"
+#include "velmar/db/document_switching.h"
+#include "velmar/docfile/file_kind.h"
+#include "velmar/graphics/element_color.h"
+#include "velmar/measuredraw/layout_update.h"
+#include "velmar/playback/midi_thru.h"
 #include "velmar/playback/stv_midi_binding.h"
+#include "velmar/services/view_services.h"
+#include "velmar/settings/derived_file_names.h"
+#include "velmar/settings/program_option_flags.h"
+#include "velmar/settings/user_level_folders.h"
+#include "velmar/util/item_selection_flags.h"
+#include "velmar/util/velmarfile.h"
+#include "velmar/view/music_window.h"
 #include "velmar/util/app_globals.h"
 #include "velmar/util/platform_services.h"
 #include "velmar/util/version_names.h"
@@ -146,18 +169,9 @@ BOOL RouteMainFrameCommand(CMainFrame& frame, UINT id, int code, void* extra, vo
             return DoDiagnosticCommand(id) ? TRUE : FALSE;
         return FALSE;
     }
-    // The About box.
-    constexpr UINT kAboutCommand = 11905;
-    if (id == kAboutCommand) {
-        if (code == CN_UPDATE_COMMAND_UI) {
-            if (auto* ui = static_cast<CCmdUI*>(extra))
-                ui->Enable(TRUE);
-            return TRUE;
-        }
-        if (code == CN_COMMAND && !handlerInfo)
-            ShowSplashWindow(MainWindowHandle, kAboutBox, 0);
-        return code == CN_COMMAND ? TRUE : FALSE;
-    }
+    // The Help menu: help, web pages, the update check and the About box.
+    if (RouteHelpMenuCommand(id, code, extra, handlerInfo))
+        return TRUE;
     // The framework's Print Setup: the page set-up of the program's printer.
     constexpr UINT kPrintSetupCommand = 57606;
     if (id == kPrintSetupCommand) {
@@ -195,4 +209,372 @@ BOOL RouteMainFrameCommand(CMainFrame& frame, UINT id, int code, void* extra, vo
     if (unit)
         return RunMeasurementUnitCommand(id) ? TRUE : FALSE;
     return RunControlBarCommand(frame, id) ? TRUE : FALSE;
+}
+
+// ---- The frame's command table ------------------------------------------------------
+
+namespace {
+
+constexpr int32_t kThruToggledOn = 3;
+constexpr int32_t kOptionShowFlag266 = 266;
+constexpr int32_t kOptionAutoLayout221 = 221;
+
+// The developer menu's commands.
+bool IsDeveloperCommand(UINT id)
+{
+    return (id >= 49000 && id <= 49004) || (id >= 49006 && id <= 49008) || (id >= 49011 && id <= 49018) ||
+           (id >= 49020 && id <= 49023) || (id >= 49025 && id <= 49028) || id == 49030 || id == 49032 ||
+           (id >= 49035 && id <= 49039) || (id >= 49050 && id <= 49052) || id == 49054;
+}
+
+// Ids the frame accepts and does nothing with, so that their items stay
+// enabled when nothing earlier handles them.
+bool IsCommandWithoutEffect(UINT id)
+{
+    static constexpr UINT kSingles[] = {11712, 34005, 34030, 35017, 35279, 35300, 35302, 35304, 35312, 35313,
+                                        35314, 35317, 35318, 35321, 35404, 35409, 53102, 53103, 53109, 53192,
+                                        58527, 58531, 58552, 58555, 58570, 58571, 58572, 58573, 60304, 65010};
+    if ((id >= 11735 && id <= 11740) || (id >= 30100 && id <= 31999))
+        return true;
+    for (UINT single : kSingles)
+        if (single == id)
+            return true;
+    return false;
+}
+
+// Items whose state the frame leaves alone.
+bool KeepsItsState(UINT id)
+{
+    return (id >= 11735 && id <= 11738) || (id >= 30100 && id <= 31999) || id == 53102 || id == 53103 ||
+           id == 65010;
+}
+
+size_t OpenDocumentCount()
+{
+    SCStvMultiDocTemplate* documents = GetStavioDocTemplate();
+    return documents ? documents->Documents().size() : 0;
+}
+
+// Save all over the open documents, the current engine document made
+// current again afterwards.
+void SaveAllOpenDocuments()
+{
+    SCStvMultiDocTemplate* documents = GetStavioDocTemplate();
+    if (!documents)
+        return;
+    const int16_t previous = CurrentDocumentNumber;
+    std::vector<SaveAllDocument> list;
+    for (CDocument* document : documents->Documents()) {
+        auto* score = dynamic_cast<CStavioDoc*>(document);
+        if (!score)
+            continue;
+        SaveAllDocument entry;
+        const std::string path = document->GetPathName();
+        if (!path.empty()) {
+            VELMARFILE file(path.c_str());
+            int32_t kind = 0;
+            if (DetectDocumentFileType(file, &kind) == 0)
+                entry.fileKind = kind;
+        }
+        entry.save = [score] {
+            if (score->MakeCurrent())
+                SaveCurrentDocument(false);
+        };
+        list.push_back(std::move(entry));
+    }
+    SaveAllDocuments(list);
+    if (previous > 0)
+        SetCurrentDocument(previous);
+}
+
+// The current tool is told around a command that works outside it: while
+// a score window is current it is deactivated before and activated after,
+// or (modal) gets the before- and after-modal messages.
+class ToolBracket {
+public:
+    enum Kind { kDeactivate, kModal };
+    explicit ToolBracket(Kind kind) : kind_(kind)
+    {
+        if (!GetMusicWindowItem(kMusicWindowFrameItem))
+            return;
+        tool_ = ToolTable::FindTool(GetToolManager().GetCurrentTool());
+        if (kind_ == kDeactivate)
+            tool_->SendDeactivate();
+        else
+            tool_->SendBeforeModalCommand();
+    }
+    ~ToolBracket()
+    {
+        if (!tool_)
+            return;
+        if (kind_ == kDeactivate)
+            tool_->SendActivate();
+        else
+            tool_->SendAfterModalCommand();
+    }
+    ToolBracket(const ToolBracket&) = delete;
+    ToolBracket& operator=(const ToolBracket&) = delete;
+
+private:
+    Kind kind_;
+    StavioTool* tool_ = nullptr;
+};
+
+constexpr int32_t kOptionTemplatesFirst = 267;
+constexpr int32_t kOpenFilesDialog = 110;
+constexpr int32_t kNewFromFileDialog = 114;
+constexpr int32_t kTemplatesFolder = 1;
+constexpr int32_t kDefaultFileFolder = 15;
+
+std::string AppText(int id)
+{
+    char text[256] = {};
+    LoadResString(id, text, sizeof text);
+    return text;
+}
+
+// Each user-level folder is made sure of once a run, on its first use.
+void EnsureFolderOnce(int32_t folderId, bool& done)
+{
+    if (done)
+        return;
+    done = true;
+    EnsureUserLevelFolder(folderId, false, false);
+}
+
+void OpenChosenFiles()
+{
+    VELMARFILE file;
+    STVLIST<VELMARFILE> files;
+    if (!RunMultiFileDialog(MainWindowHandle, &file, &files, kOpenFilesDialog) || files.GetCount() == 0)
+        return;
+    SCStvMultiDocTemplate* documents = GetStavioDocTemplate();
+    if (!documents)
+        return;
+    ToolBracket deactivated(ToolBracket::kDeactivate);
+    for (int32_t i = 0; i < files.GetCount(); ++i)
+        documents->OpenDocumentFile(files[i].GetPath());
+}
+
+void NewFromChosenFile()
+{
+    static bool folderEnsured = false;
+    EnsureFolderOnce(kTemplatesFolder, folderEnsured);
+    VELMARFILE file;
+    if (!OpenFileDialogById(MainWindowHandle, &file, kNewFromFileDialog, false))
+        return;
+    SCStvMultiDocTemplate* documents = GetStavioDocTemplate();
+    if (!documents)
+        return;
+    ToolBracket deactivated(ToolBracket::kDeactivate);
+    documents->NewDocumentFromFile(file.GetPath());
+}
+
+struct FrameCommandState {
+    bool handled = false;
+    bool enabled = true;
+    int check = -1;  // -1: no check mark rule
+};
+
+// What the command does (when `run`) and its menu state; handled false for
+// an id outside the table.
+FrameCommandState FrameCommand(CMainFrame& frame, UINT id, bool run)
+{
+    FrameCommandState state;
+    state.handled = true;
+    switch (id) {
+    case kCommandOpenFiles:
+        if (run)
+            OpenChosenFiles();
+        return state;
+    case kCommandNewFromFile:
+        if (run)
+            NewFromChosenFile();
+        return state;
+    case kCommandNewFromDefaultUnlessTemplates:
+        if (run && GetProgramOptionValue(kOptionTemplatesFirst) == 0)
+            NewDocumentFromDefaultFile();
+        return state;
+    case kCommandNewFromDefault:
+        if (run)
+            NewDocumentFromDefaultFile();
+        return state;
+    case kCommandNewFromTemplate:
+        return state;
+    case kCommandModalBracket:
+        if (run) {
+            ToolBracket modal(ToolBracket::kModal);
+        }
+        return state;
+    case kNotexioImportCommand:
+        if (run)
+            InvokeNotexioPlugin(nullptr);
+        return state;
+    case kNotexioExportCommand:
+        state.enabled = OpenDocumentCount() > 0;
+        if (run)
+            ExportNotexioDocument();
+        return state;
+    case kCommandSaveAll:
+        state.enabled = OpenDocumentCount() > 0;
+        if (run)
+            SaveAllOpenDocuments();
+        return state;
+    case kCommandCloseAll:
+        state.enabled = OpenDocumentCount() > 0;
+        if (run)
+            frame.CloseAllScoreDocuments(false);
+        return state;
+    case kCommandPageSetup:
+        if (run)
+            DoPageSetup();
+        return state;
+    case kCommandExit:
+        if (run)
+            frame.PostMessage(WM_CLOSE);
+        return state;
+    case kCommandMidiSetup:
+        if (run) {
+            ToolBracket modal(ToolBracket::kModal);
+            ConfigureMidiDriver(MainWindowHandle, 0);
+        }
+        return state;
+    case kCommandMidiInputSetup:
+        if (run) {
+            ToolBracket deactivated(ToolBracket::kDeactivate);
+            ConfigureMidiDriver(MainWindowHandle, 1);
+            StvMidiBinding::StvConfigMIDIDriverSilent(0, 1);
+        }
+        return state;
+    case kCommandMidiThru:
+        state.check = GetThruChannelMode() != kThruOff ? 1 : 0;
+        if (run) {
+            ToolBracket modal(ToolBracket::kModal);
+            ToggleMidiThru();
+        }
+        return state;
+    case kCommandMidiReset:
+        if (run) {
+            ToolBracket modal(ToolBracket::kModal);
+            ResetMidiDriver();
+        }
+        return state;
+    case kCommandMidiRestart:
+        if (run)
+            RestartMidiDriver();
+        return state;
+    case kCommandAssessmentProgram:
+        if (run)
+            LaunchAssessmentProgram();
+        return state;
+    case kCommandColourOutput:
+        state.check = GetColorDisplay() ? 1 : 0;
+        if (run) {
+            SetPostScriptColorMode(!GetColorDisplay(), false);
+            UpdateDocumentViews(0);
+        }
+        return state;
+    case kCommandOption266:
+        state.check = GetProgramOptionValue(kOptionShowFlag266) != 0 ? 1 : 0;
+        if (run)
+            SetProgramOptionValue(kOptionShowFlag266, GetProgramOptionValue(kOptionShowFlag266) != 0 ? 0 : 1);
+        return state;
+    case kCommandOption221:
+        state.check = GetProgramOptionValue(kOptionAutoLayout221) != 0 ? 1 : 0;
+        if (run) {
+            ToolBracket deactivated(ToolBracket::kDeactivate);
+            SetProgramOptionValue(kOptionAutoLayout221, GetProgramOptionValue(kOptionAutoLayout221) != 0 ? 0 : 1);
+            // Switched on with a score window current: the layout catches up.
+            if (GetProgramOptionValue(kOptionAutoLayout221) != 0 && GetMusicWindowItem(kMusicWindowFrameItem))
+                DoUpdateLayoutCommand(false, false, true);
+        }
+        return state;
+    case kCommandItemSelectionSwitch:
+        state.enabled = OpenDocumentCount() > 0;
+        state.check = GetItemSelectionSwitch() ? 1 : 0;
+        if (run)
+            SetItemSelectionSwitch(!GetItemSelectionSwitch());
+        return state;
+    default:
+        break;
+    }
+    if (IsDeveloperCommand(id)) {
+        if (run)
+            DoDebugMenuCommand(id);
+        return state;
+    }
+    if (IsCommandWithoutEffect(id))
+        return state;
+    state.handled = false;
+    return state;
+}
+
+}  // namespace
+
+void ToggleMidiThru()
+{
+    SetThruChannelMode(GetThruChannelMode() != kThruOff ? kThruOff : kThruToggledOn);
+    StvMidiBinding::StvEchoMIDI(GetThruChannelMode() != kThruOff);
+}
+
+BOOL RouteFrameCommandTable(CMainFrame& frame, UINT id, int code, void* extra, void* handlerInfo)
+{
+    if (!FrameCommand(frame, id, false).handled)
+        return FALSE;
+    if (code == CN_UPDATE_COMMAND_UI) {
+        auto* ui = static_cast<CCmdUI*>(extra);
+        if (!ui || KeepsItsState(id))
+            return TRUE;
+        if (IsDeveloperCommand(id)) {
+            UpdateDebugMenu();
+            return TRUE;
+        }
+        const FrameCommandState state = FrameCommand(frame, id, false);
+        ui->Enable(state.enabled ? TRUE : FALSE);
+        if (id == kCommandNewFromDefault)
+            ui->SetText(NewFromDefaultMenuText().c_str());
+        else if (id == kCommandNewFromTemplate)
+            ui->SetText(NewFromTemplateMenuText().c_str());
+        if (state.check >= 0)
+            ui->SetCheck(state.check);
+        return TRUE;
+    }
+    if (code != CN_COMMAND)
+        return FALSE;
+    if (!handlerInfo && FrameCommand(frame, id, false).enabled)
+        FrameCommand(frame, id, true);
+    return TRUE;
+}
+
+std::string NewFromDefaultMenuText()
+{
+    std::string text = AppText(6026);
+    if (GetProgramOptionValue(kOptionTemplatesFirst) == 0)
+        text += AppText(6023);
+    return text;
+}
+
+std::string NewFromTemplateMenuText()
+{
+    std::string text = AppText(6024);
+    if (GetProgramOptionValue(kOptionTemplatesFirst) != 0)
+        text += AppText(6023);
+    return text;
+}
+
+bool NewDocumentFromDefaultFile()
+{
+    static bool folderEnsured = false;
+    EnsureFolderOnce(kDefaultFileFolder, folderEnsured);
+    SCStvMultiDocTemplate* documents = GetStavioDocTemplate();
+    if (!documents)
+        return false;
+    ToolBracket deactivated(ToolBracket::kDeactivate);
+    char path[260] = {};
+    GetDefaultFilePath(path, sizeof path);
+    if (DefaultNewDocumentPath().empty()) {
+        StvMessageBox(MainWindowHandle, MB_OK | MB_ICONINFORMATION, 9501, path);
+        return false;
+    }
+    return documents->NewDocumentFromFile(DefaultNewDocumentPath().c_str()) != nullptr;
 }

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "velmar/util/format_measurement.h"
@@ -26,7 +27,43 @@ enum : UINT {
     kCommandSaveAll = 58530,
     kCommandAssessmentProgram = 58525,
     kCommandMidiThru = 11802,
+    kCommandPageSetup = 10027,
+    kCommandExit = 10031,
+    kCommandCloseAll = 58524,
+    kCommandMidiSetup = 11801,
+    kCommandMidiInputSetup = 35289,
+    kCommandMidiReset = 11807,
+    kCommandMidiRestart = 53132,
+    kCommandColourOutput = 10606,
+    kCommandOption266 = 34019,
+    kCommandOption221 = 35020,
+    kCommandItemSelectionSwitch = 53155,
+    kCommandOpenFiles = 10003,
+    kCommandNewFromFile = 10002,
+    kCommandNewFromDefault = 32771,
+    kCommandNewFromDefaultUnlessTemplates = 32615,
+    kCommandNewFromTemplate = 32921,
+    kCommandModalBracket = 58561,
 };
+
+// New documents: the default file's text of the menu (6026, followed by
+// 6023 when option 267 is off) and the template item's (6024, followed by
+// 6023 when it is on).
+std::string NewFromDefaultMenuText();
+std::string NewFromTemplateMenuText();
+// A new untitled score window from the program's default file; message
+// 9501 names the file when it is missing. Whether a window was made.
+bool NewDocumentFromDefaultFile();
+
+// MIDI thru on or off: off becomes mode 3, any other mode off; the driver's
+// echo follows.
+void ToggleMidiThru();
+
+// The table of the frame's own commands (files, MIDI set-up, display
+// switches, the developer menu and the ids accepted without effect), asked
+// after the active view, its document and its child frame: TRUE when the id
+// is one of them and was run or had its state set.
+BOOL RouteFrameCommandTable(CMainFrame& frame, UINT id, int code, void* extra, void* handlerInfo);
 
 // The unit a unit command chooses; kUnitCurrent for any other command.
 MeasurementUnit MeasurementUnitOfCommand(UINT id);

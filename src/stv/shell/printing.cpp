@@ -22,6 +22,8 @@
 #include "velmar/playback/page_view_staff_list.h"
 #include "velmar/reports/staff_tracker.h"
 #include "velmar/util/app_globals.h"
+#include "velmar/util/dialog_bool.h"
+#include "velmar/util/owner_windows.h"
 #include "win32/commctrl.h"
 #include "win32/commdlg.h"
 #include "win32/wingdi.h"
@@ -83,6 +85,11 @@ void MeasurePrinted(int16_t measure)
 
 // ---- The program's printer ---------------------------------------------------
 
+namespace {
+// The main window and the instrument list window.
+constexpr UINT kPageSetupOwnerWindows = kOwnerMainWindow | kOwnerInstrumentListWindow;
+}  // namespace
+
 void DoPageSetup()
 {
     PAGESETUPDLGA setup{};
@@ -90,12 +97,11 @@ void DoPageSetup()
     setup.hwndOwner = MainWindowHandle;
     setup.Flags = PSD_DISABLEPAGEPAINTING | PSD_DISABLEMARGINS;
     GetPrinterHandles(&setup.hDevMode, &setup.hDevNames);
-    const bool disable = MainWindowHandle && IsWindowEnabled(MainWindowHandle);
-    if (disable)
-        EnableWindow(MainWindowHandle, FALSE);
+    const UINT disabled = DisableOwnerWindows(MainWindowHandle, kPageSetupOwnerWindows);
+    EnterModalDialog();
     PageSetupDlgA(&setup);
-    if (disable)
-        EnableWindow(MainWindowHandle, TRUE);
+    LeaveModalDialog();
+    ReenableOwnerWindows(disabled);
     SetPrinterHandles(setup.hDevMode, setup.hDevNames);
 }
 
@@ -253,6 +259,8 @@ INT_PTR CALLBACK AbortDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARA
 {
     switch (message) {
     case WM_INITDIALOG:
+        // Only Cancel ends the job: the window menu's Close is greyed.
+        EnableMenuItem(GetSystemMenu(dialog, FALSE), SC_CLOSE, MF_BYCOMMAND | MF_GRAYED);
         SendDlgItemMessageA(dialog, kAbortItemProgress, PBM_SETRANGE, 0, MAKELPARAM(0, 100));
         return TRUE;
     case WM_COMMAND:

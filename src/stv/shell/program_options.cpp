@@ -8,11 +8,13 @@
 #include <vector>
 
 #include "velmar/db/current_state.h"
+#include "velmar/docfile/old_other_tags.h"
 #include "velmar/graphics/egraphics_context_hard.h"
 #include "velmar/graphics/element_color.h"
 #include "velmar/playback/midi_thru.h"
 #include "velmar/settings/program_option_flags.h"
 #include "velmar/util/app_globals.h"
+#include "velmar/util/format_measurement.h"
 #include "velmar/util/item_selection_flags.h"
 
 #include "win32/winbase.h"
@@ -150,6 +152,25 @@ uint8_t* ItemSelectionField(ItemSelectionFlags& flags, int32_t index)
 }
 constexpr int32_t kItemSelectionWordIndex = 397;
 constexpr int32_t kItemSelectionSwitchIndex = 434;
+// The measurement unit of the measurement fields, kept by their code.
+constexpr int32_t kMeasurementUnitIndex = 162;
+// A record tag of the chord and fretboard preferences (an other-record tag),
+// stored in the old two-character numbering; a tag without a code is
+// written as 0 and an unknown code reads as no tag. The detail table is not
+// used: its codes overlap the other table's, so a stored code could not be
+// told back.
+constexpr int32_t kRecordTagIndex = 1;
+
+int32_t OldCodeOfTag(int32_t tag)
+{
+    return tag > 0 && tag <= 0xFFFF ? int32_t(NewOtherTagToOld(uint16_t(tag))) : 0;
+}
+
+int32_t TagOfOldCode(int32_t value)
+{
+    const int16_t code = int16_t(value);
+    return code != 0 ? int32_t(OldOtherTagToNew(code)) : 0;
+}
 
 bool IsItemSelectionIndex(int32_t index)
 {
@@ -294,6 +315,8 @@ void GetProgramOptionsArray(int32_t* array)
     array[kOptionAutoSaveInterval] = AutoSaveIntervalSeconds;
     array[kOptionInvertedFlag] = GetProgramOptionValue(kOptionInvertedFlag) != 0 ? 0 : 1;
     array[kItemSelectionSwitchIndex] = GetItemSelectionSwitch() ? 1 : 0;
+    array[kMeasurementUnitIndex] = int32_t(GetMeasurementUnit());
+    array[kRecordTagIndex] = OldCodeOfTag(GetProgramOptionValue(kRecordTagIndex));
     ItemSelectionFlags& current = *GetFirstItemSelectionFlags();
     for (int32_t i = 383; i <= 431; ++i)
         if (uint8_t* field = ItemSelectionField(current, i))
@@ -327,6 +350,13 @@ void SetProgramOptionsFromArray(const int32_t* array)
         case kOptionAutoSaveInterval: AutoSaveIntervalSeconds = std::max(value, kAutoSaveMinimumSeconds); continue;
         case kOptionInvertedFlag: SetProgramOptionValue(i, value == 0 ? 1 : 0); continue;
         case kItemSelectionSwitchIndex: SetItemSelectionSwitch(value != 0); continue;
+        case kRecordTagIndex: SetProgramOptionValue(i, TagOfOldCode(value)); continue;
+        case kMeasurementUnitIndex:
+            // Only a unit the fields know; anything else keeps the current one.
+            if (value >= kUnitVvpu && value <= kUnitThirtySixVvpu)
+                SetMeasurementUnit(MeasurementUnit(value));
+            SetProgramOptionValue(i, int32_t(GetMeasurementUnit()));
+            continue;
         default: break;
         }
         switch (kinds[size_t(i)]) {

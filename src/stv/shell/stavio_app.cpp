@@ -13,7 +13,9 @@
 #include "stv/shell/debug_menu.h"
 #include "stv/shell/first_run_housekeeping.h"
 #include "stv/shell/main_frame.h"
+#include "stv/shell/midi_driver_start.h"
 #include "stv/shell/splash_window.h"
+#include "stv/shell/update_check.h"
 #include "stv/shell/stv_multi_doc_template.h"
 #include "stv/shell/view_refresh.h"
 #include "stv/tools/stv_tool_manager.h"
@@ -367,6 +369,8 @@ BOOL SCStavioApp::InitInstance()
         Step("show main frame");
         const std::string fontName = AppString(kMusicFontNameStringId, 32);
         (void)fontName;  // the installed-font check arrives with the font services
+        // Looking for a newer version, when a check is due.
+        CheckForUpdatesIfDue(0, false);
         RunUnitTestsAtLaunch = GetDebugSettingBool(kRunUnitTestsSetting, RunUnitTestsAtLaunch);
         // A developer finds the switch in the debug settings file from the
         // first run on.
@@ -417,9 +421,9 @@ bool SCStavioApp::StartPluginsAndDriver(SCCommandLineInfo& info)
     // The two clip files arrive with region copying.
     InstallDialogMessageHook(m_mode);
     Step("dialog hook");
-    // The driver itself starts with its own start-up; its resolution answers
-    // 1000 while none is loaded.
+    // The driver's resolution answers 1000 while none is loaded.
     if (info.m_startMidiDriver && !info.m_print) {
+        StartMidiDriver();
         ProgramMidiTimeResolution = int32_t(StvMidiBinding::StvResoMIDI());
         Step("MIDI driver");
     } else {

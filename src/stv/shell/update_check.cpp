@@ -8,7 +8,16 @@
 #include <fstream>
 #include <sstream>
 
+#include "velmar/settings/folder_paths.h"
+#include "velmar/util/app_globals.h"
+#include "velmar/util/dialog_bool.h"
+#include "velmar/util/http_download.h"
+#include "velmar/util/platform_services.h"
+#include "velmar/util/stdio_file.h"
+#include "win32/shellapi.h"
+#include "win32/winbase.h"
 #include "win32/winreg.h"
+#include "win32/winuser.h"
 
 namespace {
 
@@ -74,6 +83,11 @@ void WriteUpdateCheckValue(const char* name, DWORD value)
 DWORD GetInstallerVersion()
 {
     return ReadUpdateCheckValue("InstallerVersion", 0x7FFFFFFF);
+}
+
+DWORD GetMinorInstallerVersion()
+{
+    return ReadUpdateCheckValue("MinorInstallerVersion", 0x7FFFFFFF);
 }
 
 DWORD GetLastUpdateCheck()
@@ -156,4 +170,203 @@ UpdateInfo ParseUpdateInfo(const char* path)
     std::stringstream text;
     text << in.rdbuf();
     return ParseUpdateInfoText(text.str());
+}
+
+// ---- Opening with the shell -------------------------------------------------------
+
+bool OpenWithShell(const char* target, bool reportFailure)
+{
+    const INT_PTR answer =
+        reinterpret_cast<INT_PTR>(ShellExecuteA(MainWindowHandle, "open", target ? target : "", nullptr, nullptr,
+                                                SW_SHOWNORMAL));
+    if (answer > 32)
+        return true;
+    if (reportFailure)
+        StvMessageBox(MainWindowHandle, MB_OK | MB_ICONERROR, kShellOpenFailedText);
+    return false;
+}
+
+bool OpenResourceStringTarget(int stringId, bool reportFailure)
+{
+    char target[255] = {};
+    LoadResString(stringId, target, sizeof target);
+    return OpenWithShell(target, reportFailure);
+}
+
+bool IsWebAddress(std::string_view address)
+{
+    for (std::string_view scheme : {std::string_view("http://"), std::string_view("https://")}) {
+        if (address.size() > scheme.size() && SameKey(address.substr(0, scheme.size()), scheme))
+            return true;
+    }
+    return false;
+}
+
+// ---- The dialogs --------------------------------------------------------------------
+
+namespace {
+
+void EnableFrequencyItems(HWND dialog, bool on)
+{
+    for (int item : {kUpdateFrequencyLabel, kUpdateFrequencyEdit, kUpdateFrequencyUnit})
+        if (HWND window = GetDlgItem(dialog, item))
+            EnableWindow(window, on ? TRUE : FALSE);
+}
+
+INT_PTR UpdateSettingsCallback(HWND dialog, UINT message, WPARAM wParam, LPARAM, void*)
+{
+    if (message == WM_INITDIALOG) {
+        SetDlgItemInt(dialog, kUpdateFrequencyEdit, GetUpdateCheckFrequency(), FALSE);
+        CheckRadioButton(dialog, kUpdateAutomaticOn, kUpdateAutomaticOff, kUpdateAutomaticOn);
+        EnableFrequencyItems(dialog, true);
+        return TRUE;
+    }
+    if (message != WM_COMMAND)
+        return FALSE;
+    switch (LOWORD(wParam)) {
+    case kUpdateAutomaticOn:
+    case kUpdateAutomaticOff:
+        EnableFrequencyItems(dialog, IsDlgButtonChecked(dialog, kUpdateAutomaticOn) == BST_CHECKED);
+        return TRUE;
+    case IDOK: {
+        WriteUpdateCheckValue("PerformAutoUpdateCheck",
+                              IsDlgButtonChecked(dialog, kUpdateAutomaticOn) == BST_CHECKED ? 1 : 2);
+        // The field reads as a signed 16-bit number; fewer than one day
+        // would check at every start and beyond.
+        const int16_t typed = int16_t(GetDlgItemInt(dialog, kUpdateFrequencyEdit, nullptr, TRUE));
+        WriteUpdateCheckValue("UpdateCheckFrequency", DWORD(typed < 1 ? 1 : typed));
+        EndDialogBool(dialog, TRUE);
+        return TRUE;
+    }
+    case IDCANCEL:
+        EndDialogBool(dialog, FALSE);
+        return TRUE;
+    default:
+        return FALSE;
+    }
+}
+
+INT_PTR UpdateFailedCallback(HWND dialog, UINT message, WPARAM wParam, LPARAM, void*)
+{
+    if (message == WM_INITDIALOG)
+        return TRUE;
+    if (message != WM_COMMAND)
+        return FALSE;
+    switch (LOWORD(wParam)) {
+    case IDOK:
+        WriteUpdateCheckValue("ShowUpdateErrorDialog",
+                              IsDlgButtonChecked(dialog, kUpdateQuietCheckBox) == BST_CHECKED ? 0 : 1);
+        EndDialogBool(dialog, TRUE);
+        return TRUE;
+    case IDCANCEL:
+        EndDialogBool(dialog, FALSE);
+        return TRUE;
+    case kUpdateSettingsButton:
+        RunUpdateSettingsDialog(dialog);
+        return TRUE;
+    default:
+        return FALSE;
+    }
+}
+
+INT_PTR NewVersionCallback(HWND dialog, UINT message, WPARAM wParam, LPARAM, void*)
+{
+    if (message == WM_INITDIALOG)
+        return TRUE;
+    if (message != WM_COMMAND)
+        return FALSE;
+    switch (LOWORD(wParam)) {
+    case IDOK:
+        EndDialogBool(dialog, TRUE);
+        return TRUE;
+    case IDCANCEL:
+        EndDialogBool(dialog, FALSE);
+        return TRUE;
+    case kUpdateSettingsButton:
+        RunUpdateSettingsDialog(dialog);
+        return TRUE;
+    default:
+        return FALSE;
+    }
+}
+
+std::string UpdateInfoFilePath()
+{
+    std::string folder = TempFileFolderPath;
+    if (folder.empty()) {
+        char temp[kFolderPathSize] = {};
+        const DWORD length = GetTempPathA(kFolderPathSize, temp);
+        if (length > 0 && length < DWORD(kFolderPathSize))
+            folder = temp;
+    }
+    if (!folder.empty() && folder.back() != '\\' && folder.back() != '/')
+        folder += '/';
+    return folder + kUpdateInfoFileName;
+}
+
+}  // namespace
+
+bool RunUpdateSettingsDialog(HWND parent)
+{
+    return RunDialogBoxBool(kUpdateSettingsDialog, UpdateSettingsCallback, parent, nullptr, nullptr);
+}
+
+void ShowUpdateFailedDialog(HWND parent)
+{
+    RunDialogBoxBool(kUpdateFailedDialog, UpdateFailedCallback, parent, nullptr, nullptr);
+}
+
+bool ShowNewVersionDialog(HWND parent)
+{
+    return RunDialogBoxBool(kNewVersionDialog, NewVersionCallback, parent, nullptr, nullptr);
+}
+
+// ---- The check ------------------------------------------------------------------------
+
+void CheckForUpdatesIfDue(int32_t installedOverride, bool forced)
+{
+    const bool report = GetShowUpdateErrorDialog();
+    const int32_t today = GetTodayDayStamp();
+    if (!IsUpdateCheckDue(today, int32_t(GetLastUpdateCheck()), int32_t(GetUpdateCheckFrequency()), forced))
+        return;
+    // A build that names no update information has nothing to look at: the
+    // automatic check stays quiet, and only a check the user asked for says
+    // that it failed.
+    char address[255] = {};
+    LoadResString(kUpdateInfoAddressText, address, sizeof address);
+    if (!forced && !address[0])
+        return;
+    RunUpdateCheck(installedOverride, today, report);
+}
+
+bool RunUpdateCheck(int32_t installedOverride, int32_t today, bool reportFailures)
+{
+    char address[255] = {};
+    LoadResString(kUpdateInfoAddressText, address, sizeof address);
+    Tutorix::StdFile file(UpdateInfoFilePath().c_str());
+    UpdateInfo info;
+    if (Tutorix::DownloadToFile(file, address))
+        info = ParseUpdateInfo(UpdateInfoFilePath().c_str());
+    const bool read = info.versionFound && info.addressFound && IsWebAddress(info.address);
+    if (read) {
+        const int64_t installed = installedOverride != 0 ? int64_t(installedOverride) : int64_t(GetInstallerVersion());
+        if (installed < int64_t(info.version))
+            OfferInstaller(info.address.c_str(), today);
+        else
+            WriteUpdateCheckValue("LastUpdateCheck", DWORD(today));
+    } else if (reportFailures) {
+        ShowUpdateFailedDialog(nullptr);
+    }
+    file.Delete();
+    return read;
+}
+
+void OfferInstaller(const char* address, int32_t today)
+{
+    if (ShowNewVersionDialog(nullptr)) {
+        OpenWithShell(address, true);
+        WriteUpdateCheckValue("LastUpdateCheck", DWORD(today));
+    } else {
+        WriteUpdateCheckValue("LastUpdateCheck", DWORD(DeclinedOfferStamp(today, int32_t(GetUpdateCheckFrequency()))));
+    }
 }

@@ -1,5 +1,7 @@
-// The update check's pieces that stand alone: its registry values, the day
-// stamp, when a check falls due and the reading of the update information.
+// The update check: its registry values, the day stamp, when a check falls
+// due, the download and reading of the update information, the offer to open
+// the installer's address in the browser and the three dialogs around it.
+// It also holds the shell's "open" of documents and web addresses.
 #pragma once
 
 #include <cstdint>
@@ -15,6 +17,7 @@ constexpr const char* kUpdateCheckKey = "Software\\Tessitron\\StavioVistel\\Upda
 DWORD ReadUpdateCheckValue(const char* name, DWORD defaultValue);
 void WriteUpdateCheckValue(const char* name, DWORD value);
 DWORD GetInstallerVersion();      // 0x7FFFFFFF when missing
+DWORD GetMinorInstallerVersion(); // 0x7FFFFFFF
 DWORD GetLastUpdateCheck();       // 0
 DWORD GetUpdateCheckFrequency();  // 7
 bool GetShowUpdateErrorDialog();  // true only for the value 1
@@ -40,3 +43,56 @@ struct UpdateInfo {
 // without regard to case; other lines skipped.
 UpdateInfo ParseUpdateInfoText(std::string_view text);
 UpdateInfo ParseUpdateInfo(const char* path);
+
+// The address of the update information (text of the resource library) and
+// the file it is downloaded into, in the temporary-files folder.
+constexpr int kUpdateInfoAddressText = 7920;
+constexpr const char* kUpdateInfoFileName = "TempInetFile";
+// The dialogs: the check failed, its settings, a newer version exists.
+constexpr int kUpdateFailedDialog = 376;
+constexpr int kUpdateSettingsDialog = 5095;
+constexpr int kNewVersionDialog = 5096;
+// Items: the failure dialog's "do not report again" box; the button of the
+// failure and new-version dialogs that opens the settings; the settings
+// dialog's radio buttons (automatic on, off), its frequency label, edit
+// and unit.
+constexpr int kUpdateQuietCheckBox = 1199;
+constexpr int kUpdateSettingsButton = 5;
+constexpr int kUpdateAutomaticOn = 5;
+constexpr int kUpdateAutomaticOff = 6;
+constexpr int kUpdateFrequencyLabel = 7;
+constexpr int kUpdateFrequencyEdit = 8;
+constexpr int kUpdateFrequencyUnit = 9;
+// The shell could not open a target.
+constexpr int kShellOpenFailedText = 8408;
+
+// Opens a target (a file, folder or address) with the shell's "open" verb in
+// a normal window; false when the shell answers 32 or less. With
+// `reportFailure` a failure shows message 8408.
+bool OpenWithShell(const char* target, bool reportFailure);
+// OpenWithShell on the text of a resource string (at most 254 characters).
+bool OpenResourceStringTarget(int stringId, bool reportFailure);
+
+// Whether an announced installer address may go to the browser: an http or
+// https address. Anything else (a local file, a program) is never opened,
+// since the update information comes from outside.
+bool IsWebAddress(std::string_view address);
+
+// The entry point: unless forced, runs only when due and only when the
+// resource library names an update address. `installedOverride` 0 means the
+// installed version is "InstallerVersion".
+void CheckForUpdatesIfDue(int32_t installedOverride, bool forced);
+// Downloads and reads the update information; offers the installer when it
+// announces a newer version, else stamps today as the last check. A failed
+// download, a missing key or an address that is no web address leaves the
+// last check as it was and shows dialog 376 when failures are reported.
+// Answers whether the information was read.
+bool RunUpdateCheck(int32_t installedOverride, int32_t today, bool reportFailures);
+// Dialog 5096; accepted: the address opens in the browser and today is the
+// last check; declined: the next automatic check falls due tomorrow.
+void OfferInstaller(const char* address, int32_t today);
+
+// The dialogs on their own (owner: the main window when none is given).
+void ShowUpdateFailedDialog(HWND parent);
+bool ShowNewVersionDialog(HWND parent);
+bool RunUpdateSettingsDialog(HWND parent);

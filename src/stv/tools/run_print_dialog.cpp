@@ -3,13 +3,23 @@
 #include "mfc/afxwin.h"
 #include "stv/dialogs/print_settings.h"
 #include "stv/shell/sc_print_score_dlg.h"
+#include "velmar/db/undo_edit.h"
 
-bool RunPrintDialog(HDC* dc, bool)
+namespace {
+constexpr int32_t kUndoPrintDialog = 5714;
+}  // namespace
+
+bool RunPrintDialog(HDC* dc, bool force)
 {
     if (dc)
         *dc = nullptr;
+    // What the dialog changes in the document (its page choices) is one
+    // undoable step.
+    StartUndoEdit(kUndoPrintDialog, force ? 1 : 0, 0, nullptr, 0, nullptr);
     SCPrintScoreDlg dialog(AfxGetMainWnd());
-    if (dialog.DoModal() != IDOK)
+    const bool confirmed = dialog.DoModal() == IDOK;
+    EndUndoEdit(0, 0);
+    if (!confirmed)
         return false;
     dialog.StorePrintChoices(CurrentPrintSettings);
     if (dc)

@@ -14,6 +14,7 @@
 #include "saved_folders.h"
 #include "stv/entrytools/simple_entry_tool_proc.h"
 #include "stv/shell/main_frame.h"
+#include "stv/shell/midi_driver_start.h"
 #include "stv/shell/stavio_app.h"
 #include "stv/tools/stv_tool_manager.h"
 #include "velmar/settings/settings_access.h"
@@ -100,6 +101,7 @@ protected:
             playClassIcon_ = record.hIcon;
         if (GetClassInfoA(GetModuleHandleA(nullptr), "StvSplit", &record))
             splitterCursor_ = record.hCursor;
+        driverRunning_ = MidiDriverStarted;
         if (frame) {
             menuItems_ = CountMenuCommands(::GetMenu(frame->GetSafeHwnd()));
             frame->CloseMainWindow(false);
@@ -130,6 +132,7 @@ protected:
     char savedIni_[260] = {};
     bool started_ = false;
     int menuItems_ = 0;
+    bool driverRunning_ = false;
     HICON mainClassIcon_ = nullptr;
     HICON playClassIcon_ = nullptr;
     HCURSOR splitterCursor_ = nullptr;
@@ -178,6 +181,29 @@ TEST_F(ApplicationStart, SwitchNpLeavesTheMidiDriverStepOut)
     EXPECT_EQ(std::count(steps.begin(), steps.end(), "MIDI driver"), 0);
     EXPECT_EQ(std::count(steps.begin(), steps.end(), "dialog hook"), 1);
     EXPECT_EQ(ProgramMidiTimeResolution, 1000);
+}
+
+TEST_F(ApplicationStart, TheDriverStartsFromTheDriverFolderUnlessSwitchNAndStopsWithTheMainWindow)
+{
+    {
+        SCStavioApp app;
+        StvClearMessageBoxLog();
+        StartAndEnd(app, "-x");
+        ASSERT_TRUE(started_);
+    }
+    EXPECT_TRUE(driverRunning_);
+    EXPECT_FALSE(MidiDriverStarted);
+    char root[64] = {};
+    GetSettingString(kSettingMIDIRoot, "", root, sizeof root);
+    EXPECT_STREQ(root, "STVMIDI");
+    EXPECT_EQ(StvMessageBoxLogCount(), 0);
+    {
+        SCStavioApp app;
+        started_ = false;
+        StartAndEnd(app, "-n");
+        ASSERT_TRUE(started_);
+    }
+    EXPECT_FALSE(driverRunning_);
 }
 
 TEST_F(ApplicationStart, AFirstStartLeavesAnEmptySystemProfileAndKeepsAFilledOne)

@@ -5,11 +5,15 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
 #include "stv/shell/help_commands.h"
+#include "velmar/db/current_state.h"
+#include "velmar/db/record_access_other.h"
+#include "velmar/db/document_switching.h"
 #include "stv/shell/program_options.h"
 #include "velmar/settings/program_option_flags.h"
 #include "velmar/util/app_globals.h"
@@ -132,6 +136,34 @@ TEST(RouteTable, LinesThatDoNotReadAreSkipped)
     EXPECT_EQ(rows[0].dwForwardNextHop, 0x0102A8C0u);
     EXPECT_EQ(rows[0].dwForwardMetric1, 100u);
     EXPECT_EQ(StvParseRouteTable(text, rows, 0), 0u);
+}
+
+TEST(DiagnosticCommands, TheDocumentOptionRecordIsCopiedToEveryOtherOpenDocumentAndTheFirstStaysCurrent)
+{
+    const int16_t saved = CurrentDocumentNumber;
+    const int16_t a = int16_t(NewDocument());
+    const int16_t b = int16_t(NewDocument());
+    const int16_t c = int16_t(NewDocument());
+    ASSERT_GT(a, 0);
+    ASSERT_GT(b, 0);
+    ASSERT_GT(c, 0);
+    const uint8_t record[12] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+    ASSERT_EQ(SetCurrentDocument(b) >= 0, true);
+    if (!SaveOtherRecord(25, 0xFFFE, 0, record)) {
+        ASSERT_TRUE(InsertOtherRecord(25, 0xFFFE, 0, record));
+    }
+    EXPECT_TRUE(DoDiagnosticCommand(14006));
+    EXPECT_EQ(CurrentDocumentNumber, b);
+    for (int16_t document : {a, c}) {
+        SetCurrentDocument(document);
+        uint8_t copied[12] = {};
+        ASSERT_TRUE(LoadOtherRecord(25, 0xFFFE, 0, copied, nullptr)) << document;
+        EXPECT_EQ(std::memcmp(copied, record, sizeof record), 0) << document;
+    }
+    for (int16_t document : {a, b, c})
+        CloseDocument(document);
+    if (saved > 0)
+        SetCurrentDocument(saved);
 }
 
 }  // namespace

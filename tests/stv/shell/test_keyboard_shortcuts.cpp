@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string>
 
+#include "stv/entrytools/simple_entry_menu.h"
 #include "stv/shell/keyboard_shortcuts.h"
 #include "velmar/util/app_globals.h"
 #include "velmar/util/key_code_normalize.h"
@@ -141,6 +142,87 @@ TEST_F(KeyboardShortcuts, CleaningTheTableFileStopsAtTheFirstMissingNumber)
     EXPECT_NE(after.find("ShortcutTable:Other"), std::string::npos) << after;
     EXPECT_NE(after.find("[Keep]"), std::string::npos) << after;
     fs::remove(file);
+}
+
+TEST_F(KeyboardShortcuts, TheCommandMapsTieCommandsToTheirNamesAndMenuItems)
+{
+    EXPECT_EQ(CountCommandMapEntries(2), 123);
+    EXPECT_EQ(CountCommandMapEntries(3), 173);
+    EXPECT_EQ(CountCommandMapEntries(0), 1);
+    EXPECT_EQ(CountCommandMapEntries(1), 1);
+    EXPECT_EQ(CountCommandMapEntries(4), 0);
+    EXPECT_EQ(GetCommandNameId(10001, 2), 8600);
+    EXPECT_EQ(GetCommandNameId(10033, 3), GetCommandNameId(10033, 2));
+    EXPECT_EQ(GetCommandNameId(10033, 0), 0);
+    EXPECT_EQ(GetCommandForMenuItem(27098, 2), 10001);
+    EXPECT_EQ(GetCommandForMenuItem(0, 2), 0);
+    SCCommandMapEntry entry;
+    bool found = false;
+    for (int i = 0; GetCommandMapEntry(&entry, i, 2); ++i)
+        if (entry.command == 10033) {
+            found = true;
+            EXPECT_EQ(entry.nameId, GetCommandNameId(10033, 2));
+            EXPECT_EQ(entry.menuItem, 27082);
+            EXPECT_EQ(entry.alternateItem, 15202);
+        }
+    EXPECT_TRUE(found);
+    EXPECT_FALSE(GetCommandMapEntry(&entry, 123, 2));
+    EXPECT_FALSE(GetCommandMapEntry(&entry, -1, 3));
+    ASSERT_TRUE(GetCommandMapEntry(&entry, 0, 0));
+    EXPECT_EQ(entry.command, 0);
+}
+
+TEST_F(KeyboardShortcuts, MenuItemsEndWithTheBoundKeysNameAfterATab)
+{
+    HMENU menu = CreatePopupMenu();
+    AppendMenuA(menu, MF_STRING, 27098, "Whole Note\tOld Key");
+    AppendMenuA(menu, MF_STRING, 27082, "Delete");
+    AppendMenuA(menu, MF_STRING, 15202, "Delete Entry");
+    SCCommandTable table;
+    AddShortcut(table, Key(kKeyDownForm + VK_NUMPAD8, true, false, false, 10001), 2);
+    AddShortcut(table, Key(kKeyDownForm + 'D', false, false, true, 10033), 2);
+    auto text = [&](UINT item) {
+        char buffer[128] = {};
+        GetMenuStringA(menu, item, buffer, sizeof buffer, MF_BYCOMMAND);
+        return std::string(buffer);
+    };
+    // Kinds without a map leave the menu as it is.
+    AppendShortcutsToMenu(table, menu, 0, false);
+    EXPECT_EQ(text(27098), "Whole Note\tOld Key");
+
+    AppendShortcutsToMenu(table, menu, 2, false);
+    EXPECT_EQ(text(27098), "Whole Note\tCtrl+Num 8");
+    EXPECT_EQ(text(27082), "Delete\tShift+D");
+    EXPECT_EQ(text(15202), "Delete Entry");
+    // The alternate items.
+    AppendShortcutsToMenu(table, menu, 2, true);
+    EXPECT_EQ(text(15202), "Delete Entry\tShift+D");
+    // A table without bindings leaves a tab alone.
+    SCCommandTable empty;
+    AppendShortcutsToMenu(empty, menu, 2, false);
+    EXPECT_EQ(text(27098), "Whole Note\t");
+    EXPECT_EQ(text(27082), "Delete\t");
+    DestroyMenu(menu);
+}
+
+TEST_F(KeyboardShortcuts, TheSimpleMenuShowsTheGlobalTablesKeysAfterItsItems)
+{
+    HMENU menu = CreatePopupMenu();
+    AppendMenuA(menu, MF_STRING, 27098, "Whole Note");
+    SCCommandTable& global = GlobalShortcutTable();
+    const SCCommandTable saved = global;
+    ClearShortcuts(global);
+    char text[128] = {};
+    AdjustSimpleMenu(menu);
+    GetMenuStringA(menu, 27098, text, sizeof text, MF_BYCOMMAND);
+    EXPECT_STREQ(text, "Whole Note\t");
+    AddShortcut(global, Key(kKeyDownForm + VK_NUMPAD8, false, true, false, 10001), 2);
+    AddShortcut(global, Key(kKeyDownForm + VK_NUMPAD8, false, true, false, 10001), 3);
+    AdjustSimpleMenu(menu);
+    GetMenuStringA(menu, 27098, text, sizeof text, MF_BYCOMMAND);
+    EXPECT_STREQ(text, "Whole Note\tAlt+Num 8");
+    global = saved;
+    DestroyMenu(menu);
 }
 
 }  // namespace

@@ -4,13 +4,25 @@
 
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
 #include "stv/shell/main_frame.h"
+#include "stv/shell/help_commands.h"
 #include "stv/shell/main_frame_commands.h"
+#include "stv/shell/notexio_commands.h"
+#include "win32/commdlg.h"
+#include "velmar/settings/derived_file_names.h"
+#include "stv/shell/stv_multi_doc_template.h"
+#include "stv/tools/stavio_tool.h"
+#include "stv/tools/stv_tool_manager.h"
+#include "stv/tools/tool_table.h"
+#include "velmar/view/music_window.h"
+#include "velmar/playback/midi_thru.h"
+#include "velmar/settings/program_option_flags.h"
 #include "velmar/playback/fake_midi_procs.h"
 #include "velmar/playback/stv_midi_binding.h"
 #include "velmar/util/app_globals.h"
@@ -166,6 +178,203 @@ TEST_F(AssessmentProgram, ADriverRecentEnoughStartsItAfterTheMicrophoneQuestion)
     StvShellExecuteRecord record{};
     StvGetShellExecuteLog(0, &record);
     EXPECT_EQ(std::string(record.file), (folder_ / "QPA.exe").string());
+}
+
+// The state a command's menu item gets from the frame's table.
+CCmdUI StateOf(CMainFrame& frame, UINT id, BOOL* handled)
+{
+    CCmdUI ui;
+    ui.m_nID = id;
+    ui.m_nCheck = -1;
+    *handled = RouteFrameCommandTable(frame, id, CN_UPDATE_COMMAND_UI, &ui, nullptr);
+    return ui;
+}
+
+TEST(MainFrameCommandTable, MidiThruSwitchesBetweenOffAndModeThreeAndIsTickedWhileOn)
+{
+    const int32_t saved = GetThruChannelMode();
+    CMainFrame frame;
+    BOOL handled = FALSE;
+    SetThruChannelMode(kThruOff);
+    EXPECT_EQ(StateOf(frame, kCommandMidiThru, &handled).m_nCheck, 0);
+    EXPECT_TRUE(handled);
+    EXPECT_TRUE(RouteFrameCommandTable(frame, kCommandMidiThru, CN_COMMAND, nullptr, nullptr));
+    EXPECT_EQ(GetThruChannelMode(), 3);
+    EXPECT_EQ(StateOf(frame, kCommandMidiThru, &handled).m_nCheck, 1);
+    // From any other mode thru goes off; the next switch gives mode 3 again.
+    SetThruChannelMode(kThruFixedChannel);
+    ToggleMidiThru();
+    EXPECT_EQ(GetThruChannelMode(), kThruOff);
+    ToggleMidiThru();
+    EXPECT_EQ(GetThruChannelMode(), 3);
+    SetThruChannelMode(saved);
+}
+
+TEST(MainFrameCommandTable, OptionSwitchesInvertTheirOptionAndTickTheItem)
+{
+    CMainFrame frame;
+    for (const auto& [id, option] : {std::pair<UINT, int32_t>{kCommandOption266, 266},
+                                     std::pair<UINT, int32_t>{kCommandOption221, 221}}) {
+        const int32_t saved = GetProgramOptionValue(option);
+        SetProgramOptionValue(option, 0);
+        BOOL handled = FALSE;
+        EXPECT_EQ(StateOf(frame, id, &handled).m_nCheck, 0) << id;
+        EXPECT_TRUE(RouteFrameCommandTable(frame, id, CN_COMMAND, nullptr, nullptr)) << id;
+        EXPECT_EQ(GetProgramOptionValue(option), 1) << id;
+        EXPECT_EQ(StateOf(frame, id, &handled).m_nCheck, 1) << id;
+        RouteFrameCommandTable(frame, id, CN_COMMAND, nullptr, nullptr);
+        EXPECT_EQ(GetProgramOptionValue(option), 0) << id;
+        SetProgramOptionValue(option, saved);
+    }
+}
+
+TEST(MainFrameCommandTable, DocumentCommandsWaitForADocumentAndIdsWithoutEffectStayEnabled)
+{
+    CMainFrame frame;
+    BOOL handled = FALSE;
+    for (UINT id : {UINT(kCommandSaveAll), UINT(kCommandCloseAll), UINT(kCommandItemSelectionSwitch), UINT(kNotexioExportCommand)}) {
+        EXPECT_FALSE(StateOf(frame, id, &handled).m_bEnabled) << id;
+        EXPECT_TRUE(handled) << id;
+    }
+    for (UINT id : {11712u, 11739u, 35017u, 60304u, 58573u}) {
+        const CCmdUI ui = StateOf(frame, id, &handled);
+        EXPECT_TRUE(handled) << id;
+        EXPECT_TRUE(ui.m_bEnabled) << id;
+        EXPECT_TRUE(RouteFrameCommandTable(frame, id, CN_COMMAND, nullptr, nullptr)) << id;
+    }
+    // Ids of other owners route on: the palettes' switches and the unknown.
+    for (UINT id : {30001u, 30015u, 12345u, 49005u})
+        EXPECT_FALSE(RouteFrameCommandTable(frame, id, CN_COMMAND, nullptr, nullptr)) << id;
+}
+
+TEST(MainFrameCommandTable, HelpMenuPagesReportAFailingShellOnlyWhereTheyShouldAndEveryItemIsEnabled)
+{
+    if (!ResourceLibraryHandle) {
+        ASSERT_TRUE(LoadResourceLibrary());
+    }
+    CMainFrame frame;
+    struct Case {
+        UINT id;
+        bool reported;
+    };
+    for (const Case& c : {Case{kCommandNewsPage, false}, Case{kCommandGuidePage, false},
+                          Case{kCommandSupportSite, false}, Case{kCommandForumPage, true},
+                          Case{kCommandHelpPage, true}, Case{kCommandSupportPage, true}}) {
+        StvClearMessageBoxLog();
+        StvClearShellExecuteLog();
+        StvClearShellExecuteScript();
+        StvPushShellExecuteAnswer(SE_ERR_NOASSOC);
+        CCmdUI ui;
+        ui.m_bEnabled = FALSE;
+        EXPECT_TRUE(RouteMainFrameCommand(frame, c.id, CN_UPDATE_COMMAND_UI, &ui, nullptr)) << c.id;
+        EXPECT_TRUE(ui.m_bEnabled) << c.id;
+        EXPECT_TRUE(RouteMainFrameCommand(frame, c.id, CN_COMMAND, nullptr, nullptr)) << c.id;
+        EXPECT_EQ(StvShellExecuteLogCount(), 1) << c.id;
+        EXPECT_EQ(StvMessageBoxLogCount(), c.reported ? 1 : 0) << c.id;
+    }
+    StvClearShellExecuteScript();
+    StvClearShellExecuteLog();
+    // A handler probe runs nothing.
+    int probe = 0;
+    EXPECT_TRUE(RouteMainFrameCommand(frame, kCommandNewsPage, CN_COMMAND, nullptr, &probe));
+    EXPECT_EQ(StvShellExecuteLogCount(), 0);
+}
+
+// A tool that notes what it is told.
+class NotingTool : public StavioTool {
+public:
+    NotingTool() : StavioTool(STID_Text, 0) {}
+    bool OnBeforeModalCommand() override { return Note("before modal"); }
+    bool OnAfterModalCommand() override { return Note("after modal"); }
+    bool OnDeactivate(int32_t) override { return Note("deactivate"); }
+    bool OnActivate(int32_t) override { return Note("activate"); }
+    std::vector<std::string> told;
+
+private:
+    bool Note(const char* what)
+    {
+        told.push_back(what);
+        return true;
+    }
+};
+
+TEST(MainFrameCommandTable, CommandsOutsideTheToolTellTheCurrentToolBeforeAndAfterWhileAScoreWindowIsCurrent)
+{
+    const int32_t savedThru = GetThruChannelMode();
+    const int32_t savedTool = GetToolManager().GetCurrentToolID();
+    const bool savedEnabled = GetToolManager().IsEnabled();
+    CMainFrame frame;
+    CWnd* savedMain = AfxGetMainWnd();
+    AfxSetMainWnd(&frame);
+    NotingTool tool;
+    ToolTable::AddTool(&tool);
+    GetToolManager().SetCurrentToolID(STID_Text);
+    GetToolManager().SetEnabled(true);
+    TheToolDispatchState.activatedToolId = STID_Text;
+
+    // Without a score window the tool hears nothing.
+    RouteFrameCommandTable(frame, kCommandMidiThru, CN_COMMAND, nullptr, nullptr);
+    EXPECT_TRUE(tool.told.empty());
+
+    HWND window = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    SetMusicWindowItems(window, window);
+    RouteFrameCommandTable(frame, kCommandMidiThru, CN_COMMAND, nullptr, nullptr);
+    EXPECT_EQ(tool.told, (std::vector<std::string>{"before modal", "after modal"}));
+    tool.told.clear();
+    RouteFrameCommandTable(frame, kCommandMidiInputSetup, CN_COMMAND, nullptr, nullptr);
+    EXPECT_EQ(tool.told, (std::vector<std::string>{"deactivate", "activate"}));
+
+    SetMusicWindowItems(nullptr, nullptr);
+    DestroyWindow(window);
+    TheToolDispatchState = ToolDispatchState();
+    ToolTable::RemoveTool(&tool);
+    GetToolManager().SetEnabled(savedEnabled);
+    GetToolManager().SetCurrentToolID(savedTool);
+    AfxSetMainWnd(savedMain);
+    SetThruChannelMode(savedThru);
+}
+
+TEST(MainFrameCommandTable, TheNewDocumentItemsNameTheDefaultAndAMissingDefaultFileIsReported)
+{
+    if (!ResourceLibraryHandle) {
+        ASSERT_TRUE(LoadResourceLibrary());
+    }
+    const int32_t saved = GetProgramOptionValue(267);
+    char savedName[260] = {};
+    std::snprintf(savedName, sizeof savedName, "%s", DefaultFileName);
+    std::snprintf(DefaultFileName, sizeof DefaultFileName, "%s", "no-such-default.stv");
+    SCStvMultiDocTemplate documents;
+    AfxSetDocTemplate(&documents);
+    CMainFrame frame;
+
+    SetProgramOptionValue(267, 0);
+    EXPECT_EQ(NewFromDefaultMenuText(), "&New Default Document (default)");
+    EXPECT_EQ(NewFromTemplateMenuText(), "New from &Template...");
+    BOOL handled = FALSE;
+    EXPECT_EQ(StateOf(frame, kCommandNewFromDefault, &handled).m_text, NewFromDefaultMenuText());
+    SetProgramOptionValue(267, 1);
+    EXPECT_EQ(NewFromDefaultMenuText(), "&New Default Document");
+    EXPECT_EQ(NewFromTemplateMenuText(), "New from &Template... (default)");
+
+    // With templates first, 32615 does nothing; 32771 reports the missing file.
+    StvClearMessageBoxLog();
+    EXPECT_TRUE(RouteFrameCommandTable(frame, kCommandNewFromDefaultUnlessTemplates, CN_COMMAND, nullptr, nullptr));
+    EXPECT_EQ(StvMessageBoxLogCount(), 0);
+    EXPECT_TRUE(RouteFrameCommandTable(frame, kCommandNewFromDefault, CN_COMMAND, nullptr, nullptr));
+    ASSERT_EQ(StvMessageBoxLogCount(), 1);
+    EXPECT_NE(BoxText(0).find("no-such-default.stv"), std::string::npos) << BoxText(0);
+    EXPECT_TRUE(documents.Documents().empty());
+
+    // A cancelled open dialog opens nothing.
+    StvClearOpenFileScript();
+    StvPushOpenFileAnswer(nullptr);
+    EXPECT_TRUE(RouteFrameCommandTable(frame, kCommandOpenFiles, CN_COMMAND, nullptr, nullptr));
+    EXPECT_TRUE(documents.Documents().empty());
+    StvClearOpenFileScript();
+
+    AfxSetDocTemplate(nullptr);
+    std::snprintf(DefaultFileName, sizeof DefaultFileName, "%s", savedName);
+    SetProgramOptionValue(267, saved);
 }
 
 }  // namespace

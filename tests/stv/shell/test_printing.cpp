@@ -40,7 +40,9 @@
 #include "velmar/graphics/print_job.h"
 #include "velmar/layout/page_spec.h"
 #include "velmar/settings/settings_access.h"
+#include "velmar/db/undo_edit.h"
 #include "velmar/util/app_globals.h"
+#include "velmar/util/dialog_bool.h"
 #include "velmar/view/music_window.h"
 #include "win32/commctrl.h"
 #include "win32/commdlg.h"
@@ -265,6 +267,27 @@ TEST(DefaultPrinter, TheSystemDefaultIsThePdfPrinterAndPageSetUpReplacesIt)
     EXPECT_EQ(mode, nullptr);
     EXPECT_EQ(names, nullptr);
     EXPECT_EQ(CreatePrinterDC(), nullptr);
+}
+
+TEST_F(PrintJob, TheAbortDialogEndsOnlyByCancelItsWindowMenusCloseIsGreyed)
+{
+    HMENU menu = GetSystemMenu(dialog_, FALSE);
+    ASSERT_NE(menu, nullptr);
+    EXPECT_NE(GetMenuState(menu, SC_CLOSE, MF_BYCOMMAND) & MF_GRAYED, 0u);
+    EXPECT_EQ(GetMenuState(menu, SC_MOVE, MF_BYCOMMAND) & MF_GRAYED, 0u);
+    // The same menu is handed out again until the window goes.
+    EXPECT_EQ(GetSystemMenu(dialog_, FALSE), menu);
+}
+
+TEST(PageSetup, TheSetUpLeavesTheModalLevelAndTheMainWindowAsItFoundThem)
+{
+    const int16_t level = GetModalDialogCount();
+    StvClearPrintDialogScript();
+    StvPushPrintDialogAnswer(nullptr);
+    DoPageSetup();
+    EXPECT_EQ(StvPrintDialogCount(), 1);
+    EXPECT_EQ(GetModalDialogCount(), level);
+    StvClearPrintDialogScript();
 }
 
 // ---- Copies, pages and progress ----------------------------------------------
@@ -536,6 +559,32 @@ TEST_F(ViewPrinting, TheDialogsItemsEnableEachOtherAndItsCopiesArePrintedByThePr
     EXPECT_EQ(view->PrintView(nullptr, 0), 3);
     EXPECT_EQ(CurrentPrintSettings.copies, 3);
     EXPECT_EQ(CurrentPrintSettings.dialogConfirmed, 1);
+}
+
+TEST_F(ViewPrinting, ThePrintDialogRunsInsideOneUndoLevelThatIsClosedWhetherConfirmedOrNot)
+{
+    CStavioView* view = OpenUntitledView();
+    ASSERT_NE(view, nullptr);
+    struct Watch {
+        printing_test::DialogScript script;
+        size_t levelsWhileShown = 0;
+    } watch;
+    StvSetModalDialogDriver(
+        [](HWND dialog, int templateId, void* user) {
+            auto* w = static_cast<Watch*>(user);
+            if (templateId == kPrintScoreTemplateId)
+                w->levelsWhileShown = size_t(UndoNestingStack.GetCount());
+            printing_test::DrivePrintDialog(dialog, templateId, &w->script);
+        },
+        &watch);
+    const size_t before = size_t(UndoNestingStack.GetCount());
+    for (bool cancel : {true, false}) {
+        watch.script.cancel = cancel;
+        watch.levelsWhileShown = 0;
+        view->PrintView(nullptr, 0);
+        EXPECT_EQ(watch.levelsWhileShown, before + 1) << cancel;
+        EXPECT_EQ(size_t(UndoNestingStack.GetCount()), before) << cancel;
+    }
 }
 
 TEST_F(ViewPrinting, AJobThatDoesNotStartPrintsNoCopies)

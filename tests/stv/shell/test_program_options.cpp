@@ -13,9 +13,11 @@
 
 #include "stv/shell/program_options.h"
 #include "velmar/db/current_state.h"
+#include "velmar/docfile/old_other_tags.h"
 #include "velmar/playback/midi_thru.h"
 #include "velmar/settings/program_option_flags.h"
 #include "velmar/settings/settings_access.h"
+#include "velmar/util/format_measurement.h"
 #include "velmar/util/item_selection_flags.h"
 #include "win32/winbase.h"
 
@@ -272,6 +274,53 @@ TEST_F(ProgramOptions, ASecondStartReadsBackEveryOptionTheThruTableAndTheSpellin
     for (int i = 0; i < kChromaticSpellingFlagCount; ++i)
         EXPECT_EQ(read[i], flags[i]) << i;
     EXPECT_EQ(GetChromaticSpellingMode(), 2);
+}
+
+TEST_F(ProgramOptions, TheMeasurementUnitIsKeptInEntry162AndAnUnknownCodeKeepsTheCurrentUnit)
+{
+    const MeasurementUnit saved = GetMeasurementUnit();
+    SetMeasurementUnit(kUnitCentimetres);
+    ASSERT_TRUE(SaveProgramOptions(false));
+    SetMeasurementUnit(kUnitInches);
+    ASSERT_TRUE(LoadProgramOptions());
+    EXPECT_EQ(GetMeasurementUnit(), kUnitCentimetres);
+    EXPECT_EQ(GetProgramOptionValue(162), int32_t(kUnitCentimetres));
+
+    std::vector<int32_t> array(470, 0);
+    GetProgramOptionsArray(array.data());
+    for (int32_t code : {0, 8, -1}) {
+        array[162] = code;
+        SetMeasurementUnit(kUnitPoints);
+        SetProgramOptionsFromArray(array.data());
+        EXPECT_EQ(GetMeasurementUnit(), kUnitPoints) << code;
+    }
+    SetMeasurementUnit(saved);
+}
+
+TEST_F(ProgramOptions, EntryOneKeepsItsRecordTagInTheOldTwoCharacterNumbering)
+{
+    // The header's other tag 157 is "HE"; tags without a code are kept as none.
+    const int32_t heCode = ('H' << 8) | 'E';
+    ASSERT_EQ(NewOtherTagToOld(157), heCode);
+    struct Case {
+        int32_t tag;
+        int32_t stored;
+    };
+    for (const Case& c : {Case{157, heCode}, Case{1, NewOtherTagToOld(1)}, Case{0, 0}, Case{1001, 0}, Case{5000, 0}}) {
+        SetProgramOptionValue(1, c.tag);
+        std::vector<int32_t> array(470, 0);
+        GetProgramOptionsArray(array.data());
+        EXPECT_EQ(array[1], c.stored) << c.tag;
+        SetProgramOptionValue(1, 77);
+        SetProgramOptionsFromArray(array.data());
+        EXPECT_EQ(GetProgramOptionValue(1), c.stored != 0 ? c.tag : 0) << c.tag;
+    }
+    // A code that is in neither table reads as no tag.
+    std::vector<int32_t> array(470, 0);
+    GetProgramOptionsArray(array.data());
+    array[1] = ('z' << 8) | 'z';
+    SetProgramOptionsFromArray(array.data());
+    EXPECT_EQ(GetProgramOptionValue(1), 0);
 }
 
 TEST_F(ProgramOptions, ChangingTheSpellingModeEmptiesItsCache)
