@@ -142,8 +142,9 @@ TEST_F(RepeatDialogs, BackwardRepeatRoundTripsOfTheJumpAndThePasses)
         // Opened again, the dialog shows what it stored.
         g_driver = [&](HWND dialog) {
             EXPECT_EQ(JumpChoice(dialog, 17), c.choice) << c.what;
-            if (c.choice == 3)
+            if (c.choice == 3) {
                 EXPECT_EQ(ItemText(dialog, 8), c.typed) << c.what;
+            }
             EXPECT_TRUE(IsDlgButtonChecked(dialog, c.passRadio)) << c.what;
             Press(dialog, IDCANCEL);
         };

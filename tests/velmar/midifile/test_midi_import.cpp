@@ -464,8 +464,9 @@ TEST_F(MidiImport, AProgramChangeAtTheStartGivesTheNewInstrumentItsChannelAndPat
         ASSERT_TRUE(instrument.Load(1));
         EXPECT_EQ(instrument.record.channel, 2);
         EXPECT_EQ(instrument.record.patch.GetProgram(), 32) << "the program change at tick 0";
-        if (byPatch)
+        if (byPatch) {
             EXPECT_STRNE(instrument.name, "") << "named after the patch";
+        }
     }
 }
 
