@@ -76,6 +76,9 @@ struct TupletDef {
     // All fifteen words zero (a mask with nothing set).
     static TupletDef ZeroMask();
 
+    // All fifteen words zero.
+    void Clear() { *this = ZeroMask(); }
+
     bool operator==(const TupletDef& other) const = default;
 };
 #pragma pack(pop)
