@@ -12,6 +12,7 @@
 #include "velmar/db/undo_edit.h"
 #include "velmar/layout/indep_sig_rec.h"
 #include "velmar/layout/mspec.h"
+#include "velmar/layout/multi_meas_rest.h"
 #include "velmar/util/app_globals.h"
 #include "win32/windows.h"
 
@@ -335,6 +336,25 @@ TEST_F(KeySignatureDialog, MeasureRangeItemsNameTheFieldToFix)
     };
     uint16_t key = 0;
     RunKeySignatureDialog(nullptr, &key, nullptr, nullptr, nullptr, nullptr, nullptr, false);
+}
+
+TEST_F(KeySignatureDialog, RestsOverABoundaryAreRepairedOnlyWhereTheKeyNowChanges)
+{
+    AddKeyMeasures(10, KeyWord(0, 2));
+    for (int16_t m = 5; m <= 6; ++m)
+        SetMeasureKey(m, KeyWord(0, 0));
+    MultiMeasRest rest;
+    rest.endMeasure = 9;
+    rest.measureWidth = 500;
+    ASSERT_TRUE(rest.Save(3));
+    // Two sharps before and after the range: both boundaries stay as they were.
+    ChangeKeySignatureInRegion(KeyWord(0, 2), 5, 6, false, false, 0, 0, false);
+    ASSERT_TRUE(MultiMeasRestExists(3));
+    EXPECT_EQ(MultiMeasRest(3).measureWidth, 500);
+
+    // One flat over 5-6 now differs from the key before the range.
+    ChangeKeySignatureInRegion(KeyWord(0, -1), 5, 6, false, false, 0, 0, false);
+    EXPECT_FALSE(MultiMeasRestExists(3) && MultiMeasRest(3).measureWidth == 500);
 }
 
 }  // namespace key_signature_dialog_test
