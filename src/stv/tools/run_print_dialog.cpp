@@ -3,6 +3,7 @@
 #include "mfc/afxwin.h"
 #include "stv/dialogs/print_settings.h"
 #include "stv/shell/sc_print_score_dlg.h"
+#include "velmar/db/undo_edit.h"
 
 bool RunPrintDialog(HDC* dc, bool)
 {
@@ -17,4 +18,25 @@ bool RunPrintDialog(HDC* dc, bool)
     else if (dialog.GetPrinterDC())
         DeleteDC(dialog.GetPrinterDC());
     return true;
+}
+
+bool RunPrintScoreDialog(HDC* dc)
+{
+    StartUndoEdit(kPrintScoreUndoTextId, 0, 0, nullptr, 0, nullptr);
+    bool confirmed = false;
+    {
+        SCPrintScoreDlg dialog(nullptr);
+        if (dc)
+            *dc = nullptr;
+        if (dialog.DoModal() == IDOK) {
+            if (dc)
+                *dc = dialog.GetPrinterDC();
+            else if (dialog.GetPrinterDC())
+                DeleteDC(dialog.GetPrinterDC());
+            dialog.StorePrintChoices(CurrentPrintSettings);
+            confirmed = true;
+        }
+    }
+    EndUndoEdit(1, 0);
+    return confirmed;
 }
