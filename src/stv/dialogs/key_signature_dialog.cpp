@@ -128,6 +128,9 @@ void PaintKeyPreview(HWND control, const KEYDIALOGDATA& data, HDC dc)
 {
     RECT client{};
     GetClientRect(control, &client);
+    // Each paint starts from a clean control, so a name drawn before does
+    // not stay when the mode becomes one without a name.
+    FillRect(dc, &client, GetSysColorBrush(COLOR_WINDOW));
     if (!GlobalGState.BeginOutputToDC(dc, 100.0f, kOutputScreen, false))
         return;
     const int32_t keptX = GlobalGState.GetHardDisplacementX();

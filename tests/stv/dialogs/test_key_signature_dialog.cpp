@@ -14,6 +14,7 @@
 #include "velmar/layout/mspec.h"
 #include "velmar/layout/multi_meas_rest.h"
 #include "velmar/util/app_globals.h"
+#include "velmar/util/dialog_bool.h"
 #include "win32/windows.h"
 
 namespace key_signature_dialog_test {
@@ -355,6 +356,47 @@ TEST_F(KeySignatureDialog, RestsOverABoundaryAreRepairedOnlyWhereTheKeyNowChange
     // One flat over 5-6 now differs from the key before the range.
     ChangeKeySignatureInRegion(KeyWord(0, -1), 5, 6, false, false, 0, 0, false);
     EXPECT_FALSE(MultiMeasRestExists(3) && MultiMeasRest(3).measureWidth == 500);
+}
+
+// Dark pixels of the preview where the key's name is written (from 40
+// pixels in, up to the bottom).
+int KeyNameInk(HWND dialog)
+{
+    const auto* data = static_cast<const KEYDIALOGDATA*>(GetDialogUserData(dialog));
+    if (!data || !data->preview)
+        return -1;
+    InvalidateRect(data->preview, nullptr, TRUE);
+    UpdateWindow(data->preview);
+    RECT client{};
+    GetClientRect(data->preview, &client);
+    HDC dc = GetDC(data->preview);
+    int dark = 0;
+    for (int y = client.bottom - 22; y < client.bottom; ++y)
+        for (int x = client.left + 40; x < client.right; ++x) {
+            const COLORREF c = GetPixel(dc, x, y);
+            if (GetRValue(c) + GetGValue(c) + GetBValue(c) < 300)
+                ++dark;
+        }
+    ReleaseDC(data->preview, dc);
+    return dark;
+}
+
+TEST_F(KeySignatureDialog, ThePreviewNamesAStandardKeyButNotAnOtherOne)
+{
+    int named = -1;
+    int unnamed = -1;
+    g_keyDriver = [&](HWND dialog) {
+        named = KeyNameInk(dialog);
+        ChooseKeyCombo(dialog, kKeyDlgModeCombo, kKeyModeChoiceOther);
+        EXPECT_FALSE(KeyItemEnabled(dialog, kKeyDlgAccidentalBar));
+        unnamed = KeyNameInk(dialog);
+        PressKeyButton(dialog, IDCANCEL);
+    };
+    uint16_t key = KeyWord(0, 2);
+    RunKeySignatureDialog(nullptr, &key, nullptr, nullptr, nullptr, nullptr, nullptr, false);
+    // Repainted for the other mode, the strip is clean again.
+    EXPECT_GT(named, 20);
+    EXPECT_EQ(unnamed, 0);
 }
 
 }  // namespace key_signature_dialog_test
