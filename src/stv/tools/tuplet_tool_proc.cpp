@@ -79,10 +79,10 @@ bool TupletItemDragEnd(TM_ITEM_DRAG_END_DATA& record)
     return true;
 }
 
-bool TupletItemDelete(const TM_ITEM_NUDGE_DATA& record)
+bool TupletItemDelete(const ITEMREF& item)
 {
     SELECTIONS selected;
-    if (!SelectTupletItem(record.item, &selected))
+    if (!SelectTupletItem(item, &selected))
         return false;
     if (g_tupletHandlers.deleteTuplet)
         g_tupletHandlers.deleteTuplet(selected.GetKey(), selected.staffWord, GetSelectedTupletWord(selected),
@@ -230,7 +230,7 @@ bool TupletToolProc(int32_t message, LPARAM data)
         return found;
     }
     case kTupletMsgItemDelete:
-        return data ? TupletItemDelete(*reinterpret_cast<const TM_ITEM_NUDGE_DATA*>(data)) : false;
+        return data ? TupletItemDelete(*reinterpret_cast<const ITEMREF*>(data)) : false;
     case kToolMsgItemContextMenuDisplay: {
         if (!data)
             return false;
@@ -255,8 +255,8 @@ bool TupletToolProc(int32_t message, LPARAM data)
     case kToolMsgMouseMove: {
         if (!data)
             return false;
-        const auto& click = *reinterpret_cast<const TM_MOUSECLICK_DATA*>(data);
-        return SetCursorForPoint(POINT{click.x, click.y}, true, &g_tupletTool.selection, false);
+        const POINT point = *reinterpret_cast<const POINT*>(data);
+        return SetCursorForPoint(point, true, &g_tupletTool.selection, false);
     }
     case kToolMsgEndItemRedraw:
         if (!g_tupletTool.busy)

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <vector>
 
 #include "../../velmar/db/fresh_documents.h"
 #include "stv/shell/music_view_scroll.h"
@@ -146,6 +147,38 @@ TEST_F(TupletToolProcTest, ADragGetsAHelperWhetherOrNotTheItemIsATuplet)
     StvDragHelper other;
     step.dragStrategy = &other;
     EXPECT_FALSE(TupletToolProc(kToolMsgItemDrag, reinterpret_cast<LPARAM>(&step)));
+}
+
+TEST_F(TupletToolProcTest, DeletingAnItemDeletesItsTupletOnlyWhenTheItemIsFound)
+{
+    static std::vector<uint16_t> deleted;
+    static bool found = true;
+    deleted.clear();
+    TupletToolHandlers handlers;
+    handlers.selectItem = [](const ITEMREF&, SELECTIONS* out) {
+        if (out && found) {
+            out->SetKey(0x00010002);
+            out->staffWord = 4;
+            TUPLET_SEL_AUX_INFO aux;
+            aux.tupletBlock[1] = 6;
+            aux.tupletBlock[2] = 1;
+            out->SetAuxData(aux);
+        }
+        return found;
+    };
+    handlers.deleteTuplet = [](uint32_t key, int16_t third, uint16_t word, uint16_t word2) {
+        deleted = {uint16_t(key >> 16), uint16_t(key), uint16_t(third), word, word2};
+        return true;
+    };
+    SetTupletToolHandlers(handlers);
+    ITEMREF item;
+    EXPECT_TRUE(TupletToolProc(kTupletMsgItemDelete, reinterpret_cast<LPARAM>(&item)));
+    EXPECT_EQ(deleted, (std::vector<uint16_t>{1, 2, 4, 6, 1}));
+    deleted.clear();
+    found = false;
+    EXPECT_FALSE(TupletToolProc(kTupletMsgItemDelete, reinterpret_cast<LPARAM>(&item)));
+    EXPECT_TRUE(deleted.empty());
+    found = true;
 }
 
 TEST_F(TupletToolProcTest, UnhandledMessagesAnswerFalse)
