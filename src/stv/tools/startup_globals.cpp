@@ -4,8 +4,10 @@
 #include "stv/entrytools/simple_entry_state.h"
 #include "velmar/graphics/egraphics_context_postscript.h"
 #include "velmar/graphics/epen.h"
+#include "velmar/graphics/print_job.h"
 #include "velmar/layout/meas_spacing_opts.h"
 #include "velmar/options/music_spacing_options.h"
+#include "velmar/playback/play_state.h"
 
 void SetStartupGlobals()
 {
@@ -15,6 +17,13 @@ void SetStartupGlobals()
         PostScriptGraphicsContext.pen = EPEN{};
     GetMeasSpacingOpts() = MeasSpacingOpts{};
     DefaultMusicSpacingOptions = MakeDefaultMusicSpacingOptions();
+    {
+        PlayStateLock lock;
+        GetPlayState().Clear();
+    }
+    // No job runs before the application does.
+    if (!PrintJobStatus.abortDialog)
+        PrintJobStatus = PRINTJOBSTATUS();
     ResetSimpleEntryState();
     ResetSimpleEntryCaret();
 }

@@ -6,6 +6,8 @@
 #include "velmar/graphics/egraphics_context_postscript.h"
 #include "velmar/layout/meas_spacing_opts.h"
 #include "velmar/options/music_spacing_options.h"
+#include "velmar/graphics/print_job.h"
+#include "velmar/playback/play_state.h"
 
 namespace {
 
@@ -89,6 +91,27 @@ TEST(StartupGlobals, TheSpacingOptionSetsHoldTheirFlagWords)
     args.kind = 0;
     args.status = 2;
     EXPECT_EQ(MusicSpacingOptions(0, 0, 0, 0, 0, args, 0, 0, 0, 0.0f).flags, 0x2100);
+}
+
+TEST(StartupGlobals, ThePlayStateListsStartEmptyAndNoPrintJobIsUnderWay)
+{
+    GetPlayState().staffNumbers.SetCount(3);
+    GetPlayState().soloCount = 2;
+    PrintJobStatus.pagesDone = 4;
+    SetStartupGlobals();
+    const PlayState& play = GetPlayState();
+    EXPECT_EQ(play.routes.GetCount(), 0);
+    EXPECT_EQ(play.routeSwing.GetCount(), 0);
+    EXPECT_EQ(play.channels.GetCount(), 0);
+    EXPECT_EQ(play.staves.GetCount(), 0);
+    EXPECT_EQ(play.staffNumbers.GetCount(), 0);
+    EXPECT_EQ(play.specIndex.GetCount(), 0);
+    EXPECT_EQ(play.staffSpecs.GetCount(), 0);
+    EXPECT_EQ(play.audioSpecs.GetCount(), 0);
+    EXPECT_EQ(play.soloCount, 0);
+    EXPECT_EQ(PrintJobStatus.pagesDone, 0);
+    EXPECT_EQ(PrintJobStatus.status, 0);
+    EXPECT_EQ(PrintJobStatus.abortDialog, nullptr);
 }
 
 }  // namespace
