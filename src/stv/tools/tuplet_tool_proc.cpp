@@ -21,7 +21,6 @@ namespace {
 
 TupletToolGlobals g_tupletTool;
 TupletToolHandlers g_tupletHandlers;
-TupletDef g_defaultTupletDef;
 
 constexpr int16_t kTupletUnits[] = {2048, 1536, 1024, 768, 512, 384, 256, 192, 128, 64};
 constexpr int kTupletUnitCount = int(sizeof kTupletUnits / sizeof kTupletUnits[0]);
@@ -280,16 +279,6 @@ void RegisterTupletToolProc(SCStvToolManager& manager)
     manager.RegisterToolProc(kTupletToolId, &TupletToolProc);
 }
 
-TupletDef GetDefaultTupletDefinition()
-{
-    return g_defaultTupletDef;
-}
-
-void SetDefaultTupletDefinition(const TupletDef& def)
-{
-    g_defaultTupletDef = def;
-}
-
 int16_t TupletUnitFromIndex(int index)
 {
     if (index < 1 || index > kTupletUnitCount)
@@ -314,7 +303,7 @@ bool RunTupletDefinitionDialog(HWND parent, TupletDef* def, bool* changed)
     TupletDialogData data;
     data.edited = *def;
     data.scratch.Clear();
-    data.documentDefault = GetDefaultTupletDefinition();
+    data.documentDefault = DefaultTupletDef;
     const bool ok = RunDialogBoxBool(kTupletDefinitionDialogId, TupletDialogCallback, parent, &data, nullptr);
     if (!ok)
         return false;
@@ -324,7 +313,7 @@ bool RunTupletDefinitionDialog(HWND parent, TupletDef* def, bool* changed)
     *def = data.edited;
     SaveDocumentOptions();
     StartUndoEdit(kTupletDefinitionUndoId, 0, 0, nullptr, 0, nullptr);
-    SetDefaultTupletDefinition(data.documentDefault);
+    DefaultTupletDef = data.documentDefault;
     SaveDocumentOptions();
     EndUndoEdit(1, 0);
     return true;

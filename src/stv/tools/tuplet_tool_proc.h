@@ -94,15 +94,11 @@ bool TupletToolProc(int32_t message, LPARAM data);
 class SCStvToolManager;
 void RegisterTupletToolProc(SCStvToolManager& manager);
 
-// The default tuplet definition new tuplets start from (the document's
-// option; kept for the program run here).
-TupletDef GetDefaultTupletDefinition();
-void SetDefaultTupletDefinition(const TupletDef& def);
-
 // Unit combo index (1-10) to VDU, 512 outside; VDU to index, 5 outside.
 int16_t TupletUnitFromIndex(int index);
 int TupletIndexFromUnit(int16_t unit);
 
 // The ratio dialog: the first four words of the definition are edited. True
-// for OK; `changed` (may be null) tells whether any of them changed.
+// for OK; `changed` (may be null) tells whether any of them changed. On OK
+// the document's default definition is stored back in an edit of its own.
 bool RunTupletDefinitionDialog(HWND parent, TupletDef* def, bool* changed);

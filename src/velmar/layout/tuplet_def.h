@@ -84,6 +84,10 @@ struct TupletDef {
 #pragma pack(pop)
 static_assert(sizeof(TupletDef) == 30);
 
+// The document's default tuplet definition, a document option: what new
+// tuplets start from and what the tuplet ratio dialog sets.
+extern TupletDef DefaultTupletDef;
+
 bool TupletExists(int32_t entryNumber, int16_t index);
 bool DeleteEntryTuplet(int32_t entryNumber, int16_t index);
 // Every tuplet definition of the entry.

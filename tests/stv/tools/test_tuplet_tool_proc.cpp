@@ -9,6 +9,9 @@
 #include "stv/tools/tool_messages.h"
 #include "stv/tools/tuplet_tool_proc.h"
 #include "velmar/db/record_access.h"
+#include "velmar/db/record_access_undo.h"
+#include "velmar/db/undo_edit.h"
+#include "velmar/db/undo_transaction.h"
 #include "velmar/reports/item_ref.h"
 #include "velmar/reports/tuplet_report.h"
 #include "velmar/util/app_globals.h"
@@ -263,6 +266,7 @@ TEST_F(TupletDefinitionDialogTest, AnUnlistedUnitShowsAsTheEighthAndReadsBackAsI
     def.refNum = 1;
     def.refDur = 1024;
     def.slope = 7;
+    const TupletDef kept = DefaultTupletDef;
     bool changed = false;
     ASSERT_TRUE(RunTupletDefinitionDialog(nullptr, &def, &changed));
     EXPECT_TRUE(changed);
@@ -270,6 +274,10 @@ TEST_F(TupletDefinitionDialogTest, AnUnlistedUnitShowsAsTheEighthAndReadsBackAsI
     EXPECT_EQ(def.tupSymDur, 512);
     EXPECT_EQ(def.refDur, 1536);
     EXPECT_EQ(def.slope, 7);  // the other words pass through
+    // The document's default went back in an edit of its own.
+    EXPECT_EQ(UndoNestingStack.GetCount(), 0);
+    EXPECT_EQ(DocUndoInfo(GetLastUndoTransactionNumber()).undoId, kTupletDefinitionUndoId);
+    EXPECT_EQ(DefaultTupletDef, kept);
 
     g_tupletDriver = [](HWND dialog) { Press(dialog, IDOK); };
     ASSERT_TRUE(RunTupletDefinitionDialog(nullptr, &def, &changed));
