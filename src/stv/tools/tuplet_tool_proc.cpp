@@ -46,7 +46,7 @@ void ClearTupletSelection()
     g_tupletTool.currentEntry = 0;
 }
 
-bool SelectTupletItem(const ITEMREF& item, SELECTIONS* out)
+bool RunTupletItemSelector(const ITEMREF& item, SELECTIONS* out)
 {
     return g_tupletHandlers.selectItem ? g_tupletHandlers.selectItem(item, out) : false;
 }
@@ -59,7 +59,7 @@ const TUPLET_SEL_AUX_INFO* TupletAuxOf(const SELECTIONS& item)
 bool TupletItemDragBegin(TM_ITEM_DRAG_BEGIN_DATA& record)
 {
     SELECTIONS selected;
-    SelectTupletItem(record.item, &selected);
+    RunTupletItemSelector(record.item, &selected);
     auto* helper = new (std::nothrow) TupletDragHelper(GetSelectedTupletWord(selected), GetSelectedTupletWord2(selected));
     if (helper) {
         if (const auto* tuplet = dynamic_cast<const Tuplet_Object*>(record.item.report))
@@ -74,14 +74,14 @@ bool TupletItemDragEnd(TM_ITEM_DRAG_END_DATA& record)
 {
     delete dynamic_cast<TupletDragHelper*>(record.dragStrategy);
     record.dragStrategy = nullptr;
-    SelectTupletItem(record.item, nullptr);
+    RunTupletItemSelector(record.item, nullptr);
     return true;
 }
 
 bool TupletItemDelete(const ITEMREF& item)
 {
     SELECTIONS selected;
-    if (!SelectTupletItem(item, &selected))
+    if (!RunTupletItemSelector(item, &selected))
         return false;
     if (g_tupletHandlers.deleteTuplet)
         g_tupletHandlers.deleteTuplet(selected.GetKey(), selected.staffWord, GetSelectedTupletWord(selected),
@@ -207,7 +207,7 @@ bool TupletToolProc(int32_t message, LPARAM data)
                    ? g_tupletHandlers.contextMenu(*reinterpret_cast<const TM_MOUSECLICK_DATA*>(data))
                    : false;
     case kTupletMsgEditItem:
-        return data ? SelectTupletItem(*reinterpret_cast<const ITEMREF*>(data), nullptr) : false;
+        return data ? RunTupletItemSelector(*reinterpret_cast<const ITEMREF*>(data), nullptr) : false;
     case kToolMsgItemDragBegin:
         return data ? TupletItemDragBegin(*reinterpret_cast<TM_ITEM_DRAG_BEGIN_DATA*>(data)) : false;
     case kToolMsgItemDrag: {
@@ -223,7 +223,7 @@ bool TupletToolProc(int32_t message, LPARAM data)
         if (!data)
             return false;
         const auto& record = *reinterpret_cast<const TM_ITEM_NUDGE_DATA*>(data);
-        const bool found = SelectTupletItem(record.item, nullptr);
+        const bool found = RunTupletItemSelector(record.item, nullptr);
         if (g_tupletHandlers.nudge)
             g_tupletHandlers.nudge(record.key);
         return found;
@@ -234,7 +234,7 @@ bool TupletToolProc(int32_t message, LPARAM data)
         if (!data)
             return false;
         auto& record = *reinterpret_cast<TM_ITEM_CONTEXTMENU_DISPLAY_DATA*>(data);
-        if (!SelectTupletItem(record.item, nullptr))
+        if (!RunTupletItemSelector(record.item, nullptr))
             return false;
         record.chosenCommand = g_tupletHandlers.contextMenuCommandFor
                                    ? g_tupletHandlers.contextMenuCommandFor(record.window, record.x, record.y)
@@ -245,7 +245,7 @@ bool TupletToolProc(int32_t message, LPARAM data)
         if (!data)
             return false;
         const auto& record = *reinterpret_cast<const TM_ITEM_CONTEXTMENU_COMMAND_DATA*>(data);
-        if (!SelectTupletItem(record.item, nullptr))
+        if (!RunTupletItemSelector(record.item, nullptr))
             return false;
         if (g_tupletHandlers.contextCommand)
             g_tupletHandlers.contextCommand(record.command);

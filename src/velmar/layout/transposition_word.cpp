@@ -8,10 +8,10 @@ constexpr TranspositionTableRow kTranspositionTable[TranspositionWord::kTableRow
     {4, 1, 0, 1, 4, 0, 0},    {3, -1, 0, 1, 3, 0, 0},  {7, 0, 0, 0, 7, 0, 0},   {-7, 0, 0, 0, -7, 0, 0},
 };
 
-constexpr uint16_t kSixBits = 0x3F;
-constexpr uint16_t kFourBits = 0xF;
+constexpr uint16_t kTranspositionSixBits = 0x3F;
+constexpr uint16_t kTranspositionFourBits = 0xF;
 
-int16_t SignedBits(uint16_t bits, int width)
+int16_t TranspositionSignedBits(uint16_t bits, int width)
 {
     const int32_t sign = 1 << (width - 1);
     const int32_t value = int32_t(bits) & ((1 << width) - 1);
@@ -20,13 +20,13 @@ int16_t SignedBits(uint16_t bits, int width)
 
 uint16_t KeyFormWord(int16_t steps, int16_t change)
 {
-    return uint16_t(((uint16_t(steps) & kSixBits) << 6) | (uint16_t(change) & kSixBits));
+    return uint16_t(((uint16_t(steps) & kTranspositionSixBits) << 6) | (uint16_t(change) & kTranspositionSixBits));
 }
 
 uint16_t ChromaticFormWord(int16_t steps, int16_t alteration)
 {
     return uint16_t(TranspositionWord::kChromaticForm | (uint16_t(steps) & 0xFF) |
-                    ((uint16_t(alteration) & kFourBits) << 8));
+                    ((uint16_t(alteration) & kTranspositionFourBits) << 8));
 }
 
 bool TranspositionFromRow(int16_t oneBasedIndex, bool preferChromatic, uint16_t* word, int16_t* value)
@@ -62,22 +62,22 @@ const TranspositionTableRow* GetTranspositionTableRow(int16_t index)
 
 int16_t TranspositionWord::KeyFormSteps(uint16_t word)
 {
-    return SignedBits(uint16_t(word >> 6), 6);
+    return TranspositionSignedBits(uint16_t(word >> 6), 6);
 }
 
 int16_t TranspositionWord::KeyFormKeyChange(uint16_t word)
 {
-    return SignedBits(word, 6);
+    return TranspositionSignedBits(word, 6);
 }
 
 int16_t TranspositionWord::ChromaticSteps(uint16_t word)
 {
-    return SignedBits(word, 8);
+    return TranspositionSignedBits(word, 8);
 }
 
 int16_t TranspositionWord::ChromaticAlteration(uint16_t word)
 {
-    return SignedBits(uint16_t(word >> 8), 4);
+    return TranspositionSignedBits(uint16_t(word >> 8), 4);
 }
 
 int16_t TranspositionWord::TableIndex(uint16_t word)
