@@ -50,6 +50,7 @@
 #include "velmar/reports/current_tracker.h"
 #include "velmar/reports/staff_tracker.h"
 #include "velmar/util/app_globals.h"
+#include "velmar/util/dialog_bool.h"
 #include "velmar/util/layers.h"
 #include "velmar/util/tool_key_messages.h"
 #include "velmar/util/velmarfile.h"
@@ -580,6 +581,58 @@ TEST_F(TypingMusic, AKeyChosenInTheDialogIsWrittenFromTheSecondMeasureSavedAndDr
     const RECT system{0, boxes[1].top, width, boxes[1].bottom};
     const RECT systemBefore{0, boxesBefore[1].top, width, boxesBefore[1].bottom};
     EXPECT_GT(InkIn(now, system), InkIn(was, systemBefore) + 40);
+}
+
+// Dark pixels of the key dialog's preview, its whole client area, after a
+// repaint.
+int KeyPreviewInk(HWND dialog)
+{
+    const auto* data = static_cast<const KEYDIALOGDATA*>(GetDialogUserData(dialog));
+    if (!data || !data->preview)
+        return -1;
+    InvalidateRect(data->preview, nullptr, TRUE);
+    UpdateWindow(data->preview);
+    RECT client{};
+    GetClientRect(data->preview, &client);
+    HDC dc = GetDC(data->preview);
+    int dark = 0;
+    for (int y = client.top; y < client.bottom; ++y)
+        for (int x = client.left; x < client.right; ++x) {
+            const COLORREF c = GetPixel(dc, x, y);
+            dark += GetRValue(c) + GetGValue(c) + GetBValue(c) < 300 ? 1 : 0;
+        }
+    ReleaseDC(data->preview, dc);
+    return dark;
+}
+
+struct KeyPreviewInks {
+    int plain = -1;
+    int twoSharps = -1;
+};
+
+void DriveKeyPreview(HWND dialog, int, void* user)
+{
+    auto* inks = static_cast<KeyPreviewInks*>(user);
+    inks->plain = KeyPreviewInk(dialog);
+    HWND bar = GetDlgItem(dialog, 6);
+    for (int i = 0; i < 2; ++i)
+        SendMessageA(dialog, WM_VSCROLL, MAKEWPARAM(SB_LINEUP, 0), reinterpret_cast<LPARAM>(bar));
+    inks->twoSharps = KeyPreviewInk(dialog);
+    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+}
+
+// The preview draws the staff, the clef and the key in the music font.
+TEST_F(TypingMusic, TheKeyPreviewDrawsTheChosenSharpsInTheMusicFont)
+{
+    KeyPreviewInks inks;
+    StvSetModalDialogDriver(DriveKeyPreview, &inks);
+    uint16_t key = 0;
+    const bool chosen = RunKeySignatureDialog(nullptr, &key, nullptr, nullptr, nullptr, nullptr, nullptr, false);
+    StvSetModalDialogDriver(nullptr, nullptr);
+    EXPECT_FALSE(chosen);
+    EXPECT_EQ(key, 0);
+    ASSERT_GT(inks.plain, 0);
+    EXPECT_GT(inks.twoSharps, inks.plain + 40) << inks.plain << " " << inks.twoSharps;
 }
 
 }  // namespace
