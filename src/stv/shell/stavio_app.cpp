@@ -18,6 +18,8 @@
 #include "stv/shell/update_check.h"
 #include "stv/shell/stv_multi_doc_template.h"
 #include "stv/shell/view_refresh.h"
+#include "stv/tools/startup_globals.h"
+#include "stv/tools/tuplet_tool_proc.h"
 #include "stv/tools/stv_tool_manager.h"
 #include "stv/ui/bitmap_controls.h"
 #include "stv/ui/debug_settings_file.h"
@@ -291,6 +293,7 @@ BOOL SCStavioApp::InitApplication()
 
 BOOL SCStavioApp::InitInstance()
 {
+    SetStartupGlobals();
     INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX), kAllCommonControlClasses};
     InitCommonControlsEx(&controls);
     Step("common controls");
@@ -343,6 +346,7 @@ BOOL SCStavioApp::InitInstance()
     // The simple-entry tools answer through their procedure from the first
     // message on.
     RegisterSimpleEntryToolProcs(GetToolManager());
+    RegisterTupletToolProc(GetToolManager());
     Step("main frame");
     // Signals are taken over before other processes can reach the window:
     // whoever can reach it may also end the program with a signal.

@@ -28,3 +28,24 @@ bool RunPrintDialog(HDC* dc, bool force)
         DeleteDC(dialog.GetPrinterDC());
     return true;
 }
+
+bool RunPrintScoreDialog(HDC* dc)
+{
+    StartUndoEdit(kPrintScoreUndoTextId, 0, 0, nullptr, 0, nullptr);
+    bool confirmed = false;
+    {
+        SCPrintScoreDlg dialog(nullptr);
+        if (dc)
+            *dc = nullptr;
+        if (dialog.DoModal() == IDOK) {
+            if (dc)
+                *dc = dialog.GetPrinterDC();
+            else if (dialog.GetPrinterDC())
+                DeleteDC(dialog.GetPrinterDC());
+            dialog.StorePrintChoices(CurrentPrintSettings);
+            confirmed = true;
+        }
+    }
+    EndUndoEdit(1, 0);
+    return confirmed;
+}

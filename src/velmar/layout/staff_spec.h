@@ -416,11 +416,82 @@ bool FindNotationInfoRange(int16_t staff, int16_t measure, int32_t vdu, StaffAtt
 // top line at y, in the unscaled staff-line width.
 void DrawStaffSegment(int32_t y, int32_t x1, int32_t x2);
 
-// The transposition word's standard-interval flag.
+// The staff transposition word (16 bits). Bit 15: a second setting is
+// attached. Bit 14 is read two ways: the layout code keeps it clear for one
+// of the standard intervals (UpdateStandardFlag), and the editing state reads
+// it as "keys not simplified"; both readings share the one bit. Bit 13: the
+// chromatic form. Key form: bits 6-11 the signed interval in diatonic steps,
+// bits 0-5 the signed change of the key in accidentals. Chromatic form:
+// bits 0-7 the signed interval in steps, bits 8-11 the signed alteration in
+// half steps.
 struct TranspositionWord {
+    static constexpr uint16_t kSecondSetting = 0x8000;
+    static constexpr uint16_t kKeysNotSimplified = 0x4000;
+    static constexpr uint16_t kChromaticForm = 0x2000;
+    // The built-in table has this many rows; index 12 matches none.
+    static constexpr int16_t kTableRows = 12;
+    static constexpr int16_t kNoTableRow = 12;
+
     // Bit 14 cleared for one of the standard intervals, set otherwise (and
     // whenever bit 13 is set).
     static uint16_t UpdateStandardFlag(uint16_t word);
+
+    // Fields of the two forms, sign-extended.
+    static int16_t KeyFormSteps(uint16_t word);
+    static int16_t KeyFormKeyChange(uint16_t word);
+    static int16_t ChromaticSteps(uint16_t word);
+    static int16_t ChromaticAlteration(uint16_t word);
+
+    // The first built-in row the word matches (by its form), 0-11; 12 when
+    // none does. The 1-based form adds one.
+    static int16_t TableIndex(uint16_t word);
+    static int16_t TableIndexOneBased(uint16_t word) { return int16_t(TableIndex(word) + 1); }
+    // The word of a 1-based row: false for 13 and outside 1-12. The key-form
+    // row is used (the chromatic one with the Chromatic variant); a word with
+    // bit 15 makes `value` 0, else `value` is left.
+    static bool FromIndex(int16_t oneBasedIndex, uint16_t* word, int16_t* value);
+    static bool FromIndexChromatic(int16_t oneBasedIndex, uint16_t* word, int16_t* value);
+};
+
+// One row of the built-in transposition table: the key form (steps, key
+// change, bit 15, bit 14) and the chromatic form (steps, alteration, bit 15).
+struct TranspositionTableRow {
+    int16_t keySteps;
+    int16_t keyChange;
+    uint8_t keySecondSetting;
+    uint8_t keyNotSimplified;
+    int16_t chromaticSteps;
+    int16_t chromaticAlteration;
+    uint8_t chromaticSecondSetting;
+};
+// Row 0-11; null outside.
+const TranspositionTableRow* GetTranspositionTableRow(int16_t index);
+
+// The editing state of a transposition setting.
+struct TranspositionDialogState {
+    static constexpr int32_t kKeyFormRadio = 5;
+    static constexpr int32_t kChromaticRadio = 12;
+
+    int16_t tableIndex = 0;
+    int16_t keySteps = 0;
+    int16_t keyChange = 0;
+    int16_t chromaticSteps = 0;
+    int16_t chromaticAlteration = 0;
+    uint8_t secondSetting = 0;
+    uint8_t simplify = 0;
+    int32_t formRadio = kKeyFormRadio;
+    int16_t value = 0;
+    uint8_t spare[2] = {};
+
+    // Reads a word and its accompanying value (kept only with bit 15).
+    void Decode(uint16_t word, int16_t secondValue);
+    // The word and value back.
+    void Encode(uint16_t* word, int16_t* secondValue) const;
+    // Takes the row's key-form steps, key change, bit 15 and simplify, and
+    // its chromatic steps, alteration and bit 15.
+    void ChooseTableRow(int16_t index);
+    // The table index again from the key-form steps and key change.
+    void LookUpKeyFormIndex();
 };
 // The staff line mask holds this many lines.
 constexpr int32_t kStaffLineMaskBits = kMaxCustomStaffLines;

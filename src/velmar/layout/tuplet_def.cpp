@@ -8,6 +8,8 @@
 #include "velmar/db/record_access_entry_detail.h"
 #include "velmar/db/record_keys.h"
 
+TupletDef DefaultTupletDef;
+
 namespace {
 
 constexpr uint16_t kTupletMaskAll = 0xFFFF;

@@ -76,10 +76,17 @@ struct TupletDef {
     // All fifteen words zero (a mask with nothing set).
     static TupletDef ZeroMask();
 
+    // All fifteen words zero.
+    void Clear() { *this = ZeroMask(); }
+
     bool operator==(const TupletDef& other) const = default;
 };
 #pragma pack(pop)
 static_assert(sizeof(TupletDef) == 30);
+
+// The document's default tuplet definition, a document option: what new
+// tuplets start from and what the tuplet ratio dialog sets.
+extern TupletDef DefaultTupletDef;
 
 bool TupletExists(int32_t entryNumber, int16_t index);
 bool DeleteEntryTuplet(int32_t entryNumber, int16_t index);

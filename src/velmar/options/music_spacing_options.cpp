@@ -38,3 +38,52 @@ void SaveMusicSpacingOptions()
     GlobalMusicSpacer.GetOptions(record);
     SaveOtherArrayData(kMusicSpacingOptionsTag, kOptionRecordCmper, 0, record, kMusicSpacingOptionsSize, true);
 }
+
+MusicSpacingOptions::MusicSpacingOptions(int32_t w1, int32_t w2, int32_t w3, int32_t w4, int32_t w5,
+                                         const MusicSpacingFlagArgs& a, uint8_t byteValue, int32_t durationValue,
+                                         int32_t widthValue, float ratioValue)
+    : words{w1, w2, w3, w4, w5}, flags(0), byte(byteValue), duration(durationValue), width(widthValue), ratio(ratioValue)
+{
+    const struct {
+        bool on;
+        uint16_t bit;
+    } bits[] = {{a.bit0, 0x0001},   {a.bit1, 0x0002},   {a.bit2, 0x0004},        {a.bit3, 0x0008},
+                {a.bit5, 0x0020},   {a.bit6, 0x0040},   {a.bit11, 0x0800},       {a.bit12, 0x1000},
+                {a.bit14, 0x4000},  {!a.bit8Off, 0x0100}, {a.kind == 1, 0x0200}, {a.kind == 2, 0x0080},
+                {a.status == 0, 0x8000}, {a.status == 2, 0x2000}};
+    for (const auto& b : bits)
+        if (b.on)
+            flags = uint16_t(flags | b.bit);
+}
+
+namespace {
+
+MusicSpacingFlagArgs FactoryMusicSpacingFlags()
+{
+    MusicSpacingFlagArgs a;
+    a.bit0 = a.bit1 = a.bit2 = a.bit5 = a.bit6 = a.bit11 = a.bit14 = true;
+    a.bit8Off = true;
+    a.kind = 1;
+    a.status = 1;
+    return a;
+}
+
+MusicSpacingFlagArgs DefaultMusicSpacingFlags()
+{
+    MusicSpacingFlagArgs a;
+    a.bit0 = a.bit1 = a.bit5 = a.bit6 = a.bit11 = a.bit14 = true;
+    a.bit8Off = true;
+    a.status = 1;
+    return a;
+}
+
+}  // namespace
+
+const FactoryMusicSpacingRecord FactoryMusicSpacingOptions{
+    MusicSpacingOptions(2, 360, 1800, 12, 48, FactoryMusicSpacingFlags(), 0, 1024, 84, 1.618f)};
+MusicSpacingOptions MakeDefaultMusicSpacingOptions()
+{
+    return MusicSpacingOptions(2, 360, 1800, 12, 48, DefaultMusicSpacingFlags(), 1, 1024, 84, 1.618f);
+}
+
+MusicSpacingOptions DefaultMusicSpacingOptions = MakeDefaultMusicSpacingOptions();

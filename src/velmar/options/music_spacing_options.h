@@ -2,8 +2,46 @@
 // 103) at cmper -2 fills the global music spacer.
 #pragma once
 
+#include <cstdint>
+
 // Fills the global music spacer from the current document's option records;
 // without either record it keeps the defaults of a new document.
 void LoadMusicSpacingOptions();
 // Stores the global music spacer as record 108.
 void SaveMusicSpacingOptions();
+
+// The separate switches the spacing options' flag word is built from.
+struct MusicSpacingFlagArgs {
+    bool bit0 = false, bit1 = false, bit2 = false, bit3 = false, bit5 = false, bit6 = false, bit11 = false,
+         bit12 = false, bit14 = false;
+    bool bit8Off = false;  // bit 8 is set when this is false
+    int32_t kind = 0;      // 1 sets bit 9, 2 sets bit 7
+    int32_t status = 0;    // 0 sets bit 15, 2 sets bit 13
+};
+
+// A set of music spacing values as the program keeps them apart from any
+// document: what a new document's options are reset to.
+struct MusicSpacingOptions {
+    MusicSpacingOptions(int32_t w1, int32_t w2, int32_t w3, int32_t w4, int32_t w5, const MusicSpacingFlagArgs& flagArgs,
+                        uint8_t byteValue, int32_t durationValue, int32_t widthValue, float ratioValue);
+
+    int32_t words[5];
+    uint16_t flags;
+    uint8_t byte;
+    int32_t duration;  // VDU
+    int32_t width;
+    float ratio;
+};
+
+// The factory record and the three values that follow it.
+struct FactoryMusicSpacingRecord {
+    MusicSpacingOptions options;
+    int32_t value1 = 12;
+    int16_t value2 = 84;
+    int32_t value3 = 2;
+};
+
+extern const FactoryMusicSpacingRecord FactoryMusicSpacingOptions;
+extern MusicSpacingOptions DefaultMusicSpacingOptions;
+// The values DefaultMusicSpacingOptions starts with.
+MusicSpacingOptions MakeDefaultMusicSpacingOptions();

@@ -6,6 +6,7 @@
 #include "velmar/settings/program_option_flags.h"
 #include "velmar/db/undo_edit.h"
 #include "velmar/entry/record_array_storage.h"
+#include "velmar/plugins/internal_plugins.h"
 
 int16_t GetInterpretationStyle(const uint8_t* buffer)
 {
@@ -14,19 +15,39 @@ int16_t GetInterpretationStyle(const uint8_t* buffer)
     return style;
 }
 
-bool LoadInterpretationSettings(uint8_t* buffer)
+int32_t InterpretationOptions::LoadOrCreate(uint8_t* record)
 {
-    if (LoadOtherArrayData(kInterpretationSettingsTag, kInterpretationSettingsCmper, 0, buffer,
-                           kInterpretationSettingsBytes, nullptr) > 0)
-        return true;
-    std::memset(buffer, 0, size_t(kInterpretationSettingsBytes));
+    if (LoadOtherArrayData(kInterpretationSettingsTag, kInterpretationSettingsCmper, 0, record,
+                           kInterpretationSettingsBytes, nullptr) == kInterpretationSettingsBytes)
+        return 1;
+    std::memset(record, 0, size_t(kInterpretationSettingsBytes));
     int16_t style = kInterpretationStyleOff;
     if (GetProgramOption(kOptionInterpretationStyle) != 0)
         style = GetSwingOption() <= 0 ? kInterpretationStyleDefault : kInterpretationStyleSwing;
-    std::memcpy(buffer + kInterpretationStyleOffset, &style, sizeof style);
-    StartUndoEdit(kInterpretationSettingsUndoId, 0, 0, nullptr, 0, nullptr);
-    const int16_t next = SaveOtherArrayData(kInterpretationSettingsTag, kInterpretationSettingsCmper, 0, buffer,
-                                            kInterpretationSettingsBytes, true);
-    EndUndoEdit(0, 0);
-    return next > 0;
+    std::memcpy(record + kInterpretationStyleOffset, &style, sizeof style);
+    StartUndoEdit(kInterpretationSettingsUndoId, 1, 0, nullptr, 0, nullptr);
+    SaveOtherArrayData(kInterpretationSettingsTag, kInterpretationSettingsCmper, 0, record,
+                       kInterpretationSettingsBytes, true);
+    return EndUndoEdit(1, 0) ? 1 : 0;
+}
+
+bool LoadInterpretationSettings(uint8_t* buffer)
+{
+    return InterpretationOptions::LoadOrCreate(buffer) != 0;
+}
+
+int16_t FindInterpretationStyleIndex(int16_t style)
+{
+    static constexpr int16_t kStyleOrder[] = {-1, 1, 18, 4, 2, 3, 8, 19, 11, 10, 14, 5, 12, 17, 16, 6, 13, 9};
+    constexpr int16_t kStyleCount = int16_t(sizeof kStyleOrder / sizeof kStyleOrder[0]);
+    for (int16_t i = 0; i < kStyleCount; ++i)
+        if (kStyleOrder[i] == style)
+            return i;
+    return kStyleCount;
+}
+
+bool RunPlaybackInterpretationItem()
+{
+    constexpr int16_t kInterpretationItem = 1;
+    return InvokeInternalPlugin(kKineticaPluginKey, kInterpretationItem, nullptr);
 }

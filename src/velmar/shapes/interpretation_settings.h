@@ -17,10 +17,24 @@ constexpr int16_t kInterpretationStyleSwing = 5;
 // The undo name of creating the settings.
 constexpr int32_t kInterpretationSettingsUndoId = 5234;
 
-// Loads the block into the 36-byte buffer. A document without one gets a new
-// block (all zero but the style: 1 while program option 371 is off, else 18,
-// or 5 when the document's swing option is above 0), saved in an undo edit
-// of its own. False only when the new block could not be saved.
+// The document's interpretation settings record.
+struct InterpretationOptions {
+    // Reads the 36 bytes into `record`; nonzero when exactly 36 were read.
+    // Otherwise the block is made (all zero but the style: 1 while program
+    // option 371 is off, else 18, or 5 when the document's swing option is
+    // above 0) and saved in a forced undo edit of its own kept even when
+    // empty; the answer is then that edit's close.
+    static int32_t LoadOrCreate(uint8_t* record);
+};
+
+// The least form of LoadOrCreate: true when the block was read or made.
 bool LoadInterpretationSettings(uint8_t* buffer);
 // The style word of a loaded block.
 int16_t GetInterpretationStyle(const uint8_t* buffer);
+
+// Where a style stands in the interpretation style list; 18 when it is not
+// in the list.
+int16_t FindInterpretationStyleIndex(int16_t style);
+// Runs item 1 of the playback-interpretation plug-in without data; its
+// answer, or the plug-in invocation's when the plug-in is not loaded.
+bool RunPlaybackInterpretationItem();

@@ -3,7 +3,8 @@
 // quarter palette, then the note names C, D, E and F with the caret in that
 // measure), one undo step per note, undo putting caret and selection back,
 // the file saved and opened again with the notes, and the page drawn to a
-// PNG that shows them with the caret line over it.
+// PNG that shows them with the caret line over it; and a key chosen in the
+// key signature dialog written over the score, saved and drawn.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "mfc/afxwin.h"
+#include "stv/dialogs/key_signature_dialog.h"
 #include "stv/entrytools/simple_entry_caret.h"
 #include "stv/entrytools/simple_entry_editing.h"
 #include "stv/entrytools/simple_entry_state.h"
@@ -35,6 +37,7 @@
 #include "velmar/docfile/binary_document_writer.h"
 #include "velmar/db/undo_transaction.h"
 #include "velmar/docfile/document_open.h"
+#include "velmar/entry/key_change_notes.h"
 #include "velmar/entry/region_slots.h"
 #include "velmar/entry/tgraf.h"
 #include "velmar/layout/mspec.h"
@@ -47,6 +50,7 @@
 #include "velmar/reports/current_tracker.h"
 #include "velmar/reports/staff_tracker.h"
 #include "velmar/util/app_globals.h"
+#include "velmar/util/dialog_bool.h"
 #include "velmar/util/layers.h"
 #include "velmar/util/tool_key_messages.h"
 #include "velmar/util/velmarfile.h"
@@ -482,6 +486,153 @@ TEST_F(TypingMusic, AClickOnTheGLineEntersAQuarterGThatAltUpRaisesAndDeleteRemov
         ASSERT_EQ(OpenDocumentFile(nullptr, file, &kind, false, false, false), 0) << saved.path;
         EXPECT_EQ(Pitches(3), saved.pitches) << saved.path;
     }
+}
+
+// The displacements of the notes of a measure, entry by entry.
+std::vector<int16_t> StoredDisplacements(int16_t measure)
+{
+    TGRAF frame;
+    LoadLayerFrameForEdit(frame, kStaff, measure, 0);
+    std::vector<int16_t> steps;
+    for (int32_t i = 0; i < frame.GetEntryCount(); ++i) {
+        const TENTRY* e = frame.GetEntry(i);
+        for (int32_t n = 0; n < e->noteCount; ++n)
+            steps.push_back(int16_t(int16_t(e->notes[n].pitchWord) >> 4));
+    }
+    return steps;
+}
+
+uint16_t StoredMeasureKey(int16_t measure)
+{
+    MSPEC spec;
+    spec.Load(measure);
+    return uint16_t(spec.record.key);
+}
+
+void DriveKeyDialogOneSharpUp(HWND dialog, int, void*)
+{
+    SendMessageA(dialog, WM_VSCROLL, MAKEWPARAM(SB_LINEUP, 0), reinterpret_cast<LPARAM>(GetDlgItem(dialog, 6)));
+    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDOK)));
+}
+
+// A key chosen in the dialog as a person would (one step up on the bar,
+// OK) and written from the second measure to the end with the notes
+// respelled: the measures hold it, the notes follow, the file keeps it and
+// the page shows the added sharp.
+TEST_F(TypingMusic, AKeyChosenInTheDialogIsWrittenFromTheSecondMeasureSavedAndDrawn)
+{
+    for (int16_t m = 1; m <= 3; ++m) {
+        MSPEC spec;
+        ASSERT_TRUE(spec.Load(m));
+        spec.record.key = 1;
+        ASSERT_TRUE(spec.Save());
+    }
+    UpdateLayoutFromMeasure(true, 1, -1, false, false);
+    const std::vector<int16_t> before = StoredDisplacements(2);
+    ASSERT_FALSE(before.empty());
+    IMTREPORTLIST drawnBefore;
+    DrawPage(drawnBefore, "key-change-before.png", false);
+    const std::vector<RECT> boxesBefore = boxes;
+
+    StvSetModalDialogDriver(DriveKeyDialogOneSharpUp, nullptr);
+    uint16_t key = StoredMeasureKey(2);
+    int32_t code = kKeyChangeRespell;
+    bool shift = false;
+    bool simplify = true;
+    const bool chosen = RunKeySignatureDialog(nullptr, &key, nullptr, nullptr, &code, &shift, &simplify, true);
+    StvSetModalDialogDriver(nullptr, nullptr);
+    ASSERT_TRUE(chosen);
+    EXPECT_EQ(key, 2);
+    EXPECT_EQ(code, kKeyChangeRespell);
+
+    StartUndoEdit(kKeySignatureUndoTextId, 0, 0, nullptr, 0, nullptr);
+    ChangeKeySignatureInRegion(key, 2, GetMeasureCount(), shift, simplify, code, 0, true);
+    EndUndoEdit(0, 0);
+    EXPECT_EQ(StoredMeasureKey(1), 1);
+    EXPECT_EQ(StoredMeasureKey(2), 2);
+    EXPECT_EQ(StoredMeasureKey(3), 2);
+    const std::vector<int16_t> after = StoredDisplacements(2);
+    EXPECT_EQ(after.size(), before.size());
+    EXPECT_NE(after, before);
+    EXPECT_EQ(StoredDisplacements(1), (std::vector<int16_t>{0, 2, 4, 2}));
+
+    const std::string path = "key-change.stv";
+    std::remove(path.c_str());
+    ASSERT_EQ(WriteBinaryDocumentToPath(path.c_str(), "key change"), 0);
+    const int32_t reopened = NewDocument();
+    ASSERT_GT(reopened, 0);
+    opened.push_back(reopened);
+    VELMARFILE file;
+    file.SetPathFrom(path.c_str());
+    int32_t kind = 0;
+    ASSERT_EQ(OpenDocumentFile(nullptr, file, &kind, false, false, false), 0);
+    EXPECT_EQ(StoredMeasureKey(2), 2);
+    EXPECT_EQ(StoredDisplacements(2), after);
+
+    UpdateLayoutFromMeasure(true, 1, -1, false, false);
+    IMTREPORTLIST drawnAfter;
+    DrawPage(drawnAfter, "key-change-after.png", false);
+    const PageImage was = ReadPngPage("key-change-before.png");
+    const PageImage now = ReadPngPage("key-change-after.png");
+    ASSERT_EQ(boxes.size(), 3u);
+    ASSERT_GT(boxes[1].right, boxes[1].left);
+    // The second measure now starts with a key signature of two sharps,
+    // drawn in front of its cell, so the system as a whole carries more ink.
+    const RECT system{0, boxes[1].top, width, boxes[1].bottom};
+    const RECT systemBefore{0, boxesBefore[1].top, width, boxesBefore[1].bottom};
+    EXPECT_GT(InkIn(now, system), InkIn(was, systemBefore) + 40);
+}
+
+// Dark pixels of the key dialog's preview, its whole client area, after a
+// repaint.
+int KeyPreviewInk(HWND dialog)
+{
+    const auto* data = static_cast<const KEYDIALOGDATA*>(GetDialogUserData(dialog));
+    if (!data || !data->preview)
+        return -1;
+    InvalidateRect(data->preview, nullptr, TRUE);
+    UpdateWindow(data->preview);
+    RECT client{};
+    GetClientRect(data->preview, &client);
+    HDC dc = GetDC(data->preview);
+    int dark = 0;
+    for (int y = client.top; y < client.bottom; ++y)
+        for (int x = client.left; x < client.right; ++x) {
+            const COLORREF c = GetPixel(dc, x, y);
+            dark += GetRValue(c) + GetGValue(c) + GetBValue(c) < 300 ? 1 : 0;
+        }
+    ReleaseDC(data->preview, dc);
+    return dark;
+}
+
+struct KeyPreviewInks {
+    int plain = -1;
+    int twoSharps = -1;
+};
+
+void DriveKeyPreview(HWND dialog, int, void* user)
+{
+    auto* inks = static_cast<KeyPreviewInks*>(user);
+    inks->plain = KeyPreviewInk(dialog);
+    HWND bar = GetDlgItem(dialog, 6);
+    for (int i = 0; i < 2; ++i)
+        SendMessageA(dialog, WM_VSCROLL, MAKEWPARAM(SB_LINEUP, 0), reinterpret_cast<LPARAM>(bar));
+    inks->twoSharps = KeyPreviewInk(dialog);
+    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+}
+
+// The preview draws the staff, the clef and the key in the music font.
+TEST_F(TypingMusic, TheKeyPreviewDrawsTheChosenSharpsInTheMusicFont)
+{
+    KeyPreviewInks inks;
+    StvSetModalDialogDriver(DriveKeyPreview, &inks);
+    uint16_t key = 0;
+    const bool chosen = RunKeySignatureDialog(nullptr, &key, nullptr, nullptr, nullptr, nullptr, nullptr, false);
+    StvSetModalDialogDriver(nullptr, nullptr);
+    EXPECT_FALSE(chosen);
+    EXPECT_EQ(key, 0);
+    ASSERT_GT(inks.plain, 0);
+    EXPECT_GT(inks.twoSharps, inks.plain + 40) << inks.plain << " " << inks.twoSharps;
 }
 
 }  // namespace

@@ -161,6 +161,43 @@ TEST_F(PlaybackInterpretation, MissingSettingsStartFromTheProgramOptionAndTheSwi
     EXPECT_EQ(last.undoId, kInterpretationSettingsUndoId);
 }
 
+TEST_F(PlaybackInterpretation, SettingsAreMadeOnceAndASecondCallOnlyReadsThem)
+{
+    DeleteAllOtherRecordsOfTag(kInterpretationSettingsTag);
+    SetProgramOption(kOptionInterpretationStyle, 0);
+    uint8_t block[kInterpretationSettingsBytes] = {};
+    EXPECT_NE(InterpretationOptions::LoadOrCreate(block), 0);
+    EXPECT_EQ(GetInterpretationStyle(block), kInterpretationStyleOff);
+    const uint32_t made = GetLastUndoTransactionNumber();
+    EXPECT_EQ(DocUndoInfo(made).undoId, kInterpretationSettingsUndoId);
+
+    // The option changing afterwards does not touch the stored block.
+    SetProgramOption(kOptionInterpretationStyle, 1);
+    uint8_t again[kInterpretationSettingsBytes] = {};
+    EXPECT_NE(InterpretationOptions::LoadOrCreate(again), 0);
+    EXPECT_EQ(GetInterpretationStyle(again), kInterpretationStyleOff);
+    EXPECT_EQ(GetLastUndoTransactionNumber(), made);
+}
+
+TEST(InterpretationStyleList, StylesFindTheirPlaceAndOthersTheEnd)
+{
+    const int16_t order[] = {-1, 1, 18, 4, 2, 3, 8, 19, 11, 10, 14, 5, 12, 17, 16, 6, 13, 9};
+    for (int16_t i = 0; i < 18; ++i)
+        EXPECT_EQ(FindInterpretationStyleIndex(order[i]), i) << order[i];
+    for (const int16_t style : {7, 15, 0, 20, -2, 1000})
+        EXPECT_EQ(FindInterpretationStyleIndex(style), 18) << style;
+}
+
+TEST_F(PlaybackInterpretation, TheInterpretationItemRunsItemOneOfThePlugIn)
+{
+    EXPECT_TRUE(RunPlaybackInterpretationItem());
+    ASSERT_EQ(plugIn.calls.size(), 1u);
+    EXPECT_EQ(plugIn.calls[0], 1);
+    InstallInternalPlugin(kKineticaPluginKey, nullptr);
+    // Without the plug-in the invocation reports it missing.
+    EXPECT_FALSE(RunPlaybackInterpretationItem());
+}
+
 TEST_F(PlaybackInterpretation, ThePlugInsDataPlaysButGoesAndAMixerChangeDuringPlaybackStays)
 {
     StoreStyle(kInterpretationStyleDefault);
