@@ -2,6 +2,7 @@
 #include "stv/shell/program_options.h"
 #include "stv/shell/main_frame.h"
 
+#include "velmar/plugins/stv_plugin.h"
 #include "velmar/settings/texture_settings.h"
 
 #include <cstdio>
@@ -611,6 +612,9 @@ void CMainFrame::CloseMainWindow(bool)
     m_closed = true;
     CloseAllScoreDocuments(false);
     HWND window = GetSafeHwnd();
+    // The plug-ins' dialogs close, then every plug-in is terminated and its
+    // library freed.
+    UnloadAllPlugIns(window, true);
     if (window && IsWindow(window))
         SavePlacementAtClose();
     SaveProgramOptions(false);
