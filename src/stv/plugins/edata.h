@@ -267,6 +267,13 @@ public:
     bool Save(EDataId& id, EDataBuf& engine) override;
 };
 
+class ChordPrefsData : public PrefsEData {
+public:
+    ChordPrefsData(uint32_t version, const void* key) : PrefsEData(version, key, 11) {}
+    bool Load(EDataId& id, EDataBuf& engine) override;
+    bool Save(EDataId& id, EDataBuf& engine) override;
+};
+
 // Sets (or clears) the entry's flag bits of the kind the id's detail tag
 // belongs to.
 void UpdateEntryDetailFlag(const EDataId& id, bool set);

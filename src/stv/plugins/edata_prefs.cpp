@@ -1,10 +1,14 @@
 // The preference records that plug-ins read and change as fixed layouts:
-// the layer options of one layer and one entry of the default-font table.
+// the layer options of one layer, one entry of the default-font table and
+// the chord symbol options.
 #include <cstring>
+#include <initializer_list>
+#include <utility>
 
 #include "stv/plugins/edata.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/db/record_keys.h"
+#include "velmar/options/chord_options.h"
 #include "velmar/options/default_font_table.h"
 #include "velmar/util/default_fonts.h"
 #include "velmar/util/fontspec.h"
@@ -30,6 +34,18 @@ int16_t GetWord(const uint8_t* at)
     int16_t value;
     std::memcpy(&value, at, sizeof(value));
     return value;
+}
+
+// Rewrites the listed words of an option record from the live options, only
+// when the record exists; the other words keep their stored values.
+void RewriteOptionWords(uint16_t tag, std::initializer_list<std::pair<int, int16_t>> words)
+{
+    OTHERBLOCK record{};
+    if (!LoadOtherRecord(tag, kPrefsOptionCmper, 0, &record, nullptr))
+        return;
+    for (const auto& [word, value] : words)
+        record.words[word] = value;
+    SaveOtherRecord(tag, kPrefsOptionCmper, 0, &record);
 }
 
 // The table entry a key names; -1 outside the table (such a key reaches no
@@ -103,5 +119,36 @@ bool DefaultFontPrefsData::Save(EDataId& at, EDataBuf& engine)
     PutWord(bytes + 2, wanted.size);
     PutWord(bytes + 4, int16_t(wanted.effects));
     SaveOtherRecord(kDefaultFontsOptionTag, kPrefsOptionCmper, incident, &record);
+    return true;
+}
+
+// Chord preferences, packed without alignment: the style byte, then five
+// 16-bit words.
+bool ChordPrefsData::Load(EDataId&, EDataBuf& engine)
+{
+    if (!engine.data || engine.size < recordSize)
+        return false;
+    engine.data[0] = uint8_t(chordStyle);
+    PutWord(engine.data + 1, useSimpleChordSpelling ? 1 : 0);
+    PutWord(engine.data + 3, defChordAlignment);
+    PutWord(engine.data + 5, sharpLift);
+    PutWord(engine.data + 7, flatLift);
+    PutWord(engine.data + 9, naturalLift);
+    return true;
+}
+
+bool ChordPrefsData::Save(EDataId&, EDataBuf& engine)
+{
+    if (!engine.data || engine.size < recordSize)
+        return false;
+    chordStyle = int16_t(engine.data[0]);
+    useSimpleChordSpelling = GetWord(engine.data + 1) != 0;
+    defChordAlignment = GetWord(engine.data + 3);
+    sharpLift = GetWord(engine.data + 5);
+    flatLift = GetWord(engine.data + 7);
+    naturalLift = GetWord(engine.data + 9);
+    RewriteOptionWords(51, {{3, sharpLift}, {4, flatLift}, {5, naturalLift}});
+    RewriteOptionWords(58, {{5, defChordAlignment}});
+    RewriteOptionWords(59, {{0, chordStyle}, {1, int16_t(useSimpleChordSpelling ? 1 : 0)}});
     return true;
 }

@@ -137,9 +137,8 @@ STVHOST_API int32_t SX_Dialog(int16_t dialogId, PlugInDialogProcedure procedure,
     record->plugIn = GetRunningPlugIn();
     if (kind == 1 || kind == 3) {
         record->modal = 1;
-        // The dialog procedure frees the record when the window goes; a
-        // dialog that was never made leaves it here.
         const int result = RunDialogBox(dialogId, PlugInDialogProc, parent, record, RunningPlugInModule());
+        delete record;
         return result;
     }
     record->modal = 0;

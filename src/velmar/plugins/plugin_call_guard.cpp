@@ -323,7 +323,10 @@ INT_PTR PlugInDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam
     }
     if (message == WM_DESTROY) {
         UnregisterPlugInDialog(record);
-        delete record;
+        // A modal dialog's record goes when its run returns (also when the
+        // dialog could not be made and no WM_DESTROY ever comes).
+        if (!record->modal)
+            delete record;
     }
     return result;
 }

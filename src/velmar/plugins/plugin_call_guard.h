@@ -107,7 +107,8 @@ struct PlugInDialogRecord {
 
 // The host's dialog procedure for plug-in dialogs (the record is the user
 // data): registers at WM_INITDIALOG, calls the plug-in inside a call scope,
-// unregisters and frees the record at WM_DESTROY.
+// unregisters at WM_DESTROY and then frees a modeless dialog's record (a
+// modal one is freed when its run returns).
 INT_PTR PlugInDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, void* record);
 void RegisterPlugInDialog(HWND dialog, PlugInDialogRecord* record);
 void UnregisterPlugInDialog(PlugInDialogRecord* record);

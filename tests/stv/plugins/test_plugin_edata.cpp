@@ -20,6 +20,7 @@
 #include "velmar/docfile/old_detail_tags.h"
 #include "velmar/docfile/old_other_tags.h"
 #include "velmar/entry/entryrec.h"
+#include "velmar/options/chord_options.h"
 #include "velmar/options/default_font_table.h"
 
 namespace plugin_edata_test {
@@ -410,6 +411,38 @@ TEST_F(PlugInRecordObjects, DefaultFontPrefsWriteOnlyWhatChanged)
     EXPECT_EQ(SX_CreateEData(MakeEDataTag('p', 'f', 'd', 'f'), key.bytes, prefs, 6, kVersion), 0);
     EXPECT_EQ(SX_DeleteEData(MakeEDataTag('p', 'f', 'd', 'f'), key.bytes, kVersion), 0);
     EXPECT_EQ(SX_NextEData(MakeEDataTag('p', 'f', 'd', 'f'), key.bytes, nullptr, 0, kVersion), 0);
+}
+
+TEST_F(PlugInRecordObjects, ChordPrefsSetTheOptionsAndRewriteOnlyStoredOptionRecords)
+{
+    const int16_t kept[] = {chordStyle, defChordAlignment, sharpLift, flatLift, naturalLift};
+    const bool keptSpelling = useSimpleChordSpelling;
+    const OTHERBLOCK stored51{{1, 2, 3, 4, 5, 6}};
+    ASSERT_TRUE(SaveOtherRecord(51, kOptionCmper, 0, &stored51));
+    const uint8_t prefs[11] = {2, 1, 0, 7, 0, 20, 0, 30, 0, uint8_t(-40), 0xFF};
+    Key key;
+    ASSERT_EQ(SX_SaveEData(MakeEDataTag('p', 'f', 'c', 'p'), key.bytes, const_cast<uint8_t*>(prefs), sizeof(prefs),
+                           kVersion),
+              1);
+    EXPECT_EQ(chordStyle, 2);
+    EXPECT_TRUE(useSimpleChordSpelling);
+    EXPECT_EQ(defChordAlignment, 7);
+    EXPECT_EQ(naturalLift, -40);
+    OTHERBLOCK after{};
+    ASSERT_TRUE(LoadOtherRecord(51, kOptionCmper, 0, &after, nullptr));
+    const OTHERBLOCK expected{{1, 2, 3, 20, 30, -40}};
+    EXPECT_EQ(std::memcmp(&after, &expected, sizeof(after)), 0);
+    EXPECT_FALSE(OtherRecordExists(59, kOptionCmper, 0)) << "a missing option record is not made";
+    uint8_t loaded[11] = {};
+    uint32_t size = sizeof(loaded);
+    ASSERT_EQ(SX_LoadEData(MakeEDataTag('p', 'f', 'c', 'p'), key.bytes, loaded, &size, kVersion), 1);
+    EXPECT_EQ(std::memcmp(loaded, prefs, sizeof(loaded)), 0);
+    chordStyle = kept[0];
+    defChordAlignment = kept[1];
+    sharpLift = kept[2];
+    flatLift = kept[3];
+    naturalLift = kept[4];
+    useSimpleChordSpelling = keptSpelling;
 }
 
 TEST_F(PlugInRecordObjects, OlderCallersKeepThePlaybackInstrumentsStoredPatch)
