@@ -14,6 +14,7 @@
 #include "velmar/docfile/old_other_tags.h"
 #include "velmar/entry/entry_detail_kinds.h"
 #include "velmar/entry/entryrec.h"
+#include "velmar/records/baseline_records.h"
 #include "velmar/util/staff_style_assign.h"
 
 namespace {
@@ -455,18 +456,81 @@ DetailData::DetailData(int16_t tag, uint32_t version, const void* key)
 {
 }
 
-// Old baseline tags (negative values) reach the lyric baselines, which
-// this host does not offer plug-ins: every operation on them answers false.
+// Old baseline tags (negative values, callers below 0x0B000000 only):
+// bits 12-13 choose the lyric kind and bits 0-11 the lyric number; the key's
+// cmp1 and cmp2 are the baseline's system and staff. The lyric baseline
+// services take their own kind numbers (verse, chorus, section).
+namespace {
+
+constexpr int16_t kBaselineLyricNumberMask = 0x0FFF;
+
+struct OldBaseline {
+    int16_t kind = 0;
+    int16_t lyricNumber = 0;
+    int16_t system = 0;
+    int16_t staff = 0;
+};
+
+bool ResolveOldBaseline(const EDataId& at, OldBaseline* out)
+{
+    if (at.tag >= 0 || at.version >= kEDataPatchLayoutVersion)
+        return false;
+    switch (at.tag & 0x3000) {
+    case 0x0000:
+        out->kind = kLyricAssignVerseTag;
+        break;
+    case 0x1000:
+        out->kind = kLyricAssignChorusTag;
+        break;
+    case 0x2000:
+        out->kind = kLyricAssignSectionTag;
+        break;
+    default:
+        return false;
+    }
+    out->lyricNumber = int16_t(at.tag & kBaselineLyricNumberMask);
+    out->system = int16_t(at.Word(0));
+    out->staff = int16_t(at.Word(2));
+    return true;
+}
+
+bool SaveOldBaseline(const OldBaseline& baseline, const EDataBuf& engine)
+{
+    if (!engine.data || engine.size < kDetailRecordSize)
+        return false;
+    LyricBaseline record;
+    std::memcpy(&record, engine.data, sizeof(record));
+    record.lyricNumber = baseline.lyricNumber;
+    SaveLyricBaseline(record, baseline.kind, baseline.system, baseline.staff, baseline.lyricNumber, false);
+    return true;
+}
+
+}  // namespace
 
 bool DetailData::Load(EDataId& at, EDataBuf& engine)
 {
+    if (at.tag < 0) {
+        OldBaseline baseline;
+        if (!ResolveOldBaseline(at, &baseline))
+            return false;
+        LyricBaseline record;
+        if (FindLyricBaseline(&record, baseline.kind, baseline.system, baseline.staff, baseline.lyricNumber) < 0)
+            return false;
+        if (engine.data && engine.size >= kDetailRecordSize)
+            std::memcpy(engine.data, &record, sizeof(record));
+        return true;
+    }
     return at.tag > 0 && LoadDetailRecord(uint16_t(at.tag), at.Word(0), at.Word(2), at.SignedWord(4), engine.data,
                                           nullptr);
 }
 
 bool DetailData::Save(EDataId& at, EDataBuf& engine)
 {
-    if (at.tag <= 0)
+    if (at.tag < 0) {
+        OldBaseline baseline;
+        return ResolveOldBaseline(at, &baseline) && SaveOldBaseline(baseline, engine);
+    }
+    if (at.tag == 0)
         return false;
     SaveDetailRecord(uint16_t(at.tag), at.Word(0), at.Word(2), at.SignedWord(4), engine.data);
     return true;
@@ -474,15 +538,32 @@ bool DetailData::Save(EDataId& at, EDataBuf& engine)
 
 bool DetailData::Delete(EDataId& at)
 {
+    if (at.tag < 0) {
+        OldBaseline baseline;
+        if (!ResolveOldBaseline(at, &baseline))
+            return false;
+        DeleteLyricBaseline(baseline.kind, baseline.system, baseline.staff, baseline.lyricNumber);
+        return true;
+    }
     return at.tag > 0 && DeleteDetailRecord(uint16_t(at.tag), at.Word(0), at.Word(2), at.SignedWord(4));
 }
 
 bool DetailData::Create(EDataId& at, EDataBuf& engine, bool blank)
 {
-    if (at.tag <= 0)
-        return false;
     if (blank)
         engine.Zero();
+    if (at.tag < 0) {
+        OldBaseline baseline;
+        if (!ResolveOldBaseline(at, &baseline) || !SaveOldBaseline(baseline, engine))
+            return false;
+        LyricBaseline found;
+        const int16_t incident =
+            FindLyricBaseline(&found, baseline.kind, baseline.system, baseline.staff, baseline.lyricNumber);
+        at.SetWord(4, uint16_t(incident));
+        return true;
+    }
+    if (at.tag == 0)
+        return false;
     const uint16_t tag = uint16_t(at.tag);
     uint16_t cmp1 = at.Word(0);
     uint16_t cmp2 = at.Word(2);
@@ -517,6 +598,11 @@ bool DetailData::Step(EDataId& at, EDataBuf& engine, bool forward)
 
 bool DetailData::Exists(EDataId& at)
 {
+    if (at.tag < 0) {
+        OldBaseline baseline;
+        return ResolveOldBaseline(at, &baseline) &&
+               LyricBaselineExists(baseline.kind, baseline.system, baseline.staff, baseline.lyricNumber);
+    }
     return at.tag > 0 && DetailRecordExists(uint16_t(at.tag), at.Word(0), at.Word(2), at.SignedWord(4));
 }
 

@@ -22,6 +22,7 @@
 #include "velmar/entry/entryrec.h"
 #include "velmar/options/chord_options.h"
 #include "velmar/options/default_font_table.h"
+#include "velmar/records/baseline_records.h"
 
 namespace plugin_edata_test {
 namespace {
@@ -443,6 +444,35 @@ TEST_F(PlugInRecordObjects, ChordPrefsSetTheOptionsAndRewriteOnlyStoredOptionRec
     flatLift = kept[3];
     naturalLift = kept[4];
     useSimpleChordSpelling = keptSpelling;
+}
+
+TEST_F(PlugInRecordObjects, OldBaselineTagsReachTheLyricBaselinesOfOlderCallersOnly)
+{
+    // A chorus baseline (bits 12-13: 0x1000) of lyric 3 on staff 2.
+    const uint32_t tag = MakeEDataTag('d', 't', char(0x90), 3);
+    Key key;
+    const uint16_t staff = 2;
+    std::memcpy(key.bytes + 2, &staff, 2);
+    LyricBaseline stored;
+    stored.offset = -144;
+    stored.lyricNumber = 3;
+    ASSERT_TRUE(SaveLyricBaseline(stored, kLyricAssignChorusTag, 0, 2, 3, false));
+    LyricBaseline loaded;
+    uint32_t size = sizeof(loaded);
+    ASSERT_EQ(SX_LoadEData(tag, key.bytes, &loaded, &size, 0x0A000000), 1);
+    EXPECT_EQ(loaded.offset, -144);
+    EXPECT_EQ(loaded.lyricNumber, 3);
+    EXPECT_EQ(SX_LoadEData(tag, key.bytes, &loaded, &size, 0x0B000000), 0) << "newer callers get nothing";
+    // A verse baseline is created through the same road and found again.
+    const uint32_t verse = MakeEDataTag('d', 't', char(0x80), 5);
+    LyricBaseline made;
+    made.offset = -300;
+    ASSERT_EQ(SX_CreateEData(verse, key.bytes, &made, sizeof(made), 0x0A000000), 1);
+    LyricBaseline found;
+    EXPECT_GE(FindLyricBaseline(&found, kLyricAssignVerseTag, 0, 2, 5), 0);
+    EXPECT_EQ(found.offset, -300);
+    ASSERT_EQ(SX_DeleteEData(verse, key.bytes, 0x0A000000), 1);
+    EXPECT_FALSE(LyricBaselineExists(kLyricAssignVerseTag, 0, 2, 5));
 }
 
 TEST_F(PlugInRecordObjects, OlderCallersKeepThePlaybackInstrumentsStoredPatch)
