@@ -19,6 +19,7 @@
 #include "stv/tools/stv_tool_manager.h"
 #include "stv/ui/bitmap_controls.h"
 #include "stv/ui/debug_settings_file.h"
+#include "velmar/plugins/internal_plugins.h"
 #include "velmar/plugins/stv_plugin.h"
 #include "velmar/graphics/current_printer.h"
 #include "velmar/graphics/font_annotation.h"
@@ -458,6 +459,8 @@ int SCStavioApp::ExitInstance()
     AfxSetDocTemplate(nullptr);
     delete m_documentTemplate;
     m_documentTemplate = nullptr;
+    // The main window unloaded them; nothing is loaded any more by now.
+    UnloadInternalPlugins(nullptr);
     ResetDocumentTable();
     Step("exit: document table");
     FreeDefaultPrinter();

@@ -15,6 +15,7 @@
 #include "../../velmar/db/undo_edit_document.h"
 #include "fixtures/test_extension_state.h"
 #include "stv/plugins/plugin_records.h"
+#include "stv/shell/status_bar.h"
 #include "velmar/db/current_state.h"
 #include "velmar/db/document_switching.h"
 #include "velmar/docfile/old_other_tags.h"
@@ -418,6 +419,28 @@ TEST_F(PlugInHost, TheCommandTextAndTheCommandRunThroughTheList)
     EXPECT_TRUE(RunPlugInCommandInList(list, kFirstCommandId));
     EXPECT_EQ(seen.invoke, 1);
     EXPECT_FALSE(RunPlugInCommandInList(list, kFirstCommandId + 1));
+}
+
+TEST_F(PlugInHost, TheStatusBarPromptsAPlugInCommandWithItsMenuText)
+{
+    StvPlugIn plugIn;
+    Enumerated(plugIn, {Item("Respell Chords")});
+    STVLIST<StvPlugIn>& list = GetPlugInList();
+    const int32_t before = list.GetCount();
+    list.Add(plugIn);
+    EXPECT_EQ(GetStatusPrompt(kFirstCommandId), "Respell Chords");
+    EXPECT_TRUE(IsPlugInCommand(kFirstCommandId));
+    EXPECT_EQ(GetPlugInCommandState(kFirstCommandId, true), 0);
+    EXPECT_EQ(GetPlugInCommandState(kFirstCommandId + 1, true), 2);
+    StvPlugInMenuItem item;
+    HMODULE module = reinterpret_cast<HMODULE>(1);
+    ASSERT_TRUE(FindPlugInCommand(kFirstCommandId, &item, &module));
+    EXPECT_EQ(item.itemIndex, 0);
+    EXPECT_EQ(module, nullptr);
+    EXPECT_TRUE(InvokePlugInCommand(kFirstCommandId));
+    EXPECT_EQ(seen.invoke, 1);
+    list.RemoveRange(before, list.GetCount() - before);
+    EXPECT_FALSE(IsPlugInCommand(kFirstCommandId));
 }
 
 TEST_F(PlugInHost, DestroyingTheCurrentPlugInClearsIt)
