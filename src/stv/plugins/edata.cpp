@@ -1064,6 +1064,8 @@ EData* MakeEDataForTag(uint32_t tag, const void* key, uint32_t version)
         return new (std::nothrow) DefaultFontPrefsData(version, key);
     case MakeEDataTag('p', 'f', 'c', 'p'):
         return new (std::nothrow) ChordPrefsData(version, key);
+    case MakeEDataTag('p', 'f', 'T', 'P'):
+        return new (std::nothrow) TupletPrefsData(version, key);
     case MakeEDataTag('S', 'O', 'I', 'V'):
         return new (std::nothrow) ChordSuffixData(int16_t(GetOtherDataTag(tag)), version, key);
     default:

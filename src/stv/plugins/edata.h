@@ -267,6 +267,15 @@ public:
     bool Save(EDataId& id, EDataBuf& engine) override;
 };
 
+// The default tuplet definition: fifteen words, kept whole as option
+// record 70 over three incidents.
+class TupletPrefsData : public PrefsEData {
+public:
+    TupletPrefsData(uint32_t version, const void* key) : PrefsEData(version, key, 30) {}
+    bool Load(EDataId& id, EDataBuf& engine) override;
+    bool Save(EDataId& id, EDataBuf& engine) override;
+};
+
 class ChordPrefsData : public PrefsEData {
 public:
     ChordPrefsData(uint32_t version, const void* key) : PrefsEData(version, key, 11) {}

@@ -1,6 +1,6 @@
 // The preference records that plug-ins read and change as fixed layouts:
-// the layer options of one layer, one entry of the default-font table and
-// the chord symbol options.
+// the layer options of one layer, one entry of the default-font table, the
+// default tuplet definition and the chord symbol options.
 #include <cstring>
 #include <initializer_list>
 #include <utility>
@@ -150,5 +150,53 @@ bool ChordPrefsData::Save(EDataId&, EDataBuf& engine)
     RewriteOptionWords(51, {{3, sharpLift}, {4, flatLift}, {5, naturalLift}});
     RewriteOptionWords(58, {{5, defChordAlignment}});
     RewriteOptionWords(59, {{0, chordStyle}, {1, int16_t(useSimpleChordSpelling ? 1 : 0)}});
+    return true;
+}
+
+namespace {
+
+constexpr uint16_t kTupletDefinitionOptionTag = 70;
+constexpr int32_t kTupletDefinitionWords = 15;
+constexpr int32_t kTupletFlagWord = 4;
+constexpr int16_t kTupletDefinitionIncidents = 3;
+
+// The stored definition's fifteen words (zeros where nothing is stored).
+void LoadTupletDefinition(int16_t words[18])
+{
+    std::memset(words, 0, 18 * sizeof(int16_t));
+    for (int16_t incident = 0; incident < kTupletDefinitionIncidents; ++incident)
+        LoadOtherRecord(kTupletDefinitionOptionTag, kPrefsOptionCmper, incident, words + incident * 6, nullptr);
+}
+
+}  // namespace
+
+bool TupletPrefsData::Load(EDataId& at, EDataBuf& engine)
+{
+    if (!engine.data || engine.size < recordSize)
+        return false;
+    int16_t words[18];
+    LoadTupletDefinition(words);
+    // Older plug-ins knew an entry field there, which nothing supplies.
+    if (at.version < kEDataTupletFlagVersion)
+        words[kTupletFlagWord] = 0;
+    std::memcpy(engine.data, words, size_t(kTupletDefinitionWords) * sizeof(int16_t));
+    return true;
+}
+
+bool TupletPrefsData::Save(EDataId&, EDataBuf& engine)
+{
+    if (!engine.data || engine.size < recordSize)
+        return false;
+    int16_t words[18];
+    LoadTupletDefinition(words);
+    // Every word but the tuplet flag word, which stays as it was.
+    for (int32_t word = 0; word < kTupletDefinitionWords; ++word) {
+        if (word != kTupletFlagWord)
+            words[word] = GetWord(engine.data + word * 2);
+    }
+    for (int16_t incident = 0; incident < kTupletDefinitionIncidents; ++incident)
+        SaveOtherRecord(kTupletDefinitionOptionTag, kPrefsOptionCmper, incident, words + incident * 6);
+    DeleteOtherRecords(kTupletDefinitionOptionTag, kPrefsOptionCmper, kTupletDefinitionIncidents,
+                       kIncidentAfterLast);
     return true;
 }

@@ -475,6 +475,34 @@ TEST_F(PlugInRecordObjects, OldBaselineTagsReachTheLyricBaselinesOfOlderCallersO
     EXPECT_FALSE(LyricBaselineExists(kLyricAssignVerseTag, 0, 2, 5));
 }
 
+TEST_F(PlugInRecordObjects, TupletPrefsShowTheFlagWordToNewerCallersAndNeverChangeIt)
+{
+    for (int16_t incident = 0; incident < 4; ++incident) {
+        const OTHERBLOCK block{{int16_t(incident * 6), int16_t(incident * 6 + 1), int16_t(incident * 6 + 2),
+                                int16_t(incident * 6 + 3), int16_t(incident * 6 + 4), int16_t(incident * 6 + 5)}};
+        ASSERT_TRUE(SaveOtherRecord(70, kOptionCmper, incident, &block));
+    }
+    Key key;
+    int16_t prefs[15] = {};
+    uint32_t size = sizeof(prefs);
+    ASSERT_EQ(SX_LoadEData(MakeEDataTag('p', 'f', 'T', 'P'), key.bytes, prefs, &size, 0x09000000), 1);
+    EXPECT_EQ(prefs[4], 0);
+    EXPECT_EQ(prefs[14], 14);
+    ASSERT_EQ(SX_LoadEData(MakeEDataTag('p', 'f', 'T', 'P'), key.bytes, prefs, &size, 0x0A000000), 1);
+    EXPECT_EQ(prefs[4], 4);
+    for (int16_t& word : prefs)
+        word = int16_t(word + 100);
+    ASSERT_EQ(SX_SaveEData(MakeEDataTag('p', 'f', 'T', 'P'), key.bytes, prefs, sizeof(prefs), 0x09000000), 1);
+    OTHERBLOCK first{};
+    ASSERT_TRUE(LoadOtherRecord(70, kOptionCmper, 0, &first, nullptr));
+    EXPECT_EQ(first.words[0], 100);
+    EXPECT_EQ(first.words[4], 4) << "the tuplet flag word is kept";
+    OTHERBLOCK last{};
+    ASSERT_TRUE(LoadOtherRecord(70, kOptionCmper, 2, &last, nullptr));
+    EXPECT_EQ(last.words[2], 114);
+    EXPECT_EQ(CountOtherIncidents(70, kOptionCmper), 3) << "incidents beyond the definition go";
+}
+
 TEST_F(PlugInRecordObjects, OlderCallersKeepThePlaybackInstrumentsStoredPatch)
 {
     const OTHERBLOCK stored{{0x0011, 40, 41, 5, 6, 7}};
