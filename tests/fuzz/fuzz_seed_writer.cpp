@@ -914,6 +914,7 @@ void WriteUpdateInfoSeeds();
 void WriteHostStateSeeds();
 void WriteGridGuidesSeeds();
 void WriteToolBarLayoutSeeds();
+void WritePluginRecordSeeds();
 
 // Clips and a library written packet by packet through the container's
 // writing sequence; a copy flagged as of the other byte order, one cut
@@ -1048,6 +1049,7 @@ int main(int argc, char** argv)
     WriteHostStateSeeds();
     WriteGridGuidesSeeds();
     WriteToolBarLayoutSeeds();
+    WritePluginRecordSeeds();
     return g_failures == 0 ? 0 : 1;
 }
 
@@ -1538,4 +1540,43 @@ void WriteToolBarLayoutSeeds()
     Bytes cut = ids({10003, 10028});
     cut.resize(6);
     Put("toolbar_layout", "cut_inside_an_id.bin", cut);
+}
+
+// Record-export calls of plug-ins: loads with and without a buffer, saves,
+// creates with chosen and free numbers, deletes and steps over the plain
+// kinds, groups of incidents, preferences, refused tags, group counts that
+// name no group and keys outside the preference tables.
+void WritePluginRecordSeeds()
+{
+    auto call = [](uint8_t operation, const char tag[4], std::initializer_list<uint8_t> key, uint32_t version,
+                   size_t bufferBytes) {
+        Bytes bytes;
+        bytes.push_back(operation);
+        for (int i = 0; i < 4; ++i)
+            bytes.push_back(uint8_t(tag[i]));
+        Bytes keyBytes(key);
+        keyBytes.resize(8, 0);
+        bytes.insert(bytes.end(), keyBytes.begin(), keyBytes.end());
+        for (int shift = 0; shift < 32; shift += 8)
+            bytes.push_back(uint8_t(version >> shift));
+        for (size_t i = 0; i < bufferBytes; ++i)
+            bytes.push_back(uint8_t(i * 7 + 1));
+        return bytes;
+    };
+    const char plain[4] = {'o', 't', '2', '6'};
+    Put("plugin_records", "load_size.bin", call(0x80, plain, {1, 0, 0, 0}, 0x10000000, 0));
+    Put("plugin_records", "load_short_buffer.bin", call(0, plain, {1, 0, 1, 0}, 0x10000000, 5));
+    Put("plugin_records", "save.bin", call(1, plain, {2, 0, 0, 0}, 0x10000000, 12));
+    Put("plugin_records", "create_free.bin", call(2, plain, {0xFF, 0xFF, 0xFF, 0xFF}, 0x10000000, 12));
+    Put("plugin_records", "delete.bin", call(3, plain, {1, 0, 0, 0}, 0x10000000, 0));
+    Put("plugin_records", "previous_entry.bin", call(4, "et\0\0", {0xFF, 0xFF, 0xFF, 0x7F}, 0x10000000, 96));
+    Put("plugin_records", "next_group.bin", call(5, "O\x02" "26", {1, 0, 0xFF, 0xFF}, 0x10000000, 24));
+    Put("plugin_records", "layer_prefs.bin", call(1, "pfLA", {2, 0}, 0x10000000, 4));
+    Put("plugin_records", "layer_outside.bin", call(0, "pfLA", {9, 0}, 0x10000000, 4));
+    Put("plugin_records", "font_prefs_outside.bin", call(1, "pfdf", {0xFF, 0x7F}, 0x10000000, 6));
+    Put("plugin_records", "refused.bin", call(1, "dtDF", {1, 0, 1, 0}, 0x10000000, 10));
+    Put("plugin_records", "count_zero.bin", call(0, "O\x00" "26", {1, 0}, 0x10000000, 12));
+    Put("plugin_records", "count_high.bin", call(2, "D\x80" "cn", {1, 0, 1, 0}, 0x10000000, 20));
+    Put("plugin_records", "entry_detail_old.bin", call(2, "edCN", {1, 0, 0, 0, 0xFF, 0xFF}, 0x05000005, 10));
+    Put("plugin_records", "play_instrument_old.bin", call(1, "otOC", {1, 0, 0, 0}, 0x0A000000, 12));
 }

@@ -8,6 +8,7 @@
 #include "win32/winbase.h"
 
 #include <dirent.h>
+#include <sys/stat.h>
 #include <dlfcn.h>
 #include <link.h>
 #include <strings.h>
@@ -139,12 +140,16 @@ StvModule* FindLocked(HMODULE handle)
 }
 
 // The file name a module name stands for on this platform: separators made
-// '/', a Windows extension replaced by ".so".
+// '/', a Windows extension replaced by ".so". A file named with its folder
+// that is there as named (a plug-in ".sxt") is taken as it stands.
 std::string SharedObjectName(const char* name)
 {
     std::string path(name);
     std::replace(path.begin(), path.end(), '\\', '/');
     const size_t slash = path.rfind('/');
+    struct stat info;
+    if (slash != std::string::npos && stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode))
+        return path;
     std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
     std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
     if (EndsWithNoCase(base, ".dll") || EndsWithNoCase(base, ".exe"))

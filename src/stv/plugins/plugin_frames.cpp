@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstring>
 
+#include "velmar/plugins/plugin_call_guard.h"
 #include "velmar/db/record_access_entry.h"
 #include "velmar/entry/entryrec.h"
 #include "velmar/entry/note_details.h"
@@ -213,6 +214,7 @@ extern "C" {
 
 STVHOST_API int16_t SX_SaveTGF(TGF* tgf, uint32_t interfaceVersion)
 {
+    PlugInApiGuard guard(true);
     if (!tgf || !NamesAStaffMeasureLayer(*tgf))
         return 0;
     // The staff's percussion map is current for the save; the mode the
@@ -231,6 +233,7 @@ STVHOST_API int16_t SX_SaveTGF(TGF* tgf, uint32_t interfaceVersion)
 
 STVHOST_API void SX_ReduceEntries(TGF* tgf, uint32_t interfaceVersion)
 {
+    PlugInApiGuard guard(true);
     if (!tgf || !NamesAStaffMeasureLayer(*tgf))
         return;
     TGRAF frame;

@@ -1,48 +1,166 @@
 #include "stv/plugins/plugin_records.h"
 
 #include <cstring>
+#include <memory>
 
+#include "stv/plugins/edata.h"
+#include "velmar/db/current_state.h"
 #include "velmar/docfile/old_detail_tags.h"
+#include "velmar/docfile/old_other_tags.h"
+#include "velmar/options/document_options.h"
+#include "velmar/playback/playback_data_change.h"
+#include "velmar/plugins/plugin_call_guard.h"
 #include "velmar/shapes/smart_shape.h"
 
 namespace {
 
-int32_t PlugInSmartShapeBytes(uint32_t interfaceVersion)
+enum class RecordExport { Load, Save, Create, Delete, Previous, Next };
+
+// Where a tag goes for an export.
+enum class RecordRoute { Generic, Refused, SmartShape, Converter };
+
+constexpr uint16_t kPlugInSmartShapeTag = 217;
+constexpr uint16_t kChannelPlayTag = 124;
+constexpr uint16_t kKeyFormatTag = 162;
+constexpr uint16_t kPlayInstTag = 230;
+constexpr uint16_t kTempoDefinitionTag = 240;
+constexpr uint16_t kOptionGlobalsTag = 141;
+constexpr uint16_t kFirstDocumentOptionTag = 15;
+constexpr uint16_t kLastDocumentOptionTag = 113;
+constexpr uint16_t kRecordOptionCmper = 0xFFFE;
+
+// The tags with converters of their own, by kind. Kinds whose converters
+// this host does not have yet answer 0 for every export.
+RecordRoute RouteOfListedTag(uint32_t tag, RecordExport operation)
 {
-    return interfaceVersion < kPlugInLyricShapesVersion ? kSmartShapeForm84Bytes : kSmartShapeBytes;
+    switch (tag) {
+    // Refused outright: the percussion staff settings and two detail kinds.
+    case MakeMultiEDataTag('O', 2, 'D', 'S'):
+    case MakeMultiEDataTag('O', 2, 'F', 'Y'):
+    case MakeEDataTag('d', 's', 'D', 'N'):
+    case MakeEDataTag('d', 't', 'D', 'F'):
+        return RecordRoute::Refused;
+    // Entry-attached expressions: loads, deletes and steps are plain
+    // records; a save is refused; a create converts.
+    case MakeEDataTag('e', 'd', 'E', 'D'):
+        if (operation == RecordExport::Save)
+            return RecordRoute::Refused;
+        return operation == RecordExport::Create ? RecordRoute::Converter : RecordRoute::Generic;
+    // The staff at a measure position converts on load only.
+    case MakeEDataTag('S', 'O', 'S', 'C'):
+        return operation == RecordExport::Load ? RecordRoute::Converter : RecordRoute::Generic;
+    case MakeEDataTag('o', 't', 'D', 'Y'):
+    case MakeEDataTag('S', 'O', 'D', 'Y'):
+    case MakeEDataTag('S', 'O', 'D', 'T'):
+    case MakeEDataTag('o', 't', 'D', 'O'):
+    case MakeMultiEDataTag('O', 3, 'D', 'O'):
+    case MakeEDataTag('S', 'O', 'M', 'C'):
+    case MakeEDataTag('o', 't', 'R', 'U'):
+    case MakeEDataTag('S', 'O', 'R', 'U'):
+    case MakeMultiEDataTag('O', 2, 'B', 'R'):
+    case MakeEDataTag('S', 'O', 'E', 'S'):
+    case MakeEDataTag('S', 'O', 'I', 'S'):
+    case MakeEDataTag('S', 'O', 'S', 'Y'):
+    case MakeMultiEDataTag('O', 8, 'S', 'Y'):
+    case MakeMultiEDataTag('O', 11, 'S', 'Y'):
+    case MakeEDataTag('S', 'O', 'S', 'S'):
+    case MakeMultiEDataTag('O', 2, 'S', 'S'):
+    case MakeEDataTag('S', 'O', 'I', 'u'):
+    case MakeEDataTag('S', 'O', 'M', 'S'):
+    case MakeEDataTag('S', 'D', 'G', 'F'):
+    case MakeEDataTag('S', 'O', 'T', 'X'):
+    case MakeMultiEDataTag('E', 3, 'T', 'P'):
+    case MakeEDataTag('e', 'd', 'I', 'M'):
+    case MakeEDataTag('S', 'D', 'C', 'h'):
+    case MakeMultiEDataTag('E', 2, 'C', 'h'):
+    case MakeEDataTag('e', 'd', 'a', 'c'):
+    case MakeEDataTag('d', 't', 'M', 'E'):
+        return RecordRoute::Converter;
+    default:
+        return RecordRoute::Generic;
+    }
 }
 
-}  // namespace
-
-STVHOST_API int16_t SX_LoadEData(const EXRECKEY* key, void* buffer, int32_t* size, uint32_t interfaceVersion)
+RecordRoute RouteOfTag(uint32_t tag, RecordExport operation)
 {
-    if (!key || !buffer || !size || key->tag != kSmartShapeTag)
-        return 0;
-    const int32_t bytes = PlugInSmartShapeBytes(interfaceVersion);
-    if (*size < bytes)
-        return 0;
+    const RecordRoute listed = RouteOfListedTag(tag, operation);
+    if (listed != RecordRoute::Generic)
+        return listed;
+    if (MakeEDataTag('e', 'd', 'E', 'D') == tag || MakeEDataTag('S', 'O', 'S', 'C') == tag)
+        return RecordRoute::Generic;
+    if (IsOtherDataTag(tag)) {
+        switch (GetOtherDataTag(tag)) {
+        case kPlugInSmartShapeTag:
+            return RecordRoute::SmartShape;
+        case kChannelPlayTag:
+        case kKeyFormatTag:
+        case kPlayInstTag:
+            return RecordRoute::Converter;
+        default:
+            return RecordRoute::Generic;
+        }
+    }
+    if (IsDetailDataTag(tag)) {
+        switch (GetDetailDataTag(tag)) {
+        case 1032:
+        case 1033:
+        case 1048:
+        case 1049:
+        case 1050:
+        case 1106:
+        case 1107:
+        case 1108:
+            return RecordRoute::Converter;
+        default:
+            return RecordRoute::Generic;
+        }
+    }
+    return RecordRoute::Generic;
+}
+
+// ---- The smart shape converter -------------------------------------------------
+
+int32_t PlugInSmartShapeBytes(uint32_t version)
+{
+    return version < kPlugInLyricShapesVersion ? kSmartShapeForm84Bytes : kSmartShapeBytes;
+}
+
+uint16_t KeyNumber(const void* key)
+{
+    uint16_t number;
+    std::memcpy(&number, key, sizeof(number));
+    return number;
+}
+
+bool LoadSmartShapeForPlugIn(const void* key, void* buffer, uint32_t* size, uint32_t version)
+{
+    const int32_t bytes = PlugInSmartShapeBytes(version);
     SMARTSHAPE shape;
-    if (!shape.Load(key->cmper1))
-        return 0;
+    const bool found = shape.Load(KeyNumber(key));
+    if (!buffer) {
+        *size = uint32_t(bytes);
+        return found;
+    }
+    if (!found || *size < uint32_t(bytes))
+        return false;
     SmartShapeData out = shape;
     out.startLyricTag = uint16_t(NewDetailTagToOld(shape.startLyricTag));
     out.endLyricTag = uint16_t(NewDetailTagToOld(shape.endLyricTag));
     std::memcpy(buffer, &out, size_t(bytes));
-    *size = bytes;
-    return 1;
+    *size = uint32_t(bytes);
+    return true;
 }
 
-STVHOST_API int16_t SX_SaveEData(const EXRECKEY* key, const void* buffer, int32_t* size, uint32_t interfaceVersion)
+bool SaveSmartShapeForPlugIn(const void* key, const void* buffer, uint32_t size, uint32_t version)
 {
-    if (!key || !buffer || !size || key->tag != kSmartShapeTag || key->cmper1 == 0)
-        return 0;
-    const int32_t bytes = PlugInSmartShapeBytes(interfaceVersion);
-    if (*size < bytes)
-        return 0;
+    const uint16_t number = KeyNumber(key);
+    const int32_t bytes = PlugInSmartShapeBytes(version);
+    if (!buffer || number == 0 || size < uint32_t(bytes))
+        return false;
     // A plug-in that knows only the shorter form leaves the lyric ends of
     // the stored shape as they are.
     SMARTSHAPE shape;
-    shape.Load(key->cmper1);
+    shape.Load(number);
     SmartShapeData in = shape;
     std::memcpy(&in, buffer, size_t(bytes));
     if (bytes == kSmartShapeBytes) {
@@ -50,8 +168,127 @@ STVHOST_API int16_t SX_SaveEData(const EXRECKEY* key, const void* buffer, int32_
         in.endLyricTag = OldDetailTagToNew(int16_t(in.endLyricTag));
     }
     static_cast<SmartShapeData&>(shape) = in;
-    if (!shape.Save(key->cmper1, false, 0))
+    return shape.Save(number, false, 0);
+}
+
+// ---- After generic saves and creates ---------------------------------------------
+
+void AfterGenericChange(uint32_t tag, const void* key, RecordExport operation)
+{
+    const uint16_t other = OldOtherTagToNew(int16_t(tag & 0xFFFF));
+    if (other < 1 || other > 321)
+        return;
+    uint16_t number;
+    std::memcpy(&number, key, sizeof(number));
+    if (operation == RecordExport::Save &&
+        (other == kOptionGlobalsTag ||
+         (other >= kFirstDocumentOptionTag && other <= kLastDocumentOptionTag && number == kRecordOptionCmper))) {
+        // The option globals are read back from the records the plug-in
+        // changed.
+        LoadDocumentOptions();
+        return;
+    }
+    if (other == kTempoDefinitionTag)
+        PlaybackDataChanged(0, 0);
+}
+
+bool NoDocument()
+{
+    return CurrentDocumentNumber <= 0;
+}
+
+int16_t RunGeneric(RecordExport operation, uint32_t tag, void* key, void* buffer, uint32_t* size,
+                   uint32_t version)
+{
+    std::unique_ptr<EData> data(NewEDataForTag(tag, key, version));
+    EDataBuf plugIn(buffer, int32_t(*size > 0x7FFFFFFF ? 0x7FFFFFFF : *size));
+    bool answer = false;
+    if (data) {
+        switch (operation) {
+        case RecordExport::Load:
+            answer = LoadEDataRecord(*data, plugIn);
+            break;
+        case RecordExport::Save:
+            answer = SaveEDataRecord(*data, plugIn);
+            break;
+        case RecordExport::Create:
+            answer = CreateEDataRecord(*data, plugIn, key);
+            break;
+        case RecordExport::Delete:
+            answer = DeleteEDataRecord(*data);
+            break;
+        case RecordExport::Previous:
+            answer = PreviousEDataRecord(*data, plugIn, key);
+            break;
+        case RecordExport::Next:
+            answer = NextEDataRecord(*data, plugIn, key);
+            break;
+        }
+    }
+    if (operation == RecordExport::Load)
+        *size = uint32_t(plugIn.size);
+    if (answer && (operation == RecordExport::Save || operation == RecordExport::Create))
+        AfterGenericChange(tag, key, operation);
+    return answer ? 1 : 0;
+}
+
+int16_t RunRecordExport(RecordExport operation, uint32_t tag, void* key, void* buffer, uint32_t* size,
+                        uint32_t version)
+{
+    const bool editing =
+        operation == RecordExport::Save || operation == RecordExport::Create || operation == RecordExport::Delete;
+    PlugInApiGuard guard(editing);
+    if (NoDocument() || !key)
         return 0;
-    *size = bytes;
-    return 1;
+    switch (RouteOfTag(tag, operation)) {
+    case RecordRoute::Refused:
+    case RecordRoute::Converter:
+        return 0;
+    case RecordRoute::SmartShape:
+        if (operation == RecordExport::Load)
+            return LoadSmartShapeForPlugIn(key, buffer, size, version) ? 1 : 0;
+        if (operation == RecordExport::Save)
+            return SaveSmartShapeForPlugIn(key, buffer, *size, version) ? 1 : 0;
+        return 0;
+    case RecordRoute::Generic:
+        break;
+    }
+    return RunGeneric(operation, tag, key, buffer, size, version);
+}
+
+}  // namespace
+
+STVHOST_API int16_t SX_LoadEData(uint32_t tag, void* key, void* buffer, uint32_t* size, uint32_t version)
+{
+    if (!size) {
+        uint32_t none = 0;
+        return buffer ? 0 : RunRecordExport(RecordExport::Load, tag, key, nullptr, &none, version);
+    }
+    return RunRecordExport(RecordExport::Load, tag, key, buffer, size, version);
+}
+
+STVHOST_API int16_t SX_SaveEData(uint32_t tag, void* key, void* buffer, uint32_t size, uint32_t version)
+{
+    return RunRecordExport(RecordExport::Save, tag, key, buffer, &size, version);
+}
+
+STVHOST_API int16_t SX_CreateEData(uint32_t tag, void* key, void* buffer, uint32_t size, uint32_t version)
+{
+    return RunRecordExport(RecordExport::Create, tag, key, buffer, &size, version);
+}
+
+STVHOST_API int16_t SX_DeleteEData(uint32_t tag, void* key, uint32_t version)
+{
+    uint32_t size = 0;
+    return RunRecordExport(RecordExport::Delete, tag, key, nullptr, &size, version);
+}
+
+STVHOST_API int16_t SX_PreviousEData(uint32_t tag, void* key, void* buffer, uint32_t size, uint32_t version)
+{
+    return RunRecordExport(RecordExport::Previous, tag, key, buffer, &size, version);
+}
+
+STVHOST_API int16_t SX_NextEData(uint32_t tag, void* key, void* buffer, uint32_t size, uint32_t version)
+{
+    return RunRecordExport(RecordExport::Next, tag, key, buffer, &size, version);
 }

@@ -20,6 +20,7 @@
 #include "stv/tools/score_region_drawing.h"
 #include "stv/tools/stavio_tool.h"
 #include "stv/pagetools/hand_grabber_tool.h"
+#include "stv/plugins/plugin_app_services.h"
 #include "stv/tools/stv_tool_manager.h"
 #include "stv/tools/tool_table.h"
 #include "stv/ui/continue_retry_box.h"
@@ -172,4 +173,5 @@ void InstallApplicationServices()
     SetGridViewPercentSource(&GetCurrentViewPercent);
     SetCellRedrawToolServices(&kCellRedrawTool);
     GetToolManager().RegisterToolProc(STID_HandGrabber, &HandGrabberToolProc);
+    InstallPlugInServices();
 }

@@ -3,6 +3,7 @@
 #include "stv/shell/main_frame.h"
 #include "stv/shell/midi_driver_start.h"
 
+#include "velmar/plugins/stv_plugin.h"
 #include "velmar/settings/texture_settings.h"
 
 #include <cstdio>
@@ -616,6 +617,9 @@ void CMainFrame::CloseMainWindow(bool)
     m_closed = true;
     CloseAllScoreDocuments(false);
     HWND window = GetSafeHwnd();
+    // The plug-ins' dialogs close, then every plug-in is terminated and its
+    // library freed.
+    UnloadAllPlugIns(window, true);
     if (window && IsWindow(window))
         SavePlacementAtClose();
     SaveProgramOptions(false);

@@ -6,7 +6,9 @@
 
 #include "mfc/afxwin.h"
 #include "stv/shell/main_frame.h"
+#include "velmar/plugins/stv_plugin.h"
 #include "velmar/util/app_globals.h"
+#include "velmar/util/tutorix/char_string.h"
 #include "win32/winuser.h"
 
 namespace {
@@ -111,6 +113,10 @@ std::string GetStatusPrompt(unsigned id)
         return "";
     if (id == kIdleMessageId && GetStatusBarOwnText()[0])
         return GetStatusBarOwnText();
+    // A plug-in's command is prompted with its menu text.
+    Tutorix::CharString plugInText;
+    if (GetPlugInCommandTextGlobal(int32_t(id), plugInText))
+        return plugInText.GetText();
     char text[kStatusTextSize] = {};
     if (LoadStringA(AfxGetResourceHandle(), UINT(id), text, sizeof text) <= 0)
         return id == kIdleMessageId ? kIdleMessage : "";

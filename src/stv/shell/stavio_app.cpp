@@ -23,6 +23,8 @@
 #include "stv/tools/stv_tool_manager.h"
 #include "stv/ui/bitmap_controls.h"
 #include "stv/ui/debug_settings_file.h"
+#include "velmar/plugins/internal_plugins.h"
+#include "velmar/plugins/stv_plugin.h"
 #include "velmar/graphics/current_printer.h"
 #include "velmar/graphics/font_annotation.h"
 #include "velmar/services/progress_services.h"
@@ -433,8 +435,12 @@ bool SCStavioApp::StartPluginsAndDriver(SCCommandLineInfo& info)
     } else {
         ProgramMidiTimeResolution = 1000;
     }
-    // The plug-in folder and the internal plug-ins load with the plug-in
-    // interface; the switches that keep the folder unloaded are honoured.
+    // The plug-in folder loads unless the command line keeps it unloaded;
+    // the internal plug-ins arrive with their own list.
+    if (info.m_loadPluginFolder) {
+        LoadPlugInFolder(m_pMainWnd ? m_pMainWnd->GetSafeHwnd() : nullptr, ExtensionFolderPath);
+        Step("plug-in folder");
+    }
     return true;
 }
 
@@ -461,6 +467,8 @@ int SCStavioApp::ExitInstance()
     AfxSetDocTemplate(nullptr);
     delete m_documentTemplate;
     m_documentTemplate = nullptr;
+    // The main window unloaded them; nothing is loaded any more by now.
+    UnloadInternalPlugins(nullptr);
     ResetDocumentTable();
     Step("exit: document table");
     FreeDefaultPrinter();

@@ -6,6 +6,7 @@
 #include "screen/screen.h"
 #include "stv/shell/document_commands.h"
 #include "stv/shell/document_loading.h"
+#include "velmar/plugins/plugin_call_guard.h"
 #include "velmar/db/current_state.h"
 #include "velmar/db/document_switching.h"
 #include "velmar/db/document_table.h"
@@ -94,6 +95,10 @@ void CStavioDoc::OnCloseDocument()
         if (GetDocumentRecord(before, previous) && before.inUse)
             SetCurrentDocument(previous);
     }
+    // With the last document gone, plug-in dialogs that need one close.
+    SCStvMultiDocTemplate* documents = GetStavioDocTemplate();
+    if (!documents || documents->Documents().empty())
+        ClosePlugInDialogsNeedingDocument(nullptr);
 }
 
 BOOL CStavioDoc::OnCmdMsg(UINT id, int code, void* extra, void* handlerInfo)

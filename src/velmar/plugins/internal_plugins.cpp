@@ -50,10 +50,18 @@ bool InstallInternalPlugin(int32_t key, StvPlugIn* plugIn)
 bool InvokeInternalPlugin(int32_t key, int16_t code, void* data)
 {
     if (StvPlugIn* plugIn = GetInternalPlugin(key))
-        return plugIn->Invoke(code, data) >= 0;
+        return plugIn->Invoke(code, data);
     const InternalPlugin* slot = GetInternalPluginSlot(key);
     if (!slot || !slot->name || !slot->name[0])
         return true;
     StvMessageBox(nullptr, MB_ICONHAND, slot->notFoundId, slot->name);
     return false;
+}
+
+void UnloadInternalPlugins(HWND window)
+{
+    for (InternalPlugin& slot : InternalPluginSlots()) {
+        if (slot.plugIn)
+            slot.plugIn->Unload(window);
+    }
 }

@@ -3,12 +3,13 @@
 // menu items of their own). Key 2 is the MusicXML plug-in, key 10 the
 // playback-interpretation plug-in; the other slots name no file.
 //
-// Least form: the slots and the invocation. Loading a slot's library is the
-// plug-in host's; until it loads them, a slot holds the plug-in object the
-// host (or a test) installs. UI thread only.
+// The slots and the invocation; a slot holds the plug-in object the host
+// (or a test) installs. UI thread only.
 #pragma once
 
 #include <cstdint>
+
+#include "velmar/plugins/stv_plugin.h"
 
 constexpr int32_t kInternalPluginSlotCount = 15;
 constexpr int32_t kXmlPluginKey = 2;
@@ -17,15 +18,6 @@ constexpr int32_t kKineticaPluginKey = 10;
 // Not-found messages (formats with the file name).
 constexpr int kKineticaPluginNotFoundString = 8222;
 constexpr int kXmlPluginNotFoundString = 8236;
-
-// A loaded plug-in as the host calls it.
-class StvPlugIn {
-public:
-    virtual ~StvPlugIn() = default;
-    // Runs an item (or a command code) of the plug-in with optional data:
-    // above 0 done (the host refreshes the document), 0 done, below 0 failed.
-    virtual int16_t Invoke(int16_t code, void* data) = 0;
-};
 
 // One slot: the library's file name, its not-found message, whether a
 // failed load is reported at start-up, and the plug-in once loaded.
@@ -48,3 +40,5 @@ bool InstallInternalPlugin(int32_t key, StvPlugIn* plugIn);
 // Without a loaded plug-in: true for a slot that names no file (and for keys
 // outside 0..14); otherwise the not-found message with the file name, false.
 bool InvokeInternalPlugin(int32_t key, int16_t code, void* data);
+// Terminates and frees the library of every installed slot's plug-in.
+void UnloadInternalPlugins(HWND window);

@@ -147,6 +147,7 @@ TEST_F(ApplicationStart, StartUpAndExitTakeTheirStepsInOrder)
         "single instance", "cursors and icons", "resource library", "window classes", "main window class",
         "common controls", "GDI+", "OLE", "command line", "folders", "recent files", "program options", "default printer", "chord style", "document template", "main frame",
         "housekeeping", "document table", "default fonts", "user folders", "font annotations", "dialog hook", "MIDI driver",
+        "plug-in folder",
         "show main frame", "debug settings", "command line documents", "release single instance",
         "exit: document table", "exit: default printer", "exit: resource library", "exit: GDI+"};
     EXPECT_EQ(app.Steps(), expected);

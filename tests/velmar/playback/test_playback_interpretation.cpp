@@ -30,7 +30,7 @@ constexpr int16_t kInterpChannel = 3;
 // into the document, as the real one does.
 class InterpretationFakePlugIn : public StvPlugIn {
 public:
-    int16_t Invoke(int16_t code, void*) override
+    bool Invoke(int16_t code, void*) override
     {
         calls.push_back(code);
         chimeDuringRun.push_back(GetSettingBool(kSettingTaskDoneChime, true));
@@ -40,7 +40,7 @@ public:
             data.velocityOffset = 12;
             SavePerformanceData(&data, kInterpEntry, kPerformanceDataNewIncident);
         }
-        return 0;
+        return true;
     }
     std::vector<int16_t> calls;
     std::vector<bool> chimeDuringRun;

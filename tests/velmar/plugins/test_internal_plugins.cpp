@@ -13,11 +13,11 @@ namespace internal_plugins_test {
 
 class InternalPluginsCounting : public StvPlugIn {
 public:
-    int16_t Invoke(int16_t code, void* data) override
+    bool Invoke(int16_t code, void* data) override
     {
         lastCode = code;
         lastData = data;
-        return answer;
+        return answer >= 0;
     }
     int16_t answer = 0;
     int16_t lastCode = -100;

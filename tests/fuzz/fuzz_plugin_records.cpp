@@ -1,0 +1,102 @@
+// The record exports on a plug-in's bytes: byte 0 chooses the export (low
+// three bits, 0-5: load, save, create, delete, previous, next) and whether
+// the buffer is null (bit 7); bytes 1-4 the tag (first character first),
+// 5-12 the key, 13-16 the interface version (little-endian); the rest is the
+// plug-in's buffer, of exactly that size. The document holds a few records
+// of the plain kinds for the exports to find. Nothing may be read or written
+// outside the key and the buffer, and a failed call leaves the key alone.
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+
+#include "fuzz_support.h"
+#include "stv/plugins/plugin_records.h"
+#include "velmar/db/record_access_detail.h"
+#include "velmar/db/record_access_entry.h"
+#include "velmar/db/record_access_entry_detail.h"
+#include "velmar/db/record_access_other.h"
+#include "velmar/db/record_keys.h"
+#include "velmar/plugins/plugin_call_guard.h"
+
+namespace {
+
+constexpr size_t kHeaderBytes = 17;
+
+void StoreFewRecords()
+{
+    for (int16_t i = 0; i < 4; ++i) {
+        const OTHERBLOCK block{{i, 1, 2, 3, 4, 5}};
+        SaveOtherRecord(40, uint16_t(1 + i / 2), int16_t(i % 2), &block);
+        SaveOtherRecord(163, uint16_t(i), 0, &block);
+        const DETAILBLOCK detail{{i, 1, 2, 3, 4}};
+        SaveDetailRecord(1040, 1, uint16_t(i + 1), 0, &detail);
+    }
+    const int32_t entry = CreateEntry();
+    const DETAILBLOCK detail{{1, 2, 3, 4, 5}};
+    if (entry)
+        CreateEntryDetailRecord(1021, entry, &detail);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size < kHeaderBytes || size > (1 << 16))
+        return 0;
+    stv_fuzz::PrepareProcess();
+    stv_fuzz::ScratchDocument document;
+    if (!document.IsOpen())
+        return 0;
+    StoreFewRecords();
+    const uint8_t operation = data[0] & 0x07;
+    const bool nullBuffer = (data[0] & 0x80) != 0;
+    const uint32_t tag = (uint32_t(data[1]) << 24) | (uint32_t(data[2]) << 16) | (uint32_t(data[3]) << 8) | data[4];
+    auto key = std::make_unique<uint8_t[]>(8);
+    std::memcpy(key.get(), data + 5, 8);
+    uint32_t version = 0;
+    std::memcpy(&version, data + 13, 4);
+    const size_t bytes = size - kHeaderBytes;
+    auto buffer = std::make_unique<uint8_t[]>(bytes ? bytes : 1);
+    if (bytes)
+        std::memcpy(buffer.get(), data + kHeaderBytes, bytes);
+    void* plugInBuffer = nullBuffer ? nullptr : buffer.get();
+    uint32_t bufferSize = uint32_t(bytes);
+    uint8_t keyBefore[8];
+    std::memcpy(keyBefore, key.get(), 8);
+    int16_t answer = 0;
+    {
+        // As inside a plug-in's call: the edit session ends with the scope.
+        PlugInCallScope scope(nullptr, 0);
+        switch (operation) {
+        case 0:
+            answer = SX_LoadEData(tag, key.get(), plugInBuffer, &bufferSize, version);
+            break;
+        case 1:
+            answer = SX_SaveEData(tag, key.get(), plugInBuffer, bufferSize, version);
+            break;
+        case 2:
+            answer = SX_CreateEData(tag, key.get(), plugInBuffer, bufferSize, version);
+            break;
+        case 3:
+            answer = SX_DeleteEData(tag, key.get(), version);
+            break;
+        case 4:
+            answer = SX_PreviousEData(tag, key.get(), plugInBuffer, bufferSize, version);
+            break;
+        default:
+            answer = SX_NextEData(tag, key.get(), plugInBuffer, bufferSize, version);
+            break;
+        }
+    }
+    if (answer != 0 && answer != 1)
+        __builtin_trap();
+    // Only the stepping exports change the key when they fail (the generic
+    // create writes the key back either way).
+    if (answer == 0 && (operation == 0 || operation == 1 || operation == 3) &&
+        std::memcmp(keyBefore, key.get(), 8) != 0)
+        __builtin_trap();
+    if (IsPlugInEditSessionActive() || IsPlugInUndoStepOpen())
+        __builtin_trap();
+    return 0;
+}
