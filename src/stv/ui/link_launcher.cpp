@@ -8,6 +8,7 @@
 #include "velmar/settings/folder_paths.h"
 #include "velmar/util/app_globals.h"
 #include "win32/path_map.h"
+#include "win32/winbase.h"
 #include "win32/winuser.h"
 #include "zalib/ini_store.h"
 

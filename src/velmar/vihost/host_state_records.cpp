@@ -17,6 +17,7 @@
 #include "velmar/util/platform_services.h"
 #include "velmar/util/velmarfile.h"
 #include "velmar/vihost/host_access.h"
+#include "velmar/vihost/host_services.h"
 #include "velmar/vihost/instrument_slots.h"
 #include "win32/winuser.h"
 

@@ -13,6 +13,8 @@
 
 #include "velmar/vihost/document_vi_presets.h"
 
+class VELMARFILE;
+
 class VirtualInstrumentHost;
 
 constexpr uint16_t kSendBackModeTag = 274;
