@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "mfc/afxdoc.h"
 #include "mfc/afxwin.h"
 #include "stv/shell/dialog_bar_scroll.h"
 #include "stv/shell/music_view_scroll.h"
