@@ -183,6 +183,8 @@ void PaintTimeSigPreview(HDC dc, const RECT& client, const TIMESIG& original)
         return;
     gs.SetHardDisplacement(0, 0);
     gs.SetDeviceYBase(0);
+    const int32_t keptOrigin = gs.measureOrigin;
+    gs.measureOrigin = 0;
     gs.ReleaseContextDC();
     gs.SetScale(100.0f, true, true);
     gs.SetFontScaling(100.0f, true);
@@ -213,13 +215,14 @@ void PaintTimeSigPreview(HDC dc, const RECT& client, const TIMESIG& original)
         frame.CalcEntryLayouts(0, 0, 0, 0, plainStaff, &key, top, 0, INT32_MAX);
         frame.CalcEntryWidths(&key);
         // The entries are placed from the end of the signature.
-        gs.SetHardDisplacement(gs.VvpuToDevX(x), 0);
+        gs.measureOrigin = x;
         EntryDrawCtx draw;
         draw.currentLayer = 0;
         draw.frames[0] = frame;
         draw.DrawFrame(kPreviewDrawFlags, position, timeSig, key, nullptr);
     }
     gs.EndOutput();
+    gs.measureOrigin = keptOrigin;
     gs.SetHardDisplacement(keptX, keptY);
     gs.SetDeviceYBase(keptBase);
 }
