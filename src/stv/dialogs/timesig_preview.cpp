@@ -211,6 +211,7 @@ void PaintTimeSigPreview(HDC dc, const RECT& client, const TIMESIG& original)
         const KeySpec key(0);
         ViewPosition position;
         position.Clear();
+        frame.ApplyStaffFontInRange(plainStaff, 0, INT32_MAX);
         frame.ApplyStaffSpecToEntries(0, plainStaff, top, 0, INT32_MAX);
         frame.CalcEntryLayouts(0, 0, 0, 0, plainStaff, &key, top, 0, INT32_MAX);
         frame.CalcEntryWidths(&key);

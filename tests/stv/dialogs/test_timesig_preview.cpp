@@ -123,7 +123,7 @@ TEST_F(TimeSigPreview, SteppingToFourFourWithCommonTimeAbbreviatedShowsTheSymbol
     AbbreviateCommonTime = true;
 }
 
-TEST_F(TimeSigPreview, ThreeFourIsPaintedAsAStaffWithClefSignatureAndThreeNoteStems)
+TEST_F(TimeSigPreview, ThreeFourIsPaintedAsAStaffWithClefSignatureAndThreeNoteheads)
 {
     AddMusicFontToFontTable(uint16_t(kMusicFontDocumentFont));
     constexpr int kWidth = 480;
@@ -145,7 +145,8 @@ TEST_F(TimeSigPreview, ThreeFourIsPaintedAsAStaffWithClefSignatureAndThreeNoteSt
     // The middle line lies at the control's centre.
     EXPECT_NEAR(lines[2], kHeight / 2, 2);
     const auto runs = InkColumnRuns(image, lines);
-    // The clef, the stacked numerals and the three notes' stems.
+    // The clef, the stacked numerals and three notes, each a notehead wider
+    // than a stem.
     ASSERT_GE(runs.size(), 5u);
     int notesRight = 0;
     for (const auto& run : runs)
@@ -153,4 +154,6 @@ TEST_F(TimeSigPreview, ThreeFourIsPaintedAsAStaffWithClefSignatureAndThreeNoteSt
             ++notesRight;
     EXPECT_EQ(notesRight, int(runs.size()) - 2);
     EXPECT_EQ(runs.size(), 5u) << "runs " << runs.size();
+    for (size_t i = 2; i < runs.size(); ++i)
+        EXPECT_GE(runs[i].second - runs[i].first + 1, 6) << "note " << i - 1;
 }
