@@ -6,12 +6,14 @@
 #include "velmar/layout/page_spec.h"
 #include "velmar/layout/staff_system_spec.h"
 #include "velmar/measuredraw/layout_update.h"
+#include "velmar/measures/page_operations.h"
 #include "velmar/measures/staff_system_operations.h"
 #include "velmar/services/view_services.h"
 #include "velmar/text/lyric_smart_shapes.h"
 #include "velmar/util/dialog_bool.h"
 #include "velmar/util/dialog_items.h"
 #include "velmar/util/platform_services.h"
+#include "velmar/view/selection_list.h"
 #include "win32/winuser.h"
 
 namespace {
@@ -93,6 +95,16 @@ INT_PTR SystemAttributesProc(HWND window, UINT message, WPARAM wParam, LPARAM, v
     }
     EndDialogBool(window, TRUE);
     return TRUE;
+}
+
+constexpr int16_t kSystemHandleKind = 223;
+constexpr int16_t kPageHandleKind = 187;
+
+// A system handle keys its system in the low key word; its side is the
+// first byte of its name words.
+bool SystemHandleSide(const SELECTIONS& item)
+{
+    return (item.extraKeyWords[0] & 0xFF) != 0;
 }
 
 void RedrawAfterSystemChange()
@@ -206,10 +218,43 @@ void SCSpaceSystemsEvenly::OnOK()
     SCStavioDialog::OnOK();
 }
 
+int16_t GetSelectedSystemHandle()
+{
+    for (SELECTIONS* item = NextSelection(nullptr, true, true); item; item = NextSelection(item, true, true))
+        if (item->itemKind == kSystemHandleKind)
+            return int16_t(item->keyLow);
+    return 0;
+}
+
+void MarkSystemsInMarginRange(bool side)
+{
+    const bool systemMarked = GetSelectionCount(kSystemHandleKind, true) > 0;
+    const auto keepsPageHandle = [&](const SELECTIONS& item) {
+        return !systemMarked && item.itemKind == kPageHandleKind;
+    };
+    for (SELECTIONS* item = NextSelection(nullptr, false, true); item; item = NextSelection(item, false, true))
+        if (!keepsPageHandle(*item))
+            item->marked = false;
+    int16_t first = 0;
+    int16_t last = 0;
+    GetMarginSystemRange(&first, &last);
+    if (first == 0)
+        return;
+    for (SELECTIONS* item = NextSelection(nullptr, false, true); item; item = NextSelection(item, false, true)) {
+        if (keepsPageHandle(*item))
+            continue;
+        const int16_t system = int16_t(item->keyLow);
+        item->marked = item->itemKind == kSystemHandleKind && system >= first && system <= last &&
+                       (!SystemHandleSide(*item)) == side;
+    }
+    RedrawMusicViewClip();
+}
+
 bool DoInsertSystemsCommand()
 {
     SystemLayoutValues& v = systemLayoutValues;
-    v.insertBefore = 1;
+    const int16_t selected = GetSelectedSystemHandle();
+    v.insertBefore = selected > 0 ? selected : int16_t(1);
     SCInsertSystems dialog;
     if (dialog.DoModal() != IDOK)
         return false;

@@ -73,6 +73,13 @@ private:
     void EnableModeFields();
 };
 
+// Marks the system handles of the system-margins dialog's range whose side
+// byte is zero exactly when `side` is true, and unmarks the rest (page
+// handles stay when no system handle was marked before).
+void MarkSystemsInMarginRange(bool side);
+// The system of the first marked system handle; 0 for none.
+int16_t GetSelectedSystemHandle();
+
 // The two commands: false when the dialog was cancelled.
 bool DoInsertSystemsCommand();
 bool DoSpaceSystemsEvenlyCommand();

@@ -12,6 +12,8 @@
 #include "velmar/util/app_globals.h"
 #include "velmar/util/dialog_bool.h"
 #include "velmar/util/dialog_items.h"
+#include "velmar/measures/page_operations.h"
+#include "velmar/view/selection_list.h"
 #include "win32/windows.h"
 
 namespace system_layout_dialogs_test {
@@ -184,4 +186,50 @@ TEST_F(SystemLayoutDialogs, TheAttributesDialogShowsMixedValuesAndChangesOnlyWha
     EXPECT_EQ(StaffSystemSpec(1).extraStartSystemSpace, 0);
     for (int16_t s = 1; s <= 3; ++s)
         EXPECT_NE(StaffSystemSpec(s).staveflag & 0x0010, 0) << s;
+}
+
+TEST_F(SystemLayoutDialogs, TheMarginRangeMarksTheSystemHandlesOfItsSide)
+{
+    ClearSelections();
+    // Handles of systems 1 to 3, sides 0 and 1 each, and a marked page handle.
+    const auto add = [](int16_t kind, uint16_t key, int16_t side, bool marked) {
+        const int32_t index = NewSelection();
+        ASSERT_GE(index, 0);
+        SELECTIONS* item = GetSelectionAt(index);
+        item->itemKind = kind;
+        item->keyLow = key;
+        item->extraKeyWords[0] = side;
+        item->marked = marked;
+    };
+    add(187, 1, 0, true);
+    for (uint16_t system = 1; system <= 3; ++system)
+        for (int16_t side = 0; side <= 1; ++side)
+            add(223, system, side, false);
+    SetMarginSystemRange(2, 3);
+    MarkSystemsInMarginRange(true);
+    std::vector<std::pair<uint16_t, int16_t>> marked;
+    bool pageMarked = false;
+    for (SELECTIONS* item = NextSelection(nullptr, true, true); item; item = NextSelection(item, true, true)) {
+        if (item->itemKind == 187)
+            pageMarked = true;
+        else
+            marked.emplace_back(item->keyLow, item->extraKeyWords[0]);
+    }
+    EXPECT_TRUE(pageMarked);
+    EXPECT_EQ(marked, (std::vector<std::pair<uint16_t, int16_t>>{{2, 0}, {3, 0}}));
+    EXPECT_EQ(GetSelectedSystemHandle(), 2);
+    // With system handles marked the page handle loses its mark too.
+    MarkSystemsInMarginRange(false);
+    marked.clear();
+    pageMarked = false;
+    for (SELECTIONS* item = NextSelection(nullptr, true, true); item; item = NextSelection(item, true, true)) {
+        if (item->itemKind == 187)
+            pageMarked = true;
+        else
+            marked.emplace_back(item->keyLow, item->extraKeyWords[0]);
+    }
+    EXPECT_FALSE(pageMarked);
+    EXPECT_EQ(marked, (std::vector<std::pair<uint16_t, int16_t>>{{2, 1}, {3, 1}}));
+    SetMarginSystemRange(1, 1);
+    ClearSelections();
 }
