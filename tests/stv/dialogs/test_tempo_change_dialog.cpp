@@ -283,3 +283,32 @@ TEST_F(TempoChangeDialogs, TheSwingButtonRewritesTheListAndShowsTheItemAgain)
     EXPECT_EQ(tempos.GetItems()[0].ratio, 750);
     EXPECT_EQ(tempos.GetItems()[1].eldur, 1024);
 }
+
+TEST_F(TempoChangeDialogs, SteppingTheUpDownPastTheEndAddsAZeroedItem)
+{
+    TempoValue kept{256, 1500, 0, kTempoDefRelative};
+    tempos.Add(kept);
+    ASSERT_FALSE(Run([this](HWND window) {
+        HWND upDown = GetDlgItem(window, kTempoItemUpDown);
+        NMUPDOWN change{};
+        change.hdr.hwndFrom = upDown;
+        change.hdr.idFrom = kTempoItemUpDown;
+        change.hdr.code = UDN_DELTAPOS;
+        change.iPos = 0;
+        change.iDelta = 1;
+        EXPECT_EQ(SendMessageA(window, WM_NOTIFY, kTempoItemUpDown, reinterpret_cast<LPARAM>(&change)), 0);
+        EXPECT_EQ(tempos.GetCount(), 2);
+        ThumbUpDown(window, 1);
+        EXPECT_EQ(TempoItemText(window, kTempoIndexText), "1");
+        EXPECT_EQ(TempoItemText(window, kTempoRateField), "0");
+        // A position with the top bit set puts the up-down back.
+        ThumbUpDown(window, 0x8001);
+        EXPECT_EQ(LOWORD(SendMessageA(upDown, UDM_GETPOS, 0, 0)), 1);
+        PressTempoButton(window, IDCANCEL);
+    }));
+    ASSERT_EQ(tempos.GetCount(), 2);
+    // Leaving item 0 stored what it showed: the percentage and position.
+    EXPECT_EQ(tempos.GetItems()[0].ratio, 1500);
+    EXPECT_EQ(tempos.GetItems()[0].eldur, 256);
+    EXPECT_EQ(tempos.GetItems()[1].ratio, 0);
+}

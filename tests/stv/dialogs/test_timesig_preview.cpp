@@ -14,6 +14,7 @@
 #include "velmar/measuredraw/music_font_document.h"
 #include "velmar/options/time_sig_options.h"
 #include "win32/wingdi.h"
+#include "win32/winuser.h"
 
 namespace timesig_preview_test {
 
@@ -156,4 +157,36 @@ TEST_F(TimeSigPreview, ThreeFourIsPaintedAsAStaffWithClefSignatureAndThreeNotehe
     EXPECT_EQ(runs.size(), 5u) << "runs " << runs.size();
     for (size_t i = 2; i < runs.size(); ++i)
         EXPECT_GE(runs[i].second - runs[i].first + 1, 6) << "note " << i - 1;
+}
+
+TEST_F(TimeSigPreview, TheControlStepsTheBarsItIsGivenAndMovesTheirThumbs)
+{
+    HWND parent = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 400, 200, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(parent, nullptr);
+    HWND beats = CreateWindowExA(0, "SCROLLBAR", "", WS_CHILD, 0, 0, 100, 16, parent,
+                                 reinterpret_cast<HMENU>(9), nullptr, nullptr);
+    HWND duration = CreateWindowExA(0, "SCROLLBAR", "", WS_CHILD, 0, 20, 100, 16, parent,
+                                    reinterpret_cast<HMENU>(11), nullptr, nullptr);
+    HWND control = CreateWindowExA(0, "STATIC", "", WS_CHILD, 0, 40, 300, 100, parent,
+                                   reinterpret_cast<HMENU>(5), nullptr, nullptr);
+    ASSERT_NE(beats, nullptr);
+    ASSERT_NE(duration, nullptr);
+    SetScrollRange(beats, SB_CTL, 1, 100, FALSE);
+    SetScrollRange(duration, SB_CTL, 1, 11, FALSE);
+    TIMESIG timeSig = Signature(3, 1024);
+    EXPECT_EQ(TimeSigPreviewProc(control, kStepTimeSigBeatsMessage, MAKEWPARAM(1, 0),
+                                 reinterpret_cast<LPARAM>(beats), &timeSig),
+              0);
+    EXPECT_EQ(timeSig.beats, 4);
+    EXPECT_EQ(GetScrollPos(beats, SB_CTL), 4);
+    TimeSigPreviewProc(control, kStepTimeSigBeatDurationMessage, MAKEWPARAM(4, 10),
+                       reinterpret_cast<LPARAM>(duration), &timeSig);
+    EXPECT_EQ(timeSig.beatDuration, 3072);
+    EXPECT_EQ(GetScrollPos(duration, SB_CTL), 10);
+    // A step that changes nothing leaves the bar alone.
+    SetScrollPos(duration, SB_CTL, 3, FALSE);
+    TimeSigPreviewProc(control, kStepTimeSigBeatDurationMessage, MAKEWPARAM(4, 10),
+                       reinterpret_cast<LPARAM>(duration), &timeSig);
+    EXPECT_EQ(GetScrollPos(duration, SB_CTL), 3);
+    DestroyWindow(parent);
 }
