@@ -9,6 +9,7 @@
 #include "velmar/layout/group_spec.h"
 #include "velmar/layout/layout_document.h"
 #include "velmar/layout/staff_system_spec.h"
+#include "velmar/measures/staff_optimisation.h"
 #include "velmar/util/app_globals.h"
 #include "velmar/util/dialog_bool.h"
 #include "win32/windows.h"
@@ -61,7 +62,7 @@ protected:
         }
         for (uint16_t list : {uint16_t(kScoreIUList), uint16_t(1), uint16_t(2)}) {
             while (CountInstSlots(list) > 0)
-                ASSERT_TRUE(DeleteInstSlot(list, 1, false));
+                ASSERT_TRUE(RemoveInstSlot(list, 1, false));
             for (int16_t staff = 1; staff <= count; ++staff)
                 StoreSlot(list, staff, -300 * (staff - 1));
         }

@@ -9,6 +9,7 @@
 #include "velmar/layout/staff_system_spec.h"
 #include "velmar/measuredraw/layout_update.h"
 #include "velmar/measures/staff_system_operations.h"
+#include "velmar/measures/staff_optimisation.h"
 #include "velmar/options/page_format.h"
 
 namespace staff_system_operations_test {
@@ -16,9 +17,9 @@ namespace staff_system_operations_test {
 class StaffSystemOperations : public MeasureEditDocument {
 protected:
     // Measures in frozen runs of four, laid out: one system per run.
-    void LayOutRuns(int16_t measures)
+    void LayOutRuns(int16_t measures, int16_t staves = 1)
     {
-        BuildScore(measures, 1);
+        BuildScore(measures, staves);
         for (int16_t first = 1; first <= measures; first = int16_t(first + 4))
             StoreRun(first, int16_t(first + 4));
         UpdateLayout(0, 1, false, -1, false, false, false);
@@ -80,8 +81,11 @@ using staff_system_operations_test::StaffSystemOperations;
 
 TEST_F(StaffSystemOperations, TwoSystemsOfFourBeforeSystemThreeAreFrozenAndLaterSystemsMoveTwoNumbersUp)
 {
-    LayOutRuns(16);
+    LayOutRuns(16, 2);
     ASSERT_EQ(SystemCount(), 4);
+    // System 3 shows staff 1 alone in a list of its own.
+    ASSERT_TRUE(RemoveInstSlot(3, 2, false));
+    ASSERT_EQ(StoredStaves(3), (std::vector<int16_t>{1}));
     MarkSystem(3, 31);
     MarkSystem(4, 41);
     StoreStaffSize(3, 75);
@@ -97,6 +101,8 @@ TEST_F(StaffSystemOperations, TwoSystemsOfFourBeforeSystemThreeAreFrozenAndLater
     EXPECT_EQ(System(6).left, 41);
     EXPECT_EQ(System(5).mestart, 17);
     EXPECT_EQ(System(5).GetStaffPercent(1), 75);
+    EXPECT_EQ(StoredStaves(5), (std::vector<int16_t>{1}));
+    EXPECT_EQ(StoredStaves(6), (std::vector<int16_t>{1, 2}));
     EXPECT_FALSE(DetailRecordExists(kStaffSizeTag, 3, 1, 0));
     // The new systems take the page format's margins.
     EXPECT_EQ(System(3).left, PAGEFORMAT().SystemValueB);
