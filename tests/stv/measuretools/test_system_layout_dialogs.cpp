@@ -8,6 +8,8 @@
 #include "stv/measuretools/system_layout_dialogs.h"
 #include "velmar/layout/layout_document.h"
 #include "velmar/layout/mspec.h"
+#include "velmar/measuredraw/layout_update.h"
+#include "velmar/measures/freeze_measures.h"
 #include "velmar/layout/staff_system_spec.h"
 #include "velmar/util/app_globals.h"
 #include "velmar/util/dialog_bool.h"
@@ -232,4 +234,39 @@ TEST_F(SystemLayoutDialogs, TheMarginRangeMarksTheSystemHandlesOfItsSide)
     EXPECT_EQ(marked, (std::vector<std::pair<uint16_t, int16_t>>{{2, 1}, {3, 1}}));
     SetMarginSystemRange(1, 1);
     ClearSelections();
+}
+
+TEST_F(SystemLayoutDialogs, TheInsertCommandInsertsFrozenSystemsBeforeTheChosenOne)
+{
+    StoreSlot(kScoreIUList, 1, 0);
+    for (int16_t m = 1; m <= 8; ++m) {
+        MSPEC spec;
+        spec.ResetToDefaults();
+        ASSERT_GT(spec.Append(), 0);
+    }
+    for (int16_t first = 1; first <= 8; first = int16_t(first + 2)) {
+        FreezeMeasures run;
+        run.key = first;
+        run.measure = int16_t(first + 2);
+        ASSERT_TRUE(run.Save());
+    }
+    UpdateLayout(0, 1, false, -1, false, false, false);
+    ASSERT_TRUE(SystemSpecExists(4));
+    g_systemDrivers.push_back([](HWND window) {
+        SetDlgItemTextA(window, kInsertBeforeField, "2");
+        SetDlgItemTextA(window, kInsertSystemCountField, "1");
+        SetDlgItemTextA(window, kInsertMeasuresField, "3");
+        CheckDlgButton(window, kInsertSpaceEvenlyCheck, BST_UNCHECKED);
+        PressSystemButton(window, IDOK);
+    });
+    ASSERT_TRUE(DoInsertSystemsCommand());
+    EXPECT_EQ(GetMeasureCount(), 11);
+    FreezeMeasures inserted;
+    ASSERT_TRUE(inserted.Load(3));
+    EXPECT_EQ(inserted.measure, 6);
+    EXPECT_EQ(StaffSystemSpec(2).mestart, 3);
+    EXPECT_EQ(StaffSystemSpec(3).mestart, 6);
+    g_systemDrivers.push_back([](HWND window) { PressSystemButton(window, IDCANCEL); });
+    EXPECT_FALSE(DoInsertSystemsCommand());
+    EXPECT_EQ(GetMeasureCount(), 11);
 }
