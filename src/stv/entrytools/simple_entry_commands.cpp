@@ -21,6 +21,7 @@
 #include "velmar/entrydraw/tie_alter.h"
 #include "velmar/layout/mspec.h"
 #include "velmar/layout/iulist.h"
+#include "velmar/layout/mspec.h"
 #include "velmar/layout/staff_spec.h"
 #include "velmar/layout/timesig.h"
 #include "velmar/parts/measure_pickup.h"

@@ -1,10 +1,12 @@
 #include "stv/ui/measure_number_fields.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <strings.h>
 
 #include "stv/ui/context_popup_menu.h"
 #include "velmar/db/record_access_other.h"
+#include "velmar/layout/mspec.h"
 #include "velmar/text/measure_numbers.h"
 #include "velmar/view/bookmark.h"
 #include "win32/winuser.h"
@@ -184,4 +186,27 @@ LRESULT ShowEditContextMenu(HWND edit, POINT point, int32_t kind)
         SetDlgItemMeasureNumber(GetParent(edit), GetDlgCtrlID(edit), measure, kind);
     }
     return 1;
+}
+
+int GetDlgMeasureRange(HWND dialog, int firstItem, int lastItem, int16_t* first, int16_t* last)
+{
+    const int count = GetMeasureCount();
+    const int a = GetDlgItemMeasureNumber(dialog, firstItem);
+    int b = GetDlgItemMeasureNumber(dialog, lastItem);
+    if (b <= 0 || b > count)
+        b = count;
+    *first = int16_t(std::clamp(a, -32768, 32767));
+    *last = int16_t(std::clamp(b, -32768, 32767));
+    if (a <= 0)
+        return firstItem;
+    if (b < a)
+        return b == count ? firstItem : lastItem;
+    return 0;
+}
+
+int GetDlgMeasureToEnd(HWND dialog, int item, int16_t* first)
+{
+    const int a = GetDlgItemMeasureNumber(dialog, item);
+    *first = int16_t(std::clamp(a, -32768, 32767));
+    return a <= 0 || a > GetMeasureCount() ? item : 0;
 }

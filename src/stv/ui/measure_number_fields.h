@@ -32,3 +32,12 @@ LRESULT CALLBACK MeasureEndFieldFilterProc(HWND window, UINT message, WPARAM wPa
 // bookmark qualified (the edit's own handling follows); otherwise what the
 // chosen command answers, 1 for nothing chosen or a bookmark taken.
 LRESULT ShowEditContextMenu(HWND edit, POINT point, int32_t kind);
+
+// A measure range from two items: a last measure of 0 or less, or beyond the
+// measure count, becomes the count. The item at fault, or 0: the first item
+// for a first measure of 0 or less; for a last before the first the last
+// item (the first item when the last is the count).
+int GetDlgMeasureRange(HWND dialog, int firstItem, int lastItem, int16_t* first, int16_t* last);
+// The first measure of a range to the end: the item when it reads 0 or less
+// or beyond the measure count, else 0.
+int GetDlgMeasureToEnd(HWND dialog, int item, int16_t* first);

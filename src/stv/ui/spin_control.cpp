@@ -1,6 +1,8 @@
 #include "stv/ui/spin_control.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 
 #include "win32/winuser.h"
 
@@ -11,6 +13,13 @@ void USpinControl::Attach(HWND dialogWindow, int itemId, int32_t low, int32_t hi
     minimum = std::min(low, high);
     maximum = std::max(low, high);
     SetValue(initial);
+}
+
+bool USpinControl::Step(int32_t delta)
+{
+    const int32_t before = value;
+    SetValue(int32_t(std::clamp<int64_t>(int64_t(value) + delta, INT32_MIN, INT32_MAX)));
+    return value != before;
 }
 
 void USpinControl::SetValue(int32_t newValue)

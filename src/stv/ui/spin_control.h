@@ -17,6 +17,12 @@ enum : int {
 
 class USpinControl {
 public:
+    USpinControl() = default;
+    USpinControl(const USpinControl&) = default;
+    USpinControl& operator=(const USpinControl&) = default;
+    virtual ~USpinControl() = default;
+    // Moves the value by delta, held to the range; whether it moved.
+    virtual bool Step(int32_t delta);
     // Binds the control to the dialog's item with a range and a value.
     void Attach(HWND dialog, int item, int32_t minimum, int32_t maximum, int32_t value);
     // Sets the value, held to the range.

@@ -278,7 +278,7 @@ bool NextGroupAtMeasure(int16_t measure, int16_t* id, GroupSpec* out)
     return false;
 }
 
-int16_t FindOptimizedGroup(int16_t staff, int16_t firstMeasure, int16_t lastMeasure)
+int16_t FindOptGroupOfStaff(int16_t staff, int16_t firstMeasure, int16_t lastMeasure)
 {
     int16_t found = 0;
     ForEachLoadedGroup([&](int16_t id, const GroupSpec& group) {

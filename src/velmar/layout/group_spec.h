@@ -166,7 +166,7 @@ bool NextGroupAtMeasure(int16_t measure, int16_t* id, GroupSpec* out);
 
 // The first group whose optimisation mode is 1, which holds the staff and
 // whose range overlaps first .. last; 0 when none.
-int16_t FindOptimizedGroup(int16_t staff, int16_t firstMeasure, int16_t lastMeasure);
+int16_t FindOptGroupOfStaff(int16_t staff, int16_t firstMeasure, int16_t lastMeasure);
 // True when exactly one group uses the block (as full or abbreviated name
 // when isFullName is set, else as abbreviated name).
 bool GroupTextBlockUsedOnce(int16_t blockId, bool isFullName);

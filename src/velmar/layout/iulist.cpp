@@ -371,7 +371,7 @@ int16_t IULIST::TranslateSlotTo(int32_t slot, const IULIST* other) const
     return IULIST(kScoreIUList).GetSlotFromInst(staff);
 }
 
-bool IULIST::AddStaffInScoreOrder(int16_t staff, int32_t slot)
+bool IULIST::InsertStaffAt(int16_t staff, int32_t slot)
 {
     if (id == kScoreIUList || id == kFirstReservedIUList || GetSlotFromInst(staff) != 0)
         return false;

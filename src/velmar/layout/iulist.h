@@ -104,7 +104,7 @@ public:
     int16_t TranslateSlotTo(int32_t slot, const IULIST* other) const;
     // Inserts a staff of the score into a system's list at its score gaps (at
     // slot S, or below the nearest staff above it in the score); memory only.
-    bool AddStaffInScoreOrder(int16_t staff, int32_t slot);
+    bool InsertStaffAt(int16_t staff, int32_t slot);
     // The free room above slot N and below slot M: for slot 1 the system's
     // top (withTop) or between-systems margin, else the gap; below the last
     // slot INT32_MIN. Outputs for slots outside the list stay unwritten.

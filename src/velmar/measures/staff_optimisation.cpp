@@ -14,8 +14,13 @@
 #include "velmar/layout/split_measure_rec.h"
 #include "velmar/layout/staff_spec.h"
 #include "velmar/layout/staff_system_spec.h"
+#include "velmar/playback/page_view_staff_list.h"
+#include "velmar/measuredraw/layout_update.h"
+#include "velmar/services/progress_services.h"
+#include "velmar/settings/program_option_flags.h"
 #include "velmar/records/layer_frame.h"
 #include "velmar/util/staff_style_assign.h"
+#include "win32/winuser.h"
 
 namespace {
 
@@ -300,6 +305,10 @@ bool OptimizeStavesInSystems(int16_t firstSystem, int16_t lastSystem, int16_t fi
 {
     const int32_t from = firstSystem == 0 ? 1 : firstSystem;
     const int32_t to = lastSystem == 0 ? kOptMaxSlot : lastSystem;
+    const HCURSOR previous = SetCursor(WaitCursor);
+    // The systems judged must be the ones the pages show now.
+    if (GetProgramOption(kOptionAutoUpdateLayout) != 0)
+        UpdateLayout(GetScoreSpecialStaffFlag(), 1, false, -1, true, false, false);
     bool changed = false;
     for (int32_t number = from; number <= to; ++number) {
         StaffSystemSpec system;
@@ -307,6 +316,7 @@ bool OptimizeStavesInSystems(int16_t firstSystem, int16_t lastSystem, int16_t fi
             break;
         changed = OptimizeSystem(system, firstSlot, lastSlot) || changed;
     }
+    SetCursor(previous);
     return changed;
 }
 
@@ -316,7 +326,7 @@ int16_t RestoreHiddenStaves(const StaffSystemSpec& system, bool force, int16_t f
     const int16_t inserted = OptRestoreWalk(
         systemList, system, force, firstSlot, lastSlot,
         [&](int16_t staff, const IULIST&, int16_t, int16_t, int32_t*, int32_t* position) {
-            if (!systemList.AddStaffInScoreOrder(staff, *position))
+            if (!systemList.InsertStaffAt(staff, *position))
                 return 0;
             ++*position;
             return 1;
@@ -330,7 +340,7 @@ int16_t RestoreHiddenStaves(const StaffSystemSpec& system, bool force, int16_t f
 
 bool StaffSystemInfo::InsertStaff(int16_t staff, int32_t slot)
 {
-    if (!staffList.AddStaffInScoreOrder(staff, slot))
+    if (!staffList.InsertStaffAt(staff, slot))
         return false;
     const StaffSystemSpec kept = spec;
     const IULIST list = staffList;
@@ -351,7 +361,7 @@ int16_t StaffSystemInfo::RestoreNonEmptyStaves(bool force, int16_t firstSlot, in
                 ++inserted;
             }
         };
-        const int16_t groupId = FindOptimizedGroup(staff, first, last);
+        const int16_t groupId = FindOptGroupOfStaff(staff, first, last);
         GroupSpec group;
         if (groupId == 0 || !group.Load(groupId, kScoreIUList)) {
             insertAt(staff);

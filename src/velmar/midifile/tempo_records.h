@@ -38,6 +38,9 @@ struct TempoDef {
 };
 #pragma pack(pop)
 static_assert(sizeof(TempoDef) == 12);
+// The tempo dialogs' name for the same record: position (eldur), value
+// (ratio), time base (tickRate) and flags; a percentage item has flag bit 0.
+using TempoValue = TempoDef;
 
 // Change `incident` of the measure; false (the record zeroed) when absent.
 bool LoadTempoRecord(TempoDef* out, int16_t measure, int16_t incident);

@@ -337,6 +337,17 @@ void SetDlgItemFloat(HWND dialog, int item, float value, int16_t decimals)
     SetDlgItemDouble(dialog, item, double(value), decimals);
 }
 
+void SetDlgItemPercent(HWND dialog, int item, int32_t hundredths)
+{
+    SetDlgItemDouble(dialog, item, hundredths / 100.0, 2);
+}
+
+int32_t GetDlgItemPercent(HWND dialog, int item)
+{
+    const double scaled = std::round(GetDlgItemDouble(dialog, item) * 100.0);
+    return int32_t(std::clamp(scaled, double(INT32_MIN), double(INT32_MAX)));
+}
+
 float GetDlgItemFloat(HWND dialog, int item)
 {
     return float(GetDlgItemDouble(dialog, item));

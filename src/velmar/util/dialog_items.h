@@ -73,6 +73,10 @@ void SetDlgItemDouble(HWND dialog, int item, double value, int decimals);
 double GetDlgItemDouble(HWND dialog, int item);
 void SetDlgItemFloat(HWND dialog, int item, float value, int16_t decimals);
 float GetDlgItemFloat(HWND dialog, int item);
+// A value in hundredths shown with two decimals, and read back x 100 rounded
+// half away from zero.
+void SetDlgItemPercent(HWND dialog, int item, int32_t hundredths);
+int32_t GetDlgItemPercent(HWND dialog, int item);
 
 // A timing offset in VDU shown as percent of a quarter note with two
 // decimals, and read back to VDU.

@@ -27,6 +27,7 @@
 #include "velmar/util/tool_key_messages.h"
 #include "velmar/view/view_mode.h"
 #include "tool_test_frame.h"
+#include "velmar/layout/mspec.h"
 #include "velmar/services/region_highlight_services.h"
 #include "win32/winuser.h"
 

@@ -383,9 +383,9 @@ TEST_F(StaffGroups, QueriesOfRanges)
     optimized.SetFlagField11(1);
     ASSERT_TRUE(Range(1, 10, 2, 4).Save(1, 0));
     ASSERT_TRUE(optimized.Save(2, 0));
-    EXPECT_EQ(FindOptimizedGroup(3, 5, 6), 2);
-    EXPECT_EQ(FindOptimizedGroup(5, 5, 6), 0);
-    EXPECT_EQ(FindOptimizedGroup(3, 11, 12), 0);
+    EXPECT_EQ(FindOptGroupOfStaff(3, 5, 6), 2);
+    EXPECT_EQ(FindOptGroupOfStaff(5, 5, 6), 0);
+    EXPECT_EQ(FindOptGroupOfStaff(3, 11, 12), 0);
 }
 
 TEST_F(StaffGroups, AGroupWithoutAFullNameGetsABlockHoldingItsPlaceholder)

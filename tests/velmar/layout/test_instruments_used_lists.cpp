@@ -306,11 +306,11 @@ TEST_F(InstrumentLists, AStaffAddedInScoreOrderKeepsItsScoreGaps)
     slot.separ = -350;
     system.Add(slot);
 
-    ASSERT_TRUE(system.AddStaffInScoreOrder(2, 0));
+    ASSERT_TRUE(system.InsertStaffAt(2, 0));
     EXPECT_EQ(system.GetInstFromSlot(2), 2);
     // Staff 2 lies 300 below staff 1, staff 3 400 below staff 2, as in the score.
     EXPECT_EQ(Distances(system), (std::vector<int32_t>{0, -300, -700}));
-    EXPECT_FALSE(system.AddStaffInScoreOrder(2, 0));
+    EXPECT_FALSE(system.InsertStaffAt(2, 0));
 }
 
 TEST_F(InstrumentLists, CopyingAListReplacesTheDestination)

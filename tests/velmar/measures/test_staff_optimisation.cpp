@@ -1,6 +1,7 @@
 // Hiding the staves a system does not need and showing them again.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
 #include "velmar/measures/staff_optimisation.h"
@@ -11,6 +12,9 @@
 #include "velmar/layout/group_spec.h"
 #include "velmar/layout/mspec.h"
 #include "velmar/layout/staff_spec.h"
+#include "velmar/layout/staff_style_record.h"
+#include "velmar/db/record_access_other.h"
+#include "velmar/util/staff_style_assign.h"
 #include "velmar/layout/staff_system_spec.h"
 #include "velmar/records/layer_frame.h"
 #include "velmar/layout/layout_document.h"
@@ -202,4 +206,54 @@ TEST_F(StaffOptimisation, TheLaidOutSystemTakesBackStavesWithMusicAndDropsThoseI
     EXPECT_EQ(element.staffInfos[0].inst.inst, 2);
     EXPECT_EQ(element.staffInfos[1].inst.inst, 3);
     EXPECT_FALSE(element.DropAttributeHiddenStaves());
+}
+
+TEST_F(StaffOptimisation, ANeverHideStyleSegmentInsideTheSystemKeepsAnEmptyStaffAndBringsItBack)
+{
+    StoreMusic(1, OptMusic::Note);
+    // Staff 2 is empty; a style over measure 2 alone sets its never-hide flag.
+    StaffSpec staff(2);
+    staff.SetFlagsA(true, 0x1000);
+    ASSERT_TRUE(staff.record.Save(2));
+    StaffStyleRecord style;
+    style.maskA = 0x0020;
+    style.record.flagsA = 0x0001;
+    ASSERT_TRUE(style.Save(1));
+    uint8_t stored[24] = {};
+    const uint16_t styleId = 1;
+    std::memcpy(stored, &styleId, 2);
+    const MeasRange range{MeasPos(2, 0), MeasPos(2, kEndOfMeasure)};
+    std::memcpy(stored + 12, &range, sizeof range);
+    ASSERT_TRUE(SaveOtherRecords(kStaffStyleAssignTag, 2, 0, 2, stored));
+
+    EXPECT_TRUE(IsStaffKeptShown(2, 1, 2));
+    EXPECT_FALSE(IsStaffKeptShown(2, 1, 1));
+    EXPECT_FALSE(OptimizeStavesInSystems(0, 0, 1, 0x7FFF));
+    EXPECT_EQ(StoredStaves(uint16_t(kOptSystem)), (std::vector<int16_t>{1, 2}));
+    // Taken out by hand, the restore pass puts it back although it is empty.
+    ASSERT_TRUE(RemoveInstSlot(uint16_t(kOptSystem), 2, true));
+    EXPECT_EQ(RestoreHiddenStaves(System(), false, 1, 0x7FFF), 1);
+    EXPECT_EQ(StoredStaves(uint16_t(kOptSystem)), (std::vector<int16_t>{1, 2}));
+}
+
+TEST_F(StaffOptimisation, TheLaidOutSystemTakesBackAWholeAllOrNothingGroup)
+{
+    StoreSlot(kScoreIUList, 3, -700);
+    StoreMusic(1, OptMusic::Note);
+    StoreMusic(2, OptMusic::Note);
+    // Staves 2 and 3 form an all-or-nothing group; only staff 1 is shown.
+    GroupSpec group;
+    group.startInst = 2;
+    group.endInst = 3;
+    group.auxFlag = uint16_t(kOptGroupAllOrNothing << 11);
+    ASSERT_TRUE(group.Save(1, kScoreIUList));
+    ASSERT_TRUE(RemoveInstSlot(uint16_t(kOptSystem), 2, true));
+    StaffSystemInfo element;
+    element.Load(kOptSystem, uint16_t(kOptSystem), 1, 100.0f);
+    // Staff 3 is empty, yet it comes back with staff 2.
+    EXPECT_EQ(element.RestoreNonEmptyStaves(false, 1, 0x7FFF), 2);
+    EXPECT_EQ(StoredStaves(uint16_t(kOptSystem)), (std::vector<int16_t>{1, 2, 3}));
+    ASSERT_EQ(element.CountStaffInfos(), 3);
+    EXPECT_EQ(element.staffInfos[2].inst.inst, 3);
+    EXPECT_EQ(element.RestoreNonEmptyStaves(false, 1, 0x7FFF), 0);
 }
