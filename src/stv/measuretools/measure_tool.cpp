@@ -244,6 +244,36 @@ void MeasureTool::MarkRegionMeasureHandles()
                            int16_t(item->keyHigh) <= region.GetEndMeas();
 }
 
+namespace {
+
+int32_t MtHandleClass(const SELECTIONS* item)
+{
+    if (IsMeasureHandle(item))
+        return 1;
+    if (IsExtraSpaceHandle(item))
+        return item->keyLow == kExtraStartSpaceHandle ? 2 : 3;
+    return IsMeasureNumberHandle(item) ? 4 : 0;
+}
+
+}  // namespace
+
+int32_t MeasureTool::KeepNearestHandleClass(POINT corner)
+{
+    double best = 9999999.0;
+    int32_t handleClass = 0;
+    for (SELECTIONS* item = NextSelection(nullptr, true, true); item; item = NextSelection(item, true, true)) {
+        const double distance = PointDistance(item->point, corner);
+        if (distance < best) {
+            best = distance;
+            handleClass = MtHandleClass(item);
+        }
+    }
+    for (SELECTIONS* item = NextSelection(nullptr, true, true); item; item = NextSelection(item, true, true))
+        if (MtHandleClass(item) != handleClass)
+            item->marked = false;
+    return handleClass;
+}
+
 bool MeasureTool::ClickMusic(const TM_MOUSECLICK_DATA& click)
 {
     const POINT point{click.x, click.y};
@@ -261,35 +291,7 @@ bool MeasureTool::ClickMusic(const TM_MOUSECLICK_DATA& click)
         bool changed = false;
         SelectHandlesInRect(band, click.shift == 0, &changed);
     }
-    // The class of the marked handle nearest to the band's first corner.
-    const POINT corner{band.left, band.top};
-    double best = 9999999.0;
-    int handleClass = 0;
-    for (SELECTIONS* item = NextSelection(nullptr, true, true); item; item = NextSelection(item, true, true)) {
-        const double distance = PointDistance(item->point, corner);
-        if (distance >= best)
-            continue;
-        best = distance;
-        if (IsMeasureHandle(item))
-            handleClass = 1;
-        else if (IsExtraSpaceHandle(item))
-            handleClass = item->keyLow == kExtraStartSpaceHandle ? 2 : 3;
-        else if (IsMeasureNumberHandle(item))
-            handleClass = 4;
-        else
-            handleClass = 0;
-    }
-    for (SELECTIONS* item = NextSelection(nullptr, true, true); item; item = NextSelection(item, true, true)) {
-        int itemClass = 0;
-        if (IsMeasureHandle(item))
-            itemClass = 1;
-        else if (IsExtraSpaceHandle(item))
-            itemClass = item->keyLow == kExtraStartSpaceHandle ? 2 : 3;
-        else if (IsMeasureNumberHandle(item))
-            itemClass = 4;
-        if (itemClass != handleClass)
-            item->marked = false;
-    }
+    const int32_t handleClass = KeepNearestHandleClass(POINT{band.left, band.top});
     DrawSelections();
     if (handleClass == 1)
         MarkRegionMeasureHandles();

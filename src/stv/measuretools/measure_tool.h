@@ -115,6 +115,10 @@ public:
     void KeepFirstMeasureHandle();
     void MarkRegionMeasureHandles();
     bool ClickMusic(const TM_MOUSECLICK_DATA& click);
+    // Of the marked handles only those of the class (1 barline, 2 start
+    // space, 3 end space, 4 number) of the one nearest to the corner stay
+    // marked; the class, 0 when none is marked.
+    int32_t KeepNearestHandleClass(POINT corner);
 
     // ---- Measure-number handles (measure_number_handles.cpp) ----
     void BuildMeasureNumberHandles(bool eraseFirst, bool drawAfter, bool snapNew);
