@@ -467,7 +467,7 @@ bool MeasureTool::OnItemNudge(TM_ITEM_NUDGE_DATA& data)
 
 bool MeasureTool::OnItemDelete(ITEMREF* item)
 {
-    if (item && MarkItemHandles(*item) && IsMeasureNumberHandle(MtFirstMarkedHandle())) {
+    if (item && MarkItemHandles(*item) && IsMeasureNumberHandle(NextSelection(nullptr, true, false))) {
         HideMeasureNumbers();
         return true;
     }

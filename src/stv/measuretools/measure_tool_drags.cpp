@@ -407,7 +407,7 @@ int32_t MeasureTool::MoveMeasureNumbers(int32_t dx, int32_t dy, const POINT* sta
         if (FindStaffTracker(item->staffWord, int16_t(item->keyHigh), &tracker) < 0)
             continue;
         StGStateScales kept;
-        GlobalGState.SetScale(tracker.systemScale, false, true);
+        GlobalGState.SetScaleXY(tracker.systemScale, tracker.systemScale, true, false);
         MeasNumbRegion region;
         if (!region.Load(int16_t(item->keyLow)))
             continue;
@@ -415,7 +415,7 @@ int32_t MeasureTool::MoveMeasureNumbers(int32_t dx, int32_t dy, const POINT* sta
         int32_t deviceX = SnapDeviceDeltaX(total.x, &m);
         if (total.x == 0)
             deviceX = 0, m = 0;
-        GlobalGState.SetScale(tracker.staffScale, false, true);
+        GlobalGState.SetScaleXY(tracker.staffScale, tracker.staffScale, true, false);
         int32_t o = 0;
         int32_t deviceY = SnapDeviceDeltaY(total.y, &o);
         if (total.y == 0)

@@ -62,6 +62,9 @@ protected:
             record.measpace = int16_t(kWidth);
             ASSERT_NE(GetDocumentList().GetMeasSpecListMgr()->AppendMeasure(record, false), 0);
         }
+        // The uniform scale at 100 as well, so that a scale guard at 100
+        // leaves the one-to-one factors alone.
+        GlobalGState.SetScale(100.0f, true, false);
         GraphicsStateGuard::OneDeviceUnitPerVvpu();
         GlobalGState.SetViewScale(100.0f);
         GlobalGState.SetHardDisplacement(0, 0);
