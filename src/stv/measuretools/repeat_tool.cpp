@@ -22,7 +22,7 @@
 #include "velmar/util/current_selection.h"
 #include "velmar/util/eregion.h"
 #include "velmar/util/erect.h"
-#include "velmar/util/platform_services.h"
+#include "win32/winuser.h"
 #include "velmar/view/selection_handles.h"
 #include "velmar/view/selection_list.h"
 
@@ -136,12 +136,13 @@ void RepeatTool::RebuildHandles(bool draw)
 
 bool RepeatTool::OnAdjustMenus(HMENU menu)
 {
-    HWND none = nullptr;
-    EnableWindowMenuItem(none, 10515, true);
-    EnableWindowMenuItem(none, 10519, true);
-    const bool region = !IsCurERegionEmpty();
-    for (int32_t command = kRtFirstRegionCommand; command <= kRtLastRegionCommand; ++command)
-        EnableWindowMenuItem(none, UINT(command), region);
+    if (menu) {
+        EnableMenuItem(menu, 10515, MF_BYCOMMAND | MF_ENABLED);
+        EnableMenuItem(menu, 10519, MF_BYCOMMAND | MF_ENABLED);
+        const UINT state = IsCurERegionEmpty() ? MF_GRAYED : MF_ENABLED;
+        for (int32_t command = kRtFirstRegionCommand; command <= kRtLastRegionCommand; ++command)
+            EnableMenuItem(menu, UINT(command), MF_BYCOMMAND | state);
+    }
     return EditSelectTool::OnAdjustMenus(menu);
 }
 
