@@ -19,6 +19,7 @@
 #include "velmar/records/meas_num_region.h"
 #include "velmar/records/measure_number_indiv_pos.h"
 #include "velmar/reports/staff_tracker.h"
+#include "velmar/view/grid_and_guides.h"
 #include "velmar/reports/staff_tracker_find.h"
 #include "velmar/services/view_services.h"
 #include "velmar/view/handle_size.h"
@@ -31,6 +32,8 @@ namespace {
 
 // The narrowest measure a drag leaves.
 constexpr int32_t kMdMinimumMeasureWidth = 10;
+// The snap kind of measure numbers.
+constexpr int32_t kMdNumberSnapKind = 7;
 constexpr uint32_t kMdKeyLeft = 0x10025;
 constexpr uint32_t kMdKeyUp = 0x10026;
 constexpr uint32_t kMdKeyRight = 0x10027;
@@ -397,7 +400,6 @@ bool MeasureTool::NudgeHandles(uint32_t key)
 
 int32_t MeasureTool::MoveMeasureNumbers(int32_t dx, int32_t dy, const POINT* start, const POINT* current, bool snap)
 {
-    (void)snap;  // the grid and guides snap of a dropped number is not offered yet
     const bool drag = start && current;
     const POINT total = drag ? PointDifference(*current, *start) : POINT{dx, dy};
     for (SELECTIONS* item = NextSelection(nullptr, true, false); item; item = NextSelection(item, true, false)) {
@@ -420,6 +422,22 @@ int32_t MeasureTool::MoveMeasureNumbers(int32_t dx, int32_t dy, const POINT* sta
         int32_t deviceY = SnapDeviceDeltaY(total.y, &o);
         if (total.y == 0)
             deviceY = 0, o = 0;
+        if (snap) {
+            // The dropped number's point snaps to the grid and the guides of
+            // its page; the snap's page move is in 1/64 VVPU at the staff's
+            // scale.
+            const POINT at = item->GetScreenPoint();
+            POINT deviceMove{0, 0};
+            POINT fineMove{0, 0};
+            if (GridAndGuides::SnapPoint(tracker.page, POINT{at.x + deviceX, at.y + deviceY}, kMdNumberSnapKind,
+                                         &deviceMove, &fineMove)) {
+                deviceX += deviceMove.x;
+                deviceY += deviceMove.y;
+                const double ratio = tracker.systemScale > 0 ? tracker.staffScale / tracker.systemScale : 1.0;
+                m += MdRoundHalfAway(MdRoundHalfAway(fineMove.x / 64.0) * ratio);
+                o += MdRoundHalfAway(fineMove.y / 64.0);
+            }
+        }
         const MeasNumbRegionHalf& half = region.GetActiveData();
         if (!((tracker.flags & 0x0100) && (half.flags & 0x0040))) {
             // Offsets are stored without the system's stretch; a cell not
@@ -466,10 +484,8 @@ int32_t MeasureTool::MoveMeasureNumbers(int32_t dx, int32_t dy, const POINT* sta
                 WriteNumberHandle(*item, words);
             }
         }
-        if (!drag && total.x == 0 && total.y == 0)
-            continue;
         const POINT moved = drag ? POINT{item->aux.x + total.x, item->aux.y + total.y}
-                                 : POINT{item->aux.x + deviceX, item->aux.y + deviceY};
+                                 : POINT{item->point.x + deviceX, item->point.y + deviceY};
         if (moved.x != item->point.x || moved.y != item->point.y) {
             item->point = moved;
             item->DeleteCachedBitmap();
