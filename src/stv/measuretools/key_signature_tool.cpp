@@ -314,6 +314,14 @@ bool KeySignatureTool::OnKeyDown(const TM_KEYDOWN_DATA& key)
             metatool.words[1] = int16_t(request.mode);
             metatool.words[2] = request.shift ? 1 : 0;
             metatool.words[3] = request.simplify ? 1 : 0;
+            // One key per set of values: another key holding the same goes.
+            for (uint16_t other = FindKeySigMetatool(metatool.words[0], metatool.words[1], request.shift,
+                                                      request.simplify, 0);
+                 other != 0;
+                 other = FindKeySigMetatool(metatool.words[0], metatool.words[1], request.shift, request.simplify,
+                                            other))
+                if (other != metaKey)
+                    DeleteKeySigMetatool(other);
             metatool.Save(metaKey);
         }
         return true;

@@ -12,6 +12,8 @@
 #include "velmar/graphics/gstate.h"
 #include "velmar/graphics/gstate_scales.h"
 #include "velmar/layout/mspec.h"
+#include "velmar/layout/multi_meas_rest.h"
+#include "velmar/view/view_mode.h"
 #include "velmar/records/meas_num_region.h"
 #include "velmar/records/measure_number_indiv_pos.h"
 #include "velmar/reports/item_ref.h"
@@ -338,6 +340,13 @@ bool MeasureTool::HideMeasureNumbers()
         const MeasureNumberHandleWords words = ReadNumberHandle(*item);
         const uint16_t staff = uint16_t(item->staffWord);
         const uint16_t measure = item->keyHigh;
+        // In page view the numbers of a measure that starts a multimeasure
+        // rest belong to the rest while the region shows the regular number
+        // beside it.
+        MultiMeasRest rest;
+        if (GetCurrentViewMode() == kPageViewMode && rest.Load(int16_t(measure)) &&
+            (region.GetActiveData().flags & kMeasNumbMmRestShowRegular))
+            continue;
         if (item->itemKind == kIndivMeasNumberHandle) {
             MeasNumbIndivPos record;
             if (record.Find(staff, measure, words.regionId, words.kindBit) >= 0) {

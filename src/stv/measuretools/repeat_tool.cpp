@@ -210,6 +210,9 @@ bool RepeatTool::OnKeyDown(const TM_KEYDOWN_DATA& key)
         const int16_t chosen = RunRepeatChooser(nullptr, metatool.words[0]);
         if (chosen != 0) {
             metatool.words[0] = chosen;
+            for (uint16_t other = FindRepeatMetatool(chosen, 0); other != 0; other = FindRepeatMetatool(chosen, other))
+                if (other != metaKey)
+                    DeleteRepeatMetatool(other);
             metatool.Save(metaKey);
         }
         handled = true;
