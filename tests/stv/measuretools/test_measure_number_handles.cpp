@@ -158,6 +158,18 @@ TEST_F(NumberHandles, ResettingAnOffsetOnlyRecordDeletesItInTheScoreAndKeepsItIn
     EXPECT_FALSE(MeasureFlag());
     ASSERT_NE(NumberHandle(), nullptr);
     EXPECT_EQ(NumberHandle()->itemKind, kRegionMeasNumberHandle);
+
+    // In a part the cleared record stays.
+    CurrentPartID = 1;
+    ClearSelections();
+    StoreOffsetRecord(12);
+    Tool().BuildMeasureNumberHandles(true, false, false);
+    ASSERT_NE(NumberHandle(), nullptr);
+    NumberHandle()->marked = true;
+    EXPECT_TRUE(Tool().ResetMarkedMeasureNumbers());
+    ASSERT_TRUE(RecordOf(&record));
+    EXPECT_EQ(record.x1add, 0);
+    CurrentPartID = 0;
 }
 
 TEST_F(NumberHandles, AnItemIsFoundByItsDrawingBeforeTheHandlesGoStale)
