@@ -8,6 +8,7 @@
 
 #include "measure_tool_document.h"
 #include "stv/measuretools/key_signature_tool.h"
+#include "stv/tools/stv_tool_manager.h"
 #include "velmar/db/meas_spec_list_mgr.h"
 #include "velmar/layout/indep_sig_rec.h"
 #include "velmar/layout/staff_spec.h"
@@ -55,11 +56,13 @@ protected:
             SetKey(m, 5);
         Asked().clear();
         SetKeyDialogRunner(&Cancelling);
+        keptServices = GetToolManagerServices();
     }
     void TearDown() override
     {
         SetKeyDialogRunner(nullptr);
         Asked().clear();
+        SetToolManagerServices(keptServices);
         MeasureToolDocument::TearDown();
     }
     static void SetKey(int16_t measure, int16_t key)
@@ -69,6 +72,8 @@ protected:
         ASSERT_TRUE(spec.Save());
     }
     static int16_t Key(int16_t measure) { return Spec(measure).record.key; }
+
+    ToolManagerServices keptServices;
 };
 
 }  // namespace
@@ -156,6 +161,10 @@ TEST_F(KeyTool, EveryShownMeasureGetsOneKeyHandleAndAStaffWithItsOwnKeyOneMore)
 
 TEST_F(KeyTool, ChoosingTheToolOpensTheDialogForTheWholePieceAlsoWhenItIsCurrent)
 {
+    // Installed at start-up; other tests may have replaced the services.
+    ToolManagerServices services = GetToolManagerServices();
+    services.startKeySignatureTool = &KeySignatureTool::EditRegionKeyOnSelect;
+    SetToolManagerServices(services);
     manager->SwitchTool(STID_KeySignature);
     ASSERT_EQ(Asked().size(), 1u);
     EXPECT_EQ(Asked()[0].first, 1);
