@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "stv/dialogs/symbol_select.h"
 #include "stv/ui/dlg_combo.h"
 #include "velmar/playback/midi_thru.h"
 #include "velmar/playback/stv_midi_binding.h"
@@ -57,6 +58,20 @@ INT_PTR NsNumberingProc(HWND dialog, UINT message, WPARAM wParam, LPARAM, void* 
             flag |= kNsStyleRepeated;
         region->flag = flag;
         EndDialogBool(dialog, 1);
+        return TRUE;
+    }
+    case kNumberingSymbolButton: {
+        // The symbol picker in the font the numbers are drawn in.
+        char text[4] = {};
+        GetDlgItemTextA(dialog, kNumberingSymbolItem, text, sizeof text);
+        uint32_t symbol = uint8_t(text[0]);
+        const FONTSPEC& font = region->GetActiveData().startFont;
+        const uint32_t was = symbol;
+        if (DoSymbolSelectDialogFont(dialog, &symbol, font.fontId, font.size, font.effects) && symbol != was &&
+            symbol > 0 && symbol < 256) {
+            const char chosen[2] = {char(symbol), 0};
+            SetDlgItemTextA(dialog, kNumberingSymbolItem, chosen);
+        }
         return TRUE;
     }
     case IDCANCEL:

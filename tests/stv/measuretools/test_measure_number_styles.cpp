@@ -5,6 +5,7 @@
 
 #include <functional>
 
+#include "stv/dialogs/symbol_select.h"
 #include "stv/measuretools/measure_number_styles.h"
 #include "velmar/playback/midi_thru.h"
 #include "velmar/records/meas_num_region.h"
@@ -74,6 +75,29 @@ TEST_F(NumberingDialogs, TheNumberingDialogStoresBaseSymbolAndFlags)
     EXPECT_EQ(region.startChar, 'A');
     EXPECT_EQ(region.GetNumberingStyle(), 3);
     EXPECT_EQ(region.flag & 0x0002, 0x0002) << "other flags are kept";
+}
+
+TEST_F(NumberingDialogs, TheSymbolButtonPutsThePickedCharacterIntoTheSymbolItem)
+{
+    SetSymbolSelectChooser([](HWND, uint32_t* character, int16_t, int16_t, uint16_t) {
+        *character = 'a';
+        return true;
+    });
+    MeasNumbRegion region;
+    region.SetNumberingStyle(1);
+    g_driver = [](HWND dialog) {
+        SetDlgItemInt(dialog, kNumberingBaseItem, 26, FALSE);
+        Press(dialog, kNumberingSymbolButton);
+        char text[4] = {};
+        GetDlgItemTextA(dialog, kNumberingSymbolItem, text, sizeof text);
+        EXPECT_STREQ(text, "a");
+        CheckDlgButton(dialog, kNumberingPlainBox, BST_UNCHECKED);
+        CheckDlgButton(dialog, kNumberingCountedBox, BST_CHECKED);
+        Press(dialog, IDOK);
+    };
+    EXPECT_TRUE(RunNumberingStyleDialog(nullptr, region));
+    SetSymbolSelectChooser(nullptr);
+    EXPECT_EQ(region.GetNumberingStyle(), 4);
 }
 
 TEST_F(NumberingDialogs, ABaseBelowTwoIsRefusedAndTheDialogStays)
