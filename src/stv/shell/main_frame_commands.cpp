@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "mfc/afxwin.h"
+#include "stv/measuretools/measure_number_styles.h"
 #include "stv/shell/debug_menu.h"
 #include "stv/shell/document_commands.h"
 #include "stv/shell/help_commands.h"
@@ -510,12 +511,6 @@ FrameCommandState FrameCommand(CMainFrame& frame, UINT id, bool run)
 }
 
 }  // namespace
-
-void ToggleMidiThru()
-{
-    SetThruChannelMode(GetThruChannelMode() != kThruOff ? kThruOff : kThruToggledOn);
-    StvMidiBinding::StvEchoMIDI(GetThruChannelMode() != kThruOff);
-}
 
 BOOL RouteFrameCommandTable(CMainFrame& frame, UINT id, int code, void* extra, void* handlerInfo)
 {

@@ -55,10 +55,6 @@ std::string NewFromTemplateMenuText();
 // 9501 names the file when it is missing. Whether a window was made.
 bool NewDocumentFromDefaultFile();
 
-// MIDI thru on or off: off becomes mode 3, any other mode off; the driver's
-// echo follows.
-void ToggleMidiThru();
-
 // The table of the frame's own commands (files, MIDI set-up, display
 // switches, the developer menu and the ids accepted without effect), asked
 // after the active view, its document and its child frame: TRUE when the id

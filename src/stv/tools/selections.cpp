@@ -5,6 +5,7 @@
 
 #include "stv/shell/music_view_scroll.h"
 #include "stv/tools/stv_track_mouse.h"
+#include "velmar/reports/staff_tracker.h"
 #include "velmar/view/music_window.h"
 #include "win32/wingdi.h"
 #include "win32/winuser.h"
@@ -96,4 +97,20 @@ bool TrackSelectionHandles(HWND window, POINT start, RECT* band)
     bool changed = false;
     TrackSelectionHandles(window, start, false, band, &changed);
     return changed;
+}
+
+SELECTIONS* FindTrackerMeasureHandle(const IMTRACKER& tracker)
+{
+    for (SELECTIONS* item = NextSelection(nullptr, false, true); item; item = NextSelection(item, false, true))
+        if ((item->itemKind == 176 || item->itemKind == 175) && item->keyLow == 0 && item->staffWord == 0 &&
+            int16_t(item->keyHigh) == tracker.measure)
+            return item;
+    return nullptr;
+}
+
+int32_t CollectMarkedReportIds(STVLIST<uint32_t>& ids)
+{
+    // The drawn object of a marked handle is the report its drag moves.
+    CollectSelectionObjectKeys(ids);
+    return ids.GetCount();
 }

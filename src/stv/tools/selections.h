@@ -17,3 +17,15 @@ bool TrackSelectionHandlesOf(SelectionList& list, HWND window, POINT start, bool
                              bool* changed);
 // Without unmarking first: whether some item became marked.
 bool TrackSelectionHandles(HWND window, POINT start, RECT* band);
+
+struct IMTRACKER;
+template <class T>
+class STVLIST;
+
+// The barline handle of the tracker's measure (staff 0, sub-kind 0, kind
+// 176, or 175 for a multimeasure rest) among the valid handles; null when
+// none.
+SELECTIONS* FindTrackerMeasureHandle(const IMTRACKER& tracker);
+// The display ids of the drawn reports of the marked valid handles, appended
+// to `ids`; their number in the list.
+int32_t CollectMarkedReportIds(STVLIST<uint32_t>& ids);

@@ -92,16 +92,14 @@ protected:
         Name(int32_t toolId, int32_t toolMenuId) : EditSelectTool(toolId, toolMenuId) {} \
     }
 STV_EDIT_SELECT_TOOL(ClefTool);
-STV_EDIT_SELECT_TOOL(KeySignatureTool);
-STV_EDIT_SELECT_TOOL(MeasureTool);
 STV_EDIT_SELECT_TOOL(MIDITool);
 STV_EDIT_SELECT_TOOL(MirrorTool);
-STV_EDIT_SELECT_TOOL(RepeatTool);
 STV_EDIT_SELECT_TOOL(StaffTool);
 STV_EDIT_SELECT_TOOL(TimeSignatureTool);
 #undef STV_EDIT_SELECT_TOOL
 
 // SelectionTool: stv/pagetools/selection_tool.h.
+// KeySignatureTool, MeasureTool and RepeatTool: stv/measuretools/.
 
 #define STV_PLAIN_TOOL(Name)                                                      \
     class Name : public StavioTool {                                              \

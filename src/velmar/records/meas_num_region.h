@@ -130,6 +130,18 @@ struct MeasNumbRegion {
     bool Save(int32_t index) const;
 
     bool IsInUse() const { return startMeas != 0 && endMeas != 0; }
+
+    // The numbering style of the base, first symbol and style bits 4-7 of
+    // the flag word: 1 numerals, 2-5 letters (lower or upper, repeated or
+    // counted), 6 a time, 7 any other combination (kMeasNumbStyle* codes in
+    // meas_num_region_style.cpp).
+    int32_t GetNumberingStyle() const;
+    void SetNumberingStyle(int32_t code);
+    // The time format of a region shown as a time: 0-3 in bits 8-11 of the
+    // second flag word (4 or more reads as 3), or 4 as flag 0x40; the extra
+    // option is flag 0x20.
+    int32_t GetTimeNumberFormat(bool* extraOption) const;
+    void SetTimeNumberFormat(int32_t choice, bool extraOption);
     bool Contains(int32_t measure) const { return startMeas <= measure && measure < endMeas; }
 
     const MeasNumbRegionHalf& GetScoreData() const { return scoreData; }
@@ -225,6 +237,18 @@ struct MeasNumbRegion_Pre2010 {
     bool Load(int32_t index);
     bool Save(int32_t index) const;
     bool IsInUse() const { return startMeas != 0 && endMeas != 0; }
+
+    // The numbering style of the base, first symbol and style bits 4-7 of
+    // the flag word: 1 numerals, 2-5 letters (lower or upper, repeated or
+    // counted), 6 a time, 7 any other combination (kMeasNumbStyle* codes in
+    // meas_num_region_style.cpp).
+    int32_t GetNumberingStyle() const;
+    void SetNumberingStyle(int32_t code);
+    // The time format of a region shown as a time: 0-3 in bits 8-11 of the
+    // second flag word (4 or more reads as 3), or 4 as flag 0x40; the extra
+    // option is flag 0x20.
+    int32_t GetTimeNumberFormat(bool* extraOption) const;
+    void SetTimeNumberFormat(int32_t choice, bool extraOption);
 };
 static_assert(sizeof(MeasNumbRegion_Pre2010) == kMeasNumbRegionPre2010Size);
 static_assert(offsetof(MeasNumbRegion_Pre2010, startMeas) == 6);

@@ -7,6 +7,7 @@
 #include "velmar/db/record_access_text.h"
 #include "velmar/text/caret_commands.h"
 #include "velmar/text/current_lyric.h"
+#include "velmar/text/lyric_assign.h"
 #include "velmar/text/lyric_syllables.h"
 #include "velmar/text/raw_text.h"
 #include "velmar/text/text_options.h"

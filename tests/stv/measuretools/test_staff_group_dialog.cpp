@@ -132,8 +132,9 @@ TEST_F(StaffGroupDialog, ABracketStyleWithoutARadioShowsTheFirstAndIsSavedAsNone
     } table[] = {{0, 38}, {1, 39}, {2, 40}, {3, 41}, {6, 42}, {8, 43}, {4, 38}, {5, 38}, {7, 38}, {9, 38}, {-1, 38}};
     for (const auto& t : table) {
         EXPECT_EQ(BracketRadioOfStyle(t.style), t.radio) << t.style;
-        if (t.radio != 38 || t.style == 0)
+        if (t.radio != 38 || t.style == 0) {
             EXPECT_EQ(BracketStyleOfRadio(t.radio), t.style);
+        }
     }
 }
 

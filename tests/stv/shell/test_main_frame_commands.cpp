@@ -10,6 +10,7 @@
 #include <fstream>
 #include <string>
 
+#include "stv/measuretools/measure_number_styles.h"
 #include "stv/shell/main_frame.h"
 #include "stv/shell/help_commands.h"
 #include "stv/shell/main_frame_commands.h"

@@ -19,6 +19,7 @@
 #include "velmar/db/edoc_list.h"
 #include "velmar/db/meas_spec_list_mgr.h"
 #include "velmar/db/record_access.h"
+#include "velmar/layout/mspec.h"
 #include "velmar/layout/multi_meas_rest.h"
 #include "velmar/util/current_selection.h"
 #include "velmar/util/eregion.h"

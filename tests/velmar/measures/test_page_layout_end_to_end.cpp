@@ -140,6 +140,7 @@ TEST_F(PageLayoutEndToEnd, HiddenStavesInsertedSystemsSpacingAndABlankPageSurviv
     std::remove(pdf.c_str());
     ASSERT_TRUE(PrintPagesToPdf(pdf, 1, GetPageCount()));
     const int printed = PdfPageCount(pdf);
-    if (printed >= 0)
+    if (printed >= 0) {
         EXPECT_EQ(printed, pagesLaidOut + 1);
+    }
 }

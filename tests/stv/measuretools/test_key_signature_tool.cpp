@@ -1,0 +1,178 @@
+// The key signature tool: the quick key commands over the range to the next
+// key change or over the selection, a staff's own key for one selected staff
+// that carries independent keys, the handles of the shown cells, and the
+// dialog for the whole piece each time the tool is chosen.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "measure_tool_document.h"
+#include "stv/measuretools/key_signature_tool.h"
+#include "stv/tools/stv_tool_manager.h"
+#include "velmar/db/meas_spec_list_mgr.h"
+#include "velmar/layout/indep_sig_rec.h"
+#include "velmar/layout/staff_spec.h"
+#include "velmar/measuredraw/indep_sig_init.h"
+
+namespace key_signature_tool_test {
+
+namespace {
+
+using measure_tool_document::MeasureToolDocument;
+using measure_tool_document::ToolCell;
+
+std::vector<KeyEditRequest>& Asked()
+{
+    static std::vector<KeyEditRequest> asked;
+    return asked;
+}
+
+bool Cancelling(KeyEditRequest& request)
+{
+    Asked().push_back(request);
+    return false;
+}
+
+KeySignatureTool& Tool()
+{
+    return *KeySignatureTool::Instance();
+}
+
+class KeyTool : public MeasureToolDocument {
+protected:
+    void SetUp() override
+    {
+        MeasureToolDocument::SetUp();
+        for (int i = 0; i < 19; ++i) {
+            MeasSpecData record;
+            record.beats = 4;
+            record.divBeat = 1024;
+            record.measpace = 300;
+            ASSERT_NE(GetDocumentList().GetMeasSpecListMgr()->AppendMeasure(record, false), 0);
+        }
+        ASSERT_EQ(GetMeasSpecCount(), 25);
+        // The key changes at measure 20.
+        for (int16_t m = 20; m <= 25; ++m)
+            SetKey(m, 5);
+        Asked().clear();
+        SetKeyDialogRunner(&Cancelling);
+        keptServices = GetToolManagerServices();
+    }
+    void TearDown() override
+    {
+        SetKeyDialogRunner(nullptr);
+        Asked().clear();
+        SetToolManagerServices(keptServices);
+        MeasureToolDocument::TearDown();
+    }
+    static void SetKey(int16_t measure, int16_t key)
+    {
+        MSPEC spec = Spec(measure);
+        spec.record.key = key;
+        ASSERT_TRUE(spec.Save());
+    }
+    static int16_t Key(int16_t measure) { return Spec(measure).record.key; }
+
+    ToolManagerServices keptServices;
+};
+
+}  // namespace
+
+TEST_F(KeyTool, TheQuickCommandsNameTheirKeyWords)
+{
+    EXPECT_EQ(KeyWordForCommand(35422), 0);
+    EXPECT_EQ(KeyWordForCommand(35424), 2);
+    EXPECT_EQ(KeyWordForCommand(35427), 255);
+    EXPECT_EQ(KeyWordForCommand(35431), 256);
+    EXPECT_EQ(KeyWordForCommand(35435), 260);
+    EXPECT_EQ(KeyWordForCommand(35436), 511);
+    EXPECT_EQ(KeyWordForCommand(35439), 508);
+    EXPECT_EQ(KeyWordForCommand(35421), -1);
+    EXPECT_EQ(KeyWordForCommand(35440), -1);
+}
+
+TEST_F(KeyTool, TwoSharpsWithoutASelectionRunToTheNextKeyChange)
+{
+    EXPECT_TRUE(Tool().DoKeyCommand(35424, ToolCell(1, 10)));
+    EXPECT_EQ(Key(9), 0);
+    for (int16_t m = 10; m <= 19; ++m)
+        EXPECT_EQ(Key(m), 2) << m;
+    EXPECT_EQ(Key(20), 5) << "the next change stays";
+}
+
+TEST_F(KeyTool, TwoSharpsOverASelectionChangeOnlyItsMeasures)
+{
+    SelectMeasures(5, 8);
+    EXPECT_TRUE(Tool().DoKeyCommand(35424, ToolCell(1, 10)));
+    EXPECT_EQ(Key(4), 0);
+    for (int16_t m = 5; m <= 8; ++m)
+        EXPECT_EQ(Key(m), 2) << m;
+    EXPECT_EQ(Key(9), 0);
+    EXPECT_EQ(Key(10), 0);
+}
+
+TEST_F(KeyTool, OneSelectedStaffWithItsOwnKeysGetsTheFlatItselfAndTwoStavesTheMeasures)
+{
+    StaffRecord staff;
+    staff.Load(1);  // a staff without a record starts from the defaults
+    staff.flagsB = uint16_t(staff.flagsB | kStaffIndependentKey);
+    ASSERT_TRUE(staff.Save(1));
+    SelectMeasures(3, 4, 1, 1);
+    EXPECT_TRUE(Tool().DoKeyCommand(35427, ToolCell(1, 3)));
+    IndepSigRec own;
+    ASSERT_TRUE(own.Load(1, 3));
+    EXPECT_EQ(own.key, 255);
+    EXPECT_EQ(Key(3), 0) << "the measure's own key stays";
+
+    SelectMeasures(3, 4, 1, 2);
+    EXPECT_TRUE(Tool().DoKeyCommand(35427, ToolCell(1, 3)));
+    EXPECT_EQ(Key(3), 255);
+    EXPECT_EQ(Key(4), 255);
+}
+
+TEST_F(KeyTool, AnotherCommandIsNotAKeyCommand)
+{
+    EXPECT_FALSE(Tool().DoKeyCommand(15066, ToolCell(1, 3)));
+    EXPECT_EQ(Key(3), 0);
+}
+
+TEST_F(KeyTool, EveryShownMeasureGetsOneKeyHandleAndAStaffWithItsOwnKeyOneMore)
+{
+    trackers.AddTracker(ToolCell(1, 1));
+    trackers.AddTracker(ToolCell(2, 1));
+    trackers.AddTracker(ToolCell(1, 2));
+    trackers.AddTracker(ToolCell(2, 2));
+    EXPECT_TRUE(Tool().RebuildKeyHandles(false));
+    EXPECT_EQ(GetSelectionCount(kMeasureKeyHandle, false), 2);
+    EXPECT_EQ(GetSelectionCount(kIndependentKeyHandle, false), 0);
+
+    StaffRecord staff;
+    staff.Load(2);  // a staff without a record starts from the defaults
+    staff.flagsB = uint16_t(staff.flagsB | kStaffIndependentKey);
+    ASSERT_TRUE(staff.Save(2));
+    IndepSigRec own;
+    own.key = 1;
+    own.flags = kIndepSigHasKey;
+    ASSERT_TRUE(own.Save(2, 2));
+    EXPECT_TRUE(Tool().RebuildKeyHandles(false));
+    EXPECT_EQ(GetSelectionCount(kMeasureKeyHandle, false), 2);
+    EXPECT_EQ(GetSelectionCount(kIndependentKeyHandle, false), 1);
+}
+
+TEST_F(KeyTool, ChoosingTheToolOpensTheDialogForTheWholePieceAlsoWhenItIsCurrent)
+{
+    // Installed at start-up; other tests may have replaced the services.
+    ToolManagerServices services = GetToolManagerServices();
+    services.startKeySignatureTool = &KeySignatureTool::EditRegionKeyOnSelect;
+    SetToolManagerServices(services);
+    manager->SwitchTool(STID_KeySignature);
+    ASSERT_EQ(Asked().size(), 1u);
+    EXPECT_EQ(Asked()[0].first, 1);
+    EXPECT_EQ(Asked()[0].last, 25);
+    EXPECT_EQ(Asked()[0].staff, 0);
+    manager->SwitchTool(STID_KeySignature);
+    EXPECT_EQ(Asked().size(), 2u);
+    EXPECT_EQ(Key(1), 0) << "cancelled: nothing changed";
+}
+
+}  // namespace key_signature_tool_test

@@ -1,0 +1,185 @@
+// The repeat tool's handles and messages: the handles a backward repeat
+// and an ending give, marks shared by every staff or kept per staff, the
+// region commands greyed without a region, item drags refused on repeat
+// barlines, the ending text found by its keys, and a measure without a
+// stored width.
+#include <gtest/gtest.h>
+
+#include "measure_tool_document.h"
+#include "stv/measuretools/repeat_handles.h"
+#include "stv/measuretools/repeat_items.h"
+#include "stv/measuretools/repeat_tool.h"
+#include "velmar/records/repeat_records.h"
+#include "velmar/reports/item_ref.h"
+#include "win32/winuser.h"
+
+namespace repeat_tool_test {
+
+namespace {
+
+using measure_tool_document::MeasureToolDocument;
+using measure_tool_document::ToolCell;
+
+int32_t CountKind(int16_t kind)
+{
+    return GetSelectionCount(kind, false);
+}
+
+SELECTIONS* RepeatHandle(int16_t kind, int16_t point, int16_t staff)
+{
+    for (SELECTIONS* item = NextSelection(nullptr, false, false); item; item = NextSelection(item, false, false)) {
+        const RepeatItemFields f = ReadRepeatItem(*item);
+        if (f.kind == kind && f.handle == point && f.staff == staff)
+            return item;
+    }
+    return nullptr;
+}
+
+class RepeatHandles : public MeasureToolDocument {
+protected:
+    void SetUp() override
+    {
+        MeasureToolDocument::SetUp();
+        ShowMeasures(3, true);
+    }
+    static void SetMeflag(int16_t measure, uint16_t bits)
+    {
+        MSPEC spec = Spec(measure);
+        spec.record.meflag = uint16_t(spec.record.meflag | bits);
+        ASSERT_TRUE(spec.Save());
+    }
+};
+
+}  // namespace
+
+TEST_F(RepeatHandles, ABackwardRepeatAloneGivesOneHandleAndWithAnEndingThree)
+{
+    SetMeflag(2, kMeflagBackwardRepeat);
+    ASSERT_TRUE(RepeatBack().Save(2));
+    BuildRepeatCellHandles(ToolCell(1, 2), false);
+    EXPECT_EQ(CountKind(kRepeatHandleBackward), 1);
+    EXPECT_EQ(RepeatHandle(kRepeatHandleBackward, 0, 1)->point.x, 700) << "on the barline";
+
+    ClearSelections();
+    SetMeflag(2, kMeflagRepeatEnding);
+    ASSERT_TRUE(RepeatEndingStart().Save(2));
+    BuildRepeatCellHandles(ToolCell(1, 2), false);
+    EXPECT_EQ(CountKind(kRepeatHandleBackward), 3);
+    EXPECT_EQ(CountKind(kRepeatHandleEnding), 4);
+}
+
+TEST_F(RepeatHandles, ACellThatIsNoStaffGetsNoHandlesAndDeletedMarksLoseTheirs)
+{
+    SetMeflag(2, kMeflagForwardRepeat);
+    IMTRACKER other = ToolCell(1, 2);
+    other.nonStaffSlot = 1;
+    BuildRepeatCellHandles(other, false);
+    EXPECT_EQ(GetSelectionCount(), 0);
+    RebuildRepeatHandles(false, false);
+    EXPECT_EQ(CountKind(kRepeatHandleForward), 2) << "one per staff cell";
+    MSPEC spec = Spec(2);
+    spec.record.meflag = uint16_t(spec.record.meflag & ~kMeflagForwardRepeat);
+    ASSERT_TRUE(spec.Save());
+    RebuildRepeatHandles(false, false);
+    EXPECT_EQ(GetSelectionCount(), 0);
+}
+
+TEST_F(RepeatHandles, ASharedMarkIsMarkedOnEveryStaffAndAPerStaffMarkOnlyOnItsOwn)
+{
+    SetMeflag(2, kMeflagRepeatEnding);
+    RepeatEndingStart ending;
+    ASSERT_TRUE(ending.Save(2));
+    RebuildRepeatHandles(false, false);
+    SELECTIONS* top = RepeatHandle(kRepeatHandleEnding, 1, 1);
+    ASSERT_NE(top, nullptr);
+    top->marked = true;
+    MarkSameItemHandles(*top);
+    EXPECT_TRUE(RepeatHandle(kRepeatHandleEnding, 1, 2)->marked);
+    EXPECT_FALSE(RepeatHandle(kRepeatHandleEnding, 0, 2)->marked) << "another point of the ending";
+
+    UnmarkAllSelections();
+    RepeatItemFields f = ReadRepeatItem(*top);
+    f.individual = true;
+    WriteRepeatItem(*top, f);
+    top->marked = true;
+    MarkSameItemHandles(*top);
+    EXPECT_FALSE(RepeatHandle(kRepeatHandleEnding, 1, 2)->marked);
+}
+
+TEST_F(RepeatHandles, TheRegionCommandsAreGreyedWithoutARegion)
+{
+    RepeatTool* tool = RepeatTool::Instance();
+    ASSERT_NE(tool, nullptr);
+    HMENU menu = CreatePopupMenu();
+    for (UINT id = 29755; id <= 29762; ++id)
+        AppendMenuA(menu, MF_STRING, id, "x");
+    tool->OnAdjustMenus(menu);
+    for (UINT id = 29755; id <= 29762; ++id)
+        EXPECT_TRUE(GetMenuState(menu, id, MF_BYCOMMAND) & MF_GRAYED) << id;
+    SelectMeasures(1, 2);
+    tool->OnAdjustMenus(menu);
+    for (UINT id = 29755; id <= 29762; ++id)
+        EXPECT_FALSE(GetMenuState(menu, id, MF_BYCOMMAND) & MF_GRAYED) << id;
+    DestroyMenu(menu);
+}
+
+TEST_F(RepeatHandles, AnItemDragOnARepeatBarlineAnswersFalse)
+{
+    RepeatTool* tool = RepeatTool::Instance();
+    struct Case {
+        int32_t kind;
+        bool answer;
+    };
+    for (const Case c : {Case{kRepeatReportForwardBar, false}, Case{kRepeatReportBackwardBar, false},
+                         Case{kRepeatReportEnding, true}, Case{kRepeatReportBackBracket, true},
+                         Case{kRepeatReportTextRepeat, true}}) {
+        TM_ITEM_DRAG_BEGIN_DATA data;
+        data.item = ITEMREF(Repeat_Object(1, 2, c.kind, 0, 0));
+        data.item.SetIndex(2);
+        EXPECT_EQ(tool->OnItemDragBegin(data), c.answer) << c.kind;
+        TM_ITEM_DRAG_END_DATA end;
+        end.dragStrategy = data.dragStrategy;
+        tool->OnItemDragEnd(end);
+        EXPECT_EQ(end.dragStrategy, nullptr);
+    }
+}
+
+TEST_F(RepeatHandles, TheEndingTextHangsOnTheEndingsFirstPointFoundByItsKeys)
+{
+    SetMeflag(2, kMeflagRepeatEnding);
+    ASSERT_TRUE(RepeatEndingStart().Save(2));
+    BuildRepeatCellHandles(ToolCell(1, 2), false);
+    // The list is no longer in the order the handles were made.
+    SELECTIONS spare;
+    spare.itemKind = kRepeatHandleForward;
+    ASSERT_TRUE(InsertSelectionAt(1, spare));
+    SELECTIONS* first = RepeatHandle(kRepeatHandleEnding, 0, 1);
+    first->point = POINT{555, 777};
+    SELECTIONS* text = RepeatHandle(kRepeatHandleEnding, 2, 1);
+    int32_t x = 0;
+    int32_t y = 0;
+    ASSERT_TRUE(PlaceRepeatHandle(*text, ToolCell(1, 2), &x, &y));
+    // The text's default offsets (36 and 24, less 24 each) across a cell as
+    // wide as the measure.
+    EXPECT_EQ(x, 555 + 12);
+    EXPECT_EQ(y, 777);
+}
+
+TEST_F(RepeatHandles, AMeasureWithoutAStoredWidthPlacesRecordOffsetsAtZero)
+{
+    SetMeflag(2, kMeflagBackwardRepeat | kMeflagRepeatEnding);
+    RepeatBack back;
+    back.SetPos1(40);
+    ASSERT_TRUE(back.Save(2));
+    BuildRepeatCellHandles(ToolCell(1, 2), false);
+    SELECTIONS* end = RepeatHandle(kRepeatHandleBackward, 1, 1);
+    ASSERT_NE(end, nullptr);
+    int32_t x = -1;
+    int32_t y = -1;
+    RepeatHandlePosition(*end, ToolCell(1, 2), 0, 300, 0, 0, &x, &y);
+    EXPECT_EQ(x, 700) << "no offset at all, no division by zero";
+    RepeatHandlePosition(*end, ToolCell(1, 2), 300, 300, 0, 0, &x, &y);
+    EXPECT_EQ(x, 740);
+}
+
+}  // namespace repeat_tool_test
