@@ -109,6 +109,7 @@ BOOL SCMeasureDialogBar::Create(CWnd* parent, UINT templateId, DWORD style, UINT
 {
     if (!CDialogBar::Create(parent, templateId, style, id))
         return FALSE;
+    AttachLayerButtons(m_layerButtons, GetDialogWindow());
     if (HWND box = Control(kMeasureBarBox)) {
         const auto own = reinterpret_cast<WNDPROC>(GetWindowLongPtrA(box, GWLP_WNDPROC));
         if (own != &MeasureBoxProc)
@@ -244,6 +245,9 @@ void SCMeasureDialogBar::FocusMeasureBox()
 LRESULT SCMeasureDialogBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
+    case WM_COMMAND:
+        ReflectLayerButtonClick(m_layerButtons, wParam);
+        break;
     case WM_HSCROLL:
         OnHScroll(LOWORD(wParam), int16_t(HIWORD(wParam)));
         return 0;

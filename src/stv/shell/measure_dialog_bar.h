@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "mfc/afxext.h"
+#include "stv/shell/sc_layer_button.h"
 
 // Controls of the bar's template.
 enum : int {
@@ -45,6 +46,8 @@ private:
     void OnHScroll(int code, int position);
     void MovedBy();
     HWND Control(int id) const;
+
+    SCLayerButtons m_layerButtons;
 
     int16_t m_first = 1;
     int16_t m_last = 1;

@@ -32,7 +32,15 @@ constexpr uint16_t kPagesAlsoAcross = 0x1000;
 constexpr DWORD kFirstRepeats = 3;
 constexpr DWORD kSlowRepeat = 500;
 constexpr DWORD kFastRepeat = 125;
+constexpr int kPageBarThumbStatus = 7056;
 constexpr SettingID kSettingPageBarClipping = MakeSettingID(kSettingsSectionProgramOptions, 141);
+
+// The page buttons and their icons.
+struct PageButtonIcon {
+    int control;
+    int icon;
+};
+constexpr PageButtonIcon kPageButtonIcons[] = {{120, 130}, {1016, 152}, {1017, 153}, {1018, 154}};
 
 WNDPROC g_pageEditProc = nullptr;
 
@@ -123,6 +131,7 @@ BOOL SCPageDialogBar::Create(CWnd* parent, UINT templateId, DWORD style, UINT id
 {
     if (!CDialogBar::Create(parent, templateId, style, id))
         return FALSE;
+    AttachLayerButtons(m_layerButtons, GetDialogWindow());
     if (HWND box = Control(kPageBarBox)) {
         const auto own = reinterpret_cast<WNDPROC>(GetWindowLongPtrA(box, GWLP_WNDPROC));
         if (own != &PageBoxProc)
@@ -130,6 +139,10 @@ BOOL SCPageDialogBar::Create(CWnd* parent, UINT templateId, DWORD style, UINT id
         SetWindowLongPtrA(box, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(m_hWnd));
         SetWindowLongPtrA(box, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&PageBoxProc));
     }
+    for (const PageButtonIcon& button : kPageButtonIcons)
+        if (HWND control = Control(button.control))
+            if (HICON icon = ::LoadIconA(AfxGetResourceHandle(), MAKEINTRESOURCEA(button.icon)))
+                ::SendMessageA(control, BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(icon));
     return TRUE;
 }
 
@@ -194,12 +207,14 @@ void SCPageDialogBar::SetRange(int32_t minimum, int32_t maximum, int32_t pageSiz
     m_maximum = std::max(minimum, maximum);
     m_pageSize = std::max<int32_t>(0, pageSize);
     if (HWND scroll = Control(kPageBarScroll))
-        ::SetScrollRange(scroll, SB_CTL, m_minimum, m_maximum + std::max<int32_t>(0, m_pageSize - 1), TRUE);
+        SetBarScrollRange(scroll, m_minimum, m_maximum, m_pageSize);
     m_position = std::clamp(m_position, m_minimum, m_maximum);
 }
 
 void SCPageDialogBar::GetRange(int32_t* minimum, int32_t* maximum, int32_t* pageSize) const
 {
+    if (GetBarScrollRange(Control(kPageBarScroll), minimum, maximum, pageSize))
+        return;
     if (minimum)
         *minimum = m_minimum;
     if (maximum)
@@ -253,11 +268,19 @@ void SCPageDialogBar::OnHScroll(int code)
 {
     const int64_t p = ScrolledBarPosition(code, m_position, Control(kPageBarScroll),
                                           [this](int c) { return GetStep(c); });
-    if (SetPosition(int32_t(std::clamp<int64_t>(p, INT_MIN, INT_MAX)), true)) {
-        if (StavioTool* tool = PageBarTool())
-            tool->SendViewMoved(false);
-        UpdateScoreViews(GetSettingInt(kSettingPageBarClipping, 1) != 0 ? 8 : 10);
+    if (code == SB_THUMBTRACK) {
+        // Where the thumb is, on its page when pages stand side by side.
+        int32_t x = int32_t(p);
+        if (GetPageArrangement() == kPagesSideBySide) {
+            RECT corners{0, 0, 0, 0};
+            const int16_t page = PageAtScrollPoint(x, GetMusicViewScrollState().vertScrollPos);
+            if (page != 0 && GetPageScrollCorners(page, GetCurrentViewPercent(), &corners))
+                x -= corners.left;
+        }
+        ShowBarLengthStatus(kPageBarThumbStatus, x, false);
     }
+    if (SetPosition(int32_t(std::clamp<int64_t>(p, INT_MIN, INT_MAX)), true))
+        AfterBarMovedWindow(GetSettingInt(kSettingPageBarClipping, 1) != 0);
 }
 
 void SCPageDialogBar::GoToFirstPage()
@@ -308,6 +331,9 @@ void SCPageDialogBar::FocusPageBox()
 LRESULT SCPageDialogBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
+    case WM_COMMAND:
+        ReflectLayerButtonClick(m_layerButtons, wParam);
+        break;
     case WM_HSCROLL:
         OnHScroll(LOWORD(wParam));
         return 0;

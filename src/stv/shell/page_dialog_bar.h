@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "mfc/afxext.h"
+#include "stv/shell/sc_layer_button.h"
 
 // Controls of the bar's template.
 enum : int {
@@ -50,6 +51,8 @@ protected:
 private:
     void OnHScroll(int code);
     HWND Control(int id) const;
+
+    SCLayerButtons m_layerButtons;
     bool IsCurrentWindowsBar() const;
 
     int16_t m_page = 1;
