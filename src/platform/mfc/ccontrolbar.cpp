@@ -1,6 +1,5 @@
 // Control bars (status bar, toolbar, dialog bar) and the progress control.
 #include <algorithm>
-#include <cstdio>
 #include <mutex>
 
 #include "mfc/afxdoc.h"
@@ -370,6 +369,12 @@ namespace {
 // their commands and scrolls, as it would if it were the dialog itself.
 INT_PTR CALLBACK DialogBarControlsProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
+    // The bar comes with WM_INITDIALOG: the dialog's parent may be the
+    // top-level window rather than the bar.
+    if (message == WM_INITDIALOG) {
+        ::SetWindowLongPtrA(dialog, GWLP_USERDATA, static_cast<LONG_PTR>(lParam));
+        return TRUE;
+    }
     switch (message) {
     case WM_COMMAND:
         // Clicked buttons only; the dialog's own IDOK and IDCANCEL (Enter
@@ -379,7 +384,7 @@ INT_PTR CALLBACK DialogBarControlsProc(HWND dialog, UINT message, WPARAM wParam,
         [[fallthrough]];
     case WM_HSCROLL:
     case WM_VSCROLL:
-        if (HWND bar = ::GetParent(dialog))
+        if (HWND bar = reinterpret_cast<HWND>(::GetWindowLongPtrA(dialog, GWLP_USERDATA)))
             ::SendMessageA(bar, message, wParam, lParam);
         return TRUE;
     default:
@@ -397,7 +402,7 @@ BOOL CDialogBar::Create(CWnd* parent, UINT templateId, DWORD style, UINT id)
     HRSRC found = FindResourceA(AfxGetResourceHandle(), MAKEINTRESOURCEA(templateId), MAKEINTRESOURCEA(5));
     if (found) {
         m_dialog = CreateDialogParamA(AfxGetResourceHandle(), MAKEINTRESOURCEA(templateId), m_hWnd,
-                                      &DialogBarControlsProc, 0);
+                                      &DialogBarControlsProc, reinterpret_cast<LPARAM>(m_hWnd));
         if (m_dialog) {
             RECT r{};
             ::GetWindowRect(m_dialog, &r);

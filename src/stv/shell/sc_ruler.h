@@ -31,6 +31,8 @@ public:
     int32_t GetOrigin() const { return m_origin; }
     const RulerInterval& GetInterval() const { return m_interval; }
     int32_t GetOrientation() const { return m_orientation; }
+    // The page the ruler counts on (0: the page box's page).
+    int16_t GetPage() const { return m_page; }
     // The glyphs' thickness across + 8 (16 without glyphs).
     int CalcThickness() const override;
     bool HasDigits() const { return m_digits != nullptr; }
