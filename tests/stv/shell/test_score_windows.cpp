@@ -2179,3 +2179,40 @@ TEST_F(ScoreWindows, EndToEndThePageBoxTurnsToPageTwoTheRulersCountFromItsCorner
     EXPECT_EQ(horizontal->GetStyle() & WS_VISIBLE, 0u) << "no rulers in the scroll views";
     SetMeasurementUnit(kUnitVvpu);
 }
+
+TEST(InterfaceStyle, EachSettingLoadsItsBuiltInPictureFromTheResources)
+{
+    score_windows_test::InterfaceStyleReset reset;
+    {
+        HMODULE kept = ResourceLibraryHandle;
+        ResourceLibraryHandle = nullptr;
+        ASSERT_TRUE(LoadBackgroundSettings());
+        EXPECT_EQ(GetBackgroundSettings().texture, nullptr) << "no resources, no picture";
+        ResourceLibraryHandle = kept;
+    }
+    score_windows_test::ResourceLibraryLoaded library;
+    ASSERT_NE(ResourceLibraryHandle, nullptr);
+    struct Case {
+        TextureSettings* setting;
+        int32_t resource;
+    };
+    for (const Case& c : {Case{&GetBackgroundSettings(), 1580}, Case{&GetPaperSettings(), 1663}}) {
+        SCOPED_TRACE(c.resource);
+        EXPECT_EQ(c.setting->resourceId, c.resource);
+        ASSERT_TRUE(c.setting == &GetBackgroundSettings() ? LoadBackgroundSettings() : LoadPaperSettings());
+        ASSERT_NE(c.setting->texture, nullptr);
+        UINT width = 0;
+        UINT height = 0;
+        GdipGetImageWidth(c.setting->texture, &width);
+        GdipGetImageHeight(c.setting->texture, &height);
+        EXPECT_EQ(width, 64u);
+        EXPECT_EQ(height, 64u);
+        EXPECT_EQ(c.setting->textureOn, 0) << "loaded, but drawn only when switched on";
+    }
+    // Saving loads the picture again: a picture set by hand is replaced.
+    SetTexturePicture(GetPaperSettings(), nullptr);
+    SavePaperSettings();
+    EXPECT_NE(GetPaperSettings().texture, nullptr);
+    SetTexturePicture(GetPaperSettings(), nullptr);
+    SetTexturePicture(GetBackgroundSettings(), nullptr);
+}
