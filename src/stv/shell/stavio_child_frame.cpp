@@ -24,6 +24,8 @@
 #include "velmar/db/current_state.h"
 #include "velmar/db/document_table.h"
 #include "velmar/db/undo_edit.h"
+#include "velmar/layout/staff_spec.h"
+#include "velmar/measures/frame_filling.h"
 #include "velmar/graphics/gstate.h"
 #include "velmar/settings/settings_access.h"
 #include "velmar/layout/mspec.h"
@@ -50,6 +52,7 @@ int32_t ScreenDpi(bool vertical)
     return dpi > 0 ? dpi : 96;
 }
 
+constexpr int32_t kPlaceholderStaffUndoId = 5707;
 constexpr UINT kMeasureBarTemplate = 5030;
 constexpr UINT kMeasureBarId = 201;
 constexpr UINT kPageBarTemplate = 5032;
@@ -394,6 +397,18 @@ void CStavioChildFrame::UpdateScrollRanges()
     EnableDocking(CBRS_ALIGN_ANY);
 }
 
+static void EnsureStudioPlaceholderStaff()
+{
+    // The studio view shows its beat staff under the score; a document
+    // without one gets it, undoably, with its frames for every measure.
+    if (StaffExists(int16_t(kPlaceholderStaffId)))
+        return;
+    StartUndoEdit(kPlaceholderStaffUndoId, 0, 0, nullptr, 0, nullptr);
+    InitPlaceholderStaff();
+    RebuildScratchStaffFrames(1, int16_t(kPlaceholderStaffId));
+    EndUndoEdit(0, 0);
+}
+
 void CStavioChildFrame::SetViewMode(int32_t mode, bool redraw, int32_t pageOrMeasure)
 {
     CStavioView* view = GetStavioView();
@@ -423,7 +438,7 @@ void CStavioChildFrame::SetViewMode(int32_t mode, bool redraw, int32_t pageOrMea
         // Without a page, the page that holds the measure the scroll views
         // showed.
         if (pageOrMeasure <= 0)
-            pageOrMeasure = std::max<int16_t>(1, GetPageOfMeasure(barMeasure));
+            pageOrMeasure = std::max<int16_t>(1, LayOutForMeasureWithoutPage(barMeasure));
         scroll.currentPage = pageOrMeasure;
         if (m_pageBar.GetSafeHwnd())
             m_pageBar.SetPage(pageOrMeasure, 0, false, false);
@@ -431,8 +446,10 @@ void CStavioChildFrame::SetViewMode(int32_t mode, bool redraw, int32_t pageOrMea
         scroll.pageBarScrollPos = 0;
     } else {
         SetActiveIUListID(mode == kStudioViewMode ? state->studioViewListId : state->scrollViewListId);
-        if (mode == kStudioViewMode)
+        if (mode == kStudioViewMode) {
             SetZoom(state->Zoom());
+            EnsureStudioPlaceholderStaff();
+        }
         scroll.vertScrollPos = 0;
         scroll.pageBarScrollPos = 0;
     }

@@ -38,6 +38,7 @@
 #include "stv/shell/ruler_window.h"
 #include "stv/shell/sc_layer_button.h"
 #include "stv/shell/status_bar.h"
+#include "velmar/options/document_option_switches.h"
 #include "velmar/layout/staff_name_text.h"
 #include "velmar/layout/staff_spec.h"
 #include "velmar/db/document_table.h"
@@ -2215,4 +2216,49 @@ TEST(InterfaceStyle, EachSettingLoadsItsBuiltInPictureFromTheResources)
     EXPECT_NE(GetPaperSettings().texture, nullptr);
     SetTexturePicture(GetPaperSettings(), nullptr);
     SetTexturePicture(GetBackgroundSettings(), nullptr);
+}
+
+// ---- Layout on demand and the studio view's beat staff -----------------------------
+
+TEST_F(ScoreWindows, AMeasureOnNoPageIsLaidOutFirstWhenTheDocumentAsksForIt)
+{
+    CStavioDoc* document = OpenUntitled();
+    ASSERT_NE(document, nullptr);
+    score_windows_test::BuildTwoPageScore();
+    MoveWindow(ViewOf(document)->GetSafeHwnd(), 0, 0, 800, 600, FALSE);
+    // Ten measures more, not laid out yet.
+    for (int m = 1; m <= 10; ++m) {
+        MSPEC spec;
+        spec.ResetToDefaults();
+        spec.record.measpace = 600;
+        ASSERT_GT(spec.Append(), 0);
+    }
+    const int16_t added = GetMeasureCount();
+    ASSERT_EQ(GetPageOfMeasure(added), 0);
+
+    SetDocumentAutomaticLayout(false);
+    EXPECT_EQ(ScrollToMeasure(1, added, kShowMeasure, nullptr, false, false, -1), -1) << "no page, no layout";
+    EXPECT_EQ(GetPageOfMeasure(added), 0);
+
+    SetDocumentAutomaticLayout(true);
+    const int32_t index = ScrollToMeasure(1, added, kShowMeasure, nullptr, false, false, -1);
+    EXPECT_GE(index, 0) << "laid out, then found on its page";
+    const int16_t page = GetPageOfMeasure(added);
+    EXPECT_GT(page, 0);
+    EXPECT_EQ(GetMusicViewScrollState().currentPage, page);
+    SetDocumentAutomaticLayout(false);
+}
+
+TEST_F(ScoreWindows, TheStudioViewGivesTheScoreItsBeatStaffOnce)
+{
+    CStavioDoc* document = OpenUntitled();
+    ASSERT_NE(document, nullptr);
+    score_windows_test::BuildTwoPageScore();
+    ASSERT_FALSE(StaffExists(kPlaceholderStaffId));
+    CStavioChildFrame* frame = FrameOf(document);
+    frame->SetViewMode(kStudioViewMode, false, 0);
+    EXPECT_TRUE(StaffExists(kPlaceholderStaffId));
+    frame->SetViewMode(kPageViewMode, false, 0);
+    frame->SetViewMode(kStudioViewMode, false, 0);
+    EXPECT_TRUE(StaffExists(kPlaceholderStaffId)) << "kept, not made again";
 }
