@@ -1,6 +1,7 @@
 #include "stv/shell/stavio_child_frame.h"
 
 #include <algorithm>
+#include <string>
 #include <cmath>
 
 #include "mfc/afxext.h"
@@ -24,6 +25,11 @@
 #include "velmar/db/current_state.h"
 #include "velmar/db/document_table.h"
 #include "velmar/db/undo_edit.h"
+#include "velmar/playback/playback_time_span.h"
+#include "velmar/parts/part_definition_record.h"
+#include "velmar/text/text_block.h"
+#include "velmar/text/lyric_smart_shapes.h"
+#include "velmar/measuredraw/layout_update.h"
 #include "velmar/layout/staff_spec.h"
 #include "velmar/measures/frame_filling.h"
 #include "velmar/graphics/gstate.h"
@@ -53,6 +59,23 @@ int32_t ScreenDpi(bool vertical)
 }
 
 constexpr int32_t kPlaceholderStaffUndoId = 5707;
+constexpr int32_t kLyricShapesUndoId = 5326;
+constexpr size_t kFrameTitleSize = 516;
+constexpr int kMidiDataWindowItem = 60;
+constexpr UINT kCmdSelectToolFirst = 33060;
+constexpr UINT kCmdSelectToolSecond = 33061;
+constexpr UINT kCmdUpdateLayout = 10512;
+constexpr UINT kCmdUpdateLayoutPlain = 32614;
+constexpr UINT kCmdUpdateLayoutUnlocked = 32613;
+constexpr UINT kCmdUpdateLyricShapes = 35407;
+constexpr UINT kCmdNoActionFirst = 30005;
+constexpr UINT kCmdNoActionSecond = 10511;
+constexpr UINT kCmdNoActionThird = 10519;
+constexpr UINT kCmdNoActionFourth = 53130;
+constexpr UINT kCmdNoActionFifth = 58574;
+constexpr UINT kCmdInternalPlugInItem = 58511;
+constexpr UINT kTrackStripFirstControl = 1124;
+constexpr UINT kTrackStripLastControl = 1824;
 constexpr UINT kMeasureBarTemplate = 5030;
 constexpr UINT kMeasureBarId = 201;
 constexpr UINT kPageBarTemplate = 5032;
@@ -75,8 +98,112 @@ int32_t Scaled(int32_t value, int32_t to, int32_t from)
 
 void CStavioChildFrame::RefreshTitle()
 {
-    if (CDocument* document = GetActiveDocument())
-        SetWindowText(document->GetTitle().c_str());
+    std::string title;
+    if (CDocument* document = GetActiveDocument()) {
+        title = document->GetTitle();
+    } else {
+        char own[kFrameTitleSize] = {};
+        ::GetWindowTextA(m_hWnd, own, sizeof own);
+        title = own;
+    }
+    title += GetPartTitleSuffix(this);
+    if (title.size() >= kFrameTitleSize)
+        title.resize(kFrameTitleSize - 1);
+    SetWindowText(title.c_str());
+}
+
+void CStavioChildFrame::OnUpdateFrameTitle(BOOL addToTitle)
+{
+    if (CFrameWnd* main = dynamic_cast<CFrameWnd*>(AfxGetMainWnd()); main && main != this)
+        main->OnUpdateFrameTitle(TRUE);
+    if (addToTitle)
+        RefreshTitle();
+}
+
+bool CStavioChildFrame::HandleFrameOwnCommand(UINT id, int code, void* extra)
+{
+    auto* ui = code == CN_UPDATE_COMMAND_UI ? static_cast<CCmdUI*>(extra) : nullptr;
+    if (code != CN_COMMAND && !ui)
+        return false;
+    switch (id) {
+    case kCmdSelectToolFirst:
+    case kCmdSelectToolSecond:
+        if (ui)
+            ui->SetCheck(GetCurrentToolID() == int32_t(id));
+        else
+            SelectToolByID(int32_t(id));
+        return true;
+    case kCmdUpdateLayout:
+    case kCmdUpdateLayoutPlain:
+    case kCmdUpdateLayoutUnlocked:
+        if (!ui) {
+            if (id == kCmdUpdateLayout)
+                DoUpdateLayoutCommand(::GetKeyState(VK_CONTROL) < 0, ::GetKeyState(VK_SHIFT) < 0, true);
+            else
+                DoUpdateLayoutCommand(false, id == kCmdUpdateLayoutUnlocked, true);
+        }
+        return true;
+    case kCmdUpdateLyricShapes:
+        if (!ui) {
+            StartUndoEdit(kLyricShapesUndoId, 0, 0, nullptr, 0, nullptr);
+            UpdateLyricSmartShapes(true, true, 0, true, false);
+            EndUndoEdit(0, 0);
+            UpdateScoreViews(0);
+        }
+        return true;
+    case kCmdNoActionFirst:
+    case kCmdNoActionSecond:
+    case kCmdNoActionThird:
+    case kCmdNoActionFourth:
+    case kCmdNoActionFifth:
+    case kCmdInternalPlugInItem:
+        return true;
+    default:
+        break;
+    }
+    // The track strip's controls: notices 0, 15 and 43 are only logged.
+    if (!ui && id >= kTrackStripFirstControl && id <= kTrackStripLastControl) {
+        ::OutputDebugStringA("CStavioChildFrame::OnMCMCtrls()\n");
+        return true;
+    }
+    return false;
+}
+
+std::string GetPartTitleSuffix(const CStavioChildFrame*)
+{
+    if (CurrentPartID == 0)
+        return "";
+    SCPartDefinition part;
+    if (!part.LoadPartDefinition(int16_t(CurrentPartID)) || part.nameTextID == 0)
+        return "";
+    std::string name = GetTextBlockPlainText(part.nameTextID);
+    if (const size_t end = name.find_first_of("\r\n"); end != std::string::npos)
+        name.resize(end);
+    return name.empty() ? "" : " - " + name;
+}
+
+void EnableScrollControls(CStavioChildFrame* frame, bool enable, bool keepFrame)
+{
+    if (!frame)
+        return;
+    const BOOL on = enable ? TRUE : FALSE;
+    for (CWnd* bar : {static_cast<CWnd*>(&frame->GetVerticalBar()), static_cast<CWnd*>(&frame->GetMeasureBar()),
+                      static_cast<CWnd*>(&frame->GetPageBar())})
+        if (bar->GetSafeHwnd())
+            ::EnableWindow(bar->GetSafeHwnd(), on);
+    if (!keepFrame && frame->GetSafeHwnd())
+        ::EnableWindow(frame->GetSafeHwnd(), on);
+}
+
+void SetTrackCount(CStavioChildFrame* frame, int32_t count)
+{
+    if (frame)
+        frame->SetTrackCount(count);
+}
+
+bool HasMidiDataWindow(const CStavioChildFrame* frame)
+{
+    return frame && frame->GetSafeHwnd() && ::GetDlgItem(frame->GetSafeHwnd(), kMidiDataWindowItem) != nullptr;
 }
 
 CStavioView* CStavioChildFrame::GetStavioView() const
@@ -130,6 +257,13 @@ LRESULT CStavioChildFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam
     case WM_LBUTTONUP:
     case WM_TIMER:
         return 0;
+    case WM_SYSCOMMAND: {
+        // While playback is being prepared the window keeps its size and stays.
+        const UINT command = UINT(wParam & 0xFFF0);
+        if (IsPlaybackPreparing() && (command == SC_MINIMIZE || command == SC_MAXIMIZE || command == SC_CLOSE))
+            return 0;
+        break;
+    }
     default:
         break;
     }
@@ -215,6 +349,8 @@ BOOL CStavioChildFrame::OnCmdMsg(UINT id, int code, void* extra, void* handlerIn
             return TRUE;
         }
     }
+    if (HandleFrameOwnCommand(id, code, extra))
+        return TRUE;
     if (id == kCmdToggleRulers && state) {
         if (code == CN_UPDATE_COMMAND_UI && extra) {
             static_cast<CCmdUI*>(extra)->Enable(state->viewMode == kPageViewMode);

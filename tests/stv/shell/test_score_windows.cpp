@@ -39,6 +39,7 @@
 #include "stv/shell/sc_layer_button.h"
 #include "stv/shell/status_bar.h"
 #include "velmar/options/document_option_switches.h"
+#include "velmar/playback/playback_time_span.h"
 #include "velmar/layout/staff_name_text.h"
 #include "velmar/layout/staff_spec.h"
 #include "velmar/db/document_table.h"
@@ -2261,4 +2262,72 @@ TEST_F(ScoreWindows, TheStudioViewGivesTheScoreItsBeatStaffOnce)
     frame->SetViewMode(kPageViewMode, false, 0);
     frame->SetViewMode(kStudioViewMode, false, 0);
     EXPECT_TRUE(StaffExists(kPlaceholderStaffId)) << "kept, not made again";
+}
+
+// ---- The frame's title and its own commands ------------------------------------------
+
+TEST_F(ScoreWindows, TheTitleNamesTheShownPartAndTheFramesOwnCommandsNeedNoView)
+{
+    CStavioDoc* document = OpenUntitled();
+    ASSERT_NE(document, nullptr);
+    CStavioChildFrame* frame = FrameOf(document);
+    frame->RefreshTitle();
+    const std::string title = document->GetTitle();
+    EXPECT_EQ(score_windows_test::WindowText(frame->GetSafeHwnd()), title);
+
+    SCPartDefinition named;
+    named.partID = 4;
+    named.nameTextID = CreateStaffNameText("Violin I", true);
+    ASSERT_TRUE(named.Save());
+    SCPartDefinition unnamed;
+    unnamed.partID = 5;
+    ASSERT_TRUE(unnamed.Save());
+    const uint16_t keptPart = CurrentPartID;
+    struct Case {
+        uint16_t part;
+        const char* suffix;
+    };
+    for (const Case& c : {Case{4, " - Violin I"}, Case{5, ""}, Case{0, ""}}) {
+        SCOPED_TRACE(c.part);
+        CurrentPartID = c.part;
+        EXPECT_EQ(GetPartTitleSuffix(frame), c.suffix);
+        frame->RefreshTitle();
+        EXPECT_EQ(score_windows_test::WindowText(frame->GetSafeHwnd()), title + c.suffix);
+    }
+    CurrentPartID = keptPart;
+
+    // Tool choice, ticked while current.
+    InstallCountingTool();
+    GetToolManager().SetCurrentToolID(0);
+    EXPECT_TRUE(frame->OnCmdMsg(score_windows_test::kCountingToolId, CN_COMMAND, nullptr, nullptr));
+    EXPECT_EQ(GetCurrentToolID(), score_windows_test::kCountingToolId);
+    CCmdUI ticked;
+    EXPECT_TRUE(frame->OnCmdMsg(score_windows_test::kCountingToolId, CN_UPDATE_COMMAND_UI, &ticked, nullptr));
+    EXPECT_EQ(ticked.m_nCheck, 1);
+    // Commands that do nothing here are still the window's.
+    for (const UINT id : {30005u, 10511u, 10519u, 53130u, 58574u, 58511u, 1124u, 1824u})
+        EXPECT_TRUE(frame->OnCmdMsg(id, CN_COMMAND, nullptr, nullptr)) << id;
+    EXPECT_FALSE(frame->OnCmdMsg(1825, CN_COMMAND, nullptr, nullptr));
+
+    SetTrackCount(frame, 20);
+    EXPECT_EQ(frame->GetTrackCount(), 16) << "at most sixteen rows";
+    SetTrackCount(frame, 7);
+    EXPECT_EQ(frame->GetTrackCount(), 7);
+    EXPECT_FALSE(HasMidiDataWindow(frame));
+
+    EnableScrollControls(frame, false, true);
+    EXPECT_FALSE(IsWindowEnabled(frame->GetVerticalBar().GetSafeHwnd()));
+    EXPECT_FALSE(IsWindowEnabled(frame->GetPageBar().GetSafeHwnd()));
+    EXPECT_TRUE(IsWindowEnabled(frame->GetSafeHwnd())) << "the frame kept";
+    EnableScrollControls(frame, false, false);
+    EXPECT_FALSE(IsWindowEnabled(frame->GetSafeHwnd()));
+    EnableScrollControls(frame, true, false);
+    EXPECT_TRUE(IsWindowEnabled(frame->GetMeasureBar().GetSafeHwnd()));
+    EXPECT_TRUE(IsWindowEnabled(frame->GetSafeHwnd()));
+
+    // While playback is being prepared the window cannot be minimised.
+    PlaybackPreparing = 1;
+    SendMessageA(frame->GetSafeHwnd(), WM_SYSCOMMAND, SC_MINIMIZE, 0);
+    EXPECT_FALSE(IsIconic(frame->GetSafeHwnd()));
+    PlaybackPreparing = 0;
 }
