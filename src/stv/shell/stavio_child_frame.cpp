@@ -120,6 +120,51 @@ void CStavioChildFrame::OnUpdateFrameTitle(BOOL addToTitle)
         RefreshTitle();
 }
 
+bool CStavioChildFrame::RulersShownInPageView() const
+{
+    const CStavioView* view = GetStavioView();
+    const ViewState* state = view ? view->GetViewState() : nullptr;
+    return state && state->viewMode == kPageViewMode && m_showRulers && m_horizontalRuler &&
+           m_verticalRuler && m_horizontalRuler->GetSafeHwnd() && m_verticalRuler->GetSafeHwnd() &&
+           ::IsWindowVisible(m_horizontalRuler->GetSafeHwnd()) && ::IsWindowVisible(m_verticalRuler->GetSafeHwnd());
+}
+
+bool CStavioChildFrame::GetRulerCorner(RECT* corner) const
+{
+    if (!corner || !RulersShownInPageView())
+        return false;
+    RECT across{};
+    RECT down{};
+    ::GetWindowRect(m_horizontalRuler->GetSafeHwnd(), &across);
+    ::GetWindowRect(m_verticalRuler->GetSafeHwnd(), &down);
+    POINT topLeft{down.left, across.top};
+    POINT bottomRight{down.right, across.bottom};
+    ::ScreenToClient(m_hWnd, &topLeft);
+    ::ScreenToClient(m_hWnd, &bottomRight);
+    *corner = RECT{topLeft.x, topLeft.y, bottomRight.x, bottomRight.y};
+    return corner->right > corner->left && corner->bottom > corner->top;
+}
+
+void CStavioChildFrame::RecalcLayout()
+{
+    CMDIChildWnd::RecalcLayout();
+    if (!RulersShownInPageView())
+        return;
+    RECT across{};
+    RECT down{};
+    ::GetWindowRect(m_horizontalRuler->GetSafeHwnd(), &across);
+    ::GetWindowRect(m_verticalRuler->GetSafeHwnd(), &down);
+    const LONG height = across.bottom - across.top;
+    if (down.top >= across.bottom)
+        return;
+    POINT corner{down.left, down.top};
+    ::ScreenToClient(m_hWnd, &corner);
+    ::MoveWindow(m_verticalRuler->GetSafeHwnd(), corner.x, corner.y + height, down.right - down.left,
+                 std::max<LONG>(0, down.bottom - down.top - height), TRUE);
+    ::InvalidateRect(m_hWnd, nullptr, FALSE);
+    UpdateRulers();
+}
+
 bool CStavioChildFrame::HandleFrameOwnCommand(UINT id, int code, void* extra)
 {
     auto* ui = code == CN_UPDATE_COMMAND_UI ? static_cast<CCmdUI*>(extra) : nullptr;
@@ -257,6 +302,17 @@ LRESULT CStavioChildFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam
     case WM_LBUTTONUP:
     case WM_TIMER:
         return 0;
+    case WM_PAINT: {
+        // The square where the two rulers meet.
+        PAINTSTRUCT ps{};
+        if (HDC dc = ::BeginPaint(m_hWnd, &ps)) {
+            RECT corner{};
+            if (GetRulerCorner(&corner))
+                ::FillRect(dc, &corner, static_cast<HBRUSH>(::GetStockObject(LTGRAY_BRUSH)));
+            ::EndPaint(m_hWnd, &ps);
+        }
+        return 0;
+    }
     case WM_SYSCOMMAND: {
         // While playback is being prepared the window keeps its size and stays.
         const UINT command = UINT(wParam & 0xFFF0);

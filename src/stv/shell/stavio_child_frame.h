@@ -54,6 +54,9 @@ public:
     // part's name while a named part is shown; at most 515 characters.
     void RefreshTitle();
     void OnUpdateFrameTitle(BOOL addToTitle) override;
+    // The bars' layout; in page view with rulers the vertical ruler starts
+    // below the horizontal one, leaving the corner square where they meet.
+    void RecalcLayout() override;
     // The rows of the score the mixer and the track strip show (at most 16).
     void SetTrackCount(int32_t count) { m_trackCount = count > 15 ? 16 : count; }
     int32_t GetTrackCount() const { return m_trackCount; }
@@ -126,6 +129,14 @@ private:
     // The window's own commands that need no view: tool choice, layout
     // updates, the lyric shapes, and those that do nothing here.
     bool HandleFrameOwnCommand(UINT id, int code, void* extra);
+    bool RulersShownInPageView() const;
+
+public:
+    // The square where the rulers meet, in client coordinates; false unless
+    // page view shows both rulers.
+    bool GetRulerCorner(RECT* corner) const;
+
+private:
 
     int32_t m_trackCount = 0;
     int32_t m_firstTrack = 0;

@@ -2331,3 +2331,38 @@ TEST_F(ScoreWindows, TheTitleNamesTheShownPartAndTheFramesOwnCommandsNeedNoView)
     EXPECT_FALSE(IsIconic(frame->GetSafeHwnd()));
     PlaybackPreparing = 0;
 }
+
+TEST_F(ScoreWindows, TheVerticalRulerStartsBelowTheHorizontalOneAndTheirCornerIsGrey)
+{
+    score_windows_test::LibraryWindow library;
+    CStavioDoc* document = score_windows_test::OpenWithLibrary(template_);
+    ASSERT_NE(document, nullptr);
+    score_windows_test::BuildTwoPageScore();
+    CStavioChildFrame* frame = FrameOf(document);
+    RECT corner{};
+    EXPECT_FALSE(frame->GetRulerCorner(&corner)) << "no rulers shown";
+    frame->SetShowRulers(true);
+    frame->RecalcLayout();
+    RECT across{};
+    RECT down{};
+    GetWindowRect(frame->GetRuler(0)->GetSafeHwnd(), &across);
+    GetWindowRect(frame->GetRuler(1)->GetSafeHwnd(), &down);
+    EXPECT_EQ(down.top, across.bottom);
+    ASSERT_TRUE(frame->GetRulerCorner(&corner));
+    EXPECT_EQ(corner.right - corner.left, down.right - down.left);
+    EXPECT_EQ(corner.bottom - corner.top, across.bottom - across.top);
+    InvalidateRect(frame->GetSafeHwnd(), nullptr, TRUE);
+    UpdateWindow(frame->GetSafeHwnd());
+    int width = 0;
+    int height = 0;
+    int stride = 0;
+    const BYTE* pixels = StvGdiGetWindowPixels(frame->GetSafeHwnd(), &width, &height, &stride);
+    ASSERT_NE(pixels, nullptr);
+    const int x = (corner.left + corner.right) / 2;
+    const int y = (corner.top + corner.bottom) / 2;
+    ASSERT_LT(x, width);
+    ASSERT_LT(y, height);
+    EXPECT_EQ(reinterpret_cast<const uint32_t*>(pixels + size_t(y) * size_t(stride))[x] & 0xFFFFFF, 0xC0C0C0u);
+    frame->SetViewMode(kScrollViewMode, false, 0);
+    EXPECT_FALSE(frame->GetRulerCorner(&corner));
+}
