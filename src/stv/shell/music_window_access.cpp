@@ -1,5 +1,6 @@
 #include "stv/shell/music_window_access.h"
 
+#include "mfc/afxwin.h"
 #include "stv/shell/music_window.h"
 #include "stv/shell/stavio_child_frame.h"
 #include "stv/shell/stavio_view.h"
@@ -9,6 +10,7 @@
 #include "velmar/db/document_switching.h"
 #include "velmar/settings/program_option_flags.h"
 #include "velmar/view/selection_handles.h"
+#include "velmar/view/music_window.h"
 #include "velmar/view/view_mode.h"
 
 CStavioChildFrame* MusicFrameFromWindow(HWND window)
@@ -139,4 +141,100 @@ void UpdateViewsOfDocument(int16_t engineDocument)
             document->UpdateAllViews(nullptr, kDocumentChangedHint, nullptr);
             return;
         }
+}
+
+namespace {
+
+CStavioChildFrame* CurrentMusicFrame()
+{
+    return MusicFrameFromWindow(GetMusicWindowItem(kMusicWindowFrameItem));
+}
+
+}  // namespace
+
+HWND GetWindowItemOrView(HWND window, int itemId)
+{
+    if (!window)
+        return nullptr;
+    if (itemId == kMusicWindowFrameItem)
+        return window;
+    if (itemId == kMusicViewItem) {
+        CStavioChildFrame* frame = MusicFrameFromWindow(window);
+        if (!frame)
+            return nullptr;
+        CView* view = frame->GetActiveView();
+        return view && view->GetSafeHwnd() ? view->GetSafeHwnd() : window;
+    }
+    if (!::IsWindow(window))
+        return window;
+    HWND item = ::GetDlgItem(window, itemId);
+    return item ? item : window;
+}
+
+CMDIChildWnd* GetActiveMDIChild()
+{
+    auto* main = dynamic_cast<CMDIFrameWnd*>(AfxGetMainWnd());
+    CMDIChildWnd* child = main ? main->MDIGetActive() : nullptr;
+    return child && static_cast<CWnd*>(child) != static_cast<CWnd*>(main) ? child : nullptr;
+}
+
+CStavioView* GetActiveMDIView()
+{
+    CMDIChildWnd* child = GetActiveMDIChild();
+    return child ? dynamic_cast<CStavioView*>(child->GetActiveView()) : nullptr;
+}
+
+CStavioDoc* GetMusicWindowDocument()
+{
+    CStavioView* view = MusicViewFromWindow(GetMusicWindowItem(kMusicWindowFrameItem));
+    return view ? view->GetStavioDocument() : nullptr;
+}
+
+CStavioDoc* FindDocumentByNumber(int16_t engineDocument)
+{
+    SCStvMultiDocTemplate* documents = GetStavioDocTemplate();
+    return documents ? documents->FindEngineDocument(engineDocument) : nullptr;
+}
+
+float GetFitPageZoom(HWND window, int16_t page)
+{
+    CStavioChildFrame* frame = MusicFrameFromWindow(window);
+    CStavioView* view = frame ? frame->GetStavioView() : nullptr;
+    return view ? ComputeFitPageZoom(view, page) : 0.0f;
+}
+
+int16_t GetScrollViewMeasure()
+{
+    CStavioChildFrame* frame = CurrentMusicFrame();
+    return frame && frame->GetStavioView() ? frame->GetMeasureBarMeasure() : int16_t(0);
+}
+
+void GetVertScrollRange(int32_t* minimum, int32_t* maximum, int32_t* pageSize)
+{
+    CStavioChildFrame* frame = CurrentMusicFrame();
+    if (frame && frame->GetStavioView()) {
+        frame->GetVertRange(minimum, maximum, pageSize);
+        return;
+    }
+    for (int32_t* out : {minimum, maximum, pageSize})
+        if (out)
+            *out = 0;
+}
+
+void SetVertScrollRange(int32_t minimum, int32_t maximum, int32_t pageSize)
+{
+    if (CStavioChildFrame* frame = CurrentMusicFrame(); frame && frame->GetStavioView())
+        frame->SetVertRange(minimum, maximum, pageSize);
+}
+
+void ScrollPageBarLine(bool back)
+{
+    if (CStavioChildFrame* frame = CurrentMusicFrame(); frame && frame->GetStavioView())
+        frame->StepPageBarLine(back);
+}
+
+void ScrollPageBarPage(bool back)
+{
+    if (CStavioChildFrame* frame = CurrentMusicFrame(); frame && frame->GetStavioView())
+        frame->StepPageBarPage(back);
 }

@@ -8,6 +8,8 @@
 
 #include "win32/wintypes.h"
 
+class CMDIChildWnd;
+class CStavioDoc;
 class CStavioView;
 class CStavioChildFrame;
 struct ViewState;
@@ -45,3 +47,24 @@ constexpr uint32_t kDocumentChangedHint = 0x1000;
 void UpdateScoreViews(uint32_t hint);
 // The views of the first open document of that engine document.
 void UpdateViewsOfDocument(int16_t engineDocument);
+
+// A window's item: 0 the window; 50 the active view of a score child frame
+// (the frame itself without one; null for other windows); any other id the
+// child of that id of a live window, else the handle itself. Null for null.
+HWND GetWindowItemOrView(HWND window, int itemId);
+// The active MDI child of the main window (null when none, or when the main
+// window answers with itself), its score view and that view's document.
+CMDIChildWnd* GetActiveMDIChild();
+CStavioView* GetActiveMDIView();
+// The document of the current music view; null when none.
+CStavioDoc* GetMusicWindowDocument();
+// The open document of that engine number; null when none.
+CStavioDoc* FindDocumentByNumber(int16_t engineDocument);
+// The zoom at which the page fits the view of a score window; 0 otherwise.
+float GetFitPageZoom(HWND window, int16_t page);
+// The current window's scroll accessors; 0 and nothing without one.
+int16_t GetScrollViewMeasure();
+void GetVertScrollRange(int32_t* minimum, int32_t* maximum, int32_t* pageSize);
+void SetVertScrollRange(int32_t minimum, int32_t maximum, int32_t pageSize);
+void ScrollPageBarLine(bool back);
+void ScrollPageBarPage(bool back);

@@ -919,9 +919,17 @@ bool CStavioChildFrame::SetVertPosition(int32_t position, int32_t updateMode, bo
         scroll.vertScrollPos = held;
     }
     ApplyDrawingOrigin();
-    if (changed && notify)
+    if (changed && notify) {
         if (StavioTool* tool = FrameCurrentTool())
             tool->SendViewMoved(false);
+        UpdateRulers();
+    }
+    ApplyScrollUpdateMode(updateMode);
+    return changed;
+}
+
+void CStavioChildFrame::ApplyScrollUpdateMode(int32_t updateMode)
+{
     const bool clipping = GetSettingInt(kSettingFrameClipping, 1) != 0;
     if (updateMode == kViewScrollUpdate)
         UpdateScoreViews(clipping ? 0x1008 : 0x100A);
@@ -930,7 +938,87 @@ bool CStavioChildFrame::SetVertPosition(int32_t position, int32_t updateMode, bo
     else if (updateMode == 3)
         if (CStavioView* view = GetStavioView())
             ::InvalidateRect(view->GetSafeHwnd(), nullptr, TRUE);
+}
+
+int32_t CStavioChildFrame::GetVertPosition() const
+{
+    return m_vertBar.GetSafeHwnd() ? m_vertBar.GetPosition() : GetMusicViewScrollState().vertScrollPos;
+}
+
+void CStavioChildFrame::GetVertRange(int32_t* minimum, int32_t* maximum, int32_t* pageSize) const
+{
+    m_vertBar.GetRange(minimum, maximum, pageSize);
+}
+
+void CStavioChildFrame::SetVertRange(int32_t minimum, int32_t maximum, int32_t pageSize)
+{
+    m_vertBar.SetRange(minimum, maximum, pageSize);
+    m_vertMax = std::max<int32_t>(0, maximum);
+}
+
+int16_t CStavioChildFrame::GetMeasureBarMeasure() const
+{
+    return m_measureBar.GetSafeHwnd() ? m_measureBar.GetMeasure() : GetMusicViewScrollState().scrollViewMeasure;
+}
+
+bool CStavioChildFrame::SetMeasureBarMeasureQuiet(int16_t measure)
+{
+    return m_measureBar.GetSafeHwnd() && m_measureBar.SetMeasure(measure);
+}
+
+int32_t CStavioChildFrame::GetPageBarPosition() const
+{
+    return m_pageBar.GetSafeHwnd() ? m_pageBar.GetPosition() : GetMusicViewScrollState().pageBarScrollPos;
+}
+
+bool CStavioChildFrame::SetPageBarPosition(int32_t position, int32_t updateMode, bool notify)
+{
+    MusicViewScrollState& scroll = GetMusicViewScrollState();
+    bool changed = false;
+    if (m_pageBar.GetSafeHwnd()) {
+        changed = m_pageBar.SetPosition(position, true);
+        scroll.pageBarScrollPos = m_pageBar.GetPosition();
+    } else {
+        const int32_t held = std::clamp<int32_t>(position, 0, m_pageBarMax);
+        changed = held != scroll.pageBarScrollPos;
+        scroll.pageBarScrollPos = held;
+    }
+    ApplyDrawingOrigin();
+    if (changed && notify) {
+        if (StavioTool* tool = FrameCurrentTool())
+            tool->SendViewMoved(false);
+        UpdateRulers();
+    }
+    ApplyScrollUpdateMode(updateMode);
     return changed;
+}
+
+void CStavioChildFrame::SetPageBarRange(int32_t maximum, int32_t pageSize)
+{
+    m_pageBarMax = std::max<int32_t>(0, maximum);
+    m_pageBar.SetRange(0, m_pageBarMax, pageSize);
+}
+
+int16_t CStavioChildFrame::GetPageBarPage() const
+{
+    return m_pageBar.GetSafeHwnd() ? m_pageBar.GetPage()
+                                   : int16_t(std::clamp<int32_t>(GetMusicViewScrollState().currentPage, 0, INT16_MAX));
+}
+
+void CStavioChildFrame::SetPageBarPage(int32_t page, int32_t updateMode, bool notify, bool scroll)
+{
+    if (m_pageBar.GetSafeHwnd())
+        m_pageBar.SetPage(page, updateMode, notify, scroll);
+}
+
+void CStavioChildFrame::StepPageBarLine(bool back)
+{
+    SetPageBarPosition(GetPageBarPosition() + m_pageBar.GetStep(back ? SB_LINEUP : SB_LINEDOWN), 1, true);
+}
+
+void CStavioChildFrame::StepPageBarPage(bool back)
+{
+    SetPageBarPosition(GetPageBarPosition() + m_pageBar.GetStep(back ? SB_PAGEUP : SB_PAGEDOWN), 1, true);
 }
 
 void CStavioChildFrame::ShowRulersForMode()

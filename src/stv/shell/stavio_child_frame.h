@@ -114,6 +114,22 @@ public:
     bool SetVertPosition(int32_t position, int32_t updateMode, bool notify);
     // Moves the measure bar (and so the scroll views) to the measure.
     bool SetMeasureBarMeasure(int16_t measure);
+    // The scroll accessors of the window's bars.
+    int32_t GetVertPosition() const;
+    void GetVertRange(int32_t* minimum, int32_t* maximum, int32_t* pageSize) const;
+    void SetVertRange(int32_t minimum, int32_t maximum, int32_t pageSize);
+    int16_t GetMeasureBarMeasure() const;
+    // Moves the measure bar only: no notice, no redraw.
+    bool SetMeasureBarMeasureQuiet(int16_t measure);
+    int32_t GetPageBarPosition() const;
+    // The horizontal position in page view, by the rules of SetVertPosition.
+    bool SetPageBarPosition(int32_t position, int32_t updateMode, bool notify);
+    void SetPageBarRange(int32_t maximum, int32_t pageSize);
+    int16_t GetPageBarPage() const;
+    void SetPageBarPage(int32_t page, int32_t updateMode, bool notify, bool scroll);
+    // One line or one page of the page bar left (back) or right, redrawn.
+    void StepPageBarLine(bool back);
+    void StepPageBarPage(bool back);
 
     BOOL OnCmdMsg(UINT id, int code, void* extra, void* handlerInfo) override;
     // Undo and redo of one step: the current tool may do it itself; either
@@ -130,6 +146,9 @@ private:
     // updates, the lyric shapes, and those that do nothing here.
     bool HandleFrameOwnCommand(UINT id, int code, void* extra);
     bool RulersShownInPageView() const;
+    // Update modes of the scroll setters: 1 redraw now, 2 invalidate, 3
+    // erase the view; 0 nothing.
+    void ApplyScrollUpdateMode(int32_t updateMode);
 
 public:
     // The square where the rulers meet, in client coordinates; false unless

@@ -2366,3 +2366,61 @@ TEST_F(ScoreWindows, TheVerticalRulerStartsBelowTheHorizontalOneAndTheirCornerIs
     frame->SetViewMode(kScrollViewMode, false, 0);
     EXPECT_FALSE(frame->GetRulerCorner(&corner));
 }
+
+TEST_F(ScoreWindows, TheWindowlessFunctionsReachTheCurrentWindowsBarsAndAnswerNothingWithoutOne)
+{
+    EXPECT_EQ(GetWindowItemOrView(nullptr, kMusicViewItem), nullptr);
+    EXPECT_EQ(GetActiveMDIChild(), nullptr);
+    EXPECT_EQ(GetActiveMDIView(), nullptr);
+    EXPECT_EQ(GetMusicWindowDocument(), nullptr);
+    EXPECT_EQ(GetScrollViewMeasure(), 0);
+    int32_t minimum = -1;
+    int32_t maximum = -1;
+    int32_t size = -1;
+    GetVertScrollRange(&minimum, &maximum, &size);
+    EXPECT_EQ(maximum, 0);
+    ScrollPageBarLine(false);
+
+    CStavioDoc* document = OpenUntitled();
+    ASSERT_NE(document, nullptr);
+    score_windows_test::BuildTwoPageScore();
+    CStavioChildFrame* frame = FrameOf(document);
+    CStavioView* view = ViewOf(document);
+    MoveWindow(view->GetSafeHwnd(), 0, 0, 800, 600, FALSE);
+    HWND window = frame->GetSafeHwnd();
+    EXPECT_EQ(GetWindowItemOrView(window, kMusicWindowFrameItem), window);
+    EXPECT_EQ(GetWindowItemOrView(window, kMusicViewItem), view->GetSafeHwnd());
+    EXPECT_EQ(GetWindowItemOrView(window, 4711), window) << "no such child: the window itself";
+    EXPECT_EQ(GetWindowItemOrView(view->GetSafeHwnd(), kMusicViewItem), nullptr) << "not a score frame";
+    EXPECT_EQ(GetActiveMDIChild(), frame);
+    EXPECT_EQ(GetActiveMDIView(), view);
+    EXPECT_EQ(GetMusicWindowDocument(), document);
+    EXPECT_EQ(FindDocumentByNumber(document->GetEngineDocument()), document);
+    EXPECT_EQ(FindDocumentByNumber(999), nullptr);
+    EXPECT_GT(GetFitPageZoom(window, 1), 0.0f);
+    EXPECT_EQ(GetFitPageZoom(view->GetSafeHwnd(), 1), 0.0f);
+
+    SetVertScrollRange(0, 700, 100);
+    GetVertScrollRange(&minimum, &maximum, &size);
+    EXPECT_EQ(maximum, 700);
+    EXPECT_EQ(size, 100);
+    EXPECT_EQ(frame->GetVertMax(), 700);
+
+    // Page bar steps: a line is half an inch, held to the range.
+    ASSERT_TRUE(frame->SetZoom(200));
+    ASSERT_GT(frame->GetPageBarMax(), 48);
+    frame->SetPageBarPosition(0, 0, false);
+    ScrollPageBarLine(false);
+    EXPECT_EQ(frame->GetPageBarPosition(), 48);
+    EXPECT_EQ(GetMusicViewScrollState().pageBarScrollPos, 48);
+    ScrollPageBarLine(true);
+    ScrollPageBarLine(true);
+    EXPECT_EQ(frame->GetPageBarPosition(), 0);
+    ScrollPageBarPage(false);
+    EXPECT_GT(frame->GetPageBarPosition(), 48);
+
+    frame->SetViewMode(kScrollViewMode, false, 7);
+    EXPECT_EQ(GetScrollViewMeasure(), 7);
+    EXPECT_TRUE(frame->SetMeasureBarMeasureQuiet(9));
+    EXPECT_EQ(frame->GetMeasureBarMeasure(), 9);
+}
