@@ -7,6 +7,9 @@
 #include "stv/shell/stv_multi_doc_template.h"
 #include "stv/shell/view_state.h"
 #include "stv/ui/document_views.h"
+#include "win32/winuser.h"
+#include "velmar/db/undo_edit.h"
+#include "stv/ui/mouse_drag.h"
 #include "velmar/db/document_switching.h"
 #include "velmar/settings/program_option_flags.h"
 #include "velmar/view/selection_handles.h"
@@ -145,6 +148,11 @@ void UpdateViewsOfDocument(int16_t engineDocument)
 
 namespace {
 
+constexpr int32_t kEditMenuTextSize = 128;
+constexpr UINT kEditMenuUndo = 10501;
+constexpr UINT kEditMenuRedo = 10502;
+constexpr UINT kEditMenuUndoOrRedo = 10503;
+
 CStavioChildFrame* CurrentMusicFrame()
 {
     return MusicFrameFromWindow(GetMusicWindowItem(kMusicWindowFrameItem));
@@ -237,4 +245,91 @@ void ScrollPageBarPage(bool back)
 {
     if (CStavioChildFrame* frame = CurrentMusicFrame(); frame && frame->GetStavioView())
         frame->StepPageBarPage(back);
+}
+
+void SetViewModeRedraw(int32_t mode)
+{
+    SetCurrentViewMode(mode, true);
+}
+
+void SwitchToPageView(int32_t page)
+{
+    if (CStavioChildFrame* frame = CurrentMusicFrame())
+        frame->SetViewMode(kPageViewMode, true, page);
+}
+
+void SwitchToScrollView(int32_t measure)
+{
+    if (CStavioChildFrame* frame = CurrentMusicFrame())
+        frame->SetViewMode(kScrollViewMode, true, measure);
+}
+
+void ShowRulers(HWND window, bool show)
+{
+    if (CStavioChildFrame* frame = MusicFrameFromWindow(window))
+        frame->SetShowRulers(show);
+}
+
+void ShowRulersInCurrentWindow(bool show)
+{
+    ShowRulers(GetMusicWindowItem(kMusicWindowFrameItem), show);
+}
+
+SCRuler* GetWindowVertRuler()
+{
+    CStavioChildFrame* frame = CurrentMusicFrame();
+    return frame && frame->GetStavioView() ? frame->GetRuler(1) : nullptr;
+}
+
+SCRuler* GetWindowHorzRuler()
+{
+    CStavioChildFrame* frame = CurrentMusicFrame();
+    return frame && frame->GetStavioView() ? frame->GetRuler(0) : nullptr;
+}
+
+HCURSOR GetWindowCursor(HWND window)
+{
+    if (!window)
+        return nullptr;
+    if (MusicFrameFromWindow(window) || dynamic_cast<CStavioView*>(CWnd::FromHandlePermanent(window))) {
+        CStavioView* view = MusicViewFromWindow(window);
+        return view ? view->GetCursor() : nullptr;
+    }
+    return reinterpret_cast<HCURSOR>(::GetClassLongPtrA(window, GCLP_HCURSOR));
+}
+
+HCURSOR SetWindowStockCursor(HWND window, LPCSTR cursorId)
+{
+    HCURSOR cursor = ::LoadCursorA(nullptr, cursorId);
+    if (MusicFrameFromWindow(window) || dynamic_cast<CStavioView*>(CWnd::FromHandlePermanent(window))) {
+        CStavioView* view = MusicViewFromWindow(window);
+        HCURSOR previous = view ? view->GetCursor() : nullptr;
+        if (view)
+            SetViewCursor(view, cursor);
+        return previous;
+    }
+    return SetWindowCursor(window, cursor);
+}
+
+void SetWindowStyle(HWND window, DWORD style)
+{
+    if (window)
+        ::SetWindowLongA(window, GWL_STYLE, LONG(style));
+}
+
+void UpdateEditMenuItems(HMENU menu, uint8_t undoFlag, uint8_t redoFlag, bool rename)
+{
+    if (!menu)
+        return;
+    char undoText[kEditMenuTextSize + 1] = {};
+    char redoText[kEditMenuTextSize + 1] = {};
+    const bool undo = GetUndoMenuText(undoText, kEditMenuTextSize, undoFlag);
+    const bool redo = GetRedoMenuText(redoText, kEditMenuTextSize, redoFlag);
+    if (rename) {
+        ::ModifyMenuA(menu, kEditMenuUndo, MF_BYCOMMAND | MF_STRING, kEditMenuUndo, undoText);
+        ::ModifyMenuA(menu, kEditMenuRedo, MF_BYCOMMAND | MF_STRING, kEditMenuRedo, redoText);
+    }
+    ::EnableMenuItem(menu, kEditMenuUndo, MF_BYCOMMAND | (undo ? MF_ENABLED : MF_GRAYED));
+    ::EnableMenuItem(menu, kEditMenuRedo, MF_BYCOMMAND | (redo ? MF_ENABLED : MF_GRAYED));
+    ::EnableMenuItem(menu, kEditMenuUndoOrRedo, MF_BYCOMMAND | (undo || redo ? MF_ENABLED : MF_GRAYED));
 }

@@ -9,6 +9,7 @@
 #include "win32/wintypes.h"
 
 class CMDIChildWnd;
+class SCRuler;
 class CStavioDoc;
 class CStavioView;
 class CStavioChildFrame;
@@ -68,3 +69,23 @@ void GetVertScrollRange(int32_t* minimum, int32_t* maximum, int32_t* pageSize);
 void SetVertScrollRange(int32_t minimum, int32_t maximum, int32_t pageSize);
 void ScrollPageBarLine(bool back);
 void ScrollPageBarPage(bool back);
+// The view modes of the current window, redrawn: at the page (page view)
+// or the measure (scroll view).
+void SetViewModeRedraw(int32_t mode);
+void SwitchToPageView(int32_t page);
+void SwitchToScrollView(int32_t measure);
+// Rulers of a score window (other windows: nothing) and of the current one.
+void ShowRulers(HWND window, bool show);
+void ShowRulersInCurrentWindow(bool show);
+SCRuler* GetWindowVertRuler();
+SCRuler* GetWindowHorzRuler();
+// The cursor a window shows: a score window's is kept by its view, any
+// other window's is its class cursor. Null for null.
+HCURSOR GetWindowCursor(HWND window);
+// A system cursor (LoadCursor without a module) for the window, through the
+// view for a score window.
+HCURSOR SetWindowStockCursor(HWND window, LPCSTR cursorId);
+void SetWindowStyle(HWND window, DWORD style);
+// The undo and redo items of an edit menu: enabled while available (10503
+// while either is), and with `rename` their texts.
+void UpdateEditMenuItems(HMENU menu, uint8_t undoFlag, uint8_t redoFlag, bool rename);

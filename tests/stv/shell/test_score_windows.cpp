@@ -2424,3 +2424,47 @@ TEST_F(ScoreWindows, TheWindowlessFunctionsReachTheCurrentWindowsBarsAndAnswerNo
     EXPECT_TRUE(frame->SetMeasureBarMeasureQuiet(9));
     EXPECT_EQ(frame->GetMeasureBarMeasure(), 9);
 }
+
+TEST_F(ScoreWindows, CursorsRulersViewModesAndTheEditMenuThroughTheWindowlessFunctions)
+{
+    CStavioDoc* document = OpenUntitled();
+    ASSERT_NE(document, nullptr);
+    score_windows_test::BuildTwoPageScore();
+    CStavioChildFrame* frame = FrameOf(document);
+    CStavioView* view = ViewOf(document);
+    HWND window = frame->GetSafeHwnd();
+
+    EXPECT_EQ(GetWindowCursor(nullptr), nullptr);
+    SetWindowStockCursor(window, IDC_WAIT);
+    EXPECT_EQ(view->GetCursor(), LoadCursorA(nullptr, IDC_WAIT)) << "a score window's cursor is its view's";
+    EXPECT_EQ(GetWindowCursor(window), LoadCursorA(nullptr, IDC_WAIT));
+    EXPECT_EQ(GetWindowCursor(view->GetSafeHwnd()), LoadCursorA(nullptr, IDC_WAIT));
+
+    ShowRulersInCurrentWindow(true);
+    ASSERT_NE(GetWindowHorzRuler(), nullptr);
+    EXPECT_NE(GetWindowHorzRuler()->GetStyle() & WS_VISIBLE, 0u);
+    EXPECT_EQ(GetWindowVertRuler(), frame->GetRuler(1));
+    ShowRulers(view->GetSafeHwnd(), false);
+    EXPECT_TRUE(frame->GetShowRulers()) << "a view is not a score window's frame";
+
+    SwitchToScrollView(5);
+    EXPECT_EQ(GetCurrentViewMode(), kScrollViewMode);
+    EXPECT_EQ(GetScrollViewMeasure(), 5);
+    SwitchToPageView(2);
+    EXPECT_EQ(GetCurrentViewMode(), kPageViewMode);
+    EXPECT_EQ(GetMusicViewScrollState().currentPage, 2);
+    SetViewModeRedraw(kScrollViewMode);
+    EXPECT_EQ(GetCurrentViewMode(), kScrollViewMode);
+
+    HMENU menu = CreatePopupMenu();
+    AppendMenuA(menu, MF_STRING, 10501, "Undo");
+    AppendMenuA(menu, MF_STRING, 10502, "Redo");
+    AppendMenuA(menu, MF_STRING, 10503, "Undo/Redo");
+    UpdateEditMenuItems(menu, 0, 0, true);
+    for (const UINT id : {10501u, 10502u, 10503u})
+        EXPECT_NE(GetMenuState(menu, id, MF_BYCOMMAND) & MF_GRAYED, 0u) << "nothing to undo: " << id;
+    char text[64] = {};
+    GetMenuStringA(menu, 10501, text, sizeof text, MF_BYCOMMAND);
+    EXPECT_STRNE(text, "Undo") << "renamed from the undo state";
+    DestroyMenu(menu);
+}
