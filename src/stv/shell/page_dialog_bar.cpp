@@ -111,20 +111,6 @@ StavioTool* PageBarTool()
     return ToolTable::FindTool(GetCurrentToolID());
 }
 
-// The page whose place in the page-view layout holds the scroll point.
-int16_t PageAtScrollPoint(int32_t x, int32_t y)
-{
-    const float zoom = GetCurrentViewPercent();
-    const int16_t pages = GetPageCount();
-    for (int16_t page = 1; page <= pages; ++page) {
-        RECT corners{0, 0, 0, 0};
-        if (GetPageScrollCorners(page, zoom, &corners) && x >= corners.left && x < corners.right + kPageGap &&
-            y >= corners.top && y < corners.bottom + kPageGap)
-            return page;
-    }
-    return 0;
-}
-
 }  // namespace
 
 BOOL SCPageDialogBar::Create(CWnd* parent, UINT templateId, DWORD style, UINT id)
@@ -233,7 +219,7 @@ bool SCPageDialogBar::SetPosition(int32_t position, bool followPage)
     if (IsCurrentWindowsBar()) {
         GetMusicViewScrollState().pageBarScrollPos = held;
         if (followPage && SeveralPagesAtOnce())
-            if (const int16_t page = PageAtScrollPoint(held, GetMusicViewScrollState().vertScrollPos))
+            if (const int16_t page = FindPageAtScrollPoint(held, GetMusicViewScrollState().vertScrollPos))
                 SetPage(page, 0, false, false);
     }
     return changed;
@@ -273,7 +259,7 @@ void SCPageDialogBar::OnHScroll(int code)
         int32_t x = int32_t(p);
         if (GetPageArrangement() == kPagesSideBySide) {
             RECT corners{0, 0, 0, 0};
-            const int16_t page = PageAtScrollPoint(x, GetMusicViewScrollState().vertScrollPos);
+            const int16_t page = FindPageAtScrollPoint(x, GetMusicViewScrollState().vertScrollPos);
             if (page != 0 && GetPageScrollCorners(page, GetCurrentViewPercent(), &corners))
                 x -= corners.left;
         }

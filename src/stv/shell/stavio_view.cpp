@@ -490,3 +490,10 @@ void MaximizeChildFrame(CStavioView* view)
     if (HWND client = ::GetParent(frame->GetSafeHwnd()))
         ::SendMessageA(client, WM_MDIMAXIMIZE, reinterpret_cast<WPARAM>(frame->GetSafeHwnd()), 0);
 }
+
+void EnableFrameControls(CStavioView* view, bool enable)
+{
+    auto* frame = view ? dynamic_cast<CStavioChildFrame*>(view->GetParentFrame()) : nullptr;
+    if (frame)
+        EnableScrollControls(frame, enable, frame->GetActiveView() == view && view->IsActiveView());
+}

@@ -133,18 +133,10 @@ bool SCVerticalScrollBar::SetPosition(int32_t position, bool followPage)
     if (frame && frame->GetSafeHwnd() == GetMusicWindowItem(kMusicWindowFrameItem)) {
         MusicViewScrollState& scroll = GetMusicViewScrollState();
         scroll.vertScrollPos = held;
-        if (followPage && GetCurrentViewMode() == kPageViewMode && GetPageArrangement() == kVertPagesOneBelowTheOther) {
-            const int16_t pages = GetPageCount();
-            for (int16_t page = 1; page <= pages; ++page) {
-                RECT corners{0, 0, 0, 0};
-                if (GetPageScrollCorners(page, GetCurrentViewPercent(), &corners) && held >= corners.top &&
-                    held < corners.bottom + kPageGap) {
-                    if (auto* child = dynamic_cast<CStavioChildFrame*>(frame))
-                        child->GetPageBar().SetPage(page, 0, false, false);
-                    break;
-                }
-            }
-        }
+        if (followPage && GetCurrentViewMode() == kPageViewMode && GetPageArrangement() == kVertPagesOneBelowTheOther)
+            if (const int16_t page = FindPageAtScrollPoint(scroll.pageBarScrollPos, held))
+                if (auto* child = dynamic_cast<CStavioChildFrame*>(frame))
+                    child->GetPageBar().SetPage(page, 0, false, false);
     }
     return changed;
 }
@@ -225,16 +217,10 @@ void SCVerticalScrollBar::ShowPositionStatus(int32_t position)
     }
     int32_t v = position;
     if (GetPageArrangement() == kVertPagesOneBelowTheOther) {
-        const int32_t x = GetMusicViewScrollState().pageBarScrollPos;
-        const int16_t pages = GetPageCount();
-        for (int16_t page = 1; page <= pages; ++page) {
-            RECT corners{0, 0, 0, 0};
-            if (GetPageScrollCorners(page, GetCurrentViewPercent(), &corners) && position >= corners.top &&
-                position < corners.bottom + kPageGap && x >= corners.left && x < corners.right + kPageGap) {
-                v -= corners.top;
-                break;
-            }
-        }
+        RECT corners{0, 0, 0, 0};
+        const int16_t page = FindPageAtScrollPoint(GetMusicViewScrollState().pageBarScrollPos, position);
+        if (page != 0 && GetPageScrollCorners(page, GetCurrentViewPercent(), &corners))
+            v -= corners.top;
     }
     ShowBarLengthStatus(kVertPageStatus, v, true);
 }

@@ -2468,3 +2468,18 @@ TEST_F(ScoreWindows, CursorsRulersViewModesAndTheEditMenuThroughTheWindowlessFun
     EXPECT_STRNE(text, "Undo") << "renamed from the undo state";
     DestroyMenu(menu);
 }
+
+TEST_F(ScoreWindows, DisablingAViewsFrameControlsKeepsTheActiveViewsFrameUsable)
+{
+    CStavioDoc* document = OpenUntitled();
+    ASSERT_NE(document, nullptr);
+    CStavioChildFrame* frame = FrameOf(document);
+    CStavioView* view = ViewOf(document);
+    EnableFrameControls(view, false);
+    EXPECT_FALSE(IsWindowEnabled(frame->GetVerticalBar().GetSafeHwnd()));
+    EXPECT_FALSE(IsWindowEnabled(frame->GetMeasureBar().GetSafeHwnd()));
+    EXPECT_TRUE(IsWindowEnabled(frame->GetSafeHwnd())) << "the active view's frame stays enabled";
+    EnableFrameControls(view, true);
+    EXPECT_TRUE(IsWindowEnabled(frame->GetPageBar().GetSafeHwnd()));
+    EnableFrameControls(nullptr, false);
+}
