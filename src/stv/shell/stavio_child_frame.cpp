@@ -25,6 +25,8 @@
 #include "velmar/db/current_state.h"
 #include "velmar/db/document_table.h"
 #include "velmar/db/undo_edit.h"
+#include "velmar/layout/iulist.h"
+#include "velmar/mixer/mixer_controller.h"
 #include "velmar/playback/playback_time_span.h"
 #include "velmar/parts/part_definition_record.h"
 #include "velmar/text/text_block.h"
@@ -68,6 +70,7 @@ constexpr UINT kCmdUpdateLayout = 10512;
 constexpr UINT kCmdUpdateLayoutPlain = 32614;
 constexpr UINT kCmdUpdateLayoutUnlocked = 32613;
 constexpr UINT kCmdUpdateLyricShapes = 35407;
+constexpr UINT kCmdToggleMixer = 35440;
 constexpr UINT kCmdNoActionFirst = 30005;
 constexpr UINT kCmdNoActionSecond = 10511;
 constexpr UINT kCmdNoActionThird = 10519;
@@ -188,6 +191,12 @@ bool CStavioChildFrame::HandleFrameOwnCommand(UINT id, int code, void* extra)
                 DoUpdateLayoutCommand(false, id == kCmdUpdateLayoutUnlocked, true);
         }
         return true;
+    case kCmdToggleMixer:
+        if (ui)
+            ui->SetCheck(IsMixerWindowShown());
+        else
+            ShowMixerWindow(!IsMixerWindowShown());
+        return true;
     case kCmdUpdateLyricShapes:
         if (!ui) {
             StartUndoEdit(kLyricShapesUndoId, 0, 0, nullptr, 0, nullptr);
@@ -290,6 +299,10 @@ LRESULT CStavioChildFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam
                 SetCurrentMusicWindow(nullptr, nullptr);
         }
         SetWindowViewMode(m_hWnd, kPageViewMode);
+        // The mixer has nothing to show once the last score window closes
+        // (this one is still counted).
+        if (GetMixerController() && SCViewList().ViewCount() <= 1)
+            ShowMixerWindow(false);
         m_horizontalRuler.reset();
         m_verticalRuler.reset();
         return result;
@@ -902,6 +915,11 @@ bool CStavioChildFrame::CreateBars()
     m_measureBar.SetMeasure(1);
     m_pageBar.SetPosition(0, false);
     m_pageBar.SetPage(1, 0, false, false);
+    // The mixer shows the score's rows from the first, sixteen at most.
+    if (GetMixerController()) {
+        SetTrackCount(CountInstSlots(0));
+        m_firstTrack = 0;
+    }
     return true;
 }
 

@@ -40,6 +40,7 @@
 #include "stv/shell/status_bar.h"
 #include "velmar/options/document_option_switches.h"
 #include "velmar/playback/playback_time_span.h"
+#include "velmar/mixer/mixer_controller.h"
 #include "velmar/layout/staff_name_text.h"
 #include "velmar/layout/staff_spec.h"
 #include "velmar/db/document_table.h"
@@ -2482,4 +2483,28 @@ TEST_F(ScoreWindows, DisablingAViewsFrameControlsKeepsTheActiveViewsFrameUsable)
     EnableFrameControls(view, true);
     EXPECT_TRUE(IsWindowEnabled(frame->GetPageBar().GetSafeHwnd()));
     EnableFrameControls(nullptr, false);
+}
+
+TEST_F(ScoreWindows, TheMixerCountsTheScoresRowsAndHidesWhenTheLastWindowCloses)
+{
+    MixerController mixer;
+    SetMixerController(&mixer);
+    CStavioDoc* document = OpenUntitled();
+    ASSERT_NE(document, nullptr);
+    CStavioChildFrame* frame = FrameOf(document);
+    EXPECT_EQ(frame->GetFirstTrack(), 0);
+    EXPECT_LE(frame->GetTrackCount(), 16);
+    CCmdUI shown;
+    ShowMixerWindow(false);
+    EXPECT_TRUE(frame->OnCmdMsg(35440, CN_COMMAND, nullptr, nullptr));
+    EXPECT_TRUE(IsMixerWindowShown());
+    EXPECT_TRUE(frame->OnCmdMsg(35440, CN_UPDATE_COMMAND_UI, &shown, nullptr));
+    EXPECT_EQ(shown.m_nCheck, 1);
+    CStavioDoc* second = OpenUntitled();
+    ASSERT_NE(second, nullptr);
+    second->OnCloseDocument();
+    EXPECT_TRUE(IsMixerWindowShown()) << "a score window is still open";
+    document->OnCloseDocument();
+    EXPECT_FALSE(IsMixerWindowShown()) << "the last window closed";
+    SetMixerController(nullptr);
 }
