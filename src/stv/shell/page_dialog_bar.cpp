@@ -73,7 +73,15 @@ void FocusMainWindow()
         SetFocus(main->GetSafeHwnd());
 }
 
-LRESULT CALLBACK PageBoxProc(HWND box, UINT message, WPARAM wParam, LPARAM lParam)
+
+StavioTool* PageBarTool()
+{
+    return ToolTable::FindTool(GetCurrentToolID());
+}
+
+}  // namespace
+
+LRESULT CALLBACK SCPageEditCntl::WindowProc(HWND box, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == WM_KEYDOWN) {
         HWND bar = reinterpret_cast<HWND>(GetWindowLongPtrA(box, GWLP_USERDATA));
@@ -106,25 +114,24 @@ LRESULT CALLBACK PageBoxProc(HWND box, UINT message, WPARAM wParam, LPARAM lPara
                           : DefWindowProcA(box, message, wParam, lParam);
 }
 
-StavioTool* PageBarTool()
+bool SCPageEditCntl::Subclass(HWND box, HWND bar)
 {
-    return ToolTable::FindTool(GetCurrentToolID());
+    if (!box)
+        return false;
+    const auto own = reinterpret_cast<WNDPROC>(GetWindowLongPtrA(box, GWLP_WNDPROC));
+    if (own != &SCPageEditCntl::WindowProc)
+        g_pageEditProc = own;
+    SetWindowLongPtrA(box, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(bar));
+    SetWindowLongPtrA(box, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&SCPageEditCntl::WindowProc));
+    return true;
 }
-
-}  // namespace
 
 BOOL SCPageDialogBar::Create(CWnd* parent, UINT templateId, DWORD style, UINT id)
 {
     if (!CDialogBar::Create(parent, templateId, style, id))
         return FALSE;
     AttachLayerButtons(m_layerButtons, GetDialogWindow());
-    if (HWND box = Control(kPageBarBox)) {
-        const auto own = reinterpret_cast<WNDPROC>(GetWindowLongPtrA(box, GWLP_WNDPROC));
-        if (own != &PageBoxProc)
-            g_pageEditProc = own;
-        SetWindowLongPtrA(box, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(m_hWnd));
-        SetWindowLongPtrA(box, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&PageBoxProc));
-    }
+    SCPageEditCntl::Subclass(Control(kPageBarBox), m_hWnd);
     for (const PageButtonIcon& button : kPageButtonIcons)
         if (HWND control = Control(button.control))
             if (HICON icon = ::LoadIconA(AfxGetResourceHandle(), MAKEINTRESOURCEA(button.icon)))
