@@ -326,6 +326,17 @@ LRESULT CStavioChildFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam
         }
         return 0;
     }
+    case WM_GETMINMAXINFO:
+        // While playback is being prepared the window keeps its size.
+        if (IsPlaybackPreparing() && lParam) {
+            RECT rect{};
+            ::GetWindowRect(m_hWnd, &rect);
+            auto* sizes = reinterpret_cast<MINMAXINFO*>(lParam);
+            sizes->ptMinTrackSize = POINT{rect.right - rect.left, rect.bottom - rect.top};
+            sizes->ptMaxTrackSize = sizes->ptMinTrackSize;
+            return 0;
+        }
+        break;
     case WM_SYSCOMMAND: {
         // While playback is being prepared the window keeps its size and stays.
         const UINT command = UINT(wParam & 0xFFF0);

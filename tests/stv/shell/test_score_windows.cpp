@@ -2326,11 +2326,21 @@ TEST_F(ScoreWindows, TheTitleNamesTheShownPartAndTheFramesOwnCommandsNeedNoView)
     EXPECT_TRUE(IsWindowEnabled(frame->GetMeasureBar().GetSafeHwnd()));
     EXPECT_TRUE(IsWindowEnabled(frame->GetSafeHwnd()));
 
-    // While playback is being prepared the window cannot be minimised.
+    // While playback is being prepared the window cannot be minimised or
+    // resized.
     PlaybackPreparing = 1;
     SendMessageA(frame->GetSafeHwnd(), WM_SYSCOMMAND, SC_MINIMIZE, 0);
     EXPECT_FALSE(IsIconic(frame->GetSafeHwnd()));
+    MINMAXINFO sizes{};
+    SendMessageA(frame->GetSafeHwnd(), WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&sizes));
+    RECT rect{};
+    GetWindowRect(frame->GetSafeHwnd(), &rect);
+    EXPECT_EQ(sizes.ptMinTrackSize.x, rect.right - rect.left);
+    EXPECT_EQ(sizes.ptMaxTrackSize.y, rect.bottom - rect.top);
     PlaybackPreparing = 0;
+    MINMAXINFO untouched{};
+    SendMessageA(frame->GetSafeHwnd(), WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&untouched));
+    EXPECT_EQ(untouched.ptMaxTrackSize.x, 0) << "otherwise the default handling";
 }
 
 TEST_F(ScoreWindows, TheVerticalRulerStartsBelowTheHorizontalOneAndTheirCornerIsGrey)
