@@ -133,6 +133,30 @@ TEST_F(Frames, ChildrenHearActivationAlsoWhenTheActiveOneCloses)
     EXPECT_EQ(g_activations, expected);
 }
 
+TEST_F(Frames, TheMdiClientMaximisesItsOwnChildrenOnly)
+{
+    CDocument* one = documents_.OpenDocumentFile(nullptr);
+    ASSERT_NE(one, nullptr);
+    CMDIChildWnd* child = frame_.MDIGetActive();
+    ASSERT_NE(child, nullptr);
+    HWND client = ::GetParent(child->GetSafeHwnd());
+    ASSERT_NE(client, nullptr);
+    ShowWindow(child->GetSafeHwnd(), SW_RESTORE);
+    EXPECT_FALSE(IsZoomed(child->GetSafeHwnd())) << "children start maximised; restored here";
+    HWND stranger = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    SendMessageA(client, WM_MDIMAXIMIZE, reinterpret_cast<WPARAM>(stranger), 0);
+    EXPECT_FALSE(IsZoomed(stranger)) << "not a child of this client";
+    DestroyWindow(stranger);
+    SendMessageA(client, WM_MDIMAXIMIZE, reinterpret_cast<WPARAM>(child->GetSafeHwnd()), 0);
+    EXPECT_TRUE(IsZoomed(child->GetSafeHwnd()));
+    RECT inside{};
+    RECT filled{};
+    GetClientRect(client, &inside);
+    GetWindowRect(child->GetSafeHwnd(), &filled);
+    EXPECT_EQ(filled.right - filled.left, inside.right);
+    EXPECT_EQ(filled.bottom - filled.top, inside.bottom);
+}
+
 TEST_F(Frames, CommandsRouteFromTheFrameToTheActiveDocument)
 {
     ASSERT_NE(documents_.OpenDocumentFile(nullptr), nullptr);

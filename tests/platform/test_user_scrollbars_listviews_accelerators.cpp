@@ -54,6 +54,44 @@ TEST(UserScrollBar, KeepsItsPositionInsideItsRange)
     EXPECT_FALSE(SetScrollRange(bar, SB_CTL, 0, 5, FALSE)) << "a destroyed window";
 }
 
+TEST(UserScrollBar, AThumbPageHoldsThePositionAndScrollInfoAnswersWhatWasSet)
+{
+    HWND bar = CreateWindowExA(0, "SCROLLBAR", "", WS_POPUP, 0, 0, 200, 16, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(bar, nullptr);
+    SCROLLINFO info{};
+    info.cbSize = sizeof info;
+    info.fMask = SIF_RANGE | SIF_PAGE;
+    info.nMin = 0;
+    info.nMax = 1199;
+    info.nPage = 200;
+    EXPECT_EQ(SetScrollInfo(bar, SB_CTL, &info, FALSE), 0);
+    EXPECT_EQ(SetScrollPos(bar, SB_CTL, 5000, FALSE), 0);
+    EXPECT_EQ(GetScrollPos(bar, SB_CTL), 1000) << "the thumb covers the last page";
+
+    SCROLLINFO answer{};
+    answer.cbSize = sizeof answer;
+    answer.fMask = SIF_ALL;
+    ASSERT_TRUE(GetScrollInfo(bar, SB_CTL, &answer));
+    EXPECT_EQ(answer.nMin, 0);
+    EXPECT_EQ(answer.nMax, 1199);
+    EXPECT_EQ(answer.nPage, 200u);
+    EXPECT_EQ(answer.nPos, 1000);
+    EXPECT_EQ(answer.nTrackPos, 1000) << "no drag: the thumb is where the position is";
+
+    // A page larger than the range is held to it; a position set with it.
+    info.fMask = SIF_ALL;
+    info.nMax = 99;
+    info.nPage = 500;
+    info.nPos = 70;
+    EXPECT_EQ(SetScrollInfo(bar, SB_CTL, &info, FALSE), 0) << "a page over the whole range leaves no room";
+    ASSERT_TRUE(GetScrollInfo(bar, SB_CTL, &answer));
+    EXPECT_EQ(answer.nPage, 100u);
+    answer.fMask = 0;
+    EXPECT_FALSE(GetScrollInfo(bar, SB_CTL, &answer)) << "an empty mask";
+    DestroyWindow(bar);
+    EXPECT_FALSE(GetScrollInfo(bar, SB_CTL, &info)) << "a destroyed window";
+}
+
 TEST(UserScrollBar, ScrollingAWindowMakesTheAreaInvalid)
 {
     HWND window = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 100, 80, nullptr, nullptr, nullptr, nullptr);

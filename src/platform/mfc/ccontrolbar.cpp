@@ -1,6 +1,5 @@
 // Control bars (status bar, toolbar, dialog bar) and the progress control.
 #include <algorithm>
-#include <cstdio>
 #include <mutex>
 
 #include "mfc/afxdoc.h"
@@ -135,9 +134,10 @@ LRESULT CControlBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     if (message == WM_ERASEBKGND)
         return 1;
     if (message == WM_COMMAND) {
-        // Commands of the bar's own controls go to the frame.
+        // Commands of the bar's own controls go to the frame; a clicked
+        // button arrives there as its command.
         if (HWND owner = ::GetParent(m_hWnd))
-            return ::SendMessageW(owner, message, wParam, lParam);
+            return ::SendMessageW(owner, message, wParam, HIWORD(wParam) == BN_CLICKED ? 0 : lParam);
     }
     return CWnd::WindowProc(message, wParam, lParam);
 }
@@ -363,6 +363,37 @@ LRESULT CToolBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 
 // ---- CDialogBar --------------------------------------------------------
 
+namespace {
+
+// The template's controls notify the dialog inside the bar; the bar hears
+// their commands and scrolls, as it would if it were the dialog itself.
+INT_PTR CALLBACK DialogBarControlsProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    // The bar comes with WM_INITDIALOG: the dialog's parent may be the
+    // top-level window rather than the bar.
+    if (message == WM_INITDIALOG) {
+        ::SetWindowLongPtrA(dialog, GWLP_USERDATA, static_cast<LONG_PTR>(lParam));
+        return TRUE;
+    }
+    switch (message) {
+    case WM_COMMAND:
+        // Clicked buttons only; the dialog's own IDOK and IDCANCEL (Enter
+        // and Escape in a box) and the boxes' notices stay here.
+        if (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL || HIWORD(wParam) != BN_CLICKED)
+            return TRUE;
+        [[fallthrough]];
+    case WM_HSCROLL:
+    case WM_VSCROLL:
+        if (HWND bar = reinterpret_cast<HWND>(::GetWindowLongPtrA(dialog, GWLP_USERDATA)))
+            ::SendMessageA(bar, message, wParam, lParam);
+        return TRUE;
+    default:
+        return FALSE;
+    }
+}
+
+}  // namespace
+
 BOOL CDialogBar::Create(CWnd* parent, UINT templateId, DWORD style, UINT id)
 {
     if (!CreateBar(parent, style, id))
@@ -370,7 +401,8 @@ BOOL CDialogBar::Create(CWnd* parent, UINT templateId, DWORD style, UINT id)
     m_thickness = kDialogBarHeight;
     HRSRC found = FindResourceA(AfxGetResourceHandle(), MAKEINTRESOURCEA(templateId), MAKEINTRESOURCEA(5));
     if (found) {
-        m_dialog = CreateDialogParamA(AfxGetResourceHandle(), MAKEINTRESOURCEA(templateId), m_hWnd, nullptr, 0);
+        m_dialog = CreateDialogParamA(AfxGetResourceHandle(), MAKEINTRESOURCEA(templateId), m_hWnd,
+                                      &DialogBarControlsProc, reinterpret_cast<LPARAM>(m_hWnd));
         if (m_dialog) {
             RECT r{};
             ::GetWindowRect(m_dialog, &r);

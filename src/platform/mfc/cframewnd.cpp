@@ -15,6 +15,18 @@ constexpr const char* kFrameChildClass = "AfxFrameOrView";
 constexpr const char* kMdiClientClass = "MDIClient";
 constexpr UINT kMdiClientId = 0xE900 - 1;
 
+// The MDI client maximises a child it is asked to; all else is default.
+LRESULT CALLBACK MdiClientProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_MDIMAXIMIZE) {
+        HWND child = reinterpret_cast<HWND>(wParam);
+        if (child && ::GetParent(child) == window)
+            ::ShowWindow(child, SW_SHOWMAXIMIZED);
+        return 0;
+    }
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
 void RegisterFrameClasses()
 {
     static std::once_flag once;
@@ -27,7 +39,7 @@ void RegisterFrameClasses()
         RegisterClassA(&frame);
         WNDCLASSA client{};
         client.style = CS_GLOBALCLASS;
-        client.lpfnWndProc = DefWindowProcA;
+        client.lpfnWndProc = MdiClientProc;
         client.hCursor = LoadCursorA(nullptr, IDC_ARROW);
         client.hbrBackground = reinterpret_cast<HBRUSH>(intptr_t(COLOR_APPWORKSPACE + 1));
         client.lpszClassName = kMdiClientClass;

@@ -350,6 +350,20 @@ LRESULT CALLBACK ButtonProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
             w->pushed = wParam != 0;
         return 0;
     }
+    case BM_SETIMAGE: {
+        Guard guard(Lock());
+        auto w = Find(window);
+        if (!w)
+            return 0;
+        HANDLE old = w->image;
+        w->image = reinterpret_cast<HANDLE>(lParam);
+        return reinterpret_cast<LRESULT>(old);
+    }
+    case BM_GETIMAGE: {
+        Guard guard(Lock());
+        auto w = Find(window);
+        return w ? reinterpret_cast<LRESULT>(w->image) : 0;
+    }
     case BM_SETSTYLE: {
         Guard guard(Lock());
         if (auto w = Find(window))

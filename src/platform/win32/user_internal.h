@@ -261,6 +261,7 @@ struct Window {
     int scrollMin = 0;
     int scrollMax = 0;
     int scrollPos = 0;
+    UINT scrollPage = 0;
 };
 
 // ---- Window classes ----------------------------------------------------

@@ -6,6 +6,7 @@
 #include "win32/wingdi.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <vector>
 
 namespace stvuser {
@@ -13,6 +14,13 @@ namespace stvuser {
 LRESULT CALLBACK ScrollBarProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     return DefWindowProcW(window, message, wParam, lParam);
+}
+
+// The highest position: with a page the thumb covers it.
+int ScrollTop(const Window& w)
+{
+    const int page = static_cast<int>(std::min<UINT>(w.scrollPage, 0x7FFFFFFF));
+    return std::max(w.scrollMin, w.scrollMax - std::max(page - 1, 0));
 }
 
 }  // namespace stvuser
@@ -28,7 +36,8 @@ BOOL WINAPI SetScrollRange(HWND window, int, int minimum, int maximum, BOOL redr
             return FALSE;
         w->scrollMin = minimum;
         w->scrollMax = std::max(minimum, maximum);
-        w->scrollPos = std::clamp(w->scrollPos, w->scrollMin, w->scrollMax);
+        w->scrollPage = std::min<UINT>(w->scrollPage, UINT(int64_t(w->scrollMax) - w->scrollMin + 1));
+        w->scrollPos = std::clamp(w->scrollPos, w->scrollMin, ScrollTop(*w));
     }
     if (redraw)
         InvalidateRect(window, nullptr, TRUE);
@@ -57,7 +66,7 @@ int WINAPI SetScrollPos(HWND window, int, int position, BOOL redraw)
         if (!w)
             return 0;
         previous = w->scrollPos;
-        w->scrollPos = std::clamp(position, w->scrollMin, w->scrollMax);
+        w->scrollPos = std::clamp(position, w->scrollMin, ScrollTop(*w));
     }
     if (redraw)
         InvalidateRect(window, nullptr, TRUE);
@@ -69,6 +78,52 @@ int WINAPI GetScrollPos(HWND window, int)
     Guard guard(Lock());
     auto w = FindOrFail(window);
     return w ? w->scrollPos : 0;
+}
+
+int WINAPI SetScrollInfo(HWND window, int, LPCSCROLLINFO info, BOOL redraw)
+{
+    int position = 0;
+    {
+        Guard guard(Lock());
+        auto w = FindOrFail(window);
+        if (!w)
+            return 0;
+        if (!info)
+            return w->scrollPos;
+        if (info->fMask & SIF_RANGE) {
+            w->scrollMin = info->nMin;
+            w->scrollMax = std::max(info->nMin, info->nMax);
+        }
+        if (info->fMask & SIF_PAGE)
+            w->scrollPage = info->nPage;
+        w->scrollPage = std::min<UINT>(w->scrollPage, UINT(int64_t(w->scrollMax) - w->scrollMin + 1));
+        if (info->fMask & SIF_POS)
+            w->scrollPos = info->nPos;
+        w->scrollPos = std::clamp(w->scrollPos, w->scrollMin, ScrollTop(*w));
+        position = w->scrollPos;
+    }
+    if (redraw)
+        InvalidateRect(window, nullptr, TRUE);
+    return position;
+}
+
+BOOL WINAPI GetScrollInfo(HWND window, int, LPSCROLLINFO info)
+{
+    Guard guard(Lock());
+    auto w = FindOrFail(window);
+    if (!w || !info || (info->fMask & SIF_ALL) == 0)
+        return FALSE;
+    if (info->fMask & SIF_RANGE) {
+        info->nMin = w->scrollMin;
+        info->nMax = w->scrollMax;
+    }
+    if (info->fMask & SIF_PAGE)
+        info->nPage = w->scrollPage;
+    if (info->fMask & SIF_POS)
+        info->nPos = w->scrollPos;
+    if (info->fMask & SIF_TRACKPOS)
+        info->nTrackPos = w->scrollPos;
+    return TRUE;
 }
 
 // The window's picture moves by (dx, dy) inside the area (the client area

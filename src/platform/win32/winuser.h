@@ -105,6 +105,14 @@ typedef void(CALLBACK* TIMERPROC)(HWND, UINT, UINT_PTR, DWORD);
 #define WM_MOUSEACTIVATE 0x0021
 #define WM_CHILDACTIVATE 0x0022
 #define WM_GETMINMAXINFO 0x0024
+// WM_GETMINMAXINFO's record (lParam): the sizes a window may take.
+typedef struct tagMINMAXINFO {
+    POINT ptReserved;
+    POINT ptMaxSize;
+    POINT ptMaxPosition;
+    POINT ptMinTrackSize;
+    POINT ptMaxTrackSize;
+} MINMAXINFO, *LPMINMAXINFO;
 #define WM_NEXTDLGCTL 0x0028
 #define WM_DRAWITEM 0x002B
 #define WM_MEASUREITEM 0x002C
@@ -157,6 +165,8 @@ typedef void(CALLBACK* TIMERPROC)(HWND, UINT, UINT_PTR, DWORD);
 #define WM_INITMENUPOPUP 0x0117
 #define WM_MDIACTIVATE 0x0222
 #define WM_MDIGETACTIVE 0x0229
+// Sent to the MDI client with the child in wParam: the child fills the client.
+#define WM_MDIMAXIMIZE 0x0225
 #define WM_MENUSELECT 0x011F
 #define WM_MENUCHAR 0x0120
 #define WM_ENTERIDLE 0x0121
@@ -1645,6 +1655,30 @@ STVPLATFORM_API BOOL WINAPI GetScrollRange(HWND window, int bar, int* minimum, i
 // Answers the previous position.
 STVPLATFORM_API int WINAPI SetScrollPos(HWND window, int bar, int position, BOOL redraw);
 STVPLATFORM_API int WINAPI GetScrollPos(HWND window, int bar);
+// Range, page and position in one record. With a page the position is held
+// to [minimum, maximum - page + 1], as the thumb then covers the page; the
+// page itself to the range's size. The thumb is never dragged here, so the
+// track position is the position.
+#define SIF_RANGE 0x0001
+#define SIF_PAGE 0x0002
+#define SIF_POS 0x0004
+#define SIF_DISABLENOSCROLL 0x0008
+#define SIF_TRACKPOS 0x0010
+#define SIF_ALL (SIF_RANGE | SIF_PAGE | SIF_POS | SIF_TRACKPOS)
+typedef struct tagSCROLLINFO {
+    UINT cbSize;
+    UINT fMask;
+    int nMin;
+    int nMax;
+    UINT nPage;
+    int nPos;
+    int nTrackPos;
+} SCROLLINFO, *LPSCROLLINFO;
+typedef const SCROLLINFO* LPCSCROLLINFO;
+// Answers the position afterwards.
+STVPLATFORM_API int WINAPI SetScrollInfo(HWND window, int bar, LPCSCROLLINFO info, BOOL redraw);
+// Fills the fields `fMask` asks for; FALSE for no window or an empty mask.
+STVPLATFORM_API BOOL WINAPI GetScrollInfo(HWND window, int bar, LPSCROLLINFO info);
 // No pixels are kept, so scrolling a window's contents makes the area
 // (the client rectangle when none is given) invalid: it is painted again.
 STVPLATFORM_API BOOL WINAPI ScrollWindow(HWND window, int dx, int dy, const RECT* area, const RECT* clip);
@@ -1728,6 +1762,7 @@ STVPLATFORM_API BOOL StvGetPopupMenuLogItem(int index, int item, StvPopupMenuLog
 // bitmap. LR_LOADMAP3DCOLORS maps the greys 128, 192 and 223 to the shadow,
 // face and light colours of the system.
 #define IMAGE_BITMAP 0
+#define IMAGE_ICON 1
 #define LR_DEFAULTCOLOR 0x0000
 #define LR_LOADMAP3DCOLORS 0x1000
 #define LR_CREATEDIBSECTION 0x2000

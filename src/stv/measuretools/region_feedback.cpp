@@ -283,7 +283,7 @@ void EraseRects(const STVLIST<EHRECT>& rects)
         SetDrawColor(COLORREF(GetSysColor(COLOR_WINDOW)));
         context->Rectangle(FRECT(float(page.left), float(page.top), float(page.right), float(page.bottom)), 0.0f,
                            true, 0);
-        DrawViewPaper();
+        DrawCurrentViewBackground();
         context->ClipRestore();
     }
 }

@@ -56,7 +56,15 @@ HWND BarOfBox(HWND box)
     return reinterpret_cast<HWND>(GetWindowLongPtrA(box, GWLP_USERDATA));
 }
 
-LRESULT CALLBACK MeasureBoxProc(HWND box, UINT message, WPARAM wParam, LPARAM lParam)
+
+StavioTool* BarCurrentTool()
+{
+    return ToolTable::FindTool(GetCurrentToolID());
+}
+
+}  // namespace
+
+LRESULT CALLBACK SCMeasureEditCntl::WindowProc(HWND box, UINT message, WPARAM wParam, LPARAM lParam)
 {
     WNDPROC base = g_editProc;
     if (message == WM_KEYDOWN) {
@@ -99,24 +107,24 @@ LRESULT CALLBACK MeasureBoxProc(HWND box, UINT message, WPARAM wParam, LPARAM lP
     return base ? CallWindowProcA(base, box, message, wParam, lParam) : DefWindowProcA(box, message, wParam, lParam);
 }
 
-StavioTool* BarCurrentTool()
+bool SCMeasureEditCntl::Subclass(HWND box, HWND bar)
 {
-    return ToolTable::FindTool(GetCurrentToolID());
+    if (!box)
+        return false;
+    const auto own = reinterpret_cast<WNDPROC>(GetWindowLongPtrA(box, GWLP_WNDPROC));
+    if (own != &SCMeasureEditCntl::WindowProc)
+        g_editProc = own;
+    SetWindowLongPtrA(box, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(bar));
+    SetWindowLongPtrA(box, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&SCMeasureEditCntl::WindowProc));
+    return true;
 }
-
-}  // namespace
 
 BOOL SCMeasureDialogBar::Create(CWnd* parent, UINT templateId, DWORD style, UINT id)
 {
     if (!CDialogBar::Create(parent, templateId, style, id))
         return FALSE;
-    if (HWND box = Control(kMeasureBarBox)) {
-        const auto own = reinterpret_cast<WNDPROC>(GetWindowLongPtrA(box, GWLP_WNDPROC));
-        if (own != &MeasureBoxProc)
-            g_editProc = own;
-        SetWindowLongPtrA(box, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(m_hWnd));
-        SetWindowLongPtrA(box, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&MeasureBoxProc));
-    }
+    AttachLayerButtons(m_layerButtons, GetDialogWindow());
+    SCMeasureEditCntl::Subclass(Control(kMeasureBarBox), m_hWnd);
     SetMeasureRange(1, 1);
     SetMeasure(1);
     return TRUE;
@@ -245,6 +253,9 @@ void SCMeasureDialogBar::FocusMeasureBox()
 LRESULT SCMeasureDialogBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
+    case WM_COMMAND:
+        ReflectLayerButtonClick(m_layerButtons, wParam);
+        break;
     case WM_HSCROLL:
         OnHScroll(LOWORD(wParam), int16_t(HIWORD(wParam)));
         return 0;

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "mfc/afxext.h"
+#include "stv/shell/sc_layer_button.h"
 
 // Controls of the bar's template.
 enum : int {
@@ -17,6 +18,18 @@ enum : int {
 };
 // Sent by the box to the bar when a number is confirmed.
 constexpr UINT kMeasureBoxConfirmed = 0x7D09;
+
+// The measure number box: Tab or Enter confirm its number to the bar and
+// hand the keyboard to the main window; End, Home, Up, Down and the keypad's
+// plus and minus only change the number (held to the score); letters reach
+// it only while displayed measure numbers are in use.
+class SCMeasureEditCntl {
+public:
+    // Puts the box's handling in front of the edit control's own; the bar
+    // hears the confirmed numbers. False without a box.
+    static bool Subclass(HWND box, HWND bar);
+    static LRESULT CALLBACK WindowProc(HWND box, UINT message, WPARAM wParam, LPARAM lParam);
+};
 
 class SCMeasureDialogBar : public CDialogBar {
 public:
@@ -45,6 +58,8 @@ private:
     void OnHScroll(int code, int position);
     void MovedBy();
     HWND Control(int id) const;
+
+    SCLayerButtons m_layerButtons;
 
     int16_t m_first = 1;
     int16_t m_last = 1;

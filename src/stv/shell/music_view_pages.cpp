@@ -592,3 +592,16 @@ void DrawMeasureCellOverview(int16_t firstMeasure, const ERECT& rect)
     gs.SetViewScale(keptView);
     gs.SetDeviceYBase(keptYBase);
 }
+
+int16_t FindPageAtScrollPoint(int32_t x, int32_t y)
+{
+    const float zoom = GetCurrentViewPercent();
+    const int16_t pages = GetPageCount();
+    for (int16_t page = 1; page <= pages; ++page) {
+        RECT corners{0, 0, 0, 0};
+        if (GetPageScrollCorners(page, zoom, &corners) && x >= corners.left && x < corners.right + kPageGap &&
+            y >= corners.top && y < corners.bottom + kPageGap)
+            return page;
+    }
+    return 0;
+}

@@ -1,14 +1,19 @@
 #include "stv/shell/music_window_access.h"
 
+#include "mfc/afxwin.h"
 #include "stv/shell/music_window.h"
 #include "stv/shell/stavio_child_frame.h"
 #include "stv/shell/stavio_view.h"
 #include "stv/shell/stv_multi_doc_template.h"
 #include "stv/shell/view_state.h"
 #include "stv/ui/document_views.h"
+#include "win32/winuser.h"
+#include "velmar/db/undo_edit.h"
+#include "stv/ui/mouse_drag.h"
 #include "velmar/db/document_switching.h"
 #include "velmar/settings/program_option_flags.h"
 #include "velmar/view/selection_handles.h"
+#include "velmar/view/music_window.h"
 #include "velmar/view/view_mode.h"
 
 CStavioChildFrame* MusicFrameFromWindow(HWND window)
@@ -139,4 +144,192 @@ void UpdateViewsOfDocument(int16_t engineDocument)
             document->UpdateAllViews(nullptr, kDocumentChangedHint, nullptr);
             return;
         }
+}
+
+namespace {
+
+constexpr int32_t kEditMenuTextSize = 128;
+constexpr UINT kEditMenuUndo = 10501;
+constexpr UINT kEditMenuRedo = 10502;
+constexpr UINT kEditMenuUndoOrRedo = 10503;
+
+CStavioChildFrame* CurrentMusicFrame()
+{
+    return MusicFrameFromWindow(GetMusicWindowItem(kMusicWindowFrameItem));
+}
+
+}  // namespace
+
+HWND GetWindowItemOrView(HWND window, int itemId)
+{
+    if (!window)
+        return nullptr;
+    if (itemId == kMusicWindowFrameItem)
+        return window;
+    if (itemId == kMusicViewItem) {
+        CStavioChildFrame* frame = MusicFrameFromWindow(window);
+        if (!frame)
+            return nullptr;
+        CView* view = frame->GetActiveView();
+        return view && view->GetSafeHwnd() ? view->GetSafeHwnd() : window;
+    }
+    if (!::IsWindow(window))
+        return window;
+    HWND item = ::GetDlgItem(window, itemId);
+    return item ? item : window;
+}
+
+CMDIChildWnd* GetActiveMDIChild()
+{
+    auto* main = dynamic_cast<CMDIFrameWnd*>(AfxGetMainWnd());
+    CMDIChildWnd* child = main ? main->MDIGetActive() : nullptr;
+    return child && static_cast<CWnd*>(child) != static_cast<CWnd*>(main) ? child : nullptr;
+}
+
+CStavioView* GetActiveMDIView()
+{
+    CMDIChildWnd* child = GetActiveMDIChild();
+    return child ? dynamic_cast<CStavioView*>(child->GetActiveView()) : nullptr;
+}
+
+CStavioDoc* GetMusicWindowDocument()
+{
+    CStavioView* view = MusicViewFromWindow(GetMusicWindowItem(kMusicWindowFrameItem));
+    return view ? view->GetStavioDocument() : nullptr;
+}
+
+CStavioDoc* FindDocumentByNumber(int16_t engineDocument)
+{
+    SCStvMultiDocTemplate* documents = GetStavioDocTemplate();
+    return documents ? documents->FindEngineDocument(engineDocument) : nullptr;
+}
+
+float GetFitPageZoom(HWND window, int16_t page)
+{
+    CStavioChildFrame* frame = MusicFrameFromWindow(window);
+    CStavioView* view = frame ? frame->GetStavioView() : nullptr;
+    return view ? ComputeFitPageZoom(view, page) : 0.0f;
+}
+
+int16_t GetScrollViewMeasure()
+{
+    CStavioChildFrame* frame = CurrentMusicFrame();
+    return frame && frame->GetStavioView() ? frame->GetMeasureBarMeasure() : int16_t(0);
+}
+
+void GetVertScrollRange(int32_t* minimum, int32_t* maximum, int32_t* pageSize)
+{
+    CStavioChildFrame* frame = CurrentMusicFrame();
+    if (frame && frame->GetStavioView()) {
+        frame->GetVertRange(minimum, maximum, pageSize);
+        return;
+    }
+    for (int32_t* out : {minimum, maximum, pageSize})
+        if (out)
+            *out = 0;
+}
+
+void SetVertScrollRange(int32_t minimum, int32_t maximum, int32_t pageSize)
+{
+    if (CStavioChildFrame* frame = CurrentMusicFrame(); frame && frame->GetStavioView())
+        frame->SetVertRange(minimum, maximum, pageSize);
+}
+
+void ScrollPageBarLine(bool back)
+{
+    if (CStavioChildFrame* frame = CurrentMusicFrame(); frame && frame->GetStavioView())
+        frame->StepPageBarLine(back);
+}
+
+void ScrollPageBarPage(bool back)
+{
+    if (CStavioChildFrame* frame = CurrentMusicFrame(); frame && frame->GetStavioView())
+        frame->StepPageBarPage(back);
+}
+
+void SetViewModeRedraw(int32_t mode)
+{
+    SetCurrentViewMode(mode, true);
+}
+
+void SwitchToPageView(int32_t page)
+{
+    if (CStavioChildFrame* frame = CurrentMusicFrame())
+        frame->SetViewMode(kPageViewMode, true, page);
+}
+
+void SwitchToScrollView(int32_t measure)
+{
+    if (CStavioChildFrame* frame = CurrentMusicFrame())
+        frame->SetViewMode(kScrollViewMode, true, measure);
+}
+
+void ShowRulers(HWND window, bool show)
+{
+    if (CStavioChildFrame* frame = MusicFrameFromWindow(window))
+        frame->SetShowRulers(show);
+}
+
+void ShowRulersInCurrentWindow(bool show)
+{
+    ShowRulers(GetMusicWindowItem(kMusicWindowFrameItem), show);
+}
+
+SCRuler* GetWindowVertRuler()
+{
+    CStavioChildFrame* frame = CurrentMusicFrame();
+    return frame && frame->GetStavioView() ? frame->GetRuler(1) : nullptr;
+}
+
+SCRuler* GetWindowHorzRuler()
+{
+    CStavioChildFrame* frame = CurrentMusicFrame();
+    return frame && frame->GetStavioView() ? frame->GetRuler(0) : nullptr;
+}
+
+HCURSOR GetWindowCursor(HWND window)
+{
+    if (!window)
+        return nullptr;
+    if (MusicFrameFromWindow(window) || dynamic_cast<CStavioView*>(CWnd::FromHandlePermanent(window))) {
+        CStavioView* view = MusicViewFromWindow(window);
+        return view ? view->GetCursor() : nullptr;
+    }
+    return reinterpret_cast<HCURSOR>(::GetClassLongPtrA(window, GCLP_HCURSOR));
+}
+
+HCURSOR SetWindowStockCursor(HWND window, LPCSTR cursorId)
+{
+    HCURSOR cursor = ::LoadCursorA(nullptr, cursorId);
+    if (MusicFrameFromWindow(window) || dynamic_cast<CStavioView*>(CWnd::FromHandlePermanent(window))) {
+        CStavioView* view = MusicViewFromWindow(window);
+        HCURSOR previous = view ? view->GetCursor() : nullptr;
+        if (view)
+            SetViewCursor(view, cursor);
+        return previous;
+    }
+    return SetWindowCursor(window, cursor);
+}
+
+void SetWindowStyle(HWND window, DWORD style)
+{
+    if (window)
+        ::SetWindowLongA(window, GWL_STYLE, LONG(style));
+}
+
+void UpdateEditMenuItems(HMENU menu, uint8_t undoFlag, uint8_t redoFlag, bool rename)
+{
+    if (!menu)
+        return;
+    char undoText[kEditMenuTextSize + 1] = {};
+    char redoText[kEditMenuTextSize + 1] = {};
+    const bool undo = GetUndoMenuText(undoText, kEditMenuTextSize, undoFlag);
+    const bool redo = GetRedoMenuText(redoText, kEditMenuTextSize, redoFlag);
+    if (rename) {
+        ::ModifyMenuA(menu, kEditMenuUndo, MF_BYCOMMAND | MF_STRING, kEditMenuUndo, undoText);
+        ::ModifyMenuA(menu, kEditMenuRedo, MF_BYCOMMAND | MF_STRING, kEditMenuRedo, redoText);
+    }
+    ::EnableMenuItem(menu, kEditMenuUndo, MF_BYCOMMAND | (undo ? MF_ENABLED : MF_GRAYED));
+    ::EnableMenuItem(menu, kEditMenuRedo, MF_BYCOMMAND | (redo ? MF_ENABLED : MF_GRAYED));
+    ::EnableMenuItem(menu, kEditMenuUndoOrRedo, MF_BYCOMMAND | (undo || redo ? MF_ENABLED : MF_GRAYED));
 }

@@ -8,6 +8,9 @@
 
 #include "win32/wintypes.h"
 
+class CMDIChildWnd;
+class SCRuler;
+class CStavioDoc;
 class CStavioView;
 class CStavioChildFrame;
 struct ViewState;
@@ -45,3 +48,44 @@ constexpr uint32_t kDocumentChangedHint = 0x1000;
 void UpdateScoreViews(uint32_t hint);
 // The views of the first open document of that engine document.
 void UpdateViewsOfDocument(int16_t engineDocument);
+
+// A window's item: 0 the window; 50 the active view of a score child frame
+// (the frame itself without one; null for other windows); any other id the
+// child of that id of a live window, else the handle itself. Null for null.
+HWND GetWindowItemOrView(HWND window, int itemId);
+// The active MDI child of the main window (null when none, or when the main
+// window answers with itself), its score view and that view's document.
+CMDIChildWnd* GetActiveMDIChild();
+CStavioView* GetActiveMDIView();
+// The document of the current music view; null when none.
+CStavioDoc* GetMusicWindowDocument();
+// The open document of that engine number; null when none.
+CStavioDoc* FindDocumentByNumber(int16_t engineDocument);
+// The zoom at which the page fits the view of a score window; 0 otherwise.
+float GetFitPageZoom(HWND window, int16_t page);
+// The current window's scroll accessors; 0 and nothing without one.
+int16_t GetScrollViewMeasure();
+void GetVertScrollRange(int32_t* minimum, int32_t* maximum, int32_t* pageSize);
+void SetVertScrollRange(int32_t minimum, int32_t maximum, int32_t pageSize);
+void ScrollPageBarLine(bool back);
+void ScrollPageBarPage(bool back);
+// The view modes of the current window, redrawn: at the page (page view)
+// or the measure (scroll view).
+void SetViewModeRedraw(int32_t mode);
+void SwitchToPageView(int32_t page);
+void SwitchToScrollView(int32_t measure);
+// Rulers of a score window (other windows: nothing) and of the current one.
+void ShowRulers(HWND window, bool show);
+void ShowRulersInCurrentWindow(bool show);
+SCRuler* GetWindowVertRuler();
+SCRuler* GetWindowHorzRuler();
+// The cursor a window shows: a score window's is kept by its view, any
+// other window's is its class cursor. Null for null.
+HCURSOR GetWindowCursor(HWND window);
+// A system cursor (LoadCursor without a module) for the window, through the
+// view for a score window.
+HCURSOR SetWindowStockCursor(HWND window, LPCSTR cursorId);
+void SetWindowStyle(HWND window, DWORD style);
+// The undo and redo items of an edit menu: enabled while available (10503
+// while either is), and with `rename` their texts.
+void UpdateEditMenuItems(HMENU menu, uint8_t undoFlag, uint8_t redoFlag, bool rename);

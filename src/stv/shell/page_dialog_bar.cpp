@@ -32,7 +32,15 @@ constexpr uint16_t kPagesAlsoAcross = 0x1000;
 constexpr DWORD kFirstRepeats = 3;
 constexpr DWORD kSlowRepeat = 500;
 constexpr DWORD kFastRepeat = 125;
+constexpr int kPageBarThumbStatus = 7056;
 constexpr SettingID kSettingPageBarClipping = MakeSettingID(kSettingsSectionProgramOptions, 141);
+
+// The page buttons and their icons.
+struct PageButtonIcon {
+    int control;
+    int icon;
+};
+constexpr PageButtonIcon kPageButtonIcons[] = {{120, 130}, {1016, 152}, {1017, 153}, {1018, 154}};
 
 WNDPROC g_pageEditProc = nullptr;
 
@@ -65,7 +73,15 @@ void FocusMainWindow()
         SetFocus(main->GetSafeHwnd());
 }
 
-LRESULT CALLBACK PageBoxProc(HWND box, UINT message, WPARAM wParam, LPARAM lParam)
+
+StavioTool* PageBarTool()
+{
+    return ToolTable::FindTool(GetCurrentToolID());
+}
+
+}  // namespace
+
+LRESULT CALLBACK SCPageEditCntl::WindowProc(HWND box, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == WM_KEYDOWN) {
         HWND bar = reinterpret_cast<HWND>(GetWindowLongPtrA(box, GWLP_USERDATA));
@@ -98,38 +114,28 @@ LRESULT CALLBACK PageBoxProc(HWND box, UINT message, WPARAM wParam, LPARAM lPara
                           : DefWindowProcA(box, message, wParam, lParam);
 }
 
-StavioTool* PageBarTool()
+bool SCPageEditCntl::Subclass(HWND box, HWND bar)
 {
-    return ToolTable::FindTool(GetCurrentToolID());
+    if (!box)
+        return false;
+    const auto own = reinterpret_cast<WNDPROC>(GetWindowLongPtrA(box, GWLP_WNDPROC));
+    if (own != &SCPageEditCntl::WindowProc)
+        g_pageEditProc = own;
+    SetWindowLongPtrA(box, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(bar));
+    SetWindowLongPtrA(box, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&SCPageEditCntl::WindowProc));
+    return true;
 }
-
-// The page whose place in the page-view layout holds the scroll point.
-int16_t PageAtScrollPoint(int32_t x, int32_t y)
-{
-    const float zoom = GetCurrentViewPercent();
-    const int16_t pages = GetPageCount();
-    for (int16_t page = 1; page <= pages; ++page) {
-        RECT corners{0, 0, 0, 0};
-        if (GetPageScrollCorners(page, zoom, &corners) && x >= corners.left && x < corners.right + kPageGap &&
-            y >= corners.top && y < corners.bottom + kPageGap)
-            return page;
-    }
-    return 0;
-}
-
-}  // namespace
 
 BOOL SCPageDialogBar::Create(CWnd* parent, UINT templateId, DWORD style, UINT id)
 {
     if (!CDialogBar::Create(parent, templateId, style, id))
         return FALSE;
-    if (HWND box = Control(kPageBarBox)) {
-        const auto own = reinterpret_cast<WNDPROC>(GetWindowLongPtrA(box, GWLP_WNDPROC));
-        if (own != &PageBoxProc)
-            g_pageEditProc = own;
-        SetWindowLongPtrA(box, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(m_hWnd));
-        SetWindowLongPtrA(box, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&PageBoxProc));
-    }
+    AttachLayerButtons(m_layerButtons, GetDialogWindow());
+    SCPageEditCntl::Subclass(Control(kPageBarBox), m_hWnd);
+    for (const PageButtonIcon& button : kPageButtonIcons)
+        if (HWND control = Control(button.control))
+            if (HICON icon = ::LoadIconA(AfxGetResourceHandle(), MAKEINTRESOURCEA(button.icon)))
+                ::SendMessageA(control, BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(icon));
     return TRUE;
 }
 
@@ -194,12 +200,14 @@ void SCPageDialogBar::SetRange(int32_t minimum, int32_t maximum, int32_t pageSiz
     m_maximum = std::max(minimum, maximum);
     m_pageSize = std::max<int32_t>(0, pageSize);
     if (HWND scroll = Control(kPageBarScroll))
-        ::SetScrollRange(scroll, SB_CTL, m_minimum, m_maximum + std::max<int32_t>(0, m_pageSize - 1), TRUE);
+        SetBarScrollRange(scroll, m_minimum, m_maximum, m_pageSize);
     m_position = std::clamp(m_position, m_minimum, m_maximum);
 }
 
 void SCPageDialogBar::GetRange(int32_t* minimum, int32_t* maximum, int32_t* pageSize) const
 {
+    if (GetBarScrollRange(Control(kPageBarScroll), minimum, maximum, pageSize))
+        return;
     if (minimum)
         *minimum = m_minimum;
     if (maximum)
@@ -218,7 +226,7 @@ bool SCPageDialogBar::SetPosition(int32_t position, bool followPage)
     if (IsCurrentWindowsBar()) {
         GetMusicViewScrollState().pageBarScrollPos = held;
         if (followPage && SeveralPagesAtOnce())
-            if (const int16_t page = PageAtScrollPoint(held, GetMusicViewScrollState().vertScrollPos))
+            if (const int16_t page = FindPageAtScrollPoint(held, GetMusicViewScrollState().vertScrollPos))
                 SetPage(page, 0, false, false);
     }
     return changed;
@@ -253,11 +261,19 @@ void SCPageDialogBar::OnHScroll(int code)
 {
     const int64_t p = ScrolledBarPosition(code, m_position, Control(kPageBarScroll),
                                           [this](int c) { return GetStep(c); });
-    if (SetPosition(int32_t(std::clamp<int64_t>(p, INT_MIN, INT_MAX)), true)) {
-        if (StavioTool* tool = PageBarTool())
-            tool->SendViewMoved(false);
-        UpdateScoreViews(GetSettingInt(kSettingPageBarClipping, 1) != 0 ? 8 : 10);
+    if (code == SB_THUMBTRACK) {
+        // Where the thumb is, on its page when pages stand side by side.
+        int32_t x = int32_t(p);
+        if (GetPageArrangement() == kPagesSideBySide) {
+            RECT corners{0, 0, 0, 0};
+            const int16_t page = FindPageAtScrollPoint(x, GetMusicViewScrollState().vertScrollPos);
+            if (page != 0 && GetPageScrollCorners(page, GetCurrentViewPercent(), &corners))
+                x -= corners.left;
+        }
+        ShowBarLengthStatus(kPageBarThumbStatus, x, false);
     }
+    if (SetPosition(int32_t(std::clamp<int64_t>(p, INT_MIN, INT_MAX)), true))
+        AfterBarMovedWindow(GetSettingInt(kSettingPageBarClipping, 1) != 0);
 }
 
 void SCPageDialogBar::GoToFirstPage()
@@ -308,6 +324,9 @@ void SCPageDialogBar::FocusPageBox()
 LRESULT SCPageDialogBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
+    case WM_COMMAND:
+        ReflectLayerButtonClick(m_layerButtons, wParam);
+        break;
     case WM_HSCROLL:
         OnHScroll(LOWORD(wParam));
         return 0;

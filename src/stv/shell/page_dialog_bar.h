@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "mfc/afxext.h"
+#include "stv/shell/sc_layer_button.h"
 
 // Controls of the bar's template.
 enum : int {
@@ -18,6 +19,16 @@ enum : int {
 };
 // Sent by the box to the bar with a page number in wParam.
 constexpr UINT kPageBoxConfirmed = 0x7D0E;
+
+// The page number box: Tab or Enter send the typed page (its leading
+// digits, 0 without) to the bar and hand the keyboard to the main window;
+// End, Home, Up, Down and the keypad's plus and minus move the window at
+// once. It filters no characters.
+class SCPageEditCntl {
+public:
+    static bool Subclass(HWND box, HWND bar);
+    static LRESULT CALLBACK WindowProc(HWND box, UINT message, WPARAM wParam, LPARAM lParam);
+};
 
 class SCPageDialogBar : public CDialogBar {
 public:
@@ -50,6 +61,8 @@ protected:
 private:
     void OnHScroll(int code);
     HWND Control(int id) const;
+
+    SCLayerButtons m_layerButtons;
     bool IsCurrentWindowsBar() const;
 
     int16_t m_page = 1;

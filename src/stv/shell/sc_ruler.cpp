@@ -4,8 +4,13 @@
 #include <cmath>
 
 #include "mfc/afxdoc.h"
+#include "mfc/afxwin.h"
+#include "stv/shell/music_view_pages.h"
 #include "stv/shell/music_view_scroll.h"
+#include "stv/shell/ruler_window.h"
 #include "velmar/util/format_measurement.h"
+#include "velmar/view/grid_and_guides.h"
+#include "velmar/view/view_mode.h"
 #include "win32/wingdi.h"
 #include "win32/winuser.h"
 
@@ -17,9 +22,15 @@ constexpr UINT kHorizontalRulerTemplate = 193;
 constexpr UINT kVerticalRulerTemplate = 202;
 // The stand-off of the origin from the ruler's own edge.
 constexpr int32_t kRulerOriginOffset = 2;
-constexpr COLORREF kRulerLight = RGB(255, 255, 255);
-constexpr COLORREF kRulerShade = RGB(128, 128, 128);
-constexpr COLORREF kRulerInk = RGB(0, 0, 0);
+constexpr int32_t kWindowRulerGuideStyle = 2;
+constexpr int32_t kRulerPagesSideBySide = 2;
+constexpr int32_t kRulerPagesOneBelowTheOther = 3;
+
+bool SeveralPagesArranged()
+{
+    const int32_t arrangement = GetPageArrangement();
+    return arrangement == kRulerPagesSideBySide || arrangement == kRulerPagesOneBelowTheOther;
+}
 
 int32_t RulerUnit()
 {
@@ -35,18 +46,23 @@ int32_t RulerDpi(bool vertical)
     return dpi > 0 ? dpi : 96;
 }
 
-void FillRulerRect(HDC dc, const RECT& rect, COLORREF colour)
-{
-    HBRUSH brush = CreateSolidBrush(colour);
-    FillRect(dc, &rect, brush);
-    DeleteObject(brush);
-}
-
 }  // namespace
 
 SCRuler::SCRuler(int32_t orientation, bool negate)
-    : m_orientation(orientation), m_negate(negate), m_unit(RulerUnit()), m_zoom(GetCurrentViewPercent())
+    : m_orientation(orientation), m_negate(negate), m_unit(RulerUnit()), m_zoom(GetCurrentViewPercent()),
+      m_digits(LoadRulerDigits(AfxGetResourceHandle(), orientation == 1 ? 1 : 0))
 {
+}
+
+SCRuler::~SCRuler()
+{
+    if (m_digits)
+        DeleteObject(m_digits);
+}
+
+int SCRuler::CalcThickness() const
+{
+    return RulerThicknessFor(m_digits, m_orientation);
 }
 
 bool SCRuler::CreateRulerBar(CFrameWnd* frame)
@@ -62,7 +78,7 @@ bool SCRuler::CreateRulerBar(CFrameWnd* frame)
 
 void SCRuler::Recompute()
 {
-    m_interval = ComputeRulerInterval(m_unit, m_zoom, RulerDpi(m_orientation == 1), kRulerThickness);
+    m_interval = ComputeRulerInterval(m_unit, m_zoom, RulerDpi(m_orientation == 1), CalcThickness());
 }
 
 void SCRuler::SetRulerOrigin(int32_t origin, int16_t page, int32_t pageOrigin, bool invalidate)
@@ -83,58 +99,54 @@ void SCRuler::SetRulerOrigin(int32_t origin, int16_t page, int32_t pageOrigin, b
 
 void SCRuler::PaintBar(HDC target, const RECT& client)
 {
-    const int32_t width = client.right - client.left;
-    const int32_t height = client.bottom - client.top;
-    if (width <= 0 || height <= 0)
-        return;
-    // One copy to the window: the ruler never shows half drawn.
-    HDC dc = CreateCompatibleDC(target);
-    HBITMAP bitmap = dc ? CreateCompatibleBitmap(target, width, height) : nullptr;
-    HGDIOBJ kept = bitmap ? SelectObject(dc, bitmap) : nullptr;
-    HDC draw = bitmap ? dc : target;
+    const RECT& area = client;
     const bool horizontal = m_orientation == 0;
-    FillRect(draw, &client, static_cast<HBRUSH>(GetStockObject(LTGRAY_BRUSH)));
-    if (horizontal) {
-        FillRulerRect(draw, RECT{0, 0, width, 2}, kRulerLight);
-        FillRulerRect(draw, RECT{0, height - 2, width, height}, kRulerShade);
-    } else {
-        FillRulerRect(draw, RECT{0, 0, 2, height}, kRulerLight);
-        FillRulerRect(draw, RECT{width - 2, 0, width, height}, kRulerShade);
+    RulerPaint paint;
+    paint.orientation = m_orientation;
+    paint.negate = m_negate;
+    paint.origin = m_origin;
+    paint.interval = &m_interval;
+    paint.digits = m_digits;
+    paint.start = horizontal ? area.left : area.top;
+    paint.end = horizontal ? area.right : area.bottom;
+    paint.includeEnd = true;
+    paint.guideStyle = kWindowRulerGuideStyle;
+    // Several pages at once: the marks end with the page they count on.
+    if (GetCurrentViewMode() == kPageViewMode && SeveralPagesArranged()) {
+        const int16_t page = m_page != 0 ? m_page
+                                         : int16_t(std::clamp<int32_t>(GetMusicViewScrollState().currentPage, 1,
+                                                                       INT16_MAX));
+        RECT corners{0, 0, 0, 0};
+        if (GetPageScrollCorners(page, GetCurrentViewPercent(), &corners))
+            paint.end = m_origin + (horizontal ? corners.right - corners.left : corners.bottom - corners.top);
     }
-    if (m_interval.length > 0.0) {
-        const int32_t start = horizontal ? client.left : client.top;
-        const int32_t end = horizontal ? client.right : client.bottom;
-        HPEN pen = CreatePen(PS_SOLID, 1, kRulerInk);
-        HGDIOBJ keptPen = SelectObject(draw, pen);
-        SetBkMode(draw, TRANSPARENT);
-        SetTextColor(draw, kRulerInk);
-        const int32_t base = (horizontal ? height : width) - 1;
-        for (const RulerMark& mark : RulerMarksBetween(m_interval, m_origin, start, end, true)) {
-            for (int32_t tick = 0; tick < m_interval.ticks; ++tick) {
-                const int32_t at = mark.position + int32_t(std::lround(tick * m_interval.tickSpacing));
-                const int32_t length = m_interval.tickLengths[size_t(tick)];
-                if (horizontal) {
-                    MoveToEx(draw, at, base, nullptr);
-                    LineTo(draw, at, base - length);
-                } else {
-                    MoveToEx(draw, base, at, nullptr);
-                    LineTo(draw, base - length, at);
-                }
-            }
-            const std::string label = RulerLabelText(mark.label, m_negate);
-            if (horizontal)
-                TextOutA(draw, mark.position + 3, 2, label.c_str(), int(label.size()));
+    PaintRuler(target, client, paint);
+}
+
+LRESULT SCRuler::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK: {
+        int32_t x = int16_t(LOWORD(lParam));
+        int32_t y = int16_t(HIWORD(lParam));
+        if (m_orientation == 1)
+            y -= kRulerOriginOffset;
+        else
+            x -= kRulerOriginOffset;
+        if (GetCurrentViewMode() == kPageViewMode) {
+            const bool ctrl = (wParam & MK_CONTROL) != 0;
+            if (message == WM_LBUTTONDOWN)
+                GridAndGuides::Get().BeginGuideFromRuler(m_hWnd, x, y, m_orientation == 1, ctrl);
             else
-                TextOutA(draw, 2, mark.position + 2, label.c_str(), int(label.size()));
+                GridAndGuides::Get().AddGuideFromRuler(x, y, m_orientation == 1, ctrl);
         }
-        SelectObject(draw, keptPen);
-        DeleteObject(pen);
+        break;
     }
-    if (bitmap) {
-        BitBlt(target, 0, 0, width, height, dc, 0, 0, SRCCOPY);
-        SelectObject(dc, kept);
-        DeleteObject(bitmap);
+    case WM_CONTEXTMENU:
+        return 0;
+    default:
+        break;
     }
-    if (dc)
-        DeleteDC(dc);
+    return CDialogBar::WindowProc(message, wParam, lParam);
 }

@@ -1,7 +1,8 @@
 // A ruler of a score window in page view: a bar above the music
 // (horizontal) or at its left (vertical), marked in the program's current
 // measurement unit at the window's zoom, counting from the current page's
-// corner. The digits are drawn as text of the screen font. UI thread only.
+// corner. The digits are the glyph strips of the resource library; a click
+// in page view starts a guide, a double click adds one. UI thread only.
 #pragma once
 
 #include <cstdint>
@@ -11,14 +12,15 @@
 
 class CFrameWnd;
 
-// The ruler's thickness across, in device units.
-constexpr int32_t kRulerThickness = 20;
 
 class SCRuler : public CDialogBar {
 public:
     // orientation 0 horizontal, 1 vertical; `negate` writes the labels
     // negated.
     SCRuler(int32_t orientation, bool negate);
+    ~SCRuler() override;
+    SCRuler(const SCRuler&) = delete;
+    SCRuler& operator=(const SCRuler&) = delete;
 
     // The bar along the frame's top (bar 90) or left edge (bar 100).
     bool CreateRulerBar(CFrameWnd* frame);
@@ -29,10 +31,15 @@ public:
     int32_t GetOrigin() const { return m_origin; }
     const RulerInterval& GetInterval() const { return m_interval; }
     int32_t GetOrientation() const { return m_orientation; }
-    int CalcThickness() const override { return kRulerThickness; }
+    // The page the ruler counts on (0: the page box's page).
+    int16_t GetPage() const { return m_page; }
+    // The glyphs' thickness across + 8 (16 without glyphs).
+    int CalcThickness() const override;
+    bool HasDigits() const { return m_digits != nullptr; }
 
 protected:
     void PaintBar(HDC dc, const RECT& client) override;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
     void Recompute();
@@ -45,4 +52,5 @@ private:
     int32_t m_unit = 1;
     float m_zoom = 100.0f;
     RulerInterval m_interval;
+    HBITMAP m_digits = nullptr;
 };

@@ -1,6 +1,7 @@
 #include "stv/shell/stavio_child_frame.h"
 
 #include <algorithm>
+#include <string>
 #include <cmath>
 
 #include "mfc/afxext.h"
@@ -24,6 +25,15 @@
 #include "velmar/db/current_state.h"
 #include "velmar/db/document_table.h"
 #include "velmar/db/undo_edit.h"
+#include "velmar/layout/iulist.h"
+#include "velmar/mixer/mixer_controller.h"
+#include "velmar/playback/playback_time_span.h"
+#include "velmar/parts/part_definition_record.h"
+#include "velmar/text/text_block.h"
+#include "velmar/text/lyric_smart_shapes.h"
+#include "velmar/measuredraw/layout_update.h"
+#include "velmar/layout/staff_spec.h"
+#include "velmar/measures/frame_filling.h"
 #include "velmar/graphics/gstate.h"
 #include "velmar/settings/settings_access.h"
 #include "velmar/layout/mspec.h"
@@ -50,6 +60,25 @@ int32_t ScreenDpi(bool vertical)
     return dpi > 0 ? dpi : 96;
 }
 
+constexpr int32_t kPlaceholderStaffUndoId = 5707;
+constexpr int32_t kLyricShapesUndoId = 5326;
+constexpr size_t kFrameTitleSize = 516;
+constexpr int kMidiDataWindowItem = 60;
+constexpr UINT kCmdSelectToolFirst = 33060;
+constexpr UINT kCmdSelectToolSecond = 33061;
+constexpr UINT kCmdUpdateLayout = 10512;
+constexpr UINT kCmdUpdateLayoutPlain = 32614;
+constexpr UINT kCmdUpdateLayoutUnlocked = 32613;
+constexpr UINT kCmdUpdateLyricShapes = 35407;
+constexpr UINT kCmdToggleMixer = 35440;
+constexpr UINT kCmdNoActionFirst = 30005;
+constexpr UINT kCmdNoActionSecond = 10511;
+constexpr UINT kCmdNoActionThird = 10519;
+constexpr UINT kCmdNoActionFourth = 53130;
+constexpr UINT kCmdNoActionFifth = 58574;
+constexpr UINT kCmdInternalPlugInItem = 58511;
+constexpr UINT kTrackStripFirstControl = 1124;
+constexpr UINT kTrackStripLastControl = 1824;
 constexpr UINT kMeasureBarTemplate = 5030;
 constexpr UINT kMeasureBarId = 201;
 constexpr UINT kPageBarTemplate = 5032;
@@ -72,8 +101,163 @@ int32_t Scaled(int32_t value, int32_t to, int32_t from)
 
 void CStavioChildFrame::RefreshTitle()
 {
-    if (CDocument* document = GetActiveDocument())
-        SetWindowText(document->GetTitle().c_str());
+    std::string title;
+    if (CDocument* document = GetActiveDocument()) {
+        title = document->GetTitle();
+    } else {
+        char own[kFrameTitleSize] = {};
+        ::GetWindowTextA(m_hWnd, own, sizeof own);
+        title = own;
+    }
+    title += GetPartTitleSuffix(this);
+    if (title.size() >= kFrameTitleSize)
+        title.resize(kFrameTitleSize - 1);
+    SetWindowText(title.c_str());
+}
+
+void CStavioChildFrame::OnUpdateFrameTitle(BOOL addToTitle)
+{
+    if (CFrameWnd* main = dynamic_cast<CFrameWnd*>(AfxGetMainWnd()); main && main != this)
+        main->OnUpdateFrameTitle(TRUE);
+    if (addToTitle)
+        RefreshTitle();
+}
+
+bool CStavioChildFrame::RulersShownInPageView() const
+{
+    const CStavioView* view = GetStavioView();
+    const ViewState* state = view ? view->GetViewState() : nullptr;
+    return state && state->viewMode == kPageViewMode && m_showRulers && m_horizontalRuler &&
+           m_verticalRuler && m_horizontalRuler->GetSafeHwnd() && m_verticalRuler->GetSafeHwnd() &&
+           ::IsWindowVisible(m_horizontalRuler->GetSafeHwnd()) && ::IsWindowVisible(m_verticalRuler->GetSafeHwnd());
+}
+
+bool CStavioChildFrame::GetRulerCorner(RECT* corner) const
+{
+    if (!corner || !RulersShownInPageView())
+        return false;
+    RECT across{};
+    RECT down{};
+    ::GetWindowRect(m_horizontalRuler->GetSafeHwnd(), &across);
+    ::GetWindowRect(m_verticalRuler->GetSafeHwnd(), &down);
+    POINT topLeft{down.left, across.top};
+    POINT bottomRight{down.right, across.bottom};
+    ::ScreenToClient(m_hWnd, &topLeft);
+    ::ScreenToClient(m_hWnd, &bottomRight);
+    *corner = RECT{topLeft.x, topLeft.y, bottomRight.x, bottomRight.y};
+    return corner->right > corner->left && corner->bottom > corner->top;
+}
+
+void CStavioChildFrame::RecalcLayout()
+{
+    CMDIChildWnd::RecalcLayout();
+    if (!RulersShownInPageView())
+        return;
+    RECT across{};
+    RECT down{};
+    ::GetWindowRect(m_horizontalRuler->GetSafeHwnd(), &across);
+    ::GetWindowRect(m_verticalRuler->GetSafeHwnd(), &down);
+    const LONG height = across.bottom - across.top;
+    if (down.top >= across.bottom)
+        return;
+    POINT corner{down.left, down.top};
+    ::ScreenToClient(m_hWnd, &corner);
+    ::MoveWindow(m_verticalRuler->GetSafeHwnd(), corner.x, corner.y + height, down.right - down.left,
+                 std::max<LONG>(0, down.bottom - down.top - height), TRUE);
+    ::InvalidateRect(m_hWnd, nullptr, FALSE);
+    UpdateRulers();
+}
+
+bool CStavioChildFrame::HandleFrameOwnCommand(UINT id, int code, void* extra)
+{
+    auto* ui = code == CN_UPDATE_COMMAND_UI ? static_cast<CCmdUI*>(extra) : nullptr;
+    if (code != CN_COMMAND && !ui)
+        return false;
+    switch (id) {
+    case kCmdSelectToolFirst:
+    case kCmdSelectToolSecond:
+        if (ui)
+            ui->SetCheck(GetCurrentToolID() == int32_t(id));
+        else
+            SelectToolByID(int32_t(id));
+        return true;
+    case kCmdUpdateLayout:
+    case kCmdUpdateLayoutPlain:
+    case kCmdUpdateLayoutUnlocked:
+        if (!ui) {
+            if (id == kCmdUpdateLayout)
+                DoUpdateLayoutCommand(::GetKeyState(VK_CONTROL) < 0, ::GetKeyState(VK_SHIFT) < 0, true);
+            else
+                DoUpdateLayoutCommand(false, id == kCmdUpdateLayoutUnlocked, true);
+        }
+        return true;
+    case kCmdToggleMixer:
+        if (ui)
+            ui->SetCheck(IsMixerWindowShown());
+        else
+            ShowMixerWindow(!IsMixerWindowShown());
+        return true;
+    case kCmdUpdateLyricShapes:
+        if (!ui) {
+            StartUndoEdit(kLyricShapesUndoId, 0, 0, nullptr, 0, nullptr);
+            UpdateLyricSmartShapes(true, true, 0, true, false);
+            EndUndoEdit(0, 0);
+            UpdateScoreViews(0);
+        }
+        return true;
+    case kCmdNoActionFirst:
+    case kCmdNoActionSecond:
+    case kCmdNoActionThird:
+    case kCmdNoActionFourth:
+    case kCmdNoActionFifth:
+    case kCmdInternalPlugInItem:
+        return true;
+    default:
+        break;
+    }
+    // The track strip's controls: notices 0, 15 and 43 are only logged.
+    if (!ui && id >= kTrackStripFirstControl && id <= kTrackStripLastControl) {
+        ::OutputDebugStringA("CStavioChildFrame::OnMCMCtrls()\n");
+        return true;
+    }
+    return false;
+}
+
+std::string GetPartTitleSuffix(const CStavioChildFrame*)
+{
+    if (CurrentPartID == 0)
+        return "";
+    SCPartDefinition part;
+    if (!part.LoadPartDefinition(int16_t(CurrentPartID)) || part.nameTextID == 0)
+        return "";
+    std::string name = GetTextBlockPlainText(part.nameTextID);
+    if (const size_t end = name.find_first_of("\r\n"); end != std::string::npos)
+        name.resize(end);
+    return name.empty() ? "" : " - " + name;
+}
+
+void EnableScrollControls(CStavioChildFrame* frame, bool enable, bool keepFrame)
+{
+    if (!frame)
+        return;
+    const BOOL on = enable ? TRUE : FALSE;
+    for (CWnd* bar : {static_cast<CWnd*>(&frame->GetVerticalBar()), static_cast<CWnd*>(&frame->GetMeasureBar()),
+                      static_cast<CWnd*>(&frame->GetPageBar())})
+        if (bar->GetSafeHwnd())
+            ::EnableWindow(bar->GetSafeHwnd(), on);
+    if (!keepFrame && frame->GetSafeHwnd())
+        ::EnableWindow(frame->GetSafeHwnd(), on);
+}
+
+void SetTrackCount(CStavioChildFrame* frame, int32_t count)
+{
+    if (frame)
+        frame->SetTrackCount(count);
+}
+
+bool HasMidiDataWindow(const CStavioChildFrame* frame)
+{
+    return frame && frame->GetSafeHwnd() && ::GetDlgItem(frame->GetSafeHwnd(), kMidiDataWindowItem) != nullptr;
 }
 
 CStavioView* CStavioChildFrame::GetStavioView() const
@@ -115,6 +299,10 @@ LRESULT CStavioChildFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam
                 SetCurrentMusicWindow(nullptr, nullptr);
         }
         SetWindowViewMode(m_hWnd, kPageViewMode);
+        // The mixer has nothing to show once the last score window closes
+        // (this one is still counted).
+        if (GetMixerController() && SCViewList().ViewCount() <= 1)
+            ShowMixerWindow(false);
         m_horizontalRuler.reset();
         m_verticalRuler.reset();
         return result;
@@ -127,6 +315,35 @@ LRESULT CStavioChildFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam
     case WM_LBUTTONUP:
     case WM_TIMER:
         return 0;
+    case WM_PAINT: {
+        // The square where the two rulers meet.
+        PAINTSTRUCT ps{};
+        if (HDC dc = ::BeginPaint(m_hWnd, &ps)) {
+            RECT corner{};
+            if (GetRulerCorner(&corner))
+                ::FillRect(dc, &corner, static_cast<HBRUSH>(::GetStockObject(LTGRAY_BRUSH)));
+            ::EndPaint(m_hWnd, &ps);
+        }
+        return 0;
+    }
+    case WM_GETMINMAXINFO:
+        // While playback is being prepared the window keeps its size.
+        if (IsPlaybackPreparing() && lParam) {
+            RECT rect{};
+            ::GetWindowRect(m_hWnd, &rect);
+            auto* sizes = reinterpret_cast<MINMAXINFO*>(lParam);
+            sizes->ptMinTrackSize = POINT{rect.right - rect.left, rect.bottom - rect.top};
+            sizes->ptMaxTrackSize = sizes->ptMinTrackSize;
+            return 0;
+        }
+        break;
+    case WM_SYSCOMMAND: {
+        // While playback is being prepared the window keeps its size and stays.
+        const UINT command = UINT(wParam & 0xFFF0);
+        if (IsPlaybackPreparing() && (command == SC_MINIMIZE || command == SC_MAXIMIZE || command == SC_CLOSE))
+            return 0;
+        break;
+    }
     default:
         break;
     }
@@ -212,6 +429,8 @@ BOOL CStavioChildFrame::OnCmdMsg(UINT id, int code, void* extra, void* handlerIn
             return TRUE;
         }
     }
+    if (HandleFrameOwnCommand(id, code, extra))
+        return TRUE;
     if (id == kCmdToggleRulers && state) {
         if (code == CN_UPDATE_COMMAND_UI && extra) {
             static_cast<CCmdUI*>(extra)->Enable(state->viewMode == kPageViewMode);
@@ -394,6 +613,18 @@ void CStavioChildFrame::UpdateScrollRanges()
     EnableDocking(CBRS_ALIGN_ANY);
 }
 
+static void EnsureStudioPlaceholderStaff()
+{
+    // The studio view shows its beat staff under the score; a document
+    // without one gets it, undoably, with its frames for every measure.
+    if (StaffExists(int16_t(kPlaceholderStaffId)))
+        return;
+    StartUndoEdit(kPlaceholderStaffUndoId, 0, 0, nullptr, 0, nullptr);
+    InitPlaceholderStaff();
+    RebuildScratchStaffFrames(1, int16_t(kPlaceholderStaffId));
+    EndUndoEdit(0, 0);
+}
+
 void CStavioChildFrame::SetViewMode(int32_t mode, bool redraw, int32_t pageOrMeasure)
 {
     CStavioView* view = GetStavioView();
@@ -423,7 +654,7 @@ void CStavioChildFrame::SetViewMode(int32_t mode, bool redraw, int32_t pageOrMea
         // Without a page, the page that holds the measure the scroll views
         // showed.
         if (pageOrMeasure <= 0)
-            pageOrMeasure = std::max<int16_t>(1, GetPageOfMeasure(barMeasure));
+            pageOrMeasure = std::max<int16_t>(1, LayOutForMeasureWithoutPage(barMeasure));
         scroll.currentPage = pageOrMeasure;
         if (m_pageBar.GetSafeHwnd())
             m_pageBar.SetPage(pageOrMeasure, 0, false, false);
@@ -431,8 +662,10 @@ void CStavioChildFrame::SetViewMode(int32_t mode, bool redraw, int32_t pageOrMea
         scroll.pageBarScrollPos = 0;
     } else {
         SetActiveIUListID(mode == kStudioViewMode ? state->studioViewListId : state->scrollViewListId);
-        if (mode == kStudioViewMode)
+        if (mode == kStudioViewMode) {
             SetZoom(state->Zoom());
+            EnsureStudioPlaceholderStaff();
+        }
         scroll.vertScrollPos = 0;
         scroll.pageBarScrollPos = 0;
     }
@@ -693,6 +926,11 @@ bool CStavioChildFrame::CreateBars()
     m_measureBar.SetMeasure(1);
     m_pageBar.SetPosition(0, false);
     m_pageBar.SetPage(1, 0, false, false);
+    // The mixer shows the score's rows from the first, sixteen at most.
+    if (GetMixerController()) {
+        SetTrackCount(CountInstSlots(0));
+        m_firstTrack = 0;
+    }
     return true;
 }
 
@@ -710,9 +948,17 @@ bool CStavioChildFrame::SetVertPosition(int32_t position, int32_t updateMode, bo
         scroll.vertScrollPos = held;
     }
     ApplyDrawingOrigin();
-    if (changed && notify)
+    if (changed && notify) {
         if (StavioTool* tool = FrameCurrentTool())
             tool->SendViewMoved(false);
+        UpdateRulers();
+    }
+    ApplyScrollUpdateMode(updateMode);
+    return changed;
+}
+
+void CStavioChildFrame::ApplyScrollUpdateMode(int32_t updateMode)
+{
     const bool clipping = GetSettingInt(kSettingFrameClipping, 1) != 0;
     if (updateMode == kViewScrollUpdate)
         UpdateScoreViews(clipping ? 0x1008 : 0x100A);
@@ -721,7 +967,87 @@ bool CStavioChildFrame::SetVertPosition(int32_t position, int32_t updateMode, bo
     else if (updateMode == 3)
         if (CStavioView* view = GetStavioView())
             ::InvalidateRect(view->GetSafeHwnd(), nullptr, TRUE);
+}
+
+int32_t CStavioChildFrame::GetVertPosition() const
+{
+    return m_vertBar.GetSafeHwnd() ? m_vertBar.GetPosition() : GetMusicViewScrollState().vertScrollPos;
+}
+
+void CStavioChildFrame::GetVertRange(int32_t* minimum, int32_t* maximum, int32_t* pageSize) const
+{
+    m_vertBar.GetRange(minimum, maximum, pageSize);
+}
+
+void CStavioChildFrame::SetVertRange(int32_t minimum, int32_t maximum, int32_t pageSize)
+{
+    m_vertBar.SetRange(minimum, maximum, pageSize);
+    m_vertMax = std::max<int32_t>(0, maximum);
+}
+
+int16_t CStavioChildFrame::GetMeasureBarMeasure() const
+{
+    return m_measureBar.GetSafeHwnd() ? m_measureBar.GetMeasure() : GetMusicViewScrollState().scrollViewMeasure;
+}
+
+bool CStavioChildFrame::SetMeasureBarMeasureQuiet(int16_t measure)
+{
+    return m_measureBar.GetSafeHwnd() && m_measureBar.SetMeasure(measure);
+}
+
+int32_t CStavioChildFrame::GetPageBarPosition() const
+{
+    return m_pageBar.GetSafeHwnd() ? m_pageBar.GetPosition() : GetMusicViewScrollState().pageBarScrollPos;
+}
+
+bool CStavioChildFrame::SetPageBarPosition(int32_t position, int32_t updateMode, bool notify)
+{
+    MusicViewScrollState& scroll = GetMusicViewScrollState();
+    bool changed = false;
+    if (m_pageBar.GetSafeHwnd()) {
+        changed = m_pageBar.SetPosition(position, true);
+        scroll.pageBarScrollPos = m_pageBar.GetPosition();
+    } else {
+        const int32_t held = std::clamp<int32_t>(position, 0, m_pageBarMax);
+        changed = held != scroll.pageBarScrollPos;
+        scroll.pageBarScrollPos = held;
+    }
+    ApplyDrawingOrigin();
+    if (changed && notify) {
+        if (StavioTool* tool = FrameCurrentTool())
+            tool->SendViewMoved(false);
+        UpdateRulers();
+    }
+    ApplyScrollUpdateMode(updateMode);
     return changed;
+}
+
+void CStavioChildFrame::SetPageBarRange(int32_t maximum, int32_t pageSize)
+{
+    m_pageBarMax = std::max<int32_t>(0, maximum);
+    m_pageBar.SetRange(0, m_pageBarMax, pageSize);
+}
+
+int16_t CStavioChildFrame::GetPageBarPage() const
+{
+    return m_pageBar.GetSafeHwnd() ? m_pageBar.GetPage()
+                                   : int16_t(std::clamp<int32_t>(GetMusicViewScrollState().currentPage, 0, INT16_MAX));
+}
+
+void CStavioChildFrame::SetPageBarPage(int32_t page, int32_t updateMode, bool notify, bool scroll)
+{
+    if (m_pageBar.GetSafeHwnd())
+        m_pageBar.SetPage(page, updateMode, notify, scroll);
+}
+
+void CStavioChildFrame::StepPageBarLine(bool back)
+{
+    SetPageBarPosition(GetPageBarPosition() + m_pageBar.GetStep(back ? SB_LINEUP : SB_LINEDOWN), 1, true);
+}
+
+void CStavioChildFrame::StepPageBarPage(bool back)
+{
+    SetPageBarPosition(GetPageBarPosition() + m_pageBar.GetStep(back ? SB_PAGEUP : SB_PAGEDOWN), 1, true);
 }
 
 void CStavioChildFrame::ShowRulersForMode()

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "mfc/afxdoc.h"
 #include "stv/shell/measure_dialog_bar.h"
@@ -49,8 +50,17 @@ constexpr int32_t kScrollViewFallbackToolId = 33000;
 
 class CStavioChildFrame : public CMDIChildWnd {
 public:
-    // The frame's title is its document's title.
+    // The frame's title: its document's title, then " - " and the current
+    // part's name while a named part is shown; at most 515 characters.
     void RefreshTitle();
+    void OnUpdateFrameTitle(BOOL addToTitle) override;
+    // The bars' layout; in page view with rulers the vertical ruler starts
+    // below the horizontal one, leaving the corner square where they meet.
+    void RecalcLayout() override;
+    // The rows of the score the mixer and the track strip show (at most 16).
+    void SetTrackCount(int32_t count) { m_trackCount = count > 15 ? 16 : count; }
+    int32_t GetTrackCount() const { return m_trackCount; }
+    int32_t GetFirstTrack() const { return m_firstTrack; }
     CStavioView* GetStavioView() const;
 
     // View modes: 0 page view, 1 scroll view, 3 studio view.
@@ -104,6 +114,22 @@ public:
     bool SetVertPosition(int32_t position, int32_t updateMode, bool notify);
     // Moves the measure bar (and so the scroll views) to the measure.
     bool SetMeasureBarMeasure(int16_t measure);
+    // The scroll accessors of the window's bars.
+    int32_t GetVertPosition() const;
+    void GetVertRange(int32_t* minimum, int32_t* maximum, int32_t* pageSize) const;
+    void SetVertRange(int32_t minimum, int32_t maximum, int32_t pageSize);
+    int16_t GetMeasureBarMeasure() const;
+    // Moves the measure bar only: no notice, no redraw.
+    bool SetMeasureBarMeasureQuiet(int16_t measure);
+    int32_t GetPageBarPosition() const;
+    // The horizontal position in page view, by the rules of SetVertPosition.
+    bool SetPageBarPosition(int32_t position, int32_t updateMode, bool notify);
+    void SetPageBarRange(int32_t maximum, int32_t pageSize);
+    int16_t GetPageBarPage() const;
+    void SetPageBarPage(int32_t page, int32_t updateMode, bool notify, bool scroll);
+    // One line or one page of the page bar left (back) or right, redrawn.
+    void StepPageBarLine(bool back);
+    void StepPageBarPage(bool back);
 
     BOOL OnCmdMsg(UINT id, int code, void* extra, void* handlerInfo) override;
     // Undo and redo of one step: the current tool may do it itself; either
@@ -116,6 +142,23 @@ protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
+    // The window's own commands that need no view: tool choice, layout
+    // updates, the lyric shapes, and those that do nothing here.
+    bool HandleFrameOwnCommand(UINT id, int code, void* extra);
+    bool RulersShownInPageView() const;
+    // Update modes of the scroll setters: 1 redraw now, 2 invalidate, 3
+    // erase the view; 0 nothing.
+    void ApplyScrollUpdateMode(int32_t updateMode);
+
+public:
+    // The square where the rulers meet, in client coordinates; false unless
+    // page view shows both rulers.
+    bool GetRulerCorner(RECT* corner) const;
+
+private:
+
+    int32_t m_trackCount = 0;
+    int32_t m_firstTrack = 0;
     struct ZoomRestore {
         int16_t zoom = 100;
         int32_t vertPosition = 0;
@@ -139,3 +182,13 @@ public:
     int32_t GetVertMax() const { return m_vertMax; }
     int32_t GetPageBarMax() const { return m_pageBarMax; }
 };
+
+// The current part's title suffix (" - " and its name), empty for the score
+// or a part without a name.
+std::string GetPartTitleSuffix(const CStavioChildFrame* frame);
+// Enables or disables the vertical bar, the measure bar and the page bar,
+// and the frame itself unless `keepFrame`.
+void EnableScrollControls(CStavioChildFrame* frame, bool enable, bool keepFrame);
+void SetTrackCount(CStavioChildFrame* frame, int32_t count);
+// Whether the MIDI tool's data window (child item 60) is there.
+bool HasMidiDataWindow(const CStavioChildFrame* frame);

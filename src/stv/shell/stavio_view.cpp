@@ -24,6 +24,7 @@
 #include "velmar/db/document_table.h"
 #include "velmar/playback/playback_data_change.h"
 #include "velmar/playback/playback_refresh.h"
+#include "velmar/settings/settings_access.h"
 #include "velmar/graphics/gstate.h"
 #include "velmar/util/app_globals.h"
 #include "velmar/util/layers.h"
@@ -31,6 +32,9 @@
 #include "win32/winuser.h"
 
 namespace {
+
+// A first window opens maximised unless the user said otherwise.
+constexpr SettingID kSettingNewWinMax = MakeSettingID(kSettingsSectionSettings, 109);
 
 // True while any view is inside its paint routine.
 bool g_viewPaintGuard = false;
@@ -91,6 +95,8 @@ void CStavioView::OnInitialUpdate()
     m_viewState->verticalMargin = GlobalGState.verticalViewMargin;
     m_viewState->horizontalMargin = GlobalGState.horizontalViewMargin;
     CView::OnInitialUpdate();
+    if (SCViewList().ViewCount() <= 1 && GetSettingInt(kSettingNewWinMax, 1) != 0)
+        MaximizeChildFrame(this);
     // The window made active before its view was bound becomes current now.
     if (auto* frame = dynamic_cast<CMDIChildWnd*>(GetParentFrame()))
         if (frame->IsActiveChild())
@@ -474,4 +480,20 @@ CFrameWnd* GetViewChildFrame(const CStavioView* view)
 int32_t CountViewPaintsDrawn()
 {
     return g_viewPaintsDrawn;
+}
+
+void MaximizeChildFrame(CStavioView* view)
+{
+    CFrameWnd* frame = view ? view->GetParentFrame() : nullptr;
+    if (!frame || !frame->GetSafeHwnd())
+        return;
+    if (HWND client = ::GetParent(frame->GetSafeHwnd()))
+        ::SendMessageA(client, WM_MDIMAXIMIZE, reinterpret_cast<WPARAM>(frame->GetSafeHwnd()), 0);
+}
+
+void EnableFrameControls(CStavioView* view, bool enable)
+{
+    auto* frame = view ? dynamic_cast<CStavioChildFrame*>(view->GetParentFrame()) : nullptr;
+    if (frame)
+        EnableScrollControls(frame, enable, frame->GetActiveView() == view && view->IsActiveView());
 }

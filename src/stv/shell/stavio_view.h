@@ -118,5 +118,10 @@ int16_t GetPendingRedrawLevel(const CStavioView* view);
 int16_t GetViewPart(const CStavioView* view);
 // The view's frame window.
 CFrameWnd* GetViewChildFrame(const CStavioView* view);
+// Enables or disables the bars of the view's frame, and the frame itself
+// unless the view is the active one.
+void EnableFrameControls(CStavioView* view, bool enable);
+// Asks the MDI client to maximise the view's frame.
+void MaximizeChildFrame(CStavioView* view);
 // How many paints the views drew and dropped in this run (for tests).
 int32_t CountViewPaintsDrawn();

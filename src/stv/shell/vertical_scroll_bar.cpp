@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdio>
 
 #include "mfc/afxdoc.h"
 #include "stv/shell/dialog_bar_scroll.h"
@@ -14,6 +15,11 @@
 #include "stv/tools/tool_table.h"
 #include "stv/ui/command_ui_state.h"
 #include "velmar/graphics/gstate.h"
+#include "velmar/graphics/gstate_scales.h"
+#include "velmar/layout/staff_list_queries.h"
+#include "velmar/layout/staff_name_text.h"
+#include "velmar/services/progress_services.h"
+#include "velmar/util/platform_services.h"
 #include "velmar/layout/iulist.h"
 #include "velmar/layout/page_spec.h"
 #include "velmar/reports/current_tracker.h"
@@ -29,6 +35,12 @@ namespace {
 constexpr DWORD kVerticalScrollStyle = 0x50000003;  // child, visible, vertical, left-aligned
 constexpr int kVertBarWheelDivisor = 10;
 constexpr int32_t kVertPagesOneBelowTheOther = 3;
+constexpr int kVertStaffStatus = 7057;
+constexpr int kVertPageStatus = 7058;
+constexpr int kVertStaffStatusSize = 100;
+constexpr int kVertStaffNameSize = 64;
+constexpr int kVertStaffFormatSize = 30;
+constexpr int32_t kVertStaffStatusLead = 96;  // a third of an inch
 constexpr SettingID kSettingVertBarClipping = MakeSettingID(kSettingsSectionProgramOptions, 141);
 
 int32_t ScreenDpiY()
@@ -79,13 +91,15 @@ void SCVerticalScrollBar::SetRange(int32_t minimum, int32_t maximum, int32_t pag
     m_pageSize = std::max<int32_t>(0, pageSize);
     m_position = std::clamp(m_position, m_minimum, m_maximum);
     if (HWND scroll = ScrollBar()) {
-        ::SetScrollRange(scroll, SB_CTL, m_minimum, m_maximum + std::max<int32_t>(0, m_pageSize - 1), TRUE);
+        SetBarScrollRange(scroll, m_minimum, m_maximum, m_pageSize);
         ::EnableWindow(scroll, maximum > 0 ? TRUE : FALSE);
     }
 }
 
 void SCVerticalScrollBar::GetRange(int32_t* minimum, int32_t* maximum, int32_t* pageSize) const
 {
+    if (GetBarScrollRange(ScrollBar(), minimum, maximum, pageSize))
+        return;
     if (minimum)
         *minimum = m_minimum;
     if (maximum)
@@ -109,6 +123,7 @@ bool SCVerticalScrollBar::IsScrollBarEnabled() const
 
 bool SCVerticalScrollBar::SetPosition(int32_t position, bool followPage)
 {
+    ShowPositionStatus(position);
     const int32_t held = std::clamp(position, m_minimum, m_maximum);
     const bool changed = held != m_position;
     m_position = held;
@@ -118,18 +133,10 @@ bool SCVerticalScrollBar::SetPosition(int32_t position, bool followPage)
     if (frame && frame->GetSafeHwnd() == GetMusicWindowItem(kMusicWindowFrameItem)) {
         MusicViewScrollState& scroll = GetMusicViewScrollState();
         scroll.vertScrollPos = held;
-        if (followPage && GetCurrentViewMode() == kPageViewMode && GetPageArrangement() == kVertPagesOneBelowTheOther) {
-            const int16_t pages = GetPageCount();
-            for (int16_t page = 1; page <= pages; ++page) {
-                RECT corners{0, 0, 0, 0};
-                if (GetPageScrollCorners(page, GetCurrentViewPercent(), &corners) && held >= corners.top &&
-                    held < corners.bottom + kPageGap) {
-                    if (auto* child = dynamic_cast<CStavioChildFrame*>(frame))
-                        child->GetPageBar().SetPage(page, 0, false, false);
-                    break;
-                }
-            }
-        }
+        if (followPage && GetCurrentViewMode() == kPageViewMode && GetPageArrangement() == kVertPagesOneBelowTheOther)
+            if (const int16_t page = FindPageAtScrollPoint(scroll.pageBarScrollPos, held))
+                if (auto* child = dynamic_cast<CStavioChildFrame*>(frame))
+                    child->GetPageBar().SetPage(page, 0, false, false);
     }
     return changed;
 }
@@ -174,12 +181,48 @@ int32_t SCVerticalScrollBar::GetStep(int code) const
 void SCVerticalScrollBar::OnVScroll(int code)
 {
     const int64_t p = ScrolledBarPosition(code, m_position, ScrollBar(), [this](int c) { return GetStep(c); });
+    if (code == SB_TOP)
+        ShowPositionStatus(0);
     if (SetPosition(int32_t(std::clamp<int64_t>(p, INT_MIN, INT_MAX)), true)) {
         SetDrawingOriginFromScroll();
-        if (StavioTool* tool = ToolTable::FindTool(GetCurrentToolID()))
-            tool->SendViewMoved(false);
-        UpdateScoreViews(GetSettingInt(kSettingVertBarClipping, 1) != 0 ? 8 : 10);
+        AfterBarMovedWindow(GetSettingInt(kSettingVertBarClipping, 1) != 0);
     }
+}
+
+void SCVerticalScrollBar::ShowPositionStatus(int32_t position)
+{
+    CFrameWnd* frame = GetDockingFrame();
+    if (!frame || frame->GetSafeHwnd() != GetMusicWindowItem(kMusicWindowFrameItem))
+        return;
+    const int32_t mode = GetCurrentViewMode();
+    if (mode == kScrollViewMode || mode == kStudioViewMode) {
+        char text[kVertStaffStatusSize] = {};
+        {
+            StGStateScales scales(GetCurrentViewPercent());
+            const int32_t top = mode == kScrollViewMode ? GetViewScrollSetting() : GetStudioViewOffset(true);
+            const int32_t d = GlobalGState.DevToVvpuY(position - GlobalGState.VvpuToDevY(top)) - kVertStaffStatusLead;
+            bool nonStaff = false;
+            if (const int16_t staff = GetInstAtDistance(uint16_t(GetActiveIUListID()), -d, &nonStaff)) {
+                m_lastStaff = staff;
+                char name[kVertStaffNameSize + 1] = {};
+                GetStaffNameAt(staff, 1, name, kVertStaffNameSize, true);
+                char format[kVertStaffFormatSize + 1] = {};
+                LoadResString(kVertStaffStatus, format, kVertStaffFormatSize);
+                std::snprintf(text, sizeof text, format, name);
+            }
+        }
+        // Shown as it stands: a "%" in a staff's name stays.
+        SetStatusText(0, "%s", text);
+        return;
+    }
+    int32_t v = position;
+    if (GetPageArrangement() == kVertPagesOneBelowTheOther) {
+        RECT corners{0, 0, 0, 0};
+        const int16_t page = FindPageAtScrollPoint(GetMusicViewScrollState().pageBarScrollPos, position);
+        if (page != 0 && GetPageScrollCorners(page, GetCurrentViewPercent(), &corners))
+            v -= corners.top;
+    }
+    ShowBarLengthStatus(kVertPageStatus, v, true);
 }
 
 LRESULT SCVerticalScrollBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)

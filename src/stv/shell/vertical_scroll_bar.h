@@ -28,6 +28,10 @@ public:
     bool IsScrollBarEnabled() const;
     // The step of a scroll code (SB_LINEUP ... SB_PAGEDOWN); 0 for others.
     int32_t GetStep(int code) const;
+    // The status line for a position: the staff at the top in the scroll
+    // views, the distance down the page in page view.
+    void ShowPositionStatus(int32_t position);
+    int16_t GetLastStatusStaff() const { return m_lastStaff; }
 
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -40,4 +44,5 @@ private:
     int32_t m_minimum = 0;
     int32_t m_maximum = 0;
     int32_t m_pageSize = 0;
+    int16_t m_lastStaff = 0;
 };

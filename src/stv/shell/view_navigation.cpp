@@ -1,11 +1,16 @@
 #include "stv/shell/view_navigation.h"
 
+#include <algorithm>
+
 #include "stv/dialogs/scroll_tracker_into_view.h"
 #include "stv/shell/music_view_pages.h"
 #include "stv/shell/music_view_scroll.h"
 #include "stv/shell/music_window_access.h"
 #include "stv/shell/view_refresh.h"
+#include "velmar/db/undo_edit.h"
 #include "velmar/layout/mspec.h"
+#include "velmar/measuredraw/layout_update.h"
+#include "velmar/options/document_option_switches.h"
 #include "velmar/layout/page_spec.h"
 #include "velmar/reports/staff_tracker.h"
 #include "velmar/reports/staff_tracker_find.h"
@@ -13,6 +18,8 @@
 #include "velmar/view/view_mode.h"
 
 namespace {
+
+constexpr int32_t kLayoutUpdateUndoId = 5709;
 
 // The tracker next to `index` (step -1 or 1) in the same measure whose
 // staff is the limit staff; without a limit only the neighbour counts.
@@ -43,12 +50,22 @@ int32_t TurnToPage(int16_t page, int16_t staff, int16_t measure)
 // holds the measure. `turned` tells whether the page box moved.
 int32_t ShowMeasurePage(int16_t staff, int16_t measure, bool* turned)
 {
-    const int16_t page = GetPageOfMeasure(measure);
-    if (page <= 0)
-        return -1;
+    int16_t page = GetPageOfMeasure(measure);
     int32_t first = 0;
     int32_t last = 0;
     GetVisiblePageRange(&first, &last);
+    if (page <= 0) {
+        // The page after the last one in sight, then a layout that may
+        // give the measure its page.
+        const int16_t next = int16_t(std::clamp<int32_t>(last + 1, 1, INT16_MAX));
+        GoToMusicWindowPage(next, false);
+        BuildPageTrackers(next, true);
+        page = LayOutForMeasureWithoutPage(measure);
+        UpdateScoreViews(8);
+        if (page <= 0)
+            return -1;
+        GetVisiblePageRange(&first, &last);
+    }
     if (page >= first && page <= last)
         return FindStaffTracker(staff, measure, nullptr);
     int32_t index = -1;
@@ -123,4 +140,15 @@ int32_t ScrollToMeasure(int16_t staff, int16_t measure, int32_t mode, const RECT
         UpdateScoreViews(0x1008);
     }
     return index;
+}
+
+int16_t LayOutForMeasureWithoutPage(int16_t measure)
+{
+    const int16_t page = GetPageOfMeasure(measure);
+    if (page > 0 || !GetDocumentAutomaticLayout())
+        return page;
+    StartUndoEdit(kLayoutUpdateUndoId, 0, 0, nullptr, 0, nullptr);
+    UpdateLayout(0, 1, false, -1, false, false, false);
+    EndUndoEdit(0, 0);
+    return GetPageOfMeasure(measure);
 }

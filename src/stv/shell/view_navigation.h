@@ -21,3 +21,8 @@ enum : int32_t {
 // the default margins; `limitStaff` -1 means none.
 int32_t ScrollToMeasure(int16_t staff, int16_t measure, int32_t mode, const RECT* margins, bool redraw, bool force,
                         int16_t limitStaff);
+
+// A measure on no page yet: with the document's automatic-layout switch on,
+// the score is laid out from its start in one undoable step. The page of
+// the measure afterwards (0 when still none).
+int16_t LayOutForMeasureWithoutPage(int16_t measure);

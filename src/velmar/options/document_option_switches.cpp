@@ -4,6 +4,7 @@
 
 namespace {
 int32_t g_timeCodeRate = kTimeCode30;
+bool g_automaticLayout = false;
 }  // namespace
 
 int32_t GetDocumentTimeCodeRate()
@@ -14,4 +15,14 @@ int32_t GetDocumentTimeCodeRate()
 void SetDocumentTimeCodeRate(int32_t rateKind)
 {
     g_timeCodeRate = rateKind;
+}
+
+bool GetDocumentAutomaticLayout()
+{
+    return g_automaticLayout;
+}
+
+void SetDocumentAutomaticLayout(bool on)
+{
+    g_automaticLayout = on;
 }

@@ -69,7 +69,7 @@ bool OffscreenBitmap::BeginDrawing(float scale)
 // What is drawn over the copy then sits on the same paper as in the window.
 void OffscreenBitmap::DrawViewBackground()
 {
-    DrawViewPaper();
+    DrawCurrentViewBackground();
 }
 
 void OffscreenBitmap::ApplyViewportOrigin()

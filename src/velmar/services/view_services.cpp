@@ -64,9 +64,9 @@ void UpdateDocumentViews(uint32_t hint)
     g_views->updateDocumentViews(hint);
 }
 
-void DrawViewPaper()
+void DrawCurrentViewBackground()
 {
-    g_views->drawViewPaper();
+    g_views->drawCurrentViewBackground();
 }
 
 bool DrawScoreRegion(int32_t pageDrawingOption, float scalePercent, const RECT& deviceRect)

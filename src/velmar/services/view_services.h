@@ -38,7 +38,7 @@ struct ViewServices {
     bool (*closeDocument)(int16_t document);
     // The view's paper (pages and desk, or the scroll views' band) into the
     // current drawing target.
-    void (*drawViewPaper)();
+    void (*drawCurrentViewBackground)();
     // The region of the score the current view shows, drawn into the device
     // rectangle (graphic export); false when nothing could be drawn.
     bool (*drawScoreRegion)(int32_t pageDrawingOption, float scalePercent, const RECT& deviceRect);
@@ -61,5 +61,5 @@ int32_t GetCurrentPageNumber();
 int32_t GoToPage(int32_t page, bool scroll);
 bool RedrawMusicViewClip();
 void UpdateDocumentViews(uint32_t hint);
-void DrawViewPaper();
+void DrawCurrentViewBackground();
 bool DrawScoreRegion(int32_t pageDrawingOption, float scalePercent, const RECT& deviceRect);

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "velmar/util/app_globals.h"
 #include "win32/wingdi.h"
 #include "win32/winreg.h"
 #include "win32/winuser.h"
@@ -14,8 +15,8 @@ struct TextureSettingsRecord {
     ~TextureSettingsRecord() { SetTexturePicture(settings, nullptr); }
 };
 
-TextureSettingsRecord g_paperSettings{{0, 0, {}, 0xFFFFFF, nullptr}};
-TextureSettingsRecord g_backgroundSettings{{0, 0, {}, 0xC0C0C0, nullptr}};
+TextureSettingsRecord g_paperSettings{{0, 0, {}, 0xFFFFFF, nullptr, kPaperTextureResource}};
+TextureSettingsRecord g_backgroundSettings{{0, 0, {}, 0xC0C0C0, nullptr, kBackgroundTextureResource}};
 bool g_paperLoaded = false;
 bool g_backgroundLoaded = false;
 
@@ -24,8 +25,10 @@ bool LoadTextureSetting(TextureSettings& settings, const char* valueName)
     if (GetScreenColorCount() <= 256)
         settings.textureOn = 0;
     HKEY key = nullptr;
-    if (RegOpenKeyExA(HKEY_CURRENT_USER, kInterfaceStyleKey, 0, KEY_ALL_ACCESS, &key) != ERROR_SUCCESS)
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, kInterfaceStyleKey, 0, KEY_ALL_ACCESS, &key) != ERROR_SUCCESS) {
+        settings.LoadBitmap();
         return true;
+    }
     uint8_t bytes[kTextureSettingsStoredSize] = {};
     DWORD size = sizeof bytes;
     DWORD type = 0;
@@ -40,19 +43,21 @@ bool LoadTextureSetting(TextureSettings& settings, const char* valueName)
         }
     }
     RegCloseKey(key);
+    settings.LoadBitmap();
     return true;
 }
 
-void SaveTextureSetting(const TextureSettings& settings, const char* valueName)
+void SaveTextureSetting(TextureSettings& settings, const char* valueName)
 {
     HKEY key = nullptr;
     if (RegCreateKeyExA(HKEY_CURRENT_USER, kInterfaceStyleKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
-                        nullptr) != ERROR_SUCCESS)
-        return;
-    uint8_t bytes[kTextureSettingsStoredSize];
-    WriteTextureSettings(settings, bytes);
-    RegSetValueExA(key, valueName, 0, REG_BINARY, bytes, sizeof bytes);
-    RegCloseKey(key);
+                        nullptr) == ERROR_SUCCESS) {
+        uint8_t bytes[kTextureSettingsStoredSize];
+        WriteTextureSettings(settings, bytes);
+        RegSetValueExA(key, valueName, 0, REG_BINARY, bytes, sizeof bytes);
+        RegCloseKey(key);
+    }
+    settings.LoadBitmap();
 }
 
 }  // namespace
@@ -80,6 +85,18 @@ void SetTexturePicture(TextureSettings& settings, GpBitmap* picture)
     if (settings.texture && settings.texture != picture)
         GdipDisposeImage(settings.texture);
     settings.texture = picture;
+}
+
+bool TextureSettings::LoadBitmap()
+{
+    HBITMAP picture = resourceId != 0 ? LoadBitmapA(ResourceLibraryHandle, MAKEINTRESOURCEA(resourceId)) : nullptr;
+    GpBitmap* bitmap = nullptr;
+    if (picture && GdipCreateBitmapFromHBITMAP(picture, nullptr, &bitmap) != Gdiplus::Ok)
+        bitmap = nullptr;
+    if (picture)
+        DeleteObject(picture);
+    SetTexturePicture(*this, bitmap);
+    return bitmap != nullptr;
 }
 
 void WriteTextureSettings(const TextureSettings& settings, uint8_t (&bytes)[kTextureSettingsStoredSize])

@@ -14,6 +14,11 @@ struct TextureSettings {
     char fileName[260];  // the texture file, kept with the setting
     COLORREF colour;
     GpBitmap* texture;   // the loaded texture picture, owned; null until loaded
+    int32_t resourceId = 0;  // the built-in picture of the setting
+
+    // The built-in picture becomes the texture picture (the one held is
+    // freed); false, and no picture, when the resources lack it.
+    bool LoadBitmap();
 };
 
 // The program-wide paper and desk settings.
@@ -46,10 +51,12 @@ bool ReadTextureSettings(const uint8_t* bytes, uint32_t size, TextureSettings& s
 // Reads each setting from the settings store (once per run through the
 // getters; again when called). The texture switch goes off first on a
 // screen of 256 colours or fewer; a stored value still decides. A missing
-// key or value, or a damaged one, keeps what the setting holds. True.
+// key or value, or a damaged one, keeps what the setting holds. Then the
+// built-in picture is loaded. True.
 bool LoadBackgroundSettings();
 bool LoadPaperSettings();
-// Writes each setting to the settings store; write failures are ignored.
+// Writes each setting to the settings store (write failures are ignored)
+// and loads its built-in picture again.
 void SaveBackgroundSettings();
 void SavePaperSettings();
 // Forgets that the settings were read, so the next getter reads them again

@@ -415,7 +415,7 @@ void GridAndGuides::AddGuide(GuideList& list, int32_t position)
         link = &(*link)->next;
     guide->next = *link;
     *link = guide;
-    // Guides are not drawn over the pages in this system (DrawOverlay), so
+    // Guides are not drawn over the pages in this system (DrawRulerGuideMarks), so
     // there are no page marks to record here.
     InvalidateRulerMark(list.orientation, position);
     ++GuideCount(list.orientation);
@@ -560,12 +560,12 @@ bool GridAndGuides::SortGuides(GuideList& list)
     return sorted;
 }
 
-bool GridAndGuides::OnRulerClick(HWND, int32_t, int32_t, int32_t, bool)
+bool GridAndGuides::BeginGuideFromRuler(HWND, int32_t, int32_t, bool, bool)
 {
     return true;
 }
 
-bool GridAndGuides::OnRulerDoubleClick(int32_t, int32_t, int32_t, bool)
+bool GridAndGuides::AddGuideFromRuler(int32_t, int32_t, bool, bool)
 {
     return true;
 }
@@ -579,7 +579,7 @@ void GridAndGuides::SetRulerHighlight(bool on)
     InvalidateRulerMark(kGuideHorizontal, -1);
 }
 
-void GridAndGuides::DrawOverlay(void*, void*, int32_t, int32_t, int32_t, int32_t, int32_t) {}
+void GridAndGuides::DrawRulerGuideMarks(HDC, bool, int32_t, int32_t, int32_t, int32_t, int32_t) {}
 
 void GridAndGuides::LoadFromDocument()
 {

@@ -159,11 +159,16 @@ public:
     bool SortGuides(GuideList& list);
 
     // ---- The rulers ----
-    bool OnRulerClick(HWND ruler, int32_t x, int32_t y, int32_t kind, bool ctrl);
-    bool OnRulerDoubleClick(int32_t x, int32_t y, int32_t kind, bool ctrl);
+    // A click into a ruler (page view) starts a guide, a double click adds
+    // one; neither is built yet, so both only answer handled.
+    bool BeginGuideFromRuler(HWND ruler, int32_t x, int32_t y, bool vertical, bool ctrl);
+    bool AddGuideFromRuler(int32_t x, int32_t y, bool vertical, bool ctrl);
     void SetRulerHighlight(bool on);
-    // Nothing is drawn over the pages in this system.
-    void DrawOverlay(void* target, void* area, int32_t a, int32_t b, int32_t c, int32_t d, int32_t e);
+    // After each ruler interval: the guides' marks between `from` and `to`
+    // (device units along the ruler). The guides have no marks on the
+    // rulers yet, so nothing is drawn.
+    void DrawRulerGuideMarks(HDC dc, bool vertical, int32_t from, int32_t to, int32_t baseLine, int32_t length,
+                             int32_t style);
 
     // ---- Storage in the current document ----
     // The defaults, then the document's block and guides; a missing block

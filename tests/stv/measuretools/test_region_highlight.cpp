@@ -127,7 +127,7 @@ protected:
         static ViewServices views;
         views = GetViewServices();
         application = views;
-        views.drawViewPaper = []() {
+        views.drawCurrentViewBackground = []() {
             EGraphicsContext* context = GlobalGState.GetCurrentContext();
             ASSERT_NE(context, nullptr);
             DrawColorGuard kept;

@@ -35,6 +35,14 @@
 #include "stv/shell/vertical_scroll_bar.h"
 #include "stv/shell/ruler_ticks.h"
 #include "stv/shell/sc_ruler.h"
+#include "stv/shell/ruler_window.h"
+#include "stv/shell/sc_layer_button.h"
+#include "stv/shell/status_bar.h"
+#include "velmar/options/document_option_switches.h"
+#include "velmar/playback/playback_time_span.h"
+#include "velmar/mixer/mixer_controller.h"
+#include "velmar/layout/staff_name_text.h"
+#include "velmar/layout/staff_spec.h"
 #include "velmar/db/document_table.h"
 #include "velmar/view/bookmark.h"
 #include "velmar/view/document_bookmark_menu.h"
@@ -1831,4 +1839,682 @@ TEST_F(ScoreWindows, BackInPageViewTheMeasureTheScrollViewShowedIsInSightOnItsPa
     GetClientRect(view->GetSafeHwnd(), &client);
     EXPECT_LE(rect.bottom, client.bottom);
     EXPECT_GE(rect.top, 0);
+}
+
+// ---- The bars' buttons and status texts ------------------------------------------
+
+namespace score_windows_test {
+namespace {
+
+// Opens an untitled score whose bars and rulers come from the resource
+// library (their templates, icons and digit strips).
+struct LibraryWindow {
+    ResourceLibraryLoaded library;
+};
+
+CStavioDoc* OpenWithLibrary(SCStvMultiDocTemplate* documents)
+{
+    HINSTANCE kept = AfxGetResourceHandle();
+    AfxSetResourceHandle(ResourceLibraryHandle);
+    auto* document = dynamic_cast<CStavioDoc*>(documents->OpenDocumentFile(nullptr));
+    AfxSetResourceHandle(kept);
+    return document;
+}
+
+// A two-staff score laid out on three pages at least.
+void BuildThreePageScore()
+{
+    ASSERT_TRUE(AddStaffToScore(1, 0, 0));
+    ASSERT_TRUE(AddStaffToScore(2, 3, -240));
+    for (int m = 1; m <= 100; ++m) {
+        MSPEC spec;
+        spec.ResetToDefaults();
+        spec.record.measpace = 600;
+        ASSERT_GT(spec.Append(), 0);
+    }
+    UpdateLayout(0, 1, false, -1, false, false, false);
+    ASSERT_GE(GetPageCount(), 3);
+}
+
+std::string WindowText(HWND window)
+{
+    char text[128] = {};
+    GetWindowTextA(window, text, sizeof text);
+    return text;
+}
+
+}  // namespace
+}  // namespace score_windows_test
+
+TEST_F(ScoreWindows, ALayerButtonHandsTheKeyboardBackAndArrivesAsItsLayerCommand)
+{
+    score_windows_test::LibraryWindow library;
+    CStavioDoc* document = score_windows_test::OpenWithLibrary(template_);
+    ASSERT_NE(document, nullptr);
+    score_windows_test::BuildTwoPageScore();
+    CStavioChildFrame* frame = FrameOf(document);
+    struct Case {
+        HWND dialog;
+        int button;
+        int16_t layer;
+    };
+    for (const Case& c : {Case{frame->GetPageBar().GetDialogWindow(), 10635, 2},
+                          Case{frame->GetMeasureBar().GetDialogWindow(), 10634, 1},
+                          Case{frame->GetPageBar().GetDialogWindow(), 10633, 0}}) {
+        SCOPED_TRACE(c.button);
+        ASSERT_NE(c.dialog, nullptr);
+        HWND button = GetDlgItem(c.dialog, c.button);
+        ASSERT_NE(button, nullptr);
+        SetFocus(frame->GetPageBar().GetPageBox());
+        SetStatusBarText("Staff: Flute");
+        SendMessageA(button, BM_CLICK, 0, 0);
+        EXPECT_EQ(GetCurrentLayer(), c.layer);
+        EXPECT_EQ(GetFocus(), frame_->GetSafeHwnd()) << "the keyboard is the main window's again";
+    }
+    // The page buttons show their icons.
+    for (const int id : {120, 1016, 1017, 1018}) {
+        SCOPED_TRACE(id);
+        HWND button = GetDlgItem(frame->GetPageBar().GetDialogWindow(), id);
+        ASSERT_NE(button, nullptr);
+        EXPECT_NE(SendMessageA(button, BM_GETIMAGE, IMAGE_ICON, 0), 0);
+    }
+    // The box's own notices do not reach the frame as commands.
+    HWND box = frame->GetPageBar().GetPageBox();
+    SetWindowTextA(box, "2");
+    EXPECT_EQ(frame->GetPageBar().GetPage(), 1) << "typing alone does not move";
+}
+
+TEST_F(ScoreWindows, TheVerticalBarTellsTheDistanceDownThePageAndTheStaffAtTheTopAsItStands)
+{
+    score_windows_test::LibraryWindow library;
+    CStavioDoc* document = score_windows_test::OpenWithLibrary(template_);
+    ASSERT_NE(document, nullptr);
+    score_windows_test::BuildTwoPageScore();
+    SetMeasurementUnit(kUnitInches);
+    StaffSpec staff;
+    ASSERT_TRUE(staff.LoadStaff(1));
+    staff.record.fullNameId = CreateStaffNameText("Flute 100% solo", true);
+    ASSERT_TRUE(staff.SaveStaff(1));
+    CStavioChildFrame* frame = FrameOf(document);
+    MoveWindow(ViewOf(document)->GetSafeHwnd(), 0, 0, 800, 600, FALSE);
+    ASSERT_TRUE(frame->SetZoom(200));
+    SCVerticalScrollBar& bar = frame->GetVerticalBar();
+
+    // Page view: half an inch down the page at 200 percent is 96 pixels.
+    bar.ShowPositionStatus(96);
+    const std::string page = GetStatusBarOwnText();
+    EXPECT_EQ(page.rfind("Vertical position: 0.5", 0), 0u) << page;
+    EXPECT_EQ(page.find("in"), std::string::npos) << "no unit name";
+
+    // Scroll view: the staff at the top, its name shown as it stands.
+    frame->SetViewMode(kScrollViewMode, false, 0);
+    bar.ShowPositionStatus(0);
+    EXPECT_STREQ(GetStatusBarOwnText(), "Staff: Flute 100% solo");
+    EXPECT_EQ(bar.GetLastStatusStaff(), 1);
+    SetMeasurementUnit(kUnitVvpu);
+}
+
+TEST_F(ScoreWindows, InScrollViewALineDownGoesToTheNextStaffsTopAndALineUpFromTheFirstIsHalfAnInch)
+{
+    CStavioDoc* document = OpenUntitled();
+    ASSERT_NE(document, nullptr);
+    score_windows_test::BuildTwoPageScore();
+    CStavioChildFrame* frame = FrameOf(document);
+    MoveWindow(ViewOf(document)->GetSafeHwnd(), 0, 0, 800, 600, FALSE);
+    SCVerticalScrollBar& bar = frame->GetVerticalBar();
+    EXPECT_EQ(bar.GetStep(SB_LINEDOWN), 48) << "page view: half an inch";
+    frame->SetViewMode(kScrollViewMode, false, 0);
+    // A paint records the staves in sight.
+    InvalidateRect(ViewOf(document)->GetSafeHwnd(), nullptr, TRUE);
+    UpdateWindow(ViewOf(document)->GetSafeHwnd());
+    const IMTREPORTLIST* list = GetCurrentTrackerList();
+    ASSERT_NE(list, nullptr);
+    ASSERT_GE(list->GetTrackerCount(), 2);
+    const IMTRACKER* first = list->GetTracker(0);
+    const IMTRACKER* second = list->GetTracker(1);
+    ASSERT_EQ(first->system, second->system);
+    SetDrawingOriginFromScroll();
+    RECT top{};
+    RECT next{};
+    ASSERT_TRUE(GetTrackerDeviceRect(*first, &top));
+    ASSERT_TRUE(GetTrackerDeviceRect(*second, &next));
+    ASSERT_GT(next.top, top.top);
+    EXPECT_EQ(bar.GetStep(SB_LINEDOWN), next.top - top.top) << "the next staff's top";
+    EXPECT_EQ(bar.GetStep(SB_LINEUP), -48) << "no staff above the first";
+    EXPECT_EQ(bar.GetStep(SB_ENDSCROLL), 0);
+}
+
+TEST_F(ScoreWindows, ThePageBarsThumbShowsItsPlaceInTheCurrentUnit)
+{
+    score_windows_test::LibraryWindow library;
+    CStavioDoc* document = score_windows_test::OpenWithLibrary(template_);
+    ASSERT_NE(document, nullptr);
+    score_windows_test::BuildTwoPageScore();
+    SetMeasurementUnit(kUnitInches);
+    CStavioChildFrame* frame = FrameOf(document);
+    SCPageDialogBar& bar = frame->GetPageBar();
+    bar.SetRange(0, 1000, 200);
+    HWND scroll = GetDlgItem(bar.GetDialogWindow(), kPageBarScroll);
+    ASSERT_NE(scroll, nullptr);
+    SetScrollPos(scroll, SB_CTL, 192, FALSE);
+    SendMessageA(bar.GetSafeHwnd(), WM_HSCROLL, MAKEWPARAM(SB_THUMBTRACK, 192), 0);
+    const std::string thumb = GetStatusBarOwnText();
+    EXPECT_EQ(thumb.rfind("Horizontal position: 2", 0), 0u) << thumb;
+    EXPECT_EQ(bar.GetPosition(), 192) << "the thumb's place is taken";
+    SetMeasurementUnit(kUnitVvpu);
+}
+
+// ---- The plain ruler window ---------------------------------------------------------
+
+TEST_F(ScoreWindows, APlainRulerWindowKeepsItsOwnUnitZoomAndOriginAndDrawsTheSignedLabels)
+{
+    score_windows_test::LibraryWindow library;
+    HINSTANCE kept = AfxGetResourceHandle();
+    AfxSetResourceHandle(ResourceLibraryHandle);
+    UnregisterRulerClass();
+    ASSERT_TRUE(RegisterRulerClass());
+    AfxSetResourceHandle(kept);
+    HWND parent = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 300, 200, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(parent, nullptr);
+
+    HWND ruler = CreateRulerWindow(parent, 0, 9, true, 100.0f, -92);
+    ASSERT_NE(ruler, nullptr);
+    EXPECT_EQ(GetDlgCtrlID(ruler), kRulerWindowHorizontalId);
+    RECT rect{};
+    GetWindowRect(ruler, &rect);
+    EXPECT_EQ(rect.right - rect.left, 100);
+    EXPECT_EQ(rect.bottom - rect.top, 10 + 8 + 2) << "the digits' height + 8, and the border";
+    RulerInterval interval;
+    int32_t origin = 0;
+    ASSERT_TRUE(GetRulerWindowInterval(ruler, &interval, &origin));
+    EXPECT_EQ(interval.labelStep, 288) << "a unit outside 1..7 is page units";
+    EXPECT_EQ(interval.ticks, 12);
+    EXPECT_EQ(origin, -92);
+
+    SetRulerWindowUnit(ruler, 2, false);
+    ASSERT_TRUE(GetRulerWindowInterval(ruler, &interval, nullptr));
+    EXPECT_EQ(interval.labelStep, 1);
+    EXPECT_DOUBLE_EQ(interval.length, 96.0);
+    EXPECT_EQ(interval.ticks, 16);
+    SetRulerWindowZoom(ruler, 200.0f, false);
+    ASSERT_TRUE(GetRulerWindowInterval(ruler, &interval, nullptr));
+    EXPECT_DOUBLE_EQ(interval.length, 192.0);
+    SetRulerWindowZoom(ruler, 100.0f, false);
+
+    // The interval at x = 4 is labelled 1, negated: a minus, then a one.
+    RefreshRulerWindow(ruler);
+    int width = 0;
+    int height = 0;
+    int stride = 0;
+    const BYTE* pixels = StvGdiGetWindowPixels(ruler, &width, &height, &stride);
+    ASSERT_NE(pixels, nullptr);
+    const auto black = [&](int x, int y) {
+        return (reinterpret_cast<const uint32_t*>(pixels + size_t(y) * size_t(stride))[x] & 0xFFFFFF) == 0;
+    };
+    EXPECT_TRUE(black(4, height - 1)) << "the interval's tick";
+    for (int x = 8; x <= 12; ++x)
+        EXPECT_TRUE(black(x, 6)) << "the minus sign's bar at " << x;
+    EXPECT_FALSE(black(10, 4)) << "above the minus sign";
+    EXPECT_TRUE(black(16, 4)) << "the one's stem";
+
+    // A window of the class without a record ignores the setters.
+    char name[41] = {};
+    LoadStringA(GetModuleHandleA(nullptr), kRulerClassNameString, name, sizeof name);
+    EXPECT_STREQ(name, "StvRuler");
+    HWND bare = CreateWindowExA(0, name, "", WS_CHILD, 0, 0, 50, 20, parent, nullptr, nullptr, nullptr);
+    ASSERT_NE(bare, nullptr);
+    SetRulerWindowUnit(bare, 3, true);
+    EXPECT_FALSE(GetRulerWindowInterval(bare, &interval, &origin));
+    RefreshRulerWindow(bare);
+    DestroyWindow(parent);
+    UnregisterRulerClass();
+}
+
+TEST_F(ScoreWindows, TheMdiClientIsAskedToMaximiseAWindowsFrame)
+{
+    CStavioDoc* document = OpenUntitled();
+    ASSERT_NE(document, nullptr);
+    CStavioChildFrame* frame = FrameOf(document);
+    EXPECT_TRUE(IsZoomed(frame->GetSafeHwnd())) << "a first window opens maximised";
+    ShowWindow(frame->GetSafeHwnd(), SW_RESTORE);
+    ASSERT_FALSE(IsZoomed(frame->GetSafeHwnd()));
+    MaximizeChildFrame(ViewOf(document));
+    EXPECT_TRUE(IsZoomed(frame->GetSafeHwnd()));
+    MaximizeChildFrame(nullptr);
+}
+
+// ---- End to end: three pages, the page box, the rulers and a bookmark --------------
+
+TEST_F(ScoreWindows, EndToEndThePageBoxTurnsToPageTwoTheRulersCountFromItsCornerAndABookmarkGoesToAMeasure)
+{
+    score_windows_test::LibraryWindow library;
+    CStavioDoc* document = score_windows_test::OpenWithLibrary(template_);
+    ASSERT_NE(document, nullptr);
+    score_windows_test::BuildThreePageScore();
+    SetMeasurementUnit(kUnitInches);
+    CStavioView* view = ViewOf(document);
+    CStavioChildFrame* frame = FrameOf(document);
+    MoveWindow(view->GetSafeHwnd(), 0, 0, 800, 600, FALSE);
+    ASSERT_EQ(GetCurrentViewMode(), kPageViewMode);
+    ASSERT_EQ(GetCurrentViewPercent(), 100.0f);
+    frame->SetShowRulers(true);
+    SCRuler* horizontal = frame->GetRuler(0);
+    ASSERT_NE(horizontal, nullptr);
+    ASSERT_TRUE(horizontal->HasDigits());
+
+    SCPageDialogBar& bar = frame->GetPageBar();
+    SendMessageA(bar.GetSafeHwnd(), kPageBoxConfirmed, 2, 0);
+    EXPECT_EQ(score_windows_test::WindowText(bar.GetPageBox()), "2");
+    EXPECT_EQ(GetMusicViewScrollState().currentPage, 2);
+    int32_t first = 0;
+    int32_t last = 0;
+    ASSERT_TRUE(GetVisiblePageRange(&first, &last));
+    EXPECT_LE(first, 2);
+    EXPECT_GE(last, 2) << "page 2 is in view";
+
+    // The rulers count from page 2's corner.
+    frame->UpdateRulers();
+    EXPECT_EQ(horizontal->GetPage(), 2);
+    RECT corners{};
+    ASSERT_TRUE(GetPageScrollCorners(2, 100.0f, &corners));
+    int32_t x0 = 0;
+    int32_t y0 = 0;
+    frame->GetDrawingOrigin(&x0, &y0);
+    POINT corner{x0 + corners.left, y0 + corners.top};
+    ClientToScreen(view->GetSafeHwnd(), &corner);
+    ScreenToClient(horizontal->GetSafeHwnd(), &corner);
+    EXPECT_EQ(horizontal->GetOrigin(), corner.x);
+
+    // The horizontal ruler as a person sees it: labels 1, 2, 3 an inch
+    // apart, sixteen ticks to the inch.
+    UpdateWindow(horizontal->GetSafeHwnd());
+    HDC dc = GetDC(horizontal->GetSafeHwnd());
+    ASSERT_TRUE(StvGdiWritePng(dc, "ruler-three-pages.png"));
+    ReleaseDC(horizontal->GetSafeHwnd(), dc);
+    ASSERT_TRUE(std::filesystem::exists("ruler-three-pages.png"));
+    int width = 0;
+    int height = 0;
+    int stride = 0;
+    const BYTE* pixels = StvGdiGetWindowPixels(horizontal->GetSafeHwnd(), &width, &height, &stride);
+    ASSERT_NE(pixels, nullptr);
+    const int origin = horizontal->GetOrigin();
+    ASSERT_GT(width, origin + 4 * 96);
+    const auto black = [&](int x, int y) {
+        return (reinterpret_cast<const uint32_t*>(pixels + size_t(y) * size_t(stride))[x] & 0xFFFFFF) == 0;
+    };
+    // The digit glyphs as the strip holds them.
+    HBITMAP strip = LoadBitmapA(ResourceLibraryHandle, MAKEINTRESOURCEA(kRulerDigitsHorizontal));
+    ASSERT_NE(strip, nullptr);
+    HDC glyphs = CreateCompatibleDC(nullptr);
+    HGDIOBJ keptStrip = SelectObject(glyphs, strip);
+    BITMAP info{};
+    ASSERT_NE(GetObjectA(strip, int(sizeof info), &info), 0);
+    const int glyph = info.bmWidth / kRulerDigitGlyphs;
+    for (int inch = 1; inch <= 3; ++inch) {
+        SCOPED_TRACE(inch);
+        const int at = origin + inch * 96;
+        int ticks = 0;
+        for (int x = at; x < at + 96; ++x)
+            ticks += black(x, height - 1) ? 1 : 0;
+        EXPECT_EQ(ticks, 16);
+        int differing = 0;
+        int inked = 0;
+        for (int y = 0; y < info.bmHeight; ++y)
+            for (int x = 0; x < glyph; ++x) {
+                const bool ink = (GetPixel(glyphs, inch * glyph + x, y) & 0xFFFFFF) == 0;
+                inked += ink ? 1 : 0;
+                differing += ink != black(at + 3 + x, 2 + y) ? 1 : 0;
+            }
+        EXPECT_GT(inked, 0);
+        EXPECT_EQ(differing, 0) << "the label is the digit " << inch;
+    }
+    SelectObject(glyphs, keptStrip);
+    DeleteDC(glyphs);
+    DeleteObject(strip);
+
+    // A scroll-view bookmark at measure 5.
+    Bookmark mark;
+    mark.kind = kScrollViewMode;
+    mark.position = 5;
+    ASSERT_TRUE(GoToBookmark(mark));
+    EXPECT_EQ(GetCurrentViewMode(), kScrollViewMode);
+    EXPECT_EQ(score_windows_test::WindowText(frame->GetMeasureBar().GetMeasureBox()), "5");
+    EXPECT_EQ(horizontal->GetStyle() & WS_VISIBLE, 0u) << "no rulers in the scroll views";
+    SetMeasurementUnit(kUnitVvpu);
+}
+
+TEST(InterfaceStyle, EachSettingLoadsItsBuiltInPictureFromTheResources)
+{
+    score_windows_test::InterfaceStyleReset reset;
+    {
+        HMODULE kept = ResourceLibraryHandle;
+        ResourceLibraryHandle = nullptr;
+        ASSERT_TRUE(LoadBackgroundSettings());
+        EXPECT_EQ(GetBackgroundSettings().texture, nullptr) << "no resources, no picture";
+        ResourceLibraryHandle = kept;
+    }
+    score_windows_test::ResourceLibraryLoaded library;
+    ASSERT_NE(ResourceLibraryHandle, nullptr);
+    struct Case {
+        TextureSettings* setting;
+        int32_t resource;
+    };
+    for (const Case& c : {Case{&GetBackgroundSettings(), 1580}, Case{&GetPaperSettings(), 1663}}) {
+        SCOPED_TRACE(c.resource);
+        EXPECT_EQ(c.setting->resourceId, c.resource);
+        ASSERT_TRUE(c.setting == &GetBackgroundSettings() ? LoadBackgroundSettings() : LoadPaperSettings());
+        ASSERT_NE(c.setting->texture, nullptr);
+        UINT width = 0;
+        UINT height = 0;
+        GdipGetImageWidth(c.setting->texture, &width);
+        GdipGetImageHeight(c.setting->texture, &height);
+        EXPECT_EQ(width, 64u);
+        EXPECT_EQ(height, 64u);
+        EXPECT_EQ(c.setting->textureOn, 0) << "loaded, but drawn only when switched on";
+    }
+    // Saving loads the picture again: a picture set by hand is replaced.
+    SetTexturePicture(GetPaperSettings(), nullptr);
+    SavePaperSettings();
+    EXPECT_NE(GetPaperSettings().texture, nullptr);
+    SetTexturePicture(GetPaperSettings(), nullptr);
+    SetTexturePicture(GetBackgroundSettings(), nullptr);
+}
+
+// ---- Layout on demand and the studio view's beat staff -----------------------------
+
+TEST_F(ScoreWindows, AMeasureOnNoPageIsLaidOutFirstWhenTheDocumentAsksForIt)
+{
+    CStavioDoc* document = OpenUntitled();
+    ASSERT_NE(document, nullptr);
+    score_windows_test::BuildTwoPageScore();
+    MoveWindow(ViewOf(document)->GetSafeHwnd(), 0, 0, 800, 600, FALSE);
+    // Ten measures more, not laid out yet.
+    for (int m = 1; m <= 10; ++m) {
+        MSPEC spec;
+        spec.ResetToDefaults();
+        spec.record.measpace = 600;
+        ASSERT_GT(spec.Append(), 0);
+    }
+    const int16_t added = GetMeasureCount();
+    ASSERT_EQ(GetPageOfMeasure(added), 0);
+
+    SetDocumentAutomaticLayout(false);
+    EXPECT_EQ(ScrollToMeasure(1, added, kShowMeasure, nullptr, false, false, -1), -1) << "no page, no layout";
+    EXPECT_EQ(GetPageOfMeasure(added), 0);
+
+    SetDocumentAutomaticLayout(true);
+    const int32_t index = ScrollToMeasure(1, added, kShowMeasure, nullptr, false, false, -1);
+    EXPECT_GE(index, 0) << "laid out, then found on its page";
+    const int16_t page = GetPageOfMeasure(added);
+    EXPECT_GT(page, 0);
+    EXPECT_EQ(GetMusicViewScrollState().currentPage, page);
+    SetDocumentAutomaticLayout(false);
+}
+
+TEST_F(ScoreWindows, TheStudioViewGivesTheScoreItsBeatStaffOnce)
+{
+    CStavioDoc* document = OpenUntitled();
+    ASSERT_NE(document, nullptr);
+    score_windows_test::BuildTwoPageScore();
+    ASSERT_FALSE(StaffExists(kPlaceholderStaffId));
+    CStavioChildFrame* frame = FrameOf(document);
+    frame->SetViewMode(kStudioViewMode, false, 0);
+    EXPECT_TRUE(StaffExists(kPlaceholderStaffId));
+    frame->SetViewMode(kPageViewMode, false, 0);
+    frame->SetViewMode(kStudioViewMode, false, 0);
+    EXPECT_TRUE(StaffExists(kPlaceholderStaffId)) << "kept, not made again";
+}
+
+// ---- The frame's title and its own commands ------------------------------------------
+
+TEST_F(ScoreWindows, TheTitleNamesTheShownPartAndTheFramesOwnCommandsNeedNoView)
+{
+    CStavioDoc* document = OpenUntitled();
+    ASSERT_NE(document, nullptr);
+    CStavioChildFrame* frame = FrameOf(document);
+    frame->RefreshTitle();
+    const std::string title = document->GetTitle();
+    EXPECT_EQ(score_windows_test::WindowText(frame->GetSafeHwnd()), title);
+
+    SCPartDefinition named;
+    named.partID = 4;
+    named.nameTextID = CreateStaffNameText("Violin I", true);
+    ASSERT_TRUE(named.Save());
+    SCPartDefinition unnamed;
+    unnamed.partID = 5;
+    ASSERT_TRUE(unnamed.Save());
+    const uint16_t keptPart = CurrentPartID;
+    struct Case {
+        uint16_t part;
+        const char* suffix;
+    };
+    for (const Case& c : {Case{4, " - Violin I"}, Case{5, ""}, Case{0, ""}}) {
+        SCOPED_TRACE(c.part);
+        CurrentPartID = c.part;
+        EXPECT_EQ(GetPartTitleSuffix(frame), c.suffix);
+        frame->RefreshTitle();
+        EXPECT_EQ(score_windows_test::WindowText(frame->GetSafeHwnd()), title + c.suffix);
+    }
+    CurrentPartID = keptPart;
+
+    // Tool choice, ticked while current.
+    InstallCountingTool();
+    GetToolManager().SetCurrentToolID(0);
+    EXPECT_TRUE(frame->OnCmdMsg(score_windows_test::kCountingToolId, CN_COMMAND, nullptr, nullptr));
+    EXPECT_EQ(GetCurrentToolID(), score_windows_test::kCountingToolId);
+    CCmdUI ticked;
+    EXPECT_TRUE(frame->OnCmdMsg(score_windows_test::kCountingToolId, CN_UPDATE_COMMAND_UI, &ticked, nullptr));
+    EXPECT_EQ(ticked.m_nCheck, 1);
+    // Commands that do nothing here are still the window's.
+    for (const UINT id : {30005u, 10511u, 10519u, 53130u, 58574u, 58511u, 1124u, 1824u})
+        EXPECT_TRUE(frame->OnCmdMsg(id, CN_COMMAND, nullptr, nullptr)) << id;
+    EXPECT_FALSE(frame->OnCmdMsg(1825, CN_COMMAND, nullptr, nullptr));
+
+    SetTrackCount(frame, 20);
+    EXPECT_EQ(frame->GetTrackCount(), 16) << "at most sixteen rows";
+    SetTrackCount(frame, 7);
+    EXPECT_EQ(frame->GetTrackCount(), 7);
+    EXPECT_FALSE(HasMidiDataWindow(frame));
+
+    EnableScrollControls(frame, false, true);
+    EXPECT_FALSE(IsWindowEnabled(frame->GetVerticalBar().GetSafeHwnd()));
+    EXPECT_FALSE(IsWindowEnabled(frame->GetPageBar().GetSafeHwnd()));
+    EXPECT_TRUE(IsWindowEnabled(frame->GetSafeHwnd())) << "the frame kept";
+    EnableScrollControls(frame, false, false);
+    EXPECT_FALSE(IsWindowEnabled(frame->GetSafeHwnd()));
+    EnableScrollControls(frame, true, false);
+    EXPECT_TRUE(IsWindowEnabled(frame->GetMeasureBar().GetSafeHwnd()));
+    EXPECT_TRUE(IsWindowEnabled(frame->GetSafeHwnd()));
+
+    // While playback is being prepared the window cannot be minimised or
+    // resized.
+    PlaybackPreparing = 1;
+    SendMessageA(frame->GetSafeHwnd(), WM_SYSCOMMAND, SC_MINIMIZE, 0);
+    EXPECT_FALSE(IsIconic(frame->GetSafeHwnd()));
+    MINMAXINFO sizes{};
+    SendMessageA(frame->GetSafeHwnd(), WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&sizes));
+    RECT rect{};
+    GetWindowRect(frame->GetSafeHwnd(), &rect);
+    EXPECT_EQ(sizes.ptMinTrackSize.x, rect.right - rect.left);
+    EXPECT_EQ(sizes.ptMaxTrackSize.y, rect.bottom - rect.top);
+    PlaybackPreparing = 0;
+    MINMAXINFO untouched{};
+    SendMessageA(frame->GetSafeHwnd(), WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&untouched));
+    EXPECT_EQ(untouched.ptMaxTrackSize.x, 0) << "otherwise the default handling";
+}
+
+TEST_F(ScoreWindows, TheVerticalRulerStartsBelowTheHorizontalOneAndTheirCornerIsGrey)
+{
+    score_windows_test::LibraryWindow library;
+    CStavioDoc* document = score_windows_test::OpenWithLibrary(template_);
+    ASSERT_NE(document, nullptr);
+    score_windows_test::BuildTwoPageScore();
+    CStavioChildFrame* frame = FrameOf(document);
+    RECT corner{};
+    EXPECT_FALSE(frame->GetRulerCorner(&corner)) << "no rulers shown";
+    frame->SetShowRulers(true);
+    frame->RecalcLayout();
+    RECT across{};
+    RECT down{};
+    GetWindowRect(frame->GetRuler(0)->GetSafeHwnd(), &across);
+    GetWindowRect(frame->GetRuler(1)->GetSafeHwnd(), &down);
+    EXPECT_EQ(down.top, across.bottom);
+    ASSERT_TRUE(frame->GetRulerCorner(&corner));
+    EXPECT_EQ(corner.right - corner.left, down.right - down.left);
+    EXPECT_EQ(corner.bottom - corner.top, across.bottom - across.top);
+    InvalidateRect(frame->GetSafeHwnd(), nullptr, TRUE);
+    UpdateWindow(frame->GetSafeHwnd());
+    int width = 0;
+    int height = 0;
+    int stride = 0;
+    const BYTE* pixels = StvGdiGetWindowPixels(frame->GetSafeHwnd(), &width, &height, &stride);
+    ASSERT_NE(pixels, nullptr);
+    const int x = (corner.left + corner.right) / 2;
+    const int y = (corner.top + corner.bottom) / 2;
+    ASSERT_LT(x, width);
+    ASSERT_LT(y, height);
+    EXPECT_EQ(reinterpret_cast<const uint32_t*>(pixels + size_t(y) * size_t(stride))[x] & 0xFFFFFF, 0xC0C0C0u);
+    frame->SetViewMode(kScrollViewMode, false, 0);
+    EXPECT_FALSE(frame->GetRulerCorner(&corner));
+}
+
+TEST_F(ScoreWindows, TheWindowlessFunctionsReachTheCurrentWindowsBarsAndAnswerNothingWithoutOne)
+{
+    EXPECT_EQ(GetWindowItemOrView(nullptr, kMusicViewItem), nullptr);
+    EXPECT_EQ(GetActiveMDIChild(), nullptr);
+    EXPECT_EQ(GetActiveMDIView(), nullptr);
+    EXPECT_EQ(GetMusicWindowDocument(), nullptr);
+    EXPECT_EQ(GetScrollViewMeasure(), 0);
+    int32_t minimum = -1;
+    int32_t maximum = -1;
+    int32_t size = -1;
+    GetVertScrollRange(&minimum, &maximum, &size);
+    EXPECT_EQ(maximum, 0);
+    ScrollPageBarLine(false);
+
+    CStavioDoc* document = OpenUntitled();
+    ASSERT_NE(document, nullptr);
+    score_windows_test::BuildTwoPageScore();
+    CStavioChildFrame* frame = FrameOf(document);
+    CStavioView* view = ViewOf(document);
+    MoveWindow(view->GetSafeHwnd(), 0, 0, 800, 600, FALSE);
+    HWND window = frame->GetSafeHwnd();
+    EXPECT_EQ(GetWindowItemOrView(window, kMusicWindowFrameItem), window);
+    EXPECT_EQ(GetWindowItemOrView(window, kMusicViewItem), view->GetSafeHwnd());
+    EXPECT_EQ(GetWindowItemOrView(window, 4711), window) << "no such child: the window itself";
+    EXPECT_EQ(GetWindowItemOrView(view->GetSafeHwnd(), kMusicViewItem), nullptr) << "not a score frame";
+    EXPECT_EQ(GetActiveMDIChild(), frame);
+    EXPECT_EQ(GetActiveMDIView(), view);
+    EXPECT_EQ(GetMusicWindowDocument(), document);
+    EXPECT_EQ(FindDocumentByNumber(document->GetEngineDocument()), document);
+    EXPECT_EQ(FindDocumentByNumber(999), nullptr);
+    EXPECT_GT(GetFitPageZoom(window, 1), 0.0f);
+    EXPECT_EQ(GetFitPageZoom(view->GetSafeHwnd(), 1), 0.0f);
+
+    SetVertScrollRange(0, 700, 100);
+    GetVertScrollRange(&minimum, &maximum, &size);
+    EXPECT_EQ(maximum, 700);
+    EXPECT_EQ(size, 100);
+    EXPECT_EQ(frame->GetVertMax(), 700);
+
+    // Page bar steps: a line is half an inch, held to the range.
+    ASSERT_TRUE(frame->SetZoom(200));
+    ASSERT_GT(frame->GetPageBarMax(), 48);
+    frame->SetPageBarPosition(0, 0, false);
+    ScrollPageBarLine(false);
+    EXPECT_EQ(frame->GetPageBarPosition(), 48);
+    EXPECT_EQ(GetMusicViewScrollState().pageBarScrollPos, 48);
+    ScrollPageBarLine(true);
+    ScrollPageBarLine(true);
+    EXPECT_EQ(frame->GetPageBarPosition(), 0);
+    ScrollPageBarPage(false);
+    EXPECT_GT(frame->GetPageBarPosition(), 48);
+
+    frame->SetViewMode(kScrollViewMode, false, 7);
+    EXPECT_EQ(GetScrollViewMeasure(), 7);
+    EXPECT_TRUE(frame->SetMeasureBarMeasureQuiet(9));
+    EXPECT_EQ(frame->GetMeasureBarMeasure(), 9);
+}
+
+TEST_F(ScoreWindows, CursorsRulersViewModesAndTheEditMenuThroughTheWindowlessFunctions)
+{
+    CStavioDoc* document = OpenUntitled();
+    ASSERT_NE(document, nullptr);
+    score_windows_test::BuildTwoPageScore();
+    CStavioChildFrame* frame = FrameOf(document);
+    CStavioView* view = ViewOf(document);
+    HWND window = frame->GetSafeHwnd();
+
+    EXPECT_EQ(GetWindowCursor(nullptr), nullptr);
+    SetWindowStockCursor(window, IDC_WAIT);
+    EXPECT_EQ(view->GetCursor(), LoadCursorA(nullptr, IDC_WAIT)) << "a score window's cursor is its view's";
+    EXPECT_EQ(GetWindowCursor(window), LoadCursorA(nullptr, IDC_WAIT));
+    EXPECT_EQ(GetWindowCursor(view->GetSafeHwnd()), LoadCursorA(nullptr, IDC_WAIT));
+
+    ShowRulersInCurrentWindow(true);
+    ASSERT_NE(GetWindowHorzRuler(), nullptr);
+    EXPECT_NE(GetWindowHorzRuler()->GetStyle() & WS_VISIBLE, 0u);
+    EXPECT_EQ(GetWindowVertRuler(), frame->GetRuler(1));
+    ShowRulers(view->GetSafeHwnd(), false);
+    EXPECT_TRUE(frame->GetShowRulers()) << "a view is not a score window's frame";
+
+    SwitchToScrollView(5);
+    EXPECT_EQ(GetCurrentViewMode(), kScrollViewMode);
+    EXPECT_EQ(GetScrollViewMeasure(), 5);
+    SwitchToPageView(2);
+    EXPECT_EQ(GetCurrentViewMode(), kPageViewMode);
+    EXPECT_EQ(GetMusicViewScrollState().currentPage, 2);
+    SetViewModeRedraw(kScrollViewMode);
+    EXPECT_EQ(GetCurrentViewMode(), kScrollViewMode);
+
+    HMENU menu = CreatePopupMenu();
+    AppendMenuA(menu, MF_STRING, 10501, "Undo");
+    AppendMenuA(menu, MF_STRING, 10502, "Redo");
+    AppendMenuA(menu, MF_STRING, 10503, "Undo/Redo");
+    UpdateEditMenuItems(menu, 0, 0, true);
+    for (const UINT id : {10501u, 10502u, 10503u})
+        EXPECT_NE(GetMenuState(menu, id, MF_BYCOMMAND) & MF_GRAYED, 0u) << "nothing to undo: " << id;
+    char text[64] = {};
+    GetMenuStringA(menu, 10501, text, sizeof text, MF_BYCOMMAND);
+    EXPECT_STRNE(text, "Undo") << "renamed from the undo state";
+    DestroyMenu(menu);
+}
+
+TEST_F(ScoreWindows, DisablingAViewsFrameControlsKeepsTheActiveViewsFrameUsable)
+{
+    CStavioDoc* document = OpenUntitled();
+    ASSERT_NE(document, nullptr);
+    CStavioChildFrame* frame = FrameOf(document);
+    CStavioView* view = ViewOf(document);
+    EnableFrameControls(view, false);
+    EXPECT_FALSE(IsWindowEnabled(frame->GetVerticalBar().GetSafeHwnd()));
+    EXPECT_FALSE(IsWindowEnabled(frame->GetMeasureBar().GetSafeHwnd()));
+    EXPECT_TRUE(IsWindowEnabled(frame->GetSafeHwnd())) << "the active view's frame stays enabled";
+    EnableFrameControls(view, true);
+    EXPECT_TRUE(IsWindowEnabled(frame->GetPageBar().GetSafeHwnd()));
+    EnableFrameControls(nullptr, false);
+}
+
+TEST_F(ScoreWindows, TheMixerCountsTheScoresRowsAndHidesWhenTheLastWindowCloses)
+{
+    MixerController mixer;
+    SetMixerController(&mixer);
+    CStavioDoc* document = OpenUntitled();
+    ASSERT_NE(document, nullptr);
+    CStavioChildFrame* frame = FrameOf(document);
+    EXPECT_EQ(frame->GetFirstTrack(), 0);
+    EXPECT_LE(frame->GetTrackCount(), 16);
+    CCmdUI shown;
+    ShowMixerWindow(false);
+    EXPECT_TRUE(frame->OnCmdMsg(35440, CN_COMMAND, nullptr, nullptr));
+    EXPECT_TRUE(IsMixerWindowShown());
+    EXPECT_TRUE(frame->OnCmdMsg(35440, CN_UPDATE_COMMAND_UI, &shown, nullptr));
+    EXPECT_EQ(shown.m_nCheck, 1);
+    CStavioDoc* second = OpenUntitled();
+    ASSERT_NE(second, nullptr);
+    second->OnCloseDocument();
+    EXPECT_TRUE(IsMixerWindowShown()) << "a score window is still open";
+    document->OnCloseDocument();
+    EXPECT_FALSE(IsMixerWindowShown()) << "the last window closed";
+    SetMixerController(nullptr);
 }

@@ -220,7 +220,7 @@ TEST_F(ViewPaperShown, PageViewGivesEachPageInSightItsPaper)
     GetMusicViewScrollState().visiblePageCount = 2;
     GetMusicViewScrollState().currentPage = 2;
     RecordedDrawing drawing;
-    DrawViewPaper();
+    DrawCurrentViewBackground();
     ASSERT_EQ(drawing.CountOf(kDLDrawPaper), 2);
     for (int32_t i = 0; i < 2; ++i) {
         SCOPED_TRACE(i);
@@ -258,7 +258,7 @@ TEST_F(ViewPaperShown, TheScrollViewsPaintOnlyTheBandOfTheStaves)
         GlobalGState.SetHardDisplacement(0, 40);
         GlobalGState.SetDeviceYBase(60);
         RecordedDrawing drawing;
-        DrawViewPaper();
+        DrawCurrentViewBackground();
         ASSERT_EQ(drawing.Count(), 1);
         const auto* paper = static_cast<const DLDATA_DRAWPAPER*>(drawing.list.GetRecord(0));
         ASSERT_EQ(paper->type, kDLDrawPaper);
@@ -287,7 +287,7 @@ TEST_F(ViewPaperShown, WithoutAMusicViewNothingIsDrawn)
     SetCurrentMusicWindow(nullptr, nullptr);
     {
         RecordedDrawing drawing;
-        DrawViewPaper();
+        DrawCurrentViewBackground();
         DrawPagesAndDesk(0, RECT{0, 0, 320, 240});
         EXPECT_EQ(drawing.Count(), 0);
     }

@@ -206,7 +206,7 @@ TEST_F(RectHighlighting, TheNormalLookRepaintsTheViewAsDrawn)
     // colour over the whole copy.
     static const COLORREF kPaper = RGB(0x20, 0x40, 0x60);
     ViewServices views = GetViewServices();
-    views.drawViewPaper = []() {
+    views.drawCurrentViewBackground = []() {
         EGraphicsContext* context = GlobalGState.GetCurrentContext();
         HDC dc = context ? context->GetDeviceHandle() : nullptr;
         ASSERT_NE(dc, nullptr);
