@@ -13,7 +13,7 @@ HWND SplashWindow = nullptr;
 namespace {
 
 constexpr COLORREF kSplashTextColour = RGB(255, 255, 255);
-constexpr int kHandCursorId = 127;
+constexpr int kSplashHandCursorId = 127;
 constexpr int kVersionNameSize = 48;
 
 enum : int {
@@ -140,7 +140,7 @@ INT_PTR CALLBACK SplashDialogProc(HWND dialog, UINT message, WPARAM wParam, LPAR
         return FALSE;
     case WM_SETCURSOR:
         if (about && InLinkArea(record.lastMouse)) {
-            SetCursor(LoadCursorA(ResourceLibraryHandle, MAKEINTRESOURCEA(kHandCursorId)));
+            SetCursor(LoadCursorA(ResourceLibraryHandle, MAKEINTRESOURCEA(kSplashHandCursorId)));
             SetWindowLongPtrA(dialog, DWLP_MSGRESULT, TRUE);
             return TRUE;
         }
