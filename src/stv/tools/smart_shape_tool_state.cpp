@@ -4,6 +4,7 @@
 #include <new>
 #include <vector>
 
+#include "stv/shapetools/smart_shape_edit_lists.h"
 #include "stv/tools/smart_shape_tool.h"
 #include "stv/tools/stv_tool_manager.h"
 #include "stv/tools/tool_messages.h"
@@ -32,27 +33,6 @@ constexpr int32_t kActivateHosted = 2;
 int32_t ItemShape(const SELECTIONS& item) { return item.keyHigh; }
 int32_t ItemHandleKind(const SELECTIONS& item) { return item.staffWord; }
 int32_t ItemSystem(const SELECTIONS& item) { return item.extraKeyWords[1]; }
-int32_t ItemLeftStaff(const SELECTIONS& item) { return item.extraKeyWords[4]; }
-
-// One handle in tab order.
-struct TabListRec {
-    int32_t index = 0;
-    int32_t system = 0;
-    int32_t staff = 0;
-    int32_t x = 0;
-    int32_t y = 0;
-};
-
-bool CompareTabListRec(const TabListRec& a, const TabListRec& b)
-{
-    if (a.system != b.system)
-        return a.system < b.system;
-    if (a.staff != b.staff)
-        return a.staff < b.staff;
-    if (a.x != b.x)
-        return a.x < b.x;
-    return a.y < b.y;
-}
 
 SelectionList* Selections()
 {
@@ -125,43 +105,31 @@ void RemoveShapeSelections(SelectionList& list, int32_t shape)
 bool TabToNextSmartShapeItem(SelectionList& list, bool backwards)
 {
     SmartShapeToolState* state = SmartShapeTool.state;
-    const bool current = state && state->active;
-    std::vector<TabListRec> order;
-    int32_t markedIndex = -1;
+    if (!state || !state->active)
+        return TabToNextCentreHandle(list, backwards);
+    // While a shape is open, Tab walks the handles of its segment in list
+    // order and makes the chosen one the active handle.
+    std::vector<int32_t> order;
+    int32_t at = -1;
     for (int32_t i = 0; i < list.GetCount(); ++i) {
         const SELECTIONS& item = list[i];
         if (item.itemKind == 0)
             break;
-        if (!item.valid)
+        if (!item.valid || ItemShape(item) != state->working.shapeNumber ||
+            ItemSystem(item) != state->working.systemRecord.system)
             continue;
-        if (current) {
-            if (ItemShape(item) != state->working.shapeNumber ||
-                ItemSystem(item) != state->working.systemRecord.system)
-                continue;
-        } else if (ItemHandleKind(item) != kSsHandleBody) {
-            continue;
-        }
-        if (item.marked && markedIndex < 0)
-            markedIndex = int32_t(order.size());
-        order.push_back(TabListRec{i, ItemSystem(item), ItemLeftStaff(item), item.point.x, item.point.y});
+        if (item.marked && at < 0)
+            at = int32_t(order.size());
+        order.push_back(i);
     }
     if (order.empty())
         return false;
-    const TabListRec markedRec = markedIndex >= 0 ? order[size_t(markedIndex)] : TabListRec{-1};
-    if (!current)
-        std::stable_sort(order.begin(), order.end(), CompareTabListRec);
-    int32_t at = -1;
-    for (size_t k = 0; k < order.size(); ++k) {
-        if (order[k].index == markedRec.index)
-            at = int32_t(k);
-    }
     const auto n = int32_t(order.size());
     const int32_t next = at < 0 ? (backwards ? n - 1 : 0) : (at + (backwards ? n - 1 : 1)) % n;
-    for (const TabListRec& rec : order)
-        list[rec.index].marked = false;
-    list[order[size_t(next)].index].marked = true;
-    if (current)
-        state->working.activeEnd = ItemHandleKind(list[order[size_t(next)].index]);
+    for (const int32_t index : order)
+        list[index].marked = false;
+    list[order[size_t(next)]].marked = true;
+    state->working.activeEnd = ItemHandleKind(list[order[size_t(next)]]);
     return true;
 }
 
