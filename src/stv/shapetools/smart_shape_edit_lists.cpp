@@ -7,12 +7,12 @@
 namespace {
 
 template <typename T>
-int CompareValues(T a, T b)
+int SsCompareValues(T a, T b)
 {
     return a < b ? -1 : (a > b ? 1 : 0);
 }
 
-TabListRec ReadTabRec(const void* p)
+TabListRec SsReadTabRec(const void* p)
 {
     TabListRec rec;
     std::memcpy(&rec, p, sizeof(rec));
@@ -23,15 +23,15 @@ TabListRec ReadTabRec(const void* p)
 
 int CompareTabListRec(const void* a, const void* b)
 {
-    const TabListRec x = ReadTabRec(a);
-    const TabListRec y = ReadTabRec(b);
-    if (int c = CompareValues<int16_t>(x.system, y.system))
+    const TabListRec x = SsReadTabRec(a);
+    const TabListRec y = SsReadTabRec(b);
+    if (int c = SsCompareValues<int16_t>(x.system, y.system))
         return c;
-    if (int c = CompareValues<int16_t>(x.staff, y.staff))
+    if (int c = SsCompareValues<int16_t>(x.staff, y.staff))
         return c;
-    if (int c = CompareValues<int32_t>(x.x, y.x))
+    if (int c = SsCompareValues<int32_t>(x.x, y.x))
         return c;
-    return CompareValues<int32_t>(x.y, y.y);
+    return SsCompareValues<int32_t>(x.y, y.y);
 }
 
 int32_t TabRecList::Add(const TabListRec& item)
