@@ -7,6 +7,7 @@
 #include "velmar/reports/entry_report.h"
 #include "velmar/shapes/smart_shape_marks.h"
 #include "support/tracker_cells.h"
+#include "stv/tools/stv_track_mouse.h"
 #include "velmar/reports/tracker_hit_tests.h"
 
 namespace {
@@ -218,4 +219,78 @@ TEST_F(SmartShapeToolRoad, DoubleClickingANoteWithTheSlurToolAttachesTheSlurToTh
     EXPECT_EQ(slur.GetRightEnd().davOrEntry, 71) << "its end on the next entry";
     EXPECT_TRUE(slur.fullCtlPtAdj.IsZero()) << "a new shape starts with cleared control points";
     EXPECT_EQ(LastUndoId(), kSsCreateUndoId);
+}
+
+TEST_F(SmartShapeToolRoad, DraggingAnEndHandleMovesThatEndInOneUndoStep)
+{
+    const uint16_t line = DrawnLine(1, 0, 1024, -950);
+    Tool().RefreshAllHandles();
+    const int32_t centre = ItemOf(line, 1, kSsKindCentre);
+    ASSERT_TRUE(Click(list[centre].point));
+    ASSERT_EQ(Tool().editMode, 1);
+    const SMARTSHAPE before = Stored(line);
+    const int32_t end = ItemOf(line, 1, kSsKindEnd);
+    ASSERT_GE(end, 0);
+    const size_t steps = History().size();
+    QueueDrag(list[end].point, POINT{40, 0});
+    ASSERT_TRUE(Click(list[end].point));
+    EXPECT_EQ(Depth(), 0);
+    EXPECT_EQ(History().size(), steps + 1);
+    EXPECT_EQ(LastUndoId(), kSsDragUndoId);
+    const SMARTSHAPE after = Stored(line);
+    EXPECT_EQ(after.endTermSeg.endPtAdj.xoffset - before.endTermSeg.endPtAdj.xoffset, 40);
+    EXPECT_EQ(after.startTermSeg.endPtAdj, before.startTermSeg.endPtAdj) << "the other end stays";
+    EXPECT_TRUE(list[end].marked) << "the dragged handle stays marked";
+}
+
+TEST_F(SmartShapeToolRoad, ArrowKeysNudgeTheActiveHandleOneUndoStepEach)
+{
+    const uint16_t line = DrawnLine(1, 0, 1024, -950);
+    Tool().RefreshAllHandles();
+    ASSERT_TRUE(Click(list[ItemOf(line, 1, kSsKindCentre)].point));
+    const int32_t end = ItemOf(line, 1, kSsKindEnd);
+    UnmarkAllSelections();
+    list[end].marked = true;
+    const SMARTSHAPE before = Stored(line);
+    const size_t steps = History().size();
+    TM_KEYDOWN_DATA key;
+    key.keyCode = uint32_t(kArrowKeyRight);
+    for (int i = 0; i < 2; ++i)
+        ASSERT_TRUE(SmartShapeToolProc(kToolMsgKeyDown, reinterpret_cast<LPARAM>(&key)));
+    EXPECT_EQ(Depth(), 0);
+    EXPECT_EQ(History().size(), steps + 2);
+    EXPECT_EQ(LastUndoId(), 5485);
+    const SMARTSHAPE after = Stored(line);
+    EXPECT_EQ(after.endTermSeg.endPtAdj.xoffset - before.endTermSeg.endPtAdj.xoffset, 2 * GetArrowNudgeStep());
+    EXPECT_EQ(after.endTermSeg.endPtAdj.yoffset, before.endTermSeg.endPtAdj.yoffset);
+
+    // With no shape open the marked shapes move as a whole.
+    Tool().EndEdit(false);
+    UnmarkAllSelections();
+    list[ItemOf(line, 1, kSsKindCentre)].marked = true;
+    key.keyCode = uint32_t(kArrowKeyUp);
+    ASSERT_TRUE(SmartShapeToolProc(kToolMsgKeyDown, reinterpret_cast<LPARAM>(&key)));
+    const SMARTSHAPE moved = Stored(line);
+    EXPECT_EQ(moved.startTermSeg.endPtAdj.yoffset - after.startTermSeg.endPtAdj.yoffset, GetArrowNudgeStep());
+    EXPECT_EQ(moved.endTermSeg.endPtAdj.yoffset - after.endTermSeg.endPtAdj.yoffset, GetArrowNudgeStep());
+}
+
+TEST_F(SmartShapeToolRoad, AHairpinsOpeningHandleWidensByTwiceThePointersMovement)
+{
+    const uint16_t hairpin = StoreShape(kSmartShapeCrescendo, SsEndPt{1, 1, 0}, SsEndPt{1, 1, 1024});
+    AddShapeReport(hairpin, 1, 0, {{150, -950}, {280, -950}, {270, -930}, {110, -950}});
+    Tool().RefreshAllHandles();
+    ASSERT_TRUE(Click(list[ItemOf(hairpin, 1, kSsKindCentre)].point));
+    ASSERT_EQ(Tool().editMode, 1);
+    const int32_t opening = ItemOf(hairpin, 1, kSsKindOpeningLeft);
+    ASSERT_GE(opening, 0);
+    const int16_t before = Stored(hairpin).fullCtlPtAdj.y1offset;
+    QueueDrag(list[opening].point, POINT{9, -6});
+    ASSERT_TRUE(Click(list[opening].point));
+    EXPECT_EQ(Depth(), 0);
+    EXPECT_EQ(LastUndoId(), kSsDragUndoId);
+    const SMARTSHAPE after = Stored(hairpin);
+    EXPECT_EQ(after.fullCtlPtAdj.y1offset - before, 12) << "6 pixels up, one VVPU each, twice";
+    EXPECT_EQ(after.fullCtlPtAdj.x1offset, 0) << "never horizontally";
+    EXPECT_TRUE(after.fullCtlPtAdj.flag & kSmartShapeAdjUserSet);
 }
