@@ -157,3 +157,71 @@ void LevelIfMarkedLevel(SSEDIT& state)
     shape.endTermSeg.breakAdj.flag =
         uint16_t(shape.endTermSeg.breakAdj.flag & ~(kSmartShapeAdjUserSet | kSmartShapeAdjSideMask | kSmartShapeAdjPointMask));
 }
+
+int32_t MeasurePositionAt(const IMTRACKER& cell, int32_t pageX, int32_t* residual)
+{
+    int32_t low = cell.GetFirstPosition();
+    int32_t high = cell.GetLastPosition();
+    const int32_t x = pageX - cell.left;
+    int32_t rest = 0;
+    int32_t position = low;
+    if (x <= cell.XOfPosition(low)) {
+        rest = x - cell.XOfPosition(low);
+    } else if (x >= cell.XOfPosition(high)) {
+        position = high;
+        rest = x - cell.XOfPosition(high);
+    } else {
+        // The last position whose x does not pass the point.
+        while (high - low > 1) {
+            const int32_t mid = low + (high - low) / 2;
+            if (cell.XOfPosition(mid) <= x)
+                low = mid;
+            else
+                high = mid;
+        }
+        position = low;
+        rest = x - cell.XOfPosition(low);
+    }
+    if (residual)
+        *residual = rest;
+    return position;
+}
+
+int16_t ReanchorEndAtPoint(SsTermSeg& group, POINT previous, POINT point, int16_t system, int16_t staff)
+{
+    const IMTREPORTLIST* trackers = GetCurrentTrackerList();
+    if (!trackers)
+        return 0;
+    const EPOINT page = DeviceToPage(point);
+    const IMTRACKER* found = nullptr;
+    for (int pass = 0; pass < 2 && !found; ++pass) {
+        for (int32_t i = 0; i < trackers->GetTrackerCount(); ++i) {
+            const IMTRACKER* cell = trackers->GetTracker(i);
+            if (cell->staff != staff || (pass == 0 && cell->system != system))
+                continue;
+            const bool inX = page.x >= cell->left && page.x < cell->left + cell->width;
+            const bool inY = pass == 0 || (page.y <= cell->topLineY + 200 && page.y >= cell->bottomLineY - 200);
+            if (inX && inY) {
+                found = cell;
+                break;
+            }
+        }
+    }
+    if (!found)
+        return 0;
+    int32_t residual = 0;
+    const int32_t position = MeasurePositionAt(*found, page.x, &residual);
+    group.endPt.inst = staff;
+    group.endPt.meas = found->measure;
+    group.endPt.davOrEntry = position;
+    SsEndPtAdj& adj = group.endPtAdj;
+    const int16_t oldY = adj.yoffset;
+    adj.xoffset = ClampToInt16(residual);
+    adj.yoffset = ClampToInt16(int64_t(page.y) - found->staffY);
+    if (point.y != previous.y && adj.yoffset == oldY)
+        adj.yoffset = ClampToInt16(int64_t(adj.yoffset) + (point.y > previous.y ? -1 : 1));
+    adj.flag = uint16_t((adj.flag | kSmartShapeAdjUserSet) & ~(kSmartShapeAdjSideMask | kSmartShapeAdjPointMask));
+    if (adj.xoffset == 0 && adj.yoffset == 0)
+        adj.flag = uint16_t(adj.flag & ~kSmartShapeAdjUserSet);
+    return found->system;
+}

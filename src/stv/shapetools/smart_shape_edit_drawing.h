@@ -55,3 +55,14 @@ struct SmartShapeSegment;
 // `direction` when given. False when it cannot be laid out.
 bool LayOutSegment(const SMARTSHAPE& shape, const SmartShapeCenterShape* centre, int32_t kind,
                    const SmartShapeSystemSpan& span, SmartShapeSegment* segment, int32_t* direction = nullptr);
+
+struct IMTRACKER;
+// The position (VDU) under a page x within the cell's measure; `residual`
+// gets the horizontal distance (VVPU) the position does not account for,
+// before the measure's first or after its last position.
+int32_t MeasurePositionAt(const IMTRACKER& cell, int32_t pageX, int32_t* residual);
+// Re-anchors a measure-attached end at the device point: the cell of the
+// staff under it (in the given system first, else in any), the position
+// and residual x there, its height from the cell's vertical reference. The
+// system of the cell found, 0 when none (nothing changes then).
+int16_t ReanchorEndAtPoint(SsTermSeg& group, POINT previous, POINT point, int16_t system, int16_t staff);

@@ -285,13 +285,23 @@ bool TERMTRACK::TrackStep()
     SSEDIT& state = tool->current;
     SsTermSeg& dragged = state.activeEnd == kSsHandleLeftEnd ? state.record.startTermSeg : state.record.endTermSeg;
     movedFlag = 1;
-    // The dragged end moves by the pointer's page movement; an end that
-    // leaves its system drops the break it had there.
-    const EPOINT before = DeviceToPage(POINT{currentPoint.x - delta.x, currentPoint.y - delta.y});
+    const POINT previousPoint{currentPoint.x - delta.x, currentPoint.y - delta.y};
+    const EPOINT before = DeviceToPage(previousPoint);
     const EPOINT after = DeviceToPage(currentPoint);
-    dragged.endPtAdj.xoffset = ClampToInt16(int64_t(dragged.endPtAdj.xoffset) + (after.x - before.x));
-    dragged.endPtAdj.yoffset = ClampToInt16(int64_t(dragged.endPtAdj.yoffset) + (after.y - before.y));
-    dragged.endPtAdj.flag = uint16_t(dragged.endPtAdj.flag | kSmartShapeAdjUserSet);
+    if (state.IsEntryEndEditable() || state.record.IsType38Or39()) {
+        // An attached end keeps its entry and follows the pointer with its
+        // offsets.
+        dragged.endPtAdj.xoffset = ClampToInt16(int64_t(dragged.endPtAdj.xoffset) + (after.x - before.x));
+        dragged.endPtAdj.yoffset = ClampToInt16(int64_t(dragged.endPtAdj.yoffset) + (after.y - before.y));
+        dragged.endPtAdj.flag = uint16_t(dragged.endPtAdj.flag | kSmartShapeAdjUserSet);
+    } else {
+        // A measure-attached end lands on the measure position under the
+        // pointer; an end that leaves its system drops its break there.
+        const int16_t found =
+            ReanchorEndAtPoint(dragged, previousPoint, currentPoint, state.span.system, dragged.endPt.inst);
+        if (found != tool->start.span.system)
+            dragged.breakAdj = SsEndPtAdj();
+    }
     if (endMode != 0 && state.span.system == tool->start.span.system) {
         SsEndPtAdj& brk = dragged.breakAdj;
         const int32_t dy = after.y - startPage.y;

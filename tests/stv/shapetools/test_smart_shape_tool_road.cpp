@@ -238,9 +238,28 @@ TEST_F(SmartShapeToolRoad, DraggingAnEndHandleMovesThatEndInOneUndoStep)
     EXPECT_EQ(History().size(), steps + 1);
     EXPECT_EQ(LastUndoId(), kSsDragUndoId);
     const SMARTSHAPE after = Stored(line);
-    EXPECT_EQ(after.endTermSeg.endPtAdj.xoffset - before.endTermSeg.endPtAdj.xoffset, 40);
-    EXPECT_EQ(after.startTermSeg.endPtAdj, before.startTermSeg.endPtAdj) << "the other end stays";
+    EXPECT_EQ(after.GetRightEnd().meas, 1);
+    EXPECT_GT(after.GetRightEnd().davOrEntry, before.GetRightEnd().davOrEntry)
+        << "the end lands on the measure position under the pointer";
+    EXPECT_EQ(after.endTermSeg.endPtAdj.yoffset, before.endTermSeg.endPtAdj.yoffset)
+        << "a level drag keeps the end's height";
+    EXPECT_EQ(after.startTermSeg, before.startTermSeg) << "the other end stays";
     EXPECT_TRUE(list[end].marked) << "the dragged handle stays marked";
+}
+
+TEST_F(SmartShapeToolRoad, AnEndDraggedPastTheOtherSwapsTheEnds)
+{
+    const uint16_t line = DrawnLine(1, 2048, 3072, -950);
+    Tool().RefreshAllHandles();
+    ASSERT_TRUE(Click(list[ItemOf(line, 1, kSsKindCentre)].point));
+    const int32_t end = ItemOf(line, 1, kSsKindEnd);
+    QueueDrag(list[end].point, POINT{-140, 0});
+    ASSERT_TRUE(Click(list[end].point));
+    EXPECT_EQ(Depth(), 0);
+    const SMARTSHAPE after = Stored(line);
+    EXPECT_EQ(after.GetRightEnd().davOrEntry, 2048) << "the old start is the end now";
+    EXPECT_LT(after.GetLeftEnd().davOrEntry, 2048);
+    EXPECT_EQ(Tool().current.activeEnd, kSsKindStart) << "the dragged end is the start end now";
 }
 
 TEST_F(SmartShapeToolRoad, ArrowKeysNudgeTheActiveHandleOneUndoStepEach)
