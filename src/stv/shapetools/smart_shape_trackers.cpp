@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "stv/shapetools/smart_shape_creation.h"
 #include "stv/shapetools/smart_shape_edit_drawing.h"
 #include "stv/shapetools/smart_shape_handle_item.h"
 #include "stv/tools/smart_shape_tool_state.h"
@@ -10,6 +11,8 @@
 #include "velmar/options/smart_shape_edit_options.h"
 #include "velmar/reports/staff_tracker.h"
 #include "velmar/shapes/smart_shape_placement.h"
+#include "velmar/reports/entry_report.h"
+#include "velmar/reports/tracker_hit_tests.h"
 #include "velmar/view/music_window.h"
 
 namespace {
@@ -265,6 +268,28 @@ bool TrackWithConstraint(SSTRACKMOUSE& tracker, POINT start, bool ignorePreferen
 
 // ---- End points ------------------------------------------------------------------------------
 
+int16_t ReattachEndAtPoint(SSEDIT& state, POINT point)
+{
+    IMTRACKER cell;
+    if (FindTrackerAtDevicePoint(point, &cell) < 0)
+        return 0;
+    const ENTREPORT* entry = EntryReportAtPagePoint(cell, DeviceToPage(point));
+    if (!entry)
+        return 0;
+    const bool startEnd = state.activeEnd == kSsHandleLeftEnd;
+    SsTermSeg& group = startEnd ? state.record.startTermSeg : state.record.endTermSeg;
+    const SsEndPt to{cell.staff, cell.measure, entry->entryNumber};
+    if (group.endPt == to)
+        return cell.system;
+    group.endPt = to;
+    group.endPtAdj = SsEndPtAdj();
+    if (startEnd)
+        state.record.startNoteID = 0;
+    else
+        state.record.endNoteID = 0;
+    return cell.system;
+}
+
 TERMTRACK::TERMTRACK(HWND window, bool highlight, SmartShapeToolState* tool, bool newShape)
     : SSTRACKMOUSE(window, tool), highlight(highlight ? 1 : 0), newShape(newShape ? 1 : 0)
 {
@@ -288,9 +313,14 @@ bool TERMTRACK::TrackStep()
     const POINT previousPoint{currentPoint.x - delta.x, currentPoint.y - delta.y};
     const EPOINT before = DeviceToPage(previousPoint);
     const EPOINT after = DeviceToPage(currentPoint);
-    if (state.IsEntryEndEditable() || state.record.IsType38Or39()) {
-        // An attached end keeps its entry and follows the pointer with its
-        // offsets.
+    if (state.IsEntryEndEditable() && !state.record.IsType38Or39()) {
+        // An entry-attached end goes to the entry under the pointer; over
+        // no entry it stays where it was for this step.
+        const int16_t system = ReattachEndAtPoint(state, currentPoint);
+        if (system != 0 && system != tool->start.span.system)
+            dragged.breakAdj = SsEndPtAdj();
+    } else if (state.record.IsType38Or39()) {
+        // A lyric end follows the pointer with its offsets.
         dragged.endPtAdj.xoffset = ClampToInt16(int64_t(dragged.endPtAdj.xoffset) + (after.x - before.x));
         dragged.endPtAdj.yoffset = ClampToInt16(int64_t(dragged.endPtAdj.yoffset) + (after.y - before.y));
         dragged.endPtAdj.flag = uint16_t(dragged.endPtAdj.flag | kSmartShapeAdjUserSet);

@@ -40,6 +40,10 @@ bool TrackWithConstraint(SSTRACKMOUSE& tracker, POINT start, bool ignorePreferen
 bool LeavesStartZone(POINT start, POINT point);
 
 // ---- End points ----
+// The active end of an entry-attached shape moved to the drawn entry under
+// the device point, its offsets cleared; the system of the cell, 0 when no
+// entry lies there (nothing changes then).
+int16_t ReattachEndAtPoint(SSEDIT& state, POINT point);
 class TERMTRACK : public SSTRACKMOUSE {
 public:
     TERMTRACK(HWND window, bool highlight, SmartShapeToolState* tool, bool newShape);

@@ -35,6 +35,29 @@ protected:
         DrainViewMessages();
         return answer;
     }
+    // Drawn entries of staff 1 in a measure, 80 apart from 20 into the cell.
+    void DrawEntries(int16_t measure, int32_t firstEntry, int32_t count)
+    {
+        const IMTRACKER cell = MakeTracker(1, measure);
+        for (int32_t k = 0; k < count; ++k) {
+            ENTREPORT report;
+            report.staff = 1;
+            report.measure = measure;
+            report.entryNumber = firstEntry + k;
+            report.elapsed = 1024 * k;
+            report.noteTable.resize(1);
+            report.noteCount = 1;
+            const int32_t x = cell.left + 20 + 80 * k;
+            report.SetBoundsFromFixedRect(
+                ERECT{x * 64, (cell.staffY + 20) * 64, (x + 30) * 64, (cell.staffY - 20) * 64});
+            trackers.AddEntryReport(cell.system, 1, measure, report);
+        }
+    }
+    static POINT OnEntry(int16_t measure, int32_t k)
+    {
+        const IMTRACKER cell = MakeTracker(1, measure);
+        return POINT{cell.left + 30 + 80 * k, -cell.staffY};
+    }
     int32_t MarkedCount() const
     {
         int32_t n = 0;
@@ -312,4 +335,29 @@ TEST_F(SmartShapeToolRoad, AHairpinsOpeningHandleWidensByTwiceThePointersMovemen
     EXPECT_EQ(after.fullCtlPtAdj.y1offset - before, 12) << "6 pixels up, one VVPU each, twice";
     EXPECT_EQ(after.fullCtlPtAdj.x1offset, 0) << "never horizontally";
     EXPECT_TRUE(after.fullCtlPtAdj.flag & kSmartShapeAdjUserSet);
+}
+
+TEST_F(SmartShapeToolRoad, ASlurDraggedOutFromANoteEndsOnTheEntryUnderThePointer)
+{
+    GetToolManager().SetCurrentToolID(33200);
+    SmartShapeAttach.slurs = kSsAttachEntry;
+    DrawEntries(3, 80, 2);
+    DrawEntries(4, 90, 2);
+    const POINT from = OnEntry(3, 0);
+    const POINT to = OnEntry(4, 1);
+    const size_t steps = History().size();
+    QueueDrag(from, POINT{to.x - from.x, to.y - from.y});
+    ASSERT_TRUE(Click(from, false, true));
+    EXPECT_EQ(Depth(), 0);
+    EXPECT_EQ(History().size(), steps + 1) << "the creation and its drag are one undo step";
+    EXPECT_EQ(LastUndoId(), kSsCreateUndoId);
+    uint16_t id = 0;
+    ASSERT_TRUE(FindSmartShape(&id));
+    const SMARTSHAPE slur = Stored(id);
+    EXPECT_EQ(slur.GetLeftEnd(), (SsEndPt{1, 3, 80}));
+    EXPECT_EQ(slur.GetRightEnd(), (SsEndPt{1, 4, 91}));
+    EXPECT_TRUE(slur.endTermSeg.endPtAdj.IsZero()) << "a re-attached end starts without offsets";
+    SmartShapeMeasMark mark;
+    EXPECT_NE(FindMeasMarkInci(int16_t(id), 3, &mark), int16_t(kNoSmartShapeMark));
+    EXPECT_NE(FindMeasMarkInci(int16_t(id), 4, &mark), int16_t(kNoSmartShapeMark));
 }
