@@ -361,3 +361,28 @@ TEST_F(SmartShapeToolRoad, ASlurDraggedOutFromANoteEndsOnTheEntryUnderThePointer
     EXPECT_NE(FindMeasMarkInci(int16_t(id), 3, &mark), int16_t(kNoSmartShapeMark));
     EXPECT_NE(FindMeasMarkInci(int16_t(id), 4, &mark), int16_t(kNoSmartShapeMark));
 }
+
+TEST_F(SmartShapeToolRoad, EachEditUndoesOnItsOwnBackToTheStoredShape)
+{
+    const uint16_t line = DrawnLine(1, 0, 1024, -950);
+    Tool().RefreshAllHandles();
+    const SMARTSHAPE original = Stored(line);
+    ASSERT_TRUE(Click(list[ItemOf(line, 1, kSsKindCentre)].point));
+    const int32_t end = ItemOf(line, 1, kSsKindEnd);
+    QueueDrag(list[end].point, POINT{40, 0});
+    ASSERT_TRUE(Click(list[end].point));
+    const SMARTSHAPE dragged = Stored(line);
+    ASSERT_TRUE(dragged.Differs(original));
+    UnmarkAllSelections();
+    list[ItemOf(line, 1, kSsKindEnd)].marked = true;
+    TM_KEYDOWN_DATA key;
+    key.keyCode = uint32_t(kArrowKeyRight);
+    ASSERT_TRUE(SmartShapeToolProc(kToolMsgKeyDown, reinterpret_cast<LPARAM>(&key)));
+    ASSERT_TRUE(Stored(line).Differs(dragged));
+    Tool().EndEdit(false);
+
+    ASSERT_TRUE(UndoToLevel(0));
+    EXPECT_FALSE(Stored(line).Differs(dragged)) << "the nudge undone alone";
+    ASSERT_TRUE(UndoToLevel(0));
+    EXPECT_FALSE(Stored(line).Differs(original)) << "then the drag";
+}
