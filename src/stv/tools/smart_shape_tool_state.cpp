@@ -14,6 +14,7 @@
 #include "velmar/options/slur_options.h"
 #include "velmar/util/tool_key_messages.h"
 #include "velmar/view/selection_list.h"
+#include "win32/winuser.h"
 
 SmartShapeToolGlobals SmartShapeTool;
 
@@ -236,6 +237,26 @@ bool NudgeSmartShapes(int32_t key)
     return true;
 }
 
+bool SetSmartShapeHandleCursor(POINT point)
+{
+    const SmartShapeToolState* state = SmartShapeTool.state;
+    if (!state)
+        return false;
+    int32_t extra = -1;
+    const int32_t kind = state->HandleCursorAt(point, GetModifierKeyState(1), GetModifierKeyState(7), &extra);
+    const int32_t id = SmartShapeToolState::CursorIdForHandle(kind, extra);
+    if (id <= 0)
+        return false;
+    // The move cursors are the system's; the others are the program's own.
+    constexpr int32_t kFirstSystemCursor = 32644;
+    HCURSOR cursor = id >= kFirstSystemCursor ? LoadCursorA(nullptr, MAKEINTRESOURCEA(id))
+                                              : StvLoadModuleCursor(nullptr, id);
+    if (!cursor)
+        return false;
+    SetCursor(cursor);
+    return true;
+}
+
 bool HandleSmartShapeMenuCommand(int32_t command)
 {
     if (command == 53122 || command == 53123 || command == 53124)
@@ -330,6 +351,8 @@ bool SmartShapeToolProc(int32_t message, LPARAM value)
     case kToolMsgEndItemRedraw:
         SmartShapeTool.state->RefreshAllHandles();
         return true;
+    case kToolMsgMouseMove:
+        return value ? SetSmartShapeHandleCursor(*reinterpret_cast<const POINT*>(value)) : false;
     default:
         return false;
     }

@@ -145,6 +145,9 @@ bool SmartShapeToolKeyDown(const TM_KEYDOWN_DATA& key);
 // An arrow key: the active handle of the open shape nudged, or else every
 // marked shape moved, in one undo step.
 bool NudgeSmartShapes(int32_t key);
+// The cursor of the handle under a mouse move; false over no handle (the
+// default cursor then stays).
+bool SetSmartShapeHandleCursor(POINT point);
 // Backspace: the manual adjustments of the edited shape, or else of every
 // marked shape, removed in one undoable edit; true when any changed.
 bool ResetSmartShapeAdjustments();

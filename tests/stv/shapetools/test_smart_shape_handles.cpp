@@ -3,6 +3,7 @@
 #include "smart_shape_tool_page.h"
 
 #include "velmar/view/handle_size.h"
+#include "win32/winuser.h"
 
 namespace {
 
@@ -168,4 +169,25 @@ TEST_F(SmartShapeHandles, TheCursorFollowsTheHandleKindAndTheKeys)
                {8, -1, 32644}, {11, -1, 32}, {12, -1, 47}, {0, -1, -1},   {14, -1, -1}};
     for (const auto& c : ids)
         EXPECT_EQ(SmartShapeToolState::CursorIdForHandle(c.cursor, c.extra), c.id) << c.cursor;
+}
+
+TEST_F(SmartShapeHandles, AMouseMoveOverAHandleSetsItsCursor)
+{
+    const uint16_t slur = StoreShape(kSlurUp, SsEndPt{1, 1, 0}, SsEndPt{1, 2, 0});
+    AddShapeReport(slur, 1, 0, Points(120, -900, 6));
+    Tool().RefreshAllHandles();
+    ASSERT_TRUE(Tool().BeginEdit(int16_t(slur), 0, 1, kSsKindCentre));
+    ShowShapeHandles(slur, 1);
+    auto move = [&](POINT p) { return SmartShapeToolProc(kToolMsgMouseMove, reinterpret_cast<LPARAM>(&p)); };
+    SetCursor(nullptr);
+    ASSERT_TRUE(move(list[ItemOf(slur, 1, kSsKindCentre)].point));
+    EXPECT_EQ(StvCursorId(GetCursor()), 32646u) << "the move-all cursor over the segment";
+    ASSERT_TRUE(move(list[ItemOf(slur, 1, kSsKindLeftControl)].point));
+    EXPECT_EQ(StvModuleCursorId(GetCursor()), SmartShapeToolState::CursorIdForHandle(1, 0))
+        << "the program's own control-point cursor";
+    ASSERT_TRUE(move(list[ItemOf(slur, 1, kSsKindBothControls)].point));
+    EXPECT_EQ(StvModuleCursorId(GetCursor()), SmartShapeToolState::CursorIdForHandle(3, 0));
+    const HCURSOR before = GetCursor();
+    EXPECT_FALSE(move(POINT{5, 5})) << "over no handle the default cursor stays";
+    EXPECT_EQ(GetCursor(), before);
 }
