@@ -87,7 +87,9 @@ bool AttachEndToNextEntry(SSEDIT& state)
     return true;
 }
 
-bool SmartShapeToolState::PrepareNewShape(POINT point, bool alt, int32_t creationFlag, uint32_t)
+// The creation flag and the metatool key do not choose the kind yet: the
+// current sub-tool (or the letter key held) does.
+bool SmartShapeToolState::PrepareNewShape(POINT point, bool alt, int32_t, uint32_t)
 {
     IMTRACKER cell;
     if (FindTrackerAtDevicePoint(point, &cell) < 0)
@@ -97,7 +99,6 @@ bool SmartShapeToolState::PrepareNewShape(POINT point, bool alt, int32_t creatio
         above = !above;
     ShapeKindChoice choice;
     GetShapeKindForTool(choice, above, 0, 0);
-    (void)creationFlag;
     if (!choice.present || choice.kind < 0)
         return false;
     int16_t lineStyle = 0;

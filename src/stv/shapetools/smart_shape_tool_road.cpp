@@ -420,9 +420,6 @@ bool SmartShapeToolState::DragHandle(POINT point, bool shift, bool alt, const SE
     EraseSelections();
     drawn = current;
     start = drawn;
-    EREGION region;
-    const bool highlight = alt && GetShapeRegion(region);
-    (void)highlight;
     StartUndoEdit(SsDragUndoId(current.record), 0, kSmartShapeToolFamily, nullptr, 0, nullptr);
     bool changed = false;
     if (IsControlPointHandle(false, false, kind, nullptr))
