@@ -386,3 +386,19 @@ TEST_F(SmartShapeToolRoad, EachEditUndoesOnItsOwnBackToTheStoredShape)
     ASSERT_TRUE(UndoToLevel(0));
     EXPECT_FALSE(Stored(line).Differs(original)) << "then the drag";
 }
+
+TEST_F(SmartShapeToolRoad, ADragOfTwoPixelsAfterTheDoubleClickCountsAsNoDrag)
+{
+    GetToolManager().SetCurrentToolID(33200);
+    SmartShapeAttach.slurs = kSsAttachEntry;
+    DrawEntries(3, 80, 3);
+    const POINT from = OnEntry(3, 0);
+    QueueDrag(from, POINT{2, 0});
+    ASSERT_TRUE(Click(from, false, true));
+    uint16_t id = 0;
+    ASSERT_TRUE(FindSmartShape(&id));
+    const SMARTSHAPE slur = Stored(id);
+    EXPECT_EQ(slur.GetLeftEnd().davOrEntry, 80);
+    EXPECT_EQ(slur.GetRightEnd().davOrEntry, 81) << "attached to the next entry as after no drag";
+    EXPECT_TRUE(slur.endTermSeg.endPtAdj.IsZero()) << "the end did not follow the pointer";
+}
