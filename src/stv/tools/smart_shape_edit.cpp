@@ -129,6 +129,7 @@ SSEDIT& SSEDIT::operator=(const SSEDIT& other)
     grabbedEnd = other.grabbedEnd;
     activeEnd = other.activeEnd;
     systemRecord = other.systemRecord;
+    span = other.span;
     shapeNumber = other.shapeNumber;
     record = other.record;
     recordLoaded = other.recordLoaded;
@@ -152,6 +153,7 @@ void SSEDIT::Reset()
     grabbedEnd = 0;
     activeEnd = 0;
     systemRecord = SsEditSystem();
+    span = SmartShapeSystemSpan();
     shapeNumber = 0;
     record.Clear();
     centerShapeNumber = 0;

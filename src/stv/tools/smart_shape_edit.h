@@ -9,6 +9,7 @@
 
 #include <cstdint>
 
+#include "velmar/reports/smart_shape_reports.h"
 #include "velmar/shapes/smart_shape.h"
 #include "velmar/shapes/smart_shape_marks.h"
 #include "velmar/util/stvlist.h"
@@ -111,6 +112,8 @@ public:
     int32_t grabbedEnd = 0;
     int32_t activeEnd = 0;
     SsEditSystem systemRecord;
+    // The edited system as the tracker list describes it.
+    SmartShapeSystemSpan span;
     uint16_t shapeNumber = 0;
     SMARTSHAPE record;
     uint8_t recordLoaded = 0;

@@ -4,6 +4,9 @@
 #include <new>
 #include <vector>
 
+#include "stv/shapetools/smart_shape_edit_lists.h"
+#include "stv/shapetools/whole_shape_drag.h"
+#include "velmar/services/view_services.h"
 #include "stv/tools/smart_shape_tool.h"
 #include "stv/tools/stv_tool_manager.h"
 #include "stv/tools/tool_messages.h"
@@ -11,48 +14,32 @@
 #include "velmar/options/slur_options.h"
 #include "velmar/util/tool_key_messages.h"
 #include "velmar/view/selection_list.h"
+#include "win32/winuser.h"
 
 SmartShapeToolGlobals SmartShapeTool;
 
 namespace {
 
-constexpr uint32_t kKeyBackspace = kVirtualKeyCodeBit | 0x08;
-constexpr uint32_t kKeyTab = kVirtualKeyCodeBit | 0x09;
-constexpr int32_t kResetUndoId = 5970;
-constexpr int32_t kLyricResetUndoId = 5327;
-constexpr uint32_t kKeyEscape = kVirtualKeyCodeBit | 0x1B;
+constexpr uint32_t kSsToolKeyBackspace = kVirtualKeyCodeBit | 0x08;
+constexpr uint32_t kSsToolKeyTab = kVirtualKeyCodeBit | 0x09;
+constexpr int32_t kSsToolResetUndoId = 5970;
+constexpr int32_t kSsToolLyricResetUndoId = 5327;
+constexpr uint32_t kSsToolKeyEscape = kVirtualKeyCodeBit | 0x1B;
+constexpr uint32_t kSsToolKeyDelete = kVirtualKeyCodeBit | 0x2E;
 // Tool messages of the lyric window.
-constexpr int32_t kMsgAttachToLyricWindow = 49;
-constexpr int32_t kMsgResumeInLyricWindow = 50;
-constexpr int32_t kMsgHideFeedback = 51;
-constexpr int32_t kMsgBeginItemRedraw = 60;
-constexpr int32_t kActivateHosted = 2;
+constexpr int32_t kSsToolMsgAttachToLyricWindow = 49;
+constexpr int32_t kSsToolMsgResumeInLyricWindow = 50;
+constexpr int32_t kSsToolMsgHideFeedback = 51;
+constexpr int32_t kSsToolMsgBeginItemRedraw = 60;
+constexpr int32_t kSsToolActivateHosted = 2;
+constexpr int32_t kSsToolMsgSelectAll = 38;
+constexpr int32_t kSsToolMsgItemDelete = 45;
+constexpr int32_t kSsToolNudgeUndoId = 5485;
 
 // A smart-shape handle's fields as the tool reads them.
 int32_t ItemShape(const SELECTIONS& item) { return item.keyHigh; }
 int32_t ItemHandleKind(const SELECTIONS& item) { return item.staffWord; }
 int32_t ItemSystem(const SELECTIONS& item) { return item.extraKeyWords[1]; }
-int32_t ItemLeftStaff(const SELECTIONS& item) { return item.extraKeyWords[4]; }
-
-// One handle in tab order.
-struct TabListRec {
-    int32_t index = 0;
-    int32_t system = 0;
-    int32_t staff = 0;
-    int32_t x = 0;
-    int32_t y = 0;
-};
-
-bool CompareTabListRec(const TabListRec& a, const TabListRec& b)
-{
-    if (a.system != b.system)
-        return a.system < b.system;
-    if (a.staff != b.staff)
-        return a.staff < b.staff;
-    if (a.x != b.x)
-        return a.x < b.x;
-    return a.y < b.y;
-}
 
 SelectionList* Selections()
 {
@@ -61,7 +48,7 @@ SelectionList* Selections()
 
 }  // namespace
 
-void SetShapeResumeRecord(int16_t shape, int16_t centerShape, int16_t system)
+void RememberShape(int16_t shape, int16_t centerShape, int16_t system)
 {
     SmartShapeTool.resume.shape = shape;
     SmartShapeTool.resume.centerShape = centerShape;
@@ -69,23 +56,9 @@ void SetShapeResumeRecord(int16_t shape, int16_t centerShape, int16_t system)
         SmartShapeTool.resume.system = system;
 }
 
-void EndShapeEditing(bool)
+int16_t GetRememberedShapeId()
 {
-    SmartShapeToolState* state = SmartShapeTool.state;
-    if (!state || !state->active)
-        return;
-    if (SelectionList* list = Selections()) {
-        for (SELECTIONS& item : *list) {
-            if (item.itemKind == 0)
-                break;
-            if (ItemHandleKind(item) != kSsHandleBody) {
-                item.marked = false;
-                item.handleKind = kHandleHidden;
-            }
-        }
-    }
-    state->active = 0;
-    state->working.Reset();
+    return SmartShapeTool.resume.shape;
 }
 
 bool ActivateSmartShapeTool()
@@ -103,7 +76,7 @@ bool DeactivateSmartShapeTool()
 {
     if (!SmartShapeTool.state)
         return true;
-    EndShapeEditing(true);
+    SmartShapeTool.state->EndEdit(true);
     if (!SmartShapeTool.lyricWindow) {
         if (SelectionList* list = Selections())
             list->Clear(!SmartShapeTool.hosted);
@@ -125,43 +98,31 @@ void RemoveShapeSelections(SelectionList& list, int32_t shape)
 bool TabToNextSmartShapeItem(SelectionList& list, bool backwards)
 {
     SmartShapeToolState* state = SmartShapeTool.state;
-    const bool current = state && state->active;
-    std::vector<TabListRec> order;
-    int32_t markedIndex = -1;
+    if (!state || !state->editMode)
+        return TabToNextCentreHandle(list, backwards);
+    // While a shape is open, Tab walks the handles of its segment in list
+    // order and makes the chosen one the active handle.
+    std::vector<int32_t> order;
+    int32_t at = -1;
     for (int32_t i = 0; i < list.GetCount(); ++i) {
         const SELECTIONS& item = list[i];
         if (item.itemKind == 0)
             break;
-        if (!item.valid)
+        if (!item.valid || ItemShape(item) != state->current.shapeNumber ||
+            ItemSystem(item) != state->current.systemRecord.system)
             continue;
-        if (current) {
-            if (ItemShape(item) != state->working.shapeNumber ||
-                ItemSystem(item) != state->working.systemRecord.system)
-                continue;
-        } else if (ItemHandleKind(item) != kSsHandleBody) {
-            continue;
-        }
-        if (item.marked && markedIndex < 0)
-            markedIndex = int32_t(order.size());
-        order.push_back(TabListRec{i, ItemSystem(item), ItemLeftStaff(item), item.point.x, item.point.y});
+        if (item.marked && at < 0)
+            at = int32_t(order.size());
+        order.push_back(i);
     }
     if (order.empty())
         return false;
-    const TabListRec markedRec = markedIndex >= 0 ? order[size_t(markedIndex)] : TabListRec{-1};
-    if (!current)
-        std::stable_sort(order.begin(), order.end(), CompareTabListRec);
-    int32_t at = -1;
-    for (size_t k = 0; k < order.size(); ++k) {
-        if (order[k].index == markedRec.index)
-            at = int32_t(k);
-    }
     const auto n = int32_t(order.size());
     const int32_t next = at < 0 ? (backwards ? n - 1 : 0) : (at + (backwards ? n - 1 : 1)) % n;
-    for (const TabListRec& rec : order)
-        list[rec.index].marked = false;
-    list[order[size_t(next)].index].marked = true;
-    if (current)
-        state->working.activeEnd = ItemHandleKind(list[order[size_t(next)].index]);
+    for (const int32_t index : order)
+        list[index].marked = false;
+    list[order[size_t(next)]].marked = true;
+    state->current.activeEnd = ItemHandleKind(list[order[size_t(next)]]);
     return true;
 }
 
@@ -169,10 +130,10 @@ bool ResetSmartShapeAdjustments()
 {
     SmartShapeToolState* state = SmartShapeTool.state;
     bool changed = false;
-    StartUndoEdit(SmartShapeTool.lyricWindow ? kLyricResetUndoId : kResetUndoId, 0, kSmartShapeToolFamily, nullptr, 0,
+    StartUndoEdit(SmartShapeTool.lyricWindow ? kSsToolLyricResetUndoId : kSsToolResetUndoId, 0, kSmartShapeToolFamily, nullptr, 0,
                   nullptr);
-    if (state && state->active) {
-        SSEDIT& working = state->working;
+    if (state && state->editMode) {
+        SSEDIT& working = state->current;
         if (working.record.ResetAdjustments()) {
             working.record.Save(working.shapeNumber, false, 0);
             changed = true;
@@ -203,33 +164,97 @@ bool SmartShapeToolKeyDown(const TM_KEYDOWN_DATA& key)
 {
     SmartShapeToolState* state = SmartShapeTool.state;
     switch (key.keyCode) {
-    case kKeyBackspace:
+    case kSsToolKeyBackspace:
         ResetSmartShapeAdjustments();
         return true;
-    case kKeyTab: {
+    case kSsToolKeyTab: {
         SelectionList* list = Selections();
         if (list)
             TabToNextSmartShapeItem(*list, key.shift != 0);
         return true;
     }
-    case kKeyEscape:
-        if (state && state->active) {
+    case kSsToolKeyDelete:
+        if (state)
+            state->DeleteSelectedShapes();
+        return true;
+    case kSsToolKeyEscape:
+        if (state && state->editMode) {
             if (SelectionList* list = Selections()) {
                 // Only the body handle of the edited segment stays marked.
                 for (SELECTIONS& item : *list) {
                     if (item.itemKind == 0)
                         break;
-                    item.marked = ItemShape(item) == state->working.shapeNumber &&
-                                  ItemSystem(item) == state->working.systemRecord.system &&
+                    item.marked = ItemShape(item) == state->current.shapeNumber &&
+                                  ItemSystem(item) == state->current.systemRecord.system &&
                                   ItemHandleKind(item) == kSsHandleBody;
                 }
             }
-            EndShapeEditing(true);
+            state->EndEdit(true);
         }
         return true;
     default:
+        if (IsArrowKeyCode(int32_t(key.keyCode)))
+            return NudgeSmartShapes(int32_t(key.keyCode));
         return false;
     }
+}
+
+bool NudgeSmartShapes(int32_t key)
+{
+    SmartShapeToolState* state = SmartShapeTool.state;
+    SelectionList* list = Selections();
+    if (!state || !list)
+        return false;
+    StartUndoEdit(kSsToolNudgeUndoId, 0, kSmartShapeToolFamily, nullptr, 0, nullptr);
+    if (state->editMode) {
+        SmartShapeAuxData aux;
+        int32_t kind = state->current.activeEnd;
+        for (const SELECTIONS& item : *list) {
+            if (item.itemKind == 0)
+                break;
+            if (item.valid && item.marked && ItemShape(item) == state->current.shapeNumber) {
+                kind = ItemHandleKind(item);
+                item.CopyAuxDataTo(aux);
+                break;
+            }
+        }
+        state->NudgeHandle(kind, key, &aux);
+    } else {
+        const NUDGEDELTA step = NUDGEDELTA::FromArrowKey(key);
+        std::vector<std::pair<int32_t, int32_t>> moved;
+        for (int32_t i = 0; i < list->GetCount(); ++i) {
+            const SELECTIONS item = (*list)[i];
+            if (item.itemKind == 0)
+                break;
+            if (!item.valid || !item.marked || ItemHandleKind(item) != kSsHandleBody)
+                continue;
+            moved.emplace_back(ItemShape(item), ItemSystem(item));
+        }
+        for (const auto& [shape, system] : moved)
+            MoveShapeInSystem(int16_t(shape), int16_t(system), step, true);
+    }
+    EndUndoEdit(0, 0);
+    return true;
+}
+
+bool SetSmartShapeHandleCursor(POINT point)
+{
+    const SmartShapeToolState* state = SmartShapeTool.state;
+    if (!state)
+        return false;
+    int32_t extra = -1;
+    const int32_t kind = state->HandleCursorAt(point, GetModifierKeyState(1), GetModifierKeyState(7), &extra);
+    const int32_t id = SmartShapeToolState::CursorIdForHandle(kind, extra);
+    if (id <= 0)
+        return false;
+    // The move cursors are the system's; the others are the program's own.
+    constexpr int32_t kFirstSystemCursor = 32644;
+    HCURSOR cursor = id >= kFirstSystemCursor ? LoadCursorA(nullptr, MAKEINTRESOURCEA(id))
+                                              : StvLoadModuleCursor(nullptr, id);
+    if (!cursor)
+        return false;
+    SetCursor(cursor);
+    return true;
 }
 
 bool HandleSmartShapeMenuCommand(int32_t command)
@@ -242,7 +267,7 @@ bool HandleSmartShapeMenuCommand(int32_t command)
     const SmartShapeToolState* state = SmartShapeTool.state;
     SelectionList* list = Selections();
     const bool anyMarked = list && list->GetSelectionCount(0, true) > 0;
-    if (state && !state->active && !anyMarked) {
+    if (state && !state->editMode && !anyMarked) {
         // The setting new slurs are made with.
         StartUndoEdit(kSsSlurSettingUndoId, 0, kSmartShapeToolFamily, nullptr, 0, nullptr);
         if (choice == 2)
@@ -255,30 +280,46 @@ bool HandleSmartShapeMenuCommand(int32_t command)
         EndUndoEdit(0, 0);
         return true;
     }
-    // Applying a placement to marked or edited shapes is not available here.
-    return false;
+    // The direction of the open shape, or of every marked shape.
+    StartUndoEdit(kSsDragUndoId, 0, kSmartShapeToolFamily, nullptr, 0, nullptr);
+    if (state && state->editMode) {
+        SmartShapeTool.state->SetEditedShapeDirection(choice);
+    } else if (list) {
+        std::vector<std::pair<int32_t, int32_t>> marked;
+        for (const SELECTIONS& item : *list) {
+            if (item.itemKind == 0)
+                break;
+            if (item.valid && item.marked && ItemHandleKind(item) == kSsHandleBody)
+                marked.emplace_back(ItemShape(item), ItemSystem(item));
+        }
+        for (const auto& [shape, system] : marked)
+            SetShapeDirection(int16_t(shape), int16_t(system), choice);
+    }
+    EndUndoEdit(0, 0);
+    UpdateDocumentViews(0);
+    return true;
 }
 
 bool SmartShapeToolProc(int32_t message, LPARAM value)
 {
-    if (!SmartShapeTool.state && message != kToolMsgActivate && message != kMsgAttachToLyricWindow &&
-        message != kMsgResumeInLyricWindow)
+    if (!SmartShapeTool.state && message != kToolMsgActivate && message != kSsToolMsgAttachToLyricWindow &&
+        message != kSsToolMsgResumeInLyricWindow)
         return false;
     switch (message) {
     case kToolMsgAdjustMenus:
     case kToolMsgToolButtonClick:
     case kToolMsgToolButtonDoubleClick:
-    case kMsgHideFeedback:
-    case kMsgBeginItemRedraw:
+    case kSsToolMsgHideFeedback:
+    case kSsToolMsgBeginItemRedraw:
         return true;
     case kToolMsgDeactivate:
         return DeactivateSmartShapeTool();
     case kToolMsgActivate:
-        SmartShapeTool.hosted = value == kActivateHosted ? 1 : 0;
+        SmartShapeTool.hosted = value == kSsToolActivateHosted ? 1 : 0;
         SmartShapeTool.lyricWindow = 0;
         return ActivateSmartShapeTool();
-    case kMsgAttachToLyricWindow:
-    case kMsgResumeInLyricWindow:
+    case kSsToolMsgAttachToLyricWindow:
+    case kSsToolMsgResumeInLyricWindow:
         SmartShapeTool.hosted = 1;
         SmartShapeTool.lyricWindow = 1;
         return ActivateSmartShapeTool();
@@ -288,10 +329,30 @@ bool SmartShapeToolProc(int32_t message, LPARAM value)
         if (!value)
             return false;
         const auto& key = *reinterpret_cast<const TM_KEYDOWN_DATA*>(value);
-        return key.keyCode == kKeyEscape && SmartShapeTool.state->active != 0;
+        return key.keyCode == kSsToolKeyEscape && SmartShapeTool.state->editMode != 0;
     }
     case kToolMsgMenuCommand:
         return value ? HandleSmartShapeMenuCommand(reinterpret_cast<const TM_MENU_DATA*>(value)->command) : false;
+    case kToolMsgMouseDown:
+        return value ? SmartShapeTool.state->OnMouseDown(*reinterpret_cast<const TM_MOUSECLICK_DATA*>(value)) : false;
+    case kToolMsgRightMouseDown:
+        return value ? SmartShapeTool.state->OnRightMouseDown(*reinterpret_cast<const TM_MOUSECLICK_DATA*>(value))
+                     : false;
+    case kToolMsgContextMenu:
+        return SmartShapeTool.state->OnContextMenu(reinterpret_cast<const void*>(value));
+    case kToolMsgItemContextMenuDisplay:
+        return SmartShapeTool.state->OnItemContextMenuDisplay(reinterpret_cast<const void*>(value)) != kSsNoCommand;
+    case kSsToolMsgSelectAll:
+        SmartShapeTool.state->SelectAll();
+        return true;
+    case kSsToolMsgItemDelete:
+        SmartShapeTool.state->DeleteSelectedShapes();
+        return true;
+    case kToolMsgEndItemRedraw:
+        SmartShapeTool.state->RefreshAllHandles();
+        return true;
+    case kToolMsgMouseMove:
+        return value ? SetSmartShapeHandleCursor(*reinterpret_cast<const POINT*>(value)) : false;
     default:
         return false;
     }

@@ -8,18 +8,111 @@
 #include "stv/tools/smart_shape_edit.h"
 #include "stv/tools/stavio_tool.h"
 
+#include "velmar/reports/smart_shape_reports.h"
+#include "win32/wintypes.h"
+
 class SCStvToolManager;
 class SelectionList;
+class UpdateRectList;
+class SmartShapeAuxData;
+struct EREGION;
+struct SELECTIONS;
 struct TM_KEYDOWN_DATA;
+struct TM_MOUSECLICK_DATA;
+
+// The edited shape in one of its three copies.
+using SmartShapeEditState = SSEDIT;
+
+// Undo texts of the handle drags, deletions, creations and whole-shape drags.
+constexpr int32_t kSsDragUndoId = 5480;
+constexpr int32_t kSsDeleteUndoId = 5481;
+constexpr int32_t kSsCreateUndoId = 5482;
+constexpr int32_t kSsWholeDragUndoId = 5486;
+constexpr int32_t kSsWordExtensionUndoId = 5488;
+// The answer of an item context menu that offers no command.
+constexpr int32_t kSsNoCommand = 83;
 
 class SmartShapeToolState {
 public:
-    // True while a current shape is edited.
-    uint8_t active = 0;
-    SSEDIT base;
-    SSEDIT saved;
-    SSEDIT working;
+    // Set while one shape is open for handle editing.
+    uint8_t editMode = 0;
+    // The open shape when a handle drag began, as last drawn, and as edited.
+    SmartShapeEditState start;
+    SmartShapeEditState drawn;
+    SmartShapeEditState current;
+
+    // ---- The mouse road ----
+    bool OnMouseDown(const TM_MOUSECLICK_DATA& click);
+    // True when a selection item lies under the click.
+    bool OnRightMouseDown(const TM_MOUSECLICK_DATA& click);
+    // The tool offers no item context menu.
+    bool OnContextMenu(const void*) { return false; }
+    int32_t OnItemContextMenuDisplay(const void*) { return kSsNoCommand; }
+
+    // ---- Opening and closing ----
+    // Opens the shape in the system; false (nothing changed) when the system
+    // is not on screen, the shape does not load or does not cross it.
+    bool BeginEdit(int16_t shape, int16_t centreShape, int16_t system, int32_t handleKind);
+    void EndEdit(bool redraw);
+    void SelectAll();
+
+    // ---- Handle drags ----
+    // Runs the tracker of the hit item's handle kind inside one undo step;
+    // false without an open shape or for handle kind 0 (no undo step).
+    bool DragHandle(POINT point, bool shift, bool alt, const SELECTIONS& item);
+    bool DragEndPoint(POINT point, bool alt);
+    bool DragControlPoints(POINT point, bool shift, bool alt);
+    bool DragBreak(POINT point);
+    bool DragSegment(POINT point, bool alt);
+    // The region a measure-attached open shape spans; false for others.
+    bool GetShapeRegion(EREGION& out) const;
+
+    // ---- Deletion ----
+    void DeleteShape(int16_t shape);
+    // The open shape, or else every marked shape; true when any was deleted.
+    bool DeleteSelectedShapes();
+
+    // ---- Handles ----
+    void RefreshAllHandles();
+    bool ReportShapeHandles(const SmartShapeSystemSpan& span, int16_t shape, int16_t centreShape);
+    // The cursor kind over a handle at the point (0 over none).
+    int32_t HandleCursorAt(POINT point, bool shift, bool alt, int32_t* extra) const;
+    static int32_t CursorIdForHandle(int32_t cursorKind, int32_t extra);
+    // Marks the item of the open shape's system and active handle kind.
+    void MarkActiveHandle() const;
+
+    // ---- Keyboard ----
+    // Moves the active handle of the open shape by one nudge step of the
+    // arrow key; true when the shape changed.
+    bool NudgeHandle(int32_t handleKind, int32_t key, const SmartShapeAuxData* aux);
+    // 1 automatic, 2 direction +1, 3 direction -1, 4 flip.
+    bool SetEditedShapeDirection(int32_t command);
+
+    // ---- Creation ----
+    bool CreateShapeAt(POINT point, bool alt, int32_t creationFlag, uint32_t metatoolKey);
+    bool PrepareNewShape(POINT point, bool alt, int32_t creationFlag, uint32_t metatoolKey);
+    bool DragOutNewShape(POINT point, bool alt);
 };
+
+// The smart-shape handles of the current selection list.
+void CountMarkedHandles(int32_t* centres, int32_t* others);
+void HideSideHandles();
+void ShowShapeHandles(int32_t shape, int32_t system);
+void CollectShapeHandleKeys(int32_t shape, STVLIST<uint32_t>& keys);
+// The handle classes against the open segment's kind; the cursor kind of
+// the class comes back through `cursor` (may be null).
+bool IsControlPointHandle(bool shift, bool alt, int32_t kind, int32_t* cursor);
+bool IsEndPointHandle(const SmartShapeEditState& state, int32_t kind, int32_t* cursor);
+bool IsBreakHandle(const SmartShapeEditState& state, int32_t kind, int32_t* cursor);
+bool IsSegmentHandle(int32_t kind, int32_t* cursor);
+// Code outside the tool that moved a shape's ends (paste) brings its marks
+// in line through a temporary tool state.
+void RefreshShapeMarks(int16_t shape, int16_t centreShape, int16_t staff, int16_t measure);
+void RememberShape(int16_t shape, int16_t centreShape, int16_t system);
+int16_t GetRememberedShapeId();
+// The direction command on a shape that is not open; false when the system
+// or the shape does not load.
+bool SetShapeDirection(int16_t shape, int16_t system, int32_t command);
 
 // Where editing resumes in the lyric window.
 struct SmartShapeResumeRecord {
@@ -44,15 +137,17 @@ constexpr int32_t kSsSlurSettingUndoId = 5487;
 
 bool ActivateSmartShapeTool();
 bool DeactivateSmartShapeTool();
-// Ends editing of the current shape: the active flag cleared, the working
-// copy reset, the non-body handles unmarked and hidden.
-void EndShapeEditing(bool redraw);
-void SetShapeResumeRecord(int16_t shape, int16_t centerShape, int16_t system);
 // The message procedure of the smart shape tool and its sub-tools.
 bool SmartShapeToolProc(int32_t message, LPARAM value);
 void RegisterSmartShapeToolProcs(SCStvToolManager& manager);
 
 bool SmartShapeToolKeyDown(const TM_KEYDOWN_DATA& key);
+// An arrow key: the active handle of the open shape nudged, or else every
+// marked shape moved, in one undo step.
+bool NudgeSmartShapes(int32_t key);
+// The cursor of the handle under a mouse move; false over no handle (the
+// default cursor then stays).
+bool SetSmartShapeHandleCursor(POINT point);
 // Backspace: the manual adjustments of the edited shape, or else of every
 // marked shape, removed in one undoable edit; true when any changed.
 bool ResetSmartShapeAdjustments();

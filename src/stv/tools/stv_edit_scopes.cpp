@@ -172,7 +172,7 @@ void StvUpdater::BeginOldArea()
 {
     oldArea.SetCount(0);
     StvEditor::Begin(false);
-    frame.Begin(0);
+    frame.Begin(boundsKind);
 }
 
 void StvUpdater::EndOldArea()
@@ -189,7 +189,7 @@ void StvUpdater::BeginNewArea()
 {
     StvEditor::Begin(true);
     AssignUpdateRects(oldArea);
-    frame.Begin(0);
+    frame.Begin(boundsKind);
 }
 
 void StvUpdater::EndNewArea()

@@ -101,7 +101,10 @@ protected:
 class StvUpdater : public StvEditor {
 public:
     StvUpdater() = default;
-    StvUpdater(HWND window, float scale) : StvEditor(window, scale) {}
+    // `boundsKind` is the kind of the drawn-bounds frame of both passes
+    // (the text tools use 0, the smart-shape tools kDrawBoundsSmartShape).
+    explicit StvUpdater(int32_t boundsKind) : boundsKind(boundsKind) {}
+    StvUpdater(HWND window, float scale, int32_t boundsKind = 0) : StvEditor(window, scale), boundsKind(boundsKind) {}
 
     void BeginOldArea();
     void EndOldArea();
@@ -110,7 +113,10 @@ public:
 
     const UpdateRectList& GetOldArea() const { return oldArea; }
 
+    int32_t GetBoundsKind() const { return boundsKind; }
+
 private:
+    int32_t boundsKind = 0;
     UpdateRectList oldArea;
     DrawBounds frame;
 };

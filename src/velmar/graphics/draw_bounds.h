@@ -18,6 +18,7 @@ enum : int32_t {
     kDrawBoundsPageText = 3,
     kDrawBoundsPolyline = 28,
     kDrawBoundsStaffName = 31,
+    kDrawBoundsSmartShape = 33,
     kDrawBoundsGroup = 35,
 };
 

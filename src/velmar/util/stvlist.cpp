@@ -113,6 +113,82 @@ bool STVLIST_BASE::ResizePointerArray(int32_t n, bool exact, int32_t)
     return ResizeStorageBytes(n, exact, int32_t(sizeof(int32_t)));
 }
 
+namespace {
+
+constexpr int32_t kItem14Bytes = 14;
+constexpr int32_t kFirst14Bytes = 2 * kItem14Bytes;
+
+}  // namespace
+
+bool STVLIST_BASE::ResizeStorage14(int32_t n, bool exact)
+{
+    if (n < 0)
+        return false;
+    const int64_t needed = int64_t(n) * kItem14Bytes;
+    if (needed > INT32_MAX)
+        return false;
+    int64_t wanted;
+    if (exact) {
+        wanted = needed;
+    } else if (n == count) {
+        wanted = allocated;
+    } else if (n == 0) {
+        wanted = 0;
+    } else {
+        wanted = (items && n > count) ? allocated : kFirst14Bytes;
+        while (wanted < needed)
+            wanted *= 2;
+        if (wanted > INT32_MAX)
+            wanted = needed;
+    }
+    if (wanted != allocated) {
+        if (wanted > 0) {
+            const bool bare = TakesBareBlocks();
+            void* block = items ? ReallocateBlock(bare, items, size_t(wanted)) : AllocateBlock(bare, size_t(wanted));
+            if (!block)
+                return false;
+            items = block;
+        } else {
+            FreeBlock(TakesBareBlocks(), items);
+            items = nullptr;
+        }
+        allocated = int32_t(wanted);
+    }
+    if (n > count) {
+        const int64_t from = int64_t(count) * kItem14Bytes;
+        std::memset(static_cast<char*>(items) + from, 0, size_t(needed - from));
+    }
+    count = n;
+    return true;
+}
+
+bool STVLIST_BASE::SortRangeIfNeeded14(STVLIST_BASE& list, StvItemCompare compare, int32_t first, int32_t end)
+{
+    if (end < 0 || end > list.count)
+        end = list.count;
+    if (first < 0)
+        first = 0;
+    if (end - first <= 1 || !list.items || !compare)
+        return false;
+    char* base = static_cast<char*>(list.items);
+    for (int32_t i = first; i < end - 1; ++i) {
+        if (compare(base + int64_t(i) * kItem14Bytes, base + int64_t(i + 1) * kItem14Bytes) > 0) {
+            StvListQuickSort(base + int64_t(first) * kItem14Bytes, end - first, kItem14Bytes, compare);
+            return true;
+        }
+    }
+    return false;
+}
+
+int32_t STVLIST_BASE::Add4(uint32_t item, bool exact)
+{
+    const int32_t index = count;
+    if (count == INT32_MAX || !ResizeStorageBytes(count + 1, exact, int32_t(sizeof(uint32_t))))
+        return -1;
+    std::memcpy(static_cast<char*>(items) + int64_t(index) * sizeof(uint32_t), &item, sizeof(item));
+    return index;
+}
+
 bool STVLIST_BASE::ReserveExactBytes(int32_t bytes)
 {
     if (items)

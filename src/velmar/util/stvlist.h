@@ -39,6 +39,19 @@ public:
     int32_t GetAllocated() const { return allocated; }
     bool IsEmpty() const { return count == 0; }
 
+    // The storage routine of lists of 14-byte items: an exact size is taken
+    // as asked; otherwise a growing list doubles from its block and a
+    // shrinking (or empty) one doubles from two items, so a list that lost
+    // most of its items gives the room back. New items are zero bytes.
+    bool ResizeStorage14(int32_t n, bool exact);
+    // Appends one 32-bit item; its index, or -1 (count unchanged) when the
+    // block cannot grow.
+    int32_t Add4(uint32_t item, bool exact = false);
+    // Sorts items first..end-1 (end < 0: the count) of a 14-byte list when
+    // some neighbour pair is out of order; true when it sorted. An empty or
+    // one-item range, or one already in order, is left untouched.
+    static bool SortRangeIfNeeded14(STVLIST_BASE& list, StvItemCompare compare, int32_t first, int32_t end);
+
 protected:
     // The storage routine: adjusts the block for n items of itemSize bytes and
     // sets the count; constructs and destroys nothing. False, with nothing

@@ -332,9 +332,9 @@ TEST_F(SmartShapeToolProcTest, EscapePassesThePreCheckOnlyWhileAShapeIsEdited)
     ASSERT_TRUE(SmartShapeToolProc(kToolMsgActivate, 0));
     EXPECT_FALSE(SendKey(kEscape, false, kToolMsgPreTranslateKey));
     EXPECT_FALSE(SendKey(kVirtualKeyCodeBit | 0x25, false, kToolMsgPreTranslateKey));
-    SmartShapeTool.state->active = 1;
-    SmartShapeTool.state->working.shapeNumber = 4;
-    SmartShapeTool.state->working.systemRecord.system = 2;
+    SmartShapeTool.state->editMode = 1;
+    SmartShapeTool.state->current.shapeNumber = 4;
+    SmartShapeTool.state->current.systemRecord.system = 2;
     EXPECT_TRUE(SendKey(kEscape, false, kToolMsgPreTranslateKey));
     EXPECT_FALSE(SendKey(kVirtualKeyCodeBit | 0x25, false, kToolMsgPreTranslateKey));
 
@@ -343,7 +343,7 @@ TEST_F(SmartShapeToolProcTest, EscapePassesThePreCheckOnlyWhileAShapeIsEdited)
     AddHandle(4, kSsHandleBody, 2, 1, 20);
     AddHandle(4, kSsHandleBody, 3, 1, 20);
     EXPECT_TRUE(SendKey(kEscape));
-    EXPECT_EQ(SmartShapeTool.state->active, 0);
+    EXPECT_EQ(SmartShapeTool.state->editMode, 0);
     EXPECT_FALSE(list.GetItems()[0].marked);
     EXPECT_TRUE(list.GetItems()[1].marked);
     EXPECT_FALSE(list.GetItems()[2].marked);
@@ -385,19 +385,19 @@ TEST_F(SmartShapeToolProcTest, TabWithASingleBodyHandleKeepsTheMarkOnIt)
 TEST_F(SmartShapeToolProcTest, TabWhileEditingWalksTheHandlesOfTheEditedSegment)
 {
     ASSERT_TRUE(SmartShapeToolProc(kToolMsgActivate, 0));
-    SmartShapeTool.state->active = 1;
-    SmartShapeTool.state->working.shapeNumber = 4;
-    SmartShapeTool.state->working.systemRecord.system = 2;
+    SmartShapeTool.state->editMode = 1;
+    SmartShapeTool.state->current.shapeNumber = 4;
+    SmartShapeTool.state->current.systemRecord.system = 2;
     AddHandle(4, kSsHandleLeftEnd, 2, 1, 10).marked = true;
     AddHandle(5, kSsHandleBody, 2, 1, 20);
     AddHandle(4, kSsHandleRightEnd, 2, 1, 30);
     AddHandle(4, kSsHandleBody, 3, 1, 30);
     EXPECT_TRUE(SendKey(kTab));
     EXPECT_EQ(MarkedIndex(), 2);
-    EXPECT_EQ(SmartShapeTool.state->working.activeEnd, kSsHandleRightEnd);
+    EXPECT_EQ(SmartShapeTool.state->current.activeEnd, kSsHandleRightEnd);
     EXPECT_TRUE(SendKey(kTab));
     EXPECT_EQ(MarkedIndex(), 0);
-    EXPECT_EQ(SmartShapeTool.state->working.activeEnd, kSsHandleLeftEnd);
+    EXPECT_EQ(SmartShapeTool.state->current.activeEnd, kSsHandleLeftEnd);
 }
 
 TEST_F(SmartShapeToolProcTest, PlacementCommandsWithNothingEditedOrMarkedSetTheSlurSetting)

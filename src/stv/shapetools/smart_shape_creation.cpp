@@ -1,0 +1,199 @@
+// Creating a smart shape with a double-click: the shape is prepared at the
+// click with both ends on the clicked cell, entry or note, then its end is
+// dragged out with the end-point tracker; one undo step holds it all.
+#include <algorithm>
+
+#include "stv/shapetools/smart_shape_creation.h"
+#include "stv/shapetools/smart_shape_edit_drawing.h"
+#include "stv/shapetools/smart_shape_handle_item.h"
+#include "stv/shapetools/smart_shape_trackers.h"
+#include "stv/tools/smart_shape_tool.h"
+#include "stv/tools/smart_shape_tool_state.h"
+#include "stv/tools/stv_edit_scopes.h"
+#include "velmar/db/undo_edit.h"
+#include "velmar/graphics/draw_bounds.h"
+#include "velmar/reports/entry_report.h"
+#include "velmar/reports/staff_tracker.h"
+#include "velmar/reports/tracker_hit_tests.h"
+#include "velmar/view/music_window.h"
+#include "velmar/view/selection_handles.h"
+
+namespace {
+
+int32_t SsLowY(const ERECT& r)
+{
+    return std::min(r.top, r.bottom);
+}
+int32_t SsHighY(const ERECT& r)
+{
+    return std::max(r.top, r.bottom);
+}
+
+// The cell's entries in the order they sound.
+std::vector<const ENTREPORT*> SsCellEntries(int16_t staff, int16_t measure)
+{
+    std::vector<const ENTREPORT*> entries;
+    if (const IMTREPORTLIST* trackers = GetCurrentTrackerList())
+        entries = trackers->GetEntryReports(staff, measure, kEveryReportLayer);
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const ENTREPORT* a, const ENTREPORT* b) { return a->elapsed < b->elapsed; });
+    return entries;
+}
+
+}  // namespace
+
+int32_t CreationAttachKind(int32_t attachMode)
+{
+    // Lyric attachment prepares no shape of its own: it is taken as
+    // measure attachment.
+    if (attachMode == kSsAttachEntry || attachMode == kSsAttachNote)
+        return attachMode;
+    return kSsAttachMeasure;
+}
+
+const ENTREPORT* EntryReportAtPagePoint(const IMTRACKER& cell, const EPOINT& page)
+{
+    for (const ENTREPORT* report : SsCellEntries(cell.staff, cell.measure)) {
+        const ERECT r = report->GetRect().FromVvpu64();
+        if (page.x >= r.left && page.x <= r.right && page.y >= SsLowY(r) && page.y <= SsHighY(r))
+            return report;
+    }
+    return nullptr;
+}
+
+bool AttachEndToNextEntry(SSEDIT& state)
+{
+    SMARTSHAPE& shape = state.record;
+    if (!shape.IsEntryAttached())
+        return false;
+    const SsEndPt& from = shape.GetLeftEnd();
+    const std::vector<const ENTREPORT*> here = SsCellEntries(from.inst, from.meas);
+    bool passed = false;
+    for (const ENTREPORT* report : here) {
+        if (passed) {
+            shape.endTermSeg.endPt = SsEndPt{from.inst, from.meas, report->entryNumber};
+            shape.endNoteID = 0;
+            return true;
+        }
+        passed = report->entryNumber == from.davOrEntry;
+    }
+    if (!passed)
+        return false;
+    const std::vector<const ENTREPORT*> next = SsCellEntries(from.inst, int16_t(from.meas + 1));
+    if (next.empty())
+        return false;
+    shape.endTermSeg.endPt = SsEndPt{from.inst, int16_t(from.meas + 1), next.front()->entryNumber};
+    shape.endNoteID = 0;
+    return true;
+}
+
+// The creation flag and the metatool key do not choose the kind yet: the
+// current sub-tool (or the letter key held) does.
+bool SmartShapeToolState::PrepareNewShape(POINT point, bool alt, int32_t, uint32_t)
+{
+    IMTRACKER cell;
+    if (FindTrackerAtDevicePoint(point, &cell) < 0)
+        return false;
+    bool above = point.y < cell.GetDeviceCenterY();
+    if (alt)
+        above = !above;
+    ShapeKindChoice choice;
+    GetShapeKindForTool(choice, above, 0, 0);
+    if (!choice.present || choice.kind < 0)
+        return false;
+    int16_t lineStyle = 0;
+    if (GetDefaultLineStyleForKind(choice.kind, &lineStyle) && lineStyle == 0)
+        return false;
+    SMARTSHAPE shape(int16_t(choice.kind), lineStyle);
+    const uint16_t id = NewSmartShapeID();
+    if (id == 0)
+        return false;
+    current.Reset();
+    const EPOINT page = DeviceToPage(point);
+    SmartShapeSystemSpan span;
+    DescribeSystem(cell.system, &span);
+    const int32_t attach = CreationAttachKind(GetAttachMode(choice));
+    if (attach == kSsAttachEntry || attach == kSsAttachNote) {
+        shape.flag |= kSmartShapeNotMeasureAttached;
+        const ENTREPORT* entry = EntryReportAtPagePoint(cell, page);
+        if (!entry)
+            return false;
+        shape.startTermSeg.endPt = SsEndPt{cell.staff, cell.measure, entry->entryNumber};
+        shape.endTermSeg.endPt = shape.startTermSeg.endPt;
+        editMode = 1;
+    } else {
+        shape.startTermSeg.endPt = SsEndPt{cell.staff, cell.measure, 0};
+        shape.endTermSeg.endPt = shape.startTermSeg.endPt;
+        for (SsTermSeg* group : {&shape.startTermSeg, &shape.endTermSeg}) {
+            group->endPtAdj.flag = uint16_t(
+                (group->endPtAdj.flag | kSmartShapeAdjUserSet) & ~(kSmartShapeAdjSideMask | kSmartShapeAdjPointMask));
+            group->endPtAdj.xoffset = int16_t(page.x - cell.left);
+            group->endPtAdj.yoffset = int16_t(page.y - cell.staffY);
+        }
+        editMode = 1;
+    }
+    current.segmentKind = kSsSegmentWhole;
+    current.span = span;
+    current.systemRecord.system = span.system;
+    current.systemRecord.firstMeasure = span.firstMeasure;
+    current.shapeNumber = id;
+    current.record = shape;
+    current.loadedNumber = int16_t(id);
+    current.newShape = 1;
+    // A new shape starts with its curve as the type makes it.
+    current.record.startTermSeg.ctlPtAdj = SsCtlPtAdj();
+    current.record.endTermSeg.ctlPtAdj = SsCtlPtAdj();
+    current.record.fullCtlPtAdj = SsCtlPtAdj();
+    return editMode != 0;
+}
+
+bool SmartShapeToolState::DragOutNewShape(POINT point, bool alt)
+{
+    drawn = current;
+    start = drawn;
+    TERMTRACK tracker(GetMusicWindowItem(kMusicViewItem), alt, this, true);
+    tracker.stepState = 1;
+    tracker.currentPoint = point;
+    tracker.startPage = DeviceToPage(point);
+    const int16_t type = current.record.GetShapeType();
+    TrackWithConstraint(tracker, point, SMARTSHAPE::IsSlurType(type) || type == kSmartShapeGlissando, false, 0);
+    LevelIfMarkedLevel(current);
+    if (!tracker.movedFlag) {
+        const bool keepsOneEntry = type == kSmartShapeBendCurved && alt;
+        if (!keepsOneEntry && !AttachEndToNextEntry(current))
+            return false;
+    }
+    current.ClearAdjustmentsIfEndsMoved(start);
+    MarkActiveHandle();
+    DrawSelections();
+    return true;
+}
+
+bool SmartShapeToolState::CreateShapeAt(POINT point, bool alt, int32_t creationFlag, uint32_t metatoolKey)
+{
+    EndEdit(true);
+    if (!PrepareNewShape(point, alt, creationFlag, metatoolKey))
+        return false;
+    current.grabbedEnd = kSsKindEnd;
+    current.activeEnd = kSsKindEnd;
+    StartUndoEdit(kSsCreateUndoId, 0, kSmartShapeToolFamily, nullptr, 0, nullptr);
+    bool created = false;
+    if (DragOutNewShape(point, alt)) {
+        created = current.Commit(true);
+        if (!current.record.IsLoaded())
+            current.record.Load(current.shapeNumber);
+        DrawInAllSystems(current, true);
+    } else {
+        STVLIST<uint32_t> keys;
+        CollectShapeHandleKeys(current.shapeNumber, keys);
+        const int16_t id = int16_t(current.shapeNumber);
+        editMode = 0;
+        current.Reset();
+        if (SmartShapeExists(uint16_t(id)))
+            DeleteShape(id);
+        StvDeleter deleter(keys);
+        deleter.Redraw();
+    }
+    EndUndoEdit(1, 0);
+    return created;
+}

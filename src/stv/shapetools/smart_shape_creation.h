@@ -1,0 +1,22 @@
+// What shape creation reads of the page: the entry under a point and the
+// entry after a shape's start.
+#pragma once
+
+#include <cstdint>
+
+#include "stv/tools/smart_shape_edit.h"
+#include "velmar/util/eangle.h"
+
+struct IMTRACKER;
+class ENTREPORT;
+
+// The attachment a new shape is prepared with from the attach mode of its
+// kind: entries and notes as they are, anything else (the lyric mode
+// included) measure attachment.
+int32_t CreationAttachKind(int32_t attachMode);
+// The drawn entry of the cell whose box holds the page point; null when none.
+const ENTREPORT* EntryReportAtPagePoint(const IMTRACKER& cell, const EPOINT& page);
+// The end of a new entry-attached shape attached to the entry after its
+// start entry, in the start measure or the one after it; false for shapes
+// that are not entry-attached or when there is none.
+bool AttachEndToNextEntry(SSEDIT& state);

@@ -1,0 +1,227 @@
+#include "stv/shapetools/smart_shape_edit_drawing.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "stv/shapetools/smart_shape_handles.h"
+#include "velmar/graphics/gstate.h"
+#include "velmar/reports/staff_tracker.h"
+#include "velmar/shapes/smart_shape_marks.h"
+#include "velmar/shapes/smart_shape_placement.h"
+#include "velmar/layout/staff_spec.h"
+
+int16_t ClampToInt16(int64_t value)
+{
+    return int16_t(value > INT16_MAX ? INT16_MAX : (value < INT16_MIN ? INT16_MIN : value));
+}
+
+bool LayOutSegment(const SMARTSHAPE& shape, const SmartShapeCenterShape* centre, int32_t kind,
+                   const SmartShapeSystemSpan& span, SmartShapeSegment* segment, int32_t* direction)
+{
+    StaffSpec startSpec;
+    StaffSpec endSpec;
+    shape.GetEndStaffSpecs(&startSpec, &endSpec);
+    float scales[2] = {100.0f, 100.0f};
+    int32_t dir = 0;
+    int16_t bend = -1;
+    const bool ok = shape.ComputeSegmentGeometry(kind == kSegmentMiddle ? centre : nullptr, kind, span, segment,
+                                                 scales, &dir, &bend, startSpec, endSpec);
+    if (direction)
+        *direction = dir;
+    return ok;
+}
+
+bool DescribeSystem(int16_t system, SmartShapeSystemSpan* out)
+{
+    const IMTREPORTLIST* trackers = GetCurrentTrackerList();
+    if (!trackers || system <= 0)
+        return false;
+    SmartShapeSystemSpan span;
+    if (!trackers->GetSystemSpan(system, &span))
+        return false;
+    if (out)
+        *out = span;
+    return true;
+}
+
+std::vector<int16_t> ScreenSystems()
+{
+    std::vector<int16_t> systems;
+    const IMTREPORTLIST* trackers = GetCurrentTrackerList();
+    if (!trackers)
+        return systems;
+    for (int32_t i = 0; i < trackers->GetTrackerCount(); ++i) {
+        const int16_t system = trackers->GetTracker(i)->system;
+        if (system > 0 && std::find(systems.begin(), systems.end(), system) == systems.end())
+            systems.push_back(system);
+    }
+    std::sort(systems.begin(), systems.end());
+    return systems;
+}
+
+int32_t SegmentKindInSystem(const SMARTSHAPE& shape, int16_t system)
+{
+    SmartShapeSystemSpan span;
+    if (!DescribeSystem(system, &span))
+        return kSegmentNone;
+    const int32_t kind = shape.ClassifySegment(span);
+    return kind >= kSegmentWhole && kind <= kSegmentMiddle ? kind : kSegmentNone;
+}
+
+int16_t LoadCentreShapeForSystem(uint16_t shape, const SmartShapeSystemSpan& span, SmartShapeCenterShape* out)
+{
+    SmartShapeMeasMark mark;
+    if (FindMeasMarkInci(int16_t(shape), span.firstMeasure, &mark) == int16_t(kNoSmartShapeMark))
+        return 0;
+    if (mark.centerShapeNum != 0 && out)
+        out->Load(int16_t(shape), mark.centerShapeNum);
+    return mark.centerShapeNum;
+}
+
+void DrawShapeInSystem(const SMARTSHAPE& shape, const SmartShapeSystemSpan& span, bool withHandles)
+{
+    const int32_t kind = shape.ClassifySegment(span);
+    if (kind == kSegmentNone)
+        return;
+    SmartShapeCenterShape centre;
+    const int16_t centreKey = LoadCentreShapeForSystem(shape.GetLoadedId(), span, &centre);
+    StaffSpec startSpec;
+    StaffSpec endSpec;
+    shape.GetEndStaffSpecs(&startSpec, &endSpec);
+    shape.DrawAndReportSegment(kind == kSegmentMiddle ? &centre : nullptr, centreKey, startSpec, endSpec, kind, span,
+                               false, true, 0);
+    if (withHandles)
+        BuildShapeHandles(centreKey, shape, span);
+}
+
+void DrawInAllSystems(const SSEDIT& state, bool withHandles)
+{
+    const SMARTSHAPE& shape = state.record;
+    if (!shape.IsLoaded())
+        return;
+    RemoveSmartShapeReports(shape, shape.GetLoadedId());
+    for (const int16_t system : ScreenSystems()) {
+        SmartShapeSystemSpan span;
+        if (DescribeSystem(system, &span))
+            DrawShapeInSystem(shape, span, withHandles);
+    }
+}
+
+void RedrawChangedSystems(const SSEDIT& state, const SSEDIT& other, bool allSystems, bool withHandles)
+{
+    if (!allSystems && !state.record.Differs(other.record) && state.segmentKind == other.segmentKind &&
+        state.span.system == other.span.system)
+        return;
+    if (other.record.IsLoaded() && other.record.GetLoadedId() != state.record.GetLoadedId())
+        RemoveSmartShapeReports(other.record, other.record.GetLoadedId());
+    DrawInAllSystems(state, withHandles);
+}
+
+EPOINT DeviceToPage(POINT device)
+{
+    return EPOINT{GlobalGState.DevToVvpuX(device.x),
+                  GlobalGState.DevToVvpuY(GlobalGState.GetDeviceYBase() - device.y)};
+}
+
+POINT PageToDevice(const EPOINT& page)
+{
+    return POINT{GlobalGState.VvpuToDevX(page.x), GlobalGState.GetDeviceYBase() - GlobalGState.VvpuToDevY(page.y)};
+}
+
+void FollowActiveEndSystem(SSEDIT& state)
+{
+    const bool startEnd = state.activeEnd == kSsHandleLeftEnd;
+    for (const int16_t system : ScreenSystems()) {
+        const int32_t kind = SegmentKindInSystem(state.record, system);
+        if (kind == kSegmentNone)
+            continue;
+        const bool holdsEnd = kind == kSegmentWhole || (startEnd ? kind == kSegmentFirst : kind == kSegmentLast);
+        if (!holdsEnd)
+            continue;
+        SmartShapeSystemSpan span;
+        DescribeSystem(system, &span);
+        state.segmentKind = kind;
+        state.span = span;
+        state.systemRecord.system = span.system;
+        state.systemRecord.firstMeasure = span.firstMeasure;
+        return;
+    }
+}
+
+void LevelIfMarkedLevel(SSEDIT& state)
+{
+    SMARTSHAPE& shape = state.record;
+    if (state.segmentKind != kSsSegmentWhole || shape.IsEntryAttached() || (shape.flag & kSmartShapeLevel) == 0)
+        return;
+    shape.endTermSeg.endPtAdj.yoffset = shape.startTermSeg.endPtAdj.yoffset;
+    shape.endTermSeg.breakAdj.flag =
+        uint16_t(shape.endTermSeg.breakAdj.flag & ~(kSmartShapeAdjUserSet | kSmartShapeAdjSideMask | kSmartShapeAdjPointMask));
+}
+
+int32_t MeasurePositionAt(const IMTRACKER& cell, int32_t pageX, int32_t* residual)
+{
+    int32_t low = cell.GetFirstPosition();
+    int32_t high = cell.GetLastPosition();
+    const int32_t x = pageX - cell.left;
+    int32_t rest = 0;
+    int32_t position = low;
+    if (x <= cell.XOfPosition(low)) {
+        rest = x - cell.XOfPosition(low);
+    } else if (x >= cell.XOfPosition(high)) {
+        position = high;
+        rest = x - cell.XOfPosition(high);
+    } else {
+        // The last position whose x does not pass the point.
+        while (high - low > 1) {
+            const int32_t mid = low + (high - low) / 2;
+            if (cell.XOfPosition(mid) <= x)
+                low = mid;
+            else
+                high = mid;
+        }
+        position = low;
+        rest = x - cell.XOfPosition(low);
+    }
+    if (residual)
+        *residual = rest;
+    return position;
+}
+
+int16_t ReanchorEndAtPoint(SsTermSeg& group, POINT previous, POINT point, int16_t system, int16_t staff)
+{
+    const IMTREPORTLIST* trackers = GetCurrentTrackerList();
+    if (!trackers)
+        return 0;
+    const EPOINT page = DeviceToPage(point);
+    const IMTRACKER* found = nullptr;
+    for (int pass = 0; pass < 2 && !found; ++pass) {
+        for (int32_t i = 0; i < trackers->GetTrackerCount(); ++i) {
+            const IMTRACKER* cell = trackers->GetTracker(i);
+            if (cell->staff != staff || (pass == 0 && cell->system != system))
+                continue;
+            const bool inX = page.x >= cell->left && page.x < cell->left + cell->width;
+            const bool inY = pass == 0 || (page.y <= cell->topLineY + 200 && page.y >= cell->bottomLineY - 200);
+            if (inX && inY) {
+                found = cell;
+                break;
+            }
+        }
+    }
+    if (!found)
+        return 0;
+    int32_t residual = 0;
+    const int32_t position = MeasurePositionAt(*found, page.x, &residual);
+    group.endPt.inst = staff;
+    group.endPt.meas = found->measure;
+    group.endPt.davOrEntry = position;
+    SsEndPtAdj& adj = group.endPtAdj;
+    const int16_t oldY = adj.yoffset;
+    adj.xoffset = ClampToInt16(residual);
+    adj.yoffset = ClampToInt16(int64_t(page.y) - found->staffY);
+    if (point.y != previous.y && adj.yoffset == oldY)
+        adj.yoffset = ClampToInt16(int64_t(adj.yoffset) + (point.y > previous.y ? -1 : 1));
+    adj.flag = uint16_t((adj.flag | kSmartShapeAdjUserSet) & ~(kSmartShapeAdjSideMask | kSmartShapeAdjPointMask));
+    if (adj.xoffset == 0 && adj.yoffset == 0)
+        adj.flag = uint16_t(adj.flag & ~kSmartShapeAdjUserSet);
+    return found->system;
+}

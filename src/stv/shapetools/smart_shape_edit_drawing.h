@@ -1,0 +1,68 @@
+// What the smart-shape trackers ask of an edited shape: the system it is
+// edited in as the tracker list describes it, drawing it (with its handle
+// groups) in the systems it crosses, the conversions at its drawing scale,
+// and the small state changes every tracker makes after a step.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "stv/tools/smart_shape_edit.h"
+#include "velmar/reports/smart_shape_reports.h"
+#include "velmar/util/eangle.h"
+#include "velmar/util/engine_math.h"
+#include "win32/wintypes.h"
+
+// The span of a system of the current tracker list; false when the system
+// is not on screen.
+bool DescribeSystem(int16_t system, SmartShapeSystemSpan* out);
+// The systems of the current tracker list in screen order.
+std::vector<int16_t> ScreenSystems();
+// The shape's segment kind in the system (0 when the system is not on
+// screen or the shape does not cross it).
+int32_t SegmentKindInSystem(const SMARTSHAPE& shape, int16_t system);
+// The centre-shape detail of a middle segment, found through the mark of
+// the system's first measure; its number (0 when none).
+int16_t LoadCentreShapeForSystem(uint16_t shape, const SmartShapeSystemSpan& span, SmartShapeCenterShape* out);
+
+// Draws one segment of the shape in the system and records its report; with
+// handles, its handle group is built from that report.
+void DrawShapeInSystem(const SMARTSHAPE& shape, const SmartShapeSystemSpan& span, bool withHandles);
+// Every system the edited shape crosses, its old reports dropped first.
+void DrawInAllSystems(const SSEDIT& state, bool withHandles);
+// In every system where the two copies draw differently (or in all), the
+// edited copy drawn afresh.
+void RedrawChangedSystems(const SSEDIT& state, const SSEDIT& other, bool allSystems, bool withHandles);
+
+// Device pixels (without the view origin) and page units at the current
+// drawing scale.
+EPOINT DeviceToPage(POINT device);
+POINT PageToDevice(const EPOINT& page);
+
+// The state follows the system in which its active end now lies.
+void FollowActiveEndSystem(SSEDIT& state);
+// A level shape in one system that is not entry-attached: the end end's
+// height becomes the start end's, and the end group's break loses its set
+// bit and segment flags.
+void LevelIfMarkedLevel(SSEDIT& state);
+
+// Kept within the 16-bit range of a stored offset.
+int16_t ClampToInt16(int64_t value);
+
+struct SmartShapeSegment;
+// The segment of the shape in the system laid out at scale 100 (a middle
+// segment with its centre detail); the drawing direction goes to
+// `direction` when given. False when it cannot be laid out.
+bool LayOutSegment(const SMARTSHAPE& shape, const SmartShapeCenterShape* centre, int32_t kind,
+                   const SmartShapeSystemSpan& span, SmartShapeSegment* segment, int32_t* direction = nullptr);
+
+struct IMTRACKER;
+// The position (VDU) under a page x within the cell's measure; `residual`
+// gets the horizontal distance (VVPU) the position does not account for,
+// before the measure's first or after its last position.
+int32_t MeasurePositionAt(const IMTRACKER& cell, int32_t pageX, int32_t* residual);
+// Re-anchors a measure-attached end at the device point: the cell of the
+// staff under it (in the given system first, else in any), the position
+// and residual x there, its height from the cell's vertical reference. The
+// system of the cell found, 0 when none (nothing changes then).
+int16_t ReanchorEndAtPoint(SsTermSeg& group, POINT previous, POINT point, int16_t system, int16_t staff);

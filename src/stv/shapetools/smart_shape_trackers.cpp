@@ -1,0 +1,505 @@
+#include "stv/shapetools/smart_shape_trackers.h"
+
+#include <cmath>
+
+#include "stv/shapetools/smart_shape_creation.h"
+#include "stv/shapetools/smart_shape_edit_drawing.h"
+#include "stv/shapetools/smart_shape_handle_item.h"
+#include "stv/tools/smart_shape_tool_state.h"
+#include "velmar/graphics/draw_bounds.h"
+#include "velmar/layout/staff_spec.h"
+#include "velmar/options/smart_shape_edit_options.h"
+#include "velmar/reports/staff_tracker.h"
+#include "velmar/shapes/smart_shape_placement.h"
+#include "velmar/reports/entry_report.h"
+#include "velmar/reports/tracker_hit_tests.h"
+#include "velmar/view/music_window.h"
+
+namespace {
+
+constexpr double kSlurLengthUnits = 2048.0;
+constexpr int32_t kStartZonePixels = 2;
+
+
+SsCtlPtAdj SsFromCentre(const SmartShapeCenterCtl& c)
+{
+    SsCtlPtAdj a;
+    a.x1offset = c.x1offset;
+    a.y1offset = c.y1offset;
+    a.x2offset = c.x2offset;
+    a.y2offset = c.y2offset;
+    a.flag = c.flag;
+    return a;
+}
+
+SmartShapeCenterCtl SsToCentre(const SsCtlPtAdj& a)
+{
+    SmartShapeCenterCtl c;
+    c.x1offset = a.x1offset;
+    c.y1offset = a.y1offset;
+    c.x2offset = a.x2offset;
+    c.y2offset = a.y2offset;
+    c.flag = a.flag;
+    return c;
+}
+
+}  // namespace
+
+SsCtlPtAdj ActiveCtlPtAdj(const SSEDIT& state)
+{
+    switch (state.segmentKind) {
+    case kSsSegmentFirst:
+        return state.record.startTermSeg.ctlPtAdj;
+    case kSsSegmentLast:
+        return state.record.endTermSeg.ctlPtAdj;
+    case kSsSegmentMiddle:
+        return SsFromCentre(state.leftBreak.ctlPtAdj);
+    default:
+        return state.record.fullCtlPtAdj;
+    }
+}
+
+void SetActiveCtlPtAdj(SSEDIT& state, const SsCtlPtAdj& value)
+{
+    switch (state.segmentKind) {
+    case kSsSegmentFirst:
+        state.record.startTermSeg.ctlPtAdj = value;
+        break;
+    case kSsSegmentLast:
+        state.record.endTermSeg.ctlPtAdj = value;
+        break;
+    case kSsSegmentMiddle:
+        state.leftBreak.ctlPtAdj = SsToCentre(value);
+        break;
+    default:
+        state.record.fullCtlPtAdj = value;
+        break;
+    }
+}
+
+SsCtlPtAdj SlurControlValues(const EPOINT& start, const EPOINT& end, const EPOINT& control1, const EPOINT& control2,
+                             int32_t* length)
+{
+    const double ex = double(end.x) - start.x;
+    const double ey = double(end.y) - start.y;
+    const int32_t L = RoundHalfAwayToInt32(std::sqrt(ex * ex + ey * ey));
+    const double angle = std::atan2(ey, ex);
+    const double c = std::cos(-angle);
+    const double s = std::sin(-angle);
+    auto rotate = [&](const EPOINT& p, double* x, double* y) {
+        const double px = double(p.x) - start.x;
+        const double py = double(p.y) - start.y;
+        *x = start.x + px * c - py * s;
+        *y = start.y + px * s + py * c;
+    };
+    double rex = 0, rey = 0, c1x = 0, c1y = 0, c2x = 0, c2y = 0;
+    rotate(end, &rex, &rey);
+    rotate(control1, &c1x, &c1y);
+    rotate(control2, &c2x, &c2y);
+    double x1 = c1x - start.x;
+    double x2 = c2x - rex;
+    if (L != 0) {
+        x1 = x1 * kSlurLengthUnits / L;
+        x2 = x2 * kSlurLengthUnits / L;
+    }
+    SsCtlPtAdj out;
+    out.x1offset = ClampToInt16(RoundHalfAwayToInt32(x1));
+    out.x2offset = ClampToInt16(RoundHalfAwayToInt32(x2));
+    out.y1offset = ClampToInt16(RoundHalfAwayToInt32(c1y - start.y));
+    out.y2offset = ClampToInt16(RoundHalfAwayToInt32(c2y - rey));
+    if (length)
+        *length = L;
+    return out;
+}
+
+bool LeavesStartZone(POINT start, POINT point)
+{
+    const double dx = double(point.x) - start.x;
+    const double dy = double(point.y) - start.y;
+    return RoundHalfAwayToInt32(std::sqrt(dx * dx + dy * dy)) > kStartZonePixels;
+}
+
+ControlPointAxes ControlPointAxesFor(int32_t kind, bool shift, bool alt)
+{
+    ControlPointAxes axes;
+    switch (kind) {
+    case kSsKindBothControls:
+        axes.horizontal = shift;
+        axes.vertical = true;
+        break;
+    case kSsKindOpeningLeft:
+    case kSsKindOpeningRight:
+    case kSsKindHeight:
+        axes.vertical = true;
+        break;
+    case kSsKindLeftControl:
+    case kSsKindRightControl:
+        axes.horizontal = true;
+        axes.vertical = true;
+        axes.symmetric = alt;
+        break;
+    default:
+        break;
+    }
+    return axes;
+}
+
+SsCtlPtAdj ControlPointsAfterDrag(int32_t kind, const ControlPointAxes& axes, const SsCtlPtAdj& startValues,
+                                  double dx, double dy, bool slur, int32_t length)
+{
+    SsCtlPtAdj out = startValues;
+    if (axes.horizontal) {
+        int64_t d = RoundHalfAwayToInt32(dx);
+        if (slur && length != 0)
+            d = RoundHalfAwayToInt32(double(d) * kSlurLengthUnits / length);
+        if (kind == kSsKindLeftControl) {
+            out.x1offset = ClampToInt16(startValues.x1offset + d);
+            if (axes.symmetric)
+                out.x2offset = ClampToInt16(startValues.x2offset - d);
+        } else if (kind == kSsKindRightControl) {
+            out.x2offset = ClampToInt16(startValues.x2offset + d);
+            if (axes.symmetric)
+                out.x1offset = ClampToInt16(startValues.x1offset - d);
+        } else {
+            out.x1offset = ClampToInt16(startValues.x1offset + d);
+            out.x2offset = ClampToInt16(startValues.x2offset + d);
+        }
+    }
+    if (axes.vertical) {
+        const int64_t d = RoundHalfAwayToInt32(dy);
+        if (kind == kSsKindLeftControl) {
+            out.y1offset = ClampToInt16(startValues.y1offset + d);
+            if (axes.symmetric)
+                out.y2offset = ClampToInt16(startValues.y2offset + d);
+        } else if (kind == kSsKindRightControl) {
+            out.y2offset = ClampToInt16(startValues.y2offset + d);
+            if (axes.symmetric)
+                out.y1offset = ClampToInt16(startValues.y1offset + d);
+        } else if (kind == kSsKindOpeningLeft || kind == kSsKindOpeningRight) {
+            out.y1offset = ClampToInt16(startValues.y1offset + 2 * d);
+        } else {
+            out.y1offset = ClampToInt16(startValues.y1offset + d);
+            out.y2offset = ClampToInt16(startValues.y2offset + d);
+        }
+    }
+    return out;
+}
+
+void ApplyBreakDrag(SSEDIT& state, bool leftBreak, const EPOINT& p, const EPOINT& reference, int32_t cellReferenceY)
+{
+    SMARTSHAPE& shape = state.record;
+    auto finish = [&](auto& adj) {
+        adj.xoffset = ClampToInt16(int64_t(p.x) - reference.x);
+        adj.flag = uint16_t(adj.flag | kSmartShapeAdjUserSet);
+    };
+    if (state.segmentKind == kSsSegmentMiddle) {
+        SmartShapeCenterAdj& adj = leftBreak ? state.leftBreak.breakAdj1 : state.leftBreak.breakAdj2;
+        adj.yoffset = ClampToInt16(int64_t(p.y) - reference.y);
+        finish(adj);
+        return;
+    }
+    SsTermSeg& group = leftBreak ? shape.endTermSeg : shape.startTermSeg;
+    if (shape.flag & kSmartShapeLevel) {
+        group.endPtAdj.yoffset = ClampToInt16(int64_t(p.y) - cellReferenceY);
+        group.breakAdj.yoffset = 0;
+    } else {
+        group.breakAdj.yoffset = ClampToInt16(int64_t(p.y) - reference.y);
+    }
+    finish(group.breakAdj);
+}
+
+// ---- The shared base -------------------------------------------------------------------------
+
+SSTRACKMOUSE::SSTRACKMOUSE(HWND window, SmartShapeToolState* tool) : StvObjectDragger(window), tool(tool) {}
+
+bool SSTRACKMOUSE::BeginTrack()
+{
+    const bool begun = StvObjectDragger::BeginTrack();
+    if (begun && tool) {
+        DrawBounds frame;
+        frame.Begin(kDrawBoundsSmartShape);
+        RedrawChangedSystems(tool->current, tool->drawn, true, true);
+        EndDrawBounds(frame, false);
+        ERECT drawn;
+        frame.GetRect(drawn);
+        if (!drawn.IsEmpty())
+            AddPageRect(drawn);
+        InvalidateDraggedArea();
+    }
+    return begun;
+}
+
+bool SSTRACKMOUSE::EndTrack()
+{
+    return StvObjectDragger::EndTrack();
+}
+
+bool SSTRACKMOUSE::TrackStep()
+{
+    return StvObjectDragger::TrackStep();
+}
+
+void SSTRACKMOUSE::RedrawStep()
+{
+    if (!tool)
+        return;
+    DrawBounds frame;
+    frame.Begin(kDrawBoundsSmartShape);
+    RedrawChangedSystems(tool->current, tool->drawn, false, true);
+    EndDrawBounds(frame, false);
+    ERECT drawn;
+    frame.GetRect(drawn);
+    if (!drawn.IsEmpty())
+        AddPageRect(drawn);
+    InvalidateDraggedArea();
+    ResetStepRects();
+    tool->drawn = tool->current;
+}
+
+bool TrackWithConstraint(SSTRACKMOUSE& tracker, POINT start, bool ignorePreference, bool freeDrag, int32_t)
+{
+    const bool kept = IsTrackConstraintInverted();
+    if (ignorePreference)
+        SetTrackConstraintInverted(false);
+    tracker.Track(start, freeDrag ? kTrackConstrainNone : kTrackConstrainWithShift);
+    SetTrackConstraintInverted(kept);
+    return tracker.changed;
+}
+
+// ---- End points ------------------------------------------------------------------------------
+
+int16_t ReattachEndAtPoint(SSEDIT& state, POINT point)
+{
+    IMTRACKER cell;
+    if (FindTrackerAtDevicePoint(point, &cell) < 0)
+        return 0;
+    const ENTREPORT* entry = EntryReportAtPagePoint(cell, DeviceToPage(point));
+    if (!entry)
+        return 0;
+    const bool startEnd = state.activeEnd == kSsHandleLeftEnd;
+    SsTermSeg& group = startEnd ? state.record.startTermSeg : state.record.endTermSeg;
+    const SsEndPt to{cell.staff, cell.measure, entry->entryNumber};
+    if (group.endPt == to)
+        return cell.system;
+    group.endPt = to;
+    group.endPtAdj = SsEndPtAdj();
+    if (startEnd)
+        state.record.startNoteID = 0;
+    else
+        state.record.endNoteID = 0;
+    return cell.system;
+}
+
+TERMTRACK::TERMTRACK(HWND window, bool highlight, SmartShapeToolState* tool, bool newShape)
+    : SSTRACKMOUSE(window, tool), highlight(highlight ? 1 : 0), newShape(newShape ? 1 : 0)
+{
+}
+
+bool TERMTRACK::TrackStep()
+{
+    SSTRACKMOUSE::TrackStep();
+    if (!tool)
+        return false;
+    SlurAdjustmentSuspension suspended;
+    currentPoint.x += delta.x;
+    currentPoint.y += delta.y;
+    if (stepState == 1 && LeavesStartZone(startPoint, currentPoint))
+        stepState = 2;
+    if (stepState != 2)
+        return true;
+    SSEDIT& state = tool->current;
+    SsTermSeg& dragged = state.activeEnd == kSsHandleLeftEnd ? state.record.startTermSeg : state.record.endTermSeg;
+    movedFlag = 1;
+    const POINT previousPoint{currentPoint.x - delta.x, currentPoint.y - delta.y};
+    const EPOINT before = DeviceToPage(previousPoint);
+    const EPOINT after = DeviceToPage(currentPoint);
+    if (state.IsEntryEndEditable() && !state.record.IsType38Or39()) {
+        // An entry-attached end goes to the entry under the pointer; over
+        // no entry it stays where it was for this step.
+        const int16_t system = ReattachEndAtPoint(state, currentPoint);
+        if (system != 0 && system != tool->start.span.system)
+            dragged.breakAdj = SsEndPtAdj();
+    } else if (state.record.IsType38Or39()) {
+        // A lyric end follows the pointer with its offsets.
+        dragged.endPtAdj.xoffset = ClampToInt16(int64_t(dragged.endPtAdj.xoffset) + (after.x - before.x));
+        dragged.endPtAdj.yoffset = ClampToInt16(int64_t(dragged.endPtAdj.yoffset) + (after.y - before.y));
+        dragged.endPtAdj.flag = uint16_t(dragged.endPtAdj.flag | kSmartShapeAdjUserSet);
+    } else {
+        // A measure-attached end lands on the measure position under the
+        // pointer; an end that leaves its system drops its break there.
+        const int16_t found =
+            ReanchorEndAtPoint(dragged, previousPoint, currentPoint, state.span.system, dragged.endPt.inst);
+        if (found != tool->start.span.system)
+            dragged.breakAdj = SsEndPtAdj();
+    }
+    if (endMode != 0 && state.span.system == tool->start.span.system) {
+        SsEndPtAdj& brk = dragged.breakAdj;
+        const int32_t dy = after.y - startPage.y;
+        if (dy != 0 && (endMode == 2 || (brk.flag & kSmartShapeAdjUserSet))) {
+            const SsEndPtAdj& base = (state.activeEnd == kSsHandleLeftEnd ? tool->start.record.startTermSeg
+                                                                             : tool->start.record.endTermSeg)
+                                         .breakAdj;
+            const int32_t from = (base.flag & kSmartShapeAdjUserSet) ? base.yoffset : 0;
+            brk.flag = uint16_t(brk.flag | kSmartShapeAdjUserSet);
+            brk.yoffset = ClampToInt16(int64_t(from) - dy);
+        }
+    }
+    state.FlipIfEndsCrossed(tool->start, after.x);
+    FollowActiveEndSystem(state);
+    state.Commit(newShape != 0);
+    if (!state.record.IsLoaded())
+        state.record.Load(state.shapeNumber);
+    changed = true;
+    RedrawStep();
+    return true;
+}
+
+// ---- Control points --------------------------------------------------------------------------
+
+CTLPTTRACK::CTLPTTRACK(HWND window, SmartShapeToolState* tool) : SSTRACKMOUSE(window, tool) {}
+
+bool CTLPTTRACK::TrackStep()
+{
+    SSTRACKMOUSE::TrackStep();
+    if (!tool)
+        return false;
+    SlurAdjustmentSuspension suspended;
+    currentPoint.x += delta.x;
+    currentPoint.y += delta.y;
+    const EPOINT page = DeviceToPage(currentPoint);
+    SSEDIT& state = tool->current;
+    const bool slur = SMARTSHAPE::IsSlurType(state.record.GetShapeType());
+    SsCtlPtAdj values = ControlPointsAfterDrag(state.activeEnd, axes, startValues, double(page.x) - startPage.x,
+                                               double(page.y) - startPage.y, slur, length);
+    values.flag = uint16_t(startValues.flag | kSmartShapeAdjUserSet);
+    SetActiveCtlPtAdj(state, values);
+    changed = true;
+    RedrawStep();
+    return true;
+}
+
+// ---- Breaks ----------------------------------------------------------------------------------
+
+BREAKTRACK::BREAKTRACK(HWND window, SmartShapeToolState* tool) : SSTRACKMOUSE(window, tool) {}
+
+bool BREAKTRACK::TrackStep()
+{
+    SSTRACKMOUSE::TrackStep();
+    if (!tool)
+        return false;
+    SlurAdjustmentSuspension suspended;
+    SSEDIT& state = tool->current;
+    const bool level = (state.record.flag & kSmartShapeLevel) != 0;
+    currentPoint.x += delta.x;
+    currentPoint.y += level ? 0 : delta.y;
+    ApplyBreakDrag(state, leftBreak, DeviceToPage(currentPoint), reference, cellReferenceY);
+    changed = true;
+    RedrawStep();
+    return true;
+}
+
+// ---- The tool state's drags ------------------------------------------------------------------
+
+namespace {
+
+
+bool SsLayOutOpenSegment(const SSEDIT& state, SmartShapeSegment* segment)
+{
+    return LayOutSegment(state.record, &state.leftBreak, state.segmentKind, state.span, segment);
+}
+
+HWND SsMusicView()
+{
+    return GetMusicWindowItem(kMusicViewItem);
+}
+
+bool SsIgnoresConstrainPreference(const SSEDIT& state)
+{
+    const int16_t type = state.record.GetShapeType();
+    return SMARTSHAPE::IsSlurType(type) || type == kSmartShapeGlissando;
+}
+
+}  // namespace
+
+bool SmartShapeToolState::DragEndPoint(POINT point, bool alt)
+{
+    TERMTRACK tracker(SsMusicView(), alt, this, false);
+    tracker.stepState = 2;
+    tracker.movedFlag = 1;
+    const SMARTSHAPE& shape = current.record;
+    const bool broken = current.segmentKind == kSsSegmentFirst || current.segmentKind == kSsSegmentLast;
+    if (broken && (shape.flag & kSmartShapeLevel) == 0)
+        tracker.endMode =
+            (!SMARTSHAPE::IsSlurType(shape.GetShapeType()) && (shape.flag & kSmartShapeBreakModeMask) != 0) ? 2 : 1;
+    SmartShapeSegment segment;
+    if (!SsLayOutOpenSegment(current, &segment))
+        return false;
+    EPOINT side = current.activeEnd == kSsHandleLeftEnd ? segment.start : segment.end;
+    if (shape.IsType38Or39())
+        side.y = segment.start.y;
+    tracker.currentPoint = PageToDevice(side);
+    tracker.startPage = DeviceToPage(point);
+    const bool changed = TrackWithConstraint(tracker, point, SsIgnoresConstrainPreference(current), false, 0);
+    LevelIfMarkedLevel(current);
+    const bool reset = current.ClearAdjustmentsIfEndsMoved(start);
+    if (changed || reset)
+        DrawInAllSystems(current, true);
+    MarkActiveHandle();
+    return changed;
+}
+
+bool SmartShapeToolState::DragControlPoints(POINT point, bool shift, bool alt)
+{
+    CTLPTTRACK tracker(SsMusicView(), this);
+    tracker.currentPoint = point;
+    tracker.startPage = DeviceToPage(point);
+    tracker.axes = ControlPointAxesFor(current.activeEnd, shift, alt);
+    const SsCtlPtAdj kept = ActiveCtlPtAdj(current);
+    SsCtlPtAdj values = kept;
+    if (SMARTSHAPE::IsSlurType(current.record.GetShapeType())) {
+        SmartShapeSegment segment;
+        if (!SsLayOutOpenSegment(current, &segment))
+            return false;
+        values = SlurControlValues(segment.start, segment.end, segment.control1, segment.control2, &tracker.length);
+    }
+    values.flag = uint16_t(kept.flag | kSmartShapeAdjUserSet);
+    SetActiveCtlPtAdj(current, values);
+    tracker.startValues = values;
+    const bool changed = TrackWithConstraint(tracker, point, SsIgnoresConstrainPreference(current),
+                                             current.activeEnd == kSsKindBothControls, 0);
+    if (changed) {
+        DrawInAllSystems(current, true);
+        MarkActiveHandle();
+    } else {
+        SetActiveCtlPtAdj(current, kept);
+    }
+    return changed;
+}
+
+bool SmartShapeToolState::DragBreak(POINT point)
+{
+    BREAKTRACK tracker(SsMusicView(), this);
+    tracker.leftBreak = current.activeEnd == kSsHandleLeftEnd;
+    const SMARTSHAPE& shape = current.record;
+    const int16_t staff = current.segmentKind == kSsSegmentLast ? shape.endTermSeg.endPt.inst
+                                                                : shape.startTermSeg.endPt.inst;
+    const int16_t measure = tracker.leftBreak ? current.span.firstMeasure : current.span.lastMeasure;
+    IMTRACKER cell;
+    if (FindTrackerInRange(current.span.system, staff, measure, &cell) < 0)
+        return false;
+    SmartShapeSegment segment;
+    if (!SsLayOutOpenSegment(current, &segment))
+        return false;
+    tracker.currentPoint = PageToDevice(tracker.leftBreak ? segment.start : segment.end);
+    tracker.reference.x = tracker.leftBreak ? cell.left : cell.left + cell.width;
+    if (current.segmentKind == kSsSegmentMiddle)
+        tracker.reference.y = cell.staffY;
+    else
+        tracker.reference.y = tracker.leftBreak ? segment.end.y : segment.start.y;
+    tracker.cellReferenceY = cell.staffY;
+    const bool changed = TrackWithConstraint(tracker, point, SsIgnoresConstrainPreference(current), false, 0);
+    if (changed)
+        DrawInAllSystems(current, true);
+    MarkActiveHandle();
+    return changed;
+}
