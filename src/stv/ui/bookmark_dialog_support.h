@@ -10,6 +10,7 @@
 #include <functional>
 
 #include "win32/wintypes.h"
+#include "win32/winuser.h"
 
 // Items of the bookmark dialog.
 enum : int {

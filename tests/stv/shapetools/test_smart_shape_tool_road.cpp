@@ -202,8 +202,9 @@ TEST_F(SmartShapeToolRoad, DoubleClickingAnEmptyMeasureWithAHairpinCreatesNothin
     ASSERT_TRUE(Click(POINT{cell.left + 50, -(cell.staffY - 16)}, false, true));
     EXPECT_FALSE(FindSmartShape(&none)) << "the prepared hairpin is discarded";
     EXPECT_LE(History().size(), steps + 1);
-    if (History().size() == steps + 1)
+    if (History().size() == steps + 1) {
         EXPECT_EQ(LastUndoId(), kSsCreateUndoId) << "the step is the creation's, kept empty";
+    }
     EXPECT_EQ(Depth(), 0);
     EXPECT_EQ(Tool().editMode, 0);
 }
