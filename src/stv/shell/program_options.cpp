@@ -14,6 +14,7 @@
 #include "velmar/settings/program_option_flags.h"
 #include "velmar/util/app_globals.h"
 #include "velmar/util/item_selection_flags.h"
+#include "stv/markingtools/beat_attachment.h"
 
 #include "win32/winbase.h"
 #include "win32/winuser.h"
@@ -118,6 +119,7 @@ struct BoundFlag {
 };
 const BoundFlag kBoundFlags[] = {
     {kOptionShowDefaultGroupNames, &showDefaultGroupNames},
+    {449, GetReattachOnDragOptionStorage()},
 };
 
 // The item-selection fields the entries 383 to 422 and 431 hold, in index
