@@ -1,8 +1,7 @@
 // Items attached to a beat of a staff measure (chord symbols, expressions)
 // when they are dragged: whether a drag may give them a new attachment, the
 // attachment nearest a point, the staff and measure a point has moved to,
-// the line offset carried to another staff, the drag feedback, the link
-// state of a baseline default in a part, and the baseline margin window.
+// the line offset carried to another staff and the drag feedback.
 // UI thread only.
 #pragma once
 
@@ -120,27 +119,3 @@ int32_t ConvertLineOffsetForStaff(int32_t lineOffset, int32_t oldTracker, int32_
 void BeginBeatAttachmentFeedback();
 void EndBeatAttachmentFeedback();
 bool IsBeatAttachmentFeedbackOn();
-
-
-// The margin window that shows and adjusts a baseline beside the staff. It
-// does not open in this system: its value (the line offset of new items)
-// stays at what it was made with.
-class BaselineMarginWindow {
-public:
-    BaselineMarginWindow(int32_t trackerIndex, int32_t value) : trackerIndex(trackerIndex), value(value) {}
-    bool IsOpen() const { return false; }
-    bool Open(HWND, int32_t tracker, int16_t, int32_t, int32_t)
-    {
-        trackerIndex = tracker;
-        return true;
-    }
-    void Close() {}
-    void MoveToTracker(int32_t tracker) { trackerIndex = tracker; }
-    void Refresh() {}
-    int32_t GetTrackerIndex() const { return trackerIndex; }
-    int32_t GetValue() const { return value; }
-
-private:
-    int32_t trackerIndex;
-    int32_t value;
-};
