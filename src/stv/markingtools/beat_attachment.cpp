@@ -144,6 +144,25 @@ int32_t VduToCellPos(int16_t system, int16_t staff, int16_t measure, int32_t vdu
     return VduToMeasPos(staff, measure, vdu, system, 10, GetCellLastEntryEnd(staff, measure));
 }
 
+void NearestListedAttachment(const IMTRACKER& tracker, int32_t x, const std::list<int32_t>& list, int32_t least,
+                             int32_t* position, int32_t* offset)
+{
+    const int32_t start = tracker.VduToX(0, true, least);
+    int32_t chosen = 0;
+    int32_t best = -1;
+    for (const int32_t vdu : list) {
+        const int32_t distance = std::abs(x - (tracker.VduToX(vdu, true, least) - start));
+        if (best < 0 || distance < best) {
+            best = distance;
+            chosen = vdu;
+        }
+    }
+    if (position)
+        *position = chosen;
+    if (offset)
+        *offset = x - (tracker.VduToX(chosen, true, least) - start);
+}
+
 int16_t GetHandleAttachment(SELECTIONS& handle, const IMTRACKER& tracker, int32_t* position, int32_t* offset,
                             bool withEnd)
 {
@@ -159,21 +178,7 @@ int16_t GetHandleAttachment(SELECTIONS& handle, const IMTRACKER& tracker, int32_
         GlobalGState.DevPointToPage(handle.point, page);
     }
     const int32_t x = page.x - tracker.VduToX(0, true, least) - tracker.left;
-    // The nearest of the listed positions by their x in the cell.
-    int32_t chosen = 0;
-    int32_t best = -1;
-    for (const int32_t vdu : list) {
-        const int32_t at = tracker.VduToX(vdu, true, least) - tracker.VduToX(0, true, least);
-        const int32_t distance = std::abs(x - at);
-        if (best < 0 || distance < best) {
-            best = distance;
-            chosen = vdu;
-        }
-    }
-    if (position)
-        *position = chosen;
-    if (offset)
-        *offset = x - (tracker.VduToX(chosen, true, least) - tracker.VduToX(0, true, least));
+    NearestListedAttachment(tracker, x, list, least, position, offset);
     return aux.layer;
 }
 

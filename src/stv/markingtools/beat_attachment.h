@@ -78,6 +78,11 @@ int32_t VduToCellPos(int16_t system, int16_t staff, int16_t measure, int32_t vdu
 // The handle's aux data keeps the positions it was measured against.
 int16_t GetHandleAttachment(SELECTIONS& handle, const IMTRACKER& tracker, int32_t* position, int32_t* offset,
                             bool withEnd);
+// The listed position (VDU) whose x in the cell lies nearest to x (VVPU
+// from the measure's start; ties keep the earlier) and x's distance from it.
+// The positions are spaced over at least `least`.
+void NearestListedAttachment(const IMTRACKER& tracker, int32_t x, const std::list<int32_t>& list, int32_t least,
+                             int32_t* position, int32_t* offset);
 // The vertical offset (VVPU at 100 percent) that keeps the handle where it
 // is on screen when its item moves to the target tracker's staff. A staff
 // percentage stored as 0 counts as 100.
