@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "stv/markingtools/expression_tool.h"
 #include "stv/pagetools/hand_grabber_tool.h"
 #include "stv/pagetools/selection_tool.h"
 #include "stv/tools/articulation_tool.h"
