@@ -16,6 +16,7 @@
 #include "velmar/util/app_globals.h"
 #include "velmar/util/format_measurement.h"
 #include "velmar/util/item_selection_flags.h"
+#include "stv/markingtools/beat_attachment.h"
 
 #include "win32/winbase.h"
 #include "win32/winuser.h"
@@ -120,6 +121,7 @@ struct BoundFlag {
 };
 const BoundFlag kBoundFlags[] = {
     {kOptionShowDefaultGroupNames, &showDefaultGroupNames},
+    {449, GetReattachOnDragOptionStorage()},
 };
 
 // The item-selection fields the entries 383 to 422 and 431 hold, in index

@@ -8,6 +8,7 @@
 #include <memory>
 #include <system_error>
 
+#include "stv/markingtools/base_line_window.h"
 #include "stv/entrytools/simple_entry_tool_proc.h"
 #include "stv/shell/command_line_info.h"
 #include "stv/shell/debug_menu.h"
@@ -109,14 +110,15 @@ struct WindowClassRow {
     bool programCursor1;
     bool programCursor17;
     int brush;
+    WNDPROC procedure = nullptr;  // the default procedure when none
 };
 
-// The windows of the measure, baseline, display and MIDI tools answer with
-// the default procedure until those tools are built.
+// The windows of the measure, display and MIDI tools answer with the default
+// procedure until those tools are built.
 constexpr WindowClassRow kWindowClasses[] = {
     {2004, CS_SAVEBITS | CS_DBLCLKS, 4, true, false, 6},
     {2005, CS_SAVEBITS | CS_DBLCLKS, 0, true, false, 6},
-    {2006, CS_SAVEBITS | CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW, 4, false, false, 6},
+    {2006, CS_SAVEBITS | CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW, 8, false, false, 6, BaseLineWindowProc},
     {2010, CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW, 4, false, false, 6},
     {2011, CS_HREDRAW | CS_VREDRAW, 0, false, true, 11},
 };
@@ -127,7 +129,7 @@ void RegisterProgramWindowClasses(HINSTANCE program)
         const std::string name = AppString(row.nameId);
         WNDCLASSA record{};
         record.style = row.style;
-        record.lpfnWndProc = DefWindowProcA;
+        record.lpfnWndProc = row.procedure ? row.procedure : DefWindowProcA;
         record.cbWndExtra = row.extraBytes;
         record.hInstance = program;
         record.hIcon = g_applicationIcon;

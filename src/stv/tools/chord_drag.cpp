@@ -171,8 +171,12 @@ void MoveChordOfItem(bool nudge, ChordAssign& chord, int32_t itemIndex, int32_t 
     const bool reattach = IsBeatAttachOptionOn();
     bool leftStaff = false;
     if (reattach) {
-        leftStaff = IsPointOnOtherStaff(oldTracker, newTracker);
-        CheckHorzBounds(&newTracker, point.x);
+        if (const IMTRACKER* candidate = ChordDragTracker(newTracker)) {
+            const POINT page = TrackerDeviceToPage(*candidate, point);
+            leftStaff = CheckVertBounds(oldTracker, &newTracker, page.y, true);
+        }
+        if (const IMTRACKER* cell = ChordDragTracker(newTracker))
+            CheckHorzBounds(&newTracker, TrackerDeviceToPage(*cell, point).x);
     }
     const bool mayMove = symbol || !ChordDragSymbolPartnerMarked(itemIndex);
     int16_t& xOffset = symbol ? chord.posadd : chord.fbPosadd;
@@ -180,7 +184,7 @@ void MoveChordOfItem(bool nudge, ChordAssign& chord, int32_t itemIndex, int32_t 
     if (!nudge) {
         int32_t position = 0;
         int32_t attachX = 0;
-        if (symbol && reattach && ComputeBeatAttachment(point, newTracker, &position, &attachX)) {
+        if (symbol && reattach && GetHandleAttachment(point, newTracker, &position, &attachX)) {
             xOffset = int16_t(attachX);
             yOffset = int16_t(item.yOrigin - delta.vy);
         } else if (mayMove) {
@@ -200,7 +204,7 @@ void MoveChordOfItem(bool nudge, ChordAssign& chord, int32_t itemIndex, int32_t 
     if (symbol && reattach && target) {
         int32_t position = 0;
         int32_t attachX = 0;
-        if (ComputeBeatAttachment(point, newTracker, &position, &attachX) && position != chord.horzDav) {
+        if (GetHandleAttachment(point, newTracker, &position, &attachX) && position != chord.horzDav) {
             chord.horzDav = position;
             chord.posadd = int16_t(attachX);
         }

@@ -1,4 +1,5 @@
 #include "stv/tools/chord_tool.h"
+#include "stv/markingtools/base_line_window.h"
 
 #include <algorithm>
 #include <climits>
@@ -83,7 +84,6 @@ constexpr int16_t kChordEntryFontEntry = 4;
 constexpr uint32_t kChordBackColour = 0xFFFFFF;
 
 ChordEntryField theChordEntryField;
-BaselineMarginWindow theChordBaselineWindow(0, 0);
 
 const IMTRACKER* ChordToolTracker(int32_t index)
 {
@@ -108,16 +108,16 @@ void RedrawChordCursorCell()
 
 void RefreshChordBaselineWindow()
 {
-    theChordBaselineWindow.Refresh();
+    ChordBaseLineWindow.Refresh();
 }
 
 void ShowChordBaselineWindowAt(int32_t trackerIndex)
 {
-    if (theChordBaselineWindow.IsOpen())
-        theChordBaselineWindow.MoveToTracker(trackerIndex);
+    if (ChordBaseLineWindow.IsOpen())
+        ChordBaseLineWindow.Attach(trackerIndex, false);
     else
-        theChordBaselineWindow.Open(ChordToolView(), trackerIndex, int16_t(GetChordPositioningBaseline()), 144,
-                                    theChordBaselineWindow.GetValue());
+        ChordBaseLineWindow.Open(nullptr, ChordToolView(), trackerIndex, int16_t(GetChordPositioningBaseline()), false,
+                                 12, 0);
 }
 
 bool IsChordItem(const SELECTIONS* item)
@@ -206,7 +206,7 @@ void StepChordFieldByKey(const TM_KEYDOWN_DATA& key)
     }
     const int32_t tracker = FindStaffTracker(GetChordCursorStaff(), GetChordCursorMeasure(), nullptr);
     if (tracker >= 0)
-        theChordBaselineWindow.MoveToTracker(tracker);
+        ChordBaseLineWindow.Attach(tracker, false);
     theChordEntryField.staff = GetChordCursorStaff();
     theChordEntryField.measure = GetChordCursorMeasure();
     MarkChordTargetItems();
@@ -457,7 +457,7 @@ bool ChordEntryField::Commit(bool check)
         EndUndoEdit(0, 0);
     } else {
         int32_t respace = 0;
-        const int16_t made = CreateChordAt(staff, measure, position, chord, theChordBaselineWindow.GetValue(),
+        const int16_t made = CreateChordAt(staff, measure, position, chord, ChordBaseLineWindow.GetWindowOffset(),
                                            kNewChordUndoId, &respace);
         SetChordEntryIndex(made);
     }
@@ -550,7 +550,7 @@ void OpenChordEntryAt(const IMTRACKER* tracker, int32_t trackerIndex, int32_t po
             x += ChordToolRoundPercent(chord.posadd, percent);
             y += chord.lineadd;
         } else {
-            y += StackChordOffset(field.staff, field.measure, position, theChordBaselineWindow.GetValue(), false);
+            y += StackChordOffset(field.staff, field.measure, position, ChordBaseLineWindow.GetWindowOffset(), false);
         }
     }
     field.Begin(x, y);
@@ -851,7 +851,7 @@ bool ChordToolAfterPaint()
 
 bool ChordToolActivate()
 {
-    theChordBaselineWindow.Close();
+    ChordBaseLineWindow.Close();
     int32_t trackerIndex = FindStaffTracker(GetChordCursorStaff(), GetChordCursorMeasure(), nullptr);
     const IMTREPORTLIST* list = GetCurrentTrackerList();
     if (trackerIndex < 0 && list && list->GetTrackerCount() > 0)

@@ -107,7 +107,7 @@ STV_EDIT_SELECT_TOOL(TimeSignatureTool);
         Name(int32_t toolId, int32_t toolMenuId) : StavioTool(toolId, toolMenuId) {} \
     }
 
-STV_PLAIN_TOOL(ExpressionTool);
+// ExpressionTool: stv/markingtools/expression_tool.h.
 STV_PLAIN_TOOL(GraphicsTool);
 // HandGrabberTool: stv/pagetools/hand_grabber_tool.h.
 STV_PLAIN_TOOL(CapturioTool);

@@ -227,6 +227,13 @@ void MEASEXPRASSIGN::SetPlaybackKind(int16_t kind)
         PlaybackDataChanged(0, 0);
 }
 
+void MEASEXPRASSIGN::SetStaffList(int16_t list)
+{
+    staffList = list;
+    if (list == 0)
+        flag = uint16_t(flag & ~(kExprAssignHiddenInParts | kExprAssignHiddenInScore));
+}
+
 void MEASEXPRASSIGN::SetScoreOnly(bool on)
 {
     if (on)

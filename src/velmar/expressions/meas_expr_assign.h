@@ -93,6 +93,9 @@ struct MEASEXPRASSIGN {
     int16_t GetPlaybackKind() const;
     // Score only sets "not in the parts" and clears "not in the score";
     // parts only the other way round. Off clears only the bit it set.
+    // Stores the staff list; 0 also clears the score-only and parts-only
+    // flags.
+    void SetStaffList(int16_t list);
     void SetScoreOnly(bool on);
     void SetPartsOnly(bool on);
 

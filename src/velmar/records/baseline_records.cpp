@@ -3,6 +3,7 @@
 
 #include "velmar/db/current_state.h"
 #include "velmar/db/record_access_detail.h"
+#include "velmar/db/record_keys.h"
 #include "velmar/records/typed_record.h"
 
 namespace {
@@ -188,4 +189,44 @@ void SetLyricBaselineDefaults(int16_t kind, int32_t first, int32_t step)
         record.offset = first + (verse - 1) * step;
         SaveLyricBaseline(record, kind, 0, 0, verse, false);
     }
+}
+
+bool NextBaseline(int16_t kind, int16_t* system, int16_t* staff, int16_t* incident)
+{
+    if (!system || !staff || !incident)
+        return false;
+    const uint16_t shared = GetBaselineTag(kind, 0);
+    if (shared == 0)
+        return false;
+    const uint16_t perSystem = GetBaselineTag(kind, 1);
+    const bool fromStart = *system < 0 && *staff < 0 && *incident < 0;
+    const auto step = [&](uint16_t tag, DetailRecKey key) {
+        if (!key.Next(tag) || key.tag != tag)
+            return false;
+        *system = int16_t(key.cmp1);
+        *staff = int16_t(key.cmp2);
+        *incident = key.incident;
+        return true;
+    };
+    DetailRecKey start;
+    if (fromStart || *system == 0) {
+        if (!fromStart)
+            start = DetailRecKey(shared, 0, uint16_t(*staff), CurrentPartID, *incident);
+        if (step(shared, start))
+            return true;
+        return step(perSystem, DetailRecKey());
+    }
+    return step(perSystem, DetailRecKey(perSystem, uint16_t(*system), uint16_t(*staff), CurrentPartID, *incident));
+}
+
+void BaselineUnlinkMask::Init(int32_t linkFlag)
+{
+    offset = linkFlag == 1 ? 0 : -1;
+    words[0] = words[1] = words[2] = 0;
+}
+
+void BaselineUnlinkMask::InitAllUnlinked()
+{
+    offset = 0;
+    words[0] = words[1] = words[2] = -1;
 }

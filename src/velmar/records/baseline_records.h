@@ -61,6 +61,25 @@ int32_t CompareBaselineWithParts(int16_t kind, int16_t system, int16_t staff, in
 bool DeleteBaselines(int16_t kind, int16_t system, int16_t staff);
 bool DeleteLyricBaseline(int16_t kind, int16_t system, int16_t staff, int16_t lyricNumber);
 
+// The next stored record of the kind after the key (system, staff,
+// incident); a key of all -1 starts before the first. The document and staff
+// levels (system 0) come first, then the per-system records. False, the key
+// unchanged, after the last.
+bool NextBaseline(int16_t kind, int16_t* system, int16_t* staff, int16_t* incident);
+
+#pragma pack(push, 2)
+// Which words of a baseline a linked part keeps as its own (-1 unlinked).
+struct BaselineUnlinkMask {
+    int32_t offset = 0;
+    int16_t words[3] = {};
+    // The offset unlinked unless the flag is 1; the other words linked.
+    void Init(int32_t linkFlag);
+    // The offset linked, the three words unlinked.
+    void InitAllUnlinked();
+};
+#pragma pack(pop)
+static_assert(sizeof(BaselineUnlinkMask) == 10);
+
 // The document default of the kind (system 0, staff 0) set to `offset`,
 // the rest of the record kept (zeros when it was missing).
 bool SetBaselineDefault(int16_t kind, int32_t offset);

@@ -12,6 +12,7 @@
 #include "stv/tools/edit_select_tool.h"
 #include "stv/tools/tool_classes.h"
 #include "stv/tools/tool_messages.h"
+#include "velmar/layout/mspec.h"
 #include "velmar/db/undo_transaction_list.h"
 #include "velmar/layout/instused.h"
 #include "velmar/layout/iulist.h"

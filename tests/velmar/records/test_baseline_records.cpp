@@ -2,6 +2,9 @@
 // moves one keeps its own offset, the score's stays.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <vector>
+
 #include "../../velmar/records/records_fixture.h"
 #include "velmar/records/baseline_records.h"
 #include "velmar/db/current_state.h"
@@ -79,6 +82,54 @@ TEST_F(SharedBaselines, ABaselineFirstMadeInAPartStartsBlankInTheScore)
     CurrentPartID = 0;
     ASSERT_GE(FindLyricBaseline(&seen, kVerseKind, 0, kStaff, 3), 0) << "the score finds the verse too";
     EXPECT_EQ(seen.offset, 0);
+}
+
+TEST_F(SharedBaselines, TheWalkVisitsEveryStoredRecordOfAKindSharedLevelsFirst)
+{
+    Store(0, 10);
+    Baseline perSystem;
+    perSystem.offset = 30;
+    ASSERT_TRUE(SaveBaseline(perSystem, kChordKind, 3, 1, false));
+    ASSERT_TRUE(SaveBaseline(perSystem, kChordKind, 4, kStaff, false));
+    Baseline other;
+    ASSERT_TRUE(SaveBaseline(other, 1011, 0, 1, false));
+    int16_t system = -1, staff = -1, incident = -1;
+    std::vector<std::array<int16_t, 3>> seen;
+    while (NextBaseline(kChordKind, &system, &staff, &incident))
+        seen.push_back({system, staff, incident});
+    EXPECT_EQ(seen, (std::vector<std::array<int16_t, 3>>{{0, kStaff, 0}, {3, 1, 0}, {4, kStaff, 0}}));
+    // A kind without a tag has nothing to walk.
+    system = staff = incident = -1;
+    EXPECT_FALSE(NextBaseline(1014, &system, &staff, &incident));
+}
+
+TEST_F(SharedBaselines, PerSystemRecordsAreNeverUnlinkedAndAnswerState3)
+{
+    Baseline perSystem;
+    perSystem.offset = 30;
+    ASSERT_TRUE(SaveBaseline(perSystem, kChordKind, 2, kStaff, false));
+    CurrentPartID = kPart;
+    perSystem.offset = 50;
+    ASSERT_TRUE(SaveBaseline(perSystem, kChordKind, 2, kStaff, false));
+    Baseline read;
+    ASSERT_TRUE(LoadBaseline(&read, kChordKind, 2, kStaff));
+    EXPECT_EQ(read.offset, 50);
+    EXPECT_EQ(CompareBaselineWithParts(kChordKind, 2, kStaff, 0), 3);
+    CurrentPartID = 0;
+    EXPECT_EQ(CompareBaselineWithParts(kChordKind, 2, kStaff, 0), 3);
+}
+
+TEST(BaselineUnlinkMasks, TheMaskUnlinksTheOffsetUnlessLinkedAndAllUnlinkedKeepsTheOffset)
+{
+    BaselineUnlinkMask mask;
+    mask.Init(1);
+    EXPECT_EQ(mask.offset, 0);
+    mask.Init(0);
+    EXPECT_EQ(mask.offset, -1);
+    EXPECT_EQ(mask.words[0] | mask.words[1] | mask.words[2], 0);
+    mask.InitAllUnlinked();
+    EXPECT_EQ(mask.offset, 0);
+    EXPECT_EQ(mask.words[0] & mask.words[1] & mask.words[2], -1);
 }
 
 }  // namespace baseline_records_test
