@@ -3,7 +3,7 @@
 // music and the menu-item record of Enumerate. Header-only and free of the
 // engine, so that a plug-in library built from this tree includes nothing
 // else of the program; the program's own records of the same layouts are
-// checked against these (plugin_interface_check.cpp).
+// checked against these where the program builds its entry frames.
 #pragma once
 
 #include <cstddef>
