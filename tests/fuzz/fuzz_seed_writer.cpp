@@ -915,6 +915,7 @@ void WriteHostStateSeeds();
 void WriteGridGuidesSeeds();
 void WriteToolBarLayoutSeeds();
 void WritePluginRecordSeeds();
+void WriteKineticaTextSeeds();
 
 // Clips and a library written packet by packet through the container's
 // writing sequence; a copy flagged as of the other byte order, one cut
@@ -1050,6 +1051,7 @@ int main(int argc, char** argv)
     WriteGridGuidesSeeds();
     WriteToolBarLayoutSeeds();
     WritePluginRecordSeeds();
+    WriteKineticaTextSeeds();
     return g_failures == 0 ? 0 : 1;
 }
 
@@ -1579,4 +1581,30 @@ void WritePluginRecordSeeds()
     Put("plugin_records", "count_high.bin", call(2, "D\x80" "cn", {1, 0, 1, 0}, 0x10000000, 20));
     Put("plugin_records", "entry_detail_old.bin", call(2, "edCN", {1, 0, 0, 0, 0xFF, 0xFF}, 0x05000005, 10));
     Put("plugin_records", "play_instrument_old.bin", call(1, "otOC", {1, 0, 0, 0}, 0x0A000000, 12));
+}
+
+// Texts the interpretation plug-in handles: expression terms, staff names
+// with caret commands, packed resource lists, keyed tables, paths and
+// Japanese text, each behind a byte of counts and flags.
+void WriteKineticaTextSeeds()
+{
+    struct Seed {
+        const char* name;
+        uint8_t choice;
+        const char* text;
+    };
+    const Seed seeds[] = {
+        {"term.bin", 0x12, "Poco a poco cresc... // rit"},
+        {"instrument.bin", 0x93, "^fontid(2)Clarinet in B^flat() II"},
+        {"packed_list.bin", 0x02, "a|b|c::d|#lib#SPX #patch#Solo KS"},
+        {"keyed_table.bin", 0x07, "VSTI:KONT:kontakt:kplayer\nMIDI:GMID:general midi\n/* note */x 2"},
+        {"range_path.bin", 0x31, "9-4 C:\\a\\b.dat <13><0><256> Strings 12"},
+        {"japanese.bin", 0x55, "\x83\x41\x83\x43\x81\x40X mf*"},
+    };
+    for (const Seed& seed : seeds) {
+        Bytes bytes{seed.choice};
+        const std::string text = seed.text;
+        bytes.insert(bytes.end(), text.begin(), text.end());
+        Put("kinetica_text", seed.name, bytes);
+    }
 }

@@ -1,10 +1,13 @@
 #include "stv/plugins/plugin_frames.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <climits>
 #include <cstring>
 
 #include "velmar/plugins/plugin_call_guard.h"
+#include "velmar/plugins/stv_plugin.h"
+#include "velmar/util/music_point.h"
 #include "velmar/db/record_access_entry.h"
 #include "velmar/entry/entryrec.h"
 #include "velmar/entry/note_details.h"
@@ -19,6 +22,17 @@
 #include "velmar/records/pitch_words.h"
 #include "velmar/records/tablature_alter.h"
 #include "win32/low_heap.h"
+
+// The program's own records of the layouts a plug-in sees are the
+// plug-in's byte for byte: a region and the menu-item record.
+static_assert(sizeof(STVREGION) == sizeof(stvabi::STVREGION));
+static_assert(offsetof(STVREGION, end) == offsetof(stvabi::STVREGION, end));
+static_assert(offsetof(STVMUSICPOINT, measure) == offsetof(stvabi::MusicPoint, measure));
+static_assert(offsetof(STVMUSICPOINT, position) == offsetof(stvabi::MusicPoint, position));
+static_assert(sizeof(StvPlugInMenuItemRecord) == sizeof(stvabi::MenuItemRecord));
+static_assert(offsetof(StvPlugInMenuItemRecord, undoText) == offsetof(stvabi::MenuItemRecord, undoText));
+static_assert(offsetof(StvPlugInMenuItemRecord, askMenuStatus) == offsetof(stvabi::MenuItemRecord, askMenuStatus));
+static_assert(offsetof(StvPlugInMenuItemRecord, itemFlags) == offsetof(stvabi::MenuItemRecord, itemFlags));
 
 namespace {
 

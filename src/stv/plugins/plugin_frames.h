@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "stv/plugins/plugin_interface.h"
 #include "velmar/plugins/host_api.h"
 
 class TGRAF;
@@ -16,57 +17,11 @@ constexpr uint32_t kPlugInTupletsVersion = 0x0A010000;     // 26-byte TGF with t
 constexpr uint32_t kPlugInKeepsFlag04Version = 0x0F000000;  // below: entry flag 0x04000000 is cleared on save
 constexpr int32_t kPlugInNoteSlots = 12;
 
-#pragma pack(push, 1)
-// One note slot.
-struct EXNOTE {
-    int16_t tcd = 0;         // displacement from the key's tonal centre
-    int16_t alteration = 0;
-    int16_t noteID = 0;      // 1-30, 31 a rest's slot
-    uint32_t flag = 0;       // the engine's note word; bit 31 = slot in use
-};
-static_assert(sizeof(EXNOTE) == 10);
-
-// One entry (note, chord or rest).
-struct EXENTRY {
-    int32_t entnum = 0;  // 0 = not stored yet
-    int16_t dura = 0;
-    int16_t orgposi = 0;
-    uint32_t ef = 0;
-    uint16_t xef = 0;
-    int16_t numNotes = 0;
-    EXNOTE notes[kPlugInNoteSlots];
-    int32_t elldur = 0;
-    int32_t actdur = 0;
-    int16_t clef = 0;
-};
-static_assert(sizeof(EXENTRY) == 146);
-
-// One tuplet of the frame (26-byte TGF only).
-struct TupletInfo {
-    int16_t stoff = 0;
-    int16_t enoff = 0;
-    int16_t logInci = 0;
-    int32_t tupPeriod = 0;
-    uint8_t tpDef[30] = {};
-};
-static_assert(sizeof(TupletInfo) == 40);
-
-// The frame: 26 bytes from kPlugInTupletsVersion on, else only the first 20.
-struct TGF {
-    int16_t iuList = 0;
-    int16_t staffSlot = 0;
-    int16_t inst = 0;
-    int16_t meas = 0;
-    int16_t layer = 0;
-    int16_t isMirror = 0;
-    int16_t frame = 0;
-    uint32_t pent = 0;  // counted EXENTRY array, or 0
-    int16_t numEntries = 0;
-    uint32_t ptp = 0;   // counted TupletInfo array, or 0
-    int16_t numTuplets = 0;
-};
-static_assert(sizeof(TGF) == 26);
-#pragma pack(pop)
+using stvabi::EXENTRY;
+using stvabi::EXNOTE;
+using stvabi::TGF;
+using stvabi::TupletInfo;
+static_assert(kPlugInNoteSlots == stvabi::kNoteSlots);
 
 // Counted arrays: the element count in the 4 bytes in front of the first
 // element, elements zeroed. The address of the first element (0 when the

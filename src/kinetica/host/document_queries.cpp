@@ -1,0 +1,310 @@
+#include "kinetica/host/document_queries.h"
+
+#include <sys/mman.h>
+
+#include <cstring>
+
+#include "kinetica/host/host_binding.h"
+#include "kinetica/model/text_utils.h"
+
+namespace kinetica {
+
+namespace {
+
+constexpr uint32_t kTagStaffSpec = Tag4('S', 'O', 'I', 'S');
+constexpr uint32_t kTagTextBlock = Tag4('S', 'O', 'T', 'X');
+constexpr uint32_t kTagTextBlockText = Tag4('t', 'x', 'b', 'l');
+constexpr uint32_t kTagFrameHolder = Tag4('S', 'D', 'G', 'F');
+constexpr uint32_t kTagStaffPlayback = Tag4('O', 4, 'P', 'L');
+constexpr uint32_t kTagChannel = Tag4('o', 't', 'O', 'C');
+constexpr uint32_t kTagChannelPan = Tag4('o', 't', 'C', 'P');
+constexpr uint32_t kTagMeasureSpec = Tag4('S', 'O', 'M', 'S');
+constexpr uint32_t kTagEntryDetailWords = Tag4('e', 'd', 'n', 'C');
+constexpr uint32_t kTagMidiExpression = Tag4('d', 't', 'M', 'E');
+constexpr uint32_t kTagFileInfo = Tag4('o', 't', 'F', 'I');
+
+// The frame holder's layer array crosses as a 32-bit address: a block of
+// the low address space, kept for the library's life (0 when none).
+int16_t* LowLayerArray()
+{
+    static int16_t* block = [] {
+        void* p = mmap(nullptr, 4096, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_32BIT, -1, 0);
+        return p == MAP_FAILED ? static_cast<int16_t*>(nullptr) : static_cast<int16_t*>(p);
+    }();
+    return block;
+}
+
+// Loads the frame holder with its layer array; false when missing.
+bool LoadHolderRecord(int16_t measure, int16_t staff, FrameHolder* holder, int16_t layers)
+{
+    int16_t* frames = LowLayerArray();
+    if (!frames)
+        return false;
+    if (layers < 0 || layers > 64)
+        layers = 4;
+    std::memset(frames, 0, 128 * sizeof(int16_t));
+    OtherKey key{measure, staff, {}};
+    uint8_t record[10] = {};
+    const uint32_t address = uint32_t(uintptr_t(frames));
+    std::memcpy(record + 6, &address, sizeof address);
+    uint32_t size = sizeof record;
+    if (!LoadRecord(kTagFrameHolder, &key, record, &size, 0x09000000))
+        return false;
+    std::memcpy(holder->words, record, sizeof holder->words);
+    for (int32_t i = 0; i < 4 && i < layers; ++i)
+        holder->frames[i] = frames[i];
+    return true;
+}
+
+int16_t Word(const uint8_t* bytes, int32_t offset)
+{
+    int16_t w;
+    std::memcpy(&w, bytes + offset, sizeof w);
+    return w;
+}
+
+void SetWord(uint8_t* bytes, int32_t offset, int16_t w)
+{
+    std::memcpy(bytes + offset, &w, sizeof w);
+}
+
+bool LoadFixed(uint32_t tag, void* key, void* buffer, uint32_t size, uint32_t version)
+{
+    uint32_t n = size;
+    return LoadRecord(tag, key, buffer, &n, version) != 0;
+}
+
+// The staff's playback record and its channel record number.
+bool LoadChannelKey(int16_t slot, uint8_t playback[48], OtherKey* channelKey)
+{
+    const int16_t staff = SlotToInst(slot, 0);
+    if (staff == 0)
+        return false;
+    OtherKey key{staff, 0, {}};
+    std::memset(playback, 0, 48);
+    if (!LoadFixed(kTagStaffPlayback, &key, playback, 48, 0x0B000000))
+        return false;
+    *channelKey = OtherKey{int16_t(Word(playback, 16) + 1), 0, {}};
+    return true;
+}
+
+}  // namespace
+
+int16_t StaffCount()
+{
+    int16_t slots = 0;
+    while (slots < INT16_MAX && SlotToInst(int16_t(slots + 1), 0) != 0)
+        ++slots;
+    return slots;
+}
+
+int16_t FrameHolderWord(int16_t measure, int16_t staff)
+{
+    FrameHolder holder;
+    if (!LoadHolderRecord(measure, staff, &holder, 4))
+        return -1;
+    return holder.words[0];
+}
+
+bool LoadFrameHolder(int16_t measure, int16_t staff, FrameHolder* out)
+{
+    FrameHolder holder;
+    LoadHolderRecord(measure, staff, &holder, GetMaxLayers());
+    if (out)
+        *out = holder;
+    for (int16_t frame : holder.frames) {
+        if (frame != 0)
+            return true;
+    }
+    return false;
+}
+
+int16_t StaffChannel(int16_t slot, int16_t* word2, int16_t* word3, bool* noEntryInUse)
+{
+    uint8_t playback[48];
+    OtherKey channelKey;
+    if (!LoadChannelKey(slot, playback, &channelKey))
+        return -1;
+    uint8_t channel[12] = {};
+    if (!LoadFixed(kTagChannel, &channelKey, channel, sizeof channel, 0x0B000000))
+        return -1;
+    if (word2)
+        *word2 = Word(channel, 2);
+    if (word3)
+        *word3 = Word(channel, 4);
+    if (noEntryInUse) {
+        bool inUse = false;
+        static const int32_t kEntries[4][2] = {{16, 22}, {24, 30}, {32, 38}, {40, 46}};
+        for (const auto& entry : kEntries) {
+            const int16_t value = Word(playback, entry[0]);
+            const int16_t flags = Word(playback, entry[1]);
+            inUse = inUse || ((flags & 0x3) != 0 && value != -1);
+        }
+        *noEntryInUse = !inUse;
+    }
+    return Word(channel, 0);
+}
+
+bool SetStaffChannelValue(int16_t slot, int16_t value)
+{
+    uint8_t playback[48];
+    OtherKey channelKey;
+    if (!LoadChannelKey(slot, playback, &channelKey))
+        return false;
+    uint8_t pan[12] = {};
+    LoadFixed(kTagChannelPan, &channelKey, pan, sizeof pan, kApiVersion);
+    SetWord(pan, 0, int16_t(Word(pan, 0) | 1));
+    SetWord(pan, 2, value);
+    return SaveRecord(kTagChannelPan, &channelKey, pan, sizeof pan) != 0;
+}
+
+bool TextOfRecord(int32_t number, KnString* out, uint32_t textTag)
+{
+    if (out)
+        out->Clear();
+    OtherKey key{int16_t(number), 0, {}};
+    uint32_t size = 0;
+    if (!LoadRecord(textTag, &key, nullptr, &size) || size == 0 || size > 0x100000)
+        return false;
+    KnString text;
+    text.SetLength(int32_t(size));
+    uint32_t n = size;
+    if (!LoadRecord(textTag, &key, text.CStr(), &n))
+        return false;
+    text.SyncLength();
+    if (out)
+        *out = text;
+    return !text.IsEmpty();
+}
+
+bool TextBlockText(int32_t block, KnString* out, uint32_t textTag)
+{
+    OtherKey key{int16_t(block), 0, {}};
+    uint8_t record[26] = {};
+    if (!LoadFixed(kTagTextBlock, &key, record, sizeof record, kApiVersion)) {
+        if (out)
+            out->Clear();
+        return false;
+    }
+    return TextOfRecord(Word(record, 0), out, textTag);
+}
+
+KnString StaffNameText(int16_t slot, bool full)
+{
+    const int16_t staff = SlotToInst(slot, 0);
+    OtherKey key{staff, 0, {}};
+    uint8_t spec[102] = {};
+    if (staff == 0 || !LoadFixed(kTagStaffSpec, &key, spec, sizeof spec, 0x08000000))
+        return KnString();
+    // The name block numbers follow the notation-style, flag and
+    // transposition words.
+    const int16_t block = Word(spec, full ? 6 : 8);
+    KnString text;
+    if (!TextBlockText(block, &text, kTagTextBlockText))
+        return KnString();
+    return StripCaretCommands(text);
+}
+
+bool LoadMeasureSpec(int16_t measure, uint8_t out[26])
+{
+    OtherKey key{measure, 0, {}};
+    std::memset(out, 0, 26);
+    return LoadFixed(kTagMeasureSpec, &key, out, 26, 0x0A010000);
+}
+
+int16_t MeasureRepeatKind(int16_t measure)
+{
+    uint8_t spec[26];
+    if (!LoadMeasureSpec(measure, spec))
+        return 0;
+    const uint8_t flags = spec[10];
+    if (flags & 0x4)
+        return 1;
+    if (flags & 0x8)
+        return -1;
+    if (flags & 0x1)
+        return -2;
+    return 0;
+}
+
+bool MeasureHasForwardRepeat(int16_t measure)
+{
+    uint8_t spec[26];
+    return LoadMeasureSpec(measure, spec) && (spec[10] & 0x8) != 0;
+}
+
+int16_t EntryDetailWord(int32_t entry, int16_t incident)
+{
+    EntryDetailKey key{entry, incident, 0};
+    uint8_t record[10] = {};
+    if (!LoadFixed(kTagEntryDetailWords, &key, record, sizeof record, 0x0F000000))
+        return 0;
+    return Word(record, 0);
+}
+
+bool SetEntryDetailWords(int32_t entry, int16_t incident, const int16_t words[4])
+{
+    EntryDetailKey key{entry, incident, 0};
+    uint8_t record[10] = {};
+    std::memcpy(record, words, 4 * sizeof(int16_t));
+    return SaveRecord(kTagEntryDetailWords, &key, record, sizeof record, 0x0F000000) != 0;
+}
+
+bool CreateMidiExpressionRecord(const DetailKey& key, const uint8_t data[10])
+{
+    DetailKey k = key;
+    uint8_t record[10];
+    std::memcpy(record, data, sizeof record);
+    return CreateRecord(kTagMidiExpression, &k, record, sizeof record) != 0;
+}
+
+int16_t DocumentOptionRecordWord(char digit1, char digit2, int32_t word)
+{
+    OtherKey key{kDocumentOptionCmper, 0, {}};
+    uint8_t record[12] = {};
+    if (word < 0 || word > 5 || !LoadFixed(Tag4('o', 't', digit1, digit2), &key, record, sizeof record, kApiVersion))
+        return 0;
+    return Word(record, word * 2);
+}
+
+int16_t DocumentSwing()
+{
+    return DocumentOptionRecordWord('3', '6', 0);
+}
+
+bool SetDocumentSwing(int16_t value)
+{
+    OtherKey key{kDocumentOptionCmper, 0, {}};
+    uint8_t record[12] = {};
+    LoadFixed(Tag4('o', 't', '3', '6'), &key, record, sizeof record, kApiVersion);
+    SetWord(record, 0, value);
+    return SaveRecord(Tag4('o', 't', '3', '6'), &key, record, sizeof record) != 0;
+}
+
+int16_t DocumentOptionWord()
+{
+    OtherKey key{10, 0, {}};
+    uint8_t record[12] = {};
+    if (!LoadFixed(kTagFileInfo, &key, record, sizeof record, kApiVersion))
+        return 0;
+    return Word(record, 0);
+}
+
+int16_t PlaybackEndMeasure()
+{
+    OtherKey key{kDocumentOptionCmper, 0, {}};
+    uint8_t record[12] = {};
+    if (!LoadFixed(Tag4('o', 't', '3', '7'), &key, record, sizeof record, kApiVersion))
+        return 0x7FFF;
+    return Word(record, 4);
+}
+
+KnString DocumentPathName()
+{
+    char path[260] = {};
+    GetDocumentPath(GetCurrentVelmarDocument(), path);
+    path[sizeof path - 1] = 0;
+    return KnString(path);
+}
+
+}  // namespace kinetica

@@ -1,0 +1,66 @@
+// Single facts the passes read from the document, each one small walk over
+// the host's record interface, each with a neutral answer when a record is
+// missing.
+#pragma once
+
+#include <cstdint>
+
+#include "kinetica/model/kn_string.h"
+
+namespace kinetica {
+
+// Record keys as the host reads them: other records (cmper, incident),
+// detail records (cmper 1, cmper 2, incident), entry details (entry
+// number, incident).
+struct OtherKey {
+    int16_t cmper = 0;
+    int16_t incident = 0;
+    int16_t unused[2] = {};
+};
+struct DetailKey {
+    int16_t cmper1 = 0;
+    int16_t cmper2 = 0;
+    int16_t incident = 0;
+    int16_t unused = 0;
+};
+struct EntryDetailKey {
+    int32_t entry = 0;
+    int16_t incident = 0;
+    int16_t unused = 0;
+};
+static_assert(sizeof(OtherKey) == 8 && sizeof(DetailKey) == 8 && sizeof(EntryDetailKey) == 8);
+
+constexpr int16_t kDocumentOptionCmper = -2;  // 0xFFFE
+
+struct FrameHolder {
+    int16_t words[3] = {};
+    int16_t frames[4] = {};
+};
+
+int16_t StaffCount();
+int16_t FrameHolderWord(int16_t measure, int16_t staff);
+bool LoadFrameHolder(int16_t measure, int16_t staff, FrameHolder* out);
+// The staff's MIDI channel (from 0); -1 when a record is missing.
+int16_t StaffChannel(int16_t slot, int16_t* word2, int16_t* word3, bool* noEntryInUse);
+bool SetStaffChannelValue(int16_t slot, int16_t value);
+bool TextOfRecord(int32_t number, KnString* out, uint32_t textTag);
+bool TextBlockText(int32_t block, KnString* out, uint32_t textTag);
+KnString StaffNameText(int16_t slot, bool full);
+bool LoadMeasureSpec(int16_t measure, uint8_t out[26]);
+int16_t MeasureRepeatKind(int16_t measure);
+bool MeasureHasForwardRepeat(int16_t measure);
+int16_t EntryDetailWord(int32_t entry, int16_t incident);
+bool SetEntryDetailWords(int32_t entry, int16_t incident, const int16_t words[4]);
+bool CreateMidiExpressionRecord(const DetailKey& key, const uint8_t data[10]);
+int16_t DocumentSwing();
+bool SetDocumentSwing(int16_t value);
+int16_t DocumentOptionWord();
+// One 16-bit word of a document-option record 'ot' + two digits; 0 when
+// the record cannot be loaded.
+int16_t DocumentOptionRecordWord(char digit1, char digit2, int32_t word);
+// The playback end measure of the document's playback options (0x7FFF:
+// to the end).
+int16_t PlaybackEndMeasure();
+KnString DocumentPathName();
+
+}  // namespace kinetica

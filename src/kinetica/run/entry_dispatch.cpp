@@ -1,0 +1,138 @@
+#include "kinetica/run/entry_dispatch.h"
+
+#include <cstring>
+
+#include "kinetica/host/host_binding.h"
+#include "kinetica/run/interpretation_run.h"
+#include "kinetica/run/plugin_state.h"
+#include "win32/winbase.h"
+#include "win32/winuser.h"
+
+namespace kinetica {
+
+namespace {
+
+constexpr int32_t kSettingsString = 203;
+constexpr int32_t kSettingsWindowTitleItem = 1;
+
+InvocationHook g_customStyle = nullptr;
+InvocationHook g_preferences = nullptr;
+InvocationHook g_seatStaves = nullptr;
+
+void CopyText(char* to, const char* from, size_t size)
+{
+    std::strncpy(to, from, size - 1);
+    to[size - 1] = 0;
+}
+
+HWND FindSettingsWindow(HWND fallback)
+{
+    const KnString title = StringItem(kProgressListString, kSettingsWindowTitleItem);
+    HWND found = title.IsEmpty() ? nullptr : FindWindowA(nullptr, title.CStr());
+    State().settingsWindow = found;
+    return found ? found : fallback;
+}
+
+}  // namespace
+
+void SetCustomStyleDialog(InvocationHook hook)
+{
+    g_customStyle = hook;
+}
+
+void SetPreferencesDialog(InvocationHook hook)
+{
+    g_preferences = hook;
+}
+
+void SetSeatStaves(InvocationHook hook)
+{
+    g_seatStaves = hook;
+}
+
+bool IsEngineOnlyHost(const char* executablePath)
+{
+    if (!executablePath)
+        return false;
+    const char* slash = std::strrchr(executablePath, '/');
+    const char* name = slash ? slash + 1 : executablePath;
+    static const char* const kEngineBuilds[] = {"Corvane", "CorvaneLite", "CorvaneServer"};
+    for (const char* build : kEngineBuilds) {
+        if (std::strcmp(name, build) == 0)
+            return true;
+    }
+    return false;
+}
+
+uint32_t ExtensionVersion(uint32_t hostVersion)
+{
+    State().hostVersion = hostVersion;
+    return kPluginInterfaceVersion;
+}
+
+int16_t ExtensionInit(HWND, int32_t* flags)
+{
+    if (flags)
+        *flags = 0;
+    State().messagePermissions = 0xFFFF;
+    return 1;
+}
+
+int16_t ExtensionEnumerate(HWND window, int16_t index, stvabi::MenuItemRecord* record)
+{
+    State().hostWindow = window;
+    if (index != 0)
+        return 0;
+    if (record) {
+        CopyText(record->name, "Kinetica...", sizeof record->name);
+        CopyText(record->menuText, "Apply Kinetica...", sizeof record->menuText);
+        CopyText(record->undoText, StringItem(kSettingsString, 1).CStr(), sizeof record->undoText);
+        record->needsSelection = 0;
+        record->askMenuStatus = 0;
+    }
+    return 1;
+}
+
+int16_t ExtensionInvoke(HWND window, int16_t type)
+{
+    PluginState& state = State();
+    state.progressWindow = nullptr;
+    char exe[4096] = {};
+    GetModuleFileNameA(nullptr, exe, sizeof exe);
+    state.engineOnlyHost = IsEngineOnlyHost(exe);
+    const KnString settingsText = StringItem(kSettingsString, 1);
+    switch (type) {
+    case kInvokeInterpret:
+    case kInvokeInterpretToo:
+        BeginEdit("Kinetica");
+        ApplyCurrentStyle();
+        EndEdit();
+        break;
+    case kInvokeCustomStyle: {
+        const HWND over = FindSettingsWindow(window);
+        BeginEdit(settingsText.CStr());
+        if (g_customStyle)
+            g_customStyle(over);
+        EndEdit();
+        break;
+    }
+    case kInvokeSettleStyle:
+        BeginEdit(settingsText.CStr());
+        SelectPlaybackStyle(1);
+        EndEdit();
+        break;
+    case kInvokePreferences:
+        if (g_preferences)
+            g_preferences(FindSettingsWindow(window));
+        break;
+    case kInvokeSeatStaves:
+        if (g_seatStaves)
+            g_seatStaves(window);
+        break;
+    default:
+        break;
+    }
+    return 0;
+}
+
+}  // namespace kinetica

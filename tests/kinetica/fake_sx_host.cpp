@@ -1,0 +1,359 @@
+#include "kinetica/fake_sx_host.h"
+
+#include <sys/mman.h>
+
+#include <cstring>
+
+#include "win32/wintypes.h"
+
+namespace fake_sx_host {
+
+namespace {
+
+Host g_host;
+
+constexpr uint32_t Tag4(char a, char b, char c, char d)
+{
+    return uint32_t(uint8_t(a)) << 24 | uint32_t(uint8_t(b)) << 16 | uint32_t(uint8_t(c)) << 8 | uint8_t(d);
+}
+
+constexpr uint32_t kFrameHolderTag = Tag4('S', 'D', 'G', 'F');
+constexpr uint32_t kArticulationTag = Tag4('O', 4, 'I', 'X');
+constexpr uint32_t kTempoTag = Tag4('o', 't', 'A', 'C');
+constexpr uint32_t kMidiExpressionTag = Tag4('d', 't', 'M', 'E');
+
+Key KeyOf(const void* key)
+{
+    Key k{};
+    if (key)
+        std::memcpy(k.data(), key, k.size());
+    return k;
+}
+
+int16_t Word(const Key& k, int32_t offset)
+{
+    int16_t w;
+    std::memcpy(&w, k.data() + offset, sizeof w);
+    return w;
+}
+
+// Low memory for the arrays a frame's 32-bit address fields hold.
+void* LowBlock(size_t size)
+{
+    void* p = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_32BIT, -1, 0);
+    return p == MAP_FAILED ? nullptr : p;
+}
+
+HWND FakeWindow(int32_t id)
+{
+    return reinterpret_cast<HWND>(uintptr_t(0x7000 + id));
+}
+
+}  // namespace
+
+Host& Reset(int16_t staves, int16_t measures)
+{
+    g_host = Host{};
+    for (int16_t s = 1; s <= staves; ++s)
+        g_host.staves.push_back(s);
+    g_host.whole.start = stvabi::MusicPoint{0, 1, 1, 0};
+    g_host.whole.end = stvabi::MusicPoint{0, 1, measures, 0x7FFFFFFF};
+    return g_host;
+}
+
+Host& Get()
+{
+    return g_host;
+}
+
+Key OtherKey(int16_t cmper, int16_t incident)
+{
+    Key k{};
+    std::memcpy(k.data(), &cmper, 2);
+    std::memcpy(k.data() + 2, &incident, 2);
+    return k;
+}
+
+Key DetailKey(int16_t cmper1, int16_t cmper2, int16_t incident)
+{
+    Key k{};
+    std::memcpy(k.data(), &cmper1, 2);
+    std::memcpy(k.data() + 2, &cmper2, 2);
+    std::memcpy(k.data() + 4, &incident, 2);
+    return k;
+}
+
+void PutRecord(uint32_t tag, const Key& key, std::vector<uint8_t> bytes)
+{
+    g_host.records[{tag, key}] = std::move(bytes);
+}
+
+bool HasRecord(uint32_t tag, const Key& key)
+{
+    return g_host.records.count({tag, key}) != 0;
+}
+
+std::vector<uint8_t> GetRecord(uint32_t tag, const Key& key)
+{
+    auto it = g_host.records.find({tag, key});
+    return it == g_host.records.end() ? std::vector<uint8_t>{} : it->second;
+}
+
+int32_t CountLog(const std::string& prefix)
+{
+    int32_t n = 0;
+    for (const std::string& line : g_host.log)
+        n += line.compare(0, prefix.size(), prefix) == 0;
+    return n;
+}
+
+void SetStaffChannel(int16_t staff, int16_t channel)
+{
+    std::vector<uint8_t> playback(48, 0);
+    const int16_t channelRecord = int16_t(100 + staff);
+    const int16_t word = int16_t(channelRecord - 1);
+    std::memcpy(playback.data() + 16, &word, 2);
+    PutRecord(Tag4('O', 4, 'P', 'L'), OtherKey(staff, 0), playback);
+    std::vector<uint8_t> record(12, 0);
+    std::memcpy(record.data(), &channel, 2);
+    PutRecord(Tag4('o', 't', 'O', 'C'), OtherKey(channelRecord, 0), record);
+}
+
+stvabi::EXENTRY* NewLowEntries(stvabi::TGF& tgf, int16_t count)
+{
+    auto* entries = static_cast<stvabi::EXENTRY*>(LowBlock(1 << 16));
+    if (!entries)
+        return nullptr;
+    for (int16_t i = 0; i < count; ++i)
+        entries[i] = stvabi::EXENTRY{};
+    tgf.pent = uint32_t(uintptr_t(entries));
+    tgf.numEntries = count;
+    return entries;
+}
+
+void PutStyleRecord(int16_t style, uint32_t options)
+{
+    std::vector<uint8_t> record(36, 0);
+    std::memcpy(record.data(), &options, 4);
+    std::memcpy(record.data() + 12, &style, 2);
+    const int16_t swing = -1;
+    std::memcpy(record.data() + 14, &swing, 2);
+    PutRecord(Tag4('O', 3, 'k', 'n'), OtherKey(1, 0), record);
+}
+
+}  // namespace fake_sx_host
+
+using fake_sx_host::g_host;
+
+#define FAKE_SX extern "C" __attribute__((visibility("default")))
+
+FAKE_SX int16_t SX_LoadEData(uint32_t tag, void* key, void* buffer, uint32_t* size, uint32_t version)
+{
+    g_host.loadVersions.push_back(version);
+    const fake_sx_host::Key k = fake_sx_host::KeyOf(key);
+    if (tag == fake_sx_host::kFrameHolderTag) {
+        auto it = g_host.frameHolders.find({fake_sx_host::Word(k, 0), fake_sx_host::Word(k, 2)});
+        if (it == g_host.frameHolders.end() || !buffer)
+            return 0;
+        uint32_t address = 0;
+        std::memcpy(&address, static_cast<uint8_t*>(buffer) + 6, 4);
+        if (address)
+            std::memcpy(reinterpret_cast<void*>(uintptr_t(address)), it->second.data(), 8);
+        return 1;
+    }
+    if (tag == fake_sx_host::kArticulationTag && g_host.articulationFailsButFills && buffer) {
+        static_cast<uint8_t*>(buffer)[0] = 7;
+        return 0;
+    }
+    auto it = g_host.records.find({tag, k});
+    if (it == g_host.records.end())
+        return 0;
+    if (!buffer) {
+        if (size)
+            *size = uint32_t(it->second.size());
+        return 1;
+    }
+    const size_t n = size && *size < it->second.size() ? *size : it->second.size();
+    std::memcpy(buffer, it->second.data(), n);
+    return 1;
+}
+
+FAKE_SX int16_t SX_SaveEData(uint32_t tag, void* key, void* buffer, uint32_t size, uint32_t)
+{
+    const auto* bytes = static_cast<const uint8_t*>(buffer);
+    g_host.records[{tag, fake_sx_host::KeyOf(key)}] = std::vector<uint8_t>(bytes, bytes + size);
+    g_host.log.push_back("save");
+    return 1;
+}
+
+FAKE_SX int16_t SX_CreateEData(uint32_t tag, void* key, void* buffer, uint32_t size, uint32_t)
+{
+    const auto* bytes = static_cast<const uint8_t*>(buffer);
+    std::vector<uint8_t> record = bytes ? std::vector<uint8_t>(bytes, bytes + size) : std::vector<uint8_t>(size, 0);
+    g_host.records[{tag, fake_sx_host::KeyOf(key)}] = std::move(record);
+    g_host.log.push_back("create");
+    return 1;
+}
+
+FAKE_SX int16_t SX_NextEData(uint32_t tag, void* key, void* buffer, uint32_t size, uint32_t)
+{
+    const fake_sx_host::Key k = fake_sx_host::KeyOf(key);
+    auto it = g_host.records.upper_bound({tag, k});
+    if (it == g_host.records.end() || it->first.first != tag)
+        return 0;
+    std::memcpy(key, it->first.second.data(), 8);
+    if (buffer)
+        std::memcpy(buffer, it->second.data(), size < it->second.size() ? size : it->second.size());
+    return 1;
+}
+
+FAKE_SX int16_t SX_DeleteEData(uint32_t tag, void* key, uint32_t)
+{
+    return int16_t(g_host.records.erase({tag, fake_sx_host::KeyOf(key)}));
+}
+
+FAKE_SX int16_t SX_GetCurERegions(int32_t* word, stvabi::STVREGION* selection, stvabi::STVREGION* whole, uint32_t)
+{
+    if (!g_host.hasDocument)
+        return 0;
+    if (word)
+        *word = 0;
+    if (selection)
+        *selection = g_host.selection;
+    if (whole)
+        *whole = g_host.whole;
+    return g_host.selection.start.measure != 0;
+}
+
+FAKE_SX int16_t SX_SlotToInst(int16_t slot, int16_t, uint32_t)
+{
+    return slot >= 1 && size_t(slot) <= g_host.staves.size() ? g_host.staves[size_t(slot - 1)] : 0;
+}
+
+FAKE_SX int16_t SX_InstToSlot(int16_t staff, int16_t, uint32_t)
+{
+    for (size_t i = 0; i < g_host.staves.size(); ++i) {
+        if (g_host.staves[i] == staff)
+            return int16_t(i + 1);
+    }
+    return 0;
+}
+
+FAKE_SX stvabi::TGF* SX_LoadTGF(int16_t list, int16_t slot, int16_t measure, int16_t layer, int16_t, uint32_t)
+{
+    auto* tgf = static_cast<stvabi::TGF*>(fake_sx_host::LowBlock(sizeof(stvabi::TGF)));
+    if (!tgf)
+        return nullptr;
+    *tgf = stvabi::TGF{};
+    tgf->iuList = list;
+    tgf->staffSlot = slot;
+    tgf->meas = measure;
+    tgf->layer = layer;
+    g_host.log.push_back("loadTGF");
+    return tgf;
+}
+
+FAKE_SX void SX_FreeTGF(stvabi::TGF* tgf, uint32_t)
+{
+    if (!tgf)
+        return;
+    if (tgf->pent)
+        munmap(reinterpret_cast<void*>(uintptr_t(tgf->pent)), 1 << 16);
+    munmap(tgf, sizeof *tgf);
+}
+
+FAKE_SX int16_t SX_SaveTGF(stvabi::TGF* tgf, uint32_t)
+{
+    if (!tgf)
+        return 0;
+    const auto* entries = reinterpret_cast<const stvabi::EXENTRY*>(uintptr_t(tgf->pent));
+    g_host.savedEntries.assign(entries, entries + tgf->numEntries);
+    return 1;
+}
+
+FAKE_SX void SX_StartStavioEdit(const char* text, uint32_t)
+{
+    g_host.log.push_back(std::string("start:") + (text ? text : ""));
+}
+
+FAKE_SX int16_t SX_EndStavioEdit(uint32_t)
+{
+    g_host.log.push_back("end");
+    return 1;
+}
+
+FAKE_SX int16_t SX_GetMaxLayers(uint32_t)
+{
+    return 4;
+}
+
+FAKE_SX void SX_DeleteTempoRecords(int16_t measure, uint32_t)
+{
+    g_host.log.push_back("deleteTempo:" + std::to_string(measure));
+    for (auto it = g_host.records.begin(); it != g_host.records.end();) {
+        if (it->first.first == fake_sx_host::kTempoTag && fake_sx_host::Word(it->first.second, 0) == measure)
+            it = g_host.records.erase(it);
+        else
+            ++it;
+    }
+}
+
+FAKE_SX void SX_DeleteMidiExpressions(int16_t staff, int16_t measure, uint32_t)
+{
+    g_host.log.push_back("deleteMidi:" + std::to_string(staff) + ":" + std::to_string(measure));
+    for (auto it = g_host.records.begin(); it != g_host.records.end();) {
+        const fake_sx_host::Key& k = it->first.second;
+        if (it->first.first == fake_sx_host::kMidiExpressionTag && fake_sx_host::Word(k, 0) == staff &&
+            fake_sx_host::Word(k, 2) == measure)
+            it = g_host.records.erase(it);
+        else
+            ++it;
+    }
+}
+
+FAKE_SX HWND SX_GetCurrentWindow(uint32_t)
+{
+    return fake_sx_host::FakeWindow(1);
+}
+
+using FakeDialogProcedure = INT_PTR (*)(HWND, UINT, WPARAM, LPARAM, LONG_PTR);
+
+FAKE_SX int32_t SX_Dialog(int16_t id, FakeDialogProcedure procedure, HWND, int16_t mode, LONG_PTR userData,
+                          uint32_t)
+{
+    g_host.log.push_back("dialog:" + std::to_string(id));
+    const HWND window = fake_sx_host::FakeWindow(id);
+    constexpr UINT kInitDialog = 0x0110;
+    constexpr UINT kCommand = 0x0111;
+    procedure(window, kInitDialog, 0, 0, userData);
+    if ((mode & 0xF) == 1 || (mode & 0xF) == 3) {
+        ++g_host.messagesShown;
+        procedure(window, kCommand, WPARAM(g_host.messageButton), 0, userData);
+        return 0;
+    }
+    return int32_t(reinterpret_cast<uintptr_t>(window));
+}
+
+FAKE_SX void SX_EndDialog(HWND dialog, uint32_t)
+{
+    g_host.log.push_back("endDialog:" + std::to_string(reinterpret_cast<uintptr_t>(dialog) - 0x7000));
+}
+
+FAKE_SX void SX_SetDlgCntlVal(HWND, int32_t item, const char* text, int32_t number, uint32_t)
+{
+    if (text)
+        g_host.texts.emplace_back(item, text);
+    else
+        g_host.numbers.emplace_back(item, number);
+}
+
+FAKE_SX int32_t SX_GetDlgCntlVal(HWND, int32_t item, char*, int16_t, uint32_t)
+{
+    return item == 1116 && g_host.messageBoxTicked ? 1 : 0;
+}
+
+FAKE_SX int16_t SX_AlertMessage(HWND, int16_t, int16_t, const char* text, uint32_t)
+{
+    g_host.alerts.push_back(text ? text : "");
+    return 1;
+}

@@ -1,0 +1,64 @@
+// A stand-in for the program as Kinetica sees it: the `SX_` functions,
+// exported from the test executable and found by name exactly as in the
+// program, over records kept by tag and key, staves by slot, frame holders,
+// scripted dialogs and a log of the edits and deletions asked for.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "stv/plugins/plugin_interface.h"
+
+namespace fake_sx_host {
+
+using Key = std::array<uint8_t, 8>;
+
+struct Host {
+    std::map<std::pair<uint32_t, Key>, std::vector<uint8_t>> records;
+    std::vector<int16_t> staves;  // staff number of slot i + 1
+    stvabi::STVREGION selection{};
+    stvabi::STVREGION whole{};
+    bool hasDocument = true;
+    // (measure, staff) -> layer frame numbers.
+    std::map<std::pair<int16_t, int16_t>, std::array<int16_t, 4>> frameHolders;
+    std::vector<std::string> log;
+    std::vector<uint32_t> loadVersions;  // the version of every SX_LoadEData
+    std::vector<std::string> alerts;
+    // Scripted message box: the button pressed and the check box.
+    int32_t messageButton = 3;
+    bool messageBoxTicked = false;
+    int32_t messagesShown = 0;
+    // Controls set on the dialogs: (item, number) pairs and texts.
+    std::vector<std::pair<int32_t, int32_t>> numbers;
+    std::vector<std::pair<int32_t, std::string>> texts;
+    // A load of 'O',4,'I','X' fails but fills the record's first byte.
+    bool articulationFailsButFills = false;
+    // What SX_SaveTGF was given.
+    std::vector<stvabi::EXENTRY> savedEntries;
+};
+
+// Clears the host: a document of `staves` staves (numbers 1, 2 ...) and
+// `measures` measures, selection empty.
+Host& Reset(int16_t staves, int16_t measures);
+Host& Get();
+
+Key OtherKey(int16_t cmper, int16_t incident);
+Key DetailKey(int16_t cmper1, int16_t cmper2, int16_t incident);
+void PutRecord(uint32_t tag, const Key& key, std::vector<uint8_t> bytes);
+bool HasRecord(uint32_t tag, const Key& key);
+std::vector<uint8_t> GetRecord(uint32_t tag, const Key& key);
+// Counts the log lines starting with `prefix`.
+int32_t CountLog(const std::string& prefix);
+// The staff's channel (from 0), through its playback and channel records.
+void SetStaffChannel(int16_t staff, int16_t channel);
+// Gives the frame an entry array in low memory (as the host's are), freed
+// by SX_FreeTGF; entries zeroed.
+stvabi::EXENTRY* NewLowEntries(stvabi::TGF& tgf, int16_t count);
+// A style record naming `style`, swing -1 and the option bits.
+void PutStyleRecord(int16_t style, uint32_t options);
+
+}  // namespace fake_sx_host
