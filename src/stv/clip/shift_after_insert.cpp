@@ -6,7 +6,10 @@
 #include "stv/clip/clip_positions.h"
 #include "velmar/expressions/meas_expr_assign.h"
 #include "velmar/layout/iulist.h"
+#include "velmar/entry/meas_pos_conversion.h"
 #include "velmar/layout/mspec.h"
+#include "velmar/playback/midi_event_record.h"
+#include "velmar/records/ossia_assign.h"
 #include "velmar/shapes/smart_shape.h"
 #include "velmar/shapes/smart_shape_marks.h"
 #include "velmar/text/meas_text_assign.h"
@@ -33,17 +36,33 @@ void SetMeasureFlag(int16_t measure, uint16_t bit, bool on)
     spec.Save();
 }
 
-// Whether any staff of the score keeps a measure text in the measure.
-bool MeasureHasTexts(int16_t measure)
+// Whether any staff of the score keeps an item of the kind in the measure.
+template <typename Exists>
+bool AnyStaffHas(int16_t measure, Exists exists)
 {
     const IULIST score(kScoreIUList);
     for (int16_t slot = 1;; ++slot) {
         const int16_t staff = score.GetInstFromSlot(slot);
         if (staff == 0)
             return false;
-        if (CountMeasTextAssigns(uint16_t(staff), uint16_t(measure)) > 0)
+        if (exists(staff, measure))
             return true;
     }
+}
+
+bool MeasureHasTexts(int16_t measure)
+{
+    return AnyStaffHas(measure, [](int16_t staff, int16_t m) {
+        return CountMeasTextAssigns(uint16_t(staff), uint16_t(m)) > 0;
+    });
+}
+
+bool MeasureHasOssias(int16_t measure)
+{
+    return AnyStaffHas(measure, [](int16_t staff, int16_t m) {
+        MeasOssiaAssign assign;
+        return LoadMeasOssiaAssign(&assign, uint16_t(staff), uint16_t(m), 0);
+    });
 }
 
 }  // namespace
@@ -63,6 +82,8 @@ void ShiftItemsAfterInsert(const EREGION& destination, int32_t duration)
         point.slot = slot;
         ShiftSmartShapesAfterInsert(point, duration);
         ShiftMeasureTextAssignsAfterInsert(point, duration);
+        ShiftMeasureOssiasAfterInsert(point, duration);
+        ShiftMidiExpressionsAfterInsert(point, duration);
     }
 }
 
@@ -152,6 +173,86 @@ void ShiftMeasureTextAssignsAfterInsert(const STVMUSICPOINT& point, int32_t dura
         }
         if (changed && !MeasureHasTexts(measure))
             SetMeasureFlag(measure, kMeflagMeasureTexts, false);
+    }
+}
+
+void ShiftMeasureOssiasAfterInsert(const STVMUSICPOINT& point, int32_t duration)
+{
+    if (duration <= 0)
+        return;
+    const int16_t staff = GetInstFromSlot(point.iuList, point.slot);
+    if (staff <= 0)
+        return;
+    const int16_t measureCount = GetMeasureCount();
+    for (int16_t measure = measureCount; measure >= point.measure && measure >= 1; --measure) {
+        MSPEC spec;
+        if (!spec.Load(measure))
+            continue;
+        const int32_t width = spec.record.measpace;
+        bool changed = false;
+        for (int16_t incident = 0;; ++incident) {
+            MeasOssiaAssign assign;
+            if (!LoadMeasOssiaAssign(&assign, uint16_t(staff), uint16_t(measure), incident))
+                break;
+            if (measure == point.measure && MeasPosToVdu(width, assign.leftadd, staff, measure, 0, 0) < point.position)
+                continue;
+            int16_t newMeasure = measure;
+            int32_t newLeft = assign.leftadd;
+            ShiftClipMeasPosition(duration, staff, width, &newMeasure, &newLeft);
+            MSPEC landing;
+            if (newMeasure != measure && !landing.Load(newMeasure))
+                continue;
+            assign.leftadd = int16_t(newLeft);
+            if (newMeasure == measure) {
+                assign.Save(uint16_t(staff), uint16_t(measure), incident);
+                continue;
+            }
+            if (!DeleteMeasOssiaAssign(uint16_t(staff), uint16_t(measure), incident))
+                continue;
+            --incident;
+            changed = true;
+            if (assign.Save(uint16_t(staff), uint16_t(newMeasure), -1) >= 0)
+                SetMeasureFlag(newMeasure, kMeflagOssias, true);
+        }
+        if (changed && !MeasureHasOssias(measure))
+            SetMeasureFlag(measure, kMeflagOssias, false);
+    }
+}
+
+void ShiftMidiExpressionsAfterInsert(const STVMUSICPOINT& point, int32_t duration)
+{
+    if (duration <= 0)
+        return;
+    const int16_t staff = GetInstFromSlot(point.iuList, point.slot);
+    if (staff <= 0)
+        return;
+    const int16_t measureCount = GetMeasureCount();
+    for (int16_t measure = measureCount; measure >= point.measure && measure >= 1; --measure) {
+        MSPEC spec;
+        if (!spec.Load(measure))
+            continue;
+        for (int16_t incident = 0;; ++incident) {
+            MidiEventRecord event;
+            if (!LoadMidiExpression(&event, staff, measure, incident))
+                break;
+            if (measure == point.measure && event.time < point.position)
+                continue;
+            int16_t newMeasure = measure;
+            int32_t newTime = event.time;
+            ShiftClipPosition(duration, 0, spec.record.measpace, &newMeasure, &newTime);
+            MSPEC landing;
+            if (newMeasure != measure && !landing.Load(newMeasure))
+                continue;
+            event.time = newTime;
+            if (newMeasure == measure) {
+                SaveMidiExpression(event, staff, measure, incident);
+                continue;
+            }
+            if (!DeleteMidiExpression(staff, measure, incident))
+                continue;
+            --incident;
+            InsertMidiExpression(event, staff, newMeasure);
+        }
     }
 }
 

@@ -10,8 +10,8 @@
 #include "velmar/util/music_point.h"
 
 // Moves the measure expressions of the region's staves, then for each slot of
-// the region the measure-attached smart shapes and the measure texts of its
-// staff, by `duration` VDU from the region's start point. Nothing moves for a
+// the region the measure-attached smart shapes, measure texts, ossias and
+// MIDI expressions of its staff, by `duration` VDU from the region's start point. Nothing moves for a
 // duration of 0 or less.
 void ShiftItemsAfterInsert(const EREGION& destination, int32_t duration);
 
@@ -22,6 +22,11 @@ void ShiftMeasureExprAssignsAfterInsert(const EREGION& destination, int32_t dura
 // The per-staff shifters; the insertion point names the list, the slot (its
 // staff is the one whose items move), the measure and the position.
 void ShiftMeasureTextAssignsAfterInsert(const STVMUSICPOINT& point, int32_t duration);
+// Ossias of the staff by the VDU under their left edge; MIDI expressions
+// (timed events) by their time, each landing among the events of its kind
+// in time order.
+void ShiftMeasureOssiasAfterInsert(const STVMUSICPOINT& point, int32_t duration);
+void ShiftMidiExpressionsAfterInsert(const STVMUSICPOINT& point, int32_t duration);
 // A measure-attached shape moves once per call, whatever number of measure
 // marks it is met through; only its ends on the point's staff that lie at or
 // after the point move, so a shape that starts before the point stretches.

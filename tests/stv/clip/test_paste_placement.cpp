@@ -15,6 +15,8 @@
 #include "velmar/expressions/meas_expr_assign.h"
 #include "velmar/layout/iulist.h"
 #include "velmar/layout/mspec.h"
+#include "velmar/playback/midi_event_record.h"
+#include "velmar/records/ossia_assign.h"
 #include "velmar/shapes/smart_shape.h"
 #include "velmar/shapes/smart_shape_marks.h"
 #include "velmar/text/meas_text_assign.h"
@@ -261,6 +263,49 @@ TEST_F(PasteDocument, AMeasureShapeMovesOnceAndOneStartingEarlierStretches)
     MSPEC spec;
     ASSERT_TRUE(spec.Load(8));
     EXPECT_TRUE(spec.record.auxflag & kAuxflagSmartShapes);
+}
+
+TEST_F(PasteDocument, OssiasAndMidiExpressionsBehindTheInsertMoveOn)
+{
+    MeasOssiaAssign ossia;
+    ossia.arbnum = 1;
+    ossia.leftadd = 450;
+    ASSERT_GE(ossia.Save(1, 3, -1), 0);
+    MSPEC spec;
+    ASSERT_TRUE(spec.Load(3));
+    spec.record.meflag |= kMeflagOssias;
+    ASSERT_TRUE(spec.Save());
+
+    MidiEventRecord early;
+    early.Set(512, 0xB0, 7, 90);
+    MidiEventRecord moving;
+    moving.Set(3072, 0xB0, 7, 100);
+    MidiEventRecord later;
+    later.Set(2048, 0xB0, 7, 110);
+    ASSERT_GE(SaveMidiExpression(early, 1, 3, kMidiExpressionAppend), 0);
+    ASSERT_GE(SaveMidiExpression(moving, 1, 3, kMidiExpressionAppend), 0);
+    ASSERT_GE(SaveMidiExpression(later, 1, 4, kMidiExpressionAppend), 0);
+
+    // A whole 4/4 measure inserted at measure 3, position 1024.
+    ShiftItemsAfterInsert(Slots(1, 3, 1024, 1, 4, 1023), 4096);
+
+    MeasOssiaAssign landed;
+    EXPECT_FALSE(LoadMeasOssiaAssign(&landed, 1, 3, 0));
+    ASSERT_TRUE(LoadMeasOssiaAssign(&landed, 1, 4, 0));
+    EXPECT_EQ(landed.arbnum, 1);
+    EXPECT_NEAR(landed.leftadd, 450, 2) << "a whole measure later: the same place in the next measure";
+    EXPECT_FALSE(MeasureFlags(3) & kMeflagOssias);
+    EXPECT_TRUE(MeasureFlags(4) & kMeflagOssias);
+
+    EXPECT_EQ(MidiEventRecord::Load(1, 3, 0).time, 512) << "before the point: stays";
+    EXPECT_FALSE(MidiExpressionExists(1, 3, 1));
+    // The moved event keeps the time order of its kind in measure 4, and the
+    // event that was in measure 4 moved on into measure 5.
+    EXPECT_EQ(MidiEventRecord::Load(1, 4, 0).time, 3072);
+    EXPECT_EQ(MidiEventRecord::Load(1, 4, 0).data2, 100);
+    EXPECT_FALSE(MidiExpressionExists(1, 4, 1));
+    EXPECT_EQ(MidiEventRecord::Load(1, 5, 0).time, 2048);
+    EXPECT_EQ(MidiEventRecord::Load(1, 5, 0).data2, 110);
 }
 
 }  // namespace paste_placement_test
