@@ -8,6 +8,7 @@
 #include "velmar/layout/iulist.h"
 #include "velmar/entry/meas_pos_conversion.h"
 #include "velmar/layout/mspec.h"
+#include "velmar/placed/graphic_records.h"
 #include "velmar/playback/midi_event_record.h"
 #include "velmar/records/ossia_assign.h"
 #include "velmar/shapes/smart_shape.h"
@@ -82,6 +83,7 @@ void ShiftItemsAfterInsert(const EREGION& destination, int32_t duration)
         point.slot = slot;
         ShiftSmartShapesAfterInsert(point, duration);
         ShiftMeasureTextAssignsAfterInsert(point, duration);
+        ShiftMeasureGraphicsAfterInsert(point, duration);
         ShiftMeasureOssiasAfterInsert(point, duration);
         ShiftMidiExpressionsAfterInsert(point, duration);
     }
@@ -173,6 +175,44 @@ void ShiftMeasureTextAssignsAfterInsert(const STVMUSICPOINT& point, int32_t dura
         }
         if (changed && !MeasureHasTexts(measure))
             SetMeasureFlag(measure, kMeflagMeasureTexts, false);
+    }
+}
+
+void ShiftMeasureGraphicsAfterInsert(const STVMUSICPOINT& point, int32_t duration)
+{
+    if (duration <= 0)
+        return;
+    const int16_t staff = GetInstFromSlot(point.iuList, point.slot);
+    if (staff <= 0)
+        return;
+    const int16_t measureCount = GetMeasureCount();
+    for (int16_t measure = measureCount; measure >= point.measure && measure >= 1; --measure) {
+        MSPEC spec;
+        if (!spec.Load(measure))
+            continue;
+        const int32_t width = spec.record.measpace;
+        for (int16_t n = 0;; ++n) {
+            GraphicRecord graphic;
+            if (!MeasureGraphicExists(&graphic, staff, measure, n))
+                break;
+            if (measure == point.measure && MeasPosToVdu(width, graphic.x, staff, measure, 0, 0) < point.position)
+                continue;
+            int16_t newMeasure = measure;
+            int32_t newX = graphic.x;
+            ShiftClipMeasPosition(duration, staff, width, &newMeasure, &newX);
+            MSPEC landing;
+            if (newMeasure != measure && !landing.Load(newMeasure))
+                continue;
+            graphic.x = int16_t(newX);
+            if (newMeasure == measure) {
+                SaveMeasureGraphic(graphic, staff, measure, n, 0, 0);
+                continue;
+            }
+            if (!DeleteMeasureGraphicRecord(staff, measure, n))
+                continue;
+            --n;
+            SaveMeasureGraphic(graphic, staff, newMeasure, kGraphicAppend, 0, 0);
+        }
     }
 }
 

@@ -10,8 +10,8 @@
 #include "velmar/util/music_point.h"
 
 // Moves the measure expressions of the region's staves, then for each slot of
-// the region the measure-attached smart shapes, measure texts, ossias and
-// MIDI expressions of its staff, by `duration` VDU from the region's start point. Nothing moves for a
+// the region the measure-attached smart shapes, measure texts, measure
+// graphics, ossias and MIDI expressions of its staff, by `duration` VDU from the region's start point. Nothing moves for a
 // duration of 0 or less.
 void ShiftItemsAfterInsert(const EREGION& destination, int32_t duration);
 
@@ -22,9 +22,10 @@ void ShiftMeasureExprAssignsAfterInsert(const EREGION& destination, int32_t dura
 // The per-staff shifters; the insertion point names the list, the slot (its
 // staff is the one whose items move), the measure and the position.
 void ShiftMeasureTextAssignsAfterInsert(const STVMUSICPOINT& point, int32_t duration);
-// Ossias of the staff by the VDU under their left edge; MIDI expressions
+// Measure graphics and ossias of the staff by the VDU under their left edge; MIDI expressions
 // (timed events) by their time, each landing among the events of its kind
 // in time order.
+void ShiftMeasureGraphicsAfterInsert(const STVMUSICPOINT& point, int32_t duration);
 void ShiftMeasureOssiasAfterInsert(const STVMUSICPOINT& point, int32_t duration);
 void ShiftMidiExpressionsAfterInsert(const STVMUSICPOINT& point, int32_t duration);
 // A measure-attached shape moves once per call, whatever number of measure

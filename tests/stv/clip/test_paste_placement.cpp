@@ -15,6 +15,7 @@
 #include "velmar/expressions/meas_expr_assign.h"
 #include "velmar/layout/iulist.h"
 #include "velmar/layout/mspec.h"
+#include "velmar/placed/graphic_records.h"
 #include "velmar/playback/midi_event_record.h"
 #include "velmar/records/ossia_assign.h"
 #include "velmar/shapes/smart_shape.h"
@@ -265,8 +266,17 @@ TEST_F(PasteDocument, AMeasureShapeMovesOnceAndOneStartingEarlierStretches)
     EXPECT_TRUE(spec.record.auxflag & kAuxflagSmartShapes);
 }
 
-TEST_F(PasteDocument, OssiasAndMidiExpressionsBehindTheInsertMoveOn)
+TEST_F(PasteDocument, GraphicsOssiasAndMidiExpressionsBehindTheInsertMoveOn)
 {
+    GraphicRecord graphic{};
+    graphic.x = 450;
+    graphic.fileRef = 7;
+    ASSERT_GE(SaveMeasureGraphic(graphic, 1, 3, kGraphicAppend, 0, 0), 0);
+    GraphicRecord early{};
+    early.x = 0;
+    early.fileRef = 8;
+    ASSERT_GE(SaveMeasureGraphic(early, 1, 3, kGraphicAppend, 0, 0), 0);
+
     MeasOssiaAssign ossia;
     ossia.arbnum = 1;
     ossia.leftadd = 450;
@@ -276,18 +286,26 @@ TEST_F(PasteDocument, OssiasAndMidiExpressionsBehindTheInsertMoveOn)
     spec.record.meflag |= kMeflagOssias;
     ASSERT_TRUE(spec.Save());
 
-    MidiEventRecord early;
-    early.Set(512, 0xB0, 7, 90);
+    MidiEventRecord first;
+    first.Set(512, 0xB0, 7, 90);
     MidiEventRecord moving;
     moving.Set(3072, 0xB0, 7, 100);
     MidiEventRecord later;
     later.Set(2048, 0xB0, 7, 110);
-    ASSERT_GE(SaveMidiExpression(early, 1, 3, kMidiExpressionAppend), 0);
+    ASSERT_GE(SaveMidiExpression(first, 1, 3, kMidiExpressionAppend), 0);
     ASSERT_GE(SaveMidiExpression(moving, 1, 3, kMidiExpressionAppend), 0);
     ASSERT_GE(SaveMidiExpression(later, 1, 4, kMidiExpressionAppend), 0);
 
     // A whole 4/4 measure inserted at measure 3, position 1024.
     ShiftItemsAfterInsert(Slots(1, 3, 1024, 1, 4, 1023), 4096);
+
+    GraphicRecord found{};
+    ASSERT_TRUE(MeasureGraphicExists(&found, 1, 3, 0));
+    EXPECT_EQ(found.fileRef, 8) << "at the measure start, before the point: stays";
+    EXPECT_FALSE(MeasureGraphicExists(&found, 1, 3, 1));
+    ASSERT_TRUE(MeasureGraphicExists(&found, 1, 4, 0));
+    EXPECT_EQ(found.fileRef, 7);
+    EXPECT_NEAR(found.x, 450, 2);
 
     MeasOssiaAssign landed;
     EXPECT_FALSE(LoadMeasOssiaAssign(&landed, 1, 3, 0));
