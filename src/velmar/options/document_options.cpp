@@ -41,6 +41,7 @@
 #include "velmar/db/undo_transaction_list.h"
 #include "velmar/db/undo_refresh_flags.h"
 #include "velmar/options/default_font_table.h"
+#include "velmar/options/curve_resolution.h"
 
 OTHERBLOCK PartViewSettings{};
 
@@ -138,6 +139,32 @@ void SaveDefaultFontsRecord()
     SaveOptionBlock(kDefaultFontsTag, kOptionRecordCmper, DefaultFonts, kDefaultFontsBytes);
 }
 
+namespace {
+
+// Record 29 word 4; the other words belong to the lyric and page options.
+constexpr uint16_t kCurveResolutionTag = 29;
+constexpr int kCurveResolutionWord = 4;
+
+void LoadCurveResolutionOption()
+{
+    int16_t w[6] = {};
+    SetCurveResolution(LoadOtherRecord(kCurveResolutionTag, kOptionRecordCmper, 0, w, nullptr)
+                           ? w[kCurveResolutionWord]
+                           : kDefaultCurveResolution);
+}
+
+void SaveCurveResolutionOption()
+{
+    int16_t w[6] = {};
+    const bool exists = LoadOtherRecord(kCurveResolutionTag, kOptionRecordCmper, 0, w, nullptr);
+    if (!exists && GetCurveResolution() == kDefaultCurveResolution)
+        return;
+    w[kCurveResolutionWord] = GetCurveResolution();
+    SaveOtherRecord(kCurveResolutionTag, kOptionRecordCmper, 0, w);
+}
+
+}  // namespace
+
 bool IsDocumentOptionTag(int32_t tag)
 {
     return tag >= 15 && tag <= 113;
@@ -181,6 +208,7 @@ bool SaveDocumentOptions()
     SaveSlurOptions();
     SaveDefaultSlurDirection();
     SaveSmartShapeDrawOptions();
+    SaveCurveResolutionOption();
     SaveMusicSpacingOptions();
     SaveViewSettings();
     return true;
@@ -249,6 +277,7 @@ void LoadDocumentOptions()
     ResetSmartShapeDrawOptions();
     LoadSmartShapeDrawOptions();
     LoadDefaultSlurDirection();
+    LoadCurveResolutionOption();
     LoadViewSettings();
 }
 

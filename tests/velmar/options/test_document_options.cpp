@@ -23,6 +23,7 @@
 #include "velmar/options/smart_shape_draw_options.h"
 #include "velmar/options/music_spacing_options.h"
 #include "velmar/options/lyric_options.h"
+#include "velmar/options/curve_resolution.h"
 #include <string>
 #include "velmar/spacing/music_spacer.h"
 
@@ -439,6 +440,35 @@ TEST_F(DocumentOptions, TheStringOfRecord71IsReadIntoItsRoomAndTerminated)
     EXPECT_EQ(loaded, std::string(255, 'x'));
     SaveLyricPunctuationText(".,;");
     EXPECT_EQ(LoadLyricPunctuationText(), ".,;") << "a shorter text leaves no tail of the longer one";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DocumentOptions, CurveResolutionComesFromRecord29WithinItsRange)
+{
+    struct Case {
+        int16_t stored;
+        int16_t loaded;
+    };
+    for (const Case& c : {Case{0, 16}, Case{-3, 16}, Case{200, 128}, Case{50, 50}, Case{128, 128}, Case{1, 1}}) {
+        SCOPED_TRACE(c.stored);
+        const int16_t words[6] = {0, 144, 0, 2448, c.stored, 6};
+        ASSERT_TRUE(SaveOtherRecord(29, kOptionRecordCmper, 0, words));
+        LoadDocumentOptions();
+        EXPECT_EQ(GetCurveResolution(), c.loaded);
+    }
+    SetCurveResolution(64);
+    SaveDocumentOptions();
+    int16_t w[6] = {};
+    ASSERT_TRUE(LoadOtherRecord(29, kOptionRecordCmper, 0, w, nullptr));
+    EXPECT_EQ(w[4], 64);
+    EXPECT_EQ(w[3], 2448) << "the page width word stays";
+
+    GetDocumentList().ClearDocument(kDocument);
+    LoadDocumentOptions();
+    EXPECT_EQ(GetCurveResolution(), kDefaultCurveResolution) << "a missing record gives the default";
 }
 
 }  // namespace
