@@ -61,6 +61,7 @@ int32_t SetCurrentDocument(int16_t document)
         CurrentDocumentNumber = document;
         SetCurERegionForPart(row.savedSelection, row.selectionPartId);
         LoadDocumentOptions();
+        LoadDefaultFontsRecord();
         GetInstrumentListModel().Rebuild(0);
     }
     // The host keeps the left document's instruments with it and follows.
@@ -116,7 +117,7 @@ void SetCurrentPartID(int16_t partId, bool updateView)
         measure = selection.GetStartMeas();
     }
     CurrentPartID = uint16_t(partId);
-    LoadPartViewSettings();
+    LoadViewSettings();
     if (updateView) {
         GetViewServices().showPartInView(partId, staff, measure);
     }

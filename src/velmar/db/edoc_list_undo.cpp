@@ -6,6 +6,7 @@
 #include "velmar/db/edoc_list.h"
 #include "velmar/db/undo_apply_target.h"
 #include "velmar/db/undo_transaction_list.h"
+#include "velmar/options/document_options.h"
 
 namespace {
 
@@ -56,6 +57,8 @@ public:
         doc.GetPresetList().Set(number, entry.file);
     }
     void DeletePresetNoUndo(uint16_t number) override { doc.GetPresetList().Erase(number); }
+    // The options follow the option records just restored.
+    void ReloadDocumentOptions() override { LoadDocumentOptions(); }
 
 private:
     eDocRec& doc;

@@ -165,7 +165,7 @@ void UpgradeOptimizedSystems()
     StepUpgradeProgress();
     // The systems' lists are judged against the view the document was saved
     // with: its scroll-view settings first.
-    LoadPartViewSettings();
+    LoadViewSettings();
     HiddenStaffStyle hidden;
     SystemsUpgradeForEachPart([&] {
         IULIST score(kScoreIUList);

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "velmar/options/document_options.h"
+#include "velmar/options/option_storage_forms.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/db/undo_edit.h"
 
@@ -27,7 +28,6 @@ constexpr int32_t kUndoFretboardPercent = 64819;
 constexpr int32_t kUndoMultiItems = 64818;
 constexpr int32_t kUndoUseCapo = 64815;
 
-constexpr float kChordPercentScale = 10000.0f;
 constexpr int16_t kDefaultChordLift = 12;
 
 // The music font's own codes.
@@ -67,15 +67,12 @@ void StoreChordOptionWithUndo(int32_t undoId)
 // The percent x 10000 as a 32-bit integer, high word first.
 void PutChordPercentWords(int16_t* words, float percent)
 {
-    const int32_t stored = int32_t(percent * kChordPercentScale);
-    words[0] = int16_t(uint32_t(stored) >> 16);
-    words[1] = int16_t(uint32_t(stored) & 0xFFFFu);
+    PutFloatOptionWords(words, percent);
 }
 
 float ChordPercentFromWords(const int16_t* words)
 {
-    const int32_t stored = int32_t((uint32_t(uint16_t(words[0])) << 16) | uint16_t(words[1]));
-    return float(stored) / kChordPercentScale;
+    return float(FloatOptionFromWords(words));
 }
 
 bool LoadChordOptionWords(uint16_t tag, int16_t incidence, int16_t* words)
@@ -330,6 +327,14 @@ void SaveChordOptions()
     UpdateChordOptionWords(kChordFretOptionTag, kChordSizeIncidence, [&v](int16_t* w) {
         w[0] = v.useCapo ? 1 : 0;
         PutChordPercentWords(w + 4, v.chordPercent);
+    });
+    // The chord page edits the accidental lifts: without this they would be
+    // lost at the next load. The playback-start words of the same record
+    // stay as the document brought them.
+    UpdateChordOptionWords(kChordLiftOptionTag, 0, [](int16_t* w) {
+        w[3] = sharpLift;
+        w[4] = flatLift;
+        w[5] = naturalLift;
     });
     // The naming and character options are changed by no command yet; their
     // records stay as the document brought them.

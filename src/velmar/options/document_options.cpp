@@ -36,6 +36,12 @@
 #include "velmar/entrydraw/pitch_color.h"
 #include "velmar/entrydraw/tie_options.h"
 #include "velmar/playback/click_settings.h"
+#include "velmar/db/record_access_other.h"
+#include "velmar/db/undo_edit.h"
+#include "velmar/db/undo_transaction_list.h"
+#include "velmar/db/undo_refresh_flags.h"
+#include "velmar/options/default_font_table.h"
+#include "velmar/options/curve_resolution.h"
 
 OTHERBLOCK PartViewSettings{};
 
@@ -91,8 +97,106 @@ void SavePitchColors()
 
 }  // namespace
 
-void SaveDocumentOptions()
+// The fills of a default-font table that a shorter or older document leaves
+// empty: the standard fonts of their kinds by number.
+constexpr int32_t kSecondTextEntry = 2;
+constexpr int32_t kStandardLabelEntry = 40;
+constexpr int32_t kLateEntry = 43;
+constexpr FONTSPEC kStandardLabelFonts[3] = {{2, 10, 0}, {2, 10, 0}, {2, 8, 0}};
+constexpr int32_t kLateEntrySources[2] = {3, 26};
+
+void RepairDefaultFonts()
 {
+    if (DefaultFonts[kSecondTextEntry].size == 0)
+        DefaultFonts[kSecondTextEntry].size = DefaultFonts[0].size;
+    if (DefaultFonts[kStandardLabelEntry].size == 0) {
+        for (int32_t i = 0; i < 3; ++i)
+            DefaultFonts[kStandardLabelEntry + i] = kStandardLabelFonts[i];
+    }
+    if (DefaultFonts[kLateEntry].size == 0) {
+        for (int32_t i = 0; i < 2; ++i)
+            DefaultFonts[kLateEntry + i] = DefaultFonts[kLateEntrySources[i]];
+    }
+}
+
+bool LoadDefaultFontsRecord()
+{
+    static_assert(sizeof(FONTSPEC) * kDefaultFontCount == kDefaultFontsBytes);
+    FONTSPEC stored[kDefaultFontCount];
+    std::memcpy(stored, DefaultFonts, sizeof stored);
+    const int32_t read = LoadOptionBlock(kDefaultFontsTag, kOptionRecordCmper, stored, kDefaultFontsBytes);
+    if (read <= 0)
+        return false;
+    // Only whole entries count; the rest of the table keeps its values.
+    const int32_t entries = read / int32_t(sizeof(FONTSPEC));
+    std::memcpy(DefaultFonts, stored, size_t(entries) * sizeof(FONTSPEC));
+    RepairDefaultFonts();
+    return true;
+}
+
+void SaveDefaultFontsRecord()
+{
+    SaveOptionBlock(kDefaultFontsTag, kOptionRecordCmper, DefaultFonts, kDefaultFontsBytes);
+}
+
+namespace {
+
+// Record 29 word 4; the other words belong to the lyric and page options.
+constexpr uint16_t kCurveResolutionTag = 29;
+constexpr int kCurveResolutionWord = 4;
+
+void LoadCurveResolutionOption()
+{
+    int16_t w[6] = {};
+    SetCurveResolution(LoadOtherRecord(kCurveResolutionTag, kOptionRecordCmper, 0, w, nullptr)
+                           ? w[kCurveResolutionWord]
+                           : kDefaultCurveResolution);
+}
+
+void SaveCurveResolutionOption()
+{
+    int16_t w[6] = {};
+    const bool exists = LoadOtherRecord(kCurveResolutionTag, kOptionRecordCmper, 0, w, nullptr);
+    if (!exists && GetCurveResolution() == kDefaultCurveResolution)
+        return;
+    w[kCurveResolutionWord] = GetCurveResolution();
+    SaveOtherRecord(kCurveResolutionTag, kOptionRecordCmper, 0, w);
+}
+
+}  // namespace
+
+bool IsDocumentOptionTag(int32_t tag)
+{
+    return tag >= 15 && tag <= 113;
+}
+
+int32_t DocOptionLoopTag(int32_t i)
+{
+    return i + 14;
+}
+
+void SaveOptionBlock(uint16_t tag, uint16_t cmper, const void* data, int32_t size)
+{
+    SaveOtherArrayData(tag, cmper, 0, data, size, true);
+}
+
+int32_t LoadOptionBlock(uint16_t tag, uint16_t cmper, void* data, int32_t size)
+{
+    if (!data || size <= 0 || !OtherRecordExists(tag, cmper, 0))
+        return 0;
+    return LoadOtherArrayData(tag, cmper, 0, data, size, nullptr);
+}
+
+bool SaveDocumentOptions()
+{
+    // Undoing or redoing the open transaction reloads the options from the
+    // records it restores.
+    if (GetCurrentUndoTransaction() != 0)
+        SpecialEditUndoRecord(kSpecialEditDocumentOptions).AddToCurrentTransaction();
+    // The table is made by a new document and by opening a file; here it is
+    // kept up to date.
+    if (OtherRecordExists(kDefaultFontsTag, kOptionRecordCmper, 0))
+        SaveDefaultFontsRecord();
     SaveTieOptions();
     GridAndGuides::Get().SaveToDocument();
     SavePitchColors();
@@ -103,6 +207,11 @@ void SaveDocumentOptions()
     SaveDefaultLineStyles();
     SaveSlurOptions();
     SaveDefaultSlurDirection();
+    SaveSmartShapeDrawOptions();
+    SaveCurveResolutionOption();
+    SaveMusicSpacingOptions();
+    SaveViewSettings();
+    return true;
     // The other option groups held outside their records are read-only so
     // far (nothing in the program changes them), so there is nothing more to
     // write back. The layout options are written by SaveLayoutOptions, the key
@@ -168,11 +277,18 @@ void LoadDocumentOptions()
     ResetSmartShapeDrawOptions();
     LoadSmartShapeDrawOptions();
     LoadDefaultSlurDirection();
+    LoadCurveResolutionOption();
+    LoadViewSettings();
 }
 
-void LoadPartViewSettings()
+void ResetViewSettings()
 {
     PartViewSettings = OTHERBLOCK{};
+}
+
+void LoadViewSettings()
+{
+    ResetViewSettings();
     // Only a manager that exists can hold the record: reading must not make one.
     OtherRecClassicMgr* mgr = GetDocumentList().FindOtherClassicMgr(int16_t(kPartViewSettingsTag));
     if (!mgr)
@@ -181,4 +297,24 @@ void LoadPartViewSettings()
     int16_t incidents = 0;
     if (mgr->Load(kOptionRecordCmper, int16_t(CurrentPartID), 0, &block, &incidents))
         PartViewSettings = block;
+}
+
+void SaveViewSettings()
+{
+    OtherRecClassicMgr* mgr = GetDocumentList().FindOtherClassicMgr(int16_t(kPartViewSettingsTag));
+    OTHERBLOCK stored{};
+    int16_t incidents = 0;
+    const bool exists = mgr && mgr->Load(kOptionRecordCmper, int16_t(CurrentPartID), 0, &stored, &incidents);
+    if (exists) {
+        if (std::memcmp(&stored, &PartViewSettings, sizeof stored) != 0)
+            SaveOtherRecord(kPartViewSettingsTag, kOptionRecordCmper, 0, &PartViewSettings);
+        return;
+    }
+    // A part that never had view settings keeps none while they are the reset ones.
+    const OTHERBLOCK reset{};
+    if (std::memcmp(&reset, &PartViewSettings, sizeof reset) == 0)
+        return;
+    StartUndoEdit(kOptionRecordUndoId, 0, 0, nullptr, 0, nullptr);
+    SaveOtherRecord(kPartViewSettingsTag, kOptionRecordCmper, 0, &PartViewSettings);
+    EndUndoEdit(0, 0);
 }

@@ -17,11 +17,45 @@ constexpr uint16_t kOptionRecordCmper = 0xFFFE;
 extern OTHERBLOCK PartViewSettings;
 
 // Stores every document-option setting of the current document into its
-// option records.
-void SaveDocumentOptions();
+// option records. Inside an open undo transaction it first adds the special
+// edit that makes undoing or redoing that transaction reload the options.
+// Answers true.
+bool SaveDocumentOptions();
 // Resets the document-option settings to their defaults and reads every
 // option record of the current document back.
 void LoadDocumentOptions();
-// Reads the current part's view settings from its option record; a missing
-// record keeps the defaults.
-void LoadPartViewSettings();
+// The view settings of the current part (record 288 alone): back to all
+// zero, read from the record (a missing one keeps the reset), and written
+// (inside an edit pair of its own when the record does not exist yet).
+void ResetViewSettings();
+void LoadViewSettings();
+void SaveViewSettings();
+
+// Option records are the other records of tags 15 to 113.
+bool IsDocumentOptionTag(int32_t tag);
+// The tag of the i-th loop record (records 42 to 49 are tags i + 28).
+int32_t DocOptionLoopTag(int32_t i);
+
+// A byte block stored across consecutive incidences of one option record
+// from incidence 0 (the later incidences deleted); the load answers the
+// bytes read, 0 when incidence 0 is missing (the buffer is then untouched).
+void SaveOptionBlock(uint16_t tag, uint16_t cmper, const void* data, int32_t size);
+int32_t LoadOptionBlock(uint16_t tag, uint16_t cmper, void* data, int32_t size);
+
+// The document's default-font table as block record 38 (270 bytes). A load
+// of a missing record keeps the table as it is; after a load the entries a
+// short or older table leaves empty are filled. Opening a document and
+// making one current load it (the upgrade of older documents keeps its own
+// copy of the block while it runs); SaveDocumentOptions keeps an existing
+// record up to date.
+constexpr uint16_t kDefaultFontsTag = 38;
+constexpr int32_t kDefaultFontsBytes = 270;
+bool LoadDefaultFontsRecord();
+void SaveDefaultFontsRecord();
+// The fills applied after loading the table: entry 2 takes entry 0's size,
+// entries 40 to 42 and 43 to 44 their standard forms when empty.
+void RepairDefaultFonts();
+
+// Undo text of the option edits the program makes on its own (the deletion
+// of the older music-spacing record).
+constexpr int32_t kOptionRecordUndoId = 5707;

@@ -1,41 +1,118 @@
 #include "velmar/options/music_spacing_options.h"
 
 #include <cstdint>
+#include <cstring>
 
+#include "velmar/db/record_access_other.h"
+#include "velmar/db/undo_edit.h"
+#include "velmar/docfile/byte_order.h"
 #include "velmar/options/document_options.h"
 #include "velmar/entry/record_array_storage.h"
 #include "velmar/spacing/music_spacer.h"
+
+namespace {
+
+// Offsets of the three values the older record is checked for, each a 32-bit
+// value in two words, low word first as the spacer reads them.
+constexpr int kReferenceDurationOffset = 14;
+constexpr int kReferenceWidthOffset = 18;
+constexpr int kRatioOffset = 22;
+constexpr double kRatioScale = 10000.0;
+
+int32_t StoredValue(const uint8_t* record, int offset)
+{
+    uint16_t low = 0;
+    uint16_t high = 0;
+    std::memcpy(&low, record + offset, 2);
+    std::memcpy(&high, record + offset + 2, 2);
+    return int32_t(uint32_t(low) | (uint32_t(high) << 16));
+}
+
+void PutStoredValue(uint8_t* record, int offset, int32_t value)
+{
+    const uint16_t low = uint16_t(uint32_t(value) & 0xFFFF);
+    const uint16_t high = uint16_t(uint32_t(value) >> 16);
+    std::memcpy(record + offset, &low, 2);
+    std::memcpy(record + offset + 2, &high, 2);
+}
+
+// A value of the older record outside its range may have been written in the
+// other byte order: reversed it is checked again, and when still outside it
+// becomes the standard value.
+template <typename InRange>
+void RepairOldValue(uint8_t* record, int offset, InRange inRange, int32_t standard)
+{
+    int32_t value = StoredValue(record, offset);
+    if (inRange(value))
+        return;
+    SwapWords32(&value);
+    PutStoredValue(record, offset, inRange(value) ? value : standard);
+}
+
+}  // namespace
+
+void RepairOldMusicSpacingRecord(uint8_t record[kOldMusicSpacingOptionsSize])
+{
+    RepairOldValue(record, kReferenceDurationOffset, [](int32_t v) { return v >= 1 && v <= 16384; }, 1024);
+    RepairOldValue(record, kReferenceWidthOffset, [](int32_t v) { return v >= 1 && v <= 1152; }, 84);
+    RepairOldValue(
+        record, kRatioOffset,
+        [](int32_t v) {
+            const double ratio = double(v) / kRatioScale;
+            return ratio >= 1.0 && ratio <= 2.0;
+        },
+        int32_t(1.618 * kRatioScale));
+}
 
 void LoadMusicSpacingOptions()
 {
     MusicSpacer spacer;
     uint8_t record[kMusicSpacingOptionsSize] = {};
-    // A 34-byte record spans three incidences; reading them whole answers 36.
-    if (LoadOtherArrayData(kMusicSpacingOptionsTag, kOptionRecordCmper, 0, record, kMusicSpacingOptionsSize,
-                           nullptr) >= kMusicSpacingOptionsSize) {
-        spacer.SetFromOptions(record);
-    } else if (LoadOtherArrayData(kOldMusicSpacingOptionsTag, kOptionRecordCmper, 0, record,
-                                  kOldMusicSpacingOptionsSize, nullptr) >= kOldMusicSpacingOptionsSize) {
+    // The older record, while a document still holds it, is the one in force:
+    // the next save turns it into record 108.
+    if (OtherRecordExists(kOldMusicSpacingOptionsTag, kOptionRecordCmper, 0) &&
+        LoadOtherArrayData(kOldMusicSpacingOptionsTag, kOptionRecordCmper, 0, record, kOldMusicSpacingOptionsSize,
+                           nullptr) >= kOldMusicSpacingOptionsSize) {
+        RepairOldMusicSpacingRecord(record);
         spacer.SetFromOldOptions(record);
         // Older documents know neither the table default, the third distance
-        // nor the grace mode, and may hold values the formula cannot use.
+        // nor the grace mode.
         spacer.tableDefaultWidth = 84;
         spacer.graceEntrySpace = 12;
         spacer.graceNoteMode = 2;
-        if (!(spacer.spacingRatio >= 1.0f && spacer.spacingRatio <= 2.0f))
-            spacer.spacingRatio = 1.618f;
-        if (spacer.referenceDuration < 1 || spacer.referenceDuration > 16384)
-            spacer.referenceDuration = 1024;
-        if (spacer.referenceWidth < 1 || spacer.referenceWidth > 1152)
-            spacer.referenceWidth = 84;
+    } else {
+        uint8_t stored[kMusicSpacingOptionsSize];
+        const int32_t read = LoadOtherArrayData(kMusicSpacingOptionsTag, kOptionRecordCmper, 0, stored,
+                                                kMusicSpacingOptionsSize, nullptr);
+        // A record without its last words keeps their defaults.
+        if (read >= kOldMusicSpacingOptionsSize) {
+            spacer.GetOptions(record);
+            std::memcpy(record, stored, size_t(read));
+            spacer.SetFromOptions(record);
+        }
     }
     GlobalMusicSpacer = spacer;
 }
 
 void SaveMusicSpacingOptions()
 {
+    if (OtherRecordExists(kOldMusicSpacingOptionsTag, kOptionRecordCmper, 0)) {
+        // Its own hidden step, so that undoing an option edit does not bring
+        // the older record back over the new one.
+        StartUndoEdit(kOptionRecordUndoId, 0, 0, nullptr, 0, nullptr);
+        DeleteOtherRecords(kOldMusicSpacingOptionsTag, kOptionRecordCmper, 0,
+                           CountOtherIncidents(kOldMusicSpacingOptionsTag, kOptionRecordCmper));
+        EndUndoEdit(0, 0);
+    }
     uint8_t record[kMusicSpacingOptionsSize];
     GlobalMusicSpacer.GetOptions(record);
+    // An untouched document without the record keeps going without it.
+    if (!OtherRecordExists(kMusicSpacingOptionsTag, kOptionRecordCmper, 0)) {
+        uint8_t standard[kMusicSpacingOptionsSize];
+        MusicSpacer().GetOptions(standard);
+        if (std::memcmp(record, standard, sizeof record) == 0)
+            return;
+    }
     SaveOtherArrayData(kMusicSpacingOptionsTag, kOptionRecordCmper, 0, record, kMusicSpacingOptionsSize, true);
 }
 

@@ -4,11 +4,17 @@
 
 #include <cstdint>
 
-// Fills the global music spacer from the current document's option records;
-// without either record it keeps the defaults of a new document.
+// Fills the global music spacer from the current document's option records:
+// the older record 103 when present (repaired), else record 108; without
+// either it keeps the defaults of a new document.
 void LoadMusicSpacingOptions();
-// Stores the global music spacer as record 108.
+// Stores the global music spacer as record 108, deleting record 103 first in
+// a hidden step of its own.
 void SaveMusicSpacingOptions();
+// The checks of the older record: a reference duration outside 1 to 16384, a
+// reference width outside 1 to 1152 or a ratio outside 1.0 to 2.0 is tried in
+// the other byte order, and when still outside becomes 1024, 84 or 1.618.
+void RepairOldMusicSpacingRecord(uint8_t record[26]);
 
 // The separate switches the spacing options' flag word is built from.
 struct MusicSpacingFlagArgs {

@@ -4,6 +4,9 @@
 #include "velmar/options/document_options.h"
 #include "velmar/db/record_access_other.h"
 
+#include <algorithm>
+#include <initializer_list>
+
 int32_t SlurTipWidth = 0;
 int16_t HairpinDefaultOpening = 36;
 int16_t HairpinLineWidth = 224;
@@ -32,6 +35,40 @@ namespace {
 constexpr int16_t kDrawOptionDefaultHook = 12;
 constexpr int32_t kDrawOptionMusicFontEntry = 0;
 constexpr int32_t kDrawOptionShapeTextFontEntry = 8;
+
+// Option records that carry the segment characters, the word-extension
+// lengths and the bend-label switches among words of other option groups.
+constexpr uint16_t kOctaveBassaCharTag = 25;     // word 5: 8vb, a stored 0 loads as 195
+constexpr uint16_t kOctaveAltaCharTag = 26;      // word 5: 8va
+constexpr uint16_t kTrillAndQuindicesimaTag = 83;  // words 2-5: trill, wiggle, 15ma, 15mb
+constexpr uint16_t kWordExtLengthTag = 71;       // word 2: minimum length
+constexpr uint16_t kWordExtWidthTag = 81;        // word 5: line width
+constexpr uint16_t kBendLabelTag = 111;          // incidence 1, words 2 and 3
+constexpr int16_t kBendLabelIncident = 1;
+constexpr uint16_t kOctaveBassaZeroChar = 195;
+
+// A stored 0 character stands for the default of a new document.
+uint16_t DrawOptionChar(int16_t stored, uint16_t zeroAs)
+{
+    return stored != 0 ? uint16_t(stored) : zeroAs;
+}
+
+// Rewrites words of one option record from `first` on, keeping the words
+// that other option groups own. A record the document lacks is made only when
+// a value differs from a new document's: saving an untouched document adds
+// no records.
+bool SaveDrawOptionWords(uint16_t tag, int16_t incidence, int first, std::initializer_list<int16_t> values,
+                         std::initializer_list<int16_t> defaults)
+{
+    int16_t words[6] = {};
+    if (!LoadOtherRecord(tag, kOptionRecordCmper, incidence, words, nullptr) &&
+        std::equal(values.begin(), values.end(), defaults.begin(), defaults.end()))
+        return true;
+    int index = first;
+    for (int16_t value : values)
+        words[index++] = value;
+    return SaveOtherRecord(tag, kOptionRecordCmper, incidence, words);
+}
 
 int32_t DrawOptionJoin(int16_t high, int16_t low)
 {
@@ -100,6 +137,25 @@ void LoadSmartShapeDrawOptions()
         SmartShapeDashLength = DrawOptionJoin(dash[0], dash[1]);
         SmartShapeDashGap = DrawOptionJoin(dash[2], dash[3]);
     }
+    int16_t w[6] = {};
+    if (LoadOtherRecord(kOctaveBassaCharTag, kOptionRecordCmper, 0, w, nullptr))
+        Octave8vbSymbol = DrawOptionChar(w[5], kOctaveBassaZeroChar);
+    if (LoadOtherRecord(kOctaveAltaCharTag, kOptionRecordCmper, 0, w, nullptr))
+        Octave8vaSymbol = uint16_t(w[5]);
+    if (LoadOtherRecord(kTrillAndQuindicesimaTag, kOptionRecordCmper, 0, w, nullptr)) {
+        TrillSymbol = DrawOptionChar(w[2], 217);
+        TrillWiggleSymbol = DrawOptionChar(w[3], 126);
+        Octave15maSymbol = DrawOptionChar(w[4], 219);
+        Octave15mbSymbol = DrawOptionChar(w[5], 96);
+    }
+    if (LoadOtherRecord(kWordExtLengthTag, kOptionRecordCmper, 0, w, nullptr))
+        WordExtMinLength = w[2];
+    if (LoadOtherRecord(kWordExtWidthTag, kOptionRecordCmper, 0, w, nullptr))
+        WordExtLineWidth = w[5];
+    if (LoadOtherRecord(kBendLabelTag, kOptionRecordCmper, kBendLabelIncident, w, nullptr)) {
+        ShowBendLabels = w[2] != 0;
+        FullBendAsText = w[3] != 0;
+    }
 }
 
 bool SaveSmartShapeDrawOptions()
@@ -121,5 +177,17 @@ bool SaveSmartShapeDrawOptions()
     DrawOptionSplit(SmartShapeDashLength, &dash[0], &dash[1]);
     DrawOptionSplit(SmartShapeDashGap, &dash[2], &dash[3]);
     ok = SaveOtherRecord(kSmartShapeLineOptionsTag, kOptionRecordCmper, kSmartShapeDashIncident, dash) && ok;
+    ok = SaveDrawOptionWords(kOctaveBassaCharTag, 0, 5, {int16_t(Octave8vbSymbol)}, {215}) && ok;
+    ok = SaveDrawOptionWords(kOctaveAltaCharTag, 0, 5, {int16_t(Octave8vaSymbol)}, {195}) && ok;
+    ok = SaveDrawOptionWords(kTrillAndQuindicesimaTag, 0, 2,
+                             {int16_t(TrillSymbol), int16_t(TrillWiggleSymbol), int16_t(Octave15maSymbol),
+                              int16_t(Octave15mbSymbol)},
+                             {217, 126, 219, 96}) &&
+         ok;
+    ok = SaveDrawOptionWords(kWordExtLengthTag, 0, 2, {WordExtMinLength}, {38}) && ok;
+    ok = SaveDrawOptionWords(kWordExtWidthTag, 0, 5, {WordExtLineWidth}, {224}) && ok;
+    ok = SaveDrawOptionWords(kBendLabelTag, kBendLabelIncident, 2,
+                             {int16_t(ShowBendLabels ? 1 : 0), int16_t(FullBendAsText ? 1 : 0)}, {1, 1}) &&
+         ok;
     return ok;
 }

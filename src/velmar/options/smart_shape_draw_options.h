@@ -25,10 +25,12 @@ extern bool OctaveUseDigits;           // default off
 extern int32_t SmartShapeDashLength;   // VVPU, default 18
 extern int32_t SmartShapeDashGap;      // VVPU, default 18
 
-// The characters, fonts and lengths the segment drawing of octave signs,
-// trills, word extensions and bend labels reads. They are held in memory at
-// a new document's values (the option pages of music characters, lyrics and
-// tablature own their storage); ResetSmartShapeDrawOptions sets them back.
+// The characters, lengths and switches the segment drawing of octave signs,
+// trills, word extensions and bend labels reads, kept among the words of
+// other option groups: records 25 and 26 word 5 (8vb, 8va), record 83 words
+// 2 to 5 (trill, wiggle, 15ma, 15mb; a stored 0 loads as the default), record
+// 71 word 2 and record 81 word 5 (word-extension length and width) and record
+// 111 incidence 1 words 2 and 3 (bend labels).
 extern uint16_t Octave8vaSymbol;    // default 195
 extern uint16_t Octave8vbSymbol;    // default 215
 extern uint16_t Octave15maSymbol;   // default 219

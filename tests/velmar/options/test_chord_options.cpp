@@ -150,4 +150,24 @@ TEST_F(ChordOptions, NamingOptionsAreReadFromTheirRecords)
     EXPECT_EQ(symChordDsharp, 5);
 }
 
+TEST_F(ChordOptions, AccidentalLiftsAreWrittenBackAndThePlaybackStartWordsKept)
+{
+    const int16_t stored[6] = {5, 0, 7, 12, 12, 12};
+    ASSERT_TRUE(SaveOtherRecord(51, kChordOptionCmper, 0, stored));
+    LoadChordOptions();
+    sharpLift = 30;
+    flatLift = -6;
+    naturalLift = 2;
+    SaveChordOptions();
+    ResetChordOptions();
+    LoadChordOptions();
+    EXPECT_EQ(sharpLift, 30);
+    EXPECT_EQ(flatLift, -6);
+    EXPECT_EQ(naturalLift, 2);
+    int16_t w[6] = {};
+    ASSERT_TRUE(LoadOtherRecord(51, kChordOptionCmper, 0, w, nullptr));
+    EXPECT_EQ(w[0], 5);
+    EXPECT_EQ(w[2], 7);
+}
+
 }  // namespace chord_options_test
