@@ -6,7 +6,7 @@
 void SetDlgItemNoteName(HWND dialog, int item, int32_t key)
 {
     char text[kNoteNameFieldSize] = "";
-    FormatPitchName(key, text, sizeof text, true);
+    FormatPitchName(key, text, int32_t(sizeof text), GetShowPitchNames() != 0);
     SetDlgItemTextA(dialog, item, text);
 }
 
@@ -14,5 +14,12 @@ bool GetDlgItemNoteName(HWND dialog, int item, int32_t* key)
 {
     char text[kNoteNameFieldSize] = "";
     GetDlgItemTextA(dialog, item, text, int(sizeof text));
-    return ParsePitchName(text, key);
+    // An empty field names no key: the caller's value stays.
+    const char* first = text;
+    while (*first == ' ')
+        ++first;
+    if (!*first || !key)
+        return false;
+    *key = ParsePitchName(text);
+    return true;
 }
