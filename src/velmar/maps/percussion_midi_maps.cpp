@@ -8,6 +8,8 @@
 #include "velmar/db/current_state.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/db/record_keys.h"
+#include "velmar/playback/output_channel.h"
+#include "velmar/playback/play_specs.h"
 #include "velmar/util/platform_services_wide.h"
 
 namespace {
@@ -305,4 +307,37 @@ uint8_t GetPercussionMidiKey(int32_t playbackValue, int32_t secondValue, uint16_
     if (noteType == 0)
         return kPercussionNoMidiKey;
     return LibraryKeyForType(playbackValue, noteType);
+}
+
+bool GetLayerPercussionMap(int16_t staff, int16_t layer, uint16_t* reference, int32_t* libraryIndex)
+{
+    SC_StaffPlaySpec spec;
+    if (layer < 0 || layer > 3 || !spec.Load(staff))
+        return false;
+    const int16_t route = spec.GetRouteId(int16_t(kStaffSelectorLayer1 + layer));
+    OUTPUTCHANNEL record;
+    if (route < 0 || !LoadInstPlayRecord(&record, int32_t(route) + 1))
+        return false;
+    if (reference)
+        *reference = record.percussionMap;
+    if (libraryIndex)
+        *libraryIndex = GetPercMapRefLibraryIndex(record.percussionMap);
+    return true;
+}
+
+bool InstrumentLayersShareOneMap(int16_t staff, int32_t* out)
+{
+    int32_t first = -1;
+    for (int16_t layer = 0; layer < 4; ++layer) {
+        int32_t index = -1;
+        if (!GetLayerPercussionMap(staff, layer, nullptr, &index))
+            index = -1;
+        if (layer == 0)
+            first = index;
+        else if (index != first)
+            return false;
+    }
+    if (out)
+        *out = first;
+    return true;
 }

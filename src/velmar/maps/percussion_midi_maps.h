@@ -134,3 +134,11 @@ inline uint16_t GetLibraryNoteTypeForKey(uint16_t reference, uint8_t key)
 {
     return LibraryTypeForKeyOfRef(reference, key);
 }
+
+// The reference and library index of the percussion MIDI map of the
+// instrument that plays a layer (0-3) of a staff; false when no instrument
+// plays it. The index is -1 when the reference has none.
+bool GetLayerPercussionMap(int16_t staff, int16_t layer, uint16_t* reference, int32_t* libraryIndex);
+// True when the instruments playing layers 1 to 4 of the staff all have the
+// same library index; `out` (when given) gets the first layer's.
+bool InstrumentLayersShareOneMap(int16_t staff, int32_t* out);

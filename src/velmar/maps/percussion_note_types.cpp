@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "velmar/maps/percussion_midi_maps.h"
 #include "velmar/settings/folder_paths.h"
 #include "velmar/util/platform_services.h"
 #include "velmar/util/stdio_file.h"
@@ -410,12 +411,20 @@ void GetPercussionNoteTypeName(std::string& out, uint16_t code, int16_t staff, i
     out = Library().noteTypes[id].name;
     ReplacePlaceholder(out, "%g", groupVariant > 1 ? " " + std::to_string(groupVariant) : std::string());
     ReplacePlaceholder(out, "%d", variant > 1 ? " (" + std::to_string(variant) + ")" : std::string());
-    // The instrument list that would name the map of a staff's layer is not
-    // consulted: only the built-in default map exists, and it names nothing.
-    (void)staff;
-    (void)layer;
-    (void)itemName;
-    (void)keyName;
+    if (staff == -1)
+        return;
+    uint16_t reference = 0;
+    int32_t index = -1;
+    // The built-in default map (index 0) gives no names.
+    if (!GetLayerPercussionMap(staff, layer, &reference, &index) || index <= 0 || reference == 0)
+        return;
+    const PercussionMIDIMap& map = PercussionMIDIMapLibrary()[size_t(index)];
+    if (itemName && code != 0)
+        map.GetItemName(code, *itemName);
+    if (keyName) {
+        const uint8_t key = map.KeyForType(code, true);
+        *keyName = key < 128 ? map.keyName[key] : icu::UnicodeString();
+    }
 }
 
 bool FormatPercussionNoteTypeLabel(uint16_t code, const std::string& name, const icu::UnicodeString& itemName,
