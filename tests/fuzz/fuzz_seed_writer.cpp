@@ -82,6 +82,7 @@
 #include "win32/path_map.h"
 #include "win32/winbase.h"
 #include "win32/winreg.h"
+#include "velmar/maps/percussion_note_types.h"
 
 namespace fs = std::filesystem;
 using Bytes = std::vector<uint8_t>;
@@ -916,6 +917,7 @@ void WriteGridGuidesSeeds();
 void WriteToolBarLayoutSeeds();
 void WritePluginRecordSeeds();
 void WriteKineticaTextSeeds();
+void WritePercussionLibrarySeeds();
 
 // Clips and a library written packet by packet through the container's
 // writing sequence; a copy flagged as of the other byte order, one cut
@@ -1052,6 +1054,7 @@ int main(int argc, char** argv)
     WriteToolBarLayoutSeeds();
     WritePluginRecordSeeds();
     WriteKineticaTextSeeds();
+    WritePercussionLibrarySeeds();
     return g_failures == 0 ? 0 : 1;
 }
 
@@ -1607,4 +1610,41 @@ void WriteKineticaTextSeeds()
         bytes.insert(bytes.end(), text.begin(), text.end());
         Put("kinetica_text", seed.name, bytes);
     }
+}
+
+// Percussion note-type library files with their checksum line made by the
+// library's own CRC generator (and one with a wrong line), and driver INI
+// files with the input-map keys.
+void WritePercussionLibrarySeeds()
+{
+    auto library = [](std::initializer_list<const char*> lines, const char* end, bool damage) {
+        CRCGenerator crc;
+        std::string body;
+        for (const char* line : lines) {
+            crc.AddText(line);
+            body += std::string(line) + end;
+        }
+        const std::string text = std::to_string(crc.Value() + (damage ? 1u : 0u)) + end + body;
+        return Bytes(text.begin(), text.end());
+    };
+    Put("percussion_library", "kit.txt",
+        library({"// kit", "Group:1,1,Drums", "Group:3,1,Snares", "Group:5,5,Cymbals, Bells",
+                 "22,22,Snare,0,38,3", "23,22,Rim Click,0,37,3", "40,40,Hi-Hat%d,0,42,5"},
+                "\n", false));
+    Put("percussion_library", "variant_groups.txt",
+        library({"Group:1,1,Drums", "Group:5,1,Toms", "40,40,Tom%g,0,255,5,3,1", "41,41,Pad,0,45,5,40,0"}, "\r\n",
+                false));
+    Put("percussion_library", "base_loop.txt",
+        library({"Group:1,2,A", "Group:2,1,B", "7,8,Seven,0,255,1", "8,7,Eight,0,255,2", "9,7,Nine,0,36,1,2,1"},
+                "\r", false));
+    Put("percussion_library", "wrong_checksum.txt", library({"Group:1,1,Drums", "12,12,Snare,0,38,1"}, "\n", true));
+    Put("percussion_library", "bare_line_ends.txt", library({"", "  ", "Group:", ",,,,,,,", "12,12,Snare"}, "\n\r", false));
+    auto text = [](const char* t) { return Bytes(t, t + std::strlen(t)); };
+    Put("percussion_input_ini", "default_map.ini",
+        text("[MMEDRVR]\nInPMMPath1=\nInPMMName1=General MIDI\nInPMMPath3=\nInPMMName3=General MIDI\n"));
+    Put("percussion_input_ini", "utf8_name.ini",
+        text("[MMEDRVR]\nInPMMPath2=Drums/Kit.midnam\nInPMMName2=Schlagzeug \xC3\xBC\n"));
+    Put("percussion_input_ini", "empty_section.ini", text("[MMEDRVR]\n[STVMIDI]\nMMESpeed=4\n"));
+    Put("percussion_input_ini", "paths_without_names.ini",
+        text("[MMEDRVR]\nInPMMPath1=a\\b.midnam\nInPMMPath8=\nInPMMName9=x\n"));
 }

@@ -17,6 +17,9 @@
 #include "stv/shell/midi_driver_start.h"
 #include "stv/shell/splash_window.h"
 #include "stv/shell/update_check.h"
+#include "stv/percussion/percussion_menus.h"
+#include "velmar/maps/percussion_input_maps.h"
+#include "velmar/maps/percussion_note_types.h"
 #include "stv/shell/stv_multi_doc_template.h"
 #include "stv/shell/view_refresh.h"
 #include "stv/tools/startup_globals.h"
@@ -415,12 +418,19 @@ bool SCStavioApp::InitEngineAndOptions()
     // (the music font as font 0), completed by each document opened.
     InitDefaultFonts();
     Step("default fonts");
-    // The screen resolution, the program options and the percussion
-    // note-type library arrive with the screen context, the options dialog
-    // and the percussion maps; meanwhile their steps answer success.
+    // The screen resolution and the program options arrive with the screen
+    // context and the options dialog; meanwhile their steps answer success.
+    // Without its percussion note-type library the program cannot start.
+    InstallSharedPercussionMenus();
+    if (!LoadPercussionLibraryFile())
+        return false;
+    Step("percussion library");
     EnsureUserLevelFolder(21, false, false);
     EnsureUserLevelFolder(11, true, false);
     Step("user folders");
+    // The default MIDI map is made from the note types' default keys.
+    ResetPercussionMIDIMaps();
+    Step("percussion maps");
     return true;
 }
 

@@ -10,5 +10,5 @@ constexpr int kNoteNameFieldSize = 32;  // 31 characters and a terminator
 
 void SetDlgItemNoteName(HWND dialog, int item, int32_t key);
 // The key the item names (not held to 0..127); false, with `key` untouched,
-// when the text names none.
+// when the text is neither a pitch name with its octave nor a number.
 bool GetDlgItemNoteName(HWND dialog, int item, int32_t* key);

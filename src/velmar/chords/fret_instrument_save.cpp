@@ -112,7 +112,7 @@ uint16_t FindOrCreateSingleStringInstrument(uint16_t key)
     made.SetNumStrings(1);
     made.SetStringPitch(1, uint8_t(key));
     char name[kSingleStringNameSize] = {};
-    FormatPitchName(int32_t(key), name, sizeof name, true);
+    FormatPitchName(int32_t(key), name, int32_t(sizeof name), true);
     made.SetName(name);
     return made.Save(true) ? made.id : uint16_t(0);
 }

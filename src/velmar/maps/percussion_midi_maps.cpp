@@ -8,13 +8,15 @@
 #include "velmar/db/current_state.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/db/record_keys.h"
+#include "velmar/playback/output_channel.h"
+#include "velmar/playback/play_specs.h"
+#include "velmar/util/platform_services_wide.h"
 
 namespace {
 
 struct MidiMapState {
-    std::vector<std::vector<PercussionMidiKeyPair>> maps;
-    std::vector<std::string> names;  // one per map, empty when it has none
-    // (document, reference) -> loaded map index.
+    std::vector<PercussionMIDIMap> library;
+    // (document, reference) -> library index.
     std::map<std::pair<int16_t, uint16_t>, int32_t> references;
     int16_t indexedDocument = -1;
 };
@@ -25,65 +27,203 @@ MidiMapState& MidiMapsState()
     return *state;
 }
 
-const std::vector<PercussionMidiKeyPair>* MapAt(int32_t index)
+const PercussionMIDIMap* MapAt(int32_t index)
 {
     MidiMapState& state = MidiMapsState();
-    if (index < 0 || index >= int32_t(state.maps.size()))
+    if (index < 0 || index >= int32_t(state.library.size()))
         return nullptr;
-    return &state.maps[size_t(index)];
+    return &state.library[size_t(index)];
 }
 
-bool FindKey(const std::vector<PercussionMidiKeyPair>& map, uint16_t noteType, uint8_t* key)
+}  // namespace
+
+void PercussionMIDIMap::AddItem(const PercussionMIDIMapItem& item)
 {
-    for (const PercussionMidiKeyPair& pair : map) {
-        if (pair.noteType == noteType) {
-            *key = pair.key;
+    if (item.key >= 128 && item.key != 255)
+        return;
+    items.push_back(item);
+    if (item.key < 128 && typeOfKey[item.key] == 0)
+        typeOfKey[item.key] = item.code;
+}
+
+uint8_t PercussionMIDIMap::FindKeyOfType(uint16_t code) const
+{
+    for (const PercussionMIDIMapItem& item : items)
+        if (item.code == code)
+            return item.key;
+    return 255;
+}
+
+uint8_t PercussionMIDIMap::KeyForType(uint16_t code, bool follow) const
+{
+    uint8_t key = FindKeyOfType(code);
+    if (!follow || key != 255)
+        return key;
+    const uint16_t id = uint16_t(code & PercussionNoteTypeMax);
+    if (id != code) {
+        key = FindKeyOfType(id);
+        if (key != 255)
+            return key;
+    }
+    // The file may give base types that loop; the walk stops after a bound.
+    uint16_t t = id;
+    for (int32_t step = 0; step < kPercussionBaseChainLimit; ++step) {
+        const uint16_t base = GetPercNoteTypeData(t).baseType;
+        if (base == t)
+            break;
+        t = base;
+        key = FindKeyOfType(t);
+        if (key != 255)
+            return key;
+    }
+    return 255;
+}
+
+bool PercussionMIDIMap::GetItemName(uint16_t code, icu::UnicodeString& out) const
+{
+    for (const PercussionMIDIMapItem& item : items) {
+        if (item.code == code) {
+            out = item.name;
             return true;
         }
     }
     return false;
 }
 
-}  // namespace
+uint16_t PercussionMIDIMap::TypeForKey(int32_t key) const
+{
+    return key >= 0 && key < 128 ? typeOfKey[key] : 0;
+}
+
+void PercussionMIDIMap::ClearItems()
+{
+    items.clear();
+    for (uint16_t& type : typeOfKey)
+        type = 0;
+}
+
+void ResetPercussionMIDIMapLibrary(std::vector<PercussionMIDIMap>& list)
+{
+    list.clear();
+    list.emplace_back();
+    PercussionMIDIMap& map = list.back();
+    LoadResStringW(kDefaultPercussionMidiMapString, map.name);
+    map.displayName = map.name;
+    const int32_t count = CountPercNoteTypes();
+    for (int32_t id = 0; id < count; ++id) {
+        const uint8_t key = GetPercNoteTypeData(id).defaultKey;
+        if (key == 255)
+            continue;
+        PercussionMIDIMapItem item;
+        item.code = uint16_t(id);
+        item.key = key;
+        map.AddItem(item);
+    }
+}
+
+std::vector<PercussionMIDIMap>& PercussionMIDIMapLibrary()
+{
+    return MidiMapsState().library;
+}
+
+bool GetPercussionMIDIMapName(int32_t index, icu::UnicodeString& out)
+{
+    const PercussionMIDIMap* map = MapAt(index);
+    if (map)
+        out = map->name;
+    return map != nullptr;
+}
+
+bool GetPercussionMIDIMapDisplayName(int32_t index, icu::UnicodeString& out)
+{
+    const PercussionMIDIMap* map = MapAt(index);
+    if (map)
+        out = map->displayName;
+    return map != nullptr;
+}
+
+bool GetPercussionMIDIMapPath(int32_t index, std::string& out)
+{
+    const PercussionMIDIMap* map = MapAt(index);
+    if (map)
+        out = map->path;
+    return map != nullptr;
+}
+
+uint16_t LibraryTypeForKey(int32_t index, int32_t key)
+{
+    const PercussionMIDIMap* map = MapAt(index);
+    return map ? map->TypeForKey(key) : 0;
+}
+
+uint8_t LibraryKeyForType(int32_t index, uint16_t code)
+{
+    const PercussionMIDIMap* map = MapAt(index);
+    return map ? map->KeyForType(code, true) : 255;
+}
+
+bool LibraryKeyName(int32_t index, int32_t key, icu::UnicodeString& out)
+{
+    const PercussionMIDIMap* map = MapAt(index);
+    if (!map || key < 0 || key >= 128)
+        return false;
+    out = map->keyName[key];
+    return !out.isEmpty();
+}
+
+bool LibraryItemName(int32_t index, uint16_t code, icu::UnicodeString& out)
+{
+    const PercussionMIDIMap* map = MapAt(index);
+    return map && map->GetItemName(code, out);
+}
+
+int32_t FindPercussionMIDIMapByName(const icu::UnicodeString& name)
+{
+    const std::vector<PercussionMIDIMap>& library = MidiMapsState().library;
+    for (size_t i = 0; i < library.size(); ++i)
+        if (library[i].name == name)
+            return int32_t(i);
+    return -1;
+}
 
 bool NextPercussionNoteTypeCopy(uint16_t* noteType)
 {
-    if (!noteType || *noteType > kPercussionLastCopiedNoteType)
-        return false;
-    *noteType = uint16_t(*noteType + kPercussionNoteTypeCopyStep);
-    return true;
+    return noteType && PercussionNoteType::NextVariant(*noteType);
 }
 
 int32_t AddLoadedPercussionMidiMap(const PercussionMidiKeyPair* pairs, int32_t count, const char* name)
 {
     if (count < 0 || (count > 0 && !pairs))
         return -1;
-    MidiMapsState().maps.emplace_back(pairs, pairs + count);
-    MidiMapsState().names.emplace_back(name ? name : "");
-    return int32_t(MidiMapsState().maps.size()) - 1;
+    PercussionMIDIMap map;
+    map.name = icu::UnicodeString::fromUTF8(name ? name : "");
+    map.displayName = map.name;
+    for (int32_t i = 0; i < count; ++i) {
+        PercussionMIDIMapItem item;
+        item.code = pairs[i].noteType;
+        item.key = pairs[i].key;
+        map.AddItem(item);
+    }
+    MidiMapsState().library.push_back(std::move(map));
+    return int32_t(MidiMapsState().library.size()) - 1;
 }
 
 int32_t FindLoadedPercussionMidiMap(const char* name)
 {
-    const MidiMapState& state = MidiMapsState();
     if (!name || !name[0])
         return -1;
-    for (size_t index = 0; index < state.names.size(); ++index)
-        if (state.names[index] == name)
-            return int32_t(index);
-    return -1;
+    return FindPercussionMIDIMapByName(icu::UnicodeString::fromUTF8(name));
 }
 
 int32_t CountLoadedPercussionMidiMaps()
 {
-    return int32_t(MidiMapsState().maps.size());
+    return int32_t(MidiMapsState().library.size());
 }
 
 void ClearLoadedPercussionMidiMaps()
 {
     MidiMapState& state = MidiMapsState();
-    state.maps.clear();
-    state.names.clear();
+    state.library.clear();
     state.references.clear();
     state.indexedDocument = -1;
 }
@@ -94,17 +234,44 @@ void RebuildPercussionMapIndex()
     state.indexedDocument = CurrentDocumentNumber;
 }
 
-int32_t GetPercussionMapId(uint16_t reference)
+void ClearPercussionMapReferences()
+{
+    MidiMapsState().references.clear();
+}
+
+int32_t GetPercMapRefLibraryIndex(uint16_t reference)
 {
     MidiMapState& state = MidiMapsState();
     if (reference == 0)
-        return state.maps.empty() ? -1 : 0;
+        return state.library.empty() ? -1 : 0;
     const auto found = state.references.find({CurrentDocumentNumber, reference});
     if (found == state.references.end() || !MapAt(found->second))
         return -1;
     return found->second;
 }
 
+bool HasPercMapRefLibraryIndex(uint16_t reference)
+{
+    return GetPercMapRefLibraryIndex(reference) != -1;
+}
+
+uint16_t LibraryTypeForKeyOfRef(int32_t reference, int32_t key)
+{
+    if (reference < 0 || reference > 0xFFFF)
+        return 0;
+    return LibraryTypeForKey(GetPercMapRefLibraryIndex(uint16_t(reference)), key);
+}
+
+uint8_t LibraryKeyForTypeOfRef(int32_t reference, uint16_t code)
+{
+    if (reference < 0 || reference > 0xFFFF)
+        return 0;
+    int32_t index = GetPercMapRefLibraryIndex(uint16_t(reference));
+    if (index == -1)
+        index = 0;
+    const PercussionMIDIMap* map = MapAt(index);
+    return map ? map->KeyForType(code, true) : 0;
+}
 uint16_t AssignPercussionMap(uint16_t reference, int32_t mapIndex)
 {
     MidiMapState& state = MidiMapsState();
@@ -137,31 +304,40 @@ void RemovePercussionMap(uint16_t reference)
 uint8_t GetPercussionMidiKey(int32_t playbackValue, int32_t secondValue, uint16_t noteType)
 {
     (void)secondValue;
-    const std::vector<PercussionMidiKeyPair>* map = MapAt(playbackValue);
-    if (!map || noteType == 0)
+    if (noteType == 0)
         return kPercussionNoMidiKey;
-    uint8_t key = kPercussionNoMidiKey;
-    if (FindKey(*map, noteType, &key))
-        return key;
-    const uint16_t base = uint16_t(noteType & PercussionNoteTypeMax);
-    if (base != noteType && FindKey(*map, base, &key))
-        return key;
-    return kPercussionNoMidiKey;
+    return LibraryKeyForType(playbackValue, noteType);
 }
 
-uint16_t GetPercussionNoteTypeForKey(int32_t mapIndex, uint8_t key)
+bool GetLayerPercussionMap(int16_t staff, int16_t layer, uint16_t* reference, int32_t* libraryIndex)
 {
-    const std::vector<PercussionMidiKeyPair>* map = MapAt(mapIndex);
-    if (!map)
-        return 0;
-    for (const PercussionMidiKeyPair& pair : *map) {
-        if (pair.key == key)
-            return pair.noteType;
+    SC_StaffPlaySpec spec;
+    if (layer < 0 || layer > 3 || !spec.Load(staff))
+        return false;
+    const int16_t route = spec.GetRouteId(int16_t(kStaffSelectorLayer1 + layer));
+    OUTPUTCHANNEL record;
+    if (route < 0 || !LoadInstPlayRecord(&record, int32_t(route) + 1))
+        return false;
+    if (reference)
+        *reference = record.percussionMap;
+    if (libraryIndex)
+        *libraryIndex = GetPercMapRefLibraryIndex(record.percussionMap);
+    return true;
+}
+
+bool InstrumentLayersShareOneMap(int16_t staff, int32_t* out)
+{
+    int32_t first = -1;
+    for (int16_t layer = 0; layer < 4; ++layer) {
+        int32_t index = -1;
+        if (!GetLayerPercussionMap(staff, layer, nullptr, &index))
+            index = -1;
+        if (layer == 0)
+            first = index;
+        else if (index != first)
+            return false;
     }
-    return 0;
-}
-
-uint16_t GetLibraryNoteTypeForKey(uint16_t reference, uint8_t key)
-{
-    return GetPercussionNoteTypeForKey(GetPercussionMapId(reference), key);
+    if (out)
+        *out = first;
+    return true;
 }

@@ -10,10 +10,14 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
-// The largest base note type (12 bits); bits 12-15 of a note type count its
-// copies.
-constexpr uint16_t PercussionNoteTypeMax = 4095;
+#include <unicode/unistr.h>
+
+#include "velmar/maps/percussion_note_types.h"
+
+// Bits 12-15 of a note type count its copies.
 constexpr uint16_t kPercussionNoteTypeCopyStep = 0x1000;
 // The last code that still has a next copy.
 constexpr uint16_t kPercussionLastCopiedNoteType = 0xEFFF;
@@ -21,6 +25,53 @@ constexpr uint16_t kPercussionLastCopiedNoteType = 0xEFFF;
 constexpr uint8_t kPercussionNoMidiKey = 255;
 // Stored MIDI maps of the document, keyed by reference id.
 constexpr uint16_t kPercussionMidiMapTag = 314;
+
+// The default map's name.
+constexpr int kDefaultPercussionMidiMapString = 7511;
+
+struct PercussionMIDIMapItem {
+    uint16_t code = 0;
+    uint8_t key = 255;  // 255: a note type without a key
+    icu::UnicodeString name;
+};
+
+// Which MIDI key plays which note type on one sound device, and what the
+// device calls each key.
+class PercussionMIDIMap {
+public:
+    std::string path;  // the map document's full path; empty for the default map
+    icu::UnicodeString name;
+    icu::UnicodeString displayName;
+    std::vector<PercussionMIDIMapItem> items;
+    uint16_t typeOfKey[128] = {};
+    icu::UnicodeString keyName[128];
+
+    // Keys 128-254 are ignored; the first item of a key wins its slot.
+    void AddItem(const PercussionMIDIMapItem& item);
+    // The key of the first item of exactly this code; 255 when none.
+    uint8_t FindKeyOfType(uint16_t code) const;
+    // With `follow`, a code without an item tries its id, then its base
+    // types in turn (a looping chain is cut after 4096 steps).
+    uint8_t KeyForType(uint16_t code, bool follow) const;
+    bool GetItemName(uint16_t code, icu::UnicodeString& out) const;
+    uint16_t TypeForKey(int32_t key) const;
+    void ClearItems();
+};
+
+// Makes the list hold the default map alone: named by string 7511, an item
+// per note type with a default key, in ascending id order.
+void ResetPercussionMIDIMapLibrary(std::vector<PercussionMIDIMap>& list);
+// The process's library; entry 0 is the default map after a reset.
+std::vector<PercussionMIDIMap>& PercussionMIDIMapLibrary();
+
+bool GetPercussionMIDIMapName(int32_t index, icu::UnicodeString& out);
+bool GetPercussionMIDIMapDisplayName(int32_t index, icu::UnicodeString& out);
+bool GetPercussionMIDIMapPath(int32_t index, std::string& out);
+uint16_t LibraryTypeForKey(int32_t index, int32_t key);
+uint8_t LibraryKeyForType(int32_t index, uint16_t code);
+bool LibraryKeyName(int32_t index, int32_t key, icu::UnicodeString& out);
+bool LibraryItemName(int32_t index, uint16_t code, icu::UnicodeString& out);
+int32_t FindPercussionMIDIMapByName(const icu::UnicodeString& name);
 
 // One line of a percussion MIDI map.
 struct PercussionMidiKeyPair {
@@ -44,9 +95,23 @@ void ClearLoadedPercussionMidiMaps();
 // Forgets the reference lookup of a document that is no longer the one it
 // was built for, so that the current document starts from its own.
 void RebuildPercussionMapIndex();
+// Forgets every reference of every document (reference 0 still names map 0).
+void ClearPercussionMapReferences();
 // The index of the loaded map the reference names in the current document;
 // -1 when none. Reference 0 names map 0 when any map is loaded.
-int32_t GetPercussionMapId(uint16_t reference);
+int32_t GetPercMapRefLibraryIndex(uint16_t reference);
+bool HasPercMapRefLibraryIndex(uint16_t reference);
+inline int32_t GetPercussionMapId(uint16_t reference)
+{
+    return GetPercMapRefLibraryIndex(reference);
+}
+// The note type the referenced map gives a key; 0 when the reference has
+// no library index.
+uint16_t LibraryTypeForKeyOfRef(int32_t reference, int32_t key);
+// The key the referenced map (the default map for a reference without an
+// index) gives a note type, base types followed; 0 for a negative
+// reference or an invalid index.
+uint8_t LibraryKeyForTypeOfRef(int32_t reference, uint16_t code);
 // Lets the reference (0: a new one) name the loaded map at `mapIndex` in the
 // current document; the reference id, 0 for an index that names no map.
 uint16_t AssignPercussionMap(uint16_t reference, int32_t mapIndex);
@@ -60,6 +125,20 @@ void RemovePercussionMap(uint16_t reference);
 uint8_t GetPercussionMidiKey(int32_t playbackValue, int32_t secondValue, uint16_t noteType);
 // The first note type the loaded map at `mapIndex` gives the key; 0 when
 // there is no such map or key.
-uint16_t GetPercussionNoteTypeForKey(int32_t mapIndex, uint8_t key);
+inline uint16_t GetPercussionNoteTypeForKey(int32_t mapIndex, uint8_t key)
+{
+    return LibraryTypeForKey(mapIndex, key);
+}
 // The same for the map a reference names.
-uint16_t GetLibraryNoteTypeForKey(uint16_t reference, uint8_t key);
+inline uint16_t GetLibraryNoteTypeForKey(uint16_t reference, uint8_t key)
+{
+    return LibraryTypeForKeyOfRef(reference, key);
+}
+
+// The reference and library index of the percussion MIDI map of the
+// instrument that plays a layer (0-3) of a staff; false when no instrument
+// plays it. The index is -1 when the reference has none.
+bool GetLayerPercussionMap(int16_t staff, int16_t layer, uint16_t* reference, int32_t* libraryIndex);
+// True when the instruments playing layers 1 to 4 of the staff all have the
+// same library index; `out` (when given) gets the first layer's.
+bool InstrumentLayersShareOneMap(int16_t staff, int32_t* out);

@@ -1,69 +1,109 @@
 #include "velmar/util/pitch_name.h"
 
-#include <cstdlib>
+#include <cstdio>
 #include <cstring>
-
-#include "velmar/util/platform_services.h"
 
 namespace {
 
 const char* const kPitchNoteNames[12] = {"C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "Bb", "B"};
-constexpr int32_t kPitchOctaveShift = 0;
+int16_t MiddleCOctaveOffset = 0;
+int16_t ShowPitchNames = 1;
+
+// Leading blanks and a sign allowed, reading stops at the first non-digit.
+int32_t ReadDecimal(const char* text)
+{
+    while (*text == ' ')
+        ++text;
+    bool negative = false;
+    if (*text == '-' || *text == '+')
+        negative = *text++ == '-';
+    int64_t value = 0;
+    while (*text >= '0' && *text <= '9') {
+        value = value * 10 + (*text++ - '0');
+        if (value > 0x7FFFFFFF)
+            value = 0x7FFFFFFF;
+    }
+    return int32_t(negative ? -value : value);
+}
+
+int32_t LetterValue(char upper)
+{
+    static const int8_t kValues[7] = {9, 11, 0, 2, 4, 5, 7};  // A..G
+    return kValues[upper - 'A'];
+}
 
 }  // namespace
 
-void FormatPitchName(int32_t key, char* buffer, size_t size, bool showNames)
+int32_t FormatPitchName(int32_t key, char* buffer, int32_t size, bool useNames)
 {
-    if (!buffer || size == 0)
-        return;
-    if (!showNames) {
-        SafeSprintf(buffer, size, "%d", int(key));
-        return;
+    if (!buffer || size <= 0)
+        return 0;
+    char text[32];
+    if (!useNames) {
+        std::snprintf(text, sizeof text, "%d", int(key));
+    } else {
+        const int32_t e = key + 12 + MiddleCOctaveOffset;
+        // Integer division as written; the semitone is held to 0..11 so that
+        // a key below the range still names a note.
+        const int32_t semitone = ((e % 12) + 12) % 12;
+        std::snprintf(text, sizeof text, "%s%d", kPitchNoteNames[semitone], int(e / 12 - 2));
     }
-    // Floor division, so that keys below 0 (or a shift below them) still
-    // name a note and an octave.
-    const int32_t shifted = key + 12 + kPitchOctaveShift;
-    const int32_t octave = (shifted >= 0 ? shifted / 12 : (shifted - 11) / 12) - 2;
-    const int32_t pitchClass = ((key % 12) + 12) % 12;
-    SafeSprintf(buffer, size, "%s%d", kPitchNoteNames[pitchClass], int(octave));
+    const size_t length = std::strlen(text) < size_t(size - 1) ? std::strlen(text) : size_t(size - 1);
+    std::memcpy(buffer, text, length);
+    buffer[length] = 0;
+    return int32_t(length);
 }
 
-bool ParsePitchName(const char* text, int32_t* key)
+int32_t ParsePitchName(const char* text)
 {
-    if (!text || !key)
-        return false;
-    while (*text == ' ' || *text == '\t')
+    if (!text)
+        return 0;
+    while (*text == ' ')
         ++text;
-    const char* end = text + std::strlen(text);
-    while (end > text && (end[-1] == ' ' || end[-1] == '\t'))
-        --end;
-    if (text == end)
-        return false;
-    // A plain number is the key itself.
-    if ((*text >= '0' && *text <= '9') || (*text == '-' && end - text > 1 && text[1] >= '0' && text[1] <= '9')) {
-        char* stop = nullptr;
-        const long value = std::strtol(text, &stop, 10);
-        if (stop != end || value < -100000 || value > 100000)
-            return false;
-        *key = int32_t(value);
-        return true;
-    }
-    static const int8_t kLetterClasses[7] = {9, 11, 0, 2, 4, 5, 7};  // A..G
-    const char letter = char(*text & ~0x20);
-    if (letter < 'A' || letter > 'G')
-        return false;
-    int32_t pitchClass = kLetterClasses[letter - 'A'];
+    const char upper = char(*text & ~0x20);
+    if (upper < 'A' || upper > 'G')
+        return ReadDecimal(text);
+    int32_t semitone = LetterValue(upper);
     ++text;
-    while (text < end && (*text == '#' || *text == 'b')) {
-        pitchClass += *text == '#' ? 1 : -1;
+    if (*text == '#') {
+        ++semitone;
+        ++text;
+    } else if (*text == 'b') {
+        --semitone;
         ++text;
     }
-    if (text == end)
-        return false;
-    char* stop = nullptr;
-    const long octave = std::strtol(text, &stop, 10);
-    if (stop != end || octave < -1000 || octave > 1000)
-        return false;
-    *key = pitchClass + (int32_t(octave) + 2) * 12 - 12 - kPitchOctaveShift;
-    return true;
+    const int32_t octave = (*text == '-' || *text == '+' || (*text >= '0' && *text <= '9')) ? ReadDecimal(text) : 0;
+    return semitone + 12 * octave + 12 - MiddleCOctaveOffset;
+}
+
+int32_t PitchLetterIndex(char letter)
+{
+    static const int8_t kIndices[7] = {5, 6, 0, 1, 2, 3, 4};  // A..G
+    const char upper = char(letter & ~0x20);
+    return upper >= 'A' && upper <= 'G' ? kIndices[upper - 'A'] : 0;
+}
+
+bool IsAccidentalChar(char character)
+{
+    return character == '#' || character == 'b';
+}
+
+void SetMiddleCOctaveOffset(int16_t value)
+{
+    MiddleCOctaveOffset = value == 12 || value == -12 ? value : int16_t(0);
+}
+
+int16_t GetMiddleCOctaveOffset()
+{
+    return MiddleCOctaveOffset;
+}
+
+void SetShowPitchNames(int16_t value)
+{
+    ShowPitchNames = value == 1 ? int16_t(1) : int16_t(0);
+}
+
+int16_t GetShowPitchNames()
+{
+    return ShowPitchNames;
 }

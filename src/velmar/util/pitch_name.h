@@ -1,20 +1,30 @@
-// MIDI keys as pitch names: a note name with its octave ("C4" for key 60,
-// sharps for the black keys except B flat), or the key number itself.
-//
-// Least form: the octave shift setting of the program (0, 12 or -12) is
-// taken as 0 until the program settings that choose it arrive.
+// MIDI keys as pitch names: a note name with its octave ("C4" for key 60
+// with the middle-C octave offset 0; sharps for the black keys except B
+// flat), or the key number itself, and the two program options that choose
+// the form: the middle-C octave offset (0, 12 or -12) and whether names are
+// shown at all.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 
-// With names: "%s%d" of the note name and the octave (key + 12) / 12 - 2;
-// without: "%d" of the key. A text that does not fit leaves the buffer
-// empty.
-void FormatPitchName(int32_t key, char* buffer, size_t size, bool showNames);
+// With names: "%s%d" of the name of semitone e mod 12 and the octave
+// e / 12 - 2, e = key + 12 + offset; without: "%d" of the key. The text is
+// cut to the buffer; its length is answered (0 for a size of 0 or less).
+int32_t FormatPitchName(int32_t key, char* buffer, int32_t size, bool useNames);
 
-// Reads what FormatPitchName writes, in either form: a letter A-G (either
-// case) with any number of "#" and "b" and an octave ("C#4" is 61, "Bb-1"
-// is 10), or a number. Spaces around it are allowed. False, with `key`
-// untouched, for anything else. The key is not held to 0..127.
-bool ParsePitchName(const char* text, int32_t* key);
+// Reads a pitch name (a letter A-G of either case, at most one "#" or "b",
+// an octave, 0 when none) or else the number the text starts with (0 when
+// none). Leading spaces are skipped; no range check is applied.
+int32_t ParsePitchName(const char* text);
+
+// C 0, D 1, E 2, F 3, G 4, A 5, B 6 for a letter of either case; 0 otherwise.
+int32_t PitchLetterIndex(char letter);
+// "#" and lower-case "b".
+bool IsAccidentalChar(char character);
+
+// Any value but 0, 12 and -12 is stored as 0.
+void SetMiddleCOctaveOffset(int16_t value);
+int16_t GetMiddleCOctaveOffset();
+// Any value but 0 and 1 is stored as 0.
+void SetShowPitchNames(int16_t value);
+int16_t GetShowPitchNames();

@@ -13,10 +13,14 @@
 
 #include "saved_folders.h"
 #include "stv/entrytools/simple_entry_tool_proc.h"
+#include "stv/percussion/percussion_menus.h"
 #include "stv/shell/main_frame.h"
 #include "stv/shell/midi_driver_start.h"
 #include "stv/shell/stavio_app.h"
 #include "stv/tools/stv_tool_manager.h"
+#include "stv/ui/sc_menu.h"
+#include "velmar/maps/percussion_midi_maps.h"
+#include "velmar/maps/percussion_note_types.h"
 #include "velmar/settings/settings_access.h"
 #include "velmar/util/app_globals.h"
 #include "mfc/afxdisp.h"
@@ -146,7 +150,7 @@ TEST_F(ApplicationStart, StartUpAndExitTakeTheirStepsInOrder)
     const std::vector<std::string> expected = {
         "single instance", "cursors and icons", "resource library", "window classes", "main window class",
         "common controls", "GDI+", "OLE", "command line", "folders", "recent files", "program options", "default printer", "chord style", "document template", "main frame",
-        "housekeeping", "document table", "default fonts", "user folders", "font annotations", "dialog hook", "MIDI driver",
+        "housekeeping", "document table", "default fonts", "percussion library", "user folders", "percussion maps", "font annotations", "dialog hook", "MIDI driver",
         "plug-in folder",
         "show main frame", "debug settings", "command line documents", "release single instance",
         "exit: document table", "exit: default printer", "exit: resource library", "exit: GDI+"};
@@ -160,6 +164,30 @@ TEST_F(ApplicationStart, StartUpAndExitTakeTheirStepsInOrder)
     EXPECT_NE(mainClassIcon_, nullptr);
     EXPECT_NE(playClassIcon_, nullptr);
     EXPECT_EQ(StvModuleCursorId(splitterCursor_), 17);
+}
+
+TEST_F(ApplicationStart, StartUpReadsTheShippedPercussionLibraryAndBuildsTheNoteTypeMenu)
+{
+    ClearPercussionLibraryLists();
+    SCStavioApp app;
+    EXPECT_EQ(StartAndEnd(app, "-x"), 0);
+    ASSERT_TRUE(started_);
+    EXPECT_GT(CountPercNoteTypes(), 0);
+    // One submenu per root group of the shipped file, each with items.
+    SCMenu* menu = GetPercussionNoteTypeMenu();
+    ASSERT_NE(menu, nullptr);
+    int roots = 0;
+    for (int32_t i = 0; i < CountPercGroupNodes(); ++i)
+        roots += GetPercGroupNode(i).parent == GetPercGroupNode(i).code ? 1 : 0;
+    EXPECT_EQ(menu->GetItemCount(), roots);
+    HMENU drums = GetSubMenu(menu->GetHandle(), 0);
+    ASSERT_NE(drums, nullptr);
+    EXPECT_GT(GetMenuItemCount(drums), 0);
+    // The default map plays the snare on key 38.
+    const uint16_t snare = FindPercussionNoteTypeByName("Snare");
+    ASSERT_NE(snare, 0);
+    EXPECT_EQ(LibraryTypeForKey(0, 38), snare);
+    EXPECT_EQ(LibraryKeyForTypeOfRef(0, snare), 38);
 }
 
 TEST_F(ApplicationStart, TheSimpleEntryToolsAnswerThroughTheirProcedureAfterStartUp)
