@@ -332,6 +332,9 @@ void UndoTransactionList::Merge(uint32_t first, uint32_t last, int32_t undoId)
     while (a + 1 < count && GetItems()[a + 1].number <= last) {
         GetItems()[a].MergeFrom(GetItems()[a + 1]);
         RemoveAt(a + 1);
+        // An applied transaction folded away moves the ones after it down.
+        if (a + 1 < position)
+            --position;
     }
     FinishMerge(a, first, last, undoId);
 }
@@ -349,6 +352,8 @@ void UndoTransactionList::MergeInto(uint32_t target, uint32_t first, uint32_t la
         RemoveAt(i);
         if (i < targetIndex)
             --targetIndex;
+        if (i < position)
+            --position;
     }
     FinishMerge(targetIndex, first, last, undoId);
 }

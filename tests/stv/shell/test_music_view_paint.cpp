@@ -5,14 +5,21 @@
 // compared with the page drawer's own drawing of the page.
 #include <gtest/gtest.h>
 
+#include <poll.h>
+
 #include <algorithm>
+#include <cctype>
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
 #include "mfc/afxwin.h"
+#include "screen/screen.h"
 #include "stv/shell/main_frame.h"
 #include "stv/shell/music_view_cursor.h"
 #include "stv/shell/music_view_pages.h"
@@ -26,6 +33,8 @@
 #include "stv/ui/mouse_drag.h"
 #include "support/graphics_state_guard.h"
 #include "support/recorded_drawing.h"
+#include "support/scoped_environment.h"
+#include "support/spawned_program.h"
 #include "support/screen_surface.h"
 #include "velmar/db/current_state.h"
 #include "velmar/entry/tie_flags.h"
@@ -473,4 +482,111 @@ TEST_F(MusicViewPaint, AViewOfADeletedPartShowsTheScoreAgain)
     ASSERT_TRUE(Paint(view, &state));
     EXPECT_EQ(state.partShown, 0);
     EXPECT_EQ(CurrentPartID, 0) << "the part current before the paint";
+}
+
+namespace music_view_paint_test {
+
+bool OnPath(const char* program)
+{
+    const char* path = std::getenv("PATH");
+    std::string folders = path ? path : "";
+    size_t start = 0;
+    while (start <= folders.size()) {
+        const size_t end = std::min(folders.find(':', start), folders.size());
+        const std::string folder = folders.substr(start, end - start);
+        if (!folder.empty() && access((std::filesystem::path(folder) / program).c_str(), X_OK) == 0)
+            return true;
+        start = end + 1;
+    }
+    return false;
+}
+
+void EndServer(stvtest::SpawnedProgram& server)
+{
+    if (server.pid > 0) {
+        kill(server.pid, SIGTERM);
+        waitpid(server.pid, nullptr, 0);
+        server.pid = -1;
+    }
+    stvtest::EndSpawnedProgram(server);
+}
+
+// Pixels that differ between two pictures of one size.
+int DifferingPixels(const StvScreenImage& a, const StvScreenImage& b)
+{
+    int differing = 0;
+    for (size_t i = 0; i < a.pixels.size() && i < b.pixels.size(); ++i)
+        differing += a.pixels[i] != b.pixels[i] ? 1 : 0;
+    return differing;
+}
+
+}  // namespace music_view_paint_test
+
+TEST_F(MusicViewPaint, OnAnXScreenTheMusicWindowShowsTheHeadlessPicture)
+{
+    if (!OnPath("Xvfb"))
+        GTEST_SKIP() << "Xvfb is needed (scripts/deps installs it)";
+    constexpr int kScreenWaitMs = 30000;
+    // A server of the test's own; it says its display number once it listens.
+    stvtest::SpawnedProgram server =
+        stvtest::SpawnProgram("Xvfb", {"-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"},
+                              stvtest::EnvironmentWithout({}), std::filesystem::temp_directory_path());
+    ASSERT_GT(server.pid, 0);
+    std::string number, line;
+    while (number.empty() && stvtest::ReadLine(server.output, line, kScreenWaitMs))
+        if (!line.empty() && std::isdigit(static_cast<unsigned char>(line[0])) &&
+            line.find_first_not_of("0123456789") == std::string::npos)
+            number = line;
+    if (number.empty()) {
+        EndServer(server);
+        FAIL() << "Xvfb did not start";
+    }
+
+    StvScreenImage headless, captured;
+    bool shown = false;
+    int tries = 0;
+    {
+        ScopedEnvironment display("DISPLAY", ":" + number);
+        ScopedEnvironment real("STV_HEADLESS", "0");
+        StvScreen* screen = StvStartScreen();
+        if (!screen || screen->Kind() != StvScreenKind::X11) {
+            EndServer(server);
+            GTEST_SKIP() << "this process started its screen headless already";
+        }
+        ShowWindow(musicFrame, SW_SHOW);
+        ShowWindow(view, SW_SHOW);
+        StvUpdateScreen();
+        state.redrawState = kRedrawLayOut;
+        if (Paint(view, &state) && StvComposeWindow(musicFrame, &headless)) {
+            StvUpdateScreen();
+            // The window shows once the server has mapped it and its
+            // exposure has been answered: wait on the connection's events.
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kScreenWaitMs);
+            while (std::chrono::steady_clock::now() < deadline) {
+                ++tries;
+                screen->ProcessEvents();
+                StvUpdateScreen();
+                if (screen->Capture(musicFrame, &captured) && captured.width == headless.width &&
+                    captured.height == headless.height &&
+                    DifferingPixels(captured, headless) <= int(headless.pixels.size() / 100)) {
+                    shown = true;
+                    break;
+                }
+                pollfd wait{screen->EventDescriptor(), POLLIN, 0};
+                poll(&wait, 1, 50);
+            }
+        }
+        ShowWindow(musicFrame, SW_HIDE);
+        StvUpdateScreen();
+        StvStopScreen();
+    }
+    EndServer(server);
+    ASSERT_GT(headless.width, 0);
+    EXPECT_TRUE(shown) << "after " << tries << " looks: captured " << captured.width << "x" << captured.height
+                       << ", headless " << headless.width << "x" << headless.height << ", "
+                       << DifferingPixels(captured, headless) << " pixels differ";
+    // The picture is the page on the desk, not an empty window.
+    const COLORREF desk = GetBackgroundSettings().colour;
+    EXPECT_GT(captured.CountColour(RECT{0, 0, captured.width, captured.height}, StvRgbOfColorref(desk)), 1000);
+    EXPECT_GT(captured.CountColour(RECT{0, 0, captured.width, captured.height}, 0xFFFFFFu), 1000);
 }

@@ -1,7 +1,8 @@
 // End to end on a painted score: a click sent to a selection-based tool
 // selects measure 2 of the treble staff and the window shows the highlight
 // over exactly that cell; Backspace clears it and the next paint shows the
-// measure's music replaced by a rest, written as PNGs beside the test.
+// measure's music replaced by a rest; undo brings the first picture back.
+// The pictures are written as PNGs beside the test.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,6 +17,8 @@
 #include "stv/tools/tool_classes.h"
 #include "support/graphics_state_guard.h"
 #include "velmar/db/current_state.h"
+#include "velmar/db/edoc_list.h"
+#include "velmar/db/record_access_undo.h"
 #include "velmar/graphics/gstate.h"
 #include "velmar/graphics/win_font_cache.h"
 #include "velmar/layout/mspec.h"
@@ -95,9 +98,15 @@ protected:
         SetRegionHighlightServices(&services);
         state.trackers = &trackers;
         ClearCurERegion();
+        // The score so far is where undo stops.
+        keptRecording = UndoRecordingState;
+        UndoRecordingState = kUndoRecordingOn;
+        GetDocumentList().ClearAllUndoHistories();
     }
     void TearDown() override
     {
+        GetDocumentList().ClearAllUndoHistories();
+        UndoRecordingState = keptRecording;
         ClearCurERegion();
         SetRegionHighlightServices(nullptr);
         SetCurrentTrackerList(nullptr);
@@ -143,6 +152,7 @@ protected:
     HWND view = nullptr;
     ClickTool tool;
     GraphicsStateGuard guard;
+    int32_t keptRecording = 0;
 };
 
 }  // namespace
@@ -201,6 +211,18 @@ TEST_F(EditSelectEndToEnd, AClickHighlightsExactlyTheTrebleCellAndBackspaceLeave
         for (int x = std::min(rect.left, rect.right); x <= std::max(rect.left, rect.right); ++x)
             changedInCell += cleared[size_t(y) * 640 + x] != first[size_t(y) * 640 + x] ? 1 : 0;
     EXPECT_GT(changedInCell, 20) << "the notes of the cell are gone";
+
+    // Undo gives the measure's notes back: the picture equals the first.
+    ASSERT_NE(GetLastUndoTransactionNumber(), 0u) << "the clear was recorded";
+    ASSERT_TRUE(UndoLastTransaction()) << "the history keeps its place after the paint";
+    UpdateLayout(0, 1, false, -1, false, false, false);
+    ASSERT_TRUE(Paint());
+    ASSERT_TRUE(WritePng("edit-select-undone.png"));
+    const std::vector<uint32_t> undone = Picture();
+    int differing = 0;
+    for (size_t i = 0; i < undone.size(); ++i)
+        differing += undone[i] != first[i] ? 1 : 0;
+    EXPECT_EQ(differing, 0) << "pixels differ from the first picture after undo";
 }
 
 }  // namespace edit_select_end_to_end_test

@@ -210,6 +210,30 @@ TEST_F(UndoTransactions, MergeIntoFoldsARangeIntoAnotherTransaction)
     EXPECT_EQ(history.GetItems()[0].undoId, 55);
 }
 
+// A merge whose document keeps no level of its own (the level is outside the
+// merged range) still leaves the position on the history, so undo goes on.
+TEST_F(UndoTransactions, MergingAppliedTransactionsKeepsThePositionInsideTheHistory)
+{
+    struct Case {
+        const char* name;
+        bool into;
+    };
+    for (const Case& c : {Case{"merge", false}, Case{"merge into", true}}) {
+        history.Clear();
+        for (int16_t i = 1; i <= 4; ++i)
+            EditAppending(i);
+        Levels()[1] = 0;
+        ASSERT_EQ(history.GetPosition(), 4) << c.name;
+        if (c.into)
+            history.MergeInto(1, 2, 3, 55);
+        else
+            history.Merge(2, 3, 55);
+        EXPECT_EQ(Numbers(), (c.into ? std::vector<uint32_t>{1, 4} : std::vector<uint32_t>{1, 2, 4})) << c.name;
+        EXPECT_EQ(history.GetPosition(), history.GetCount()) << c.name;
+        EXPECT_EQ(history.Undo(&doc), 4u) << c.name;
+    }
+}
+
 TEST_F(UndoTransactions, DeletingTransactionsBelowThePositionLowersIt)
 {
     for (int16_t i = 1; i <= 4; ++i)
