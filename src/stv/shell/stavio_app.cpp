@@ -395,14 +395,15 @@ BOOL SCStavioApp::InitInstance()
         Step("command line documents");
     }
     ShowSplashWindow(frame->GetSafeHwnd(), kSplashClose, m_mode);
-    ReleaseMutex(m_mainMutex);
-    Step("release single instance");
     const bool openedDocuments = !info->m_skipFiles && info->CountFileNames() > 0;
     // The tip of the day greets a person who stays; a printing run ends
-    // without one.
+    // without one. A later start hands its command line over
+    // once the tip is closed.
     if (ok && !info->m_print && !(m_endAfterCommandLineDocuments && openedDocuments) &&
         SCStvTipDlg::ShowAtStartup(frame))
         Step("tip of the day");
+    ReleaseMutex(m_mainMutex);
+    Step("release single instance");
     if (info->m_print || (m_endAfterCommandLineDocuments && openedDocuments))
         frame->PostMessage(WM_CLOSE);
     SetCursor(previous);

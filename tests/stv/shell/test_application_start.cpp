@@ -150,7 +150,7 @@ TEST_F(ApplicationStart, StartUpAndExitTakeTheirStepsInOrder)
         "common controls", "GDI+", "OLE", "command line", "folders", "recent files", "program options", "default printer", "chord style", "document template", "main frame",
         "housekeeping", "document table", "default fonts", "user folders", "font annotations", "dialog hook", "file dialogs", "MIDI driver",
         "plug-in folder",
-        "show main frame", "debug settings", "command line documents", "release single instance", "tip of the day",
+        "show main frame", "debug settings", "command line documents", "tip of the day", "release single instance",
         "exit: document table", "exit: default printer", "exit: resource library", "exit: GDI+"};
     EXPECT_EQ(app.Steps(), expected);
     EXPECT_EQ(StvInitializedCommonControls() & 0xFFFF, 0xFFFFu);
