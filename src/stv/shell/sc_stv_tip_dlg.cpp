@@ -130,6 +130,15 @@ bool SCStvTipDlg::GetShowTipsAtStartup()
     return ProfileInt(kTipStartUpKey, 0) == 0;
 }
 
+bool SCStvTipDlg::ShowAtStartup(CWnd* parent)
+{
+    if (!GetShowTipsAtStartup())
+        return false;
+    SCStvTipDlg dialog(parent);
+    dialog.DoModal();
+    return true;
+}
+
 void SCStvTipDlg::SetShowTipsAtStartup(bool show)
 {
     WriteProfileIntValue(kTipStartUpKey, show ? 0 : 1);

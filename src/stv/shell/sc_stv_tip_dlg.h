@@ -38,6 +38,9 @@ public:
     // Profile "Tip"/"StartUp": 0 shows the tips at start-up.
     static bool GetShowTipsAtStartup();
     static void SetShowTipsAtStartup(bool show);
+    // At start-up: runs the dialog over the parent when tips are to be
+    // shown; answers whether it ran.
+    static bool ShowAtStartup(CWnd* parent);
     // The folder the tips file is read from: the program folder, or the one
     // set here (null goes back to the program folder).
     static void SetTipsFolder(const char* folder);

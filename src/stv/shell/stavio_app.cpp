@@ -14,6 +14,7 @@
 #include "stv/shell/debug_menu.h"
 #include "stv/shell/first_run_housekeeping.h"
 #include "stv/shell/main_frame.h"
+#include "stv/shell/sc_stv_tip_dlg.h"
 #include "stv/shell/midi_driver_start.h"
 #include "stv/shell/splash_window.h"
 #include "stv/shell/update_check.h"
@@ -27,6 +28,7 @@
 #include "stv/tools/stv_tool_manager.h"
 #include "stv/ui/bitmap_controls.h"
 #include "stv/ui/debug_settings_file.h"
+#include "stv/ui/file_dialogs.h"
 #include "velmar/plugins/internal_plugins.h"
 #include "velmar/plugins/stv_plugin.h"
 #include "velmar/graphics/current_printer.h"
@@ -398,9 +400,15 @@ BOOL SCStavioApp::InitInstance()
         Step("command line documents");
     }
     ShowSplashWindow(frame->GetSafeHwnd(), kSplashClose, m_mode);
+    const bool openedDocuments = !info->m_skipFiles && info->CountFileNames() > 0;
+    // The tip of the day greets a person who stays; a printing run ends
+    // without one. A later start hands its command line over
+    // once the tip is closed.
+    if (ok && !info->m_print && !(m_endAfterCommandLineDocuments && openedDocuments) &&
+        SCStvTipDlg::ShowAtStartup(frame))
+        Step("tip of the day");
     ReleaseMutex(m_mainMutex);
     Step("release single instance");
-    const bool openedDocuments = !info->m_skipFiles && info->CountFileNames() > 0;
     if (info->m_print || (m_endAfterCommandLineDocuments && openedDocuments))
         frame->PostMessage(WM_CLOSE);
     SetCursor(previous);
@@ -439,6 +447,9 @@ bool SCStavioApp::StartPluginsAndDriver(SCCommandLineInfo& info)
     // The two clip files arrive with region copying.
     InstallDialogMessageHook(m_mode);
     Step("dialog hook");
+    // Open and Save through the engine show the program's own dialogs.
+    InstallFileDialogServices();
+    Step("file dialogs");
     // The driver's resolution answers 1000 while none is loaded.
     if (info.m_startMidiDriver && !info.m_print) {
         StartMidiDriver();

@@ -4,6 +4,7 @@
 
 #include "velmar/util/font_table.h"
 #include "win32/wingdi.h"
+#include "win32/winuser.h"
 
 namespace {
 
@@ -42,4 +43,43 @@ bool DoesFontExist(const char* face, uint16_t encoding)
     if (charSet != ANSI_CHARSET && charSet != SYMBOL_CHARSET)
         return false;
     return FaceRealisesForSet(face, charSet == ANSI_CHARSET ? SYMBOL_CHARSET : ANSI_CHARSET);
+}
+
+bool FontRealizesAsDefined(int16_t font)
+{
+    FONTINFO info;
+    char name[kFaceSize] = {};
+    if (!LoadFontInfoAndName(&info, font, name, int32_t(sizeof name)) || !name[0])
+        return false;
+    return FaceRealisesForSet(name, uint8_t(GetCharSetOfEncoding(info.encoding)));
+}
+
+bool DialogItemFont::Create(HWND dialog, int item)
+{
+    Release();
+    HWND window = GetDlgItem(dialog, item);
+    if (!window)
+        return false;
+    LOGFONTA logFont{};
+    HFONT dialogFont = reinterpret_cast<HFONT>(SendMessageA(dialog, WM_GETFONT, 0, 0));
+    if (!dialogFont || GetObjectA(dialogFont, int(sizeof logFont), &logFont) == 0)
+        GetObjectA(GetStockObject(DEFAULT_GUI_FONT), int(sizeof logFont), &logFont);
+    logFont.lfCharSet = ANSI_CHARSET;
+    logFont.lfFaceName[0] = 0;
+    logFont.lfPitchAndFamily = FF_SWISS;
+    HFONT made = CreateFontIndirectA(&logFont);
+    if (!made)
+        return false;
+    m_item = window;
+    m_font = made;
+    SendMessageA(window, WM_SETFONT, reinterpret_cast<WPARAM>(made), FALSE);
+    return true;
+}
+
+void DialogItemFont::Release()
+{
+    if (m_font)
+        DeleteObject(m_font);
+    m_font = nullptr;
+    m_item = nullptr;
 }

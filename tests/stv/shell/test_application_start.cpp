@@ -16,6 +16,7 @@
 #include "stv/percussion/percussion_menus.h"
 #include "stv/shell/main_frame.h"
 #include "stv/shell/midi_driver_start.h"
+#include "stv/shell/sc_stv_tip_dlg.h"
 #include "stv/shell/stavio_app.h"
 #include "stv/tools/stv_tool_manager.h"
 #include "stv/ui/sc_menu.h"
@@ -23,6 +24,7 @@
 #include "velmar/maps/percussion_note_types.h"
 #include "velmar/settings/settings_access.h"
 #include "velmar/util/app_globals.h"
+#include "velmar/util/velmarfile.h"
 #include "mfc/afxdisp.h"
 #include "win32/commctrl.h"
 #include "win32/winbase.h"
@@ -150,9 +152,9 @@ TEST_F(ApplicationStart, StartUpAndExitTakeTheirStepsInOrder)
     const std::vector<std::string> expected = {
         "single instance", "cursors and icons", "resource library", "window classes", "main window class",
         "common controls", "GDI+", "OLE", "command line", "folders", "recent files", "program options", "default printer", "chord style", "document template", "main frame",
-        "housekeeping", "document table", "default fonts", "percussion library", "user folders", "percussion maps", "font annotations", "dialog hook", "MIDI driver",
+        "housekeeping", "document table", "default fonts", "percussion library", "user folders", "percussion maps", "font annotations", "dialog hook", "file dialogs", "MIDI driver",
         "plug-in folder",
-        "show main frame", "debug settings", "command line documents", "release single instance",
+        "show main frame", "debug settings", "command line documents", "tip of the day", "release single instance",
         "exit: document table", "exit: default printer", "exit: resource library", "exit: GDI+"};
     EXPECT_EQ(app.Steps(), expected);
     EXPECT_EQ(StvInitializedCommonControls() & 0xFFFF, 0xFFFFu);
@@ -257,6 +259,68 @@ TEST_F(ApplicationStart, AFirstStartLeavesAnEmptySystemProfileAndKeepsAFilledOne
         ASSERT_TRUE(started_);
     }
     EXPECT_EQ(fs::file_size(profile), size);
+}
+
+// What the tip dialog showed at start-up; the person unticks "show at
+// start-up" and closes it.
+struct StartUpTip {
+    int shown = 0;
+    std::string text;
+};
+
+void ReadTipAndUntick(HWND dialog, int templateId, void* user)
+{
+    auto* tip = static_cast<StartUpTip*>(user);
+    if (templateId == int(kTipDialogTemplate)) {
+        ++tip->shown;
+        char text[1000] = "";
+        GetDlgItemTextA(dialog, kTipTextItem, text, int(sizeof text));
+        tip->text = text;
+        CheckDlgButton(dialog, kTipShowAtStartupItem, BST_UNCHECKED);
+    }
+    PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+}
+
+TEST_F(ApplicationStart, TheTipOfTheDayShowsAtStartUpUntilItsBoxIsUnticked)
+{
+    StartUpTip tip;
+    StvSetModalDialogDriver(ReadTipAndUntick, &tip);
+    {
+        SCStavioApp app;
+        StartAndEnd(app, "-x");
+        ASSERT_TRUE(started_);
+        const std::vector<std::string>& steps = app.Steps();
+        EXPECT_EQ(std::count(steps.begin(), steps.end(), "tip of the day"), 1);
+    }
+    EXPECT_EQ(tip.shown, 1);
+    EXPECT_FALSE(tip.text.empty());
+    {
+        // The unticked box is remembered: the next start shows no tip.
+        SCStavioApp app;
+        StartAndEnd(app, "-x");
+        const std::vector<std::string>& steps = app.Steps();
+        EXPECT_EQ(std::count(steps.begin(), steps.end(), "tip of the day"), 0);
+    }
+    StvSetModalDialogDriver(nullptr, nullptr);
+    EXPECT_EQ(tip.shown, 1);
+}
+
+TEST_F(ApplicationStart, OpenAndSaveThroughTheEngineShowTheProgramsFileDialogsAfterStartUp)
+{
+    const VelmarFileServices saved = GetVelmarFileServices();
+    VelmarFileServices none = saved;
+    none.openFileDialog = nullptr;
+    none.saveFileDialog = nullptr;
+    SetVelmarFileServices(none);
+    {
+        SCStavioApp app;
+        StartAndEnd(app, "-x");
+        ASSERT_TRUE(started_);
+    }
+    const VelmarFileServices after = GetVelmarFileServices();
+    EXPECT_NE(after.openFileDialog, nullptr);
+    EXPECT_NE(after.saveFileDialog, nullptr);
+    SetVelmarFileServices(saved);
 }
 
 TEST(ApplicationResources, TheStepsFindTheirCursorsIconsAndMenusById)

@@ -16,6 +16,7 @@
 #include "win32/choosefont.h"
 #include "win32/winbase.h"
 #include "win32/wingdi.h"
+#include "win32/winuser.h"
 
 namespace font_dialog_test {
 namespace {
@@ -37,6 +38,38 @@ TEST(FontExistence, ASymbolFaceAskedAsAnsiIsFoundOnTheSecondTryAndAThirdSetHasNo
     };
     for (const Case& c : cases)
         EXPECT_EQ(DoesFontExist(c.face, MakeEncoding(c.charSet)), c.found) << c.face << " / " << c.charSet;
+}
+
+TEST(DialogItemFontRecord, TheItemGetsTheDialogsFontWithTheAnsiSetNoFaceAndTheSwissFamily)
+{
+    HWND dialog = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 200, 100, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(dialog, nullptr);
+    HWND item = CreateWindowExA(0, "STATIC", "text", WS_CHILD, 0, 0, 100, 20, dialog,
+                                reinterpret_cast<HMENU>(intptr_t(5)), nullptr, nullptr);
+    ASSERT_NE(item, nullptr);
+    HFONT dialogFont = CreateFontA(-19, 0, 0, 0, FW_BOLD, 0, 0, 0, SYMBOL_CHARSET, OUT_DEFAULT_PRECIS,
+                                   CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, "Cambrel");
+    SendMessageA(dialog, WM_SETFONT, reinterpret_cast<WPARAM>(dialogFont), FALSE);
+    {
+        DialogItemFont record;
+        EXPECT_FALSE(record.Create(dialog, 6)) << "no such item";
+        EXPECT_EQ(record.GetFont(), nullptr);
+        ASSERT_TRUE(record.Create(dialog, 5));
+        EXPECT_EQ(record.GetItem(), item);
+        EXPECT_EQ(reinterpret_cast<HFONT>(SendMessageA(item, WM_GETFONT, 0, 0)), record.GetFont());
+        LOGFONTA made{};
+        ASSERT_GT(GetObjectA(record.GetFont(), int(sizeof made), &made), 0);
+        EXPECT_EQ(made.lfHeight, -19);
+        EXPECT_EQ(made.lfWeight, FW_BOLD);
+        EXPECT_EQ(made.lfCharSet, ANSI_CHARSET);
+        EXPECT_EQ(made.lfPitchAndFamily, FF_SWISS);
+        EXPECT_STREQ(made.lfFaceName, "");
+        record.Release();
+        EXPECT_EQ(record.GetFont(), nullptr);
+        EXPECT_EQ(record.GetItem(), nullptr);
+    }
+    DestroyWindow(dialog);
+    DeleteObject(dialogFont);
 }
 
 class FontDialog : public ::testing::Test {
@@ -79,6 +112,28 @@ protected:
     int32_t document = 0;
     int16_t cambrel = -1;
 };
+
+TEST_F(FontDialog, AFontRealizesAsDefinedOnlyWithAnInstalledFaceForItsSet)
+{
+    // The music font is a symbol font: defined so it realises as defined;
+    // defined with the ANSI set it does not (no second try here).
+    FONTINFO symbol;
+    symbol.SetEncoding(MakeEncoding(SYMBOL_CHARSET), false);
+    symbol.Define(cambrel, "Cambrel");
+    EXPECT_TRUE(FontRealizesAsDefined(cambrel));
+    FONTINFO ansi;
+    ansi.SetEncoding(MakeEncoding(ANSI_CHARSET), false);
+    ansi.Define(cambrel, "Cambrel");
+    EXPECT_FALSE(FontRealizesAsDefined(cambrel));
+    const int16_t missingFace = FindOrAddFontName("Nowhere Sans Imaginary", 0);
+    ASSERT_GE(missingFace, 0);
+    EXPECT_FALSE(FontRealizesAsDefined(missingFace)) << "the face is not installed";
+    FONTINFO greek;
+    greek.SetEncoding(MakeEncoding(GREEK_CHARSET), false);
+    greek.Define(cambrel, "Cambrel");
+    EXPECT_FALSE(FontRealizesAsDefined(cambrel)) << "no Greek set of the face";
+    EXPECT_FALSE(FontRealizesAsDefined(int16_t(GetHighestFontNum() + 1))) << "no definition";
+}
 
 TEST_F(FontDialog, EachFormUsesItsTemplateAndDropsTheEffectsFlagWithoutEffects)
 {
