@@ -456,3 +456,124 @@ void AddMeasureHandles(int16_t staff, int16_t measure, int16_t system, int32_t l
     stuff.rightX = rightX;
     item->SetAuxData(stuff);
 }
+
+int32_t GetSpecialToggleCode()
+{
+    switch (gState.currentTool) {
+    case 33300:
+        return kToggleEntryPosition;
+    case 33306:
+        return kToggleFreezeStem;
+    case 33307:
+        return kToggleDoubleStem;
+    case 33308:
+        return kToggleReverseStem;
+    case 33311:
+        return kToggleSecondaryBreak;
+    default:
+        return 0;
+    }
+}
+
+namespace {
+
+// The toggle heights: 11/4 of a 24-VVPU length beyond the staff.
+constexpr int32_t kToggleDistance = 24 * 11 / 4;
+
+// Which of the two toggles shows the entry's present setting.
+void ToggleMarks(int32_t code, const ToggleEntry& entry, bool* above, bool* below)
+{
+    const uint32_t f = entry.flags;
+    *above = *below = false;
+    switch (code) {
+    case kToggleFreezeStem:
+        *above = (f & 0x1) && (f & 0x100);
+        *below = (f & 0x100) && !(f & 0x1);
+        break;
+    case kToggleReverseStem:
+        *above = (f & 0x10) != 0;
+        *below = (f & 0x8) != 0;
+        break;
+    case kToggleDoubleStem:
+        *above = (f & 0x4) != 0;
+        *below = (f & 0x2) != 0;
+        break;
+    case kToggleSecondaryBreak:
+        *above = (f & 0x400) && entry.hasBeamBreak;
+        break;
+    default:
+        break;
+    }
+}
+
+}  // namespace
+
+void AddToggleHandles(const ToggleEntry* entries, int32_t count)
+{
+    if (!entries || count <= 0 || gHooks.editedLayer < 0 || !LayerMatches() || !gState.toggleMode)
+        return;
+    IMTRACKER tracker;
+    if (!GetSpecialToolsTracker(&tracker))
+        return;
+    const int32_t code = GetSpecialToggleCode();
+    if (code == 0)
+        return;
+    const bool withBelow = code != kToggleEntryPosition && code != kToggleSecondaryBreak;
+    const int32_t halfW = GetHandleWidth() / 2;
+    const int32_t raise = GetHandleHeight() * 3 / 2;
+    if (code == kToggleDoubleStem) {
+        // The note handles show which notes carry the second stem.
+        for (SELECTIONS* item = NextSelection(nullptr, false, true); item; item = NextSelection(item, false, true)) {
+            if (item->itemKind == kSpecialToggleAbove || item->itemKind == kSpecialToggleBelow)
+                continue;
+            const auto* note = dynamic_cast<const NoteSelectStuff*>(item->GetAuxData());
+            item->marked = note && (note->note.noteWord & 0x2000000) != 0;
+        }
+    }
+    for (int32_t i = 0; i < count; ++i) {
+        const ToggleEntry& entry = entries[i];
+        if (!entry.inUse)
+            break;
+        if ((code == kToggleFreezeStem || code == kToggleReverseStem || code == kToggleDoubleStem) &&
+            entry.duration >= 4096)
+            continue;
+        if (code == kToggleSecondaryBreak && entry.duration >= 512)
+            continue;
+        const int32_t wanted = withBelow ? 2 : 1;
+        SELECTIONS* items =
+            FindItem(entry.entry, [](SELECTIONS& candidate) { return candidate.itemKind == kSpecialToggleAbove; });
+        if (items && wanted == 2) {
+            SELECTIONS* next = NextItem(items);
+            if (!next || next->itemKind != kSpecialToggleBelow || next->GetKey() != entry.entry)
+                items = nullptr;
+        }
+        if (!items)
+            items = AddSelectionItems(wanted);
+        if (!items)
+            return;
+        bool above = false;
+        bool below = false;
+        ToggleMarks(code, entry, &above, &below);
+        const bool tall = (entry.flags & 0x10000000) != 0;
+        SELECTIONS& up = items[0];
+        up.SetKey(entry.entry);
+        up.itemKind = kSpecialToggleAbove;
+        up.SetPosition(entry.x, tracker.topLineY + kToggleDistance, 0, 0);
+        up.point.x += halfW;
+        if (tall)
+            up.point.y -= raise;
+        up.toolWords[0] = entry.position;
+        up.marked = above;
+        if (withBelow) {
+            SELECTIONS& down = items[1];
+            down.SetKey(entry.entry);
+            down.itemKind = kSpecialToggleBelow;
+            down.SetPosition(entry.x, tracker.bottomLineY - kToggleDistance, 0, 0);
+            down.point.x += halfW;
+            if (tall)
+                down.point.y += raise;
+            down.toolWords[0] = entry.position;
+            down.marked = below;
+        }
+    }
+}

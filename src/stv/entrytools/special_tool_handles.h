@@ -192,3 +192,33 @@ public:
     int32_t leftX = 0;
     int32_t rightX = 0;
 };
+
+// Toggle handle kinds and the codes of the sub-tools that use them.
+enum : int16_t {
+    kSpecialToggleAbove = 0x4849,
+    kSpecialToggleBelow = 0x4C4F,
+};
+enum : int32_t {
+    kToggleEntryPosition = 25968,
+    kToggleFreezeStem = 26226,
+    kToggleReverseStem = 29302,
+    kToggleSecondaryBreak = 29538,
+    kToggleDoubleStem = 29555,
+};
+
+// One entry of a drawn frame as the toggle handles need it.
+struct ToggleEntry {
+    uint32_t entry = 0;
+    bool inUse = true;     // the walk stops at the first entry not in use
+    int32_t x = 0;         // VVPU
+    int32_t duration = 0;  // VDU
+    uint32_t flags = 0;
+    int32_t position = 0;  // the entry's 32-bit position word
+    bool hasBeamBreak = false;  // a secondary beam break detail record exists
+};
+
+// The toggle code of the current sub-tool; 0 when it uses none.
+int32_t GetSpecialToggleCode();
+// The above/below toggles of the entries of one drawn frame: only with the
+// edited layer drawn, the toggle mode on and a tracker for the edited cell.
+void AddToggleHandles(const ToggleEntry* entries, int32_t count);

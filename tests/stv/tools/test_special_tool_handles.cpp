@@ -26,6 +26,8 @@ protected:
         IMTRACKER cell;
         cell.staff = kStaff;
         cell.measure = kMeasure;
+        cell.topLineY = 0;
+        cell.bottomLineY = -96;
         trackers.AddTracker(cell);
         SetTrackerList(&trackers);
         previousLayer = GetCurrentLayer();
@@ -47,6 +49,8 @@ protected:
         state.editedStaff = kStaff;
         state.editedMeasure = kMeasure;
         state.trackerIndex = 0;
+        // The tool's activation chooses the edited layer with the cell.
+        GetSpecialHandleHooks().editedLayer = 0;
         GetSpecialHandleHooks().armed = true;
         ArmSpecialToolHandles(true);
     }
@@ -328,6 +332,85 @@ TEST_F(SpecialToolHandles, AuxDataCopiesOnlyFromItsOwnClass)
     NoteSelectStuff copy;
     EXPECT_TRUE(copy.AssignFrom(note));
     EXPECT_EQ(copy.duration, 1024);
+}
+
+}  // namespace
+
+}  // namespace special_tool_handles_test
+
+namespace special_tool_handles_test {
+
+namespace {
+
+class SpecialToggleHandles : public SpecialToolHandles {};
+
+TEST_F(SpecialToggleHandles, SecondaryBreakTogglesOnlyOnEntriesShorterThanAnEighth)
+{
+    Arm(33311);
+    ToggleEntry entries[4];
+    const int32_t durations[] = {256, 511, 512, 1024};
+    for (int i = 0; i < 4; ++i) {
+        entries[i].entry = uint32_t(100 + i);
+        entries[i].duration = durations[i];
+        entries[i].x = 100 * i;
+    }
+    entries[1].flags = 0x400;
+    entries[1].hasBeamBreak = true;
+    AddToggleHandles(entries, 4);
+    EXPECT_EQ(GetSelectionCount(kSpecialToggleAbove), 2);
+    EXPECT_EQ(GetSelectionCount(kSpecialToggleBelow), 0) << "the break has an above toggle only";
+    EXPECT_EQ(GetSelectionCount(kSpecialToggleAbove, true), 1) << "the entry with its break record shows it";
+    AddToggleHandles(entries, 4);
+    EXPECT_EQ(GetSelectionCount(), 2) << "a redraw reuses the toggles";
+}
+
+TEST_F(SpecialToggleHandles, StemTogglesShowTheEntrysSettingAndSkipLongEntries)
+{
+    struct Case {
+        int32_t tool;
+        uint32_t flags;
+        bool above, below;
+    };
+    const Case cases[] = {
+        {33306, 0x101, true, false}, {33306, 0x100, false, true}, {33306, 0x1, false, false},
+        {33308, 0x10, true, false},  {33308, 0x8, false, true},   {33307, 0x4, true, false},
+        {33307, 0x2, false, true},
+    };
+    for (const Case& c : cases) {
+        ClearSelections();
+        Arm(c.tool);
+        ToggleEntry entries[3];
+        entries[0].entry = 1;
+        entries[0].duration = 1024;
+        entries[0].flags = c.flags;
+        entries[1].entry = 2;
+        entries[1].duration = 4096;
+        entries[2].entry = 3;
+        entries[2].inUse = false;
+        AddToggleHandles(entries, 3);
+        ASSERT_EQ(GetSelectionCount(), 2) << c.tool;
+        EXPECT_EQ(list.GetAt(0)->marked, c.above) << c.tool << " flags " << c.flags;
+        EXPECT_EQ(list.GetAt(1)->marked, c.below) << c.tool << " flags " << c.flags;
+        EXPECT_EQ(list.GetAt(0)->pagePoint.y, 66) << "66 VVPU above the top line";
+        EXPECT_EQ(list.GetAt(1)->pagePoint.y, -96 - 66) << "66 VVPU below the bottom line";
+    }
+}
+
+TEST_F(SpecialToggleHandles, NoTogglesOffTheEditedLayerOrWithoutToggleMode)
+{
+    ToggleEntry entry;
+    entry.entry = 5;
+    entry.duration = 256;
+    Arm(33304);
+    AddToggleHandles(&entry, 1);
+    EXPECT_EQ(GetSelectionCount(), 0) << "the stem sub-tool uses no toggles";
+    Arm(33300);
+    SetCurrentLayer(1);
+    AddToggleHandles(&entry, 1);
+    EXPECT_EQ(GetSelectionCount(), 0);
+    SetCurrentLayer(0);
+    AddToggleHandles(&entry, 1);
+    EXPECT_EQ(GetSelectionCount(), 1) << "entry position: above only";
 }
 
 }  // namespace
