@@ -13,7 +13,7 @@ namespace {
 SpecialHandleHooks gHooks;
 SpecialToolsState gState;
 
-int32_t RoundDiv(int64_t value, int64_t by)
+int32_t HandleRoundDiv(int64_t value, int64_t by)
 {
     if (by == 0)
         return int32_t(value);
@@ -66,7 +66,7 @@ SELECTIONS* PairFor(SELECTIONS* found)
 int32_t BeamY(const BeamHandleInfo& info, int32_t x)
 {
     const int32_t run = info.run == 0 ? 1 : info.run;
-    return info.y0 + RoundDiv(int64_t(info.rise) * (x - info.x0), run) - info.thickness;
+    return info.y0 + HandleRoundDiv(int64_t(info.rise) * (x - info.x0), run) - info.thickness;
 }
 
 // Start and end items of a beam pair. `level` and `secondary` go to the end
@@ -336,11 +336,11 @@ void AddStemHandles(uint32_t entry, int32_t firstX64, int32_t firstY, int32_t se
         altered ? (beamStemMode ? kSpecialBeamStemAltered : kSpecialStemAltered) : kSpecialStemPlain;
     pair[0].SetKey(entry);
     pair[0].itemKind = kind;
-    pair[0].SetPosition(RoundDiv(firstX64, 64), firstY, 0, 0);
+    pair[0].SetPosition(HandleRoundDiv(firstX64, 64), firstY, 0, 0);
     pair[0].extraKeyWords[0] = 1;  // the first stem end
     pair[1].SetKey(entry);
     pair[1].itemKind = kind;
-    pair[1].SetPosition(RoundDiv(secondX64, 64), secondY, 0, 0);
+    pair[1].SetPosition(HandleRoundDiv(secondX64, 64), secondY, 0, 0);
     pair[1].extraKeyWords[0] = 0;
 }
 
@@ -355,7 +355,7 @@ void AddCustomStemHandle(uint32_t entry, int32_t x64, int32_t y64, int16_t tag, 
         return;
     item->SetKey(entry);
     item->itemKind = tag;
-    item->SetPosition(RoundDiv(x64, 64), RoundDiv(y64, 64), 0, 0);
+    item->SetPosition(HandleRoundDiv(x64, 64), HandleRoundDiv(y64, 64), 0, 0);
     item->extraKeyWords[0] = flag;
 }
 
