@@ -82,8 +82,15 @@ bool operator==(const std::vector<EPOINT>& a, const std::vector<EPOINT>& b)
 std::string SegTestDescribe(const std::vector<EPOINT>& points)
 {
     std::string text;
-    for (const EPOINT& p : points)
-        text += "(" + std::to_string(p.x) + "," + std::to_string(p.y) + ")";
+    for (const EPOINT& p : points) {
+        // Appended piece by piece: a literal before a temporary string trips
+        // a false overlap warning of the compiler.
+        text += '(';
+        text += std::to_string(p.x);
+        text += ',';
+        text += std::to_string(p.y);
+        text += ')';
+    }
     return text;
 }
 
