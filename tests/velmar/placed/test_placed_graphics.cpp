@@ -7,8 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <typeinfo>
@@ -34,8 +36,18 @@ constexpr int16_t kShapeCmper = 3;
 
 std::string PlacedFixturePath(const std::string& name)
 {
-    const std::string folder = ::testing::TempDir() + "placed_graphics";
-    mkdir(folder.c_str(), 0755);
+    // One folder per test process: ctest runs the tests of this file side by
+    // side, and one rewriting a fixture must not cut it short under another.
+    static const struct ProcessFolder {
+        std::string path = ::testing::TempDir() + "placed_graphics_" + std::to_string(getpid());
+        ProcessFolder() { mkdir(path.c_str(), 0755); }
+        ~ProcessFolder()
+        {
+            std::error_code ignored;
+            std::filesystem::remove_all(path, ignored);
+        }
+    } processFolder;
+    const std::string& folder = processFolder.path;
     return folder + "/" + name;
 }
 
