@@ -114,3 +114,15 @@ void AfterBarMovedWindow(bool fullRedraw)
         ::SendMessageA(main->GetSafeHwnd(), kBarSetMessageString, kIdleMessageId, 0);
     UpdateScoreViews(fullRedraw ? 8 : 10);
 }
+
+bool SubclassBarEditBox(HWND box, HWND bar, WNDPROC proc, WNDPROC& kept)
+{
+    if (!box)
+        return false;
+    const auto own = reinterpret_cast<WNDPROC>(GetWindowLongPtrA(box, GWLP_WNDPROC));
+    if (own != proc)
+        kept = own;
+    SetWindowLongPtrA(box, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(bar));
+    SetWindowLongPtrA(box, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(proc));
+    return true;
+}

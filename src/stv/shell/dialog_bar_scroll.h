@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "win32/wintypes.h"
+#include "win32/winuser.h"
 
 // Widens the scroll bar from where it stands to `rightGap` pixels short of
 // the bar's right edge; its height stays.
@@ -25,6 +26,10 @@ bool GetBarScrollRange(HWND scroll, int32_t* minimum, int32_t* maximum, int32_t*
 // length in the current measurement unit with 5 decimals and no unit name
 // put into the string's format.
 void ShowBarLengthStatus(int stringId, int32_t deviceLength, bool vertical);
+// Gives a bar's edit box the window procedure `proc`, the bar's window in
+// its user data, and keeps the box's own procedure in `kept` (not when the
+// box already has `proc`). False without a box.
+bool SubclassBarEditBox(HWND box, HWND bar, WNDPROC proc, WNDPROC& kept);
 // After a bar moved the window: the rulers follow, the current tool hears
 // of it and the status line returns to its idle message; the window is
 // redrawn with hint 8 when `fullRedraw`, else with hint 10.

@@ -110,14 +110,7 @@ LRESULT CALLBACK SCMeasureEditCntl::WindowProc(HWND box, UINT message, WPARAM wP
 
 bool SCMeasureEditCntl::Subclass(HWND box, HWND bar)
 {
-    if (!box)
-        return false;
-    const auto own = reinterpret_cast<WNDPROC>(GetWindowLongPtrA(box, GWLP_WNDPROC));
-    if (own != &SCMeasureEditCntl::WindowProc)
-        g_editProc = own;
-    SetWindowLongPtrA(box, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(bar));
-    SetWindowLongPtrA(box, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&SCMeasureEditCntl::WindowProc));
-    return true;
+    return SubclassBarEditBox(box, bar, &SCMeasureEditCntl::WindowProc, g_editProc);
 }
 
 BOOL SCMeasureDialogBar::Create(CWnd* parent, UINT templateId, DWORD style, UINT id)

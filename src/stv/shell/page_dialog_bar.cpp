@@ -116,14 +116,7 @@ LRESULT CALLBACK SCPageEditCntl::WindowProc(HWND box, UINT message, WPARAM wPara
 
 bool SCPageEditCntl::Subclass(HWND box, HWND bar)
 {
-    if (!box)
-        return false;
-    const auto own = reinterpret_cast<WNDPROC>(GetWindowLongPtrA(box, GWLP_WNDPROC));
-    if (own != &SCPageEditCntl::WindowProc)
-        g_pageEditProc = own;
-    SetWindowLongPtrA(box, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(bar));
-    SetWindowLongPtrA(box, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&SCPageEditCntl::WindowProc));
-    return true;
+    return SubclassBarEditBox(box, bar, &SCPageEditCntl::WindowProc, g_pageEditProc);
 }
 
 BOOL SCPageDialogBar::Create(CWnd* parent, UINT templateId, DWORD style, UINT id)

@@ -943,10 +943,24 @@ bool CStavioChildFrame::SetVertPosition(int32_t position, int32_t updateMode, bo
         changed = m_vertBar.SetPosition(position, true);
         scroll.vertScrollPos = m_vertBar.GetPosition();
     } else {
-        const int32_t held = std::clamp<int32_t>(position, 0, m_vertMax);
-        changed = held != scroll.vertScrollPos;
-        scroll.vertScrollPos = held;
+        changed = HoldScrollPosition(position, m_vertMax, scroll.vertScrollPos);
     }
+    return FinishScrollMove(changed, updateMode, notify);
+}
+
+// Without its bar a position is only kept, held within the range.
+bool CStavioChildFrame::HoldScrollPosition(int32_t position, int32_t maximum, int32_t& stored)
+{
+    const int32_t held = std::clamp<int32_t>(position, 0, maximum);
+    const bool changed = held != stored;
+    stored = held;
+    return changed;
+}
+
+// After a bar's position was set: the drawing origin follows, the tool and
+// the rulers hear of a move when asked to, and the views update as asked.
+bool CStavioChildFrame::FinishScrollMove(bool changed, int32_t updateMode, bool notify)
+{
     ApplyDrawingOrigin();
     if (changed && notify) {
         if (StavioTool* tool = FrameCurrentTool())
@@ -1008,18 +1022,9 @@ bool CStavioChildFrame::SetPageBarPosition(int32_t position, int32_t updateMode,
         changed = m_pageBar.SetPosition(position, true);
         scroll.pageBarScrollPos = m_pageBar.GetPosition();
     } else {
-        const int32_t held = std::clamp<int32_t>(position, 0, m_pageBarMax);
-        changed = held != scroll.pageBarScrollPos;
-        scroll.pageBarScrollPos = held;
+        changed = HoldScrollPosition(position, m_pageBarMax, scroll.pageBarScrollPos);
     }
-    ApplyDrawingOrigin();
-    if (changed && notify) {
-        if (StavioTool* tool = FrameCurrentTool())
-            tool->SendViewMoved(false);
-        UpdateRulers();
-    }
-    ApplyScrollUpdateMode(updateMode);
-    return changed;
+    return FinishScrollMove(changed, updateMode, notify);
 }
 
 void CStavioChildFrame::SetPageBarRange(int32_t maximum, int32_t pageSize)

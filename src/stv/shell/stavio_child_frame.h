@@ -149,6 +149,8 @@ private:
     // Update modes of the scroll setters: 1 redraw now, 2 invalidate, 3
     // erase the view; 0 nothing.
     void ApplyScrollUpdateMode(int32_t updateMode);
+    static bool HoldScrollPosition(int32_t position, int32_t maximum, int32_t& stored);
+    bool FinishScrollMove(bool changed, int32_t updateMode, bool notify);
 
 public:
     // The square where the rulers meet, in client coordinates; false unless

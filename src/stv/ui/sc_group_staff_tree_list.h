@@ -1,9 +1,9 @@
-// SCGroupStaffTreeList: the staff groups and staves of a part
-// specification as the items of a tree control: one top-level item per
+// SCGroupStaffTreeList: the staff groups and staves of a part's staff
+// layout (SCPartSpec) as the items of a tree control: one top-level item per
 // node (a group, with its staves as children, or a staff alone), and the
-// tree's order written back into the specification.
+// tree's order written back into that layout.
 //
-// Least form: what the reorder staves dialog needs.
+// Only what the reorder staves dialog needs so far.
 #pragma once
 
 #include <cstdint>
@@ -15,7 +15,7 @@ class SCGroupStaffTreeList {
 public:
     explicit SCGroupStaffTreeList(SCPartSpec* spec) : spec(spec) {}
 
-    // Empties the control and fills it from the specification.
+    // Empties the control and fills it from the part's staff layout.
     void AttachTo(SCTreeControl& tree) const;
     // The nodes take the order of the top-level items, and each group's
     // staves the order of its children. False when the tree does not hold

@@ -2,7 +2,7 @@
 // bottom order: a staff on its own, or an outermost staff group with its
 // staves (groups inside it come along at their places in it).
 //
-// Least form: what reordering the staves needs: filling from the part's
+// So far only what reordering the staves needs: filling from the part's
 // staff list and groups, and writing the order back.
 #pragma once
 

@@ -27,7 +27,8 @@ struct InterpretationOptions {
     static int32_t LoadOrCreate(uint8_t* record);
 };
 
-// The least form of LoadOrCreate: true when the block was read or made.
+// LoadOrCreate for callers that want a yes or no: true when the block was
+// read or made.
 bool LoadInterpretationSettings(uint8_t* buffer);
 // The style word of a loaded block.
 int16_t GetInterpretationStyle(const uint8_t* buffer);
