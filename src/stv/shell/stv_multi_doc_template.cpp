@@ -4,6 +4,7 @@
 #include <string>
 
 #include "screen/screen.h"
+#include "stv/dialogs/new_document_content.h"
 #include "stv/shell/document_commands.h"
 #include "stv/shell/document_loading.h"
 #include "velmar/plugins/plugin_call_guard.h"
@@ -187,10 +188,13 @@ CDocument* SCStvMultiDocTemplate::OpenDocumentFile(const char* path, BOOL makeVi
         if (!defaultFile.empty())
             if (CDocument* made = NewDocumentFromFile(defaultFile.c_str()))
                 return made;
-        // No default file: an empty engine document with the next number.
+        // No default file: a new engine document with the next number,
+        // holding the records every document needs (one staff, measure,
+        // system and page).
         const int32_t created = NewDocument();
         if (created <= 0)
             return nullptr;
+        InitNewDocumentContent();
         EDOCREC row;
         GetDocumentRecord(row, int16_t(created));
         row.untitledNumber = MakeUntitledName(row.title, sizeof row.title, true);

@@ -30,9 +30,6 @@ namespace {
 
 constexpr uint16_t kUseFlagRecordTag = 162;
 constexpr uint16_t kUpgradeScratchOtherTag = 8;
-constexpr uint16_t kTextBlockTextKind = 2004;
-// The name a score's part definition gets when a file has none.
-constexpr char kDefaultScorePartName[] = "Score";
 
 enum : uint16_t {
     kFileInfoTitle = 0x746C,
@@ -238,12 +235,9 @@ void EnsureScorePartDefinition()
         return;
     definition = SCPartDefinition();
     definition.partID = 0;
-    const uint16_t text = CreateText(kDefaultScorePartName, kTextBlockTextKind);
-    if (text != 0) {
-        TEXTBLOCK block(text, kTextBlockTextKind);
-        definition.nameTextID = block.Save(0);
-    }
-    definition.Save();
+    // Without a stored name text the definition is still kept.
+    if (!definition.SetPartName(""))
+        definition.Save();
 }
 
 void UpgradeKeyFormatRecords()

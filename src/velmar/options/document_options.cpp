@@ -197,6 +197,7 @@ bool SaveDocumentOptions()
     // kept up to date.
     if (OtherRecordExists(kDefaultFontsTag, kOptionRecordCmper, 0))
         SaveDefaultFontsRecord();
+    SaveMultiMeasRestOptions();
     SaveTieOptions();
     GridAndGuides::Get().SaveToDocument();
     SavePitchColors();

@@ -2,9 +2,8 @@
 // 39, the 24 bytes of a multimeasure rest): what every rest made by the
 // automatic creation starts from.
 //
-// Least form: the value starts at the defaults of a new rest and the load
-// reads it from the option record; the option pages take it over when they
-// arrive. UI thread only.
+// The value starts at the defaults of a new rest; the document options load
+// and store it with the other option records. UI thread only.
 #pragma once
 
 #include "velmar/layout/multi_meas_rest.h"
@@ -18,3 +17,9 @@ void ResetMultiMeasRestOptions();
 // Reads the 24 bytes from the current document's option record; a missing or
 // short record keeps the value.
 void LoadMultiMeasRestOptions();
+// Writes the 24 bytes as the option record; a document without the record
+// gets one only when the value differs from the defaults of a new rest, or
+// with `create`.
+// Afterwards a number threshold below 1 is raised to 1 in memory (the record
+// keeps the value written).
+void SaveMultiMeasRestOptions(bool create = false);

@@ -164,3 +164,21 @@ MusicSpacingOptions MakeDefaultMusicSpacingOptions()
 }
 
 MusicSpacingOptions DefaultMusicSpacingOptions = MakeDefaultMusicSpacingOptions();
+
+void ApplyMusicSpacingOptions(const MusicSpacingOptions& options)
+{
+    MusicSpacer& spacer = GlobalMusicSpacer;
+    spacer.spacingMethod = options.words[0];
+    spacer.minMeasureWidth = options.words[1];
+    spacer.maxMeasureWidth = options.words[2];
+    spacer.minEntrySpace = options.words[3];
+    spacer.minEntrySpaceB = options.words[4];
+    spacer.spacingFlags = options.flags;
+    spacer.useWidthTable = options.byte;
+    spacer.referenceDuration = options.duration;
+    spacer.referenceWidth = options.width;
+    spacer.spacingRatio = options.ratio;
+    spacer.graceEntrySpace = FactoryMusicSpacingOptions.value1;
+    spacer.tableDefaultWidth = FactoryMusicSpacingOptions.value2;
+    spacer.graceNoteMode = FactoryMusicSpacingOptions.value3;
+}

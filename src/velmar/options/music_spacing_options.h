@@ -51,3 +51,6 @@ extern const FactoryMusicSpacingRecord FactoryMusicSpacingOptions;
 extern MusicSpacingOptions DefaultMusicSpacingOptions;
 // The values DefaultMusicSpacingOptions starts with.
 MusicSpacingOptions MakeDefaultMusicSpacingOptions();
+// The global music spacer takes the set whole, with the three values the set
+// does not carry (grace-entry space 12, table default width 84, grace mode 2).
+void ApplyMusicSpacingOptions(const MusicSpacingOptions& options);

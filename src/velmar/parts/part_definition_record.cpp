@@ -1,9 +1,18 @@
 #include "velmar/parts/part_definition_record.h"
 
+#include <cstdio>
+
 #include "velmar/parts/part_definitions.h"
 #include "velmar/db/record_access_other.h"
+#include "velmar/db/record_access_text.h"
+#include "velmar/text/text_block.h"
+#include "velmar/util/platform_services.h"
 
 namespace {
+
+constexpr uint16_t kPartNameTextKind = 2004;
+constexpr int kDefaultScoreNameId = 33636;
+constexpr char kFallbackScoreName[] = "Score";
 
 struct PartDefinitionPayload {
     uint16_t nameTextID;
@@ -46,5 +55,24 @@ bool SCPartDefinition::Save() const
 bool SCPartDefinition::SetNeedsUpdateLayout(bool needed)
 {
     flags = needed ? uint16_t(flags | kPartNeedsUpdateLayout) : uint16_t(flags & ~kPartNeedsUpdateLayout);
+    return Save();
+}
+
+bool SCPartDefinition::SetPartName(const char* name)
+{
+    char fallback[64] = {};
+    if (!name || !*name) {
+        if (!LoadResString(kDefaultScoreNameId, fallback, int(sizeof fallback)) || fallback[0] == 0)
+            std::snprintf(fallback, sizeof fallback, "%s", kFallbackScoreName);
+        name = fallback;
+    }
+    const uint16_t text = CreateText(name, kPartNameTextKind);
+    if (text == 0)
+        return false;
+    const TEXTBLOCK block(text, kPartNameTextKind);
+    const uint16_t blockId = block.Save(0);
+    if (blockId == 0)
+        return false;
+    nameTextID = blockId;
     return Save();
 }

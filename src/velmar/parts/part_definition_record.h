@@ -15,6 +15,10 @@ public:
     // False when the part has no definition (the object then holds defaults).
     bool LoadPartDefinition(int16_t part);
     bool Save() const;
+    // Stores the name as a new text with its own text block (an empty name
+    // gives the default score name) and saves the definition with it. False
+    // when the text or the definition could not be stored.
+    bool SetPartName(const char* name);
     bool GetNeedsUpdateLayout() const { return (flags & kPartNeedsUpdateLayout) != 0; }
     // Sets or clears the switch and saves the definition.
     bool SetNeedsUpdateLayout(bool needed);

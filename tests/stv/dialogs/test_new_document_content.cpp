@@ -13,6 +13,24 @@
 #include <vector>
 
 #include "stv/dialogs/layer_setting_record.h"
+#include "support/page_ink.h"
+#include "support/recorded_drawing.h"
+#include "velmar/measuredraw/page_drawer.h"
+#include "velmar/reports/staff_tracker.h"
+#include "velmar/chords/fret_instrument.h"
+#include "velmar/chords/fret_style.h"
+#include "velmar/entry/record_array_storage.h"
+#include "velmar/expressions/metatools.h"
+#include "velmar/options/multi_meas_rest_options.h"
+#include "velmar/parts/part_definition_record.h"
+#include "velmar/playback/play_specs.h"
+#include "velmar/records/baseline_records.h"
+#include "velmar/shapes/shape_path_tags.h"
+#include "velmar/shapes/shapedef.h"
+#include "velmar/spacing/music_spacer.h"
+#include "velmar/util/default_fonts.h"
+#include "velmar/util/app_globals.h"
+#include "velmar/util/layers.h"
 #include "velmar/db/current_state.h"
 #include "velmar/db/record_access_document.h"
 #include "velmar/db/record_access_other.h"
@@ -30,6 +48,7 @@
 #include "velmar/options/chord_options.h"
 #include "velmar/options/default_font_table.h"
 #include "velmar/options/smart_shape_draw_options.h"
+#include "velmar/options/smart_shape_line_styles.h"
 #include "velmar/util/velmarfile.h"
 
 namespace new_document_content_test {
@@ -90,7 +109,134 @@ TEST_F(NewDocumentContent, TheDefaultCustomLinesAreMadeOnce)
     int32_t lines = 0;
     while (FindCustomLine(&id))
         ++lines;
-    EXPECT_EQ(lines, 2);
+    EXPECT_EQ(lines, 3) << "lines 1 and 2 and the arrow line of the custom-line shapes";
+    EXPECT_EQ(GlissandoLineStyle, 1);
+    EXPECT_EQ(TabSlideLineStyle, 2);
+    ASSERT_EQ(CustomLineLineStyle, 3);
+    const CustomLine arrow(3);
+    EXPECT_EQ(arrow.GetSolidWidth(), 224);
+    EXPECT_EQ(arrow.GetEndPointStyle(false), 1);
+    EXPECT_EQ(arrow.GetEndPointData(false), 1);
+    EXPECT_EQ(arrow.GetEndPointStyle(true), 0);
+
+    // The extra line is made only while the document names none.
+    CreateDefaultExtraCustomLine();
+    EXPECT_FALSE(CustomLineExists(4));
+}
+
+TEST_F(NewDocumentContent, TheRestOfANewDocumentsRecordsAreThereWithoutUndoSteps)
+{
+    ASSERT_TRUE(LoadResourceLibrary());
+    const uint32_t stepsBefore = GetLastUndoTransactionNumber();
+    InitNewDocumentContent();
+    EXPECT_EQ(GetLastUndoTransactionNumber(), stepsBefore) << "nothing of a new document can be undone";
+    EXPECT_EQ(CurrentDocumentDirtyState, kDocumentUnchanged);
+
+    // Staff 1 plays on instrument 0.
+    SC_StaffPlaySpec play;
+    ASSERT_TRUE(play.Load(1));
+    EXPECT_EQ(play.GetRouteId(kStaffSelectorPrimary), 0);
+    EXPECT_TRUE(play.GetPlay(kStaffSelectorPrimary));
+
+    // Baselines: chords and expressions above at 144, below at -144.
+    const struct {
+        int16_t kind;
+        int32_t offset;
+    } baselines[] = {{1010, 144}, {kBaselineExprAbove, 144}, {kBaselineExprBelow, -144}};
+    for (const auto& c : baselines) {
+        Baseline record;
+        ASSERT_TRUE(LoadBaseline(&record, c.kind, 0, 0)) << c.kind;
+        EXPECT_EQ(record.offset, c.offset) << c.kind;
+    }
+    // Lyric lines: ten of each kind, four times the kind's font size apart.
+    const struct {
+        int16_t kind;
+        int32_t fontEntry;
+    } lyrics[] = {{1108, 9}, {1106, 10}, {1107, 11}};
+    for (const auto& c : lyrics) {
+        int16_t font = 0;
+        int16_t size = 0;
+        uint16_t effects = 0;
+        GetDefaultFontSpec(c.fontEntry, &font, &size, &effects);
+        ASSERT_GT(size, 0);
+        for (int16_t verse : {int16_t(1), int16_t(3), int16_t(10)}) {
+            LyricBaseline record;
+            ASSERT_GE(FindLyricBaseline(&record, c.kind, 0, 0, verse), 0) << c.kind << " verse " << verse;
+            EXPECT_EQ(record.offset, -144 - (verse - 1) * 4 * size) << c.kind << " verse " << verse;
+        }
+        EXPECT_FALSE(LyricBaselineExists(c.kind, 0, 0, 11));
+    }
+
+    // The multimeasure rest's bar shape, named by the default rest settings.
+    ASSERT_GT(DefaultMultiMeasRest.shapeId, 0);
+    SHAPEDEF bar;
+    ASSERT_TRUE(bar.Load(uint16_t(DefaultMultiMeasRest.shapeId)));
+    int32_t objects = 0;
+    int32_t strokes = 0;
+    for (int32_t i = 0; i < bar.CountInstructions(); ++i) {
+        const PATHINST* instruction = bar.GetInstruction(i);
+        ASSERT_NE(instruction, nullptr);
+        objects += instruction->tag == kPathStartObject;
+        strokes += instruction->tag == kPathStroke;
+    }
+    EXPECT_EQ(objects, 3);
+    EXPECT_EQ(strokes, 3);
+    MultiMeasRest stored;
+    ASSERT_EQ(LoadOtherArrayData(kMultiMeasRestOptionTag, kOptionRecordCmper, 0, &stored, int32_t(sizeof stored),
+                                 nullptr),
+              int32_t(sizeof stored));
+    EXPECT_EQ(stored.shapeId, DefaultMultiMeasRest.shapeId) << "the settings are stored with the options";
+
+    // The duration-width table's default width.
+    int16_t widths[6] = {};
+    ASSERT_TRUE(LoadOtherRecord(kDurationWidthTag, 0, 0, widths, nullptr));
+    EXPECT_EQ(widths[0], 84);
+    EXPECT_EQ(widths[1], 0);
+
+    // Layer preferences.
+    const struct {
+        int16_t restOffset;
+        uint16_t flag;
+    } layers[] = {{6, 32640}, {-6, 31616}, {0, 0x3000}, {0, 0x3000}};
+    for (int16_t layer = 0; layer < 4; ++layer) {
+        LayerPrefs prefs{};
+        ASSERT_TRUE(prefs.Load(layer)) << layer;
+        EXPECT_EQ(prefs.restOffset, layers[layer].restOffset) << layer;
+        EXPECT_EQ(prefs.flag, layers[layer].flag) << layer;
+    }
+
+    // Clef metatools on 1-9 and A-I.
+    const struct {
+        char key;
+        int16_t clef;
+    } keys[] = {{'1', 0}, {'9', 8}, {'A', 9}, {'I', 17}};
+    for (const auto& c : keys) {
+        METACLEF tool;
+        ASSERT_TRUE(tool.Load(uint16_t(c.key))) << c.key;
+        EXPECT_EQ(tool.words[0], c.clef) << c.key;
+    }
+    EXPECT_FALSE(METACLEF().Load(uint16_t('J')));
+
+    // A fretted instrument and a fretboard style, both id 1.
+    FretInstrument instrument;
+    instrument.Load(1);
+    char name[64] = {};
+    ASSERT_TRUE(instrument.GetName(name, sizeof name));
+    EXPECT_STREQ(name, "Guitar");
+    EXPECT_TRUE(FretStyleExists(1));
+    FretStyle style;
+    ASSERT_TRUE(style.Load(1));
+    ASSERT_TRUE(style.GetName(name, sizeof name));
+    EXPECT_STREQ(name, "Standard");
+
+    // The score's part definition, named.
+    SCPartDefinition score;
+    ASSERT_TRUE(score.LoadPartDefinition(0));
+    EXPECT_EQ(score.copies, 1);
+    EXPECT_EQ(score.flags, 0x0102);
+    EXPECT_EQ(score.practiceInstrument, -1);
+    EXPECT_NE(score.nameTextID, 0);
+    FreeResourceLibrary();
 }
 
 }  // namespace
@@ -133,6 +279,29 @@ struct OptionValues {
 OptionValues CurrentOptionValues()
 {
     return OptionValues{WordExtMinLength, ShowBendLabels, TrillSymbol, SmartShapeDashLength, GetChordPercent()};
+}
+
+// Page 1 drawn at 100 percent on a Letter-sized white surface into the PNG;
+// the picture read back.
+PageImage DrawFirstPage(const std::string& png)
+{
+    constexpr int kLetterWidth = 816;
+    constexpr int kLetterHeight = 1056;
+    const int16_t musicFont = DefaultFonts[0].fontId;
+    {
+        MusicSurface surface(kLetterWidth, kLetterHeight, musicFont);
+        EXPECT_TRUE(surface.DefineMusicFont());
+        EXPECT_TRUE(surface.BeginOutput(0, kLetterHeight));
+        IMTREPORTLIST trackers;
+        SetCurrentTrackerList(&trackers);
+        PageDrawer drawer(trackers);
+        drawer.DrawPage(1, 0, nullptr, true, kLayoutModeDraw, nullptr, false);
+        SetCurrentTrackerList(nullptr);
+        std::remove(png.c_str());
+        EXPECT_TRUE(StvGdiWritePng(surface.dc, png.c_str()));
+        surface.EndOutput();
+    }
+    return ReadPngPage(png);
 }
 
 class NewDocumentRoundTrip : public ::testing::Test {
@@ -191,6 +360,17 @@ TEST_F(NewDocumentRoundTrip, OptionEditsOfEveryStorageFormSurviveASaveAndAReopen
     const OptionRecordSet before = CollectOptionRecords();
     EXPECT_FALSE(before.empty());
 
+    // Page 1 of the new document: a portrait Letter page with one staff of
+    // five lines.
+    const PageImage drawn = DrawFirstPage("new-document-page-1.png");
+    ASSERT_EQ(drawn.width, 816);
+    ASSERT_EQ(drawn.height, 1056);
+    const auto dark = [&drawn](int x, int y) { return drawn.Dark(x, y); };
+    const std::vector<int> lineRows = PageStaffLineRows(drawn.width, drawn.height, dark);
+    const auto staves = PageStaves(lineRows);
+    ASSERT_EQ(staves.size(), 1u);
+    EXPECT_EQ(lineRows.size(), 5u);
+
     const std::string path = folder + "/new.stv";
     ASSERT_EQ(WriteBinaryDocumentToPath(path.c_str(), "new document"), 0);
 
@@ -214,6 +394,11 @@ TEST_F(NewDocumentRoundTrip, OptionEditsOfEveryStorageFormSurviveASaveAndAReopen
     IULIST score(kScoreIUList);
     EXPECT_EQ(score.CountSlots(), 1);
     EXPECT_EQ(GetMeasureCount(), 1);
+
+    const PageImage reopened = DrawFirstPage("new-document-page-1-reopened.png");
+    ASSERT_EQ(reopened.width, drawn.width);
+    ASSERT_EQ(reopened.height, drawn.height);
+    EXPECT_TRUE(reopened.pixels == drawn.pixels) << "the same page before saving and after reopening";
 }
 
 }  // namespace

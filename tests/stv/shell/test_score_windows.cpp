@@ -59,7 +59,10 @@
 #include "velmar/db/undo_edit.h"
 #include "velmar/parts/part_definition_record.h"
 #include "velmar/graphics/gstate.h"
+#include "velmar/layout/iulist.h"
 #include "velmar/layout/mspec.h"
+#include "velmar/db/record_access_other.h"
+#include "velmar/layout/staff_system_spec.h"
 #include "velmar/layout/page_spec.h"
 #include "velmar/measuredraw/layout_update.h"
 #include "velmar/settings/settings_access.h"
@@ -728,17 +731,39 @@ int FirstPaperColumn(const ViewPicture& picture, int y, uint32_t desk)
     return -1;
 }
 
-// A two-staff score of sixty measures, laid out: two pages.
-void BuildTwoPageScore()
+// A new untitled document holds one staff and one measure: a second staff
+// (bass clef) joins it and measures are appended up to `measures`.
+void ExtendNewDocument(int measures)
 {
-    ASSERT_TRUE(AddStaffToScore(1, 0, 0));
+    ASSERT_EQ(IULIST(kScoreIUList).CountSlots(), 1) << "a new document starts with staff 1";
+    ASSERT_EQ(GetMeasureCount(), 1);
+    StaffRecord first;
+    ASSERT_TRUE(first.Save(1));
     ASSERT_TRUE(AddStaffToScore(2, 3, -240));
-    for (int m = 1; m <= 60; ++m) {
+    // The new document's first system keeps a staff list of its own.
+    StaffSystemSpec system;
+    ASSERT_TRUE(system.Load(1));
+    IULIST systemStaves(system.GetInstListId());
+    if (systemStaves.GetSlotFromInst(2) == 0) {
+        ASSERT_TRUE(systemStaves.InsertStaffAt(2, 2));
+        ASSERT_TRUE(systemStaves.Save());
+    }
+    for (int m = 2; m <= measures; ++m) {
         MSPEC spec;
         spec.ResetToDefaults();
         spec.record.measpace = 600;
         ASSERT_GT(spec.Append(), 0);
     }
+    MSPEC firstMeasure;
+    ASSERT_TRUE(firstMeasure.Load(1));
+    firstMeasure.record.measpace = 600;
+    ASSERT_TRUE(firstMeasure.Save());
+}
+
+// A two-staff score of sixty measures, laid out: two pages.
+void BuildTwoPageScore()
+{
+    ExtendNewDocument(60);
     UpdateLayout(0, 1, false, -1, false, false, false);
 }
 
@@ -1452,7 +1477,8 @@ TEST_F(ScoreWindows, TheMeasureBoxGoesToTheTypedMeasureWithinTheScoreAndEndOnlyW
     CStavioDoc* document = OpenUntitled();
     AfxSetResourceHandle(keptResources);
     ASSERT_NE(document, nullptr);
-    for (int m = 1; m <= 120; ++m) {
+    ASSERT_EQ(GetMeasureCount(), 1) << "a new document has one measure";
+    for (int m = 2; m <= 120; ++m) {
         MSPEC spec;
         spec.ResetToDefaults();
         ASSERT_GT(spec.Append(), 0);
@@ -1864,14 +1890,7 @@ CStavioDoc* OpenWithLibrary(SCStvMultiDocTemplate* documents)
 // A two-staff score laid out on three pages at least.
 void BuildThreePageScore()
 {
-    ASSERT_TRUE(AddStaffToScore(1, 0, 0));
-    ASSERT_TRUE(AddStaffToScore(2, 3, -240));
-    for (int m = 1; m <= 100; ++m) {
-        MSPEC spec;
-        spec.ResetToDefaults();
-        spec.record.measpace = 600;
-        ASSERT_GT(spec.Append(), 0);
-    }
+    ExtendNewDocument(100);
     UpdateLayout(0, 1, false, -1, false, false, false);
     ASSERT_GE(GetPageCount(), 3);
 }
@@ -2256,6 +2275,9 @@ TEST_F(ScoreWindows, TheStudioViewGivesTheScoreItsBeatStaffOnce)
     CStavioDoc* document = OpenUntitled();
     ASSERT_NE(document, nullptr);
     score_windows_test::BuildTwoPageScore();
+    // A new document has its beat staff; one from an older file may not.
+    ASSERT_TRUE(StaffExists(kPlaceholderStaffId));
+    DeleteOtherRecords(kStaffRecordTag, uint16_t(kPlaceholderStaffId), 0, 0x7FFF);
     ASSERT_FALSE(StaffExists(kPlaceholderStaffId));
     CStavioChildFrame* frame = FrameOf(document);
     frame->SetViewMode(kStudioViewMode, false, 0);
