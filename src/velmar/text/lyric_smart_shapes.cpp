@@ -9,6 +9,7 @@
 #include "velmar/db/record_access_entry_detail.h"
 #include "velmar/db/record_access_text.h"
 #include "velmar/db/record_keys.h"
+#include "velmar/db/undo_edit.h"
 #include "velmar/entry/tentry.h"
 #include "velmar/entry/tgraf.h"
 #include "velmar/entrydraw/entry_lyrics.h"
@@ -24,6 +25,7 @@
 #include "velmar/text/lyric_assign.h"
 #include "velmar/text/lyric_syllables.h"
 #include "velmar/text/lyric_tool_state.h"
+#include "velmar/services/view_services.h"
 #include "velmar/view/selection_list.h"
 
 namespace {
@@ -47,6 +49,8 @@ void ForgetShapeHandles(uint16_t id)
 
 
 constexpr uint32_t kUpdaterEntryHasLyrics = 0x00100000;
+constexpr int32_t kLyricLineUpdateUndoId = 5326;
+constexpr int32_t kLyricShapeResetUndoId = 5327;
 constexpr uint16_t kMeasureEndsLyricLineBit = 0x8000;
 // The right end's lyric word of an extension that stays on its entry, and
 // of one made by hand.
@@ -626,16 +630,47 @@ bool UpdateLyricSmartShapes(bool wordExtensions, bool hyphens, uint16_t staff, b
     return updater.Update(wordExtensions, hyphens, staff, reportNewExtensions);
 }
 
+namespace {
+
+// One line's update after a syllable edit, in an undoable edit of its own:
+// the scan of the staff makes, keeps and deletes exactly the shapes the full
+// update gives the line.
+bool UpdateLyricLineOfStaff(int16_t staff)
+{
+    StartUndoEdit(kLyricLineUpdateUndoId, 0, 0, nullptr, 0, nullptr);
+    const bool made = UpdateLyricSmartShapes(true, true, uint16_t(staff), true, true);
+    EndUndoEdit(0, 0);
+    return made;
+}
+
+}  // namespace
+
 bool UpdateLyricShapesFromEntry(int16_t staff, int16_t, int32_t, uint16_t, int16_t, bool, bool)
 {
-    // The line is brought to what the full scan gives it: the scan of the
-    // staff makes, keeps and deletes exactly the shapes of that answer.
-    return UpdateLyricSmartShapes(true, true, uint16_t(staff), true, true);
+    return UpdateLyricLineOfStaff(staff);
 }
 
 bool UpdateLyricShapesToEntry(int16_t staff, int16_t, int32_t, uint16_t, int16_t)
 {
-    return UpdateLyricSmartShapes(true, true, uint16_t(staff), true, true);
+    return UpdateLyricLineOfStaff(staff);
+}
+
+bool UpdateLyricShapesOfShape(uint16_t shapeId)
+{
+    SMARTSHAPE shape;
+    if (!shape.Load(shapeId) || !IsEntryLyricShape(shape))
+        return false;
+    StartUndoEdit(kLyricShapeResetUndoId, 0, 0, nullptr, 0, nullptr);
+    bool changed = shape.ResetAdjustments();
+    if (changed)
+        shape.Save(shapeId, false, 0);
+    const LyricShapeEnd left = EndOf(shape, true);
+    changed = UpdateLyricShapesFromEntry(left.staff, left.measure, left.entry, left.kind, left.lyric, true, true) ||
+              changed;
+    EndUndoEdit(0, 0);
+    if (changed)
+        UpdateDocumentViews(0);
+    return changed;
 }
 
 bool IsLyricShapeUpdateRunning()

@@ -40,5 +40,11 @@ void CheckLyricShapesNeeded(bool* needsWordExtensions, bool* needsHyphens, bool 
 bool UpdateLyricShapesFromEntry(int16_t staff, int16_t measure, int32_t entry, uint16_t kindTag, int16_t lyricNumber,
                                 bool stopAtPlainStart, bool redraw);
 bool UpdateLyricShapesToEntry(int16_t staff, int16_t measure, int32_t entry, uint16_t kindTag, int16_t lyricNumber);
+// A lyric shape back to its computed form: its adjustments cleared and its
+// line updated from the shape's left end, in one undoable edit; the views
+// are redrawn after it. False for a shape that is no lyric shape; otherwise
+// whether its adjustments were cleared or the update reported word
+// extensions on the staff.
+bool UpdateLyricShapesOfShape(uint16_t shapeId);
 // True while an update re-evaluates the lyric shapes.
 bool IsLyricShapeUpdateRunning();

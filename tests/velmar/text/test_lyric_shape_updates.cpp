@@ -369,6 +369,37 @@ TEST_F(LyricShapeUpdates, AnIncrementalUpdateLeavesTheLineAsTheFullScanDoes)
     EXPECT_FALSE(IsLyricShapeUpdateRunning());
 }
 
+TEST_F(LyricShapeUpdates, AMovedExtensionResetToItsComputedFormEndsWhereTheFullScanEndsIt)
+{
+    ASSERT_TRUE(SaveText(2001, 1, "sun"));
+    const std::vector<int32_t> e = Store(1, {kNote, kNote, kNote, kRest});
+    Assign(kVerse, e[0], 1, 1);
+    SmartShapeLyricPosition start{kStaff, 1, e[0], 1, kVerse};
+    const int16_t id = CreateWordExtension(start, SsEndPt{kStaff, 1, e[1]}, 0);
+    ASSERT_GT(id, 0);
+    SMARTSHAPE shape;
+    ASSERT_TRUE(shape.Load(uint16_t(id)));
+    shape.endTermSeg.endPtAdj.xoffset = 12;  // moved by hand: kept by every update
+    ASSERT_TRUE(shape.Save(uint16_t(id), false, 0));
+    Update();
+    ASSERT_EQ(Shapes().size(), 1u);
+    ASSERT_EQ(Shapes()[0].right.entry, e[1]);
+
+    EXPECT_TRUE(UpdateLyricShapesOfShape(uint16_t(id)));
+    const std::vector<Shape> shapes = Shapes();
+    ASSERT_EQ(shapes.size(), 1u);
+    EXPECT_EQ(shapes[0].type, kLyricWordExtensionShapeType);
+    EXPECT_EQ(shapes[0].left.entry, e[0]);
+    EXPECT_EQ(shapes[0].right.entry, e[2]) << "the last note before the rest, as the full scan has it";
+    SMARTSHAPE reset;
+    ASSERT_TRUE(reset.Load(shapes[0].id));
+    EXPECT_FALSE(reset.endTermSeg.HasAdjustments());
+    EXPECT_FALSE(IsLyricShapeUpdateRunning());
+
+    // Another shape than a lyric one is left alone.
+    EXPECT_FALSE(UpdateLyricShapesOfShape(uint16_t(shapes[0].id + 50)));
+}
+
 TEST_F(LyricShapeUpdates, TheReportTellsOfANewExtension)
 {
     ASSERT_TRUE(SaveText(2001, 1, "sun"));
