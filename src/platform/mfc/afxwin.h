@@ -73,7 +73,8 @@ public:
     // dispatched: TRUE when this object took it. The default takes nothing.
     virtual BOOL PreTranslateMessage(MSG* msg);
     // Offers the message to the permanent objects from its window up to
-    // (not including) `stop`; TRUE when one took it.
+    // (not including) `stop` or the first dialog, whichever comes first (a
+    // dialog, page or sheet routes its own keys); TRUE when one took it.
     static BOOL WalkPreTranslateTree(HWND stop, MSG* msg);
 
     // Messages

@@ -406,9 +406,13 @@ BOOL CWnd::WalkPreTranslateTree(HWND stop, MSG* msg)
     if (!msg)
         return FALSE;
     for (HWND window = msg->hwnd; window && window != stop; window = ::GetParent(window)) {
-        if (CWnd* wnd = FromHandlePermanent(window))
-            if (wnd->PreTranslateMessage(msg))
-                return TRUE;
+        CWnd* wnd = FromHandlePermanent(window);
+        // Dialogs, pages and sheets route their own keys (a sheet through
+        // its own filter): the walk ends below them.
+        if (dynamic_cast<CDialog*>(wnd))
+            return FALSE;
+        if (wnd && wnd->PreTranslateMessage(msg))
+            return TRUE;
     }
     return FALSE;
 }
