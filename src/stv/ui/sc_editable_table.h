@@ -96,6 +96,16 @@ public:
     // made over the cell.
     void BeginEdit(int row, int column, const Tutorix::CharString& text, bool create);
     void EndEdit(int row, int column, const Tutorix::CharString& text, bool fromOwner);
+    // The names the tables' owner dialogs know these two by: opening the
+    // editor on a cell, and ending the edit in answer to the end notice.
+    void StartCellEdit(int row, int column, const Tutorix::CharString& text, bool open)
+    {
+        BeginEdit(row, column, text, open);
+    }
+    void FinishCellEdit(int row, int column, const Tutorix::CharString& text, bool commit)
+    {
+        EndEdit(row, column, text, commit);
+    }
     void NotifyBeginEdit(int row, int column);
     void NotifyEndEdit(int row, int column, const Tutorix::CharString& text);
 

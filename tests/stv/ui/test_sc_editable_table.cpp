@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "mfc/afxwin.h"
 #include "velmar/util/app_globals.h"
 #include "win32/commctrl.h"
 #include "win32/windows.h"
@@ -472,4 +473,80 @@ TEST_F(EditableTable, DialogKeysGoStraightToTheEditor)
     EXPECT_FALSE(table.IsEditing());
 }
 
+// A modal dialog owning a value table, as the program's dialogs do.
+constexpr int kValuesDialogTemplate = 62991;
+constexpr char kValuesDialogText[] =
+    "DIALOG 0 0 360 200 Values\n"
+    "40 SysListView32 0x50010000 10 10 300 120 \"\"\n"
+    "1 BUTTON 0x50010001 150 150 90 26 OK\n"
+    "2 BUTTON 0x50010000 250 150 90 26 Cancel\n";
+
+class ValuesDialog : public CDialog {
+public:
+    ValuesDialog() : CDialog(kValuesDialogTemplate) {}
+    BOOL OnInitDialog() override
+    {
+        const BOOL result = CDialog::OnInitDialog();
+        table.Attach(this, m_hWnd, kTableItem, 0);
+        table.SetEditColumn(1);
+        table.SetCellText(UDlgCell{0, 0}, "Flute", true, false, 0);
+        table.SetCellText(UDlgCell{0, 1}, "12", false, false, 0);
+        return result;
+    }
+    void OnOK() override
+    {
+        ++okCount;
+        Tutorix::CharString text;
+        table.GetCellText(UDlgCell{0, 1}, text);
+        valueAtOk = text.GetText();
+        editingAtOk = table.IsEditing();
+        CDialog::OnOK();
+    }
+
+    ValueTable table;
+    int okCount = 0;
+    std::string valueAtOk;
+    bool editingAtOk = true;
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == WM_NOTIFY && table.AnswerLabelEditNotice(reinterpret_cast<const NMHDR*>(lParam)))
+            return 0;
+        return CDialog::WindowProc(message, wParam, lParam);
+    }
+};
+
+void TypeIntoValues(HWND dialog, int, void*)
+{
+    HWND list = GetDlgItem(dialog, kTableItem);
+    for (int i = 0; i < 2; ++i) {
+        SendMessageA(list, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(120, 4));
+        SendMessageA(list, WM_LBUTTONUP, 0, MAKELPARAM(120, 4));
+    }
+    HWND editor = GetFocus();
+    SendMessageA(editor, EM_SETSEL, 0, -1);
+    SendMessageA(editor, WM_CHAR, '5', 0);
+    SendMessageA(editor, WM_CHAR, '5', 0);
+    // Enter comes through the dialog's own loop.
+    PostMessageA(editor, WM_KEYDOWN, VK_RETURN, 0);
+}
+
 }  // namespace editable_table_test
+
+TEST(EditableTableInADialog, EnterInTheEditorEndsTheEditAndNeverPressesTheDefaultButton)
+{
+    ASSERT_TRUE(LoadResourceLibrary());
+    StvRegisterDialogTemplate(nullptr, editable_table_test::kValuesDialogTemplate,
+                              editable_table_test::kValuesDialogText);
+    StvSetModalDialogDriver(editable_table_test::TypeIntoValues, nullptr);
+    editable_table_test::ValuesDialog dialog;
+    dialog.DoModal();
+    StvSetModalDialogDriver(nullptr, nullptr);
+    StvRegisterDialogTemplate(nullptr, editable_table_test::kValuesDialogTemplate, nullptr);
+    FreeResourceLibrary();
+    // Only the run's own closing pressed OK, after the edit was stored.
+    EXPECT_EQ(dialog.okCount, 1);
+    EXPECT_EQ(dialog.valueAtOk, "55");
+    EXPECT_FALSE(dialog.editingAtOk);
+}
