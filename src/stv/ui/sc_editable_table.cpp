@@ -376,7 +376,17 @@ bool SCEditableTable::PlaceEditor(int row, int column)
     if (offset + bounds.left < 0 || offset + bounds.left + width > client.right) {
         const int shift = offset + bounds.left;
         ::SendMessageA(control, LVM_SCROLL, WPARAM(shift), 0);
-        bounds.left -= shift;
+        // The list scrolls no further than its columns reach, so the row's
+        // left is read again rather than taken as moved by the whole shift.
+        const LONG top = bounds.top;
+        const LONG bottom = bounds.bottom;
+        const LONG expected = bounds.left - shift;
+        bounds.left = LVIR_BOUNDS;
+        if (!::SendMessageA(control, LVM_GETITEMRECT, WPARAM(row), LPARAM(&bounds))) {
+            bounds.left = expected;
+            bounds.top = top;
+            bounds.bottom = bottom;
+        }
     }
     const int left = bounds.left + offset;
     const int right = std::min<int>(left + width - kColumnInset, client.right);

@@ -401,6 +401,39 @@ TEST_F(EditableTable, EditorGrowsToTwoPixelsShortOfTheEdgesThenScrollsAndNeverSh
     EXPECT_EQ(after.bottom, last.bottom);
 }
 
+TEST_F(EditableTable, AColumnPastTheRightEdgeIsScrolledIntoViewAndANarrowOneIsNotEditedOver)
+{
+    // A wide name column pushes the value column past the table's edge.
+    SendMessageA(list, LVM_SETCOLUMNWIDTH, 0, 250);
+    SendMessageA(list, LVM_SETCOLUMNWIDTH, 1, 200);
+    Click(0, 260);
+    Click(0, 260);
+    ASSERT_TRUE(table.IsEditing());
+    HWND editor = table.GetEditor()->GetSafeHwnd();
+    // The list scrolls only as far as its columns reach (450 - 300 pixels),
+    // and the editor lies over the column where it then stands.
+    RECT bounds{};
+    bounds.left = LVIR_BOUNDS;
+    SendMessageA(list, LVM_GETITEMRECT, 0, LPARAM(&bounds));
+    EXPECT_EQ(bounds.left, -150);
+    RECT rect = EditorRect(editor);
+    EXPECT_EQ(rect.left, 100);
+    EXPECT_GE(rect.right, 100 + 200 - 3 - 1);
+    SetFocus(list);
+    ASSERT_FALSE(table.IsEditing());
+
+    // A column of 4 pixels keeps the editor where it was made, grown to its text.
+    SendMessageA(list, LVM_SCROLL, WPARAM(-150), 0);
+    SendMessageA(list, LVM_SETCOLUMNWIDTH, 0, 100);
+    SendMessageA(list, LVM_SETCOLUMNWIDTH, 1, 4);
+    table.BeginEdit(0, 1, Tutorix::CharString("12"), true);
+    ASSERT_TRUE(table.IsEditing());
+    rect = EditorRect(table.GetEditor()->GetSafeHwnd());
+    EXPECT_EQ(rect.left, 0);
+    EXPECT_EQ(rect.top, 0);
+    EXPECT_GT(rect.right, 1);
+}
+
 TEST_F(EditableTable, ScrollingStoresTheEditFirst)
 {
     HWND editor = StartEditing(1);
