@@ -109,7 +109,8 @@ protected:
     void TearDown() override
     {
         owner.table = nullptr;
-        DestroyWindow(dialog);
+        if (dialog)
+            DestroyWindow(dialog);
         g_owner = nullptr;
         FreeResourceLibrary();
     }
@@ -432,6 +433,18 @@ TEST_F(EditableTable, AColumnPastTheRightEdgeIsScrolledIntoViewAndANarrowOneIsNo
     EXPECT_EQ(rect.left, 0);
     EXPECT_EQ(rect.top, 0);
     EXPECT_GT(rect.right, 1);
+}
+
+TEST_F(EditableTable, ClosingTheDialogWhileEditingLeavesNothingBehind)
+{
+    HWND editor = StartEditing(0);
+    ASSERT_NE(editor, nullptr);
+    Type(editor, "3");
+    // The owner still answers while its windows go.
+    DestroyWindow(dialog);
+    dialog = nullptr;
+    EXPECT_FALSE(IsWindow(editor));
+    EXPECT_FALSE(IsWindow(list));
 }
 
 TEST_F(EditableTable, ScrollingStoresTheEditFirst)
