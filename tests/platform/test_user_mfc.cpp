@@ -288,6 +288,85 @@ TEST_F(UserMfc, WrappersReachTheWindow)
     EXPECT_EQ(child.SendMessage(BM_GETCHECK), BST_CHECKED);
 }
 
+// An edit control owned by an object that counts what it hears first.
+class CountingEdit : public CEdit {
+public:
+    int creates = 0;
+    int chars = 0;
+    bool swallowChars = false;
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == WM_CREATE)
+            ++creates;
+        if (message == WM_CHAR) {
+            ++chars;
+            if (swallowChars)
+                return 0;
+        }
+        return CEdit::WindowProc(message, wParam, lParam);
+    }
+};
+
+TEST(UserMfcEdit, AnEditMadeByItsObjectHearsItsCreationAndLeavesTheRestToTheControl)
+{
+    CWnd parent;
+    ASSERT_TRUE(parent.Attach(CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 200, 100, nullptr, nullptr,
+                                              nullptr, nullptr)));
+    CountingEdit edit;
+    const RECT rect{5, 6, 105, 30};
+    ASSERT_TRUE(edit.Create(WS_CHILD | WS_VISIBLE | ES_MULTILINE, rect, &parent, 77));
+    EXPECT_EQ(edit.creates, 1);
+    EXPECT_EQ(CWnd::FromHandlePermanent(edit.GetSafeHwnd()), &edit);
+    EXPECT_EQ(GetDlgCtrlID(edit.GetSafeHwnd()), 77);
+    EXPECT_FALSE(edit.Create(WS_CHILD, rect, &parent, 78)) << "one window per object";
+
+    SendMessageA(edit.GetSafeHwnd(), WM_CHAR, 'a', 0);
+    SendMessageA(edit.GetSafeHwnd(), WM_CHAR, 'b', 0);
+    edit.swallowChars = true;
+    SendMessageA(edit.GetSafeHwnd(), WM_CHAR, 'c', 0);
+    EXPECT_EQ(edit.chars, 3);
+    char text[8] = "";
+    GetWindowTextA(edit.GetSafeHwnd(), text, int(sizeof text));
+    EXPECT_STREQ(text, "ab");
+    edit.SetSel(0, 1);
+    int start = -1, end = -1;
+    edit.GetSel(start, end);
+    EXPECT_EQ(start, 0);
+    EXPECT_EQ(end, 1);
+
+    // Let go, the control answers alone again.
+    HWND window = edit.UnsubclassWindow();
+    SendMessageA(window, WM_CHAR, 'd', 0);
+    EXPECT_EQ(edit.chars, 3);
+    EXPECT_EQ(CWnd::FromHandlePermanent(window), nullptr);
+    EXPECT_FALSE(GetWindowLongA(window, GWL_STYLE) & WS_VSCROLL);
+    ShowScrollBar(window, SB_VERT, TRUE);
+    EXPECT_TRUE(GetWindowLongA(window, GWL_STYLE) & WS_VSCROLL);
+    ShowScrollBar(window, SB_BOTH, FALSE);
+    EXPECT_FALSE(GetWindowLongA(window, GWL_STYLE) & (WS_VSCROLL | WS_HSCROLL));
+    DestroyWindow(window);
+}
+
+TEST(UserMfcEdit, TheCreationHookSeesTheWindowBeforeItsFirstMessageOnce)
+{
+    static HWND seen = nullptr;
+    static int calls = 0;
+    seen = nullptr;
+    calls = 0;
+    StvHookNextWindowCreation([](HWND window, void*) {
+        seen = window;
+        ++calls;
+    }, nullptr);
+    HWND first = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    HWND second = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    EXPECT_EQ(seen, first);
+    EXPECT_EQ(calls, 1);
+    DestroyWindow(first);
+    DestroyWindow(second);
+}
+
 }  // namespace
 
 }  // namespace user_mfc_test

@@ -225,4 +225,64 @@ TEST(UserListView, KeepsCellsByRowAndColumnAndHitsThem)
     DestroyWindow(view);
 }
 
+TEST(UserListView, RowRectsFollowTheScrollAndAClickSelectsAndFocusesTheRow)
+{
+    HWND view = CreateWindowExA(0, "SysListView32", "", WS_POPUP, 0, 0, 300, 3 * STV_LISTVIEW_ROW_HEIGHT, nullptr,
+                                nullptr, nullptr, nullptr);
+    ASSERT_NE(view, nullptr);
+    LVCOLUMNA column{};
+    column.mask = LVCF_WIDTH;
+    column.cx = 250;
+    SendMessageA(view, LVM_INSERTCOLUMNA, 0, LPARAM(&column));
+    SendMessageA(view, LVM_INSERTCOLUMNA, 1, LPARAM(&column));
+    char text[] = "row";
+    for (int row = 0; row < 6; ++row) {
+        LVITEMA item{};
+        item.mask = LVIF_TEXT;
+        item.iItem = row;
+        item.pszText = text;
+        SendMessageA(view, LVM_INSERTITEMA, 0, LPARAM(&item));
+    }
+    RECT bounds{};
+    bounds.left = LVIR_BOUNDS;
+    ASSERT_TRUE(SendMessageA(view, LVM_GETITEMRECT, 2, LPARAM(&bounds)));
+    EXPECT_EQ(bounds.left, 0);
+    EXPECT_EQ(bounds.right, 500);
+    EXPECT_EQ(bounds.top, 2 * STV_LISTVIEW_ROW_HEIGHT);
+    EXPECT_FALSE(SendMessageA(view, LVM_GETITEMRECT, 6, LPARAM(&bounds)));
+
+    // Scrolled sideways at most as far as the columns reach, and down by rows.
+    SendMessageA(view, LVM_SCROLL, 900, 0);
+    bounds.left = LVIR_BOUNDS;
+    SendMessageA(view, LVM_GETITEMRECT, 0, LPARAM(&bounds));
+    EXPECT_EQ(bounds.left, -200);
+    LVHITTESTINFO hit{};
+    hit.pt = POINT{10, 3};
+    SendMessageA(view, LVM_SUBITEMHITTEST, 0, LPARAM(&hit));
+    EXPECT_EQ(hit.iSubItem, 0);
+    hit.pt = POINT{60, 3};
+    SendMessageA(view, LVM_SUBITEMHITTEST, 0, LPARAM(&hit));
+    EXPECT_EQ(hit.iSubItem, 1);
+    SendMessageA(view, WM_VSCROLL, SB_LINEDOWN, 0);
+    EXPECT_EQ(SendMessageA(view, LVM_GETTOPINDEX, 0, 0), 1);
+    SendMessageA(view, WM_VSCROLL, SB_BOTTOM, 0);
+    EXPECT_EQ(SendMessageA(view, LVM_GETTOPINDEX, 0, 0), 3);
+    SendMessageA(view, WM_VSCROLL, SB_TOP, 0);
+    EXPECT_EQ(SendMessageA(view, LVM_GETTOPINDEX, 0, 0), 0);
+
+    int order[2] = {7, 7};
+    ASSERT_TRUE(SendMessageA(view, LVM_GETCOLUMNORDERARRAY, 2, LPARAM(order)));
+    EXPECT_EQ(order[0], 0);
+    EXPECT_EQ(order[1], 1);
+
+    SendMessageA(view, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, STV_LISTVIEW_ROW_HEIGHT + 2));
+    EXPECT_EQ(SendMessageA(view, LVM_GETNEXTITEM, WPARAM(-1), LVNI_SELECTED), 1);
+    EXPECT_EQ(SendMessageA(view, LVM_GETITEMSTATE, 1, LVIS_FOCUSED), LRESULT(LVIS_FOCUSED));
+    EXPECT_EQ(SendMessageA(view, LVM_GETSELECTIONMARK, 0, 0), 1);
+    SendMessageA(view, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, 2));
+    EXPECT_EQ(SendMessageA(view, LVM_GETITEMSTATE, 1, LVIS_SELECTED | LVIS_FOCUSED), 0);
+    EXPECT_EQ(SendMessageA(view, LVM_GETNEXTITEM, WPARAM(-1), LVNI_SELECTED), 0);
+    DestroyWindow(view);
+}
+
 }  // namespace user_listview_test

@@ -56,6 +56,27 @@ public:
     static CWnd* FromHandlePermanent(HWND window);
     static void DeleteTempMap();
 
+    // Creates a window of a registered class (a predefined control too)
+    // bound to this object from its first message on, so WindowProc hears
+    // WM_CREATE; what it leaves goes to the class's own procedure. FALSE
+    // when this object has a window already or the creation fails.
+    BOOL CreateEx(DWORD exStyle, const char* className, const char* windowName, DWORD style, const RECT& rect,
+                  CWnd* parentWnd, UINT id);
+    // Binds this object to an existing window and routes its messages
+    // through WindowProc; the window's former procedure answers what this
+    // object leaves. UnsubclassWindow puts that procedure back.
+    BOOL SubclassWindow(HWND window);
+    HWND UnsubclassWindow();
+
+    // A message on its way from the queue to its window, offered to the
+    // window's object and those of its parents before it is translated and
+    // dispatched: TRUE when this object took it. The default takes nothing.
+    virtual BOOL PreTranslateMessage(MSG* msg);
+    // Offers the message to the permanent objects from its window up to
+    // (not including) `stop` or the first dialog, whichever comes first (a
+    // dialog, page or sheet routes its own keys); TRUE when one took it.
+    static BOOL WalkPreTranslateTree(HWND stop, MSG* msg);
+
     // Messages
     LRESULT SendMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
     BOOL PostMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
@@ -113,9 +134,23 @@ protected:
     // After the window is gone; a CWnd made with new may delete itself here.
     virtual void PostNcDestroy();
 
+    // The procedure of a subclassed window or of a window's own class.
+    WNDPROC m_pfnSuper = nullptr;
+
 private:
     friend struct CWndMapAccess;
     friend LRESULT CALLBACK AfxWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+};
+
+// ---- CEdit -------------------------------------------------------------
+// An edit control ("EDIT") owned by a C++ object: made with Create, it
+// hears every message of the control first.
+class STVPLATFORM_API CEdit : public CWnd {
+public:
+    CEdit() = default;
+    BOOL Create(DWORD style, const RECT& rect, CWnd* parentWnd, UINT id);
+    void SetSel(int start, int end, BOOL noScroll = FALSE);
+    void GetSel(int& start, int& end) const;
 };
 
 // ---- CCmdUI ------------------------------------------------------------

@@ -20,14 +20,36 @@ CDialog::CDialog(UINT templateId, CWnd* parent) : m_pParentWnd(parent), m_templa
 
 CDialog::~CDialog() = default;
 
+namespace {
+
+// One filter per thread while any modal loop of a CDialog runs there.
+thread_local HHOOK t_filter = nullptr;
+thread_local int t_modalDepth = 0;
+
+LRESULT CALLBACK PreTranslateFilter(int code, WPARAM wParam, LPARAM lParam)
+{
+    if (code == MSGF_DIALOGBOX && CWnd::WalkPreTranslateTree(nullptr, reinterpret_cast<MSG*>(lParam)))
+        return TRUE;
+    return ::CallNextHookEx(t_filter, code, wParam, lParam);
+}
+
+}  // namespace
+
 INT_PTR CDialog::DoModal()
 {
     if (m_hWnd)
         return -1;
     HWND owner = m_pParentWnd ? m_pParentWnd->GetSafeHwnd() : nullptr;
     HINSTANCE instance = m_templateInstance ? m_templateInstance : AfxGetResourceHandle();
+    // The modal loop offers each message to the objects of its windows first.
+    if (t_modalDepth++ == 0)
+        t_filter = ::SetWindowsHookExA(WH_MSGFILTER, PreTranslateFilter, nullptr, 0);
     const INT_PTR result = ::DialogBoxParamW(instance, MAKEINTRESOURCEW(m_templateId), owner,
                                              DialogProc, reinterpret_cast<LPARAM>(this));
+    if (--t_modalDepth == 0 && t_filter) {
+        ::UnhookWindowsHookEx(t_filter);
+        t_filter = nullptr;
+    }
     // The window is gone; the handle map has let go of it already.
     m_hWnd = nullptr;
     return result;

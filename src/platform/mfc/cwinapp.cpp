@@ -151,7 +151,7 @@ BOOL CWinApp::PumpMessage()
         m_quitCode = got == 0 ? int(msg.wParam) : -1;
         return FALSE;
     }
-    if (!PreTranslateMessage(&msg)) {
+    if (!CWnd::WalkPreTranslateTree(nullptr, &msg) && !PreTranslateMessage(&msg)) {
         TranslateMessage(&msg);
         DispatchMessageA(&msg);
     }

@@ -318,6 +318,9 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     // The message comes in the text form of the window's procedure.
     if (!m_hWnd)
         return 0;
+    if (m_pfnSuper)
+        return ::IsWindowUnicode(m_hWnd) ? ::CallWindowProcW(m_pfnSuper, m_hWnd, message, wParam, lParam)
+                                         : ::CallWindowProcA(m_pfnSuper, m_hWnd, message, wParam, lParam);
     return ::IsWindowUnicode(m_hWnd) ? ::DefWindowProcW(m_hWnd, message, wParam, lParam)
                                      : ::DefWindowProcA(m_hWnd, message, wParam, lParam);
 }
@@ -341,4 +344,95 @@ LRESULT CALLBACK AfxWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
     if (CWnd* wnd = CWnd::FromHandlePermanent(window))
         return wnd->WindowProc(message, wParam, lParam);
     return ::DefWindowProcA(window, message, wParam, lParam);
+}
+
+namespace {
+
+// Binds the object waiting for its window to the window just made, before
+// the window hears anything.
+void BindCreatedWindow(HWND window, void* user)
+{
+    static_cast<CWnd*>(user)->SubclassWindow(window);
+}
+
+}  // namespace
+
+BOOL CWnd::CreateEx(DWORD exStyle, const char* className, const char* windowName, DWORD style, const RECT& rect,
+                    CWnd* parentWnd, UINT id)
+{
+    if (m_hWnd)
+        return FALSE;
+    ::StvHookNextWindowCreation(BindCreatedWindow, this);
+    HWND window = ::CreateWindowExA(exStyle, className, windowName ? windowName : "", style, rect.left, rect.top,
+                                    rect.right - rect.left, rect.bottom - rect.top,
+                                    parentWnd ? parentWnd->GetSafeHwnd() : nullptr,
+                                    reinterpret_cast<HMENU>(static_cast<UINT_PTR>(id)), nullptr, nullptr);
+    ::StvHookNextWindowCreation(nullptr, nullptr);
+    if (!window) {
+        if (m_hWnd)
+            Detach();
+        m_pfnSuper = nullptr;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL CWnd::SubclassWindow(HWND window)
+{
+    if (!Attach(window))
+        return FALSE;
+    m_pfnSuper = reinterpret_cast<WNDPROC>(::GetWindowLongPtrA(window, GWLP_WNDPROC));
+    if (m_pfnSuper == AfxWndProc)
+        m_pfnSuper = nullptr;
+    ::SetWindowLongPtrA(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(AfxWndProc));
+    return TRUE;
+}
+
+HWND CWnd::UnsubclassWindow()
+{
+    if (m_hWnd && m_pfnSuper)
+        ::SetWindowLongPtrA(m_hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(m_pfnSuper));
+    m_pfnSuper = nullptr;
+    return Detach();
+}
+
+BOOL CWnd::PreTranslateMessage(MSG*)
+{
+    return FALSE;
+}
+
+BOOL CWnd::WalkPreTranslateTree(HWND stop, MSG* msg)
+{
+    if (!msg)
+        return FALSE;
+    for (HWND window = msg->hwnd; window && window != stop; window = ::GetParent(window)) {
+        CWnd* wnd = FromHandlePermanent(window);
+        // Dialogs, pages and sheets route their own keys (a sheet through
+        // its own filter): the walk ends below them.
+        if (dynamic_cast<CDialog*>(wnd))
+            return FALSE;
+        if (wnd && wnd->PreTranslateMessage(msg))
+            return TRUE;
+    }
+    return FALSE;
+}
+
+BOOL CEdit::Create(DWORD style, const RECT& rect, CWnd* parentWnd, UINT id)
+{
+    return CreateEx(0, "EDIT", "", style, rect, parentWnd, id);
+}
+
+void CEdit::SetSel(int start, int end, BOOL noScroll)
+{
+    ::SendMessageA(m_hWnd, EM_SETSEL, WPARAM(start), LPARAM(end));
+    if (!noScroll)
+        ::SendMessageA(m_hWnd, EM_SCROLLCARET, 0, 0);
+}
+
+void CEdit::GetSel(int& start, int& end) const
+{
+    DWORD from = 0, to = 0;
+    ::SendMessageA(m_hWnd, EM_GETSEL, WPARAM(&from), LPARAM(&to));
+    start = int(from);
+    end = int(to);
 }

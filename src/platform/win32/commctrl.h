@@ -249,6 +249,23 @@ typedef struct tagLVCOLUMNW {
 #define LVM_SETITEMTEXTW (LVM_FIRST + 116)
 
 #define LVN_ITEMCHANGED (LVN_FIRST - 1)
+#define LVN_ENDLABELEDITA (LVN_FIRST - 6)
+
+// A label-edit notice: the row and sub-item, with the text (null for none).
+typedef struct tagLVDISPINFOA {
+    NMHDR hdr;
+    LVITEMA item;
+} NMLVDISPINFOA, *LPNMLVDISPINFOA;
+
+// Rows are STV_LISTVIEW_ROW_HEIGHT high from the client's top (the first
+// shown row is the top index) and columns follow in their order from the
+// client's left, less the horizontal scroll offset. A left click on a row
+// makes it the one selected and focused row (the selection mark) and
+// focuses the list; WM_VSCROLL steps the top index by a row or a page.
+#define LVIR_BOUNDS 0
+#define LVM_GETITEMRECT (LVM_FIRST + 14)            // wParam the row, lParam a RECT whose left is LVIR_*
+#define LVM_SCROLL (LVM_FIRST + 20)                 // wParam dx pixels, lParam dy pixels (whole rows)
+#define LVM_GETCOLUMNORDERARRAY (LVM_FIRST + 59)    // wParam the count, lParam the ints; columns keep their order
 
 // The tree view ("SysTreeView32", user_treeview.cpp): items in a hierarchy,
 // each with a text, an image and a selected image, a state (the expanded

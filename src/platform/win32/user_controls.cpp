@@ -475,6 +475,8 @@ LRESULT CALLBACK EditProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
         w->selEnd = static_cast<DWORD>(end);
         return 0;
     }
+    case EM_SCROLLCARET:
+        return TRUE;
     case EM_REPLACESEL:
         ReplaceSelection(window, WideToText(reinterpret_cast<LPCWSTR>(lParam)));
         return 0;

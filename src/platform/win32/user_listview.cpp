@@ -2,6 +2,7 @@
 // each row with a state (selection, focus, state image), an image and a
 // data word. Cells keep Unicode text, so that a W text reads back unchanged
 // and an A text goes through the ANSI code page.
+#include <algorithm>
 #include <map>
 #include <mutex>
 #include <string>
@@ -32,6 +33,7 @@ struct ListViewData {
     DWORD extendedStyle = 0;
     int selectionMark = -1;
     int topIndex = 0;
+    int scrollX = 0;  // pixels the columns are scrolled to the left
 };
 
 std::mutex& ListViewLock()
@@ -54,7 +56,7 @@ bool ListViewHit(const ListViewData& data, POINT point, int* row, int* column)
     const int r = data.topIndex + point.y / STV_LISTVIEW_ROW_HEIGHT;
     if (r >= int(data.rows.size()))
         return false;
-    int left = 0;
+    int left = -data.scrollX;
     for (size_t c = 0; c < data.columns.size(); ++c) {
         if (point.x >= left && point.x < left + data.columns[c].width) {
             *row = r;
@@ -456,6 +458,68 @@ LRESULT CALLBACK ListViewProc(HWND window, UINT message, WPARAM wParam, LPARAM l
         std::lock_guard<std::mutex> guard(ListViewLock());
         return LRESULT(ListViews()[window].extendedStyle);
     }
+    case LVM_GETITEMRECT: {
+        auto* rect = reinterpret_cast<RECT*>(lParam);
+        std::lock_guard<std::mutex> guard(ListViewLock());
+        const ListViewData& data = ListViews()[window];
+        if (!rect || wParam >= data.rows.size())
+            return FALSE;
+        int width = 0;
+        for (const ListViewColumn& column : data.columns)
+            width += column.width;
+        rect->left = -data.scrollX;
+        rect->right = rect->left + width;
+        rect->top = (int(wParam) - data.topIndex) * STV_LISTVIEW_ROW_HEIGHT;
+        rect->bottom = rect->top + STV_LISTVIEW_ROW_HEIGHT;
+        return TRUE;
+    }
+    case LVM_SCROLL: {
+        RECT client{};
+        GetClientRect(window, &client);
+        {
+            std::lock_guard<std::mutex> guard(ListViewLock());
+            ListViewData& data = ListViews()[window];
+            int width = 0;
+            for (const ListViewColumn& column : data.columns)
+                width += column.width;
+            const int widest = std::max(0, width - int(client.right - client.left));
+            data.scrollX = std::clamp(data.scrollX + int(wParam), 0, widest);
+            const int rows = int(lParam) / STV_LISTVIEW_ROW_HEIGHT;
+            data.topIndex = std::clamp(data.topIndex + rows, 0, std::max(0, int(data.rows.size()) - 1));
+        }
+        InvalidateRect(window, nullptr, TRUE);
+        return TRUE;
+    }
+    case LVM_GETCOLUMNORDERARRAY: {
+        auto* order = reinterpret_cast<int*>(lParam);
+        std::lock_guard<std::mutex> guard(ListViewLock());
+        const ListViewData& data = ListViews()[window];
+        if (!order || wParam > data.columns.size())
+            return FALSE;
+        for (size_t c = 0; c < size_t(wParam); ++c)
+            order[c] = int(c);
+        return TRUE;
+    }
+    case WM_VSCROLL: {
+        RECT client{};
+        GetClientRect(window, &client);
+        const int page = std::max(1, int(client.bottom - client.top) / STV_LISTVIEW_ROW_HEIGHT);
+        std::lock_guard<std::mutex> guard(ListViewLock());
+        ListViewData& data = ListViews()[window];
+        const int last = std::max(0, int(data.rows.size()) - page);
+        int top = data.topIndex;
+        switch (LOWORD(wParam)) {
+        case SB_LINEUP: --top; break;
+        case SB_LINEDOWN: ++top; break;
+        case SB_PAGEUP: top -= page; break;
+        case SB_PAGEDOWN: top += page; break;
+        case SB_TOP: top = 0; break;
+        case SB_BOTTOM: top = last; break;
+        default: break;
+        }
+        data.topIndex = std::clamp(top, 0, last);
+        return 0;
+    }
     case LVM_SUBITEMHITTEST: {
         auto* hit = reinterpret_cast<LVHITTESTINFO*>(lParam);
         if (!hit)
@@ -494,6 +558,17 @@ LRESULT CALLBACK ListViewProc(HWND window, UINT message, WPARAM wParam, LPARAM l
                 toggled = true;
             }
         }
+        // The row clicked becomes the one selected and focused row.
+        if (hit.iItem >= 0) {
+            std::lock_guard<std::mutex> guard(ListViewLock());
+            ListViewData& data = ListViews()[window];
+            for (size_t r = 0; r < data.rows.size(); ++r)
+                ApplyState(data.rows[r], r == size_t(hit.iItem) ? (LVIS_SELECTED | LVIS_FOCUSED) : 0u,
+                           LVIS_SELECTED | LVIS_FOCUSED);
+            data.selectionMark = hit.iItem;
+        }
+        if (hit.iItem >= 0 && GetFocus() != window)
+            SetFocus(window);
         HWND parent = GetParent(window);
         if (toggled && parent) {
             NMLISTVIEW changed{};

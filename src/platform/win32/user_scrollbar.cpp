@@ -202,3 +202,17 @@ int WINAPI ScrollWindowEx(HWND window, int dx, int dy, const RECT* area, const R
         InvalidateRect(window, &scrolled, (flags & SW_ERASE) ? TRUE : FALSE);
     return SIMPLEREGION;
 }
+
+BOOL WINAPI ShowScrollBar(HWND window, int bar, BOOL show)
+{
+    if (!IsWindow(window))
+        return FALSE;
+    DWORD bits = 0;
+    if (bar == SB_VERT || bar == SB_BOTH)
+        bits |= WS_VSCROLL;
+    if (bar == SB_HORZ || bar == SB_BOTH)
+        bits |= WS_HSCROLL;
+    const DWORD style = DWORD(GetWindowLongA(window, GWL_STYLE));
+    SetWindowLongA(window, GWL_STYLE, LONG(show ? (style | bits) : (style & ~bits)));
+    return TRUE;
+}

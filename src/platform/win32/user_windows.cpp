@@ -83,6 +83,18 @@ struct CreateArgs {
     bool unicode;
 };
 
+struct CreationHook {
+    StvWindowCreatingHook hook = nullptr;
+    void* user = nullptr;
+};
+
+// One per thread: only the thread that set it creates the window it waits for.
+CreationHook& NextCreationHook()
+{
+    thread_local CreationHook pending;
+    return pending;
+}
+
 HWND CreateCore(CreateArgs a)
 {
     std::shared_ptr<Window> w;
@@ -166,6 +178,11 @@ HWND CreateCore(CreateArgs a)
                       static_cast<LPCSTR>(a.classArg), a.exStyle};
     const LPARAM cs = a.unicode ? reinterpret_cast<LPARAM>(&csW) : reinterpret_cast<LPARAM>(&csA);
 
+    if (NextCreationHook().hook) {
+        const CreationHook pending = NextCreationHook();
+        NextCreationHook() = CreationHook{};
+        pending.hook(handle, pending.user);
+    }
     if (!Deliver(handle, WM_NCCREATE, 0, cs, a.unicode)) {
         // Refused before it was created: it only hears WM_NCDESTROY.
         if (auto gone = Find(handle)) {
@@ -965,6 +982,11 @@ void StvSetWindowDestroyedHook(StvWindowDestroyedHook hook)
     auto& hooks = Table().destroyedHooks;
     if (std::find(hooks.begin(), hooks.end(), hook) == hooks.end())
         hooks.push_back(hook);
+}
+
+void StvHookNextWindowCreation(StvWindowCreatingHook hook, void* user)
+{
+    NextCreationHook() = CreationHook{hook, user};
 }
 
 void StvRemoveWindowDestroyedHook(StvWindowDestroyedHook hook)

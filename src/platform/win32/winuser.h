@@ -675,6 +675,7 @@ typedef struct tagMINMAXINFO {
 
 #define EM_GETSEL 0x00B0
 #define EM_SETSEL 0x00B1
+#define EM_SCROLLCARET 0x00B7  // the caret is always in view here: TRUE
 #define EM_GETMODIFY 0x00B8
 #define EM_SETMODIFY 0x00B9
 #define EM_REPLACESEL 0x00C2
@@ -1359,6 +1360,12 @@ STVPLATFORM_API BOOL StvShareWindowWithOtherProcesses(HWND window);
 // window a signal is kept and its WM_CLOSE posted once a window is named.
 STVPLATFORM_API BOOL StvCloseWindowOnTerminationSignals(HWND window);
 STVPLATFORM_API void StvRemoveWindowDestroyedHook(StvWindowDestroyedHook hook);
+// A one-shot hook of the calling thread: the next window the thread creates
+// is handed to it (with `user`) before its first message, WM_NCCREATE, so a
+// C++ object can bind itself to the window and hear WM_CREATE. Setting it
+// again replaces a hook not used yet; null clears it.
+typedef void (*StvWindowCreatingHook)(HWND window, void* user);
+STVPLATFORM_API void StvHookNextWindowCreation(StvWindowCreatingHook hook, void* user);
 
 // ---- Messages and queues -----------------------------------------------
 // Text messages (WM_SETTEXT, WM_GETTEXT, WM_GETTEXTLENGTH, WM_NCCREATE,
@@ -1655,6 +1662,10 @@ STVPLATFORM_API BOOL WINAPI GetScrollRange(HWND window, int bar, int* minimum, i
 // Answers the previous position.
 STVPLATFORM_API int WINAPI SetScrollPos(HWND window, int bar, int position, BOOL redraw);
 STVPLATFORM_API int WINAPI GetScrollPos(HWND window, int bar);
+// Shows or hides a window's own bar (SB_VERT, SB_HORZ or SB_BOTH): the
+// WS_VSCROLL and WS_HSCROLL styles.
+#define SB_BOTH 3
+STVPLATFORM_API BOOL WINAPI ShowScrollBar(HWND window, int bar, BOOL show);
 // Range, page and position in one record. With a page the position is held
 // to [minimum, maximum - page + 1], as the thumb then covers the page; the
 // page itself to the range's size. The thumb is never dragged here, so the

@@ -15,7 +15,7 @@
 #include "win32/wintypes.h"
 
 // The tempo dialog's template and those of its swing and duration dialogs.
-constexpr int32_t kTempoChangeDialogId = 299;
+constexpr int32_t kTempoChangeDialogId = 379;
 constexpr int32_t kSwingDialogId = 298;
 constexpr int32_t kPositionUnitList = 1012;
 

@@ -183,7 +183,8 @@ SCTreeControlItem SCTreeControl::CopyItemTree(SCTreeControl& source, const SCTre
     const SCTreeControlItem made(HTREEITEM(::SendMessageA(window, TVM_INSERTITEMA, 0, LPARAM(&insert))));
     if (made.IsNull())
         return made;
-    SetItemData(made, uint32_t(read.lParam));
+    // The whole data word: items of trees in memory carry pointers.
+    SetItemParam(made, read.lParam);
     TVITEMA state{};
     state.mask = TVIF_STATE;
     state.hItem = made.handle;
@@ -265,6 +266,15 @@ void SCTreeControl::SetItemData(const SCTreeControlItem& item, uint32_t data)
     write.mask = TVIF_PARAM;
     write.hItem = item.handle;
     write.lParam = LPARAM(data);
+    ::SendMessageA(window, TVM_SETITEMA, 0, LPARAM(&write));
+}
+
+void SCTreeControl::SetItemParam(const SCTreeControlItem& item, LPARAM data)
+{
+    TVITEMA write{};
+    write.mask = TVIF_PARAM;
+    write.hItem = item.handle;
+    write.lParam = data;
     ::SendMessageA(window, TVM_SETITEMA, 0, LPARAM(&write));
 }
 

@@ -89,6 +89,8 @@ public:
     // 0 and not found for a null item; found when the word is not 0.
     uint32_t GetItemData(const SCTreeControlItem& item, bool& found);
     void SetItemData(const SCTreeControlItem& item, uint32_t data);
+    // The pointer-sized form (an item of a tree in memory).
+    void SetItemParam(const SCTreeControlItem& item, LPARAM data);
     void DeleteAllItems();
 
     // A hook for derived trees; nothing overrides it.

@@ -156,6 +156,17 @@ void UDlgTable::SetColumnFromStringId(int column, int stringId, int alignment, i
     SetColumn(column, StringFromId(stringId), alignment, width);
 }
 
+int UDlgTable::InsertColumn(int column, const Tutorix::CharString& title, int alignment, int width)
+{
+    std::string text = title.GetText();
+    LVCOLUMNA entry{};
+    entry.mask = LVCF_TEXT | LVCF_FMT | LVCF_WIDTH;
+    entry.pszText = text.data();
+    entry.fmt = ColumnFormat(alignment);
+    entry.cx = width;
+    return int(::SendMessageA(control, LVM_INSERTCOLUMNA, WPARAM(column), LPARAM(&entry)));
+}
+
 void UDlgTable::SetColumnTitle(int column, const Tutorix::CharString& title)
 {
     std::string text = title.GetText();

@@ -61,6 +61,9 @@ public:
     // Alignment 0 left, 1 right, 2 centred; anything else left.
     void SetColumn(int column, const Tutorix::CharString& title, int alignment, int width);
     void SetColumnFromStringId(int column, int stringId, int alignment, int width);
+    // A new column at the index with its title, alignment (as SetColumn)
+    // and width; the index it took, -1 on failure.
+    int InsertColumn(int column, const Tutorix::CharString& title, int alignment, int width);
     void SetColumnTitle(int column, const Tutorix::CharString& title);
     void SetColumnTitleFromStringId(int column, int stringId);
     void SetColumnWidth(int column, int width);

@@ -20,9 +20,18 @@ struct LoadedGroup {
 int32_t SCPartSpec::CountStaves() const
 {
     int32_t count = 0;
-    for (const SCPartSpecNode& node : nodes)
+    for (const SCPartNode& node : nodes)
         count += int32_t(node.staves.size());
     return count;
+}
+
+bool SCPartSpec::UsesStaffInGroups(int16_t staff) const
+{
+    for (const SCPartNode& node : nodes)
+        for (int16_t used : node.staves)
+            if (used == staff)
+                return true;
+    return false;
 }
 
 bool CopyPartDefinition(SCPartSpec* spec, const SCPartDefinition&)
@@ -49,12 +58,15 @@ bool CopyPartDefinition(SCPartSpec* spec, const SCPartDefinition&)
         for (const LoadedGroup& group : groups)
             if (group.firstSlot == slot && (!outer || group.lastSlot > outer->lastSlot))
                 outer = &group;
-        SCPartSpecNode node;
+        SCPartNode node;
         const int32_t last = outer ? outer->lastSlot : slot;
         for (int32_t s = slot; s <= last; ++s)
             node.staves.push_back(list.GetInstFromSlot(s));
         if (outer) {
-            node.groupId = outer->id;
+            SCPartNodeGroup record;
+            record.group.Load(outer->id, kScoreIUList);
+            record.groupID = outer->id;
+            node.groupDefs.push_back(record);
             for (const LoadedGroup& group : groups)
                 if (group.firstSlot >= slot && group.lastSlot <= last)
                     node.groups.push_back({group.id, group.firstSlot - slot, group.lastSlot - slot});
@@ -72,16 +84,29 @@ bool SCPartSpec::SaveStaffOrder(uint16_t listId) const
         return false;
     int32_t slot = 0;
     bool saved = true;
-    for (const SCPartSpecNode& node : nodes) {
+    for (const SCPartNode& node : nodes) {
         for (int16_t staff : node.staves)
             list.GetItems()[slot++].inst = staff;
-        for (const SCPartSpecNode::Member& member : node.groups) {
+        for (const SCPartNode::Member& member : node.groups) {
             GroupSpec group;
             if (!group.Load(member.groupId, listId))
                 continue;
             group.startInst = node.staves[size_t(member.first)];
             group.endInst = node.staves[size_t(member.last)];
             saved = group.Save(member.groupId, listId) && saved;
+        }
+        if (node.staves.empty())
+            continue;
+        for (const SCPartNodeGroup& record : node.groupDefs) {
+            bool placed = record.groupID == 0;
+            for (const SCPartNode::Member& member : node.groups)
+                placed = placed || member.groupId == record.groupID;
+            if (placed)
+                continue;
+            GroupSpec group = record.group;
+            group.startInst = node.staves.front();
+            group.endInst = node.staves.back();
+            saved = group.Save(record.groupID, listId) && saved;
         }
     }
     return list.Save() && saved;

@@ -2,37 +2,57 @@
 // bottom order: a staff on its own, or an outermost staff group with its
 // staves (groups inside it come along at their places in it).
 //
-// So far only what reordering the staves needs: filling from the part's
-// staff list and groups, and writing the order back.
+// Filled from the part's staff list and groups, read and rebuilt by the
+// group and staff trees of the parts dialogs, and written back as the part's
+// staff order.
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
+#include "velmar/layout/group_spec.h"
+
 class SCPartDefinition;
 
-struct SCPartSpecNode {
-    int16_t groupId = 0;  // the outermost group; 0 for a staff on its own
+// One staff group of a node: a copy of the group record and the id it is
+// stored under in the part (0: not stored yet).
+struct SCPartNodeGroup {
+    GroupSpec group;
+    int16_t groupID = 0;
+};
+
+// One run of staves: the staff groups that belong to it (none for a staff
+// outside any group) and its staves in slot order.
+struct SCPartNode {
+    std::vector<SCPartNodeGroup> groupDefs;
     std::vector<int16_t> staves;
-    // The groups of the node with the node positions of their first and
-    // last staves.
+    // The groups lying inside the run, with the node positions of their
+    // first and last staves, so a reordered part keeps them over the same
+    // staves.
     struct Member {
         int16_t groupId = 0;
         int32_t first = 0;
         int32_t last = 0;
     };
     std::vector<Member> groups;
+
+    // The id of the group the run stands for; 0 for a staff on its own.
+    int16_t OuterGroupId() const { return groupDefs.empty() ? 0 : groupDefs.front().groupID; }
 };
 
 class SCPartSpec {
 public:
-    std::vector<SCPartSpecNode> nodes;
+    std::vector<SCPartNode> nodes;
 
+    // True when the staff is one of the staves of any node.
+    bool UsesStaffInGroups(int16_t staff) const;
     // Staves in the order of the staff list 0 of the current part.
     int32_t CountStaves() const;
     // Writes the staves of the nodes, in order, into the slots of the list
-    // (each slot keeps its distance); each group takes the staves at its
-    // places in its node. False when the counts differ or a save fails.
+    // (each slot keeps its distance). The groups placed inside a node take
+    // the staves at their places in it; every other stored group of a node
+    // spans the node's first to last staff. False when the counts differ or
+    // a save fails.
     bool SaveStaffOrder(uint16_t listId) const;
 };
 

@@ -162,6 +162,27 @@ TEST_F(TreeControl, ACopyFromANestedSourceLandsAtTheTopLevelAndIsSelected)
     EXPECT_EQ(Children(other, outer), "Nested") << "the source keeps its item";
 }
 
+TEST_F(TreeControl, MovedAndCopiedItemsKeepTheirPointerSizedData)
+{
+    static int first = 0;
+    static int second = 0;
+    const LPARAM firstData = LPARAM(&first);
+    const LPARAM secondData = LPARAM(&second);
+    tree.InsertItemWithParam(SCTreeControlItem::Root(), "First", firstData);
+    const SCTreeControlItem moved = tree.InsertItemWithParam(SCTreeControlItem::Root(), "Second", secondData);
+    Select(tree, moved);
+    tree.MoveSelectedItem(true);
+    SCTreeControlItem item;
+    int start = -1;
+    ASSERT_TRUE(tree.NextItem(item, start, false));
+    EXPECT_EQ(Text(tree, item), "Second");
+    EXPECT_EQ(tree.GetItemParam(item), secondData);
+    other.CopySelectedItemFrom(tree);
+    SCTreeControlItem copy;
+    ASSERT_TRUE(other.GetSelectedItem(copy));
+    EXPECT_EQ(other.GetItemParam(copy), secondData);
+}
+
 TEST_F(TreeControl, DeletingTheOnlyChildOfAGroupRemovesTheGroup)
 {
     SCTreeControlItem lonely = tree.InsertItem(SCTreeControlItem::Root(), "Lonely group", 1);
