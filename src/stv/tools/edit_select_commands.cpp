@@ -19,6 +19,7 @@
 #include "velmar/util/eregion.h"
 #include "velmar/util/item_selection_flags.h"
 #include "velmar/util/measure_position.h"
+#include "velmar/view/selection_list.h"
 #include "win32/winuser.h"
 
 namespace edit_select_commands {
@@ -222,6 +223,10 @@ bool EditSelectTool::OnMenuCommand(const TM_MENU_DATA& data)
             (void)rest;
             EndUndoEdit(0, 0);
         }
+        return true;
+    case 62060:
+        // Of the marked barline handles only the first stays marked.
+        KeepFirstMeasureHandle();
         return true;
     case 53196:
     case 53197:

@@ -13,6 +13,11 @@
 #include "velmar/clip/scrap_clip.h"
 #include "velmar/db/undo_edit.h"
 #include "velmar/entry/region_clearing.h"
+#include "velmar/entry/region_edge_ties.h"
+#include "velmar/view/cell_redraw.h"
+#include "stv/entrytools/simple_entry_caret.h"
+#include "velmar/util/dialog_items.h"
+#include "stv/dialogs/insert_measures_dialog.h"
 #include "velmar/measures/measure_deletion.h"
 #include "velmar/measures/measure_insertion.h"
 #include "velmar/playback/playback_refresh.h"
@@ -89,6 +94,11 @@ int DigitOfKey(uint32_t keyCode)
     if ((keyCode & kVirtualKeyBit) != 0 && key >= VK_NUMPAD0 && key <= VK_NUMPAD9)
         return int(key - VK_NUMPAD0);
     return -1;
+}
+
+int16_t MeasureSpan(const EREGION& region)
+{
+    return int16_t(region.GetEndMeas() - region.GetStartMeas() + 1);
 }
 
 // The end of a region edit that changed the document: playback data and
@@ -183,6 +193,8 @@ bool ClearRegionContents(const EREGION& region)
     if (region.IsVelmarRegionEmpty())
         return false;
     StartUndoEdit(kUndoClearRegionContents, 0, 0, nullptr, 0, nullptr);
+    // Notes outside the region must not stay tied into music that goes.
+    DetachTiesAtRegionEdges(region);
     for (int16_t m = region.GetStartMeas(); m > 0 && m <= region.GetEndMeas(); ++m) {
         EREGION measure;
         if (measure.ClipToMeasure(region, m))
@@ -191,6 +203,9 @@ bool ClearRegionContents(const EREGION& region)
             break;
     }
     UpdateLyricSmartShapes(true, true, 0, false, false);
+    RedrawRegionCells(region);
+    // A caret inside the cleared measures waits at the start of the first.
+    GetSimpleEntryCaret().AdjustForDeletedMeasures(region.GetStartMeas(), MeasureSpan(region), false);
     if (!EndUndoEdit(0, 0))
         return false;
     RefreshAfterRegionEdit();
@@ -202,11 +217,15 @@ bool DeleteRegionMeasures(const EREGION& region)
     if (region.IsVelmarRegionEmpty())
         return false;
     StartUndoEdit(kUndoDeleteRegionMeasures, 0, 0, nullptr, 0, nullptr);
+    DetachTiesAtRegionEdges(region);
     if (!DeleteMeasuresWithProgress(region)) {
         CancelUndoEdit();
         return false;
     }
     UpdateLyricSmartShapes(true, true, 0, false, false);
+    // The caret keeps its music: later measures moved back, inside the
+    // deleted ones to the measure before them.
+    GetSimpleEntryCaret().AdjustForDeletedMeasures(region.GetStartMeas(), MeasureSpan(region), true);
     if (!EndUndoEdit(0, 0))
         return false;
     RefreshAfterRegionEdit();
@@ -241,6 +260,25 @@ bool InsertMeasuresAtPoint(const STVMUSICPOINT& point)
         return false;
     RefreshAfterRegionEdit();
     return true;
+}
+
+int16_t InsertMeasureRecordsDialog()
+{
+    const int32_t count = InsertMeasuresDialog(nullptr);
+    if (count <= 0)
+        return 0;
+    StartUndoEdit(kUndoInsertMeasureRecords, 0, 0, nullptr, 0, nullptr);
+    int16_t first = 0;
+    {
+        StWaitAndSpinCursor wait;
+        first = InsertMeasureRecords(int16_t(count), 0);
+    }
+    if (first <= 0) {
+        CancelUndoEdit();
+        return 0;
+    }
+    EndUndoEdit(0, 1);
+    return first;
 }
 
 bool EditSelectTool::IsToolCommandEnabled(int32_t command)

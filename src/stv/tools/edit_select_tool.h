@@ -28,6 +28,12 @@ bool DeleteRegionMeasures(const EREGION& region);
 // nothing, a refused insertion cancels the step.
 bool InsertMeasuresAtPoint(const STVMUSICPOINT& point);
 
+// Asks for a count (dialog 5003) and appends that many measures after the
+// last one, each made from the last, as one undo step (5127) under the wait
+// cursor. The first new measure; 0 when cancelled or nothing was added.
+constexpr int32_t kUndoInsertMeasureRecords = 5127;
+int16_t InsertMeasureRecordsDialog();
+
 // Whether the program's clip file holds a copied region to paste.
 bool ProgramClipHoldsData();
 

@@ -4,6 +4,7 @@
 // data), and the shared-frames question answered No.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "velmar/entry/region_clearing.h"
 #include "velmar/layout/instused.h"
 #include "velmar/layout/iulist.h"
+#include "velmar/records/meas_spec_data.h"
 #include "velmar/services/progress_services.h"
 #include "velmar/util/current_selection.h"
 #include "velmar/util/eregion.h"
@@ -265,6 +267,68 @@ TEST_F(RegionPasses, TheChoiceHelpersFollowTheFlags)
     EXPECT_EQ(options.measureAttrTransfers[0].tag, kAttrKindRepeats);
     EXPECT_EQ(options.measureAttrTransfers[1].tag, -1);
     EXPECT_EQ(options.measureItemTransfers[0].tag, -1);
+}
+
+namespace {
+
+std::vector<std::string>& Respaces()
+{
+    static std::vector<std::string> calls;
+    return calls;
+}
+
+void Respace(const EREGION& m, bool negativeWord, bool otherMode)
+{
+    std::string call = std::to_string(m.GetStartMeas());
+    call.push_back(negativeWord ? 'n' : '-');
+    call.push_back(otherMode ? 'o' : '-');
+    Respaces().push_back(call);
+}
+
+}  // namespace
+
+TEST_F(RegionPasses, SpacingByTheMeasureSpecSetsThePositioningAndKeepsTheWidthInRange)
+{
+    steps.respaceMeasure = &Respace;
+    Respaces().clear();
+    struct Case {
+        const char* name;
+        int16_t width;
+        int16_t signedWord;
+        int32_t furtherMode;
+        int16_t expectedWidth;
+        std::vector<std::string> respaced;
+    };
+    const Case cases[] = {
+        {"too wide", 900, 0, 1, 700, {}},
+        {"too narrow", 100, 0, 1, 200, {}},
+        {"inside the range", 450, 0, 1, 450, {}},
+        {"a negative word respaces", 450, -1, 1, 450, {"2n-"}},
+        {"another further mode respaces", 450, 0, 2, 450, {"2-o"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Respaces().clear();
+        MeasSpecData spec;
+        ASSERT_TRUE(spec.Load(2));
+        spec.measpace = c.width;
+        spec.auxflag = 0x0001;
+        ASSERT_TRUE(spec.Save(2));
+        options.options[kRegionOptionSpacingMode] = 3;
+        RegionSpacingBlock block;
+        block.minimumWidth = 200;
+        block.maximumWidth = 700;
+        block.signedWord = c.signedWord;
+        block.furtherMode = c.furtherMode;
+        SetRegionSpacingBlock(options, block);
+        EXPECT_TRUE(ApplyRegionOptions(Part(2, 2), options, false, false, nullptr, nullptr));
+        ASSERT_TRUE(spec.Load(2));
+        EXPECT_EQ(spec.measpace, c.expectedWidth);
+        EXPECT_EQ(spec.auxflag & 0x0007, 4);
+        EXPECT_EQ(Respaces(), c.respaced);
+        EXPECT_TRUE(std::find(Steps().begin(), Steps().end(), "space2") == Steps().end())
+            << "mode 3 does not run the spacer's own modes";
+    }
 }
 
 }  // namespace region_option_passes_test
