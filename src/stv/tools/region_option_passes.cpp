@@ -457,7 +457,8 @@ bool MirrorRegionPass(const STVMUSICPOINT& clickPoint)
         CancelUndoEdit();
         return false;
     }
-    return EndUndoEdit(0, 0);
+    EndUndoEdit(0, 0);
+    return true;
 }
 
 bool RegionEventPass(uint32_t, const STVMUSICPOINT& clickPoint)

@@ -6,11 +6,14 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "../../velmar/db/fresh_documents.h"
 #include "stv/tools/region_option_passes.h"
 #include "velmar/db/edoc_list.h"
+#include "velmar/db/current_state.h"
+#include "velmar/util/music_point.h"
 #include "velmar/db/meas_spec_list_mgr.h"
 #include "velmar/db/record_access.h"
 #include "velmar/db/undo_transaction_list.h"
@@ -329,6 +332,201 @@ TEST_F(RegionPasses, SpacingByTheMeasureSpecSetsThePositioningAndKeepsTheWidthIn
         EXPECT_TRUE(std::find(Steps().begin(), Steps().end(), "space2") == Steps().end())
             << "mode 3 does not run the spacer's own modes";
     }
+}
+
+namespace {
+
+std::vector<int32_t>& AddedStaves()
+{
+    static std::vector<int32_t> values;
+    return values;
+}
+
+int16_t g_nextSlot = 7;
+bool g_refuseStaff = false;
+int g_rebuilt = 0;
+
+int16_t AddStaff(int32_t voiceValue)
+{
+    if (g_refuseStaff)
+        return 0;
+    AddedStaves().push_back(voiceValue);
+    return g_nextSlot++;
+}
+
+int32_t VoiceValue(int16_t index)
+{
+    return 10 + index;
+}
+
+void Rebuild()
+{
+    ++g_rebuilt;
+}
+
+bool FillIntoSlot(const EREGION& m, const STVMUSICPOINT& destination, int32_t, int16_t)
+{
+    std::string call = "fill@";
+    call += std::to_string(destination.slot);
+    call += 'm';
+    Note(call.c_str(), m.GetStartMeas());
+    return true;
+}
+
+bool EventsIntoSlot(const EREGION& m, const STVMUSICPOINT& destination, int16_t layer, bool first)
+{
+    std::string call = "events@";
+    call += std::to_string(destination.slot);
+    call += first ? 'F' : 'L';
+    call += std::to_string(layer);
+    call += 'm';
+    Note(call.c_str(), m.GetStartMeas());
+    return !(g_refuseFillAt1 && m.GetStartMeas() == 3);
+}
+
+}  // namespace
+
+TEST_F(RegionPasses, ModeOneWritesIntoNewStavesAtTheBottomOfTheScore)
+{
+    steps.addStaff = &AddStaff;
+    steps.regionEventVoiceValue = &VoiceValue;
+    steps.rebuildInstrumentList = &Rebuild;
+    steps.layerFill = &FillIntoSlot;
+    steps.regionEvents = &EventsIntoSlot;
+    AddedStaves().clear();
+    g_nextSlot = 7;
+    g_refuseStaff = false;
+    g_rebuilt = 0;
+
+    options.layerFillMode = 1;
+    EXPECT_TRUE(ApplyRegionOptions(Part(2, 2), options, false, false, nullptr, nullptr));
+    EXPECT_EQ(AddedStaves(), (std::vector<int32_t>{kDefaultStaffVoiceValue}));
+    EXPECT_EQ(Steps(), (std::vector<std::string>{"fill@7m2"}));
+    EXPECT_EQ(g_rebuilt, 1);
+
+    // One staff per voice, each with that voice's value; the first is the
+    // destination.
+    Steps().clear();
+    AddedStaves().clear();
+    options.layerFillMode = 0;
+    options.regionEventMode = 1;
+    options.regionEventVoices = 3;
+    EXPECT_TRUE(ApplyRegionOptions(Part(2, 2), options, false, false, nullptr, nullptr));
+    EXPECT_EQ(AddedStaves(), (std::vector<int32_t>{10, 11, 12}));
+    EXPECT_EQ(Steps(), (std::vector<std::string>{"events@8F0m2"}));
+    EXPECT_EQ(g_rebuilt, 2);
+
+    // No staff could be added: nothing runs.
+    Steps().clear();
+    g_refuseStaff = true;
+    EXPECT_FALSE(ApplyRegionOptions(Part(2, 2), options, false, false, nullptr, nullptr));
+    EXPECT_TRUE(Steps().empty());
+    EXPECT_EQ(g_rebuilt, 2);
+}
+
+namespace {
+
+bool g_acceptMirror = true;
+
+bool MirrorOptions(uint8_t* record, int32_t size)
+{
+    if (!g_acceptMirror)
+        return false;
+    if (size > 0)
+        record[0] = 5;
+    return true;
+}
+
+void MirrorMeasure(const EREGION& source, const STVMUSICPOINT& destination, const uint8_t* record, int16_t layer)
+{
+    std::string call = "mirror";
+    for (const auto& [mark, value] : {std::pair<char, int>{'\0', source.GetStartMeas()}, {'>', destination.measure},
+                                      {'s', source.GetStartSlot()}, {'-', source.GetEndSlot()}, {'o', record[0]},
+                                      {'L', layer}}) {
+        if (mark)
+            call += mark;
+        call += std::to_string(value);
+    }
+    Steps().push_back(call);
+}
+
+bool g_acceptEvents = true;
+
+bool EventOptions()
+{
+    return g_acceptEvents;
+}
+
+uint32_t LastUndoNumber()
+{
+    const UndoTransactionList* list = GetDocumentList().GetCurrentUndoList();
+    return list ? list->GetLastNumber() : 0;
+}
+
+}  // namespace
+
+TEST_F(RegionPasses, TheMirrorPassCopiesTheClickedMeasuresOneByOneIntoTheSelection)
+{
+    steps.mirrorOptions = &MirrorOptions;
+    steps.mirrorMeasure = &MirrorMeasure;
+    SetCurERegion(0, 1, 2, 0, 2, 3, kEndOfMeasure);
+    STVMUSICPOINT click;
+    click.slot = 1;
+    click.measure = 1;
+
+    g_acceptMirror = false;
+    const uint32_t before = LastUndoNumber();
+    EXPECT_FALSE(MirrorRegionPass(click));
+    EXPECT_TRUE(Steps().empty());
+    EXPECT_EQ(LastUndoNumber(), before) << "a cancelled dialog records nothing";
+
+    g_acceptMirror = true;
+    EXPECT_TRUE(MirrorRegionPass(click));
+    EXPECT_EQ(Steps(), (std::vector<std::string>{"mirror1>2s1-2o5L0", "mirror2>3s1-2o5L0"}));
+    EXPECT_EQ(ProgressRanges(), (std::vector<int32_t>{2}));
+
+    ClearCurERegion();
+    Steps().clear();
+    EXPECT_FALSE(MirrorRegionPass(click)) << "no selection to fill";
+    EXPECT_TRUE(Steps().empty());
+}
+
+TEST_F(RegionPasses, TheRegionEventPassRunsFromTheClickedStaffAndStopsAtTheFirstRefusal)
+{
+    steps.regionEventOptions = &EventOptions;
+    steps.regionEvents = &EventsIntoSlot;
+    SetShowActiveLayerOnly(false);
+    SetCurERegion(0, 1, 2, 0, 1, 3, kEndOfMeasure);
+    STVMUSICPOINT click;
+    click.slot = 2;
+    click.measure = 2;
+
+    g_acceptEvents = false;
+    EXPECT_FALSE(RegionEventPass(0, click));
+    EXPECT_TRUE(Steps().empty());
+
+    g_acceptEvents = true;
+    RegionEventPass(0, click);
+    ASSERT_EQ(Steps().size(), 8u) << "two measures of four layers";
+    EXPECT_EQ(Steps()[0], "events@2F0m2");
+    EXPECT_EQ(Steps()[1], "events@2L1m2");
+    EXPECT_EQ(Steps()[4], "events@2F0m3");
+
+    Steps().clear();
+    g_refuseFillAt1 = true;
+    const uint32_t before = LastUndoNumber();
+    EXPECT_FALSE(RegionEventPass(0, click));
+    EXPECT_EQ(Steps(), (std::vector<std::string>{"events@2F0m2", "events@2L1m2", "events@2L2m2", "events@2L3m2",
+                                                 "events@2F0m3"}));
+    EXPECT_EQ(LastUndoNumber(), before) << "the refused pass is cancelled";
+
+    // Only in the score.
+    Steps().clear();
+    g_refuseFillAt1 = false;
+    SetCurrentPartID(1, false);
+    EXPECT_FALSE(RegionEventPass(0, click));
+    SetCurrentPartID(0, false);
+    EXPECT_TRUE(Steps().empty());
 }
 
 }  // namespace region_option_passes_test
