@@ -195,7 +195,7 @@ bool EditSelectTool::OnMenuCommand(const TM_MENU_DATA& data)
         return true;
     case 35424:
     case 62311:
-        // The notation-style change dialog is not offered yet.
+        RunNotationStyleChange(region);
         return true;
     case 35428: {
         STVMUSICPOINT start;

@@ -14,6 +14,8 @@
 #include "velmar/db/undo_edit.h"
 #include "velmar/entry/region_clearing.h"
 #include "velmar/entry/region_edge_ties.h"
+#include "velmar/maps/notation_styles.h"
+#include "velmar/util/bit_vector.h"
 #include "velmar/view/cell_redraw.h"
 #include "stv/entrytools/simple_entry_caret.h"
 #include "velmar/util/dialog_items.h"
@@ -78,6 +80,7 @@ bool LinkedPartRestricts()
 }
 
 NotationStyleMetatoolRunner g_metatoolRunner = nullptr;
+NotationStyleChangeRunner g_styleChangeRunner = nullptr;
 
 // Keys of the region edits and the metatool digits.
 constexpr uint32_t kKeyBackspace = 0x10008;
@@ -186,6 +189,25 @@ bool RunNotationStyleMetatool(int digit)
     const bool isDefault = stored.style == 0;
     const NotationStyleMetatool entry = isDefault ? GetDefaultNotationStyleMetatool(digit) : stored;
     return g_metatoolRunner && g_metatoolRunner(digit, entry, isDefault);
+}
+
+bool RegionHasNotationStyle(const EREGION& region, int16_t style)
+{
+    BitVector wanted(kNotationStyleFlagCount, false);
+    BitVector found(kNotationStyleFlagCount, false);
+    wanted.Set(style);
+    CollectNotationStyles(region, wanted, found);
+    return found.Test(style);
+}
+
+void SetNotationStyleChangeRunner(NotationStyleChangeRunner runner)
+{
+    g_styleChangeRunner = runner;
+}
+
+bool RunNotationStyleChange(const EREGION& region)
+{
+    return g_styleChangeRunner && g_styleChangeRunner(region);
 }
 
 bool ClearRegionContents(const EREGION& region)
@@ -310,10 +332,15 @@ bool EditSelectTool::IsToolCommandEnabled(int32_t command)
     case 64611:
     case 64615:
         return usable && CurrentPartID == 0;
+    case 53104:
+        return usable && !LinkedPartRestricts() && RegionHasNotationStyle(CurrentRegion(), kNotationStylePercussion);
+    case 62048:
+        return usable && !LinkedPartRestricts() && RegionHasNotationStyle(CurrentRegion(), kNotationStylePitched);
+    case 64616:
+        return usable && RegionHasNotationStyle(CurrentRegion(), kNotationStyleTablature);
     default:
-        // 53104, 62048 and 64616 ask which notation styles the region's
-        // staves can take, which the program cannot tell yet; 53196, 58565,
-        // 58566, 64612, 64619 and every other id are never enabled.
+        // 53196, 58565, 58566, 64612, 64619 and every other id are never
+        // enabled.
         return false;
     }
 }
@@ -403,8 +430,11 @@ bool EditSelectTool::OnMouseDown(const TM_MOUSECLICK_DATA& click)
     destination.SetStartSlot(lastClick.slot);
     destination.SetEndSlot(int16_t(lastClick.slot + (source.GetEndSlot() - source.GetStartSlot())));
     if (click.control && GetModifierKeyState(7)) {
-        // Changing the notation style of the destination is not offered
-        // yet: the answer counts as a refusal and the selection stays.
+        // The destination takes the notation style of the dialog; refused,
+        // the old region is the selection again.
+        destination.MakeCurERegion();
+        if (!RunNotationStyleChange(destination))
+            source.MakeCurERegion();
         return true;
     }
     if (!GetModifierKeyState(7)) {

@@ -74,3 +74,13 @@ void SetNotationStyleMetatoolRunner(NotationStyleMetatoolRunner runner);
 // Runs the metatool of a digit (the stored entry, or the built-in one when
 // the stored entry's style is 0); the runner's answer, false without one.
 bool RunNotationStyleMetatool(int digit);
+
+// Whether some staff of the region can take the notation style (1-4, or 5
+// for any pitched staff) at the start of each of its measures.
+bool RegionHasNotationStyle(const EREGION& region, int16_t style);
+
+// The notation-style change dialog for a region: true when accepted and
+// applied. The program installs none yet, so the dialog counts as refused.
+using NotationStyleChangeRunner = bool (*)(const EREGION& region);
+void SetNotationStyleChangeRunner(NotationStyleChangeRunner runner);
+bool RunNotationStyleChange(const EREGION& region);

@@ -17,6 +17,7 @@
 #include "velmar/db/undo_transaction_list.h"
 #include "velmar/layout/instused.h"
 #include "velmar/layout/iulist.h"
+#include "velmar/layout/staff_spec.h"
 #include "velmar/db/current_state.h"
 #include "velmar/db/edoc_list.h"
 #include "velmar/db/meas_spec_list_mgr.h"
@@ -655,6 +656,75 @@ TEST_F(EditSelectCommands, TheMeasureRecordsDialogAppendsTheCountAfterTheLastMea
     EXPECT_EQ(GetMeasureCount(), 6);
     EXPECT_EQ(LastUndoStep(), before + 1);
     StvSetModalDialogDriver(nullptr, nullptr);
+}
+
+namespace {
+
+int g_styleChanges = 0;
+
+bool CountStyleChange(const EREGION&)
+{
+    ++g_styleChanges;
+    return true;
+}
+
+}  // namespace
+
+TEST_F(EditSelectCommands, TheNotationStyleCommandsNeedAStaffOfTheirStyleInTheRegion)
+{
+    // Staff 1 percussion, staff 2 tablature, staff 3 standard.
+    const uint16_t flags[] = {kStaffFlagPercussion, kStaffFlagTablature, 0};
+    IULIST list(kScoreIUList);
+    for (int16_t staff = 1; staff <= 3; ++staff) {
+        StaffSpec spec;
+        spec.record.flagsA = uint16_t(spec.record.flagsA &
+                                      ~(kStaffFlagPercussion | kStaffFlagTablature | kStaffFlagNoteShapes));
+        spec.record.flagsA = uint16_t(spec.record.flagsA | flags[staff - 1]);
+        ASSERT_TRUE(spec.record.Save(staff));
+        INSTUSED slot;
+        slot.inst = staff;
+        slot.slotKind = kInstSlotStaff;
+        ASSERT_TRUE(list.AppendSlot(slot));
+    }
+    struct Case {
+        const char* name;
+        int16_t firstSlot;
+        int16_t lastSlot;
+        bool restricted;
+        bool percussion;  // 53104
+        bool pitched;     // 62048
+        bool tablature;   // 64616
+    };
+    const Case cases[] = {
+        {"the percussion staff", 1, 1, false, true, false, false},
+        {"the tablature staff", 2, 2, false, false, true, true},
+        {"the standard staff", 3, 3, false, false, true, false},
+        {"all three", 1, 3, false, true, true, true},
+        {"all three in a restricting part", 1, 3, true, false, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetCurERegion(0, c.firstSlot, 2, 0, c.lastSlot, 3, kEndOfMeasure);
+        SetLinkedPartEditRestricted(c.restricted);
+        EXPECT_EQ(tool.IsToolCommandEnabled(53104), c.percussion);
+        EXPECT_EQ(tool.IsToolCommandEnabled(62048), c.pitched);
+        EXPECT_EQ(tool.IsToolCommandEnabled(64616), c.tablature);
+    }
+    SetLinkedPartEditRestricted(false);
+    ClearCurERegion();
+    EXPECT_FALSE(tool.IsToolCommandEnabled(64616)) << "nothing selected";
+
+    // 35424 and 62311 hand the region to the style-change dialog.
+    TheToolDispatchState.activatedToolId = 33004;
+    g_styleChanges = 0;
+    SelectPart();
+    SetNotationStyleChangeRunner(&CountStyleChange);
+    EXPECT_TRUE(tool.SendMenuCommand(TM_MENU_DATA(35424, false)));
+    EXPECT_TRUE(tool.SendMenuCommand(TM_MENU_DATA(62311, false)));
+    EXPECT_EQ(g_styleChanges, 2);
+    SetNotationStyleChangeRunner(nullptr);
+    EXPECT_TRUE(tool.SendMenuCommand(TM_MENU_DATA(35424, false))) << "without a dialog: taken, nothing changes";
+    EXPECT_EQ(g_styleChanges, 2);
 }
 
 }  // namespace edit_select_tool_test
