@@ -14,6 +14,7 @@
 #include "velmar/records/measure_number_indiv_pos.h"
 #include "velmar/reports/item_ref.h"
 #include "velmar/view/grid_and_guides.h"
+#include "win32/winuser.h"
 #include "velmar/reports/page_report_lists.h"
 #include "velmar/reports/tracker_hit_lists.h"
 
@@ -292,6 +293,32 @@ TEST_F(NumberHandles, ANewNumberOffTheGridSnapsOntoItWithARecordOfItsOwn)
     ASSERT_TRUE(RecordOf(&again));
     EXPECT_EQ(again.x1add, record.x1add);
     GridAndGuides::SetGridSnapping(false, 24);
+}
+
+TEST_F(NumberHandles, AMouseDragOfANumberRunsItsDraggerInOneUndoStep)
+{
+    Tool().BuildMeasureNumberHandles(true, false, false);
+    SELECTIONS* handle = NumberHandle();
+    ASSERT_NE(handle, nullptr);
+    const POINT start = handle->GetScreenPoint();
+    const int32_t across = GlobalGState.DevToVvpuX(10);
+    PostMessageA(view, WM_MOUSEMOVE, 0, MAKELPARAM(start.x + 4, start.y));
+    PostMessageA(view, WM_MOUSEMOVE, 0, MAKELPARAM(start.x + 10, start.y));
+    PostMessageA(view, WM_LBUTTONUP, 0, MAKELPARAM(start.x + 10, start.y));
+    TM_MOUSECLICK_DATA click;
+    click.window = view;
+    click.x = start.x;
+    click.y = start.y;
+    EXPECT_TRUE(Tool().ClickMeasureNumberHandle(click, handle));
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    }
+    EXPECT_EQ(UndoNestingStack.GetCount(), 0) << "the drag's undo level is closed";
+    MeasNumbIndivPos record;
+    ASSERT_TRUE(RecordOf(&record)) << "the dragged number became individual";
+    EXPECT_EQ(record.x1add, across);
+    EXPECT_EQ(record.add2, 0);
+    EXPECT_TRUE(MeasureFlag());
 }
 
 }  // namespace measure_number_handles_test
