@@ -133,6 +133,11 @@ void CreateRegionMultiRests(EREGION region)
 
 using namespace edit_select_commands;
 
+bool HandleUnusedKey(HWND, void*, int16_t)
+{
+    return false;
+}
+
 bool EditSelectTool::OnAdjustMenus(HMENU menu)
 {
     const bool selected = !IsCurERegionEmpty();
@@ -220,7 +225,8 @@ bool EditSelectTool::OnMenuCommand(const TM_MENU_DATA& data)
         if (selected && MultiMeasRestExists(region.GetStartMeas())) {
             StartUndoEdit(kUndoMultiRestSettings, 0, 0, nullptr, 0, nullptr);
             MultiMeasRest rest(region.GetStartMeas());
-            (void)rest;
+            if (HandleUnusedKey(nullptr, &rest, region.GetStartMeas()) && rest.Save(region.GetStartMeas()))
+                RedrawAfterRestChange();
             EndUndoEdit(0, 0);
         }
         return true;

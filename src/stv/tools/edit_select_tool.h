@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "win32/wintypes.h"
+
 struct EREGION;
 struct STVMUSICPOINT;
 
@@ -84,3 +86,7 @@ bool RegionHasNotationStyle(const EREGION& region, int16_t style);
 using NotationStyleChangeRunner = bool (*)(const EREGION& region);
 void SetNotationStyleChangeRunner(NotationStyleChangeRunner runner);
 bool RunNotationStyleChange(const EREGION& region);
+
+// The multimeasure-rest settings step of 62068: it offers nothing yet and
+// never accepts (three arguments: window, rest, start measure).
+bool HandleUnusedKey(HWND window, void* rest, int16_t measure);
