@@ -15,6 +15,7 @@
 #include "velmar/entry/layer_moves.h"
 #include "velmar/entry/deferred_shape_copies.h"
 #include "velmar/entry/mirror_frames.h"
+#include "velmar/measures/staff_for_transform.h"
 #include "velmar/layout/iulist.h"
 #include "velmar/view/view_list_ids.h"
 #include "velmar/playback/playback_refresh.h"
@@ -124,12 +125,21 @@ void MirrorProgramMeasure(const EREGION& source, const STVMUSICPOINT& destinatio
     CreateMirrorFrames(source, destination, options, layer);
 }
 
+// A new staff at the bottom of the score with the default attributes; the
+// slot it got. Voice values of region events are not given to it.
+int16_t AddProgramStaff(int32_t)
+{
+    const int16_t staff = AddStaffForTransform(0, nullptr, nullptr);
+    return staff > 0 ? GetSlotFromInst(kScoreIUList, staff) : int16_t(0);
+}
+
 RegionPassSteps ProgramSteps()
 {
     RegionPassSteps steps;
     steps.transposePercussion = &TransposeProgramPercussion;
     steps.spaceMeasure = &SpaceWithProgramSpacer;
     steps.respaceMeasure = &RespaceWithProgramSpacer;
+    steps.addStaff = &AddProgramStaff;
     steps.mirrorOptions = &RunProgramMirrorOptions;
     steps.mirrorMeasure = &MirrorProgramMeasure;
     steps.moveLayers = &MoveProgramLayers;
