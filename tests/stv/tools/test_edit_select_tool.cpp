@@ -31,6 +31,11 @@
 #include "velmar/util/tool_key_messages.h"
 #include "velmar/view/view_mode.h"
 #include "tool_test_frame.h"
+#include "velmar/entry/tgraf.h"
+#include "velmar/entry/tgraf_save.h"
+#include "velmar/entry/tie_flags.h"
+#include "velmar/entry/entryrec.h"
+#include "velmar/records/layer_frame.h"
 #include "stv/dialogs/insert_measures_dialog.h"
 #include "stv/entrytools/simple_entry_caret.h"
 #include "velmar/view/selection_handles.h"
@@ -725,6 +730,53 @@ TEST_F(EditSelectCommands, TheNotationStyleCommandsNeedAStaffOfTheirStyleInTheRe
     SetNotationStyleChangeRunner(nullptr);
     EXPECT_TRUE(tool.SendMenuCommand(TM_MENU_DATA(35424, false))) << "without a dialog: taken, nothing changes";
     EXPECT_EQ(g_styleChanges, 2);
+}
+
+namespace {
+
+// One note entry of a half note at the pitch, with the tie marks given.
+void StoreHalfNotes(int16_t measure, uint32_t firstMarks, uint32_t secondMarks)
+{
+    TGRAF frame;
+    for (const uint32_t marks : {firstMarks, secondMarks}) {
+        TENTRY entry;
+        entry.notatedDuration = 2048;
+        entry.flags = kEntryValid | kEntryIsNote;
+        entry.SetNoteCount(1);
+        entry.notes[0] = {0x10, kNoteInUse | marks};
+        frame.AppendEntryCopy(entry);
+    }
+    frame.CalcElapsedAndDurations(0);
+    SaveTGF(&frame, 1, measure, 0, nullptr, 0, false, false, 0);
+}
+
+uint32_t TieMarksOf(int16_t measure, int32_t index)
+{
+    TGRAF frame;
+    frame.LoadLayerFrame(1, uint16_t(measure), 0, true, nullptr, false, false, nullptr);
+    const TENTRY* entry = frame.GetEntry(index);
+    return entry ? entry->notes[0].noteWord & (kNoteTieStart | kNoteTieEnd) : 0xFFFFFFFFu;
+}
+
+}  // namespace
+
+TEST_F(EditSelectCommands, BackspaceCutsTheTiesIntoAndOutOfTheClearedMeasure)
+{
+    TheToolDispatchState.activatedToolId = 33004;
+    INSTUSED slot;
+    slot.inst = 1;
+    ASSERT_GE(CreateOtherRecords(kInstUsedTag, kScoreIUList, 2, &slot), 0);
+    StoreHalfNotes(1, 0, kNoteTieStart);
+    StoreHalfNotes(2, kNoteTieEnd, kNoteTieStart);
+    StoreHalfNotes(3, kNoteTieEnd, 0);
+    SetCurERegion(0, 1, 2, 0, 1, 2, kEndOfMeasure);
+    TM_KEYDOWN_DATA backspace;
+    backspace.keyCode = 0x10008;
+    EXPECT_TRUE(tool.SendKeyDown(backspace));
+    EXPECT_EQ(TieMarksOf(1, 1), 0u) << "the note before the region no longer ties into it";
+    EXPECT_EQ(TieMarksOf(3, 0), 0u) << "the note after it is no longer tied from it";
+    EXPECT_EQ(TieMarksOf(1, 0), 0u);
+    EXPECT_EQ(TieMarksOf(3, 1), 0u);
 }
 
 }  // namespace edit_select_tool_test
