@@ -460,10 +460,17 @@ bool EditSelectTool::OnRightMouseDown(const TM_MOUSECLICK_DATA& click)
     return true;
 }
 
-bool EditSelectTool::PrepareContextSelection(POINT point, bool fromKeyboard)
+bool EditSelectTool::PrepareContextSelection(POINT& point, bool fromKeyboard)
 {
-    if (fromKeyboard)
-        return !IsCurERegionEmpty();
+    if (fromKeyboard) {
+        if (!IsCurERegionEmpty())
+            return true;
+        POINT cursor{0, 0};
+        HWND view = GetMusicWindowItem(kMusicViewItem);
+        if (GetCursorPos(&cursor) && view && ScreenToClient(view, &cursor))
+            point = cursor;
+        return false;
+    }
     if (IsCurERegionEmpty()) {
         SelectRegionAtPoint(nullptr, point, false, false, nullptr, nullptr, false, false, true);
         UpdateDocumentViews(4096);
