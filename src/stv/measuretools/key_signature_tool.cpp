@@ -348,7 +348,7 @@ bool KeySignatureTool::OnMouseDown(const TM_MOUSECLICK_DATA& click)
 
 bool KeySignatureTool::OnContextMenu(const TM_MOUSECLICK_DATA& click)
 {
-    const POINT point{click.x, click.y};
+    POINT point{click.x, click.y};
     if (!PrepareContextSelection(point, click.fromKeyboard != 0))
         return false;
     const int32_t command = ShowKeyContextMenu(click.window, point);

@@ -25,6 +25,7 @@
 #include "velmar/layout/iulist.h"
 #include "velmar/view/selection_handles.h"
 #include "velmar/view/selection_list.h"
+#include "velmar/view/grid_and_guides.h"
 
 namespace {
 
@@ -32,6 +33,13 @@ namespace {
 constexpr uint16_t kMnModeFollowRegion = 0;
 constexpr uint16_t kMnModeHidden = 1;
 constexpr uint16_t kMnModeShown = 2;
+// The grid-and-guides kind of measure numbers.
+constexpr int32_t kMnNumberSnapKind = 7;
+
+int32_t MnRoundHalfAway(double value)
+{
+    return int32_t(value < 0 ? std::ceil(value - 0.5) : std::floor(value + 0.5));
+}
 // The record equal to another in every compared word.
 bool MnSameWords(const MeasNumbIndivPos& a, const MeasNumbIndivPos& b);
 
@@ -194,7 +202,6 @@ int32_t GetMeasureNumberVisibility(const SELECTIONS& handle)
 
 void MeasureTool::BuildMeasureNumberHandles(bool eraseFirst, bool drawAfter, bool snapNew)
 {
-    (void)snapNew;  // the grid snap of a new number is not offered yet
     StGStateScales kept;
     if (eraseFirst)
         EraseSelections();
@@ -229,12 +236,44 @@ void MeasureTool::BuildMeasureNumberHandles(bool eraseFirst, bool drawAfter, boo
             words.kindBit = drawn.kindBit;
             int16_t kind = kRegionMeasNumberHandle;
             MeasNumbIndivPos record;
+            POINT placed = device;
             if (haveSpec && MnHasIndivFlag(spec) &&
                 record.Find(uint16_t(tracker.staff), uint16_t(tracker.measure), drawn.regionId, drawn.kindBit) >= 0) {
                 kind = kIndivMeasNumberHandle;
                 words.horizontal = record.x1add;
                 words.vertical = record.add2;
                 words.secondHorizontal = record.x2add;
+            } else if (snapNew && haveSpec) {
+                // A number that lands off the grid gets a record of its own
+                // holding the snap's correction.
+                SELECTIONS probe;
+                probe.point = device;
+                POINT deviceMove{0, 0};
+                POINT fineMove{0, 0};
+                if (GridAndGuides::SnapPoint(tracker.page, probe.GetScreenPoint(), kMnNumberSnapKind, &deviceMove,
+                                             &fineMove)) {
+                    spec.record.auxflag = uint16_t(spec.record.auxflag | kAuxflagHasIndivMeasNumbers);
+                    spec.Save();
+                    MeasNumbIndivPos made;
+                    made.region = drawn.regionId;
+                    made.SetKind(drawn.kindBit);
+                    const int16_t horizontal = int16_t(MnRoundHalfAway(fineMove.x / 64.0));
+                    made.add2 = int16_t(MnRoundHalfAway(fineMove.y / 64.0));
+                    if (alignment == 1) {
+                        made.x2add = horizontal;
+                    } else if (alignment == 2) {
+                        made.x1add = horizontal;
+                        made.x2add = horizontal;
+                    } else {
+                        made.x1add = horizontal;
+                    }
+                    made.Create(uint16_t(tracker.staff), uint16_t(tracker.measure));
+                    kind = kIndivMeasNumberHandle;
+                    words.horizontal = made.x1add;
+                    words.vertical = made.add2;
+                    words.secondHorizontal = made.x2add;
+                    placed = POINT{device.x + deviceMove.x, device.y + deviceMove.y};
+                }
             }
             SELECTIONS* handle = ReportSelectionHandle(uint16_t(tracker.measure), uint16_t(regionIndex), kind,
                                                        tracker.staff, words.horizontal);
@@ -242,7 +281,7 @@ void MeasureTool::BuildMeasureNumberHandles(bool eraseFirst, bool drawAfter, boo
                 break;
             if (itemEditActivation)
                 handle->handleKind = kHandleHidden;
-            handle->point = device;
+            handle->point = placed;
             WriteNumberHandle(*handle, words);
             handle->drawnObject = drawn.displayObjectId;
         }

@@ -1,6 +1,8 @@
 // The numbering dialogs of a measure-number region and the MIDI thru toggle.
 #include "stv/measuretools/measure_number_styles.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "stv/dialogs/symbol_select.h"
@@ -10,6 +12,13 @@
 #include "velmar/records/meas_num_region.h"
 #include "velmar/util/dialog_bool.h"
 #include "velmar/util/fontspec.h"
+#include "velmar/expressions/enclosure.h"
+#include "velmar/graphics/context_font_state.h"
+#include "velmar/graphics/draw_font.h"
+#include "velmar/graphics/egraphics_context.h"
+#include "velmar/graphics/gstate.h"
+#include "velmar/graphics/gstate_scales.h"
+#include "velmar/graphics/st_draw_context.h"
 #include "win32/winuser.h"
 
 namespace {
@@ -143,6 +152,60 @@ void GetRegionEnclosure(const MeasNumbRegion& region, bool scoreHalf, int32_t wh
         *out = half.multipleEnclosure;
     else
         std::memset(static_cast<void*>(out), 0, sizeof *out);
+}
+
+namespace {
+
+constexpr int32_t kEnclosureNoShape = 1;
+constexpr int32_t kEnclosureKeepShape = 11;
+constexpr int32_t kEnclosureFixedSizeShape = 5;
+constexpr int32_t kEnclosureSizedDigits = 3;
+
+// The line height of the font and the width of the sized digits, in VVPU
+// at 100 percent on the screen context.
+void MeasureEnclosureDigits(const FONTSPEC& font, int32_t* height, int32_t* width)
+{
+    *height = 0;
+    *width = 0;
+    StGStateScales kept;
+    GlobalGState.SetScale(100.0f, false, true);
+    GlobalGState.SetFontScaling(100.0f, false);
+    StDrawContext device;
+    EGraphicsContext* context = GlobalGState.GetCurrentContext();
+    if (!context)
+        return;
+    SetDrawFont(font);
+    if (const REALISEDFONTMETRICS* metrics = context->GetRealizedFont())
+        *height = metrics->lineHeight;
+    *width = int32_t(std::lround(context->GetCharWidth('3'))) * kEnclosureSizedDigits;
+}
+
+}  // namespace
+
+void SetRegionEnclosureShape(MeasNumbRegion& region, int32_t which, int32_t shape, bool scoreHalf)
+{
+    if (which != 1 && which != 2)
+        return;
+    MeasNumbRegionHalf& half = scoreHalf ? region.scoreData : region.partData;
+    FONTSPEC font{0, 0, 0};
+    GetRegionNumberFont(reinterpret_cast<const int16_t*>(&half.startFont), which, &font);
+    int32_t h = 0;
+    int32_t w = 0;
+    MeasureEnclosureDigits(font, &h, &w);
+    const int16_t size = int16_t((std::max(h, w) + w / 3) / 2);
+
+    Enclosure& enclosure = which == 1 ? half.startEnclosure : half.multipleEnclosure;
+    const int32_t kept = enclosure.GetShapeKind();
+    if (kept == kEnclosureNoShape)
+        enclosure.Init();
+    enclosure.SetShapeKind(kEnclosureNoShape);
+    enclosure.flag = uint16_t(enclosure.flag & ~(kEnclosureShapeMask | kEnclosureFixedSize |
+                                                 kEnclosureWidthAtLeastHeight | kEnclosureEqualSides));
+    enclosure.xMargin = size;
+    enclosure.yMargin = size;
+    if (shape == kEnclosureFixedSizeShape)
+        enclosure.flag = uint16_t(enclosure.flag | kEnclosureFixedSize);
+    enclosure.SetShapeKind(shape == kEnclosureKeepShape ? kept : shape);
 }
 
 void ToggleMidiThru()

@@ -42,6 +42,14 @@ void GetRegionNumberFont(const int16_t* fontBlock, int32_t which, FONTSPEC* out)
 // The region's first (1) or second (2) enclosure; all zero for another.
 void GetRegionEnclosure(const MeasNumbRegion& region, bool scoreHalf, int32_t which, Enclosure* out);
 
+// Gives enclosure 1 or 2 of the region's score or part half the shape (a
+// dialog code, 11 keeps the shape it had), sized for a three-digit number
+// in the half's font of the same number: both margins (max(h, w) + w / 3) /
+// 2, h the font's line height and w three times the width of '3' at 100
+// percent. An enclosure without a shape starts from its defaults; shape 5
+// is of fixed size. Stored into the region in memory.
+void SetRegionEnclosureShape(MeasNumbRegion& region, int32_t which, int32_t shape, bool scoreHalf);
+
 // Thru on (any mode) goes off; off goes to mode 3. The driver hears the new
 // state.
 void ToggleMidiThru();

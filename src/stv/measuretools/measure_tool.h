@@ -203,11 +203,34 @@ int16_t BarlineKindForCommand(int32_t command);
 class MeasNumbDragHelper : public StvDragHelper {
 public:
     bool BeginDrag(POINT start) override;
+    // MoveTo, then CollectDrawn.
     bool DragStep(POINT start, POINT current);
     bool EndDrag(POINT start, POINT end, bool moved) override;
+    // The marked numbers moved by current - start; false without the tool.
+    bool MoveTo(POINT start, POINT current);
+    // The marked numbers and their handles drawn again, their areas in the
+    // update list.
+    void CollectDrawn();
 
     POINT start{0, 0};
     UpdateRectList handleList;
+};
+
+// The number drag on the drag framework: the backdrop is the page without
+// the marked numbers, which the helper draws at their moving place into the
+// work copy; each step shows the areas it drew.
+class MeasNumbDragger : public StvObjectDragger {
+public:
+    explicit MeasNumbDragger(HWND window = nullptr) : StvObjectDragger(window) {}
+    uint8_t flag = 0;
+
+protected:
+    bool BeginTrack() override;
+    bool TrackStep() override;
+    bool EndTrack() override;
+
+private:
+    MeasNumbDragHelper helper;
 };
 
 struct MeasNumbIndivPos;

@@ -29,8 +29,6 @@
 
 namespace {
 
-constexpr int32_t kMcInsertCountDialog = 5003;
-constexpr int kMcInsertCountItem = 5;
 constexpr int32_t kMcMeasureNumberSubmenu = 52;
 constexpr int32_t kMcPaletteSubmenu = 0;
 
@@ -39,31 +37,6 @@ EREGION McCurrentRegion()
     EREGION region;
     GetCurERegion(&region, false);
     return region;
-}
-
-struct McCountAnswer {
-    int32_t count = 0;
-};
-
-INT_PTR McCountProc(HWND dialog, UINT message, WPARAM wParam, LPARAM, void* userData)
-{
-    auto* answer = static_cast<McCountAnswer*>(userData);
-    if (message == WM_INITDIALOG)
-        return TRUE;
-    if (message != WM_COMMAND || !answer)
-        return FALSE;
-    if (LOWORD(wParam) == IDOK) {
-        BOOL translated = FALSE;
-        const UINT value = GetDlgItemInt(dialog, kMcInsertCountItem, &translated, FALSE);
-        answer->count = translated && value <= 32767 ? int32_t(value) : 0;
-        EndDialogBool(dialog, 1);
-        return TRUE;
-    }
-    if (LOWORD(wParam) == IDCANCEL) {
-        EndDialogBool(dialog, 0);
-        return TRUE;
-    }
-    return FALSE;
 }
 
 bool McInPageView()
@@ -182,18 +155,16 @@ bool MeasureTool::OnMenuCommand(const TM_MENU_DATA& data)
 
 void MeasureTool::InsertMeasures(bool ask)
 {
-    int32_t count = 1;
+    int16_t first = 0;
     if (ask) {
-        McCountAnswer answer;
-        if (!RunDialogBoxBool(kMcInsertCountDialog, McCountProc, nullptr, &answer, nullptr))
+        first = InsertMeasureRecordsDialog();
+        if (first <= 0)
             return;
-        count = answer.count;
+    } else {
+        StartUndoEdit(kUndoInsertMeasures, 0, GetToolID(), nullptr, 0, nullptr);
+        first = InsertMeasureRecords(1, 0);
+        EndUndoEdit(0, 1);
     }
-    if (count < 1)
-        return;
-    StartUndoEdit(kUndoInsertMeasures, 0, GetToolID(), nullptr, 0, nullptr);
-    const int16_t first = InsertMeasureRecords(int16_t(count), 0);
-    EndUndoEdit(0, 1);
     // Measures appended after a part of the piece not on screen change
     // nothing that is shown.
     if (first >= 2 && FindSystemTracker(int16_t(first - 1), nullptr) < 0)
@@ -481,14 +452,8 @@ bool MeasureTool::DoRegionCommand(int32_t command, POINT point)
     case 54002:
         return true;
     case 60008: {
-        McCountAnswer answer;
-        if (RunDialogBoxBool(kMcInsertCountDialog, McCountProc, nullptr, &answer, nullptr) && answer.count > 0) {
-            StartUndoEdit(kUndoInsertMeasures, 0, GetToolID(), nullptr, 0, nullptr);
-            const int16_t first = InsertMeasureRecords(int16_t(answer.count), 0);
-            EndUndoEdit(0, 1);
-            if (first > 0)
-                UpdateDocumentViews(0);
-        }
+        if (InsertMeasureRecordsDialog() > 0)
+            UpdateDocumentViews(0);
         return true;
     }
     default:

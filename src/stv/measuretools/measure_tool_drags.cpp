@@ -265,20 +265,8 @@ bool MeasureTool::ClickMeasureNumberHandle(const TM_MOUSECLICK_DATA& click, SELE
     SelectSelectionItem(handle, click.shift != 0);
     EraseSelections();
     RedrawSelection();
-    MeasNumbDragHelper helper;
-    const POINT start{click.x, click.y};
-    helper.BeginDrag(start);
-    // The drag runs through the item-drag steps of the helper: the moves
-    // are always taken from the start of the drag.
-    const bool moved = TrackMouseDrag(
-        GetMusicWindowItem(kMusicViewItem), start,
-        [](HWND, POINT*, POINT* current, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, const RECT&,
-           void* context, int16_t) {
-            MeasNumbDragHelper& h = *static_cast<MeasNumbDragHelper*>(context);
-            return h.DragStep(h.start, *current);
-        },
-        &helper, kTrackConstrainWithShift);
-    helper.EndDrag(start, start, moved);
+    MeasNumbDragger dragger(GetMusicWindowItem(kMusicViewItem));
+    dragger.Track(POINT{click.x, click.y}, kTrackConstrainWithShift);
     EditSelectTool::OnShowSelection();
     return true;
 }
@@ -533,17 +521,30 @@ bool MeasNumbDragHelper::BeginDrag(POINT at)
 
 bool MeasNumbDragHelper::DragStep(POINT from, POINT current)
 {
+    if (!MoveTo(from, current))
+        return false;
+    CollectDrawn();
+    return true;
+}
+
+bool MeasNumbDragHelper::MoveTo(POINT from, POINT current)
+{
     MeasureTool* tool = MeasureTool::Instance();
     if (!tool)
         return false;
     tool->MoveMeasureNumbers(current.x - from.x, current.y - from.y, &from, &current, false);
+    return true;
+}
+
+void MeasNumbDragHelper::CollectDrawn()
+{
     updateList.SetCount(0);
-    tool->RedrawMeasureNumbers(true, &updateList);
+    if (MeasureTool* tool = MeasureTool::Instance())
+        tool->RedrawMeasureNumbers(true, &updateList);
     handleList.SetCount(0);
     DrawSelectionsInWindow(handleList);
     for (const EHRECT& r : handleList)
         updateList.AddDeviceRect(r);
-    return true;
 }
 
 bool MeasNumbDragHelper::EndDrag(POINT, POINT, bool moved)
@@ -558,4 +559,45 @@ bool MeasNumbDragHelper::EndDrag(POINT, POINT, bool moved)
     if (moved)
         UpdateDocumentViews(16);
     return true;
+}
+
+// ---- The number dragger ----
+
+bool MeasNumbDragger::BeginTrack()
+{
+    if (!StvObjectDragger::BeginTrack())
+        return false;
+    helper.BeginDrag(startPoint);
+    SetStepRects(helper.updateList);
+    ShowStep();
+    return true;
+}
+
+bool MeasNumbDragger::TrackStep()
+{
+    // The numbers move in the window's own drawing state (the deltas are
+    // its pixels); only their drawing goes into the work copy. The moves
+    // are always taken from the start of the drag.
+    workDrawing.End();
+    const bool stepped = helper.MoveTo(startPoint, current);
+    if (!workDrawing.Begin(*work, dragScale))
+        return stepped;
+    helper.CollectDrawn();
+    SetStepRects(helper.updateList);
+    ShowStep();
+    return stepped;
+}
+
+bool MeasNumbDragger::EndTrack()
+{
+    // The final move snaps in the window's state too; the numbers are drawn
+    // at their place in the window, which keeps them until the views
+    // repaint.
+    workDrawing.End();
+    helper.EndDrag(startPoint, current, moved != 0);
+    restoreAtEnd = false;
+    const bool ended = StvObjectDragger::EndTrack();
+    if (MeasureTool* tool = MeasureTool::Instance())
+        tool->InvalidateHandles();
+    return ended;
 }

@@ -1,6 +1,8 @@
 // The repeat tool's message slots, keys, clicks, drags and commands.
 #include "stv/measuretools/repeat_tool.h"
 
+#include "velmar/playback/repeat_play_list.h"
+
 #include "stv/measuretools/measure_tool.h"
 #include "stv/measuretools/repeat_chooser.h"
 #include "stv/measuretools/repeat_commands.h"
@@ -290,11 +292,13 @@ bool RepeatTool::OnMenuCommand(const TM_MENU_DATA& data)
         return true;
     }
     case 29763:
+        ShowRepeatPlaybackOrder();
+        return true;
     case 29764:
     case 53122:
     case 53123:
     case 53124:
-        // The play order window is not offered yet; the others do nothing.
+        // Nothing stands behind these.
         return true;
     default:
         return EditSelectTool::OnMenuCommand(data);

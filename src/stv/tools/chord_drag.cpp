@@ -1,5 +1,7 @@
 #include "stv/tools/chord_drag.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -358,32 +360,58 @@ bool ChordDragHelper::EndDrag(POINT start, POINT end, bool moved)
 
 // ---- ChordDragger ----
 
-// The chord drag still shows its steps through the paints its invalidated
-// areas bring, so it keeps drawing in the window's own state rather than in
-// the framework's work copy.
+// The chords move in the window's own drawing state (their deltas are the
+// window's pixels); only the feedback is drawn into the work copy.
 bool ChordDragger::BeginTrack()
 {
-    StvTrackMouse::BeginTrack();
     helper.BeginDrag(startPoint);
-    AssignObjects(helper.updateList);
-    InvalidateDraggedArea();
+    if (!StvObjectDragger::BeginTrack()) {
+        helper.EndDrag(startPoint, startPoint, false);
+        return false;
+    }
+    ShowChordsAtTheirPlace();
     return true;
 }
 
 bool ChordDragger::TrackStep()
 {
+    workDrawing.End();
     const bool result = helper.Drag(startPoint, current);
-    AssignObjects(helper.updateList);
-    InvalidateDraggedArea();
+    if (!workDrawing.Begin(*work, dragScale))
+        return result;
+    ShowChordsAtTheirPlace();
     return result;
 }
 
 bool ChordDragger::EndTrack()
 {
+    // The views are asked for a fresh drawing of the moved chords; until it
+    // comes the window keeps the last step, chords at their place.
+    restoreAtEnd = false;
+    const bool ended = StvObjectDragger::EndTrack();
     helper.EndDrag(startPoint, previous, moved != 0);
-    AssignObjects(helper.updateList);
-    InvalidateDraggedArea();
-    return StvTrackMouse::EndTrack();
+    return ended;
+}
+
+void ChordDragger::ShowChordsAtTheirPlace()
+{
+    ClearStepRects();
+    UpdateRectList drawn;
+    // A symbol and its fretboard are one chord: drawn once.
+    std::vector<std::array<int32_t, 3>> chords;
+    for (int32_t i = NextSelectionIndex(-1, true, true); i >= 0; i = NextSelectionIndex(i, true, true)) {
+        const SELECTIONS* item = GetSelectionAt(i);
+        if (item->itemKind != kChordAssignTag)
+            continue;
+        const std::array<int32_t, 3> chord{item->staff, item->measure, item->keyLow};
+        if (std::find(chords.begin(), chords.end(), chord) != chords.end())
+            continue;
+        chords.push_back(chord);
+        DrawChordFeedback(item->staff, item->measure, int16_t(item->keyLow), &drawn);
+    }
+    AddStepRects(drawn);
+    AddStepRects(helper.updateList);
+    ShowStep();
 }
 
 // ---- The item-drag messages ----

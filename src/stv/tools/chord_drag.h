@@ -29,6 +29,9 @@ private:
     bool editOpen = false;
 };
 
+// The chord drag on the drag framework: the backdrop is the page without
+// the marked chords; every step moves them, draws them at their new place
+// into the work copy and shows only the areas that changed.
 class ChordDragger : public StvObjectDragger {
 public:
     explicit ChordDragger(HWND window) : StvObjectDragger(window) {}
@@ -39,6 +42,9 @@ protected:
     bool TrackStep() override;
 
 private:
+    // The marked chords drawn where they are stored now, with the areas of
+    // the handles and attachment lines, shown as one step.
+    void ShowChordsAtTheirPlace();
     ChordDragHelper helper;
 };
 

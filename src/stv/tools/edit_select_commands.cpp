@@ -19,6 +19,7 @@
 #include "velmar/util/eregion.h"
 #include "velmar/util/item_selection_flags.h"
 #include "velmar/util/measure_position.h"
+#include "velmar/view/selection_list.h"
 #include "win32/winuser.h"
 
 namespace edit_select_commands {
@@ -132,6 +133,11 @@ void CreateRegionMultiRests(EREGION region)
 
 using namespace edit_select_commands;
 
+bool HandleUnusedKey(HWND, void*, int16_t)
+{
+    return false;
+}
+
 bool EditSelectTool::OnAdjustMenus(HMENU menu)
 {
     const bool selected = !IsCurERegionEmpty();
@@ -194,7 +200,7 @@ bool EditSelectTool::OnMenuCommand(const TM_MENU_DATA& data)
         return true;
     case 35424:
     case 62311:
-        // The notation-style change dialog is not offered yet.
+        RunNotationStyleChange(region);
         return true;
     case 35428: {
         STVMUSICPOINT start;
@@ -219,9 +225,14 @@ bool EditSelectTool::OnMenuCommand(const TM_MENU_DATA& data)
         if (selected && MultiMeasRestExists(region.GetStartMeas())) {
             StartUndoEdit(kUndoMultiRestSettings, 0, 0, nullptr, 0, nullptr);
             MultiMeasRest rest(region.GetStartMeas());
-            (void)rest;
+            if (HandleUnusedKey(nullptr, &rest, region.GetStartMeas()) && rest.Save(region.GetStartMeas()))
+                RedrawAfterRestChange();
             EndUndoEdit(0, 0);
         }
+        return true;
+    case 62060:
+        // Of the marked barline handles only the first stays marked.
+        KeepFirstMeasureHandle();
         return true;
     case 53196:
     case 53197:

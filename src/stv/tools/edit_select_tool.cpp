@@ -13,6 +13,13 @@
 #include "velmar/clip/scrap_clip.h"
 #include "velmar/db/undo_edit.h"
 #include "velmar/entry/region_clearing.h"
+#include "velmar/entry/region_edge_ties.h"
+#include "velmar/maps/notation_styles.h"
+#include "velmar/util/bit_vector.h"
+#include "velmar/view/cell_redraw.h"
+#include "stv/entrytools/simple_entry_caret.h"
+#include "velmar/util/dialog_items.h"
+#include "stv/dialogs/insert_measures_dialog.h"
 #include "velmar/measures/measure_deletion.h"
 #include "velmar/measures/measure_insertion.h"
 #include "velmar/playback/playback_refresh.h"
@@ -73,6 +80,7 @@ bool LinkedPartRestricts()
 }
 
 NotationStyleMetatoolRunner g_metatoolRunner = nullptr;
+NotationStyleChangeRunner g_styleChangeRunner = nullptr;
 
 // Keys of the region edits and the metatool digits.
 constexpr uint32_t kKeyBackspace = 0x10008;
@@ -89,6 +97,11 @@ int DigitOfKey(uint32_t keyCode)
     if ((keyCode & kVirtualKeyBit) != 0 && key >= VK_NUMPAD0 && key <= VK_NUMPAD9)
         return int(key - VK_NUMPAD0);
     return -1;
+}
+
+int16_t MeasureSpan(const EREGION& region)
+{
+    return int16_t(region.GetEndMeas() - region.GetStartMeas() + 1);
 }
 
 // The end of a region edit that changed the document: playback data and
@@ -178,11 +191,32 @@ bool RunNotationStyleMetatool(int digit)
     return g_metatoolRunner && g_metatoolRunner(digit, entry, isDefault);
 }
 
+bool RegionHasNotationStyle(const EREGION& region, int16_t style)
+{
+    BitVector wanted(kNotationStyleFlagCount, false);
+    BitVector found(kNotationStyleFlagCount, false);
+    wanted.Set(style);
+    CollectNotationStyles(region, wanted, found);
+    return found.Test(style);
+}
+
+void SetNotationStyleChangeRunner(NotationStyleChangeRunner runner)
+{
+    g_styleChangeRunner = runner;
+}
+
+bool RunNotationStyleChange(const EREGION& region)
+{
+    return g_styleChangeRunner && g_styleChangeRunner(region);
+}
+
 bool ClearRegionContents(const EREGION& region)
 {
     if (region.IsVelmarRegionEmpty())
         return false;
     StartUndoEdit(kUndoClearRegionContents, 0, 0, nullptr, 0, nullptr);
+    // Notes outside the region must not stay tied into music that goes.
+    DetachTiesAtRegionEdges(region);
     for (int16_t m = region.GetStartMeas(); m > 0 && m <= region.GetEndMeas(); ++m) {
         EREGION measure;
         if (measure.ClipToMeasure(region, m))
@@ -191,6 +225,9 @@ bool ClearRegionContents(const EREGION& region)
             break;
     }
     UpdateLyricSmartShapes(true, true, 0, false, false);
+    RedrawRegionCells(region);
+    // A caret inside the cleared measures waits at the start of the first.
+    GetSimpleEntryCaret().AdjustForDeletedMeasures(region.GetStartMeas(), MeasureSpan(region), false);
     if (!EndUndoEdit(0, 0))
         return false;
     RefreshAfterRegionEdit();
@@ -202,11 +239,15 @@ bool DeleteRegionMeasures(const EREGION& region)
     if (region.IsVelmarRegionEmpty())
         return false;
     StartUndoEdit(kUndoDeleteRegionMeasures, 0, 0, nullptr, 0, nullptr);
+    DetachTiesAtRegionEdges(region);
     if (!DeleteMeasuresWithProgress(region)) {
         CancelUndoEdit();
         return false;
     }
     UpdateLyricSmartShapes(true, true, 0, false, false);
+    // The caret keeps its music: later measures moved back, inside the
+    // deleted ones to the measure before them.
+    GetSimpleEntryCaret().AdjustForDeletedMeasures(region.GetStartMeas(), MeasureSpan(region), true);
     if (!EndUndoEdit(0, 0))
         return false;
     RefreshAfterRegionEdit();
@@ -243,6 +284,25 @@ bool InsertMeasuresAtPoint(const STVMUSICPOINT& point)
     return true;
 }
 
+int16_t InsertMeasureRecordsDialog()
+{
+    const int32_t count = InsertMeasuresDialog(nullptr);
+    if (count <= 0)
+        return 0;
+    StartUndoEdit(kUndoInsertMeasureRecords, 0, 0, nullptr, 0, nullptr);
+    int16_t first = 0;
+    {
+        StWaitAndSpinCursor wait;
+        first = InsertMeasureRecords(int16_t(count), 0);
+    }
+    if (first <= 0) {
+        CancelUndoEdit();
+        return 0;
+    }
+    EndUndoEdit(0, 1);
+    return first;
+}
+
 bool EditSelectTool::IsToolCommandEnabled(int32_t command)
 {
     const bool usable = SelectionUsable();
@@ -272,10 +332,15 @@ bool EditSelectTool::IsToolCommandEnabled(int32_t command)
     case 64611:
     case 64615:
         return usable && CurrentPartID == 0;
+    case 53104:
+        return usable && !LinkedPartRestricts() && RegionHasNotationStyle(CurrentRegion(), kNotationStylePercussion);
+    case 62048:
+        return usable && !LinkedPartRestricts() && RegionHasNotationStyle(CurrentRegion(), kNotationStylePitched);
+    case 64616:
+        return usable && RegionHasNotationStyle(CurrentRegion(), kNotationStyleTablature);
     default:
-        // 53104, 62048 and 64616 ask which notation styles the region's
-        // staves can take, which the program cannot tell yet; 53196, 58565,
-        // 58566, 64612, 64619 and every other id are never enabled.
+        // 53196, 58565, 58566, 64612, 64619 and every other id are never
+        // enabled.
         return false;
     }
 }
@@ -365,8 +430,11 @@ bool EditSelectTool::OnMouseDown(const TM_MOUSECLICK_DATA& click)
     destination.SetStartSlot(lastClick.slot);
     destination.SetEndSlot(int16_t(lastClick.slot + (source.GetEndSlot() - source.GetStartSlot())));
     if (click.control && GetModifierKeyState(7)) {
-        // Changing the notation style of the destination is not offered
-        // yet: the answer counts as a refusal and the selection stays.
+        // The destination takes the notation style of the dialog; refused,
+        // the old region is the selection again.
+        destination.MakeCurERegion();
+        if (!RunNotationStyleChange(destination))
+            source.MakeCurERegion();
         return true;
     }
     if (!GetModifierKeyState(7)) {
@@ -392,10 +460,17 @@ bool EditSelectTool::OnRightMouseDown(const TM_MOUSECLICK_DATA& click)
     return true;
 }
 
-bool EditSelectTool::PrepareContextSelection(POINT point, bool fromKeyboard)
+bool EditSelectTool::PrepareContextSelection(POINT& point, bool fromKeyboard)
 {
-    if (fromKeyboard)
-        return !IsCurERegionEmpty();
+    if (fromKeyboard) {
+        if (!IsCurERegionEmpty())
+            return true;
+        POINT cursor{0, 0};
+        HWND view = GetMusicWindowItem(kMusicViewItem);
+        if (GetCursorPos(&cursor) && view && ScreenToClient(view, &cursor))
+            point = cursor;
+        return false;
+    }
     if (IsCurERegionEmpty()) {
         SelectRegionAtPoint(nullptr, point, false, false, nullptr, nullptr, false, false, true);
         UpdateDocumentViews(4096);

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "win32/wintypes.h"
+
 struct EREGION;
 struct STVMUSICPOINT;
 
@@ -27,6 +29,12 @@ bool DeleteRegionMeasures(const EREGION& region);
 // point's measure as one undo step; a count of 0 or a cancelled dialog does
 // nothing, a refused insertion cancels the step.
 bool InsertMeasuresAtPoint(const STVMUSICPOINT& point);
+
+// Asks for a count (dialog 5003) and appends that many measures after the
+// last one, each made from the last, as one undo step (5127) under the wait
+// cursor. The first new measure; 0 when cancelled or nothing was added.
+constexpr int32_t kUndoInsertMeasureRecords = 5127;
+int16_t InsertMeasureRecordsDialog();
 
 // Whether the program's clip file holds a copied region to paste.
 bool ProgramClipHoldsData();
@@ -68,3 +76,17 @@ void SetNotationStyleMetatoolRunner(NotationStyleMetatoolRunner runner);
 // Runs the metatool of a digit (the stored entry, or the built-in one when
 // the stored entry's style is 0); the runner's answer, false without one.
 bool RunNotationStyleMetatool(int digit);
+
+// Whether some staff of the region can take the notation style (1-4, or 5
+// for any pitched staff) at the start of each of its measures.
+bool RegionHasNotationStyle(const EREGION& region, int16_t style);
+
+// The notation-style change dialog for a region: true when accepted and
+// applied. The program installs none yet, so the dialog counts as refused.
+using NotationStyleChangeRunner = bool (*)(const EREGION& region);
+void SetNotationStyleChangeRunner(NotationStyleChangeRunner runner);
+bool RunNotationStyleChange(const EREGION& region);
+
+// The multimeasure-rest settings step of 62068: it offers nothing yet and
+// never accepts (three arguments: window, rest, start measure).
+bool HandleUnusedKey(HWND window, void* rest, int16_t measure);

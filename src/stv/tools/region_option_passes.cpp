@@ -5,14 +5,28 @@
 #include "stv/tools/region_option_passes.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
 #include "velmar/clip/mass_edit_session.h"
 #include "velmar/db/undo_edit.h"
 #include "velmar/entry/layer_moves.h"
+#include "velmar/entry/deferred_shape_copies.h"
+#include "velmar/entry/mirror_frames.h"
+#include "velmar/measures/staff_for_transform.h"
+#include "velmar/layout/iulist.h"
+#include "velmar/view/view_list_ids.h"
+#include "velmar/playback/playback_refresh.h"
+#include "velmar/services/view_services.h"
+#include "velmar/util/current_selection.h"
+#include "velmar/db/current_state.h"
 #include "velmar/entry/measure_item_paste.h"
 #include "velmar/entry/region_clearing.h"
+#include "velmar/entry/region_edge_ties.h"
+#include "velmar/entry/beat_chart_record.h"
+#include "velmar/records/meas_spec_data.h"
 #include "velmar/entry/region_transpose.h"
 #include "velmar/parts/measure_pickup.h"
 #include "velmar/spacing/music_spacer.h"
@@ -23,6 +37,7 @@
 #include "velmar/util/measure_position.h"
 #include "velmar/util/music_point.h"
 #include "velmar/util/platform_services.h"
+#include "velmar/util/dialog_bool.h"
 #include "win32/winuser.h"
 
 namespace region_option_passes {
@@ -36,6 +51,31 @@ void SpaceWithProgramSpacer(const EREGION& measure, int32_t mode)
         GlobalMusicSpacer.SpaceRegionByBeats(measure);
     else if (mode == 2)
         GlobalMusicSpacer.SpaceRegion(measure);
+}
+
+void RespaceWithProgramSpacer(const EREGION& measure, bool, bool)
+{
+    GlobalMusicSpacer.SpaceRegion(measure);
+}
+
+// Spacing mode 3: the measure spaced afresh from its own spec, its
+// positioning mode set and its width kept inside the block's range.
+void UpdateMeasureSpecSpacing(const EREGION& measure, int16_t number, const RegionSpacingBlock& block,
+                              const RegionPassSteps& steps)
+{
+    ResetMeasureBeatChart(number);
+    MeasSpecData spec;
+    if (spec.Load(number)) {
+        spec.auxflag = uint16_t((spec.auxflag & ~0x0007) | kSpacingMeasureSpecPositioning);
+        const int32_t low = block.minimumWidth;
+        const int32_t high = std::max(block.minimumWidth, block.maximumWidth);
+        spec.measpace = int16_t(std::clamp<int32_t>(spec.measpace, low, std::min<int32_t>(high, INT16_MAX)));
+        spec.Save(number);
+    }
+    const bool negativeWord = block.signedWord < 0;
+    const bool otherMode = block.furtherMode != 1;
+    if ((negativeWord || otherMode) && steps.respaceMeasure)
+        steps.respaceMeasure(measure, negativeWord, otherMode);
 }
 
 void TransposeProgramPercussion(const EREGION& measure, const ItemSelectionFlags& options, int16_t layer)
@@ -55,11 +95,53 @@ void ClearProgramMeasureAttributes(const ItemSelectionFlags& options, int16_t me
     ClearMeasureAttributes(options.measureAttrTransfers, measure);
 }
 
+INT_PTR MirrorOptionsProc(HWND dialog, UINT message, WPARAM wParam, LPARAM, void*)
+{
+    if (message == WM_INITDIALOG)
+        return TRUE;
+    if (message != WM_COMMAND)
+        return FALSE;
+    if (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL) {
+        EndDialogBool(dialog, LOWORD(wParam) == IDOK ? 1 : 0);
+        return TRUE;
+    }
+    return FALSE;
+}
+
+// The dialog works on a copy; its fields are not offered yet, so an OK
+// keeps the options as they came in.
+bool RunProgramMirrorOptions(uint8_t* options, int32_t size)
+{
+    std::vector<uint8_t> copy(options, options + size);
+    if (!RunDialogBoxBool(kMirrorOptionsDialog, MirrorOptionsProc, nullptr, copy.data(), nullptr))
+        return false;
+    std::copy(copy.begin(), copy.end(), options);
+    return true;
+}
+
+void MirrorProgramMeasure(const EREGION& source, const STVMUSICPOINT& destination, const uint8_t* options,
+                          int16_t layer)
+{
+    CreateMirrorFrames(source, destination, options, layer);
+}
+
+// A new staff at the bottom of the score with the default attributes; the
+// slot it got. Voice values of region events are not given to it.
+int16_t AddProgramStaff(int32_t)
+{
+    const int16_t staff = AddStaffForTransform(0, nullptr, nullptr);
+    return staff > 0 ? GetSlotFromInst(kScoreIUList, staff) : int16_t(0);
+}
+
 RegionPassSteps ProgramSteps()
 {
     RegionPassSteps steps;
     steps.transposePercussion = &TransposeProgramPercussion;
     steps.spaceMeasure = &SpaceWithProgramSpacer;
+    steps.respaceMeasure = &RespaceWithProgramSpacer;
+    steps.addStaff = &AddProgramStaff;
+    steps.mirrorOptions = &RunProgramMirrorOptions;
+    steps.mirrorMeasure = &MirrorProgramMeasure;
     steps.moveLayers = &MoveProgramLayers;
     steps.clearMeasureAttributes = &ClearProgramMeasureAttributes;
     return steps;
@@ -88,6 +170,38 @@ std::vector<int16_t> ShownLayers()
     return {0, 1, 2, 3};
 }
 
+// Where the pass writes: mode 1 of the layer fill and of the region events
+// writes into new staves at the bottom of the score, mode 2 of the region
+// events into the options' staff. False when a staff could not be added.
+bool ChooseDestinationSlot(const ItemSelectionFlags& options, const RegionPassSteps& steps,
+                           STVMUSICPOINT* destination)
+{
+    if (options.layerFillMode == 1) {
+        const int16_t slot = steps.addStaff ? steps.addStaff(kDefaultStaffVoiceValue) : 0;
+        if (slot <= 0)
+            return false;
+        destination->slot = slot;
+    }
+    if (options.regionEventMode == 1) {
+        const int16_t voices = std::clamp<int16_t>(options.regionEventVoices, 0, kRegionEventVoiceLimit);
+        for (int16_t voice = 0; voice < voices; ++voice) {
+            const int32_t value = steps.regionEventVoiceValue ? steps.regionEventVoiceValue(voice)
+                                                              : kDefaultStaffVoiceValue;
+            const int16_t slot = steps.addStaff ? steps.addStaff(value) : 0;
+            if (slot <= 0)
+                return false;
+            if (voice == 0)
+                destination->slot = slot;
+        }
+    } else if (options.regionEventMode == 2) {
+        // A staff the view does not show leaves the region's own slot.
+        const int16_t slot = GetSlotFromInst(GetCurrentIUListID(), options.regionEventStaff);
+        if (slot > 0)
+            destination->slot = slot;
+    }
+    return true;
+}
+
 const ItemSelectionFlags& DefaultClearOptions()
 {
     static const ItemSelectionFlags options = [] {
@@ -111,6 +225,18 @@ const RegionPassSteps& GetRegionPassSteps()
 {
     static const RegionPassSteps program = ProgramSteps();
     return g_steps ? *g_steps : program;
+}
+
+RegionSpacingBlock GetRegionSpacingBlock(const ItemSelectionFlags& options)
+{
+    RegionSpacingBlock block;
+    std::memcpy(&block, options.options + kRegionOptionSpacingBlock, sizeof block);
+    return block;
+}
+
+void SetRegionSpacingBlock(ItemSelectionFlags& options, const RegionSpacingBlock& block)
+{
+    std::memcpy(options.options + kRegionOptionSpacingBlock, &block, sizeof block);
 }
 
 void BuildItemTransferTables(ItemSelectionFlags& options)
@@ -175,9 +301,13 @@ bool ApplyRegionOptions(const EREGION& region, ItemSelectionFlags& options, bool
     BuildItemTransferTables(options);
     STVMUSICPOINT destination;
     region.GetStartPoint(&destination);
+    bool ok = ChooseDestinationSlot(options, steps, &destination);
 
-    bool ok = true;
-    if (prePass && steps.prePass)
+    const bool deferred = options.copySharedFrames || options.regionEventMode != 0 || options.layerFillMode != 0 ||
+                          !layersAsMove;
+    if (deferred)
+        BeginDeferredEntryUpdates();
+    if (ok && prePass && steps.prePass)
         ok = steps.prePass(region, options);
     const bool entries = options.notes.entriesFlag != 0;
     for (int16_t m = region.GetStartMeas(); ok && m > 0 && m <= region.GetEndMeas(); ++m) {
@@ -216,7 +346,9 @@ bool ApplyRegionOptions(const EREGION& region, ItemSelectionFlags& options, bool
         }
         if (!ok)
             break;
-        if (switches[kRegionOptionSpacingMode] != 0 && steps.spaceMeasure)
+        if (switches[kRegionOptionSpacingMode] == kSpacingModeMeasureSpec)
+            UpdateMeasureSpecSpacing(measure, m, GetRegionSpacingBlock(options), steps);
+        else if (switches[kRegionOptionSpacingMode] != 0 && steps.spaceMeasure)
             steps.spaceMeasure(measure, switches[kRegionOptionSpacingMode]);
         if (moveLayers && steps.moveLayers)
             steps.moveLayers(measure, layerMap, layerChoice, layersAsMove);
@@ -225,6 +357,10 @@ bool ApplyRegionOptions(const EREGION& region, ItemSelectionFlags& options, bool
     }
     if (ok && postPass && steps.postPass)
         ok = steps.postPass(region, options);
+    if (ok && (options.layerFillMode == 1 || options.regionEventMode == 1) && steps.rebuildInstrumentList)
+        steps.rebuildInstrumentList();
+    if (deferred)
+        EndDeferredEntryUpdates();
     if (session.IsBegun())
         session.End(ok);
     return ok;
@@ -241,6 +377,9 @@ bool ClearRegionItems(const EREGION& region, const ItemSelectionFlags* given, in
     StartUndoEdit(undoId, 0, 0, nullptr, 0, nullptr);
 
     const bool entries = options.notes.entriesFlag != 0;
+    // Ties into the region from outside go before its music does.
+    if (entries)
+        DetachTiesAtRegionEdges(region);
     if (options.options[kRegionOptionClearExpressions] || options.options[kRegionOptionClearExpressionsToo])
         DeleteRegionExpressions(region, &options);
     ClearSelectedMeasureItems(region, options);
@@ -283,4 +422,104 @@ bool ClearRegionItems(const EREGION& region, const ItemSelectionFlags* given, in
     }
     session.End(ok);
     return ok;
+}
+
+static_assert(kRegionOptionSpacingBlock + sizeof(RegionSpacingBlock) <= size_t(kItemSelectionOptionBytes));
+
+bool MirrorRegionPass(const STVMUSICPOINT& clickPoint)
+{
+    const RegionPassSteps& steps = GetRegionPassSteps();
+    EREGION region;
+    GetCurERegion(&region, false);
+    if (region.IsVelmarRegionEmpty() || clickPoint.measure <= 0)
+        return false;
+    StartUndoEdit(kUndoMirrorRegion, 0, 0, nullptr, 0, nullptr);
+    uint8_t mirrorOptions[kMirrorOptionsBytes] = {};
+    if (!steps.mirrorOptions || !steps.mirrorOptions(mirrorOptions, kMirrorOptionsBytes)) {
+        CancelUndoEdit();
+        return false;
+    }
+    MassEditSession session;
+    session.Begin(&region, region.GetEndMeas() - region.GetStartMeas() + 1);
+    const int16_t slots = int16_t(region.GetEndSlot() - region.GetStartSlot());
+    int16_t sourceMeasure = clickPoint.measure;
+    bool ok = true;
+    for (int16_t m = region.GetStartMeas(); m > 0 && m <= region.GetEndMeas(); ++m, ++sourceMeasure) {
+        if (!session.Step(0, kProgressStepKind, 0, m, 0)) {
+            ok = false;
+            break;
+        }
+        EREGION measure;
+        if (measure.ClipToMeasure(region, m)) {
+            const EREGION source(clickPoint.iuList, clickPoint.slot, sourceMeasure, 0,
+                                 int16_t(clickPoint.slot + slots), sourceMeasure, kEndOfMeasure);
+            STVMUSICPOINT destination;
+            measure.GetStartPoint(&destination);
+            for (const int16_t layer : ShownLayers())
+                if (steps.mirrorMeasure)
+                    steps.mirrorMeasure(source, destination, mirrorOptions, layer);
+        }
+        if (m == kLastMeasure || sourceMeasure == kLastMeasure)
+            break;
+    }
+    session.End(ok);
+    if (!ok) {
+        CancelUndoEdit();
+        return false;
+    }
+    EndUndoEdit(0, 0);
+    return true;
+}
+
+bool RegionEventPass(uint32_t, const STVMUSICPOINT& clickPoint)
+{
+    if (CurrentPartID != 0)
+        return false;
+    const RegionPassSteps& steps = GetRegionPassSteps();
+    if (!steps.regionEventOptions || !steps.regionEventOptions())
+        return false;
+    EREGION region;
+    GetCurERegion(&region, false);
+    if (region.IsVelmarRegionEmpty())
+        return false;
+    MassEditSession session;
+    session.Begin(&region, 0);
+    StartUndoEdit(0, 0, 0, nullptr, 0, nullptr);
+    BeginDeferredEntryUpdates();
+    bool ok = true;
+    STVMUSICPOINT destination = clickPoint;
+    for (int16_t m = region.GetStartMeas(); ok && m > 0 && m <= region.GetEndMeas(); ++m) {
+        if (!session.Step(0, kProgressStepKind, 0, m, 0)) {
+            ok = false;
+            break;
+        }
+        EREGION measure;
+        if (!measure.ClipToMeasure(region, m))
+            continue;
+        destination.measure = m;
+        bool firstLayer = true;
+        for (const int16_t layer : ShownLayers()) {
+            if (steps.regionEvents && !steps.regionEvents(measure, destination, layer, firstLayer)) {
+                ok = false;
+                break;
+            }
+            firstLayer = false;
+        }
+        if (m == kLastMeasure)
+            break;
+    }
+    EndDeferredEntryUpdates();
+    if (!ok) {
+        CancelUndoEdit();
+        session.End(false);
+        return false;
+    }
+    UpdateLyricSmartShapes(true, true, 0, false, false);
+    const bool changed = EndUndoEdit(0, 0);
+    if (changed) {
+        RefreshAfterPlaybackDataChange(0);
+        UpdateDocumentViews(0);
+    }
+    session.End(true);
+    return changed;
 }

@@ -18,8 +18,29 @@ enum : int32_t {
     kRegionOptionClearExpressionsToo = 3,  // the same effect
     kRegionOptionClearMidiData = 4,
     kRegionOptionStaffFollowUp = 5,
-    kRegionOptionSpacingMode = 6,  // 0 none, 1 by beats, 2 by durations
+    kRegionOptionSpacingMode = 6,  // 0 none, 1 by beats, 2 by durations, 3 measure-spec update
+    kRegionOptionSpacingBlock = 7,  // RegionSpacingBlock, 16 bytes
 };
+constexpr int32_t kSpacingModeMeasureSpec = 3;
+// The positioning mode the measure-spec update gives each measure.
+constexpr int16_t kSpacingMeasureSpecPositioning = 4;
+
+#pragma pack(push, 1)
+// The rest of the spacing choices, kept among the block's option bytes:
+// the width range the measure-spec update clamps to (VVPU), a signed word
+// and a flag word, and a further mode. Negative word or a further mode
+// other than 1 ask for a respacing after the update.
+struct RegionSpacingBlock {
+    int32_t minimumWidth = 0;
+    int32_t maximumWidth = 0;
+    int16_t signedWord = 0;
+    uint16_t flagWord = 0;
+    int32_t furtherMode = 0;
+};
+#pragma pack(pop)
+static_assert(sizeof(RegionSpacingBlock) == 16);
+RegionSpacingBlock GetRegionSpacingBlock(const ItemSelectionFlags& options);
+void SetRegionSpacingBlock(ItemSelectionFlags& options, const RegionSpacingBlock& block);
 // The question asked before shared frames are copied.
 constexpr int kCopySharedFramesQuestion = 7003;
 
@@ -40,13 +61,35 @@ struct RegionPassSteps {
                          bool firstLayer) = nullptr;
     void (*transposePercussion)(const EREGION& measure, const ItemSelectionFlags& options, int16_t layer) = nullptr;
     void (*spaceMeasure)(const EREGION& measure, int32_t mode) = nullptr;
+    // After the measure-spec update: the signed word was negative, the
+    // further mode was not 1.
+    void (*respaceMeasure)(const EREGION& measure, bool negativeWord, bool otherMode) = nullptr;
     void (*moveLayers)(const EREGION& measure, const int16_t* layerMap, const uint8_t* layerChoice,
                        bool layersAsMove) = nullptr;
     void (*clearMeasureAttributes)(const ItemSelectionFlags& options, int16_t measure) = nullptr;
     void (*clearMidiData)(const EREGION& measure) = nullptr;
     void (*clearEntryDetails)(const EREGION& measure, const ItemSelectionFlags& options) = nullptr;
     void (*staffFollowUp)(const EREGION& region) = nullptr;
+    // A new staff at the bottom of the score for layer fill or region events
+    // of mode 1, given a voice value (kDefaultStaffVoiceValue for the
+    // default); the slot it got in the score's list, 0 when none was added.
+    int16_t (*addStaff)(int32_t voiceValue) = nullptr;
+    // The voice value of region-event voice 0-7.
+    int32_t (*regionEventVoiceValue)(int16_t index) = nullptr;
+    // After a mode-1 pass: the instrument list follows the new staves.
+    void (*rebuildInstrumentList)() = nullptr;
+    // The region-event options dialog (false when cancelled).
+    bool (*regionEventOptions)() = nullptr;
+    // The mirror options dialog over the options record (false when
+    // cancelled; the record is written only on OK).
+    bool (*mirrorOptions)(uint8_t* options, int32_t size) = nullptr;
+    // One shown layer of a measure copied from the source measure to the
+    // destination as the mirror options say.
+    void (*mirrorMeasure)(const EREGION& source, const STVMUSICPOINT& destination, const uint8_t* options,
+                          int16_t layer) = nullptr;
 };
+constexpr int32_t kDefaultStaffVoiceValue = -1;
+constexpr int32_t kRegionEventVoiceLimit = 8;
 // The program's steps; tests put their own in and null puts them back.
 void SetRegionPassSteps(const RegionPassSteps* steps);
 const RegionPassSteps& GetRegionPassSteps();
@@ -78,3 +121,17 @@ bool ApplyRegionOptions(const EREGION& region, ItemSelectionFlags& options, bool
 // default block. False on a user break (the step is cancelled).
 bool ClearRegionItems(const EREGION& region, const ItemSelectionFlags* options, int32_t undoId, bool keepEntries,
                       bool flag);
+
+// The mirror tool's click: one undo step (5193) in which, after the mirror
+// options are confirmed, each measure of the current region shows the
+// music of the clicked measure, the source moving on one measure per
+// destination measure. True when anything was done; a cancelled dialog or
+// a user break records nothing.
+constexpr int32_t kUndoMirrorRegion = 5193;
+constexpr int32_t kMirrorOptionsDialog = 153;
+bool MirrorRegionPass(const STVMUSICPOINT& clickPoint);
+// The region-event pass from the clicked staff over the selection, in the
+// score only, after the region-event options are confirmed; one undo step,
+// the views refreshed when it changed something. No key reaches it.
+constexpr int32_t kRegionEventOptionsDialog = 50450;
+bool RegionEventPass(uint32_t key, const STVMUSICPOINT& clickPoint);

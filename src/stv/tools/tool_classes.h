@@ -42,11 +42,11 @@ public:
     RECT lastHitRect{0, 0, 0, 0};
     STVMUSICPOINT lastClick;
 
-    // Before a context menu at a device point of the music view (from the
-    // keyboard, the cursor's place when nothing is selected): true when the
-    // menu has a selection to work on. A click outside the selection selects
-    // what lies under it first.
-    bool PrepareContextSelection(POINT point, bool fromKeyboard);
+    // Before a context menu at a device point of the music view: true when
+    // the menu has a selection to work on. From the keyboard with nothing
+    // selected the point becomes the mouse cursor's place in the music
+    // view; a click outside the selection selects what lies under it first.
+    bool PrepareContextSelection(POINT& point, bool fromKeyboard);
     // The music point under a device point: its cell's measure and slot and
     // the moment under the point; false when no cell is there.
     bool SelectOnClick(POINT point, STVMUSICPOINT* out);

@@ -20,6 +20,7 @@
 #include "velmar/graphics/egraphics_context.h"
 #include "velmar/graphics/element_color.h"
 #include "velmar/graphics/gstate.h"
+#include "velmar/graphics/update_rect_list.h"
 #include "velmar/graphics/object_marker.h"
 #include "velmar/graphics/st_draw_context.h"
 #include "velmar/layout/mspec.h"
@@ -271,6 +272,53 @@ void DrawChordFretboardWithReport(const ChordAssign& chord, int32_t x, int16_t i
                                linkState != kChordLinkStateEqual);
         },
         &IMTREPORTLIST::AddFretboardReport);
+}
+
+bool DrawChordFeedback(int16_t staff, int16_t measure, int16_t index, UpdateRectList* drawn)
+{
+    IMTRACKER tracker;
+    const int32_t trackerIndex = FindStaffTracker(staff, measure, &tracker);
+    if (trackerIndex < 0)
+        return false;
+    ChordAssign chord;
+    if (!chord.Load(staff, measure, index))
+        return false;
+    KeySpec key;
+    GetKeySigForChord(key, tracker.staff, tracker.measure, chord.horzDav);
+    const StaffSpec attributes(staff, measure, chord.horzDav);
+    StGStateScales keptScales;
+    StDrawContext device;
+    const float scale = ChordTrackerScale(tracker);
+    GlobalGState.SetScale(scale, false, true);
+    GlobalGState.SetFontScaling(scale, false);
+    int32_t percent = GetStaffPercentInSystem(tracker.system, tracker.staff);
+    if (percent <= 0)
+        percent = 100;
+    const int32_t x = ChordDrawUnscale(GetChordPositionX(chord.horzDav, tracker), percent);
+    const int32_t p = ChordDrawUnscale(chord.posadd, percent);
+    const int32_t f = ChordDrawUnscale(chord.fbPosadd, percent);
+    const auto framed = [drawn](int32_t kind, auto drawPiece) {
+        DrawBounds frame;
+        frame.Begin(kind);
+        drawPiece();
+        EndDrawBounds(frame, true);
+        if (drawn)
+            drawn->AddRect(frame.GetRect());
+    };
+    if ((attributes.record.flagsB & kChordStaffHidesSymbolsB) == 0)
+        framed(kDrawBoundsChordSymbol, [&] {
+            const int32_t baseline = GetChordBaselineY(tracker, chord.horzDav, kChordBaselineTag);
+            const int32_t linkState = ChordAssign::CompareWithParts(tracker.staff, tracker.measure, index, true, false);
+            DrawChordSymbol(chord, linkState, key, baseline, x + p, nullptr);
+        });
+    if ((attributes.record.flagsA & kChordStaffHidesFretboardsA) == 0 && ChordFretboardWanted(chord))
+        framed(kDrawBoundsFretboard, [&] {
+            const int32_t baseline = GetChordBaselineY(tracker, chord.horzDav, kFretboardBaselineTag);
+            const int32_t linkState = ChordAssign::CompareWithParts(tracker.staff, tracker.measure, index, false, true);
+            DrawChordFretboard(chord, baseline, x + p + f, GetShowFretboards(), key, nullptr,
+                               linkState != kChordLinkStateEqual);
+        });
+    return true;
 }
 
 void DrawChordForSpacing(const ChordAssign& chord, int16_t staff, int16_t measure, int32_t x)

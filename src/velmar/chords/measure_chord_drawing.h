@@ -17,6 +17,7 @@ struct ChordAssign;
 struct ReportPlacement;
 using ChordPlacement = ReportPlacement;
 struct IMTRACKER;
+class UpdateRectList;
 
 // Drawn-bounds frame kinds of the two pieces.
 constexpr int32_t kDrawBoundsChordSymbol = 14;
@@ -53,6 +54,12 @@ void DrawChordSymbolWithReport(const ChordAssign& chord, int32_t x, int16_t inde
 void DrawChordFretboardWithReport(const ChordAssign& chord, int32_t x, int16_t index, int32_t trackerIndex,
                                   const IMTRACKER& tracker, ERECT* bounds, const KeySpec& key,
                                   STVLIST<ERECT>* redraw);
+// The chord of a staff measure as a drag shows it at its stored place: the
+// symbol and the fretboard drawn at the tracker like DrawChordAssignment,
+// but filing no report and adding nothing to the screen display list. The
+// drawn areas are added to `drawn` (may be null) in device units. False
+// when the staff measure has no tracker or the chord does not load.
+bool DrawChordFeedback(int16_t staff, int16_t measure, int16_t index, UpdateRectList* drawn);
 // The symbol and fretboard without reports at baseline 0, for the column
 // spacer; x is the chord's position before its offsets.
 void DrawChordForSpacing(const ChordAssign& chord, int16_t staff, int16_t measure, int32_t x);

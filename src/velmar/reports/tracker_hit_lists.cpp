@@ -3,6 +3,9 @@
 #include <cstdint>
 
 #include "velmar/graphics/gstate.h"
+#include "velmar/placed/graphic_hits.h"
+#include "velmar/placed/graphic_id.h"
+#include "velmar/placed/xgraphic.h"
 #include "velmar/reports/entry_report.h"
 #include "velmar/reports/entry_report_list.h"
 #include "velmar/reports/item_ref.h"
@@ -121,6 +124,8 @@ bool CollectHitsInRect(const RECT& device, uint32_t kinds, uint32_t options, STV
     list->multiReports.CollectHits(query, kinds, hits, &list->auxReports);
     list->pageReports.CollectHits(query, kinds, hits);
     list->pageObjects.CollectHits(query, kinds, options, hits);
+    if (kinds & kHitKindPlacedGraphics)
+        CollectPlacedGraphicHits(device, hits);
     if (kinds & kHitKindStaffNames) {
         for (const StaffNameReportEntry& name : list->staffNameReports) {
             const ERECT rect = name.report.GetScaledRect(true).FromVvpu64();
@@ -156,6 +161,8 @@ const Report_Object* FindStoredReportIn(const IMTREPORTLIST& list, const ITEMREF
         const int32_t index = list.FindStaffTracker(cell->staff, cell->measure, nullptr);
         return index >= 0 ? list.GetTracker(index) : nullptr;
     }
+    if (const XGraphic* graphic = HitAs<XGraphic>(item))
+        return graphic->id ? FindPlacedGraphic(*graphic->id) : nullptr;
     if (const StaffName_Object* name = HitAs<StaffName_Object>(item)) {
         for (const StaffNameReportEntry& stored : list.staffNameReports)
             if (stored.report.IsSameItem(*name))

@@ -4,6 +4,7 @@
 // before the handles go stale, a cancelled drag, and a cell not laid out.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 
 #include "measure_tool_document.h"
@@ -12,6 +13,10 @@
 #include "velmar/records/meas_num_region.h"
 #include "velmar/records/measure_number_indiv_pos.h"
 #include "velmar/reports/item_ref.h"
+#include "velmar/view/grid_and_guides.h"
+#include "win32/winuser.h"
+#include "velmar/reports/page_report_lists.h"
+#include "velmar/reports/tracker_hit_lists.h"
 
 namespace measure_number_handles_test {
 
@@ -246,6 +251,74 @@ TEST_F(NumberHandles, ANudgeOfACellNotLaidOutMovesTheOffsetByOneUnit)
     MeasNumbIndivPos record;
     ASSERT_TRUE(RecordOf(&record));
     EXPECT_EQ(record.x1add, 1);
+}
+
+TEST_F(NumberHandles, ANewNumberOffTheGridSnapsOntoItWithARecordOfItsOwn)
+{
+    GridAndGuides::SetGridSnapping(true, 1000);
+    // The grid is laid from the left edge of the cell's page.
+    Page_Object page;
+    page.pageNumber = measure_tool_document::ToolCell(1, 2).page;
+    const ERECT placed = HitDeviceRectToPage(RECT{40, 0, 3000, 2000});
+    page.bounds = FRECT(float(placed.left), float(placed.top), float(placed.right), float(placed.bottom));
+    ASSERT_TRUE(trackers.pageObjects.AddPage(page));
+    Tool().BuildMeasureNumberHandles(true, false, false);
+    ASSERT_NE(NumberHandle(), nullptr);
+    EXPECT_EQ(NumberHandle()->itemKind, kRegionMeasNumberHandle) << "without the snap the number follows its region";
+    MeasNumbIndivPos record;
+    EXPECT_FALSE(RecordOf(&record));
+
+    const POINT at = NumberHandle()->GetScreenPoint();
+    const POINT unsnapped = NumberHandle()->point;
+    POINT deviceMove{0, 0};
+    POINT fineMove{0, 0};
+    ASSERT_TRUE(GridAndGuides::SnapPoint(page.pageNumber, at, 7, &deviceMove, &fineMove))
+        << "the number stands off the grid";
+    ClearSelections();
+    Tool().BuildMeasureNumberHandles(true, false, true);
+    ASSERT_NE(NumberHandle(), nullptr);
+    EXPECT_EQ(NumberHandle()->itemKind, kIndivMeasNumberHandle);
+    EXPECT_EQ(NumberHandle()->point.x, unsnapped.x + deviceMove.x);
+    EXPECT_EQ(NumberHandle()->point.y, unsnapped.y + deviceMove.y);
+    ASSERT_TRUE(RecordOf(&record));
+    EXPECT_EQ(record.x1add, int16_t(std::lround(fineMove.x / 64.0))) << "left-aligned: the first offset";
+    EXPECT_EQ(record.add2, int16_t(std::lround(fineMove.y / 64.0)));
+    EXPECT_EQ(record.x2add, 0);
+    EXPECT_TRUE(MeasureFlag());
+    EXPECT_EQ(ReadNumberHandle(*NumberHandle()).horizontal, record.x1add);
+
+    // Built again, the number keeps its record and does not snap twice.
+    Tool().BuildMeasureNumberHandles(true, false, true);
+    MeasNumbIndivPos again;
+    ASSERT_TRUE(RecordOf(&again));
+    EXPECT_EQ(again.x1add, record.x1add);
+    GridAndGuides::SetGridSnapping(false, 24);
+}
+
+TEST_F(NumberHandles, AMouseDragOfANumberRunsItsDraggerInOneUndoStep)
+{
+    Tool().BuildMeasureNumberHandles(true, false, false);
+    SELECTIONS* handle = NumberHandle();
+    ASSERT_NE(handle, nullptr);
+    const POINT start = handle->GetScreenPoint();
+    const int32_t across = GlobalGState.DevToVvpuX(10);
+    PostMessageA(view, WM_MOUSEMOVE, 0, MAKELPARAM(start.x + 4, start.y));
+    PostMessageA(view, WM_MOUSEMOVE, 0, MAKELPARAM(start.x + 10, start.y));
+    PostMessageA(view, WM_LBUTTONUP, 0, MAKELPARAM(start.x + 10, start.y));
+    TM_MOUSECLICK_DATA click;
+    click.window = view;
+    click.x = start.x;
+    click.y = start.y;
+    EXPECT_TRUE(Tool().ClickMeasureNumberHandle(click, handle));
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    }
+    EXPECT_EQ(UndoNestingStack.GetCount(), 0) << "the drag's undo level is closed";
+    MeasNumbIndivPos record;
+    ASSERT_TRUE(RecordOf(&record)) << "the dragged number became individual";
+    EXPECT_EQ(record.x1add, across);
+    EXPECT_EQ(record.add2, 0);
+    EXPECT_TRUE(MeasureFlag());
 }
 
 }  // namespace measure_number_handles_test

@@ -3,9 +3,23 @@
 // toggle.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstring>
 #include <functional>
 
+#include "../../velmar/db/undo_edit_document.h"
+#include "support/graphics_state_guard.h"
 #include "stv/dialogs/symbol_select.h"
+#include "velmar/db/current_state.h"
+#include "velmar/expressions/enclosure.h"
+#include "velmar/graphics/context_font_state.h"
+#include "velmar/graphics/draw_font.h"
+#include "velmar/graphics/egraphics_context.h"
+#include "velmar/graphics/gstate.h"
+#include "velmar/graphics/gstate_scales.h"
+#include "velmar/graphics/st_draw_context.h"
+#include "velmar/graphics/win_font_cache.h"
 #include "stv/measuretools/measure_number_styles.h"
 #include "velmar/playback/midi_thru.h"
 #include "velmar/records/meas_num_region.h"
@@ -160,6 +174,94 @@ TEST_F(NumberingDialogs, TheThruToggleTurnsAnyModeOffAndOffIntoModeThree)
         ToggleMidiThru();
         EXPECT_EQ(GetThruChannelMode(), 3) << "not the earlier mode " << mode;
     }
+}
+
+namespace {
+
+constexpr int16_t kEnclosureTestFont = 31021;
+
+class RegionEnclosures : public UndoEditDocument {
+protected:
+    void SetUp() override
+    {
+        UndoEditDocument::SetUp();
+        GraphicsStateGuard::OneDeviceUnitPerVvpu();
+        ASSERT_TRUE(
+            WindowsFontCache.AddFontDocRec(CurrentDocumentNumber, kEnclosureTestFont, 0x2001, 0, "DejaVu Sans"));
+        region.scoreData.startFont = FONTSPEC{kEnclosureTestFont, 12, 0};
+        region.scoreData.multipleFont = FONTSPEC{kEnclosureTestFont, 24, 0};
+        region.partData = region.scoreData;
+    }
+    // The margin a font sizes: three digits wide or one line high, whichever
+    // is more, plus a third of the digits, halved.
+    static int16_t MarginFor(const FONTSPEC& font)
+    {
+        StGStateScales kept;
+        GlobalGState.SetScale(100.0f, false, true);
+        GlobalGState.SetFontScaling(100.0f, false);
+        StDrawContext device;
+        EGraphicsContext* context = GlobalGState.GetCurrentContext();
+        EXPECT_NE(context, nullptr);
+        if (!context)
+            return 0;
+        SetDrawFont(font);
+        const int32_t h = context->GetRealizedFont()->lineHeight;
+        const int32_t w = int32_t(std::lround(context->GetCharWidth('3'))) * 3;
+        EXPECT_GT(h, 0);
+        EXPECT_GT(w, 0);
+        return int16_t((std::max(h, w) + w / 3) / 2);
+    }
+    GraphicsStateGuard graphics;
+    MeasNumbRegion region;
+};
+
+}  // namespace
+
+TEST_F(RegionEnclosures, ANewShapeIsSizedForThreeDigitsOfTheRegionsFont)
+{
+    struct Case {
+        const char* name;
+        int16_t flagBefore;  // the shape before (0 none), of fixed size
+        int32_t shape;
+        int32_t shapeAfter;
+        bool fixedSize;
+        bool initialised;
+    };
+    const Case cases[] = {
+        {"no shape yet: from the defaults", 0, 2, 2, false, true},
+        {"11 keeps the shape", 3, 11, 3, false, false},
+        {"shape 5 is of fixed size", 2, 5, 5, true, false},
+    };
+    const int16_t margin = MarginFor(region.scoreData.startFont);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Enclosure before;
+        if (c.flagBefore != 0) {
+            before.SetShapeKind(c.flagBefore);
+            before.flag = uint16_t(before.flag | kEnclosureFixedSize);
+        }
+        before.lineWidth = 7;
+        region.scoreData.startEnclosure = before;
+        const Enclosure second = region.scoreData.multipleEnclosure;
+        SetRegionEnclosureShape(region, 1, c.shape, true);
+        const Enclosure& after = region.scoreData.startEnclosure;
+        EXPECT_EQ(after.GetShapeKind(), c.shapeAfter);
+        EXPECT_EQ((after.flag & kEnclosureFixedSize) != 0, c.fixedSize);
+        EXPECT_EQ(after.xMargin, margin);
+        EXPECT_EQ(after.yMargin, margin);
+        EXPECT_EQ(after.lineWidth == 7, !c.initialised);
+        EXPECT_EQ(std::memcmp(&second, &region.scoreData.multipleEnclosure, sizeof second), 0)
+            << "the other enclosure is left alone";
+    }
+
+    // The second enclosure of the part half takes the second font's size.
+    const MeasNumbRegionHalf score = region.scoreData;
+    SetRegionEnclosureShape(region, 2, 2, false);
+    EXPECT_EQ(region.partData.multipleEnclosure.xMargin, MarginFor(region.partData.multipleFont));
+    EXPECT_GT(region.partData.multipleEnclosure.xMargin, margin) << "a larger font, a larger enclosure";
+    EXPECT_EQ(std::memcmp(&score, &region.scoreData, sizeof score), 0);
+    SetRegionEnclosureShape(region, 3, 2, true);
+    EXPECT_EQ(std::memcmp(&score, &region.scoreData, sizeof score), 0) << "only enclosures 1 and 2";
 }
 
 }  // namespace measure_number_styles_test

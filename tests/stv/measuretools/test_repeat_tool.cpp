@@ -11,6 +11,8 @@
 #include "stv/measuretools/repeat_tool.h"
 #include "velmar/records/repeat_records.h"
 #include "velmar/reports/item_ref.h"
+#include "velmar/util/current_selection.h"
+#include "stv/tools/tool_messages.h"
 #include "win32/winuser.h"
 
 namespace repeat_tool_test {
@@ -180,6 +182,92 @@ TEST_F(RepeatHandles, AMeasureWithoutAStoredWidthPlacesRecordOffsetsAtZero)
     EXPECT_EQ(x, 700) << "no offset at all, no division by zero";
     RepeatHandlePosition(*end, ToolCell(1, 2), 300, 300, 0, 0, &x, &y);
     EXPECT_EQ(x, 740);
+}
+
+TEST_F(RepeatHandles, TheKeysWorkOnMarkedHandlesOnlyWhileNoRegionIsSelected)
+{
+    RepeatTool* tool = RepeatTool::Instance();
+    ASSERT_NE(tool, nullptr);
+    TheToolDispatchState.activatedToolId = 33013;
+    SetMeflag(2, kMeflagRepeatEnding);
+    ASSERT_TRUE(RepeatEndingStart().Save(2));
+    BuildRepeatCellHandles(ToolCell(1, 2), false);
+    SELECTIONS* ending = RepeatHandle(kRepeatHandleEnding, 0, 1);
+    ASSERT_NE(ending, nullptr);
+    ending->marked = true;
+    const auto key = [](uint32_t code, bool shift = false) {
+        TM_KEYDOWN_DATA data;
+        data.keyCode = code;
+        data.shift = shift ? 1 : 0;
+        return data;
+    };
+
+    // An up arrow nudges the marked ending's line one unit up, in the
+    // record.
+    RepeatEndingStart stored;
+    ASSERT_TRUE(stored.Load(2));
+    EXPECT_TRUE(tool->OnKeyDown(key(0x10026)));
+    RepeatEndingStart nudged;
+    ASSERT_TRUE(nudged.Load(2));
+    EXPECT_EQ(nudged.GetLine(), stored.GetLine() + 1);
+    EXPECT_EQ(nudged.GetPos(), stored.GetPos());
+    ASSERT_NE(RepeatHandle(kRepeatHandleEnding, 0, 1), nullptr) << "the handles are built again";
+
+    // With a region selected Delete is the region's: the ending stays.
+    SelectMeasures(3, 3);
+    RepeatHandle(kRepeatHandleEnding, 0, 1)->marked = true;
+    tool->OnKeyDown(key(0x1002E));
+    EXPECT_TRUE(RepeatEndingStartExists(2)) << "the region took the key";
+
+    // Without one the marked ending goes.
+    ClearCurERegion();
+    RepeatHandle(kRepeatHandleEnding, 0, 1)->marked = true;
+    EXPECT_TRUE(tool->OnKeyDown(key(0x1002E)));
+    EXPECT_FALSE(RepeatEndingStartExists(2));
+
+    // Return with no region adds nothing and is taken; a letter is not.
+    EXPECT_TRUE(tool->OnKeyDown(key(0x1000D)));
+    EXPECT_FALSE(RepeatEndingStartExists(2));
+    EXPECT_FALSE(tool->OnKeyDown(key(0x10000 | 'Q')));
+}
+
+TEST_F(RepeatHandles, TheToolsMessagesFollowTheActivationTheViewAndTheMenu)
+{
+    RepeatTool* tool = RepeatTool::Instance();
+    ASSERT_NE(tool, nullptr);
+    SetMeflag(2, kMeflagForwardRepeat);
+
+    // Kind 2 is an activation to edit an item.
+    EXPECT_TRUE(tool->OnActivate(2));
+    EXPECT_TRUE(tool->itemEditActivation);
+    EXPECT_GT(GetSelectionCount(), 0) << "activation builds the handles";
+    EXPECT_TRUE(tool->OnActivate(0));
+    EXPECT_FALSE(tool->itemEditActivation);
+
+    // A right click on a handle is the tool's.
+    SELECTIONS* forward = RepeatHandle(kRepeatHandleForward, 0, 1);
+    ASSERT_NE(forward, nullptr);
+    TM_MOUSECLICK_DATA click;
+    const POINT at = forward->GetScreenPoint();
+    click.x = at.x;
+    click.y = at.y;
+    EXPECT_TRUE(tool->OnRightMouseDown(click));
+
+    // A moved view drops the handles.
+    EXPECT_TRUE(tool->OnViewMoved(true));
+    EXPECT_EQ(GetSelectionCount(), 0);
+
+    // 29763 shows the order the measures play in; 29764 does nothing.
+    StvClearMessageBoxLog();
+    EXPECT_TRUE(tool->OnMenuCommand(TM_MENU_DATA(29763, false)));
+    ASSERT_EQ(StvMessageBoxLogCount(), 1);
+    StvMessageBoxRecord box{};
+    ASSERT_TRUE(StvGetMessageBoxLog(0, &box));
+    EXPECT_EQ(box.type & 0xF, UINT(MB_OK));
+    EXPECT_TRUE(tool->OnMenuCommand(TM_MENU_DATA(29764, false)));
+    EXPECT_EQ(StvMessageBoxLogCount(), 1);
+    EXPECT_TRUE(tool->OnDeactivate(0));
+    EXPECT_EQ(GetSelectionCount(), 0);
 }
 
 }  // namespace repeat_tool_test

@@ -191,15 +191,28 @@ TEST_F(EditSelectClicks, TheRightClickSelectsTheCellUnderItUnlessItIsInsideTheSe
 
 TEST_F(EditSelectClicks, TheContextMenuSelectionFollowsThePointOrTheKeyboard)
 {
-    EXPECT_FALSE(tool.PrepareContextSelection(At(1, 2), true)) << "from the keyboard nothing is selected";
+    // From the keyboard with nothing selected the menu goes where the mouse
+    // cursor is.
+    ASSERT_TRUE(SetCursorPos(123, 45));
+    POINT cursor{123, 45};
+    ASSERT_TRUE(ScreenToClient(GetMusicWindowItem(kMusicViewItem), &cursor));
+    POINT point = At(1, 2);
+    EXPECT_FALSE(tool.PrepareContextSelection(point, true)) << "from the keyboard nothing is selected";
     EXPECT_TRUE(IsCurERegionEmpty());
+    EXPECT_EQ(point.x, cursor.x);
+    EXPECT_EQ(point.y, cursor.y);
 
-    EXPECT_TRUE(tool.PrepareContextSelection(At(1, 2), false));
+    point = At(1, 2);
+    EXPECT_TRUE(tool.PrepareContextSelection(point, false));
     EXPECT_EQ(Current().GetStartMeas(), 2);
-    EXPECT_TRUE(tool.PrepareContextSelection(At(1, 3), false)) << "outside: the cell there is selected";
+    point = At(1, 3);
+    EXPECT_TRUE(tool.PrepareContextSelection(point, false)) << "outside: the cell there is selected";
     EXPECT_EQ(Current().GetStartMeas(), 3);
-    EXPECT_TRUE(tool.PrepareContextSelection(At(1, 2), true));
-    EXPECT_FALSE(tool.PrepareContextSelection(POINT{200, 100}, false)) << "nothing under the point";
+    point = At(1, 2);
+    EXPECT_TRUE(tool.PrepareContextSelection(point, true));
+    EXPECT_EQ(point.x, At(1, 2).x) << "with a selection the point stays";
+    point = POINT{200, 100};
+    EXPECT_FALSE(tool.PrepareContextSelection(point, false)) << "nothing under the point";
 }
 
 TEST_F(EditSelectClicks, TheSelectionToolsClickGrowsToWholeMeasuresThenToFullColumns)

@@ -8,9 +8,19 @@
 #include <algorithm>
 #include <climits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "stv/measuretools/region_feedback.h"
+#include "stv/markingtools/beat_attachment.h"
+#include "stv/tools/chord_tool.h"
+#include "stv/shell/main_frame.h"
+#include "mfc/afxwin.h"
+#include "stv/tools/stv_tool_manager.h"
+#include "velmar/chords/chord_assign.h"
+#include "velmar/measuredraw/page_drawer.h"
+#include "velmar/util/fontspec.h"
+#include "velmar/view/selection_list.h"
 #include "stv/shell/music_view_paint.h"
 #include "stv/shell/music_view_scroll.h"
 #include "stv/shell/music_window.h"
@@ -223,6 +233,135 @@ TEST_F(EditSelectEndToEnd, AClickHighlightsExactlyTheTrebleCellAndBackspaceLeave
     for (size_t i = 0; i < undone.size(); ++i)
         differing += undone[i] != first[i] ? 1 : 0;
     EXPECT_EQ(differing, 0) << "pixels differ from the first picture after undo";
+}
+
+namespace {
+
+constexpr UINT kSnapshotMessage = WM_USER + 78;
+HWND g_snapshotOf = nullptr;
+
+std::vector<std::vector<uint32_t>>& Snapshots()
+{
+    static std::vector<std::vector<uint32_t>> taken;
+    return taken;
+}
+
+// Copies the music view's surface when the drag loop dispatches the
+// message: the window as the step before it left it.
+LRESULT CALLBACK SnapshotProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message != kSnapshotMessage)
+        return DefWindowProcA(window, message, wParam, lParam);
+    int width = 0, height = 0, stride = 0;
+    const BYTE* pixels = StvGdiGetWindowPixels(g_snapshotOf, &width, &height, &stride);
+    std::vector<uint32_t> picture;
+    for (int y = 0; pixels && y < 480 && y < height; ++y)
+        for (int x = 0; x < 640 && x < width; ++x)
+            picture.push_back(reinterpret_cast<const uint32_t*>(pixels + y * stride)[x] & 0x00FFFFFFu);
+    Snapshots().push_back(picture);
+    return 0;
+}
+
+// The columns of the pixels that differ between two pictures: leftmost and
+// rightmost, -1 when none differs.
+std::pair<int, int> ChangedColumns(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b)
+{
+    std::pair<int, int> columns{-1, -1};
+    for (size_t i = 0; i < a.size() && i < b.size(); ++i) {
+        if (a[i] == b[i])
+            continue;
+        const int x = int(i % 640);
+        columns.first = columns.first < 0 ? x : std::min(columns.first, x);
+        columns.second = std::max(columns.second, x);
+    }
+    return columns;
+}
+
+}  // namespace
+
+TEST_F(EditSelectEndToEnd, AChordDraggedWithTheChordToolShowsAtEachStepsPlace)
+{
+    // A chord on beat 1 of the treble staff's second measure, in a text font.
+    FONTSPEC text{};
+    text.SetFromDefault(4);
+    const FONTSPEC keptText = text;
+    constexpr int16_t kChordTextFont = 42;
+    ASSERT_TRUE(WindowsFontCache.AddFontDocRec(CurrentDocumentNumber, kChordTextFont, 0x2001, 0, "DejaVu Sans"));
+    text.fontId = kChordTextFont;
+    text.size = 24;
+    text.StoreAsDefault(4);
+    ChordAssign chord;
+    chord.horzDav = 0;
+    chord.posadd = 0;
+    chord.lineadd = 0;
+    ASSERT_GE(chord.CreateInMeasure(1, 2), 0);
+    const uint16_t keptFlags = SetDrawFlags(uint16_t(GetDrawFlags() | 0x0001));
+    ASSERT_TRUE(Paint());
+    SetCurrentTrackerList(&trackers);
+    const std::vector<uint32_t> painted = Picture();
+
+    CMainFrame mainFrame;
+    AfxSetMainWnd(&mainFrame);
+    GetToolManager().SetEnabled(true);
+    TheToolDispatchState = ToolDispatchState();
+    TheToolDispatchState.activatedToolId = kChordToolId;
+    SetReattachOnDragOption(false);
+    ClearSelections();
+    RebuildChordHandles(true, false);
+    int32_t symbol = -1;
+    for (int32_t i = 0; i < GetSelectionCount(); ++i)
+        if (GetSelectionAt(i)->itemKind == kChordAssignTag && GetSelectionAt(i)->handleKind != kChordHandleFretboard)
+            symbol = i;
+    ASSERT_GE(symbol, 0) << "the painted chord has a handle";
+    const POINT from = GetSelectionAt(symbol)->GetScreenPoint();
+
+    WNDCLASSA snapshots{};
+    snapshots.lpfnWndProc = SnapshotProc;
+    snapshots.lpszClassName = "StvChordDragSnapshots";
+    RegisterClassA(&snapshots);
+    HWND snapper = CreateWindowExA(0, "StvChordDragSnapshots", "", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr,
+                                   nullptr, nullptr);
+    ASSERT_NE(snapper, nullptr);
+    g_snapshotOf = view;
+    Snapshots().clear();
+    PostMessageA(view, WM_MOUSEMOVE, 0, MAKELPARAM(from.x + 40, from.y));
+    PostMessageA(snapper, kSnapshotMessage, 0, 0);
+    PostMessageA(view, WM_MOUSEMOVE, 0, MAKELPARAM(from.x + 80, from.y));
+    PostMessageA(snapper, kSnapshotMessage, 0, 0);
+    PostMessageA(view, WM_LBUTTONUP, 0, MAKELPARAM(from.x + 80, from.y));
+    TM_MOUSECLICK_DATA click;
+    click.window = view;
+    click.x = from.x;
+    click.y = from.y;
+    EXPECT_TRUE(GetChordTool().SendMouseDown(click));
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    }
+    DestroyWindow(snapper);
+    ASSERT_EQ(Snapshots().size(), 2u);
+
+    // The chord leaves its painted place and stands 40, then 80 pixels to
+    // the right: the changed area's right edge moves with it.
+    const auto first = ChangedColumns(painted, Snapshots()[0]);
+    const auto second = ChangedColumns(painted, Snapshots()[1]);
+    ASSERT_GE(first.first, 0) << "the first step shows the chord moved";
+    ASSERT_GE(second.first, 0);
+    EXPECT_EQ(second.second - first.second, 40);
+    EXPECT_LE(first.first, from.x) << "the chord's painted place is wiped";
+    ChordAssign moved;
+    ASSERT_TRUE(moved.Load(1, 2, 0));
+    // 80 pixels at 96 dots per inch are 240 VVPU.
+    EXPECT_EQ(moved.posadd, 240);
+    ASSERT_TRUE(WritePng("chord-drag-moved.png"));
+
+    ClearSelections();
+    TheToolDispatchState = ToolDispatchState();
+    GetToolManager().SetEnabled(false);
+    AfxSetMainWnd(nullptr);
+    SetReattachOnDragOption(true);
+    SetDrawFlags(keptFlags);
+    keptText.StoreAsDefault(4);
+    ForgetDocumentFont(kChordTextFont);
 }
 
 }  // namespace edit_select_end_to_end_test

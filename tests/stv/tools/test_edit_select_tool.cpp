@@ -5,6 +5,7 @@
 // enables.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <vector>
 
 #include "../../velmar/db/fresh_documents.h"
@@ -16,6 +17,7 @@
 #include "velmar/db/undo_transaction_list.h"
 #include "velmar/layout/instused.h"
 #include "velmar/layout/iulist.h"
+#include "velmar/layout/staff_spec.h"
 #include "velmar/db/current_state.h"
 #include "velmar/db/edoc_list.h"
 #include "velmar/db/meas_spec_list_mgr.h"
@@ -29,6 +31,15 @@
 #include "velmar/util/tool_key_messages.h"
 #include "velmar/view/view_mode.h"
 #include "tool_test_frame.h"
+#include "velmar/entry/tgraf.h"
+#include "velmar/entry/tgraf_save.h"
+#include "velmar/entry/tie_flags.h"
+#include "velmar/entry/entryrec.h"
+#include "velmar/records/layer_frame.h"
+#include "stv/dialogs/insert_measures_dialog.h"
+#include "stv/entrytools/simple_entry_caret.h"
+#include "velmar/view/selection_handles.h"
+#include "velmar/view/selection_list.h"
 #include "velmar/layout/mspec.h"
 #include "velmar/services/region_highlight_services.h"
 #include "win32/winuser.h"
@@ -523,6 +534,249 @@ TEST_F(EditSelectCommands, TheRestCommandsRemoveTheRestsTheRegionTouchesAndTheSe
     GetCurERegion(&region, false);
     EXPECT_EQ(region.GetStartMeas(), 2) << "the region becomes the measures the rest covered";
     EXPECT_EQ(region.GetEndMeas(), 3);
+}
+
+TEST_F(EditSelectCommands, TheSimpleEntryCaretFollowsAClearAndADeletion)
+{
+    TheToolDispatchState.activatedToolId = 33004;
+    SimpleEntryCaret& caret = GetSimpleEntryCaret();
+    const int16_t keptMeasure = caret.measure;
+    const int32_t keptPosition = caret.position;
+    for (int16_t staff = 1; staff <= 2; ++staff) {
+        INSTUSED slot;
+        slot.inst = staff;
+        slot.separ = -200 * (staff - 1);
+        ASSERT_GE(CreateOtherRecords(kInstUsedTag, kScoreIUList, 2, &slot), 0);
+    }
+    struct Case {
+        const char* name;
+        uint32_t key;
+        bool wholeMeasures;
+        int16_t caretMeasure;
+        int16_t expectedMeasure;
+        int32_t expectedPosition;
+    };
+    // Measures 2-3 selected each time; Delete removes them only when they are
+    // whole measures of every staff.
+    const Case cases[] = {
+        {"cleared: to the start of the first cleared measure", 0x10008, false, 3, 2, 0},
+        {"cleared: a caret before the region stays", 0x10008, false, 1, 1, 512},
+        {"cleared: a caret after the region stays", 0x10008, false, 4, 4, 512},
+        {"deleted: a caret after them moves back by their count", 0x1002E, true, 4, 2, 512},
+        {"deleted: a caret inside them goes to the measure before", 0x1002E, true, 3, 1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        while (GetMeasureCount() < 4) {
+            MeasSpecData record;
+            record.beats = 4;
+            record.divBeat = 1024;
+            ASSERT_GT(GetDocumentList().GetMeasSpecListMgr()->AppendMeasure(record, false), 0);
+        }
+        if (c.wholeMeasures) {
+            SelectAllCurERegion(false);
+            EREGION region;
+            GetCurERegion(&region, false);
+            region.SetStartMeas(2);
+            region.SetStartVDU(0);
+            region.SetEndMeas(3);
+            region.SetEndVDU(kEndOfMeasure);
+            region.MakeCurERegion();
+            ASSERT_TRUE(region.IsWholeMeasuresAllSlots());
+        } else {
+            SetCurERegion(0, 1, 2, 0, 1, 3, 512);
+        }
+        caret.measure = c.caretMeasure;
+        caret.position = 512;
+        TM_KEYDOWN_DATA key;
+        key.keyCode = c.key;
+        EXPECT_TRUE(tool.SendKeyDown(key));
+        EXPECT_EQ(caret.measure, c.expectedMeasure);
+        EXPECT_EQ(caret.position, c.expectedPosition);
+    }
+    caret.measure = keptMeasure;
+    caret.position = keptPosition;
+}
+
+TEST_F(EditSelectCommands, KeepingTheFirstBarlineHandleUnmarksEveryOtherHandle)
+{
+    TheToolDispatchState.activatedToolId = 33004;
+    ClearSelections();
+    struct Item {
+        int16_t kind;
+        uint16_t keyLow;
+    };
+    const Item items[] = {{175, 0}, {176, 0}, {176, 1}, {175, 0}};
+    SELECTIONS* added = AddSelectionItems(int32_t(std::size(items)));
+    ASSERT_NE(added, nullptr);
+    for (size_t i = 0; i < std::size(items); ++i) {
+        SELECTIONS* item = GetSelectionAt(int32_t(i));
+        ASSERT_NE(item, nullptr);
+        item->itemKind = items[i].kind;
+        item->keyLow = items[i].keyLow;
+        item->valid = true;
+        item->marked = true;
+    }
+    SelectPart();
+    EXPECT_TRUE(tool.IsToolCommandEnabled(62060));
+    EXPECT_TRUE(tool.SendMenuCommand(TM_MENU_DATA(62060, false)));
+    const bool expected[] = {true, false, false, false};
+    for (size_t i = 0; i < std::size(items); ++i)
+        EXPECT_EQ(bool(GetSelectionAt(int32_t(i))->marked), expected[i]) << i;
+    ClearSelections();
+}
+
+namespace {
+
+int g_recordCount = 0;
+bool g_cancelCount = false;
+
+void AnswerRecordCount(HWND dialog, int templateId, void*)
+{
+    if (templateId != kInsertMeasuresDialog)
+        return;
+    SetDlgItemInt(dialog, kInsertMeasuresCountItem, UINT(g_recordCount), FALSE);
+    SendMessageA(dialog, WM_COMMAND, WPARAM(g_cancelCount ? IDCANCEL : IDOK), 0);
+}
+
+}  // namespace
+
+TEST_F(EditSelectCommands, TheMeasureRecordsDialogAppendsTheCountAfterTheLastMeasureInOneUndoStep)
+{
+    StvSetModalDialogDriver(AnswerRecordCount, nullptr);
+    const uint32_t before = LastUndoStep();
+    g_recordCount = 2;
+    g_cancelCount = true;
+    EXPECT_EQ(InsertMeasureRecordsDialog(), 0) << "cancelled";
+    EXPECT_EQ(GetMeasureCount(), 4);
+    EXPECT_EQ(LastUndoStep(), before);
+
+    g_cancelCount = false;
+    g_recordCount = 0;
+    EXPECT_EQ(InsertMeasureRecordsDialog(), 0) << "a count of 0 adds nothing";
+    EXPECT_EQ(LastUndoStep(), before);
+
+    g_recordCount = 2;
+    EXPECT_EQ(InsertMeasureRecordsDialog(), 5) << "the first new measure";
+    EXPECT_EQ(GetMeasureCount(), 6);
+    EXPECT_EQ(LastUndoStep(), before + 1);
+    StvSetModalDialogDriver(nullptr, nullptr);
+}
+
+namespace {
+
+int g_styleChanges = 0;
+
+bool CountStyleChange(const EREGION&)
+{
+    ++g_styleChanges;
+    return true;
+}
+
+}  // namespace
+
+TEST_F(EditSelectCommands, TheNotationStyleCommandsNeedAStaffOfTheirStyleInTheRegion)
+{
+    // Staff 1 percussion, staff 2 tablature, staff 3 standard.
+    const uint16_t flags[] = {kStaffFlagPercussion, kStaffFlagTablature, 0};
+    IULIST list(kScoreIUList);
+    for (int16_t staff = 1; staff <= 3; ++staff) {
+        StaffSpec spec;
+        spec.record.flagsA = uint16_t(spec.record.flagsA &
+                                      ~(kStaffFlagPercussion | kStaffFlagTablature | kStaffFlagNoteShapes));
+        spec.record.flagsA = uint16_t(spec.record.flagsA | flags[staff - 1]);
+        ASSERT_TRUE(spec.record.Save(staff));
+        INSTUSED slot;
+        slot.inst = staff;
+        slot.slotKind = kInstSlotStaff;
+        ASSERT_TRUE(list.AppendSlot(slot));
+    }
+    struct Case {
+        const char* name;
+        int16_t firstSlot;
+        int16_t lastSlot;
+        bool restricted;
+        bool percussion;  // 53104
+        bool pitched;     // 62048
+        bool tablature;   // 64616
+    };
+    const Case cases[] = {
+        {"the percussion staff", 1, 1, false, true, false, false},
+        {"the tablature staff", 2, 2, false, false, true, true},
+        {"the standard staff", 3, 3, false, false, true, false},
+        {"all three", 1, 3, false, true, true, true},
+        {"all three in a restricting part", 1, 3, true, false, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetCurERegion(0, c.firstSlot, 2, 0, c.lastSlot, 3, kEndOfMeasure);
+        SetLinkedPartEditRestricted(c.restricted);
+        EXPECT_EQ(tool.IsToolCommandEnabled(53104), c.percussion);
+        EXPECT_EQ(tool.IsToolCommandEnabled(62048), c.pitched);
+        EXPECT_EQ(tool.IsToolCommandEnabled(64616), c.tablature);
+    }
+    SetLinkedPartEditRestricted(false);
+    ClearCurERegion();
+    EXPECT_FALSE(tool.IsToolCommandEnabled(64616)) << "nothing selected";
+
+    // 35424 and 62311 hand the region to the style-change dialog.
+    TheToolDispatchState.activatedToolId = 33004;
+    g_styleChanges = 0;
+    SelectPart();
+    SetNotationStyleChangeRunner(&CountStyleChange);
+    EXPECT_TRUE(tool.SendMenuCommand(TM_MENU_DATA(35424, false)));
+    EXPECT_TRUE(tool.SendMenuCommand(TM_MENU_DATA(62311, false)));
+    EXPECT_EQ(g_styleChanges, 2);
+    SetNotationStyleChangeRunner(nullptr);
+    EXPECT_TRUE(tool.SendMenuCommand(TM_MENU_DATA(35424, false))) << "without a dialog: taken, nothing changes";
+    EXPECT_EQ(g_styleChanges, 2);
+}
+
+namespace {
+
+// One note entry of a half note at the pitch, with the tie marks given.
+void StoreHalfNotes(int16_t measure, uint32_t firstMarks, uint32_t secondMarks)
+{
+    TGRAF frame;
+    for (const uint32_t marks : {firstMarks, secondMarks}) {
+        TENTRY entry;
+        entry.notatedDuration = 2048;
+        entry.flags = kEntryValid | kEntryIsNote;
+        entry.SetNoteCount(1);
+        entry.notes[0] = {0x10, kNoteInUse | marks};
+        frame.AppendEntryCopy(entry);
+    }
+    frame.CalcElapsedAndDurations(0);
+    SaveTGF(&frame, 1, measure, 0, nullptr, 0, false, false, 0);
+}
+
+uint32_t TieMarksOf(int16_t measure, int32_t index)
+{
+    TGRAF frame;
+    frame.LoadLayerFrame(1, uint16_t(measure), 0, true, nullptr, false, false, nullptr);
+    const TENTRY* entry = frame.GetEntry(index);
+    return entry ? entry->notes[0].noteWord & (kNoteTieStart | kNoteTieEnd) : 0xFFFFFFFFu;
+}
+
+}  // namespace
+
+TEST_F(EditSelectCommands, BackspaceCutsTheTiesIntoAndOutOfTheClearedMeasure)
+{
+    TheToolDispatchState.activatedToolId = 33004;
+    INSTUSED slot;
+    slot.inst = 1;
+    ASSERT_GE(CreateOtherRecords(kInstUsedTag, kScoreIUList, 2, &slot), 0);
+    StoreHalfNotes(1, 0, kNoteTieStart);
+    StoreHalfNotes(2, kNoteTieEnd, kNoteTieStart);
+    StoreHalfNotes(3, kNoteTieEnd, 0);
+    SetCurERegion(0, 1, 2, 0, 1, 2, kEndOfMeasure);
+    TM_KEYDOWN_DATA backspace;
+    backspace.keyCode = 0x10008;
+    EXPECT_TRUE(tool.SendKeyDown(backspace));
+    EXPECT_EQ(TieMarksOf(1, 1), 0u) << "the note before the region no longer ties into it";
+    EXPECT_EQ(TieMarksOf(3, 0), 0u) << "the note after it is no longer tied from it";
+    EXPECT_EQ(TieMarksOf(1, 0), 0u);
+    EXPECT_EQ(TieMarksOf(3, 1), 0u);
 }
 
 }  // namespace edit_select_tool_test

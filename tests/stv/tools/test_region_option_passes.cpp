@@ -4,18 +4,23 @@
 // data), and the shared-frames question answered No.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "../../velmar/db/fresh_documents.h"
 #include "stv/tools/region_option_passes.h"
 #include "velmar/db/edoc_list.h"
+#include "velmar/db/current_state.h"
+#include "velmar/util/music_point.h"
 #include "velmar/db/meas_spec_list_mgr.h"
 #include "velmar/db/record_access.h"
 #include "velmar/db/undo_transaction_list.h"
 #include "velmar/entry/region_clearing.h"
 #include "velmar/layout/instused.h"
 #include "velmar/layout/iulist.h"
+#include "velmar/records/meas_spec_data.h"
 #include "velmar/services/progress_services.h"
 #include "velmar/util/current_selection.h"
 #include "velmar/util/eregion.h"
@@ -265,6 +270,263 @@ TEST_F(RegionPasses, TheChoiceHelpersFollowTheFlags)
     EXPECT_EQ(options.measureAttrTransfers[0].tag, kAttrKindRepeats);
     EXPECT_EQ(options.measureAttrTransfers[1].tag, -1);
     EXPECT_EQ(options.measureItemTransfers[0].tag, -1);
+}
+
+namespace {
+
+std::vector<std::string>& Respaces()
+{
+    static std::vector<std::string> calls;
+    return calls;
+}
+
+void Respace(const EREGION& m, bool negativeWord, bool otherMode)
+{
+    std::string call = std::to_string(m.GetStartMeas());
+    call.push_back(negativeWord ? 'n' : '-');
+    call.push_back(otherMode ? 'o' : '-');
+    Respaces().push_back(call);
+}
+
+}  // namespace
+
+TEST_F(RegionPasses, SpacingByTheMeasureSpecSetsThePositioningAndKeepsTheWidthInRange)
+{
+    steps.respaceMeasure = &Respace;
+    Respaces().clear();
+    struct Case {
+        const char* name;
+        int16_t width;
+        int16_t signedWord;
+        int32_t furtherMode;
+        int16_t expectedWidth;
+        std::vector<std::string> respaced;
+    };
+    const Case cases[] = {
+        {"too wide", 900, 0, 1, 700, {}},
+        {"too narrow", 100, 0, 1, 200, {}},
+        {"inside the range", 450, 0, 1, 450, {}},
+        {"a negative word respaces", 450, -1, 1, 450, {"2n-"}},
+        {"another further mode respaces", 450, 0, 2, 450, {"2-o"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Respaces().clear();
+        MeasSpecData spec;
+        ASSERT_TRUE(spec.Load(2));
+        spec.measpace = c.width;
+        spec.auxflag = 0x0001;
+        ASSERT_TRUE(spec.Save(2));
+        options.options[kRegionOptionSpacingMode] = 3;
+        RegionSpacingBlock block;
+        block.minimumWidth = 200;
+        block.maximumWidth = 700;
+        block.signedWord = c.signedWord;
+        block.furtherMode = c.furtherMode;
+        SetRegionSpacingBlock(options, block);
+        EXPECT_TRUE(ApplyRegionOptions(Part(2, 2), options, false, false, nullptr, nullptr));
+        ASSERT_TRUE(spec.Load(2));
+        EXPECT_EQ(spec.measpace, c.expectedWidth);
+        EXPECT_EQ(spec.auxflag & 0x0007, 4);
+        EXPECT_EQ(Respaces(), c.respaced);
+        EXPECT_TRUE(std::find(Steps().begin(), Steps().end(), "space2") == Steps().end())
+            << "mode 3 does not run the spacer's own modes";
+    }
+}
+
+namespace {
+
+std::vector<int32_t>& AddedStaves()
+{
+    static std::vector<int32_t> values;
+    return values;
+}
+
+int16_t g_nextSlot = 7;
+bool g_refuseStaff = false;
+int g_rebuilt = 0;
+
+int16_t AddStaff(int32_t voiceValue)
+{
+    if (g_refuseStaff)
+        return 0;
+    AddedStaves().push_back(voiceValue);
+    return g_nextSlot++;
+}
+
+int32_t VoiceValue(int16_t index)
+{
+    return 10 + index;
+}
+
+void Rebuild()
+{
+    ++g_rebuilt;
+}
+
+bool FillIntoSlot(const EREGION& m, const STVMUSICPOINT& destination, int32_t, int16_t)
+{
+    std::string call = "fill@";
+    call += std::to_string(destination.slot);
+    call += 'm';
+    Note(call.c_str(), m.GetStartMeas());
+    return true;
+}
+
+bool EventsIntoSlot(const EREGION& m, const STVMUSICPOINT& destination, int16_t layer, bool first)
+{
+    std::string call = "events@";
+    call += std::to_string(destination.slot);
+    call += first ? 'F' : 'L';
+    call += std::to_string(layer);
+    call += 'm';
+    Note(call.c_str(), m.GetStartMeas());
+    return !(g_refuseFillAt1 && m.GetStartMeas() == 3);
+}
+
+}  // namespace
+
+TEST_F(RegionPasses, ModeOneWritesIntoNewStavesAtTheBottomOfTheScore)
+{
+    steps.addStaff = &AddStaff;
+    steps.regionEventVoiceValue = &VoiceValue;
+    steps.rebuildInstrumentList = &Rebuild;
+    steps.layerFill = &FillIntoSlot;
+    steps.regionEvents = &EventsIntoSlot;
+    AddedStaves().clear();
+    g_nextSlot = 7;
+    g_refuseStaff = false;
+    g_rebuilt = 0;
+
+    options.layerFillMode = 1;
+    EXPECT_TRUE(ApplyRegionOptions(Part(2, 2), options, false, false, nullptr, nullptr));
+    EXPECT_EQ(AddedStaves(), (std::vector<int32_t>{kDefaultStaffVoiceValue}));
+    EXPECT_EQ(Steps(), (std::vector<std::string>{"fill@7m2"}));
+    EXPECT_EQ(g_rebuilt, 1);
+
+    // One staff per voice, each with that voice's value; the first is the
+    // destination.
+    Steps().clear();
+    AddedStaves().clear();
+    options.layerFillMode = 0;
+    options.regionEventMode = 1;
+    options.regionEventVoices = 3;
+    EXPECT_TRUE(ApplyRegionOptions(Part(2, 2), options, false, false, nullptr, nullptr));
+    EXPECT_EQ(AddedStaves(), (std::vector<int32_t>{10, 11, 12}));
+    EXPECT_EQ(Steps(), (std::vector<std::string>{"events@8F0m2"}));
+    EXPECT_EQ(g_rebuilt, 2);
+
+    // No staff could be added: nothing runs.
+    Steps().clear();
+    g_refuseStaff = true;
+    EXPECT_FALSE(ApplyRegionOptions(Part(2, 2), options, false, false, nullptr, nullptr));
+    EXPECT_TRUE(Steps().empty());
+    EXPECT_EQ(g_rebuilt, 2);
+}
+
+namespace {
+
+bool g_acceptMirror = true;
+
+bool MirrorOptions(uint8_t* record, int32_t size)
+{
+    if (!g_acceptMirror)
+        return false;
+    if (size > 0)
+        record[0] = 5;
+    return true;
+}
+
+void MirrorMeasure(const EREGION& source, const STVMUSICPOINT& destination, const uint8_t* record, int16_t layer)
+{
+    std::string call = "mirror";
+    for (const auto& [mark, value] : {std::pair<char, int>{'\0', source.GetStartMeas()}, {'>', destination.measure},
+                                      {'s', source.GetStartSlot()}, {'-', source.GetEndSlot()}, {'o', record[0]},
+                                      {'L', layer}}) {
+        if (mark)
+            call += mark;
+        call += std::to_string(value);
+    }
+    Steps().push_back(call);
+}
+
+bool g_acceptEvents = true;
+
+bool EventOptions()
+{
+    return g_acceptEvents;
+}
+
+uint32_t LastUndoNumber()
+{
+    const UndoTransactionList* list = GetDocumentList().GetCurrentUndoList();
+    return list ? list->GetLastNumber() : 0;
+}
+
+}  // namespace
+
+TEST_F(RegionPasses, TheMirrorPassCopiesTheClickedMeasuresOneByOneIntoTheSelection)
+{
+    steps.mirrorOptions = &MirrorOptions;
+    steps.mirrorMeasure = &MirrorMeasure;
+    SetCurERegion(0, 1, 2, 0, 2, 3, kEndOfMeasure);
+    STVMUSICPOINT click;
+    click.slot = 1;
+    click.measure = 1;
+
+    g_acceptMirror = false;
+    const uint32_t before = LastUndoNumber();
+    EXPECT_FALSE(MirrorRegionPass(click));
+    EXPECT_TRUE(Steps().empty());
+    EXPECT_EQ(LastUndoNumber(), before) << "a cancelled dialog records nothing";
+
+    g_acceptMirror = true;
+    EXPECT_TRUE(MirrorRegionPass(click));
+    EXPECT_EQ(Steps(), (std::vector<std::string>{"mirror1>2s1-2o5L0", "mirror2>3s1-2o5L0"}));
+    EXPECT_EQ(ProgressRanges(), (std::vector<int32_t>{2}));
+
+    ClearCurERegion();
+    Steps().clear();
+    EXPECT_FALSE(MirrorRegionPass(click)) << "no selection to fill";
+    EXPECT_TRUE(Steps().empty());
+}
+
+TEST_F(RegionPasses, TheRegionEventPassRunsFromTheClickedStaffAndStopsAtTheFirstRefusal)
+{
+    steps.regionEventOptions = &EventOptions;
+    steps.regionEvents = &EventsIntoSlot;
+    SetShowActiveLayerOnly(false);
+    SetCurERegion(0, 1, 2, 0, 1, 3, kEndOfMeasure);
+    STVMUSICPOINT click;
+    click.slot = 2;
+    click.measure = 2;
+
+    g_acceptEvents = false;
+    EXPECT_FALSE(RegionEventPass(0, click));
+    EXPECT_TRUE(Steps().empty());
+
+    g_acceptEvents = true;
+    RegionEventPass(0, click);
+    ASSERT_EQ(Steps().size(), 8u) << "two measures of four layers";
+    EXPECT_EQ(Steps()[0], "events@2F0m2");
+    EXPECT_EQ(Steps()[1], "events@2L1m2");
+    EXPECT_EQ(Steps()[4], "events@2F0m3");
+
+    Steps().clear();
+    g_refuseFillAt1 = true;
+    const uint32_t before = LastUndoNumber();
+    EXPECT_FALSE(RegionEventPass(0, click));
+    EXPECT_EQ(Steps(), (std::vector<std::string>{"events@2F0m2", "events@2L1m2", "events@2L2m2", "events@2L3m2",
+                                                 "events@2F0m3"}));
+    EXPECT_EQ(LastUndoNumber(), before) << "the refused pass is cancelled";
+
+    // Only in the score.
+    Steps().clear();
+    g_refuseFillAt1 = false;
+    SetCurrentPartID(1, false);
+    EXPECT_FALSE(RegionEventPass(0, click));
+    SetCurrentPartID(0, false);
+    EXPECT_TRUE(Steps().empty());
 }
 
 }  // namespace region_option_passes_test

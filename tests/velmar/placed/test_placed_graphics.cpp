@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -25,6 +26,10 @@
 #include "velmar/docfile/file_kind.h"
 #include "velmar/placed/graphic_group.h"
 #include "velmar/placed/graphic_plugin_calls.h"
+#include "velmar/placed/graphic_hits.h"
+#include "velmar/reports/item_ref.h"
+#include "velmar/reports/staff_tracker.h"
+#include "velmar/reports/tracker_hit_lists.h"
 
 namespace placed_graphics_test {
 
@@ -336,6 +341,65 @@ TEST_F(PlacedGraphicCache, TheTwentyFirstGraphicPurgesAllButVisibleAndPinned)
     EXPECT_EQ(held->record.y, 5000);
     EXPECT_EQ(held.use_count(), 1);
     current.FreeAll();
+}
+
+TEST_F(PlacedGraphicCache, TheHitListsNameTheGraphicsUnderAPointAndFindThemAgain)
+{
+    GraphicGroup& current = *GetGraphicGroup();
+    current.FreeAll();
+    StoreShapeGraphic(100, 100);
+    StoreShapeGraphic(400, 100);
+    std::shared_ptr<XGraphic> first = current.GetGraphic(ShapeKey(0), 0, 0, nullptr);
+    std::shared_ptr<XGraphic> second = current.GetGraphic(ShapeKey(1), 0, 0, nullptr);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    IMTREPORTLIST trackers;
+    SetCurrentTrackerList(&trackers);
+    ERECT device;
+    first->GetDeviceRect(device);
+    const LONG x = (device.left + device.right) / 2;
+    const LONG y = (device.top + device.bottom) / 2;
+
+    struct Case {
+        const char* name;
+        RECT rect;
+        uint32_t kinds;
+        std::vector<int16_t> numbers;
+    };
+    ERECT other;
+    second->GetDeviceRect(other);
+    const Case cases[] = {
+        {"a point on the first", RECT{x, y, x, y}, kHitKindPlacedGraphics, {0}},
+        {"without the kind bit", RECT{x, y, x, y}, kHitKindEntries, {}},
+        {"between the two", RECT{(device.right + other.left) / 2, y, (device.right + other.left) / 2, y},
+         kHitKindPlacedGraphics, {}},
+        {"a band over both", RECT{std::min(device.left, other.left) - 5, std::min(device.top, device.bottom) - 5,
+                                  std::max(device.right, other.right) + 5, std::max(device.top, device.bottom) + 5},
+         kHitKindPlacedGraphics, {0, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        STVLIST<ITEMREF> hits;
+        EXPECT_EQ(CollectHitsInRect(c.rect, c.kinds, 0, hits), !c.numbers.empty());
+        std::vector<int16_t> numbers;
+        for (int32_t i = 0; i < hits.GetCount(); ++i) {
+            const auto* graphic = dynamic_cast<const XGraphic*>(hits.GetItems()[i].report);
+            ASSERT_NE(graphic, nullptr);
+            numbers.push_back(graphic->id->number);
+            EXPECT_EQ(FindStoredReport(hits.GetItems()[i]), numbers.back() == 0 ? first.get() : second.get());
+        }
+        EXPECT_EQ(numbers, c.numbers);
+    }
+
+    // The stored graphic is found by its key; a freed one is gone.
+    STVLIST<ITEMREF> hits;
+    ASSERT_TRUE(CollectHitsInRect(RECT{x, y, x, y}, kHitKindPlacedGraphics, 0, hits));
+    EXPECT_EQ(FindStoredReport(hits.GetItems()[0]), first.get());
+    EXPECT_EQ(FindPlacedGraphic(ShapeKey(1)), second.get());
+    EXPECT_EQ(FindPlacedGraphic(ShapeKey(1), kPageGraphicType), nullptr) << "another record type";
+    current.FreeAll();
+    EXPECT_EQ(FindStoredReport(hits.GetItems()[0]), nullptr);
+    SetCurrentTrackerList(nullptr);
 }
 
 TEST_F(PlacedGraphicCache, CacheOffOrRecordGoneGiveUncachedOrNothing)
