@@ -4,6 +4,7 @@
 #include "stv/shell/main_frame.h"
 #include "stv/shell/midi_driver_start.h"
 
+#include "velmar/playback/playback_run_services.h"
 #include "velmar/plugins/stv_plugin.h"
 #include "velmar/settings/texture_settings.h"
 
@@ -155,6 +156,16 @@ bool CMainFrame::CreateBars()
     if (!m_wndPlaybackBar.Create(this, kPlaybackBarStyle))
         return false;
     SetPlaybackControls(&m_wndPlaybackBar);
+    // A run's end brings the bar's counter to the driver's last position.
+    static const PlaybackRunServices runServices = [] {
+        PlaybackRunServices services;
+        services.enablePlaybackControls = [] {
+            if (SCPlaybackControls* bar = GetPlaybackControls())
+                bar->UpdateCounterFromDriver(true);
+        };
+        return services;
+    }();
+    SetPlaybackRunServices(&runServices);
     EnableDocking(CBRS_ALIGN_ANY);
     m_wndToolBar.EnableDocking(CBRS_ALIGN_ANY);
     m_wndPlaybackBar.EnableDocking(kPlaybackBarDocking);
@@ -582,8 +593,10 @@ LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 
 CMainFrame::~CMainFrame()
 {
-    if (GetPlaybackControls() == &m_wndPlaybackBar)
+    if (GetPlaybackControls() == &m_wndPlaybackBar) {
         SetPlaybackControls(nullptr);
+        SetPlaybackRunServices(nullptr);
+    }
     delete m_progress;
 }
 

@@ -247,4 +247,41 @@ TEST_F(PlaybackBarEndToEnd, PlayFromTheFrameSoundsTwoMeasuresFollowsThemAndStopS
     }
 }
 
+TEST_F(PlaybackBarEndToEnd, TheFrameRoutesTheTransportCommandsToTheBarAndGreysThemWithoutAScore)
+{
+    CMainFrame frame;
+    ASSERT_TRUE(frame.LoadFrame(128, WS_OVERLAPPEDWINDOW));
+    SCPlaybackControls& bar = frame.PlaybackBar();
+    // Without a score window the transport is greyed.
+    for (const UINT id : {9900u, 9902u, 9903u, 9908u, 9909u, 9910u, 9911u, 9912u, 9913u}) {
+        CCmdUI ui;
+        ui.m_nID = id;
+        EXPECT_TRUE(frame.OnCmdMsg(id, CN_UPDATE_COMMAND_UI, &ui, nullptr)) << id;
+        EXPECT_FALSE(ui.m_bEnabled) << id;
+    }
+    // Go to end and go to start reach the bar; rewind and fast forward do
+    // nothing as commands.
+    SendMessageA(frame.GetSafeHwnd(), WM_COMMAND, kTransportGoToEnd, 0);
+    EXPECT_EQ(bar.GetCounterPosition(), MeasPos(3, 0));
+    EXPECT_EQ(bar.GetLastCommand(), 9901);
+    SendMessageA(frame.GetSafeHwnd(), WM_COMMAND, kTransportRewind, 0);
+    SendMessageA(frame.GetSafeHwnd(), WM_COMMAND, kTransportFastForward, 0);
+    EXPECT_EQ(bar.GetCounterPosition(), MeasPos(3, 0));
+    SendMessageA(frame.GetSafeHwnd(), WM_COMMAND, kTransportGoToStart, 0);
+    EXPECT_EQ(bar.GetCounterPosition(), MeasPos(1, 0));
+    EXPECT_EQ(bar.GetLastCommand(), 9900);
+    // Pause from stopped pauses; Stop stops.
+    SendMessageA(frame.GetSafeHwnd(), WM_COMMAND, kTransportPause, 0);
+    EXPECT_EQ(bar.GetPlayState(), kTransportPaused);
+    SendMessageA(frame.GetSafeHwnd(), WM_COMMAND, kTransportStop, 0);
+    EXPECT_EQ(bar.GetPlayState(), kTransportStopped);
+    // While playback runs only the transport routes.
+    EXPECT_TRUE(FrameCommandRoutes(kTransportStop, true, false));
+    EXPECT_FALSE(FrameCommandRoutes(9911, true, false));
+    frame.CloseMainWindow(false);
+    MSG msg{};
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    }
+}
+
 }  // namespace playback_bar_end_to_end_test
