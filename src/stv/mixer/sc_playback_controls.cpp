@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "mfc/afxdoc.h"
+#include "stv/shell/main_frame.h"
 #include "stv/shell/music_window_access.h"
 #include "stv/tools/stavio_tool.h"
 #include "stv/tools/stv_tool_manager.h"
@@ -86,6 +87,16 @@ int32_t ControlInt(HWND control)
 int16_t LeftmostMeasureInView()
 {
     return 1;
+}
+
+// The frame's toolbars and score views take no input while the music plays.
+// Least form: the main toolbar is the one toolbar the frame makes, and the
+// score views are left as they are.
+void EnableFrameToolbars(CWnd* barParent, bool enable)
+{
+    if (auto* frame = dynamic_cast<CMainFrame*>(barParent))
+        if (HWND toolbar = frame->MainToolbar().GetSafeHwnd())
+            ::EnableWindow(toolbar, enable ? TRUE : FALSE);
 }
 
 StavioTool* CurrentTool()
@@ -502,6 +513,7 @@ void SCPlaybackControls::Play()
         tool->SendPlaybackBegin();
     }
     SetPlayingState(true);
+    EnableFrameToolbars(GetParent(), false);
     EnableCounterControls(false);
     EnableTempoControls(false);
     StatusProgressState savedStatus;
@@ -547,6 +559,7 @@ void SCPlaybackControls::Play()
         CurrentDocumentDirtyState = dirtyState;
     }
     savedStatus.Restore();
+    EnableFrameToolbars(GetParent(), true);
     if (tool)
         tool->SendPlaybackEnd();
     if (!nowPaused) {

@@ -296,4 +296,35 @@ TEST_F(PlaybackControlsBar, ACounterTypedPastTheEndIsSetBackToTheEnd)
     EXPECT_EQ(Text(kTransportCounter), "13");
 }
 
+TEST_F(PlaybackControlsBar, TheTempoMenuChoosesTheBeatUnitInOneUndoStep)
+{
+    EXPECT_EQ(bar.GetTempoBeatUnit(), 29103) << "a quarter note to start with";
+    StvPushPopupMenuAnswer(29104);
+    const uint32_t mark = GetLastUndoTransactionNumber();
+    bar.ShowTempoMenu();
+    EXPECT_EQ(bar.GetTempoBeatUnit(), 29104);
+    EXPECT_EQ(GetPlaybackTempoBeatUnit(), 512);
+    uint32_t steps = 0;
+    for (uint32_t n = GetNextUndoTransactionNumber(mark, 1); n != 0; n = GetNextUndoTransactionNumber(n, 1)) {
+        EXPECT_EQ(DocUndoInfo(n).undoId, kTransportTempoUndoId);
+        ++steps;
+    }
+    EXPECT_EQ(steps, 1u);
+    // The document's beat unit comes back to the button with its refresh.
+    SetPlaybackTempoBeatUnit(2048);
+    bar.RefreshFromDocument();
+    EXPECT_EQ(bar.GetTempoBeatUnit(), 29102);
+    EXPECT_EQ(bar.GetPlayState(), kTransportStopped);
+}
+
+TEST_F(PlaybackControlsBar, ThePassListHoldsAsManyPassesAsTheMeasureIsPlayed)
+{
+    TypeCounter("2");
+    SendMessageA(bar.Control(kTransportPass), CB_ADDSTRING, 0, reinterpret_cast<LPARAM>("2"));
+    SendMessageA(bar.Control(kTransportPass), CB_ADDSTRING, 0, reinterpret_cast<LPARAM>("3"));
+    bar.OnPassDropDown();
+    EXPECT_EQ(SendMessageA(bar.Control(kTransportPass), CB_GETCOUNT, 0, 0), 1) << "a score without repeats";
+    EXPECT_EQ(SCPlaybackControls::CountMeasurePasses(2), 1);
+}
+
 }  // namespace playback_controls_test
