@@ -64,6 +64,9 @@ constexpr int kPlainButtonBitmaps[5] = {1511, 1510, 1519, 1513, 1514};
 constexpr int kScanButtonBitmaps[2] = {1515, 1516};
 constexpr int kTempoButtonBitmap = 439;
 constexpr int32_t kTempoMenuResource = 29100;
+// The interface style the buttons are drawn in: kind 9 with flag 1, the
+// defaults, as no other style is offered.
+constexpr bool kInterfaceStyleFlag = true;
 // The view hint of the redraw after playback.
 constexpr uint32_t kAfterPlaybackViewHint = 4096;
 // The playback options' word at offset 10 and its bits the bar reads.
@@ -119,6 +122,31 @@ int32_t BeatDurationOf(int16_t measure)
 }
 
 }  // namespace
+
+bool GetTransportFaceSlice(UINT buttonId, bool styleFlag, TransportFaceSlice* out)
+{
+    struct Row {
+        UINT id;
+        int32_t x1, width1, x, width;
+    };
+    static constexpr Row kSlices[] = {
+        {kTransportGoToStart, 0, 11, 0, 14},      {kTransportGoToEnd, 142, 11, 174, 14},
+        {kTransportRewind, 11, 26, 14, 32},       {kTransportFastForward, 116, 26, 142, 32},
+        {kTransportPlay, 57, 20, 70, 24},         {kTransportStop, 37, 20, 46, 24},
+        {kTransportPause, 77, 19, 94, 24},        {kTransportTempoButton, 0, 39, 0, 48},
+    };
+    for (const Row& row : kSlices) {
+        if (row.id != buttonId)
+            continue;
+        if (out) {
+            out->x = styleFlag ? row.x1 : row.x;
+            out->width = styleFlag ? row.width1 : row.width;
+            out->height = styleFlag ? 26 : 32;
+        }
+        return true;
+    }
+    return false;
+}
 
 SCPlaybackControls* GetPlaybackControls()
 {
@@ -253,8 +281,14 @@ void SCPlaybackControls::Layout()
     int x = firstLeft;
     for (int k = 0; k < count; ++k) {
         const RECT& t = placed[k].template_;
-        const int width = int(t.right - t.left);
+        int width = int(t.right - t.left);
         int height = int(t.bottom - t.top);
+        // A button is as large as its slice of the face strips.
+        TransportFaceSlice slice;
+        if (GetTransportFaceSlice(UINT(::GetDlgCtrlID(placed[k].window)), kInterfaceStyleFlag, &slice)) {
+            width = slice.width;
+            height = slice.height;
+        }
         if (::GetDlgCtrlID(placed[k].window) == int(kTransportPass))
             height = 24;
         if (k > 0) {

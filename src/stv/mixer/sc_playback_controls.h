@@ -85,6 +85,16 @@ struct TransportRecord {
 
 class SCPlaybackControls;
 
+// The slice of the button-face strips a transport button draws: its offset
+// and width in the strip; the style with flag 1 has buttons 26 high, any
+// other 32. False for an id that is no transport button.
+struct TransportFaceSlice {
+    int32_t x = 0;
+    int32_t width = 0;
+    int32_t height = 0;
+};
+bool GetTransportFaceSlice(UINT buttonId, bool styleFlag, TransportFaceSlice* out);
+
 // The rewind (direction 0) and fast-forward (direction 1) buttons: a press
 // of the mouse button or the space bar scans measure by measure while it is
 // held (while playing it sends one step).

@@ -327,4 +327,23 @@ TEST_F(PlaybackControlsBar, ThePassListHoldsAsManyPassesAsTheMeasureIsPlayed)
     EXPECT_EQ(SCPlaybackControls::CountMeasurePasses(2), 1);
 }
 
+TEST(TransportFaces, EachButtonDrawsItsSliceOfTheStripsInBothStyles)
+{
+    const struct {
+        UINT id;
+        bool flag;
+        int32_t x, width, height;
+    } cases[] = {{9900, true, 0, 11, 26},  {9901, false, 174, 14, 32}, {9902, true, 11, 26, 26},
+                 {9903, false, 142, 32, 32}, {9905, true, 57, 20, 26}, {9906, false, 46, 24, 32},
+                 {9908, true, 77, 19, 26},   {9913, false, 0, 48, 32}};
+    for (const auto& c : cases) {
+        TransportFaceSlice slice;
+        ASSERT_TRUE(GetTransportFaceSlice(c.id, c.flag, &slice)) << c.id;
+        EXPECT_EQ(slice.x, c.x) << c.id;
+        EXPECT_EQ(slice.width, c.width) << c.id;
+        EXPECT_EQ(slice.height, c.height) << c.id;
+    }
+    EXPECT_FALSE(GetTransportFaceSlice(9909, true, nullptr));
+}
+
 }  // namespace playback_controls_test
