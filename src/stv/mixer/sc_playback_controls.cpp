@@ -7,6 +7,7 @@
 
 #include "mfc/afxdoc.h"
 #include "stv/shell/main_frame.h"
+#include "stv/shell/music_view_scroll.h"
 #include "stv/shell/music_window_access.h"
 #include "stv/tools/stavio_tool.h"
 #include "stv/tools/stv_tool_manager.h"
@@ -28,6 +29,7 @@
 #include "velmar/playback/playback_time_map.h"
 #include "velmar/playback/repeat_play_list.h"
 #include "velmar/playback/stv_midi_binding.h"
+#include "velmar/reports/staff_tracker.h"
 #include "velmar/services/progress_services.h"
 #include "velmar/services/view_services.h"
 #include "velmar/util/app_globals.h"
@@ -35,6 +37,7 @@
 #include "velmar/util/platform_services.h"
 #include "velmar/util/user_break.h"
 #include "velmar/view/simple_entry_display.h"
+#include "velmar/view/view_mode.h"
 #include "win32/commctrl.h"
 #include "win32/winbase.h"
 #include "win32/winuser.h"
@@ -85,10 +88,17 @@ int32_t ControlInt(HWND control)
     return std::atoi(text);
 }
 
-// The leftmost measure in the current view. Least form: the views do not
-// answer their first visible measure yet, so it is the first measure.
+// The leftmost measure in the current view: the scroll views' first
+// measure; in page view the measure of the first screen tracker of the
+// page laid out (the topmost system's first); 1 when there is none.
 int16_t LeftmostMeasureInView()
 {
+    const int mode = GetCurrentViewMode();
+    if (mode == kScrollViewMode || mode == kStudioViewMode)
+        return std::max<int16_t>(1, GetMusicViewScrollState().scrollViewMeasure);
+    if (const IMTREPORTLIST* list = GetCurrentTrackerList())
+        if (const IMTRACKER* tracker = list->GetTracker(0); tracker && tracker->measure > 0)
+            return tracker->measure;
     return 1;
 }
 

@@ -11,6 +11,7 @@
 #include "stv/mixer/sc_playback_controls.h"
 #include "velmar/db/undo_transaction.h"
 #include "velmar/util/app_globals.h"
+#include "velmar/reports/staff_tracker.h"
 #include "velmar/layout/mspec.h"
 #include "velmar/options/playback_transport_options.h"
 #include "velmar/playback/tempo_conversions.h"
@@ -344,6 +345,23 @@ TEST(TransportFaces, EachButtonDrawsItsSliceOfTheStripsInBothStyles)
         EXPECT_EQ(slice.height, c.height) << c.id;
     }
     EXPECT_FALSE(GetTransportFaceSlice(9909, true, nullptr));
+}
+
+// In page view the leftmost measure is that of the first screen tracker.
+TEST_F(PlaybackControlsBar, TheLeftmostModeStartsAtTheFirstMeasureOfThePageShown)
+{
+    PlaybackStartMode = kPlaybackStartLeftmost;
+    IMTREPORTLIST trackers;
+    IMTRACKER first;
+    first.measure = 6;
+    trackers.AddTracker(first);
+    IMTREPORTLIST* kept = GetCurrentTrackerList();
+    SetCurrentTrackerList(&trackers);
+    bar.Play();
+    SetCurrentTrackerList(kept);
+    ASSERT_EQ(bar.passes.size(), 1u);
+    EXPECT_EQ(bar.passes[0].start, MeasPos(6, 0));
+    EXPECT_EQ(bar.passes[0].startPass, 1);
 }
 
 }  // namespace playback_controls_test
