@@ -364,4 +364,22 @@ TEST_F(PlaybackControlsBar, TheLeftmostModeStartsAtTheFirstMeasureOfThePageShown
     EXPECT_EQ(bar.passes[0].startPass, 1);
 }
 
+TEST_F(PlaybackControlsBar, TheCounterSpinSetsTheMeasureHeldToTheScore)
+{
+    HWND spin = bar.Control(kTransportCounterSpin);
+    ASSERT_NE(spin, nullptr);
+    const struct {
+        int position;
+        int16_t measure;
+    } cases[] = {{4, 4}, {40, 12}, {0, 1}};
+    for (const auto& c : cases) {
+        SendMessageA(bar.GetSafeHwnd(), WM_VSCROLL, MAKEWPARAM(SB_THUMBPOSITION, c.position),
+                     reinterpret_cast<LPARAM>(spin));
+        EXPECT_EQ(bar.GetCounterPosition(), MeasPos(c.measure, 0)) << c.position;
+    }
+    // Other scroll codes leave the counter.
+    SendMessageA(bar.GetSafeHwnd(), WM_VSCROLL, MAKEWPARAM(SB_LINEUP, 7), reinterpret_cast<LPARAM>(spin));
+    EXPECT_EQ(bar.GetCounterPosition(), MeasPos(1, 0));
+}
+
 }  // namespace playback_controls_test
