@@ -575,7 +575,7 @@ void SCPlaybackControls::Play()
     } else {
         ComputeStartPosition(&startScratch, &startPass);
         SetPosition(startScratch, startPass, true, true);
-        ComputeEndPosition(&endPosition, nullptr);
+        ComputeEndPosition(&endPosition, &endPass);
     }
 
     preparing = true;
