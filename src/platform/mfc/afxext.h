@@ -130,6 +130,18 @@ private:
     int m_thickness = 0;
 };
 
+// An up-down control (msctls_updown32) taken over from a dialog item: its
+// range and position, sent to the control as its messages.
+class STVPLATFORM_API CSpinButtonCtrl : public CWnd {
+public:
+    // Binds the wrapper to the dialog's item; the item's own procedure stays.
+    BOOL SubclassDlgItem(UINT id, HWND dialog);
+    void SetRange32(int lower, int upper);
+    void GetRange32(int& lower, int& upper);
+    int SetPos32(int position);
+    int GetPos32();
+};
+
 // A progress bar control (msctls_progress32): a range and a position, drawn
 // as a filled part of its width.
 class STVPLATFORM_API CProgressCtrl : public CWnd {

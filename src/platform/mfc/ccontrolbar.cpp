@@ -419,6 +419,34 @@ int CDialogBar::CalcThickness() const
     return m_thickness;
 }
 
+// ---- CSpinButtonCtrl ---------------------------------------------------
+
+BOOL CSpinButtonCtrl::SubclassDlgItem(UINT id, HWND dialog)
+{
+    HWND item = ::GetDlgItem(dialog, int(id));
+    return item && !m_hWnd && Attach(item);
+}
+
+void CSpinButtonCtrl::SetRange32(int lower, int upper)
+{
+    ::SendMessageA(m_hWnd, UDM_SETRANGE32, WPARAM(lower), LPARAM(upper));
+}
+
+void CSpinButtonCtrl::GetRange32(int& lower, int& upper)
+{
+    ::SendMessageA(m_hWnd, UDM_GETRANGE32, reinterpret_cast<WPARAM>(&lower), reinterpret_cast<LPARAM>(&upper));
+}
+
+int CSpinButtonCtrl::SetPos32(int position)
+{
+    return int(::SendMessageA(m_hWnd, UDM_SETPOS32, 0, LPARAM(position)));
+}
+
+int CSpinButtonCtrl::GetPos32()
+{
+    return int(::SendMessageA(m_hWnd, UDM_GETPOS32, 0, 0));
+}
+
 // ---- CProgressCtrl -----------------------------------------------------
 // The control is the system's progress bar class; this wrapper only sends it
 // messages.

@@ -4,6 +4,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/keysym.h>
 #include <cairo-xlib.h>
 #include <cairo.h>
 
@@ -219,6 +220,29 @@ public:
             return false;
         XSync(m_display, False);
         return CaptureX(m_display, found->second.id, out);
+    }
+
+    bool IsKeyDownNow(int virtualKey) const override
+    {
+        if (virtualKey == VK_LBUTTON || virtualKey == VK_RBUTTON || virtualKey == VK_MBUTTON) {
+            Window root = 0;
+            Window child = 0;
+            int rootX = 0, rootY = 0, x = 0, y = 0;
+            unsigned int mask = 0;
+            if (!XQueryPointer(m_display, DefaultRootWindow(m_display), &root, &child, &rootX, &rootY, &x, &y, &mask))
+                return false;
+            const unsigned int button = virtualKey == VK_LBUTTON   ? Button1Mask
+                                        : virtualKey == VK_MBUTTON ? Button2Mask
+                                                                   : Button3Mask;
+            return (mask & button) != 0;
+        }
+        if (virtualKey == VK_SPACE) {
+            char keys[32] = {};
+            XQueryKeymap(m_display, keys);
+            const KeyCode code = XKeysymToKeycode(m_display, XK_space);
+            return code != 0 && (keys[code / 8] & (1 << (code % 8))) != 0;
+        }
+        return false;
     }
 
     int ProcessEvents() override

@@ -6,6 +6,7 @@
 // then WM_QUIT, then WM_PAINT for a visible window that needs painting, then
 // WM_TIMER for a due timer.
 #include "win32/user_internal.h"
+#include "screen/screen.h"
 
 #include <atomic>
 #include <algorithm>
@@ -622,6 +623,11 @@ SHORT WINAPI GetAsyncKeyState(int virtualKey)
 {
     if (virtualKey >= 0 && virtualKey <= 255 && g_asyncKeysDown[virtualKey].load())
         return static_cast<SHORT>(0x8000);
+    // A loop that polls a held button pumps no messages: the screen itself
+    // tells what is down now.
+    if (StvScreenIsReal())
+        if (const StvScreen* screen = StvGetScreen(); screen && screen->IsKeyDownNow(virtualKey))
+            return static_cast<SHORT>(0x8000);
     return GetKeyState(virtualKey) < 0 ? static_cast<SHORT>(0x8000) : 0;
 }
 

@@ -1,8 +1,10 @@
 #include "stv/shell/main_frame_commands.h"
+#include "stv/shell/main_frame_transport.h"
 #include "stv/shell/program_options.h"
 #include "stv/shell/main_frame.h"
 #include "stv/shell/midi_driver_start.h"
 
+#include "velmar/playback/playback_run_services.h"
 #include "velmar/plugins/stv_plugin.h"
 #include "velmar/settings/texture_settings.h"
 
@@ -151,8 +153,19 @@ bool CMainFrame::CreateBars()
     if (!m_wndStatusBar.Create(this, kStatusBarStyle, kStatusBarId) ||
         !m_wndStatusBar.SetIndicators(kStatusIndicators, int(std::size(kStatusIndicators))))
         return false;
-    if (!m_wndPlaybackBar.Create(this, kPlaybackBarTemplate, kPlaybackBarStyle, kPlaybackBarId))
+    if (!m_wndPlaybackBar.Create(this, kPlaybackBarStyle))
         return false;
+    SetPlaybackControls(&m_wndPlaybackBar);
+    // A run's end brings the bar's counter to the driver's last position.
+    static const PlaybackRunServices runServices = [] {
+        PlaybackRunServices services;
+        services.enablePlaybackControls = [] {
+            if (SCPlaybackControls* bar = GetPlaybackControls())
+                bar->UpdateCounterFromDriver(true);
+        };
+        return services;
+    }();
+    SetPlaybackRunServices(&runServices);
     EnableDocking(CBRS_ALIGN_ANY);
     m_wndToolBar.EnableDocking(CBRS_ALIGN_ANY);
     m_wndPlaybackBar.EnableDocking(kPlaybackBarDocking);
@@ -483,6 +496,8 @@ BOOL CMainFrame::OnCmdMsg(UINT id, int code, void* extra, void* handlerInfo)
     }
     if (OnFrameCommand(id, code, extra, handlerInfo))
         return TRUE;
+    if (RouteTransportCommand(*this, id, code, extra, handlerInfo))
+        return TRUE;
     if (RouteMainFrameCommand(*this, id, code, extra, handlerInfo))
         return TRUE;
     if (CMDIFrameWnd::OnCmdMsg(id, code, extra, handlerInfo))
@@ -576,6 +591,15 @@ LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     return CMDIFrameWnd::WindowProc(message, wParam, lParam);
 }
 
+CMainFrame::~CMainFrame()
+{
+    if (GetPlaybackControls() == &m_wndPlaybackBar) {
+        SetPlaybackControls(nullptr);
+        SetPlaybackRunServices(nullptr);
+    }
+    delete m_progress;
+}
+
 void CMainFrame::PlaybackReturned()
 {
     m_playbackRunning = false;
@@ -594,6 +618,7 @@ void CMainFrame::CloseMainWindow(bool)
         // Playback stops first; the close comes again when the play command
         // has returned.
         m_playbackStopRequested = true;
+        m_wndPlaybackBar.Stop();
         if (SCStavioApp* app = dynamic_cast<SCStavioApp*>(AfxGetApp()))
             app->EndShutdown();
         m_closePending = true;

@@ -7,6 +7,7 @@
 #include "mfc/afxdoc.h"
 #include "mfc/afxext.h"
 #include "mfc/afxwin.h"
+#include "stv/mixer/sc_playback_controls.h"
 #include "stv/shell/forwarded_command_line.h"
 #include "stv/shell/sc_tool_bar.h"
 #include "velmar/settings/settings_access.h"
@@ -66,7 +67,7 @@ extern bool HelpSuppressed;
 class CMainFrame : public CMDIFrameWnd {
 public:
     CMainFrame() = default;
-    ~CMainFrame() override { delete m_progress; }
+    ~CMainFrame() override;
 
     // Creates the frame's window of the main window class (string 2000) with
     // the menu of that resource id and places it: the saved placement when
@@ -101,7 +102,7 @@ public:
 
     CToolBar& MainToolbar() { return m_wndToolBar; }
     CStatusBar& StatusBar() { return m_wndStatusBar; }
-    CDialogBar& PlaybackBar() { return m_wndPlaybackBar; }
+    SCPlaybackControls& PlaybackBar() { return m_wndPlaybackBar; }
     // The progress bar in the status bar's message pane; null while none
     // shows.
     CProgressCtrl* Progress() const { return m_progress; }
@@ -163,7 +164,7 @@ private:
     std::vector<std::string> m_forwarded;
     SCFileMenuToolbar m_wndToolBar;
     CStatusBar m_wndStatusBar;
-    CDialogBar m_wndPlaybackBar;
+    SCPlaybackControls m_wndPlaybackBar;
     CProgressCtrl* m_progress = nullptr;
     DWORD m_frameStyle = 0;
     bool m_toolMenus[10] = {};

@@ -1,18 +1,43 @@
-// The mixer window's controller as the host side reaches it: the master
-// fader it shows, the strips it refreshes and whether its window is shown.
-// One program-wide controller, none until the mixer is first opened.
+// The mixer window's controller as the model and the host side reach it:
+// the master fader it shows, the strips it refreshes, whether its window is
+// shown, and the notices of the model's changes, which it turns into
+// updates of its strips' controls. One program-wide controller, none until
+// the mixer is first opened.
+//
+// Least form: the window and its strips are not built yet, so the notices
+// reach nothing here; a window controller overrides them.
 #pragma once
 
 #include <cstdint>
 
 class MixerController {
 public:
+    virtual ~MixerController() = default;
+
     // Moves the window's master fader (0..127 in use).
     void SetMasterFader(uint16_t value) { masterFader = value; }
     uint16_t GetMasterFader() const { return masterFader; }
     // Refreshes every strip (their plug-in names and values).
     void RefreshAll() { ++refreshCount; }
     int32_t GetRefreshCount() const { return refreshCount; }
+
+    // Notices of the model, by row (-1 for master-wide ones).
+    virtual void OnModelRebuilt(int32_t /*flag*/) {}
+    virtual void NotifyChannel(int16_t /*row*/) {}
+    virtual void NotifyPatch(int16_t /*row*/) {}
+    virtual void NotifyLevel(int16_t /*row*/, int16_t /*controller*/) {}
+    virtual void NotifyPan(int16_t /*row*/) {}
+    virtual void NotifyMute(int16_t /*row*/) {}
+    virtual void NotifySolo(int16_t /*row*/) {}
+    virtual void NotifyRecord(int16_t /*row*/) {}
+    virtual void NotifyAllRecord() {}
+    virtual void NotifyEntryRecord(int16_t /*row*/, int16_t /*entry*/) {}
+    virtual void NotifyPatchKind(int16_t /*row*/) {}
+    virtual void NotifyRow(int16_t /*row*/) {}
+    virtual void NotifyAllMute() {}
+    virtual void NotifyAllSolo() {}
+    virtual void NotifyMasterVolume() {}
+    virtual void NotifyMasterReverb() {}
 
 private:
     uint16_t masterFader = 0;

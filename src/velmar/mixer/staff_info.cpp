@@ -2,20 +2,20 @@
 
 #include <initializer_list>
 
-MixerSetting& MixerSetting::operator=(const MixerSetting& other)
+INPUTCHANNELINFO& INPUTCHANNELINFO::operator=(const INPUTCHANNELINFO& other)
 {
-    value = other.value;
-    SetOn(other.IsOn());
+    channel = other.channel;
+    SetArmed(other.IsArmed());
     return *this;
 }
 
 STAFFCHANNELINFO& STAFFCHANNELINFO::operator=(const STAFFCHANNELINFO& other)
 {
-    id = other.id;
-    setting = other.setting;
-    for (const uint32_t bit : {kStaffChannelSwitchA, kStaffChannelSwitchB})
-        stateFlags = (other.stateFlags & bit) ? (stateFlags | bit) : (stateFlags & ~bit);
-    level = other.level;
+    instrument = other.instrument;
+    input = other.input;
+    for (const uint32_t bit : {kStaffEntryMuted, kStaffEntrySoloed})
+        SetFlag(bit, (other.flags & bit) != 0);
+    patchKind = other.patchKind;
     return *this;
 }
 
@@ -28,9 +28,9 @@ STAFFINFO& STAFFINFO::operator=(const STAFFINFO& other)
 {
     if (this == &other)
         return *this;
-    key = other.key;
-    setting = other.setting;
+    nameOffset = other.nameOffset;
+    staffInput = other.staffInput;
     for (int i = 0; i < kStaffChannelEntryCount; ++i)
-        channels[i] = other.channels[i];
+        entries[i] = other.entries[i];
     return *this;
 }

@@ -18,6 +18,7 @@
 #include "velmar/options/music_spacing_options.h"
 #include "velmar/options/note_shape_options.h"
 #include "velmar/options/notehead_options.h"
+#include "velmar/options/playback_transport_options.h"
 #include "velmar/options/repeat_bar_options.h"
 #include "velmar/options/text_draw_options.h"
 #include "velmar/text/raw_text.h"
@@ -227,6 +228,7 @@ void LoadDocumentOptions()
     // back to its defaults, then takes what the document's records hold.
     ResetKeySignatureOptions();
     LoadKeySignatureOptions();
+    ResetPlaybackTransportOptions();
     ResetClefDefinitions();
     LoadClefDefinitions();
     ResetNoteheadOptions();

@@ -298,6 +298,8 @@ bool StartPlayback(const MeasPos& start, int16_t startPass, uint16_t instruments
     if (outputKind == kPlayOutputLive) {
         if (!IsRealTimeRecording())
             GetViewServices().startPlaybackFollow(from, startPass, 0);
+        // From here the mixer's changes reach the running channels at once.
+        SetPlayRunPlaying(true);
         NotifyPlaybackRunning(true);
     }
 
@@ -472,6 +474,7 @@ bool StopPlayback(bool aborted, int32_t playSpecMode, int32_t outputKind, VELMAR
             PlayRunDrain();
         }
         placement.placingActive = false;
+        SetPlayRunPlaying(false);
         if (reenableControls)
             EnablePlaybackControls();
         StvMidiBinding::StvKillMIDI(false);

@@ -1,6 +1,6 @@
 #include "velmar/playback/playback_interpretation.h"
 
-#include "velmar/mixer/interpretation_play_specs.h"
+#include "velmar/mixer/play_settings_snapshot.h"
 #include "velmar/options/document_options.h"
 #include "velmar/plugins/internal_plugins.h"
 #include "velmar/shapes/interpretation_settings.h"
@@ -10,32 +10,6 @@
 #include "velmar/view/view_mode.h"
 #include "velmar/services/view_services.h"
 #include "velmar/db/undo_edit.h"
-
-InterpretationSnapshot::InterpretationSnapshot()
-{
-    // The master spec taken as interpreted: all three settings carry the
-    // interpreted bit, the third is on and the second holds 2.
-    masterSpec.volume.flags |= kControllerSettingInterpreted;
-    masterSpec.pan.flags |= kControllerSettingInterpreted;
-    masterSpec.reverb.flags |= kControllerSettingInterpreted | kControllerSettingOn;
-    masterSpec.pan.value = 2;
-}
-
-InterpretationSnapshot::~InterpretationSnapshot()
-{
-    Clear();
-}
-
-void InterpretationSnapshot::Clear()
-{
-    staffSpecs.SetCount(0, true);
-    staffNumbers.SetCount(0, true);
-    audioSpecs.SetCount(0, true);
-    audioTrackIds.SetCount(0, true);
-    outputChannels.SetCount(0, true);
-    outputChannelIds.SetCount(0, true);
-    channelSpecs.SetCount(0, true);
-}
 
 bool ApplyPlaybackInterpretation()
 {
@@ -69,8 +43,8 @@ void RemovePlaybackInterpretation(bool handles, bool volumeAndPanOnly)
     if (!GetInternalPlugin(kKineticaPluginKey))
         return;
     ShowSelectionHandles(handles);
-    InterpretationSnapshot snapshot;
-    CollectInterpretationPlaySpecs(snapshot);
+    PlaySettingsSnapshot snapshot;
+    snapshot.Capture();
     CancelUndoEdit();
-    BuildInterpretationPlaySpecs(snapshot, volumeAndPanOnly);
+    snapshot.Restore(volumeAndPanOnly);
 }

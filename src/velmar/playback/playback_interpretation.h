@@ -9,9 +9,6 @@
 
 #include <cstdint>
 
-#include "velmar/playback/output_channel.h"
-#include "velmar/playback/play_specs.h"
-#include "velmar/util/stvlist.h"
 
 // Undo names: the plug-in's edit (always cancelled), the write-back, and
 // the edit real-time transcription opens for its music afterwards.
@@ -26,27 +23,6 @@ constexpr int16_t kInterpretationApplyItem = 1;
 // The view update asked for in the scroll views after the plug-in ran.
 constexpr uint32_t kInterpretationViewHint = 0x1000;
 
-// The playback settings taken just before the cancel.
-struct InterpretationSnapshot {
-    // Empty lists; the master spec in its interpreted default state.
-    InterpretationSnapshot();
-    ~InterpretationSnapshot();
-    InterpretationSnapshot(const InterpretationSnapshot&) = delete;
-    InterpretationSnapshot& operator=(const InterpretationSnapshot&) = delete;
-
-    // Empties every list.
-    void Clear();
-
-    bool collected = false;  // a snapshot not taken writes nothing back
-    SC_ChannelPlaySpec masterSpec;
-    STVLIST<SC_StaffPlaySpec> staffSpecs;
-    STVLIST<int16_t> staffNumbers;
-    STVLIST<SC_AudioPlaySpec> audioSpecs;
-    STVLIST<int16_t> audioTrackIds;
-    STVLIST<OUTPUTCHANNEL> outputChannels;
-    STVLIST<int16_t> outputChannelIds;
-    STVLIST<SC_ChannelPlaySpec> channelSpecs;
-};
 
 // Runs the interpretation plug-in into an undo edit that stays open. False
 // (nothing done) without the plug-in or when the document's style is 1.

@@ -7,23 +7,35 @@ int32_t PlaybackControlEnables = 0;
 int32_t PlaybackRunningNotices = 0;
 bool PlaybackRunningNotified = false;
 HWND RunMovieWindow = nullptr;
+PlaybackRunServices InstalledRunServices;
 
 }  // namespace
 
 void HidePlaybackControls()
 {
     ++PlaybackControlReleases;
+    if (InstalledRunServices.hidePlaybackControls)
+        InstalledRunServices.hidePlaybackControls();
+}
+
+void SetPlaybackRunServices(const PlaybackRunServices* services)
+{
+    InstalledRunServices = services ? *services : PlaybackRunServices();
 }
 
 void EnablePlaybackControls()
 {
     ++PlaybackControlEnables;
+    if (InstalledRunServices.enablePlaybackControls)
+        InstalledRunServices.enablePlaybackControls();
 }
 
 void NotifyPlaybackRunning(bool running)
 {
     ++PlaybackRunningNotices;
     PlaybackRunningNotified = running;
+    if (InstalledRunServices.notifyPlaybackRunning)
+        InstalledRunServices.notifyPlaybackRunning(running);
 }
 
 bool IsPlaybackRunningNotified()

@@ -3,9 +3,9 @@
 // run), the instrument list and mixer (told when playback starts and stops)
 // and the movie window (prepared at the start of a run, stopped at its end).
 //
-// Least form: the control bar, instrument list and mixer are not built yet,
-// so their calls count what they were asked; the movie window is whatever
-// window its owner registers.
+// The application installs what the calls reach (the main frame's bar, the
+// instrument list and the mixer); without it they only count. The movie
+// window is whatever window its owner registers.
 #pragma once
 
 #include <cstdint>
@@ -27,6 +27,15 @@ bool IsPlaybackRunningNotified();
 // The open movie window, or null.
 HWND GetMovieWindowHandle();
 void SetMovieWindowHandle(HWND window);
+
+// What the calls reach; any entry may be null.
+struct PlaybackRunServices {
+    void (*hidePlaybackControls)() = nullptr;
+    void (*enablePlaybackControls)() = nullptr;
+    void (*notifyPlaybackRunning)(bool running) = nullptr;
+};
+// Null goes back to counting only.
+void SetPlaybackRunServices(const PlaybackRunServices* services);
 
 // How often each was asked for in this run (for the callers' tests).
 int32_t CountPlaybackControlReleases();

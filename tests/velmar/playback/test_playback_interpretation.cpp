@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "../db/undo_edit_document.h"
-#include "velmar/mixer/interpretation_play_specs.h"
+#include "velmar/mixer/play_settings_snapshot.h"
 #include "velmar/plugins/internal_plugins.h"
 #include "velmar/shapes/interpretation_settings.h"
 #include "velmar/settings/program_option_flags.h"
@@ -261,24 +261,24 @@ TEST_F(PlaybackInterpretation, AudioTracksKeepTheirCancelledStateButForVolumeAnd
 TEST_F(PlaybackInterpretation, ASnapshotTakesEachInstrumentRecordAndChannelOnce)
 {
     StoreScore();
-    InterpretationSnapshot snapshot;
-    EXPECT_FALSE(snapshot.collected);
-    EXPECT_EQ(snapshot.masterSpec.pan.value, 2);
-    EXPECT_TRUE(snapshot.masterSpec.reverb.IsOn());
-    EXPECT_NE(snapshot.masterSpec.volume.flags & kControllerSettingInterpreted, 0);
-    CollectInterpretationPlaySpecs(snapshot);
-    EXPECT_TRUE(snapshot.collected);
+    PlaySettingsSnapshot snapshot;
+    EXPECT_FALSE(snapshot.valid);
+    EXPECT_EQ(snapshot.master.pan.value, 2);
+    EXPECT_TRUE(snapshot.master.reverb.IsOn());
+    EXPECT_NE(snapshot.master.volume.flags & kControllerSettingInterpreted, 0);
+    snapshot.Capture();
+    EXPECT_TRUE(snapshot.valid);
     ASSERT_EQ(snapshot.staffNumbers.GetCount(), 1);
     EXPECT_EQ(snapshot.staffNumbers[0], kInterpStaff);
-    ASSERT_EQ(snapshot.outputChannelIds.GetCount(), 1) << "primary and layer 1 share route 0";
-    EXPECT_EQ(snapshot.outputChannelIds[0], 1);
+    ASSERT_EQ(snapshot.instrumentCmpers.GetCount(), 1) << "primary and layer 1 share route 0";
+    EXPECT_EQ(snapshot.instrumentCmpers[0], 1);
     ASSERT_EQ(snapshot.channelSpecs.GetCount(), 1);
     EXPECT_EQ(snapshot.channelSpecs[0].channel, kInterpChannel);
-    ASSERT_EQ(snapshot.audioTrackIds.GetCount(), 1);
-    EXPECT_EQ(snapshot.audioTrackIds[0], kInterpAudioTrack);
+    ASSERT_EQ(snapshot.trackNumbers.GetCount(), 1);
+    EXPECT_EQ(snapshot.trackNumbers[0], kInterpAudioTrack);
     // No master record: the master spec stays in its initial state and is
     // saved so.
-    BuildInterpretationPlaySpecs(snapshot, false);
+    snapshot.Restore(false);
     SC_ChannelPlaySpec master;
     ASSERT_TRUE(master.Load(kMasterChannel));
     EXPECT_EQ(master.pan.value, 2);

@@ -1,0 +1,1025 @@
+#include "stv/mixer/sc_playback_controls.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "mfc/afxdoc.h"
+#include "stv/shell/main_frame.h"
+#include "stv/shell/music_view_scroll.h"
+#include "stv/shell/music_window_access.h"
+#include "stv/tools/stavio_tool.h"
+#include "stv/tools/stv_tool_manager.h"
+#include "stv/tools/tool_table.h"
+#include "velmar/db/current_state.h"
+#include "velmar/db/undo_edit.h"
+#include "velmar/layout/mspec.h"
+#include "velmar/layout/timesig.h"
+#include "velmar/options/document_options.h"
+#include "velmar/options/playback_transport_options.h"
+#include "velmar/playback/beat_units.h"
+#include "velmar/playback/click_settings.h"
+#include "velmar/playback/host_playback_events.h"
+#include "velmar/playback/play_run.h"
+#include "velmar/playback/playback_data_change.h"
+#include "velmar/playback/playback_interpretation.h"
+#include "velmar/playback/playback_options.h"
+#include "velmar/playback/play_specs.h"
+#include "velmar/playback/playback_time_map.h"
+#include "velmar/playback/repeat_play_list.h"
+#include "velmar/playback/stv_midi_binding.h"
+#include "velmar/reports/staff_tracker.h"
+#include "velmar/services/progress_services.h"
+#include "velmar/services/view_services.h"
+#include "velmar/util/app_globals.h"
+#include "velmar/util/dialog_bool.h"
+#include "velmar/util/platform_services.h"
+#include "velmar/util/user_break.h"
+#include "velmar/view/simple_entry_display.h"
+#include "velmar/view/view_mode.h"
+#include "win32/commctrl.h"
+#include "win32/winbase.h"
+#include "win32/winuser.h"
+
+namespace {
+
+SCPlaybackControls* InstalledPlaybackControls = nullptr;
+// The bar whose play loop runs: the idle routine is a plain function.
+SCPlaybackControls* RunningBar = nullptr;
+TransportIdleHook InstalledIdleHook = nullptr;
+
+void SleepOneMs()
+{
+    ::Sleep(1);
+}
+TransportScanPoll InstalledScanPoll = &SleepOneMs;
+
+// The seven transport buttons in their row order.
+constexpr UINT kRowOrder[] = {kTransportGoToStart, kTransportRewind, kTransportStop, kTransportPlay,
+                              kTransportPause, kTransportFastForward, kTransportGoToEnd, kTransportCounter,
+                              kTransportCounterSpin, kTransportPassLabel, kTransportPass, 50068, 50069,
+                              kTransportTempoButton, 9921, kTransportTempo, kTransportTempoSpin};
+// The five plain buttons and their bitmaps.
+constexpr UINT kPlainButtons[5] = {kTransportStop, kTransportPlay, kTransportPause, kTransportGoToStart,
+                                   kTransportGoToEnd};
+constexpr int kPlainButtonBitmaps[5] = {1511, 1510, 1519, 1513, 1514};
+constexpr int kScanButtonBitmaps[2] = {1515, 1516};
+constexpr int kTempoButtonBitmap = 439;
+constexpr int32_t kTempoMenuResource = 29100;
+// The interface style the buttons are drawn in: kind 9 with flag 1, the
+// defaults, as no other style is offered.
+constexpr bool kInterfaceStyleFlag = true;
+// The view hint of the redraw after playback.
+constexpr uint32_t kAfterPlaybackViewHint = 4096;
+// The playback options' word at offset 10 and its bits the bar reads.
+constexpr uint16_t kOptionSendPatches = 0x0010;
+constexpr uint16_t kOptionClearRepeats = 0x0800;
+constexpr uint16_t kOptionMidiExpressions = 0x0080;
+constexpr uint16_t kOptionTempoScaling = 0x0020;
+constexpr uint16_t kOptionPerformance = 0x0003;
+// The instruments-used list a run plays.
+constexpr uint16_t kTransportIUList = 0xFF78;
+
+int32_t ControlInt(HWND control)
+{
+    char text[72] = {};
+    ::GetWindowTextA(control, text, sizeof text);
+    return std::atoi(text);
+}
+
+// The leftmost measure in the current view: the scroll views' first
+// measure; in page view the measure of the first screen tracker of the
+// page laid out (the topmost system's first); 1 when there is none.
+int16_t LeftmostMeasureInView()
+{
+    const int mode = GetCurrentViewMode();
+    if (mode == kScrollViewMode || mode == kStudioViewMode)
+        return std::max<int16_t>(1, GetMusicViewScrollState().scrollViewMeasure);
+    if (const IMTREPORTLIST* list = GetCurrentTrackerList())
+        if (const IMTRACKER* tracker = list->GetTracker(0); tracker && tracker->measure > 0)
+            return tracker->measure;
+    return 1;
+}
+
+// The frame's toolbars and score views take no input while the music plays.
+// Least form: the main toolbar is the one toolbar the frame makes, and the
+// score views are left as they are.
+void EnableFrameToolbars(CWnd* barParent, bool enable)
+{
+    if (auto* frame = dynamic_cast<CMainFrame*>(barParent))
+        if (HWND toolbar = frame->MainToolbar().GetSafeHwnd())
+            ::EnableWindow(toolbar, enable ? TRUE : FALSE);
+}
+
+StavioTool* CurrentTool()
+{
+    return ToolTable::FindTool(GetToolManager().GetCurrentTool());
+}
+
+// A message box of a resource text with the exclamation icon.
+void ShowTransportMessage(int stringId)
+{
+    char text[256] = {};
+    LoadResString(stringId, text, int(sizeof text));
+    ::MessageBoxA(MainWindowHandle, text, nullptr, MB_OK | MB_ICONEXCLAMATION);
+}
+
+int32_t BeatDurationOf(int16_t measure)
+{
+    const TIMESIG signature(measure);
+    return signature.beatDuration > 0 ? signature.beatDuration : 1024;
+}
+
+}  // namespace
+
+bool GetTransportFaceSlice(UINT buttonId, bool styleFlag, TransportFaceSlice* out)
+{
+    struct Row {
+        UINT id;
+        int32_t x1, width1, x, width;
+    };
+    static constexpr Row kSlices[] = {
+        {kTransportGoToStart, 0, 11, 0, 14},      {kTransportGoToEnd, 142, 11, 174, 14},
+        {kTransportRewind, 11, 26, 14, 32},       {kTransportFastForward, 116, 26, 142, 32},
+        {kTransportPlay, 57, 20, 70, 24},         {kTransportStop, 37, 20, 46, 24},
+        {kTransportPause, 77, 19, 94, 24},        {kTransportTempoButton, 0, 39, 0, 48},
+    };
+    for (const Row& row : kSlices) {
+        if (row.id != buttonId)
+            continue;
+        if (out) {
+            out->x = styleFlag ? row.x1 : row.x;
+            out->width = styleFlag ? row.width1 : row.width;
+            out->height = styleFlag ? 26 : 32;
+        }
+        return true;
+    }
+    return false;
+}
+
+SCPlaybackControls* GetPlaybackControls()
+{
+    return InstalledPlaybackControls;
+}
+
+void SetPlaybackControls(SCPlaybackControls* bar)
+{
+    InstalledPlaybackControls = bar;
+}
+
+void SetTransportScanPoll(TransportScanPoll poll)
+{
+    InstalledScanPoll = poll ? poll : &SleepOneMs;
+}
+
+void SetTransportIdleHook(TransportIdleHook hook)
+{
+    InstalledIdleHook = hook;
+}
+
+// ---- Creation and layout ----------------------------------------------------------
+
+SCPlaybackControls::SCPlaybackControls()
+{
+    scanButtons[0].direction = 0;
+    scanButtons[1].direction = 1;
+    scanButtons[0].bar = this;
+    scanButtons[1].bar = this;
+}
+
+SCPlaybackControls::~SCPlaybackControls()
+{
+    if (RunningBar == this)
+        RunningBar = nullptr;
+    if (UserBreakCallback == &SCPlaybackControls::IdleRoutine)
+        UserBreakCallback = nullptr;
+    delete tempoButton;
+    counterSpin.Detach();
+    if (InstalledPlaybackControls == this)
+        InstalledPlaybackControls = nullptr;
+}
+
+HWND SCPlaybackControls::Control(UINT id) const
+{
+    return controls ? ::GetDlgItem(controls, int(id)) : nullptr;
+}
+
+BOOL SCPlaybackControls::Create(CWnd* parent, DWORD style)
+{
+    if (!CDialogBar::Create(parent, kPlaybackControlsTemplate, style, kPlaybackControlsBarId))
+        return FALSE;
+    // The template's controls move onto the bar itself, so that their
+    // notices (edits, the pass list, the spins) reach the bar directly.
+    if (HWND dialog = GetDialogWindow()) {
+        for (const UINT id : kRowOrder)
+            if (HWND child = ::GetDlgItem(dialog, int(id)))
+                ::SetParent(child, m_hWnd);
+        for (const UINT id : {UINT(kTransportTempoButtonClassic)})
+            if (HWND child = ::GetDlgItem(dialog, int(id)))
+                ::SetParent(child, m_hWnd);
+        ::ShowWindow(dialog, SW_HIDE);
+    }
+    controls = m_hWnd;
+
+    for (int k = 0; k < 5; ++k) {
+        buttons[k].SubclassDlgItem(kPlainButtons[k], controls);
+        buttons[k].SetImage(::LoadBitmapA(AfxGetResourceHandle(), MAKEINTRESOURCEA(kPlainButtonBitmaps[k])));
+    }
+    scanButtons[0].SubclassDlgItem(kTransportRewind, controls);
+    scanButtons[1].SubclassDlgItem(kTransportFastForward, controls);
+    for (int k = 0; k < 2; ++k)
+        scanButtons[k].SetImage(::LoadBitmapA(AfxGetResourceHandle(), MAKEINTRESOURCEA(kScanButtonBitmaps[k])));
+    // The classic interface style is not offered: the tempo button is item
+    // 9913 and item 9920 goes.
+    if (HWND classic = Control(kTransportTempoButtonClassic))
+        ::DestroyWindow(classic);
+    tempoButton = new SCTempoMenuButton();
+    tempoButton->SubclassDlgItem(kTransportTempoButton, controls);
+    tempoButton->SetImage(::LoadBitmapA(AfxGetResourceHandle(), MAKEINTRESOURCEA(kTempoButtonBitmap)));
+    tempoButton->currentTempoItem = tempoBeatUnit;
+
+    char caption[64] = {};
+    LoadStringA(GetModuleHandleA(nullptr), kPlaybackControlsCaption, caption, sizeof caption);
+    ::SetWindowTextA(m_hWnd, caption);
+    counterSpin.SubclassDlgItem(kTransportCounterSpin, controls);
+
+    Layout();
+    counterSpin.SetRange32(1, 32767);
+    if (HWND tempoSpin = Control(kTransportTempoSpin))
+        ::SendMessageA(tempoSpin, UDM_SETRANGE32, kTransportTempoMin, kTransportTempoMax);
+    SetPosition(MeasPos(1, 0), 1, CurrentDocumentNumber != 0, CurrentDocumentNumber != 0);
+    ShowTempo(GetPlaybackTempo());
+    SetPlayingState(false);
+    return TRUE;
+}
+
+void SCPlaybackControls::Layout()
+{
+    // One row from the go-to-start button's place: the transport buttons
+    // edge to edge, each further control at its left neighbour's right edge
+    // plus the gap the template gives between the two, all centred.
+    struct Placed {
+        HWND window;
+        RECT template_;
+    };
+    Placed placed[std::size(kRowOrder)] = {};
+    int count = 0;
+    for (const UINT id : kRowOrder) {
+        HWND child = Control(id);
+        if (!child)
+            continue;
+        RECT r{};
+        ::GetWindowRect(child, &r);
+        ::MapWindowPoints(nullptr, controls, reinterpret_cast<POINT*>(&r), 2);
+        placed[count++] = Placed{child, r};
+    }
+    if (count == 0)
+        return;
+    int tallest = 0;
+    for (const UINT id : {kTransportGoToStart, kTransportCounter, kTransportTempo, kTransportPass})
+        if (HWND child = Control(id)) {
+            RECT r{};
+            ::GetWindowRect(child, &r);
+            // A combo box's template height is its drop-down's; the field
+            // itself is what stands in the bar.
+            const int height = id == kTransportPass ? 24 : int(r.bottom - r.top);
+            tallest = std::max(tallest, height);
+        }
+    barHeight = tallest + 6;
+    const int firstLeft = int(placed[0].template_.left);
+    int x = firstLeft;
+    for (int k = 0; k < count; ++k) {
+        const RECT& t = placed[k].template_;
+        int width = int(t.right - t.left);
+        int height = int(t.bottom - t.top);
+        // A button is as large as its slice of the face strips.
+        TransportFaceSlice slice;
+        if (GetTransportFaceSlice(UINT(::GetDlgCtrlID(placed[k].window)), kInterfaceStyleFlag, &slice)) {
+            width = slice.width;
+            height = slice.height;
+        }
+        if (::GetDlgCtrlID(placed[k].window) == int(kTransportPass))
+            height = 24;
+        if (k > 0) {
+            const bool transport = k < 7;
+            const int gap = transport ? 0 : std::max(0, int(t.left - placed[k - 1].template_.right));
+            x += gap;
+        }
+        const int y = (barHeight - height) / 2;
+        ::SetWindowPos(placed[k].window, nullptr, x, y, width,
+                       ::GetDlgCtrlID(placed[k].window) == int(kTransportPass) ? int(t.bottom - t.top) : height,
+                       SWP_NOZORDER | SWP_NOACTIVATE);
+        x += width;
+    }
+    barWidth = x + firstLeft;
+}
+
+// ---- Counter ---------------------------------------------------------------------------
+
+int16_t SCPlaybackControls::ReadPassField() const
+{
+    HWND combo = Control(kTransportPass);
+    const LRESULT selected = combo ? ::SendMessageA(combo, CB_GETCURSEL, 0, 0) : CB_ERR;
+    if (selected < 0)
+        return 1;
+    char text[16] = {};
+    ::SendMessageA(combo, CB_GETLBTEXT, WPARAM(selected), reinterpret_cast<LPARAM>(text));
+    return int16_t(std::atoi(text));
+}
+
+namespace {
+
+// The pass list holds the numbers 1, 2, ...: it grows to hold the pass,
+// which then becomes its selection.
+void ShowPass(HWND combo, int16_t pass)
+{
+    if (!combo || pass < 1)
+        return;
+    for (LRESULT n = ::SendMessageA(combo, CB_GETCOUNT, 0, 0) + 1; n <= pass; ++n) {
+        char text[16] = {};
+        std::snprintf(text, sizeof text, "%d", int(n));
+        ::SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
+    }
+    ::SendMessageA(combo, CB_SETCURSEL, WPARAM(pass - 1), 0);
+}
+
+}  // namespace
+
+void SCPlaybackControls::SetPosition(const MeasPos& position, int16_t pass, bool computeTime, bool moveMovie)
+{
+    counter = position;
+    counterSpin.SetPos32(position.measure);
+    char text[16] = {};
+    std::snprintf(text, sizeof text, "%2d", int(position.measure));
+    if (HWND field = Control(kTransportCounter)) {
+        ::SetWindowTextA(field, text);
+        ::UpdateWindow(field);
+    }
+    if (HWND field = Control(kTransportPass)) {
+        ShowPass(field, pass);
+        ::UpdateWindow(field);
+    }
+    if (computeTime) {
+        int32_t ms = 0;
+        if (GetPlaybackTimeAtMeasPos(position, pass, &ms))
+            currentStartMs = ms;
+    }
+    // Moving the movie: no movie window is made in this program.
+    (void)moveMovie;
+}
+
+void SCPlaybackControls::ReadCounter(MeasPos* position, int16_t* pass) const
+{
+    char text[65] = {};
+    if (HWND field = Control(kTransportCounter))
+        ::GetWindowTextA(field, text, sizeof text);
+    const int bars = int(std::count(text, text + std::strlen(text), '|'));
+    short measure = 0;
+    int beat = 1;
+    int extra = 0;
+    if (bars == 0)
+        std::sscanf(text, "%hd", &measure);
+    else if (bars == 1)
+        std::sscanf(text, "%hd|%d", &measure, &beat);
+    else
+        std::sscanf(text, "%hd|%d|%d", &measure, &beat, &extra);
+    MeasPos read(measure, 0);
+    if (measure >= 1)
+        read.position = (beat - 1) * BeatDurationOf(measure) + extra;
+    if (position)
+        *position = read;
+    if (pass)
+        *pass = ReadPassField();
+}
+
+void SCPlaybackControls::ComputeStartPosition(MeasPos* position, int16_t* pass) const
+{
+    MeasPos start(1, 0);
+    int16_t startPass = 1;
+    switch (PlaybackStartMode) {
+    case kPlaybackStartCounter: ReadCounter(&start, &startPass); break;
+    case kPlaybackStartLeftmost: start = MeasPos(LeftmostMeasureInView(), 0); break;
+    default:
+        start = PlaybackStartPosition;
+        startPass = PlaybackStartPass;
+        break;
+    }
+    if (start.measure < 1 || start.measure > GetMeasureCount())
+        start.measure = 1;
+    if (position)
+        *position = start;
+    if (pass)
+        *pass = startPass;
+}
+
+void SCPlaybackControls::ComputeEndPosition(MeasPos* position, int16_t* pass) const
+{
+    if (position)
+        *position = MeasPos(int16_t(GetMeasureCount() + 1), 0);
+    if (pass)
+        *pass = 1;
+}
+
+void SCPlaybackControls::ResetCounter(bool flag)
+{
+    MeasPos start;
+    int16_t pass = 1;
+    ComputeStartPosition(&start, &pass);
+    SetPosition(start, pass, flag, flag);
+}
+
+int16_t SCPlaybackControls::UpdateCounterFromDriver(bool forced)
+{
+    if (!forced && !IsPlaying())
+        return 0;
+    static DWORD lastTick = 0;
+    const DWORD now = ::GetTickCount();
+    const bool due = now - lastTick >= kCounterRefreshMs;
+    if (!forced && !due)
+        return 0;
+    if (due)
+        lastTick = now;
+    const int32_t time = forced ? StvMidiBinding::StvTimeMIDI(false) : 0;
+    int16_t measure = 0;
+    int32_t a = 0;
+    int32_t b = 0;
+    int32_t c = 0;
+    int16_t driverPass = 0;
+    StvMidiBinding::StvEtimeMIDI(kMixerMidiQueue, &measure, &a, &b, &c, &driverPass);
+    const MeasPos driverPosition(measure, c - a + b);
+    const int16_t previous = counter.measure;
+    if (measure != 0 && driverPosition != counter)
+        SetPosition(driverPosition, driverPass, false, false);
+    OnCounterTick(forced, due, time);
+    return measure != previous ? measure : 0;
+}
+
+void SCPlaybackControls::OnCounterTick(bool, bool, int32_t) {}
+
+// ---- Play state --------------------------------------------------------------------------
+
+void SCPlaybackControls::SetPlayingState(bool playing)
+{
+    auto enable = [this](UINT id, bool on) {
+        if (HWND control = Control(id))
+            ::EnableWindow(control, on ? TRUE : FALSE);
+    };
+    enable(kTransportPause, playing);
+    enable(kTransportStop, playing);
+    transportEnabled = playing || PlaybackStartMode == kPlaybackStartCounter;
+    for (const UINT id : {kTransportGoToStart, kTransportGoToEnd, kTransportRewind, kTransportFastForward})
+        enable(id, transportEnabled);
+    enable(kTransportPlay, !playing);
+}
+
+void SCPlaybackControls::EnableCounterControls(bool on)
+{
+    for (const UINT id : {kTransportCounter, kTransportCounterSpin, kTransportPass})
+        if (HWND control = Control(id))
+            ::EnableWindow(control, on ? TRUE : FALSE);
+}
+
+void SCPlaybackControls::EnableTempoControls(bool on)
+{
+    for (const UINT id : {kTransportTempo, kTransportTempoSpin})
+        if (HWND control = Control(id))
+            ::EnableWindow(control, on ? TRUE : FALSE);
+}
+
+void SCPlaybackControls::StopIfPlaying()
+{
+    if (transport.playState == kTransportPlaying)
+        transport.playState = kTransportStopped;
+}
+
+void SCPlaybackControls::Pause()
+{
+    if (transport.playState == kTransportPaused) {
+        ResetCounter(true);
+        Play();
+        return;
+    }
+    transport.playState = kTransportPaused;
+    transport.lastCommand = kTransportPause;
+    SetPlayingState(true);
+}
+
+void SCPlaybackControls::Stop()
+{
+    SetPlayingState(false);
+    transport.playState = kTransportStopped;
+    transport.lastCommand = kTransportStop;
+    ResetCounter(false);
+}
+
+void SCPlaybackControls::GoToEnd()
+{
+    const bool playing = IsPlaying();
+    StopIfPlaying();
+    MeasPos end;
+    int16_t pass = 1;
+    ComputeEndPosition(&end, &pass);
+    SetPosition(end, pass, !playing, !playing);
+    transport.lastCommand = kTransportGoToEnd;
+}
+
+void SCPlaybackControls::GoToStart()
+{
+    const bool playing = IsPlaying();
+    StopIfPlaying();
+    if (PlaybackStartMode == kPlaybackStartStored) {
+        SetPosition(PlaybackStartPosition, PlaybackStartPass, !playing, !playing);
+    } else {
+        // Passes count from 1; the first pass is written while playing too.
+        SetPosition(MeasPos(1, 0), 1, !playing, true);
+    }
+    transport.lastCommand = kTransportGoToStart;
+}
+
+// ---- Play ----------------------------------------------------------------------------------
+
+void SCPlaybackControls::Play()
+{
+    if (IsPlaying()) {
+        Pause();
+        return;
+    }
+    const bool paused = transport.playState == kTransportPaused;
+    if (paused)
+        ResetCounter(true);
+    if (!GetActiveMDIChild())
+        ShowTransportMessage(kTransportNoScoreAtStart);
+
+    StavioTool* tool = CurrentTool();
+    if (tool) {
+        tool->SendDeactivate(kActivateAroundCommand);
+        tool->SendPlaybackBegin();
+    }
+    SetPlayingState(true);
+    EnableFrameToolbars(GetParent(), false);
+    EnableCounterControls(false);
+    EnableTempoControls(false);
+    StatusProgressState savedStatus;
+    savedStatus.Save();
+
+    PlaybackOptions options;
+    options.Load();
+    const bool optionBit = (options.flags & kOptionSendPatches) != 0;
+
+    int16_t startPass = 1;
+    int16_t endPass = 0;
+    if (paused || transport.lastCommand == int32_t(kTransportCounter)) {
+        startPass = ReadPassField();
+        endPass = PlaybackEndPass;
+    } else {
+        ComputeStartPosition(&startScratch, &startPass);
+        SetPosition(startScratch, startPass, true, true);
+        ComputeEndPosition(&endPosition, &endPass);
+    }
+
+    preparing = true;
+    HostOnPlaybackPrepare();
+    const bool simpleEntryDisplay = GetSimpleEntryDisplayFlag(true);
+    const int32_t dirtyState = CurrentDocumentDirtyState;
+    const bool interpreted = ApplyPlaybackInterpretation();
+    HostOnPlaybackStart();
+    preparing = false;
+
+    playLoopRunning = true;
+    if (CompareMeasPos(&counter, &endPosition) < 0) {
+        while (PlayPass(counter, startPass, endPosition, endPass, optionBit))
+            startPass = ReadPassField();
+    }
+    playLoopRunning = false;
+
+    const bool nowPaused = transport.playState == kTransportPaused;
+    if (!nowPaused)
+        transport.playState = kTransportStopped;
+    if (interpreted) {
+        removingInterpretation = true;
+        RemovePlaybackInterpretation(simpleEntryDisplay, false);
+        removingInterpretation = false;
+        CurrentDocumentDirtyState = dirtyState;
+    }
+    savedStatus.Restore();
+    EnableFrameToolbars(GetParent(), true);
+    if (tool)
+        tool->SendPlaybackEnd();
+    if (!nowPaused) {
+        SetPlayingState(false);
+        ResetCounter(true);
+    }
+    if (!GetActiveMDIChild())
+        ShowTransportMessage(kTransportNoScoreAtEnd);
+    UpdateDocumentViews(kAfterPlaybackViewHint);
+    EnableCounterControls(PlaybackStartMode == kPlaybackStartCounter);
+    if (tool)
+        tool->SendActivate(kActivateAroundCommand);
+    EnableTempoControls(true);
+    HostOnPlaybackEnd();
+}
+
+bool SCPlaybackControls::PlayPass(const MeasPos& start, int16_t startPass, const MeasPos& end, int16_t endPass,
+                                  bool optionBit)
+{
+    transport.lastCommand = kTransportPlay;
+    CommitTempoSettings();
+    RunningBar = this;
+    const UserBreakCallbackProc previous = UserBreakCallback;
+    UserBreakCallback = &SCPlaybackControls::IdleRoutine;
+    EngineRun(start, startPass, end, endPass, optionBit);
+    UserBreakCallback = previous;
+    RunningBar = nullptr;
+
+    switch (transport.lastCommand) {
+    case kTransportGoToStart:
+    case kTransportGoToEnd:
+        ResetCounter(true);
+        return true;
+    case kTransportRewind:
+    case kTransportFastForward:
+        RunHeldScan(transport.lastCommand == int32_t(kTransportFastForward) ? 1 : 0, UINT(transport.savedMessage),
+                    transport.savedWParam, transport.savedLParam);
+        ResetCounter(true);
+        return true;
+    case kTransportPause:
+        return false;
+    case kTransportCounter: {
+        MeasPos position;
+        int16_t pass = 1;
+        if (FindMeasPosAtPlaybackTime(pendingJumpMs, &position, &pass))
+            SetPosition(position, pass, true, true);
+        return true;
+    }
+    default:
+        transport.playState = kTransportStopped;
+        if (PlaybackStartMode == kPlaybackStartStored)
+            SetPosition(PlaybackStartPosition, PlaybackStartPass, true, true);
+        else if (PlaybackStartMode == kPlaybackStartLeftmost)
+            SetPosition(MeasPos(LeftmostMeasureInView(), 0), ReadPassField(), true, true);
+        return false;
+    }
+}
+
+void SCPlaybackControls::EngineRun(const MeasPos& start, int16_t startPass, const MeasPos& end, int16_t endPass,
+                                   bool optionBit)
+{
+    transport.playState = kTransportPlaying;
+    transport.statusMeasure = 0;
+    SetStatusText(kTransportPlayingStatus);
+    RunEngine(start, startPass, end, endPass, optionBit);
+}
+
+void SCPlaybackControls::RunEngine(const MeasPos& start, int16_t startPass, const MeasPos& end, int16_t endPass,
+                                   bool optionBit)
+{
+    PlaybackOptions options;
+    options.Load();
+    ClickRequest click;
+    click.clicksOn = 0;
+    click.clickDuringPlayback = 0;
+    click.clickCount = ClickSettings::GetCount();
+    click.countOffMeasures = 0;
+    ClickSettings::GetFlagsA(&click.flagsA[0], &click.flagsA[1]);
+    ClickSettings::GetFlagsB(&click.flagsB[0], &click.flagsB[1]);
+    click.installHandler = 1;
+    const int16_t syncMode = options.GetSyncMode();
+    const int32_t keptSyncMode = GetPlayRunSyncMode();
+    if (syncMode >= 2 && syncMode <= 4)
+        SetPlayRunSyncMode(syncMode);
+    PlayRegion(start, startPass, end, endPass, kTransportIUList, (options.flags & kOptionClearRepeats) != 0,
+               uint16_t(options.flags & kOptionPerformance), 0, options.keptWord,
+               (options.flags & kOptionMidiExpressions) != 0, (options.flags & kOptionTempoScaling) != 0, false,
+               true, nullptr, &click, optionBit, false, 0);
+    if (syncMode >= 2 && syncMode <= 4)
+        SetPlayRunSyncMode(keptSyncMode);
+}
+
+bool SCPlaybackControls::IdleRoutine()
+{
+    PumpPendingMessages();
+    SCPlaybackControls* bar = RunningBar;
+    if (InstalledIdleHook)
+        InstalledIdleHook();
+    if (!bar)
+        return true;
+    if (bar->transport.playState != kTransportPlaying)
+        return true;
+    bar->UpdateCounterFromDriver(false);
+    return false;
+}
+
+// ---- Tempo ----------------------------------------------------------------------------------
+
+void SCPlaybackControls::ShowTempo(int16_t tempo)
+{
+    if (HWND field = Control(kTransportTempo)) {
+        char text[16] = {};
+        std::snprintf(text, sizeof text, "%d", int(tempo));
+        suppressTempoChange = true;
+        ::SetWindowTextA(field, text);
+        suppressTempoChange = false;
+    }
+}
+
+void SCPlaybackControls::CommitTempoSettings()
+{
+    const int16_t tempo = int16_t(std::clamp(ControlInt(Control(kTransportTempo)), int32_t(kTransportTempoMin),
+                                             int32_t(kTransportTempoMax)));
+    SaveDocumentOptions();
+    StartUndoEdit(kTransportTempoUndoId, 0, 0, nullptr, 0, nullptr);
+    SetPlaybackTempo(tempo);
+    SetPlaybackTempoBeatUnit(BeatUnitControlIdToDuration(tempoBeatUnit));
+    PlaybackBaseKeyVelocity = BaseKeyVelocity;
+    SaveDocumentOptions();
+    // Kept when no record changed: the tempo lives outside the records.
+    EndUndoEdit(1, 0);
+}
+
+void SCPlaybackControls::ApplyTempoChange(int16_t tempo, int32_t beatUnit)
+{
+    if (CurrentDocumentNumber == 0)
+        return;
+    StartUndoEdit(kTransportTempoUndoId, 0, 0, nullptr, 0, nullptr);
+    const bool changed = tempo != GetPlaybackTempo() || beatUnit != GetPlaybackTempoBeatUnit();
+    SetPlaybackTempo(tempo);
+    SetPlaybackTempoBeatUnit(beatUnit);
+    if (changed)
+        PlaybackDataChanged(0, 0);
+    SaveDocumentOptions();
+    EndUndoEdit(1, 0);
+    if (changed)
+        UpdateDocumentViews(0);
+}
+
+void SCPlaybackControls::OnTempoEdited()
+{
+    if (!suppressTempoChange && CurrentDocumentNumber != 0) {
+        const int16_t tempo = int16_t(std::clamp(ControlInt(Control(kTransportTempo)), int32_t(kTransportTempoMin),
+                                                 int32_t(kTransportTempoMax)));
+        ApplyTempoChange(tempo, GetPlaybackTempoBeatUnit());
+    }
+    suppressTempoChange = false;
+}
+
+void SCPlaybackControls::ShowTempoMenu()
+{
+    if (tempoButton) {
+        SCTempoMenu menu(controls, int32_t(kTransportTempoButton), tempoBeatUnit, kTempoMenuResource);
+        const int32_t chosen = menu.TrackAtButton();
+        if (chosen != 0) {
+            tempoBeatUnit = chosen;
+            tempoButton->currentTempoItem = chosen;
+            ApplyTempoChange(GetPlaybackTempo(), BeatUnitControlIdToDuration(chosen));
+        }
+    }
+    if (CWnd* frame = GetParent())
+        frame->SetFocus();
+}
+
+// ---- Steps, jumps and scans ------------------------------------------------------------
+
+void SCPlaybackControls::StepForward()
+{
+    const bool running = playLoopRunning;
+    StopIfPlaying();
+    MeasPos position;
+    int16_t pass = 1;
+    ReadCounter(&position, &pass);
+    SetPosition(MeasPos(int16_t(position.measure + 1), 0), pass, !running, !running);
+    transport.lastCommand = kTransportFastForward;
+}
+
+void SCPlaybackControls::StepBack()
+{
+    const bool running = playLoopRunning;
+    StopIfPlaying();
+    MeasPos position;
+    int16_t pass = 1;
+    ReadCounter(&position, &pass);
+    int16_t measure = position.position <= 0 ? int16_t(position.measure - 1) : position.measure;
+    measure = std::max<int16_t>(measure, 1);
+    SetPosition(MeasPos(measure, 0), pass, !running, !running);
+    transport.lastCommand = kTransportRewind;
+}
+
+void SCPlaybackControls::JumpToTime(int32_t ms)
+{
+    StopIfPlaying();
+    if (!playLoopRunning) {
+        MeasPos position;
+        int16_t pass = 1;
+        if (FindMeasPosAtPlaybackTime(ms, &position, &pass))
+            SetPosition(position, pass, true, true);
+    }
+    pendingJumpMs = ms;
+    transport.lastCommand = kTransportCounter;
+}
+
+void SCPlaybackControls::RunHeldScan(int32_t direction, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    transport.savedMessage = int32_t(message);
+    transport.savedWParam = wParam;
+    transport.savedLParam = lParam;
+    const UINT step = direction == 1 ? kTransportStepForward : kTransportStepBack;
+    if (playLoopRunning && transport.playState == kTransportPlaying) {
+        ::SendMessageA(m_hWnd, step, 0, 0);
+        return;
+    }
+    if (message == WM_KEYDOWN && wParam != VK_SPACE)
+        return;
+    const int watched = message == WM_KEYDOWN ? VK_SPACE : VK_LBUTTON;
+    DWORD next = ::GetTickCount();
+    int16_t steps = 0;
+    while (::GetAsyncKeyState(watched) & 0x8000) {
+        if (int32_t(::GetTickCount() - next) >= 0) {
+            ::SendMessageA(m_hWnd, step, 0, 0);
+            ++steps;
+            next += steps < kScanSlowSteps ? kScanSlowStepMs : kScanFastStepMs;
+        }
+        InstalledScanPoll();
+    }
+}
+
+LRESULT SCFastForwardRewind::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_LBUTTONDOWN || message == WM_LBUTTONDBLCLK || message == WM_KEYDOWN) {
+        const LRESULT answer = SCPlaybackControlButton::WindowProc(message, wParam, lParam);
+        if (bar && ::IsWindowEnabled(m_hWnd))
+            bar->RunHeldScan(direction, message, wParam, lParam);
+        return answer;
+    }
+    return SCPlaybackControlButton::WindowProc(message, wParam, lParam);
+}
+
+// ---- Control notices ----------------------------------------------------------------------
+
+void SCPlaybackControls::OnCounterEdited()
+{
+    if (!GetActiveMDIChild() && CurrentDocumentNumber == 0)
+        return;
+    if (playLoopRunning || preparing)
+        return;
+    MeasPos position;
+    int16_t pass = 1;
+    ReadCounter(&position, &pass);
+    const MeasPos last(int16_t(GetMeasureCount() + 1), 0);
+    if (CompareMeasPos(&position, &last) > 0)
+        SetPosition(last, ReadPassField(), true, true);
+}
+
+void SCPlaybackControls::OnCounterSpin(int position)
+{
+    const int16_t measure = int16_t(std::clamp(position, 1, std::max<int>(1, GetMeasureCount())));
+    SetPosition(MeasPos(measure, 0), ReadPassField(), true, true);
+}
+
+int16_t SCPlaybackControls::CountMeasurePasses(int16_t measure)
+{
+    // One performance from measure 1, counting the entries into the measure.
+    RepeatPlayList list;
+    list.Clear();
+    int16_t passes = 0;
+    int16_t current = 1;
+    int16_t pass = 1;
+    bool stopped = false;
+    const int32_t bound = 32 * (GetMeasureCount() + 1);
+    for (int32_t steps = 0; current != 0 && current <= GetMeasureCount() && steps < bound; ++steps) {
+        if (current == measure)
+            ++passes;
+        current = list.NextMeasure(current, 0, &pass, &stopped);
+    }
+    return std::max<int16_t>(passes, 1);
+}
+
+void SCPlaybackControls::OnPassDropDown()
+{
+    HWND combo = Control(kTransportPass);
+    if (!combo)
+        return;
+    MeasPos position;
+    ReadCounter(&position, nullptr);
+    const int32_t passes = CountMeasurePasses(position.measure);
+    int32_t items = int32_t(::SendMessageA(combo, CB_GETCOUNT, 0, 0));
+    for (int32_t n = items + 1; n <= passes; ++n) {
+        char text[16] = {};
+        std::snprintf(text, sizeof text, "%d", n);
+        ::SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
+    }
+    while (items > passes)
+        ::SendMessageA(combo, CB_DELETESTRING, WPARAM(--items), 0);
+}
+
+void SCPlaybackControls::RefreshFromDocument()
+{
+    switch (PlaybackStartMode) {
+    case kPlaybackStartCounter:
+        SetPosition(MeasPos(1, 0), 1, !removingInterpretation, !removingInterpretation);
+        EnableCounterControls(true);
+        break;
+    case kPlaybackStartLeftmost:
+        SetPosition(MeasPos(LeftmostMeasureInView(), 0), 1, !removingInterpretation, !removingInterpretation);
+        EnableCounterControls(false);
+        break;
+    default:
+        SetPosition(PlaybackStartPosition, PlaybackStartPass, !removingInterpretation, !removingInterpretation);
+        EnableCounterControls(false);
+        break;
+    }
+    const int32_t index = DurationToBeatUnitIndex(GetPlaybackTempoBeatUnit());
+    tempoBeatUnit = BeatUnitIndexToControlId(int16_t(index));
+    if (tempoButton) {
+        tempoButton->currentTempoItem = tempoBeatUnit;
+        tempoButton->Invalidate();
+    }
+    ShowTempo(GetPlaybackTempo());
+    transport.playState = kTransportStopped;
+    SetPlayingState(false);
+}
+
+void SCPlaybackControls::DockBeside(CControlBar* other)
+{
+    CFrameWnd* frame = GetDockingFrame();
+    if (!frame || !other || !other->GetSafeHwnd())
+        return;
+    frame->RecalcLayout();
+    RECT r{};
+    ::GetWindowRect(other->GetSafeHwnd(), &r);
+    r.left += 1;
+    r.right += 1;
+    const DWORD style = other->GetBarStyle();
+    UINT dockBar = 0;
+    if (style & CBRS_ALIGN_TOP)
+        dockBar = 59419;
+    else if (style & CBRS_ALIGN_BOTTOM)
+        dockBar = 59422;
+    else if (style & CBRS_ALIGN_LEFT)
+        dockBar = 59420;
+    else if (style & CBRS_ALIGN_RIGHT)
+        dockBar = 59421;
+    dockBarId = dockBar;
+    if (dockBar == 0)
+        return;
+    // The frame lays its bars out in the order they were docked.
+    frame->DockControlBar(this);
+}
+
+LRESULT SCPlaybackControls::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case kTransportStepForward:
+        StepForward();
+        return 0;
+    case kTransportStepBack:
+        StepBack();
+        return 0;
+    case kTransportPlayMessage:
+        Play();
+        return 0;
+    case kTransportStopMessage:
+        Stop();
+        return 0;
+    case kTransportJumpToTime:
+        JumpToTime(int32_t(wParam));
+        return 0;
+    case WM_VSCROLL:
+        if (reinterpret_cast<HWND>(lParam) == counterSpin.GetSafeHwnd() && LOWORD(wParam) == SB_THUMBPOSITION) {
+            OnCounterSpin(int(int16_t(HIWORD(wParam))));
+            return 0;
+        }
+        break;
+    case WM_COMMAND: {
+        const UINT id = LOWORD(wParam);
+        const UINT code = HIWORD(wParam);
+        if (id == kTransportCounter && code == EN_CHANGE) {
+            OnCounterEdited();
+            return 0;
+        }
+        if (id == kTransportTempo && code == EN_CHANGE) {
+            OnTempoEdited();
+            return 0;
+        }
+        if (id == kTransportPass && code == CBN_DROPDOWN) {
+            OnPassDropDown();
+            return 0;
+        }
+        // The buttons' commands go on to the frame, which calls the bar.
+        if (code == EN_CHANGE || code == CBN_DROPDOWN || code == CBN_SELCHANGE || code == EN_UPDATE)
+            return 0;
+        break;
+    }
+    case WM_MEASUREITEM:
+    case WM_DRAWITEM:
+        if (tempoButton && wParam == 0)
+            return tempoButton->SendMessage(message, wParam, lParam);
+        break;
+    case WM_DESTROY:
+        if (UserBreakCallback == &SCPlaybackControls::IdleRoutine)
+            UserBreakCallback = nullptr;
+        break;
+    default:
+        break;
+    }
+    return CDialogBar::WindowProc(message, wParam, lParam);
+}

@@ -1,0 +1,231 @@
+// The playback control bar: the program's transport. A dockable bar of the
+// main frame (dialog template 288) with go to start, rewind, stop, play,
+// pause, fast forward and go to end, a measure counter with its spin, the
+// pass list, the tempo with its spin and the tempo beat-unit button. Play
+// runs the current document through the playback engine pass after pass,
+// as a nested loop whose idle routine pumps window messages, so that the
+// buttons, the step and jump messages and timers act while the music
+// plays: they change the play state and the last command, the idle routine
+// stops the engine, and the pass just ended decides what comes next. While
+// playing the counter follows the driver's position every 66 ms. UI thread
+// only.
+#pragma once
+
+#include <cstdint>
+
+#include "mfc/afxext.h"
+#include "stv/shell/sc_bitmap_menu.h"
+#include "velmar/util/measure_position.h"
+
+// Control ids of template 288.
+enum : UINT {
+    kTransportGoToStart = 9900,
+    kTransportGoToEnd = 9901,
+    kTransportRewind = 9902,
+    kTransportFastForward = 9903,
+    kTransportPlay = 9905,
+    kTransportStop = 9906,
+    kTransportPause = 9908,
+    kTransportCounter = 9909,
+    kTransportCounterSpin = 9910,
+    kTransportTempo = 9911,
+    kTransportTempoSpin = 9912,
+    kTransportTempoButton = 9913,
+    kTransportTempoButtonClassic = 9920,
+    kTransportPassLabel = 1030,
+    kTransportPass = 1029,
+};
+constexpr UINT kPlaybackControlsTemplate = 288;
+constexpr UINT kPlaybackControlsBarId = 0xE828;
+
+// Messages the bar takes besides control notices.
+enum : UINT {
+    kTransportStepForward = 32017,
+    kTransportStepBack = 32018,
+    kTransportPlayMessage = 32020,
+    kTransportStopMessage = 32021,
+    kTransportJumpToTime = 32022,  // wParam: playback time in ms
+};
+
+// Play states.
+enum : int32_t {
+    kTransportStopped = 0,
+    kTransportPaused = 1,
+    kTransportPlaying = 3,
+};
+
+// Texts of the bar and its undo name.
+constexpr int kPlaybackControlsCaption = 130;
+constexpr int32_t kTransportTempoUndoId = 5705;
+constexpr int kTransportPlayingStatus = 7342;
+constexpr int kTransportNoScoreAtStart = 8328;
+constexpr int kTransportNoScoreAtEnd = 8330;
+// The counter's refresh interval while playing.
+constexpr DWORD kCounterRefreshMs = 66;
+// The held-button scan: one step at once, then after 250 ms three times,
+// then every 62 ms.
+constexpr DWORD kScanSlowStepMs = 250;
+constexpr DWORD kScanFastStepMs = 62;
+constexpr int16_t kScanSlowSteps = 4;
+// The tempo field's range.
+constexpr int16_t kTransportTempoMin = 20;
+constexpr int16_t kTransportTempoMax = 1000;
+
+// The 22-byte record of the last transport action: the command, the play
+// state, the measure the status bar shows, and the message, wParam and
+// lParam of the press that started a held-button scan.
+struct TransportRecord {
+    int32_t lastCommand = 0;
+    int32_t playState = kTransportStopped;
+    int16_t statusMeasure = 0;
+    int32_t savedMessage = 0;
+    WPARAM savedWParam = 0;
+    LPARAM savedLParam = 0;
+};
+
+class SCPlaybackControls;
+
+// The slice of the button-face strips a transport button draws: its offset
+// and width in the strip; the style with flag 1 has buttons 26 high, any
+// other 32. False for an id that is no transport button.
+struct TransportFaceSlice {
+    int32_t x = 0;
+    int32_t width = 0;
+    int32_t height = 0;
+};
+bool GetTransportFaceSlice(UINT buttonId, bool styleFlag, TransportFaceSlice* out);
+
+// The rewind (direction 0) and fast-forward (direction 1) buttons: a press
+// of the mouse button or the space bar scans measure by measure while it is
+// held (while playing it sends one step).
+class SCFastForwardRewind : public SCPlaybackControlButton {
+public:
+    int32_t direction = 0;
+    SCPlaybackControls* bar = nullptr;
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+};
+
+// Called once per poll of the held-button scan; the default sleeps 1 ms.
+// Tests install their own to move the clock and the keys.
+using TransportScanPoll = void (*)();
+void SetTransportScanPoll(TransportScanPoll poll);
+// Called from the idle routine while the engine plays, after the messages
+// were pumped; null by default. Tests drive the driver's clock with it.
+using TransportIdleHook = void (*)();
+void SetTransportIdleHook(TransportIdleHook hook);
+
+class SCPlaybackControls : public CDialogBar {
+public:
+    SCPlaybackControls();
+    ~SCPlaybackControls() override;
+
+    // Creates the bar in the frame from template 288 and lays it out.
+    BOOL Create(CWnd* parent, DWORD style);
+
+    // ---- The bar's own operations ----------------------------------------
+    virtual void Play();
+    virtual void Pause();
+    virtual void Stop();
+    virtual void GoToEnd();
+    virtual void GoToStart();
+    virtual void OnCounterTick(bool forced, bool due, int32_t time);
+    virtual bool IsPlaying() const { return transport.playState == kTransportPlaying; }
+    virtual void CommitTempoSettings();
+    virtual bool PlayPass(const MeasPos& start, int16_t startPass, const MeasPos& end, int16_t endPass,
+                          bool optionBit);
+    virtual void SetPlayingState(bool playing);
+
+    void SetPosition(const MeasPos& position, int16_t pass, bool computeTime, bool moveMovie);
+    void ReadCounter(MeasPos* position, int16_t* pass) const;
+    void ComputeStartPosition(MeasPos* position, int16_t* pass) const;
+    void ComputeEndPosition(MeasPos* position, int16_t* pass) const;
+    void ResetCounter(bool flag);
+    // The driver measure when the counter moved to another measure, else 0.
+    int16_t UpdateCounterFromDriver(bool forced);
+    void RefreshFromDocument();
+    void ShowTempoMenu();
+    void DockBeside(CControlBar* other);
+
+    // The step and jump messages.
+    void StepForward();
+    void StepBack();
+    void JumpToTime(int32_t ms);
+    // The held-button scan of a press of the rewind or fast-forward button.
+    void RunHeldScan(int32_t direction, UINT message, WPARAM wParam, LPARAM lParam);
+    // Control notices.
+    void OnCounterEdited();
+    void OnCounterSpin(int position);
+    void OnTempoEdited();
+    void OnPassDropDown();
+
+    // What the bar holds.
+    const TransportRecord& GetTransport() const { return transport; }
+    int32_t GetPlayState() const { return transport.playState; }
+    int32_t GetLastCommand() const { return transport.lastCommand; }
+    const MeasPos& GetCounterPosition() const { return counter; }
+    const MeasPos& GetEndPosition() const { return endPosition; }
+    bool IsTransportEnabled() const { return transportEnabled; }
+    int32_t GetTempoBeatUnit() const { return tempoBeatUnit; }
+    int32_t GetPendingJumpTime() const { return pendingJumpMs; }
+    int32_t GetCurrentStartTime() const { return currentStartMs; }
+    bool IsPlayLoopRunning() const { return playLoopRunning; }
+    bool IsPreparing() const { return preparing; }
+    HWND Control(UINT id) const;
+    int CalcThickness() const override { return barHeight; }
+    int GetBarWidth() const { return barWidth; }
+    // The dock bar DockBeside chose (59419-59422), 0 for none.
+    UINT GetDockBarId() const { return dockBarId; }
+    // The passes of a measure in one performance (at least 1).
+    static int16_t CountMeasurePasses(int16_t measure);
+
+    // Sets the tempo field without its change handler acting.
+    void ShowTempo(int16_t tempo);
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    // The engine's play of one pass (PlayRegion with the playback options'
+    // switches); the play state is already playing. Tests put a stand-in
+    // engine here that calls IdleRoutine as the engine would.
+    virtual void RunEngine(const MeasPos& start, int16_t startPass, const MeasPos& end, int16_t endPass,
+                           bool optionBit);
+    // The engine's idle callback while the bar plays: pumps the messages,
+    // follows the driver; true to stop.
+    static bool IdleRoutine();
+
+private:
+    void Layout();
+    void EngineRun(const MeasPos& start, int16_t startPass, const MeasPos& end, int16_t endPass, bool optionBit);
+    void EnableCounterControls(bool enable);
+    void EnableTempoControls(bool enable);
+    void ApplyTempoChange(int16_t tempo, int32_t beatUnit);
+    void StopIfPlaying();
+    int16_t ReadPassField() const;
+
+    int32_t barWidth = 0;
+    int32_t barHeight = 30;
+    bool suppressTempoChange = false;
+    bool transportEnabled = false;
+    MeasPos startScratch{-1, 0};
+    TransportRecord transport;
+    SCPlaybackControlButton buttons[5];
+    SCFastForwardRewind scanButtons[2];
+    SCTempoMenuButton* tempoButton = nullptr;
+    CSpinButtonCtrl counterSpin;
+    int32_t tempoBeatUnit = kFirstTempoItem + 2;
+    MeasPos counter{1, 0};
+    MeasPos endPosition{kLastMeasure, 0};
+    int32_t pendingJumpMs = 0;
+    int32_t currentStartMs = 0;
+    bool playLoopRunning = false;
+    bool preparing = false;
+    bool removingInterpretation = false;
+    HWND controls = nullptr;  // the window holding the template's controls
+    UINT dockBarId = 0;
+};
+
+// The bar the program's transport goes through: the main frame's; null
+// before it exists. Tests may install their own.
+SCPlaybackControls* GetPlaybackControls();
+void SetPlaybackControls(SCPlaybackControls* bar);

@@ -1,0 +1,287 @@
+// The transport end to end: the main frame's Play command runs two measures
+// of quarter notes at tempo 60 through the real MIDI driver on a memory port
+// whose clock the test moves from the engine's idle callback. The notes
+// sound a second apart, the counter follows the driver into measure 2, a
+// fader change reaches the port at once as controller 7, and Stop silences
+// the port and sets the counter back to the stored start.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "../../velmar/db/fresh_documents.h"
+#include "../shell/saved_folders.h"
+#include "mfc/afxwin.h"
+#include "stv/mixer/sc_playback_controls.h"
+#include "stv/shell/main_frame.h"
+#include "velmar/entry/entryrec.h"
+#include "velmar/entry/tgraf.h"
+#include "velmar/entry/tgraf_save.h"
+#include "velmar/layout/iulist.h"
+#include "velmar/layout/mspec.h"
+#include "velmar/mixer/instrument_list_model.h"
+#include "velmar/options/playback_transport_options.h"
+#include "velmar/playback/output_channel.h"
+#include "velmar/playback/play_run.h"
+#include "velmar/playback/play_specs.h"
+#include "velmar/playback/play_state.h"
+#include "velmar/playback/stv_midi_binding.h"
+#include "velmar/playback/tempo_conversions.h"
+#include "velmar/records/layer_frame.h"
+#include "velmar/settings/folder_paths.h"
+#include "velmar/util/app_globals.h"
+#include "velmar/util/layers.h"
+#include "velmar/util/user_break.h"
+#include "win32/mmsystem.h"
+#include "win32/winbase.h"
+#include "win32/winuser.h"
+
+namespace playback_bar_end_to_end_test {
+
+namespace fs = std::filesystem;
+
+constexpr LONGLONG kTicksPerMs = 10'000;
+constexpr int32_t kClockBaseMs = 3'000'000;
+
+struct RunLog {
+    int32_t clockMs = 0;
+    std::string counterInMeasureTwo;
+    HWND frame = nullptr;
+    bool faderMoved = false;
+    bool stopSent = false;
+    int32_t faderAtMs = 0;
+    bool playingAtFader = false;
+};
+
+RunLog& Log()
+{
+    static RunLog log;
+    return log;
+}
+
+void SetClock(int32_t ms)
+{
+    StvSetTestClock(LONGLONG(kClockBaseMs + ms) * kTicksPerMs);
+    StvSetTickCountOverride(DWORD(kClockBaseMs + ms));
+}
+
+// The engine's idle callback moves the driver's clock 10 ms on and acts as
+// the user would at fixed times.
+void AdvanceAndAct()
+{
+    RunLog& log = Log();
+    log.clockMs += 10;
+    SetClock(log.clockMs);
+    StvRunDueTimerEvents();
+    if (SCPlaybackControls* bar = GetPlaybackControls()) {
+        if (log.clockMs == 5500) {
+            char text[16] = {};
+            GetWindowTextA(bar->Control(kTransportCounter), text, sizeof text);
+            log.counterInMeasureTwo = text;
+        }
+    }
+    if (log.clockMs == 6000 && !log.faderMoved) {
+        log.faderMoved = true;
+        log.faderAtMs = log.clockMs;
+        GetInstrumentListModel().SetRowVolume(0, 50);
+        log.playingAtFader = IsPlayRunPlaying();
+    }
+    if (log.clockMs >= 7500 && !log.stopSent) {
+        log.stopSent = true;
+        SendMessageA(log.frame, WM_COMMAND, kTransportStop, 0);
+    }
+}
+
+class PlaybackBarEndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(OpenFreshDocuments({1}));
+        AfxSetResourceHandle(ResourceLibraryHandle);
+        std::string pattern = (fs::temp_directory_path() / "stv-transport-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        root = pattern;
+        std::snprintf(ProgramIniPath, sizeof ProgramIniPath, "%s", (root / "Vistel.ini").c_str());
+        std::memcpy(savedUserFolder, UserDataFolderPath, sizeof savedUserFolder);
+        std::snprintf(UserDataFolderPath, sizeof UserDataFolderPath, "%s", root.c_str());
+        std::ofstream(root / "STVMIDI.INI") << "[MMEDRVR]\nOutName1=Transport Out\nOutBase1=1\n";
+        app.SetRegistryKey("Tessitron\\StavioTransportTest");
+        char className[41] = {};
+        LoadStringA(GetModuleHandleA(nullptr), kMainWindowClassStringId, className, sizeof className);
+        WNDCLASSA record{};
+        record.lpfnWndProc = AfxWndProc;
+        record.lpszClassName = className;
+        RegisterClassA(&record);
+
+        StvSetManualTimerEvents(TRUE);
+        StvUseMemoryMidi("Transport Out", "");
+        SetClock(0);
+        StvMidiBinding::ForgetKillVersion();
+        ASSERT_EQ(StvMidiBinding::Load("StvMidi", true, nullptr), kMidiLoadStarted);
+        StvMemoryMidiClearSent();
+        SetPlayRunSyncMode(1);
+        BuildScore();
+        ResetPlaybackTransportOptions();
+        PlaybackStartMode = kPlaybackStartStored;
+        Log() = RunLog();
+    }
+    void TearDown() override
+    {
+        SetTransportIdleHook(nullptr);
+        UserBreakCallback = nullptr;
+        SetPlayRunSyncMode(0);
+        StvMidiBinding::StvStopMIDI();
+        StvMidiBinding::Unload();
+        StvMidiBinding::ForgetKillVersion();
+        StvRunDueTimerEvents();
+        StvUseMemoryMidi(nullptr, nullptr);
+        StvClearTestClock();
+        StvSetTickCountOverride(0);
+        std::memcpy(UserDataFolderPath, savedUserFolder, sizeof savedUserFolder);
+        SetDocumentBaseTempo(96, 1024);
+        ResetPlaybackTransportOptions();
+        AfxSetResourceHandle(nullptr);
+        CloseFreshDocuments({1});
+        std::error_code ignored;
+        fs::remove_all(root, ignored);
+    }
+
+    // Staff 1 plays instrument 0 on channel 0; measures 1 and 2 hold four
+    // quarter notes each at tempo 60.
+    static void BuildScore()
+    {
+        for (int16_t m = 1; m <= 2; ++m) {
+            MSPEC spec;
+            spec.ResetToDefaults();
+            ASSERT_EQ(spec.Append(), m);
+        }
+        SetDocumentBaseTempo(60, 1024);
+        InstPlayRecordExt instrument;
+        instrument.SetName("Keys");
+        instrument.record.channel = 0;
+        ASSERT_TRUE(instrument.Save(1));
+        ASSERT_TRUE(SC_StaffPlaySpec(0).Save(1));
+        IULIST list(kFirstReservedIUList);
+        INSTUSED slot;
+        slot.inst = 1;
+        slot.slotKind = kInstSlotStaff;
+        ASSERT_TRUE(list.AppendSlot(slot));
+        LayerPrefs plays{};
+        plays.flag = 0x1000;
+        ASSERT_TRUE(plays.Save(0));
+        for (int16_t m = 1; m <= 2; ++m) {
+            TGRAF frame;
+            for (int i = 0; i < 4; ++i) {
+                TENTRY entry;
+                entry.notatedDuration = 1024;
+                entry.flags = kEntryValid | kEntryIsNote;
+                entry.SetNoteCount(1);
+                entry.notes[0] = {uint16_t(0x10 + m), kNoteInUse};
+                frame.AppendEntryCopy(entry);
+            }
+            frame.CalcElapsedAndDurations(0);
+            SaveTGF(&frame, 1, m, 0, nullptr, 0, false, false, 0);
+        }
+    }
+
+    fs::path root;
+    char savedUserFolder[kFolderPathSize] = {};
+    SavedFolders savedFolders;
+    CWinApp app{"StavioVistel"};
+};
+
+TEST_F(PlaybackBarEndToEnd, PlayFromTheFrameSoundsTwoMeasuresFollowsThemAndStopSilencesThePort)
+{
+    CMainFrame frame;
+    ASSERT_TRUE(frame.LoadFrame(128, WS_OVERLAPPEDWINDOW));
+    SCPlaybackControls& bar = frame.PlaybackBar();
+    ASSERT_EQ(GetPlaybackControls(), &bar);
+    ASSERT_NE(bar.Control(kTransportCounter), nullptr);
+    ASSERT_TRUE(GetInstrumentListModel().Rebuild(0));
+    ASSERT_EQ(GetInstrumentListModel().GetRowCount(), 1);
+    Log().frame = frame.GetSafeHwnd();
+    SetTransportIdleHook(&AdvanceAndAct);
+
+    SendMessageA(frame.GetSafeHwnd(), WM_COMMAND, kTransportPlay, 0);
+
+    EXPECT_FALSE(frame.IsPlaybackRunning());
+    EXPECT_TRUE(Log().stopSent);
+    EXPECT_EQ(Log().counterInMeasureTwo, " 2");
+    EXPECT_EQ(bar.GetPlayState(), kTransportStopped);
+    EXPECT_EQ(bar.GetCounterPosition(), MeasPos(1, 0)) << "back to the stored start";
+
+    std::vector<StvMidiSentMessage> heard;
+    StvMidiSentMessage message{};
+    for (int k = 0; StvMemoryMidiSent(k, &message); ++k)
+        heard.push_back(message);
+    std::vector<DWORD> noteOns;
+    size_t lastNote = 0;
+    bool volumeAfterFader = false;
+    for (size_t i = 0; i < heard.size(); ++i) {
+        const BYTE* b = heard[i].bytes;
+        if ((b[0] & 0xF0) == 0x90 && b[2] != 0) {
+            noteOns.push_back(heard[i].time);
+            lastNote = i;
+        }
+        if (b[0] == 0xB0 && b[1] == 7 && int32_t(heard[i].time - DWORD(kClockBaseMs)) >= Log().faderAtMs)
+            volumeAfterFader = true;
+    }
+    ASSERT_EQ(noteOns.size(), 8u);
+    for (size_t i = 2; i < noteOns.size(); ++i)
+        EXPECT_EQ(noteOns[i] - noteOns[i - 1], 1000u) << i;
+    EXPECT_TRUE(Log().playingAtFader);
+    EXPECT_TRUE(volumeAfterFader) << "the fader's controller 7 reached the port during the run";
+    EXPECT_FALSE(IsPlayRunPlaying());
+    bool allNotesOff = false;
+    for (size_t i = lastNote + 1; i < heard.size(); ++i)
+        allNotesOff = allNotesOff || (heard[i].bytes[0] == 0xB0 && heard[i].bytes[1] == 123);
+    EXPECT_TRUE(allNotesOff);
+    frame.CloseMainWindow(false);
+    MSG msg{};
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    }
+}
+
+TEST_F(PlaybackBarEndToEnd, TheFrameRoutesTheTransportCommandsToTheBarAndGreysThemWithoutAScore)
+{
+    CMainFrame frame;
+    ASSERT_TRUE(frame.LoadFrame(128, WS_OVERLAPPEDWINDOW));
+    SCPlaybackControls& bar = frame.PlaybackBar();
+    // Without a score window the transport is greyed.
+    for (const UINT id : {9900u, 9902u, 9903u, 9908u, 9909u, 9910u, 9911u, 9912u, 9913u}) {
+        CCmdUI ui;
+        ui.m_nID = id;
+        EXPECT_TRUE(frame.OnCmdMsg(id, CN_UPDATE_COMMAND_UI, &ui, nullptr)) << id;
+        EXPECT_FALSE(ui.m_bEnabled) << id;
+    }
+    // Go to end and go to start reach the bar; rewind and fast forward do
+    // nothing as commands.
+    SendMessageA(frame.GetSafeHwnd(), WM_COMMAND, kTransportGoToEnd, 0);
+    EXPECT_EQ(bar.GetCounterPosition(), MeasPos(3, 0));
+    EXPECT_EQ(bar.GetLastCommand(), 9901);
+    SendMessageA(frame.GetSafeHwnd(), WM_COMMAND, kTransportRewind, 0);
+    SendMessageA(frame.GetSafeHwnd(), WM_COMMAND, kTransportFastForward, 0);
+    EXPECT_EQ(bar.GetCounterPosition(), MeasPos(3, 0));
+    SendMessageA(frame.GetSafeHwnd(), WM_COMMAND, kTransportGoToStart, 0);
+    EXPECT_EQ(bar.GetCounterPosition(), MeasPos(1, 0));
+    EXPECT_EQ(bar.GetLastCommand(), 9900);
+    // Pause from stopped pauses; Stop stops.
+    SendMessageA(frame.GetSafeHwnd(), WM_COMMAND, kTransportPause, 0);
+    EXPECT_EQ(bar.GetPlayState(), kTransportPaused);
+    SendMessageA(frame.GetSafeHwnd(), WM_COMMAND, kTransportStop, 0);
+    EXPECT_EQ(bar.GetPlayState(), kTransportStopped);
+    // While playback runs only the transport routes.
+    EXPECT_TRUE(FrameCommandRoutes(kTransportStop, true, false));
+    EXPECT_FALSE(FrameCommandRoutes(9911, true, false));
+    frame.CloseMainWindow(false);
+    MSG msg{};
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    }
+}
+
+}  // namespace playback_bar_end_to_end_test
