@@ -11,6 +11,8 @@
 #include "stv/tools/smart_shape_tool_state.h"
 #include "stv/tools/stv_edit_scopes.h"
 #include "velmar/db/undo_edit.h"
+#include "velmar/expressions/metatools.h"
+#include "velmar/shapes/custom_line.h"
 #include "velmar/graphics/draw_bounds.h"
 #include "velmar/reports/entry_report.h"
 #include "velmar/reports/staff_tracker.h"
@@ -87,9 +89,10 @@ bool AttachEndToNextEntry(SSEDIT& state)
     return true;
 }
 
-// The creation flag and the metatool key do not choose the kind yet: the
-// current sub-tool (or the letter key held) does.
-bool SmartShapeToolState::PrepareNewShape(POINT point, bool alt, int32_t, uint32_t)
+// The metatool key held at the click chooses the kind (and the line style)
+// of its binding; without one the current sub-tool (or the letter key held)
+// does. The creation flag does not choose anything yet.
+bool SmartShapeToolState::PrepareNewShape(POINT point, bool alt, int32_t, uint32_t metatoolKey)
 {
     IMTRACKER cell;
     if (FindTrackerAtDevicePoint(point, &cell) < 0)
@@ -97,12 +100,29 @@ bool SmartShapeToolState::PrepareNewShape(POINT point, bool alt, int32_t, uint32
     bool above = point.y < cell.GetDeviceCenterY();
     if (alt)
         above = !above;
+    int32_t subTool = 0;
+    int16_t metaLine = 0;
+    if (metatoolKey != 0) {
+        METASHAPE meta;
+        if (meta.Load(uint16_t(metatoolKey))) {
+            subTool = int32_t(SmartShapeToolOfMetatoolKind(meta.words[0]));
+            if (subTool != 0 && MetaShapeToolHasLineStyle(uint32_t(subTool))) {
+                CustomLine line;
+                metaLine = meta.words[1];
+                // A binding whose line style is gone falls back to the sub-tool.
+                if (metaLine == 0 || !line.Load(uint16_t(metaLine))) {
+                    subTool = 0;
+                    metaLine = 0;
+                }
+            }
+        }
+    }
     ShapeKindChoice choice;
-    GetShapeKindForTool(choice, above, 0, 0);
+    GetShapeKindForTool(choice, above, 0, subTool);
     if (!choice.present || choice.kind < 0)
         return false;
-    int16_t lineStyle = 0;
-    if (GetDefaultLineStyleForKind(choice.kind, &lineStyle) && lineStyle == 0)
+    int16_t lineStyle = metaLine;
+    if (lineStyle == 0 && GetDefaultLineStyleForKind(choice.kind, &lineStyle) && lineStyle == 0)
         return false;
     SMARTSHAPE shape(int16_t(choice.kind), lineStyle);
     const uint16_t id = NewSmartShapeID();
@@ -149,6 +169,7 @@ bool SmartShapeToolState::PrepareNewShape(POINT point, bool alt, int32_t, uint32
 
 bool SmartShapeToolState::DragOutNewShape(POINT point, bool alt)
 {
+    NormaliseEndAdjustments(current);
     drawn = current;
     start = drawn;
     TERMTRACK tracker(GetMusicWindowItem(kMusicViewItem), alt, this, true);

@@ -225,3 +225,53 @@ int16_t ReanchorEndAtPoint(SsTermSeg& group, POINT previous, POINT point, int16_
         adj.flag = uint16_t(adj.flag & ~kSmartShapeAdjUserSet);
     return found->system;
 }
+
+// ---- Adjustments against the drawing context ----------------------------------------------------
+
+bool MatchesSegmentFlags(const SSDRAWCONTEXT& context, uint16_t flags, int16_t side)
+{
+    SSCONNECTION answer;
+    context.GetEndConnection(answer, side);
+    return SetAdjustmentSegmentFlags(0, uint16_t(answer.side), uint16_t(answer.pointCode)) ==
+           (flags & (kSmartShapeAdjSideMask | kSmartShapeAdjPointMask));
+}
+
+bool LayOutSegmentWithContext(const SMARTSHAPE& shape, const SmartShapeCenterShape* centre, int32_t kind,
+                              const SmartShapeSystemSpan& span, SsSegmentLayout* out)
+{
+    if (!out)
+        return false;
+    shape.GetEndStaffSpecs(&out->startSpec, &out->endSpec);
+    bool prepared = false;
+    out->context.reset(shape.MakePreparedDrawContext(span, &prepared, out->startSpec, out->endSpec));
+    if (!out->context)
+        return false;
+    return LayOutSegment(shape, centre, kind, span, &out->segment, &out->direction);
+}
+
+bool NormaliseEndAdjustments(SSEDIT& state)
+{
+    const int32_t kind = state.segmentKind;
+    // A measure-attached end holds its place in its adjustment already (its
+    // measure position's residual and its height over the staff): only ends
+    // on entries have an automatic place to make explicit.
+    if (kind == kSsSegmentMiddle || kind == kSsSegmentNone || !state.record.IsEntryAttached())
+        return true;
+    SsSegmentLayout layout;
+    if (!LayOutSegmentWithContext(state.record, &state.leftBreak, kind, state.span, &layout))
+        return false;
+    auto store = [&](SsEndPtAdj& adj, const EPOINT& point, const SmartShapeAttachPoint& attach, int16_t side) {
+        if (adj.flag & kSmartShapeAdjUserSet)
+            return;
+        adj.xoffset = ClampToInt16(int64_t(point.x) - attach.x);
+        adj.yoffset = ClampToInt16(int64_t(point.y) - attach.y);
+        CopyAdjustmentFlags(adj, *layout.context, side);
+        adj.flag = uint16_t(adj.flag | kSmartShapeAdjUserSet);
+    };
+    const SmartShapeSegment& segment = layout.segment;
+    if (kind == kSsSegmentWhole || kind == kSsSegmentFirst)
+        store(state.record.startTermSeg.endPtAdj, segment.start, segment.startAttach, 0);
+    if (kind == kSsSegmentWhole || kind == kSsSegmentLast)
+        store(state.record.endTermSeg.endPtAdj, segment.end, segment.endAttach, 1);
+    return true;
+}

@@ -417,6 +417,7 @@ bool SmartShapeToolState::DragHandle(POINT point, bool shift, bool alt, const SE
         return false;
     current.grabbedEnd = kind;
     current.activeEnd = kind;
+    NormaliseEndAdjustments(current);
     EraseSelections();
     drawn = current;
     start = drawn;

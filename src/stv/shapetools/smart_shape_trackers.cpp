@@ -112,6 +112,88 @@ SsCtlPtAdj SlurControlValues(const EPOINT& start, const EPOINT& end, const EPOIN
     return out;
 }
 
+bool SlurGeometryToAdjustments(SSEDIT& state, const SsSegmentLayout& layout, SsCtlPtAdj* controls,
+                               int32_t* length)
+{
+    if (!SMARTSHAPE::IsSlurType(state.record.GetShapeType()) || !layout.context)
+        return false;
+    const SmartShapeSegment& segment = layout.segment;
+    auto store = [&](auto& adj, int16_t side) {
+        if (adj.flag & kSmartShapeAdjUserSet)
+            return;
+        const EPOINT& point = side == 0 ? segment.start : segment.end;
+        const SmartShapeAttachPoint& attach = side == 0 ? segment.startAttach : segment.endAttach;
+        adj.xoffset = ClampToInt16(int64_t(point.x) - attach.x);
+        adj.yoffset = ClampToInt16(int64_t(point.y) - attach.y);
+        CopyAdjustmentFlags(adj, *layout.context, side);
+        adj.flag = uint16_t(adj.flag | kSmartShapeAdjUserSet);
+    };
+    SMARTSHAPE& shape = state.record;
+    switch (state.segmentKind) {
+    case kSsSegmentFirst:
+        store(shape.startTermSeg.endPtAdj, 0);
+        store(shape.startTermSeg.breakAdj, 1);
+        break;
+    case kSsSegmentLast:
+        store(shape.endTermSeg.breakAdj, 0);
+        store(shape.endTermSeg.endPtAdj, 1);
+        break;
+    case kSsSegmentMiddle:
+        store(state.leftBreak.breakAdj1, 0);
+        store(state.leftBreak.breakAdj2, 1);
+        break;
+    default:
+        store(shape.startTermSeg.endPtAdj, 0);
+        store(shape.endTermSeg.endPtAdj, 1);
+        break;
+    }
+    const SsCtlPtAdj values = SlurControlValues(segment.start, segment.end, segment.control1, segment.control2, length);
+    if (controls)
+        *controls = values;
+    return true;
+}
+
+void MaterialiseSlurControlPoints(SSEDIT& state)
+{
+    if (!SMARTSHAPE::IsSlurType(state.record.GetShapeType()))
+        return;
+    SsSegmentLayout layout;
+    if (!LayOutSegmentWithContext(state.record, &state.leftBreak, state.segmentKind, state.span, &layout))
+        return;
+    SsCtlPtAdj values;
+    if (!SlurGeometryToAdjustments(state, layout, &values, nullptr))
+        return;
+    if (ActiveCtlPtAdj(state).flag & kSmartShapeAdjUserSet)
+        return;
+    CopyAdjustmentFlags(values, *layout.context, -1);
+    values.flag = uint16_t(values.flag | kSmartShapeAdjUserSet);
+    SetActiveCtlPtAdj(state, values);
+}
+
+bool CurrentControlValues(SSEDIT& state, SsCtlPtAdj* values, int32_t* length)
+{
+    SsSegmentLayout layout;
+    if (!LayOutSegmentWithContext(state.record, &state.leftBreak, state.segmentKind, state.span, &layout))
+        return false;
+    SsCtlPtAdj out;
+    if (!SlurGeometryToAdjustments(state, layout, &out, length)) {
+        int32_t offsets[4] = {};
+        state.record.GetSegmentCtlPoints(*layout.context, state.span, ActiveCtlPtAdj(state), offsets, layout.startSpec,
+                                         layout.endSpec);
+        out.x1offset = ClampToInt16(offsets[0]);
+        out.y1offset = ClampToInt16(offsets[1]);
+        out.x2offset = ClampToInt16(offsets[2]);
+        out.y2offset = ClampToInt16(offsets[3]);
+        if (length)
+            *length = 0;
+    }
+    CopyAdjustmentFlags(out, *layout.context, -1);
+    out.flag = uint16_t(out.flag | kSmartShapeAdjUserSet);
+    if (values)
+        *values = out;
+    return true;
+}
+
 bool LeavesStartZone(POINT start, POINT point)
 {
     const double dx = double(point.x) - start.x;
@@ -371,7 +453,7 @@ bool CTLPTTRACK::TrackStep()
     const bool slur = SMARTSHAPE::IsSlurType(state.record.GetShapeType());
     SsCtlPtAdj values = ControlPointsAfterDrag(state.activeEnd, axes, startValues, double(page.x) - startPage.x,
                                                double(page.y) - startPage.y, slur, length);
-    values.flag = uint16_t(startValues.flag | kSmartShapeAdjUserSet);
+    values.flag = startValues.flag;
     SetActiveCtlPtAdj(state, values);
     changed = true;
     RedrawStep();
@@ -431,9 +513,18 @@ bool SmartShapeToolState::DragEndPoint(POINT point, bool alt)
     if (broken && (shape.flag & kSmartShapeLevel) == 0)
         tracker.endMode =
             (!SMARTSHAPE::IsSlurType(shape.GetShapeType()) && (shape.flag & kSmartShapeBreakModeMask) != 0) ? 2 : 1;
-    SmartShapeSegment segment;
-    if (!SsLayOutOpenSegment(current, &segment))
+    SsSegmentLayout layout;
+    if (!LayOutSegmentWithContext(current.record, &current.leftBreak, current.segmentKind, current.span, &layout))
         return false;
+    const SmartShapeSegment& segment = layout.segment;
+    // A slur's automatic ends and curve become stored values, so that the
+    // dragged end moves alone and the curve keeps its form.
+    SsCtlPtAdj controls;
+    if (SlurGeometryToAdjustments(current, layout, &controls, nullptr)) {
+        CopyAdjustmentFlags(controls, *layout.context, -1);
+        controls.flag = uint16_t(controls.flag | kSmartShapeAdjUserSet);
+        SetActiveCtlPtAdj(current, controls);
+    }
     EPOINT side = current.activeEnd == kSsHandleLeftEnd ? segment.start : segment.end;
     if (shape.IsType38Or39())
         side.y = segment.start.y;
@@ -455,14 +546,11 @@ bool SmartShapeToolState::DragControlPoints(POINT point, bool shift, bool alt)
     tracker.startPage = DeviceToPage(point);
     tracker.axes = ControlPointAxesFor(current.activeEnd, shift, alt);
     const SsCtlPtAdj kept = ActiveCtlPtAdj(current);
-    SsCtlPtAdj values = kept;
-    if (SMARTSHAPE::IsSlurType(current.record.GetShapeType())) {
-        SmartShapeSegment segment;
-        if (!SsLayOutOpenSegment(current, &segment))
-            return false;
-        values = SlurControlValues(segment.start, segment.end, segment.control1, segment.control2, &tracker.length);
-    }
-    values.flag = uint16_t(kept.flag | kSmartShapeAdjUserSet);
+    // The drag starts from the curve as drawn: a slur's from its contour,
+    // another shape's from the offsets its drawing context takes.
+    SsCtlPtAdj values;
+    if (!CurrentControlValues(current, &values, &tracker.length))
+        return false;
     SetActiveCtlPtAdj(current, values);
     tracker.startValues = values;
     const bool changed = TrackWithConstraint(tracker, point, SsIgnoresConstrainPreference(current),

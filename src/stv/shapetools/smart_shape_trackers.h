@@ -119,3 +119,23 @@ void SetActiveCtlPtAdj(SSEDIT& state, const SsCtlPtAdj& value);
 // the chord from start to end once the chord is laid level, vertical VVPU.
 SsCtlPtAdj SlurControlValues(const EPOINT& start, const EPOINT& end, const EPOINT& control1, const EPOINT& control2,
                              int32_t* length);
+
+struct SsSegmentLayout;
+// A slur segment's automatic geometry made explicit: each side adjustment
+// of the segment (its ends, or its breaks) that is not set gets its offsets
+// from the side's attach point with the context's segment flags and the set
+// bit; the control-point values as stored values come back in `controls`
+// (with the segment length), not stored. False for a shape that is not a
+// slur type.
+bool SlurGeometryToAdjustments(SSEDIT& state, const SsSegmentLayout& layout, SsCtlPtAdj* controls,
+                               int32_t* length);
+// The control points of the open slur segment stored from its drawn curve
+// when they are not set yet; nothing for other shapes or when the segment
+// does not lay out.
+void MaterialiseSlurControlPoints(SSEDIT& state);
+// The control-point values with which the open segment is drawn now: a
+// slur's from its curve, any other shape's as its drawing context takes them.
+// False when the segment does not lay out.
+// The answer carries the set bit and the context's control-point segment
+// flags.
+bool CurrentControlValues(SSEDIT& state, SsCtlPtAdj* values, int32_t* length);

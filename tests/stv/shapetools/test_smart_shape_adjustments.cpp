@@ -1,0 +1,265 @@
+// What an edit stores before it starts: automatic ends and curves turned
+// into stored adjustments carrying the drawing context's segment flags, the
+// drawn offsets of a non-slur's control points, a measure-attached segment
+// moved over a barline, and a held metatool key choosing the new shape.
+#include "smart_shape_tool_page.h"
+
+#include "stv/shapetools/smart_shape_edit_drawing.h"
+#include "stv/shapetools/smart_shape_trackers.h"
+#include "stv/shapetools/whole_shape_drag.h"
+#include "velmar/db/record_access_other.h"
+#include "velmar/expressions/metatools.h"
+#include "velmar/reports/entry_report.h"
+#include "velmar/shapes/smart_shape_context.h"
+#include "velmar/shapes/smart_shape_placement.h"
+#include "velmar/reports/tracker_hit_tests.h"
+
+namespace {
+
+class SmartShapeAdjustments : public SmartShapeToolPage {
+protected:
+    // Drawn entries of staff 1 in a measure, 80 apart from 20 into the cell.
+    void DrawEntries(int16_t measure, int32_t firstEntry, int32_t count)
+    {
+        const IMTRACKER cell = MakeTracker(1, measure);
+        for (int32_t k = 0; k < count; ++k) {
+            ENTREPORT report;
+            report.staff = 1;
+            report.measure = measure;
+            report.entryNumber = firstEntry + k;
+            report.elapsed = 1024 * k;
+            report.noteTable.resize(1);
+            report.noteCount = 1;
+            const int32_t x = cell.left + 20 + 80 * k;
+            report.SetBoundsFromFixedRect(
+                ERECT{x * 64, (cell.staffY + 20) * 64, (x + 30) * 64, (cell.staffY - 20) * 64});
+            trackers.AddEntryReport(cell.system, 1, measure, report);
+        }
+    }
+    // A stored slur from the first to the second drawn entry of measure 1.
+    uint16_t StoredSlur()
+    {
+        DrawEntries(1, 10, 2);
+        SMARTSHAPE shape(kSmartShapeSlurUp, 0);
+        shape.flag |= kSmartShapeNotMeasureAttached;
+        shape.SetLeftEnd(SsEndPt{1, 1, 10});
+        shape.SetRightEnd(SsEndPt{1, 1, 11});
+        return shape.CreateWithMarks();
+    }
+    static SMARTSHAPE Stored(uint16_t id)
+    {
+        SMARTSHAPE shape;
+        EXPECT_TRUE(shape.Load(id));
+        return shape;
+    }
+    bool Click(POINT p, bool doubleClick = false)
+    {
+        const TM_MOUSECLICK_DATA click = ClickAt(p, false, doubleClick);
+        const bool answer = SmartShapeToolProc(kToolMsgMouseDown, reinterpret_cast<LPARAM>(&click));
+        DrainViewMessages();
+        return answer;
+    }
+    static void ExpectSameSegment(const SmartShapeSegment& a, const SmartShapeSegment& b, const char* what)
+    {
+        EXPECT_NEAR(a.start.x, b.start.x, 1) << what;
+        EXPECT_NEAR(a.start.y, b.start.y, 1) << what;
+        EXPECT_NEAR(a.end.x, b.end.x, 1) << what;
+        EXPECT_NEAR(a.end.y, b.end.y, 1) << what;
+        EXPECT_NEAR(a.control1.x, b.control1.x, 2) << what;
+        EXPECT_NEAR(a.control1.y, b.control1.y, 2) << what;
+        EXPECT_NEAR(a.control2.x, b.control2.x, 2) << what;
+        EXPECT_NEAR(a.control2.y, b.control2.y, 2) << what;
+    }
+};
+
+}  // namespace
+
+TEST(SmartShapeAdjustmentFlags, TheContextsSideAndPointCodeAreCopiedAndTheOtherBitsKept)
+{
+    const struct {
+        int32_t direction;
+        uint16_t before;
+        uint16_t expected;
+    } cases[] = {
+        {1, 0x0000, 0x0200},
+        {-1, 0x4000, 0x4100},
+        // The side of an earlier context and its point code are replaced.
+        {1, 0x41FF, 0x4200},
+        {0, 0x8300, 0x8000},
+    };
+    for (const auto& c : cases) {
+        SSDRAWCONTEXT context;
+        context.direction = c.direction;
+        SsEndPtAdj end;
+        end.flag = c.before;
+        CopyAdjustmentFlags(end, context, 0);
+        EXPECT_EQ(end.flag, c.expected) << c.direction << " " << c.before;
+        SsCtlPtAdj controls;
+        controls.flag = c.before;
+        CopyAdjustmentFlags(controls, context, -1);
+        EXPECT_EQ(controls.flag, c.expected);
+        EXPECT_TRUE(MatchesSegmentFlags(context, end.flag, 0));
+        SSDRAWCONTEXT turned;
+        turned.direction = -c.direction;
+        if (c.direction != 0) {
+            EXPECT_FALSE(MatchesSegmentFlags(turned, end.flag, 0)) << "the other side does not match";
+        }
+    }
+}
+
+TEST_F(SmartShapeAdjustments, NormalisingASlursEndsStoresWhatIsDrawnAndDrawsTheSame)
+{
+    const uint16_t id = StoredSlur();
+    SSEDIT state;
+    ASSERT_TRUE(Tool().BeginEdit(int16_t(id), 0, 1, kSsKindEnd));
+    state = Tool().current;
+    SmartShapeSegment before;
+    ASSERT_TRUE(LayOutSegment(state.record, &state.leftBreak, state.segmentKind, state.span, &before));
+    ASSERT_FALSE(state.record.startTermSeg.endPtAdj.flag & kSmartShapeAdjUserSet);
+
+    ASSERT_TRUE(NormaliseEndAdjustments(state));
+    for (const SsEndPtAdj* adj : {&state.record.startTermSeg.endPtAdj, &state.record.endTermSeg.endPtAdj}) {
+        EXPECT_TRUE(adj->flag & kSmartShapeAdjUserSet) << "the end is stored";
+        EXPECT_NE(adj->flag & kSmartShapeAdjSideMask, 0) << "with the side the slur is drawn on";
+    }
+    SmartShapeSegment after;
+    ASSERT_TRUE(LayOutSegment(state.record, &state.leftBreak, state.segmentKind, state.span, &after));
+    ExpectSameSegment(before, after, "the stored ends draw where the automatic ones did");
+
+    // Set adjustments stay as they are; a middle segment has no ends.
+    const SSEDIT once = state;
+    ASSERT_TRUE(NormaliseEndAdjustments(state));
+    EXPECT_EQ(state.record.startTermSeg, once.record.startTermSeg);
+    SSEDIT middle = once;
+    middle.segmentKind = kSsSegmentMiddle;
+    middle.record.startTermSeg.endPtAdj = SsEndPtAdj();
+    ASSERT_TRUE(NormaliseEndAdjustments(middle));
+    EXPECT_TRUE(middle.record.startTermSeg.endPtAdj.IsZero());
+}
+
+TEST_F(SmartShapeAdjustments, ASlursCurveIsStoredBeforeItsSegmentMovesAndKeepsItsForm)
+{
+    const uint16_t id = StoredSlur();
+    ASSERT_TRUE(Tool().BeginEdit(int16_t(id), 0, 1, kSsKindCentre));
+    SSEDIT& state = Tool().current;
+    SmartShapeSegment before;
+    ASSERT_TRUE(LayOutSegment(state.record, &state.leftBreak, state.segmentKind, state.span, &before));
+    ASSERT_FALSE(state.record.fullCtlPtAdj.flag & kSmartShapeAdjUserSet);
+
+    MaterialiseSlurControlPoints(state);
+    const SsCtlPtAdj stored = state.record.fullCtlPtAdj;
+    EXPECT_TRUE(stored.flag & kSmartShapeAdjUserSet);
+    SmartShapeSegment after;
+    ASSERT_TRUE(LayOutSegment(state.record, &state.leftBreak, state.segmentKind, state.span, &after));
+    ExpectSameSegment(before, after, "the stored curve is the drawn one");
+
+    // Stored once, a second call keeps the values.
+    state.record.fullCtlPtAdj.y1offset = int16_t(stored.y1offset + 40);
+    MaterialiseSlurControlPoints(state);
+    EXPECT_EQ(state.record.fullCtlPtAdj.y1offset, stored.y1offset + 40);
+
+    // Other shapes are left alone.
+    SSEDIT line = state;
+    line.record = SMARTSHAPE(kSmartShapeSolidLine, 0);
+    MaterialiseSlurControlPoints(line);
+    EXPECT_TRUE(line.record.fullCtlPtAdj.IsZero());
+}
+
+TEST_F(SmartShapeAdjustments, ASlursSegmentDragStoresItsCurveAndMovesItsEndsOnTheirEntries)
+{
+    const uint16_t id = StoredSlur();
+    AddShapeReport(id, 1, 0, Points(150, -950, 6));
+    Tool().RefreshAllHandles();
+    const int32_t centre = ItemOf(id, 1, kSsKindCentre);
+    ASSERT_GE(centre, 0);
+    ASSERT_TRUE(Click(list[centre].point));
+    ASSERT_EQ(Tool().editMode, 1);
+    QueueDrag(list[ItemOf(id, 1, kSsKindCentre)].point, POINT{0, -10});
+    ASSERT_TRUE(Click(list[ItemOf(id, 1, kSsKindCentre)].point));
+    const SMARTSHAPE after = Stored(id);
+    EXPECT_EQ(after.GetLeftEnd(), (SsEndPt{1, 1, 10})) << "the ends keep their entries";
+    EXPECT_EQ(after.GetRightEnd(), (SsEndPt{1, 1, 11}));
+    EXPECT_TRUE(after.fullCtlPtAdj.flag & kSmartShapeAdjUserSet) << "the curve was stored before the move";
+    EXPECT_TRUE(after.startTermSeg.endPtAdj.flag & kSmartShapeAdjUserSet);
+    EXPECT_NE(after.startTermSeg.endPtAdj.flag & kSmartShapeAdjSideMask, 0) << "with the context's side";
+}
+
+TEST_F(SmartShapeAdjustments, AHairpinsOpeningIsDraggedFromTheOpeningItIsDrawnWith)
+{
+    const uint16_t hairpin = StoreShape(kSmartShapeCrescendo, SsEndPt{1, 1, 0}, SsEndPt{1, 1, 1024});
+    ASSERT_TRUE(Tool().BeginEdit(int16_t(hairpin), 0, 1, kSsKindOpeningLeft));
+    SsCtlPtAdj drawn;
+    int32_t length = -1;
+    ASSERT_TRUE(CurrentControlValues(Tool().current, &drawn, &length));
+    EXPECT_EQ(length, 0) << "no slur length for a hairpin";
+    EXPECT_TRUE(drawn.flag & kSmartShapeAdjUserSet);
+    // The drawn opening, not the empty stored adjustment, is where it starts.
+    SsSegmentLayout layout;
+    const SSEDIT& state = Tool().current;
+    ASSERT_TRUE(LayOutSegmentWithContext(state.record, &state.leftBreak, state.segmentKind, state.span, &layout));
+    int32_t offsets[4] = {};
+    state.record.GetSegmentCtlPoints(*layout.context, state.span, state.record.fullCtlPtAdj, offsets,
+                                     layout.startSpec, layout.endSpec);
+    EXPECT_EQ(drawn.y1offset, offsets[1]);
+    EXPECT_EQ(drawn.y2offset, offsets[3]);
+}
+
+TEST_F(SmartShapeAdjustments, AMeasureAttachedSegmentMovedOverABarlineLandsInTheNextMeasure)
+{
+    const uint16_t id = StoreShape(kSmartShapeSolidLine, SsEndPt{1, 1, 0}, SsEndPt{1, 1, 1024});
+    SMARTSHAPE shape = Stored(id);
+    SmartShapeSystemSpan span;
+    ASSERT_TRUE(DescribeSystem(1, &span));
+    SmartShapeSegment before;
+    ASSERT_TRUE(LayOutSegment(shape, nullptr, kSsSegmentWhole, span, &before));
+    NUDGEDELTA offsets;
+    offsets.deviceX = 200 * 64;
+    ASSERT_TRUE(MoveShapeSegment(shape, nullptr, span, offsets, false));
+    EXPECT_EQ(shape.GetLeftEnd().meas, 2) << "the start crossed the barline";
+    EXPECT_EQ(shape.GetRightEnd().meas, 2);
+    SmartShapeSegment after;
+    ASSERT_TRUE(LayOutSegment(shape, nullptr, kSsSegmentWhole, span, &after));
+    EXPECT_NEAR(after.start.x - before.start.x, 200, 1) << "and is drawn 200 to the right";
+    EXPECT_NEAR(after.end.x - before.end.x, 200, 1);
+    EXPECT_NEAR(after.start.y, before.start.y, 1) << "at the same height";
+
+    // A small move stays in the measure.
+    SMARTSHAPE small = Stored(id);
+    offsets.deviceX = 10 * 64;
+    ASSERT_TRUE(MoveShapeSegment(small, nullptr, span, offsets, false));
+    EXPECT_EQ(small.GetLeftEnd().meas, 1);
+    ASSERT_TRUE(LayOutSegment(small, nullptr, kSsSegmentWhole, span, &after));
+    EXPECT_NEAR(after.start.x - before.start.x, 10, 1);
+}
+
+TEST_F(SmartShapeAdjustments, AHeldMetatoolKeyChoosesTheKindOfItsBinding)
+{
+    GetToolManager().SetCurrentToolID(33202);
+    // Binding 'C': smart-shape kind 3, the crescendo sub-tool.
+    const uint16_t key = 'C';
+    const int16_t words[6] = {3, 0, 0, 0, 0, 0};
+    ASSERT_GE(CreateOtherRecord(kMetaShapeTag, key, words), 0);
+    ASSERT_EQ(SmartShapeToolOfMetatoolKind(3), 33203u);
+    const IMTRACKER cell = MakeTracker(1, 2);
+    const POINT at{cell.left + 20, -(cell.staffY - 16)};
+    ASSERT_TRUE(Tool().PrepareNewShape(at, false, 0, key));
+    EXPECT_EQ(Tool().current.record.GetShapeType(), kSmartShapeCrescendo) << "the binding's kind";
+    Tool().EndEdit(false);
+    ASSERT_TRUE(Tool().PrepareNewShape(at, false, 0, 0));
+    EXPECT_EQ(Tool().current.record.GetShapeType(), kSmartShapeDecrescendo) << "without a key the sub-tool's";
+    Tool().EndEdit(false);
+
+    // A glissando binding whose line style does not load falls back to the sub-tool.
+    const uint16_t other = 'G';
+    const int16_t glissando[6] = {MetatoolKindOfSmartShapeTool(33214), 77, 0, 0, 0, 0};
+    ASSERT_GE(CreateOtherRecord(kMetaShapeTag, other, glissando), 0);
+    ASSERT_TRUE(Tool().PrepareNewShape(at, false, 0, other));
+    EXPECT_EQ(Tool().current.record.GetShapeType(), kSmartShapeDecrescendo);
+    Tool().EndEdit(false);
+
+    // A binding with cleared control points whatever it held.
+    ASSERT_TRUE(Tool().PrepareNewShape(at, false, 0, key));
+    EXPECT_TRUE(Tool().current.record.fullCtlPtAdj.IsZero());
+    EXPECT_TRUE(Tool().current.record.startTermSeg.ctlPtAdj.IsZero());
+    Tool().EndEdit(false);
+}
