@@ -63,6 +63,29 @@ const ENTREPORT* EntryReportAtPagePoint(const IMTRACKER& cell, const EPOINT& pag
     return nullptr;
 }
 
+int16_t NoteIdAtPagePoint(const ENTREPORT& entry, const EPOINT& page)
+{
+    for (const NOTEREPORT& note : entry.noteTable) {
+        if (note.noteId == 0 || note.noteId == kRestNoteReportId)
+            continue;
+        const ERECT r = note.GetRectCopy().FromVvpu64();
+        if (r.IsEmpty())
+            continue;
+        if (page.x >= std::min(r.left, r.right) && page.x <= std::max(r.left, r.right) && page.y >= SsLowY(r) &&
+            page.y <= SsHighY(r))
+            return note.noteId;
+    }
+    return 0;
+}
+
+bool ShapeAttachesToNotes(const SMARTSHAPE& shape)
+{
+    ShapeKindChoice choice;
+    choice.present = 1;
+    choice.kind = shape.GetShapeType();
+    return GetAttachMode(choice) == kSsAttachNote;
+}
+
 bool AttachEndToNextEntry(SSEDIT& state)
 {
     SMARTSHAPE& shape = state.record;
@@ -140,6 +163,11 @@ bool SmartShapeToolState::PrepareNewShape(POINT point, bool alt, int32_t, uint32
             return false;
         shape.startTermSeg.endPt = SsEndPt{cell.staff, cell.measure, entry->entryNumber};
         shape.endTermSeg.endPt = shape.startTermSeg.endPt;
+        // A kind that attaches to notes takes the note under the click.
+        if (attach == kSsAttachNote) {
+            shape.startNoteID = NoteIdAtPagePoint(*entry, page);
+            shape.endNoteID = shape.startNoteID;
+        }
         editMode = 1;
     } else {
         shape.startTermSeg.endPt = SsEndPt{cell.staff, cell.measure, 0};

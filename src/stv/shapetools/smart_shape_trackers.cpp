@@ -361,14 +361,20 @@ int16_t ReattachEndAtPoint(SSEDIT& state, POINT point)
     const bool startEnd = state.activeEnd == kSsHandleLeftEnd;
     SsTermSeg& group = startEnd ? state.record.startTermSeg : state.record.endTermSeg;
     const SsEndPt to{cell.staff, cell.measure, entry->entryNumber};
-    if (group.endPt == to)
+    // A kind that attaches to notes goes to the note under the point; over
+    // the entry but off its notes it keeps the note it had on that entry.
+    int16_t& noteId = startEnd ? state.record.startNoteID : state.record.endNoteID;
+    int16_t note = 0;
+    if (ShapeAttachesToNotes(state.record)) {
+        note = NoteIdAtPagePoint(*entry, DeviceToPage(point));
+        if (note == 0 && group.endPt == to)
+            note = noteId;
+    }
+    if (group.endPt == to && noteId == note)
         return cell.system;
     group.endPt = to;
     group.endPtAdj = SsEndPtAdj();
-    if (startEnd)
-        state.record.startNoteID = 0;
-    else
-        state.record.endNoteID = 0;
+    noteId = note;
     return cell.system;
 }
 

@@ -41,8 +41,9 @@ bool LeavesStartZone(POINT start, POINT point);
 
 // ---- End points ----
 // The active end of an entry-attached shape moved to the drawn entry under
-// the device point, its offsets cleared; the system of the cell, 0 when no
-// entry lies there (nothing changes then).
+// the device point (and, for a kind that attaches to notes, to the note under
+// it), its offsets cleared; the system of the cell, 0 when no entry lies
+// there (nothing changes then).
 int16_t ReattachEndAtPoint(SSEDIT& state, POINT point);
 class TERMTRACK : public SSTRACKMOUSE {
 public:

@@ -4,6 +4,7 @@
 // moved over a barline, and a held metatool key choosing the new shape.
 #include "smart_shape_tool_page.h"
 
+#include "stv/shapetools/smart_shape_creation.h"
 #include "stv/shapetools/smart_shape_edit_drawing.h"
 #include "stv/shapetools/smart_shape_trackers.h"
 #include "stv/shapetools/whole_shape_drag.h"
@@ -262,4 +263,54 @@ TEST_F(SmartShapeAdjustments, AHeldMetatoolKeyChoosesTheKindOfItsBinding)
     EXPECT_TRUE(Tool().current.record.fullCtlPtAdj.IsZero());
     EXPECT_TRUE(Tool().current.record.startTermSeg.ctlPtAdj.IsZero());
     Tool().EndEdit(false);
+}
+
+TEST_F(SmartShapeAdjustments, AnEndOfAKindThatAttachesToNotesGoesToTheNoteUnderThePointer)
+{
+    // Measure 2's entry 40 with two notes, one 30 VVPU over the other.
+    const IMTRACKER cell = MakeTracker(1, 2);
+    ENTREPORT report;
+    report.staff = 1;
+    report.measure = 2;
+    report.entryNumber = 40;
+    const int32_t x = cell.left + 20;
+    report.SetBoundsFromFixedRect(ERECT{x * 64, (cell.staffY + 40) * 64, (x + 30) * 64, (cell.staffY - 20) * 64});
+    for (int16_t k = 0; k < 2; ++k) {
+        NOTEREPORT note;
+        note.noteId = int16_t(k + 1);
+        const int32_t low = cell.staffY - 15 + 30 * k;
+        note.SetBoundsFromFixedRect(ERECT{x * 64, (low + 10) * 64, (x + 12) * 64, low * 64});
+        report.noteTable.push_back(note);
+    }
+    report.noteCount = 2;
+    trackers.AddEntryReport(cell.system, 1, 2, report);
+    const POINT overUpper{x + 6, -(cell.staffY + 20)};
+    const POINT offNotes{x + 25, -(cell.staffY + 20)};
+    ASSERT_EQ(NoteIdAtPagePoint(report, DeviceToPage(overUpper)), 2);
+    EXPECT_EQ(NoteIdAtPagePoint(report, DeviceToPage(offNotes)), 0);
+
+    const struct {
+        int16_t type;
+        POINT at;
+        int16_t note;
+    } cases[] = {
+        {kSmartShapeGlissando, overUpper, 2},
+        {kSmartShapeGlissando, POINT{x + 6, -(cell.staffY - 10)}, 1},
+        // Over the entry but off its notes nothing names a note.
+        {kSmartShapeGlissando, offNotes, 0},
+        // Slurs attach to the whole entry.
+        {kSmartShapeSlurUp, overUpper, 0},
+    };
+    for (const auto& c : cases) {
+        SSEDIT state;
+        state.record = SMARTSHAPE(c.type, 0);
+        state.record.flag |= kSmartShapeNotMeasureAttached;
+        state.record.SetLeftEnd(SsEndPt{1, 1, 10});
+        state.record.SetRightEnd(SsEndPt{1, 1, 11});
+        state.activeEnd = kSsKindEnd;
+        EXPECT_EQ(ReattachEndAtPoint(state, c.at), cell.system);
+        EXPECT_EQ(state.record.GetRightEnd(), (SsEndPt{1, 2, 40})) << c.type;
+        EXPECT_EQ(state.record.endNoteID, c.note) << c.type << " at " << c.at.y;
+        EXPECT_EQ(state.record.startNoteID, 0) << "the other end keeps its note";
+    }
 }
