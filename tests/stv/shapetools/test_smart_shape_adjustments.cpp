@@ -314,3 +314,48 @@ TEST_F(SmartShapeAdjustments, AnEndOfAKindThatAttachesToNotesGoesToTheNoteUnderT
         EXPECT_EQ(state.record.startNoteID, 0) << "the other end keeps its note";
     }
 }
+
+TEST_F(SmartShapeAdjustments, OnlyTheSystemsWhereTheShapeDrawsDifferentlyAreDrawnAgain)
+{
+    // A line from measure 1 to measure 6: first, middle and last segment.
+    const uint16_t id = StoreShape(kSmartShapeSolidLine, SsEndPt{1, 1, 0}, SsEndPt{1, 6, 1024});
+    ASSERT_TRUE(Tool().BeginEdit(int16_t(id), 0, 1, kSsKindStart));
+    SSEDIT& state = Tool().current;
+    ASSERT_EQ(state.segmentKind, kSsSegmentFirst);
+    DrawInAllSystems(state, false);
+    auto reportsOf = [&](int16_t system) {
+        std::vector<Meas_Att_Smartshape_Object*> out;
+        for (Meas_Att_Smartshape_Object& r : GetMultiReportLists().measAttached)
+            if (r.shapeId == id && r.system == system)
+                out.push_back(&r);
+        return out;
+    };
+    for (int16_t system = 1; system <= 3; ++system) {
+        ASSERT_EQ(reportsOf(system).size(), 1u) << "drawn in system " << system;
+        reportsOf(system).front()->reportReference = 700 + system;
+    }
+    const SSEDIT drawn = state;
+
+    // Nothing changed: nothing is drawn again.
+    RedrawChangedSystems(state, drawn, false, false);
+    for (int16_t system = 1; system <= 3; ++system) {
+        ASSERT_EQ(reportsOf(system).size(), 1u);
+        EXPECT_EQ(reportsOf(system).front()->reportReference, 700 + system) << "system " << system << " kept";
+    }
+
+    // The first segment's break pulled in: only the first system changes.
+    state.record.startTermSeg.breakAdj.xoffset = -30;
+    state.record.startTermSeg.breakAdj.flag = kSmartShapeAdjUserSet;
+    RedrawChangedSystems(state, drawn, false, false);
+    ASSERT_EQ(reportsOf(1).size(), 1u) << "one report per system still";
+    EXPECT_NE(reportsOf(1).front()->reportReference, 701) << "the first system is drawn again";
+    EXPECT_EQ(reportsOf(2).front()->reportReference, 702) << "the middle one is not";
+    EXPECT_EQ(reportsOf(3).front()->reportReference, 703) << "nor the last";
+
+    // Asked for every system, every one is drawn again.
+    RedrawChangedSystems(state, drawn, true, false);
+    for (int16_t system = 1; system <= 3; ++system) {
+        ASSERT_EQ(reportsOf(system).size(), 1u);
+        EXPECT_NE(reportsOf(system).front()->reportReference, 700 + system);
+    }
+}
