@@ -33,6 +33,24 @@ int32_t SignOf(double v)
 
 }  // namespace
 
+SsStaffScaleInSystem::SsStaffScaleInSystem(const SSEDIT& state)
+    : horizontal(GlobalGState.GetHorizontalScale()), vertical(GlobalGState.GetVerticalScale())
+{
+    const int16_t staff = state.segmentKind == kSsSegmentLast ? state.record.endTermSeg.endPt.inst
+                                                              : state.record.startTermSeg.endPt.inst;
+    float scales[2] = {100.0f, 100.0f};
+    if (!GetTrackerScales(state.span, staff, scales))
+        return;
+    GlobalGState.SetScaleXY(horizontal * scales[0] / 100.0f, vertical * scales[1] / 100.0f, false, false);
+    changed = true;
+}
+
+SsStaffScaleInSystem::~SsStaffScaleInSystem()
+{
+    if (changed)
+        GlobalGState.SetScaleXY(horizontal, vertical, false, true);
+}
+
 int32_t WidenNudgeTargetX(int32_t oldX, int32_t targetX, int32_t stepX)
 {
     if (stepX == 0)
@@ -135,6 +153,9 @@ bool SmartShapeToolState::NudgeHandle(int32_t kind, int32_t key, const SmartShap
     current.activeEnd = kind;
     drawn = current;
     start = drawn;
+    // The step is measured at the open segment's staff scale in its system,
+    // so that one step moves the same distance on screen on a reduced staff.
+    const SsStaffScaleInSystem staffScale(current);
     const NUDGEDELTA step = NUDGEDELTA::FromArrowKey(key);
     const EPOINT P = step.PageStep();
     const bool slur = SMARTSHAPE::IsSlurType(current.record.GetShapeType());

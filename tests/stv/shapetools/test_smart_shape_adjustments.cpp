@@ -359,3 +359,31 @@ TEST_F(SmartShapeAdjustments, OnlyTheSystemsWhereTheShapeDrawsDifferentlyAreDraw
         EXPECT_NE(reportsOf(system).front()->reportReference, 700 + system);
     }
 }
+
+TEST_F(SmartShapeAdjustments, ANudgeIsMeasuredAtTheStaffScaleOfTheOpenSegmentsSystem)
+{
+    const struct {
+        float staffScale;
+        int32_t factor;
+    } cases[] = {{100.0f, 1}, {50.0f, 2}};
+    for (const auto& c : cases) {
+        for (int32_t i = 0; i < trackers.GetTrackerCount(); ++i) {
+            IMTRACKER* cell = const_cast<IMTRACKER*>(trackers.GetTracker(i));
+            if (cell->system == 1) {
+                cell->staffScale = c.staffScale;
+                cell->systemScale = c.staffScale;
+            }
+        }
+        const uint16_t id = StoreShape(kSmartShapeSolidLine, SsEndPt{1, 1, 0}, SsEndPt{1, 1, 1024});
+        ASSERT_TRUE(Tool().BeginEdit(int16_t(id), 0, 1, kSsKindCentre));
+        const SMARTSHAPE before = Stored(id);
+        const float keptX = GlobalGState.GetHorizontalScale();
+        ASSERT_TRUE(Tool().NudgeHandle(kSsKindCentre, int32_t(kArrowKeyUp), nullptr));
+        EXPECT_EQ(GlobalGState.GetHorizontalScale(), keptX) << "the view's scale comes back";
+        const SMARTSHAPE after = Stored(id);
+        EXPECT_EQ(after.startTermSeg.endPtAdj.yoffset - before.startTermSeg.endPtAdj.yoffset,
+                  c.factor * GetArrowNudgeStep())
+            << "one step on screen at staff scale " << c.staffScale;
+        Tool().EndEdit(false);
+    }
+}
