@@ -4,6 +4,7 @@
 
 #include "stv/shapetools/smart_shape_edit_drawing.h"
 #include "stv/shapetools/smart_shape_handle_item.h"
+#include "stv/shapetools/smart_shape_highlights.h"
 #include "stv/shapetools/smart_shape_trackers.h"
 #include "stv/shapetools/whole_shape_drag.h"
 #include "stv/tools/smart_shape_tool.h"
@@ -186,15 +187,25 @@ bool SmartShapeToolState::NudgeHandle(int32_t kind, int32_t key, const SmartShap
                                                                    : (left ? segment.end.y : segment.start.y)};
             NudgeBreakOf(current, left, E, R, P);
         } else {
+            // The entry or note the end is on shows before and after it moves.
+            const bool showAttachment = !SmartShapeTool.lyricWindow && HasAttachedEnds(current);
+            if (showAttachment)
+                HighlightActiveEndAttachment(current, nullptr);
+            if (slur)
+                MaterialiseSlurControlPoints(current);
             SsTermSeg& group = kind == kSsKindStart ? current.record.startTermSeg : current.record.endTermSeg;
             group.endPtAdj.xoffset = ClampToInt16(int64_t(group.endPtAdj.xoffset) + (T.x - E.x));
             group.endPtAdj.yoffset = ClampToInt16(int64_t(group.endPtAdj.yoffset) + (T.y - E.y));
             group.endPtAdj.flag = uint16_t(group.endPtAdj.flag | kSmartShapeAdjUserSet);
             current.FlipIfEndsCrossed(start, T.x);
             FollowActiveEndSystem(current);
+            if (showAttachment)
+                HighlightActiveEndAttachment(current, nullptr);
         }
         changed = true;
     } else if (kind == kSsKindCentre) {
+        if (slur)
+            MaterialiseSlurControlPoints(current);
         changed = MoveShapeSegment(current.record, &current.leftBreak, current.span, step, true);
     } else if (kind >= kSsKindLeftControl && kind <= kSsKindHeight) {
         const bool shift = GetModifierKeyState(1);
@@ -202,15 +213,12 @@ bool SmartShapeToolState::NudgeHandle(int32_t kind, int32_t key, const SmartShap
         const ControlPointAxes axes = ControlPointAxesFor(kind, shift, alt);
         if (!axes.horizontal && !axes.vertical)
             return false;
-        SsCtlPtAdj base = ActiveCtlPtAdj(current);
+        // The step starts from the curve as drawn (a slur's from its contour,
+        // another shape's from its drawing context's offsets).
+        SsCtlPtAdj base;
         int32_t length = 0;
-        if (slur) {
-            SmartShapeSegment segment;
-            if (!LayOutSegment(current.record, &current.leftBreak, current.segmentKind, current.span, &segment, nullptr))
-                return false;
-            base = SlurControlValues(segment.start, segment.end, segment.control1, segment.control2, &length);
-        }
-        base.flag = uint16_t(ActiveCtlPtAdj(current).flag | kSmartShapeAdjUserSet);
+        if (!CurrentControlValues(current, &base, &length))
+            return false;
         double fx = P.x;
         double fy = P.y;
         if (kind == kSsKindBothControls && aux) {

@@ -5,6 +5,7 @@
 #include "stv/shapetools/smart_shape_creation.h"
 #include "stv/shapetools/smart_shape_edit_drawing.h"
 #include "stv/shapetools/smart_shape_handle_item.h"
+#include "stv/shapetools/smart_shape_highlights.h"
 #include "stv/tools/smart_shape_tool_state.h"
 #include "velmar/graphics/draw_bounds.h"
 #include "velmar/layout/staff_spec.h"
@@ -13,6 +14,7 @@
 #include "velmar/shapes/smart_shape_placement.h"
 #include "velmar/reports/entry_report.h"
 #include "velmar/reports/tracker_hit_tests.h"
+#include "velmar/util/eregion.h"
 #include "velmar/view/music_window.h"
 
 namespace {
@@ -438,8 +440,54 @@ bool TERMTRACK::TrackStep()
     if (!state.record.IsLoaded())
         state.record.Load(state.shapeNumber);
     changed = true;
+    RefreshHighlights();
     RedrawStep();
     return true;
+}
+
+bool TERMTRACK::BeginTrack()
+{
+    const bool begun = SSTRACKMOUSE::BeginTrack();
+    if (begun) {
+        RefreshHighlights();
+        InvalidateDraggedArea();
+        ResetStepRects();
+    }
+    return begun;
+}
+
+bool TERMTRACK::EndTrack()
+{
+    // The last highlights are taken off with the dragged area.
+    for (int32_t i = 0; i < highlights.GetCount(); ++i) {
+        const EHRECT& r = highlights.GetItems()[i];
+        AddDeviceRect(RECT{r.left, r.top, r.right, r.bottom});
+    }
+    InvalidateDraggedArea();
+    return SSTRACKMOUSE::EndTrack();
+}
+
+void TERMTRACK::RefreshHighlights()
+{
+    for (int32_t i = 0; i < highlights.GetCount(); ++i) {
+        const EHRECT& r = highlights.GetItems()[i];
+        AddDeviceRect(RECT{r.left, r.top, r.right, r.bottom});
+    }
+    highlights.SetCount(0);
+    if (!tool)
+        return;
+    const SSEDIT& state = tool->current;
+    if (HasAttachedEnds(state)) {
+        HighlightActiveEndAttachment(state, &highlights);
+    } else if (highlight) {
+        EREGION region;
+        if (tool->GetShapeRegion(region))
+            RedrawShapeRegion(region, &highlights);
+    }
+    for (int32_t i = 0; i < highlights.GetCount(); ++i) {
+        const EHRECT& r = highlights.GetItems()[i];
+        AddDeviceRect(RECT{r.left, r.top, r.right, r.bottom});
+    }
 }
 
 // ---- Control points --------------------------------------------------------------------------

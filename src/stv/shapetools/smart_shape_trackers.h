@@ -10,6 +10,8 @@
 #include "stv/tools/smart_shape_edit.h"
 #include "stv/tools/stv_track_mouse.h"
 #include "velmar/util/eangle.h"
+#include "velmar/util/erect.h"
+#include "velmar/util/stvlist.h"
 
 class SmartShapeToolState;
 
@@ -56,9 +58,17 @@ public:
     int32_t endMode = 0;
     uint8_t highlight = 0;
     uint8_t newShape = 0;
+    // The device rectangles of the attachment or region highlight shown.
+    STVLIST<EHRECT> highlights;
 
 protected:
+    bool BeginTrack() override;
+    bool EndTrack() override;
     bool TrackStep() override;
+    // The highlights of the last step repainted with the dragged area and
+    // the new ones painted: the active end's entry or note, or (Alt held)
+    // the region of a measure-attached shape.
+    void RefreshHighlights();
 };
 
 // ---- Control points ----

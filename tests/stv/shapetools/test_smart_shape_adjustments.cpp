@@ -6,11 +6,15 @@
 
 #include "stv/shapetools/smart_shape_creation.h"
 #include "stv/shapetools/smart_shape_edit_drawing.h"
+#include "stv/shapetools/smart_shape_highlights.h"
 #include "stv/shapetools/smart_shape_trackers.h"
 #include "stv/shapetools/whole_shape_drag.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/expressions/metatools.h"
+#include "velmar/layout/iulist.h"
+#include "velmar/reports/current_tracker.h"
 #include "velmar/reports/entry_report.h"
+#include "velmar/util/eregion.h"
 #include "velmar/shapes/smart_shape_context.h"
 #include "velmar/shapes/smart_shape_placement.h"
 #include "velmar/reports/tracker_hit_tests.h"
@@ -386,4 +390,54 @@ TEST_F(SmartShapeAdjustments, ANudgeIsMeasuredAtTheStaffScaleOfTheOpenSegmentsSy
             << "one step on screen at staff scale " << c.staffScale;
         Tool().EndEdit(false);
     }
+}
+
+TEST_F(SmartShapeAdjustments, TheHighlightOfAnEndIsItsEntryOrNoteAndOfAMeasureShapeItsRegion)
+{
+    const uint16_t slur = StoredSlur();
+    ASSERT_TRUE(Tool().BeginEdit(int16_t(slur), 0, 1, kSsKindEnd));
+    EXPECT_TRUE(HasAttachedEnds(Tool().current));
+    EHRECT rect;
+    ASSERT_TRUE(ActiveEndAttachmentRect(Tool().current, &rect)) << "the end's entry is drawn";
+    // Entry 11 is the second drawn entry of measure 1: x 100 + 20 + 80 .. +30.
+    const IMTRACKER cell = MakeTracker(1, 1);
+    const POINT left = TrackerPageToDevice(cell, POINT{cell.left + 100, cell.staffY});
+    const POINT right = TrackerPageToDevice(cell, POINT{cell.left + 130, cell.staffY});
+    EXPECT_EQ(rect.left, left.x);
+    EXPECT_EQ(rect.right, right.x);
+    EXPECT_LT(rect.top, rect.bottom);
+    STVLIST<EHRECT> shown;
+    EXPECT_TRUE(HighlightActiveEndAttachment(Tool().current, &shown));
+    EXPECT_EQ(shown.GetCount(), 1);
+    EREGION region;
+    EXPECT_FALSE(Tool().GetShapeRegion(region)) << "an entry-attached shape has no region";
+    Tool().EndEdit(false);
+
+    // A measure-attached line over measures 1 and 2 of staff 1: its region's
+    // cells are shown, and its ends have no entry.
+    for (int16_t staff = 1; staff <= 2; ++staff) {
+        INSTUSED slot;
+        slot.inst = staff;
+        slot.separ = -300 * (staff - 1);
+        ASSERT_GE(CreateOtherRecords(kInstUsedTag, 0, 2, &slot), 0);
+    }
+    const uint16_t line = StoreShape(kSmartShapeSolidLine, SsEndPt{1, 1, 0}, SsEndPt{1, 2, 1024});
+    ASSERT_TRUE(Tool().BeginEdit(int16_t(line), 0, 1, kSsKindEnd));
+    EXPECT_FALSE(HasAttachedEnds(Tool().current));
+    EXPECT_FALSE(ActiveEndAttachmentRect(Tool().current, &rect));
+    ASSERT_TRUE(Tool().GetShapeRegion(region));
+    STVLIST<EHRECT> cells;
+    EXPECT_GE(RedrawShapeRegion(region, &cells), 1);
+    ASSERT_GE(cells.GetCount(), 1);
+    int32_t lo = INT32_MAX;
+    int32_t hi = INT32_MIN;
+    for (int32_t i = 0; i < cells.GetCount(); ++i) {
+        lo = std::min(lo, cells.GetItems()[i].left);
+        hi = std::max(hi, cells.GetItems()[i].right);
+    }
+    const POINT regionStart = TrackerPageToDevice(cell, POINT{cell.left, cell.staffY});
+    EXPECT_LE(lo, regionStart.x + 2) << "from measure 1";
+    EXPECT_GT(hi, TrackerPageToDevice(MakeTracker(1, 2), POINT{MakeTracker(1, 2).left, cell.staffY}).x)
+        << "into measure 2";
+    Tool().EndEdit(false);
 }
