@@ -8,7 +8,10 @@
 #include <vector>
 
 #include "../../velmar/db/record_access_document.h"
+#include "stv/markingtools/beat_attachment.h"
 #include "support/graphics_state_guard.h"
+#include "velmar/util/engine_math.h"
+#include "velmar/view/selection_list.h"
 #include "velmar/entry/record_array_storage.h"
 #include "velmar/options/document_options.h"
 #include "velmar/reports/page_device_rect.h"
@@ -283,6 +286,43 @@ TEST_F(GridAndGuidesTest, AStoredCountOutsideTheRangeGivesNoGuides)
     grid().LoadFromDocument();
     EXPECT_EQ(grid().settings.verticalGuideCount, 0);
     EXPECT_EQ(grid().GetGuideList(kGuideVertical).head, nullptr);
+}
+
+}  // namespace grid_and_guides_test
+
+namespace grid_and_guides_test {
+
+TEST_F(GridAndGuidesTest, AMovedItemCaughtByTheGridCarriesTheSnapsCorrectionInBothUnits)
+{
+    PlacePage(1, RECT{0, 0, 2000, 2000});
+    GridAndGuides::SetGridSnapping(true, 72);
+    constexpr int32_t kExpressionKind = 9;
+    SELECTIONS handle;
+    handle.itemKind = 177;
+    handle.point = POINT{107, 10};
+    POINT device{0, 0};
+    POINT fine{0, 0};
+    ASSERT_TRUE(GridAndGuides::SnapPoint(1, handle.GetScreenPoint(), kExpressionKind, &device, &fine));
+    ASSERT_NE(fine.x, 0);
+
+    int32_t dx = 0, dy = 0;
+    int32_t deviceDx = 5, deviceDy = -3;
+    EXPECT_TRUE(SnapItemMove(kExpressionKind, handle, 40, -20, 1, &dx, &dy, &deviceDx, &deviceDy));
+    EXPECT_EQ(dx, 40 + RoundHalfAwayToInt32(fine.x / 64.0));
+    EXPECT_EQ(dy, -20 + RoundHalfAwayToInt32(fine.y / 64.0));
+    EXPECT_EQ(deviceDx, 5 + device.x);
+    EXPECT_EQ(deviceDy, -3 + device.y);
+
+    // On a grid point nothing catches it: the move stays as it was.
+    handle.point = POINT{144, 0};
+    GridAndGuides::SetGridSnapping(false, 72);
+    deviceDx = 5;
+    deviceDy = -3;
+    EXPECT_FALSE(SnapItemMove(kExpressionKind, handle, 40, -20, 1, &dx, &dy, &deviceDx, &deviceDy));
+    EXPECT_EQ(dx, 40);
+    EXPECT_EQ(dy, -20);
+    EXPECT_EQ(deviceDx, 5);
+    EXPECT_EQ(deviceDy, -3);
 }
 
 }  // namespace grid_and_guides_test
