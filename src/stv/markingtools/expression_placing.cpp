@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "stv/markingtools/beat_attachment.h"
+#include "velmar/db/current_state.h"
 #include "velmar/db/undo_edit.h"
 #include "velmar/entry/show_staff_list.h"
 #include "velmar/expressions/expression_defs.h"
@@ -22,6 +23,7 @@
 #include "velmar/reports/staff_tracker_find.h"
 #include "velmar/shapes/shapedef.h"
 #include "velmar/util/engine_math.h"
+#include "velmar/view/cell_redraw.h"
 
 namespace {
 
@@ -297,4 +299,29 @@ bool PlaceExpression(int32_t vdu, int32_t pageX, int32_t vertical, const IMTRACK
         }
     EndUndoEdit(0, 0);
     return placedAny;
+}
+
+void DrawPlacedExpression(const ExprPlaceResult& placement)
+{
+    std::vector<int16_t> staves;
+    const bool inPart = CurrentPartID != 0;
+    for (int16_t inci = 0; inci < 0x7FFF; ++inci) {
+        MEASEXPRASSIGN assign;
+        if (!assign.Load(placement.measure, inci))
+            break;
+        const bool wanted = placement.group != 0 ? assign.staffGroup == placement.group : inci == placement.inci;
+        if (!wanted)
+            continue;
+        if (assign.flag & (inPart ? kExprAssignHiddenInParts : kExprAssignHiddenInScore))
+            continue;
+        int16_t staff = assign.staffAssign;
+        if (staff <= 0)
+            staff = placement.staff;
+        if (std::find(staves.begin(), staves.end(), staff) == staves.end())
+            staves.push_back(staff);
+        if (placement.group == 0)
+            break;
+    }
+    for (const int16_t staff : staves)
+        RedrawCell(staff, placement.measure);
 }

@@ -57,3 +57,10 @@ int16_t ChooseExpressionLayer(bool noLayer, int16_t staff, int16_t measure);
 // entry alone; the difference of the two automatic positions (CalcXPos,
 // CalcYPos) goes into `horzVvpuOff` and `vertOff`. Nothing without entries.
 void CorrectForAutomaticPlacement(MEASEXPRASSIGN& assign, const ExprPlacement& placement, const IMTRACKER& cell);
+
+// The placed assignment (with a group id, every assignment of that group in
+// the measure) drawn into the view at once: the staff measures that hold
+// them are drawn again, which records the report objects hit testing needs.
+// Assignments hidden in the current view (score only in a part, parts only
+// in the score) are passed over.
+void DrawPlacedExpression(const ExprPlaceResult& placement);
