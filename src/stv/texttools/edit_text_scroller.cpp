@@ -313,8 +313,13 @@ void EDIT_TEXT_SCROLLER::UpdateStyleDisplay(bool flag)
         char name[65] = "";
         if (mask.Test(TEXT_STYLE_MASK::kFont) && FontNumToName(style.font, name, int32_t(sizeof name), nullptr))
             description = name;
-        if (mask.Test(TEXT_STYLE_MASK::kSize))
-            description += (description.empty() ? "" : " ") + std::to_string(style.size);
+        if (mask.Test(TEXT_STYLE_MASK::kSize)) {
+            // Appended piece by piece, clear of a false overlap warning of
+            // the compiler on a literal joined to a temporary string.
+            if (!description.empty())
+                description += ' ';
+            description += std::to_string(style.size);
+        }
         ::SetDlgItemTextA(owner, styleItem, description.c_str());
     }
     if (designerPage)
