@@ -208,6 +208,59 @@ bool SaveShapeEdit()
     return edit.assign.Save(edit.measure, edit.inci) >= 0;
 }
 
+namespace {
+
+// The selected point moved by a page-unit step: the anchor carries the whole
+// path with it, another point keeps the rest of the path in place.
+bool MoveSelectedPointBy(OnScoreShapeStuff& edit, int32_t dx, int32_t dy)
+{
+    int32_t x = 0;
+    int32_t y = 0;
+    if (!PointOf(edit.shape, edit.selectedInstruction, &x, &y) || (dx == 0 && dy == 0))
+        return false;
+    const SHAPEDEF before = edit.shape;
+    if (edit.selectedInstruction == FirstShapeGroup(edit.shape)) {
+        const PATHINST* inst = edit.shape.GetInstruction(edit.selectedInstruction);
+        edit.shape.SetDataWordInMode(inst->dataOff, x + dx);
+        edit.shape.SetDataWordInMode(inst->dataOff + 1, y + dy);
+    } else {
+        edit.shape.MovePoint(edit.selectedInstruction, 0, x + dx, y + dy);
+    }
+    return edit.shape.Differs(before);
+}
+
+bool DragPointStep(HWND, POINT*, POINT*, int32_t, int32_t, int32_t vvpuDx, int32_t vvpuDy, int32_t, int32_t,
+                   const RECT&, void* context, int16_t)
+{
+    auto* moved = static_cast<bool*>(context);
+    if (MoveSelectedPointBy(TheShapeEdit, vvpuDx, vvpuDy))
+        *moved = true;
+    return true;
+}
+
+}  // namespace
+
+bool DragEditedShapePoint(POINT click)
+{
+    OnScoreShapeStuff& edit = TheShapeEdit;
+    int32_t anchorX = 0;
+    int32_t anchorY = 0;
+    int32_t x = 0;
+    int32_t y = 0;
+    if (edit.shapeNumber == 0 || !AnchorPoint(edit.shape, &anchorX, &anchorY) ||
+        !PointOf(edit.shape, edit.selectedInstruction, &x, &y))
+        return false;
+    StartUndoEdit(kShapePointDragUndoId, 0, 0, nullptr, 0, nullptr);
+    bool moved = false;
+    TrackMouseDrag(nullptr, click, &DragPointStep, &moved, 0);
+    if (moved) {
+        RecomputeAnchor(anchorX, anchorY);
+        SaveShapeEdit();
+    }
+    EndUndoEdit(0, 0);
+    return moved;
+}
+
 bool NudgeEditedShapePoint(int32_t key)
 {
     const int32_t stepX = ArrowKeyDeltaX(key);

@@ -10,6 +10,7 @@
 
 #include "velmar/expressions/meas_expr_assign.h"
 #include "velmar/shapes/shapedef.h"
+#include "win32/wintypes.h"
 
 struct SELECTIONS;
 
@@ -54,6 +55,9 @@ bool SelectEditedShapePoint(int32_t instruction);
 // step, the anchor moving the assignment instead; false for any other key
 // (nothing changes).
 bool NudgeEditedShapePoint(int32_t key);
+// The selected point dragged with the mouse from the click point inside one
+// undo step, the anchor moving the assignment instead; true when it moved.
+bool DragEditedShapePoint(POINT click);
 // Moves the assignment by (dx, dy) page units: the nearest attachment of
 // its new x gives its beat and offset; its vertical offset grows by dy.
 void ShiftAssignment(int32_t dx, int32_t dy);

@@ -8,6 +8,10 @@
 #include "../../velmar/layout/layout_document.h"
 #include "stv/markingtools/on_score_shape_editing.h"
 #include "stv/tools/stv_track_mouse.h"
+#include "support/graphics_state_guard.h"
+#include "velmar/graphics/gstate.h"
+#include "velmar/view/music_window.h"
+#include "win32/windows.h"
 #include "velmar/db/edoc_list.h"
 #include "velmar/db/meas_spec_list_mgr.h"
 #include "velmar/db/undo_transaction_list.h"
@@ -197,6 +201,71 @@ TEST_F(OnScoreShapeEditing, AnAnchorNudgeMovesTheAssignmentByOneStepAndSavesTheS
             EXPECT_EQ(now[k].l, was[k].l) << i << "/" << k;
         }
     }
+}
+
+}  // namespace on_score_shape_editing_test
+
+namespace on_score_shape_editing_test {
+
+namespace {
+
+class OnScoreShapeDragging : public OnScoreShapeEditing {
+protected:
+    void SetUp() override
+    {
+        OnScoreShapeEditing::SetUp();
+        GraphicsStateGuard::OneDeviceUnitPerVvpu();
+        GlobalGState.SetHardDisplacement(0, 0);
+        frame = CreateWindowExA(0, "STATIC", "", WS_OVERLAPPED, 0, 0, 2000, 2000, nullptr, nullptr, nullptr, nullptr);
+        view = CreateWindowExA(0, "STATIC", "", WS_CHILD, 0, 0, 2000, 2000, frame, nullptr, nullptr, nullptr);
+        SetCurrentMusicWindow(frame, view);
+    }
+    void TearDown() override
+    {
+        MSG msg;
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        }
+        SetCurrentMusicWindow(nullptr, nullptr);
+        DestroyWindow(frame);
+        OnScoreShapeEditing::TearDown();
+    }
+    // The release a drag posts back is dispatched by the program's loop
+    // before the next drag; here it is drained.
+    void QueueDrag(POINT from, int32_t dx)
+    {
+        MSG msg;
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        }
+        PostMessageA(view, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(from.x + dx / 2, from.y));
+        PostMessageA(view, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(from.x + dx, from.y));
+        PostMessageA(view, WM_LBUTTONUP, 0, MAKELPARAM(from.x + dx, from.y));
+    }
+    GraphicsStateGuard graphics;
+    HWND frame = nullptr;
+    HWND view = nullptr;
+};
+
+}  // namespace
+
+TEST_F(OnScoreShapeDragging, DraggingTheAnchorMovesTheAssignmentAndAnotherPointTheShapeOneStepEach)
+{
+    ASSERT_TRUE(BeginShapeEdit(handle));
+    const SHAPEDEF before(shapeNumber);
+    const size_t steps = HistorySize();
+    const POINT from{300, 300};
+    QueueDrag(from, 10);
+    EXPECT_TRUE(DragEditedShapePoint(from));
+    EXPECT_EQ(HistorySize(), steps + 1) << "one undo step";
+    EXPECT_EQ(Stored(1, inci).horzVvpuOff, 10) << "the anchor's move goes to the assignment";
+    EXPECT_FALSE(SHAPEDEF(shapeNumber).Differs(before)) << "the shape keeps its form and its anchor";
+
+    const int32_t line = FirstShapeGroup(CurrentShapeEdit().shape) + 1;
+    ASSERT_TRUE(SelectEditedShapePoint(line));
+    QueueDrag(from, 6);
+    EXPECT_TRUE(DragEditedShapePoint(from));
+    EXPECT_EQ(HistorySize(), steps + 2);
+    EXPECT_TRUE(SHAPEDEF(shapeNumber).Differs(before)) << "the point moved in the shape";
+    EXPECT_EQ(Stored(1, inci).horzVvpuOff, 10) << "the assignment stays";
 }
 
 }  // namespace on_score_shape_editing_test
