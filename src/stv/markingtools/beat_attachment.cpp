@@ -3,6 +3,8 @@
 #include "velmar/reports/staff_tracker_find.h"
 #include "velmar/records/baseline_records.h"
 #include "velmar/reports/current_tracker.h"
+#include "velmar/reports/item_ref.h"
+#include "velmar/reports/report_objects.h"
 #include "velmar/reports/staff_tracker.h"
 #include "velmar/chords/chord_position.h"
 #include "velmar/db/current_state.h"
@@ -330,3 +332,43 @@ bool IsBeatAttachmentFeedbackOn()
     return beatFeedbackDepth > 0;
 }
 
+
+bool SnapItemMove(int32_t itemKind, const SELECTIONS& handle, int32_t dx, int32_t dy, int16_t page, int32_t* outDx,
+                  int32_t* outDy, int32_t* deviceDx, int32_t* deviceDy)
+{
+    if (outDx)
+        *outDx = dx;
+    if (outDy)
+        *outDy = dy;
+    POINT device{0, 0};
+    POINT fine{0, 0};
+    if (!GridAndGuides::SnapPoint(page, handle.GetScreenPoint(), itemKind, &device, &fine))
+        return false;
+    if (outDx)
+        *outDx = dx + RoundHalfAwayToInt32(fine.x / 64.0);
+    if (outDy)
+        *outDy = dy + RoundHalfAwayToInt32(fine.y / 64.0);
+    if (deviceDx)
+        *deviceDx += device.x;
+    if (deviceDy)
+        *deviceDy += device.y;
+    return true;
+}
+
+void SetItemRefToFirstMarked(ITEMREF& reference)
+{
+    auto* report = dynamic_cast<Beat_Attached_Object*>(reference.report);
+    if (!report)
+        return;
+    std::vector<const SELECTIONS*> marked;
+    for (const SELECTIONS* item = NextSelection(nullptr, true, true); item; item = NextSelection(item, true, true))
+        marked.push_back(item);
+    const IMTREPORTLIST* trackers = GetCurrentTrackerList();
+    // From the last to the first, so that the first marked handle's values
+    // are the ones that remain.
+    for (auto it = marked.rbegin(); it != marked.rend(); ++it) {
+        const SELECTIONS& handle = **it;
+        report->assignmentInci = handle.staffWord;
+        reference.index = trackers ? trackers->FindStaffTracker(handle.staff, handle.measure, nullptr) : -1;
+    }
+}

@@ -11,6 +11,7 @@
 #include "velmar/view/selection_list.h"
 #include "win32/wintypes.h"
 
+class ITEMREF;
 struct IMTRACKER;
 struct SELECTIONS;
 struct TM_MOUSECLICK_DATA;
@@ -119,6 +120,20 @@ bool CheckVertBounds(int32_t currentTracker, int32_t* candidateTracker, int32_t 
 // A line offset (VVPU, from the chord baseline at the position) carried from
 // the old tracker's staff to the new one so that the item stays in place.
 int32_t ConvertLineOffsetForStaff(int32_t lineOffset, int32_t oldTracker, int32_t newTracker, int32_t position);
+
+// A moved item caught by the grid or a guide: the handle's screen point
+// (its device position plus the view origin) is snapped on the page for the
+// item kind; when caught, the page-unit move (VVPU) grows by the snap's
+// correction (1/64 VVPU, rounded half away from zero) and the device move by
+// its device correction. Uncaught, the outs are the move as given. Whether
+// the move was caught.
+bool SnapItemMove(int32_t itemKind, const SELECTIONS& handle, int32_t dx, int32_t dy, int16_t page, int32_t* outDx,
+                  int32_t* outDy, int32_t* deviceDx, int32_t* deviceDy);
+// A reference to a beat-attached report set to the first marked handle:
+// the report's assignment incidence and the reference's tracker index come
+// from that handle (its staff and measure name the tracker). Nothing for a
+// reference without such a report or without a marked handle.
+void SetItemRefToFirstMarked(ITEMREF& reference);
 
 // The beat-attachment feedback of a drag: begun and ended in pairs.
 void BeginBeatAttachmentFeedback();

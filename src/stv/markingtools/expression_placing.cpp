@@ -4,9 +4,11 @@
 #include <vector>
 
 #include "stv/markingtools/beat_attachment.h"
+#include "velmar/db/current_state.h"
 #include "velmar/db/undo_edit.h"
 #include "velmar/entry/show_staff_list.h"
 #include "velmar/expressions/expression_defs.h"
+#include "velmar/expressions/expression_placement.h"
 #include "velmar/expressions/marking_category.h"
 #include "velmar/expressions/meas_expr_assign.h"
 #include "velmar/expressions/shape_expression.h"
@@ -15,10 +17,13 @@
 #include "velmar/layout/mspec.h"
 #include "velmar/layout/timesig.h"
 #include "velmar/records/layer_frame.h"
+#include "velmar/reports/entry_report.h"
+#include "velmar/reports/entry_report_queries.h"
 #include "velmar/reports/staff_tracker.h"
 #include "velmar/reports/staff_tracker_find.h"
 #include "velmar/shapes/shapedef.h"
 #include "velmar/util/engine_math.h"
+#include "velmar/view/cell_redraw.h"
 
 namespace {
 
@@ -70,6 +75,27 @@ void MarkCopy(MEASEXPRASSIGN& assign, int16_t group, int16_t list, bool scoreOnl
 }
 
 }  // namespace
+
+void CorrectForAutomaticPlacement(MEASEXPRASSIGN& assign, const ExprPlacement& placement, const IMTRACKER& cell)
+{
+    const int16_t layerBits = int16_t(assign.flag & kExprAssignLayerMask);
+    const int16_t layer = layerBits != 0 ? int16_t(layerBits - 1) : int16_t(-1);
+    STVLIST<ENTREPORT> collected;
+    if (!CollectEntryReports(cell.staff, cell.measure, layer, assign.GetMeasurePos(), collected,
+                             assign.graceNoteIndex, false, (assign.flag & kExprAssignVoice2) != 0))
+        return;
+    const std::vector<ENTREPORT> all(collected.GetItems(), collected.GetItems() + collected.GetCount());
+    if (all.empty())
+        return;
+    const std::vector<ENTREPORT> first(all.begin(), all.begin() + 1);
+    // The drawing places the expression by its own entry only: the offsets
+    // take up what the other entries at the position would have moved it.
+    const int32_t dx = CalcXPosFromTracker(placement, cell, all) - CalcXPosFromTracker(placement, cell, first);
+    const int32_t dy = CalcYPos(placement, cell.system, cell.staff, cell.topLineY, cell.staffY, all) -
+                       CalcYPos(placement, cell.system, cell.staff, cell.topLineY, cell.staffY, first);
+    assign.horzVvpuOff = int16_t(std::clamp<int32_t>(assign.horzVvpuOff + dx, INT16_MIN, INT16_MAX));
+    assign.vertOff = int16_t(std::clamp<int32_t>(assign.vertOff + dy, INT16_MIN, INT16_MAX));
+}
 
 int16_t ChooseExpressionLayer(bool noLayer, int16_t staff, int16_t measure)
 {
@@ -184,6 +210,7 @@ bool PlaceExpressionOnStaff(int16_t expressionId, const IMTRACKER& tracker, bool
     }
     if (!undoOpen)
         StartUndoEdit(kPlaceExpressionUndoId, 0, 0, nullptr, 0, nullptr);
+    CorrectForAutomaticPlacement(assign, placement, cell);
     const int16_t inci = assign.SaveNew(cell.measure);
     if (out) {
         out->system = cell.system;
@@ -272,4 +299,29 @@ bool PlaceExpression(int32_t vdu, int32_t pageX, int32_t vertical, const IMTRACK
         }
     EndUndoEdit(0, 0);
     return placedAny;
+}
+
+void DrawPlacedExpression(const ExprPlaceResult& placement)
+{
+    std::vector<int16_t> staves;
+    const bool inPart = CurrentPartID != 0;
+    for (int16_t inci = 0; inci < 0x7FFF; ++inci) {
+        MEASEXPRASSIGN assign;
+        if (!assign.Load(placement.measure, inci))
+            break;
+        const bool wanted = placement.group != 0 ? assign.staffGroup == placement.group : inci == placement.inci;
+        if (!wanted)
+            continue;
+        if (assign.flag & (inPart ? kExprAssignHiddenInParts : kExprAssignHiddenInScore))
+            continue;
+        int16_t staff = assign.staffAssign;
+        if (staff <= 0)
+            staff = placement.staff;
+        if (std::find(staves.begin(), staves.end(), staff) == staves.end())
+            staves.push_back(staff);
+        if (placement.group == 0)
+            break;
+    }
+    for (const int16_t staff : staves)
+        RedrawCell(staff, placement.measure);
 }

@@ -11,6 +11,7 @@
 
 struct IMTRACKER;
 struct MEASEXPRASSIGN;
+struct ExprPlacement;
 
 // What a placement made (zeroed before use).
 struct ExprPlaceResult {
@@ -49,3 +50,17 @@ bool PlaceExpressionOnStaff(int16_t expressionId, const IMTRACKER& tracker, bool
 // The layer (0-3) the assignment gets: the one layer the staff uses in the
 // measure; -1 with `noLayer` or for none or several.
 int16_t ChooseExpressionLayer(bool noLayer, int16_t staff, int16_t measure);
+
+// The offsets of a new assignment corrected for automatic placement: the
+// entries reported at its position (its layer, voice and grace index) move
+// an automatically placed expression by all of them, its drawing by its own
+// entry alone; the difference of the two automatic positions (CalcXPos,
+// CalcYPos) goes into `horzVvpuOff` and `vertOff`. Nothing without entries.
+void CorrectForAutomaticPlacement(MEASEXPRASSIGN& assign, const ExprPlacement& placement, const IMTRACKER& cell);
+
+// The placed assignment (with a group id, every assignment of that group in
+// the measure) drawn into the view at once: the staff measures that hold
+// them are drawn again, which records the report objects hit testing needs.
+// Assignments hidden in the current view (score only in a part, parts only
+// in the score) are passed over.
+void DrawPlacedExpression(const ExprPlaceResult& placement);

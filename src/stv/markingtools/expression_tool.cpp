@@ -2,9 +2,12 @@
 
 #include "stv/markingtools/beat_attachment.h"
 #include "stv/markingtools/expression_attachment_line.h"
+#include "stv/markingtools/expression_copying.h"
 #include "stv/markingtools/expression_placing.h"
 #include "stv/markingtools/expression_selection.h"
+#include "velmar/db/undo_edit.h"
 #include "velmar/expressions/expression_defs.h"
+#include "velmar/expressions/meas_expr_assign.h"
 #include "velmar/expressions/metatools.h"
 #include "velmar/expressions/shape_expression.h"
 #include "velmar/reports/staff_tracker.h"
@@ -16,7 +19,6 @@
 namespace {
 
 constexpr int32_t kExpressionEditCommand = 10515;
-constexpr uint32_t kLocalChangeHint = 16;
 
 // The vertical click position in page units: the fixed-point value moved
 // 32 away from zero, then divided by 64.
@@ -51,14 +53,43 @@ bool ExpressionTool::IsEditCommandEnabled(int32_t command)
     return command == kExpressionEditCommand;
 }
 
+namespace {
+
+ExpressionSelectionDialogProc SelectionDialog = nullptr;
+bool LastClickWasText = true;
+
+}  // namespace
+
+void SetExpressionSelectionDialog(ExpressionSelectionDialogProc proc)
+{
+    SelectionDialog = proc;
+}
+
+bool DoExpressionSelectionDialog(ExpressionChoice* choice)
+{
+    return choice && SelectionDialog && SelectionDialog(choice) && choice->expressionId != 0;
+}
+
+bool GetLastClickedExpressionKindIsText()
+{
+    return LastClickWasText;
+}
+
 bool ExpressionTool::OnMouseDown(const TM_MOUSECLICK_DATA& click)
 {
-    int16_t expressionId = 0;
-    bool isText = true;
-    // Without a metatool key the expression selection dialog would ask; it
-    // is not part of this tool yet, so such a click places nothing.
-    if (!GetExpressionMetatool(click.heldKey, &expressionId, &isText))
-        return false;
+    ExpressionChoice choice;
+    bool fromMetatool = false;
+    if (click.heldKey != 0) {
+        // A held key without a usable metatool places nothing.
+        if (!GetExpressionMetatool(click.heldKey, &choice.expressionId, &choice.isText))
+            return false;
+        fromMetatool = true;
+    } else {
+        choice.isText = LastClickWasText;
+        if (!DoExpressionSelectionDialog(&choice))
+            return false;
+        LastClickWasText = choice.isText;
+    }
     IMTRACKER tracker;
     int32_t code = 0;
     if (LocateTrackerForItem(POINT{click.x, click.y}, 0, 0, false, &code, &tracker, false, false, -1) < 0)
@@ -67,18 +98,39 @@ bool ExpressionTool::OnMouseDown(const TM_MOUSECLICK_DATA& click)
     int32_t y64 = 0;
     const int16_t pageX = GetClickMeasureOffset(click, tracker, &x64, &y64);
     ExprPlaceResult result;
-    if (!PlaceExpression(0, pageX, WholeVvpu(y64), tracker, expressionId, true, isText, 0, 0, &result, false))
+    // The dialog's staff choice and the placement are one undo step.
+    const bool assigns = choice.staffChoice != 0;
+    if (assigns)
+        StartUndoEdit(kPlaceExpressionUndoId, 0, 0, nullptr, 0, nullptr);
+    const bool placed = PlaceExpression(0, pageX, WholeVvpu(y64), tracker, choice.expressionId, fromMetatool,
+                                        choice.isText, 0, 0, &result, false);
+    if (!placed) {
+        if (assigns)
+            EndUndoEdit(0, 0);
         return true;
-    // The view redraws the cell, which records the new report; the handles
-    // follow it.
-    UpdateDocumentViews(kLocalChangeHint);
+    }
+    DrawPlacedExpression(result);
+    if (assigns) {
+        MEASEXPRASSIGN assign;
+        if (choice.staffChoice == -1 && assign.Load(result.measure, result.inci)) {
+            RefreshExpressionSelection(false);
+            CopyToAllStaves(assign, result.system, int16_t(tracker.slot), result.measure);
+        } else if (choice.staffChoice > 0) {
+            RefreshExpressionSelection(false);
+            AssignPlacedToStaffList(result, int16_t(choice.staffChoice));
+        }
+        EndUndoEdit(0, 0);
+    }
     ClearExpressionSelection(false);
     RebuildExpressionHandles();
     for (SELECTIONS* item = NextSelection(nullptr, false, true); item; item = NextSelection(item, false, true))
         if (item->itemKind == kExpressionHandleKind && item->measure == result.measure &&
             item->staffWord == result.inci && item->staff == result.staff) {
-            SelectExpressionHandle(GetSelectionIndex(item), false);
+            // A group copy is marked through its leader.
+            SELECTIONS* leader = FindGroupLeader(*item, false);
+            SelectExpressionHandle(GetSelectionIndex(leader ? leader : item), false);
             break;
         }
+    DrawExpressionAttachmentLines(nullptr, true);
     return true;
 }

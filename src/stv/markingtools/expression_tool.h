@@ -18,3 +18,21 @@ public:
 // The expression of a metatool key (its id and kind): false when the key
 // has no metatool or its definition is gone.
 bool GetExpressionMetatool(uint32_t key, int16_t* expressionId, bool* isText);
+
+// What the expression selection dialog answers: the expression (its id and
+// kind) and the staves it is to be assigned to: 0 the clicked staff alone,
+// -1 every staff of the system, a positive value a stored staff list.
+struct ExpressionChoice {
+    int16_t expressionId = 0;
+    bool isText = true;
+    int32_t staffChoice = 0;
+};
+// The dialog's answer for a click without a metatool key; the kind comes in
+// preselected. False when cancelled. The dialog itself belongs to the
+// command dialogs: until it is installed (SetExpressionSelectionDialog; tests
+// install their answers) every click without a key is cancelled.
+using ExpressionSelectionDialogProc = bool (*)(ExpressionChoice* choice);
+void SetExpressionSelectionDialog(ExpressionSelectionDialogProc proc);
+bool DoExpressionSelectionDialog(ExpressionChoice* choice);
+// The kind the last click chose, preselected the next time (text at start).
+bool GetLastClickedExpressionKindIsText();

@@ -11,6 +11,8 @@
 #include "stv/tools/smart_shape_tool_state.h"
 #include "stv/tools/stv_edit_scopes.h"
 #include "velmar/db/undo_edit.h"
+#include "velmar/expressions/metatools.h"
+#include "velmar/shapes/custom_line.h"
 #include "velmar/graphics/draw_bounds.h"
 #include "velmar/reports/entry_report.h"
 #include "velmar/reports/staff_tracker.h"
@@ -61,6 +63,29 @@ const ENTREPORT* EntryReportAtPagePoint(const IMTRACKER& cell, const EPOINT& pag
     return nullptr;
 }
 
+int16_t NoteIdAtPagePoint(const ENTREPORT& entry, const EPOINT& page)
+{
+    for (const NOTEREPORT& note : entry.noteTable) {
+        if (note.noteId == 0 || note.noteId == kRestNoteReportId)
+            continue;
+        const ERECT r = note.GetRectCopy().FromVvpu64();
+        if (r.IsEmpty())
+            continue;
+        if (page.x >= std::min(r.left, r.right) && page.x <= std::max(r.left, r.right) && page.y >= SsLowY(r) &&
+            page.y <= SsHighY(r))
+            return note.noteId;
+    }
+    return 0;
+}
+
+bool ShapeAttachesToNotes(const SMARTSHAPE& shape)
+{
+    ShapeKindChoice choice;
+    choice.present = 1;
+    choice.kind = shape.GetShapeType();
+    return GetAttachMode(choice) == kSsAttachNote;
+}
+
 bool AttachEndToNextEntry(SSEDIT& state)
 {
     SMARTSHAPE& shape = state.record;
@@ -87,9 +112,10 @@ bool AttachEndToNextEntry(SSEDIT& state)
     return true;
 }
 
-// The creation flag and the metatool key do not choose the kind yet: the
-// current sub-tool (or the letter key held) does.
-bool SmartShapeToolState::PrepareNewShape(POINT point, bool alt, int32_t, uint32_t)
+// The metatool key held at the click chooses the kind (and the line style)
+// of its binding; without one the current sub-tool (or the letter key held)
+// does. The creation flag does not choose anything yet.
+bool SmartShapeToolState::PrepareNewShape(POINT point, bool alt, int32_t, uint32_t metatoolKey)
 {
     IMTRACKER cell;
     if (FindTrackerAtDevicePoint(point, &cell) < 0)
@@ -97,12 +123,29 @@ bool SmartShapeToolState::PrepareNewShape(POINT point, bool alt, int32_t, uint32
     bool above = point.y < cell.GetDeviceCenterY();
     if (alt)
         above = !above;
+    int32_t subTool = 0;
+    int16_t metaLine = 0;
+    if (metatoolKey != 0) {
+        METASHAPE meta;
+        if (meta.Load(uint16_t(metatoolKey))) {
+            subTool = int32_t(SmartShapeToolOfMetatoolKind(meta.words[0]));
+            if (subTool != 0 && MetaShapeToolHasLineStyle(uint32_t(subTool))) {
+                CustomLine line;
+                metaLine = meta.words[1];
+                // A binding whose line style is gone falls back to the sub-tool.
+                if (metaLine == 0 || !line.Load(uint16_t(metaLine))) {
+                    subTool = 0;
+                    metaLine = 0;
+                }
+            }
+        }
+    }
     ShapeKindChoice choice;
-    GetShapeKindForTool(choice, above, 0, 0);
+    GetShapeKindForTool(choice, above, 0, subTool);
     if (!choice.present || choice.kind < 0)
         return false;
-    int16_t lineStyle = 0;
-    if (GetDefaultLineStyleForKind(choice.kind, &lineStyle) && lineStyle == 0)
+    int16_t lineStyle = metaLine;
+    if (lineStyle == 0 && GetDefaultLineStyleForKind(choice.kind, &lineStyle) && lineStyle == 0)
         return false;
     SMARTSHAPE shape(int16_t(choice.kind), lineStyle);
     const uint16_t id = NewSmartShapeID();
@@ -120,6 +163,11 @@ bool SmartShapeToolState::PrepareNewShape(POINT point, bool alt, int32_t, uint32
             return false;
         shape.startTermSeg.endPt = SsEndPt{cell.staff, cell.measure, entry->entryNumber};
         shape.endTermSeg.endPt = shape.startTermSeg.endPt;
+        // A kind that attaches to notes takes the note under the click.
+        if (attach == kSsAttachNote) {
+            shape.startNoteID = NoteIdAtPagePoint(*entry, page);
+            shape.endNoteID = shape.startNoteID;
+        }
         editMode = 1;
     } else {
         shape.startTermSeg.endPt = SsEndPt{cell.staff, cell.measure, 0};
@@ -149,6 +197,7 @@ bool SmartShapeToolState::PrepareNewShape(POINT point, bool alt, int32_t, uint32
 
 bool SmartShapeToolState::DragOutNewShape(POINT point, bool alt)
 {
+    NormaliseEndAdjustments(current);
     drawn = current;
     start = drawn;
     TERMTRACK tracker(GetMusicWindowItem(kMusicViewItem), alt, this, true);

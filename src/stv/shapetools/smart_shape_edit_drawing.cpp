@@ -107,14 +107,94 @@ void DrawInAllSystems(const SSEDIT& state, bool withHandles)
     }
 }
 
+namespace {
+
+// The shape's reports of one system dropped from the multi-cell lists.
+void SsRemoveReportsInSystem(uint16_t id, int16_t system)
+{
+    MultiReportLists& lists = GetMultiReportLists();
+    auto drop = [&](auto& reports) {
+        reports.erase(std::remove_if(reports.begin(), reports.end(),
+                                     [&](const auto& r) { return r.shapeId == id && r.system == system; }),
+                      reports.end());
+    };
+    drop(lists.measAttached);
+    drop(lists.entryAttached);
+    drop(lists.noteAttached);
+    drop(lists.lyricAttached);
+}
+
+bool SsSamePoint(const EPOINT& a, const EPOINT& b)
+{
+    return a.x == b.x && a.y == b.y;
+}
+
+bool SsSameSegment(const SmartShapeSegment& a, const SmartShapeSegment& b)
+{
+    return SsSamePoint(a.start, b.start) && SsSamePoint(a.end, b.end) && SsSamePoint(a.control1, b.control1) &&
+           SsSamePoint(a.control2, b.control2);
+}
+
+// The two copies draw the same in the system: the same segment kind and,
+// where the shape crosses it, the same laid-out segment.
+bool SsDrawsAlike(const SSEDIT& a, const SSEDIT& b, const SmartShapeSystemSpan& span)
+{
+    const int32_t kindA = a.record.ClassifySegment(span);
+    const int32_t kindB = b.record.ClassifySegment(span);
+    if (kindA != kindB)
+        return false;
+    if (kindA == kSegmentNone)
+        return true;
+    SmartShapeCenterShape centreA;
+    SmartShapeCenterShape centreB;
+    const SmartShapeCenterShape* ca = nullptr;
+    const SmartShapeCenterShape* cb = nullptr;
+    if (kindA == kSegmentMiddle) {
+        // The open middle segment is edited in the state's own detail.
+        if (a.segmentKind == kSegmentMiddle && a.span.system == span.system)
+            centreA = a.leftBreak;
+        else
+            LoadCentreShapeForSystem(a.record.GetLoadedId(), span, &centreA);
+        if (b.segmentKind == kSegmentMiddle && b.span.system == span.system)
+            centreB = b.leftBreak;
+        else
+            LoadCentreShapeForSystem(b.record.GetLoadedId(), span, &centreB);
+        ca = &centreA;
+        cb = &centreB;
+    }
+    SmartShapeSegment sa;
+    SmartShapeSegment sb;
+    int32_t da = 0;
+    int32_t db = 0;
+    const bool laidA = LayOutSegment(a.record, ca, kindA, span, &sa, &da);
+    const bool laidB = LayOutSegment(b.record, cb, kindB, span, &sb, &db);
+    return laidA == laidB && (!laidA || (SsSameSegment(sa, sb) && da == db));
+}
+
+}  // namespace
+
 void RedrawChangedSystems(const SSEDIT& state, const SSEDIT& other, bool allSystems, bool withHandles)
 {
-    if (!allSystems && !state.record.Differs(other.record) && state.segmentKind == other.segmentKind &&
-        state.span.system == other.span.system)
-        return;
-    if (other.record.IsLoaded() && other.record.GetLoadedId() != state.record.GetLoadedId())
+    const SMARTSHAPE& shape = state.record;
+    if (other.record.IsLoaded() && other.record.GetLoadedId() != shape.GetLoadedId()) {
         RemoveSmartShapeReports(other.record, other.record.GetLoadedId());
-    DrawInAllSystems(state, withHandles);
+        allSystems = true;
+    }
+    if (allSystems) {
+        DrawInAllSystems(state, withHandles);
+        return;
+    }
+    if (!shape.IsLoaded())
+        return;
+    // Only the systems where the two copies draw differently are drawn
+    // again; the others keep their drawing, reports and handles.
+    for (const int16_t system : ScreenSystems()) {
+        SmartShapeSystemSpan span;
+        if (!DescribeSystem(system, &span) || SsDrawsAlike(state, other, span))
+            continue;
+        SsRemoveReportsInSystem(shape.GetLoadedId(), system);
+        DrawShapeInSystem(shape, span, withHandles);
+    }
 }
 
 EPOINT DeviceToPage(POINT device)
@@ -224,4 +304,54 @@ int16_t ReanchorEndAtPoint(SsTermSeg& group, POINT previous, POINT point, int16_
     if (adj.xoffset == 0 && adj.yoffset == 0)
         adj.flag = uint16_t(adj.flag & ~kSmartShapeAdjUserSet);
     return found->system;
+}
+
+// ---- Adjustments against the drawing context ----------------------------------------------------
+
+bool MatchesSegmentFlags(const SSDRAWCONTEXT& context, uint16_t flags, int16_t side)
+{
+    SSCONNECTION answer;
+    context.GetEndConnection(answer, side);
+    return SetAdjustmentSegmentFlags(0, uint16_t(answer.side), uint16_t(answer.pointCode)) ==
+           (flags & (kSmartShapeAdjSideMask | kSmartShapeAdjPointMask));
+}
+
+bool LayOutSegmentWithContext(const SMARTSHAPE& shape, const SmartShapeCenterShape* centre, int32_t kind,
+                              const SmartShapeSystemSpan& span, SsSegmentLayout* out)
+{
+    if (!out)
+        return false;
+    shape.GetEndStaffSpecs(&out->startSpec, &out->endSpec);
+    bool prepared = false;
+    out->context.reset(shape.MakePreparedDrawContext(span, &prepared, out->startSpec, out->endSpec));
+    if (!out->context)
+        return false;
+    return LayOutSegment(shape, centre, kind, span, &out->segment, &out->direction);
+}
+
+bool NormaliseEndAdjustments(SSEDIT& state)
+{
+    const int32_t kind = state.segmentKind;
+    // A measure-attached end holds its place in its adjustment already (its
+    // measure position's residual and its height over the staff): only ends
+    // on entries have an automatic place to make explicit.
+    if (kind == kSsSegmentMiddle || kind == kSsSegmentNone || !state.record.IsEntryAttached())
+        return true;
+    SsSegmentLayout layout;
+    if (!LayOutSegmentWithContext(state.record, &state.leftBreak, kind, state.span, &layout))
+        return false;
+    auto store = [&](SsEndPtAdj& adj, const EPOINT& point, const SmartShapeAttachPoint& attach, int16_t side) {
+        if (adj.flag & kSmartShapeAdjUserSet)
+            return;
+        adj.xoffset = ClampToInt16(int64_t(point.x) - attach.x);
+        adj.yoffset = ClampToInt16(int64_t(point.y) - attach.y);
+        CopyAdjustmentFlags(adj, *layout.context, side);
+        adj.flag = uint16_t(adj.flag | kSmartShapeAdjUserSet);
+    };
+    const SmartShapeSegment& segment = layout.segment;
+    if (kind == kSsSegmentWhole || kind == kSsSegmentFirst)
+        store(state.record.startTermSeg.endPtAdj, segment.start, segment.startAttach, 0);
+    if (kind == kSsSegmentWhole || kind == kSsSegmentLast)
+        store(state.record.endTermSeg.endPtAdj, segment.end, segment.endAttach, 1);
+    return true;
 }

@@ -5,10 +5,14 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "stv/tools/smart_shape_edit.h"
+#include "velmar/layout/staff_spec.h"
 #include "velmar/reports/smart_shape_reports.h"
+#include "velmar/shapes/smart_shape_context.h"
+#include "velmar/shapes/smart_shape_placement.h"
 #include "velmar/util/eangle.h"
 #include "velmar/util/engine_math.h"
 #include "win32/wintypes.h"
@@ -66,3 +70,38 @@ int32_t MeasurePositionAt(const IMTRACKER& cell, int32_t pageX, int32_t* residua
 // and residual x there, its height from the cell's vertical reference. The
 // system of the cell found, 0 when none (nothing changes then).
 int16_t ReanchorEndAtPoint(SsTermSeg& group, POINT previous, POINT point, int16_t system, int16_t staff);
+
+// ---- Adjustments against the drawing context ----
+// The segment flags of a drawing context for side 0 (start), 1 (end) or -1
+// (control points) copied into an adjustment's flag: the side bits from the
+// context's side, the low byte from its point code; the other bits stay.
+template <typename Adjustment>
+void CopyAdjustmentFlags(Adjustment& adjustment, const SSDRAWCONTEXT& context, int16_t side)
+{
+    SSCONNECTION answer;
+    context.GetEndConnection(answer, side);
+    adjustment.flag = SetAdjustmentSegmentFlags(adjustment.flag, uint16_t(answer.side), uint16_t(answer.pointCode));
+}
+// The stored segment flags of an adjustment equal the context's for the side.
+bool MatchesSegmentFlags(const SSDRAWCONTEXT& context, uint16_t flags, int16_t side);
+
+// A segment laid out at scale 100 with the drawing context it was laid out
+// for and the staff specs of both ends.
+struct SsSegmentLayout {
+    SmartShapeSegment segment;
+    std::unique_ptr<SSDRAWCONTEXT> context;
+    StaffSpec startSpec;
+    StaffSpec endSpec;
+    int32_t direction = 0;
+};
+// False when no context can be made for the shape or the segment does not
+// lay out.
+bool LayOutSegmentWithContext(const SMARTSHAPE& shape, const SmartShapeCenterShape* centre, int32_t kind,
+                              const SmartShapeSystemSpan& span, SsSegmentLayout* out);
+
+// The automatic end adjustments of the open segment's true ends turned into
+// stored ones (their offsets from the ends' attach points, the context's
+// segment flags, the set bit), so that an edit starts from what is drawn.
+// Measure-attached shapes, middle segments and adjustments already set are
+// left alone; false when the segment does not lay out.
+bool NormaliseEndAdjustments(SSEDIT& state);

@@ -4,6 +4,7 @@
 
 #include "stv/shapetools/smart_shape_edit_drawing.h"
 #include "stv/shapetools/smart_shape_handle_item.h"
+#include "stv/shapetools/smart_shape_highlights.h"
 #include "stv/shapetools/smart_shape_trackers.h"
 #include "stv/shapetools/whole_shape_drag.h"
 #include "stv/tools/smart_shape_tool.h"
@@ -32,6 +33,24 @@ int32_t SignOf(double v)
 
 
 }  // namespace
+
+SsStaffScaleInSystem::SsStaffScaleInSystem(const SSEDIT& state)
+    : horizontal(GlobalGState.GetHorizontalScale()), vertical(GlobalGState.GetVerticalScale())
+{
+    const int16_t staff = state.segmentKind == kSsSegmentLast ? state.record.endTermSeg.endPt.inst
+                                                              : state.record.startTermSeg.endPt.inst;
+    float scales[2] = {100.0f, 100.0f};
+    if (!GetTrackerScales(state.span, staff, scales))
+        return;
+    GlobalGState.SetScaleXY(horizontal * scales[0] / 100.0f, vertical * scales[1] / 100.0f, false, false);
+    changed = true;
+}
+
+SsStaffScaleInSystem::~SsStaffScaleInSystem()
+{
+    if (changed)
+        GlobalGState.SetScaleXY(horizontal, vertical, false, true);
+}
 
 int32_t WidenNudgeTargetX(int32_t oldX, int32_t targetX, int32_t stepX)
 {
@@ -135,6 +154,9 @@ bool SmartShapeToolState::NudgeHandle(int32_t kind, int32_t key, const SmartShap
     current.activeEnd = kind;
     drawn = current;
     start = drawn;
+    // The step is measured at the open segment's staff scale in its system,
+    // so that one step moves the same distance on screen on a reduced staff.
+    const SsStaffScaleInSystem staffScale(current);
     const NUDGEDELTA step = NUDGEDELTA::FromArrowKey(key);
     const EPOINT P = step.PageStep();
     const bool slur = SMARTSHAPE::IsSlurType(current.record.GetShapeType());
@@ -165,15 +187,25 @@ bool SmartShapeToolState::NudgeHandle(int32_t kind, int32_t key, const SmartShap
                                                                    : (left ? segment.end.y : segment.start.y)};
             NudgeBreakOf(current, left, E, R, P);
         } else {
+            // The entry or note the end is on shows before and after it moves.
+            const bool showAttachment = !SmartShapeTool.lyricWindow && HasAttachedEnds(current);
+            if (showAttachment)
+                HighlightActiveEndAttachment(current, nullptr);
+            if (slur)
+                MaterialiseSlurControlPoints(current);
             SsTermSeg& group = kind == kSsKindStart ? current.record.startTermSeg : current.record.endTermSeg;
             group.endPtAdj.xoffset = ClampToInt16(int64_t(group.endPtAdj.xoffset) + (T.x - E.x));
             group.endPtAdj.yoffset = ClampToInt16(int64_t(group.endPtAdj.yoffset) + (T.y - E.y));
             group.endPtAdj.flag = uint16_t(group.endPtAdj.flag | kSmartShapeAdjUserSet);
             current.FlipIfEndsCrossed(start, T.x);
             FollowActiveEndSystem(current);
+            if (showAttachment)
+                HighlightActiveEndAttachment(current, nullptr);
         }
         changed = true;
     } else if (kind == kSsKindCentre) {
+        if (slur)
+            MaterialiseSlurControlPoints(current);
         changed = MoveShapeSegment(current.record, &current.leftBreak, current.span, step, true);
     } else if (kind >= kSsKindLeftControl && kind <= kSsKindHeight) {
         const bool shift = GetModifierKeyState(1);
@@ -181,15 +213,12 @@ bool SmartShapeToolState::NudgeHandle(int32_t kind, int32_t key, const SmartShap
         const ControlPointAxes axes = ControlPointAxesFor(kind, shift, alt);
         if (!axes.horizontal && !axes.vertical)
             return false;
-        SsCtlPtAdj base = ActiveCtlPtAdj(current);
+        // The step starts from the curve as drawn (a slur's from its contour,
+        // another shape's from its drawing context's offsets).
+        SsCtlPtAdj base;
         int32_t length = 0;
-        if (slur) {
-            SmartShapeSegment segment;
-            if (!LayOutSegment(current.record, &current.leftBreak, current.segmentKind, current.span, &segment, nullptr))
-                return false;
-            base = SlurControlValues(segment.start, segment.end, segment.control1, segment.control2, &length);
-        }
-        base.flag = uint16_t(ActiveCtlPtAdj(current).flag | kSmartShapeAdjUserSet);
+        if (!CurrentControlValues(current, &base, &length))
+            return false;
         double fx = P.x;
         double fy = P.y;
         if (kind == kSsKindBothControls && aux) {

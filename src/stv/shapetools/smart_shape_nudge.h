@@ -7,6 +7,23 @@
 #include "stv/tools/smart_shape_edit.h"
 #include "velmar/util/eangle.h"
 
+// The drawing scale of the open segment's staff in its system (the end
+// staff for a last segment, the start staff otherwise) on top of the view's
+// scale, while the value lives; the scales before come back at its end, on
+// every path. Nothing changes when the staff has no tracker in the system.
+class SsStaffScaleInSystem {
+public:
+    explicit SsStaffScaleInSystem(const SSEDIT& state);
+    ~SsStaffScaleInSystem();
+    SsStaffScaleInSystem(const SsStaffScaleInSystem&) = delete;
+    SsStaffScaleInSystem& operator=(const SsStaffScaleInSystem&) = delete;
+
+private:
+    float horizontal = 0.0f;
+    float vertical = 0.0f;
+    bool changed = false;
+};
+
 // The target page x of a nudged end, moved one more VVPU at a time in the
 // step's direction while it would land on the same device x as the old end,
 // so the end moves at least one pixel. At a scale where no step within the

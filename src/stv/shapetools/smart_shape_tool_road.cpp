@@ -6,6 +6,7 @@
 #include "stv/shapetools/smart_shape_edit_drawing.h"
 #include "stv/shapetools/smart_shape_handle_item.h"
 #include "stv/shapetools/smart_shape_handles.h"
+#include "stv/shapetools/smart_shape_highlights.h"
 #include "stv/shapetools/whole_shape_drag.h"
 #include "stv/tools/selections.h"
 #include "stv/tools/smart_shape_tool.h"
@@ -417,19 +418,28 @@ bool SmartShapeToolState::DragHandle(POINT point, bool shift, bool alt, const SE
         return false;
     current.grabbedEnd = kind;
     current.activeEnd = kind;
+    NormaliseEndAdjustments(current);
     EraseSelections();
     drawn = current;
     start = drawn;
+    // With Alt held a measure-attached shape shows the measures it spans.
+    EREGION region;
+    const bool showRegion = alt && GetShapeRegion(region);
     StartUndoEdit(SsDragUndoId(current.record), 0, kSmartShapeToolFamily, nullptr, 0, nullptr);
     bool changed = false;
-    if (IsControlPointHandle(false, false, kind, nullptr))
+    if (IsControlPointHandle(false, false, kind, nullptr)) {
+        if (showRegion)
+            RedrawShapeRegion(region, nullptr);
         changed = DragControlPoints(point, shift, alt);
-    else if (IsEndPointHandle(current, kind, nullptr))
+    } else if (IsEndPointHandle(current, kind, nullptr)) {
         changed = DragEndPoint(point, alt);
-    else if (IsBreakHandle(current, kind, nullptr))
+    } else if (IsBreakHandle(current, kind, nullptr)) {
+        if (showRegion)
+            RedrawShapeRegion(region, nullptr);
         changed = DragBreak(point);
-    else if (IsSegmentHandle(kind, nullptr))
+    } else if (IsSegmentHandle(kind, nullptr)) {
         changed = DragSegment(point, alt);
+    }
     if (changed) {
         const uint16_t id = current.shapeNumber;
         const bool measureAttached = !current.record.IsEntryAttached();

@@ -5,6 +5,7 @@
 #include "stv/shapetools/smart_shape_creation.h"
 #include "stv/shapetools/smart_shape_edit_drawing.h"
 #include "stv/shapetools/smart_shape_handle_item.h"
+#include "stv/shapetools/smart_shape_highlights.h"
 #include "stv/tools/smart_shape_tool_state.h"
 #include "velmar/graphics/draw_bounds.h"
 #include "velmar/layout/staff_spec.h"
@@ -13,6 +14,7 @@
 #include "velmar/shapes/smart_shape_placement.h"
 #include "velmar/reports/entry_report.h"
 #include "velmar/reports/tracker_hit_tests.h"
+#include "velmar/util/eregion.h"
 #include "velmar/view/music_window.h"
 
 namespace {
@@ -110,6 +112,88 @@ SsCtlPtAdj SlurControlValues(const EPOINT& start, const EPOINT& end, const EPOIN
     if (length)
         *length = L;
     return out;
+}
+
+bool SlurGeometryToAdjustments(SSEDIT& state, const SsSegmentLayout& layout, SsCtlPtAdj* controls,
+                               int32_t* length)
+{
+    if (!SMARTSHAPE::IsSlurType(state.record.GetShapeType()) || !layout.context)
+        return false;
+    const SmartShapeSegment& segment = layout.segment;
+    auto store = [&](auto& adj, int16_t side) {
+        if (adj.flag & kSmartShapeAdjUserSet)
+            return;
+        const EPOINT& point = side == 0 ? segment.start : segment.end;
+        const SmartShapeAttachPoint& attach = side == 0 ? segment.startAttach : segment.endAttach;
+        adj.xoffset = ClampToInt16(int64_t(point.x) - attach.x);
+        adj.yoffset = ClampToInt16(int64_t(point.y) - attach.y);
+        CopyAdjustmentFlags(adj, *layout.context, side);
+        adj.flag = uint16_t(adj.flag | kSmartShapeAdjUserSet);
+    };
+    SMARTSHAPE& shape = state.record;
+    switch (state.segmentKind) {
+    case kSsSegmentFirst:
+        store(shape.startTermSeg.endPtAdj, 0);
+        store(shape.startTermSeg.breakAdj, 1);
+        break;
+    case kSsSegmentLast:
+        store(shape.endTermSeg.breakAdj, 0);
+        store(shape.endTermSeg.endPtAdj, 1);
+        break;
+    case kSsSegmentMiddle:
+        store(state.leftBreak.breakAdj1, 0);
+        store(state.leftBreak.breakAdj2, 1);
+        break;
+    default:
+        store(shape.startTermSeg.endPtAdj, 0);
+        store(shape.endTermSeg.endPtAdj, 1);
+        break;
+    }
+    const SsCtlPtAdj values = SlurControlValues(segment.start, segment.end, segment.control1, segment.control2, length);
+    if (controls)
+        *controls = values;
+    return true;
+}
+
+void MaterialiseSlurControlPoints(SSEDIT& state)
+{
+    if (!SMARTSHAPE::IsSlurType(state.record.GetShapeType()))
+        return;
+    SsSegmentLayout layout;
+    if (!LayOutSegmentWithContext(state.record, &state.leftBreak, state.segmentKind, state.span, &layout))
+        return;
+    SsCtlPtAdj values;
+    if (!SlurGeometryToAdjustments(state, layout, &values, nullptr))
+        return;
+    if (ActiveCtlPtAdj(state).flag & kSmartShapeAdjUserSet)
+        return;
+    CopyAdjustmentFlags(values, *layout.context, -1);
+    values.flag = uint16_t(values.flag | kSmartShapeAdjUserSet);
+    SetActiveCtlPtAdj(state, values);
+}
+
+bool CurrentControlValues(SSEDIT& state, SsCtlPtAdj* values, int32_t* length)
+{
+    SsSegmentLayout layout;
+    if (!LayOutSegmentWithContext(state.record, &state.leftBreak, state.segmentKind, state.span, &layout))
+        return false;
+    SsCtlPtAdj out;
+    if (!SlurGeometryToAdjustments(state, layout, &out, length)) {
+        int32_t offsets[4] = {};
+        state.record.GetSegmentCtlPoints(*layout.context, state.span, ActiveCtlPtAdj(state), offsets, layout.startSpec,
+                                         layout.endSpec);
+        out.x1offset = ClampToInt16(offsets[0]);
+        out.y1offset = ClampToInt16(offsets[1]);
+        out.x2offset = ClampToInt16(offsets[2]);
+        out.y2offset = ClampToInt16(offsets[3]);
+        if (length)
+            *length = 0;
+    }
+    CopyAdjustmentFlags(out, *layout.context, -1);
+    out.flag = uint16_t(out.flag | kSmartShapeAdjUserSet);
+    if (values)
+        *values = out;
+    return true;
 }
 
 bool LeavesStartZone(POINT start, POINT point)
@@ -279,14 +363,20 @@ int16_t ReattachEndAtPoint(SSEDIT& state, POINT point)
     const bool startEnd = state.activeEnd == kSsHandleLeftEnd;
     SsTermSeg& group = startEnd ? state.record.startTermSeg : state.record.endTermSeg;
     const SsEndPt to{cell.staff, cell.measure, entry->entryNumber};
-    if (group.endPt == to)
+    // A kind that attaches to notes goes to the note under the point; over
+    // the entry but off its notes it keeps the note it had on that entry.
+    int16_t& noteId = startEnd ? state.record.startNoteID : state.record.endNoteID;
+    int16_t note = 0;
+    if (ShapeAttachesToNotes(state.record)) {
+        note = NoteIdAtPagePoint(*entry, DeviceToPage(point));
+        if (note == 0 && group.endPt == to)
+            note = noteId;
+    }
+    if (group.endPt == to && noteId == note)
         return cell.system;
     group.endPt = to;
     group.endPtAdj = SsEndPtAdj();
-    if (startEnd)
-        state.record.startNoteID = 0;
-    else
-        state.record.endNoteID = 0;
+    noteId = note;
     return cell.system;
 }
 
@@ -350,8 +440,54 @@ bool TERMTRACK::TrackStep()
     if (!state.record.IsLoaded())
         state.record.Load(state.shapeNumber);
     changed = true;
+    RefreshHighlights();
     RedrawStep();
     return true;
+}
+
+bool TERMTRACK::BeginTrack()
+{
+    const bool begun = SSTRACKMOUSE::BeginTrack();
+    if (begun) {
+        RefreshHighlights();
+        InvalidateDraggedArea();
+        ResetStepRects();
+    }
+    return begun;
+}
+
+bool TERMTRACK::EndTrack()
+{
+    // The last highlights are taken off with the dragged area.
+    for (int32_t i = 0; i < highlights.GetCount(); ++i) {
+        const EHRECT& r = highlights.GetItems()[i];
+        AddDeviceRect(RECT{r.left, r.top, r.right, r.bottom});
+    }
+    InvalidateDraggedArea();
+    return SSTRACKMOUSE::EndTrack();
+}
+
+void TERMTRACK::RefreshHighlights()
+{
+    for (int32_t i = 0; i < highlights.GetCount(); ++i) {
+        const EHRECT& r = highlights.GetItems()[i];
+        AddDeviceRect(RECT{r.left, r.top, r.right, r.bottom});
+    }
+    highlights.SetCount(0);
+    if (!tool)
+        return;
+    const SSEDIT& state = tool->current;
+    if (HasAttachedEnds(state)) {
+        HighlightActiveEndAttachment(state, &highlights);
+    } else if (highlight) {
+        EREGION region;
+        if (tool->GetShapeRegion(region))
+            RedrawShapeRegion(region, &highlights);
+    }
+    for (int32_t i = 0; i < highlights.GetCount(); ++i) {
+        const EHRECT& r = highlights.GetItems()[i];
+        AddDeviceRect(RECT{r.left, r.top, r.right, r.bottom});
+    }
 }
 
 // ---- Control points --------------------------------------------------------------------------
@@ -371,7 +507,7 @@ bool CTLPTTRACK::TrackStep()
     const bool slur = SMARTSHAPE::IsSlurType(state.record.GetShapeType());
     SsCtlPtAdj values = ControlPointsAfterDrag(state.activeEnd, axes, startValues, double(page.x) - startPage.x,
                                                double(page.y) - startPage.y, slur, length);
-    values.flag = uint16_t(startValues.flag | kSmartShapeAdjUserSet);
+    values.flag = startValues.flag;
     SetActiveCtlPtAdj(state, values);
     changed = true;
     RedrawStep();
@@ -431,9 +567,18 @@ bool SmartShapeToolState::DragEndPoint(POINT point, bool alt)
     if (broken && (shape.flag & kSmartShapeLevel) == 0)
         tracker.endMode =
             (!SMARTSHAPE::IsSlurType(shape.GetShapeType()) && (shape.flag & kSmartShapeBreakModeMask) != 0) ? 2 : 1;
-    SmartShapeSegment segment;
-    if (!SsLayOutOpenSegment(current, &segment))
+    SsSegmentLayout layout;
+    if (!LayOutSegmentWithContext(current.record, &current.leftBreak, current.segmentKind, current.span, &layout))
         return false;
+    const SmartShapeSegment& segment = layout.segment;
+    // A slur's automatic ends and curve become stored values, so that the
+    // dragged end moves alone and the curve keeps its form.
+    SsCtlPtAdj controls;
+    if (SlurGeometryToAdjustments(current, layout, &controls, nullptr)) {
+        CopyAdjustmentFlags(controls, *layout.context, -1);
+        controls.flag = uint16_t(controls.flag | kSmartShapeAdjUserSet);
+        SetActiveCtlPtAdj(current, controls);
+    }
     EPOINT side = current.activeEnd == kSsHandleLeftEnd ? segment.start : segment.end;
     if (shape.IsType38Or39())
         side.y = segment.start.y;
@@ -455,14 +600,11 @@ bool SmartShapeToolState::DragControlPoints(POINT point, bool shift, bool alt)
     tracker.startPage = DeviceToPage(point);
     tracker.axes = ControlPointAxesFor(current.activeEnd, shift, alt);
     const SsCtlPtAdj kept = ActiveCtlPtAdj(current);
-    SsCtlPtAdj values = kept;
-    if (SMARTSHAPE::IsSlurType(current.record.GetShapeType())) {
-        SmartShapeSegment segment;
-        if (!SsLayOutOpenSegment(current, &segment))
-            return false;
-        values = SlurControlValues(segment.start, segment.end, segment.control1, segment.control2, &tracker.length);
-    }
-    values.flag = uint16_t(kept.flag | kSmartShapeAdjUserSet);
+    // The drag starts from the curve as drawn: a slur's from its contour,
+    // another shape's from the offsets its drawing context takes.
+    SsCtlPtAdj values;
+    if (!CurrentControlValues(current, &values, &tracker.length))
+        return false;
     SetActiveCtlPtAdj(current, values);
     tracker.startValues = values;
     const bool changed = TrackWithConstraint(tracker, point, SsIgnoresConstrainPreference(current),

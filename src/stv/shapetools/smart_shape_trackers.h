@@ -10,6 +10,8 @@
 #include "stv/tools/smart_shape_edit.h"
 #include "stv/tools/stv_track_mouse.h"
 #include "velmar/util/eangle.h"
+#include "velmar/util/erect.h"
+#include "velmar/util/stvlist.h"
 
 class SmartShapeToolState;
 
@@ -41,8 +43,9 @@ bool LeavesStartZone(POINT start, POINT point);
 
 // ---- End points ----
 // The active end of an entry-attached shape moved to the drawn entry under
-// the device point, its offsets cleared; the system of the cell, 0 when no
-// entry lies there (nothing changes then).
+// the device point (and, for a kind that attaches to notes, to the note under
+// it), its offsets cleared; the system of the cell, 0 when no entry lies
+// there (nothing changes then).
 int16_t ReattachEndAtPoint(SSEDIT& state, POINT point);
 class TERMTRACK : public SSTRACKMOUSE {
 public:
@@ -55,9 +58,17 @@ public:
     int32_t endMode = 0;
     uint8_t highlight = 0;
     uint8_t newShape = 0;
+    // The device rectangles of the attachment or region highlight shown.
+    STVLIST<EHRECT> highlights;
 
 protected:
+    bool BeginTrack() override;
+    bool EndTrack() override;
     bool TrackStep() override;
+    // The highlights of the last step repainted with the dragged area and
+    // the new ones painted: the active end's entry or note, or (Alt held)
+    // the region of a measure-attached shape.
+    void RefreshHighlights();
 };
 
 // ---- Control points ----
@@ -119,3 +130,23 @@ void SetActiveCtlPtAdj(SSEDIT& state, const SsCtlPtAdj& value);
 // the chord from start to end once the chord is laid level, vertical VVPU.
 SsCtlPtAdj SlurControlValues(const EPOINT& start, const EPOINT& end, const EPOINT& control1, const EPOINT& control2,
                              int32_t* length);
+
+struct SsSegmentLayout;
+// A slur segment's automatic geometry made explicit: each side adjustment
+// of the segment (its ends, or its breaks) that is not set gets its offsets
+// from the side's attach point with the context's segment flags and the set
+// bit; the control-point values as stored values come back in `controls`
+// (with the segment length), not stored. False for a shape that is not a
+// slur type.
+bool SlurGeometryToAdjustments(SSEDIT& state, const SsSegmentLayout& layout, SsCtlPtAdj* controls,
+                               int32_t* length);
+// The control points of the open slur segment stored from its drawn curve
+// when they are not set yet; nothing for other shapes or when the segment
+// does not lay out.
+void MaterialiseSlurControlPoints(SSEDIT& state);
+// The control-point values with which the open segment is drawn now: a
+// slur's from its curve, any other shape's as its drawing context takes them.
+// False when the segment does not lay out.
+// The answer carries the set bit and the context's control-point segment
+// flags.
+bool CurrentControlValues(SSEDIT& state, SsCtlPtAdj* values, int32_t* length);

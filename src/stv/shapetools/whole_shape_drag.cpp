@@ -86,6 +86,15 @@ POINT NUDGEDELTA::DeviceStep() const
 
 // ---- Moving one segment ----------------------------------------------------------------------
 
+void MoveEntryAttachedEnd(SsEndPtAdj& adjustment, const EPOINT& point, const SmartShapeAttachPoint& attach,
+                          const SSDRAWCONTEXT& context, int16_t side, const EPOINT& step)
+{
+    adjustment.xoffset = ClampToInt16(int64_t(point.x) + step.x - attach.x);
+    adjustment.yoffset = ClampToInt16(int64_t(point.y) + step.y - attach.y);
+    CopyAdjustmentFlags(adjustment, context, side);
+    adjustment.flag = uint16_t(adjustment.flag | kSmartShapeAdjUserSet);
+}
+
 bool SegmentPullBack(POINT startDevice, POINT endDevice, POINT delta, int16_t page, POINT* pull)
 {
     POINT pulls[2] = {{0, 0}, {0, 0}};
@@ -114,9 +123,10 @@ bool MoveShapeSegment(SMARTSHAPE& shape, SmartShapeCenterShape* centre, const Sm
     const int32_t kind = shape.ClassifySegment(span);
     if (kind == kSegmentNone)
         return true;
-    SmartShapeSegment segment;
-    if (!LayOutSegment(shape, centre, kind, span, &segment))
+    SsSegmentLayout layout;
+    if (!LayOutSegmentWithContext(shape, centre, kind, span, &layout))
         return false;
+    const SmartShapeSegment& segment = layout.segment;
     if (keepOnPage) {
         IMTRACKER first;
         const IMTREPORTLIST* trackers = GetCurrentTrackerList();
@@ -144,10 +154,24 @@ bool MoveShapeSegment(SMARTSHAPE& shape, SmartShapeCenterShape* centre, const Sm
         const bool isBreak = (kind == kSegmentFirst && side == 1) || (kind == kSegmentLast && side == 0) ||
                              kind == kSegmentMiddle;
         if (!isBreak) {
-            SsEndPtAdj& adj = side == 0 ? shape.startTermSeg.endPtAdj : shape.endTermSeg.endPtAdj;
-            adj.xoffset = ClampToInt16(int64_t(adj.xoffset) + P.x);
-            adj.yoffset = ClampToInt16(int64_t(adj.yoffset) + P.y);
-            adj.flag = uint16_t(adj.flag | kSmartShapeAdjUserSet);
+            SsTermSeg& group = side == 0 ? shape.startTermSeg : shape.endTermSeg;
+            const EPOINT& point = side == 0 ? segment.start : segment.end;
+            if (shape.IsEntryAttached()) {
+                MoveEntryAttachedEnd(group.endPtAdj, point, side == 0 ? segment.startAttach : segment.endAttach,
+                                     *layout.context, int16_t(side), P);
+            } else if (shape.IsType38Or39()) {
+                // A lyric end keeps its syllable and follows by its offsets.
+                group.endPtAdj.xoffset = ClampToInt16(int64_t(group.endPtAdj.xoffset) + P.x);
+                group.endPtAdj.yoffset = ClampToInt16(int64_t(group.endPtAdj.yoffset) + P.y);
+                group.endPtAdj.flag = uint16_t(group.endPtAdj.flag | kSmartShapeAdjUserSet);
+            } else {
+                // A measure-attached end lands on the measure position under
+                // its moved point, in another measure when it crossed a
+                // barline.
+                const POINT from = PageToDevice(point);
+                const POINT D = offsets.DeviceStep();
+                ReanchorEndAtPoint(group, from, POINT{from.x + D.x, from.y + D.y}, span.system, group.endPt.inst);
+            }
             continue;
         }
         const int16_t staff = side == 0 ? shape.startTermSeg.endPt.inst : shape.endTermSeg.endPt.inst;
@@ -284,8 +308,10 @@ bool SegmentDragHelper::BeginDrag(POINT start)
 {
     if (!tool)
         return false;
-    startPoint = currentPoint = start;
     SSEDIT& state = tool->current;
+    // A slur keeps its drawn curve while its segment moves.
+    MaterialiseSlurControlPoints(state);
+    startPoint = currentPoint = start;
     SmartShapeSegment segment;
     if (!LayOutSegment(state.record, &state.leftBreak, state.segmentKind, state.span, &segment))
         return false;

@@ -39,6 +39,15 @@ struct NUDGEDELTA {
 // end side when both are equal). False when neither end was pulled.
 bool SegmentPullBack(POINT startDevice, POINT endDevice, POINT delta, int16_t page, POINT* pull);
 
+struct SmartShapeAttachPoint;
+class SSDRAWCONTEXT;
+// An entry-attached end drawn at `point` moved by the page step: its
+// adjustment becomes the distance of the moved point from the entry's attach
+// point, with the context's segment flags of the side (0 start, 1 end) and
+// the set bit; the end keeps its entry.
+void MoveEntryAttachedEnd(SsEndPtAdj& adjustment, const EPOINT& point, const SmartShapeAttachPoint& attach,
+                          const SSDRAWCONTEXT& context, int16_t side, const EPOINT& step);
+
 // Moves one segment of the shape by the offsets: its ends, or its breaks
 // (first and last segments only in x; a middle segment's breaks in x and y,
 // in its centre detail). True unless the segment cannot be laid out or a

@@ -314,6 +314,8 @@ void EDIT_TEXT_SCROLLER::UpdateStyleDisplay(bool flag)
         if (mask.Test(TEXT_STYLE_MASK::kFont) && FontNumToName(style.font, name, int32_t(sizeof name), nullptr))
             description = name;
         if (mask.Test(TEXT_STYLE_MASK::kSize)) {
+            // Appended piece by piece, clear of a false overlap warning of
+            // the compiler on a literal joined to a temporary string.
             if (!description.empty())
                 description += ' ';
             description += std::to_string(style.size);

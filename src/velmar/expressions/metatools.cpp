@@ -108,11 +108,6 @@ uint16_t MetatoolDiagramOf(const ChordAssign& chord)
 constexpr uint32_t kMetaShapeTools[19] = {33207, 33206, 33203, 33211, 33209, 33213, 33201, 33202, 33205, 33210,
                                           33208, 33212, 33200, 33204, 33214, 33218, 33216, 33217, 33215};
 
-bool MetaShapeToolHasLineStyle(uint32_t toolId)
-{
-    return toolId == 33214 || toolId == 33215 || toolId == 33217 || toolId == 33218;
-}
-
 // Whether a click or keystroke may pick a metatool at all: a virtual key of
 // a digit, keypad digit or letter.
 uint16_t MetatoolKeyOfCode(uint32_t code)
@@ -128,6 +123,11 @@ uint16_t MetatoolKeyOfCode(uint32_t code)
 uint8_t playbackStartOption = 0;
 
 }  // namespace
+
+bool MetaShapeToolHasLineStyle(uint32_t toolId)
+{
+    return toolId == 33214 || toolId == 33215 || toolId == 33217 || toolId == 33218;
+}
 
 // ---- The six-word kinds ----
 

@@ -205,6 +205,8 @@ bool DeleteSmartShapeMetatool(uint16_t key);
 // Smart-shape kinds 1..19 and the tool ids they select; 0 for other values.
 uint32_t SmartShapeToolOfMetatoolKind(int16_t kind);
 int16_t MetatoolKindOfSmartShapeTool(uint32_t toolId);
+// The sub-tools whose bindings name a line style (word 1).
+bool MetaShapeToolHasLineStyle(uint32_t toolId);
 
 // ---- Keys of keystrokes and clicks ----
 // The metatool key of a keystroke ("0"-"9" also from the keypad, "A"-"Z"),

@@ -1,11 +1,13 @@
 #include "velmar/view/cell_redraw.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "velmar/chords/measure_chord_drawing.h"
 #include "velmar/entrydraw/tie_collector.h"
 #include "velmar/expressions/measure_expression_drawing.h"
 #include "velmar/graphics/display_list.h"
+#include "velmar/graphics/draw_bounds.h"
 #include "velmar/graphics/egraphics_context.h"
 #include "velmar/graphics/display_list_recording.h"
 #include "velmar/graphics/gstate.h"
@@ -315,6 +317,42 @@ void RedrawCell(int16_t staff, int16_t measure)
         list->RebuildIndexes();
     CopyToView(bitmap, view);
     ShowToolFeedback();
+}
+
+bool RecordCellBounds(int16_t staff, int16_t measure, float scale, RECT* out)
+{
+    constexpr int32_t kCellBoundsFrameKind = 6;
+    DrawBounds frame;
+    frame.Begin(kCellBoundsFrameKind);
+    StartScreenRecording(scale);
+    bool drawn = false;
+    {
+        StObjectMarker cellMarker(kRedrawnCellMarkerKind, 0u);
+        drawn = DrawCell(staff, measure, true);
+    }
+    StopScreenRecording();
+    EndDrawBounds(frame, false);
+    ERECT page;
+    frame.GetRect(page);
+    if (out) {
+        *out = RECT{0, 0, 0, 0};
+        if (!page.IsEmpty()) {
+            // The frame measures at 100 percent; the device conversion is at
+            // the current drawing scale.
+            const GState& gs = GlobalGState;
+            const int32_t x0 = gs.GetHardDisplacementX();
+            const int32_t y0 = gs.GetHardDisplacementY();
+            const int32_t base = gs.GetDeviceYBase();
+            const int32_t a = gs.VvpuToDevX(page.left) + x0;
+            const int32_t b = gs.VvpuToDevX(page.right) + x0;
+            const int32_t c = base + y0 - gs.VvpuToDevY(page.top);
+            const int32_t d = base + y0 - gs.VvpuToDevY(page.bottom);
+            *out = RECT{std::min(a, b), std::min(c, d), std::max(a, b), std::max(c, d)};
+        }
+    }
+    if (DISPLIST* list = GetScreenDisplayList())
+        list->RebuildIndexes();
+    return drawn;
 }
 
 void RedrawStaffMeasure(int32_t key)

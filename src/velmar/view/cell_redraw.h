@@ -54,6 +54,11 @@ void DrawCellContents(const CellDrawRequest& request, int16_t staff, int16_t mea
 // with the fall-back flag the views are asked for full updates.
 bool DrawCell(int16_t staff, int16_t measure, bool fallBack);
 void RedrawCell(int16_t staff, int16_t measure);
+// The cell drawn once more into the screen display list (recording only, at
+// the scale) inside a redrawn-cell marker; the device rectangle of what was
+// drawn into `out` (may be null; empty when nothing was drawn). DrawCell's
+// answer, with its fall-back.
+bool RecordCellBounds(int16_t staff, int16_t measure, float scale, RECT* out);
 // Only the low 16 bits of the key (the measure) are read: every staff of
 // the measure is drawn again.
 void RedrawStaffMeasure(int32_t key);

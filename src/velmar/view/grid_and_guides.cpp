@@ -1,14 +1,20 @@
 #include "velmar/view/grid_and_guides.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
 #include "velmar/entry/record_array_storage.h"
+#include "velmar/graphics/draw_color.h"
+#include "velmar/graphics/egraphics_context.h"
+#include "velmar/graphics/epen.h"
 #include "velmar/graphics/gstate.h"
+#include "velmar/graphics/object_marker.h"
 #include "velmar/reports/page_device_rect.h"
 #include "velmar/reports/tracker_hit_tests.h"
 #include "velmar/services/view_services.h"
 #include "velmar/view/music_window.h"
+#include "velmar/view/view_mode.h"
 #include "win32/winuser.h"
 
 namespace {
@@ -671,4 +677,131 @@ float GetGridViewPercent()
         return gridViewPercentSource();
     const float scale = GlobalGState.GetViewScale();
     return scale > 0.0f ? scale : 100.0f;
+}
+
+// ---- Drawing the guides over the pages ----------------------------------------------------------
+
+namespace {
+
+constexpr int32_t kGuideMarkerKind = 37;
+constexpr float kGuidePenWidth = 1.5625f;
+constexpr int32_t kGuideStyleSolid = 1;
+constexpr int32_t kGuideStyleDashed = 2;
+constexpr int32_t kGuideStyleDots = 3;
+constexpr int32_t kGuideDotDevicePixels = 4;
+constexpr uint32_t kGuideZonePenMode = 3;
+
+bool GuidesDrawnHere(const GridSettingsBlock& settings)
+{
+    return settings.showGuides != 0 && (GlobalGState.GetOutputKind() & kOutputScreen) != 0 &&
+           GetCurrentViewMode() == kPageViewMode;
+}
+
+int32_t RoundVvpu64(int32_t value64)
+{
+    return (value64 >= 0 ? value64 + 32 : value64 - 32) / 64;
+}
+
+}  // namespace
+
+void GridAndGuides::DrawGuide(int16_t page, const Guide& guide, int32_t orientation)
+{
+    if (!GuidesDrawnHere(settings))
+        return;
+    EGraphicsContext* context = GlobalGState.GetCurrentContext();
+    RECT pageRect{0, 0, 0, 0};
+    if (!context || !GetPageDeviceRect(page, &pageRect))
+        return;
+    // The extent: the page where the music view shows it.
+    RECT extent = pageRect;
+    if (HWND view = GetMusicWindowItem(kMusicViewItem)) {
+        RECT client{0, 0, 0, 0};
+        if (GetClientRect(view, &client) && !IntersectRect(&extent, &pageRect, &client))
+            return;
+    }
+    const ViewScaleScope scale;
+    const DrawColorGuard colour;
+    const EPEN keptPen = context->pen;
+    COLORREF guideColour = 0;
+    GetGuideColor(&guideColour);
+    SetDrawColor(guideColour);
+    const int32_t style = settings.guideLineStyle;
+    const float dash = style == kGuideStyleDashed ? -1.0f : 0.0f;
+    context->SetPen(1, kGuidePenWidth, dash, dash, 0);
+    const GState& gs = GlobalGState;
+    const int32_t x0 = gs.GetHardDisplacementX();
+    const int32_t y0 = gs.GetHardDisplacementY();
+    const int32_t base = gs.GetDeviceYBase();
+    const float left = float(gs.DevToVvpuX(extent.left - x0));
+    const float right = float(gs.DevToVvpuX(extent.right - x0));
+    const float top = float(gs.DevToVvpuY(base + y0 - extent.top));
+    const float bottom = float(gs.DevToVvpuY(base + y0 - extent.bottom));
+    auto dotSize = [&](int32_t size) { return style == kGuideStyleDots ? (size < 3 ? 2 : (size == 3 ? 4 : size)) : size; };
+    const int32_t dotWidth = dotSize(gs.DevToVvpuX(kGuideDotDevicePixels));
+    const int32_t dotHeight = dotSize(gs.DevToVvpuY(kGuideDotDevicePixels));
+    const bool line = style == kGuideStyleSolid || style == kGuideStyleDashed;
+    float a1 = 0, b1 = 0, a2 = 0, b2 = 0;
+    if (orientation == kGuideHorizontal) {
+        const int32_t pageTop64 = gs.DevToVvpu64Y(base + y0 - pageRect.top);
+        const float y = float(RoundVvpu64(pageTop64 - guide.position));
+        a1 = left;
+        b1 = y;
+        a2 = right;
+        b2 = y;
+        if (line) {
+            context->Line(left, y, right, y);
+        } else {
+            for (float x = left + 4.0f * float(dotWidth); dotWidth > 0 && x < right; x += 4.0f * float(dotWidth))
+                context->Ellipse(x, y, float(dotWidth), float(dotHeight), 0.0f, true, 0);
+        }
+    } else {
+        const int32_t pageLeft64 = gs.DevToVvpu64X(pageRect.left - x0);
+        const float x = float(RoundVvpu64(pageLeft64 + guide.position));
+        a1 = x;
+        b1 = top;
+        a2 = x;
+        b2 = bottom;
+        if (line) {
+            context->Line(x, top, x, bottom);
+        } else {
+            for (float y = top - 4.0f * float(dotHeight); dotHeight > 0 && y > bottom; y -= 4.0f * float(dotHeight))
+                context->Ellipse(x, y, float(dotWidth), float(dotHeight), 0.0f, true, 0);
+        }
+    }
+    if ((settings.guideFlags & (kGuideFlagSnap | kGuideFlagShowZone)) == (kGuideFlagSnap | kGuideFlagShowZone)) {
+        // The band within which points snap to the guide.
+        context->SetPen(kGuideZonePenMode, 2.0f * float(GetSnapDistance()) / 64.0f, 0.0f, 0.0f, 75);
+        context->Line(a1, b1, a2, b2);
+    }
+    context->pen = keptPen;
+}
+
+void GridAndGuides::DrawPageGuides(int16_t page, const int16_t* pageFilter, int32_t left, int32_t right, int32_t top,
+                                   int32_t bottom)
+{
+    if (!GuidesDrawnHere(settings))
+        return;
+    for (const int32_t orientation : {kGuideHorizontal, kGuideVertical}) {
+        GuideList& list = GetGuideList(orientation);
+        for (Guide* guide = list.head; guide; guide = guide->next) {
+            if (!pageFilter || *pageFilter == page) {
+                STVLIST<GuidePageMark>& marks = guide->pageMarks;
+                for (int32_t i = marks.GetCount() - 1; i >= 0; --i)
+                    if (!pageFilter || marks.GetItems()[i].page == page)
+                        marks.RemoveAt(i);
+            }
+            const bool inside = orientation == kGuideHorizontal
+                                    ? guide->position >= std::min(top, bottom) && guide->position <= std::max(top, bottom)
+                                    : guide->position >= std::min(left, right) && guide->position <= std::max(left, right);
+            if (!inside)
+                continue;
+            uint32_t reference = 0;
+            {
+                StObjectMarker marker(kGuideMarkerKind, 0u);
+                DrawGuide(page, *guide, orientation);
+                reference = marker.GetObjectId();
+            }
+            guide->pageMarks.Add(GuidePageMark{reference, page});
+        }
+    }
 }

@@ -158,6 +158,20 @@ public:
     // True when the list was sorted already.
     bool SortGuides(GuideList& list);
 
+    // ---- Drawing the guides over the pages ----
+    // Every guide on one page, horizontal ones first, each under an object
+    // marker of kind 37 whose reference goes into the guide's page marks
+    // (the marks of the page, or of every page without a filter, dropped
+    // first); guides outside the bounds (1/64 VVPU) are passed over. Only on
+    // the screen, in page view, with the guides shown.
+    void DrawPageGuides(int16_t page, const int16_t* pageFilter, int32_t left, int32_t right, int32_t top,
+                        int32_t bottom);
+    // One guide across the part of the page the music view shows: a line for
+    // styles 1 (solid) and 2 (dashed), dots for the others, and with the
+    // snap zone shown a wide band along it. Only on the screen, in page view,
+    // with the guides shown; the pen, colour and scale come back afterwards.
+    void DrawGuide(int16_t page, const Guide& guide, int32_t orientation);
+
     // ---- The rulers ----
     // A click into a ruler (page view) starts a guide, a double click adds
     // one; neither is built yet, so both only answer handled.

@@ -16,6 +16,7 @@
 #include "velmar/expressions/meas_expr_assign.h"
 #include "velmar/expressions/shape_expression.h"
 #include "velmar/records/layer_frame.h"
+#include "velmar/reports/entry_report.h"
 #include "velmar/reports/staff_tracker.h"
 #include "velmar/shapes/shapedef.h"
 
@@ -187,6 +188,49 @@ TEST_F(PlacingExpressions, AShapeFromAMetatoolPlacedTwiceMakesTwoDefinitionsAndT
     ASSERT_EQ(stored.size(), 2u);
     EXPECT_NE(stored[0].flag & kExprAssignShape, 0);
     EXPECT_EQ(stored[0].dynumber, first.expressionId);
+}
+
+}  // namespace expression_placing_test
+
+namespace expression_placing_test {
+
+TEST_F(PlacingExpressions, AnAutomaticallyPlacedExpressionIsCorrectedForTheOtherEntriesAtItsPosition)
+{
+    // Placed over the top of the entries at the position.
+    constexpr uint16_t kOverEntry = 7;
+    TextExprDef definition;
+    definition.category = uint16_t(kPlainCategory);
+    definition.measAlign = 3;
+    definition.vertMeasAlign = 6;
+    ASSERT_TRUE(definition.Save(kOverEntry));
+    const IMTRACKER& cell = Tracker(1, 2);
+    auto addEntry = [&](int32_t number, int16_t layer, int32_t top) {
+        ENTREPORT report;
+        report.staff = 1;
+        report.measure = 2;
+        report.entryNumber = number;
+        report.elapsed = 0;
+        report.layer = layer;
+        report.noteTable.resize(1);
+        report.noteCount = 1;
+        report.SetBoundsFromFixedRect(ERECT{(cell.left + 20) * 64, top * 64, (cell.left + 40) * 64, (top - 30) * 64});
+        trackers.AddEntryReport(cell.system, 1, 2, report);
+    };
+    addEntry(31, 0, cell.topLineY + 40);
+    ExprPlaceResult alone;
+    ASSERT_TRUE(PlaceExpression(0, 30, 0, cell, kOverEntry, false, true, 0, 0, &alone, false));
+    const int16_t withOne = Stored(2).back().vertOff;
+    const int16_t horizontal = Stored(2).back().horzVvpuOff;
+
+    // A second entry at the position, 60 higher, in another layer: the
+    // expression is kept clear of both.
+    addEntry(32, 1, cell.topLineY + 100);
+    ExprPlaceResult both;
+    ASSERT_TRUE(PlaceExpression(0, 30, 0, cell, kOverEntry, false, true, 0, 0, &both, false));
+    const MEASEXPRASSIGN placed = Stored(2).back();
+    EXPECT_EQ(placed.vertOff - withOne, 60) << "raised over the higher entry";
+    EXPECT_EQ(placed.horzVvpuOff, horizontal) << "the entry of the position alone decides the x";
+    EXPECT_EQ(placed.GetMeasurePos(), 0);
 }
 
 }  // namespace expression_placing_test

@@ -7,6 +7,7 @@
 
 #include "../../velmar/layout/layout_document.h"
 #include "stv/markingtools/base_line_window.h"
+#include "stv/markingtools/beat_attachment.h"
 #include "stv/markingtools/expression_selection.h"
 #include "velmar/db/current_state.h"
 #include "velmar/db/edoc_list.h"
@@ -16,6 +17,7 @@
 #include "velmar/db/record_access.h"
 #include "velmar/parts/part_definitions.h"
 #include "velmar/reports/expression_report.h"
+#include "velmar/reports/item_ref.h"
 #include "velmar/reports/staff_tracker.h"
 #include "velmar/util/layers.h"
 #include "velmar/view/selection_list.h"
@@ -218,6 +220,63 @@ TEST_F(ExpressionHandles, ClosingTheActiveBaselineWithoutOneClosesNothing)
     CloseActiveBaseline();
     EXPECT_EQ(GetOpenBaselineKind(), 2) << "the kind is remembered";
     EXPECT_FALSE(ExprBelowBaseLineWindow.IsOpen());
+}
+
+}  // namespace expression_selection_test
+
+namespace expression_selection_test {
+
+TEST_F(ExpressionHandles, TheOffsetWordsOfEveryHandleAreRefreshedFromItsStoredAssignment)
+{
+    const int16_t first = Drawn(1, 1);
+    Drawn(2, 2);
+    RebuildExpressionHandles();
+    MEASEXPRASSIGN assign;
+    ASSERT_TRUE(assign.Load(1, first));
+    assign.horzVduOffLo = 512;
+    assign.horzVvpuOff = 33;
+    assign.vertOff = -12;
+    ASSERT_GE(assign.Save(1, first), 0);
+    RefreshExpressionOffsets();
+    const SELECTIONS* handle = HandleOf(1, 1);
+    ASSERT_NE(handle, nullptr);
+    EXPECT_EQ(handle->position, 512);
+    EXPECT_EQ(handle->xOrigin, 33);
+    EXPECT_EQ(handle->yOrigin, -12);
+    const SELECTIONS* other = HandleOf(2, 2);
+    ASSERT_NE(other, nullptr);
+    EXPECT_EQ(other->xOrigin, 0) << "the other handle's assignment is unchanged";
+}
+
+TEST_F(ExpressionHandles, AReferenceSetToTheFirstMarkedHandleTakesItsIncidenceAndCell)
+{
+    Drawn(1, 1);
+    Drawn(1, 1);
+    Drawn(2, 2);
+    RebuildExpressionHandles();
+    std::vector<SELECTIONS*> marked;
+    for (SELECTIONS* item = NextSelection(nullptr, false, true); item; item = NextSelection(item, false, true))
+        if (item->staffWord == 1 || (item->staff == 2 && item->measure == 2)) {
+            item->marked = true;
+            marked.push_back(item);
+        }
+    ASSERT_EQ(marked.size(), 2u);
+    Expression_Object report(3, 1, 0, 0, 0);
+    report.assignmentInci = 7;
+    ITEMREF reference(report);
+    SetItemRefToFirstMarked(reference);
+    const auto* held = dynamic_cast<const Beat_Attached_Object*>(reference.report);
+    ASSERT_NE(held, nullptr);
+    EXPECT_EQ(held->assignmentInci, marked.front()->staffWord) << "the first marked handle's values remain";
+    EXPECT_EQ(reference.index, trackers.FindStaffTracker(marked.front()->staff, marked.front()->measure, nullptr));
+
+    // Nothing marked: the reference stays as it is.
+    ClearSelections();
+    ITEMREF untouched(report);
+    untouched.index = 4;
+    SetItemRefToFirstMarked(untouched);
+    EXPECT_EQ(untouched.index, 4);
+    EXPECT_EQ(dynamic_cast<const Beat_Attached_Object*>(untouched.report)->assignmentInci, 7);
 }
 
 }  // namespace expression_selection_test

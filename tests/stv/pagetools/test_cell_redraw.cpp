@@ -5,6 +5,8 @@
 // special-staff switch left as they were found.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <vector>
 
 #include "../../velmar/entry/score_slots.h"
@@ -239,6 +241,26 @@ TEST_F(CellRedraw, ARegionStopsAtItsFirstEmptySlotAndOneWithoutSlotsDrawsNothing
     EXPECT_TRUE(Hints().empty()) << "no slot range: no view update";
     EXPECT_TRUE(ToolCalls().empty());
     EXPECT_FALSE(DrawRegionMeasureCells(none, 1));
+}
+
+}  // namespace cell_redraw_test
+
+namespace cell_redraw_test {
+
+TEST_F(CellRedraw, RecordingACellsBoundsDrawsItUnderACellMarkerOrFallsBackWithoutATracker)
+{
+    const int32_t markers = CountType(kRedrawnCellMarkerKind);
+    RECT rect{1, 2, 3, 4};
+    EXPECT_TRUE(RecordCellBounds(2, 1, 100.0f, &rect));
+    EXPECT_EQ(CountType(kRedrawnCellMarkerKind), markers + 1) << "the cell is recorded inside its marker";
+    EXPECT_LE(rect.left, rect.right);
+    EXPECT_LE(rect.top, rect.bottom);
+    EXPECT_EQ(std::count(Hints().begin(), Hints().end(), 4096u), 0) << "a cell with a tracker needs no full update";
+    Hints().clear();
+
+    EXPECT_FALSE(RecordCellBounds(2, 7, 100.0f, &rect)) << "no tracker for measure 7";
+    EXPECT_EQ(Hints(), (std::vector<uint32_t>{4096, 16})) << "the full updates of the fall-back";
+    EXPECT_EQ(rect.left, rect.right) << "nothing drawn";
 }
 
 }  // namespace cell_redraw_test

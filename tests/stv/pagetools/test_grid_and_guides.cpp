@@ -8,7 +8,10 @@
 #include <vector>
 
 #include "../../velmar/db/record_access_document.h"
+#include "stv/markingtools/beat_attachment.h"
 #include "support/graphics_state_guard.h"
+#include "velmar/util/engine_math.h"
+#include "velmar/view/selection_list.h"
 #include "velmar/entry/record_array_storage.h"
 #include "velmar/options/document_options.h"
 #include "velmar/reports/page_device_rect.h"
@@ -17,6 +20,9 @@
 #include "velmar/reports/staff_tracker.h"
 #include "velmar/reports/tracker_hit_lists.h"
 #include "velmar/reports/tracker_hit_tests.h"
+#include "velmar/graphics/display_list.h"
+#include "velmar/graphics/display_list_recording.h"
+#include "velmar/graphics/dldata.h"
 #include "velmar/view/grid_and_guides.h"
 
 namespace grid_and_guides_test {
@@ -283,6 +289,105 @@ TEST_F(GridAndGuidesTest, AStoredCountOutsideTheRangeGivesNoGuides)
     grid().LoadFromDocument();
     EXPECT_EQ(grid().settings.verticalGuideCount, 0);
     EXPECT_EQ(grid().GetGuideList(kGuideVertical).head, nullptr);
+}
+
+}  // namespace grid_and_guides_test
+
+namespace grid_and_guides_test {
+
+TEST_F(GridAndGuidesTest, AMovedItemCaughtByTheGridCarriesTheSnapsCorrectionInBothUnits)
+{
+    PlacePage(1, RECT{0, 0, 2000, 2000});
+    GridAndGuides::SetGridSnapping(true, 72);
+    constexpr int32_t kExpressionKind = 9;
+    SELECTIONS handle;
+    handle.itemKind = 177;
+    handle.point = POINT{107, 10};
+    POINT device{0, 0};
+    POINT fine{0, 0};
+    ASSERT_TRUE(GridAndGuides::SnapPoint(1, handle.GetScreenPoint(), kExpressionKind, &device, &fine));
+    ASSERT_NE(fine.x, 0);
+
+    int32_t dx = 0, dy = 0;
+    int32_t deviceDx = 5, deviceDy = -3;
+    EXPECT_TRUE(SnapItemMove(kExpressionKind, handle, 40, -20, 1, &dx, &dy, &deviceDx, &deviceDy));
+    EXPECT_EQ(dx, 40 + RoundHalfAwayToInt32(fine.x / 64.0));
+    EXPECT_EQ(dy, -20 + RoundHalfAwayToInt32(fine.y / 64.0));
+    EXPECT_EQ(deviceDx, 5 + device.x);
+    EXPECT_EQ(deviceDy, -3 + device.y);
+
+    // On a grid point nothing catches it: the move stays as it was.
+    handle.point = POINT{144, 0};
+    GridAndGuides::SetGridSnapping(false, 72);
+    deviceDx = 5;
+    deviceDy = -3;
+    EXPECT_FALSE(SnapItemMove(kExpressionKind, handle, 40, -20, 1, &dx, &dy, &deviceDx, &deviceDy));
+    EXPECT_EQ(dx, 40);
+    EXPECT_EQ(dy, -20);
+    EXPECT_EQ(deviceDx, 5);
+    EXPECT_EQ(deviceDy, -3);
+}
+
+}  // namespace grid_and_guides_test
+
+namespace grid_and_guides_test {
+
+TEST_F(GridAndGuidesTest, AShownGuideIsDrawnOnItsPageUnderAGuideMarkerAndMarkedThere)
+{
+    PlacePage(1, RECT{0, 0, 2000, 2000});
+    DISPLIST display;
+    DISPLIST* kept = GetScreenDisplayList();
+    SetScreenDisplayList(&display);
+    const uint16_t keptOutput = GlobalGState.GetOutputKind();
+    GlobalGState.SetOutputKind(kOutputScreen);
+    auto countType = [&](int32_t type) {
+        int n = 0;
+        for (int32_t i = 0; i < display.GetRecordCount(); ++i)
+            n += display.GetRecord(i)->type == type ? 1 : 0;
+        return n;
+    };
+    grid().AddGuide(grid().GetGuideList(kGuideHorizontal), 300 * 64);
+    grid().AddGuide(grid().GetGuideList(kGuideVertical), 500 * 64);
+    grid().AddGuide(grid().GetGuideList(kGuideVertical), 5000 * 64);  // beyond the bounds below
+    grid().settings.guideLineStyle = 1;
+
+    // Hidden guides draw nothing.
+    grid().settings.showGuides = 0;
+    display.StartRecording(100.0f);
+    grid().DrawPageGuides(1, nullptr, 0, 2000 * 64, 2000 * 64, 0);
+    display.StopRecording();
+    EXPECT_EQ(countType(kDLLine), 0);
+
+    grid().settings.showGuides = 1;
+    display.StartRecording(100.0f);
+    grid().DrawPageGuides(1, nullptr, 0, 2000 * 64, 2000 * 64, 0);
+    display.StopRecording();
+    EXPECT_EQ(countType(kDLLine), 2) << "one line for each guide within the bounds";
+    EXPECT_EQ(countType(37), 2) << "each under a guide marker";
+    EXPECT_EQ(grid().GetGuideList(kGuideHorizontal).head->pageMarks.GetCount(), 1);
+    EXPECT_EQ(grid().GetGuideList(kGuideHorizontal).head->pageMarks.GetItems()[0].page, 1);
+    const Guide* far = grid().GetGuideList(kGuideVertical).head->next;
+    ASSERT_NE(far, nullptr);
+    EXPECT_EQ(far->pageMarks.GetCount(), 0) << "outside the bounds: not drawn";
+
+    // Drawn again, a guide keeps one mark per page.
+    display.StartRecording(100.0f);
+    grid().DrawPageGuides(1, nullptr, 0, 2000 * 64, 2000 * 64, 0);
+    display.StopRecording();
+    EXPECT_EQ(grid().GetGuideList(kGuideHorizontal).head->pageMarks.GetCount(), 1);
+
+    // Dots for the dotted style, and a snap zone band when it is shown.
+    grid().settings.guideLineStyle = 3;
+    grid().settings.guideFlags = kGuideFlagSnap | kGuideFlagShowZone;
+    display.StartRecording(100.0f);
+    const int32_t lines = countType(kDLLine);
+    grid().DrawGuide(1, *grid().GetGuideList(kGuideHorizontal).head, kGuideHorizontal);
+    display.StopRecording();
+    EXPECT_GT(countType(kDLEllipse), 0) << "dots along the guide";
+    EXPECT_EQ(countType(kDLLine), lines + 1) << "the snap zone";
+
+    GlobalGState.SetOutputKind(keptOutput);
+    SetScreenDisplayList(kept);
 }
 
 }  // namespace grid_and_guides_test

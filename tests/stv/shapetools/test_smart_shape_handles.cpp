@@ -2,7 +2,12 @@
 // place across redraws, and the cursor over each handle kind.
 #include "smart_shape_tool_page.h"
 
+#include <cstring>
+#include <string>
+
+#include "velmar/util/app_globals.h"
 #include "velmar/view/handle_size.h"
+#include "win32/winbase.h"
 #include "win32/winuser.h"
 
 namespace {
@@ -190,4 +195,34 @@ TEST_F(SmartShapeHandles, AMouseMoveOverAHandleSetsItsCursor)
     const HCURSOR before = GetCursor();
     EXPECT_FALSE(move(POINT{5, 5})) << "over no handle the default cursor stays";
     EXPECT_EQ(GetCursor(), before);
+}
+
+TEST_F(SmartShapeHandles, EveryProgramCursorOfAHandleIsAPictureOfTheResourceLibrary)
+{
+    ASSERT_TRUE(ResourceLibraryHandle || LoadResourceLibrary());
+    for (int32_t cursor = 1; cursor <= 13; ++cursor) {
+        for (const int32_t extra : {-1, 0}) {
+            const int32_t id = SmartShapeToolState::CursorIdForHandle(cursor, extra);
+            if (id <= 0 || id >= 32644)
+                continue;  // the move cursors are the system's
+            EXPECT_GE(id, 30);
+            EXPECT_LE(id, 47);
+            const std::string name = "cursor/" + std::to_string(id);
+            SIZE_T size = 0;
+            const BYTE* png = StvFindModuleResource(ResourceLibraryHandle, name.c_str(), &size);
+            ASSERT_NE(png, nullptr) << name;
+            ASSERT_GT(size, 24u);
+            EXPECT_EQ(std::memcmp(png, "\x89PNG", 4), 0) << name;
+            // IHDR: a 32 x 32 picture.
+            EXPECT_EQ(png[16] << 24 | png[17] << 16 | png[18] << 8 | png[19], 32) << name;
+            EXPECT_EQ(png[20] << 24 | png[21] << 16 | png[22] << 8 | png[23], 32) << name;
+            EXPECT_NE(LoadCursorA(reinterpret_cast<HINSTANCE>(ResourceLibraryHandle), MAKEINTRESOURCEA(id)),
+                      nullptr)
+                << name;
+        }
+    }
+    for (int32_t id = 30; id <= 47; ++id) {
+        const std::string name = "cursor/" + std::to_string(id);
+        EXPECT_NE(StvFindModuleResource(ResourceLibraryHandle, name.c_str(), nullptr), nullptr) << name;
+    }
 }

@@ -4,6 +4,9 @@
 #include "smart_shape_tool_page.h"
 
 #include "stv/shapetools/smart_shape_creation.h"
+#include "stv/shapetools/smart_shape_edit_drawing.h"
+#include "stv/shapetools/smart_shape_trackers.h"
+#include "velmar/shapes/smart_shape_placement.h"
 #include "velmar/reports/entry_report.h"
 #include "velmar/shapes/smart_shape_marks.h"
 #include "support/tracker_cells.h"
@@ -123,10 +126,18 @@ TEST_F(SmartShapeToolRoad, ClickingACentreHandleWithTwoMarkedDragsBothInOneUndoS
     ASSERT_EQ(History().size(), steps + 1) << "one undo step for both shapes";
     EXPECT_EQ(LastUndoId(), kSsWholeDragUndoId);
     EXPECT_EQ(Tool().editMode, 0) << "no shape is opened";
+    SmartShapeSystemSpan span;
+    ASSERT_TRUE(DescribeSystem(1, &span));
     for (const auto& [id, before] : {std::pair{a, beforeA}, std::pair{b, beforeB}}) {
         const SMARTSHAPE after = Stored(id);
-        EXPECT_EQ(after.startTermSeg.endPtAdj.xoffset - before.startTermSeg.endPtAdj.xoffset, 30) << id;
-        EXPECT_EQ(after.endTermSeg.endPtAdj.xoffset - before.endTermSeg.endPtAdj.xoffset, 30) << id;
+        // Both ends land on the measure positions 30 pixels on, drawn there.
+        SmartShapeSegment was;
+        SmartShapeSegment now;
+        ASSERT_TRUE(LayOutSegment(before, nullptr, kSsSegmentWhole, span, &was));
+        ASSERT_TRUE(LayOutSegment(after, nullptr, kSsSegmentWhole, span, &now));
+        EXPECT_NEAR(now.start.x - was.start.x, 30, 1) << id;
+        EXPECT_NEAR(now.end.x - was.end.x, 30, 1) << id;
+        EXPECT_GT(after.GetLeftEnd().davOrEntry, before.GetLeftEnd().davOrEntry) << id;
         EXPECT_EQ(after.startTermSeg.endPtAdj.yoffset, before.startTermSeg.endPtAdj.yoffset) << id;
     }
 }
@@ -327,7 +338,11 @@ TEST_F(SmartShapeToolRoad, AHairpinsOpeningHandleWidensByTwiceThePointersMovemen
     ASSERT_EQ(Tool().editMode, 1);
     const int32_t opening = ItemOf(hairpin, 1, kSsKindOpeningLeft);
     ASSERT_GE(opening, 0);
-    const int16_t before = Stored(hairpin).fullCtlPtAdj.y1offset;
+    // The drag starts from the opening the hairpin is drawn with.
+    ASSERT_TRUE(Tool().BeginEdit(int16_t(hairpin), 0, 1, kSsKindOpeningLeft));
+    SsCtlPtAdj drawnOpening;
+    ASSERT_TRUE(CurrentControlValues(Tool().current, &drawnOpening, nullptr));
+    const int16_t before = drawnOpening.y1offset;
     QueueDrag(list[opening].point, POINT{9, -6});
     ASSERT_TRUE(Click(list[opening].point));
     EXPECT_EQ(Depth(), 0);

@@ -1,0 +1,28 @@
+// Copying a placed measure expression to other staves of its system: one
+// staff, every other staff, or exactly the staves of a staff list. A copy is
+// the same assignment with another staff; an assignment of a staff-list
+// group is never copied this way. Each copy is drawn at once and its handle
+// marked.
+// UI thread only.
+#pragma once
+
+#include <cstdint>
+
+struct MEASEXPRASSIGN;
+struct ExprPlaceResult;
+
+// The same expression at the same place and with the same words (the VVPU
+// offsets are not compared); the staff too unless `ignoreStaff`.
+bool SameAssignment(const MEASEXPRASSIGN& a, const MEASEXPRASSIGN& b, bool ignoreStaff);
+// The staff has the assignment afterwards: an equal one already there, or a
+// new copy saved, drawn and given a handle; the copy's handle is marked.
+// False for a staff of 0 or below or an assignment with a staff list.
+bool CopyAssignmentToStaff(int16_t staff, int16_t measure, MEASEXPRASSIGN assignment);
+// Every notated slot of the system's instruments-used list but `ownSlot`;
+// the walk stops at the first copy refused. The last copy's answer.
+bool CopyToAllStaves(const MEASEXPRASSIGN& assignment, int16_t system, int16_t ownSlot, int16_t measure);
+// The placed assignment given exactly the staves of a stored staff list that
+// lie in its system: deleted from its own staff when the list does not hold
+// it, copied to every other staff of the list. False when the assignment
+// does not load.
+bool AssignPlacedToStaffList(const ExprPlaceResult& placed, int16_t staffList);

@@ -1,0 +1,266 @@
+// End to end in the painted page view with the expression tool: "f" is
+// placed from metatool key F on staff 1, measure 2, beat 3, and level -1 of
+// the expression-above baseline strip is dragged 12 pixels up. The score is
+// saved and reopened: the assignment and the staff's baseline record are
+// there; the page with the "f" is written beside the test as a picture and
+// its ink checked at the beat.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "../../velmar/db/fresh_documents.h"
+#include "../../velmar/measuredraw/music_font_document.h"
+#include "stv/markingtools/base_line_window.h"
+#include "stv/markingtools/expression_tool.h"
+#include "stv/shell/music_view_paint.h"
+#include "stv/shell/music_view_scroll.h"
+#include "stv/shell/music_window.h"
+#include "stv/tools/stv_tool_manager.h"
+#include "support/graphics_state_guard.h"
+#include "velmar/db/current_state.h"
+#include "velmar/db/edoc_list.h"
+#include "velmar/db/record_access_text.h"
+#include "velmar/db/undo_edit.h"
+#include "velmar/docfile/binary_document_writer.h"
+#include "velmar/docfile/document_open.h"
+#include "velmar/expressions/expression_defs.h"
+#include "velmar/expressions/meas_expr_assign.h"
+#include "velmar/expressions/metatools.h"
+#include "velmar/graphics/gstate.h"
+#include "velmar/graphics/win_font_cache.h"
+#include "velmar/layout/mspec.h"
+#include "velmar/layout/page_spec.h"
+#include "velmar/measuredraw/layout_update.h"
+#include "velmar/options/page_format.h"
+#include "velmar/records/baseline_records.h"
+#include "velmar/reports/current_tracker.h"
+#include "velmar/reports/entry_report.h"
+#include "velmar/reports/staff_tracker.h"
+#include "velmar/text/text_block.h"
+#include "velmar/util/app_globals.h"
+#include "velmar/util/velmarfile.h"
+#include "velmar/view/selection_list.h"
+#include "velmar/view/view_mode.h"
+#include "win32/wingdi.h"
+#include "win32/winuser.h"
+
+namespace expression_end_to_end_test {
+
+namespace {
+
+constexpr int kWidth = 900;
+constexpr int kHeight = 500;
+constexpr uint16_t kForte = 6;
+constexpr int16_t kAboveStaff = 1011;
+
+class ExpressionEndToEnd : public MusicFontDocument {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(OpenFreshDocuments({1}));
+        MusicFontDocument::SetUp();
+        ASSERT_TRUE(AddStaffToScore(1, 0, 0));
+        ASSERT_TRUE(AddStaffToScore(2, 3, -240));
+        for (int16_t m = 1; m <= 4; ++m) {
+            MSPEC spec;
+            spec.ResetToDefaults();
+            spec.record.measpace = 400;
+            ASSERT_GT(spec.Append(), 0);
+            StoreScoreLayer(1, m, {{1024, {{0}}}, {1024, {{1}}}, {1024, {{2}}}, {1024, {{3}}}});
+            StoreScoreLayer(2, m, {{4096, {{-14}}}});
+        }
+        PageSpec page;
+        page.SetFromPageFormat(1, 1, CurrentPageFormat());
+        ASSERT_TRUE(page.Save(1));
+        UpdateLayout(0, 1, false, -1, false, false, false);
+        ASSERT_TRUE(WindowsFontCache.AddFontDocRec(CurrentDocumentNumber, kMusicFontDocumentFont,
+                                                   MakeEncoding(SYMBOL_CHARSET), 0, "Cambrel"));
+        ASSERT_TRUE(RegisterProgramWindowClasses());
+        musicFrame = CreateWindowExA(0, kSelHandleWindowClass, "music", WS_OVERLAPPEDWINDOW, 0, 0, kWidth, kHeight,
+                                     nullptr, nullptr, nullptr, nullptr);
+        view = CreateWindowExA(0, kSelHandleWindowClass, "view", WS_CHILD, 0, 0, kWidth, kHeight, musicFrame,
+                               nullptr, nullptr, nullptr);
+        ASSERT_NE(view, nullptr);
+        SetCurrentMusicWindow(musicFrame, view);
+        ResetMusicViewScrollState();
+        ScreenGraphicsContext.deviceResolutionX = 96;
+        ScreenGraphicsContext.deviceResolutionY = 96;
+        GlobalGState.SetScale(100.0f, true, true);
+        GlobalGState.SetFontScaling(100.0f, true);
+        GlobalGState.viewScale = 100.0f;
+        state.trackers = &trackers;
+        state.viewMode = kPageViewMode;
+        SetWindowViewMode(musicFrame, kPageViewMode);
+        char folderTemplate[] = "/tmp/expression_e2e_XXXXXX";
+        ASSERT_NE(mkdtemp(folderTemplate), nullptr);
+        folder = folderTemplate;
+        previousList = GetSelectionList();
+        SetSelectionList(&list);
+        keptTool = GetToolManager().GetCurrentToolID();
+        TextExprDefinition();
+    }
+    void TearDown() override
+    {
+        strip.Close();
+        GetToolManager().SetCurrentToolID(keptTool);
+        SetSelectionList(previousList);
+        for (const char* name : {"original.stv", "edited.stv", "undone.stv"})
+            std::remove((folder + "/" + name).c_str());
+        rmdir(folder.c_str());
+        SetCurrentTrackerList(nullptr);
+        SetCurrentMusicWindow(nullptr, nullptr);
+        ResetMusicViewScrollState();
+        DestroyWindow(musicFrame);
+        ForgetDocumentFont(kMusicFontDocumentFont);
+        MusicFontDocument::TearDown();
+        CloseFreshDocuments({1});
+    }
+    // "f" as a text expression over the staff, on metatool key F.
+    static void TextExprDefinition()
+    {
+        const uint16_t number = GetFreeTextNumber(kExprTextKind);
+        ASSERT_TRUE(SaveText(kExprTextKind, number, "f"));
+        TEXTBLOCK block(0, kExprTextKind);
+        block.textID = number;
+        TextExprDef forte;
+        forte.textOrShapeId = block.Save(0);
+        forte.measAlign = 3;
+        forte.vertMeasAlign = 2;
+        ASSERT_TRUE(forte.Save(kForte));
+        ASSERT_TRUE(METADYNAM(int16_t(kForte), 1).Save('F'));
+    }
+    bool Paint()
+    {
+        InvalidateRect(view, nullptr, FALSE);
+        state.redrawState = kRedrawLayOut;
+        const bool painted = PaintMusicView(view, &state, true, true);
+        SetCurrentTrackerList(&trackers);
+        return painted;
+    }
+    uint32_t Pixel(int x, int y) const
+    {
+        int width = 0, height = 0, stride = 0;
+        const BYTE* pixels = StvGdiGetWindowPixels(view, &width, &height, &stride);
+        if (!pixels || x < 0 || y < 0 || x >= width || y >= height)
+            return 0xFFFFFF;
+        return reinterpret_cast<const uint32_t*>(pixels + y * stride)[x] & 0x00FFFFFFu;
+    }
+    std::vector<uint32_t> Picture() const
+    {
+        std::vector<uint32_t> all;
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x)
+                all.push_back(Pixel(x, y));
+        return all;
+    }
+    // Pixels that are ink in `after` and were not in `before`.
+    static int NewInk(const std::vector<uint32_t>& before, const std::vector<uint32_t>& after, int x0, int y0, int x1,
+                      int y1)
+    {
+        int ink = 0;
+        for (int y = std::max(0, y0); y <= std::min(kHeight - 1, y1); ++y)
+            for (int x = std::max(0, x0); x <= std::min(kWidth - 1, x1); ++x) {
+                const size_t at = size_t(y) * kWidth + size_t(x);
+                ink += (after[at] & 0xFF) < 0x80 && (before[at] & 0xFF) >= 0x80 ? 1 : 0;
+            }
+        return ink;
+    }
+    bool WritePng(const std::string& path) const
+    {
+        HDC dc = GetDC(view);
+        const bool ok = StvGdiWritePng(dc, path.c_str());
+        ReleaseDC(view, dc);
+        return ok;
+    }
+    std::string Save(const char* name) const
+    {
+        const std::string path = folder + "/" + name;
+        EXPECT_EQ(WriteBinaryDocumentToPath(path.c_str(), "smart shape score"), 0);
+        return path;
+    }
+    std::string folder;
+    IMTREPORTLIST trackers;
+    MusicViewState state;
+    SelectionList list;
+    SelectionList* previousList = nullptr;
+    HWND musicFrame = nullptr;
+    HWND view = nullptr;
+    int32_t keptTool = 0;
+    BaseLineWindow strip;
+    GraphicsStateGuard guard;
+};
+
+}  // namespace
+
+TEST_F(ExpressionEndToEnd, AnFPlacedFromItsKeyAndItsRaisedBaselineAreKeptThroughASaveAndPainted)
+{
+    ASSERT_TRUE(Paint());
+    const std::vector<uint32_t> bare = Picture();
+
+    // Beat 3 of measure 2: the third drawn entry of staff 1.
+    std::vector<const ENTREPORT*> entries = trackers.GetEntryReports(1, 2, kEveryReportLayer);
+    ASSERT_GE(entries.size(), 3u);
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const ENTREPORT* a, const ENTREPORT* b) { return a->elapsed < b->elapsed; });
+    ASSERT_EQ(entries[2]->elapsed, 2048);
+    IMTRACKER cell;
+    const int32_t cellIndex = trackers.FindStaffTracker(1, 2, &cell);
+    ASSERT_GE(cellIndex, 0);
+    const ERECT r = entries[2]->GetRect().FromVvpu64();
+    const POINT onBeat = TrackerPageToDevice(cell, POINT{(r.left + r.right) / 2, cell.topLineY + 40});
+
+    ExpressionTool tool{33012, 0};
+    TM_MOUSECLICK_DATA click;
+    click.window = view;
+    click.x = onBeat.x;
+    click.y = onBeat.y;
+    click.heldKey = 'F';
+    ASSERT_TRUE(tool.OnMouseDown(click));
+    MEASEXPRASSIGN placed;
+    ASSERT_TRUE(placed.Load(2, 0)) << "the assignment is stored";
+    EXPECT_EQ(placed.dynumber, int16_t(kForte));
+    EXPECT_EQ(placed.GetMeasurePos(), 2048) << "at beat 3";
+    EXPECT_EQ(UndoNestingStack.GetCount(), 0);
+
+    // Level -1 of the strip above the staff, 12 pixels up.
+    ASSERT_TRUE(strip.Open(nullptr, view, cellIndex, kAboveStaff, false, 12, 0));
+    const POINT grab{LONG(strip.GetIconWidth() + 1 + 2), LONG(strip.GetHandleY(-1) + strip.GetIconHeight() / 2)};
+    auto send = [&](UINT message, POINT p) {
+        SendMessageA(strip.GetWindow(), message, 0, MAKELPARAM(p.x, p.y));
+    };
+    send(WM_LBUTTONDOWN, grab);
+    ASSERT_EQ(strip.GetGrabbedLevel(), -1);
+    send(WM_MOUSEMOVE, POINT{grab.x, grab.y - 6});
+    send(WM_MOUSEMOVE, POINT{grab.x, grab.y - 12});
+    send(WM_LBUTTONUP, POINT{grab.x, grab.y - 12});
+    Baseline raised;
+    ASSERT_TRUE(LoadBaseline(&raised, kAboveStaff, 0, 1)) << "staff 1 has its own record";
+    EXPECT_GT(raised.offset, 0) << "raised";
+    strip.Close();
+
+    ASSERT_TRUE(Paint());
+    ASSERT_TRUE(WritePng("expression-forte.png"));
+    const std::vector<uint32_t> painted = Picture();
+    const int near = NewInk(bare, painted, onBeat.x - 40, onBeat.y - 80, onBeat.x + 40, onBeat.y + 20);
+    EXPECT_GT(near, 5) << "the f is ink at the beat";
+
+    const std::string saved = Save("edited.stv");
+    GetDocumentList().ClearDocument(int16_t(CurrentDocumentNumber));
+    VELMARFILE file;
+    file.SetPathFrom(saved.c_str());
+    int32_t kind = 0;
+    ASSERT_EQ(OpenDocumentFile(nullptr, file, &kind, false, false, false), 0);
+    MEASEXPRASSIGN reopened;
+    ASSERT_TRUE(reopened.Load(2, 0));
+    EXPECT_EQ(reopened.GetMeasurePos(), 2048);
+    EXPECT_EQ(reopened.dynumber, int16_t(kForte));
+    Baseline kept;
+    ASSERT_TRUE(LoadBaseline(&kept, kAboveStaff, 0, 1));
+    EXPECT_EQ(kept.offset, raised.offset) << "the baseline record as saved";
+}
+
+}  // namespace expression_end_to_end_test
