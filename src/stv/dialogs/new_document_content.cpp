@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "stv/dialogs/layer_setting_record.h"
+#include "stv/mixer/instrument_table.h"
 #include "velmar/chords/fret_instrument.h"
 #include "velmar/chords/fret_style.h"
 #include "velmar/db/record_access_other.h"
@@ -293,6 +294,7 @@ void InitNewDocumentContent()
 
     SC_StaffPlaySpec playSpec(kFirstInstrument);
     playSpec.Save(kFirstStaff);
+    CreateFirstInstrument();
 
     SetDocumentLayerSetting(kNewDocumentLayerValue, kAllLayers);
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "stv/dialogs/layer_setting_record.h"
+#include "velmar/playback/output_channel.h"
 #include "support/page_ink.h"
 #include "support/recorded_drawing.h"
 #include "velmar/measuredraw/page_drawer.h"
@@ -137,6 +138,8 @@ TEST_F(NewDocumentContent, TheRestOfANewDocumentsRecordsAreThereWithoutUndoSteps
     ASSERT_TRUE(play.Load(1));
     EXPECT_EQ(play.GetRouteId(kStaffSelectorPrimary), 0);
     EXPECT_TRUE(play.GetPlay(kStaffSelectorPrimary));
+    OUTPUTCHANNEL instrument0;
+    EXPECT_TRUE(LoadInstPlayRecord(&instrument0, 1)) << "the instrument it plays on";
 
     // Baselines: chords and expressions above at 144, below at -144.
     const struct {
