@@ -333,8 +333,10 @@ bool SimpleEntryToolProc(int32_t message, LPARAM value)
         SeTheProcState.itemEditPending = true;
         return true;
     case kSimpleMsgShowFeedback:
-        if (SeTheProcState.itemRedrawDepth == 0)
+        if (SeTheProcState.itemRedrawDepth == 0) {
+            DrawPercussionNoteLabel();
             caret.Redraw(0, false, false);
+        }
         return true;
     case kToolMsgMouseMove: {
         if (!value)
