@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "velmar/reports/smart_shape_reports.h"
+#include "velmar/shapes/poly_curve.h"
 #include "velmar/shapes/smart_shape.h"
 #include "velmar/shapes/smart_shape_marks.h"
 #include "velmar/util/stvlist.h"
@@ -107,6 +108,18 @@ public:
     void NormalizeLyricRightEnd();
 
     bool IsLyricKind() const;
+
+    // ---- End placement (smart_shape_end_placement.cpp) ----
+    // An entry-attached end (left or right) offset so that it lies at the
+    // page point, at the scales of the edited segment's staff in the edited
+    // system; its adjustment records the connection the shape's draw
+    // context gives that end. False when the end's point cannot be found.
+    bool SetEntryEndOffset(EPOINT point, bool left);
+    bool SetEntryEndOffsetAtDevicePoint(POINT device, bool left);
+    // The right end of an entry-attached shape on the first note entry
+    // after the left end's, in the left end's measure or the next; its
+    // offsets cleared. False when none is found.
+    bool AutoAttachRightEnd();
 
     int32_t segmentKind = kSsSegmentNone;
     int32_t grabbedEnd = 0;
