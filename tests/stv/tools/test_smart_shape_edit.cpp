@@ -533,6 +533,45 @@ TEST_F(SmartShapeEndPlacement, TheAutomaticRightEndTakesTheFirstNoteEntryAfterTh
     EXPECT_FALSE(line.AutoAttachRightEnd());
 }
 
+// An entry end keeps its entry and takes the distance from its point: a
+// point ten units further right gives an offset ten units larger.
+TEST_F(SmartShapeEndPlacement, AnEntryEndTakesItsOffsetFromItsAttachmentPoint)
+{
+    const int32_t first = StoreSmartShapeEntry({1});
+    const int32_t second = StoreSmartShapeEntry({1});
+    for (int32_t k = 0; k < 2; ++k) {
+        ENTREPORT report;
+        report.staff = 1;
+        report.measure = 1;
+        report.entryNumber = k == 0 ? first : second;
+        report.elapsed = 1024 * k;
+        report.entryFlags = kEntryReportNoteEntry;
+        report.noteCount = 1;
+        report.noteTable.resize(1);
+        report.noteTable[0].noteId = 1;
+        const int32_t x = Cell(1).left + 40 + 120 * k;
+        report.SetBoundsFromFixedRect(ERECT{x * 64, -480 * 64, (x + 30) * 64, -520 * 64});
+        trackers.AddEntryReport(1, 1, 1, report);
+    }
+    SSEDIT edit;
+    edit.record = SMARTSHAPE(kSmartShapeSlurUp, 0);
+    edit.record.flag |= kSmartShapeNotMeasureAttached;
+    edit.record.SetLeftEnd({1, 1, first});
+    edit.record.SetRightEnd({1, 1, second});
+    edit.segmentKind = kSsSegmentWhole;
+    ASSERT_TRUE(trackers.GetSystemSpan(1, &edit.span));
+    ASSERT_TRUE(edit.SetEntryEndOffset(EPOINT{150, -450}, true));
+    const SsEndPtAdj at = edit.record.startTermSeg.endPtAdj;
+    EXPECT_NE(at.flag & kSmartShapeAdjUserSet, 0);
+    ASSERT_TRUE(edit.SetEntryEndOffset(EPOINT{160, -440}, true));
+    EXPECT_EQ(edit.record.startTermSeg.endPtAdj.xoffset, at.xoffset + 10);
+    EXPECT_EQ(edit.record.startTermSeg.endPtAdj.yoffset, at.yoffset + 10);
+    EXPECT_EQ(edit.record.GetLeftEnd(), (SsEndPt{1, 1, first}));
+    // A measure-attached shape has no entry end to offset.
+    edit.record.flag &= ~kSmartShapeNotMeasureAttached;
+    EXPECT_FALSE(edit.SetEntryEndOffset(EPOINT{150, -450}, true));
+}
+
 TEST(SmartShapeAutoAttach, TheSearchPassesTheStartAndTakesTheNextNoteEntry)
 {
     AUTO_ATTACH_DATA search(5, false, 0);
