@@ -28,6 +28,10 @@
 #include "velmar/records/tablature_alter.h"
 #include "velmar/reports/current_tracker.h"
 #include "velmar/reports/staff_tracker.h"
+#include "velmar/reports/entry_report.h"
+#include "velmar/reports/report_objects.h"
+#include "velmar/reports/tuplet_report.h"
+#include "velmar/layout/tuplet_def.h"
 #include "velmar/services/view_services.h"
 #include "velmar/settings/program_option_flags.h"
 #include "velmar/spacing/auto_respace.h"
@@ -42,6 +46,7 @@ namespace {
 constexpr uint32_t kScEntryMadeRest = 0x01000000;
 constexpr uint32_t kScEntryRestLayout = 0x00008000;
 constexpr uint32_t kScEntryVoice2 = 0x10000000;
+constexpr uint32_t kScEntryTupletStart = 0x00080000;
 constexpr int16_t kScPlaceholderStaff = 0x7FFF;
 // The note head's width in a cell (VVPU) and how far left of its x a click
 // still hits the entry.
@@ -156,6 +161,117 @@ void ScSelectOnly(TENTRY& e, int16_t note)
 void ScClearSelection()
 {
     GetNoteSelection() = NoteSelection();
+}
+
+// The index of the frame's entry with the number; -1 when none.
+int32_t ScIndexOfEntry(const TGRAF& frame, int32_t number)
+{
+    for (int32_t i = 0; number != 0 && i < frame.GetEntryCount(); ++i)
+        if (frame.GetEntry(i)->entryNumber == number)
+            return i;
+    return -1;
+}
+
+int16_t ScNoteWithId(const TENTRY& e, int16_t id)
+{
+    for (int16_t i = 0; i < e.noteCount; ++i)
+        if (GetNoteId(e.notes[i]) == id)
+            return i;
+    return -1;
+}
+
+// The eraser's hits among what is drawn at the click, in the order the hit
+// list gives them: a note's accidental or dots, a tuplet, a tie of an entry
+// of this frame. True when one of them took the click; `index` then names
+// the entry it acted on.
+bool ScEraseDrawnItem(TGRAF& frame, const SimpleCellClick& click, const TIMESIG& timeSig, int32_t& index)
+{
+    const IMTREPORTLIST* list = GetTrackerList();
+    if (!list || !click.hasPage)
+        return false;
+    const int32_t px = click.page.x * 64;
+    const int32_t py = click.page.y * 64;
+    for (int32_t i = 0; i < frame.GetEntryCount(); ++i) {
+        TENTRY& e = *frame.GetEntry(i);
+        const ENTREPORT* report =
+            e.entryNumber != 0 ? list->FindEntryReport(click.staff, click.measure, e.entryNumber) : nullptr;
+        if (!report)
+            continue;
+        for (const NOTEREPORT& drawn : report->noteTable) {
+            const int16_t note = ScNoteWithId(e, drawn.noteId);
+            if (note < 0)
+                continue;
+            if (drawn.accidentalRect && drawn.accidentalRect->DistanceToPoint(px, py) == 0) {
+                // The note loses its own alteration and sounds as the
+                // nearest earlier note of its step in the measure does.
+                ENOTE& n = e.notes[note];
+                n.pitchWord = uint16_t(n.pitchWord & 0xFFF0);
+                n.noteWord &= ~(0x01000000u | 0x00800000u | 0x00000002u);
+                const int16_t step = int16_t(int16_t(n.pitchWord) >> 4);
+                bool taken = false;
+                for (int32_t k = i - 1; k >= 0 && !taken; --k) {
+                    const TENTRY& before = *frame.GetEntry(k);
+                    for (int16_t j = 0; j < before.noteCount && !taken; ++j)
+                        if (int16_t(int16_t(before.notes[j].pitchWord) >> 4) == step) {
+                            n.pitchWord = before.notes[j].pitchWord;
+                            taken = true;
+                        }
+                }
+                ScSelectOnly(e, note);
+                index = i;
+                return true;
+            }
+            if (drawn.dotRect && drawn.dotRect->DistanceToPoint(px, py) == 0) {
+                int32_t plain = 1;
+                while (plain * 2 <= e.notatedDuration && plain * 2 <= 0x4000)
+                    plain *= 2;
+                e.notatedDuration = int16_t(plain);
+                frame.CalcElapsedAndDurations(0);
+                ScSelectOnly(*frame.GetEntry(i), note);
+                index = i;
+                return true;
+            }
+        }
+    }
+    for (const Tuplet_Object& tuplet : list->auxReports.tuplets) {
+        const int32_t i = ScIndexOfEntry(frame, tuplet.firstEntry);
+        const ERECT bounds = tuplet.GetRect();
+        if (i < 0 || bounds.IsEmpty() || bounds.DistanceToPoint(px, py) != 0)
+            continue;
+        TENTRY& e = *frame.GetEntry(i);
+        TupletDef def;
+        if (def.Load(e.entryNumber, tuplet.tupletIndex, nullptr)) {
+            // Without the tuplet its notes take their full time: refused
+            // when that overfills the measure and the check is on.
+            const int32_t grown = frame.GetDuration() + int32_t(def.tupNum) * def.tupSymDur -
+                                  int32_t(def.refNum) * def.refDur;
+            if (SimpleCheckCapacity && grown > timeSig.GetMeasureDuration())
+                return true;
+            DeleteEntryTuplet(e.entryNumber, tuplet.tupletIndex);
+            int16_t next = -1;
+            if (!NextEntryTuplet(e.entryNumber, &next))
+                e.flags &= ~kScEntryTupletStart;
+            frame.CalcElapsedAndDurations(0);
+        }
+        ScSelectOnly(*frame.GetEntry(i), -1);
+        index = i;
+        return true;
+    }
+    for (const Tie_Object& tie : list->GetTieReports()) {
+        const int32_t i = ScIndexOfEntry(frame, tie.firstEntry);
+        const ERECT bounds = tie.GetRect();
+        if (i < 0 || bounds.IsEmpty() || bounds.DistanceToPoint(px, py) != 0)
+            continue;
+        TENTRY& e = *frame.GetEntry(i);
+        const int16_t note = ScNoteWithId(e, tie.firstNoteId);
+        if (note < 0)
+            continue;
+        e.notes[note].noteWord ^= 0x40000000u;
+        ScSelectOnly(e, note);
+        index = i;
+        return true;
+    }
+    return false;
 }
 
 }  // namespace
@@ -440,7 +556,15 @@ bool PlaceSimpleEntryInMeasure(TGRAF& frame, const SimplePlacementRequest& reque
         changed = changed || any;
         audition = audition || any;
     }
-    // The eraser: a chord note alone, else the whole entry.
+    // The eraser: what is drawn under the click first (an accidental, dots,
+    // a tuplet, a tie), else a chord note alone, else the whole entry.
+    if (eraser) {
+        int32_t hit = -1;
+        if (ScEraseDrawnItem(frame, click, timeSig, hit)) {
+            changed = true;
+            e = nullptr;
+        }
+    }
     if (e && eraser) {
         if (clickedNote >= 0 && e->noteCount > 1) {
             e->DeleteNote(clickedNote, true, false);
@@ -522,6 +646,8 @@ bool ClickInMeasureCell(const SimplePlacementRequest& request, const IMTRACKER& 
     LoadLayerFrameForEdit(frame, click.staff, click.measure, GetCurrentLayer());
     // The entry under the click, by the cell's positions of the entries.
     const POINT page = TrackerDeviceToPage(tracker, device);
+    click.hasPage = true;
+    click.page = page;
     const int32_t x = page.x - tracker.left;
     for (int32_t i = 0; i < frame.GetEntryCount(); ++i) {
         const TENTRY* e = frame.GetEntry(i);

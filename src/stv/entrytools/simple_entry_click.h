@@ -38,6 +38,10 @@ struct SimpleCellClick {
     bool onEntry = false;
     bool control = false;
     bool shift = false;
+    // The click on the page (VVPU), for what the eraser hits among the
+    // drawn accidentals, dots, tuplets and ties; not set without a cell.
+    bool hasPage = false;
+    POINT page{0, 0};
 };
 
 // Whether `added` VDU more fit the measure: always with the check-capacity
