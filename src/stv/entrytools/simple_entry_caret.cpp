@@ -1,4 +1,5 @@
 #include "stv/entrytools/simple_entry_caret.h"
+#include "stv/shell/view_navigation.h"
 
 #include <algorithm>
 #include <cmath>
@@ -673,7 +674,6 @@ void SimpleEntryCaret::MoveCaretToPosition(int16_t toStaff, int16_t toMeasure, i
 
 void SimpleEntryCaret::PlaceCaret(int16_t toStaff, int16_t toMeasure, int32_t toPosition, bool scroll, bool repaint)
 {
-    (void)scroll;  // the view is scrolled by its owner after an edit
     measure = toMeasure;
     if (toStaff != staff)
         caretNoteType = 0;
@@ -683,9 +683,30 @@ void SimpleEntryCaret::PlaceCaret(int16_t toStaff, int16_t toMeasure, int32_t to
         if (const int16_t pickup = GetPickupValue(toMeasure); pickup != 0)
             position = SimpleMeasureDuration(toStaff, toMeasure) - pickup;
     }
+    if (scroll)
+        ScrollSimpleEntryToMeasure(toStaff, toMeasure);
     StepPitch(0);
     if (repaint)
         Redraw(2, true, false);
+}
+
+namespace {
+SimpleEntryScrollHandler SeScrollHandler = nullptr;
+}  // namespace
+
+void SetSimpleEntryScrollHandler(SimpleEntryScrollHandler handler)
+{
+    SeScrollHandler = handler;
+}
+
+void ScrollSimpleEntryToMeasure(int16_t staff, int16_t measure)
+{
+    if (staff <= 0 || measure <= 0)
+        return;
+    if (SeScrollHandler)
+        SeScrollHandler(staff, measure);
+    else
+        ScrollToMeasure(staff, measure, kShowMeasure, nullptr, true, false, -1);
 }
 
 bool SimpleEntryCaret::StepPitch(int32_t steps)

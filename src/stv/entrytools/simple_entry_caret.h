@@ -118,5 +118,11 @@ inline bool IsSimpleCaretParked()
 {
     return GetSimpleEntryCaret().followSelection != 0;
 }
+// Brings the staff in the measure into the music window (nothing for staff
+// or measure 0).
+void ScrollSimpleEntryToMeasure(int16_t staff, int16_t measure);
+// What scrolls in its place (tests); null gives the music window's scroll.
+using SimpleEntryScrollHandler = void (*)(int16_t staff, int16_t measure);
+void SetSimpleEntryScrollHandler(SimpleEntryScrollHandler handler);
 // The duration of a measure on a staff (0 when it cannot be loaded).
 int32_t SimpleMeasureDuration(int16_t staff, int16_t measure);

@@ -640,6 +640,8 @@ bool EnterAtCaret(bool rest, bool scroll)
         caret.MoveCaretToPosition(s, currentMeasure, state.currentEntryEnd, true);
         caret.followSelection = 1;
     }
+    // The caret's measure is kept in sight as notes are entered.
+    ScrollSimpleEntryToMeasure(caret.staff, caret.measure);
     caret.Erase(2);
     caret.FreeSaveAreas(true, true);
     if (changed)

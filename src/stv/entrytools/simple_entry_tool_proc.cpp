@@ -153,8 +153,11 @@ void SeUndoOrRedo(bool redo, int32_t level)
         UndoToLevel(uint32_t(level));
     if (ours) {
         SimpleCaretStateRecord record;
-        if (record.Load(redo ? 1 : 0))
+        if (record.Load(redo ? 1 : 0)) {
             record.Restore();
+            const SimpleCurrentCell& cell = GetSimpleCurrentCell();
+            ScrollSimpleEntryToMeasure(cell.staff, cell.measure);
+        }
     } else {
         if (tool)
             tool->SendActivate(kActivateAroundCommand);

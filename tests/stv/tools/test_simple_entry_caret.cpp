@@ -4,6 +4,9 @@
 // keypad releases and undo.
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 #include "simple_entry_document.h"
 #include "stv/tools/tool_table.h"
 #include "velmar/db/undo_transaction.h"
@@ -162,6 +165,34 @@ TEST_F(SimpleEntryDisplays, WithoutAddingTheCaretStays)
     EXPECT_EQ(GetMeasureCount(), 3);
     EXPECT_EQ(caret.measure, 2);
     EXPECT_EQ(caret.position, 512);
+}
+
+namespace scrolled {
+std::vector<std::pair<int16_t, int16_t>> Calls;
+void Record(int16_t staff, int16_t measure)
+{
+    Calls.emplace_back(staff, measure);
+}
+}  // namespace scrolled
+
+// A free caret brings its measure into sight as it moves; a caret parked on
+// a selection leaves the view where it is.
+TEST_F(SimpleEntryDisplays, AFreeCaretScrollsToItsMeasureAndAParkedOneDoesNot)
+{
+    scrolled::Calls.clear();
+    SetSimpleEntryScrollHandler(&scrolled::Record);
+    SimpleEntryCaret& caret = GetSimpleEntryCaret();
+    caret.followSelection = 0;
+    caret.MoveCaretToPosition(kStaff, 1, 4096 + 512, false);
+    ASSERT_EQ(scrolled::Calls.size(), 1u);
+    EXPECT_EQ(scrolled::Calls[0], (std::pair<int16_t, int16_t>{kStaff, 2}));
+    caret.followSelection = 1;
+    caret.MoveCaretToPosition(kStaff, 3, 0, false);
+    EXPECT_EQ(scrolled::Calls.size(), 1u);
+    // Nothing is asked for a caret without a staff or measure.
+    ScrollSimpleEntryToMeasure(0, 2);
+    EXPECT_EQ(scrolled::Calls.size(), 1u);
+    SetSimpleEntryScrollHandler(nullptr);
 }
 
 TEST_F(SimpleEntryDisplays, AMeasureWithoutDurationIsNotWalkedPast)
