@@ -249,8 +249,12 @@ void AdjustSimpleMenu(HMENU menu)
     MnCheck(menu, 27195, GetSimpleUseCaret());
     const bool caretOn = GetSimpleUseCaret();
     MnEnable(menu, 27005, !caretOn);
-    // The names of the bound keys follow the item texts.
-    AppendShortcutsToMenu(GlobalShortcutTable(), menu, MnTablature() ? 3 : 2, false);
+    // The names of the bound keys follow the item texts: the defaults until
+    // the program's table has been read.
+    SCCommandTable& shortcuts = GlobalShortcutTable();
+    if (!shortcuts.loaded)
+        LoadShortcutTable(shortcuts, 1, true, nullptr);
+    AppendShortcutsToMenu(shortcuts, menu, MnTablature() ? 3 : 2, false);
     if (!caretOn)
         MnCheck(menu, 27005, GetSimpleKeepSelection(true));
     const uint32_t mask = GetNoteSelection().mask;

@@ -2,6 +2,9 @@
 // and enabling of its items.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+
 #include <set>
 
 #include "simple_entry_document.h"
@@ -77,6 +80,25 @@ TEST_F(SimpleMenu, KeepSelectionIsGreyWhileTheCaretOptionIsOnAndItemsFollowTheSe
     EXPECT_FALSE(Grey(menu, 27005));
     EXPECT_FALSE(Grey(menu, 27082));
     EXPECT_TRUE(Grey(menu, 27035));
+    DestroyMenu(menu);
+}
+
+// The Simple menu names the key bound to each item's command after its
+// text, and a second adjustment replaces the name rather than adding one.
+TEST_F(SimpleMenu, ItemTextsCarryTheNamesOfTheirBoundKeys)
+{
+    HMENU menu = MenuWith({27190, 27192});
+    AdjustSimpleMenu(menu);
+    AdjustSimpleMenu(menu);
+    char text[128] = {};
+    ASSERT_GT(GetMenuStringA(menu, 27190, text, sizeof text, MF_BYCOMMAND), 0);
+    const std::string flip(text);
+    ASSERT_GT(GetMenuStringA(menu, 27192, text, sizeof text, MF_BYCOMMAND), 0);
+    const std::string reset(text);
+    EXPECT_EQ(flip.rfind("item\t", 0), 0u) << flip;
+    EXPECT_NE(flip.find('F'), std::string::npos) << flip;
+    EXPECT_EQ(std::count(flip.begin(), flip.end(), '\t'), 1) << flip;
+    EXPECT_NE(reset.find("Shift"), std::string::npos) << reset;
     DestroyMenu(menu);
 }
 
