@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "stv/entrytools/sc_simple_tuplet_dialog.h"
 #include "stv/entrytools/simple_entry_caret.h"
 #include "stv/entrytools/simple_entry_state.h"
 #include "stv/entrytools/staff_tracker_access.h"
@@ -927,6 +928,17 @@ bool ToggleSimpleTuplet(TGRAF& frame, int16_t index, int16_t staff, int16_t meas
                 }
                 if (answer->saveAsDefault)
                     SetSimpleTupletDefaults(def);
+            } else {
+                SCSimpleTupletDialog dialog(GetSimpleEntryView());
+                dialog.def = def;
+                if (dialog.DoModal() == 1) {
+                    def = dialog.def;
+                    if (dialog.saveAsDefault)
+                        SetSimpleTupletDefaults(def);
+                } else {
+                    ok = false;
+                    result = false;
+                }
             }
         }
         if (def.tupSymDur == 0)

@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 #include "simple_entry_document.h"
+#include "stv/entrytools/sc_simple_tuplet_dialog.h"
+#include "velmar/util/app_globals.h"
 #include "velmar/chords/fret_instrument.h"
 #include "velmar/entry/enote.h"
 #include "velmar/entry/legaldur.h"
@@ -216,6 +219,77 @@ TEST_F(SimpleTuplet, CancelLeavesTheFrameAlone)
     EXPECT_FALSE(ToggleSimpleTuplet(frame, 1, kStaff, 1, false, time, true));
     EXPECT_EQ(frame.GetEntryCount(), 2);
     EXPECT_EQ(frame.GetEntry(1)->flags & kEntryStartsTuplet, 0u);
+}
+
+namespace simple_tuplet_dialog {
+std::function<void(HWND)> Driver;
+void Drive(HWND dialog, int, void*)
+{
+    if (Driver)
+        Driver(dialog);
+}
+void Press(HWND dialog, int item)
+{
+    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(item, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, item)));
+}
+}  // namespace simple_tuplet_dialog
+
+// Without a scripted answer the simple tuplet dialog asks: it shows the
+// stored ratio, its OK writes the edited words into the tuplet and, with
+// the box checked, into the defaults; its Cancel leaves the frame alone.
+TEST_F(SimpleTuplet, TheDialogShowsTheDefaultsAndItsOkMakesTheTuplet)
+{
+    namespace d = simple_tuplet_dialog;
+    const HMODULE kept = ResourceLibraryHandle;
+    ResourceLibraryHandle = LoadLibraryA(kResourceLibraryName);
+    ASSERT_NE(ResourceLibraryHandle, nullptr);
+    StvSetModalDialogDriver(&d::Drive, nullptr);
+    SetSimpleTupletDialogAnswer(nullptr);
+    StoreScoreLayer(kStaff, 1, {{1024, {{0}}}, {512, {{1}}}});
+    const TIMESIG time(kStaff, 1);
+    {
+        TGRAF frame;
+        LoadLayerFrameForEdit(frame, kStaff, 1, 0);
+        d::Driver = [](HWND dialog) {
+            EXPECT_EQ(GetDlgItemInt(dialog, 63614, nullptr, FALSE), 3u);
+            EXPECT_EQ(GetDlgItemInt(dialog, 63612, nullptr, FALSE), 2u);
+            // The stored unit 0 shows as the entry's own duration.
+            EXPECT_EQ(SendDlgItemMessageA(dialog, 63613, CB_GETCURSEL, 0, 0), 0);
+            SetDlgItemTextA(dialog, 63614, "5");
+            SetDlgItemTextA(dialog, 63612, "4");
+            SendDlgItemMessageA(dialog, 63613, CB_SETCURSEL, 4, 0);  // sixteenths
+            SendDlgItemMessageA(dialog, 63611, CB_SETCURSEL, 4, 0);
+            CheckDlgButton(dialog, 63615, BST_CHECKED);
+            d::Press(dialog, IDOK);
+        };
+        ASSERT_TRUE(ToggleSimpleTuplet(frame, 1, kStaff, 1, false, time, true));
+        const TupletDef def(frame.GetEntry(1)->entryNumber, 0);
+        EXPECT_EQ(def.tupNum, 5);
+        EXPECT_EQ(def.tupSymDur, 256);
+        EXPECT_EQ(def.refNum, 4);
+        EXPECT_EQ(def.refDur, 256);
+        EXPECT_EQ(GetSimpleTupletDefaults().tupNum, 5);
+    }
+    {
+        StoreScoreLayer(kStaff, 1, {{1024, {{0}}}, {512, {{1}}}});
+        TGRAF frame;
+        LoadLayerFrameForEdit(frame, kStaff, 1, 0);
+        d::Driver = [](HWND dialog) {
+            EXPECT_EQ(GetDlgItemInt(dialog, 63614, nullptr, FALSE), 5u);
+            d::Press(dialog, IDCANCEL);
+        };
+        EXPECT_FALSE(ToggleSimpleTuplet(frame, 1, kStaff, 1, false, time, true));
+        EXPECT_EQ(frame.GetEntryCount(), 2);
+        EXPECT_EQ(frame.GetEntry(1)->flags & kEntryStartsTuplet, 0u);
+    }
+    EXPECT_EQ(SimpleTupletUnitFromIndex(1), 0);
+    EXPECT_EQ(SimpleTupletUnitFromIndex(99), 0);
+    EXPECT_EQ(SimpleTupletIndexFromUnit(512), 4);
+    EXPECT_EQ(SimpleTupletIndexFromUnit(768), 1);
+    d::Driver = nullptr;
+    StvSetModalDialogDriver(nullptr, nullptr);
+    FreeLibrary(ResourceLibraryHandle);
+    ResourceLibraryHandle = kept;
 }
 
 TEST_F(SimpleTuplet, AUnitOfNoLengthFillsNothingAndStops)
