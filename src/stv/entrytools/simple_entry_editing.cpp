@@ -15,6 +15,7 @@
 #include "velmar/entry/region_slots.h"
 #include "velmar/entry/tentry.h"
 #include "velmar/entry/tgraf.h"
+#include "velmar/entry/measure_staff_info.h"
 #include "velmar/entry/tgraf_save.h"
 #include "velmar/entrydraw/key_spec.h"
 #include "velmar/layout/mspec.h"
@@ -132,6 +133,14 @@ void SePutCaretPitch(TGRAF& frame, TENTRY& e, int16_t staff, int16_t measure, ui
     int16_t string = -1;
     caret.GetCaretPitch(&displacement, &alteration, &string, nullptr);
     const KeySpec key(staff, measure);
+    // The caret names the written pitch: on a staff shown transposed the
+    // frame is read and the note placed at written pitch, and all of it
+    // goes back to sounding pitch afterwards.
+    MeasureStaffInfo info;
+    info.Load(staff, measure);
+    const bool transposed = info.transposition != 0 && string < 0;
+    if (transposed)
+        frame.Transpose(info.transposition, info.isTransposed != 0, &key, &key, false, false);
     if (!(GetSimpleEntryState().flags & kSimpleAccidentalGroup) && string < 0) {
         // An accidental earlier in the measure carries to the same step.
         const int16_t carried = frame.FindPrecedingNoteValue(e.elapsed, displacement, &key);
@@ -140,6 +149,8 @@ void SePutCaretPitch(TGRAF& frame, TENTRY& e, int16_t staff, int16_t measure, ui
     }
     e.SetNoteCount(0);
     const int16_t index = e.AddNoteByDisplacement(displacement, alteration, &key, nullptr);
+    if (transposed)
+        frame.Transpose(info.transposition, info.isTransposed != 0, &key, &key, true, false);
     if (index >= 0) {
         e.notes[index].noteWord |= keep;
         if (string > 0)

@@ -8,6 +8,8 @@
 #include "simple_entry_document.h"
 #include "stv/entrytools/sc_simple_tuplet_dialog.h"
 #include "velmar/util/app_globals.h"
+#include "velmar/layout/staff_spec.h"
+#include "velmar/options/transposed_display.h"
 #include "velmar/chords/fret_instrument.h"
 #include "velmar/entry/enote.h"
 #include "velmar/entry/legaldur.h"
@@ -43,6 +45,31 @@ TEST_F(EnteringAtTheCaret, AQuarterEntersAtTheCaretAndTheCaretMovesOn)
     SimpleCaretStateRecord after;
     EXPECT_TRUE(after.Load(1));
     EXPECT_EQ(after.caretPosition, 1024);
+}
+
+// On a staff shown transposed the caret names the written pitch: the note
+// is stored at sounding pitch, two steps above what a staff written two
+// steps down shows; at concert pitch it is stored as it stands.
+TEST_F(EnteringAtTheCaret, OnAStaffShownTransposedTheWrittenPitchIsStoredAtSoundingPitch)
+{
+    StaffRecord record;
+    ASSERT_TRUE(record.Load(kStaff));
+    record.transposition = int16_t(0x3E << 6);  // diatonic, two steps down
+    ASSERT_TRUE(record.Save(kStaff));
+    const bool kept = TransposedDisplay;
+    for (const bool shown : {true, false}) {
+        TransposedDisplay = shown;
+        StoreScoreLayer(kStaff, 1, {});
+        Choose(33105);
+        PutCaret(1, 0);
+        int16_t written = 0;
+        GetSimpleEntryCaret().GetCaretPitch(&written, nullptr, nullptr, nullptr);
+        ASSERT_TRUE(EnterAtCaret(false, false));
+        const std::vector<Seen> seen = Entries(1);
+        ASSERT_EQ(seen.size(), 1u);
+        EXPECT_EQ(seen[0].displacement, shown ? written + 2 : written) << shown;
+    }
+    TransposedDisplay = kept;
 }
 
 TEST_F(EnteringAtTheCaret, AHalfAtTheLastQuarterIsAQuarterTiedOverIntoAnAppendedMeasure)
