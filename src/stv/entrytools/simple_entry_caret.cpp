@@ -592,10 +592,30 @@ void SimpleEntryCaret::DrawCaret()
     MoveToEx(dc, lineX, top.y - 20, nullptr);
     LineTo(dc, lineX, bottom.y + 20);
     DrawGhostNote(dc, t, x64, pitchY, false);
+    DrawCaretNoteTypeLabel(dc, t, x64, std::max((t.topLineY * 64), pitchY + 50 * 64));
     SelectObject(dc, keptPen);
     SelectObject(dc, keptBrush);
     DeleteObject(pen);
     ReleaseDC(view, dc);
+}
+
+void SimpleEntryCaret::DrawCaretNoteTypeLabel(HDC dc, const IMTRACKER& t, int32_t x64, int32_t topY64)
+{
+    if (t.notationKind != 2 || caretNoteType == 0 || (GetSimpleEntryState().flags & kSimpleRestDuration))
+        return;
+    const std::u16string label = PercussionNoteTypeLabel(caretNoteType, staff, int16_t(GetCurrentLayer()));
+    if (label.empty())
+        return;
+    // One staff space right of the caret and above the top of its line;
+    // kept inside the saved area, so that erasing the caret takes it too.
+    const int32_t space = SeTrackerSpace(t);
+    const POINT at = SePageToDevice(t, x64 + space, topY64 + space);
+    const int kept = SaveDC(dc);
+    if (caretBitmap)
+        IntersectClipRect(dc, caretRect.left, caretRect.top, caretRect.right, caretRect.bottom);
+    SetBkMode(dc, TRANSPARENT);
+    TextOutW(dc, at.x, at.y, reinterpret_cast<LPCWSTR>(label.data()), int(label.size()));
+    RestoreDC(dc, kept);
 }
 
 // ---- The caret's place ----

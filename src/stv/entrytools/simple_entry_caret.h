@@ -99,6 +99,8 @@ private:
     void DrawCaret();
     void DrawCrosshair();
     void DrawGhostNote(HDC dc, const IMTRACKER& tracker, int32_t x64, int32_t pitchY64, bool crosshairNote);
+    // The caret's percussion note type named beside it (page 1/64 VVPU).
+    void DrawCaretNoteTypeLabel(HDC dc, const IMTRACKER& tracker, int32_t x64, int32_t topY64);
 };
 
 SimpleEntryCaret& GetSimpleEntryCaret();

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "simple_entry_document.h"
+#include "velmar/maps/percussion_note_types.h"
 #include "stv/tools/tool_table.h"
 #include "velmar/db/undo_transaction.h"
 #include "velmar/reports/entry_report.h"
@@ -107,6 +108,43 @@ TEST_F(SimpleEntryDisplays, SpaceFreezesTheCrosshairAndCtrlRemovesIt)
     caret.OnMouseMove(q);
     EXPECT_FALSE(IsSimpleCrosshairDrawn());
     EXPECT_EQ(Ink(RECT{0, 0, 1600, 800}), 0);
+}
+
+// On a percussion staff the caret names its note type beside its line, and
+// erasing the caret takes the name with it.
+TEST_F(SimpleEntryDisplays, OnAPercussionStaffTheCaretNamesItsNoteType)
+{
+    ASSERT_TRUE(LoadPercussionLibraryFile());
+    const uint16_t snare = FindPercussionNoteTypeByName("Snare");
+    ASSERT_NE(snare, 0);
+    trackers.ClearTrackers();
+    for (int16_t m = 1; m <= GetMeasureCount(); ++m) {
+        IMTRACKER cell = MakeTracker(m);
+        cell.notationKind = 2;
+        trackers.AddTracker(cell);
+    }
+    SimpleEntryCaret& caret = GetSimpleEntryCaret();
+    PutCaret(1, 1024);
+    const RECT all{0, 0, 1600, 800};
+    caret.Redraw(2, true, false);
+    ASSERT_TRUE(IsSimpleCaretDrawn());
+    const int plain = Ink(all);
+    caret.EraseCaret();
+    caret.caretNoteType = int16_t(snare);
+    caret.Redraw(2, true, false);
+    EXPECT_GT(Ink(all), plain);
+    caret.EraseCaret();
+    EXPECT_EQ(Ink(all), 0);
+    // A rest duration on the palette shows no name.
+    Choose(33123);
+    caret.Redraw(2, true, false);
+    const int rest = Ink(all);
+    caret.EraseCaret();
+    caret.caretNoteType = 0;
+    caret.Redraw(2, true, false);
+    EXPECT_EQ(Ink(all), rest);
+    caret.EraseCaret();
+    ClearPercussionLibraryLists();
 }
 
 TEST_F(SimpleEntryDisplays, AZoomChangeLeavesTheRepaintedViewAlone)
