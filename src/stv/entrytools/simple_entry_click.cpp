@@ -23,6 +23,9 @@
 #include "velmar/entry/tgraf_save.h"
 #include "velmar/entrydraw/key_spec.h"
 #include "velmar/layout/timesig.h"
+#include "velmar/layout/cursor_staff_pos.h"
+#include "velmar/reports/entry_report_list.h"
+#include "velmar/reports/entry_report_queries.h"
 #include "velmar/parts/measure_pickup.h"
 #include "velmar/records/layer_frame.h"
 #include "velmar/records/tablature_alter.h"
@@ -933,4 +936,91 @@ int32_t ContextItemToSimpleCommand(int32_t item)
         if (entry.item == item && entry.command != 0)
             return DispatchSimpleCommand(entry.command, false) ? 1 : 0;
     return item;
+}
+
+// ---- The entry snapshot ----
+
+namespace {
+
+bool ScFillSnapshot(EntrySnapshot* out, const IMTRACKER& tracker, const ENTREPORT& report)
+{
+    EntrySnapshot snapshot;
+    snapshot.entryNumber = report.entryNumber;
+    snapshot.x = tracker.left + report.entryX;
+    const int32_t count = report.noteCount > 0 ? report.noteCount : 1;
+    snapshot.topNoteY = report.noteCount > 0 ? report.NoteY(count - 1) : report.baseY;
+    snapshot.bottomNoteY = report.noteCount > 0 ? report.NoteY(0) : report.baseY;
+    const POINT top = TrackerPageToDevice(tracker, POINT{snapshot.x, snapshot.topNoteY});
+    const POINT bottom = TrackerPageToDevice(tracker, POINT{snapshot.x, snapshot.bottomNoteY});
+    snapshot.deviceX = top.x;
+    snapshot.deviceTopY = top.y;
+    snapshot.deviceBottomY = bottom.y;
+    snapshot.referenceLine = report.refLineOffset;
+    snapshot.deviceReferenceLine = TrackerPageToDevice(tracker, POINT{snapshot.x, report.refLineOffset}).y;
+    snapshot.sizePercent = report.drawScale;
+    snapshot.elapsed = report.elapsed;
+    snapshot.cursorPosition = GetCursorStaffVPos();
+    if (out)
+        *out = snapshot;
+    return true;
+}
+
+}  // namespace
+
+bool FillEntrySnapshotInCell(EntrySnapshot* out, int32_t entry, int16_t staff, int16_t measure)
+{
+    if (out)
+        *out = EntrySnapshot();
+    IMTRACKER tracker;
+    const ENTREPORT* report = entry != 0 ? FindTrackerOfEntry(staff, measure, entry, &tracker) : nullptr;
+    return report && ScFillSnapshot(out, tracker, *report);
+}
+
+bool FillEntrySnapshot(EntrySnapshot* out, int32_t entry, int32_t trackerIndex)
+{
+    if (out)
+        *out = EntrySnapshot();
+    const IMTREPORTLIST* list = GetTrackerList();
+    const IMTRACKER* tracker = list ? list->GetTracker(trackerIndex) : nullptr;
+    const EntryReportList* reports = list ? list->GetCellEntryReportsAt(trackerIndex) : nullptr;
+    const ENTREPORT* report = reports && entry != 0 ? reports->FindEntryReport(entry) : nullptr;
+    return tracker && report && ScFillSnapshot(out, *tracker, *report);
+}
+
+int32_t FindEntryAtPoint(EntrySnapshot* out, POINT device, bool, int32_t trackerIndex)
+{
+    if (out)
+        *out = EntrySnapshot();
+    const IMTREPORTLIST* list = GetTrackerList();
+    const IMTRACKER* found = list ? list->GetTracker(trackerIndex) : nullptr;
+    if (!found)
+        return 0;
+    const IMTRACKER tracker = *found;
+    SimpleCellClick click;
+    click.staff = tracker.staff;
+    click.measure = tracker.measure;
+    const KeySpec key(click.staff, click.measure);
+    click.displacement = ClickToPitch(tracker, device, key, click.alteration, click.string, &click.position);
+    TGRAF frame;
+    if (!LoadLayerFrameForEdit(frame, click.staff, click.measure, GetCurrentLayer()))
+        return 0;
+    const int32_t x = TrackerDeviceToPage(tracker, device).x - tracker.left;
+    for (int32_t i = 0; i < frame.GetEntryCount(); ++i) {
+        const TENTRY& e = *frame.GetEntry(i);
+        if (!(e.flags & kEntryValid) || (e.flags & kScEntryVoice2) || e.entryNumber == 0)
+            continue;
+        const int32_t ex = tracker.XOfPosition(e.elapsed);
+        if (x < ex - kScHitSlack || x > ex + kScNoteheadWidth)
+            continue;
+        EntrySnapshot snapshot;
+        if (!FillEntrySnapshot(&snapshot, e.entryNumber, trackerIndex))
+            return 0;
+        const int16_t note = ScIsNote(e) ? ScFindPitch(e, click, key) : int16_t(-1);
+        if (note >= 0)
+            snapshot.note = e.notes[note];
+        if (out)
+            *out = snapshot;
+        return e.entryNumber;
+    }
+    return 0;
 }

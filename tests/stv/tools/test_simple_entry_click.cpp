@@ -238,6 +238,59 @@ TEST_F(ClickPlacement, TheEraserTakesOnlyTheDrawnItemUnderTheClick)
     }
 }
 
+// The entry snapshot: where an entry is drawn in its cell, found by its
+// number or under a point, with the note at the point's pitch; nothing
+// for an entry that is not drawn there.
+TEST_F(ClickPlacement, TheEntrySnapshotTellsWhereAnEntryIsDrawn)
+{
+    const int16_t low = DisplacementAtStep(1, 8);
+    const int16_t high = DisplacementAtStep(1, 4);
+    StoreScoreLayer(kStaff, 1, {{1024, {{low}, {high}}}});
+    TGRAF frame;
+    ASSERT_TRUE(LoadLayerFrameForEdit(frame, kStaff, 1, 0));
+    const TENTRY& e = *frame.GetEntry(0);
+    const IMTRACKER cell = MakeTracker(1);
+    ENTREPORT report;
+    report.staff = kStaff;
+    report.measure = 1;
+    report.entryNumber = e.entryNumber;
+    report.elapsed = 0;
+    report.entryX = cell.XOfPosition(0);
+    report.baseY = cell.topLineY - 96;
+    report.noteCount = 2;
+    report.noteTable.resize(2);
+    report.noteTable[0].noteOffsetY = 0;
+    report.noteTable[1].noteOffsetY = 48;
+    report.refLineOffset = cell.topLineY;
+    report.drawScale = 100.0f;
+    trackers.AddEntryReport(cell.system, kStaff, 1, report);
+
+    EntrySnapshot byNumber;
+    ASSERT_TRUE(FillEntrySnapshotInCell(&byNumber, e.entryNumber, kStaff, 1));
+    EXPECT_EQ(byNumber.entryNumber, e.entryNumber);
+    EXPECT_EQ(byNumber.x, cell.left + cell.XOfPosition(0));
+    EXPECT_EQ(byNumber.topNoteY, report.baseY + 48);
+    EXPECT_EQ(byNumber.bottomNoteY, report.baseY);
+    EXPECT_LT(byNumber.deviceTopY, byNumber.deviceBottomY) << "device y grows downward";
+    EXPECT_EQ(byNumber.note.pitchWord, 0);
+    EXPECT_FLOAT_EQ(byNumber.sizePercent, 100.0f);
+
+    const TM_MOUSECLICK_DATA click = ClickAt(1, 0, 4);
+    EntrySnapshot atPoint;
+    EXPECT_EQ(FindEntryAtPoint(&atPoint, POINT{click.x, click.y}, false, 0), e.entryNumber);
+    EXPECT_EQ(atPoint.x, byNumber.x);
+    EXPECT_EQ(int16_t(int16_t(atPoint.note.pitchWord) >> 4), high);
+
+    // Not drawn, or beside every entry: nothing, and the snapshot is zero.
+    EntrySnapshot none;
+    none.x = 7;
+    EXPECT_FALSE(FillEntrySnapshotInCell(&none, e.entryNumber + 100, kStaff, 1));
+    EXPECT_EQ(none.x, 0);
+    const TM_MOUSECLICK_DATA beside = ClickAt(1, 3072, 4);
+    EXPECT_EQ(FindEntryAtPoint(&none, POINT{beside.x, beside.y}, false, 0), 0);
+    EXPECT_FALSE(FillEntrySnapshot(&none, e.entryNumber, 99));
+}
+
 TEST_F(ClickPlacement, ASharpMakesTheClickedNoteSoundRaised)
 {
     StoreScoreLayer(kStaff, 1, {{1024, {{DisplacementAtStep(1, 4)}}}});
