@@ -1,5 +1,6 @@
 #include "stv/entrytools/simple_entry_caret.h"
 #include "stv/shell/view_navigation.h"
+#include "velmar/records/loaded_percussion_map.h"
 
 #include <algorithm>
 #include <cmath>
@@ -747,6 +748,21 @@ bool SimpleEntryCaret::StepPitch(int32_t steps)
             step += steps < 0 ? 1 : -1;
         verticalStep = std::clamp(step, 0, top);
         return true;
+    }
+    if (kind == 2) {
+        // The staff's percussion map steps through its note types level by
+        // level; the caret follows the level of the type it lands on.
+        PreparePercussionMapForStaff(staff, measure, position);
+        int16_t level = int16_t(verticalStep);
+        uint16_t type = uint16_t(caretNoteType);
+        int16_t last = int16_t(caretNoteTypeCompanion);
+        const int16_t direction = steps > 0 ? int16_t(1) : steps < 0 ? int16_t(-1) : int16_t(0);
+        if (StepPercussionNote(direction, false, &level, true, &type, &last) && type != 0) {
+            verticalStep = std::clamp<int32_t>(level, -20, 30);
+            caretNoteType = int16_t(type);
+            caretNoteTypeCompanion = last;
+            return true;
+        }
     }
     verticalStep = std::clamp(verticalStep - steps, -20, 30);
     return false;

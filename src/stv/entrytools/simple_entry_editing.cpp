@@ -16,6 +16,7 @@
 #include "velmar/entry/tentry.h"
 #include "velmar/entry/tgraf.h"
 #include "velmar/entry/measure_staff_info.h"
+#include "velmar/records/perc_note_code.h"
 #include "velmar/entry/tgraf_save.h"
 #include "velmar/entrydraw/key_spec.h"
 #include "velmar/layout/mspec.h"
@@ -124,6 +125,21 @@ void SeStoreTabString(TENTRY& e, int16_t index, int16_t string)
     e.flags |= kEntryHasNoteDetails;
 }
 
+// The caret's percussion note type kept with the note.
+void SeStorePercussionType(TENTRY& e, int16_t index, int16_t noteType)
+{
+    if (e.entryNumber == 0)
+        e.entryNumber = CreateEntry();
+    if (e.entryNumber == 0)
+        return;
+    if (GetNoteId(e.notes[index]) == 0)
+        e.AssignNoteIds(false, nullptr);
+    PercNoteCode code;
+    code.noteType = uint16_t(noteType);
+    if (SavePercNoteCodeForNote(code, e.entryNumber, uint16_t(GetNoteId(e.notes[index]))) >= 0)
+        e.flags |= kEntryHasNoteDetails;
+}
+
 // The caret pitch as a note of the entry (slot 0), ties from `keep`.
 void SePutCaretPitch(TGRAF& frame, TENTRY& e, int16_t staff, int16_t measure, uint32_t keep)
 {
@@ -155,6 +171,10 @@ void SePutCaretPitch(TGRAF& frame, TENTRY& e, int16_t staff, int16_t measure, ui
         e.notes[index].noteWord |= keep;
         if (string > 0)
             SeStoreTabString(e, index, string);
+        int16_t noteType = 0;
+        caret.GetCaretPitch(nullptr, nullptr, nullptr, &noteType);
+        if (noteType != 0)
+            SeStorePercussionType(e, index, noteType);
     }
 }
 

@@ -4,12 +4,16 @@
 
 #include <algorithm>
 #include <functional>
+#include <utility>
 
 #include "simple_entry_document.h"
 #include "stv/entrytools/sc_simple_tuplet_dialog.h"
 #include "velmar/util/app_globals.h"
 #include "velmar/layout/staff_spec.h"
 #include "velmar/options/transposed_display.h"
+#include "velmar/maps/percussion_note_info.h"
+#include "velmar/records/loaded_percussion_map.h"
+#include "velmar/records/perc_note_code.h"
 #include "velmar/chords/fret_instrument.h"
 #include "velmar/entry/enote.h"
 #include "velmar/entry/legaldur.h"
@@ -70,6 +74,52 @@ TEST_F(EnteringAtTheCaret, OnAStaffShownTransposedTheWrittenPitchIsStoredAtSound
         EXPECT_EQ(seen[0].displacement, shown ? written + 2 : written) << shown;
     }
     TransposedDisplay = kept;
+}
+
+// On a percussion staff the caret steps through the map's note types, a
+// level's types first and then the next level, and the note entered keeps
+// the caret's type.
+TEST_F(EnteringAtTheCaret, OnAPercussionStaffTheCaretStepsThroughNoteTypesAndTheNoteKeepsItsType)
+{
+    StaffRecord record;
+    ASSERT_TRUE(record.Load(kStaff));
+    record.flagsA |= 0x2000;
+    ASSERT_TRUE(record.Save(kStaff));
+    // The staff's map is the loaded one; its types are put in by hand.
+    PreparePercussionMapForStaff(kStaff, 1, 0);
+    LoadedPercussionNotes.SetCount(0);
+    for (const auto& [type, level] : {std::pair<uint16_t, int16_t>{11, 8}, {21, 6}, {22, 6}}) {
+        PercussionNoteInfo info;
+        info.percNoteType = type;
+        info.hLev = level;
+        LoadedPercussionNotes.Add(info);
+    }
+    SimpleEntryCaret& caret = GetSimpleEntryCaret();
+    PutCaret(1, 0);
+    caret.verticalStep = 4;  // the level of the types 21 and 22
+    caret.caretNoteType = 0;
+    EXPECT_TRUE(caret.StepPitch(0));
+    EXPECT_EQ(caret.caretNoteType, 21);
+    EXPECT_TRUE(caret.StepPitch(1));
+    EXPECT_EQ(caret.caretNoteType, 22);
+    EXPECT_EQ(caret.verticalStep, 4);
+    EXPECT_TRUE(caret.StepPitch(1));
+    EXPECT_EQ(caret.caretNoteType, 11);
+    EXPECT_EQ(caret.verticalStep, 2);
+
+    Choose(33105);
+    ASSERT_TRUE(EnterAtCaret(false, false));
+    TGRAF frame;
+    ASSERT_TRUE(LoadLayerFrameForEdit(frame, kStaff, 1, 0));
+    ASSERT_EQ(frame.GetEntryCount(), 1);
+    const TENTRY& e = *frame.GetEntry(0);
+    ASSERT_GT(e.noteCount, 0);
+    const PercNoteCode code(e.entryNumber, uint16_t(GetNoteId(e.notes[0])));
+    EXPECT_EQ(code.noteType, 11);
+
+    LoadedPercussionNotes.SetCount(0);
+    LoadedPercussionMapKey = PercussionMapCacheKey();
+    LoadedPercussionStaff = -1;
 }
 
 TEST_F(EnteringAtTheCaret, AHalfAtTheLastQuarterIsAQuarterTiedOverIntoAnAppendedMeasure)
