@@ -1,6 +1,8 @@
 #include "stv/entrytools/simple_entry_caret.h"
 #include "stv/shell/view_navigation.h"
 #include "velmar/records/loaded_percussion_map.h"
+#include "velmar/util/font_table.h"
+#include "velmar/util/fontspec.h"
 
 #include <algorithm>
 #include <cmath>
@@ -504,6 +506,39 @@ void SimpleEntryCaret::Redraw(int32_t kind, bool eraseByKind, bool forceMouse)
     }
 }
 
+uint16_t SimpleGhostGlyph(bool rest, int32_t duration)
+{
+    TENTRY shape;
+    shape.notatedDuration = int16_t(std::clamp<int32_t>(duration, 1, 0x7FFF));
+    shape.flags = kEntryValid | (rest ? 0u : kEntryIsNote);
+    return shape.GetDefaultGlyphChar();
+}
+
+bool DrawSimpleGhostGlyph(HDC dc, uint16_t character, POINT centre, int32_t spacePx)
+{
+    if (character == 0)
+        return false;
+    FONTSPEC music{0, 0, 0};
+    music.SetFromDefault(0);
+    char name[65] = "";
+    if (!FontNumToName(music.fontId, name, int32_t(sizeof name), nullptr) || name[0] == 0 ||
+        !StvFontFamilyInstalled(name))
+        return false;
+    HFONT font = CreateFontA(-4 * spacePx, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, name);
+    if (!font)
+        return false;
+    HGDIOBJ keptFont = SelectObject(dc, font);
+    const UINT keptAlign = SetTextAlign(dc, TA_BASELINE | TA_CENTER);
+    const int keptMode = SetBkMode(dc, TRANSPARENT);
+    const WCHAR text[1] = {WCHAR(character)};
+    TextOutW(dc, centre.x, centre.y, text, 1);
+    SetBkMode(dc, keptMode);
+    SetTextAlign(dc, keptAlign);
+    SelectObject(dc, keptFont);
+    DeleteObject(font);
+    return true;
+}
+
 void SimpleEntryCaret::DrawGhostNote(HDC dc, const IMTRACKER& t, int32_t x64, int32_t pitchY64, bool crosshairNote)
 {
     const SimpleEntryState& state = GetSimpleEntryState();
@@ -526,14 +561,21 @@ void SimpleEntryCaret::DrawGhostNote(HDC dc, const IMTRACKER& t, int32_t x64, in
             LineTo(dc, b.x, b.y);
         }
     }
+    // The head (or rest) in the document's music font, as the staff would
+    // show it; plain shapes where the font cannot be had.
+    const int32_t spacePx = std::max<int32_t>(2, 2 * ry);
+    const bool glyph = DrawSimpleGhostGlyph(dc, SimpleGhostGlyph(rest, duration), centre, spacePx);
     if (rest) {
-        Rectangle(dc, centre.x - rx, centre.y - ry / 2, centre.x + rx, centre.y + ry / 2);
+        if (!glyph)
+            Rectangle(dc, centre.x - rx, centre.y - ry / 2, centre.x + rx, centre.y + ry / 2);
         return;
     }
-    // A hollow head for half notes and longer, a filled one otherwise.
-    HGDIOBJ keptBrush = SelectObject(dc, GetStockObject(duration >= 2048 ? HOLLOW_BRUSH : BLACK_BRUSH));
-    Ellipse(dc, centre.x - rx, centre.y - ry, centre.x + rx, centre.y + ry);
-    SelectObject(dc, keptBrush);
+    if (!glyph) {
+        // A hollow head for half notes and longer, a filled one otherwise.
+        HGDIOBJ keptBrush = SelectObject(dc, GetStockObject(duration >= 2048 ? HOLLOW_BRUSH : BLACK_BRUSH));
+        Ellipse(dc, centre.x - rx, centre.y - ry, centre.x + rx, centre.y + ry);
+        SelectObject(dc, keptBrush);
+    }
     if (!repitch && duration <= 2048) {
         const POINT stemTop = SePageToDevice(t, x64 + half * 5 / 4, pitchY64 + 5200 / 64 * 64 / 8 * 3 + 6 * half);
         MoveToEx(dc, centre.x + rx - 1, centre.y, nullptr);

@@ -120,6 +120,14 @@ inline bool IsSimpleCaretParked()
 {
     return GetSimpleEntryCaret().followSelection != 0;
 }
+// The character the staff shows for a note (or rest) of the duration: the
+// ghost note of the caret and the crosshair.
+uint16_t SimpleGhostGlyph(bool rest, int32_t duration);
+// Draws a character of the default music font centred on the device point,
+// the font sized to the staff space (four spaces to the em). False when
+// there is no character or the font is not installed (the caller then
+// draws plain shapes).
+bool DrawSimpleGhostGlyph(HDC dc, uint16_t character, POINT centre, int32_t spacePx);
 // Brings the staff in the measure into the music window (nothing for staff
 // or measure 0).
 void ScrollSimpleEntryToMeasure(int16_t staff, int16_t measure);

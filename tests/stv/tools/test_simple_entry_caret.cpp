@@ -9,6 +9,8 @@
 
 #include "simple_entry_document.h"
 #include "velmar/maps/percussion_note_types.h"
+#include "velmar/options/notehead_options.h"
+#include "velmar/options/default_font_table.h"
 #include "stv/tools/tool_table.h"
 #include "velmar/db/undo_transaction.h"
 #include "velmar/reports/entry_report.h"
@@ -145,6 +147,41 @@ TEST_F(SimpleEntryDisplays, OnAPercussionStaffTheCaretNamesItsNoteType)
     EXPECT_EQ(Ink(all), rest);
     caret.EraseCaret();
     ClearPercussionLibraryLists();
+}
+
+// The ghost note is the staff's own character in the music font: the
+// heads and rests of the durations, drawn only when the font is there.
+TEST_F(SimpleEntryDisplays, TheGhostNoteIsTheMusicFontsCharacter)
+{
+    EXPECT_EQ(SimpleGhostGlyph(false, 1024), symQuartHead);
+    EXPECT_EQ(SimpleGhostGlyph(false, 2048), symHalfHead);
+    EXPECT_EQ(SimpleGhostGlyph(false, 4096), symWholeHead);
+    EXPECT_NE(SimpleGhostGlyph(true, 1024), symQuartHead);
+    EXPECT_NE(SimpleGhostGlyph(true, 1024), 0);
+
+    const FONTSPEC kept = DefaultFonts[0];
+    constexpr int16_t kMusicFont = 43;
+    AddMusicFontToFontTable(uint16_t(kMusicFont));
+    DefaultFonts[0] = FONTSPEC{kMusicFont, 24, 0};
+    const RECT box{400, 300, 460, 360};
+    HDC dc = GetDC(view);
+    const bool drawn = DrawSimpleGhostGlyph(dc, symQuartHead, POINT{430, 330}, 8);
+    ReleaseDC(view, dc);
+    // The shipped music font lies beside the program.
+    ASSERT_TRUE(StvFontFamilyInstalled("Cambrel"));
+    EXPECT_TRUE(drawn);
+    EXPECT_GT(Ink(box), 10);
+    PaintWhite();
+    // Without a character, or with a font that is not there, nothing.
+    dc = GetDC(view);
+    EXPECT_FALSE(DrawSimpleGhostGlyph(dc, 0, POINT{430, 330}, 8));
+    ReleaseDC(view, dc);
+    SaveOtherString(kFontTableTag, uint16_t(kMusicFont), 1, "No Such Face Here");
+    dc = GetDC(view);
+    EXPECT_FALSE(DrawSimpleGhostGlyph(dc, symQuartHead, POINT{430, 330}, 8));
+    ReleaseDC(view, dc);
+    EXPECT_EQ(Ink(box), 0);
+    DefaultFonts[0] = kept;
 }
 
 TEST_F(SimpleEntryDisplays, AZoomChangeLeavesTheRepaintedViewAlone)
