@@ -7,7 +7,9 @@
 #include "../../velmar/db/undo_edit_document.h"
 #include "stv/tools/smart_shape_tool.h"
 #include "stv/tools/smart_shape_tool_state.h"
+#include "stv/shapetools/whole_shape_drag.h"
 #include "stv/tools/tool_messages.h"
+#include "velmar/reports/item_ref.h"
 #include "velmar/util/tool_key_messages.h"
 #include "velmar/view/selection_list.h"
 #include "stv/tools/stv_tool_manager.h"
@@ -325,6 +327,54 @@ TEST_F(SmartShapeToolProcTest, ActivationWithValueTwoIsQuietYetKeysStillWork)
     ASSERT_TRUE(SmartShapeToolProc(kToolMsgActivate, 0));
     EXPECT_EQ(SmartShapeTool.hosted, 0);
     EXPECT_EQ(SmartShapeTool.lyricWindow, 0);
+}
+
+// The item drags: without an open shape (an item that is no smart shape)
+// no strategy is made; a step with the tool's strategy and no movement is
+// taken and changes nothing; the end deletes the strategy.
+TEST_F(SmartShapeToolProcTest, ItemDragsNeedAnOpenShapeAndAZeroStepChangesNothing)
+{
+    ASSERT_TRUE(SmartShapeToolProc(kToolMsgActivate, 0));
+    TM_ITEM_DRAG_BEGIN_DATA begin;
+    EXPECT_FALSE(SmartShapeToolProc(kToolMsgItemDragBegin, reinterpret_cast<LPARAM>(&begin)));
+    EXPECT_EQ(begin.dragStrategy, nullptr);
+
+    auto* helper = new SegmentDragHelper(SmartShapeTool.state);
+    StvObjectDragger dragger(nullptr);
+    dragger.dragStrategy = helper;
+    SmartShapeTool.state->current.shapeNumber = 9;
+    const SSEDIT before = SmartShapeTool.state->current;
+    TM_ITEM_DRAG_DATA step;
+    step.dragger = &dragger;
+    EXPECT_TRUE(SmartShapeToolProc(kToolMsgItemDrag, reinterpret_cast<LPARAM>(&step)));
+    EXPECT_FALSE(helper->changed);
+    EXPECT_EQ(SmartShapeTool.state->current.shapeNumber, before.shapeNumber);
+    // A strategy of another tool is not the smart shape tool's to move.
+    StvDragHelper other;
+    dragger.dragStrategy = &other;
+    step.deltaY = 5;
+    EXPECT_FALSE(SmartShapeToolProc(kToolMsgItemDrag, reinterpret_cast<LPARAM>(&step)));
+    dragger.dragStrategy = nullptr;
+
+    TM_ITEM_DRAG_END_DATA end;
+    end.dragStrategy = helper;
+    EXPECT_TRUE(SmartShapeToolProc(kToolMsgItemDragEnd, reinterpret_cast<LPARAM>(&end)));
+    EXPECT_EQ(end.dragStrategy, nullptr);
+    // Editing an item that is no smart shape leaves the tool as it was.
+    ITEMREF none;
+    EXPECT_TRUE(SmartShapeToolProc(39, reinterpret_cast<LPARAM>(&none)));
+    EXPECT_EQ(SmartShapeTool.state->editMode, 0);
+}
+
+// The tool's keys reach its commands through its accelerator table.
+TEST_F(SmartShapeToolProcTest, TheAcceleratorTableTurnsItsKeysIntoCommands)
+{
+    ASSERT_TRUE(SmartShapeToolProc(kToolMsgActivate, 0));
+    EXPECT_FALSE(SmartShapeToolProc(kToolMsgPreTranslateMessage, 0));
+    MSG msg{};
+    msg.message = WM_KEYDOWN;
+    msg.wParam = 'Q';
+    EXPECT_FALSE(SmartShapeToolProc(kToolMsgPreTranslateMessage, reinterpret_cast<LPARAM>(&msg)));
 }
 
 TEST_F(SmartShapeToolProcTest, EscapePassesThePreCheckOnlyWhileAShapeIsEdited)
