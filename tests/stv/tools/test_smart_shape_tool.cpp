@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "../../velmar/db/undo_edit_document.h"
+#include "../shapetools/smart_shape_tool_page.h"
 #include "stv/tools/smart_shape_tool.h"
 #include "stv/tools/smart_shape_tool_state.h"
 #include "stv/shapetools/whole_shape_drag.h"
@@ -524,3 +525,59 @@ TEST(SmartShapeSelections, RemovingAShapesItemsKeepsTheOthers)
     RemoveShapeSelections(list, -1);
     EXPECT_EQ(list.GetCount(), 0);
 }
+
+namespace smart_shape_item_messages_test {
+
+using SmartShapeItemMessages = SmartShapeToolPage;
+
+// A line edited through the item message and dragged up by the item-drag
+// messages: one undo step, its staff measures kept, only its ends' offsets
+// changed, and the stored shape holds them.
+TEST_F(SmartShapeItemMessages, AShapeEditedAndDraggedByItemMessagesMovesItsEndsInOneStep)
+{
+    const uint16_t id = StoreShape(kSmartShapeSolidLine, SsEndPt{1, 1, 0}, SsEndPt{1, 1, 1024});
+    AddShapeReport(id, 1, 0, {{150, -950}, {250, -950}, {110, -950}});
+    Tool().RefreshAllHandles();
+    SMARTSHAPE before;
+    ASSERT_TRUE(before.Load(id));
+    Smartshape_Object identity = SmartShapeReportIdentity(before, id);
+    identity.system = 1;
+    const Meas_Att_Smartshape_Object report(identity, 1, 1, 1, 1);
+    ITEMREF item(report);
+    ASSERT_TRUE(SmartShapeToolProc(39, reinterpret_cast<LPARAM>(&item)));
+    ASSERT_EQ(Tool().editMode, 1);
+    EXPECT_EQ(Tool().current.shapeNumber, id);
+
+    const size_t stepsBefore = History().size();
+    TM_ITEM_DRAG_BEGIN_DATA begin;
+    begin.item = item;
+    begin.x = 150;
+    begin.y = 950;
+    ASSERT_TRUE(SmartShapeToolProc(kToolMsgItemDragBegin, reinterpret_cast<LPARAM>(&begin)));
+    ASSERT_NE(begin.dragStrategy, nullptr);
+    StvObjectDragger dragger(view);
+    dragger.dragStrategy = begin.dragStrategy;
+    TM_ITEM_DRAG_DATA step;
+    step.item = item;
+    step.dragger = &dragger;
+    step.deltaY = -10;
+    EXPECT_TRUE(SmartShapeToolProc(kToolMsgItemDrag, reinterpret_cast<LPARAM>(&step)));
+    TM_ITEM_DRAG_END_DATA end;
+    end.item = item;
+    end.moved = 1;
+    end.dragStrategy = begin.dragStrategy;
+    dragger.dragStrategy = nullptr;
+    EXPECT_TRUE(SmartShapeToolProc(kToolMsgItemDragEnd, reinterpret_cast<LPARAM>(&end)));
+    EXPECT_EQ(end.dragStrategy, nullptr);
+
+    EXPECT_EQ(History().size(), stepsBefore + 1);
+    SMARTSHAPE after;
+    ASSERT_TRUE(after.Load(id));
+    EXPECT_EQ(after.GetLeftEnd().meas, before.GetLeftEnd().meas);
+    EXPECT_EQ(after.GetRightEnd().meas, before.GetRightEnd().meas);
+    EXPECT_EQ(after.GetLeftEnd().inst, before.GetLeftEnd().inst);
+    EXPECT_EQ(after.startTermSeg.endPtAdj.yoffset - before.startTermSeg.endPtAdj.yoffset, 10);
+    EXPECT_EQ(after.endTermSeg.endPtAdj.yoffset - before.endTermSeg.endPtAdj.yoffset, 10);
+}
+
+}  // namespace smart_shape_item_messages_test
