@@ -30,6 +30,7 @@ constexpr int32_t kSsToolResetUndoId = 5970;
 constexpr int32_t kSsToolLyricResetUndoId = 5327;
 constexpr uint32_t kSsToolKeyEscape = kVirtualKeyCodeBit | 0x1B;
 constexpr uint32_t kSsToolKeyDelete = kVirtualKeyCodeBit | 0x2E;
+constexpr uint32_t kSsToolKeyEnter = kVirtualKeyCodeBit | 0x0D;
 // Tool messages of the lyric window.
 constexpr int32_t kSsToolMsgAttachToLyricWindow = 49;
 constexpr int32_t kSsToolMsgResumeInLyricWindow = 50;
@@ -205,6 +206,30 @@ bool SmartShapeToolKeyDown(const TM_KEYDOWN_DATA& key)
     case kSsToolKeyDelete:
         if (state)
             state->DeleteSelectedShapes();
+        return true;
+    case kSsToolKeyEnter:
+        // The first marked handle's shape is opened in its system.
+        if (state && !state->editMode) {
+            if (SelectionList* list = Selections()) {
+                SELECTIONS* first = nullptr;
+                for (SELECTIONS& item : *list) {
+                    if (item.itemKind == 0)
+                        break;
+                    if (item.valid && item.marked && !first)
+                        first = &item;
+                    else
+                        item.marked = false;
+                }
+                if (first) {
+                    const auto shape = int16_t(ItemShape(*first));
+                    const auto centre = first->extraKeyWords[0];
+                    const auto system = int16_t(ItemSystem(*first));
+                    state->EndEdit(true);
+                    state->BeginEdit(shape, centre, system, kSsHandleBody);
+                    state->MarkActiveHandle();
+                }
+            }
+        }
         return true;
     case kSsToolKeyEscape:
         if (state && state->editMode) {

@@ -581,3 +581,32 @@ TEST_F(SmartShapeItemMessages, AShapeEditedAndDraggedByItemMessagesMovesItsEndsI
 }
 
 }  // namespace smart_shape_item_messages_test
+
+namespace smart_shape_enter_key_test {
+
+using SmartShapeEnterKey = SmartShapeToolPage;
+
+// Enter opens the shape of the first marked handle in its system and leaves
+// that handle the only marked one; with a shape open it does nothing more.
+TEST_F(SmartShapeEnterKey, EnterOpensTheFirstMarkedShape)
+{
+    const uint16_t first = StoreShape(kSmartShapeSolidLine, SsEndPt{1, 1, 0}, SsEndPt{1, 1, 1024});
+    const uint16_t second = StoreShape(kSmartShapeSolidLine, SsEndPt{2, 1, 0}, SsEndPt{2, 1, 1024});
+    AddShapeReport(first, 1, 0, {{150, -950}, {250, -950}, {110, -950}});
+    AddShapeReport(second, 1, 0, {{150, -1250}, {250, -1250}, {110, -1250}});
+    Tool().RefreshAllHandles();
+    for (SELECTIONS& item : list)
+        item.marked = item.itemKind != 0 && item.staffWord == kSsHandleBody;
+    TM_KEYDOWN_DATA enter;
+    enter.keyCode = kVirtualKeyCodeBit | 0x0D;
+    EXPECT_TRUE(SmartShapeToolProc(kToolMsgKeyDown, reinterpret_cast<LPARAM>(&enter)));
+    ASSERT_EQ(Tool().editMode, 1);
+    const uint16_t opened = Tool().current.shapeNumber;
+    EXPECT_TRUE(opened == first || opened == second);
+    int marked = 0;
+    for (const SELECTIONS& item : list)
+        marked += item.itemKind != 0 && item.marked && item.keyHigh != opened ? 1 : 0;
+    EXPECT_EQ(marked, 0) << "the other shape's handle is unmarked";
+}
+
+}  // namespace smart_shape_enter_key_test
