@@ -1016,5 +1016,7 @@ bool SimpleSelectionCommand(int32_t command)
     }
     if (!changed && wasFollowing && !caret.followSelection && GetSimpleCurrentCell().measure)
         RedrawStaffMeasure(GetSimpleCurrentCell().measure);
+    else
+        DrawPercussionNoteLabel();
     return true;
 }

@@ -13,6 +13,8 @@
 #include "velmar/entrydraw/key_spec.h"
 #include "velmar/maps/percussion_note_types.h"
 #include "velmar/records/perc_note_code.h"
+#include "velmar/reports/entry_report.h"
+#include "velmar/reports/staff_tracker.h"
 
 namespace {
 
@@ -335,6 +337,36 @@ TEST_F(PercussionLabel, TheLabelNamesTheTypeAndNothingStandsForTypeZero)
     EXPECT_EQ(PercussionNoteTypeLabel(int16_t(snare), -1, 0), u"Snare");
     EXPECT_TRUE(PercussionNoteTypeLabel(0, -1, 0).empty());
     EXPECT_FALSE(DrawPercussionNoteTypeText(nullptr, int16_t(snare), 0, 0, kStaff, 0));
+    ClearPercussionLibraryLists();
+}
+
+// One selected note with a type and a drawn entry: the label is drawn.
+TEST_F(PercussionLabel, TheOneSelectedTypedNoteOfADrawnEntryGetsItsLabel)
+{
+    ASSERT_TRUE(LoadPercussionLibraryFile());
+    const uint16_t snare = FindPercussionNoteTypeByName("Snare");
+    StoreScoreLayer(kStaff, 1, {{512, {{0}}}});
+    TGRAF frame;
+    ASSERT_TRUE(LoadLayerFrameForEdit(frame, kStaff, 1, 0));
+    TENTRY& e = *frame.GetEntry(0);
+    PercNoteCode code;
+    code.noteType = snare;
+    ASSERT_GE(SavePercNoteCodeForNote(code, e.entryNumber, uint16_t(GetNoteId(e.notes[0]))), 0);
+    MakeEntryCurrent(e, 0, kStaff, 1, false, false);
+    GetNoteSelection().entryNumber = e.entryNumber;
+    SaveTGF(&frame, kStaff, 1, 0, nullptr, 0, false, false, 0);
+    SetSimpleUseCaret(false);
+    // Not drawn yet: no label.
+    EXPECT_FALSE(DrawPercussionNoteLabel());
+    const IMTRACKER cell = MakeTracker(1);
+    ENTREPORT report;
+    report.staff = kStaff;
+    report.measure = 1;
+    report.entryNumber = e.entryNumber;
+    report.SetBoundsFromFixedRect(ERECT{(cell.left + 10) * 64, (cell.topLineY + 20) * 64, (cell.left + 30) * 64,
+                                        (cell.topLineY - 20) * 64});
+    trackers.AddEntryReport(cell.system, kStaff, 1, report);
+    EXPECT_TRUE(DrawPercussionNoteLabel());
     ClearPercussionLibraryLists();
 }
 
