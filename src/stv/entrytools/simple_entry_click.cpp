@@ -24,6 +24,7 @@
 #include "velmar/entrydraw/key_spec.h"
 #include "velmar/layout/timesig.h"
 #include "velmar/layout/cursor_staff_pos.h"
+#include "velmar/entry/measure_staff_info.h"
 #include "velmar/reports/entry_report_list.h"
 #include "velmar/reports/entry_report_queries.h"
 #include "velmar/parts/measure_pickup.h"
@@ -275,6 +276,31 @@ bool ScEraseDrawnItem(TGRAF& frame, const SimpleCellClick& click, const TIMESIG&
         return true;
     }
     return false;
+}
+
+// The clicked pitch is the written one; on a staff shown transposed it
+// becomes the sounding pitch the frame holds.
+void ScClickToSoundingPitch(SimpleCellClick& click, const KeySpec& key)
+{
+    if (click.string > 0)
+        return;
+    MeasureStaffInfo info;
+    info.Load(click.staff, click.measure);
+    if (info.transposition == 0)
+        return;
+    TGRAF one;
+    TENTRY entry;
+    entry.flags = kEntryValid | kEntryIsNote;
+    entry.notatedDuration = 1024;
+    one.AppendEntryCopy(entry);
+    TENTRY& e = *one.GetEntry(0);
+    if (e.AddNoteByDisplacement(click.displacement, click.alteration, &key, nullptr) < 0)
+        return;
+    one.Transpose(info.transposition, info.isTransposed != 0, &key, &key, true, false);
+    const uint16_t word = one.GetEntry(0)->notes[0].pitchWord;
+    click.displacement = int16_t(int16_t(word) >> 4);
+    const int16_t size = int16_t(word & 0x7);
+    click.alteration = (word & 0x8) ? int16_t(-size) : size;
 }
 
 }  // namespace
@@ -645,6 +671,7 @@ bool ClickInMeasureCell(const SimplePlacementRequest& request, const IMTRACKER& 
     click.control = control;
     const KeySpec key(click.staff, click.measure);
     click.displacement = ClickToPitch(tracker, device, key, click.alteration, click.string, &click.position);
+    ScClickToSoundingPitch(click, key);
     TGRAF frame;
     LoadLayerFrameForEdit(frame, click.staff, click.measure, GetCurrentLayer());
     // The entry under the click, by the cell's positions of the entries.

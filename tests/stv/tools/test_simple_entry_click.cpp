@@ -7,6 +7,8 @@
 #include "stv/entrytools/simple_entry_click.h"
 #include "velmar/layout/timesig.h"
 #include "velmar/layout/tuplet_def.h"
+#include "velmar/layout/staff_spec.h"
+#include "velmar/options/transposed_display.h"
 #include "velmar/entry/enote.h"
 #include "velmar/reports/entry_report.h"
 #include "velmar/reports/report_objects.h"
@@ -289,6 +291,25 @@ TEST_F(ClickPlacement, TheEntrySnapshotTellsWhereAnEntryIsDrawn)
     const TM_MOUSECLICK_DATA beside = ClickAt(1, 3072, 4);
     EXPECT_EQ(FindEntryAtPoint(&none, POINT{beside.x, beside.y}, false, 0), 0);
     EXPECT_FALSE(FillEntrySnapshot(&none, e.entryNumber, 99));
+}
+
+// A click on a staff shown transposed names the written pitch; the note is
+// stored at sounding pitch.
+TEST_F(ClickPlacement, OnAStaffShownTransposedTheClickedWrittenPitchIsStoredAtSoundingPitch)
+{
+    StaffRecord record;
+    ASSERT_TRUE(record.Load(kStaff));
+    record.transposition = int16_t(0x3E << 6);  // diatonic, two steps down
+    ASSERT_TRUE(record.Save(kStaff));
+    const bool kept = TransposedDisplay;
+    TransposedDisplay = true;
+    const int16_t written = DisplacementAtStep(1, 4);
+    Choose(33105);
+    ASSERT_TRUE(Click(ClickAt(1, 0, 4)));
+    const auto seen = Entries(1);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].displacement, written + 2);
+    TransposedDisplay = kept;
 }
 
 TEST_F(ClickPlacement, ASharpMakesTheClickedNoteSoundRaised)
