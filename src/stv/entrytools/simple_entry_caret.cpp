@@ -656,9 +656,24 @@ void SimpleEntryCaret::DrawCaretNoteTypeLabel(HDC dc, const IMTRACKER& t, int32_
     const int kept = SaveDC(dc);
     if (caretBitmap)
         IntersectClipRect(dc, caretRect.left, caretRect.top, caretRect.right, caretRect.bottom);
+    // The label's text font of the default table, at 12 points.
+    constexpr int32_t kLabelFontKind = 8;
+    constexpr int32_t kLabelPoints = 12;
+    FONTSPEC spec{0, 0, 0};
+    spec.SetFromDefault(kLabelFontKind);
+    char name[65] = "";
+    HFONT font = nullptr;
+    if (FontNumToName(spec.fontId, name, int32_t(sizeof name), nullptr) && name[0] != 0) {
+        const int dpi = std::max(1, GetDeviceCaps(dc, LOGPIXELSY));
+        font = CreateFontA(-(kLabelPoints * dpi / 72), 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, name);
+    }
+    if (font)
+        SelectObject(dc, font);
     SetBkMode(dc, TRANSPARENT);
     TextOutW(dc, at.x, at.y, reinterpret_cast<LPCWSTR>(label.data()), int(label.size()));
     RestoreDC(dc, kept);
+    if (font)
+        DeleteObject(font);
 }
 
 // ---- The caret's place ----
