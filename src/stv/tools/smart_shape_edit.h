@@ -61,6 +61,8 @@ constexpr int32_t kSsEditUndoId = 5480;
 constexpr int32_t kSsNewShapeUndoId = 5482;
 constexpr int32_t kSsLyricEditUndoId = 5488;
 
+class UpdateRectList;
+
 class SSEDIT : public STVLIST<SYSDRAW> {
 public:
     SSEDIT() = default;
@@ -120,6 +122,11 @@ public:
     // after the left end's, in the left end's measure or the next; its
     // offsets cleared. False when none is found.
     bool AutoAttachRightEnd();
+    // The drawn targets of an entry-attached shape's ends in the edited
+    // segment (the left end of a whole or first segment, the right end of a
+    // whole or last one), and of the active end when it can be moved.
+    bool AddEndTargets(UpdateRectList& list) const;
+    bool AddActiveEndTarget(UpdateRectList& list) const;
 
     int32_t segmentKind = kSsSegmentNone;
     int32_t grabbedEnd = 0;

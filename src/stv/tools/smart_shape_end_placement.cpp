@@ -6,6 +6,8 @@
 #include <memory>
 
 #include "stv/tools/smart_shape_edit.h"
+#include "stv/tools/smart_shape_tool_state.h"
+#include "velmar/graphics/update_rect_list.h"
 #include "velmar/entry/meas_pos_conversion.h"
 #include "velmar/graphics/gstate.h"
 #include "velmar/layout/staff_spec.h"
@@ -256,4 +258,41 @@ bool SSEDIT::AutoAttachRightEnd()
         record.endNoteID = search.foundNote;
     record.endTermSeg.endPtAdj = SsEndPtAdj();
     return true;
+}
+
+bool AddEndTarget(const SMARTSHAPE& shape, bool left, UpdateRectList& list)
+{
+    if (SmartShapeTool.hosted)
+        return false;
+    const IMTREPORTLIST* trackers = GetCurrentTrackerList();
+    if (!trackers)
+        return false;
+    const SsEndPt& end = left ? shape.GetLeftEnd() : shape.GetRightEnd();
+    const ENTREPORT* entry = trackers->FindEntryReport(end.inst, end.meas, end.davOrEntry);
+    if (!entry)
+        return false;
+    const int16_t noteId = left ? shape.startNoteID : shape.endNoteID;
+    const NOTEREPORT* note = noteId != 0 ? entry->FindNoteOrFirst(noteId) : nullptr;
+    const ERECT rect = note ? note->GetRect() : entry->GetRect();
+    if (rect.IsEmpty())
+        return false;
+    list.AddRect(rect);
+    return true;
+}
+
+bool SSEDIT::AddEndTargets(UpdateRectList& list) const
+{
+    if (!record.IsEntryAttached())
+        return false;
+    bool added = false;
+    if (segmentKind == kSsSegmentWhole || segmentKind == kSsSegmentFirst)
+        added = AddEndTarget(record, true, list) || added;
+    if (segmentKind == kSsSegmentWhole || segmentKind == kSsSegmentLast)
+        added = AddEndTarget(record, false, list) || added;
+    return added;
+}
+
+bool SSEDIT::AddActiveEndTarget(UpdateRectList& list) const
+{
+    return IsEntryEndEditable() && AddEndTarget(record, activeEnd == kSsHandleLeftEnd, list);
 }

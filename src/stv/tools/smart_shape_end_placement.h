@@ -14,6 +14,8 @@
 #include "win32/wintypes.h"
 
 class ENTREPORT;
+class SMARTSHAPE;
+class UpdateRectList;
 struct IMTRACKER;
 struct SmartShapeAttachPoint;
 struct SsTermSeg;
@@ -47,6 +49,10 @@ int32_t MeasureXToVdu(const IMTRACKER& tracker, int32_t x, int32_t* overflow);
 // end one unit. The cell's system, 0 when there is none (nothing changes).
 int16_t PlaceEndAtPoint(SsTermSeg& group, POINT reference, POINT point, int16_t system, int32_t flag,
                         int16_t page);
+
+// The drawn note (when the end names one) or entry of an end goes into the
+// list; false in quiet mode or when the end is not drawn.
+bool AddEndTarget(const SMARTSHAPE& shape, bool left, UpdateRectList& list);
 
 // The search of the automatic right end: the entry reports of the left
 // end's staff, in order, from the left end's measure through the next one.

@@ -5,6 +5,8 @@
 #include "../../velmar/shapes/smart_shape_document.h"
 #include "stv/tools/smart_shape_edit.h"
 #include "stv/tools/smart_shape_end_placement.h"
+#include "stv/tools/smart_shape_tool_state.h"
+#include "velmar/graphics/update_rect_list.h"
 #include "support/graphics_state_guard.h"
 #include "velmar/reports/entry_report.h"
 #include "velmar/reports/staff_tracker.h"
@@ -570,6 +572,47 @@ TEST_F(SmartShapeEndPlacement, AnEntryEndTakesItsOffsetFromItsAttachmentPoint)
     // A measure-attached shape has no entry end to offset.
     edit.record.flag &= ~kSmartShapeNotMeasureAttached;
     EXPECT_FALSE(edit.SetEntryEndOffset(EPOINT{150, -450}, true));
+}
+
+// The end targets of a slur are its drawn end entries, the left end's for
+// a first segment and the right end's for a last one; nothing for a shape
+// on measures or in quiet mode.
+TEST_F(SmartShapeEndPlacement, TheEndTargetsAreTheDrawnEntriesOfTheSegmentsEnds)
+{
+    for (int32_t k = 0; k < 2; ++k) {
+        ENTREPORT report;
+        report.staff = 1;
+        report.measure = 1;
+        report.entryNumber = 31 + k;
+        report.entryFlags = kEntryReportNoteEntry;
+        const int32_t x = Cell(1).left + 40 + 120 * k;
+        report.SetBoundsFromFixedRect(ERECT{x * 64, -480 * 64, (x + 30) * 64, -520 * 64});
+        trackers.AddEntryReport(1, 1, 1, report);
+    }
+    SSEDIT edit = Slur(31);
+    edit.record.SetRightEnd({1, 1, 32});
+    struct Case {
+        int32_t segment;
+        int32_t targets;
+    };
+    for (const Case c : {Case{kSsSegmentWhole, 2}, Case{kSsSegmentFirst, 1}, Case{kSsSegmentLast, 1},
+                         Case{kSsSegmentMiddle, 0}}) {
+        edit.segmentKind = c.segment;
+        UpdateRectList list;
+        EXPECT_EQ(edit.AddEndTargets(list), c.targets > 0) << c.segment;
+        EXPECT_GE(list.GetCount(), c.targets > 0 ? 1 : 0) << c.segment;
+    }
+    edit.segmentKind = kSsSegmentWhole;
+    edit.activeEnd = kSsHandleRightEnd;
+    UpdateRectList active;
+    EXPECT_TRUE(edit.AddActiveEndTarget(active));
+    SmartShapeTool.hosted = 1;
+    UpdateRectList quiet;
+    EXPECT_FALSE(edit.AddEndTargets(quiet));
+    SmartShapeTool.hosted = 0;
+    edit.record.flag &= ~kSmartShapeNotMeasureAttached;
+    UpdateRectList measures;
+    EXPECT_FALSE(edit.AddEndTargets(measures));
 }
 
 TEST(SmartShapeAutoAttach, TheSearchPassesTheStartAndTakesTheNextNoteEntry)
