@@ -506,8 +506,13 @@ void SimpleEntryCaret::Redraw(int32_t kind, bool eraseByKind, bool forceMouse)
     }
 }
 
-uint16_t SimpleGhostGlyph(bool rest, int32_t duration)
+uint16_t SimpleGhostGlyph(bool rest, int32_t duration, int16_t percussionType)
 {
+    // On a percussion staff the note type chooses the head.
+    uint16_t head = 0;
+    if (!rest && percussionType != 0 && GetPercussionNotehead(uint16_t(percussionType), duration, &head) &&
+        head != 0)
+        return head;
     TENTRY shape;
     shape.notatedDuration = int16_t(std::clamp<int32_t>(duration, 1, 0x7FFF));
     shape.flags = kEntryValid | (rest ? 0u : kEntryIsNote);
@@ -564,7 +569,9 @@ void SimpleEntryCaret::DrawGhostNote(HDC dc, const IMTRACKER& t, int32_t x64, in
     // The head (or rest) in the document's music font, as the staff would
     // show it; plain shapes where the font cannot be had.
     const int32_t spacePx = std::max<int32_t>(2, 2 * ry);
-    const bool glyph = DrawSimpleGhostGlyph(dc, SimpleGhostGlyph(rest, duration), centre, spacePx);
+    const int16_t noteType = crosshairNote ? crosshairNoteType : caretNoteType;
+    const uint16_t character = SimpleGhostGlyph(rest, duration, t.notationKind == 2 ? noteType : int16_t(0));
+    const bool glyph = DrawSimpleGhostGlyph(dc, character, centre, spacePx);
     if (rest) {
         if (!glyph)
             Rectangle(dc, centre.x - rx, centre.y - ry / 2, centre.x + rx, centre.y + ry / 2);

@@ -121,8 +121,9 @@ inline bool IsSimpleCaretParked()
     return GetSimpleEntryCaret().followSelection != 0;
 }
 // The character the staff shows for a note (or rest) of the duration: the
-// ghost note of the caret and the crosshair.
-uint16_t SimpleGhostGlyph(bool rest, int32_t duration);
+// ghost note of the caret and the crosshair; a note of a percussion type
+// takes that type's head (0: no type).
+uint16_t SimpleGhostGlyph(bool rest, int32_t duration, int16_t percussionType = 0);
 // Draws a character of the default music font centred on the device point,
 // the font sized to the staff space (four spaces to the em). False when
 // there is no character or the font is not installed (the caller then

@@ -10,6 +10,8 @@
 #include "simple_entry_document.h"
 #include "velmar/maps/percussion_note_types.h"
 #include "velmar/options/notehead_options.h"
+#include "velmar/maps/percussion_note_info.h"
+#include "velmar/records/loaded_percussion_map.h"
 #include "velmar/options/default_font_table.h"
 #include "stv/tools/tool_table.h"
 #include "velmar/db/undo_transaction.h"
@@ -158,6 +160,22 @@ TEST_F(SimpleEntryDisplays, TheGhostNoteIsTheMusicFontsCharacter)
     EXPECT_EQ(SimpleGhostGlyph(false, 4096), symWholeHead);
     EXPECT_NE(SimpleGhostGlyph(true, 1024), symQuartHead);
     EXPECT_NE(SimpleGhostGlyph(true, 1024), 0);
+    // A percussion note type's own heads, by duration; a type the map does
+    // not hold keeps the plain head.
+    PercussionNoteInfo type;
+    type.percNoteType = 41;
+    type.hLev = 6;
+    type.closedNoteHead = 0xAA;
+    type.halfNoteHead = 0xAB;
+    type.wholeNoteHead = 0xAC;
+    type.dWholeNoteHead = 0xAD;
+    LoadedPercussionNotes.SetCount(0);
+    LoadedPercussionNotes.Add(type);
+    EXPECT_EQ(SimpleGhostGlyph(false, 1024, 41), 0xAA);
+    EXPECT_EQ(SimpleGhostGlyph(false, 2048, 41), 0xAB);
+    EXPECT_EQ(SimpleGhostGlyph(false, 1024, 99), symQuartHead);
+    EXPECT_NE(SimpleGhostGlyph(true, 1024, 41), 0xAA);
+    LoadedPercussionNotes.SetCount(0);
 
     const FONTSPEC kept = DefaultFonts[0];
     constexpr int16_t kMusicFont = 43;
