@@ -285,6 +285,13 @@ TEST_F(SimpleEntryDisplays, AFreeCaretScrollsToItsMeasureAndAParkedOneDoesNot)
     // Nothing is asked for a caret without a staff or measure.
     ScrollSimpleEntryToMeasure(0, 2);
     EXPECT_EQ(scrolled::Calls.size(), 1u);
+    // A note entered at the caret keeps the caret's measure in sight.
+    scrolled::Calls.clear();
+    Choose(33105);
+    PutCaret(1, 0);
+    ASSERT_TRUE(EnterAtCaret(false, false));
+    ASSERT_FALSE(scrolled::Calls.empty());
+    EXPECT_EQ(scrolled::Calls.back(), (std::pair<int16_t, int16_t>{kStaff, GetSimpleEntryCaret().measure}));
     SetSimpleEntryScrollHandler(nullptr);
 }
 
