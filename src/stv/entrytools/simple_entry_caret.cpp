@@ -1,4 +1,8 @@
 #include "stv/entrytools/simple_entry_caret.h"
+#include "stv/shell/view_navigation.h"
+#include "velmar/records/loaded_percussion_map.h"
+#include "velmar/util/font_table.h"
+#include "velmar/util/fontspec.h"
 
 #include <algorithm>
 #include <cmath>
@@ -502,6 +506,44 @@ void SimpleEntryCaret::Redraw(int32_t kind, bool eraseByKind, bool forceMouse)
     }
 }
 
+uint16_t SimpleGhostGlyph(bool rest, int32_t duration, int16_t percussionType)
+{
+    // On a percussion staff the note type chooses the head.
+    uint16_t head = 0;
+    if (!rest && percussionType != 0 && GetPercussionNotehead(uint16_t(percussionType), duration, &head) &&
+        head != 0)
+        return head;
+    TENTRY shape;
+    shape.notatedDuration = int16_t(std::clamp<int32_t>(duration, 1, 0x7FFF));
+    shape.flags = kEntryValid | (rest ? 0u : kEntryIsNote);
+    return shape.GetDefaultGlyphChar();
+}
+
+bool DrawSimpleGhostGlyph(HDC dc, uint16_t character, POINT centre, int32_t spacePx)
+{
+    if (character == 0)
+        return false;
+    FONTSPEC music{0, 0, 0};
+    music.SetFromDefault(0);
+    char name[65] = "";
+    if (!FontNumToName(music.fontId, name, int32_t(sizeof name), nullptr) || name[0] == 0 ||
+        !StvFontFamilyInstalled(name))
+        return false;
+    HFONT font = CreateFontA(-4 * spacePx, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, name);
+    if (!font)
+        return false;
+    HGDIOBJ keptFont = SelectObject(dc, font);
+    const UINT keptAlign = SetTextAlign(dc, TA_BASELINE | TA_CENTER);
+    const int keptMode = SetBkMode(dc, TRANSPARENT);
+    const WCHAR text[1] = {WCHAR(character)};
+    TextOutW(dc, centre.x, centre.y, text, 1);
+    SetBkMode(dc, keptMode);
+    SetTextAlign(dc, keptAlign);
+    SelectObject(dc, keptFont);
+    DeleteObject(font);
+    return true;
+}
+
 void SimpleEntryCaret::DrawGhostNote(HDC dc, const IMTRACKER& t, int32_t x64, int32_t pitchY64, bool crosshairNote)
 {
     const SimpleEntryState& state = GetSimpleEntryState();
@@ -524,14 +566,23 @@ void SimpleEntryCaret::DrawGhostNote(HDC dc, const IMTRACKER& t, int32_t x64, in
             LineTo(dc, b.x, b.y);
         }
     }
+    // The head (or rest) in the document's music font, as the staff would
+    // show it; plain shapes where the font cannot be had.
+    const int32_t spacePx = std::max<int32_t>(2, 2 * ry);
+    const int16_t noteType = crosshairNote ? crosshairNoteType : caretNoteType;
+    const uint16_t character = SimpleGhostGlyph(rest, duration, t.notationKind == 2 ? noteType : int16_t(0));
+    const bool glyph = DrawSimpleGhostGlyph(dc, character, centre, spacePx);
     if (rest) {
-        Rectangle(dc, centre.x - rx, centre.y - ry / 2, centre.x + rx, centre.y + ry / 2);
+        if (!glyph)
+            Rectangle(dc, centre.x - rx, centre.y - ry / 2, centre.x + rx, centre.y + ry / 2);
         return;
     }
-    // A hollow head for half notes and longer, a filled one otherwise.
-    HGDIOBJ keptBrush = SelectObject(dc, GetStockObject(duration >= 2048 ? HOLLOW_BRUSH : BLACK_BRUSH));
-    Ellipse(dc, centre.x - rx, centre.y - ry, centre.x + rx, centre.y + ry);
-    SelectObject(dc, keptBrush);
+    if (!glyph) {
+        // A hollow head for half notes and longer, a filled one otherwise.
+        HGDIOBJ keptBrush = SelectObject(dc, GetStockObject(duration >= 2048 ? HOLLOW_BRUSH : BLACK_BRUSH));
+        Ellipse(dc, centre.x - rx, centre.y - ry, centre.x + rx, centre.y + ry);
+        SelectObject(dc, keptBrush);
+    }
     if (!repitch && duration <= 2048) {
         const POINT stemTop = SePageToDevice(t, x64 + half * 5 / 4, pitchY64 + 5200 / 64 * 64 / 8 * 3 + 6 * half);
         MoveToEx(dc, centre.x + rx - 1, centre.y, nullptr);
@@ -591,10 +642,45 @@ void SimpleEntryCaret::DrawCaret()
     MoveToEx(dc, lineX, top.y - 20, nullptr);
     LineTo(dc, lineX, bottom.y + 20);
     DrawGhostNote(dc, t, x64, pitchY, false);
+    DrawCaretNoteTypeLabel(dc, t, x64, std::max((t.topLineY * 64), pitchY + 50 * 64));
     SelectObject(dc, keptPen);
     SelectObject(dc, keptBrush);
     DeleteObject(pen);
     ReleaseDC(view, dc);
+}
+
+void SimpleEntryCaret::DrawCaretNoteTypeLabel(HDC dc, const IMTRACKER& t, int32_t x64, int32_t topY64)
+{
+    if (t.notationKind != 2 || caretNoteType == 0 || (GetSimpleEntryState().flags & kSimpleRestDuration))
+        return;
+    const std::u16string label = PercussionNoteTypeLabel(caretNoteType, staff, int16_t(GetCurrentLayer()));
+    if (label.empty())
+        return;
+    // One staff space right of the caret and above the top of its line;
+    // kept inside the saved area, so that erasing the caret takes it too.
+    const int32_t space = SeTrackerSpace(t);
+    const POINT at = SePageToDevice(t, x64 + space, topY64 + space);
+    const int kept = SaveDC(dc);
+    if (caretBitmap)
+        IntersectClipRect(dc, caretRect.left, caretRect.top, caretRect.right, caretRect.bottom);
+    // The label's text font of the default table, at 12 points.
+    constexpr int32_t kLabelFontKind = 8;
+    constexpr int32_t kLabelPoints = 12;
+    FONTSPEC spec{0, 0, 0};
+    spec.SetFromDefault(kLabelFontKind);
+    char name[65] = "";
+    HFONT font = nullptr;
+    if (FontNumToName(spec.fontId, name, int32_t(sizeof name), nullptr) && name[0] != 0) {
+        const int dpi = std::max(1, GetDeviceCaps(dc, LOGPIXELSY));
+        font = CreateFontA(-(kLabelPoints * dpi / 72), 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, name);
+    }
+    if (font)
+        SelectObject(dc, font);
+    SetBkMode(dc, TRANSPARENT);
+    TextOutW(dc, at.x, at.y, reinterpret_cast<LPCWSTR>(label.data()), int(label.size()));
+    RestoreDC(dc, kept);
+    if (font)
+        DeleteObject(font);
 }
 
 // ---- The caret's place ----
@@ -673,7 +759,6 @@ void SimpleEntryCaret::MoveCaretToPosition(int16_t toStaff, int16_t toMeasure, i
 
 void SimpleEntryCaret::PlaceCaret(int16_t toStaff, int16_t toMeasure, int32_t toPosition, bool scroll, bool repaint)
 {
-    (void)scroll;  // the view is scrolled by its owner after an edit
     measure = toMeasure;
     if (toStaff != staff)
         caretNoteType = 0;
@@ -683,9 +768,30 @@ void SimpleEntryCaret::PlaceCaret(int16_t toStaff, int16_t toMeasure, int32_t to
         if (const int16_t pickup = GetPickupValue(toMeasure); pickup != 0)
             position = SimpleMeasureDuration(toStaff, toMeasure) - pickup;
     }
+    if (scroll)
+        ScrollSimpleEntryToMeasure(toStaff, toMeasure);
     StepPitch(0);
     if (repaint)
         Redraw(2, true, false);
+}
+
+namespace {
+SimpleEntryScrollHandler SeScrollHandler = nullptr;
+}  // namespace
+
+void SetSimpleEntryScrollHandler(SimpleEntryScrollHandler handler)
+{
+    SeScrollHandler = handler;
+}
+
+void ScrollSimpleEntryToMeasure(int16_t staff, int16_t measure)
+{
+    if (staff <= 0 || measure <= 0)
+        return;
+    if (SeScrollHandler)
+        SeScrollHandler(staff, measure);
+    else
+        ScrollToMeasure(staff, measure, kShowMeasure, nullptr, true, false, -1);
 }
 
 bool SimpleEntryCaret::StepPitch(int32_t steps)
@@ -706,6 +812,21 @@ bool SimpleEntryCaret::StepPitch(int32_t steps)
             step += steps < 0 ? 1 : -1;
         verticalStep = std::clamp(step, 0, top);
         return true;
+    }
+    if (kind == 2) {
+        // The staff's percussion map steps through its note types level by
+        // level; the caret follows the level of the type it lands on.
+        PreparePercussionMapForStaff(staff, measure, position);
+        int16_t level = int16_t(verticalStep);
+        uint16_t type = uint16_t(caretNoteType);
+        int16_t last = int16_t(caretNoteTypeCompanion);
+        const int16_t direction = steps > 0 ? int16_t(1) : steps < 0 ? int16_t(-1) : int16_t(0);
+        if (StepPercussionNote(direction, false, &level, true, &type, &last) && type != 0) {
+            verticalStep = std::clamp<int32_t>(level, -20, 30);
+            caretNoteType = int16_t(type);
+            caretNoteTypeCompanion = last;
+            return true;
+        }
     }
     verticalStep = std::clamp(verticalStep - steps, -20, 30);
     return false;

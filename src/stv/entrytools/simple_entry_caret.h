@@ -99,6 +99,8 @@ private:
     void DrawCaret();
     void DrawCrosshair();
     void DrawGhostNote(HDC dc, const IMTRACKER& tracker, int32_t x64, int32_t pitchY64, bool crosshairNote);
+    // The caret's percussion note type named beside it (page 1/64 VVPU).
+    void DrawCaretNoteTypeLabel(HDC dc, const IMTRACKER& tracker, int32_t x64, int32_t topY64);
 };
 
 SimpleEntryCaret& GetSimpleEntryCaret();
@@ -118,5 +120,20 @@ inline bool IsSimpleCaretParked()
 {
     return GetSimpleEntryCaret().followSelection != 0;
 }
+// The character the staff shows for a note (or rest) of the duration: the
+// ghost note of the caret and the crosshair; a note of a percussion type
+// takes that type's head (0: no type).
+uint16_t SimpleGhostGlyph(bool rest, int32_t duration, int16_t percussionType = 0);
+// Draws a character of the default music font centred on the device point,
+// the font sized to the staff space (four spaces to the em). False when
+// there is no character or the font is not installed (the caller then
+// draws plain shapes).
+bool DrawSimpleGhostGlyph(HDC dc, uint16_t character, POINT centre, int32_t spacePx);
+// Brings the staff in the measure into the music window (nothing for staff
+// or measure 0).
+void ScrollSimpleEntryToMeasure(int16_t staff, int16_t measure);
+// What scrolls in its place (tests); null gives the music window's scroll.
+using SimpleEntryScrollHandler = void (*)(int16_t staff, int16_t measure);
+void SetSimpleEntryScrollHandler(SimpleEntryScrollHandler handler);
 // The duration of a measure on a staff (0 when it cannot be loaded).
 int32_t SimpleMeasureDuration(int16_t staff, int16_t measure);

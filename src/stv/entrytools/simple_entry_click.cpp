@@ -23,11 +23,19 @@
 #include "velmar/entry/tgraf_save.h"
 #include "velmar/entrydraw/key_spec.h"
 #include "velmar/layout/timesig.h"
+#include "velmar/layout/cursor_staff_pos.h"
+#include "velmar/entry/measure_staff_info.h"
+#include "velmar/reports/entry_report_list.h"
+#include "velmar/reports/entry_report_queries.h"
 #include "velmar/parts/measure_pickup.h"
 #include "velmar/records/layer_frame.h"
 #include "velmar/records/tablature_alter.h"
 #include "velmar/reports/current_tracker.h"
 #include "velmar/reports/staff_tracker.h"
+#include "velmar/reports/entry_report.h"
+#include "velmar/reports/report_objects.h"
+#include "velmar/reports/tuplet_report.h"
+#include "velmar/layout/tuplet_def.h"
 #include "velmar/services/view_services.h"
 #include "velmar/settings/program_option_flags.h"
 #include "velmar/spacing/auto_respace.h"
@@ -42,6 +50,7 @@ namespace {
 constexpr uint32_t kScEntryMadeRest = 0x01000000;
 constexpr uint32_t kScEntryRestLayout = 0x00008000;
 constexpr uint32_t kScEntryVoice2 = 0x10000000;
+constexpr uint32_t kScEntryTupletStart = 0x00080000;
 constexpr int16_t kScPlaceholderStaff = 0x7FFF;
 // The note head's width in a cell (VVPU) and how far left of its x a click
 // still hits the entry.
@@ -156,6 +165,142 @@ void ScSelectOnly(TENTRY& e, int16_t note)
 void ScClearSelection()
 {
     GetNoteSelection() = NoteSelection();
+}
+
+// The index of the frame's entry with the number; -1 when none.
+int32_t ScIndexOfEntry(const TGRAF& frame, int32_t number)
+{
+    for (int32_t i = 0; number != 0 && i < frame.GetEntryCount(); ++i)
+        if (frame.GetEntry(i)->entryNumber == number)
+            return i;
+    return -1;
+}
+
+int16_t ScNoteWithId(const TENTRY& e, int16_t id)
+{
+    for (int16_t i = 0; i < e.noteCount; ++i)
+        if (GetNoteId(e.notes[i]) == id)
+            return i;
+    return -1;
+}
+
+// The eraser's hits among what is drawn at the click, in the order the hit
+// list gives them: a note's accidental or dots, a tuplet, a tie of an entry
+// of this frame. True when one of them took the click; `index` then names
+// the entry it acted on.
+bool ScEraseDrawnItem(TGRAF& frame, const SimpleCellClick& click, const TIMESIG& timeSig, int32_t& index)
+{
+    const IMTREPORTLIST* list = GetTrackerList();
+    if (!list || !click.hasPage)
+        return false;
+    const int32_t px = click.page.x * 64;
+    const int32_t py = click.page.y * 64;
+    for (int32_t i = 0; i < frame.GetEntryCount(); ++i) {
+        TENTRY& e = *frame.GetEntry(i);
+        const ENTREPORT* report =
+            e.entryNumber != 0 ? list->FindEntryReport(click.staff, click.measure, e.entryNumber) : nullptr;
+        if (!report)
+            continue;
+        for (const NOTEREPORT& drawn : report->noteTable) {
+            const int16_t note = ScNoteWithId(e, drawn.noteId);
+            if (note < 0)
+                continue;
+            if (drawn.accidentalRect && drawn.accidentalRect->DistanceToPoint(px, py) == 0) {
+                // The note loses its own alteration and sounds as the
+                // nearest earlier note of its step in the measure does.
+                ENOTE& n = e.notes[note];
+                n.pitchWord = uint16_t(n.pitchWord & 0xFFF0);
+                n.noteWord &= ~(0x01000000u | 0x00800000u | 0x00000002u);
+                const int16_t step = int16_t(int16_t(n.pitchWord) >> 4);
+                bool taken = false;
+                for (int32_t k = i - 1; k >= 0 && !taken; --k) {
+                    const TENTRY& before = *frame.GetEntry(k);
+                    for (int16_t j = 0; j < before.noteCount && !taken; ++j)
+                        if (int16_t(int16_t(before.notes[j].pitchWord) >> 4) == step) {
+                            n.pitchWord = before.notes[j].pitchWord;
+                            taken = true;
+                        }
+                }
+                ScSelectOnly(e, note);
+                index = i;
+                return true;
+            }
+            if (drawn.dotRect && drawn.dotRect->DistanceToPoint(px, py) == 0) {
+                int32_t plain = 1;
+                while (plain * 2 <= e.notatedDuration && plain * 2 <= 0x4000)
+                    plain *= 2;
+                e.notatedDuration = int16_t(plain);
+                frame.CalcElapsedAndDurations(0);
+                ScSelectOnly(*frame.GetEntry(i), note);
+                index = i;
+                return true;
+            }
+        }
+    }
+    for (const Tuplet_Object& tuplet : list->auxReports.tuplets) {
+        const int32_t i = ScIndexOfEntry(frame, tuplet.firstEntry);
+        const ERECT bounds = tuplet.GetRect();
+        if (i < 0 || bounds.IsEmpty() || bounds.DistanceToPoint(px, py) != 0)
+            continue;
+        TENTRY& e = *frame.GetEntry(i);
+        TupletDef def;
+        if (def.Load(e.entryNumber, tuplet.tupletIndex, nullptr)) {
+            // Without the tuplet its notes take their full time: refused
+            // when that overfills the measure and the check is on.
+            const int32_t grown = frame.GetDuration() + int32_t(def.tupNum) * def.tupSymDur -
+                                  int32_t(def.refNum) * def.refDur;
+            if (SimpleCheckCapacity && grown > timeSig.GetMeasureDuration())
+                return true;
+            DeleteEntryTuplet(e.entryNumber, tuplet.tupletIndex);
+            int16_t next = -1;
+            if (!NextEntryTuplet(e.entryNumber, &next))
+                e.flags &= ~kScEntryTupletStart;
+            frame.CalcElapsedAndDurations(0);
+        }
+        ScSelectOnly(*frame.GetEntry(i), -1);
+        index = i;
+        return true;
+    }
+    for (const Tie_Object& tie : list->GetTieReports()) {
+        const int32_t i = ScIndexOfEntry(frame, tie.firstEntry);
+        const ERECT bounds = tie.GetRect();
+        if (i < 0 || bounds.IsEmpty() || bounds.DistanceToPoint(px, py) != 0)
+            continue;
+        TENTRY& e = *frame.GetEntry(i);
+        const int16_t note = ScNoteWithId(e, tie.firstNoteId);
+        if (note < 0)
+            continue;
+        e.notes[note].noteWord ^= 0x40000000u;
+        ScSelectOnly(e, note);
+        index = i;
+        return true;
+    }
+    return false;
+}
+
+// The clicked pitch is the written one; on a staff shown transposed it
+// becomes the sounding pitch the frame holds.
+void ScClickToSoundingPitch(SimpleCellClick& click, const KeySpec& key)
+{
+    if (click.string > 0)
+        return;
+    MeasureStaffInfo info;
+    info.Load(click.staff, click.measure);
+    if (info.transposition == 0)
+        return;
+    TGRAF one;
+    TENTRY entry;
+    entry.flags = kEntryValid | kEntryIsNote;
+    entry.notatedDuration = 1024;
+    one.AppendEntryCopy(entry);
+    TENTRY& e = *one.GetEntry(0);
+    if (e.AddNoteByDisplacement(click.displacement, click.alteration, &key, nullptr) < 0)
+        return;
+    one.Transpose(info.transposition, info.isTransposed != 0, &key, &key, true, false);
+    const uint16_t word = one.GetEntry(0)->notes[0].pitchWord;
+    click.displacement = int16_t(int16_t(word) >> 4);
+    const int16_t size = int16_t(word & 0x7);
+    click.alteration = (word & 0x8) ? int16_t(-size) : size;
 }
 
 }  // namespace
@@ -440,7 +585,15 @@ bool PlaceSimpleEntryInMeasure(TGRAF& frame, const SimplePlacementRequest& reque
         changed = changed || any;
         audition = audition || any;
     }
-    // The eraser: a chord note alone, else the whole entry.
+    // The eraser: what is drawn under the click first (an accidental, dots,
+    // a tuplet, a tie), else a chord note alone, else the whole entry.
+    if (eraser) {
+        int32_t hit = -1;
+        if (ScEraseDrawnItem(frame, click, timeSig, hit)) {
+            changed = true;
+            e = nullptr;
+        }
+    }
     if (e && eraser) {
         if (clickedNote >= 0 && e->noteCount > 1) {
             e->DeleteNote(clickedNote, true, false);
@@ -518,10 +671,13 @@ bool ClickInMeasureCell(const SimplePlacementRequest& request, const IMTRACKER& 
     click.control = control;
     const KeySpec key(click.staff, click.measure);
     click.displacement = ClickToPitch(tracker, device, key, click.alteration, click.string, &click.position);
+    ScClickToSoundingPitch(click, key);
     TGRAF frame;
     LoadLayerFrameForEdit(frame, click.staff, click.measure, GetCurrentLayer());
     // The entry under the click, by the cell's positions of the entries.
     const POINT page = TrackerDeviceToPage(tracker, device);
+    click.hasPage = true;
+    click.page = page;
     const int32_t x = page.x - tracker.left;
     for (int32_t i = 0; i < frame.GetEntryCount(); ++i) {
         const TENTRY* e = frame.GetEntry(i);
@@ -807,4 +963,91 @@ int32_t ContextItemToSimpleCommand(int32_t item)
         if (entry.item == item && entry.command != 0)
             return DispatchSimpleCommand(entry.command, false) ? 1 : 0;
     return item;
+}
+
+// ---- The entry snapshot ----
+
+namespace {
+
+bool ScFillSnapshot(EntrySnapshot* out, const IMTRACKER& tracker, const ENTREPORT& report)
+{
+    EntrySnapshot snapshot;
+    snapshot.entryNumber = report.entryNumber;
+    snapshot.x = tracker.left + report.entryX;
+    const int32_t count = report.noteCount > 0 ? report.noteCount : 1;
+    snapshot.topNoteY = report.noteCount > 0 ? report.NoteY(count - 1) : report.baseY;
+    snapshot.bottomNoteY = report.noteCount > 0 ? report.NoteY(0) : report.baseY;
+    const POINT top = TrackerPageToDevice(tracker, POINT{snapshot.x, snapshot.topNoteY});
+    const POINT bottom = TrackerPageToDevice(tracker, POINT{snapshot.x, snapshot.bottomNoteY});
+    snapshot.deviceX = top.x;
+    snapshot.deviceTopY = top.y;
+    snapshot.deviceBottomY = bottom.y;
+    snapshot.referenceLine = report.refLineOffset;
+    snapshot.deviceReferenceLine = TrackerPageToDevice(tracker, POINT{snapshot.x, report.refLineOffset}).y;
+    snapshot.sizePercent = report.drawScale;
+    snapshot.elapsed = report.elapsed;
+    snapshot.cursorPosition = GetCursorStaffVPos();
+    if (out)
+        *out = snapshot;
+    return true;
+}
+
+}  // namespace
+
+bool FillEntrySnapshotInCell(EntrySnapshot* out, int32_t entry, int16_t staff, int16_t measure)
+{
+    if (out)
+        *out = EntrySnapshot();
+    IMTRACKER tracker;
+    const ENTREPORT* report = entry != 0 ? FindTrackerOfEntry(staff, measure, entry, &tracker) : nullptr;
+    return report && ScFillSnapshot(out, tracker, *report);
+}
+
+bool FillEntrySnapshot(EntrySnapshot* out, int32_t entry, int32_t trackerIndex)
+{
+    if (out)
+        *out = EntrySnapshot();
+    const IMTREPORTLIST* list = GetTrackerList();
+    const IMTRACKER* tracker = list ? list->GetTracker(trackerIndex) : nullptr;
+    const EntryReportList* reports = list ? list->GetCellEntryReportsAt(trackerIndex) : nullptr;
+    const ENTREPORT* report = reports && entry != 0 ? reports->FindEntryReport(entry) : nullptr;
+    return tracker && report && ScFillSnapshot(out, *tracker, *report);
+}
+
+int32_t FindEntryAtPoint(EntrySnapshot* out, POINT device, bool, int32_t trackerIndex)
+{
+    if (out)
+        *out = EntrySnapshot();
+    const IMTREPORTLIST* list = GetTrackerList();
+    const IMTRACKER* found = list ? list->GetTracker(trackerIndex) : nullptr;
+    if (!found)
+        return 0;
+    const IMTRACKER tracker = *found;
+    SimpleCellClick click;
+    click.staff = tracker.staff;
+    click.measure = tracker.measure;
+    const KeySpec key(click.staff, click.measure);
+    click.displacement = ClickToPitch(tracker, device, key, click.alteration, click.string, &click.position);
+    TGRAF frame;
+    if (!LoadLayerFrameForEdit(frame, click.staff, click.measure, GetCurrentLayer()))
+        return 0;
+    const int32_t x = TrackerDeviceToPage(tracker, device).x - tracker.left;
+    for (int32_t i = 0; i < frame.GetEntryCount(); ++i) {
+        const TENTRY& e = *frame.GetEntry(i);
+        if (!(e.flags & kEntryValid) || (e.flags & kScEntryVoice2) || e.entryNumber == 0)
+            continue;
+        const int32_t ex = tracker.XOfPosition(e.elapsed);
+        if (x < ex - kScHitSlack || x > ex + kScNoteheadWidth)
+            continue;
+        EntrySnapshot snapshot;
+        if (!FillEntrySnapshot(&snapshot, e.entryNumber, trackerIndex))
+            return 0;
+        const int16_t note = ScIsNote(e) ? ScFindPitch(e, click, key) : int16_t(-1);
+        if (note >= 0)
+            snapshot.note = e.notes[note];
+        if (out)
+            *out = snapshot;
+        return e.entryNumber;
+    }
+    return 0;
 }

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "velmar/entry/enote.h"
 #include "win32/windows.h"
 
 class KeySpec;
@@ -38,6 +39,10 @@ struct SimpleCellClick {
     bool onEntry = false;
     bool control = false;
     bool shift = false;
+    // The click on the page (VVPU), for what the eraser hits among the
+    // drawn accidentals, dots, tuplets and ties; not set without a cell.
+    bool hasPage = false;
+    POINT page{0, 0};
 };
 
 // Whether `added` VDU more fit the measure: always with the check-capacity
@@ -66,6 +71,35 @@ bool PlaceSimpleEntryInMeasure(TGRAF& frame, const SimplePlacementRequest& reque
 // the tracker's cell, the frame loaded, placed and saved back.
 bool ClickInMeasureCell(const SimplePlacementRequest& request, const IMTRACKER& tracker, POINT device, bool shift,
                         bool control);
+
+// The drawing snapshot of an entry in a cell, as the tools that place
+// things on entries read it: where it is drawn (page VVPU and device), its
+// highest and lowest note, its reference line, its size and its time.
+#pragma pack(push, 2)
+struct EntrySnapshot {
+    int32_t entryNumber = 0;
+    ENOTE note{0, 0};  // the hit note, zero when none
+    int32_t x = 0;
+    int32_t topNoteY = 0;
+    int32_t bottomNoteY = 0;
+    int32_t deviceX = 0;
+    int32_t deviceTopY = 0;
+    int32_t deviceBottomY = 0;
+    int32_t referenceLine = 0;
+    int32_t deviceReferenceLine = 0;
+    float sizePercent = 0.0f;
+    int32_t elapsed = 0;
+    int32_t cursorPosition = 0;
+};
+#pragma pack(pop)
+// The snapshot of an entry drawn in a staff measure (in the cell of the
+// tracker list by index); false, the snapshot zero, when the entry is not
+// drawn there.
+bool FillEntrySnapshotInCell(EntrySnapshot* out, int32_t entry, int16_t staff, int16_t measure);
+bool FillEntrySnapshot(EntrySnapshot* out, int32_t entry, int32_t trackerIndex);
+// The entry under a device point in a cell, its snapshot with the note at
+// the point's pitch; 0 (snapshot zero) when no entry is there.
+int32_t FindEntryAtPoint(EntrySnapshot* out, POINT device, bool extend, int32_t trackerIndex);
 
 // The left-button entry: true when the click hit a staff cell. One undo
 // step (5130) for the tool, the caret-state record saved with it.

@@ -7,6 +7,7 @@
 #include "stv/entrytools/simple_entry_editing.h"
 #include "stv/entrytools/simple_entry_state.h"
 #include "stv/entrytools/simple_entry_tool_proc.h"
+#include "stv/entrytools/staff_tracker_access.h"
 #include "velmar/chords/fret_instrument.h"
 #include "velmar/db/record_access_entry.h"
 #include "velmar/db/undo_edit.h"
@@ -28,6 +29,8 @@
 #include "velmar/records/layer_frame.h"
 #include "velmar/records/pitch_words.h"
 #include "velmar/records/tablature_alter.h"
+#include "velmar/reports/report_objects.h"
+#include "velmar/reports/staff_tracker.h"
 #include "velmar/services/view_services.h"
 #include "velmar/spacing/auto_respace.h"
 #include "velmar/text/lyric_smart_shapes.h"
@@ -105,6 +108,18 @@ int32_t CmFretOf(const ENOTE& note, int16_t string, FretInstrument& instrument, 
         if (instrument.GetStringPitch(string) + instrument.FretToSemitones(fret + offset) == midi)
             return fret;
     return -1;
+}
+
+// The tie drawn from a note on the page, among the tie reports of the
+// page's trackers; null when the note's tie is not on the page.
+const Tie_Object* CmDrawnTie(const IMTREPORTLIST* list, int32_t entry, int16_t noteId)
+{
+    if (!list)
+        return nullptr;
+    for (const Tie_Object& tie : list->GetTieReports())
+        if (tie.firstEntry == entry && tie.firstNoteId == noteId && tie.detailTag != kTieEndAlterTag)
+            return &tie;
+    return nullptr;
 }
 
 void CmSelectOnly(TENTRY& e, int16_t note)
@@ -392,6 +407,31 @@ void CmRunOnEntry(int32_t command, int32_t steps, TGRAF& frame, int32_t index, i
                     now |= kKept;
                 now |= kForced;
             }
+        }
+        result.changed = true;
+        return;
+    }
+    if (command == 10092) {
+        if (!CmIsNote(e))
+            return;
+        const IMTREPORTLIST* list = GetTrackerList();
+        for (int16_t i = 0; i < e.noteCount; ++i) {
+            if (!CmNoteSelected(e, i) || e.entryNumber == 0 || !(e.notes[i].noteWord & kCmNoteTieForward))
+                continue;
+            const Tie_Object* drawn = CmDrawnTie(list, e.entryNumber, GetNoteId(e.notes[i]));
+            if (!drawn)
+                continue;
+            // The drawn curve's first control point below its start means
+            // the tie bends down now: the flip turns it over, and back.
+            TIEALTER alter;
+            const int16_t id = GetNoteId(e.notes[i]);
+            if (alter.FindForNote(e.entryNumber, id, kTieAlterKindStart) < 0) {
+                alter.Clear();
+                alter.noteID = id;
+            }
+            alter.SetDirectionMode(drawn->points[3] < drawn->points[1] ? 1 : -1);
+            if (alter.Save(e.entryNumber, id, kTieAlterKindStart))
+                e.flags |= kCmEntryTieAlterations;
         }
         result.changed = true;
         return;
@@ -976,5 +1016,7 @@ bool SimpleSelectionCommand(int32_t command)
     }
     if (!changed && wasFollowing && !caret.followSelection && GetSimpleCurrentCell().measure)
         RedrawStaffMeasure(GetSimpleCurrentCell().measure);
+    else
+        DrawPercussionNoteLabel();
     return true;
 }

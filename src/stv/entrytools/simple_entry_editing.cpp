@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "stv/entrytools/sc_simple_tuplet_dialog.h"
 #include "stv/entrytools/simple_entry_caret.h"
 #include "stv/entrytools/simple_entry_state.h"
 #include "stv/entrytools/staff_tracker_access.h"
@@ -14,6 +15,8 @@
 #include "velmar/entry/region_slots.h"
 #include "velmar/entry/tentry.h"
 #include "velmar/entry/tgraf.h"
+#include "velmar/entry/measure_staff_info.h"
+#include "velmar/records/perc_note_code.h"
 #include "velmar/entry/tgraf_save.h"
 #include "velmar/entrydraw/key_spec.h"
 #include "velmar/layout/mspec.h"
@@ -122,6 +125,21 @@ void SeStoreTabString(TENTRY& e, int16_t index, int16_t string)
     e.flags |= kEntryHasNoteDetails;
 }
 
+// The caret's percussion note type kept with the note.
+void SeStorePercussionType(TENTRY& e, int16_t index, int16_t noteType)
+{
+    if (e.entryNumber == 0)
+        e.entryNumber = CreateEntry();
+    if (e.entryNumber == 0)
+        return;
+    if (GetNoteId(e.notes[index]) == 0)
+        e.AssignNoteIds(false, nullptr);
+    PercNoteCode code;
+    code.noteType = uint16_t(noteType);
+    if (SavePercNoteCodeForNote(code, e.entryNumber, uint16_t(GetNoteId(e.notes[index]))) >= 0)
+        e.flags |= kEntryHasNoteDetails;
+}
+
 // The caret pitch as a note of the entry (slot 0), ties from `keep`.
 void SePutCaretPitch(TGRAF& frame, TENTRY& e, int16_t staff, int16_t measure, uint32_t keep)
 {
@@ -131,6 +149,14 @@ void SePutCaretPitch(TGRAF& frame, TENTRY& e, int16_t staff, int16_t measure, ui
     int16_t string = -1;
     caret.GetCaretPitch(&displacement, &alteration, &string, nullptr);
     const KeySpec key(staff, measure);
+    // The caret names the written pitch: on a staff shown transposed the
+    // frame is read and the note placed at written pitch, and all of it
+    // goes back to sounding pitch afterwards.
+    MeasureStaffInfo info;
+    info.Load(staff, measure);
+    const bool transposed = info.transposition != 0 && string < 0;
+    if (transposed)
+        frame.Transpose(info.transposition, info.isTransposed != 0, &key, &key, false, false);
     if (!(GetSimpleEntryState().flags & kSimpleAccidentalGroup) && string < 0) {
         // An accidental earlier in the measure carries to the same step.
         const int16_t carried = frame.FindPrecedingNoteValue(e.elapsed, displacement, &key);
@@ -139,10 +165,16 @@ void SePutCaretPitch(TGRAF& frame, TENTRY& e, int16_t staff, int16_t measure, ui
     }
     e.SetNoteCount(0);
     const int16_t index = e.AddNoteByDisplacement(displacement, alteration, &key, nullptr);
+    if (transposed)
+        frame.Transpose(info.transposition, info.isTransposed != 0, &key, &key, true, false);
     if (index >= 0) {
         e.notes[index].noteWord |= keep;
         if (string > 0)
             SeStoreTabString(e, index, string);
+        int16_t noteType = 0;
+        caret.GetCaretPitch(nullptr, nullptr, nullptr, &noteType);
+        if (noteType != 0)
+            SeStorePercussionType(e, index, noteType);
     }
 }
 
@@ -640,6 +672,8 @@ bool EnterAtCaret(bool rest, bool scroll)
         caret.MoveCaretToPosition(s, currentMeasure, state.currentEntryEnd, true);
         caret.followSelection = 1;
     }
+    // The caret's measure is kept in sight as notes are entered.
+    ScrollSimpleEntryToMeasure(caret.staff, caret.measure);
     caret.Erase(2);
     caret.FreeSaveAreas(true, true);
     if (changed)
@@ -925,6 +959,17 @@ bool ToggleSimpleTuplet(TGRAF& frame, int16_t index, int16_t staff, int16_t meas
                 }
                 if (answer->saveAsDefault)
                     SetSimpleTupletDefaults(def);
+            } else {
+                SCSimpleTupletDialog dialog(GetSimpleEntryView());
+                dialog.def = def;
+                if (dialog.DoModal() == 1) {
+                    def = dialog.def;
+                    if (dialog.saveAsDefault)
+                        SetSimpleTupletDefaults(def);
+                } else {
+                    ok = false;
+                    result = false;
+                }
             }
         }
         if (def.tupSymDur == 0)

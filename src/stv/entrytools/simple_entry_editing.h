@@ -51,9 +51,9 @@ bool SimpleMidiPlayerOnToolMessage(int32_t message, int32_t value);
 // tuplets starting there removed. False only when a dialog was cancelled.
 bool ToggleSimpleTuplet(TGRAF& frame, int16_t index, int16_t staff, int16_t measure, bool noDialog,
                         const TIMESIG& timeSig, bool allowRemove);
-// What the tuplet dialog answers in place of a user (tests and the
-// dialog-less build): the words edited, the save-as-default box, and false
-// for Cancel. Null: the dialog answers OK with the words unchanged.
+// What the tuplet dialog answers in place of a user (tests): the words
+// edited, the save-as-default box, and false for Cancel. Null: the simple
+// tuplet dialog is run.
 struct SimpleTupletDialogAnswer {
     bool ok = true;
     bool saveAsDefault = false;

@@ -1,4 +1,5 @@
 #include "stv/entrytools/simple_entry_menu.h"
+#include "stv/entrytools/sc_simple_options_dialog.h"
 
 #include "stv/entrytools/simple_entry_caret.h"
 #include "stv/entrytools/simple_entry_editing.h"
@@ -229,6 +230,17 @@ bool SimpleMenuCommand(int32_t item)
         SetSimpleUseCaret(!GetSimpleUseCaret());
         MnShowCaret(GetSimpleUseCaret());
         return true;
+    case 58567: {
+        // The player is let go while the dialog runs.
+        SimpleMidiPlayerOnToolMessage(23, 0);
+        SetSimpleMidiInput(false);
+        const bool caretBefore = GetSimpleUseCaret();
+        SCSimpleOptionsDialog dialog;
+        if (dialog.DoModal() == 1 && GetSimpleUseCaret() != caretBefore)
+            MnShowCaret(GetSimpleUseCaret());
+        SimpleMidiPlayerOnToolMessage(22, 0);
+        return true;
+    }
     default:
         break;
     }

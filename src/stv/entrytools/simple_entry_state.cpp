@@ -1,5 +1,7 @@
 #include "stv/entrytools/simple_entry_state.h"
 
+#include <algorithm>
+
 #include "stv/entrytools/simple_entry_caret.h"
 #include "velmar/db/current_state.h"
 #include "velmar/db/record_access_other.h"
@@ -14,6 +16,20 @@
 #include "velmar/records/layer_frame.h"
 #include "velmar/util/layers.h"
 #include "velmar/view/staff_measure_redraw.h"
+#include "stv/ui/stv_paint.h"
+#include "velmar/entry/enote.h"
+#include "velmar/entrydraw/key_spec.h"
+#include "velmar/graphics/draw_color.h"
+#include "velmar/graphics/egraphics_context.h"
+#include "velmar/graphics/element_color.h"
+#include "velmar/graphics/gstate.h"
+#include "velmar/maps/percussion_note_types.h"
+#include "velmar/records/perc_note_code.h"
+#include "velmar/reports/entry_report.h"
+#include "velmar/reports/entry_report_queries.h"
+#include "velmar/reports/staff_tracker.h"
+#include "velmar/util/engine_math.h"
+#include "velmar/util/fontspec.h"
 #include "win32/windows.h"
 
 namespace {
@@ -775,4 +791,118 @@ void SaveCaretStateAfterEdit(uint32_t transaction)
     SimpleCaretStateRecord record;
     record.Capture();
     record.Save(1);
+}
+
+// ---- The percussion label ----
+
+int32_t GetCurrentPercussionNote(int16_t& key, int16_t& type, int32_t& duration)
+{
+    key = -1;
+    type = 0;
+    duration = 1024;
+    const SimpleCurrentCell& cell = GetSimpleCurrentCell();
+    TGRAF frame;
+    if (cell.staff <= 0 || cell.measure <= 0 ||
+        !LoadLayerFrameForEdit(frame, cell.staff, cell.measure, GetCurrentLayer()))
+        return 0;
+    for (int32_t i = 0; i < frame.GetEntryCount(); ++i) {
+        const TENTRY& e = *frame.GetEntry(i);
+        int32_t selected = 0;
+        int16_t lowest = -1;
+        for (int16_t n = 0; n < e.noteCount; ++n)
+            if (e.IsNoteSelected(n)) {
+                ++selected;
+                if (lowest < 0)
+                    lowest = n;
+            }
+        if (selected == 0)
+            continue;
+        const ENOTE& note = e.notes[lowest];
+        const int16_t displacement = int16_t(int16_t(note.pitchWord) >> 4);
+        const int16_t size = int16_t(note.pitchWord & 0x7);
+        const int16_t alteration = (note.pitchWord & 0x8) ? int16_t(-size) : size;
+        key = GetEmptyKeySpec().StepToMidiKey(displacement, alteration);
+        if (e.entryNumber != 0) {
+            PercNoteCode code;
+            if (code.Load(e.entryNumber, uint16_t(GetNoteId(note))) >= 0 && !code.IsEmpty()) {
+                type = int16_t(code.noteType);
+                duration = e.actualDuration > 0 ? e.actualDuration : e.notatedDuration;
+            }
+        }
+        return selected;
+    }
+    return 0;
+}
+
+std::u16string PercussionNoteTypeLabel(int16_t type, int16_t staff, int16_t layer)
+{
+    if (type == 0)
+        return std::u16string();
+    std::string name;
+    icu::UnicodeString itemName;
+    icu::UnicodeString keyName;
+    GetPercussionNoteTypeName(name, uint16_t(type), staff, layer, &itemName, &keyName);
+    icu::UnicodeString label;
+    FormatPercussionNoteTypeLabel(uint16_t(type), name, itemName, keyName, label);
+    return std::u16string(label.getBuffer(), size_t(label.length()));
+}
+
+bool DrawPercussionNoteTypeText(EGraphicsContext* context, int16_t type, float x, float y, int16_t staff,
+                                int16_t layer)
+{
+    constexpr int32_t kLabelFontKind = 8;
+    constexpr int16_t kLabelFontSize = 12;
+    const std::u16string label = PercussionNoteTypeLabel(type, staff, layer);
+    if (!context || label.empty())
+        return false;
+    const FONTSPEC kept = context->fontState.font;
+    FONTSPEC spec = kept;
+    spec.SetFromDefault(kLabelFontKind);
+    spec.size = kLabelFontSize;
+    context->fontState.SetFont(spec);
+    context->DrawStringW(reinterpret_cast<const WCHAR*>(label.data()), int32_t(label.size()), x, y);
+    context->fontState.SetFont(kept);
+    return true;
+}
+
+bool DrawPercussionNoteLabel()
+{
+    constexpr int32_t kSelectedItemColour = 18;
+    constexpr uint32_t kLabelPenKind = 3;
+    constexpr float kLabelPenWidth = 2.34375f;
+    const SimpleEntryCaret& caret = GetSimpleEntryCaret();
+    if (GetSimpleUseCaret() && (!caret.followSelection || caret.hidden))
+        return false;
+    int16_t key = -1;
+    int16_t type = 0;
+    int32_t duration = 1024;
+    if (GetCurrentPercussionNote(key, type, duration) != 1 || type == 0)
+        return false;
+    const SimpleCurrentCell& cell = GetSimpleCurrentCell();
+    IMTRACKER tracker;
+    if (GetNoteSelection().entryNumber == 0)
+        return false;
+    const ENTREPORT* report = FindTrackerOfEntry(cell.staff, cell.measure, GetNoteSelection().entryNumber, &tracker);
+    if (!report)
+        return false;
+    const STVPAINT paint(100.0f);
+    EGraphicsContext* context = GlobalGState.GetCurrentContext();
+    if (!context)
+        return false;
+    const DrawColorGuard colour;
+    SetElementColorEx(kSelectedItemColour, false, 0);
+    context->SetPen(kLabelPenKind, kLabelPenWidth, 0.0f, 0.0f, 0);
+    const ERECT rect = report->GetRectCopy();
+    if (rect.IsEmpty())
+        return false;
+    const float x = float(rect.left) / 64.0f;
+    // Above the entry, and never inside the staff.
+    const int32_t entryTop = RoundHalfAwayToInt32(rect.top / 64.0);
+    const float scale = tracker.staffScale > 0.0f ? tracker.staffScale : 100.0f;
+    const float y = float(std::max(entryTop, tracker.topLineY));
+    const float keptScaling = GlobalGState.GetFontScaling();
+    GlobalGState.SetFontScaling(scale, true);
+    const bool drawn = DrawPercussionNoteTypeText(context, type, x, y, cell.staff, int16_t(GetCurrentLayer()));
+    GlobalGState.SetFontScaling(keptScaling, true);
+    return drawn;
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "velmar/layout/tuplet_def.h"
 
@@ -207,3 +208,25 @@ void SaveCaretStateBeforeEdit();
 // Captures and saves the record at cmper 1 when the transaction recorded a
 // change (the end of every simple-entry edit).
 void SaveCaretStateAfterEdit(uint32_t transaction);
+
+// ---- The percussion label ----
+class EGraphicsContext;
+// The selected percussion note of the current cell: the first entry with
+// selected notes gives its lowest selected note's MIDI key (in the key
+// without sharps or flats) and, when that note has a percussion note type,
+// the type and the entry's duration. `key` starts at -1, `type` at 0,
+// `duration` at 1024. Answers the number of selected notes of that entry.
+int32_t GetCurrentPercussionNote(int16_t& key, int16_t& type, int32_t& duration);
+// The menu label of a note type, with the names the staff's MIDI map gives
+// it for the layer; empty for type 0.
+std::u16string PercussionNoteTypeLabel(int16_t type, int16_t staff, int16_t layer);
+// Draws that label at (x, y) VVPU in the context, in the default text font
+// of kind 8 at 12 points; the context's font is given back afterwards.
+// False when nothing was drawn.
+bool DrawPercussionNoteTypeText(EGraphicsContext* context, int16_t type, float x, float y, int16_t staff,
+                                int16_t layer);
+// The label of the one selected percussion note, drawn above its entry in
+// the colour of selected items. While the caret is used it is drawn only
+// for a selection the caret is parked on, not while the caret is merely
+// hidden for an edit. True when it drew.
+bool DrawPercussionNoteLabel();

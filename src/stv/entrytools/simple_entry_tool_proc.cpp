@@ -153,8 +153,11 @@ void SeUndoOrRedo(bool redo, int32_t level)
         UndoToLevel(uint32_t(level));
     if (ours) {
         SimpleCaretStateRecord record;
-        if (record.Load(redo ? 1 : 0))
+        if (record.Load(redo ? 1 : 0)) {
             record.Restore();
+            const SimpleCurrentCell& cell = GetSimpleCurrentCell();
+            ScrollSimpleEntryToMeasure(cell.staff, cell.measure);
+        }
     } else {
         if (tool)
             tool->SendActivate(kActivateAroundCommand);
@@ -333,8 +336,10 @@ bool SimpleEntryToolProc(int32_t message, LPARAM value)
         SeTheProcState.itemEditPending = true;
         return true;
     case kSimpleMsgShowFeedback:
-        if (SeTheProcState.itemRedrawDepth == 0)
+        if (SeTheProcState.itemRedrawDepth == 0) {
+            DrawPercussionNoteLabel();
             caret.Redraw(0, false, false);
+        }
         return true;
     case kToolMsgMouseMove: {
         if (!value)

@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "velmar/reports/smart_shape_reports.h"
+#include "velmar/shapes/poly_curve.h"
 #include "velmar/shapes/smart_shape.h"
 #include "velmar/shapes/smart_shape_marks.h"
 #include "velmar/util/stvlist.h"
@@ -60,6 +61,8 @@ constexpr int32_t kSsEditUndoId = 5480;
 constexpr int32_t kSsNewShapeUndoId = 5482;
 constexpr int32_t kSsLyricEditUndoId = 5488;
 
+class UpdateRectList;
+
 class SSEDIT : public STVLIST<SYSDRAW> {
 public:
     SSEDIT() = default;
@@ -107,6 +110,23 @@ public:
     void NormalizeLyricRightEnd();
 
     bool IsLyricKind() const;
+
+    // ---- End placement (smart_shape_end_placement.cpp) ----
+    // An entry-attached end (left or right) offset so that it lies at the
+    // page point, at the scales of the edited segment's staff in the edited
+    // system; its adjustment records the connection the shape's draw
+    // context gives that end. False when the end's point cannot be found.
+    bool SetEntryEndOffset(EPOINT point, bool left);
+    bool SetEntryEndOffsetAtDevicePoint(POINT device, bool left);
+    // The right end of an entry-attached shape on the first note entry
+    // after the left end's, in the left end's measure or the next; its
+    // offsets cleared. False when none is found.
+    bool AutoAttachRightEnd();
+    // The drawn targets of an entry-attached shape's ends in the edited
+    // segment (the left end of a whole or first segment, the right end of a
+    // whole or last one), and of the active end when it can be moved.
+    bool AddEndTargets(UpdateRectList& list) const;
+    bool AddActiveEndTarget(UpdateRectList& list) const;
 
     int32_t segmentKind = kSsSegmentNone;
     int32_t grabbedEnd = 0;

@@ -14,6 +14,10 @@
 #include "velmar/options/slur_options.h"
 #include "velmar/util/tool_key_messages.h"
 #include "velmar/view/selection_list.h"
+#include "velmar/reports/item_ref.h"
+#include "velmar/reports/smart_shape_reports.h"
+#include "velmar/view/music_window.h"
+#include "mfc/afxwin.h"
 #include "win32/winuser.h"
 
 SmartShapeToolGlobals SmartShapeTool;
@@ -26,6 +30,7 @@ constexpr int32_t kSsToolResetUndoId = 5970;
 constexpr int32_t kSsToolLyricResetUndoId = 5327;
 constexpr uint32_t kSsToolKeyEscape = kVirtualKeyCodeBit | 0x1B;
 constexpr uint32_t kSsToolKeyDelete = kVirtualKeyCodeBit | 0x2E;
+constexpr uint32_t kSsToolKeyEnter = kVirtualKeyCodeBit | 0x0D;
 // Tool messages of the lyric window.
 constexpr int32_t kSsToolMsgAttachToLyricWindow = 49;
 constexpr int32_t kSsToolMsgResumeInLyricWindow = 50;
@@ -44,6 +49,31 @@ int32_t ItemSystem(const SELECTIONS& item) { return item.extraKeyWords[1]; }
 SelectionList* Selections()
 {
     return GetSelectionList();
+}
+
+constexpr int32_t kSsToolMsgEditItem = 39;
+// The context command that asks for the handles afresh.
+constexpr int32_t kSsRefreshHandlesCommand = 15153;
+// The tool's own accelerator table and the keys it holds.
+constexpr UINT kSsAcceleratorTable = 0x646;
+
+HACCEL SsAccelerators()
+{
+    static HACCEL table = [] {
+        // The slur placement choices on Ctrl+Shift: Up over, Down under,
+        // A automatic.
+        StvRegisterAccelerator(kSsAcceleratorTable, FVIRTKEY | FCONTROL | FSHIFT, VK_UP, 24009);
+        StvRegisterAccelerator(kSsAcceleratorTable, FVIRTKEY | FCONTROL | FSHIFT, VK_DOWN, 24010);
+        StvRegisterAccelerator(kSsAcceleratorTable, FVIRTKEY | FCONTROL | FSHIFT, 'A', 24008);
+        return LoadAcceleratorsA(nullptr, MAKEINTRESOURCEA(kSsAcceleratorTable));
+    }();
+    return table;
+}
+
+// The drag strategy of a record when it is the tool's.
+SegmentDragHelper* SsSegmentHelper(StvDragHelper* strategy)
+{
+    return dynamic_cast<SegmentDragHelper*>(strategy);
 }
 
 }  // namespace
@@ -177,6 +207,30 @@ bool SmartShapeToolKeyDown(const TM_KEYDOWN_DATA& key)
         if (state)
             state->DeleteSelectedShapes();
         return true;
+    case kSsToolKeyEnter:
+        // The first marked handle's shape is opened in its system.
+        if (state && !state->editMode) {
+            if (SelectionList* list = Selections()) {
+                SELECTIONS* first = nullptr;
+                for (SELECTIONS& item : *list) {
+                    if (item.itemKind == 0)
+                        break;
+                    if (item.valid && item.marked && !first)
+                        first = &item;
+                    else
+                        item.marked = false;
+                }
+                if (first) {
+                    const auto shape = int16_t(ItemShape(*first));
+                    const auto centre = first->extraKeyWords[0];
+                    const auto system = int16_t(ItemSystem(*first));
+                    state->EndEdit(true);
+                    state->BeginEdit(shape, centre, system, kSsHandleBody);
+                    state->MarkActiveHandle();
+                }
+            }
+        }
+        return true;
     case kSsToolKeyEscape:
         if (state && state->editMode) {
             if (SelectionList* list = Selections()) {
@@ -300,6 +354,72 @@ bool HandleSmartShapeMenuCommand(int32_t command)
     return true;
 }
 
+bool SelectShapeOfItem(const ITEMREF& item, SELECTIONS* out)
+{
+    SmartShapeToolState* state = SmartShapeTool.state;
+    const auto* shape = dynamic_cast<const Smartshape_Object*>(item.report);
+    if (!state || !shape)
+        return true;
+    state->EndEdit(true);
+    state->BeginEdit(int16_t(shape->shapeId), shape->centreKey, shape->system, kSsHandleBody);
+    state->MarkActiveHandle();
+    if (out) {
+        if (SelectionList* list = Selections())
+            for (const SELECTIONS& candidate : *list) {
+                if (candidate.itemKind == 0)
+                    break;
+                if (candidate.valid && candidate.marked && ItemShape(candidate) == shape->shapeId) {
+                    *out = candidate;
+                    break;
+                }
+            }
+    }
+    return true;
+}
+
+bool SmartShapeItemDragBegin(TM_ITEM_DRAG_BEGIN_DATA& record)
+{
+    SelectShapeOfItem(record.item, nullptr);
+    SmartShapeToolState* state = SmartShapeTool.state;
+    if (!state || !state->editMode)
+        return false;
+    state->current.InitBreakRecords();
+    auto* helper = new (std::nothrow) SegmentDragHelper(state);
+    if (!helper)
+        return false;
+    if (!helper->BeginDrag(POINT{record.x, record.y})) {
+        delete helper;
+        return false;
+    }
+    record.dragStrategy = helper;
+    return true;
+}
+
+bool SmartShapeItemDrag(const TM_ITEM_DRAG_DATA& record, StvDragHelper* strategy)
+{
+    SegmentDragHelper* helper = SsSegmentHelper(strategy);
+    if (!helper)
+        return false;
+    // A step that moves nothing is taken as done.
+    if (record.deltaX == 0 && record.deltaY == 0)
+        return true;
+    const POINT to{helper->currentPoint.x + record.deltaX, helper->currentPoint.y + record.deltaY};
+    return helper->Drag(to);
+}
+
+bool SmartShapeItemDragEnd(TM_ITEM_DRAG_END_DATA& record)
+{
+    if (SegmentDragHelper* helper = SsSegmentHelper(record.dragStrategy)) {
+        const bool moved = helper->changed && record.moved != 0;
+        if (moved && SmartShapeTool.state)
+            SmartShapeTool.state->current.Commit(false);
+        helper->EndDrag(POINT{record.startX, record.startY}, POINT{record.endX, record.endY}, moved);
+        delete helper;
+    }
+    record.dragStrategy = nullptr;
+    return true;
+}
+
 bool SmartShapeToolProc(int32_t message, LPARAM value)
 {
     if (!SmartShapeTool.state && message != kToolMsgActivate && message != kSsToolMsgAttachToLyricWindow &&
@@ -353,6 +473,61 @@ bool SmartShapeToolProc(int32_t message, LPARAM value)
         return true;
     case kToolMsgMouseMove:
         return value ? SetSmartShapeHandleCursor(*reinterpret_cast<const POINT*>(value)) : false;
+    case kSsToolMsgEditItem:
+        if (value) {
+            SelectShapeOfItem(*reinterpret_cast<const ITEMREF*>(value), nullptr);
+            if (!SmartShapeTool.hosted)
+                SmartShapeTool.state->MarkActiveHandle();
+        }
+        return true;
+    case kToolMsgItemDragBegin:
+        return value ? SmartShapeItemDragBegin(*reinterpret_cast<TM_ITEM_DRAG_BEGIN_DATA*>(value)) : false;
+    case kToolMsgItemDrag: {
+        if (!value)
+            return false;
+        const auto& record = *reinterpret_cast<const TM_ITEM_DRAG_DATA*>(value);
+        return SmartShapeItemDrag(record, record.dragger ? record.dragger->dragStrategy : nullptr);
+    }
+    case kToolMsgItemDragEnd:
+        return value ? SmartShapeItemDragEnd(*reinterpret_cast<TM_ITEM_DRAG_END_DATA*>(value)) : true;
+    case kToolMsgItemNudge: {
+        if (!value)
+            return true;
+        const auto& record = *reinterpret_cast<const TM_ITEM_NUDGE_DATA*>(value);
+        SelectShapeOfItem(record.item, nullptr);
+        if (SmartShapeTool.state->editMode) {
+            SmartShapeTool.state->start = SmartShapeTool.state->current;
+            SmartShapeTool.state->NudgeHandle(kSsHandleBody, record.key, nullptr);
+        }
+        return true;
+    }
+    case kToolMsgItemContextMenuCommand: {
+        if (!value)
+            return false;
+        const auto& record = *reinterpret_cast<const TM_ITEM_CONTEXTMENU_COMMAND_DATA*>(value);
+        SelectShapeOfItem(record.item, nullptr);
+        if (record.command == kSsRefreshHandlesCommand)
+            SmartShapeTool.state->RefreshAllHandles();
+        if (!SmartShapeTool.state->editMode)
+            return false;
+        HandleSmartShapeMenuCommand(record.command);
+        return true;
+    }
+    case kToolMsgModifierKey: {
+        POINT point{0, 0};
+        GetCursorPos(&point);
+        if (HWND view = GetMusicWindowItem(kMusicViewItem))
+            ScreenToClient(view, &point);
+        SetSmartShapeHandleCursor(point);
+        return true;
+    }
+    case kToolMsgPreTranslateMessage: {
+        const MSG* msg = reinterpret_cast<const MSG*>(value);
+        CWnd* main = AfxGetMainWnd();
+        HWND frame = main ? main->GetSafeHwnd() : nullptr;
+        HACCEL table = SsAccelerators();
+        return msg && table && frame && TranslateAcceleratorA(frame, table, msg) != 0;
+    }
     default:
         return false;
     }

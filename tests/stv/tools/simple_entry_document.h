@@ -85,6 +85,7 @@ protected:
         GetNoteSelection() = NoteSelection();
         SetSimpleTupletDialogAnswer(nullptr);
         SetSimpleMouseEntryHandler(nullptr);
+        SetSimpleEntryScrollHandler(nullptr);
         SetSimpleEntryZoomForTest(0);
         StvSetTickCountOverride(0);
         SetCurrentTrackerList(nullptr);

@@ -4,7 +4,15 @@
 // keypad releases and undo.
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 #include "simple_entry_document.h"
+#include "velmar/maps/percussion_note_types.h"
+#include "velmar/options/notehead_options.h"
+#include "velmar/maps/percussion_note_info.h"
+#include "velmar/records/loaded_percussion_map.h"
+#include "velmar/options/default_font_table.h"
 #include "stv/tools/tool_table.h"
 #include "velmar/db/undo_transaction.h"
 #include "velmar/reports/entry_report.h"
@@ -106,6 +114,94 @@ TEST_F(SimpleEntryDisplays, SpaceFreezesTheCrosshairAndCtrlRemovesIt)
     EXPECT_EQ(Ink(RECT{0, 0, 1600, 800}), 0);
 }
 
+// On a percussion staff the caret names its note type beside its line, and
+// erasing the caret takes the name with it.
+TEST_F(SimpleEntryDisplays, OnAPercussionStaffTheCaretNamesItsNoteType)
+{
+    ASSERT_TRUE(LoadPercussionLibraryFile());
+    const uint16_t snare = FindPercussionNoteTypeByName("Snare");
+    ASSERT_NE(snare, 0);
+    trackers.ClearTrackers();
+    for (int16_t m = 1; m <= GetMeasureCount(); ++m) {
+        IMTRACKER cell = MakeTracker(m);
+        cell.notationKind = 2;
+        trackers.AddTracker(cell);
+    }
+    SimpleEntryCaret& caret = GetSimpleEntryCaret();
+    PutCaret(1, 1024);
+    const RECT all{0, 0, 1600, 800};
+    caret.Redraw(2, true, false);
+    ASSERT_TRUE(IsSimpleCaretDrawn());
+    const int plain = Ink(all);
+    caret.EraseCaret();
+    caret.caretNoteType = int16_t(snare);
+    caret.Redraw(2, true, false);
+    EXPECT_GT(Ink(all), plain);
+    caret.EraseCaret();
+    EXPECT_EQ(Ink(all), 0);
+    // A rest duration on the palette shows no name.
+    Choose(33123);
+    caret.Redraw(2, true, false);
+    const int rest = Ink(all);
+    caret.EraseCaret();
+    caret.caretNoteType = 0;
+    caret.Redraw(2, true, false);
+    EXPECT_EQ(Ink(all), rest);
+    caret.EraseCaret();
+    ClearPercussionLibraryLists();
+}
+
+// The ghost note is the staff's own character in the music font: the
+// heads and rests of the durations, drawn only when the font is there.
+TEST_F(SimpleEntryDisplays, TheGhostNoteIsTheMusicFontsCharacter)
+{
+    EXPECT_EQ(SimpleGhostGlyph(false, 1024), symQuartHead);
+    EXPECT_EQ(SimpleGhostGlyph(false, 2048), symHalfHead);
+    EXPECT_EQ(SimpleGhostGlyph(false, 4096), symWholeHead);
+    EXPECT_NE(SimpleGhostGlyph(true, 1024), symQuartHead);
+    EXPECT_NE(SimpleGhostGlyph(true, 1024), 0);
+    // A percussion note type's own heads, by duration; a type the map does
+    // not hold keeps the plain head.
+    PercussionNoteInfo type;
+    type.percNoteType = 41;
+    type.hLev = 6;
+    type.closedNoteHead = 0xAA;
+    type.halfNoteHead = 0xAB;
+    type.wholeNoteHead = 0xAC;
+    type.dWholeNoteHead = 0xAD;
+    LoadedPercussionNotes.SetCount(0);
+    LoadedPercussionNotes.Add(type);
+    EXPECT_EQ(SimpleGhostGlyph(false, 1024, 41), 0xAA);
+    EXPECT_EQ(SimpleGhostGlyph(false, 2048, 41), 0xAB);
+    EXPECT_EQ(SimpleGhostGlyph(false, 1024, 99), symQuartHead);
+    EXPECT_NE(SimpleGhostGlyph(true, 1024, 41), 0xAA);
+    LoadedPercussionNotes.SetCount(0);
+
+    const FONTSPEC kept = DefaultFonts[0];
+    constexpr int16_t kMusicFont = 43;
+    AddMusicFontToFontTable(uint16_t(kMusicFont));
+    DefaultFonts[0] = FONTSPEC{kMusicFont, 24, 0};
+    const RECT box{400, 300, 460, 360};
+    HDC dc = GetDC(view);
+    const bool drawn = DrawSimpleGhostGlyph(dc, symQuartHead, POINT{430, 330}, 8);
+    ReleaseDC(view, dc);
+    // The shipped music font lies beside the program.
+    ASSERT_TRUE(StvFontFamilyInstalled("Cambrel"));
+    EXPECT_TRUE(drawn);
+    EXPECT_GT(Ink(box), 10);
+    PaintWhite();
+    // Without a character, or with a font that is not there, nothing.
+    dc = GetDC(view);
+    EXPECT_FALSE(DrawSimpleGhostGlyph(dc, 0, POINT{430, 330}, 8));
+    ReleaseDC(view, dc);
+    SaveOtherString(kFontTableTag, uint16_t(kMusicFont), 1, "No Such Face Here");
+    dc = GetDC(view);
+    EXPECT_FALSE(DrawSimpleGhostGlyph(dc, symQuartHead, POINT{430, 330}, 8));
+    ReleaseDC(view, dc);
+    EXPECT_EQ(Ink(box), 0);
+    DefaultFonts[0] = kept;
+}
+
 TEST_F(SimpleEntryDisplays, AZoomChangeLeavesTheRepaintedViewAlone)
 {
     SimpleEntryCaret& caret = GetSimpleEntryCaret();
@@ -162,6 +258,41 @@ TEST_F(SimpleEntryDisplays, WithoutAddingTheCaretStays)
     EXPECT_EQ(GetMeasureCount(), 3);
     EXPECT_EQ(caret.measure, 2);
     EXPECT_EQ(caret.position, 512);
+}
+
+namespace scrolled {
+std::vector<std::pair<int16_t, int16_t>> Calls;
+void Record(int16_t staff, int16_t measure)
+{
+    Calls.emplace_back(staff, measure);
+}
+}  // namespace scrolled
+
+// A free caret brings its measure into sight as it moves; a caret parked on
+// a selection leaves the view where it is.
+TEST_F(SimpleEntryDisplays, AFreeCaretScrollsToItsMeasureAndAParkedOneDoesNot)
+{
+    scrolled::Calls.clear();
+    SetSimpleEntryScrollHandler(&scrolled::Record);
+    SimpleEntryCaret& caret = GetSimpleEntryCaret();
+    caret.followSelection = 0;
+    caret.MoveCaretToPosition(kStaff, 1, 4096 + 512, false);
+    ASSERT_EQ(scrolled::Calls.size(), 1u);
+    EXPECT_EQ(scrolled::Calls[0], (std::pair<int16_t, int16_t>{kStaff, 2}));
+    caret.followSelection = 1;
+    caret.MoveCaretToPosition(kStaff, 3, 0, false);
+    EXPECT_EQ(scrolled::Calls.size(), 1u);
+    // Nothing is asked for a caret without a staff or measure.
+    ScrollSimpleEntryToMeasure(0, 2);
+    EXPECT_EQ(scrolled::Calls.size(), 1u);
+    // A note entered at the caret keeps the caret's measure in sight.
+    scrolled::Calls.clear();
+    Choose(33105);
+    PutCaret(1, 0);
+    ASSERT_TRUE(EnterAtCaret(false, false));
+    ASSERT_FALSE(scrolled::Calls.empty());
+    EXPECT_EQ(scrolled::Calls.back(), (std::pair<int16_t, int16_t>{kStaff, GetSimpleEntryCaret().measure}));
+    SetSimpleEntryScrollHandler(nullptr);
 }
 
 TEST_F(SimpleEntryDisplays, AMeasureWithoutDurationIsNotWalkedPast)

@@ -6,6 +6,13 @@
 #include "simple_entry_document.h"
 #include "stv/entrytools/simple_entry_click.h"
 #include "velmar/layout/timesig.h"
+#include "velmar/layout/tuplet_def.h"
+#include "velmar/layout/staff_spec.h"
+#include "velmar/options/transposed_display.h"
+#include "velmar/entry/enote.h"
+#include "velmar/reports/entry_report.h"
+#include "velmar/reports/report_objects.h"
+#include "velmar/reports/tuplet_report.h"
 #include "velmar/parts/measure_pickup.h"
 #include "velmar/util/tool_key_messages.h"
 
@@ -148,6 +155,161 @@ TEST_F(ClickPlacement, TheEraserTakesAChordNoteOrTheWholeEntry)
     ASSERT_TRUE(Click(ClickAt(1, 1024, 8)));
     EXPECT_EQ(Entries(1).size(), 1u);
     EXPECT_EQ(GetNoteSelection().mask, 0u);
+}
+
+// What the eraser hits is what is drawn under the click: on a note's
+// accidental only the accidental goes, on its dots only the dots, on a tie
+// only the tie, on a tuplet's bracket only the tuplet; the entry stays.
+TEST_F(ClickPlacement, TheEraserTakesOnlyTheDrawnItemUnderTheClick)
+{
+    enum Hit { kAccidental, kDots, kTie, kTuplet };
+    for (const Hit hit : {kAccidental, kDots, kTie, kTuplet}) {
+        SCOPED_TRACE(int(hit));
+        const int16_t step = DisplacementAtStep(1, 4);
+        const int16_t first = hit == kDots ? 1536 : 512;
+        const uint32_t extra = hit == kTie ? 0x40000000u : hit == kAccidental ? 0x01000000u : 0u;
+        StoreScoreLayer(kStaff, 1, {{first, {{step, int16_t(hit == kAccidental ? 1 : 0), extra}}},
+                                    {512, {{step, 0, hit == kTie ? 0x20000000u : 0u}}}});
+        TGRAF frame;
+        ASSERT_TRUE(LoadLayerFrameForEdit(frame, kStaff, 1, 0));
+        const TENTRY& e = *frame.GetEntry(0);
+        const int16_t id = GetNoteId(e.notes[0]);
+        if (hit == kTuplet) {
+            TupletDef def;
+            def.tupNum = 3;
+            def.tupSymDur = 512;
+            def.refNum = 2;
+            def.refDur = 512;
+            ASSERT_GE(def.CreateForEntry(e.entryNumber), 0);
+        }
+        // The click's page point, and a drawn item around it.
+        const TM_MOUSECLICK_DATA click = ClickAt(1, 0, 4);
+        const IMTRACKER cell = MakeTracker(1);
+        const POINT page = TrackerDeviceToPage(cell, POINT{click.x, click.y});
+        const ERECT around{(page.x - 3) * 64, (page.y + 3) * 64, (page.x + 3) * 64, (page.y - 3) * 64};
+        trackers.multiReports.Clear();
+        trackers.auxReports.Clear();
+        RebuildTrackers();
+        if (hit == kAccidental || hit == kDots) {
+            ENTREPORT report;
+            report.staff = kStaff;
+            report.measure = 1;
+            report.entryNumber = e.entryNumber;
+            report.noteCount = 1;
+            report.noteTable.resize(1);
+            report.noteTable[0].noteId = id;
+            if (hit == kAccidental) {
+                report.noteTable[0].accidentalRect = around;
+            } else {
+                report.noteTable[0].dotRect = around;
+            }
+            trackers.AddEntryReport(cell.system, kStaff, 1, report);
+        } else if (hit == kTie) {
+            Tie_Object tie(kStaff, e.entryNumber, id, kStaff, frame.GetEntry(1)->entryNumber, id);
+            tie.SetBoundsFromFixedRect(around);
+            trackers.AddTieReport(tie);
+        } else {
+            Tuplet_Object tuplet(kStaff, e.entryNumber, kStaff, frame.GetEntry(1)->entryNumber);
+            tuplet.SetBoundsFromFixedRect(around);
+            trackers.auxReports.tuplets.push_back(tuplet);
+        }
+        Choose(33100);
+        ASSERT_TRUE(Click(click));
+        TGRAF after;
+        ASSERT_TRUE(LoadLayerFrameForEdit(after, kStaff, 1, 0));
+        ASSERT_EQ(after.GetEntryCount(), 2);
+        const TENTRY& kept = *after.GetEntry(0);
+        ASSERT_EQ(kept.noteCount, 1);
+        switch (hit) {
+        case kAccidental:
+            EXPECT_EQ(kept.notes[0].pitchWord & 0xF, 0);
+            EXPECT_EQ(kept.notes[0].noteWord & 0x01000000u, 0u);
+            EXPECT_EQ(kept.notatedDuration, 512);
+            break;
+        case kDots:
+            EXPECT_EQ(kept.notatedDuration, 1024);
+            break;
+        case kTie:
+            EXPECT_EQ(kept.notes[0].noteWord & 0x40000000u, 0u);
+            break;
+        case kTuplet:
+            EXPECT_FALSE(TupletExists(kept.entryNumber, 0));
+            EXPECT_EQ(kept.flags & 0x00080000u, 0u);
+            break;
+        }
+    }
+}
+
+// The entry snapshot: where an entry is drawn in its cell, found by its
+// number or under a point, with the note at the point's pitch; nothing
+// for an entry that is not drawn there.
+TEST_F(ClickPlacement, TheEntrySnapshotTellsWhereAnEntryIsDrawn)
+{
+    const int16_t low = DisplacementAtStep(1, 8);
+    const int16_t high = DisplacementAtStep(1, 4);
+    StoreScoreLayer(kStaff, 1, {{1024, {{low}, {high}}}});
+    TGRAF frame;
+    ASSERT_TRUE(LoadLayerFrameForEdit(frame, kStaff, 1, 0));
+    const TENTRY& e = *frame.GetEntry(0);
+    const IMTRACKER cell = MakeTracker(1);
+    ENTREPORT report;
+    report.staff = kStaff;
+    report.measure = 1;
+    report.entryNumber = e.entryNumber;
+    report.elapsed = 0;
+    report.entryX = cell.XOfPosition(0);
+    report.baseY = cell.topLineY - 96;
+    report.noteCount = 2;
+    report.noteTable.resize(2);
+    report.noteTable[0].noteOffsetY = 0;
+    report.noteTable[1].noteOffsetY = 48;
+    report.refLineOffset = cell.topLineY;
+    report.drawScale = 100.0f;
+    trackers.AddEntryReport(cell.system, kStaff, 1, report);
+
+    EntrySnapshot byNumber;
+    ASSERT_TRUE(FillEntrySnapshotInCell(&byNumber, e.entryNumber, kStaff, 1));
+    EXPECT_EQ(byNumber.entryNumber, e.entryNumber);
+    EXPECT_EQ(byNumber.x, cell.left + cell.XOfPosition(0));
+    EXPECT_EQ(byNumber.topNoteY, report.baseY + 48);
+    EXPECT_EQ(byNumber.bottomNoteY, report.baseY);
+    EXPECT_LT(byNumber.deviceTopY, byNumber.deviceBottomY) << "device y grows downward";
+    EXPECT_EQ(byNumber.note.pitchWord, 0);
+    EXPECT_FLOAT_EQ(byNumber.sizePercent, 100.0f);
+
+    const TM_MOUSECLICK_DATA click = ClickAt(1, 0, 4);
+    EntrySnapshot atPoint;
+    EXPECT_EQ(FindEntryAtPoint(&atPoint, POINT{click.x, click.y}, false, 0), e.entryNumber);
+    EXPECT_EQ(atPoint.x, byNumber.x);
+    EXPECT_EQ(int16_t(int16_t(atPoint.note.pitchWord) >> 4), high);
+
+    // Not drawn, or beside every entry: nothing, and the snapshot is zero.
+    EntrySnapshot none;
+    none.x = 7;
+    EXPECT_FALSE(FillEntrySnapshotInCell(&none, e.entryNumber + 100, kStaff, 1));
+    EXPECT_EQ(none.x, 0);
+    const TM_MOUSECLICK_DATA beside = ClickAt(1, 3072, 4);
+    EXPECT_EQ(FindEntryAtPoint(&none, POINT{beside.x, beside.y}, false, 0), 0);
+    EXPECT_FALSE(FillEntrySnapshot(&none, e.entryNumber, 99));
+}
+
+// A click on a staff shown transposed names the written pitch; the note is
+// stored at sounding pitch.
+TEST_F(ClickPlacement, OnAStaffShownTransposedTheClickedWrittenPitchIsStoredAtSoundingPitch)
+{
+    StaffRecord record;
+    ASSERT_TRUE(record.Load(kStaff));
+    record.transposition = int16_t(0x3E << 6);  // diatonic, two steps down
+    ASSERT_TRUE(record.Save(kStaff));
+    const bool kept = TransposedDisplay;
+    TransposedDisplay = true;
+    const int16_t written = DisplacementAtStep(1, 4);
+    Choose(33105);
+    ASSERT_TRUE(Click(ClickAt(1, 0, 4)));
+    const auto seen = Entries(1);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].displacement, written + 2);
+    TransposedDisplay = kept;
 }
 
 TEST_F(ClickPlacement, ASharpMakesTheClickedNoteSoundRaised)

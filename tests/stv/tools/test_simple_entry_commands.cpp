@@ -9,6 +9,9 @@
 #include "velmar/entry/enote.h"
 #include "velmar/entrydraw/tie_alter.h"
 #include "velmar/layout/iulist.h"
+#include "velmar/reports/report_objects.h"
+#include "velmar/reports/staff_tracker.h"
+#include "stv/entrytools/staff_tracker_access.h"
 #include "velmar/layout/staff_spec.h"
 #include "velmar/util/tool_key_messages.h"
 
@@ -438,6 +441,55 @@ TEST_F(NoteDisplay, TheAccidentalDisplayToggleKeepsTheAccidentalShownAndLetsItGo
     EXPECT_NE(word() & 0x01000000u, 0u);
     ASSERT_TRUE(SimpleEditCommand(13009, true, 0));
     EXPECT_EQ(word() & 0x2u, 0u);
+}
+
+// Flipping a tie reads which way the drawn tie bends: a curve bending down
+// is turned up, one bending up is turned down, a tie not on the page and an
+// untied note are left alone.
+TEST_F(NoteDisplay, FlippingATieTurnsTheDrawnCurveOverAndMarksTheEntry)
+{
+    struct Case {
+        bool drawn;
+        uint32_t tieWord;
+        int32_t startY, controlY;
+        int16_t direction;  // 0: no alteration saved
+    };
+    const Case cases[] = {
+        {true, 0x40000000u, 0, -200, 1},
+        {true, 0x40000000u, 0, 200, -1},
+        {false, 0x40000000u, 0, -200, 0},
+        {true, 0u, 0, -200, 0},
+    };
+    for (const Case& c : cases) {
+        StoreScoreLayer(kStaff, 1, {{1024, {{0, 0, c.tieWord}}}, {1024, {{0, 0, 0x20000000u}}}});
+        TGRAF frame;
+        ASSERT_TRUE(LoadLayerFrameForEdit(frame, 1, 1, 0));
+        const TENTRY& e = *frame.GetEntry(0);
+        const int16_t id = GetNoteId(e.notes[0]);
+        IMTREPORTLIST page;
+        if (c.drawn) {
+            Tie_Object tie(kStaff, e.entryNumber, id, kStaff, frame.GetEntry(1)->entryNumber, id);
+            tie.points[1] = c.startY;
+            tie.points[3] = c.controlY;
+            tie.detailTag = kTieStartAlterTag;
+            page.AddTieReport(tie);
+        }
+        SetTrackerList(&page);
+        Select(1, 0);
+        ASSERT_TRUE(SimpleEditCommand(10092, true, 0));
+        TIEALTER alter;
+        const bool saved = alter.FindForNote(e.entryNumber, id, kTieAlterKindStart) >= 0;
+        SCOPED_TRACE(testing::Message() << "control " << c.controlY << " drawn " << c.drawn);
+        EXPECT_EQ(saved, c.direction != 0);
+        if (saved) {
+            EXPECT_EQ(alter.GetDirectionMode(), c.direction);
+        }
+        EXPECT_EQ((EntryFlags(1, 0) & 0x1000u) != 0, c.direction != 0);
+        SetTrackerList(nullptr);
+        if (saved) {
+            TIEALTER::DeleteForNote(e.entryNumber, id, kTieAlterKindStart);
+        }
+    }
 }
 
 // Resetting the tie direction drops an alteration that held nothing else.

@@ -3,8 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <utility>
 
 #include "simple_entry_document.h"
+#include "stv/entrytools/sc_simple_tuplet_dialog.h"
+#include "velmar/util/app_globals.h"
+#include "velmar/layout/staff_spec.h"
+#include "velmar/options/transposed_display.h"
+#include "velmar/maps/percussion_note_info.h"
+#include "velmar/records/loaded_percussion_map.h"
+#include "velmar/records/perc_note_code.h"
 #include "velmar/chords/fret_instrument.h"
 #include "velmar/entry/enote.h"
 #include "velmar/entry/legaldur.h"
@@ -40,6 +49,77 @@ TEST_F(EnteringAtTheCaret, AQuarterEntersAtTheCaretAndTheCaretMovesOn)
     SimpleCaretStateRecord after;
     EXPECT_TRUE(after.Load(1));
     EXPECT_EQ(after.caretPosition, 1024);
+}
+
+// On a staff shown transposed the caret names the written pitch: the note
+// is stored at sounding pitch, two steps above what a staff written two
+// steps down shows; at concert pitch it is stored as it stands.
+TEST_F(EnteringAtTheCaret, OnAStaffShownTransposedTheWrittenPitchIsStoredAtSoundingPitch)
+{
+    StaffRecord record;
+    ASSERT_TRUE(record.Load(kStaff));
+    record.transposition = int16_t(0x3E << 6);  // diatonic, two steps down
+    ASSERT_TRUE(record.Save(kStaff));
+    const bool kept = TransposedDisplay;
+    for (const bool shown : {true, false}) {
+        TransposedDisplay = shown;
+        StoreScoreLayer(kStaff, 1, {});
+        Choose(33105);
+        PutCaret(1, 0);
+        int16_t written = 0;
+        GetSimpleEntryCaret().GetCaretPitch(&written, nullptr, nullptr, nullptr);
+        ASSERT_TRUE(EnterAtCaret(false, false));
+        const std::vector<Seen> seen = Entries(1);
+        ASSERT_EQ(seen.size(), 1u);
+        EXPECT_EQ(seen[0].displacement, shown ? written + 2 : written) << shown;
+    }
+    TransposedDisplay = kept;
+}
+
+// On a percussion staff the caret steps through the map's note types, a
+// level's types first and then the next level, and the note entered keeps
+// the caret's type.
+TEST_F(EnteringAtTheCaret, OnAPercussionStaffTheCaretStepsThroughNoteTypesAndTheNoteKeepsItsType)
+{
+    StaffRecord record;
+    ASSERT_TRUE(record.Load(kStaff));
+    record.flagsA |= 0x2000;
+    ASSERT_TRUE(record.Save(kStaff));
+    // The staff's map is the loaded one; its types are put in by hand.
+    PreparePercussionMapForStaff(kStaff, 1, 0);
+    LoadedPercussionNotes.SetCount(0);
+    for (const auto& [type, level] : {std::pair<uint16_t, int16_t>{11, 8}, {21, 6}, {22, 6}}) {
+        PercussionNoteInfo info;
+        info.percNoteType = type;
+        info.hLev = level;
+        LoadedPercussionNotes.Add(info);
+    }
+    SimpleEntryCaret& caret = GetSimpleEntryCaret();
+    PutCaret(1, 0);
+    caret.verticalStep = 4;  // the level of the types 21 and 22
+    caret.caretNoteType = 0;
+    EXPECT_TRUE(caret.StepPitch(0));
+    EXPECT_EQ(caret.caretNoteType, 21);
+    EXPECT_TRUE(caret.StepPitch(1));
+    EXPECT_EQ(caret.caretNoteType, 22);
+    EXPECT_EQ(caret.verticalStep, 4);
+    EXPECT_TRUE(caret.StepPitch(1));
+    EXPECT_EQ(caret.caretNoteType, 11);
+    EXPECT_EQ(caret.verticalStep, 2);
+
+    Choose(33105);
+    ASSERT_TRUE(EnterAtCaret(false, false));
+    TGRAF frame;
+    ASSERT_TRUE(LoadLayerFrameForEdit(frame, kStaff, 1, 0));
+    ASSERT_EQ(frame.GetEntryCount(), 1);
+    const TENTRY& e = *frame.GetEntry(0);
+    ASSERT_GT(e.noteCount, 0);
+    const PercNoteCode code(e.entryNumber, uint16_t(GetNoteId(e.notes[0])));
+    EXPECT_EQ(code.noteType, 11);
+
+    LoadedPercussionNotes.SetCount(0);
+    LoadedPercussionMapKey = PercussionMapCacheKey();
+    LoadedPercussionStaff = -1;
 }
 
 TEST_F(EnteringAtTheCaret, AHalfAtTheLastQuarterIsAQuarterTiedOverIntoAnAppendedMeasure)
@@ -216,6 +296,77 @@ TEST_F(SimpleTuplet, CancelLeavesTheFrameAlone)
     EXPECT_FALSE(ToggleSimpleTuplet(frame, 1, kStaff, 1, false, time, true));
     EXPECT_EQ(frame.GetEntryCount(), 2);
     EXPECT_EQ(frame.GetEntry(1)->flags & kEntryStartsTuplet, 0u);
+}
+
+namespace simple_tuplet_dialog {
+std::function<void(HWND)> Driver;
+void Drive(HWND dialog, int, void*)
+{
+    if (Driver)
+        Driver(dialog);
+}
+void Press(HWND dialog, int item)
+{
+    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(item, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, item)));
+}
+}  // namespace simple_tuplet_dialog
+
+// Without a scripted answer the simple tuplet dialog asks: it shows the
+// stored ratio, its OK writes the edited words into the tuplet and, with
+// the box checked, into the defaults; its Cancel leaves the frame alone.
+TEST_F(SimpleTuplet, TheDialogShowsTheDefaultsAndItsOkMakesTheTuplet)
+{
+    namespace d = simple_tuplet_dialog;
+    const HMODULE kept = ResourceLibraryHandle;
+    ResourceLibraryHandle = LoadLibraryA(kResourceLibraryName);
+    ASSERT_NE(ResourceLibraryHandle, nullptr);
+    StvSetModalDialogDriver(&d::Drive, nullptr);
+    SetSimpleTupletDialogAnswer(nullptr);
+    StoreScoreLayer(kStaff, 1, {{1024, {{0}}}, {512, {{1}}}});
+    const TIMESIG time(kStaff, 1);
+    {
+        TGRAF frame;
+        LoadLayerFrameForEdit(frame, kStaff, 1, 0);
+        d::Driver = [](HWND dialog) {
+            EXPECT_EQ(GetDlgItemInt(dialog, 63614, nullptr, FALSE), 3u);
+            EXPECT_EQ(GetDlgItemInt(dialog, 63612, nullptr, FALSE), 2u);
+            // The stored unit 0 shows as the entry's own duration.
+            EXPECT_EQ(SendDlgItemMessageA(dialog, 63613, CB_GETCURSEL, 0, 0), 0);
+            SetDlgItemTextA(dialog, 63614, "5");
+            SetDlgItemTextA(dialog, 63612, "4");
+            SendDlgItemMessageA(dialog, 63613, CB_SETCURSEL, 4, 0);  // sixteenths
+            SendDlgItemMessageA(dialog, 63611, CB_SETCURSEL, 4, 0);
+            CheckDlgButton(dialog, 63615, BST_CHECKED);
+            d::Press(dialog, IDOK);
+        };
+        ASSERT_TRUE(ToggleSimpleTuplet(frame, 1, kStaff, 1, false, time, true));
+        const TupletDef def(frame.GetEntry(1)->entryNumber, 0);
+        EXPECT_EQ(def.tupNum, 5);
+        EXPECT_EQ(def.tupSymDur, 256);
+        EXPECT_EQ(def.refNum, 4);
+        EXPECT_EQ(def.refDur, 256);
+        EXPECT_EQ(GetSimpleTupletDefaults().tupNum, 5);
+    }
+    {
+        StoreScoreLayer(kStaff, 1, {{1024, {{0}}}, {512, {{1}}}});
+        TGRAF frame;
+        LoadLayerFrameForEdit(frame, kStaff, 1, 0);
+        d::Driver = [](HWND dialog) {
+            EXPECT_EQ(GetDlgItemInt(dialog, 63614, nullptr, FALSE), 5u);
+            d::Press(dialog, IDCANCEL);
+        };
+        EXPECT_FALSE(ToggleSimpleTuplet(frame, 1, kStaff, 1, false, time, true));
+        EXPECT_EQ(frame.GetEntryCount(), 2);
+        EXPECT_EQ(frame.GetEntry(1)->flags & kEntryStartsTuplet, 0u);
+    }
+    EXPECT_EQ(SimpleTupletUnitFromIndex(1), 0);
+    EXPECT_EQ(SimpleTupletUnitFromIndex(99), 0);
+    EXPECT_EQ(SimpleTupletIndexFromUnit(512), 4);
+    EXPECT_EQ(SimpleTupletIndexFromUnit(768), 1);
+    d::Driver = nullptr;
+    StvSetModalDialogDriver(nullptr, nullptr);
+    FreeLibrary(ResourceLibraryHandle);
+    ResourceLibraryHandle = kept;
 }
 
 TEST_F(SimpleTuplet, AUnitOfNoLengthFillsNothingAndStops)

@@ -2,9 +2,16 @@
 // and enabling of its items.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <string>
+
 #include <set>
 
 #include "simple_entry_document.h"
+#include "stv/entrytools/sc_simple_options_dialog.h"
+#include "stv/shell/keyboard_shortcuts.h"
+#include "velmar/util/app_globals.h"
 #include "stv/entrytools/simple_entry_menu.h"
 #include "win32/winuser.h"
 
@@ -78,6 +85,105 @@ TEST_F(SimpleMenu, KeepSelectionIsGreyWhileTheCaretOptionIsOnAndItemsFollowTheSe
     EXPECT_FALSE(Grey(menu, 27082));
     EXPECT_TRUE(Grey(menu, 27035));
     DestroyMenu(menu);
+}
+
+// The Simple menu names the key bound to each item's command after its
+// text (Ctrl+F flips a tie, Ctrl+Shift+F resets it), and a second
+// adjustment replaces the name rather than adding one.
+TEST_F(SimpleMenu, ItemTextsCarryTheNamesOfTheirBoundKeys)
+{
+    HMENU menu = MenuWith({27190, 27192});
+    SCCommandTable& global = GlobalShortcutTable();
+    const SCCommandTable saved = global;
+    ClearShortcuts(global);
+    ASSERT_TRUE(LoadShortcutTable(global, 0, true, nullptr));
+    AdjustSimpleMenu(menu);
+    AdjustSimpleMenu(menu);
+    char text[128] = {};
+    ASSERT_GT(GetMenuStringA(menu, 27190, text, sizeof text, MF_BYCOMMAND), 0);
+    const std::string flip(text);
+    ASSERT_GT(GetMenuStringA(menu, 27192, text, sizeof text, MF_BYCOMMAND), 0);
+    const std::string reset(text);
+    EXPECT_EQ(flip.rfind("item\t", 0), 0u) << flip;
+    EXPECT_NE(flip.find('F'), std::string::npos) << flip;
+    EXPECT_EQ(std::count(flip.begin(), flip.end(), '\t'), 1) << flip;
+    EXPECT_NE(reset.find("Shift"), std::string::npos) << reset;
+    global = saved;
+    DestroyMenu(menu);
+}
+
+namespace simple_options_dialog {
+std::function<void(HWND)> Driver;
+void Drive(HWND dialog, int, void*)
+{
+    if (Driver)
+        Driver(dialog);
+}
+void Press(HWND dialog, int item)
+{
+    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(item, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, item)));
+}
+bool Checked(HWND dialog, int item)
+{
+    return IsDlgButtonChecked(dialog, item) == BST_CHECKED;
+}
+bool Enabled(HWND dialog, int item)
+{
+    return IsWindowEnabled(GetDlgItem(dialog, item)) != FALSE;
+}
+}  // namespace simple_options_dialog
+
+// The options dialog of the Simple menu shows every option as a box, greys
+// the keep-selection boxes while the caret is used, stores the boxes on OK
+// and leaves every option alone on Cancel.
+TEST_F(SimpleMenu, TheOptionsDialogShowsAndStoresTheOptions)
+{
+    namespace d = simple_options_dialog;
+    const HMODULE kept = ResourceLibraryHandle;
+    ResourceLibraryHandle = LoadLibraryA(kResourceLibraryName);
+    ASSERT_NE(ResourceLibraryHandle, nullptr);
+    StvSetModalDialogDriver(&d::Drive, nullptr);
+    SetSimpleUseCaret(true);
+    SetSimpleFillToCaret(true);
+    SimpleCheckCapacity = true;
+    d::Driver = [](HWND dialog) {
+        EXPECT_TRUE(d::Checked(dialog, 57283));
+        EXPECT_TRUE(d::Checked(dialog, 57278));
+        EXPECT_TRUE(d::Checked(dialog, 57281)) << "read as on with the caret";
+        EXPECT_FALSE(d::Enabled(dialog, 57281));
+        EXPECT_FALSE(d::Enabled(dialog, 57282));
+        EXPECT_GT(SendDlgItemMessageA(dialog, 57215, CB_GETCOUNT, 0, 0), 0);
+        EXPECT_GE(SendDlgItemMessageA(dialog, 57215, CB_GETCURSEL, 0, 0), 0);
+        // Leaving the caret frees the keep-selection boxes.
+        CheckDlgButton(dialog, 57283, BST_UNCHECKED);
+        d::Press(dialog, 57283);
+        EXPECT_TRUE(d::Enabled(dialog, 57281));
+        CheckDlgButton(dialog, 57281, BST_UNCHECKED);
+        CheckDlgButton(dialog, 1367, BST_UNCHECKED);
+        CheckDlgButton(dialog, 57278, BST_UNCHECKED);
+        d::Press(dialog, IDOK);
+    };
+    EXPECT_TRUE(SimpleMenuCommand(58567));
+    EXPECT_FALSE(GetSimpleUseCaret());
+    EXPECT_FALSE(GetSimpleKeepSelection(true));
+    EXPECT_FALSE(GetSimpleFillToCaret());
+    EXPECT_FALSE(SimpleCheckCapacity);
+    EXPECT_EQ(GetSimpleShortcutTableNumber(), 1);
+    EXPECT_TRUE(GlobalShortcutTable().loaded);
+
+    d::Driver = [](HWND dialog) {
+        CheckDlgButton(dialog, 1367, BST_CHECKED);
+        CheckDlgButton(dialog, 57283, BST_CHECKED);
+        d::Press(dialog, IDCANCEL);
+    };
+    EXPECT_TRUE(SimpleMenuCommand(58567));
+    EXPECT_FALSE(GetSimpleFillToCaret());
+    EXPECT_FALSE(GetSimpleUseCaret());
+    SimpleCheckCapacity = true;
+    d::Driver = nullptr;
+    StvSetModalDialogDriver(nullptr, nullptr);
+    FreeLibrary(ResourceLibraryHandle);
+    ResourceLibraryHandle = kept;
 }
 
 TEST_F(SimpleMenu, OptionItemsToggleAndCommandItemsRunTheirRows)

@@ -7,6 +7,14 @@
 #include "simple_entry_document.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/db/undo_transaction.h"
+#include "velmar/entry/enote.h"
+#include "velmar/entry/region_slots.h"
+#include "velmar/entry/tgraf_save.h"
+#include "velmar/entrydraw/key_spec.h"
+#include "velmar/maps/percussion_note_types.h"
+#include "velmar/records/perc_note_code.h"
+#include "velmar/reports/entry_report.h"
+#include "velmar/reports/staff_tracker.h"
 
 namespace {
 
@@ -276,6 +284,101 @@ TEST_F(CaretStateRecord, SavingItInADocumentWithoutLevelsDoesNotMakeItDirty)
     EXPECT_EQ(CurrentDocumentDirtyState, kDocumentUnchanged);
     DocUndoInfo still;
     EXPECT_FALSE(still.LoadCurrent(1));
+}
+
+using PercussionLabel = SimpleEntryDocument;
+
+// The selected note of the current cell tells its key, its note type and
+// the entry's duration; the count is that of the entry's selected notes.
+TEST_F(PercussionLabel, TheSelectedNoteGivesItsKeyTypeAndDuration)
+{
+    ASSERT_TRUE(LoadPercussionLibraryFile());
+    const uint16_t snare = FindPercussionNoteTypeByName("Snare");
+    ASSERT_NE(snare, 0);
+    StoreScoreLayer(kStaff, 1, {{512, {{0}, {4}}}});
+    TGRAF frame;
+    ASSERT_TRUE(LoadLayerFrameForEdit(frame, kStaff, 1, 0));
+    TENTRY& e = *frame.GetEntry(0);
+    int16_t key = 0, type = 5;
+    int32_t duration = 0;
+    // Nothing selected: the starting values and no note.
+    EXPECT_EQ(GetCurrentPercussionNote(key, type, duration), 0);
+    EXPECT_EQ(key, -1);
+    EXPECT_EQ(type, 0);
+    EXPECT_EQ(duration, 1024);
+
+    MakeEntryCurrent(e, 1, kStaff, 1, false, false);
+    SaveTGF(&frame, kStaff, 1, 0, nullptr, 0, false, false, 0);
+    EXPECT_EQ(GetCurrentPercussionNote(key, type, duration), 1);
+    EXPECT_EQ(key, GetEmptyKeySpec().StepToMidiKey(4, 0));
+    EXPECT_EQ(type, 0);
+    EXPECT_EQ(duration, 1024);
+
+    PercNoteCode code;
+    code.noteType = snare;
+    ASSERT_GE(SavePercNoteCodeForNote(code, e.entryNumber, uint16_t(GetNoteId(e.notes[1]))), 0);
+    EXPECT_EQ(GetCurrentPercussionNote(key, type, duration), 1);
+    EXPECT_EQ(type, int16_t(snare));
+    EXPECT_EQ(duration, 512);
+
+    // Both notes: the lower one speaks, and the label is not for one note.
+    MakeEntryCurrent(e, 0, kStaff, 1, true, false);
+    SaveTGF(&frame, kStaff, 1, 0, nullptr, 0, false, false, 0);
+    EXPECT_EQ(GetCurrentPercussionNote(key, type, duration), 2);
+    EXPECT_EQ(key, GetEmptyKeySpec().StepToMidiKey(0, 0));
+    EXPECT_FALSE(DrawPercussionNoteLabel());
+    ClearPercussionLibraryLists();
+}
+
+TEST_F(PercussionLabel, TheLabelNamesTheTypeAndNothingStandsForTypeZero)
+{
+    ASSERT_TRUE(LoadPercussionLibraryFile());
+    const uint16_t snare = FindPercussionNoteTypeByName("Snare");
+    EXPECT_EQ(PercussionNoteTypeLabel(int16_t(snare), -1, 0), u"Snare");
+    EXPECT_TRUE(PercussionNoteTypeLabel(0, -1, 0).empty());
+    EXPECT_FALSE(DrawPercussionNoteTypeText(nullptr, int16_t(snare), 0, 0, kStaff, 0));
+    ClearPercussionLibraryLists();
+}
+
+// One selected note with a type and a drawn entry: the label is drawn.
+TEST_F(PercussionLabel, TheOneSelectedTypedNoteOfADrawnEntryGetsItsLabel)
+{
+    ASSERT_TRUE(LoadPercussionLibraryFile());
+    const uint16_t snare = FindPercussionNoteTypeByName("Snare");
+    StoreScoreLayer(kStaff, 1, {{512, {{0}}}});
+    TGRAF frame;
+    ASSERT_TRUE(LoadLayerFrameForEdit(frame, kStaff, 1, 0));
+    TENTRY& e = *frame.GetEntry(0);
+    PercNoteCode code;
+    code.noteType = snare;
+    ASSERT_GE(SavePercNoteCodeForNote(code, e.entryNumber, uint16_t(GetNoteId(e.notes[0]))), 0);
+    MakeEntryCurrent(e, 0, kStaff, 1, false, false);
+    GetNoteSelection().entryNumber = e.entryNumber;
+    SaveTGF(&frame, kStaff, 1, 0, nullptr, 0, false, false, 0);
+    SetSimpleUseCaret(false);
+    // Not drawn yet: no label.
+    EXPECT_FALSE(DrawPercussionNoteLabel());
+    const IMTRACKER cell = MakeTracker(1);
+    ENTREPORT report;
+    report.staff = kStaff;
+    report.measure = 1;
+    report.entryNumber = e.entryNumber;
+    report.SetBoundsFromFixedRect(ERECT{(cell.left + 10) * 64, (cell.topLineY + 20) * 64, (cell.left + 30) * 64,
+                                        (cell.topLineY - 20) * 64});
+    trackers.AddEntryReport(cell.system, kStaff, 1, report);
+    EXPECT_TRUE(DrawPercussionNoteLabel());
+    ClearPercussionLibraryLists();
+}
+
+// With the caret in use the label waits for a selection the caret is
+// parked on; while the caret stands free nothing is drawn.
+TEST_F(PercussionLabel, AFreeCaretDrawsNoLabel)
+{
+    ASSERT_TRUE(LoadPercussionLibraryFile());
+    SetSimpleUseCaret(true);
+    GetSimpleEntryCaret().followSelection = 0;
+    EXPECT_FALSE(DrawPercussionNoteLabel());
+    ClearPercussionLibraryLists();
 }
 
 }  // namespace

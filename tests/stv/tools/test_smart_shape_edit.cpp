@@ -4,6 +4,13 @@
 
 #include "../../velmar/shapes/smart_shape_document.h"
 #include "stv/tools/smart_shape_edit.h"
+#include "stv/tools/smart_shape_end_placement.h"
+#include "stv/tools/smart_shape_tool_state.h"
+#include "velmar/graphics/update_rect_list.h"
+#include "support/graphics_state_guard.h"
+#include "velmar/reports/entry_report.h"
+#include "velmar/reports/staff_tracker.h"
+#include "velmar/shapes/smart_shape_attach.h"
 
 namespace smart_shape_edit_test {
 
@@ -326,6 +333,304 @@ TEST(SmartShapeEditRecord, SmallTestsOfKindsAndCentreShapes)
     EXPECT_FALSE(CenterShapesEqual(a, b));
     EXPECT_EQ(SetAdjustmentSegmentFlags(0x4000, 0x0312, 0x0056), 0x4356);
     EXPECT_EQ(SetAdjustmentSegmentFlags(0x43FF, 0x0000, 0x0000), 0x4000);
+}
+
+namespace {
+
+// Where the ends go by a point: a cell per measure of staff 1 on page 1,
+// the first three in system 1, and the drawn entries of its measures.
+class SmartShapeEndPlacement : public SmartShapeDocument {
+protected:
+    void SetUp() override
+    {
+        SmartShapeDocument::SetUp();
+        GraphicsStateGuard::OneDeviceUnitPerVvpu();
+        for (int16_t m = 1; m <= 4; ++m)
+            trackers.AddTracker(Cell(m));
+        SetCurrentTrackerList(&trackers);
+    }
+    void TearDown() override
+    {
+        SetCurrentTrackerList(nullptr);
+        SmartShapeDocument::TearDown();
+    }
+    static IMTRACKER Cell(int16_t measure)
+    {
+        IMTRACKER t;
+        t.staff = 1;
+        t.slot = 1;
+        t.page = 1;
+        t.system = measure <= 3 ? 1 : 2;
+        t.measure = measure;
+        t.left = 100 + 400 * ((measure - 1) % 3);
+        t.width = 400;
+        t.staffY = -500;
+        t.topLineY = -468;
+        t.bottomLineY = -564;
+        return t;
+    }
+    void Draw(int16_t measure, int32_t entry, int32_t elapsed, bool note, int16_t notes = 1)
+    {
+        ENTREPORT report;
+        report.staff = 1;
+        report.measure = measure;
+        report.entryNumber = entry;
+        report.elapsed = elapsed;
+        report.entryFlags = note ? uint32_t(kEntryReportNoteEntry) : 0u;
+        report.noteCount = notes;
+        report.noteTable.resize(size_t(notes));
+        for (int16_t n = 0; n < notes; ++n)
+            report.noteTable[size_t(n)].noteId = int16_t(n + 1);
+        trackers.AddEntryReport(Cell(measure).system, 1, measure, report);
+    }
+    static POINT Device(int32_t pageX, int32_t pageY)
+    {
+        return POINT{pageX, GlobalGState.GetDeviceYBase() - pageY};
+    }
+    static SSEDIT Slur(int32_t startEntry, int16_t startNote = 0)
+    {
+        SSEDIT edit;
+        edit.record = SMARTSHAPE(kSmartShapeSlurUp, 0);
+        edit.record.flag |= kSmartShapeNotMeasureAttached;
+        edit.record.SetLeftEnd({1, 1, startEntry});
+        edit.record.startNoteID = startNote;
+        edit.record.SetRightEnd({1, 1, startEntry});
+        edit.record.endTermSeg.endPtAdj = {5, 6, 0x4000};
+        return edit;
+    }
+
+    GraphicsStateGuard graphics;
+    IMTREPORTLIST trackers;
+};
+
+}  // namespace
+
+// The offset from an end's attachment point at the staff's scales, a scale
+// that is not positive (a cell not laid out) counting as 100.
+TEST(SmartShapeEndOffset, TheOffsetIsTakenBackToFullSizeAndAZeroPercentCountsAsAHundred)
+{
+    struct Case {
+        int32_t attachX, attachY;
+        uint8_t yUnscaled;
+        int32_t pointX, pointY;
+        float xPercent, yPercent;
+        int32_t dx, dy;
+    };
+    const Case cases[] = {
+        {100, 50, 0, 150, 80, 100.0f, 100.0f, 50, 30},
+        {100, 50, 0, 150, 80, 50.0f, 50.0f, 100, 60},
+        {100, 50, 0, 150, 80, 0.0f, 0.0f, 50, 30},
+        {100, 50, 0, 150, 80, -20.0f, 100.0f, 50, 30},
+        {100, 50, 1, 150, 80, 100.0f, 50.0f, 100, 110},
+        {100, 50, 0, 150, 80, 200.0f, 100.0f, 50, 30},
+        {100, 50, 0, 98, 50, 300.0f, 100.0f, -3, 0},
+    };
+    for (const Case& c : cases) {
+        SmartShapeAttachPoint attach;
+        attach.x = c.attachX;
+        attach.y = c.attachY;
+        attach.yUnscaled = c.yUnscaled;
+        const EPOINT offset = EntryEndOffset(attach, EPOINT{c.pointX, c.pointY}, c.xPercent, c.yPercent);
+        EXPECT_EQ(offset.x, c.dx) << c.xPercent << "/" << c.yPercent;
+        EXPECT_EQ(offset.y, c.dy) << c.xPercent << "/" << c.yPercent;
+    }
+    EXPECT_EQ(UsablePercent(0.0f), 100.0f);
+    EXPECT_EQ(UsablePercent(75.0f), 75.0f);
+}
+
+// Before the first drawn entry the moment is that entry's with a negative
+// overflow, after the last the last's; a cell whose scale reads 0 is read
+// at 100 % instead of dividing by it.
+TEST_F(SmartShapeEndPlacement, APointBesideTheDrawnEntriesTakesTheNearestEntrysMoment)
+{
+    Draw(2, 11, 1024, true);
+    Draw(2, 12, 2048, true);
+    for (const float scale : {100.0f, 0.0f}) {
+        IMTRACKER cell = Cell(2);
+        cell.systemScale = scale;
+        const int32_t firstX = cell.left + cell.XOfPosition(1024);
+        const int32_t lastX = cell.left + cell.XOfPosition(2048);
+        int32_t overflow = 0;
+        EXPECT_EQ(MeasureXToVdu(cell, firstX - 10, &overflow), 1024);
+        EXPECT_EQ(overflow, -10);
+        EXPECT_EQ(MeasureXToVdu(cell, lastX + 7, &overflow), 2048);
+        EXPECT_EQ(overflow, 7);
+        const int32_t between = MeasureXToVdu(cell, cell.left + cell.XOfPosition(1536), &overflow);
+        EXPECT_NEAR(between, 1536, 32);
+        EXPECT_EQ(overflow, 0);
+    }
+}
+
+TEST_F(SmartShapeEndPlacement, PlacingAnEndAtAPointTakesTheCellMomentAndHeight)
+{
+    Draw(2, 11, 1024, true);
+    SsTermSeg group;
+    group.endPt = {1, 1, 0};
+    const IMTRACKER cell = Cell(2);
+    const int32_t firstX = cell.left + cell.XOfPosition(1024);
+    const POINT start = Device(firstX - 12, -480);
+    EXPECT_EQ(PlaceEndAtPoint(group, start, start, 1, 0, 1), 1);
+    EXPECT_EQ(group.endPt.meas, 2);
+    EXPECT_EQ(group.endPt.davOrEntry, 1024);
+    EXPECT_EQ(group.endPtAdj.xoffset, -12);
+    EXPECT_EQ(group.endPtAdj.yoffset, 20);
+    EXPECT_NE(group.endPtAdj.flag & kSmartShapeAdjUserSet, 0);
+    // A pointer moved down that gives the same height still moves the end.
+    const POINT lower{start.x, start.y + 1};
+    group.endPtAdj.yoffset = int16_t(-480 - GlobalGState.DevToVvpuY(1) + 500);
+    const int16_t same = group.endPtAdj.yoffset;
+    EXPECT_EQ(PlaceEndAtPoint(group, start, lower, 1, 0, 1), 1);
+    EXPECT_NE(group.endPtAdj.yoffset, same);
+    // Another page, another system or no cell under the point: nothing.
+    const SsTermSeg kept = group;
+    EXPECT_EQ(PlaceEndAtPoint(group, start, start, 1, 0, 2), 0);
+    EXPECT_EQ(PlaceEndAtPoint(group, start, Device(5000, -480), 1, 0, 1), 0);
+    EXPECT_EQ(PlaceEndAtPoint(group, start, start, 2, 0, 1), 0);
+    EXPECT_EQ(group, kept);
+}
+
+TEST_F(SmartShapeEndPlacement, AnEndThatComesToRestOnItsPointLosesItsSetBit)
+{
+    SsTermSeg group;
+    group.endPt = {1, 1, 0};
+    group.endPtAdj = {3, 4, 0x4000};
+    const IMTRACKER cell = Cell(1);
+    // No entries drawn: the measure's own conversion; at the reference line.
+    const POINT at = Device(cell.left + cell.XOfPosition(0), cell.staffY);
+    EXPECT_EQ(PlaceEndAtPoint(group, at, at, 1, 0, 0), 1);
+    EXPECT_EQ(group.endPt.davOrEntry, 0);
+    EXPECT_EQ(group.endPtAdj.xoffset, 0);
+    EXPECT_EQ(group.endPtAdj.yoffset, 0);
+    EXPECT_EQ(group.endPtAdj.flag & kSmartShapeAdjUserSet, 0);
+}
+
+// The automatic right end: the first note entry after the start, never the
+// start entry itself, within the start's measure and the next.
+TEST_F(SmartShapeEndPlacement, TheAutomaticRightEndTakesTheFirstNoteEntryAfterTheStart)
+{
+    Draw(1, 21, 0, true);
+    Draw(1, 22, 1024, true, 3);
+    Draw(1, 23, 2048, false);
+    Draw(2, 24, 0, true, 2);
+    SSEDIT fromFirst = Slur(21);
+    ASSERT_TRUE(fromFirst.AutoAttachRightEnd());
+    EXPECT_EQ(fromFirst.record.GetRightEnd(), (SsEndPt{1, 1, 22}));
+    EXPECT_TRUE(fromFirst.record.endTermSeg.endPtAdj.IsZero());
+    // Past a rest into the next measure, the note at the start's index
+    // clamped to the entry's last note.
+    SSEDIT fromChord = Slur(22, 3);
+    ASSERT_TRUE(fromChord.AutoAttachRightEnd());
+    EXPECT_EQ(fromChord.record.GetRightEnd(), (SsEndPt{1, 2, 24}));
+    EXPECT_EQ(fromChord.record.endNoteID, 2);
+    // Nothing after the last note entry, and nothing for a start not drawn.
+    SSEDIT fromLast = Slur(24);
+    fromLast.record.SetLeftEnd({1, 2, 24});
+    EXPECT_FALSE(fromLast.AutoAttachRightEnd());
+    EXPECT_EQ(fromLast.record.GetRightEnd(), (SsEndPt{1, 1, 24}));
+    SSEDIT missing = Slur(99);
+    EXPECT_FALSE(missing.AutoAttachRightEnd());
+    // A measure-attached shape is never attached.
+    SSEDIT line = Slur(21);
+    line.record.flag &= ~kSmartShapeNotMeasureAttached;
+    EXPECT_FALSE(line.AutoAttachRightEnd());
+}
+
+// An entry end keeps its entry and takes the distance from its point: a
+// point ten units further right gives an offset ten units larger.
+TEST_F(SmartShapeEndPlacement, AnEntryEndTakesItsOffsetFromItsAttachmentPoint)
+{
+    const int32_t first = StoreSmartShapeEntry({1});
+    const int32_t second = StoreSmartShapeEntry({1});
+    for (int32_t k = 0; k < 2; ++k) {
+        ENTREPORT report;
+        report.staff = 1;
+        report.measure = 1;
+        report.entryNumber = k == 0 ? first : second;
+        report.elapsed = 1024 * k;
+        report.entryFlags = kEntryReportNoteEntry;
+        report.noteCount = 1;
+        report.noteTable.resize(1);
+        report.noteTable[0].noteId = 1;
+        const int32_t x = Cell(1).left + 40 + 120 * k;
+        report.SetBoundsFromFixedRect(ERECT{x * 64, -480 * 64, (x + 30) * 64, -520 * 64});
+        trackers.AddEntryReport(1, 1, 1, report);
+    }
+    SSEDIT edit;
+    edit.record = SMARTSHAPE(kSmartShapeSlurUp, 0);
+    edit.record.flag |= kSmartShapeNotMeasureAttached;
+    edit.record.SetLeftEnd({1, 1, first});
+    edit.record.SetRightEnd({1, 1, second});
+    edit.segmentKind = kSsSegmentWhole;
+    ASSERT_TRUE(trackers.GetSystemSpan(1, &edit.span));
+    ASSERT_TRUE(edit.SetEntryEndOffset(EPOINT{150, -450}, true));
+    const SsEndPtAdj at = edit.record.startTermSeg.endPtAdj;
+    EXPECT_NE(at.flag & kSmartShapeAdjUserSet, 0);
+    ASSERT_TRUE(edit.SetEntryEndOffset(EPOINT{160, -440}, true));
+    EXPECT_EQ(edit.record.startTermSeg.endPtAdj.xoffset, at.xoffset + 10);
+    EXPECT_EQ(edit.record.startTermSeg.endPtAdj.yoffset, at.yoffset + 10);
+    EXPECT_EQ(edit.record.GetLeftEnd(), (SsEndPt{1, 1, first}));
+    // A measure-attached shape has no entry end to offset.
+    edit.record.flag &= ~kSmartShapeNotMeasureAttached;
+    EXPECT_FALSE(edit.SetEntryEndOffset(EPOINT{150, -450}, true));
+}
+
+// The end targets of a slur are its drawn end entries, the left end's for
+// a first segment and the right end's for a last one; nothing for a shape
+// on measures or in quiet mode.
+TEST_F(SmartShapeEndPlacement, TheEndTargetsAreTheDrawnEntriesOfTheSegmentsEnds)
+{
+    for (int32_t k = 0; k < 2; ++k) {
+        ENTREPORT report;
+        report.staff = 1;
+        report.measure = 1;
+        report.entryNumber = 31 + k;
+        report.entryFlags = kEntryReportNoteEntry;
+        const int32_t x = Cell(1).left + 40 + 120 * k;
+        report.SetBoundsFromFixedRect(ERECT{x * 64, -480 * 64, (x + 30) * 64, -520 * 64});
+        trackers.AddEntryReport(1, 1, 1, report);
+    }
+    SSEDIT edit = Slur(31);
+    edit.record.SetRightEnd({1, 1, 32});
+    struct Case {
+        int32_t segment;
+        int32_t targets;
+    };
+    for (const Case c : {Case{kSsSegmentWhole, 2}, Case{kSsSegmentFirst, 1}, Case{kSsSegmentLast, 1},
+                         Case{kSsSegmentMiddle, 0}}) {
+        edit.segmentKind = c.segment;
+        UpdateRectList list;
+        EXPECT_EQ(edit.AddEndTargets(list), c.targets > 0) << c.segment;
+        EXPECT_GE(list.GetCount(), c.targets > 0 ? 1 : 0) << c.segment;
+    }
+    edit.segmentKind = kSsSegmentWhole;
+    edit.activeEnd = kSsHandleRightEnd;
+    UpdateRectList active;
+    EXPECT_TRUE(edit.AddActiveEndTarget(active));
+    SmartShapeTool.hosted = 1;
+    UpdateRectList quiet;
+    EXPECT_FALSE(edit.AddEndTargets(quiet));
+    SmartShapeTool.hosted = 0;
+    edit.record.flag &= ~kSmartShapeNotMeasureAttached;
+    UpdateRectList measures;
+    EXPECT_FALSE(edit.AddEndTargets(measures));
+}
+
+TEST(SmartShapeAutoAttach, TheSearchPassesTheStartAndTakesTheNextNoteEntry)
+{
+    AUTO_ATTACH_DATA search(5, false, 0);
+    ENTREPORT report;
+    report.entryFlags = kEntryReportNoteEntry;
+    report.entryNumber = 4;
+    EXPECT_TRUE(search.Visit(report, 1));
+    EXPECT_EQ(search.foundStart, 0);
+    report.entryNumber = 5;
+    EXPECT_TRUE(search.Visit(report, 1));
+    EXPECT_EQ(search.foundStart, 1);
+    EXPECT_EQ(search.foundEntry, 0);
+    report.entryNumber = 6;
+    EXPECT_FALSE(search.Visit(report, 2));
+    EXPECT_EQ(search.foundEntry, 6);
+    EXPECT_EQ(search.foundMeasure, 2);
 }
 
 }  // namespace smart_shape_edit_test

@@ -2,9 +2,17 @@
 // choices, typed and dragged offsets, Cancel and the factory restore.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
+#include <functional>
 
+#include "../../velmar/db/fresh_documents.h"
+#include "stv/tools/smart_shape_placement_dialog.h"
 #include "stv/tools/smart_shape_placement_state.h"
+#include "velmar/db/undo_transaction.h"
+#include "velmar/util/app_globals.h"
+#include "velmar/util/format_measurement.h"
+#include "win32/windows.h"
 
 namespace {
 
@@ -197,3 +205,156 @@ TEST(PlacementPreview, NotesAreSpacedEvenlyAndASingleNoteIsCentred)
     EXPECT_EQ(PlacementPreviewNoteX(400, 20, 1, 0), 190);
     EXPECT_EQ(PlacementPreviewNoteX(400, 20, 0, 0), 190);
 }
+
+namespace smart_shape_placement_dialog_test {
+
+std::function<void(HWND)> Driver;
+void Drive(HWND dialog, int, void*)
+{
+    if (Driver)
+        Driver(dialog);
+}
+
+// The dialog window over the state, run with a scripted user.
+class PlacementDialogTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(OpenFreshDocuments({1}));
+        keptLibrary = ResourceLibraryHandle;
+        ResourceLibraryHandle = LoadLibraryA(kResourceLibraryName);
+        ASSERT_NE(ResourceLibraryHandle, nullptr);
+        SmartShapePlacementMemo = SmartShapePlacementMemory();
+        SmartShapePlacementMemo.unit = kUnitVvpu;
+        ResetSmartShapeConnectionTables();
+        StvSetModalDialogDriver(&Drive, nullptr);
+    }
+    void TearDown() override
+    {
+        Driver = nullptr;
+        StvSetModalDialogDriver(nullptr, nullptr);
+        SmartShapePlacementMemo = SmartShapePlacementMemory();
+        ResetSmartShapeConnectionTables();
+        FreeLibrary(ResourceLibraryHandle);
+        ResourceLibraryHandle = keptLibrary;
+        CloseFreshDocuments({1});
+    }
+    static void Press(HWND dialog, int item)
+    {
+        SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(item, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, item)));
+    }
+    static void ChooseKind(HWND dialog, int kind)
+    {
+        SendDlgItemMessageA(dialog, 19, CB_SETCURSEL, WPARAM(kind - 1), 0);
+        SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(19, CBN_SELCHANGE), reinterpret_cast<LPARAM>(GetDlgItem(dialog, 19)));
+    }
+    static bool Shown(HWND dialog, int item) { return IsWindowVisible(GetDlgItem(dialog, item)) != FALSE; }
+    static bool Enabled(HWND dialog, int item) { return IsWindowEnabled(GetDlgItem(dialog, item)) != FALSE; }
+    HMODULE keptLibrary = nullptr;
+};
+
+TEST_F(PlacementDialogTest, TheWindowShowsTheKindAndItsValuesAndOkStoresATypedValueInOneStep)
+{
+    Driver = [](HWND dialog) {
+        EXPECT_EQ(SendDlgItemMessageA(dialog, 19, CB_GETCURSEL, 0, 0), 0) << "the slur";
+        EXPECT_TRUE(Enabled(dialog, 16)) << "fifteen rows scroll";
+        EXPECT_EQ(GetDlgItemInt(dialog, 5, nullptr, TRUE), UINT(DefaultSlurConnectionTable[0].x));
+        // Typed, then OK without leaving the field.
+        SetDlgItemTextA(dialog, 7, "17");
+        Press(dialog, IDOK);
+    };
+    const uint32_t before = GetLastUndoTransactionNumber();
+    ASSERT_TRUE(RunSmartShapePlacementDialog(nullptr));
+    EXPECT_EQ(SlurConnectionTable[0].y, 17);
+    EXPECT_NE(GetLastUndoTransactionNumber(), before);
+    EXPECT_EQ(DocUndoInfo(GetLastUndoTransactionNumber()).undoId, kSmartShapePlacementUndoId);
+    EXPECT_EQ(GetCurrentPlacementState(), nullptr);
+}
+
+TEST_F(PlacementDialogTest, TheGlissandoHasOneRowAndSlurRowSixEditsTheStartOnly)
+{
+    Driver = [](HWND dialog) {
+        ChooseKind(dialog, 3);
+        EXPECT_FALSE(Enabled(dialog, 16));
+        ASSERT_NE(GetCurrentPlacementState(), nullptr);
+        EXPECT_EQ(GetCurrentPlacementState()->selectedRow, 1);
+        ChooseKind(dialog, 1);
+        // A click on the second row of the list once it shows rows 5-8.
+        HWND list = GetDlgItem(dialog, 15);
+        SendMessageA(list, WM_VSCROLL, MAKEWPARAM(4, 5), 0);
+        RECT client{};
+        GetClientRect(list, &client);
+        SendMessageA(list, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, client.bottom * 3 / 8));
+        EXPECT_EQ(GetCurrentPlacementState()->selectedRow, 6);
+        EXPECT_TRUE(Shown(dialog, 5));
+        EXPECT_FALSE(Shown(dialog, 9));
+        EXPECT_FALSE(Enabled(dialog, 11));
+        Press(dialog, IDOK);
+    };
+    ASSERT_TRUE(RunSmartShapePlacementDialog(nullptr));
+    // Reopened: the last kind, row and scroll position.
+    Driver = [](HWND dialog) {
+        ASSERT_NE(GetCurrentPlacementState(), nullptr);
+        EXPECT_EQ(GetCurrentPlacementState()->selectedRow, 6);
+        EXPECT_EQ(GetCurrentPlacementState()->topRow, 5);
+        Press(dialog, IDCANCEL);
+    };
+    EXPECT_FALSE(RunSmartShapePlacementDialog(nullptr));
+}
+
+TEST_F(PlacementDialogTest, CancelPutsBackWhatWasTypedDraggedAndRestored)
+{
+    SlurConnectionTable[0].x = 9;
+    Driver = [](HWND dialog) {
+        SetDlgItemTextA(dialog, 5, "30");
+        SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(5, EN_KILLFOCUS), reinterpret_cast<LPARAM>(GetDlgItem(dialog, 5)));
+        EXPECT_EQ(SlurConnectionTable[0].x, 30);
+        Press(dialog, 3);  // the factory values of the editable ends
+        EXPECT_EQ(SlurConnectionTable[0].x, DefaultSlurConnectionTable[0].x);
+        Press(dialog, IDCANCEL);
+    };
+    EXPECT_FALSE(RunSmartShapePlacementDialog(nullptr));
+    EXPECT_EQ(SlurConnectionTable[0].x, 9);
+}
+
+// The preview of slur row 1 is written as a picture: white ground with the
+// notes and the slur in ink; dragging its start moves the start style.
+TEST_F(PlacementDialogTest, ThePreviewShowsTheNotesAndTheShapeAndItsStartIsDragged)
+{
+    Driver = [](HWND dialog) {
+        HWND preview = GetDlgItem(dialog, 14);
+        RECT client{};
+        GetClientRect(preview, &client);
+        HDC dc = GetDC(preview);
+        PaintPlacementPreview(*GetCurrentPlacementState(), dc, client.right, client.bottom);
+        int dark = 0;
+        for (int y = 0; y < client.bottom; y += 2)
+            for (int x = 0; x < client.right; x += 2)
+                dark += GetPixel(dc, x, y) != RGB(255, 255, 255) ? 1 : 0;
+        EXPECT_GT(dark, 20);
+        EXPECT_TRUE(StvGdiWritePng(dc, "smart-shape-placement-preview.png"));
+        ReleaseDC(preview, dc);
+
+        POINT start{};
+        POINT end{};
+        ASSERT_TRUE(PlacementPreviewEnds(*GetCurrentPlacementState(), client.right, client.bottom, &start, &end));
+        const int16_t before = SlurConnectionTable[0].x;
+        SendMessageA(preview, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(start.x, start.y));
+        SendMessageA(preview, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(start.x + 40, start.y));
+        SendMessageA(preview, WM_LBUTTONUP, 0, MAKELPARAM(start.x + 40, start.y));
+        EXPECT_GT(SlurConnectionTable[0].x, before);
+        EXPECT_EQ(int16_t(GetDlgItemInt(dialog, 5, nullptr, TRUE)), SlurConnectionTable[0].x);
+        Press(dialog, IDOK);
+    };
+    ASSERT_TRUE(RunSmartShapePlacementDialog(nullptr));
+    std::FILE* file = std::fopen("smart-shape-placement-preview.png", "rb");
+    ASSERT_NE(file, nullptr);
+    unsigned char signature[8] = {};
+    EXPECT_EQ(std::fread(signature, 1, 8, file), 8u);
+    std::fclose(file);
+    EXPECT_EQ(signature[1], 'P');
+    EXPECT_EQ(signature[2], 'N');
+    EXPECT_EQ(signature[3], 'G');
+}
+
+}  // namespace smart_shape_placement_dialog_test

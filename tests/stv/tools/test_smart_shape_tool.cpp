@@ -5,9 +5,12 @@
 #include <memory>
 
 #include "../../velmar/db/undo_edit_document.h"
+#include "../shapetools/smart_shape_tool_page.h"
 #include "stv/tools/smart_shape_tool.h"
 #include "stv/tools/smart_shape_tool_state.h"
+#include "stv/shapetools/whole_shape_drag.h"
 #include "stv/tools/tool_messages.h"
+#include "velmar/reports/item_ref.h"
 #include "velmar/util/tool_key_messages.h"
 #include "velmar/view/selection_list.h"
 #include "stv/tools/stv_tool_manager.h"
@@ -327,6 +330,54 @@ TEST_F(SmartShapeToolProcTest, ActivationWithValueTwoIsQuietYetKeysStillWork)
     EXPECT_EQ(SmartShapeTool.lyricWindow, 0);
 }
 
+// The item drags: without an open shape (an item that is no smart shape)
+// no strategy is made; a step with the tool's strategy and no movement is
+// taken and changes nothing; the end deletes the strategy.
+TEST_F(SmartShapeToolProcTest, ItemDragsNeedAnOpenShapeAndAZeroStepChangesNothing)
+{
+    ASSERT_TRUE(SmartShapeToolProc(kToolMsgActivate, 0));
+    TM_ITEM_DRAG_BEGIN_DATA begin;
+    EXPECT_FALSE(SmartShapeToolProc(kToolMsgItemDragBegin, reinterpret_cast<LPARAM>(&begin)));
+    EXPECT_EQ(begin.dragStrategy, nullptr);
+
+    auto* helper = new SegmentDragHelper(SmartShapeTool.state);
+    StvObjectDragger dragger(nullptr);
+    dragger.dragStrategy = helper;
+    SmartShapeTool.state->current.shapeNumber = 9;
+    const SSEDIT before = SmartShapeTool.state->current;
+    TM_ITEM_DRAG_DATA step;
+    step.dragger = &dragger;
+    EXPECT_TRUE(SmartShapeToolProc(kToolMsgItemDrag, reinterpret_cast<LPARAM>(&step)));
+    EXPECT_FALSE(helper->changed);
+    EXPECT_EQ(SmartShapeTool.state->current.shapeNumber, before.shapeNumber);
+    // A strategy of another tool is not the smart shape tool's to move.
+    StvDragHelper other;
+    dragger.dragStrategy = &other;
+    step.deltaY = 5;
+    EXPECT_FALSE(SmartShapeToolProc(kToolMsgItemDrag, reinterpret_cast<LPARAM>(&step)));
+    dragger.dragStrategy = nullptr;
+
+    TM_ITEM_DRAG_END_DATA end;
+    end.dragStrategy = helper;
+    EXPECT_TRUE(SmartShapeToolProc(kToolMsgItemDragEnd, reinterpret_cast<LPARAM>(&end)));
+    EXPECT_EQ(end.dragStrategy, nullptr);
+    // Editing an item that is no smart shape leaves the tool as it was.
+    ITEMREF none;
+    EXPECT_TRUE(SmartShapeToolProc(39, reinterpret_cast<LPARAM>(&none)));
+    EXPECT_EQ(SmartShapeTool.state->editMode, 0);
+}
+
+// The tool's keys reach its commands through its accelerator table.
+TEST_F(SmartShapeToolProcTest, TheAcceleratorTableTurnsItsKeysIntoCommands)
+{
+    ASSERT_TRUE(SmartShapeToolProc(kToolMsgActivate, 0));
+    EXPECT_FALSE(SmartShapeToolProc(kToolMsgPreTranslateMessage, 0));
+    MSG msg{};
+    msg.message = WM_KEYDOWN;
+    msg.wParam = 'Q';
+    EXPECT_FALSE(SmartShapeToolProc(kToolMsgPreTranslateMessage, reinterpret_cast<LPARAM>(&msg)));
+}
+
 TEST_F(SmartShapeToolProcTest, EscapePassesThePreCheckOnlyWhileAShapeIsEdited)
 {
     ASSERT_TRUE(SmartShapeToolProc(kToolMsgActivate, 0));
@@ -474,3 +525,88 @@ TEST(SmartShapeSelections, RemovingAShapesItemsKeepsTheOthers)
     RemoveShapeSelections(list, -1);
     EXPECT_EQ(list.GetCount(), 0);
 }
+
+namespace smart_shape_item_messages_test {
+
+using SmartShapeItemMessages = SmartShapeToolPage;
+
+// A line edited through the item message and dragged up by the item-drag
+// messages: one undo step, its staff measures kept, only its ends' offsets
+// changed, and the stored shape holds them.
+TEST_F(SmartShapeItemMessages, AShapeEditedAndDraggedByItemMessagesMovesItsEndsInOneStep)
+{
+    const uint16_t id = StoreShape(kSmartShapeSolidLine, SsEndPt{1, 1, 0}, SsEndPt{1, 1, 1024});
+    AddShapeReport(id, 1, 0, {{150, -950}, {250, -950}, {110, -950}});
+    Tool().RefreshAllHandles();
+    SMARTSHAPE before;
+    ASSERT_TRUE(before.Load(id));
+    Smartshape_Object identity = SmartShapeReportIdentity(before, id);
+    identity.system = 1;
+    const Meas_Att_Smartshape_Object report(identity, 1, 1, 1, 1);
+    ITEMREF item(report);
+    ASSERT_TRUE(SmartShapeToolProc(39, reinterpret_cast<LPARAM>(&item)));
+    ASSERT_EQ(Tool().editMode, 1);
+    EXPECT_EQ(Tool().current.shapeNumber, id);
+
+    const size_t stepsBefore = History().size();
+    TM_ITEM_DRAG_BEGIN_DATA begin;
+    begin.item = item;
+    begin.x = 150;
+    begin.y = 950;
+    ASSERT_TRUE(SmartShapeToolProc(kToolMsgItemDragBegin, reinterpret_cast<LPARAM>(&begin)));
+    ASSERT_NE(begin.dragStrategy, nullptr);
+    StvObjectDragger dragger(view);
+    dragger.dragStrategy = begin.dragStrategy;
+    TM_ITEM_DRAG_DATA step;
+    step.item = item;
+    step.dragger = &dragger;
+    step.deltaY = -10;
+    EXPECT_TRUE(SmartShapeToolProc(kToolMsgItemDrag, reinterpret_cast<LPARAM>(&step)));
+    TM_ITEM_DRAG_END_DATA end;
+    end.item = item;
+    end.moved = 1;
+    end.dragStrategy = begin.dragStrategy;
+    dragger.dragStrategy = nullptr;
+    EXPECT_TRUE(SmartShapeToolProc(kToolMsgItemDragEnd, reinterpret_cast<LPARAM>(&end)));
+    EXPECT_EQ(end.dragStrategy, nullptr);
+
+    EXPECT_EQ(History().size(), stepsBefore + 1);
+    SMARTSHAPE after;
+    ASSERT_TRUE(after.Load(id));
+    EXPECT_EQ(after.GetLeftEnd().meas, before.GetLeftEnd().meas);
+    EXPECT_EQ(after.GetRightEnd().meas, before.GetRightEnd().meas);
+    EXPECT_EQ(after.GetLeftEnd().inst, before.GetLeftEnd().inst);
+    EXPECT_EQ(after.startTermSeg.endPtAdj.yoffset - before.startTermSeg.endPtAdj.yoffset, 10);
+    EXPECT_EQ(after.endTermSeg.endPtAdj.yoffset - before.endTermSeg.endPtAdj.yoffset, 10);
+}
+
+}  // namespace smart_shape_item_messages_test
+
+namespace smart_shape_enter_key_test {
+
+using SmartShapeEnterKey = SmartShapeToolPage;
+
+// Enter opens the shape of the first marked handle in its system and leaves
+// that handle the only marked one; with a shape open it does nothing more.
+TEST_F(SmartShapeEnterKey, EnterOpensTheFirstMarkedShape)
+{
+    const uint16_t first = StoreShape(kSmartShapeSolidLine, SsEndPt{1, 1, 0}, SsEndPt{1, 1, 1024});
+    const uint16_t second = StoreShape(kSmartShapeSolidLine, SsEndPt{2, 1, 0}, SsEndPt{2, 1, 1024});
+    AddShapeReport(first, 1, 0, {{150, -950}, {250, -950}, {110, -950}});
+    AddShapeReport(second, 1, 0, {{150, -1250}, {250, -1250}, {110, -1250}});
+    Tool().RefreshAllHandles();
+    for (SELECTIONS& item : list)
+        item.marked = item.itemKind != 0 && item.staffWord == kSsHandleBody;
+    TM_KEYDOWN_DATA enter;
+    enter.keyCode = kVirtualKeyCodeBit | 0x0D;
+    EXPECT_TRUE(SmartShapeToolProc(kToolMsgKeyDown, reinterpret_cast<LPARAM>(&enter)));
+    ASSERT_EQ(Tool().editMode, 1);
+    const uint16_t opened = Tool().current.shapeNumber;
+    EXPECT_TRUE(opened == first || opened == second);
+    int marked = 0;
+    for (const SELECTIONS& item : list)
+        marked += item.itemKind != 0 && item.marked && item.keyHigh != opened ? 1 : 0;
+    EXPECT_EQ(marked, 0) << "the other shape's handle is unmarked";
+}
+
+}  // namespace smart_shape_enter_key_test

@@ -1,0 +1,35 @@
+// The smart-shape placement dialog (dialog 57371): the window over the
+// placement state. It picks a kind and a situation from a four-row list,
+// shows and takes the offsets of the editable style ends in the chosen
+// unit, and draws a preview of the two example notes with the shape between
+// their ends, whose ends can be dragged. The end-point style tables are
+// changed in place; OK stores them in the document in one undo step, Cancel
+// puts the copies back. UI thread only.
+#pragma once
+
+#include <cstdint>
+
+#include "win32/wintypes.h"
+
+class SmartShapePlacementState;
+
+constexpr int32_t kSmartShapePlacementDialogId = 57371;
+constexpr int32_t kSmartShapePlacementUndoId = 5701;
+constexpr int32_t kSmartShapePlacementKindStrings = 57368;
+constexpr int32_t kTabSlideDescriptionStrings = 8208;
+// The preview is drawn at four times the page size.
+constexpr float kPlacementPreviewScale = 400.0f;
+
+// Runs the dialog; true after OK.
+bool RunSmartShapePlacementDialog(HWND parent);
+
+// The state of the dialog being run; null outside a run.
+SmartShapePlacementState* GetCurrentPlacementState();
+
+// The preview's two end points (device units of the preview) for the state's
+// selected pair in a client area of the size; false without a pair.
+bool PlacementPreviewEnds(const SmartShapePlacementState& state, int32_t width, int32_t height, POINT* start,
+                          POINT* end);
+// Paints the preview of the state into the device context (white ground,
+// the example notes, the shape between their ends).
+void PaintPlacementPreview(const SmartShapePlacementState& state, HDC dc, int32_t width, int32_t height);
