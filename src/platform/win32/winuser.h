@@ -1190,6 +1190,14 @@ STVPLATFORM_API BOOL WINAPI SetWindowPlacement(HWND window, const WINDOWPLACEMEN
 STVPLATFORM_API BOOL WINAPI SetWindowPos(HWND window, HWND insertAfter, int x, int y, int width,
                                          int height, UINT flags);
 STVPLATFORM_API BOOL WINAPI BringWindowToTop(HWND window);
+// A batch of moves: DeferWindowPos collects one (SetWindowPos's arguments)
+// and answers the batch, EndDeferWindowPos makes them all in the order
+// given and frees the batch. A null batch is refused.
+STV_DECLARE_HANDLE(HDWP);
+STVPLATFORM_API HDWP WINAPI BeginDeferWindowPos(int count);
+STVPLATFORM_API HDWP WINAPI DeferWindowPos(HDWP batch, HWND window, HWND insertAfter, int x, int y, int width,
+                                           int height, UINT flags);
+STVPLATFORM_API BOOL WINAPI EndDeferWindowPos(HDWP batch);
 STVPLATFORM_API BOOL WINAPI GetWindowRect(HWND window, LPRECT rect);
 STVPLATFORM_API BOOL WINAPI GetClientRect(HWND window, LPRECT rect);
 STVPLATFORM_API BOOL WINAPI ClientToScreen(HWND window, LPPOINT point);
@@ -1693,7 +1701,11 @@ STVPLATFORM_API int WINAPI ScrollWindowEx(HWND window, int dx, int dy, const REC
                                           HRGN updateRegion, LPRECT updateRect, UINT flags);
 
 // Accelerator tables. A table resource is registered by id (key, command,
-// flags); LoadAccelerators builds a table from it. TranslateAccelerator
+// flags), or is the module's text resource "accelerator/<id>": one entry a
+// line, "<command> <keys>" with keys such as "Ctrl+2", "Shift+F5",
+// "Ctrl+Shift+Z", "Del" (lines starting with # and lines that are no entry
+// are passed over). LoadAccelerators builds a table from it, registered
+// tables first. TranslateAccelerator
 // turns a key message whose key and shift, control and alt states match an
 // entry into WM_COMMAND (high word 1) sent to the window.
 #define FVIRTKEY 0x01
