@@ -313,8 +313,11 @@ void EDIT_TEXT_SCROLLER::UpdateStyleDisplay(bool flag)
         char name[65] = "";
         if (mask.Test(TEXT_STYLE_MASK::kFont) && FontNumToName(style.font, name, int32_t(sizeof name), nullptr))
             description = name;
-        if (mask.Test(TEXT_STYLE_MASK::kSize))
-            description += (description.empty() ? "" : " ") + std::to_string(style.size);
+        if (mask.Test(TEXT_STYLE_MASK::kSize)) {
+            if (!description.empty())
+                description += ' ';
+            description += std::to_string(style.size);
+        }
         ::SetDlgItemTextA(owner, styleItem, description.c_str());
     }
     if (designerPage)
