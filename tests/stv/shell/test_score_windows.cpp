@@ -5,6 +5,7 @@
 // The end-to-end test writes the window as a PNG into the test's folder.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -60,6 +61,12 @@
 #include "stv/tools/stv_tool_manager.h"
 #include "stv/tools/tool_table.h"
 #include "support/score_building.h"
+#include "support/spawned_program.h"
+#include "support/xvfb_server.h"
+#include "velmar/docfile/binary_document_writer.h"
+#include "velmar/graphics/font_annotation.h"
+#include "velmar/settings/folder_paths.h"
+#include "velmar/util/default_fonts.h"
 #include "velmar/db/current_state.h"
 #include "velmar/db/document_switching.h"
 #include "velmar/db/undo_edit.h"
@@ -2851,4 +2858,162 @@ TEST_F(ScoreWindows, TheTrackStripHoldsSeventeenSlotsWhoseControlsGoWithIt)
     EXPECT_FALSE(IsWindow(more.back()));
     EXPECT_TRUE(IsWindow(extra));
     DestroyWindow(extra);
+}
+
+// ---- The same score on an X server ---------------------------------------------
+
+namespace score_windows_test {
+namespace {
+
+constexpr int kScreenWaitMs = 30000;
+
+std::vector<std::string> RunXdotool(const std::vector<std::string>& args, const std::vector<std::string>& env,
+                                    const fs::path& folder)
+{
+    stvtest::SpawnedProgram run = stvtest::SpawnProgram("xdotool", args, env, folder);
+    std::vector<std::string> lines;
+    std::string line;
+    while (run.output >= 0 && stvtest::ReadLine(run.output, line, kScreenWaitMs))
+        lines.push_back(line);
+    stvtest::WaitForExit(run.pid, kScreenWaitMs);
+    stvtest::EndSpawnedProgram(run);
+    return lines;
+}
+
+bool FarApart(uint32_t a, uint32_t b)
+{
+    for (int shift : {0, 8, 16}) {
+        const int d = int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF);
+        if (d > 64 || d < -64)
+            return true;
+    }
+    return false;
+}
+
+// Where the headless view's picture lies in the screen's picture of the
+// main window: the offset with the fewest far-apart pixels on a sparse grid.
+// The share of far-apart pixels over the whole view at that offset (1 when
+// the view does not fit).
+double ShareFarApart(const ViewPicture& view, const StvScreenImage& screen, POINT* offset)
+{
+    constexpr int kGrid = 7;
+    constexpr int kMostAcross = 40;
+    constexpr int kMostDown = 200;
+    int best = -1;
+    POINT at{0, 0};
+    for (int dy = 0; dy <= kMostDown && dy + view.height <= screen.height; ++dy)
+        for (int dx = 0; dx <= kMostAcross && dx + view.width <= screen.width; ++dx) {
+            int far = 0;
+            for (int y = 0; y < view.height && (best < 0 || far < best); y += kGrid)
+                for (int x = 0; x < view.width; x += kGrid)
+                    far += FarApart(view.At(x, y), screen.At(x + dx, y + dy)) ? 1 : 0;
+            if (best < 0 || far < best) {
+                best = far;
+                at = POINT{dx, dy};
+            }
+        }
+    if (best < 0)
+        return 1.0;
+    int far = 0;
+    for (int y = 0; y < view.height; ++y)
+        for (int x = 0; x < view.width; ++x)
+            far += FarApart(view.At(x, y), screen.At(x + at.x, y + at.y)) ? 1 : 0;
+    if (offset)
+        *offset = at;
+    return double(far) / double(view.width * view.height);
+}
+
+}  // namespace
+}  // namespace score_windows_test
+
+TEST_F(ScoreWindows, OnAnXServerTheScoreShowsAsItDoesHeadlessAndCtrlTwoZoomsIt)
+{
+    using score_windows_test::ViewPicture;
+    if (!stvtest::OnPath("Xvfb") || !stvtest::OnPath("xdotool"))
+        GTEST_SKIP() << "Xvfb and xdotool are needed (scripts/deps installs them)";
+    score_windows_test::InterfaceStyleReset style;
+    // The music font and its annotations beside the program, as the program
+    // has them from its start.
+    InitDefaultFonts();
+    if (AllUsersDataFolderPath[0] == 0)
+        MakeProgramFolderPath(AllUsersDataFolderPath, kFolderPathSize, nullptr);
+    LoadFontAnnotations();
+    // The fixture as a file, and its pictures at 100 and 200 % headless in an
+    // 800 x 600 view.
+    CStavioDoc* made = OpenUntitled();
+    ASSERT_NE(made, nullptr);
+    score_windows_test::BuildTwoPageScore();
+    const std::filesystem::path file = root_ / "two-pages.stv";
+    ASSERT_EQ(WriteBinaryDocumentToPath(file.c_str(), nullptr), 0);
+    made->OnCloseDocument();
+    auto* document = dynamic_cast<CStavioDoc*>(template_->OpenDocumentFile(file.c_str()));
+    ASSERT_NE(document, nullptr);
+    HWND view = ViewOf(document)->GetSafeHwnd();
+    MoveWindow(view, 0, 0, 800, 600, FALSE);
+    InvalidateRect(view, nullptr, FALSE);
+    UpdateWindow(view);
+    HDC surface = GetDC(view);
+    EXPECT_TRUE(StvGdiWritePng(surface, "score-window-headless-100.png"));
+    ReleaseDC(view, surface);
+    const ViewPicture at100 = score_windows_test::ReadViewPicture(view);
+    SendMessageA(FrameOf(document)->GetSafeHwnd(), WM_COMMAND, 10620, 0);
+    UpdateWindow(view);
+    const ViewPicture at200 = score_windows_test::ReadViewPicture(view);
+    ASSERT_EQ(at100.width, 800);
+    ASSERT_EQ(at200.height, 600);
+    document->OnCloseDocument();
+
+    // The program shows the file on a server of the test's own.
+    stvtest::XvfbServer server;
+    ASSERT_TRUE(server.Start("1280x1024x24", score_windows_test::kScreenWaitMs)) << "Xvfb did not start";
+    std::filesystem::create_directories(root_ / "x-config");
+    std::filesystem::create_directories(root_ / "x-runtime");
+    std::vector<std::string> env = stvtest::EnvironmentWithout(
+        {"STV_CONFIG_HOME=", "XDG_RUNTIME_DIR=", "XDG_CONFIG_HOME=", "DISPLAY=", "STV_HEADLESS="});
+    env.push_back("STV_CONFIG_HOME=" + (root_ / "x-config").string());
+    env.push_back("XDG_RUNTIME_DIR=" + (root_ / "x-runtime").string());
+    env.push_back("DISPLAY=" + server.Display());
+    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe").parent_path() / "StavioVistel";
+    stvtest::SpawnedProgram run = stvtest::SpawnProgram(program.string(), {file.string()}, env, root_);
+    ASSERT_GT(run.pid, 0);
+    std::string output;
+    EXPECT_TRUE(stvtest::WaitForOutput(run.output, output, "two-pages.stv: file kind 1",
+                                       score_windows_test::kScreenWaitMs))
+        << output;
+    std::string mainId;
+    for (const std::string& id :
+         score_windows_test::RunXdotool({"search", "--sync", "--onlyvisible", "--class", "Stavio"}, env, root_)) {
+        const std::vector<std::string> name = score_windows_test::RunXdotool({"getwindowname", id}, env, root_);
+        if (!name.empty() && name[0].rfind("Stavio Vistel", 0) == 0)
+            mainId = id;
+    }
+    ASSERT_FALSE(mainId.empty()) << output;
+
+    // What the screen shows: at most 1 % of the view's pixels far apart from
+    // the headless picture. The picture reaches the screen just after the
+    // window is mapped, so the screen is read until it matches (within the
+    // time limit).
+    StvScreenImage picture;
+    POINT offset{0, 0};
+    const auto matchOnScreen = [&](const ViewPicture& expected, const char* dump) {
+        double share = 1.0;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(score_windows_test::kScreenWaitMs);
+        while (share > 0.01 && std::chrono::steady_clock::now() < deadline) {
+            if (StvCaptureXWindow(server.Display().c_str(), std::stoul(mainId), &picture))
+                share = score_windows_test::ShareFarApart(expected, picture, &offset);
+        }
+        if (share > 0.01)
+            StvWriteScreenImagePpm(picture, (std::filesystem::current_path() / dump).c_str());
+        return share;
+    };
+    EXPECT_LE(matchOnScreen(at100, "score-window-on-screen-100.ppm"), 0.01);
+    const POINT viewCorner = offset;
+    EXPECT_EQ(viewCorner.x, 0) << "the view fills the main window's width from its left edge";
+    EXPECT_GT(score_windows_test::ShareFarApart(at200, picture, nullptr), 0.01) << "not yet zoomed";
+    // Ctrl+2, the resource library's key for 200 %, reaches the view.
+    score_windows_test::RunXdotool({"key", "--window", mainId, "ctrl+2"}, env, root_);
+    EXPECT_LE(matchOnScreen(at200, "score-window-on-screen-200.ppm"), 0.01);
+    EXPECT_EQ(offset.x, viewCorner.x);
+    EXPECT_EQ(offset.y, viewCorner.y);
+    stvtest::EndSpawnedProgram(run);
 }
