@@ -71,6 +71,8 @@
 #include "velmar/db/document_switching.h"
 #include "velmar/db/undo_edit.h"
 #include "velmar/parts/part_definition_record.h"
+#include "velmar/parts/part_voicing.h"
+#include "velmar/db/record_access_other.h"
 #include "velmar/graphics/gstate.h"
 #include "velmar/layout/mspec.h"
 #include "velmar/layout/page_spec.h"
@@ -3016,4 +3018,43 @@ TEST_F(ScoreWindows, OnAnXServerTheScoreShowsAsItDoesHeadlessAndCtrlTwoZoomsIt)
     EXPECT_EQ(offset.x, viewCorner.x);
     EXPECT_EQ(offset.y, viewCorner.y);
     stvtest::EndSpawnedProgram(run);
+}
+
+TEST_F(ScoreWindows, ActivatingAWindowEvaluatesItsPartAgainAndANoteEntryToolGivesWayWhenVoicingIsOn)
+{
+    CStavioDoc* a = OpenUntitled();
+    ASSERT_NE(a, nullptr);
+    ASSERT_TRUE(AddStaffToScore(1, 0, 0));
+    SCPartDefinition definition;
+    definition.partID = 7;
+    ASSERT_TRUE(definition.Save());
+    // Part 7 shows staff 1, whose part voicing is on.
+    const uint16_t keptPart = CurrentPartID;
+    CurrentPartID = 7;
+    INSTUSED slot;
+    slot.inst = 1;
+    ASSERT_GE(CreateOtherRecords(kInstUsedTag, 0, 2, &slot), 0);
+    OTHERBLOCK voicing{};
+    voicing.words[0] = int16_t(kPartVoicingOnFlag);
+    ASSERT_TRUE(SaveOtherRecord(kPartVoicingTag, 1, 0, &voicing));
+    CurrentPartID = keptPart;
+    ViewOf(a)->GetViewState()->part = 7;
+    CStavioDoc* b = OpenUntitled();
+    ASSERT_NE(b, nullptr);
+    EXPECT_FALSE(IsPartVoicingActive()) << "the score of the second window";
+
+    // A note-entry tool is current; it is not available while voicing is on.
+    GetToolManager().SetCurrentToolID(33006);
+    MSG waiting{};
+    while (PeekMessageA(&waiting, MainWindowHandle, 0, 0, PM_REMOVE)) {
+    }
+    FrameOf(a)->MDIActivate();
+    EXPECT_EQ(GetCurrentRecordPartID(), 7);
+    EXPECT_TRUE(IsPartVoicingActive()) << "evaluated again on activation";
+    bool selectionTool = false;
+    while (PeekMessageA(&waiting, MainWindowHandle, 0, 0, PM_REMOVE))
+        selectionTool = selectionTool || (waiting.message == WM_COMMAND && LOWORD(waiting.wParam) == 33000);
+    EXPECT_TRUE(selectionTool) << "the selection tool is asked for";
+    FrameOf(b)->MDIActivate();
+    EXPECT_FALSE(IsPartVoicingActive());
 }
