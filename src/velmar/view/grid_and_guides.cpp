@@ -672,6 +672,9 @@ void StepRulerGuideDrag(int dx, int dy, void* user)
 
 bool GridAndGuides::BeginGuideFromRuler(HWND ruler, int32_t x, int32_t y, bool vertical, bool ctrl)
 {
+    // Only the music window's own rulers measure the page the guides lie on.
+    if (!ruler || ruler != MusicWindowRuler(vertical))
+        return true;
     const int32_t orientation = GuideOrientationOfRuler(vertical);
     int32_t position = 0;
     Guide* hit = RulerPointToGuidePosition(ruler, x, y, vertical, &position)
