@@ -2780,8 +2780,11 @@ TEST_F(ScoreWindows, TheMixerFollowsTheWindowMadeActivatedOrCapturingAndForgetsA
     EXPECT_EQ(mixer.GetAttachCount(), attaches);
     // A window that closes tells the mixer 0.
     b->OnCloseDocument();
-    EXPECT_EQ(mixer.GetWindowValue() == 0 || mixer.GetAttachedFrame() == frameA, true);
-    EXPECT_NE(mixer.GetAttachedFrame(), frameB);
+    EXPECT_EQ(mixer.GetWindowValue(), 0);
+    EXPECT_EQ(mixer.GetAttachedFrame(), nullptr);
+    // The window left takes the mixer back with its next capture.
+    SendMessageA(frameA, WM_CAPTURECHANGED, 0, 0);
+    EXPECT_EQ(mixer.GetAttachedFrame(), frameA);
     SetMixerController(nullptr);
     ShowMixerWindow(false);
 }
