@@ -1,6 +1,6 @@
-// An accelerator table text of any bytes, found as a module's resource: a
-// table is made only when a line gives an entry, and each of a few keys,
-// with and without Ctrl, is matched against it without reading past it.
+// An accelerator table text of any bytes, read as LoadAccelerators reads a
+// module's: a table is made only when a line gives an entry, and a few keys,
+// plain and with Alt, are matched against it without reading past it.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -8,8 +8,6 @@
 #include "win32/windows.h"
 
 namespace {
-
-constexpr UINT kTableId = 65000;
 
 LRESULT CALLBACK CountCommands(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
@@ -30,9 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return CreateWindowExA(0, "FuzzAcceleratorWindow", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr,
                                nullptr);
     }();
-    static const uint8_t nothing = 0;
-    StvRegisterResourceData(nullptr, "accelerator/65000", data ? data : &nothing, DWORD(size));
-    HACCEL table = LoadAcceleratorsA(nullptr, MAKEINTRESOURCEA(kTableId));
+    HACCEL table = StvLoadAcceleratorText(reinterpret_cast<const char*>(data), SIZE_T(size));
     if (table) {
         for (WPARAM key : {WPARAM('2'), WPARAM('Z'), WPARAM(VK_F5), WPARAM(VK_DELETE), WPARAM(VK_OEM_PLUS)}) {
             MSG down{window, WM_KEYDOWN, key, 0, 0, {0, 0}};
@@ -43,6 +39,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (!DestroyAcceleratorTable(table))
             std::abort();
     }
-    StvRegisterResourceData(nullptr, "accelerator/65000", nullptr, 0);
     return 0;
 }

@@ -184,9 +184,14 @@ HACCEL WINAPI LoadAcceleratorsA(HINSTANCE instance, LPCSTR name)
         SIZE_T size = 0;
         const BYTE* text = StvFindModuleResource(reinterpret_cast<HMODULE>(instance),
                                                  ("accelerator/" + std::to_string(id)).c_str(), &size);
-        if (text)
-            entries = ParseAcceleratorText(reinterpret_cast<const char*>(text), size_t(size));
+        return text ? StvLoadAcceleratorText(reinterpret_cast<const char*>(text), size) : nullptr;
     }
+    return StoreAcceleratorTable(std::move(entries));
+}
+
+HACCEL StvLoadAcceleratorText(const char* text, SIZE_T size)
+{
+    std::vector<ACCEL> entries = ParseAcceleratorText(text, size_t(size));
     if (entries.empty())
         return nullptr;
     return StoreAcceleratorTable(std::move(entries));
@@ -214,27 +219,33 @@ int WINAPI TranslateAcceleratorA(HWND window, HACCEL table, const MSG* message)
     const bool character = message->message == WM_CHAR;
     if (!keyDown && !character)
         return 0;
-    std::vector<ACCEL> entries;
+    // The key states first (they take the queue's lock), then the match
+    // under the table lock; the command goes out once the lock is let go.
+    const bool shift = AcceleratorKeyDown(VK_SHIFT);
+    const bool control = AcceleratorKeyDown(VK_CONTROL);
+    const bool alt = AcceleratorKeyDown(VK_MENU) || message->message == WM_SYSKEYDOWN;
+    WORD command = 0;
+    bool matched = false;
     {
         AcceleratorStore& s = Accelerators();
         std::lock_guard<std::mutex> guard(s.lock);
         const auto found = s.tables.find(table);
         if (found == s.tables.end())
             return 0;
-        entries = found->second;
+        for (const ACCEL& entry : found->second) {
+            const bool virtualKey = (entry.fVirt & FVIRTKEY) != 0;
+            if (virtualKey != keyDown || entry.key != WORD(message->wParam))
+                continue;
+            if (virtualKey && (((entry.fVirt & FSHIFT) != 0) != shift ||
+                               ((entry.fVirt & FCONTROL) != 0) != control || ((entry.fVirt & FALT) != 0) != alt))
+                continue;
+            command = entry.cmd;
+            matched = true;
+            break;
+        }
     }
-    const bool shift = AcceleratorKeyDown(VK_SHIFT);
-    const bool control = AcceleratorKeyDown(VK_CONTROL);
-    const bool alt = AcceleratorKeyDown(VK_MENU) || message->message == WM_SYSKEYDOWN;
-    for (const ACCEL& entry : entries) {
-        const bool virtualKey = (entry.fVirt & FVIRTKEY) != 0;
-        if (virtualKey != keyDown || entry.key != WORD(message->wParam))
-            continue;
-        if (virtualKey && (((entry.fVirt & FSHIFT) != 0) != shift || ((entry.fVirt & FCONTROL) != 0) != control ||
-                           ((entry.fVirt & FALT) != 0) != alt))
-            continue;
-        SendMessageA(window, WM_COMMAND, MAKEWPARAM(entry.cmd, 1), 0);
-        return 1;
-    }
-    return 0;
+    if (!matched)
+        return 0;
+    SendMessageA(window, WM_COMMAND, MAKEWPARAM(command, 1), 0);
+    return 1;
 }

@@ -1721,6 +1721,9 @@ STV_DECLARE_HANDLE(HACCEL);
 STVPLATFORM_API void StvRegisterAccelerator(UINT tableId, BYTE flags, WORD key, WORD command);
 STVPLATFORM_API HACCEL WINAPI LoadAcceleratorsA(HINSTANCE instance, LPCSTR name);
 STVPLATFORM_API HACCEL WINAPI CreateAcceleratorTableA(const ACCEL* entries, int count);
+// A table from a table text of `size` bytes, as LoadAccelerators reads a
+// module's; null when no line gives an entry.
+STVPLATFORM_API HACCEL StvLoadAcceleratorText(const char* text, SIZE_T size);
 STVPLATFORM_API BOOL WINAPI DestroyAcceleratorTable(HACCEL table);
 STVPLATFORM_API int WINAPI TranslateAcceleratorA(HWND window, HACCEL table, const MSG* message);
 #define TPM_LEFTALIGN 0x0000L
