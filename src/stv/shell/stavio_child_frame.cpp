@@ -33,7 +33,6 @@
 #include "velmar/parts/part_definition_record.h"
 #include "velmar/parts/part_voicing.h"
 #include "velmar/services/view_services.h"
-#include "velmar/util/app_globals.h"
 #include "velmar/text/text_block.h"
 #include "velmar/text/lyric_smart_shapes.h"
 #include "velmar/measuredraw/layout_update.h"
