@@ -177,6 +177,73 @@ TEST(UserAccelerators, AMatchingKeyBecomesACommandOfTheWindow)
     DestroyWindow(window);
 }
 
+TEST(UserAccelerators, AModuleTextTableGivesItsKeysAndPassesOverLinesThatAreNoEntry)
+{
+    WNDCLASSA windowClass{};
+    windowClass.lpfnWndProc = AcceleratorTestProc;
+    windowClass.lpszClassName = "AcceleratorTestWindow";
+    RegisterClassA(&windowClass);
+    HWND window = CreateWindowExA(0, "AcceleratorTestWindow", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                                  nullptr, nullptr);
+    ASSERT_NE(window, nullptr);
+    const char text[] = "# keys\r\n"
+                        "4101 Ctrl+2\r\n"
+                        "4102 Shift+F5\n"
+                        "4103 Ctrl+Shift+Z\n"
+                        "4104 Del\n"
+                        "4105 Ctrl++\n"
+                        "   \n"
+                        "4106 Hyper+Q\n"
+                        "70000 Ctrl+Q\n"
+                        "4107\n"
+                        "x4108 Ctrl+W\n"
+                        "4109 Ctrl+F99\n"
+                        "4110 Alt+Left";
+    StvRegisterResourceData(nullptr, "accelerator/7303", text, DWORD(sizeof text - 1));
+    HACCEL table = LoadAcceleratorsA(nullptr, MAKEINTRESOURCEA(7303));
+    ASSERT_NE(table, nullptr);
+    AcceleratorTestCommands().clear();
+    struct Case {
+        std::vector<WPARAM> held;
+        WPARAM key;
+        UINT message;
+        WPARAM command;  // 0: no entry matches
+    };
+    const Case cases[] = {
+        {{VK_CONTROL}, '2', WM_KEYDOWN, 4101},
+        {{}, '2', WM_KEYDOWN, 0},
+        {{VK_CONTROL, VK_SHIFT}, '2', WM_KEYDOWN, 0},
+        {{VK_SHIFT}, VK_F5, WM_KEYDOWN, 4102},
+        {{VK_CONTROL, VK_SHIFT}, 'Z', WM_KEYDOWN, 4103},
+        {{}, VK_DELETE, WM_KEYDOWN, 4104},
+        {{VK_CONTROL}, VK_OEM_PLUS, WM_KEYDOWN, 4105},
+        {{VK_CONTROL}, 'Q', WM_KEYDOWN, 0},
+        {{VK_CONTROL}, 'W', WM_KEYDOWN, 0},
+        {{}, VK_LEFT, WM_SYSKEYDOWN, 4110},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "key " << c.key);
+        for (WPARAM held : c.held)
+            AcceleratorTestKey(window, held, true);
+        AcceleratorTestCommands().clear();
+        MSG key{window, c.message, c.key, 0, 0, {0, 0}};
+        EXPECT_EQ(TranslateAcceleratorA(window, table, &key), c.command ? 1 : 0);
+        if (c.command) {
+            ASSERT_EQ(AcceleratorTestCommands().size(), 1u);
+            EXPECT_EQ(AcceleratorTestCommands()[0], MAKEWPARAM(c.command, 1));
+        }
+        for (WPARAM held : c.held)
+            AcceleratorTestKey(window, held, false);
+    }
+    DestroyAcceleratorTable(table);
+    // A table without one entry is no table.
+    StvRegisterResourceData(nullptr, "accelerator/7304", "# none\nabc\n", 11);
+    EXPECT_EQ(LoadAcceleratorsA(nullptr, MAKEINTRESOURCEA(7304)), nullptr);
+    StvRegisterResourceData(nullptr, "accelerator/7303", nullptr, 0);
+    StvRegisterResourceData(nullptr, "accelerator/7304", nullptr, 0);
+    DestroyWindow(window);
+}
+
 }  // namespace user_scrollbars_and_accelerators_test
 
 namespace user_listview_test {

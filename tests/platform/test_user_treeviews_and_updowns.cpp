@@ -310,4 +310,59 @@ TEST(UserControlPictures, ListAndTreeViewsShowTheirRows)
     DestroyWindow(dialog);
 }
 
+TEST(UserControlPictures, AButtonWithAPictureShowsThePictureInsteadOfItsCaption)
+{
+    HWND dialog = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 200, 60, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_NE(CreateWindowExA(0, "BUTTON", "WWWW", WS_CHILD | WS_VISIBLE, 10, 10, 60, 30, dialog,
+                              HMENU(INT_PTR(1)), nullptr, nullptr),
+              nullptr);
+    HWND pictured = CreateWindowExA(0, "BUTTON", "WWWW", WS_CHILD | WS_VISIBLE, 110, 10, 60, 30, dialog,
+                                    HMENU(INT_PTR(2)), nullptr, nullptr);
+    HDC screen = GetDC(dialog);
+    // A 16 x 16 picture of pure red.
+    HDC paint = CreateCompatibleDC(screen);
+    HBITMAP red = CreateCompatibleBitmap(screen, 16, 16);
+    HGDIOBJ keptRed = SelectObject(paint, red);
+    const RECT all{0, 0, 16, 16};
+    HBRUSH brush = CreateSolidBrush(RGB(255, 0, 0));
+    FillRect(paint, &all, brush);
+    DeleteObject(brush);
+    SelectObject(paint, keptRed);
+    DeleteDC(paint);
+    EXPECT_EQ(SendMessageA(pictured, BM_SETIMAGE, IMAGE_BITMAP, LPARAM(red)), 0);
+    EXPECT_EQ(HANDLE(SendMessageA(pictured, BM_GETIMAGE, IMAGE_BITMAP, 0)), HANDLE(red));
+
+    HDC dc = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, 200, 60);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    ASSERT_TRUE(StvPaintWindowPicture(dialog, dc));
+    int width = 0, height = 0, stride = 0;
+    const BYTE* pixels = StvGdiGetSurfacePixels(dc, &width, &height, &stride);
+    ASSERT_NE(pixels, nullptr);
+    const auto at = [&](int x, int y) { return reinterpret_cast<const uint32_t*>(pixels + y * stride)[x] & 0xFFFFFF; };
+    // Caption pixels: every channel dark (the red picture is not).
+    const auto caption = [&](const RECT& r) {
+        int count = 0;
+        for (int y = r.top; y < r.bottom; ++y)
+            for (int x = r.left; x < r.right; ++x) {
+                const uint32_t p = at(x, y);
+                count += ((p >> 16) & 0xFF) < 0x80 && ((p >> 8) & 0xFF) < 0x80 && (p & 0xFF) < 0x80 ? 1 : 0;
+            }
+        return count;
+    };
+    EXPECT_GT(caption(RECT{12, 12, 68, 38}), 20) << "the caption of the plain button";
+    EXPECT_EQ(caption(RECT{112, 12, 168, 38}), 0) << "no caption over the picture";
+    // Centred: the button's middle is red, its corner the button face.
+    EXPECT_EQ(at(140, 25), 0xFF0000u);
+    EXPECT_EQ(at(132, 17), 0xFF0000u);
+    EXPECT_NE(at(114, 14), 0xFF0000u);
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    ReleaseDC(dialog, screen);
+    DestroyWindow(dialog);
+    DeleteObject(red);
+}
+
 }  // namespace user_treeviews_and_updowns_test

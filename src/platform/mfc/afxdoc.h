@@ -61,6 +61,17 @@ public:
 
     BOOL OnCmdMsg(UINT id, int code, void* extra, void* handlerInfo) override;
 
+    // The frame's keys (a table the frame loads, or none): a key message for
+    // the frame or a window inside it that matches becomes the command, sent
+    // to the frame, and is not dispatched. An MDI frame asks its active
+    // child's table first. The application asks every frame from the key's
+    // window up to the top (CWinApp::PreTranslateMessage).
+    virtual BOOL PreTranslateMessage(MSG* msg);
+    HACCEL m_hAccelTable = nullptr;
+    // The frame's number among its document's frames: 1, 2, ... while the
+    // document has several, 0 while it has one (CDocument::UpdateFrameCounts).
+    int m_nWindow = 0;
+
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     virtual void OnInitMenuPopup(HMENU menu);
@@ -94,6 +105,7 @@ public:
     CDocument* GetActiveDocument() override;
     HWND GetFillWindow() const override { return m_hWndMDIClient; }
     BOOL OnCmdMsg(UINT id, int code, void* extra, void* handlerInfo) override;
+    BOOL PreTranslateMessage(MSG* msg) override;
 
 private:
     friend class CMDIChildWnd;
@@ -170,8 +182,13 @@ public:
     BOOL IsModified() const { return m_bModified; }
     virtual void SetModifiedFlag(BOOL modified = TRUE) { m_bModified = modified; }
 
+    // Adding or removing a view numbers the document's frames again.
     void AddView(CView* view);
     void RemoveView(CView* view);
+    // Numbers the frames of the document's views 1, 2, ... in view order
+    // when there are several, 0 when there is one; a frame whose number
+    // changed and that shows a view builds its title again.
+    void UpdateFrameCounts();
     const std::vector<CView*>& Views() const { return m_views; }
     // Tells every view but the sender (OnUpdate).
     void UpdateAllViews(CView* sender, LPARAM hint = 0, void* hintObject = nullptr);

@@ -67,6 +67,7 @@ void CDocument::AddView(CView* view)
         return;
     m_views.push_back(view);
     view->m_pDocument = this;
+    UpdateFrameCounts();
 }
 
 void CDocument::RemoveView(CView* view)
@@ -76,6 +77,29 @@ void CDocument::RemoveView(CView* view)
     if (m_views.empty() && !m_closing && m_pDocTemplate) {
         m_closing = true;
         delete this;
+        return;
+    }
+    if (!m_closing)
+        UpdateFrameCounts();
+}
+
+void CDocument::UpdateFrameCounts()
+{
+    std::vector<CFrameWnd*> frames;
+    for (CView* view : m_views) {
+        CFrameWnd* frame = view ? view->GetParentFrame() : nullptr;
+        if (frame && std::find(frames.begin(), frames.end(), frame) == frames.end())
+            frames.push_back(frame);
+    }
+    const bool several = frames.size() > 1;
+    int number = 1;
+    for (CFrameWnd* frame : frames) {
+        const int value = several ? number++ : 0;
+        if (frame->m_nWindow == value)
+            continue;
+        frame->m_nWindow = value;
+        if (frame->GetSafeHwnd() && frame->GetActiveView())
+            frame->OnUpdateFrameTitle(TRUE);
     }
 }
 
@@ -246,6 +270,8 @@ void CDocTemplate::InitialUpdateFrame(CMDIChildWnd* frame, CDocument* document, 
         return;
     if (document)
         frame->SetWindowText(document->GetTitle().c_str());
+    // A frame that builds its own title (window number, more) does so now.
+    frame->OnUpdateFrameTitle(TRUE);
     if (CView* view = frame->GetActiveView())
         view->OnInitialUpdate();
     if (makeVisible) {

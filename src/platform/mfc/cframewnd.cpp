@@ -55,6 +55,35 @@ CFrameWnd::~CFrameWnd()
 {
     for (CControlBar* bar : m_bars)
         bar->m_pDockFrame = nullptr;
+    if (m_hAccelTable)
+        DestroyAcceleratorTable(m_hAccelTable);
+}
+
+namespace {
+
+bool IsKeyMessage(const MSG* msg)
+{
+    return msg && (msg->message == WM_KEYDOWN || msg->message == WM_SYSKEYDOWN || msg->message == WM_CHAR);
+}
+
+}  // namespace
+
+BOOL CFrameWnd::PreTranslateMessage(MSG* msg)
+{
+    if (!IsKeyMessage(msg) || !m_hAccelTable || !m_hWnd)
+        return FALSE;
+    return TranslateAcceleratorA(m_hWnd, m_hAccelTable, msg) ? TRUE : FALSE;
+}
+
+BOOL CMDIFrameWnd::PreTranslateMessage(MSG* msg)
+{
+    if (!IsKeyMessage(msg))
+        return FALSE;
+    // The active document window's keys come before the frame's own.
+    if (CMDIChildWnd* child = MDIGetActive(); child && child->m_hAccelTable && child->GetSafeHwnd() &&
+                                              TranslateAcceleratorA(m_hWnd, child->m_hAccelTable, msg))
+        return TRUE;
+    return CFrameWnd::PreTranslateMessage(msg);
 }
 
 void CFrameWnd::AddControlBar(CControlBar* bar)

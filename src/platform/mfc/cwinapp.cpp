@@ -133,8 +133,19 @@ BOOL CWinApp::OnIdle(LONG count)
     return FALSE;
 }
 
-BOOL CWinApp::PreTranslateMessage(MSG*)
+BOOL CWinApp::PreTranslateMessage(MSG* msg)
 {
+    if (!msg || !msg->hwnd)
+        return FALSE;
+    // Every frame from the message's window up through its parents; a
+    // window that is no child (a dialog, a popup) ends the walk.
+    for (HWND window = msg->hwnd; window; window = ::GetParent(window)) {
+        if (auto* frame = dynamic_cast<CFrameWnd*>(CWnd::FromHandlePermanent(window)))
+            if (frame->PreTranslateMessage(msg))
+                return TRUE;
+        if (!(::GetWindowLongA(window, GWL_STYLE) & WS_CHILD))
+            break;
+    }
     return FALSE;
 }
 

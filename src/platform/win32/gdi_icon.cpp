@@ -83,8 +83,14 @@ HICON WINAPI LoadIconA(HINSTANCE module, LPCSTR name)
 
 BOOL WINAPI DrawIcon(HDC handle, int x, int y, HICON icon)
 {
-    int width = GetSystemMetrics(SM_CXICON);
-    int height = GetSystemMetrics(SM_CYICON);
+    return DrawIconEx(handle, x, y, icon, GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON), 0, nullptr,
+                      DI_NORMAL);
+}
+
+BOOL WINAPI DrawIconEx(HDC handle, int x, int y, HICON icon, int cx, int cy, UINT, HBRUSH, UINT flags)
+{
+    const int systemWidth = GetSystemMetrics(SM_CXICON);
+    const int systemHeight = GetSystemMetrics(SM_CYICON);
     std::lock_guard lock(Lock());
     DcObject* dc = FindDc(handle);
     cairo_surface_t* image = IconSurface(icon);
@@ -96,6 +102,10 @@ BOOL WINAPI DrawIcon(HDC handle, int x, int y, HICON icon)
     cairo_t* cr = canvas.get();
     int imageWidth = cairo_image_surface_get_width(image);
     int imageHeight = cairo_image_surface_get_height(image);
+    // No size given: the system size with DI_DEFAULTSIZE, else the icon's own.
+    const bool systemSize = (flags & DI_DEFAULTSIZE) != 0;
+    const int width = cx > 0 ? cx : systemSize ? systemWidth : imageWidth;
+    const int height = cy > 0 ? cy : systemSize ? systemHeight : imageHeight;
     cairo_translate(cr, x, y);
     cairo_rectangle(cr, 0, 0, width, height);
     cairo_clip(cr);
@@ -104,6 +114,16 @@ BOOL WINAPI DrawIcon(HDC handle, int x, int y, HICON icon)
     if (imageWidth == width && imageHeight == height)
         cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
     cairo_paint(cr);
+    return TRUE;
+}
+
+BOOL StvGetIconSize(HICON icon, SIZE* size)
+{
+    std::lock_guard lock(Lock());
+    cairo_surface_t* image = IconSurface(icon);
+    if (!image || !size)
+        return FALSE;
+    *size = SIZE{cairo_image_surface_get_width(image), cairo_image_surface_get_height(image)};
     return TRUE;
 }
 

@@ -122,6 +122,7 @@ std::string TypePart(LPCSTR type)
     case 4: return "menu";
     case 5: return "dialog";
     case 6: return "string";
+    case 9: return "accelerator";
     case 10: return "rcdata";
     default: return std::to_string(id);
     }

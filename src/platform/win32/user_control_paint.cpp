@@ -1,7 +1,7 @@
 // A picture of a window and its standard controls in a device context: the
 // face of the window, then each visible child as its class looks (edits,
 // combo boxes and list boxes as white framed boxes with their texts, buttons
-// as framed faces with their captions, check boxes with their mark, labels
+// as framed faces with their captions or their pictures, check boxes with their mark, labels
 // as text). The controls keep no pixels of their own; this is how a dialog's
 // surface is seen without a screen.
 #include "win32/user_internal.h"
@@ -27,6 +27,8 @@ struct ControlPicture {
     bool checked = false;
     bool enabled = true;
     HWND window = nullptr;
+    HANDLE image = nullptr;  // a button's icon or bitmap, shown instead of its caption
+    WPARAM imageType = 0;
 };
 
 bool SameClass(const Text& name, const char* ascii)
@@ -79,6 +81,8 @@ std::vector<ControlPicture> Snapshot(HWND window)
                          ? Kind::Check
                          : Kind::Button;
             p.checked = c->check == BST_CHECKED;
+            p.image = c->image;
+            p.imageType = c->imageType;
         } else if (SameClass(name, "STATIC")) {
             p.kind = Kind::Static;
         } else if (SameClass(name, "SYSLISTVIEW32")) {
@@ -102,6 +106,40 @@ void Frame(HDC dc, const RECT& r, COLORREF fill)
     SelectObject(dc, oldPen);
     DeleteObject(brush);
     DeleteObject(pen);
+}
+
+// A button's picture centred on its face, inside its frame; false without
+// one (the caption is written instead).
+bool PaintButtonImage(HDC dc, const ControlPicture& p)
+{
+    if (!p.image)
+        return false;
+    SIZE size{0, 0};
+    const bool icon = p.imageType == IMAGE_ICON;
+    if (icon) {
+        if (!StvGetIconSize(static_cast<HICON>(p.image), &size))
+            return false;
+    } else {
+        BITMAP bitmap{};
+        if (!GetObjectA(p.image, sizeof bitmap, &bitmap))
+            return false;
+        size = SIZE{bitmap.bmWidth, bitmap.bmHeight};
+    }
+    const RECT inside{p.rect.left + 1, p.rect.top + 1, p.rect.right - 1, p.rect.bottom - 1};
+    const int width = std::min<int>(size.cx, inside.right - inside.left);
+    const int height = std::min<int>(size.cy, inside.bottom - inside.top);
+    if (width <= 0 || height <= 0)
+        return true;
+    const int x = (inside.left + inside.right - width) / 2;
+    const int y = (inside.top + inside.bottom - height) / 2;
+    if (icon)
+        return DrawIconEx(dc, x, y, static_cast<HICON>(p.image), width, height, 0, nullptr, DI_NORMAL) != FALSE;
+    HDC from = CreateCompatibleDC(dc);
+    HGDIOBJ kept = SelectObject(from, p.image);
+    BitBlt(dc, x, y, width, height, from, (size.cx - width) / 2, (size.cy - height) / 2, SRCCOPY);
+    SelectObject(from, kept);
+    DeleteDC(from);
+    return true;
 }
 
 void Write(HDC dc, const Text& text, RECT r, UINT format)
@@ -248,7 +286,8 @@ BOOL StvPaintWindowPicture(HWND window, HDC dc)
         }
         case Kind::Button:
             Frame(dc, p.rect, GetSysColor(COLOR_BTNFACE));
-            Write(dc, p.text, p.rect, DT_CENTER | DT_VCENTER);
+            if (!PaintButtonImage(dc, p))
+                Write(dc, p.text, p.rect, DT_CENTER | DT_VCENTER);
             break;
         case Kind::Check: {
             const int side = std::min<int>(13, p.rect.bottom - p.rect.top);

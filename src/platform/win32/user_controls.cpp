@@ -357,6 +357,7 @@ LRESULT CALLBACK ButtonProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
             return 0;
         HANDLE old = w->image;
         w->image = reinterpret_cast<HANDLE>(lParam);
+        w->imageType = wParam;
         return reinterpret_cast<LRESULT>(old);
     }
     case BM_GETIMAGE: {

@@ -236,6 +236,7 @@ struct Window {
     std::shared_ptr<ThreadQueue> queue;
     HFONT font = nullptr;
     HANDLE image = nullptr;
+    WPARAM imageType = 0;  // IMAGE_BITMAP or IMAGE_ICON, as BM_SETIMAGE gave it
     // Controls
     int check = BST_UNCHECKED;
     bool pushed = false;

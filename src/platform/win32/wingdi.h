@@ -783,6 +783,17 @@ STVPLATFORM_API BOOL WINAPI InvertRgn(HDC dc, HRGN region);
 // not decode. DrawIcon draws it at the system icon size with its transparency.
 STVPLATFORM_API HICON WINAPI LoadIconA(HINSTANCE module, LPCSTR name);
 STVPLATFORM_API BOOL WINAPI DrawIcon(HDC dc, int x, int y, HICON icon);
+// DrawIcon at a size: cx, cy 0 is the icon's own size (the system icon size
+// with DI_DEFAULTSIZE). The animation step and the background brush are
+// not used.
+#define DI_MASK 0x0001
+#define DI_IMAGE 0x0002
+#define DI_NORMAL 0x0003
+#define DI_DEFAULTSIZE 0x0008
+STVPLATFORM_API BOOL WINAPI DrawIconEx(HDC dc, int x, int y, HICON icon, int cx, int cy, UINT step,
+                                       HBRUSH background, UINT flags);
+// The size of an icon as drawn at its own size; false for no icon.
+STVPLATFORM_API BOOL StvGetIconSize(HICON icon, SIZE* size);
 STVPLATFORM_API BOOL WINAPI DestroyIcon(HICON icon);
 // A bitmap resource is the PNG image stored as resource "bitmap/<id>" of the
 // module, made opaque over white; null (ERROR_RESOURCE_NAME_NOT_FOUND) when

@@ -1191,6 +1191,14 @@ STVPLATFORM_API BOOL WINAPI SetWindowPlacement(HWND window, const WINDOWPLACEMEN
 STVPLATFORM_API BOOL WINAPI SetWindowPos(HWND window, HWND insertAfter, int x, int y, int width,
                                          int height, UINT flags);
 STVPLATFORM_API BOOL WINAPI BringWindowToTop(HWND window);
+// A batch of moves: DeferWindowPos collects one (SetWindowPos's arguments)
+// and answers the batch, EndDeferWindowPos makes them all in the order
+// given and frees the batch. A null batch is refused.
+STV_DECLARE_HANDLE(HDWP);
+STVPLATFORM_API HDWP WINAPI BeginDeferWindowPos(int count);
+STVPLATFORM_API HDWP WINAPI DeferWindowPos(HDWP batch, HWND window, HWND insertAfter, int x, int y, int width,
+                                           int height, UINT flags);
+STVPLATFORM_API BOOL WINAPI EndDeferWindowPos(HDWP batch);
 STVPLATFORM_API BOOL WINAPI GetWindowRect(HWND window, LPRECT rect);
 STVPLATFORM_API BOOL WINAPI GetClientRect(HWND window, LPRECT rect);
 STVPLATFORM_API BOOL WINAPI ClientToScreen(HWND window, LPPOINT point);
@@ -1704,7 +1712,11 @@ STVPLATFORM_API int WINAPI ScrollWindowEx(HWND window, int dx, int dy, const REC
                                           HRGN updateRegion, LPRECT updateRect, UINT flags);
 
 // Accelerator tables. A table resource is registered by id (key, command,
-// flags); LoadAccelerators builds a table from it. TranslateAccelerator
+// flags), or is the module's text resource "accelerator/<id>": one entry a
+// line, "<command> <keys>" with keys such as "Ctrl+2", "Shift+F5",
+// "Ctrl+Shift+Z", "Del" (lines starting with # and lines that are no entry
+// are passed over). LoadAccelerators builds a table from it, registered
+// tables first. TranslateAccelerator
 // turns a key message whose key and shift, control and alt states match an
 // entry into WM_COMMAND (high word 1) sent to the window.
 #define FVIRTKEY 0x01
@@ -1720,6 +1732,9 @@ STV_DECLARE_HANDLE(HACCEL);
 STVPLATFORM_API void StvRegisterAccelerator(UINT tableId, BYTE flags, WORD key, WORD command);
 STVPLATFORM_API HACCEL WINAPI LoadAcceleratorsA(HINSTANCE instance, LPCSTR name);
 STVPLATFORM_API HACCEL WINAPI CreateAcceleratorTableA(const ACCEL* entries, int count);
+// A table from a table text of `size` bytes, as LoadAccelerators reads a
+// module's; null when no line gives an entry.
+STVPLATFORM_API HACCEL StvLoadAcceleratorText(const char* text, SIZE_T size);
 STVPLATFORM_API BOOL WINAPI DestroyAcceleratorTable(HACCEL table);
 STVPLATFORM_API int WINAPI TranslateAcceleratorA(HWND window, HACCEL table, const MSG* message);
 #define TPM_LEFTALIGN 0x0000L

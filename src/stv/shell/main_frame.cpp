@@ -134,6 +134,9 @@ BOOL CMainFrame::LoadFrame(UINT resourceId, DWORD style)
         ::SetMenu(window, menu);
         m_hMenuDefault = menu;
     }
+    // The frame's keys of the resource library (zoom, view modes, files):
+    // the score window's view hears them through the command routing.
+    m_hAccelTable = LoadAcceleratorsA(AfxGetResourceHandle(), MAKEINTRESOURCEA(resourceId));
     if (!CreateClient() || !CreateBars()) {
         DestroyWindow();
         return FALSE;

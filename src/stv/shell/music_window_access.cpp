@@ -300,15 +300,7 @@ HCURSOR GetWindowCursor(HWND window)
 
 HCURSOR SetWindowStockCursor(HWND window, LPCSTR cursorId)
 {
-    HCURSOR cursor = ::LoadCursorA(nullptr, cursorId);
-    if (MusicFrameFromWindow(window) || dynamic_cast<CStavioView*>(CWnd::FromHandlePermanent(window))) {
-        CStavioView* view = MusicViewFromWindow(window);
-        HCURSOR previous = view ? view->GetCursor() : nullptr;
-        if (view)
-            SetViewCursor(view, cursor);
-        return previous;
-    }
-    return SetWindowCursor(window, cursor);
+    return SetWindowCursor(window, ::LoadCursorA(nullptr, cursorId));
 }
 
 void SetWindowStyle(HWND window, DWORD style)

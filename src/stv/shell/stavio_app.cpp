@@ -16,6 +16,7 @@
 #include "stv/shell/main_frame.h"
 #include "stv/shell/sc_stv_tip_dlg.h"
 #include "stv/shell/midi_driver_start.h"
+#include "stv/shell/ruler_window.h"
 #include "stv/shell/splash_window.h"
 #include "stv/shell/update_check.h"
 #include "stv/percussion/percussion_menus.h"
@@ -277,6 +278,8 @@ BOOL SCStavioApp::InitApplication()
     Step("resource library");
     RegisterProgramWindowClasses(m_hInstance);
     RegisterBitmapControlClasses(m_hInstance);
+    // The plain ruler windows share their digit strips from here to the exit.
+    RegisterRulerClass();
     Step("window classes");
     WNDCLASSA handle{};
     handle.lpfnWndProc = DefWindowProcA;
@@ -496,9 +499,10 @@ int SCStavioApp::ExitInstance()
     Step("exit: document table");
     FreeDefaultPrinter();
     Step("exit: default printer");
+    UnregisterRulerClass();
     UnregisterBitmapControlClasses(m_hInstance);
-    // The ruler class, the clip files and the selection's cached items
-    // arrive with their subsystems and leave with them.
+    // The clip files and the selection's cached items arrive with their
+    // subsystems and leave with them.
     if (ResourceLibraryHandle && ResourceLibraryHandle != GetModuleHandleA(nullptr))
         FreeResourceLibrary();
     AfxSetResourceHandle(nullptr);

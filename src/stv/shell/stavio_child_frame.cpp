@@ -1,6 +1,7 @@
 #include "stv/shell/stavio_child_frame.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 #include <cmath>
 
@@ -18,6 +19,7 @@
 #include "stv/shell/stavio_view.h"
 #include "stv/shell/stv_multi_doc_template.h"
 #include "stv/shell/view_state.h"
+#include "stv/midifile/midi_split.h"
 #include "stv/tools/stavio_tool.h"
 #include "stv/tools/stv_tool_manager.h"
 #include "stv/tools/tool_table.h"
@@ -29,6 +31,8 @@
 #include "velmar/mixer/mixer_controller.h"
 #include "velmar/playback/playback_time_span.h"
 #include "velmar/parts/part_definition_record.h"
+#include "velmar/parts/part_voicing.h"
+#include "velmar/services/view_services.h"
 #include "velmar/text/text_block.h"
 #include "velmar/text/lyric_smart_shapes.h"
 #include "velmar/measuredraw/layout_update.h"
@@ -44,6 +48,9 @@
 #include "win32/winuser.h"
 
 namespace {
+
+// The frame that took the mouse capture last (the mixer follows it).
+HWND LastCaptureFrame = nullptr;
 
 StavioTool* FrameCurrentTool()
 {
@@ -64,6 +71,7 @@ constexpr int32_t kPlaceholderStaffUndoId = 5707;
 constexpr int32_t kLyricShapesUndoId = 5326;
 constexpr size_t kFrameTitleSize = 516;
 constexpr int kMidiDataWindowItem = 60;
+constexpr int kMidiSplitterItem = 70;
 constexpr UINT kCmdSelectToolFirst = 33060;
 constexpr UINT kCmdSelectToolSecond = 33061;
 constexpr UINT kCmdUpdateLayout = 10512;
@@ -109,6 +117,13 @@ void CStavioChildFrame::RefreshTitle()
         ::GetWindowTextA(m_hWnd, own, sizeof own);
         title = own;
     }
+    // Several windows on one document: each says its number, when it fits.
+    if (m_nWindow > 0) {
+        char number[16] = {};
+        const int length = std::snprintf(number, sizeof number, ":%d", m_nWindow);
+        if (length > 0 && title.size() + size_t(length) < kFrameTitleSize)
+            title.append(number, size_t(length));
+    }
     title += GetPartTitleSuffix(this);
     if (title.size() >= kFrameTitleSize)
         title.resize(kFrameTitleSize - 1);
@@ -148,9 +163,78 @@ bool CStavioChildFrame::GetRulerCorner(RECT* corner) const
     return corner->right > corner->left && corner->bottom > corner->top;
 }
 
+void CStavioChildFrame::AttachMixer(int32_t firstTrack)
+{
+    if (MixerController* mixer = GetMixerController())
+        mixer->AttachToFrame(m_hWnd, firstTrack);
+}
+
+void CStavioChildFrame::MoveMIDIWindows()
+{
+    ::OutputDebugStringA("CStavioChildFrame::MoveMIDIWindows()\n");
+    if (StavioTool* tool = FrameCurrentTool())
+        tool->SendViewMoved(false);
+    const CStavioView* view = GetStavioView();
+    const ViewState* state = view ? view->GetViewState() : nullptr;
+    const bool pageView = !state || state->viewMode == kPageViewMode;
+    const auto heightOf = [](HWND window) {
+        RECT place{0, 0, 0, 0};
+        if (window && ::IsWindowVisible(window))
+            ::GetWindowRect(window, &place);
+        return int32_t(place.bottom - place.top);
+    };
+    const auto widthOf = [](HWND window) {
+        RECT place{0, 0, 0, 0};
+        if (window && ::IsWindowVisible(window))
+            ::GetWindowRect(window, &place);
+        return int32_t(place.right - place.left);
+    };
+    const int32_t barHeight = heightOf(pageView ? m_pageBar.GetSafeHwnd() : m_measureBar.GetSafeHwnd());
+    const int32_t scrollWidth = widthOf(m_vertBar.GetSafeHwnd());
+    const bool rulers = pageView && RulersShownInPageView();
+    const int32_t rulerHeight = rulers ? heightOf(m_horizontalRuler->GetSafeHwnd()) : 0;
+    const int32_t rulerWidth = rulers ? widthOf(m_verticalRuler->GetSafeHwnd()) : 0;
+    RECT client{0, 0, 0, 0};
+    ::GetClientRect(m_hWnd, &client);
+    const int32_t bottom = client.bottom - barHeight + 1;
+    const int32_t right = client.right - scrollWidth + 1;
+    const int32_t split = GetMidiSplitY(m_hWnd, client.top, bottom);
+    constexpr UINT kPlace = SWP_SHOWWINDOW | SWP_NOACTIVATE | SWP_NOZORDER;
+    HDWP batch = ::BeginDeferWindowPos(11);
+    const auto place = [&](HWND window, int32_t x, int32_t y, int32_t width, int32_t height) {
+        if (window && batch)
+            batch = ::DeferWindowPos(batch, window, nullptr, x, y, std::max(0, width), std::max(0, height), kPlace);
+    };
+    if (view)
+        place(view->GetSafeHwnd(), client.left + rulerWidth, split + rulerHeight, right - client.left - rulerWidth,
+              bottom - split - rulerHeight);
+    const int32_t dataTop = std::max<int32_t>(0, client.top - 4);
+    place(::GetDlgItem(m_hWnd, kMidiDataWindowItem), client.left, dataTop, client.right + 1 - client.left,
+          split - 5 - dataTop);
+    place(::GetDlgItem(m_hWnd, kMidiSplitterItem), client.left, split - 5, client.right + 1 - client.left, 5);
+    place(m_vertBar.GetSafeHwnd(), right, split, client.right + 1 - right, bottom - split);
+    if (rulers) {
+        const int32_t x = std::max<int32_t>(0, client.left + rulerWidth - 2);
+        place(m_horizontalRuler->GetSafeHwnd(), x, split + 4, right + 1 - x, rulerHeight - 4);
+        const int32_t y = split + rulerHeight - 2;
+        place(m_verticalRuler->GetSafeHwnd(), client.left, y, rulerWidth, bottom + 1 - y);
+    }
+    if (batch)
+        ::EndDeferWindowPos(batch);
+    // The window shows its music again below the MIDI windows.
+    const bool clipping = GetSettingInt(kSettingClipping, 1) != 0;
+    constexpr uint32_t kLevelTwo = 2;
+    UpdateScoreViews(!pageView || clipping ? uint32_t(kViewHintCurrentOnly)
+                                           : uint32_t(kViewHintCurrentOnly) | kLevelTwo);
+}
+
 void CStavioChildFrame::RecalcLayout()
 {
     CMDIChildWnd::RecalcLayout();
+    if (HasMidiDataWindow(this)) {
+        MoveMIDIWindows();
+        return;
+    }
     if (!RulersShownInPageView())
         return;
     RECT across{};
@@ -215,9 +299,11 @@ bool CStavioChildFrame::HandleFrameOwnCommand(UINT id, int code, void* extra)
     default:
         break;
     }
-    // The track strip's controls: notices 0, 15 and 43 are only logged.
+    // The track strip's controls: notices 0, 15 and 43 are only logged
+    // while the strip's window exists.
     if (!ui && id >= kTrackStripFirstControl && id <= kTrackStripLastControl) {
-        ::OutputDebugStringA("CStavioChildFrame::OnMCMCtrls()\n");
+        if (m_trackStrip.GetSafeHwnd())
+            ::OutputDebugStringA("CStavioChildFrame::OnMCMCtrls()\n");
         return true;
     }
     return false;
@@ -278,8 +364,12 @@ void CStavioChildFrame::OnMDIActivate(BOOL activate, CMDIChildWnd*, CMDIChildWnd
     }
     if (view && view->GetViewState() && view->GetViewState()->document > 0) {
         SetCurrentMusicWindow(m_hWnd);
+        RefreshPlaybackControls();
+        // The shown part may lock tools out; the current one gives way.
+        UpdatePartVoicingState();
         if (StavioTool* tool = FrameCurrentTool())
             tool->SendActivate(0);
+        AttachMixer(m_firstTrack);
     } else if (auto* document = dynamic_cast<CStavioDoc*>(GetActiveDocument())) {
         // A window still being made: its document is the engine's current one.
         document->MakeCurrent();
@@ -303,6 +393,10 @@ LRESULT CStavioChildFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam
         // (this one is still counted).
         if (GetMixerController() && SCViewList().ViewCount() <= 1)
             ShowMixerWindow(false);
+        if (MixerController* mixer = GetMixerController())
+            mixer->SetWindowValue(0);
+        if (LastCaptureFrame == m_hWnd)
+            LastCaptureFrame = nullptr;
         m_horizontalRuler.reset();
         m_verticalRuler.reset();
         return result;
@@ -324,8 +418,27 @@ LRESULT CStavioChildFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam
                 ::FillRect(dc, &corner, static_cast<HBRUSH>(::GetStockObject(LTGRAY_BRUSH)));
             ::EndPaint(m_hWnd, &ps);
         }
+        // The track strip lays itself out below the MIDI tool's data window.
+        if (m_trackStrip.GetSafeHwnd()) {
+            int32_t height = 0;
+            if (HWND data = ::GetDlgItem(m_hWnd, kMidiDataWindowItem)) {
+                RECT place{};
+                ::GetWindowRect(data, &place);
+                height = place.bottom - place.top;
+            }
+            m_trackStrip.SetMidiDataHeight(height);
+            ::PostMessageA(m_trackStrip.GetSafeHwnd(), WM_PAINT, 0, 0);
+        }
         return 0;
     }
+    case WM_CAPTURECHANGED:
+        // The first capture in a frame other than the last one seen binds
+        // the mixer to it.
+        if (LastCaptureFrame != m_hWnd) {
+            AttachMixer(m_firstTrack);
+            LastCaptureFrame = m_hWnd;
+        }
+        break;
     case WM_GETMINMAXINFO:
         // While playback is being prepared the window keeps its size.
         if (IsPlaybackPreparing() && lParam) {
@@ -930,7 +1043,10 @@ bool CStavioChildFrame::CreateBars()
     if (GetMixerController()) {
         SetTrackCount(CountInstSlots(0));
         m_firstTrack = 0;
+        AttachMixer(0);
     }
+    // The studio view's track strip is only held: nothing makes its window.
+    m_trackStrip.SetShown(false);
     return true;
 }
 

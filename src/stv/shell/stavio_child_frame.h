@@ -13,6 +13,7 @@
 #include "stv/shell/page_dialog_bar.h"
 #include "stv/shell/sc_ruler.h"
 #include "stv/shell/vertical_scroll_bar.h"
+#include "stv/mixer/mcm_dlg.h"
 
 class CStavioView;
 
@@ -56,7 +57,15 @@ public:
     void OnUpdateFrameTitle(BOOL addToTitle) override;
     // The bars' layout; in page view with rulers the vertical ruler starts
     // below the horizontal one, leaving the corner square where they meet.
+    // While the MIDI tool's data window (child item 60) is there, the MIDI
+    // windows' layout instead (MoveMIDIWindows).
     void RecalcLayout() override;
+    // The MIDI tool's data window and splitter (item 70) above the split,
+    // the view, the vertical bar and the rulers below it, in one deferred
+    // batch; then the window is drawn again.
+    void MoveMIDIWindows();
+    // The studio view's track strip (its window is never made).
+    MCMDlg& GetTrackStrip() { return m_trackStrip; }
     // The rows of the score the mixer and the track strip show (at most 16).
     void SetTrackCount(int32_t count) { m_trackCount = count > 15 ? 16 : count; }
     int32_t GetTrackCount() const { return m_trackCount; }
@@ -142,6 +151,8 @@ protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
+    // Binds the mixer (when it exists) to this frame from the first track.
+    void AttachMixer(int32_t firstTrack);
     // The window's own commands that need no view: tool choice, layout
     // updates, the lyric shapes, and those that do nothing here.
     bool HandleFrameOwnCommand(UINT id, int code, void* extra);
@@ -174,6 +185,7 @@ private:
     bool m_showRulers = false;
     SCMeasureDialogBar m_measureBar;
     SCPageDialogBar m_pageBar;
+    MCMDlg m_trackStrip;
     SCVerticalScrollBar m_vertBar;
     std::unique_ptr<SCRuler> m_horizontalRuler;
     std::unique_ptr<SCRuler> m_verticalRuler;

@@ -21,7 +21,9 @@ enum : int32_t {
 typedef void (*MouseDragStep)(int32_t dx, int32_t dy, void* context);
 POINT TrackMouseDrag(HWND window, POINT start, MouseDragStep step, void* context, int32_t mode);
 
-// Sets the cursor the window shows (and makes it current); the previous one.
+// Sets the cursor the window shows; the previous one. A score window (its
+// frame or its view) keeps the cursor in its view (none for a frame without
+// a view); any other window shows it at once and makes it its class cursor.
 HCURSOR SetWindowCursor(HWND window, HCURSOR cursor);
 // A program cursor by its resource id.
 HCURSOR LoadProgramCursor(int id);

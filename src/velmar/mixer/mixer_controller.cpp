@@ -15,6 +15,27 @@ void SetMixerController(MixerController* controller)
     mixerController = controller;
 }
 
+void MixerController::AttachToFrame(HWND frame, int32_t first)
+{
+    const bool shown = IsMixerWindowShown();
+    if (shown)
+        ShowMixerWindow(false);
+    attachedFrame = frame;
+    windowValue = frame ? 1 : 0;
+    if (first >= 0)
+        firstTrack = first;
+    ++attachCount;
+    if (shown)
+        ShowMixerWindow(true);
+}
+
+void MixerController::SetWindowValue(int32_t value)
+{
+    windowValue = value;
+    if (value == 0)
+        attachedFrame = nullptr;
+}
+
 void ShowMixerWindow(bool show)
 {
     mixerWindowShown = show;

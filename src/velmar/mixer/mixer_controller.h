@@ -10,6 +10,8 @@
 
 #include <cstdint>
 
+#include "win32/wintypes.h"
+
 class MixerController {
 public:
     virtual ~MixerController() = default;
@@ -38,10 +40,24 @@ public:
     virtual void NotifyAllSolo() {}
     virtual void NotifyMasterVolume() {}
     virtual void NotifyMasterReverb() {}
+    // Binds the mixer to a score frame (its window) showing rows from the
+    // first track (-1 keeps the first track it has); a shown window is
+    // hidden and shown again around the change.
+    void AttachToFrame(HWND frame, int32_t firstTrack);
+    HWND GetAttachedFrame() const { return attachedFrame; }
+    int32_t GetFirstTrack() const { return firstTrack; }
+    int32_t GetAttachCount() const { return attachCount; }
+    // A score frame went: 0 forgets the frame the mixer was bound to.
+    void SetWindowValue(int32_t value);
+    int32_t GetWindowValue() const { return windowValue; }
 
 private:
     uint16_t masterFader = 0;
     int32_t refreshCount = 0;
+    HWND attachedFrame = nullptr;
+    int32_t firstTrack = 0;
+    int32_t attachCount = 0;
+    int32_t windowValue = 0;
 };
 
 // The program's controller; null while the mixer was never opened. The

@@ -566,13 +566,162 @@ bool GridAndGuides::SortGuides(GuideList& list)
     return sorted;
 }
 
-bool GridAndGuides::BeginGuideFromRuler(HWND, int32_t, int32_t, bool, bool)
+namespace {
+
+// A ruler hands its point 2 pixels back along it (its stand-off); the page
+// corner it counts from lies where it draws value 0.
+constexpr int32_t kRulerPointStandOff = 2;
+// A click this close to a guide's mark takes that guide (device pixels).
+constexpr int32_t kRulerGuideReach = 4;
+// The marks: a wedge this wide either side, pointing at the base line.
+constexpr int32_t kRulerMarkWing = 4;
+constexpr int32_t kSocketRulerGuideStyle = 2;
+
+// The guides a ruler sets: the horizontal ruler places vertical guides (from
+// the page's left edge), the vertical ruler horizontal ones.
+int32_t GuideOrientationOfRuler(bool verticalRuler)
 {
+    return verticalRuler ? kGuideHorizontal : kGuideVertical;
+}
+
+HWND MusicWindowRuler(bool verticalRuler)
+{
+    return GetMusicWindowItem(verticalRuler ? kVerticalRulerItem : kHorizontalRulerItem);
+}
+
+// The page the rulers count on and its rectangle in the music view.
+bool RulerPageRect(RECT* page)
+{
+    const int32_t shown = GetCurrentPageNumber();
+    return GetPageDeviceRect(int16_t(shown > 0 ? shown : 1), page);
+}
+
+// How far the ruler's client coordinates lie from the music view's along
+// the ruler; false without a view.
+bool RulerToViewShift(HWND ruler, bool verticalRuler, int32_t* shift)
+{
+    HWND view = GetMusicWindowItem(kMusicViewItem);
+    if (!ruler || !view)
+        return false;
+    POINT origin{0, 0};
+    ClientToScreen(ruler, &origin);
+    ScreenToClient(view, &origin);
+    *shift = verticalRuler ? origin.y : origin.x;
     return true;
 }
 
-bool GridAndGuides::AddGuideFromRuler(int32_t, int32_t, bool, bool)
+}  // namespace
+
+bool GridAndGuides::RulerPointToGuidePosition(HWND ruler, int32_t x, int32_t y, bool verticalRuler,
+                                              int32_t* position)
 {
+    int32_t shift = 0;
+    RECT page{0, 0, 0, 0};
+    if (!RulerToViewShift(ruler, verticalRuler, &shift) || !RulerPageRect(&page))
+        return false;
+    const int32_t along = (verticalRuler ? y : x) + kRulerPointStandOff + shift;
+    const int32_t offset = along - (verticalRuler ? page.top : page.left);
+    const int32_t extent = verticalRuler ? page.bottom - page.top : page.right - page.left;
+    if (offset < 0 || offset > extent)
+        return false;  // guides lie on the page
+    ViewScaleScope scale;
+    *position = verticalRuler ? GlobalGState.DevToVvpu64Y(offset) : GlobalGState.DevToVvpu64X(offset);
+    return true;
+}
+
+Guide* GridAndGuides::GuideNearRulerPoint(int32_t orientation, int32_t position, bool verticalRuler)
+{
+    int32_t reach = 0;
+    {
+        ViewScaleScope scale;
+        reach = verticalRuler ? GlobalGState.DevToVvpu64Y(kRulerGuideReach)
+                              : GlobalGState.DevToVvpu64X(kRulerGuideReach);
+    }
+    return FindNearestGuide(position, GetGuideList(orientation), reach, false, nullptr);
+}
+
+void GridAndGuides::DeselectAllGuides()
+{
+    RemoveOrDeselectSelectedGuides(*horizontalGuides, false);
+    RemoveOrDeselectSelectedGuides(*verticalGuides, false);
+}
+
+namespace {
+
+struct RulerGuideDrag {
+    GridAndGuides* guides;
+    int32_t orientation;
+    bool verticalRuler;
+    int32_t pending;  // device pixels not yet turned into a move
+};
+
+void StepRulerGuideDrag(int dx, int dy, void* user)
+{
+    auto* drag = static_cast<RulerGuideDrag*>(user);
+    drag->pending += drag->verticalRuler ? dy : dx;
+    if (drag->pending == 0)
+        return;
+    int32_t delta = 0;
+    {
+        ViewScaleScope scale;
+        delta = drag->verticalRuler ? GlobalGState.DevToVvpu64Y(drag->pending)
+                                    : GlobalGState.DevToVvpu64X(drag->pending);
+    }
+    if (delta == 0)
+        return;
+    drag->pending = 0;
+    drag->guides->MoveSelectedGuides(drag->orientation, delta);
+}
+
+}  // namespace
+
+bool GridAndGuides::BeginGuideFromRuler(HWND ruler, int32_t x, int32_t y, bool vertical, bool ctrl)
+{
+    // Only the music window's own rulers measure the page the guides lie on.
+    if (!ruler || ruler != MusicWindowRuler(vertical))
+        return true;
+    const int32_t orientation = GuideOrientationOfRuler(vertical);
+    int32_t position = 0;
+    Guide* hit = RulerPointToGuidePosition(ruler, x, y, vertical, &position)
+                     ? GuideNearRulerPoint(orientation, position, vertical)
+                     : nullptr;
+    if (!hit) {
+        // A click beside every mark lets go of the chosen guides.
+        if (!ctrl)
+            DeselectAllGuides();
+        return true;
+    }
+    if (ctrl) {
+        // Ctrl adds the guide to the chosen ones or takes it out.
+        hit->selected = hit->selected ? 0 : 1;
+        InvalidateRulerMark(orientation, hit->position);
+        if (!hit->selected)
+            return true;
+    } else if (!hit->selected) {
+        DeselectAllGuides();
+        hit->selected = 1;
+        InvalidateRulerMark(orientation, hit->position);
+    }
+    // The chosen guides follow the mouse along the ruler while the button is held.
+    RulerGuideDrag drag{this, orientation, vertical, 0};
+    StvTrackCaptureDrag(ruler, POINT{x + (vertical ? 0 : kRulerPointStandOff), y + (vertical ? kRulerPointStandOff : 0)},
+                        &StepRulerGuideDrag, &drag);
+    return true;
+}
+
+bool GridAndGuides::AddGuideFromRuler(int32_t x, int32_t y, bool vertical, bool ctrl)
+{
+    const int32_t orientation = GuideOrientationOfRuler(vertical);
+    int32_t position = 0;
+    if (!RulerPointToGuidePosition(MusicWindowRuler(vertical), x, y, vertical, &position))
+        return true;  // off the page: no guide
+    // A double click on a mark keeps that guide (its first click chose it).
+    if (GuideNearRulerPoint(orientation, position, vertical))
+        return true;
+    if (!ctrl)
+        DeselectAllGuides();
+    AddGuide(GetGuideList(orientation), position);
+    (orientation == kGuideHorizontal ? horizontalGuidesChanged : verticalGuidesChanged) = 1;
     return true;
 }
 
@@ -585,7 +734,53 @@ void GridAndGuides::SetRulerHighlight(bool on)
     InvalidateRulerMark(kGuideHorizontal, -1);
 }
 
-void GridAndGuides::DrawRulerGuideMarks(HDC, bool, int32_t, int32_t, int32_t, int32_t, int32_t) {}
+void GridAndGuides::DrawRulerGuideMarks(HDC dc, bool vertical, int32_t from, int32_t to, int32_t baseLine,
+                                        int32_t length, int32_t style)
+{
+    // Only the rulers of the music window measure a page the guides lie on.
+    if (!dc || style != kSocketRulerGuideStyle)
+        return;
+    const int32_t orientation = GuideOrientationOfRuler(vertical);
+    const Guide* first = GetGuideList(orientation).head;
+    if (!first)
+        return;
+    int32_t shift = 0;
+    RECT page{0, 0, 0, 0};
+    if (!RulerToViewShift(MusicWindowRuler(vertical), vertical, &shift) || !RulerPageRect(&page))
+        return;
+    const int32_t corner = (vertical ? page.top : page.left) - shift;
+    const int32_t depth = std::max<int32_t>(length, kRulerMarkWing * 2);
+    COLORREF colour = 0;
+    GetGuideColor(&colour);
+    HPEN pen = CreatePen(PS_SOLID, 1, colour);
+    HBRUSH fill = CreateSolidBrush(colour);
+    HGDIOBJ keptPen = SelectObject(dc, pen);
+    HGDIOBJ keptBrush = SelectObject(dc, GetStockObject(WHITE_BRUSH));
+    ViewScaleScope scale;
+    for (const Guide* g = first; g; g = g->next) {
+        const int32_t at = corner + (vertical ? GlobalGState.Vvpu64ToDevY(g->position)
+                                              : GlobalGState.Vvpu64ToDevX(g->position));
+        if (at < from || at >= to)
+            continue;
+        // A wedge from the inner edge to the base line: filled while chosen.
+        POINT wedge[3];
+        if (vertical) {
+            wedge[0] = POINT{baseLine - depth, at - kRulerMarkWing};
+            wedge[1] = POINT{baseLine - depth, at + kRulerMarkWing};
+            wedge[2] = POINT{baseLine, at};
+        } else {
+            wedge[0] = POINT{at - kRulerMarkWing, baseLine - depth};
+            wedge[1] = POINT{at + kRulerMarkWing, baseLine - depth};
+            wedge[2] = POINT{at, baseLine};
+        }
+        SelectObject(dc, g->selected ? static_cast<HGDIOBJ>(fill) : GetStockObject(WHITE_BRUSH));
+        Polygon(dc, wedge, 3);
+    }
+    SelectObject(dc, keptBrush);
+    SelectObject(dc, keptPen);
+    DeleteObject(fill);
+    DeleteObject(pen);
+}
 
 void GridAndGuides::LoadFromDocument()
 {
@@ -641,7 +836,8 @@ void GridAndGuides::SaveGuides(int32_t orientation, uint16_t cmper)
 
 void InvalidateRulerMark(int32_t orientation, int32_t position)
 {
-    HWND ruler = GetMusicWindowItem(orientation == kGuideHorizontal ? kVerticalRulerItem : kHorizontalRulerItem);
+    const bool verticalRuler = orientation == kGuideHorizontal;
+    HWND ruler = MusicWindowRuler(verticalRuler);
     if (!ruler)
         return;
     if (position == -1) {
@@ -649,18 +845,23 @@ void InvalidateRulerMark(int32_t orientation, int32_t position)
         UpdateWindow(ruler);
         return;
     }
-    const int32_t shown = GetCurrentPageNumber();
     RECT page{0, 0, 0, 0};
-    if (!GetPageDeviceRect(int16_t(shown > 0 ? shown : 1), &page))
+    int32_t shift = 0;
+    if (!RulerPageRect(&page) || !RulerToViewShift(ruler, verticalRuler, &shift))
         return;
     ViewScaleScope scale;
+    // The mark's box where the ruler draws it (the ruler does not start
+    // where the view does),
+    // across the whole ruler, where the wedge reaches its base line.
+    RECT client{0, 0, 0, 0};
+    GetClientRect(ruler, &client);
     RECT box{0, 0, 0, 0};
     if (orientation == kGuideVertical) {
-        const int32_t x = GlobalGState.Vvpu64ToDevX(position) + page.left;
-        box = RECT{x - kRulerMarkHalf, 0, x + kRulerMarkHalf, kRulerMarkDepth};
+        const int32_t x = GlobalGState.Vvpu64ToDevX(position) + page.left - shift;
+        box = RECT{x - kRulerMarkHalf, 0, x + kRulerMarkHalf, std::max<LONG>(kRulerMarkDepth, client.bottom)};
     } else {
-        const int32_t y = GlobalGState.Vvpu64ToDevY(position) + page.top;
-        box = RECT{0, y - kRulerMarkHalf, kRulerMarkDepth, y + kRulerMarkHalf};
+        const int32_t y = GlobalGState.Vvpu64ToDevY(position) + page.top - shift;
+        box = RECT{0, y - kRulerMarkHalf, std::max<LONG>(kRulerMarkDepth, client.right), y + kRulerMarkHalf};
     }
     InvalidateRect(ruler, &box, TRUE);
     UpdateWindow(ruler);

@@ -173,16 +173,30 @@ public:
     void DrawGuide(int16_t page, const Guide& guide, int32_t orientation);
 
     // ---- The rulers ----
-    // A click into a ruler (page view) starts a guide, a double click adds
-    // one; neither is built yet, so both only answer handled.
+    // The rulers of the music window (page view). The horizontal ruler sets
+    // vertical guides, the vertical ruler horizontal ones; the point is in
+    // the ruler's client coordinates, handed 2 pixels back along it.
+    // A click on a guide's mark chooses it (Ctrl adds it to the chosen ones
+    // or takes it out) and the chosen guides follow the mouse along the ruler
+    // until the button is released; a click beside every mark lets go of
+    // them (not with Ctrl). Always handled.
     bool BeginGuideFromRuler(HWND ruler, int32_t x, int32_t y, bool vertical, bool ctrl);
+    // A double click on the page's stretch of the ruler adds a chosen guide
+    // there (the others let go unless Ctrl is held); on a mark or off the
+    // page nothing is added. Always handled.
     bool AddGuideFromRuler(int32_t x, int32_t y, bool vertical, bool ctrl);
     void SetRulerHighlight(bool on);
-    // After each ruler interval: the guides' marks between `from` and `to`
-    // (device units along the ruler). The guides have no marks on the
-    // rulers yet, so nothing is drawn.
+    // After each ruler interval: a wedge for every guide between `from` and
+    // `to` (device units along the ruler), pointing at the base line, filled
+    // while the guide is chosen. Style 2 is the music window's rulers; the
+    // plain ruler windows (style 0) measure no page and get no marks.
     void DrawRulerGuideMarks(HDC dc, bool vertical, int32_t from, int32_t to, int32_t baseLine, int32_t length,
                              int32_t style);
+    // Every guide of both orientations let go (their marks repainted).
+    void DeselectAllGuides();
+    // The guide position (1/64 VVPU from the ruler page's edge) of a ruler
+    // point; false off that page or without a music view.
+    static bool RulerPointToGuidePosition(HWND ruler, int32_t x, int32_t y, bool verticalRuler, int32_t* position);
 
     // ---- Storage in the current document ----
     // The defaults, then the document's block and guides; a missing block
@@ -196,6 +210,7 @@ public:
     int16_t horizontalGuidesChanged = 0;
 
 private:
+    Guide* GuideNearRulerPoint(int32_t orientation, int32_t position, bool verticalRuler);
     void LoadGuides(int32_t orientation, uint16_t cmper);
     void SaveGuides(int32_t orientation, uint16_t cmper);
 

@@ -108,8 +108,10 @@ protected:
         if (GetClassInfoA(GetModuleHandleA(nullptr), "StvSplit", &record))
             splitterCursor_ = record.hCursor;
         driverRunning_ = MidiDriverStarted;
+        rulerClass_ = GetClassInfoA(nullptr, "StvRuler", &record) != FALSE;
         if (frame) {
             menuItems_ = CountMenuCommands(::GetMenu(frame->GetSafeHwnd()));
+            frameKeys_ = frame->m_hAccelTable != nullptr;
             frame->CloseMainWindow(false);
         }
         HINSTANCE library = ResourceLibraryHandle;
@@ -138,6 +140,8 @@ protected:
     char savedIni_[260] = {};
     bool started_ = false;
     int menuItems_ = 0;
+    bool frameKeys_ = false;
+    bool rulerClass_ = false;
     bool driverRunning_ = false;
     HICON mainClassIcon_ = nullptr;
     HICON playClassIcon_ = nullptr;
@@ -163,6 +167,10 @@ TEST_F(ApplicationStart, StartUpAndExitTakeTheirStepsInOrder)
     // The frame carries its menu resource 128; the window classes their
     // icons and cursors.
     EXPECT_GT(menuItems_, 0);
+    EXPECT_TRUE(frameKeys_) << "the frame's keys of the resource library";
+    EXPECT_TRUE(rulerClass_) << "the plain ruler windows' class, from the start";
+    WNDCLASSA gone{};
+    EXPECT_FALSE(GetClassInfoA(nullptr, "StvRuler", &gone)) << "and gone at the exit";
     EXPECT_NE(mainClassIcon_, nullptr);
     EXPECT_NE(playClassIcon_, nullptr);
     EXPECT_EQ(StvModuleCursorId(splitterCursor_), 17);

@@ -1,5 +1,5 @@
 // The program on a real screen: an X server of the test's own (Xvfb, started
-// with -displayfd and ended by the test) shows the main window with its
+// and ended by the test) shows the main window with its
 // toolbar and status bar, a second start's files open in it, and the window
 // manager's close request asks about the changed document in a box on the
 // screen before it ends the program in order. Every wait has a time
@@ -30,6 +30,7 @@
 #include "stv/shell/main_frame.h"
 #include "win32/winuser.h"
 #include "support/spawned_program.h"
+#include "support/xvfb_server.h"
 
 namespace main_window_on_screen_test {
 namespace {
@@ -44,16 +45,7 @@ fs::path ProgramFolder()
     return fs::read_symlink("/proc/self/exe").parent_path();
 }
 
-bool OnPath(const char* program)
-{
-    const char* path = std::getenv("PATH");
-    std::stringstream folders(path ? path : "");
-    std::string folder;
-    while (std::getline(folders, folder, ':'))
-        if (!folder.empty() && access((fs::path(folder) / program).c_str(), X_OK) == 0)
-            return true;
-    return false;
-}
+using stvtest::OnPath;
 
 using Started = stvtest::SpawnedProgram;
 
@@ -68,35 +60,15 @@ protected:
         root_ = pattern;
         fs::create_directories(root_ / "config");
         fs::create_directories(root_ / "runtime");
-        // The server says its display number on the pipe once it listens.
-        int fds[2];
-        ASSERT_EQ(pipe2(fds, O_CLOEXEC), 0);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, fds[1], 3);
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        std::vector<std::string> args{"Xvfb", "-displayfd", "3", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"};
-        std::vector<char*> argv;
-        for (std::string& a : args)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        ASSERT_EQ(posix_spawnp(&server_, "Xvfb", &actions, nullptr, argv.data(), environ), 0);
-        posix_spawn_file_actions_destroy(&actions);
-        close(fds[1]);
-        std::string number;
-        ASSERT_TRUE(ReadLine(fds[0], number, kWaitMs)) << "Xvfb did not start";
-        close(fds[0]);
-        display_ = ":" + number;
+        ASSERT_TRUE(server_.Start("1280x1024x24", kWaitMs)) << "Xvfb did not start";
+        display_ = server_.Display();
     }
 
     void TearDown() override
     {
         for (Started& s : started_)
             stvtest::EndSpawnedProgram(s);
-        if (server_ > 0) {
-            kill(server_, SIGTERM);
-            waitpid(server_, nullptr, 0);
-        }
+        server_.Stop();
         std::error_code ignored;
         if (!root_.empty())
             fs::remove_all(root_, ignored);
@@ -165,7 +137,7 @@ protected:
 
     fs::path root_;
     std::string display_;
-    pid_t server_ = -1;
+    stvtest::XvfbServer server_;
     std::vector<Started> started_;
 };
 

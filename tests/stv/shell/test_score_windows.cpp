@@ -5,14 +5,17 @@
 // The end-to-end test writes the window as a PNG into the test's folder.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "mfc/afxdoc.h"
+#include "screen/screen.h"
 #include "saved_folders.h"
 #include "stv/shell/current_music_view.h"
 #include "stv/shell/interface_style.h"
@@ -38,6 +41,10 @@
 #include "stv/shell/ruler_window.h"
 #include "stv/shell/sc_layer_button.h"
 #include "stv/shell/status_bar.h"
+#include "stv/midifile/midi_split.h"
+#include "stv/mixer/mcm_dlg.h"
+#include "stv/ui/mouse_drag.h"
+#include "velmar/view/grid_and_guides.h"
 #include "velmar/options/document_option_switches.h"
 #include "velmar/playback/playback_time_span.h"
 #include "velmar/mixer/mixer_controller.h"
@@ -54,10 +61,18 @@
 #include "stv/tools/stv_tool_manager.h"
 #include "stv/tools/tool_table.h"
 #include "support/score_building.h"
+#include "support/spawned_program.h"
+#include "support/xvfb_server.h"
+#include "velmar/docfile/binary_document_writer.h"
+#include "velmar/graphics/font_annotation.h"
+#include "velmar/settings/folder_paths.h"
+#include "velmar/util/default_fonts.h"
 #include "velmar/db/current_state.h"
 #include "velmar/db/document_switching.h"
 #include "velmar/db/undo_edit.h"
 #include "velmar/parts/part_definition_record.h"
+#include "velmar/parts/part_voicing.h"
+#include "velmar/db/record_access_other.h"
 #include "velmar/graphics/gstate.h"
 #include "velmar/layout/iulist.h"
 #include "velmar/layout/mspec.h"
@@ -2539,4 +2554,532 @@ TEST_F(ScoreWindows, TheMixerCountsTheScoresRowsAndHidesWhenTheLastWindowCloses)
     document->OnCloseDocument();
     EXPECT_FALSE(IsMixerWindowShown()) << "the last window closed";
     SetMixerController(nullptr);
+}
+
+// ---- The main frame's keys, guides from the rulers, window numbers ------------
+
+namespace score_windows_test {
+namespace {
+
+// A key message through the application's pre-translation, with the keys of
+// `held` down meanwhile (their state follows the messages taken).
+BOOL PreTranslateKey(HWND window, WPARAM key, std::initializer_list<WPARAM> held)
+{
+    const auto hold = [&](WPARAM k, bool down) {
+        PostMessageA(window, down ? WM_KEYDOWN : WM_KEYUP, k, 0);
+        MSG taken{};
+        while (PeekMessageA(&taken, window, 0, 0, PM_REMOVE)) {
+        }
+    };
+    for (WPARAM k : held)
+        hold(k, true);
+    CWinApp app;
+    MSG msg{window, WM_KEYDOWN, key, 0, 0, {0, 0}};
+    const BOOL taken = app.PreTranslateMessage(&msg);
+    for (WPARAM k : held)
+        hold(k, false);
+    return taken;
+}
+
+uint32_t RulerPixel(HWND ruler, int x, int y)
+{
+    UpdateWindow(ruler);
+    int width = 0;
+    int height = 0;
+    int stride = 0;
+    const BYTE* pixels = StvGdiGetWindowPixels(ruler, &width, &height, &stride);
+    if (!pixels || x < 0 || y < 0 || x >= width || y >= height)
+        return 0xFF000000u;
+    return reinterpret_cast<const uint32_t*>(pixels + size_t(y) * size_t(stride))[x] & 0xFFFFFF;
+}
+
+}  // namespace
+}  // namespace score_windows_test
+
+TEST_F(ScoreWindows, CtrlTwoInTheViewReachesItThroughTheMainFramesKeysAndDoublesTheZoom)
+{
+    score_windows_test::ResourceLibraryLoaded library;
+    HACCEL keys = LoadAcceleratorsA(ResourceLibraryHandle, MAKEINTRESOURCEA(128));
+    ASSERT_NE(keys, nullptr) << "the resource library's table of the main frame";
+    frame_->m_hAccelTable = keys;
+    CStavioDoc* document = OpenUntitled();
+    ASSERT_NE(document, nullptr);
+    score_windows_test::BuildTwoPageScore();
+    HWND view = ViewOf(document)->GetSafeHwnd();
+    ASSERT_EQ(GetCurrentViewPercent(), 100.0f);
+
+    EXPECT_FALSE(score_windows_test::PreTranslateKey(view, '2', {})) << "a plain 2 is typed, not a command";
+    EXPECT_EQ(GetCurrentViewPercent(), 100.0f);
+    EXPECT_TRUE(score_windows_test::PreTranslateKey(view, '2', {VK_CONTROL}));
+    EXPECT_EQ(GetCurrentViewPercent(), 200.0f);
+    EXPECT_TRUE(score_windows_test::PreTranslateKey(view, '1', {VK_CONTROL}));
+    EXPECT_EQ(GetCurrentViewPercent(), 100.0f);
+    // A bar's box inside the frame gets the keys too; a window of its own
+    // (a dialog) does not.
+    EXPECT_TRUE(score_windows_test::PreTranslateKey(FrameOf(document)->GetPageBar().GetSafeHwnd(), '4',
+                                                    {VK_CONTROL}));
+    EXPECT_EQ(GetCurrentViewPercent(), 400.0f);
+    HWND popup = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 50, 50, frame_->GetSafeHwnd(), nullptr, nullptr,
+                                 nullptr);
+    ASSERT_NE(popup, nullptr);
+    EXPECT_FALSE(score_windows_test::PreTranslateKey(popup, '2', {VK_CONTROL}));
+    EXPECT_EQ(GetCurrentViewPercent(), 400.0f);
+    DestroyWindow(popup);
+}
+
+TEST_F(ScoreWindows, ADoubleClickOnARulerAddsAGuideAClickChoosesItAndADragMovesIt)
+{
+    using score_windows_test::RulerPixel;
+    GridAndGuides& guides = GridAndGuides::Get();
+    guides.SetDefaults();
+    CStavioDoc* document = OpenUntitled();
+    ASSERT_NE(document, nullptr);
+    score_windows_test::BuildTwoPageScore();
+    SetMeasurementUnit(kUnitInches);
+    CStavioChildFrame* frame = FrameOf(document);
+    frame->SetShowRulers(true);
+    frame->UpdateRulers();
+    // The pages as the user sees them before pointing at a ruler.
+    HWND view = ViewOf(document)->GetSafeHwnd();
+    InvalidateRect(view, nullptr, FALSE);
+    UpdateWindow(view);
+    SCRuler* horizontal = frame->GetRuler(0);
+    SCRuler* vertical = frame->GetRuler(1);
+    ASSERT_NE(horizontal, nullptr);
+    ASSERT_NE(vertical, nullptr);
+    HWND across = horizontal->GetSafeHwnd();
+    const int origin = horizontal->GetOrigin();
+    const int inch = origin + 96;
+    constexpr int32_t kInch64 = 288 * 64;
+
+    // One inch from the page's left edge: a vertical guide, chosen.
+    SendMessageA(across, WM_LBUTTONDBLCLK, 0, MAKELPARAM(inch, 4));
+    ASSERT_EQ(guides.GuideCount(kGuideVertical), 1);
+    const Guide* first = guides.GetGuideList(kGuideVertical).head;
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->position, kInch64);
+    EXPECT_EQ(first->selected, 1);
+    EXPECT_EQ(guides.GuideCount(kGuideHorizontal), 0);
+    EXPECT_EQ(guides.verticalGuidesChanged, 1);
+
+    // Its mark: a wedge in the guide colour, filled while chosen.
+    RECT client{};
+    GetClientRect(across, &client);
+    const int markRow = client.bottom - 1 - horizontal->GetInterval().tickLengths[0] + 2;
+    COLORREF guideColour = 0;
+    guides.GetGuideColor(&guideColour);
+    const uint32_t cyan = StvRgbOfColorref(guideColour);
+    EXPECT_EQ(RulerPixel(across, inch - 2, markRow), cyan);
+    // A click beside every mark lets it go: the wedge is white inside.
+    SendMessageA(across, WM_LBUTTONDOWN, 0, MAKELPARAM(inch + 40, 4));
+    EXPECT_EQ(first->selected, 0);
+    EXPECT_EQ(RulerPixel(across, inch - 2, markRow), 0xFFFFFFu);
+
+    // A double click on the mark adds nothing; off the page nothing either.
+    SendMessageA(across, WM_LBUTTONDBLCLK, 0, MAKELPARAM(inch + 1, 4));
+    SendMessageA(across, WM_LBUTTONDBLCLK, 0, MAKELPARAM(origin - 20, 4));
+    EXPECT_EQ(guides.GuideCount(kGuideVertical), 1);
+
+    // Ctrl with a double click adds a second guide and keeps the first chosen.
+    SendMessageA(across, WM_LBUTTONDOWN, 0, MAKELPARAM(inch, 4));
+    ASSERT_EQ(first->selected, 1);
+    SendMessageA(across, WM_LBUTTONDBLCLK, MK_CONTROL, MAKELPARAM(origin + 192, 4));
+    ASSERT_EQ(guides.GuideCount(kGuideVertical), 2);
+    EXPECT_EQ(first->selected, 1);
+    ASSERT_NE(first->next, nullptr);
+    EXPECT_EQ(first->next->position, 2 * kInch64);
+    // Ctrl with a click takes the first out of the chosen ones.
+    SendMessageA(across, WM_LBUTTONDOWN, MK_CONTROL, MAKELPARAM(inch, 4));
+    EXPECT_EQ(first->selected, 0);
+    EXPECT_EQ(first->next->selected, 1);
+
+    // A click on the first mark chooses it alone; held and moved half an
+    // inch, it follows.
+    PostMessageA(across, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(inch + 48, 4));
+    PostMessageA(across, WM_LBUTTONUP, 0, MAKELPARAM(inch + 48, 4));
+    SendMessageA(across, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(inch, 4));
+    const Guide* moved = guides.GetGuideList(kGuideVertical).head;
+    ASSERT_NE(moved, nullptr);
+    EXPECT_EQ(moved->position, kInch64 + kInch64 / 2);
+    EXPECT_EQ(moved->selected, 1);
+    ASSERT_NE(moved->next, nullptr);
+    EXPECT_EQ(moved->next->selected, 0) << "the other was let go";
+    EXPECT_EQ(RulerPixel(across, inch + 48 - 2, markRow), cyan);
+
+    // The vertical ruler sets horizontal guides from the page's top edge.
+    const int down = vertical->GetOrigin() + 96;
+    SendMessageA(vertical->GetSafeHwnd(), WM_LBUTTONDBLCLK, 0, MAKELPARAM(4, down));
+    ASSERT_EQ(guides.GuideCount(kGuideHorizontal), 1);
+    EXPECT_EQ(guides.GetGuideList(kGuideHorizontal).head->position, kInch64);
+    EXPECT_EQ(guides.GetGuideList(kGuideVertical).head->selected, 0) << "a new guide alone is chosen";
+
+    // Outside page view the rulers set no guides.
+    frame->SetViewMode(kScrollViewMode, false, 0);
+    SendMessageA(across, WM_LBUTTONDBLCLK, 0, MAKELPARAM(origin + 300, 4));
+    EXPECT_EQ(guides.GuideCount(kGuideVertical), 2);
+    guides.SetDefaults();
+}
+
+TEST_F(ScoreWindows, SeveralWindowsOnOneDocumentSayTheirNumberInTheTitle)
+{
+    CStavioDoc* document = OpenUntitled();
+    ASSERT_NE(document, nullptr);
+    CStavioChildFrame* first = FrameOf(document);
+    const std::string name = document->GetTitle();
+    const auto titleOf = [](CWnd* window) {
+        char text[600] = {};
+        GetWindowTextA(window->GetSafeHwnd(), text, sizeof text);
+        return std::string(text);
+    };
+    EXPECT_EQ(titleOf(first), name) << "one window: no number";
+    SendMessageA(frame_->GetSafeHwnd(), WM_COMMAND, 57648, 0);
+    ASSERT_EQ(document->Views().size(), 2u);
+    auto* second = dynamic_cast<CStavioChildFrame*>(document->Views()[1]->GetParentFrame());
+    ASSERT_NE(second, nullptr);
+    ASSERT_NE(second, first);
+    EXPECT_EQ(first->m_nWindow, 1);
+    EXPECT_EQ(second->m_nWindow, 2);
+    EXPECT_EQ(titleOf(first), name + ":1");
+    EXPECT_EQ(titleOf(second), name + ":2");
+    second->DestroyWindow();
+    ASSERT_EQ(document->Views().size(), 1u);
+    EXPECT_EQ(first->m_nWindow, 0);
+    EXPECT_EQ(titleOf(first), name);
+}
+
+TEST_F(ScoreWindows, SettingAScoreWindowsCursorKeepsItInTheViewAndOtherWindowsTakeItAsTheirClassCursor)
+{
+    CStavioDoc* document = OpenUntitled();
+    ASSERT_NE(document, nullptr);
+    CStavioView* view = ViewOf(document);
+    HWND frame = FrameOf(document)->GetSafeHwnd();
+    HCURSOR wait = LoadCursorA(nullptr, IDC_WAIT);
+    HCURSOR arrow = LoadCursorA(nullptr, IDC_ARROW);
+    SetWindowCursor(view->GetSafeHwnd(), arrow);
+    EXPECT_EQ(SetWindowCursor(frame, wait), arrow) << "the view's cursor it had";
+    EXPECT_EQ(view->GetCursor(), wait);
+    EXPECT_NE(reinterpret_cast<HCURSOR>(GetClassLongPtrA(frame, GCLP_HCURSOR)), wait) << "not the frame's class";
+    EXPECT_EQ(SetWindowCursor(view->GetSafeHwnd(), arrow), wait);
+    EXPECT_EQ(GetWindowCursor(frame), arrow);
+
+    WNDCLASSA record{};
+    record.lpfnWndProc = DefWindowProcA;
+    record.hCursor = arrow;
+    record.lpszClassName = "ScoreWindowsCursorTest";
+    RegisterClassA(&record);
+    HWND other = CreateWindowExA(0, "ScoreWindowsCursorTest", "", WS_POPUP, 0, 0, 20, 20, nullptr, nullptr, nullptr,
+                                 nullptr);
+    ASSERT_NE(other, nullptr);
+    EXPECT_EQ(SetWindowCursor(other, wait), arrow);
+    EXPECT_EQ(GetWindowCursor(other), wait);
+    DestroyWindow(other);
+    UnregisterClassA("ScoreWindowsCursorTest", nullptr);
+}
+
+TEST_F(ScoreWindows, TheMixerFollowsTheWindowMadeActivatedOrCapturingAndForgetsAClosedOne)
+{
+    MixerController mixer;
+    SetMixerController(&mixer);
+    ShowMixerWindow(true);
+    CStavioDoc* a = OpenUntitled();
+    ASSERT_NE(a, nullptr);
+    HWND frameA = FrameOf(a)->GetSafeHwnd();
+    EXPECT_EQ(mixer.GetAttachedFrame(), frameA) << "bound when the window is made";
+    EXPECT_EQ(mixer.GetFirstTrack(), 0);
+    EXPECT_TRUE(IsMixerWindowShown()) << "hidden and shown again around the change";
+    CStavioDoc* b = OpenUntitled();
+    ASSERT_NE(b, nullptr);
+    HWND frameB = FrameOf(b)->GetSafeHwnd();
+    EXPECT_EQ(mixer.GetAttachedFrame(), frameB);
+    FrameOf(a)->MDIActivate();
+    EXPECT_EQ(mixer.GetAttachedFrame(), frameA) << "activation";
+    // The first capture in another frame than the last one seen binds it;
+    // the same frame again changes nothing.
+    SendMessageA(frameB, WM_CAPTURECHANGED, 0, 0);
+    EXPECT_EQ(mixer.GetAttachedFrame(), frameB);
+    const int32_t attaches = mixer.GetAttachCount();
+    SendMessageA(frameB, WM_CAPTURECHANGED, 0, 0);
+    EXPECT_EQ(mixer.GetAttachCount(), attaches);
+    // A window that closes tells the mixer 0.
+    b->OnCloseDocument();
+    EXPECT_EQ(mixer.GetWindowValue(), 0);
+    EXPECT_EQ(mixer.GetAttachedFrame(), nullptr);
+    // The window left takes the mixer back with its next capture.
+    SendMessageA(frameA, WM_CAPTURECHANGED, 0, 0);
+    EXPECT_EQ(mixer.GetAttachedFrame(), frameA);
+    SetMixerController(nullptr);
+    ShowMixerWindow(false);
+}
+
+TEST_F(ScoreWindows, WithTheMidiToolsDataWindowTheFrameSplitsItsAreaAboveTheView)
+{
+    CStavioDoc* document = OpenUntitled();
+    ASSERT_NE(document, nullptr);
+    CStavioChildFrame* frame = FrameOf(document);
+    HWND window = frame->GetSafeHwnd();
+    EXPECT_EQ(GetMidiSplitY(window, 0, 400), 0) << "no data window";
+    HWND data = CreateWindowExA(0, "STATIC", "", WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, window, HMENU(60), nullptr,
+                                nullptr);
+    HWND splitter = CreateWindowExA(0, "STATIC", "", WS_CHILD, 0, 0, 10, 10, window, HMENU(70), nullptr, nullptr);
+    ASSERT_NE(data, nullptr);
+    ASSERT_NE(splitter, nullptr);
+    ASSERT_TRUE(HasMidiDataWindow(frame));
+    // The split: half of the height, at least 5 below the top, at most the bottom.
+    SetMidiSplitPercent(50);
+    EXPECT_EQ(GetMidiSplitY(window, 0, 400), 200);
+    SetMidiSplitPercent(0);
+    EXPECT_EQ(GetMidiSplitY(window, 10, 400), 15);
+    SetMidiSplitPercent(120);
+    EXPECT_EQ(GetMidiSplitPercent(), 100);
+    EXPECT_EQ(GetMidiSplitY(window, 10, 400), 400);
+    SetMidiSplitPercent(kDefaultMidiSplitPercent);
+
+    frame->RecalcLayout();
+    RECT client{};
+    GetClientRect(window, &client);
+    const auto placeOf = [&](HWND child) {
+        RECT place{};
+        GetWindowRect(child, &place);
+        MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&place), 2);
+        return place;
+    };
+    RECT pageBar{};
+    GetWindowRect(frame->GetPageBar().GetSafeHwnd(), &pageBar);
+    const int bottom = client.bottom - (pageBar.bottom - pageBar.top) + 1;
+    const int split = bottom / 2;
+    EXPECT_EQ(placeOf(data).top, 0);
+    EXPECT_EQ(placeOf(data).bottom, split - 5);
+    EXPECT_EQ(placeOf(splitter).top, split - 5);
+    EXPECT_EQ(placeOf(splitter).bottom, split);
+    EXPECT_TRUE(IsWindowVisible(splitter)) << "every window of the batch is shown";
+    EXPECT_EQ(placeOf(ViewOf(document)->GetSafeHwnd()).top, split);
+    EXPECT_EQ(placeOf(ViewOf(document)->GetSafeHwnd()).bottom, bottom);
+    EXPECT_EQ(placeOf(frame->GetVerticalBar().GetSafeHwnd()).top, split);
+    DestroyWindow(splitter);
+    DestroyWindow(data);
+}
+
+TEST_F(ScoreWindows, TheTrackStripHoldsSeventeenSlotsWhoseControlsGoWithIt)
+{
+    CStavioDoc* document = OpenUntitled();
+    ASSERT_NE(document, nullptr);
+    MCMDlg& strip = FrameOf(document)->GetTrackStrip();
+    EXPECT_EQ(strip.GetSafeHwnd(), nullptr) << "nothing makes the strip's window";
+    EXPECT_FALSE(strip.IsShown());
+    // The frame's notices of the strip's controls do nothing.
+    EXPECT_TRUE(FrameOf(document)->OnCmdMsg(1124, CN_COMMAND, nullptr, nullptr));
+    TrackView& slot = strip.GetSlot(3);
+    HWND control = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 5, 5, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(slot.AdoptControl(control));
+    EXPECT_EQ(slot.GetControlCount(), 1);
+    EXPECT_EQ(&strip.GetSlot(99), &strip.GetSlot(MCMDlg::kMasterSlot));
+    std::vector<HWND> more;
+    for (int i = 1; i < TrackView::kMaxControls; ++i) {
+        more.push_back(CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 5, 5, nullptr, nullptr, nullptr, nullptr));
+        ASSERT_TRUE(slot.AdoptControl(more.back()));
+    }
+    HWND extra = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 5, 5, nullptr, nullptr, nullptr, nullptr);
+    EXPECT_FALSE(slot.AdoptControl(extra)) << "32 controls at most";
+    document->OnCloseDocument();
+    EXPECT_FALSE(IsWindow(control)) << "destroyed with the frame";
+    EXPECT_FALSE(IsWindow(more.back()));
+    EXPECT_TRUE(IsWindow(extra));
+    DestroyWindow(extra);
+}
+
+// ---- The same score on an X server ---------------------------------------------
+
+namespace score_windows_test {
+namespace {
+
+constexpr int kScreenWaitMs = 30000;
+
+std::vector<std::string> RunXdotool(const std::vector<std::string>& args, const std::vector<std::string>& env,
+                                    const fs::path& folder)
+{
+    stvtest::SpawnedProgram run = stvtest::SpawnProgram("xdotool", args, env, folder);
+    std::vector<std::string> lines;
+    std::string line;
+    while (run.output >= 0 && stvtest::ReadLine(run.output, line, kScreenWaitMs))
+        lines.push_back(line);
+    stvtest::WaitForExit(run.pid, kScreenWaitMs);
+    stvtest::EndSpawnedProgram(run);
+    return lines;
+}
+
+bool FarApart(uint32_t a, uint32_t b)
+{
+    for (int shift : {0, 8, 16}) {
+        const int d = int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF);
+        if (d > 64 || d < -64)
+            return true;
+    }
+    return false;
+}
+
+// Where the headless view's picture lies in the screen's picture of the
+// main window: the offset with the fewest far-apart pixels on a sparse grid.
+// The share of far-apart pixels over the whole view at that offset (1 when
+// the view does not fit).
+double ShareFarApart(const ViewPicture& view, const StvScreenImage& screen, POINT* offset)
+{
+    constexpr int kGrid = 7;
+    constexpr int kMostAcross = 40;
+    constexpr int kMostDown = 200;
+    int best = -1;
+    POINT at{0, 0};
+    for (int dy = 0; dy <= kMostDown && dy + view.height <= screen.height; ++dy)
+        for (int dx = 0; dx <= kMostAcross && dx + view.width <= screen.width; ++dx) {
+            int far = 0;
+            for (int y = 0; y < view.height && (best < 0 || far < best); y += kGrid)
+                for (int x = 0; x < view.width; x += kGrid)
+                    far += FarApart(view.At(x, y), screen.At(x + dx, y + dy)) ? 1 : 0;
+            if (best < 0 || far < best) {
+                best = far;
+                at = POINT{dx, dy};
+            }
+        }
+    if (best < 0)
+        return 1.0;
+    int far = 0;
+    for (int y = 0; y < view.height; ++y)
+        for (int x = 0; x < view.width; ++x)
+            far += FarApart(view.At(x, y), screen.At(x + at.x, y + at.y)) ? 1 : 0;
+    if (offset)
+        *offset = at;
+    return double(far) / double(view.width * view.height);
+}
+
+}  // namespace
+}  // namespace score_windows_test
+
+TEST_F(ScoreWindows, OnAnXServerTheScoreShowsAsItDoesHeadlessAndCtrlTwoZoomsIt)
+{
+    using score_windows_test::ViewPicture;
+    if (!stvtest::OnPath("Xvfb") || !stvtest::OnPath("xdotool"))
+        GTEST_SKIP() << "Xvfb and xdotool are needed (scripts/deps installs them)";
+    score_windows_test::InterfaceStyleReset style;
+    // The music font and its annotations beside the program, as the program
+    // has them from its start.
+    InitDefaultFonts();
+    if (AllUsersDataFolderPath[0] == 0)
+        MakeProgramFolderPath(AllUsersDataFolderPath, kFolderPathSize, nullptr);
+    LoadFontAnnotations();
+    // The fixture as a file, and its pictures at 100 and 200 % headless in an
+    // 800 x 600 view.
+    CStavioDoc* made = OpenUntitled();
+    ASSERT_NE(made, nullptr);
+    score_windows_test::BuildTwoPageScore();
+    const std::filesystem::path file = root_ / "two-pages.stv";
+    ASSERT_EQ(WriteBinaryDocumentToPath(file.c_str(), nullptr), 0);
+    made->OnCloseDocument();
+    auto* document = dynamic_cast<CStavioDoc*>(template_->OpenDocumentFile(file.c_str()));
+    ASSERT_NE(document, nullptr);
+    HWND view = ViewOf(document)->GetSafeHwnd();
+    MoveWindow(view, 0, 0, 800, 600, FALSE);
+    InvalidateRect(view, nullptr, FALSE);
+    UpdateWindow(view);
+    HDC surface = GetDC(view);
+    EXPECT_TRUE(StvGdiWritePng(surface, "score-window-headless-100.png"));
+    ReleaseDC(view, surface);
+    const ViewPicture at100 = score_windows_test::ReadViewPicture(view);
+    SendMessageA(FrameOf(document)->GetSafeHwnd(), WM_COMMAND, 10620, 0);
+    UpdateWindow(view);
+    const ViewPicture at200 = score_windows_test::ReadViewPicture(view);
+    ASSERT_EQ(at100.width, 800);
+    ASSERT_EQ(at200.height, 600);
+    document->OnCloseDocument();
+
+    // The program shows the file on a server of the test's own.
+    stvtest::XvfbServer server;
+    ASSERT_TRUE(server.Start("1280x1024x24", score_windows_test::kScreenWaitMs)) << "Xvfb did not start";
+    std::filesystem::create_directories(root_ / "x-config");
+    std::filesystem::create_directories(root_ / "x-runtime");
+    std::vector<std::string> env = stvtest::EnvironmentWithout(
+        {"STV_CONFIG_HOME=", "XDG_RUNTIME_DIR=", "XDG_CONFIG_HOME=", "DISPLAY=", "STV_HEADLESS="});
+    env.push_back("STV_CONFIG_HOME=" + (root_ / "x-config").string());
+    env.push_back("XDG_RUNTIME_DIR=" + (root_ / "x-runtime").string());
+    env.push_back("DISPLAY=" + server.Display());
+    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe").parent_path() / "StavioVistel";
+    stvtest::SpawnedProgram run = stvtest::SpawnProgram(program.string(), {file.string()}, env, root_);
+    ASSERT_GT(run.pid, 0);
+    std::string output;
+    EXPECT_TRUE(stvtest::WaitForOutput(run.output, output, "two-pages.stv: file kind 1",
+                                       score_windows_test::kScreenWaitMs))
+        << output;
+    std::string mainId;
+    for (const std::string& id :
+         score_windows_test::RunXdotool({"search", "--sync", "--onlyvisible", "--class", "Stavio"}, env, root_)) {
+        const std::vector<std::string> name = score_windows_test::RunXdotool({"getwindowname", id}, env, root_);
+        if (!name.empty() && name[0].rfind("Stavio Vistel", 0) == 0)
+            mainId = id;
+    }
+    ASSERT_FALSE(mainId.empty()) << output;
+
+    // What the screen shows: at most 1 % of the view's pixels far apart from
+    // the headless picture. The picture reaches the screen just after the
+    // window is mapped, so the screen is read until it matches (within the
+    // time limit).
+    StvScreenImage picture;
+    POINT offset{0, 0};
+    const auto matchOnScreen = [&](const ViewPicture& expected, const char* dump) {
+        double share = 1.0;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(score_windows_test::kScreenWaitMs);
+        while (share > 0.01 && std::chrono::steady_clock::now() < deadline) {
+            if (StvCaptureXWindow(server.Display().c_str(), std::stoul(mainId), &picture))
+                share = score_windows_test::ShareFarApart(expected, picture, &offset);
+        }
+        if (share > 0.01)
+            StvWriteScreenImagePpm(picture, (std::filesystem::current_path() / dump).c_str());
+        return share;
+    };
+    EXPECT_LE(matchOnScreen(at100, "score-window-on-screen-100.ppm"), 0.01);
+    const POINT viewCorner = offset;
+    EXPECT_EQ(viewCorner.x, 0) << "the view fills the main window's width from its left edge";
+    EXPECT_GT(score_windows_test::ShareFarApart(at200, picture, nullptr), 0.01) << "not yet zoomed";
+    // Ctrl+2, the resource library's key for 200 %, reaches the view.
+    score_windows_test::RunXdotool({"key", "--window", mainId, "ctrl+2"}, env, root_);
+    EXPECT_LE(matchOnScreen(at200, "score-window-on-screen-200.ppm"), 0.01);
+    EXPECT_EQ(offset.x, viewCorner.x);
+    EXPECT_EQ(offset.y, viewCorner.y);
+    stvtest::EndSpawnedProgram(run);
+}
+
+TEST_F(ScoreWindows, ActivatingAWindowEvaluatesItsPartAgainAndANoteEntryToolGivesWayWhenVoicingIsOn)
+{
+    CStavioDoc* a = OpenUntitled();
+    ASSERT_NE(a, nullptr);
+    ASSERT_TRUE(AddStaffToScore(1, 0, 0));
+    SCPartDefinition definition;
+    definition.partID = 7;
+    ASSERT_TRUE(definition.Save());
+    // Part 7 shows staff 1, whose part voicing is on.
+    const uint16_t keptPart = CurrentPartID;
+    CurrentPartID = 7;
+    INSTUSED slot;
+    slot.inst = 1;
+    ASSERT_GE(CreateOtherRecords(kInstUsedTag, 0, 2, &slot), 0);
+    OTHERBLOCK voicing{};
+    voicing.words[0] = int16_t(kPartVoicingOnFlag);
+    ASSERT_TRUE(SaveOtherRecord(kPartVoicingTag, 1, 0, &voicing));
+    CurrentPartID = keptPart;
+    ViewOf(a)->GetViewState()->part = 7;
+    CStavioDoc* b = OpenUntitled();
+    ASSERT_NE(b, nullptr);
+    EXPECT_FALSE(IsPartVoicingActive()) << "the score of the second window";
+
+    // A note-entry tool is current; it is not available while voicing is on.
+    GetToolManager().SetCurrentToolID(33006);
+    MSG waiting{};
+    while (PeekMessageA(&waiting, MainWindowHandle, 0, 0, PM_REMOVE)) {
+    }
+    FrameOf(a)->MDIActivate();
+    EXPECT_EQ(GetCurrentRecordPartID(), 7);
+    EXPECT_TRUE(IsPartVoicingActive()) << "evaluated again on activation";
+    bool selectionTool = false;
+    while (PeekMessageA(&waiting, MainWindowHandle, 0, 0, PM_REMOVE))
+        selectionTool = selectionTool || (waiting.message == WM_COMMAND && LOWORD(waiting.wParam) == 33000);
+    EXPECT_TRUE(selectionTool) << "the selection tool is asked for";
+    FrameOf(b)->MDIActivate();
+    EXPECT_FALSE(IsPartVoicingActive());
 }

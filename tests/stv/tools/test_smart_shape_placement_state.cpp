@@ -9,6 +9,7 @@
 #include "../../velmar/db/fresh_documents.h"
 #include "stv/tools/smart_shape_placement_dialog.h"
 #include "stv/tools/smart_shape_placement_state.h"
+#include "velmar/db/record_access_undo.h"
 #include "velmar/db/undo_transaction.h"
 #include "velmar/util/app_globals.h"
 #include "velmar/util/format_measurement.h"

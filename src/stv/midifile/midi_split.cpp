@@ -1,0 +1,33 @@
+#include "stv/midifile/midi_split.h"
+
+#include <algorithm>
+
+#include "win32/winuser.h"
+
+namespace {
+
+constexpr int kMidiDataWindowItem = 60;
+// The smallest room the data window keeps above the split.
+constexpr int32_t kSmallestSplit = 5;
+
+int16_t splitPercent = kDefaultMidiSplitPercent;
+
+}  // namespace
+
+void SetMidiSplitPercent(int16_t percent)
+{
+    splitPercent = std::clamp<int16_t>(percent, 0, 100);
+}
+
+int16_t GetMidiSplitPercent()
+{
+    return splitPercent;
+}
+
+int32_t GetMidiSplitY(HWND frame, int32_t top, int32_t bottom)
+{
+    if (!frame || !GetDlgItem(frame, kMidiDataWindowItem))
+        return 0;
+    const int32_t y = top + (bottom - top) * splitPercent / 100;
+    return std::min(std::max(y, top + kSmallestSplit), bottom);
+}
