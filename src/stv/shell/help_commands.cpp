@@ -110,7 +110,10 @@ std::string InstalledHelpAddress(int32_t topic)
 
 std::string HelpAddressOf(std::string path, int32_t topic)
 {
-    path += "#" + std::to_string(topic);
+    // Appended piece by piece, clear of a false overlap warning of the
+    // compiler on a literal joined to a temporary string.
+    path += '#';
+    path += std::to_string(topic);
     if (path.compare(0, sizeof kFilePrefix - 1, kFilePrefix) == 0)
         return path;
     for (char& c : path)

@@ -12,6 +12,7 @@
 #include "velmar/db/undo_transaction.h"
 #include "velmar/util/app_globals.h"
 #include "velmar/reports/staff_tracker.h"
+#include "velmar/db/meas_spec_list_mgr.h"
 #include "velmar/layout/mspec.h"
 #include "velmar/options/playback_transport_options.h"
 #include "velmar/playback/tempo_conversions.h"
