@@ -1,0 +1,369 @@
+#include "stv/clip/paste_measure_items.h"
+
+#include <cstring>
+#include <string>
+
+#include "stv/clip/clip_positions.h"
+#include "stv/clip/srcstaffinfo.h"
+#include "velmar/db/record_access_other.h"
+#include "velmar/db/record_access_text.h"
+#include "velmar/entry/entry_detail_kinds.h"
+#include "velmar/entry/meas_pos_conversion.h"
+#include "velmar/entry/show_staff_list.h"
+#include "velmar/layout/indep_sig_rec.h"
+#include "velmar/layout/iulist.h"
+#include "velmar/layout/mspec.h"
+#include "velmar/layout/staff_spec.h"
+#include "velmar/library/definition_packets.h"
+#include "velmar/library/detail_packets.h"
+#include "velmar/library/libfile.h"
+#include "velmar/parts/measure_pickup.h"
+#include "velmar/playback/midi_event_record.h"
+#include "velmar/layout/timesig.h"
+#include "velmar/records/measure_number_indiv_pos.h"
+#include "velmar/text/meas_text_assign.h"
+#include "velmar/text/text_block.h"
+#include "velmar/util/item_selection_flags.h"
+#include "velmar/util/measure_position.h"
+
+namespace paste_measure_items_detail {
+
+// Byte offsets of the options in the selection block.
+constexpr int32_t kOptionIndepKeys = 50;
+constexpr int32_t kOptionIndepTimes = 51;
+constexpr int32_t kOptionMeasureNumbers = 56;
+constexpr int32_t kOptionTextBlocks = 75;
+constexpr int32_t kOptionMidiExpressions = 76;
+constexpr int32_t kOptionChords = 81;
+constexpr uint16_t kStaffFlagIndepKey = 0x8000;
+constexpr uint16_t kStaffFlagIndepTime = 0x4000;
+constexpr uint16_t kTextBlockType = 183;
+constexpr uint16_t kStaffListNameType = 225;
+constexpr uint16_t kStaffListMemberTypes[4] = {228, 229, 226, 227};
+constexpr uint16_t kMeasureMarkType = 218;
+constexpr uint16_t kMeflagTextBlocks = 0x0100;
+constexpr uint16_t kAuxflagMeasureNumbers = 0x0400;
+// Two placed items closer than this are the same item.
+constexpr int32_t kSamePlaceDistance = 2;
+
+uint8_t Option(const ItemSelectionFlags& options, int32_t offset)
+{
+    return reinterpret_cast<const uint8_t*>(&options)[offset];
+}
+
+uint16_t TypeAtCursor(const LIBFILE& file)
+{
+    return file.cursor.packet ? file.cursor.packet->packetType : uint16_t(0);
+}
+
+// Sets bit `bit` of word `word` (meflag or auxflag) of a measure other than
+// the one being filled: loaded, flagged and stored at once.
+void FlagOtherMeasure(int16_t measure, uint16_t bit, bool meflag)
+{
+    MSPEC spec;
+    if (!spec.Load(measure))
+        return;
+    if (meflag)
+        spec.record.meflag |= bit;
+    else
+        spec.record.auxflag |= bit;
+    spec.Save();
+}
+
+// A destination block of the staff measure with the same text placed
+// within two units of the clip's assignment.
+bool HasEqualTextBlock(int16_t staff, int16_t measure, const MeasTextAssign& clip, const char* text)
+{
+    MeasTextAssign existing;
+    for (int16_t incident = 0; LoadMeasTextAssign(&existing, uint16_t(staff), uint16_t(measure), incident, nullptr);
+         ++incident) {
+        if (std::abs(existing.xdisp - clip.xdisp) >= kSamePlaceDistance ||
+            std::abs(existing.ydisp - clip.ydisp) >= kSamePlaceDistance)
+            continue;
+        if (GetTextBlockPlainText(existing.block) == std::string(text ? text : ""))
+            return true;
+    }
+    return false;
+}
+
+}  // namespace paste_measure_items_detail
+
+using namespace paste_measure_items_detail;
+
+bool IsClipPosInRegion(const EREGION& clipRegion, int16_t measure, int32_t position)
+{
+    if (position < 0)
+        return measure != clipRegion.GetStartMeas() || GetPickupStartPos(measure) >= clipRegion.GetStartVDU();
+    if (measure == clipRegion.GetStartMeas() && position < clipRegion.GetStartVDU())
+        return false;
+    if (measure == clipRegion.GetEndMeas() && position > clipRegion.GetEndVDU())
+        return false;
+    return true;
+}
+
+bool IsClipMeasPosInRegion(const EREGION& clipRegion, int32_t measureWidth, int16_t measure, int16_t staff,
+                           int16_t destinationMeasure, int32_t position)
+{
+    const int32_t vdu = MeasPosToVdu(measureWidth, position, staff, destinationMeasure, 0, 0);
+    if (vdu < 0)
+        return GetPickupStartPos(clipRegion.GetStartMeas()) >= clipRegion.GetStartVDU();
+    return IsClipPosInRegion(clipRegion, measure, vdu);
+}
+
+int16_t FindClipDestinationStaff(const EREGION& destination, int16_t clipStaff)
+{
+    const int16_t slot = GetSlotFromInst(kClipStaffListId, clipStaff);
+    if (slot <= 0)
+        return 0;
+    const int16_t destinationSlot = int16_t(slot + destination.GetStartSlot() - 1);
+    if (destinationSlot > destination.GetEndSlot())
+        return 0;
+    const int16_t staff = GetInstFromSlot(destination.GetIUList(), destinationSlot);
+    return staff > 0 ? staff : 0;
+}
+
+bool PasteClipMeasureTextBlocks(LIBFILE& file, int16_t clipMeasure, int16_t destinationMeasure,
+                                const EREGION& clipRegion, const EREGION& destination,
+                                const ItemSelectionFlags& options, MSPEC& destinationSpec)
+{
+    bool flagDestination = false;
+    const int32_t shift = destination.GetStartVDU() - clipRegion.GetStartVDU();
+    while (TypeAtCursor(file) == kMeasTextAssignLibType) {
+        const auto* packet = dynamic_cast<const MEASTEXTASSIGNLIB*>(file.cursor.packet);
+        if (!packet)
+            return false;
+        MeasTextAssign assign;
+        std::memcpy(static_cast<void*>(&assign), packet->words, sizeof(assign));
+        const int16_t staff = FindClipDestinationStaff(destination, int16_t(packet->cmp1));
+        if (ReadNextLibPacket(file.cursor) != 0)
+            return false;
+        const bool keep =
+            Option(options, kOptionTextBlocks) != 0 && staff != 0 && IsClipPosInRegion(clipRegion, clipMeasure, assign.xdisp);
+        const auto* blockPacket = dynamic_cast<const TEXTBLOCKLIB*>(file.cursor.packet);
+        if (TypeAtCursor(file) == kTextBlockType && blockPacket) {
+            TEXTBLOCK block;
+            std::memcpy(static_cast<void*>(&block), blockPacket->block, sizeof(block));
+            const std::string text = blockPacket->text ? blockPacket->text : "";
+            const bool hasText = blockPacket->text && blockPacket->textSize > 1;
+            // The clip's own text is what a duplicate is judged by, and only
+            // a block that is pasted gets its text stored.
+            const bool duplicate = keep && HasEqualTextBlock(staff, destinationMeasure, assign, text.c_str());
+            if (keep && !duplicate) {
+                block.textID = 0;
+                if (hasText) {
+                    const uint16_t kind = block.GetRawTextKind();
+                    const uint16_t number = GetFreeTextNumber(kind);
+                    if (number != 0 && SaveText(kind, number, text.c_str()))
+                        block.textID = number;
+                }
+                const uint16_t id = NewTextBlockID();
+                block.Save(id);
+                int16_t measure = destinationMeasure;
+                int32_t position = assign.xdisp;
+                ShiftClipPosition(shift, staff, destinationSpec.record.measpace, &measure, &position);
+                assign.xdisp = int16_t(position);
+                assign.block = id;
+                if (assign.Save(uint16_t(staff), uint16_t(measure), -1) >= 0) {
+                    if (measure == destinationMeasure)
+                        flagDestination = true;
+                    else
+                        FlagOtherMeasure(measure, kMeflagTextBlocks, true);
+                }
+            }
+            if (ReadNextLibPacket(file.cursor) != 0)
+                return false;
+        }
+    }
+    if (flagDestination) {
+        destinationSpec.record.meflag |= kMeflagTextBlocks;
+        destinationSpec.Save();
+    }
+    return true;
+}
+
+// Placed graphics and ossias are taken from the stream so that the paste
+// goes on behind them; their records are not rebuilt yet.
+bool PasteClipMeasureGraphics(LIBFILE& file, int16_t, int16_t, const EREGION&, const EREGION&,
+                              const ItemSelectionFlags&, MSPEC&)
+{
+    while (TypeAtCursor(file) == kMeasGraphicAssignLibType) {
+        if (ReadNextLibPacket(file.cursor) != 0)
+            return false;
+    }
+    return true;
+}
+
+bool PasteClipMeasureOssias(LIBFILE& file, int16_t, int16_t, const EREGION&, const EREGION&,
+                            const ItemSelectionFlags&, MSPEC&)
+{
+    while (TypeAtCursor(file) == kMeasOssiaLibType) {
+        if (ReadNextLibPacket(file.cursor) != 0)
+            return false;
+    }
+    return true;
+}
+
+bool PasteClipMidiExpressions(LIBFILE& file, int16_t destinationMeasure, const EREGION& clipRegion,
+                              const EREGION& destination, const ItemSelectionFlags& options, MSPEC& destinationSpec)
+{
+    const int32_t shift = destination.GetStartVDU() - clipRegion.GetStartVDU();
+    while (TypeAtCursor(file) == kMidiExprsLibType) {
+        const auto* packet = dynamic_cast<const MidiExprsLib*>(file.cursor.packet);
+        if (!packet)
+            return false;
+        MidiEventRecord record;
+        std::memcpy(static_cast<void*>(&record), packet->words, sizeof(record));
+        const int16_t staff = FindClipDestinationStaff(destination, int16_t(packet->cmp2));
+        if (ReadNextLibPacket(file.cursor) != 0)
+            return false;
+        if (staff == 0 || Option(options, kOptionMidiExpressions) == 0 ||
+            !IsClipPosInRegion(clipRegion, destinationMeasure, int16_t(record.time & 0xFFFF)))
+            continue;
+        int16_t measure = destinationMeasure;
+        int32_t position = record.time;
+        ShiftClipPosition(shift, 0, destinationSpec.record.measpace, &measure, &position);
+        record.time = position;
+        InsertMidiExpression(record, staff, measure);
+    }
+    return true;
+}
+
+bool PasteClipIndepSignature(LIBFILE& file, int16_t destinationMeasure, const EREGION& destination,
+                             const ItemSelectionFlags& options, bool signaturesWanted)
+{
+    if (TypeAtCursor(file) != kFloatsLibType)
+        return true;
+    const auto* packet = dynamic_cast<const FLOATSLib*>(file.cursor.packet);
+    if (!packet)
+        return false;
+    IndepSigRec record;
+    std::memcpy(static_cast<void*>(&record), packet->words, sizeof(record));
+    const int16_t staff = FindClipDestinationStaff(destination, int16_t(packet->cmp2));
+    if (ReadNextLibPacket(file.cursor) != 0)
+        return false;
+    if (staff == 0 || !signaturesWanted)
+        return true;
+    StaffSpec spec;
+    if (!spec.LoadAt(staff, destinationMeasure, 0, kStaffVersionWord))
+        return true;
+    const bool key = Option(options, kOptionIndepKeys) != 0;
+    const bool time = Option(options, kOptionIndepTimes) != 0;
+    const bool staffKeys = (spec.record.flagsA & kStaffFlagIndepKey) != 0;
+    const bool staffTimes = (spec.record.flagsA & kStaffFlagIndepTime) != 0;
+    if (!((key && staffKeys) || (time && staffTimes)))
+        return true;
+    if (!key && (record.flags & kIndepSigHasTime) == 0)
+        return true;
+    if (!time && (record.flags & kIndepSigHasKey) == 0)
+        return true;
+    IndepSigRec existing;
+    existing.Load(staff, destinationMeasure);
+    if (!key)
+        record.key = existing.key;
+    if (!time) {
+        TIMESIG sig;
+        existing.GetTimeSig(&sig);
+        record.SetTimeSig(sig);
+        existing.GetDisplayTimeSig(&sig);
+        record.SetDisplayTimeSig(sig);
+    }
+    record.Save(staff, destinationMeasure);
+    return true;
+}
+
+bool PasteClipMeasNumberPositions(LIBFILE& file, int16_t destinationMeasure, const EREGION& destination,
+                                  const ItemSelectionFlags& options, MSPEC& destinationSpec)
+{
+    while (TypeAtCursor(file) == kMeasNumbIndivPosLibType) {
+        const auto* packet = dynamic_cast<const MeasNumbIndivPosLib*>(file.cursor.packet);
+        if (!packet)
+            return false;
+        MeasNumbIndivPos record;
+        std::memcpy(static_cast<void*>(&record), packet->words, sizeof(record));
+        const int16_t staff = FindClipDestinationStaff(destination, int16_t(packet->cmp1));
+        if (ReadNextLibPacket(file.cursor) != 0)
+            return false;
+        if (staff == 0 || Option(options, kOptionMeasureNumbers) == 0)
+            continue;
+        record.SavePartAware(uint16_t(staff), uint16_t(destinationMeasure), record.region, record.x1add,
+                             (packet->words[10] & 0x08) != 0, 0);
+        destinationSpec.record.auxflag |= kAuxflagMeasureNumbers;
+    }
+    return true;
+}
+
+// Chord symbols travel with suffix and fretboard packets of their own; they
+// are taken from the stream here and not rebuilt yet.
+bool PasteClipChordAssigns(LIBFILE& file, int16_t, int16_t, const EREGION&, const EREGION&,
+                           const ItemSelectionFlags& options, MSPEC&)
+{
+    (void)options;
+    while (TypeAtCursor(file) == kChordAssignLibType) {
+        if (ReadNextLibPacket(file.cursor) != 0)
+            return false;
+    }
+    return true;
+}
+
+bool PasteClipMeasureRecord(LIBFILE& file, uint16_t tag, int16_t clipMeasure, int16_t destinationMeasure,
+                            int16_t* count, const EREGION&, bool keep, const EREGION&,
+                            const ItemSelectionFlags& options)
+{
+    if (TypeAtCursor(file) != tag)
+        return false;
+    if (tag == kMeasureMarkType) {
+        // Measure-attached shapes are rebuilt by the shape step; the mark is
+        // read past.
+        if (ReadNextLibPacket(file.cursor) != 0)
+            return false;
+        return true;
+    }
+    const auto* packet = dynamic_cast<const OTLIB*>(file.cursor.packet);
+    if (!packet || packet->recordNumber != uint16_t(clipMeasure))
+        return false;
+    uint8_t payload[kOtLibPayloadSize];
+    std::memcpy(payload, packet->payload, sizeof(payload));
+    if (ReadNextLibPacket(file.cursor) != 0)
+        return false;
+    if (keep && DetailKindFlagForTag(options.entryDetailFlags, tag) != 0)
+        CreateOtherRecord(tag, uint16_t(destinationMeasure), payload);
+    if (count)
+        ++*count;
+    return true;
+}
+
+int16_t PasteClipStaffList(LIBFILE& file, const EREGION& destination, int16_t listType, bool* created)
+{
+    if (created)
+        *created = false;
+    ShowStaffList list(listType);
+    std::string name;
+    while (TypeAtCursor(file) == kStaffListNameType) {
+        const auto* packet = dynamic_cast<const OTLIB*>(file.cursor.packet);
+        if (packet && name.size() < 128)
+            name.append(reinterpret_cast<const char*>(packet->payload),
+                        strnlen(reinterpret_cast<const char*>(packet->payload), kOtLibPayloadSize));
+        if (ReadNextLibPacket(file.cursor) != 0)
+            return 0;
+    }
+    for (const uint16_t type : kStaffListMemberTypes) {
+        while (TypeAtCursor(file) == type) {
+            const auto* packet = dynamic_cast<const OTLIB*>(file.cursor.packet);
+            if (packet) {
+                int16_t members[kOtLibPayloadSize / 2];
+                std::memcpy(members, packet->payload, sizeof(members));
+                for (const int16_t member : members) {
+                    if (member != 0)
+                        list.AddStaffToSubList(type, member);
+                }
+            }
+            if (ReadNextLibPacket(file.cursor) != 0)
+                return 0;
+        }
+    }
+    list.SetName(name.substr(0, 128).c_str());
+    list.RemapStaves(kClipStaffListId, destination.GetIUList(), destination.GetStartSlot());
+    if (list.IsEmpty())
+        return 0;
+    return list.FindOrStore(true, created);
+}
