@@ -613,8 +613,8 @@ int32_t PasteClipFrame(LIBFILE& file, uint16_t destinationList, int16_t clipStaf
         }
         if (before < 0)
             before = 0;
-        EREGION measure(destinationList, GetSlotFromInst(destinationList, destinationStaff), destinationMeasure, 0,
-                        GetSlotFromInst(destinationList, destinationStaff), destinationMeasure, kEndOfMeasure);
+        EREGION measure(destinationList, destinationStaff, destinationMeasure, 0, destinationStaff, destinationMeasure,
+                        kEndOfMeasure);
         ApplyClefToRegion(measure, 0, before, holder.GetClefShowMode(), holder.clefPercent,
                           (holder.flag & kFrameHolderClefShown) != 0, 0x8000, 0);
     }

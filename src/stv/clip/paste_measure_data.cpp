@@ -593,8 +593,8 @@ bool PasteClipMeasureItems(LIBFILE& file, int16_t sourceMeasure, int16_t destina
             return false;
         if (staff <= 0)
             continue;
-        const EREGION toEnd(destination.GetIUList(), destinationSlot, destination.GetStartMeas(),
-                            destination.GetStartVDU(), destinationSlot, destination.GetEndMeas(),
+        const EREGION toEnd(destination.GetIUList(), staff, destination.GetStartMeas(),
+                            destination.GetStartVDU(), staff, destination.GetEndMeas(),
                             destination.GetEndVDU());
         const int16_t index = FindFirstClefIndex(firstClefs, clipStaff);
         FIRSTCLEFCLIP* first = index >= 0 ? &firstClefs.GetItems()[index] : nullptr;
@@ -626,7 +626,7 @@ bool PasteClipMeasureItems(LIBFILE& file, int16_t sourceMeasure, int16_t destina
                 const bool differs = GetClefAtPosition(staff, measure, position) != entry.clef;
                 if ((clefMode != 0 && staff != int16_t(kPlaceholderStaff) && differs) ||
                     entry.GetShowMode() == kClefAlwaysShown) {
-                    const EREGION from(destination.GetIUList(), destinationSlot, measure, position, destinationSlot,
+                    const EREGION from(destination.GetIUList(), staff, measure, position, staff,
                                        destination.GetEndMeas(), destination.GetEndVDU());
                     ApplyClefToRegion(from, 0, entry.clef, entry.GetShowMode(), entry.percent, entry.IsHidden(),
                                       0x8000, 0);
@@ -642,7 +642,7 @@ bool PasteClipMeasureItems(LIBFILE& file, int16_t sourceMeasure, int16_t destina
             const bool sameAsFirst = clefMode == 1 && first && int16_t(first->clef) == holderClef;
             if (((clefMode != 0 && staff != int16_t(kPlaceholderStaff) && differs) || showMode == 2) &&
                 !sameAsFirst) {
-                const EREGION from(destination.GetIUList(), destinationSlot, measure, position, destinationSlot,
+                const EREGION from(destination.GetIUList(), staff, measure, position, staff,
                                    destination.GetEndMeas(), destination.GetEndVDU());
                 ApplyClefToRegion(from, 0, holderClef, showMode, holderSize, (holderFlags & 0x01) != 0, 0x8000, 0);
                 if (first)

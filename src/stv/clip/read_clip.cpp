@@ -219,7 +219,7 @@ int32_t PasteWholeMeasures(LIBFILE& file, EREGION& destination, const EREGION& s
                 const int16_t index = FindFirstClefIndex(state.firstClefs, clipStaff);
                 if (index >= 0) {
                     const FIRSTCLEFCLIP& first = state.firstClefs.GetItems()[index];
-                    const EREGION at(destination.GetIUList(), destinationSlot, measure, 0, destinationSlot,
+                    const EREGION at(destination.GetIUList(), destinationStaff, measure, 0, destinationStaff,
                                      destination.GetEndMeas(), kEndOfMeasure);
                     ApplyClefToRegion(at, 0, int16_t(first.clef), int16_t(first.showMode), int16_t(first.clefSize),
                                       first.hidden != 0, 0x8000, 0);

@@ -38,7 +38,7 @@ void FillMeasuresWithRests(const EREGION& region, bool onlyUsedLayers)
         for (int16_t layer = 0; layer < kPaddedLayers; ++layer) {
             TGRAF frame;
             frame.LoadLayerFrame(uint16_t(staff), uint16_t(measure), layer, false, nullptr, false, true, nullptr);
-            if (frame.GetEntryCount() == 0 && (onlyUsedLayers || layer > 0))
+            if (frame.GetEntryCount() == 0 && layer > 0 && onlyUsedLayers)
                 continue;
             frame.CalcElapsedAndDurations(0);
             const int32_t filled = frame.GetDuration();

@@ -398,7 +398,7 @@ void ShiftClefChangesAfterInsert(const STVMUSICPOINT& point, int32_t duration, S
     const int16_t staff = GetInstFromSlot(point.iuList, point.slot);
     if (staff <= 0)
         return;
-    const EREGION region(point.iuList, point.slot, point.measure, point.position, point.slot, GetMeasureCount(),
+    const EREGION region(point.iuList, staff, point.measure, point.position, staff, GetMeasureCount(),
                          kEndOfMeasure);
     STVLIST<ClefChange> ownStaff;
     for (int32_t i = 0; i < clefChanges.GetCount(); ++i) {

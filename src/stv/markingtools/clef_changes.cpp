@@ -139,7 +139,7 @@ void RestoreClefChanges(const STVLIST<ClefChange>& changes, const EREGION& regio
         const int16_t slot = GetSlotFromInst(region.GetIUList(), change.staff);
         if (slot <= 0)
             continue;
-        EREGION from(region.GetIUList(), slot, change.measure, change.entry.clefVdu, slot, region.GetEndMeas(),
+        EREGION from(region.GetIUList(), change.staff, change.measure, change.entry.clefVdu, change.staff, region.GetEndMeas(),
                      region.GetEndVDU());
         ApplyClefToRegion(from, kApplyClefToRegionEnd, change.entry.clef, change.entry.GetShowMode(),
                           change.entry.percent, change.entry.IsHidden(), 0x8000, 0);

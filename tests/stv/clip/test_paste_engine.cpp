@@ -1,0 +1,314 @@
+// The paste engine end to end: a region of a score written into a clip by
+// a small writer of the test's own (the packets the clip stream holds, in
+// its order), then pasted back, inserting and replacing, whole measures and
+// from inside a measure.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "stv/clip/paste_frame.h"
+#include "stv/clip/read_clip.h"
+#include "stv/clip/srcstaffinfo.h"
+#include "support/score_building.h"
+#include "velmar/db/current_state.h"
+#include "velmar/db/document_switching.h"
+#include "velmar/db/record_access_detail.h"
+#include "velmar/docfile/document_file_header.h"
+#include "velmar/docfile/file_kind.h"
+#include "velmar/layout/gfhold.h"
+#include "velmar/measures/measure_insertion.h"
+#include "velmar/layout/iulist.h"
+#include "velmar/layout/mspec.h"
+#include "velmar/library/clip_packets.h"
+#include "velmar/library/libfile.h"
+#include "velmar/text/meas_text_assign.h"
+#include "velmar/util/item_selection_flags.h"
+#include "win32/winuser.h"
+
+namespace paste_engine_test {
+
+namespace {
+
+constexpr int32_t kEnd = kEndOfMeasure;
+
+EREGION Slots(int16_t startSlot, int16_t startMeas, int32_t startPos, int16_t endSlot, int16_t endMeas,
+              int32_t endPos)
+{
+    EREGION region;
+    region.SetIUList(kScoreIUList);
+    region.SetStart(startSlot, startMeas, startPos);
+    region.SetEnd(endSlot, endMeas, endPos);
+    return region;
+}
+
+struct Played {
+    int32_t elapsed;
+    int32_t duration;
+    std::vector<uint16_t> pitches;
+    bool operator==(const Played&) const = default;
+};
+
+// The entries of layer 1 of a staff measure, as they sound and read.
+std::vector<Played> Layer(int16_t staff, int16_t measure)
+{
+    TGRAF frame;
+    std::vector<Played> out;
+    if (!frame.LoadLayer(uint16_t(staff), uint16_t(measure), 0))
+        return out;
+    frame.CalcElapsedAndDurations(0);
+    for (int32_t i = 0; i < frame.GetEntryCount(); ++i) {
+        const TENTRY* entry = frame.GetEntry(i);
+        Played p{entry->elapsed, entry->actualDuration, {}};
+        for (int16_t n = 0; n < entry->noteCount; ++n)
+            p.pitches.push_back(entry->notes[n].pitchWord);
+        out.push_back(p);
+    }
+    return out;
+}
+
+// The clip stream of a region of the score's list: header, staves, then per
+// measure its specification and per staff its holder and layer-1 entries.
+void WriteClip(const std::string& path, const EREGION& source)
+{
+    LIBFILE file(path.c_str());
+    LIBRUSEDFILE used;
+    file.usedRecords = &used;
+    int32_t block = 0;
+    ASSERT_EQ(BeginLibraryFileWrite(file, kClipBlockType, &block), 0);
+    CCPIHEADER header;
+    header.region = source;
+    header.duration = source.CalcDuration();
+    header.wholeMeasures = source.IsWholeMeasuresAllSlots() ? 1 : 0;
+    ASSERT_EQ(header.Write(file), 0);
+    for (int16_t slot = source.GetStartSlot(); slot <= source.GetEndSlot(); ++slot) {
+        INSTUSEDLIB staff;
+        ASSERT_GT(GetInstFromSlot(kScoreIUList, slot, kAnySlotKind, &staff.slot), 0);
+        ASSERT_EQ(staff.Write(file), 0);
+    }
+    for (int16_t measure = source.GetStartMeas(); measure <= source.GetEndMeas(); ++measure) {
+        MSPECLIB spec;
+        spec.measure = uint16_t(measure);
+        spec.objectMeasure = uint16_t(measure);
+        ASSERT_TRUE(spec.record.Load(measure));
+        ASSERT_EQ(spec.Write(file), 0);
+        for (int16_t slot = source.GetStartSlot(); slot <= source.GetEndSlot(); ++slot) {
+            const int16_t staff = GetInstFromSlot(kScoreIUList, slot);
+            const GFHOLD stored{uint16_t(staff), uint16_t(measure)};
+            GFHOLDCLIP holder;
+            holder.staff = uint16_t(staff);
+            holder.measure = uint16_t(measure);
+            holder.clefWord = uint16_t(stored.clef);
+            holder.clefWord2 = uint16_t(stored.clefPercent);
+            ASSERT_EQ(holder.Write(file), 0);
+            TGRAF frame;
+            frame.LoadLayer(uint16_t(staff), uint16_t(measure), 0);
+            frame.CalcElapsedAndDurations(0);
+            for (int32_t i = 0; i < frame.GetEntryCount(); ++i) {
+                const TENTRY* entry = frame.GetEntry(i);
+                if (measure == source.GetStartMeas() && entry->elapsed < source.GetStartVDU())
+                    continue;
+                ENTRYDATA data;
+                data.entry = entry->entryNumber;
+                data.notated = entry->notatedDuration;
+                data.actualLow = int16_t(entry->actualDuration);
+                data.flags = entry->flags;
+                data.flags2 = entry->flags2;
+                data.noteCount = uint16_t(entry->noteCount);
+                for (int16_t n = 0; n < entry->noteCount; ++n) {
+                    data.notes[n].pitch = entry->notes[n].pitchWord;
+                    data.notes[n].note = entry->notes[n].noteWord;
+                }
+                ASSERT_EQ(data.Write(file), 0);
+            }
+        }
+    }
+    ASSERT_EQ(NULLPACKET().Write(file), 0);
+    ASSERT_EQ(EndLibraryFileWrite(file, kClipBlockType, block), 0);
+    file.usedRecords = nullptr;
+}
+
+class PasteEngine : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        keptRecording = UndoRecordingState;
+        UndoRecordingState = kUndoRecordingOff;
+        document = NewDocument();
+        ASSERT_GT(document, 0);
+        for (int16_t staff = 1; staff <= 3; ++staff) {
+            ASSERT_TRUE(AddStaffToScore(staff, 0, -300 * (staff - 1)));
+            // The list of every staff, which inserting measures walks.
+            INSTUSED slot;
+            slot.inst = staff;
+            slot.separ = -300 * (staff - 1);
+            ASSERT_GE(CreateOtherRecords(kInstUsedTag, kAllStavesIUList, 2, &slot), 0);
+        }
+        for (int m = 0; m < 8; ++m) {
+            MSPEC spec;
+            spec.ResetToDefaults();
+            spec.record.measpace = 600;
+            spec.record.beats = 4;
+            spec.record.divBeat = 1024;
+            ASSERT_EQ(spec.Append(), m + 1);
+        }
+        // Measures 2 and 3 of staves 1 and 2 hold the music that is copied;
+        // measure 5 of staff 1 a marker of its own.
+        StoreScoreLayer(1, 2, {{1024, {{0}}}, {1024, {{2}, {4}}}, {2048, {{4}}}});
+        StoreScoreLayer(2, 2, {{2048, {{-7}}}, {2048, {}}});
+        StoreScoreLayer(1, 3, {{4096, {{1}}}});
+        StoreScoreLayer(2, 3, {{1024, {{-5}}}, {1024, {{-4}}}, {2048, {{-3}}}});
+        StoreScoreLayer(1, 5, {{4096, {{6}}}});
+        options.SetDefaults();
+        options.notes.entriesFlag = 1;
+        path = std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + ".clip";
+    }
+    void TearDown() override
+    {
+        std::remove(path.c_str());
+        if (document > 0)
+            CloseDocument(int16_t(document));
+        UndoRecordingState = keptRecording;
+    }
+
+    int32_t Paste(EREGION* destination, bool replace, bool* cancelled, bool* changed)
+    {
+        LIBFILE file(path.c_str());
+        LIBRUSEDFILE used;
+        LIBRUSEDFILE used2;
+        file.usedRecords = &used;
+        file.usedRecords2 = &used2;
+        EXPECT_EQ(OpenLibraryFile(file, kFileKindClip), 0);
+        int32_t length = 0;
+        EXPECT_EQ(FindDocumentBlock(file, kClipBlockType, &length), 0);
+        const int32_t answer = ReadClipIntoRegion(file, destination, replace, cancelled, options, changed);
+        file.Close();
+        file.usedRecords = nullptr;
+        file.usedRecords2 = nullptr;
+        return answer;
+    }
+
+    int32_t document = 0;
+    int32_t keptRecording = 0;
+    ItemSelectionFlags options;
+    std::string path;
+};
+
+}  // namespace
+
+TEST_F(PasteEngine, WholeMeasuresInsertedAtMeasureFivePushTheOldMeasureFiveOn)
+{
+    const std::vector<Played> staff1m2 = Layer(1, 2);
+    const std::vector<Played> staff2m3 = Layer(2, 3);
+    const std::vector<Played> old5 = Layer(1, 5);
+    ASSERT_EQ(staff1m2.size(), 3u);
+    WriteClip(path, Slots(1, 2, 0, 3, 3, kEnd));
+
+    EREGION destination = Slots(1, 5, 0, 3, 5, kEnd);
+    bool cancelled = false;
+    bool changed = false;
+    EXPECT_EQ(Paste(&destination, false, &cancelled, &changed), 0);
+    EXPECT_FALSE(cancelled);
+    EXPECT_TRUE(changed);
+    EXPECT_EQ(GetMeasureCount(), 10);
+    EXPECT_EQ(destination.GetStartMeas(), 5);
+    EXPECT_EQ(destination.GetEndMeas(), 6);
+    EXPECT_EQ(Layer(1, 5), staff1m2);
+    EXPECT_EQ(Layer(2, 6), staff2m3);
+    EXPECT_EQ(Layer(1, 7), old5) << "the old measure 5 is now measure 7";
+    EXPECT_TRUE(Layer(3, 5).empty()) << "the third staff had nothing to give";
+    EXPECT_EQ(CountInstSlots(kClipStaffListId), 0) << "the clip's staff list is gone afterwards";
+}
+
+TEST_F(PasteEngine, TwoOfThreeStavesInsertedAtAMeasureStartPourInAndPushTheMusicOn)
+{
+    const std::vector<Played> staff1m2 = Layer(1, 2);
+    const std::vector<Played> staff2m3 = Layer(2, 3);
+    const std::vector<Played> old5 = Layer(1, 5);
+    WriteClip(path, Slots(1, 2, 0, 2, 3, kEnd));
+
+    EREGION destination = Slots(1, 5, 0, 2, 5, kEnd);
+    bool cancelled = false;
+    bool changed = false;
+    EXPECT_EQ(Paste(&destination, false, &cancelled, &changed), 0);
+    EXPECT_FALSE(cancelled);
+    EXPECT_TRUE(changed);
+    EXPECT_EQ(Layer(1, 5), staff1m2);
+    EXPECT_EQ(Layer(2, 6), staff2m3);
+    EXPECT_EQ(Layer(1, 7), old5) << "the old measure 5 moved on by the two measures inserted";
+}
+
+TEST_F(PasteEngine, TwoStavesReplacingOverwriteTheDestinationAsASpan)
+{
+    const std::vector<Played> staff1m2 = Layer(1, 2);
+    const std::vector<Played> staff2m2 = Layer(2, 2);
+    WriteClip(path, Slots(1, 2, 0, 2, 3, kEnd));
+    EREGION destination = Slots(1, 5, 0, 2, 5, kEnd);
+    bool cancelled = false;
+    bool changed = false;
+    EXPECT_EQ(Paste(&destination, true, &cancelled, &changed), 0);
+    EXPECT_EQ(GetMeasureCount(), 8) << "replacing adds no measures";
+    EXPECT_EQ(Layer(1, 5), staff1m2);
+    EXPECT_EQ(Layer(2, 5), staff2m2);
+}
+
+TEST_F(PasteEngine, SurplusClipStavesAreReadAndDropped)
+{
+    WriteClip(path, Slots(1, 2, 0, 2, 3, kEnd));
+    // From slot 3 only one destination staff is left below.
+    EREGION destination = Slots(3, 5, 0, 3, 5, kEnd);
+    bool cancelled = false;
+    bool changed = false;
+    EXPECT_EQ(Paste(&destination, true, &cancelled, &changed), 0);
+    EXPECT_FALSE(cancelled);
+    EXPECT_EQ(destination.GetEndSlot(), 3);
+}
+
+TEST_F(PasteEngine, AStartSlotPastTheStavesPastesNothing)
+{
+    WriteClip(path, Slots(1, 2, 0, 2, 3, kEnd));
+    EREGION destination = Slots(5, 5, 0, 5, 5, kEnd);
+    bool cancelled = false;
+    bool changed = false;
+    EXPECT_EQ(Paste(&destination, false, &cancelled, &changed), 0);
+    EXPECT_FALSE(changed);
+    EXPECT_EQ(GetMeasureCount(), 8);
+}
+
+TEST_F(PasteEngine, AFileThatIsNotAClipHeaderIsRefused)
+{
+    {
+        LIBFILE file(path.c_str());
+        int32_t block = 0;
+        ASSERT_EQ(BeginLibraryFileWrite(file, kClipBlockType, &block), 0);
+        MSPECLIB spec;
+        ASSERT_EQ(spec.Write(file), 0);
+        ASSERT_EQ(NULLPACKET().Write(file), 0);
+        ASSERT_EQ(EndLibraryFileWrite(file, kClipBlockType, block), 0);
+    }
+    EREGION destination = Slots(1, 5, 0, 2, 5, kEnd);
+    bool cancelled = false;
+    bool changed = false;
+    EXPECT_EQ(Paste(&destination, false, &cancelled, &changed), kLibErrorMalformed);
+    EXPECT_EQ(CountInstSlots(kClipStaffListId), 0);
+}
+
+TEST_F(PasteEngine, APartialPasteFromInsideAMeasureReplacesFromThere)
+{
+    // The second half of measure 2 of staff 1, pasted from beat 3 of measure 6.
+    const std::vector<Played> copied = Layer(1, 2);
+    WriteClip(path, Slots(1, 2, 2048, 1, 2, kEnd));
+    EREGION destination = Slots(1, 6, 2048, 1, 6, kEnd);
+    bool cancelled = false;
+    bool changed = false;
+    EXPECT_EQ(Paste(&destination, true, &cancelled, &changed), 0);
+    EXPECT_FALSE(cancelled);
+    EXPECT_TRUE(changed);
+    const std::vector<Played> landed = Layer(1, 6);
+    ASSERT_FALSE(landed.empty());
+    const Played& last = landed.back();
+    EXPECT_EQ(last.elapsed, 2048);
+    EXPECT_EQ(last.pitches, copied.back().pitches);
+}
+
+}  // namespace paste_engine_test
