@@ -4,6 +4,8 @@
 // from inside a measure.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -21,6 +23,15 @@
 #include "velmar/layout/iulist.h"
 #include "velmar/layout/mspec.h"
 #include "velmar/library/clip_packets.h"
+#include "velmar/library/detail_packets.h"
+#include "velmar/library/dtlib.h"
+#include "velmar/library/expression_packets.h"
+#include "velmar/playback/performance_data.h"
+#include "velmar/records/perc_note_code.h"
+#include "velmar/records/layer_frame.h"
+#include "velmar/db/record_access_entry.h"
+#include "velmar/db/record_access_entry_detail.h"
+#include "velmar/entry/entry_detail_kinds.h"
 #include "velmar/library/libfile.h"
 #include "velmar/text/meas_text_assign.h"
 #include "velmar/util/item_selection_flags.h"
@@ -31,6 +42,11 @@ namespace paste_engine_test {
 namespace {
 
 constexpr int32_t kEnd = kEndOfMeasure;
+constexpr uint32_t kPerformanceDataFlag = 0x00020000;
+constexpr uint32_t kArticulationFlag = 0x00200000;
+constexpr uint32_t kEntryCrossStaffBit = 0x00000040;
+constexpr uint32_t kNoteDetailsBit = 0x00400000;
+constexpr uint32_t kLyricsBit = 0x00100000;
 
 EREGION Slots(int16_t startSlot, int16_t startMeas, int32_t startPos, int16_t endSlot, int16_t endMeas,
               int32_t endPos)
@@ -128,6 +144,50 @@ void WriteClip(const std::string& path, const EREGION& source)
     file.usedRecords = nullptr;
 }
 
+// A clip holding only the packets the function writes, then the end packet.
+void WritePackets(const std::string& path, const std::function<void(LIBFILE&)>& body)
+{
+    LIBFILE file(path.c_str());
+    int32_t block = 0;
+    ASSERT_EQ(BeginLibraryFileWrite(file, kClipBlockType, &block), 0);
+    body(file);
+    ASSERT_EQ(NULLPACKET().Write(file), 0);
+    ASSERT_EQ(EndLibraryFileWrite(file, kClipBlockType, block), 0);
+}
+
+// A clip entry of one quarter (a note of step 0 unless `rest`) with the flag bits.
+void WriteEntry(LIBFILE& file, int32_t entry, uint32_t flags, int16_t duration = 1024)
+{
+    ENTRYDATA data;
+    data.entry = entry;
+    data.notated = duration;
+    data.actualLow = duration;
+    data.flags = kEntryValid | kEntryIsNote | flags;
+    data.noteCount = 1;
+    data.notes[0].pitch = 0;
+    data.notes[0].note = kNoteInUse | 0x00010000u;
+    ASSERT_EQ(data.Write(file), 0);
+}
+
+void WritePerformance(LIBFILE& file, int32_t entry, int16_t velocity)
+{
+    PerfDataLib packet;
+    packet.SetEntry(entry);
+    packet.words[0] = 1;
+    packet.words[4] = velocity;
+    ASSERT_EQ(packet.Write(file), 0);
+}
+
+// The velocity offsets of the entry's performance records.
+std::vector<int16_t> Velocities(int32_t entry)
+{
+    std::vector<int16_t> out;
+    PerformanceData data;
+    for (int16_t incident = 0; LoadPerformanceData(&data, entry, incident); ++incident)
+        out.push_back(data.velocityOffset);
+    return out;
+}
+
 class PasteEngine : public ::testing::Test {
 protected:
     void SetUp() override
@@ -188,8 +248,50 @@ protected:
         return answer;
     }
 
+    // The clip's staff list as the engine fills it: staves 1 to 3.
+    static void FillClipStaffList()
+    {
+        DeleteInstListAndPair(kClipStaffListId);
+        for (int16_t staff = 1; staff <= 3; ++staff) {
+            INSTUSED slot;
+            slot.inst = staff;
+            slot.Save(kClipStaffListId, -1, false);
+        }
+    }
+
+    // One layer of clip staff 1 pasted with PasteClipFrame.
+    int32_t PasteFrame(int16_t destinationStaff, int16_t measure, bool noSave, bool* cancelled)
+    {
+        LIBFILE file(path.c_str());
+        LIBRUSEDFILE used;
+        file.usedRecords = &used;
+        EXPECT_EQ(OpenLibraryFile(file, kFileKindClip), 0);
+        int32_t length = 0;
+        EXPECT_EQ(FindDocumentBlock(file, kClipBlockType, &length), 0);
+        EXPECT_EQ(ReadNextLibPacket(file.cursor), 0);
+        const int32_t answer = PasteClipFrame(file, kScoreIUList, 1, destinationStaff, measure, 0, GFHOLD(), false,
+                                              noSave, cancelled, options);
+        lastType = file.cursor.packet ? file.cursor.packet->packetType : 0;
+        file.Close();
+        file.usedRecords = nullptr;
+        return answer;
+    }
+
+    // The stored entries of layer 1 of a staff measure.
+    static std::vector<TENTRY> Entries(int16_t staff, int16_t measure)
+    {
+        TGRAF frame;
+        std::vector<TENTRY> out;
+        if (frame.LoadLayer(uint16_t(staff), uint16_t(measure), 0)) {
+            for (int32_t i = 0; i < frame.GetEntryCount(); ++i)
+                out.push_back(*frame.GetEntry(i));
+        }
+        return out;
+    }
+
     int32_t document = 0;
     int32_t keptRecording = 0;
+    uint16_t lastType = 0;
     ItemSelectionFlags options;
     std::string path;
 };
@@ -309,6 +411,188 @@ TEST_F(PasteEngine, APartialPasteFromInsideAMeasureReplacesFromThere)
     const Played& last = landed.back();
     EXPECT_EQ(last.elapsed, 2048);
     EXPECT_EQ(last.pitches, copied.back().pitches);
+}
+
+
+TEST_F(PasteEngine, MergingWithoutADestinationEntrySkipsTheClipEntrysDetails)
+{
+    options.notes.entriesFlag = 0;
+    StoreScoreLayer(3, 7, {{2048, {{0}}}, {2048, {{1}}}});
+    WritePackets(path, [](LIBFILE& file) {
+        WriteEntry(file, 0x10001, kPerformanceDataFlag);
+        WritePerformance(file, 0x10001, 5);
+        // Lands at 1024, where the destination has no entry.
+        WriteEntry(file, 0x10002, kPerformanceDataFlag);
+        WritePerformance(file, 0x10002, 6);
+        LAYERCLIP layer;
+        layer.layer = 1;
+        ASSERT_EQ(layer.Write(file), 0);
+    });
+    bool cancelled = false;
+    EXPECT_EQ(PasteFrame(3, 7, false, &cancelled), 0);
+    EXPECT_EQ(lastType, kLayerClipType) << "the unmatched entry's details were skipped up to the layer";
+    const std::vector<TENTRY> entries = Entries(3, 7);
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(Velocities(entries[0].entryNumber), std::vector<int16_t>{5});
+    EXPECT_TRUE(Velocities(entries[1].entryNumber).empty());
+    EXPECT_TRUE(entries[0].flags & kPerformanceDataFlag);
+}
+
+TEST_F(PasteEngine, MergingAGraceNoteAndAChordAtOnePositionFindsEachItsOwnEntry)
+{
+    options.notes.entriesFlag = 0;
+    TGRAF frame;
+    TENTRY grace;
+    grace.notatedDuration = 512;
+    grace.flags = kEntryValid | kEntryIsNote | kEntryGrace;
+    grace.SetNoteCount(1);
+    grace.notes[0] = {ScorePitchWord({3}), kNoteInUse};
+    frame.AppendEntryCopy(grace);
+    TENTRY chord;
+    chord.notatedDuration = 4096;
+    chord.flags = kEntryValid | kEntryIsNote;
+    chord.SetNoteCount(2);
+    chord.notes[0] = {ScorePitchWord({0}), kNoteInUse};
+    chord.notes[1] = {ScorePitchWord({2}), kNoteInUse};
+    frame.AppendEntryCopy(chord);
+    frame.CalcElapsedAndDurations(0);
+    SaveTGF(&frame, 3, 7, 0, nullptr, 0, false, false, 0);
+    WritePackets(path, [](LIBFILE& file) {
+        WriteEntry(file, 0x20001, kPerformanceDataFlag | kEntryGrace, 512);
+        WritePerformance(file, 0x20001, 11);
+        WriteEntry(file, 0x20002, kPerformanceDataFlag, 4096);
+        WritePerformance(file, 0x20002, 22);
+    });
+    bool cancelled = false;
+    EXPECT_EQ(PasteFrame(3, 7, false, &cancelled), 0);
+    const std::vector<TENTRY> entries = Entries(3, 7);
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(Velocities(entries[0].entryNumber), std::vector<int16_t>{11}) << "the grace note";
+    EXPECT_EQ(Velocities(entries[1].entryNumber), std::vector<int16_t>{22}) << "the chord";
+}
+
+TEST_F(PasteEngine, ArticulationsNotSelectedLoseTheirFlagOnlyWhereTheDestinationLackedIt)
+{
+    const int32_t articulationRow = 1;
+    options.entryDetailFlags[articulationRow] = 0;
+    auto writeClip = [this] {
+        WritePackets(path, [](LIBFILE& file) {
+            WriteEntry(file, 0x30001, kArticulationFlag, 4096);
+            ArticAssignLib assign(0x30001u);
+            assign.words[0] = 1;
+            ASSERT_EQ(assign.Write(file), 0);
+        });
+    };
+    writeClip();
+    bool cancelled = false;
+    EXPECT_EQ(PasteFrame(3, 7, false, &cancelled), 0);
+    std::vector<TENTRY> entries = Entries(3, 7);
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_FALSE(entries[0].flags & kArticulationFlag) << "a new entry had no articulations";
+
+    // Merging onto an entry that had articulations of its own keeps the flag.
+    options.notes.entriesFlag = 0;
+    TGRAF frame;
+    frame.LoadLayer(3, 7, 0);
+    frame.GetEntry(0)->flags |= kArticulationFlag;
+    SaveTGF(&frame, 3, 7, 0, nullptr, 0, false, false, 0);
+    writeClip();
+    EXPECT_EQ(PasteFrame(3, 7, false, &cancelled), 0);
+    entries = Entries(3, 7);
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_TRUE(entries[0].flags & kArticulationFlag);
+}
+
+TEST_F(PasteEngine, ACrossStaffNoteKeepsItsDistanceInSlotsOrIsDropped)
+{
+    FillClipStaffList();
+    struct Case {
+        int16_t destinationStaff;
+        int16_t expectedStaff;  // 0: dropped
+    } const cases[] = {{1, 3}, {2, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.destinationStaff);
+        WritePackets(path, [](LIBFILE& file) {
+            WriteEntry(file, 0x40001, kEntryCrossStaffBit, 4096);
+            const int16_t payload[5] = {1, 3, 0, 0, 0};  // note 1 onto clip staff 3
+            ASSERT_EQ(DTLIB(kCrossStaffNoteTag, 4, 1, payload).Write(file), 0);
+        });
+        bool cancelled = false;
+        EXPECT_EQ(PasteFrame(c.destinationStaff, 7, false, &cancelled), 0);
+        const std::vector<TENTRY> entries = Entries(c.destinationStaff, 7);
+        ASSERT_EQ(entries.size(), 1u);
+        int16_t payload[5] = {};
+        int16_t count = 0;
+        const bool stored = LoadEntryDetailRecord(kCrossStaffNoteTag, entries[0].entryNumber, 0, payload, &count);
+        EXPECT_EQ(stored, c.expectedStaff != 0);
+        if (stored) {
+            EXPECT_EQ(payload[1], c.expectedStaff);
+        }
+        EXPECT_EQ((entries[0].flags & kEntryCrossStaffBit) != 0, stored);
+    }
+    DeleteInstListAndPair(kClipStaffListId);
+}
+
+TEST_F(PasteEngine, PercussionNoteCodesPasteWhateverIsSelectedButNotWhenCollecting)
+{
+    for (uint8_t& flag : options.entryDetailFlags)
+        flag = 0;
+    WritePackets(path, [](LIBFILE& file) {
+        WriteEntry(file, 0x50001, kNoteDetailsBit, 4096);
+        PercussionNoteCodeLib code;
+        code.SetEntry(0x50001);
+        code.words[0] = 1;
+        code.words[1] = 42;
+        ASSERT_EQ(code.Write(file), 0);
+    });
+    bool cancelled = false;
+    EXPECT_EQ(PasteFrame(3, 7, false, &cancelled), 0);
+    std::vector<TENTRY> entries = Entries(3, 7);
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(PercNoteCode(entries[0].entryNumber, 1).noteType, 42);
+    EXPECT_TRUE(entries[0].flags & kNoteDetailsBit);
+
+    const int16_t before = int16_t(CountDetailIncidents(kPercNoteCodeTag, 0, 0));
+    EXPECT_EQ(PasteFrame(3, 8, true, &cancelled), 0);
+    EXPECT_TRUE(Entries(3, 8).empty()) << "collecting stores nothing";
+    EXPECT_EQ(CountDetailIncidents(kPercNoteCodeTag, 0, 0), before);
+}
+
+TEST_F(PasteEngine, ALyricTooLongIsRefusedWithAMessageAndNoAssignment)
+{
+    const std::string text(kClipLyricTextLimit + 1, 'a');
+    WritePackets(path, [&text](LIBFILE& file) {
+        WriteEntry(file, 0x60001, kLyricsBit, 4096);
+        LyricAssignLib assign(kLyricAssignLibLastType);
+        assign.SetEntry(0x60001);
+        assign.words[0] = 1;
+        ASSERT_EQ(assign.Write(file), 0);
+        LYRCLIP lyric(kLyricVerseType);
+        lyric.number = 1;
+        lyric.SetText(text.c_str(), uint16_t(text.size()));
+        ASSERT_EQ(lyric.Write(file), 0);
+    });
+    StvClearMessageBoxLog();
+    bool cancelled = false;
+    EXPECT_EQ(PasteFrame(3, 7, false, &cancelled), 0);
+    ASSERT_EQ(StvMessageBoxLogCount(), 1);
+    const std::vector<TENTRY> entries = Entries(3, 7);
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_FALSE(EntryHasLyricAssign(entries[0].entryNumber));
+}
+
+TEST_F(PasteEngine, CollectingAFrameLeavesNoEntriesBehind)
+{
+    WritePackets(path, [](LIBFILE& file) {
+        WriteEntry(file, 0x70001, 0, 4096);
+    });
+    const int32_t next = CreateEntry();
+    bool cancelled = false;
+    EXPECT_EQ(PasteFrame(3, 7, true, &cancelled), 0);
+    EXPECT_EQ(CreateEntry(), next + 1) << "no entry was made for the collected clip entry";
+    options.notes.entriesFlag = 0;
+    EXPECT_EQ(PasteFrame(0, 7, false, &cancelled), 0);
+    EXPECT_EQ(CreateEntry(), next + 2) << "nor for one merged without a destination";
 }
 
 }  // namespace paste_engine_test
