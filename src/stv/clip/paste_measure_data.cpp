@@ -90,8 +90,7 @@ void CopyBits(uint16_t* to, uint16_t from, uint16_t mask)
 // The measure's duration, or the last one found for a measure past the end.
 int32_t DurationOf(int16_t measure)
 {
-    MSPEC spec;
-    return spec.GetDuration(measure, true);
+    return ClipMeasureDuration(measure);
 }
 
 // Filler rests (kind 2, or kind 16 for an unpasted clip entry) of `span` VDU.
@@ -346,7 +345,7 @@ bool PasteClipMeasureExprAssigns(LIBFILE& file, int16_t sourceMeasure, int16_t d
             continue;
         const int16_t layer = int16_t(assign.flag & kExprAssignLayerMask);
         if (!toList && layer != 0 && assign.staffAssign > 0) {
-            const uint16_t used = GetUsedLayerMask(uint16_t(assign.staffAssign), uint16_t(measure), 0x0F);
+            const uint16_t used = uint16_t(GetUsedLayerMask(uint16_t(assign.staffAssign), uint16_t(measure), 0) & 0x0F);
             if ((used & (1u << (layer - 1))) == 0) {
                 int16_t only = 0;
                 int32_t count = 0;

@@ -5,6 +5,9 @@
 
 #include "stv/clip/clip_positions.h"
 #include "stv/clip/srcstaffinfo.h"
+#include "stv/library/definition_readers.h"
+#include "velmar/chords/chord_assign.h"
+#include "velmar/chords/chord_suffix.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/db/record_access_text.h"
 #include "velmar/entry/entry_detail_kinds.h"
@@ -45,6 +48,11 @@ constexpr uint16_t kMeflagTextBlocks = 0x0100;
 constexpr uint16_t kAuxflagMeasureNumbers = 0x0400;
 // Two placed items closer than this are the same item.
 constexpr int32_t kSamePlaceDistance = 2;
+constexpr int16_t kChordSuffixSpecialLower = -5;
+constexpr int16_t kChordSuffixSpecialUpper = -4;
+constexpr uint16_t kChordFretboardTag = 148;
+constexpr uint16_t kChordSuffixTag = 125;
+constexpr uint16_t kFretboardStyleTag = 151;
 
 uint8_t Option(const ItemSelectionFlags& options, int32_t offset)
 {
@@ -147,7 +155,13 @@ bool PasteClipMeasureTextBlocks(LIBFILE& file, int16_t clipMeasure, int16_t dest
             const bool hasText = blockPacket->text && blockPacket->textSize > 1;
             // The clip's own text is what a duplicate is judged by, and only
             // a block that is pasted gets its text stored.
-            const bool duplicate = keep && HasEqualTextBlock(staff, destinationMeasure, assign, text.c_str());
+            int16_t measure = destinationMeasure;
+            int32_t position = assign.xdisp;
+            if (keep)
+                ShiftClipPosition(shift, staff, destinationSpec.record.measpace, &measure, &position);
+            MeasTextAssign landing = assign;
+            landing.xdisp = int16_t(position);
+            const bool duplicate = keep && HasEqualTextBlock(staff, measure, landing, text.c_str());
             if (keep && !duplicate) {
                 block.textID = 0;
                 if (hasText) {
@@ -158,9 +172,6 @@ bool PasteClipMeasureTextBlocks(LIBFILE& file, int16_t clipMeasure, int16_t dest
                 }
                 const uint16_t id = NewTextBlockID();
                 block.Save(id);
-                int16_t measure = destinationMeasure;
-                int32_t position = assign.xdisp;
-                ShiftClipPosition(shift, staff, destinationSpec.record.measpace, &measure, &position);
                 assign.xdisp = int16_t(position);
                 assign.block = id;
                 if (assign.Save(uint16_t(staff), uint16_t(measure), -1) >= 0) {
@@ -292,15 +303,103 @@ bool PasteClipMeasNumberPositions(LIBFILE& file, int16_t destinationMeasure, con
     return true;
 }
 
-// Chord symbols travel with suffix and fretboard packets of their own; they
-// are taken from the stream here and not rebuilt yet.
-bool PasteClipChordAssigns(LIBFILE& file, int16_t, int16_t, const EREGION&, const EREGION&,
-                           const ItemSelectionFlags& options, MSPEC&)
+// Imports every record of (tag, clip id) at the cursor under one new id,
+// stored only with `create`; the id recorded for the pair when it was met
+// earlier in this paste. False when a font choice was cancelled.
+bool ImportChordDefinition(LIBFILE& file, uint16_t tag, uint16_t clipId, uint16_t firstFree, bool create,
+                           uint16_t* id)
 {
-    (void)options;
+    uint16_t newId = firstFree;
+    const bool mapped = file.usedRecords && file.usedRecords->LookupOrAdd(tag, clipId, &newId);
+    uint16_t importId = newId;
+    int16_t count = 0;
+    bool abort = false;
+    while (ImportRecordWithReferences(file, tag, clipId, true, !mapped && count == 0, &importId, &count, false,
+                                      create && !mapped, &abort, nullptr)) {
+        if (abort || file.status == kLibErrorFontCancelled)
+            return false;
+    }
+    if (!mapped && count > 0 && file.usedRecords && importId != newId) {
+        file.usedRecords->SetNewId(tag, clipId, importId);
+        newId = importId;
+    }
+    *id = newId;
+    return true;
+}
+
+bool PasteClipChordAssigns(LIBFILE& file, int16_t clipMeasure, int16_t destinationMeasure,
+                           const EREGION& clipRegion, const EREGION& destination, const ItemSelectionFlags& options,
+                           MSPEC& destinationSpec)
+{
+    const bool wanted = Option(options, kOptionChords) != 0;
     while (TypeAtCursor(file) == kChordAssignLibType) {
+        const auto* packet = dynamic_cast<const ChordAssignLib*>(file.cursor.packet);
+        if (!packet)
+            return false;
+        ChordAssign chord;
+        std::memcpy(static_cast<void*>(&chord), packet->record, sizeof(chord));
+        const int32_t offset = packet->clipPosition;
+        const int16_t staff = FindClipDestinationStaff(destination, int16_t(packet->cmp1));
+        const bool inRegion = IsClipPosInRegion(clipRegion, clipMeasure, chord.horzDav);
         if (ReadNextLibPacket(file.cursor) != 0)
             return false;
+        if (staff == 0)
+            return true;
+        if (chord.suffix == kChordSuffixSpecialLower || chord.suffix == kChordSuffixSpecialUpper) {
+            const uint16_t special = uint16_t(int16_t(chord.showPlay) < 0 ? -3 : -2);
+            uint16_t ignored = 0;
+            const bool seen = file.usedRecords2 && file.usedRecords2->LookupOrAdd(kChordFretboardTag, special, &ignored);
+            while (!seen && TypeAtCursor(file) == kChordFretboardTag) {
+                uint16_t id = uint16_t(chord.suffix);
+                int16_t count = 0;
+                bool abort = false;
+                const uint16_t clipId = static_cast<const OTLIB*>(file.cursor.packet)->recordNumber;
+                if (!ImportRecordWithReferences(file, kChordFretboardTag, clipId, true, false, &id, &count, false,
+                                                wanted, &abort, nullptr) ||
+                    abort)
+                    break;
+            }
+            chord.suffix = 0;
+        } else if (chord.suffix != 0) {
+            uint16_t id = 0;
+            if (!ImportChordDefinition(file, kChordSuffixTag, uint16_t(chord.suffix), NewChordSuffixID(), wanted, &id))
+                return false;
+            chord.suffix = int16_t(id);
+        }
+        if (chord.fbStyleID != 0) {
+            uint16_t id = 0;
+            if (!ImportChordDefinition(file, kFretboardStyleTag, chord.fbStyleID,
+                                       FindFreeOtherCmper(kFretboardStyleTag, 1, 0x7FFF, false), wanted, &id))
+                return false;
+            chord.fbStyleID = id;
+        }
+        if (!wanted || !inRegion)
+            continue;
+        // From the destination's start, whole measures off the chord's
+        // offset; a chord at its measure's very end stays at the end of the
+        // measure it reaches.
+        int32_t position = destination.GetStartVDU() + (offset >= 0 ? offset : chord.horzDav);
+        int16_t measure = destination.GetStartMeas();
+        const bool atClipEnd = chord.horzDav == ClipMeasureDuration(clipMeasure);
+        for (int32_t duration = ClipMeasureDuration(measure); duration > 0 && position >= duration;
+             duration = ClipMeasureDuration(measure)) {
+            if (position == duration && atClipEnd)
+                break;
+            position -= duration;
+            ++measure;
+        }
+        chord.horzDav = position;
+        if (chord.Create(staff, measure) < 0)
+            continue;
+        if (measure == destinationMeasure) {
+            destinationSpec.record.newflag |= kNewflagChords;
+        } else {
+            MSPEC other;
+            if (other.Load(measure)) {
+                other.record.newflag |= kNewflagChords;
+                other.Save();
+            }
+        }
     }
     return true;
 }

@@ -1,5 +1,7 @@
 #include "stv/clip/region_padding.h"
 
+#include "stv/clip/clip_positions.h"
+
 #include "velmar/entry/tgraf.h"
 #include "velmar/entry/tgraf_save.h"
 #include "velmar/layout/iulist.h"
@@ -33,8 +35,7 @@ void FillMeasuresWithRests(const EREGION& region, bool onlyUsedLayers)
 {
     using namespace region_padding_detail;
     ForEachStaffMeasure(region, [&](int16_t staff, int16_t measure) {
-        MSPEC spec;
-        const int32_t duration = spec.GetDuration(measure, true);
+        const int32_t duration = ClipMeasureDuration(measure);
         for (int16_t layer = 0; layer < kPaddedLayers; ++layer) {
             TGRAF frame;
             frame.LoadLayerFrame(uint16_t(staff), uint16_t(measure), layer, false, nullptr, false, true, nullptr);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -34,6 +35,16 @@
 #include "velmar/entry/entry_detail_kinds.h"
 #include "velmar/library/libfile.h"
 #include "velmar/text/meas_text_assign.h"
+#include "velmar/text/text_block.h"
+#include "velmar/layout/indep_sig_rec.h"
+#include "velmar/layout/staff_spec.h"
+#include "velmar/layout/timesig.h"
+#include "velmar/chords/chord_assign.h"
+#include "velmar/expressions/meas_expr_assign.h"
+#include "velmar/parts/measure_pickup.h"
+#include "velmar/library/definition_packets.h"
+#include "stv/clip/paste_measure_data.h"
+#include "stv/clip/paste_measure_items.h"
 #include "velmar/util/item_selection_flags.h"
 #include "win32/winuser.h"
 
@@ -275,6 +286,16 @@ protected:
         file.Close();
         file.usedRecords = nullptr;
         return answer;
+    }
+
+    // Opens the clip at its first packet for the measure steps.
+    bool OpenClip(LIBFILE& file, LIBRUSEDFILE& used)
+    {
+        file.usedRecords = &used;
+        if (OpenLibraryFile(file, kFileKindClip) != 0)
+            return false;
+        int32_t length = 0;
+        return FindDocumentBlock(file, kClipBlockType, &length) == 0 && ReadNextLibPacket(file.cursor) == 0;
     }
 
     // The stored entries of layer 1 of a staff measure.
@@ -593,6 +614,328 @@ TEST_F(PasteEngine, CollectingAFrameLeavesNoEntriesBehind)
     options.notes.entriesFlag = 0;
     EXPECT_EQ(PasteFrame(0, 7, false, &cancelled), 0);
     EXPECT_EQ(CreateEntry(), next + 2) << "nor for one merged without a destination";
+}
+
+
+TEST_F(PasteEngine, AWholeMeasurePasteFromAnotherMeasureRemovesThePickup)
+{
+    SetPickupValue(1024);
+    ASSERT_NE(GetPickupValue(1), 0);
+    WritePackets(path, [](LIBFILE& file) {
+        MSPECLIB spec;
+        spec.measure = 2;
+        ASSERT_TRUE(spec.record.Load(2));
+        ASSERT_EQ(spec.Write(file), 0);
+    });
+    LIBFILE file(path.c_str());
+    LIBRUSEDFILE used;
+    ASSERT_TRUE(OpenClip(file, used));
+    bool cancelled = false;
+    EXPECT_TRUE(PasteClipMeasureData(file, 2, 1, Slots(1, 2, 0, 3, 2, kEnd), Slots(1, 1, 0, 3, 1, kEnd), &cancelled,
+                                     options, true));
+    EXPECT_EQ(GetPickupValue(1), 0);
+    file.Close();
+    file.usedRecords = nullptr;
+}
+
+TEST_F(PasteEngine, AKeyFormatUsedByTwoMeasuresIsImportedOnce)
+{
+    options.measureFlags[0] = 1;
+    const int16_t keyWord = int16_t((5 << 8) | 2);
+    WritePackets(path, [keyWord](LIBFILE& file) {
+        for (const uint16_t measure : {2, 3}) {
+            MSPECLIB spec;
+            spec.measure = measure;
+            ASSERT_TRUE(spec.record.Load(measure));
+            spec.record.key = keyWord;
+            ASSERT_EQ(spec.Write(file), 0);
+            if (measure == 2) {
+                const uint8_t payload[kOtLibPayloadSize] = {};
+                ASSERT_EQ(OTLIB(kKeyFormatTag, 5, payload).Write(file), 0);
+            }
+        }
+    });
+    LIBFILE file(path.c_str());
+    LIBRUSEDFILE used;
+    ASSERT_TRUE(OpenClip(file, used));
+    bool cancelled = false;
+    EXPECT_TRUE(PasteClipMeasureData(file, 2, 5, Slots(1, 2, 0, 3, 3, kEnd), Slots(1, 5, 0, 3, 6, kEnd), &cancelled,
+                                     options, true));
+    EXPECT_TRUE(PasteClipMeasureData(file, 3, 6, Slots(1, 2, 0, 3, 3, kEnd), Slots(1, 5, 0, 3, 6, kEnd), &cancelled,
+                                     options, true));
+    file.Close();
+    const LIBRUSED* recorded = used.Find(kKeyFormatTag, 5);
+    ASSERT_NE(recorded, nullptr);
+    MSPEC five;
+    MSPEC six;
+    ASSERT_TRUE(five.Load(5));
+    ASSERT_TRUE(six.Load(6));
+    EXPECT_EQ(five.record.key, int16_t((recorded->newId << 8) | 2));
+    EXPECT_EQ(six.record.key, five.record.key) << "the second measure takes the id the first one imported";
+    EXPECT_EQ(used.GetCount(), 1);
+    file.usedRecords = nullptr;
+}
+
+TEST_F(PasteEngine, MeasureExpressionsMapTheirStaffDropDuplicatesAndFindTheirLayer)
+{
+    FillClipStaffList();
+    options.measureItemFlags[4] = 1;
+    // Staff 2 of the destination uses layer 1 only in measure 6, staff 3
+    // layers 1 and 2.
+    StoreScoreLayer(2, 6, {{4096, {{0}}}});
+    StoreScoreLayer(3, 6, {{4096, {{0}}}});
+    TGRAF second;
+    TENTRY whole;
+    whole.notatedDuration = 4096;
+    whole.flags = kEntryValid | kEntryIsNote;
+    whole.SetNoteCount(1);
+    whole.notes[0] = {ScorePitchWord({4}), kNoteInUse};
+    second.AppendEntryCopy(whole);
+    second.CalcElapsedAndDurations(0);
+    SaveTGF(&second, 3, 6, 1, nullptr, 0, false, false, 0);
+    auto write = [](LIBFILE& file, int16_t staff, uint16_t layer, int16_t offset) {
+        MEASEXPRASSIGNLIB packet;
+        MEASEXPRASSIGN assign;
+        assign.dynumber = 0;
+        assign.staffAssign = staff;
+        assign.horzVvpuOff = offset;
+        assign.flag = layer;
+        std::memcpy(packet.record, &assign, sizeof(packet.record));
+        ASSERT_EQ(packet.Write(file), 0);
+    };
+    WritePackets(path, [&write](LIBFILE& file) {
+        MSPECLIB spec;
+        spec.measure = 2;
+        ASSERT_TRUE(spec.record.Load(2));
+        ASSERT_EQ(spec.Write(file), 0);
+        write(file, 9, 0, 10);   // a staff the clip does not hold: dropped
+        write(file, 2, 3, 20);   // layer 3 onto a staff with layer 1 only
+        write(file, 2, 3, 20);   // the same again: a duplicate
+        write(file, 2, 3, 21);   // within one unit of it: a duplicate too
+        write(file, 3, 3, 30);   // layer 3 onto a staff with two layers: every layer
+    });
+    LIBFILE file(path.c_str());
+    LIBRUSEDFILE used;
+    ASSERT_TRUE(OpenClip(file, used));
+    bool cancelled = false;
+    EXPECT_TRUE(PasteClipMeasureData(file, 2, 6, Slots(1, 2, 0, 3, 2, kEnd), Slots(1, 6, 0, 3, 6, kEnd), &cancelled,
+                                     options, true));
+    file.Close();
+    file.usedRecords = nullptr;
+    std::vector<MEASEXPRASSIGN> pasted;
+    MEASEXPRASSIGN assign;
+    for (int16_t index = 0; assign.Load(6, index); ++index)
+        pasted.push_back(assign);
+    ASSERT_EQ(pasted.size(), 2u);
+    EXPECT_EQ(pasted[0].staffAssign, 2);
+    EXPECT_EQ(pasted[0].flag & kExprAssignLayerMask, 1) << "moved to the one layer the staff uses";
+    EXPECT_EQ(pasted[1].staffAssign, 3);
+    EXPECT_EQ(pasted[1].flag & kExprAssignLayerMask, 0) << "shown on every layer";
+    MSPEC six;
+    ASSERT_TRUE(six.Load(6));
+    EXPECT_TRUE(six.record.meflag & 0x4000);
+    DeleteInstListAndPair(kClipStaffListId);
+}
+
+TEST_F(PasteEngine, ATextBlockHalfAMeasureLaterLandsInTheNextMeasureOnceWithItsFlag)
+{
+    FillClipStaffList();
+    options.measureItemFlags[1] = 1;
+    WritePackets(path, [](LIBFILE& file) {
+        for (int copy = 0; copy < 2; ++copy) {
+            MEASTEXTASSIGNLIB assign;
+            assign.cmp1 = 1;
+            assign.cmp2 = 3;
+            assign.words[0] = 77;  // the clip's block id, unknown here
+            assign.words[1] = 3072;
+            assign.words[2] = 40;
+            ASSERT_EQ(assign.Write(file), 0);
+            TEXTBLOCKLIB block;
+            block.id = 77;
+            block.block[12] = 2007;
+            block.SetText("Cambrel tempo");
+            ASSERT_EQ(block.Write(file), 0);
+        }
+    });
+    const EREGION source = Slots(1, 3, 0, 1, 3, kEnd);
+    const EREGION destination = Slots(1, 5, 2048, 1, 6, 2047);
+    for (int round = 0; round < 2; ++round) {
+        LIBFILE file(path.c_str());
+        LIBRUSEDFILE used;
+        ASSERT_TRUE(OpenClip(file, used));
+        MSPEC spec;
+        ASSERT_TRUE(spec.Load(5));
+        EXPECT_TRUE(PasteClipMeasureTextBlocks(file, 3, 5, source, destination, options, spec));
+        file.Close();
+        file.usedRecords = nullptr;
+    }
+    EXPECT_EQ(CountMeasTextAssigns(1, 5), 0);
+    ASSERT_EQ(CountMeasTextAssigns(1, 6), 1) << "one block, however often it came";
+    MeasTextAssign landed;
+    ASSERT_TRUE(LoadMeasTextAssign(&landed, 1, 6, 0, nullptr));
+    EXPECT_EQ(landed.xdisp, 1024);
+    EXPECT_EQ(GetTextBlockPlainText(landed.block), "Cambrel tempo");
+    MSPEC six;
+    ASSERT_TRUE(six.Load(6));
+    EXPECT_TRUE(six.record.meflag & 0x0100);
+    DeleteInstListAndPair(kClipStaffListId);
+}
+
+TEST_F(PasteEngine, AKeyOnlyIndependentSignatureKeepsTheDestinationsTimes)
+{
+    FillClipStaffList();
+    StaffRecord staff;
+    ASSERT_TRUE(staff.Load(1));
+    staff.flagsA |= 0xC000;
+    ASSERT_TRUE(staff.Save(1));
+    IndepSigRec existing;
+    existing.key = 0;
+    existing.beats = 3;
+    existing.beatDuration = 1024;
+    existing.flags = kIndepSigHasTime;
+    ASSERT_TRUE(existing.Save(1, 5));
+    options.measureFlags[0] = 1;
+    options.measureFlags[1] = 0;
+    WritePackets(path, [](LIBFILE& file) {
+        FLOATSLib packet;
+        packet.cmp1 = 2;
+        packet.cmp2 = 1;
+        IndepSigRec clip;
+        clip.key = 2;
+        clip.beats = 6;
+        clip.beatDuration = 512;
+        clip.flags = kIndepSigHasKey | kIndepSigHasTime;
+        std::memcpy(packet.words, &clip, sizeof(clip));
+        ASSERT_EQ(packet.Write(file), 0);
+    });
+    LIBFILE file(path.c_str());
+    LIBRUSEDFILE used;
+    ASSERT_TRUE(OpenClip(file, used));
+    EXPECT_TRUE(PasteClipIndepSignature(file, 5, Slots(1, 5, 0, 1, 5, kEnd), options, true));
+    file.Close();
+    file.usedRecords = nullptr;
+    IndepSigRec stored;
+    ASSERT_TRUE(stored.Load(1, 5));
+    EXPECT_EQ(stored.key, 2);
+    TIMESIG time;
+    stored.GetTimeSig(&time);
+    EXPECT_EQ(time.beats, 3);
+    EXPECT_EQ(time.beatDuration, 1024);
+    DeleteInstListAndPair(kClipStaffListId);
+}
+
+TEST_F(PasteEngine, AChordAtItsMeasuresEndStaysAtTheEnd)
+{
+    FillClipStaffList();
+    options.measureItemFlags[7] = 1;
+    struct Placed {
+        int32_t horz;
+        int32_t offset;
+        int16_t measure;
+        int32_t position;
+    } const cases[] = {{4096, 4096, 5, 4096}, {1024, 5120, 6, 1024}};
+    WritePackets(path, [&cases](LIBFILE& file) {
+        for (const Placed& c : cases) {
+            ChordAssignLib packet;
+            packet.cmp1 = 1;
+            ChordAssign chord;
+            chord.suffix = 0;
+            chord.fbStyleID = 0;
+            chord.horzDav = c.horz;
+            std::memcpy(packet.record, &chord, sizeof(packet.record));
+            packet.clipPosition = c.offset;
+            ASSERT_EQ(packet.Write(file), 0);
+        }
+    });
+    LIBFILE file(path.c_str());
+    LIBRUSEDFILE used;
+    ASSERT_TRUE(OpenClip(file, used));
+    MSPEC spec;
+    ASSERT_TRUE(spec.Load(5));
+    EXPECT_TRUE(PasteClipChordAssigns(file, 2, 5, Slots(1, 2, 0, 1, 3, kEnd), Slots(1, 5, 0, 1, 6, kEnd), options,
+                                      spec));
+    file.Close();
+    file.usedRecords = nullptr;
+    for (const Placed& c : cases) {
+        ChordAssign chord;
+        ASSERT_TRUE(chord.Load(1, c.measure, 0)) << c.measure;
+        EXPECT_EQ(chord.horzDav, c.position);
+    }
+    DeleteInstListAndPair(kClipStaffListId);
+}
+
+TEST_F(PasteEngine, MergingStaffEntriesLetsAVoiceTwoEntryStandStill)
+{
+    options.notes.entriesFlag = 0;
+    StoreScoreLayer(3, 7, {{1024, {{0}}}, {1024, {{1}}}, {2048, {{2}}}});
+    WritePackets(path, [](LIBFILE& file) {
+        MSPECLIB spec;
+        spec.measure = 2;
+        ASSERT_TRUE(spec.record.Load(2));
+        ASSERT_EQ(spec.Write(file), 0);
+        GFHOLDCLIP holder;
+        holder.staff = 1;
+        holder.measure = 2;
+        ASSERT_EQ(holder.Write(file), 0);
+        WriteEntry(file, 0x80001, kPerformanceDataFlag | 0x10000000u);
+        WritePerformance(file, 0x80001, 7);
+        WriteEntry(file, 0x80002, kPerformanceDataFlag);
+        WritePerformance(file, 0x80002, 8);
+        WriteEntry(file, 0x80003, kPerformanceDataFlag);
+        WritePerformance(file, 0x80003, 9);
+    });
+    LIBFILE file(path.c_str());
+    LIBRUSEDFILE used;
+    ASSERT_TRUE(OpenClip(file, used));
+    bool cancelled = false;
+    EXPECT_TRUE(PasteClipStaffEntries(file, Slots(1, 2, 0, 1, 2, kEnd), Slots(3, 7, 0, 3, 7, kEnd), 4096, true, 1, 0,
+                                      0, 3, &cancelled, options));
+    EXPECT_EQ(file.cursor.packet ? file.cursor.packet->packetType : 0, kMspecLibType)
+        << "the file is back where the walk began";
+    file.Close();
+    file.usedRecords = nullptr;
+    const std::vector<TENTRY> entries = Entries(3, 7);
+    ASSERT_EQ(entries.size(), 3u);
+    EXPECT_EQ(Velocities(entries[0].entryNumber), std::vector<int16_t>{8});
+    EXPECT_EQ(Velocities(entries[1].entryNumber), std::vector<int16_t>{9});
+    EXPECT_TRUE(Velocities(entries[2].entryNumber).empty());
+}
+
+TEST_F(PasteEngine, InsertedStaffEntriesArriveBeforeTheEntryThereWithFillerForAShortFrame)
+{
+    StoreScoreLayer(3, 7, {{1024, {{0}}}, {2048, {{1}}}, {1024, {{2}}}});
+    WritePackets(path, [](LIBFILE& file) {
+        MSPECLIB spec;
+        spec.measure = 2;
+        ASSERT_TRUE(spec.record.Load(2));
+        ASSERT_EQ(spec.Write(file), 0);
+        FRAMEDURA duration;
+        duration.measure = 2;
+        duration.duration = 2048;
+        ASSERT_EQ(duration.Write(file), 0);
+        GFHOLDCLIP holder;
+        holder.staff = 1;
+        holder.measure = 2;
+        ASSERT_EQ(holder.Write(file), 0);
+        WriteEntry(file, 0x90001, 0);
+    });
+    LIBFILE file(path.c_str());
+    LIBRUSEDFILE used;
+    ASSERT_TRUE(OpenClip(file, used));
+    bool cancelled = false;
+    EXPECT_TRUE(PasteClipStaffEntries(file, Slots(1, 2, 0, 1, 2, kEnd), Slots(3, 7, 1024, 3, 7, 2047), 4096, false,
+                                      1, 0, 0, 3, &cancelled, options));
+    file.Close();
+    file.usedRecords = nullptr;
+    const std::vector<Played> layer = Layer(3, 7);
+    ASSERT_EQ(layer.size(), 5u);
+    EXPECT_EQ(layer[0].pitches, std::vector<uint16_t>{ScorePitchWord({0})});
+    EXPECT_EQ(layer[1].elapsed, 1024) << "the clip's entry";
+    EXPECT_EQ(layer[1].pitches, std::vector<uint16_t>{0});
+    EXPECT_TRUE(layer[2].pitches.empty()) << "the rest of the clip's short frame";
+    EXPECT_EQ(layer[2].duration, 1024);
+    EXPECT_EQ(layer[3].elapsed, 3072);
+    EXPECT_EQ(layer[3].pitches, std::vector<uint16_t>{ScorePitchWord({1})});
 }
 
 }  // namespace paste_engine_test
