@@ -445,8 +445,10 @@ int32_t ReadClipIntoRegion(LIBFILE& file, EREGION* destination, bool replace, bo
         destination->SetEndMeas(int16_t(destination->GetStartMeas() + sourceMeasures - 1));
     }
     RecalcDestRegionForPaste(destination, sourceDuration, firstSlot, &lastSlot, source, wholeAllSlots);
+    // Clef mode 0 keeps the destination's clefs, the one at its very start
+    // too: clearing the destination would take that one with the music.
     if (options.notes.clefMode == 0)
-        state.clefsCollected = CollectClefChanges(*destination, state.clefChanges, false);
+        state.clefsCollected = CollectClefChanges(*destination, state.clefChanges, true);
 
     if (wholeMeasures)
         status = PasteWholeMeasures(file, *destination, source, replace, cancelled, options, changed, state, firstSlot,

@@ -96,7 +96,7 @@ std::vector<Played> Layer(int16_t staff, int16_t measure)
 
 // The clip stream of a region of the score's list: header, staves, then per
 // measure its specification and per staff its holder and layer-1 entries.
-void WriteClip(const std::string& path, const EREGION& source)
+void WriteClip(const std::string& path, const EREGION& source, int16_t lastWritten = 0)
 {
     LIBFILE file(path.c_str());
     LIBRUSEDFILE used;
@@ -113,7 +113,8 @@ void WriteClip(const std::string& path, const EREGION& source)
         ASSERT_GT(GetInstFromSlot(kScoreIUList, slot, kAnySlotKind, &staff.slot), 0);
         ASSERT_EQ(staff.Write(file), 0);
     }
-    for (int16_t measure = source.GetStartMeas(); measure <= source.GetEndMeas(); ++measure) {
+    const int16_t last = lastWritten != 0 ? lastWritten : source.GetEndMeas();
+    for (int16_t measure = source.GetStartMeas(); measure <= last; ++measure) {
         MSPECLIB spec;
         spec.measure = uint16_t(measure);
         spec.objectMeasure = uint16_t(measure);
@@ -936,6 +937,71 @@ TEST_F(PasteEngine, InsertedStaffEntriesArriveBeforeTheEntryThereWithFillerForAS
     EXPECT_EQ(layer[2].duration, 1024);
     EXPECT_EQ(layer[3].elapsed, 3072);
     EXPECT_EQ(layer[3].pitches, std::vector<uint16_t>{ScorePitchWord({1})});
+}
+
+
+TEST_F(PasteEngine, AClipThatEndsEarlyStopsQuietly)
+{
+    const std::vector<Played> staff1m2 = Layer(1, 2);
+    WriteClip(path, Slots(1, 2, 0, 3, 3, kEnd), 2);
+    EREGION destination = Slots(1, 5, 0, 3, 5, kEnd);
+    bool cancelled = false;
+    bool changed = false;
+    EXPECT_EQ(Paste(&destination, true, &cancelled, &changed), 0);
+    EXPECT_FALSE(cancelled);
+    EXPECT_EQ(destination.GetEndMeas(), 6);
+    EXPECT_EQ(Layer(1, 5), staff1m2);
+    EXPECT_EQ(CountInstSlots(kClipStaffListId), 0);
+}
+
+TEST_F(PasteEngine, OneStandardStaffOntoTablatureAsksAndACancelLeavesTheScoreAlone)
+{
+    StaffRecord tablature;
+    ASSERT_TRUE(tablature.Load(3));
+    tablature.flagsA |= kStaffFlagTablature;
+    ASSERT_TRUE(tablature.Save(3));
+    WriteClip(path, Slots(1, 2, 0, 1, 2, kEnd));
+    struct Case {
+        int answer;
+        bool cancelled;
+        bool pasted;
+    } const cases[] = {{IDCANCEL, true, false}, {IDOK, false, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer);
+        StvClearMessageBoxLog();
+        StvPushMessageBoxAnswer(c.answer);
+        EREGION destination = Slots(3, 5, 0, 3, 5, kEnd);
+        bool cancelled = false;
+        bool changed = false;
+        EXPECT_EQ(Paste(&destination, true, &cancelled, &changed), 0);
+        EXPECT_EQ(StvMessageBoxLogCount(), 1);
+        EXPECT_EQ(cancelled, c.cancelled);
+        EXPECT_EQ(!Layer(3, 5).empty(), c.pasted);
+        EXPECT_EQ(CountInstSlots(kClipStaffListId), 0);
+    }
+    // Two staves onto the same place ask nothing.
+    WriteClip(path, Slots(1, 2, 0, 2, 2, kEnd));
+    StvClearMessageBoxLog();
+    EREGION destination = Slots(2, 5, 0, 3, 5, kEnd);
+    bool cancelled = false;
+    bool changed = false;
+    EXPECT_EQ(Paste(&destination, true, &cancelled, &changed), 0);
+    EXPECT_EQ(StvMessageBoxLogCount(), 0);
+}
+
+TEST_F(PasteEngine, ClefModeZeroKeepsTheDestinationsClefChanges)
+{
+    GFHOLD holder{1, 5};
+    holder.clef = 3;
+    ASSERT_TRUE(holder.Save(1, 5));
+    WriteClip(path, Slots(1, 2, 0, 3, 2, kEnd));
+    options.notes.clefMode = 0;
+    EREGION destination = Slots(1, 5, 0, 3, 5, kEnd);
+    bool cancelled = false;
+    bool changed = false;
+    EXPECT_EQ(Paste(&destination, true, &cancelled, &changed), 0);
+    EXPECT_FALSE(Layer(1, 5).empty());
+    EXPECT_EQ(GFHOLD(1, 5).clef, 3);
 }
 
 }  // namespace paste_engine_test
