@@ -668,6 +668,8 @@ bool PasteClipStaffEntries(LIBFILE& file, const EREGION& source, const EREGION& 
     frame.LoadLayerFrame(uint16_t(destinationStaff), uint16_t(startMeasure), destinationLayer, false, nullptr, false,
                          true, nullptr);
     int32_t insertIndex = 0;
+    const bool layerWasEmpty = frame.GetEntryCount() == 0;
+    bool anyClipEntry = false;
     if (streamMode) {
         if (frame.GetEntryCount() == 0 && (!replace || insertAt > 0)) {
             AppendFillerRest(frame, replace ? insertAt : measureDuration, 2);
@@ -732,6 +734,7 @@ bool PasteClipStaffEntries(LIBFILE& file, const EREGION& source, const EREGION& 
             frameDuration = -1;
         } else if (type == kEntryDataType && currentStaff == clipStaff && currentLayer == clipLayer) {
             const auto* data = static_cast<const ENTRYDATA*>(packet);
+            anyClipEntry = true;
             TENTRY entry;
             entry.notatedDuration = data->notated;
             entry.actualDuration = data->actualLow;
@@ -836,6 +839,10 @@ bool PasteClipStaffEntries(LIBFILE& file, const EREGION& source, const EREGION& 
             SaveTGF(&frame, destinationStaff, frameMeasure, destinationLayer, nullptr, 0, false, false, 0);
         return true;
     }
+    // A clip layer without entries adds nothing, not even filler, to a
+    // destination layer that had none.
+    if (!anyClipEntry && layerWasEmpty)
+        return true;
     int32_t at = insertIndex;
     for (int32_t i = 0; i < stream.GetEntryCount(); ++i) {
         const TENTRY* entry = stream.GetEntry(i);
