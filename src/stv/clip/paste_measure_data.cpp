@@ -22,6 +22,7 @@
 #include "velmar/layout/mspec.h"
 #include "velmar/layout/timesig.h"
 #include "velmar/library/clip_packets.h"
+#include "velmar/library/detail_packets.h"
 #include "velmar/library/expression_packets.h"
 #include "velmar/library/libfile.h"
 #include "velmar/library/repeat_tempo_packets.h"
