@@ -26,6 +26,10 @@
 #include "velmar/library/expression_packets.h"
 #include "velmar/library/libfile.h"
 #include "velmar/library/repeat_tempo_packets.h"
+#include "velmar/midifile/tempo_records.h"
+#include "velmar/records/repeat_records.h"
+#include "velmar/records/text_repeat_def.h"
+#include "velmar/db/record_access_other.h"
 #include "velmar/measuredraw/shown_clef.h"
 #include "velmar/measures/frame_filling.h"
 #include "velmar/parts/measure_pickup.h"
@@ -121,6 +125,13 @@ int16_t PasteBarlineShape(LIBFILE& file, int16_t sourceShape)
     uint16_t recorded = number;
     file.usedRecords->LookupOrAdd(kShapeTag, uint16_t(sourceShape), &recorded);
     return int16_t(recorded);
+}
+
+// The tempo change a tempo packet carries.
+TempoDef TempoOf(const LIBFILE& file)
+{
+    const auto* packet = static_cast<const TempoDefLib*>(file.cursor.packet);
+    return TempoDef(packet->values[0], packet->values[1], packet->words[0], uint16_t(packet->words[1]));
 }
 
 }  // namespace paste_measure_data_detail
@@ -230,26 +241,92 @@ bool PasteClipTimeSignature(LIBFILE& file, const MSPEC& sourceSpec, MSPEC& desti
     return true;
 }
 
-// Repeats are taken from the stream so the measure step goes on behind
-// them; with the paste flag the backward repeat and the ending are kept as
-// measure flags (their records are not rebuilt yet).
-bool PasteClipRepeats(LIBFILE& file, int16_t, const EREGION&, const MSPEC&, MSPEC& destinationSpec, bool paste)
+bool PasteClipRepeats(LIBFILE& file, int16_t destinationMeasure, const EREGION& destination, const MSPEC&,
+                      MSPEC& destinationSpec, bool paste)
 {
-    for (;;) {
-        const uint16_t type = PacketTypeNow(file);
-        if (type == kRepeatBackLibType) {
-            if (paste)
-                destinationSpec.SetBackwardRepeat(true);
-        } else if (type == kRepeatEndingStartLibType) {
-            if (paste)
-                destinationSpec.record.meflag |= kMeflagRepeatEnding;
-        } else if (type != kRecordEnding205 && type != kRecordEnding206 && type != kTextRepAssignLibType &&
-                   type != kTextRepeatDefLibType && !(type >= kExprStaffListFirstType && type <= kExprStaffListLastType)) {
-            return true;
+    const uint16_t measure = uint16_t(destinationMeasure);
+    if (PacketTypeNow(file) == kRepeatBackLibType) {
+        RepeatBack back;
+        std::memcpy(back.words, static_cast<const RepeatBackLib*>(file.cursor.packet)->words, sizeof(back.words));
+        if (paste) {
+            back.Save(measure);
+            destinationSpec.SetBackwardRepeat(true);
         }
         if (!Advance(file))
             return false;
+        if (PacketTypeNow(file) == kExprStaffListFirstType) {
+            const int16_t list = PasteClipStaffList(file, destination, 0, nullptr);
+            if (paste && back.Load(measure)) {
+                back.SetStaffList(list);
+                back.Save(measure);
+            }
+        }
     }
+    bool ending = false;
+    while (PacketTypeNow(file) == kRepeatEndingStartLibType) {
+        RepeatEndingStart start;
+        std::memcpy(start.words, static_cast<const RepeatEndingStartLib*>(file.cursor.packet)->words,
+                    sizeof(start.words));
+        if (!Advance(file))
+            return false;
+        if (paste) {
+            start.Save(measure);
+            destinationSpec.record.meflag |= kMeflagRepeatEnding;
+            ending = true;
+        }
+    }
+    for (const uint16_t tag : {kRecordEnding205, kRecordEnding206}) {
+        while (const auto* record = dynamic_cast<const OTLIB*>(file.cursor.packet)) {
+            if (record->packetType != tag)
+                break;
+            if (paste)
+                CreateOtherRecord(tag, measure, record->payload);
+            if (!Advance(file))
+                return false;
+        }
+    }
+    if (PacketTypeNow(file) == kExprStaffListFirstType) {
+        const int16_t list = PasteClipStaffList(file, destination, 0, nullptr);
+        RepeatEndingStart start;
+        if (paste && ending && start.Load(measure)) {
+            start.SetStaffList(list);
+            start.Save(measure);
+        }
+    }
+    while (PacketTypeNow(file) == kTextRepAssignLibType) {
+        uint16_t fresh = FindFreeTextRepeatDefId();
+        TextRepeatAssign assign;
+        std::memcpy(assign.words, static_cast<const TEXTREPASSIGNLIB*>(file.cursor.packet)->words,
+                    sizeof(assign.words));
+        if (!Advance(file))
+            return false;
+        const uint16_t clipDefinition = uint16_t(assign.GetRepnum());
+        uint16_t id = fresh;
+        const bool mapped = file.usedRecords && file.usedRecords->LookupOrAdd(kTextRepeatDefLibType, clipDefinition, &id);
+        if (PacketTypeNow(file) == kTextRepeatDefLibType) {
+            uint16_t library = 0;
+            uint16_t stored = 0;
+            if (!ImportTextRepeatDef(file, &library, &stored, paste && !mapped))
+                return false;
+            if (!mapped && file.usedRecords) {
+                file.usedRecords->SetNewId(kTextRepeatDefLibType, clipDefinition, stored);
+                id = stored;
+            }
+        }
+        if (paste)
+            assign.SetRepnum(int16_t(id));
+        bool keep = paste;
+        if (PacketTypeNow(file) == kExprStaffListFirstType) {
+            const int16_t list = PasteClipStaffList(file, destination, 0, nullptr);
+            if (list == 0)
+                keep = false;
+            else
+                assign.SetStaffList(list);
+        }
+        if (keep && assign.Save(measure, -1) >= 0)
+            destinationSpec.record.meflag |= kMeflagTextRepeats;
+    }
+    return true;
 }
 
 bool PasteClipMeasureExprAssigns(LIBFILE& file, int16_t sourceMeasure, int16_t destinationMeasure,
@@ -461,8 +538,11 @@ bool PasteClipMeasureData(LIBFILE& file, int16_t sourceMeasure, int16_t destinat
     PasteClipRepeats(file, destinationMeasure, destination, sourceSpec, destinationSpec,
                      measureOptions[kMeasureOptionRepeats] != 0);
     while (PacketTypeNow(file) == kTempoDefLibType) {
+        const TempoDef tempo = TempoOf(file);
         if (!Advance(file))
             return false;
+        if (measureOptions[kMeasureOptionTempo])
+            InsertTempoRecord(tempo, destinationMeasure);
     }
     while (PasteClipMeasureRecord(file, kRecordBeatChart, sourceMeasure, destinationMeasure, &count, source,
                                   measureOptions[kMeasureOptionPositioning] != 0, destination, options)) {
@@ -558,9 +638,18 @@ bool PasteClipMeasureItems(LIBFILE& file, int16_t sourceMeasure, int16_t destina
         return false;
     }
     PasteClipRepeats(file, destinationMeasure, destination, sourceSpec, destinationSpec, false);
+    const int32_t tempoShift = destination.GetStartVDU() - source.GetStartVDU();
     while (PacketTypeNow(file) == kTempoDefLibType) {
+        TempoDef tempo = TempoOf(file);
         if (!Advance(file))
             return false;
+        if (options.measureFlags[kMeasureOptionTempo] && IsClipPosInRegion(source, sourceMeasure, tempo.eldur)) {
+            int16_t measure = destinationMeasure;
+            int32_t position = tempo.eldur;
+            ShiftClipPosition(tempoShift, 0, destinationSpec.record.measpace, &measure, &position);
+            tempo.eldur = position;
+            InsertTempoRecord(tempo, measure);
+        }
     }
     while (PasteClipMeasureRecord(file, kRecordBeatChart, sourceMeasure, destinationMeasure, &count, source, false,
                                   destination, options)) {

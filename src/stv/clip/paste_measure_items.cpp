@@ -14,6 +14,8 @@
 #include "velmar/entry/meas_pos_conversion.h"
 #include "velmar/entry/show_staff_list.h"
 #include "velmar/layout/indep_sig_rec.h"
+#include "velmar/placed/graphic_records.h"
+#include "velmar/records/ossia_assign.h"
 #include "velmar/layout/iulist.h"
 #include "velmar/layout/mspec.h"
 #include "velmar/layout/staff_spec.h"
@@ -38,6 +40,10 @@ constexpr int32_t kOptionMeasureNumbers = 56;
 constexpr int32_t kOptionTextBlocks = 75;
 constexpr int32_t kOptionMidiExpressions = 76;
 constexpr int32_t kOptionChords = 81;
+constexpr int32_t kOptionOssias = 74;
+constexpr int32_t kOptionGraphics = 80;
+constexpr uint16_t kOssiaFrameTag = 120;
+constexpr uint16_t kMeflagOssiaBit = 0x0200;
 constexpr uint16_t kStaffFlagIndepKey = 0x8000;
 constexpr uint16_t kStaffFlagIndepTime = 0x4000;
 constexpr uint16_t kTextBlockType = 183;
@@ -192,24 +198,87 @@ bool PasteClipMeasureTextBlocks(LIBFILE& file, int16_t clipMeasure, int16_t dest
     return true;
 }
 
-// Placed graphics and ossias are taken from the stream so that the paste
-// goes on behind them; their records are not rebuilt yet.
-bool PasteClipMeasureGraphics(LIBFILE& file, int16_t, int16_t, const EREGION&, const EREGION&,
-                              const ItemSelectionFlags&, MSPEC&)
+bool PasteClipMeasureGraphics(LIBFILE& file, int16_t clipMeasure, int16_t destinationMeasure,
+                              const EREGION& clipRegion, const EREGION& destination,
+                              const ItemSelectionFlags& options, MSPEC& destinationSpec)
 {
+    const int32_t shift = destination.GetStartVDU() - clipRegion.GetStartVDU();
+    const int32_t width = destinationSpec.record.measpace;
     while (TypeAtCursor(file) == kMeasGraphicAssignLibType) {
+        auto* packet = dynamic_cast<MEASGRAPHICASSIGNLIB*>(file.cursor.packet);
+        if (!packet)
+            return false;
+        const int16_t staff = FindClipDestinationStaff(destination, int16_t(packet->cmp1));
+        bool keep = false;
+        if (staff != 0)
+            keep = Option(options, kOptionGraphics) != 0 &&
+                   IsClipMeasPosInRegion(clipRegion, width, clipMeasure, staff, destinationMeasure, packet->record[1]);
+        // The graphic's file travels with the assignment and is added to the
+        // document whatever is kept of it.
+        if (packet->length1 > 0)
+            packet->StoreGraphicFile();
+        GraphicRecord graphic;
+        std::memcpy(static_cast<void*>(&graphic), packet->record, sizeof(graphic));
         if (ReadNextLibPacket(file.cursor) != 0)
             return false;
+        if (!keep)
+            continue;
+        int16_t measure = destinationMeasure;
+        int32_t position = graphic.x;
+        ShiftClipMeasPosition(shift, staff, width, &measure, &position);
+        graphic.x = int16_t(position);
+        SaveMeasureGraphic(graphic, staff, measure, kGraphicAppend, 0, 0);
     }
     return true;
 }
 
-bool PasteClipMeasureOssias(LIBFILE& file, int16_t, int16_t, const EREGION&, const EREGION&,
-                            const ItemSelectionFlags&, MSPEC&)
+bool PasteClipMeasureOssias(LIBFILE& file, int16_t clipMeasure, int16_t destinationMeasure,
+                            const EREGION& clipRegion, const EREGION& destination, const ItemSelectionFlags& options,
+                            MSPEC& destinationSpec)
 {
+    const int32_t shift = destination.GetStartVDU() - clipRegion.GetStartVDU();
+    const int32_t width = destinationSpec.record.measpace;
+    bool flagDestination = false;
     while (TypeAtCursor(file) == kMeasOssiaLibType) {
+        const auto* packet = dynamic_cast<const MEASOSSIALIB*>(file.cursor.packet);
+        if (!packet)
+            return false;
+        const MEASOSSIALIB copy = *packet;
+        const int16_t staff = FindClipDestinationStaff(destination, int16_t(copy.cmp1));
         if (ReadNextLibPacket(file.cursor) != 0)
             return false;
+        MeasOssiaAssign assign;
+        std::memcpy(static_cast<void*>(&assign), copy.assignment, sizeof(assign));
+        const bool keep = staff != 0 && Option(options, kOptionOssias) != 0 &&
+                          IsClipMeasPosInRegion(clipRegion, width, clipMeasure, staff, destinationMeasure,
+                                                assign.leftadd) &&
+                          StaffExists(copy.record120[3]);
+        if (!keep)
+            continue;
+        int16_t measure = destinationMeasure;
+        int32_t position = assign.leftadd;
+        ShiftClipMeasPosition(shift, staff, width, &measure, &position);
+        assign.leftadd = int16_t(position);
+        const uint16_t id = FindFreeOtherCmper(kOssiaFrameTag, 1, 0x7FFF, false);
+        if (id == 0)
+            continue;
+        assign.arbnum = int16_t(id);
+        if (assign.Save(uint16_t(staff), uint16_t(measure), -1) < 0)
+            continue;
+        uint8_t third[kOtLibPayloadSize];
+        std::memcpy(third, copy.record118Longs, sizeof(copy.record118Longs));
+        std::memcpy(third + sizeof(copy.record118Longs), copy.record118Words, sizeof(copy.record118Words));
+        CreateOtherRecord(kOssiaFrameTag, id, copy.record120);
+        CreateOtherRecord(kOssiaFrameTag - 1, id, copy.record119);
+        CreateOtherRecord(kOssiaFrameTag - 2, id, third);
+        if (measure == destinationMeasure)
+            flagDestination = true;
+        else
+            FlagOtherMeasure(measure, kMeflagOssiaBit, true);
+    }
+    if (flagDestination) {
+        destinationSpec.record.meflag |= kMeflagOssiaBit;
+        destinationSpec.Save();
     }
     return true;
 }
