@@ -43,6 +43,9 @@
 #include "velmar/expressions/meas_expr_assign.h"
 #include "velmar/parts/measure_pickup.h"
 #include "velmar/library/definition_packets.h"
+#include "velmar/library/repeat_tempo_packets.h"
+#include "velmar/records/composite_time_sig.h"
+#include "velmar/records/repeat_records.h"
 #include "stv/clip/paste_measure_data.h"
 #include "stv/clip/paste_measure_items.h"
 #include "velmar/util/item_selection_flags.h"
@@ -1002,6 +1005,61 @@ TEST_F(PasteEngine, ClefModeZeroKeepsTheDestinationsClefChanges)
     EXPECT_EQ(Paste(&destination, true, &cancelled, &changed), 0);
     EXPECT_FALSE(Layer(1, 5).empty());
     EXPECT_EQ(GFHOLD(1, 5).clef, 3);
+}
+
+
+TEST_F(PasteEngine, ACompositeTimeAndATextRepeatUsedByTwoMeasuresAreImportedOnce)
+{
+    options.measureFlags[1] = 1;  // time signatures
+    options.measureFlags[4] = 1;  // repeats
+    WritePackets(path, [](LIBFILE& file) {
+        for (const uint16_t measure : {2, 3}) {
+            MSPECLIB spec;
+            spec.measure = measure;
+            ASSERT_TRUE(spec.record.Load(measure));
+            spec.record.auxflag |= 0x80;
+            spec.record.beats = 7;  // the clip's upper composite list
+            ASSERT_EQ(spec.Write(file), 0);
+            if (measure == 2) {
+                const int16_t group[6] = {2, 0, 0, 0, 0, 0};
+                ASSERT_EQ(OTLIB(kCompositeTimeUpperTag, 7, group).Write(file), 0);
+            }
+            TEXTREPASSIGNLIB assign;
+            assign.words[3] = 9;  // the clip's text repeat definition
+            ASSERT_EQ(assign.Write(file), 0);
+            if (measure == 2) {
+                TextRepeatDefLib definition;
+                definition.recordNumber = 9;
+                ASSERT_EQ(definition.Write(file), 0);
+            }
+        }
+    });
+    LIBFILE file(path.c_str());
+    LIBRUSEDFILE used;
+    ASSERT_TRUE(OpenClip(file, used));
+    bool cancelled = false;
+    const EREGION source = Slots(1, 2, 0, 3, 3, kEnd);
+    const EREGION destination = Slots(1, 5, 0, 3, 6, kEnd);
+    EXPECT_TRUE(PasteClipMeasureData(file, 2, 5, source, destination, &cancelled, options, true));
+    EXPECT_TRUE(PasteClipMeasureData(file, 3, 6, source, destination, &cancelled, options, true));
+    file.Close();
+    file.usedRecords = nullptr;
+    MSPEC five;
+    MSPEC six;
+    ASSERT_TRUE(five.Load(5));
+    ASSERT_TRUE(six.Load(6));
+    ASSERT_NE(used.Find(kCompositeTimeUpperTag, 7), nullptr);
+    const int16_t composite = int16_t(used.Find(kCompositeTimeUpperTag, 7)->newId);
+    EXPECT_EQ(five.record.beats, composite);
+    EXPECT_EQ(six.record.beats, composite) << "the second measure reuses the first one's list";
+    EXPECT_TRUE(six.record.auxflag & 0x80);
+    TextRepeatAssign first;
+    TextRepeatAssign second;
+    ASSERT_TRUE(first.Load(5, 0));
+    ASSERT_TRUE(second.Load(6, 0));
+    EXPECT_NE(first.GetRepnum(), 9);
+    EXPECT_EQ(second.GetRepnum(), first.GetRepnum());
+    EXPECT_TRUE(six.record.meflag & 0x0001);
 }
 
 }  // namespace paste_engine_test
