@@ -100,7 +100,10 @@ bool CollectClefChanges(const EREGION& region, STVLIST<ClefChange>& changes, boo
             const bool first = measure == region.GetStartMeas();
             const int32_t from = first ? region.GetStartVDU() : 0;
             const int32_t to = measure == region.GetEndMeas() ? region.GetEndVDU() : kEndOfMeasure;
-            GFHOLD holder{uint16_t(staff), uint16_t(measure)};
+            // A measure without a holder has no clef of its own.
+            GFHOLD holder;
+            if (!holder.Load(uint16_t(staff), uint16_t(measure)))
+                continue;
             if ((holder.flag & kFrameHolderHasClefList) != 0) {
                 const CLEFLIST list(uint16_t(holder.clef));
                 for (const CLEFENUM& entry : list) {

@@ -48,6 +48,10 @@
 #include "velmar/records/repeat_records.h"
 #include "stv/clip/paste_measure_data.h"
 #include "stv/clip/paste_measure_items.h"
+#include "stv/clip/shift_after_insert.h"
+#include "stv/markingtools/clef_changes.h"
+#include "velmar/entry/show_staff_list.h"
+#include "velmar/measuredraw/shown_clef.h"
 #include "velmar/util/item_selection_flags.h"
 #include "win32/winuser.h"
 
@@ -1060,6 +1064,65 @@ TEST_F(PasteEngine, ACompositeTimeAndATextRepeatUsedByTwoMeasuresAreImportedOnce
     EXPECT_NE(first.GetRepnum(), 9);
     EXPECT_EQ(second.GetRepnum(), first.GetRepnum());
     EXPECT_TRUE(six.record.meflag & 0x0001);
+}
+
+
+TEST_F(PasteEngine, ClefChangesBehindAnInsertMoveOnOnceAndTheClefBeforeCarriesOver)
+{
+    GFHOLD changed{1, 3};
+    changed.clef = 3;
+    ASSERT_TRUE(changed.Save(1, 3));
+    const EREGION after = Slots(1, 2, 0, 3, 8, kEnd);
+    STVLIST<ClefChange> changes;
+    ASSERT_TRUE(CollectClefChanges(after, changes, false));
+    // The change to clef 3 in measure 3, and back to clef 0 where measure 5
+    // (holding notes) has a holder of its own.
+    ASSERT_EQ(changes.GetCount(), 2);
+    // One measure inserted at the start of measure 2 on all three slots.
+    ShiftItemsAfterInsert(Slots(1, 2, 0, 3, 2, kEnd), 4096, changes);
+    EXPECT_EQ(changes.GetItems()[0].measure, 4) << "moved once, not once per slot";
+    EXPECT_EQ(changes.GetItems()[1].measure, 6);
+    EXPECT_EQ(GFHOLD(1, 3).clef, 0) << "the clef before the point carries over the inserted music";
+    EXPECT_EQ(GFHOLD(1, 4).clef, 3);
+    EXPECT_EQ(GetClefAtPosition(1, 5, 0), 3);
+    EXPECT_EQ(GFHOLD(1, 6).clef, 0);
+}
+
+TEST_F(PasteEngine, AMeasureExpressionForAStaffListNamesTheListFoundInTheDestination)
+{
+    FillClipStaffList();
+    options.staffListExpressionFlag = 1;
+    WritePackets(path, [](LIBFILE& file) {
+        MSPECLIB spec;
+        spec.measure = 2;
+        ASSERT_TRUE(spec.record.Load(2));
+        ASSERT_EQ(spec.Write(file), 0);
+        MEASEXPRASSIGNLIB packet;
+        MEASEXPRASSIGN assign;
+        assign.staffAssign = 1;
+        assign.staffList = 40;  // the copying score's list
+        std::memcpy(packet.record, &assign, sizeof(packet.record));
+        ASSERT_EQ(packet.Write(file), 0);
+        const char name[kOtLibPayloadSize] = "Cambrel";
+        ASSERT_EQ(OTLIB(225, 40, name).Write(file), 0);
+        const int16_t members[6] = {2, 0, 0, 0, 0, 0};
+        ASSERT_EQ(OTLIB(228, 40, members).Write(file), 0);
+    });
+    LIBFILE file(path.c_str());
+    LIBRUSEDFILE used;
+    ASSERT_TRUE(OpenClip(file, used));
+    bool cancelled = false;
+    EXPECT_TRUE(PasteClipMeasureData(file, 2, 6, Slots(1, 2, 0, 3, 2, kEnd), Slots(1, 6, 0, 3, 6, kEnd), &cancelled,
+                                     options, true));
+    file.Close();
+    file.usedRecords = nullptr;
+    MEASEXPRASSIGN landed;
+    ASSERT_TRUE(landed.Load(6, 0));
+    EXPECT_NE(landed.staffList, 40) << "not the copying score's list id";
+    ASSERT_GT(landed.staffList, 0);
+    ShowStaffList list(0, landed.staffList);
+    EXPECT_TRUE(list.HasExactMember(2, 228));
+    DeleteInstListAndPair(kClipStaffListId);
 }
 
 }  // namespace paste_engine_test
