@@ -25,7 +25,10 @@
 #include "velmar/measures/measure_insertion.h"
 #include "velmar/measures/rebar_region.h"
 #include "velmar/parts/measure_pickup.h"
+#include "velmar/records/layer_frame.h"
 #include "velmar/records/percussion_maps.h"
+#include "velmar/reports/staff_tracker_find.h"
+#include "velmar/util/current_selection.h"
 #include "velmar/services/progress_services.h"
 #include "velmar/util/item_selection_flags.h"
 #include "velmar/util/layers.h"
@@ -314,6 +317,14 @@ int32_t PastePartial(LIBFILE& file, EREGION& destination, const EREGION& source,
             break;
         if (clipUsed.IsNonStaffSlot() || destinationUsed.IsNonStaffSlot())
             continue;
+        // Inserting moves music on through the measures, so every frame from
+        // here on must be its measure's own.
+        if (!replace) {
+            const EREGION first(destination.GetIUList(), destinationStaff, destination.GetStartMeas(), 0,
+                                destinationStaff, destination.GetStartMeas(), kEndOfMeasure);
+            if ((GetUsedLayersInRegion(first) & 0x8000) != 0)
+                insertRegion.CopySharedFrames();
+        }
         int32_t measureDuration = GetPickupValue(destination.GetStartMeas());
         if (measureDuration == 0)
             measureDuration = TIMESIG(destinationStaff, destination.GetStartMeas()).GetMeasureDuration();
@@ -461,6 +472,11 @@ int32_t ReadClipIntoRegion(LIBFILE& file, EREGION* destination, bool replace, bo
 
     if (state.clefsCollected)
         RestoreClefChanges(state.clefChanges, *destination);
+    // The pasted region becomes the selection where the page shows it.
+    const int16_t firstStaff = GetInstFromSlot(destination->GetIUList(), firstSlot);
+    if (firstStaff > 0 && FindStaffTracker(firstStaff, destination->GetStartMeas(), nullptr) >= 0 &&
+        !(IsSpecialInstListId(destination->GetIUList()) && destination->GetStartSlot() == 1))
+        SetCurERegionForPart(*destination, -1);
     MergeDuplicatePercussionMaps(firstFreeMap);
     return 0;
 }
