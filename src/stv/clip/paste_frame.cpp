@@ -493,6 +493,13 @@ int32_t PasteClipFrame(LIBFILE& file, uint16_t destinationList, int16_t clipStaf
         if (status != 0)
             return status;
     }
+    // Where the next clip entry stands, and the run of entries at one
+    // position that a chord and its grace notes make.
+    int32_t mergePosition = 0;
+    int32_t countPosition = -1;
+    bool countGrace = false;
+    bool countVoice2 = false;
+    int16_t count = 0;
     while (CurrentType(file) == kEntryDataType) {
         if (IsUserBreak(kBreakKeyFlags)) {
             if (cancelled)
@@ -521,7 +528,11 @@ int32_t PasteClipFrame(LIBFILE& file, uint16_t destinationList, int16_t clipStaf
         const int32_t clipEntry2 = data->splitFrom;
         const uint32_t clipFlags = data->flags;
         const uint16_t clipFlags2 = data->flags2;
-        const int32_t index = clipFrame.AppendEntryCopy(entry);
+        // Merging needs only where the clip entry stands, so its frame is
+        // not built up.
+        const int32_t index = entriesMode ? clipFrame.AppendEntryCopy(entry) : -1;
+        const int32_t mergedAt = mergePosition;
+        const int32_t duration = data->actualLow;
         status = ReadNextLibPacket(file.cursor);
         if (status != 0)
             return status;
@@ -542,18 +553,14 @@ int32_t PasteClipFrame(LIBFILE& file, uint16_t destinationList, int16_t clipStaf
         if (entriesMode) {
             walk.target = index >= 0 ? clipFrame.GetEntry(index) : nullptr;
         } else {
-            clipFrame.CalcElapsedAndDurations(0);
-            int32_t position = -1;
-            bool grace = false;
-            bool voice2 = false;
-            int16_t count = 0;
-            for (int32_t i = 0; i <= index; ++i)
-                clipFrame.GetEntry(i)->CountIfSamePosition(&position, &grace, &voice2, &count);
-            const TENTRY* placed = clipFrame.GetEntry(index);
+            entry.elapsed = mergedAt;
+            entry.CountIfSamePosition(&countPosition, &countGrace, &countVoice2, &count);
             walk.target = destinationStaff != 0
-                              ? destinationFrame.FindEntryAt(placed->elapsed, (placed->flags & kEntryVoice2Flag) != 0,
-                                                             (placed->flags & kEntryGrace) != 0, count)
+                              ? destinationFrame.FindEntryAt(mergedAt, (clipFlags & kEntryVoice2Flag) != 0,
+                                                             (clipFlags & kEntryGrace) != 0, count)
                               : nullptr;
+            if ((clipFlags & (kEntryVoice2Flag | kEntryGrace)) == 0)
+                mergePosition += duration;
             if (walk.target) {
                 walk.savedFlags = walk.target->flags;
                 walk.savedFlags2 = walk.target->flags2;

@@ -774,6 +774,12 @@ bool PasteClipStaffEntries(LIBFILE& file, const EREGION& source, const EREGION& 
         }
     }
     int32_t running = destination.GetStartVDU();
+    frame.CalcElapsedAndDurations(0);
+    // The run of clip entries at one position (a chord and its grace notes).
+    int32_t countPosition = -1;
+    bool countGrace = false;
+    bool countVoice2 = false;
+    int16_t sameCount = 0;
 
     int32_t savedPosition = 0;
     file.GetPosition(&savedPosition);
@@ -873,15 +879,10 @@ bool PasteClipStaffEntries(LIBFILE& file, const EREGION& source, const EREGION& 
                 const int32_t index = stream.AppendEntryCopy(entry);
                 walk.target = index >= 0 ? stream.GetEntry(index) : nullptr;
             } else {
-                int32_t position = -1;
-                bool grace = false;
-                bool voice2 = false;
-                int16_t count = 0;
                 entry.elapsed = running;
-                entry.CountIfSamePosition(&position, &grace, &voice2, &count);
-                frame.CalcElapsedAndDurations(0);
+                entry.CountIfSamePosition(&countPosition, &countGrace, &countVoice2, &sameCount);
                 walk.target = frame.FindEntryAt(running, (clipFlags & kEntryVoice2) != 0,
-                                                (clipFlags & kEntryGrace) != 0, 0);
+                                                (clipFlags & kEntryGrace) != 0, sameCount);
                 if (walk.target) {
                     walk.savedFlags = walk.target->flags;
                     walk.savedFlags2 = walk.target->flags2;
@@ -908,6 +909,7 @@ bool PasteClipStaffEntries(LIBFILE& file, const EREGION& source, const EREGION& 
                 if (frameMeasure <= GetMeasureCount()) {
                     frame.LoadLayerFrame(uint16_t(destinationStaff), uint16_t(frameMeasure), destinationLayer, false,
                                          nullptr, false, true, nullptr);
+                    frame.CalcElapsedAndDurations(0);
                     running -= length;
                 }
             }
