@@ -349,6 +349,12 @@ TEST_F(PasteEngine, WholeMeasuresInsertedAtMeasureFivePushTheOldMeasureFiveOn)
     EXPECT_EQ(Layer(1, 7), old5) << "the old measure 5 is now measure 7";
     EXPECT_TRUE(Layer(3, 5).empty()) << "the third staff had nothing to give";
     EXPECT_EQ(CountInstSlots(kClipStaffListId), 0) << "the clip's staff list is gone afterwards";
+    for (const TENTRY& entry : Entries(1, 5)) {
+        for (int16_t n = 0; n < entry.noteCount; ++n) {
+            EXPECT_FALSE(NoteDetailExists(kPasteNoteWordsTag, entry.entryNumber, GetNoteId(entry.notes[n])))
+                << "the paste's own note records are gone afterwards";
+        }
+    }
 }
 
 TEST_F(PasteEngine, TwoOfThreeStavesInsertedAtAMeasureStartPourInAndPushTheMusicOn)
