@@ -351,11 +351,20 @@ int32_t PastePartial(LIBFILE& file, EREGION& destination, const EREGION& source,
             rebar.SetStartVDU(0);
             rebar.SetEndVDU(kEndOfMeasure);
         }
+        // Music that starts where it started in the copy keeps its beams.
+        const bool sameStart = replace && source.GetStartVDU() == destination.GetStartVDU();
         RebarOptions rebarOptions;
         rebarOptions.stopFlags = replace ? kRebarStopAtRegionEnd : 0;
-        rebarOptions.fillEmptyMeasures = true;
-        rebarOptions.trackClefs = true;
-        rebarOptions.keepBeatItems = 1;
+        rebarOptions.rebeam = !sameStart;
+        rebarOptions.fillEmptyMeasures = false;
+        rebarOptions.reduceOption1 = false;
+        rebarOptions.reduceOption2 = !sameStart;
+        rebarOptions.recalculateAccidentals = true;
+        rebarOptions.trackClefs = false;
+        rebarOptions.keepOverfullMeasures = !replace;
+        rebarOptions.wholeRestRule = true;
+        rebarOptions.keepBeatItems = 0;
+        rebarOptions.reduceOption3 = true;
         if (!RebarRegion(rebar, rebarOptions)) {
             *cancelled = true;
             return 0;
@@ -367,7 +376,7 @@ int32_t PastePartial(LIBFILE& file, EREGION& destination, const EREGION& source,
     }
     RemovePaddingRests(replace ? destination : insertRegion, kPaddingRestKind);
     if (!replace) {
-        const int32_t duration = source.CalcDuration();
+        const int32_t duration = destination.CalcDuration();
         ShiftItemsAfterInsert(destination, duration, state.clefChanges);
     }
     const Rewind beforeItems = Remember(file);
