@@ -31,6 +31,7 @@
 #include "velmar/records/perc_note_code.h"
 #include "velmar/records/layer_frame.h"
 #include "velmar/db/record_access_entry.h"
+#include "velmar/db/record_access_text.h"
 #include "velmar/db/record_access_entry_detail.h"
 #include "velmar/entry/entry_detail_kinds.h"
 #include "velmar/library/libfile.h"
@@ -773,6 +774,7 @@ TEST_F(PasteEngine, ATextBlockHalfAMeasureLaterLandsInTheNextMeasureOnceWithItsF
     });
     const EREGION source = Slots(1, 3, 0, 1, 3, kEnd);
     const EREGION destination = Slots(1, 5, 2048, 1, 6, 2047);
+    const uint16_t firstFreeText = GetFreeTextNumber(2007);
     for (int round = 0; round < 2; ++round) {
         LIBFILE file(path.c_str());
         LIBRUSEDFILE used;
@@ -789,6 +791,7 @@ TEST_F(PasteEngine, ATextBlockHalfAMeasureLaterLandsInTheNextMeasureOnceWithItsF
     ASSERT_TRUE(LoadMeasTextAssign(&landed, 1, 6, 0, nullptr));
     EXPECT_EQ(landed.xdisp, 1024);
     EXPECT_EQ(GetTextBlockPlainText(landed.block), "Cambrel tempo");
+    EXPECT_EQ(GetFreeTextNumber(2007), firstFreeText + 1) << "only the pasted block's text was stored";
     MSPEC six;
     ASSERT_TRUE(six.Load(6));
     EXPECT_TRUE(six.record.meflag & 0x0100);
