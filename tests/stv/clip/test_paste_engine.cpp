@@ -1134,4 +1134,31 @@ TEST_F(PasteEngine, AMeasureExpressionForAStaffListNamesTheListFoundInTheDestina
     DeleteInstListAndPair(kClipStaffListId);
 }
 
+
+TEST_F(PasteEngine, ATimeChangeRebuildsTheBeatStaffOnceTheMeasureIsStoredAndAnEqualOneDoesNot)
+{
+    options.measureFlags[1] = 1;
+    WritePackets(path, [](LIBFILE& file) {
+        for (const int16_t beats : {3, 4}) {
+            MSPECLIB spec;
+            spec.measure = uint16_t(beats == 3 ? 2 : 3);
+            ASSERT_TRUE(spec.record.Load(2));
+            spec.record.beats = beats;
+            ASSERT_EQ(spec.Write(file), 0);
+        }
+    });
+    LIBFILE file(path.c_str());
+    LIBRUSEDFILE used;
+    ASSERT_TRUE(OpenClip(file, used));
+    bool cancelled = false;
+    const EREGION source = Slots(1, 2, 0, 3, 3, kEnd);
+    const EREGION destination = Slots(1, 6, 0, 3, 7, kEnd);
+    EXPECT_TRUE(PasteClipMeasureData(file, 2, 6, source, destination, &cancelled, options, true));
+    EXPECT_TRUE(PasteClipMeasureData(file, 3, 7, source, destination, &cancelled, options, true));
+    file.Close();
+    file.usedRecords = nullptr;
+    EXPECT_EQ(Entries(int16_t(kPlaceholderStaff), 6).size(), 3u) << "one beat entry per beat of 3/4";
+    EXPECT_TRUE(Entries(int16_t(kPlaceholderStaff), 7).empty()) << "4/4 stayed 4/4: nothing rebuilt";
+}
+
 }  // namespace paste_engine_test
