@@ -1,6 +1,7 @@
 #include "stv/clip/paste_frame.h"
 
 #include <cstring>
+#include <string>
 
 #include "stv/clip/clip_stream.h"
 #include "stv/clip/srcstaffinfo.h"
@@ -32,7 +33,10 @@
 #include "velmar/records/articulation_def.h"
 #include "velmar/records/layer_frame.h"
 #include "velmar/records/perc_note_code.h"
+#include "velmar/text/caret_commands.h"
 #include "velmar/text/lyric_assign.h"
+#include "velmar/db/caret_text_block.h"
+#include "velmar/util/fontspec.h"
 #include "velmar/util/item_selection_flags.h"
 #include "velmar/util/platform_services.h"
 #include "velmar/util/user_break.h"
@@ -59,6 +63,7 @@ constexpr int32_t kBreakKeyFlags = 4;
 constexpr uint16_t kClipVerseTextKind = 2001;
 constexpr uint16_t kClipChorusTextKind = 2002;
 constexpr uint16_t kClipSectionTextKind = 2003;
+constexpr int32_t kFontCommandBuffer = 160;
 
 uint16_t CurrentType(const LIBFILE& file)
 {
@@ -114,6 +119,25 @@ bool PasteAlterationFont(LIBFILE& file, bool keep, int16_t* font)
             *font = mapped;
     }
     return true;
+}
+
+// A new lyric text starts with the insert commands of its kind's default
+// font: the font (the document's default font when the kind names none),
+// its size and its effects.
+std::string DefaultFontCommands(uint16_t textTag)
+{
+    FONTSPEC font = GetDefaultTextFont(textTag);
+    if (font.fontId == 0)
+        font.fontId = GetDefaultTextFont(0).fontId;
+    char buffer[kFontCommandBuffer] = {};
+    std::string commands;
+    if (FormatFontCommand(font.fontId, buffer, int32_t(sizeof(buffer)), 0) > 0)
+        commands += buffer;
+    if (FormatSizeCommand(font.size, buffer, int32_t(sizeof(buffer))) > 0)
+        commands += buffer;
+    if (FormatNfxCommand(font.effects, buffer, int32_t(sizeof(buffer))) > 0)
+        commands += buffer;
+    return commands;
 }
 
 template <typename Payload>
@@ -391,7 +415,7 @@ uint16_t PasteClipLyricText(LIBFILE& file, uint16_t tag, bool keep, bool* succes
         *success = false;
     } else if (keep) {
         if (!TextExists(textTag, number))
-            SaveText(textTag, number, "");
+            SaveText(textTag, number, DefaultFontCommands(textTag).c_str());
         if (!SaveTextBytes(textTag, number, lyric->text, int32_t(length) + 1))
             result = 0;
     }

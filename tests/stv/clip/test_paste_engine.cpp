@@ -1161,4 +1161,29 @@ TEST_F(PasteEngine, ATimeChangeRebuildsTheBeatStaffOnceTheMeasureIsStoredAndAnEq
     EXPECT_TRUE(Entries(int16_t(kPlaceholderStaff), 7).empty()) << "4/4 stayed 4/4: nothing rebuilt";
 }
 
+
+TEST_F(PasteEngine, ALyricPastesWithItsTextUnderItsVerseNumber)
+{
+    WritePackets(path, [](LIBFILE& file) {
+        WriteEntry(file, 0x61001, kLyricsBit, 4096);
+        LyricAssignLib assign(kLyricAssignLibLastType);
+        assign.SetEntry(0x61001);
+        assign.words[0] = 3;
+        assign.words[1] = 1;
+        ASSERT_EQ(assign.Write(file), 0);
+        LYRCLIP lyric(kLyricVerseType);
+        lyric.number = 3;
+        lyric.SetText("Cam bre", 7);
+        ASSERT_EQ(lyric.Write(file), 0);
+    });
+    bool cancelled = false;
+    EXPECT_EQ(PasteFrame(3, 7, false, &cancelled), 0);
+    const std::vector<TENTRY> entries = Entries(3, 7);
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_TRUE(EntryHasLyricAssign(entries[0].entryNumber));
+    const char* text = GetTextData(2001, 3);
+    ASSERT_NE(text, nullptr);
+    EXPECT_STREQ(text, "Cam bre");
+}
+
 }  // namespace paste_engine_test
