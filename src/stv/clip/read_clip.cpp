@@ -1,5 +1,7 @@
 #include "stv/clip/read_clip.h"
 
+#include <cstring>
+
 #include "stv/clip/clip_stream.h"
 #include "stv/clip/paste_frame.h"
 #include "stv/clip/paste_measure_data.h"
@@ -87,11 +89,16 @@ int32_t ReadClipStaves(LIBFILE& file, PasteState& state)
                 return status;
         }
         if (info.notationStyle == kNotationStylePercussion) {
-            for (const uint16_t type : {uint16_t(kDrumStaffLibType), uint16_t(kDrumStaffOldType),
-                                        uint16_t(kDrumMapLibType)}) {
-                if (TypeAt(file) == type && (status = ReadNextLibPacket(file.cursor)) != 0)
+            if (const auto* drums = dynamic_cast<const DRUMSTAFFLIB*>(file.cursor.packet)) {
+                static_assert(sizeof(drums->setting) == sizeof(info.drumStaff));
+                std::memcpy(&info.drumStaff, drums->setting, sizeof(info.drumStaff));
+                if ((status = ReadNextLibPacket(file.cursor)) != 0)
                     return status;
             }
+            // The staff's percussion map is read past; the pasted notes keep
+            // their note codes.
+            if (TypeAt(file) == kDrumMapLibType && (status = ReadNextLibPacket(file.cursor)) != 0)
+                return status;
         }
         sources.Add(info);
         // Staff-style assignments travel with their styles; they are read
