@@ -42,6 +42,7 @@
 #include "velmar/library/clip_packets.h"
 #include "velmar/library/definition_packets.h"
 #include "velmar/library/detail_packets.h"
+#include "velmar/library/dtlib.h"
 #include "velmar/library/firstclefclip.h"
 #include "velmar/library/expression_packets.h"
 #include "velmar/library/libfile.h"
@@ -1011,6 +1012,7 @@ void WriteDefinitionImportSeeds();
 void WriteExpressionGroupSeeds();
 void WritePluginListSeeds();
 void WriteTextureSettingsSeeds();
+void WritePasteClipSeeds();
 
 int main(int argc, char** argv)
 {
@@ -1055,6 +1057,7 @@ int main(int argc, char** argv)
     WritePluginRecordSeeds();
     WriteKineticaTextSeeds();
     WritePercussionLibrarySeeds();
+    WritePasteClipSeeds();
     return g_failures == 0 ? 0 : 1;
 }
 
@@ -1647,4 +1650,101 @@ void WritePercussionLibrarySeeds()
     Put("percussion_input_ini", "empty_section.ini", text("[MMEDRVR]\n[STVMIDI]\nMMESpeed=4\n"));
     Put("percussion_input_ini", "paths_without_names.ini",
         text("[MMEDRVR]\nInPMMPath1=a\\b.midnam\nInPMMPath8=\nInPMMName9=x\n"));
+}
+
+// Clips for the paste engine, put together packet by packet as the region
+// writer orders them: two staves of two whole measures with entries, their
+// details, a text block, a measure expression and a chord; the same region
+// starting inside its first measure; and copies cut short, with a staff
+// that is not in the clip and with an entry pointing at the other staff.
+void WritePasteClipSeeds()
+{
+    auto clip = [](bool whole, int16_t crossStaff) {
+        CCPIHEADER header;
+        header.region.SetStart(1, 2, whole ? 0 : 2048);
+        header.region.SetEnd(2, 3, 0x7FFFFFFF);
+        header.duration = whole ? 8192 : 6144;
+        header.wholeMeasures = whole ? 1 : 0;
+        std::vector<LIBPACKET*> owned;
+        auto add = [&owned](LIBPACKET* packet) { owned.push_back(packet); };
+        add(new CCPIHEADER(header));
+        for (uint16_t staff = 1; staff <= 2; ++staff) {
+            auto* slot = new INSTUSEDLIB(0);
+            slot->slot.inst = int16_t(staff);
+            add(slot);
+            auto* first = new FIRSTCLEFCLIP();
+            first->staff = staff;
+            first->clefBefore = 0;
+            add(first);
+        }
+        for (uint16_t measure = 2; measure <= 3; ++measure) {
+            auto* spec = new MSPECLIB();
+            spec->measure = measure;
+            spec->record.beats = 4;
+            spec->record.divBeat = 1024;
+            spec->record.measpace = 600;
+            add(spec);
+            auto* expression = new MEASEXPRASSIGNLIB();
+            expression->measure = measure;
+            expression->record[8] = 1;  // staff 1
+            add(expression);
+            auto* text = new MEASTEXTASSIGNLIB();
+            text->cmp1 = 1;
+            text->cmp2 = measure;
+            text->words[1] = 3072;
+            add(text);
+            auto* block = new TEXTBLOCKLIB();
+            block->SetText("Cambrel");
+            add(block);
+            auto* chord = new ChordAssignLib();
+            chord->cmp1 = 2;
+            chord->clipPosition = 4096;
+            add(chord);
+            auto* duration = new FRAMEDURA();
+            duration->measure = measure;
+            duration->duration = 4096;
+            add(duration);
+            for (uint16_t staff = 1; staff <= 2; ++staff) {
+                auto* holder = new GFHOLDCLIP();
+                holder->staff = staff;
+                holder->measure = measure;
+                add(holder);
+                for (int32_t e = 0; e < 4; ++e) {
+                    auto* entry = new ENTRYDATA();
+                    entry->entry = int32_t(measure * 100 + staff * 10 + e);
+                    entry->notated = 1024;
+                    entry->actualLow = 1024;
+                    entry->flags = 0xC0000000u | 0x00020040u;
+                    entry->noteCount = 1;
+                    entry->notes[0].pitch = uint16_t(e << 4);
+                    entry->notes[0].note = 0x80010000u;
+                    add(entry);
+                    auto* performance = new PerfDataLib();
+                    performance->SetEntry(entry->entry);
+                    performance->words[0] = 1;
+                    add(performance);
+                    const int16_t cross[5] = {1, crossStaff, 0, 0, 0};
+                    add(new DTLIB(1036, uint16_t(entry->entry >> 16), uint16_t(entry->entry), cross));
+                }
+                auto* layer = new LAYERCLIP();
+                layer->staff = staff;
+                layer->measure = measure;
+                layer->layer = 1;
+                add(layer);
+            }
+        }
+        add(new NULLPACKET());
+        std::vector<const LIBPACKET*> packets(owned.begin(), owned.end());
+        const Bytes bytes = LibraryFileBytes(kClipBlockType, packets);
+        for (LIBPACKET* packet : owned)
+            delete packet;
+        return bytes;
+    };
+    const Bytes whole = clip(true, 2);
+    Put("paste_clip", "whole_measures.clip", whole);
+    Put("paste_clip", "from_beat_three.clip", clip(false, 2));
+    Put("paste_clip", "cross_staff_outside.clip", clip(true, 9));
+    Bytes cut = whole;
+    cut.resize(cut.size() / 2);
+    Put("paste_clip", "cut_in_the_middle.clip", cut);
 }

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "velmar/entry/meas_pos_conversion.h"
+#include "velmar/layout/mspec.h"
 #include "velmar/util/measure_position.h"
 
 void ShiftClipPosition(int32_t shift, int16_t staff, int32_t measureWidth, int16_t* measure, int32_t* position)
@@ -33,4 +34,15 @@ void ShiftClipMeasPosition(int32_t shift, int16_t staff, int32_t measureWidth, i
     place.Advance(shift, false);
     *measure = place.measure;
     *position = VduToMeasPos(staff, place.measure, place.position, 0, 0, 0);
+}
+
+int32_t ClipMeasureDuration(int16_t measure)
+{
+    const int16_t count = GetMeasureCount();
+    if (measure > count)
+        measure = count;
+    MSPEC spec;
+    if (measure < 1 || !spec.Load(measure))
+        return 0;
+    return spec.GetDuration(measure, true);
 }

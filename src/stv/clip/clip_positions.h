@@ -16,3 +16,7 @@ void ShiftClipPosition(int32_t shift, int16_t staff, int32_t measureWidth, int16
 // VDU, across the measures, and back into a horizontal position of the
 // measure it lands in.
 void ShiftClipMeasPosition(int32_t shift, int16_t staff, int32_t measureWidth, int16_t* measure, int32_t* position);
+
+// The measure's length in VDU as a paste counts it (a pickup in measure 1);
+// a measure past the document's end takes the last measure's length.
+int32_t ClipMeasureDuration(int16_t measure);

@@ -14,6 +14,7 @@
 #include "velmar/shapes/smart_shape.h"
 #include "velmar/shapes/smart_shape_marks.h"
 #include "velmar/text/meas_text_assign.h"
+#include "velmar/measuredraw/shown_clef.h"
 #include "velmar/util/measure_position.h"
 
 namespace {
@@ -366,4 +367,72 @@ void ShiftSmartShapesAfterInsert(const STVMUSICPOINT& point, int32_t duration)
         }
         UpdateMeasureMarkFlag(measure);
     }
+}
+
+void ShiftItemsAfterInsert(const EREGION& destination, int32_t duration, STVLIST<ClefChange>& clefChanges)
+{
+    ShiftItemsAfterInsert(destination, duration);
+    if (duration <= 0)
+        return;
+    int16_t top = 0;
+    int16_t bottom = 0;
+    if (!destination.GetSlotRange(&top, &bottom))
+        return;
+    STVLIST<uint8_t> moved;
+    moved.SetCount(clefChanges.GetCount());
+    for (int32_t i = 0; i < moved.GetCount(); ++i)
+        moved.GetItems()[i] = 0;
+    for (int16_t slot = top; slot <= bottom; ++slot) {
+        STVMUSICPOINT point;
+        destination.GetStartPoint(&point);
+        point.slot = slot;
+        ShiftClefChangesAfterInsert(point, duration, clefChanges, moved);
+    }
+}
+
+void ShiftClefChangesAfterInsert(const STVMUSICPOINT& point, int32_t duration, STVLIST<ClefChange>& clefChanges,
+                                 STVLIST<uint8_t>& moved)
+{
+    if (duration <= 0)
+        return;
+    const int16_t staff = GetInstFromSlot(point.iuList, point.slot);
+    if (staff <= 0)
+        return;
+    const EREGION region(point.iuList, staff, point.measure, point.position, staff, GetMeasureCount(),
+                         kEndOfMeasure);
+    STVLIST<ClefChange> ownStaff;
+    for (int32_t i = 0; i < clefChanges.GetCount(); ++i) {
+        ClefChange& change = clefChanges.GetItems()[i];
+        if (change.staff != staff)
+            continue;
+        if (i < moved.GetCount() && moved.GetItems()[i] == 0) {
+            MSPEC spec;
+            spec.Load(change.measure);
+            int16_t measure = change.measure;
+            int32_t position = change.entry.clefVdu;
+            ShiftClipPosition(duration, staff, spec.record.measpace, &measure, &position);
+            change.measure = measure;
+            change.entry.clefVdu = int16_t(position);
+            moved.GetItems()[i] = 1;
+        }
+        ownStaff.Add(change);
+    }
+    int16_t measure = point.measure;
+    int32_t position = point.position - 1;
+    if (point.position <= 0) {
+        measure = int16_t(point.measure - 1);
+        position = kEndOfMeasure;
+        if (measure < 1) {
+            measure = 1;
+            position = 0;
+        }
+    }
+    int16_t showMode = 0;
+    int16_t percent = 0;
+    bool atStart = false;
+    const int16_t clef =
+        GetClefAtPosition(staff, measure, position, nullptr, -1, nullptr, &showMode, &percent, &atStart, nullptr);
+    ApplyClefToRegion(region, kApplyClefToRegionEnd, clef < 0 ? int16_t(0) : clef, showMode, percent, false, 0x8000,
+                      0);
+    RestoreClefChanges(ownStaff, region);
 }

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "stv/markingtools/clef_changes.h"
 #include "velmar/util/eregion.h"
 #include "velmar/util/music_point.h"
 
@@ -14,6 +15,10 @@
 // graphics, ossias and MIDI expressions of its staff, by `duration` VDU from the region's start point. Nothing moves for a
 // duration of 0 or less.
 void ShiftItemsAfterInsert(const EREGION& destination, int32_t duration);
+// The same, and then per slot the clef changes collected before the paste
+// (each moved once) with the clef in effect before the point carried over
+// the inserted music.
+void ShiftItemsAfterInsert(const EREGION& destination, int32_t duration, STVLIST<ClefChange>& clefChanges);
 
 // Every measure expression whose staff has a slot in the region's slot range,
 // at or after the region's start point.
@@ -32,3 +37,8 @@ void ShiftMidiExpressionsAfterInsert(const STVMUSICPOINT& point, int32_t duratio
 // marks it is met through; only its ends on the point's staff that lie at or
 // after the point move, so a shape that starts before the point stretches.
 void ShiftSmartShapesAfterInsert(const STVMUSICPOINT& point, int32_t duration);
+// The clef changes of the point's staff move on by the duration (each once,
+// `moved` marking those done); the clef in effect just before the point is
+// set from it to the document's end, then the moved changes are put back.
+void ShiftClefChangesAfterInsert(const STVMUSICPOINT& point, int32_t duration, STVLIST<ClefChange>& clefChanges,
+                                 STVLIST<uint8_t>& moved);

@@ -26,3 +26,17 @@ SRCSTAFFINFO::~SRCSTAFFINFO()
     percussionMap.ReleaseNotes();
     fretInstrument.ReleaseStrings();
 }
+
+STVLIST<SRCSTAFFINFO>& GetSourceStaffList()
+{
+    static STVLIST<SRCSTAFFINFO> list;
+    return list;
+}
+
+const SRCSTAFFINFO* GetSourceStaffInfo(int32_t slot)
+{
+    STVLIST<SRCSTAFFINFO>& list = GetSourceStaffList();
+    if (slot < 0 || slot >= list.GetCount())
+        return nullptr;
+    return &list.GetItems()[slot];
+}

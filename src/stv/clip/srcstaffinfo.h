@@ -39,3 +39,12 @@ public:
 // Moved as raw bytes by STVLIST: what it owns lies on the heap and nothing
 // points back into it.
 STV_LIST_RELOCATABLE(SRCSTAFFINFO);
+
+// The instruments-used list that holds the clip's staves while a paste runs.
+constexpr uint16_t kClipStaffListId = 0xFFF9;
+
+// The process-wide list a paste fills: entry 0 a default record, entry i
+// the clip staff of slot i. It keeps its contents until the next paste.
+STVLIST<SRCSTAFFINFO>& GetSourceStaffList();
+// The record of a clip slot; null outside the list.
+const SRCSTAFFINFO* GetSourceStaffInfo(int32_t slot);

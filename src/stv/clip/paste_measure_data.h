@@ -1,0 +1,54 @@
+// Pasting what a clip holds for one measure besides its frames: the
+// measure specification merged option by option with its key and time
+// signature definitions, the measure records, measure expressions, repeats,
+// tempo changes and measure-attached items; in a partial paste the items
+// moved by the distance of the two starts and the clip's clef changes; and
+// the entries of one clip staff and layer streamed into the destination or
+// laid onto the entries there.
+#pragma once
+
+#include <cstdint>
+
+#include "velmar/library/firstclefclip.h"
+#include "velmar/util/eregion.h"
+#include "velmar/util/stvlist.h"
+
+class LIBFILE;
+class MSPECLIB;
+struct ItemSelectionFlags;
+struct MSPEC;
+
+// A key word below this is a standard key.
+constexpr uint16_t kStandardKeyWordLimit = 512;
+bool IsStandardKeyWord(uint16_t keyWord);
+
+// The whole-measure step for one measure; false when the cursor is not on
+// the measure's specification packet, on a read error or when a step
+// failed (`cancelled` may then be set).
+bool PasteClipMeasureData(LIBFILE& file, int16_t sourceMeasure, int16_t destinationMeasure, const EREGION& source,
+                          const EREGION& destination, bool* cancelled, const ItemSelectionFlags& options,
+                          bool wholeMeasures);
+// The partial-paste step for one measure: the definitions read past, the
+// items moved, and the clip's clef changes applied.
+bool PasteClipMeasureItems(LIBFILE& file, int16_t sourceMeasure, int16_t destinationMeasure, const EREGION& source,
+                           const EREGION& destination, bool* cancelled, const ItemSelectionFlags& options,
+                           STVLIST<FIRSTCLEFCLIP>& firstClefs, bool wholeMeasures);
+// The entries of one clip staff and layer in a partial paste. Reads to the
+// end of the clip and puts the file position and packet back.
+bool PasteClipStaffEntries(LIBFILE& file, const EREGION& source, const EREGION& destination,
+                           int32_t measureDuration, bool replace, int16_t clipStaff, int16_t clipLayer,
+                           int16_t destinationLayer, int16_t destinationStaff, bool* cancelled,
+                           const ItemSelectionFlags& options);
+
+bool PasteClipMeasureAssigns(LIBFILE& file, int16_t sourceMeasure, int16_t destinationMeasure, const EREGION& source,
+                             const EREGION& destination, const ItemSelectionFlags& options, MSPEC& destinationSpec,
+                             bool wholeMeasures);
+bool PasteClipKeySignature(LIBFILE& file, const MSPEC& sourceSpec, MSPEC& destinationSpec, bool paste,
+                           bool* cancelled);
+bool PasteClipTimeSignature(LIBFILE& file, const MSPEC& sourceSpec, MSPEC& destinationSpec, bool paste,
+                            bool* cancelled);
+bool PasteClipRepeats(LIBFILE& file, int16_t destinationMeasure, const EREGION& destination, const MSPEC& sourceSpec,
+                      MSPEC& destinationSpec, bool paste);
+bool PasteClipMeasureExprAssigns(LIBFILE& file, int16_t sourceMeasure, int16_t destinationMeasure,
+                                 const EREGION& source, const EREGION& destination, const ItemSelectionFlags& options,
+                                 MSPEC& destinationSpec, bool wholeMeasures);

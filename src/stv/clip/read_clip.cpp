@@ -1,0 +1,502 @@
+#include "stv/clip/read_clip.h"
+
+#include <cstring>
+
+#include "stv/clip/clip_stream.h"
+#include "stv/clip/paste_frame.h"
+#include "stv/clip/paste_measure_data.h"
+#include "stv/clip/paste_region.h"
+#include "stv/clip/region_padding.h"
+#include "stv/clip/shift_after_insert.h"
+#include "stv/clip/srcstaffinfo.h"
+#include "stv/library/definition_readers.h"
+#include "stv/markingtools/clef_changes.h"
+#include "stv/tools/region_option_passes.h"
+#include "velmar/db/record_access_detail.h"
+#include "velmar/entry/tgraf_save.h"
+#include "velmar/layout/gfhold.h"
+#include "velmar/layout/iulist.h"
+#include "velmar/layout/mspec.h"
+#include "velmar/layout/staff_spec.h"
+#include "velmar/layout/timesig.h"
+#include "velmar/library/clip_packets.h"
+#include "velmar/library/definition_packets.h"
+#include "velmar/library/fretinstlib.h"
+#include "velmar/library/libfile.h"
+#include "velmar/library/staff_style_packets.h"
+#include "velmar/measures/measure_insertion.h"
+#include "velmar/measures/rebar_region.h"
+#include "velmar/parts/measure_pickup.h"
+#include "velmar/records/layer_frame.h"
+#include "velmar/records/percussion_maps.h"
+#include "velmar/reports/staff_tracker_find.h"
+#include "velmar/util/current_selection.h"
+#include "velmar/services/progress_services.h"
+#include "velmar/util/item_selection_flags.h"
+#include "velmar/util/layers.h"
+#include "velmar/util/measure_position.h"
+#include "velmar/util/platform_services.h"
+#include "win32/windows.h"
+
+namespace read_clip_detail {
+
+constexpr uint16_t kClipClefListTag = 127;
+constexpr int16_t kPasteLayers = 4;
+constexpr int32_t kClearUndoTextId = 5187;
+
+uint16_t TypeAt(const LIBFILE& file)
+{
+    return file.cursor.packet ? file.cursor.packet->packetType : uint16_t(0);
+}
+
+// One paste's working state, released on every exit.
+struct PasteState {
+    STVLIST<FIRSTCLEFCLIP> firstClefs;
+    STVLIST<ClefChange> clefChanges;
+    bool clefsCollected = false;
+
+    ~PasteState()
+    {
+        DeleteInstListAndPair(kClipStaffListId);
+        DeleteAllDetailRecordsOfTag(kPasteNoteWordsTag);
+    }
+};
+
+bool IsTablatureStaffAt(const EREGION& region)
+{
+    const int16_t staff = GetInstFromSlot(region.GetIUList(), region.GetStartSlot());
+    StaffSpec spec;
+    return staff > 0 && spec.LoadAt(staff, region.GetStartMeas(), region.GetStartVDU(), kStaffVersionWord) &&
+           spec.GetNotationStyle() == kNotationStyleTablature;
+}
+
+// The clip's staves: each slot into the clip staff list, with what travels
+// with it. 0, or the read error that ended the run.
+int32_t ReadClipStaves(LIBFILE& file, PasteState& state)
+{
+    STVLIST<SRCSTAFFINFO>& sources = GetSourceStaffList();
+    while (TypeAt(file) == kInstUsedLibType) {
+        const auto* packet = static_cast<const INSTUSEDLIB*>(file.cursor.packet);
+        packet->slot.Save(kClipStaffListId, -1, true);
+        SRCSTAFFINFO info;
+        info.notationStyle = packet->notationStyle;
+        int32_t status = ReadNextLibPacket(file.cursor);
+        if (status != 0)
+            return status;
+        if (info.notationStyle == kNotationStyleTablature && TypeAt(file) == kFretInstLibType) {
+            info.fretInstrument = static_cast<const FRETINSTLIB*>(file.cursor.packet)->instrument;
+            if ((status = ReadNextLibPacket(file.cursor)) != 0)
+                return status;
+        }
+        if (info.notationStyle == kNotationStylePercussion) {
+            if (const auto* drums = dynamic_cast<const DRUMSTAFFLIB*>(file.cursor.packet)) {
+                static_assert(sizeof(drums->setting) == sizeof(info.drumStaff));
+                std::memcpy(&info.drumStaff, drums->setting, sizeof(info.drumStaff));
+                if ((status = ReadNextLibPacket(file.cursor)) != 0)
+                    return status;
+            }
+            // The staff's percussion map is read past; the pasted notes keep
+            // their note codes.
+            if (TypeAt(file) == kDrumMapLibType && (status = ReadNextLibPacket(file.cursor)) != 0)
+                return status;
+        }
+        sources.Add(info);
+        // Staff-style assignments travel with their styles; they are read
+        // past until the styles are rebuilt.
+        while (TypeAt(file) == kSsAssignLibType || TypeAt(file) == kStaffStyleLibType) {
+            if ((status = ReadNextLibPacket(file.cursor)) != 0)
+                return status;
+            while (TypeAt(file) != 0 && TypeAt(file) != kSsAssignLibType && TypeAt(file) != kFirstClefClipType &&
+                   TypeAt(file) != kInstUsedLibType && TypeAt(file) != kMspecLibType &&
+                   TypeAt(file) != kStaffStyleLibType) {
+                if ((status = ReadNextLibPacket(file.cursor)) != 0)
+                    return status;
+            }
+        }
+        while (TypeAt(file) == kFirstClefClipType) {
+            state.firstClefs.Add(*static_cast<const FIRSTCLEFCLIP*>(file.cursor.packet));
+            if ((status = ReadNextLibPacket(file.cursor)) != 0)
+                return status;
+        }
+    }
+    return 0;
+}
+
+// Whether a clip staff's first frame brings its clef along.
+bool KeepClipClef(const ItemSelectionFlags& options, const PasteState& state, int16_t clipStaff,
+                  int16_t destinationStaff, bool missing)
+{
+    const int32_t mode = options.notes.clefMode;
+    if (mode == 0 || destinationStaff == int16_t(kPlaceholderStaff) || missing)
+        return false;
+    if (mode != 1)
+        return true;
+    const int16_t index = FindFirstClefIndex(state.firstClefs, clipStaff);
+    if (index < 0)
+        return false;
+    const FIRSTCLEFCLIP& first = state.firstClefs.GetItems()[index];
+    return first.clefBefore >= 0 && int16_t(first.clef) != first.clefBefore;
+}
+
+// The whole-measure path. 0 or the error that ended it.
+int32_t PasteWholeMeasures(LIBFILE& file, EREGION& destination, const EREGION& source, bool replace,
+                           bool* cancelled, const ItemSelectionFlags& options, bool* changed, PasteState& state,
+                           int16_t firstSlot, int16_t lastSlot)
+{
+    if (replace) {
+        ItemSelectionFlags copy = options;
+        ClearRegionItems(destination, &copy, kClearUndoTextId, true, false);
+    }
+    const int16_t endMeasure = destination.GetEndMeas();
+    int16_t sourceMeasure = source.GetStartMeas();
+    for (int16_t measure = destination.GetStartMeas(); measure <= endMeasure; ++measure, ++sourceMeasure) {
+        StepBusyCursor(0);
+        PasteClipMeasureData(file, sourceMeasure, measure, source, destination, cancelled, options, true);
+        if (changed)
+            *changed = true;
+        if (*cancelled)
+            return 0;
+        int32_t status = SkipClipPacketsUntil(file, kGfHoldClipType, kMspecLibType, 0);
+        if (status != 0)
+            return measure == endMeasure ? 0 : status;
+        if (TypeAt(file) != kGfHoldClipType)
+            continue;
+        int16_t destinationSlot = firstSlot;
+        for (int16_t clipSlot = 1; clipSlot <= source.GetEndSlot() - source.GetStartSlot() + 1;
+             ++clipSlot, ++destinationSlot) {
+            INSTUSED clipUsed;
+            const int16_t clipStaff = GetInstFromSlot(kClipStaffListId, clipSlot, kAnySlotKind, &clipUsed);
+            if (clipStaff == 0)
+                break;
+            if (clipUsed.IsNonStaffSlot())
+                continue;
+            if (TypeAt(file) != kGfHoldClipType)
+                break;
+            INSTUSED destinationUsed;
+            const int16_t destinationStaff = destinationSlot <= lastSlot
+                                                 ? GetInstFromSlot(destination.GetIUList(), destinationSlot,
+                                                                   kAnySlotKind, &destinationUsed)
+                                                 : 0;
+            if (destinationStaff != 0 && destinationUsed.IsNonStaffSlot())
+                continue;
+            const bool missing = destinationStaff == 0;
+            const bool keepClef = KeepClipClef(options, state, clipStaff, destinationStaff, missing);
+            const auto* holderPacket = static_cast<const GFHOLDCLIP*>(file.cursor.packet);
+            bool pasted = false;
+            if (int16_t(holderPacket->staff) == clipStaff && int16_t(holderPacket->measure) == sourceMeasure) {
+                GFHOLD holder;
+                holder.clef = int16_t(holderPacket->clefWord);
+                holder.clefPercent = int16_t(holderPacket->clefWord2);
+                holder.flag = holderPacket->flags;
+                const uint16_t oldList = holderPacket->clefWord;
+                ReadNextLibPacket(file.cursor);
+                if ((holder.flag & kFrameHolderHasClefList) != 0) {
+                    uint16_t newId = 1;
+                    int16_t count = 0;
+                    while (ImportOtherRecordPlain(file, kClipClefListTag, oldList, true, true, &newId, &count,
+                                                  keepClef)) {
+                    }
+                    holder.clef = int16_t(newId);
+                }
+                const int16_t current = GetCurrentLayer();
+                for (int16_t layer = 0; layer < kPasteLayers; ++layer) {
+                    const bool placeholder = destinationStaff == int16_t(kPlaceholderStaff);
+                    if (placeholder && layer != current) {
+                        status = SkipClipPacketsUntil(file, kLayerClipType, kGfHoldClipType, kMspecLibType);
+                        if (status != 0)
+                            return status;
+                        if (TypeAt(file) == kLayerClipType && (status = ReadNextLibPacket(file.cursor)) != 0)
+                            return status;
+                        continue;
+                    }
+                    status = PasteClipFrame(file, destination.GetIUList(), clipStaff, destinationStaff, measure,
+                                            placeholder ? 0 : layer, holder, keepClef, missing, cancelled, options);
+                    if (status != 0)
+                        return status;
+                    if (*cancelled)
+                        return 0;
+                    pasted = true;
+                    if (TypeAt(file) != kLayerClipType)
+                        break;
+                    if ((status = ReadNextLibPacket(file.cursor)) != 0)
+                        return status;
+                }
+            }
+            status = SkipClipPacketsUntil(file, kGfHoldClipType, kMspecLibType, 0);
+            if (status != 0)
+                return (destinationSlot >= lastSlot || measure == endMeasure) ? 0 : status;
+            if (options.notes.clefMode == 2 && !pasted && sourceMeasure == source.GetStartMeas() && !missing) {
+                const int16_t index = FindFirstClefIndex(state.firstClefs, clipStaff);
+                if (index >= 0) {
+                    const FIRSTCLEFCLIP& first = state.firstClefs.GetItems()[index];
+                    const EREGION at(destination.GetIUList(), destinationStaff, measure, 0, destinationStaff,
+                                     destination.GetEndMeas(), kEndOfMeasure);
+                    ApplyClefToRegion(at, 0, int16_t(first.clef), int16_t(first.showMode), int16_t(first.clefSize),
+                                      first.hidden != 0, 0x8000, 0);
+                }
+            }
+        }
+        status = SkipClipPacketsUntil(file, kMspecLibType, 0, 0);
+        if (status != 0)
+            return measure == endMeasure ? 0 : status;
+    }
+    return 0;
+}
+
+struct Rewind {
+    int32_t position = 0;
+    LibPacketCursor cursor;
+};
+
+Rewind Remember(LIBFILE& file)
+{
+    Rewind point;
+    file.GetPosition(&point.position);
+    point.cursor = file.cursor;
+    return point;
+}
+
+void GoBack(LIBFILE& file, const Rewind& point)
+{
+    file.Seek(point.position);
+    file.cursor = point.cursor;
+}
+
+// The partial path. 0 or the error that ended it.
+int32_t PastePartial(LIBFILE& file, EREGION& destination, const EREGION& source, bool replace, bool* cancelled,
+                     const ItemSelectionFlags& options, bool* changed, PasteState& state, int16_t firstSlot,
+                     int16_t lastSlot)
+{
+    if (GetMeasureCount() < destination.GetEndMeas())
+        AppendMeasures(int16_t(destination.GetEndMeas() - GetMeasureCount()), true, 0);
+    const Rewind start = Remember(file);
+    EREGION insertRegion = destination;
+    const int16_t clipSlots = int16_t(source.GetEndSlot() - source.GetStartSlot() + 1);
+
+    // Collecting: the definitions the entries refer to are imported once.
+    int16_t destinationSlot = firstSlot;
+    for (int16_t clipSlot = 1; clipSlot <= clipSlots; ++clipSlot, ++destinationSlot) {
+        const int16_t clipStaff = GetInstFromSlot(kClipStaffListId, clipSlot);
+        if (clipStaff == 0)
+            break;
+        const int16_t destinationStaff = destinationSlot <= lastSlot
+                                             ? GetInstFromSlot(destination.GetIUList(), destinationSlot)
+                                             : 0;
+        for (int16_t measure = destination.GetStartMeas(); measure <= destination.GetEndMeas(); ++measure) {
+            for (int16_t layer = 0; layer < kPasteLayers; ++layer) {
+                int32_t status = SkipClipPacketsUntil(file, kEntryDataType, 0, 0);
+                if (status != 0)
+                    break;
+                status = PasteClipFrame(file, destination.GetIUList(), clipStaff, destinationStaff, measure, layer,
+                                        GFHOLD(), false, true, cancelled, options);
+                if (status != 0 && status != -4)
+                    return status;
+                if (*cancelled)
+                    return 0;
+            }
+        }
+        GoBack(file, start);
+    }
+    GoBack(file, start);
+
+    if (replace) {
+        ItemSelectionFlags copy = options;
+        ClearRegionItems(destination, &copy, kClearUndoTextId, false, true);
+    } else {
+        insertRegion.SetEndMeas(GetMeasureCount());
+        insertRegion.SetEndVDU(kEndOfMeasure);
+        state.clefsCollected = CollectClefChanges(insertRegion, state.clefChanges, false);
+        FillMeasuresWithRests(insertRegion, true);
+    }
+    if (changed)
+        *changed = false;
+    GoBack(file, start);
+
+    // Entries, staff by staff and layer by layer.
+    destinationSlot = firstSlot;
+    for (int16_t clipSlot = 1; clipSlot <= clipSlots && destinationSlot <= lastSlot; ++clipSlot, ++destinationSlot) {
+        INSTUSED clipUsed;
+        const int16_t clipStaff = GetInstFromSlot(kClipStaffListId, clipSlot, kAnySlotKind, &clipUsed);
+        INSTUSED destinationUsed;
+        const int16_t destinationStaff =
+            GetInstFromSlot(destination.GetIUList(), destinationSlot, kAnySlotKind, &destinationUsed);
+        if (clipStaff == 0 || destinationStaff == 0)
+            break;
+        if (clipUsed.IsNonStaffSlot() || destinationUsed.IsNonStaffSlot())
+            continue;
+        // Inserting moves music on through the measures, so every frame from
+        // here on must be its measure's own.
+        if (!replace) {
+            const EREGION first(destination.GetIUList(), destinationStaff, destination.GetStartMeas(), 0,
+                                destinationStaff, destination.GetStartMeas(), kEndOfMeasure);
+            if ((GetUsedLayersInRegion(first) & 0x8000) != 0)
+                insertRegion.CopySharedFrames();
+        }
+        int32_t measureDuration = GetPickupValue(destination.GetStartMeas());
+        if (measureDuration == 0)
+            measureDuration = TIMESIG(destinationStaff, destination.GetStartMeas()).GetMeasureDuration();
+        for (int16_t layer = 0; layer < kPasteLayers; ++layer) {
+            const bool currentOnly = GetShowActiveLayerOnly();
+            if (currentOnly && layer != GetCurrentLayer())
+                continue;
+            const int16_t destinationLayer =
+                destinationStaff == int16_t(kPlaceholderStaff) && currentOnly ? int16_t(0) : layer;
+            if (!PasteClipStaffEntries(file, source, destination, measureDuration, replace, clipStaff, layer,
+                                       destinationLayer, destinationStaff, cancelled, options) ||
+                *cancelled)
+                return 0;
+            if (changed)
+                *changed = true;
+        }
+    }
+    if (!changed || !*changed)
+        return 0;
+
+    if (options.notes.entriesFlag != 0 || !replace) {
+        EREGION rebar = replace ? destination : insertRegion;
+        if (replace) {
+            rebar.SetStartVDU(0);
+            rebar.SetEndVDU(kEndOfMeasure);
+        }
+        // Music that starts where it started in the copy keeps its beams.
+        const bool sameStart = replace && source.GetStartVDU() == destination.GetStartVDU();
+        RebarOptions rebarOptions;
+        rebarOptions.stopFlags = replace ? kRebarStopAtRegionEnd : 0;
+        rebarOptions.rebeam = !sameStart;
+        rebarOptions.fillEmptyMeasures = false;
+        rebarOptions.reduceOption1 = false;
+        rebarOptions.reduceOption2 = !sameStart;
+        rebarOptions.recalculateAccidentals = true;
+        rebarOptions.trackClefs = false;
+        rebarOptions.keepOverfullMeasures = !replace;
+        rebarOptions.wholeRestRule = true;
+        rebarOptions.keepBeatItems = 0;
+        rebarOptions.reduceOption3 = true;
+        if (!RebarRegion(rebar, rebarOptions)) {
+            *cancelled = true;
+            return 0;
+        }
+    }
+    if (!replace) {
+        insertRegion.SetEndMeas(GetMeasureCount());
+        insertRegion.SetEndVDU(kEndOfMeasure);
+    }
+    RemovePaddingRests(replace ? destination : insertRegion, kPaddingRestKind);
+    if (!replace) {
+        const int32_t duration = destination.CalcDuration();
+        ShiftItemsAfterInsert(destination, duration, state.clefChanges);
+    }
+    const Rewind beforeItems = Remember(file);
+    GoBack(file, start);
+    int16_t sourceMeasure = source.GetStartMeas();
+    for (int16_t measure = destination.GetStartMeas();
+         measure <= destination.GetEndMeas() && measure <= GetMeasureCount(); ++measure, ++sourceMeasure) {
+        StepBusyCursor(0);
+        if (SkipClipPacketsUntil(file, kMspecLibType, 0, 0) != 0)
+            break;
+        PasteClipMeasureItems(file, sourceMeasure, measure, source, destination, cancelled, options, state.firstClefs,
+                              false);
+        if (*cancelled)
+            return 0;
+    }
+    GoBack(file, beforeItems);
+    return 0;
+}
+
+}  // namespace read_clip_detail
+
+int32_t ReadClipIntoRegion(LIBFILE& file, EREGION* destination, bool replace, bool* cancelled,
+                           const ItemSelectionFlags& options, bool* changed)
+{
+    using namespace read_clip_detail;
+    bool cancelledHere = false;
+    if (!cancelled)
+        cancelled = &cancelledHere;
+    if (!destination)
+        return kLibErrorMalformed;
+    if (destination->GetStartSlot() > CountInstSlots(destination->GetIUList()))
+        return 0;
+    const uint16_t firstFreeMap = FindFreePercussionMapId();
+    destination->Normalize();
+    if (destination->GetStartMeas() == 0 || destination->GetEndMeas() == 0 || destination->GetStartSlot() == 0 ||
+        destination->GetEndSlot() == 0)
+        return kLibErrorMalformed;
+    int16_t firstSlot = 0;
+    int16_t lastSlot = 0;
+    if (!destination->GetSlotRange(&firstSlot, &lastSlot))
+        return kLibErrorMalformed;
+
+    DeleteInstListAndPair(kClipStaffListId);
+    STVLIST<SRCSTAFFINFO>& sources = GetSourceStaffList();
+    sources.SetCount(0);
+    sources.Add(SRCSTAFFINFO());
+    const bool destinationTablature = IsTablatureStaffAt(*destination);
+    DeleteAllDetailRecordsOfTag(kPasteNoteWordsTag);
+    PasteState state;
+
+    file.cursor.Clear();
+    int32_t status = ReadNextLibPacket(file.cursor);
+    if (status != 0)
+        return status;
+    const auto* header = dynamic_cast<const CCPIHEADER*>(file.cursor.packet);
+    if (!header || header->packetType != kCcpiHeaderType)
+        return kLibErrorMalformed;
+    const EREGION source = header->region;
+    const int32_t sourceDuration = header->duration;
+    const bool wholeAllSlots = header->wholeMeasures != 0;
+    STVMUSICPOINT startPoint;
+    destination->GetStartPoint(&startPoint);
+    const bool wholeMeasures = source.IsWholeMeasurePasteTarget(startPoint, wholeAllSlots);
+    int16_t sourceTop = 0;
+    int16_t sourceBottom = 0;
+    if (!source.GetSlotRange(&sourceTop, &sourceBottom))
+        return kLibErrorMalformed;
+    // A header that names no measures, or a duration below nothing, cannot
+    // have come from a copied region.
+    if (source.GetStartMeas() < 1 || source.GetEndMeas() < source.GetStartMeas() || sourceDuration < 0)
+        return kLibErrorMalformed;
+    if ((status = ReadNextLibPacket(file.cursor)) != 0)
+        return status;
+    const int16_t sourceMeasures = int16_t(source.GetEndMeas() - source.GetStartMeas() + 1);
+
+    status = ReadClipStaves(file, state);
+    if (status != 0)
+        return status;
+
+    // One standard staff onto tablature: the user says how to fret it.
+    if (destinationTablature && CountInstSlots(kClipStaffListId) == 1 && sources.GetCount() > 1 &&
+        sources.GetItems()[1].notationStyle != kNotationStyleTablature) {
+        if (StvMessageBox(nullptr, MB_OKCANCEL | MB_ICONQUESTION, kTablatureQuestionId) == IDCANCEL) {
+            *cancelled = true;
+            return 0;
+        }
+    }
+    if (wholeMeasures && !replace) {
+        InsertMeasures(sourceMeasures, destination->GetStartMeas(), true);
+        destination->SetEndMeas(int16_t(destination->GetStartMeas() + sourceMeasures - 1));
+    }
+    RecalcDestRegionForPaste(destination, sourceDuration, firstSlot, &lastSlot, source, wholeAllSlots);
+    // Clef mode 0 keeps the destination's clefs, the one at its very start
+    // too: clearing the destination would take that one with the music.
+    if (options.notes.clefMode == 0)
+        state.clefsCollected = CollectClefChanges(*destination, state.clefChanges, true);
+
+    if (wholeMeasures)
+        status = PasteWholeMeasures(file, *destination, source, replace, cancelled, options, changed, state, firstSlot,
+                                    lastSlot);
+    else
+        status = PastePartial(file, *destination, source, replace, cancelled, options, changed, state, firstSlot,
+                              lastSlot);
+    if (status != 0 || *cancelled)
+        return status;
+
+    if (state.clefsCollected)
+        RestoreClefChanges(state.clefChanges, *destination);
+    // The pasted region becomes the selection where the page shows it.
+    const int16_t firstStaff = GetInstFromSlot(destination->GetIUList(), firstSlot);
+    if (firstStaff > 0 && FindStaffTracker(firstStaff, destination->GetStartMeas(), nullptr) >= 0 &&
+        !(IsSpecialInstListId(destination->GetIUList()) && destination->GetStartSlot() == 1))
+        SetCurERegionForPart(*destination, -1);
+    MergeDuplicatePercussionMaps(firstFreeMap);
+    return 0;
+}

@@ -1,0 +1,117 @@
+// The paste engine on any clip file: a scratch score of three staves and
+// four measures with a few notes takes the file pasted three ways (whole
+// measures replacing from measure 1, a span inserted from beat 2 of measure
+// 2, and merged onto the entries there with only their details), each from
+// the file opened afresh with used-record lists of its own.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "fuzz_support.h"
+#include "stv/clip/read_clip.h"
+#include "velmar/db/record_access_other.h"
+#include "velmar/docfile/document_file_header.h"
+#include "velmar/docfile/file_kind.h"
+#include "velmar/entry/entryrec.h"
+#include "velmar/entry/tgraf.h"
+#include "velmar/entry/tgraf_save.h"
+#include "velmar/layout/instused.h"
+#include "velmar/layout/iulist.h"
+#include "velmar/layout/mspec.h"
+#include "velmar/layout/staff_spec.h"
+#include "velmar/library/libfile.h"
+#include "velmar/records/layer_frame.h"
+#include "velmar/util/item_selection_flags.h"
+#include "velmar/util/measure_position.h"
+
+namespace {
+
+constexpr uint16_t kScoreList = 0;
+constexpr uint16_t kEveryStaffList = 65400;
+
+void MakeScore()
+{
+    for (int16_t staff = 1; staff <= 3; ++staff) {
+        StaffRecord record;
+        record.Save(staff);
+        INSTUSED slot;
+        slot.inst = staff;
+        slot.separ = -300 * (staff - 1);
+        CreateOtherRecords(kInstUsedTag, kScoreList, 2, &slot);
+        CreateOtherRecords(kInstUsedTag, kEveryStaffList, 2, &slot);
+    }
+    for (int m = 0; m < 4; ++m) {
+        MSPEC spec;
+        spec.ResetToDefaults();
+        spec.record.measpace = 600;
+        spec.record.beats = 4;
+        spec.record.divBeat = 1024;
+        spec.Append();
+    }
+    TGRAF frame;
+    for (int i = 0; i < 4; ++i) {
+        TENTRY entry;
+        entry.notatedDuration = 1024;
+        entry.flags = kEntryValid | kEntryIsNote;
+        entry.SetNoteCount(1);
+        entry.notes[0] = {uint16_t(i << 4), kNoteInUse};
+        frame.AppendEntryCopy(entry);
+    }
+    frame.CalcElapsedAndDurations(0);
+    SaveTGF(&frame, 1, 2, 0, nullptr, 0, false, false, 0);
+}
+
+void PasteOnce(const std::string& path, const EREGION& at, bool replace, bool entries)
+{
+    LIBFILE file(path.c_str());
+    if (OpenLibraryFile(file, kFileKindClip) != 0)
+        return;
+    int32_t length = 0;
+    if (FindDocumentBlock(file, kClipBlockType, &length) == 0 && length > 0) {
+        LIBRUSEDFILE used;
+        LIBRUSEDFILE used2;
+        file.usedRecords = &used;
+        file.usedRecords2 = &used2;
+        ItemSelectionFlags options;
+        options.SetDefaults();
+        options.notes.entriesFlag = entries ? 1 : 0;
+        for (uint8_t& flag : options.measureItemFlags)
+            flag = 1;
+        for (uint8_t& flag : options.measureFlags)
+            flag = 1;
+        EREGION destination = at;
+        bool cancelled = false;
+        bool changed = false;
+        ReadClipIntoRegion(file, &destination, replace, &cancelled, options, &changed);
+        file.usedRecords = nullptr;
+        file.usedRecords2 = nullptr;
+    }
+    file.Close();
+}
+
+EREGION SlotSpan(int16_t startSlot, int16_t startMeasure, int32_t startPosition, int16_t endSlot,
+                 int16_t endMeasure, int32_t endPosition)
+{
+    EREGION region;
+    region.SetIUList(kScoreList);
+    region.SetStart(startSlot, startMeasure, startPosition);
+    region.SetEnd(endSlot, endMeasure, endPosition);
+    return region;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    stv_fuzz::ScratchDocument document;
+    if (!document.IsOpen())
+        return 0;
+    const std::string path = stv_fuzz::WriteInputFile("paste_clip.clip", data, size);
+    if (path.empty())
+        return 0;
+    MakeScore();
+    PasteOnce(path, SlotSpan(1, 1, 0, 3, 1, kEndOfMeasure), true, true);
+    PasteOnce(path, SlotSpan(1, 2, 1024, 2, 2, kEndOfMeasure), false, true);
+    PasteOnce(path, SlotSpan(1, 2, 0, 3, 2, kEndOfMeasure), true, false);
+    return 0;
+}
