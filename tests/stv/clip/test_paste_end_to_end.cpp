@@ -200,8 +200,9 @@ protected:
                 std::memcpy(packet.record, &assign, sizeof(packet.record));
                 packet.clipPosition = offset + assign.GetMeasurePos();
                 ASSERT_EQ(packet.Write(file), 0);
-                if (!used.CheckAndAdd(kTextExprDefTag, uint16_t(assign.dynumber)))
+                if (!used.CheckAndAdd(kTextExprDefTag, uint16_t(assign.dynumber))) {
                     ASSERT_EQ(WriteTextExprGroup(file, uint16_t(assign.dynumber)), 0);
+                }
             }
             for (int16_t staff = 1; staff <= 2; ++staff) {
                 ChordAssign chord;

@@ -9,6 +9,7 @@
 #include "stv/markingtools/on_score_shape_editing.h"
 #include "stv/tools/stv_track_mouse.h"
 #include "support/graphics_state_guard.h"
+#include "stv/shell/music_window.h"
 #include "velmar/graphics/gstate.h"
 #include "velmar/view/music_window.h"
 #include "win32/windows.h"
