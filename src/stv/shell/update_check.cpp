@@ -301,6 +301,13 @@ std::string UpdateInfoFilePath()
     }
     if (!folder.empty() && folder.back() != '\\' && folder.back() != '/')
         folder += '/';
+    // A file of this check's own, made when its name is free: two checks at
+    // once (two instances, or two users sharing the folder) never write into
+    // each other's download, and no file of that name laid there beforehand
+    // is written through.
+    char unique[MAX_PATH] = {};
+    if (!folder.empty() && GetTempFileNameA(folder.c_str(), kUpdateInfoFileName, 0, unique) != 0)
+        return unique;
     return folder + kUpdateInfoFileName;
 }
 
@@ -343,10 +350,11 @@ bool RunUpdateCheck(int32_t installedOverride, int32_t today, bool reportFailure
 {
     char address[255] = {};
     LoadResString(kUpdateInfoAddressText, address, sizeof address);
-    Tutorix::StdFile file(UpdateInfoFilePath().c_str());
+    const std::string path = UpdateInfoFilePath();
+    Tutorix::StdFile file(path.c_str());
     UpdateInfo info;
     if (Tutorix::DownloadToFile(file, address))
-        info = ParseUpdateInfo(UpdateInfoFilePath().c_str());
+        info = ParseUpdateInfo(path.c_str());
     const bool read = info.versionFound && info.addressFound && IsWebAddress(info.address);
     if (read) {
         const int64_t installed = installedOverride != 0 ? int64_t(installedOverride) : int64_t(GetInstallerVersion());

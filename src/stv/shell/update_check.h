@@ -45,7 +45,8 @@ UpdateInfo ParseUpdateInfoText(std::string_view text);
 UpdateInfo ParseUpdateInfo(const char* path);
 
 // The address of the update information (text of the resource library) and
-// the file it is downloaded into, in the temporary-files folder.
+// the name of the file it is downloaded into, in the temporary-files folder
+// (the start of a name of the check's own, made unique there).
 constexpr int kUpdateInfoAddressText = 7920;
 constexpr const char* kUpdateInfoFileName = "TempInetFile";
 // The dialogs: the check failed, its settings, a newer version exists.

@@ -245,6 +245,45 @@ TEST_F(UpdateDialogs, ACheckNotDueFetchesNothing)
     EXPECT_TRUE(server.requests.empty());
 }
 
+TEST_F(UpdateDialogs, TheDownloadGoesToAFileOfItsOwnAndAFileOfTheOldNameIsLeftAlone)
+{
+    char folder[] = "/tmp/update_download_XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    char kept[kFolderPathSize] = {};
+    std::snprintf(kept, sizeof kept, "%s", TempFileFolderPath);
+    std::snprintf(TempFileFolderPath, sizeof TempFileFolderPath, "%s", folder);
+    const std::string laid = std::string(folder) + "/" + kUpdateInfoFileName;
+    {
+        std::FILE* file = std::fopen(laid.c_str(), "wb");
+        ASSERT_NE(file, nullptr);
+        std::fputs("kept", file);
+        std::fclose(file);
+    }
+
+    LoopbackServer server(
+        {{"/latest.txt", Reply("Latest Version WIN=12\r\nInstaller URL WIN=http://127.0.0.1/setup.run\r\n")}});
+    Serve(server, 1);
+    script_.steps[kNewVersionDialog] = [](HWND dialog) { Press(dialog, IDCANCEL); };
+    EXPECT_TRUE(RunUpdateCheck(5, 100, true));
+    server.Join();
+
+    // The file of the old name still holds what it held, and the check's
+    // own download is gone.
+    char text[16] = {};
+    std::FILE* file = std::fopen(laid.c_str(), "rb");
+    ASSERT_NE(file, nullptr);
+    const size_t read = std::fread(text, 1, sizeof text - 1, file);
+    std::fclose(file);
+    EXPECT_EQ(std::string(text, read), "kept");
+    size_t files = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder))
+        ++files;
+    EXPECT_EQ(files, 1u);
+
+    std::filesystem::remove_all(folder);
+    std::snprintf(TempFileFolderPath, sizeof TempFileFolderPath, "%s", kept);
+}
+
 TEST_F(UpdateDialogs, DecliningTheOfferMakesTheNextCheckDueTomorrowAndAcceptingOpensTheAddress)
 {
     script_.steps[kNewVersionDialog] = [](HWND dialog) { Press(dialog, IDCANCEL); };
