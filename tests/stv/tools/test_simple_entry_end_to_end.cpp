@@ -18,6 +18,7 @@
 #include "stv/entrytools/simple_entry_editing.h"
 #include "stv/entrytools/simple_entry_state.h"
 #include "stv/entrytools/simple_entry_tool_proc.h"
+#include "stv/entrytools/special_tool_handles.h"
 #include "stv/entrytools/staff_tracker_access.h"
 #include "stv/shell/main_frame.h"
 #include "stv/shell/music_window.h"
@@ -636,3 +637,77 @@ TEST_F(TypingMusic, TheKeyPreviewDrawsTheChosenSharpsInTheMusicFont)
 }
 
 }  // namespace
+
+namespace {
+
+int32_t CountHandles(SelectionList& list, std::initializer_list<int16_t> kinds)
+{
+    int32_t n = 0;
+    for (int32_t i = 0; i < list.GetCount(); ++i) {
+        const SELECTIONS* item = list.GetAt(i);
+        if (item && item->valid && std::find(kinds.begin(), kinds.end(), item->itemKind) != kinds.end())
+            ++n;
+    }
+    return n;
+}
+
+}  // namespace
+
+// The special tools' handles come from the page drawing itself: the armed
+// stem sub-tool gets two stem handles per note entry of the edited cell
+// only, the note sub-tool one per head, and a second drawing refreshes the
+// same items instead of adding more.
+TEST_F(TypingMusic, DrawingThePageReportsTheArmedSubToolsHandlesOncePerPoint)
+{
+    IMTREPORTLIST trackers;
+    DrawPage(trackers, "special-handles-before.png", false);
+    SetTrackerList(&trackers);
+    SelectionList handles;
+    SelectionList* keptList = GetSelectionList();
+    SetSelectionList(&handles);
+    ResetSpecialTools();
+    InstallSpecialToolHooks();
+    struct Case {
+        int32_t tool;
+        std::initializer_list<int16_t> kinds;
+        int32_t expected;  // four quarters in measure 1, two halves in measure 2
+    };
+    const Case cases[] = {
+        {33304, {kSpecialStemPlain, kSpecialStemAltered}, 12},
+        {33301, {kSpecialNotePlain, kSpecialNoteAltered}, 6},
+    };
+    for (const Case& c : cases) {
+        handles.Clear(false);
+        SpecialToolsState& state = GetSpecialToolsState();
+        state.currentTool = c.tool;
+        state.editedStaff = kStaff;
+        state.editedMeasure = 1;
+        state.trackerIndex = trackers.FindStaffTracker(kStaff, 1, nullptr);
+        ASSERT_GE(state.trackerIndex, 0);
+        GetSpecialHandleHooks().editedLayer = 0;
+        ArmSpecialToolHandles(true);
+        IMTREPORTLIST again;
+        DrawPage(again, "special-handles-1.png", false);
+        SetTrackerList(&trackers);
+        const int32_t first = CountHandles(handles, c.kinds);
+        const int32_t all = handles.GetCount();
+        IMTREPORTLIST third;
+        DrawPage(third, "special-handles-2.png", false);
+        SetTrackerList(&trackers);
+        ArmSpecialToolHandles(false);
+        // The whole page was drawn: the hooks report every entry of the
+        // edited layer that the drawing reaches.
+        EXPECT_EQ(first, c.expected) << c.tool;
+        EXPECT_EQ(handles.GetCount(), all) << c.tool;
+        EXPECT_EQ(CountHandles(handles, c.kinds), first) << c.tool;
+    }
+    // Disarmed, drawing reports nothing more.
+    const int32_t kept = handles.GetCount();
+    IMTREPORTLIST quiet;
+    DrawPage(quiet, "special-handles-3.png", false);
+    EXPECT_EQ(handles.GetCount(), kept);
+    RemoveSpecialToolHooks();
+    ResetSpecialTools();
+    SetSelectionList(keptList);
+    SetTrackerList(nullptr);
+}
