@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "stv/entrytools/edited_cell_view.h"
 #include "stv/entrytools/staff_tracker_access.h"
 #include "velmar/reports/staff_tracker.h"
 #include "velmar/util/layers.h"
@@ -171,8 +172,12 @@ void ArmSpecialToolHandles(bool arm)
     gHooks.noteFilter = filter;
     gState.toggleMode = false;
     gState.perEntry = nullptr;
-    if (!arm || !GetSpecialToolsTracker(nullptr))
+    if (!arm)
         return;
+    if (!GetSpecialToolsTracker(nullptr)) {
+        GetEditedCellView().Bind(-1, -1, false);
+        return;
+    }
     gHooks.armed = true;
     switch (gState.currentTool) {
     case 33300:
