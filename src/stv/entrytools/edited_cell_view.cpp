@@ -187,7 +187,9 @@ EditedCellView& GetEditedCellView()
 void RefreshEditedCell(bool guideLines)
 {
     SpecialToolsState& state = GetSpecialToolsState();
-    if (state.refreshSuspension != 0)
+    // The cell drawing tells the current tool about its item redraw, and
+    // the tool answers with a refresh: one refresh at a time.
+    if (state.refreshSuspension != 0 || state.refreshDepth != 0)
         return;
     IMTRACKER tracker;
     if (!GetSpecialToolsTracker(&tracker))

@@ -19,6 +19,7 @@
 #include "stv/entrytools/simple_entry_state.h"
 #include "stv/entrytools/simple_entry_tool_proc.h"
 #include "stv/entrytools/special_tool_handles.h"
+#include "stv/entrytools/special_tools_proc.h"
 #include "stv/entrytools/staff_tracker_access.h"
 #include "stv/shell/main_frame.h"
 #include "stv/shell/music_window.h"
@@ -26,10 +27,17 @@
 #include "stv/tools/stv_tool_manager.h"
 #include "stv/tools/tool_table.h"
 #include "support/fake_midi_input.h"
+#include "support/graphics_state_guard.h"
 #include "support/page_ink.h"
 #include "support/recorded_drawing.h"
 #include "support/score_building.h"
 #include "velmar/db/current_state.h"
+#include "velmar/db/record_access_entry.h"
+#include "velmar/db/record_access_entry_detail.h"
+#include "velmar/entrydraw/entry_stems.h"
+#include "velmar/graphics/display_list.h"
+#include "velmar/graphics/display_list_recording.h"
+#include "velmar/reports/entry_report.h"
 #include "velmar/db/document_switching.h"
 #include "velmar/db/edoc_list.h"
 #include "velmar/db/record_access.h"
@@ -709,5 +717,134 @@ TEST_F(TypingMusic, DrawingThePageReportsTheArmedSubToolsHandlesOncePerPoint)
     RemoveSpecialToolHooks();
     ResetSpecialTools();
     SetSelectionList(keptList);
+    SetTrackerList(nullptr);
+}
+
+// The stem-adjust sub-tool end to end: the page drawn on the view with its
+// screen display list, the tool activated on the first measure, a stem
+// handle of the first note dragged 10 pixels up through the tool's mouse
+// down; the stem record holds the change in one undo step and the view the
+// cell redrawn shows the longer stem.
+TEST_F(TypingMusic, TheStemSubToolDragsAStemHandleUpAndTheCellShowsTheLongerStem)
+{
+    TGRAF frame;
+    ASSERT_TRUE(LoadLayerFrameForEdit(frame, kStaff, 1, 0));
+    const int32_t first = frame.GetEntry(0)->entryNumber;
+    // The entry's stem record is there (at rest), as the tool edits only
+    // records that exist.
+    UndoRecordingState = kUndoRecordingOff;
+    {
+        StemAdjustRecord stem;
+        ASSERT_TRUE(SaveEntryDetailRecord(kStemAdjustTag, first, 0, &stem.topVertAdjust));
+        ENTRYREC record;
+        ASSERT_TRUE(LoadEntry(first, &record));
+        record.flags |= 0x80;
+        ASSERT_TRUE(SaveEntry(&record));
+    }
+    UndoRecordingState = kUndoRecordingOn;
+    GetDocumentList().ClearAllUndoHistories();
+
+    DISPLIST screen;
+    DISPLIST* keptScreen = GetScreenDisplayList();
+    RECT box{0, 0, 0, 0};
+    SetScreenDisplayList(&screen);
+    IMTREPORTLIST trackers;
+    {
+        MusicSurface surface(width, height, kFont);
+        ASSERT_TRUE(surface.DefineMusicFont());
+        ASSERT_TRUE(surface.BeginOutput(0, height));
+        SetCurrentTrackerList(&trackers);
+        StartScreenRecording(100.0f);
+        PageDrawer drawer(trackers);
+        drawer.DrawPage(1, 0, nullptr, true, kLayoutModeDraw, nullptr, false);
+        StopScreenRecording();
+        screen.RebuildIndexes();
+        IMTRACKER drawn;
+        if (trackers.FindStaffTracker(kStaff, 1, &drawn) >= 0)
+            GetTrackerDeviceRect(drawn, &box);
+        HDC shown = GetDC(view);
+        BitBlt(shown, 0, 0, width, height, surface.dc, 0, 0, SRCCOPY);
+        ASSERT_TRUE(StvGdiWritePng(shown, "special-stem-before.png"));
+        ReleaseDC(view, shown);
+        surface.EndOutput();
+    }
+    SetTrackerList(&trackers);
+    // The view shows the page as the surface did: 100 percent, the page's
+    // origin at the bottom left of the view.
+    GraphicsStateGuard viewState;
+    GlobalGState.SetScaleXY(100.0f, 100.0f, false, true);
+    GlobalGState.SetHardDisplacement(0, 0);
+    GlobalGState.SetDeviceYBase(height);
+    IMTRACKER cell;
+    const int32_t cellIndex = trackers.FindStaffTracker(kStaff, 1, &cell);
+    ASSERT_GE(cellIndex, 0);
+    SetCurrentTracker(cellIndex);
+    const ENTREPORT* report = trackers.FindEntryReport(kStaff, 1, first);
+    ASSERT_NE(report, nullptr);
+    const bool stemUp = (report->entryFlags & kEntryStemUp) != 0;
+
+    SelectionList handles;
+    SelectionList* keptList = GetSelectionList();
+    SetSelectionList(&handles);
+    ResetSpecialTools();
+    InstallSpecialToolHooks();
+    RegisterSpecialToolsToolProcs(manager);
+    manager.SetCurrentToolID(33304);
+    StavioTool* tool = ToolTable::FindTool(33304);
+    ASSERT_NE(tool, nullptr);
+    TheToolDispatchState = ToolDispatchState();
+    ASSERT_TRUE(tool->SendActivate(kActivateToolChange));
+    EXPECT_EQ(GetSpecialToolsState().currentTool, 33304);
+    EXPECT_EQ(GetSpecialToolsState().editedMeasure, 1);
+
+    // The free end of the first note's stem: the up stem's end for an
+    // up-stem note, else the down stem's.
+    int32_t index = -1;
+    for (int32_t i = 0; i < handles.GetCount(); ++i) {
+        const SELECTIONS* item = handles.GetAt(i);
+        if (item->GetKey() == uint32_t(first) && item->itemKind == kSpecialStemAltered &&
+            (item->extraKeyWords[0] == 1) == stemUp)
+            index = i;
+    }
+    ASSERT_GE(index, 0) << "drawing the cell reported the stem handles";
+    const int32_t steps = [] {
+        int32_t n = 0;
+        for (uint32_t t = GetNextUndoTransactionNumber(0, 0); t != 0; t = GetNextUndoTransactionNumber(t, 0))
+            ++n;
+        return n;
+    }();
+    const POINT at = handles.GetAt(index)->GetScreenPoint();
+    const int32_t pull = stemUp ? -10 : 10;
+    PostMessageA(view, WM_MOUSEMOVE, 0, MAKELPARAM(at.x, at.y + pull / 2));
+    PostMessageA(view, WM_MOUSEMOVE, 0, MAKELPARAM(at.x, at.y + pull));
+    PostMessageA(view, WM_LBUTTONUP, 0, MAKELPARAM(at.x, at.y + pull));
+    TM_MOUSECLICK_DATA click;
+    click.window = view;
+    click.x = at.x;
+    click.y = at.y;
+    EXPECT_TRUE(tool->SendMouseDown(click));
+
+    StemAdjustRecord stem;
+    ASSERT_TRUE(LoadEntryDetailRecord(kStemAdjustTag, first, 0, &stem.topVertAdjust, nullptr));
+    const int32_t lengthened = stemUp ? stem.topVertAdjust : -stem.downVertAdjust;
+    EXPECT_GT(lengthened, 0) << "the free end moved away from the note";
+    int32_t after = 0;
+    for (uint32_t t = GetNextUndoTransactionNumber(0, 0); t != 0; t = GetNextUndoTransactionNumber(t, 0))
+        ++after;
+    EXPECT_EQ(after, steps + 1) << "one undo step for the drag";
+
+    HDC shown = GetDC(view);
+    ASSERT_TRUE(StvGdiWritePng(shown, "special-stem-after.png"));
+    ReleaseDC(view, shown);
+    const PageImage was = ReadPngPage("special-stem-before.png");
+    const PageImage now = ReadPngPage("special-stem-after.png");
+    ASSERT_GT(now.width, 0);
+    EXPECT_GT(InkIn(now, box), InkIn(was, box)) << "the longer stem adds ink to the cell";
+
+    tool->SendDeactivate(kActivateToolChange);
+    RemoveSpecialToolHooks();
+    ResetSpecialTools();
+    SetSelectionList(keptList);
+    SetScreenDisplayList(keptScreen);
     SetTrackerList(nullptr);
 }
