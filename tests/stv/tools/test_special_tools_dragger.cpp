@@ -13,6 +13,7 @@
 #include "stv/entrytools/edited_cell_view.h"
 #include "stv/entrytools/special_tool_handles.h"
 #include "stv/entrytools/special_tools_dragger.h"
+#include "stv/entrytools/special_tools_proc.h"
 #include "velmar/db/record_access_entry.h"
 #include "velmar/db/record_access_entry_detail.h"
 #include "velmar/entry/entryrec.h"
@@ -267,6 +268,47 @@ TEST_F(SpecialDrag, TheStatusLineGetsTheSubToolsMessageWithItsFormattedValues)
     ASSERT_FALSE(shown.empty());
     // 12 VVPU in the current unit (inches): 12 / 288.
     EXPECT_EQ(shown.back(), "Stem end offset: 0, 0.04167");
+}
+
+TEST_F(SpecialDrag, AClickOnAToggleSwitchesTheSettingItShowsInOneUndoStep)
+{
+    struct Case {
+        int32_t tool;
+        bool above;
+        uint32_t before;
+        uint32_t after;
+    };
+    const Case cases[] = {
+        {33306, true, 0x0, 0x101},   {33306, false, 0x1, 0x100}, {33308, true, 0x0, 0x10},
+        {33308, false, 0x0, 0x8},    {33307, true, 0x0, 0x4},    {33307, false, 0x2, 0x0},
+    };
+    for (const Case& c : cases) {
+        ENTRYREC record;
+        ASSERT_TRUE(LoadEntry(int32_t(entries[0]), &record));
+        record.flags = (record.flags & ~0x11Fu) | c.before;
+        ASSERT_TRUE(SaveEntry(&record));
+        handles.Clear(false);
+        Choose(c.tool);
+        ToggleEntry entry;
+        entry.entry = entries[0];
+        entry.duration = 1024;
+        entry.flags = c.before;
+        AddToggleHandles(&entry, 1);
+        ASSERT_EQ(handles.GetCount(), 2) << c.tool;
+        const SELECTIONS& toggle = *handles.GetAt(c.above ? 0 : 1);
+        EXPECT_TRUE(ApplySpecialToggle(toggle)) << c.tool;
+        ASSERT_TRUE(LoadEntry(int32_t(entries[0]), &record));
+        EXPECT_EQ(record.flags & 0x11Fu, c.after) << c.tool << (c.above ? " above" : " below");
+    }
+    // The secondary-break toggles show their state only.
+    handles.Clear(false);
+    Choose(33311);
+    ToggleEntry entry;
+    entry.entry = entries[0];
+    entry.duration = 256;
+    AddToggleHandles(&entry, 1);
+    ASSERT_EQ(handles.GetCount(), 1);
+    EXPECT_FALSE(ApplySpecialToggle(*handles.GetAt(0)));
 }
 
 }  // namespace
