@@ -23,6 +23,7 @@
 #include "stv/entrytools/staff_tracker_access.h"
 #include "stv/shell/main_frame.h"
 #include "stv/shell/music_window.h"
+#include "stv/tools/articulation_tool.h"
 #include "stv/tools/stavio_tool.h"
 #include "stv/tools/stv_tool_manager.h"
 #include "stv/tools/tool_table.h"
@@ -33,6 +34,10 @@
 #include "support/score_building.h"
 #include "velmar/db/current_state.h"
 #include "velmar/db/record_access_entry.h"
+#include "velmar/library/artic_assign_refs.h"
+#include "velmar/options/entry_draw_options.h"
+#include "velmar/records/articulation_assign.h"
+#include "velmar/records/articulation_def.h"
 #include "velmar/db/record_access_entry_detail.h"
 #include "velmar/entrydraw/entry_stems.h"
 #include "velmar/graphics/display_list.h"
@@ -846,5 +851,121 @@ TEST_F(TypingMusic, TheStemSubToolDragsAStemHandleUpAndTheCellShowsTheLongerStem
     ResetSpecialTools();
     SetSelectionList(keptList);
     SetScreenDisplayList(keptScreen);
+    SetTrackerList(nullptr);
+}
+
+namespace {
+
+int16_t ScriptedStaccato = 0;
+
+bool ChooseScriptedStaccato(HWND, int16_t, int16_t* chosen, bool*)
+{
+    if (ScriptedStaccato == 0)
+        return false;
+    *chosen = ScriptedStaccato;
+    return true;
+}
+
+}  // namespace
+
+// The articulation tool end to end: the page drawn on the view, a click
+// just above the first note with the selection dialog scripted to a
+// staccato: the assignment and the entry's articulation flag come in one
+// undo step, survive saving and opening the file again, and the page drawn
+// afresh carries the dot.
+TEST_F(TypingMusic, AClickBesideTheFirstNoteAttachesAStaccatoThatIsSavedReopenedAndDrawn)
+{
+    constexpr int16_t kStaccatoDef = 1;
+    UndoRecordingState = kUndoRecordingOff;
+    {
+        ArticDef def;
+        def.efxSymbolMain = uint16_t(DocEntryDrawOptions.symDot & 0xFF);
+        def.sizeFontMain = uint16_t((24 << 8) | kFont);
+        def.efxSymbolFlipped = def.efxSymbolMain;
+        ASSERT_TRUE(def.Save(kStaccatoDef));
+    }
+    UndoRecordingState = kUndoRecordingOn;
+    GetDocumentList().ClearAllUndoHistories();
+    TGRAF frame;
+    ASSERT_TRUE(LoadLayerFrameForEdit(frame, kStaff, 1, 0));
+    const int32_t first = frame.GetEntry(0)->entryNumber;
+
+    IMTREPORTLIST trackers;
+    DrawPage(trackers, "staccato-before.png", false);
+    ASSERT_EQ(boxes.size(), 3u);
+    SetTrackerList(&trackers);
+    GraphicsStateGuard viewState;
+    GlobalGState.SetScaleXY(100.0f, 100.0f, false, true);
+    GlobalGState.SetHardDisplacement(0, 0);
+    GlobalGState.SetDeviceYBase(height);
+    const int32_t cellIndex = trackers.FindStaffTracker(kStaff, 1, nullptr);
+    ASSERT_GE(cellIndex, 0);
+    SetCurrentTracker(cellIndex);
+    const ENTREPORT* report = trackers.FindEntryReport(kStaff, 1, first);
+    ASSERT_NE(report, nullptr);
+    const ERECT rect = report->GetRect();
+    // Over the note's middle, a little above it on the screen.
+    const int32_t x = GlobalGState.VvpuToDevX((rect.left + rect.right) / 128);
+    const int32_t y = GlobalGState.GetDeviceYBase() - GlobalGState.VvpuToDevY(rect.top / 64) - 8;
+
+    SelectionList handles;
+    SelectionList* keptList = GetSelectionList();
+    SetSelectionList(&handles);
+    SetArticSelectChooser(&ChooseScriptedStaccato);
+    ScriptedStaccato = kStaccatoDef;
+    const int32_t steps = [] {
+        int32_t n = 0;
+        for (uint32_t t = GetNextUndoTransactionNumber(0, 0); t != 0; t = GetNextUndoTransactionNumber(t, 0))
+            ++n;
+        return n;
+    }();
+    PostMessageA(view, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
+    TM_MOUSECLICK_DATA click;
+    click.window = view;
+    click.x = x;
+    click.y = y;
+    TheToolDispatchState = ToolDispatchState();
+    TheToolDispatchState.activatedToolId = kArticulationToolId;
+    EXPECT_TRUE(GetArticulationTool()->SendMouseDown(click));
+    MSG msg;
+    while (PeekMessageA(&msg, view, 0, 0, PM_REMOVE)) {
+    }
+    SetArticSelectChooser(nullptr);
+    ScriptedStaccato = 0;
+    SetSelectionList(keptList);
+
+    ArticAssign assign;
+    ASSERT_TRUE(assign.Load(first, 0));
+    EXPECT_EQ(assign.imrkdef, kStaccatoDef);
+    ENTRYREC record;
+    ASSERT_TRUE(LoadEntry(first, &record));
+    EXPECT_TRUE(record.flags & kEntryHasArticulations);
+    int32_t after = 0;
+    for (uint32_t t = GetNextUndoTransactionNumber(0, 0); t != 0; t = GetNextUndoTransactionNumber(t, 0))
+        ++after;
+    EXPECT_EQ(after, steps + 1) << "the attachment is one undo step";
+
+    const std::string path = "staccato.stv";
+    std::remove(path.c_str());
+    ASSERT_EQ(WriteBinaryDocumentToPath(path.c_str(), "staccato"), 0);
+    const int32_t reopened = NewDocument();
+    ASSERT_GT(reopened, 0);
+    opened.push_back(reopened);
+    VELMARFILE file;
+    file.SetPathFrom(path.c_str());
+    int32_t kind = 0;
+    ASSERT_EQ(OpenDocumentFile(nullptr, file, &kind, false, false, false), 0);
+    ArticAssign again;
+    ASSERT_TRUE(again.Load(first, 0)) << "the reopened file keeps the assignment";
+    EXPECT_EQ(again.imrkdef, kStaccatoDef);
+    ASSERT_TRUE(LoadEntry(first, &record));
+    EXPECT_TRUE(record.flags & kEntryHasArticulations);
+
+    UpdateLayoutFromMeasure(true, 1, -1, false, false);
+    IMTREPORTLIST drawnAfter;
+    DrawPage(drawnAfter, "staccato-after.png", false);
+    const PageImage was = ReadPngPage("staccato-before.png");
+    const PageImage now = ReadPngPage("staccato-after.png");
+    EXPECT_GT(InkIn(now, boxes[0]), InkIn(was, boxes[0])) << "the staccato dot is drawn in the first measure";
     SetTrackerList(nullptr);
 }
