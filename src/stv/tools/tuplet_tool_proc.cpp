@@ -7,6 +7,7 @@
 #include "stv/tools/stavio_tool.h"
 #include "stv/tools/stv_tool_manager.h"
 #include "stv/tools/tool_messages.h"
+#include "stv/tools/tuplet_tool_handlers.h"
 #include "velmar/db/undo_edit.h"
 #include "velmar/options/document_options.h"
 #include "velmar/reports/current_tracker.h"
@@ -277,6 +278,7 @@ bool TupletToolProc(int32_t message, LPARAM data)
 void RegisterTupletToolProc(SCStvToolManager& manager)
 {
     manager.RegisterToolProc(kTupletToolId, &TupletToolProc);
+    InstallTupletToolHandlers();
 }
 
 int16_t TupletUnitFromIndex(int index)
