@@ -6,9 +6,26 @@
 #include "velmar/db/detail_cmper_map_partial_shared_mgr.h"
 #include "velmar/db/record_access_detail.h"
 #include "velmar/db/record_access_entry_detail.h"
+#include "velmar/db/record_access_other.h"
 #include "velmar/db/record_keys.h"
+#include "velmar/options/document_options.h"
 
 TupletDef DefaultTupletDef;
+
+void SaveDefaultTupletDef()
+{
+    // A document that never changed it keeps no record of it.
+    if (DefaultTupletDef == TupletDef() && !OtherRecordExists(kDefaultTupletDefTag, kOptionRecordCmper, 0))
+        return;
+    SaveOptionBlock(kDefaultTupletDefTag, kOptionRecordCmper, &DefaultTupletDef, int32_t(sizeof(TupletDef)));
+}
+
+void LoadDefaultTupletDef()
+{
+    TupletDef loaded;
+    LoadOptionBlock(kDefaultTupletDefTag, kOptionRecordCmper, &loaded, int32_t(sizeof(TupletDef)));
+    DefaultTupletDef = loaded;
+}
 
 namespace {
 

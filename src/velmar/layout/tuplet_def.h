@@ -87,6 +87,13 @@ static_assert(sizeof(TupletDef) == 30);
 // The document's default tuplet definition, a document option: what new
 // tuplets start from and what the tuplet ratio dialog sets.
 extern TupletDef DefaultTupletDef;
+// It is kept whole as option record 70 (cmper 0xFFFE, 30 bytes over three
+// incidences). Save writes it (nothing while it is the default and no
+// record exists); Load puts the default definition back and
+// reads the record over it (a document without one keeps the default).
+constexpr uint16_t kDefaultTupletDefTag = 70;
+void SaveDefaultTupletDef();
+void LoadDefaultTupletDef();
 
 bool TupletExists(int32_t entryNumber, int16_t index);
 bool DeleteEntryTuplet(int32_t entryNumber, int16_t index);

@@ -12,6 +12,7 @@
 #include "velmar/db/record_access_entry_detail.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/layout/tuplet_def.h"
+#include "velmar/options/document_options.h"
 
 namespace tuplet_definitions_test {
 
@@ -174,6 +175,33 @@ TEST_F(TupletDefinitions, APartsSaveUnlinksOnlyTheGroupItChanged)
     EXPECT_EQ(PartMasks(kEntry, 0).leftHookLen, 0);
     CurrentPartID = 0;
     EXPECT_EQ(TupletDef().CompareWithParts(kEntry, 0), 1);
+}
+
+TEST_F(TupletDefinitions, TheDocumentsDefaultDefinitionIsKeptWithItsOptions)
+{
+    const TupletDef kept = DefaultTupletDef;
+    DefaultTupletDef = TupletDef();
+    SaveDocumentOptions();
+    EXPECT_FALSE(OtherRecordExists(kDefaultTupletDefTag, kOptionRecordCmper, 0))
+        << "an unchanged default leaves no record";
+
+    DefaultTupletDef.tupNum = 5;
+    DefaultTupletDef.tupSymDur = 256;
+    DefaultTupletDef.refNum = 4;
+    DefaultTupletDef.refDur = 256;
+    DefaultTupletDef.slope = -3;
+    const TupletDef chosen = DefaultTupletDef;
+    SaveDocumentOptions();
+    EXPECT_TRUE(OtherRecordExists(kDefaultTupletDefTag, kOptionRecordCmper, 2)) << "30 bytes over three incidences";
+    DefaultTupletDef = TupletDef();
+    LoadDocumentOptions();
+    EXPECT_EQ(Words(DefaultTupletDef), Words(chosen));
+
+    // A document without the record starts from the default definition.
+    DeleteOtherRecords(kDefaultTupletDefTag, kOptionRecordCmper, 0, kIncidentAfterLast);
+    LoadDocumentOptions();
+    EXPECT_EQ(Words(DefaultTupletDef), Words(TupletDef()));
+    DefaultTupletDef = kept;
 }
 
 }  // namespace
