@@ -728,6 +728,7 @@ void HookPerEntry(const ToggleEntry& entry, int32_t x64)
 void InstallSpecialToolHooks()
 {
     EditHandleHooks hooks;
+    hooks.wanted = [] { return gHooks.armed; };
     hooks.note = AddNoteHandle;
     hooks.accidental = AddAccidentalHandle;
     hooks.stems = AddStemHandles;

@@ -315,7 +315,7 @@ bool RunTupletDefinitionDialog(HWND parent, TupletDef* def, bool* changed)
     *def = data.edited;
     SaveDocumentOptions();
     StartUndoEdit(kTupletDefinitionUndoId, 0, 0, nullptr, 0, nullptr);
-    DefaultTupletDef = data.documentDefault;
+    SetDefaultTupletDef(data.documentDefault);
     SaveDocumentOptions();
     EndUndoEdit(1, 0);
     return true;

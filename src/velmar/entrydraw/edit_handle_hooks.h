@@ -58,6 +58,9 @@ struct ToggleEntry {
 };
 
 struct EditHandleHooks {
+    // Whether any report is wanted now; drawing skips gathering the frame's
+    // entries for the calls below while it answers false.
+    bool (*wanted)() = nullptr;
     void (*note)(const NoteHandleInfo& info) = nullptr;
     void (*accidental)(uint32_t entry, int16_t noteIndex, int32_t x, int32_t y, int16_t offsetX, int16_t offsetY,
                        bool altered, uint8_t flag0, uint8_t flag1) = nullptr;

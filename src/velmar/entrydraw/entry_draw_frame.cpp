@@ -234,7 +234,7 @@ ToggleEntry FrameToggleEntry(const TENTRY& e)
 void ReportFrameEntries(TGRAF& frame)
 {
     const EditHandleHooks& hooks = GetEditHandleHooks();
-    if ((!hooks.toggles && !hooks.perEntry) || GlobalGState.measureOnly)
+    if ((!hooks.toggles && !hooks.perEntry) || GlobalGState.measureOnly || (hooks.wanted && !hooks.wanted()))
         return;
     const int32_t n = frame.GetEntryCount();
     if (n <= 0)

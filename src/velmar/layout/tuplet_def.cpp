@@ -12,12 +12,24 @@
 
 TupletDef DefaultTupletDef;
 
+namespace {
+
+bool DefaultTupletDefChanged = false;
+
+}  // namespace
+
+void SetDefaultTupletDef(const TupletDef& def)
+{
+    DefaultTupletDef = def;
+    DefaultTupletDefChanged = true;
+}
+
 void SaveDefaultTupletDef()
 {
-    // A document that never changed it keeps no record of it.
-    if (DefaultTupletDef == TupletDef() && !OtherRecordExists(kDefaultTupletDefTag, kOptionRecordCmper, 0))
+    if (!DefaultTupletDefChanged)
         return;
     SaveOptionBlock(kDefaultTupletDefTag, kOptionRecordCmper, &DefaultTupletDef, int32_t(sizeof(TupletDef)));
+    DefaultTupletDefChanged = false;
 }
 
 void LoadDefaultTupletDef()
@@ -25,6 +37,7 @@ void LoadDefaultTupletDef()
     TupletDef loaded;
     LoadOptionBlock(kDefaultTupletDefTag, kOptionRecordCmper, &loaded, int32_t(sizeof(TupletDef)));
     DefaultTupletDef = loaded;
+    DefaultTupletDefChanged = false;
 }
 
 namespace {
