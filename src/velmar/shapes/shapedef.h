@@ -329,6 +329,40 @@ public:
     // relative point so the rest of the path stays where it is.
     void MovePoint(int32_t instruction, int32_t point, int32_t x, int32_t y);
 
+    // ---- The designer's editing model (shape_designer.cpp) ----
+    // The selection lives in the instruction flags: bit 1 selects an object
+    // (on its first instruction) or one of an instruction's points (with the
+    // point bits 0x100 << n); the edit mode of a selected object is one of
+    // the three mode bits on its first instruction. The index of a group is
+    // that of its first instruction.
+    // The outermost group holding `index` selected (deselected) in the mode
+    // (its first allowed one of frame, curve, point when the kind does not
+    // allow it); a point of another instruction is marked too. -1 selects
+    // or deselects every group. Answers the group, -1 when none.
+    int32_t SetSelection(int32_t index, int32_t point, bool select, uint16_t mode);
+    // Kind 0-12 of the group at `index` (0 when nothing decides).
+    int32_t GetGroupKind(int32_t index) const;
+    uint16_t GetAllowedEditModes(int32_t index) const;
+    // The mode after the group's current one in the cycle frame, curve,
+    // point; 0 for an index without instruction.
+    uint16_t NextEditMode(int32_t index) const;
+    // The selected groups wrapped in one new selected 'sr' group (the
+    // unselected groups between them go before it); nothing unless more
+    // than one group is selected.
+    bool GroupSelected();
+    // Each selected group preceded by an unselected copy of itself.
+    bool DuplicateSelected();
+    bool DeleteSelected();
+    // Objects without a drawing instruction go, and groups left empty.
+    void RemoveEmptyGroups();
+    // The gray of the selected objects that take a fill: 0 nothing
+    // selected, 254 none of those kinds, 1 all agree (`gray`: -1 stroked,
+    // else the last 'sg', 0 without), 255 they differ.
+    int32_t GetSelectionGray(int32_t* gray) const;
+    // The selected groups with their data, in order (indexes of their
+    // first and last instructions).
+    void CollectSelectedGroups(STVLIST<int32_t>& firsts, STVLIST<int32_t>& lasts) const;
+
     // ---- Geometry (shape_path_geometry.cpp) ----
     // The extent of the path in 1/64 VVPU (y up); the empty markers of the
     // drawn bounds when the path draws nothing.
@@ -363,6 +397,21 @@ private:
     STVLIST<PATHINST> pathInst;
     STVLIST<PATHDATA> pathData;
 };
+
+// The designer's edit modes (flag bits of a selected group's first
+// instruction).
+enum : uint16_t {
+    kShapeModeFrame = 0x0004,
+    kShapeModeCurve = 0x0008,
+    kShapeModePoint = 0x0010,
+    kShapeModeBits = 0x001C,
+};
+// Destination reset, then copies of the source's selected groups.
+void CopySelectedShapeGroups(const SHAPEDEF& source, SHAPEDEF& destination);
+// Appends copies of the source's selected groups to the destination, each
+// 10 device pixels (at the view percent, at least one VVPU) right and down;
+// the destination's own groups are deselected first.
+void PasteShapeGroups(SHAPEDEF& destination, const SHAPEDEF& source, float viewPercent);
 
 // Draws (flags 1) or measures (flags 0) stored shape `number` (from
 // `header` when given) at (x, y) with the axis scales multiplied by the
