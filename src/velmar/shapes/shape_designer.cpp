@@ -582,3 +582,169 @@ void PasteShapeGroups(SHAPEDEF& destination, const SHAPEDEF& source, float viewP
     }
     WriteLists(destination, to);
 }
+
+namespace {
+
+bool KindTakesLineStyle(int32_t kind)
+{
+    return kind == kKindLine || kind == kKindPolyline || kind == kKindPolygon || kind == kKindCurve ||
+           kind == kKindEllipse || kind == kKindRectangle;
+}
+
+// The selection in front or behind: the chosen groups first, then the rest.
+bool Arrange(SHAPEDEF& shape, bool selectedFirst)
+{
+    const ShapeLists lists = ReadLists(shape);
+    const auto groups = TopGroups(lists);
+    bool any = false;
+    ShapeLists built;
+    for (const bool pass : {selectedFirst, !selectedFirst}) {
+        for (const auto& group : groups) {
+            const bool selected = IsSelectedGroup(lists, group);
+            any = any || selected;
+            if (selected == pass)
+                AppendRange(built, lists, group.first, group.second, false);
+        }
+    }
+    if (any)
+        WriteLists(shape, built);
+    return any;
+}
+
+// Walks the objects of the selected groups that take the attribute and
+// compares one value per object.
+template <class ValueOf>
+int32_t QuerySelection(const ShapeLists& lists, bool (*takes)(int32_t), ValueOf valueOf, std::vector<int32_t>* out)
+{
+    bool anySelected = false;
+    bool anyOfKind = false;
+    bool differ = false;
+    std::vector<int32_t> value;
+    for (const auto& group : TopGroups(lists)) {
+        if (!IsSelectedGroup(lists, group))
+            continue;
+        anySelected = true;
+        for (int32_t i = group.first; i <= group.second; ++i) {
+            if (lists.inst[size_t(i)].tag != kPathStartObject || !takes(KindOf(lists, i)))
+                continue;
+            const std::vector<int32_t> objectValue = valueOf(i, GroupLast(lists, i));
+            if (anyOfKind && objectValue != value)
+                differ = true;
+            value = objectValue;
+            anyOfKind = true;
+        }
+    }
+    if (!anySelected)
+        return 0;
+    if (!anyOfKind)
+        return 254;
+    if (differ)
+        return 255;
+    if (out)
+        *out = value;
+    return 1;
+}
+
+}  // namespace
+
+bool SHAPEDEF::SendSelectedToBack()
+{
+    return Arrange(*this, true);
+}
+
+bool SHAPEDEF::BringSelectedToFront()
+{
+    return Arrange(*this, false);
+}
+
+bool SHAPEDEF::UngroupSelected()
+{
+    ShapeLists lists = ReadLists(*this);
+    bool any = false;
+    // From the back so the indexes in front stay valid.
+    const auto groups = TopGroups(lists);
+    for (auto it = groups.rbegin(); it != groups.rend(); ++it) {
+        const auto& group = *it;
+        const PATHINST start = lists.inst[size_t(group.first)];
+        if (start.tag != kPathStartGroup || !(start.flag & kSelectedBit) || KindOf(lists, group.first) == kKindBracket)
+            continue;
+        const PATHDATA* words = WordsOf(lists, start);
+        const int32_t x0 = words ? words[0].l : 0;
+        const int32_t y0 = words ? words[1].l : 0;
+        const int32_t sx = words ? words[kStartObjectScaleWord].l : kScaleOne;
+        const int32_t sy = words ? words[kStartObjectScaleWord + 1].l : kScaleOne;
+        const auto round = [](double v) { return int32_t(v >= 0 ? v + 0.5 : v - 0.5); };
+        // The groups directly inside take the outer origin and scales.
+        for (int32_t i = group.first + 1; i < group.second;) {
+            PATHINST& inner = lists.inst[size_t(i)];
+            const int32_t last = GroupLast(lists, i);
+            if (IsShapeGroupStart(inner.tag) && inner.numData >= kStartObjectWords && inner.dataOff >= 0) {
+                PATHDATA* w = &lists.data[size_t(inner.dataOff)];
+                w[0] = Word(x0 + round(double(w[0].l) * sx / kScaleOne));
+                w[1] = Word(y0 + round(double(w[1].l) * sy / kScaleOne));
+                w[kStartObjectScaleWord] = Word(round(double(sx) * w[kStartObjectScaleWord].l / kScaleOne));
+                w[kStartObjectScaleWord + 1] = Word(round(double(sy) * w[kStartObjectScaleWord + 1].l / kScaleOne));
+                inner.flag = uint16_t((inner.flag & kKeepOnDeselect) | kSelectedBit | kShapeModeFrame);
+            }
+            i = last + 1;
+        }
+        // The 'er' and the 'sr' go; the outer rotation with them.
+        lists.inst.erase(lists.inst.begin() + group.second);
+        lists.inst.erase(lists.inst.begin() + group.first);
+        any = true;
+    }
+    if (!any)
+        return false;
+    const std::vector<PATHDATA> oldData = lists.data;
+    RenumberData(lists, oldData);
+    WriteLists(*this, lists);
+    return true;
+}
+
+int32_t SHAPEDEF::GetSelectionLineWidth(int32_t* width) const
+{
+    const ShapeLists lists = ReadLists(*this);
+    std::vector<int32_t> value;
+    const int32_t answer = QuerySelection(
+        lists, KindTakesLineStyle,
+        [&lists](int32_t first, int32_t last) {
+            int32_t w = 256;
+            for (int32_t k = first + 1; k <= last; ++k) {
+                if (lists.inst[size_t(k)].tag == kPathLineWidth) {
+                    const PATHDATA* words = WordsOf(lists, lists.inst[size_t(k)]);
+                    w = words ? words[0].l : 256;
+                }
+            }
+            return std::vector<int32_t>{w};
+        },
+        &value);
+    if (answer == 1 && width)
+        *width = value[0];
+    return answer;
+}
+
+int32_t SHAPEDEF::GetSelectionDash(int32_t* length, int32_t* gap) const
+{
+    const ShapeLists lists = ReadLists(*this);
+    std::vector<int32_t> value;
+    const int32_t answer = QuerySelection(
+        lists, KindTakesLineStyle,
+        [&lists](int32_t first, int32_t last) {
+            std::vector<int32_t> dash{18, 0};
+            for (int32_t k = first + 1; k <= last; ++k) {
+                if (lists.inst[size_t(k)].tag == kPathDash) {
+                    const PATHDATA* words = WordsOf(lists, lists.inst[size_t(k)]);
+                    dash = {words ? words[0].l : 18, words ? words[1].l : 0};
+                }
+            }
+            return dash;
+        },
+        &value);
+    if (answer == 1) {
+        if (length)
+            *length = value[0];
+        if (gap)
+            *gap = value[1];
+    }
+    return answer;
+}

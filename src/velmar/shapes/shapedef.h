@@ -353,6 +353,17 @@ public:
     // Each selected group preceded by an unselected copy of itself.
     bool DuplicateSelected();
     bool DeleteSelected();
+    // The selected groups behind (before) or in front of (after) the
+    // others, each group keeping its own order.
+    bool SendSelectedToBack();
+    bool BringSelectedToFront();
+    // Every selected 'sr' group (not a bracket) dissolved: its groups take
+    // its origin and scales into their own and are selected in frame mode.
+    bool UngroupSelected();
+    // The line width and dash of the selected objects that take them: the
+    // same answer codes as the gray query (256, and 18 and 0, without).
+    int32_t GetSelectionLineWidth(int32_t* width) const;
+    int32_t GetSelectionDash(int32_t* length, int32_t* gap) const;
     // Objects without a drawing instruction go, and groups left empty.
     void RemoveEmptyGroups();
     // The gray of the selected objects that take a fill: 0 nothing

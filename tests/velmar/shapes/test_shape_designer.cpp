@@ -191,6 +191,81 @@ TEST(ShapeDesigner, TheGrayQueryAnswersMinusOneForAStrokedRectangleAnd255WhenMix
     EXPECT_EQ(gray, 50);
 }
 
+TEST(ShapeDesigner, ArrangingPutsTheSelectionBehindOrInFrontKeepingEachGroupsOrder)
+{
+    SHAPEDEF shape;
+    AddLineObject(shape, 10);
+    const int32_t b = AddLineObject(shape, 20);
+    AddLineObject(shape, 30);
+    shape.AppendEnd();
+    shape.SetSelection(b, 0, true, kShapeModeFrame);
+    ASSERT_TRUE(shape.SendSelectedToBack());
+    EXPECT_EQ(shape.GetInstructionData(1)->l, 20);
+    EXPECT_EQ(shape.GetInstructionData(4)->l, 10);
+    EXPECT_EQ(shape.GetInstructionData(7)->l, 30);
+    ASSERT_TRUE(shape.BringSelectedToFront());
+    EXPECT_EQ(shape.GetInstructionData(1)->l, 10);
+    EXPECT_EQ(shape.GetInstructionData(4)->l, 30);
+    EXPECT_EQ(shape.GetInstructionData(7)->l, 20) << "later groups lie in front";
+    shape.SetSelection(-1, 0, false, 0);
+    EXPECT_FALSE(shape.SendSelectedToBack());
+}
+
+TEST(ShapeDesigner, UngroupingFoldsTheGroupsOriginAndScalesIntoItsObjects)
+{
+    SHAPEDEF shape;
+    const float words[8] = {1000, 2000, 0, 0, 0, 0, 500, 2000};
+    shape.AddGroupStartF(sr, words, 0, 0, 0);
+    const float inner[8] = {100, 10, 0, 0, 0, 0, 1000, 1000};
+    shape.AddGroupStartF(so, inner, 0, 0, 0);
+    shape.AddRelLine(50, 0);
+    shape.AppendInstruction(st, {});
+    shape.AppendInstruction(er, {});
+    shape.AppendEnd();
+    ASSERT_EQ(shape.SetSelection(0, 0, true, kShapeModeFrame), 0);
+    ASSERT_TRUE(shape.UngroupSelected());
+    EXPECT_EQ(Tags(shape), (std::vector<uint16_t>{so, rl, st}));
+    const PATHDATA* w = shape.GetInstructionData(0);
+    EXPECT_EQ(w[0].l, 1050);
+    EXPECT_EQ(w[1].l, 2020);
+    EXPECT_EQ(w[kStartObjectScaleWord].l, 500);
+    EXPECT_EQ(w[kStartObjectScaleWord + 1].l, 2000);
+    EXPECT_EQ(shape.GetInstruction(0)->flag & (0x2 | kShapeModeBits), 0x2 | kShapeModeFrame);
+    EXPECT_EQ(shape.GetInstructionData(1)->l, 50) << "the line keeps its words";
+}
+
+TEST(ShapeDesigner, TheLineWidthAndDashQueriesTakeTheLastValueOrTheDefault)
+{
+    SHAPEDEF shape;
+    const int32_t thick = AddObject(shape, [](SHAPEDEF& s) {
+        s.AddLineWidth(512);
+        s.AddDash(12, 6);
+        s.AddRelLine(10, 0);
+    });
+    const int32_t plain = AddLineObject(shape);
+    const int32_t text = AddObject(shape, [](SHAPEDEF& s) { s.AddDrawChar('a'); });
+    shape.AppendEnd();
+    int32_t width = 0;
+    int32_t length = 0;
+    int32_t gap = 0;
+    shape.SetSelection(text, 0, true, kShapeModeFrame);
+    EXPECT_EQ(shape.GetSelectionLineWidth(&width), 254) << "a character takes no line style";
+    shape.SetSelection(thick, 0, true, kShapeModePoint);
+    EXPECT_EQ(shape.GetSelectionLineWidth(&width), 1);
+    EXPECT_EQ(width, 512);
+    EXPECT_EQ(shape.GetSelectionDash(&length, &gap), 1);
+    EXPECT_EQ(length, 12);
+    EXPECT_EQ(gap, 6);
+    shape.SetSelection(plain, 0, true, kShapeModePoint);
+    EXPECT_EQ(shape.GetSelectionLineWidth(&width), 255);
+    shape.SetSelection(thick, 0, false, 0);
+    EXPECT_EQ(shape.GetSelectionLineWidth(&width), 1);
+    EXPECT_EQ(width, 256);
+    EXPECT_EQ(shape.GetSelectionDash(&length, &gap), 1);
+    EXPECT_EQ(length, 18);
+    EXPECT_EQ(gap, 0);
+}
+
 }  // namespace
 
 }  // namespace shape_designer_test
