@@ -748,3 +748,178 @@ int32_t SHAPEDEF::GetSelectionDash(int32_t* length, int32_t* gap) const
     }
     return answer;
 }
+
+namespace {
+
+constexpr uint16_t kSkipMark = 0x0001;
+
+bool KindTakesArrowheads(int32_t kind)
+{
+    return kind >= kKindLine && kind <= kKindCurve;
+}
+
+ArrowheadPair PairFromWords(const PATHDATA* words)
+{
+    ArrowheadPair pair;
+    if (!words)
+        return pair;
+    pair.startId = int16_t(words[0].l & 0xFFFF);
+    pair.endId = int16_t((uint32_t(words[0].l) >> 16) & 0xFFFF);
+    pair.SetSize(true, int16_t(words[1].l));
+    pair.SetSize(false, int16_t(words[2].l));
+    return pair;
+}
+
+void MarkGroupStarts(ShapeLists& lists, bool selected)
+{
+    for (PATHINST& inst : lists.inst)
+        inst.flag = uint16_t(inst.flag & ~kSkipMark);
+    for (const auto& group : TopGroups(lists)) {
+        if (!IsShapeGroupStart(lists.inst[size_t(group.first)].tag) || IsSelectedGroup(lists, group) != selected)
+            continue;
+        for (int32_t i = group.first; i <= group.second; ++i) {
+            if (IsShapeGroupStart(lists.inst[size_t(i)].tag))
+                lists.inst[size_t(i)].flag |= kSkipMark;
+        }
+    }
+}
+
+}  // namespace
+
+int32_t SHAPEDEF::GetSelectionArrowheads(ArrowheadPair* pair) const
+{
+    const ShapeLists lists = ReadLists(*this);
+    bool anySelected = false;
+    bool anyOfKind = false;
+    bool differ = false;
+    ArrowheadPair value;
+    for (const auto& group : TopGroups(lists)) {
+        if (!IsSelectedGroup(lists, group))
+            continue;
+        anySelected = true;
+        for (int32_t i = group.first; i <= group.second; ++i) {
+            if (lists.inst[size_t(i)].tag != kPathStartObject || !KindTakesArrowheads(KindOf(lists, i)))
+                continue;
+            const int32_t last = GroupLast(lists, i);
+            ArrowheadPair objectPair;
+            for (int32_t k = i + 1; k <= last; ++k) {
+                if (lists.inst[size_t(k)].tag == kPathLineEndsSet)
+                    objectPair = PairFromWords(WordsOf(lists, lists.inst[size_t(k)]));
+            }
+            if (anyOfKind && objectPair.Differs(value))
+                differ = true;
+            value = objectPair;
+            anyOfKind = true;
+        }
+    }
+    if (!anySelected)
+        return 0;
+    if (!anyOfKind)
+        return 0xFFFE;
+    if (differ)
+        return 0xFFFF;
+    if (pair)
+        *pair = value;
+    return 1;
+}
+
+bool SHAPEDEF::GroupTakesLineStyle(int32_t index) const
+{
+    return KindTakesLineStyle(GetGroupKind(index));
+}
+
+bool SHAPEDEF::GroupTakesFill(int32_t index) const
+{
+    return KindTakesFill(GetGroupKind(index));
+}
+
+bool SHAPEDEF::GroupTakesArrowheads(int32_t index) const
+{
+    return KindTakesArrowheads(GetGroupKind(index));
+}
+
+int32_t SHAPEDEF::FindInGroup(int32_t index, uint16_t tag) const
+{
+    const int32_t start = FindGroupStart(index);
+    if (start < 0)
+        return -1;
+    const ShapeLists lists = ReadLists(*this);
+    const int32_t last = GroupLast(lists, start);
+    int32_t found = -1;
+    for (int32_t i = start; i <= last; ++i) {
+        if (lists.inst[size_t(i)].tag == tag)
+            found = i;
+    }
+    return found;
+}
+
+void SHAPEDEF::DeleteInGroup(int32_t index, uint16_t tag)
+{
+    const int32_t start = FindGroupStart(index);
+    if (start < 0)
+        return;
+    ShapeLists lists = ReadLists(*this);
+    const int32_t last = GroupLast(lists, start);
+    bool any = false;
+    for (int32_t i = last; i >= start; --i) {
+        if (lists.inst[size_t(i)].tag == tag) {
+            lists.inst.erase(lists.inst.begin() + i);
+            any = true;
+        }
+    }
+    if (!any)
+        return;
+    const std::vector<PATHDATA> oldData = lists.data;
+    RenumberData(lists, oldData);
+    WriteLists(*this, lists);
+}
+
+int32_t SHAPEDEF::CountDrawingInstructions(int32_t from, int32_t to) const
+{
+    const int32_t n = CountInstructions();
+    int32_t count = 0;
+    for (int32_t i = std::max(from, 0); i < n && (to < 0 || i <= to); ++i) {
+        const uint16_t tag = GetInstruction(i)->tag;
+        if (IsShapeGroupClose(tag))
+            break;
+        count += IsDrawingTag(tag) ? 1 : 0;
+    }
+    return count;
+}
+
+void SHAPEDEF::HideSelectedGroups()
+{
+    ShapeLists lists = ReadLists(*this);
+    MarkGroupStarts(lists, true);
+    WriteLists(*this, lists);
+}
+
+void SHAPEDEF::HideUnselectedGroups()
+{
+    ShapeLists lists = ReadLists(*this);
+    MarkGroupStarts(lists, false);
+    WriteLists(*this, lists);
+}
+
+void SHAPEDEF::ShowAllGroups()
+{
+    ShapeLists lists = ReadLists(*this);
+    for (PATHINST& inst : lists.inst)
+        inst.flag = uint16_t(inst.flag & ~kSkipMark);
+    WriteLists(*this, lists);
+}
+
+bool SHAPEDEF::GroupContains(int32_t index, int32_t x, int32_t y) const
+{
+    const PATHINST* inst = GetInstruction(index);
+    const PATHDATA* words = GetInstructionData(index);
+    if (!inst || !words || !IsShapeGroupStart(inst->tag) || inst->numData < kStartObjectWords)
+        return false;
+    const int32_t left = words[kStartObjectBoxWord].l;
+    const int32_t top = words[kStartObjectBoxWord + 1].l;
+    const int32_t right = words[kStartObjectBoxWord + 2].l;
+    const int32_t bottom = words[kStartObjectBoxWord + 3].l;
+    if (left == INT32_MAX || right == INT32_MIN || left > right || bottom > top)
+        return false;
+    return left <= x && x <= right && bottom <= y && y <= top;
+}

@@ -65,6 +65,7 @@ struct PATHDATA {
 static_assert(sizeof(PATHDATA) == 9);
 
 class STVHITTEST;
+struct ArrowheadPair;
 
 // Tag and word count of every opcode the builders and the shape designer
 // know, in table order.
@@ -364,6 +365,28 @@ public:
     // same answer codes as the gray query (256, and 18 and 0, without).
     int32_t GetSelectionLineWidth(int32_t* width) const;
     int32_t GetSelectionDash(int32_t* length, int32_t* gap) const;
+    // The arrowheads of the selected objects that take them, answered as
+    // 0 (nothing selected), 0xFFFE (none of those kinds), 1 (all agree,
+    // `pair` filled; an all-zero pair without 'sa') or 0xFFFF (they differ).
+    int32_t GetSelectionArrowheads(ArrowheadPair* pair) const;
+    // What the group's kind takes.
+    bool GroupTakesLineStyle(int32_t index) const;
+    bool GroupTakesFill(int32_t index) const;
+    bool GroupTakesArrowheads(int32_t index) const;
+    // The last instruction of the tag in the group holding `index` (-1
+    // none); every such instruction deleted with its words.
+    int32_t FindInGroup(int32_t index, uint16_t tag) const;
+    void DeleteInGroup(int32_t index, uint16_t tag);
+    // Drawing instructions from `from` up to `to` or the first terminator.
+    int32_t CountDrawingInstructions(int32_t from, int32_t to) const;
+    // The skip mark on the group starts inside every selected (unselected)
+    // group, all marks cleared first; ShowAllGroups clears every mark.
+    void HideSelectedGroups();
+    void HideUnselectedGroups();
+    void ShowAllGroups();
+    // The point (VVPU) within the group's frame words; an empty frame holds
+    // nothing.
+    bool GroupContains(int32_t index, int32_t x, int32_t y) const;
     // Objects without a drawing instruction go, and groups left empty.
     void RemoveEmptyGroups();
     // The gray of the selected objects that take a fill: 0 nothing
@@ -417,6 +440,27 @@ enum : uint16_t {
     kShapeModePoint = 0x0010,
     kShapeModeBits = 0x001C,
 };
+// The value of an 'sa' instruction: the two arrowhead ids (start in the low
+// half of word 0) and the two sizes, each with a zero second half.
+struct ArrowheadPair {
+    int16_t startId = 0;
+    int16_t endId = 0;
+    int16_t startSize[2] = {0, 0};
+    int16_t endSize[2] = {0, 0};
+    void SetSize(bool start, int16_t size)
+    {
+        int16_t* target = start ? startSize : endSize;
+        target[0] = size;
+        target[1] = 0;
+    }
+    bool Differs(const ArrowheadPair& other) const
+    {
+        return startId != other.startId || endId != other.endId || startSize[0] != other.startSize[0] ||
+               startSize[1] != other.startSize[1] || endSize[0] != other.endSize[0] ||
+               endSize[1] != other.endSize[1];
+    }
+};
+
 // Destination reset, then copies of the source's selected groups.
 void CopySelectedShapeGroups(const SHAPEDEF& source, SHAPEDEF& destination);
 // Appends copies of the source's selected groups to the destination, each

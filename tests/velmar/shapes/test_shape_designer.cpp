@@ -266,6 +266,68 @@ TEST(ShapeDesigner, TheLineWidthAndDashQueriesTakeTheLastValueOrTheDefault)
     EXPECT_EQ(gap, 0);
 }
 
+TEST(ShapeDesigner, TheArrowheadQueryComparesThePairsOfTheLineKindsOnly)
+{
+    SHAPEDEF shape;
+    const int32_t arrowed = AddObject(shape, [](SHAPEDEF& s) {
+        const int32_t record[3] = {(4 << 16) | 3, 12, 16};
+        s.AddLineEnds(record);
+        s.AddRelLine(100, 0);
+    });
+    const int32_t box = AddObject(shape, [](SHAPEDEF& s) { s.AppendInstruction(kPathRectangle, {288, 288}); });
+    const int32_t plain = AddLineObject(shape);
+    shape.AppendEnd();
+    ArrowheadPair pair;
+    EXPECT_EQ(shape.GetSelectionArrowheads(&pair), 0);
+    shape.SetSelection(box, 0, true, kShapeModeFrame);
+    EXPECT_EQ(shape.GetSelectionArrowheads(&pair), 0xFFFE);
+    EXPECT_FALSE(shape.GroupTakesArrowheads(box));
+    EXPECT_TRUE(shape.GroupTakesFill(box));
+    shape.SetSelection(arrowed, 0, true, kShapeModePoint);
+    ASSERT_EQ(shape.GetSelectionArrowheads(&pair), 1);
+    EXPECT_EQ(pair.startId, 3);
+    EXPECT_EQ(pair.endId, 4);
+    EXPECT_EQ(pair.startSize[0], 12);
+    EXPECT_EQ(pair.endSize[0], 16);
+    shape.SetSelection(plain, 0, true, kShapeModePoint);
+    EXPECT_EQ(shape.GetSelectionArrowheads(&pair), 0xFFFF) << "the plain line has an all-zero pair";
+    EXPECT_TRUE(shape.GroupTakesLineStyle(plain));
+}
+
+TEST(ShapeDesigner, HidingMarksTheGroupStartsOfOneSideAndTheFramesHoldTheirPoints)
+{
+    SHAPEDEF shape;
+    const float framed[8] = {0, 0, 0, 100, 200, 0, 1000, 1000};
+    const int32_t a = shape.AddGroupStartF(so, framed, 0, 0, 0);
+    shape.AddLineWidth(300);
+    shape.AddRelLine(200, 100);
+    shape.AddLineWidth(400);
+    shape.AppendInstruction(st, {});
+    const int32_t b = AddLineObject(shape);
+    shape.AppendEnd();
+    EXPECT_TRUE(shape.GroupContains(a, 100, 50));
+    EXPECT_TRUE(shape.GroupContains(a, 200, 0));
+    EXPECT_FALSE(shape.GroupContains(a, 201, 50));
+    EXPECT_FALSE(shape.GroupContains(b, 0, 0)) << "an empty frame holds nothing";
+    EXPECT_EQ(shape.CountDrawingInstructions(a, -1), 1);
+
+    shape.SetSelection(a, 0, true, kShapeModeFrame);
+    shape.HideSelectedGroups();
+    EXPECT_TRUE(shape.GetInstruction(a)->flag & 0x1);
+    EXPECT_FALSE(shape.GetInstruction(b)->flag & 0x1);
+    shape.HideUnselectedGroups();
+    EXPECT_FALSE(shape.GetInstruction(a)->flag & 0x1);
+    EXPECT_TRUE(shape.GetInstruction(b)->flag & 0x1);
+    shape.ShowAllGroups();
+    EXPECT_FALSE(shape.GetInstruction(b)->flag & 0x1);
+
+    EXPECT_EQ(shape.FindInGroup(a + 1, kPathLineWidth), a + 3) << "the last of the tag";
+    shape.DeleteInGroup(a, kPathLineWidth);
+    EXPECT_EQ(shape.FindInGroup(a, kPathLineWidth), -1);
+    EXPECT_EQ(Tags(shape), (std::vector<uint16_t>{so, rl, st, so, rl, st}));
+    EXPECT_EQ(shape.GetInstructionData(1)[1].l, 100) << "the line keeps its words";
+}
+
 }  // namespace
 
 }  // namespace shape_designer_test
