@@ -546,7 +546,8 @@ bool DrawSimpleGhostGlyph(HDC dc, uint16_t character, POINT centre, int32_t spac
     return true;
 }
 
-void SimpleEntryCaret::DrawGhostNote(HDC dc, const IMTRACKER& t, int32_t x64, int32_t pitchY64, bool crosshairNote)
+void SimpleEntryCaret::DrawGhostNote(HDC dc, const IMTRACKER& t, uint16_t mask, int32_t x64, int32_t pitchY64,
+                                     bool crosshairNote)
 {
     const SimpleEntryState& state = GetSimpleEntryState();
     const bool repitch = state.mode == kSimpleModeRepitch;
@@ -585,7 +586,15 @@ void SimpleEntryCaret::DrawGhostNote(HDC dc, const IMTRACKER& t, int32_t x64, in
         Ellipse(dc, centre.x - rx, centre.y - ry, centre.x + rx, centre.y + ry);
         SelectObject(dc, keptBrush);
     }
-    if (!repitch && duration <= 2048) {
+    if ((state.flags & kSimpleDot) && (mask & kGhostDot) && !repitch) {
+        // The dot a third of a head right of the head.
+        const int32_t d = std::max<int32_t>(1, ry / 3);
+        const int32_t dx = centre.x + rx + rx / 2 + d;
+        HGDIOBJ kept = SelectObject(dc, GetStockObject(BLACK_BRUSH));
+        Ellipse(dc, dx - d, centre.y - ry / 2 - d, dx + d, centre.y - ry / 2 + d);
+        SelectObject(dc, kept);
+    }
+    if (!repitch && duration <= 2048 && (mask & kGhostStem)) {
         const POINT stemTop = SePageToDevice(t, x64 + half * 5 / 4, pitchY64 + 5200 / 64 * 64 / 8 * 3 + 6 * half);
         MoveToEx(dc, centre.x + rx - 1, centre.y, nullptr);
         LineTo(dc, centre.x + rx - 1, stemTop.y);
@@ -607,7 +616,7 @@ void SimpleEntryCaret::DrawCrosshair()
     HBRUSH brush = CreateSolidBrush(RGB(128, 128, 128));
     HGDIOBJ keptPen = SelectObject(dc, pen);
     HGDIOBJ keptBrush = SelectObject(dc, brush);
-    DrawGhostNote(dc, t, (crosshairLeft + crosshairRight) / 2, crosshairPitchY, true);
+    DrawGhostNote(dc, t, uint16_t(elementMasks[8]), (crosshairLeft + crosshairRight) / 2, crosshairPitchY, true);
     SelectObject(dc, keptPen);
     SelectObject(dc, keptBrush);
     DeleteObject(pen);
@@ -643,7 +652,8 @@ void SimpleEntryCaret::DrawCaret()
     const int32_t lineX = top.x - 3;
     MoveToEx(dc, lineX, top.y - 20, nullptr);
     LineTo(dc, lineX, bottom.y + 20);
-    DrawGhostNote(dc, t, x64, pitchY, false);
+    // The caret shows the head and the stem only.
+    DrawGhostNote(dc, t, uint16_t(elementMasks[0] | elementMasks[1]), x64, pitchY, false);
     DrawCaretNoteTypeLabel(dc, t, x64, std::max((t.topLineY * 64), pitchY + 50 * 64));
     SelectObject(dc, keptPen);
     SelectObject(dc, keptBrush);

@@ -11,6 +11,19 @@
 
 struct IMTRACKER;
 
+// The element masks of a ghost note.
+enum : uint16_t {
+    kGhostHead = 1,
+    kGhostStem = 2,
+    kGhostAccidental = 4,
+    kGhostTie = 8,
+    kGhostGrace = 16,
+    kGhostDot = 32,
+    kGhostTuplet = 64,
+    kGhostArticulation = 128,
+    kGhostAll = 0xFFFF,
+};
+
 class SimpleEntryCaret {
 public:
     SimpleEntryCaret() = default;
@@ -80,6 +93,10 @@ public:
     HBITMAP crosshairBitmap = nullptr;
     HDC crosshairMemoryDC = nullptr;
     RECT caretRect{0, 0, 0, 0}, crosshairRect{0, 0, 0, 0};
+    // What a ghost note may show: note head, stem, accidental, tie, grace,
+    // dot, tuplet, articulation, everything.
+    int16_t elementMasks[9] = {kGhostHead, kGhostStem, kGhostAccidental, kGhostTie, kGhostGrace,
+                               kGhostDot, kGhostTuplet, kGhostArticulation, int16_t(kGhostAll)};
     int16_t staff = 1;
     int16_t measure = 1;
     int32_t position = 0;
@@ -98,7 +115,9 @@ private:
     void SaveScreenArea(bool caretArea);
     void DrawCaret();
     void DrawCrosshair();
-    void DrawGhostNote(HDC dc, const IMTRACKER& tracker, int32_t x64, int32_t pitchY64, bool crosshairNote);
+    // The parts of the ghost note the element mask names.
+    void DrawGhostNote(HDC dc, const IMTRACKER& tracker, uint16_t mask, int32_t x64, int32_t pitchY64,
+                       bool crosshairNote);
     // The caret's percussion note type named beside it (page 1/64 VVPU).
     void DrawCaretNoteTypeLabel(HDC dc, const IMTRACKER& tracker, int32_t x64, int32_t topY64);
 };

@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "stv/entrytools/edited_cell_view.h"
 #include "stv/entrytools/staff_tracker_access.h"
 #include "velmar/reports/staff_tracker.h"
 #include "velmar/util/layers.h"
+#include "velmar/entrydraw/entry_beams.h"
+#include "velmar/graphics/gstate.h"
 #include "velmar/view/handle_size.h"
 
 namespace {
@@ -169,8 +172,13 @@ void ArmSpecialToolHandles(bool arm)
     gHooks.noteFilter = filter;
     gState.toggleMode = false;
     gState.perEntry = nullptr;
-    if (!arm || !GetSpecialToolsTracker(nullptr))
+    if (!arm)
         return;
+    if (!GetSpecialToolsTracker(nullptr)) {
+        GetEditedCellView().Bind(-1, -1, false);
+        return;
+    }
+    gHooks.armed = true;
     switch (gState.currentTool) {
     case 33300:
     case 33306:
@@ -189,8 +197,7 @@ void ArmSpecialToolHandles(bool arm)
         SetSpecialHandleFlag(&SpecialHandleHooks::stem, true);
         break;
     case 33305:
-        // The flip-stub handles come from the per-entry callback, which
-        // the later cell drawing installs; arming only leaves it clear.
+        gState.perEntry = AddFlipStubHandles;
         break;
     case 33307:
         SetSpecialHandleFlag(&SpecialHandleHooks::note, true);
@@ -576,4 +583,172 @@ void AddToggleHandles(const ToggleEntry* entries, int32_t count)
             down.marked = below;
         }
     }
+}
+
+bool TIE_SEL_AUX_INFO::AssignFrom(const SELAUXDATA& other)
+{
+    const auto* same = dynamic_cast<const TIE_SEL_AUX_INFO*>(&other);
+    if (!same)
+        return false;
+    *this = *same;
+    return true;
+}
+
+bool IsTieHandleLayer(int16_t layer)
+{
+    return Live(gHooks.tie) && layer == gHooks.editedLayer;
+}
+
+void AddTieHandles(const TieHandleInfo& info)
+{
+    if (!IsTieHandleLayer(info.layer))
+        return;
+    const uint32_t entry = uint32_t(info.entryNumber);
+    const int16_t side = info.endPiece ? 1 : 0;
+    SELECTIONS* items = FindItem(entry, [&](SELECTIONS& candidate) {
+        return (candidate.itemKind == kSpecialTieEndSide || candidate.itemKind == kSpecialTieStartSide) &&
+               candidate.staffWord == info.noteId && (candidate.extraKeyWords[0] & kTieHandleEndSide) == side &&
+               (candidate.extraKeyWords[0] >> 8) == 0;
+    });
+    SelectionList* list = GetSelectionList();
+    if (items && list) {
+        // The five must still stand together.
+        const int32_t at = list->IndexOf(items);
+        for (int32_t i = 1; i < kTieHandleCount; ++i) {
+            const SELECTIONS* next = list->GetAt(at + i);
+            if (!next || next->GetKey() != entry || (next->extraKeyWords[0] >> 8) != i) {
+                items = nullptr;
+                break;
+            }
+        }
+    }
+    const bool fresh = items == nullptr;
+    if (fresh)
+        items = AddSelectionItems(kTieHandleCount);
+    if (!items)
+        return;
+    int16_t bits = side;
+    if (info.over)
+        bits |= kTieHandleBendsUp;
+    if (info.alterSetsDirection)
+        bits |= kTieHandleOwnContour;
+    // Start, contour height (at the first control point), end, then the
+    // first and second control points themselves.
+    const TiePoint at[kTieHandleCount] = {info.points[0], info.points[1], info.points[3], info.points[1],
+                                          info.points[2]};
+    const int16_t kind = info.endPiece ? kSpecialTieEndSide : kSpecialTieStartSide;
+    for (int32_t i = 0; i < kTieHandleCount; ++i) {
+        SELECTIONS& item = items[i];
+        item.SetKey(entry);
+        item.itemKind = kind;
+        item.staffWord = info.noteId;
+        item.extraKeyWords[0] = int16_t((i << 8) | bits);
+        item.extraKeyWords[1] = info.layer;
+        item.SetPosition(at[i].x, at[i].y, 0, 0);
+        if (fresh) {
+            item.handleKind = i >= 3 ? kHandleHidden : 0;
+            item.locked = i >= 3;
+        }
+    }
+    items[0].point.x -= GetHandleWidth() / 2;
+    items[2].point.x += GetHandleHeight() / 2;
+    TIE_SEL_AUX_INFO aux;
+    aux.startOffset[0] = info.startOffset[0];
+    aux.startOffset[1] = info.startOffset[1];
+    aux.endOffset[0] = info.endOffset[0];
+    aux.endOffset[1] = info.endOffset[1];
+    aux.modes[0] = info.startCode;
+    aux.modes[1] = info.endCode;
+    aux.offsetInUse[0] = info.startOffsetFromAlter;
+    aux.offsetInUse[1] = info.endOffsetFromAlter;
+    for (int32_t p = 0; p < 2; ++p) {
+        for (int32_t w = 0; w < 3; ++w)
+            aux.controlPoints[p][w] = info.contour[p * 3 + w];
+    }
+    items[0].SetAuxData(aux);
+}
+
+void AddFlipStubHandles(const ToggleEntry& entry, int32_t x64)
+{
+    if (!LayerMatches())
+        return;
+    IMTRACKER tracker;
+    if (!GetSpecialToolsTracker(&tracker))
+        return;
+    SELECTIONS* items = PairFor(FindItem(entry.entry, [](SELECTIONS&) { return true; }));
+    if (!items)
+        return;
+    const int32_t x = HandleRoundDiv(x64, 64);
+    const bool tall = (entry.flags & 0x10000000) != 0;
+    const int32_t raise = tall ? GetHandleHeight() * 3 / 2 : 0;
+    constexpr int32_t kStubDistance = 24 * 11 / 4;
+    SELECTIONS& up = items[0];
+    up.SetKey(entry.entry);
+    up.itemKind = kSpecialToggleAbove;
+    up.SetPosition(x, tracker.topLineY + kStubDistance, 0, 0);
+    up.point.y -= raise;
+    up.toolWords[0] = entry.position;
+    up.marked = entry.hasStub && !entry.stubDown;
+    SELECTIONS& down = items[1];
+    down.SetKey(entry.entry);
+    down.itemKind = kSpecialToggleBelow;
+    down.SetPosition(x, tracker.bottomLineY - kStubDistance, 0, 0);
+    down.point.y += raise;
+    down.toolWords[0] = entry.position;
+    down.marked = entry.hasStub && entry.stubDown;
+}
+
+namespace {
+
+// The drawing's calls in the shape the hooks above take.
+void HookPrimaryBeam(int32_t, int32_t entryNumber, const BeamLine& line, int32_t xs, int32_t xe, bool up,
+                     int32_t thickness, uint16_t tag)
+{
+    BeamHandleInfo info = BeamHandleOf(entryNumber, line, xs, xe, up, thickness, tag == kSpecialBeamDownAltered ||
+                                                                                     tag == kSpecialBeamUpAltered);
+    // The drawing's thickness is 1/64 VVPU; the handle line takes it off
+    // the beam's upper edge.
+    info.thickness = HandleRoundDiv(thickness, 64);
+    AddBeamHandles(info);
+}
+
+void HookMeasure(int16_t staff, int16_t measure, int16_t system, int32_t leftX, int32_t rightX)
+{
+    AddMeasureHandles(staff, measure, system, GlobalGState.VvpuToDevX(leftX), GlobalGState.VvpuToDevX(rightX));
+}
+
+void HookPerEntry(const ToggleEntry& entry, int32_t x64)
+{
+    if (gState.perEntry)
+        gState.perEntry(entry, x64);
+}
+
+}  // namespace
+
+void InstallSpecialToolHooks()
+{
+    EditHandleHooks hooks;
+    hooks.wanted = [] { return gHooks.armed; };
+    hooks.note = AddNoteHandle;
+    hooks.accidental = AddAccidentalHandle;
+    hooks.stems = AddStemHandles;
+    hooks.customStem = AddCustomStemHandle;
+    hooks.secondaryBeam = AddSecondaryBeamHandles;
+    hooks.beamExtension = AddBeamExtensionHandles;
+    hooks.dots = AddDotHandles;
+    hooks.measure = HookMeasure;
+    hooks.toggles = AddToggleHandles;
+    hooks.perEntry = HookPerEntry;
+    SetEditHandleHooks(hooks);
+    BeamDrawHooks beams;
+    beams.primaryHandle = HookPrimaryBeam;
+    SetBeamDrawHooks(beams);
+    SetTieHandleHooks(IsTieHandleLayer, AddTieHandles);
+}
+
+void RemoveSpecialToolHooks()
+{
+    SetEditHandleHooks(EditHandleHooks{});
+    SetBeamDrawHooks(BeamDrawHooks{});
+    SetTieHandleHooks(nullptr, nullptr);
 }

@@ -10,6 +10,8 @@
 #include <cstdint>
 
 #include "velmar/entry/enote.h"
+#include "velmar/entrydraw/edit_handle_hooks.h"
+#include "velmar/entrydraw/tie_collector.h"
 #include "velmar/view/selection_list.h"
 
 struct IMTRACKER;
@@ -34,6 +36,19 @@ enum : int16_t {
     kSpecialBeamUpAltered = 1026,
     kSpecialDot = 1037,
     kSpecialMeasure = 176,
+    kSpecialTieEndSide = 1070,
+    kSpecialTieStartSide = 1071,
+};
+
+// The number of handles of one tie: start, contour height, end and the two
+// inner control points.
+constexpr int32_t kTieHandleCount = 5;
+// Bits of a tie handle's flags word (extra key word 0; the handle index in
+// the high byte).
+enum : int16_t {
+    kTieHandleEndSide = 0x1,
+    kTieHandleBendsUp = 0x2,
+    kTieHandleOwnContour = 0x4,
 };
 
 // The beam level word of a primary beam's handles.
@@ -66,9 +81,9 @@ SpecialHandleHooks& GetSpecialHandleHooks();
 // makes the current layer the edited one.
 void SetSpecialHandleFlag(bool SpecialHandleHooks::*flag, bool on);
 
-// The per-entry callback of the flip-stub sub-tool (entry number, x in 1/64
-// VVPU, the entry's flags).
-typedef void (*SpecialEntryCallback)(uint32_t entry, int32_t x64, uint32_t flags);
+// The per-entry callback of the flip-stub sub-tool: one entry of the group
+// layout and its x in 1/64 VVPU.
+typedef void (*SpecialEntryCallback)(const ToggleEntry& entry, int32_t x64);
 
 // The special tools' module state.
 struct SpecialToolsState {
@@ -133,37 +148,6 @@ public:
     uint8_t first = 0;
 };
 
-// What the note drawing passes for one note head.
-struct NoteHandleInfo {
-    uint32_t entry = 0;
-    ENOTE note{0, 0};
-    int32_t x = 0;  // VVPU
-    int32_t y = 0;
-    uint32_t entryFlags = 0;
-    int32_t duration = 0;
-    int32_t layoutValues[2] = {0, 0};
-    bool altered = false;  // the note has an alteration record
-    uint8_t alterationFlags[2] = {0, 0};
-    uint16_t context[2] = {0, 0};  // the note filter's context pair
-};
-
-// What the beam drawing passes: the beam line through (x0, y0) with rise
-// over run, the first and last stem's x, the stem direction (true up), the
-// thickness taken off the line's y, whether the entry has a primary-beam
-// alteration.
-struct BeamHandleInfo {
-    uint32_t entry = 0;
-    int32_t run = 1;
-    int32_t rise = 0;
-    int32_t x0 = 0;
-    int32_t y0 = 0;
-    int32_t firstX = 0;
-    int32_t lastX = 0;
-    bool stemUp = false;
-    int32_t thickness = 0;
-    bool altered = false;
-};
-
 void AddNoteHandle(const NoteHandleInfo& info);
 // The offsets and flags land in the aux data; `altered` chooses kind 1007.
 void AddAccidentalHandle(uint32_t entry, int16_t noteIndex, int32_t x, int32_t y, int16_t offsetX, int16_t offsetY,
@@ -206,19 +190,37 @@ enum : int32_t {
     kToggleDoubleStem = 29555,
 };
 
-// One entry of a drawn frame as the toggle handles need it.
-struct ToggleEntry {
-    uint32_t entry = 0;
-    bool inUse = true;     // the walk stops at the first entry not in use
-    int32_t x = 0;         // VVPU
-    int32_t duration = 0;  // VDU
-    uint32_t flags = 0;
-    int32_t position = 0;  // the entry's 32-bit position word
-    bool hasBeamBreak = false;  // a secondary beam break detail record exists
-};
-
 // The toggle code of the current sub-tool; 0 when it uses none.
 int32_t GetSpecialToggleCode();
 // The above/below toggles of the entries of one drawn frame: only with the
 // edited layer drawn, the toggle mode on and a tracker for the edited cell.
 void AddToggleHandles(const ToggleEntry* entries, int32_t count);
+
+// The tie of a tie handle as drawn: its default start and end offsets, the
+// two part modes, whether the start and end offsets came from the tie's
+// alteration, and the two control points (fraction of the span in 1/2048,
+// height, flags).
+class TIE_SEL_AUX_INFO : public SELAUXDATA {
+public:
+    SELAUXDATA* Clone() const override { return new TIE_SEL_AUX_INFO(*this); }
+    bool AssignFrom(const SELAUXDATA& other) override;
+    int16_t startOffset[2] = {0, 0};
+    int16_t endOffset[2] = {0, 0};
+    int16_t modes[2] = {0, 0};
+    uint8_t offsetInUse[2] = {0, 0};
+    int16_t controlPoints[2][3] = {{0, 0, 0}, {0, 0, 0}};
+};
+
+// The tie hooks: whether the tie handles want the ties of the layer, and
+// the five handles of one drawn tie.
+bool IsTieHandleLayer(int16_t layer);
+void AddTieHandles(const TieHandleInfo& info);
+
+// The flip-stub sub-tool's per-entry callback: an above and a below handle
+// at the entry's x, marked by the entry's stub.
+void AddFlipStubHandles(const ToggleEntry& entry, int32_t x64);
+
+// The hooks of entry, beam, tie and page drawing go to the handle hooks of
+// this file (each still does nothing unless armed); Remove takes them away.
+void InstallSpecialToolHooks();
+void RemoveSpecialToolHooks();

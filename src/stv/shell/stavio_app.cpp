@@ -10,6 +10,7 @@
 
 #include "stv/markingtools/base_line_window.h"
 #include "stv/entrytools/simple_entry_tool_proc.h"
+#include "stv/entrytools/special_tools_proc.h"
 #include "stv/shell/command_line_info.h"
 #include "stv/shell/debug_menu.h"
 #include "stv/shell/first_run_housekeeping.h"
@@ -359,6 +360,7 @@ BOOL SCStavioApp::InitInstance()
     // message on.
     RegisterSimpleEntryToolProcs(GetToolManager());
     RegisterTupletToolProc(GetToolManager());
+    RegisterSpecialToolsToolProcs(GetToolManager());
     Step("main frame");
     // Signals are taken over before other processes can reach the window:
     // whoever can reach it may also end the program with a signal.

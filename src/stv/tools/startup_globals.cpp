@@ -2,6 +2,7 @@
 
 #include "stv/entrytools/simple_entry_caret.h"
 #include "stv/entrytools/simple_entry_state.h"
+#include "stv/entrytools/special_tool_handles.h"
 #include "velmar/graphics/egraphics_context_postscript.h"
 #include "velmar/graphics/epen.h"
 #include "velmar/graphics/print_job.h"
@@ -26,4 +27,8 @@ void SetStartupGlobals()
         PrintJobStatus = PRINTJOBSTATUS();
     ResetSimpleEntryState();
     ResetSimpleEntryCaret();
+    // Drawing reports the special tools' handles from here on; the hooks
+    // stay quiet until a special tool arms them.
+    ResetSpecialTools();
+    InstallSpecialToolHooks();
 }

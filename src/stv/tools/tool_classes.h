@@ -122,8 +122,16 @@ STV_PLAIN_TOOL(TextTool);
 STV_PLAIN_TOOL(TupletTool);
 STV_PLAIN_TOOL(ZoomTool);
 STV_PLAIN_TOOL(SmartShapesTool);
-STV_PLAIN_TOOL(SpecialToolsTool);
 #undef STV_PLAIN_TOOL
+
+// The special tools: the parent 33070 and its sub-tools. The tool manager
+// keeps procedure slots for the parent only, so every one of them hands its
+// messages to the parent's procedure (stv/entrytools/special_tools_proc.cpp).
+class SpecialToolsTool : public StavioTool {
+public:
+    SpecialToolsTool(int32_t toolId, int32_t toolMenuId) : StavioTool(toolId, toolMenuId) {}
+    bool HandleMessage(int32_t message, LPARAM data) override;
+};
 
 // Simple entry: the family tool 33006 and its sub-tools, all with the
 // simple-entry menu 27000.

@@ -7,6 +7,7 @@
 #include "stv/tools/stavio_tool.h"
 #include "stv/tools/stv_tool_manager.h"
 #include "stv/tools/tool_messages.h"
+#include "stv/tools/tuplet_tool_handlers.h"
 #include "velmar/db/undo_edit.h"
 #include "velmar/options/document_options.h"
 #include "velmar/reports/current_tracker.h"
@@ -277,6 +278,7 @@ bool TupletToolProc(int32_t message, LPARAM data)
 void RegisterTupletToolProc(SCStvToolManager& manager)
 {
     manager.RegisterToolProc(kTupletToolId, &TupletToolProc);
+    InstallTupletToolHandlers();
 }
 
 int16_t TupletUnitFromIndex(int index)
@@ -313,7 +315,7 @@ bool RunTupletDefinitionDialog(HWND parent, TupletDef* def, bool* changed)
     *def = data.edited;
     SaveDocumentOptions();
     StartUndoEdit(kTupletDefinitionUndoId, 0, 0, nullptr, 0, nullptr);
-    DefaultTupletDef = data.documentDefault;
+    SetDefaultTupletDef(data.documentDefault);
     SaveDocumentOptions();
     EndUndoEdit(1, 0);
     return true;

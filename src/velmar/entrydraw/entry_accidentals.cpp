@@ -6,6 +6,7 @@
 
 #include "velmar/options/entry_attachment_options.h"
 #include "velmar/entry/tentry.h"
+#include "velmar/entrydraw/edit_handle_hooks.h"
 #include "velmar/entrydraw/entry_draw_ctx.h"
 #include "velmar/entrydraw/key_spec.h"
 #include "velmar/entrydraw/note_alter.h"
@@ -237,6 +238,23 @@ void AssignAccidentalColumns(STVLIST<AcciPosInfo>& list, int32_t minGap, bool cr
     }
 }
 
+namespace {
+
+// The accidental handle of a placed accidental: where it was drawn, its
+// laid-out offset from the entry and its alteration's offsets and flags.
+void ReportAccidentalHandle(const TENTRY& entry, const AcciPosInfo& info, const ACCIALTER* alter, int32_t x,
+                            int32_t y, int32_t laidOutOffset)
+{
+    const EditHandleHooks& hooks = GetEditHandleHooks();
+    if (!hooks.accidental || GlobalGState.measureOnly || entry.entryNumber == 0)
+        return;
+    const int16_t noteIndex = int16_t((entry.notes[info.noteIndex].noteWord >> 16) & 0x1F);
+    hooks.accidental(uint32_t(entry.entryNumber), noteIndex, x, y, int16_t(laidOutOffset), 0, alter != nullptr,
+                     uint8_t(alter ? (alter->flag & 1) : 0), uint8_t(info.manuallyPlaced));
+}
+
+}  // namespace
+
 void EntryDrawCtx::PlaceAccidentals(int32_t entryIndex, int32_t noteheadLeft, int32_t flipShift, ERECT* noteRects,
                                     KeySpec* keySpec)
 {
@@ -343,6 +361,8 @@ void EntryDrawCtx::PlaceAccidentals(int32_t entryIndex, int32_t noteheadLeft, in
                                   false, *keySpec, &top, &bottom, acciAlter ? &acciWords : nullptr, nullptr, nullptr);
             leftEdge = std::min(leftEdge, left);
             kept.RestoreItem();
+            if (info.ownEntry)
+                ReportAccidentalHandle(entry, info, acciAlter, left + acciShift + origin, y, columnX - entry.xPos);
             if (info.ownEntry) {
                 EndDrawBounds(frame, true);
                 if (noteRects)
@@ -372,8 +392,10 @@ void EntryDrawCtx::PlaceAccidentals(int32_t entryIndex, int32_t noteheadLeft, in
         x += acciShift;
         AcciApplyPercent(acciAlter ? acciAlter->resizePercent : 0);
         AcciSetColour(entry, info.noteIndex);
-        DrawKeyAccidental(alteration, x, origin, y, 0, hidden, pSet, false, *keySpec, &top, &bottom,
-                          acciAlter ? &acciWords : nullptr, nullptr, nullptr);
+        const int32_t drawnLeft = DrawKeyAccidental(alteration, x, origin, y, 0, hidden, pSet, false, *keySpec, &top,
+                                                    &bottom, acciAlter ? &acciWords : nullptr, nullptr, nullptr);
         kept.RestoreItem();
+        if (info.ownEntry)
+            ReportAccidentalHandle(entry, info, acciAlter, drawnLeft + origin, y, x - entry.xPos);
     }
 }

@@ -10,6 +10,7 @@
 #include "velmar/db/record_access_entry_detail.h"
 #include "velmar/entry/entryrec.h"
 #include "velmar/entry/tgraf.h"
+#include "velmar/entrydraw/edit_handle_hooks.h"
 #include "velmar/entrydraw/beam_group.h"
 #include "velmar/entrydraw/duration_dots.h"
 #include "velmar/entrydraw/entry_draw_ctx.h"
@@ -197,6 +198,26 @@ bool BeamHookRightByRhythm(const LTGRAF& frame, int32_t index, int32_t first, in
 
 }  // namespace
 
+// A beam's handle line on the page (VVPU) from a measure-relative line and
+// stem x values in 1/64 VVPU.
+BeamHandleInfo BeamHandleOf(int32_t entryNumber, const BeamLine& line, int32_t xs64, int32_t xe64, bool up,
+                            int32_t thickness, bool altered)
+{
+    const int32_t origin = EntryDrawXOrigin();
+    BeamHandleInfo info;
+    info.entry = uint32_t(entryNumber);
+    info.run = line.run != 0 ? line.run : 1;
+    info.rise = line.rise;
+    info.x0 = RoundHalfAwayToInt32(double(line.x) / 64.0) + origin;
+    info.y0 = RoundHalfAwayToInt32(double(line.y) / 64.0);
+    info.firstX = RoundHalfAwayToInt32(double(xs64) / 64.0) + origin;
+    info.lastX = RoundHalfAwayToInt32(double(xe64) / 64.0) + origin;
+    info.stemUp = up;
+    info.thickness = thickness;
+    info.altered = altered;
+    return info;
+}
+
 void SetBeamDrawHooks(const BeamDrawHooks& hooks)
 {
     BeamHooks = hooks;
@@ -302,6 +323,9 @@ void DrawBeamGroup(LTGRAF& frame, const ViewPosition& position, int32_t contentW
         }
         if (!(extension.beams & kBeamExtSecondaries))
             extension.beams = 0;
+        if (GetEditHandleHooks().beamExtension && !GlobalGState.measureOnly)
+            GetEditHandleHooks().beamExtension(
+                BeamHandleOf(firstEntry->entryNumber, line, xs, xe, up, 0, false));
     }
     if (BeamDrawsOn(*firstEntry))
         DrawBeamSegment(line.run, line.rise, float(line.x) / 64.0f, float(line.y) / 64.0f, float(xs) / 64.0f,
@@ -317,6 +341,7 @@ void DrawBeamGroup(LTGRAF& frame, const ViewPosition& position, int32_t contentW
         const uint16_t extBit = uint16_t(kBeamExtPrimary >> k);
         const int32_t levelY0 = line.y + (up ? -64 * spacing * k : 64 * spacing * k);
         int32_t i = first;
+        int32_t segmentIndex = 0;
         while (i >= 0 && i <= last) {
             // a. The next entry that carries the level.
             while (i >= 0 && i <= last) {
@@ -436,6 +461,13 @@ void DrawBeamGroup(LTGRAF& frame, const ViewPosition& position, int32_t contentW
                     DrawBeamSegment(segLine.run, segLine.rise, float(segLine.x) / 64.0f, float(segY) / 64.0f,
                                     float(sx) / 64.0f, float(ex) / 64.0f, float(thickness) / 64.0f, stemWidth, sk,
                                     ek);
+                if (GetEditHandleHooks().secondaryBeam && !GlobalGState.measureOnly) {
+                    BeamLine levelLine = segLine;
+                    levelLine.y = segY;
+                    GetEditHandleHooks().secondaryBeam(BeamHandleOf(s->entryNumber, levelLine, sx, ex, up, 0, false),
+                                                       int16_t(t), int16_t(segmentIndex));
+                }
+                ++segmentIndex;
                 for (int32_t j = segStart; j >= 0 && j <= segEnd; j = frame.NextEntryIndex(j)) {
                     TENTRY* m = frame.GetEntry(j);
                     if (j != segEnd)

@@ -59,6 +59,11 @@ struct BeamDrawHooks {
     void (*brokenBeam)(int32_t entryNumber, int32_t threshold, bool fromDetail, int32_t x, bool right) = nullptr;
 };
 void SetBeamDrawHooks(const BeamDrawHooks& hooks);
+// A beam's handle line on the page (VVPU) from a measure-relative line and
+// stem x values in 1/64 VVPU.
+struct BeamHandleInfo;
+BeamHandleInfo BeamHandleOf(int32_t entryNumber, const BeamLine& line, int32_t xs64, int32_t xe64, bool up,
+                            int32_t thickness, bool altered);
 
 // One beam piece along the line (x0, y0, run, rise) from xStart to xEnd, VVPU
 // floats, measure-relative; nothing when both stem lengths are 0.

@@ -3,6 +3,7 @@
 // voice-2 entries and, last, the frame's tuplets.
 #include <algorithm>
 #include <optional>
+#include <vector>
 
 #include "velmar/options/entry_draw_options.h"
 #include "velmar/options/stem_beam_options.h"
@@ -12,6 +13,7 @@
 #include "velmar/entry/entryrec.h"
 #include "velmar/entry/tgraf.h"
 #include "velmar/entrydraw/beam_group.h"
+#include "velmar/entrydraw/edit_handle_hooks.h"
 #include "velmar/entrydraw/entry_beams.h"
 #include "velmar/entrydraw/entry_draw_ctx.h"
 #include "velmar/entrydraw/entry_draw_routes.h"
@@ -208,6 +210,51 @@ int32_t LTGRAF::FindBeamGroupEnd(int32_t start, bool* graceGroup) const
     return end;
 }
 
+namespace {
+
+constexpr uint16_t kFrameSecondaryBreakTag = 1061;
+constexpr uint32_t kFrameEntryHasSecondaryBreaks = 0x00000400;
+
+ToggleEntry FrameToggleEntry(const TENTRY& e)
+{
+    ToggleEntry t;
+    t.entry = uint32_t(e.entryNumber);
+    t.inUse = e.entryNumber != 0;
+    t.x = e.xPos + EntryDrawXOrigin();
+    t.duration = int32_t(uint16_t(e.notatedDuration));
+    t.flags = e.flags;
+    t.position = e.elapsed;
+    t.hasBeamBreak = (e.flags & kFrameEntryHasSecondaryBreaks) && e.entryNumber != 0 &&
+                     EntryDetailRecordExists(kFrameSecondaryBreakTag, e.entryNumber, 0);
+    return t;
+}
+
+// The frame's entries go to the editing tools' per-entry and toggle calls
+// once it is drawn (never while measuring).
+void ReportFrameEntries(TGRAF& frame)
+{
+    const EditHandleHooks& hooks = GetEditHandleHooks();
+    if ((!hooks.toggles && !hooks.perEntry) || GlobalGState.measureOnly || (hooks.wanted && !hooks.wanted()))
+        return;
+    const int32_t n = frame.GetEntryCount();
+    if (n <= 0)
+        return;
+    std::vector<ToggleEntry> entries;
+    entries.reserve(size_t(n));
+    for (int32_t i = 0; i < n; ++i) {
+        const TENTRY* e = frame.GetEntry(i);
+        if (!e)
+            break;
+        entries.push_back(FrameToggleEntry(*e));
+        if (hooks.perEntry)
+            hooks.perEntry(entries.back(), (e->xPos + EntryDrawXOrigin()) * 64);
+    }
+    if (hooks.toggles && !entries.empty())
+        hooks.toggles(entries.data(), int32_t(entries.size()));
+}
+
+}  // namespace
+
 void EntryDrawCtx::DrawFrameEntries(uint16_t drawFlags, const ViewPosition& position, const TIMESIG& timeSig,
                                     const KeySpec& keySpec, TieCollector* ties)
 {
@@ -226,6 +273,7 @@ void EntryDrawCtx::DrawFrameEntries(uint16_t drawFlags, const ViewPosition& posi
     GlyphWidthCache cache;
     for (int32_t i = 0; i >= 0 && i < n;)
         i = DrawGroupAt(i, drawFlags, position, timeSig, keySpec, cache);
+    ReportFrameEntries(frame);
     if (ties)
         ties->DrawAllTies();
     tieScope.reset();

@@ -17,6 +17,7 @@
 #include "velmar/entrydraw/beam_group.h"
 #include "velmar/entrydraw/dot_offset.h"
 #include "velmar/entrydraw/duration_dots.h"
+#include "velmar/entrydraw/edit_handle_hooks.h"
 #include "velmar/entrydraw/entry_draw_ctx.h"
 #include "velmar/entrydraw/entry_draw_scopes.h"
 #include "velmar/entrydraw/entry_draw_one.h"
@@ -125,12 +126,18 @@ void DrawUnbeamedStem(const ViewPosition& position, TENTRY& entry, int32_t beamT
                       ERECT* flagRect)
 {
     int16_t words[5] = {};
-    if ((entry.flags & kEntryHasStemAlterations) && entry.entryNumber != 0 &&
-        LoadEntryDetailRecord(kOneStemAlterTag, entry.entryNumber, 0, words, nullptr)) {
+    const bool altered = (entry.flags & kEntryHasStemAlterations) && entry.entryNumber != 0 &&
+                         LoadEntryDetailRecord(kOneStemAlterTag, entry.entryNumber, 0, words, nullptr);
+    if (altered) {
         entry.stemTopEnd += words[0];
         entry.stemBottomEnd += words[1];
         entry.upStemX += int32_t(int8_t(uint16_t(words[4]) >> 8)) * 64;
         entry.downStemX += int32_t(int8_t(uint16_t(words[4]) & 0xFF)) * 64;
+    }
+    if (GetEditHandleHooks().stems && !GlobalGState.measureOnly && (entry.flags & kEntryIsNote)) {
+        const int32_t x64 = (entry.xPos + EntryDrawXOrigin()) * 64;
+        GetEditHandleHooks().stems(uint32_t(entry.entryNumber), x64 + entry.upStemX, entry.stemTopEnd,
+                                   x64 + entry.downStemX, entry.stemBottomEnd, altered, false);
     }
     if (entry.notatedDuration >= kOneWhole)
         return;
@@ -193,21 +200,35 @@ int32_t DrawEntryDots(const TENTRY& entry, int32_t startX, bool alone, int32_t n
         noteFrame.Begin(kOneBoundsNoteDots);
         DOTOFFSET offset;
         const int16_t noteId = int16_t((entry.notes[i].noteWord >> 16) & 0x1F);
+        // Where the first and the last dot start, for the dot handles.
+        float firstDot = 0.0f;
+        float lastDot = 0.0f;
+        int32_t dotY = y;
         if ((entry.flags & kOneEntryHasDotOffsets) && entry.entryNumber != 0 &&
             offset.FindForNote(entry.entryNumber, noteId) >= 0) {
             float dx = float(x + offset.horizPos + origin);
-            for (int32_t d = 0; d < dots; ++d)
+            firstDot = dx;
+            dotY = y + offset.vertPos;
+            for (int32_t d = 0; d < dots; ++d) {
+                lastDot = dx;
                 dx = context->DrawCharColored(DocEntryDrawOptions.symDot, dx, float(y + offset.vertPos), true, 0, 0.0f) +
                      float(offset.interspacing);
+            }
         } else {
             float dx = float(x + origin);
+            firstDot = dx;
             float after = dx;
             for (int32_t d = 0; d < dots; ++d) {
+                lastDot = dx;
                 after = context->DrawCharColored(DocEntryDrawOptions.symDot, dx, float(y), true, 0, 0.0f);
                 dx = after + float(DocEntryDrawOptions.dotSpace);
             }
             result = std::max(result, RoundHalfAwayToInt32(after) - origin);
         }
+        if (GetEditHandleHooks().dots && !GlobalGState.measureOnly)
+            GetEditHandleHooks().dots(uint32_t(entry.entryNumber), entry.notes[i], dots,
+                                      RoundHalfAwayToInt32(double(firstDot)), RoundHalfAwayToInt32(double(lastDot)),
+                                      dotY);
         dotRects[i] = OneEnd(noteFrame);
     }
     SetDrawFont(keptFont);

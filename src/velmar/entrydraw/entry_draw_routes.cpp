@@ -3,6 +3,8 @@
 #include "velmar/reports/entry_report.h"
 #include "velmar/reports/staff_tracker.h"
 #include "velmar/entry/tentry.h"
+#include "velmar/db/record_access_entry_detail.h"
+#include "velmar/entrydraw/edit_handle_hooks.h"
 #include "velmar/entrydraw/entry_articulations.h"
 #include "velmar/entrydraw/entry_draw_ctx.h"
 #include "velmar/entrydraw/entry_lyrics.h"
@@ -69,6 +71,21 @@ bool RouteDrawBeamedStems(const ViewPosition& position, TENTRY& entry, float dow
 {
     const int32_t side = DrawEntryStems(entry, position, downBeamY, upBeamY, upOffset, downOffset, positionKind, 0,
                                         stemRect, nullptr);
+    const EditHandleHooks& hooks = GetEditHandleHooks();
+    if (hooks.stems && !GlobalGState.measureOnly && (entry.flags & kEntryIsNote) && entry.entryNumber != 0) {
+        // A beamed stem is adjusted by the stem record or by the beam-stem
+        // record; each sub-tool takes the reports of its own mode.
+        const int32_t x64 = (entry.xPos + EntryDrawXOrigin()) * 64;
+        const int32_t upX = x64 + entry.upStemX + upOffset;
+        const int32_t downX = x64 + entry.downStemX + downOffset;
+        const int32_t upY = int32_t(upBeamY >= 0 ? upBeamY + 0.5f : upBeamY - 0.5f);
+        const int32_t downY = int32_t(downBeamY >= 0 ? downBeamY + 0.5f : downBeamY - 0.5f);
+        const uint32_t number = uint32_t(entry.entryNumber);
+        hooks.stems(number, upX, upY, downX, downY, EntryDetailRecordExists(kStemAdjustTag, entry.entryNumber, 0),
+                    false);
+        hooks.stems(number, upX, upY, downX, downY,
+                    EntryDetailRecordExists(kBeamStemAdjustTag, entry.entryNumber, 0), true);
+    }
     if (side == 0)
         return (entry.flags & 0x1) != 0;
     return side == 1;

@@ -15,6 +15,7 @@
 #include "velmar/entry/note_details.h"
 #include "velmar/entry/tentry.h"
 #include "velmar/entry/tgraf.h"
+#include "velmar/entrydraw/edit_handle_hooks.h"
 #include "velmar/entrydraw/entry_draw_scopes.h"
 #include "velmar/entrydraw/key_spec.h"
 #include "velmar/entrydraw/note_alter.h"
@@ -291,6 +292,26 @@ int32_t DrawNote(LTGRAF& frame, const ViewPosition& position, const KeySpec& key
         NoteheadsDrawGlyph(*entry, noteIndex, highlighted, layout, keySpec, x, y);
         EndDrawBounds(bounds, true);
         drawn = bounds.GetRect();
+    }
+    if (draw && GetEditHandleHooks().note) {
+        // The handle sits where the head was drawn, alteration included.
+        NoteHandleInfo info;
+        info.entry = uint32_t(entry->entryNumber);
+        info.note = entry->notes[noteIndex];
+        info.x = x + GlobalGState.measureOrigin;
+        info.y = y;
+        info.entryFlags = entry->flags;
+        info.duration = int32_t(uint16_t(entry->notatedDuration));
+        info.layoutValues[0] = layout.noteheadX;
+        info.layoutValues[1] = layout.noteheadWidth;
+        info.altered = alter != nullptr;
+        if (alter) {
+            info.alterationFlags[0] = uint8_t(alter->flag & 0xFF);
+            info.alterationFlags[1] = uint8_t(alter->flag >> 8);
+        }
+        info.context[0] = uint16_t(position.staffId);
+        info.context[1] = uint16_t(position.measure);
+        GetEditHandleHooks().note(info);
     }
     if (entry->notationKind == kNoteheadsSlashNoteheads)
         y += kNoteheadsSlashRaise;

@@ -8,6 +8,7 @@
 #include "velmar/entry/entryrec.h"
 #include "velmar/entry/tentry.h"
 #include "velmar/entrydraw/beam_group.h"
+#include "velmar/entrydraw/edit_handle_hooks.h"
 #include "velmar/entrydraw/entry_draw_scopes.h"
 #include "velmar/entrydraw/entry_note_scans.h"
 #include "velmar/entrydraw/stem_flags.h"
@@ -249,6 +250,13 @@ int32_t DrawOneStem(const TENTRY& entry, float start, float end, float x, bool u
             const int32_t dy = upSide ? up.vertAdjust : down.vertAdjust;
             if (shape == 0 || !ShapeHeaderExists(shape))
                 return 0;
+            if (GetEditHandleHooks().customStem && !GlobalGState.measureOnly) {
+                const int32_t px = RoundHalfAwayToInt32(double(x)) + dx;
+                const int32_t py = RoundHalfAwayToInt32(double(start)) + dy;
+                GetEditHandleHooks().customStem(uint32_t(entry.entryNumber), px * 64, py * 64,
+                                                int16_t(upSide ? kCustomUpStemTag : kCustomDownStemTag),
+                                                uint8_t(upSide ? 1 : 0));
+            }
             DrawShapeAtScale(nullptr, RoundHalfAwayToInt32(double(x)) + dx, RoundHalfAwayToInt32(double(start)) + dy,
                         shape, nullptr, GlobalGState.measureOnly ? 0 : 1, 100.0f, 100.0f);
             return 1;

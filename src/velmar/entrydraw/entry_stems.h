@@ -18,6 +18,8 @@ class TENTRY;
 struct ViewPosition;
 
 constexpr uint16_t kStemAdjustTag = 1066;
+// Entry detail 1023: the stem adjustment of a beamed stem (the form of 1066).
+constexpr uint16_t kBeamStemAdjustTag = 1023;
 constexpr uint16_t kCustomDownStemTag = 1067;
 constexpr uint16_t kCustomUpStemTag = 1068;
 // The record tag a plain stem is reported with.

@@ -6,9 +6,39 @@
 #include "velmar/db/detail_cmper_map_partial_shared_mgr.h"
 #include "velmar/db/record_access_detail.h"
 #include "velmar/db/record_access_entry_detail.h"
+#include "velmar/db/record_access_other.h"
 #include "velmar/db/record_keys.h"
+#include "velmar/options/document_options.h"
 
 TupletDef DefaultTupletDef;
+
+namespace {
+
+bool DefaultTupletDefChanged = false;
+
+}  // namespace
+
+void SetDefaultTupletDef(const TupletDef& def)
+{
+    DefaultTupletDef = def;
+    DefaultTupletDefChanged = true;
+}
+
+void SaveDefaultTupletDef()
+{
+    if (!DefaultTupletDefChanged)
+        return;
+    SaveOptionBlock(kDefaultTupletDefTag, kOptionRecordCmper, &DefaultTupletDef, int32_t(sizeof(TupletDef)));
+    DefaultTupletDefChanged = false;
+}
+
+void LoadDefaultTupletDef()
+{
+    TupletDef loaded;
+    LoadOptionBlock(kDefaultTupletDefTag, kOptionRecordCmper, &loaded, int32_t(sizeof(TupletDef)));
+    DefaultTupletDef = loaded;
+    DefaultTupletDefChanged = false;
+}
 
 namespace {
 

@@ -87,6 +87,16 @@ static_assert(sizeof(TupletDef) == 30);
 // The document's default tuplet definition, a document option: what new
 // tuplets start from and what the tuplet ratio dialog sets.
 extern TupletDef DefaultTupletDef;
+// It is kept whole as option record 70 (cmper 0xFFFE, 30 bytes over three
+// incidences). Set changes it and marks it for the next save of the
+// document options; Save writes it only when so marked (a record changed
+// behind the options' back is not overwritten with a stale copy); Load
+// puts the default definition back, reads the record over it (a document
+// without one keeps the default) and clears the mark.
+constexpr uint16_t kDefaultTupletDefTag = 70;
+void SetDefaultTupletDef(const TupletDef& def);
+void SaveDefaultTupletDef();
+void LoadDefaultTupletDef();
 
 bool TupletExists(int32_t entryNumber, int16_t index);
 bool DeleteEntryTuplet(int32_t entryNumber, int16_t index);

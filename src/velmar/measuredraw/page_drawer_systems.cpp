@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <climits>
 
+#include "velmar/entrydraw/edit_handle_hooks.h"
 #include "velmar/measures/freeze_measures.h"
 #include "velmar/reports/staff_tracker.h"
 #include "velmar/settings/program_option_flags.h"
@@ -300,6 +301,12 @@ bool PageDrawer::DrawSystems(StaffSystemInfo& element, bool draw, bool firstOnPa
         SetStaffTrackerMeasure(&list, page, element, m, geometry);
         if (draw)
             TellMeasureDrawn(m);
+        if (draw && GetEditHandleHooks().measure) {
+            for (const IMTStaffInfo& info : element.staffInfos) {
+                if (!info.hidden)
+                    GetEditHandleHooks().measure(info.inst.inst, m, element.system, measureX, measureX + width);
+            }
+        }
         m = next;
         if (last)
             break;

@@ -1,3 +1,4 @@
+#include "velmar/layout/tuplet_def.h"
 #include "velmar/options/document_options.h"
 
 #include <cstring>
@@ -212,6 +213,7 @@ bool SaveDocumentOptions()
     SaveSmartShapeDrawOptions();
     SaveCurveResolutionOption();
     SaveMusicSpacingOptions();
+    SaveDefaultTupletDef();
     SaveViewSettings();
     return true;
     // The other option groups held outside their records are read-only so
@@ -244,6 +246,7 @@ void LoadDocumentOptions()
     LoadClefAndTabOptions();
     LoadBracketAndNameOptions();
     LoadMusicSpacingOptions();
+    LoadDefaultTupletDef();
     ResetNoteShapeOptions();
     LoadNoteShapeOptions();
     ResetMultiMeasRestOptions();

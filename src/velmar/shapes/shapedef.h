@@ -65,6 +65,7 @@ struct PATHDATA {
 static_assert(sizeof(PATHDATA) == 9);
 
 class STVHITTEST;
+struct ArrowheadPair;
 
 // Tag and word count of every opcode the builders and the shape designer
 // know, in table order.
@@ -329,6 +330,73 @@ public:
     // relative point so the rest of the path stays where it is.
     void MovePoint(int32_t instruction, int32_t point, int32_t x, int32_t y);
 
+    // ---- The designer's editing model (shape_designer.cpp) ----
+    // The selection lives in the instruction flags: bit 1 selects an object
+    // (on its first instruction) or one of an instruction's points (with the
+    // point bits 0x100 << n); the edit mode of a selected object is one of
+    // the three mode bits on its first instruction. The index of a group is
+    // that of its first instruction.
+    // The outermost group holding `index` selected (deselected) in the mode
+    // (its first allowed one of frame, curve, point when the kind does not
+    // allow it); a point of another instruction is marked too. -1 selects
+    // or deselects every group. Answers the group, -1 when none.
+    int32_t SetSelection(int32_t index, int32_t point, bool select, uint16_t mode);
+    // Kind 0-12 of the group at `index` (0 when nothing decides).
+    int32_t GetGroupKind(int32_t index) const;
+    uint16_t GetAllowedEditModes(int32_t index) const;
+    // The mode after the group's current one in the cycle frame, curve,
+    // point; 0 for an index without instruction.
+    uint16_t NextEditMode(int32_t index) const;
+    // The selected groups wrapped in one new selected 'sr' group (the
+    // unselected groups between them go before it); nothing unless more
+    // than one group is selected.
+    bool GroupSelected();
+    // Each selected group preceded by an unselected copy of itself.
+    bool DuplicateSelected();
+    bool DeleteSelected();
+    // The selected groups behind (before) or in front of (after) the
+    // others, each group keeping its own order.
+    bool SendSelectedToBack();
+    bool BringSelectedToFront();
+    // Every selected 'sr' group (not a bracket) dissolved: its groups take
+    // its origin and scales into their own and are selected in frame mode.
+    bool UngroupSelected();
+    // The line width and dash of the selected objects that take them: the
+    // same answer codes as the gray query (256, and 18 and 0, without).
+    int32_t GetSelectionLineWidth(int32_t* width) const;
+    int32_t GetSelectionDash(int32_t* length, int32_t* gap) const;
+    // The arrowheads of the selected objects that take them, answered as
+    // 0 (nothing selected), 0xFFFE (none of those kinds), 1 (all agree,
+    // `pair` filled; an all-zero pair without 'sa') or 0xFFFF (they differ).
+    int32_t GetSelectionArrowheads(ArrowheadPair* pair) const;
+    // What the group's kind takes.
+    bool GroupTakesLineStyle(int32_t index) const;
+    bool GroupTakesFill(int32_t index) const;
+    bool GroupTakesArrowheads(int32_t index) const;
+    // The last instruction of the tag in the group holding `index` (-1
+    // none); every such instruction deleted with its words.
+    int32_t FindInGroup(int32_t index, uint16_t tag) const;
+    void DeleteInGroup(int32_t index, uint16_t tag);
+    // Drawing instructions from `from` up to `to` or the first terminator.
+    int32_t CountDrawingInstructions(int32_t from, int32_t to) const;
+    // The skip mark on the group starts inside every selected (unselected)
+    // group, all marks cleared first; ShowAllGroups clears every mark.
+    void HideSelectedGroups();
+    void HideUnselectedGroups();
+    void ShowAllGroups();
+    // The point (VVPU) within the group's frame words; an empty frame holds
+    // nothing.
+    bool GroupContains(int32_t index, int32_t x, int32_t y) const;
+    // Objects without a drawing instruction go, and groups left empty.
+    void RemoveEmptyGroups();
+    // The gray of the selected objects that take a fill: 0 nothing
+    // selected, 254 none of those kinds, 1 all agree (`gray`: -1 stroked,
+    // else the last 'sg', 0 without), 255 they differ.
+    int32_t GetSelectionGray(int32_t* gray) const;
+    // The selected groups with their data, in order (indexes of their
+    // first and last instructions).
+    void CollectSelectedGroups(STVLIST<int32_t>& firsts, STVLIST<int32_t>& lasts) const;
+
     // ---- Geometry (shape_path_geometry.cpp) ----
     // The extent of the path in 1/64 VVPU (y up); the empty markers of the
     // drawn bounds when the path draws nothing.
@@ -363,6 +431,42 @@ private:
     STVLIST<PATHINST> pathInst;
     STVLIST<PATHDATA> pathData;
 };
+
+// The designer's edit modes (flag bits of a selected group's first
+// instruction).
+enum : uint16_t {
+    kShapeModeFrame = 0x0004,
+    kShapeModeCurve = 0x0008,
+    kShapeModePoint = 0x0010,
+    kShapeModeBits = 0x001C,
+};
+// The value of an 'sa' instruction: the two arrowhead ids (start in the low
+// half of word 0) and the two sizes, each with a zero second half.
+struct ArrowheadPair {
+    int16_t startId = 0;
+    int16_t endId = 0;
+    int16_t startSize[2] = {0, 0};
+    int16_t endSize[2] = {0, 0};
+    void SetSize(bool start, int16_t size)
+    {
+        int16_t* target = start ? startSize : endSize;
+        target[0] = size;
+        target[1] = 0;
+    }
+    bool Differs(const ArrowheadPair& other) const
+    {
+        return startId != other.startId || endId != other.endId || startSize[0] != other.startSize[0] ||
+               startSize[1] != other.startSize[1] || endSize[0] != other.endSize[0] ||
+               endSize[1] != other.endSize[1];
+    }
+};
+
+// Destination reset, then copies of the source's selected groups.
+void CopySelectedShapeGroups(const SHAPEDEF& source, SHAPEDEF& destination);
+// Appends copies of the source's selected groups to the destination, each
+// 10 device pixels (at the view percent, at least one VVPU) right and down;
+// the destination's own groups are deselected first.
+void PasteShapeGroups(SHAPEDEF& destination, const SHAPEDEF& source, float viewPercent);
 
 // Draws (flags 1) or measures (flags 0) stored shape `number` (from
 // `header` when given) at (x, y) with the axis scales multiplied by the

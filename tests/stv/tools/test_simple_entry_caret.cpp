@@ -96,6 +96,32 @@ TEST_F(SimpleEntryDisplays, TheCrosshairIsDrawnOverSavedPixelsAndRemovedByCopyin
     EXPECT_EQ(Ink(around), 0);
 }
 
+TEST_F(SimpleEntryDisplays, TheCrosshairShowsTheDotItsMaskAllowsAndTheCaretOnlyHeadAndStem)
+{
+    SimpleEntryCaret& caret = GetSimpleEntryCaret();
+    const int16_t expected[9] = {1, 2, 4, 8, 16, 32, 64, 128, int16_t(0xFFFF)};
+    for (int i = 0; i < 9; ++i)
+        EXPECT_EQ(caret.elementMasks[i], expected[i]) << i;
+    Choose(33105);
+    SimpleEntryState& state = GetSimpleEntryState();
+    ASSERT_TRUE(state.flags & kSimpleNoteDuration);
+    const POINT p = Device(kFirstMeasureX + 100, kTopLine - 48);
+    // Right of the head, where the dot goes.
+    const RECT right{p.x + 4, p.y - 12, p.x + 30, p.y + 4};
+    state.flags &= ~kSimpleDot;
+    caret.OnMouseMove(p);
+    ASSERT_TRUE(IsSimpleCrosshairDrawn());
+    const int plain = Ink(right);
+    caret.EraseCrosshair();
+    state.flags |= kSimpleDot;
+    caret.TrackMousePoint(POINT{p.x + 200, p.y});
+    caret.OnMouseMove(p);
+    ASSERT_TRUE(IsSimpleCrosshairDrawn());
+    EXPECT_GT(Ink(right), plain) << "the crosshair's mask shows the dot";
+    caret.EraseCrosshair();
+    state.flags &= ~kSimpleDot;
+}
+
 TEST_F(SimpleEntryDisplays, SpaceFreezesTheCrosshairAndCtrlRemovesIt)
 {
     SimpleEntryCaret& caret = GetSimpleEntryCaret();

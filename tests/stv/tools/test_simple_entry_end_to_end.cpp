@@ -18,17 +18,31 @@
 #include "stv/entrytools/simple_entry_editing.h"
 #include "stv/entrytools/simple_entry_state.h"
 #include "stv/entrytools/simple_entry_tool_proc.h"
+#include "stv/entrytools/special_tool_handles.h"
+#include "stv/entrytools/special_tools_proc.h"
 #include "stv/entrytools/staff_tracker_access.h"
 #include "stv/shell/main_frame.h"
 #include "stv/shell/music_window.h"
+#include "stv/tools/articulation_tool.h"
 #include "stv/tools/stavio_tool.h"
 #include "stv/tools/stv_tool_manager.h"
 #include "stv/tools/tool_table.h"
 #include "support/fake_midi_input.h"
+#include "support/graphics_state_guard.h"
 #include "support/page_ink.h"
 #include "support/recorded_drawing.h"
 #include "support/score_building.h"
 #include "velmar/db/current_state.h"
+#include "velmar/db/record_access_entry.h"
+#include "velmar/library/artic_assign_refs.h"
+#include "velmar/options/entry_draw_options.h"
+#include "velmar/records/articulation_assign.h"
+#include "velmar/records/articulation_def.h"
+#include "velmar/db/record_access_entry_detail.h"
+#include "velmar/entrydraw/entry_stems.h"
+#include "velmar/graphics/display_list.h"
+#include "velmar/graphics/display_list_recording.h"
+#include "velmar/reports/entry_report.h"
 #include "velmar/db/document_switching.h"
 #include "velmar/db/edoc_list.h"
 #include "velmar/db/record_access.h"
@@ -636,3 +650,322 @@ TEST_F(TypingMusic, TheKeyPreviewDrawsTheChosenSharpsInTheMusicFont)
 }
 
 }  // namespace
+
+namespace {
+
+int32_t CountHandles(SelectionList& list, std::initializer_list<int16_t> kinds)
+{
+    int32_t n = 0;
+    for (int32_t i = 0; i < list.GetCount(); ++i) {
+        const SELECTIONS* item = list.GetAt(i);
+        if (item && item->valid && std::find(kinds.begin(), kinds.end(), item->itemKind) != kinds.end())
+            ++n;
+    }
+    return n;
+}
+
+}  // namespace
+
+// The special tools' handles come from the page drawing itself: the armed
+// stem sub-tool gets two stem handles per note entry of the edited cell
+// only, the note sub-tool one per head, and a second drawing refreshes the
+// same items instead of adding more.
+TEST_F(TypingMusic, DrawingThePageReportsTheArmedSubToolsHandlesOncePerPoint)
+{
+    IMTREPORTLIST trackers;
+    DrawPage(trackers, "special-handles-before.png", false);
+    SetTrackerList(&trackers);
+    SelectionList handles;
+    SelectionList* keptList = GetSelectionList();
+    SetSelectionList(&handles);
+    ResetSpecialTools();
+    InstallSpecialToolHooks();
+    struct Case {
+        int32_t tool;
+        std::initializer_list<int16_t> kinds;
+        int32_t expected;  // four quarters in measure 1, two halves in measure 2
+    };
+    const Case cases[] = {
+        {33304, {kSpecialStemPlain, kSpecialStemAltered}, 12},
+        {33301, {kSpecialNotePlain, kSpecialNoteAltered}, 6},
+    };
+    for (const Case& c : cases) {
+        handles.Clear(false);
+        SpecialToolsState& state = GetSpecialToolsState();
+        state.currentTool = c.tool;
+        state.editedStaff = kStaff;
+        state.editedMeasure = 1;
+        state.trackerIndex = trackers.FindStaffTracker(kStaff, 1, nullptr);
+        ASSERT_GE(state.trackerIndex, 0);
+        GetSpecialHandleHooks().editedLayer = 0;
+        ArmSpecialToolHandles(true);
+        IMTREPORTLIST again;
+        DrawPage(again, "special-handles-1.png", false);
+        SetTrackerList(&trackers);
+        const int32_t first = CountHandles(handles, c.kinds);
+        const int32_t all = handles.GetCount();
+        IMTREPORTLIST third;
+        DrawPage(third, "special-handles-2.png", false);
+        SetTrackerList(&trackers);
+        ArmSpecialToolHandles(false);
+        // The whole page was drawn: the hooks report every entry of the
+        // edited layer that the drawing reaches.
+        EXPECT_EQ(first, c.expected) << c.tool;
+        EXPECT_EQ(handles.GetCount(), all) << c.tool;
+        EXPECT_EQ(CountHandles(handles, c.kinds), first) << c.tool;
+    }
+    // Disarmed, drawing reports nothing more.
+    const int32_t kept = handles.GetCount();
+    IMTREPORTLIST quiet;
+    DrawPage(quiet, "special-handles-3.png", false);
+    EXPECT_EQ(handles.GetCount(), kept);
+    RemoveSpecialToolHooks();
+    ResetSpecialTools();
+    SetSelectionList(keptList);
+    SetTrackerList(nullptr);
+}
+
+// The stem-adjust sub-tool end to end: the page drawn on the view with its
+// screen display list, the tool activated on the first measure, a stem
+// handle of the first note dragged 10 pixels up through the tool's mouse
+// down; the stem record holds the change in one undo step and the view the
+// cell redrawn shows the longer stem.
+TEST_F(TypingMusic, TheStemSubToolDragsAStemHandleUpAndTheCellShowsTheLongerStem)
+{
+    TGRAF frame;
+    ASSERT_TRUE(LoadLayerFrameForEdit(frame, kStaff, 1, 0));
+    const int32_t first = frame.GetEntry(0)->entryNumber;
+    // The entry's stem record is there (at rest), as the tool edits only
+    // records that exist.
+    UndoRecordingState = kUndoRecordingOff;
+    {
+        StemAdjustRecord stem;
+        ASSERT_TRUE(SaveEntryDetailRecord(kStemAdjustTag, first, 0, &stem.topVertAdjust));
+        ENTRYREC record;
+        ASSERT_TRUE(LoadEntry(first, &record));
+        record.flags |= 0x80;
+        ASSERT_TRUE(SaveEntry(&record));
+    }
+    UndoRecordingState = kUndoRecordingOn;
+    GetDocumentList().ClearAllUndoHistories();
+
+    DISPLIST screen;
+    DISPLIST* keptScreen = GetScreenDisplayList();
+    RECT box{0, 0, 0, 0};
+    SetScreenDisplayList(&screen);
+    IMTREPORTLIST trackers;
+    {
+        MusicSurface surface(width, height, kFont);
+        ASSERT_TRUE(surface.DefineMusicFont());
+        ASSERT_TRUE(surface.BeginOutput(0, height));
+        SetCurrentTrackerList(&trackers);
+        StartScreenRecording(100.0f);
+        PageDrawer drawer(trackers);
+        drawer.DrawPage(1, 0, nullptr, true, kLayoutModeDraw, nullptr, false);
+        StopScreenRecording();
+        screen.RebuildIndexes();
+        IMTRACKER drawn;
+        if (trackers.FindStaffTracker(kStaff, 1, &drawn) >= 0)
+            GetTrackerDeviceRect(drawn, &box);
+        HDC shown = GetDC(view);
+        BitBlt(shown, 0, 0, width, height, surface.dc, 0, 0, SRCCOPY);
+        ASSERT_TRUE(StvGdiWritePng(shown, "special-stem-before.png"));
+        ReleaseDC(view, shown);
+        surface.EndOutput();
+    }
+    SetTrackerList(&trackers);
+    // The view shows the page as the surface did: 100 percent, the page's
+    // origin at the bottom left of the view.
+    GraphicsStateGuard viewState;
+    GlobalGState.SetScaleXY(100.0f, 100.0f, false, true);
+    GlobalGState.SetHardDisplacement(0, 0);
+    GlobalGState.SetDeviceYBase(height);
+    IMTRACKER cell;
+    const int32_t cellIndex = trackers.FindStaffTracker(kStaff, 1, &cell);
+    ASSERT_GE(cellIndex, 0);
+    SetCurrentTracker(cellIndex);
+    const ENTREPORT* report = trackers.FindEntryReport(kStaff, 1, first);
+    ASSERT_NE(report, nullptr);
+    const bool stemUp = (report->entryFlags & kEntryStemUp) != 0;
+
+    SelectionList handles;
+    SelectionList* keptList = GetSelectionList();
+    SetSelectionList(&handles);
+    ResetSpecialTools();
+    InstallSpecialToolHooks();
+    RegisterSpecialToolsToolProcs(manager);
+    manager.SetCurrentToolID(33304);
+    StavioTool* tool = ToolTable::FindTool(33304);
+    ASSERT_NE(tool, nullptr);
+    TheToolDispatchState = ToolDispatchState();
+    ASSERT_TRUE(tool->SendActivate(kActivateToolChange));
+    EXPECT_EQ(GetSpecialToolsState().currentTool, 33304);
+    EXPECT_EQ(GetSpecialToolsState().editedMeasure, 1);
+
+    // The free end of the first note's stem: the up stem's end for an
+    // up-stem note, else the down stem's.
+    int32_t index = -1;
+    for (int32_t i = 0; i < handles.GetCount(); ++i) {
+        const SELECTIONS* item = handles.GetAt(i);
+        if (item->GetKey() == uint32_t(first) && item->itemKind == kSpecialStemAltered &&
+            (item->extraKeyWords[0] == 1) == stemUp)
+            index = i;
+    }
+    ASSERT_GE(index, 0) << "drawing the cell reported the stem handles";
+    const int32_t steps = [] {
+        int32_t n = 0;
+        for (uint32_t t = GetNextUndoTransactionNumber(0, 0); t != 0; t = GetNextUndoTransactionNumber(t, 0))
+            ++n;
+        return n;
+    }();
+    const POINT at = handles.GetAt(index)->GetScreenPoint();
+    const int32_t pull = stemUp ? -10 : 10;
+    PostMessageA(view, WM_MOUSEMOVE, 0, MAKELPARAM(at.x, at.y + pull / 2));
+    PostMessageA(view, WM_MOUSEMOVE, 0, MAKELPARAM(at.x, at.y + pull));
+    PostMessageA(view, WM_LBUTTONUP, 0, MAKELPARAM(at.x, at.y + pull));
+    TM_MOUSECLICK_DATA click;
+    click.window = view;
+    click.x = at.x;
+    click.y = at.y;
+    EXPECT_TRUE(tool->SendMouseDown(click));
+
+    StemAdjustRecord stem;
+    ASSERT_TRUE(LoadEntryDetailRecord(kStemAdjustTag, first, 0, &stem.topVertAdjust, nullptr));
+    const int32_t lengthened = stemUp ? stem.topVertAdjust : -stem.downVertAdjust;
+    EXPECT_GT(lengthened, 0) << "the free end moved away from the note";
+    int32_t after = 0;
+    for (uint32_t t = GetNextUndoTransactionNumber(0, 0); t != 0; t = GetNextUndoTransactionNumber(t, 0))
+        ++after;
+    EXPECT_EQ(after, steps + 1) << "one undo step for the drag";
+
+    HDC shown = GetDC(view);
+    ASSERT_TRUE(StvGdiWritePng(shown, "special-stem-after.png"));
+    ReleaseDC(view, shown);
+    const PageImage was = ReadPngPage("special-stem-before.png");
+    const PageImage now = ReadPngPage("special-stem-after.png");
+    ASSERT_GT(now.width, 0);
+    EXPECT_GT(InkIn(now, box), InkIn(was, box)) << "the longer stem adds ink to the cell";
+
+    tool->SendDeactivate(kActivateToolChange);
+    RemoveSpecialToolHooks();
+    ResetSpecialTools();
+    SetSelectionList(keptList);
+    SetScreenDisplayList(keptScreen);
+    SetTrackerList(nullptr);
+}
+
+namespace {
+
+int16_t ScriptedStaccato = 0;
+
+bool ChooseScriptedStaccato(HWND, int16_t, int16_t* chosen, bool*)
+{
+    if (ScriptedStaccato == 0)
+        return false;
+    *chosen = ScriptedStaccato;
+    return true;
+}
+
+}  // namespace
+
+// The articulation tool end to end: the page drawn on the view, a click
+// just above the first note with the selection dialog scripted to a
+// staccato: the assignment and the entry's articulation flag come in one
+// undo step, survive saving and opening the file again, and the page drawn
+// afresh carries the dot.
+TEST_F(TypingMusic, AClickBesideTheFirstNoteAttachesAStaccatoThatIsSavedReopenedAndDrawn)
+{
+    constexpr int16_t kStaccatoDef = 1;
+    UndoRecordingState = kUndoRecordingOff;
+    {
+        ArticDef def;
+        def.efxSymbolMain = uint16_t(DocEntryDrawOptions.symDot & 0xFF);
+        def.sizeFontMain = uint16_t((24 << 8) | kFont);
+        def.efxSymbolFlipped = def.efxSymbolMain;
+        ASSERT_TRUE(def.Save(kStaccatoDef));
+    }
+    UndoRecordingState = kUndoRecordingOn;
+    GetDocumentList().ClearAllUndoHistories();
+    TGRAF frame;
+    ASSERT_TRUE(LoadLayerFrameForEdit(frame, kStaff, 1, 0));
+    const int32_t first = frame.GetEntry(0)->entryNumber;
+
+    IMTREPORTLIST trackers;
+    DrawPage(trackers, "staccato-before.png", false);
+    ASSERT_EQ(boxes.size(), 3u);
+    SetTrackerList(&trackers);
+    GraphicsStateGuard viewState;
+    GlobalGState.SetScaleXY(100.0f, 100.0f, false, true);
+    GlobalGState.SetHardDisplacement(0, 0);
+    GlobalGState.SetDeviceYBase(height);
+    const int32_t cellIndex = trackers.FindStaffTracker(kStaff, 1, nullptr);
+    ASSERT_GE(cellIndex, 0);
+    SetCurrentTracker(cellIndex);
+    const ENTREPORT* report = trackers.FindEntryReport(kStaff, 1, first);
+    ASSERT_NE(report, nullptr);
+    const ERECT rect = report->GetRect();
+    // Over the note's middle, a little above it on the screen.
+    const int32_t x = GlobalGState.VvpuToDevX((rect.left + rect.right) / 128);
+    const int32_t y = GlobalGState.GetDeviceYBase() - GlobalGState.VvpuToDevY(rect.top / 64) - 8;
+
+    SelectionList handles;
+    SelectionList* keptList = GetSelectionList();
+    SetSelectionList(&handles);
+    SetArticSelectChooser(&ChooseScriptedStaccato);
+    ScriptedStaccato = kStaccatoDef;
+    const int32_t steps = [] {
+        int32_t n = 0;
+        for (uint32_t t = GetNextUndoTransactionNumber(0, 0); t != 0; t = GetNextUndoTransactionNumber(t, 0))
+            ++n;
+        return n;
+    }();
+    PostMessageA(view, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
+    TM_MOUSECLICK_DATA click;
+    click.window = view;
+    click.x = x;
+    click.y = y;
+    TheToolDispatchState = ToolDispatchState();
+    TheToolDispatchState.activatedToolId = kArticulationToolId;
+    EXPECT_TRUE(GetArticulationTool()->SendMouseDown(click));
+    MSG msg;
+    while (PeekMessageA(&msg, view, 0, 0, PM_REMOVE)) {
+    }
+    SetArticSelectChooser(nullptr);
+    ScriptedStaccato = 0;
+    SetSelectionList(keptList);
+
+    ArticAssign assign;
+    ASSERT_TRUE(assign.Load(first, 0));
+    EXPECT_EQ(assign.imrkdef, kStaccatoDef);
+    ENTRYREC record;
+    ASSERT_TRUE(LoadEntry(first, &record));
+    EXPECT_TRUE(record.flags & kEntryHasArticulations);
+    int32_t after = 0;
+    for (uint32_t t = GetNextUndoTransactionNumber(0, 0); t != 0; t = GetNextUndoTransactionNumber(t, 0))
+        ++after;
+    EXPECT_EQ(after, steps + 1) << "the attachment is one undo step";
+
+    const std::string path = "staccato.stv";
+    std::remove(path.c_str());
+    ASSERT_EQ(WriteBinaryDocumentToPath(path.c_str(), "staccato"), 0);
+    const int32_t reopened = NewDocument();
+    ASSERT_GT(reopened, 0);
+    opened.push_back(reopened);
+    VELMARFILE file;
+    file.SetPathFrom(path.c_str());
+    int32_t kind = 0;
+    ASSERT_EQ(OpenDocumentFile(nullptr, file, &kind, false, false, false), 0);
+    ArticAssign again;
+    ASSERT_TRUE(again.Load(first, 0)) << "the reopened file keeps the assignment";
+    EXPECT_EQ(again.imrkdef, kStaccatoDef);
+    ASSERT_TRUE(LoadEntry(first, &record));
+    EXPECT_TRUE(record.flags & kEntryHasArticulations);
+
+    UpdateLayoutFromMeasure(true, 1, -1, false, false);
+    IMTREPORTLIST drawnAfter;
+    DrawPage(drawnAfter, "staccato-after.png", false);
+    const PageImage was = ReadPngPage("staccato-before.png");
+    const PageImage now = ReadPngPage("staccato-after.png");
+    EXPECT_GT(InkIn(now, boxes[0]), InkIn(was, boxes[0])) << "the staccato dot is drawn in the first measure";
+    SetTrackerList(nullptr);
+}

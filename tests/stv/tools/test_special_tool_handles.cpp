@@ -413,6 +413,69 @@ TEST_F(SpecialToggleHandles, NoTogglesOffTheEditedLayerOrWithoutToggleMode)
     EXPECT_EQ(GetSelectionCount(), 1) << "entry position: above only";
 }
 
+TEST_F(SpecialToggleHandles, ATieGetsFiveHandlesTheLastTwoHiddenAndLockedAndARedrawReusesThem)
+{
+    Arm(33314);
+    TieHandleInfo tie;
+    tie.entryNumber = 40;
+    tie.noteId = 3;
+    tie.endPiece = 0;
+    tie.layer = 0;
+    tie.points[0] = {100, 10};
+    tie.points[1] = {120, 20};
+    tie.points[2] = {140, 20};
+    tie.points[3] = {160, 10};
+    tie.over = 1;
+    tie.contour[0] = 512;
+    tie.contour[3] = 1536;
+    ASSERT_TRUE(IsTieHandleLayer(0));
+    EXPECT_FALSE(IsTieHandleLayer(1));
+    AddTieHandles(tie);
+    ASSERT_EQ(GetSelectionCount(), kTieHandleCount);
+    const int32_t xs[kTieHandleCount] = {100, 120, 160, 120, 140};
+    for (int32_t i = 0; i < kTieHandleCount; ++i) {
+        const SELECTIONS* item = list.GetAt(i);
+        EXPECT_EQ(item->itemKind, kSpecialTieStartSide) << i;
+        EXPECT_EQ(item->extraKeyWords[0] >> 8, i) << "the handle index in the high byte";
+        EXPECT_EQ(item->extraKeyWords[0] & 0xFF, kTieHandleBendsUp) << i;
+        EXPECT_EQ(item->staffWord, 3) << i;
+        EXPECT_EQ(item->pagePoint.x, xs[i]) << i;
+        EXPECT_EQ(item->locked, i >= 3) << i;
+        EXPECT_EQ(item->handleKind, i >= 3 ? kHandleHidden : 0) << i;
+    }
+    const auto* aux = dynamic_cast<const TIE_SEL_AUX_INFO*>(list.GetAt(0)->GetAuxData());
+    ASSERT_NE(aux, nullptr) << "the first handle owns the tie's data";
+    EXPECT_EQ(aux->controlPoints[0][0], 512);
+    EXPECT_EQ(aux->controlPoints[1][0], 1536);
+    AddTieHandles(tie);
+    EXPECT_EQ(GetSelectionCount(), kTieHandleCount) << "a redraw refreshes the same five";
+    tie.endPiece = 1;
+    AddTieHandles(tie);
+    EXPECT_EQ(GetSelectionCount(), 2 * kTieHandleCount) << "the tie's end side has five of its own";
+    EXPECT_EQ(list.GetAt(kTieHandleCount)->itemKind, kSpecialTieEndSide);
+}
+
+TEST_F(SpecialToggleHandles, TheFlipStubSubToolGetsAnAboveAndABelowHandleThroughThePerEntryCallback)
+{
+    Arm(33305);
+    ASSERT_NE(GetSpecialToolsState().perEntry, nullptr);
+    ToggleEntry entry;
+    entry.entry = 7;
+    entry.hasStub = true;
+    entry.stubDown = true;
+    GetSpecialToolsState().perEntry(entry, 64 * 50 + 40);
+    ASSERT_EQ(GetSelectionCount(), 2);
+    EXPECT_EQ(list.GetAt(0)->itemKind, kSpecialToggleAbove);
+    EXPECT_EQ(list.GetAt(1)->itemKind, kSpecialToggleBelow);
+    EXPECT_EQ(list.GetAt(0)->pagePoint.x, 51) << "rounded from 1/64 VVPU, no half-handle shift";
+    EXPECT_FALSE(list.GetAt(0)->marked);
+    EXPECT_TRUE(list.GetAt(1)->marked) << "the stub is flipped down";
+    GetSpecialToolsState().perEntry(entry, 64 * 50);
+    EXPECT_EQ(GetSelectionCount(), 2);
+    ArmSpecialToolHandles(false);
+    EXPECT_EQ(GetSpecialToolsState().perEntry, nullptr);
+}
+
 }  // namespace
 
 }  // namespace special_tool_handles_test

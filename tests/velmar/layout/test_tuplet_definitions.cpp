@@ -12,6 +12,7 @@
 #include "velmar/db/record_access_entry_detail.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/layout/tuplet_def.h"
+#include "velmar/options/document_options.h"
 
 namespace tuplet_definitions_test {
 
@@ -174,6 +175,43 @@ TEST_F(TupletDefinitions, APartsSaveUnlinksOnlyTheGroupItChanged)
     EXPECT_EQ(PartMasks(kEntry, 0).leftHookLen, 0);
     CurrentPartID = 0;
     EXPECT_EQ(TupletDef().CompareWithParts(kEntry, 0), 1);
+}
+
+TEST_F(TupletDefinitions, TheDocumentsDefaultDefinitionIsKeptWithItsOptions)
+{
+    const TupletDef kept = DefaultTupletDef;
+    LoadDocumentOptions();
+    SaveDocumentOptions();
+    EXPECT_FALSE(OtherRecordExists(kDefaultTupletDefTag, kOptionRecordCmper, 0))
+        << "an unchanged default leaves no record";
+
+    TupletDef chosen;
+    chosen.tupNum = 5;
+    chosen.tupSymDur = 256;
+    chosen.refNum = 4;
+    chosen.refDur = 256;
+    chosen.slope = -3;
+    SetDefaultTupletDef(chosen);
+    SaveDocumentOptions();
+    EXPECT_TRUE(OtherRecordExists(kDefaultTupletDefTag, kOptionRecordCmper, 2)) << "30 bytes over three incidences";
+    DefaultTupletDef = TupletDef();
+    LoadDocumentOptions();
+    EXPECT_EQ(Words(DefaultTupletDef), Words(chosen));
+
+    // A record written behind the options' back is not overwritten by the
+    // next save of a copy that did not change.
+    OTHERBLOCK block{{7, 512, 4, 512, 12, 0}};
+    ASSERT_TRUE(SaveOtherRecord(kDefaultTupletDefTag, kOptionRecordCmper, 0, &block));
+    SaveDocumentOptions();
+    OTHERBLOCK stored{};
+    ASSERT_TRUE(LoadOtherRecord(kDefaultTupletDefTag, kOptionRecordCmper, 0, &stored, nullptr));
+    EXPECT_EQ(stored.words[0], 7);
+
+    // A document without the record starts from the default definition.
+    DeleteOtherRecords(kDefaultTupletDefTag, kOptionRecordCmper, 0, kIncidentAfterLast);
+    LoadDocumentOptions();
+    EXPECT_EQ(Words(DefaultTupletDef), Words(TupletDef()));
+    DefaultTupletDef = kept;
 }
 
 }  // namespace

@@ -1,0 +1,265 @@
+#include "stv/entrytools/special_tools_proc.h"
+
+#include "stv/entrytools/edited_cell_view.h"
+#include "stv/entrytools/special_tool_handles.h"
+#include "stv/entrytools/special_tools_dragger.h"
+#include "stv/entrytools/staff_tracker_access.h"
+#include "stv/shell/main_frame.h"
+#include "stv/tools/stavio_tool.h"
+#include "stv/tools/tool_classes.h"
+#include "stv/tools/stv_tool_manager.h"
+#include "stv/tools/stv_track_mouse.h"
+#include "velmar/db/record_access_entry.h"
+#include "velmar/db/undo_edit.h"
+#include "velmar/entry/entryrec.h"
+#include "velmar/graphics/gstate.h"
+#include "velmar/reports/current_tracker.h"
+#include "velmar/reports/staff_tracker.h"
+#include "velmar/reports/tracker_hit_tests.h"
+#include "velmar/util/layers.h"
+#include "velmar/util/main_window.h"
+#include "velmar/util/tool_key_messages.h"
+#include "velmar/view/selection_handles.h"
+#include "velmar/view/selection_list.h"
+
+namespace {
+
+// The entry flags a toggle handle shows.
+constexpr uint32_t kToggleStemUp = 0x0001;
+constexpr uint32_t kToggleFrozen = 0x0100;
+constexpr uint32_t kToggleReversedUp = 0x0010;
+constexpr uint32_t kToggleReversedDown = 0x0008;
+constexpr uint32_t kToggleDoubleUp = 0x0004;
+constexpr uint32_t kToggleDoubleDown = 0x0002;
+// Arrow keys: the key code with the virtual-key bit.
+constexpr uint32_t kVirtualBit = 0x10000;
+constexpr uint32_t kKeyLeft = 0x25;
+constexpr uint32_t kKeyUp = 0x26;
+constexpr uint32_t kKeyRight = 0x27;
+constexpr uint32_t kKeyDown = 0x28;
+
+bool IsSpecialSubTool(int32_t id)
+{
+    return id >= kFirstSpecialSubToolId && id <= kLastSpecialSubToolId;
+}
+
+// The sub-tool in force: the current tool when it is one, else the one the
+// manager remembers for the family.
+int32_t ResolveSpecialSubTool()
+{
+    const int32_t current = GetCurrentToolID();
+    if (IsSpecialSubTool(current))
+        return current;
+    SCStvToolManager& manager = GetToolManager();
+    const int32_t remembered = manager.GetRememberedSpecialTool();
+    return IsSpecialSubTool(remembered) ? remembered : kFirstSpecialSubToolId;
+}
+
+// The cell the tools start on: the current tracker, else the first one.
+bool StartingTracker(IMTRACKER* out)
+{
+    IMTREPORTLIST* list = GetTrackerList();
+    if (!list || list->GetTrackerCount() == 0)
+        return false;
+    const IMTRACKER* current = list->GetTracker(GetCurrentTracker());
+    if (!current)
+        current = list->GetTracker(0);
+    if (!current)
+        return false;
+    *out = *current;
+    return true;
+}
+
+bool Activate()
+{
+    SpecialToolsState& state = GetSpecialToolsState();
+    state.currentTool = ResolveSpecialSubTool();
+    ClearSelections(false);
+    IMTRACKER tracker;
+    if (StartingTracker(&tracker))
+        ChooseSpecialEditedCell(tracker);
+    return true;
+}
+
+bool Deactivate()
+{
+    SpecialToolsState& state = GetSpecialToolsState();
+    ArmSpecialToolHandles(false);
+    ClearSelections(false);
+    state.editedStaff = -1;
+    state.editedMeasure = -1;
+    state.trackerIndex = -1;
+    state.editedCellWidth = 0;
+    GetEditedCellView().Bind(-1, -1, false);
+    return true;
+}
+
+bool MouseDown(const TM_MOUSECLICK_DATA& click)
+{
+    SpecialToolsState& state = GetSpecialToolsState();
+    const POINT at{click.x, click.y};
+    SelectionList* list = GetSelectionList();
+    SELECTIONS* hit = list ? list->HitTest(at, true) : nullptr;
+    if (!hit) {
+        // Beside the handles: the cell under the pointer becomes the edited one.
+        IMTRACKER tracker;
+        if (FindTrackerAtDevicePoint(at, &tracker) < 0)
+            return false;
+        if (tracker.staff != state.editedStaff || tracker.measure != state.editedMeasure) {
+            ClearSelections(false);
+            ChooseSpecialEditedCell(tracker);
+        }
+        return true;
+    }
+    if (hit->itemKind == kSpecialToggleAbove || hit->itemKind == kSpecialToggleBelow) {
+        if (state.currentTool != 33300) {
+            ApplySpecialToggle(*hit);
+            RefreshEditedCell(false);
+            return true;
+        }
+    }
+    // Shift adds to the marked handles or takes the handle out; a plain
+    // click on an unmarked handle marks it alone.
+    if (click.shift)
+        hit->marked = !hit->marked;
+    else if (!hit->marked) {
+        UnmarkAllSelections();
+        hit->marked = true;
+    }
+    const int32_t index = list->IndexOf(hit);
+    if (!hit->marked)
+        return true;
+    SpecialToolsDragger dragger(click.window, index);
+    dragger.Track(at, 0);
+    RefreshEditedCell(false);
+    ShowSpecialToolStatus();
+    return true;
+}
+
+bool KeyDown(const TM_KEYDOWN_DATA& key)
+{
+    if (!(key.keyCode & kVirtualBit))
+        return false;
+    int32_t dx64 = 0;
+    int32_t dy64 = 0;
+    switch (key.keyCode & 0xFFFF) {
+    case kKeyLeft:
+        dx64 = -64;
+        break;
+    case kKeyRight:
+        dx64 = 64;
+        break;
+    case kKeyUp:
+        dy64 = 64;
+        break;
+    case kKeyDown:
+        dy64 = -64;
+        break;
+    default:
+        return false;
+    }
+    const int32_t first = NextSelectionIndex(-1, true, true);
+    if (first < 0)
+        return false;
+    // One VVPU at any zoom: the handles move by what one VVPU is on screen.
+    const int32_t deviceDx = dx64 / 64 * (GlobalGState.VvpuToDevX(1) - GlobalGState.VvpuToDevX(0));
+    const int32_t deviceDy = -dy64 / 64 * (GlobalGState.VvpuToDevY(1) - GlobalGState.VvpuToDevY(0));
+    StartUndoEdit(kSpecialDragUndoId, 0, GetSpecialToolsState().currentTool, nullptr, 0, nullptr);
+    SpecialToolsDragger dragger(key.window, first);
+    dragger.ApplyDrag(deviceDx, deviceDy, dx64, dy64, false);
+    EndUndoEdit(0, 0);
+    RefreshEditedCell(false);
+    return true;
+}
+
+}  // namespace
+
+void ChooseSpecialEditedCell(const IMTRACKER& tracker)
+{
+    SpecialToolsState& state = GetSpecialToolsState();
+    state.editedStaff = tracker.staff;
+    state.editedMeasure = tracker.measure;
+    state.trackerIndex = FindStaffTracker(tracker.staff, tracker.measure, nullptr);
+    state.editedCellWidth = tracker.width;
+    GetSpecialHandleHooks().editedLayer = GetCurrentLayer();
+    GetEditedCellView().Bind(tracker.staff, tracker.measure, true);
+    RefreshEditedCell(false);
+}
+
+bool ApplySpecialToggle(const SELECTIONS& item)
+{
+    const bool above = item.itemKind == kSpecialToggleAbove;
+    if (!above && item.itemKind != kSpecialToggleBelow)
+        return false;
+    ENTRYREC record;
+    if (!LoadEntry(int32_t(item.GetKey()), &record))
+        return false;
+    uint32_t flags = record.flags;
+    const bool on = !item.marked;
+    switch (GetSpecialToggleCode()) {
+    case kToggleFreezeStem:
+        if (!on) {
+            flags &= ~kToggleFrozen;
+        } else {
+            flags |= kToggleFrozen;
+            flags = above ? (flags | kToggleStemUp) : (flags & ~kToggleStemUp);
+        }
+        break;
+    case kToggleReverseStem: {
+        const uint32_t bit = above ? kToggleReversedUp : kToggleReversedDown;
+        flags = on ? (flags | bit) : (flags & ~bit);
+        break;
+    }
+    case kToggleDoubleStem: {
+        const uint32_t bit = above ? kToggleDoubleUp : kToggleDoubleDown;
+        flags = on ? (flags | bit) : (flags & ~bit);
+        break;
+    }
+    default:
+        // The secondary-break and flip-stub handles only show their state.
+        return false;
+    }
+    if (flags == record.flags)
+        return false;
+    StartUndoEdit(kSpecialDragUndoId, 0, GetSpecialToolsState().currentTool, nullptr, 0, nullptr);
+    record.flags = flags;
+    const bool saved = SaveEntry(&record);
+    EndUndoEdit(0, 0);
+    return saved;
+}
+
+bool SpecialToolsToolProc(int32_t message, LPARAM data)
+{
+    switch (message) {
+    case kToolMsgActivate:
+        return Activate();
+    case kToolMsgDeactivate:
+        return Deactivate();
+    case kToolMsgAdjustMenus:
+    case kToolMsgToolButtonClick:
+    case kToolMsgToolButtonDoubleClick:
+        return true;
+    case kToolMsgMouseDown:
+        return data ? MouseDown(*reinterpret_cast<const TM_MOUSECLICK_DATA*>(data)) : false;
+    case kToolMsgKeyDown:
+        return data ? KeyDown(*reinterpret_cast<const TM_KEYDOWN_DATA*>(data)) : false;
+    case kToolMsgEndItemRedraw:
+    case kToolMsgUndoApplied:
+        RefreshEditedCell(false);
+        return true;
+    default:
+        return false;
+    }
+}
+
+void RegisterSpecialToolsToolProcs(SCStvToolManager& manager)
+{
+    manager.RegisterToolProc(kSpecialToolsToolId, &SpecialToolsToolProc);
+}
+
+bool SpecialToolsTool::HandleMessage(int32_t message, LPARAM data)
+{
+    if (!dynamic_cast<CMainFrame*>(GetMainWindow()))
+        return false;
+    return GetToolManager().CallToolProc(kSpecialToolsToolId, message, data);
+}

@@ -1,0 +1,241 @@
+// The tuplet tool's own handlers behind its procedure, on a document of our
+// own with one triplet drawn: a click selects the tuplet's handle and a drag
+// moves number and bracket in one undo step, arrow keys nudge by one unit,
+// the delete paths drop the tuplet and the entry's tuplet flag, the tool
+// menu's commands are taken, and the context menu deletes.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "simple_entry_document.h"
+#include "stv/tools/tool_messages.h"
+#include "stv/tools/tuplet_tool_handlers.h"
+#include "stv/tools/tuplet_tool_proc.h"
+#include "velmar/db/record_access_entry.h"
+#include "velmar/db/undo_transaction.h"
+#include "velmar/entry/entryrec.h"
+#include "velmar/layout/tuplet_def.h"
+#include "velmar/reports/item_ref.h"
+#include "velmar/reports/page_reports.h"
+#include "velmar/reports/tuplet_report.h"
+#include "velmar/util/tool_key_messages.h"
+#include "win32/windows.h"
+
+namespace tuplet_tool_handlers_test {
+
+namespace {
+
+class TupletHandlers : public SimpleEntryDocument {
+protected:
+    void SetUp() override
+    {
+        SimpleEntryDocument::SetUp();
+        UndoRecordingState = kUndoRecordingOff;
+        StoreScoreLayer(kStaff, 1, {{512, {{0}}}, {512, {{2}}}, {512, {{4}}}, {2048, {{2}}}});
+        TGRAF frame;
+        ASSERT_TRUE(LoadLayerFrameForEdit(frame, kStaff, 1, 0));
+        entry = frame.GetEntry(0)->entryNumber;
+        TupletDef def;
+        def.tupNum = 3;
+        def.tupSymDur = 512;
+        def.refNum = 2;
+        def.refDur = 512;
+        ASSERT_EQ(def.CreateForEntry(entry), 0);
+        ENTRYREC record;
+        ASSERT_TRUE(LoadEntry(entry, &record));
+        record.flags |= kEntryStartsTuplet;
+        ASSERT_TRUE(SaveEntry(&record));
+        UndoRecordingState = kUndoRecordingOn;
+        GetDocumentList().ClearAllUndoHistories();
+        // The tuplet as its drawing reported it: over the first three notes.
+        Tuplet_Object drawn(kStaff, entry, kStaff, entry);
+        drawn.tupletIndex = 0;
+        drawn.SetBoundsFromFixedRect(ERECT(100 * 64, -250 * 64, 220 * 64, -280 * 64));
+        GetTrackerAuxList().Clear();
+        GetTrackerAuxList().tuplets.push_back(drawn);
+        report = drawn;
+        GetTupletToolGlobals() = TupletToolGlobals();
+        InstallTupletToolHandlers();
+        StvClearPopupMenuScript();
+    }
+    void TearDown() override
+    {
+        StvClearPopupMenuScript();
+        GetTrackerAuxList().Clear();
+        GetTupletToolGlobals().selection.Clear(false);
+        SetTupletToolHandlers(TupletToolHandlers{});
+        SimpleEntryDocument::TearDown();
+    }
+    // The middle of the drawn tuplet on the screen.
+    POINT Middle() const
+    {
+        const RECT r = DeviceRect();
+        return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    }
+    RECT DeviceRect() const
+    {
+        const ERECT e = report.GetRect();
+        const int32_t x1 = HandleVvpu64ToDevX(e.left);
+        const int32_t x2 = HandleVvpu64ToDevX(e.right);
+        const int32_t y1 = HandleVvpu64ToDevY(e.top);
+        const int32_t y2 = HandleVvpu64ToDevY(e.bottom);
+        return RECT{std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2)};
+    }
+    TM_MOUSECLICK_DATA Click(POINT p) const
+    {
+        TM_MOUSECLICK_DATA click;
+        click.window = view;
+        click.x = p.x;
+        click.y = p.y;
+        return click;
+    }
+    static int32_t HistorySize()
+    {
+        int32_t count = 0;
+        for (uint32_t n = GetNextUndoTransactionNumber(0, 0); n != 0; n = GetNextUndoTransactionNumber(n, 0))
+            ++count;
+        return count;
+    }
+    TupletDef Stored() const
+    {
+        TupletDef def;
+        EXPECT_TRUE(def.Load(entry, 0, nullptr));
+        return def;
+    }
+
+    int32_t entry = 0;
+    Tuplet_Object report;
+};
+
+TEST_F(TupletHandlers, AClickSelectsTheTupletAndADragMovesNumberAndBracketInOneUndoStep)
+{
+    const TupletDef before = Stored();
+    const POINT at = Middle();
+    PostMessageA(view, WM_MOUSEMOVE, 0, MAKELPARAM(at.x + 6, at.y - 4));
+    PostMessageA(view, WM_MOUSEMOVE, 0, MAKELPARAM(at.x + 12, at.y - 8));
+    PostMessageA(view, WM_LBUTTONUP, 0, MAKELPARAM(at.x + 12, at.y - 8));
+    const int32_t steps = HistorySize();
+    TM_MOUSECLICK_DATA click = Click(at);
+    EXPECT_TRUE(TupletToolProc(kToolMsgMouseDown, reinterpret_cast<LPARAM>(&click)));
+    SelectionList& list = GetTupletToolGlobals().selection;
+    ASSERT_EQ(list.GetCount(), 1);
+    EXPECT_TRUE(list.GetAt(0)->marked);
+    EXPECT_EQ(list.GetAt(0)->itemKind, kTupletHandleKind);
+    EXPECT_EQ(GetSelectedTupletWord(*list.GetAt(0)), 0) << "the tuplet index";
+    EXPECT_EQ(GetTupletToolGlobals().currentEntry, entry);
+    const TupletDef after = Stored();
+    EXPECT_EQ(after.tupOffX - before.tupOffX, 12) << "one device unit per VVPU";
+    EXPECT_EQ(after.tupOffY - before.tupOffY, 8) << "up on the screen is up on the page";
+    EXPECT_EQ(after.brackOffX - before.brackOffX, 12);
+    EXPECT_EQ(after.brackOffY - before.brackOffY, 8);
+    EXPECT_EQ(HistorySize(), steps + 1);
+    EXPECT_FALSE(GetTupletToolGlobals().busy);
+
+    // A click beside every tuplet unmarks and answers false.
+    TM_MOUSECLICK_DATA away = Click(POINT{at.x + 500, at.y + 300});
+    EXPECT_FALSE(TupletToolProc(kToolMsgMouseDown, reinterpret_cast<LPARAM>(&away)));
+    EXPECT_FALSE(list.GetAt(0)->marked);
+}
+
+TEST_F(TupletHandlers, ArrowKeysNudgeTheMarkedTupletsByOneUnitEach)
+{
+    ITEMREF ref(report);
+    ASSERT_TRUE(TupletToolProc(kTupletMsgEditItem, reinterpret_cast<LPARAM>(&ref)));
+    const struct {
+        uint32_t key;
+        int dx;
+        int dy;
+    } cases[] = {{0x10025, -1, 0}, {0x10026, 0, 1}, {0x10027, 1, 0}, {0x10028, 0, -1}};
+    for (const auto& c : cases) {
+        const TupletDef before = Stored();
+        const int32_t steps = HistorySize();
+        TM_KEYDOWN_DATA key;
+        key.window = view;
+        key.keyCode = c.key;
+        EXPECT_TRUE(TupletToolProc(kToolMsgKeyDown, reinterpret_cast<LPARAM>(&key))) << c.key;
+        const TupletDef after = Stored();
+        EXPECT_EQ(after.tupOffX - before.tupOffX, c.dx) << c.key;
+        EXPECT_EQ(after.tupOffY - before.tupOffY, c.dy) << c.key;
+        EXPECT_EQ(HistorySize(), steps + 1) << c.key;
+    }
+    TM_KEYDOWN_DATA letter;
+    letter.keyCode = 'a';
+    EXPECT_FALSE(TupletToolProc(kToolMsgKeyDown, reinterpret_cast<LPARAM>(&letter)));
+}
+
+TEST_F(TupletHandlers, DeletingTheItemDropsTheTupletAndTheEntrysTupletFlag)
+{
+    ITEMREF ref(report);
+    EXPECT_TRUE(TupletToolProc(kTupletMsgItemDelete, reinterpret_cast<LPARAM>(&ref)));
+    EXPECT_FALSE(TupletExists(entry, 0));
+    ENTRYREC record;
+    ASSERT_TRUE(LoadEntry(entry, &record));
+    EXPECT_FALSE(record.flags & kEntryStartsTuplet);
+    EXPECT_EQ(GetTupletToolGlobals().selection.GetCount(), 0);
+    EXPECT_FALSE(DeleteTuplet(uint32_t(entry), 0, 0, 0)) << "nothing left to delete";
+}
+
+TEST_F(TupletHandlers, TheContextMenuDeletesTheSelectedTuplet)
+{
+    ITEMREF ref(report);
+    StvPushPopupMenuAnswer(kTupletContextDelete);
+    TM_ITEM_CONTEXTMENU_DISPLAY_DATA display;
+    display.item = ref;
+    display.window = view;
+    ASSERT_TRUE(TupletToolProc(kToolMsgItemContextMenuDisplay, reinterpret_cast<LPARAM>(&display)));
+    EXPECT_EQ(display.chosenCommand, kTupletContextDelete);
+    TM_ITEM_CONTEXTMENU_COMMAND_DATA command;
+    command.item = ref;
+    command.command = display.chosenCommand;
+    EXPECT_TRUE(TupletToolProc(kToolMsgItemContextMenuCommand, reinterpret_cast<LPARAM>(&command)));
+    EXPECT_FALSE(TupletExists(entry, 0));
+    // Without an answer the menu chooses nothing.
+    EXPECT_EQ(StvPopupMenuLogCount(), 1);
+}
+
+TEST_F(TupletHandlers, TheToolMenuTakesItsThreeTupletCommandsAndActivationClearsTheSelection)
+{
+    for (int32_t command : {53121, 53122, 53123, 53124, 53125}) {
+        TM_MENU_DATA menu;
+        menu.command = command;
+        EXPECT_EQ(TupletToolProc(kToolMsgMenuCommand, reinterpret_cast<LPARAM>(&menu)),
+                  command >= 53122 && command <= 53124)
+            << command;
+    }
+    ITEMREF ref(report);
+    ASSERT_TRUE(TupletToolProc(kTupletMsgEditItem, reinterpret_cast<LPARAM>(&ref)));
+    ASSERT_EQ(GetTupletToolGlobals().selection.GetCount(), 1);
+    EXPECT_TRUE(TupletToolProc(kToolMsgActivate, 0));
+    EXPECT_EQ(GetTupletToolGlobals().selection.GetCount(), 0);
+    EXPECT_EQ(GetTupletToolGlobals().currentEntry, 0);
+}
+
+TEST_F(TupletHandlers, AnItemDragMovesTheTupletOfTheReportAndAZeroStepDoesNothing)
+{
+    ITEMREF ref(report);
+    TM_ITEM_DRAG_BEGIN_DATA begin;
+    begin.item = ref;
+    ASSERT_TRUE(TupletToolProc(kToolMsgItemDragBegin, reinterpret_cast<LPARAM>(&begin)));
+    ASSERT_NE(begin.dragStrategy, nullptr);
+    const TupletDef before = Stored();
+    TM_ITEM_DRAG_DATA step;
+    step.item = ref;
+    step.dragStrategy = begin.dragStrategy;
+    step.deltaX = 0;
+    step.deltaY = 0;
+    EXPECT_FALSE(TupletToolProc(kToolMsgItemDrag, reinterpret_cast<LPARAM>(&step)));
+    step.deltaX = -5;
+    step.deltaY = 3;
+    EXPECT_TRUE(TupletToolProc(kToolMsgItemDrag, reinterpret_cast<LPARAM>(&step)));
+    TM_ITEM_DRAG_END_DATA end;
+    end.item = ref;
+    end.dragStrategy = begin.dragStrategy;
+    EXPECT_TRUE(TupletToolProc(kToolMsgItemDragEnd, reinterpret_cast<LPARAM>(&end)));
+    const TupletDef after = Stored();
+    EXPECT_EQ(after.tupOffX - before.tupOffX, -5);
+    EXPECT_EQ(after.tupOffY - before.tupOffY, -3);
+}
+
+}  // namespace
+
+}  // namespace tuplet_tool_handlers_test
