@@ -20,6 +20,7 @@
 #include "velmar/reports/staff_tracker.h"
 #include "velmar/services/view_services.h"
 #include "velmar/util/layers.h"
+#include "win32/winuser.h"
 #include "velmar/view/cell_redraw.h"
 #include "velmar/view/grid_and_guides.h"
 #include "velmar/view/handle_size.h"

@@ -24,14 +24,12 @@
 #include "velmar/options/entry_draw_options.h"
 #include "velmar/options/stem_beam_options.h"
 #include "velmar/services/progress_services.h"
+#include "velmar/util/dialog_bool.h"
 #include "velmar/util/format_measurement.h"
 #include "velmar/util/locale_helpers.h"
 
 namespace {
 
-// The main frame's status message and its idle text.
-constexpr UINT kSetMessageStringMessage = 0x0362;
-constexpr WPARAM kIdleMessageStringId = 0xE001;
 // Entry flags the drags set or read.
 constexpr uint32_t kDragEntryHasDetails = 0x00001000;  // dot offsets and tie alterations
 constexpr uint32_t kDragEntryHasNoteAlters = 0x00400000;

@@ -20,6 +20,7 @@
 #include "velmar/services/view_services.h"
 #include "velmar/util/tool_key_messages.h"
 #include "velmar/view/selection_list.h"
+#include "win32/winbase.h"
 #include "win32/winuser.h"
 
 namespace {
