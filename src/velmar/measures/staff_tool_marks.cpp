@@ -9,6 +9,11 @@ bool redrawTooSlow = false;
 
 }  // namespace
 
+int16_t StaffToolPosition::LastStaff() const
+{
+    return slots.empty() ? 0 : slots.back();
+}
+
 bool IsStaffToolRecordingOn()
 {
     return recording;

@@ -13,6 +13,9 @@ struct StaffToolPosition {
     int32_t left = 0;
     int32_t right = 0;
     int32_t top = 0;
+
+    // The last staff number marked here; 0 when none is.
+    int16_t LastStaff() const;
 };
 
 bool IsStaffToolRecordingOn();
