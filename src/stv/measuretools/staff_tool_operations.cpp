@@ -60,7 +60,7 @@ void SetStaffHandleKeys(SELECTIONS& handle, uint16_t list, bool pageView, int16_
     handle.keyHigh = list;
     handle.keyLow = pageView ? 1 : 0;
     handle.staffWord = slot;
-    handle.extraKeyWords[0] = measure;
+    handle.extraKeyWords[2] = measure;
     handle.extraKeyWords[1] = nonStaff ? 1 : 0;
 }
 

@@ -31,9 +31,10 @@ bool IsFullNameItem(int16_t kind);
 bool IsNamePosItem(int16_t kind);
 
 // A staff handle: key 1 the staff list (scroll view) or the system (page
-// view), key 2 0 (scroll view) or 1 (page view), key 3 the slot; the first
-// extra word the system's first measure (page view), the second 1 for a
-// non-staff slot.
+// view), key 2 0 (scroll view) or 1 (page view), key 3 the slot; the
+// second extra word 1 for a non-staff slot, the third the system's first
+// measure (page view). The first extra word is a key the refresh matches
+// and stays 0.
 uint16_t StaffHandleList(const SELECTIONS& handle);
 int16_t StaffHandleSlot(const SELECTIONS& handle);
 bool StaffHandleIsNonStaff(const SELECTIONS& handle);
