@@ -1,0 +1,394 @@
+#include "stv/measuretools/staff_tool.h"
+
+#include <algorithm>
+
+#include "stv/measuretools/staff_style_bands.h"
+#include "stv/measuretools/staff_tool_handles.h"
+#include "stv/measuretools/staff_tool_operations.h"
+#include "stv/measuretools/staff_tool_staves.h"
+#include "stv/tools/tool_messages.h"
+#include "velmar/db/current_state.h"
+#include "velmar/db/undo_edit.h"
+#include "velmar/layout/iulist.h"
+#include "velmar/layout/staff_style_defs.h"
+#include "velmar/measures/staff_style_clearing.h"
+#include "velmar/measures/staff_tool_marks.h"
+#include "velmar/measures/staff_tool_settings.h"
+#include "velmar/midifile/instrument_list_refresh.h"
+#include "velmar/playback/page_view_staff_list.h"
+#include "velmar/services/view_services.h"
+#include "velmar/util/current_selection.h"
+#include "velmar/util/platform_services.h"
+#include "velmar/util/tool_key_messages.h"
+#include "velmar/view/selection_handles.h"
+#include "velmar/view/selection_list.h"
+#include "velmar/view/view_list_ids.h"
+#include "velmar/view/view_mode.h"
+#include "win32/winuser.h"
+
+namespace {
+
+// Undo strings.
+constexpr int32_t kDeleteNonStaffUndoId = 55076;
+constexpr int32_t kDeleteStavesUndoId = 5104;
+
+// Keys as the tool messages carry them.
+constexpr uint32_t kKeyBackspace = 0x10008;
+constexpr uint32_t kKeyReturn = 0x1000D;
+constexpr uint32_t kKeyPageUp = 0x10021;
+constexpr uint32_t kKeyPageDown = 0x10022;
+constexpr uint32_t kKeyLeft = 0x10025;
+constexpr uint32_t kKeyUp = 0x10026;
+constexpr uint32_t kKeyRight = 0x10027;
+constexpr uint32_t kKeyDown = 0x10028;
+constexpr uint32_t kKeyDelete = 0x1002E;
+
+StaffAttributesEditor attributesEditor = nullptr;
+
+SELECTIONS* FirstMarked(int16_t kind)
+{
+    for (int32_t i = NextSelectionIndex(-1, true, true); i >= 0; i = NextSelectionIndex(i, true, true)) {
+        SELECTIONS* item = GetSelectionAt(i);
+        if (item != nullptr && (kind == 0 || item->itemKind == kind))
+            return item;
+    }
+    return nullptr;
+}
+
+// Exactly one staff handle is marked and it stands for a non-staff slot.
+bool OneNonStaffSlotMarked()
+{
+    if (GetSelectionCount(kStaffHandleKind, true) != 1)
+        return false;
+    const SELECTIONS* handle = FirstMarked(kStaffHandleKind);
+    return handle != nullptr && StaffHandleIsNonStaff(*handle);
+}
+
+bool AnyStaffStyleDefined()
+{
+    uint16_t id = 0;
+    return NextStaffStyleId(&id);
+}
+
+bool AnyValidGroupHandle()
+{
+    for (int32_t i = 0; i < GetSelectionCount(); ++i) {
+        const SELECTIONS* item = GetSelectionAt(i);
+        if (item != nullptr && item->valid && item->itemKind == kGroupHandleKind)
+            return true;
+    }
+    return false;
+}
+
+void Enable(HMENU menu, int32_t command, bool on)
+{
+    EnableMenuItem(menu, UINT(command), MF_BYCOMMAND | (on ? MF_ENABLED : MF_GRAYED));
+}
+
+void Tick(HMENU menu, int32_t command, bool on)
+{
+    CheckMenuItem(menu, UINT(command), MF_BYCOMMAND | (on ? MF_CHECKED : MF_UNCHECKED));
+}
+
+void AfterStavesRemoved()
+{
+    RefreshViewAfterChange(4);
+    UpdateDocumentViews(4096);
+    RefreshInstrumentListModel();
+}
+
+void DeleteMarkedStavesCommand()
+{
+    if (GetSelectionCount(kStaffHandleKind, true) == 0)
+        return;
+    StartUndoEdit(OneNonStaffSlotMarked() ? kDeleteNonStaffUndoId : kDeleteStavesUndoId, 0, kStaffToolId, nullptr, 0,
+                  nullptr);
+    const bool removed = DeleteSelectedStaves(true);
+    EndUndoEdit(0, 0);
+    if (removed)
+        AfterStavesRemoved();
+}
+
+}  // namespace
+
+int16_t StaffScopeFromModifiers()
+{
+    return IsCurrentPartOnlyModifierDown() ? 4 : 3;
+}
+
+void SetStaffAttributesEditor(StaffAttributesEditor editor)
+{
+    attributesEditor = editor;
+}
+
+void EditStaffAttributes(void* context, uint16_t list, int16_t slot, bool* rebuild)
+{
+    if (CountInstSlots(kScoreIUList) == 0)
+        return;
+    int16_t position = 1;
+    if (slot != 0)
+        position = std::max<int16_t>(1, list == kScoreIUList ? slot : TranslateSlot(slot, list, kScoreIUList));
+    bool localRebuild = rebuild != nullptr ? *rebuild : false;
+    if (attributesEditor == nullptr || !attributesEditor(context, position, &localRebuild))
+        return;
+    if (rebuild != nullptr)
+        *rebuild = localRebuild;
+    UpdateDocumentViews(0);
+    if (localRebuild)
+        RefreshInstrumentListModel();
+}
+
+void EditSelectedStaffAttributes()
+{
+    bool rebuild = false;
+    const SELECTIONS* handle = FirstMarked(kStaffHandleKind);
+    if (handle != nullptr)
+        EditStaffAttributes(nullptr, StaffHandleList(*handle), StaffHandleSlot(*handle), &rebuild);
+    else
+        EditStaffAttributes(nullptr, CurrentStaffToolList(), 0, &rebuild);
+}
+
+bool DeleteSelectedStaffItems(bool deleteStaves, bool spareRegionGroups)
+{
+    StartUndoEdit(OneNonStaffSlotMarked() ? kDeleteNonStaffUndoId : kDeleteStavesUndoId, 0, kStaffToolId, nullptr, 0,
+                  nullptr);
+    bool stavesRemoved = false;
+    if (deleteStaves)
+        stavesRemoved = DeleteSelectedStaves(true);
+    bool removed = stavesRemoved;
+    EREGION region;
+    GetCurERegion(&region, true);
+    if (!(spareRegionGroups && region.IsValid() && !region.IsVelmarRegionEmpty()))
+        removed = DeleteSelectedGroups(false, false) || removed;
+    removed = DeleteSelectedStyleAssignments(StaffScopeFromModifiers()) || removed;
+    EndUndoEdit(0, 0);
+    if (stavesRemoved)
+        RefreshViewAfterChange(4);
+    if (removed) {
+        ClearSelections(false);
+        UpdateDocumentViews(4096);
+        if (stavesRemoved)
+            RefreshInstrumentListModel();
+    }
+    return removed;
+}
+
+bool StaffTool::ClearStaffStyleBands()
+{
+    StaffStyleBands.SetCount(0);
+    return true;
+}
+
+bool StaffTool::OnActivate(int32_t kind)
+{
+    EditSelectTool::OnActivate(kind);
+    StaffToolPassive = kind == 2;
+    RefreshStaffToolHandles();
+    if (ShowStaffStyleBands && !StaffToolPassive) {
+        BuildStaffStyleBands();
+        StaffStyleBandsShown = true;
+    }
+    MarkStaffHandlesFromRegion();
+    DrawSelections();
+    SetStaffToolRecording(true);
+    UpdateDocumentViews(16);
+    UpdateDocumentViews(8);
+    return true;
+}
+
+bool StaffTool::OnDeactivate(int32_t kind)
+{
+    ClearSelections(true);
+    if (kind == 0) {
+        SetStaffToolRecording(false);
+        GetStaffToolPositions().clear();
+        StaffStyleBands.SetCount(0);
+        StaffStyleBandsShown = false;
+    }
+    return EditSelectTool::OnDeactivate(kind);
+}
+
+bool StaffTool::OnKeyDown(const TM_KEYDOWN_DATA& key)
+{
+    const bool partOnly = key.control && key.shift;
+    const bool shift = key.shift && !partOnly;
+    const uint32_t code = key.keyCode;
+    bool handled = false;
+    if (code == kKeyBackspace) {
+        // With a region the key goes on to the selection tools.
+        handled = IsCurERegionEmpty();
+    } else if (code == kKeyReturn) {
+        SELECTIONS* handle = FirstMarked(0);
+        if (handle != nullptr && handle->itemKind == kStaffHandleKind) {
+            if (StaffHandleIsNonStaff(*handle)) {
+                WarningBeep();
+            } else {
+                bool rebuild = false;
+                EditStaffAttributes(nullptr, StaffHandleList(*handle), StaffHandleSlot(*handle), &rebuild);
+            }
+        } else if (handle != nullptr && IsNamePosItem(handle->itemKind)) {
+            NAMESTUFF stuff;
+            if (handle->CopyAuxDataTo(stuff)) {
+                bool rebuild = false;
+                EditStaffAttributes(nullptr, uint16_t(stuff.list), stuff.slot, &rebuild);
+            }
+        }
+        handled = true;
+    } else if (code == kKeyDelete) {
+        DeleteSelectedStaffItems(key.shift != 0, true);
+        // Without Shift the selection tools' own Delete runs as well.
+        handled = key.shift != 0;
+    }
+    if (!handled)
+        handled = EditSelectTool::OnKeyDown(key);
+    if (shift && (code == kKeyDown || code == kKeyUp || code == kKeyPageUp || code == kKeyPageDown ||
+                  code == kKeyLeft || code == kKeyRight)) {
+        UnmarkAllSelections();
+        MarkStaffHandlesFromRegion();
+    }
+    if (handled)
+        DrawSelections();
+    return handled;
+}
+
+bool StaffTool::OnMouseDown(const TM_MOUSECLICK_DATA& click)
+{
+    const POINT point{click.x, click.y};
+    SELECTIONS* hit = HitTestSelections(point, false);
+    if (hit == nullptr) {
+        if (SelectStaffStyleBandAt(point, click.shift != 0)) {
+            UnmarkAllSelections();
+            if (AnyStaffStyleBandSelected())
+                ClearCurERegion();
+            return true;
+        }
+        return EditSelectTool::OnMouseDown(click);
+    }
+    DeselectStaffStyleBands();
+    const int16_t kind = hit->itemKind;
+    if (kind != kStaffHandleKind && kind != kStaffPositionHandleKind)
+        ClearCurERegion();
+    const bool extend = click.shift != 0;
+    if (!extend && !hit->marked)
+        UnmarkAllSelections();
+    if (kind == kStaffHandleKind || kind == kStaffPositionHandleKind) {
+        SelectStavesInRegion(*hit, extend, click.doubleClick != 0, true);
+        if (GetCurrentViewMode() == kPageViewMode) {
+            MarkStaffHandlesFromRegion();
+        } else {
+            hit->marked = extend ? !hit->marked : true;
+        }
+    } else {
+        UnmarkNonGroupHandles();
+        if (kind != kGroupHandleKind)
+            UnmarkGroupHandles();
+        hit->marked = true;
+        if (kind == kGroupHandleKind)
+            MarkPairedGroupHandles();
+        else
+            MarkPairedNameHandles();
+    }
+    DrawSelections();
+    return true;
+}
+
+bool StaffTool::OnMenuCommand(const TM_MENU_DATA& data)
+{
+    switch (data.command) {
+    case 62003:
+    case 62007:
+    case 62010:
+    case 62014:
+    case 62015:
+    case 62016:
+    case 53114:
+    case 53115:
+    case 53122:
+    case 53123:
+    case 53124:
+    case 62012:
+    case 53105:
+    case 53106:
+    case 62011:
+    case 62017:
+        // Accepted; what they are to do is not settled yet.
+        return true;
+    case 62013:
+    case 53107:
+        ApplyStaffStyleToRegion(data.command == 53107, 0);
+        return true;
+    case 62004:
+        DeleteSelectedStaffItems(true, true);
+        return true;
+    case 62005:
+        DeleteMarkedStavesCommand();
+        return true;
+    case 62006:
+        EditSelectedStaffAttributes();
+        return true;
+    case 62080:
+        UpdateDocumentViews(4096);
+        RefreshInstrumentListModel();
+        return true;
+    case 53125: {
+        EREGION region;
+        GetCurERegion(&region, false);
+        if (RemoveStaffStylesInRegion(region, kStyleScopeScoreAndParts))
+            UpdateDocumentViews(0);
+        return true;
+    }
+    default:
+        return EditSelectTool::OnMenuCommand(data);
+    }
+}
+
+bool StaffTool::OnAdjustMenus(HMENU menu)
+{
+    if (menu != nullptr) {
+        const bool score = CurrentPartID == 0;
+        const int mode = GetCurrentViewMode();
+        const bool regionEmpty = IsCurERegionEmpty();
+        const bool staffMarked = GetSelectionCount(kStaffHandleKind, true) > 0;
+        Enable(menu, 62017, score);
+        Enable(menu, 62003, score);
+        Enable(menu, 62006, !OneNonStaffSlotMarked());
+        Enable(menu, 62004, staffMarked && score);
+        Enable(menu, 62005, staffMarked && score);
+        for (int32_t command : {62007, 62010, 62014, 62016, 62015, 62018, 62019, 62040, 62041})
+            Enable(menu, command, mode != kStudioViewMode);
+        const bool groupMarked = GetSelectionCount(kGroupHandleKind, true) > 0;
+        Enable(menu, 62015, groupMarked || !regionEmpty);
+        Enable(menu, 62016, AnyValidGroupHandle());
+        for (int32_t command = 62020; command <= 62023; ++command)
+            Enable(menu, command, false);
+        for (int32_t i = NextSelectionIndex(-1, true, true); i >= 0; i = NextSelectionIndex(i, true, true)) {
+            const SELECTIONS* item = GetSelectionAt(i);
+            if (item == nullptr)
+                continue;
+            if (item->itemKind == kGroupHandleKind)
+                Enable(menu, item->extraKeyWords[1] != 0 ? 62023 : 62022, true);
+            else if (IsFullNameItem(item->itemKind))
+                Enable(menu, 62020, true);
+            else if (IsAbbreviatedNameItem(item->itemKind))
+                Enable(menu, 62021, true);
+        }
+        Tick(menu, 62024, ShowEmptyStaffNameHandles);
+        Tick(menu, 62025, ShowEmptyGroupNameHandles);
+        Tick(menu, 53116, ShowStaffDistances());
+        if (GetScoreSpecialStaffFlag() != 1) {
+            Enable(menu, 10511, false);
+            if (mode == kScrollViewMode || (mode == kStudioViewMode && score))
+                Enable(menu, 10511, staffMarked);
+        }
+        const bool styles = AnyStaffStyleDefined() && !regionEmpty;
+        for (int32_t command : {62012, 53105, 53106, 62013, 53107, 53125})
+            Enable(menu, command, styles);
+        Enable(menu, 62026, true);
+        Tick(menu, 62027, ShowStaffStyleBands);
+        if (ShowStaffStyleBands)
+            Tick(menu, 62026, ShowStaffStyleNames);
+        Enable(menu, 53114, mode == kPageViewMode && !regionEmpty);
+        Enable(menu, 53115, mode == kPageViewMode && !regionEmpty);
+    }
+    return EditSelectTool::OnAdjustMenus(menu);
+}

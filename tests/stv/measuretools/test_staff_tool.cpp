@@ -1,0 +1,218 @@
+// The staff tool itself: activation reports its handles (locked and without
+// bands when passive), Delete with Shift removes staves and without it the
+// groups and band assignments, and the menu state follows the marked
+// handles, the view and the defined styles.
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+
+#include "measure_tool_document.h"
+#include "stv/measuretools/staff_style_bands.h"
+#include "stv/measuretools/staff_tool.h"
+#include "stv/measuretools/staff_tool_operations.h"
+#include "velmar/db/current_state.h"
+#include "velmar/layout/group_spec.h"
+#include "velmar/layout/iulist.h"
+#include "velmar/layout/staff_spec.h"
+#include "velmar/layout/staff_style_record.h"
+#include "velmar/measures/staff_tool_marks.h"
+#include "velmar/measures/staff_tool_settings.h"
+#include "velmar/util/current_selection.h"
+#include "velmar/util/staff_style_assign.h"
+#include "velmar/util/tool_key_messages.h"
+#include "velmar/view/selection_list.h"
+#include "velmar/view/view_list_ids.h"
+#include "velmar/view/view_mode.h"
+
+namespace staff_tool_test {
+
+namespace {
+
+using measure_tool_document::MeasureToolDocument;
+
+constexpr uint32_t kDelete = 0x1002E;
+constexpr int32_t kEnd = 0x7FFFFFFF;
+
+class StaffToolMessages : public MeasureToolDocument {
+protected:
+    void SetUp() override
+    {
+        MeasureToolDocument::SetUp();
+        ASSERT_TRUE(DeleteInstListAndPair(kScoreIUList) || !InstListExists(kScoreIUList));
+        int32_t index = 0;
+        for (int16_t staff : {1, 2, 3}) {
+            INSTUSED slot;
+            slot.inst = staff;
+            slot.separ = DefaultSlotDistance(index++);
+            ASSERT_TRUE(slot.Save(kScoreIUList, -1, false));
+            ASSERT_TRUE(StaffSpec::ForSlotKind(kInstSlotStaff).SaveStaff(staff));
+        }
+        SetWindowViewMode(frame, kScrollViewMode);
+        SetActiveIUListID(0);
+        ShowMeasures(4);
+        ClearSelections();
+        StaffStyleBands.SetCount(0);
+    }
+    void TearDown() override
+    {
+        tool.OnDeactivate(0);
+        ShowStaffStyleBands = false;
+        ShowEmptyStaffNameHandles = false;
+        StaffToolPassive = false;
+        SetActiveIUListID(0);
+        MeasureToolDocument::TearDown();
+    }
+    static TM_KEYDOWN_DATA Key(uint32_t code, bool shift)
+    {
+        TM_KEYDOWN_DATA key;
+        key.keyCode = code;
+        key.shift = shift ? 1 : 0;
+        return key;
+    }
+    static SELECTIONS* StaffHandle(int16_t slot)
+    {
+        for (int32_t i = 0; i < GetSelectionCount(); ++i) {
+            SELECTIONS* item = GetSelectionAt(i);
+            if (item->itemKind == kStaffHandleKind && StaffHandleSlot(*item) == slot)
+                return item;
+        }
+        return nullptr;
+    }
+    static int16_t SlotCount() { return CountInstSlots(kScoreIUList); }
+    static bool Greyed(HMENU menu, UINT id) { return (GetMenuState(menu, id, MF_BYCOMMAND) & MF_GRAYED) != 0; }
+    static bool Ticked(HMENU menu, UINT id) { return (GetMenuState(menu, id, MF_BYCOMMAND) & MF_CHECKED) != 0; }
+
+    StaffTool tool{kStaffToolId, 28000};
+};
+
+TEST_F(StaffToolMessages, APassiveActivationLocksEveryHandleAndBuildsNoBands)
+{
+    MeasRange range;
+    range.start = MeasPos(1, 0);
+    range.end = MeasPos(2, kEnd);
+    ASSERT_GE(SaveStaffStyleAssign(StaffStyleAssignRec(1, range), 1, -1), 0);
+    ShowStaffStyleBands = true;
+
+    EXPECT_TRUE(tool.OnActivate(2));
+    EXPECT_TRUE(StaffToolPassive);
+    EXPECT_TRUE(IsStaffToolRecordingOn());
+    ASSERT_EQ(GetSelectionCount(kStaffHandleKind, false), 3);
+    for (int32_t i = 0; i < GetSelectionCount(); ++i)
+        EXPECT_TRUE(GetSelectionAt(i)->locked);
+    EXPECT_EQ(StaffStyleBands.GetCount(), 0);
+    tool.OnDeactivate(0);
+    EXPECT_FALSE(IsStaffToolRecordingOn());
+
+    EXPECT_TRUE(tool.OnActivate(1));
+    EXPECT_FALSE(StaffToolPassive);
+    EXPECT_EQ(StaffStyleBands.GetCount(), 1);
+    EXPECT_TRUE(StaffStyleBandsShown);
+    EXPECT_FALSE(StaffHandle(1)->locked);
+    EXPECT_TRUE(tool.ClearStaffStyleBands());
+    EXPECT_EQ(StaffStyleBands.GetCount(), 0);
+    EXPECT_TRUE(StaffStyleBandsShown) << "the shown flag stays";
+}
+
+TEST_F(StaffToolMessages, DeleteWithShiftRemovesTheMarkedStaves)
+{
+    tool.OnActivate(1);
+    StaffHandle(3)->marked = true;
+    StaffHandle(2)->marked = true;
+    EXPECT_TRUE(tool.OnKeyDown(Key(kDelete, true)));
+    EXPECT_EQ(SlotCount(), 1);
+    EXPECT_EQ(GetInstFromSlot(kScoreIUList, 1), 1);
+}
+
+TEST_F(StaffToolMessages, DeleteWithoutShiftKeepsTheStavesAndDeletesGroupsAndBandAssignments)
+{
+    GroupSpec group;
+    group.startInst = 1;
+    group.endInst = 2;
+    ASSERT_TRUE(group.Save(1, kScoreIUList));
+    MeasRange range;
+    range.start = MeasPos(1, 0);
+    range.end = MeasPos(2, kEnd);
+    ASSERT_GE(SaveStaffStyleAssign(StaffStyleAssignRec(1, range), 2, -1), 0);
+    ShowStaffStyleBands = true;
+    tool.OnActivate(1);
+    StaffHandle(1)->marked = true;
+    const int32_t index = NewSelection();
+    SELECTIONS* groupHandle = GetSelectionAt(index);
+    groupHandle->itemKind = kGroupHandleKind;
+    groupHandle->keyLow = 1;
+    groupHandle->marked = true;
+    ASSERT_EQ(StaffStyleBands.GetCount(), 1);
+    StaffStyleBands.GetItems()[0].selected = true;
+
+    tool.OnKeyDown(Key(kDelete, false));
+    EXPECT_EQ(SlotCount(), 3);
+    GroupSpec loaded;
+    EXPECT_FALSE(loaded.Load(1, kScoreIUList));
+    EXPECT_EQ(StaffStyleAssignList(2).GetCount(), 0);
+}
+
+TEST_F(StaffToolMessages, TheMenuStateFollowsTheMarkedHandlesTheViewAndTheStyles)
+{
+    HMENU menu = CreatePopupMenu();
+    for (UINT id : {62003u, 62004u, 62005u, 62006u, 62007u, 62012u, 62013u, 62015u, 62016u, 62020u, 62021u,
+                    62024u, 62026u, 62027u, 53107u, 53114u, 53125u})
+        AppendMenuA(menu, MF_STRING, id, "x");
+    tool.OnActivate(1);
+
+    tool.OnAdjustMenus(menu);
+    EXPECT_TRUE(Greyed(menu, 62004)) << "no staff handle marked";
+    EXPECT_TRUE(Greyed(menu, 62005));
+    EXPECT_FALSE(Greyed(menu, 62006));
+    EXPECT_FALSE(Greyed(menu, 62003));
+    EXPECT_TRUE(Greyed(menu, 62012)) << "no style defined";
+    EXPECT_TRUE(Greyed(menu, 62015)) << "no group marked, no region";
+    EXPECT_TRUE(Greyed(menu, 62016));
+    EXPECT_TRUE(Greyed(menu, 53114));
+    EXPECT_FALSE(Ticked(menu, 62024));
+
+    StaffHandle(2)->marked = true;
+    StaffHandle(2)->extraKeyWords[1] = 1;  // a non-staff slot
+    ShowEmptyStaffNameHandles = true;
+    ASSERT_TRUE(StaffStyleRecord().Save(4));
+    SetCurERegionSlots(0, 1, 1, 0, 2, 2, kEnd);
+    tool.OnAdjustMenus(menu);
+    EXPECT_FALSE(Greyed(menu, 62004));
+    EXPECT_FALSE(Greyed(menu, 62005));
+    EXPECT_TRUE(Greyed(menu, 62006)) << "one non-staff slot marked";
+    EXPECT_FALSE(Greyed(menu, 62012));
+    EXPECT_FALSE(Greyed(menu, 53125));
+    EXPECT_FALSE(Greyed(menu, 62015)) << "a region";
+    EXPECT_TRUE(Greyed(menu, 53114)) << "not the page view";
+    EXPECT_TRUE(Ticked(menu, 62024));
+
+    SetWindowViewMode(frame, kStudioViewMode);
+    tool.OnAdjustMenus(menu);
+    EXPECT_TRUE(Greyed(menu, 62007));
+    SetWindowViewMode(frame, kPageViewMode);
+    tool.OnAdjustMenus(menu);
+    EXPECT_FALSE(Greyed(menu, 62007));
+    EXPECT_FALSE(Greyed(menu, 53114));
+
+    CurrentPartID = 1;
+    tool.OnAdjustMenus(menu);
+    EXPECT_TRUE(Greyed(menu, 62004)) << "only in the score";
+    EXPECT_TRUE(Greyed(menu, 62003));
+    CurrentPartID = 0;
+    DestroyMenu(menu);
+}
+
+TEST_F(StaffToolMessages, TheMenuCommandDeletesTheMarkedStavesInOneUndoableEdit)
+{
+    tool.OnActivate(1);
+    TM_MENU_DATA none(62005, false);
+    EXPECT_TRUE(tool.OnMenuCommand(none));
+    EXPECT_EQ(SlotCount(), 3) << "nothing marked";
+    StaffHandle(1)->marked = true;
+    EXPECT_TRUE(tool.OnMenuCommand(none));
+    EXPECT_EQ(SlotCount(), 2);
+    EXPECT_EQ(GetInstFromSlot(kScoreIUList, 1), 2);
+}
+
+}  // namespace
+
+}  // namespace staff_tool_test
