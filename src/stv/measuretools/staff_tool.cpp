@@ -4,11 +4,13 @@
 
 #include "stv/measuretools/staff_style_bands.h"
 #include "stv/measuretools/staff_tool_handles.h"
+#include "stv/measuretools/staff_tool_moves.h"
 #include "stv/measuretools/staff_tool_operations.h"
 #include "stv/measuretools/staff_tool_staves.h"
 #include "stv/tools/tool_messages.h"
 #include "velmar/db/current_state.h"
 #include "velmar/db/undo_edit.h"
+#include "velmar/graphics/gstate.h"
 #include "velmar/layout/iulist.h"
 #include "velmar/layout/staff_style_defs.h"
 #include "velmar/measures/staff_style_clearing.h"
@@ -214,9 +216,23 @@ bool StaffTool::OnKeyDown(const TM_KEYDOWN_DATA& key)
     const bool shift = key.shift && !partOnly;
     const uint32_t code = key.keyCode;
     bool handled = false;
-    if (code == kKeyBackspace) {
+    bool nudged = false;
+    const bool arrow = code == kKeyLeft || code == kKeyRight || code == kKeyUp || code == kKeyDown;
+    if (arrow && !key.shift) {
+        // One device unit in the key's direction, as page units (y up).
+        const int32_t dx = code == kKeyLeft ? -1 : (code == kKeyRight ? 1 : 0);
+        const int32_t dy = code == kKeyUp ? -1 : (code == kKeyDown ? 1 : 0);
+        if (dx != 0 || dy != 0) {
+            NudgeSelectedStaffItems(GlobalGState.DevToVvpu64X(dx), -GlobalGState.DevToVvpu64Y(dy), dx, dy,
+                                    key.alt != 0);
+            handled = true;
+            nudged = true;
+        }
+    } else if (code == kKeyBackspace) {
         // With a region the key goes on to the selection tools.
         handled = IsCurERegionEmpty();
+        if (handled)
+            ResetSelectedNamePositions();
     } else if (code == kKeyReturn) {
         SELECTIONS* handle = FirstMarked(0);
         if (handle != nullptr && handle->itemKind == kStaffHandleKind) {
@@ -246,7 +262,7 @@ bool StaffTool::OnKeyDown(const TM_KEYDOWN_DATA& key)
         UnmarkAllSelections();
         MarkStaffHandlesFromRegion();
     }
-    if (handled)
+    if (handled && !nudged)
         DrawSelections();
     return handled;
 }

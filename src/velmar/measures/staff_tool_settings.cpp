@@ -5,3 +5,4 @@ bool ShowStaffStyleBands = false;
 bool ShowStaffStyleNames = false;
 bool ShowEmptyStaffNameHandles = false;
 bool ShowEmptyGroupNameHandles = false;
+int16_t DefaultBracketOffset = -12;

@@ -15,3 +15,6 @@ extern bool ShowStaffStyleBands;
 extern bool ShowStaffStyleNames;
 extern bool ShowEmptyStaffNameHandles;
 extern bool ShowEmptyGroupNameHandles;
+// The horizontal offset (VVPU) a group's bracket takes when it is put back
+// in its place.
+extern int16_t DefaultBracketOffset;
