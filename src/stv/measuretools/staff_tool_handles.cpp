@@ -2,17 +2,21 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 
 #include "stv/measuretools/staff_style_bands.h"
 #include "stv/measuretools/staff_tool_operations.h"
 #include "velmar/db/current_state.h"
 #include "velmar/graphics/gstate.h"
+#include "velmar/layout/group_drawer.h"
+#include "velmar/layout/group_spec.h"
 #include "velmar/layout/iulist.h"
 #include "velmar/layout/mspec.h"
 #include "velmar/layout/staff_system_spec.h"
 #include "velmar/measures/staff_tool_marks.h"
 #include "velmar/measures/staff_tool_settings.h"
 #include "velmar/parts/measure_pickup.h"
+#include "velmar/reports/report_objects.h"
 #include "velmar/reports/staff_tracker.h"
 #include "velmar/reports/staff_tracker_find.h"
 #include "velmar/services/region_highlight_services.h"
@@ -133,6 +137,99 @@ void ReportStaffPositionHandles()
     }
 }
 
+void ReportGroupHandles(uint16_t list, int16_t system, int32_t y, int32_t x, float scale, int16_t measure)
+{
+    const bool full = SystemShowsFullNames(system);
+    const IULIST staves(list);
+    StaffSystemSpec systemSpec;
+    const StaffSystemSpec* spec = system > 0 && systemSpec.Load(system) ? &systemSpec : nullptr;
+    GROUPAUXDATA aux;
+    aux.scale = scale;
+    for (int16_t id = 0; NextGroupAtMeasure(measure, &id, nullptr);) {
+        GroupDrawer drawer;
+        if (!drawer.Load(staves, system, id, y, x, spec))
+            continue;
+        const GroupSpec& group = drawer.GetGroup();
+        const GroupNamePosition name =
+            ComputeGroupNamePosition(group, x, drawer.GetTopY(), drawer.GetBottomY(), !full);
+        SELECTIONS* handle = ReportSelectionHandle(list, uint16_t(id), kGroupHandleKind, 0, system);
+        if (handle == nullptr)
+            continue;
+        handle->SetPosition(name.x, name.y, 0, 0);
+        handle->extraKeyWords[1] = full ? 0 : 1;
+        handle->SetAuxData(aux);
+        const int16_t nameId = full ? group.fullNameID : group.abrvNameID;
+        const bool bracket = drawer.HasBracket();
+        const bool shownName = group.IsFlagBit15Clear() && nameId != 0;
+        const bool emptyShown = nameId == 0 && ShowEmptyGroupNameHandles;
+        const bool unlocked = shownName || emptyShown || !bracket;
+        handle->locked = StaffToolPassive || !unlocked;
+        if (!bracket)
+            continue;
+        const int32_t bracketX = x + group.bracPos;
+        const int32_t top = int32_t(std::lround(drawer.GetTopY() / 64.0)) + group.bracTop;
+        const int32_t bottom = int32_t(std::lround(drawer.GetBottomY() / 64.0)) + group.bracBot;
+        for (int16_t end = 1; end <= 2; ++end) {
+            SELECTIONS* made = ReportSelectionHandle(list, uint16_t(id), kGroupHandleKind, end, system);
+            if (made == nullptr)
+                continue;
+            made->SetPosition(bracketX, end == 1 ? top : bottom, 0, 0);
+            made->extraKeyWords[1] = full ? 0 : 1;
+            made->locked = StaffToolPassive;
+            made->SetAuxData(aux);
+        }
+    }
+}
+
+bool FindHandleForItem(const Report_Object* item, SELECTIONS** handle, bool extend)
+{
+    if (item == nullptr)
+        return false;
+    SELECTIONS* found = nullptr;
+    if (const StaffName_Object* name = dynamic_cast<const StaffName_Object*>(item)) {
+        const bool scroll = GetCurrentViewMode() == kScrollViewMode;
+        for (int32_t i = 0; i < GetSelectionCount() && found == nullptr; ++i) {
+            SELECTIONS* candidate = GetSelectionAt(i);
+            NAMESTUFF stuff;
+            if (candidate == nullptr || !candidate->valid || !IsNamePosItem(candidate->itemKind) ||
+                !candidate->CopyAuxDataTo(stuff) || stuff.staff != name->staff)
+                continue;
+            if (!scroll && int16_t(candidate->keyLow) != name->system)
+                continue;
+            candidate->marked = true;
+            SetPrimaryHandle(*candidate, true);
+            found = candidate;
+        }
+        MarkPairedNameHandles();
+    } else if (const Group_Name_Object* group = dynamic_cast<const Group_Name_Object*>(item)) {
+        const bool isBracket = dynamic_cast<const Group_Bracket_Object*>(item) != nullptr;
+        for (int32_t i = 0; i < GetSelectionCount(); ++i) {
+            SELECTIONS* candidate = GetSelectionAt(i);
+            if (candidate == nullptr || !candidate->valid || candidate->itemKind != kGroupHandleKind ||
+                int16_t(candidate->keyLow) != group->groupId || candidate->extraKeyWords[0] != group->system)
+                continue;
+            const bool wanted = isBracket ? (candidate->staffWord == 1 || (extend && candidate->staffWord == 2))
+                                          : candidate->staffWord == 0;
+            if (!wanted)
+                continue;
+            candidate->marked = true;
+            if (found == nullptr)
+                found = candidate;
+            if (!isBracket || !extend)
+                break;
+        }
+        MarkPairedGroupHandles();
+    }
+    if (handle != nullptr)
+        *handle = found;
+    return true;
+}
+
+bool SelectHandleForItem(const Report_Object* item, bool extend)
+{
+    return FindHandleForItem(item, nullptr, extend);
+}
+
 void RefreshStaffToolHandles()
 {
     if (GetSelectionList() == nullptr)
@@ -159,6 +256,8 @@ void RefreshStaffToolHandles()
                 ReportStaffNameHandle(list, slot, kScrollNameSystem, staff, firstMeasure, distance, 0,
                                       GlobalGState.GetScale(), 0);
         }
+        if (mode == kScrollViewMode)
+            ReportGroupHandles(list, kScrollNameSystem, 0, 0, GlobalGState.GetScale(), firstMeasure);
     } else if (trackers != nullptr) {
         int16_t system = 0;
         int16_t systemFirst = 0;
@@ -173,6 +272,8 @@ void RefreshStaffToolHandles()
                 systemFirst = cell.measure;
                 systemTop = cell.systemTop;
                 systemLeft = cell.cellLeft;
+                const uint16_t systemList = cell.staffList != 0 ? cell.staffList : uint16_t(system);
+                ReportGroupHandles(systemList, system, systemTop, systemLeft, cell.systemScale, systemFirst);
             }
             if (cell.measure != systemFirst)
                 continue;

@@ -64,6 +64,9 @@ void RefreshStaffToolHandles();
 void ReportStaffNameHandle(uint16_t list, int16_t slot, int16_t system, int16_t staff, int16_t measure, int32_t y,
                            int32_t x, float scale, int16_t page);
 void ReportStaffPositionHandles();
+// The name handle and, when the group shows a bracket, the bracket's top
+// and bottom handles of every group of the score list at the measure.
+void ReportGroupHandles(uint16_t list, int16_t system, int32_t y, int32_t x, float scale, int16_t measure);
 
 // Makes the staves and measures of a staff or staff-position handle the
 // current region (page view; the scroll-type views empty it).
@@ -80,6 +83,12 @@ void MarkPairedNameHandles();
 void MarkPairedGroupHandles();
 void UnmarkNonGroupHandles();
 void UnmarkGroupHandles();
+// Marks the handle of a reported staff name, group name or bracket (a
+// bracket's both ends with extend; a name in every system with the same
+// position); true for those and for any other object, false only for none.
+class Report_Object;
+bool FindHandleForItem(const Report_Object* item, SELECTIONS** handle, bool extend);
+bool SelectHandleForItem(const Report_Object* item, bool extend);
 // Writes the copy over the valid item with the same key 1, kind and key 3.
 bool UpdateSelectionItemInList(const SELECTIONS& copy);
 // The first staff handle of the tracker's staff; null when none.

@@ -11,7 +11,9 @@
 #include "stv/measuretools/staff_style_bands.h"
 #include "stv/measuretools/staff_tool_handles.h"
 #include "stv/measuretools/staff_tool_operations.h"
+#include "velmar/layout/group_spec.h"
 #include "velmar/layout/iulist.h"
+#include "velmar/reports/report_objects.h"
 #include "velmar/layout/staff_spec.h"
 #include "velmar/layout/staff_system_spec.h"
 #include "velmar/measures/staff_tool_marks.h"
@@ -296,6 +298,62 @@ TEST_F(StaffToolHandles, MarkedStaffSlotsBecomeARegionOverAllMeasures)
     ASSERT_NE(StaffHandleOfTracker(0), nullptr);
     EXPECT_EQ(StaffHandleSlot(*StaffHandleOfTracker(0)), 1);
     EXPECT_EQ(StaffHandleOfTracker(99), nullptr);
+}
+
+TEST_F(StaffToolHandles, AGroupHasANameHandleAndBracketEndsInEverySystem)
+{
+    GroupSpec group;
+    group.startInst = 1;
+    group.endInst = 2;
+    group.bracID = 1;
+    ASSERT_TRUE(group.Save(1, kScoreIUList));
+    LayOutSystems(1, 2);
+    RefreshStaffToolHandles();
+    const std::vector<const SELECTIONS*> groups = Handles(kGroupHandleKind);
+    ASSERT_EQ(groups.size(), 6u) << "a name, a top and a bottom per system";
+    for (const SELECTIONS* handle : groups) {
+        EXPECT_EQ(handle->keyLow, 1);
+        if (handle->staffWord == 0) {
+            EXPECT_TRUE(handle->locked) << "an empty name beside a bracket";
+        } else {
+            EXPECT_FALSE(handle->locked);
+        }
+    }
+
+    // A reported bracket marks its top, with extend both ends; its copies in
+    // the other system follow.
+    Group_Bracket_Object bracket;
+    bracket.groupId = 1;
+    bracket.system = 2;
+    SELECTIONS* found = nullptr;
+    EXPECT_TRUE(FindHandleForItem(&bracket, &found, false));
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(found->staffWord, 1);
+    EXPECT_EQ(found->extraKeyWords[0], 2);
+    EXPECT_EQ(GetSelectionCount(kGroupHandleKind, true), 2) << "the tops of both systems";
+    UnmarkAllSelections();
+    EXPECT_TRUE(SelectHandleForItem(&bracket, true));
+    int bottoms = 0;
+    for (const SELECTIONS* handle : Handles(kGroupHandleKind))
+        bottoms += handle->marked && handle->staffWord == 2 && handle->extraKeyWords[0] == 2;
+    EXPECT_EQ(bottoms, 1);
+    EXPECT_FALSE(FindHandleForItem(nullptr, nullptr, false));
+}
+
+TEST_F(StaffToolHandles, AReportedStaffNameMarksItsHandleInItsSystem)
+{
+    LayOutSystems(2, 3);
+    ShowEmptyStaffNameHandles = true;
+    RefreshStaffToolHandles();
+    StaffName_Object name;
+    name.system = 3;
+    name.staff = 2;
+    SELECTIONS* found = nullptr;
+    EXPECT_TRUE(FindHandleForItem(&name, &found, false));
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(found->keyLow, 3);
+    EXPECT_TRUE(IsPrimaryHandle(*found));
+    EXPECT_EQ(GetSelectionCount(kAbbrevNameHandleKind, true), 2) << "the same name in system 2 as well";
 }
 
 }  // namespace
