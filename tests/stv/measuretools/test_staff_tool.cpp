@@ -6,7 +6,11 @@
 
 #include <initializer_list>
 
+#include "../../velmar/db/fresh_documents.h"
 #include "measure_tool_document.h"
+#include "stv/measuretools/staff_tool_moves.h"
+#include "velmar/db/record_access_other.h"
+#include "velmar/db/undo_edit.h"
 #include "stv/measuretools/staff_style_bands.h"
 #include "stv/measuretools/staff_tool.h"
 #include "stv/measuretools/staff_tool_operations.h"
@@ -211,6 +215,54 @@ TEST_F(StaffToolMessages, TheMenuCommandDeletesTheMarkedStavesInOneUndoableEdit)
     EXPECT_TRUE(tool.OnMenuCommand(none));
     EXPECT_EQ(SlotCount(), 2);
     EXPECT_EQ(GetInstFromSlot(kScoreIUList, 1), 2);
+}
+
+// The same score with an undo history.
+class StaffToolUndo : public StaffToolMessages {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(OpenFreshDocuments({1}));
+        StaffToolMessages::SetUp();
+    }
+    void TearDown() override
+    {
+        StaffToolMessages::TearDown();
+        CloseFreshDocuments({1});
+    }
+    // The stored bytes of a staff list.
+    static std::vector<int16_t> ListBytes(uint16_t list)
+    {
+        STVLIST<OTHERBLOCK> blocks;
+        LoadAllOtherRecords(kInstUsedTag, list, blocks);
+        std::vector<int16_t> words;
+        for (int32_t i = 0; i < blocks.GetCount(); ++i)
+            for (int16_t word : blocks.GetItems()[i].words)
+                words.push_back(word);
+        return words;
+    }
+};
+
+TEST_F(StaffToolUndo, EachStepIsOneUndoStepWhoseUndoRestoresTheRecords)
+{
+    tool.OnActivate(1);
+    const std::vector<int16_t> original = ListBytes(kScoreIUList);
+
+    StaffHandle(2)->marked = true;
+    ASSERT_TRUE(tool.OnKeyDown(Key(0x10028, false)));  // a nudge down
+    const std::vector<int16_t> nudged = ListBytes(kScoreIUList);
+    ASSERT_NE(nudged, original);
+
+    tool.OnActivate(1);
+    UnmarkAllSelections();
+    StaffHandle(3)->marked = true;
+    ASSERT_TRUE(tool.OnKeyDown(Key(kDelete, true)));
+    ASSERT_EQ(SlotCount(), 2);
+
+    ASSERT_TRUE(UndoToLevel(0));
+    EXPECT_EQ(ListBytes(kScoreIUList), nudged) << "the deletion undone alone";
+    ASSERT_TRUE(UndoToLevel(0));
+    EXPECT_EQ(ListBytes(kScoreIUList), original) << "then the nudge";
 }
 
 }  // namespace
