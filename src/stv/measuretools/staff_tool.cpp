@@ -287,7 +287,9 @@ bool StaffTool::OnMouseDown(const TM_MOUSECLICK_DATA& click)
     const bool extend = click.shift != 0;
     if (!extend && !hit->marked)
         UnmarkAllSelections();
-    if (kind == kStaffHandleKind || kind == kStaffPositionHandleKind) {
+    if (kind == kStaffHandleKind) {
+        ClickStaffHandle(click, *hit);
+    } else if (kind == kStaffPositionHandleKind) {
         SelectStavesInRegion(*hit, extend, click.doubleClick != 0, true);
         if (GetCurrentViewMode() == kPageViewMode) {
             MarkStaffHandlesFromRegion();

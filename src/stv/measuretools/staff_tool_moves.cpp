@@ -6,7 +6,11 @@
 
 #include "stv/measuretools/staff_tool_handles.h"
 #include "stv/measuretools/staff_tool_operations.h"
+#include "stv/tools/stv_track_mouse.h"
 #include "velmar/db/undo_edit.h"
+#include "velmar/services/region_highlight_services.h"
+#include "velmar/util/tool_key_messages.h"
+#include "velmar/graphics/gstate.h"
 #include "velmar/layout/group_spec.h"
 #include "velmar/layout/iulist.h"
 #include "velmar/layout/name_pos.h"
@@ -22,6 +26,60 @@ namespace {
 
 constexpr int32_t kNudgeUndoId = 5105;
 constexpr int32_t kResetNamesUndoId = 5116;
+constexpr int32_t kStaffDragUndoId = 5102;
+
+bool dragActive = false;
+
+// Moves the marked staff handles with the staves they stand for.
+void OffsetStaffHandles(int32_t dy)
+{
+    for (int32_t i = NextSelectionIndex(-1, true, true); i >= 0; i = NextSelectionIndex(i, true, true)) {
+        SELECTIONS* item = GetSelectionAt(i);
+        if (item != nullptr && item->itemKind == kStaffHandleKind)
+            item->OffsetDevicePosition(0, dy);
+    }
+}
+
+// The drag of a staff handle: each mouse step moves the staves at once,
+// held within the limits found at the first step.
+class StaffDragger : public StvTrackMouse {
+public:
+    StaffDragger(HWND window, const EREGION& region, int16_t system, bool carry)
+        : StvTrackMouse(window), region(region), system(system), carry(carry)
+    {
+    }
+
+    int32_t total = 0;
+
+protected:
+    bool TrackStep() override
+    {
+        if (stepCount <= 1 && !started) {
+            started = true;
+            if (GetCurrentViewMode() == kPageViewMode)
+                PropagateStaffSeparations(region, system, carry);
+            GetStaffDragLimits(&upper, &lower);
+        }
+        if (delta.y == 0)
+            return true;
+        int32_t move = 0;
+        SnapDeviceDeltaY(delta.y, &move);
+        if (ClampStaffMove(total, upper, lower, &move))
+            return true;
+        ApplyStaffMove(move);
+        total += move;
+        OffsetStaffHandles(-GlobalGState.VvpuToDevY(move));
+        return true;
+    }
+
+private:
+    EREGION region;
+    int16_t system = 0;
+    bool carry = false;
+    bool started = false;
+    int32_t upper = kNoUpperStaffLimit;
+    int32_t lower = kNoLowerStaffLimit;
+};
 
 struct MovedStaff {
     uint16_t list;
@@ -333,6 +391,55 @@ bool NudgeSelectedStaffItems(int32_t nudgeX64, int32_t nudgeY64, int32_t deviceX
     if (moved)
         UpdateDocumentViews(16);
     return moved;
+}
+
+bool StaffDragActive()
+{
+    return dragActive;
+}
+
+bool ClickStaffHandle(const TM_MOUSECLICK_DATA& click, SELECTIONS& handle)
+{
+    UnmarkGroupHandles();
+    const int mode = GetCurrentViewMode();
+    if (click.control && click.shift && mode != kStudioViewMode)
+        return true;
+    if (mode == kPageViewMode) {
+        SelectStavesInRegion(handle, click.shift != 0, click.doubleClick != 0, true);
+        MarkStaffHandlesFromRegion();
+    } else {
+        SelectSelectionItem(&handle, click.shift != 0);
+        EraseRegionSelection();
+        ClearCurERegion();
+    }
+    if (mode == kStudioViewMode)
+        return true;
+    SaveCurERegion();
+    if (mode != kPageViewMode)
+        SetRegionToSelectedStaffSlots();
+    EREGION region;
+    GetCurERegion(&region, false);
+    bool alt = false;
+    ReadModifierKeys(&alt, nullptr, nullptr, nullptr);
+    const bool carry = !alt || region.GetStartSlot() == 1 || StaffHandleSlot(handle) == 1;
+    if (carry)
+        ExtendRegionToLastSlot();
+    GetCurERegion(&region, false);
+    StartUndoEdit(kStaffDragUndoId, 0, kStaffToolId, nullptr, 0, nullptr);
+    const int16_t system = int16_t(StaffHandleList(handle));
+    StaffDragger dragger(click.window, region, system, carry);
+    dragActive = true;
+    const bool moved = dragger.Track(POINT{click.x, click.y}, kTrackConstrainAlways) && dragger.total != 0;
+    dragActive = false;
+    if (moved && mode == kPageViewMode)
+        PropagateStaffSeparations(region, system, carry);
+    EndUndoEdit(0, 0);
+    RestoreCurERegion();
+    if (moved) {
+        RefreshViewAfterChange(4);
+        UpdateDocumentViews(4096);
+    }
+    return true;
 }
 
 bool ResetSelectedNamePositions()

@@ -8,6 +8,8 @@
 #include <cstdint>
 
 struct EREGION;
+struct SELECTIONS;
+struct TM_MOUSECLICK_DATA;
 
 constexpr int32_t kNoUpperStaffLimit = 0x7FFFFFFF;
 constexpr int32_t kNoLowerStaffLimit = INT32_MIN;
@@ -29,6 +31,13 @@ void PropagateStaffSeparations(const EREGION& region, int16_t system, bool carry
 // or else the marked staff names. Alt keeps the staves below in place.
 // True when anything moved.
 bool NudgeSelectedStaffItems(int32_t nudgeX64, int32_t nudgeY64, int32_t deviceX, int32_t deviceY, bool alt);
+// A click on a staff handle: selects its staff (with its measures in page
+// view) and drags it, in one undoable edit, carrying the staves below unless
+// Alt keeps them; in page view the region's other systems take the new
+// separations. True when handled.
+bool ClickStaffHandle(const TM_MOUSECLICK_DATA& click, SELECTIONS& handle);
+// Whether a staff drag's tracking loop runs.
+bool StaffDragActive();
 // Backspace: moved names go back to their default places and brackets to
 // the default offset with no adjustments, in one undoable edit.
 bool ResetSelectedNamePositions();

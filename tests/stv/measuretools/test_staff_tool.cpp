@@ -82,6 +82,12 @@ protected:
         }
         return nullptr;
     }
+    static void Drain()
+    {
+        MSG msg;
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        }
+    }
     static int16_t SlotCount() { return CountInstSlots(kScoreIUList); }
     static bool Greyed(HMENU menu, UINT id) { return (GetMenuState(menu, id, MF_BYCOMMAND) & MF_GRAYED) != 0; }
     static bool Ticked(HMENU menu, UINT id) { return (GetMenuState(menu, id, MF_BYCOMMAND) & MF_CHECKED) != 0; }
@@ -215,6 +221,34 @@ TEST_F(StaffToolMessages, TheMenuCommandDeletesTheMarkedStavesInOneUndoableEdit)
     EXPECT_TRUE(tool.OnMenuCommand(none));
     EXPECT_EQ(SlotCount(), 2);
     EXPECT_EQ(GetInstFromSlot(kScoreIUList, 1), 2);
+}
+
+TEST_F(StaffToolMessages, DraggingAStaffDownCarriesTheStavesBelowAndAStillDragChangesNothing)
+{
+    tool.OnActivate(1);
+    const INSTUSED before2(kScoreIUList, 1);
+    const INSTUSED before3(kScoreIUList, 2);
+    const POINT at = StaffHandle(2)->point;
+    TM_MOUSECLICK_DATA click;
+    click.window = view;
+    click.x = at.x;
+    click.y = at.y;
+
+    Drain();
+    // Released where it was pressed: nothing moves.
+    PostMessageA(view, WM_LBUTTONUP, 0, MAKELPARAM(at.x, at.y));
+    EXPECT_TRUE(tool.OnMouseDown(click));
+    EXPECT_EQ(INSTUSED(kScoreIUList, 1).separ, before2.separ);
+
+    Drain();
+    PostMessageA(view, WM_MOUSEMOVE, 0, MAKELPARAM(at.x, at.y + 12));
+    PostMessageA(view, WM_MOUSEMOVE, 0, MAKELPARAM(at.x, at.y + 24));
+    PostMessageA(view, WM_LBUTTONUP, 0, MAKELPARAM(at.x, at.y + 24));
+    EXPECT_TRUE(tool.OnMouseDown(click));
+    EXPECT_FALSE(StaffDragActive());
+    EXPECT_EQ(INSTUSED(kScoreIUList, 1).separ, before2.separ - 24);
+    EXPECT_EQ(INSTUSED(kScoreIUList, 2).separ, before3.separ - 24) << "the staff below follows";
+    EXPECT_EQ(INSTUSED(kScoreIUList, 0).separ, 0);
 }
 
 // The same score with an undo history.
