@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "stv/measuretools/staff_tool_operations.h"
+#include "stv/shell/music_window_access.h"
 #include "velmar/db/current_state.h"
 #include "velmar/db/document_switching.h"
 #include "velmar/db/record_access_other.h"
@@ -24,10 +25,12 @@
 #include "velmar/services/view_services.h"
 #include "velmar/util/current_selection.h"
 #include "velmar/view/selection_list.h"
+#include "velmar/view/view_mode.h"
 #include "win32/winuser.h"
 
 namespace {
 
+constexpr int32_t kRemoveNonStaffUndoId = 55076;
 // Undo strings of the insert command.
 constexpr int32_t kInsertNonStaffUndoId = 55077;
 constexpr int32_t kInsertStavesUndoId = 5106;
@@ -389,6 +392,27 @@ void ShiftSlotsBelow(int16_t staff, int32_t distanceStep)
         list.OffsetSlotDistances(distanceStep, at + 1, count);
         list.Save();
     }
+}
+
+void NewStaffCommand(bool remove)
+{
+    if (CountInstSlots(kFirstReservedIUList, kInstSlotNonStaff) > 0) {
+        INSTUSED slot;
+        const int16_t staff = GetInstFromSlot(kFirstReservedIUList, 2, kAnySlotKind, &slot);
+        if (!remove || staff == 0 || !slot.IsNonStaffSlot())
+            return;
+        StartUndoEdit(kRemoveNonStaffUndoId, 0, kStaffToolId, nullptr, 0, nullptr);
+        RemoveStaffFromList(kFirstReservedIUList, 2, staff, kInstSlotNonStaff, true);
+        UpdateLayoutFromPage(1, -1);
+        EndUndoEdit(0, 0);
+        RefreshViewAfterChange(4);
+        UpdateDocumentViews(4096);
+        RefreshInstrumentListModel();
+        return;
+    }
+    InsertStavesCommand(1, 0, 2, 1);
+    if (GetCurrentViewMode() != kStudioViewMode)
+        SetViewModeRedraw(kStudioViewMode);
 }
 
 bool MakeStaffListFromSelection(uint16_t listId)

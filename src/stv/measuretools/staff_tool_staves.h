@@ -45,6 +45,11 @@ void InsertStaffSlot(int16_t position, int32_t distanceStep, int16_t staff, bool
 // In every list that holds the staff, the slots below it move down by the
 // step.
 void ShiftSlotsBelow(int16_t staff, int32_t distanceStep);
+// The new-staff command: without a non-staff slot in the scroll view's
+// list one is inserted at slot 2 and the view shows view mode 3; with one,
+// and remove set, the non-staff slot at slot 2 is taken out again (one
+// undoable edit).
+void NewStaffCommand(bool remove);
 // Replaces a stored staff list by the staves of the marked staff handles,
 // keeping their separations. Lists 0 and 65400 are refused.
 bool MakeStaffListFromSelection(uint16_t listId);

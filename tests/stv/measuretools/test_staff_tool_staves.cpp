@@ -312,6 +312,26 @@ TEST_F(StaffToolStaves, ANonStaffSlotGoesIntoTheScrollList)
     EXPECT_TRUE(spec.IsNonStaffSlot());
 }
 
+TEST_F(StaffToolStaves, TheNewStaffCommandAddsANonStaffSlotAndTakesItOutAgain)
+{
+    ASSERT_TRUE(CopyInstListToReservedList(kScoreIUList));
+    const int16_t before = CountInstSlots(kFirstReservedIUList);
+    NewStaffCommand(true);
+    EXPECT_EQ(CountInstSlots(kFirstReservedIUList, kInstSlotNonStaff), 1);
+    EXPECT_EQ(CountInstSlots(kFirstReservedIUList), before + 1);
+    INSTUSED slot;
+    const int16_t staff = GetInstFromSlot(kFirstReservedIUList, 2, kAnySlotKind, &slot);
+    EXPECT_TRUE(slot.IsNonStaffSlot());
+    EXPECT_EQ(ListStaves(kScoreIUList), Staves({1, 2, 3})) << "the score's list keeps its staves";
+
+    NewStaffCommand(false);
+    EXPECT_EQ(CountInstSlots(kFirstReservedIUList, kInstSlotNonStaff), 1) << "without remove nothing goes";
+    NewStaffCommand(true);
+    EXPECT_EQ(CountInstSlots(kFirstReservedIUList, kInstSlotNonStaff), 0);
+    EXPECT_EQ(CountInstSlots(kFirstReservedIUList), before);
+    EXPECT_FALSE(StaffExists(staff));
+}
+
 TEST(StaffToolNumbers, TheTopFreeBitAndTheRoundedScale)
 {
     const int32_t masks[][2] = {{0, 0}, {1, 1}, {8, 12}, {11, 15}, {0x4000, 0x6000}, {0x7FFF, 0x7FFF}};
