@@ -15,6 +15,7 @@
 #include "velmar/layout/iulist.h"
 #include "velmar/layout/name_pos.h"
 #include "velmar/layout/staff_system_spec.h"
+#include "velmar/measures/staff_tool_marks.h"
 #include "velmar/measures/staff_tool_settings.h"
 #include "velmar/services/view_services.h"
 #include "velmar/util/current_selection.h"
@@ -27,8 +28,6 @@ namespace {
 constexpr int32_t kNudgeUndoId = 5105;
 constexpr int32_t kResetNamesUndoId = 5116;
 constexpr int32_t kStaffDragUndoId = 5102;
-
-bool dragActive = false;
 
 // Moves the marked staff handles with the staves they stand for.
 void OffsetStaffHandles(int32_t dy)
@@ -59,6 +58,7 @@ protected:
             if (GetCurrentViewMode() == kPageViewMode)
                 PropagateStaffSeparations(region, system, carry);
             GetStaffDragLimits(&upper, &lower);
+            SetStaffDragLiveRedraw(true);
         }
         if (delta.y == 0)
             return true;
@@ -66,11 +66,21 @@ protected:
         SnapDeviceDeltaY(delta.y, &move);
         if (ClampStaffMove(total, upper, lower, &move))
             return true;
-        ApplyStaffMove(move);
+        if (StaffDragLiveRedraw()) {
+            ApplyStaffMove(move);
+            UpdateDocumentViews(4104);
+        } else {
+            // Too many systems to redraw at every step: the handles move
+            // and the document changes once at the release.
+            pending += move;
+        }
         total += move;
         OffsetStaffHandles(-GlobalGState.VvpuToDevY(move));
         return true;
     }
+
+public:
+    int32_t pending = 0;
 
 private:
     EREGION region;
@@ -393,11 +403,6 @@ bool NudgeSelectedStaffItems(int32_t nudgeX64, int32_t nudgeY64, int32_t deviceX
     return moved;
 }
 
-bool StaffDragActive()
-{
-    return dragActive;
-}
-
 bool ClickStaffHandle(const TM_MOUSECLICK_DATA& click, SELECTIONS& handle)
 {
     UnmarkGroupHandles();
@@ -428,9 +433,11 @@ bool ClickStaffHandle(const TM_MOUSECLICK_DATA& click, SELECTIONS& handle)
     StartUndoEdit(kStaffDragUndoId, 0, kStaffToolId, nullptr, 0, nullptr);
     const int16_t system = int16_t(StaffHandleList(handle));
     StaffDragger dragger(click.window, region, system, carry);
-    dragActive = true;
+    SetStaffDragActive(true);
     const bool moved = dragger.Track(POINT{click.x, click.y}, kTrackConstrainAlways) && dragger.total != 0;
-    dragActive = false;
+    SetStaffDragActive(false);
+    if (dragger.pending != 0)
+        ApplyStaffMove(dragger.pending);
     if (moved && mode == kPageViewMode)
         PropagateStaffSeparations(region, system, carry);
     EndUndoEdit(0, 0);

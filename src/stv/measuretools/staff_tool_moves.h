@@ -36,8 +36,6 @@ bool NudgeSelectedStaffItems(int32_t nudgeX64, int32_t nudgeY64, int32_t deviceX
 // Alt keeps them; in page view the region's other systems take the new
 // separations. True when handled.
 bool ClickStaffHandle(const TM_MOUSECLICK_DATA& click, SELECTIONS& handle);
-// Whether a staff drag's tracking loop runs.
-bool StaffDragActive();
 // Backspace: moved names go back to their default places and brackets to
 // the default offset with no adjustments, in one undoable edit.
 bool ResetSelectedNamePositions();

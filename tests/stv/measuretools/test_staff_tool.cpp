@@ -251,6 +251,27 @@ TEST_F(StaffToolMessages, DraggingAStaffDownCarriesTheStavesBelowAndAStillDragCh
     EXPECT_EQ(INSTUSED(kScoreIUList, 0).separ, 0);
 }
 
+TEST(StaffDragDrawing, PastTheDrawLimitADragFallsBackToMovingTheHandles)
+{
+    const int32_t savedLimit = StaffDrawLimit;
+    StaffDrawLimit = 2;
+    NoteStaffDragSystem();
+    SetStaffDragActive(true);
+    SetStaffDragLiveRedraw(true);
+    NoteStaffDragSystem();
+    NoteStaffDragSystem();
+    EXPECT_TRUE(StaffDragLiveRedraw());
+    EXPECT_FALSE(StaffDrawLimitReached());
+    NoteStaffDragSystem();
+    EXPECT_TRUE(StaffDrawLimitReached());
+    EXPECT_FALSE(StaffDragLiveRedraw());
+    SetStaffDragLiveRedraw(true);
+    EXPECT_FALSE(StaffDrawLimitReached()) << "a new drag counts again";
+    SetStaffDragActive(false);
+    SetStaffDragLiveRedraw(false);
+    StaffDrawLimit = savedLimit;
+}
+
 // The same score with an undo history.
 class StaffToolUndo : public StaffToolMessages {
 protected:
