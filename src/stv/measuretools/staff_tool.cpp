@@ -1,6 +1,9 @@
 #include "stv/measuretools/staff_tool.h"
 
 #include <algorithm>
+#include <cctype>
+#include <string>
+#include <vector>
 
 #include "stv/measuretools/staff_style_bands.h"
 #include "stv/measuretools/staff_tool_handles.h"
@@ -8,6 +11,9 @@
 #include "stv/measuretools/staff_tool_operations.h"
 #include "stv/measuretools/staff_tool_staves.h"
 #include "stv/tools/tool_messages.h"
+#include "stv/ui/context_popup_menu.h"
+#include "velmar/layout/staff_style_record.h"
+#include "velmar/util/eregion.h"
 #include "velmar/db/current_state.h"
 #include "velmar/db/undo_edit.h"
 #include "velmar/graphics/gstate.h"
@@ -173,6 +179,217 @@ bool DeleteSelectedStaffItems(bool deleteStaves, bool spareRegionGroups)
             RefreshInstrumentListModel();
     }
     return removed;
+}
+
+bool DoStaffStyleMenuCommand(int32_t command)
+{
+    switch (command) {
+    case 54010: {
+        EREGION region;
+        GetCurERegion(&region, false);
+        if (RemoveStaffStylesInRegion(region, kStyleScopeScoreAndParts))
+            UpdateDocumentViews(0);
+        return true;
+    }
+    case 54033:
+    case 54034:
+    case 15136:
+    case 54036:
+    case 15132:
+    case 15134:
+        // Accepted; what they are to do is not settled yet.
+        return true;
+    case 54035:
+    case 15135:
+        ApplyStaffStyleToRegion(command == 54035, 0);
+        return true;
+    case 15133: {
+        StartUndoEdit(5952, 0, kStaffToolId, nullptr, 0, nullptr);
+        const bool deleted = DeleteSelectedStyleAssignments(StaffScopeFromModifiers());
+        EndUndoEdit(0, 0);
+        if (deleted) {
+            RefreshStaffToolHandles();
+            DrawSelections();
+            UpdateDocumentViews(4096);
+        }
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+bool DoStaffItemContextCommand(int32_t command, SELECTIONS& handle)
+{
+    switch (command) {
+    case 15009:
+    case 15020: {
+        StartUndoEdit(OneNonStaffSlotMarked() ? kDeleteNonStaffUndoId : kDeleteStavesUndoId, 0, kStaffToolId,
+                      nullptr, 0, nullptr);
+        const bool removed = DeleteSelectedStaves(command == 15020);
+        EndUndoEdit(0, 0);
+        if (removed)
+            AfterStavesRemoved();
+        return true;
+    }
+    case 15010: {
+        bool rebuild = false;
+        NAMESTUFF stuff;
+        if (handle.CopyAuxDataTo(stuff))
+            EditStaffAttributes(nullptr, uint16_t(stuff.list), stuff.slot, &rebuild);
+        else
+            EditStaffAttributes(nullptr, StaffHandleList(handle), StaffHandleSlot(handle), &rebuild);
+        return true;
+    }
+    case 15011:
+    case 15207: {
+        StartUndoEdit(command == 15011 ? 5278 : 5277, 0, kStaffToolId, nullptr, 0, nullptr);
+        const bool changed = DeleteSelectedGroups(command == 15207, true);
+        EndUndoEdit(0, 0);
+        if (changed)
+            UpdateDocumentViews(4096);
+        return true;
+    }
+    case 15012:
+    case 54001:
+    case 54002:
+    case 54003:
+    case 54037:
+    case 54038:
+    case 58518:
+    case 58521:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool StaffTool::OnContextMenu(const TM_MOUSECLICK_DATA& click)
+{
+    POINT point{click.x, click.y};
+    SELECTIONS* handle = nullptr;
+    if (click.fromKeyboard) {
+        handle = FirstMarked(0);
+        if (handle != nullptr)
+            point = handle->GetScreenPoint();
+    } else {
+        handle = HitTestSelections(point, false);
+        if (handle != nullptr && !handle->marked) {
+            handle->marked = true;
+            SelectStavesInRegion(*handle, click.shift != 0, false, true);
+            MarkStaffHandlesFromRegion();
+            DrawSelections();
+        }
+    }
+    if (handle != nullptr && handle->itemKind == kStaffHandleKind) {
+        ContextPopupMenu menu;
+        const bool nonStaff = StaffHandleIsNonStaff(*handle);
+        if (!menu.Init(click.window, point, nonStaff ? 35 : 36))
+            return false;
+        if (nonStaff) {
+            for (int32_t command : {15010, 58521, 15016, 15018})
+                menu.DisableItem(command);
+        }
+        if (CurrentPartID != 0) {
+            menu.RemoveItem(15009);
+            menu.RemoveItem(15020);
+        }
+        EREGION region;
+        GetCurERegion(&region, false);
+        const bool regionUsable = region.IsValid() && !region.IsVelmarRegionEmpty();
+        const int mode = GetCurrentViewMode();
+        if (mode == kStudioViewMode)
+            menu.RemoveItem(15012);
+        for (int32_t command : {54037, 54038})
+            menu.EnableItemIf(command, regionUsable && mode == kPageViewMode);
+        const int32_t chosen = menu.Track(83);
+        if (chosen == 83) {
+            handle->marked = false;
+            DrawSelections();
+        } else {
+            SELECTIONS copy = *handle;
+            DoStaffItemContextCommand(chosen, copy);
+        }
+        return true;
+    }
+    if (handle != nullptr) {
+        // The menus of names, groups and hidden staves are not offered yet.
+        return false;
+    }
+    MeasRange range;
+    uint16_t style = 0;
+    if (!click.fromKeyboard)
+        SelectStaffStyleBandAt(point, click.shift != 0);
+    if (StaffStyleBandAtPoint(point, &range, &style) != 0 || (click.fromKeyboard && FirstSelectedBandStyle() > 0)) {
+        ContextPopupMenu menu;
+        if (!menu.Init(click.window, point, 42))
+            return false;
+        const StaffStyleRecord record(style);
+        char name[49] = {};
+        record.GetStyleName(name, sizeof name);
+        if (name[0] != 0) {
+            // The item's text holds one "%s" for the name; it is put in by
+            // hand, so that no other character of the text is read as a
+            // format.
+            char format[97] = {};
+            menu.GetItemText(15132, format, sizeof format);
+            std::string text = format;
+            const size_t at = text.find("%s");
+            if (at != std::string::npos)
+                text.replace(at, 2, name);
+            if (text.size() > 96)
+                text.resize(96);
+            menu.SetItemText(15132, text.c_str());
+        }
+        DoStaffStyleMenuCommand(menu.Track(83));
+        return true;
+    }
+    if (!PrepareContextSelection(point, click.fromKeyboard != 0))
+        return false;
+    ContextPopupMenu menu;
+    if (!menu.Init(click.window, point, 43))
+        return false;
+    struct NamedStyle {
+        uint16_t id;
+        std::string name;
+    };
+    std::vector<NamedStyle> styles;
+    for (uint16_t id = 0; NextStaffStyleId(&id);) {
+        const StaffStyleRecord record(id);
+        char name[68] = {};
+        record.GetStyleName(name, sizeof name);
+        if ((record.styleFlags & 4) != 0 && name[0] != 0)
+            styles.push_back({id, name});
+    }
+    if (styles.empty()) {
+        for (int32_t command : {15135, 54035, 15136, 54033, 54034})
+            menu.DisableItem(command);
+    } else {
+        menu.AppendItem(0, nullptr);
+        const auto folded = [](const std::string& text) {
+            std::string lower = text;
+            for (char& c : lower)
+                c = char(std::tolower(static_cast<unsigned char>(c)));
+            return lower;
+        };
+        std::stable_sort(styles.begin(), styles.end(),
+                         [&](const NamedStyle& a, const NamedStyle& b) { return folded(a.name) < folded(b.name); });
+        for (size_t i = 0; i < styles.size(); ++i) {
+            std::string text;
+            for (char c : styles[i].name) {
+                text += c;
+                if (c == '&')
+                    text += '&';
+            }
+            menu.AppendItem(int32_t(54011 + i), text.c_str());
+        }
+    }
+    const int32_t chosen = menu.Track(83);
+    if (chosen >= 54011 && chosen < int32_t(54011 + styles.size()))
+        ApplyStaffStyleToRegion(IsCurrentPartOnlyModifierDown(), styles[size_t(chosen - 54011)].id);
+    else if (chosen < 54011)
+        DoStaffStyleMenuCommand(chosen);
+    return true;
 }
 
 bool StaffTool::ClearStaffStyleBands()

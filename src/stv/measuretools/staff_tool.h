@@ -10,6 +10,8 @@
 
 #include "stv/tools/tool_classes.h"
 
+struct SELECTIONS;
+
 class StaffTool : public EditSelectTool {
 public:
     StaffTool(int32_t toolId, int32_t toolMenuId) : EditSelectTool(toolId, toolMenuId) {}
@@ -20,6 +22,7 @@ public:
     bool OnMouseDown(const TM_MOUSECLICK_DATA& click) override;
     bool OnMenuCommand(const TM_MENU_DATA& data) override;
     bool OnAdjustMenus(HMENU menu) override;
+    bool OnContextMenu(const TM_MOUSECLICK_DATA& click) override;
 
     // Empties the band list; its shown flag stays.
     virtual bool ClearStaffStyleBands();
@@ -30,6 +33,10 @@ public:
 // groups, then the assignments of the selected bands, in one undoable
 // edit. True when anything went.
 bool DeleteSelectedStaffItems(bool deleteStaves, bool spareRegionGroups);
+// The commands of the band and empty-area menus; false for others.
+bool DoStaffStyleMenuCommand(int32_t command);
+// The commands of a handle's menu; false for others.
+bool DoStaffItemContextCommand(int32_t command, SELECTIONS& handle);
 // The band deletion's scope from the held keys: 4 (the current part) with
 // Ctrl and Shift, else 3.
 int16_t StaffScopeFromModifiers();

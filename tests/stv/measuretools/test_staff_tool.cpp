@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <initializer_list>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "../../velmar/db/fresh_documents.h"
 #include "measure_tool_document.h"
@@ -27,6 +30,7 @@
 #include "velmar/view/selection_list.h"
 #include "velmar/view/view_list_ids.h"
 #include "velmar/view/view_mode.h"
+#include "win32/winuser.h"
 
 namespace staff_tool_test {
 
@@ -270,6 +274,88 @@ TEST(StaffDragDrawing, PastTheDrawLimitADragFallsBackToMovingTheHandles)
     SetStaffDragActive(false);
     SetStaffDragLiveRedraw(false);
     StaffDrawLimit = savedLimit;
+}
+
+TEST_F(StaffToolMessages, WithoutStylesTheEmptyAreaMenuGreysTheStyleCommandsAndListsNone)
+{
+    tool.OnActivate(1);
+    SetCurERegionSlots(0, 1, 1, 0, 2, 2, kEnd);
+    StvClearPopupMenuScript();
+    StvPushPopupMenuAnswer(0);
+    TM_MOUSECLICK_DATA click;
+    click.window = view;
+    click.x = 250;  // inside measure 1 of staff 1, in the region
+    click.y = 1040;
+    tool.OnContextMenu(click);
+    ASSERT_EQ(StvPopupMenuLogCount(), 1);
+    StvPopupMenuRecord record;
+    ASSERT_TRUE(StvGetPopupMenuLog(0, &record));
+    int greyed = 0, styles = 0;
+    for (int i = 0; i < record.itemCount; ++i) {
+        StvPopupMenuLogItem item;
+        ASSERT_TRUE(StvGetPopupMenuLogItem(0, i, &item));
+        for (UINT command : {15135u, 54035u, 15136u, 54033u, 54034u})
+            greyed += item.command == command && (item.state & MF_GRAYED) != 0;
+        styles += item.command >= 54011 && item.command < 54030;
+    }
+    EXPECT_EQ(greyed, 5);
+    EXPECT_EQ(styles, 0);
+    StvClearPopupMenuScript();
+}
+
+TEST_F(StaffToolMessages, TheEmptyAreaMenuListsTheNamedStylesSortedWithAmpersandsDoubled)
+{
+    for (const auto& [id, name] : {std::pair<uint16_t, const char*>{1, "tacet"}, {2, "Cambrel & Co"}, {3, "Bass"}}) {
+        StaffStyleRecord style;
+        style.styleFlags = 5;
+        style.SetStyleName(name);
+        ASSERT_TRUE(style.Save(id));
+    }
+    tool.OnActivate(1);
+    SetCurERegionSlots(0, 1, 1, 0, 2, 2, kEnd);
+    StvClearPopupMenuScript();
+    StvPushPopupMenuAnswer(0);
+    TM_MOUSECLICK_DATA click;
+    click.window = view;
+    click.x = 250;  // inside measure 1 of staff 1, in the region
+    click.y = 1040;
+    tool.OnContextMenu(click);
+    ASSERT_EQ(StvPopupMenuLogCount(), 1);
+    StvPopupMenuRecord record;
+    ASSERT_TRUE(StvGetPopupMenuLog(0, &record));
+    std::vector<std::string> listed;
+    for (int i = 0; i < record.itemCount; ++i) {
+        StvPopupMenuLogItem item;
+        ASSERT_TRUE(StvGetPopupMenuLogItem(0, i, &item));
+        if (item.command >= 54011 && item.command < 54030)
+            listed.push_back(item.text);
+        if (item.command == 15135) {
+            EXPECT_EQ(item.state & MF_GRAYED, 0u);
+        }
+    }
+    EXPECT_EQ(listed, (std::vector<std::string>{"Bass", "Cambrel && Co", "tacet"}));
+    StvClearPopupMenuScript();
+}
+
+TEST_F(StaffToolMessages, ARightClickOnAStaffMarksItAndClosingTheMenuUnmarksIt)
+{
+    tool.OnActivate(1);
+    StvClearPopupMenuScript();
+    StvPushPopupMenuAnswer(0);
+    const POINT at = StaffHandle(2)->point;
+    TM_MOUSECLICK_DATA click;
+    click.window = view;
+    click.x = at.x;
+    click.y = at.y;
+    EXPECT_TRUE(tool.OnContextMenu(click));
+    EXPECT_EQ(StvPopupMenuLogCount(), 1);
+    EXPECT_FALSE(StaffHandle(2)->marked);
+    EXPECT_EQ(SlotCount(), 3);
+
+    StvPushPopupMenuAnswer(15009);
+    EXPECT_TRUE(tool.OnContextMenu(click));
+    EXPECT_EQ(SlotCount(), 2) << "the menu's Delete Staff";
+    StvClearPopupMenuScript();
 }
 
 // The same score with an undo history.
