@@ -9,6 +9,7 @@
 #include "stv/measuretools/staff_tool_handles.h"
 #include "stv/measuretools/staff_tool_moves.h"
 #include "stv/measuretools/staff_tool_operations.h"
+#include "stv/measuretools/staff_group_dialog.h"
 #include "stv/measuretools/staff_tool_staves.h"
 #include "stv/tools/tool_messages.h"
 #include "stv/ui/context_popup_menu.h"
@@ -250,6 +251,13 @@ bool DoStaffItemContextCommand(int32_t command, SELECTIONS& handle)
             UpdateDocumentViews(4096);
         return true;
     }
+    case 15013:
+        UnmarkAllSelections();
+        handle.marked = true;
+        UpdateSelectionItemInList(handle);
+        if (EditStaffGroup(int16_t(handle.keyHigh), int16_t(handle.keyLow)))
+            UpdateDocumentViews(0);
+        return true;
     case 15012:
     case 54001:
     case 54002:
@@ -459,6 +467,9 @@ bool StaffTool::OnKeyDown(const TM_KEYDOWN_DATA& key)
                 bool rebuild = false;
                 EditStaffAttributes(nullptr, StaffHandleList(*handle), StaffHandleSlot(*handle), &rebuild);
             }
+        } else if (handle != nullptr && handle->itemKind == kGroupHandleKind) {
+            if (EditStaffGroup(int16_t(handle->keyHigh), int16_t(handle->keyLow)))
+                UpdateDocumentViews(0);
         } else if (handle != nullptr && IsNamePosItem(handle->itemKind)) {
             NAMESTUFF stuff;
             if (handle->CopyAuxDataTo(stuff)) {
