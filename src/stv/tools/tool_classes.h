@@ -94,12 +94,11 @@ protected:
 STV_EDIT_SELECT_TOOL(ClefTool);
 STV_EDIT_SELECT_TOOL(MIDITool);
 STV_EDIT_SELECT_TOOL(MirrorTool);
-STV_EDIT_SELECT_TOOL(StaffTool);
 STV_EDIT_SELECT_TOOL(TimeSignatureTool);
 #undef STV_EDIT_SELECT_TOOL
 
 // SelectionTool: stv/pagetools/selection_tool.h.
-// KeySignatureTool, MeasureTool and RepeatTool: stv/measuretools/.
+// KeySignatureTool, MeasureTool, RepeatTool and StaffTool: stv/measuretools/.
 
 #define STV_PLAIN_TOOL(Name)                                                      \
     class Name : public StavioTool {                                              \

@@ -6,6 +6,7 @@
 #include "stv/measuretools/key_signature_tool.h"
 #include "stv/measuretools/measure_tool.h"
 #include "stv/measuretools/repeat_tool.h"
+#include "stv/measuretools/staff_tool.h"
 #include "stv/pagetools/hand_grabber_tool.h"
 #include "stv/pagetools/selection_tool.h"
 #include "stv/tools/articulation_tool.h"

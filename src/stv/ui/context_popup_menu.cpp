@@ -57,6 +57,32 @@ constexpr ContextMenuEntry kContextMenuEntries[] = {
     {58, 62303, "Reset Repeat Positions"},
     {58, 0, ""},
     {58, 15086, "Clear Repeats"},
+    // The staff tool's submenus: a staff (35, 36), a staff-style band (42)
+    // and the empty page (43).
+    {35, 15010, "Staff Attributes..."},
+    {35, 15012, "Show in Studio View"},
+    {35, 0, ""},
+    {35, 15009, "Delete Staff"},
+    {35, 15020, "Delete Staff and Close Gap"},
+    {35, 0, ""},
+    {35, 54037, "Hide Staff"},
+    {35, 54038, "Show Hidden Staves"},
+    {36, 15010, "Staff Attributes..."},
+    {36, 15012, "Show in Studio View"},
+    {36, 0, ""},
+    {36, 15009, "Delete Staff"},
+    {36, 15020, "Delete Staff and Close Gap"},
+    {42, 15132, "Edit Staff Style \"%s\"..."},
+    {42, 15134, "Select Assignment"},
+    {42, 0, ""},
+    {42, 15133, "Delete Assignment"},
+    {43, 15135, "Apply Staff Style..."},
+    {43, 54035, "Apply Staff Style to This Part..."},
+    {43, 15136, "Define Staff Style..."},
+    {43, 54033, "Staff Style of the Score..."},
+    {43, 54034, "Staff Style of the Parts..."},
+    {43, 0, ""},
+    {43, 54010, "Clear Staff Styles"},
 };
 
 }  // namespace

@@ -166,6 +166,7 @@ void DrawSystemStaves(StaffSystemInfo& system, int32_t top, int32_t left, int32_
 {
     if (OutputProgressHook)
         OutputProgressHook(kProgressItemSystemStaves, system.system, 0, 0, 0);
+    NoteStaffDragSystem();
     int32_t previousY = 0;
     bool drawnBefore = false;
     for (const IMTStaffInfo& info : system.staffInfos) {
@@ -202,7 +203,7 @@ void DrawSystemStaves(StaffSystemInfo& system, int32_t top, int32_t left, int32_
                     if (segment.draws && GlobalGState.ClipTestVertVvpu64(topLine, barBottom) == 0 &&
                         GlobalGState.ClipTestHorz(left, right) == 0) {
                         spec.DrawStaffLines(segment.start, y, segment.end - segment.start, info.sizePercent);
-                        if (drawnBefore && IsStaffDragInProgress() && ShowStaffDistances())
+                        if (drawnBefore && StaffDragActive() && ShowStaffDistances())
                             DrawStaffDistanceLabel(previousY - y, segment.start, y);
                     }
                     if (segment.shownAtStart && showNames && !named) {

@@ -215,7 +215,7 @@ bool DrawScrollSystem(IMTREPORTLIST& list, int16_t first, const RECT* update, bo
     if (draw)
         DrawSystemStaves(system, system.top, 0, x, true, first, rangeEnd);
 
-    if (StaffDragAllowsFullDraw()) {
+    if (!StaffDragActive() || StaffDragLiveRedraw()) {
         for (int16_t n = first; n < rangeEnd; ++n) {
             IMTRACKER tracker;
             MSPEC spec;

@@ -3,11 +3,17 @@
 namespace {
 
 bool recording = false;
-bool dragInProgress = false;
+bool dragActive = false;
+bool liveRedraw = false;
 bool showDistances = false;
-bool redrawTooSlow = false;
+int32_t drawnSystems = 0;
 
 }  // namespace
+
+int16_t StaffToolPosition::LastStaff() const
+{
+    return slots.empty() ? 0 : slots.back();
+}
 
 bool IsStaffToolRecordingOn()
 {
@@ -37,14 +43,41 @@ void RecordStaffToolPosition(uint16_t system, int16_t slot, int32_t left, int32_
     positions.push_back(StaffToolPosition{system, {slot}, left, right, top});
 }
 
-bool IsStaffDragInProgress()
+int32_t StaffDrawLimit = 400;
+
+bool StaffDragActive()
 {
-    return dragInProgress;
+    return dragActive;
 }
 
-void SetStaffDragInProgress(bool on)
+void SetStaffDragActive(bool on)
 {
-    dragInProgress = on;
+    dragActive = on;
+}
+
+bool StaffDragLiveRedraw()
+{
+    return liveRedraw;
+}
+
+void SetStaffDragLiveRedraw(bool on)
+{
+    liveRedraw = on;
+    drawnSystems = 0;
+}
+
+void NoteStaffDragSystem()
+{
+    if (!dragActive)
+        return;
+    ++drawnSystems;
+    if (StaffDrawLimitReached())
+        liveRedraw = false;
+}
+
+bool StaffDrawLimitReached()
+{
+    return drawnSystems > StaffDrawLimit;
 }
 
 bool ShowStaffDistances()
@@ -55,14 +88,4 @@ bool ShowStaffDistances()
 void SetShowStaffDistances(bool on)
 {
     showDistances = on;
-}
-
-bool StaffDragAllowsFullDraw()
-{
-    return !(dragInProgress && redrawTooSlow);
-}
-
-void SetLastRedrawTooSlow(bool slow)
-{
-    redrawTooSlow = slow;
 }

@@ -13,6 +13,9 @@ struct StaffToolPosition {
     int32_t left = 0;
     int32_t right = 0;
     int32_t top = 0;
+
+    // The last staff number marked here; 0 when none is.
+    int16_t LastStaff() const;
 };
 
 bool IsStaffToolRecordingOn();
@@ -23,12 +26,19 @@ std::vector<StaffToolPosition>& GetStaffToolPositions();
 // any other mark adds a record.
 void RecordStaffToolPosition(uint16_t system, int16_t slot, int32_t left, int32_t right, int32_t top);
 
-// The staff drag: whether one is in progress, whether the tool shows the
-// distances between staves, and whether the view may draw in full during it
-// (false while a drag is in progress and the last redraw was too slow).
-bool IsStaffDragInProgress();
-void SetStaffDragInProgress(bool on);
+// The staff drag: whether its tracking loop runs, whether each step changes
+// the document and redraws the score (set at the drag's first step), and
+// whether the tool shows the distances between staves. The page drawing
+// notes every system it draws during a drag; past the draw limit the drag
+// falls back to moving the handles alone and changes the document once at
+// the release.
+bool StaffDragActive();
+void SetStaffDragActive(bool on);
+bool StaffDragLiveRedraw();
+// Also starts the count of drawn systems again.
+void SetStaffDragLiveRedraw(bool on);
+void NoteStaffDragSystem();
+bool StaffDrawLimitReached();
+extern int32_t StaffDrawLimit;
 bool ShowStaffDistances();
 void SetShowStaffDistances(bool on);
-bool StaffDragAllowsFullDraw();
-void SetLastRedrawTooSlow(bool slow);

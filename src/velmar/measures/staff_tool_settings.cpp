@@ -1,3 +1,8 @@
 #include "velmar/measures/staff_tool_settings.h"
 
 int32_t LiveDragThreshold = 0;
+bool ShowStaffStyleBands = false;
+bool ShowStaffStyleNames = false;
+bool ShowEmptyStaffNameHandles = false;
+bool ShowEmptyGroupNameHandles = false;
+int16_t DefaultBracketOffset = -12;

@@ -7,3 +7,14 @@
 // live instead of as an outline. The developer menu reads and sets it; the
 // staff tool reads it when it starts a drag. 0 shows every drag live.
 extern int32_t LiveDragThreshold;
+
+// The staff tool's display switches: bands over the staves where staff
+// styles are assigned, the styles' names in them (twice as high), and name
+// handles for staves and groups whose name is empty. Off at start.
+extern bool ShowStaffStyleBands;
+extern bool ShowStaffStyleNames;
+extern bool ShowEmptyStaffNameHandles;
+extern bool ShowEmptyGroupNameHandles;
+// The horizontal offset (VVPU) a group's bracket takes when it is put back
+// in its place.
+extern int16_t DefaultBracketOffset;

@@ -10,6 +10,7 @@
 
 #include "../../velmar/db/fresh_documents.h"
 #include "stv/measuretools/region_commands.h"
+#include "stv/measuretools/staff_tool.h"
 #include "stv/tools/edit_select_tool.h"
 #include "stv/tools/tool_classes.h"
 #include "stv/tools/tool_messages.h"

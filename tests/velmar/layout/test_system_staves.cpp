@@ -91,7 +91,7 @@ protected:
         SetStaffStyleRangeLookup(nullptr);
         SetCurrentTrackerList(nullptr);
         SetStaffToolRecording(false);
-        SetStaffDragInProgress(false);
+        SetStaffDragActive(false);
         SetShowStaffDistances(false);
         SetUseColor(false);
         SetScrollViewIUListID(0);
@@ -185,7 +185,7 @@ TEST_F(SystemStaves, AStyleChangeStartsASecondSegmentAtTheChange)
 
 TEST_F(SystemStaves, AHiddenStaffIsSkippedAndTheNextLabelMeasuresFromTheLastDrawnStaff)
 {
-    SetStaffDragInProgress(true);
+    SetStaffDragActive(true);
     SetShowStaffDistances(true);
     SetUseColor(true);
     SetMeasurementUnit(kUnitInches);

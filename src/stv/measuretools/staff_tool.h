@@ -1,0 +1,49 @@
+// The staff tool (tool 33001): the editing mode for whole staves. It shows
+// a handle for every staff of every system on screen and for the staff
+// names, selects staves (and with them their measures), deletes and
+// inserts staves, and shows staff-style bands on request. Its handles are
+// in staff_tool_handles.h, the bands in staff_style_bands.h, removal and
+// insertion in staff_tool_staves.h.
+#pragma once
+
+#include <cstdint>
+
+#include "stv/tools/tool_classes.h"
+
+struct SELECTIONS;
+
+class StaffTool : public EditSelectTool {
+public:
+    StaffTool(int32_t toolId, int32_t toolMenuId) : EditSelectTool(toolId, toolMenuId) {}
+
+    bool OnActivate(int32_t kind) override;
+    bool OnDeactivate(int32_t kind) override;
+    bool OnKeyDown(const TM_KEYDOWN_DATA& key) override;
+    bool OnMouseDown(const TM_MOUSECLICK_DATA& click) override;
+    bool OnMenuCommand(const TM_MENU_DATA& data) override;
+    bool OnAdjustMenus(HMENU menu) override;
+    bool OnContextMenu(const TM_MOUSECLICK_DATA& click) override;
+
+    // Empties the band list; its shown flag stays.
+    virtual bool ClearStaffStyleBands();
+};
+
+// The staff tool's delete: with deleteStaves the staves of the marked
+// staff handles, then (unless a non-empty region spares them) the marked
+// groups, then the assignments of the selected bands, in one undoable
+// edit. True when anything went.
+bool DeleteSelectedStaffItems(bool deleteStaves, bool spareRegionGroups);
+// The commands of the band and empty-area menus; false for others.
+bool DoStaffStyleMenuCommand(int32_t command);
+// The commands of a handle's menu; false for others.
+bool DoStaffItemContextCommand(int32_t command, SELECTIONS& handle);
+// The band deletion's scope from the held keys: 4 (the current part) with
+// Ctrl and Shift, else 3.
+int16_t StaffScopeFromModifiers();
+// The staff attributes editor: answers whether the staff's attributes
+// changed and may ask for the instrument list to be rebuilt. Without an
+// editor nothing changes.
+using StaffAttributesEditor = bool (*)(void* context, int16_t scoreSlot, bool* rebuild);
+void SetStaffAttributesEditor(StaffAttributesEditor editor);
+void EditStaffAttributes(void* context, uint16_t list, int16_t slot, bool* rebuild);
+void EditSelectedStaffAttributes();

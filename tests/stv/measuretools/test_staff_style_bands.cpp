@@ -1,0 +1,223 @@
+// Staff-style bands: built from the screen trackers over the visible part
+// of each assignment, one rectangle per system, stacked when they collide;
+// selected by clicks, their assignments deleted in the scope asked for.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "measure_tool_document.h"
+#include "stv/measuretools/staff_style_bands.h"
+#include "velmar/db/current_state.h"
+#include "velmar/db/document_switching.h"
+#include "velmar/entry/meas_pos_conversion.h"
+#include "velmar/layout/staff_style_commands.h"
+#include "velmar/measures/staff_tool_settings.h"
+#include "velmar/parts/part_definition_record.h"
+#include "velmar/util/erect.h"
+#include "velmar/util/staff_style_assign.h"
+#include "velmar/view/view_mode.h"
+
+namespace staff_style_bands_test {
+
+namespace {
+
+using measure_tool_document::MeasureToolDocument;
+using measure_tool_document::ToolCell;
+
+constexpr int32_t kEnd = 0x7FFFFFFF;
+
+class StaffStyleBandList : public MeasureToolDocument {
+protected:
+    void SetUp() override
+    {
+        MeasureToolDocument::SetUp();
+        SetWindowViewMode(frame, kScrollViewMode);
+        ShowStaffStyleNames = false;
+        StaffStyleBands.SetCount(0);
+    }
+    void TearDown() override
+    {
+        StaffStyleBands.SetCount(0);
+        ShowStaffStyleNames = false;
+        MeasureToolDocument::TearDown();
+    }
+    static void Assign(int16_t staff, uint16_t style, int16_t m0, int32_t v0, int16_t m1, int32_t v1)
+    {
+        MeasRange range;
+        range.start = MeasPos(m0, v0);
+        range.end = MeasPos(m1, v1);
+        ASSERT_GE(SaveStaffStyleAssign(StaffStyleAssignRec(style, range), staff, -1), 0);
+    }
+    // Measures 1..count of staff 1 in one system (or two: the second from
+    // `secondFrom` on, 1000 VVPU lower).
+    void ShowStaff1(int16_t count, int16_t secondFrom = 0)
+    {
+        for (int16_t m = 1; m <= count; ++m) {
+            IMTRACKER cell = ToolCell(1, m);
+            if (secondFrom != 0 && m >= secondFrom) {
+                cell.system = 2;
+                cell.topLineY -= 1000;
+                cell.staffY -= 1000;
+            }
+            trackers.AddTracker(cell);
+        }
+    }
+    static ERECT Rect(int32_t band, int32_t r) { return StaffStyleBands.GetItems()[band].rects.GetItems()[r]; }
+    static POINT Centre(const ERECT& page)
+    {
+        ERECT device;
+        MakeDeviceRect(&device, page);
+        return POINT{(device.left + device.right) / 2, (device.top + device.bottom) / 2};
+    }
+};
+
+TEST_F(StaffStyleBandList, ABandStartsAtItsMidMeasurePositionAndEndsAtTheRightEdge)
+{
+    ShowStaff1(4);
+    Assign(1, 3, 2, 2048, 3, kEnd);
+    BuildStaffStyleBands();
+    ASSERT_EQ(StaffStyleBands.GetCount(), 1);
+    const STYLEASSIGNSTUFF& band = StaffStyleBands.GetItems()[0];
+    EXPECT_EQ(band.styleId, 3);
+    EXPECT_EQ(band.staff, 1);
+    ASSERT_EQ(band.rects.GetCount(), 1);
+    const int32_t mid = VduToMeasPos(1, 2, 2048, 1, 0, 0);
+    EXPECT_GT(mid, 0);
+    EXPECT_EQ(Rect(0, 0), ERECT(400 + mid, 36, 1000, 18)) << "top 24 + 12 above the top line, 3/4 of 24 high";
+}
+
+TEST_F(StaffStyleBandList, AnEndBeyondTheMeasureIsCutToItsDuration)
+{
+    ShowStaff1(4);
+    Assign(1, 3, 1, 0, 2, 99999);
+    BuildStaffStyleBands();
+    ASSERT_EQ(StaffStyleBands.GetCount(), 1);
+    EXPECT_EQ(Rect(0, 0).right, 400 + VduToMeasPos(1, 2, 4096, 1, 0, 0));
+    EXPECT_EQ(Rect(0, 0).left, 100);
+}
+
+TEST_F(StaffStyleBandList, AnAssignmentOverTwoSystemsGivesOneRectanglePerSystem)
+{
+    ShowStaff1(4, 3);
+    Assign(1, 5, 1, 0, 4, kEnd);
+    BuildStaffStyleBands();
+    ASSERT_EQ(StaffStyleBands.GetCount(), 1);
+    ASSERT_EQ(StaffStyleBands.GetItems()[0].rects.GetCount(), 2);
+    EXPECT_EQ(Rect(0, 0), ERECT(100, 36, 700, 18));
+    EXPECT_EQ(Rect(0, 1), ERECT(700, -964, 1300, -982));
+}
+
+TEST_F(StaffStyleBandList, OnlyTheVisibleMeasuresAreCovered)
+{
+    ShowStaff1(2);
+    Assign(1, 5, 2, 0, 6, kEnd);
+    BuildStaffStyleBands();
+    ASSERT_EQ(StaffStyleBands.GetCount(), 1);
+    EXPECT_EQ(Rect(0, 0), ERECT(400, 36, 700, 18));
+}
+
+TEST_F(StaffStyleBandList, OverlappingBandsStackUpByOneBandHeight)
+{
+    ShowStaff1(4);
+    Assign(1, 3, 1, 0, 2, kEnd);
+    Assign(1, 4, 2, 0, 3, kEnd);
+    Assign(1, 6, 2, 0, 2, kEnd);
+    BuildStaffStyleBands();
+    ASSERT_EQ(StaffStyleBands.GetCount(), 3);
+    EXPECT_EQ(Rect(0, 0).top, 36);
+    EXPECT_EQ(Rect(1, 0).top, 60);
+    EXPECT_EQ(Rect(2, 0).top, 84) << "past both bands below it";
+}
+
+TEST_F(StaffStyleBandList, WithNamesShownTheBandsAreTwiceAsHigh)
+{
+    ShowStaffStyleNames = true;
+    ShowStaff1(2);
+    Assign(1, 3, 1, 0, 1, kEnd);
+    BuildStaffStyleBands();
+    ASSERT_EQ(StaffStyleBands.GetCount(), 1);
+    EXPECT_EQ(Rect(0, 0), ERECT(100, 60, 400, 24));
+}
+
+TEST(StaffStyleBandStacking, APagePercentageOfNothingStillMovesABandUp)
+{
+    STAFFSTYLELIST bands;
+    STYLEASSIGNSTUFF below;
+    below.rects.Add(ERECT(0, 40, 100, 10));
+    bands.Add(below);
+    for (int32_t percent : {0, 1, 2}) {
+        ERECT rect(50, 30, 150, 5);
+        StackStaffStyleBandRect(bands, rect, percent);
+        EXPECT_EQ(rect.bottom, 40) << percent << ": stops as soon as the edges touch";
+        EXPECT_EQ(rect.top - rect.bottom, 25);
+    }
+    ERECT clear(200, 30, 300, 5);
+    StackStaffStyleBandRect(bands, clear, 100);
+    EXPECT_EQ(clear, ERECT(200, 30, 300, 5)) << "no overlap, no move";
+}
+
+TEST(StaffStyleBandNames, ANameIsCutFromItsEndToTheWidthLessSix)
+{
+    const auto tenEach = [](const std::string& text) { return int32_t(text.size()) * 10; };
+    EXPECT_EQ(FitStaffStyleBandName("Cambrel tacet", 50, tenEach), "Camb");
+    EXPECT_EQ(FitStaffStyleBandName("Tacet", 56, tenEach), "Tacet");
+    EXPECT_EQ(FitStaffStyleBandName("Tacet", 5, tenEach), "");
+}
+
+TEST_F(StaffStyleBandList, AClickSelectsOneBandAndShiftTogglesLeavingTheOthers)
+{
+    ShowStaff1(4);
+    Assign(1, 3, 1, 0, 1, kEnd);
+    Assign(1, 4, 3, 0, 3, kEnd);
+    BuildStaffStyleBands();
+    ASSERT_EQ(StaffStyleBands.GetCount(), 2);
+    const POINT first = Centre(Rect(0, 0));
+    const POINT second = Centre(Rect(1, 0));
+
+    EXPECT_TRUE(SelectStaffStyleBandAt(first, false));
+    EXPECT_EQ(FirstSelectedBandStyle(), 3);
+    EXPECT_TRUE(SelectStaffStyleBandAt(second, true));
+    EXPECT_TRUE(StaffStyleBands.GetItems()[0].selected);
+    EXPECT_TRUE(StaffStyleBands.GetItems()[1].selected);
+    EXPECT_TRUE(SelectStaffStyleBandAt(first, true));
+    EXPECT_FALSE(StaffStyleBands.GetItems()[0].selected);
+    EXPECT_TRUE(SelectStaffStyleBandAt(first, false));
+    EXPECT_TRUE(StaffStyleBands.GetItems()[0].selected);
+    EXPECT_FALSE(StaffStyleBands.GetItems()[1].selected) << "a plain click deselects the others";
+
+    EXPECT_EQ(StaffStyleAtPoint(second), 4);
+    MeasRange range;
+    uint16_t style = 0;
+    EXPECT_EQ(StaffStyleBandAtPoint(second, &range, &style), 1);
+    EXPECT_EQ(range.start.measure, 3);
+    EXPECT_EQ(StaffStyleAtPoint(POINT{-50, -50}), 0);
+    EXPECT_TRUE(DeselectStaffStyleBands());
+    EXPECT_FALSE(AnyStaffStyleBandSelected());
+    EXPECT_FALSE(DeselectStaffStyleBands());
+}
+
+TEST_F(StaffStyleBandList, DeletingInTheCurrentPartOnlyLeavesTheScoreAlone)
+{
+    SCPartDefinition definition;
+    definition.partID = 1;
+    ASSERT_TRUE(definition.Save());
+    Assign(1, 3, 1, 0, 2, kEnd);
+    SetCurrentPartID(1, false);
+    Assign(1, 3, 1, 0, 2, kEnd);
+    ShowStaff1(4);
+    BuildStaffStyleBands();
+    ASSERT_EQ(StaffStyleBands.GetCount(), 1);
+    StaffStyleBands.GetItems()[0].selected = true;
+
+    EXPECT_TRUE(DeleteSelectedStyleAssignments(kStaffStyleScopeCurrentPart));
+    EXPECT_EQ(StaffStyleBands.GetCount(), 0);
+    EXPECT_EQ(CurrentPartID, 1);
+    EXPECT_EQ(StaffStyleAssignList(1).GetCount(), 0);
+    SetCurrentPartID(0, false);
+    EXPECT_EQ(StaffStyleAssignList(1).GetCount(), 1);
+    EXPECT_FALSE(DeleteSelectedStyleAssignments(kStaffStyleScopeCurrentPart)) << "nothing selected";
+}
+
+}  // namespace
+
+}  // namespace staff_style_bands_test

@@ -1,0 +1,225 @@
+// Moving staves in the staff tool: the limits of a move, the move of a
+// staff and of the staves below it (or, with Alt, of the staff alone), a
+// later system's top staff moving its system, separations copied to the
+// region's other systems, and the arrow-key nudges of staves and names.
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <vector>
+
+#include "measure_tool_document.h"
+#include "stv/measuretools/staff_tool_handles.h"
+#include "stv/measuretools/staff_tool_moves.h"
+#include "stv/measuretools/staff_tool_operations.h"
+#include "velmar/graphics/gstate.h"
+#include "velmar/layout/group_spec.h"
+#include "velmar/layout/iulist.h"
+#include "velmar/layout/name_pos.h"
+#include "velmar/layout/staff_spec.h"
+#include "velmar/layout/staff_system_spec.h"
+#include "velmar/measures/staff_tool_settings.h"
+#include "velmar/util/current_selection.h"
+#include "velmar/view/selection_list.h"
+#include "velmar/view/view_list_ids.h"
+#include "velmar/view/view_mode.h"
+
+namespace staff_tool_moves_test {
+
+namespace {
+
+using measure_tool_document::MeasureToolDocument;
+using Distances = std::vector<int32_t>;
+
+constexpr int32_t kEnd = 0x7FFFFFFF;
+
+class StaffMoves : public MeasureToolDocument {
+protected:
+    void SetUp() override
+    {
+        MeasureToolDocument::SetUp();
+        ASSERT_TRUE(DeleteInstListAndPair(kScoreIUList) || !InstListExists(kScoreIUList));
+        StoreList(kScoreIUList, {1, 2, 3});
+        for (int16_t staff = 1; staff <= 3; ++staff)
+            ASSERT_TRUE(StaffSpec::ForSlotKind(kInstSlotStaff).SaveStaff(staff));
+        for (int16_t s = 1; s <= 2; ++s) {
+            StaffSystemSpec system;
+            system.mestart = int16_t(3 * s - 2);
+            system.mend = int16_t(3 * s + 1);
+            ASSERT_TRUE(system.Save(s));
+            // Saving a system may give it a list of its own first.
+            DeleteInstList(uint16_t(s), false);
+            StoreList(uint16_t(s), {1, 2, 3});
+        }
+        ClearSelections();
+        SetWindowViewMode(frame, kPageViewMode);
+    }
+    void TearDown() override
+    {
+        SetActiveIUListID(0);
+        MeasureToolDocument::TearDown();
+    }
+    static void StoreList(uint16_t list, std::initializer_list<int16_t> staves)
+    {
+        int32_t index = 0;
+        for (int16_t staff : staves) {
+            INSTUSED slot;
+            slot.inst = staff;
+            slot.separ = -300 * index++;
+            ASSERT_TRUE(slot.Save(list, -1, false));
+        }
+    }
+    static Distances ListDistances(uint16_t list)
+    {
+        const IULIST loaded(list);
+        Distances distances;
+        for (int32_t slot = 1; loaded.GetInstFromSlot(slot) != 0; ++slot)
+            distances.push_back(loaded.GetSlotDistance(slot));
+        return distances;
+    }
+    static SELECTIONS* MarkStaff(uint16_t list, bool pageView, int16_t slot)
+    {
+        const int32_t index = NewSelection();
+        SELECTIONS* item = GetSelectionAt(index);
+        SetStaffHandleKeys(*item, list, pageView, slot, 1, false);
+        item->marked = true;
+        return item;
+    }
+    static void Region(int16_t firstSlot, int16_t lastSlot, int16_t firstMeasure = 1, int16_t lastMeasure = 3)
+    {
+        SetCurERegionSlots(0, firstSlot, firstMeasure, 0, lastSlot, lastMeasure, kEnd);
+    }
+};
+
+TEST_F(StaffMoves, TheFirstStaffStopsAtTheSystemTopAndTheLastIsUnlimited)
+{
+    struct Case {
+        int16_t first, last;
+        int32_t upper, lower;
+    };
+    const Case cases[] = {
+        {1, 3, 0, kNoLowerStaffLimit},       // the system's top, nothing below
+        {2, 2, 300, -300},                   // the staves above and below
+        {3, 3, 300, kNoLowerStaffLimit},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.first);
+        Region(c.first, c.last);
+        int32_t upper = 0, lower = 0;
+        GetStaffDragLimits(&upper, &lower);
+        EXPECT_EQ(upper, c.upper);
+        EXPECT_EQ(lower, c.lower);
+    }
+    int32_t move = 50;
+    EXPECT_TRUE(ClampStaffMove(0, 0, kNoLowerStaffLimit, &move)) << "pushing against the top";
+    move = -5000;
+    EXPECT_FALSE(ClampStaffMove(0, 0, kNoLowerStaffLimit, &move));
+    EXPECT_EQ(move, -5000);
+    move = 400;
+    EXPECT_FALSE(ClampStaffMove(100, 300, -300, &move));
+    EXPECT_EQ(move, 200);
+}
+
+TEST_F(StaffMoves, AStaffCarriesTheStavesBelowAndWithAltMovesAlone)
+{
+    MarkStaff(1, true, 2);
+    Region(2, 3);  // extended to the last slot: the staves below follow
+    ApplyStaffMove(-24);
+    EXPECT_EQ(ListDistances(1), Distances({0, -324, -624}));
+
+    ClearSelections();
+    MarkStaff(1, true, 2);
+    Region(2, 2);  // Alt: the region keeps to the staff
+    ApplyStaffMove(-24);
+    EXPECT_EQ(ListDistances(1), Distances({0, -348, -624}));
+    EXPECT_EQ(ListDistances(2), Distances({0, -300, -600})) << "system 2 holds no marked staff";
+}
+
+TEST_F(StaffMoves, TheTopStaffOfALaterSystemMovesTheSystem)
+{
+    MarkStaff(2, true, 1);
+    Region(1, 1, 4, 6);
+    ApplyStaffMove(24);
+    StaffSystemSpec system;
+    ASSERT_TRUE(system.Load(2));
+    EXPECT_EQ(system.betweenSystems, 24);
+    EXPECT_EQ(ListDistances(2), Distances({0, -300, -600}));
+}
+
+TEST_F(StaffMoves, TheRegionsOtherSystemsTakeTheDraggedSeparations)
+{
+    IULIST first(1);
+    first.SetSlotGap(2, -360);
+    first.SetSlotGap(3, -280);
+    ASSERT_TRUE(first.SaveAs(1, true));
+    Region(1, 3, 1, 6);
+    PropagateStaffSeparations(EREGION(0, 1, 1, 0, 3, 6, kEnd), 1, true);
+    EXPECT_EQ(ListDistances(2), ListDistances(1));
+}
+
+TEST_F(StaffMoves, ANudgeBelowOneUnitStillMovesOne)
+{
+    GlobalGState.SetViewScale(1600.0f);
+    MarkStaff(1, true, 2);
+    Region(2, 3);
+    // A device unit up at 1600 % is a sixteenth of a page unit.
+    EXPECT_TRUE(NudgeSelectedStaffItems(0, 4, 0, -1, false));
+    EXPECT_EQ(ListDistances(1), Distances({0, -299, -599}));
+    GlobalGState.SetViewScale(100.0f);
+}
+
+TEST_F(StaffMoves, ANameMovedTheFirstTimeTakesTheDefaultPlacing)
+{
+    NAMEPOS placing;
+    placing.DefaultFor(kFullNameHandleKind);
+    const int32_t index = NewSelection();
+    SELECTIONS* item = GetSelectionAt(index);
+    item->itemKind = kFullNameHandleKind;
+    item->keyHigh = 1;
+    item->marked = true;
+    NAMESTUFF stuff;
+    stuff.staff = 1;
+    ASSERT_FALSE(stuff.position.GetFlag3());
+    item->SetAuxData(stuff);
+
+    EXPECT_TRUE(NudgeSelectedStaffItems(64 * 2, 0, 2, 0, false));
+    NAMEPOS saved;
+    saved.Load(kFullNameHandleKind, 1);
+    EXPECT_TRUE(saved.GetFlag3());
+    EXPECT_EQ(saved.GetJustifyBits(), placing.GetJustifyBits());
+    EXPECT_EQ(saved.GetAlignBits(), placing.GetAlignBits());
+    int16_t h = 0, v = 0;
+    saved.GetOffsets(&h, &v);
+    EXPECT_EQ(h, 2);
+    EXPECT_EQ(v, 0);
+
+    EXPECT_TRUE(ResetSelectedNamePositions());
+    saved.Load(kFullNameHandleKind, 1);
+    EXPECT_FALSE(saved.GetFlag3());
+}
+
+TEST_F(StaffMoves, BackspacePutsABracketBackAtTheDefaultOffset)
+{
+    GroupSpec group;
+    group.startInst = 1;
+    group.endInst = 2;
+    group.bracPos = 30;
+    group.bracTop = 5;
+    group.bracBot = -7;
+    ASSERT_TRUE(group.Save(1, kScoreIUList));
+    const int32_t index = NewSelection();
+    SELECTIONS* item = GetSelectionAt(index);
+    item->itemKind = kGroupHandleKind;
+    item->keyLow = 1;
+    item->staffWord = 1;  // the bracket's top
+    item->marked = true;
+    EXPECT_TRUE(ResetSelectedNamePositions());
+    ASSERT_TRUE(group.Load(1, kScoreIUList));
+    EXPECT_EQ(group.bracPos, DefaultBracketOffset);
+    EXPECT_EQ(group.bracTop, 0);
+    EXPECT_EQ(group.bracBot, 0);
+    EXPECT_FALSE(ResetSelectedNamePositions()) << "nothing left to put back";
+}
+
+}  // namespace
+
+}  // namespace staff_tool_moves_test
