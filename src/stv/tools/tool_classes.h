@@ -91,7 +91,6 @@ protected:
     public:                                                                         \
         Name(int32_t toolId, int32_t toolMenuId) : EditSelectTool(toolId, toolMenuId) {} \
     }
-STV_EDIT_SELECT_TOOL(ClefTool);
 STV_EDIT_SELECT_TOOL(MIDITool);
 STV_EDIT_SELECT_TOOL(MirrorTool);
 STV_EDIT_SELECT_TOOL(StaffTool);
@@ -99,6 +98,7 @@ STV_EDIT_SELECT_TOOL(TimeSignatureTool);
 #undef STV_EDIT_SELECT_TOOL
 
 // SelectionTool: stv/pagetools/selection_tool.h.
+// ClefTool: stv/markingtools/clef_tool.h.
 // KeySignatureTool, MeasureTool and RepeatTool: stv/measuretools/.
 
 #define STV_PLAIN_TOOL(Name)                                                      \
