@@ -236,8 +236,6 @@ void ClefTool::OffsetSelectedClefs(int32_t dx, int32_t dy, bool commit, bool mov
         int32_t vvpuY = 0;
         const int32_t usedX = SnapDeviceDeltaX(dx, &vvpuX);
         const int32_t usedY = SnapDeviceDeltaY(dy, &vvpuY);
-        // Device y grows downwards; a clef's vertical offset grows upwards.
-        vvpuY = -vvpuY;
         CLEFLIST list(item->keyHigh);
         if (item->keyLow >= list.GetCount())
             continue;

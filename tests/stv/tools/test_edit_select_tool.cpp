@@ -103,7 +103,7 @@ protected:
         return taken;
     }
 
-    ClefTool tool{33004, 0};
+    MIDITool tool{33004, 0};
 };
 
 }  // namespace
