@@ -5,6 +5,13 @@
 #include "stv/tools/stv_track_mouse.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/db/undo_edit.h"
+#include "velmar/graphics/draw_bounds.h"
+#include "velmar/graphics/gstate.h"
+#include "velmar/graphics/object_marker.h"
+#include "velmar/records/ossia_draw.h"
+#include "velmar/reports/meas_attached_reports.h"
+#include "velmar/reports/page_reports.h"
+#include "velmar/reports/report_objects.h"
 #include "velmar/layout/mspec.h"
 #include "velmar/layout/page_spec.h"
 #include "velmar/layout/timesig.h"
@@ -481,4 +488,117 @@ bool OssiaToolProc(int32_t message, LPARAM data)
 void RegisterOssiaToolProc(SCStvToolManager& manager)
 {
     manager.RegisterToolProc(kOssiaToolId, &OssiaToolProc);
+}
+
+void RedrawSelectedPageOssias()
+{
+    constexpr int32_t kPageOssiaBoundsKind = 4;
+    constexpr int32_t kPageOssiaBarlineRoom = 24;
+    for (SELECTIONS* item = NextSelection(nullptr, true, true); item; item = NextSelection(item, true, true)) {
+        if (item->itemKind != kPageOssiaHandle)
+            continue;
+        const int16_t key = int16_t(item->keyHigh);
+        const int16_t incident = int16_t(item->keyLow);
+        PageOssiaAssign assign;
+        if (!LoadPageOssiaAssign(&assign, uint16_t(key), incident))
+            continue;
+        // The key counts the leading blank pages of every part; the page
+        // shown for it is the current part's own number.
+        const int16_t shownPage = AdjustPageNumberForBlankPages(key, 1, false);
+        PageSpec spec;
+        if (!spec.Load(shownPage))
+            continue;
+        ERECT pageRect;
+        spec.MakePageObjectAt(&pageRect, shownPage);
+        Page_Att_Ossia_Object report;
+        report.page = key;
+        report.incidence = incident;
+        if (!assign.IsHidden() || GlobalGState.ShowsHidden()) {
+            StObjectMarker marker(kObjectMarkerPageOssia, &report);
+            DrawBounds frame;
+            frame.Begin(kPageOssiaBoundsKind);
+            const bool unlinked = ComparePageOssiaAssignWithParts(uint16_t(key), incident) != kLinkStateLinked;
+            const int32_t measureOrigin = GlobalGState.measureOrigin;
+            GlobalGState.measureOrigin = 0;
+            DrawOssia(assign.arbnum, pageRect.top + assign.topadd, pageRect.left + assign.leftadd, 0, assign.mwidth,
+                      assign.mwidth - kPageOssiaBarlineRoom, true, assign.IsHidden(), unlinked);
+            GlobalGState.measureOrigin = measureOrigin;
+            EndDrawBounds(frame, true);
+            report.SetBoundsFromFixedRect(frame.GetRect());
+        }
+        AddPageOssiaReport(report);
+    }
+}
+
+void RedrawSelectedMeasureOssias()
+{
+    constexpr int32_t kMeasureOssiaBoundsKind = 4;
+    IMTREPORTLIST* trackers = GetCurrentTrackerList();
+    if (!trackers)
+        return;
+    for (SELECTIONS* item = NextSelection(nullptr, true, true); item; item = NextSelection(item, true, true)) {
+        if (item->itemKind != kMeasureOssiaHandle)
+            continue;
+        const int16_t staff = int16_t(item->keyHigh);
+        const int16_t measure = item->staffWord;
+        const int16_t incident = int16_t(item->keyLow);
+        IMTRACKER cell;
+        const int32_t index = FindStaffTracker(staff, measure, &cell);
+        MSPEC spec;
+        MeasOssiaAssign assign;
+        if (index < 0 || !spec.Load(measure) ||
+            !LoadMeasOssiaAssign(&assign, uint16_t(staff), uint16_t(measure), incident))
+            continue;
+        Meas_Att_Ossia_Object report;
+        report.staff = staff;
+        report.measure = measure;
+        report.ossiaNumber = incident;
+        if (!assign.IsHidden() || GlobalGState.ShowsHidden()) {
+            StObjectMarker marker(kObjectMarkerMeasOssia, &report);
+            DrawBounds frame;
+            frame.Begin(kMeasureOssiaBoundsKind);
+            const bool unlinked =
+                CompareMeasOssiaAssignWithParts(uint16_t(staff), uint16_t(measure), incident) != kLinkStateLinked;
+            DrawOssia(assign.arbnum, cell.staffY + assign.topadd, cell.left + assign.leftadd, cell.width,
+                      spec.record.measpace, cell.width, false, assign.IsHidden(), unlinked);
+            EndDrawBounds(frame, true);
+            report.SetBoundsFromFixedRect(frame.GetRect());
+        }
+        trackers->AddMeasOssiaReport(index, report);
+    }
+}
+
+bool OssiaDragHelper::BeginDrag(POINT)
+{
+    StartUndoEdit(page ? kUndoOssiaDragPage : kUndoOssiaDragMeasure, 0, kOssiaToolId, nullptr, 0, nullptr);
+    if (page)
+        RedrawSelectedPageOssias();
+    else
+        RedrawSelectedMeasureOssias();
+    return true;
+}
+
+bool OssiaDragHelper::Move(int32_t dx, int32_t dy)
+{
+    if (dx == 0 && dy == 0)
+        return true;
+    MoveSelectedOssias(dx, dy);
+    if (page)
+        RedrawSelectedPageOssias();
+    else
+        RedrawSelectedMeasureOssias();
+    return true;
+}
+
+bool OssiaDragHelper::EndDrag(POINT, POINT, bool update)
+{
+    // A drag that did not move still leaves its (empty) step.
+    EndUndoEdit(1, 0);
+    if (page)
+        RedrawSelectedPageOssias();
+    else
+        RedrawSelectedMeasureOssias();
+    if (update)
+        UpdateDocumentViews(kOssiaLocalUpdate);
+    return true;
 }

@@ -27,6 +27,8 @@ enum : int32_t {
     kUndoOssiaDeleteMeasure = 62534,
     kUndoOssiaDeletePage = 62535,
     kUndoOssiaNudge = 62553,
+    kUndoOssiaDragPage = 62552,
+    kUndoOssiaDragMeasure = 62554,
 };
 
 // Handle kinds: the assignment record tags.
@@ -79,3 +81,24 @@ bool CreateOssiaInPageView(POINT point, const IMTRACKER& cell, int16_t page);
 void DeleteOssiaOfHandle(const SELECTIONS& handle);
 void NudgeSelectedOssiasByKey(uint32_t key);
 void MoveSelectedOssias(int32_t dx, int32_t dy);
+
+// Redraws the ossia of every marked handle of the kind and stores its report
+// (replacing the one a previous drawing left). A page ossia's key is the
+// page numbering that counts every part's leading blank pages; it is drawn
+// on the page the view shows for that key.
+void RedrawSelectedPageOssias();
+void RedrawSelectedMeasureOssias();
+
+// Moves the marked ossias with the mouse: one undo step from BeginDrag to
+// EndDrag, even when the mouse did not move.
+class OssiaDragHelper {
+public:
+    explicit OssiaDragHelper(bool pageKind, int16_t pageKey = 0) : page(pageKind), pageKey(pageKey) {}
+    bool BeginDrag(POINT start);
+    bool Move(int32_t dx, int32_t dy);
+    bool EndDrag(POINT start, POINT end, bool update);
+
+    bool page = false;
+    int16_t pageKey = 0;
+    float scale = 100.0f;
+};

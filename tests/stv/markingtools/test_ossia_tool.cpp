@@ -7,6 +7,11 @@
 #include "../measuretools/measure_tool_document.h"
 #include "stv/markingtools/ossia_tool.h"
 #include "velmar/db/record_access_other.h"
+#include "velmar/db/record_access_undo.h"
+#include "velmar/options/page_format.h"
+#include "velmar/parts/part_definitions.h"
+#include "velmar/reports/page_reports.h"
+#include "velmar/view/selection_list.h"
 #include "velmar/db/undo_transaction.h"
 #include "velmar/layout/mspec.h"
 #include "velmar/records/ossia_assign.h"
@@ -262,6 +267,101 @@ TEST_F(OssiaToolTest, PageViewRemembersTheAttachChoiceAndMakes600WideOssias)
     EXPECT_TRUE(LoadMeasOssiaAssign(&assign, 1, 2, 0));
     EXPECT_TRUE(CreateOssiaInPageView(InMeasure2(), cell, 1));
     EXPECT_TRUE(Dialogs().offeredAttach) << "the measure choice is offered again";
+}
+
+}  // namespace ossia_tool_test
+
+namespace ossia_tool_test {
+
+TEST_F(OssiaToolTest, ADragThatDoesNotMoveIsOneEmptyUndoStep)
+{
+    SetCurrentTracker(IndexOfMeasure2());
+    Send(kToolMsgMouseDown, Click(InMeasure2()));
+    MarkAllSelections();
+    const uint32_t before = GetLastUndoTransactionNumber();
+    OssiaDragHelper drag(false);
+    EXPECT_TRUE(drag.BeginDrag(InMeasure2()));
+    EXPECT_TRUE(drag.Move(0, 0));
+    EXPECT_TRUE(drag.EndDrag(InMeasure2(), InMeasure2(), true));
+    EXPECT_NE(GetLastUndoTransactionNumber(), before);
+    EXPECT_EQ(LastUndoId(), kUndoOssiaDragMeasure);
+    MeasOssiaAssign assign;
+    ASSERT_TRUE(LoadMeasOssiaAssign(&assign, 1, 2, 0));
+    EXPECT_EQ(assign.leftadd, 40);
+    EXPECT_EQ(assign.topadd, 30);
+}
+
+TEST_F(OssiaToolTest, ADragMovesEveryMarkedOssiaByTheSameDelta)
+{
+    SetCurrentTracker(IndexOfMeasure2());
+    Send(kToolMsgMouseDown, Click(InMeasure2()));
+    Send(kToolMsgMouseDown, Click(POINT{InMeasure2().x + 100, InMeasure2().y}, true));
+    MarkAllSelections();
+    OssiaDragHelper drag(false);
+    drag.BeginDrag(InMeasure2());
+    drag.Move(5, -7);
+    drag.EndDrag(InMeasure2(), POINT{InMeasure2().x + 5, InMeasure2().y - 7}, false);
+    MeasOssiaAssign first, second;
+    ASSERT_TRUE(LoadMeasOssiaAssign(&first, 1, 2, 0));
+    ASSERT_TRUE(LoadMeasOssiaAssign(&second, 1, 2, 1));
+    EXPECT_EQ(first.leftadd, 45);
+    EXPECT_EQ(first.topadd, 37);
+    EXPECT_EQ(second.leftadd, 145);
+    EXPECT_EQ(second.topadd, 37);
+}
+
+TEST_F(OssiaToolTest, RedrawingAnOssiaReplacesItsReport)
+{
+    SetCurrentTracker(IndexOfMeasure2());
+    Send(kToolMsgMouseDown, Click(InMeasure2()));
+    MarkAllSelections();
+    RedrawSelectedMeasureOssias();
+    RedrawSelectedMeasureOssias();
+    EXPECT_EQ(trackers.GetMeasOssiaReports(IndexOfMeasure2()).size(), 1u);
+}
+
+// In a part without the score's two leading blank pages, the ossia stored
+// under key 3 belongs on the part's page 1.
+TEST_F(OssiaToolTest, APageOssiaIsRedrawnOnThePageItsKeyShows)
+{
+    const OTHERBLOCK definition{};
+    ASSERT_TRUE(SaveOtherRecord(kPartDefinitionTag, 1, 0, &definition));
+    auto storePage = [](int16_t page, int16_t firstSystem) {
+        PageSpec spec;
+        spec.SetFromPageFormat(page, firstSystem, PAGEFORMAT());
+        ASSERT_TRUE(spec.Save(page));
+    };
+    storePage(1, int16_t(0x8000));
+    storePage(2, int16_t(0x8000));
+    storePage(3, 1);
+    CurrentPartID = 1;
+    storePage(1, 1);
+    const int16_t key = AdjustPageNumberForBlankPages(1, 0, false);
+    ASSERT_EQ(key, 3);
+    PageOssiaAssign assign;
+    assign.arbnum = 1;
+    assign.mwidth = kNewPageOssiaWidth;
+    ASSERT_GE(assign.Save(uint16_t(key), int16_t(0x8000)), 0);
+    OssiaMusic music;
+    OssiaHeader header;
+    InitNewOssiaRecords(1, 1, &header, &music);
+    CreateOtherRecord(kOssiaMusicTag, 1, &music);
+    CreateOtherRecord(kOssiaHeaderTag, 1, &header);
+    ClearPageReports();
+    ClearSelections();
+    SELECTIONS* item = AddSelectionItems(1);
+    ASSERT_NE(item, nullptr);
+    item->itemKind = kPageOssiaHandle;
+    item->keyHigh = uint16_t(key);
+    item->keyLow = 0;
+    item->marked = true;
+    item->valid = true;
+    RedrawSelectedPageOssias();
+    RedrawSelectedPageOssias();
+    ASSERT_EQ(GetPageOssiaReports().size(), 1u);
+    EXPECT_EQ(GetPageOssiaReports()[0].page, key);
+    ClearPageReports();
+    CurrentPartID = 0;
 }
 
 }  // namespace ossia_tool_test
