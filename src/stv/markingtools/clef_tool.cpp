@@ -4,6 +4,7 @@
 #include <climits>
 
 #include "stv/tools/stv_track_mouse.h"
+#include "stv/ui/context_popup_menu.h"
 #include "stv/tools/tool_table.h"
 #include "velmar/db/undo_edit.h"
 #include "velmar/entry/meas_pos_conversion.h"
@@ -366,6 +367,46 @@ bool ClefTool::DoClefContextCommand(int32_t command)
     if (command == kClefToolCommandChangeClef)
         return ChangeClefAtRegionStart(-1);
     return false;
+}
+
+int32_t ClefTool::ShowClefContextMenu(HWND owner, POINT point, bool fromKeyboard)
+{
+    constexpr int32_t kNoCommand = 83;
+    const SELECTIONS* first = NextSelection(nullptr, true, true);
+    int32_t submenu = 0;
+    if (first)
+        submenu = first->keyHigh == 0 ? 48 : 49;
+    else if (PrepareContextSelection(point, fromKeyboard))
+        submenu = 50;
+    if (submenu == 0)
+        return kNoCommand;
+    ContextPopupMenu menu;
+    if (!menu.Init(owner, point, submenu))
+        return kNoCommand;
+    return menu.Track(kNoCommand);
+}
+
+bool ClefTool::OnContextMenu(const TM_MOUSECLICK_DATA& click)
+{
+    POINT point{click.x, click.y};
+    if (click.fromKeyboard) {
+        if (const SELECTIONS* first = NextSelection(nullptr, true, true))
+            point = first->point;
+    } else if (SELECTIONS* handle = HitTestSelections(point, false)) {
+        EraseSelections();
+        UnmarkAllSelections();
+        handle->marked = true;
+        DrawSelections();
+    }
+    DoClefContextCommand(ShowClefContextMenu(click.window, point, click.fromKeyboard != 0));
+    return true;
+}
+
+bool ClefTool::OnRightMouseDown(const TM_MOUSECLICK_DATA& click)
+{
+    if (HitTestSelections(POINT{click.x, click.y}, false))
+        return true;
+    return EditSelectTool::OnRightMouseDown(click);
 }
 
 bool ClefTool::PlaceMetatoolClefOverRegion(uint16_t metaKey)

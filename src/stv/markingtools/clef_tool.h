@@ -80,11 +80,17 @@ public:
     void DeleteSelectedClefEntries();
     // A context-menu command; false for commands the tool does not know.
     bool DoClefContextCommand(int32_t command);
+    // Submenu 48 for a measure-clef item, 49 for another marked item, 50
+    // when nothing is marked and the point prepares a region; 83 when no
+    // menu was shown or nothing was chosen.
+    int32_t ShowClefContextMenu(HWND owner, POINT point, bool fromKeyboard);
 
     bool OnActivate(int32_t kind) override;
     bool OnDeactivate(int32_t kind) override;
     bool OnKeyDown(const TM_KEYDOWN_DATA& key) override;
     bool OnMouseDown(const TM_MOUSECLICK_DATA& click) override;
+    bool OnContextMenu(const TM_MOUSECLICK_DATA& click) override;
+    bool OnRightMouseDown(const TM_MOUSECLICK_DATA& click) override;
     bool OnViewMoved(bool moved) override;
     bool OnEndItemRedraw() override;
 

@@ -19,6 +19,7 @@
 #include "velmar/options/clef_and_tab_options.h"
 #include "velmar/reports/current_tracker.h"
 #include "velmar/util/tool_key_messages.h"
+#include "win32/winuser.h"
 
 namespace clef_tool_test {
 
@@ -281,6 +282,34 @@ TEST_F(ClefToolTest, ContextCommand5WithNothingMarkedSetsClef4AtTheRegionStart)
     EXPECT_EQ(GetClefAtPosition(1, 3, 0), 4);
     EXPECT_EQ(LastUndoId(), kUndoClefDirect);
     EXPECT_FALSE(tool.DoClefContextCommand(12345));
+}
+
+TEST_F(ClefToolTest, TheRegionMenuOfARightClickInTheSelectionSetsClef4WithCommand5)
+{
+    SelectMeasures(3, 3, 1, 1);
+    StvClearPopupMenuScript();
+    StvPushPopupMenuAnswer(5);
+    TM_MOUSECLICK_DATA click = ClickAt(1, 3, 1024, 0);
+    EXPECT_TRUE(tool.OnContextMenu(click));
+    EXPECT_EQ(GetClefAtPosition(1, 3, 0), 4);
+    ASSERT_EQ(StvPopupMenuLogCount(), 1);
+    StvClearPopupMenuScript();
+}
+
+TEST_F(ClefToolTest, AMarkedMidMeasureClefGetsTheDeleteMenu)
+{
+    StoreList(1, 2, {Entry(kTreble, 0), Entry(kBass, 1024)});
+    tool.RebuildClefHandles(false);
+    StvClearPopupMenuScript();
+    StvPushPopupMenuAnswer(15052);
+    TM_MOUSECLICK_DATA click;
+    click.window = view;
+    click.x = Handle(1)->point.x;
+    click.y = Handle(1)->point.y;
+    EXPECT_TRUE(tool.OnRightMouseDown(click)) << "the handle takes the right click";
+    EXPECT_TRUE(tool.OnContextMenu(click));
+    EXPECT_EQ(ClefListIdOf(1, 2), 0);
+    StvClearPopupMenuScript();
 }
 
 TEST_F(ClefToolTest, EnterAsksTheDialogAndACancelChangesNothing)
