@@ -6,18 +6,9 @@
 
 #include <cstdint>
 
+#include "velmar/layout/clef_change.h"
 #include "velmar/layout/clef_list.h"
 #include "velmar/util/eregion.h"
-#include "velmar/util/stvlist_relocatable.h"
-
-// One clef change of a staff: where it stands and the clef-list entry that
-// makes it (its position in `entry.clefVdu`).
-struct ClefChange {
-    int16_t staff = 0;
-    int16_t measure = 0;
-    CLEFENUM entry;
-};
-STV_LIST_RELOCATABLE(ClefChange);
 
 // Modes of ApplyClefToRegion.
 enum : int16_t {

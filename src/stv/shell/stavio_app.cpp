@@ -27,6 +27,7 @@
 #include "stv/shell/view_refresh.h"
 #include "stv/tools/startup_globals.h"
 #include "stv/tools/tuplet_tool_proc.h"
+#include "stv/markingtools/ossia_tool.h"
 #include "stv/tools/stv_tool_manager.h"
 #include "stv/ui/bitmap_controls.h"
 #include "stv/ui/debug_settings_file.h"
@@ -361,6 +362,7 @@ BOOL SCStavioApp::InitInstance()
     RegisterSimpleEntryToolProcs(GetToolManager());
     RegisterTupletToolProc(GetToolManager());
     RegisterSpecialToolsToolProcs(GetToolManager());
+    RegisterOssiaToolProc(GetToolManager());
     Step("main frame");
     // Signals are taken over before other processes can reach the window:
     // whoever can reach it may also end the program with a signal.

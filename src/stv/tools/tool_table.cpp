@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "stv/markingtools/clef_tool.h"
 #include "stv/markingtools/expression_tool.h"
 #include "stv/measuretools/key_signature_tool.h"
 #include "stv/measuretools/measure_tool.h"

@@ -83,6 +83,30 @@ constexpr ContextMenuEntry kContextMenuEntries[] = {
     {43, 54034, "Staff Style of the Parts..."},
     {43, 0, ""},
     {43, 54010, "Clear Staff Styles"},
+    // The clef tool: a measure's own clef (48), a mid-measure clef (49) and
+    // the selected region (50); commands 1-8 pick the palette clefs.
+    {48, 1, "Treble"},
+    {48, 2, "Alto"},
+    {48, 3, "Tenor"},
+    {48, 4, "Bass"},
+    {48, 5, "Percussion"},
+    {48, 6, "Treble 8vb"},
+    {48, 7, "Bass 8vb"},
+    {48, 8, "Tablature"},
+    {48, 0, ""},
+    {48, 15051, "Change Clef..."},
+    {49, 15052, "Delete"},
+    {49, 15053, "Change Clef..."},
+    {50, 1, "Treble"},
+    {50, 2, "Alto"},
+    {50, 3, "Tenor"},
+    {50, 4, "Bass"},
+    {50, 5, "Percussion"},
+    {50, 6, "Treble 8vb"},
+    {50, 7, "Bass 8vb"},
+    {50, 8, "Tablature"},
+    {50, 0, ""},
+    {50, 15053, "Change Clef..."},
 };
 
 }  // namespace

@@ -27,11 +27,6 @@ constexpr ClefDef kBuiltInClefs[kClefDefinitionCount] = {
 
 constexpr int32_t kClefDefinitionsBytes = int32_t(sizeof(ClefDef)) * kClefDefinitionCount;
 
-bool ClefDefsEqual(const ClefDef& a, const ClefDef& b)
-{
-    return std::memcmp(&a, &b, sizeof(ClefDef)) == 0;
-}
-
 }  // namespace
 
 ClefDef ClefDefData[kClefDefinitionCount];
@@ -85,4 +80,9 @@ void LoadClefDefinitions()
 void SaveClefDefinitions()
 {
     SaveOtherArrayData(kClefDefinitionsTag, kOptionRecordCmper, 0, ClefDefData, kClefDefinitionsBytes, true);
+}
+
+bool ClefDefsEqual(const ClefDef& a, const ClefDef& b)
+{
+    return std::memcmp(&a, &b, sizeof(ClefDef)) == 0;
 }

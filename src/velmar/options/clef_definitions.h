@@ -44,6 +44,8 @@ extern ClefDef ClefDefData[kClefDefinitionCount];
 // The definition of a clef index; null outside 0 to 17.
 const ClefDef* GetClefDef(int32_t clef);
 ClefDef* GetClefDefToChange(int32_t clef);
+// All nine words equal.
+bool ClefDefsEqual(const ClefDef& a, const ClefDef& b);
 // The built-in definition of a clef index (every font empty, shapes 0);
 // null outside 0 to 17.
 const ClefDef* GetBuiltInClefDef(int32_t clef);

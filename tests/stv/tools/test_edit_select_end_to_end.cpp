@@ -50,11 +50,11 @@ namespace edit_select_end_to_end_test {
 
 namespace {
 
-class ClickTool : public ClefTool {
+class ClickTool : public MIDITool {
 public:
-    ClickTool() : ClefTool(33004, 0) {}
-    using ClefTool::OnKeyDown;
-    using ClefTool::OnMouseDown;
+    ClickTool() : MIDITool(33004, 0) {}
+    using MIDITool::OnKeyDown;
+    using MIDITool::OnMouseDown;
 };
 
 void DrawHighlight()

@@ -104,7 +104,7 @@ protected:
         return taken;
     }
 
-    ClefTool tool{33004, 0};
+    MIDITool tool{33004, 0};
 };
 
 }  // namespace

@@ -1,0 +1,104 @@
+// The ossia tool: measure ossias (anchored to a staff in a measure) and page
+// ossias (anchored to a page) created, nudged and deleted, each ossia shown
+// with a handle while the tool serves. The tool object forwards its messages
+// to OssiaToolProc. UI thread only.
+#pragma once
+
+#include <cstdint>
+
+#include "win32/wintypes.h"
+
+class SCStvToolManager;
+struct IMTRACKER;
+struct MeasOssiaAssign;
+struct OssiaHeader;
+struct OssiaMusic;
+struct PageOssiaAssign;
+struct SELECTIONS;
+
+constexpr int32_t kOssiaToolId = 33074;
+
+// Undo steps of the ossia tool.
+enum : int32_t {
+    kUndoOssiaEdit = 55068,
+    kUndoOssiaCreateMeasure = 55069,
+    kUndoOssiaEditPagePosition = 55071,
+    kUndoOssiaCreatePageView = 55072,
+    kUndoOssiaDeleteMeasure = 62534,
+    kUndoOssiaDeletePage = 62535,
+    kUndoOssiaNudge = 62553,
+    kUndoOssiaDragPage = 62552,
+    kUndoOssiaDragMeasure = 62554,
+};
+
+// Handle kinds: the assignment record tags.
+enum : int16_t {
+    kMeasureOssiaHandle = 1052,
+    kPageOssiaHandle = 189,
+};
+
+// The width of a new page ossia, VVPU.
+constexpr int16_t kNewPageOssiaWidth = 600;
+
+// The dialogs the tool asks (none installed: every one is cancelled). The
+// attributes dialog gets the new flag and the attach-to-measure choice in
+// and out; the position dialogs edit a copy of the assignment.
+using OssiaAttributesRunner = bool (*)(OssiaMusic& music, OssiaHeader& header, bool isNew, bool* attachToMeasure);
+using MeasureOssiaPositionRunner = bool (*)(MeasOssiaAssign& assign);
+using PageOssiaPositionRunner = bool (*)(PageOssiaAssign& assign);
+void SetOssiaDialogRunners(OssiaAttributesRunner attributes, MeasureOssiaPositionRunner measurePosition,
+                           PageOssiaPositionRunner pagePosition);
+
+// The process-wide state of the tool.
+struct OssiaToolState {
+    int16_t shownStaff = 0;
+    int16_t shownMeasure = 0;
+    int16_t handlesShown = 0;
+    bool itemActivation = false;
+    bool attachToMeasure = false;  // the last choice of a page-view creation
+};
+OssiaToolState& GetOssiaToolState();
+
+bool OssiaToolProc(int32_t message, LPARAM data);
+void RegisterOssiaToolProc(SCStvToolManager& manager);
+
+// The content records of a new ossia showing the staff measure: size 100,
+// the measure's own positioning, the default clef, the measure's key and
+// meter. The composite-meter bits go into the header's flag.
+void InitNewOssiaRecords(int16_t staff, int16_t measure, OssiaHeader* header, OssiaMusic* music);
+// The lowest free ossia number from 1.
+int16_t NewOssiaNumber();
+
+bool ShowOssiaHandles(bool redraw);
+void AddMeasureOssiaHandles(int16_t staff, int16_t measure);
+bool AddPageViewOssiaHandles();
+// Creates a measure ossia at the device point of the current cell after the
+// attributes and position dialogs; false when none was made.
+bool CreateMeasureOssiaAtPoint(POINT point);
+// The page-view creation at a double-click: attached to the page (600 VVPU
+// wide) or, when chosen, to the cell's measure.
+bool CreateOssiaInPageView(POINT point, const IMTRACKER& cell, int16_t page);
+void DeleteOssiaOfHandle(const SELECTIONS& handle);
+void NudgeSelectedOssiasByKey(uint32_t key);
+void MoveSelectedOssias(int32_t dx, int32_t dy);
+
+// Redraws the ossia of every marked handle of the kind and stores its report
+// (replacing the one a previous drawing left). A page ossia's key is the
+// page numbering that counts every part's leading blank pages; it is drawn
+// on the page the view shows for that key.
+void RedrawSelectedPageOssias();
+void RedrawSelectedMeasureOssias();
+
+// Moves the marked ossias with the mouse: one undo step from BeginDrag to
+// EndDrag, even when the mouse did not move.
+class OssiaDragHelper {
+public:
+    explicit OssiaDragHelper(bool pageKind, int16_t pageKey = 0) : page(pageKind), pageKey(pageKey) {}
+    bool BeginDrag(POINT start);
+    bool Move(int32_t dx, int32_t dy);
+    bool EndDrag(POINT start, POINT end, bool update);
+
+    bool page = false;
+    int16_t pageKey = 0;
+    float scale = 100.0f;
+};

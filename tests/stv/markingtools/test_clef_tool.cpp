@@ -1,0 +1,338 @@
+// The clef tool on a laid-out score: metatool clefs placed at a click or over
+// the region, the handles of mid-measure clefs, nudging, dragging limits,
+// deleting and the context commands.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <vector>
+
+#include "../../velmar/db/fresh_documents.h"
+#include "../measuretools/measure_tool_document.h"
+#include "stv/markingtools/clef_tool.h"
+#include "velmar/db/current_state.h"
+#include "velmar/db/undo_transaction.h"
+#include "velmar/entry/meas_pos_conversion.h"
+#include "velmar/expressions/metatools.h"
+#include "velmar/layout/clef_change.h"
+#include "velmar/layout/gfhold.h"
+#include "velmar/measuredraw/shown_clef.h"
+#include "velmar/options/clef_and_tab_options.h"
+#include "velmar/reports/current_tracker.h"
+#include "velmar/util/tool_key_messages.h"
+#include "win32/winuser.h"
+
+namespace clef_tool_test {
+
+namespace {
+
+using measure_tool_document::kDeviceBase;
+using measure_tool_document::MeasureToolDocument;
+
+constexpr int16_t kTreble = 0;
+constexpr int16_t kAlto = 1;
+constexpr int16_t kBass = 3;
+constexpr uint16_t kListId = 40;
+
+class ClefToolTest : public MeasureToolDocument {
+protected:
+    void SetUp() override
+    {
+        // A document of the table, so that the edits keep an undo history.
+        ASSERT_TRUE(OpenFreshDocuments({1}));
+        MeasureToolDocument::SetUp();
+        ResetClefAndTabOptions();
+        ShowMeasures(6, true);
+        ASSERT_TRUE(METACLEF(kBass).Save('B'));
+        ASSERT_TRUE(METACLEF(kAlto).Save('A'));
+        ASSERT_TRUE(METACLEF(12).Save('X'));
+    }
+    void TearDown() override
+    {
+        SetClefDialogRunner(nullptr);
+        MeasureToolDocument::TearDown();
+        CloseFreshDocuments({1});
+    }
+    ClefTool tool{33004, 0};
+
+    static int32_t PageXOf(int16_t measure, int32_t vdu)
+    {
+        return measure_tool_document::kFirstLeft + measure_tool_document::kWidth * (measure - 1) +
+               VduToMeasPos(1, measure, vdu, 1, 0, 0);
+    }
+    TM_MOUSECLICK_DATA ClickAt(int16_t staff, int16_t measure, int32_t vdu, uint32_t heldKey) const
+    {
+        TM_MOUSECLICK_DATA click;
+        click.window = view;
+        click.x = HandleVvpuToDevX(PageXOf(measure, vdu));
+        click.y = HandleVvpuToDevY(-200 * (staff - 1) - 48);
+        click.heldKey = heldKey;
+        return click;
+    }
+    static TM_KEYDOWN_DATA Key(uint32_t code)
+    {
+        TM_KEYDOWN_DATA key;
+        key.keyCode = code;
+        return key;
+    }
+    static int32_t LastUndoId()
+    {
+        DocUndoInfo info;
+        return info.LoadCurrent(1) ? info.undoId : 0;
+    }
+    static void StoreList(int16_t staff, int16_t measure, std::vector<CLEFENUM> entries)
+    {
+        CLEFLIST list;
+        for (const CLEFENUM& e : entries)
+            list.Add(e);
+        list.Save(kListId);
+        GFHOLD holder;
+        holder.clef = int16_t(kListId);
+        holder.flag = kFrameHolderHasClefList;
+        ASSERT_TRUE(holder.Save(uint16_t(staff), uint16_t(measure)));
+    }
+    static CLEFENUM Entry(int16_t clef, int16_t vdu, int16_t offset = 0, uint16_t flags = 0)
+    {
+        CLEFENUM e;
+        e.clef = clef;
+        e.clefVdu = vdu;
+        e.offset = offset;
+        e.flags = flags;
+        return e;
+    }
+    static SELECTIONS* Handle(uint16_t index)
+    {
+        for (SELECTIONS* item = NextSelection(nullptr, false, true); item; item = NextSelection(item, false, true))
+            if (item->itemKind == kClefHandleKind && item->keyLow == index)
+                return item;
+        return nullptr;
+    }
+    static CLEFENUM Stored(uint16_t index)
+    {
+        CLEFENUM e;
+        GFHOLD holder;
+        EXPECT_TRUE(holder.Load(1, 2));
+        EXPECT_TRUE(holder.GetClefListEntry(int16_t(index), &e)) << index;
+        return e;
+    }
+};
+
+}  // namespace
+
+TEST_F(ClefToolTest, OnlyThePaletteClefsArePlaced)
+{
+    for (int16_t clef = -1; clef <= 8; ++clef)
+        EXPECT_EQ(IsPaletteClef(clef), clef >= 0 && clef < 8) << clef;
+}
+
+TEST_F(ClefToolTest, AMetatoolClickPlacesAClefToTheEndOfTheMeasureUntilTheNextChange)
+{
+    GFHOLD later;
+    later.clef = kAlto;
+    ASSERT_TRUE(later.Save(1, 4));
+    EXPECT_TRUE(tool.OnMouseDown(ClickAt(1, 2, 2048, 'B')));
+    const uint16_t id = ClefListIdOf(1, 2);
+    ASSERT_NE(id, 0);
+    const CLEFLIST list(id);
+    ASSERT_EQ(list.GetCount(), 2);
+    EXPECT_EQ(list.GetItems()[1].clef, kBass);
+    EXPECT_NEAR(list.GetItems()[1].clefVdu, 2048, 64);
+    EXPECT_EQ(list.GetItems()[1].percent, ClefChangePercent);
+    EXPECT_EQ(list.GetItems()[1].offset, kMidMeasureClefOffset);
+    EXPECT_EQ(GetClefAtPosition(1, 3, 0), kBass);
+    EXPECT_EQ(GetClefAtPosition(1, 4, 0), kAlto) << "the next change stops it";
+    EXPECT_EQ(GetClefAtPosition(2, 2, 4000), kTreble) << "one staff only";
+    EXPECT_EQ(LastUndoId(), kUndoClefMetatool);
+    // The handle of the new clef is there after the change.
+    ASSERT_NE(Handle(1), nullptr);
+    EXPECT_EQ(Handle(1)->keyHigh, id);
+    EXPECT_EQ(Handle(1)->staff, 1);
+    EXPECT_EQ(Handle(1)->measure, 2);
+}
+
+TEST_F(ClefToolTest, MetatoolsOutsideThePaletteOrMissingChangeNothing)
+{
+    const int32_t before = LastUndoId();
+    for (const uint32_t key : {uint32_t('X'), uint32_t('Q')}) {
+        EXPECT_TRUE(tool.OnMouseDown(ClickAt(1, 2, 2048, key))) << key;
+        EXPECT_FALSE(GFHOLDExists(1, 2)) << key;
+    }
+    EXPECT_EQ(LastUndoId(), before);
+}
+
+TEST_F(ClefToolTest, AMetatoolKeyPlacesTheClefOverTheRegionOnly)
+{
+    SelectMeasures(3, 4, 1, 1);
+    EXPECT_TRUE(tool.OnKeyDown(Key(kVirtualKeyCodeBit | 'B')));
+    EXPECT_EQ(GetClefAtPosition(1, 3, 0), kBass);
+    EXPECT_EQ(GetClefAtPosition(1, 4, 0), kBass);
+    EXPECT_EQ(GetClefAtPosition(1, 5, 0), kTreble);
+    EXPECT_EQ(GetClefAtPosition(2, 3, 0), kTreble);
+    EXPECT_EQ(LastUndoId(), kUndoClefMetatool);
+}
+
+TEST_F(ClefToolTest, HandlesFollowTheStoredEntriesAfterEachRebuild)
+{
+    StoreList(1, 2, {Entry(kTreble, 0), Entry(kBass, 1024), Entry(kAlto, 3072, 0, kClefEntryChangeOption)});
+    EXPECT_TRUE(tool.RebuildClefHandles(false));
+    ASSERT_NE(Handle(1), nullptr);
+    ASSERT_NE(Handle(2), nullptr);
+    EXPECT_EQ(Handle(0), nullptr) << "entry 0 has no handle";
+    EXPECT_EQ(Handle(1)->point.x, HandleVvpuToDevX(PageXOf(2, 1024)));
+    EXPECT_EQ(Handle(1)->point.y, HandleVvpuToDevY(0));
+    const INSTMEASPOS* aux = ClefTool::GetClefAux(Handle(2));
+    ASSERT_NE(aux, nullptr);
+    EXPECT_EQ(aux->staff, 1);
+    EXPECT_EQ(aux->measure, 2);
+    EXPECT_EQ(aux->position, 3072);
+    // A clef gone from the list loses its handle at the next rebuild.
+    StoreList(1, 2, {Entry(kTreble, 0), Entry(kBass, 1024)});
+    EXPECT_TRUE(tool.RebuildClefHandles(false));
+    EXPECT_NE(Handle(1), nullptr);
+    EXPECT_EQ(Handle(2), nullptr);
+    EXPECT_EQ(GetSelectionCount(kClefHandleKind, false), 1);
+}
+
+TEST_F(ClefToolTest, AnOffsetIsUsedUpBeforeThePositionMoves)
+{
+    struct Case {
+        int32_t dx;
+        int16_t offset;
+        bool positionMoves;
+    };
+    const Case cases[] = {{5, 0, true}, {2, -1, false}, {-2, -5, false}};
+    for (const Case& c : cases) {
+        StoreList(1, 2, {Entry(kTreble, 0), Entry(kBass, 2048, -3)});
+        ClearSelections();
+        tool.RebuildClefHandles(false);
+        ASSERT_NE(Handle(1), nullptr);
+        Handle(1)->marked = true;
+        tool.OffsetSelectedClefs(c.dx, 0, true, true);
+        const CLEFENUM e = Stored(1);
+        EXPECT_EQ(e.offset, c.offset) << c.dx;
+        if (c.positionMoves) {
+            ClefPositioning positioning;
+            positioning.width = measure_tool_document::kWidth;
+            EXPECT_EQ(e.clefVdu, PositionToVdu(positioning, VduToMeasPos(1, 2, 2048, 1, 0, 0) + 2, 1, 2)) << c.dx;
+            EXPECT_GT(e.clefVdu, 2048) << c.dx;
+        } else {
+            EXPECT_EQ(e.clefVdu, 2048) << c.dx;
+        }
+    }
+}
+
+TEST_F(ClefToolTest, ADragStopsAtTheMeasureEndAndAtPosition0ReplacesEntry0)
+{
+    StoreList(1, 2, {Entry(kTreble, 0), Entry(kBass, 2048)});
+    tool.RebuildClefHandles(false);
+    Handle(1)->marked = true;
+    tool.OffsetSelectedClefs(5000, 0, true, false);
+    EXPECT_EQ(Stored(1).clefVdu, 4096);
+    tool.OffsetSelectedClefs(-9000, 0, true, false);
+    EXPECT_EQ(Stored(1).clefVdu, 0);
+    EXPECT_EQ(Stored(0).clef, kBass);
+}
+
+TEST_F(ClefToolTest, ArrowsNudgeMarkedClefsAndUpRaisesOnlyMovableOnes)
+{
+    StoreList(1, 2, {Entry(kTreble, 0), Entry(kBass, 1024), Entry(kAlto, 3072, 0, kClefEntryChangeOption)});
+    tool.RebuildClefHandles(false);
+    Handle(1)->marked = true;
+    Handle(2)->marked = true;
+    EXPECT_TRUE(tool.OnKeyDown(Key(kVirtualKeyCodeBit | 0x26)));
+    EXPECT_EQ(Stored(1).yOffset, 0);
+    EXPECT_EQ(Stored(2).yOffset, 1);
+    EXPECT_EQ(LastUndoId(), kUndoClefNudge);
+    EXPECT_TRUE(tool.OnKeyDown(Key(kVirtualKeyCodeBit | 0x27)));
+    EXPECT_GT(Stored(1).clefVdu, 1024);
+    EXPECT_GT(Stored(2).clefVdu, 3072);
+}
+
+TEST_F(ClefToolTest, DeletingEntry2RenumbersTheHandleOfEntry3)
+{
+    StoreList(1, 2, {Entry(kTreble, 0), Entry(kBass, 1024), Entry(kAlto, 2048), Entry(kBass, 3072)});
+    tool.RebuildClefHandles(false);
+    SELECTIONS* third = Handle(3);
+    ASSERT_NE(third, nullptr);
+    const int32_t thirdIndex = GetSelectionIndex(third);
+    Handle(2)->marked = true;
+    tool.DeleteSelectedClefEntries();
+    EXPECT_EQ(GetSelectionAt(thirdIndex)->keyLow, 2);
+    EXPECT_EQ(Stored(2).clefVdu, 3072);
+    EXPECT_EQ(CountClefListEntries(kListId), 3);
+}
+
+TEST_F(ClefToolTest, DeleteKeyRemovesTheMarkedClefInOneStepAndFoldsALoneEntry)
+{
+    StoreList(1, 2, {Entry(kTreble, 0), Entry(kBass, 1024)});
+    tool.RebuildClefHandles(false);
+    Handle(1)->marked = true;
+    EXPECT_TRUE(tool.OnKeyDown(Key(kVirtualKeyCodeBit | 0x2E)));
+    EXPECT_EQ(ClefListIdOf(1, 2), 0);
+    GFHOLD holder;
+    ASSERT_TRUE(holder.Load(1, 2));
+    EXPECT_EQ(holder.clef, kTreble);
+    EXPECT_EQ(LastUndoId(), kUndoClefDelete);
+    EXPECT_EQ(GetSelectionCount(kClefHandleKind, false), 0);
+}
+
+TEST_F(ClefToolTest, ContextCommand5WithNothingMarkedSetsClef4AtTheRegionStart)
+{
+    SelectMeasures(3, 3, 1, 1);
+    EXPECT_TRUE(tool.DoClefContextCommand(5));
+    EXPECT_EQ(GetClefAtPosition(1, 3, 0), 4);
+    EXPECT_EQ(LastUndoId(), kUndoClefDirect);
+    EXPECT_FALSE(tool.DoClefContextCommand(12345));
+}
+
+TEST_F(ClefToolTest, TheRegionMenuOfARightClickInTheSelectionSetsClef4WithCommand5)
+{
+    SelectMeasures(3, 3, 1, 1);
+    StvClearPopupMenuScript();
+    StvPushPopupMenuAnswer(5);
+    TM_MOUSECLICK_DATA click = ClickAt(1, 3, 1024, 0);
+    EXPECT_TRUE(tool.OnContextMenu(click));
+    EXPECT_EQ(GetClefAtPosition(1, 3, 0), 4);
+    ASSERT_EQ(StvPopupMenuLogCount(), 1);
+    StvClearPopupMenuScript();
+}
+
+TEST_F(ClefToolTest, AMarkedMidMeasureClefGetsTheDeleteMenu)
+{
+    StoreList(1, 2, {Entry(kTreble, 0), Entry(kBass, 1024)});
+    tool.RebuildClefHandles(false);
+    StvClearPopupMenuScript();
+    StvPushPopupMenuAnswer(15052);
+    TM_MOUSECLICK_DATA click;
+    click.window = view;
+    click.x = Handle(1)->point.x;
+    click.y = Handle(1)->point.y;
+    EXPECT_TRUE(tool.OnRightMouseDown(click)) << "the handle takes the right click";
+    EXPECT_TRUE(tool.OnContextMenu(click));
+    EXPECT_EQ(ClefListIdOf(1, 2), 0);
+    StvClearPopupMenuScript();
+}
+
+TEST_F(ClefToolTest, EnterAsksTheDialogAndACancelChangesNothing)
+{
+    static ClefChangeRequest asked;
+    SetClefDialogRunner([](ClefChangeRequest& request) {
+        asked = request;
+        return false;
+    });
+    SelectMeasures(2, 3, 1, 1);
+    tool.OnKeyDown(Key(kVirtualKeyCodeBit | 0x0D));
+    EXPECT_EQ(asked.firstMeasure, 2);
+    EXPECT_EQ(asked.lastMeasure, 3);
+    EXPECT_EQ(asked.mode, kClefChangeRegionOnly);
+    EXPECT_FALSE(GFHOLDExists(1, 2));
+    SetClefDialogRunner([](ClefChangeRequest& request) {
+        request.clef = kBass;
+        return true;
+    });
+    tool.OnKeyDown(Key(kVirtualKeyCodeBit | 0x0D));
+    EXPECT_EQ(GetClefAtPosition(1, 2, 0), kBass);
+    EXPECT_EQ(GetClefAtPosition(1, 4, 0), kTreble);
+    EXPECT_EQ(LastUndoId(), kUndoClefDialog);
+}
+
+}  // namespace clef_tool_test
