@@ -8,6 +8,7 @@
 #include "velmar/db/current_state.h"
 #include "velmar/db/document_switching.h"
 #include "velmar/db/meas_spec_list_mgr.h"
+#include "velmar/db/record_access_other.h"
 #include "velmar/entry/first_staff_slot.h"
 #include "velmar/entry/measure_item_moves.h"
 #include "velmar/entry/region_clearing.h"
