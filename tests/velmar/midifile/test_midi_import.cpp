@@ -470,6 +470,46 @@ TEST_F(MidiImport, AProgramChangeAtTheStartGivesTheNewInstrumentItsChannelAndPat
     }
 }
 
+TEST_F(MidiImport, AStaffMadeByTheImportPlaysOnEveryLayer)
+{
+    WriteTracks(FourFour, {{{60, 0, 1024}}});
+    ASSERT_EQ(Import(), 1);
+    const IULIST score(kScoreIUList);
+    SC_StaffPlaySpec spec;
+    ASSERT_TRUE(spec.Load(score.GetInstFromSlot(1)));
+    for (int16_t selector = 0; selector < kStaffSelectorCount; ++selector) {
+        EXPECT_TRUE(spec.GetPlay(selector)) << "selector " << selector;
+        EXPECT_FALSE(spec.GetSolo(selector)) << "selector " << selector;
+    }
+}
+
+TEST_F(MidiImport, AForcedTempoImportReplacesTheDocumentsInstrumentsOnlyWhenItCreatesInstruments)
+{
+    struct Case {
+        bool force;
+        bool create;
+        bool oldKept;
+    };
+    for (const Case c : {Case{false, true, true}, Case{true, false, true}, Case{true, true, false}}) {
+        CloseFreshDocuments({kDocument});
+        ASSERT_TRUE(OpenFreshDocuments({kDocument}));
+        GetMidiImportOptions() = MidiImportOptions();
+        GetMidiImportOptions().forceTempoImport = c.force;
+        GetMidiImportOptions().createInstruments = c.create;
+        GetMidiImportOptions().importTempo = false;
+        InstPlayRecordExt old;
+        old.SetName("Old Horn");
+        old.record.channel = 9;
+        ASSERT_TRUE(old.Save(40));
+        WriteTracks(FourFour, {{{60, 0, 1024}}});
+        ASSERT_EQ(Import(), 1);
+        EXPECT_EQ(InstPlayRecordExists(40), c.oldKept) << "force " << c.force << " create " << c.create;
+        if (c.force) {
+            EXPECT_GT(TempoDef::Count(1), 0) << "the tempo is read whatever importTempo says";
+        }
+    }
+}
+
 TEST(MiBACParts, TrackNamesNameThePartsInAnyCase)
 {
     const std::vector<std::pair<const char*, int32_t>> cases = {
