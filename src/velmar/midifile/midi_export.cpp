@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "velmar/expressions/metatools.h"
 #include "velmar/expressions/text_expression.h"
@@ -22,6 +23,7 @@
 #include "velmar/playback/play_run.h"
 #include "velmar/playback/midi_naming.h"
 #include "velmar/playback/play_specs.h"
+#include "velmar/playback/play_state.h"
 #include "velmar/playback/playback_options.h"
 #include "velmar/playback/time_code.h"
 #include "velmar/playback/stv_midi_binding.h"
@@ -128,6 +130,46 @@ bool StaffNameIs(int16_t number, const char* name)
     char text[128] = {};
     GetStaffNameAt(staff, 1, text, sizeof text, true);
     return std::strcmp(text, name) == 0;
+}
+
+// Mute and solo of the run's staves and layers, as playback tests them:
+// a packet with a layer (not -1) of a staff layer that does not play, or
+// not soloed while any is, is not sent. Note offs always pass, so that a
+// note begun before a mute still ends. A staff the run does not know is
+// not filtered.
+bool PlayFiltersReject(const PLAYPACKET& packet, uint8_t kind)
+{
+    if (packet.layer == -1 || kind == kKindNoteOff)
+        return false;
+    PlayState& state = GetPlayState();
+    PLAY_SPEC_INDEX index;
+    if (!state.GetSpecIndex(packet.staffIndex, &index) || index.element < 0)
+        return false;
+    if (!IsStaffLayerAudible(packet.staffIndex, packet.layer))
+        return true;
+    return state.soloCount > 0 && !IsStaffLayerSoloed(packet.staffIndex, packet.layer);
+}
+
+// The synthesiser set-up a run sends to every channel before it starts
+// (the master channel's global settings), written at time 0.
+int32_t WriteRunChannelSetup(VELMARFILE& out)
+{
+    LoadMasterChannelPlaySpec();
+    std::vector<MIDIPACKET> packets;
+    CollectGlobalSynthPackets(packets);
+    int32_t result = 0;
+    for (const MIDIPACKET& packet : packets) {
+        const bool everyChannel = packet.virtChannel == 0xFFFF;
+        for (int32_t channel = 0; channel < 16 && result == 0; ++channel) {
+            if (!everyChannel && channel != packet.virtChannel % 16)
+                continue;
+            result = WriteChannelEvent(out, 0, 3, uint8_t((packet.status & 0xF0) | channel), packet.data[0],
+                                       packet.data[1]);
+        }
+        if (result != 0)
+            break;
+    }
+    return result;
 }
 
 // Patches of the rendered run's routes (from its file's patch table).
@@ -346,12 +388,15 @@ int32_t WriteMeasureSignatures(VELMARFILE& destination, int32_t time, int16_t me
 // ---- Packet translation ------------------------------------------------------------------
 
 int32_t WriteExportPacket(VELMARFILE& out, const PLAYPACKET& packet, bool perStaff, const TrackListElement& element,
-                          bool conductor, PlayRouteTable& routes, int32_t /*mode*/)
+                          bool conductor, PlayRouteTable& routes, int32_t mode)
 {
     const uint8_t kind = packet.kind >= 0x80 && packet.kind < 0xF0 ? uint8_t(packet.kind & 0xF0) : packet.kind;
     const bool unrouted = kind == kKindTempoChange || kind == kKindMeasureMark || kind == kKindCallback;
     ExportStaffEntry* entry = routes.StaffEntry(packet.staffIndex);
     if (!unrouted && (!entry || packet.route < 0))
+        return 0;
+    // The practice form and the set-up export write what the player hears.
+    if ((mode == kMidiExportPractice || mode == kMidiExportWithSetup) && PlayFiltersReject(packet, kind))
         return 0;
     const uint8_t channel = uint8_t(packet.route >= 0 ? packet.route % 16 : 0);
     if (perStaff) {
@@ -596,6 +641,8 @@ int32_t BuildMidiExportTracks(VELMARFILE& out, VELMARFILE& playRun, bool perStaf
     // code starts.
     if (result == 0 && conductor && mode == kMidiExportPlain && range.startMeasure <= 1)
         result = WriteDocumentTimeCodeStart(out);
+    if (result == 0 && conductor && mode == kMidiExportWithSetup)
+        result = WriteRunChannelSetup(out);
     if (result == 0 && conductor) {
         result = WriteMeasureSignatures(out, 0, range.startMeasure, markers, &conducting);
         if (!perStaff && patches)
