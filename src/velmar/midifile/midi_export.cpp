@@ -9,6 +9,9 @@
 
 #include "velmar/expressions/metatools.h"
 #include "velmar/expressions/text_expression.h"
+#include "velmar/db/undo_edit.h"
+#include "velmar/entry/region_slots.h"
+#include "velmar/layout/iulist.h"
 #include "velmar/layout/mspec.h"
 #include "velmar/layout/staff_name_text.h"
 #include "velmar/layout/timesig.h"
@@ -170,6 +173,29 @@ int32_t WriteRunChannelSetup(VELMARFILE& out)
             break;
     }
     return result;
+}
+
+// The staff list the run of a region export plays: the region's staves in
+// their score slots, under an id of its own that is deleted afterwards.
+constexpr uint16_t kExportStaffList = 0xFFF9;
+
+bool BuildExportStaffList(const EREGION& region)
+{
+    DeleteInstList(kExportStaffList, false);
+    const IULIST score(kScoreIUList);
+    IULIST list(kExportStaffList);
+    list.SetCount(0);
+    bool any = false;
+    for (int16_t slot = region.GetStartSlot(); slot > 0 && slot <= region.end.slot; ++slot) {
+        const int16_t staff = RegionSlotStaff(region, slot);
+        if (staff == 0)
+            break;
+        INSTUSED used;
+        if (staff < 0 || score.GetSlotFromInst(staff, kAnySlotKind, &used) == 0)
+            continue;
+        any = list.AppendSlot(used) || any;
+    }
+    return any;
 }
 
 // Patches of the rendered run's routes (from its file's patch table).
@@ -760,12 +786,18 @@ int32_t ExportMidiFile(const char* destination, int32_t mode, const EREGION* reg
     VELMARFILE playRun;
     if (playRun.CreateTempFile() != 0)
         return 0;
+    // What the export changes for its run (the temporary staff list) is
+    // taken back at the end by cancelling this edit.
+    const bool undoable = !practice;
+    if (undoable)
+        StartUndoEdit(kMidiExportUndoText, 0, 0, nullptr, 0, nullptr);
+    const bool staffList = region && undoable && BuildExportStaffList(*region);
     // The render needs the driver's queues: the driver is loaded for it when
     // the program has not started one.
     const bool loadedHere = !StvMidiBinding::IsLoaded() && StvMidiBinding::Load("StvMidi", true, nullptr) == kMidiLoadStarted;
     const MeasPos end(range.endMeasure != 0 ? range.endMeasure : kPlayRunAfterLastMeasure, 0);
     const bool rendered = PlayRegion(MeasPos(range.startMeasure, 0), range.startPass, end, range.endPass,
-                                     kAllStavesIUList, true, 3, kPlayOutputCollectFirst, kPlaySpecsPrepare, true, false,
+                                     staffList ? kExportStaffList : kAllStavesIUList, true, 3, kPlayOutputCollectFirst, kPlaySpecsPrepare, true, false,
                                      false, false, &playRun, nullptr, true, false, 0);
     int32_t result = kMidiExportNoRun;
     if (rendered) {
@@ -774,6 +806,10 @@ int32_t ExportMidiFile(const char* destination, int32_t mode, const EREGION* reg
     }
     if (loadedHere)
         StvMidiBinding::Unload();
+    if (staffList)
+        DeleteInstList(kExportStaffList, false);
+    if (undoable)
+        CancelUndoEdit();
     if (result != 0 && result != kMidiExportCancelled)
         StvMessageBox(nullptr, kWarningBox, kMidiExportFailedMessage, int(result), destination);
     playRun.Delete();

@@ -395,6 +395,20 @@ TEST_F(MidiExport, TheSetUpExportsConductorTrackStartsWithTheSynthesiserSetUpOnE
     }
 }
 
+TEST_F(MidiExport, ARegionExportPlaysOnlyTheRegionsStavesAndLeavesNoStaffListBehind)
+{
+    ImportScore({{{60, 0, 1024}}, {{48, 0, 1024}}});
+    const EREGION lower(kScoreIUList, 2, 1, 0, 2, 1, 4096);
+    ASSERT_EQ(ExportMidiFile(out.c_str(), kMidiExportFormatOne, &lower, 0, 0), 0);
+    const ParsedFile file = midi_track_events::ParseFile(out);
+    ASSERT_EQ(file.tracks.size(), 2u) << "the conductor track and the lower staff's";
+    const std::vector<Event> notes = OfKind(file.tracks[1], 0x90);
+    ASSERT_EQ(notes.size(), 1u);
+    EXPECT_EQ(notes[0].bytes[1], 48);
+    EXPECT_EQ(IULIST(0xFFF9).GetCount(), 0) << "the run's staff list is gone";
+    EXPECT_EQ(IULIST(kScoreIUList).GetCount(), 2) << "the score keeps its staves";
+}
+
 TEST_F(MidiExport, AStaffTrackNamesThePortThatPlaysItsChannel)
 {
     ImportScore({{{60, 0, 1024}}});
