@@ -1,8 +1,16 @@
 #include "velmar/maps/notation_styles.h"
 
+#include <climits>
+
+#include "velmar/entry/entryrec.h"
+#include "velmar/entry/tentry.h"
 #include "velmar/layout/iulist.h"
 #include "velmar/layout/staff_spec.h"
+#include "velmar/util/busy_progress.h"
 #include "velmar/util/eregion.h"
+#include "velmar/util/layers.h"
+#include "velmar/util/music_point.h"
+#include "velmar/util/user_break.h"
 
 namespace {
 
@@ -58,4 +66,73 @@ void CollectNotationStyles(const EREGION& region, const BitVector& wanted, BitVe
                 return;
         }
     }
+}
+
+bool IsTablatureStaffAt(const STVMUSICPOINT& point)
+{
+    const IULIST slots(point.iuList);
+    INSTUSED record;
+    const int16_t staff = slots.GetInstFromSlot(point.slot, kAnySlotKind, &record);
+    if (staff <= 0 || record.slotKind != kInstSlotStaff)
+        return false;
+    return NotationStyleAt(staff, point.measure, point.position) == kNotationStyleTablature;
+}
+
+IterateEntries::IterateEntries(const EREGION& region, BUSYPROGRESS* progress) : region(region), progress(progress)
+{
+}
+
+bool IterateEntries::Run()
+{
+    if (progress)
+        progress->Begin(&region, 0);
+    uint16_t list = 0;
+    int16_t top = 0;
+    int16_t bottom = 0;
+    bool finished = true;
+    for (measure = region.GetStartMeas(); measure <= region.GetEndMeas() && measure > 0; ++measure) {
+        const int32_t from = measure == region.GetStartMeas() ? region.GetStartVDU() : 0;
+        const int32_t to = measure == region.GetEndMeas() ? region.GetEndVDU() : INT_MAX;
+        if (!region.GetSlotRangeWithIUList(&list, &top, &bottom))
+            break;
+        const IULIST slots(list);
+        for (slot = top; slot <= bottom && finished; ++slot) {
+            INSTUSED record;
+            staff = slots.GetInstFromSlot(slot, kAnySlotKind, &record);
+            if (staff == 0)
+                break;
+            if (record.slotKind != kInstSlotStaff || staff < 0)
+                continue;
+            if (progress && !progress->Update(kBreakOnKey | kBreakOnMouseClick, 4, staff, measure, -1)) {
+                finished = false;
+                break;
+            }
+            BeginCell();
+            notationStyle = NotationStyleAt(staff, measure, 0);
+            const bool activeOnly = GetShowActiveLayerOnly();
+            for (layer = 0; layer < kLayerCount; ++layer) {
+                if (activeOnly && layer != GetCurrentLayer())
+                    continue;
+                if (!frame.LoadLayer(uint16_t(staff), uint16_t(measure), layer))
+                    continue;
+                for (entryIndex = 0; entryIndex < frame.GetEntryCount(); ++entryIndex) {
+                    entry = frame.GetEntry(entryIndex);
+                    if (!entry || !(entry->flags & kEntryValid))
+                        continue;
+                    if (entry->elapsed < from || entry->elapsed > to)
+                        continue;
+                    Entry(*entry);
+                }
+                entry = nullptr;
+                entryIndex = -1;
+                EndLayer();
+            }
+            EndCell();
+        }
+        if (!finished)
+            break;
+    }
+    if (progress)
+        progress->End(finished);
+    return finished;
 }

@@ -5,6 +5,7 @@
 
 #include "velmar/maps/percussion_midi_maps.h"
 #include "velmar/settings/folder_paths.h"
+#include "velmar/settings/program_option_flags.h"
 #include "velmar/util/platform_services.h"
 #include "velmar/util/stdio_file.h"
 #include "velmar/util/tutorix/char_string.h"
@@ -25,8 +26,6 @@ PercussionLibrary& Library()
     return *library;
 }
 
-int32_t PercussionEntryMode = 1;
-int32_t PitchedExitMode = 1;
 PercussionLibraryLoadedHook LoadedHook = nullptr;
 
 const uint32_t* CrcTable()
@@ -462,24 +461,26 @@ void GetPercussionGroupName(std::string& out, uint16_t groupCode)
     ReplacePlaceholder(out, "%g", variant > 1 ? " " + std::to_string(variant) : std::string());
 }
 
+// Both live in the program options array, so that the settings file keeps
+// them between runs and the options pages edit them where they edit the rest.
 int32_t GetPercussionEntryMode()
 {
-    return PercussionEntryMode;
+    return GetProgramOptionValue(kOptionPercussionEntryMode);
 }
 
 void SetPercussionEntryMode(int32_t mode)
 {
-    PercussionEntryMode = mode;
+    SetProgramOptionValue(kOptionPercussionEntryMode, mode);
 }
 
 int32_t GetPitchedExitMode()
 {
-    return PitchedExitMode;
+    return GetProgramOptionValue(kOptionPitchedExitMode);
 }
 
 void SetPitchedExitMode(int32_t mode)
 {
-    PitchedExitMode = mode;
+    SetProgramOptionValue(kOptionPitchedExitMode, mode);
 }
 
 void SetPercussionLibraryLoadedHook(PercussionLibraryLoadedHook hook)

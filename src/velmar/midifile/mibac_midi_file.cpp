@@ -214,6 +214,8 @@ int32_t MiBACMidiFile::CreateStaves()
             continue;
         }
         SC_StaffPlaySpec playSpec;
+        // A new staff plays on every layer; muted entries would silence it.
+        playSpec.ResetPlay();
         if (options.createInstruments) {
             ReadInitialPatches(track);
             const MidiTrackCursor* source = GetTrackCursor(track->sourceTracks[0]);

@@ -5,9 +5,13 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "velmar/expressions/metatools.h"
 #include "velmar/expressions/text_expression.h"
+#include "velmar/db/undo_edit.h"
+#include "velmar/entry/region_slots.h"
+#include "velmar/layout/iulist.h"
 #include "velmar/layout/mspec.h"
 #include "velmar/layout/staff_name_text.h"
 #include "velmar/layout/timesig.h"
@@ -22,6 +26,7 @@
 #include "velmar/playback/play_run.h"
 #include "velmar/playback/midi_naming.h"
 #include "velmar/playback/play_specs.h"
+#include "velmar/playback/play_state.h"
 #include "velmar/playback/playback_options.h"
 #include "velmar/playback/time_code.h"
 #include "velmar/playback/stv_midi_binding.h"
@@ -128,6 +133,69 @@ bool StaffNameIs(int16_t number, const char* name)
     char text[128] = {};
     GetStaffNameAt(staff, 1, text, sizeof text, true);
     return std::strcmp(text, name) == 0;
+}
+
+// Mute and solo of the run's staves and layers, as playback tests them:
+// a packet with a layer (not -1) of a staff layer that does not play, or
+// not soloed while any is, is not sent. Note offs always pass, so that a
+// note begun before a mute still ends. A staff the run does not know is
+// not filtered.
+bool PlayFiltersReject(const PLAYPACKET& packet, uint8_t kind)
+{
+    if (packet.layer == -1 || kind == kKindNoteOff)
+        return false;
+    PlayState& state = GetPlayState();
+    PLAY_SPEC_INDEX index;
+    if (!state.GetSpecIndex(packet.staffIndex, &index) || index.element < 0)
+        return false;
+    if (!IsStaffLayerAudible(packet.staffIndex, packet.layer))
+        return true;
+    return state.soloCount > 0 && !IsStaffLayerSoloed(packet.staffIndex, packet.layer);
+}
+
+// The synthesiser set-up a run sends to every channel before it starts
+// (the master channel's global settings), written at time 0.
+int32_t WriteRunChannelSetup(VELMARFILE& out)
+{
+    LoadMasterChannelPlaySpec();
+    std::vector<MIDIPACKET> packets;
+    CollectGlobalSynthPackets(packets);
+    int32_t result = 0;
+    for (const MIDIPACKET& packet : packets) {
+        const bool everyChannel = packet.virtChannel == 0xFFFF;
+        for (int32_t channel = 0; channel < 16 && result == 0; ++channel) {
+            if (!everyChannel && channel != packet.virtChannel % 16)
+                continue;
+            result = WriteChannelEvent(out, 0, 3, uint8_t((packet.status & 0xF0) | channel), packet.data[0],
+                                       packet.data[1]);
+        }
+        if (result != 0)
+            break;
+    }
+    return result;
+}
+
+// The staff list the run of a region export plays: the region's staves in
+// their score slots, under an id of its own that is deleted afterwards.
+constexpr uint16_t kExportStaffList = 0xFFF9;
+
+bool BuildExportStaffList(const EREGION& region)
+{
+    DeleteInstList(kExportStaffList, false);
+    const IULIST score(kScoreIUList);
+    IULIST list(kExportStaffList);
+    list.SetCount(0);
+    bool any = false;
+    for (int16_t slot = region.GetStartSlot(); slot > 0 && slot <= region.end.slot; ++slot) {
+        const int16_t staff = RegionSlotStaff(region, slot);
+        if (staff == 0)
+            break;
+        INSTUSED used;
+        if (staff < 0 || score.GetSlotFromInst(staff, kAnySlotKind, &used) == 0)
+            continue;
+        any = list.AppendSlot(used) || any;
+    }
+    return any;
 }
 
 // Patches of the rendered run's routes (from its file's patch table).
@@ -346,12 +414,15 @@ int32_t WriteMeasureSignatures(VELMARFILE& destination, int32_t time, int16_t me
 // ---- Packet translation ------------------------------------------------------------------
 
 int32_t WriteExportPacket(VELMARFILE& out, const PLAYPACKET& packet, bool perStaff, const TrackListElement& element,
-                          bool conductor, PlayRouteTable& routes, int32_t /*mode*/)
+                          bool conductor, PlayRouteTable& routes, int32_t mode)
 {
     const uint8_t kind = packet.kind >= 0x80 && packet.kind < 0xF0 ? uint8_t(packet.kind & 0xF0) : packet.kind;
     const bool unrouted = kind == kKindTempoChange || kind == kKindMeasureMark || kind == kKindCallback;
     ExportStaffEntry* entry = routes.StaffEntry(packet.staffIndex);
     if (!unrouted && (!entry || packet.route < 0))
+        return 0;
+    // The practice form and the set-up export write what the player hears.
+    if ((mode == kMidiExportPractice || mode == kMidiExportWithSetup) && PlayFiltersReject(packet, kind))
         return 0;
     const uint8_t channel = uint8_t(packet.route >= 0 ? packet.route % 16 : 0);
     if (perStaff) {
@@ -596,6 +667,8 @@ int32_t BuildMidiExportTracks(VELMARFILE& out, VELMARFILE& playRun, bool perStaf
     // code starts.
     if (result == 0 && conductor && mode == kMidiExportPlain && range.startMeasure <= 1)
         result = WriteDocumentTimeCodeStart(out);
+    if (result == 0 && conductor && mode == kMidiExportWithSetup)
+        result = WriteRunChannelSetup(out);
     if (result == 0 && conductor) {
         result = WriteMeasureSignatures(out, 0, range.startMeasure, markers, &conducting);
         if (!perStaff && patches)
@@ -713,12 +786,18 @@ int32_t ExportMidiFile(const char* destination, int32_t mode, const EREGION* reg
     VELMARFILE playRun;
     if (playRun.CreateTempFile() != 0)
         return 0;
+    // What the export changes for its run (the temporary staff list) is
+    // taken back at the end by cancelling this edit.
+    const bool undoable = !practice;
+    if (undoable)
+        StartUndoEdit(kMidiExportUndoText, 0, 0, nullptr, 0, nullptr);
+    const bool staffList = region && undoable && BuildExportStaffList(*region);
     // The render needs the driver's queues: the driver is loaded for it when
     // the program has not started one.
     const bool loadedHere = !StvMidiBinding::IsLoaded() && StvMidiBinding::Load("StvMidi", true, nullptr) == kMidiLoadStarted;
     const MeasPos end(range.endMeasure != 0 ? range.endMeasure : kPlayRunAfterLastMeasure, 0);
     const bool rendered = PlayRegion(MeasPos(range.startMeasure, 0), range.startPass, end, range.endPass,
-                                     kAllStavesIUList, true, 3, kPlayOutputCollectFirst, kPlaySpecsPrepare, true, false,
+                                     staffList ? kExportStaffList : kAllStavesIUList, true, 3, kPlayOutputCollectFirst, kPlaySpecsPrepare, true, false,
                                      false, false, &playRun, nullptr, true, false, 0);
     int32_t result = kMidiExportNoRun;
     if (rendered) {
@@ -727,6 +806,10 @@ int32_t ExportMidiFile(const char* destination, int32_t mode, const EREGION* reg
     }
     if (loadedHere)
         StvMidiBinding::Unload();
+    if (staffList)
+        DeleteInstList(kExportStaffList, false);
+    if (undoable)
+        CancelUndoEdit();
     if (result != 0 && result != kMidiExportCancelled)
         StvMessageBox(nullptr, kWarningBox, kMidiExportFailedMessage, int(result), destination);
     playRun.Delete();

@@ -656,6 +656,8 @@ int32_t MidiFile::CreateStaves()
             if (staff == 0)
                 break;
             SC_StaffPlaySpec playSpec;
+            // A new staff plays on every layer; muted entries would silence it.
+            playSpec.ResetPlay();
 
             if (options.createInstruments) {
                 MidiTrackChannelSweeper channels;

@@ -25,6 +25,7 @@
 #include "velmar/midifile/quantize_settings.h"
 #include "velmar/midifile/tempo_records.h"
 #include "velmar/midifile/transcription_split.h"
+#include "velmar/playback/output_channel.h"
 #include "velmar/shapes/interpretation_settings.h"
 #include "velmar/spacing/auto_respace.h"
 #include "velmar/util/eregion.h"
@@ -527,6 +528,10 @@ int32_t MidiFile::Read()
         return 0;
     PrepareImportDocument();
     MidiImportOptions& options = GetMidiImportOptions();
+    // A forced tempo import starts from the file's own instruments: the
+    // document's instruments and the percussion maps they name go first.
+    if (options.forceTempoImport && options.createInstruments)
+        DeleteAllInstPlayRecords();
     switch (options.trackSetupMode) {
     case kMidiSetupAutomatic:
     case kMidiSetupPerChannel:

@@ -16,6 +16,7 @@
 #include "velmar/midifile/notatable_piece.h"
 #include "velmar/midifile/quantize_settings.h"
 #include "velmar/playback/performance_data.h"
+#include "velmar/text/lyric_assign.h"
 
 namespace {
 
@@ -535,12 +536,17 @@ int CptrList::MakeEntries(TGRAF& frame, int16_t staff, int16_t measure, int16_t 
     if (count == 0 || !anyNote)
         return 0;
     const int32_t n = CountRecords();
-    if (settings.captureVelocity || settings.captureDurations) {
+    // Lyrics need the record passes too, or the syllables read with the
+    // notes would be lost.
+    const bool lyrics = settings.lyricsFromRecords;
+    if (settings.captureVelocity || settings.captureDurations || lyrics) {
         for (int32_t i = 0; i < n; ++i) {
             const CPTRRECORD& r = *At(i);
             if (r.entryIndex < 0 || r.entryIndex >= count)
                 continue;
             TENTRY& e = *frame.GetEntry(r.entryIndex);
+            if (lyrics && r.hasLyric)
+                e.flags |= kQuantEntryLyric;
             const bool velocity = settings.captureVelocity && r.velocity != settings.defaultVelocity;
             const bool moved = settings.captureDurations &&
                                ((!(r.noteWord & kCptrTiedFromBefore) && r.start != r.playedStart) ||
@@ -567,13 +573,32 @@ int CptrList::MakeEntries(TGRAF& frame, int16_t staff, int16_t measure, int16_t 
     if (keepUnsaved)
         return frame.GetEntryCount();
     SaveTGF(&frame, staff, measure, layer, &holder, 0, false, false, 0);
-    if (settings.captureVelocity || settings.captureDurations) {
+    if (settings.captureVelocity || settings.captureDurations || lyrics) {
+        // The notes of a chord carry the same syllable: one assignment each.
+        int32_t lastLyricEntry = -1;
+        int16_t lastLyricType = 0, lastLyricNumber = 0, lastSyllable = 0;
         for (int32_t i = 0; i < n; ++i) {
             const CPTRRECORD& r = *At(i);
             if (r.entryIndex < 0 || r.entryIndex >= frame.GetEntryCount())
                 continue;
             const TENTRY& e = *frame.GetEntry(r.entryIndex);
-            if (!(e.flags & kQuantEntryPerformance) || e.IndexOfNoteId(r.noteId) < 0 || e.entryNumber == 0)
+            if (e.IndexOfNoteId(r.noteId) < 0 || e.entryNumber == 0)
+                continue;
+            if (lyrics && r.hasLyric) {
+                const bool same = lastLyricEntry == e.entryNumber && lastLyricType == r.lyricType &&
+                                  lastLyricNumber == r.lyricNumber && lastSyllable == r.syllable;
+                if (!same) {
+                    LyricAssign assign;
+                    assign.rawTextNum = int16_t(r.lyricNumber & kLyricTextNumberMask);
+                    assign.syll = r.syllable;
+                    SaveLyricAssign(assign, uint16_t(r.lyricType), e.entryNumber, kLyricAssignAppend, false);
+                    lastLyricEntry = e.entryNumber;
+                    lastLyricType = r.lyricType;
+                    lastLyricNumber = r.lyricNumber;
+                    lastSyllable = r.syllable;
+                }
+            }
+            if (!(e.flags & kQuantEntryPerformance))
                 continue;
             PerformanceData data;
             data.noteId = r.noteId;

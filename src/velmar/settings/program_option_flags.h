@@ -23,6 +23,8 @@ enum : int32_t {
     kOptionShowPageLayoutIcons = 265,
     kOptionInterpretationStyle = 371,  // new interpretation settings start with a style
     kOptionNoPostScriptPageFill = 381,
+    kOptionPitchedExitMode = 451,      // notes pasted from a percussion staff onto a pitched one
+    kOptionPercussionEntryMode = 452,  // notes pasted onto a percussion staff
     kProgramOptionCount = 470,
 };
 

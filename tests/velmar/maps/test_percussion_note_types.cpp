@@ -12,6 +12,7 @@
 
 #include "velmar/maps/percussion_midi_maps.h"
 #include "velmar/maps/percussion_note_types.h"
+#include "velmar/settings/program_option_flags.h"
 #include "velmar/util/app_globals.h"
 #include "win32/winuser.h"
 
@@ -263,3 +264,21 @@ TEST_F(PercussionNoteTypes, TheShippedLibraryPassesAndNamesTheDrumKeys)
 }
 
 }  // namespace percussion_note_types_test
+
+TEST(PercussionPasteModes, BothStartAtOneAndAreKeptInTheProgramOptionsArray)
+{
+    ResetProgramOptions();
+    EXPECT_EQ(GetPercussionEntryMode(), 1);
+    EXPECT_EQ(GetPitchedExitMode(), 1);
+    SetPercussionEntryMode(3);
+    SetPitchedExitMode(2);
+    EXPECT_EQ(GetProgramOptionValue(452), 3) << "the percussion-entry mode is option 452";
+    EXPECT_EQ(GetProgramOptionValue(451), 2) << "the pitched-exit mode is option 451";
+    // A settings file read into the array gives the modes back.
+    SetProgramOptionValue(kOptionPercussionEntryMode, 0);
+    SetProgramOptionValue(kOptionPitchedExitMode, 4);
+    EXPECT_EQ(GetPercussionEntryMode(), 0);
+    EXPECT_EQ(GetPitchedExitMode(), 4);
+    ResetProgramOptions();
+    EXPECT_EQ(GetPercussionEntryMode(), 1);
+}

@@ -346,6 +346,69 @@ TEST_F(MidiExport, AStaffTrackStartsWithTheMixerValuesTheDocumentStoresForItsRou
         EXPECT_NE(controller[0], 7) << "the second staff's route stores no volume";
 }
 
+TEST_F(MidiExport, TheSetUpExportLeavesOutAMutedStaffsNotesWhereTheFormatOneExportKeepsThem)
+{
+    ImportScore({{{60, 0, 1024}}, {{48, 0, 1024}}});
+    const IULIST score(kScoreIUList);
+    const int16_t second = score.GetInstFromSlot(2);
+    SC_StaffPlaySpec spec;
+    ASSERT_TRUE(spec.Load(second));
+    for (int16_t selector = 0; selector < kStaffSelectorCount; ++selector)
+        spec.SetPlay(selector, false);
+    ASSERT_TRUE(spec.Save(second));
+    struct Case {
+        int32_t mode;
+        size_t secondNotes;
+    };
+    for (const Case c : {Case{kMidiExportFormatOne, 1}, Case{kMidiExportWithSetup, 0}}) {
+        ASSERT_EQ(ExportMidiFile(out.c_str(), c.mode, nullptr, 0, 0), 0);
+        const ParsedFile file = midi_track_events::ParseFile(out);
+        ASSERT_EQ(file.tracks.size(), 3u) << "mode " << c.mode;
+        EXPECT_EQ(OfKind(file.tracks[1], 0x90).size(), 1u) << "mode " << c.mode;
+        EXPECT_EQ(OfKind(file.tracks[2], 0x90).size(), c.secondNotes) << "mode " << c.mode;
+    }
+}
+
+TEST_F(MidiExport, TheSetUpExportsConductorTrackStartsWithTheSynthesiserSetUpOnEveryChannel)
+{
+    ImportScore({{{60, 0, 1024}}});
+    SC_ChannelPlaySpec master;
+    master.InitDefault();
+    master.pan.Init(5, true, true);
+    master.reverb.Init(70, true, true);
+    ASSERT_TRUE(master.Save(kMasterChannel));
+    const auto setupOf = [this](int32_t mode) {
+        EXPECT_EQ(ExportMidiFile(out.c_str(), mode, nullptr, 0, 0), 0);
+        const ParsedFile file = midi_track_events::ParseFile(out);
+        std::vector<std::vector<uint8_t>> found;
+        if (!file.tracks.empty())
+            for (const Event& e : OfKind(file.tracks[0], 0xB0))
+                found.push_back(e.bytes);
+        return found;
+    };
+    EXPECT_TRUE(setupOf(kMidiExportFormatOne).empty());
+    const std::vector<std::vector<uint8_t>> setup = setupOf(kMidiExportWithSetup);
+    ASSERT_EQ(setup.size(), 5u * 16u);
+    for (int channel = 0; channel < 16; ++channel) {
+        EXPECT_EQ(setup[size_t(channel)], (std::vector<uint8_t>{uint8_t(0xB0 | channel), 99, 0}));
+        EXPECT_EQ(setup[size_t(4 * 16 + channel)], (std::vector<uint8_t>{uint8_t(0xB0 | channel), 12, 70}));
+    }
+}
+
+TEST_F(MidiExport, ARegionExportPlaysOnlyTheRegionsStavesAndLeavesNoStaffListBehind)
+{
+    ImportScore({{{60, 0, 1024}}, {{48, 0, 1024}}});
+    const EREGION lower(kScoreIUList, 2, 1, 0, 2, 1, 4096);
+    ASSERT_EQ(ExportMidiFile(out.c_str(), kMidiExportFormatOne, &lower, 0, 0), 0);
+    const ParsedFile file = midi_track_events::ParseFile(out);
+    ASSERT_EQ(file.tracks.size(), 2u) << "the conductor track and the lower staff's";
+    const std::vector<Event> notes = OfKind(file.tracks[1], 0x90);
+    ASSERT_EQ(notes.size(), 1u);
+    EXPECT_EQ(notes[0].bytes[1], 48);
+    EXPECT_EQ(IULIST(0xFFF9).GetCount(), 0) << "the run's staff list is gone";
+    EXPECT_EQ(IULIST(kScoreIUList).GetCount(), 2) << "the score keeps its staves";
+}
+
 TEST_F(MidiExport, AStaffTrackNamesThePortThatPlaysItsChannel)
 {
     ImportScore({{{60, 0, 1024}}});

@@ -40,6 +40,7 @@
 #include "velmar/playback/play_specs.h"
 #include "velmar/util/staff_style_assign.h"
 #include "velmar/util/eregion.h"
+#include "velmar/text/lyric_assign.h"
 #include "velmar/view/bookmark.h"
 #include "win32/winuser.h"
 
@@ -411,6 +412,38 @@ TEST_F(MidiImport, LyricSyllablesJoinTheTracksTextWithAHyphenWhereAWordGoesOn)
     EXPECT_EQ(std::string(text), "Hel-lo ");
 }
 
+TEST_F(MidiImport, WithLyricsFromRecordsASyllableHangsOnceOnTheChordItsNotesMake)
+{
+    for (const bool fromRecords : {false, true}) {
+        CloseFreshDocuments({kDocument});
+        ASSERT_TRUE(OpenFreshDocuments({kDocument}));
+        GetQuantizeSettings() = QuantizeSettings();
+        GetQuantizeSettings().lyricsFromRecords = fromRecords;
+        // The extra events come before the notes: one lyric at tick 0 keeps
+        // the track in time order.
+        WriteTracks(FourFour, {{{60, 0, 1024}, {64, 0, 1024}, {62, 1024, 2048}}},
+                    [](VELMARFILE& file, size_t) { ASSERT_EQ(WriteLyricEvent(file, 0, "Sing"), 0); });
+        ASSERT_EQ(Import(), 1);
+        TGRAF frame;
+        ASSERT_TRUE(frame.LoadLayer(1, 1, 0));
+        ASSERT_GE(frame.GetEntryCount(), 2);
+        ASSERT_EQ(frame.GetEntry(0)->noteCount, 2) << "the chord";
+        for (int32_t i = 0; i < 2; ++i) {
+            const TENTRY& e = *frame.GetEntry(i);
+            LyricAssign assign;
+            int16_t count = 0;
+            const bool loaded = LoadLyricAssign(&assign, 1108, e.entryNumber, 0, &count);
+            EXPECT_EQ(loaded, fromRecords && i == 0) << "entry " << i << " from records " << fromRecords;
+            if (loaded) {
+                EXPECT_EQ(count, 1) << "one assignment for the chord's notes";
+                EXPECT_EQ(assign.TextNumber(), 1);
+                EXPECT_EQ(assign.syll, 1);
+                EXPECT_EQ(assign.horzOff, 0);
+            }
+        }
+    }
+}
+
 TEST_F(MidiImport, ControllerDataBecomesMidiExpressionsOfTheTracksStaff)
 {
     WriteTracks(FourFour, {{{60, 0, 4096}}}, [](VELMARFILE& file, size_t) {
@@ -466,6 +499,46 @@ TEST_F(MidiImport, AProgramChangeAtTheStartGivesTheNewInstrumentItsChannelAndPat
         EXPECT_EQ(instrument.record.patch.GetProgram(), 32) << "the program change at tick 0";
         if (byPatch) {
             EXPECT_STRNE(instrument.name, "") << "named after the patch";
+        }
+    }
+}
+
+TEST_F(MidiImport, AStaffMadeByTheImportPlaysOnEveryLayer)
+{
+    WriteTracks(FourFour, {{{60, 0, 1024}}});
+    ASSERT_EQ(Import(), 1);
+    const IULIST score(kScoreIUList);
+    SC_StaffPlaySpec spec;
+    ASSERT_TRUE(spec.Load(score.GetInstFromSlot(1)));
+    for (int16_t selector = 0; selector < kStaffSelectorCount; ++selector) {
+        EXPECT_TRUE(spec.GetPlay(selector)) << "selector " << selector;
+        EXPECT_FALSE(spec.GetSolo(selector)) << "selector " << selector;
+    }
+}
+
+TEST_F(MidiImport, AForcedTempoImportReplacesTheDocumentsInstrumentsOnlyWhenItCreatesInstruments)
+{
+    struct Case {
+        bool force;
+        bool create;
+        bool oldKept;
+    };
+    for (const Case c : {Case{false, true, true}, Case{true, false, true}, Case{true, true, false}}) {
+        CloseFreshDocuments({kDocument});
+        ASSERT_TRUE(OpenFreshDocuments({kDocument}));
+        GetMidiImportOptions() = MidiImportOptions();
+        GetMidiImportOptions().forceTempoImport = c.force;
+        GetMidiImportOptions().createInstruments = c.create;
+        GetMidiImportOptions().importTempo = false;
+        InstPlayRecordExt old;
+        old.SetName("Old Horn");
+        old.record.channel = 9;
+        ASSERT_TRUE(old.Save(40));
+        WriteTracks(FourFour, {{{60, 0, 1024}}});
+        ASSERT_EQ(Import(), 1);
+        EXPECT_EQ(InstPlayRecordExists(40), c.oldKept) << "force " << c.force << " create " << c.create;
+        if (c.force) {
+            EXPECT_GT(TempoDef::Count(1), 0) << "the tempo is read whatever importTempo says";
         }
     }
 }

@@ -4,10 +4,19 @@
 #include <gtest/gtest.h>
 
 #include "../db/record_access_document.h"
+#include "velmar/entry/entryrec.h"
+#include "velmar/records/layer_frame.h"
+#include "velmar/entry/tgraf.h"
+#include "velmar/entry/tgraf_save.h"
 #include "velmar/layout/iulist.h"
 #include "velmar/layout/staff_spec.h"
 #include "velmar/maps/notation_styles.h"
 #include "velmar/util/eregion.h"
+#include "velmar/util/layers.h"
+#include "velmar/util/music_point.h"
+
+#include <string>
+#include <vector>
 
 namespace notation_styles_test {
 
@@ -71,6 +80,91 @@ TEST_F(NotationStyles, AskedOnlyForPercussionTheWalkStopsAtTheFirstPercussionSta
     CollectNotationStyles(region, wanted, all);
     EXPECT_TRUE(all.Test(kNotationStyleStandard));
     EXPECT_FALSE(all.Test(kNotationStylePitched));
+}
+
+// Records what the walk hands over, in order.
+class RecordingWalk : public IterateEntries {
+public:
+    explicit RecordingWalk(const EREGION& region) : IterateEntries(region) {}
+    std::vector<std::string> seen;
+
+protected:
+    void BeginCell() override { seen.push_back("begin " + Where()); }
+    void EndCell() override { seen.push_back("end " + Where()); }
+    void Entry(TENTRY& e) override
+    {
+        seen.push_back("entry " + Where() + " layer " + std::to_string(layer) + " at " + std::to_string(e.elapsed) +
+                       " style " + std::to_string(notationStyle));
+    }
+    void EndLayer() override { seen.push_back("end layer " + std::to_string(layer)); }
+
+private:
+    std::string Where() const { return std::to_string(staff) + "/" + std::to_string(measure); }
+};
+
+// Four quarters in one layer of a staff measure.
+void StoreQuarters(int16_t staff, int16_t measure, int16_t layer)
+{
+    TGRAF frame;
+    for (int i = 0; i < 4; ++i) {
+        TENTRY entry;
+        entry.notatedDuration = 1024;
+        entry.flags = kEntryValid | kEntryIsNote;
+        entry.SetNoteCount(1);
+        entry.notes[0] = {0x10, kNoteInUse | (uint32_t(1) << 16)};
+        frame.AppendEntryCopy(entry);
+    }
+    frame.CalcElapsedAndDurations(0);
+    SaveTGF(&frame, staff, measure, layer, nullptr, 0, false, false, 0);
+}
+
+TEST_F(NotationStyles, TheEntryWalkVisitsEachStaffMeasureAndTheEntriesWithinTheRegionsBounds)
+{
+    StoreQuarters(1, 1, 0);
+    StoreQuarters(3, 2, 1);
+    region.SetStartVDU(1024);
+    region.SetEndMeas(2);
+    region.SetEndVDU(2048);
+    for (const bool activeOnly : {false, true}) {
+        SetShowActiveLayerOnly(activeOnly);
+        SetCurrentLayer(0);
+        RecordingWalk walk(region);
+        EXPECT_TRUE(walk.Run());
+        std::vector<std::string> expected = {"begin 1/1",
+                                             "entry 1/1 layer 0 at 1024 style 2",
+                                             "entry 1/1 layer 0 at 2048 style 2",
+                                             "entry 1/1 layer 0 at 3072 style 2",
+                                             "end layer 0",
+                                             "end 1/1",
+                                             "begin 2/1",
+                                             "end 2/1",
+                                             "begin 3/1",
+                                             "end 3/1",
+                                             "begin 1/2",
+                                             "end 1/2",
+                                             "begin 2/2",
+                                             "end 2/2",
+                                             "begin 3/2"};
+        if (!activeOnly) {
+            for (const char* line : {"entry 3/2 layer 1 at 0 style 1", "entry 3/2 layer 1 at 1024 style 1",
+                                     "entry 3/2 layer 1 at 2048 style 1", "end layer 1"})
+                expected.push_back(line);
+        }
+        expected.push_back("end 3/2");
+        EXPECT_EQ(walk.seen, expected) << "show active layer only " << activeOnly;
+    }
+    SetShowActiveLayerOnly(false);
+}
+
+TEST_F(NotationStyles, APointIsOnATablatureStaffOnlyInTheTablatureStaffsSlot)
+{
+    for (int16_t slot = 0; slot <= 4; ++slot) {
+        STVMUSICPOINT point;
+        point.iuList = kScoreIUList;
+        point.slot = slot;
+        point.measure = 1;
+        EXPECT_EQ(IsTablatureStaffAt(point), slot == 2) << "slot " << slot;
+    }
 }
 
 }  // namespace notation_styles_test
