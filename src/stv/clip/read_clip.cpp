@@ -8,6 +8,7 @@
 #include "stv/clip/paste_region.h"
 #include "stv/clip/region_padding.h"
 #include "stv/clip/shift_after_insert.h"
+#include "velmar/maps/notation_styles.h"
 #include "stv/clip/srcstaffinfo.h"
 #include "stv/library/definition_readers.h"
 #include "stv/markingtools/clef_changes.h"
@@ -64,10 +65,12 @@ struct PasteState {
 
 bool IsTablatureStaffAt(const EREGION& region)
 {
-    const int16_t staff = GetInstFromSlot(region.GetIUList(), region.GetStartSlot());
-    StaffSpec spec;
-    return staff > 0 && spec.LoadAt(staff, region.GetStartMeas(), region.GetStartVDU(), kStaffVersionWord) &&
-           spec.GetNotationStyle() == kNotationStyleTablature;
+    STVMUSICPOINT start;
+    start.iuList = region.GetIUList();
+    start.slot = int16_t(region.GetStartSlot());
+    start.measure = int16_t(region.GetStartMeas());
+    start.position = region.GetStartVDU();
+    return IsTablatureStaffAt(start);
 }
 
 // The clip's staves: each slot into the clip staff list, with what travels

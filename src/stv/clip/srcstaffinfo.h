@@ -7,18 +7,14 @@
 
 #include <cstdint>
 
+#include "velmar/maps/notation_styles.h"
 #include "velmar/maps/percussion_map.h"
 #include "velmar/chords/fret_instrument.h"
 #include "velmar/db/record_keys.h"
 #include "velmar/util/stvlist_relocatable.h"
 
-// Notation styles as the clip's staff packets give them.
-enum : int32_t {
-    kNotationStyleStandard = 1,
-    kNotationStylePercussion = 2,
-    kNotationStyleNoteShapes = 3,
-    kNotationStyleTablature = 4,
-};
+// The clip's staff packets give notation styles as the staff records do
+// (kNotationStyleStandard ... kNotationStyleTablature).
 
 class SRCSTAFFINFO {
 public:
