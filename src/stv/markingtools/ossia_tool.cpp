@@ -1,5 +1,7 @@
 #include "stv/markingtools/ossia_tool.h"
 
+#include "velmar/measuredraw/page_drawer.h"
+
 #include "stv/tools/stavio_tool.h"
 #include "stv/tools/stv_tool_manager.h"
 #include "stv/tools/stv_track_mouse.h"
@@ -492,8 +494,6 @@ void RegisterOssiaToolProc(SCStvToolManager& manager)
 
 void RedrawSelectedPageOssias()
 {
-    constexpr int32_t kPageOssiaBoundsKind = 4;
-    constexpr int32_t kPageOssiaBarlineRoom = 24;
     for (SELECTIONS* item = NextSelection(nullptr, true, true); item; item = NextSelection(item, true, true)) {
         if (item->itemKind != kPageOssiaHandle)
             continue;
@@ -513,19 +513,8 @@ void RedrawSelectedPageOssias()
         Page_Att_Ossia_Object report;
         report.page = key;
         report.incidence = incident;
-        if (!assign.IsHidden() || GlobalGState.ShowsHidden()) {
-            StObjectMarker marker(kObjectMarkerPageOssia, &report);
-            DrawBounds frame;
-            frame.Begin(kPageOssiaBoundsKind);
-            const bool unlinked = ComparePageOssiaAssignWithParts(uint16_t(key), incident) != kLinkStateLinked;
-            const int32_t measureOrigin = GlobalGState.measureOrigin;
-            GlobalGState.measureOrigin = 0;
-            DrawOssia(assign.arbnum, pageRect.top + assign.topadd, pageRect.left + assign.leftadd, 0, assign.mwidth,
-                      assign.mwidth - kPageOssiaBarlineRoom, true, assign.IsHidden(), unlinked);
-            GlobalGState.measureOrigin = measureOrigin;
-            EndDrawBounds(frame, true);
-            report.SetBoundsFromFixedRect(frame.GetRect());
-        }
+        if (!assign.IsHidden() || GlobalGState.ShowsHidden())
+            DrawPageOssiaAssignment(assign, key, incident, pageRect, &report);
         AddPageOssiaReport(report);
     }
 }

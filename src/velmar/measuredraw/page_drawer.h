@@ -197,6 +197,14 @@ private:
     const StaffSystemInfo* measureSystem = nullptr;
 };
 
+struct PageOssiaAssign;
+class Page_Att_Ossia_Object;
+// One page ossia drawn from the page's origin (the page rectangle of the
+// page it shows on) under its object marker, its report keyed by the
+// page key and incidence and bounded by what was drawn.
+void DrawPageOssiaAssignment(const PageOssiaAssign& assign, int16_t pageKey, int16_t incidence,
+                             const ERECT& pageRect, Page_Att_Ossia_Object* report);
+
 // The top of a system's frame: the system's top raised by its top margin at
 // the system's reduction (unscaled when the spec has no reduction yet).
 int32_t SystemFrameTop(const ERECT& systemRect, const struct StaffSystemSpec& spec);

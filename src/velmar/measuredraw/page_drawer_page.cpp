@@ -432,30 +432,36 @@ void PageDrawer::DrawPageItems(const ERECT& pageRect, const ERECT& marginRect)
     DrawPageOssias(adjusted, pageRect);
 }
 
-void PageDrawer::DrawPageOssias(int16_t page, const ERECT& pageRect)
+void DrawPageOssiaAssignment(const PageOssiaAssign& assign, int16_t pageKey, int16_t incidence,
+                             const ERECT& pageRect, Page_Att_Ossia_Object* report)
 {
     constexpr int32_t kPageOssiaBoundsKind = 4;
     // The ossia's staff leaves this much of its measure for the barline.
     constexpr int32_t kPageOssiaBarlineRoom = 24;
+    report->page = pageKey;
+    report->incidence = incidence;
+    StObjectMarker marker(kObjectMarkerPageOssia, report);
+    DrawBounds frame;
+    frame.Begin(kPageOssiaBoundsKind);
+    const bool unlinked = ComparePageOssiaAssignWithParts(uint16_t(pageKey), incidence) != kLinkStateLinked;
+    // Page ossias are placed from the page's origin, not a measure's.
+    const int32_t measureOrigin = GlobalGState.measureOrigin;
+    GlobalGState.measureOrigin = 0;
+    DrawOssia(assign.arbnum, pageRect.top + assign.topadd, pageRect.left + assign.leftadd, 0, assign.mwidth,
+              assign.mwidth - kPageOssiaBarlineRoom, true, assign.IsHidden(), unlinked);
+    GlobalGState.measureOrigin = measureOrigin;
+    EndDrawBounds(frame, true);
+    report->SetBoundsFromFixedRect(frame.GetRect());
+}
+
+void PageDrawer::DrawPageOssias(int16_t page, const ERECT& pageRect)
+{
     PageOssiaAssign assign;
     for (int16_t n = 0; n >= 0 && LoadPageOssiaAssign(&assign, uint16_t(page), n); ++n) {
         if (assign.IsHidden() && (GlobalGState.outputKind & 1) == 0)
             continue;
         Page_Att_Ossia_Object report;
-        report.page = page;
-        report.incidence = n;
-        StObjectMarker marker(kObjectMarkerPageOssia, &report);
-        DrawBounds frame;
-        frame.Begin(kPageOssiaBoundsKind);
-        const bool unlinked = ComparePageOssiaAssignWithParts(uint16_t(page), n) != kLinkStateLinked;
-        // Page ossias are placed from the page's origin, not a measure's.
-        const int32_t measureOrigin = GlobalGState.measureOrigin;
-        GlobalGState.measureOrigin = 0;
-        DrawOssia(assign.arbnum, pageRect.top + assign.topadd, pageRect.left + assign.leftadd, 0, assign.mwidth,
-                  assign.mwidth - kPageOssiaBarlineRoom, true, assign.IsHidden(), unlinked);
-        GlobalGState.measureOrigin = measureOrigin;
-        EndDrawBounds(frame, true);
-        report.SetBoundsFromFixedRect(frame.GetRect());
+        DrawPageOssiaAssignment(assign, page, n, pageRect, &report);
         AddPageOssiaReport(report);
     }
 }
