@@ -2,6 +2,7 @@
 
 #include "velmar/db/record_access_entry.h"
 #include "velmar/entry/entryrec.h"
+#include "velmar/entry/region_slots.h"
 #include "velmar/entry/tgraf.h"
 #include "velmar/entry/tgraf_save.h"
 #include "velmar/entry/tie_flags.h"
@@ -86,24 +87,16 @@ int32_t FindEntryAtPosition(int16_t staff, int16_t measure, int16_t layer, int32
 void DetachTiesAtRegionEdges(const EREGION& region)
 {
     for (int16_t layer = 0; layer < kEdgeLayers; ++layer) {
-        int16_t top = 0;
-        int16_t bottom = 0;
-        if (!region.GetSlotRange(&top, &bottom))
-            return;
-        const IULIST list(region.GetIUList());
-        for (int32_t slot = top; slot <= bottom; ++slot) {
-            INSTUSED item;
-            const int16_t staff = list.GetInstFromSlot(slot, kAnySlotKind, &item);
-            if (staff == 0)
-                break;
-            if (item.IsNonStaffSlot())
-                continue;
+        const bool hasSlots = ForEachRegionStaff(region, [&](int16_t staff) {
             int32_t first = 0;
             int32_t last = 0;
             FindRegionEdgeEntries(region, staff, layer, &first, &last);
             DetachTiesBefore(first, staff, region.GetStartMeas());
             DetachTiesAfter(last, staff, region.GetEndMeas());
-        }
+            return true;
+        });
+        if (!hasSlots)
+            return;
     }
 }
 
