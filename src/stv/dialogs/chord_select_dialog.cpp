@@ -45,7 +45,7 @@ INT_PTR ChordSelectDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM l
 
 bool DoChordSelectDialog(HWND parent, int16_t* suffixId, bool* changed, bool singleSelect)
 {
-    (void)singleSelect;  // the least form picks one suffix in any case
+    (void)singleSelect;  // this first form picks one suffix in any case
     if (!suffixId)
         return false;
     ChordSelectState state;

@@ -1,6 +1,6 @@
 // The chord suffix selection dialog.
 //
-// Least form: the grid of suffixes is not drawn yet. The dialog (template
+// So far: the grid of suffixes is not drawn yet. The dialog (template
 // 63559) shows the chosen suffix id in item 1000; OK takes the number there
 // when it names a suffix of the document. UI thread only.
 #pragma once

@@ -1,4 +1,4 @@
-// The shape selection dialog in its least form: the grid of the document's
+// The shape selection dialog as it stands so far: the grid of the document's
 // shapes that the user picks one from is answered by an installed chooser
 // (the shell's grid, or a test's script). Without a chooser the dialog
 // counts as cancelled.

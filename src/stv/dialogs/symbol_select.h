@@ -1,4 +1,4 @@
-// The symbol selection dialog for a font in its least form: the character
+// The symbol selection dialog for a font as it stands so far: the character
 // is chosen by an installed chooser (the symbol palette, or a test's
 // script). Without one the dialog counts as cancelled.
 #pragma once

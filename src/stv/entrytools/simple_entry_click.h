@@ -67,7 +67,7 @@ bool ApplyPaletteAccidental(ENOTE& note, uint32_t bits, const KeySpec& key, TENT
 bool PlaceSimpleEntryInMeasure(TGRAF& frame, const SimplePlacementRequest& request, const SimpleCellClick& click,
                                const KeySpec& key, const TIMESIG& timeSig);
 
-// The measure-cell click routine in its least form: the click read against
+// The measure-cell click routine as it stands so far: the click read against
 // the tracker's cell, the frame loaded, placed and saved back.
 bool ClickInMeasureCell(const SimplePlacementRequest& request, const IMTRACKER& tracker, POINT device, bool shift,
                         bool control);

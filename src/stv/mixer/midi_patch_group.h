@@ -3,7 +3,7 @@
 // page and the mixer hand it a dialog, the ids of its ten items and a
 // reference value.
 //
-// Least form: the group keeps the patch, shows its program number in the
+// So far: the group keeps the patch, shows its program number in the
 // first item and its bank bytes in the second and third, reads them back
 // from the program item on commands, and enables its items by kind; the
 // instrument lists of the full mixer group are not filled yet.

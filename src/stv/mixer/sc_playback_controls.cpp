@@ -103,7 +103,7 @@ int16_t LeftmostMeasureInView()
 }
 
 // The frame's toolbars and score views take no input while the music plays.
-// Least form: the main toolbar is the one toolbar the frame makes, and the
+// So far: the main toolbar is the one toolbar the frame makes, and the
 // score views are left as they are.
 void EnableFrameToolbars(CWnd* barParent, bool enable)
 {

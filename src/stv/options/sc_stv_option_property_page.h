@@ -1,5 +1,5 @@
 // The base of the option pages shown in the list sheet: a program property
-// page that names its title for the list. Least form: the title and dynamic
+// page that names its title for the list. So far: the title and dynamic
 // creation; the working copy of the options comes with the pages themselves.
 #pragma once
 

@@ -57,7 +57,7 @@ constexpr uint32_t kEditFlagRespaceArticulations = 0x0008;
 uint32_t GetArticulationEditFlags();
 void SetArticulationEditFlags(uint32_t flags);
 
-// The articulation selection: a least form whose choosing is answered by an
+// The articulation selection: a first form whose choosing is answered by an
 // installed chooser (the shell's grid of definitions, or a test's script).
 // The chooser gets the current id and answers true with its choice in
 // `chosen`; it sets `definitionsChanged` when definitions were edited on

@@ -22,7 +22,7 @@ struct MeasureStaffInfo {
     int16_t shownClef = 0;
     int16_t actualClef = 0;
 
-    // Least form: the key is the measure's own (transposed keys wait for
+    // So far: the key is the measure's own (transposed keys wait for
     // the key lookup with transposition), the diatonic interval is taken as
     // it stands and both clefs are the clef in effect at the measure start.
     void Load(int16_t staff, int16_t measure);

@@ -5,7 +5,7 @@
 // score and the linked parts share it word by word, and a part that edits a
 // placement keeps its own value in the fields it changed.
 //
-// Least form: the five kinds, their masks, loading, finding a staff's
+// So far: the five kinds, their masks, loading, finding a staff's
 // placement, storing with the parts' masks kept up to date, and the link
 // state of one placement. The measure operations that clear, paste and move
 // placements wait for the entry-editing code that calls them.

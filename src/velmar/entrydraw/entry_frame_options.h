@@ -3,7 +3,7 @@
 // bracket, broken-beam length, the tablature grace size and the spaces of
 // augmentation dots around noteheads and flags.
 //
-// Least form: the values start at the defaults of a new document; the
+// So far: the values start at the defaults of a new document; the
 // option pages and the option-record load take them over when they arrive.
 // UI thread only.
 #pragma once

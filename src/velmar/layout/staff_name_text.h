@@ -1,7 +1,7 @@
 // The text blocks that hold a staff's full and abbreviated names: made for a
 // new staff, and read back as the name the user sees.
 //
-// Least form: the block points at a raw text holding the name as given; the
+// So far: the block points at a raw text holding the name as given; the
 // font codes of the document's default name fonts are not put in front yet.
 #pragma once
 

@@ -4,7 +4,7 @@
 // (the definition id is shared, so the score and every part see it); no edit
 // is opened here.
 //
-// This is the least form the articulation records need; it waits for the
+// This is what the articulation records need so far; it waits for the
 // library import that merges imported definitions into a document.
 #pragma once
 

@@ -4,7 +4,7 @@
 // updates of its strips' controls. One program-wide controller, none until
 // the mixer is first opened.
 //
-// Least form: the window and its strips are not built yet, so the notices
+// So far: the window and its strips are not built yet, so the notices
 // reach nothing here; a window controller overrides them.
 #pragma once
 

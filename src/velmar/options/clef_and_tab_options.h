@@ -5,7 +5,7 @@
 // word 1) and the two tablature-slide switches (record 111, incidence 1,
 // words 0 and 1: falling and rising slides).
 //
-// Least form: the values start at their defaults and the load reads them from
+// So far: the values start at their defaults and the load reads them from
 // the option records; the option pages take them over when they arrive.
 // UI thread only.
 #pragma once

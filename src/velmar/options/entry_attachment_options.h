@@ -2,7 +2,7 @@
 // column layout of accidentals, and how lyric syllables, verse numbers, word
 // extensions and hyphens are drawn.
 //
-// Least form: the values start at their defaults and
+// So far: the values start at their defaults and
 // LoadEntryAttachmentOptions reads the option records that hold them; the
 // option pages take them over when they arrive. UI thread only.
 #pragma once

@@ -3,7 +3,7 @@
 // rest shifts and rest dots, stem lift, rest stemlets, slash-notehead stem
 // shifts, grace slashes, the notehead lifts and the highlight switches.
 //
-// Least form: the values start at the defaults of a new document and the load
+// So far: the values start at the defaults of a new document and the load
 // reads those the option records hold; the option pages take them over when
 // they arrive. The highlight switches and the warning colour are settings of
 // the program, not of a document: the load leaves them alone. UI thread only.

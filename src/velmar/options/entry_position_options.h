@@ -3,7 +3,7 @@
 // offsets stand per 600 units of content width. The spacing of grace notes
 // before their note is the spacing options' GraceNoteSpacing.
 //
-// Least form: the values hold the defaults of a new document until the
+// So far: the values hold the defaults of a new document until the
 // option pages that store them arrive. UI thread only.
 #pragma once
 

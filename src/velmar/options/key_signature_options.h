@@ -4,7 +4,7 @@
 // between cancellation naturals, the staff position of each clef's middle C
 // and the font of key symbol lists.
 //
-// Least form: the values start at their music-font defaults and
+// So far: the values start at their music-font defaults and
 // LoadKeySignatureOptions reads the option records that hold them; the
 // option pages and the full option load and save (document_options.h) take
 // them over when they arrive. UI thread only.

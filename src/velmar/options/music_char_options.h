@@ -4,7 +4,7 @@
 // stem meets each notehead character, and the switch that places cross-staff
 // notes on their target staff.
 //
-// Least form: every value starts at its default for the music font; the load
+// So far: every value starts at its default for the music font; the load
 // reads those the option records hold (rests: records 22, 23 and 24; the
 // stem-connection switch: record 45 word 5; the table: record 54, one entry a
 // incidence). The flag characters and the cross-staff switch keep their

@@ -1,7 +1,7 @@
 // The document option that draws every staff with the document's own
 // notehead shapes (document-option record 15, word 1; off in a new document).
 //
-// Least form: the value starts off and the load reads it from the option
+// So far: the value starts off and the load reads it from the option
 // record; the option pages take it over when they arrive. UI thread only.
 #pragma once
 

@@ -2,7 +2,7 @@
 // words 1 to 4): what a note shows when its staff sets no notehead of its
 // own for its duration.
 //
-// Least form: the values start at their music-font defaults and
+// So far: the values start at their music-font defaults and
 // LoadNoteheadOptions reads them from the option record; the option pages
 // and the full option load and save (document_options.h) take them over when
 // they arrive. UI thread only.

@@ -2,7 +2,7 @@
 // cmper -2, six 16-bit words), as a new document gets them: for the code that
 // needs a record's value when the document lacks it.
 //
-// Least form: the records the document upgrade reads in place of missing
+// So far: the records the document upgrade reads in place of missing
 // ones (20: notehead and natural characters; 21: accidental, dot and flag
 // characters).
 #pragma once

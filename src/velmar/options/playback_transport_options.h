@@ -3,7 +3,7 @@
 // sets it to 2), the stored start and end, the playback tempo with its beat
 // unit, the base key velocity and its playback copy, and the swing.
 //
-// Least form: no option record holds them yet; they live with the current
+// So far: no option record holds them yet; they live with the current
 // document's other option settings in memory, and the tempo is the
 // document's base tempo of the playback engine.
 #pragma once

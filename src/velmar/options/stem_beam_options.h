@@ -5,7 +5,7 @@
 // cross-staff switch (record 26 word 4) and the width of a stem line (record
 // 78 word 5).
 //
-// Least form: the values start at the defaults of a new document and the
+// So far: the values start at the defaults of a new document and the
 // load reads them from the option records; the option pages take them over
 // when they arrive. UI thread only.
 #pragma once

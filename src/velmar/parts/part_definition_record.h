@@ -1,7 +1,7 @@
 // SCPartDefinition: one part definition (other record 282, cmper = part id,
 // incidence 0; the 12-byte payload is the six words from nameTextID on).
 //
-// Least form: loading, saving and the needs-update-layout switch that the
+// So far: loading, saving and the needs-update-layout switch that the
 // layout pass sets for the parts it did not lay out.
 #pragma once
 

@@ -1,6 +1,6 @@
 // Walking the linked parts of the current document in id order.
 //
-// Least form: the step over the part definitions that record code needs
+// So far: the step over the part definitions that record code needs
 // when it fills every part's copy of a record; counting, naming and
 // creating parts wait for the linked-parts subsystem.
 #pragma once

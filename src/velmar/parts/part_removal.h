@@ -1,6 +1,6 @@
 // Taking a part out of the document when it is left without staves.
 //
-// Least form: a part's own records are its staff lists; the part definition
+// So far: a part's own records are its staff lists; the part definition
 // goes, and the later parts keep their ids (moving every record of a part
 // to a new id waits for the linked-parts subsystem).
 #pragma once

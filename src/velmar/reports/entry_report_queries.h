@@ -1,7 +1,7 @@
 // What the tools read back from the drawn entry reports: the positions of the
 // entries of a staff in a measure.
 //
-// Least form, until the screen trackers and the tracker list exist: the
+// So far, until the screen trackers and the tracker list exist: the
 // drawn entries are asked of a lookup that whoever draws installs (the tracker
 // list, later; a test now). Without a lookup nothing is drawn.
 #pragma once

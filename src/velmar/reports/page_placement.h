@@ -2,7 +2,7 @@
 // list, keyed by page number, with the offsets at which the page drawer
 // placed them. Page geometry moves a page's rectangles by these offsets.
 //
-// Least form: the placements alone; the report objects themselves come with
+// So far: the placements alone; the report objects themselves come with
 // the page trackers.
 #pragma once
 

@@ -2,7 +2,7 @@
 // its number, staff list, spec, and per shown slot the staff's attributes,
 // size and vertical positions, with the report of the staff's drawn name.
 //
-// Least form: the element is filled by whoever lays the system out (a test
+// So far: the element is filled by whoever lays the system out (a test
 // now); loading it from the system's records waits for the page drawer and
 // for staff specs built from the staff records and styles.
 #pragma once

@@ -1,7 +1,7 @@
 // What a system's screen trackers tell about its measures: the measures the
 // system shows, in layout order.
 //
-// Least form: a plain list of measure numbers that the caller fills. It waits
+// So far: a plain list of measure numbers that the caller fills. It waits
 // for the screen trackers and the tracker list, which will answer from the
 // cells they record while a system is laid out.
 #pragma once
