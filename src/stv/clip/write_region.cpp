@@ -1,0 +1,598 @@
+#include "stv/clip/write_region.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "stv/library/definition_writers.h"
+#include "stv/library/expression_groups.h"
+#include "velmar/chords/chord_assign.h"
+#include "velmar/db/record_access_detail.h"
+#include "velmar/db/record_access_other.h"
+#include "velmar/entry/entry_detail_kinds.h"
+#include "velmar/entry/entryrec.h"
+#include "velmar/entry/tgraf.h"
+#include "velmar/entrydraw/key_spec.h"
+#include "velmar/expressions/meas_expr_assign.h"
+#include "velmar/layout/gfhold.h"
+#include "velmar/layout/iulist.h"
+#include "velmar/layout/mspec.h"
+#include "velmar/layout/staff_spec.h"
+#include "velmar/layout/timesig.h"
+#include "velmar/library/clip_packets.h"
+#include "velmar/library/detail_packets.h"
+#include "velmar/library/expression_packets.h"
+#include "velmar/library/firstclefclip.h"
+#include "velmar/library/libfile.h"
+#include "velmar/library/libpacket.h"
+#include "velmar/measuredraw/shown_clef.h"
+#include "velmar/parts/measure_pickup.h"
+#include "velmar/records/key_format.h"
+#include "velmar/services/progress_services.h"
+#include "velmar/util/eregion.h"
+#include "velmar/util/layers.h"
+
+namespace region_write {
+
+constexpr uint16_t kClipShapeTag = 214;
+constexpr uint16_t kChordSuffixTag = 125;
+constexpr uint16_t kFretboardPlaceholderTag = 148;
+constexpr uint16_t kFretboardStyleTag = 151;
+constexpr uint16_t kCompositeBeatsTag = 238;
+constexpr uint16_t kCompositeDurationTag = 237;
+constexpr uint16_t kMidMeasureClefListTag = 127;
+constexpr uint16_t kBeatChartTag = 122;
+constexpr uint16_t kMeasureMarkTag = 221;
+constexpr uint16_t kTempoChangeTag = 240;
+constexpr uint16_t kFrameHolderShared = 0x0040;
+constexpr uint16_t kFrameHolderClefList = 0x0400;
+constexpr int32_t kWholeMeasureEnd = 0x7FFFFFFF;
+constexpr int16_t kWrittenLayers = 4;
+constexpr uint16_t kChordNoSuffixHigh = 0x8000;
+constexpr int16_t kChordPlaceholder = -4;
+constexpr int16_t kChordPlaceholderHigh = -5;
+constexpr uint16_t kEntryStartsAfterEnd = 0x4000;
+constexpr uint32_t kEntryGraceFlag = 0x00800000;
+constexpr uint16_t kShapeBarline = 0xE;
+
+// The running state of one stream: the last duration written, the offsets
+// of the measures written so far, and the working region.
+struct RegionWrite {
+    LIBFILE* file = nullptr;
+    const EREGION* region = nullptr;
+    int16_t topSlot = 0;
+    int16_t bottomSlot = 0;
+    int32_t lastDuration = 0;
+    uint32_t entryMask = 0xFFFFFFFF;
+    uint16_t entryMask2 = 0xFFFF;
+};
+
+// A packet write; a failure stays in the file's error word.
+bool Send(LIBFILE& file, const LIBPACKET& packet)
+{
+    const int32_t status = packet.Write(file);
+    if (status != 0) {
+        if (file.status == 0)
+            file.status = status;
+        return false;
+    }
+    return true;
+}
+
+bool IsNewUsed(LIBRUSEDFILE* list, uint16_t kind, uint16_t id)
+{
+    return list == nullptr || !list->CheckAndAdd(kind, id);
+}
+
+// The measure's duration as the clip counts it: its pickup when it has one,
+// else its time signature's.
+int32_t MeasureDuration(int16_t measure)
+{
+    const int16_t pickup = GetPickupValue(measure);
+    if (pickup > 0)
+        return pickup;
+    MSPEC spec;
+    if (!spec.Load(measure))
+        return 0;
+    return spec.record.TimeSig().GetMeasureDuration();
+}
+
+// Where an item of measure M stands in the clip: the measures of the region
+// before M, plus its own position, less the region's start position.
+int32_t ClipPosition(const EREGION& region, int16_t measure, int32_t position)
+{
+    int32_t before = 0;
+    for (int16_t m = region.GetStartMeas(); m < measure; ++m)
+        before += MeasureDuration(m);
+    return before + position - region.GetStartVDU();
+}
+
+int16_t NotationStyleOf(const StaffSpec& spec)
+{
+    const int16_t style = spec.GetNotationStyle();
+    return style >= kNotationStyleStandard && style <= kNotationStyleTablature ? style
+                                                                             : int16_t(kNotationStyleStandard);
+}
+
+bool WriteStaffHeader(LIBFILE& file, const EREGION& region, int16_t slot)
+{
+    INSTUSEDLIB packet(region.GetIUList());
+    const int16_t staff = GetInstFromSlot(region.GetIUList(), slot, kAnySlotKind, &packet.slot);
+    if (staff == 0)
+        return false;
+    StaffSpec spec;
+    const bool loaded =
+        staff > 0 && spec.LoadAt(staff, region.GetStartMeas(), region.GetStartVDU(), kStaffVersionWord);
+    packet.notationStyle = uint16_t(loaded ? NotationStyleOf(spec) : int16_t(kNotationStyleStandard));
+    if (!Send(file, packet))
+        return false;
+    FIRSTCLEFCLIP first;
+    first.staff = uint16_t(staff);
+    int16_t showMode = 0;
+    int16_t percent = 100;
+    bool atStart = false;
+    first.clef = uint16_t(GetClefAtPosition(staff, region.GetStartMeas(), region.GetStartVDU(), nullptr, -1,
+                                            nullptr, &showMode, &percent, &atStart));
+    first.showMode = uint16_t(showMode);
+    first.clefSize = uint16_t(percent);
+    first.hidden = atStart ? 1 : 0;
+    if (region.GetStartMeas() <= 1)
+        first.clefBefore = -1;
+    else if (region.GetStartVDU() != 0)
+        first.clefBefore = GetClefAtPosition(staff, region.GetStartMeas(), region.GetStartVDU() - 1);
+    else
+        first.clefBefore = GetClefAtPosition(staff, int16_t(region.GetStartMeas() - 1), kWholeMeasureEnd);
+    return Send(file, first);
+}
+
+// The entry-detail walk for one entry: every tag of every applying row.
+bool WriteEntryDetails(LIBFILE& file, int16_t staff, int16_t measure, const TENTRY& entry)
+{
+    const EntryDetailKind* kinds = GetEntryDetailKinds();
+    for (int32_t row = 0; row < kEntryDetailKindCount; ++row) {
+        const EntryDetailKind& kind = kinds[row];
+        if (kind.entryFlagMask == 0 && kind.flags2Mask == 0)
+            break;
+        if ((entry.flags & kind.entryFlagMask) == 0 && (entry.flags2 & kind.flags2Mask) == 0)
+            continue;
+        for (int32_t t = 0; t < kEntryDetailKindTagSlots && kind.tags[t] != 0; ++t) {
+            if (!WriteEntryDetailPackets(file, staff, measure, kind.tags[t], entry.entryNumber, entry.splitSource))
+                return false;
+        }
+    }
+    return true;
+}
+
+// The layer frames of staff S in measure M, cut at the region's edges.
+bool WriteStaffMeasurePackets(RegionWrite& state, int16_t staff, int16_t measure)
+{
+    LIBFILE& file = *state.file;
+    const EREGION& region = *state.region;
+    const int16_t pickup = GetPickupValue(measure);
+    int32_t duration = pickup;
+    TIMESIG timeSig;
+    timeSig.SetForStaffMeasure(staff, measure);
+    if (pickup <= 0)
+        duration = timeSig.GetMeasureDuration();
+    GFHOLD holder;
+    const bool hasHolder = holder.Load(uint16_t(staff), uint16_t(measure));
+    if (hasHolder) {
+        GFHOLDCLIP packet;
+        packet.staff = uint16_t(staff);
+        packet.measure = uint16_t(measure);
+        packet.clefWord = uint16_t(holder.clef);
+        packet.clefWord2 = uint16_t(holder.clefPercent);
+        packet.flags = uint16_t(holder.flag & ~kFrameHolderShared);
+        packet.layerFrame = uint16_t(holder.frames[0]);
+        if (!Send(file, packet))
+            return false;
+        if ((holder.flag & kFrameHolderClefList) != 0 &&
+            !WriteOtherRecordIncidents(uint16_t(holder.clef), kMidMeasureClefListTag, file))
+            return false;
+    }
+    if (duration != state.lastDuration) {
+        FRAMEDURA packet;
+        packet.measure = uint16_t(measure);
+        packet.staff = uint16_t(staff);
+        packet.duration = duration;
+        if (!Send(file, packet))
+            return false;
+        state.lastDuration = duration;
+    }
+    if (!hasHolder)
+        return true;
+    StaffSpec spec;
+    spec.LoadAt(staff, measure, 0, kStaffVersionWord);
+    const bool percussion = NotationStyleOf(spec) == kNotationStylePercussion;
+    const int32_t pickupStart = pickup > 0 ? GetPickupStartPos(measure) : 0;
+    for (int16_t layer = 0; layer < kWrittenLayers; ++layer) {
+        const uint16_t frameId = uint16_t(holder.frames[layer]);
+        if (layer > 0) {
+            LAYERCLIP packet;
+            packet.staff = uint16_t(staff);
+            packet.measure = uint16_t(measure);
+            packet.layer = uint16_t(layer);
+            packet.frame = frameId;
+            if (!Send(file, packet))
+                return false;
+        }
+        if (!IsLayerShown(layer, nullptr) || frameId == 0)
+            continue;
+        KeySpec key(staff, measure, &spec);
+        TGRAF frame;
+        if (!frame.LoadFrameById(uint16_t(staff), uint16_t(measure), layer, frameId, percussion, true, &key))
+            continue;
+        int32_t first = 0;
+        if (measure == region.GetStartMeas()) {
+            first = frame.SplitEntriesAt(region.GetStartVDU() - pickupStart, false, false, 0, false, false);
+            if (first < 0)
+                continue;
+        }
+        int32_t end = -1;
+        if (measure == region.GetEndMeas()) {
+            const int32_t endAt =
+                region.GetEndVDU() == kWholeMeasureEnd ? kWholeMeasureEnd : region.GetEndVDU() - pickupStart + 1;
+            end = frame.SplitEntriesAt(endAt, false, false, 0, false, false);
+        }
+        if (end < 0)
+            end = frame.GetEntryCount() > 0 ? frame.GetEntryCount() - 1 : 0;
+        frame.ApplyFrameOptions(frameId, uint16_t(staff), uint16_t(measure), &timeSig, &key, false);
+        frame.MaskEntryFlags(state.entryMask, state.entryMask2);
+        frame.ApplyClef(spec, holder, 0, kWholeMeasureEnd);
+        if (percussion)
+            frame.InvalidateEntriesInRange(0, kWholeMeasureEnd);
+        frame.CalcEntryStaffLayout(0, 0, staff, measure, &key, spec, 0, 0, kWholeMeasureEnd);
+        if (!WriteEntryPackets(file, staff, measure, frame, first, end, &key))
+            return false;
+    }
+    return true;
+}
+
+// Record packets of other record (tag, id), all incidents; a name of
+// 12-byte pieces, the last one padded with zeros.
+bool WriteNamePieces(LIBFILE& file, uint16_t tag, uint16_t id, const char* name)
+{
+    const size_t length = std::strlen(name) + 1;
+    for (size_t at = 0; at < length; at += kOtLibPayloadSize) {
+        uint8_t payload[kOtLibPayloadSize] = {};
+        std::memcpy(payload, name + at, length - at < size_t(kOtLibPayloadSize) ? length - at : kOtLibPayloadSize);
+        if (!Send(file, OTLIB(tag, id, payload)))
+            return false;
+    }
+    return true;
+}
+
+bool WriteExpressionAssignments(LIBFILE& file, const EREGION& region, int16_t measure, int16_t top, int16_t bottom)
+{
+    bool wrote = false;
+    for (int16_t i = 0;; ++i) {
+        MEASEXPRASSIGN assign;
+        if (!assign.Load(measure, i))
+            break;
+        const int16_t layer = int16_t((assign.flag & kExprAssignLayerMask) - 1);
+        if (layer >= 0 && layer < kWrittenLayers && !IsLayerShown(layer, nullptr))
+            continue;
+        const int16_t staff = assign.GetStaff(region.GetIUList(), false);
+        const int16_t slot = GetSlotFromInst(region.GetIUList(), staff);
+        if (slot < top || slot > bottom)
+            continue;
+        MEASEXPRASSIGNLIB packet;
+        packet.measure = uint16_t(measure);
+        std::memcpy(packet.record, &assign, sizeof(packet.record));
+        packet.clipPosition = ClipPosition(region, measure, assign.GetMeasurePos());
+        if (!Send(file, packet))
+            break;
+        wrote = true;
+        const uint16_t id = uint16_t(assign.dynumber);
+        if ((assign.flag & kExprAssignShape) != 0) {
+            if (IsNewUsed(file.usedRecords2, kShapeExprLibType, id) && WriteShapeExprGroup(file, id) != 0)
+                break;
+        } else if (IsNewUsed(file.usedRecords2, kTextExprLibType, id) && WriteTextExprGroup(file, id) != 0) {
+            break;
+        }
+    }
+    return wrote && file.status == 0;
+}
+
+bool WriteChordAssignments(LIBFILE& file, const EREGION& region, int16_t staff, int16_t measure)
+{
+    bool wrote = false;
+    for (int16_t i = 0;; ++i) {
+        ChordAssign chord;
+        if (!chord.Load(staff, measure, i))
+            break;
+        ChordAssignLib packet;
+        packet.cmp1 = uint16_t(staff);
+        packet.cmp2 = uint16_t(measure);
+        const bool placeholder = chord.suffix == 0;
+        if (placeholder)
+            chord.suffix = (chord.showPlay & kChordNoSuffixHigh) != 0 ? kChordPlaceholderHigh : kChordPlaceholder;
+        static_assert(sizeof(packet.record) <= sizeof(ChordAssign));
+        std::memcpy(packet.record, &chord, sizeof(packet.record));
+        packet.clipPosition = ClipPosition(region, measure, chord.horzDav);
+        if (!Send(file, packet))
+            break;
+        wrote = true;
+        if (!placeholder) {
+            if (IsNewUsed(file.usedRecords2, kChordSuffixTag, uint16_t(chord.suffix)))
+                WriteChordSuffix(file, chord.suffix);
+        } else {
+            const int16_t group = chord.suffix == kChordPlaceholderHigh ? kChordGroupLowerNoSuffix
+                                                                         : kChordGroupUpperNoSuffix;
+            if (IsNewUsed(file.usedRecords2, kFretboardPlaceholderTag, uint16_t(group)))
+                WriteRecordWithReferences(file, kFretboardPlaceholderTag, uint16_t(group), false);
+        }
+        if (chord.fbStyleID != 0 && IsNewUsed(file.usedRecords2, kFretboardStyleTag, chord.fbStyleID))
+            WriteRecordWithReferences(file, kFretboardStyleTag, chord.fbStyleID, false);
+    }
+    return wrote && file.status == 0;
+}
+
+}  // namespace region_write
+
+using namespace region_write;
+
+bool WriteOtherRecordIncidents(uint16_t id, uint16_t tag, LIBFILE& file)
+{
+    for (int16_t j = 0; j >= 0; ++j) {
+        uint8_t payload[kOtLibPayloadSize] = {};
+        if (!LoadOtherRecord(tag, id, j, payload, nullptr))
+            return true;
+        if (!Send(file, OTLIB(tag, id, payload)))
+            return false;
+    }
+    return true;
+}
+
+bool WriteStaffListPackets(uint16_t list, LIBFILE& file)
+{
+    constexpr uint16_t kStaffListNameTag = 225;
+    char name[128] = {};
+    size_t length = 0;
+    for (int16_t j = 0; j >= 0 && length + kOtLibPayloadSize < sizeof(name); ++j) {
+        uint8_t payload[kOtLibPayloadSize] = {};
+        if (!LoadOtherRecord(kStaffListNameTag, list, j, payload, nullptr))
+            break;
+        std::memcpy(name + length, payload, kOtLibPayloadSize);
+        length += kOtLibPayloadSize;
+    }
+    if (name[0] == 0)
+        std::snprintf(name, sizeof(name), "Staff List %u", unsigned(list));
+    if (!WriteNamePieces(file, kStaffListNameTag, list, name))
+        return false;
+    for (const uint16_t tag : {uint16_t(228), uint16_t(229), uint16_t(226), uint16_t(227)}) {
+        if (!WriteOtherRecordIncidents(list, tag, file))
+            return false;
+    }
+    return true;
+}
+
+bool WriteEntryDetailPackets(LIBFILE& file, int16_t staff, int16_t measure, uint16_t tag, int32_t entry,
+                             int32_t source)
+{
+    (void)staff;
+    (void)measure;
+    const int32_t keyed = entry != 0 ? entry : source;
+    if (keyed == 0)
+        return file.status == 0;
+    const uint16_t cmp1 = uint16_t(uint32_t(keyed) >> 16);
+    const uint16_t cmp2 = uint16_t(keyed);
+    if (tag == kArticAssignLibType) {
+        for (int16_t j = 0; j >= 0; ++j) {
+            ArticAssign assign;
+            if (!LoadDetailRecord(kArticAssignLibType, cmp1, cmp2, j, &assign, nullptr))
+                break;
+            ArticAssignLib packet{uint32_t(keyed)};
+            static_assert(sizeof(packet.words) <= sizeof(ArticAssign));
+            std::memcpy(packet.words, &assign, sizeof(packet.words));
+            if (!Send(file, packet))
+                break;
+            if (IsNewUsed(file.usedRecords2, kArticDefLibType, uint16_t(assign.imrkdef)) &&
+                !WriteArticDef(file, uint16_t(assign.imrkdef)))
+                break;
+        }
+        return file.status == 0;
+    }
+    // Edge pieces carry only the kinds whose records travel keyed by their
+    // source; everything else belongs to the stored entry alone.
+    if (entry == 0)
+        return file.status == 0;
+    WriteDetailRecordPackets(file, tag, cmp1, cmp2);
+    return file.status == 0;
+}
+
+bool WriteEntryPackets(LIBFILE& file, int16_t staff, int16_t measure, const LTGRAF& entries, int32_t first,
+                       int32_t end, const KeySpec* key)
+{
+    (void)key;
+    const int32_t duration = MeasureDuration(measure);
+    for (int32_t i = first; i < end && i < entries.GetEntryCount(); ++i) {
+        const TENTRY* entry = entries.GetEntry(i);
+        if (entry == nullptr || (entry->flags & kEntryValid) == 0)
+            break;
+        ENTRYDATA data;
+        data.entry = entry->entryNumber;
+        data.splitFrom = entry->entryNumber == 0 ? entry->splitSource : 0;
+        data.notated = entry->notatedDuration;
+        data.actualLow = int16_t(entry->actualDuration);
+        data.recordWord = uint16_t(entry->posOffset);
+        data.flags = entry->flags;
+        data.flags2 = entry->flags2;
+        if (entry->elapsed >= duration && (entry->flags & kEntryGraceFlag) != 0)
+            data.flags2 = uint16_t(data.flags2 | kEntryStartsAfterEnd);
+        else
+            data.flags2 = uint16_t(data.flags2 & ~kEntryStartsAfterEnd);
+        const int16_t count = entry->noteCount <= kEntryDataNoteSlots ? entry->noteCount : 0;
+        data.noteCount = uint16_t(count);
+        for (int16_t n = 0; n < count; ++n) {
+            data.notes[n].pitch = entry->notes[n].pitchWord;
+            data.notes[n].note = entry->notes[n].noteWord;
+        }
+        if (!Send(file, data))
+            return false;
+        if (!WriteEntryDetails(file, staff, measure, *entry))
+            return false;
+    }
+    return true;
+}
+
+bool WriteMeasureItemPackets(LIBFILE& file, const EREGION& region, uint16_t tag, int16_t measure)
+{
+    switch (tag) {
+    case kBeatChartTag:
+    case kMeasureMarkTag:
+        return WriteOtherRecordPackets(file, tag, uint16_t(measure));
+    case kMeasExprAssignLibType: {
+        int16_t top = 0;
+        int16_t bottom = 0;
+        region.GetSlotRange(&top, &bottom);
+        return WriteExpressionAssignments(file, region, measure, top, bottom);
+    }
+    default:
+        return false;
+    }
+}
+
+bool WriteStaffMeasureItemPackets(LIBFILE& file, const EREGION& region, int16_t measure)
+{
+    int16_t top = 0;
+    int16_t bottom = 0;
+    if (!region.GetSlotRange(&top, &bottom))
+        return false;
+    bool wrote = false;
+    for (int16_t slot = top; slot <= bottom; ++slot) {
+        INSTUSED used;
+        const int16_t staff = GetInstFromSlot(region.GetIUList(), slot, kAnySlotKind, &used);
+        if (staff == 0 || used.IsNonStaffSlot())
+            continue;
+        wrote = WriteChordAssignments(file, region, staff, measure) || wrote;
+    }
+    return wrote && file.status == 0;
+}
+
+bool WriteMeasurePackets(LIBFILE& file, const EREGION& region, int16_t measure)
+{
+    MSPEC spec;
+    if (!spec.Load(measure))
+        return false;
+    MSPECLIB packet;
+    packet.measure = uint16_t(measure);
+    packet.objectMeasure = uint16_t(measure);
+    packet.record = spec.record;
+    if (!Send(file, packet))
+        return false;
+    const MeasSpecData& record = spec.record;
+    const uint16_t keyWord = uint16_t(record.key);
+    const uint16_t key = (keyWord & 0xC000) == 0 ? uint16_t(keyWord >> 8) : keyWord;
+    if (key != 0 && key != 1 && IsNewUsed(file.usedRecords, kKeyFormatTag, key))
+        WriteKeyFormat(file, key);
+    // Composite time signature parts: the beats of the actual, then of the
+    // displayed signature, then their beat durations.
+    const struct {
+        bool composite;
+        uint16_t tag;
+        int16_t id;
+    } parts[] = {
+        {(record.auxflag & kAuxflagCompositeTop) != 0, kCompositeBeatsTag, record.beats},
+        {(record.newflag & kNewflagDisplayTop) != 0, kCompositeBeatsTag, record.dispBeats},
+        {(record.auxflag & kAuxflagCompositeBottom) != 0, kCompositeDurationTag, record.divBeat},
+        {(record.newflag & kNewflagDisplayBottom) != 0, kCompositeDurationTag, record.dispDivBeat},
+    };
+    for (const auto& part : parts) {
+        if (part.composite && IsNewUsed(file.usedRecords, part.tag, uint16_t(part.id)))
+            WriteOtherRecordPackets(file, part.tag, uint16_t(part.id));
+    }
+    if ((record.auxflag & kAuxflagSplitAllowed) != 0)
+        WriteMeasureItemPackets(file, region, kMeasureMarkTag, measure);
+    if ((record.meflag & kMeflagExpressions) != 0)
+        WriteMeasureItemPackets(file, region, kMeasExprAssignLibType, measure);
+    WriteMeasureItemPackets(file, region, kBeatChartTag, measure);
+    WriteStaffMeasureItemPackets(file, region, measure);
+    if (((record.meflag >> 4) & 0xF) == kShapeBarline && record.customBarShape != 0 &&
+        IsNewUsed(file.usedRecords, kClipShapeTag, uint16_t(record.customBarShape)))
+        WriteShape(file, uint16_t(record.customBarShape));
+    if (((record.newflag >> 4) & 0xF) == kShapeBarline && record.customLeftBarShape != 0 &&
+        IsNewUsed(file.usedRecords, kClipShapeTag, uint16_t(record.customLeftBarShape)))
+        WriteShape(file, uint16_t(record.customLeftBarShape));
+    return file.status == 0;
+}
+
+bool WriteRegionPackets(LIBFILE& file, int32_t streamStart, const EREGION& region, bool writeStaffData,
+                        uint32_t entryFlagMask, uint16_t entryFlagMask2)
+{
+    int16_t top = 0;
+    int16_t bottom = 0;
+    if (region.GetStartMeas() == 0 || region.GetEndMeas() == 0 || region.GetStartSlot() == 0 ||
+        region.GetEndSlot() == 0 || !region.GetSlotRange(&top, &bottom))
+        return false;
+    LIBRUSEDFILE used;
+    LIBRUSEDFILE used2;
+    LIBRUSEDFILE* const keptUsed = file.usedRecords;
+    LIBRUSEDFILE* const keptUsed2 = file.usedRecords2;
+    file.usedRecords = &used;
+    file.usedRecords2 = &used2;
+    HCURSOR previous = SetCursor(WaitCursor);
+    RegionWrite state;
+    state.file = &file;
+    state.region = &region;
+    state.topSlot = top;
+    state.bottomSlot = bottom;
+    state.entryMask = entryFlagMask;
+    state.entryMask2 = entryFlagMask2;
+
+    bool failed = false;
+    CCPIHEADER header;
+    header.region = region;
+    header.duration = region.CalcDuration();
+    header.wholeMeasures = region.IsWholeMeasuresAllSlots() ? 1 : 0;
+    failed = !Send(file, header);
+    for (int16_t slot = top; !failed && slot <= bottom; ++slot) {
+        if (GetInstFromSlot(region.GetIUList(), slot) == 0)
+            break;
+        failed = !WriteStaffHeader(file, region, slot);
+    }
+    int16_t phase = 0;
+    for (int16_t measure = region.GetStartMeas(); !failed && measure <= region.GetEndMeas(); ++measure) {
+        phase = StepBusyCursor(phase);
+        if (!WriteMeasurePackets(file, region, measure)) {
+            failed = file.status != 0;
+            break;
+        }
+        if (file.status != 0) {
+            failed = true;
+            break;
+        }
+        if (!writeStaffData)
+            continue;
+        const int32_t duration = MeasureDuration(measure);
+        if (duration != state.lastDuration) {
+            FRAMEDURA packet;
+            packet.measure = uint16_t(measure);
+            packet.staff = 0;
+            packet.duration = duration;
+            if (!Send(file, packet)) {
+                failed = true;
+                break;
+            }
+            state.lastDuration = duration;
+        }
+        for (int16_t slot = top; !failed && slot <= bottom; ++slot) {
+            INSTUSED slotRecord;
+            const int16_t staff = GetInstFromSlot(region.GetIUList(), slot, kAnySlotKind, &slotRecord);
+            if (staff == 0)
+                break;
+            if (slotRecord.IsNonStaffSlot())
+                continue;
+            failed = !WriteStaffMeasurePackets(state, staff, measure);
+        }
+    }
+    if (failed) {
+        file.Seek(streamStart);
+        file.status = 0;
+    }
+    if (!Send(file, NULLPACKET()))
+        failed = true;
+    SetCursor(previous);
+    file.usedRecords = keptUsed;
+    file.usedRecords2 = keptUsed2;
+    return failed;
+}
