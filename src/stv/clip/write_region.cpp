@@ -233,8 +233,9 @@ bool WriteStaffMeasurePackets(RegionWrite& state, int16_t staff, int16_t measure
                 region.GetEndVDU() == kWholeMeasureEnd ? kWholeMeasureEnd : region.GetEndVDU() - pickupStart + 1;
             end = frame.SplitEntriesAt(endAt, false, false, 0, false, false);
         }
+        // The frame's count leaves out its closing entry: every real entry.
         if (end < 0)
-            end = frame.GetEntryCount() > 0 ? frame.GetEntryCount() - 1 : 0;
+            end = frame.GetEntryCount();
         frame.ApplyFrameOptions(frameId, uint16_t(staff), uint16_t(measure), &timeSig, &key, false);
         frame.MaskEntryFlags(state.entryMask, state.entryMask2);
         frame.ApplyClef(spec, holder, 0, kWholeMeasureEnd);
