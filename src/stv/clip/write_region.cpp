@@ -1,11 +1,13 @@
 #include "stv/clip/write_region.h"
 
+#include <array>
 #include <cstdio>
 #include <cstring>
 
 #include "stv/library/definition_writers.h"
 #include "stv/library/expression_groups.h"
 #include "velmar/chords/chord_assign.h"
+#include "velmar/chords/fret_instrument.h"
 #include "velmar/db/record_access_detail.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/entry/entry_detail_kinds.h"
@@ -18,10 +20,14 @@
 #include "velmar/layout/mspec.h"
 #include "velmar/layout/staff_spec.h"
 #include "velmar/layout/timesig.h"
+#include "velmar/maps/percussion_map.h"
+#include "velmar/maps/percussion_note_info.h"
 #include "velmar/library/clip_packets.h"
 #include "velmar/library/detail_packets.h"
 #include "velmar/library/expression_packets.h"
+#include "velmar/library/definition_packets.h"
 #include "velmar/library/firstclefclip.h"
+#include "velmar/library/fretinstlib.h"
 #include "velmar/library/libfile.h"
 #include "velmar/library/libpacket.h"
 #include "velmar/measuredraw/shown_clef.h"
@@ -125,6 +131,32 @@ bool WriteStaffHeader(LIBFILE& file, const EREGION& region, int16_t slot)
     packet.notationStyle = uint16_t(loaded ? NotationStyleOf(spec) : int16_t(kNotationStyleStandard));
     if (!Send(file, packet))
         return false;
+    // The staff's companions; their answers are not looked at, a failure
+    // shows in the file's error word.
+    if (packet.notationStyle == kNotationStyleTablature) {
+        FretInstrument instrument;
+        instrument.Load(spec.record.fretInstId);
+        Send(file, FRETINSTLIB(instrument));
+    } else if (packet.notationStyle == kNotationStylePercussion) {
+        DRUMSTAFFLIB drums(spec.percussionKey.tag);
+        drums.id = spec.percussionKey.id;
+        LoadOtherRecord(spec.percussionKey.tag, spec.percussionKey.id, 0, drums.setting, nullptr);
+        Send(file, drums);
+        PercussionMap map;
+        if (map.Load(uint16_t(drums.setting[0]))) {
+            DRUMMAPLIB mapPacket;
+            mapPacket.mapId = uint16_t(drums.setting[0]);
+            static_assert(sizeof(mapPacket.name) >= sizeof(map.name));
+            std::memcpy(mapPacket.name, map.name, sizeof(map.name));
+            for (int32_t i = 0; i < map.CountNotes(); ++i) {
+                std::array<int16_t, 6> words{};
+                static_assert(sizeof(words) == sizeof(PercussionNoteInfo));
+                std::memcpy(words.data(), &map.notes.GetItems()[i], sizeof(words));
+                mapPacket.notes.push_back(words);
+            }
+            Send(file, mapPacket);
+        }
+    }
     FIRSTCLEFCLIP first;
     first.staff = uint16_t(staff);
     int16_t showMode = 0;

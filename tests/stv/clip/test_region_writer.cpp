@@ -23,6 +23,10 @@
 #include "velmar/expressions/meas_expr_assign.h"
 #include "velmar/layout/iulist.h"
 #include "velmar/layout/mspec.h"
+#include "velmar/layout/staff_spec.h"
+#include "velmar/maps/percussion_map.h"
+#include "velmar/records/drum_staff_rec.h"
+#include "velmar/library/definition_packets.h"
 #include "velmar/library/clip_packets.h"
 #include "velmar/library/detail_packets.h"
 #include "velmar/library/expression_packets.h"
@@ -307,6 +311,45 @@ TEST_F(RegionWriter, AChordWithoutSuffixIsWrittenWithThePlaceholderOfItsFirstWor
         ASSERT_TRUE(stored.Load(1, 2, int16_t(chords.size() - 1)));
         EXPECT_EQ(stored.suffix, 0);
     }
+}
+
+TEST_F(RegionWriter, APercussionStaffCarriesItsSettingAndItsMap)
+{
+    PercussionMap map;
+    map.SetName("Cambrel kit");
+    PercussionNoteInfo snare;
+    snare.percNoteType = 38;
+    snare.hLev = 6;
+    ASSERT_GE(map.notes.Add(snare), 0);
+    ASSERT_TRUE(map.Save(3));
+    StaffSpec spec;
+    ASSERT_TRUE(spec.record.Load(2));
+    spec.record.flagsA = uint16_t(spec.record.flagsA | kStaffFlagPercussion);
+    ASSERT_TRUE(spec.record.Save(2));
+    DrumStaffRec drums;
+    drums.whichDrumLib = 3;
+    ASSERT_TRUE(drums.Save(false, 2));
+    StoreScoreLayer(2, 2, {{4096, {{0}}}});
+    EXPECT_FALSE(Write(Slots(1, 2, 0, 2, 2, kEnd)));
+    const auto packets = Packets();
+    std::vector<uint16_t> types;
+    for (const auto& packet : packets)
+        types.push_back(packet->packetType);
+    const auto staves = Of<INSTUSEDLIB>(packets, kInstUsedLibType);
+    ASSERT_EQ(staves.size(), 2u);
+    EXPECT_EQ(staves[0]->notationStyle, 1);
+    EXPECT_EQ(staves[1]->notationStyle, 2);
+    // Staff 2's header, then its setting and map, then its first clef.
+    const auto second = std::find(types.begin() + 3, types.end(), kInstUsedLibType);
+    ASSERT_TRUE(second + 3 < types.end());
+    EXPECT_EQ(second[1], kStaffPercussionTag);
+    EXPECT_EQ(second[2], kDrumMapLibType);
+    EXPECT_EQ(second[3], kFirstClefClipType);
+    const auto maps = Of<DRUMMAPLIB>(packets, kDrumMapLibType);
+    ASSERT_EQ(maps.size(), 1u);
+    EXPECT_STREQ(maps[0]->name, "Cambrel kit");
+    ASSERT_EQ(maps[0]->notes.size(), 1u);
+    EXPECT_EQ(maps[0]->notes[0][0], 38);
 }
 
 TEST_F(RegionWriter, AnEmptyMeasureOrSlotRangeWritesNoPacket)
