@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
 #include "stv/library/definition_writers.h"
 #include "stv/library/expression_groups.h"
@@ -10,6 +11,9 @@
 #include "velmar/chords/fret_instrument.h"
 #include "velmar/db/record_access_detail.h"
 #include "velmar/db/record_access_other.h"
+#include "velmar/db/record_access_text.h"
+#include "velmar/records/articulation_assign.h"
+#include "velmar/records/typed_record.h"
 #include "velmar/entry/entry_detail_kinds.h"
 #include "velmar/entry/entryrec.h"
 #include "velmar/entry/tgraf.h"
@@ -174,6 +178,51 @@ bool WriteStaffHeader(LIBFILE& file, const EREGION& region, int16_t slot)
     else
         first.clefBefore = GetClefAtPosition(staff, int16_t(region.GetStartMeas() - 1), kWholeMeasureEnd);
     return Send(file, first);
+}
+
+constexpr uint16_t kClipTabNoteAlterTag = 1069;
+constexpr int32_t kClipKeyedItemBytes = 30;
+constexpr int32_t kClipAlterationFontWord = 5;
+constexpr uint16_t kClipLyricNumberBits = 0x0FFF;
+
+// Incidences of one item of the detail kinds written as keyed word
+// packets; 0 for the kinds written as plain detail packets.
+int16_t KeyedItemIncidences(uint16_t tag)
+{
+    if (tag == kAcciAlterLibType || tag == kNoteAlterLibType)
+        return 2;
+    if (tag >= kBeamAltLibFirstType && tag <= kBeamAltLibLastType)
+        return 2;
+    if (tag >= kLyricAssignLibFirstType && tag <= kLyricAssignLibLastType)
+        return 2;
+    if (tag == kTupletDefLibType)
+        return 3;
+    if (tag == kPerfDataLibType || tag == kLyricEntryInfoLibType)
+        return 1;
+    return 0;
+}
+
+// The text a lyric assignment names, under the packet code of its kind;
+// written again for every assignment that names it.
+bool WriteLyricText(LIBFILE& file, uint16_t tag, uint16_t firstWord)
+{
+    uint16_t type = kLyricVerseType;
+    uint16_t textKind = 2001;
+    if (tag == kLyricAssignLibFirstType) {
+        type = kLyricChorusType;
+        textKind = 2002;
+    } else if (tag == kLyricAssignLibFirstType + 1) {
+        type = kLyricSectionType;
+        textKind = 2003;
+    }
+    const uint16_t number = uint16_t(firstWord & kClipLyricNumberBits);
+    const char* text = GetTextData(textKind, number);
+    if (text == nullptr)
+        return true;
+    LYRCLIP packet(type);
+    packet.number = number;
+    packet.SetText(text, uint16_t(std::strlen(text)));
+    return Send(file, packet);
 }
 
 // The entry-detail walk for one entry: every tag of every applying row.
@@ -404,15 +453,17 @@ bool WriteEntryDetailPackets(LIBFILE& file, int16_t staff, int16_t measure, uint
 {
     (void)staff;
     (void)measure;
-    const int32_t keyed = entry != 0 ? entry : source;
+    // Only the tablature note alterations of an edge piece travel keyed by
+    // its source; every other kind belongs to a stored entry.
+    const int32_t keyed = entry != 0 ? entry : (tag == kClipTabNoteAlterTag ? source : 0);
     if (keyed == 0)
         return file.status == 0;
     const uint16_t cmp1 = uint16_t(uint32_t(keyed) >> 16);
     const uint16_t cmp2 = uint16_t(keyed);
     if (tag == kArticAssignLibType) {
-        for (int16_t j = 0; j >= 0; ++j) {
+        for (int16_t j = 0;; ++j) {
             ArticAssign assign;
-            if (!LoadDetailRecord(kArticAssignLibType, cmp1, cmp2, j, &assign, nullptr))
+            if (!assign.LoadForEntry(keyed, j))
                 break;
             ArticAssignLib packet{uint32_t(keyed)};
             static_assert(sizeof(packet.words) <= sizeof(ArticAssign));
@@ -425,10 +476,30 @@ bool WriteEntryDetailPackets(LIBFILE& file, int16_t staff, int16_t measure, uint
         }
         return file.status == 0;
     }
-    // Edge pieces carry only the kinds whose records travel keyed by their
-    // source; everything else belongs to the stored entry alone.
-    if (entry == 0)
+    const int16_t incidences = KeyedItemIncidences(tag);
+    if (incidences > 0) {
+        for (int16_t j = 0;; ++j) {
+            uint8_t record[kClipKeyedItemBytes] = {};
+            if (!LoadTypedDetail(tag, cmp1, cmp2, int16_t(j * incidences), incidences, record, nullptr))
+                break;
+            std::unique_ptr<LIBPACKET> made(CreateLibPacketForType(tag));
+            auto* packet = dynamic_cast<KeyedWordsLibPacket*>(made.get());
+            if (!packet)
+                break;
+            packet->cmp1 = cmp1;
+            packet->cmp2 = cmp2;
+            std::memcpy(packet->words, record, sizeof(packet->words));
+            if (!Send(file, *packet))
+                break;
+            const bool alteration = tag == kAcciAlterLibType || tag == kNoteAlterLibType;
+            if (alteration && !WriteFontPacket(file, uint16_t(packet->words[kClipAlterationFontWord])))
+                break;
+            if (tag >= kLyricAssignLibFirstType && tag <= kLyricAssignLibLastType &&
+                !WriteLyricText(file, tag, uint16_t(packet->words[0])))
+                break;
+        }
         return file.status == 0;
+    }
     WriteDetailRecordPackets(file, tag, cmp1, cmp2);
     return file.status == 0;
 }

@@ -23,6 +23,8 @@
 #include "velmar/expressions/meas_expr_assign.h"
 #include "velmar/layout/iulist.h"
 #include "velmar/layout/mspec.h"
+#include "velmar/layout/tuplet_def.h"
+#include "velmar/entry/tgraf_save.h"
 #include "velmar/layout/staff_spec.h"
 #include "velmar/maps/percussion_map.h"
 #include "velmar/records/drum_staff_rec.h"
@@ -40,6 +42,7 @@ namespace region_writer_test {
 namespace {
 
 constexpr int32_t kEnd = kEndOfMeasure;
+constexpr uint32_t kTupletStartFlag = 0x00080000;
 
 EREGION Slots(int16_t startSlot, int16_t startMeas, int32_t startPos, int16_t endSlot, int16_t endMeas,
               int32_t endPos)
@@ -394,6 +397,58 @@ TEST_F(RegionWriter, ARegionWrittenAndPastedBackGivesTheSameEntries)
             EXPECT_EQ(Layer(staff, int16_t(5 + m)), before[staff - 1][m]);
         }
     }
+}
+
+TEST_F(RegionWriter, ATripletAndItsTupletRecordComeBackWithThePaste)
+{
+    StoreScoreLayer(1, 2, {{512, {{0}}}, {512, {{1}}}, {512, {{2}}}, {1024, {{3}}}, {2048, {{4}}}});
+    {
+        TGRAF frame;
+        ASSERT_TRUE(frame.LoadLayer(1, 2, 0));
+        TENTRY* first = frame.GetEntry(0);
+        first->flags |= kTupletStartFlag;
+        const int32_t number = first->entryNumber;
+        SaveTGF(&frame, 1, 2, 0, nullptr, 0, false, false, 0);
+        TupletDef tuplet;
+        tuplet.tupNum = 3;
+        tuplet.tupSymDur = 512;
+        tuplet.refNum = 2;
+        tuplet.refDur = 512;
+        ASSERT_GE(tuplet.CreateForEntry(number), 0);
+    }
+    const std::vector<Played> before = Layer(1, 2);
+    EXPECT_FALSE(Write(Slots(1, 2, 0, 1, 2, kEnd)));
+    const auto packets = Packets();
+    const auto tuplets = Of<TupletDefLib>(packets, kTupletDefLibType);
+    ASSERT_EQ(tuplets.size(), 1u);
+    EXPECT_EQ(tuplets[0]->words[0], 3);
+    EXPECT_EQ(tuplets[0]->words[2], 2);
+
+    LIBFILE file(path.c_str());
+    LIBRUSEDFILE used;
+    LIBRUSEDFILE used2;
+    file.usedRecords = &used;
+    file.usedRecords2 = &used2;
+    ASSERT_EQ(OpenLibraryFile(file, kFileKindClip), 0);
+    int32_t length = 0;
+    ASSERT_EQ(FindDocumentBlock(file, kClipBlockType, &length), 0);
+    ItemSelectionFlags options;
+    options.SetDefaults();
+    options.notes.entriesFlag = 1;
+    bool cancelled = false;
+    bool changed = false;
+    EREGION destination = Slots(1, 5, 0, 1, 5, kEnd);
+    EXPECT_EQ(ReadClipIntoRegion(file, &destination, true, &cancelled, options, &changed), 0);
+    file.Close();
+    file.usedRecords = nullptr;
+    file.usedRecords2 = nullptr;
+    EXPECT_EQ(Layer(1, 5), before);
+    TGRAF pasted;
+    ASSERT_TRUE(pasted.LoadLayer(1, 5, 0));
+    ASSERT_GT(pasted.GetEntryCount(), 0);
+    const TupletDef landed(pasted.GetEntry(0)->entryNumber, 0);
+    EXPECT_EQ(landed.tupNum, 3);
+    EXPECT_EQ(landed.refNum, 2);
 }
 
 }  // namespace region_writer_test
