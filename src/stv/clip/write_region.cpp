@@ -34,6 +34,9 @@
 #include "velmar/library/fretinstlib.h"
 #include "velmar/library/libfile.h"
 #include "velmar/library/libpacket.h"
+#include "velmar/library/repeat_tempo_packets.h"
+#include "velmar/midifile/tempo_records.h"
+#include "velmar/records/repeat_records.h"
 #include "velmar/measuredraw/shown_clef.h"
 #include "velmar/parts/measure_pickup.h"
 #include "velmar/records/key_format.h"
@@ -52,7 +55,8 @@ constexpr uint16_t kCompositeDurationTag = 237;
 constexpr uint16_t kMidMeasureClefListTag = 127;
 constexpr uint16_t kBeatChartTag = 122;
 constexpr uint16_t kMeasureMarkTag = 221;
-constexpr uint16_t kTempoChangeTag = 240;
+constexpr uint16_t kRepeatEndingTextsTag = 205;
+constexpr uint16_t kRepeatEndingNumbersTag = 206;
 constexpr uint16_t kFrameHolderShared = 0x0040;
 constexpr uint16_t kFrameHolderClefList = 0x0400;
 constexpr int32_t kWholeMeasureEnd = 0x7FFFFFFF;
@@ -545,6 +549,75 @@ bool WriteMeasureItemPackets(LIBFILE& file, const EREGION& region, uint16_t tag,
     case kBeatChartTag:
     case kMeasureMarkTag:
         return WriteOtherRecordPackets(file, tag, uint16_t(measure));
+    case kRepeatBackLibType: {
+        RepeatBack back;
+        if (!back.Load(uint16_t(measure)))
+            return false;
+        RepeatBackLib packet;
+        packet.recordNumber = uint16_t(measure);
+        std::memcpy(packet.words, back.words, sizeof(packet.words));
+        if (!Send(file, packet))
+            return false;
+        const uint16_t list = uint16_t(back.GetStaffList());
+        if (list != 0 && InstListExists(list) && !WriteStaffListPackets(list, file))
+            return false;
+        return file.status == 0;
+    }
+    case kRepeatEndingStartLibType: {
+        RepeatEndingStart start;
+        if (!start.Load(uint16_t(measure)))
+            return false;
+        RepeatEndingStartLib packet;
+        packet.recordNumber = uint16_t(measure);
+        std::memcpy(packet.words, start.words, sizeof(packet.words));
+        if (!Send(file, packet))
+            return false;
+        WriteOtherRecordPackets(file, kRepeatEndingTextsTag, uint16_t(measure));
+        WriteOtherRecordPackets(file, kRepeatEndingNumbersTag, uint16_t(measure));
+        const uint16_t list = uint16_t(start.GetStaffList());
+        if (list != 0 && InstListExists(list) && !WriteStaffListPackets(list, file))
+            return false;
+        return file.status == 0;
+    }
+    case kTextRepAssignLibType: {
+        bool wrote = false;
+        for (int16_t i = 0;; ++i) {
+            TextRepeatAssign assign;
+            if (!assign.Load(uint16_t(measure), i))
+                break;
+            TEXTREPASSIGNLIB packet;
+            packet.recordNumber = uint16_t(measure);
+            std::memcpy(packet.words, assign.words, sizeof(packet.words));
+            if (!Send(file, packet))
+                break;
+            wrote = true;
+            const uint16_t definition = uint16_t(assign.GetRepnum());
+            if (IsNewUsed(file.usedRecords, kTextRepeatDefLibType, definition) &&
+                !WriteTextRepeatDef(file, definition))
+                break;
+            const uint16_t list = uint16_t(assign.GetStaffList());
+            if (list != 0 && InstListExists(list) && !WriteStaffListPackets(list, file))
+                break;
+        }
+        return wrote && file.status == 0;
+    }
+    case kTempoDefLibType: {
+        bool wrote = false;
+        const int16_t count = TempoDef::Count(measure);
+        for (int16_t i = 0; i < count; ++i) {
+            const TempoDef tempo(measure, i);
+            TempoDefLib packet;
+            packet.recordNumber = uint16_t(measure);
+            packet.values[0] = tempo.eldur;
+            packet.values[1] = tempo.ratio;
+            packet.words[0] = tempo.tickRate;
+            packet.words[1] = int16_t(tempo.flags);
+            if (!Send(file, packet))
+                break;
+            wrote = true;
+        }
+        return wrote && file.status == 0;
+    }
     case kMeasExprAssignLibType: {
         int16_t top = 0;
         int16_t bottom = 0;
@@ -609,6 +682,16 @@ bool WriteMeasurePackets(LIBFILE& file, const EREGION& region, int16_t measure)
         WriteMeasureItemPackets(file, region, kMeasureMarkTag, measure);
     if ((record.meflag & kMeflagExpressions) != 0)
         WriteMeasureItemPackets(file, region, kMeasExprAssignLibType, measure);
+    // A failed repeat or its staff list ends the measure.
+    if ((record.meflag & kMeflagBackwardRepeat) != 0 &&
+        !WriteMeasureItemPackets(file, region, kRepeatBackLibType, measure) && file.status != 0)
+        return false;
+    if ((record.meflag & kMeflagRepeatEnding) != 0 &&
+        !WriteMeasureItemPackets(file, region, kRepeatEndingStartLibType, measure) && file.status != 0)
+        return false;
+    if ((record.meflag & kMeflagTextRepeats) != 0)
+        WriteMeasureItemPackets(file, region, kTextRepAssignLibType, measure);
+    WriteMeasureItemPackets(file, region, kTempoDefLibType, measure);
     WriteMeasureItemPackets(file, region, kBeatChartTag, measure);
     WriteStaffMeasureItemPackets(file, region, measure);
     if (((record.meflag >> 4) & 0xF) == kShapeBarline && record.customBarShape != 0 &&

@@ -23,6 +23,9 @@
 #include "velmar/expressions/meas_expr_assign.h"
 #include "velmar/layout/iulist.h"
 #include "velmar/layout/mspec.h"
+#include "velmar/library/repeat_tempo_packets.h"
+#include "velmar/midifile/tempo_records.h"
+#include "velmar/records/repeat_records.h"
 #include "velmar/layout/tuplet_def.h"
 #include "velmar/entry/tgraf_save.h"
 #include "velmar/layout/staff_spec.h"
@@ -353,6 +356,28 @@ TEST_F(RegionWriter, APercussionStaffCarriesItsSettingAndItsMap)
     EXPECT_STREQ(maps[0]->name, "Cambrel kit");
     ASSERT_EQ(maps[0]->notes.size(), 1u);
     EXPECT_EQ(maps[0]->notes[0][0], 38);
+}
+
+TEST_F(RegionWriter, ABackwardRepeatAndATempoChangeTravelWithTheirMeasure)
+{
+    StoreScoreLayer(1, 2, {{4096, {{0}}}});
+    RepeatBack back;
+    ASSERT_TRUE(back.Save(2));
+    MSPEC spec;
+    ASSERT_TRUE(spec.Load(2));
+    spec.SetBackwardRepeat(true);
+    ASSERT_TRUE(spec.Save());
+    ASSERT_GE(SaveTempoRecord(TempoDef(1024, 0x20000, 0, 0), 2, -1), 0);
+    EXPECT_FALSE(Write(Slots(1, 2, 0, 1, 3, kEnd)));
+    const auto packets = Packets();
+    const auto repeats = Of<RepeatBackLib>(packets, kRepeatBackLibType);
+    ASSERT_EQ(repeats.size(), 1u);
+    EXPECT_EQ(repeats[0]->recordNumber, 2);
+    const auto tempos = Of<TempoDefLib>(packets, kTempoDefLibType);
+    ASSERT_EQ(tempos.size(), 1u);
+    EXPECT_EQ(tempos[0]->values[0], 1024);
+    EXPECT_EQ(tempos[0]->values[1], 0x20000);
+    EXPECT_EQ(Of<MSPECLIB>(packets, kMspecLibType).size(), 2u);
 }
 
 TEST_F(RegionWriter, AnEmptyMeasureOrSlotRangeWritesNoPacket)
