@@ -23,6 +23,7 @@
 #include "velmar/expressions/meas_expr_assign.h"
 #include "velmar/layout/iulist.h"
 #include "velmar/layout/mspec.h"
+#include "velmar/util/layers.h"
 #include "velmar/library/repeat_tempo_packets.h"
 #include "velmar/midifile/tempo_records.h"
 #include "velmar/records/repeat_records.h"
@@ -378,6 +379,28 @@ TEST_F(RegionWriter, ABackwardRepeatAndATempoChangeTravelWithTheirMeasure)
     EXPECT_EQ(tempos[0]->values[0], 1024);
     EXPECT_EQ(tempos[0]->values[1], 0x20000);
     EXPECT_EQ(Of<MSPECLIB>(packets, kMspecLibType).size(), 2u);
+}
+
+TEST_F(RegionWriter, ALayerHiddenWhileOnlyTheCurrentLayerIsShownLeavesOutItsEntries)
+{
+    StoreScoreLayer(1, 2, {{1024, {{0}}}, {1024, {{1}}}, {2048, {{2}}}});
+    const bool keptOnly = GetShowActiveLayerOnly();
+    const int16_t keptLayer = GetCurrentLayer();
+    SetShowActiveLayerOnly(true);
+    SetCurrentLayer(1);
+    const bool failed = Write(Slots(1, 2, 0, 1, 2, kEnd));
+    SetCurrentLayer(keptLayer);
+    SetShowActiveLayerOnly(keptOnly);
+    EXPECT_FALSE(failed);
+    const auto packets = Packets();
+    EXPECT_TRUE(Of<ENTRYDATA>(packets, kEntryDataType).empty());
+    EXPECT_EQ(Of<GFHOLDCLIP>(packets, kGfHoldClipType).size(), 1u);
+    const auto layers = Of<LAYERCLIP>(packets, kLayerClipType);
+    ASSERT_EQ(layers.size(), 3u);
+    for (uint16_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(layers[i]->layer, i + 1);
+        EXPECT_EQ(layers[i]->frame, 0);
+    }
 }
 
 TEST_F(RegionWriter, AnEmptyMeasureOrSlotRangeWritesNoPacket)
