@@ -20,6 +20,7 @@
 #include "velmar/entrydraw/key_spec.h"
 #include "velmar/expressions/meas_expr_assign.h"
 #include "velmar/layout/gfhold.h"
+#include "velmar/layout/indep_sig_rec.h"
 #include "velmar/layout/iulist.h"
 #include "velmar/layout/mspec.h"
 #include "velmar/layout/staff_spec.h"
@@ -41,6 +42,7 @@
 #include "velmar/parts/measure_pickup.h"
 #include "velmar/records/key_format.h"
 #include "velmar/services/progress_services.h"
+#include "velmar/text/meas_text_assign.h"
 #include "velmar/util/eregion.h"
 #include "velmar/util/layers.h"
 
@@ -379,6 +381,40 @@ bool WriteExpressionAssignments(LIBFILE& file, const EREGION& region, int16_t me
     return wrote && file.status == 0;
 }
 
+// Each text block of the staff measure, its block and text behind it.
+bool WriteMeasureTexts(LIBFILE& file, int16_t staff, int16_t measure)
+{
+    bool wrote = false;
+    for (int16_t i = 0;; ++i) {
+        MeasTextAssign assign;
+        if (!assign.Load(uint16_t(staff), uint16_t(measure), i))
+            break;
+        MEASTEXTASSIGNLIB packet;
+        packet.cmp1 = uint16_t(staff);
+        packet.cmp2 = uint16_t(measure);
+        static_assert(sizeof(MeasTextAssign) <= sizeof(packet.words));
+        std::memcpy(packet.words, &assign, sizeof(assign));
+        if (!Send(file, packet) || !Send(file, TEXTBLOCKLIB(assign.block)))
+            break;
+        wrote = true;
+    }
+    return wrote && file.status == 0;
+}
+
+// The staff's own key and time signature in the measure, when it has them.
+bool WriteIndependentSignature(LIBFILE& file, int16_t staff, int16_t measure)
+{
+    IndepSigRec record;
+    if (!record.Load(staff, measure))
+        return false;
+    FLOATSLib packet;
+    packet.cmp1 = uint16_t(measure);
+    packet.cmp2 = uint16_t(staff);
+    static_assert(sizeof(IndepSigRec) <= sizeof(packet.words));
+    std::memcpy(packet.words, &record, sizeof(record));
+    return Send(file, packet) && file.status == 0;
+}
+
 bool WriteChordAssignments(LIBFILE& file, const EREGION& region, int16_t staff, int16_t measure)
 {
     bool wrote = false;
@@ -641,6 +677,8 @@ bool WriteStaffMeasureItemPackets(LIBFILE& file, const EREGION& region, int16_t 
         const int16_t staff = GetInstFromSlot(region.GetIUList(), slot, kAnySlotKind, &used);
         if (staff == 0 || used.IsNonStaffSlot())
             continue;
+        wrote = WriteMeasureTexts(file, staff, measure) || wrote;
+        wrote = WriteIndependentSignature(file, staff, measure) || wrote;
         wrote = WriteChordAssignments(file, region, staff, measure) || wrote;
     }
     return wrote && file.status == 0;

@@ -23,6 +23,7 @@
 #include "velmar/expressions/meas_expr_assign.h"
 #include "velmar/layout/iulist.h"
 #include "velmar/layout/mspec.h"
+#include "velmar/text/meas_text_assign.h"
 #include "velmar/util/layers.h"
 #include "velmar/library/repeat_tempo_packets.h"
 #include "velmar/midifile/tempo_records.h"
@@ -401,6 +402,52 @@ TEST_F(RegionWriter, ALayerHiddenWhileOnlyTheCurrentLayerIsShownLeavesOutItsEntr
         EXPECT_EQ(layers[i]->layer, i + 1);
         EXPECT_EQ(layers[i]->frame, 0);
     }
+}
+
+TEST_F(RegionWriter, AMeasureTextPastesBackWithItsBlockAndText)
+{
+    constexpr uint16_t kBlockTextKind = 2007;
+    StoreScoreLayer(1, 2, {{4096, {{0}}}});
+    const uint16_t number = GetFreeTextNumber(kBlockTextKind);
+    ASSERT_TRUE(SaveText(kBlockTextKind, number, "Cambrel tempo"));
+    TEXTBLOCK block(0, kBlockTextKind);
+    block.textID = number;
+    const uint16_t blockId = uint16_t(block.Save(0));
+    ASSERT_NE(blockId, 0);
+    MeasTextAssign assign;
+    assign.block = blockId;
+    assign.xdisp = 1024;
+    ASSERT_GE(assign.Save(1, 2, 0), 0);
+    EXPECT_FALSE(Write(Slots(1, 2, 0, 1, 2, kEnd)));
+    const auto types = Types();
+    const auto at = std::find(types.begin(), types.end(), kMeasTextAssignLibType);
+    ASSERT_NE(at, types.end());
+    ASSERT_NE(at + 1, types.end());
+    EXPECT_EQ(at[1], kTextBlockLibType);
+
+    LIBFILE file(path.c_str());
+    LIBRUSEDFILE used;
+    LIBRUSEDFILE used2;
+    file.usedRecords = &used;
+    file.usedRecords2 = &used2;
+    ASSERT_EQ(OpenLibraryFile(file, kFileKindClip), 0);
+    int32_t length = 0;
+    ASSERT_EQ(FindDocumentBlock(file, kClipBlockType, &length), 0);
+    ItemSelectionFlags options;
+    options.SetDefaults();
+    options.notes.entriesFlag = 1;
+    options.measureItemFlags[1] = 1;  // text blocks
+    bool cancelled = false;
+    bool changed = false;
+    EREGION destination = Slots(1, 5, 0, 1, 5, kEnd);
+    EXPECT_EQ(ReadClipIntoRegion(file, &destination, true, &cancelled, options, &changed), 0);
+    file.Close();
+    file.usedRecords = nullptr;
+    file.usedRecords2 = nullptr;
+    MeasTextAssign landed;
+    ASSERT_TRUE(landed.Load(1, 5, 0));
+    EXPECT_EQ(landed.xdisp, 1024);
+    EXPECT_EQ(GetTextBlockPlainText(landed.block), "Cambrel tempo");
 }
 
 TEST_F(RegionWriter, AnEmptyMeasureOrSlotRangeWritesNoPacket)
