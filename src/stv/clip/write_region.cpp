@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 
+#include "stv/clip/srcstaffinfo.h"
 #include "stv/library/definition_writers.h"
 #include "stv/library/expression_groups.h"
 #include "velmar/chords/chord_assign.h"
@@ -45,6 +46,7 @@
 #include "velmar/text/meas_text_assign.h"
 #include "velmar/util/eregion.h"
 #include "velmar/util/layers.h"
+#include "win32/winuser.h"
 
 namespace region_write {
 
