@@ -450,6 +450,19 @@ TEST_F(RegionWriter, AMeasureTextPastesBackWithItsBlockAndText)
     EXPECT_EQ(GetTextBlockPlainText(landed.block), "Cambrel tempo");
 }
 
+TEST_F(RegionWriter, ARegionPastTheLastMeasureStopsThereAndStillCloses)
+{
+    StoreScoreLayer(1, 6, {{4096, {{0}}}});
+    EXPECT_FALSE(Write(Slots(1, 6, 0, 1, 9, kEnd)));
+    const auto packets = Packets();
+    ASSERT_FALSE(packets.empty());
+    EXPECT_EQ(packets.back()->packetType, 0);
+    const auto measures = Of<MSPECLIB>(packets, kMspecLibType);
+    ASSERT_EQ(measures.size(), 1u);
+    EXPECT_EQ(measures[0]->measure, 6);
+    EXPECT_EQ(Of<ENTRYDATA>(packets, kEntryDataType).size(), 1u);
+}
+
 TEST_F(RegionWriter, AnEmptyMeasureOrSlotRangeWritesNoPacket)
 {
     for (const EREGION region : {Slots(1, 0, 0, 1, 0, kEnd), Slots(0, 2, 0, 0, 2, kEnd)}) {
