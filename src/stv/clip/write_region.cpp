@@ -41,6 +41,7 @@
 #include "velmar/records/repeat_records.h"
 #include "velmar/measuredraw/shown_clef.h"
 #include "velmar/parts/measure_pickup.h"
+#include "velmar/playback/midi_event_record.h"
 #include "velmar/records/key_format.h"
 #include "velmar/services/progress_services.h"
 #include "velmar/text/meas_text_assign.h"
@@ -403,6 +404,26 @@ bool WriteMeasureTexts(LIBFILE& file, int16_t staff, int16_t measure)
     return wrote && file.status == 0;
 }
 
+// The staff's continuous MIDI data in the measure, event by event.
+bool WriteMidiExpressions(LIBFILE& file, int16_t staff, int16_t measure)
+{
+    bool wrote = false;
+    for (int16_t i = 0; i >= 0; ++i) {
+        MidiEventRecord record;
+        if (!LoadMidiExpression(&record, staff, measure, i))
+            break;
+        MidiExprsLib packet;
+        packet.cmp1 = uint16_t(measure);
+        packet.cmp2 = uint16_t(staff);
+        static_assert(sizeof(MidiEventRecord) <= sizeof(packet.words));
+        std::memcpy(packet.words, &record, sizeof(record));
+        if (!Send(file, packet))
+            break;
+        wrote = true;
+    }
+    return wrote && file.status == 0;
+}
+
 // The staff's own key and time signature in the measure, when it has them.
 bool WriteIndependentSignature(LIBFILE& file, int16_t staff, int16_t measure)
 {
@@ -680,6 +701,7 @@ bool WriteStaffMeasureItemPackets(LIBFILE& file, const EREGION& region, int16_t 
         if (staff == 0 || used.IsNonStaffSlot())
             continue;
         wrote = WriteMeasureTexts(file, staff, measure) || wrote;
+        wrote = WriteMidiExpressions(file, staff, measure) || wrote;
         wrote = WriteIndependentSignature(file, staff, measure) || wrote;
         wrote = WriteChordAssignments(file, region, staff, measure) || wrote;
     }

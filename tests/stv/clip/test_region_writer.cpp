@@ -23,6 +23,7 @@
 #include "velmar/expressions/meas_expr_assign.h"
 #include "velmar/layout/iulist.h"
 #include "velmar/layout/mspec.h"
+#include "velmar/playback/midi_event_record.h"
 #include "velmar/text/meas_text_assign.h"
 #include "velmar/util/layers.h"
 #include "velmar/library/repeat_tempo_packets.h"
@@ -461,6 +462,47 @@ TEST_F(RegionWriter, ARegionPastTheLastMeasureStopsThereAndStillCloses)
     ASSERT_EQ(measures.size(), 1u);
     EXPECT_EQ(measures[0]->measure, 6);
     EXPECT_EQ(Of<ENTRYDATA>(packets, kEntryDataType).size(), 1u);
+}
+
+TEST_F(RegionWriter, AStaffsMidiExpressionsPasteBackAtTheirTimes)
+{
+    StoreScoreLayer(1, 2, {{4096, {{0}}}});
+    for (const int32_t at : {0, 2048}) {
+        MidiEventRecord event;
+        event.Set(at, 0xB0, 7, at == 0 ? 90 : 60);
+        ASSERT_GE(InsertMidiExpression(event, 1, 2), 0);
+    }
+    EXPECT_FALSE(Write(Slots(1, 2, 0, 1, 2, kEnd)));
+    EXPECT_EQ(Of<MidiExprsLib>(Packets(), kMidiExprsLibType).size(), 2u);
+
+    LIBFILE file(path.c_str());
+    LIBRUSEDFILE used;
+    LIBRUSEDFILE used2;
+    file.usedRecords = &used;
+    file.usedRecords2 = &used2;
+    ASSERT_EQ(OpenLibraryFile(file, kFileKindClip), 0);
+    int32_t length = 0;
+    ASSERT_EQ(FindDocumentBlock(file, kClipBlockType, &length), 0);
+    ItemSelectionFlags options;
+    options.SetDefaults();
+    options.notes.entriesFlag = 1;
+    for (uint8_t& flag : options.measureItemFlags)
+        flag = 1;
+    bool cancelled = false;
+    bool changed = false;
+    EREGION destination = Slots(1, 5, 0, 1, 5, kEnd);
+    EXPECT_EQ(ReadClipIntoRegion(file, &destination, true, &cancelled, options, &changed), 0);
+    file.Close();
+    file.usedRecords = nullptr;
+    file.usedRecords2 = nullptr;
+    MidiEventRecord first;
+    MidiEventRecord second;
+    ASSERT_TRUE(LoadMidiExpression(&first, 1, 5, 0));
+    ASSERT_TRUE(LoadMidiExpression(&second, 1, 5, 1));
+    EXPECT_EQ(first.time, 0);
+    EXPECT_EQ(second.time, 2048);
+    EXPECT_EQ(first.data2, 90);
+    EXPECT_EQ(second.data2, 60);
 }
 
 TEST_F(RegionWriter, AnEmptyMeasureOrSlotRangeWritesNoPacket)
