@@ -41,6 +41,7 @@
 #include "velmar/records/repeat_records.h"
 #include "velmar/measuredraw/shown_clef.h"
 #include "velmar/parts/measure_pickup.h"
+#include "velmar/records/ossia_assign.h"
 #include "velmar/playback/midi_event_record.h"
 #include "velmar/records/key_format.h"
 #include "velmar/services/progress_services.h"
@@ -404,6 +405,39 @@ bool WriteMeasureTexts(LIBFILE& file, int16_t staff, int16_t measure)
     return wrote && file.status == 0;
 }
 
+// Each ossia of the staff measure with its three records; a missing record
+// ends the walk and answers false.
+bool WriteOssias(LIBFILE& file, int16_t staff, int16_t measure)
+{
+    constexpr uint16_t kOssiaFrame = 120;
+    constexpr uint16_t kOssiaLayout = 119;
+    constexpr uint16_t kOssiaPlacement = 118;
+    bool wrote = false;
+    for (int16_t i = 0;; ++i) {
+        MeasOssiaAssign assign;
+        if (!assign.Load(uint16_t(staff), uint16_t(measure), i))
+            break;
+        MEASOSSIALIB packet;
+        packet.cmp1 = uint16_t(staff);
+        packet.cmp2 = uint16_t(measure);
+        static_assert(sizeof(MeasOssiaAssign) <= sizeof(packet.assignment));
+        std::memcpy(packet.assignment, &assign, sizeof(assign));
+        const uint16_t id = uint16_t(assign.arbnum);
+        uint8_t placement[kOtLibPayloadSize] = {};
+        if (!LoadOtherRecord(kOssiaFrame, id, 0, packet.record120, nullptr) ||
+            !LoadOtherRecord(kOssiaLayout, id, 0, packet.record119, nullptr) ||
+            !LoadOtherRecord(kOssiaPlacement, id, 0, placement, nullptr))
+            return false;
+        static_assert(sizeof(packet.record118Longs) + sizeof(packet.record118Words) == kOtLibPayloadSize);
+        std::memcpy(packet.record118Longs, placement, sizeof(packet.record118Longs));
+        std::memcpy(packet.record118Words, placement + sizeof(packet.record118Longs), sizeof(packet.record118Words));
+        if (!Send(file, packet))
+            break;
+        wrote = true;
+    }
+    return wrote && file.status == 0;
+}
+
 // The staff's continuous MIDI data in the measure, event by event.
 bool WriteMidiExpressions(LIBFILE& file, int16_t staff, int16_t measure)
 {
@@ -701,6 +735,7 @@ bool WriteStaffMeasureItemPackets(LIBFILE& file, const EREGION& region, int16_t 
         if (staff == 0 || used.IsNonStaffSlot())
             continue;
         wrote = WriteMeasureTexts(file, staff, measure) || wrote;
+        wrote = WriteOssias(file, staff, measure) || wrote;
         wrote = WriteMidiExpressions(file, staff, measure) || wrote;
         wrote = WriteIndependentSignature(file, staff, measure) || wrote;
         wrote = WriteChordAssignments(file, region, staff, measure) || wrote;

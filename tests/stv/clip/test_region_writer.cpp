@@ -23,6 +23,8 @@
 #include "velmar/expressions/meas_expr_assign.h"
 #include "velmar/layout/iulist.h"
 #include "velmar/layout/mspec.h"
+#include "velmar/db/record_access_other.h"
+#include "velmar/records/ossia_assign.h"
 #include "velmar/playback/midi_event_record.h"
 #include "velmar/text/meas_text_assign.h"
 #include "velmar/util/layers.h"
@@ -503,6 +505,35 @@ TEST_F(RegionWriter, AStaffsMidiExpressionsPasteBackAtTheirTimes)
     EXPECT_EQ(second.time, 2048);
     EXPECT_EQ(first.data2, 90);
     EXPECT_EQ(second.data2, 60);
+}
+
+TEST_F(RegionWriter, AnOssiaTravelsWithItsThreeRecordsAndOneMissingRecordKeepsItOut)
+{
+    StoreScoreLayer(1, 2, {{4096, {{0}}}});
+    StoreScoreLayer(1, 3, {{4096, {{1}}}});
+    const int16_t frame[6] = {0, 0, 0, 1, 0, 0};
+    const int16_t layout[6] = {100, 0, 0, 0, 0, 0};
+    const int16_t placement[6] = {0, 0, 0, 0, 12, 0};
+    for (const uint16_t id : {uint16_t(7), uint16_t(8)}) {
+        ASSERT_GE(CreateOtherRecord(120, id, frame), 0);
+        ASSERT_GE(CreateOtherRecord(119, id, layout), 0);
+        if (id == 7) {
+            ASSERT_GE(CreateOtherRecord(118, id, placement), 0);
+        }
+        MeasOssiaAssign assign;
+        assign.arbnum = int16_t(id);
+        ASSERT_GE(assign.Save(1, uint16_t(id == 7 ? 2 : 3), -1), 0);
+    }
+    EXPECT_FALSE(Write(Slots(1, 2, 0, 1, 3, kEnd)));
+    const auto packets = Packets();
+    const auto ossias = Of<MEASOSSIALIB>(packets, kMeasOssiaLibType);
+    ASSERT_EQ(ossias.size(), 1u);
+    EXPECT_EQ(ossias[0]->cmp2, 2);
+    EXPECT_EQ(ossias[0]->assignment[0], 7);
+    EXPECT_EQ(ossias[0]->record120[3], 1);
+    EXPECT_EQ(ossias[0]->record119[0], 100);
+    EXPECT_EQ(ossias[0]->record118Words[0], 12);
+    EXPECT_EQ(packets.back()->packetType, 0);
 }
 
 TEST_F(RegionWriter, AnEmptyMeasureOrSlotRangeWritesNoPacket)
