@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "stv/clip/read_clip.h"
+#include "stv/clip/write_region.h"
 #include "stv/library/expression_groups.h"
 #include "support/page_ink.h"
 #include "support/recorded_drawing.h"
@@ -167,85 +168,15 @@ protected:
     }
 
     // The clip stream of measures 2 and 3 of both staves of the current
-    // score, with the measure expressions and chords of those measures.
+    // score, written by the region writer.
     void WriteClip()
     {
         const EREGION source = Slots(1, 2, 0, 2, 3, kEnd);
         LIBFILE file(clipPath.c_str());
-        LIBRUSEDFILE used;
-        file.usedRecords = &used;
         int32_t block = 0;
         ASSERT_EQ(BeginLibraryFileWrite(file, kClipBlockType, &block), 0);
-        CCPIHEADER header;
-        header.region = source;
-        header.duration = source.CalcDuration();
-        header.wholeMeasures = source.IsWholeMeasuresAllSlots() ? 1 : 0;
-        ASSERT_EQ(header.Write(file), 0);
-        for (int16_t slot = 1; slot <= 2; ++slot) {
-            INSTUSEDLIB staff;
-            ASSERT_GT(GetInstFromSlot(kScoreIUList, slot, kAnySlotKind, &staff.slot), 0);
-            ASSERT_EQ(staff.Write(file), 0);
-        }
-        int32_t offset = 0;
-        for (int16_t measure = 2; measure <= 3; ++measure) {
-            MSPECLIB spec;
-            spec.measure = uint16_t(measure);
-            spec.objectMeasure = uint16_t(measure);
-            ASSERT_TRUE(spec.record.Load(measure));
-            ASSERT_EQ(spec.Write(file), 0);
-            MEASEXPRASSIGN assign;
-            for (int16_t index = 0; assign.Load(measure, index); ++index) {
-                MEASEXPRASSIGNLIB packet;
-                packet.measure = uint16_t(measure);
-                std::memcpy(packet.record, &assign, sizeof(packet.record));
-                packet.clipPosition = offset + assign.GetMeasurePos();
-                ASSERT_EQ(packet.Write(file), 0);
-                if (!used.CheckAndAdd(kTextExprDefTag, uint16_t(assign.dynumber))) {
-                    ASSERT_EQ(WriteTextExprGroup(file, uint16_t(assign.dynumber)), 0);
-                }
-            }
-            for (int16_t staff = 1; staff <= 2; ++staff) {
-                ChordAssign chord;
-                for (int16_t index = 0; chord.Load(staff, measure, index); ++index) {
-                    ChordAssignLib packet;
-                    packet.cmp1 = uint16_t(staff);
-                    packet.cmp2 = uint16_t(measure);
-                    std::memcpy(packet.record, &chord, sizeof(packet.record));
-                    packet.clipPosition = offset + chord.horzDav;
-                    ASSERT_EQ(packet.Write(file), 0);
-                }
-            }
-            for (int16_t staff = 1; staff <= 2; ++staff) {
-                const GFHOLD stored{uint16_t(staff), uint16_t(measure)};
-                GFHOLDCLIP holder;
-                holder.staff = uint16_t(staff);
-                holder.measure = uint16_t(measure);
-                holder.clefWord = uint16_t(stored.clef);
-                holder.clefWord2 = uint16_t(stored.clefPercent);
-                ASSERT_EQ(holder.Write(file), 0);
-                TGRAF frame;
-                frame.LoadLayer(uint16_t(staff), uint16_t(measure), 0);
-                for (int32_t i = 0; i < frame.GetEntryCount(); ++i) {
-                    const TENTRY* entry = frame.GetEntry(i);
-                    ENTRYDATA data;
-                    data.entry = entry->entryNumber;
-                    data.notated = entry->notatedDuration;
-                    data.actualLow = int16_t(entry->actualDuration);
-                    data.flags = entry->flags;
-                    data.flags2 = entry->flags2;
-                    data.noteCount = uint16_t(entry->noteCount);
-                    for (int16_t n = 0; n < entry->noteCount; ++n) {
-                        data.notes[n].pitch = entry->notes[n].pitchWord;
-                        data.notes[n].note = entry->notes[n].noteWord;
-                    }
-                    ASSERT_EQ(data.Write(file), 0);
-                }
-            }
-            offset += spec.record.TimeSig().GetMeasureDuration();
-        }
-        ASSERT_EQ(NULLPACKET().Write(file), 0);
+        EXPECT_FALSE(WriteRegionPackets(file, file.Tell(), source, true, 0xFFFFFFFF, 0xFFFF));
         ASSERT_EQ(EndLibraryFileWrite(file, kClipBlockType, block), 0);
-        file.usedRecords = nullptr;
     }
 
     int32_t Paste(EREGION destination, bool replace)

@@ -1,0 +1,635 @@
+// The region writer: a region of a score built in code written into a clip
+// in the test's working folder, its packets read back in order, and pasted
+// back into the same score to give the same records.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "stv/clip/read_clip.h"
+#include "stv/clip/write_region.h"
+#include "support/score_building.h"
+#include "velmar/chords/chord_assign.h"
+#include "velmar/db/current_state.h"
+#include "velmar/db/document_switching.h"
+#include "velmar/db/record_access_text.h"
+#include "velmar/docfile/document_file_header.h"
+#include "velmar/docfile/file_kind.h"
+#include "velmar/expressions/expression_defs.h"
+#include "velmar/expressions/meas_expr_assign.h"
+#include "velmar/layout/iulist.h"
+#include "velmar/layout/mspec.h"
+#include "velmar/db/record_access_other.h"
+#include "velmar/records/ossia_assign.h"
+#include "velmar/playback/midi_event_record.h"
+#include "velmar/text/meas_text_assign.h"
+#include "velmar/util/layers.h"
+#include "velmar/library/repeat_tempo_packets.h"
+#include "velmar/midifile/tempo_records.h"
+#include "velmar/records/repeat_records.h"
+#include "velmar/layout/tuplet_def.h"
+#include "velmar/entry/tgraf_save.h"
+#include "velmar/layout/staff_spec.h"
+#include "velmar/maps/percussion_map.h"
+#include "velmar/records/drum_staff_rec.h"
+#include "velmar/library/definition_packets.h"
+#include "velmar/library/clip_packets.h"
+#include "velmar/library/detail_packets.h"
+#include "velmar/library/expression_packets.h"
+#include "velmar/library/firstclefclip.h"
+#include "velmar/library/libfile.h"
+#include "velmar/text/text_block.h"
+#include "velmar/util/item_selection_flags.h"
+
+namespace region_writer_test {
+
+namespace {
+
+constexpr int32_t kEnd = kEndOfMeasure;
+constexpr uint32_t kTupletStartFlag = 0x00080000;
+
+EREGION Slots(int16_t startSlot, int16_t startMeas, int32_t startPos, int16_t endSlot, int16_t endMeas,
+              int32_t endPos)
+{
+    EREGION region;
+    region.SetIUList(kScoreIUList);
+    region.SetStart(startSlot, startMeas, startPos);
+    region.SetEnd(endSlot, endMeas, endPos);
+    return region;
+}
+
+struct Played {
+    int32_t elapsed;
+    int32_t duration;
+    std::vector<uint16_t> pitches;
+    bool operator==(const Played&) const = default;
+};
+
+std::vector<Played> Layer(int16_t staff, int16_t measure)
+{
+    TGRAF frame;
+    std::vector<Played> out;
+    if (!frame.LoadLayer(uint16_t(staff), uint16_t(measure), 0))
+        return out;
+    frame.CalcElapsedAndDurations(0);
+    for (int32_t i = 0; i < frame.GetEntryCount(); ++i) {
+        const TENTRY* entry = frame.GetEntry(i);
+        Played p{entry->elapsed, entry->actualDuration, {}};
+        for (int16_t n = 0; n < entry->noteCount; ++n)
+            p.pitches.push_back(entry->notes[n].pitchWord);
+        out.push_back(p);
+    }
+    return out;
+}
+
+class RegionWriter : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        keptRecording = UndoRecordingState;
+        UndoRecordingState = kUndoRecordingOff;
+        document = NewDocument();
+        ASSERT_GT(document, 0);
+        for (int16_t staff = 1; staff <= 2; ++staff) {
+            ASSERT_TRUE(AddStaffToScore(staff, 0, -300 * (staff - 1)));
+            INSTUSED slot;
+            slot.inst = staff;
+            slot.separ = -300 * (staff - 1);
+            ASSERT_GE(CreateOtherRecords(kInstUsedTag, kAllStavesIUList, 2, &slot), 0);
+        }
+        for (int m = 0; m < 6; ++m) {
+            MSPEC spec;
+            spec.ResetToDefaults();
+            spec.record.measpace = 600;
+            spec.record.beats = 4;
+            spec.record.divBeat = 1024;
+            ASSERT_EQ(spec.Append(), m + 1);
+        }
+        path = std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + ".clip";
+    }
+    void TearDown() override
+    {
+        std::remove(path.c_str());
+        if (document > 0)
+            CloseDocument(int16_t(document));
+        UndoRecordingState = keptRecording;
+    }
+
+    // Writes the region into the clip; the writer's answer.
+    bool Write(const EREGION& region)
+    {
+        LIBFILE file(path.c_str());
+        int32_t block = 0;
+        EXPECT_EQ(BeginLibraryFileWrite(file, kClipBlockType, &block), 0);
+        const bool failed = WriteRegionPackets(file, file.Tell(), region, true, 0xFFFFFFFF, 0xFFFF);
+        EXPECT_EQ(EndLibraryFileWrite(file, kClipBlockType, block), 0);
+        return failed;
+    }
+
+    // The clip's packets in order, up to and with the end packet.
+    std::vector<std::unique_ptr<LIBPACKET>> Packets()
+    {
+        std::vector<std::unique_ptr<LIBPACKET>> out;
+        LIBFILE file(path.c_str());
+        if (OpenLibraryFile(file, kFileKindClip) != 0)
+            return out;
+        int32_t length = 0;
+        if (FindDocumentBlock(file, kClipBlockType, &length) != 0)
+            return out;
+        while (ReadNextLibPacket(file.cursor) == 0 && file.cursor.packet) {
+            out.emplace_back(file.cursor.packet->Clone());
+            if (file.cursor.packet->packetType == 0)
+                break;
+        }
+        file.Close();
+        return out;
+    }
+
+    std::vector<uint16_t> Types()
+    {
+        std::vector<uint16_t> out;
+        for (const auto& packet : Packets())
+            out.push_back(packet->packetType);
+        return out;
+    }
+
+    template <class T>
+    std::vector<const T*> Of(const std::vector<std::unique_ptr<LIBPACKET>>& packets, uint16_t type)
+    {
+        std::vector<const T*> out;
+        for (const auto& packet : packets) {
+            if (packet->packetType == type)
+                out.push_back(static_cast<const T*>(packet.get()));
+        }
+        return out;
+    }
+
+    static void SaveTextExpression(uint16_t id, const char* text)
+    {
+        const uint16_t number = GetFreeTextNumber(kExprTextKind);
+        ASSERT_TRUE(SaveText(kExprTextKind, number, text));
+        TEXTBLOCK block(0, kExprTextKind);
+        block.textID = number;
+        TextExprDef definition;
+        definition.textOrShapeId = block.Save(0);
+        ASSERT_TRUE(definition.Save(id));
+    }
+
+    int32_t document = 0;
+    std::string path;
+
+private:
+    int32_t keptRecording = 0;
+};
+
+}  // namespace
+
+TEST_F(RegionWriter, OneStaffAndOneWholeMeasureOfQuartersGiveTheMainRoadPackets)
+{
+    StoreScoreLayer(1, 2, {{1024, {{0}}}, {1024, {{1}}}, {1024, {{2}}}, {1024, {{3}}}});
+    EXPECT_FALSE(Write(Slots(1, 2, 0, 1, 2, kEnd)));
+    const std::vector<uint16_t> expected = {kCcpiHeaderType, kInstUsedLibType, kFirstClefClipType, kMspecLibType,
+                                            kFrameDuraType,  kGfHoldClipType,  kEntryDataType,     kEntryDataType,
+                                            kEntryDataType,  kEntryDataType,   kLayerClipType,     kLayerClipType,
+                                            kLayerClipType,  0};
+    const std::vector<uint16_t> types = Types();
+    ASSERT_FALSE(types.empty());
+    // The header reads back under its reading code.
+    EXPECT_TRUE(types[0] == kCcpiHeaderType || types[0] == kCcpiHeaderReadType);
+    EXPECT_EQ(std::vector<uint16_t>(types.begin() + 1, types.end()),
+              std::vector<uint16_t>(expected.begin() + 1, expected.end()));
+    const auto packets = Packets();
+    const auto first = Of<FIRSTCLEFCLIP>(packets, kFirstClefClipType);
+    ASSERT_EQ(first.size(), 1u);
+    EXPECT_EQ(first[0]->staff, 1);
+    EXPECT_NE(first[0]->clefBefore, -1) << "measure 2 has a clef before it";
+    const auto durations = Of<FRAMEDURA>(packets, kFrameDuraType);
+    ASSERT_EQ(durations.size(), 1u);
+    EXPECT_EQ(durations[0]->staff, 0);
+    EXPECT_EQ(durations[0]->duration, 4096);
+}
+
+TEST_F(RegionWriter, ARegionStartingInMeasureOneHasNoClefBeforeIt)
+{
+    StoreScoreLayer(1, 1, {{4096, {{0}}}});
+    EXPECT_FALSE(Write(Slots(1, 1, 0, 1, 1, kEnd)));
+    const auto packets = Packets();
+    const auto first = Of<FIRSTCLEFCLIP>(packets, kFirstClefClipType);
+    ASSERT_EQ(first.size(), 1u);
+    EXPECT_EQ(first[0]->clefBefore, -1);
+}
+
+TEST_F(RegionWriter, TheSecondHalfOfAMeasureCutsTheCrossingEntryAndLeavesOutAnEarlierLayer)
+{
+    // Staff 1: a half, then two quarters; staff 2: a whole note crossing the
+    // half and, in measure 3, all its music again.
+    StoreScoreLayer(1, 2, {{2048, {{0}}}, {1024, {{1}}}, {1024, {{2}}}});
+    StoreScoreLayer(2, 2, {{4096, {{-7}}}});
+    EXPECT_FALSE(Write(Slots(1, 2, 2048, 2, 2, kEnd)));
+    const auto packets = Packets();
+    const auto entries = Of<ENTRYDATA>(packets, kEntryDataType);
+    ASSERT_EQ(entries.size(), 3u);
+    // Staff 1 from beat 3: its own two quarters, whole.
+    EXPECT_NE(entries[0]->entry, 0);
+    EXPECT_EQ(entries[0]->splitFrom, 0);
+    EXPECT_EQ(entries[0]->notated, 1024);
+    EXPECT_NE(entries[1]->entry, 0);
+    // Staff 2: the whole note's second piece, its source named.
+    EXPECT_EQ(entries[2]->entry, 0);
+    EXPECT_NE(entries[2]->splitFrom, 0);
+    EXPECT_EQ(Of<GFHOLDCLIP>(packets, kGfHoldClipType).size(), 2u);
+    EXPECT_EQ(Of<MSPECLIB>(packets, kMspecLibType).size(), 1u);
+}
+
+TEST_F(RegionWriter, ALayerWhollyBeforeTheStartGivesNothingThereButAllOfItsNextMeasure)
+{
+    struct Case {
+        std::vector<ScoreEntry> measure2;
+        size_t fromMeasure2;
+    };
+    // A half note alone ends before beat 4: nothing of it; a rest under the
+    // start is cut and its second piece kept.
+    const Case cases[] = {{{{2048, {{0}}}}, 0}, {{{2048, {{0}}}, {2048, {}}}, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fromMeasure2);
+        StoreScoreLayer(1, 2, c.measure2);
+        StoreScoreLayer(1, 3, {{1024, {{1}}}, {1024, {{2}}}, {2048, {{3}}}});
+        EXPECT_FALSE(Write(Slots(1, 2, 3072, 1, 3, kEnd)));
+        const auto packets = Packets();
+        std::vector<uint16_t> measures;
+        uint16_t measure = 0;
+        for (const auto& packet : packets) {
+            if (packet->packetType == kGfHoldClipType)
+                measure = static_cast<const GFHOLDCLIP*>(packet.get())->measure;
+            if (packet->packetType == kEntryDataType)
+                measures.push_back(measure);
+        }
+        EXPECT_EQ(size_t(std::count(measures.begin(), measures.end(), uint16_t(2))), c.fromMeasure2);
+        EXPECT_EQ(std::count(measures.begin(), measures.end(), uint16_t(3)), 3);
+    }
+}
+
+TEST_F(RegionWriter, TwoExpressionsOfOneDefinitionCarryItOnce)
+{
+    StoreScoreLayer(1, 2, {{4096, {{0}}}});
+    SaveTextExpression(1, "mf");
+    for (const int32_t at : {0, 2048}) {
+        MEASEXPRASSIGN assign;
+        assign.dynumber = 1;
+        assign.staffAssign = 1;
+        assign.SetMeasurePos(at);
+        ASSERT_GE(assign.SaveNew(2), 0);
+    }
+    EXPECT_FALSE(Write(Slots(1, 2, 1024, 1, 2, kEnd)));
+    const auto packets = Packets();
+    const auto assigns = Of<MEASEXPRASSIGNLIB>(packets, kMeasExprAssignLibType);
+    ASSERT_EQ(assigns.size(), 2u);
+    // Positions in the clip count from the region's start.
+    EXPECT_EQ(assigns[0]->clipPosition, -1024);
+    EXPECT_EQ(assigns[1]->clipPosition, 1024);
+    EXPECT_EQ(Of<TEXTEXPRLIB>(packets, kTextExprLibType).size(), 1u);
+}
+
+TEST_F(RegionWriter, AChordWithoutSuffixIsWrittenWithThePlaceholderOfItsFirstWord)
+{
+    StoreScoreLayer(1, 2, {{4096, {{0}}}});
+    struct Case {
+        uint16_t showPlay;
+        int16_t suffix;
+    };
+    for (const Case c : {Case{0x60E0, -4}, Case{0xE0E0, -5}}) {
+        SCOPED_TRACE(c.suffix);
+        ChordAssign fresh;
+        fresh.suffix = 0;
+        fresh.fbStyleID = 0;
+        fresh.showPlay = c.showPlay;
+        fresh.horzDav = 1024;
+        ASSERT_GE(fresh.CreateInMeasure(1, 2), 0);
+        EXPECT_FALSE(Write(Slots(1, 2, 0, 1, 2, kEnd)));
+        const auto packets = Packets();
+        const auto chords = Of<ChordAssignLib>(packets, kChordAssignLibType);
+        ASSERT_FALSE(chords.empty());
+        ChordAssign written;
+        std::memcpy(static_cast<void*>(&written), chords.back()->record, sizeof(chords.back()->record));
+        EXPECT_EQ(written.suffix, c.suffix);
+        EXPECT_EQ(chords.back()->clipPosition, 1024);
+        // The score keeps its chord without a suffix.
+        ChordAssign stored;
+        ASSERT_TRUE(stored.Load(1, 2, int16_t(chords.size() - 1)));
+        EXPECT_EQ(stored.suffix, 0);
+    }
+}
+
+TEST_F(RegionWriter, APercussionStaffCarriesItsSettingAndItsMap)
+{
+    PercussionMap map;
+    map.SetName("Cambrel kit");
+    PercussionNoteInfo snare;
+    snare.percNoteType = 38;
+    snare.hLev = 6;
+    ASSERT_GE(map.notes.Add(snare), 0);
+    ASSERT_TRUE(map.Save(3));
+    StaffSpec spec;
+    ASSERT_TRUE(spec.record.Load(2));
+    spec.record.flagsA = uint16_t(spec.record.flagsA | kStaffFlagPercussion);
+    ASSERT_TRUE(spec.record.Save(2));
+    DrumStaffRec drums;
+    drums.whichDrumLib = 3;
+    ASSERT_TRUE(drums.Save(false, 2));
+    StoreScoreLayer(2, 2, {{4096, {{0}}}});
+    EXPECT_FALSE(Write(Slots(1, 2, 0, 2, 2, kEnd)));
+    const auto packets = Packets();
+    std::vector<uint16_t> types;
+    for (const auto& packet : packets)
+        types.push_back(packet->packetType);
+    const auto staves = Of<INSTUSEDLIB>(packets, kInstUsedLibType);
+    ASSERT_EQ(staves.size(), 2u);
+    EXPECT_EQ(staves[0]->notationStyle, 1);
+    EXPECT_EQ(staves[1]->notationStyle, 2);
+    // Staff 2's header, then its setting and map, then its first clef.
+    const auto second = std::find(types.begin() + 3, types.end(), kInstUsedLibType);
+    ASSERT_TRUE(second + 3 < types.end());
+    EXPECT_EQ(second[1], kStaffPercussionTag);
+    EXPECT_EQ(second[2], kDrumMapLibType);
+    EXPECT_EQ(second[3], kFirstClefClipType);
+    const auto maps = Of<DRUMMAPLIB>(packets, kDrumMapLibType);
+    ASSERT_EQ(maps.size(), 1u);
+    EXPECT_STREQ(maps[0]->name, "Cambrel kit");
+    ASSERT_EQ(maps[0]->notes.size(), 1u);
+    EXPECT_EQ(maps[0]->notes[0][0], 38);
+}
+
+TEST_F(RegionWriter, ABackwardRepeatAndATempoChangeTravelWithTheirMeasure)
+{
+    StoreScoreLayer(1, 2, {{4096, {{0}}}});
+    RepeatBack back;
+    ASSERT_TRUE(back.Save(2));
+    MSPEC spec;
+    ASSERT_TRUE(spec.Load(2));
+    spec.SetBackwardRepeat(true);
+    ASSERT_TRUE(spec.Save());
+    ASSERT_GE(SaveTempoRecord(TempoDef(1024, 0x20000, 0, 0), 2, -1), 0);
+    EXPECT_FALSE(Write(Slots(1, 2, 0, 1, 3, kEnd)));
+    const auto packets = Packets();
+    const auto repeats = Of<RepeatBackLib>(packets, kRepeatBackLibType);
+    ASSERT_EQ(repeats.size(), 1u);
+    EXPECT_EQ(repeats[0]->recordNumber, 2);
+    const auto tempos = Of<TempoDefLib>(packets, kTempoDefLibType);
+    ASSERT_EQ(tempos.size(), 1u);
+    EXPECT_EQ(tempos[0]->values[0], 1024);
+    EXPECT_EQ(tempos[0]->values[1], 0x20000);
+    EXPECT_EQ(Of<MSPECLIB>(packets, kMspecLibType).size(), 2u);
+}
+
+TEST_F(RegionWriter, ALayerHiddenWhileOnlyTheCurrentLayerIsShownLeavesOutItsEntries)
+{
+    StoreScoreLayer(1, 2, {{1024, {{0}}}, {1024, {{1}}}, {2048, {{2}}}});
+    const bool keptOnly = GetShowActiveLayerOnly();
+    const int16_t keptLayer = GetCurrentLayer();
+    SetShowActiveLayerOnly(true);
+    SetCurrentLayer(1);
+    const bool failed = Write(Slots(1, 2, 0, 1, 2, kEnd));
+    SetCurrentLayer(keptLayer);
+    SetShowActiveLayerOnly(keptOnly);
+    EXPECT_FALSE(failed);
+    const auto packets = Packets();
+    EXPECT_TRUE(Of<ENTRYDATA>(packets, kEntryDataType).empty());
+    EXPECT_EQ(Of<GFHOLDCLIP>(packets, kGfHoldClipType).size(), 1u);
+    const auto layers = Of<LAYERCLIP>(packets, kLayerClipType);
+    ASSERT_EQ(layers.size(), 3u);
+    for (uint16_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(layers[i]->layer, i + 1);
+        EXPECT_EQ(layers[i]->frame, 0);
+    }
+}
+
+TEST_F(RegionWriter, AMeasureTextPastesBackWithItsBlockAndText)
+{
+    constexpr uint16_t kBlockTextKind = 2007;
+    StoreScoreLayer(1, 2, {{4096, {{0}}}});
+    const uint16_t number = GetFreeTextNumber(kBlockTextKind);
+    ASSERT_TRUE(SaveText(kBlockTextKind, number, "Cambrel tempo"));
+    TEXTBLOCK block(0, kBlockTextKind);
+    block.textID = number;
+    const uint16_t blockId = uint16_t(block.Save(0));
+    ASSERT_NE(blockId, 0);
+    MeasTextAssign assign;
+    assign.block = blockId;
+    assign.xdisp = 1024;
+    ASSERT_GE(assign.Save(1, 2, 0), 0);
+    EXPECT_FALSE(Write(Slots(1, 2, 0, 1, 2, kEnd)));
+    const auto types = Types();
+    const auto at = std::find(types.begin(), types.end(), kMeasTextAssignLibType);
+    ASSERT_NE(at, types.end());
+    ASSERT_NE(at + 1, types.end());
+    EXPECT_EQ(at[1], kTextBlockLibType);
+
+    LIBFILE file(path.c_str());
+    LIBRUSEDFILE used;
+    LIBRUSEDFILE used2;
+    file.usedRecords = &used;
+    file.usedRecords2 = &used2;
+    ASSERT_EQ(OpenLibraryFile(file, kFileKindClip), 0);
+    int32_t length = 0;
+    ASSERT_EQ(FindDocumentBlock(file, kClipBlockType, &length), 0);
+    ItemSelectionFlags options;
+    options.SetDefaults();
+    options.notes.entriesFlag = 1;
+    options.measureItemFlags[1] = 1;  // text blocks
+    bool cancelled = false;
+    bool changed = false;
+    EREGION destination = Slots(1, 5, 0, 1, 5, kEnd);
+    EXPECT_EQ(ReadClipIntoRegion(file, &destination, true, &cancelled, options, &changed), 0);
+    file.Close();
+    file.usedRecords = nullptr;
+    file.usedRecords2 = nullptr;
+    MeasTextAssign landed;
+    ASSERT_TRUE(landed.Load(1, 5, 0));
+    EXPECT_EQ(landed.xdisp, 1024);
+    EXPECT_EQ(GetTextBlockPlainText(landed.block), "Cambrel tempo");
+}
+
+TEST_F(RegionWriter, ARegionPastTheLastMeasureStopsThereAndStillCloses)
+{
+    StoreScoreLayer(1, 6, {{4096, {{0}}}});
+    EXPECT_FALSE(Write(Slots(1, 6, 0, 1, 9, kEnd)));
+    const auto packets = Packets();
+    ASSERT_FALSE(packets.empty());
+    EXPECT_EQ(packets.back()->packetType, 0);
+    const auto measures = Of<MSPECLIB>(packets, kMspecLibType);
+    ASSERT_EQ(measures.size(), 1u);
+    EXPECT_EQ(measures[0]->measure, 6);
+    EXPECT_EQ(Of<ENTRYDATA>(packets, kEntryDataType).size(), 1u);
+}
+
+TEST_F(RegionWriter, AStaffsMidiExpressionsPasteBackAtTheirTimes)
+{
+    StoreScoreLayer(1, 2, {{4096, {{0}}}});
+    for (const int32_t at : {0, 2048}) {
+        MidiEventRecord event;
+        event.Set(at, 0xB0, 7, at == 0 ? 90 : 60);
+        ASSERT_GE(InsertMidiExpression(event, 1, 2), 0);
+    }
+    EXPECT_FALSE(Write(Slots(1, 2, 0, 1, 2, kEnd)));
+    EXPECT_EQ(Of<MidiExprsLib>(Packets(), kMidiExprsLibType).size(), 2u);
+
+    LIBFILE file(path.c_str());
+    LIBRUSEDFILE used;
+    LIBRUSEDFILE used2;
+    file.usedRecords = &used;
+    file.usedRecords2 = &used2;
+    ASSERT_EQ(OpenLibraryFile(file, kFileKindClip), 0);
+    int32_t length = 0;
+    ASSERT_EQ(FindDocumentBlock(file, kClipBlockType, &length), 0);
+    ItemSelectionFlags options;
+    options.SetDefaults();
+    options.notes.entriesFlag = 1;
+    for (uint8_t& flag : options.measureItemFlags)
+        flag = 1;
+    bool cancelled = false;
+    bool changed = false;
+    EREGION destination = Slots(1, 5, 0, 1, 5, kEnd);
+    EXPECT_EQ(ReadClipIntoRegion(file, &destination, true, &cancelled, options, &changed), 0);
+    file.Close();
+    file.usedRecords = nullptr;
+    file.usedRecords2 = nullptr;
+    MidiEventRecord first;
+    MidiEventRecord second;
+    ASSERT_TRUE(LoadMidiExpression(&first, 1, 5, 0));
+    ASSERT_TRUE(LoadMidiExpression(&second, 1, 5, 1));
+    EXPECT_EQ(first.time, 0);
+    EXPECT_EQ(second.time, 2048);
+    EXPECT_EQ(first.data2, 90);
+    EXPECT_EQ(second.data2, 60);
+}
+
+TEST_F(RegionWriter, AnOssiaTravelsWithItsThreeRecordsAndOneMissingRecordKeepsItOut)
+{
+    StoreScoreLayer(1, 2, {{4096, {{0}}}});
+    StoreScoreLayer(1, 3, {{4096, {{1}}}});
+    const int16_t frame[6] = {0, 0, 0, 1, 0, 0};
+    const int16_t layout[6] = {100, 0, 0, 0, 0, 0};
+    const int16_t placement[6] = {0, 0, 0, 0, 12, 0};
+    for (const uint16_t id : {uint16_t(7), uint16_t(8)}) {
+        ASSERT_GE(CreateOtherRecord(120, id, frame), 0);
+        ASSERT_GE(CreateOtherRecord(119, id, layout), 0);
+        if (id == 7) {
+            ASSERT_GE(CreateOtherRecord(118, id, placement), 0);
+        }
+        MeasOssiaAssign assign;
+        assign.arbnum = int16_t(id);
+        ASSERT_GE(assign.Save(1, uint16_t(id == 7 ? 2 : 3), -1), 0);
+    }
+    EXPECT_FALSE(Write(Slots(1, 2, 0, 1, 3, kEnd)));
+    const auto packets = Packets();
+    const auto ossias = Of<MEASOSSIALIB>(packets, kMeasOssiaLibType);
+    ASSERT_EQ(ossias.size(), 1u);
+    EXPECT_EQ(ossias[0]->cmp2, 2);
+    EXPECT_EQ(ossias[0]->assignment[0], 7);
+    EXPECT_EQ(ossias[0]->record120[3], 1);
+    EXPECT_EQ(ossias[0]->record119[0], 100);
+    EXPECT_EQ(ossias[0]->record118Words[0], 12);
+    EXPECT_EQ(packets.back()->packetType, 0);
+}
+
+TEST_F(RegionWriter, AnEmptyMeasureOrSlotRangeWritesNoPacket)
+{
+    for (const EREGION region : {Slots(1, 0, 0, 1, 0, kEnd), Slots(0, 2, 0, 0, 2, kEnd)}) {
+        EXPECT_FALSE(Write(region));
+        EXPECT_TRUE(Types().empty());
+    }
+}
+
+TEST_F(RegionWriter, ARegionWrittenAndPastedBackGivesTheSameEntries)
+{
+    StoreScoreLayer(1, 2, {{1024, {{0}}}, {1024, {{2}, {4}}}, {2048, {{4}}}});
+    StoreScoreLayer(2, 2, {{2048, {{-7}}}, {2048, {}}});
+    StoreScoreLayer(1, 3, {{2048, {{1}}}, {2048, {{3}}}});
+    StoreScoreLayer(2, 3, {{1024, {{-5}}}, {1024, {{-4}}}, {2048, {{-3}}}});
+    const std::vector<Played> before[2][2] = {{Layer(1, 2), Layer(1, 3)}, {Layer(2, 2), Layer(2, 3)}};
+    EXPECT_FALSE(Write(Slots(1, 2, 0, 2, 3, kEnd)));
+
+    LIBFILE file(path.c_str());
+    LIBRUSEDFILE used;
+    LIBRUSEDFILE used2;
+    file.usedRecords = &used;
+    file.usedRecords2 = &used2;
+    ASSERT_EQ(OpenLibraryFile(file, kFileKindClip), 0);
+    int32_t length = 0;
+    ASSERT_EQ(FindDocumentBlock(file, kClipBlockType, &length), 0);
+    ItemSelectionFlags options;
+    options.SetDefaults();
+    options.notes.entriesFlag = 1;
+    bool cancelled = false;
+    bool changed = false;
+    EREGION destination = Slots(1, 5, 0, 2, 5, kEnd);
+    EXPECT_EQ(ReadClipIntoRegion(file, &destination, true, &cancelled, options, &changed), 0);
+    file.Close();
+    file.usedRecords = nullptr;
+    file.usedRecords2 = nullptr;
+    EXPECT_TRUE(changed);
+    for (int16_t staff = 1; staff <= 2; ++staff) {
+        for (int16_t m = 0; m < 2; ++m) {
+            SCOPED_TRACE(staff * 10 + m);
+            EXPECT_EQ(Layer(staff, int16_t(5 + m)), before[staff - 1][m]);
+        }
+    }
+}
+
+TEST_F(RegionWriter, ATripletAndItsTupletRecordComeBackWithThePaste)
+{
+    StoreScoreLayer(1, 2, {{512, {{0}}}, {512, {{1}}}, {512, {{2}}}, {1024, {{3}}}, {2048, {{4}}}});
+    {
+        TGRAF frame;
+        ASSERT_TRUE(frame.LoadLayer(1, 2, 0));
+        TENTRY* first = frame.GetEntry(0);
+        first->flags |= kTupletStartFlag;
+        const int32_t number = first->entryNumber;
+        SaveTGF(&frame, 1, 2, 0, nullptr, 0, false, false, 0);
+        TupletDef tuplet;
+        tuplet.tupNum = 3;
+        tuplet.tupSymDur = 512;
+        tuplet.refNum = 2;
+        tuplet.refDur = 512;
+        ASSERT_GE(tuplet.CreateForEntry(number), 0);
+    }
+    const std::vector<Played> before = Layer(1, 2);
+    EXPECT_FALSE(Write(Slots(1, 2, 0, 1, 2, kEnd)));
+    const auto packets = Packets();
+    const auto tuplets = Of<TupletDefLib>(packets, kTupletDefLibType);
+    ASSERT_EQ(tuplets.size(), 1u);
+    EXPECT_EQ(tuplets[0]->words[0], 3);
+    EXPECT_EQ(tuplets[0]->words[2], 2);
+
+    LIBFILE file(path.c_str());
+    LIBRUSEDFILE used;
+    LIBRUSEDFILE used2;
+    file.usedRecords = &used;
+    file.usedRecords2 = &used2;
+    ASSERT_EQ(OpenLibraryFile(file, kFileKindClip), 0);
+    int32_t length = 0;
+    ASSERT_EQ(FindDocumentBlock(file, kClipBlockType, &length), 0);
+    ItemSelectionFlags options;
+    options.SetDefaults();
+    options.notes.entriesFlag = 1;
+    bool cancelled = false;
+    bool changed = false;
+    EREGION destination = Slots(1, 5, 0, 1, 5, kEnd);
+    EXPECT_EQ(ReadClipIntoRegion(file, &destination, true, &cancelled, options, &changed), 0);
+    file.Close();
+    file.usedRecords = nullptr;
+    file.usedRecords2 = nullptr;
+    EXPECT_EQ(Layer(1, 5), before);
+    TGRAF pasted;
+    ASSERT_TRUE(pasted.LoadLayer(1, 5, 0));
+    ASSERT_GT(pasted.GetEntryCount(), 0);
+    const TupletDef landed(pasted.GetEntry(0)->entryNumber, 0);
+    EXPECT_EQ(landed.tupNum, 3);
+    EXPECT_EQ(landed.refNum, 2);
+}
+
+}  // namespace region_writer_test
