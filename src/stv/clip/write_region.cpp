@@ -126,13 +126,6 @@ int32_t ClipPosition(const EREGION& region, int16_t measure, int32_t position)
     return before + position - region.GetStartVDU();
 }
 
-int16_t NotationStyleOf(const StaffSpec& spec)
-{
-    const int16_t style = spec.GetNotationStyle();
-    return style >= kNotationStyleStandard && style <= kNotationStyleTablature ? style
-                                                                             : int16_t(kNotationStyleStandard);
-}
-
 bool WriteStaffHeader(LIBFILE& file, const EREGION& region, int16_t slot)
 {
     INSTUSEDLIB packet(region.GetIUList());
