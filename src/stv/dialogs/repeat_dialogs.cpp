@@ -612,6 +612,7 @@ void InitDefinitionDialog(TextRepeatDefDialogData& data)
 {
     HWND d = data.dialog;
     TextRepeatDef& def = data.definition;
+    data.textFont.Create(d, kDefText);
     SendDlgItemMessageA(d, kDefText, EM_LIMITTEXT, kTextRepeatDefTextCapacity - 1, 0);
     SetDlgItemTextA(d, kDefText, data.text);
     SetDlgItemFontDescription(d, kDefFontDescription, FontOf(def), true, true);

@@ -11,6 +11,7 @@
 #include "velmar/expressions/enclosure.h"
 #include "velmar/records/repeat_records.h"
 #include "velmar/records/text_repeat_def.h"
+#include "velmar/util/font_helpers.h"
 #include "velmar/util/erect.h"
 #include "win32/wintypes.h"
 
@@ -123,6 +124,8 @@ struct TextRepeatDefDialogData {
     int32_t anchorRadio = 14;
     int32_t markerChoice = 0;
     HWND dialog = nullptr;
+    // The text field's font of its own, made on opening.
+    DialogItemFont textFont;
 
     bool HandleMessage(UINT message, WPARAM wParam);
 };
