@@ -49,8 +49,8 @@ constexpr int32_t kEndingTextCapacity = 64;  // 63 characters and the end
 // "all" and the new-list entry, then one item per staff list with its
 // number as value.
 void FillStaffListCombo(DlgValueCombo& combo, bool extraItems);
-// The staff-list editor: answers the list to use. No editor is built yet:
-// the list given comes back (a new list is not made).
+// The staff-list editor: answers the list to use (the given one when
+// cancelled; 0 without a staff in the score).
 int16_t EditStaffList(HWND owner, int16_t list);
 
 struct BackwardRepeatDialogData {

@@ -1,0 +1,246 @@
+#include "stv/dialogs/staff_list_editor.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "stv/ui/dlg_value_combo.h"
+#include "velmar/db/record_access_other.h"
+#include "velmar/db/undo_edit.h"
+#include "velmar/entry/show_staff_list.h"
+#include "velmar/layout/iulist.h"
+#include "velmar/layout/staff_name_text.h"
+#include "velmar/util/dialog_bool.h"
+#include "velmar/util/platform_services.h"
+#include "win32/winuser.h"
+
+namespace {
+
+constexpr int32_t kType = SL_TYPE_REPEAT_PRE2K9;
+constexpr int16_t kSpecialStaves[4] = {kStaffListTopStaff, kStaffListBottomStaff, kStaffListEveryStaff, 0};
+
+bool StoredListHolds(const ShowStaffList& list, uint16_t tag, int16_t staff)
+{
+    return list.HasExactMember(staff, tag) || list.HasExactMember(kStaffListEveryStaff, tag);
+}
+
+struct StaffListEditor {
+    HWND dialog = nullptr;
+    std::vector<StaffListRow> rows;
+    int16_t current = 0;
+    DlgValueCombo popup;
+
+    void FillPopup()
+    {
+        popup.Clear();
+        int16_t number = 0;
+        while (ShowStaffList::NextListNum(kType, number)) {
+            ShowStaffList list(kType, number);
+            popup.AddItemWithValue(list.GetName(), number);
+        }
+        SelectCurrent();
+    }
+    void SelectCurrent()
+    {
+        HWND combo = popup.GetCombo();
+        for (int i = 0; i < popup.GetCount(); ++i)
+            if (popup.GetItemValue(i) == current) {
+                SendMessageA(combo, CB_SETCURSEL, WPARAM(i), 0);
+                return;
+            }
+        SendMessageA(combo, CB_SETCURSEL, popup.GetCount() > 0 ? 0 : WPARAM(-1), 0);
+    }
+    void LoadList()
+    {
+        LoadStaffListMarks(rows, current);
+        ShowStaffList list(kType, current);
+        SetDlgItemTextA(dialog, kStaffListEditorName, list.GetName());
+        SelectCurrent();
+    }
+    void SaveList()
+    {
+        if (current != 0)
+            ShowStaffList::DeleteShowStaffList(kType, current);
+        else
+            current = ShowStaffList::NewStaffListNumber(kType);
+        if (current <= 0) {
+            current = 0;
+            return;
+        }
+        char name[kStaffListNameSize] = {};
+        GetDlgItemTextA(dialog, kStaffListEditorName, name, int(sizeof name));
+        WriteStaffList(kType, rows, current, name);
+        FillPopup();
+    }
+    void DeleteList()
+    {
+        if (current == 0)
+            return;
+        const int position = int(SendMessageA(popup.GetCombo(), CB_GETCURSEL, 0, 0));
+        ShowStaffList::DeleteShowStaffList(kType, current);
+        // The next list takes its place, or the one before it; none when it
+        // was the only one.
+        int16_t next = 0;
+        if (position + 1 < popup.GetCount())
+            next = int16_t(popup.GetItemValue(position + 1));
+        else if (position > 0)
+            next = int16_t(popup.GetItemValue(position - 1));
+        current = next;
+        FillPopup();
+        if (current != 0)
+            LoadList();
+    }
+    void SetStaffMarks(uint16_t mask, uint16_t mark)
+    {
+        for (size_t i = kStaffListFirstStaffRow; i < rows.size(); ++i)
+            rows[i].flags = uint16_t((rows[i].flags & ~mask) | mark);
+    }
+
+    bool HandleMessage(UINT message, WPARAM wParam)
+    {
+        if (message == WM_INITDIALOG) {
+            popup.Attach(dialog, kStaffListEditorPopup);
+            FillPopup();
+            if (current != 0)
+                LoadList();
+            return true;
+        }
+        if (message != WM_COMMAND)
+            return false;
+        switch (LOWORD(wParam)) {
+        case kStaffListEditorPopup: {
+            if (HIWORD(wParam) != CBN_SELCHANGE)
+                return false;
+            const int position = int(SendMessageA(popup.GetCombo(), CB_GETCURSEL, 0, 0));
+            const int16_t value = position >= 0 ? int16_t(popup.GetItemValue(position)) : int16_t(0);
+            if (value != 0 && value != current) {
+                SaveList();
+                current = value;
+                LoadList();
+            }
+            return true;
+        }
+        case kStaffListEditorNew:
+            current = 0;
+            SaveList();
+            return true;
+        case kStaffListEditorDelete:
+            DeleteList();
+            return true;
+        case kStaffListEditorAllScore:
+            SetStaffMarks(kStaffListScoreMarks, kStaffListScoreX);
+            return true;
+        case kStaffListEditorAllParts:
+            SetStaffMarks(kStaffListPartsMarks, kStaffListPartsX);
+            return true;
+        case kStaffListEditorNoScore:
+            SetStaffMarks(kStaffListScoreMarks, 0);
+            return true;
+        case kStaffListEditorNoParts:
+            SetStaffMarks(kStaffListPartsMarks, 0);
+            return true;
+        case IDOK:
+            SaveList();
+            EndDialogBool(dialog, 1);
+            return true;
+        case IDCANCEL:
+            EndDialogBool(dialog, 0);
+            return true;
+        default:
+            return false;
+        }
+    }
+};
+
+INT_PTR StaffListEditorProc(HWND dialog, UINT message, WPARAM wParam, LPARAM, void* userData)
+{
+    auto* editor = static_cast<StaffListEditor*>(userData);
+    if (!editor)
+        return FALSE;
+    editor->dialog = dialog;
+    return editor->HandleMessage(message, wParam) ? TRUE : FALSE;
+}
+
+}  // namespace
+
+std::vector<StaffListRow> BuildStaffListRows()
+{
+    std::vector<StaffListRow> rows;
+    for (int i = 0; i < 4; ++i) {
+        StaffListRow row;
+        row.staff = kSpecialStaves[i];
+        LoadResString(kStaffListRowNameTexts[i], row.name, int(sizeof row.name));
+        rows.push_back(row);
+    }
+    for (int32_t slot = 1;; ++slot) {
+        const int16_t staff = GetInstFromSlot(kScoreIUList, slot, kInstSlotStaff);
+        if (staff <= 0)
+            break;
+        StaffListRow row;
+        row.staff = staff;
+        GetStaffNameAt(staff, 1, row.name, int32_t(sizeof row.name), true);
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+void LoadStaffListMarks(std::vector<StaffListRow>& rows, int16_t number)
+{
+    ShowStaffList list(kType);
+    const bool loaded = number > 0 && list.Load(number, false);
+    for (StaffListRow& row : rows) {
+        row.flags = 0;
+        if (row.staff == 0 || !loaded)
+            continue;
+        if (StoredListHolds(list, ShowStaffList::ScoreListTag(kType), row.staff))
+            row.flags |= StoredListHolds(list, ShowStaffList::ScoreSubsetTag(kType), row.staff) ? kStaffListScoreF
+                                                                                                 : kStaffListScoreX;
+        if (StoredListHolds(list, ShowStaffList::PartListTag(kType), row.staff))
+            row.flags |= StoredListHolds(list, ShowStaffList::PartSubsetTag(kType), row.staff) ? kStaffListPartsF
+                                                                                               : kStaffListPartsX;
+    }
+}
+
+void WriteStaffList(int32_t type, const std::vector<StaffListRow>& rows, int16_t number, const char* name)
+{
+    if (number <= 0)
+        return;
+    ShowStaffList list(type);
+    for (const StaffListRow& row : rows) {
+        if (row.staff == 0)
+            continue;
+        const uint16_t score = row.flags & kStaffListScoreMarks;
+        const uint16_t parts = row.flags & kStaffListPartsMarks;
+        if (score == kStaffListScoreF)
+            list.AddStaffToSubList(ShowStaffList::ScoreSubsetTag(type), row.staff);
+        if (parts == kStaffListPartsF)
+            list.AddStaffToSubList(ShowStaffList::PartSubsetTag(type), row.staff);
+        if (score != 0)
+            list.AddStaffToSubList(ShowStaffList::ScoreListTag(type), row.staff);
+        if (parts != 0)
+            list.AddStaffToSubList(ShowStaffList::PartListTag(type), row.staff);
+    }
+    char fallback[kStaffListNameSize] = {};
+    if (!name || !*name) {
+        MakeDefaultStaffListName(number, fallback, int32_t(sizeof fallback));
+        name = fallback;
+    }
+    list.SetName(name);
+    ShowStaffList::DeleteShowStaffList(type, number);
+    list.Save(number);
+}
+
+int16_t DoStaffListEditorDialog(HWND parent, int16_t list)
+{
+    StaffListEditor editor;
+    editor.rows = BuildStaffListRows();
+    if (editor.rows.size() <= size_t(kStaffListFirstStaffRow))
+        return 0;
+    editor.current = list;
+    StartUndoEdit(kUndoEditStaffLists, 1, 0, nullptr, 0, nullptr);
+    if (!RunDialogBoxBool(kStaffListEditorDialog, StaffListEditorProc, parent, &editor, nullptr)) {
+        CancelUndoEdit();
+        return list;
+    }
+    EndUndoEdit(0, 0);
+    return editor.current;
+}

@@ -1,0 +1,162 @@
+// The repeat staff-list editor: rows marked for the score and the parts are
+// written into the list and its subset, the dialog stores a new list with
+// its name, Cancel takes every stored change back, and a score without
+// staves opens nothing.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "../../velmar/entry/score_slots.h"
+#include "stv/dialogs/repeat_dialogs.h"
+#include "stv/dialogs/staff_list_editor.h"
+#include "velmar/db/record_access.h"
+#include "velmar/db/record_access_document.h"
+#include "velmar/entry/show_staff_list.h"
+#include "velmar/util/app_globals.h"
+#include "win32/windows.h"
+
+namespace staff_list_editor_test {
+
+namespace {
+
+std::function<void(HWND)> g_drive;
+int g_opened = 0;
+
+void DriveEditor(HWND dialog, int templateId, void*)
+{
+    if (templateId != kStaffListEditorDialog)
+        return;
+    ++g_opened;
+    if (g_drive)
+        g_drive(dialog);
+}
+
+void Press(HWND dialog, int item)
+{
+    SendMessageA(dialog, WM_COMMAND, WPARAM(item), 0);
+}
+
+class StaffListEditorTest : public RecordAccessDocument {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(ResourceLibraryHandle || LoadResourceLibrary());
+        InstallRecordAccessHooks();
+        RecordAccessDocument::SetUp();
+        g_drive = nullptr;
+        g_opened = 0;
+        StvSetModalDialogDriver(DriveEditor, nullptr);
+    }
+    void TearDown() override
+    {
+        StvSetModalDialogDriver(nullptr, nullptr);
+        g_drive = nullptr;
+        RecordAccessDocument::TearDown();
+    }
+};
+
+StaffListRow Row(int16_t staff, uint16_t flags)
+{
+    StaffListRow row;
+    row.staff = staff;
+    row.flags = flags;
+    return row;
+}
+
+}  // namespace
+
+TEST_F(StaffListEditorTest, MarksGoIntoTheListAndFMarksIntoItsSubsetToo)
+{
+    const std::vector<StaffListRow> rows = {
+        Row(kStaffListTopStaff, 0),
+        Row(0, kStaffListScoreX | kStaffListPartsX),  // the separator is never written
+        Row(3, kStaffListScoreF | kStaffListPartsX),
+        Row(4, kStaffListScoreX),
+        Row(5, 0),
+    };
+    WriteStaffList(SL_TYPE_REPEAT_PRE2K9, rows, 2, nullptr);
+    ShowStaffList list(SL_TYPE_REPEAT_PRE2K9);
+    ASSERT_TRUE(list.Load(2, true));
+    const uint16_t score = ShowStaffList::ScoreListTag(SL_TYPE_REPEAT_PRE2K9);
+    const uint16_t subset = ShowStaffList::ScoreSubsetTag(SL_TYPE_REPEAT_PRE2K9);
+    const uint16_t parts = ShowStaffList::PartListTag(SL_TYPE_REPEAT_PRE2K9);
+    const uint16_t partSubset = ShowStaffList::PartSubsetTag(SL_TYPE_REPEAT_PRE2K9);
+    EXPECT_EQ(score, 228);
+    EXPECT_EQ(subset, 229);
+    EXPECT_TRUE(list.HasExactMember(3, score));
+    EXPECT_TRUE(list.HasExactMember(3, subset));
+    EXPECT_TRUE(list.HasExactMember(4, score));
+    EXPECT_FALSE(list.HasExactMember(4, subset));
+    EXPECT_TRUE(list.HasExactMember(3, parts));
+    EXPECT_FALSE(list.HasExactMember(3, partSubset));
+    EXPECT_FALSE(list.HasExactMember(5, score));
+    EXPECT_EQ(list.GetSubListCount(score), 2);
+    EXPECT_EQ(list.GetSubListCount(parts), 1);
+    EXPECT_STRNE(list.GetName(), "") << "no name: the numbered default";
+
+    // Read back into rows: an every-staff member holds every staff.
+    std::vector<StaffListRow> again = rows;
+    LoadStaffListMarks(again, 2);
+    EXPECT_EQ(again[2].flags, kStaffListScoreF | kStaffListPartsX);
+    EXPECT_EQ(again[3].flags, kStaffListScoreX);
+    EXPECT_EQ(again[4].flags, 0);
+    EXPECT_EQ(again[1].flags, 0) << "the separator gets no marks";
+}
+
+TEST_F(StaffListEditorTest, TheEditorStoresANewNamedListAndAnswersIt)
+{
+    MakeScoreSlots({1, 2});
+    const std::vector<StaffListRow> rows = BuildStaffListRows();
+    ASSERT_EQ(rows.size(), size_t(kStaffListFirstStaffRow + 2));
+    EXPECT_EQ(rows[2].staff, kStaffListEveryStaff);
+    EXPECT_EQ(rows[4].staff, 1);
+    EXPECT_EQ(rows[5].staff, 2);
+
+    g_drive = [](HWND dialog) {
+        Press(dialog, kStaffListEditorAllScore);
+        SetDlgItemTextA(dialog, kStaffListEditorName, "Upper staves");
+        Press(dialog, IDOK);
+    };
+    const int16_t number = EditStaffList(nullptr, 0);
+    EXPECT_EQ(g_opened, 1);
+    ASSERT_GT(number, 0);
+    ShowStaffList list(SL_TYPE_REPEAT_PRE2K9);
+    ASSERT_TRUE(list.Load(number, true));
+    EXPECT_STREQ(list.GetName(), "Upper staves");
+    const uint16_t score = ShowStaffList::ScoreListTag(SL_TYPE_REPEAT_PRE2K9);
+    EXPECT_TRUE(list.HasExactMember(1, score));
+    EXPECT_TRUE(list.HasExactMember(2, score));
+    EXPECT_EQ(list.GetSubListCount(ShowStaffList::PartListTag(SL_TYPE_REPEAT_PRE2K9)), 0);
+
+    // Opened on that list, its marks show; clearing them and OK stores it.
+    g_drive = [](HWND dialog) {
+        Press(dialog, kStaffListEditorNoScore);
+        Press(dialog, kStaffListEditorAllParts);
+        Press(dialog, IDOK);
+    };
+    EXPECT_EQ(EditStaffList(nullptr, number), number);
+    ASSERT_TRUE(list.Load(number, true));
+    EXPECT_EQ(list.GetSubListCount(score), 0);
+    EXPECT_TRUE(list.HasExactMember(2, ShowStaffList::PartListTag(SL_TYPE_REPEAT_PRE2K9)));
+    EXPECT_STREQ(list.GetName(), "Upper staves");
+}
+
+TEST_F(StaffListEditorTest, CancelTakesBackEveryListTheDialogStored)
+{
+    MakeScoreSlots({1});
+    g_drive = [](HWND dialog) {
+        Press(dialog, kStaffListEditorAllScore);
+        Press(dialog, kStaffListEditorNew);  // stored at once
+        Press(dialog, IDCANCEL);
+    };
+    EXPECT_EQ(EditStaffList(nullptr, 0), 0);
+    EXPECT_FALSE(ShowStaffList::ExistShowStaffList(SL_TYPE_REPEAT_PRE2K9, 1));
+}
+
+TEST_F(StaffListEditorTest, AScoreWithoutStavesOpensNothing)
+{
+    EXPECT_EQ(DoStaffListEditorDialog(nullptr, 3), 0);
+    EXPECT_EQ(g_opened, 0);
+}
+
+}  // namespace staff_list_editor_test
