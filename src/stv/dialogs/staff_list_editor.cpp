@@ -41,13 +41,8 @@ struct StaffListEditor {
     }
     void SelectCurrent()
     {
-        HWND combo = popup.GetCombo();
-        for (int i = 0; i < popup.GetCount(); ++i)
-            if (popup.GetItemValue(i) == current) {
-                SendMessageA(combo, CB_SETCURSEL, WPARAM(i), 0);
-                return;
-            }
-        SendMessageA(combo, CB_SETCURSEL, popup.GetCount() > 0 ? 0 : WPARAM(-1), 0);
+        if (current == 0 || popup.SelectValue(current) == 0)
+            popup.SetSel(popup.GetCount() > 0 ? 1 : 0);
     }
     void LoadList()
     {
@@ -75,14 +70,14 @@ struct StaffListEditor {
     {
         if (current == 0)
             return;
-        const int position = int(SendMessageA(popup.GetCombo(), CB_GETCURSEL, 0, 0));
+        const int position = popup.GetSel();
         ShowStaffList::DeleteShowStaffList(kType, current);
         // The next list takes its place, or the one before it; none when it
         // was the only one.
         int16_t next = 0;
-        if (position + 1 < popup.GetCount())
+        if (position >= 1 && position < popup.GetCount())
             next = int16_t(popup.GetItemValue(position + 1));
-        else if (position > 0)
+        else if (position > 1)
             next = int16_t(popup.GetItemValue(position - 1));
         current = next;
         FillPopup();
@@ -110,8 +105,7 @@ struct StaffListEditor {
         case kStaffListEditorPopup: {
             if (HIWORD(wParam) != CBN_SELCHANGE)
                 return false;
-            const int position = int(SendMessageA(popup.GetCombo(), CB_GETCURSEL, 0, 0));
-            const int16_t value = position >= 0 ? int16_t(popup.GetItemValue(position)) : int16_t(0);
+            const int16_t value = int16_t(popup.GetSelValue());
             if (value != 0 && value != current) {
                 SaveList();
                 current = value;

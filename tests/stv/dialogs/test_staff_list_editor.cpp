@@ -153,6 +153,44 @@ TEST_F(StaffListEditorTest, CancelTakesBackEveryListTheDialogStored)
     EXPECT_FALSE(ShowStaffList::ExistShowStaffList(SL_TYPE_REPEAT_PRE2K9, 1));
 }
 
+TEST_F(StaffListEditorTest, SwitchingListsSavesTheOneLeftAndDeletingMovesToTheNext)
+{
+    MakeScoreSlots({1, 2});
+    std::vector<StaffListRow> rows = BuildStaffListRows();
+    rows[4].flags = kStaffListScoreX;
+    WriteStaffList(SL_TYPE_REPEAT_PRE2K9, rows, 1, "First");
+    rows[4].flags = 0;
+    rows[5].flags = kStaffListScoreX;
+    WriteStaffList(SL_TYPE_REPEAT_PRE2K9, rows, 2, "Second");
+
+    g_drive = [](HWND dialog) {
+        HWND popup = GetDlgItem(dialog, kStaffListEditorPopup);
+        EXPECT_EQ(SendMessageA(popup, CB_GETCOUNT, 0, 0), 2);
+        EXPECT_EQ(SendMessageA(popup, CB_GETCURSEL, 0, 0), 0) << "opened on list 1";
+        // Every staff marked on list 1, then list 2 chosen: list 1 keeps it.
+        Press(dialog, kStaffListEditorAllParts);
+        SendMessageA(popup, CB_SETCURSEL, 1, 0);
+        SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(kStaffListEditorPopup, CBN_SELCHANGE), LPARAM(popup));
+        char name[32] = "";
+        GetDlgItemTextA(dialog, kStaffListEditorName, name, int(sizeof name));
+        EXPECT_STREQ(name, "Second");
+        // Deleting list 2, the last one, moves back to list 1.
+        Press(dialog, kStaffListEditorDelete);
+        EXPECT_EQ(SendMessageA(popup, CB_GETCOUNT, 0, 0), 1);
+        GetDlgItemTextA(dialog, kStaffListEditorName, name, int(sizeof name));
+        EXPECT_STREQ(name, "First");
+        Press(dialog, IDOK);
+    };
+    EXPECT_EQ(EditStaffList(nullptr, 1), 1);
+    EXPECT_FALSE(ShowStaffList::ExistShowStaffList(SL_TYPE_REPEAT_PRE2K9, 2));
+    ShowStaffList list(SL_TYPE_REPEAT_PRE2K9);
+    ASSERT_TRUE(list.Load(1, true));
+    const uint16_t parts = ShowStaffList::PartListTag(SL_TYPE_REPEAT_PRE2K9);
+    EXPECT_TRUE(list.HasExactMember(1, parts));
+    EXPECT_TRUE(list.HasExactMember(2, parts));
+    EXPECT_TRUE(list.HasExactMember(1, ShowStaffList::ScoreListTag(SL_TYPE_REPEAT_PRE2K9)));
+}
+
 TEST_F(StaffListEditorTest, AScoreWithoutStavesOpensNothing)
 {
     EXPECT_EQ(DoStaffListEditorDialog(nullptr, 3), 0);
