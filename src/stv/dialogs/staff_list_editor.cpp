@@ -1,5 +1,6 @@
 #include "stv/dialogs/staff_list_editor.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -10,6 +11,7 @@
 #include "velmar/layout/iulist.h"
 #include "velmar/layout/staff_name_text.h"
 #include "velmar/util/dialog_bool.h"
+#include "velmar/util/dialog_items.h"
 #include "velmar/util/platform_services.h"
 #include "win32/winuser.h"
 
@@ -23,11 +25,100 @@ bool StoredListHolds(const ShowStaffList& list, uint16_t tag, int16_t staff)
     return list.HasExactMember(staff, tag) || list.HasExactMember(kStaffListEveryStaff, tag);
 }
 
+constexpr size_t kEveryStaffRow = 2;
+
+uint16_t CycleMark(uint16_t flags, uint16_t mask, uint16_t x, uint16_t f)
+{
+    const uint16_t mark = flags & mask;
+    const uint16_t next = mark == 0 ? x : (mark == x ? f : uint16_t(0));
+    return uint16_t((flags & ~mask) | next);
+}
+
+INT_PTR StaffListPreviewProc(HWND control, UINT message, WPARAM wParam, LPARAM lParam, void* data);
+
 struct StaffListEditor {
     HWND dialog = nullptr;
     std::vector<StaffListRow> rows;
     int16_t current = 0;
     DlgValueCombo popup;
+    HWND previews[3] = {nullptr, nullptr, nullptr};
+    int rowHeight = 16;
+    int visibleRows = 1;
+    size_t topRow = 0;
+
+    void CreatePreviews()
+    {
+        for (int i = 0; i < 3; ++i)
+            previews[i] = CreateDispControl(dialog, kStaffListEditorNames + i, StaffListPreviewProc, this);
+        if (!previews[0])
+            return;
+        RECT client{0, 0, 0, 0};
+        GetClientRect(previews[0], &client);
+        const int line = std::max(1, GetWindowLineHeight(previews[0]));
+        const int height = int(client.bottom - client.top);
+        const int lines = std::max(1, height / line);
+        rowHeight = std::max(1, height / lines);
+        visibleRows = std::max(1, height / rowHeight);
+    }
+    void RedrawPreviews()
+    {
+        for (HWND preview : previews)
+            if (preview)
+                InvalidateRect(preview, nullptr, TRUE);
+    }
+    void PaintPreview(HWND control, int column)
+    {
+        PAINTSTRUCT paint{};
+        HDC dc = BeginPaint(control, &paint);
+        if (dc) {
+            RECT client{0, 0, 0, 0};
+            GetClientRect(control, &client);
+            SetBkMode(dc, TRANSPARENT);
+            const bool everyScore = rows.size() > kEveryStaffRow && (rows[kEveryStaffRow].flags & kStaffListScoreMarks);
+            const bool everyParts = rows.size() > kEveryStaffRow && (rows[kEveryStaffRow].flags & kStaffListPartsMarks);
+            for (int shown = 0; shown < visibleRows && topRow + size_t(shown) < rows.size(); ++shown) {
+                const size_t index = topRow + size_t(shown);
+                const StaffListRow& row = rows[index];
+                const int top = shown * rowHeight;
+                if (row.staff == 0) {
+                    const int middle = top + rowHeight / 2;
+                    for (int y : {middle - 1, middle}) {
+                        MoveToEx(dc, client.left, y, nullptr);
+                        LineTo(dc, client.right, y);
+                    }
+                    continue;
+                }
+                if (column == 0) {
+                    TextOutA(dc, 3, top, row.name, int(std::strlen(row.name)));
+                    continue;
+                }
+                const uint16_t mark = column == 1 ? row.flags & kStaffListScoreMarks
+                                                  : uint16_t((row.flags & kStaffListPartsMarks) >> 2);
+                const bool every = column == 1 ? everyScore : everyParts;
+                char text[4] = " - ";
+                if (!every || index == kEveryStaffRow)
+                    text[1] = mark == 1 ? 'X' : (mark == 2 ? 'F' : ' ');
+                SIZE size{0, 0};
+                GetTextExtentPoint32A(dc, text, 3, &size);
+                TextOutA(dc, int((client.right - client.left - size.cx) / 2), top, text, 3);
+            }
+        }
+        EndPaint(control, &paint);
+    }
+    void ClickPreview(HWND control, int column, int y)
+    {
+        if (y < 0 || rowHeight <= 0)
+            return;
+        const int shown = y / rowHeight;
+        if (shown >= visibleRows)
+            return;
+        const size_t index = topRow + size_t(shown);
+        if (index >= rows.size())
+            return;
+        ToggleStaffListMark(rows, column, index);
+        (void)control;
+        RedrawPreviews();
+    }
 
     void FillPopup()
     {
@@ -47,6 +138,7 @@ struct StaffListEditor {
     void LoadList()
     {
         LoadStaffListMarks(rows, current);
+        RedrawPreviews();
         ShowStaffList list(kType, current);
         SetDlgItemTextA(dialog, kStaffListEditorName, list.GetName());
         SelectCurrent();
@@ -88,11 +180,13 @@ struct StaffListEditor {
     {
         for (size_t i = kStaffListFirstStaffRow; i < rows.size(); ++i)
             rows[i].flags = uint16_t((rows[i].flags & ~mask) | mark);
+        RedrawPreviews();
     }
 
     bool HandleMessage(UINT message, WPARAM wParam)
     {
         if (message == WM_INITDIALOG) {
+            CreatePreviews();
             popup.Attach(dialog, kStaffListEditorPopup);
             FillPopup();
             if (current != 0)
@@ -145,6 +239,33 @@ struct StaffListEditor {
     }
 };
 
+INT_PTR StaffListPreviewProc(HWND control, UINT message, WPARAM wParam, LPARAM lParam, void* data)
+{
+    auto* editor = static_cast<StaffListEditor*>(data);
+    const int column = GetDlgCtrlID(control) - kStaffListEditorNames;
+    if (editor && column >= 0 && column < 3) {
+        switch (message) {
+        case WM_PAINT:
+            editor->PaintPreview(control, column);
+            return 0;
+        case WM_LBUTTONDOWN:
+        case WM_LBUTTONDBLCLK:
+            if (GetCapture() != control) {
+                SetCapture(control);
+                editor->ClickPreview(control, column, GET_Y_LPARAM(lParam));
+            }
+            return 0;
+        case WM_LBUTTONUP:
+            if (GetCapture() == control)
+                ReleaseCapture();
+            return 0;
+        default:
+            break;
+        }
+    }
+    return DefWindowProcA(control, message, wParam, lParam);
+}
+
 INT_PTR StaffListEditorProc(HWND dialog, UINT message, WPARAM wParam, LPARAM, void* userData)
 {
     auto* editor = static_cast<StaffListEditor*>(userData);
@@ -155,6 +276,33 @@ INT_PTR StaffListEditorProc(HWND dialog, UINT message, WPARAM wParam, LPARAM, vo
 }
 
 }  // namespace
+
+void ToggleStaffListMark(std::vector<StaffListRow>& rows, int column, size_t row)
+{
+    if (row >= rows.size() || rows[row].staff == 0)
+        return;
+    StaffListRow& r = rows[row];
+    const bool inEvery = row != kEveryStaffRow && rows.size() > kEveryStaffRow;
+    switch (column) {
+    case 0:
+        r.flags = (r.flags & (kStaffListScoreMarks | kStaffListPartsMarks)) != 0
+                      ? uint16_t(r.flags & ~(kStaffListScoreMarks | kStaffListPartsMarks))
+                      : uint16_t(r.flags | kStaffListScoreX | kStaffListPartsX);
+        break;
+    case 1:
+        if (inEvery && (rows[kEveryStaffRow].flags & kStaffListScoreMarks))
+            return;
+        r.flags = CycleMark(r.flags, kStaffListScoreMarks, kStaffListScoreX, kStaffListScoreF);
+        break;
+    case 2:
+        if (inEvery && (rows[kEveryStaffRow].flags & kStaffListPartsMarks))
+            return;
+        r.flags = CycleMark(r.flags, kStaffListPartsMarks, kStaffListPartsX, kStaffListPartsF);
+        break;
+    default:
+        break;
+    }
+}
 
 std::vector<StaffListRow> BuildStaffListRows()
 {

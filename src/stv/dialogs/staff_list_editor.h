@@ -22,6 +22,9 @@ enum : int {
     kStaffListEditorAllParts = 21,
     kStaffListEditorNoScore = 22,
     kStaffListEditorNoParts = 23,
+    kStaffListEditorNames = 16,   // the row names; a click toggles both marks
+    kStaffListEditorScore = 17,   // the score marks; a click cycles none, X, F
+    kStaffListEditorParts = 18,   // the parts marks
 };
 // The names of the four rows before the staves.
 constexpr int kStaffListRowNameTexts[4] = {9862, 9863, 9864, 9865};
@@ -50,6 +53,12 @@ std::vector<StaffListRow> BuildStaffListRows();
 // The marks of the rows from stored list `number` of type 0 (a stored -3
 // holds every staff); rows of staff 0 get none.
 void LoadStaffListMarks(std::vector<StaffListRow>& rows, int16_t number);
+// A click on a row of a preview column: the names column clears both
+// marks of a marked row and gives an unmarked one X in both; a mark column
+// cycles none, X, F, except on other rows while the every-staff row holds
+// a mark there. The separator row never changes.
+void ToggleStaffListMark(std::vector<StaffListRow>& rows, int column, size_t row);
+
 // Stores the rows as list `number` of the type (its old records replaced)
 // with the name, or the numbered default name for none.
 void WriteStaffList(int32_t type, const std::vector<StaffListRow>& rows, int16_t number, const char* name);

@@ -191,6 +191,55 @@ TEST_F(StaffListEditorTest, SwitchingListsSavesTheOneLeftAndDeletingMovesToTheNe
     EXPECT_TRUE(list.HasExactMember(1, ShowStaffList::ScoreListTag(SL_TYPE_REPEAT_PRE2K9)));
 }
 
+TEST_F(StaffListEditorTest, AClickOnAColumnCyclesItsMarkAndTheEveryStaffRowHoldsTheOthers)
+{
+    std::vector<StaffListRow> rows = {Row(-1, 0), Row(-2, 0), Row(-3, 0), Row(0, 0), Row(1, 0), Row(2, 0)};
+    struct Step {
+        int column;
+        size_t row;
+        uint16_t flags;  // of that row afterwards
+    };
+    const Step steps[] = {
+        {1, 4, kStaffListScoreX},
+        {1, 4, kStaffListScoreF},
+        {1, 4, 0},
+        {2, 5, kStaffListPartsX},
+        {0, 5, 0},                                    // a marked row loses both
+        {0, 5, kStaffListScoreX | kStaffListPartsX},  // an unmarked one gets X in both
+        {1, 3, 0},                                    // the separator never changes
+        {1, 2, kStaffListScoreX},                     // every staff marked ...
+        {1, 4, 0},                                    // ... holds the other rows' score marks
+        {2, 4, kStaffListPartsX},                     // but not their parts marks
+        {0, 4, 0},                                    // and the names still toggle
+    };
+    for (const Step& step : steps) {
+        ToggleStaffListMark(rows, step.column, step.row);
+        EXPECT_EQ(rows[step.row].flags, step.flags) << "column " << step.column << " row " << step.row;
+    }
+}
+
+TEST_F(StaffListEditorTest, AClickInTheScoreColumnOfTheDialogMarksTheRow)
+{
+    MakeScoreSlots({1});
+    g_drive = [](HWND dialog) {
+        HWND score = GetDlgItem(dialog, kStaffListEditorScore);
+        ASSERT_NE(score, nullptr);
+        // The first row is the top staff.
+        SendMessageA(score, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 1));
+        SendMessageA(score, WM_LBUTTONUP, 0, MAKELPARAM(5, 1));
+        SendMessageA(score, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 1));
+        SendMessageA(score, WM_LBUTTONUP, 0, MAKELPARAM(5, 1));
+        Press(dialog, IDOK);
+    };
+    const int16_t number = EditStaffList(nullptr, 0);
+    ASSERT_GT(number, 0);
+    ShowStaffList list(SL_TYPE_REPEAT_PRE2K9);
+    ASSERT_TRUE(list.Load(number, false));
+    EXPECT_TRUE(list.HasExactMember(kStaffListTopStaff, ShowStaffList::ScoreListTag(SL_TYPE_REPEAT_PRE2K9)));
+    EXPECT_TRUE(list.HasExactMember(kStaffListTopStaff, ShowStaffList::ScoreSubsetTag(SL_TYPE_REPEAT_PRE2K9)))
+        << "two clicks: F";
+}
+
 TEST_F(StaffListEditorTest, AScoreWithoutStavesOpensNothing)
 {
     EXPECT_EQ(DoStaffListEditorDialog(nullptr, 3), 0);
