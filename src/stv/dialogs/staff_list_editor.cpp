@@ -44,6 +44,7 @@ struct StaffListEditor {
     HWND previews[3] = {nullptr, nullptr, nullptr};
     int rowHeight = 16;
     int visibleRows = 1;
+    int largestTop = 0;
     size_t topRow = 0;
 
     void CreatePreviews()
@@ -59,6 +60,32 @@ struct StaffListEditor {
         const int lines = std::max(1, height / line);
         rowHeight = std::max(1, height / lines);
         visibleRows = std::max(1, height / rowHeight);
+        largestTop = rows.size() > size_t(visibleRows) ? int(rows.size()) - visibleRows : 0;
+        HWND bar = GetDlgItem(dialog, kStaffListEditorScroll);
+        if (bar) {
+            SetScrollRange(bar, SB_CTL, 0, largestTop, FALSE);
+            SetScrollPos(bar, SB_CTL, 0, TRUE);
+        }
+    }
+    void Scroll(int code, int thumb)
+    {
+        int by = 0;
+        switch (code) {
+        case SB_LINEUP: by = -1; break;
+        case SB_LINEDOWN: by = 1; break;
+        case SB_PAGEUP: by = -visibleRows; break;
+        case SB_PAGEDOWN: by = visibleRows; break;
+        case SB_THUMBPOSITION:
+        case SB_THUMBTRACK: by = thumb - int(topRow); break;
+        default: return;
+        }
+        const int top = std::clamp(int(topRow) + by, 0, largestTop);
+        if (top == int(topRow))
+            return;
+        topRow = size_t(top);
+        if (HWND bar = GetDlgItem(dialog, kStaffListEditorScroll))
+            SetScrollPos(bar, SB_CTL, top, TRUE);
+        RedrawPreviews();
     }
     void RedrawPreviews()
     {
@@ -191,6 +218,10 @@ struct StaffListEditor {
             FillPopup();
             if (current != 0)
                 LoadList();
+            return true;
+        }
+        if (message == WM_VSCROLL) {
+            Scroll(LOWORD(wParam), int(int16_t(HIWORD(wParam))));
             return true;
         }
         if (message != WM_COMMAND)

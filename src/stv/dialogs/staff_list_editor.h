@@ -25,6 +25,7 @@ enum : int {
     kStaffListEditorNames = 16,   // the row names; a click toggles both marks
     kStaffListEditorScore = 17,   // the score marks; a click cycles none, X, F
     kStaffListEditorParts = 18,   // the parts marks
+    kStaffListEditorScroll = 19,  // scrolls the three columns together
 };
 // The names of the four rows before the staves.
 constexpr int kStaffListRowNameTexts[4] = {9862, 9863, 9864, 9865};

@@ -240,6 +240,37 @@ TEST_F(StaffListEditorTest, AClickInTheScoreColumnOfTheDialogMarksTheRow)
         << "two clicks: F";
 }
 
+TEST_F(StaffListEditorTest, TheScrollBarMovesTheColumnsTogether)
+{
+    MakeScoreSlots({1, 2, 3, 4, 5, 6, 7, 8, 9, 10});
+    g_drive = [](HWND dialog) {
+        HWND bar = GetDlgItem(dialog, kStaffListEditorScroll);
+        ASSERT_NE(bar, nullptr);
+        int low = -1;
+        int high = -1;
+        GetScrollRange(bar, SB_CTL, &low, &high);
+        EXPECT_EQ(low, 0);
+        EXPECT_GT(high, 0) << "fourteen rows do not fit";
+        SendMessageA(dialog, WM_VSCROLL, MAKEWPARAM(SB_LINEUP, 0), LPARAM(bar));  // already at the top
+        SendMessageA(dialog, WM_VSCROLL, MAKEWPARAM(SB_LINEDOWN, 0), LPARAM(bar));
+        EXPECT_EQ(GetScrollPos(bar, SB_CTL), 1);
+        // The first row shown is now the bottom staff.
+        HWND score = GetDlgItem(dialog, kStaffListEditorScore);
+        SendMessageA(score, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 1));
+        SendMessageA(score, WM_LBUTTONUP, 0, MAKELPARAM(5, 1));
+        SendMessageA(dialog, WM_VSCROLL, MAKEWPARAM(SB_THUMBPOSITION, 1000), LPARAM(bar));
+        EXPECT_EQ(GetScrollPos(bar, SB_CTL), high) << "held at the largest top row";
+        Press(dialog, IDOK);
+    };
+    const int16_t number = EditStaffList(nullptr, 0);
+    ASSERT_GT(number, 0);
+    ShowStaffList list(SL_TYPE_REPEAT_PRE2K9);
+    ASSERT_TRUE(list.Load(number, false));
+    const uint16_t score = ShowStaffList::ScoreListTag(SL_TYPE_REPEAT_PRE2K9);
+    EXPECT_TRUE(list.HasExactMember(kStaffListBottomStaff, score));
+    EXPECT_FALSE(list.HasExactMember(kStaffListTopStaff, score));
+}
+
 TEST_F(StaffListEditorTest, AScoreWithoutStavesOpensNothing)
 {
     EXPECT_EQ(DoStaffListEditorDialog(nullptr, 3), 0);
