@@ -217,6 +217,49 @@ void InitTranspose(HWND dialog, TransposeData& data)
     ShowDirection(dialog, data);
 }
 
+struct OtherIntervalData {
+    int16_t* steps = nullptr;
+    int16_t* alteration = nullptr;
+};
+
+INT_PTR OtherIntervalProc(HWND dialog, UINT message, WPARAM wParam, LPARAM, void* userData)
+{
+    auto* data = static_cast<OtherIntervalData*>(userData);
+    if (!data)
+        return FALSE;
+    if (message == WM_INITDIALOG) {
+        // The interval as a signed 1-based number: a unison is 1, a second
+        // down -2.
+        const int steps = *data->steps;
+        SetDlgItemInt(dialog, kOtherIntervalField, UINT(steps >= 0 ? steps + 1 : steps - 1), TRUE);
+        if (data->alteration) {
+            SetDlgItemInt(dialog, kOtherAlterationField, UINT(int(*data->alteration)), TRUE);
+        } else {
+            EnableWindow(GetDlgItem(dialog, kOtherAlterationLabel), FALSE);
+            EnableWindow(GetDlgItem(dialog, kOtherAlterationField), FALSE);
+        }
+        return TRUE;
+    }
+    if (message != WM_COMMAND)
+        return FALSE;
+    switch (LOWORD(wParam)) {
+    case IDOK: {
+        BOOL ok = FALSE;
+        const int number = int(GetDlgItemInt(dialog, kOtherIntervalField, &ok, TRUE));
+        *data->steps = int16_t(number >= 0 ? number - 1 : number + 1);
+        if (data->alteration)
+            *data->alteration = int16_t(int(GetDlgItemInt(dialog, kOtherAlterationField, &ok, TRUE)));
+        EndDialogBool(dialog, 1);
+        return TRUE;
+    }
+    case IDCANCEL:
+        EndDialogBool(dialog, 0);
+        return TRUE;
+    default:
+        return FALSE;
+    }
+}
+
 INT_PTR TransposeProc(HWND dialog, UINT message, WPARAM wParam, LPARAM, void* userData)
 {
     auto* data = static_cast<TransposeData*>(userData);
@@ -251,9 +294,9 @@ INT_PTR TransposeProc(HWND dialog, UINT message, WPARAM wParam, LPARAM, void* us
             data->step = int16_t(chosen - 1);
         } else if (chosen != kChromaticOtherItem) {
             data->step = ChromaticIntervalFromId(chosen, &data->alteration);
+        } else if (OtherIntervalDialog(dialog, &data->step, &data->alteration)) {
+            SelectComboItem(dialog, kTransposeChromaticCombo, ChromaticIntervalId(data->step, data->alteration));
         }
-        // The other-interval dialog behind item 27 is not offered: the
-        // interval shown stays.
         return TRUE;
     }
     case IDOK: {
@@ -336,6 +379,14 @@ int16_t ChromaticIntervalFromId(int32_t id, int16_t* alteration)
     if (alteration)
         *alteration = kChromaticIntervals[id - 1].alteration;
     return kChromaticIntervals[id - 1].steps;
+}
+
+bool OtherIntervalDialog(HWND parent, int16_t* steps, int16_t* alteration)
+{
+    if (!steps)
+        return false;
+    OtherIntervalData data{steps, alteration};
+    return RunDialogBoxBool(kOtherIntervalDialog, OtherIntervalProc, parent, &data, nullptr);
 }
 
 void SetRememberedTransposition(bool diatonicMode, int16_t interval, uint8_t flag)

@@ -48,6 +48,15 @@ bool AskRegionTransformValues(HWND window, int16_t layerMap[4], uint8_t layerCho
 int32_t ChromaticIntervalId(int16_t steps, int16_t alteration);
 int16_t ChromaticIntervalFromId(int32_t id, int16_t* alteration);
 
+// Dialog 57340: field 6 the interval as a signed 1-based number (steps + 1
+// up, steps - 1 down), field 8 the alteration (items 7 and 8 disabled
+// without one). On OK a number n gives steps n - 1 for n >= 0, n + 1 below.
+constexpr int32_t kOtherIntervalDialog = 57340;
+constexpr int kOtherIntervalField = 6;
+constexpr int kOtherAlterationLabel = 7;
+constexpr int kOtherAlterationField = 8;
+bool OtherIntervalDialog(HWND parent, int16_t* steps, int16_t* alteration);
+
 // Dialog 61138 on the remembered mode, interval and flag: on OK they are
 // remembered and the answer is true. In every case the outputs come from
 // the remembered settings: the diatonic value in diatonic mode (else 0),

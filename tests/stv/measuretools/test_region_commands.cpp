@@ -101,6 +101,10 @@ struct DialogScript {
     bool down = false;
     const char* nudgeText = nullptr;
     bool toggleInvert = false;
+    const char* otherText = nullptr;
+    const char* alterationText = nullptr;
+    int otherShown = 0;
+    bool alterationEnabled = false;
     // Seen when the dialog opened.
     LRESULT shownIndex = -2;
     bool shownDown = false;
@@ -142,6 +146,14 @@ void DriveRegionDialogs(HWND dialog, int templateId, void*)
             SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(combo, CBN_SELCHANGE), 0);
             SendMessageA(dialog, WM_COMMAND, WPARAM(g_script.down ? kTransposeDownRadio : kTransposeUpRadio), 0);
         }
+        SendMessageA(dialog, WM_COMMAND, WPARAM(IDOK), 0);
+    } else if (templateId == kOtherIntervalDialog) {
+        g_script.otherShown = GetDlgItemInt(dialog, kOtherIntervalField, nullptr, TRUE);
+        g_script.alterationEnabled = IsWindowEnabled(GetDlgItem(dialog, kOtherAlterationField)) != FALSE;
+        if (g_script.otherText)
+            SetDlgItemTextA(dialog, kOtherIntervalField, g_script.otherText);
+        if (g_script.alterationText)
+            SetDlgItemTextA(dialog, kOtherAlterationField, g_script.alterationText);
         SendMessageA(dialog, WM_COMMAND, WPARAM(IDOK), 0);
     } else if (templateId == kNudgeOptionsDialog) {
         if (g_script.nudgeText)
@@ -340,6 +352,37 @@ TEST_F(RegionCommandDialogs, TheTranspositionDialogOpensOnTheRememberedIntervalA
     EXPECT_FALSE(AskTranspositionOptions(nullptr, &diatonic, &chromatic, nullptr));
     EXPECT_EQ(diatonic, 0);
     EXPECT_EQ(chromatic, int16_t((-1 * 256) | 2));
+}
+
+TEST_F(RegionCommandDialogs, TheOtherIntervalDialogCountsFromOneAndTypedZeroIsAStepDown)
+{
+    struct Case {
+        int16_t steps;
+        const char* typed;
+        int shown;
+        int16_t result;
+    };
+    const Case cases[] = {{0, "0", 1, -1}, {2, "5", 3, 4}, {-3, "-2", -4, -1}, {9, "-9", 10, -8}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        int16_t steps = c.steps;
+        g_script.otherText = c.typed;
+        ASSERT_TRUE(OtherIntervalDialog(nullptr, &steps, nullptr));
+        EXPECT_EQ(g_script.otherShown, c.shown);
+        EXPECT_FALSE(g_script.alterationEnabled) << "no alteration asked";
+        EXPECT_EQ(steps, c.result);
+    }
+    // Chosen as item 27 of the chromatic list: a ninth and a half step.
+    EREGION(0, 1, 1, 0, 1, 2, kEndOfMeasure).MakeCurERegion();
+    SetRememberedTransposition(false, 0, 0);
+    g_script.chromatic = true;
+    g_script.transposeIndex = kChromaticOtherItem - 1;
+    g_script.otherText = "9";
+    g_script.alterationText = "1";
+    RunRegionEditCommand(35474);
+    EXPECT_TRUE(g_script.alterationEnabled);
+    ASSERT_EQ(g_transformRuns, 1);
+    EXPECT_EQ(g_lastPlan.chromatic, int16_t((1 << 8) | 8));
 }
 
 TEST_F(RegionCommands, TheChromaticIntervalTableAnswersIdsBothWays)
