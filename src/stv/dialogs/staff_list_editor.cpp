@@ -13,6 +13,7 @@
 #include "velmar/util/dialog_bool.h"
 #include "velmar/util/dialog_items.h"
 #include "velmar/util/platform_services.h"
+#include "win32/commctrl.h"
 #include "win32/winuser.h"
 
 namespace {
@@ -161,6 +162,26 @@ struct StaffListEditor {
     {
         if (current == 0 || popup.SelectValue(current) == 0)
             popup.SetSel(popup.GetCount() > 0 ? 1 : 0);
+        UpdateSpin();
+    }
+    // Up goes towards the first list: the range runs from the item count
+    // up to 1.
+    void UpdateSpin()
+    {
+        HWND spin = GetDlgItem(dialog, kStaffListEditorSpin);
+        if (!spin)
+            return;
+        SendMessageA(spin, UDM_SETRANGE, 0, MAKELONG(1, std::max(1, popup.GetCount())));
+        SendMessageA(spin, UDM_SETPOS, 0, MAKELONG(std::max(1, popup.GetSel()), 0));
+    }
+    void ChooseItem(int position)
+    {
+        const int16_t value = position >= 1 ? int16_t(popup.GetItemValue(position)) : int16_t(0);
+        if (value == 0 || value == current)
+            return;
+        SaveList();
+        current = value;
+        LoadList();
     }
     void LoadList()
     {
@@ -210,7 +231,7 @@ struct StaffListEditor {
         RedrawPreviews();
     }
 
-    bool HandleMessage(UINT message, WPARAM wParam)
+    bool HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
     {
         if (message == WM_INITDIALOG) {
             CreatePreviews();
@@ -220,7 +241,21 @@ struct StaffListEditor {
                 LoadList();
             return true;
         }
+        if (message == WM_NOTIFY) {
+            const auto* change = reinterpret_cast<const NMUPDOWN*>(lParam);
+            if (!change || change->hdr.idFrom != UINT_PTR(kStaffListEditorSpin) || change->hdr.code != UDN_DELTAPOS)
+                return false;
+            const int next = change->iPos + change->iDelta;
+            const bool refused = next < 1 || next > popup.GetCount();
+            SetWindowLongPtrA(dialog, DWLP_MSGRESULT, refused ? 1 : 0);
+            return true;
+        }
         if (message == WM_VSCROLL) {
+            if (reinterpret_cast<HWND>(lParam) == GetDlgItem(dialog, kStaffListEditorSpin) && lParam != 0) {
+                if (LOWORD(wParam) == SB_THUMBPOSITION && int16_t(HIWORD(wParam)) > 0)
+                    ChooseItem(int16_t(HIWORD(wParam)));
+                return true;
+            }
             Scroll(LOWORD(wParam), int(int16_t(HIWORD(wParam))));
             return true;
         }
@@ -230,17 +265,13 @@ struct StaffListEditor {
         case kStaffListEditorPopup: {
             if (HIWORD(wParam) != CBN_SELCHANGE)
                 return false;
-            const int16_t value = int16_t(popup.GetSelValue());
-            if (value != 0 && value != current) {
-                SaveList();
-                current = value;
-                LoadList();
-            }
+            ChooseItem(popup.GetSel());
             return true;
         }
         case kStaffListEditorNew:
             current = 0;
             SaveList();
+            UpdateSpin();
             return true;
         case kStaffListEditorDelete:
             DeleteList();
@@ -297,13 +328,13 @@ INT_PTR StaffListPreviewProc(HWND control, UINT message, WPARAM wParam, LPARAM l
     return DefWindowProcA(control, message, wParam, lParam);
 }
 
-INT_PTR StaffListEditorProc(HWND dialog, UINT message, WPARAM wParam, LPARAM, void* userData)
+INT_PTR StaffListEditorProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, void* userData)
 {
     auto* editor = static_cast<StaffListEditor*>(userData);
     if (!editor)
         return FALSE;
     editor->dialog = dialog;
-    return editor->HandleMessage(message, wParam) ? TRUE : FALSE;
+    return editor->HandleMessage(message, wParam, lParam) ? TRUE : FALSE;
 }
 
 }  // namespace

@@ -15,6 +15,7 @@ constexpr int32_t kStaffListEditorDialog = 57338;
 constexpr int32_t kUndoEditStaffLists = 5550;
 enum : int {
     kStaffListEditorPopup = 6,
+    kStaffListEditorSpin = 7,     // steps through the popup's lists
     kStaffListEditorName = 9,
     kStaffListEditorNew = 10,
     kStaffListEditorDelete = 11,

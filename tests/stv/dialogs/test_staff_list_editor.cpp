@@ -13,6 +13,7 @@
 #include "velmar/db/record_access_document.h"
 #include "velmar/entry/show_staff_list.h"
 #include "velmar/util/app_globals.h"
+#include "win32/commctrl.h"
 #include "win32/windows.h"
 
 namespace staff_list_editor_test {
@@ -269,6 +270,41 @@ TEST_F(StaffListEditorTest, TheScrollBarMovesTheColumnsTogether)
     const uint16_t score = ShowStaffList::ScoreListTag(SL_TYPE_REPEAT_PRE2K9);
     EXPECT_TRUE(list.HasExactMember(kStaffListBottomStaff, score));
     EXPECT_FALSE(list.HasExactMember(kStaffListTopStaff, score));
+}
+
+TEST_F(StaffListEditorTest, TheSpinnerStepsThroughTheListsAndStopsAtTheEnds)
+{
+    MakeScoreSlots({1});
+    std::vector<StaffListRow> rows = BuildStaffListRows();
+    WriteStaffList(SL_TYPE_REPEAT_PRE2K9, rows, 1, "First");
+    WriteStaffList(SL_TYPE_REPEAT_PRE2K9, rows, 2, "Second");
+    g_drive = [](HWND dialog) {
+        HWND spin = GetDlgItem(dialog, kStaffListEditorSpin);
+        ASSERT_NE(spin, nullptr);
+        const LRESULT range = SendMessageA(spin, UDM_GETRANGE, 0, 0);
+        EXPECT_EQ(LOWORD(range), 1) << "up is the first list";
+        EXPECT_EQ(HIWORD(range), 2);
+        EXPECT_EQ(LOWORD(SendMessageA(spin, UDM_GETPOS, 0, 0)), 1);
+        // A step beyond the last list is refused.
+        NMUPDOWN change{};
+        change.hdr.hwndFrom = spin;
+        change.hdr.idFrom = kStaffListEditorSpin;
+        change.hdr.code = UDN_DELTAPOS;
+        change.iPos = 2;
+        change.iDelta = 1;
+        SendMessageA(dialog, WM_NOTIFY, WPARAM(kStaffListEditorSpin), LPARAM(&change));
+        EXPECT_EQ(GetWindowLongPtrA(dialog, DWLP_MSGRESULT), 1);
+        change.iDelta = -1;
+        SendMessageA(dialog, WM_NOTIFY, WPARAM(kStaffListEditorSpin), LPARAM(&change));
+        EXPECT_EQ(GetWindowLongPtrA(dialog, DWLP_MSGRESULT), 0);
+        // Position 2 chooses the second list.
+        SendMessageA(dialog, WM_VSCROLL, MAKEWPARAM(SB_THUMBPOSITION, 2), LPARAM(spin));
+        char name[32] = "";
+        GetDlgItemTextA(dialog, kStaffListEditorName, name, int(sizeof name));
+        EXPECT_STREQ(name, "Second");
+        Press(dialog, IDOK);
+    };
+    EXPECT_EQ(EditStaffList(nullptr, 1), 2);
 }
 
 TEST_F(StaffListEditorTest, AScoreWithoutStavesOpensNothing)
