@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "stv/dialogs/enclosure_designer.h"
+#include "stv/dialogs/staff_list_editor.h"
 #include "stv/measuretools/repeat_items.h"
 #include "stv/ui/font_dialog_fields.h"
 #include "stv/ui/measure_number_fields.h"
@@ -508,9 +509,9 @@ void FillStaffListCombo(DlgValueCombo& combo, bool extraItems)
     }
 }
 
-int16_t EditStaffList(HWND, int16_t list)
+int16_t EditStaffList(HWND owner, int16_t list)
 {
-    return list;
+    return DoStaffListEditorDialog(owner, list);
 }
 
 bool RunBackwardRepeatDialog(HWND owner, RepeatBack& record, int16_t measure, bool staffListControls)
@@ -612,6 +613,7 @@ void InitDefinitionDialog(TextRepeatDefDialogData& data)
 {
     HWND d = data.dialog;
     TextRepeatDef& def = data.definition;
+    data.textFont.Create(d, kDefText);
     SendDlgItemMessageA(d, kDefText, EM_LIMITTEXT, kTextRepeatDefTextCapacity - 1, 0);
     SetDlgItemTextA(d, kDefText, data.text);
     SetDlgItemFontDescription(d, kDefFontDescription, FontOf(def), true, true);

@@ -11,6 +11,7 @@
 #include "velmar/expressions/enclosure.h"
 #include "velmar/records/repeat_records.h"
 #include "velmar/records/text_repeat_def.h"
+#include "velmar/util/font_helpers.h"
 #include "velmar/util/erect.h"
 #include "win32/wintypes.h"
 
@@ -48,8 +49,8 @@ constexpr int32_t kEndingTextCapacity = 64;  // 63 characters and the end
 // "all" and the new-list entry, then one item per staff list with its
 // number as value.
 void FillStaffListCombo(DlgValueCombo& combo, bool extraItems);
-// The staff-list editor: answers the list to use. No editor is built yet:
-// the list given comes back (a new list is not made).
+// The staff-list editor: answers the list to use (the given one when
+// cancelled; 0 without a staff in the score).
 int16_t EditStaffList(HWND owner, int16_t list);
 
 struct BackwardRepeatDialogData {
@@ -123,6 +124,8 @@ struct TextRepeatDefDialogData {
     int32_t anchorRadio = 14;
     int32_t markerChoice = 0;
     HWND dialog = nullptr;
+    // The text field's font of its own, made on opening.
+    DialogItemFont textFont;
 
     bool HandleMessage(UINT message, WPARAM wParam);
 };

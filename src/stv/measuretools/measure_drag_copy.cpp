@@ -5,6 +5,9 @@
 #include "stv/measuretools/measure_drag_rules.h"
 #include "stv/measuretools/measure_select_mouse.h"
 #include "stv/measuretools/region_feedback.h"
+#include "stv/shell/music_window_access.h"
+#include "stv/shell/stavio_view.h"
+#include "stv/shell/stv_multi_doc_template.h"
 #include "stv/ui/mouse_drag.h"
 #include "velmar/layout/iulist.h"
 #include "velmar/layout/multi_meas_rest.h"
@@ -51,32 +54,78 @@ MeasDragMover::~MeasDragMover()
 
 bool MeasDragMover::FindDropTarget(const EREGION& source, POINT point, STVMUSICPOINT* hit)
 {
-    // Only the music view of the source window takes drops: a point outside
-    // its client area has no window under it that could.
-    RECT client{0, 0, 0, 0};
     targetWindow = nullptr;
-    if (mouseView && GetClientRect(mouseView, &client) && point.x >= client.left && point.x < client.right &&
-        point.y >= client.top && point.y < client.bottom)
+    if (!mouseView)
+        return false;
+    // The window under the point: the music view the drag began in, or the
+    // view of another score window (of this document or, when the caller
+    // takes the window back, of another one).
+    POINT local = point;
+    HWND madeCurrent = nullptr;
+    HWND previous = nullptr;
+    bool otherDocument = false;
+    RECT client{0, 0, 0, 0};
+    if (GetClientRect(mouseView, &client) && PtInRect(&client, point)) {
         targetWindow = sourceWindow;
-    if (!targetWindow)
-        return false;
-    const int32_t index = FindLastMeasureHitAt(point, optionB, true);
-    const IMTREPORTLIST* list = GetCurrentTrackerList();
-    if (index < 0 || !list)
-        return false;
-    const IMTRACKER& tracker = *list->GetTracker(index);
-    STVMUSICPOINT h;
-    h.iuList = tracker.staffList;
-    h.slot = tracker.slot;
-    h.measure = tracker.measure;
-    h.position = VduAtX(tracker, point.x);
-    SnapPointToBeat(kSnapDropTarget, h, SourceOffsetInBeat(source), false);
-    const int32_t pickupStart = GetPickupStartPos(h.measure);
-    if (GetPickupValue(h.measure) != 0 && h.position < pickupStart)
-        h.position += pickupStart;
-    if (hit)
-        *hit = h;
-    return true;
+    } else {
+        POINT screen = point;
+        ClientToScreen(mouseView, &screen);
+        SCViewList views;
+        while (CStavioView* view = views.Next()) {
+            HWND under = view->GetSafeHwnd();
+            RECT rect{0, 0, 0, 0};
+            if (!under || under == mouseView || !IsWindowVisible(under) || !GetWindowRect(under, &rect) ||
+                !PtInRect(&rect, screen))
+                continue;
+            HWND frame = GetParent(under);
+            if (!frame)
+                continue;
+            if (frame != GetMusicWindowItem(kMusicWindowFrameItem)) {
+                previous = SetCurrentMusicWindow(frame);
+                madeCurrent = frame;
+            }
+            otherDocument = GetMusicWindowDocumentID() != documentId;
+            local = screen;
+            ScreenToClient(under, &local);
+            targetWindow = frame;
+            break;
+        }
+    }
+    if (otherDocument && !allowOtherDocument)
+        targetWindow = nullptr;
+    bool found = false;
+    if (targetWindow) {
+        const int32_t index = FindLastMeasureHitAt(local, optionB, true);
+        const IMTREPORTLIST* list = GetCurrentTrackerList();
+        if (index >= 0 && list) {
+            const IMTRACKER& tracker = *list->GetTracker(index);
+            STVMUSICPOINT h;
+            h.iuList = tracker.staffList;
+            h.slot = tracker.slot;
+            h.measure = tracker.measure;
+            h.position = VduAtX(tracker, local.x);
+            // The source's place in its beat is read in the source's own
+            // document.
+            int32_t offset = 0;
+            if (madeCurrent) {
+                HWND back = SetCurrentMusicWindow(sourceWindow);
+                offset = SourceOffsetInBeat(source);
+                SetCurrentMusicWindow(back);
+            } else {
+                offset = SourceOffsetInBeat(source);
+            }
+            SnapPointToBeat(kSnapDropTarget, h, offset, false);
+            const int32_t pickupStart = GetPickupStartPos(h.measure);
+            if (GetPickupValue(h.measure) != 0 && h.position < pickupStart)
+                h.position += pickupStart;
+            if (hit)
+                *hit = h;
+            found = true;
+        }
+    }
+    if (madeCurrent)
+        SetCurrentMusicWindow(previous);
+    return found;
 }
 
 void MeasDragMover::DrawSourceOutline(POINT at)
@@ -128,6 +177,15 @@ bool MeasDragMover::TrackStep()
     if (targetWindow && targetWindow != windowBefore) {
         if (!targetRegion.IsVelmarRegionEmpty())
             EraseTarget();
+        // The feedback follows the mouse into the other window's view.
+        HWND view = GetWindowItemOrView(targetWindow, kMusicViewItem);
+        if (view && view != feedbackView) {
+            ReleaseFeedbackDC(feedbackView, feedbackDC);
+            feedbackView = view;
+            feedbackDC = GetFeedbackDC(feedbackView, R2_NOT);
+        }
+        if (targetWindow != GetMusicWindowItem(kMusicWindowFrameItem))
+            SetCurrentMusicWindow(targetWindow);
         targetRegion = candidate;
         if (!targetRegion.IsVelmarRegionEmpty())
             DrawTarget();
@@ -158,6 +216,7 @@ bool TrackMeasureDragCopy(const EREGION& source, POINT start, bool allowOtherDoc
     mover.sourceRegion = &source;
     mover.sourceDuration = source.CalcDuration();
     mover.allowOtherDocument = allowOtherDocument;
+    mover.documentId = GetMusicWindowDocumentID();
     mover.sourceWindow = GetMusicWindowItem(kMusicWindowFrameItem);
     mover.targetWindow = mover.sourceWindow;
     mover.mouseView = GetMusicWindowItem(kMusicViewItem);
@@ -177,6 +236,8 @@ bool TrackMeasureDragCopy(const EREGION& source, POINT start, bool allowOtherDoc
     mover.DrawSourceOutline(mover.lastPoint);
     if (!mover.targetRegion.IsVelmarRegionEmpty())
         EraseRegionFeedback(nullptr, mover.targetRegion, nullptr, optionA);
+    if (mover.sourceWindow && mover.sourceWindow != GetMusicWindowItem(kMusicWindowFrameItem))
+        SetCurrentMusicWindow(mover.sourceWindow);
     SetWindowCursor(mover.mouseView, kept);
     ReleaseFeedbackDC(mover.feedbackView, mover.feedbackDC);
     mover.feedbackDC = nullptr;

@@ -1,5 +1,12 @@
 #include "stv/measuretools/region_commands.h"
 
+#include "stv/measuretools/region_command_dialogs.h"
+#include "stv/tools/edit_select_tool.h"
+#include "stv/tools/region_option_passes.h"
+#include "velmar/measures/frame_filling.h"
+#include "velmar/util/item_selection_flags.h"
+#include "velmar/view/cell_redraw.h"
+
 #include "velmar/db/undo_edit.h"
 #include "velmar/layout/mspec.h"
 #include "velmar/playback/playback_refresh.h"
@@ -17,8 +24,78 @@ namespace {
 constexpr SettingID kSettingFullMeasWarning = MakeSettingID(kSettingsSectionSettings, 325);
 constexpr SettingID kSettingStyleConflictWarning = MakeSettingID(kSettingsSectionSettings, 327);
 
-RegionTransform g_regionTransform = nullptr;
+bool DefaultRegionTransform(const EREGION& region, const RegionCommandPlan& plan);
+
+RegionTransform g_regionTransform = &DefaultRegionTransform;
+RegionNotationChange g_percussionNotationChange = nullptr;
+RegionNotationChange g_staffNotationChange = nullptr;
 bool g_measureToolActive = false;
+uint8_t g_transformOption = 0;
+
+bool DefaultRegionTransform(const EREGION& region, const RegionCommandPlan& plan)
+{
+    ItemSelectionFlags block;
+    PrepareRegionTransformBlock(plan, block);
+    return ApplyRegionTransform(region, block, plan.dialogFlag, GetRegionTransformOption(), plan.layerMap,
+                                plan.layerChoice);
+}
+
+RegionCommandPlan PreStep(RegionPreStep step, bool transform)
+{
+    RegionCommandPlan plan;
+    plan.known = true;
+    plan.preStep = step;
+    plan.transform = transform;
+    return plan;
+}
+
+// Runs what the command does before the transform; false when a dialog
+// was cancelled, so nothing more runs.
+bool RunPreStep(RegionCommandPlan& plan, const EREGION& region)
+{
+    switch (plan.preStep) {
+    case RegionPreStep::None:
+        return true;
+    case RegionPreStep::ClearSelection:
+        ClearRegionContents(region);
+        return true;
+    case RegionPreStep::PercussionNotation:
+        if (g_percussionNotationChange && !region.IsVelmarRegionEmpty())
+            g_percussionNotationChange(region);
+        return true;
+    case RegionPreStep::StaffNotation:
+        if (g_staffNotationChange && !region.IsVelmarRegionEmpty())
+            g_staffNotationChange(region);
+        return true;
+    case RegionPreStep::LayerMover: {
+        uint8_t option = GetRegionTransformOption();
+        if (!AskRegionTransformValues(nullptr, plan.layerMap, plan.layerChoice, &option))
+            return false;
+        SetRegionTransformOption(option);
+        plan.dialogFlag = true;
+        plan.undoText = kUndoLayerMover;
+        return true;
+    }
+    case RegionPreStep::Transposition: {
+        int16_t diatonic = 0;
+        int16_t chromatic = 0;
+        uint8_t flag = 0;
+        if (!AskTranspositionOptions(nullptr, &diatonic, &chromatic, &flag))
+            return false;
+        plan.transposition = true;
+        plan.diatonic = diatonic;
+        plan.chromatic = chromatic;
+        plan.transposeFlag = flag;
+        plan.undoText = diatonic != 0 ? kUndoTransposeDiatonic : kUndoTransposeChromatic;
+        return true;
+    }
+    case RegionPreStep::FillShortMeasures:
+        if (!region.IsVelmarRegionEmpty() && FillShortMeasures(region, false))
+            RedrawRegionCells(region);
+        return true;
+    }
+    return true;
+}
 
 RegionCommandPlan Transform(int32_t undoText)
 {
@@ -110,6 +187,20 @@ RegionCommandPlan GetRegionCommandPlan(int32_t command)
         return Plugin(5, 62508, false);
     case 35404: case 62042:
         return Plugin(4, 65100, false);
+    case 35426: case 35496:
+        return PreStep(RegionPreStep::ClearSelection, true);
+    case 35430:
+        return PreStep(RegionPreStep::PercussionNotation, false);
+    case 35466: case 62069:
+        return PreStep(RegionPreStep::LayerMover, true);
+    case 35474: case 62048:
+        return PreStep(RegionPreStep::Transposition, true);
+    case 62045:
+        return PreStep(RegionPreStep::StaffNotation, false);
+    case 62046:
+        return PreStep(RegionPreStep::FillShortMeasures, false);
+    case 62306:
+        return Plugin(8, kUndoInternalPlugin8, false);
     case 35458: case 53181: case 62053: case 62054: case 64609: case 64618: case 64621: case 53104:
         return Transform(kRegionTransformDefaultUndoText);
     case 62001: case 62301:
@@ -130,24 +221,71 @@ RegionCommandPlan GetRegionCommandPlan(int32_t command)
     return RegionCommandPlan{};
 }
 
+void PrepareRegionTransformBlock(const RegionCommandPlan& plan, ItemSelectionFlags& block)
+{
+    block.Init();
+    if (plan.undoText == 5182)
+        block.options[kRegionOptionSpacingMode] = 2;
+    if (plan.closingPass)
+        block.options[kRegionOptionPostPass] = 1;
+    if (plan.transposition) {
+        block.notes.entriesFlag = 1;
+        block.notes.diatonicSteps = plan.diatonic;
+        block.notes.chromatic = plan.chromatic;
+        block.notes.transposeOption = plan.transposeFlag;
+    }
+}
+
+bool ApplyRegionTransform(const EREGION& region, ItemSelectionFlags& block, bool dialogFlag, uint8_t option,
+                          const int16_t* layerMap, const uint8_t* layerChoice)
+{
+    if (region.IsVelmarRegionEmpty())
+        return false;
+    return ApplyRegionOptions(region, block, dialogFlag, option != 0, layerMap, layerChoice);
+}
+
 void SetRegionTransform(RegionTransform transform)
 {
-    g_regionTransform = transform;
+    g_regionTransform = transform ? transform : &DefaultRegionTransform;
+}
+
+uint8_t GetRegionTransformOption()
+{
+    return g_transformOption;
+}
+
+void SetRegionTransformOption(uint8_t option)
+{
+    g_transformOption = option;
+}
+
+void SetPercussionNotationChange(RegionNotationChange change)
+{
+    g_percussionNotationChange = change;
+}
+
+void SetStaffNotationChange(RegionNotationChange change)
+{
+    g_staffNotationChange = change;
 }
 
 void RunRegionEditCommand(int32_t command)
 {
-    const RegionCommandPlan plan = GetRegionCommandPlan(command);
+    RegionCommandPlan plan = GetRegionCommandPlan(command);
     if (!plan.known)
         return;
-    if (plan.pluginSlot != 0)
-        RunPluginStep(plan);
-    if (!plan.transform)
-        return;
-    StartUndoEdit(plan.undoText, 0, 0, nullptr, 0, nullptr);
     EREGION region;
     GetCurERegion(&region, false);
-    const bool done = g_regionTransform && g_regionTransform(region, plan);
+    if (plan.pluginSlot != 0)
+        RunPluginStep(plan);
+    if (!RunPreStep(plan, region))
+        return;
+    if (!plan.transform)
+        return;
+    // What ran before may have changed the selection.
+    GetCurERegion(&region, false);
+    StartUndoEdit(plan.undoText, 0, 0, nullptr, 0, nullptr);
+    const bool done = g_regionTransform(region, plan);
     if (!done) {
         CancelUndoEdit();
         return;
@@ -158,8 +296,8 @@ void RunRegionEditCommand(int32_t command)
     if (!plan.playback) {
         RefreshAfterPlaybackDataChange(0);
         UpdateDocumentViews(0);
-    } else {
-        UpdateDocumentViews(0);
+    } else if (!RefreshAfterPlaybackDataChange(1)) {
+        RedrawRegionCells(region);
     }
 }
 

@@ -4,6 +4,7 @@
 // region enables, and the region edits behind the keys.
 #include "stv/tools/edit_select_tool.h"
 
+#include "stv/shell/music_window_access.h"
 #include "stv/tools/region_option_passes.h"
 #include "stv/tools/tool_classes.h"
 #include "stv/tools/tool_messages.h"
@@ -442,6 +443,10 @@ bool EditSelectTool::OnMouseDown(const TM_MOUSECLICK_DATA& click)
         // selection stays where it was.
         return true;
     }
+    // A drop into another score window pastes into that window's document,
+    // which stays the current one.
+    if (dropWindow && dropWindow != GetMusicWindowItem(kMusicWindowFrameItem))
+        SetCurrentMusicWindow(dropWindow);
     RepeatPasteParams once;
     if (PasteClipFileRepeated(once, destination, 0, *GetActiveItemSelectionFlags(), kSecondClip) == 0) {
         destination.MakeCurERegion();

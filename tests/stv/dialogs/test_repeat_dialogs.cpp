@@ -412,6 +412,10 @@ TEST_F(RepeatDialogs, ATextRepeatDefinitionsMarkerAnchorAndEnclosureRoundTrip)
     std::snprintf(data.text, sizeof data.text, "%s", "To # Coda");
     g_driver = [](HWND dialog) {
         EXPECT_EQ(ItemText(dialog, 6), "To # Coda");
+        // The text field shows in a font of its own, not the dialog's.
+        const LRESULT itemFont = SendDlgItemMessageA(dialog, 6, WM_GETFONT, 0, 0);
+        EXPECT_NE(itemFont, 0);
+        EXPECT_NE(itemFont, SendMessageA(dialog, WM_GETFONT, 0, 0));
         EXPECT_EQ(JumpChoice(dialog, 7), 2);
         EXPECT_TRUE(IsDlgButtonChecked(dialog, 9));
         EXPECT_TRUE(IsDlgButtonChecked(dialog, 16));

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "../../velmar/entry/score_slots.h"
+#include "stv/measuretools/measure_drag_copy.h"
 #include "stv/measuretools/measure_select_mouse.h"
 #include "support/graphics_state_guard.h"
 #include "velmar/db/record_access.h"
@@ -13,6 +14,7 @@
 #include "velmar/util/eregion.h"
 #include "velmar/util/measure_position.h"
 #include "velmar/view/view_mode.h"
+#include "win32/winuser.h"
 
 namespace measure_select_mouse_test {
 
@@ -78,6 +80,31 @@ TEST_F(MeasureHits, OverlappingCellsGiveTheLastOneAndEmptyPaperNone)
     EXPECT_EQ(FindLastMeasureHitAt(POINT{250, kBase + 50}, false, false), 1);
     EXPECT_EQ(FindLastMeasureHitAt(POINT{500, kBase + 50}, false, false), -1);
     EXPECT_EQ(FindLastMeasureHitAt(POINT{150, kBase + 500}, false, false), -1);
+}
+
+TEST_F(MeasureHits, ADropInTheSourceViewTargetsTheSourceWindowAndOutsideEveryWindowNone)
+{
+    list.AddTracker(Cell(1, 100, 200));
+    HWND view = CreateWindowExA(0, "STATIC", "", WS_OVERLAPPED, 0, 0, 800, 2000, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(view, nullptr);
+    {
+        MeasDragMover mover;
+        mover.mouseView = view;
+        mover.sourceWindow = view;
+        const EREGION source(0, 1, 1, 0, 1, 1, kEndOfMeasure);
+        STVMUSICPOINT hit;
+        EXPECT_TRUE(mover.FindDropTarget(source, POINT{150, kBase + 50}, &hit));
+        EXPECT_EQ(mover.targetWindow, view);
+        EXPECT_EQ(hit.measure, 1);
+        EXPECT_EQ(hit.slot, 1);
+        // Far off the view, over no score window: no target at all.
+        EXPECT_FALSE(mover.FindDropTarget(source, POINT{-5000, -5000}, &hit));
+        EXPECT_EQ(mover.targetWindow, nullptr);
+        // Inside the view but on empty paper: the window, but no cell.
+        EXPECT_FALSE(mover.FindDropTarget(source, POINT{600, kBase + 50}, &hit));
+        EXPECT_EQ(mover.targetWindow, view);
+    }
+    DestroyWindow(view);
 }
 
 TEST_F(MeasureHits, WithoutATrackerListNothingIsHit)
