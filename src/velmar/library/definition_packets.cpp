@@ -343,6 +343,9 @@ int32_t DRUMMAPLIB::Read(VELMARFILE& file)
         return status;
     if (length > kDrumMapNameSize)
         return kLibErrorMalformed;
+    if (file.swapBytes)
+        storedId = uint16_t((storedId >> 8) | (storedId << 8));
+    mapId = storedId;
     std::memset(name, 0, sizeof name);
     if (length > 0)
         status = file.Read(name, length);

@@ -219,6 +219,7 @@ TEST(PacketFactory, AnOlderPercussionMapTakesFourWordsOfEachNote)
     std::unique_ptr<LIBPACKET> packet(ReadBack(bytes, false, 0x0E000000, &status));
     ASSERT_EQ(status, 0);
     auto& map = dynamic_cast<DRUMMAPLIB&>(*packet);
+    EXPECT_EQ(map.mapId, 1) << "the map keeps the id it was written with";
     EXPECT_STREQ(map.name, "Kit");
     ASSERT_EQ(map.notes.size(), 1u);
     EXPECT_EQ(map.notes[0][0], 35);
