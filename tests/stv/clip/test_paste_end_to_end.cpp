@@ -16,6 +16,7 @@
 #include "stv/clip/read_clip.h"
 #include "stv/clip/write_region.h"
 #include "stv/library/expression_groups.h"
+#include "support/region_layers.h"
 #include "support/page_ink.h"
 #include "support/recorded_drawing.h"
 #include "support/score_building.h"
@@ -60,11 +61,7 @@ constexpr uint32_t kTieEnd = 0x00400000;
 EREGION Slots(int16_t startSlot, int16_t startMeas, int32_t startPos, int16_t endSlot, int16_t endMeas,
               int32_t endPos)
 {
-    EREGION region;
-    region.SetIUList(kScoreIUList);
-    region.SetStart(startSlot, startMeas, startPos);
-    region.SetEnd(endSlot, endMeas, endPos);
-    return region;
+    return ScoreRegion(startSlot, startMeas, startPos, endSlot, endMeas, endPos);
 }
 
 // A note start of a staff: where it sounds from the measure's start and its pitch.

@@ -13,6 +13,7 @@
 #include "stv/clip/paste_frame.h"
 #include "stv/clip/read_clip.h"
 #include "stv/clip/srcstaffinfo.h"
+#include "support/region_layers.h"
 #include "support/score_building.h"
 #include "velmar/db/current_state.h"
 #include "velmar/db/document_switching.h"
@@ -70,36 +71,14 @@ constexpr uint32_t kLyricsBit = 0x00100000;
 EREGION Slots(int16_t startSlot, int16_t startMeas, int32_t startPos, int16_t endSlot, int16_t endMeas,
               int32_t endPos)
 {
-    EREGION region;
-    region.SetIUList(kScoreIUList);
-    region.SetStart(startSlot, startMeas, startPos);
-    region.SetEnd(endSlot, endMeas, endPos);
-    return region;
+    return ScoreRegion(startSlot, startMeas, startPos, endSlot, endMeas, endPos);
 }
 
-struct Played {
-    int32_t elapsed;
-    int32_t duration;
-    std::vector<uint16_t> pitches;
-    bool operator==(const Played&) const = default;
-};
+using Played = PlayedEntry;
 
-// The entries of layer 1 of a staff measure, as they sound and read.
 std::vector<Played> Layer(int16_t staff, int16_t measure)
 {
-    TGRAF frame;
-    std::vector<Played> out;
-    if (!frame.LoadLayer(uint16_t(staff), uint16_t(measure), 0))
-        return out;
-    frame.CalcElapsedAndDurations(0);
-    for (int32_t i = 0; i < frame.GetEntryCount(); ++i) {
-        const TENTRY* entry = frame.GetEntry(i);
-        Played p{entry->elapsed, entry->actualDuration, {}};
-        for (int16_t n = 0; n < entry->noteCount; ++n)
-            p.pitches.push_back(entry->notes[n].pitchWord);
-        out.push_back(p);
-    }
-    return out;
+    return FirstLayerEntries(staff, measure);
 }
 
 // The clip stream of a region of the score's list: header, staves, then per

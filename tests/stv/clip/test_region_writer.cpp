@@ -12,6 +12,7 @@
 
 #include "stv/clip/read_clip.h"
 #include "stv/clip/write_region.h"
+#include "support/region_layers.h"
 #include "support/score_building.h"
 #include "velmar/chords/chord_assign.h"
 #include "velmar/db/current_state.h"
@@ -55,35 +56,14 @@ constexpr uint32_t kTupletStartFlag = 0x00080000;
 EREGION Slots(int16_t startSlot, int16_t startMeas, int32_t startPos, int16_t endSlot, int16_t endMeas,
               int32_t endPos)
 {
-    EREGION region;
-    region.SetIUList(kScoreIUList);
-    region.SetStart(startSlot, startMeas, startPos);
-    region.SetEnd(endSlot, endMeas, endPos);
-    return region;
+    return ScoreRegion(startSlot, startMeas, startPos, endSlot, endMeas, endPos);
 }
 
-struct Played {
-    int32_t elapsed;
-    int32_t duration;
-    std::vector<uint16_t> pitches;
-    bool operator==(const Played&) const = default;
-};
+using Played = PlayedEntry;
 
 std::vector<Played> Layer(int16_t staff, int16_t measure)
 {
-    TGRAF frame;
-    std::vector<Played> out;
-    if (!frame.LoadLayer(uint16_t(staff), uint16_t(measure), 0))
-        return out;
-    frame.CalcElapsedAndDurations(0);
-    for (int32_t i = 0; i < frame.GetEntryCount(); ++i) {
-        const TENTRY* entry = frame.GetEntry(i);
-        Played p{entry->elapsed, entry->actualDuration, {}};
-        for (int16_t n = 0; n < entry->noteCount; ++n)
-            p.pitches.push_back(entry->notes[n].pitchWord);
-        out.push_back(p);
-    }
-    return out;
+    return FirstLayerEntries(staff, measure);
 }
 
 class RegionWriter : public ::testing::Test {
