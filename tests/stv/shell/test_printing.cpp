@@ -18,6 +18,7 @@
 
 #include "mfc/afxdoc.h"
 #include "saved_folders.h"
+#include "stv/dialogs/new_document_content.h"
 #include "stv/dialogs/print_settings.h"
 #include "stv/shell/main_frame.h"
 #include "stv/shell/music_view_scroll.h"
@@ -41,6 +42,7 @@
 #include "velmar/layout/page_spec.h"
 #include "velmar/settings/settings_access.h"
 #include "velmar/db/undo_edit.h"
+#include "velmar/docfile/binary_document_writer.h"
 #include "velmar/util/app_globals.h"
 #include "velmar/util/dialog_bool.h"
 #include "velmar/view/music_window.h"
@@ -722,6 +724,59 @@ TEST(PrintSwitch, TheSampleScorePrintsItsMusicInTheMusicFontCambrel)
         EXPECT_GT(PageSolidInkBetweenLines(page.width, page.height, staff, lineRows, dark, 9, 20, 8, 16), 150)
             << "staff at row " << staff.first;
     }
+    std::error_code ignored;
+    fs::remove_all(root, ignored);
+}
+
+TEST(PrintSwitch, ANewDocumentSavedAndOpenedByTheProgramPrintsOneLetterPageWithItsStaff)
+{
+    namespace fs = std::filesystem;
+    const fs::path root = printing_test::MakeFolder("stv-print-new-document");
+    ASSERT_FALSE(root.empty());
+    for (const char* folder : {"config", "runtime", "out"})
+        fs::create_directories(root / folder);
+
+    // A new document as the program makes one, saved as a user saves it.
+    const int16_t kept = CurrentDocumentNumber;
+    const int32_t document = NewDocument();
+    ASSERT_GT(document, 0);
+    InitNewDocumentContent();
+    const fs::path saved = root / "new.stv";
+    const int32_t written = WriteBinaryDocumentToPath(saved.string().c_str(), "new document");
+    CloseDocument(int16_t(document));
+    if (kept > 0)
+        SetCurrentDocument(kept);
+    ASSERT_EQ(written, 0);
+
+    std::vector<std::string> env =
+        stvtest::EnvironmentWithout({"STV_CONFIG_HOME=", "XDG_RUNTIME_DIR=", "DISPLAY=", "STV_PRINT_DIR="});
+    env.push_back("STV_CONFIG_HOME=" + (root / "config").string());
+    env.push_back("XDG_RUNTIME_DIR=" + (root / "runtime").string());
+    env.push_back("STV_PRINT_DIR=" + (root / "out").string());
+    env.push_back("STV_HEADLESS=1");
+    const fs::path program = fs::read_symlink("/proc/self/exe").parent_path() / "StavioVistel";
+    stvtest::SpawnedProgram run = stvtest::SpawnProgram(program.string(), {"-p", saved.string()}, env, root);
+    ASSERT_GT(run.pid, 0);
+    std::string output;
+    stvtest::WaitForOutput(run.output, output, "printed to", 60000);
+    EXPECT_EQ(stvtest::WaitForExit(run.pid, 60000), 0) << output;
+    stvtest::EndSpawnedProgram(run);
+
+    // Opened without a message: one portrait Letter page with one staff of
+    // five lines.
+    const fs::path pdf = root / "out" / "new.stv.pdf";
+    ASSERT_TRUE(fs::exists(pdf)) << output;
+    EXPECT_EQ(PdfPageCount(pdf.string()), 1);
+    EXPECT_NE(CommandOutput("pdfinfo '" + pdf.string() + "'").find("612 x 792"), std::string::npos);
+    ASSERT_FALSE(CommandOutput("pdftoppm -png -r 96 -f 1 -l 1 '" + pdf.string() + "' '" +
+                               (root / "out" / "page").string() + "' && echo done")
+                     .empty());
+    const PageImage page = ReadPngPage((root / "out" / "page-1.png").string());
+    ASSERT_GT(page.width, 0);
+    const auto dark = [&page](int x, int y) { return page.Dark(x, y); };
+    const std::vector<int> lineRows = PageStaffLineRows(page.width, page.height, dark);
+    EXPECT_EQ(PageStaves(lineRows).size(), 1u);
+    EXPECT_EQ(lineRows.size(), 5u);
     std::error_code ignored;
     fs::remove_all(root, ignored);
 }
