@@ -99,9 +99,11 @@ void MoveMeasureStaffItems(int16_t from, int16_t to)
         MoveStaffSmartShapes(staff, from, staff, to);
         for (uint16_t tag : kMovedStaffMeasureTags)
             MoveDetailCmperPairReplacing(tag, uint16_t(staff), uint16_t(from), uint16_t(staff), uint16_t(to));
+        // Only chords that were there make the measure one with chords.
+        if (CountDetailIncidents(kChordAssignTag, uint16_t(staff), uint16_t(from)) > 0)
+            movedChords = true;
         MoveDetailCmperPairReplacing(kChordAssignTag, uint16_t(staff), uint16_t(from), uint16_t(staff),
                                      uint16_t(to));
-        movedChords = true;
     }
     if (movedChords)
         SetChordDisplayFlag(to, true);

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "measure_edit_document.h"
+#include "velmar/chords/chord_assign.h"
+#include "velmar/chords/chord_range_deletion.h"
 #include "velmar/db/current_state.h"
 #include "velmar/db/document_switching.h"
 #include "velmar/db/meas_spec_list_mgr.h"
@@ -44,6 +46,19 @@ TEST_F(InsertMeasuresInParts, AtOneEveryMeasureMovesAndAfterTheLastNothingMoves)
     for (int16_t m = 15; m <= 17; ++m) {
         EXPECT_TRUE(Durations(1, m).empty()) << m;
         EXPECT_EQ(Beats(m), 4) << m;
+    }
+}
+
+TEST_F(InsertMeasuresInParts, OnlyAMovedMeasureThatHoldsChordsIsMarkedAsHavingThem)
+{
+    ChordAssign chord;
+    ASSERT_GE(chord.Create(1, 7), 0);
+    ASSERT_TRUE(SetChordDisplayFlag(7, true));
+    ASSERT_TRUE(InsertMeasures(2, 5, false));
+    for (int16_t m = 1; m <= GetMeasureCount(); ++m) {
+        MSPEC spec;
+        ASSERT_TRUE(spec.Load(m));
+        EXPECT_EQ((spec.record.newflag & kNewflagChords) != 0, m == 9) << "measure " << m;
     }
 }
 
