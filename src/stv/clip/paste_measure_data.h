@@ -1,5 +1,5 @@
 // Pasting what a clip holds for one measure besides its frames: the
-// measure specification merged option by option with its key and time
+// measure record (its spec) merged option by option with its key and time
 // signature definitions, the measure records, measure expressions, repeats,
 // tempo changes and measure-attached items; in a partial paste the items
 // moved by the distance of the two starts and the clip's clef changes; and
@@ -23,7 +23,7 @@ constexpr uint16_t kStandardKeyWordLimit = 512;
 bool IsStandardKeyWord(uint16_t keyWord);
 
 // The whole-measure step for one measure; false when the cursor is not on
-// the measure's specification packet, on a read error or when a step
+// the measure spec packet, on a read error or when a step
 // failed (`cancelled` may then be set).
 bool PasteClipMeasureData(LIBFILE& file, int16_t sourceMeasure, int16_t destinationMeasure, const EREGION& source,
                           const EREGION& destination, bool* cancelled, const ItemSelectionFlags& options,

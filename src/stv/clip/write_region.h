@@ -20,7 +20,7 @@ class EREGION;
 bool WriteRegionPackets(LIBFILE& file, int32_t streamStart, const EREGION& region, bool writeStaffData,
                         uint32_t entryFlagMask, uint16_t entryFlagMask2);
 
-// The measure's own packets (specification, key format, composite time
+// The measure's own packets (the measure spec, key format, composite time
 // signature parts, measure items, barline shapes); false ends the caller's
 // measure loop.
 bool WriteMeasurePackets(LIBFILE& file, const EREGION& region, int16_t measure);

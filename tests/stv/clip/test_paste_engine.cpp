@@ -82,7 +82,7 @@ std::vector<Played> Layer(int16_t staff, int16_t measure)
 }
 
 // The clip stream of a region of the score's list: header, staves, then per
-// measure its specification and per staff its holder and layer-1 entries.
+// measure its spec packet and per staff its holder and layer-1 entries.
 void WriteClip(const std::string& path, const EREGION& source, int16_t lastWritten = 0)
 {
     LIBFILE file(path.c_str());
