@@ -6,6 +6,8 @@
 #include <cstdint>
 
 constexpr int16_t kDefaultCurveResolution = 16;
+// What a new document (and one without the record) has.
+constexpr int16_t kNewDocumentCurveResolution = 32;
 
 // The current document's curve resolution.
 int16_t GetCurveResolution();

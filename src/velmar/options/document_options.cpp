@@ -44,6 +44,7 @@
 #include "velmar/db/undo_refresh_flags.h"
 #include "velmar/options/default_font_table.h"
 #include "velmar/options/curve_resolution.h"
+#include "velmar/options/document_option_words.h"
 
 OTHERBLOCK PartViewSettings{};
 
@@ -152,14 +153,14 @@ void LoadCurveResolutionOption()
     int16_t w[6] = {};
     SetCurveResolution(LoadOtherRecord(kCurveResolutionTag, kOptionRecordCmper, 0, w, nullptr)
                            ? w[kCurveResolutionWord]
-                           : kDefaultCurveResolution);
+                           : kNewDocumentCurveResolution);
 }
 
 void SaveCurveResolutionOption()
 {
     int16_t w[6] = {};
     const bool exists = LoadOtherRecord(kCurveResolutionTag, kOptionRecordCmper, 0, w, nullptr);
-    if (!exists && GetCurveResolution() == kDefaultCurveResolution)
+    if (!exists && GetCurveResolution() == kNewDocumentCurveResolution)
         return;
     w[kCurveResolutionWord] = GetCurveResolution();
     SaveOtherRecord(kCurveResolutionTag, kOptionRecordCmper, 0, w);
@@ -214,6 +215,8 @@ bool SaveDocumentOptions()
     SaveCurveResolutionOption();
     SaveMusicSpacingOptions();
     SaveDefaultTupletDef();
+    SaveTextDocumentOptions();
+    SaveDocumentOptionWords();
     SaveViewSettings();
     return true;
     // The other option groups held outside their records are read-only so
@@ -224,16 +227,55 @@ bool SaveDocumentOptions()
     // their work.
 }
 
-void LoadDocumentOptions()
+void SetDefaultDocumentOptions()
 {
-    // The option groups that keep settings outside their records: each goes
-    // back to its defaults, then takes what the document's records hold.
     ResetKeySignatureOptions();
-    LoadKeySignatureOptions();
     ResetPlaybackTransportOptions();
     ResetClefDefinitions();
-    LoadClefDefinitions();
     ResetNoteheadOptions();
+    DocOptions98To100 ties;
+    ties.SetDefaults(0);
+    ties.ApplyToGlobals();
+    GridAndGuides::Get().SetDefaults();
+    DocPitchColors.ResetToDefaults();
+    ResetLayoutOptions();
+    ResetClefAndTabOptions();
+    ResetBracketAndNameOptions();
+    // The spacing a new document starts with is the program's.
+    ApplyMusicSpacingOptions(DefaultMusicSpacingOptions);
+    ResetNoteShapeOptions();
+    ResetMultiMeasRestOptions();
+    ResetTextDrawOptions();
+    ResetTextDocumentOptions();
+    // Cached positions inside texts belong to the document that was current.
+    ResetRawTextCache();
+    ResetStemBeamOptions();
+    ResetEntryDrawOptions();
+    ResetEntryPositionOptions();
+    ResetEntryAttachmentOptions();
+    ResetMusicCharOptions();
+    ResetBarlineOptions();
+    ResetRepeatBarOptions();
+    ResetChordOptions();
+    ClickSettings::Reset();
+    ResetSmartShapeConnectionTables();
+    ResetSlurShapeBySpanTable();
+    ResetDefaultLineStyles();
+    ResetSlurOptions();
+    ResetSmartShapeDrawOptions();
+    SetCurveResolution(kNewDocumentCurveResolution);
+    ResetDocumentOptionWords();
+    ResetViewSettings();
+}
+
+void LoadDocumentOptions()
+{
+    // Everything first goes back to a new document's values, so a record the
+    // document lacks leaves its options at their defaults; then each record
+    // present replaces what it holds.
+    SetDefaultDocumentOptions();
+    LoadKeySignatureOptions();
+    LoadClefDefinitions();
     LoadNoteheadOptions();
     LoadTieOptions();
     GridAndGuides::Get().LoadFromDocument();
@@ -242,48 +284,29 @@ void LoadDocumentOptions()
     // Layout packets of older library files take the fields their files
     // lack from this document's page layout options.
     SetLayoutOptionsSource(LoadPageLayoutOptionsForm);
-    ResetClefAndTabOptions();
     LoadClefAndTabOptions();
     LoadBracketAndNameOptions();
     LoadMusicSpacingOptions();
     LoadDefaultTupletDef();
-    ResetNoteShapeOptions();
     LoadNoteShapeOptions();
-    ResetMultiMeasRestOptions();
     LoadMultiMeasRestOptions();
-    ResetTextDrawOptions();
-    ResetTextDocumentOptions();
-    // Cached positions inside texts belong to the document that was current.
-    ResetRawTextCache();
-    ResetStemBeamOptions();
+    LoadTextDocumentOptions();
     LoadStemBeamOptions();
-    ResetEntryDrawOptions();
     LoadEntryDrawOptions();
-    ResetEntryPositionOptions();
-    ResetEntryAttachmentOptions();
     LoadEntryAttachmentOptions();
-    ResetMusicCharOptions();
     LoadMusicCharOptions();
-    ResetBarlineOptions();
     LoadBarlineOptions();
-    ResetRepeatBarOptions();
     LoadRepeatBarOptions();
-    ResetChordOptions();
     LoadChordOptions();
-    ClickSettings::Reset();
     ClickSettings::LoadFromDocument();
-    ResetSmartShapeConnectionTables();
     LoadSlurConnectionTable();
-    ResetSlurShapeBySpanTable();
     LoadSlurShapeBySpanTable();
-    ResetDefaultLineStyles();
     LoadDefaultLineStyles();
-    ResetSlurOptions();
     LoadSlurOptions();
-    ResetSmartShapeDrawOptions();
     LoadSmartShapeDrawOptions();
     LoadDefaultSlurDirection();
     LoadCurveResolutionOption();
+    LoadDocumentOptionWords();
     LoadViewSettings();
 }
 

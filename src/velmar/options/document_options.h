@@ -21,8 +21,11 @@ extern OTHERBLOCK PartViewSettings;
 // edit that makes undoing or redoing that transaction reload the options.
 // Answers true.
 bool SaveDocumentOptions();
-// Resets the document-option settings to their defaults and reads every
-// option record of the current document back.
+// Sets every document-option setting to the value a new document has.
+// Options the program keeps from document to document are left alone.
+void SetDefaultDocumentOptions();
+// Sets the defaults, then reads every option record of the current document
+// back over them.
 void LoadDocumentOptions();
 // The view settings of the current part (record 288 alone): back to all
 // zero, read from the record (a missing one keeps the reset), and written

@@ -7,8 +7,7 @@
 int16_t GetDefaultPlaybackVelocity()
 {
     int16_t words[6] = {};
-    if (!LoadOtherRecord(kPlaybackVelocityOptionTag, kOptionRecordCmper, kPlaybackVelocityOptionIncident, words,
-                         nullptr))
+    if (!LoadOtherRecord(kPlaybackVelocityOptionTag, kPlaybackVelocityOptionCmper, 0, words, nullptr))
         return kDefaultPlaybackVelocity;
     return words[0];
 }

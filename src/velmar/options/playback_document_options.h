@@ -6,11 +6,11 @@
 #include <cstdint>
 
 constexpr uint16_t kPlaybackVelocityOptionTag = 141;
-constexpr int16_t kPlaybackVelocityOptionIncident = 10;
+constexpr uint16_t kPlaybackVelocityOptionCmper = 10;
 constexpr uint16_t kSwingOptionTag = 50;
 constexpr int16_t kDefaultPlaybackVelocity = 64;
 
-// Word 0 of option record 141, incident 10; 64 when it is missing.
+// Word 0 of option record 141, cmper 10; 64 when it is missing.
 int16_t GetDefaultPlaybackVelocity();
 // Word 0 of option record 50, incident 0; 0 when it is missing.
 int16_t GetSwingOption();

@@ -15,6 +15,8 @@ int16_t SmartShapeLineWidth = 224;
 bool OctaveUseDigits = false;
 int32_t SmartShapeDashLength = 18;
 int32_t SmartShapeDashGap = 18;
+bool SmartShapeFlag141d = true;
+bool SmartShapeFlag141i = true;
 uint16_t Octave8vaSymbol = 195;
 uint16_t Octave8vbSymbol = 215;
 uint16_t Octave15maSymbol = 219;
@@ -93,6 +95,8 @@ void ResetSmartShapeDrawOptions()
     OctaveUseDigits = false;
     SmartShapeDashLength = 18;
     SmartShapeDashGap = 18;
+    SmartShapeFlag141d = true;
+    SmartShapeFlag141i = true;
     Octave8vaSymbol = 195;
     Octave8vbSymbol = 215;
     Octave15maSymbol = 219;
@@ -125,17 +129,19 @@ void LoadSmartShapeDrawOptions()
     if (LoadOtherRecord(kSlurTipWidthTag, kOptionRecordCmper, 0, words, nullptr))
         SlurTipWidth = DrawOptionJoin(words[0], words[1]);
     int16_t line[6] = {};
-    if (LoadOtherRecord(kSmartShapeLineOptionsTag, kOptionRecordCmper, kSmartShapeLineIncident, line, nullptr)) {
+    if (LoadOtherRecord(kSmartShapeLineOptionsTag, kSmartShapeLineCmper, 0, line, nullptr)) {
         HairpinDefaultOpening = line[0];
         SmartShapeLineWidth = line[4];
         HairpinLineWidth = line[1] != 0 ? line[1] : SmartShapeLineWidth;
         SmartShapeHookLength = line[2] != 0 ? line[2] : kDrawOptionDefaultHook;
+        SmartShapeFlag141d = line[3] != 0;
         OctaveUseDigits = line[5] != 0;
     }
     int16_t dash[6] = {};
-    if (LoadOtherRecord(kSmartShapeLineOptionsTag, kOptionRecordCmper, kSmartShapeDashIncident, dash, nullptr)) {
+    if (LoadOtherRecord(kSmartShapeLineOptionsTag, kSmartShapeDashCmper, 0, dash, nullptr)) {
         SmartShapeDashLength = DrawOptionJoin(dash[0], dash[1]);
         SmartShapeDashGap = DrawOptionJoin(dash[2], dash[3]);
+        SmartShapeFlag141i = dash[4] != 0;
     }
     int16_t w[6] = {};
     if (LoadOtherRecord(kOctaveBassaCharTag, kOptionRecordCmper, 0, w, nullptr))
@@ -165,18 +171,20 @@ bool SaveSmartShapeDrawOptions()
     DrawOptionSplit(SlurTipWidth, &words[0], &words[1]);
     bool ok = SaveOtherRecord(kSlurTipWidthTag, kOptionRecordCmper, 0, words);
     int16_t line[6] = {};
-    LoadOtherRecord(kSmartShapeLineOptionsTag, kOptionRecordCmper, kSmartShapeLineIncident, line, nullptr);
+    LoadOtherRecord(kSmartShapeLineOptionsTag, kSmartShapeLineCmper, 0, line, nullptr);
     line[0] = HairpinDefaultOpening;
     line[1] = HairpinLineWidth;
     line[2] = SmartShapeHookLength;
+    line[3] = SmartShapeFlag141d ? 1 : 0;
     line[4] = SmartShapeLineWidth;
     line[5] = OctaveUseDigits ? 1 : 0;
-    ok = SaveOtherRecord(kSmartShapeLineOptionsTag, kOptionRecordCmper, kSmartShapeLineIncident, line) && ok;
+    ok = SaveOtherRecord(kSmartShapeLineOptionsTag, kSmartShapeLineCmper, 0, line) && ok;
     int16_t dash[6] = {};
-    LoadOtherRecord(kSmartShapeLineOptionsTag, kOptionRecordCmper, kSmartShapeDashIncident, dash, nullptr);
+    LoadOtherRecord(kSmartShapeLineOptionsTag, kSmartShapeDashCmper, 0, dash, nullptr);
     DrawOptionSplit(SmartShapeDashLength, &dash[0], &dash[1]);
     DrawOptionSplit(SmartShapeDashGap, &dash[2], &dash[3]);
-    ok = SaveOtherRecord(kSmartShapeLineOptionsTag, kOptionRecordCmper, kSmartShapeDashIncident, dash) && ok;
+    dash[4] = SmartShapeFlag141i ? 1 : 0;
+    ok = SaveOtherRecord(kSmartShapeLineOptionsTag, kSmartShapeDashCmper, 0, dash) && ok;
     ok = SaveDrawOptionWords(kOctaveBassaCharTag, 0, 5, {int16_t(Octave8vbSymbol)}, {215}) && ok;
     ok = SaveDrawOptionWords(kOctaveAltaCharTag, 0, 5, {int16_t(Octave8vaSymbol)}, {195}) && ok;
     ok = SaveDrawOptionWords(kTrillAndQuindicesimaTag, 0, 2,

@@ -1,6 +1,6 @@
 // The document options smart shapes are drawn with: the slur tip width
 // (option record 107) and the smart-shape line settings (option record 141,
-// incidents 11 and 12): hairpin opening and line width, hook length, line
+// cmpers 11 and 12): hairpin opening and line width, hook length, line
 // width, octave digits and the dash pattern of dashed shapes. In memory they
 // are globals of the current document.
 #pragma once
@@ -11,8 +11,8 @@
 
 constexpr uint16_t kSlurTipWidthTag = 107;
 constexpr uint16_t kSmartShapeLineOptionsTag = 141;
-constexpr int16_t kSmartShapeLineIncident = 11;
-constexpr int16_t kSmartShapeDashIncident = 12;
+constexpr uint16_t kSmartShapeLineCmper = 11;
+constexpr uint16_t kSmartShapeDashCmper = 12;
 
 // The width of a slur's tips x 10000 (words 0-1, high word first).
 extern int32_t SlurTipWidth;
@@ -24,6 +24,10 @@ extern int16_t SmartShapeLineWidth;    // 1/64 VVPU, default 224
 extern bool OctaveUseDigits;           // default off
 extern int32_t SmartShapeDashLength;   // VVPU, default 18
 extern int32_t SmartShapeDashGap;      // VVPU, default 18
+// Switches kept beside the line settings (cmper 11 word 3, cmper 12 word 4);
+// both on in a new document.
+extern bool SmartShapeFlag141d;
+extern bool SmartShapeFlag141i;
 
 // The characters, lengths and switches the segment drawing of octave signs,
 // trills, word extensions and bend labels reads, kept among the words of

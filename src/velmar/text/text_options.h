@@ -35,5 +35,26 @@ struct TextBlockDefaults {
 };
 extern TextBlockDefaults DocumentTextBlockDefaults;
 
+// The rest of the text option records: word 3 of record 96 and the text
+// tool's words of record 97 (whose word 2 repeats the word-wrap switch).
+struct TextToolDefaults {
+    int16_t option96d = 0;
+    int32_t option97a = 0;
+    int32_t option97b = 0;
+    bool flag97d = false;
+    bool optionFlag97e = true;
+};
+extern TextToolDefaults DocumentTextToolDefaults;
+
+// Option records 95 (tracking, baseline shift, superscript: three 32-bit
+// values, high word first), 96 (the text block words, alignment as the low 16
+// bits of a 32-bit value) and 97.
+constexpr uint16_t kTextStyleOptionTag = 95;
+constexpr uint16_t kTextBlockOptionTag = 96;
+constexpr uint16_t kTextToolOptionTag = 97;
+
 // The defaults of a new document (chord playback on included).
 void ResetTextDocumentOptions();
+// Each of the three records present replaces what it holds.
+void LoadTextDocumentOptions();
+void SaveTextDocumentOptions();

@@ -468,7 +468,7 @@ TEST_F(DocumentOptions, CurveResolutionComesFromRecord29WithinItsRange)
 
     GetDocumentList().ClearDocument(kDocument);
     LoadDocumentOptions();
-    EXPECT_EQ(GetCurveResolution(), kDefaultCurveResolution) << "a missing record gives the default";
+    EXPECT_EQ(GetCurveResolution(), kNewDocumentCurveResolution) << "a missing record gives a new document's value";
 }
 
 }  // namespace

@@ -1,0 +1,105 @@
+#include "velmar/options/document_option_words.h"
+
+#include "velmar/chords/chord_playback_switch.h"
+#include "velmar/db/record_access_other.h"
+#include "velmar/entry/record_array_storage.h"
+#include "velmar/options/document_options.h"
+#include "velmar/util/layers.h"
+
+int32_t PlaybackOption27b = kDefaultPlaybackOption27b;
+int32_t LayerBlock141[kLayerBlockValues] = {};
+int16_t LayerOption141a = 64;
+uint16_t LayoutToolFlags141 = kNoNegativeMarginsFlag;
+
+namespace {
+
+constexpr uint16_t kPlaybackWordTag = 27;
+constexpr uint16_t kChordPlaybackTag = 90;
+constexpr int16_t kDefaultBaseVelocity = 64;
+
+bool LoadWords(uint16_t tag, uint16_t cmper, int16_t* words)
+{
+    return LoadOtherRecord(tag, cmper, 0, words, nullptr);
+}
+
+// The record's words as stored (zeros for a missing record), `fill` applied,
+// written back.
+template <typename Fill>
+void UpdateWords(uint16_t tag, uint16_t cmper, Fill fill)
+{
+    int16_t words[6] = {};
+    LoadWords(tag, cmper, words);
+    fill(words);
+    SaveOtherRecord(tag, cmper, 0, words);
+}
+
+}  // namespace
+
+bool GetNoNegativeMarginsFlag()
+{
+    return (LayoutToolFlags141 & kNoNegativeMarginsFlag) != 0;
+}
+
+int32_t GetPageMarginScope()
+{
+    return (LayoutToolFlags141 & kPageMarginScopeMask) >> kPageMarginScopeShift;
+}
+
+void SetPageMarginScope(int32_t scope)
+{
+    LayoutToolFlags141 = uint16_t((LayoutToolFlags141 & ~kPageMarginScopeMask) |
+                                  ((uint32_t(scope) << kPageMarginScopeShift) & kPageMarginScopeMask));
+}
+
+void ResetDocumentOptionWords()
+{
+    PlaybackOption27b = kDefaultPlaybackOption27b;
+    for (int32_t& value : LayerBlock141)
+        value = 0;
+    LayerOption141a = kDefaultBaseVelocity;
+    LayoutToolFlags141 = uint16_t((LayoutToolFlags141 | kNoNegativeMarginsFlag) & ~kPageMarginScopeMask);
+    SetShowActiveLayerOnly(false);
+    // Chord playback goes back on with the text options' defaults.
+}
+
+void LoadDocumentOptionWords()
+{
+    int16_t w[6] = {};
+    if (LoadWords(kPlaybackWordTag, kOptionRecordCmper, w))
+        PlaybackOption27b = w[1];
+    // Whatever the record says, playback never runs with a 0 here.
+    if (PlaybackOption27b == 0)
+        PlaybackOption27b = kDefaultPlaybackOption27b;
+    if (LoadWords(kChordPlaybackTag, kOptionRecordCmper, w))
+        SetChordPlayback(w[5] == kChordPlaybackStoredOff ? 0 : 1);
+    // The block is read only when its first incidence is there; a short one
+    // leaves the rest of the values at 0.
+    if (OtherRecordExists(kLayerOptionsTag, kLayerBlockCmper, 0)) {
+        int32_t block[kLayerBlockValues] = {};
+        if (LoadOtherArrayData(kLayerOptionsTag, kLayerBlockCmper, 0, block, int32_t(sizeof(block)), nullptr) > 0)
+            for (int32_t i = 0; i < kLayerBlockValues; ++i)
+                LayerBlock141[i] = block[i];
+    }
+    if (LoadWords(kLayerOptionsTag, kLayerWordsCmper, w)) {
+        LayerOption141a = w[0];
+        LayoutToolFlags141 = uint16_t(w[2]);
+        SetShowActiveLayerOnly(w[4] != 0);
+    }
+}
+
+void SaveDocumentOptionWords()
+{
+    UpdateWords(kPlaybackWordTag, kOptionRecordCmper, [](int16_t* w) { w[1] = int16_t(PlaybackOption27b); });
+    UpdateWords(kChordPlaybackTag, kOptionRecordCmper, [](int16_t* w) {
+        w[5] = GetChordPlayback() ? kChordPlaybackStoredOn : kChordPlaybackStoredOff;
+    });
+    SaveOtherArrayData(kLayerOptionsTag, kLayerBlockCmper, 0, LayerBlock141, int32_t(sizeof(LayerBlock141)), true);
+    UpdateWords(kLayerOptionsTag, kLayerWordsCmper, [](int16_t* w) {
+        w[0] = LayerOption141a;
+        w[1] = 0;
+        w[2] = int16_t(LayoutToolFlags141);
+        w[3] = 0;
+        w[4] = GetShowActiveLayerOnly() ? 1 : 0;
+        w[5] = 0;
+    });
+}

@@ -1,0 +1,211 @@
+// The option words kept outside the option groups, the text option records and
+// the defaults of a new document: what is stored comes back, what is missing
+// loads as a new document has it.
+#include "velmar/options/document_option_words.h"
+
+#include <gtest/gtest.h>
+
+#include "../../velmar/db/undo_edit_document.h"
+#include "velmar/chords/chord_playback_switch.h"
+#include "velmar/db/record_access_other.h"
+#include "velmar/options/curve_resolution.h"
+#include "velmar/options/document_options.h"
+#include "velmar/options/playback_document_options.h"
+#include "velmar/options/smart_shape_draw_options.h"
+#include "velmar/text/text_options.h"
+#include "velmar/util/layers.h"
+
+namespace document_option_words_test {
+
+namespace {
+
+using DocumentOptionWords = RecordAccessDocument;
+
+int16_t StoredWord(uint16_t tag, uint16_t cmper, int32_t word)
+{
+    int16_t w[6] = {};
+    EXPECT_TRUE(LoadOtherRecord(tag, cmper, 0, w, nullptr)) << "record " << tag << " cmper " << cmper;
+    return w[word];
+}
+
+TEST_F(DocumentOptionWords, ThePlaybackWordOfRecord27LoadsAsStoredAndAZeroAs1024)
+{
+    const struct {
+        bool stored;
+        int16_t word;
+        int32_t loaded;
+    } cases[] = {{false, 0, 1024}, {true, 0, 1024}, {true, 500, 500}, {true, -2, -2}};
+    for (const auto& c : cases) {
+        GetDocumentList().ClearDocument(kDocument);
+        if (c.stored) {
+            const int16_t w[6] = {0, c.word, 75, -8, 0, 1};
+            ASSERT_TRUE(SaveOtherRecord(27, kOptionRecordCmper, 0, w));
+        }
+        PlaybackOption27b = 7;
+        LoadDocumentOptions();
+        EXPECT_EQ(PlaybackOption27b, c.loaded) << "stored " << c.stored << " word " << c.word;
+    }
+}
+
+TEST_F(DocumentOptionWords, SavingRecord27KeepsTheClefWordsBesideThePlaybackWord)
+{
+    const int16_t w[6] = {4, 0, 75, -8, 0, 1};
+    ASSERT_TRUE(SaveOtherRecord(27, kOptionRecordCmper, 0, w));
+    LoadDocumentOptions();
+    PlaybackOption27b = 2048;
+    SaveDocumentOptions();
+    EXPECT_EQ(StoredWord(27, kOptionRecordCmper, 1), 2048);
+    EXPECT_EQ(StoredWord(27, kOptionRecordCmper, 2), 75);
+    EXPECT_EQ(StoredWord(27, kOptionRecordCmper, 3), -8);
+}
+
+TEST_F(DocumentOptionWords, ChordPlaybackFollowsWordFiveOfRecord90)
+{
+    const struct {
+        int16_t stored;
+        uint8_t on;
+    } cases[] = {{0, 1}, {1, 0}, {2, 1}, {7, 1}};
+    for (const auto& c : cases) {
+        GetDocumentList().ClearDocument(kDocument);
+        const int16_t w[6] = {20, 6, 0, 100, 100, c.stored};
+        ASSERT_TRUE(SaveOtherRecord(90, kOptionRecordCmper, 0, w));
+        LoadDocumentOptions();
+        EXPECT_EQ(GetChordPlayback(), c.on) << "stored " << c.stored;
+    }
+}
+
+TEST_F(DocumentOptionWords, ChordPlaybackTurnedOffIsKeptThroughASaveAndTheNextLoad)
+{
+    LoadDocumentOptions();
+    ASSERT_EQ(GetChordPlayback(), 1);
+    SetChordPlayback(0);
+    SaveDocumentOptions();
+    EXPECT_EQ(StoredWord(90, kOptionRecordCmper, 5), kChordPlaybackStoredOff);
+    SetChordPlayback(1);
+    LoadDocumentOptions();
+    EXPECT_EQ(GetChordPlayback(), 0);
+    SetChordPlayback(1);
+    SaveDocumentOptions();
+    EXPECT_EQ(StoredWord(90, kOptionRecordCmper, 5), kChordPlaybackStoredOn);
+}
+
+TEST_F(DocumentOptionWords, TheLayerAndPageLayoutWordsAreKeptUnderCmperTen)
+{
+    LoadDocumentOptions();
+    EXPECT_EQ(LayerOption141a, 64);
+    EXPECT_TRUE(GetNoNegativeMarginsFlag());
+    EXPECT_EQ(GetPageMarginScope(), 0);
+    SetPageMarginScope(2);
+    SetShowActiveLayerOnly(true);
+    LayerOption141a = 90;
+    LayerBlock141[11] = -123456;
+    SaveDocumentOptions();
+    EXPECT_EQ(uint16_t(StoredWord(kLayerOptionsTag, kLayerWordsCmper, 2)), 0x8008);
+    EXPECT_EQ(StoredWord(kLayerOptionsTag, kLayerWordsCmper, 4), 1);
+    EXPECT_EQ(GetDefaultPlaybackVelocity(), 90) << "playback reads the base velocity from the same record";
+
+    SetDefaultDocumentOptions();
+    EXPECT_FALSE(GetShowActiveLayerOnly());
+    EXPECT_EQ(LayerBlock141[11], 0);
+    LoadDocumentOptions();
+    EXPECT_EQ(GetPageMarginScope(), 2);
+    EXPECT_TRUE(GetShowActiveLayerOnly());
+    EXPECT_EQ(LayerOption141a, 90);
+    EXPECT_EQ(LayerBlock141[11], -123456);
+    SetShowActiveLayerOnly(false);
+}
+
+TEST_F(DocumentOptionWords, AMarginScopeOutsideItsTwoBitsTouchesNoOtherFlag)
+{
+    LayoutToolFlags141 = 0x8001;
+    SetPageMarginScope(7);
+    EXPECT_EQ(LayoutToolFlags141, 0x800D);
+    SetPageMarginScope(0);
+    EXPECT_EQ(LayoutToolFlags141, 0x8001);
+    // The defaults set bit 15 and clear the scope, and keep the rest.
+    LayoutToolFlags141 = 0x000F;
+    SetDefaultDocumentOptions();
+    EXPECT_EQ(LayoutToolFlags141, 0x8003);
+}
+
+TEST_F(DocumentOptionWords, SmartShapeLineSettingsLiveUnderCmpersElevenAndTwelve)
+{
+    // A document of an older release as the upgrade leaves it: cmper 11 and 12.
+    const int16_t line[6] = {40, 0, 0, 0, 200, 1};
+    const int16_t dash[6] = {0, 30, 0, 10, 0, 0};
+    ASSERT_TRUE(SaveOtherRecord(kSmartShapeLineOptionsTag, kSmartShapeLineCmper, 0, line));
+    ASSERT_TRUE(SaveOtherRecord(kSmartShapeLineOptionsTag, kSmartShapeDashCmper, 0, dash));
+    LoadDocumentOptions();
+    EXPECT_EQ(HairpinDefaultOpening, 40);
+    EXPECT_EQ(HairpinLineWidth, 200) << "a stored 0 takes the line width";
+    EXPECT_EQ(SmartShapeHookLength, 12) << "a stored 0 takes 12";
+    EXPECT_TRUE(OctaveUseDigits);
+    EXPECT_FALSE(SmartShapeFlag141d);
+    EXPECT_EQ(SmartShapeDashLength, 30);
+    EXPECT_EQ(SmartShapeDashGap, 10);
+    EXPECT_FALSE(SmartShapeFlag141i);
+    SmartShapeFlag141d = true;
+    SmartShapeFlag141i = true;
+    SaveDocumentOptions();
+    EXPECT_EQ(StoredWord(kSmartShapeLineOptionsTag, kSmartShapeLineCmper, 3), 1);
+    EXPECT_EQ(StoredWord(kSmartShapeLineOptionsTag, kSmartShapeDashCmper, 4), 1);
+    EXPECT_FALSE(OtherRecordExists(kSmartShapeLineOptionsTag, kOptionRecordCmper, 11));
+}
+
+TEST_F(DocumentOptionWords, TextOptionRecordsCarryTheTextBlockAndToolDefaults)
+{
+    LoadDocumentOptions();
+    EXPECT_EQ(DocumentTextBlockDefaults.lineSpacing, 100);
+    EXPECT_TRUE(DocumentTextToolDefaults.optionFlag97e);
+    DocumentTextBlockDefaults.styleTracking = 70000;
+    DocumentTextBlockDefaults.styleBaselineShift = -24;
+    DocumentTextBlockDefaults.styleSuperscript = 12;
+    DocumentTextBlockDefaults.lineSpacing = 120;
+    DocumentTextBlockDefaults.wordWrap = false;
+    DocumentTextBlockDefaults.spacingIsPercent = true;
+    DocumentTextBlockDefaults.alignment = 2;
+    DocumentTextBlockDefaults.characterJustify = false;
+    DocumentTextToolDefaults.option97a = 5;
+    DocumentTextToolDefaults.flag97d = true;
+    SaveDocumentOptions();
+    // Word 2 of record 97 repeats the word-wrap word of record 96.
+    EXPECT_EQ(StoredWord(96, kOptionRecordCmper, 2), 0);
+    EXPECT_EQ(StoredWord(97, kOptionRecordCmper, 2), 0);
+    EXPECT_EQ(StoredWord(95, kOptionRecordCmper, 0), 1) << "the high word first";
+    EXPECT_EQ(uint16_t(StoredWord(95, kOptionRecordCmper, 1)), 70000 - 65536);
+
+    SetDefaultDocumentOptions();
+    ASSERT_EQ(DocumentTextBlockDefaults.lineSpacing, 100);
+    LoadDocumentOptions();
+    const TextBlockDefaults& b = DocumentTextBlockDefaults;
+    EXPECT_EQ(b.styleTracking, 70000);
+    EXPECT_EQ(b.styleBaselineShift, -24);
+    EXPECT_EQ(b.styleSuperscript, 12);
+    EXPECT_EQ(b.lineSpacing, 120);
+    EXPECT_FALSE(b.wordWrap);
+    EXPECT_TRUE(b.spacingIsPercent);
+    EXPECT_EQ(b.alignment, 2);
+    EXPECT_FALSE(b.characterJustify);
+    EXPECT_EQ(DocumentTextToolDefaults.option97a, 5);
+    EXPECT_TRUE(DocumentTextToolDefaults.flag97d);
+}
+
+TEST_F(DocumentOptionWords, TheDefaultsChangeNoRecordAndUndoWhatTheLastDocumentHad)
+{
+    LoadDocumentOptions();
+    TrillSymbol = 1;
+    SetCurveResolution(100);
+    SetChordPlayback(0);
+    PlaybackOption27b = 3;
+    SetDefaultDocumentOptions();
+    EXPECT_EQ(TrillSymbol, 217);
+    EXPECT_EQ(GetCurveResolution(), kNewDocumentCurveResolution);
+    EXPECT_EQ(GetChordPlayback(), 1);
+    EXPECT_EQ(PlaybackOption27b, 1024);
+    EXPECT_FALSE(OtherRecordExists(27, kOptionRecordCmper, 0));
+    EXPECT_FALSE(OtherRecordExists(90, kOptionRecordCmper, 0));
+}
+
+}  // namespace
+
+}  // namespace document_option_words_test
