@@ -4,17 +4,23 @@
 #include "velmar/db/record_access_other.h"
 #include "velmar/entry/record_array_storage.h"
 #include "velmar/options/document_options.h"
+#include "velmar/options/option_storage_forms.h"
+#include "velmar/options/playback_transport_options.h"
 #include "velmar/util/layers.h"
 
 int32_t PlaybackOption27b = kDefaultPlaybackOption27b;
 int32_t LayerBlock141[kLayerBlockValues] = {};
 int16_t LayerOption141a = 64;
 uint16_t LayoutToolFlags141 = kNoNegativeMarginsFlag;
+int16_t PlaybackOption61e = 1;
+int16_t PlaybackOption61f = 1;
 
 namespace {
 
 constexpr uint16_t kPlaybackWordTag = 27;
 constexpr uint16_t kChordPlaybackTag = 90;
+constexpr uint16_t kPlaybackRangeTag = 51;
+constexpr uint16_t kPlaybackRangeOffsetsTag = 61;
 constexpr int16_t kDefaultBaseVelocity = 64;
 
 bool LoadWords(uint16_t tag, uint16_t cmper, int16_t* words)
@@ -59,6 +65,8 @@ void ResetDocumentOptionWords()
     LayerOption141a = kDefaultBaseVelocity;
     LayoutToolFlags141 = uint16_t((LayoutToolFlags141 | kNoNegativeMarginsFlag) & ~kPageMarginScopeMask);
     SetShowActiveLayerOnly(false);
+    PlaybackOption61e = 1;
+    PlaybackOption61f = 1;
     // Chord playback goes back on with the text options' defaults.
 }
 
@@ -70,6 +78,21 @@ void LoadDocumentOptionWords()
     // Whatever the record says, playback never runs with a 0 here.
     if (PlaybackOption27b == 0)
         PlaybackOption27b = kDefaultPlaybackOption27b;
+    // The start and stop themselves are reset with the transport options.
+    bool haveRange = false;
+    if (LoadWords(kPlaybackRangeTag, kOptionRecordCmper, w)) {
+        haveRange = true;
+        PlaybackStartPosition.measure = w[0] != 0 ? w[0] : 1;
+        // A stop at measure 0 means none: play to the end.
+        PlaybackEndPosition = MeasPos(w[2] > 0 ? w[2] : kLastMeasure, 0);
+        PlaybackStartMode = kPlaybackStartCounter;
+    }
+    if (LoadWords(kPlaybackRangeOffsetsTag, kOptionRecordCmper, w)) {
+        PlaybackStartPosition.position = OptionPairValue(w);
+        PlaybackEndPosition = MeasPos(haveRange ? PlaybackEndPosition.measure : kLastMeasure, OptionPairValue(w + 2));
+        PlaybackOption61e = w[4];
+        PlaybackOption61f = w[5];
+    }
     if (LoadWords(kChordPlaybackTag, kOptionRecordCmper, w))
         SetChordPlayback(w[5] == kChordPlaybackStoredOff ? 0 : 1);
     // The block is read only when its first incidence is there; a short one
@@ -90,6 +113,16 @@ void LoadDocumentOptionWords()
 void SaveDocumentOptionWords()
 {
     UpdateWords(kPlaybackWordTag, kOptionRecordCmper, [](int16_t* w) { w[1] = int16_t(PlaybackOption27b); });
+    UpdateWords(kPlaybackRangeTag, kOptionRecordCmper, [](int16_t* w) {
+        w[0] = PlaybackStartPosition.measure;
+        w[2] = PlaybackEndPosition.measure;
+    });
+    UpdateWords(kPlaybackRangeOffsetsTag, kOptionRecordCmper, [](int16_t* w) {
+        PutOptionPair(w, PlaybackStartPosition.position);
+        PutOptionPair(w + 2, PlaybackEndPosition.position);
+        w[4] = PlaybackOption61e;
+        w[5] = PlaybackOption61f;
+    });
     UpdateWords(kChordPlaybackTag, kOptionRecordCmper, [](int16_t* w) {
         w[5] = GetChordPlayback() ? kChordPlaybackStoredOn : kChordPlaybackStoredOff;
     });

@@ -1,5 +1,6 @@
 // Document-option words that no option group of their own keeps: the
-// playback word of record 27, the chord-playback switch in record 90, the
+// playback word of record 27, the playback start and stop of records 51 and
+// 61, the chord-playback switch in record 90, the
 // layer block and the layer and page-layout words of record 141 (cmpers 9 and
 // 10). They are globals of the current document like the other options, and
 // the document-option save and load move them with the rest.
@@ -39,6 +40,15 @@ void SetPageMarginScope(int32_t scope);
 // plays chords.
 constexpr int16_t kChordPlaybackStoredOff = 1;
 constexpr int16_t kChordPlaybackStoredOn = 2;
+
+// Records 51 and 61 hold where playback starts and stops: record 51 words 0
+// and 2 the measures (a stored start measure of 0 loads as 1; a missing
+// record 51 leaves the stop at the end of the score), record 61 words 0-1 and
+// 2-3 the positions in those measures (32-bit, high word first) and words 4
+// and 5 two playback switches (both 1). Words 3 to 5 of record 51 belong to
+// the chord options.
+extern int16_t PlaybackOption61e;
+extern int16_t PlaybackOption61f;
 
 // The defaults of a new document. The page-layout flags keep their other bits:
 // only the no-negative-margins bit is set and the scope cleared.

@@ -11,6 +11,7 @@
 #include "../../velmar/db/record_access_document.h"
 #include "stv/plugins/edata.h"
 #include "stv/plugins/plugin_records.h"
+#include "velmar/options/document_options.h"
 #include "velmar/db/current_state.h"
 #include "velmar/db/record_access_detail.h"
 #include "velmar/db/record_access_entry.h"
@@ -420,6 +421,8 @@ TEST_F(PlugInRecordObjects, ChordPrefsSetTheOptionsAndRewriteOnlyStoredOptionRec
     const bool keptSpelling = useSimpleChordSpelling;
     const OTHERBLOCK stored51{{1, 2, 3, 4, 5, 6}};
     ASSERT_TRUE(SaveOtherRecord(51, kOptionCmper, 0, &stored51));
+    // The playback start and stop in memory are the document's.
+    LoadDocumentOptions();
     const uint8_t prefs[11] = {2, 1, 0, 7, 0, 20, 0, 30, 0, uint8_t(-40), 0xFF};
     Key key;
     ASSERT_EQ(SX_SaveEData(MakeEDataTag('p', 'f', 'c', 'p'), key.bytes, const_cast<uint8_t*>(prefs), sizeof(prefs),

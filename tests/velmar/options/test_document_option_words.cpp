@@ -11,6 +11,7 @@
 #include "velmar/options/curve_resolution.h"
 #include "velmar/options/document_options.h"
 #include "velmar/options/playback_document_options.h"
+#include "velmar/options/playback_transport_options.h"
 #include "velmar/options/smart_shape_draw_options.h"
 #include "velmar/text/text_options.h"
 #include "velmar/util/layers.h"
@@ -204,6 +205,53 @@ TEST_F(DocumentOptionWords, TheDefaultsChangeNoRecordAndUndoWhatTheLastDocumentH
     EXPECT_EQ(PlaybackOption27b, 1024);
     EXPECT_FALSE(OtherRecordExists(27, kOptionRecordCmper, 0));
     EXPECT_FALSE(OtherRecordExists(90, kOptionRecordCmper, 0));
+}
+
+}  // namespace
+
+}  // namespace document_option_words_test
+
+namespace document_option_words_test {
+
+namespace {
+
+TEST_F(DocumentOptionWords, ThePlaybackStartAndStopAreSavedInTheRecordsTheLoadReads)
+{
+    LoadDocumentOptions();
+    EXPECT_EQ(PlaybackStartPosition, MeasPos(1, 0));
+    EXPECT_EQ(PlaybackEndPosition, MeasPos(kLastMeasure, 0));
+    // The chord page's words share record 51.
+    const int16_t chordLifts[6] = {0, 0, 0, 10, 11, 13};
+    ASSERT_TRUE(SaveOtherRecord(51, kOptionRecordCmper, 0, chordLifts));
+    LoadDocumentOptions();
+    PlaybackStartPosition = MeasPos(3, 70000);
+    PlaybackEndPosition = MeasPos(9, 512);
+    PlaybackOption61e = 0;
+    SaveDocumentOptions();
+    EXPECT_EQ(StoredWord(51, kOptionRecordCmper, 0), 3);
+    EXPECT_EQ(StoredWord(51, kOptionRecordCmper, 2), 9);
+    EXPECT_EQ(StoredWord(51, kOptionRecordCmper, 3), 10) << "the chord words stay";
+    EXPECT_EQ(StoredWord(51, kOptionRecordCmper, 5), 13);
+
+    SetDefaultDocumentOptions();
+    ASSERT_EQ(PlaybackStartPosition, MeasPos(1, 0));
+    LoadDocumentOptions();
+    EXPECT_EQ(PlaybackStartPosition, MeasPos(3, 70000));
+    EXPECT_EQ(PlaybackEndPosition, MeasPos(9, 512));
+    EXPECT_EQ(PlaybackOption61e, 0);
+    EXPECT_EQ(PlaybackOption61f, 1);
+    EXPECT_EQ(PlaybackStartMode, kPlaybackStartCounter);
+}
+
+TEST_F(DocumentOptionWords, AStoredStartMeasureOfZeroStartsAtMeasureOne)
+{
+    const int16_t range[6] = {0, 0, 0, 12, 12, 12};
+    const int16_t offsets[6] = {0, 256, 0, 0, 1, 1};
+    ASSERT_TRUE(SaveOtherRecord(51, kOptionRecordCmper, 0, range));
+    ASSERT_TRUE(SaveOtherRecord(61, kOptionRecordCmper, 0, offsets));
+    LoadDocumentOptions();
+    EXPECT_EQ(PlaybackStartPosition, MeasPos(1, 256)) << "the offset keeps its value";
+    EXPECT_EQ(PlaybackEndPosition, MeasPos(kLastMeasure, 0)) << "no stop: to the end";
 }
 
 }  // namespace
