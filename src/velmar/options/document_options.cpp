@@ -196,6 +196,7 @@ bool SaveDocumentOptions()
     // records it restores.
     if (GetCurrentUndoTransaction() != 0)
         SpecialEditUndoRecord(kSpecialEditDocumentOptions).AddToCurrentTransaction();
+    SaveLayoutOptions();
     // The table is made by a new document and by opening a file; here it is
     // kept up to date.
     if (OtherRecordExists(kDefaultFontsTag, kOptionRecordCmper, 0))
@@ -218,13 +219,13 @@ bool SaveDocumentOptions()
     SaveTextDocumentOptions();
     SaveDocumentOptionWords();
     SaveViewSettings();
-    return true;
     // The other option groups held outside their records are read-only so
-    // far (nothing in the program changes them), so there is nothing more to
-    // write back. The layout options are written by SaveLayoutOptions, the key
-    // signature options and the clef definitions by SaveKeySignatureOptions
-    // and SaveClefDefinitions, when the option pages that change them store
-    // their work.
+    // far (nothing in the program changes them): their records keep the
+    // words they were loaded from. The key signature options and the clef
+    // definitions are written by SaveKeySignatureOptions and
+    // SaveClefDefinitions when the option pages that change them store their
+    // work.
+    return true;
 }
 
 void SetDefaultDocumentOptions()

@@ -439,8 +439,8 @@ TEST_F(DebugBrowsers, OtherBrowserLoadsStoresAndSteps)
 {
     const OTHERBLOCK a{{1, 2, 3, 4, 5, 6}};
     const OTHERBLOCK b{{7, 8, 9, 10, 11, 12}};
-    ASSERT_TRUE(SaveOtherRecord(20, 4, 0, &a));
-    ASSERT_TRUE(SaveOtherRecord(24, 1, 0, &b));
+    ASSERT_TRUE(SaveOtherRecord(10, 4, 0, &a));
+    ASSERT_TRUE(SaveOtherRecord(12, 1, 0, &b));
     script = Script{kOtherBrowserDialog,
                     [](HWND dialog, Script& s) {
                         auto key = [&] {
@@ -453,7 +453,7 @@ TEST_F(DebugBrowsers, OtherBrowserLoadsStoresAndSteps)
                         Click(dialog, kOtherPrevButton);
                         s.seen.push_back(key());
                         // Load a missing key: the next record.
-                        SetDlgItemTextA(dialog, kOtherTagItem, "23");
+                        SetDlgItemTextA(dialog, kOtherTagItem, "11");
                         SetDlgItemTextA(dialog, kOtherCmperItem, "0");
                         Click(dialog, kOtherLoadButton);
                         s.seen.push_back(key());
@@ -473,8 +473,8 @@ TEST_F(DebugBrowsers, OtherBrowserLoadsStoresAndSteps)
                     IDOK,
                     {}};
     ShowOtherRecordBrowser();
-    EXPECT_EQ(script.seen, (std::vector<std::string>{"20/4/0:1", "24/1/0:7", "20/4/0:1", "24/1/0:7",
-                                                     "$18/$1/$0:$7", "$28/$2/$0:$10"}));
+    EXPECT_EQ(script.seen, (std::vector<std::string>{"10/4/0:1", "12/1/0:7", "10/4/0:1", "12/1/0:7",
+                                                     "$C/$1/$0:$7", "$28/$2/$0:$10"}));
     OTHERBLOCK stored{};
     ASSERT_TRUE(LoadOtherRecord(40, 2, 0, &stored, nullptr));
     EXPECT_EQ(stored.words[0], 16);
@@ -487,8 +487,8 @@ TEST_F(DebugBrowsers, OtherBrowserDeletesTheShownRecord)
 {
     const OTHERBLOCK a{{1, 0, 0, 0, 0, 0}};
     const OTHERBLOCK b{{2, 0, 0, 0, 0, 0}};
-    ASSERT_TRUE(SaveOtherRecord(20, 4, 0, &a));
-    ASSERT_TRUE(SaveOtherRecord(20, 4, 1, &b));
+    ASSERT_TRUE(SaveOtherRecord(10, 4, 0, &a));
+    ASSERT_TRUE(SaveOtherRecord(10, 4, 1, &b));
     script = Script{kOtherBrowserDialog,
                     [](HWND dialog, Script& s) {
                         Click(dialog, kOtherDeleteButton);
@@ -498,7 +498,7 @@ TEST_F(DebugBrowsers, OtherBrowserDeletesTheShownRecord)
                     {}};
     ShowOtherRecordBrowser();
     EXPECT_EQ(script.seen, (std::vector<std::string>{"0:2"}));
-    EXPECT_EQ(CountOtherIncidents(20, 4), 1);
+    EXPECT_EQ(CountOtherIncidents(10, 4), 1);
 }
 
 TEST_F(DebugBrowsers, BeatChartBrowserStepsThroughTheCachedChart)

@@ -5,10 +5,17 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "../../velmar/db/undo_edit_document.h"
 #include "velmar/chords/chord_playback_switch.h"
 #include "velmar/db/record_access_other.h"
+#include "velmar/options/chord_options.h"
 #include "velmar/options/curve_resolution.h"
+#include "velmar/options/layout_option_records.h"
+#include "velmar/options/option_record_defaults.h"
+#include "velmar/options/option_storage_forms.h"
+#include "velmar/options/page_format.h"
 #include "velmar/options/document_options.h"
 #include "velmar/options/playback_document_options.h"
 #include "velmar/options/playback_transport_options.h"
@@ -252,6 +259,74 @@ TEST_F(DocumentOptionWords, AStoredStartMeasureOfZeroStartsAtMeasureOne)
     LoadDocumentOptions();
     EXPECT_EQ(PlaybackStartPosition, MeasPos(1, 256)) << "the offset keeps its value";
     EXPECT_EQ(PlaybackEndPosition, MeasPos(kLastMeasure, 0)) << "no stop: to the end";
+}
+
+}  // namespace
+
+}  // namespace document_option_words_test
+
+namespace document_option_words_test {
+
+namespace {
+
+struct DefaultRecord {
+    uint16_t tag;
+    int16_t incidence;
+    std::vector<int16_t> words;
+};
+
+std::vector<DefaultRecord> DefaultRecords()
+{
+    std::vector<DefaultRecord> out;
+    ForEachDefaultOptionRecord(
+        [](uint16_t tag, int16_t incidence, const int16_t* words, void* context) {
+            static_cast<std::vector<DefaultRecord>*>(context)->push_back({tag, incidence, {words, words + 6}});
+        },
+        &out);
+    return out;
+}
+
+TEST_F(DocumentOptionWords, ANewDocumentsOptionWordsLoadAsTheDefaultsAndSaveBackUnchanged)
+{
+    const std::vector<DefaultRecord> records = DefaultRecords();
+    ASSERT_FALSE(records.empty());
+    for (const DefaultRecord& r : records)
+        ASSERT_TRUE(SaveOtherRecord(r.tag, kOptionRecordCmper, r.incidence, r.words.data()));
+    LoadDocumentOptions();
+    // A sample of every kind of group: characters, flags, page format, spacing,
+    // 32-bit pairs and floats.
+    EXPECT_EQ(TrillSymbol, 217);
+    EXPECT_EQ(Octave8vbSymbol, 215);
+    EXPECT_EQ(GetCurveResolution(), 32);
+    EXPECT_EQ(ScorePageFormat.PageHeight, 3168);
+    EXPECT_EQ(ScorePageFormat.PageWidth, 2448);
+    EXPECT_EQ(ScorePageFormat.FirstSystemValueA, -463);
+    EXPECT_EQ(ScorePageFormat.StaffHeight, 1536);
+    EXPECT_EQ(GetChordPercent(), 100.0f);
+    EXPECT_EQ(PlaybackOption27b, 1024);
+    EXPECT_EQ(GetChordPlayback(), 1);
+    EXPECT_EQ(DocumentTextBlockDefaults.lineSpacing, 100);
+    EXPECT_TRUE(DocumentTextBlockDefaults.wordWrap);
+    SaveDocumentOptions();
+    for (const DefaultRecord& r : records) {
+        int16_t w[6] = {};
+        ASSERT_TRUE(LoadOtherRecord(r.tag, kOptionRecordCmper, r.incidence, w, nullptr));
+        EXPECT_EQ(std::vector<int16_t>(w, w + 6), r.words) << "record " << r.tag << ":" << r.incidence;
+    }
+}
+
+TEST_F(DocumentOptionWords, TheDefaultsTableAnswersEachIncidenceAndNothingForOthers)
+{
+    int16_t w[6] = {1, 1, 1, 1, 1, 1};
+    ASSERT_TRUE(GetDefaultOptionIncidence(55, 2, w));
+    EXPECT_EQ(w[2], 24) << "the third space";
+    EXPECT_EQ(OptionPairValue(w + 4), 1000000) << "100.0 as stored";
+    ASSERT_TRUE(GetDefaultOptionRecord(33, w));
+    EXPECT_EQ(w[2], 1) << "common time abbreviated";
+    EXPECT_FALSE(GetDefaultOptionIncidence(55, 3, w));
+    EXPECT_EQ(std::vector<int16_t>(w, w + 6), std::vector<int16_t>(6, 0));
+    EXPECT_FALSE(GetDefaultOptionRecord(38, w)) << "blocks are not word records";
+    EXPECT_FALSE(GetDefaultOptionRecord(20, nullptr));
 }
 
 }  // namespace
