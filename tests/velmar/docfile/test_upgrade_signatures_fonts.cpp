@@ -73,6 +73,22 @@ TEST_F(UpgradeSignaturesFonts, DisplaySignatureAbbreviationFollowsTheOptions)
     }
 }
 
+TEST_F(UpgradeSignaturesFonts, ADocumentWithoutTheOptionAbbreviatesAsANewDocumentDoes)
+{
+    // Common and cut time are abbreviated in a new document: a document that
+    // never stored record 33 gets both abbreviations.
+    const int16_t common[6] = {0, 0, 4, 1024, 0, 0};
+    const int16_t cut[6] = {0, 0, 2, 2048, 0, 0};
+    CreateOtherRecord(130, 1, common);
+    CreateOtherRecord(130, 2, cut);
+    UpgradeTimeSigAbbrev();
+    for (uint16_t m = 1; m <= 2; ++m) {
+        int16_t words[6] = {};
+        ASSERT_TRUE(LoadOtherRecord(130, m, 0, words, nullptr));
+        EXPECT_EQ(uint16_t(words[4]) & 0x0002, 0x0002) << m;
+    }
+}
+
 TEST_F(UpgradeSignaturesFonts, UpperListEndsAtAnEmptySecondPair)
 {
     // a, b, c, d: 3 + 1/2 then (0, 0); b's fraction has both bytes.
