@@ -160,7 +160,7 @@ bool ShapeExpression::Save(uint16_t expressionId)
     ShapeExprDef stored;
     if (stored.Load(expressionId) && stored.GetPlaybackType() == kExprPlayPercussionMap &&
         GetPlaybackType() != kExprPlayPercussionMap)
-        RemovePercussionMap(uint16_t(stored.value));
+        RemovePercMapRef(uint16_t(stored.value));
     // A drawn shape without a number gets one before the definition names it.
     if (textOrShapeId == 0 && shape.CountInstructions() > 0)
         textOrShapeId = shape.Save(0);
@@ -284,7 +284,7 @@ bool DeleteShapeExpression(uint16_t id)
     if (id != 0)
         DeleteOtherRecords(kShapeExprPlayListTag, id, 0, kIncidentAfterLast);
     if (found && definition.GetPlaybackType() == kExprPlayPercussionMap)
-        RemovePercussionMap(uint16_t(definition.value));
+        RemovePercMapRef(uint16_t(definition.value));
     return deleted;
 }
 

@@ -147,7 +147,7 @@ bool TextExpression::Save(uint16_t expressionId)
     TextExprDef stored;
     if (stored.Load(expressionId) && stored.GetPlaybackType() == kExprPlayPercussionMap &&
         GetPlaybackType() != kExprPlayPercussionMap)
-        RemovePercussionMap(uint16_t(stored.value));
+        RemovePercMapRef(uint16_t(stored.value));
     if (flag & kTextExprHasEnclosure)
         enclosure.Save(kTextExprEnclosureTag, expressionId);
     else
@@ -323,7 +323,7 @@ bool DeleteTextExpression(uint16_t id)
     if (definition.flag & kExprRunsExecShape)
         DeleteExecShapeAll(uint16_t(definition.value));
     if (definition.GetPlaybackType() == kExprPlayPercussionMap)
-        RemovePercussionMap(uint16_t(definition.value));
+        RemovePercMapRef(uint16_t(definition.value));
     return deleted;
 }
 

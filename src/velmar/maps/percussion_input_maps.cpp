@@ -103,11 +103,11 @@ bool (*DropSharedPercussionMenusHook)() = nullptr;
 bool ResetPercussionMIDIMaps()
 {
     ResetPercussionMIDIMapLibrary(PercussionMIDIMapLibrary());
-    ClearPercussionMapReferences();
+    // The references of the current document name entries of the new library.
+    RebuildPercMapRefIndex();
     const bool hadMenus = DropSharedPercussionMenusHook && DropSharedPercussionMenusHook();
     if (hadMenus) {
         LoadPercussionInputMaps();
-        RebuildPercussionMapIndex();
     } else {
         for (int32_t& port : PortMaps)
             port = kNoPercussionInputMap;

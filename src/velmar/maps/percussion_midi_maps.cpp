@@ -8,6 +8,10 @@
 #include "velmar/db/current_state.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/db/record_keys.h"
+#include "velmar/entry/record_array_storage.h"
+#include "velmar/placed/graphic_file_open.h"
+#include "velmar/util/stvlist.h"
+#include "velmar/util/velmarfile.h"
 #include "velmar/playback/output_channel.h"
 #include "velmar/playback/play_specs.h"
 #include "velmar/util/platform_services_wide.h"
@@ -16,9 +20,11 @@ namespace {
 
 struct MidiMapState {
     std::vector<PercussionMIDIMap> library;
-    // (document, reference) -> library index.
-    std::map<std::pair<int16_t, uint16_t>, int32_t> references;
+    // Reference id -> library index, for the document and part it was built
+    // from; rebuilt from the records when another one is current.
+    std::map<uint16_t, int32_t> index;
     int16_t indexedDocument = -1;
+    int16_t indexedPart = -1;
 };
 
 MidiMapState& MidiMapsState()
@@ -224,28 +230,214 @@ void ClearLoadedPercussionMidiMaps()
 {
     MidiMapState& state = MidiMapsState();
     state.library.clear();
-    state.references.clear();
+    state.index.clear();
     state.indexedDocument = -1;
+    state.indexedPart = -1;
 }
 
-void RebuildPercussionMapIndex()
+namespace {
+
+// The index as the current document and part need it.
+std::map<uint16_t, int32_t>& CurrentPercMapRefIndex()
 {
     MidiMapState& state = MidiMapsState();
-    state.indexedDocument = CurrentDocumentNumber;
+    if (state.indexedDocument != CurrentDocumentNumber || state.indexedPart != CurrentPartID)
+        RebuildPercMapRefIndex();
+    return state.index;
 }
 
-void ClearPercussionMapReferences()
+// The path of a kind-3 file reference; false when it cannot be opened (the
+// map folder is missing or the reference is gone).
+bool OpenMapFileReferencePath(uint16_t fileRefId, std::string& path)
 {
-    MidiMapsState().references.clear();
+    XFile* file = OpenPercussionMapFile(int16_t(fileRefId));
+    if (!file)
+        return false;
+    char buffer[kFileRefPathBuffer] = {};
+    file->GetPath(buffer, int32_t(sizeof buffer), false, false);
+    delete file;
+    path = buffer;
+    return true;
+}
+
+std::string Utf8Of(const icu::UnicodeString& text)
+{
+    std::string out;
+    text.toUTF8String(out);
+    return out;
+}
+
+}  // namespace
+
+bool PercMapRefData::Load(uint16_t id)
+{
+    int16_t words[6] = {};
+    if (!LoadOtherRecord(kPercussionMidiMapTag, id, 0, words, nullptr))
+        return false;
+    fileRefId = uint16_t(words[0]);
+    const uint32_t length = LoadOtherString(kPercussionMidiMapTag, id, 1, nullptr, 0, nullptr);
+    std::string text(length, '\0');
+    if (length > 0)
+        LoadOtherString(kPercussionMidiMapTag, id, 1, text.data(), length + 1, nullptr);
+    name = icu::UnicodeString::fromUTF8(text);
+    return true;
+}
+
+void PercMapRefData::Save(uint16_t id) const
+{
+    const int16_t words[6] = {int16_t(fileRefId), 0, 0, 0, 0, 0};
+    SaveOtherRecord(kPercussionMidiMapTag, id, 0, words);
+    const std::string text = Utf8Of(name);
+    if (text.empty())
+        DeleteOtherRecords(kPercussionMidiMapTag, id, 1, kIncidentAfterLast);
+    else
+        SaveOtherString(kPercussionMidiMapTag, id, 1, text.c_str());
+    RebuildPercMapRefIndex();
+}
+
+void PercMapRefData::SetFileFromPath(const std::string& path)
+{
+    if (path.empty()) {
+        fileRefId = 0;
+        return;
+    }
+    const VELMARFILE spec(path.c_str());
+    XFile* file = NewPercussionMapReference(spec, fileRefId != 0 ? int16_t(fileRefId) : int16_t(-1));
+    if (!file)
+        return;
+    file->SaveReference(fileRefId != 0, true);
+    fileRefId = uint16_t(file->refNumber);
+    delete file;
+}
+
+uint16_t PercMapRefData::CreateFromLibrary(int32_t libraryIndex)
+{
+    std::string path;
+    icu::UnicodeString mapName;
+    if (!GetPercussionMIDIMapName(libraryIndex, mapName) || !GetPercussionMIDIMapPath(libraryIndex, path))
+        return 0;
+    const uint16_t id = FindFreePercMapRefDataId();
+    if (id == 0)
+        return 0;
+    PercMapRefData reference;
+    reference.name = mapName;
+    reference.SetFileFromPath(path);
+    reference.Save(id);
+    return id;
+}
+
+void PercMapRefData::SetFromLibrary(uint16_t id, int32_t libraryIndex)
+{
+    std::string path;
+    icu::UnicodeString mapName;
+    if (!GetPercussionMIDIMapName(libraryIndex, mapName) || !GetPercussionMIDIMapPath(libraryIndex, path))
+        return;
+    PercMapRefData reference;
+    reference.Load(id);
+    reference.name = mapName;
+    reference.SetFileFromPath(path);
+    reference.Save(id);
+}
+
+bool PercMapRefData::Equals(const PercMapRefData& other) const
+{
+    if (this == &other)
+        return true;
+    if (name != other.name)
+        return false;
+    std::string mine;
+    std::string theirs;
+    const bool mineOpens = OpenMapFileReferencePath(fileRefId, mine);
+    const bool theirsOpen = OpenMapFileReferencePath(other.fileRefId, theirs);
+    if (!mineOpens || !theirsOpen)
+        return mineOpens == theirsOpen;
+    return mine == theirs;
+}
+
+bool NextPercMapRefId(uint16_t* id)
+{
+    if (!id || *id == 0xFFFF)
+        return false;
+    STVLIST<uint16_t> cmpers;
+    if (!CollectOtherCmpers(kPercussionMidiMapTag, uint16_t(*id + 1), 0xFFFF, cmpers) || cmpers.GetCount() == 0)
+        return false;
+    *id = cmpers.GetItems()[0];
+    return true;
+}
+
+uint16_t FindFreePercMapRefDataId()
+{
+    // The first id from 1 that is free, gaps included.
+    return FindFreeOtherCmper(kPercussionMidiMapTag, 1, 0xFFFF, true);
+}
+
+void RemovePercMapRef(uint16_t id)
+{
+    if (id == 0)
+        return;
+    PercMapRefData reference;
+    if (reference.Load(id) && reference.fileRefId != 0)
+        DeleteFileReference(kFileRefPercussionMap, int16_t(reference.fileRefId));
+    DeleteOtherRecords(kPercussionMidiMapTag, id, 0, kIncidentAfterLast);
+    MidiMapState& state = MidiMapsState();
+    if (state.indexedDocument == CurrentDocumentNumber && state.indexedPart == CurrentPartID)
+        state.index.erase(id);
+}
+
+bool RemoveAllPercMapRefs()
+{
+    uint16_t id = 0;
+    while (NextPercMapRefId(&id)) {
+        RemovePercMapRef(id);
+        id = 0;
+    }
+    return false;
+}
+
+void RebuildPercMapRefIndex()
+{
+    MidiMapState& state = MidiMapsState();
+    state.index.clear();
+    state.index[0] = 0;
+    state.indexedDocument = CurrentDocumentNumber;
+    state.indexedPart = CurrentPartID;
+    if (CurrentDocumentNumber <= 0)
+        return;
+    STVLIST<uint16_t> ids;
+    if (!CollectOtherCmpers(kPercussionMidiMapTag, 1, 0xFFFF, ids))
+        return;
+    for (int32_t n = 0; n < ids.GetCount(); ++n) {
+        const uint16_t id = ids.GetItems()[n];
+        PercMapRefData reference;
+        if (!reference.Load(id))
+            continue;
+        std::string filePath;
+        const bool fileOpens = reference.fileRefId != 0 && OpenMapFileReferencePath(reference.fileRefId, filePath);
+        for (size_t i = 0; i < state.library.size(); ++i) {
+            const PercussionMIDIMap& map = state.library[i];
+            if (map.name != reference.name)
+                continue;
+            const bool matches = reference.fileRefId == 0 ? map.path.empty() : !fileOpens || filePath == map.path;
+            if (matches) {
+                state.index[id] = int32_t(i);
+                break;
+            }
+        }
+    }
+}
+
+void InvalidatePercMapRefIndex()
+{
+    MidiMapsState().indexedDocument = -1;
 }
 
 int32_t GetPercMapRefLibraryIndex(uint16_t reference)
 {
-    MidiMapState& state = MidiMapsState();
-    if (reference == 0)
-        return state.library.empty() ? -1 : 0;
-    const auto found = state.references.find({CurrentDocumentNumber, reference});
-    if (found == state.references.end() || !MapAt(found->second))
+    if (MidiMapsState().library.empty())
+        return -1;
+    const std::map<uint16_t, int32_t>& index = CurrentPercMapRefIndex();
+    const auto found = index.find(reference);
+    if (found == index.end() || !MapAt(found->second))
         return -1;
     return found->second;
 }
@@ -272,33 +464,26 @@ uint8_t LibraryKeyForTypeOfRef(int32_t reference, uint16_t code)
     const PercussionMIDIMap* map = MapAt(index);
     return map ? map->KeyForType(code, true) : 0;
 }
+
 uint16_t AssignPercussionMap(uint16_t reference, int32_t mapIndex)
 {
-    MidiMapState& state = MidiMapsState();
+    const bool had = CurrentPercMapRefIndex().count(reference) != 0;
     if (!MapAt(mapIndex))
         return 0;
-    if (reference == 0) {
-        // A new reference: one above every reference of this document.
-        uint16_t highest = 0;
-        for (const auto& [key, index] : state.references) {
-            (void)index;
-            if (key.first == CurrentDocumentNumber && key.second > highest)
-                highest = key.second;
-        }
-        if (highest == 0xFFFF)
-            return 0;
-        reference = uint16_t(highest + 1);
+    if (mapIndex == 0) {
+        RemovePercMapRef(reference);
+        if (had)
+            CurrentPercMapRefIndex()[reference] = 0;
+        return 0;
     }
-    state.references[{CurrentDocumentNumber, reference}] = mapIndex;
-    return reference;
-}
-
-void RemovePercussionMap(uint16_t reference)
-{
     if (reference == 0)
-        return;
-    DeleteOtherRecords(kPercussionMidiMapTag, reference, 0, kIncidentAfterLast);
-    MidiMapsState().references.erase({CurrentDocumentNumber, reference});
+        reference = PercMapRefData::CreateFromLibrary(mapIndex);
+    else
+        PercMapRefData::SetFromLibrary(reference, mapIndex);
+    if (reference == 0)
+        return 0;
+    CurrentPercMapRefIndex()[reference] = mapIndex;
+    return reference;
 }
 
 uint8_t GetPercussionMidiKey(int32_t playbackValue, int32_t secondValue, uint16_t noteType)

@@ -89,14 +89,55 @@ int32_t AddLoadedPercussionMidiMap(const PercussionMidiKeyPair* pairs, int32_t c
 // The index of the first loaded map of that name; -1 when none (or no name).
 int32_t FindLoadedPercussionMidiMap(const char* name);
 int32_t CountLoadedPercussionMidiMaps();
-// Drops every loaded map and every document's references.
+// Drops every loaded map and the reference index.
 void ClearLoadedPercussionMidiMaps();
 
-// Forgets the reference lookup of a document that is no longer the one it
-// was built for, so that the current document starts from its own.
-void RebuildPercussionMapIndex();
-// Forgets every reference of every document (reference 0 still names map 0).
-void ClearPercussionMapReferences();
+// A document's reference to a MIDI map (other record 314, cmper = reference
+// id 1 and up): incident 0 holds the id of the map file's reference (kind 3,
+// 0 for none) in word 0, the map's name follows as UTF-8 text from incident
+// 1. Holders (instrument play records, percussion maps, expression
+// definitions) keep the id; id 0 always names the library's default map.
+struct PercMapRefData {
+    uint16_t fileRefId = 0;
+    icu::UnicodeString name;
+
+    // False, the object unchanged, when the record is missing.
+    bool Load(uint16_t id);
+    // Writes the record (the name's incidents after the last one it needs
+    // deleted) and rebuilds the index.
+    void Save(uint16_t id) const;
+    void GetName(icu::UnicodeString& out) const { out = name; }
+    // A file reference for the map file at `path` (none for an empty path);
+    // nothing when the map folder is missing.
+    void SetFileFromPath(const std::string& path);
+    // A new reference named after the library entry; its id, 0 when the entry
+    // is not there or no id is free.
+    static uint16_t CreateFromLibrary(int32_t libraryIndex);
+    // The stored reference (or a new one under `id`) names the library entry.
+    static void SetFromLibrary(uint16_t id, int32_t libraryIndex);
+    // The same name and the same file: both file references open to equal
+    // paths, or neither opens.
+    bool Equals(const PercMapRefData& other) const;
+    bool Differs(const PercMapRefData& other) const { return !Equals(other); }
+};
+
+// Steps to the next stored reference id above *id; false when none is left.
+bool NextPercMapRefId(uint16_t* id);
+// The first id from 1 that no reference uses.
+uint16_t FindFreePercMapRefDataId();
+// Deletes the reference, its file reference and its index entry.
+void RemovePercMapRef(uint16_t id);
+// Deletes every reference of the current part; answers false.
+bool RemoveAllPercMapRefs();
+// Builds the index of the current document and part afresh: 0 names the
+// default map, every stored reference the first library entry of its name
+// (and its file's path; the name alone when the file cannot be opened). A
+// reference that matches nothing gets no entry. The index is also rebuilt on
+// its own when another document or part has become current.
+void RebuildPercMapRefIndex();
+// Marks the index for a rebuild at its next use (a document has been opened
+// or made current, or its records restored).
+void InvalidatePercMapRefIndex();
 // The index of the loaded map the reference names in the current document;
 // -1 when none. Reference 0 names map 0 when any map is loaded.
 int32_t GetPercMapRefLibraryIndex(uint16_t reference);
@@ -112,11 +153,12 @@ uint16_t LibraryTypeForKeyOfRef(int32_t reference, int32_t key);
 // index) gives a note type, base types followed; 0 for a negative
 // reference or an invalid index.
 uint8_t LibraryKeyForTypeOfRef(int32_t reference, uint16_t code);
-// Lets the reference (0: a new one) name the loaded map at `mapIndex` in the
-// current document; the reference id, 0 for an index that names no map.
+// Lets the reference (0: a new one) name the library map at `mapIndex` in the
+// current document, stored as its record; the reference id. The default map
+// (index 0) needs no record: the reference is removed and 0 answered (an
+// indexed reference keeps naming the default map). An index that names no
+// map changes nothing and answers 0.
 uint16_t AssignPercussionMap(uint16_t reference, int32_t mapIndex);
-// Deletes the reference's stored MIDI map (record 314) and forgets it.
-void RemovePercussionMap(uint16_t reference);
 
 // The MIDI key the map selected by the playback value gives the note type,
 // else the key of its base type (code AND 0xFFF); 255 when none. The loaded

@@ -45,6 +45,7 @@
 #include "velmar/options/default_font_table.h"
 #include "velmar/options/curve_resolution.h"
 #include "velmar/options/document_option_words.h"
+#include "velmar/maps/percussion_midi_maps.h"
 
 OTHERBLOCK PartViewSettings{};
 
@@ -275,6 +276,8 @@ void LoadDocumentOptions()
     // document lacks leaves its options at their defaults; then each record
     // present replaces what it holds.
     SetDefaultDocumentOptions();
+    // The document's references to percussion MIDI maps may be others now.
+    InvalidatePercMapRefIndex();
     LoadKeySignatureOptions();
     LoadClefDefinitions();
     LoadNoteheadOptions();

@@ -120,7 +120,7 @@ void DeleteInstPlayRecords(int32_t number)
     OUTPUTCHANNEL record;
     LoadOtherRecord(kOutputChannelTag, uint16_t(number), 0, &record, nullptr);
     if (record.percussionMap != 0)
-        RemovePercussionMap(record.percussionMap);
+        RemovePercMapRef(record.percussionMap);
     DeleteOtherRecords(kOutputChannelTag, uint16_t(number), 0, 0x7FFF);
     DeleteOtherRecords(kInstPlayNameTag, uint16_t(number), 0, 0x7FFF);
 }
@@ -133,7 +133,7 @@ void DeleteAllInstPlayRecords()
         OUTPUTCHANNEL record;
         LoadOtherRecord(kOutputChannelTag, numbers.GetItems()[i], 0, &record, nullptr);
         if (record.percussionMap != 0)
-            RemovePercussionMap(record.percussionMap);
+            RemovePercMapRef(record.percussionMap);
     }
     DeleteAllOtherRecordsOfTag(kOutputChannelTag);
     DeleteAllOtherRecordsOfTag(kInstPlayNameTag);

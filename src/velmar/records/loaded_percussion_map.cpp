@@ -81,7 +81,7 @@ void LoadPercussionMap(const StaffSpec& spec)
     LoadedPercussionStaff = int16_t(spec.staffId);
     const uint16_t mapId = DrumStaffRec(spec).whichDrumLib;
     if (CurrentDocumentNumber != LoadedPercussionMapKey.document)
-        RebuildPercussionMapIndex();
+        RebuildPercMapRefIndex();
 
     PercussionMapCacheKey key;
     key.mapId = mapId;

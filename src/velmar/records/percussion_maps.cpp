@@ -148,7 +148,7 @@ bool DeletePercussionMap(uint16_t id)
         return false;
     const uint16_t reference = GetMidiMapReference(id);
     if (reference != 0)
-        RemovePercussionMap(reference);
+        RemovePercMapRef(reference);
     DeleteMapRecords(id);
     return true;
 }

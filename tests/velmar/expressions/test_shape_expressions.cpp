@@ -310,8 +310,11 @@ TEST_F(ShapeExpressionRecords, AnOlderDefinitionRecordReadsAndWritesSixWords)
 TEST_F(ShapeExpressionRecords, CopiesTakeAReferenceOfTheirOwnToTheSameMap)
 {
     const PercussionMidiKeyPair pairs[] = {{1, 36}, {2, 38}};
-    ASSERT_EQ(AddLoadedPercussionMidiMap(pairs, 2), 0);
-    const uint16_t reference = AssignPercussionMap(0, 0);
+    ASSERT_EQ(AddLoadedPercussionMidiMap(pairs, 2, "Standard"), 0);
+    ASSERT_EQ(AddLoadedPercussionMidiMap(pairs, 2, "Kit"), 1);
+    // The default map needs no reference; another map gets one.
+    EXPECT_EQ(AssignPercussionMap(0, 0), 0);
+    const uint16_t reference = AssignPercussionMap(0, 1);
     ASSERT_NE(reference, 0);
     ShapeExpression mapped;
     mapped.flag = kExprPlayPercussionMap;
@@ -321,7 +324,7 @@ TEST_F(ShapeExpressionRecords, CopiesTakeAReferenceOfTheirOwnToTheSameMap)
     ASSERT_EQ(copy, 2);
     const ShapeExprDef copied(copy);
     EXPECT_NE(copied.value, int16_t(reference));
-    EXPECT_EQ(GetPercussionMapId(uint16_t(copied.value)), 0);
+    EXPECT_EQ(GetPercussionMapId(uint16_t(copied.value)), 1);
     EXPECT_TRUE(ShapeExpressionsEqual(ShapeExpression(1), ShapeExpression(copy), false));
 
     // Saving over a type-19 definition with another type lets its reference go.
