@@ -725,6 +725,62 @@ TEST_F(TypingMusic, DrawingThePageReportsTheArmedSubToolsHandlesOncePerPoint)
     SetTrackerList(nullptr);
 }
 
+TEST_F(TypingMusic, TheStubTogglesOfADrawnCellShowTheStoredStubDirection)
+{
+    TGRAF frame;
+    ASSERT_TRUE(LoadLayerFrameForEdit(frame, kStaff, 1, 0));
+    const int32_t first = frame.GetEntry(0)->entryNumber;
+    const int32_t second = frame.GetEntry(1)->entryNumber;
+    UndoRecordingState = kUndoRecordingOff;
+    {
+        // The first entry's stubs go back (left); the second has none stored.
+        int16_t words[5] = {0, 0, 0x01FF, 0, 0};
+        ASSERT_TRUE(SaveEntryDetailRecord(1024, first, 0, words));
+        ENTRYREC record;
+        ASSERT_TRUE(LoadEntry(first, &record));
+        record.flags |= 0x80;
+        ASSERT_TRUE(SaveEntry(&record));
+    }
+    UndoRecordingState = kUndoRecordingOn;
+    IMTREPORTLIST trackers;
+    DrawPage(trackers, "special-stubs-before.png", false);
+    SetTrackerList(&trackers);
+    SelectionList handles;
+    SelectionList* keptList = GetSelectionList();
+    SetSelectionList(&handles);
+    ResetSpecialTools();
+    InstallSpecialToolHooks();
+    SpecialToolsState& state = GetSpecialToolsState();
+    state.currentTool = 33305;
+    state.editedStaff = kStaff;
+    state.editedMeasure = 1;
+    state.trackerIndex = trackers.FindStaffTracker(kStaff, 1, nullptr);
+    ASSERT_GE(state.trackerIndex, 0);
+    GetSpecialHandleHooks().editedLayer = 0;
+    ArmSpecialToolHandles(true);
+    IMTREPORTLIST again;
+    DrawPage(again, "special-stubs.png", false);
+    SetTrackerList(&trackers);
+    ArmSpecialToolHandles(false);
+    const auto marks = [&](int32_t entry) {
+        std::pair<int32_t, int32_t> seen{-1, -1};
+        for (int32_t i = 0; i < handles.GetCount(); ++i) {
+            const SELECTIONS* item = handles.GetAt(i);
+            if (item->GetKey() == uint32_t(entry) && item->itemKind == kSpecialToggleAbove)
+                seen.first = item->marked ? 1 : 0;
+            if (item->GetKey() == uint32_t(entry) && item->itemKind == kSpecialToggleBelow)
+                seen.second = item->marked ? 1 : 0;
+        }
+        return seen;
+    };
+    EXPECT_EQ(marks(first), std::make_pair(0, 1));
+    EXPECT_EQ(marks(second), std::make_pair(0, 0));
+    RemoveSpecialToolHooks();
+    ResetSpecialTools();
+    SetSelectionList(keptList);
+    SetTrackerList(nullptr);
+}
+
 // The stem-adjust sub-tool end to end: the page drawn on the view with its
 // screen display list, the tool activated on the first measure, a stem
 // handle of the first note dragged 10 pixels up through the tool's mouse
