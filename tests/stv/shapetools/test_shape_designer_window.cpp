@@ -524,6 +524,24 @@ TEST_F(ShapeCanvasTest, ACurveTakesTheLengthAndDirectionOfItsDrag)
         << "along x: not turned";
 }
 
+TEST_F(ShapeCanvasTest, ACurveDraggedUpwardsIsTurnedToRunUpThePage)
+{
+    OpenDesigner(kDesignerCurveTool);
+    Path({At(0, 72), At(0, 144)});
+    DesignerCurveTool(dialog, false, At(0, 0));
+    SHAPEDEF& shape = designer->current.shape;
+    EXPECT_EQ(WordOf(shape, 0, kStartObjectScaleWord), 500);
+    const EANGLE turn = EANGLE::FromRaw(WordOf(shape, 0, kStartObjectAngleWord));
+    EXPECT_NEAR(turn.Sin(), 1.0, 1e-3);
+    EXPECT_NEAR(turn.Cos(), 0.0, 1e-3);
+    // Drawn, the curve's end lies where the pointer let go.
+    shape.Draw(0, 0, false);
+    const int32_t top = WordOf(shape, 0, kStartObjectBoxWord + 1);
+    const int32_t bottom = WordOf(shape, 0, kStartObjectBoxWord + 3);
+    EXPECT_NEAR(top - bottom, 144, 2);
+    EXPECT_NEAR(bottom, 0, 2);
+}
+
 TEST_F(ShapeCanvasTest, TheCharacterToolAsksForACharacterInTheFontAtTheCaret)
 {
     static FONTSPEC asked{0, 0, 0};
