@@ -15,6 +15,7 @@
 #include "velmar/graphics/gstate.h"
 #include "velmar/layout/tuplet_def.h"
 #include "velmar/reports/current_tracker.h"
+#include "velmar/reports/entry_report_list.h"
 #include "velmar/reports/staff_tracker.h"
 #include "velmar/reports/item_ref.h"
 #include "velmar/reports/page_reports.h"
@@ -185,6 +186,32 @@ SELECTIONS* FirstMarkedHandle()
     return nullptr;
 }
 
+// The measure of the cell whose drawing holds the tuplet's first entry on
+// its staff; -1 when no tracker shows it.
+int16_t TupletCellMeasure(const Tuplet_Object& report)
+{
+    const IMTREPORTLIST* trackers = GetCurrentTrackerList();
+    if (!trackers)
+        return -1;
+    for (int32_t i = 0; i < trackers->GetTrackerCount(); ++i) {
+        const IMTRACKER* cell = trackers->GetTracker(i);
+        if (!cell || cell->staff != report.firstStaff)
+            continue;
+        const EntryReportList* entries = trackers->GetCellEntryReportsAt(i);
+        if (entries && entries->FindEntryReport(report.firstEntry))
+            return cell->measure;
+    }
+    return -1;
+}
+
+// Redraws the tuplet's cell in handle mode when a tracker shows it.
+void RedrawTupletCellOf(const Tuplet_Object& report)
+{
+    const int16_t measure = TupletCellMeasure(report);
+    if (measure >= 0)
+        RedrawTupletCell(report.firstEntry, report.firstStaff, measure, kTupletHandleMode, false);
+}
+
 bool MoveMarkedTuplets(int32_t dx, int32_t dy, int32_t undoText)
 {
     const auto marked = MarkedTuplets();
@@ -265,10 +292,7 @@ bool MouseDown(const TM_MOUSECLICK_DATA& click)
             tool.currentEntry = report.firstEntry;
             BuildTupletHandlesOfEntry(report.firstEntry);
             // The drawing of the cell gives every part its own handle.
-            IMTREPORTLIST* trackers = GetCurrentTrackerList();
-            const IMTRACKER* cell = trackers ? trackers->GetTracker(GetCurrentTracker()) : nullptr;
-            if (cell && cell->staff == report.firstStaff)
-                RedrawTupletCell(report.firstEntry, cell->staff, cell->measure, kTupletHandleMode, false);
+            RedrawTupletCellOf(report);
         }
         for (int32_t i = 0; i < list.GetCount() && !hit; ++i) {
             SELECTIONS* item = list.GetAt(i);
@@ -328,7 +352,17 @@ bool SelectItem(const ITEMREF& item, SELECTIONS* out)
         ToolList().Clear(false);
         tool.currentEntry = report->firstEntry;
     }
-    SELECTIONS* handle = AddTupletHandle(*report);
+    AddTupletHandle(*report);
+    RedrawTupletCellOf(*report);
+    // The redraw may have made the block again: find its whole handle.
+    SELECTIONS* handle = nullptr;
+    SelectionList& list = ToolList();
+    for (int32_t i = 0; i < list.GetCount() && !handle; ++i) {
+        SELECTIONS* item = list.GetAt(i);
+        if (item->valid && item->GetKey() == uint32_t(report->firstEntry) &&
+            TupletIndexOf(*item) == report->tupletIndex && HandleKindOf(*item) == kTupletHandleWhole)
+            handle = item;
+    }
     if (!handle)
         return false;
     ToolList().UnmarkAll();
