@@ -450,6 +450,32 @@ TEST_F(ShapeCanvasTest, AUsageOfSevenPaintsTheBaselineLeftOfTheOrigin)
     EXPECT_FALSE(darkAt(kOriginX + 50, kOriginY)) << "only to the origin";
 }
 
+TEST_F(ShapeCanvasTest, TheGridAndTheReferenceStaffArePaintedOnlyWhenShown)
+{
+    OpenDesigner(kDesignerLineTool);
+    ShapeDesignerSettings& settings = GetShapeDesignerSettings();
+    settings.originMark = false;
+    const auto darkAt = [&](POINT p) {
+        HDC dc = GetDC(canvas);
+        const COLORREF colour = GetPixel(dc, p.x, p.y);
+        ReleaseDC(canvas, dc);
+        return GetRValue(colour) < 128 && GetGValue(colour) < 128 && GetBValue(colour) < 128;
+    };
+    ASSERT_TRUE(PaintShapeDesigner(3, false));
+    EXPECT_FALSE(darkAt(At(144, 144)));
+    EXPECT_FALSE(darkAt(At(60, -48)));
+    settings.showGrid = true;
+    settings.showStaff = true;
+    ASSERT_TRUE(PaintShapeDesigner(3, false));
+    EXPECT_TRUE(darkAt(At(144, 144))) << "a grid crossing";
+    EXPECT_FALSE(darkAt(At(144 + 36, 144 + 36))) << "between the crossings";
+    // Staff position 0: the top line on the baseline, the others 24 apart.
+    EXPECT_TRUE(darkAt(At(60, -48)));
+    EXPECT_TRUE(darkAt(At(60, -96)));
+    EXPECT_FALSE(darkAt(At(60, -120))) << "five lines only";
+    EXPECT_TRUE(darkAt(At(0, -60))) << "the stem line from the top line down";
+}
+
 TEST_F(ShapeCanvasTest, AnUnchangedCommitAddsNoEntryAndACommitDropsRedo)
 {
     OpenDesigner(kDesignerRectangleTool);
