@@ -201,6 +201,27 @@ TEST_F(ShapeCanvasTest, AShiftClickOnASelectedGroupWithoutMovingDeselectsItAndOn
     EXPECT_TRUE(Selected(edited, b));
 }
 
+TEST_F(ShapeCanvasTest, ABandDraggedInTheDesignerSelectsTheGroupsWhollyInside)
+{
+    OpenDesigner(0);
+    SHAPEDEF& shape = designer->current.shape;
+    const int32_t a = AddBox(shape, 0, 0, 60, 60);
+    const int32_t b = AddBox(shape, 300, 0, 60, 60);
+    shape.AppendEnd();
+    Measure(shape);
+    shape.horzPerc = shape.vertPerc = 100.0f;
+    Path({At(30, 30), At(120, 120)});
+    EXPECT_FALSE(Click(shape, At(-30, -30), false));
+    EXPECT_TRUE(Selected(shape, a));
+    EXPECT_FALSE(Selected(shape, b)) << "outside the band";
+    EXPECT_EQ(shape.GetInstruction(a)->flag & kShapeModeBits, kShapeModeFrame);
+    // A shift-double-click on the unselected group selects it and moves it
+    // on to its next mode; a rectangle has frame mode only.
+    EXPECT_FALSE(Click(shape, At(300, 30), true, true));
+    EXPECT_TRUE(Selected(shape, b));
+    EXPECT_TRUE(Selected(shape, a)) << "Shift keeps the others";
+}
+
 TEST_F(ShapeCanvasTest, AMoveDragMovesTheSelectedGroupsOrigins)
 {
     SHAPEDEF shape;
