@@ -1,15 +1,20 @@
 #include "stv/entrytools/special_tools_proc.h"
 
+#include <algorithm>
+
 #include "stv/entrytools/edited_cell_view.h"
 #include "stv/entrytools/special_tool_handles.h"
 #include "stv/entrytools/special_tools_dragger.h"
 #include "stv/entrytools/staff_tracker_access.h"
+#include "stv/dialogs/symbol_select.h"
 #include "stv/shell/main_frame.h"
 #include "stv/tools/stavio_tool.h"
 #include "stv/tools/tool_classes.h"
 #include "stv/tools/stv_tool_manager.h"
 #include "stv/tools/stv_track_mouse.h"
 #include "velmar/db/record_access_entry.h"
+#include "velmar/db/record_access_entry_detail.h"
+#include "velmar/entrydraw/note_alter.h"
 #include "velmar/db/undo_edit.h"
 #include "velmar/entry/entryrec.h"
 #include "velmar/graphics/gstate.h"
@@ -31,12 +36,27 @@ constexpr uint32_t kToggleReversedUp = 0x0010;
 constexpr uint32_t kToggleReversedDown = 0x0008;
 constexpr uint32_t kToggleDoubleUp = 0x0004;
 constexpr uint32_t kToggleDoubleDown = 0x0002;
+// Entry flags of the details the break and stub toggles write.
+constexpr uint32_t kEntryHasSecondaryBreaks = 0x00000400;
+constexpr uint32_t kEntryHasStemDetails = 0x00000080;
+constexpr uint32_t kEntryHasNoteAlters = 0x00400000;
+// The secondary beam breaks before an entry: one byte per level from the
+// sixteenth down; a break on the toggle breaks every level.
+constexpr uint16_t kSecondaryBreakDetail = 1061;
+constexpr int32_t kSecondaryBreakBytes = 10;
+// The broken-beam direction: bit t of the third word sends the hook of
+// the level of threshold t to the left.
+constexpr uint16_t kBrokenBeamDetail = 1024;
+constexpr uint16_t kEveryHookLeft = 0x01FF;
 // Arrow keys: the key code with the virtual-key bit.
 constexpr uint32_t kVirtualBit = 0x10000;
 constexpr uint32_t kKeyLeft = 0x25;
 constexpr uint32_t kKeyUp = 0x26;
 constexpr uint32_t kKeyRight = 0x27;
 constexpr uint32_t kKeyDown = 0x28;
+
+constexpr int32_t kNoteheadShapeToolId = 33302;
+constexpr int32_t kFlipStubToolId = 33305;
 
 bool IsSpecialSubTool(int32_t id)
 {
@@ -118,6 +138,12 @@ bool MouseDown(const TM_MOUSECLICK_DATA& click)
             return true;
         }
     }
+    if (state.currentTool == kNoteheadShapeToolId) {
+        // A head shape is chosen, never dragged.
+        if (ApplySpecialNoteheadShape(click.window, *hit))
+            RefreshEditedCell(false);
+        return true;
+    }
     // Shift adds to the marked handles or takes the handle out; a plain
     // click on an unmarked handle marks it alone.
     if (click.shift)
@@ -172,6 +198,57 @@ bool KeyDown(const TM_KEYDOWN_DATA& key)
     return true;
 }
 
+// The break toggle: on, every secondary level breaks before the entry; off,
+// the breaks go with their flag.
+bool ApplySecondaryBreakToggle(ENTRYREC& record, bool on)
+{
+    const int32_t entry = int32_t(record.entryNumber);
+    const bool stored = EntryDetailRecordExists(kSecondaryBreakDetail, entry, 0);
+    if (on == (stored && (record.flags & kEntryHasSecondaryBreaks)))
+        return false;
+    StartUndoEdit(kSpecialDragUndoId, 0, GetSpecialToolsState().currentTool, nullptr, 0, nullptr);
+    bool done = true;
+    if (on) {
+        uint8_t breaks[kSecondaryBreakBytes];
+        std::fill(breaks, breaks + kSecondaryBreakBytes, uint8_t(1));
+        done = SaveEntryDetailRecord(kSecondaryBreakDetail, entry, 0, breaks);
+        record.flags |= kEntryHasSecondaryBreaks;
+    } else {
+        if (stored)
+            done = DeleteEntryDetailRecord(kSecondaryBreakDetail, entry, 0);
+        record.flags &= ~kEntryHasSecondaryBreaks;
+    }
+    done = SaveEntry(&record) && done;
+    EndUndoEdit(0, 0);
+    return done;
+}
+
+// The stub toggle: above sends the entry's beam stubs forward (right),
+// below back (left); a click on the marked one gives the choice back to
+// the layout.
+bool ApplyFlipStubToggle(ENTRYREC& record, bool above, bool on)
+{
+    const int32_t entry = int32_t(record.entryNumber);
+    const bool stored = EntryDetailRecordExists(kBrokenBeamDetail, entry, 0);
+    if (!on && !stored)
+        return false;
+    StartUndoEdit(kSpecialDragUndoId, 0, GetSpecialToolsState().currentTool, nullptr, 0, nullptr);
+    bool done = true;
+    if (on) {
+        int16_t words[5] = {};
+        words[2] = int16_t(above ? 0 : kEveryHookLeft);
+        done = SaveEntryDetailRecord(kBrokenBeamDetail, entry, 0, words);
+        if (done && !(record.flags & kEntryHasStemDetails)) {
+            record.flags |= kEntryHasStemDetails;
+            done = SaveEntry(&record);
+        }
+    } else {
+        done = DeleteEntryDetailRecord(kBrokenBeamDetail, entry, 0);
+    }
+    EndUndoEdit(0, 0);
+    return done;
+}
+
 }  // namespace
 
 void ChooseSpecialEditedCell(const IMTRACKER& tracker)
@@ -215,8 +292,11 @@ bool ApplySpecialToggle(const SELECTIONS& item)
         flags = on ? (flags | bit) : (flags & ~bit);
         break;
     }
+    case kToggleSecondaryBreak:
+        return above && ApplySecondaryBreakToggle(record, on);
     default:
-        // The secondary-break and flip-stub handles only show their state.
+        if (GetSpecialToolsState().currentTool == kFlipStubToolId)
+            return ApplyFlipStubToggle(record, above, on);
         return false;
     }
     if (flags == record.flags)
@@ -224,6 +304,36 @@ bool ApplySpecialToggle(const SELECTIONS& item)
     StartUndoEdit(kSpecialDragUndoId, 0, GetSpecialToolsState().currentTool, nullptr, 0, nullptr);
     record.flags = flags;
     const bool saved = SaveEntry(&record);
+    EndUndoEdit(0, 0);
+    return saved;
+}
+
+bool ApplySpecialNoteheadShape(HWND window, const SELECTIONS& item)
+{
+    if (item.itemKind != kSpecialNotePlain && item.itemKind != kSpecialNoteAltered)
+        return false;
+    const auto* note = dynamic_cast<const NoteSelectStuff*>(item.GetAuxData());
+    const uint32_t entry = item.GetKey();
+    if (!note || entry == 0)
+        return false;
+    NOTEALTER alter;
+    alter.FindForNote(int32_t(entry), uint16_t(note->GetNoteIndex()));
+    // The chooser starts on the head the note shows now, in its own font.
+    uint32_t character = alter.fontChar;
+    const bool ownFont = (alter.flag & kNoteAlterCustomFont) != 0;
+    if (!DoSymbolSelectDialogFont(window, &character, ownFont ? alter.fontID : 0, ownFont ? alter.fontSize : 0,
+                                  ownFont ? alter.efx : 0))
+        return false;
+    if (character > 0xFFFF || uint16_t(character) == alter.fontChar)
+        return false;
+    StartUndoEdit(kSpecialDragUndoId, 0, GetSpecialToolsState().currentTool, nullptr, 0, nullptr);
+    alter.fontChar = uint16_t(character);
+    bool saved = alter.SaveForNote(int32_t(entry), true) >= 0;
+    ENTRYREC record;
+    if (saved && LoadEntry(int32_t(entry), &record) && !(record.flags & kEntryHasNoteAlters)) {
+        record.flags |= kEntryHasNoteAlters;
+        saved = SaveEntry(&record);
+    }
     EndUndoEdit(0, 0);
     return saved;
 }

@@ -25,5 +25,12 @@ void RegisterSpecialToolsToolProcs(SCStvToolManager& manager);
 void ChooseSpecialEditedCell(const IMTRACKER& tracker);
 // A click on a toggle handle: the entry's setting that the handle shows is
 // switched (on when the handle was not marked, off when it was), in one undo
-// step. False for an item that is no toggle of the current sub-tool.
+// step. The break toggle breaks every secondary beam before the entry; the
+// stub toggles send the entry's beam stubs forward (above) or back (below),
+// and a click on the marked one leaves the direction to the layout again.
+// False for an item that is no toggle of the current sub-tool.
 bool ApplySpecialToggle(const SELECTIONS& item);
+// A click on a note handle of the head-shape sub-tool: the symbol chooser
+// picks the note's head character, stored in its note alteration in one
+// undo step. False when cancelled or nothing changed.
+bool ApplySpecialNoteheadShape(HWND window, const SELECTIONS& item);

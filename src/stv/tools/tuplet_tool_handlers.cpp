@@ -10,15 +10,20 @@
 #include "stv/tools/tuplet_tool_proc.h"
 #include "velmar/db/record_access_entry.h"
 #include "velmar/db/undo_edit.h"
+#include "velmar/entrydraw/entry_tuplets.h"
 #include "velmar/entry/entryrec.h"
 #include "velmar/graphics/gstate.h"
 #include "velmar/layout/tuplet_def.h"
 #include "velmar/reports/current_tracker.h"
+#include "velmar/reports/entry_report_list.h"
+#include "velmar/reports/staff_tracker.h"
 #include "velmar/reports/item_ref.h"
 #include "velmar/reports/page_reports.h"
 #include "velmar/reports/tuplet_report.h"
 #include "velmar/services/view_services.h"
 #include "velmar/util/tool_key_messages.h"
+#include "velmar/view/cell_redraw.h"
+#include "velmar/view/handle_size.h"
 #include "velmar/view/selection_list.h"
 #include "win32/winbase.h"
 #include "win32/winuser.h"
@@ -34,6 +39,8 @@ constexpr int32_t kKeyDown = 65576;
 constexpr uint32_t kKeyDelete = 0x1002E;
 // The views' hint after a tuplet changed.
 constexpr uint32_t kTupletRedrawHint = 16;
+// A definition whose flag word has this bit lets the parts move across.
+constexpr uint16_t kTupletHorizontalMoves = 0x0080;
 // Texts of the context menu.
 constexpr int kTupletEditText = 5268;
 constexpr int kTupletDeleteText = 5269;
@@ -46,6 +53,84 @@ SelectionList& ToolList()
 int16_t TupletIndexOf(const SELECTIONS& item)
 {
     return int16_t(GetSelectedTupletWord(item));
+}
+
+int16_t HandleKindOf(const SELECTIONS& item)
+{
+    return item.extraKeyWords[1];
+}
+
+// What a redraw of the tool's entry keeps: the entry, the mode, the display
+// keys of its tuplets and whether the last drawn tuplet lay below.
+struct TupletRedrawState {
+    int32_t entry = 0;
+    int32_t mode = 0;
+    std::vector<uint32_t> displayKeys;
+    bool lastDrawnBelow = false;
+};
+
+TupletRedrawState& RedrawState()
+{
+    static TupletRedrawState state;
+    return state;
+}
+
+// Makes room for the six handles of tuplet `index`; the items of tuplets
+// not drawn yet stand as invalid hidden placeholders so that walks pass.
+SELECTIONS* TupletHandleBlock(int32_t entry, int16_t index)
+{
+    SelectionList& list = ToolList();
+    const int32_t need = kTupletHandlesPerTuplet * (int32_t(index) + 1);
+    const int32_t had = list.GetCount();
+    if (had < need) {
+        if (!list.SetCount(need))
+            return nullptr;
+        for (int32_t i = had; i < need; ++i) {
+            SELECTIONS& gap = *list.GetAt(i);
+            gap = SELECTIONS();
+            gap.SetKey(uint32_t(entry));
+            gap.itemKind = kTupletHandleKind;
+            gap.extraKeyWords[0] = int16_t(i / kTupletHandlesPerTuplet);
+            gap.extraKeyWords[1] = int16_t(i % kTupletHandlesPerTuplet);
+            gap.handleKind = kHandleHidden;
+            gap.locked = true;
+            gap.valid = false;
+        }
+    }
+    return list.GetAt(kTupletHandlesPerTuplet * index);
+}
+
+// The six handles from a template; each keeps its own mark.
+void FillTupletHandles(SELECTIONS* block, const SELECTIONS& model, const TUPLET_SEL_AUX_INFO& aux)
+{
+    const bool temporary = GetTupletToolGlobals().keptSelection;
+    for (int16_t k = 0; k < kTupletHandlesPerTuplet; ++k) {
+        SELECTIONS& item = block[k];
+        const bool marked = item.valid && item.itemKind == kTupletHandleKind ? item.marked : false;
+        item = model;
+        item.marked = marked;
+        item.extraKeyWords[1] = k;
+        item.handleKind = k == kTupletHandleWhole ? (temporary ? kHandleHidden : kHandleSquare)
+                                                  : (temporary ? kHandleHidden : kHandleDiamond);
+        item.locked = false;
+        item.valid = true;
+        item.SetAuxData(aux);
+    }
+}
+
+void HideTupletHandle(SELECTIONS& item)
+{
+    item.handleKind = kHandleHidden;
+    item.locked = true;
+    item.marked = false;
+}
+
+// Moves a handle with the part it stands for (VVPU).
+void ShiftHandle(SELECTIONS& item, int32_t dx, int32_t dy)
+{
+    item.OffsetDevicePosition(GlobalGState.VvpuToDevX(dx), -GlobalGState.VvpuToDevY(dy));
+    item.pagePoint.x += dx;
+    item.pagePoint.y += dy;
 }
 
 // The device rectangle of a drawn tuplet (y down).
@@ -70,8 +155,11 @@ std::vector<std::pair<int32_t, int16_t>> MarkedTuplets()
     std::vector<std::pair<int32_t, int16_t>> marked;
     SelectionList& list = ToolList();
     for (SELECTIONS* item = list.Next(nullptr, true, true); item; item = list.Next(item, true, true)) {
-        if (item->itemKind == kTupletHandleKind)
-            marked.emplace_back(int32_t(item->GetKey()), TupletIndexOf(*item));
+        if (item->itemKind != kTupletHandleKind)
+            continue;
+        const std::pair<int32_t, int16_t> tuplet{int32_t(item->GetKey()), TupletIndexOf(*item)};
+        if (std::find(marked.begin(), marked.end(), tuplet) == marked.end())
+            marked.push_back(tuplet);
     }
     return marked;
 }
@@ -87,11 +175,58 @@ int32_t DeviceToVvpuY(int32_t dy)
     return -(GlobalGState.DevToVvpuY(dy) - GlobalGState.DevToVvpuY(0));
 }
 
+// The first marked handle of the tool's list; null when none.
+SELECTIONS* FirstMarkedHandle()
+{
+    SelectionList& list = ToolList();
+    for (SELECTIONS* item = list.Next(nullptr, true, true); item; item = list.Next(item, true, true)) {
+        if (item->itemKind == kTupletHandleKind)
+            return item;
+    }
+    return nullptr;
+}
+
+// The measure of the cell whose drawing holds the tuplet's first entry on
+// its staff; -1 when no tracker shows it.
+int16_t TupletCellMeasure(const Tuplet_Object& report)
+{
+    const IMTREPORTLIST* trackers = GetCurrentTrackerList();
+    if (!trackers)
+        return -1;
+    for (int32_t i = 0; i < trackers->GetTrackerCount(); ++i) {
+        const IMTRACKER* cell = trackers->GetTracker(i);
+        if (!cell || cell->staff != report.firstStaff)
+            continue;
+        const EntryReportList* entries = trackers->GetCellEntryReportsAt(i);
+        if (entries && entries->FindEntryReport(report.firstEntry))
+            return cell->measure;
+    }
+    return -1;
+}
+
+// Redraws the tuplet's cell in handle mode when a tracker shows it.
+void RedrawTupletCellOf(const Tuplet_Object& report)
+{
+    const int16_t measure = TupletCellMeasure(report);
+    if (measure >= 0)
+        RedrawTupletCell(report.firstEntry, report.firstStaff, measure, kTupletHandleMode, false);
+}
+
 bool MoveMarkedTuplets(int32_t dx, int32_t dy, int32_t undoText)
 {
     const auto marked = MarkedTuplets();
     if (marked.empty() || (dx == 0 && dy == 0))
         return false;
+    const SELECTIONS* first = FirstMarkedHandle();
+    if (first && HandleKindOf(*first) != kTupletHandleWhole) {
+        // A part handle moves its part of that one tuplet.
+        StartUndoEdit(undoText, 0, kTupletToolId, nullptr, 0, nullptr);
+        const bool changed = MoveTupletPart(dx, dy);
+        EndUndoEdit(0, 0);
+        if (changed)
+            RedrawViews();
+        return changed;
+    }
     StartUndoEdit(undoText, 0, kTupletToolId, nullptr, 0, nullptr);
     bool moved = false;
     for (const auto& [entry, index] : marked)
@@ -100,8 +235,13 @@ bool MoveMarkedTuplets(int32_t dx, int32_t dy, int32_t undoText)
     if (moved) {
         // The handles follow their tuplets.
         SelectionList& list = ToolList();
-        for (SELECTIONS* item = list.Next(nullptr, true, true); item; item = list.Next(item, true, true))
-            item->SetPosition(item->pagePoint.x + dx, item->pagePoint.y + dy, 0, 0);
+        for (SELECTIONS* item = list.Next(nullptr, false, true); item; item = list.Next(item, false, true)) {
+            if (item->itemKind == kTupletHandleKind &&
+                std::find(marked.begin(), marked.end(),
+                          std::pair<int32_t, int16_t>{int32_t(item->GetKey()), TupletIndexOf(*item)}) !=
+                    marked.end())
+                ShiftHandle(*item, dx, dy);
+        }
         RedrawViews();
     }
     return moved;
@@ -151,10 +291,13 @@ bool MouseDown(const TM_MOUSECLICK_DATA& click)
             list.Clear(false);
             tool.currentEntry = report.firstEntry;
             BuildTupletHandlesOfEntry(report.firstEntry);
+            // The drawing of the cell gives every part its own handle.
+            RedrawTupletCellOf(report);
         }
-        for (int32_t i = 0; i < list.GetCount(); ++i) {
+        for (int32_t i = 0; i < list.GetCount() && !hit; ++i) {
             SELECTIONS* item = list.GetAt(i);
-            if (item->GetKey() == uint32_t(report.firstEntry) && TupletIndexOf(*item) == report.tupletIndex)
+            if (item->valid && item->GetKey() == uint32_t(report.firstEntry) &&
+                TupletIndexOf(*item) == report.tupletIndex && HandleKindOf(*item) == kTupletHandleWhole)
                 hit = item;
         }
         if (!hit) {
@@ -209,7 +352,17 @@ bool SelectItem(const ITEMREF& item, SELECTIONS* out)
         ToolList().Clear(false);
         tool.currentEntry = report->firstEntry;
     }
-    SELECTIONS* handle = AddTupletHandle(*report);
+    AddTupletHandle(*report);
+    RedrawTupletCellOf(*report);
+    // The redraw may have made the block again: find its whole handle.
+    SELECTIONS* handle = nullptr;
+    SelectionList& list = ToolList();
+    for (int32_t i = 0; i < list.GetCount() && !handle; ++i) {
+        SELECTIONS* item = list.GetAt(i);
+        if (item->valid && item->GetKey() == uint32_t(report->firstEntry) &&
+            TupletIndexOf(*item) == report->tupletIndex && HandleKindOf(*item) == kTupletHandleWhole)
+            handle = item;
+    }
     if (!handle)
         return false;
     ToolList().UnmarkAll();
@@ -315,32 +468,246 @@ bool DragBy(int32_t reportValue, uint16_t word, uint16_t, int32_t dx, int32_t dy
 
 SELECTIONS* AddTupletHandle(const Tuplet_Object& report)
 {
-    SelectionList& list = ToolList();
-    SELECTIONS* item = nullptr;
-    for (int32_t i = 0; i < list.GetCount() && !item; ++i) {
-        SELECTIONS* candidate = list.GetAt(i);
-        if (candidate->valid && candidate->itemKind == kTupletHandleKind &&
-            candidate->GetKey() == uint32_t(report.firstEntry) && TupletIndexOf(*candidate) == report.tupletIndex)
-            item = candidate;
-    }
-    if (!item)
-        item = list.AddItems(1);
-    if (!item)
+    if (report.tupletIndex < 0)
         return nullptr;
+    SELECTIONS* block = TupletHandleBlock(report.firstEntry, report.tupletIndex);
+    if (!block)
+        return nullptr;
+    // Handles already made from the drawing keep their places.
+    if (block[0].valid && block[0].itemKind == kTupletHandleKind && TupletHandleHasGeometry(block[0]) &&
+        block[0].GetKey() == uint32_t(report.firstEntry))
+        return block;
     const ERECT r = report.GetRect();
-    item->SetKey(uint32_t(report.firstEntry));
-    item->itemKind = kTupletHandleKind;
-    item->staffWord = report.firstStaff;
-    item->extraKeyWords[0] = report.tupletIndex;
-    item->extraKeyWords[1] = 0;  // the whole tuplet
-    item->SetPosition((r.left + r.right) / 128, (r.top + r.bottom) / 128, 0, 0);
+    SELECTIONS model;
+    model.SetKey(uint32_t(report.firstEntry));
+    model.itemKind = kTupletHandleKind;
+    model.staffWord = report.firstStaff;
+    model.extraKeyWords[0] = report.tupletIndex;
+    model.toolWords[6] = int32_t(report.displayObjectId);
+    model.SetPosition((r.left + r.right) / 128, (r.top + r.bottom) / 128, 0, 0);
     TUPLET_SEL_AUX_INFO aux;
     aux.entry = report.firstEntry;
     aux.tupletBlock[0] = report.firstStaff;
     aux.tupletBlock[1] = report.tupletIndex;
     aux.tupletBlock[2] = report.firstStaff;
-    item->SetAuxData(aux);
-    return item;
+    FillTupletHandles(block, model, aux);
+    // Known only by its report: the parts have no places of their own.
+    for (int32_t k = 1; k < kTupletHandlesPerTuplet; ++k)
+        HideTupletHandle(block[k]);
+    return block;
+}
+
+void BuildTupletHandles(const TupletDrawInfo& drawn)
+{
+    if (drawn.tupletIndex < 0)
+        return;
+    SELECTIONS* block = TupletHandleBlock(drawn.firstEntryNumber, drawn.tupletIndex);
+    if (!block)
+        return;
+    TupletDef def;
+    def.Load(drawn.firstEntryNumber, drawn.tupletIndex, nullptr);
+    const bool bracket = drawn.shape != kTupletShapeNone;
+    const bool number = (def.flag & kTupletStyleMask) != 0;
+    SELECTIONS model;
+    model.SetKey(uint32_t(drawn.firstEntryNumber));
+    model.itemKind = kTupletHandleKind;
+    model.staffWord = drawn.staff;
+    model.extraKeyWords[0] = drawn.tupletIndex;
+    model.extraKeyWords[2] = drawn.measure;
+    model.toolWords[6] = drawn.reportReference;
+    TUPLET_SEL_AUX_INFO aux;
+    aux.entry = drawn.firstEntryNumber;
+    aux.tupletBlock[0] = drawn.staff;
+    aux.tupletBlock[1] = drawn.tupletIndex;
+    aux.tupletBlock[2] = drawn.staff;
+    aux.measure = drawn.measure;
+    aux.hasGeometry = 1;
+    FillTupletHandles(block, model, aux);
+    const int32_t w = GetHandleWidth();
+    const int32_t h = GetHandleHeight();
+    const TupletBracket& b = drawn.bracket;
+    const int32_t wholeX = bracket ? (b.leftCorner.x + b.rightCorner.x) / 2 : drawn.numberX;
+    block[kTupletHandleWhole].SetPosition(wholeX, drawn.numberY, 0, 3 * h / 2);
+    block[kTupletHandleNumber].SetPosition(drawn.numberX, drawn.numberY, 0, h / 2);
+    block[kTupletHandleBracket].SetPosition(b.leftCorner.x, b.leftCorner.y, w, 0);
+    block[kTupletHandleSlope].SetPosition(b.rightCorner.x, b.rightCorner.y, -w, 0);
+    block[kTupletHandleLeftHook].SetPosition(b.leftHook.x, b.leftHook.y, 0, 0);
+    block[kTupletHandleRightHook].SetPosition(b.rightHook.x, b.rightHook.y, 0, 0);
+    if (!number) {
+        HideTupletHandle(block[kTupletHandleNumber]);
+        HideTupletHandle(block[kTupletHandleBracket]);
+    }
+    if (!bracket) {
+        for (int32_t k = kTupletHandleNumber; k < kTupletHandlesPerTuplet; ++k)
+            HideTupletHandle(block[k]);
+    }
+}
+
+void TupletDrawn(const TupletDrawInfo& drawn)
+{
+    TupletRedrawState& state = RedrawState();
+    if (drawn.firstEntryNumber == 0 || drawn.firstEntryNumber != state.entry)
+        return;
+    state.lastDrawnBelow = !drawn.above;
+    if (state.mode == kTupletHandleMode)
+        BuildTupletHandles(drawn);
+}
+
+uint32_t LookupTupletDisplayKey(int32_t entry, int16_t index)
+{
+    const TupletRedrawState& state = RedrawState();
+    if (entry == 0 || entry != state.entry || index < 0 || size_t(index) >= state.displayKeys.size())
+        return 0;
+    return state.displayKeys[size_t(index)];
+}
+
+bool RedrawTupletCell(int32_t entry, int16_t staff, int16_t measure, int32_t mode, bool draw)
+{
+    TupletRedrawState& state = RedrawState();
+    SelectionList& list = ToolList();
+    state.displayKeys.clear();
+    for (SELECTIONS* item = list.Next(nullptr, false, true); item; item = list.Next(item, false, true)) {
+        if (item->GetKey() != uint32_t(entry)) {
+            // Another entry's handles go before this one's are made.
+            state.displayKeys.clear();
+            list.Clear(false);
+            break;
+        }
+        if (HandleKindOf(*item) != kTupletHandleWhole)
+            continue;
+        const int16_t index = TupletIndexOf(*item);
+        if (index < 0)
+            continue;
+        if (state.displayKeys.size() <= size_t(index))
+            state.displayKeys.resize(size_t(index) + 1, 0);
+        state.displayKeys[size_t(index)] = uint32_t(item->toolWords[6]);
+    }
+    const int32_t keptMode = state.mode;
+    state.entry = entry;
+    state.mode = mode;
+    RedrawCell(staff, measure);
+    state.mode = keptMode;
+    state.displayKeys.clear();
+    state.entry = 0;
+    if (!draw)
+        return false;
+    list.Draw(nullptr, nullptr, false);
+    return true;
+}
+
+int16_t GetTupletHandleStaff(const SELECTIONS& handle)
+{
+    const auto* aux = dynamic_cast<const TUPLET_SEL_AUX_INFO*>(handle.GetAuxData());
+    return aux ? aux->tupletBlock[0] : 0;
+}
+
+int16_t GetTupletHandleMeasure(const SELECTIONS& handle)
+{
+    const auto* aux = dynamic_cast<const TUPLET_SEL_AUX_INFO*>(handle.GetAuxData());
+    return aux ? aux->measure : 0;
+}
+
+bool TupletHandleHasGeometry(const SELECTIONS& handle)
+{
+    const auto* aux = dynamic_cast<const TUPLET_SEL_AUX_INFO*>(handle.GetAuxData());
+    return aux && aux->hasGeometry != 0;
+}
+
+void SetTupletHandleSlot(SELECTIONS& handle, int16_t slot)
+{
+    if (const auto* aux = dynamic_cast<const TUPLET_SEL_AUX_INFO*>(handle.GetAuxData())) {
+        TUPLET_SEL_AUX_INFO copy = *aux;
+        copy.slot = slot;
+        handle.SetAuxData(copy);
+    }
+}
+
+bool MoveTupletPart(int32_t dx, int32_t dy)
+{
+    SELECTIONS* first = FirstMarkedHandle();
+    if (!first)
+        return false;
+    const int32_t entry = int32_t(first->GetKey());
+    const int16_t index = TupletIndexOf(*first);
+    const int16_t kind = HandleKindOf(*first);
+    TupletDef def;
+    if (!def.Load(entry, index, nullptr))
+        return false;
+    const TupletDef loaded = def;
+    SelectionList& list = ToolList();
+    const int32_t firstIndex = list.IndexOf(first);
+    SELECTIONS* block = firstIndex >= kind ? list.GetAt(firstIndex - kind) : nullptr;
+    if (!block || HandleKindOf(*block) != kTupletHandleWhole)
+        return false;
+    // Horizontal moves of the parts only where the definition allows them.
+    // Below its notes a tuplet's vertical offsets grow downward (the drawing
+    // subtracts them), so a move up the page lowers them there.
+    const int32_t x = (def.flag & kTupletHorizontalMoves) ? dx : 0;
+    int32_t y = dy;
+    if (TupletHandleHasGeometry(*block) && RedrawState().lastDrawnBelow)
+        y = -y;
+    const auto word = [](int16_t& w, int32_t change) {
+        w = int16_t(std::clamp<int32_t>(w + change, INT16_MIN, INT16_MAX));
+    };
+    const bool together = (def.flag & kTupletRightHookAsLeft) != 0;
+    // The handles follow the pointer on the screen whatever the sign of
+    // the offsets.
+    switch (kind) {
+    case kTupletHandleWhole:
+        word(def.tupOffX, dx);
+        word(def.tupOffY, dy);
+        for (int32_t k = 0; k < kTupletHandlesPerTuplet; ++k)
+            ShiftHandle(block[k], dx, dy);
+        break;
+    case kTupletHandleNumber:
+        // The number moves; the bracket, which follows it, stays.
+        word(def.tupOffX, x);
+        word(def.brackOffX, -x);
+        word(def.tupOffY, y);
+        word(def.brackOffY, -y);
+        ShiftHandle(block[kTupletHandleWhole], x, dy);
+        ShiftHandle(block[kTupletHandleNumber], x, dy);
+        break;
+    case kTupletHandleBracket:
+        word(def.brackOffX, x);
+        word(def.brackOffY, y);
+        for (int32_t k = kTupletHandleBracket; k < kTupletHandlesPerTuplet; ++k)
+            ShiftHandle(block[k], x, dy);
+        break;
+    case kTupletHandleSlope:
+        if (def.tuplFlag & kTupletLevel) {
+            word(def.brackOffY, y);
+        } else {
+            word(def.slope, 2 * y);
+            word(def.brackOffY, -y);
+        }
+        ShiftHandle(block[kTupletHandleBracket], 0, -dy);
+        ShiftHandle(block[kTupletHandleSlope], 0, dy);
+        break;
+    case kTupletHandleLeftHook:
+        word(def.leftHookExt, x);
+        word(def.leftHookLen, y);
+        ShiftHandle(block[kTupletHandleLeftHook], x, dy);
+        if (together) {
+            word(def.rightHookLen, y);
+            ShiftHandle(block[kTupletHandleRightHook], 0, dy);
+        }
+        break;
+    case kTupletHandleRightHook:
+        word(def.rightHookExt, x);
+        word(def.rightHookLen, y);
+        ShiftHandle(block[kTupletHandleRightHook], x, dy);
+        if (together) {
+            word(def.leftHookLen, y);
+            ShiftHandle(block[kTupletHandleLeftHook], 0, dy);
+        }
+        break;
+    default:
+        return false;
+    }
+    const bool changed = !(def == loaded);
+    def.Save(entry, index, true, 0);
+    return changed;
 }
 
 int32_t BuildTupletHandlesOfEntry(int32_t entry)
@@ -361,10 +728,11 @@ bool MoveTuplet(int32_t entry, int16_t index, int32_t dx, int32_t dy)
     if (!def.Load(entry, index, nullptr))
         return false;
     const auto clamp = [](int32_t v) { return int16_t(std::clamp<int32_t>(v, INT16_MIN, INT16_MAX)); };
+    // The bracket is placed from the number's offset: moving that offset
+    // moves both; adding the move to the bracket's own offset as well would
+    // carry the bracket twice as far.
     def.tupOffX = clamp(def.tupOffX + dx);
     def.tupOffY = clamp(def.tupOffY + dy);
-    def.brackOffX = clamp(def.brackOffX + dx);
-    def.brackOffY = clamp(def.brackOffY + dy);
     return def.Save(entry, index, true, 0);
 }
 
@@ -451,4 +819,8 @@ void InstallTupletToolHandlers()
     handlers.contextCommand = ContextCommand;
     handlers.dragBy = DragBy;
     SetTupletToolHandlers(handlers);
+    TupletToolHooks hooks;
+    hooks.itemReference = LookupTupletDisplayKey;
+    hooks.drawn = TupletDrawn;
+    SetTupletToolHooks(hooks);
 }

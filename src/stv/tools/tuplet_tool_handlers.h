@@ -1,9 +1,11 @@
 // The tuplet tool's own handlers behind its procedure: activation, the
 // keys, the tool menu, clicks that select a drawn tuplet and drag it, the
 // item selector, nudging, deleting and the context menu. Each drawn tuplet
-// the tool works on has one handle (kind 0, the whole tuplet) in the tool's
-// selection list, at the middle of the tuplet as drawn; moving a tuplet
-// moves its number and bracket together.
+// the tool works on has six handles in the tool's selection list: the whole
+// tuplet, its number, its bracket, the bracket's slope and the two hooks,
+// placed from the tuplet's drawn geometry (a tuplet known only by its report
+// shows the whole-tuplet handle alone). Moving the whole tuplet moves its
+// number offset, which the bracket follows.
 // UI thread only; works on the current document.
 #pragma once
 
@@ -29,8 +31,47 @@ constexpr int32_t kTupletContextEdit = 53130;
 constexpr int32_t kTupletContextDelete = 53131;
 constexpr int32_t kTupletContextNone = 83;
 
-// Installs the handlers into the procedure (RegisterTupletToolProc does).
+// Handle kinds of a tuplet (extra key word 1): the six handles of tuplet t
+// are items 6t to 6t + 5 of the tool's list.
+enum : int16_t {
+    kTupletHandleWhole = 0,
+    kTupletHandleNumber = 1,
+    kTupletHandleBracket = 2,
+    kTupletHandleSlope = 3,
+    kTupletHandleLeftHook = 4,
+    kTupletHandleRightHook = 5,
+};
+constexpr int32_t kTupletHandlesPerTuplet = 6;
+// The redraw mode in which drawn tuplets rebuild their handles.
+constexpr int32_t kTupletHandleMode = 2;
+
+// Installs the handlers into the procedure and the drawing's tuplet hooks
+// (RegisterTupletToolProc does).
 void InstallTupletToolHandlers();
+
+struct TupletDrawInfo;
+// The six handles of a drawn tuplet from what its drawing reported: the
+// whole tuplet, the number, the bracket, its slope and the two hooks. The
+// part handles are hidden when the tuplet shows no bracket (the number and
+// bracket handles also when it shows no number).
+void BuildTupletHandles(const TupletDrawInfo& drawn);
+// Told of every tuplet drawn: while the tool redraws the cell of its entry
+// in handle mode the tuplet's handles are rebuilt.
+void TupletDrawn(const TupletDrawInfo& drawn);
+// Redraws the cell so that the entry's tuplets rebuild their handles (mode
+// 2); handles of another entry go first. With `draw` the list is drawn.
+bool RedrawTupletCell(int32_t entry, int16_t staff, int16_t measure, int32_t mode, bool draw);
+// The display key a redrawn tuplet of the entry keeps; 0 outside a redraw
+// of that entry or for an index of 0x8000 and above.
+uint32_t LookupTupletDisplayKey(int32_t entry, int16_t index);
+// What a handle keeps of its cell.
+int16_t GetTupletHandleStaff(const SELECTIONS& handle);
+int16_t GetTupletHandleMeasure(const SELECTIONS& handle);
+bool TupletHandleHasGeometry(const SELECTIONS& handle);
+void SetTupletHandleSlot(SELECTIONS& handle, int16_t slot);
+// Moves the part of the tuplet that the first marked handle stands for by
+// (dx, dy) VVPU and the handles with it; true when the definition changed.
+bool MoveTupletPart(int32_t dx, int32_t dy);
 
 // The handle of tuplet `index` of the entry as its report was drawn; null
 // when no item could be made. Appended to the tool's list or refreshed.

@@ -51,6 +51,11 @@ public:
 
     int32_t entry = 0;
     int16_t tupletBlock[3] = {};
+    // The cell the tuplet was drawn in, the slot word its drawing reported,
+    // and whether the handles come from the drawn geometry.
+    int16_t measure = 0;
+    int16_t slot = 0;
+    uint8_t hasGeometry = 0;
 };
 
 // The second word of the item's tuplet block; 0 without tuplet aux data.

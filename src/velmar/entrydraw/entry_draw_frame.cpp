@@ -214,6 +214,10 @@ namespace {
 
 constexpr uint16_t kFrameSecondaryBreakTag = 1061;
 constexpr uint32_t kFrameEntryHasSecondaryBreaks = 0x00000400;
+// The broken-beam direction detail: the third word's bits send the stubs
+// of their levels back (left).
+constexpr uint16_t kFrameBrokenBeamTag = 1024;
+constexpr uint32_t kFrameEntryHasStemDetails = 0x00000080;
 
 ToggleEntry FrameToggleEntry(const TENTRY& e)
 {
@@ -226,6 +230,10 @@ ToggleEntry FrameToggleEntry(const TENTRY& e)
     t.position = e.elapsed;
     t.hasBeamBreak = (e.flags & kFrameEntryHasSecondaryBreaks) && e.entryNumber != 0 &&
                      EntryDetailRecordExists(kFrameSecondaryBreakTag, e.entryNumber, 0);
+    int16_t words[5] = {};
+    t.hasStub = (e.flags & kFrameEntryHasStemDetails) && e.entryNumber != 0 &&
+                LoadEntryDetailRecord(kFrameBrokenBeamTag, e.entryNumber, 0, words, nullptr);
+    t.stubDown = t.hasStub && words[2] != 0;
     return t;
 }
 

@@ -3,6 +3,8 @@
 #include <cstring>
 
 #include "velmar/options/entry_draw_options.h"
+#include "velmar/options/key_signature_options.h"
+#include "velmar/options/music_char_options.h"
 #include "velmar/shapes/smart_shape_defaults.h"
 #include "velmar/util/default_fonts.h"
 #include "velmar/util/font_table.h"
@@ -115,6 +117,30 @@ MusicFontOptionBlock::MusicFontOptionBlock()
     std::memset(dotWords, 0, sizeof dotWords);
 }
 
+namespace {
+
+// The flag adjustments F1-F16: horizontal then vertical, each in the order
+// of the flag characters.
+int16_t* FlagWordSlot(int32_t index)
+{
+    MusicCharsPrefs& p = GetMusicCharsPrefs();
+    int16_t* slots[18] = {&p.flgUpHadj,  &p.flgDnHadj,  &p.flg2UpHadj,  &p.flg2DnHadj,  &p.flg16UpHadj,
+                          &p.flg16DnHadj, &p.flgStUpHadj, &p.flgStDnHadj, &p.flgUpVadj,  &p.flgDnVadj,
+                          &p.flg2UpVadj, &p.flg2DnVadj,  &p.flg16UpVadj, &p.flg16DnVadj, &p.flgStUpVadj,
+                          &p.flgStDnVadj, &p.uFlagSepar,  &p.uFlagExtra};
+    return slots[index];
+}
+
+uint16_t* FlagCharSlot(int32_t index)
+{
+    MusicCharsPrefs& p = GetMusicCharsPrefs();
+    uint16_t* slots[8] = {&p.symFlgUp,   &p.symFlgDn,   &p.symFlg2Up,  &p.symFlg2Dn,
+                          &p.symFlg16Up, &p.symFlg16Dn, &p.symFlgStUp, &p.symFlgStDn};
+    return slots[index];
+}
+
+}  // namespace
+
 void GetMusicFontOptions(MusicFontOptionBlock* out)
 {
     if (!out)
@@ -123,17 +149,18 @@ void GetMusicFontOptions(MusicFontOptionBlock* out)
     std::memcpy(out->defaultFonts, DefaultFonts, sizeof out->defaultFonts);
     std::memcpy(out->clefs, ClefDefData, sizeof out->clefs);
     for (int i = 0; i < 18; ++i)
-        out->flagWords[i] = int16_t(MusicFontWords.flagWords[i]);
+        out->flagWords[i] = *FlagWordSlot(i);
     for (int i = 0; i < 8; ++i)
-        out->flagChars[i] = int16_t(MusicFontWords.flagChars[i]);
+        out->flagChars[i] = int16_t(*FlagCharSlot(i));
     for (int i = 0; i < 5; ++i)
         out->restWords[i] = *RestDropSlot(i);
-    out->restWords[5] = int16_t(MusicFontWords.restWord6);
+    out->restWords[5] = DocEntryDrawOptions.flaggedRestExtraWidth;
     out->offset221 = DocEntryDrawOptions.lift221;
     out->stemOption = DocEntryDrawOptions.defStemLift;
-    out->keySigOption = int16_t(MusicFontWords.keySigOption);
-    for (int i = 0; i < 3; ++i)
-        out->dotWords[i] = int16_t(MusicFontWords.dotWords[i]);
+    out->keySigOption = int16_t(GetKeySigDrawOptions().keyAccidentalSpace);
+    out->dotWords[0] = DocEntryDrawOptions.dotSpace;
+    out->dotWords[1] = int16_t(MusicFontWords.dotAfterFlag);
+    out->dotWords[2] = DocEntryDrawOptions.restDotSpace;
 }
 
 void SetMusicFontOptions(const MusicFontOptionBlock& block)
@@ -141,17 +168,18 @@ void SetMusicFontOptions(const MusicFontOptionBlock& block)
     std::memcpy(DefaultFonts, block.defaultFonts, sizeof block.defaultFonts);
     std::memcpy(ClefDefData, block.clefs, sizeof block.clefs);
     for (int i = 0; i < 18; ++i)
-        MusicFontWords.flagWords[i] = block.flagWords[i];
+        *FlagWordSlot(i) = block.flagWords[i];
     for (int i = 0; i < 8; ++i)
-        MusicFontWords.flagChars[i] = block.flagChars[i];
+        *FlagCharSlot(i) = uint16_t(block.flagChars[i]);
     for (int i = 0; i < 5; ++i)
         *RestDropSlot(i) = block.restWords[i];
-    MusicFontWords.restWord6 = block.restWords[5];
+    DocEntryDrawOptions.flaggedRestExtraWidth = block.restWords[5];
     DocEntryDrawOptions.lift221 = block.offset221;
     DocEntryDrawOptions.defStemLift = block.stemOption;
-    MusicFontWords.keySigOption = block.keySigOption;
-    for (int i = 0; i < 3; ++i)
-        MusicFontWords.dotWords[i] = block.dotWords[i];
+    GetKeySigDrawOptions().keyAccidentalSpace = block.keySigOption;
+    DocEntryDrawOptions.dotSpace = block.dotWords[0];
+    MusicFontWords.dotAfterFlag = block.dotWords[1];
+    DocEntryDrawOptions.restDotSpace = block.dotWords[2];
 }
 
 bool ApplyMusicFontDefaults(MusicFontOptionBlock* block, const FONTSPEC& musicFont)

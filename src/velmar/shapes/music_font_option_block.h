@@ -13,14 +13,18 @@
 #include "velmar/options/default_font_table.h"
 #include "velmar/util/fontspec.h"
 
-// The option slots of the flag, rest-6, key-signature and dot words: 32-bit
-// slots of which the low 16 bits take part.
+// The words of the block live in the options the drawing reads: the flag
+// words F1-F8 and F9-F16 are the horizontal and vertical adjustments of the
+// eight flag characters C1-C8, F17 and F18 the flag separation and the gap
+// after a double flag (the music characters); the rest words R1-R5 the rest
+// drops and R6 the extra width of flagged rests, K the lift where the drawn
+// character is 221, the stem option the stem lift, D1 the dot spacing and
+// D3 the first dot's distance (the entry drawing options); the key-signature
+// option the space after each accidental of a key signature. Only D2, the
+// first dot's distance after a flag, is read by no drawing yet and waits
+// here, a 32-bit slot of which the low 16 bits take part.
 struct MusicFontWordSlots {
-    int32_t flagWords[18] = {};
-    int32_t flagChars[8] = {};
-    int32_t restWord6 = 0;
-    int32_t keySigOption = 0;
-    int32_t dotWords[3] = {};
+    int32_t dotAfterFlag = 0;
 };
 extern MusicFontWordSlots MusicFontWords;
 

@@ -5,11 +5,13 @@
 // Every rebuilding edit writes both lists afresh in one pass.
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <vector>
 
 #include "velmar/graphics/gstate.h"
 #include "velmar/shapes/shape_path_tags.h"
 #include "velmar/shapes/shapedef.h"
+#include "velmar/util/fontspec.h"
 
 namespace {
 
@@ -323,6 +325,22 @@ void RenumberData(ShapeLists& lists, const std::vector<PATHDATA>& oldData)
     lists.data = data;
 }
 
+// After a rebuilding edit: one measuring pass refreshes every group's
+// frame, then the handles follow the new lists. The pass runs where the
+// shape is shown (the designer shows it at (0, 0)) and leaves its drawing
+// origin and percentages as they were.
+void RefreshFramesAndHandles(SHAPEDEF& shape)
+{
+    const DPOINT origin = shape.startObject;
+    const float horizontal = shape.horzPerc;
+    const float vertical = shape.vertPerc;
+    shape.Draw(int32_t(std::lround(origin.x)), int32_t(std::lround(origin.y)), false);
+    shape.startObject = origin;
+    shape.horzPerc = horizontal;
+    shape.vertPerc = vertical;
+    shape.BuildHandles();
+}
+
 }  // namespace
 
 int32_t SHAPEDEF::GetGroupKind(int32_t index) const
@@ -453,6 +471,7 @@ bool SHAPEDEF::GroupSelected()
     for (int32_t g = lastSelected + 1; g < int32_t(groups.size()); ++g)
         AppendRange(built, lists, groups[size_t(g)].first, groups[size_t(g)].second, false);
     WriteLists(*this, built);
+    RefreshFramesAndHandles(*this);
     return true;
 }
 
@@ -468,8 +487,10 @@ bool SHAPEDEF::DuplicateSelected()
         }
         AppendRange(built, lists, group.first, group.second, false);
     }
-    if (any)
+    if (any) {
         WriteLists(*this, built);
+        RefreshFramesAndHandles(*this);
+    }
     return any;
 }
 
@@ -484,8 +505,10 @@ bool SHAPEDEF::DeleteSelected()
         else
             AppendRange(built, lists, group.first, group.second, false);
     }
-    if (any)
+    if (any) {
         WriteLists(*this, built);
+        BuildHandles();
+    }
     return any;
 }
 
@@ -581,6 +604,7 @@ void PasteShapeGroups(SHAPEDEF& destination, const SHAPEDEF& source, float viewP
         }
     }
     WriteLists(destination, to);
+    destination.BuildHandles();
 }
 
 namespace {
@@ -606,8 +630,10 @@ bool Arrange(SHAPEDEF& shape, bool selectedFirst)
                 AppendRange(built, lists, group.first, group.second, false);
         }
     }
-    if (any)
+    if (any) {
         WriteLists(shape, built);
+        RefreshFramesAndHandles(shape);
+    }
     return any;
 }
 
@@ -922,4 +948,44 @@ bool SHAPEDEF::GroupContains(int32_t index, int32_t x, int32_t y) const
     if (left == INT32_MAX || right == INT32_MIN || left > right || bottom > top)
         return false;
     return left <= x && x <= right && bottom <= y && y <= top;
+}
+
+int32_t SHAPEDEF::FindCharacterAt(int32_t x, int32_t y) const
+{
+    const ShapeLists lists = ReadLists(*this);
+    for (int32_t i = 0; i < int32_t(lists.inst.size()); ++i) {
+        if (!IsShapeGroupStart(lists.inst[size_t(i)].tag) || !GroupContains(i, x, y))
+            continue;
+        const int32_t last = GroupLast(lists, i);
+        for (int32_t k = i + 1; k <= last; ++k) {
+            if (lists.inst[size_t(k)].tag == kPathDrawChar)
+                return k;
+        }
+    }
+    return -1;
+}
+
+void SHAPEDEF::GetFontAt(int32_t index, FONTSPEC* font, const FONTSPEC& defaultFont) const
+{
+    if (!font)
+        return;
+    *font = defaultFont;
+    const int32_t n = std::min(index, CountInstructions());
+    for (int32_t i = 0; i < n; ++i) {
+        const PATHINST* inst = GetInstruction(i);
+        const PATHDATA* words = GetInstructionData(i);
+        if (!inst || inst->tag != kPathSetFont || !words || inst->numData < 3)
+            continue;
+        font->fontId = int16_t(words[0].l);
+        font->size = int16_t(words[1].l);
+        font->effects = uint16_t(words[2].l);
+    }
+}
+
+bool SHAPEDEF::SetDataWord(int32_t item, int32_t value)
+{
+    if (item < 0 || item >= pathData.GetCount())
+        return false;
+    SetWordL(item, value);
+    return true;
 }

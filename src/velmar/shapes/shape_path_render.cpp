@@ -464,15 +464,17 @@ public:
             context->pen = savedPen;
     }
 
-    void Move(int32_t, const DPOINT&, const DPOINT& to, bool) override
+    void Move(int32_t index, const DPOINT&, const DPOINT& to, bool) override
     {
         if (draw)
             path.MoveTo(to);
+        StrokePointHook(index, 0, RoundPoint(to));
     }
     // Lines and curves drawn with a pen that carries line ends are
     // shortened at those ends and get their shapes.
     void Line(int32_t index, const DPOINT& from, const DPOINT& to) override
     {
+        StrokePointHook(index, 0, RoundPoint(to));
         const int32_t ends = draw ? GetPenLineEnds(nullptr, nullptr, nullptr, nullptr) : 0;
         if (ends == 0) {
             ShapeRenderSink::Line(index, from, to);
@@ -484,6 +486,8 @@ public:
     }
     void Curve(int32_t index, const FBezier& curve) override
     {
+        for (int32_t k = 1; k < 4; ++k)
+            StrokePointHook(index, k - 1, RoundPoint(curve.points[k]));
         const int32_t ends = draw ? GetPenLineEnds(nullptr, nullptr, nullptr, nullptr) : 0;
         if (ends == 0) {
             ShapeRenderSink::Curve(index, curve);
@@ -536,8 +540,27 @@ public:
         if (draw)
             closed = true;
     }
+    double Character(int32_t index, const FONTSPEC& font, uint16_t character, const DPOINT& at) override
+    {
+        if (!stroking)
+            return ShapeRenderSink::Character(index, font, character, at);
+        StrokePointHook(index, 0, RoundPoint(at));
+        const double after = ShapeRenderSink::Character(index, font, character, at);
+        if (ShapeCharHook && context) {
+            const FONTSPEC saved = context->fontState.font;
+            SetDrawFont(font);
+            const REALISEDFONTMETRICS* metrics = context->GetRealizedFont();
+            SetDrawFont(saved);
+            const int32_t ascent = metrics ? metrics->ascent : 0;
+            const int32_t descent = metrics ? metrics->descent : 0;
+            ShapeCharHook(index, RenderRound(at.x), RenderRound(at.y) + ascent, RenderRound(after),
+                          RenderRound(at.y) - descent);
+        }
+        return after;
+    }
     void Box(int32_t index, uint16_t tag, const DPOINT& corner, double width, double height) override
     {
+        StrokePointHook(index, 0, EPOINT{TruncateToInt32(corner.x), TruncateToInt32(corner.y)});
         // Outlines of ellipses and rectangles take the group's line width.
         const ERECT box = RenderBoxRect(corner, width, height);
         const float penWidth = float(lineWidth) / 64.0f;
@@ -624,6 +647,13 @@ public:
 
 private:
     static constexpr int32_t kStrokeStartWidth64 = 256;
+    // The designer's point hook sees each point of a stroked group once;
+    // the outline after a fill leaves them to the fill.
+    void StrokePointHook(int32_t index, int32_t point, const EPOINT& at)
+    {
+        if (stroking && ShapePointHook && hookShape)
+            ShapePointHook(hookShape, hookFirst, index, point, at.x, at.y, hookHs, hookVs, groupAngle);
+    }
 
 public:
     int32_t groupAngle = 0;  // texts placed in the group are turned by it

@@ -20,8 +20,11 @@
 #include "velmar/util/dpoint.h"
 #include "velmar/util/erect.h"
 #include "velmar/util/stvlist.h"
+#include "win32/wintypes.h"
 
 struct BraceShapeParams;
+struct FONTSPEC;
+struct SELECTIONS;
 
 constexpr uint16_t kShapeHeaderTag = 214;
 constexpr uint16_t kShapeInstructionTag = 215;
@@ -396,6 +399,32 @@ public:
     // The selected groups with their data, in order (indexes of their
     // first and last instructions).
     void CollectSelectedGroups(STVLIST<int32_t>& firsts, STVLIST<int32_t>& lasts) const;
+    // The first 'dc' of the first group (in list order) whose frame holds
+    // the point (VVPU); groups without a character are passed over. -1 none.
+    int32_t FindCharacterAt(int32_t x, int32_t y) const;
+    // The font of the last 'sf' before `index` (font number, size, style);
+    // the default when there is none.
+    void GetFontAt(int32_t index, FONTSPEC* font, const FONTSPEC& defaultFont) const;
+    // Writes a data word in both forms (integer and its float) with the
+    // float flag clear; false outside the data list.
+    bool SetDataWord(int32_t item, int32_t value);
+
+    // ---- Handles (shape_handles.cpp) ----
+    // Rebuilds the handles of the whole shape in the current selection list:
+    // anchors, eight frame handles per selected group in frame mode, and the
+    // point handles of groups in curve or point mode, gathered by drawing
+    // the selection at the shape's percentages through AddShapePointHandle.
+    void BuildHandles();
+    // The first selected group whose frame holds the device point (made
+    // relative to the view origin, in VVPU at the shape's percentages); -1.
+    int32_t FindSelectedGroupAt(POINT device) const;
+    // Moves a point or anchor handle to its start position plus the
+    // movement (constrained: 1 vertical, 2 horizontal, 3 and 4 diagonals)
+    // and what it stands for with it; false without its SHAPEPOINTSTUFF.
+    bool MoveHandle(SELECTIONS& handle, int32_t constraint, int32_t dx, int32_t dy);
+    // Every marked point or anchor handle and the origin of every group with
+    // frame handles moved by (dx, dy) VVPU.
+    void NudgeHandles(int32_t dx, int32_t dy);
 
     // ---- Geometry (shape_path_geometry.cpp) ----
     // The extent of the path in 1/64 VVPU (y up); the empty markers of the

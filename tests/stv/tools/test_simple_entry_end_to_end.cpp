@@ -40,6 +40,10 @@
 #include "velmar/records/articulation_def.h"
 #include "velmar/db/record_access_entry_detail.h"
 #include "velmar/entrydraw/entry_stems.h"
+#include "stv/tools/tuplet_tool_handlers.h"
+#include "stv/tools/tuplet_tool_proc.h"
+#include "velmar/layout/tuplet_def.h"
+#include "velmar/entrydraw/entry_tuplets.h"
 #include "velmar/graphics/display_list.h"
 #include "velmar/graphics/display_list_recording.h"
 #include "velmar/reports/entry_report.h"
@@ -725,6 +729,62 @@ TEST_F(TypingMusic, DrawingThePageReportsTheArmedSubToolsHandlesOncePerPoint)
     SetTrackerList(nullptr);
 }
 
+TEST_F(TypingMusic, TheStubTogglesOfADrawnCellShowTheStoredStubDirection)
+{
+    TGRAF frame;
+    ASSERT_TRUE(LoadLayerFrameForEdit(frame, kStaff, 1, 0));
+    const int32_t first = frame.GetEntry(0)->entryNumber;
+    const int32_t second = frame.GetEntry(1)->entryNumber;
+    UndoRecordingState = kUndoRecordingOff;
+    {
+        // The first entry's stubs go back (left); the second has none stored.
+        int16_t words[5] = {0, 0, 0x01FF, 0, 0};
+        ASSERT_TRUE(SaveEntryDetailRecord(1024, first, 0, words));
+        ENTRYREC record;
+        ASSERT_TRUE(LoadEntry(first, &record));
+        record.flags |= 0x80;
+        ASSERT_TRUE(SaveEntry(&record));
+    }
+    UndoRecordingState = kUndoRecordingOn;
+    IMTREPORTLIST trackers;
+    DrawPage(trackers, "special-stubs-before.png", false);
+    SetTrackerList(&trackers);
+    SelectionList handles;
+    SelectionList* keptList = GetSelectionList();
+    SetSelectionList(&handles);
+    ResetSpecialTools();
+    InstallSpecialToolHooks();
+    SpecialToolsState& state = GetSpecialToolsState();
+    state.currentTool = 33305;
+    state.editedStaff = kStaff;
+    state.editedMeasure = 1;
+    state.trackerIndex = trackers.FindStaffTracker(kStaff, 1, nullptr);
+    ASSERT_GE(state.trackerIndex, 0);
+    GetSpecialHandleHooks().editedLayer = 0;
+    ArmSpecialToolHandles(true);
+    IMTREPORTLIST again;
+    DrawPage(again, "special-stubs.png", false);
+    SetTrackerList(&trackers);
+    ArmSpecialToolHandles(false);
+    const auto marks = [&](int32_t entry) {
+        std::pair<int32_t, int32_t> seen{-1, -1};
+        for (int32_t i = 0; i < handles.GetCount(); ++i) {
+            const SELECTIONS* item = handles.GetAt(i);
+            if (item->GetKey() == uint32_t(entry) && item->itemKind == kSpecialToggleAbove)
+                seen.first = item->marked ? 1 : 0;
+            if (item->GetKey() == uint32_t(entry) && item->itemKind == kSpecialToggleBelow)
+                seen.second = item->marked ? 1 : 0;
+        }
+        return seen;
+    };
+    EXPECT_EQ(marks(first), std::make_pair(0, 1));
+    EXPECT_EQ(marks(second), std::make_pair(0, 0));
+    RemoveSpecialToolHooks();
+    ResetSpecialTools();
+    SetSelectionList(keptList);
+    SetTrackerList(nullptr);
+}
+
 // The stem-adjust sub-tool end to end: the page drawn on the view with its
 // screen display list, the tool activated on the first measure, a stem
 // handle of the first note dragged 10 pixels up through the tool's mouse
@@ -850,6 +910,75 @@ TEST_F(TypingMusic, TheStemSubToolDragsAStemHandleUpAndTheCellShowsTheLongerStem
     RemoveSpecialToolHooks();
     ResetSpecialTools();
     SetSelectionList(keptList);
+    SetScreenDisplayList(keptScreen);
+    SetTrackerList(nullptr);
+}
+
+// The tuplet tool's part handles end to end: a triplet over the first three
+// quarters drawn on the view with its screen display list, then the cell
+// redrawn for the entry in handle mode: the drawing hands the tuplet's
+// geometry to the tool, which places six handles on it.
+TEST_F(TypingMusic, RedrawingATupletsCellInHandleModeGivesItsSixHandlesFromTheDrawing)
+{
+    TGRAF frame;
+    ASSERT_TRUE(LoadLayerFrameForEdit(frame, kStaff, 1, 0));
+    const int32_t first = frame.GetEntry(0)->entryNumber;
+    UndoRecordingState = kUndoRecordingOff;
+    {
+        TupletDef def;
+        def.tupNum = 3;
+        def.tupSymDur = 1024;
+        def.refNum = 2;
+        def.refDur = 1024;
+        ASSERT_EQ(def.CreateForEntry(first), 0);
+        ENTRYREC record;
+        ASSERT_TRUE(LoadEntry(first, &record));
+        record.flags |= kEntryStartsTuplet;
+        ASSERT_TRUE(SaveEntry(&record));
+    }
+    UndoRecordingState = kUndoRecordingOn;
+    DISPLIST screen;
+    DISPLIST* keptScreen = GetScreenDisplayList();
+    SetScreenDisplayList(&screen);
+    IMTREPORTLIST trackers;
+    {
+        MusicSurface surface(width, height, kFont);
+        ASSERT_TRUE(surface.DefineMusicFont());
+        ASSERT_TRUE(surface.BeginOutput(0, height));
+        SetCurrentTrackerList(&trackers);
+        StartScreenRecording(100.0f);
+        PageDrawer drawer(trackers);
+        drawer.DrawPage(1, 0, nullptr, true, kLayoutModeDraw, nullptr, false);
+        StopScreenRecording();
+        screen.RebuildIndexes();
+        surface.EndOutput();
+    }
+    SetTrackerList(&trackers);
+    GraphicsStateGuard viewState;
+    GlobalGState.SetScaleXY(100.0f, 100.0f, false, true);
+    GlobalGState.SetHardDisplacement(0, 0);
+    GlobalGState.SetDeviceYBase(height);
+    GetTupletToolGlobals() = TupletToolGlobals();
+    InstallTupletToolHandlers();
+    SelectionList& list = GetTupletToolGlobals().selection;
+    EXPECT_EQ(list.GetCount(), 0) << "the page drawing alone makes no handles";
+    RedrawTupletCell(first, kStaff, 1, kTupletHandleMode, false);
+    ASSERT_EQ(list.GetCount(), kTupletHandlesPerTuplet) << "the redraw reported the tuplet";
+    const SELECTIONS& whole = *list.GetAt(kTupletHandleWhole);
+    const SELECTIONS& number = *list.GetAt(kTupletHandleNumber);
+    const SELECTIONS& bracket = *list.GetAt(kTupletHandleBracket);
+    const SELECTIONS& slope = *list.GetAt(kTupletHandleSlope);
+    EXPECT_EQ(whole.GetKey(), uint32_t(first));
+    EXPECT_TRUE(TupletHandleHasGeometry(whole));
+    EXPECT_EQ(GetTupletHandleMeasure(whole), 1);
+    EXPECT_FALSE(whole.locked);
+    // Unbeamed quarters get a bracket; the number sits between its ends.
+    EXPECT_FALSE(bracket.locked);
+    EXPECT_LT(bracket.pagePoint.x, number.pagePoint.x);
+    EXPECT_GT(slope.pagePoint.x, number.pagePoint.x);
+    SetTupletToolHandlers(TupletToolHandlers{});
+    SetTupletToolHooks(TupletToolHooks{});
+    list.Clear(false);
     SetScreenDisplayList(keptScreen);
     SetTrackerList(nullptr);
 }

@@ -14,8 +14,11 @@
 #include "stv/entrytools/special_tool_handles.h"
 #include "stv/entrytools/special_tools_dragger.h"
 #include "stv/entrytools/special_tools_proc.h"
+#include "stv/dialogs/symbol_select.h"
+#include "velmar/entrydraw/note_alter.h"
 #include "velmar/db/record_access_entry.h"
 #include "velmar/db/record_access_entry_detail.h"
+#include "velmar/db/record_access_undo.h"
 #include "velmar/entry/entryrec.h"
 #include "velmar/entrydraw/beam_group.h"
 #include "velmar/entrydraw/dot_offset.h"
@@ -81,6 +84,13 @@ protected:
         StemAdjustRecord stem;
         EXPECT_TRUE(LoadEntryDetailRecord(kStemAdjustTag, int32_t(entry), 0, &stem.topVertAdjust, nullptr));
         return stem;
+    }
+    static int32_t CountUndoSteps()
+    {
+        int32_t count = 0;
+        for (uint32_t n = GetNextUndoTransactionNumber(0, 0); n != 0; n = GetNextUndoTransactionNumber(n, 0))
+            ++count;
+        return count;
     }
     // One drag step of the item through the dragger, as one undo step.
     bool Drag(int32_t index, int32_t deviceDx, int32_t deviceDy, int32_t dx64, int32_t dy64)
@@ -300,15 +310,119 @@ TEST_F(SpecialDrag, AClickOnAToggleSwitchesTheSettingItShowsInOneUndoStep)
         ASSERT_TRUE(LoadEntry(int32_t(entries[0]), &record));
         EXPECT_EQ(record.flags & 0x11Fu, c.after) << c.tool << (c.above ? " above" : " below");
     }
-    // The secondary-break toggles show their state only.
+}
+
+TEST_F(SpecialDrag, TheBreakToggleBreaksEverySecondaryBeamBeforeTheEntryAndTheMarkedOneTakesTheBreakOff)
+{
+    const int32_t sixteenth = int32_t(entries[3]);
+    const auto toggle = [&](uint32_t flags, bool hasBreak) {
+        handles.Clear(false);
+        Choose(33311);
+        ToggleEntry entry;
+        entry.entry = entries[3];
+        entry.duration = 256;
+        entry.flags = flags;
+        entry.hasBeamBreak = hasBreak;
+        AddToggleHandles(&entry, 1);
+        return handles.GetCount() == 1 ? *handles.GetAt(0) : SELECTIONS();
+    };
+    SELECTIONS off = toggle(0, false);
+    ASSERT_EQ(off.itemKind, kSpecialToggleAbove);
+    EXPECT_FALSE(off.marked);
+    EXPECT_TRUE(ApplySpecialToggle(off));
+    uint8_t breaks[10] = {};
+    ASSERT_TRUE(LoadEntryDetailRecord(1061, sixteenth, 0, breaks, nullptr));
+    for (uint8_t level : breaks)
+        EXPECT_NE(level, 0);
+    ENTRYREC record;
+    ASSERT_TRUE(LoadEntry(sixteenth, &record));
+    EXPECT_NE(record.flags & 0x400u, 0u);
+    // Drawn again the toggle shows the break; a click on it takes it off.
+    SELECTIONS on = toggle(record.flags, true);
+    EXPECT_TRUE(on.marked);
+    EXPECT_TRUE(ApplySpecialToggle(on));
+    EXPECT_FALSE(EntryDetailRecordExists(1061, sixteenth, 0));
+    ASSERT_TRUE(LoadEntry(sixteenth, &record));
+    EXPECT_EQ(record.flags & 0x400u, 0u);
+    // Nothing to take off twice.
+    EXPECT_FALSE(ApplySpecialToggle(on));
+}
+
+TEST_F(SpecialDrag, TheStubTogglesSendTheBeamStubsForwardOrBackAndTheMarkedOneLeavesThemToTheLayout)
+{
+    const int32_t entry = int32_t(entries[1]);
+    const auto pair = [&](bool hasStub, bool down) {
+        handles.Clear(false);
+        Choose(33305);
+        ToggleEntry e;
+        e.entry = entries[1];
+        e.duration = 1024;
+        e.hasStub = hasStub;
+        e.stubDown = down;
+        AddFlipStubHandles(e, 64 * 100);
+        EXPECT_EQ(handles.GetCount(), 2);
+    };
+    const auto direction = [&]() {
+        int16_t words[5] = {};
+        EXPECT_TRUE(LoadEntryDetailRecord(1024, entry, 0, words, nullptr));
+        return uint16_t(words[2]);
+    };
+    pair(false, false);
+    EXPECT_FALSE(handles.GetAt(0)->marked);
+    EXPECT_FALSE(handles.GetAt(1)->marked);
+    const int32_t stepsBefore = CountUndoSteps();
+    EXPECT_TRUE(ApplySpecialToggle(*handles.GetAt(1)));
+    EXPECT_EQ(CountUndoSteps(), stepsBefore + 1);
+    EXPECT_EQ(direction(), 0x01FF);
+    ENTRYREC record;
+    ASSERT_TRUE(LoadEntry(entry, &record));
+    EXPECT_NE(record.flags & 0x80u, 0u);
+    pair(true, true);
+    EXPECT_FALSE(handles.GetAt(0)->marked);
+    ASSERT_TRUE(handles.GetAt(1)->marked);
+    EXPECT_TRUE(ApplySpecialToggle(*handles.GetAt(0)));
+    EXPECT_EQ(direction(), 0);
+    pair(true, false);
+    ASSERT_TRUE(handles.GetAt(0)->marked);
+    EXPECT_TRUE(ApplySpecialToggle(*handles.GetAt(0)));
+    EXPECT_FALSE(EntryDetailRecordExists(1024, entry, 0));
+}
+
+TEST_F(SpecialDrag, TheHeadShapeSubToolStoresTheChosenCharacterAndACancelChangesNothing)
+{
+    static uint32_t chosen = 0;
+    static bool answer = false;
+    SetSymbolSelectChooser([](HWND, uint32_t* character, int16_t, int16_t, uint16_t) {
+        if (answer)
+            *character = chosen;
+        return answer;
+    });
     handles.Clear(false);
-    Choose(33311);
-    ToggleEntry entry;
-    entry.entry = entries[0];
-    entry.duration = 256;
-    AddToggleHandles(&entry, 1);
+    Choose(33302);
+    NoteHandleInfo info;
+    info.entry = entries[0];
+    info.note = ENOTE{0, 0};
+    info.x = 100;
+    info.y = 50;
+    AddNoteHandle(info);
     ASSERT_EQ(handles.GetCount(), 1);
-    EXPECT_FALSE(ApplySpecialToggle(*handles.GetAt(0)));
+    const SELECTIONS head = *handles.GetAt(0);
+    const int32_t steps = CountUndoSteps();
+    answer = false;
+    EXPECT_FALSE(ApplySpecialNoteheadShape(view, head));
+    EXPECT_EQ(CountUndoSteps(), steps);
+    EXPECT_EQ(NOTEALTER(int32_t(entries[0]), 0).fontChar, 0);
+    answer = true;
+    chosen = 0xE0A9;
+    EXPECT_TRUE(ApplySpecialNoteheadShape(view, head));
+    EXPECT_EQ(CountUndoSteps(), steps + 1);
+    EXPECT_EQ(NOTEALTER(int32_t(entries[0]), 0).fontChar, 0xE0A9);
+    ENTRYREC record;
+    ASSERT_TRUE(LoadEntry(int32_t(entries[0]), &record));
+    EXPECT_NE(record.flags & 0x400000u, 0u);
+    // The same character again is no change.
+    EXPECT_FALSE(ApplySpecialNoteheadShape(view, head));
+    SetSymbolSelectChooser(nullptr);
 }
 
 }  // namespace

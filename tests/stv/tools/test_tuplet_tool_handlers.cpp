@@ -1,6 +1,6 @@
 // The tuplet tool's own handlers behind its procedure, on a document of our
 // own with one triplet drawn: a click selects the tuplet's handle and a drag
-// moves number and bracket in one undo step, arrow keys nudge by one unit,
+// moves the number (the bracket with it) in one undo step, arrow keys nudge by one unit,
 // the delete paths drop the tuplet and the entry's tuplet flag, the tool
 // menu's commands are taken, and the context menu deletes.
 #include <gtest/gtest.h>
@@ -14,6 +14,8 @@
 #include "velmar/db/record_access_entry.h"
 #include "velmar/db/undo_transaction.h"
 #include "velmar/entry/entryrec.h"
+#include "velmar/entrydraw/entry_tuplets.h"
+#include "velmar/view/handle_size.h"
 #include "velmar/layout/tuplet_def.h"
 #include "velmar/reports/item_ref.h"
 #include "velmar/reports/page_reports.h"
@@ -107,7 +109,7 @@ protected:
     Tuplet_Object report;
 };
 
-TEST_F(TupletHandlers, AClickSelectsTheTupletAndADragMovesNumberAndBracketInOneUndoStep)
+TEST_F(TupletHandlers, AClickSelectsTheTupletAndADragMovesItsNumberOffsetInOneUndoStep)
 {
     const TupletDef before = Stored();
     const POINT at = Middle();
@@ -118,7 +120,11 @@ TEST_F(TupletHandlers, AClickSelectsTheTupletAndADragMovesNumberAndBracketInOneU
     TM_MOUSECLICK_DATA click = Click(at);
     EXPECT_TRUE(TupletToolProc(kToolMsgMouseDown, reinterpret_cast<LPARAM>(&click)));
     SelectionList& list = GetTupletToolGlobals().selection;
-    ASSERT_EQ(list.GetCount(), 1);
+    // Six handles per tuplet; known only by its report, the parts stay hidden.
+    ASSERT_EQ(list.GetCount(), kTupletHandlesPerTuplet);
+    for (int32_t k = 1; k < kTupletHandlesPerTuplet; ++k) {
+        EXPECT_TRUE(list.GetAt(k)->locked) << k;
+    }
     EXPECT_TRUE(list.GetAt(0)->marked);
     EXPECT_EQ(list.GetAt(0)->itemKind, kTupletHandleKind);
     EXPECT_EQ(GetSelectedTupletWord(*list.GetAt(0)), 0) << "the tuplet index";
@@ -126,8 +132,10 @@ TEST_F(TupletHandlers, AClickSelectsTheTupletAndADragMovesNumberAndBracketInOneU
     const TupletDef after = Stored();
     EXPECT_EQ(after.tupOffX - before.tupOffX, 12) << "one device unit per VVPU";
     EXPECT_EQ(after.tupOffY - before.tupOffY, 8) << "up on the screen is up on the page";
-    EXPECT_EQ(after.brackOffX - before.brackOffX, 12);
-    EXPECT_EQ(after.brackOffY - before.brackOffY, 8);
+    // The bracket follows the number's offset; its own offset stays, or it
+    // would move twice as far as the number.
+    EXPECT_EQ(after.brackOffX, before.brackOffX);
+    EXPECT_EQ(after.brackOffY, before.brackOffY);
     EXPECT_EQ(HistorySize(), steps + 1);
     EXPECT_FALSE(GetTupletToolGlobals().busy);
 
@@ -204,7 +212,7 @@ TEST_F(TupletHandlers, TheToolMenuTakesItsThreeTupletCommandsAndActivationClears
     }
     ITEMREF ref(report);
     ASSERT_TRUE(TupletToolProc(kTupletMsgEditItem, reinterpret_cast<LPARAM>(&ref)));
-    ASSERT_EQ(GetTupletToolGlobals().selection.GetCount(), 1);
+    ASSERT_EQ(GetTupletToolGlobals().selection.GetCount(), kTupletHandlesPerTuplet);
     EXPECT_TRUE(TupletToolProc(kToolMsgActivate, 0));
     EXPECT_EQ(GetTupletToolGlobals().selection.GetCount(), 0);
     EXPECT_EQ(GetTupletToolGlobals().currentEntry, 0);
@@ -234,6 +242,170 @@ TEST_F(TupletHandlers, AnItemDragMovesTheTupletOfTheReportAndAZeroStepDoesNothin
     const TupletDef after = Stored();
     EXPECT_EQ(after.tupOffX - before.tupOffX, -5);
     EXPECT_EQ(after.tupOffY - before.tupOffY, -3);
+}
+
+// What the drawing of the triplet reports: a bracket over the three notes
+// with its number in the middle.
+TupletDrawInfo DrawnTriplet(int32_t entry, int32_t shape = kTupletShapeBracket)
+{
+    TupletDrawInfo drawn;
+    drawn.tupletIndex = 0;
+    drawn.firstEntryNumber = entry;
+    drawn.lastEntryNumber = entry;
+    drawn.staff = 1;
+    drawn.measure = 1;
+    drawn.shape = shape;
+    drawn.bracket.leftHook = TupletPoint{100, -262};
+    drawn.bracket.leftCorner = TupletPoint{100, -250};
+    drawn.bracket.rightCorner = TupletPoint{220, -240};
+    drawn.bracket.rightHook = TupletPoint{220, -252};
+    drawn.numberX = 160;
+    drawn.numberY = -245;
+    drawn.reportReference = 77;
+    return drawn;
+}
+
+TEST_F(TupletHandlers, ADrawnTupletGetsSixHandlesOnItsNumberBracketSlopeAndHooks)
+{
+    BuildTupletHandles(DrawnTriplet(entry));
+    SelectionList& list = GetTupletToolGlobals().selection;
+    ASSERT_EQ(list.GetCount(), kTupletHandlesPerTuplet);
+    const int32_t w = GetHandleWidth();
+    const int32_t h = GetHandleHeight();
+    struct Place {
+        int32_t x, y, offsetX, offsetY;
+    };
+    const Place places[kTupletHandlesPerTuplet] = {
+        {160, -245, 0, 3 * h / 2}, {160, -245, 0, h / 2}, {100, -250, w, 0},
+        {220, -240, -w, 0},        {100, -262, 0, 0},     {220, -252, 0, 0},
+    };
+    for (int32_t k = 0; k < kTupletHandlesPerTuplet; ++k) {
+        const SELECTIONS* item = list.GetAt(k);
+        EXPECT_EQ(item->itemKind, kTupletHandleKind);
+        EXPECT_EQ(item->extraKeyWords[1], k) << "the handle kind";
+        EXPECT_EQ(item->GetKey(), uint32_t(entry));
+        EXPECT_FALSE(item->locked) << k;
+        EXPECT_EQ(item->pagePoint.x, places[k].x) << k;
+        EXPECT_EQ(item->point.x, HandleVvpuToDevX(places[k].x) + places[k].offsetX) << k;
+        EXPECT_EQ(item->point.y, HandleVvpuToDevY(places[k].y) + places[k].offsetY) << k;
+        EXPECT_TRUE(TupletHandleHasGeometry(*item));
+        EXPECT_EQ(GetTupletHandleMeasure(*item), 1);
+    }
+    EXPECT_EQ(list.GetAt(0)->handleKind, kHandleSquare);
+    EXPECT_EQ(list.GetAt(1)->handleKind, kHandleDiamond);
+    // Drawn again, the handles are refreshed in place and keep their marks.
+    list.GetAt(3)->marked = true;
+    BuildTupletHandles(DrawnTriplet(entry));
+    EXPECT_EQ(list.GetCount(), kTupletHandlesPerTuplet);
+    EXPECT_TRUE(list.GetAt(3)->marked);
+}
+
+TEST_F(TupletHandlers, ATupletDrawnWithoutABracketHasOnlyItsWholeTupletHandleSelectable)
+{
+    BuildTupletHandles(DrawnTriplet(entry, kTupletShapeNone));
+    SelectionList& list = GetTupletToolGlobals().selection;
+    ASSERT_EQ(list.GetCount(), kTupletHandlesPerTuplet);
+    EXPECT_FALSE(list.GetAt(0)->locked);
+    EXPECT_EQ(list.GetAt(0)->pagePoint.x, 160) << "on the number without a bracket";
+    for (int32_t k = 1; k < kTupletHandlesPerTuplet; ++k) {
+        EXPECT_TRUE(list.GetAt(k)->locked) << k;
+        EXPECT_EQ(list.GetAt(k)->handleKind, kHandleHidden) << k;
+    }
+    list.MarkAll(true);
+    EXPECT_EQ(list.GetSelectionCount(kTupletHandleKind, true), 1) << "select-all passes the hidden ones";
+}
+
+TEST_F(TupletHandlers, HandlesAreRebuiltOnlyWhileTheToolRedrawsItsEntryInHandleMode)
+{
+    TupletDrawn(DrawnTriplet(entry));
+    EXPECT_EQ(GetTupletToolGlobals().selection.GetCount(), 0) << "an ordinary drawing leaves the list";
+    EXPECT_EQ(LookupTupletDisplayKey(entry, 0), 0u);
+    // Handles of another entry go before a redraw of this one.
+    BuildTupletHandles(DrawnTriplet(entry + 1));
+    ASSERT_EQ(GetTupletToolGlobals().selection.GetCount(), kTupletHandlesPerTuplet);
+    RedrawTupletCell(entry, 1, 1, kTupletHandleMode, false);
+    EXPECT_EQ(GetTupletToolGlobals().selection.GetCount(), 0);
+    EXPECT_EQ(LookupTupletDisplayKey(entry, int16_t(0x8000)), 0u);
+}
+
+TEST_F(TupletHandlers, EachPartHandleMovesItsOwnWordsOfTheDefinition)
+{
+    struct Case {
+        int16_t kind;
+        TupletDef (*expect)(TupletDef);
+    };
+    const Case cases[] = {
+        {kTupletHandleNumber,
+         [](TupletDef d) {
+             d.tupOffX += 3, d.brackOffX -= 3, d.tupOffY += 4, d.brackOffY -= 4;
+             return d;
+         }},
+        {kTupletHandleBracket,
+         [](TupletDef d) {
+             d.brackOffX += 3, d.brackOffY += 4;
+             return d;
+         }},
+        {kTupletHandleSlope,
+         [](TupletDef d) {
+             d.slope += 8, d.brackOffY -= 4;
+             return d;
+         }},
+        {kTupletHandleLeftHook,
+         [](TupletDef d) {
+             d.leftHookExt += 3, d.leftHookLen += 4, d.rightHookLen += 4;
+             return d;
+         }},
+        {kTupletHandleRightHook,
+         [](TupletDef d) {
+             d.rightHookExt += 3, d.rightHookLen += 4, d.leftHookLen += 4;
+             return d;
+         }},
+    };
+    TupletDef allowed = Stored();
+    allowed.flag |= 0x0080;  // the parts may move across
+    ASSERT_TRUE(allowed.Save(entry, 0, true, 0));
+    SelectionList& list = GetTupletToolGlobals().selection;
+    for (const Case& c : cases) {
+        list.Clear(false);
+        BuildTupletHandles(DrawnTriplet(entry));
+        list.UnmarkAll();
+        list.GetAt(c.kind)->marked = true;
+        const TupletDef before = Stored();
+        const POINT slopeBefore = list.GetAt(kTupletHandleSlope)->pagePoint;
+        EXPECT_TRUE(MoveTupletPart(3, 4)) << c.kind;
+        EXPECT_TRUE(Stored() == c.expect(before)) << c.kind;
+        if (c.kind == kTupletHandleSlope) {
+            EXPECT_EQ(list.GetAt(kTupletHandleSlope)->pagePoint.y, slopeBefore.y + 4);
+            EXPECT_EQ(list.GetAt(kTupletHandleBracket)->pagePoint.y, -250 - 4);
+        }
+    }
+    // Without the flag the parts move only up and down.
+    allowed.flag &= uint16_t(~0x0080);
+    ASSERT_TRUE(allowed.Save(entry, 0, true, 0));
+    list.Clear(false);
+    BuildTupletHandles(DrawnTriplet(entry));
+    list.GetAt(kTupletHandleBracket)->marked = true;
+    const TupletDef before = Stored();
+    EXPECT_TRUE(MoveTupletPart(3, 4));
+    EXPECT_EQ(Stored().brackOffX, before.brackOffX);
+    EXPECT_EQ(Stored().brackOffY, before.brackOffY + 4);
+    EXPECT_FALSE(MoveTupletPart(0, 0)) << "no movement, no change";
+}
+
+TEST_F(TupletHandlers, AnArrowKeyOnAMarkedPartHandleNudgesThatPartInOneUndoStep)
+{
+    BuildTupletHandles(DrawnTriplet(entry));
+    SelectionList& list = GetTupletToolGlobals().selection;
+    list.GetAt(kTupletHandleLeftHook)->marked = true;
+    const TupletDef before = Stored();
+    const int32_t steps = HistorySize();
+    TM_KEYDOWN_DATA key;
+    key.window = view;
+    key.keyCode = 0x10026;  // up
+    EXPECT_TRUE(TupletToolProc(kToolMsgKeyDown, reinterpret_cast<LPARAM>(&key)));
+    EXPECT_EQ(Stored().leftHookLen, before.leftHookLen + 1);
+    EXPECT_EQ(Stored().tupOffY, before.tupOffY) << "the number stays";
+    EXPECT_EQ(HistorySize(), steps + 1);
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include "velmar/options/clef_definitions.h"
 #include "velmar/options/default_font_table.h"
 #include "velmar/options/entry_draw_options.h"
+#include "velmar/options/key_signature_options.h"
+#include "velmar/options/music_char_options.h"
 #include "velmar/shapes/music_font_option_block.h"
 #include "velmar/util/font_table.h"
 #include "velmar/util/platform_services.h"
@@ -23,6 +25,8 @@ protected:
         std::memcpy(keptClefs, ClefDefData, sizeof keptClefs);
         keptEntryDraw = DocEntryDrawOptions;
         keptWords = MusicFontWords;
+        keptChars = GetMusicCharsPrefs();
+        keptKeySig = GetKeySigDrawOptions();
         ResetClefDefinitions();
         for (int32_t i = 0; i < kDefaultFontCount; ++i)
             DefaultFonts[i] = FONTSPEC{kMusicFont, 24, 0};
@@ -35,6 +39,8 @@ protected:
         std::memcpy(ClefDefData, keptClefs, sizeof keptClefs);
         DocEntryDrawOptions = keptEntryDraw;
         MusicFontWords = keptWords;
+        GetMusicCharsPrefs() = keptChars;
+        GetKeySigDrawOptions() = keptKeySig;
         RecordAccessDocument::TearDown();
     }
     // A block whose words from the flag words on are all 5.
@@ -60,6 +66,8 @@ protected:
     ClefDef keptClefs[kClefDefinitionCount]{};
     EntryDrawOptions keptEntryDraw;
     MusicFontWordSlots keptWords;
+    MusicCharsPrefs keptChars;
+    KeySigDrawOptions keptKeySig;
 };
 
 TEST_F(MusicFontOptions, AFreshBlockIsZeroFromTheFlagWordsOn)
@@ -74,10 +82,13 @@ TEST_F(MusicFontOptions, AFreshBlockIsZeroFromTheFlagWordsOn)
 TEST_F(MusicFontOptions, GetThenSetChangesNoOption)
 {
     DocEntryDrawOptions.drop64thRest = -31;
-    MusicFontWords.flagWords[16] = 22;
-    MusicFontWords.dotWords[2] = 9;
+    GetMusicCharsPrefs().uFlagSepar = 22;
+    DocEntryDrawOptions.restDotSpace = 9;
+    MusicFontWords.dotAfterFlag = 3;
     const EntryDrawOptions entryDraw = DocEntryDrawOptions;
     const MusicFontWordSlots words = MusicFontWords;
+    const MusicCharsPrefs chars = GetMusicCharsPrefs();
+    const KeySigDrawOptions keySig = GetKeySigDrawOptions();
     FONTSPEC fonts[kDefaultFontCount];
     std::memcpy(fonts, DefaultFonts, sizeof fonts);
     ClefDef clefs[kClefDefinitionCount];
@@ -87,9 +98,13 @@ TEST_F(MusicFontOptions, GetThenSetChangesNoOption)
     GetMusicFontOptions(&block);
     EXPECT_EQ(block.restWords[3], -31);
     EXPECT_EQ(block.flagWords[16], 22);
+    EXPECT_EQ(block.dotWords[2], 9);
+    EXPECT_EQ(block.dotWords[1], 3);
     SetMusicFontOptions(block);
     EXPECT_EQ(std::memcmp(&DocEntryDrawOptions, &entryDraw, sizeof entryDraw), 0);
     EXPECT_EQ(std::memcmp(&MusicFontWords, &words, sizeof words), 0);
+    EXPECT_EQ(std::memcmp(&GetMusicCharsPrefs(), &chars, sizeof chars), 0);
+    EXPECT_EQ(std::memcmp(&GetKeySigDrawOptions(), &keySig, sizeof keySig), 0);
     EXPECT_EQ(std::memcmp(DefaultFonts, fonts, sizeof fonts), 0);
     EXPECT_EQ(std::memcmp(ClefDefData, clefs, sizeof clefs), 0);
 }
@@ -125,6 +140,36 @@ TEST_F(MusicFontOptions, ARecognisedNameInAnyCaseTakesItsColumn)
         ASSERT_TRUE(FontNumToName(0, name, int32_t(sizeof name), nullptr));
         EXPECT_STREQ(name, c.name);
     }
+}
+
+TEST_F(MusicFontOptions, TheWordsOfAChosenFontLandInTheOptionsTheDrawingReads)
+{
+    DefineFont(kMusicFont, "Sonata");
+    MusicFontOptionBlock block = MarkedBlock();
+    ASSERT_TRUE(ApplyMusicFontDefaults(&block, FONTSPEC{kMusicFont, 24, 0}));
+    SetMusicFontOptions(block);
+    const MusicCharsPrefs& chars = GetMusicCharsPrefs();
+    // The flag characters, their adjustments and spacing.
+    EXPECT_EQ(chars.flgUpHadj, 1696);
+    EXPECT_EQ(chars.flg2UpHadj, 1696);
+    EXPECT_EQ(chars.flgDnHadj, 0);
+    EXPECT_EQ(chars.flgUpVadj, 5376);
+    EXPECT_EQ(chars.flgDnVadj, -5376);
+    EXPECT_EQ(chars.flg16DnVadj, -5655);
+    EXPECT_EQ(chars.uFlagSepar, 19);
+    EXPECT_EQ(chars.uFlagExtra, 5);
+    EXPECT_EQ(chars.symFlgUp, 106);
+    EXPECT_EQ(chars.symFlg2Up, 251);
+    EXPECT_EQ(chars.symFlg16Up, 107);
+    // Rests, the key signature and the dots.
+    EXPECT_EQ(DocEntryDrawOptions.drop8thRest, 12);
+    EXPECT_EQ(DocEntryDrawOptions.drop128thRest, -60);
+    EXPECT_EQ(DocEntryDrawOptions.flaggedRestExtraWidth, 19);
+    EXPECT_EQ(DocEntryDrawOptions.lift221, -24);
+    EXPECT_EQ(GetKeySigDrawOptions().keyAccidentalSpace, 4);
+    EXPECT_EQ(DocEntryDrawOptions.dotSpace, 12);
+    EXPECT_EQ(DocEntryDrawOptions.restDotSpace, 12);
+    EXPECT_EQ(MusicFontWords.dotAfterFlag, 4);
 }
 
 TEST_F(MusicFontOptions, ALongerNameIsNotRecognisedYetTheFontsMoveToFontZero)

@@ -8,7 +8,11 @@
 
 #include "support/graphics_state_guard.h"
 #include "velmar/shapes/shape_path_tags.h"
+#include "velmar/shapes/shape_handles.h"
 #include "velmar/shapes/shapedef.h"
+#include "velmar/util/fontspec.h"
+#include "velmar/view/handle_size.h"
+#include "velmar/view/selection_list.h"
 
 namespace shape_designer_test {
 
@@ -326,6 +330,283 @@ TEST(ShapeDesigner, HidingMarksTheGroupStartsOfOneSideAndTheFramesHoldTheirPoint
     EXPECT_EQ(shape.FindInGroup(a, kPathLineWidth), -1);
     EXPECT_EQ(Tags(shape), (std::vector<uint16_t>{so, rl, st, so, rl, st}));
     EXPECT_EQ(shape.GetInstructionData(1)[1].l, 100) << "the line keeps its words";
+}
+
+// The handles go into a list of the test's own, on a screen of one device
+// unit per VVPU with page y 0 at device y 0.
+class ShapeHandlesTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        GraphicsStateGuard::OneDeviceUnitPerVvpu();
+        GlobalGState.SetHardDisplacement(0, 0);
+        GlobalGState.SetDeviceYBase(0);
+        kept = GetSelectionList();
+        SetSelectionList(&handles);
+        GetHandleSize(&keptWidth, &keptHeight);
+        SetHandleSize(8, 6);
+    }
+    void TearDown() override
+    {
+        SetHandleSize(keptWidth, keptHeight);
+        SetSelectionList(kept);
+    }
+    // The handle of the type, instruction and number; null when none.
+    SELECTIONS* Handle(int16_t type, int32_t instruction, int16_t number)
+    {
+        for (int32_t i = 0; i < handles.GetCount(); ++i) {
+            SELECTIONS* item = handles.GetAt(i);
+            if (item->itemKind == type && item->keyHigh == uint16_t(instruction) && item->staffWord == number)
+                return item;
+        }
+        return nullptr;
+    }
+
+    GraphicsStateGuard guard;
+    SelectionList handles;
+    SelectionList* kept = nullptr;
+    int32_t keptWidth = 0;
+    int32_t keptHeight = 0;
+};
+
+// A rectangle object with the frame (0, 100, 200, 0) and the scales given.
+int32_t AddFramedBox(SHAPEDEF& shape, float horizontal = 1000, float vertical = 1000)
+{
+    const float framed[8] = {0, 0, 0, 100, 200, 0, horizontal, vertical};
+    const int32_t start = shape.AddGroupStartF(so, framed, 0, 0, 0);
+    shape.AppendInstruction(kPathRectangle, {200, 100});
+    shape.AppendInstruction(st, {});
+    return start;
+}
+
+TEST_F(ShapeHandlesTest, AGroupInFrameModeGetsEightFrameHandlesJustOutsideItsFrame)
+{
+    SHAPEDEF shape;
+    const int32_t box = AddFramedBox(shape);
+    shape.AppendEnd();
+    shape.SetSelection(box, 0, true, kShapeModeFrame);
+    shape.BuildHandles();
+    ASSERT_EQ(handles.GetCount(), 8);
+    const POINT places[8] = {{0, 0}, {0, 50}, {0, 100}, {100, 100}, {200, 100}, {200, 50}, {200, 0}, {100, 0}};
+    // Half a handle less one pixel away from the centre: 3 across, 2 up or down.
+    const POINT out[8] = {{-3, 2}, {-3, 0}, {-3, -2}, {0, -2}, {3, -2}, {3, 0}, {3, 2}, {0, 2}};
+    for (int16_t n = 0; n < 8; ++n) {
+        const SELECTIONS* item = Handle(kShapeFrameHandle, box, n);
+        ASSERT_NE(item, nullptr) << n;
+        EXPECT_EQ(item->pagePoint.x, places[n].x) << n;
+        EXPECT_EQ(item->pagePoint.y, places[n].y) << n;
+        EXPECT_EQ(item->point.x, places[n].x + out[n].x) << n;
+        EXPECT_EQ(item->point.y, -places[n].y + out[n].y) << n;
+        EXPECT_EQ(item->handleKind, kShapeHandleFrame);
+        EXPECT_EQ(item->extraKeyWords[0], int16_t(so));
+        EXPECT_EQ(item->extraKeyWords[1], box);
+        EXPECT_EQ(item->extraKeyWords[2], kShapeModeFrame);
+    }
+}
+
+TEST_F(ShapeHandlesTest, AFlippedFrameSwapsItsHandlesSidesAndTheirOffsetsFollow)
+{
+    SHAPEDEF shape;
+    const int32_t box = AddFramedBox(shape, -1000, 1000);
+    shape.AppendEnd();
+    shape.SetSelection(box, 0, true, kShapeModeFrame);
+    shape.BuildHandles();
+    const SELECTIONS* first = Handle(kShapeFrameHandle, box, 0);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->pagePoint.x, 200) << "left and right swapped";
+    EXPECT_EQ(first->point.x, 203) << "still outside the frame";
+    const SELECTIONS* right = Handle(kShapeFrameHandle, box, 4);
+    ASSERT_NE(right, nullptr);
+    EXPECT_EQ(right->point.x, -3);
+    ERECT rect;
+    MakeFrameRect(&rect, 0, 100, 200, 0, -1000, -1000);
+    EXPECT_EQ(rect.left, 200);
+    EXPECT_EQ(rect.right, 0);
+    EXPECT_EQ(rect.top, 0);
+    EXPECT_EQ(rect.bottom, 100);
+}
+
+TEST_F(ShapeHandlesTest, AnAnchorGetsAHandleOnTheBaselineAndMovesOnlyAcross)
+{
+    SHAPEDEF shape;
+    const int32_t anchor = shape.AppendInstruction(kShapeAnchorTag, {-640});
+    shape.AppendEnd();
+    shape.BuildHandles();
+    SELECTIONS* item = Handle(kShapeAnchorHandle, anchor, 0);
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->pagePoint.x, 10);
+    EXPECT_EQ(item->pagePoint.y, 0);
+    EXPECT_TRUE(shape.MoveHandle(*item, 2, 5, 7));
+    EXPECT_EQ(shape.GetInstructionData(anchor)[0].l, -640 - 64 * 5);
+    SELECTIONS bare;
+    bare.itemKind = kShapePointHandle;
+    EXPECT_FALSE(shape.MoveHandle(bare, 0, 1, 1)) << "no point data: nothing moves";
+}
+
+// A curve object: 'so', 'rm', 'cv' (72, 72, 144, 0, 72, -72), 'st'.
+int32_t AddArch(SHAPEDEF& shape)
+{
+    const int32_t start = shape.AppendPlainGroup();
+    shape.AddRelMove(0, 0);
+    shape.AddCurve(72, 72, 144, 0, 72, -72);
+    shape.AppendInstruction(st, {});
+    return start;
+}
+
+TEST_F(ShapeHandlesTest, ACurveInCurveModeShowsItsEndsAndAMidpointAndHidesItsControlPoints)
+{
+    SHAPEDEF shape;
+    const int32_t arch = AddArch(shape);
+    shape.AppendEnd();
+    shape.SetSelection(arch, 0, true, kShapeModeCurve);
+    shape.BuildHandles();
+    const SELECTIONS* start = Handle(kShapePointHandle, arch + 1, 0);
+    const SELECTIONS* c0 = Handle(kShapePointHandle, arch + 2, 0);
+    const SELECTIONS* c1 = Handle(kShapePointHandle, arch + 2, 1);
+    const SELECTIONS* end = Handle(kShapePointHandle, arch + 2, 2);
+    const SELECTIONS* middle = Handle(kShapePointHandle, arch + 2, kShapeMidpointHandle);
+    ASSERT_TRUE(start && c0 && c1 && end && middle);
+    EXPECT_EQ(start->handleKind, kShapeHandleOrdinary);
+    EXPECT_EQ(c0->handleKind, kShapeHandleSecondary);
+    EXPECT_TRUE(c0->locked);
+    EXPECT_TRUE(c1->locked);
+    EXPECT_EQ(end->pagePoint.x, 288);
+    EXPECT_EQ(end->pagePoint.y, 0);
+    EXPECT_EQ(middle->handleKind, kShapeHandleOrdinary);
+    EXPECT_FALSE(middle->locked);
+    EXPECT_EQ(middle->pagePoint.x, 144);
+    EXPECT_EQ(middle->pagePoint.y, 72);
+    // In point mode the control points show and the midpoint hides.
+    shape.SetSelection(arch, 0, true, kShapeModePoint);
+    shape.BuildHandles();
+    EXPECT_FALSE(Handle(kShapePointHandle, arch + 2, 0)->locked);
+    EXPECT_TRUE(Handle(kShapePointHandle, arch + 2, kShapeMidpointHandle)->locked);
+    // In frame mode there are frame handles only.
+    shape.SetSelection(-1, 0, false, 0);
+    shape.BuildHandles();
+    EXPECT_EQ(handles.GetCount(), 0);
+}
+
+TEST_F(ShapeHandlesTest, TheMidpointOfACurveMovesBothControlPointsByTheSameHeight)
+{
+    SHAPEDEF shape;
+    const int32_t arch = AddArch(shape);
+    shape.AppendEnd();
+    shape.SetSelection(arch, 0, true, kShapeModeCurve);
+    shape.BuildHandles();
+    SELECTIONS* middle = Handle(kShapePointHandle, arch + 2, kShapeMidpointHandle);
+    ASSERT_NE(middle, nullptr);
+    EXPECT_TRUE(shape.MoveHandle(*middle, 0, 30, 10));
+    const PATHDATA* w = shape.GetInstructionData(arch + 2);
+    EXPECT_EQ(w[0].l, 72);
+    EXPECT_EQ(w[1].l, 82);
+    EXPECT_EQ(w[2].l, 144);
+    EXPECT_EQ(w[3].l, 0) << "the second control point moved with the first";
+    EXPECT_EQ(w[4].l, 72);
+    EXPECT_EQ(w[5].l, -82) << "the end stays where it was";
+}
+
+TEST_F(ShapeHandlesTest, APointHandleMovesByItsConstrainedMovementFromWhereItWasMade)
+{
+    struct Case {
+        int32_t constraint;
+        int32_t dx, dy;
+        int32_t x, y;  // the line's words afterwards
+    };
+    const Case cases[] = {
+        {0, 10, 4, 110, 4}, {1, 10, 4, 100, 4}, {2, 10, 4, 110, 0}, {3, 10, 4, 107, 7}, {4, 10, 4, 103, -3},
+    };
+    for (const Case& c : cases) {
+        SHAPEDEF shape;
+        const int32_t line = AddLineObject(shape, 100);
+        shape.AppendEnd();
+        shape.SetSelection(line, 0, true, kShapeModePoint);
+        shape.BuildHandles();
+        SELECTIONS* point = Handle(kShapePointHandle, line + 1, 0);
+        ASSERT_NE(point, nullptr) << c.constraint;
+        EXPECT_TRUE(shape.MoveHandle(*point, c.constraint, c.dx, c.dy));
+        EXPECT_EQ(shape.GetInstructionData(line + 1)[0].l, c.x) << c.constraint;
+        EXPECT_EQ(shape.GetInstructionData(line + 1)[1].l, c.y) << c.constraint;
+        EXPECT_EQ(point->pagePoint.x, c.x);
+    }
+}
+
+TEST_F(ShapeHandlesTest, NudgingMovesTheMarkedPointsOrTheFramedGroupsOrigin)
+{
+    SHAPEDEF shape;
+    const int32_t line = AddLineObject(shape, 100);
+    const int32_t box = AddFramedBox(shape);
+    shape.AppendEnd();
+    shape.SetSelection(line, 0, true, kShapeModePoint);
+    shape.SetSelection(line + 1, 0, true, kShapeModePoint);
+    shape.BuildHandles();
+    SELECTIONS* point = Handle(kShapePointHandle, line + 1, 0);
+    ASSERT_NE(point, nullptr);
+    EXPECT_TRUE(point->marked) << "the selected point's handle is marked";
+    shape.NudgeHandles(3, -2);
+    EXPECT_EQ(shape.GetInstructionData(line + 1)[0].l, 103);
+    EXPECT_EQ(shape.GetInstructionData(line + 1)[1].l, -2);
+
+    shape.SetSelection(-1, 0, false, 0);
+    shape.SetSelection(box, 0, true, kShapeModeFrame);
+    shape.BuildHandles();
+    const POINT before = Handle(kShapeFrameHandle, box, 4)->point;
+    shape.NudgeHandles(3, -2);
+    EXPECT_EQ(shape.GetInstructionData(box)[0].l, 3);
+    EXPECT_EQ(shape.GetInstructionData(box)[1].l, -2);
+    EXPECT_EQ(Handle(kShapeFrameHandle, box, 4)->point.x, before.x + 3);
+    EXPECT_EQ(Handle(kShapeFrameHandle, box, 4)->point.y, before.y + 2);
+}
+
+TEST_F(ShapeHandlesTest, TheSelectedGroupUnderADevicePointIsFoundAtTheShapesPercentages)
+{
+    SHAPEDEF shape;
+    const int32_t box = AddFramedBox(shape);
+    shape.AppendEnd();
+    shape.horzPerc = 100.0f;
+    shape.vertPerc = 100.0f;
+    EXPECT_EQ(shape.FindSelectedGroupAt(POINT{50, -50}), -1) << "not selected";
+    shape.SetSelection(box, 0, true, kShapeModeFrame);
+    EXPECT_EQ(shape.FindSelectedGroupAt(POINT{50, -50}), box);
+    EXPECT_EQ(shape.FindSelectedGroupAt(POINT{250, -50}), -1);
+    // Shown at half its size, the frame covers half as much of the view.
+    shape.horzPerc = 50.0f;
+    shape.vertPerc = 50.0f;
+    EXPECT_EQ(shape.FindSelectedGroupAt(POINT{90, -40}), box);
+    EXPECT_EQ(shape.FindSelectedGroupAt(POINT{120, -40}), -1);
+    // The view origin is taken off first.
+    GlobalGState.SetHardDisplacement(1000, 0);
+    EXPECT_EQ(shape.FindSelectedGroupAt(POINT{1090, -40}), box);
+}
+
+TEST(ShapeDesigner, ACharacterIsFoundInTheFirstFrameHoldingThePointAndItsFontIsTheLastBeforeIt)
+{
+    SHAPEDEF shape;
+    const float framed[8] = {0, 0, 0, 100, 200, 0, 1000, 1000};
+    shape.AddGroupStartF(so, framed, 0, 0, 0);
+    shape.AddRelLine(200, 100);
+    shape.AppendInstruction(st, {});
+    const int32_t text = shape.AddGroupStartF(so, framed, 0, 0, 0);
+    shape.AddSetFont(3, 24, 1);
+    const int32_t first = shape.AddDrawChar('A');
+    shape.AddSetFont(5, 18, 0);
+    const int32_t second = shape.AddDrawChar('B');
+    shape.AppendInstruction(st, {});
+    shape.AppendEnd();
+    EXPECT_EQ(shape.FindCharacterAt(50, 50), first) << "the line's group has no character";
+    EXPECT_EQ(shape.FindCharacterAt(500, 50), -1);
+    const FONTSPEC fallback{-1, 12, 0};
+    FONTSPEC font{0, 0, 0};
+    shape.GetFontAt(text, &font, fallback);
+    EXPECT_EQ(font.fontId, -1);
+    EXPECT_EQ(font.size, 12);
+    shape.GetFontAt(first, &font, fallback);
+    EXPECT_EQ(font.fontId, 3);
+    EXPECT_EQ(font.size, 24);
+    EXPECT_EQ(font.effects, 1);
+    shape.GetFontAt(second, &font, fallback);
+    EXPECT_EQ(font.fontId, 5);
+    EXPECT_EQ(font.size, 18);
 }
 
 }  // namespace
