@@ -7,6 +7,7 @@
 #include "velmar/options/option_storage_forms.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/db/undo_edit.h"
+#include "velmar/options/option_record_defaults.h"
 
 namespace {
 
@@ -85,7 +86,7 @@ template <typename Fill>
 void UpdateChordOptionWords(uint16_t tag, int16_t incidence, Fill fill)
 {
     int16_t words[6] = {};
-    LoadChordOptionWords(tag, incidence, words);
+    PrepareOptionWordsForUpdate(tag, incidence, words);
     fill(words);
     SaveOtherRecord(tag, kOptionRecordCmper, incidence, words);
 }

@@ -7,21 +7,21 @@
 #include "velmar/options/option_storage_forms.h"
 #include "velmar/options/playback_transport_options.h"
 #include "velmar/util/layers.h"
+#include "velmar/options/option_record_defaults.h"
 
-int32_t PlaybackOption27b = kDefaultPlaybackOption27b;
 int32_t LayerBlock141[kLayerBlockValues] = {};
-int16_t LayerOption141a = 64;
 uint16_t LayoutToolFlags141 = kNoNegativeMarginsFlag;
 int16_t PlaybackOption61e = 1;
 int16_t PlaybackOption61f = 1;
 
 namespace {
 
-constexpr uint16_t kPlaybackWordTag = 27;
+constexpr uint16_t kTempoBeatUnitTag = 27;
+constexpr uint16_t kTempoTag = 53;
+constexpr uint16_t kSwingTag = 50;
 constexpr uint16_t kChordPlaybackTag = 90;
 constexpr uint16_t kPlaybackRangeTag = 51;
 constexpr uint16_t kPlaybackRangeOffsetsTag = 61;
-constexpr int16_t kDefaultBaseVelocity = 64;
 
 bool LoadWords(uint16_t tag, uint16_t cmper, int16_t* words)
 {
@@ -34,7 +34,10 @@ template <typename Fill>
 void UpdateWords(uint16_t tag, uint16_t cmper, Fill fill)
 {
     int16_t words[6] = {};
-    LoadWords(tag, cmper, words);
+    if (cmper == kOptionRecordCmper)
+        PrepareOptionWordsForUpdate(tag, 0, words);
+    else
+        LoadWords(tag, cmper, words);
     fill(words);
     SaveOtherRecord(tag, cmper, 0, words);
 }
@@ -59,10 +62,10 @@ void SetPageMarginScope(int32_t scope)
 
 void ResetDocumentOptionWords()
 {
-    PlaybackOption27b = kDefaultPlaybackOption27b;
+    SetPlaybackTempo(kDefaultDocumentTempo);
+    SetPlaybackTempoBeatUnit(kDefaultDocumentTempoBeatUnit);
     for (int32_t& value : LayerBlock141)
         value = 0;
-    LayerOption141a = kDefaultBaseVelocity;
     LayoutToolFlags141 = uint16_t((LayoutToolFlags141 | kNoNegativeMarginsFlag) & ~kPageMarginScopeMask);
     SetShowActiveLayerOnly(false);
     PlaybackOption61e = 1;
@@ -73,11 +76,13 @@ void ResetDocumentOptionWords()
 void LoadDocumentOptionWords()
 {
     int16_t w[6] = {};
-    if (LoadWords(kPlaybackWordTag, kOptionRecordCmper, w))
-        PlaybackOption27b = w[1];
-    // Whatever the record says, playback never runs with a 0 here.
-    if (PlaybackOption27b == 0)
-        PlaybackOption27b = kDefaultPlaybackOption27b;
+    // A tempo or beat unit of 0 would stop playback: those keep the defaults.
+    if (LoadWords(kTempoBeatUnitTag, kOptionRecordCmper, w) && w[1] != 0)
+        SetPlaybackTempoBeatUnit(w[1]);
+    if (LoadWords(kTempoTag, kOptionRecordCmper, w) && w[3] != 0)
+        SetPlaybackTempo(w[3]);
+    if (LoadWords(kSwingTag, kOptionRecordCmper, w))
+        PlaybackSwing = w[0];
     // The start and stop themselves are reset with the transport options.
     bool haveRange = false;
     if (LoadWords(kPlaybackRangeTag, kOptionRecordCmper, w)) {
@@ -104,7 +109,8 @@ void LoadDocumentOptionWords()
                 LayerBlock141[i] = block[i];
     }
     if (LoadWords(kLayerOptionsTag, kLayerWordsCmper, w)) {
-        LayerOption141a = w[0];
+        BaseKeyVelocity = w[0];
+        PlaybackBaseKeyVelocity = w[0];
         LayoutToolFlags141 = uint16_t(w[2]);
         SetShowActiveLayerOnly(w[4] != 0);
     }
@@ -112,7 +118,10 @@ void LoadDocumentOptionWords()
 
 void SaveDocumentOptionWords()
 {
-    UpdateWords(kPlaybackWordTag, kOptionRecordCmper, [](int16_t* w) { w[1] = int16_t(PlaybackOption27b); });
+    UpdateWords(kTempoBeatUnitTag, kOptionRecordCmper,
+                [](int16_t* w) { w[1] = int16_t(GetPlaybackTempoBeatUnit()); });
+    UpdateWords(kTempoTag, kOptionRecordCmper, [](int16_t* w) { w[3] = GetPlaybackTempo(); });
+    UpdateWords(kSwingTag, kOptionRecordCmper, [](int16_t* w) { w[0] = PlaybackSwing; });
     UpdateWords(kPlaybackRangeTag, kOptionRecordCmper, [](int16_t* w) {
         w[0] = PlaybackStartPosition.measure;
         w[2] = PlaybackEndPosition.measure;
@@ -128,7 +137,7 @@ void SaveDocumentOptionWords()
     });
     SaveOtherArrayData(kLayerOptionsTag, kLayerBlockCmper, 0, LayerBlock141, int32_t(sizeof(LayerBlock141)), true);
     UpdateWords(kLayerOptionsTag, kLayerWordsCmper, [](int16_t* w) {
-        w[0] = LayerOption141a;
+        w[0] = BaseKeyVelocity;
         w[1] = 0;
         w[2] = int16_t(LayoutToolFlags141);
         w[3] = 0;

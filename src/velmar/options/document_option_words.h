@@ -1,5 +1,6 @@
 // Document-option words that no option group of their own keeps: the
-// playback word of record 27, the playback start and stop of records 51 and
+// playback tempo of the transport (record 53 word 3, its beat unit in record
+// 27 word 1), the swing (record 50 word 0), the playback start and stop of records 51 and
 // 61, the chord-playback switch in record 90, the
 // layer block and the layer and page-layout words of record 141 (cmpers 9 and
 // 10). They are globals of the current document like the other options, and
@@ -8,10 +9,12 @@
 
 #include <cstdint>
 
-// Record 27 word 1: the low 16 bits of a 32-bit option; 1024 in a new
-// document, and a stored 0 (or a missing record) loads as 1024.
-extern int32_t PlaybackOption27b;
-constexpr int32_t kDefaultPlaybackOption27b = 1024;
+// The transport's tempo: beats per minute in record 53 word 3 (a stored 0
+// keeps 96), the beat unit in VDU in record 27 word 1 (the low 16 bits; a
+// stored 0, or a missing record, loads as 1024). The swing in VDU is record
+// 50 word 0.
+constexpr int16_t kDefaultDocumentTempo = 96;
+constexpr int32_t kDefaultDocumentTempoBeatUnit = 1024;
 
 // Record 141 under cmper 9: twelve 32-bit values (48 bytes), all 0 by default.
 constexpr uint16_t kLayerOptionsTag = 141;
@@ -20,10 +23,10 @@ constexpr uint16_t kLayerWordsCmper = 10;
 constexpr int32_t kLayerBlockValues = 12;
 extern int32_t LayerBlock141[kLayerBlockValues];
 
-// Record 141 under cmper 10: word 0 the base velocity of playback routes (64),
-// word 2 the page-layout tool's flag word, word 4 the show-only-the-current-
-// layer switch (kept by the layer state itself).
-extern int16_t LayerOption141a;
+// Record 141 under cmper 10: word 0 the base key velocity of playback routes
+// (the transport's BaseKeyVelocity, 64), word 2 the page-layout tool's flag
+// word, word 4 the show-only-the-current-layer switch (kept by the layer
+// state itself).
 extern uint16_t LayoutToolFlags141;
 constexpr uint16_t kNoNegativeMarginsFlag = 0x8000;
 constexpr uint16_t kPageMarginScopeMask = 0x000C;

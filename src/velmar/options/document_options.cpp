@@ -46,6 +46,7 @@
 #include "velmar/options/curve_resolution.h"
 #include "velmar/options/document_option_words.h"
 #include "velmar/maps/percussion_midi_maps.h"
+#include "velmar/options/option_record_defaults.h"
 
 OTHERBLOCK PartViewSettings{};
 
@@ -160,7 +161,7 @@ void LoadCurveResolutionOption()
 void SaveCurveResolutionOption()
 {
     int16_t w[6] = {};
-    const bool exists = LoadOtherRecord(kCurveResolutionTag, kOptionRecordCmper, 0, w, nullptr);
+    const bool exists = PrepareOptionWordsForUpdate(kCurveResolutionTag, 0, w);
     if (!exists && GetCurveResolution() == kNewDocumentCurveResolution)
         return;
     w[kCurveResolutionWord] = GetCurveResolution();

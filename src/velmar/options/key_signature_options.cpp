@@ -2,6 +2,7 @@
 
 #include "velmar/db/record_access.h"
 #include "velmar/options/document_options.h"
+#include "velmar/options/option_record_defaults.h"
 
 namespace {
 
@@ -134,7 +135,7 @@ void LoadKeySignatureOptions()
 void SaveKeySignatureOptions()
 {
     int16_t w[6] = {};
-    LoadOtherRecord(kKeySigOctaveOptionTag, kOptionRecordCmper, kKeySigOctaveOptionIncidence, w, nullptr);
+    PrepareOptionWordsForUpdate(kKeySigOctaveOptionTag, kKeySigOctaveOptionIncidence, w);
     w[kKeySigOctaveOptionWord] = KeySigOctaveOption ? 1 : 0;
     SaveOtherRecord(kKeySigOctaveOptionTag, kOptionRecordCmper, kKeySigOctaveOptionIncidence, w);
 }

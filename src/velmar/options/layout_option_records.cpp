@@ -12,6 +12,7 @@
 #include "velmar/entry/record_array_storage.h"
 #include "velmar/layout/iulist.h"
 #include "velmar/layout/meas_spacing_opts.h"
+#include "velmar/options/option_record_defaults.h"
 
 namespace {
 
@@ -46,7 +47,7 @@ template <typename Change>
 void SaveWords(uint16_t tag, int16_t incidence, Change change)
 {
     int16_t words[kWords] = {};
-    LoadWords(tag, incidence, words);
+    PrepareOptionWordsForUpdate(tag, incidence, words);
     change(words);
     SaveOtherRecord(tag, kOptionRecordCmper, incidence, words);
 }

@@ -5,6 +5,7 @@
 #include "velmar/db/record_access_other.h"
 #include "velmar/entry/record_array_storage.h"
 #include "velmar/util/platform_services.h"
+#include "velmar/options/option_record_defaults.h"
 
 namespace {
 
@@ -75,7 +76,7 @@ int16_t GetHyphenAtSystemStartOption()
 bool SetHyphenAtSystemStartOption(int16_t value)
 {
     int16_t words[6] = {};
-    LoadOtherArrayData(kLyricOptionsTag, kOptionRecordCmper, 0, words, int32_t(sizeof(words)), nullptr);
+    PrepareOptionWordsForUpdate(kLyricOptionsTag, 0, words);
     words[0] = value;
     return SaveOtherRecord(kLyricOptionsTag, kOptionRecordCmper, 0, words);
 }

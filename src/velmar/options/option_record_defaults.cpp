@@ -2,6 +2,9 @@
 
 #include <cstring>
 
+#include "velmar/db/record_access_other.h"
+#include "velmar/options/document_options.h"
+
 namespace {
 
 struct DefaultOptionRecord {
@@ -156,4 +159,21 @@ void ForEachDefaultOptionRecord(void (*visit)(uint16_t tag, int16_t incidence, c
 {
     for (const DefaultOptionRecord& record : kDefaults)
         visit(record.tag, record.incidence, record.words, context);
+}
+
+bool PrepareOptionWordsForUpdate(uint16_t tag, int16_t incidence, int16_t* words)
+{
+    if (!words)
+        return false;
+    if (LoadOtherRecord(tag, kOptionRecordCmper, incidence, words, nullptr))
+        return true;
+    for (int16_t before = 0; before < incidence; ++before) {
+        if (OtherRecordExists(tag, kOptionRecordCmper, before))
+            continue;
+        int16_t defaults[6];
+        GetDefaultOptionIncidence(tag, before, defaults);
+        SaveOtherRecord(tag, kOptionRecordCmper, before, defaults);
+    }
+    GetDefaultOptionIncidence(tag, incidence, words);
+    return false;
 }

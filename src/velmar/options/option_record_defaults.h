@@ -16,3 +16,11 @@ bool GetDefaultOptionIncidence(uint16_t tag, int16_t incidence, int16_t* words);
 // Every record of the table in tag and incidence order.
 void ForEachDefaultOptionRecord(void (*visit)(uint16_t tag, int16_t incidence, const int16_t* words, void* context),
                                 void* context);
+
+// The stored words of an option incidence (cmper -2) for a save that rewrites
+// some of them: a record the document lacks gives a new document's words (or
+// zeros for one the table does not hold), so the words of the other groups
+// are not written as zeros. Missing incidences before it (which the record
+// store would make as zeros) are made with their defaults first. True when
+// the record was there.
+bool PrepareOptionWordsForUpdate(uint16_t tag, int16_t incidence, int16_t* words);

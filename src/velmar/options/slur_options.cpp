@@ -2,6 +2,7 @@
 
 #include "velmar/options/document_options.h"
 #include "velmar/db/record_access_other.h"
+#include "velmar/options/option_record_defaults.h"
 
 SlurOptionsData SlurOptions;
 
@@ -116,7 +117,7 @@ bool SaveDefaultSlurDirection()
     // document without the record reads as automatic, so automatic needs no
     // record of its own.
     int16_t w[kSlurOptionWords] = {};
-    if (!SlurOptionWordsLoad(kDefaultSlurDirectionTag, 0, w) && SlurDefaultDirectionValue == 0)
+    if (!PrepareOptionWordsForUpdate(kDefaultSlurDirectionTag, 0, w) && SlurDefaultDirectionValue == 0)
         return true;
     w[0] = int16_t(SlurDefaultDirectionValue);
     return SaveOtherRecord(kDefaultSlurDirectionTag, kOptionRecordCmper, 0, w);

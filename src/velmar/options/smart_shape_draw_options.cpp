@@ -3,6 +3,7 @@
 #include "velmar/options/default_font_table.h"
 #include "velmar/options/document_options.h"
 #include "velmar/db/record_access_other.h"
+#include "velmar/options/option_record_defaults.h"
 
 #include <algorithm>
 #include <initializer_list>
@@ -63,7 +64,7 @@ bool SaveDrawOptionWords(uint16_t tag, int16_t incidence, int first, std::initia
                          std::initializer_list<int16_t> defaults)
 {
     int16_t words[6] = {};
-    if (!LoadOtherRecord(tag, kOptionRecordCmper, incidence, words, nullptr) &&
+    if (!PrepareOptionWordsForUpdate(tag, incidence, words) &&
         std::equal(values.begin(), values.end(), defaults.begin(), defaults.end()))
         return true;
     int index = first;
@@ -167,7 +168,7 @@ void LoadSmartShapeDrawOptions()
 bool SaveSmartShapeDrawOptions()
 {
     int16_t words[6] = {};
-    LoadOtherRecord(kSlurTipWidthTag, kOptionRecordCmper, 0, words, nullptr);
+    PrepareOptionWordsForUpdate(kSlurTipWidthTag, 0, words);
     DrawOptionSplit(SlurTipWidth, &words[0], &words[1]);
     bool ok = SaveOtherRecord(kSlurTipWidthTag, kOptionRecordCmper, 0, words);
     int16_t line[6] = {};

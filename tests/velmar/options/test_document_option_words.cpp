@@ -19,6 +19,7 @@
 #include "velmar/options/document_options.h"
 #include "velmar/options/playback_document_options.h"
 #include "velmar/options/playback_transport_options.h"
+#include "velmar/options/playback_transport_options.h"
 #include "velmar/options/smart_shape_draw_options.h"
 #include "velmar/text/text_options.h"
 #include "velmar/util/layers.h"
@@ -36,35 +37,58 @@ int16_t StoredWord(uint16_t tag, uint16_t cmper, int32_t word)
     return w[word];
 }
 
-TEST_F(DocumentOptionWords, ThePlaybackWordOfRecord27LoadsAsStoredAndAZeroAs1024)
+TEST_F(DocumentOptionWords, TheTransportTempoLoadsFromItsWordsAndAZeroKeepsTheDefault)
 {
     const struct {
         bool stored;
-        int16_t word;
-        int32_t loaded;
-    } cases[] = {{false, 0, 1024}, {true, 0, 1024}, {true, 500, 500}, {true, -2, -2}};
+        int16_t beatUnit;
+        int16_t tempo;
+        int32_t loadedBeatUnit;
+        int16_t loadedTempo;
+    } cases[] = {{false, 0, 0, 1024, 96}, {true, 0, 0, 1024, 96}, {true, 512, 132, 512, 132}, {true, 1536, 0, 1536, 96}};
     for (const auto& c : cases) {
         GetDocumentList().ClearDocument(kDocument);
         if (c.stored) {
-            const int16_t w[6] = {0, c.word, 75, -8, 0, 1};
-            ASSERT_TRUE(SaveOtherRecord(27, kOptionRecordCmper, 0, w));
+            const int16_t w27[6] = {0, c.beatUnit, 75, -8, 0, 1};
+            const int16_t w53[6] = {36, 0, 100, c.tempo, 0, 0};
+            ASSERT_TRUE(SaveOtherRecord(27, kOptionRecordCmper, 0, w27));
+            ASSERT_TRUE(SaveOtherRecord(53, kOptionRecordCmper, 0, w53));
         }
-        PlaybackOption27b = 7;
+        SetPlaybackTempo(7);
+        SetPlaybackTempoBeatUnit(7);
         LoadDocumentOptions();
-        EXPECT_EQ(PlaybackOption27b, c.loaded) << "stored " << c.stored << " word " << c.word;
+        EXPECT_EQ(GetPlaybackTempoBeatUnit(), c.loadedBeatUnit) << "stored " << c.stored << " word " << c.beatUnit;
+        EXPECT_EQ(GetPlaybackTempo(), c.loadedTempo) << "stored " << c.stored << " word " << c.tempo;
     }
 }
 
-TEST_F(DocumentOptionWords, SavingRecord27KeepsTheClefWordsBesideThePlaybackWord)
+TEST_F(DocumentOptionWords, TheTempoSwingAndVelocityAreSavedBesideTheOtherGroupsWords)
 {
     const int16_t w[6] = {4, 0, 75, -8, 0, 1};
     ASSERT_TRUE(SaveOtherRecord(27, kOptionRecordCmper, 0, w));
     LoadDocumentOptions();
-    PlaybackOption27b = 2048;
+    SetPlaybackTempo(120);
+    SetPlaybackTempoBeatUnit(1536);
+    PlaybackSwing = 256;
+    BaseKeyVelocity = 90;
     SaveDocumentOptions();
-    EXPECT_EQ(StoredWord(27, kOptionRecordCmper, 1), 2048);
-    EXPECT_EQ(StoredWord(27, kOptionRecordCmper, 2), 75);
+    EXPECT_EQ(StoredWord(27, kOptionRecordCmper, 1), 1536);
+    EXPECT_EQ(StoredWord(27, kOptionRecordCmper, 2), 75) << "the clef words stay";
     EXPECT_EQ(StoredWord(27, kOptionRecordCmper, 3), -8);
+    EXPECT_EQ(StoredWord(53, kOptionRecordCmper, 3), 120);
+    EXPECT_EQ(StoredWord(53, kOptionRecordCmper, 2), 100) << "the page percent stays";
+    EXPECT_EQ(StoredWord(50, kOptionRecordCmper, 0), 256);
+    EXPECT_EQ(GetSwingOption(), 256) << "playback reads the swing from the same word";
+    EXPECT_EQ(GetDefaultPlaybackVelocity(), 90) << "and the base velocity";
+    SetDefaultDocumentOptions();
+    ASSERT_EQ(GetPlaybackTempo(), 96);
+    ASSERT_EQ(BaseKeyVelocity, 64);
+    LoadDocumentOptions();
+    EXPECT_EQ(GetPlaybackTempo(), 120);
+    EXPECT_EQ(GetPlaybackTempoBeatUnit(), 1536);
+    EXPECT_EQ(PlaybackSwing, 256);
+    EXPECT_EQ(BaseKeyVelocity, 90);
+    EXPECT_EQ(PlaybackBaseKeyVelocity, 90);
 }
 
 TEST_F(DocumentOptionWords, ChordPlaybackFollowsWordFiveOfRecord90)
@@ -100,12 +124,12 @@ TEST_F(DocumentOptionWords, ChordPlaybackTurnedOffIsKeptThroughASaveAndTheNextLo
 TEST_F(DocumentOptionWords, TheLayerAndPageLayoutWordsAreKeptUnderCmperTen)
 {
     LoadDocumentOptions();
-    EXPECT_EQ(LayerOption141a, 64);
+    EXPECT_EQ(BaseKeyVelocity, 64);
     EXPECT_TRUE(GetNoNegativeMarginsFlag());
     EXPECT_EQ(GetPageMarginScope(), 0);
     SetPageMarginScope(2);
     SetShowActiveLayerOnly(true);
-    LayerOption141a = 90;
+    BaseKeyVelocity = 90;
     LayerBlock141[11] = -123456;
     SaveDocumentOptions();
     EXPECT_EQ(uint16_t(StoredWord(kLayerOptionsTag, kLayerWordsCmper, 2)), 0x8008);
@@ -118,7 +142,7 @@ TEST_F(DocumentOptionWords, TheLayerAndPageLayoutWordsAreKeptUnderCmperTen)
     LoadDocumentOptions();
     EXPECT_EQ(GetPageMarginScope(), 2);
     EXPECT_TRUE(GetShowActiveLayerOnly());
-    EXPECT_EQ(LayerOption141a, 90);
+    EXPECT_EQ(BaseKeyVelocity, 90);
     EXPECT_EQ(LayerBlock141[11], -123456);
     SetShowActiveLayerOnly(false);
 }
@@ -204,12 +228,12 @@ TEST_F(DocumentOptionWords, TheDefaultsChangeNoRecordAndUndoWhatTheLastDocumentH
     TrillSymbol = 1;
     SetCurveResolution(100);
     SetChordPlayback(0);
-    PlaybackOption27b = 3;
+    SetPlaybackTempo(3);
     SetDefaultDocumentOptions();
     EXPECT_EQ(TrillSymbol, 217);
     EXPECT_EQ(GetCurveResolution(), kNewDocumentCurveResolution);
     EXPECT_EQ(GetChordPlayback(), 1);
-    EXPECT_EQ(PlaybackOption27b, 1024);
+    EXPECT_EQ(GetPlaybackTempo(), 96);
     EXPECT_FALSE(OtherRecordExists(27, kOptionRecordCmper, 0));
     EXPECT_FALSE(OtherRecordExists(90, kOptionRecordCmper, 0));
 }
@@ -303,7 +327,8 @@ TEST_F(DocumentOptionWords, ANewDocumentsOptionWordsLoadAsTheDefaultsAndSaveBack
     EXPECT_EQ(ScorePageFormat.FirstSystemValueA, -463);
     EXPECT_EQ(ScorePageFormat.StaffHeight, 1536);
     EXPECT_EQ(GetChordPercent(), 100.0f);
-    EXPECT_EQ(PlaybackOption27b, 1024);
+    EXPECT_EQ(GetPlaybackTempoBeatUnit(), 1024);
+    EXPECT_EQ(GetPlaybackTempo(), 96);
     EXPECT_EQ(GetChordPlayback(), 1);
     EXPECT_EQ(DocumentTextBlockDefaults.lineSpacing, 100);
     EXPECT_TRUE(DocumentTextBlockDefaults.wordWrap);
@@ -313,6 +338,31 @@ TEST_F(DocumentOptionWords, ANewDocumentsOptionWordsLoadAsTheDefaultsAndSaveBack
         ASSERT_TRUE(LoadOtherRecord(r.tag, kOptionRecordCmper, r.incidence, w, nullptr));
         EXPECT_EQ(std::vector<int16_t>(w, w + 6), r.words) << "record " << r.tag << ":" << r.incidence;
     }
+}
+
+TEST_F(DocumentOptionWords, RecordsASaveMakesInAnEmptyDocumentHoldANewDocumentsWords)
+{
+    // Each group writes its own words; the words of the others in a record the
+    // document lacked must not come out as zeros (a ledger extension, the
+    // page width or a barline switch of 0 after the next load).
+    LoadDocumentOptions();
+    SetCurveResolution(64);
+    SaveDocumentOptions();
+    int32_t made = 0;
+    for (const DefaultRecord& r : DefaultRecords()) {
+        int16_t w[6] = {};
+        if (!LoadOtherRecord(r.tag, kOptionRecordCmper, r.incidence, w, nullptr))
+            continue;
+        ++made;
+        std::vector<int16_t> expected = r.words;
+        if (r.tag == 29)
+            expected[4] = 64;
+        EXPECT_EQ(std::vector<int16_t>(w, w + 6), expected) << "record " << r.tag << ":" << r.incidence;
+    }
+    EXPECT_GT(made, 0);
+    LoadDocumentOptions();
+    EXPECT_EQ(ScorePageFormat.PageWidth, 2448);
+    EXPECT_EQ(GetCurveResolution(), 64);
 }
 
 TEST_F(DocumentOptionWords, TheDefaultsTableAnswersEachIncidenceAndNothingForOthers)

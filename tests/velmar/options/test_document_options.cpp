@@ -24,6 +24,7 @@
 #include "velmar/options/music_spacing_options.h"
 #include "velmar/options/lyric_options.h"
 #include "velmar/options/curve_resolution.h"
+#include "velmar/options/playback_transport_options.h"
 #include <string>
 #include "velmar/spacing/music_spacer.h"
 
@@ -333,6 +334,27 @@ TEST_F(OptionEdits, OneOptionEditIsOneUndoStepThatReloadsTheOptions)
     EXPECT_EQ(WordExtMinLength, 77);
     EXPECT_EQ(TrillSymbol, 333);
     ResetSmartShapeDrawOptions();
+}
+
+// The transport's tempo edit is such a step too: its undo puts the old tempo
+// back.
+TEST_F(OptionEdits, UndoingATempoChangeBringsTheOldTempoBack)
+{
+    LoadDocumentOptions();
+    ASSERT_EQ(GetPlaybackTempo(), 96);
+    SaveDocumentOptions();
+    StartUndoEdit(5705, 0, 0, nullptr, 0, nullptr);
+    SetPlaybackTempo(140);
+    SetPlaybackTempoBeatUnit(512);
+    SaveDocumentOptions();
+    EndUndoEdit(1, 0);
+    ASSERT_TRUE(UndoToLevel(0));
+    EXPECT_EQ(GetPlaybackTempo(), 96);
+    EXPECT_EQ(GetPlaybackTempoBeatUnit(), 1024);
+    ASSERT_TRUE(RedoToLevel(0));
+    EXPECT_EQ(GetPlaybackTempo(), 140);
+    EXPECT_EQ(GetPlaybackTempoBeatUnit(), 512);
+    SetDefaultDocumentOptions();
 }
 
 }  // namespace
