@@ -43,11 +43,11 @@ constexpr int32_t kClefToolCommandChangeClef = 15053;
 
 bool theClefToolForItem = false;
 
-bool CancelClefDialog(ClefChangeRequest&)
+bool RunClefDialog(ClefChangeRequest& request)
 {
-    return false;
+    return RunChangeClefDialog(nullptr, request);
 }
-ClefDialogRunner theClefDialogRunner = CancelClefDialog;
+ClefDialogRunner theClefDialogRunner = RunClefDialog;
 
 // The clef of a key's clef metatool, when it is one the tool places.
 bool ClefOfMetatool(uint16_t metaKey, int16_t* clef)
@@ -95,7 +95,7 @@ bool INSTMEASPOS::AssignFrom(const SELAUXDATA& other)
 
 void SetClefDialogRunner(ClefDialogRunner runner)
 {
-    theClefDialogRunner = runner ? runner : CancelClefDialog;
+    theClefDialogRunner = runner ? runner : RunClefDialog;
 }
 
 ClefTool* ClefTool::Instance()

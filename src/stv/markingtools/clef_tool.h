@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "stv/dialogs/change_clef_dialog.h"
 #include "stv/tools/tool_classes.h"
 #include "velmar/view/selection_list.h"
 
@@ -40,19 +41,8 @@ public:
     uint8_t measureClef = 0;
 };
 
-// What the change-clef dialog edits: the clef, where it goes and how it shows.
-struct ClefChangeRequest {
-    int16_t clef = 0;
-    bool midMeasure = false;
-    int16_t firstMeasure = 0;
-    int16_t lastMeasure = 0;
-    int16_t mode = 0;
-    int16_t showMode = 0;
-    int16_t percent = 0;
-    bool optionFlag = false;
-};
 // The dialog the tool asks: true when confirmed, the request changed in
-// place. Without one installed every request is cancelled.
+// place. By default the Change Clef dialog; a null runner puts it back.
 using ClefDialogRunner = bool (*)(ClefChangeRequest& request);
 void SetClefDialogRunner(ClefDialogRunner runner);
 

@@ -41,7 +41,7 @@ Asked& Dialogs()
     return asked;
 }
 
-bool AcceptAttributes(OssiaMusic&, OssiaHeader&, bool, bool* attach)
+bool AcceptAttributes(OssiaMusic&, OssiaHeader&, OssiaBounds&, int16_t, int16_t, bool, bool* attach)
 {
     ++Dialogs().attributes;
     Dialogs().offeredAttach = *attach;
@@ -158,7 +158,8 @@ TEST_F(OssiaToolTest, AClickInACellWithoutOssiasCreatesOneAtTheClickOffsets)
 
 TEST_F(OssiaToolTest, CancellingTheAttributesCreatesNothing)
 {
-    SetOssiaDialogRunners(nullptr, AcceptMeasurePosition, AcceptPagePosition);
+    SetOssiaDialogRunners([](OssiaMusic&, OssiaHeader&, OssiaBounds&, int16_t, int16_t, bool, bool*) { return false; },
+                          AcceptMeasurePosition, AcceptPagePosition);
     SetCurrentTracker(IndexOfMeasure2());
     Send(kToolMsgMouseDown, Click(InMeasure2()));
     EXPECT_FALSE(OtherRecordExists(kOssiaMusicTag, 1, 0));
