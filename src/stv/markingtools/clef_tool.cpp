@@ -863,7 +863,9 @@ bool ClefTool::OnKeyDown(const TM_KEYDOWN_DATA& key)
         if (key.shift)
             return EditSelectTool::OnKeyDown(key) || true;
         if (key.keyCode == kClefToolKeyEnter) {
+            // Enter is no handle key: once the dialog has run it is done.
             ChangeClefAtRegionStart(-1);
+            return true;
         } else if (IsMetatoolKeystrokeEx(key, true) && !key.alt) {
             return PlaceMetatoolClefOverRegion(MetatoolKeyFromMessage(key, true));
         }
