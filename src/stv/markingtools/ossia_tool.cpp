@@ -10,6 +10,7 @@
 #include "stv/shell/music_view_cursor.h"
 #include "stv/shell/music_view_scroll.h"
 #include "stv/ui/context_popup_menu.h"
+#include "stv/ui/stv_paint.h"
 #include "velmar/reports/item_ref.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/db/undo_edit.h"
@@ -461,7 +462,7 @@ bool AddPageViewOssiaHandles()
         if (!spec.Load(int16_t(page)))
             continue;
         ERECT pageRect;
-        spec.MakePageObjectAt(&pageRect, int16_t(page));
+        spec.MakePageObject(&pageRect, int16_t(page));
         GlobalGState.SetScale(GetPageDrawScale(int16_t(page)), false, true);
         PageOssiaAssign assign;
         bool full = false;
@@ -697,11 +698,13 @@ bool CreateOssiaInPageView(POINT point, const IMTRACKER& cell, int16_t page)
             PageSpec spec;
             ERECT pageRect;
             if (spec.Load(page))
-                spec.MakePageObjectAt(&pageRect, page);
+                spec.MakePageObject(&pageRect, page);
             GlobalGState.SetScale(GetPageDrawScale(page), false, true);
             PageOssiaAssign assign;
             assign.arbnum = NewOssiaNumber();
-            // From the page's corner: the page rectangle's left and top.
+            // From the page's corner: the page rectangle's left and top, the
+            // rectangle the page drawing places page ossias from (not the
+            // margins').
             assign.leftadd = int16_t(HandleDevToVvpuX(point.x) - pageRect.left);
             assign.topadd = int16_t(HandleDevToVvpuY(point.y) - pageRect.top);
             assign.mwidth = kNewPageOssiaWidth;
@@ -936,7 +939,9 @@ void RedrawSelectedPageOssias(UpdateRectList* list)
         if (!spec.Load(shownPage))
             continue;
         ERECT pageRect;
-        spec.MakePageObjectAt(&pageRect, shownPage);
+        spec.MakePageObject(&pageRect, shownPage);
+        // Drawn as the page draws it: at the page's scale, on a device.
+        const STVPAINT paint(GetPageDrawScale(shownPage));
         Page_Att_Ossia_Object report;
         report.page = key;
         report.incidence = incident;

@@ -510,7 +510,7 @@ TEST_F(OssiaToolTest, PageViewShowsAHandleOnEveryPageOssiaOfTheVisiblePages)
     ASSERT_EQ(GetSelectionCount(kPageOssiaHandle, false), 2);
     ERECT pageRect;
     ASSERT_TRUE(page.Load(1));
-    page.MakePageObjectAt(&pageRect, 1);
+    page.MakePageObject(&pageRect, 1);
     for (int32_t i = 0; i < 2; ++i) {
         const SELECTIONS* handle = GetSelectionAt(i);
         ASSERT_NE(handle, nullptr);
