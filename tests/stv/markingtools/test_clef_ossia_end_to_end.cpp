@@ -323,6 +323,16 @@ TEST_F(ClefOssiaEndToEnd, ClefsChangedAndPlacedAndAPageOssiaAreKeptThroughASaveA
     EXPECT_EQ(ChangedInk(bare, painted, aboveFrame), 0) << "nothing well above the ossia";
     EXPECT_GT(ChangedInk(bare, painted, frame), 20) << "the ossia's frame";
 
+    // Its staff is 24 VVPU narrower than its 600-wide frame: the top line
+    // ends there.
+    int staffEnd = -1;
+    for (int y = above.y - 1; y <= above.y + 1; ++y)
+        for (int x = above.x; x < above.x + 260 && x < kWidth; ++x)
+            if ((painted[size_t(y) * kWidth + size_t(x)] & 0xFF) < 0x80)
+                staffEnd = std::max(staffEnd, x);
+    const int narrowed = HandleVvpuToDevX(kNewPageOssiaWidth - 24) - HandleVvpuToDevX(0);
+    EXPECT_NEAR(staffEnd, above.x + narrowed, 2);
+
     // The tool redraws the ossia where the page drew it: the same bounds
     // replace the page's report.
     ASSERT_EQ(GetPageOssiaReports().size(), 1u);
