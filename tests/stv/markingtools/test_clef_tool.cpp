@@ -14,6 +14,10 @@
 #include "velmar/reports/clef_report.h"
 #include "velmar/reports/item_ref.h"
 #include "velmar/reports/staff_tracker_find.h"
+#include "stv/tools/articulation_tool.h"
+#include "velmar/settings/program_option_flags.h"
+#include "velmar/spacing/auto_respace.h"
+#include "velmar/spacing/music_spacer.h"
 #include "velmar/db/current_state.h"
 #include "velmar/db/undo_transaction.h"
 #include "velmar/entry/meas_pos_conversion.h"
@@ -505,6 +509,66 @@ TEST_F(ClefToolTest, TheMarkedMidMeasureClefIsEditedByClefOrThroughItsDialog)
     EXPECT_TRUE(changeAsked);
     EXPECT_EQ(GetClefAtPosition(1, 2, 0), kAlto);
     EXPECT_EQ(dialogs.shown, (std::vector<int>{kMidMeasureClefDialogId, kMidMeasureClefDialogId}));
+}
+
+// Spacing that gives every respaced measure 500 VVPU, so that a respaced
+// measure shows by its width; the program's settings come back afterwards.
+class ClefToolRespacing : public ClefToolTest {
+protected:
+    void SetUp() override
+    {
+        ClefToolTest::SetUp();
+        keptSpacer = GlobalMusicSpacer;
+        keptFlags = GetArticulationEditFlags();
+        keptOption = GetProgramOption(kOptionAutoMusicSpacing);
+        GlobalMusicSpacer.spacingMethod = 2;
+        GlobalMusicSpacer.minMeasureWidth = kRespaced;
+        GlobalMusicSpacer.maxMeasureWidth = kRespaced;
+    }
+    void TearDown() override
+    {
+        GlobalMusicSpacer = keptSpacer;
+        SetArticulationEditFlags(keptFlags);
+        SetProgramOption(kOptionAutoMusicSpacing, keptOption);
+        ClefToolTest::TearDown();
+    }
+    static constexpr int16_t kRespaced = 500;
+    MusicSpacer keptSpacer;
+    uint32_t keptFlags = 0;
+    uint8_t keptOption = 0;
+};
+
+TEST_F(ClefToolRespacing, TheClefBitRespacesWhereAClefWasPlacedOrDeleted)
+{
+    SetProgramOption(kOptionAutoMusicSpacing, 1);
+    SetArticulationEditFlags(keptFlags & ~kEditFlagRespaceClefs);
+    EXPECT_TRUE(tool.OnMouseDown(ClickAt(1, 2, 2048, 'B')));
+    EXPECT_EQ(Width(2), measure_tool_document::kWidth) << "without the clef bit nothing is respaced";
+
+    SetArticulationEditFlags(keptFlags | kEditFlagRespaceClefs);
+    EXPECT_TRUE(tool.OnMouseDown(ClickAt(1, 4, 2048, 'A')));
+    EXPECT_EQ(Width(4), kRespaced) << "the clicked measure";
+    EXPECT_EQ(Width(5), measure_tool_document::kWidth);
+
+    // Deleting the clef of measure 2 respaces that measure.
+    ASSERT_NE(Handle(1), nullptr);
+    for (SELECTIONS* item = NextSelection(nullptr, false, true); item; item = NextSelection(item, false, true))
+        item->marked = item->measure == 2 && item->keyLow == 1;
+    EXPECT_TRUE(tool.OnKeyDown(Key(kVirtualKeyCodeBit | 0x2E)));
+    EXPECT_EQ(ClefListIdOf(1, 2), 0);
+    EXPECT_EQ(Width(2), kRespaced);
+    EXPECT_EQ(LastUndoId(), kUndoClefDelete);
+}
+
+TEST_F(ClefToolRespacing, AChangedClefRespacesTheMeasureBeforeItEvenWithoutAutomaticSpacing)
+{
+    SetProgramOption(kOptionAutoMusicSpacing, 0);
+    SelectMeasures(3, 3, 1, 1);
+    EXPECT_TRUE(tool.DoClefContextCommand(4));
+    EXPECT_EQ(GetClefAtPosition(1, 3, 0), kBass);
+    EXPECT_EQ(Width(2), kRespaced) << "the measure before the change";
+    EXPECT_EQ(Width(3), measure_tool_document::kWidth);
+    EXPECT_EQ(GetProgramOption(kOptionAutoMusicSpacing), 0) << "the option is put back";
 }
 
 }  // namespace clef_tool_test
