@@ -2,6 +2,9 @@
 // preview's value and the mid-measure clef dialog's position units.
 #include <gtest/gtest.h>
 
+#include <poll.h>
+
+#include <chrono>
 #include <cmath>
 
 #include "../../velmar/measuredraw/music_font_document.h"
@@ -9,7 +12,10 @@
 #include "velmar/db/current_state.h"
 #include "velmar/graphics/win_font_cache.h"
 #include "velmar/util/font_table.h"
+#include "screen/screen.h"
 #include "scripted_dialogs.h"
+#include "support/scoped_environment.h"
+#include "support/xvfb_server.h"
 #include "stv/dialogs/change_clef_dialog.h"
 #include "stv/markingtools/clef_dialogs.h"
 #include "stv/markingtools/clef_palette.h"
@@ -317,6 +323,82 @@ TEST_F(ClefCellPainting, EveryCellOfTheChangeClefDialogPaintsItsClefAndItsKeyWhe
     for (int i = 0; i < kClefPaletteCells; ++i)
         EXPECT_GT(ink[size_t(i)], lines + 10) << "cell " << i << " shows a clef";
     EXPECT_GT(keyCorner, plainCorner) << "the metatool key is written in the corner";
+}
+
+// The dark pixels of a captured picture inside the rectangle.
+int DarkPixelsOf(const StvScreenImage& picture, const RECT& area)
+{
+    int dark = 0;
+    for (int y = std::max<int>(0, area.top); y < std::min<int>(picture.height, area.bottom); ++y)
+        for (int x = std::max<int>(0, area.left); x < std::min<int>(picture.width, area.right); ++x)
+            dark += (picture.At(x, y) & 0xFF) < 0x80 && ((picture.At(x, y) >> 8) & 0xFF) < 0x80 ? 1 : 0;
+    return dark;
+}
+
+TEST_F(ClefCellPainting, OnAnXScreenTheChangeClefDialogShowsEightDrawnClefs)
+{
+    if (!stvtest::OnPath("Xvfb"))
+        GTEST_SKIP() << "Xvfb is needed (scripts/deps installs it)";
+    constexpr int kScreenWaitMs = 30000;
+    stvtest::XvfbServer server;
+    ASSERT_TRUE(server.Start("1024x768x24", kScreenWaitMs)) << "Xvfb did not start";
+    ScopedEnvironment display("DISPLAY", server.Display());
+    ScopedEnvironment real("STV_HEADLESS", "0");
+    StvScreen* screen = StvStartScreen();
+    if (!screen || screen->Kind() != StvScreenKind::X11)
+        GTEST_SKIP() << "this process started its screen headless already";
+    ScriptedDialogs dialogs;
+    ASSERT_TRUE(dialogs.Loaded());
+    int lines = -1;
+    std::vector<int> shownInk;
+    int looks = 0;
+    dialogs.Then([&](HWND dialog) {
+        // The staff lines alone: a cell drawn once without its glyph.
+        HWND probe = GetDlgItem(dialog, kChangeClefFirstCell + 1);
+        auto* cell = static_cast<ClefPaletteCell*>(GetWindowUserWord(probe));
+        if (cell) {
+            const ClefDef kept = cell->definition;
+            cell->definition.clefChar = 0;
+            cell->definition.flag = 0;
+            RedrawWindowNow(probe, true);
+            lines = DarkPixels(probe);
+            cell->definition = kept;
+            RedrawWindowNow(probe, true);
+        }
+        RECT window{};
+        GetWindowRect(dialog, &window);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kScreenWaitMs);
+        while (std::chrono::steady_clock::now() < deadline) {
+            ++looks;
+            screen->ProcessEvents();
+            StvUpdateScreen();
+            StvScreenImage captured;
+            if (screen->Capture(dialog, &captured) && captured.width > 0) {
+                std::vector<int> ink;
+                for (int i = 0; i < kClefPaletteCells; ++i) {
+                    RECT place{};
+                    GetWindowRect(GetDlgItem(dialog, kChangeClefFirstCell + i), &place);
+                    place = RECT{place.left - window.left, place.top - window.top, place.right - window.left,
+                                 place.bottom - window.top};
+                    ink.push_back(DarkPixelsOf(captured, place));
+                }
+                shownInk = ink;
+                if (lines > 0 && *std::min_element(ink.begin(), ink.end()) > lines + 10)
+                    break;
+            }
+            pollfd wait{screen->EventDescriptor(), POLLIN, 0};
+            poll(&wait, 1, 50);
+        }
+        ScriptedDialogs::Press(dialog, IDCANCEL);
+    });
+    ClefChangeRequest request;
+    RunChangeClefDialog(nullptr, request);
+    StvUpdateScreen();
+    StvStopScreen();
+    ASSERT_GT(lines, 0);
+    ASSERT_EQ(shownInk.size(), size_t(kClefPaletteCells)) << "the dialog was never captured";
+    for (int i = 0; i < kClefPaletteCells; ++i)
+        EXPECT_GT(shownInk[size_t(i)], lines + 10) << "cell " << i << " after " << looks << " looks";
 }
 
 TEST_F(ClefPositionUnits, TheMidMeasureDialogEditsTheEntryInBothUnits)
