@@ -363,6 +363,19 @@ ITEMREF ClefItem(int16_t staff, int16_t measure, bool midMeasure, int16_t entryI
 
 }  // namespace
 
+TEST_F(ClefToolTest, TheEndOfEveryItemRedrawRebuildsTheHandles)
+{
+    StoreList(1, 2, {Entry(kTreble, 0), Entry(kBass, 1024)});
+    EXPECT_TRUE(tool.OnEndItemRedraw());
+    ASSERT_NE(Handle(1), nullptr);
+    EXPECT_EQ(Handle(2), nullptr);
+    StoreList(1, 2, {Entry(kTreble, 0), Entry(kBass, 1024), Entry(kAlto, 2048)});
+    EXPECT_TRUE(tool.OnEndItemRedraw());
+    ASSERT_NE(Handle(2), nullptr) << "a clef drawn since has its handle";
+    EXPECT_EQ(Handle(2)->point.x, HandleVvpuToDevX(PageXOf(2, 2048)));
+    EXPECT_EQ(GetSelectionCount(kClefHandleKind, false), 2);
+}
+
 TEST_F(ClefToolTest, EnterOpensTheChangeClefDialogWhoseBassInMode0ChangesTheRegionOnly)
 {
     SetClefDialogRunner(nullptr);
