@@ -1,5 +1,8 @@
 #include "stv/markingtools/ossia_tool.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "velmar/measuredraw/page_drawer.h"
 
 #include "stv/tools/stavio_tool.h"

@@ -541,6 +541,59 @@ TEST_F(OssiaToolTest, PageViewShowsAHandleOnEveryPageOssiaOfTheVisiblePages)
     ASSERT_NE(MarkPageOssiaHandle(key, 1), nullptr);
 }
 
+TEST_F(OssiaToolTest, DeletingAPageOssiaDropsItsReportAndRenumbersTheLaterOnes)
+{
+    const int16_t key = 2;
+    for (int16_t n = 0; n < 3; ++n) {
+        PageOssiaAssign assign;
+        assign.arbnum = int16_t(n + 1);
+        assign.mwidth = kNewPageOssiaWidth;
+        ASSERT_GE(assign.Save(uint16_t(key), int16_t(0x8000)), 0);
+        Page_Att_Ossia_Object report;
+        report.page = key;
+        report.incidence = n;
+        AddPageOssiaReport(report);
+    }
+    ASSERT_EQ(GetPageOssiaReports().size(), 3u);
+    SELECTIONS handle;
+    handle.itemKind = kPageOssiaHandle;
+    handle.keyHigh = uint16_t(key);
+    handle.keyLow = 1;
+    DeleteOssiaOfHandle(handle);
+    EXPECT_EQ(LastUndoId(), kUndoOssiaDeletePage);
+    PageOssiaAssign left;
+    ASSERT_TRUE(LoadPageOssiaAssign(&left, uint16_t(key), 1));
+    EXPECT_EQ(left.arbnum, 3) << "the third ossia took incident 1";
+    EXPECT_FALSE(LoadPageOssiaAssign(&left, uint16_t(key), 2));
+    ASSERT_EQ(GetPageOssiaReports().size(), 2u);
+    EXPECT_EQ(GetPageOssiaReports()[0].incidence, 0);
+    EXPECT_EQ(GetPageOssiaReports()[1].incidence, 1) << "its report follows it";
+    ClearPageReports();
+}
+
+TEST_F(OssiaToolTest, EditingAttributesStoresAllThreeContentRecordsAndNeedsThemAll)
+{
+    OssiaMusic music;
+    OssiaHeader header;
+    InitNewOssiaRecords(1, 2, &header, &music);
+    OssiaBounds bounds;
+    CreateOtherRecord(kOssiaMusicTag, 4, &music);
+    CreateOtherRecord(kOssiaHeaderTag, 4, &header);
+    SetOssiaDialogRunners(
+        [](OssiaMusic&, OssiaHeader&, OssiaBounds& edited, int16_t, int16_t, bool, bool*) {
+            edited.rightAdd = 30;
+            return true;
+        },
+        AcceptMeasurePosition, AcceptPagePosition);
+    EXPECT_FALSE(EditOssiaAttributes(4, true, 2)) << "the bounds record is missing";
+    CreateOtherRecord(kOssiaBoundsTag, 4, &bounds);
+    EXPECT_TRUE(EditOssiaAttributes(4, true, 2));
+    EXPECT_EQ(LastUndoId(), kUndoOssiaEdit);
+    OssiaBounds stored;
+    ASSERT_TRUE(stored.Load(4, 0));
+    EXPECT_EQ(stored.rightAdd, 30);
+}
+
 TEST_F(OssiaToolTest, ItemMessagesNudgeEditAndDeleteTheReportedOssia)
 {
     SetCurrentTracker(IndexOfMeasure2());
