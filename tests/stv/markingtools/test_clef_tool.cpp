@@ -400,6 +400,41 @@ TEST_F(ClefToolTest, EnterOpensTheChangeClefDialogWhoseBassInMode0ChangesTheRegi
     EXPECT_EQ(LastUndoId(), kUndoClefDialog);
 }
 
+TEST_F(ClefToolTest, ADoubleClickInACellAsksTheDialogAndAMidMeasureChoiceMakesAListEntry)
+{
+    static ClefChangeRequest asked;
+    static int16_t chosen = kBass;
+    SetClefDialogRunner([](ClefChangeRequest& request) {
+        asked = request;
+        request.clef = chosen;
+        return true;
+    });
+    SelectMeasures(2, 2, 1, 1);
+    TM_MOUSECLICK_DATA click = ClickAt(1, 2, 1024, 0);
+    click.doubleClick = 1;
+    EXPECT_TRUE(tool.OnMouseDown(click));
+    EXPECT_EQ(asked.firstMeasure, 2);
+    EXPECT_EQ(asked.lastMeasure, 2);
+    EXPECT_EQ(asked.mode, kClefChangeToNextChange) << "one whole measure";
+    EXPECT_FALSE(asked.midMeasure);
+    EXPECT_EQ(GetClefAtPosition(1, 2, 0), kBass);
+
+    // A region starting inside measure 4: the clef goes in from there to
+    // the end of the measure, at the default clef-change size.
+    chosen = kAlto;
+    SetCurERegion(0, 1, 4, 2048, 1, 4, kEndOfMeasureRegion);
+    EXPECT_TRUE(tool.OnKeyDown(Key(kVirtualKeyCodeBit | 0x0D)));
+    EXPECT_TRUE(asked.midMeasure);
+    const uint16_t id = ClefListIdOf(1, 4);
+    ASSERT_NE(id, 0);
+    const CLEFLIST list(id);
+    ASSERT_EQ(list.GetCount(), 2);
+    EXPECT_EQ(list.GetItems()[1].clefVdu, 2048);
+    EXPECT_EQ(list.GetItems()[1].clef, kAlto);
+    EXPECT_EQ(list.GetItems()[1].percent, ClefChangePercent);
+    EXPECT_EQ(GetClefAtPosition(1, 4, 0), kBass) << "the clef carried from measure 2";
+}
+
 TEST_F(ClefToolTest, AHandlePressedAndDraggedMovesItsClefInOneStep)
 {
     StoreList(1, 2, {Entry(kTreble, 0), Entry(kBass, 1024)});
