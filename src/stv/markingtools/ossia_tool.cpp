@@ -17,7 +17,9 @@
 #include "velmar/reports/item_ref.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/db/undo_edit.h"
+#include "velmar/graphics/display_list_recording.h"
 #include "velmar/graphics/draw_bounds.h"
+#include "velmar/graphics/stv_recorder.h"
 #include "velmar/graphics/gstate.h"
 #include "velmar/graphics/object_marker.h"
 #include "velmar/records/ossia_draw.h"
@@ -943,8 +945,12 @@ void RedrawSelectedPageOssias(UpdateRectList* list)
             continue;
         ERECT pageRect;
         spec.MakePageObject(&pageRect, shownPage);
-        // Drawn as the page draws it: at the page's scale, on a device.
+        // Drawn as the page draws it: at the page's scale, on a device,
+        // into the screen's display list in place of its last drawing.
         const STVPAINT paint(GetPageDrawScale(shownPage));
+        if (item->drawnObject != 0)
+            RemoveScreenObject(item->drawnObject);
+        const StvRecorder recorder;
         Page_Att_Ossia_Object report;
         report.page = key;
         report.incidence = incident;
@@ -977,6 +983,9 @@ void RedrawSelectedMeasureOssias(UpdateRectList* list)
         if (index < 0 || !spec.Load(measure) ||
             !LoadMeasOssiaAssign(&assign, uint16_t(staff), uint16_t(measure), incident))
             continue;
+        if (item->drawnObject != 0)
+            RemoveScreenObject(item->drawnObject);
+        const StvRecorder recorder;
         Meas_Att_Ossia_Object report;
         report.staff = staff;
         report.measure = measure;
@@ -997,6 +1006,10 @@ void RedrawSelectedMeasureOssias(UpdateRectList* list)
             report.SetBoundsFromFixedRect(drawn);
         }
         item->drawnObject = report.displayObjectId;
+        // The ossia's records belong to its cell's bracket, so that a redraw
+        // of the cell draws it too.
+        if (report.displayObjectId != 0)
+            QueryScreenObjectAt(report.displayObjectId, staff, measure, -1);
         if (list && anyDrawn)
             list->AddRect(drawn);
         trackers->AddMeasOssiaReport(index, report);

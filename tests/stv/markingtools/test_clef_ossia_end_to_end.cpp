@@ -34,6 +34,7 @@
 #include "velmar/docfile/binary_document_writer.h"
 #include "velmar/docfile/document_open.h"
 #include "velmar/expressions/metatools.h"
+#include "velmar/graphics/display_list_recording.h"
 #include "velmar/graphics/gstate.h"
 #include "velmar/graphics/win_font_cache.h"
 #include "velmar/layout/clef_change.h"
@@ -340,7 +341,13 @@ TEST_F(ClefOssiaEndToEnd, ClefsChangedAndPlacedAndAPageOssiaAreKeptThroughASaveA
     ASSERT_FALSE(GetPageOssiaReports()[0].HasEmptyBounds());
     EXPECT_TRUE(OssiaToolProc(kToolMsgEndItemRedraw, 0));
     MarkAllSelections();
+    STVLIST<uint32_t> objectsBefore;
+    CollectScreenObjects(0, 0, &objectsBefore);
     RedrawSelectedPageOssias();
+    STVLIST<uint32_t> objectsAfter;
+    CollectScreenObjects(0, 0, &objectsAfter);
+    EXPECT_GT(objectsBefore.GetCount(), 0);
+    EXPECT_EQ(objectsAfter.GetCount(), objectsBefore.GetCount()) << "the new drawing replaced the old one";
     ASSERT_EQ(GetPageOssiaReports().size(), 1u);
     EXPECT_NEAR(GetPageOssiaReports()[0].bounds.left, drawnByPage.left, 1.0f);
     EXPECT_NEAR(GetPageOssiaReports()[0].bounds.top, drawnByPage.top, 1.0f);
