@@ -2,8 +2,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 
+#include "velmar/expressions/metatools.h"
+#include "velmar/graphics/gstate.h"
+#include "velmar/layout/staff_spec.h"
+#include "velmar/measuredraw/draw_clef.h"
 #include "velmar/options/clef_and_tab_options.h"
+#include "velmar/settings/settings_access.h"
+#include "velmar/util/platform_services.h"
 #include "velmar/placed/position_helpers.h"
 #include "velmar/util/dialog_items.h"
 #include "win32/windows.h"
@@ -23,6 +31,64 @@ int32_t ColourDistance(COLORREF a, COLORREF b)
     const int32_t g = int32_t(GetGValue(a)) - int32_t(GetGValue(b));
     const int32_t bl = int32_t(GetBValue(a)) - int32_t(GetBValue(b));
     return r * r + g * g + bl * bl;
+}
+
+// The key's setting: the face of the cells' key letters.
+constexpr SettingID kClefCellFontSetting = MakeSettingID(kSettingsSectionSettings, 3902);
+constexpr int kClefCellFontDefaultName = 2102;
+constexpr int kClefCellFontPixels = 14;
+constexpr int kClefCellFontNameSize = 64;
+constexpr int kClefCellMargin = 4;
+constexpr int32_t kClefCellSpace = 24;  // VVPU between staff lines at size 100
+
+// A staff across the rectangle, its middle line at the centre, and the
+// clef near its left edge (the definition given, or the document's), at the
+// scale.
+void DrawStaffWithClef(HDC dc, const RECT& client, int16_t clef, const ClefDef* definition, float scale)
+{
+    if (!GlobalGState.BeginOutputToDC(dc, scale, kOutputScreen, false))
+        return;
+    const int32_t keptX = GlobalGState.GetHardDisplacementX();
+    const int32_t keptY = GlobalGState.GetHardDisplacementY();
+    const int32_t keptBase = GlobalGState.GetDeviceYBase();
+    GlobalGState.SetHardDisplacement(0, 0);
+    GlobalGState.SetDeviceYBase(client.bottom);
+    const int32_t left = GlobalGState.DevToVvpuX(client.left + 2);
+    const int32_t right = GlobalGState.DevToVvpuX(client.right - 2);
+    const int32_t middle = GlobalGState.DevToVvpuY((client.top + client.bottom) / 2);
+    // The middle line at the cell's centre: the top line two spaces above it.
+    const int32_t top = middle + 2 * kClefCellSpace;
+    DrawStaffSegment(top, left, right);
+    DrawClef(clef, 0, 0, 0, -1, left + GlobalGState.DevToVvpuX(kClefCellMargin) - GlobalGState.DevToVvpuX(0), top,
+             100, true, nullptr, definition);
+    GlobalGState.EndOutput();
+    GlobalGState.SetHardDisplacement(keptX, keptY);
+    GlobalGState.SetDeviceYBase(keptBase);
+}
+
+// "(K)" in the upper left corner: the first metatool key of the clef.
+void DrawClefCellKey(HDC dc, const RECT& client, const ClefPaletteCell& cell)
+{
+    const uint16_t key = FindClefMetatool(cell.index, 0);
+    if (key == 0 || key > 0xFF)
+        return;
+    char fallback[kClefCellFontNameSize] = {};
+    LoadResString(kClefCellFontDefaultName, fallback, sizeof fallback);
+    char face[kClefCellFontNameSize] = {};
+    GetSettingString(kClefCellFontSetting, fallback, face, sizeof face);
+    HFONT font = CreateFontA(kClefCellFontPixels, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+                             OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, FF_SWISS, face);
+    HGDIOBJ keptFont = SelectObject(dc, font ? static_cast<HGDIOBJ>(font) : GetStockObject(SYSTEM_FONT));
+    const int keptMode = SetBkMode(dc, TRANSPARENT);
+    const UINT keptAlign = SetTextAlign(dc, TA_LEFT | TA_TOP);
+    char text[8] = {};
+    snprintf(text, sizeof text, "(%c)", char(key));
+    TextOutA(dc, client.left + 2, client.top + 1, text, int(strlen(text)));
+    SetTextAlign(dc, keptAlign);
+    SetBkMode(dc, keptMode);
+    SelectObject(dc, keptFont);
+    if (font)
+        DeleteObject(font);
 }
 
 void PaintClefCell(HWND window, const ClefPaletteCell& cell)
@@ -46,13 +112,9 @@ void PaintClefCell(HWND window, const ClefPaletteCell& cell)
             FrameRect(dc, &client, frame);
             DeleteObject(frame);
         }
-        // A five-line staff, its middle line at the cell's centre.
-        const int32_t middle = (client.top + client.bottom) / 2;
-        const int32_t gap = std::max<int32_t>(2, (client.bottom - client.top) / 10);
-        for (int32_t line = -2; line <= 2; ++line) {
-            MoveToEx(dc, client.left + 2, middle + line * gap, nullptr);
-            LineTo(dc, client.right - 2, middle + line * gap);
-        }
+        DrawStaffWithClef(dc, client, cell.index, &cell.definition, 100.0f);
+        if (theShowClefMetatoolKeys)
+            DrawClefCellKey(dc, client, cell);
     }
     EndPaint(window, &paint);
 }
@@ -97,9 +159,24 @@ INT_PTR ClefCellProc(HWND window, UINT message, WPARAM wParam, LPARAM, void* dat
     }
 }
 
-INT_PTR ClefPreviewProc(HWND, UINT, WPARAM, LPARAM, void*)
+// The preview's staff is drawn smaller than the palette's.
+constexpr float kClefPreviewScale = 67.0f;
+
+INT_PTR ClefPreviewProc(HWND window, UINT message, WPARAM, LPARAM, void*)
 {
-    return 0;
+    if (message != WM_PAINT)
+        return 0;
+    PAINTSTRUCT paint;
+    if (HDC dc = BeginPaint(window, &paint)) {
+        RECT client;
+        GetClientRect(window, &client);
+        FillRect(dc, &client, GetSysColorBrush(COLOR_WINDOW));
+        const intptr_t word = reinterpret_cast<intptr_t>(GetWindowUserWord(window));
+        if (word & 0x10000)
+            DrawStaffWithClef(dc, client, int16_t(word & 0xFFFF), nullptr, kClefPreviewScale);
+    }
+    EndPaint(window, &paint);
+    return 1;
 }
 
 }  // namespace

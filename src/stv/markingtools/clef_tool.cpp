@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <climits>
 
+#include "stv/markingtools/clef_dialogs.h"
+#include "stv/tools/articulation_tool.h"
 #include "stv/tools/stv_track_mouse.h"
 #include "stv/ui/context_popup_menu.h"
 #include "stv/tools/tool_table.h"
@@ -17,6 +19,14 @@
 #include "velmar/layout/timesig.h"
 #include "velmar/measuredraw/shown_clef.h"
 #include "velmar/options/clef_and_tab_options.h"
+#include "velmar/reports/clef_report.h"
+#include "velmar/reports/item_ref.h"
+#include "velmar/settings/program_option_flags.h"
+#include "velmar/spacing/auto_respace.h"
+#include "velmar/spacing/music_spacer.h"
+#include "velmar/view/cell_redraw.h"
+#include "velmar/view/view_mode.h"
+#include "velmar/graphics/gstate.h"
 #include "velmar/reports/current_tracker.h"
 #include "velmar/reports/staff_tracker.h"
 #include "velmar/reports/staff_tracker_find.h"
@@ -36,18 +46,21 @@ constexpr uint32_t kClefToolKeyRight = kVirtualKeyCodeBit | 0x27;
 constexpr uint32_t kClefToolKeyDown = kVirtualKeyCodeBit | 0x28;
 constexpr uint32_t kClefToolKeyDelete = kVirtualKeyCodeBit | 0x2E;
 constexpr uint32_t kClefToolFullUpdate = 4104;
+// The full update when the measure was not respaced.
+constexpr uint32_t kClefToolFullUpdateUnspaced = 4106;
 constexpr uint32_t kClefToolLocalUpdate = 16;
+constexpr uint32_t kClefToolPageUpdate = 4096;
 constexpr int32_t kClefToolCommandSetMeasureClef = 15051;
 constexpr int32_t kClefToolCommandDeleteClef = 15052;
 constexpr int32_t kClefToolCommandChangeClef = 15053;
 
 bool theClefToolForItem = false;
 
-bool CancelClefDialog(ClefChangeRequest&)
+bool RunClefDialog(ClefChangeRequest& request)
 {
-    return false;
+    return RunChangeClefDialog(nullptr, request);
 }
-ClefDialogRunner theClefDialogRunner = CancelClefDialog;
+ClefDialogRunner theClefDialogRunner = RunClefDialog;
 
 // The clef of a key's clef metatool, when it is one the tool places.
 bool ClefOfMetatool(uint16_t metaKey, int16_t* clef)
@@ -69,6 +82,30 @@ int16_t ClefToolStaffAtSlot(uint16_t list, int16_t slot)
 bool IsClefHandle(const SELECTIONS& item)
 {
     return item.itemKind == kClefHandleKind && item.keyHigh != 0;
+}
+
+bool RespacesAfterClefEdits()
+{
+    return (GetArticulationEditFlags() & kEditFlagRespaceClefs) != 0;
+}
+
+// A measure's own clef: the item made for it when it is edited.
+bool IsMeasureClefItem(SELECTIONS* item)
+{
+    if (!item || item->itemKind != kClefHandleKind || item->keyHigh != 0)
+        return false;
+    const INSTMEASPOS* aux = dynamic_cast<const INSTMEASPOS*>(item->GetAuxData());
+    return aux && aux->measureClef;
+}
+
+// Respacing with automatic spacing switched on for the one call.
+uint16_t RespaceForced(int16_t first, int16_t last, int16_t staff)
+{
+    const uint8_t kept = GetProgramOption(kOptionAutoMusicSpacing);
+    SetProgramOption(kOptionAutoMusicSpacing, 1);
+    const uint16_t result = AutoRespaceMeasures(first, last, staff);
+    SetProgramOption(kOptionAutoMusicSpacing, kept);
+    return result;
 }
 
 // The page x of an entry in its cell.
@@ -95,7 +132,7 @@ bool INSTMEASPOS::AssignFrom(const SELAUXDATA& other)
 
 void SetClefDialogRunner(ClefDialogRunner runner)
 {
-    theClefDialogRunner = runner ? runner : CancelClefDialog;
+    theClefDialogRunner = runner ? runner : RunClefDialog;
 }
 
 ClefTool* ClefTool::Instance()
@@ -160,6 +197,7 @@ bool ClefTool::RebuildClefHandles(bool draw)
             aux->measure = cell->measure;
             aux->position = entry.clefVdu;
             aux->measureClef = 0;
+            item->drawnObject = FindClefDrawnObject(cell->staff, cell->measure, index, t, true);
         }
     }
     const bool any = GetSelectionCount(kClefHandleKind, false) > 0;
@@ -179,29 +217,53 @@ bool ClefTool::ChangeClefAtRegionStart(int16_t clef)
     GetCurERegion(&region, false);
     if (region.IsVelmarRegionEmpty())
         return false;
-    ClefChangeRequest request;
     const int16_t staff = ClefToolStaffAtSlot(region.GetIUList(), region.GetStartSlot());
     const int16_t measure = region.GetStartMeas();
+    IMTRACKER cell;
+    const int32_t index = FindStaffTracker(staff, measure, &cell);
+    if (index < 0)
+        return false;
     GFHOLD holder;
     const bool hasHolder = holder.Load(uint16_t(staff), uint16_t(measure));
+    return ChangeClef(clef, hasHolder ? &holder : nullptr, index, nullptr, region.GetStartVDU(),
+                      region.GetStartVDU() > 0, true);
+}
+
+bool ClefTool::ChangeClef(int16_t clef, const GFHOLD* holder, int32_t trackerIndex, const POINT* point,
+                          int32_t position, bool midMeasure, bool rebuild)
+{
+    const bool regionWasEmpty = IsCurERegionEmpty();
+    IMTRACKER cell;
+    if (!GetTrackerAt(trackerIndex, &cell))
+        return false;
+    ClefChangeRequest request;
     int16_t showMode = 0;
     int16_t percent = ClefChangePercent;
-    bool atStart = false;
-    request.clef = GetClefAtPosition(staff, measure, region.GetStartVDU(), nullptr, -1, nullptr, &showMode,
-                                     &percent, &atStart);
-    if (hasHolder && !holder.HasClefList()) {
-        request.clef = holder.clef;
-        showMode = holder.GetClefShowMode();
-        percent = holder.clefPercent;
-        atStart = (holder.flag & kFrameHolderClefShown) != 0;
+    bool optionFlag = false;
+    request.clef = GetClefAtPosition(cell.staff, cell.measure, position);
+    if (holder) {
+        if (!holder->HasClefList())
+            request.clef = holder->clef;
+        showMode = holder->GetClefShowMode();
+        percent = holder->clefPercent;
+        optionFlag = (holder->flag & kFrameHolderClefShown) != 0;
     }
     request.showMode = showMode;
     request.percent = percent;
-    request.optionFlag = atStart;
-    request.firstMeasure = measure;
-    request.lastMeasure = std::max(region.GetEndMeas(), measure);
-    const bool wholeMeasure = request.firstMeasure == request.lastMeasure && region.IsWholeMeasures();
-    request.mode = wholeMeasure ? kClefChangeToNextChange : kClefChangeRegionOnly;
+    request.optionFlag = optionFlag;
+    request.midMeasure = midMeasure;
+    request.firstMeasure = cell.measure;
+    request.lastMeasure = cell.measure;
+    EREGION region;
+    GetCurERegion(&region, false);
+    const bool useRegion = !regionWasEmpty && region.IsValid();
+    if (useRegion) {
+        request.firstMeasure = region.GetStartMeas();
+        request.lastMeasure = std::max(region.GetEndMeas(), region.GetStartMeas());
+    }
+    const bool oneWholeMeasure =
+        !useRegion || (request.firstMeasure == request.lastMeasure && region.IsWholeMeasures());
+    request.mode = oneWholeMeasure ? kClefChangeToNextChange : kClefChangeRegionOnly;
     const bool fromDialog = clef < 0;
     if (fromDialog) {
         if (!theClefDialogRunner(request))
@@ -210,18 +272,255 @@ bool ClefTool::ChangeClefAtRegionStart(int16_t clef)
         request.clef = clef;
     }
     StartUndoEdit(fromDialog ? kUndoClefDialog : kUndoClefDirect, 0, GetToolID(), nullptr, 0, nullptr);
+    // The region covers the chosen measures from their start to their end.
+    const uint16_t list = useRegion ? region.GetIUList() : cell.staffList;
+    const int16_t startSlot = useRegion ? region.GetStartSlot() : cell.slot;
+    const int16_t endSlot = useRegion ? region.GetEndSlot() : cell.slot;
     const int16_t last = std::min<int16_t>(request.lastMeasure, GetMeasureCount());
-    EREGION target(region.GetIUList(), staff, request.firstMeasure, 0,
-                   ClefToolStaffAtSlot(region.GetIUList(), region.GetEndSlot()), last, INT32_MAX);
-    target.SetStartSlot(region.GetStartSlot());
-    target.SetEndSlot(region.GetEndSlot());
+    SetCurERegionSlots(list, startSlot, request.firstMeasure, 0, endSlot, last, INT32_MAX);
+    ExpandCurERegionToWholeMeasures();
+    const float keptScale = GlobalGState.GetScale();
+    GlobalGState.SetScale(cell.systemScale * cell.staffScale / 100.0f, false, true);
+    EREGION target;
+    if (request.midMeasure) {
+        int32_t at = position;
+        if (point) {
+            ClefPositioning positioning;
+            positioning.width = cell.width;
+            at = PositionToVdu(positioning, HandleDevToVvpuX(point->x) - cell.left, cell.staff, cell.measure);
+            request.firstMeasure = cell.measure;
+            request.lastMeasure = cell.measure;
+        }
+        target = EREGION(cell.staffList, cell.staff, request.firstMeasure, at, cell.staff, request.firstMeasure,
+                         INT32_MAX);
+    } else {
+        GetCurERegion(&target, false);
+        if (target.IsVelmarRegionEmpty() || !target.IsValid())
+            target = EREGION(cell.staffList, cell.staff, request.firstMeasure, 0, cell.staff, last, INT32_MAX);
+    }
+    ApplyClefChange(target, request.mode, request.clef, request.showMode,
+                    request.midMeasure ? ClefChangePercent : request.percent, request.optionFlag,
+                    kClefDefaultOffsetMarker, 0);
+    if (request.firstMeasure > 1)
+        RespaceForced(int16_t(request.firstMeasure - 1), int16_t(request.firstMeasure - 1), 0);
+    if (request.midMeasure) {
+        if (RespacesAfterClefEdits()) {
+            AutoRespaceMeasures(request.firstMeasure, request.firstMeasure, cell.staff);
+            UpdateDocumentViews(kClefToolFullUpdate);
+        } else {
+            UpdateDocumentViews(kClefToolFullUpdateUnspaced);
+        }
+        EndUndoEdit(0, 0);
+        GlobalGState.SetScale(keptScale, false, true);
+        UpdateDocumentViews(kClefToolLocalUpdate);
+    } else {
+        EndUndoEdit(0, 0);
+        GlobalGState.SetScale(keptScale, false, true);
+        UpdateDocumentViews(0);
+    }
+    if (rebuild) {
+        ClearSelections(true);
+        RebuildClefHandles(false);
+        if (regionWasEmpty)
+            ClearCurERegion();
+    }
+    return true;
+}
+
+uint32_t ClefTool::FindClefDrawnObject(int16_t staff, int16_t measure, int16_t entryIndex, int32_t trackerIndex,
+                                       bool midMeasure)
+{
+    const IMTREPORTLIST* trackers = GetCurrentTrackerList();
+    if (!trackers)
+        return 0;
+    for (const Clef_Object& report : trackers->GetClefReports(trackerIndex))
+        if (report.staff == staff && (report.midMeasure != 0) == midMeasure &&
+            (report.clefMeasure == -1 ? report.measure : report.clefMeasure) == measure &&
+            (!midMeasure || report.entryIndex == entryIndex))
+            return report.displayObjectId;
+    return 0;
+}
+
+uint32_t ClefTool::FindClefDrawnObjectAt(int16_t staff, int16_t measure, int16_t entryIndex, bool midMeasure)
+{
+    IMTRACKER cell;
+    const int32_t index = FindStaffTracker(staff, measure, &cell);
+    return index < 0 ? 0 : FindClefDrawnObject(staff, measure, entryIndex, index, midMeasure);
+}
+
+bool ClefTool::EditClefItem(const ITEMREF& item, bool fromContextMenu)
+{
+    const auto* report = dynamic_cast<const Clef_Object*>(item.report);
+    if (!report)
+        return true;
+    IMTRACKER cell;
+    int16_t staff = report->staff;
+    int16_t measure = report->measure;
+    if (GetTrackerAt(item.index, &cell)) {
+        staff = cell.staff;
+        measure = cell.measure;
+    }
+    if (report->clefMeasure > 0)
+        measure = report->clefMeasure;
+    if (report->midMeasure) {
+        ClearSelections(true);
+        RebuildClefHandles(true);
+        const uint16_t listId = ClefListIdOf(staff, measure);
+        for (SELECTIONS* handle = NextSelection(nullptr, false, true); handle;
+             handle = NextSelection(handle, false, true))
+            if (IsClefHandle(*handle) && handle->keyHigh == listId && handle->keyLow == uint16_t(report->entryIndex) &&
+                handle->staff == staff && handle->measure == measure)
+                handle->marked = true;
+        DrawSelections();
+        return true;
+    }
+    ClearSelections(true);
+    const int32_t made = NewSelection();
+    SELECTIONS* clefItem = made >= 0 ? GetSelectionAt(made) : nullptr;
+    if (!clefItem)
+        return true;
+    clefItem->itemKind = kClefHandleKind;
+    clefItem->marked = true;
+    clefItem->valid = true;
+    clefItem->keyHigh = 0;
+    clefItem->keyLow = uint16_t(report->entryIndex);
+    clefItem->handleKind = 1;
+    clefItem->staff = staff;
+    clefItem->measure = measure;
+    clefItem->drawnObject = FindClefDrawnObjectAt(staff, measure, 0, false);
+    INSTMEASPOS* aux = GetClefAux(clefItem);
+    aux->trackerIndex = item.index;
+    aux->staffList = int16_t(cell.staffList);
+    aux->slot = cell.slot;
+    aux->staff = staff;
+    aux->measure = measure;
+    aux->position = 0;
+    aux->measureClef = 1;
+    if (!fromContextMenu)
+        SetClefOfItem(clefItem, -1);
+    return true;
+}
+
+void ClefTool::SetClefOfItem(SELECTIONS* item, int16_t clef)
+{
+    if (!IsMeasureClefItem(item))
+        return;
+    const INSTMEASPOS aux = *GetClefAux(item);
+    GFHOLD holder;
+    const bool hasHolder = holder.Load(uint16_t(aux.staff), uint16_t(aux.measure));
+    ClefChangeRequest request;
+    request.clef = GetClefAtPosition(aux.staff, aux.measure, 0);
+    request.firstMeasure = aux.measure;
+    request.lastMeasure = aux.measure;
+    request.mode = kClefChangeToNextChange;
+    request.percent = ClefChangePercent;
+    if (hasHolder) {
+        request.showMode = holder.GetClefShowMode();
+        request.percent = holder.clefPercent;
+        request.optionFlag = (holder.flag & kFrameHolderClefShown) != 0;
+    }
+    const bool fromDialog = clef < 0;
+    if (fromDialog) {
+        if (!theClefDialogRunner(request))
+            return;
+    } else {
+        request.clef = clef;
+    }
+    // A mid-measure placement chosen for a measure's own clef starts just
+    // after the measure's start.
+    constexpr int32_t kMidMeasureStart = 10;
+    const int32_t position = request.midMeasure ? kMidMeasureStart : 0;
+    StartUndoEdit(fromDialog ? kUndoClefDialog : kUndoClefDirect, 0, GetToolID(), nullptr, 0, nullptr);
+    const int16_t last = std::min<int16_t>(std::max(request.lastMeasure, request.firstMeasure), GetMeasureCount());
+    const EREGION target(uint16_t(aux.staffList), aux.staff, request.firstMeasure, position, aux.staff, last,
+                         INT32_MAX);
     ApplyClefChange(target, request.mode, request.clef, request.showMode, request.percent, request.optionFlag,
                     kClefDefaultOffsetMarker, 0);
     EndUndoEdit(0, 0);
     UpdateDocumentViews(0);
+}
+
+void ClefTool::EditSelectedMidMeasureClef(int16_t clef)
+{
+    SELECTIONS* first = NextSelection(nullptr, true, true);
+    while (first && !IsClefHandle(*first))
+        first = NextSelection(first, true, true);
+    if (!first)
+        return;
+    const SELECTIONS handle = *first;
+    const uint16_t listId = handle.keyHigh;
+    const uint16_t index = handle.keyLow;
+    CLEFLIST list(listId);
+    if (index >= list.GetCount())
+        return;
+    CLEFENUM entry = list[index];
+    if (clef >= 0) {
+        entry.clef = clef;
+        StartUndoEdit(kUndoClefDirect, 0, GetToolID(), nullptr, 0, nullptr);
+        list[index] = entry;
+        list.Save(listId);
+        EndUndoEdit(0, 0);
+    } else {
+        bool asChange = false;
+        if (!EditMidMeasureClefEntry(&entry, &asChange, handle.staff, handle.measure))
+            return;
+        if (asChange) {
+            ClefChangeRequest request;
+            request.clef = entry.clef;
+            request.midMeasure = true;
+            request.firstMeasure = handle.measure;
+            request.lastMeasure = handle.measure;
+            request.mode = kClefChangeToNextChange;
+            EREGION region;
+            GetCurERegion(&region, false);
+            if (!region.IsVelmarRegionEmpty() && region.IsValid()) {
+                request.firstMeasure = region.GetStartMeas();
+                request.lastMeasure = std::max(region.GetEndMeas(), region.GetStartMeas());
+                request.mode = kClefChangeRegionOnly;
+            }
+            request.showMode = entry.GetShowMode();
+            request.percent = entry.percent;
+            request.optionFlag = (entry.flags & kClefEntryShownAtStart) != 0;
+            if (!theClefDialogRunner(request))
+                return;
+            int32_t position = 0;
+            IMTRACKER cell;
+            const INSTMEASPOS* aux = dynamic_cast<const INSTMEASPOS*>(handle.GetAuxData());
+            if (request.midMeasure && aux && GetTrackerAt(aux->trackerIndex, &cell)) {
+                // Where the handle shows the clef in the measure.
+                ClefPositioning positioning;
+                positioning.width = cell.width;
+                position = PositionToVdu(positioning, HandleDevToVvpuX(handle.point.x) - cell.left, cell.staff,
+                                         cell.measure);
+            }
+            const int16_t firstMeasure = request.midMeasure ? handle.measure : request.firstMeasure;
+            const int16_t lastMeasure =
+                std::min<int16_t>(std::max(request.lastMeasure, firstMeasure), GetMeasureCount());
+            const uint16_t staffList = aux ? uint16_t(aux->staffList) : 0;
+            StartUndoEdit(kUndoClefDirect, 0, GetToolID(), nullptr, 0, nullptr);
+            const EREGION target(staffList, handle.staff, firstMeasure, position, handle.staff,
+                                 request.midMeasure ? firstMeasure : lastMeasure, INT32_MAX);
+            ApplyClefChange(target, request.mode, request.clef, request.showMode, request.percent,
+                            request.optionFlag, kClefDefaultOffsetMarker, 0);
+            EndUndoEdit(0, 0);
+            UpdateDocumentViews(0);
+        } else {
+            StartUndoEdit(kUndoClefDirect, 0, GetToolID(), nullptr, 0, nullptr);
+            list[index] = entry;
+            list.Save(listId);
+            if (entry.clefVdu == 0)
+                SaveFirstClefEntry(listId, entry);
+            NormalizeStoredClefList(listId, false);
+            CollapseSingleClefList(handle.staff, handle.measure);
+            EndUndoEdit(0, 0);
+        }
+    }
+    const int32_t keptTracker = GetCurrentTracker();
+    UpdateDocumentViews(kClefToolFullUpdate);
+    UpdateDocumentViews(kClefToolLocalUpdate);
+    SetCurrentTracker(keptTracker);
     ClearSelections(true);
     RebuildClefHandles(false);
-    return true;
 }
 
 void ClefTool::OffsetSelectedClefs(int32_t dx, int32_t dy, bool commit, bool moveHandles)
@@ -312,15 +611,43 @@ void ClefTool::DeleteMidMeasureClef()
     StartUndoEdit(kUndoClefDelete, 0, GetToolID(), nullptr, 0, nullptr);
     DeleteSelectedClefEntries();
     CollapseSingleClefList(staff, measure);
+    bool redrawn = false;
+    if (RespacesAfterClefEdits()) {
+        const uint16_t result = AutoRespaceMeasures(measure, measure, staff);
+        if (result & kSpacedWidthChanged) {
+            ClearSelections(true);
+            UpdateDocumentViews(kClefToolFullUpdate);
+            redrawn = true;
+        }
+        IMTRACKER cell;
+        if ((result & kSpacedChartChanged) && FindStaffTracker(staff, measure, &cell) >= 0) {
+            ClearSelections(true);
+            RedrawStaffMeasure(measure);
+            redrawn = true;
+        }
+    }
     EndUndoEdit(0, 0);
-    ClearSelections(true);
-    RedrawClefMeasures(staff, int16_t(measure - 1), measure);
-    RebuildClefHandles(false);
+    ClearSelections(redrawn);
+    if (!redrawn)
+        RedrawMeasureRange(staff, int16_t(measure - 1), measure);
+    RebuildClefHandles(redrawn);
 }
 
-void ClefTool::RedrawClefMeasures(int16_t, int16_t, int16_t)
+void ClefTool::RedrawMeasureRange(int16_t staff, int16_t first, int16_t last)
 {
-    // The cells redraw through the view, which rebuilds the handles after.
+    IMTRACKER head;
+    const bool scroll = GetCurrentViewMode() == kScrollViewMode;
+    if (scroll && GetTrackerAt(0, &head) && head.measure < first) {
+        for (int16_t measure = std::max<int16_t>(first, 1); measure <= last; ++measure) {
+            IMTRACKER cell;
+            if (FindStaffTracker(staff, measure, &cell) >= 0)
+                RedrawCell(staff, measure);
+        }
+    } else {
+        const int32_t keptTracker = GetCurrentTracker();
+        UpdateDocumentViews(kClefToolPageUpdate);
+        SetCurrentTracker(keptTracker);
+    }
     UpdateDocumentViews(kClefToolLocalUpdate);
 }
 
@@ -341,22 +668,26 @@ void ClefTool::NudgeClefs(int32_t dx, int32_t dy)
     }
     EndUndoEdit(0, 0);
     if (staff != 0)
-        RedrawClefMeasures(staff, first, last);
+        RedrawMeasureRange(staff, first, last);
     DrawSelections();
 }
 
 bool ClefTool::DoClefContextCommand(int32_t command)
 {
-    const SELECTIONS* first = NextSelection(nullptr, true, true);
-    const bool measureClef = first && first->itemKind == kClefHandleKind && first->keyHigh == 0;
+    SELECTIONS* first = NextSelection(nullptr, true, true);
+    const bool measureClef = IsMeasureClefItem(first);
     if (command >= 1 && command <= 18) {
         if (!first)
             return ChangeClefAtRegionStart(int16_t(command - 1));
-        // A measure's own clef changes through its measure-clef item.
-        return measureClef;
+        if (measureClef)
+            SetClefOfItem(first, int16_t(command - 1));
+        return true;
     }
-    if (command == kClefToolCommandSetMeasureClef)
-        return measureClef;
+    if (command == kClefToolCommandSetMeasureClef) {
+        if (measureClef)
+            SetClefOfItem(first, -1);
+        return true;
+    }
     if (command == kClefToolCommandDeleteClef) {
         if (first) {
             DeleteMidMeasureClef();
@@ -428,8 +759,34 @@ bool ClefTool::PlaceMetatoolClefOverRegion(uint16_t metaKey)
     }
     StartUndoEdit(kUndoClefMetatool, 0, GetToolID(), nullptr, 0, nullptr);
     ApplyClefChange(region, kClefChangeRegionOnly, clef, showMode, percent, optionFlag, kClefDefaultOffsetMarker, 0);
+    bool redrawn = false;
+    if (RespacesAfterClefEdits()) {
+        const int16_t start = region.GetStartMeas();
+        const int16_t first = region.GetStartVDU() == 0 && start > 1 ? int16_t(start - 1) : start;
+        const int16_t last = region.GetEndMeas();
+        const uint16_t result = AutoRespaceMeasures(first, last, 0);
+        if (result & kSpacedWidthChanged) {
+            UpdateDocumentViews(kClefToolFullUpdate);
+            redrawn = true;
+        }
+        if (result & kSpacedChartChanged) {
+            IMTRACKER cell;
+            if (first == last && FindStaffTracker(staff, first, &cell) >= 0) {
+                RedrawStaffMeasure(first);
+            } else {
+                const int32_t keptTracker = GetCurrentTracker();
+                UpdateDocumentViews(kClefToolFullUpdate);
+                SetCurrentTracker(keptTracker);
+            }
+            redrawn = true;
+        }
+    }
     EndUndoEdit(0, 0);
-    UpdateDocumentViews(kClefToolFullUpdate);
+    if (!redrawn) {
+        const int32_t keptTracker = GetCurrentTracker();
+        UpdateDocumentViews(kClefToolFullUpdate);
+        SetCurrentTracker(keptTracker);
+    }
     ClearSelections(true);
     RebuildClefHandles(false);
     return true;
@@ -451,9 +808,30 @@ bool ClefTool::PlaceMetatoolClefAtClick(uint16_t metaKey, const TM_MOUSECLICK_DA
     StartUndoEdit(kUndoClefMetatool, 0, GetToolID(), nullptr, 0, nullptr);
     const int16_t reached = ApplyClefChange(one, kClefChangeToNextChange, clef, kClefShownWhenChanged,
                                             ClefChangePercent, false, kClefDefaultOffsetMarker, 0);
+    bool redrawn = false;
+    if (RespacesAfterClefEdits()) {
+        const int16_t first = vdu == 0 && cell.measure > 1 ? int16_t(cell.measure - 1) : cell.measure;
+        const uint16_t result = AutoRespaceMeasures(first, cell.measure, cell.staff);
+        if (result & kSpacedWidthChanged) {
+            UpdateDocumentViews(kClefToolFullUpdate);
+            redrawn = true;
+        }
+        if (result & kSpacedChartChanged) {
+            IMTRACKER again;
+            if (reached <= cell.measure + 1 && FindStaffTracker(cell.staff, cell.measure, &again) >= 0) {
+                RedrawStaffMeasure(cell.measure);
+            } else {
+                const int32_t keptTracker = GetCurrentTracker();
+                UpdateDocumentViews(kClefToolFullUpdate);
+                SetCurrentTracker(keptTracker);
+            }
+            redrawn = true;
+        }
+    }
     EndUndoEdit(0, 0);
     ClearSelections(true);
-    RedrawClefMeasures(cell.staff, int16_t(cell.measure - 1), reached);
+    if (!redrawn)
+        RedrawMeasureRange(cell.staff, int16_t(cell.measure - 1), std::max(reached, cell.measure));
     RebuildClefHandles(false);
     return true;
 }
@@ -485,7 +863,9 @@ bool ClefTool::OnKeyDown(const TM_KEYDOWN_DATA& key)
         if (key.shift)
             return EditSelectTool::OnKeyDown(key) || true;
         if (key.keyCode == kClefToolKeyEnter) {
+            // Enter is no handle key: once the dialog has run it is done.
             ChangeClefAtRegionStart(-1);
+            return true;
         } else if (IsMetatoolKeystrokeEx(key, true) && !key.alt) {
             return PlaceMetatoolClefOverRegion(MetatoolKeyFromMessage(key, true));
         }
@@ -516,16 +896,48 @@ bool ClefTool::OnKeyDown(const TM_KEYDOWN_DATA& key)
     return EditSelectTool::OnKeyDown(key);
 }
 
+bool ClefTool::DragClefHandle(SELECTIONS* handle, const TM_MOUSECLICK_DATA& click)
+{
+    const POINT point{click.x, click.y};
+    EraseSelections();
+    RedrawSelection();
+    ClearCurERegion();
+    DrawSelections();
+    if (click.control || click.doubleClick)
+        return true;
+    SelectSelectionItem(handle, click.shift != 0);
+    const SELECTIONS grabbed = *handle;
+    const INSTMEASPOS* aux = dynamic_cast<const INSTMEASPOS*>(grabbed.GetAuxData());
+    IMTRACKER cell;
+    if (!aux || !GetTrackerAt(aux->trackerIndex, &cell))
+        return true;
+    const float keptScale = GlobalGState.GetScale();
+    GlobalGState.SetScale(cell.systemScale * cell.staffScale / 100.0f, false, true);
+    DrawSelections();
+    ClefDragger dragger(this, click.window);
+    const bool moved = dragger.Track(point, kTrackConstrainWithShift);
+    DrawSelections();
+    if (moved) {
+        StartUndoEdit(kUndoClefDrag, 0, GetToolID(), nullptr, 0, nullptr);
+        OffsetSelectedClefs(dragger.current.x - point.x, dragger.current.y - point.y, true, false);
+        NormalizeStoredClefList(grabbed.keyHigh, false);
+        CollapseSingleClefList(grabbed.staff, grabbed.measure);
+        EndUndoEdit(0, 0);
+        ClearSelections(false);
+        RebuildClefHandles(false);
+        RedrawMeasureRange(grabbed.staff, int16_t(grabbed.measure - 1), grabbed.measure);
+    }
+    GlobalGState.SetScale(keptScale, false, true);
+    return true;
+}
+
 bool ClefTool::OnMouseDown(const TM_MOUSECLICK_DATA& click)
 {
     if (click.heldKey != 0)
         return PlaceMetatoolClefAtClick(uint16_t(click.heldKey), click);
     const POINT point{click.x, click.y};
-    if (SELECTIONS* handle = HitTestSelections(point, false)) {
-        if (!click.control && !click.doubleClick)
-            SelectSelectionItem(handle, click.shift != 0);
-        return true;
-    }
+    if (SELECTIONS* handle = HitTestSelections(point, false))
+        return DragClefHandle(handle, click);
     UnmarkAllSelections();
     IMTRACKER cell;
     const int32_t index = HitTestStaffTrackers(point, &cell, 0, false, false);
@@ -538,6 +950,71 @@ bool ClefTool::OnMouseDown(const TM_MOUSECLICK_DATA& click)
     const bool handled = EditSelectTool::OnMouseDown(click);
     DrawSelections();
     return handled;
+}
+
+bool ClefTool::OnEditItem(ITEMREF* item)
+{
+    return item ? EditClefItem(*item, false) : true;
+}
+
+bool ClefTool::OnItemContextMenuDisplay(TM_ITEM_CONTEXTMENU_DISPLAY_DATA& data)
+{
+    EditClefItem(data.item, true);
+    data.chosenCommand = ShowClefContextMenu(data.window, POINT{data.x, data.y}, false);
+    return true;
+}
+
+bool ClefTool::OnItemContextMenuCommand(TM_ITEM_CONTEXTMENU_COMMAND_DATA& data)
+{
+    return DoClefContextCommand(data.command);
+}
+
+bool ClefTool::OnHideSelection()
+{
+    EraseSelections();
+    return EditSelectTool::OnHideSelection();
+}
+
+bool ClefTool::OnShowSelection()
+{
+    EraseSelections();
+    const bool answer = EditSelectTool::OnShowSelection();
+    DrawSelections();
+    return answer;
+}
+
+bool ClefTool::OnHideFeedback(int32_t reason)
+{
+    if (IsCurERegionEmpty())
+        return false;
+    EraseSelections();
+    return EditSelectTool::OnHideFeedback(reason);
+}
+
+bool ClefTool::OnShowFeedback()
+{
+    if (IsCurERegionEmpty())
+        return false;
+    EraseSelections();
+    const bool answer = EditSelectTool::OnShowSelection();
+    DrawSelections();
+    return answer;
+}
+
+bool ClefDragger::BeginTrack()
+{
+    last = startPoint;
+    return true;
+}
+
+bool ClefDragger::TrackStep()
+{
+    EraseSelections(window);
+    if (tool)
+        tool->OffsetSelectedClefs(current.x - last.x, current.y - last.y, false, true);
+    DrawSelections(window);
+    last = current;
+    return true;
 }
 
 bool ClefTool::OnViewMoved(bool)

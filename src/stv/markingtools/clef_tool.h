@@ -6,8 +6,12 @@
 
 #include <cstdint>
 
+#include "stv/dialogs/change_clef_dialog.h"
+#include "stv/tools/stv_track_mouse.h"
 #include "stv/tools/tool_classes.h"
 #include "velmar/view/selection_list.h"
+
+struct GFHOLD;
 
 // Undo steps of the clef tool.
 enum : int32_t {
@@ -18,6 +22,10 @@ enum : int32_t {
     kUndoClefDelete = 5354,
     kUndoClefNudge = 5355,
 };
+
+// The clef bit of the program's edit-flag word: respace the measures a clef
+// was placed in, moved in or deleted from.
+constexpr uint32_t kEditFlagRespaceClefs = 0x0020;
 
 // The item kind of a clef handle: the clef-list record tag.
 constexpr int16_t kClefHandleKind = 127;
@@ -40,21 +48,26 @@ public:
     uint8_t measureClef = 0;
 };
 
-// What the change-clef dialog edits: the clef, where it goes and how it shows.
-struct ClefChangeRequest {
-    int16_t clef = 0;
-    bool midMeasure = false;
-    int16_t firstMeasure = 0;
-    int16_t lastMeasure = 0;
-    int16_t mode = 0;
-    int16_t showMode = 0;
-    int16_t percent = 0;
-    bool optionFlag = false;
-};
 // The dialog the tool asks: true when confirmed, the request changed in
-// place. Without one installed every request is cancelled.
+// place. By default the Change Clef dialog; a null runner puts it back.
 using ClefDialogRunner = bool (*)(ClefChangeRequest& request);
 void SetClefDialogRunner(ClefDialogRunner runner);
+
+class ITEMREF;
+class ClefTool;
+
+// Moves the marked clef handles with the mouse, each step by the movement
+// since the previous one; the records are stored once after the release.
+class ClefDragger : public StvTrackMouse {
+public:
+    explicit ClefDragger(ClefTool* owner, HWND window = nullptr) : StvTrackMouse(window), tool(owner) {}
+    ClefTool* tool = nullptr;
+    POINT last{0, 0};
+
+protected:
+    bool BeginTrack() override;
+    bool TrackStep() override;
+};
 
 class ClefTool : public EditSelectTool {
 public:
@@ -70,6 +83,29 @@ public:
     static INSTMEASPOS* GetClefAux(SELECTIONS* item);
     // Change Clef for the cell at the region's start (-1 asks the dialog).
     bool ChangeClefAtRegionStart(int16_t clef);
+    // The Change Clef command for a cell: the given clef or (-1) the dialog's
+    // choice over the region or the chosen measures, or, mid-measure, from
+    // the position (or the point's x) to the end of the cell's measure.
+    bool ChangeClef(int16_t clef, const GFHOLD* holder, int32_t trackerIndex, const POINT* point, int32_t position,
+                    bool midMeasure, bool rebuild);
+    // Selects the clef of a reported item: a mid-measure clef's handle, or a
+    // measure-clef item for the clef a measure starts with (whose dialog
+    // opens unless the call comes from the context menu). True.
+    bool EditClefItem(const ITEMREF& item, bool fromContextMenu);
+    // A measure's own clef from its measure-clef item: the given clef, or
+    // (-1) the dialog's choice. Other items are left alone.
+    void SetClefOfItem(SELECTIONS* item, int16_t clef);
+    // The first marked mid-measure clef: the given clef replaces the entry's,
+    // or (-1) the mid-measure clef dialog edits it, possibly handing it on
+    // as a clef change.
+    void EditSelectedMidMeasureClef(int16_t clef);
+    // The drawn-object reference of a clef's stored report; 0 when none.
+    static uint32_t FindClefDrawnObject(int16_t staff, int16_t measure, int16_t entryIndex, int32_t trackerIndex,
+                                        bool midMeasure);
+    static uint32_t FindClefDrawnObjectAt(int16_t staff, int16_t measure, int16_t entryIndex, bool midMeasure);
+    // Redraws the staff's cells of the measures (scroll view, range on
+    // screen), else asks for a full update; then a local update.
+    void RedrawMeasureRange(int16_t staff, int16_t first, int16_t last);
     // Moves the marked mid-measure clefs by device units, at least one VVPU
     // in each direction of movement; with commit the entries are saved.
     void OffsetSelectedClefs(int32_t dx, int32_t dy, bool commit, bool moveHandles);
@@ -93,11 +129,18 @@ public:
     bool OnRightMouseDown(const TM_MOUSECLICK_DATA& click) override;
     bool OnViewMoved(bool moved) override;
     bool OnEndItemRedraw() override;
+    bool OnEditItem(ITEMREF* item) override;
+    bool OnItemContextMenuDisplay(TM_ITEM_CONTEXTMENU_DISPLAY_DATA& data) override;
+    bool OnItemContextMenuCommand(TM_ITEM_CONTEXTMENU_COMMAND_DATA& data) override;
+    bool OnHideSelection() override;
+    bool OnShowSelection() override;
+    bool OnHideFeedback(int32_t reason) override;
+    bool OnShowFeedback() override;
 
 private:
     // Places the metatool clef of the key over the current region, region only.
     bool PlaceMetatoolClefOverRegion(uint16_t metaKey);
     bool PlaceMetatoolClefAtClick(uint16_t metaKey, const TM_MOUSECLICK_DATA& click);
     void NudgeClefs(int32_t dx, int32_t dy);
-    void RedrawClefMeasures(int16_t staff, int16_t first, int16_t last);
+    bool DragClefHandle(SELECTIONS* handle, const TM_MOUSECLICK_DATA& click);
 };

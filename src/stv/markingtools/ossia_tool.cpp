@@ -1,13 +1,25 @@
 #include "stv/markingtools/ossia_tool.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "velmar/measuredraw/page_drawer.h"
 
 #include "stv/tools/stavio_tool.h"
 #include "stv/tools/stv_tool_manager.h"
 #include "stv/tools/stv_track_mouse.h"
+#include "stv/markingtools/ossia_position_dialogs.h"
+#include "stv/dialogs/ossia_attributes_dialog.h"
+#include "stv/shell/music_view_cursor.h"
+#include "stv/shell/music_view_scroll.h"
+#include "stv/ui/context_popup_menu.h"
+#include "stv/ui/stv_paint.h"
+#include "velmar/reports/item_ref.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/db/undo_edit.h"
+#include "velmar/graphics/display_list_recording.h"
 #include "velmar/graphics/draw_bounds.h"
+#include "velmar/graphics/stv_recorder.h"
 #include "velmar/graphics/gstate.h"
 #include "velmar/graphics/object_marker.h"
 #include "velmar/records/ossia_draw.h"
@@ -38,27 +50,32 @@ constexpr uint32_t kOssiaKeyUp = kVirtualKeyCodeBit | 0x26;
 constexpr uint32_t kOssiaKeyRight = kVirtualKeyCodeBit | 0x27;
 constexpr uint32_t kOssiaKeyDown = kVirtualKeyCodeBit | 0x28;
 constexpr uint32_t kOssiaKeyDelete = kVirtualKeyCodeBit | 0x2E;
+constexpr int32_t kOssiaMsgEditItem = 39;
+constexpr int32_t kOssiaMsgItemDelete = 45;
 constexpr int32_t kOssiaMsgBeginItemRedraw = 60;
 constexpr uint32_t kOssiaLocalUpdate = 16;
 constexpr uint32_t kOssiaPageUpdate = 4096;
+constexpr int32_t kOssiaNoCommand = kItemContextMenuNone;
+constexpr int32_t kOssiaPageStaffNarrowing = 24;
 
 OssiaToolState theOssiaToolState;
 
-bool CancelOssiaAttributes(OssiaMusic&, OssiaHeader&, bool, bool*)
+bool RunOssiaAttributes(OssiaMusic& music, OssiaHeader& header, OssiaBounds& bounds, int16_t page, int16_t measure,
+                        bool isNew, bool* attach)
 {
-    return false;
+    return ShowOssiaAttributesDialog(music, header, bounds, page, measure, isNew, attach);
 }
-bool CancelMeasurePosition(MeasOssiaAssign&)
+bool RunMeasurePosition(MeasOssiaAssign& assign)
 {
-    return false;
+    return RunMeasureOssiaPositionDialog(nullptr, assign);
 }
-bool CancelPagePosition(PageOssiaAssign&)
+bool RunPagePosition(PageOssiaAssign& assign)
 {
-    return false;
+    return RunPageOssiaPositionDialog(nullptr, assign);
 }
-OssiaAttributesRunner theAttributesRunner = CancelOssiaAttributes;
-MeasureOssiaPositionRunner theMeasurePositionRunner = CancelMeasurePosition;
-PageOssiaPositionRunner thePagePositionRunner = CancelPagePosition;
+OssiaAttributesRunner theAttributesRunner = RunOssiaAttributes;
+MeasureOssiaPositionRunner theMeasurePositionRunner = RunMeasurePosition;
+PageOssiaPositionRunner thePagePositionRunner = RunPagePosition;
 
 bool IsScrollTypeView()
 {
@@ -70,6 +87,11 @@ bool CurrentCell(IMTRACKER* cell)
 {
     const int32_t index = GetCurrentTracker();
     return index >= 0 && GetTrackerAt(index, cell);
+}
+
+float VerticalScaleOf(const IMTRACKER& cell)
+{
+    return cell.systemScale * cell.staffScale / 100.0f;
 }
 
 // Lengths between the two units at the current scale, without any origin.
@@ -96,6 +118,7 @@ void CreateOssiaContent(int16_t arbnum, const OssiaMusic& music, const OssiaHead
 bool CreateMeasureOssia(POINT point, const IMTRACKER& cell, const OssiaMusic& music, const OssiaHeader& header,
                         const OssiaBounds& bounds)
 {
+    GlobalGState.SetScale(VerticalScaleOf(cell), false, true);
     MeasOssiaAssign assign;
     assign.arbnum = NewOssiaNumber();
     assign.leftadd = int16_t(DeviceLengthToVvpu(point.x - cell.GetDeviceLeftX()));
@@ -121,6 +144,27 @@ SELECTIONS* AddOssiaHandle()
     return item;
 }
 
+// The handle's record loaded, then the dialog the flag names.
+bool EditOssiaOfHandle(const SELECTIONS& handle, bool position)
+{
+    if (handle.itemKind == kMeasureOssiaHandle) {
+        MeasOssiaAssign assign;
+        if (!LoadMeasOssiaAssign(&assign, handle.keyHigh, uint16_t(handle.staffWord), int16_t(handle.keyLow)))
+            return false;
+        return EditMeasureOssia(int16_t(handle.keyHigh), handle.staffWord, int16_t(handle.keyLow), assign, position);
+    }
+    if (handle.itemKind == kPageOssiaHandle) {
+        PageOssiaAssign assign;
+        if (!LoadPageOssiaAssign(&assign, handle.keyHigh, int16_t(handle.keyLow)))
+            return false;
+        return EditPageOssia(int16_t(handle.keyHigh), int16_t(handle.keyLow), assign, position);
+    }
+    return false;
+}
+
+// The ossia tool's empty hook for a handle: accepted, nothing happens.
+void OssiaEmptyToolHook(const SELECTIONS&) {}
+
 bool OssiaOnKeyDown(const TM_KEYDOWN_DATA& key)
 {
     switch (key.keyCode) {
@@ -131,52 +175,7 @@ bool OssiaOnKeyDown(const TM_KEYDOWN_DATA& key)
         const SELECTIONS handle = *first;
         UnmarkAllSelections();
         SelectSelectionItem(GetSelectionIndex(first), false);
-        OssiaMusic music;
-        OssiaHeader header;
-        if (handle.itemKind == kMeasureOssiaHandle) {
-            MeasOssiaAssign assign;
-            if (!LoadMeasOssiaAssign(&assign, uint16_t(handle.keyHigh), uint16_t(handle.staffWord),
-                                     int16_t(handle.keyLow)))
-                return true;
-            if (key.shift) {
-                if (theMeasurePositionRunner(assign)) {
-                    StartUndoEdit(kUndoOssiaEdit, 0, kOssiaToolId, nullptr, 0, nullptr);
-                    assign.Save(handle.keyHigh, uint16_t(handle.staffWord), int16_t(handle.keyLow));
-                    EndUndoEdit(0, 0);
-                }
-                return true;
-            }
-            if (music.Load(uint16_t(assign.arbnum), 0) && header.Load(uint16_t(assign.arbnum), 0)) {
-                bool attach = true;
-                StartUndoEdit(kUndoOssiaEdit, 0, kOssiaToolId, nullptr, 0, nullptr);
-                if (theAttributesRunner(music, header, false, &attach)) {
-                    SaveOtherRecord(kOssiaMusicTag, uint16_t(assign.arbnum), 0, &music);
-                    SaveOtherRecord(kOssiaHeaderTag, uint16_t(assign.arbnum), 0, &header);
-                }
-                EndUndoEdit(0, 0);
-            }
-        } else if (handle.itemKind == kPageOssiaHandle) {
-            PageOssiaAssign assign;
-            if (!LoadPageOssiaAssign(&assign, handle.keyHigh, int16_t(handle.keyLow)))
-                return true;
-            if (key.shift) {
-                if (thePagePositionRunner(assign)) {
-                    StartUndoEdit(kUndoOssiaEditPagePosition, 0, kOssiaToolId, nullptr, 0, nullptr);
-                    assign.Save(handle.keyHigh, int16_t(handle.keyLow));
-                    EndUndoEdit(0, 0);
-                }
-                return true;
-            }
-            if (music.Load(uint16_t(assign.arbnum), 0) && header.Load(uint16_t(assign.arbnum), 0)) {
-                bool attach = false;
-                StartUndoEdit(kUndoOssiaEdit, 0, kOssiaToolId, nullptr, 0, nullptr);
-                if (theAttributesRunner(music, header, false, &attach)) {
-                    SaveOtherRecord(kOssiaMusicTag, uint16_t(assign.arbnum), 0, &music);
-                    SaveOtherRecord(kOssiaHeaderTag, uint16_t(assign.arbnum), 0, &header);
-                }
-                EndUndoEdit(0, 0);
-            }
-        }
+        EditOssiaOfHandle(handle, key.shift != 0);
         return true;
     }
     case kOssiaKeyLeft:
@@ -196,12 +195,54 @@ bool OssiaOnKeyDown(const TM_KEYDOWN_DATA& key)
     }
 }
 
+// A click on a handle: a double click edits the ossia, a press drags every
+// marked ossia until the release.
+void OssiaHandleClicked(SELECTIONS* handle, const TM_MOUSECLICK_DATA& click)
+{
+    const SELECTIONS copy = *handle;
+    const POINT point{click.x, click.y};
+    if (copy.itemKind == kMeasureOssiaHandle) {
+        MeasOssiaAssign assign;
+        if (!LoadMeasOssiaAssign(&assign, copy.keyHigh, uint16_t(copy.staffWord), int16_t(copy.keyLow)))
+            return;
+        UnmarkAllSelections();
+        SelectSelectionItem(handle, false);
+        if (click.doubleClick) {
+            EditMeasureOssia(int16_t(copy.keyHigh), copy.staffWord, int16_t(copy.keyLow), assign, click.shift != 0);
+            return;
+        }
+        EraseSelections();
+        IMTRACKER cell;
+        if (FindStaffTracker(int16_t(copy.keyHigh), copy.staffWord, &cell) < 0)
+            return;
+        const float kept = GlobalGState.GetScale();
+        OssiaDragger dragger(false);
+        dragger.helper.scale = VerticalScaleOf(cell);
+        dragger.Track(point, kTrackConstrainWithShift);
+        GlobalGState.SetScale(kept, false, true);
+        return;
+    }
+    if (copy.itemKind == kPageOssiaHandle) {
+        PageOssiaAssign assign;
+        if (!LoadPageOssiaAssign(&assign, copy.keyHigh, int16_t(copy.keyLow)))
+            return;
+        UnmarkAllSelections();
+        SelectSelectionItem(handle, false);
+        if (click.doubleClick) {
+            EditPageOssia(int16_t(copy.keyHigh), int16_t(copy.keyLow), assign, click.shift != 0);
+            return;
+        }
+        EraseSelections();
+        OssiaDragger dragger(true, int16_t(copy.keyHigh));
+        dragger.Track(point, kTrackConstrainWithShift);
+    }
+}
+
 bool OssiaOnMouseDown(const TM_MOUSECLICK_DATA& click)
 {
     const POINT point{click.x, click.y};
     if (SELECTIONS* handle = HitTestSelections(point, true)) {
-        UnmarkAllSelections();
-        SelectSelectionItem(GetSelectionIndex(handle), false);
+        OssiaHandleClicked(handle, click);
         DrawSelections();
         return true;
     }
@@ -230,19 +271,97 @@ bool OssiaOnMouseDown(const TM_MOUSECLICK_DATA& click)
     return true;
 }
 
+bool OssiaOnContextMenu(const TM_MOUSECLICK_DATA& click)
+{
+    POINT point{click.x, click.y};
+    SELECTIONS handle;
+    if (click.fromKeyboard) {
+        SELECTIONS* first = NextSelection(nullptr, true, true);
+        if (!first)
+            return false;
+        handle = *first;
+        point = first->GetScreenPoint();
+    } else {
+        SELECTIONS* hit = HitTestSelections(point, true);
+        if (!hit)
+            return false;
+        UnmarkAllSelections();
+        SelectSelectionItem(hit, false);
+        DrawSelections();
+        handle = *hit;
+    }
+    HandleOssiaCommand(ShowOssiaContextMenu(handle, click.window, point), handle);
+    return true;
+}
+
+bool HandleOssiaMenuCommand(const TM_MENU_DATA& menu)
+{
+    switch (menu.command) {
+    case kOssiaMenuFirstAccepted:
+    case kOssiaMenuSecondAccepted:
+        return true;
+    case kOssiaMenuToolHook: {
+        SELECTIONS copy;
+        if (NextSelectionIndex(-1, true, &copy, true) >= 0)
+            OssiaEmptyToolHook(copy);
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+// Refreshes one ossia after an edit: its drawing, its report and the handles.
+void RefreshMarkedOssia(bool page)
+{
+    EraseSelections();
+    if (page)
+        RedrawSelectedPageOssias();
+    else
+        RedrawSelectedMeasureOssias();
+}
+
+bool ItemDragBegin(TM_ITEM_DRAG_BEGIN_DATA& data)
+{
+    SelectOssiaHandleForItem(data.item, nullptr);
+    OssiaDragHelper* helper = nullptr;
+    if (const auto* page = dynamic_cast<const Page_Att_Ossia_Object*>(data.item.report)) {
+        helper = new OssiaDragHelper(true, page->page);
+    } else if (dynamic_cast<const Meas_Att_Ossia_Object*>(data.item.report)) {
+        helper = new OssiaDragHelper(false);
+        IMTRACKER cell;
+        if (FindStaffTracker(theOssiaToolState.shownStaff, theOssiaToolState.shownMeasure, &cell) >= 0)
+            helper->scale = VerticalScaleOf(cell);
+    }
+    if (helper) {
+        delete data.dragStrategy;
+        data.dragStrategy = helper;
+    }
+    return true;
+}
+
 }  // namespace
 
 void SetOssiaDialogRunners(OssiaAttributesRunner attributes, MeasureOssiaPositionRunner measurePosition,
                            PageOssiaPositionRunner pagePosition)
 {
-    theAttributesRunner = attributes ? attributes : CancelOssiaAttributes;
-    theMeasurePositionRunner = measurePosition ? measurePosition : CancelMeasurePosition;
-    thePagePositionRunner = pagePosition ? pagePosition : CancelPagePosition;
+    theAttributesRunner = attributes ? attributes : RunOssiaAttributes;
+    theMeasurePositionRunner = measurePosition ? measurePosition : RunMeasurePosition;
+    thePagePositionRunner = pagePosition ? pagePosition : RunPagePosition;
 }
 
 OssiaToolState& GetOssiaToolState()
 {
     return theOssiaToolState;
+}
+
+float GetPageDrawScale(int16_t page)
+{
+    PageSpec spec;
+    if (!spec.Load(page))
+        return 100.0f;
+    const float reduction = spec.percent > 0 ? float(spec.percent) : 100.0f;
+    return reduction * GetCurrentViewPercent() / 100.0f;
 }
 
 void InitNewOssiaRecords(int16_t staff, int16_t measure, OssiaHeader* header, OssiaMusic* music)
@@ -293,10 +412,16 @@ bool ShowOssiaHandles(bool redraw)
 void AddMeasureOssiaHandles(int16_t staff, int16_t measure)
 {
     IMTRACKER cell;
-    if (FindStaffTracker(staff, measure, &cell) < 0)
+    const int32_t index = FindStaffTracker(staff, measure, &cell);
+    if (index < 0)
         return;
+    const float kept = GlobalGState.GetScale();
+    GlobalGState.SetScale(VerticalScaleOf(cell), false, true);
     MSPEC spec;
     if (spec.Load(measure) && (spec.record.meflag & kMeflagOssias)) {
+        const std::vector<Meas_Att_Ossia_Object> reports = GetCurrentTrackerList()
+                                                               ? GetCurrentTrackerList()->GetMeasOssiaReports(index)
+                                                               : std::vector<Meas_Att_Ossia_Object>();
         MeasOssiaAssign assign;
         for (int16_t incident = 0; LoadMeasOssiaAssign(&assign, uint16_t(staff), uint16_t(measure), incident);
              ++incident) {
@@ -310,8 +435,12 @@ void AddMeasureOssiaHandles(int16_t staff, int16_t measure)
             item->handleKind = theOssiaToolState.itemActivation ? 1 : 0;
             item->point = POINT{cell.GetDeviceLeftX() + VvpuLengthToDevice(assign.leftadd),
                                 cell.GetDeviceTopY() - VvpuLengthToDevice(assign.topadd)};
+            for (const Meas_Att_Ossia_Object& report : reports)
+                if (report.ossiaNumber == incident)
+                    item->drawnObject = report.displayObjectId;
         }
     }
+    GlobalGState.SetScale(kept, false, true);
     DrawSelections();
     theOssiaToolState.handlesShown = 1;
 }
@@ -319,6 +448,50 @@ void AddMeasureOssiaHandles(int16_t staff, int16_t measure)
 bool AddPageViewOssiaHandles()
 {
     ClearSelections(true);
+    int32_t first = 0;
+    int32_t last = 0;
+    if (!GetVisiblePageRange(&first, &last)) {
+        // Without a scrolling view the trackers tell which pages show.
+        IMTRACKER cell;
+        for (int32_t index = 0; GetTrackerAt(index, &cell); ++index) {
+            if (cell.page <= 0)
+                continue;
+            first = first == 0 ? cell.page : std::min<int32_t>(first, cell.page);
+            last = std::max<int32_t>(last, cell.page);
+        }
+    }
+    const float kept = GlobalGState.GetScale();
+    for (int32_t page = std::max<int32_t>(first, 1); first > 0 && page <= last; ++page) {
+        const int16_t key = AdjustPageNumberForBlankPages(int16_t(page), 0, false);
+        PageSpec spec;
+        if (!spec.Load(int16_t(page)))
+            continue;
+        ERECT pageRect;
+        spec.MakePageObject(&pageRect, int16_t(page));
+        GlobalGState.SetScale(GetPageDrawScale(int16_t(page)), false, true);
+        PageOssiaAssign assign;
+        bool full = false;
+        for (int16_t incident = 0; !full && LoadPageOssiaAssign(&assign, uint16_t(key), incident); ++incident) {
+            SELECTIONS* item = AddOssiaHandle();
+            if (!item) {
+                full = true;
+                break;
+            }
+            item->itemKind = kPageOssiaHandle;
+            item->keyHigh = uint16_t(key);
+            item->keyLow = uint16_t(incident);
+            item->staffWord = 0;
+            item->handleKind = theOssiaToolState.itemActivation ? 1 : 0;
+            item->pagePoint = POINT{pageRect.left + assign.leftadd, pageRect.top + assign.topadd};
+            item->point = POINT{HandleVvpuToDevX(item->pagePoint.x), HandleVvpuToDevY(item->pagePoint.y)};
+            for (const Page_Att_Ossia_Object& report : GetPageOssiaReports())
+                if (report.page == key && report.incidence == incident)
+                    item->drawnObject = report.displayObjectId;
+        }
+        if (full)
+            break;
+    }
+    GlobalGState.SetScale(kept, false, true);
     IMTRACKER cell;
     for (int32_t index = 0; GetTrackerAt(index, &cell); ++index) {
         MSPEC spec;
@@ -326,6 +499,166 @@ bool AddPageViewOssiaHandles()
             AddMeasureOssiaHandles(cell.staff, cell.measure);
     }
     return true;
+}
+
+SELECTIONS* MarkMeasureOssiaHandle(int16_t staff, int16_t measure, int16_t incident)
+{
+    for (SELECTIONS* item = NextSelection(nullptr, false, true); item; item = NextSelection(item, false, true))
+        if (item->itemKind == kMeasureOssiaHandle && item->keyHigh == uint16_t(staff) && item->staffWord == measure &&
+            item->keyLow == uint16_t(incident)) {
+            item->marked = true;
+            return item;
+        }
+    return nullptr;
+}
+
+SELECTIONS* MarkPageOssiaHandle(int16_t pageKey, int16_t incident)
+{
+    for (SELECTIONS* item = NextSelection(nullptr, false, true); item; item = NextSelection(item, false, true))
+        if (item->itemKind == kPageOssiaHandle && item->keyHigh == uint16_t(pageKey) &&
+            item->keyLow == uint16_t(incident)) {
+            item->marked = true;
+            return item;
+        }
+    return nullptr;
+}
+
+bool SelectOssiaHandleForItem(const ITEMREF& item, SELECTIONS* copy)
+{
+    SELECTIONS* found = nullptr;
+    if (const auto* measure = dynamic_cast<const Meas_Att_Ossia_Object*>(item.report)) {
+        IMTRACKER cell;
+        if (GetTrackerAt(item.index, &cell)) {
+            theOssiaToolState.shownStaff = cell.staff;
+            theOssiaToolState.shownMeasure = cell.measure;
+            SetCurrentTracker(item.index);
+        } else {
+            theOssiaToolState.shownStaff = measure->staff;
+            theOssiaToolState.shownMeasure = measure->measure;
+        }
+        ShowOssiaHandles(true);
+        UnmarkAllSelections();
+        found = MarkMeasureOssiaHandle(theOssiaToolState.shownStaff, theOssiaToolState.shownMeasure,
+                                       measure->ossiaNumber);
+        DrawSelections();
+    } else if (const auto* page = dynamic_cast<const Page_Att_Ossia_Object*>(item.report)) {
+        ShowOssiaHandles(true);
+        UnmarkAllSelections();
+        found = MarkPageOssiaHandle(page->page, page->incidence);
+        DrawSelections();
+    }
+    if (found && copy)
+        *copy = *found;
+    return true;
+}
+
+bool EditOssiaAttributes(int16_t arbnum, bool measureKind, int16_t number)
+{
+    int16_t page = 1;
+    int16_t measure = 1;
+    if (measureKind)
+        measure = number;
+    else
+        page = number;
+    OssiaMusic music;
+    OssiaBounds bounds;
+    OssiaHeader header;
+    if (!music.Load(uint16_t(arbnum), 0) || !bounds.Load(uint16_t(arbnum), 0) || !header.Load(uint16_t(arbnum), 0))
+        return false;
+    bool attach = measureKind;
+    StartUndoEdit(kUndoOssiaEdit, 0, kOssiaToolId, nullptr, 0, nullptr);
+    const bool ok = theAttributesRunner(music, header, bounds, page, measure, false, &attach);
+    if (ok) {
+        SaveOtherRecord(kOssiaMusicTag, uint16_t(arbnum), 0, &music);
+        SaveOtherRecord(kOssiaBoundsTag, uint16_t(arbnum), 0, &bounds);
+        SaveOtherRecord(kOssiaHeaderTag, uint16_t(arbnum), 0, &header);
+    }
+    EndUndoEdit(0, 0);
+    return ok;
+}
+
+bool EditMeasureOssia(int16_t staff, int16_t measure, int16_t incident, MeasOssiaAssign& record, bool position)
+{
+    bool changed = false;
+    if (position) {
+        if (theMeasurePositionRunner(record)) {
+            StartUndoEdit(kUndoOssiaEdit, 0, kOssiaToolId, nullptr, 0, nullptr);
+            record.Save(uint16_t(staff), uint16_t(measure), incident);
+            EndUndoEdit(0, 0);
+            changed = true;
+        }
+    } else {
+        changed = EditOssiaAttributes(record.arbnum, true, measure);
+    }
+    if (!changed)
+        return false;
+    UnmarkAllSelections();
+    MarkMeasureOssiaHandle(staff, measure, incident);
+    RefreshMarkedOssia(false);
+    ShowOssiaHandles(true);
+    MarkMeasureOssiaHandle(staff, measure, incident);
+    DrawSelections();
+    UpdateDocumentViews(kOssiaLocalUpdate);
+    return true;
+}
+
+bool EditPageOssia(int16_t pageKey, int16_t incident, PageOssiaAssign& record, bool position)
+{
+    bool changed = false;
+    if (position) {
+        if (thePagePositionRunner(record)) {
+            StartUndoEdit(kUndoOssiaEditPagePosition, 0, kOssiaToolId, nullptr, 0, nullptr);
+            record.Save(uint16_t(pageKey), incident);
+            EndUndoEdit(0, 0);
+            changed = true;
+        }
+    } else {
+        changed = EditOssiaAttributes(record.arbnum, false, pageKey);
+    }
+    if (!changed)
+        return false;
+    UnmarkAllSelections();
+    MarkPageOssiaHandle(pageKey, incident);
+    RefreshMarkedOssia(true);
+    ShowOssiaHandles(true);
+    MarkPageOssiaHandle(pageKey, incident);
+    DrawSelections();
+    UpdateDocumentViews(kOssiaLocalUpdate);
+    return true;
+}
+
+int32_t ShowOssiaContextMenu(const SELECTIONS&, HWND window, POINT point)
+{
+    ContextPopupMenu menu;
+    if (!menu.Init(window, point, kOssiaContextMenu))
+        return kOssiaNoCommand;
+    return menu.Track(kOssiaNoCommand);
+}
+
+void HandleOssiaCommand(int32_t command, const SELECTIONS& handle)
+{
+    switch (command) {
+    case kOssiaCommandEditPosition:
+    case kOssiaCommandEditAttributes: {
+        UnmarkAllSelections();
+        if (handle.itemKind == kMeasureOssiaHandle)
+            MarkMeasureOssiaHandle(int16_t(handle.keyHigh), handle.staffWord, int16_t(handle.keyLow));
+        else
+            MarkPageOssiaHandle(int16_t(handle.keyHigh), int16_t(handle.keyLow));
+        DrawSelections();
+        EditOssiaOfHandle(handle, command == kOssiaCommandEditPosition);
+        break;
+    }
+    case kOssiaCommandToolHook:
+        OssiaEmptyToolHook(handle);
+        break;
+    case kOssiaCommandDelete:
+        DeleteOssiaOfHandle(handle);
+        break;
+    default:
+        // 54001, 54002 and the empty choice change nothing.
+        break;
+    }
 }
 
 bool CreateMeasureOssiaAtPoint(POINT point)
@@ -338,10 +671,12 @@ bool CreateMeasureOssiaAtPoint(POINT point)
     OssiaBounds bounds;
     InitNewOssiaRecords(cell.staff, cell.measure, &header, &music);
     StartUndoEdit(kUndoOssiaCreateMeasure, 0, kOssiaToolId, nullptr, 0, nullptr);
+    const float kept = GlobalGState.GetScale();
     bool attach = true;
     bool made = false;
-    if (theAttributesRunner(music, header, true, &attach))
+    if (theAttributesRunner(music, header, bounds, 0, cell.measure, true, &attach))
         made = CreateMeasureOssia(point, cell, music, header, bounds);
+    GlobalGState.SetScale(kept, false, true);
     EndUndoEdit(0, 0);
     if (made)
         ShowOssiaHandles(true);
@@ -357,17 +692,26 @@ bool CreateOssiaInPageView(POINT point, const IMTRACKER& cell, int16_t page)
     if (page == 0)
         page = cell.page;
     StartUndoEdit(kUndoOssiaCreatePageView, 0, kOssiaToolId, nullptr, 0, nullptr);
+    const float kept = GlobalGState.GetScale();
     bool attach = theOssiaToolState.attachToMeasure;
     bool made = false;
-    if (theAttributesRunner(music, header, true, &attach)) {
+    if (theAttributesRunner(music, header, bounds, page, cell.measure, true, &attach)) {
         theOssiaToolState.attachToMeasure = attach;
         if (attach) {
             made = CreateMeasureOssia(point, cell, music, header, bounds);
         } else {
+            PageSpec spec;
+            ERECT pageRect;
+            if (spec.Load(page))
+                spec.MakePageObject(&pageRect, page);
+            GlobalGState.SetScale(GetPageDrawScale(page), false, true);
             PageOssiaAssign assign;
             assign.arbnum = NewOssiaNumber();
-            assign.leftadd = int16_t(HandleDevToVvpuX(point.x));
-            assign.topadd = int16_t(HandleDevToVvpuY(point.y));
+            // From the page's corner: the page rectangle's left and top, the
+            // rectangle the page drawing places page ossias from (not the
+            // margins').
+            assign.leftadd = int16_t(HandleDevToVvpuX(point.x) - pageRect.left);
+            assign.topadd = int16_t(HandleDevToVvpuY(point.y) - pageRect.top);
             assign.mwidth = kNewPageOssiaWidth;
             if (thePagePositionRunner(assign)) {
                 assign.Save(uint16_t(AdjustPageNumberForBlankPages(page, 0, false)), int16_t(0x8000));
@@ -378,6 +722,7 @@ bool CreateOssiaInPageView(POINT point, const IMTRACKER& cell, int16_t page)
             }
         }
     }
+    GlobalGState.SetScale(kept, false, true);
     EndUndoEdit(0, 0);
     return made;
 }
@@ -386,13 +731,41 @@ void DeleteOssiaOfHandle(const SELECTIONS& handle)
 {
     EraseSelections();
     if (handle.itemKind == kMeasureOssiaHandle) {
+        const int16_t staff = int16_t(handle.keyHigh);
+        const int16_t measure = handle.staffWord;
+        const int16_t incident = int16_t(handle.keyLow);
         StartUndoEdit(kUndoOssiaDeleteMeasure, 0, kOssiaToolId, nullptr, 0, nullptr);
-        DeleteMeasOssiaAssign(handle.keyHigh, uint16_t(handle.staffWord), int16_t(handle.keyLow));
+        DeleteMeasOssiaAssign(uint16_t(staff), uint16_t(measure), incident);
         EndUndoEdit(0, 0);
+        IMTRACKER cell;
+        const int32_t index = FindStaffTracker(staff, measure, &cell);
+        IMTREPORTLIST* trackers = GetCurrentTrackerList();
+        if (index >= 0 && trackers) {
+            if (ReportKindLists* lists = trackers->GetCellReports(index)) {
+                Meas_Att_Ossia_Object report;
+                report.staff = staff;
+                report.measure = measure;
+                report.ossiaNumber = incident;
+                lists->Remove(report);
+            }
+        }
     } else if (handle.itemKind == kPageOssiaHandle) {
+        const int16_t key = int16_t(handle.keyHigh);
+        const int16_t incident = int16_t(handle.keyLow);
         StartUndoEdit(kUndoOssiaDeletePage, 0, kOssiaToolId, nullptr, 0, nullptr);
-        DeletePageOssiaAssign(handle.keyHigh, int16_t(handle.keyLow));
+        DeletePageOssiaAssign(uint16_t(key), incident);
         EndUndoEdit(0, 0);
+        // The later ossias of the page move down one incident, as their records did.
+        std::vector<Page_Att_Ossia_Object>& reports = GetPageOssiaReports();
+        for (size_t i = 0; i < reports.size();) {
+            if (reports[i].page == key && reports[i].incidence == incident) {
+                reports.erase(reports.begin() + std::ptrdiff_t(i));
+                continue;
+            }
+            if (reports[i].page == key && reports[i].incidence > incident)
+                --reports[i].incidence;
+            ++i;
+        }
     }
     UpdateDocumentViews(kOssiaLocalUpdate);
     ShowOssiaHandles(true);
@@ -418,9 +791,14 @@ void NudgeSelectedOssiasByKey(uint32_t key)
         return;
     }
     EraseSelections();
+    UpdateRectList before;
+    RedrawSelectedMeasureOssias(&before);
+    RedrawSelectedPageOssias(&before);
     StartUndoEdit(kUndoOssiaNudge, 0, kOssiaToolId, nullptr, 0, nullptr);
     MoveSelectedOssias(dx, dy);
     EndUndoEdit(0, 0);
+    RedrawSelectedMeasureOssias();
+    RedrawSelectedPageOssias();
     DrawSelections();
     UpdateDocumentViews(kOssiaLocalUpdate);
 }
@@ -455,6 +833,7 @@ bool OssiaToolProc(int32_t message, LPARAM data)
 {
     switch (message) {
     case kToolMsgDeactivate:
+        SetCursor(LoadCursorA(nullptr, IDC_ARROW));
         ClearSelections(true);
         SetCurrentTracker(-1);
         theOssiaToolState.handlesShown = 0;
@@ -470,8 +849,64 @@ bool OssiaToolProc(int32_t message, LPARAM data)
     }
     case kToolMsgKeyDown:
         return data && OssiaOnKeyDown(*reinterpret_cast<const TM_KEYDOWN_DATA*>(data));
+    case kToolMsgMenuCommand:
+        return data && HandleOssiaMenuCommand(*reinterpret_cast<const TM_MENU_DATA*>(data));
     case kToolMsgMouseDown:
         return data && OssiaOnMouseDown(*reinterpret_cast<const TM_MOUSECLICK_DATA*>(data));
+    case kToolMsgContextMenu:
+        return data && OssiaOnContextMenu(*reinterpret_cast<const TM_MOUSECLICK_DATA*>(data));
+    case kOssiaMsgEditItem:
+        return false;
+    case kToolMsgItemDragBegin:
+        return data && ItemDragBegin(*reinterpret_cast<TM_ITEM_DRAG_BEGIN_DATA*>(data));
+    case kToolMsgItemDrag: {
+        if (!data)
+            return false;
+        auto& drag = *reinterpret_cast<TM_ITEM_DRAG_DATA*>(data);
+        auto* helper = dynamic_cast<OssiaDragHelper*>(drag.dragStrategy);
+        return helper && helper->Move(drag.deltaX, drag.deltaY);
+    }
+    case kToolMsgItemDragEnd: {
+        if (data) {
+            auto& end = *reinterpret_cast<TM_ITEM_DRAG_END_DATA*>(data);
+            delete end.dragStrategy;
+            end.dragStrategy = nullptr;
+        }
+        return true;
+    }
+    case kToolMsgItemNudge: {
+        if (!data)
+            return false;
+        const auto& nudge = *reinterpret_cast<const TM_ITEM_NUDGE_DATA*>(data);
+        SelectOssiaHandleForItem(nudge.item, nullptr);
+        NudgeSelectedOssiasByKey(uint32_t(nudge.key));
+        return true;
+    }
+    case kOssiaMsgItemDelete: {
+        if (!data)
+            return false;
+        SELECTIONS copy;
+        const bool answer = SelectOssiaHandleForItem(*reinterpret_cast<const ITEMREF*>(data), &copy);
+        if (copy.itemKind != 0)
+            DeleteOssiaOfHandle(copy);
+        return answer;
+    }
+    case kToolMsgItemContextMenuDisplay:
+        return true;
+    case kToolMsgItemContextMenuCommand: {
+        if (!data)
+            return false;
+        const auto& command = *reinterpret_cast<const TM_ITEM_CONTEXTMENU_COMMAND_DATA*>(data);
+        SELECTIONS copy;
+        const bool answer = SelectOssiaHandleForItem(command.item, &copy);
+        if (copy.itemKind != 0)
+            HandleOssiaCommand(command.command, copy);
+        return answer;
+    }
+    case kToolMsgMouseMove: {
+        const POINT* point = reinterpret_cast<const POINT*>(data);
+        return point && SetCursorForPoint(*point, false, nullptr, false);
+    }
     case kOssiaMsgBeginItemRedraw:
         ClearSelections(false);
         return true;
@@ -492,7 +927,7 @@ void RegisterOssiaToolProc(SCStvToolManager& manager)
     manager.RegisterToolProc(kOssiaToolId, &OssiaToolProc);
 }
 
-void RedrawSelectedPageOssias()
+void RedrawSelectedPageOssias(UpdateRectList* list)
 {
     for (SELECTIONS* item = NextSelection(nullptr, true, true); item; item = NextSelection(item, true, true)) {
         if (item->itemKind != kPageOssiaHandle)
@@ -509,17 +944,27 @@ void RedrawSelectedPageOssias()
         if (!spec.Load(shownPage))
             continue;
         ERECT pageRect;
-        spec.MakePageObjectAt(&pageRect, shownPage);
+        spec.MakePageObject(&pageRect, shownPage);
+        // Drawn as the page draws it: at the page's scale, on a device,
+        // into the screen's display list in place of its last drawing.
+        const STVPAINT paint(GetPageDrawScale(shownPage));
+        if (item->drawnObject != 0)
+            RemoveScreenObject(item->drawnObject);
+        const StvRecorder recorder;
         Page_Att_Ossia_Object report;
         report.page = key;
         report.incidence = incident;
         if (!assign.IsHidden() || GlobalGState.ShowsHidden())
             DrawPageOssiaAssignment(assign, key, incident, pageRect, &report);
+        item->drawnObject = report.displayObjectId;
+        if (list && !report.HasEmptyBounds())
+            list->AddRect(ERECT(int32_t(report.bounds.left * 64), int32_t(report.bounds.top * 64),
+                                int32_t(report.bounds.right * 64), int32_t(report.bounds.bottom * 64)));
         AddPageOssiaReport(report);
     }
 }
 
-void RedrawSelectedMeasureOssias()
+void RedrawSelectedMeasureOssias(UpdateRectList* list)
 {
     constexpr int32_t kMeasureOssiaBoundsKind = 4;
     IMTREPORTLIST* trackers = GetCurrentTrackerList();
@@ -538,10 +983,15 @@ void RedrawSelectedMeasureOssias()
         if (index < 0 || !spec.Load(measure) ||
             !LoadMeasOssiaAssign(&assign, uint16_t(staff), uint16_t(measure), incident))
             continue;
+        if (item->drawnObject != 0)
+            RemoveScreenObject(item->drawnObject);
+        const StvRecorder recorder;
         Meas_Att_Ossia_Object report;
         report.staff = staff;
         report.measure = measure;
         report.ossiaNumber = incident;
+        ERECT drawn;
+        bool anyDrawn = false;
         if (!assign.IsHidden() || GlobalGState.ShowsHidden()) {
             StObjectMarker marker(kObjectMarkerMeasOssia, &report);
             DrawBounds frame;
@@ -551,19 +1001,39 @@ void RedrawSelectedMeasureOssias()
             DrawOssia(assign.arbnum, cell.staffY + assign.topadd, cell.left + assign.leftadd, cell.width,
                       spec.record.measpace, cell.width, false, assign.IsHidden(), unlinked);
             EndDrawBounds(frame, true);
-            report.SetBoundsFromFixedRect(frame.GetRect());
+            drawn = frame.GetRect();
+            anyDrawn = true;
+            report.SetBoundsFromFixedRect(drawn);
         }
+        item->drawnObject = report.displayObjectId;
+        // The ossia's records belong to its cell's bracket, so that a redraw
+        // of the cell draws it too.
+        if (report.displayObjectId != 0)
+            QueryScreenObjectAt(report.displayObjectId, staff, measure, -1);
+        if (list && anyDrawn)
+            list->AddRect(drawn);
         trackers->AddMeasOssiaReport(index, report);
     }
 }
 
+void OssiaDragHelper::RedrawMarked()
+{
+    updateList.SetCount(0);
+    if (page)
+        RedrawSelectedPageOssias(&updateList);
+    else
+        RedrawSelectedMeasureOssias(&updateList);
+    handleRects.SetCount(0);
+    DrawSelectionsInWindow(handleRects);
+    for (int32_t i = 0; i < handleRects.GetCount(); ++i)
+        updateList.Add(handleRects[i]);
+}
+
 bool OssiaDragHelper::BeginDrag(POINT)
 {
+    GlobalGState.SetScale(page ? GetPageDrawScale(pageKey) : scale, false, true);
     StartUndoEdit(page ? kUndoOssiaDragPage : kUndoOssiaDragMeasure, 0, kOssiaToolId, nullptr, 0, nullptr);
-    if (page)
-        RedrawSelectedPageOssias();
-    else
-        RedrawSelectedMeasureOssias();
+    RedrawMarked();
     return true;
 }
 
@@ -572,10 +1042,7 @@ bool OssiaDragHelper::Move(int32_t dx, int32_t dy)
     if (dx == 0 && dy == 0)
         return true;
     MoveSelectedOssias(dx, dy);
-    if (page)
-        RedrawSelectedPageOssias();
-    else
-        RedrawSelectedMeasureOssias();
+    RedrawMarked();
     return true;
 }
 
@@ -583,6 +1050,7 @@ bool OssiaDragHelper::EndDrag(POINT, POINT, bool update)
 {
     // A drag that did not move still leaves its (empty) step.
     EndUndoEdit(1, 0);
+    updateList.Assign(handleRects);
     if (page)
         RedrawSelectedPageOssias();
     else
@@ -590,4 +1058,34 @@ bool OssiaDragHelper::EndDrag(POINT, POINT, bool update)
     if (update)
         UpdateDocumentViews(kOssiaLocalUpdate);
     return true;
+}
+
+bool OssiaDragger::BeginTrack()
+{
+    if (!StvObjectDragger::BeginTrack())
+        return false;
+    const bool answer = helper.BeginDrag(startPoint);
+    AssignObjects(objectKeys);
+    InvalidateDraggedArea();
+    return answer;
+}
+
+bool OssiaDragger::EndTrack()
+{
+    const bool answer = helper.EndDrag(startPoint, current, moved != 0);
+    AssignObjects(objectKeys);
+    InvalidateDraggedArea();
+    StvObjectDragger::EndTrack();
+    return answer;
+}
+
+bool OssiaDragger::TrackStep()
+{
+    StvObjectDragger::TrackStep();
+    if (delta.x == 0 && delta.y == 0)
+        return true;
+    const bool answer = helper.Move(delta.x, delta.y);
+    AssignObjects(objectKeys);
+    InvalidateDraggedArea();
+    return answer;
 }

@@ -107,6 +107,11 @@ constexpr ContextMenuEntry kContextMenuEntries[] = {
     {50, 8, "Tablature"},
     {50, 0, ""},
     {50, 15053, "Change Clef..."},
+    // An ossia: its position, its attributes, deleting it.
+    {46, 54017, "Edit Position..."},
+    {46, 54018, "Edit Attributes..."},
+    {46, 0, ""},
+    {46, 62309, "Delete"},
 };
 
 }  // namespace

@@ -2,10 +2,24 @@
 // preview's value and the mid-measure clef dialog's position units.
 #include <gtest/gtest.h>
 
+#include <poll.h>
+
+#include <chrono>
 #include <cmath>
 
+#include "../../velmar/measuredraw/music_font_document.h"
 #include "../measuretools/measure_tool_document.h"
+#include "velmar/db/current_state.h"
+#include "velmar/graphics/win_font_cache.h"
+#include "velmar/util/font_table.h"
+#include "screen/screen.h"
+#include "scripted_dialogs.h"
+#include "support/scoped_environment.h"
+#include "support/xvfb_server.h"
+#include "stv/dialogs/change_clef_dialog.h"
+#include "stv/markingtools/clef_dialogs.h"
 #include "stv/markingtools/clef_palette.h"
+#include "velmar/expressions/metatools.h"
 #include "velmar/options/clef_and_tab_options.h"
 #include "velmar/options/clef_definitions.h"
 #include "velmar/util/dialog_items.h"
@@ -140,6 +154,373 @@ TEST_F(ClefPositionUnits, BeatsToVduAndBackKeepThePosition)
                   back);
     }
     EXPECT_NEAR(ClefPositionToUnit(1024, kClefPositionBeats, 1, 2), 2.0, 1e-6);
+}
+
+namespace {
+
+using scripted_dialogs::ScriptedDialogs;
+
+// The dark pixels of a window's surface inside the rectangle.
+int DarkPixels(HWND window, const RECT& area)
+{
+    int width = 0, height = 0, stride = 0;
+    const BYTE* pixels = StvGdiGetWindowPixels(window, &width, &height, &stride);
+    if (!pixels)
+        return -1;
+    int dark = 0;
+    for (int y = std::max<int>(0, area.top); y < std::min<int>(height, area.bottom); ++y)
+        for (int x = std::max<int>(0, area.left); x < std::min<int>(width, area.right); ++x) {
+            const uint32_t pixel = reinterpret_cast<const uint32_t*>(pixels + y * stride)[x];
+            dark += (pixel & 0xFF) < 0x80 && ((pixel >> 8) & 0xFF) < 0x80 ? 1 : 0;
+        }
+    return dark;
+}
+
+int DarkPixels(HWND window)
+{
+    RECT client;
+    GetClientRect(window, &client);
+    return DarkPixels(window, client);
+}
+
+}  // namespace
+
+TEST(ChangeClefDialog, ShowsTheRequestAndAnswersThePickedCellAndChoices)
+{
+    ScriptedDialogs dialogs;
+    ASSERT_TRUE(dialogs.Loaded());
+    ClefChangeRequest request;
+    request.clef = 3;
+    request.firstMeasure = 2;
+    request.lastMeasure = 4;
+    request.mode = 1;
+    request.showMode = 2;
+    request.percent = 80;
+    request.optionFlag = true;
+    bool keysShown = false;
+    std::string first, last, size;
+    bool modeShown = false, showShown = false, optionShown = false;
+    dialogs.Then([&](HWND dialog) {
+        keysShown = GetShowClefMetatoolKeys();
+        first = ScriptedDialogs::Text(dialog, kChangeClefFirstMeasure);
+        last = ScriptedDialogs::Text(dialog, kChangeClefLastMeasure);
+        size = ScriptedDialogs::Text(dialog, kChangeClefSize);
+        modeShown = IsDlgItemChecked(dialog, kChangeClefModeRegion + 1);
+        showShown = IsDlgItemChecked(dialog, kChangeClefShowChanged + 2);
+        optionShown = IsDlgItemChecked(dialog, kChangeClefOption);
+        ScriptedDialogs::ClickCell(dialog, kChangeClefFirstCell + 5);
+        ScriptedDialogs::Check(dialog, kChangeClefModeRegion + 1, false);
+        ScriptedDialogs::Check(dialog, kChangeClefModeRegion + 2, true);
+        ScriptedDialogs::Check(dialog, kChangeClefShowChanged + 2, false);
+        ScriptedDialogs::Check(dialog, kChangeClefShowChanged, true);
+        SetDlgItemTextA(dialog, kChangeClefSize, "0");
+        ScriptedDialogs::Check(dialog, kChangeClefOption, false);
+        ScriptedDialogs::Press(dialog, IDOK);
+    });
+    const bool keptKeys = SetShowClefMetatoolKeys(false);
+    ASSERT_TRUE(RunChangeClefDialog(nullptr, request));
+    EXPECT_TRUE(keysShown) << "the cells show their keys while the dialog runs";
+    EXPECT_FALSE(GetShowClefMetatoolKeys()) << "and the switch is restored";
+    SetShowClefMetatoolKeys(keptKeys);
+    EXPECT_EQ(first, "2");
+    EXPECT_EQ(last, "4");
+    EXPECT_EQ(size, "80");
+    EXPECT_TRUE(modeShown);
+    EXPECT_TRUE(showShown);
+    EXPECT_TRUE(optionShown);
+    EXPECT_EQ(request.clef, 5);
+    EXPECT_EQ(request.mode, 2);
+    EXPECT_EQ(request.showMode, 0);
+    EXPECT_EQ(request.percent, kDefaultClefChangePercent);
+    EXPECT_FALSE(request.optionFlag);
+    EXPECT_EQ(dialogs.shown, std::vector<int>{kChangeClefDialogId});
+}
+
+TEST(ChangeClefDialog, ClefsOutsideThePaletteAreOfferedAs7Or0AndCancelKeepsTheRequest)
+{
+    ScriptedDialogs dialogs;
+    ASSERT_TRUE(dialogs.Loaded());
+    struct Case {
+        int16_t given;
+        int16_t offered;
+    };
+    for (const Case c : {Case{12, 7}, Case{-1, 0}, Case{4, 4}}) {
+        ClefChangeRequest request;
+        request.clef = c.given;
+        request.firstMeasure = 1;
+        request.lastMeasure = 1;
+        dialogs.Then([](HWND dialog) { ScriptedDialogs::Press(dialog, IDOK); });
+        ASSERT_TRUE(RunChangeClefDialog(nullptr, request));
+        EXPECT_EQ(request.clef, c.offered) << c.given;
+    }
+    ClefChangeRequest untouched;
+    untouched.clef = 2;
+    untouched.percent = 60;
+    dialogs.Then([](HWND dialog) {
+        ScriptedDialogs::ClickCell(dialog, kChangeClefFirstCell + 6);
+        ScriptedDialogs::Press(dialog, IDCANCEL);
+    });
+    EXPECT_FALSE(RunChangeClefDialog(nullptr, untouched));
+    EXPECT_EQ(untouched.clef, 2);
+    EXPECT_EQ(untouched.percent, 60);
+}
+
+// The palette drawn in the music font, as the program draws it.
+class ClefCellPainting : public MusicFontDocument {
+protected:
+    void SetUp() override
+    {
+        MusicFontDocument::SetUp();
+        ASSERT_TRUE(WindowsFontCache.AddFontDocRec(CurrentDocumentNumber, kMusicFontDocumentFont,
+                                                   MakeEncoding(SYMBOL_CHARSET), 0, "Cambrel"));
+    }
+    void TearDown() override
+    {
+        ForgetDocumentFont(kMusicFontDocumentFont);
+        MusicFontDocument::TearDown();
+    }
+};
+
+TEST_F(ClefCellPainting, EveryCellOfTheChangeClefDialogPaintsItsClefAndItsKeyWhenAsked)
+{
+    ScriptedDialogs dialogs;
+    ASSERT_TRUE(dialogs.Loaded());
+    ASSERT_TRUE(METACLEF(2).Save('T'));
+    std::vector<int> ink;
+    int lines = -1;
+    int keyCorner = -1;
+    int plainCorner = -1;
+    dialogs.Then([&](HWND dialog) {
+        for (int i = 0; i < kClefPaletteCells; ++i) {
+            HWND cell = GetDlgItem(dialog, kChangeClefFirstCell + i);
+            RedrawWindowNow(cell, true);
+            ink.push_back(DarkPixels(cell));
+        }
+        // The same cell without a glyph: the staff lines alone.
+        HWND first = GetDlgItem(dialog, kChangeClefFirstCell + 1);
+        auto* cell = static_cast<ClefPaletteCell*>(GetWindowUserWord(first));
+        if (cell) {
+            const ClefDef kept = cell->definition;
+            cell->definition.clefChar = 0;
+            cell->definition.flag = 0;
+            RedrawWindowNow(first, true);
+            lines = DarkPixels(first);
+            cell->definition = kept;
+        }
+        HWND tenor = GetDlgItem(dialog, kChangeClefFirstCell + 2);
+        const RECT corner{0, 0, 22, 16};
+        keyCorner = DarkPixels(tenor, corner);
+        SetShowClefMetatoolKeys(false);
+        RedrawWindowNow(tenor, true);
+        plainCorner = DarkPixels(tenor, corner);
+        ScriptedDialogs::Press(dialog, IDCANCEL);
+    });
+    ClefChangeRequest request;
+    RunChangeClefDialog(nullptr, request);
+    DeleteClefMetatool('T');
+    ASSERT_EQ(ink.size(), size_t(kClefPaletteCells));
+    ASSERT_GT(lines, 0);
+    for (int i = 0; i < kClefPaletteCells; ++i)
+        EXPECT_GT(ink[size_t(i)], lines + 10) << "cell " << i << " shows a clef";
+    EXPECT_GT(keyCorner, plainCorner) << "the metatool key is written in the corner";
+}
+
+// The dark pixels of a captured picture inside the rectangle.
+int DarkPixelsOf(const StvScreenImage& picture, const RECT& area)
+{
+    int dark = 0;
+    for (int y = std::max<int>(0, area.top); y < std::min<int>(picture.height, area.bottom); ++y)
+        for (int x = std::max<int>(0, area.left); x < std::min<int>(picture.width, area.right); ++x)
+            dark += (picture.At(x, y) & 0xFF) < 0x80 && ((picture.At(x, y) >> 8) & 0xFF) < 0x80 ? 1 : 0;
+    return dark;
+}
+
+TEST_F(ClefCellPainting, OnAnXScreenTheChangeClefDialogShowsEightDrawnClefs)
+{
+    if (!stvtest::OnPath("Xvfb"))
+        GTEST_SKIP() << "Xvfb is needed (scripts/deps installs it)";
+    constexpr int kScreenWaitMs = 30000;
+    stvtest::XvfbServer server;
+    ASSERT_TRUE(server.Start("1024x768x24", kScreenWaitMs)) << "Xvfb did not start";
+    ScopedEnvironment display("DISPLAY", server.Display());
+    ScopedEnvironment real("STV_HEADLESS", "0");
+    StvScreen* screen = StvStartScreen();
+    if (!screen || screen->Kind() != StvScreenKind::X11)
+        GTEST_SKIP() << "this process started its screen headless already";
+    ScriptedDialogs dialogs;
+    ASSERT_TRUE(dialogs.Loaded());
+    int lines = -1;
+    std::vector<int> shownInk;
+    int looks = 0;
+    dialogs.Then([&](HWND dialog) {
+        // The staff lines alone: a cell drawn once without its glyph.
+        HWND probe = GetDlgItem(dialog, kChangeClefFirstCell + 1);
+        auto* cell = static_cast<ClefPaletteCell*>(GetWindowUserWord(probe));
+        if (cell) {
+            const ClefDef kept = cell->definition;
+            cell->definition.clefChar = 0;
+            cell->definition.flag = 0;
+            RedrawWindowNow(probe, true);
+            lines = DarkPixels(probe);
+            cell->definition = kept;
+            RedrawWindowNow(probe, true);
+        }
+        RECT window{};
+        GetWindowRect(dialog, &window);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kScreenWaitMs);
+        while (std::chrono::steady_clock::now() < deadline) {
+            ++looks;
+            screen->ProcessEvents();
+            StvUpdateScreen();
+            StvScreenImage captured;
+            if (screen->Capture(dialog, &captured) && captured.width > 0) {
+                std::vector<int> ink;
+                for (int i = 0; i < kClefPaletteCells; ++i) {
+                    RECT place{};
+                    GetWindowRect(GetDlgItem(dialog, kChangeClefFirstCell + i), &place);
+                    place = RECT{place.left - window.left, place.top - window.top, place.right - window.left,
+                                 place.bottom - window.top};
+                    ink.push_back(DarkPixelsOf(captured, place));
+                }
+                shownInk = ink;
+                if (lines > 0 && *std::min_element(ink.begin(), ink.end()) > lines + 10)
+                    break;
+            }
+            pollfd wait{screen->EventDescriptor(), POLLIN, 0};
+            poll(&wait, 1, 50);
+        }
+        ScriptedDialogs::Press(dialog, IDCANCEL);
+    });
+    ClefChangeRequest request;
+    RunChangeClefDialog(nullptr, request);
+    StvUpdateScreen();
+    StvStopScreen();
+    ASSERT_GT(lines, 0);
+    ASSERT_EQ(shownInk.size(), size_t(kClefPaletteCells)) << "the dialog was never captured";
+    for (int i = 0; i < kClefPaletteCells; ++i)
+        EXPECT_GT(shownInk[size_t(i)], lines + 10) << "cell " << i << " after " << looks << " looks";
+}
+
+TEST_F(ClefPositionUnits, TheMidMeasureDialogEditsTheEntryInBothUnits)
+{
+    ScriptedDialogs dialogs;
+    ASSERT_TRUE(dialogs.Loaded());
+    CLEFENUM entry;
+    entry.clef = 1;
+    entry.clefVdu = 1024;
+    entry.yOffset = 6;
+    entry.percent = 90;
+    entry.offset = -45;
+    entry.flags = kClefEntryChangeOption;
+    entry.SetShowMode(2);
+    std::string inBeats, inVdu, backInBeats;
+    bool movable = false, always = false;
+    dialogs.Then([&](HWND dialog) {
+        inBeats = ScriptedDialogs::Text(dialog, kMidClefPosition);
+        movable = IsDlgItemChecked(dialog, kMidClefMovable);
+        always = IsDlgItemChecked(dialog, kMidClefShowChanged + 2);
+        auto chooseUnit = [&](int unit) {
+            SetComboSel(dialog, kMidClefUnit, unit);
+            SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(kMidClefUnit, CBN_SELCHANGE),
+                         reinterpret_cast<LPARAM>(GetDlgItem(dialog, kMidClefUnit)));
+        };
+        chooseUnit(kClefPositionVdu);
+        inVdu = ScriptedDialogs::Text(dialog, kMidClefPosition);
+        chooseUnit(kClefPositionBeats);
+        backInBeats = ScriptedDialogs::Text(dialog, kMidClefPosition);
+        chooseUnit(kClefPositionVdu);
+        SetDlgItemTextA(dialog, kMidClefPosition, "2048");
+        SetDlgItemTextA(dialog, kMidClefSize, "0");
+        ScriptedDialogs::Check(dialog, kMidClefMovable, false);
+        ScriptedDialogs::Check(dialog, kMidClefOption, true);
+        ScriptedDialogs::Check(dialog, kMidClefShowChanged + 2, false);
+        ScriptedDialogs::Check(dialog, kMidClefShowChanged + 1, true);
+        ScriptedDialogs::ClickCell(dialog, kMidClefFirstCell + 3);
+        ScriptedDialogs::Press(dialog, IDOK);
+    });
+    bool asChange = true;
+    ASSERT_TRUE(EditMidMeasureClefEntry(&entry, &asChange, 1, 2));
+    EXPECT_EQ(inBeats, "2") << "beat 2 of the measure";
+    EXPECT_EQ(inVdu, "1024");
+    EXPECT_EQ(backInBeats, "2");
+    EXPECT_TRUE(movable);
+    EXPECT_TRUE(always);
+    EXPECT_FALSE(asChange);
+    EXPECT_EQ(entry.clef, 3);
+    EXPECT_EQ(entry.clefVdu, 2048);
+    EXPECT_EQ(entry.percent, kDefaultClefChangePercent) << "a size of 0 is stored as 75";
+    EXPECT_EQ(entry.yOffset, 6);
+    EXPECT_EQ(entry.offset, -45);
+    EXPECT_EQ(entry.flags, uint16_t(kClefEntryShownAtStart | kClefEntryHidden));
+
+    // The clef-change button hands the entry on; Cancel changes nothing.
+    dialogs.Then([](HWND dialog) { ScriptedDialogs::Press(dialog, kMidClefAsChange); });
+    ASSERT_TRUE(EditMidMeasureClefEntry(&entry, &asChange, 1, 2));
+    EXPECT_TRUE(asChange);
+    EXPECT_EQ(entry.clefVdu, 2048);
+    const CLEFENUM kept = entry;
+    dialogs.Then([](HWND dialog) {
+        SetDlgItemTextA(dialog, kMidClefPosition, "3");
+        ScriptedDialogs::Press(dialog, IDCANCEL);
+    });
+    EXPECT_FALSE(EditMidMeasureClefEntry(&entry, &asChange, 1, 2));
+    EXPECT_EQ(entry.clefVdu, kept.clefVdu);
+}
+
+TEST(ClefDefEditor, ShowsReadsAndEnablesByTheDefinitionsForm)
+{
+    HWND host = CreateWindowExA(0, "STATIC", "", WS_OVERLAPPED, 0, 0, 400, 300, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(host, nullptr);
+    const struct {
+        int id;
+        const char* kind;
+        DWORD style;
+    } items[] = {
+        {kClefDefCharacterLabel, "STATIC", 0},   {kClefDefCharacter, "EDIT", 0},
+        {kClefDefMiddleC, "EDIT", 0},            {kClefDefBaseline, "EDIT", 0},
+        {kClefDefFineOffset, "EDIT", 0},         {kClefDefDocumentFont, "BUTTON", BS_AUTOCHECKBOX},
+        {kClefDefFontButton, "BUTTON", 0},       {kClefDefEditShape, "BUTTON", 0},
+        {kClefDefShapeId, "EDIT", 0},            {kClefDefSelectShape, "BUTTON", 0},
+        {kClefDefAsCharacter, "BUTTON", BS_AUTORADIOBUTTON}, {kClefDefAsShape, "BUTTON", BS_AUTORADIOBUTTON},
+        {kClefDefResetOne, "BUTTON", 0},         {kClefDefResetAll, "BUTTON", 0},
+    };
+    for (const auto& item : items)
+        ASSERT_NE(CreateWindowExA(0, item.kind, "", WS_CHILD | WS_VISIBLE | item.style, 0, 0, 40, 20, host,
+                                  reinterpret_cast<HMENU>(intptr_t(item.id)), nullptr, nullptr),
+                  nullptr)
+            << item.id;
+    ResetClefDefinitions();
+    ClefDefEditor editor(host);
+    editor.current = 3;
+    editor.ShowCurrent();
+    EXPECT_TRUE(IsDlgItemChecked(host, kClefDefAsCharacter));
+    EXPECT_FALSE(IsDlgItemChecked(host, kClefDefAsShape));
+    EXPECT_TRUE(IsDlgItemChecked(host, kClefDefDocumentFont)) << "the own-font flag shows inverted";
+    editor.UpdateButtons();
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(host, kClefDefResetOne))) << "nothing differs yet";
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(host, kClefDefResetAll)));
+    EXPECT_TRUE(IsWindowEnabled(GetDlgItem(host, kClefDefCharacter)));
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(host, kClefDefSelectShape)));
+
+    SetDlgItemTextA(host, kClefDefMiddleC, "-9");
+    SetDlgItemTextA(host, kClefDefBaseline, "-4");
+    SetDlgItemTextA(host, kClefDefShapeId, "12");
+    editor.ReadCurrent();
+    EXPECT_EQ(editor.working[3].adjust, -9);
+    EXPECT_EQ(editor.working[3].clefYdisp, -4);
+    EXPECT_EQ(editor.working[3].shapeID, 12);
+    editor.working[3].flag = uint16_t(editor.working[3].flag | kClefDefShape);
+    editor.UpdateButtons();
+    EXPECT_TRUE(IsWindowEnabled(GetDlgItem(host, kClefDefResetOne)));
+    EXPECT_TRUE(IsWindowEnabled(GetDlgItem(host, kClefDefResetAll)));
+    EXPECT_TRUE(IsWindowEnabled(GetDlgItem(host, kClefDefSelectShape)));
+    EXPECT_TRUE(IsWindowEnabled(GetDlgItem(host, kClefDefEditShape))) << "a shape clef with a shape";
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(host, kClefDefCharacter)));
+    editor.current = 0;
+    editor.UpdateButtons();
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(host, kClefDefResetOne))) << "clef 0 is the document's";
+    EXPECT_TRUE(IsWindowEnabled(GetDlgItem(host, kClefDefResetAll))) << "clef 3 still differs";
+    DestroyWindow(host);
 }
 
 }  // namespace clef_palette_test

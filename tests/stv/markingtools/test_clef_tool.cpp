@@ -8,7 +8,16 @@
 
 #include "../../velmar/db/fresh_documents.h"
 #include "../measuretools/measure_tool_document.h"
+#include "scripted_dialogs.h"
+#include "stv/markingtools/clef_dialogs.h"
 #include "stv/markingtools/clef_tool.h"
+#include "velmar/reports/clef_report.h"
+#include "velmar/reports/item_ref.h"
+#include "velmar/reports/staff_tracker_find.h"
+#include "stv/tools/articulation_tool.h"
+#include "velmar/settings/program_option_flags.h"
+#include "velmar/spacing/auto_respace.h"
+#include "velmar/spacing/music_spacer.h"
 #include "velmar/db/current_state.h"
 #include "velmar/db/undo_transaction.h"
 #include "velmar/entry/meas_pos_conversion.h"
@@ -333,6 +342,281 @@ TEST_F(ClefToolTest, EnterAsksTheDialogAndACancelChangesNothing)
     EXPECT_EQ(GetClefAtPosition(1, 2, 0), kBass);
     EXPECT_EQ(GetClefAtPosition(1, 4, 0), kTreble);
     EXPECT_EQ(LastUndoId(), kUndoClefDialog);
+}
+
+namespace {
+
+using scripted_dialogs::ScriptedDialogs;
+
+ITEMREF ClefItem(int16_t staff, int16_t measure, bool midMeasure, int16_t entryIndex)
+{
+    Clef_Object report;
+    report.staff = staff;
+    report.measure = measure;
+    report.midMeasure = midMeasure ? 1 : 0;
+    report.entryIndex = entryIndex;
+    ITEMREF item(report);
+    IMTRACKER cell;
+    item.SetIndex(FindStaffTracker(staff, measure, &cell));
+    return item;
+}
+
+}  // namespace
+
+TEST_F(ClefToolTest, TheEndOfEveryItemRedrawRebuildsTheHandles)
+{
+    StoreList(1, 2, {Entry(kTreble, 0), Entry(kBass, 1024)});
+    EXPECT_TRUE(tool.OnEndItemRedraw());
+    ASSERT_NE(Handle(1), nullptr);
+    EXPECT_EQ(Handle(2), nullptr);
+    StoreList(1, 2, {Entry(kTreble, 0), Entry(kBass, 1024), Entry(kAlto, 2048)});
+    EXPECT_TRUE(tool.OnEndItemRedraw());
+    ASSERT_NE(Handle(2), nullptr) << "a clef drawn since has its handle";
+    EXPECT_EQ(Handle(2)->point.x, HandleVvpuToDevX(PageXOf(2, 2048)));
+    EXPECT_EQ(GetSelectionCount(kClefHandleKind, false), 2);
+}
+
+TEST_F(ClefToolTest, EnterOpensTheChangeClefDialogWhoseBassInMode0ChangesTheRegionOnly)
+{
+    SetClefDialogRunner(nullptr);
+    ScriptedDialogs dialogs;
+    ASSERT_TRUE(dialogs.Loaded());
+    std::string first, last;
+    dialogs.Then([&](HWND dialog) {
+        first = ScriptedDialogs::Text(dialog, kChangeClefFirstMeasure);
+        last = ScriptedDialogs::Text(dialog, kChangeClefLastMeasure);
+        ScriptedDialogs::ClickCell(dialog, kChangeClefFirstCell + kBass);
+        ScriptedDialogs::Press(dialog, IDOK);
+    });
+    SelectMeasures(3, 4, 1, 1);
+    EXPECT_TRUE(tool.OnKeyDown(Key(kVirtualKeyCodeBit | 0x0D)));
+    EXPECT_EQ(dialogs.shown, std::vector<int>{kChangeClefDialogId});
+    EXPECT_EQ(first, "3");
+    EXPECT_EQ(last, "4");
+    EXPECT_EQ(GetClefAtPosition(1, 3, 0), kBass);
+    EXPECT_EQ(GetClefAtPosition(1, 4, 0), kBass);
+    EXPECT_EQ(GetClefAtPosition(1, 5, 0), kTreble) << "treble is put back after the region";
+    EXPECT_EQ(GetClefAtPosition(2, 3, 0), kTreble) << "one staff";
+    EXPECT_EQ(LastUndoId(), kUndoClefDialog);
+}
+
+TEST_F(ClefToolTest, ADoubleClickInACellAsksTheDialogAndAMidMeasureChoiceMakesAListEntry)
+{
+    static ClefChangeRequest asked;
+    static int16_t chosen = kBass;
+    SetClefDialogRunner([](ClefChangeRequest& request) {
+        asked = request;
+        request.clef = chosen;
+        return true;
+    });
+    SelectMeasures(2, 2, 1, 1);
+    TM_MOUSECLICK_DATA click = ClickAt(1, 2, 1024, 0);
+    click.doubleClick = 1;
+    EXPECT_TRUE(tool.OnMouseDown(click));
+    EXPECT_EQ(asked.firstMeasure, 2);
+    EXPECT_EQ(asked.lastMeasure, 2);
+    EXPECT_EQ(asked.mode, kClefChangeToNextChange) << "one whole measure";
+    EXPECT_FALSE(asked.midMeasure);
+    EXPECT_EQ(GetClefAtPosition(1, 2, 0), kBass);
+
+    // A region starting inside measure 4: the clef goes in from there to
+    // the end of the measure, at the default clef-change size.
+    chosen = kAlto;
+    SetCurERegion(0, 1, 4, 2048, 1, 4, kEndOfMeasureRegion);
+    EXPECT_TRUE(tool.OnKeyDown(Key(kVirtualKeyCodeBit | 0x0D)));
+    EXPECT_TRUE(asked.midMeasure);
+    const uint16_t id = ClefListIdOf(1, 4);
+    ASSERT_NE(id, 0);
+    const CLEFLIST list(id);
+    ASSERT_EQ(list.GetCount(), 2);
+    EXPECT_EQ(list.GetItems()[1].clefVdu, 2048);
+    EXPECT_EQ(list.GetItems()[1].clef, kAlto);
+    EXPECT_EQ(list.GetItems()[1].percent, ClefChangePercent);
+    EXPECT_EQ(GetClefAtPosition(1, 4, 0), kBass) << "the clef carried from measure 2";
+}
+
+TEST_F(ClefToolTest, AHandlePressedAndDraggedMovesItsClefInOneStep)
+{
+    StoreList(1, 2, {Entry(kTreble, 0), Entry(kBass, 1024)});
+    tool.RebuildClefHandles(false);
+    ASSERT_NE(Handle(1), nullptr);
+    const POINT grab = Handle(1)->point;
+    PostMessageA(view, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(grab.x + 40, grab.y));
+    PostMessageA(view, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(grab.x + 90, grab.y));
+    PostMessageA(view, WM_LBUTTONUP, 0, MAKELPARAM(grab.x + 90, grab.y));
+    TM_MOUSECLICK_DATA click;
+    click.window = view;
+    click.x = grab.x;
+    click.y = grab.y;
+    EXPECT_TRUE(tool.OnMouseDown(click));
+    MSG pending;
+    while (PeekMessageA(&pending, view, 0, 0, PM_REMOVE)) {
+    }
+    EXPECT_EQ(LastUndoId(), kUndoClefDrag);
+    const CLEFENUM moved = Stored(1);
+    EXPECT_GT(moved.clefVdu, 1024) << "the clef went right";
+    EXPECT_EQ(moved.clef, kBass);
+    ASSERT_NE(Handle(1), nullptr) << "the handles are rebuilt after the drag";
+    EXPECT_EQ(Handle(1)->point.x, HandleVvpuToDevX(PageXOf(2, moved.clefVdu)));
+}
+
+TEST_F(ClefToolTest, EditingAMeasuresOwnClefAsksTheDialogAndItsMenuSetsTheClefDirectly)
+{
+    static int asked = 0;
+    asked = 0;
+    SetClefDialogRunner([](ClefChangeRequest& request) {
+        ++asked;
+        EXPECT_EQ(request.mode, kClefChangeToNextChange);
+        EXPECT_EQ(request.firstMeasure, 3);
+        request.clef = kBass;
+        return true;
+    });
+    ITEMREF item = ClefItem(1, 3, false, 0);
+    EXPECT_TRUE(tool.OnEditItem(&item));
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(GetClefAtPosition(1, 3, 0), kBass);
+    EXPECT_EQ(GetClefAtPosition(1, 6, 0), kBass) << "until the next change";
+    EXPECT_EQ(GetClefAtPosition(1, 2, 0), kTreble);
+    EXPECT_EQ(LastUndoId(), kUndoClefDialog);
+
+    // From the item's context menu no dialog opens; command 2 is the alto clef.
+    StvClearPopupMenuScript();
+    StvPushPopupMenuAnswer(2);
+    TM_ITEM_CONTEXTMENU_DISPLAY_DATA display;
+    display.item = ClefItem(1, 4, false, 0);
+    display.window = view;
+    EXPECT_TRUE(tool.OnItemContextMenuDisplay(display));
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(display.chosenCommand, 2);
+    const SELECTIONS* measureClef = NextSelection(nullptr, true, true);
+    ASSERT_NE(measureClef, nullptr);
+    EXPECT_EQ(measureClef->itemKind, kClefHandleKind);
+    EXPECT_EQ(measureClef->keyHigh, 0) << "a measure-clef item";
+    EXPECT_EQ(measureClef->handleKind, 1);
+    TM_ITEM_CONTEXTMENU_COMMAND_DATA command;
+    command.item = display.item;
+    command.command = display.chosenCommand;
+    EXPECT_TRUE(tool.OnItemContextMenuCommand(command));
+    EXPECT_EQ(GetClefAtPosition(1, 4, 0), kAlto);
+    EXPECT_EQ(GetClefAtPosition(1, 3, 0), kBass);
+    EXPECT_EQ(LastUndoId(), kUndoClefDirect);
+    StvClearPopupMenuScript();
+}
+
+TEST_F(ClefToolTest, EditingAMidMeasureClefItemMarksItsHandle)
+{
+    StoreList(1, 2, {Entry(kTreble, 0), Entry(kBass, 1024), Entry(kAlto, 3072)});
+    ITEMREF item = ClefItem(1, 2, true, 2);
+    EXPECT_TRUE(tool.OnEditItem(&item));
+    ASSERT_NE(Handle(2), nullptr);
+    EXPECT_TRUE(Handle(2)->marked);
+    EXPECT_FALSE(Handle(1)->marked);
+    ITEMREF other;
+    EXPECT_TRUE(tool.EditClefItem(other, false)) << "an item without a clef report is ignored";
+}
+
+TEST_F(ClefToolTest, TheMarkedMidMeasureClefIsEditedByClefOrThroughItsDialog)
+{
+    StoreList(1, 2, {Entry(kTreble, 0), Entry(kBass, 1024)});
+    tool.RebuildClefHandles(false);
+    Handle(1)->marked = true;
+    tool.EditSelectedMidMeasureClef(kAlto);
+    EXPECT_EQ(Stored(1).clef, kAlto);
+    EXPECT_EQ(Stored(1).clefVdu, 1024);
+    EXPECT_EQ(LastUndoId(), kUndoClefDirect);
+
+    ScriptedDialogs dialogs;
+    ASSERT_TRUE(dialogs.Loaded());
+    dialogs.Then([](HWND dialog) {
+        SetComboSel(dialog, kMidClefUnit, kClefPositionVdu);
+        SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(kMidClefUnit, CBN_SELCHANGE),
+                     reinterpret_cast<LPARAM>(GetDlgItem(dialog, kMidClefUnit)));
+        SetDlgItemTextA(dialog, kMidClefPosition, "3072");
+        ScriptedDialogs::ClickCell(dialog, kMidClefFirstCell + kBass);
+        ScriptedDialogs::Press(dialog, IDOK);
+    });
+    ASSERT_NE(Handle(1), nullptr);
+    Handle(1)->marked = true;
+    tool.EditSelectedMidMeasureClef(-1);
+    EXPECT_EQ(Stored(1).clef, kBass);
+    EXPECT_EQ(Stored(1).clefVdu, 3072);
+
+    // Handed on as a clef change over the whole measure: the mid-measure
+    // list goes and the measure takes the clef.
+    static bool changeAsked = false;
+    SetClefDialogRunner([](ClefChangeRequest& request) {
+        changeAsked = true;
+        request.midMeasure = false;
+        request.clef = kAlto;
+        return true;
+    });
+    dialogs.Then([](HWND dialog) { ScriptedDialogs::Press(dialog, kMidClefAsChange); });
+    ASSERT_NE(Handle(1), nullptr);
+    Handle(1)->marked = true;
+    tool.EditSelectedMidMeasureClef(-1);
+    EXPECT_TRUE(changeAsked);
+    EXPECT_EQ(GetClefAtPosition(1, 2, 0), kAlto);
+    EXPECT_EQ(dialogs.shown, (std::vector<int>{kMidMeasureClefDialogId, kMidMeasureClefDialogId}));
+}
+
+// Spacing that gives every respaced measure 500 VVPU, so that a respaced
+// measure shows by its width; the program's settings come back afterwards.
+class ClefToolRespacing : public ClefToolTest {
+protected:
+    void SetUp() override
+    {
+        ClefToolTest::SetUp();
+        keptSpacer = GlobalMusicSpacer;
+        keptFlags = GetArticulationEditFlags();
+        keptOption = GetProgramOption(kOptionAutoMusicSpacing);
+        GlobalMusicSpacer.spacingMethod = 2;
+        GlobalMusicSpacer.minMeasureWidth = kRespaced;
+        GlobalMusicSpacer.maxMeasureWidth = kRespaced;
+    }
+    void TearDown() override
+    {
+        GlobalMusicSpacer = keptSpacer;
+        SetArticulationEditFlags(keptFlags);
+        SetProgramOption(kOptionAutoMusicSpacing, keptOption);
+        ClefToolTest::TearDown();
+    }
+    static constexpr int16_t kRespaced = 500;
+    MusicSpacer keptSpacer;
+    uint32_t keptFlags = 0;
+    uint8_t keptOption = 0;
+};
+
+TEST_F(ClefToolRespacing, TheClefBitRespacesWhereAClefWasPlacedOrDeleted)
+{
+    SetProgramOption(kOptionAutoMusicSpacing, 1);
+    SetArticulationEditFlags(keptFlags & ~kEditFlagRespaceClefs);
+    EXPECT_TRUE(tool.OnMouseDown(ClickAt(1, 2, 2048, 'B')));
+    EXPECT_EQ(Width(2), measure_tool_document::kWidth) << "without the clef bit nothing is respaced";
+
+    SetArticulationEditFlags(keptFlags | kEditFlagRespaceClefs);
+    EXPECT_TRUE(tool.OnMouseDown(ClickAt(1, 4, 2048, 'A')));
+    EXPECT_EQ(Width(4), kRespaced) << "the clicked measure";
+    EXPECT_EQ(Width(5), measure_tool_document::kWidth);
+
+    // Deleting the clef of measure 2 respaces that measure.
+    ASSERT_NE(Handle(1), nullptr);
+    for (SELECTIONS* item = NextSelection(nullptr, false, true); item; item = NextSelection(item, false, true))
+        item->marked = item->measure == 2 && item->keyLow == 1;
+    EXPECT_TRUE(tool.OnKeyDown(Key(kVirtualKeyCodeBit | 0x2E)));
+    EXPECT_EQ(ClefListIdOf(1, 2), 0);
+    EXPECT_EQ(Width(2), kRespaced);
+    EXPECT_EQ(LastUndoId(), kUndoClefDelete);
+}
+
+TEST_F(ClefToolRespacing, AChangedClefRespacesTheMeasureBeforeItEvenWithoutAutomaticSpacing)
+{
+    SetProgramOption(kOptionAutoMusicSpacing, 0);
+    SelectMeasures(3, 3, 1, 1);
+    EXPECT_TRUE(tool.DoClefContextCommand(4));
+    EXPECT_EQ(GetClefAtPosition(1, 3, 0), kBass);
+    EXPECT_EQ(Width(2), kRespaced) << "the measure before the change";
+    EXPECT_EQ(Width(3), measure_tool_document::kWidth);
+    EXPECT_EQ(GetProgramOption(kOptionAutoMusicSpacing), 0) << "the option is put back";
 }
 
 }  // namespace clef_tool_test

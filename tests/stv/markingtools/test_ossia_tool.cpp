@@ -5,6 +5,12 @@
 
 #include "../../velmar/db/fresh_documents.h"
 #include "../measuretools/measure_tool_document.h"
+#include "scripted_dialogs.h"
+#include "stv/dialogs/ossia_attributes_dialog.h"
+#include "stv/markingtools/ossia_position_dialogs.h"
+#include "stv/tools/tool_messages.h"
+#include "velmar/reports/item_ref.h"
+#include "velmar/reports/meas_attached_reports.h"
 #include "stv/markingtools/ossia_tool.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/db/record_access_undo.h"
@@ -41,7 +47,7 @@ Asked& Dialogs()
     return asked;
 }
 
-bool AcceptAttributes(OssiaMusic&, OssiaHeader&, bool, bool* attach)
+bool AcceptAttributes(OssiaMusic&, OssiaHeader&, OssiaBounds&, int16_t, int16_t, bool, bool* attach)
 {
     ++Dialogs().attributes;
     Dialogs().offeredAttach = *attach;
@@ -158,7 +164,8 @@ TEST_F(OssiaToolTest, AClickInACellWithoutOssiasCreatesOneAtTheClickOffsets)
 
 TEST_F(OssiaToolTest, CancellingTheAttributesCreatesNothing)
 {
-    SetOssiaDialogRunners(nullptr, AcceptMeasurePosition, AcceptPagePosition);
+    SetOssiaDialogRunners([](OssiaMusic&, OssiaHeader&, OssiaBounds&, int16_t, int16_t, bool, bool*) { return false; },
+                          AcceptMeasurePosition, AcceptPagePosition);
     SetCurrentTracker(IndexOfMeasure2());
     Send(kToolMsgMouseDown, Click(InMeasure2()));
     EXPECT_FALSE(OtherRecordExists(kOssiaMusicTag, 1, 0));
@@ -362,6 +369,371 @@ TEST_F(OssiaToolTest, APageOssiaIsRedrawnOnThePageItsKeyShows)
     EXPECT_EQ(GetPageOssiaReports()[0].page, key);
     ClearPageReports();
     CurrentPartID = 0;
+}
+
+namespace {
+
+using scripted_dialogs::ScriptedDialogs;
+
+ITEMREF MeasureOssiaItem(int32_t trackerIndex, int16_t staff, int16_t measure, int16_t incident)
+{
+    Meas_Att_Ossia_Object report;
+    report.staff = staff;
+    report.measure = measure;
+    report.ossiaNumber = incident;
+    ITEMREF item(report);
+    item.SetIndex(trackerIndex);
+    return item;
+}
+
+}  // namespace
+
+TEST_F(OssiaToolTest, TheDefaultDialogsCreateAMeasureOssiaFromTheirScriptedAnswers)
+{
+    SetOssiaDialogRunners(nullptr, nullptr, nullptr);
+    ScriptedDialogs dialogs;
+    ASSERT_TRUE(dialogs.Loaded());
+    bool attachOffered = true;
+    std::string shownStaff, shownMeasure;
+    dialogs.Then([&](HWND dialog) {
+        attachOffered = IsWindowEnabled(GetDlgItem(dialog, kOssiaAttrAttachPage)) != FALSE;
+        shownStaff = ScriptedDialogs::Text(dialog, kOssiaAttrStaff);
+        shownMeasure = ScriptedDialogs::Text(dialog, kOssiaAttrMeasure);
+        SetDlgItemTextA(dialog, kOssiaAttrPercent, "80");
+        ScriptedDialogs::Check(dialog, kOssiaAttrFirstOmission + 3, true);
+        ScriptedDialogs::Press(dialog, IDOK);
+    });
+    dialogs.Then([](HWND dialog) { ScriptedDialogs::Press(dialog, IDOK); });
+    SetCurrentTracker(IndexOfMeasure2());
+    EXPECT_TRUE(Send(kToolMsgMouseDown, Click(InMeasure2())));
+    EXPECT_EQ(dialogs.shown, (std::vector<int>{kOssiaAttributesDialogId, kMeasureOssiaPositionDialogId}));
+    EXPECT_FALSE(attachOffered) << "a scroll-view ossia belongs to its measure";
+    EXPECT_EQ(shownStaff, "1");
+    EXPECT_EQ(shownMeasure, "2");
+    MeasOssiaAssign assign;
+    ASSERT_TRUE(LoadMeasOssiaAssign(&assign, 1, 2, 0));
+    EXPECT_EQ(assign.leftadd, 40) << "the position dialog gives the click's offsets back";
+    EXPECT_EQ(assign.topadd, 30);
+    OssiaMusic music;
+    ASSERT_TRUE(music.Load(uint16_t(assign.arbnum), 0));
+    EXPECT_EQ(music.percent, 80);
+    EXPECT_NE(music.flag & kOssiaMusicNoStaffLines, 0);
+    EXPECT_EQ(music.GetPositioning(), kOssiaPositionLikeMeasure);
+}
+
+TEST_F(OssiaToolTest, CancellingThePositionDialogLeavesNoOssiaAndNoMeasureFlag)
+{
+    SetOssiaDialogRunners(nullptr, nullptr, nullptr);
+    ScriptedDialogs dialogs;
+    ASSERT_TRUE(dialogs.Loaded());
+    dialogs.Then([](HWND dialog) { ScriptedDialogs::Press(dialog, IDOK); });
+    dialogs.Then([](HWND dialog) {
+        SetDlgItemTextA(dialog, kOssiaPositionLeft, "1i");
+        ScriptedDialogs::Press(dialog, IDCANCEL);
+    });
+    SetCurrentTracker(IndexOfMeasure2());
+    Send(kToolMsgMouseDown, Click(InMeasure2()));
+    EXPECT_EQ(dialogs.shown.size(), 2u);
+    MeasOssiaAssign assign;
+    EXPECT_FALSE(LoadMeasOssiaAssign(&assign, 1, 2, 0));
+    EXPECT_FALSE(OtherRecordExists(kOssiaMusicTag, 1, 0));
+    MSPEC spec;
+    ASSERT_TRUE(spec.Load(2));
+    EXPECT_EQ(spec.record.meflag & kMeflagOssias, 0);
+}
+
+TEST_F(OssiaToolTest, PageViewDialogsOfferTheAttachmentRememberItAndShowTheWidth)
+{
+    SetOssiaDialogRunners(nullptr, nullptr, nullptr);
+    trackers.SetViewMode(int16_t(kPageViewMode));
+    SetWindowViewMode(frame, kPageViewMode);
+    PageSpec page;
+    page.SetFromPageFormat(1, 1, PAGEFORMAT());
+    ASSERT_TRUE(page.Save(1));
+    ScriptedDialogs dialogs;
+    ASSERT_TRUE(dialogs.Loaded());
+    std::vector<bool> measureOffered;
+    std::string width;
+    auto attributes = [&](bool chooseMeasure) {
+        dialogs.Then([&, chooseMeasure](HWND dialog) {
+            EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dialog, kOssiaAttrAttachMeasure)));
+            measureOffered.push_back(IsDlgItemChecked(dialog, kOssiaAttrAttachMeasure));
+            ScriptedDialogs::Check(dialog, kOssiaAttrAttachPage, !chooseMeasure);
+            ScriptedDialogs::Check(dialog, kOssiaAttrAttachMeasure, chooseMeasure);
+            ScriptedDialogs::Press(dialog, IDOK);
+        });
+    };
+    attributes(false);
+    dialogs.Then([&](HWND dialog) {
+        width = ScriptedDialogs::Text(dialog, kOssiaPositionWidth);
+        ScriptedDialogs::Press(dialog, IDOK);
+    });
+    attributes(true);
+    dialogs.Then([](HWND dialog) { ScriptedDialogs::Press(dialog, IDOK); });
+    attributes(true);
+    dialogs.Then([](HWND dialog) { ScriptedDialogs::Press(dialog, IDCANCEL); });
+    IMTRACKER cell;
+    ASSERT_GE(FindStaffTracker(1, 2, &cell), 0);
+    EXPECT_TRUE(CreateOssiaInPageView(InMeasure2(), cell, 1));
+    EXPECT_TRUE(CreateOssiaInPageView(InMeasure2(), cell, 1));
+    EXPECT_FALSE(CreateOssiaInPageView(InMeasure2(), cell, 1)) << "the cancelled position";
+    EXPECT_EQ(dialogs.shown, (std::vector<int>{kOssiaAttributesDialogId, kPageOssiaPositionDialogId,
+                                               kOssiaAttributesDialogId, kMeasureOssiaPositionDialogId,
+                                               kOssiaAttributesDialogId, kMeasureOssiaPositionDialogId}));
+    EXPECT_EQ(measureOffered, (std::vector<bool>{false, false, true}));
+    EXPECT_FALSE(width.empty());
+    PageOssiaAssign made;
+    ASSERT_TRUE(LoadPageOssiaAssign(&made, uint16_t(AdjustPageNumberForBlankPages(1, 0, false)), 0));
+    EXPECT_EQ(made.mwidth, kNewPageOssiaWidth) << "the width dialog gives 600 back";
+    MeasOssiaAssign attached;
+    EXPECT_TRUE(LoadMeasOssiaAssign(&attached, 1, 2, 0));
+    EXPECT_FALSE(LoadMeasOssiaAssign(&attached, 1, 2, 1));
+}
+
+TEST_F(OssiaToolTest, PageViewShowsAHandleOnEveryPageOssiaOfTheVisiblePages)
+{
+    trackers.SetViewMode(int16_t(kPageViewMode));
+    SetWindowViewMode(frame, kPageViewMode);
+    PageSpec page;
+    page.SetFromPageFormat(1, 1, PAGEFORMAT());
+    ASSERT_TRUE(page.Save(1));
+    const int16_t key = AdjustPageNumberForBlankPages(1, 0, false);
+    for (const int16_t left : {int16_t(50), int16_t(300)}) {
+        PageOssiaAssign assign;
+        assign.arbnum = 1;
+        assign.leftadd = left;
+        assign.topadd = -70;
+        assign.mwidth = kNewPageOssiaWidth;
+        ASSERT_GE(assign.Save(uint16_t(key), int16_t(0x8000)), 0);
+    }
+    EXPECT_TRUE(OssiaToolProc(kToolMsgActivate, 2));
+    ASSERT_EQ(GetSelectionCount(kPageOssiaHandle, false), 2);
+    ERECT pageRect;
+    ASSERT_TRUE(page.Load(1));
+    page.MakePageObject(&pageRect, 1);
+    for (int32_t i = 0; i < 2; ++i) {
+        const SELECTIONS* handle = GetSelectionAt(i);
+        ASSERT_NE(handle, nullptr);
+        EXPECT_EQ(handle->itemKind, kPageOssiaHandle);
+        EXPECT_EQ(handle->keyHigh, uint16_t(key));
+        EXPECT_EQ(handle->keyLow, uint16_t(i));
+        EXPECT_EQ(handle->handleKind, 1) << "an item activation";
+        EXPECT_EQ(handle->point.x, HandleVvpuToDevX(pageRect.left + (i == 0 ? 50 : 300)));
+        EXPECT_EQ(handle->point.y, HandleVvpuToDevY(pageRect.top - 70));
+    }
+
+    // Editing the position of the second one changes only it.
+    static PageOssiaAssign edited;
+    SetOssiaDialogRunners(AcceptAttributes, AcceptMeasurePosition, [](PageOssiaAssign& assign) {
+        assign.leftadd = 420;
+        edited = assign;
+        return true;
+    });
+    PageOssiaAssign second;
+    ASSERT_TRUE(LoadPageOssiaAssign(&second, uint16_t(key), 1));
+    EXPECT_TRUE(EditPageOssia(key, 1, second, true));
+    EXPECT_EQ(LastUndoId(), kUndoOssiaEditPagePosition);
+    PageOssiaAssign first;
+    ASSERT_TRUE(LoadPageOssiaAssign(&first, uint16_t(key), 0));
+    ASSERT_TRUE(LoadPageOssiaAssign(&second, uint16_t(key), 1));
+    EXPECT_EQ(first.leftadd, 50);
+    EXPECT_EQ(second.leftadd, 420);
+    ASSERT_NE(MarkPageOssiaHandle(key, 1), nullptr);
+}
+
+TEST_F(OssiaToolTest, DeletingAPageOssiaDropsItsReportAndRenumbersTheLaterOnes)
+{
+    const int16_t key = 2;
+    for (int16_t n = 0; n < 3; ++n) {
+        PageOssiaAssign assign;
+        assign.arbnum = int16_t(n + 1);
+        assign.mwidth = kNewPageOssiaWidth;
+        ASSERT_GE(assign.Save(uint16_t(key), int16_t(0x8000)), 0);
+        Page_Att_Ossia_Object report;
+        report.page = key;
+        report.incidence = n;
+        AddPageOssiaReport(report);
+    }
+    ASSERT_EQ(GetPageOssiaReports().size(), 3u);
+    SELECTIONS handle;
+    handle.itemKind = kPageOssiaHandle;
+    handle.keyHigh = uint16_t(key);
+    handle.keyLow = 1;
+    DeleteOssiaOfHandle(handle);
+    EXPECT_EQ(LastUndoId(), kUndoOssiaDeletePage);
+    PageOssiaAssign left;
+    ASSERT_TRUE(LoadPageOssiaAssign(&left, uint16_t(key), 1));
+    EXPECT_EQ(left.arbnum, 3) << "the third ossia took incident 1";
+    EXPECT_FALSE(LoadPageOssiaAssign(&left, uint16_t(key), 2));
+    ASSERT_EQ(GetPageOssiaReports().size(), 2u);
+    EXPECT_EQ(GetPageOssiaReports()[0].incidence, 0);
+    EXPECT_EQ(GetPageOssiaReports()[1].incidence, 1) << "its report follows it";
+    ClearPageReports();
+}
+
+TEST_F(OssiaToolTest, EditingAttributesStoresAllThreeContentRecordsAndNeedsThemAll)
+{
+    OssiaMusic music;
+    OssiaHeader header;
+    InitNewOssiaRecords(1, 2, &header, &music);
+    OssiaBounds bounds;
+    CreateOtherRecord(kOssiaMusicTag, 4, &music);
+    CreateOtherRecord(kOssiaHeaderTag, 4, &header);
+    SetOssiaDialogRunners(
+        [](OssiaMusic&, OssiaHeader&, OssiaBounds& edited, int16_t, int16_t, bool, bool*) {
+            edited.rightAdd = 30;
+            return true;
+        },
+        AcceptMeasurePosition, AcceptPagePosition);
+    EXPECT_FALSE(EditOssiaAttributes(4, true, 2)) << "the bounds record is missing";
+    CreateOtherRecord(kOssiaBoundsTag, 4, &bounds);
+    EXPECT_TRUE(EditOssiaAttributes(4, true, 2));
+    EXPECT_EQ(LastUndoId(), kUndoOssiaEdit);
+    OssiaBounds stored;
+    ASSERT_TRUE(stored.Load(4, 0));
+    EXPECT_EQ(stored.rightAdd, 30);
+}
+
+TEST_F(OssiaToolTest, ItemMessagesNudgeEditAndDeleteTheReportedOssia)
+{
+    SetCurrentTracker(IndexOfMeasure2());
+    Send(kToolMsgMouseDown, Click(InMeasure2()));
+    Send(kToolMsgMouseDown, Click(POINT{InMeasure2().x + 100, InMeasure2().y}, true));
+    UnmarkAllSelections();
+    const int32_t index = IndexOfMeasure2();
+
+    TM_ITEM_NUDGE_DATA nudge;
+    nudge.key = int32_t(kVirtualKeyCodeBit | 0x27);
+    nudge.item = MeasureOssiaItem(index, 1, 2, 1);
+    EXPECT_TRUE(Send(kToolMsgItemNudge, &nudge));
+    MeasOssiaAssign first, second;
+    ASSERT_TRUE(LoadMeasOssiaAssign(&first, 1, 2, 0));
+    ASSERT_TRUE(LoadMeasOssiaAssign(&second, 1, 2, 1));
+    EXPECT_EQ(first.leftadd, 40) << "only the reported ossia moves";
+    EXPECT_EQ(second.leftadd, 141);
+
+    // The item's context menu adds nothing; its command 54017 opens the position dialog.
+    TM_ITEM_CONTEXTMENU_DISPLAY_DATA display;
+    display.item = MeasureOssiaItem(index, 1, 2, 0);
+    EXPECT_TRUE(Send(kToolMsgItemContextMenuDisplay, &display));
+    Dialogs() = Asked();
+    TM_ITEM_CONTEXTMENU_COMMAND_DATA command;
+    command.item = MeasureOssiaItem(index, 1, 2, 0);
+    command.command = kOssiaCommandEditPosition;
+    EXPECT_TRUE(Send(kToolMsgItemContextMenuCommand, &command));
+    EXPECT_EQ(Dialogs().measurePosition, 1);
+    command.command = kOssiaCommandEditAttributes;
+    EXPECT_TRUE(Send(kToolMsgItemContextMenuCommand, &command));
+    EXPECT_EQ(Dialogs().attributes, 1);
+    command.command = kItemContextMenuNone;
+    const int32_t before = LastUndoId();
+    EXPECT_TRUE(Send(kToolMsgItemContextMenuCommand, &command));
+    EXPECT_EQ(LastUndoId(), before) << "83 changes nothing";
+
+    ITEMREF doomed = MeasureOssiaItem(index, 1, 2, 0);
+    EXPECT_TRUE(Send(45, &doomed));
+    EXPECT_EQ(LastUndoId(), kUndoOssiaDeleteMeasure);
+    ASSERT_TRUE(LoadMeasOssiaAssign(&first, 1, 2, 0));
+    EXPECT_EQ(first.leftadd, 141) << "the second ossia took incident 0";
+    EXPECT_FALSE(LoadMeasOssiaAssign(&second, 1, 2, 1));
+    EXPECT_FALSE(Send(39, &doomed)) << "editing an item is left to the framework";
+}
+
+TEST_F(OssiaToolTest, AnItemDragKeepsItsHelperUntilTheEndAndMovesTheOssia)
+{
+    SetCurrentTracker(IndexOfMeasure2());
+    Send(kToolMsgMouseDown, Click(InMeasure2()));
+    const int32_t index = IndexOfMeasure2();
+    TM_ITEM_DRAG_BEGIN_DATA begin;
+    begin.item = MeasureOssiaItem(index, 1, 2, 0);
+    EXPECT_TRUE(Send(kToolMsgItemDragBegin, &begin));
+    auto* helper = dynamic_cast<OssiaDragHelper*>(begin.dragStrategy);
+    ASSERT_NE(helper, nullptr);
+    EXPECT_FALSE(helper->page);
+    EXPECT_FLOAT_EQ(helper->scale, 100.0f);
+    EXPECT_TRUE(helper->BeginDrag(InMeasure2()));
+    TM_ITEM_DRAG_DATA step;
+    step.dragStrategy = helper;
+    step.deltaX = 6;
+    step.deltaY = 4;
+    EXPECT_TRUE(Send(kToolMsgItemDrag, &step));
+    EXPECT_TRUE(helper->EndDrag(InMeasure2(), InMeasure2(), false));
+    EXPECT_EQ(LastUndoId(), kUndoOssiaDragMeasure);
+    TM_ITEM_DRAG_END_DATA end;
+    end.dragStrategy = helper;
+    EXPECT_TRUE(Send(kToolMsgItemDragEnd, &end));
+    EXPECT_EQ(end.dragStrategy, nullptr) << "the tool deleted its helper";
+    MeasOssiaAssign assign;
+    ASSERT_TRUE(LoadMeasOssiaAssign(&assign, 1, 2, 0));
+    EXPECT_EQ(assign.leftadd, 46);
+    EXPECT_EQ(assign.topadd, 26);
+    TM_ITEM_DRAG_DATA foreign;
+    EXPECT_FALSE(Send(kToolMsgItemDrag, &foreign)) << "a drag without an ossia helper";
+}
+
+TEST_F(OssiaToolTest, PressingAHandleDragsItAndADoubleClickOpensTheAttributes)
+{
+    SetCurrentTracker(IndexOfMeasure2());
+    Send(kToolMsgMouseDown, Click(InMeasure2()));
+    ASSERT_EQ(GetSelectionCount(kMeasureOssiaHandle, false), 1);
+    const POINT grab = GetSelectionAt(0)->point;
+    PostMessageA(view, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(grab.x + 4, grab.y - 3));
+    PostMessageA(view, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(grab.x + 9, grab.y - 5));
+    PostMessageA(view, WM_LBUTTONUP, 0, MAKELPARAM(grab.x + 9, grab.y - 5));
+    EXPECT_TRUE(Send(kToolMsgMouseDown, Click(grab)));
+    MSG pending;
+    while (PeekMessageA(&pending, view, 0, 0, PM_REMOVE)) {
+    }
+    EXPECT_EQ(LastUndoId(), kUndoOssiaDragMeasure);
+    MeasOssiaAssign assign;
+    ASSERT_TRUE(LoadMeasOssiaAssign(&assign, 1, 2, 0));
+    EXPECT_EQ(assign.leftadd, 49);
+    EXPECT_EQ(assign.topadd, 35);
+
+    SetOssiaDialogRunners(
+        [](OssiaMusic& music, OssiaHeader&, OssiaBounds&, int16_t, int16_t, bool isNew, bool*) {
+            music.percent = isNew ? music.percent : int16_t(90);
+            return true;
+        },
+        AcceptMeasurePosition, AcceptPagePosition);
+    ASSERT_EQ(GetSelectionCount(kMeasureOssiaHandle, false), 1);
+    EXPECT_TRUE(Send(kToolMsgMouseDown, Click(GetSelectionAt(0)->point, true)));
+    EXPECT_EQ(LastUndoId(), kUndoOssiaEdit);
+    OssiaMusic music;
+    ASSERT_TRUE(music.Load(uint16_t(assign.arbnum), 0));
+    EXPECT_EQ(music.percent, 90) << "the attributes dialog's answer is stored";
+}
+
+TEST_F(OssiaToolTest, TheContextMenuIsSubmenu46AndItsDeleteRemovesTheOssia)
+{
+    SetCurrentTracker(IndexOfMeasure2());
+    Send(kToolMsgMouseDown, Click(InMeasure2()));
+    const POINT handle = GetSelectionAt(0)->point;
+    EXPECT_TRUE(Send(kToolMsgRightMouseDown, Click(handle)));
+    EXPECT_FALSE(Send(kToolMsgRightMouseDown, Click(POINT{handle.x + 200, handle.y + 200})));
+    StvClearPopupMenuScript();
+    StvPushPopupMenuAnswer(kItemContextMenuNone);
+    EXPECT_TRUE(Send(kToolMsgContextMenu, Click(handle)));
+    MeasOssiaAssign assign;
+    EXPECT_TRUE(LoadMeasOssiaAssign(&assign, 1, 2, 0)) << "no choice changes nothing";
+    StvPopupMenuLogItem shown{};
+    ASSERT_TRUE(StvGetPopupMenuLogItem(0, 0, &shown));
+    EXPECT_EQ(shown.command, UINT(kOssiaCommandEditPosition));
+    StvPushPopupMenuAnswer(kOssiaCommandDelete);
+    EXPECT_TRUE(Send(kToolMsgContextMenu, Click(handle)));
+    EXPECT_FALSE(LoadMeasOssiaAssign(&assign, 1, 2, 0));
+    StvClearPopupMenuScript();
+    EXPECT_FALSE(Send(kToolMsgContextMenu, Click(POINT{handle.x + 200, handle.y + 200}))) << "no handle there";
+}
+
+TEST_F(OssiaToolTest, OnlyTheThreeToolMenuCommandsAreTaken)
+{
+    for (const int32_t id : {53122, 53123, 53124}) {
+        TM_MENU_DATA menu(id, false);
+        EXPECT_TRUE(Send(kToolMsgMenuCommand, &menu)) << id;
+    }
+    TM_MENU_DATA other(53125, false);
+    EXPECT_FALSE(Send(kToolMsgMenuCommand, &other));
 }
 
 }  // namespace ossia_tool_test
