@@ -1868,6 +1868,9 @@ STVPLATFORM_API UINT StvCursorId(HCURSOR cursor);
 // id of a handle this gave, 0 for others.
 STVPLATFORM_API HCURSOR StvLoadModuleCursor(HINSTANCE module, int id);
 STVPLATFORM_API int StvModuleCursorId(HCURSOR cursor);
+// The same id, and the module the handle was first loaded from (null when
+// every load named none).
+STVPLATFORM_API int StvModuleCursorSource(HCURSOR cursor, HMODULE* module);
 
 // Bitmap buttons: the bitmap resource a button shows (0: none), and its
 // pressed look (the pushed state).
