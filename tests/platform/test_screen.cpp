@@ -271,6 +271,17 @@ TEST(ScreenCursors, AProgramCursorsPictureBecomesInkAndMaskBitsInXBitmapOrder)
     EXPECT_FALSE(StvGetCursorPicture(StvLoadModuleCursor(nullptr, kCursorId + 2), &picture));
     StvRegisterResourceData(nullptr, "cursor/4711", nullptr, 0);
     StvRegisterResourceData(nullptr, "cursor/4713", nullptr, 0);
+
+    // A header asking for more than a cursor's size is refused before the
+    // picture is decoded.
+    std::string wide = png;
+    wide[16] = 0;
+    wide[17] = 0;
+    wide[18] = 0x01;
+    wide[19] = 0x2C;  // 300 pixels
+    EXPECT_FALSE(StvCursorPictureFromPng(reinterpret_cast<const uint8_t*>(wide.data()), wide.size(), &picture));
+    EXPECT_TRUE(StvCursorPictureFromPng(reinterpret_cast<const uint8_t*>(png.data()), png.size(), &picture));
+    EXPECT_FALSE(StvCursorPictureFromPng(reinterpret_cast<const uint8_t*>(png.data()), 20, &picture));
 }
 
 TEST_F(Screen, TheUpdateShowsTheCurrentCursor)

@@ -205,6 +205,10 @@ struct StvCursorPicture {
     }
 };
 STVPLATFORM_API bool StvGetCursorPicture(HCURSOR cursor, StvCursorPicture* out);
+// The same from a PNG image's bytes (pictures of at most 256 pixels a
+// side); false, with `out` unchanged or partly written, for bytes that do
+// not read as such a picture.
+STVPLATFORM_API bool StvCursorPictureFromPng(const uint8_t* png, size_t size, StvCursorPicture* out);
 
 // For tests: the cursor an X server shows now, as ARGB pixels (0xAARRGGBB),
 // and its hot spot; read through the XFIXES extension, whose library is

@@ -66,6 +66,24 @@ constexpr int kMostCursorSide = 256;
 constexpr unsigned kOpaqueAlpha = 128;
 constexpr unsigned kInkBrightness = 3 * 128;
 
+// The image's size as its header says, checked before anything is decoded:
+// a cursor picture is small, and a header asking for more is refused before
+// the decoder allocates it.
+bool SmallPngHeader(const uint8_t* bytes, size_t size)
+{
+    constexpr uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+    constexpr size_t kHeaderEnd = 8 + 8 + 8;  // signature, chunk length and type, width and height
+    if (size < kHeaderEnd || std::memcmp(bytes, kSignature, 8) != 0 || std::memcmp(bytes + 12, "IHDR", 4) != 0)
+        return false;
+    auto word = [&](size_t at) {
+        return (uint32_t(bytes[at]) << 24) | (uint32_t(bytes[at + 1]) << 16) | (uint32_t(bytes[at + 2]) << 8) |
+               uint32_t(bytes[at + 3]);
+    };
+    const uint32_t width = word(16);
+    const uint32_t height = word(20);
+    return width > 0 && height > 0 && width <= uint32_t(kMostCursorSide) && height <= uint32_t(kMostCursorSide);
+}
+
 }  // namespace
 
 int StvXCursorShape(UINT systemCursorId)
@@ -91,9 +109,14 @@ bool StvGetCursorPicture(HCURSOR cursor, StvCursorPicture* out)
     const std::string name = "cursor/" + std::to_string(id);
     SIZE_T size = 0;
     const BYTE* bytes = StvFindModuleResource(module, name.c_str(), &size);
-    if (!bytes || size == 0)
+    return bytes && StvCursorPictureFromPng(bytes, size_t(size), out);
+}
+
+bool StvCursorPictureFromPng(const uint8_t* bytes, size_t size, StvCursorPicture* out)
+{
+    if (!bytes || !out || !SmallPngHeader(bytes, size))
         return false;
-    PngSource source{bytes, size_t(size), 0};
+    PngSource source{bytes, size, 0};
     cairo_surface_t* picture = cairo_image_surface_create_from_png_stream(&ReadPng, &source);
     if (cairo_surface_status(picture) != CAIRO_STATUS_SUCCESS) {
         cairo_surface_destroy(picture);
