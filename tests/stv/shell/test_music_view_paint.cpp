@@ -450,6 +450,18 @@ TEST_F(MusicViewPaint, ShownGuidesArePaintedOverThePageAndANewGuideIsDrawnWithou
     ASSERT_EQ(vertical->pageMarks.GetCount(), 1);
     EXPECT_EQ(grid.GuideCount(kGuideVertical), 1);
 
+    // Moved 30 pixels to the right (as a drag on the ruler moves it), it
+    // leaves its old place and shows at the new one at once.
+    ASSERT_TRUE(grid.MoveSelectedGuides(kGuideVertical, 90 * 64));
+    EXPECT_EQ(std::max({inkAlongColumn(page.left + 49), inkAlongColumn(page.left + 50),
+                        inkAlongColumn(page.left + 51)}),
+              0);
+    EXPECT_GT(std::max({inkAlongColumn(page.left + 79), inkAlongColumn(page.left + 80),
+                        inkAlongColumn(page.left + 81)}),
+              (std::min<int>(page.bottom, 480) - page.top - 40) * 9 / 10);
+    ASSERT_EQ(vertical->pageMarks.GetCount(), 1) << "still one drawing on its page";
+    ASSERT_TRUE(grid.MoveSelectedGuides(kGuideVertical, -90 * 64));
+
     // The next replay of the view shows both guides, drawn once each.
     ASSERT_TRUE(Paint(view, &state));
     EXPECT_GT(std::max({inkAlongColumn(page.left + 49), inkAlongColumn(page.left + 50), inkAlongColumn(page.left + 51)}),
