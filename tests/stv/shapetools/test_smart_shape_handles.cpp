@@ -387,6 +387,22 @@ TEST_F(SmartShapeHandles, OnAnXScreenThePointerOverEachHandleKindShowsThatKindsC
 
     EXPECT_TRUE(pointAt(centre, [&] { return SameCursor(shown, hot, moveAll, moveAllHot); }))
         << "back over the segment, the four-way arrows again";
+
+    // The end of a level line moves only sideways: the west-east arrows.
+    const uint16_t line = StoreShape(kSmartShapeSolidLine, SsEndPt{1, 1, 0}, SsEndPt{1, 2, 0}, kSmartShapeLevel);
+    AddShapeReport(line, 1, 0, Points(420, -700, 3));
+    Tool().RefreshAllHandles();
+    ASSERT_TRUE(Tool().BeginEdit(int16_t(line), 0, 1, kSsKindCentre));
+    ShowShapeHandles(line, 1);
+    const int32_t endItem = ItemOf(line, 1, kSsKindEnd);
+    ASSERT_GE(endItem, 0);
+    const POINT levelEnd = list[endItem].point;
+    ASSERT_TRUE(pointAt(levelEnd, [&] {
+        return !SameCursor(shown, hot, moveAll, moveAllHot) && !SameCursor(shown, hot, arrow, arrowHot) &&
+               !ShowsPicture(shown, hot, bothPicture);
+    })) << "the level end's cursor never showed";
+    EXPECT_EQ(StvCursorId(GetCursor()), 32644u);
+    EXPECT_GT(hot.x, 2) << "the double arrow points from its middle";
     SetCursor(LoadCursorA(nullptr, IDC_ARROW));
     ShowWindow(frame, SW_HIDE);
     StvUpdateScreen();
