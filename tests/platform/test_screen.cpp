@@ -294,6 +294,19 @@ TEST_F(Screen, TheUpdateShowsTheCurrentCursor)
     SetCursor(LoadCursorA(nullptr, IDC_SIZEWE));
     StvUpdateScreen();
     EXPECT_EQ(screen->PointerCursor(), LoadCursorA(nullptr, IDC_SIZEWE));
+    EXPECT_FALSE(screen->PointerHidden());
+    // Below 0 the display counter hides the pointer; back at 0 it shows.
+    const int shown = StvCursorDisplayCount();
+    ShowCursor(FALSE);
+    EXPECT_EQ(StvCursorDisplayCount(), shown - 1);
+    while (StvCursorDisplayCount() >= 0)
+        ShowCursor(FALSE);
+    StvUpdateScreen();
+    EXPECT_TRUE(screen->PointerHidden());
+    while (StvCursorDisplayCount() < shown)
+        ShowCursor(TRUE);
+    StvUpdateScreen();
+    EXPECT_FALSE(screen->PointerHidden());
     SetCursor(kept);
 }
 

@@ -98,7 +98,7 @@ BOOL PollHook(BOOL idle)
         return FALSE;
     state.started->ProcessEvents();
     // A cursor set while the last message was handled shows at once.
-    state.started->ShowPointerCursor(GetCursor());
+    state.started->ShowPointerCursor(GetCursor(), StvCursorDisplayCount() < 0);
     if (idle)
         StvUpdateScreen();
     return TRUE;
@@ -228,7 +228,7 @@ void StvUpdateScreen()
             shown.visible = visible;
         }
     }
-    screen->ShowPointerCursor(GetCursor());
+    screen->ShowPointerCursor(GetCursor(), StvCursorDisplayCount() < 0);
     state.updating = false;
 }
 

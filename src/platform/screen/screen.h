@@ -88,8 +88,9 @@ public:
 
     // ---- The pointer ----
     // The cursor the program made current (SetCursor) shows over the
-    // screen's windows from now on; the same cursor again changes nothing.
-    virtual void ShowPointerCursor(HCURSOR cursor) = 0;
+    // screen's windows from now on, or none while `hidden` (the display
+    // counter below 0); the same again changes nothing.
+    virtual void ShowPointerCursor(HCURSOR cursor, bool hidden) = 0;
 };
 
 // No display: the screen windows are records (title, shown, last picture),
@@ -109,12 +110,17 @@ public:
     bool Capture(HWND window, StvScreenImage* out) override;
     int ProcessEvents() override { return 0; }
     int EventDescriptor() const override { return -1; }
-    void ShowPointerCursor(HCURSOR cursor) override { m_pointerCursor = cursor; }
+    void ShowPointerCursor(HCURSOR cursor, bool hidden) override
+    {
+        m_pointerCursor = cursor;
+        m_pointerHidden = hidden;
+    }
 
     std::string TitleOf(HWND window) const;
     bool IsShown(HWND window) const;
-    // The cursor last shown (null before any).
+    // The cursor last shown (null before any), and whether it was hidden.
     HCURSOR PointerCursor() const { return m_pointerCursor; }
+    bool PointerHidden() const { return m_pointerHidden; }
 
 private:
     struct Record {
@@ -124,6 +130,7 @@ private:
     };
     std::map<HWND, Record> m_windows;
     HCURSOR m_pointerCursor = nullptr;
+    bool m_pointerHidden = false;
 };
 
 // Chooses and starts the screen: X11Screen when $DISPLAY names a display that

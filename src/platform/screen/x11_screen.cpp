@@ -96,6 +96,8 @@ public:
                 XFreeCursor(m_display, made);
         if (m_arrow)
             XFreeCursor(m_display, m_arrow);
+        if (m_blank)
+            XFreeCursor(m_display, m_blank);
         XCloseDisplay(m_display);
     }
 
@@ -268,13 +270,14 @@ public:
 
     int EventDescriptor() const override { return ConnectionNumber(m_display); }
 
-    void ShowPointerCursor(HCURSOR cursor) override
+    void ShowPointerCursor(HCURSOR cursor, bool hidden) override
     {
-        if (m_cursorKnown && cursor == m_shownHandle)
+        if (m_cursorKnown && cursor == m_shownHandle && hidden == m_shownHidden)
             return;
         m_cursorKnown = true;
         m_shownHandle = cursor;
-        m_shownCursor = XCursorOf(cursor);
+        m_shownHidden = hidden;
+        m_shownCursor = hidden ? BlankCursor() : XCursorOf(cursor);
         // The program's cursor is one for the whole screen, as SetCursor's is.
         for (const auto& [window, shown] : m_windows)
             XDefineCursor(m_display, shown.id, m_shownCursor);
@@ -344,6 +347,22 @@ private:
             made = ArrowCursor();
         m_cursors[cursor] = made;
         return made;
+    }
+
+    // A cursor without a single opaque pixel: the pointer out of sight.
+    Cursor BlankCursor()
+    {
+        if (m_blank)
+            return m_blank;
+        const char none[1] = {0};
+        const Window root = RootWindow(m_display, m_screen);
+        Pixmap empty = XCreateBitmapFromData(m_display, root, none, 1, 1);
+        if (!empty)
+            return ArrowCursor();
+        XColor black{};
+        m_blank = XCreatePixmapCursor(m_display, empty, empty, &black, &black, 0, 0);
+        XFreePixmap(m_display, empty);
+        return m_blank ? m_blank : ArrowCursor();
     }
 
     Cursor ArrowCursor()
@@ -509,7 +528,9 @@ private:
     // several, and is kept once as m_arrow).
     std::map<HCURSOR, Cursor> m_cursors;
     Cursor m_arrow = 0;
+    Cursor m_blank = 0;
     bool m_cursorKnown = false;
+    bool m_shownHidden = false;
     HCURSOR m_shownHandle = nullptr;
     Cursor m_shownCursor = 0;
 };

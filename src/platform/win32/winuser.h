@@ -1859,6 +1859,8 @@ STVPLATFORM_API HCURSOR WINAPI SetCursor(HCURSOR cursor);
 STVPLATFORM_API HCURSOR WINAPI GetCursor();
 // The display counter: shown while at 0 or above.
 STVPLATFORM_API int WINAPI ShowCursor(BOOL show);
+// The display counter as it stands, unchanged.
+STVPLATFORM_API int StvCursorDisplayCount();
 STVPLATFORM_API BOOL WINAPI GetCursorPos(LPPOINT point);
 STVPLATFORM_API BOOL WINAPI SetCursorPos(int x, int y);
 // The system cursor id of a handle LoadCursor gave (32512 ...), 0 for others.

@@ -403,6 +403,19 @@ TEST_F(SmartShapeHandles, OnAnXScreenThePointerOverEachHandleKindShowsThatKindsC
     })) << "the level end's cursor never showed";
     EXPECT_EQ(StvCursorId(GetCursor()), 32644u);
     EXPECT_GT(hot.x, 2) << "the double arrow points from its middle";
+
+    // With the display counter below 0 (as a drag hides it) no pointer shows.
+    const int counter = StvCursorDisplayCount();
+    while (StvCursorDisplayCount() >= 0)
+        ShowCursor(FALSE);
+    EXPECT_TRUE(pointAt(levelEnd, [&] {
+        for (const uint32_t pixel : shown.pixels)
+            if ((pixel >> 24) != 0)
+                return false;
+        return !shown.pixels.empty();
+    })) << "the pointer stayed in sight";
+    while (StvCursorDisplayCount() < counter)
+        ShowCursor(TRUE);
     SetCursor(LoadCursorA(nullptr, IDC_ARROW));
     ShowWindow(frame, SW_HIDE);
     StvUpdateScreen();
