@@ -1013,6 +1013,7 @@ void WriteExpressionGroupSeeds();
 void WritePluginListSeeds();
 void WriteTextureSettingsSeeds();
 void WritePasteClipSeeds();
+void WriteCursorPictureSeeds();
 
 int main(int argc, char** argv)
 {
@@ -1058,6 +1059,7 @@ int main(int argc, char** argv)
     WriteKineticaTextSeeds();
     WritePercussionLibrarySeeds();
     WritePasteClipSeeds();
+    WriteCursorPictureSeeds();
     return g_failures == 0 ? 0 : 1;
 }
 
@@ -1747,4 +1749,22 @@ void WritePasteClipSeeds()
     Bytes cut = whole;
     cut.resize(cut.size() / 2);
     Put("paste_clip", "cut_in_the_middle.clip", cut);
+}
+
+// Cursor pictures: one of the program's own cursors (a colour picture with
+// transparency), a plain grey one, one too wide for a cursor, one cut short.
+void WriteCursorPictureSeeds()
+{
+    using namespace placed_image_fixtures;
+    SIZE_T size = 0;
+    if (const BYTE* own = StvFindModuleResource(nullptr, "cursor/1", &size))
+        Put("cursor_picture", "program_cursor.png", Bytes(own, own + size));
+    else
+        Fail("the program's cursor 1 is not among its resources");
+    const Bytes grey = MakePngGray1(32, 32, 0);
+    Put("cursor_picture", "grey.png", grey);
+    Put("cursor_picture", "too_wide.png", MakePngGray1(300, 2, 0));
+    Bytes cut = grey;
+    cut.resize(cut.size() / 2);
+    Put("cursor_picture", "cut_short.png", cut);
 }

@@ -10,6 +10,9 @@
 #define XK_LATIN1
 #include <X11/keysymdef.h>
 
+#include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "win32/wingdi.h"
@@ -192,6 +195,119 @@ TEST(ScreenInput, DoubleClicksGoByTimeAndPlace)
     EXPECT_FALSE(clicks.Press(a, 3, POINT{11, 12}, 2100)) << "another button";
     EXPECT_FALSE(clicks.Press(b, 3, POINT{11, 12}, 2200)) << "another window";
     EXPECT_FALSE(clicks.Press(b, 3, POINT{40, 12}, 2300)) << "too far";
+}
+
+TEST(ScreenCursors, SystemCursorsStandForTheXCursorFontsGlyphs)
+{
+    struct Case {
+        UINT id;
+        const char* name;
+    };
+    const Case cases[] = {
+        {32512, "left_ptr"}, {32513, "xterm"},       {32514, "watch"},           {32515, "crosshair"},
+        {32644, "sb_h_double_arrow"}, {32645, "sb_v_double_arrow"}, {32646, "fleur"}, {32649, "hand2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        ASSERT_NE(StvXCursorShapeName(c.id), nullptr);
+        EXPECT_STREQ(StvXCursorShapeName(c.id), c.name);
+        EXPECT_GE(StvXCursorShape(c.id), 0);
+        EXPECT_EQ(StvXCursorShape(c.id) % 2, 0) << "a glyph with its mask after it";
+    }
+    EXPECT_NE(StvXCursorShape(32644), StvXCursorShape(32646));
+    EXPECT_EQ(StvXCursorShape(1), -1) << "a program cursor is no system cursor";
+    EXPECT_EQ(StvXCursorShapeName(0), nullptr);
+}
+
+TEST(ScreenCursors, AProgramCursorsPictureBecomesInkAndMaskBitsInXBitmapOrder)
+{
+    // A 10 x 3 picture: the left four columns black, the rest white.
+    HDC screen = GetDC(nullptr);
+    HDC dc = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, 10, 3);
+    ReleaseDC(nullptr, screen);
+    HGDIOBJ kept = SelectObject(dc, bitmap);
+    RECT all{0, 0, 10, 3};
+    FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    RECT left{0, 0, 4, 3};
+    FillRect(dc, &left, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    const std::string path = "screen-cursor-picture.png";
+    ASSERT_TRUE(StvGdiWritePng(dc, path.c_str()));
+    SelectObject(dc, kept);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    std::ifstream in(path, std::ios::binary);
+    const std::string png((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::remove(path.c_str());
+    ASSERT_GT(png.size(), 8u);
+
+    constexpr int kCursorId = 4711;
+    StvRegisterResourceData(nullptr, "cursor/4711", png.data(), DWORD(png.size()));
+    HCURSOR cursor = StvLoadModuleCursor(nullptr, kCursorId);
+    ASSERT_NE(cursor, nullptr);
+    StvCursorPicture picture;
+    ASSERT_TRUE(StvGetCursorPicture(cursor, &picture));
+    EXPECT_EQ(picture.width, 10);
+    EXPECT_EQ(picture.height, 3);
+    EXPECT_EQ(picture.RowBytes(), 2);
+    EXPECT_EQ(picture.hotSpot.x, 0);
+    EXPECT_EQ(picture.hotSpot.y, 0);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 10; ++x) {
+            SCOPED_TRACE(x);
+            EXPECT_TRUE(picture.Bit(picture.mask, x, y)) << "an opaque picture";
+            EXPECT_EQ(picture.Bit(picture.ink, x, y), x < 4);
+        }
+    EXPECT_EQ(picture.ink[0], 0x0F) << "the leftmost pixel in the lowest bit";
+
+    // The system cursors and unknown handles have no picture.
+    EXPECT_FALSE(StvGetCursorPicture(LoadCursorA(nullptr, IDC_ARROW), &picture));
+    EXPECT_FALSE(StvGetCursorPicture(nullptr, &picture));
+    // A cursor whose image is missing or damaged has none either.
+    HCURSOR missing = StvLoadModuleCursor(nullptr, kCursorId + 1);
+    EXPECT_FALSE(StvGetCursorPicture(missing, &picture));
+    const std::string cut = png.substr(0, png.size() / 2);
+    StvRegisterResourceData(nullptr, "cursor/4713", cut.data(), DWORD(cut.size()));
+    EXPECT_FALSE(StvGetCursorPicture(StvLoadModuleCursor(nullptr, kCursorId + 2), &picture));
+    StvRegisterResourceData(nullptr, "cursor/4711", nullptr, 0);
+    StvRegisterResourceData(nullptr, "cursor/4713", nullptr, 0);
+
+    // A header asking for more than a cursor's size is refused before the
+    // picture is decoded.
+    std::string wide = png;
+    wide[16] = 0;
+    wide[17] = 0;
+    wide[18] = 0x01;
+    wide[19] = 0x2C;  // 300 pixels
+    EXPECT_FALSE(StvCursorPictureFromPng(reinterpret_cast<const uint8_t*>(wide.data()), wide.size(), &picture));
+    EXPECT_TRUE(StvCursorPictureFromPng(reinterpret_cast<const uint8_t*>(png.data()), png.size(), &picture));
+    EXPECT_FALSE(StvCursorPictureFromPng(reinterpret_cast<const uint8_t*>(png.data()), 20, &picture));
+}
+
+TEST_F(Screen, TheUpdateShowsTheCurrentCursor)
+{
+    HeadlessScreen* screen = dynamic_cast<HeadlessScreen*>(StvGetScreen());
+    ASSERT_NE(screen, nullptr);
+    HCURSOR kept = SetCursor(LoadCursorA(nullptr, IDC_SIZEALL));
+    StvUpdateScreen();
+    EXPECT_EQ(screen->PointerCursor(), LoadCursorA(nullptr, IDC_SIZEALL));
+    SetCursor(LoadCursorA(nullptr, IDC_SIZEWE));
+    StvUpdateScreen();
+    EXPECT_EQ(screen->PointerCursor(), LoadCursorA(nullptr, IDC_SIZEWE));
+    EXPECT_FALSE(screen->PointerHidden());
+    // Below 0 the display counter hides the pointer; back at 0 it shows.
+    const int shown = StvCursorDisplayCount();
+    ShowCursor(FALSE);
+    EXPECT_EQ(StvCursorDisplayCount(), shown - 1);
+    while (StvCursorDisplayCount() >= 0)
+        ShowCursor(FALSE);
+    StvUpdateScreen();
+    EXPECT_TRUE(screen->PointerHidden());
+    while (StvCursorDisplayCount() < shown)
+        ShowCursor(TRUE);
+    StvUpdateScreen();
+    EXPECT_FALSE(screen->PointerHidden());
+    SetCursor(kept);
 }
 
 int g_idleTurns = 0;

@@ -97,6 +97,8 @@ BOOL PollHook(BOOL idle)
     if (!state.started || std::this_thread::get_id() != state.thread)
         return FALSE;
     state.started->ProcessEvents();
+    // A cursor set while the last message was handled shows at once.
+    state.started->ShowPointerCursor(GetCursor(), StvCursorDisplayCount() < 0);
     if (idle)
         StvUpdateScreen();
     return TRUE;
@@ -226,6 +228,7 @@ void StvUpdateScreen()
             shown.visible = visible;
         }
     }
+    screen->ShowPointerCursor(GetCursor(), StvCursorDisplayCount() < 0);
     state.updating = false;
 }
 

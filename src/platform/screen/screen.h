@@ -85,6 +85,12 @@ public:
         (void)virtualKey;
         return false;
     }
+
+    // ---- The pointer ----
+    // The cursor the program made current (SetCursor) shows over the
+    // screen's windows from now on, or none while `hidden` (the display
+    // counter below 0); the same again changes nothing.
+    virtual void ShowPointerCursor(HCURSOR cursor, bool hidden) = 0;
 };
 
 // No display: the screen windows are records (title, shown, last picture),
@@ -104,9 +110,17 @@ public:
     bool Capture(HWND window, StvScreenImage* out) override;
     int ProcessEvents() override { return 0; }
     int EventDescriptor() const override { return -1; }
+    void ShowPointerCursor(HCURSOR cursor, bool hidden) override
+    {
+        m_pointerCursor = cursor;
+        m_pointerHidden = hidden;
+    }
 
     std::string TitleOf(HWND window) const;
     bool IsShown(HWND window) const;
+    // The cursor last shown (null before any), and whether it was hidden.
+    HCURSOR PointerCursor() const { return m_pointerCursor; }
+    bool PointerHidden() const { return m_pointerHidden; }
 
 private:
     struct Record {
@@ -115,6 +129,8 @@ private:
         StvScreenImage picture;
     };
     std::map<HWND, Record> m_windows;
+    HCURSOR m_pointerCursor = nullptr;
+    bool m_pointerHidden = false;
 };
 
 // Chooses and starts the screen: X11Screen when $DISPLAY names a display that
@@ -170,6 +186,46 @@ private:
     bool m_armed = false;
 };
 
+// ---- Cursors (shared by the backends, tested alone) ----
+// The glyph of the X cursor font that stands for a system cursor (32512 the
+// arrow ... 32650), and its name ("left_ptr", "sb_h_double_arrow",
+// "fleur"); -1 and null for other ids.
+STVPLATFORM_API int StvXCursorShape(UINT systemCursorId);
+STVPLATFORM_API const char* StvXCursorShapeName(UINT systemCursorId);
+// A program cursor (StvLoadModuleCursor) as a two-colour picture, read from
+// its module's "cursor/<id>" image: rows of (width + 7) / 8 bytes, the
+// lowest bit leftmost (the X bitmap order); `ink` set where the picture is
+// dark, `mask` where it is opaque. The hot spot is the picture's top-left
+// corner, where the program's cursor pictures put their point. False for
+// other cursors or a picture that does not read.
+struct StvCursorPicture {
+    int width = 0;
+    int height = 0;
+    POINT hotSpot{0, 0};
+    std::vector<uint8_t> ink;
+    std::vector<uint8_t> mask;
+
+    int RowBytes() const { return (width + 7) / 8; }
+    bool Bit(const std::vector<uint8_t>& bits, int x, int y) const
+    {
+        return (bits[size_t(y) * size_t(RowBytes()) + size_t(x / 8)] >> (x % 8)) & 1;
+    }
+};
+STVPLATFORM_API bool StvGetCursorPicture(HCURSOR cursor, StvCursorPicture* out);
+// The same from a PNG image's bytes (pictures of at most 256 pixels a
+// side); false, with `out` unchanged or partly written, for bytes that do
+// not read as such a picture.
+STVPLATFORM_API bool StvCursorPictureFromPng(const uint8_t* png, size_t size, StvCursorPicture* out);
+
+// For tests: the cursor an X server shows now, as ARGB pixels (0xAARRGGBB),
+// and its hot spot; read through the XFIXES extension, whose library is
+// loaded when a test asks. False when the display, the library or the
+// extension is not there.
+STVPLATFORM_API bool StvCaptureXCursor(const char* display, StvScreenImage* out, POINT* hotSpot);
+// For tests: moves a display's pointer to a point of an X window (as a
+// person's mouse would, so the window gets the motion). False when the
+// display cannot be opened.
+STVPLATFORM_API bool StvWarpXPointer(const char* display, unsigned long windowId, int x, int y);
 // For tests: reads an X window of any client on a display (XGetImage) into a
 // picture. False when the display or window cannot be read.
 STVPLATFORM_API bool StvCaptureXWindow(const char* display, unsigned long windowId, StvScreenImage* out);

@@ -8,6 +8,8 @@
 #include <cairo-xlib.h>
 #include <cairo.h>
 
+#include <dlfcn.h>
+
 #include <cstring>
 #include <map>
 
@@ -89,6 +91,13 @@ public:
     {
         while (!m_windows.empty())
             DestroyScreenWindow(m_windows.begin()->first);
+        for (const auto& [handle, made] : m_cursors)
+            if (made && made != m_arrow)
+                XFreeCursor(m_display, made);
+        if (m_arrow)
+            XFreeCursor(m_display, m_arrow);
+        if (m_blank)
+            XFreeCursor(m_display, m_blank);
         XCloseDisplay(m_display);
     }
 
@@ -139,6 +148,8 @@ public:
         shown.surface = cairo_xlib_surface_create(m_display, id, DefaultVisual(m_display, m_screen), width, height);
         m_windows[window] = shown;
         m_byId[id] = window;
+        if (m_shownCursor)
+            XDefineCursor(m_display, id, m_shownCursor);
         XFlush(m_display);
         return true;
     }
@@ -259,6 +270,20 @@ public:
 
     int EventDescriptor() const override { return ConnectionNumber(m_display); }
 
+    void ShowPointerCursor(HCURSOR cursor, bool hidden) override
+    {
+        if (m_cursorKnown && cursor == m_shownHandle && hidden == m_shownHidden)
+            return;
+        m_cursorKnown = true;
+        m_shownHandle = cursor;
+        m_shownHidden = hidden;
+        m_shownCursor = hidden ? BlankCursor() : XCursorOf(cursor);
+        // The program's cursor is one for the whole screen, as SetCursor's is.
+        for (const auto& [window, shown] : m_windows)
+            XDefineCursor(m_display, shown.id, m_shownCursor);
+        XFlush(m_display);
+    }
+
     unsigned long IdOf(HWND window) const
     {
         auto found = m_windows.find(window);
@@ -285,6 +310,66 @@ private:
         cairo_destroy(cr);
         cairo_surface_flush(shown.surface);
         XFlush(m_display);
+    }
+
+    // The X cursor of a program cursor, made on first use and kept: a font
+    // glyph for the system cursors, a two-colour pixmap cursor for the
+    // program's pictures, the arrow for anything else.
+    Cursor XCursorOf(HCURSOR cursor)
+    {
+        auto found = m_cursors.find(cursor);
+        if (found != m_cursors.end())
+            return found->second;
+        Cursor made = 0;
+        StvCursorPicture picture;
+        if (const int shape = StvXCursorShape(StvCursorId(cursor)); shape >= 0) {
+            made = XCreateFontCursor(m_display, unsigned(shape));
+        } else if (StvGetCursorPicture(cursor, &picture)) {
+            const Window root = RootWindow(m_display, m_screen);
+            Pixmap ink = XCreateBitmapFromData(m_display, root, reinterpret_cast<const char*>(picture.ink.data()),
+                                               unsigned(picture.width), unsigned(picture.height));
+            Pixmap mask = XCreateBitmapFromData(m_display, root, reinterpret_cast<const char*>(picture.mask.data()),
+                                                unsigned(picture.width), unsigned(picture.height));
+            if (ink && mask) {
+                XColor black{};
+                XColor white{};
+                white.red = white.green = white.blue = 0xFFFF;
+                black.flags = white.flags = DoRed | DoGreen | DoBlue;
+                made = XCreatePixmapCursor(m_display, ink, mask, &black, &white, unsigned(picture.hotSpot.x),
+                                           unsigned(picture.hotSpot.y));
+            }
+            if (ink)
+                XFreePixmap(m_display, ink);
+            if (mask)
+                XFreePixmap(m_display, mask);
+        }
+        if (!made)
+            made = ArrowCursor();
+        m_cursors[cursor] = made;
+        return made;
+    }
+
+    // A cursor without a single opaque pixel: the pointer out of sight.
+    Cursor BlankCursor()
+    {
+        if (m_blank)
+            return m_blank;
+        const char none[1] = {0};
+        const Window root = RootWindow(m_display, m_screen);
+        Pixmap empty = XCreateBitmapFromData(m_display, root, none, 1, 1);
+        if (!empty)
+            return ArrowCursor();
+        XColor black{};
+        m_blank = XCreatePixmapCursor(m_display, empty, empty, &black, &black, 0, 0);
+        XFreePixmap(m_display, empty);
+        return m_blank ? m_blank : ArrowCursor();
+    }
+
+    Cursor ArrowCursor()
+    {
+        if (!m_arrow)
+            m_arrow = XCreateFontCursor(m_display, unsigned(StvXCursorShape(32512)));
+        return m_arrow;
     }
 
     HWND WindowOf(Window id) const
@@ -439,6 +524,15 @@ private:
     std::map<HWND, Shown> m_windows;
     std::map<Window, HWND> m_byId;
     StvClickTracker m_clicks;
+    // Every X cursor made, by program cursor (the arrow may appear under
+    // several, and is kept once as m_arrow).
+    std::map<HCURSOR, Cursor> m_cursors;
+    Cursor m_arrow = 0;
+    Cursor m_blank = 0;
+    bool m_cursorKnown = false;
+    bool m_shownHidden = false;
+    HCURSOR m_shownHandle = nullptr;
+    Cursor m_shownCursor = 0;
 };
 
 }  // namespace
@@ -489,6 +583,71 @@ bool StvRequestXWindowClose(const char* display, unsigned long windowId)
     event.xclient.data.l[0] = long(XInternAtom(connection, "WM_DELETE_WINDOW", False));
     event.xclient.data.l[1] = CurrentTime;
     XSendEvent(connection, Window(windowId), False, NoEventMask, &event);
+    XSync(connection, False);
+    XSetErrorHandler(previous);
+    XCloseDisplay(connection);
+    return true;
+}
+
+namespace {
+
+// What the cursor-image request of XFIXES answers (its layout since the
+// extension's second version).
+struct FixesCursorImage {
+    short x, y;
+    unsigned short width, height;
+    unsigned short xhot, yhot;
+    unsigned long cursorSerial;
+    unsigned long* pixels;
+    Atom atom;
+    const char* name;
+};
+
+}  // namespace
+
+bool StvCaptureXCursor(const char* display, StvScreenImage* out, POINT* hotSpot)
+{
+    if (!out)
+        return false;
+    void* library = dlopen("libXfixes.so.3", RTLD_NOW | RTLD_LOCAL);
+    if (!library)
+        return false;
+    using QueryExtension = Bool (*)(Display*, int*, int*);
+    using GetCursorImage = FixesCursorImage* (*)(Display*);
+    auto query = reinterpret_cast<QueryExtension>(dlsym(library, "XFixesQueryExtension"));
+    auto image = reinterpret_cast<GetCursorImage>(dlsym(library, "XFixesGetCursorImage"));
+    Display* connection = query && image ? XOpenDisplay(display) : nullptr;
+    bool got = false;
+    if (connection) {
+        auto* previous = XSetErrorHandler(IgnoreXError);
+        int event = 0, error = 0;
+        FixesCursorImage* cursor = query(connection, &event, &error) ? image(connection) : nullptr;
+        if (cursor) {
+            out->width = cursor->width;
+            out->height = cursor->height;
+            out->pixels.assign(size_t(cursor->width) * size_t(cursor->height), 0);
+            for (size_t i = 0; i < out->pixels.size(); ++i)
+                out->pixels[i] = uint32_t(cursor->pixels[i]);
+            if (hotSpot)
+                *hotSpot = POINT{cursor->xhot, cursor->yhot};
+            XFree(cursor);
+            got = true;
+        }
+        XSync(connection, False);
+        XSetErrorHandler(previous);
+        XCloseDisplay(connection);
+    }
+    dlclose(library);
+    return got;
+}
+
+bool StvWarpXPointer(const char* display, unsigned long windowId, int x, int y)
+{
+    Display* connection = XOpenDisplay(display);
+    if (!connection)
+        return false;
+    auto* previous = XSetErrorHandler(IgnoreXError);
+    XWarpPointer(connection, 0, Window(windowId), 0, 0, 0, 0, x, y);
     XSync(connection, False);
     XSetErrorHandler(previous);
     XCloseDisplay(connection);

@@ -112,6 +112,12 @@ int WINAPI ShowCursor(BOOL show)
     return Cursors().displayCount;
 }
 
+int StvCursorDisplayCount()
+{
+    Guard guard(Lock());
+    return Cursors().displayCount;
+}
+
 BOOL WINAPI GetCursorPos(LPPOINT point)
 {
     if (!point) {

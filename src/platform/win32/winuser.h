@@ -1859,6 +1859,8 @@ STVPLATFORM_API HCURSOR WINAPI SetCursor(HCURSOR cursor);
 STVPLATFORM_API HCURSOR WINAPI GetCursor();
 // The display counter: shown while at 0 or above.
 STVPLATFORM_API int WINAPI ShowCursor(BOOL show);
+// The display counter as it stands, unchanged.
+STVPLATFORM_API int StvCursorDisplayCount();
 STVPLATFORM_API BOOL WINAPI GetCursorPos(LPPOINT point);
 STVPLATFORM_API BOOL WINAPI SetCursorPos(int x, int y);
 // The system cursor id of a handle LoadCursor gave (32512 ...), 0 for others.
@@ -1868,6 +1870,9 @@ STVPLATFORM_API UINT StvCursorId(HCURSOR cursor);
 // id of a handle this gave, 0 for others.
 STVPLATFORM_API HCURSOR StvLoadModuleCursor(HINSTANCE module, int id);
 STVPLATFORM_API int StvModuleCursorId(HCURSOR cursor);
+// The same id, and the module the handle was first loaded from (null when
+// every load named none).
+STVPLATFORM_API int StvModuleCursorSource(HCURSOR cursor, HMODULE* module);
 
 // Bitmap buttons: the bitmap resource a button shows (0: none), and its
 // pressed look (the pushed state).

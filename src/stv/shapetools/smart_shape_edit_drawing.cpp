@@ -78,13 +78,16 @@ int16_t LoadCentreShapeForSystem(uint16_t shape, const SmartShapeSystemSpan& spa
     return mark.centerShapeNum;
 }
 
-void DrawShapeInSystem(const SMARTSHAPE& shape, const SmartShapeSystemSpan& span, bool withHandles)
+void DrawShapeInSystem(const SMARTSHAPE& shape, const SmartShapeSystemSpan& span, bool withHandles,
+                       const SmartShapeCenterShape* editedCentre)
 {
     const int32_t kind = shape.ClassifySegment(span);
     if (kind == kSegmentNone)
         return;
     SmartShapeCenterShape centre;
-    const int16_t centreKey = LoadCentreShapeForSystem(shape.GetLoadedId(), span, &centre);
+    const int16_t centreKey = LoadCentreShapeForSystem(shape.GetLoadedId(), span, editedCentre ? nullptr : &centre);
+    if (editedCentre)
+        centre = *editedCentre;
     StaffSpec startSpec;
     StaffSpec endSpec;
     shape.GetEndStaffSpecs(&startSpec, &endSpec);
@@ -92,6 +95,13 @@ void DrawShapeInSystem(const SMARTSHAPE& shape, const SmartShapeSystemSpan& span
                                false, true, 0);
     if (withHandles)
         BuildShapeHandles(centreKey, shape, span);
+}
+
+const SmartShapeCenterShape* EditedCentreIn(const SSEDIT& state, const SmartShapeSystemSpan& span)
+{
+    // The open middle segment's breaks are edited in the state's own copy
+    // of its centre detail until the edit is saved.
+    return state.segmentKind == kSegmentMiddle && state.span.system == span.system ? &state.leftBreak : nullptr;
 }
 
 void DrawInAllSystems(const SSEDIT& state, bool withHandles)
@@ -103,7 +113,7 @@ void DrawInAllSystems(const SSEDIT& state, bool withHandles)
     for (const int16_t system : ScreenSystems()) {
         SmartShapeSystemSpan span;
         if (DescribeSystem(system, &span))
-            DrawShapeInSystem(shape, span, withHandles);
+            DrawShapeInSystem(shape, span, withHandles, EditedCentreIn(state, span));
     }
 }
 
@@ -151,12 +161,12 @@ bool SsDrawsAlike(const SSEDIT& a, const SSEDIT& b, const SmartShapeSystemSpan& 
     const SmartShapeCenterShape* cb = nullptr;
     if (kindA == kSegmentMiddle) {
         // The open middle segment is edited in the state's own detail.
-        if (a.segmentKind == kSegmentMiddle && a.span.system == span.system)
-            centreA = a.leftBreak;
+        if (const SmartShapeCenterShape* edited = EditedCentreIn(a, span))
+            centreA = *edited;
         else
             LoadCentreShapeForSystem(a.record.GetLoadedId(), span, &centreA);
-        if (b.segmentKind == kSegmentMiddle && b.span.system == span.system)
-            centreB = b.leftBreak;
+        if (const SmartShapeCenterShape* edited = EditedCentreIn(b, span))
+            centreB = *edited;
         else
             LoadCentreShapeForSystem(b.record.GetLoadedId(), span, &centreB);
         ca = &centreA;
@@ -193,7 +203,7 @@ void RedrawChangedSystems(const SSEDIT& state, const SSEDIT& other, bool allSyst
         if (!DescribeSystem(system, &span) || SsDrawsAlike(state, other, span))
             continue;
         SsRemoveReportsInSystem(shape.GetLoadedId(), system);
-        DrawShapeInSystem(shape, span, withHandles);
+        DrawShapeInSystem(shape, span, withHandles, EditedCentreIn(state, span));
     }
 }
 

@@ -30,8 +30,14 @@ int32_t SegmentKindInSystem(const SMARTSHAPE& shape, int16_t system);
 int16_t LoadCentreShapeForSystem(uint16_t shape, const SmartShapeSystemSpan& span, SmartShapeCenterShape* out);
 
 // Draws one segment of the shape in the system and records its report; with
-// handles, its handle group is built from that report.
-void DrawShapeInSystem(const SMARTSHAPE& shape, const SmartShapeSystemSpan& span, bool withHandles);
+// handles, its handle group is built from that report. A middle segment
+// takes its centre detail from `editedCentre` when given (a copy being
+// edited), else from the stored record.
+void DrawShapeInSystem(const SMARTSHAPE& shape, const SmartShapeSystemSpan& span, bool withHandles,
+                       const SmartShapeCenterShape* editedCentre = nullptr);
+// The edit's own centre detail when the system is the edited middle
+// segment's, else null.
+const SmartShapeCenterShape* EditedCentreIn(const SSEDIT& state, const SmartShapeSystemSpan& span);
 // Every system the edited shape crosses, its old reports dropped first.
 void DrawInAllSystems(const SSEDIT& state, bool withHandles);
 // In every system where the two copies draw differently (or in all), the

@@ -232,7 +232,8 @@ bool MoveShapeInSystem(int16_t id, int16_t system, const NUDGEDELTA& offsets, bo
     updater.BeginNewArea();
     const bool moved = MoveShapeSegment(shape, &centre, span, offsets, keepOnPage);
     RemoveSmartShapeReports(shape, shape.GetLoadedId());
-    DrawShapeInSystem(shape, span, true);
+    // A middle segment shows its moved breaks before they are saved.
+    DrawShapeInSystem(shape, span, true, &centre);
     updater.EndNewArea();
     if (moved)
         SsSaveMoved(shape, centre, centreNumber);

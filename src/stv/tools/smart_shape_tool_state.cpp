@@ -16,6 +16,7 @@
 #include "velmar/view/selection_list.h"
 #include "velmar/reports/item_ref.h"
 #include "velmar/reports/smart_shape_reports.h"
+#include "velmar/util/app_globals.h"
 #include "velmar/view/music_window.h"
 #include "mfc/afxwin.h"
 #include "win32/winuser.h"
@@ -301,10 +302,11 @@ bool SetSmartShapeHandleCursor(POINT point)
     const int32_t id = SmartShapeToolState::CursorIdForHandle(kind, extra);
     if (id <= 0)
         return false;
-    // The move cursors are the system's; the others are the program's own.
+    // The move cursors are the system's; the others are the resource
+    // library's own.
     constexpr int32_t kFirstSystemCursor = 32644;
     HCURSOR cursor = id >= kFirstSystemCursor ? LoadCursorA(nullptr, MAKEINTRESOURCEA(id))
-                                              : StvLoadModuleCursor(nullptr, id);
+                                              : StvLoadModuleCursor(ResourceLibraryHandle, id);
     if (!cursor)
         return false;
     SetCursor(cursor);

@@ -9,6 +9,7 @@
 #include "stv/measuretools/repeat_tool.h"
 #include "stv/measuretools/staff_tool.h"
 #include "stv/pagetools/hand_grabber_tool.h"
+#include "stv/pagetools/mirror_tool.h"
 #include "stv/pagetools/selection_tool.h"
 #include "stv/tools/articulation_tool.h"
 #include "stv/tools/chord_tool.h"

@@ -2,6 +2,7 @@
 // its systems (saving page specs, system specs and split records) and, when
 // drawing, drawing its paper, edges, systems and page items.
 #include <climits>
+#include <cstdlib>
 
 #include "velmar/graphics/draw_rect_outline.h"
 #include "velmar/measures/staff_optimisation.h"
@@ -30,6 +31,7 @@
 #include "velmar/records/ossia_assign.h"
 #include "velmar/records/ossia_draw.h"
 #include "velmar/text/page_text_assign.h"
+#include "velmar/view/grid_and_guides.h"
 
 namespace {
 
@@ -248,8 +250,14 @@ bool PageDrawer::LayoutPage(int16_t page, int16_t* system, int16_t* measure, int
     }
     gs.SetScale(scale, true, false);
     gs.SetFontScaling(fontScaling, true);
-    if (draw)
+    if (draw) {
         DrawPageItems(pageRect, marginRect);
+        // The guides lie over everything else the page shows (on the screen
+        // in page view only), at their distances from the page's edges.
+        const int32_t width64 = std::abs(pageRect.right - pageRect.left) * 64;
+        const int32_t height64 = std::abs(pageRect.top - pageRect.bottom) * 64;
+        GridAndGuides::Get().DrawPageGuides(page, &page, 0, width64, 0, height64);
+    }
     gs.ReleaseContextDC();
     gs.SetScale(pageScale, true, false);
     gs.SetFontScaling(pageFontScaling, true);

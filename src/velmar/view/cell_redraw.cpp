@@ -319,6 +319,36 @@ void RedrawCell(int16_t staff, int16_t measure)
     ShowToolFeedback();
 }
 
+bool RedrawScreenObjects(const uint32_t* objectIds, int32_t count, int32_t feedbackReason, void (*draw)(void*),
+                         void* context)
+{
+    HWND view = GetMusicWindowItem(kMusicViewItem);
+    if (!view || !GetScreenDisplayList())
+        return false;
+    OffscreenBitmap bitmap(view, kOffscreenScreenFormat);
+    if (!bitmap.IsValid())
+        return false;
+    ClearScreenObjectDeletedFlag(nullptr);
+    for (int32_t i = 0; objectIds && i < count; ++i)
+        if (objectIds[i] != 0)
+            MarkScreenObjectDeleted(&objectIds[i]);
+    HideToolFeedback(feedbackReason);
+    const float percent = GetGridViewPercent();
+    bitmap.BeginDrawing(percent);
+    PlayScreenDisplayList(kPlayUnselected, false, percent, nullptr, true);
+    PurgeScreenDisplayList();
+    if (draw) {
+        StartScreenRecording(percent);
+        draw(context);
+        StopScreenRecording();
+    }
+    if (DISPLIST* list = GetScreenDisplayList())
+        list->RebuildIndexes();
+    CopyToView(bitmap, view);
+    ShowToolFeedback();
+    return true;
+}
+
 bool RecordCellBounds(int16_t staff, int16_t measure, float scale, RECT* out)
 {
     constexpr int32_t kCellBoundsFrameKind = 6;

@@ -37,6 +37,16 @@ struct CellRedrawToolServices {
 };
 void SetCellRedrawToolServices(const CellRedrawToolServices* services);
 
+// Objects of the music view replaced without redrawing the rest: the named
+// objects (none for a drawing that only adds) leave the screen display
+// list, the rest is replayed into an off-screen copy of the view, `draw`
+// (may be null) runs while the list records, and the copy goes to the
+// window. The current tool's feedback is hidden (with the reason) and its
+// item redraw told around it. False, with nothing done, without a music
+// view, a screen display list or an off-screen copy.
+bool RedrawScreenObjects(const uint32_t* objectIds, int32_t count, int32_t feedbackReason, void (*draw)(void* context),
+                         void* context);
+
 // The cell at the tracker index probed at the point: the result's first
 // word (0 without a tracker there, nothing drawn, no update asked).
 uint32_t ProbeCellAtPoint(CellProbeResult* result, POINT point, bool flag, int32_t trackerIndex);

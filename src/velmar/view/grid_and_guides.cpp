@@ -10,9 +10,12 @@
 #include "velmar/graphics/epen.h"
 #include "velmar/graphics/gstate.h"
 #include "velmar/graphics/object_marker.h"
+#include "velmar/reports/current_tracker.h"
 #include "velmar/reports/page_device_rect.h"
+#include "velmar/reports/staff_tracker.h"
 #include "velmar/reports/tracker_hit_tests.h"
 #include "velmar/services/view_services.h"
+#include "velmar/view/cell_redraw.h"
 #include "velmar/view/music_window.h"
 #include "velmar/view/view_mode.h"
 #include "win32/winuser.h"
@@ -421,8 +424,7 @@ void GridAndGuides::AddGuide(GuideList& list, int32_t position)
         link = &(*link)->next;
     guide->next = *link;
     *link = guide;
-    // Guides are not drawn over the pages in this system (DrawRulerGuideMarks), so
-    // there are no page marks to record here.
+    DrawGuideOnVisiblePages(*guide, list.orientation);
     InvalidateRulerMark(list.orientation, position);
     ++GuideCount(list.orientation);
 }
@@ -452,6 +454,7 @@ bool GridAndGuides::MoveSelectedGuides(int32_t orientation, int32_t delta)
         if (position != g->position) {
             InvalidateRulerMark(kind, g->position);
             g->position = position;
+            RedrawGuideMarks(*g, kind);
             InvalidateRulerMark(kind, position);
             moved = true;
         }
@@ -471,6 +474,15 @@ void GridAndGuides::RemoveGuide(Guide* previous, Guide* guide, GuideList& list)
         previous->next = guide->next;
     else
         list.head = guide->next;
+    // Its drawings leave the pages it was drawn on.
+    if (guide->pageMarks.GetCount() > 0) {
+        STVLIST<uint32_t> drawn;
+        for (int32_t i = 0; i < guide->pageMarks.GetCount(); ++i)
+            if (const uint32_t reference = guide->pageMarks.GetItems()[i].displayObject)
+                drawn.Add(reference);
+        if (drawn.GetCount() > 0)
+            RedrawScreenObjects(drawn.GetItems(), drawn.GetCount(), 0, nullptr, nullptr);
+    }
     InvalidateRulerMark(list.orientation, guide->position);
     FreeGuide(guide);
     --GuideCount(list.orientation);
@@ -1005,4 +1017,81 @@ void GridAndGuides::DrawPageGuides(int16_t page, const int16_t* pageFilter, int3
             guide->pageMarks.Add(GuidePageMark{reference, page});
         }
     }
+}
+
+namespace {
+
+// The pages the music view shows: from the first to the last page of its
+// trackers, else the page shown.
+bool VisiblePageRange(int16_t* first, int16_t* last)
+{
+    const IMTREPORTLIST* list = GetCurrentTrackerList();
+    const int32_t count = list ? list->GetTrackerCount() : 0;
+    const IMTRACKER* head = count > 0 ? list->GetTracker(0) : nullptr;
+    const IMTRACKER* tail = count > 0 ? list->GetTracker(count - 1) : nullptr;
+    if (head && tail && head->page > 0 && tail->page >= head->page) {
+        *first = head->page;
+        *last = tail->page;
+        return true;
+    }
+    const int32_t shown = GetCurrentPageNumber();
+    *first = *last = int16_t(shown);
+    return shown > 0;
+}
+
+struct GuideDrawing {
+    GridAndGuides* grid;
+    Guide* guide;
+    int32_t orientation;
+    int16_t first;
+    int16_t last;
+};
+
+void DrawGuideOnPages(void* context)
+{
+    auto* drawing = static_cast<GuideDrawing*>(context);
+    for (int16_t page = drawing->first; page >= 1 && page <= drawing->last; ++page) {
+        uint32_t reference = 0;
+        {
+            StObjectMarker marker(kGuideMarkerKind, 0u);
+            drawing->grid->DrawGuide(page, *drawing->guide, drawing->orientation);
+            reference = marker.GetObjectId();
+        }
+        drawing->guide->pageMarks.Add(GuidePageMark{reference, page});
+    }
+}
+
+void DrawGuideAtItsMarks(void* context)
+{
+    auto* drawing = static_cast<GuideDrawing*>(context);
+    STVLIST<GuidePageMark>& marks = drawing->guide->pageMarks;
+    for (int32_t i = 0; i < marks.GetCount(); ++i) {
+        GuidePageMark& mark = marks.GetItems()[i];
+        // The guide's new drawing keeps the reference of the old one.
+        StObjectMarker marker(kGuideMarkerKind, mark.displayObject);
+        drawing->grid->DrawGuide(mark.page, *drawing->guide, drawing->orientation);
+        mark.displayObject = marker.GetObjectId();
+    }
+}
+
+}  // namespace
+
+void GridAndGuides::DrawGuideOnVisiblePages(Guide& guide, int32_t orientation)
+{
+    GuideDrawing drawing{this, &guide, orientation, 0, 0};
+    if (!GuidesDrawnHere(settings) || !VisiblePageRange(&drawing.first, &drawing.last))
+        return;
+    RedrawScreenObjects(nullptr, 0, 0, &DrawGuideOnPages, &drawing);
+}
+
+void GridAndGuides::RedrawGuideMarks(Guide& guide, int32_t orientation)
+{
+    if (guide.pageMarks.GetCount() == 0 || !GuidesDrawnHere(settings))
+        return;
+    STVLIST<uint32_t> drawn;
+    for (int32_t i = 0; i < guide.pageMarks.GetCount(); ++i)
+        if (const uint32_t reference = guide.pageMarks.GetItems()[i].displayObject)
+            drawn.Add(reference);
+    GuideDrawing drawing{this, &guide, orientation, 0, 0};
+    RedrawScreenObjects(drawn.GetItems(), drawn.GetCount(), 0, &DrawGuideAtItsMarks, &drawing);
 }

@@ -171,6 +171,13 @@ public:
     // snap zone shown a wide band along it. Only on the screen, in page view,
     // with the guides shown; the pen, colour and scale come back afterwards.
     void DrawGuide(int16_t page, const Guide& guide, int32_t orientation);
+    // A new guide over the pages the music view shows, each drawing under a
+    // guide marker whose reference becomes one of its page marks; the rest
+    // of the view is not redrawn.
+    void DrawGuideOnVisiblePages(Guide& guide, int32_t orientation);
+    // A moved guide drawn again where its page marks say it was drawn, each
+    // drawing keeping its reference.
+    void RedrawGuideMarks(Guide& guide, int32_t orientation);
 
     // ---- The rulers ----
     // The rulers of the music window (page view). The horizontal ruler sets

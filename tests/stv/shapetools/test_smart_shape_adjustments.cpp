@@ -4,6 +4,9 @@
 // moved over a barline, and a held metatool key choosing the new shape.
 #include "smart_shape_tool_page.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "stv/shapetools/smart_shape_creation.h"
 #include "stv/shapetools/smart_shape_edit_drawing.h"
 #include "stv/shapetools/smart_shape_highlights.h"
@@ -362,6 +365,96 @@ TEST_F(SmartShapeAdjustments, OnlyTheSystemsWhereTheShapeDrawsDifferentlyAreDraw
         ASSERT_EQ(reportsOf(system).size(), 1u);
         EXPECT_NE(reportsOf(system).front()->reportReference, 700 + system);
     }
+}
+
+TEST_F(SmartShapeAdjustments, AnOpenMiddleSegmentIsDrawnWithItsEditedBreaksBeforeTheyAreSaved)
+{
+    // A line from measure 1 to measure 6; its middle segment opened in
+    // system 2 through the centre detail of measure 3's mark.
+    const uint16_t id = StoreShape(kSmartShapeSolidLine, SsEndPt{1, 1, 0}, SsEndPt{1, 6, 1024});
+    SmartShapeMeasMark mark;
+    ASSERT_NE(FindMeasMarkInci(int16_t(id), 3, &mark), int16_t(kNoSmartShapeMark));
+    const int16_t centreNumber = mark.centerShapeNum;
+    ASSERT_GT(centreNumber, 0);
+    ASSERT_TRUE(Tool().BeginEdit(int16_t(id), centreNumber, 2, kSsKindCentre));
+    SSEDIT& state = Tool().current;
+    ASSERT_EQ(state.segmentKind, kSsSegmentMiddle);
+    auto middleReport = [&]() -> const Meas_Att_Smartshape_Object* {
+        for (const Meas_Att_Smartshape_Object& r : GetMultiReportLists().measAttached)
+            if (r.shapeId == id && r.system == 2)
+                return &r;
+        return nullptr;
+    };
+    DrawInAllSystems(state, false);
+    ASSERT_NE(middleReport(), nullptr);
+    const std::vector<Smartshape_Object::HandlePoint> stored = middleReport()->handles;
+    ASSERT_FALSE(stored.empty());
+    const SSEDIT drawn = state;
+
+    // The left break pulled 40 units to the right in the edit only.
+    state.leftBreak.breakAdj1.xoffset = 40;
+    state.leftBreak.breakAdj1.flag = kSmartShapeAdjUserSet;
+    for (const bool onlyChanged : {true, false}) {
+        SCOPED_TRACE(onlyChanged);
+        if (onlyChanged)
+            RedrawChangedSystems(state, drawn, false, false);
+        else
+            DrawInAllSystems(state, false);
+        ASSERT_NE(middleReport(), nullptr);
+        const std::vector<Smartshape_Object::HandlePoint>& edited = middleReport()->handles;
+        ASSERT_EQ(edited.size(), stored.size());
+        // The segment's left end (the leftmost handle) moves with the
+        // break, its right end stays, the centre handle goes half way.
+        auto leftmost = [](const std::vector<Smartshape_Object::HandlePoint>& points) {
+            return *std::min_element(points.begin(), points.end(),
+                                     [](const auto& a, const auto& b) { return a.x < b.x; });
+        };
+        auto rightmost = [](const std::vector<Smartshape_Object::HandlePoint>& points) {
+            return *std::max_element(points.begin(), points.end(),
+                                     [](const auto& a, const auto& b) { return a.x < b.x; });
+        };
+        EXPECT_EQ(leftmost(edited).x, leftmost(stored).x + 40) << "the segment starts where the edit puts it";
+        EXPECT_EQ(leftmost(edited).y, leftmost(stored).y);
+        EXPECT_EQ(rightmost(edited).x, rightmost(stored).x);
+    }
+    SmartShapeCenterShape kept;
+    kept.Load(int16_t(id), centreNumber);
+    EXPECT_EQ(kept.breakAdj1.xoffset, 0) << "nothing is saved yet";
+}
+
+TEST_F(SmartShapeAdjustments, AMiddleSegmentMovedInItsSystemIsDrawnWithItsMovedBreaks)
+{
+    const uint16_t id = StoreShape(kSmartShapeSolidLine, SsEndPt{1, 1, 0}, SsEndPt{1, 6, 1024});
+    auto middleHandles = [&]() {
+        std::vector<Smartshape_Object::HandlePoint> points;
+        for (const Meas_Att_Smartshape_Object& r : GetMultiReportLists().measAttached)
+            if (r.shapeId == id && r.system == 2)
+                points = r.handles;
+        return points;
+    };
+    SmartShapeSystemSpan span;
+    ASSERT_TRUE(DescribeSystem(2, &span));
+    DrawShapeInSystem(Stored(id), span, false);
+    const std::vector<Smartshape_Object::HandlePoint> before = middleHandles();
+    ASSERT_FALSE(before.empty());
+
+    NUDGEDELTA down;
+    down.deviceY = 30 * 64;
+    down.RecomputePageOffsets();
+    ASSERT_TRUE(MoveShapeInSystem(int16_t(id), 2, down, false));
+    const std::vector<Smartshape_Object::HandlePoint> moved = middleHandles();
+    ASSERT_EQ(moved.size(), before.size());
+    for (size_t i = 0; i < moved.size(); ++i) {
+        EXPECT_EQ(moved[i].x, before[i].x);
+        EXPECT_EQ(moved[i].y, before[i].y - 30) << "the drawing shows the move at once";
+    }
+    // What it shows is what was saved.
+    RemoveSmartShapeReports(Stored(id), id);
+    DrawShapeInSystem(Stored(id), span, false);
+    const std::vector<Smartshape_Object::HandlePoint> saved = middleHandles();
+    ASSERT_EQ(saved.size(), moved.size());
+    for (size_t i = 0; i < saved.size(); ++i)
+        EXPECT_EQ(saved[i].y, moved[i].y);
 }
 
 TEST_F(SmartShapeAdjustments, ANudgeIsMeasuredAtTheStaffScaleOfTheOpenSegmentsSystem)

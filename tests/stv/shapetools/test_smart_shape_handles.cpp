@@ -2,8 +2,18 @@
 // place across redraws, and the cursor over each handle kind.
 #include "smart_shape_tool_page.h"
 
+#include <poll.h>
+
+#include <chrono>
 #include <cstring>
 #include <string>
+
+#include "mfc/afxwin.h"
+#include "screen/screen.h"
+#include "stv/shell/main_frame.h"
+#include "stv/tools/music_window_input.h"
+#include "support/scoped_environment.h"
+#include "support/xvfb_server.h"
 
 #include "velmar/util/app_globals.h"
 #include "velmar/view/handle_size.h"
@@ -225,4 +235,188 @@ TEST_F(SmartShapeHandles, EveryProgramCursorOfAHandleIsAPictureOfTheResourceLibr
         const std::string name = "cursor/" + std::to_string(id);
         EXPECT_NE(StvFindModuleResource(ResourceLibraryHandle, name.c_str(), nullptr), nullptr) << name;
     }
+}
+
+// ---- The cursor on a real screen -------------------------------------------
+
+namespace {
+
+LRESULT CALLBACK XScreenMusicViewProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return MusicWindowProc(window, message, wParam, lParam);
+}
+
+// Two cursor pictures the same.
+bool SameCursor(const StvScreenImage& a, POINT aHot, const StvScreenImage& b, POINT bHot)
+{
+    return a.width == b.width && a.height == b.height && a.pixels == b.pixels && aHot.x == bHot.x &&
+           aHot.y == bHot.y;
+}
+
+// The server's picture of a cursor made from a program cursor's picture:
+// its opaque pixels where the picture is opaque, black ink, white paper.
+bool ShowsPicture(const StvScreenImage& shown, POINT hot, const StvCursorPicture& picture)
+{
+    if (shown.width != picture.width || shown.height != picture.height || hot.x != 0 || hot.y != 0)
+        return false;
+    for (int y = 0; y < picture.height; ++y)
+        for (int x = 0; x < picture.width; ++x) {
+            const uint32_t pixel = shown.pixels[size_t(y) * size_t(shown.width) + size_t(x)];
+            const bool opaque = (pixel >> 24) != 0;
+            if (opaque != picture.Bit(picture.mask, x, y))
+                return false;
+            if (opaque && (pixel & 0xFFFFFFu) != (picture.Bit(picture.ink, x, y) ? 0u : 0xFFFFFFu))
+                return false;
+        }
+    return true;
+}
+
+}  // namespace
+
+TEST_F(SmartShapeHandles, OnAnXScreenThePointerOverEachHandleKindShowsThatKindsCursor)
+{
+    if (!stvtest::OnPath("Xvfb"))
+        GTEST_SKIP() << "Xvfb is needed (scripts/deps installs it)";
+    ASSERT_TRUE(ResourceLibraryHandle || LoadResourceLibrary());
+    const uint16_t slur = StoreShape(kSlurUp, SsEndPt{1, 1, 0}, SsEndPt{1, 2, 0});
+    AddShapeReport(slur, 1, 0, Points(120, -900, 6));
+    Tool().RefreshAllHandles();
+    ASSERT_TRUE(Tool().BeginEdit(int16_t(slur), 0, 1, kSsKindCentre));
+    ShowShapeHandles(slur, 1);
+    const POINT centre = list[ItemOf(slur, 1, kSsKindCentre)].point;
+    const POINT leftControl = list[ItemOf(slur, 1, kSsKindLeftControl)].point;
+    const POINT bothControls = list[ItemOf(slur, 1, kSsKindBothControls)].point;
+    for (const POINT p : {centre, leftControl, bothControls}) {
+        ASSERT_GT(p.x, 0);
+        ASSERT_GT(p.y, 0);
+        ASSERT_LT(p.y, 1000) << "on the screen";
+    }
+
+    // The music window's pointer moves go to the current tool, as the
+    // program's view hands them on.
+    SetWindowLongPtrA(view, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&XScreenMusicViewProc));
+    CMainFrame mainFrame;
+    AfxSetMainWnd(&mainFrame);
+    SCStvToolManager* manager = new SCStvToolManager();
+    InstallToolManager(manager);
+    manager->SetEnabled(true);
+    RegisterSmartShapeToolProcs(*manager);
+    manager->SetCurrentToolID(kSmartShapeToolFamily);
+    const ToolDispatchState keptDispatch = TheToolDispatchState;
+    TheToolDispatchState.activatedToolId = kSmartShapeToolFamily;
+    struct Restore {
+        ~Restore()
+        {
+            TheToolDispatchState = dispatch;
+            InstallToolManager(nullptr);
+            delete manager;
+            AfxSetMainWnd(nullptr);
+        }
+        ToolDispatchState dispatch;
+        SCStvToolManager* manager;
+    } restore{keptDispatch, manager};
+
+    stvtest::XvfbServer server;
+    ASSERT_TRUE(server.Start("1280x1024x24", 30000)) << "Xvfb did not start";
+    const std::string display = server.Display();
+    ScopedEnvironment onDisplay("DISPLAY", display);
+    ScopedEnvironment real("STV_HEADLESS", "0");
+    StvScreen* screen = StvStartScreen();
+    if (!screen || screen->Kind() != StvScreenKind::X11)
+        GTEST_SKIP() << "this process started its screen headless already";
+    struct StopScreen {
+        ~StopScreen() { StvStopScreen(); }
+    } stop;
+    MoveWindow(frame, 0, 0, 800, 1000, FALSE);
+    MoveWindow(view, 0, 0, 800, 1000, FALSE);
+    ShowWindow(frame, SW_SHOW);
+    ShowWindow(view, SW_SHOW);
+    SetCursor(LoadCursorA(nullptr, IDC_ARROW));
+    StvUpdateScreen();
+    const unsigned long windowId = StvScreenWindowId(frame);
+    ASSERT_NE(windowId, 0u);
+
+    // Moves the pointer there until the server shows a cursor that passes.
+    StvScreenImage shown;
+    POINT hot{0, 0};
+    auto pointAt = [&](POINT p, auto passes) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (std::chrono::steady_clock::now() < deadline) {
+            StvWarpXPointer(display.c_str(), windowId, p.x, p.y);
+            screen->ProcessEvents();
+            MSG msg;
+            while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+                TranslateMessage(&msg);
+                DispatchMessageA(&msg);
+            }
+            StvUpdateScreen();
+            if (StvCaptureXCursor(display.c_str(), &shown, &hot) && passes())
+                return true;
+            pollfd wait{screen->EventDescriptor(), POLLIN, 0};
+            poll(&wait, 1, 20);
+        }
+        return false;
+    };
+    // Where no handle is, the arrow the test set stays.
+    if (!pointAt(POINT{5, 5}, [&] { return shown.width > 0; }))
+        GTEST_SKIP() << "the server shows no cursor image (XFIXES)";
+    const StvScreenImage arrow = shown;
+    const POINT arrowHot = hot;
+
+    ASSERT_TRUE(pointAt(centre, [&] { return !SameCursor(shown, hot, arrow, arrowHot); }))
+        << "the segment's cursor never showed";
+    EXPECT_EQ(StvCursorId(GetCursor()), 32646u);
+    const StvScreenImage moveAll = shown;
+    const POINT moveAllHot = hot;
+    EXPECT_GT(moveAllHot.x, 2) << "the four-way arrows point from their middle";
+
+    StvCursorPicture leftPicture;
+    ASSERT_TRUE(StvGetCursorPicture(StvLoadModuleCursor(ResourceLibraryHandle,
+                                                        SmartShapeToolState::CursorIdForHandle(1, 0)),
+                                    &leftPicture));
+    EXPECT_TRUE(pointAt(leftControl, [&] { return ShowsPicture(shown, hot, leftPicture); }))
+        << "the left control point's own picture never showed";
+
+    StvCursorPicture bothPicture;
+    ASSERT_TRUE(StvGetCursorPicture(StvLoadModuleCursor(ResourceLibraryHandle,
+                                                        SmartShapeToolState::CursorIdForHandle(3, 0)),
+                                    &bothPicture));
+    EXPECT_FALSE(leftPicture.ink == bothPicture.ink && leftPicture.mask == bothPicture.mask);
+    EXPECT_TRUE(pointAt(bothControls, [&] { return ShowsPicture(shown, hot, bothPicture); }))
+        << "the both-points picture never showed";
+
+    EXPECT_TRUE(pointAt(centre, [&] { return SameCursor(shown, hot, moveAll, moveAllHot); }))
+        << "back over the segment, the four-way arrows again";
+
+    // The end of a level line moves only sideways: the west-east arrows.
+    const uint16_t line = StoreShape(kSmartShapeSolidLine, SsEndPt{1, 1, 0}, SsEndPt{1, 2, 0}, kSmartShapeLevel);
+    AddShapeReport(line, 1, 0, Points(420, -700, 3));
+    Tool().RefreshAllHandles();
+    ASSERT_TRUE(Tool().BeginEdit(int16_t(line), 0, 1, kSsKindCentre));
+    ShowShapeHandles(line, 1);
+    const int32_t endItem = ItemOf(line, 1, kSsKindEnd);
+    ASSERT_GE(endItem, 0);
+    const POINT levelEnd = list[endItem].point;
+    ASSERT_TRUE(pointAt(levelEnd, [&] {
+        return !SameCursor(shown, hot, moveAll, moveAllHot) && !SameCursor(shown, hot, arrow, arrowHot) &&
+               !ShowsPicture(shown, hot, bothPicture);
+    })) << "the level end's cursor never showed";
+    EXPECT_EQ(StvCursorId(GetCursor()), 32644u);
+    EXPECT_GT(hot.x, 2) << "the double arrow points from its middle";
+
+    // With the display counter below 0 (as a drag hides it) no pointer shows.
+    const int counter = StvCursorDisplayCount();
+    while (StvCursorDisplayCount() >= 0)
+        ShowCursor(FALSE);
+    EXPECT_TRUE(pointAt(levelEnd, [&] {
+        for (const uint32_t pixel : shown.pixels)
+            if ((pixel >> 24) != 0)
+                return false;
+        return !shown.pixels.empty();
+    })) << "the pointer stayed in sight";
+    while (StvCursorDisplayCount() < counter)
+        ShowCursor(TRUE);
+    SetCursor(LoadCursorA(nullptr, IDC_ARROW));
+    ShowWindow(frame, SW_HIDE);
+    StvUpdateScreen();
 }

@@ -52,6 +52,7 @@
 #include "velmar/reports/tracker_hit_tests.h"
 #include "velmar/settings/texture_settings.h"
 #include "velmar/util/app_globals.h"
+#include "velmar/view/grid_and_guides.h"
 #include "velmar/view/view_mode.h"
 #include "win32/wingdi.h"
 #include "win32/winuser.h"
@@ -374,6 +375,106 @@ TEST_F(MusicViewPaint, PageViewShowsTheDeskAroundWhitePaperWithStaffLinesAndRepl
         EXPECT_TRUE(ReadBytes(again) == first) << "the replayed picture differs";
         std::remove(again.c_str());
     }
+}
+
+namespace music_view_paint_test {
+
+// A guide's colour as the paper shows it: the default cyan, maybe blended
+// with the white paper along the line's edges.
+bool IsGuideInk(uint32_t pixel)
+{
+    const uint32_t r = (pixel >> 16) & 0xFF, g = (pixel >> 8) & 0xFF, b = pixel & 0xFF;
+    return r < 200 && g > 200 && b > 200;
+}
+
+// The grid object back to its defaults around a test.
+struct GuidesShownForTest {
+    GuidesShownForTest()
+    {
+        GridAndGuides::Get().SetDefaults();
+        GridAndGuides::Get().settings.showGuides = 1;
+        GridAndGuides::Get().settings.guideLineStyle = 1;
+    }
+    ~GuidesShownForTest() { GridAndGuides::Get().SetDefaults(); }
+};
+
+}  // namespace music_view_paint_test
+
+TEST_F(MusicViewPaint, ShownGuidesArePaintedOverThePageAndANewGuideIsDrawnWithoutARepaint)
+{
+    GuidesShownForTest shown;
+    GridAndGuides& grid = GridAndGuides::Get();
+    // A horizontal guide 72 VVPU (24 pixels at 100 percent) below the page's
+    // top edge, as a document brings it.
+    const uint16_t stored[2] = {uint16_t(72 * 64), 0};
+    grid.ImportGuidePositions(stored, 1, kGuideHorizontal);
+    grid.GuideCount(kGuideHorizontal) = 1;
+    state.redrawState = kRedrawLayOut;
+    ASSERT_TRUE(Paint(view, &state));
+    RECT page{};
+    ASSERT_TRUE(GetPageDeviceRect(1, &page));
+    const int right = std::min<int>(page.right, 640);
+    auto inkAlongRow = [&](int y) {
+        int ink = 0;
+        for (int x = page.left; x < right; ++x)
+            ink += IsGuideInk(ViewPixel(x, y)) ? 1 : 0;
+        return ink;
+    };
+    // Below the horizontal guide, which crosses every column.
+    auto inkAlongColumn = [&](int x) {
+        int ink = 0;
+        for (int y = page.top + 40; y < std::min<int>(page.bottom, 480); ++y)
+            ink += IsGuideInk(ViewPixel(x, y)) ? 1 : 0;
+        return ink;
+    };
+    const int guideRow = std::max({inkAlongRow(page.top + 23), inkAlongRow(page.top + 24), inkAlongRow(page.top + 25)});
+    EXPECT_GT(guideRow, (right - page.left) * 9 / 10) << "the guide runs across the page";
+    EXPECT_EQ(inkAlongRow(page.top + 60), 0) << "nowhere else";
+    const Guide* horizontal = grid.GetGuideList(kGuideHorizontal).head;
+    ASSERT_NE(horizontal, nullptr);
+    ASSERT_EQ(horizontal->pageMarks.GetCount(), 1);
+    EXPECT_EQ(horizontal->pageMarks.GetItems()[0].page, 1);
+    EXPECT_NE(horizontal->pageMarks.GetItems()[0].displayObject, 0u);
+
+    // A vertical guide added 50 pixels from the left edge shows at once,
+    // with the tool's feedback hidden around its drawing, and no repaint.
+    tool.log.clear();
+    grid.AddGuide(grid.GetGuideList(kGuideVertical), 150 * 64);
+    EXPECT_EQ(std::count(tool.log.begin(), tool.log.end(), "BeforeDrawView"), 0) << "not a repaint";
+    EXPECT_EQ(tool.log, (std::vector<std::string>{"Hide(0)", "BeginItemRedraw", "EndItemRedraw", "ShowFeedback"}));
+    const int column = std::max({inkAlongColumn(page.left + 49), inkAlongColumn(page.left + 50),
+                                 inkAlongColumn(page.left + 51)});
+    EXPECT_GT(column, (std::min<int>(page.bottom, 480) - page.top - 40) * 9 / 10);
+    const Guide* vertical = grid.GetGuideList(kGuideVertical).head;
+    ASSERT_NE(vertical, nullptr);
+    ASSERT_EQ(vertical->pageMarks.GetCount(), 1);
+    EXPECT_EQ(grid.GuideCount(kGuideVertical), 1);
+
+    // Moved 30 pixels to the right (as a drag on the ruler moves it), it
+    // leaves its old place and shows at the new one at once.
+    ASSERT_TRUE(grid.MoveSelectedGuides(kGuideVertical, 90 * 64));
+    EXPECT_EQ(std::max({inkAlongColumn(page.left + 49), inkAlongColumn(page.left + 50),
+                        inkAlongColumn(page.left + 51)}),
+              0);
+    EXPECT_GT(std::max({inkAlongColumn(page.left + 79), inkAlongColumn(page.left + 80),
+                        inkAlongColumn(page.left + 81)}),
+              (std::min<int>(page.bottom, 480) - page.top - 40) * 9 / 10);
+    ASSERT_EQ(vertical->pageMarks.GetCount(), 1) << "still one drawing on its page";
+    ASSERT_TRUE(grid.MoveSelectedGuides(kGuideVertical, -90 * 64));
+
+    // The next replay of the view shows both guides, drawn once each.
+    ASSERT_TRUE(Paint(view, &state));
+    EXPECT_GT(std::max({inkAlongColumn(page.left + 49), inkAlongColumn(page.left + 50), inkAlongColumn(page.left + 51)}),
+              0);
+
+    // Removed, the new guide leaves the page as it was before.
+    EXPECT_TRUE(grid.RemoveOrDeselectSelectedGuides(grid.GetGuideList(kGuideVertical), true));
+    EXPECT_EQ(std::max({inkAlongColumn(page.left + 49), inkAlongColumn(page.left + 50),
+                        inkAlongColumn(page.left + 51)}),
+              0);
+    EXPECT_GT(std::max({inkAlongRow(page.top + 23), inkAlongRow(page.top + 24), inkAlongRow(page.top + 25)}),
+              (right - page.left) * 9 / 10)
+        << "the other guide stays";
 }
 
 TEST_F(MusicViewPaint, ThePaintedPageMatchesThePageDrawersDrawingAndANoteheadGivesTheNoteCursor)

@@ -116,6 +116,14 @@ protected:
         ++timers;
         return timerAnswer;
     }
+    bool OnMouseMove(POINT point) override
+    {
+        moves.push_back(point);
+        return true;
+    }
+
+public:
+    std::vector<POINT> moves;
 };
 
 constexpr int32_t kCountingToolId = 33060;
@@ -384,6 +392,35 @@ TEST_F(ScoreWindows, OnlyTheCurrentWindowsViewSendsClicksToTheTool)
     EXPECT_EQ(GetMusicWindowItem(kMusicViewItem), ViewOf(b)->GetSafeHwnd());
     click(ViewOf(b)->GetSafeHwnd());
     EXPECT_EQ(tool.mouseDowns, 1);
+}
+
+TEST_F(ScoreWindows, PointerMovesOverTheCurrentWindowsViewReachTheToolWithTheirPoints)
+{
+    CStavioDoc* a = OpenUntitled();
+    CStavioDoc* b = OpenUntitled();
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    score_windows_test::CountingTool& tool = InstallCountingTool();
+    ASSERT_EQ(GetMusicWindowItem(kMusicViewItem), ViewOf(b)->GetSafeHwnd());
+    const auto move = [](HWND window, int x, int y, WPARAM buttons) {
+        PostMessageA(window, WM_MOUSEMOVE, buttons, MAKELPARAM(x, y));
+        MSG message{};
+        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE))
+            DispatchMessageA(&message);
+    };
+    move(ViewOf(a)->GetSafeHwnd(), 10, 20, 0);
+    EXPECT_TRUE(tool.moves.empty()) << "another window's view keeps its moves";
+    move(ViewOf(b)->GetSafeHwnd(), 30, 40, 0);
+    move(ViewOf(b)->GetSafeHwnd(), 35, 47, MK_LBUTTON);
+    ASSERT_EQ(tool.moves.size(), 2u) << "with a button held too";
+    EXPECT_EQ(tool.moves[0].x, 30);
+    EXPECT_EQ(tool.moves[0].y, 40);
+    EXPECT_EQ(tool.moves[1].x, 35);
+    EXPECT_EQ(tool.moves[1].y, 47);
+    // With the tools' input refused, nothing reaches the tool.
+    TheToolDispatchState.activatedToolId = 0;
+    move(ViewOf(b)->GetSafeHwnd(), 50, 60, 0);
+    EXPECT_EQ(tool.moves.size(), 2u);
 }
 
 TEST_F(ScoreWindows, ATimerGoesToTheToolWhateverItAnswers)

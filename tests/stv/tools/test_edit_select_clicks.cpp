@@ -5,8 +5,15 @@
 // grows the selection to whole measures and then to full columns.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "../../velmar/layout/layout_document.h"
+#include "stv/pagetools/mirror_tool.h"
+#include "stv/pagetools/page_tool_modes.h"
+#include "stv/tools/region_option_passes.h"
 #include "stv/tools/tool_classes.h"
+#include "stv/tools/tool_messages.h"
 #include "support/graphics_state_guard.h"
 #include "velmar/db/meas_spec_list_mgr.h"
 #include "velmar/graphics/display_list.h"
@@ -241,6 +248,121 @@ TEST_F(EditSelectClicks, TheSelectionToolsClickGrowsToWholeMeasuresThenToFullCol
     region = Current();
     EXPECT_EQ(region.GetEndSlot(), 2);
     EXPECT_EQ(region.GetStartMeas(), 2);
+}
+
+namespace {
+
+// The mirror tool's operations within reach, and what its mirror pass did.
+class MirrorClickTool : public MirrorTool {
+public:
+    MirrorClickTool() : MirrorTool(33075, 16500) {}
+    using MirrorTool::OnAdjustMenus;
+    using MirrorTool::OnMenuCommand;
+    using MirrorTool::OnMouseDown;
+};
+
+std::vector<std::string>& MirrorCalls()
+{
+    static std::vector<std::string> calls;
+    return calls;
+}
+
+bool g_mirrorOptionsAccepted = true;
+
+bool AnswerMirrorOptions(uint8_t*, int32_t)
+{
+    MirrorCalls().push_back("options");
+    return g_mirrorOptionsAccepted;
+}
+
+void RecordMirrorMeasure(const EREGION& source, const STVMUSICPOINT& destination, const uint8_t*, int16_t layer)
+{
+    // One call per shown layer; the first layer's stands for the measure.
+    if (layer == 0)
+        MirrorCalls().push_back("measure " + std::to_string(source.GetStartMeas()) + " slot " +
+                                std::to_string(source.GetStartSlot()) + " into " + std::to_string(destination.measure));
+}
+
+// The pass hooks and the tool mode put back after each test.
+struct MirrorPassHooks {
+    MirrorPassHooks()
+    {
+        steps.mirrorOptions = &AnswerMirrorOptions;
+        steps.mirrorMeasure = &RecordMirrorMeasure;
+        SetRegionPassSteps(&steps);
+        MirrorCalls().clear();
+        g_mirrorOptionsAccepted = true;
+    }
+    ~MirrorPassHooks()
+    {
+        SetRegionPassSteps(nullptr);
+        SetMirrorToolMode(kMirrorToolModeFirst);
+    }
+    RegionPassSteps steps;
+};
+
+}  // namespace
+
+TEST_F(EditSelectClicks, InMirrorModeACopyClickFillsTheSelectionWithMirrorsOfTheClickedMeasures)
+{
+    MirrorPassHooks hooks;
+    MirrorClickTool mirror;
+    SetMirrorToolMode(kMirrorToolModeSecond);
+    SetCurERegion(0, 1, 2, 0, 1, 3, kEndOfMeasure);
+    // The click that asks for the selection at another place runs the pass
+    // from there, one source measure per selected measure.
+    EXPECT_FALSE(mirror.OnMouseDown(Click(At(2, 1), true))) << "the window's default handling follows";
+    Flush();
+    EXPECT_EQ(MirrorCalls(),
+              (std::vector<std::string>{"options", "measure 1 slot 2 into 2", "measure 2 slot 2 into 3"}));
+    EXPECT_FALSE(mirror.optionFlag1) << "the mirror mode does not copy the music";
+    EXPECT_FALSE(mirror.optionFlag2);
+
+    // A plain click only selects.
+    MirrorCalls().clear();
+    EXPECT_FALSE(mirror.OnMouseDown(Click(At(1, 4))));
+    Flush();
+    EXPECT_TRUE(MirrorCalls().empty());
+    EXPECT_EQ(Current().GetStartMeas(), 4);
+
+    // A cancelled options dialog leaves every measure as it was.
+    g_mirrorOptionsAccepted = false;
+    EXPECT_FALSE(mirror.OnMouseDown(Click(At(2, 2), true)));
+    Flush();
+    EXPECT_EQ(MirrorCalls(), (std::vector<std::string>{"options"}));
+}
+
+TEST_F(EditSelectClicks, InCopyModeTheMirrorToolsClickCopiesAndMakesNoMirrors)
+{
+    MirrorPassHooks hooks;
+    MirrorClickTool mirror;
+    SetMirrorToolMode(kMirrorToolModeFirst);
+    SetCurERegion(0, 1, 2, 0, 1, 2, kEndOfMeasure);
+    EXPECT_FALSE(mirror.OnMouseDown(Click(At(2, 3), true)));
+    Flush();
+    EXPECT_TRUE(MirrorCalls().empty());
+    EXPECT_TRUE(mirror.optionFlag1);
+    EXPECT_EQ(mirror.lastClick.measure, 3);
+}
+
+TEST_F(EditSelectClicks, TheMirrorToolsModeCommandsChooseTheModeAndShowItChecked)
+{
+    MirrorPassHooks hooks;
+    MirrorClickTool mirror;
+    HMENU menu = CreatePopupMenu();
+    ASSERT_NE(menu, nullptr);
+    AppendMenuA(menu, MF_STRING, kMirrorToolModeFirst, "copy");
+    AppendMenuA(menu, MF_STRING, kMirrorToolModeSecond, "mirror");
+    EXPECT_TRUE(mirror.OnMenuCommand(TM_MENU_DATA(kMirrorToolModeSecond, false)));
+    EXPECT_EQ(GetMirrorToolMode(), kMirrorToolModeSecond);
+    EXPECT_TRUE(mirror.OnAdjustMenus(menu));
+    EXPECT_EQ(GetMenuState(menu, kMirrorToolModeFirst, MF_BYCOMMAND) & MF_CHECKED, 0u);
+    EXPECT_NE(GetMenuState(menu, kMirrorToolModeSecond, MF_BYCOMMAND) & MF_CHECKED, 0u);
+    EXPECT_TRUE(mirror.OnMenuCommand(TM_MENU_DATA(kMirrorToolModeFirst, false)));
+    EXPECT_EQ(GetMirrorToolMode(), kMirrorToolModeFirst);
+    EXPECT_TRUE(mirror.OnAdjustMenus(menu));
+    EXPECT_NE(GetMenuState(menu, kMirrorToolModeFirst, MF_BYCOMMAND) & MF_CHECKED, 0u);
+    DestroyMenu(menu);
 }
 
 }  // namespace edit_select_clicks_test
