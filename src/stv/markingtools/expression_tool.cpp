@@ -1,8 +1,14 @@
 #include "stv/markingtools/expression_tool.h"
 
+#include <cstdlib>
+
 #include "stv/markingtools/beat_attachment.h"
 #include "stv/markingtools/expression_attachment_line.h"
 #include "stv/markingtools/expression_copying.h"
+#include "stv/markingtools/expression_dragging.h"
+#include "stv/markingtools/expression_keys.h"
+#include "stv/markingtools/expression_region.h"
+#include "stv/tools/stv_track_mouse.h"
 #include "stv/markingtools/expression_placing.h"
 #include "stv/markingtools/expression_selection.h"
 #include "velmar/db/undo_edit.h"
@@ -19,6 +25,8 @@
 namespace {
 
 constexpr int32_t kExpressionEditCommand = 10515;
+// A rectangle smaller than this either way is a click.
+constexpr int32_t kLeastRegionPixels = 3;
 
 // The vertical click position in page units: the fixed-point value moved
 // 32 away from zero, then divided by 64.
@@ -75,7 +83,44 @@ bool GetLastClickedExpressionKindIsText()
     return LastClickWasText;
 }
 
+bool ExpressionTool::OnKeyDown(const TM_KEYDOWN_DATA& key)
+{
+    bool doUpdate = true;
+    return DoProcessNormalKey(key, &doUpdate);
+}
+
+namespace {
+
+// Placing at one click, without a dragged rectangle.
+bool PlaceAtClick(const TM_MOUSECLICK_DATA& click);
+
+}  // namespace
+
 bool ExpressionTool::OnMouseDown(const TM_MOUSECLICK_DATA& click)
+{
+    if (SELECTIONS* hit = HitTestSelections(POINT{click.x, click.y}, false);
+        hit && hit->itemKind == kExpressionHandleKind) {
+        const int32_t index = GetSelectionIndex(hit);
+        if (click.shift != 0 || !hit->marked)
+            SelectExpressionHandle(index, click.shift != 0);
+        if (GetSelectionAt(index) && GetSelectionAt(index)->marked)
+            DragSelectedExpressions(click);
+        return true;
+    }
+    StvDragRect band(click.window, POINT{click.x, click.y});
+    band.Track(POINT{click.x, click.y}, kTrackConstrainNone);
+    const RECT r = band.band;
+    if (band.HasMoved() && std::abs(r.right - r.left) > kLeastRegionPixels &&
+        std::abs(r.bottom - r.top) > kLeastRegionPixels) {
+        PlaceExpressionOverRegion(click, r);
+        return true;
+    }
+    return PlaceAtClick(click);
+}
+
+namespace {
+
+bool PlaceAtClick(const TM_MOUSECLICK_DATA& click)
 {
     ExpressionChoice choice;
     bool fromMetatool = false;
@@ -134,3 +179,5 @@ bool ExpressionTool::OnMouseDown(const TM_MOUSECLICK_DATA& click)
     DrawExpressionAttachmentLines(nullptr, true);
     return true;
 }
+
+}  // namespace

@@ -12,7 +12,11 @@ public:
     ExpressionTool(int32_t toolId, int32_t toolMenuId) : StavioTool(toolId, toolMenuId) {}
     // Only Edit command 10515 while the tool is current.
     bool IsEditCommandEnabled(int32_t command) override;
+    // A press on a handle selects it (Shift toggles) and drags the marked
+    // expressions; a rectangle dragged elsewhere places over its staves; a
+    // plain click places at the beat under it.
     bool OnMouseDown(const TM_MOUSECLICK_DATA& click) override;
+    bool OnKeyDown(const TM_KEYDOWN_DATA& key) override;
 };
 
 // The expression of a metatool key (its id and kind): false when the key
@@ -26,6 +30,11 @@ struct ExpressionChoice {
     int16_t expressionId = 0;
     bool isText = true;
     int32_t staffChoice = 0;
+    // What the dialog is opened with: -1, or the staff's playback value
+    // that the dialog previews the expressions with.
+    int32_t preview = -1;
+    // The dialog changed definitions: the views are to be redrawn.
+    bool redrawViews = false;
 };
 // The dialog's answer for a click without a metatool key; the kind comes in
 // preselected. False when cancelled. The dialog itself belongs to the
