@@ -217,7 +217,7 @@ void AddLineRects(UpdateRectList* updateList, bool draw)
 
 int16_t FitExpressionLayer(int16_t layer, int16_t staff, int16_t measure)
 {
-    const uint16_t mask = GetUsedLayerMask(uint16_t(staff), uint16_t(measure), 0xF);
+    const uint16_t mask = GetUsedLayerMask(uint16_t(staff), uint16_t(measure), 0);
     if (layer >= 0 && IsLayerInMask(layer, mask))
         return layer;
     if (CountLayersInMask(mask) != 1)

@@ -101,7 +101,7 @@ int16_t ChooseExpressionLayer(bool noLayer, int16_t staff, int16_t measure)
 {
     if (noLayer)
         return -1;
-    const uint16_t mask = GetUsedLayerMask(uint16_t(staff), uint16_t(measure), 0xF);
+    const uint16_t mask = GetUsedLayerMask(uint16_t(staff), uint16_t(measure), 0);
     if (CountLayersInMask(mask) != 1)
         return -1;
     for (int16_t layer = 0; layer < 4; ++layer)
