@@ -78,23 +78,27 @@ void ExpressionDragger::HandOver()
     InvalidateDraggedArea();
 }
 
+// The expressions move in the window's own drawing state (the deltas are
+// the window's pixels); only the feedback is drawn into the work copy.
 bool ExpressionDragger::BeginTrack()
 {
     ShowCursor(FALSE);
-    const bool began = StvObjectDragger::BeginTrack();
-    if (!began) {
+    helper.BeginDrag(startPoint);
+    if (!StvObjectDragger::BeginTrack()) {
+        helper.EndDrag(startPoint, startPoint, false);
         ShowCursor(TRUE);
         return false;
     }
-    helper.BeginDrag(startPoint);
     HandOver();
-    return began;
+    return true;
 }
 
 bool ExpressionDragger::TrackStep()
 {
-    const bool step = StvObjectDragger::TrackStep();
-    helper.Track(current.x - startPoint.x, current.y - startPoint.y);
+    workDrawing.End();
+    const bool step = helper.Track(current.x - startPoint.x, current.y - startPoint.y);
+    if (work)
+        workDrawing.Begin(*work, dragScale);
     HandOver();
     return step;
 }
@@ -102,9 +106,10 @@ bool ExpressionDragger::TrackStep()
 bool ExpressionDragger::EndTrack()
 {
     ShowCursor(TRUE);
+    const bool ended = StvObjectDragger::EndTrack();
     helper.EndDrag(startPoint, current, moved != 0);
     HandOver();
-    return StvObjectDragger::EndTrack();
+    return ended;
 }
 
 bool DragSelectedExpressions(const TM_MOUSECLICK_DATA& click)

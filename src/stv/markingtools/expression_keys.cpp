@@ -5,7 +5,6 @@
 #include "stv/markingtools/expression_moving.h"
 #include "stv/markingtools/expression_replacing.h"
 #include "stv/markingtools/expression_selection.h"
-#include "stv/tools/stv_edit_scopes.h"
 #include "velmar/db/undo_edit.h"
 #include "velmar/expressions/meas_expr_assign.h"
 #include "velmar/graphics/update_rect_list.h"
@@ -65,21 +64,13 @@ void NudgeSelectedExpressions(uint32_t key, const TM_KEYDOWN_DATA&)
     RefreshExpressionOffsets();
     SnapshotExpressionSelection();
     SelectGroupCopies(true, nullptr);
-    UpdateRectList oldPlaces;
-    CollectSelectedExpressionBounds(oldPlaces);
-    StvEditor editor;
-    const bool open = editor.Begin(true);
-    if (open)
-        editor.AddUpdateRectList(oldPlaces);
+    // The moved expressions' staff measures are drawn again by the move
+    // itself (old and new cells), which takes the old places away too.
     UpdateRectList moved;
     StartUndoEdit(kNudgeExpressionUndoId, 0, 0, nullptr, 0, nullptr);
     MoveExpressionSelection(dx, dy, true, false, &moved);
     MoveGroupCopies();
     EndUndoEdit(0, 0);
-    if (open) {
-        editor.AddUpdateRectList(moved);
-        editor.End(false, false);
-    }
     RefreshExpressionSelection(true);
     RefreshExpressionOffsets();
     UpdateDocumentViews(kExpressionLocalUpdateHint);

@@ -172,7 +172,12 @@ bool PlaceExpressionOnStaff(int16_t expressionId, const IMTRACKER& tracker, bool
     if (mode == 3 || (mode >= 9 && mode <= 14)) {
         if (first) {
             const std::list<int32_t> list = GetAttachmentVDUsInMeasure(cell.staff, cell.measure, layer, true);
-            NearestListedAttachment(cell, *pageX, list, list.empty() ? 0 : list.back(), &position, &offset);
+            const int32_t least = list.empty() ? 0 : list.back();
+            // The page x counts from the given position (0: the measure's
+            // start), so an existing assignment placed again keeps its beat.
+            const int32_t fromPosition =
+                *vdu > 0 ? cell.VduToX(*vdu, true, least) - cell.VduToX(0, true, least) : 0;
+            NearestListedAttachment(cell, *pageX + fromPosition, list, least, &position, &offset);
             *vdu = position;
             *pageX = offset;
         } else {

@@ -43,17 +43,6 @@ bool DefinitionWordsOf(int16_t id, bool isText, ExprDefWords* words)
     return true;
 }
 
-// The x (VVPU from the measure's first position) of a position in a cell,
-// as the attachment lookup measures it.
-int32_t PositionX(const IMTRACKER& tracker, int32_t vdu)
-{
-    if (vdu <= 0)
-        return 0;
-    const std::list<int32_t> list = GetAttachmentVDUsInMeasure(tracker.staff, tracker.measure, -1, true);
-    const int32_t least = list.empty() ? 0 : list.back();
-    return tracker.VduToX(vdu, true, least) - tracker.VduToX(0, true, least);
-}
-
 SELECTIONS* FindPlacedHandle(const ExprPlaceResult& placed)
 {
     for (SELECTIONS* item = NextSelection(nullptr, false, true); item; item = NextSelection(item, false, true)) {
@@ -120,7 +109,7 @@ void PlaceExpressionOverRegion(const TM_MOUSECLICK_DATA& click, const RECT& rect
             }
         }
         ExprPlaceResult placed;
-        const bool done = PlaceExpression(region.GetStartVDU(), PositionX(tracker, region.GetStartVDU()), vertical,
+        const bool done = PlaceExpression(region.GetStartVDU(), 0, vertical,
                                           tracker, choice.expressionId, fromMetatool, choice.isText, 0, 0, &placed,
                                           false);
         if (done && haveHandle) {
