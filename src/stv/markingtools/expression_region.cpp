@@ -61,6 +61,11 @@ void PlaceExpressionOverRegion(const TM_MOUSECLICK_DATA& click, const RECT& rect
     EREGION region;
     if (!SelectCellsInRect(region, rectangle, true, false))
         return;
+    PlaceExpressionInRegion(click, region);
+}
+
+void PlaceExpressionInRegion(const TM_MOUSECLICK_DATA& click, EREGION region)
+{
     if (region.GetStartVDU() == kEndOfMeasure) {
         region.SetStartMeas(int16_t(region.GetStartMeas() + 1));
         region.SetStartVDU(0);

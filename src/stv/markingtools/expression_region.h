@@ -23,6 +23,10 @@ struct ExpressionReference {
 // held metatool key, else the one the selection dialog gives, placed over
 // it in one undo step.
 void PlaceExpressionOverRegion(const TM_MOUSECLICK_DATA& click, const RECT& rectangle);
+// The same over a region already made; a region that starts at the end of
+// a measure starts at position 0 of the next one.
+struct EREGION;
+void PlaceExpressionInRegion(const TM_MOUSECLICK_DATA& click, EREGION region);
 // Binds the key to the expression given, or to the one the user picks in
 // the selection dialog when none is; the expression leaves every other key.
 void AssignExpressionMetatool(uint16_t key, const ExpressionReference* reference);

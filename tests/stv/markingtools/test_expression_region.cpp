@@ -1,0 +1,273 @@
+// Placing an expression over a dragged region, binding expressions to
+// metatool keys, and editing definitions from the selection dialogs: every
+// staff of the region gets a copy as far from its staff as the click was
+// from the first; a region from the end of a measure starts the next one;
+// an expression lives on one key only; a text expression turned into a
+// shape takes a new id and its assignments with it; a cancelled designer
+// leaves nothing behind.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "expression_editing_document.h"
+#include "stv/markingtools/expression_region.h"
+#include "stv/markingtools/expression_tool.h"
+#include "stv/markingtools/select_dialog_item_editing.h"
+#include "velmar/db/record_access_undo.h"
+#include "velmar/db/undo_edit.h"
+#include "velmar/expressions/metatools.h"
+#include "velmar/expressions/shape_expression.h"
+#include "velmar/expressions/text_expression.h"
+#include "velmar/playback/exec_shape_record.h"
+#include "velmar/util/eregion.h"
+#include "velmar/util/measure_position.h"
+
+namespace expression_region_test {
+
+namespace {
+
+ExpressionChoice DialogAnswer;
+int32_t DialogRuns = 0;
+
+bool AnswerDialog(ExpressionChoice* choice)
+{
+    ++DialogRuns;
+    if (DialogAnswer.expressionId == 0)
+        return false;
+    *choice = DialogAnswer;
+    return true;
+}
+
+class ExpressionRegions : public ExpressionEditingDocument {
+protected:
+    void SetUp() override
+    {
+        ExpressionEditingDocument::SetUp();
+        DialogAnswer = ExpressionChoice();
+        DialogRuns = 0;
+        SetExpressionSelectionDialog(&AnswerDialog);
+    }
+    void TearDown() override
+    {
+        SetExpressionSelectionDialog(nullptr);
+        SetExpressionDesigner(nullptr);
+        SetExecShapeDialog(nullptr);
+        ExpressionEditingDocument::TearDown();
+    }
+    TM_MOUSECLICK_DATA ClickAbove(int16_t staff, int16_t measure, int32_t above) const
+    {
+        const IMTRACKER t = Cell(staff, measure);
+        return ClickData(TrackerPageToDevice(t, POINT{t.left + 100, t.topLineY + above}));
+    }
+};
+
+uint8_t DesignerKindOnEntry = 0;
+uint8_t DesignerAnswerKind = 1;
+bool DesignerAccepts = true;
+
+bool AnswerDesigner(TextExpression&, ShapeExpression&, uint8_t* textKind)
+{
+    DesignerKindOnEntry = *textKind;
+    *textKind = DesignerAnswerKind;
+    return DesignerAccepts;
+}
+
+// A designer that records an edit of its own and then is cancelled.
+bool CancelAfterAnEdit(TextExpression&, ShapeExpression&, uint8_t*)
+{
+    StartUndoEdit(5801, 0, 0, nullptr, 0, nullptr);
+    TextExprDef scratch;
+    scratch.Save(30);
+    EndUndoEdit(0, 0);
+    return false;
+}
+
+bool AnswerExecShape(uint16_t, ExecShapeRecord* record)
+{
+    record->shape = 9;
+    return true;
+}
+
+}  // namespace
+
+TEST_F(ExpressionRegions, ARegionOverThreeStavesPlacesACopyOnEachAtTheClicksDistanceFromItsStaff)
+{
+    DialogAnswer.expressionId = int16_t(kBeatText);
+    EREGION region(kScoreIUList, 2, 2, 0, 4, 2, 2048);
+    const int32_t steps = HistorySize();
+    PlaceExpressionInRegion(ClickAbove(2, 2, 60), region);
+    EXPECT_EQ(DialogRuns, 1) << "no key held: the dialog chooses";
+    const std::vector<MEASEXPRASSIGN> placed = Stored(2);
+    ASSERT_EQ(placed.size(), 3u);
+    std::vector<int16_t> staves;
+    for (const MEASEXPRASSIGN& assign : placed) {
+        staves.push_back(assign.staffAssign);
+        EXPECT_EQ(assign.vertOff, placed[0].vertOff) << "staff " << assign.staffAssign;
+        EXPECT_EQ(assign.GetMeasurePos(), placed[0].GetMeasurePos());
+        EXPECT_EQ(assign.staffGroup, 0);
+    }
+    EXPECT_NEAR(placed[0].vertOff, 60, 1) << "the click's distance above staff 2";
+    std::sort(staves.begin(), staves.end());
+    EXPECT_EQ(staves, (std::vector<int16_t>{2, 3, 4}));
+    EXPECT_EQ(HistorySize(), steps + 1) << "one undo step";
+    EXPECT_EQ(UndoNestingStack.GetCount(), 0);
+}
+
+TEST_F(ExpressionRegions, ARegionWithAStaffListCategoryPlacesTheListsCopiesOnce)
+{
+    DialogAnswer.expressionId = int16_t(kGroupText);
+    EREGION region(kScoreIUList, 1, 2, 0, 4, 2, 2048);
+    PlaceExpressionInRegion(ClickAbove(1, 2, 60), region);
+    EXPECT_EQ(Stored(2).size(), 3u) << "the list's three staves, once";
+}
+
+TEST_F(ExpressionRegions, ARegionFromTheEndOfAMeasureStartsTheNextAtPositionZero)
+{
+    ASSERT_TRUE(METADYNAM(int16_t(kBeatText), 1).Save('F'));
+    EREGION region(kScoreIUList, 1, 5, 0, 1, 6, 2048);
+    region.SetStartVDU(kEndOfMeasure);
+    TM_MOUSECLICK_DATA click = ClickAbove(1, 6, 40);
+    click.heldKey = 'F';
+    PlaceExpressionInRegion(click, region);
+    EXPECT_EQ(DialogRuns, 0) << "the key names the expression";
+    EXPECT_TRUE(Stored(5).empty());
+    const std::vector<MEASEXPRASSIGN> placed = Stored(6);
+    ASSERT_EQ(placed.size(), 1u);
+    EXPECT_EQ(placed[0].GetMeasurePos(), 0);
+}
+
+TEST_F(ExpressionRegions, AKeyWhoseExpressionWasDeletedOpensTheDialog)
+{
+    ASSERT_TRUE(METADYNAM(40, 1).Save('G'));
+    EREGION region(kScoreIUList, 1, 2, 0, 1, 2, 2048);
+    TM_MOUSECLICK_DATA click = ClickAbove(1, 2, 40);
+    click.heldKey = 'G';
+    PlaceExpressionInRegion(click, region);
+    EXPECT_EQ(DialogRuns, 1);
+    EXPECT_TRUE(Stored(2).empty()) << "the dialog was cancelled";
+}
+
+TEST_F(ExpressionRegions, AnExpressionBoundToANewKeyLeavesItsOldKey)
+{
+    ASSERT_TRUE(METADYNAM(int16_t(kBeatText), 1).Save('3'));
+    ExpressionReference reference;
+    reference.id = int16_t(kBeatText);
+    reference.type = kTextExprDefTag;
+    AssignExpressionMetatool('A', &reference);
+    METADYNAM onA;
+    ASSERT_TRUE(onA.Load('A'));
+    EXPECT_EQ(onA.words[0], int16_t(kBeatText));
+    EXPECT_EQ(onA.words[1], 1);
+    METADYNAM onThree;
+    EXPECT_FALSE(onThree.Load('3') && onThree.words[0] != 0) << "key 3 no longer holds it";
+    EXPECT_EQ(FindExprMetatool(int16_t(kBeatText), true, 0), uint16_t('A'));
+
+    // Without a reference the dialog chooses; a cancel binds nothing.
+    AssignExpressionMetatool('B', nullptr);
+    EXPECT_EQ(DialogRuns, 1);
+    METADYNAM onB;
+    EXPECT_FALSE(onB.Load('B') && onB.words[0] != 0);
+    AssignExpressionMetatool(0, &reference);
+    EXPECT_EQ(FindExprMetatool(int16_t(kBeatText), true, 0), uint16_t('A'));
+}
+
+TEST_F(ExpressionRegions, ATextExpressionTurnedIntoAShapeTakesANewIdAndItsAssignments)
+{
+    Drawn(1, 2, kLeftEdgeText, 800);
+    Drawn(1, 3, kRightEdgeText, 1400);
+    ExprSelectDialog dialog;
+    for (uint16_t id : {kBeatText, kLeftEdgeText, kRightEdgeText, kGroupText, kOtherBeatText}) {
+        dialog.allItems.Add(SelectionDialogItem{id, kTextExprDefTag});
+        dialog.gridItems.Add(SelectionDialogItem{id, kTextExprDefTag});
+    }
+    SetExpressionDesigner(&AnswerDesigner);
+    DesignerAnswerKind = 0;
+    DesignerAccepts = true;
+    SelectionDialogItem key{kLeftEdgeText, kTextExprDefTag};
+    const int32_t steps = HistorySize();
+    ASSERT_TRUE(dialog.EditItemDefinition(&key, false));
+    EXPECT_EQ(DesignerKindOnEntry, 1) << "it came in as a text";
+    EXPECT_EQ(key.tag, kShapeExprDefTag);
+    ASSERT_NE(key.id, 0);
+    EXPECT_TRUE(ShapeExprDefExists(key.id));
+    MEASEXPRASSIGN moved;
+    ASSERT_TRUE(moved.Load(2, 0));
+    EXPECT_EQ(moved.dynumber, int16_t(key.id));
+    EXPECT_NE(moved.flag & kExprAssignShape, 0) << "its assignment names the shape";
+    MEASEXPRASSIGN later;
+    ASSERT_TRUE(later.Load(3, 0));
+    EXPECT_EQ(later.dynumber, int16_t(kLeftEdgeText)) << "text 5 became text 4";
+    std::vector<uint16_t> textIds;
+    for (int32_t i = 0; i < dialog.allItems.GetCount(); ++i)
+        if (dialog.allItems.GetItems()[i].tag == kTextExprDefTag)
+            textIds.push_back(dialog.allItems.GetItems()[i].id);
+    EXPECT_EQ(textIds, (std::vector<uint16_t>{3, 4, 5, 6}));
+    EXPECT_EQ(HistorySize(), steps + 1) << "one undo step";
+    EXPECT_EQ(UndoNestingStack.GetCount(), 0);
+}
+
+TEST_F(ExpressionRegions, ANewShapeItemOpensTheDesignerAsTextAndACancelUndoesTheDesignersEdits)
+{
+    ExprSelectDialog dialog;
+    SetExpressionDesigner(&AnswerDesigner);
+    DesignerAccepts = false;
+    SelectionDialogItem fresh{0, kShapeExprDefTag};
+    EXPECT_FALSE(dialog.EditItemDefinition(&fresh, true));
+    EXPECT_EQ(DesignerKindOnEntry, 1);
+
+    SetExpressionDesigner(&CancelAfterAnEdit);
+    SelectionDialogItem existing{kBeatText, kTextExprDefTag};
+    EXPECT_FALSE(dialog.EditItemDefinition(&existing, false));
+    EXPECT_FALSE(TextExprDefExists(30)) << "the designer's own edit was undone";
+    EXPECT_TRUE(TextExprDefExists(kBeatText));
+    EXPECT_EQ(UndoNestingStack.GetCount(), 0);
+}
+
+TEST_F(ExpressionRegions, ANewTextItemIsStoredUnderANewIdWhenAsked)
+{
+    ExprSelectDialog dialog;
+    SetExpressionDesigner(&AnswerDesigner);
+    DesignerAccepts = true;
+    DesignerAnswerKind = 1;
+    SelectionDialogItem fresh{0, kTextExprDefTag};
+    ASSERT_TRUE(dialog.EditItemDefinition(&fresh, true));
+    EXPECT_NE(fresh.id, 0);
+    EXPECT_TRUE(TextExprDefExists(fresh.id));
+    ASSERT_EQ(dialog.gridItems.GetCount(), 1);
+    EXPECT_EQ(dialog.gridItems.GetItems()[0], fresh);
+}
+
+TEST_F(ExpressionRegions, ShapeEditsChangeNoRecordAndANewExecutableShapeStartsAsANewRecord)
+{
+    const int32_t steps = HistorySize();
+    ShapeSelectDialog shapes;
+    int16_t number = 0;
+    EXPECT_FALSE(shapes.EditItemDefinition(true, &number));
+    EXPECT_EQ(number, 0);
+    ClefShapeSelectDialog clefShapes;
+    EXPECT_FALSE(clefShapes.EditItemDefinition(false, &number));
+    int16_t missing = 77;
+    EXPECT_FALSE(EditShapeDefinition(nullptr, &missing, 0)) << "a number that names no shape";
+    int16_t none = 0;
+    EXPECT_TRUE(EditShapeDefinition(nullptr, &none, 0));
+    EXPECT_EQ(none, 0);
+    EXPECT_EQ(HistorySize(), steps);
+
+    ExecShapeSelectDialog executable;
+    int16_t id = 0;
+    EXPECT_FALSE(executable.EditItemDefinition(false, &id)) << "no dialog: cancelled";
+    SetExecShapeDialog(&AnswerExecShape);
+    id = 0;
+    ASSERT_TRUE(executable.EditItemDefinition(true, &id));
+    ASSERT_GT(id, 0);
+    ExecShapeRecord stored;
+    ASSERT_TRUE(LoadExecShape(&stored, uint16_t(id)));
+    EXPECT_EQ(stored.shape, 9);
+    EXPECT_EQ(stored.timeScale, 0x0101);
+    EXPECT_EQ(stored.valueScale, 0x0101);
+    EXPECT_EQ(stored.defaultStep, 1);
+    EXPECT_EQ(stored.repeatCount, 0);
+    EXPECT_EQ(stored.flags, 0);
+}
+
+}  // namespace expression_region_test
