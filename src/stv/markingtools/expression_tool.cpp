@@ -8,6 +8,7 @@
 #include "stv/markingtools/expression_dragging.h"
 #include "stv/markingtools/expression_keys.h"
 #include "stv/markingtools/expression_region.h"
+#include "stv/markingtools/expression_select_dialog.h"
 #include "stv/tools/stv_track_mouse.h"
 #include "stv/markingtools/expression_placing.h"
 #include "stv/markingtools/expression_selection.h"
@@ -75,7 +76,11 @@ void SetExpressionSelectionDialog(ExpressionSelectionDialogProc proc)
 
 bool DoExpressionSelectionDialog(ExpressionChoice* choice)
 {
-    return choice && SelectionDialog && SelectionDialog(choice) && choice->expressionId != 0;
+    if (!choice)
+        return false;
+    if (!SelectionDialog)
+        return RunExpressionSelectionWindow(nullptr, choice);
+    return SelectionDialog(choice) && choice->expressionId != 0;
 }
 
 bool GetLastClickedExpressionKindIsText()

@@ -37,9 +37,9 @@ struct ExpressionChoice {
     bool redrawViews = false;
 };
 // The dialog's answer for a click without a metatool key; the kind comes in
-// preselected. False when cancelled. The dialog itself belongs to the
-// command dialogs: until it is installed (SetExpressionSelectionDialog; tests
-// install their answers) every click without a key is cancelled.
+// preselected. False when cancelled. The dialog's window answers unless
+// another answer is installed (SetExpressionSelectionDialog; tests install
+// theirs).
 using ExpressionSelectionDialogProc = bool (*)(ExpressionChoice* choice);
 void SetExpressionSelectionDialog(ExpressionSelectionDialogProc proc);
 bool DoExpressionSelectionDialog(ExpressionChoice* choice);

@@ -271,3 +271,104 @@ TEST_F(ExpressionRegions, ShapeEditsChangeNoRecordAndANewExecutableShapeStartsAs
 }
 
 }  // namespace expression_region_test
+
+// The selection dialog's window lists the document's expressions with the
+// current one highlighted; OK answers the highlighted one and the
+// all-staves box; cancel or nothing highlighted answers nothing.
+#include "stv/markingtools/expression_select_dialog.h"
+#include "velmar/util/app_globals.h"
+#include "win32/winuser.h"
+
+namespace expression_region_test {
+
+namespace {
+
+struct WindowScript {
+    int32_t pick = -1;  // list line to highlight; -1 keeps the dialog's
+    bool allStaves = false;
+    bool cancel = false;
+    std::vector<std::string> lines;
+    int32_t highlighted = -1;
+};
+
+void DriveSelectionWindow(HWND dialog, int, void* user)
+{
+    auto* script = static_cast<WindowScript*>(user);
+    HWND list = GetDlgItem(dialog, kExpressionSelectionList);
+    const LRESULT count = SendMessageA(list, LB_GETCOUNT, 0, 0);
+    for (LRESULT i = 0; i < count; ++i) {
+        char line[128] = {};
+        SendMessageA(list, LB_GETTEXT, WPARAM(i), reinterpret_cast<LPARAM>(line));
+        script->lines.push_back(line);
+    }
+    script->highlighted = int32_t(SendMessageA(list, LB_GETCURSEL, 0, 0));
+    if (script->pick >= 0)
+        SendMessageA(list, LB_SETCURSEL, WPARAM(script->pick), 0);
+    if (script->allStaves)
+        CheckDlgButton(dialog, kExpressionSelectionAllStaves, BST_CHECKED);
+    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(script->cancel ? IDCANCEL : IDOK, BN_CLICKED), 0);
+}
+
+class ExpressionSelectionWindow : public ExpressionEditingDocument {
+protected:
+    void SetUp() override
+    {
+        ExpressionEditingDocument::SetUp();
+        ASSERT_TRUE(LoadResourceLibrary());
+        SetExpressionSelectionDialog(nullptr);
+        // The document's ids run from 1 without a gap.
+        StoreText(1, kPlainCategory, 3);
+        StoreText(2, kPlainCategory, 3);
+    }
+    void TearDown() override
+    {
+        StvSetModalDialogDriver(nullptr, nullptr);
+        FreeResourceLibrary();
+        ExpressionEditingDocument::TearDown();
+    }
+};
+
+}  // namespace
+
+TEST_F(ExpressionSelectionWindow, OkAnswersTheHighlightedExpressionAndTheStaffChoice)
+{
+    WindowScript script;
+    StvSetModalDialogDriver(&DriveSelectionWindow, &script);
+    ExpressionChoice choice;
+    choice.expressionId = int16_t(kRightEdgeText);
+    choice.isText = true;
+    ASSERT_TRUE(DoExpressionSelectionDialog(&choice)) << "the window answers when nothing else is installed";
+    ASSERT_GE(script.lines.size(), 5u);
+    EXPECT_EQ(script.lines[2], "Text 3: ");
+    ASSERT_GE(script.highlighted, 0);
+    EXPECT_EQ(script.lines[size_t(script.highlighted)], "Text 5: ") << "the current one highlighted";
+    EXPECT_EQ(choice.expressionId, int16_t(kRightEdgeText));
+    EXPECT_EQ(choice.staffChoice, 0);
+
+    script = WindowScript();
+    script.pick = 2;
+    script.allStaves = true;
+    ASSERT_TRUE(DoExpressionSelectionDialog(&choice));
+    EXPECT_EQ(choice.expressionId, int16_t(kBeatText));
+    EXPECT_TRUE(choice.isText);
+    EXPECT_EQ(choice.staffChoice, -1);
+}
+
+TEST_F(ExpressionSelectionWindow, CancelOrNothingHighlightedAnswersNothing)
+{
+    WindowScript script;
+    script.cancel = true;
+    StvSetModalDialogDriver(&DriveSelectionWindow, &script);
+    ExpressionChoice choice;
+    choice.expressionId = int16_t(kBeatText);
+    EXPECT_FALSE(DoExpressionSelectionDialog(&choice));
+    EXPECT_EQ(choice.expressionId, int16_t(kBeatText)) << "the choice is left as it was";
+    script = WindowScript();
+    ExpressionChoice none;
+    EXPECT_FALSE(DoExpressionSelectionDialog(&none)) << "nothing highlighted";
+    char line[64];
+    GetExpressionSelectionLine(2, false, line, sizeof line);
+    EXPECT_STREQ(line, "Shape 2");
+}
+
+}  // namespace expression_region_test
