@@ -12,6 +12,7 @@
 #include "stv/tools/stv_track_mouse.h"
 #include "stv/markingtools/expression_placing.h"
 #include "stv/markingtools/expression_selection.h"
+#include "stv/markingtools/on_score_shape_editing.h"
 #include "velmar/db/undo_edit.h"
 #include "velmar/expressions/expression_defs.h"
 #include "velmar/expressions/meas_expr_assign.h"
@@ -90,6 +91,13 @@ bool GetLastClickedExpressionKindIsText()
 
 bool ExpressionTool::OnKeyDown(const TM_KEYDOWN_DATA& key)
 {
+    // While a shape is edited on the page, the arrows move its point.
+    if (GetShapeEditFlag() != 0 && IsArrowKeyCode(int32_t(key.keyCode))) {
+        NudgeEditedShapePoint(int32_t(key.keyCode));
+        if (GetShapeEditFlag() != 0)
+            ShowEditedShapePointHandles();
+        return true;
+    }
     bool doUpdate = true;
     return DoProcessNormalKey(key, &doUpdate);
 }
@@ -103,8 +111,20 @@ bool PlaceAtClick(const TM_MOUSECLICK_DATA& click);
 
 bool ExpressionTool::OnMouseDown(const TM_MOUSECLICK_DATA& click)
 {
+    if (GetShapeEditFlag() != 0) {
+        SELECTIONS* point = HitTestSelections(POINT{click.x, click.y}, false);
+        if (point && PressShapePointHandle(*point, POINT{click.x, click.y}))
+            return true;
+        // A press beside the shape's points ends its editing.
+        EndShapeEdit();
+    }
     if (SELECTIONS* hit = HitTestSelections(POINT{click.x, click.y}, false);
         hit && hit->itemKind == kExpressionHandleKind) {
+        // A double-click on a shape expression edits its shape on the page.
+        MEASEXPRASSIGN assign;
+        if (click.doubleClick != 0 && assign.Load(hit->measure, hit->staffWord) &&
+            (assign.flag & kExprAssignShape) != 0 && BeginShapeEdit(*hit))
+            return true;
         const int32_t index = GetSelectionIndex(hit);
         if (click.shift != 0 || !hit->marked)
             SelectExpressionHandle(index, click.shift != 0);
