@@ -4,6 +4,7 @@
 
 #include "stv/markingtools/expression_attachment_line.h"
 #include "stv/markingtools/expression_placing.h"
+#include "stv/markingtools/expression_staff_dialogs.h"
 #include "stv/markingtools/expression_selection.h"
 #include "velmar/entry/show_staff_list.h"
 #include "velmar/expressions/meas_expr_assign.h"
@@ -83,7 +84,9 @@ void SetAssignStavesDialog(AssignStavesDialogProc proc)
 
 int32_t RunAssignStavesDialog(int16_t* list)
 {
-    return AssignStavesDialog && list ? AssignStavesDialog(list) : 0;
+    if (!list)
+        return 0;
+    return AssignStavesDialog ? AssignStavesDialog(list) : AssignStavesDlg(list);
 }
 
 bool SameAssignment(const MEASEXPRASSIGN& a, const MEASEXPRASSIGN& b, bool ignoreStaff)

@@ -42,8 +42,8 @@ class SelectionList;
 void AssignSelectedToStaffList(int16_t list, SelectionList* deleteQueue);
 
 // The assign-staves dialog (57146): the staff list chosen into *list; its
-// result (1 OK). Until one is installed (tests install their answers) the
-// dialog answers cancel.
+// result (1 OK). The dialog's window answers unless another answer is
+// installed (tests install theirs).
 using AssignStavesDialogProc = int32_t (*)(int16_t* list);
 void SetAssignStavesDialog(AssignStavesDialogProc proc);
 int32_t RunAssignStavesDialog(int16_t* list);

@@ -4,6 +4,7 @@
 #include "stv/markingtools/expression_deleting.h"
 #include "stv/markingtools/expression_placing.h"
 #include "stv/markingtools/expression_selection.h"
+#include "stv/markingtools/expression_staff_dialogs.h"
 #include "stv/markingtools/expression_tool.h"
 #include "velmar/db/undo_edit.h"
 #include "velmar/expressions/expression_defs.h"
@@ -267,7 +268,9 @@ bool SetRehearsalMarkValue(int32_t handleIndex)
         return false;
     int16_t offset = assign.rehearsalMarkOffset;
     const int32_t shown = RehearsalMarkSequence(GetRehearsalStyle(definition.Words()), measure, assign.dynumber);
-    if (!RehearsalDialog || !RehearsalDialog(&offset, shown))
+    const bool accepted =
+        RehearsalDialog ? RehearsalDialog(&offset, shown) : RehearsalMarkSetDialog(&offset, shown);
+    if (!accepted)
         return false;
     StartUndoEdit(kRehearsalValueUndoId, 0, 0, nullptr, 0, nullptr);
     for (int16_t i = 0; i < kMaxExpressionIncis; ++i) {

@@ -36,8 +36,8 @@ bool ChooseReplacementExpression(bool isText, int16_t expressionId, int32_t prev
 bool ReplaceExpressionOfSelection(int16_t expressionId, bool isText, int32_t staffChoice);
 
 // The rehearsal-mark dialog: the offset in/out, with the value the mark
-// shows at its measure; true for OK. Until one is installed (tests install
-// their answers) it answers cancel.
+// shows at its measure; true for OK. The dialog's window answers unless
+// another answer is installed (tests install theirs).
 using RehearsalMarkDialogProc = bool (*)(int16_t* offset, int32_t shownValue);
 void SetRehearsalMarkDialog(RehearsalMarkDialogProc proc);
 // The offset chosen for the handle's rehearsal mark given to every

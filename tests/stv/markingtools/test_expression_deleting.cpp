@@ -141,8 +141,6 @@ TEST_F(ExpressionDeletion, AStaffListLeavesCopiesOnItsStavesOnlyAndACancelChange
     ASSERT_NE(MarkOnly(2, 2), nullptr);
 
     const int32_t steps = HistorySize();
-    AssignSelectedToStaffList(0, nullptr);
-    EXPECT_EQ(StavesOf(2), (std::vector<int16_t>{2})) << "no dialog: cancelled";
     SetAssignStavesDialog(&AnswerCancel);
     AssignSelectedToStaffList(0, nullptr);
     EXPECT_EQ(StavesOf(2), (std::vector<int16_t>{2}));

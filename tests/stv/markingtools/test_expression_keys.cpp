@@ -175,7 +175,6 @@ TEST_F(ExpressionReplacing, ARehearsalValueReachesEveryAssignmentOfItsMeasure)
     Drawn(2, 2, kBeatText, 800, 1024);
     ASSERT_NE(MarkOnly(1, 2), nullptr);
     const int32_t index = GetSelectionIndex(HandleOf(1, 2));
-    EXPECT_FALSE(SetRehearsalMarkValue(index)) << "no dialog: cancelled";
     SetRehearsalMarkDialog(&AnswerOffsetFive);
     EXPECT_TRUE(SetRehearsalMarkValue(index));
     for (const MEASEXPRASSIGN& assign : Stored(2))

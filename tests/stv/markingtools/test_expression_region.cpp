@@ -372,3 +372,81 @@ TEST_F(ExpressionSelectionWindow, CancelOrNothingHighlightedAnswersNothing)
 }
 
 }  // namespace expression_region_test
+
+// The assign-staves dialog lists the stored staff lists of expressions and
+// answers the highlighted one; the rehearsal-mark dialog shows the value
+// the mark shows and answers the typed one.
+#include "stv/markingtools/expression_staff_dialogs.h"
+
+namespace expression_region_test {
+
+namespace {
+
+struct SmallDialogScript {
+    int32_t pick = -1;
+    const char* typed = nullptr;
+    bool cancel = false;
+    int32_t lines = 0;
+    std::string shown;
+};
+
+void DriveSmallDialog(HWND dialog, int, void* user)
+{
+    auto* script = static_cast<SmallDialogScript*>(user);
+    if (HWND list = GetDlgItem(dialog, kAssignStavesList); list && script->typed == nullptr) {
+        script->lines = int32_t(SendMessageA(list, LB_GETCOUNT, 0, 0));
+        if (script->pick >= 0)
+            SendMessageA(list, LB_SETCURSEL, WPARAM(script->pick), 0);
+    }
+    if (script->typed) {
+        char text[32] = {};
+        GetDlgItemTextA(dialog, kRehearsalMarkValueField, text, sizeof text);
+        script->shown = text;
+        SetDlgItemTextA(dialog, kRehearsalMarkValueField, script->typed);
+    }
+    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(script->cancel ? IDCANCEL : IDOK, BN_CLICKED), 0);
+}
+
+}  // namespace
+
+TEST_F(ExpressionSelectionWindow, TheAssignStavesDialogAnswersTheHighlightedStaffList)
+{
+    for (const int16_t number : {int16_t(2), int16_t(4)}) {
+        ShowStaffList list(SL_TYPE_EXPRESSION);
+        list.AddStaffToSubList(ShowStaffList::ScoreListTag(SL_TYPE_EXPRESSION), 1);
+        list.SetName(number == 2 ? "Upper" : "Lower");
+        ASSERT_EQ(list.Save(number), number);
+    }
+    SmallDialogScript script;
+    script.pick = 1;
+    StvSetModalDialogDriver(&DriveSmallDialog, &script);
+    int16_t chosen = 0;
+    EXPECT_EQ(AssignStavesDlg(&chosen), 1);
+    EXPECT_EQ(script.lines, 2);
+    EXPECT_EQ(chosen, 4);
+    script = SmallDialogScript();
+    chosen = 0;
+    EXPECT_EQ(AssignStavesDlg(&chosen), 2) << "nothing highlighted";
+    script.pick = 0;
+    script.cancel = true;
+    EXPECT_EQ(AssignStavesDlg(&chosen), 2);
+    EXPECT_EQ(chosen, 0);
+}
+
+TEST_F(ExpressionSelectionWindow, TheRehearsalMarkDialogShowsTheValueAndAnswersTheTypedOne)
+{
+    SmallDialogScript script;
+    script.typed = "7";
+    StvSetModalDialogDriver(&DriveSmallDialog, &script);
+    int16_t offset = 0;
+    EXPECT_TRUE(RehearsalMarkSetDialog(&offset, 3));
+    EXPECT_EQ(script.shown, "3");
+    EXPECT_EQ(offset, 7);
+    script = SmallDialogScript();
+    script.typed = "0";
+    offset = 2;
+    EXPECT_FALSE(RehearsalMarkSetDialog(&offset, 3)) << "0 is no place in the sequence";
+    EXPECT_EQ(offset, 2);
+}
+
+}  // namespace expression_region_test
