@@ -22,6 +22,9 @@ void ExpressionDragHelper::CollectHandles()
 bool ExpressionDragHelper::BeginDrag(POINT startPoint)
 {
     start = startPoint;
+    // The snapshot starts from the stored offsets, whatever the handles
+    // last read from the drawn reports.
+    RefreshExpressionOffsets();
     SnapshotExpressionSelection();
     affectsPlayback = false;
     for (SELECTIONS* item = NextSelection(nullptr, true, true); item; item = NextSelection(item, true, true))

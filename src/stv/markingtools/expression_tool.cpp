@@ -5,6 +5,11 @@
 #include "stv/markingtools/beat_attachment.h"
 #include "stv/markingtools/expression_attachment_line.h"
 #include "stv/markingtools/expression_copying.h"
+#include "stv/markingtools/expression_deleting.h"
+#include "stv/markingtools/expression_replacing.h"
+#include "stv/tools/tool_messages.h"
+#include "velmar/reports/expression_report.h"
+#include "velmar/reports/item_ref.h"
 #include "stv/markingtools/expression_dragging.h"
 #include "stv/markingtools/expression_keys.h"
 #include "stv/markingtools/expression_region.h"
@@ -87,6 +92,78 @@ bool DoExpressionSelectionDialog(ExpressionChoice* choice)
 bool GetLastClickedExpressionKindIsText()
 {
     return LastClickWasText;
+}
+
+bool MarkExpressionOfItem(const ITEMREF& item)
+{
+    const auto* report = dynamic_cast<const Expression_Object*>(item.report);
+    if (!report)
+        return false;
+    RebuildExpressionHandles();
+    UnmarkAllSelections();
+    for (SELECTIONS* handle = NextSelection(nullptr, false, true); handle;
+         handle = NextSelection(handle, false, true))
+        if (handle->itemKind == kExpressionHandleKind && handle->staff == report->staff &&
+            handle->measure == report->measure && handle->staffWord == report->assignmentInci) {
+            handle->marked = true;
+            return true;
+        }
+    return false;
+}
+
+bool ExpressionTool::OnEditItem(ITEMREF* item)
+{
+    if (!item || !MarkExpressionOfItem(*item))
+        return false;
+    EditSelectedExpressionCommand(NextSelectionIndex(-1, true, true), false, false);
+    return true;
+}
+
+bool ExpressionTool::OnItemDelete(ITEMREF* item)
+{
+    if (!item || !MarkExpressionOfItem(*item))
+        return false;
+    DeleteSelectedExpressions();
+    return true;
+}
+
+bool ExpressionTool::OnItemNudge(TM_ITEM_NUDGE_DATA& data)
+{
+    if (!MarkExpressionOfItem(data.item))
+        return false;
+    NudgeSelectedExpressions(uint32_t(data.key), TM_KEYDOWN_DATA());
+    SetItemRefToFirstMarked(data.item);
+    return true;
+}
+
+bool ExpressionTool::OnItemDragBegin(TM_ITEM_DRAG_BEGIN_DATA& data)
+{
+    if (!MarkExpressionOfItem(data.item))
+        return false;
+    auto* helper = new ExpressionDragHelper;
+    helper->BeginDrag(POINT{data.x, data.y});
+    data.dragStrategy = helper;
+    return true;
+}
+
+bool ExpressionTool::OnItemDrag(TM_ITEM_DRAG_DATA& data)
+{
+    auto* helper = dynamic_cast<ExpressionDragHelper*>(data.dragStrategy);
+    return helper && helper->Track(data.currentX - data.startX, data.currentY - data.startY);
+}
+
+bool ExpressionTool::OnItemDragEnd(TM_ITEM_DRAG_END_DATA& data)
+{
+    auto* helper = dynamic_cast<ExpressionDragHelper*>(data.dragStrategy);
+    if (!helper)
+        return false;
+    helper->EndDrag(POINT{data.startX, data.startY}, POINT{data.endX, data.endY}, data.moved != 0);
+    delete helper;
+    data.dragStrategy = nullptr;
+    // The reference names the expression where the drag left it.
+    SetItemRefToFirstMarked(data.item);
+    RefreshExpressionSelection(true);
+    return true;
 }
 
 bool ExpressionTool::OnKeyDown(const TM_KEYDOWN_DATA& key)

@@ -17,7 +17,20 @@ public:
     // plain click places at the beat under it.
     bool OnMouseDown(const TM_MOUSECLICK_DATA& click) override;
     bool OnKeyDown(const TM_KEYDOWN_DATA& key) override;
+    // The item messages of an expression routed here by the selection
+    // tool: its handle becomes the marked one and the command runs on it.
+    bool OnEditItem(ITEMREF* item) override;
+    bool OnItemDelete(ITEMREF* item) override;
+    bool OnItemNudge(TM_ITEM_NUDGE_DATA& data) override;
+    bool OnItemDragBegin(TM_ITEM_DRAG_BEGIN_DATA& data) override;
+    bool OnItemDrag(TM_ITEM_DRAG_DATA& data) override;
+    bool OnItemDragEnd(TM_ITEM_DRAG_END_DATA& data) override;
 };
+
+// Marks the handle of the expression a reference names (handles rebuilt
+// first) as the only marked one; false when the reference names no drawn
+// expression.
+bool MarkExpressionOfItem(const ITEMREF& item);
 
 // The expression of a metatool key (its id and kind): false when the key
 // has no metatool or its definition is gone.

@@ -318,3 +318,61 @@ TEST_F(ExpressionReplacing, ADraggedDynamicThatPlaysRefreshesThePlaybackDataAtEv
 }
 
 }  // namespace expression_keys_test
+
+// The item messages of the selection tool reach the expression they name.
+#include "stv/tools/tool_messages.h"
+#include "velmar/reports/item_ref.h"
+
+namespace expression_keys_test {
+
+TEST_F(ExpressionReplacing, RoutedItemMessagesNudgeDragAndDeleteTheExpressionTheyName)
+{
+    SetReattachOnDragOption(false);
+    Drawn(1, 2, kBeatText, 800, 1024);
+    Drawn(2, 2, kOtherBeatText, 800, 1024);
+    ExpressionTool tool{33012, 0};
+    ITEMREF item(Reports(2, 2)[0]);
+
+    TM_ITEM_NUDGE_DATA nudge;
+    nudge.key = kArrowKeyRight;
+    nudge.item = item;
+    EXPECT_TRUE(tool.OnItemNudge(nudge));
+    EXPECT_EQ(Stored(2)[1].horzVvpuOff, 1) << "the named one moved";
+    EXPECT_EQ(Stored(2)[0].horzVvpuOff, 0) << "the other stayed";
+
+    const int32_t steps = HistorySize();
+    TM_ITEM_DRAG_BEGIN_DATA begin;
+    begin.item = item;
+    begin.x = 500;
+    begin.y = 500;
+    ASSERT_TRUE(tool.OnItemDragBegin(begin));
+    ASSERT_NE(begin.dragStrategy, nullptr);
+    TM_ITEM_DRAG_DATA step;
+    step.item = item;
+    step.dragStrategy = begin.dragStrategy;
+    step.startX = 500;
+    step.startY = 500;
+    step.currentX = 505;
+    step.currentY = 500;
+    EXPECT_TRUE(tool.OnItemDrag(step));
+    TM_ITEM_DRAG_END_DATA end;
+    end.item = item;
+    end.dragStrategy = begin.dragStrategy;
+    end.moved = 1;
+    end.startX = 500;
+    end.startY = 500;
+    end.endX = 510;
+    end.endY = 500;
+    EXPECT_TRUE(tool.OnItemDragEnd(end));
+    EXPECT_EQ(end.dragStrategy, nullptr) << "the tool deleted its helper";
+    EXPECT_EQ(Stored(2)[1].horzVvpuOff, 11) << "moved by the whole drag from its snapshot";
+    EXPECT_EQ(HistorySize(), steps + 1);
+
+    EXPECT_TRUE(tool.OnItemDelete(&item));
+    ASSERT_EQ(Stored(2).size(), 1u);
+    EXPECT_EQ(Stored(2)[0].dynumber, int16_t(kBeatText));
+    ITEMREF none;
+    EXPECT_FALSE(tool.OnItemDelete(&none)) << "a reference without an expression";
+}
+
+}  // namespace expression_keys_test
