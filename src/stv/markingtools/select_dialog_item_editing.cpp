@@ -10,6 +10,8 @@
 #include "velmar/expressions/text_expression.h"
 #include "velmar/playback/exec_shape_record.h"
 #include "velmar/shapes/shapedef.h"
+#include "velmar/util/app_globals.h"
+#include "win32/winuser.h"
 
 namespace {
 
@@ -31,7 +33,53 @@ bool RunDesignerSheet(TextExpression& text, ShapeExpression& shape, uint8_t* tex
 }
 
 ExpressionDesignerProc Designer = &RunDesignerSheet;
-ExecShapeDialogProc ExecShapeDialog = nullptr;
+ExecShapeDialogProc ExecShapeDialog = &RunExecShapeDialog;
+
+struct ExecShapeDialogData {
+    ExecShapeRecord record;
+    bool accepted = false;
+};
+
+INT_PTR CALLBACK ExecShapeDialogProcedure(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    auto* data = reinterpret_cast<ExecShapeDialogData*>(GetWindowLongPtrA(dialog, DWLP_USER));
+    ExecShapeRecord* record = data ? &data->record : nullptr;
+    switch (message) {
+    case WM_INITDIALOG:
+        data = reinterpret_cast<ExecShapeDialogData*>(lParam);
+        record = &data->record;
+        SetWindowLongPtrA(dialog, DWLP_USER, lParam);
+        SetDlgItemInt(dialog, kExecShapeShapeField, UINT(uint16_t(record->shape)), FALSE);
+        SetDlgItemInt(dialog, kExecShapeRepeatField, UINT(uint16_t(record->repeatCount)), FALSE);
+        SetDlgItemInt(dialog, kExecShapeStepField, UINT(record->GetDefaultStep()), FALSE);
+        return TRUE;
+    case WM_COMMAND:
+        if (LOWORD(wParam) == IDOK && record) {
+            constexpr UINT kLargest = 0x7FFF;
+            BOOL shapeRead = FALSE;
+            BOOL repeatRead = FALSE;
+            BOOL stepRead = FALSE;
+            const UINT shape = GetDlgItemInt(dialog, kExecShapeShapeField, &shapeRead, FALSE);
+            const UINT repeat = GetDlgItemInt(dialog, kExecShapeRepeatField, &repeatRead, FALSE);
+            const UINT step = GetDlgItemInt(dialog, kExecShapeStepField, &stepRead, FALSE);
+            // A value that does not fit its word keeps the dialog open.
+            if (!shapeRead || !repeatRead || !stepRead || shape > kLargest || repeat > kLargest || step > kLargest)
+                return TRUE;
+            record->shape = int16_t(shape);
+            record->repeatCount = int16_t(repeat);
+            record->defaultStep = uint16_t(step);
+            data->accepted = true;
+            EndDialog(dialog, IDOK);
+            return TRUE;
+        }
+        if (LOWORD(wParam) == IDCANCEL) {
+            EndDialog(dialog, IDCANCEL);
+            return TRUE;
+        }
+        return FALSE;
+    default: return FALSE;
+    }
+}
 
 int32_t EditUndoId(bool request)
 {
@@ -102,7 +150,23 @@ void SetExpressionDesigner(ExpressionDesignerProc proc)
 
 void SetExecShapeDialog(ExecShapeDialogProc proc)
 {
-    ExecShapeDialog = proc;
+    ExecShapeDialog = proc ? proc : &RunExecShapeDialog;
+}
+
+bool RunExecShapeDialog(uint16_t, ExecShapeRecord* record)
+{
+    if (!record)
+        return false;
+    ExecShapeDialogData working;
+    working.record = *record;
+    const INT_PTR result = DialogBoxParamA(ResourceLibraryHandle, MAKEINTRESOURCEA(kExecShapeDialogId),
+                                           MainWindowHandle, &ExecShapeDialogProcedure,
+                                           reinterpret_cast<LPARAM>(&working));
+    // Only an OK the dialog itself accepted counts.
+    if (result != IDOK || !working.accepted)
+        return false;
+    *record = working.record;
+    return true;
 }
 
 bool RunShapeDesigner(int16_t*, bool, int32_t)
@@ -152,7 +216,7 @@ bool ExecShapeSelectDialog::EditItemDefinition(bool request, int16_t* id)
         record.valueScale = kExecShapeUnit;
         record.defaultStep = 1;
     }
-    const bool accepted = *id > 0 && ExecShapeDialog && ExecShapeDialog(uint16_t(*id), &record);
+    const bool accepted = *id > 0 && ExecShapeDialog(uint16_t(*id), &record);
     if (accepted)
         SaveExecShape(record, uint16_t(*id));
     EndUndoEdit(0, 0);

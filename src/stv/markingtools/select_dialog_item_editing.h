@@ -28,10 +28,19 @@ constexpr int32_t kExecShapeDialogId = 138;
 // runs the designer sheet; tests install their answers.
 using ExpressionDesignerProc = bool (*)(TextExpression& text, ShapeExpression& shape, uint8_t* textKind);
 void SetExpressionDesigner(ExpressionDesignerProc proc);
-// The executable-shape dialog on an id and its record; true for OK. Until
-// one is installed the dialog answers cancel.
+// The executable-shape dialog on an id and its record; true for OK. The
+// dialog's window answers unless another answer is installed (tests
+// install theirs).
 using ExecShapeDialogProc = bool (*)(uint16_t id, ExecShapeRecord* record);
 void SetExecShapeDialog(ExecShapeDialogProc proc);
+enum : int {
+    kExecShapeShapeField = 10,
+    kExecShapeRepeatField = 11,
+    kExecShapeStepField = 12,
+};
+// Dialog 138: the shape number, repeat count and step of the record shown
+// and, on OK, taken back (each 0 to 32767; anything else refuses the OK).
+bool RunExecShapeDialog(uint16_t id, ExecShapeRecord* record);
 
 // The shape designer of this system: none, so it answers false.
 bool RunShapeDesigner(int16_t* shapeNumber, bool newShape, int32_t shapeKind);

@@ -254,10 +254,8 @@ TEST_F(ExpressionRegions, ShapeEditsChangeNoRecordAndANewExecutableShapeStartsAs
     EXPECT_EQ(HistorySize(), steps);
 
     ExecShapeSelectDialog executable;
-    int16_t id = 0;
-    EXPECT_FALSE(executable.EditItemDefinition(false, &id)) << "no dialog: cancelled";
     SetExecShapeDialog(&AnswerExecShape);
-    id = 0;
+    int16_t id = 0;
     ASSERT_TRUE(executable.EditItemDefinition(true, &id));
     ASSERT_GT(id, 0);
     ExecShapeRecord stored;
@@ -447,6 +445,50 @@ TEST_F(ExpressionSelectionWindow, TheRehearsalMarkDialogShowsTheValueAndAnswersT
     offset = 2;
     EXPECT_FALSE(RehearsalMarkSetDialog(&offset, 3)) << "0 is no place in the sequence";
     EXPECT_EQ(offset, 2);
+}
+
+}  // namespace expression_region_test
+
+namespace expression_region_test {
+
+namespace {
+
+void DriveExecShapeDialog(HWND dialog, int, void* user)
+{
+    auto* shown = static_cast<std::string*>(user);
+    char text[16] = {};
+    GetDlgItemTextA(dialog, kExecShapeStepField, text, sizeof text);
+    *shown = text;
+    SetDlgItemTextA(dialog, kExecShapeShapeField, "4");
+    SetDlgItemTextA(dialog, kExecShapeRepeatField, shown->empty() ? "x" : "2");
+    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+}
+
+}  // namespace
+
+TEST_F(ExpressionSelectionWindow, TheExecutableShapeDialogShowsTheRecordAndTakesTheTypedValues)
+{
+    std::string shown;
+    StvSetModalDialogDriver(&DriveExecShapeDialog, &shown);
+    ExecShapeSelectDialog executable;
+    int16_t id = 0;
+    ASSERT_TRUE(executable.EditItemDefinition(true, &id));
+    EXPECT_EQ(shown, "1") << "a new record steps by 1";
+    ExecShapeRecord stored;
+    ASSERT_TRUE(LoadExecShape(&stored, uint16_t(id)));
+    EXPECT_EQ(stored.shape, 4);
+    EXPECT_EQ(stored.repeatCount, 2);
+    ExecShapeRecord record;
+    record.defaultStep = 0;
+    shown.clear();
+    StvSetModalDialogDriver(
+        [](HWND dialog, int, void*) {
+            SetDlgItemTextA(dialog, kExecShapeRepeatField, "40000");
+            SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+        },
+        nullptr);
+    EXPECT_FALSE(RunExecShapeDialog(1, &record)) << "a repeat count beyond a word is refused";
+    EXPECT_EQ(record.repeatCount, 0);
 }
 
 }  // namespace expression_region_test
