@@ -311,6 +311,12 @@ bool ExprSelectDialog::EditItemDefinition(SelectionDialogItem* key, bool request
             UpdateExpressionItems(allItems, true);
         }
     } else {
+        // An existing expression keeps its assignments in step with what
+        // changed in its placement.
+        if (existing && chosenText)
+            ResetAssignmentsOfChangedDefinition(storedText, text, key->id);
+        else if (existing)
+            ResetAssignmentsOfChangedShapeDefinition(storedShape, shape, key->id);
         if (request && key->id == 0) {
             key->id = chosenText ? NewTextExprDefID() : NewShapeExprDefID();
             key->tag = chosenText ? kTextExprDefTag : kShapeExprDefTag;

@@ -492,3 +492,38 @@ TEST_F(ExpressionSelectionWindow, TheExecutableShapeDialogShowsTheRecordAndTakes
 }
 
 }  // namespace expression_region_test
+
+namespace expression_region_test {
+
+namespace {
+
+bool MoveToTheLeftEdge(TextExpression& text, ShapeExpression&, uint8_t* textKind)
+{
+    text.measAlign = 0;
+    *textKind = 1;
+    return true;
+}
+
+}  // namespace
+
+TEST_F(ExpressionRegions, AnEditedPlacementResetsTheOffsetsItsAssignmentsNoLongerUse)
+{
+    Drawn(1, 2, kBeatText, 800, 1024);
+    MEASEXPRASSIGN assign;
+    ASSERT_TRUE(assign.Load(2, 0));
+    assign.horzVvpuOff = 25;
+    ASSERT_GE(assign.Save(2, 0), 0);
+    SetExpressionDesigner(&MoveToTheLeftEdge);
+    ExprSelectDialog dialog;
+    SelectionDialogItem key{kBeatText, kTextExprDefTag};
+    ASSERT_TRUE(dialog.EditItemDefinition(&key, false));
+    EXPECT_EQ(key.id, kBeatText) << "the same expression";
+    TextExprDef stored;
+    ASSERT_TRUE(stored.Load(kBeatText));
+    EXPECT_EQ(stored.measAlign, 0);
+    ASSERT_TRUE(assign.Load(2, 0));
+    EXPECT_EQ(assign.horzVvpuOff, 0) << "the beat offset no longer applies";
+    EXPECT_EQ(assign.GetMeasurePos(), 0);
+}
+
+}  // namespace expression_region_test
