@@ -189,3 +189,49 @@ TEST_F(ExpressionMoves, AnAssignmentMovedToAnotherMeasureTakesALayerItsStaffUses
 }
 
 }  // namespace expression_moving_test
+
+namespace expression_moving_test {
+
+TEST_F(ExpressionMoves, ANudgeKeepsThePageOffsetInStepWithItsOwnMove)
+{
+    MEASEXPRASSIGN assign;
+    assign.horzVvpuOff = 30;
+    struct Case {
+        int32_t dx;
+        int16_t computed;
+        int16_t expected;
+    };
+    const Case cases[] = {{1, 30, 31}, {1, 45, 45}, {0, 45, 30}, {0, 30, 30}, {-2, 30, 28}};
+    for (const Case& c : cases) {
+        ExprMovePosition position;
+        position.page = c.computed;
+        KeepPageOffsetOnNudge(assign, c.dx, &position);
+        EXPECT_EQ(position.page, c.expected) << "dx " << c.dx << " computed " << c.computed;
+    }
+}
+
+TEST_F(ExpressionMoves, TheTargetStaysWithTheOldMeasureUntilTheNewCellsMiddle)
+{
+    const int32_t four = cells.FindStaffTracker(1, 4, nullptr);
+    const int32_t five = cells.FindStaffTracker(1, 5, nullptr);
+    struct Case {
+        int32_t from;
+        int32_t to;
+        int32_t x;
+        int32_t mode;
+        int32_t expected;
+    };
+    // Measure 4 spans 1900-2500 (middle 2200), measure 5 2500-3100 (2800).
+    const Case cases[] = {
+        {five, four, 2210, 0, five}, {five, four, 2190, 0, four}, {five, four, 2210, 7, five},
+        {five, four, 2210, 3, four}, {four, five, 2590, 6, four}, {four, five, 2810, 6, five},
+        {four, five, 2590, 0, five},
+    };
+    for (const Case& c : cases) {
+        int32_t to = c.to;
+        ChooseTargetTracker(c.from, &to, c.x, c.mode);
+        EXPECT_EQ(to, c.expected) << "x " << c.x << " mode " << c.mode;
+    }
+}
+
+}  // namespace expression_moving_test
