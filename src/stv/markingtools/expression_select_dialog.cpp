@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "stv/markingtools/expression_region.h"
 #include "stv/markingtools/expression_tool.h"
 #include "velmar/expressions/expression_defs.h"
 #include "velmar/expressions/expression_order_list.h"
@@ -17,7 +18,42 @@ namespace {
 struct SelectionWindowData {
     ExpressionChoice* choice = nullptr;
     std::vector<SelectionDialogItem> items;
+    WNDPROC listProc = nullptr;
 };
+
+// The metatool key of a virtual key: a letter or a digit (keypad digits
+// count as digits); 0 for any other key.
+uint16_t MetatoolKeyOfVirtualKey(WPARAM key)
+{
+    if ((key >= 'A' && key <= 'Z') || (key >= '0' && key <= '9'))
+        return uint16_t(key);
+    if (key >= VK_NUMPAD0 && key <= VK_NUMPAD9)
+        return uint16_t('0' + (key - VK_NUMPAD0));
+    return 0;
+}
+
+// Shift with a letter or digit in the list binds that key to the
+// highlighted expression; other keys go to the list.
+LRESULT CALLBACK SelectionListProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    HWND dialog = GetParent(list);
+    auto* data = reinterpret_cast<SelectionWindowData*>(GetWindowLongPtrA(dialog, DWLP_USER));
+    if (!data || !data->listProc)
+        return 0;
+    if (message == WM_KEYDOWN && (GetAsyncKeyState(VK_SHIFT) & 0x8000) != 0) {
+        const uint16_t key = MetatoolKeyOfVirtualKey(wParam);
+        const LRESULT at = SendMessageA(list, LB_GETCURSEL, 0, 0);
+        const size_t index = at >= 0 ? size_t(SendMessageA(list, LB_GETITEMDATA, WPARAM(at), 0)) : size_t(-1);
+        if (key != 0 && index < data->items.size()) {
+            ExpressionReference reference;
+            reference.id = int16_t(data->items[index].id);
+            reference.type = data->items[index].tag;
+            AssignExpressionMetatool(key, &reference);
+            return 0;
+        }
+    }
+    return CallWindowProcA(data->listProc, list, message, wParam, lParam);
+}
 
 INT_PTR CALLBACK ExpressionSelectionProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
@@ -39,6 +75,8 @@ INT_PTR CALLBACK ExpressionSelectionProc(HWND dialog, UINT message, WPARAM wPara
         }
         CheckDlgButton(dialog, kExpressionSelectionAllStaves,
                        data->choice->staffChoice == -1 ? BST_CHECKED : BST_UNCHECKED);
+        data->listProc = reinterpret_cast<WNDPROC>(
+            SetWindowLongPtrA(list, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&SelectionListProc)));
         return TRUE;
     }
     case WM_COMMAND:

@@ -18,6 +18,8 @@ enum : int {
     kExpressionSelectionAllStaves = 11,
 };
 
+// Shift with a letter or digit in the list binds that metatool key to the
+// highlighted expression.
 // The dialog on the choice: in, the expression highlighted (id 0 none) and
 // its kind; out on OK, the highlighted expression and the staff choice (-1
 // with the all-staves box, else 0). False on cancel or with nothing

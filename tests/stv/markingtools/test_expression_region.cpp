@@ -527,3 +527,38 @@ TEST_F(ExpressionRegions, AnEditedPlacementResetsTheOffsetsItsAssignmentsNoLonge
 }
 
 }  // namespace expression_region_test
+
+namespace expression_region_test {
+
+namespace {
+
+void BindKeyKFromTheList(HWND dialog, int, void*)
+{
+    HWND list = GetDlgItem(dialog, kExpressionSelectionList);
+    SendMessageA(list, LB_SETCURSEL, 3, 0);  // text 4
+    SendMessageA(list, WM_KEYDOWN, 'J', 0);  // without Shift: the list's own key
+    StvSetAsyncKeyState(VK_SHIFT, TRUE);
+    SendMessageA(list, WM_KEYDOWN, 'K', 0);
+    SendMessageA(list, WM_KEYDOWN, VK_NUMPAD0 + 7, 0);
+    StvSetAsyncKeyState(VK_SHIFT, FALSE);
+    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+}
+
+}  // namespace
+
+TEST_F(ExpressionSelectionWindow, ShiftWithALetterOrDigitInTheListBindsTheHighlightedExpression)
+{
+    StvSetModalDialogDriver(&BindKeyKFromTheList, nullptr);
+    ExpressionChoice choice;
+    EXPECT_FALSE(DoExpressionSelectionDialog(&choice)) << "cancelled";
+    METADYNAM onSeven;
+    ASSERT_TRUE(onSeven.Load('7'));
+    EXPECT_EQ(onSeven.words[0], 4) << "the keypad digit binds as a digit";
+    EXPECT_EQ(onSeven.words[1], 1) << "a text expression";
+    METADYNAM onK;
+    EXPECT_FALSE(onK.Load('K') && onK.words[0] == 4) << "the expression left K for 7";
+    METADYNAM onJ;
+    EXPECT_FALSE(onJ.Load('J') && onJ.words[0] != 0) << "no Shift, no binding";
+}
+
+}  // namespace expression_region_test
