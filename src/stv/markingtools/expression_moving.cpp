@@ -444,6 +444,8 @@ void MoveGroupCopies()
 {
     if (CurrentPartID != 0)
         return;
+    // Redrawn after the walk: a redraw may rebuild the handles under it.
+    std::vector<CellKey> cells;
     for (SELECTIONS* leader = NextSelection(nullptr, true, true); leader;
          leader = NextSelection(leader, true, true)) {
         if (!IsExpressionHandle(*leader) || !IsGroupLeader(*leader))
@@ -496,9 +498,11 @@ void MoveGroupCopies()
                         list->AddExpressionReport(target, report);
                     }
                 }
-            RedrawCell(staff, oldMeasure);
-            RedrawCell(staff, leader->measure);
+            AddCell(cells, staff, oldMeasure);
+            AddCell(cells, staff, leader->measure);
             // The following assignments moved down: the same incidence again.
         }
     }
+    for (const CellKey& cell : cells)
+        RedrawCell(cell.staff, cell.measure);
 }

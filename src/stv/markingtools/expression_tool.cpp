@@ -94,6 +94,32 @@ bool GetLastClickedExpressionKindIsText()
     return LastClickWasText;
 }
 
+bool ExpressionTool::OnActivate(int32_t kind)
+{
+    StavioTool::OnActivate(kind);
+    ClearSelections(true);
+    RefreshExpressionSelection(true);
+    return true;
+}
+
+bool ExpressionTool::OnDeactivate(int32_t kind)
+{
+    if (GetShapeEditFlag() != 0)
+        EndShapeEdit();
+    ClearExpressionSelection(true);
+    StavioTool::OnDeactivate(kind);
+    return true;
+}
+
+bool ExpressionTool::OnEndItemRedraw()
+{
+    if (GetShapeEditFlag() != 0)
+        ShowEditedShapePointHandles();
+    else
+        RefreshExpressionSelection(true);
+    return true;
+}
+
 bool MarkExpressionOfItem(const ITEMREF& item)
 {
     const auto* report = dynamic_cast<const Expression_Object*>(item.report);

@@ -17,6 +17,11 @@ public:
     // plain click places at the beat under it.
     bool OnMouseDown(const TM_MOUSECLICK_DATA& click) override;
     bool OnKeyDown(const TM_KEYDOWN_DATA& key) override;
+    // The handles are made when the tool comes, follow every redraw and go
+    // with the tool (a shape edit on the page ends with it).
+    bool OnActivate(int32_t kind) override;
+    bool OnDeactivate(int32_t kind) override;
+    bool OnEndItemRedraw() override;
     // The item messages of an expression routed here by the selection
     // tool: its handle becomes the marked one and the command runs on it.
     bool OnEditItem(ITEMREF* item) override;
