@@ -376,3 +376,22 @@ TEST_F(ExpressionReplacing, RoutedItemMessagesNudgeDragAndDeleteTheExpressionThe
 }
 
 }  // namespace expression_keys_test
+
+namespace expression_keys_test {
+
+TEST_F(ExpressionReplacing, TheToolsHandlesComeWithItFollowRedrawsAndGoWithIt)
+{
+    Drawn(1, 2, kBeatText, 800, 1024);
+    Drawn(2, 3, kBeatText, 1400, 0);
+    ExpressionTool tool{33012, 0};
+    EXPECT_TRUE(tool.OnActivate(1));
+    EXPECT_EQ(GetSelectionCount(kExpressionHandleKind), 2);
+    EXPECT_TRUE(tool.OnDeactivate(1));
+    EXPECT_EQ(GetSelectionCount(kExpressionHandleKind), 0);
+    EXPECT_TRUE(tool.OnEndItemRedraw());
+    EXPECT_EQ(GetSelectionCount(kExpressionHandleKind), 2);
+    EXPECT_TRUE(tool.OnEndItemRedraw());
+    EXPECT_EQ(GetSelectionCount(kExpressionHandleKind), 2) << "one handle per drawn expression";
+}
+
+}  // namespace expression_keys_test
