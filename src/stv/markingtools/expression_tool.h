@@ -1,5 +1,8 @@
 // The expression tool: a click on a staff places the expression of the
-// metatool key held down, drawn at once with its handle and beat line.
+// metatool key held down (or the one the selection dialog gives), drawn at
+// once with its handle and beat line; a rectangle dragged over staves
+// places over them; handles are dragged, and the keys nudge, copy, edit and
+// delete the selected expressions.
 // UI thread only.
 #pragma once
 
