@@ -38,7 +38,10 @@ private:
 
 class ExpressionDragger : public StvObjectDragger {
 public:
-    explicit ExpressionDragger(HWND window = nullptr) : StvObjectDragger(window) {}
+    // No drawn object is taken out of the backdrop: the expressions' staff
+    // measures are drawn again at every step, and the handles' references
+    // are no display-list keys.
+    explicit ExpressionDragger(HWND window = nullptr) : StvObjectDragger(window, STVLIST<uint32_t>()) {}
     ExpressionDragHelper helper;
 
 protected:
