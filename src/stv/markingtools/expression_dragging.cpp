@@ -59,8 +59,9 @@ bool ExpressionDragHelper::EndDrag(POINT startPoint, POINT end, bool moved)
     for (int32_t i = 0; i < handleList.GetCount(); ++i)
         updateList.AddDeviceRect(handleList.GetItems()[i]);
     MoveGroupCopies();
+    // A drag is one step even when it left everything where it was.
     if (undoOpen)
-        EndUndoEdit(0, 0);
+        EndUndoEdit(1, 0);
     undoOpen = false;
     RefreshExpressionOffsets();
     if (moved) {

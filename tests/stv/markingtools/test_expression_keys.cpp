@@ -278,7 +278,9 @@ TEST_F(ExpressionReplacing, ADragIsOneUndoStepAndADragThatDoesNotMoveRedrawsNoth
     ASSERT_NE(handle, nullptr);
     const MEASEXPRASSIGN before = Stored(2)[0];
     TM_MOUSECLICK_DATA click = ClickData(handle->point);
+    const int32_t stepsBefore = HistorySize();
     EXPECT_FALSE(DragSelectedExpressions(click)) << "no move queued";
+    EXPECT_EQ(HistorySize(), stepsBefore + 1) << "still one undo step";
     EXPECT_EQ(FullRedraws, 0);
     EXPECT_EQ(Stored(2)[0].horzVvpuOff, before.horzVvpuOff);
     EXPECT_EQ(UndoNestingStack.GetCount(), 0);
