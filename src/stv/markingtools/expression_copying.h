@@ -21,6 +21,34 @@ bool CopyAssignmentToStaff(int16_t staff, int16_t measure, MEASEXPRASSIGN assign
 // Every notated slot of the system's instruments-used list but `ownSlot`;
 // the walk stops at the first copy refused. The last copy's answer.
 bool CopyToAllStaves(const MEASEXPRASSIGN& assignment, int16_t system, int16_t ownSlot, int16_t measure);
+// The slots above `ownSlot` up to the first notated one (only the next with
+// `onlyOne`), or below it down to the last; the walk stops at the first copy
+// refused. The last copy's answer (false when there was no slot).
+bool CopyToStavesAbove(const MEASEXPRASSIGN& assignment, int16_t system, int16_t ownSlot, int16_t measure,
+                       bool onlyOne);
+bool CopyToStavesBelow(const MEASEXPRASSIGN& assignment, int16_t system, int16_t ownSlot, int16_t measure,
+                       bool onlyOne);
+// The keys of the copy commands: Up the staff above, Home every staff above,
+// Down the staff below, End every staff below. Each marked expression is
+// copied, in one undo step; the copies' handles are marked.
+void CopySelectedToAdjacentStaves(int32_t key);
+void CopySelectedToAllStaves();
+// Each marked expression given exactly the staves of a stored staff list in
+// its system: copied to the list's staves, its equal copies on the other
+// staves deleted (or their handles queued into `deleteQueue` when given).
+// List 0 asks the user with the assign-staves dialog first; a cancel
+// changes nothing.
+class SelectionList;
+void AssignSelectedToStaffList(int16_t list, SelectionList* deleteQueue);
+
+// The assign-staves dialog (57146): the staff list chosen into *list; its
+// result (1 OK). The dialog's window answers unless another answer is
+// installed (tests install theirs).
+using AssignStavesDialogProc = int32_t (*)(int16_t* list);
+void SetAssignStavesDialog(AssignStavesDialogProc proc);
+int32_t RunAssignStavesDialog(int16_t* list);
+constexpr int32_t kAssignStavesDialogId = 57146;
+constexpr int32_t kAssignStavesUndoId = 57521;
 // The placed assignment given exactly the staves of a stored staff list that
 // lie in its system: deleted from its own staff when the list does not hold
 // it, copied to every other staff of the list. False when the assignment

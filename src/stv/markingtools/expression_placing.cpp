@@ -101,7 +101,7 @@ int16_t ChooseExpressionLayer(bool noLayer, int16_t staff, int16_t measure)
 {
     if (noLayer)
         return -1;
-    const uint16_t mask = GetUsedLayerMask(uint16_t(staff), uint16_t(measure), 0xF);
+    const uint16_t mask = GetUsedLayerMask(uint16_t(staff), uint16_t(measure), 0);
     if (CountLayersInMask(mask) != 1)
         return -1;
     for (int16_t layer = 0; layer < 4; ++layer)
@@ -172,7 +172,12 @@ bool PlaceExpressionOnStaff(int16_t expressionId, const IMTRACKER& tracker, bool
     if (mode == 3 || (mode >= 9 && mode <= 14)) {
         if (first) {
             const std::list<int32_t> list = GetAttachmentVDUsInMeasure(cell.staff, cell.measure, layer, true);
-            NearestListedAttachment(cell, *pageX, list, list.empty() ? 0 : list.back(), &position, &offset);
+            const int32_t least = list.empty() ? 0 : list.back();
+            // The page x counts from the given position (0: the measure's
+            // start), so an existing assignment placed again keeps its beat.
+            const int32_t fromPosition =
+                *vdu > 0 ? cell.VduToX(*vdu, true, least) - cell.VduToX(0, true, least) : 0;
+            NearestListedAttachment(cell, *pageX + fromPosition, list, least, &position, &offset);
             *vdu = position;
             *pageX = offset;
         } else {

@@ -20,11 +20,6 @@ namespace {
 
 int16_t openBaselineKind = 0;
 
-bool IsExpressionHandle(const SELECTIONS& item)
-{
-    return item.valid && item.itemKind == kExpressionHandleKind;
-}
-
 // The group id a handle carries (its group word).
 int16_t GroupOf(const SELECTIONS& item)
 {
@@ -110,12 +105,22 @@ int16_t LeadingStaff(const ShowStaffList& list, const IMTRACKER& tracker)
 
 BEAT_AUX_INFO AuxOf(const SELECTIONS& item)
 {
+    return ExpressionAuxOf(item);
+}
+
+}  // namespace
+
+bool IsExpressionHandle(const SELECTIONS& item)
+{
+    return item.valid && item.itemKind == kExpressionHandleKind;
+}
+
+BEAT_AUX_INFO ExpressionAuxOf(const SELECTIONS& item)
+{
     BEAT_AUX_INFO aux;
     item.CopyAuxDataTo(aux);
     return aux;
 }
-
-}  // namespace
 
 void RebuildExpressionHandles()
 {

@@ -15,6 +15,16 @@ class SelectionList;
 // The expression handle kind: the record tag of measure expression
 // assignments.
 constexpr int16_t kExpressionHandleKind = 177;
+// The update hint of a change that stays within a few staff measures.
+constexpr uint32_t kExpressionLocalUpdateHint = 16;
+// The walks over a measure's assignments stop here at the latest.
+constexpr int16_t kMaxExpressionIncis = 0x7FFF;
+
+class BEAT_AUX_INFO;
+// A valid item of the expression handle kind.
+bool IsExpressionHandle(const SELECTIONS& item);
+// A copy of the handle's aux data (empty without any).
+BEAT_AUX_INFO ExpressionAuxOf(const SELECTIONS& item);
 
 // Makes the handles match the drawn expressions: one per expression report
 // of every tracker, shown on its layer and in this view; a handle of the same

@@ -1,10 +1,23 @@
 #include "stv/markingtools/expression_tool.h"
 
+#include <cstdlib>
+
 #include "stv/markingtools/beat_attachment.h"
 #include "stv/markingtools/expression_attachment_line.h"
 #include "stv/markingtools/expression_copying.h"
+#include "stv/markingtools/expression_deleting.h"
+#include "stv/markingtools/expression_replacing.h"
+#include "stv/tools/tool_messages.h"
+#include "velmar/reports/expression_report.h"
+#include "velmar/reports/item_ref.h"
+#include "stv/markingtools/expression_dragging.h"
+#include "stv/markingtools/expression_keys.h"
+#include "stv/markingtools/expression_region.h"
+#include "stv/markingtools/expression_select_dialog.h"
+#include "stv/tools/stv_track_mouse.h"
 #include "stv/markingtools/expression_placing.h"
 #include "stv/markingtools/expression_selection.h"
+#include "stv/markingtools/on_score_shape_editing.h"
 #include "velmar/db/undo_edit.h"
 #include "velmar/expressions/expression_defs.h"
 #include "velmar/expressions/meas_expr_assign.h"
@@ -19,6 +32,8 @@
 namespace {
 
 constexpr int32_t kExpressionEditCommand = 10515;
+// A rectangle smaller than this either way is a click.
+constexpr int32_t kLeastRegionPixels = 3;
 
 // The vertical click position in page units: the fixed-point value moved
 // 32 away from zero, then divided by 64.
@@ -67,7 +82,11 @@ void SetExpressionSelectionDialog(ExpressionSelectionDialogProc proc)
 
 bool DoExpressionSelectionDialog(ExpressionChoice* choice)
 {
-    return choice && SelectionDialog && SelectionDialog(choice) && choice->expressionId != 0;
+    if (!choice)
+        return false;
+    if (!SelectionDialog)
+        return RunExpressionSelectionWindow(nullptr, choice);
+    return SelectionDialog(choice) && choice->expressionId != 0;
 }
 
 bool GetLastClickedExpressionKindIsText()
@@ -75,7 +94,161 @@ bool GetLastClickedExpressionKindIsText()
     return LastClickWasText;
 }
 
+bool ExpressionTool::OnActivate(int32_t kind)
+{
+    StavioTool::OnActivate(kind);
+    ClearSelections(true);
+    RefreshExpressionSelection(true);
+    return true;
+}
+
+bool ExpressionTool::OnDeactivate(int32_t kind)
+{
+    if (GetShapeEditFlag() != 0)
+        EndShapeEdit();
+    ClearExpressionSelection(true);
+    StavioTool::OnDeactivate(kind);
+    return true;
+}
+
+bool ExpressionTool::OnEndItemRedraw()
+{
+    if (GetShapeEditFlag() != 0)
+        ShowEditedShapePointHandles();
+    else
+        RefreshExpressionSelection(true);
+    return true;
+}
+
+bool MarkExpressionOfItem(const ITEMREF& item)
+{
+    const auto* report = dynamic_cast<const Expression_Object*>(item.report);
+    if (!report)
+        return false;
+    RebuildExpressionHandles();
+    UnmarkAllSelections();
+    for (SELECTIONS* handle = NextSelection(nullptr, false, true); handle;
+         handle = NextSelection(handle, false, true))
+        if (handle->itemKind == kExpressionHandleKind && handle->staff == report->staff &&
+            handle->measure == report->measure && handle->staffWord == report->assignmentInci) {
+            handle->marked = true;
+            return true;
+        }
+    return false;
+}
+
+bool ExpressionTool::OnEditItem(ITEMREF* item)
+{
+    if (!item || !MarkExpressionOfItem(*item))
+        return false;
+    EditSelectedExpressionCommand(NextSelectionIndex(-1, true, true), false, false);
+    return true;
+}
+
+bool ExpressionTool::OnItemDelete(ITEMREF* item)
+{
+    if (!item || !MarkExpressionOfItem(*item))
+        return false;
+    DeleteSelectedExpressions();
+    return true;
+}
+
+bool ExpressionTool::OnItemNudge(TM_ITEM_NUDGE_DATA& data)
+{
+    if (!MarkExpressionOfItem(data.item))
+        return false;
+    NudgeSelectedExpressions(uint32_t(data.key), TM_KEYDOWN_DATA());
+    SetItemRefToFirstMarked(data.item);
+    return true;
+}
+
+bool ExpressionTool::OnItemDragBegin(TM_ITEM_DRAG_BEGIN_DATA& data)
+{
+    if (!MarkExpressionOfItem(data.item))
+        return false;
+    auto* helper = new ExpressionDragHelper;
+    helper->BeginDrag(POINT{data.x, data.y});
+    data.dragStrategy = helper;
+    return true;
+}
+
+bool ExpressionTool::OnItemDrag(TM_ITEM_DRAG_DATA& data)
+{
+    auto* helper = dynamic_cast<ExpressionDragHelper*>(data.dragStrategy);
+    return helper && helper->Track(data.currentX - data.startX, data.currentY - data.startY);
+}
+
+bool ExpressionTool::OnItemDragEnd(TM_ITEM_DRAG_END_DATA& data)
+{
+    auto* helper = dynamic_cast<ExpressionDragHelper*>(data.dragStrategy);
+    if (!helper)
+        return false;
+    helper->EndDrag(POINT{data.startX, data.startY}, POINT{data.endX, data.endY}, data.moved != 0);
+    delete helper;
+    data.dragStrategy = nullptr;
+    // The reference names the expression where the drag left it.
+    SetItemRefToFirstMarked(data.item);
+    RefreshExpressionSelection(true);
+    return true;
+}
+
+bool ExpressionTool::OnKeyDown(const TM_KEYDOWN_DATA& key)
+{
+    // While a shape is edited on the page, the arrows move its point.
+    if (GetShapeEditFlag() != 0 && IsArrowKeyCode(int32_t(key.keyCode))) {
+        NudgeEditedShapePoint(int32_t(key.keyCode));
+        if (GetShapeEditFlag() != 0)
+            ShowEditedShapePointHandles();
+        return true;
+    }
+    bool doUpdate = true;
+    return DoProcessNormalKey(key, &doUpdate);
+}
+
+namespace {
+
+// Placing at one click, without a dragged rectangle.
+bool PlaceAtClick(const TM_MOUSECLICK_DATA& click);
+
+}  // namespace
+
 bool ExpressionTool::OnMouseDown(const TM_MOUSECLICK_DATA& click)
+{
+    if (GetShapeEditFlag() != 0) {
+        SELECTIONS* point = HitTestSelections(POINT{click.x, click.y}, false);
+        if (point && PressShapePointHandle(*point, POINT{click.x, click.y}))
+            return true;
+        // A press beside the shape's points ends its editing.
+        EndShapeEdit();
+    }
+    if (SELECTIONS* hit = HitTestSelections(POINT{click.x, click.y}, false);
+        hit && hit->itemKind == kExpressionHandleKind) {
+        // A double-click on a shape expression edits its shape on the page.
+        MEASEXPRASSIGN assign;
+        if (click.doubleClick != 0 && assign.Load(hit->measure, hit->staffWord) &&
+            (assign.flag & kExprAssignShape) != 0 && BeginShapeEdit(*hit))
+            return true;
+        const int32_t index = GetSelectionIndex(hit);
+        if (click.shift != 0 || !hit->marked)
+            SelectExpressionHandle(index, click.shift != 0);
+        if (GetSelectionAt(index) && GetSelectionAt(index)->marked)
+            DragSelectedExpressions(click);
+        return true;
+    }
+    StvDragRect band(click.window, POINT{click.x, click.y});
+    band.Track(POINT{click.x, click.y}, kTrackConstrainNone);
+    const RECT r = band.band;
+    if (band.HasMoved() && std::abs(r.right - r.left) > kLeastRegionPixels &&
+        std::abs(r.bottom - r.top) > kLeastRegionPixels) {
+        PlaceExpressionOverRegion(click, r);
+        return true;
+    }
+    return PlaceAtClick(click);
+}
+
+namespace {
+
+bool PlaceAtClick(const TM_MOUSECLICK_DATA& click)
 {
     ExpressionChoice choice;
     bool fromMetatool = false;
@@ -134,3 +307,5 @@ bool ExpressionTool::OnMouseDown(const TM_MOUSECLICK_DATA& click)
     DrawExpressionAttachmentLines(nullptr, true);
     return true;
 }
+
+}  // namespace

@@ -13,6 +13,7 @@
 #include "velmar/shapes/shape_path_tags.h"
 #include "velmar/reports/staff_tracker.h"
 #include "velmar/util/engine_math.h"
+#include "velmar/view/selection_handles.h"
 #include "velmar/view/selection_list.h"
 
 namespace {
@@ -113,6 +114,7 @@ bool BeginShapeEdit(const SELECTIONS& handle)
     }
     edit.selectedInstruction = group;
     ClearExpressionSelection(true);
+    ShowEditedShapePointHandles();
     return true;
 }
 
@@ -296,5 +298,95 @@ bool NudgeEditedShapePoint(int32_t key)
         SaveShapeEdit();
     }
     EndUndoEdit(0, 0);
+    return true;
+}
+
+namespace {
+
+// The end point of an instruction relative to the current point: a line or
+// move takes its two words, a curve its last two of six.
+bool RelativeEnd(const SHAPEDEF& shape, int32_t instruction, int32_t* dx, int32_t* dy)
+{
+    const PATHINST* inst = shape.GetInstruction(instruction);
+    const PATHDATA* words = shape.GetInstructionData(instruction);
+    if (!inst || !words)
+        return false;
+    int32_t first = -1;
+    if ((inst->tag == kPathRelLine || inst->tag == kPathRelMove) && inst->numData >= 2)
+        first = 0;
+    else if (inst->tag == kPathRelCurve && inst->numData >= 6)
+        first = 4;
+    if (first < 0)
+        return false;
+    *dx = shape.floatData ? TruncateToInt32(words[first].f) : words[first].l;
+    *dy = shape.floatData ? TruncateToInt32(words[first + 1].f) : words[first + 1].l;
+    return true;
+}
+
+}  // namespace
+
+int32_t ShapePointHandleInstruction(const SELECTIONS& item)
+{
+    if (!item.valid || item.itemKind != kShapePointHandleKind || item.keyHigh != uint16_t(TheShapeEdit.shapeNumber))
+        return -1;
+    return int32_t(item.keyLow);
+}
+
+int32_t ShowEditedShapePointHandles()
+{
+    OnScoreShapeStuff& edit = TheShapeEdit;
+    ClearSelections();
+    if (edit.shapeNumber == 0)
+        return 0;
+    int32_t count = 0;
+    int32_t x = 0;
+    int32_t y = 0;
+    const auto add = [&](int32_t instruction) {
+        const int32_t made = NewSelection();
+        SELECTIONS* item = made >= 0 ? GetSelectionAt(made) : nullptr;
+        if (!item)
+            return;
+        item->itemKind = kShapePointHandleKind;
+        item->keyHigh = uint16_t(edit.shapeNumber);
+        item->keyLow = uint16_t(instruction);
+        item->staff = edit.staff;
+        item->measure = edit.measure;
+        const double pageX = edit.originX + x;
+        const double pageY = edit.originY + y;
+        item->point = POINT{LONG(std::lround(GlobalGState.VvpuToDevXd(pageX))),
+                            LONG(GlobalGState.GetDeviceYBase() - std::lround(GlobalGState.VvpuToDevYd(pageY)))};
+        item->pagePoint = POINT{LONG(std::lround(pageX)), LONG(std::lround(pageY))};
+        item->marked = instruction == edit.selectedInstruction;
+        ++count;
+    };
+    for (int32_t i = 0; i < edit.shape.CountInstructions(); ++i) {
+        const PATHINST* inst = edit.shape.GetInstruction(i);
+        if (!inst)
+            break;
+        if (IsShapeGroupStart(inst->tag)) {
+            if (PointOf(edit.shape, i, &x, &y))
+                add(i);
+            continue;
+        }
+        int32_t dx = 0;
+        int32_t dy = 0;
+        if (RelativeEnd(edit.shape, i, &dx, &dy)) {
+            x += dx;
+            y += dy;
+            add(i);
+        }
+    }
+    DrawSelections();
+    return count;
+}
+
+bool PressShapePointHandle(const SELECTIONS& item, POINT click)
+{
+    const int32_t instruction = ShapePointHandleInstruction(item);
+    if (instruction < 0 || !SelectEditedShapePoint(instruction))
+        return false;
+    DragEditedShapePoint(click);
+    if (TheShapeEdit.shapeNumber != 0)
+        ShowEditedShapePointHandles();
     return true;
 }

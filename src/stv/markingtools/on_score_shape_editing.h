@@ -71,3 +71,17 @@ bool SaveShapeEdit();
 int32_t FirstShapeGroup(const SHAPEDEF& shape);
 // The working shape's stored position.
 void GetShapePosition(double* x, double* y);
+
+// The point handles of the edited shape: items of the selection list of
+// the shape-expression record's kind, keyed by shape number and
+// instruction.
+constexpr int16_t kShapePointHandleKind = 235;
+// The selection list holds one handle per point of the working shape (the
+// group start, and the end of each line, move and curve) at its place on
+// the screen, the selected point's marked; the handles' count.
+int32_t ShowEditedShapePointHandles();
+// The instruction a point handle stands for; -1 for any other item.
+int32_t ShapePointHandleInstruction(const SELECTIONS& item);
+// A press on a point handle: the point is selected and dragged, and the
+// handles follow. False (nothing done) for any other item.
+bool PressShapePointHandle(const SELECTIONS& item, POINT click);

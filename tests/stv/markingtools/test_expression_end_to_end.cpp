@@ -264,3 +264,190 @@ TEST_F(ExpressionEndToEnd, AnFPlacedFromItsKeyAndItsRaisedBaselineAreKeptThrough
 }
 
 }  // namespace expression_end_to_end_test
+
+// End to end with the editing commands: "p" placed from metatool key P on
+// staff 1, measure 3, copied to staff 2 with Ctrl+Down, the staff-1 one
+// dragged into measure 4 with the mouse, the staff-2 one deleted. The saved
+// score reopens with the one assignment in measure 4; four undos give back
+// the original bytes; the page shows one "p", in measure 4.
+#include <fstream>
+#include <iterator>
+
+#include "stv/markingtools/expression_keys.h"
+#include "stv/markingtools/expression_selection.h"
+#include "velmar/db/undo_edit.h"
+
+namespace expression_end_to_end_test {
+
+namespace {
+
+constexpr uint16_t kPiano = 8;
+
+std::vector<char> FileBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::vector<MEASEXPRASSIGN> StoredIn(int16_t measure)
+{
+    std::vector<MEASEXPRASSIGN> found;
+    for (int16_t i = 0; i < 20; ++i) {
+        MEASEXPRASSIGN assign;
+        if (!assign.Load(measure, i))
+            break;
+        found.push_back(assign);
+    }
+    return found;
+}
+
+class ExpressionEditingEndToEnd : public ExpressionEndToEnd {
+protected:
+    void SetUp() override
+    {
+        ExpressionEndToEnd::SetUp();
+        const uint16_t number = GetFreeTextNumber(kExprTextKind);
+        ASSERT_TRUE(SaveText(kExprTextKind, number, "p"));
+        TEXTBLOCK block(0, kExprTextKind);
+        block.textID = number;
+        TextExprDef piano;
+        piano.textOrShapeId = block.Save(0);
+        piano.measAlign = 3;
+        piano.vertMeasAlign = 2;
+        ASSERT_TRUE(piano.Save(kPiano));
+        ASSERT_TRUE(METADYNAM(int16_t(kPiano), 1).Save('P'));
+    }
+    // The device point of a staff's first drawn entry of a measure, 40
+    // above the staff.
+    bool FirstEntryPoint(int16_t staff, int16_t measure, POINT* out)
+    {
+        std::vector<const ENTREPORT*> entries = trackers.GetEntryReports(staff, measure, kEveryReportLayer);
+        if (entries.empty())
+            return false;
+        std::stable_sort(entries.begin(), entries.end(),
+                         [](const ENTREPORT* a, const ENTREPORT* b) { return a->elapsed < b->elapsed; });
+        IMTRACKER cell;
+        if (trackers.FindStaffTracker(staff, measure, &cell) < 0)
+            return false;
+        const ERECT r = entries[0]->GetRect().FromVvpu64();
+        *out = TrackerPageToDevice(cell, POINT{(r.left + r.right) / 2, cell.topLineY + 40});
+        return true;
+    }
+    // Painted afresh, the handles rebuilt, the one of the staff measure
+    // marked alone.
+    SELECTIONS* MarkHandle(int16_t staff, int16_t measure)
+    {
+        if (!Paint())
+            return nullptr;
+        ClearSelections();
+        RebuildExpressionHandles();
+        for (SELECTIONS* item = NextSelection(nullptr, false, true); item; item = NextSelection(item, false, true))
+            if (item->itemKind == kExpressionHandleKind && item->staff == staff && item->measure == measure) {
+                item->marked = true;
+                return item;
+            }
+        return nullptr;
+    }
+    static int32_t HistorySize()
+    {
+        int32_t count = 0;
+        for (uint32_t n = GetNextUndoTransactionNumber(0, 0); n != 0; n = GetNextUndoTransactionNumber(n, 0))
+            ++count;
+        return count;
+    }
+};
+
+}  // namespace
+
+TEST_F(ExpressionEditingEndToEnd, APPlacedCopiedDraggedAndDeletedIsSavedUndoneToTheOriginalBytesAndPainted)
+{
+    ASSERT_TRUE(Paint());
+    const std::vector<uint32_t> bare = Picture();
+    const std::vector<char> original = FileBytes(Save("original.stv"));
+    ASSERT_FALSE(original.empty());
+    const int32_t steps = HistorySize();
+    POINT inThree{0, 0};
+    POINT inFour{0, 0};
+    ASSERT_TRUE(FirstEntryPoint(1, 3, &inThree));
+    ASSERT_TRUE(FirstEntryPoint(1, 4, &inFour));
+
+    ExpressionTool tool{33012, 0};
+    TM_MOUSECLICK_DATA click;
+    click.window = view;
+    click.x = inThree.x;
+    click.y = inThree.y;
+    click.heldKey = 'P';
+    ASSERT_TRUE(tool.OnMouseDown(click));
+    ASSERT_EQ(StoredIn(3).size(), 1u) << "placed in measure 3";
+    EXPECT_EQ(StoredIn(3)[0].staffAssign, 1);
+    EXPECT_EQ(HistorySize(), steps + 1);
+
+    ASSERT_NE(MarkHandle(1, 3), nullptr) << "the placed p has a handle";
+    TM_KEYDOWN_DATA down;
+    down.window = view;
+    down.keyCode = kExprKeyDown;
+    down.control = 1;
+    ASSERT_TRUE(tool.OnKeyDown(down));
+    ASSERT_EQ(StoredIn(3).size(), 2u) << "copied to staff 2";
+    EXPECT_EQ(StoredIn(3)[1].staffAssign, 2);
+    EXPECT_EQ(HistorySize(), steps + 2);
+
+    SELECTIONS* upper = MarkHandle(1, 3);
+    ASSERT_NE(upper, nullptr);
+    const POINT grab = upper->point;
+    const POINT drop{grab.x + (inFour.x - inThree.x), grab.y};
+    PostMessageA(view, WM_MOUSEMOVE, 0, MAKELPARAM((grab.x + drop.x) / 2, grab.y));
+    PostMessageA(view, WM_MOUSEMOVE, 0, MAKELPARAM(drop.x, drop.y));
+    PostMessageA(view, WM_LBUTTONUP, 0, MAKELPARAM(drop.x, drop.y));
+    TM_MOUSECLICK_DATA press;
+    press.window = view;
+    press.x = grab.x;
+    press.y = grab.y;
+    ASSERT_TRUE(tool.OnMouseDown(press));
+    MSG msg;
+    while (PeekMessageA(&msg, view, 0, 0, PM_REMOVE)) {
+    }
+    ASSERT_EQ(StoredIn(4).size(), 1u) << "dragged into measure 4";
+    EXPECT_EQ(StoredIn(4)[0].staffAssign, 1);
+    EXPECT_EQ(StoredIn(4)[0].GetMeasurePos(), 0) << "at its first beat";
+    ASSERT_EQ(StoredIn(3).size(), 1u);
+    EXPECT_EQ(HistorySize(), steps + 3);
+
+    ASSERT_NE(MarkHandle(2, 3), nullptr);
+    TM_KEYDOWN_DATA del;
+    del.window = view;
+    del.keyCode = kExprKeyDelete;
+    ASSERT_TRUE(tool.OnKeyDown(del));
+    EXPECT_TRUE(StoredIn(3).empty()) << "the staff-2 copy deleted";
+    EXPECT_EQ(HistorySize(), steps + 4);
+    EXPECT_EQ(UndoNestingStack.GetCount(), 0);
+
+    ASSERT_TRUE(Paint());
+    ASSERT_TRUE(WritePng("expression-piano.png"));
+    const std::vector<uint32_t> painted = Picture();
+    EXPECT_GT(NewInk(bare, painted, inFour.x - 30, inFour.y - 60, inFour.x + 40, inFour.y + 20), 5)
+        << "the p is ink in measure 4";
+    EXPECT_EQ(NewInk(bare, painted, inThree.x - 30, inThree.y - 60, inThree.x + 40, inThree.y + 20), 0)
+        << "nothing left in measure 3";
+    const std::string edited = Save("edited.stv");
+
+    for (int i = 0; i < 4; ++i)
+        ASSERT_TRUE(UndoToLevel(0)) << "undo " << i + 1;
+    EXPECT_TRUE(StoredIn(3).empty());
+    EXPECT_TRUE(StoredIn(4).empty());
+    EXPECT_EQ(FileBytes(Save("undone.stv")), original) << "the original bytes";
+
+    GetDocumentList().ClearDocument(int16_t(CurrentDocumentNumber));
+    VELMARFILE file;
+    file.SetPathFrom(edited.c_str());
+    int32_t kind = 0;
+    ASSERT_EQ(OpenDocumentFile(nullptr, file, &kind, false, false, false), 0);
+    EXPECT_TRUE(StoredIn(3).empty());
+    const std::vector<MEASEXPRASSIGN> reopened = StoredIn(4);
+    ASSERT_EQ(reopened.size(), 1u);
+    EXPECT_EQ(reopened[0].dynumber, int16_t(kPiano));
+    EXPECT_EQ(reopened[0].staffAssign, 1);
+    EXPECT_EQ(reopened[0].GetMeasurePos(), 0);
+}
+
+}  // namespace expression_end_to_end_test

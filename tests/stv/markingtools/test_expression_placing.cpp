@@ -15,6 +15,7 @@
 #include "velmar/expressions/marking_category.h"
 #include "velmar/expressions/meas_expr_assign.h"
 #include "velmar/expressions/shape_expression.h"
+#include "velmar/layout/gfhold.h"
 #include "velmar/records/layer_frame.h"
 #include "velmar/reports/entry_report.h"
 #include "velmar/reports/staff_tracker.h"
@@ -160,6 +161,21 @@ TEST_F(PlacingExpressions, TheLayerIsTheOneLayerTheStaffUsesInTheMeasure)
 {
     EXPECT_EQ(ChooseExpressionLayer(true, 1, 1), -1);
     EXPECT_EQ(ChooseExpressionLayer(false, 1, 1), -1) << "an empty measure uses no layer";
+    GFHOLD one;
+    one.frames[2] = 5;
+    ASSERT_TRUE(one.Save(1, 1));
+    EXPECT_EQ(ChooseExpressionLayer(false, 1, 1), 2) << "the one layer used";
+    EXPECT_EQ(ChooseExpressionLayer(true, 1, 1), -1);
+    GFHOLD two;
+    two.frames[0] = 6;
+    two.frames[3] = 7;
+    ASSERT_TRUE(two.Save(1, 2));
+    EXPECT_EQ(ChooseExpressionLayer(false, 1, 2), -1) << "two layers used";
+    ExprPlaceResult result;
+    ASSERT_TRUE(PlaceExpression(0, 300, 1040, Tracker(1, 1), kPlainText, false, true, 0, 0, &result, false));
+    MEASEXPRASSIGN placed;
+    ASSERT_TRUE(placed.Load(1, result.inci));
+    EXPECT_EQ(placed.flag & kExprAssignLayerMask, 3) << "layer index 2 stored as 3";
 }
 
 TEST_F(PlacingExpressions, AShapeFromAMetatoolPlacedTwiceMakesTwoDefinitionsAndTwoShapes)

@@ -270,3 +270,42 @@ TEST_F(OnScoreShapeDragging, DraggingTheAnchorMovesTheAssignmentAndAnotherPointT
 }
 
 }  // namespace on_score_shape_editing_test
+
+namespace on_score_shape_editing_test {
+
+TEST_F(OnScoreShapeDragging, TheEditedShapeShowsAHandleAtEachPointAndAPressedOneDragsItsPoint)
+{
+    handle.point = POINT{300, 300};
+    ASSERT_TRUE(BeginShapeEdit(handle));
+    // The group start and the ends of the two lines.
+    ASSERT_EQ(GetSelectionCount(kShapePointHandleKind), 3);
+    const SELECTIONS* start = GetSelectionAt(0);
+    const SELECTIONS* corner = GetSelectionAt(1);
+    const SELECTIONS* end = GetSelectionAt(2);
+    EXPECT_TRUE(start->marked) << "the anchor is the selected point";
+    EXPECT_FALSE(corner->marked);
+    EXPECT_EQ(start->point.x, 300);
+    EXPECT_EQ(start->point.y, 300);
+    EXPECT_EQ(corner->point.x - start->point.x, 40) << "40 units right, one device unit each";
+    EXPECT_EQ(end->point.x, corner->point.x);
+    EXPECT_EQ(corner->point.y - end->point.y, 30) << "30 units up the page";
+    EXPECT_EQ(ShapePointHandleInstruction(*corner), FirstShapeGroup(CurrentShapeEdit().shape) + 1);
+
+    const SHAPEDEF before(shapeNumber);
+    const POINT grab = corner->point;
+    SELECTIONS pressed = *corner;
+    QueueDrag(grab, 8);
+    EXPECT_TRUE(PressShapePointHandle(pressed, grab));
+    EXPECT_TRUE(SHAPEDEF(shapeNumber).Differs(before)) << "the corner moved in the shape";
+    EXPECT_EQ(Stored(1, inci).horzVvpuOff, 0) << "the assignment stays";
+    ASSERT_EQ(GetSelectionCount(kShapePointHandleKind), 3) << "the handles follow";
+    EXPECT_TRUE(GetSelectionAt(1)->marked) << "the dragged point is the selected one";
+    EXPECT_EQ(GetSelectionAt(1)->point.x, grab.x + 8);
+
+    SELECTIONS other;
+    other.itemKind = 177;
+    EXPECT_FALSE(PressShapePointHandle(other, grab));
+    EXPECT_EQ(ShapePointHandleInstruction(other), -1);
+}
+
+}  // namespace on_score_shape_editing_test
