@@ -7,10 +7,12 @@
 #include "stv/shapetools/smart_shape_edit_lists.h"
 #include "stv/shapetools/whole_shape_drag.h"
 #include "velmar/services/view_services.h"
+#include "stv/shell/music_view_cursor.h"
 #include "stv/tools/smart_shape_tool.h"
 #include "stv/tools/stv_tool_manager.h"
 #include "stv/tools/tool_messages.h"
 #include "velmar/db/undo_edit.h"
+#include "velmar/expressions/metatools.h"
 #include "velmar/options/slur_options.h"
 #include "velmar/util/tool_key_messages.h"
 #include "velmar/view/selection_list.h"
@@ -192,6 +194,10 @@ bool ResetSmartShapeAdjustments()
 
 bool SmartShapeToolKeyDown(const TM_KEYDOWN_DATA& key)
 {
+    // A keystroke that defines a metatool is taken; the tool keeps no
+    // metatools of its own, so nothing changes.
+    if (IsMetatoolKeystroke(key))
+        return true;
     SmartShapeToolState* state = SmartShapeTool.state;
     switch (key.keyCode) {
     case kSsToolKeyBackspace:
@@ -291,24 +297,69 @@ bool NudgeSmartShapes(int32_t key)
     return true;
 }
 
-bool SetSmartShapeHandleCursor(POINT point)
+void SetSmartShapeCursor(int32_t code)
+{
+    // The move cursors are the system's; the others are the program's own.
+    constexpr int32_t kWestEastCursor = 32644;
+    constexpr int32_t kMoveAllCursor = 32646;
+    HCURSOR cursor = nullptr;
+    switch (code) {
+    case -1:
+    case 1:
+        // The tool keeps no default cursor of its own.
+        return;
+    case 0:
+        cursor = LoadCursorA(nullptr, IDC_ARROW);
+        break;
+    case kWestEastCursor:
+    case kMoveAllCursor:
+        cursor = LoadCursorA(nullptr, MAKEINTRESOURCEA(code));
+        break;
+    default:
+        cursor = StvLoadModuleCursor(nullptr, code);
+        break;
+    }
+    if (cursor)
+        SetCursor(cursor);
+}
+
+bool UpdateSmartShapeCursor(POINT point)
 {
     const SmartShapeToolState* state = SmartShapeTool.state;
     if (!state)
         return false;
     int32_t extra = -1;
     const int32_t kind = state->HandleCursorAt(point, GetModifierKeyState(1), GetModifierKeyState(7), &extra);
-    const int32_t id = SmartShapeToolState::CursorIdForHandle(kind, extra);
-    if (id <= 0)
-        return false;
-    // The move cursors are the system's; the others are the program's own.
-    constexpr int32_t kFirstSystemCursor = 32644;
-    HCURSOR cursor = id >= kFirstSystemCursor ? LoadCursorA(nullptr, MAKEINTRESOURCEA(id))
-                                              : StvLoadModuleCursor(nullptr, id);
-    if (!cursor)
-        return false;
-    SetCursor(cursor);
-    return true;
+    if (kind != 0) {
+        const int32_t id = SmartShapeToolState::CursorIdForHandle(kind, extra);
+        if (id == -1)
+            return false;
+        SetSmartShapeCursor(id);
+        return true;
+    }
+    // Over no handle: the cursor says what a click would attach the current
+    // sub-tool's shape to.
+    constexpr int32_t kEntryAttachCursor = 30;
+    constexpr int32_t kNoteAttachCursor = 31;
+    ShapeKindChoice choice;
+    GetShapeKindForTool(choice, true, 0, 0);
+    const int32_t mode = GetAttachMode(choice);
+    if (mode == kSsAttachEntry) {
+        SetSmartShapeCursor(kEntryAttachCursor);
+        return true;
+    }
+    if (mode == kSsAttachNote) {
+        SetSmartShapeCursor(kNoteAttachCursor);
+        return true;
+    }
+    return false;
+}
+
+bool SmartShapeToolMouseMove(POINT point)
+{
+    if (UpdateSmartShapeCursor(point))
+        return true;
+    return SetCursorForPoint(point, false, nullptr, false);
 }
 
 bool HandleSmartShapeMenuCommand(int32_t command)
@@ -472,7 +523,7 @@ bool SmartShapeToolProc(int32_t message, LPARAM value)
         SmartShapeTool.state->RefreshAllHandles();
         return true;
     case kToolMsgMouseMove:
-        return value ? SetSmartShapeHandleCursor(*reinterpret_cast<const POINT*>(value)) : false;
+        return value ? SmartShapeToolMouseMove(*reinterpret_cast<const POINT*>(value)) : false;
     case kSsToolMsgEditItem:
         if (value) {
             SelectShapeOfItem(*reinterpret_cast<const ITEMREF*>(value), nullptr);
@@ -518,7 +569,7 @@ bool SmartShapeToolProc(int32_t message, LPARAM value)
         GetCursorPos(&point);
         if (HWND view = GetMusicWindowItem(kMusicViewItem))
             ScreenToClient(view, &point);
-        SetSmartShapeHandleCursor(point);
+        UpdateSmartShapeCursor(point);
         return true;
     }
     case kToolMsgPreTranslateMessage: {

@@ -14,6 +14,7 @@
 #include "velmar/util/tool_key_messages.h"
 #include "velmar/view/selection_list.h"
 #include "stv/tools/stv_tool_manager.h"
+#include "velmar/db/record_access_undo.h"
 #include "velmar/options/slur_options.h"
 #include "velmar/shapes/smart_shape.h"
 #include "win32/keyboard_layout.h"
@@ -527,6 +528,70 @@ TEST(SmartShapeSelections, RemovingAShapesItemsKeepsTheOthers)
 }
 
 namespace smart_shape_item_messages_test {
+
+// Over no handle the cursor tells what the current sub-tool's shape would
+// attach to: program cursor 30 for entries, 31 for notes; a sub-tool whose
+// shapes attach to measures leaves it to the default cursor of the point.
+TEST_F(SmartShapeToolProcTest, AMouseMoveOverNoHandleShowsTheSubToolsAttachmentCursor)
+{
+    ASSERT_TRUE(SmartShapeToolProc(kToolMsgActivate, 0));
+    const int32_t keptTool = GetToolManager().GetCurrentToolID();
+    const SmartShapeAttachModes keptAttach = SmartShapeAttach;
+    SmartShapeAttach.slurs = kSsAttachEntry;
+    const struct {
+        int32_t tool;
+        int32_t cursor;  // 0: the tool sets none
+    } cases[] = {{33200, 30}, {33214, 31}, {33217, 31}, {33216, 30}, {33202, 0}, {33212, 0}};
+    POINT point{300, 300};
+    for (const auto& c : cases) {
+        GetToolManager().SetCurrentToolID(c.tool);
+        SetCursor(nullptr);
+        EXPECT_EQ(UpdateSmartShapeCursor(point), c.cursor != 0) << c.tool;
+        if (c.cursor != 0) {
+            EXPECT_EQ(StvModuleCursorId(GetCursor()), c.cursor) << c.tool;
+        } else {
+            EXPECT_EQ(GetCursor(), nullptr) << c.tool;
+        }
+        // The mouse-move message answers handled either way: the default
+        // cursor of the point takes over.
+        ++point.x;
+        EXPECT_TRUE(SmartShapeToolProc(kToolMsgMouseMove, reinterpret_cast<LPARAM>(&point))) << c.tool;
+    }
+    SmartShapeAttach.slurs = kSsAttachMeasure;
+    GetToolManager().SetCurrentToolID(33200);
+    EXPECT_FALSE(UpdateSmartShapeCursor(point)) << "slurs attached to measures";
+    SmartShapeAttach = keptAttach;
+    GetToolManager().SetCurrentToolID(keptTool);
+}
+
+TEST(SmartShapeCursorCodes, EachCodeSetsItsCursorAndMinusOneLeavesIt)
+{
+    SetSmartShapeCursor(0);
+    EXPECT_EQ(GetCursor(), LoadCursorA(nullptr, IDC_ARROW));
+    SetSmartShapeCursor(32646);
+    EXPECT_EQ(StvCursorId(GetCursor()), 32646u);
+    SetSmartShapeCursor(32644);
+    EXPECT_EQ(StvCursorId(GetCursor()), 32644u);
+    SetSmartShapeCursor(47);
+    EXPECT_EQ(StvModuleCursorId(GetCursor()), 47);
+    const HCURSOR kept = GetCursor();
+    SetSmartShapeCursor(-1);
+    EXPECT_EQ(GetCursor(), kept);
+    SetSmartShapeCursor(1);
+    EXPECT_EQ(GetCursor(), kept) << "the tool has no default cursor of its own";
+}
+
+// A shifted letter is a metatool keystroke elsewhere; the tool takes no
+// metatools, so it changes neither the marks nor the document.
+TEST_F(SmartShapeToolProcTest, AShiftedLetterChangesNothing)
+{
+    ASSERT_TRUE(SmartShapeToolProc(kToolMsgActivate, 0));
+    AddHandle(4, kSsHandleBody, 1, 1, 10).marked = true;
+    const uint32_t before = GetNextUndoTransactionNumber(0, 1);
+    SendKey(kVirtualKeyCodeBit | 'S', true);
+    EXPECT_EQ(MarkedIndex(), 0);
+    EXPECT_EQ(GetNextUndoTransactionNumber(0, 1), before);
+}
 
 using SmartShapeItemMessages = SmartShapeToolPage;
 
