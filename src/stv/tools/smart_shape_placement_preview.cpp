@@ -241,6 +241,13 @@ bool DrawPlacementPreview(const SmartShapePlacementState& state, HDC dc, int32_t
     }
     const float keptFontScaling = GlobalGState.GetFontScaling();
     const int32_t keptOrigin = GlobalGState.measureOrigin;
+    // The preview has its own origin: the control's top left corner,
+    // whatever page the music view showed last.
+    const int32_t keptX = GlobalGState.GetHardDisplacementX();
+    const int32_t keptY = GlobalGState.GetHardDisplacementY();
+    const int32_t keptBase = GlobalGState.GetDeviceYBase();
+    GlobalGState.SetHardDisplacement(0, 0);
+    GlobalGState.SetDeviceYBase(0);
     GlobalGState.SetFontScaling(scale, true);
     SetDrawFontOfKind(0);
     const int32_t clientWidth = GlobalGState.DevToVvpuX(width);
@@ -326,6 +333,8 @@ bool DrawPlacementPreview(const SmartShapePlacementState& state, HDC dc, int32_t
     }
     GlobalGState.measureOrigin = keptOrigin;
     GlobalGState.SetFontScaling(keptFontScaling, true);
+    GlobalGState.SetHardDisplacement(keptX, keptY);
+    GlobalGState.SetDeviceYBase(keptBase);
     GlobalGState.EndOutput();
     SetElementColorTable(colours, kElementColorCount);
     if (layout)
