@@ -22,6 +22,8 @@
 #include "velmar/entry/tgraf.h"
 #include "velmar/entry/tgraf_save.h"
 #include "velmar/entrydraw/key_spec.h"
+#include "velmar/expressions/meas_expr_assign.h"
+#include "velmar/layout/gfhold.h"
 #include "velmar/layout/timesig.h"
 #include "velmar/layout/cursor_staff_pos.h"
 #include "velmar/entry/measure_staff_info.h"
@@ -276,6 +278,40 @@ bool ScEraseDrawnItem(TGRAF& frame, const SimpleCellClick& click, const TIMESIG&
         return true;
     }
     return false;
+}
+
+// The layers of a staff measure that hold a frame.
+int32_t ScLayersUsed(int16_t staff, int16_t measure)
+{
+    GFHOLD holder;
+    if (!holder.Load(uint16_t(staff), uint16_t(measure)))
+        return 0;
+    int32_t used = 0;
+    for (const int16_t frame : holder.frames)
+        used += frame != 0 ? 1 : 0;
+    return used;
+}
+
+// The expressions attached at an erased entry's start go with it: those of
+// the staff in the current layer, and those of no layer while the staff
+// uses at most one layer in the measure.
+void ScDeleteExpressionsAt(int16_t staff, int16_t measure, int32_t start)
+{
+    const bool oneLayer = ScLayersUsed(staff, measure) <= 1;
+    const int16_t current = int16_t(GetCurrentLayer() + 1);
+    bool deleted = false;
+    for (int16_t i = int16_t(CountMeasExprAssigns(measure) - 1); i >= 0; --i) {
+        MEASEXPRASSIGN assignment;
+        if (!assignment.Load(measure, i) || assignment.GetMeasurePos() != start)
+            continue;
+        if (assignment.GetStaff(0, false) != staff)
+            continue;
+        const int16_t layer = int16_t(assignment.flag & kExprAssignLayerMask);
+        if (layer == current || (layer == 0 && oneLayer))
+            deleted = DeleteMeasExprAssign(measure, i) || deleted;
+    }
+    if (deleted)
+        UpdateMeasureExprFlag(measure);
 }
 
 // The clicked pitch is the written one; on a staff shown transposed it
@@ -598,8 +634,10 @@ bool PlaceSimpleEntryInMeasure(TGRAF& frame, const SimplePlacementRequest& reque
         if (clickedNote >= 0 && e->noteCount > 1) {
             e->DeleteNote(clickedNote, true, false);
         } else {
+            const int32_t start = e->elapsed;
             frame.DeleteEntry(index, true, true, true);
             frame.CalcElapsedAndDurations(0);
+            ScDeleteExpressionsAt(staff, measure, start);
             e = nullptr;
         }
         ScClearSelection();

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "simple_entry_document.h"
+#include "velmar/expressions/meas_expr_assign.h"
 #include "stv/entrytools/simple_entry_click.h"
 #include "velmar/layout/timesig.h"
 #include "velmar/layout/tuplet_def.h"
@@ -155,6 +156,43 @@ TEST_F(ClickPlacement, TheEraserTakesAChordNoteOrTheWholeEntry)
     ASSERT_TRUE(Click(ClickAt(1, 1024, 8)));
     EXPECT_EQ(Entries(1).size(), 1u);
     EXPECT_EQ(GetNoteSelection().mask, 0u);
+}
+
+// Erasing a lone entry takes the expressions attached at its start with
+// it: those of its staff in the current layer or of no layer (the staff
+// uses one layer); one elsewhere in the measure, one of another staff and
+// one of another layer stay. Erasing a chord note alone takes none.
+TEST_F(ClickPlacement, TheEraserTakesTheExpressionsAtAnErasedEntrysStart)
+{
+    const int16_t low = DisplacementAtStep(1, 8);
+    const int16_t high = DisplacementAtStep(1, 4);
+    StoreScoreLayer(kStaff, 1, {{1024, {{low}, {high}}}, {1024, {{low}}}});
+    const auto assign = [](int32_t position, int16_t staff, uint16_t layer) {
+        MEASEXPRASSIGN a;
+        a.dynumber = 1;
+        a.staffAssign = staff;
+        a.flag = layer;
+        a.SetMeasurePos(position);
+        return a.SaveNew(1) >= 0;
+    };
+    ASSERT_TRUE(assign(1024, kStaff, 0));   // goes with the second entry
+    ASSERT_TRUE(assign(1024, kStaff, 1));   // layer 1, the current one: goes
+    ASSERT_TRUE(assign(1024, kStaff, 2));   // another layer: stays
+    ASSERT_TRUE(assign(1024, 2, 0));        // another staff: stays
+    ASSERT_TRUE(assign(0, kStaff, 0));      // the first entry's: stays
+    Choose(33100);
+    ASSERT_TRUE(Click(ClickAt(1, 0, 4)));
+    EXPECT_EQ(CountMeasExprAssigns(1), 5) << "a chord note alone takes no expression";
+    ASSERT_TRUE(Click(ClickAt(1, 1024, 8)));
+    EXPECT_EQ(Entries(1).size(), 1u);
+    ASSERT_EQ(CountMeasExprAssigns(1), 3);
+    std::vector<std::pair<int32_t, int16_t>> left;
+    for (int16_t i = 0; i < 3; ++i) {
+        MEASEXPRASSIGN a;
+        ASSERT_TRUE(a.Load(1, i));
+        left.emplace_back(a.GetMeasurePos(), int16_t(a.staffAssign * 10 + (a.flag & kExprAssignLayerMask)));
+    }
+    EXPECT_EQ(left, (std::vector<std::pair<int32_t, int16_t>>{{1024, 12}, {1024, 20}, {0, 10}}));
 }
 
 // What the eraser hits is what is drawn under the click: on a note's
