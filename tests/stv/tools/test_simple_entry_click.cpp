@@ -158,6 +158,30 @@ TEST_F(ClickPlacement, TheEraserTakesAChordNoteOrTheWholeEntry)
     EXPECT_EQ(GetNoteSelection().mask, 0u);
 }
 
+// Moving on to another cell first finishes the cell left behind: with the
+// fill-on-leave option its short layer is filled with rests. A Ctrl-click
+// only selects and leaves the cell it left as it was.
+TEST_F(ClickPlacement, ClickingANewCellFinishesTheOldOneUnlessOnlySelecting)
+{
+    SetSimpleFillOnLeave(true);
+    Choose(33105);
+    ASSERT_TRUE(Click(ClickAt(1, 0, 3)));
+    ASSERT_EQ(Entries(1).size(), 1u);
+    TM_MOUSECLICK_DATA select = ClickAt(2, 0, 3);
+    select.control = 1;
+    ASSERT_TRUE(Click(select));
+    EXPECT_EQ(Entries(1).size(), 1u) << "only selecting: measure 1 is left short";
+    ASSERT_TRUE(Click(ClickAt(1, 1024, 3)));
+    ASSERT_EQ(Entries(1).size(), 2u);
+    ASSERT_TRUE(Click(ClickAt(2, 0, 3)));
+    const std::vector<Seen> first = Entries(1);
+    int32_t filled = 0;
+    for (const Seen& e : first)
+        filled += e.duration;
+    EXPECT_EQ(filled, 4096) << "measure 1 filled up when left";
+    EXPECT_FALSE(first.back().note) << "with rests";
+}
+
 // Erasing a lone entry takes the expressions attached at its start with
 // it: those of its staff in the current layer or of no layer (the staff
 // uses one layer); one elsewhere in the measure, one of another staff and
