@@ -488,7 +488,7 @@ TEST_F(PlacementDialogTest, TheRunsOwnSettingsAreGoneBeforeTheOptionsAreStored)
     SetCurveResolution(kDefaultCurveResolution);
 }
 
-// The main window's Options menu opens the dialog while a score is open.
+// The score window's Edit menu opens the dialog while a score is open.
 TEST_F(PlacementDialogTest, TheMenuCommandOpensTheDialog)
 {
     CMainFrame frame;
