@@ -27,6 +27,7 @@
 #include "velmar/layout/timesig.h"
 #include "velmar/layout/mspec.h"
 #include "velmar/measuredraw/measure_draw_options.h"
+#include "velmar/measuredraw/shown_clef.h"
 #include "velmar/measuredraw/staff_measure_frame.h"
 #include "velmar/reports/staff_system_info.h"
 #include "velmar/view/cell_redraw.h"
@@ -778,6 +779,16 @@ bool ScRunPlacementPass(const SimplePlacementRequest& request, const IMTRACKER& 
     MSPEC mspec;
     if (!system || !mspec.Load(tracker.measure))
         return false;
+    // A duration entered into a staff measure without a frame holder: the
+    // holder is made first, with the clef in effect at the measure's start.
+    if (!request.selectOnly && GetSimpleEntryState().TestFlags(kSimpleNoteDuration | kSimpleRestDuration)) {
+        GFHOLD holder;
+        if (!holder.Load(uint16_t(tracker.staff), uint16_t(tracker.measure))) {
+            GFHOLD made;
+            made.clef = GetClefAtPosition(tracker.staff, tracker.measure, 0);
+            made.Save(uint16_t(tracker.staff), uint16_t(tracker.measure));
+        }
+    }
     ScPassClick reading;
     reading.request = &request;
     reading.tracker = &tracker;

@@ -54,7 +54,9 @@
 #include "velmar/entry/key_change_notes.h"
 #include "velmar/entry/region_slots.h"
 #include "velmar/entry/tgraf.h"
+#include "velmar/layout/gfhold.h"
 #include "velmar/layout/mspec.h"
+#include "velmar/measuredraw/shown_clef.h"
 #include "velmar/measuredraw/layout_update.h"
 #include "velmar/measuredraw/page_drawer.h"
 #include "velmar/playback/output_channel.h"
@@ -499,6 +501,10 @@ TEST_F(TypingMusic, AClickOnTheGLineEntersAQuarterGThatAltUpRaisesAndDeleteRemov
         ASSERT_TRUE(LoadLayerFrameForEdit(frame, kStaff, 3, 0));
         EXPECT_EQ(frame.GetEntry(0)->elapsed, 0);
         EXPECT_EQ(frame.GetEntry(0)->notatedDuration, 1024);
+        // The empty measure got its frame holder with the clef in effect.
+        GFHOLD holder;
+        ASSERT_TRUE(holder.Load(uint16_t(kStaff), 3));
+        EXPECT_EQ(holder.clef, GetClefAtPosition(kStaff, 3, 0));
         const uint32_t clicked = GetLastUndoTransactionNumber();
         // One step since the palette key.
         EXPECT_EQ(GetPreviousUndoTransactionNumber(clicked, 1), start);
