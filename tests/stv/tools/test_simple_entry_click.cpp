@@ -15,6 +15,7 @@
 #include "velmar/reports/report_objects.h"
 #include "velmar/reports/tuplet_report.h"
 #include "velmar/parts/measure_pickup.h"
+#include "velmar/records/tablature_alter.h"
 #include "velmar/util/tool_key_messages.h"
 
 namespace {
@@ -573,6 +574,43 @@ TEST_F(PitchDrag, DraggingAfterPlacingMovesTheNoteByWholeSteps)
     const std::vector<Seen> seen = Entries(1);
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_EQ(seen[0].displacement, DisplacementAtStep(1, 4) + 2);
+}
+
+// On a tablature staff a step of the drag is a whole line distance, and
+// moving up takes the note to the next lower string number.
+TEST_F(PitchDrag, OnTablatureTheDragMovesByWholeLineDistancesFromStringToString)
+{
+    StaffSpec spec;
+    ASSERT_TRUE(spec.LoadStaff(kStaff));
+    spec.record.flagsA |= 0x0200;
+    spec.record.lineWordHigh = 6;
+    spec.record.tabBytes = 0;
+    ASSERT_TRUE(spec.SaveStaff(kStaff));
+    trackers.ClearTrackers();
+    for (int16_t m = 1; m <= GetMeasureCount(); ++m) {
+        IMTRACKER t = MakeTracker(m);
+        t.notationKind = 4;
+        trackers.AddTracker(t);
+    }
+    Choose(33105);
+    // On the third string line: two spaces below the top line.
+    const TM_MOUSECLICK_DATA click = ClickAt(1, 0, 4);
+    // 25 device units up: one whole line distance of 24 and a little.
+    PostMessageA(view, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(click.x, click.y - 13));
+    PostMessageA(view, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(click.x, click.y - 25));
+    PostMessageA(view, WM_LBUTTONUP, 0, MAKELPARAM(click.x, click.y - 25));
+    ASSERT_TRUE(Click(click));
+    MSG msg;
+    while (PeekMessageA(&msg, view, WM_LBUTTONUP, WM_LBUTTONUP, PM_REMOVE)) {
+    }
+    TGRAF frame;
+    ASSERT_TRUE(LoadLayerFrameForEdit(frame, kStaff, 1, 0));
+    ASSERT_EQ(frame.GetEntryCount(), 1);
+    const TENTRY& e = *frame.GetEntry(0);
+    ASSERT_EQ(e.noteCount, 1);
+    TABALTER alter;
+    ASSERT_GE(alter.Find(e.entryNumber, GetNoteId(e.notes[0])), 0);
+    EXPECT_EQ(alter.string, 2) << "placed on string 3, one line up";
 }
 
 }  // namespace
