@@ -16,6 +16,7 @@
 #include "velmar/entrydraw/entry_draw_routes.h"
 #include "velmar/entrydraw/key_spec.h"
 #include "velmar/graphics/draw_font.h"
+#include "velmar/graphics/egraphics_context.h"
 #include "velmar/graphics/element_color.h"
 #include "velmar/graphics/gstate.h"
 #include "velmar/layout/staff_spec.h"
@@ -256,7 +257,10 @@ bool DrawPlacementPreview(const SmartShapePlacementState& state, HDC dc, int32_t
     // Across the width: a grace pair close together in the middle, else
     // margins of 15 % (wider for the smaller bend curves) and the notes
     // spread evenly between them.
-    const int32_t head = kFallbackHeadWidth;
+    // The document's notehead in the music font of notes (entry 24).
+    EGraphicsContext* drawing = GlobalGState.GetCurrentContext();
+    const float measured = drawing ? drawing->GetCachedSymbolWidth() : 0.0f;
+    const int32_t head = measured > 0.0f ? RoundHalfAwayToInt32(measured) : kFallbackHeadWidth;
     const int32_t notes = std::abs(example->count);
     int32_t margin = 0;
     int32_t usable = 0;
