@@ -11,7 +11,10 @@
 #include "stv/tools/smart_shape_tool.h"
 #include "stv/tools/stv_tool_manager.h"
 #include "stv/tools/tool_messages.h"
+#include "stv/ui/mouse_drag.h"
+#include "velmar/db/current_state.h"
 #include "velmar/db/undo_edit.h"
+#include "velmar/reports/current_tracker.h"
 #include "velmar/expressions/metatools.h"
 #include "velmar/options/slur_options.h"
 #include "velmar/util/tool_key_messages.h"
@@ -101,6 +104,14 @@ bool ActivateSmartShapeTool()
         return false;
     if (SelectionList* list = Selections())
         list->Clear(!SmartShapeTool.hosted);
+    // Back in the lyric window of another document, the shape to resume
+    // is no longer there.
+    if (SmartShapeTool.lyricWindow && SmartShapeTool.savedDocument != CurrentDocumentNumber)
+        SmartShapeTool.resume = SmartShapeResumeRecord();
+    SetCurrentTracker(-1);
+    SmartShapeTool.clientRect = RECT{0, 0, 0, 0};
+    if (HWND view = GetMusicWindowItem(kMusicViewItem))
+        GetClientRect(view, &SmartShapeTool.clientRect);
     return true;
 }
 
@@ -109,10 +120,16 @@ bool DeactivateSmartShapeTool()
     if (!SmartShapeTool.state)
         return true;
     SmartShapeTool.state->EndEdit(true);
-    if (!SmartShapeTool.lyricWindow) {
-        if (SelectionList* list = Selections())
-            list->Clear(!SmartShapeTool.hosted);
+    if (SmartShapeTool.lyricWindow) {
+        SmartShapeTool.savedDocument = CurrentDocumentNumber;
+    } else if (SelectionList* list = Selections()) {
+        list->Clear(!SmartShapeTool.hosted);
     }
+    // The tool's cursor goes: the arrow, and no staff cell is current.
+    if (HWND view = GetMusicWindowItem(kMusicViewItem))
+        SetWindowCursor(view, LoadCursorA(nullptr, IDC_ARROW));
+    SetCurrentTracker(-1);
+    ResetCursorForPoint();
     delete SmartShapeTool.state;
     SmartShapeTool.state = nullptr;
     return true;

@@ -128,6 +128,10 @@ struct SmartShapeToolGlobals {
     uint8_t hosted = 0;       // quiet: no handles drawn
     uint8_t lyricWindow = 0;  // the tool runs for the lyric window
     SmartShapeResumeRecord resume;
+    // The document the lyric window's tool was left in.
+    int16_t savedDocument = 0;
+    // The music window's client rectangle when the tool was activated.
+    RECT clientRect{0, 0, 0, 0};
 };
 extern SmartShapeToolGlobals SmartShapeTool;
 

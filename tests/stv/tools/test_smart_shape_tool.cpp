@@ -10,6 +10,8 @@
 #include "stv/tools/smart_shape_tool_state.h"
 #include "stv/shapetools/whole_shape_drag.h"
 #include "stv/tools/tool_messages.h"
+#include "velmar/db/current_state.h"
+#include "velmar/reports/current_tracker.h"
 #include "velmar/reports/item_ref.h"
 #include "velmar/util/tool_key_messages.h"
 #include "velmar/view/selection_list.h"
@@ -675,3 +677,40 @@ TEST_F(SmartShapeEnterKey, EnterOpensTheFirstMarkedShape)
 }
 
 }  // namespace smart_shape_enter_key_test
+
+namespace smart_shape_tool_lifecycle_test {
+
+using SmartShapeToolLifecycle = SmartShapeToolPage;
+
+// Activation forgets the current staff cell and keeps the music window's
+// client rectangle; deactivation forgets the cell too. In the lyric window
+// the tool remembers the document it was left in, and coming back to
+// another document drops the shape it would have resumed.
+TEST_F(SmartShapeToolLifecycle, ActivationForgetsTheCurrentCellAndTheLyricWindowRemembersItsDocument)
+{
+    ASSERT_TRUE(SmartShapeToolProc(kToolMsgDeactivate, 0));
+    SetCurrentTracker(2);
+    ASSERT_EQ(GetCurrentTracker(), 2);
+    ASSERT_TRUE(SmartShapeToolProc(kToolMsgActivate, 0));
+    EXPECT_EQ(GetCurrentTracker(), -1);
+    RECT client{};
+    GetClientRect(view, &client);
+    EXPECT_EQ(SmartShapeTool.clientRect.right, client.right);
+    EXPECT_EQ(SmartShapeTool.clientRect.bottom, client.bottom);
+    SetCurrentTracker(2);
+    ASSERT_TRUE(SmartShapeToolProc(kToolMsgDeactivate, 0));
+    EXPECT_EQ(GetCurrentTracker(), -1);
+
+    ASSERT_TRUE(SmartShapeToolProc(49, 0));
+    SmartShapeTool.resume = SmartShapeResumeRecord{3, 0, 1};
+    ASSERT_TRUE(SmartShapeToolProc(kToolMsgDeactivate, 0));
+    EXPECT_EQ(SmartShapeTool.savedDocument, CurrentDocumentNumber);
+    ASSERT_TRUE(SmartShapeToolProc(49, 0));
+    EXPECT_EQ(SmartShapeTool.resume.shape, 3) << "the same document: the shape is resumed";
+    ASSERT_TRUE(SmartShapeToolProc(kToolMsgDeactivate, 0));
+    SmartShapeTool.savedDocument = int16_t(CurrentDocumentNumber + 1);
+    ASSERT_TRUE(SmartShapeToolProc(49, 0));
+    EXPECT_EQ(SmartShapeTool.resume, SmartShapeResumeRecord()) << "another document: nothing to resume";
+}
+
+}  // namespace smart_shape_tool_lifecycle_test
