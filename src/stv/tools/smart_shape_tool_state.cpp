@@ -4,6 +4,7 @@
 #include <new>
 #include <vector>
 
+#include "stv/shapetools/smart_shape_edit_drawing.h"
 #include "stv/shapetools/smart_shape_edit_lists.h"
 #include "stv/shapetools/whole_shape_drag.h"
 #include "velmar/services/view_services.h"
@@ -538,6 +539,12 @@ bool SmartShapeToolProc(int32_t message, LPARAM value)
         return true;
     case kToolMsgEndItemRedraw:
         SmartShapeTool.state->RefreshAllHandles();
+        // The shape being edited is drawn again as it is now, over what the
+        // view drew of its stored record, with its handles and its mark.
+        if (SmartShapeTool.state->editMode) {
+            DrawInAllSystems(SmartShapeTool.state->current, !SmartShapeTool.hosted);
+            SmartShapeTool.state->MarkActiveHandle();
+        }
         return true;
     case kToolMsgMouseMove:
         return value ? SmartShapeToolMouseMove(*reinterpret_cast<const POINT*>(value)) : false;

@@ -713,4 +713,22 @@ TEST_F(SmartShapeToolLifecycle, ActivationForgetsTheCurrentCellAndTheLyricWindow
     EXPECT_EQ(SmartShapeTool.resume, SmartShapeResumeRecord()) << "another document: nothing to resume";
 }
 
+// At the end of an item redraw the shape being edited is drawn again with
+// its handles, and its active handle is marked again.
+TEST_F(SmartShapeToolLifecycle, TheEndOfAnItemRedrawDrawsTheEditedShapeAndMarksItsHandle)
+{
+    const uint16_t line = StoreShape(kSmartShapeSolidLine, SsEndPt{1, 1, 0}, SsEndPt{1, 1, 1024});
+    AddShapeReport(line, 1, 0, Points(120, -960, 3));
+    Tool().RefreshAllHandles();
+    ASSERT_TRUE(Tool().BeginEdit(int16_t(line), 0, 1, kSsKindCentre));
+    ShowShapeHandles(line, 1);
+    ASSERT_FALSE(GroupOf(line, 1).empty());
+    UnmarkAllSelections();
+    ASSERT_TRUE(SmartShapeToolProc(kToolMsgEndItemRedraw, 0));
+    const int32_t centre = ItemOf(line, 1, kSsKindCentre);
+    ASSERT_GE(centre, 0);
+    EXPECT_TRUE(list[centre].marked);
+    EXPECT_EQ(Tool().editMode, 1) << "still open";
+}
+
 }  // namespace smart_shape_tool_lifecycle_test
