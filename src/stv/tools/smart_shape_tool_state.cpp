@@ -535,6 +535,12 @@ bool SmartShapeToolProc(int32_t message, LPARAM value)
         SmartShapeTool.state->SelectAll();
         return true;
     case kSsToolMsgItemDelete:
+        // The item's shape is the one deleted; an item that names no smart
+        // shape leaves the message to the default handling.
+        if (value)
+            SelectShapeOfItem(*reinterpret_cast<const ITEMREF*>(value), nullptr);
+        if (!SmartShapeTool.state->editMode)
+            return false;
         SmartShapeTool.state->DeleteSelectedShapes();
         return true;
     case kToolMsgEndItemRedraw:

@@ -731,4 +731,26 @@ TEST_F(SmartShapeToolLifecycle, TheEndOfAnItemRedrawDrawsTheEditedShapeAndMarksI
     EXPECT_EQ(Tool().editMode, 1) << "still open";
 }
 
+// The item-delete message deletes the shape its item names; without an
+// edited shape it is not taken.
+TEST_F(SmartShapeToolLifecycle, TheItemDeleteMessageDeletesTheItemsShapeOnly)
+{
+    const uint16_t line = StoreShape(kSmartShapeSolidLine, SsEndPt{1, 1, 0}, SsEndPt{1, 1, 1024});
+    const uint16_t other = StoreShape(kSmartShapeSolidLine, SsEndPt{2, 1, 0}, SsEndPt{2, 1, 512});
+    AddShapeReport(line, 1, 0, Points(120, -960, 3));
+    AddShapeReport(other, 1, 0, Points(120, -1260, 3));
+    Tool().RefreshAllHandles();
+    EXPECT_FALSE(SmartShapeToolProc(45, 0)) << "nothing edited, no item";
+    SMARTSHAPE shape;
+    ASSERT_TRUE(shape.Load(line));
+    Smartshape_Object identity = SmartShapeReportIdentity(shape, line);
+    identity.system = 1;
+    const Meas_Att_Smartshape_Object report(identity, 1, 1, 1, 1);
+    ITEMREF item(report);
+    EXPECT_TRUE(SmartShapeToolProc(45, reinterpret_cast<LPARAM>(&item)));
+    SMARTSHAPE gone;
+    EXPECT_FALSE(gone.Load(line)) << "the item's shape is deleted";
+    EXPECT_TRUE(gone.Load(other)) << "the other shape stays";
+}
+
 }  // namespace smart_shape_tool_lifecycle_test
