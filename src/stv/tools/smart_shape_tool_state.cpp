@@ -46,6 +46,7 @@ constexpr int32_t kSsToolActivateHosted = 2;
 constexpr int32_t kSsToolMsgSelectAll = 38;
 constexpr int32_t kSsToolMsgItemDelete = 45;
 constexpr int32_t kSsToolNudgeUndoId = 5485;
+constexpr uint32_t kSsToolNudgeViewsHint = 16;
 
 // A smart-shape handle's fields as the tool reads them.
 int32_t ItemShape(const SELECTIONS& item) { return item.keyHigh; }
@@ -283,10 +284,16 @@ bool NudgeSmartShapes(int32_t key)
     SelectionList* list = Selections();
     if (!state || !list)
         return false;
-    StartUndoEdit(kSsToolNudgeUndoId, 0, kSmartShapeToolFamily, nullptr, 0, nullptr);
     if (state->editMode) {
+        // A word extension moves by its right end.
+        if (state->current.record.GetShapeType() == kSmartShapeWordExtension) {
+            state->NudgeHandle(kSsHandleRightEnd, key, nullptr);
+            return true;
+        }
+        // The first marked handle of the shape says what moves; with none
+        // marked nothing does.
         SmartShapeAuxData aux;
-        int32_t kind = state->current.activeEnd;
+        int32_t kind = 0;
         for (const SELECTIONS& item : *list) {
             if (item.itemKind == 0)
                 break;
@@ -296,8 +303,15 @@ bool NudgeSmartShapes(int32_t key)
                 break;
             }
         }
+        if (kind == 0)
+            return true;
+        StartUndoEdit(kSsToolNudgeUndoId, 0, kSmartShapeToolFamily, nullptr, 0, nullptr);
         state->NudgeHandle(kind, key, &aux);
-    } else {
+        EndUndoEdit(0, 0);
+        return true;
+    }
+    StartUndoEdit(kSsToolNudgeUndoId, 0, kSmartShapeToolFamily, nullptr, 0, nullptr);
+    {
         const NUDGEDELTA step = NUDGEDELTA::FromArrowKey(key);
         std::vector<std::pair<int32_t, int32_t>> moved;
         for (int32_t i = 0; i < list->GetCount(); ++i) {
@@ -312,6 +326,7 @@ bool NudgeSmartShapes(int32_t key)
             MoveShapeInSystem(int16_t(shape), int16_t(system), step, true);
     }
     EndUndoEdit(0, 0);
+    UpdateDocumentViews(kSsToolNudgeViewsHint);
     return true;
 }
 

@@ -753,4 +753,32 @@ TEST_F(SmartShapeToolLifecycle, TheItemDeleteMessageDeletesTheItemsShapeOnly)
     EXPECT_TRUE(gone.Load(other)) << "the other shape stays";
 }
 
+// An arrow key while a shape is edited moves what its first marked handle
+// names, in one undo step; with no handle of the shape marked nothing moves
+// and no step is recorded.
+TEST_F(SmartShapeToolLifecycle, AnArrowKeyWhileEditingMovesOnlyWhatAMarkedHandleNames)
+{
+    const uint16_t line = StoreShape(kSmartShapeSolidLine, SsEndPt{1, 1, 0}, SsEndPt{1, 1, 1024});
+    AddShapeReport(line, 1, 0, Points(120, -960, 3));
+    Tool().RefreshAllHandles();
+    ASSERT_TRUE(Tool().BeginEdit(int16_t(line), 0, 1, kSsKindCentre));
+    ShowShapeHandles(line, 1);
+    UnmarkAllSelections();
+    SMARTSHAPE before;
+    ASSERT_TRUE(before.Load(line));
+    const size_t steps = History().size();
+    TM_KEYDOWN_DATA key;
+    key.keyCode = uint32_t(kArrowKeyRight);
+    EXPECT_TRUE(SmartShapeToolProc(kToolMsgKeyDown, reinterpret_cast<LPARAM>(&key)));
+    SMARTSHAPE after;
+    ASSERT_TRUE(after.Load(line));
+    EXPECT_FALSE(after.Differs(before)) << "nothing marked, nothing moved";
+    EXPECT_EQ(History().size(), steps);
+    const int32_t end = ItemOf(line, 1, kSsKindEnd);
+    ASSERT_GE(end, 0);
+    list[end].marked = true;
+    EXPECT_TRUE(SmartShapeToolProc(kToolMsgKeyDown, reinterpret_cast<LPARAM>(&key)));
+    EXPECT_EQ(History().size(), steps + 1) << "one step";
+}
+
 }  // namespace smart_shape_tool_lifecycle_test
