@@ -22,7 +22,16 @@
 #include "velmar/entry/tgraf.h"
 #include "velmar/entry/tgraf_save.h"
 #include "velmar/entrydraw/key_spec.h"
+#include "velmar/expressions/meas_expr_assign.h"
+#include "velmar/layout/gfhold.h"
 #include "velmar/layout/timesig.h"
+#include "velmar/layout/mspec.h"
+#include "velmar/measuredraw/measure_draw_options.h"
+#include "velmar/measuredraw/shown_clef.h"
+#include "velmar/measuredraw/staff_measure_frame.h"
+#include "velmar/reports/staff_system_info.h"
+#include "velmar/view/cell_redraw.h"
+#include "velmar/view/view_position.h"
 #include "velmar/layout/cursor_staff_pos.h"
 #include "velmar/entry/measure_staff_info.h"
 #include "velmar/reports/entry_report_list.h"
@@ -276,6 +285,40 @@ bool ScEraseDrawnItem(TGRAF& frame, const SimpleCellClick& click, const TIMESIG&
         return true;
     }
     return false;
+}
+
+// The layers of a staff measure that hold a frame.
+int32_t ScLayersUsed(int16_t staff, int16_t measure)
+{
+    GFHOLD holder;
+    if (!holder.Load(uint16_t(staff), uint16_t(measure)))
+        return 0;
+    int32_t used = 0;
+    for (const int16_t frame : holder.frames)
+        used += frame != 0 ? 1 : 0;
+    return used;
+}
+
+// The expressions attached at an erased entry's start go with it: those of
+// the staff in the current layer, and those of no layer while the staff
+// uses at most one layer in the measure.
+void ScDeleteExpressionsAt(int16_t staff, int16_t measure, int32_t start)
+{
+    const bool oneLayer = ScLayersUsed(staff, measure) <= 1;
+    const int16_t current = int16_t(GetCurrentLayer() + 1);
+    bool deleted = false;
+    for (int16_t i = int16_t(CountMeasExprAssigns(measure) - 1); i >= 0; --i) {
+        MEASEXPRASSIGN assignment;
+        if (!assignment.Load(measure, i) || assignment.GetMeasurePos() != start)
+            continue;
+        if (assignment.GetStaff(0, false) != staff)
+            continue;
+        const int16_t layer = int16_t(assignment.flag & kExprAssignLayerMask);
+        if (layer == current || (layer == 0 && oneLayer))
+            deleted = DeleteMeasExprAssign(measure, i) || deleted;
+    }
+    if (deleted)
+        UpdateMeasureExprFlag(measure);
 }
 
 // The clicked pitch is the written one; on a staff shown transposed it
@@ -598,8 +641,10 @@ bool PlaceSimpleEntryInMeasure(TGRAF& frame, const SimplePlacementRequest& reque
         if (clickedNote >= 0 && e->noteCount > 1) {
             e->DeleteNote(clickedNote, true, false);
         } else {
+            const int32_t start = e->elapsed;
             frame.DeleteEntry(index, true, true, true);
             frame.CalcElapsedAndDurations(0);
+            ScDeleteExpressionsAt(staff, measure, start);
             e = nullptr;
         }
         ScClearSelection();
@@ -661,9 +706,133 @@ bool PlaceSimpleEntryInMeasure(TGRAF& frame, const SimplePlacementRequest& reque
     return changed;
 }
 
+namespace {
+
+// The click the staff-measure pass is reading while it prepares the cell's
+// frame; null at all other times.
+struct ScPassClick {
+    const SimplePlacementRequest* request = nullptr;
+    const IMTRACKER* tracker = nullptr;
+    POINT device{0, 0};
+    bool shift = false;
+    bool control = false;
+    bool called = false;
+    bool changed = false;
+    int32_t selected = -1;  // the index of the entry that holds the selection
+};
+ScPassClick* ScReading = nullptr;
+
+// The pass's frame handler: the frame of the clicked cell, laid out as it
+// is drawn, tells what the click hit; the pass stores a changed frame.
+bool ScPlaceInPass(StaffMeasureFrameCall& call)
+{
+    ScPassClick* reading = ScReading;
+    if (!reading || !call.frame || !call.keySpec || !call.timeSig || call.staff != reading->tracker->staff ||
+        call.measure != reading->tracker->measure)
+        return false;
+    reading->called = true;
+    TGRAF& frame = *call.frame;
+    const KeySpec& key = *call.keySpec;
+    SimpleCellClick click;
+    click.staff = call.staff;
+    click.measure = call.measure;
+    click.shift = reading->shift;
+    click.control = reading->control;
+    // The frame holds the pitches as they are shown: the clicked written
+    // pitch goes in as it is, and the pass stores it back at sounding pitch.
+    click.displacement =
+        ClickToPitch(*reading->tracker, reading->device, key, click.alteration, click.string, &click.position);
+    click.hasPage = true;
+    click.page = TrackerDeviceToPage(*reading->tracker, reading->device);
+    bool missed = true;
+    const int16_t hit = frame.HitTestEntriesAtPoint(reading->device, &missed, true);
+    click.entry = hit;
+    click.onEntry = hit >= 0 && !missed;
+    click.position = click.onEntry || hit >= 0 ? frame.GetEntry(hit)->elapsed : frame.GetDuration();
+    if (!(GetSimpleEntryState().flags & kSimpleAccidentalGroup) && click.string == 0) {
+        const int16_t carried = frame.FindPrecedingNoteValue(click.position, click.displacement, &key);
+        if (carried != 0)
+            click.alteration = carried;
+    }
+    reading->changed = PlaceSimpleEntryInMeasure(frame, *reading->request, click, key, *call.timeSig);
+    for (int32_t i = 0; i < frame.GetEntryCount() && reading->selected < 0; ++i)
+        if (frame.GetEntry(i)->HasSelection())
+            reading->selected = i;
+    return reading->changed;
+}
+
+// Runs the staff-measure pass of the tracker's cell with the click; false
+// when the cell's system is not laid out on the current tracker list (the
+// click is then read from the cell's positions).
+bool ScRunPlacementPass(const SimplePlacementRequest& request, const IMTRACKER& tracker, POINT device, bool shift,
+                        bool control, bool* changed)
+{
+    IMTREPORTLIST* list = GetCurrentTrackerList();
+    if (!list)
+        return false;
+    StaffSystemInfo* system = nullptr;
+    for (StaffSystemInfo& element : list->systems)
+        if (element.system == tracker.system && element.owner) {
+            system = &element;
+            break;
+        }
+    MSPEC mspec;
+    if (!system || !mspec.Load(tracker.measure))
+        return false;
+    // A duration entered into a staff measure without a frame holder: the
+    // holder is made first, with the clef in effect at the measure's start.
+    if (!request.selectOnly && GetSimpleEntryState().TestFlags(kSimpleNoteDuration | kSimpleRestDuration)) {
+        GFHOLD holder;
+        if (!holder.Load(uint16_t(tracker.staff), uint16_t(tracker.measure))) {
+            GFHOLD made;
+            made.clef = GetClefAtPosition(tracker.staff, tracker.measure, 0);
+            made.Save(uint16_t(tracker.staff), uint16_t(tracker.measure));
+        }
+    }
+    ScPassClick reading;
+    reading.request = &request;
+    reading.tracker = &tracker;
+    reading.device = device;
+    reading.shift = shift;
+    reading.control = control;
+    ScPassClick* keptReading = ScReading;
+    ScReading = &reading;
+    const StaffMeasureFrameHandler keptHandler = GetStaffMeasureFrameHandler();
+    SetStaffMeasureFrameHandler(&ScPlaceInPass);
+    MeasureDrawOptions options;
+    options.selection.mode = request.selectOnly ? kMeasureSelectionPrepare : kMeasureSelectionEdit;
+    const ViewPosition position = CellViewPosition(tracker, tracker.measure);
+    const float stretch = float(system->spec.GetHorzPercent() / 100.0);
+    DrawStaffMeasureFrames(*system, list, position, tracker.staff, 0, system->top, tracker.left, mspec, stretch,
+                           false, 0, 0, true, options, nullptr, 0);
+    SetStaffMeasureFrameHandler(keptHandler);
+    ScReading = keptReading;
+    if (!reading.called)
+        return false;
+    *changed = reading.changed;
+    if (reading.changed) {
+        // The selection names the entry by its number, known once stored.
+        TGRAF saved;
+        LoadLayerFrameForEdit(saved, tracker.staff, tracker.measure, GetCurrentLayer());
+        if (reading.selected >= 0 && reading.selected < saved.GetEntryCount()) {
+            const TENTRY* e = saved.GetEntry(reading.selected);
+            NoteSelection& selection = GetNoteSelection();
+            selection.entryNumber = e->entryNumber;
+            selection.end = e->elapsed + e->actualDuration;
+            GetSimpleEntryState().currentEntryEnd = selection.end;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
 bool ClickInMeasureCell(const SimplePlacementRequest& request, const IMTRACKER& tracker, POINT device, bool shift,
                         bool control)
 {
+    bool passChanged = false;
+    if (ScRunPlacementPass(request, tracker, device, shift, control, &passChanged))
+        return passChanged;
     SimpleCellClick click;
     click.staff = tracker.staff;
     click.measure = tracker.measure;

@@ -1,8 +1,8 @@
 // Simple entry with the mouse: a click in a staff measure places, changes or
 // erases a note or rest at the clicked pitch and time, as the palette asks;
-// the right button only selects. The click is read against the on-screen
-// cell of the staff measure (its tracker): the time from the cell's
-// positions, the pitch from the height above the staff's reference line.
+// the right button only selects. The click is read while the clicked staff
+// measure's frame is laid out as it is drawn: the entry under it from that
+// layout, the pitch from the height above the staff's reference line.
 // UI thread only.
 #pragma once
 
@@ -67,8 +67,12 @@ bool ApplyPaletteAccidental(ENOTE& note, uint32_t bits, const KeySpec& key, TENT
 bool PlaceSimpleEntryInMeasure(TGRAF& frame, const SimplePlacementRequest& request, const SimpleCellClick& click,
                                const KeySpec& key, const TIMESIG& timeSig);
 
-// The measure-cell click routine as it stands so far: the click read against
-// the tracker's cell, the frame loaded, placed and saved back.
+// The measure-cell click routine: the staff-measure pass prepares the
+// clicked cell's frame as it is drawn, the click is read against that
+// layout (the entry under it, the pitch at its height) and the pass stores
+// the changed frame. A cell whose system is not laid out on the current
+// tracker list is read against the cell's positions, the frame loaded,
+// placed and saved back.
 bool ClickInMeasureCell(const SimplePlacementRequest& request, const IMTRACKER& tracker, POINT device, bool shift,
                         bool control);
 

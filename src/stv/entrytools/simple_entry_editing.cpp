@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "stv/entrytools/sc_simple_tuplet_dialog.h"
+#include "velmar/playback/entry_midi_input.h"
 #include "stv/entrytools/simple_entry_caret.h"
 #include "stv/entrytools/simple_entry_state.h"
 #include "stv/entrytools/staff_tracker_access.h"
@@ -339,6 +340,17 @@ bool SimpleMidiPlayerOnToolMessage(int32_t message, int32_t value)
     else if ((message == 1 || message == 12 || message == 23) && value != 2)
         VelmarMidiPlayer::DestroyInstance();
     return true;
+}
+
+EntryMidiInputState& GetEntryMidiInput()
+{
+    static EntryMidiInputState state;
+    return state;
+}
+
+void StopSimpleMidiNoteInput()
+{
+    StopEntryMidiInput(GetEntryMidiInput());
 }
 
 void RewriteEntryContent(TGRAF& frame, int16_t index, int16_t staff, int16_t measure, bool audition, bool rest,

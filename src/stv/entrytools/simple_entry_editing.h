@@ -45,6 +45,12 @@ bool SimpleCaretCommand(int32_t command);
 // Every note of a note entry played at once (play-notes option, player up).
 void AuditionEntry(const TENTRY& entry, int16_t note, int16_t staff, const KeySpec& key, bool percussion);
 bool SimpleMidiPlayerOnToolMessage(int32_t message, int32_t value);
+// The MIDI note input of note entry: the one driver state the simple-entry
+// side owns. Stopping leaves it alone when it does not run; nothing in
+// simple entry starts it.
+struct EntryMidiInputState;
+EntryMidiInputState& GetEntryMidiInput();
+void StopSimpleMidiNoteInput();
 
 // The simple tuplet: a tuplet starting at the entry made (3 in the space of
 // 2 of the entry's unit by default, rests appended to fill it), or the

@@ -223,6 +223,7 @@ bool SimpleMenuCommand(int32_t item)
         // The menu only stops MIDI note input, the player released and
         // restarted around it.
         SimpleMidiPlayerOnToolMessage(23, 0);
+        StopSimpleMidiNoteInput();
         SetSimpleMidiInput(false);
         SimpleMidiPlayerOnToolMessage(22, 0);
         return true;
@@ -233,7 +234,7 @@ bool SimpleMenuCommand(int32_t item)
     case 58567: {
         // The player is let go while the dialog runs.
         SimpleMidiPlayerOnToolMessage(23, 0);
-        SetSimpleMidiInput(false);
+        StopSimpleMidiNoteInput();
         const bool caretBefore = GetSimpleUseCaret();
         SCSimpleOptionsDialog dialog;
         if (dialog.DoModal() == 1 && GetSimpleUseCaret() != caretBefore)

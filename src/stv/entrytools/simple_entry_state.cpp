@@ -865,6 +865,16 @@ bool DrawPercussionNoteTypeText(EGraphicsContext* context, int16_t type, float x
     return true;
 }
 
+int32_t PercussionLabelY(const ERECT& entryRect, const IMTRACKER& tracker)
+{
+    // Above the entry, and never inside the staff.
+    const int32_t entryTop = entryRect.IsEmpty() ? entryRect.top : RoundHalfAwayToInt32(entryRect.top / 64.0);
+    const double system = tracker.systemScale > 0.0f ? tracker.systemScale : 100.0;
+    const double staff = tracker.staffScale > 0.0f ? tracker.staffScale : 100.0;
+    const int32_t staffTop = RoundHalfAwayToInt32(double(tracker.topLineY) * system * staff / 10000.0);
+    return std::max(entryTop, staffTop);
+}
+
 bool DrawPercussionNoteLabel()
 {
     constexpr int32_t kSelectedItemColour = 18;
@@ -896,10 +906,8 @@ bool DrawPercussionNoteLabel()
     if (rect.IsEmpty())
         return false;
     const float x = float(rect.left) / 64.0f;
-    // Above the entry, and never inside the staff.
-    const int32_t entryTop = RoundHalfAwayToInt32(rect.top / 64.0);
     const float scale = tracker.staffScale > 0.0f ? tracker.staffScale : 100.0f;
-    const float y = float(std::max(entryTop, tracker.topLineY));
+    const auto y = float(PercussionLabelY(rect, tracker));
     const float keptScaling = GlobalGState.GetFontScaling();
     GlobalGState.SetFontScaling(scale, true);
     const bool drawn = DrawPercussionNoteTypeText(context, type, x, y, cell.staff, int16_t(GetCurrentLayer()));

@@ -230,3 +230,10 @@ bool DrawPercussionNoteTypeText(EGraphicsContext* context, int16_t type, float x
 // for a selection the caret is parked on, not while the caret is merely
 // hidden for an edit. True when it drew.
 bool DrawPercussionNoteLabel();
+// The label's baseline (page VVPU, y up): the higher of the entry's drawn
+// top (1/64 VVPU, rounded half away from zero; the empty rectangle's
+// sentinel passes as it is) and the staff's top line as the tracker keeps
+// it, in staff units, brought to the page by its system and staff scales.
+struct ERECT;
+struct IMTRACKER;
+int32_t PercussionLabelY(const ERECT& entryRect, const IMTRACKER& tracker);

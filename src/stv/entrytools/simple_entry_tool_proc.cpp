@@ -89,6 +89,8 @@ void SeDeactivate()
 {
     SimpleEntryCaret& caret = GetSimpleEntryCaret();
     caret.Deactivate();
+    if (!SeTheProcState.suspended)
+        StopSimpleMidiNoteInput();
     if (TheToolDispatchState.nestingState == 3)
         return;
     if (!SeTheProcState.suspended) {
@@ -254,6 +256,7 @@ bool SimpleEntryToolProc(int32_t message, LPARAM value)
     case kToolMsgAppActivate:
         return true;
     case kSimpleMsgAppDeactivate:
+        StopSimpleMidiNoteInput();
         return true;
     case kToolMsgAdjustMenus:
         if (value)

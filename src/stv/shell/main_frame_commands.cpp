@@ -10,6 +10,7 @@
 #include "stv/shell/document_commands.h"
 #include "stv/shell/help_commands.h"
 #include "stv/shell/main_frame.h"
+#include "stv/tools/smart_shape_placement_dialog.h"
 #include "stv/shell/midi_driver_start.h"
 #include "stv/shell/notexio_commands.h"
 #include "stv/shell/printing.h"
@@ -488,6 +489,14 @@ FrameCommandState FrameCommand(CMainFrame& frame, UINT id, bool run)
             // Switched on with a score window current: the layout catches up.
             if (GetProgramOptionValue(kOptionAutoLayout221) != 0 && GetMusicWindowItem(kMusicWindowFrameItem))
                 DoUpdateLayoutCommand(false, false, true);
+        }
+        return state;
+    case kSmartShapePlacementCommand:
+        // The dialog edits the options of the current document.
+        state.enabled = CurrentDocumentNumber > 0;
+        if (run && state.enabled) {
+            ToolBracket deactivated(ToolBracket::kDeactivate);
+            RunSmartShapePlacementDialog(MainWindowHandle);
         }
         return state;
     case kCommandItemSelectionSwitch:

@@ -4,9 +4,13 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "stv/tools/smart_shape_placement_preview.h"
 #include "stv/tools/smart_shape_placement_state.h"
 #include "velmar/db/undo_edit.h"
+#include "velmar/options/curve_resolution.h"
 #include "velmar/options/document_options.h"
+#include "velmar/options/slur_options.h"
+#include "velmar/util/app_globals.h"
 #include "velmar/services/view_services.h"
 #include "velmar/util/dialog_bool.h"
 #include "velmar/util/dialog_items.h"
@@ -28,14 +32,13 @@ constexpr int kPdEditItems[] = {kPlacementStartX, kPlacementStartY, kPlacementEn
 // The list notifies the dialog of a new selection with this code.
 constexpr int kPdListSelected = 1;
 
-// The example notes: a notehead this wide (VVPU at 100 %), the margins a
-// share of the width, the shape's control height a third of its chord
-// within these bounds.
-constexpr int32_t kPdHeadWidth = 24;
-constexpr int32_t kPdMinControl = 24;
-constexpr int32_t kPdMaxControl = 48;
-constexpr int32_t kPdNotesAboveMiddle = 48;
 constexpr double kPdBendFactor = 0.68;
+// The first situation picture of each kind; one picture a row.
+constexpr int32_t kPdFirstPicture[kPlacementKinds] = {160, 180, 200, 210};
+constexpr int32_t kPdMostRows = 15;
+// What the run sets for itself: curves flattened finely, slurs not bent
+// round obstacles.
+constexpr int16_t kPdCurveResolution = 128;
 
 SmartShapePlacementState* PdCurrent = nullptr;
 
@@ -43,6 +46,9 @@ struct PdDialog {
     SmartShapePlacementState state;
     HWND dialog = nullptr;
     int32_t unit = 0;
+    // The situation pictures of the four kinds, a row each; null where a
+    // picture is missing.
+    HBITMAP pictures[kPlacementKinds][kPdMostRows] = {};
     // The preview drag: the region held and the last accepted point.
     int32_t dragRegion = -1;
     POINT dragLast{0, 0};
@@ -60,32 +66,6 @@ double PdPixelsPerVvpu(HDC dc)
 double PdFactor(const SmartShapePlacementState& state)
 {
     return state.kind == kStylePairBendCurve ? kPdBendFactor : 1.0;
-}
-
-int32_t PdNoteCount(const SmartShapePlacementState& state)
-{
-    // The last two bend-curve situations bend a single note.
-    return state.kind == kStylePairBendCurve && state.selectedRow >= 5 ? 1 : 2;
-}
-
-const SSCONNECTROW* PdStyle(const STYLE_PAIR& pair, int32_t end)
-{
-    const int32_t index = pair.GetStyleIndex(end);
-    return pair.IsValidIndex(index) ? pair.GetStyle(index) : nullptr;
-}
-
-int32_t PdDirection(const SmartShapePlacementState& state)
-{
-    switch (state.kind) {
-    case kStylePairSlur:
-        return state.slurContext.direction;
-    case kStylePairTabSlide:
-        return state.tabSlideContext.direction;
-    case kStylePairGlissando:
-        return state.glissandoContext.direction;
-    default:
-        return state.bendCurveContext.direction;
-    }
 }
 
 void PdShowValues(PdDialog& pd)
@@ -169,8 +149,24 @@ void PdAfterListChange(PdDialog& pd)
 
 // ---- The situation list ----
 
-void PdPaintList(HWND control, HDC dc, const SmartShapePlacementState& state)
+// A picture drawn centred in a cell.
+void PdDrawPicture(HDC dc, HBITMAP picture, const RECT& cell)
 {
+    BITMAP info{};
+    if (!picture || GetObjectA(picture, int(sizeof info), &info) == 0)
+        return;
+    HDC source = CreateCompatibleDC(dc);
+    HGDIOBJ kept = SelectObject(source, picture);
+    const int32_t x = cell.left + (cell.right - cell.left - info.bmWidth) / 2;
+    const int32_t y = cell.top + (cell.bottom - cell.top - info.bmHeight) / 2;
+    BitBlt(dc, x, y, info.bmWidth, info.bmHeight, source, 0, 0, SRCCOPY);
+    SelectObject(source, kept);
+    DeleteDC(source);
+}
+
+void PdPaintList(HWND control, HDC dc, const PdDialog& pd)
+{
+    const SmartShapePlacementState& state = pd.state;
     RECT client{};
     GetClientRect(control, &client);
     FillRect(dc, &client, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
@@ -180,8 +176,9 @@ void PdPaintList(HWND control, HDC dc, const SmartShapePlacementState& state)
         if (row > state.rowCount)
             break;
         const RECT cell{client.left, client.top + k * rowHeight, client.right, client.top + (k + 1) * rowHeight};
-        // The situation pictures come from the resource library; a missing
-        // one leaves its row empty.
+        // A missing picture leaves its row empty.
+        if (state.kind >= 1 && state.kind <= kPlacementKinds && row <= kPdMostRows)
+            PdDrawPicture(dc, pd.pictures[state.kind - 1][row - 1], cell);
         if (row == state.selectedRow) {
             HPEN pen = CreatePen(PS_SOLID, 3, RGB(0, 0, 0));
             HGDIOBJ keptPen = SelectObject(dc, pen);
@@ -202,7 +199,7 @@ INT_PTR PdListProc(HWND control, UINT message, WPARAM wParam, LPARAM lParam, voi
         PAINTSTRUCT paint{};
         HDC dc = BeginPaint(control, &paint);
         if (dc && pd)
-            PdPaintList(control, dc, pd->state);
+            PdPaintList(control, dc, *pd);
         EndPaint(control, &paint);
         ValidateRect(control, nullptr);
         return 0;
@@ -242,9 +239,24 @@ INT_PTR PdPreviewProc(HWND control, UINT message, WPARAM wParam, LPARAM lParam, 
         PAINTSTRUCT paint{};
         HDC dc = BeginPaint(control, &paint);
         if (dc && pd) {
+            // Drawn off screen at the client's size, then copied over.
             RECT client{};
             GetClientRect(control, &client);
-            PaintPlacementPreview(pd->state, dc, client.right - client.left, client.bottom - client.top);
+            const int32_t width = client.right - client.left;
+            const int32_t height = client.bottom - client.top;
+            HDC memory = CreateCompatibleDC(dc);
+            HBITMAP bitmap = CreateCompatibleBitmap(dc, std::max(1, width), std::max(1, height));
+            HGDIOBJ kept = SelectObject(memory, bitmap);
+            PlacementPreviewLayout layout;
+            DrawPlacementPreview(pd->state, memory, width, height, &layout);
+            BitBlt(dc, 0, 0, width, height, memory, 0, 0, SRCCOPY);
+            SelectObject(memory, kept);
+            DeleteObject(bitmap);
+            DeleteDC(memory);
+            pd->state.previewReports[0] = layout.reports[0];
+            pd->state.previewReports[1] = layout.reports[1];
+            if (layout.ends)
+                pd->state.ComputeRegions(layout.start.x, layout.end.x, width, height, PdFactor(pd->state));
         }
         EndPaint(control, &paint);
         ValidateRect(control, nullptr);
@@ -408,94 +420,66 @@ SmartShapePlacementState* GetCurrentPlacementState()
 bool PlacementPreviewEnds(const SmartShapePlacementState& state, int32_t width, int32_t height, POINT* start,
                           POINT* end)
 {
-    const STYLE_PAIR* pair = state.Pair();
-    if (!pair || width <= 0 || height <= 0)
+    if (width <= 0 || height <= 0)
         return false;
-    const double perVvpu = PdPixelsPerVvpu(nullptr);
-    const double factor = PdFactor(state);
-    const auto widthVvpu = int32_t(width / perVvpu);
-    const auto margin = int32_t(widthVvpu * 15 / (100.0 * factor));
-    const int32_t usable = std::max<int32_t>(kPdHeadWidth, widthVvpu - 2 * margin);
-    const int32_t notes = PdNoteCount(state);
-    const int32_t firstX = margin + PlacementPreviewNoteX(usable, kPdHeadWidth, notes, 0) + kPdHeadWidth / 2;
-    const int32_t lastX = margin + PlacementPreviewNoteX(usable, kPdHeadWidth, notes, notes - 1) + kPdHeadWidth / 2;
-    // VVPU from the bottom, y up; the notes' lift is a page distance, not
-    // scaled with the preview.
-    const int32_t middleY = int32_t(height / perVvpu / 2) + int32_t(kPdNotesAboveMiddle * 100 / kPlacementPreviewScale);
-    const SSCONNECTROW* from = PdStyle(*pair, 0);
-    const SSCONNECTROW* to = PdStyle(*pair, 1);
-    const auto device = [&](int32_t x, int32_t y) {
-        return POINT{int32_t(std::lround(x * perVvpu)), height - int32_t(std::lround(y * perVvpu))};
-    };
+    // Drawn once where nobody sees it: the ends are where the drawing put
+    // them.
+    HDC screen = GetDC(nullptr);
+    HDC dc = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, width, height);
+    HGDIOBJ kept = SelectObject(dc, bitmap);
+    PlacementPreviewLayout layout;
+    DrawPlacementPreview(state, dc, width, height, &layout);
+    SelectObject(dc, kept);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    ReleaseDC(nullptr, screen);
+    if (!layout.ends)
+        return false;
     if (start)
-        *start = device(firstX + (from ? from->x : 0), middleY + (from ? from->y : 0));
+        *start = layout.start;
     if (end)
-        *end = device(lastX + (to ? to->x : 0), middleY + (to ? to->y : 0));
+        *end = layout.end;
     return true;
 }
 
 void PaintPlacementPreview(const SmartShapePlacementState& state, HDC dc, int32_t width, int32_t height)
 {
-    const RECT all{0, 0, width, height};
-    FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
-    POINT start{};
-    POINT end{};
-    if (!PlacementPreviewEnds(state, width, height, &start, &end))
-        return;
-    const double perVvpu = PdPixelsPerVvpu(dc);
-    const double factor = PdFactor(state);
-    HPEN pen = CreatePen(PS_SOLID, std::max(1, int(std::lround(perVvpu))), RGB(0, 0, 0));
-    HGDIOBJ keptPen = SelectObject(dc, pen);
-    HGDIOBJ keptBrush = SelectObject(dc, GetStockObject(BLACK_BRUSH));
-    const int32_t middle = height / 2 - int32_t(std::lround(kPdNotesAboveMiddle * 100 / kPlacementPreviewScale * perVvpu));
-    // The staff under the notes of the kinds that are played on one.
-    if (state.kind != kStylePairSlur) {
-        const int32_t space = int32_t(std::lround(24 * perVvpu * factor));
-        for (int line = -2; line <= 2; ++line) {
-            MoveToEx(dc, 0, middle + line * space, nullptr);
-            LineTo(dc, width, middle + line * space);
-        }
-    }
-    // The example notes at the ends' own notes.
-    const int32_t rx = int32_t(std::lround(kPdHeadWidth / 2.0 * perVvpu * factor));
-    const int32_t ry = std::max(2, rx * 2 / 3);
-    const STYLE_PAIR* pair = state.Pair();
-    const SSCONNECTROW* from = pair ? PdStyle(*pair, 0) : nullptr;
-    const SSCONNECTROW* to = pair ? PdStyle(*pair, 1) : nullptr;
-    const int32_t firstX = start.x - int32_t(std::lround((from ? from->x : 0) * perVvpu));
-    const int32_t lastX = end.x - int32_t(std::lround((to ? to->x : 0) * perVvpu));
-    Ellipse(dc, firstX - rx, middle - ry, firstX + rx, middle + ry);
-    if (PdNoteCount(state) > 1)
-        Ellipse(dc, lastX - rx, middle - ry, lastX + rx, middle + ry);
-    // The shape: a curve whose height is a third of its chord, within
-    // bounds, bending the way the pair's context does.
-    const double chordVvpu = std::abs(end.x - start.x) / perVvpu;
-    int32_t lift = std::clamp<int32_t>(int32_t(chordVvpu / 3), kPdMinControl, kPdMaxControl);
-    if (PdDirection(state) == -1)
-        lift = -lift;
-    const auto liftPx = int32_t(std::lround(lift * perVvpu));
-    const POINT curve[4] = {start,
-                            POINT{start.x + (end.x - start.x) / 3, start.y - liftPx},
-                            POINT{start.x + 2 * (end.x - start.x) / 3, end.y - liftPx},
-                            end};
-    PolyBezier(dc, curve, 4);
-    SelectObject(dc, keptBrush);
-    SelectObject(dc, keptPen);
-    DeleteObject(pen);
+    DrawPlacementPreview(state, dc, width, height, nullptr);
 }
 
 bool RunSmartShapePlacementDialog(HWND parent)
 {
     PdDialog pd;
     PdCurrent = &pd.state;
+    HINSTANCE library = reinterpret_cast<HINSTANCE>(ResourceLibraryHandle);
+    for (int32_t kind = 1; kind <= kPlacementKinds; ++kind) {
+        const int32_t rows = std::min(GetStylePairCount(kind), kPdMostRows);
+        for (int32_t row = 1; row <= rows; ++row)
+            pd.pictures[kind - 1][row - 1] =
+                LoadBitmapA(library, MAKEINTRESOURCEA(kPdFirstPicture[kind - 1] + row - 1));
+    }
     SaveDocumentOptions();
     StartUndoEdit(kSmartShapePlacementUndoId, 0, 0, nullptr, 0, nullptr);
+    const int16_t keptResolution = GetCurveResolution();
+    const bool keptAvoidance = SlurOptions.avoidCollisions;
+    SetCurveResolution(std::max(keptResolution, kPdCurveResolution));
+    SlurOptions.avoidCollisions = false;
     const bool ok = RunDialogBoxBool(kSmartShapePlacementDialogId, PdDialogCallback, parent, &pd, nullptr);
+    // The run's own settings go before anything is stored.
+    SetCurveResolution(keptResolution);
+    SlurOptions.avoidCollisions = keptAvoidance;
     if (ok) {
         SaveDocumentOptions();
         UpdateDocumentViews(0);
     }
     EndUndoEdit(ok ? 1 : 0, 0);
+    for (auto& kind : pd.pictures)
+        for (HBITMAP& picture : kind)
+            if (picture) {
+                DeleteObject(picture);
+                picture = nullptr;
+            }
     PdCurrent = nullptr;
     return ok;
 }

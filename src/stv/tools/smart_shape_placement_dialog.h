@@ -20,16 +20,22 @@ constexpr int32_t kTabSlideDescriptionStrings = 8208;
 // The preview is drawn at four times the page size.
 constexpr float kPlacementPreviewScale = 400.0f;
 
-// Runs the dialog; true after OK.
+// The command that opens the dialog from the main window's menu.
+constexpr uint32_t kSmartShapePlacementCommand = 53158;
+// Runs the dialog; true after OK. For the run curves are flattened at the
+// finest resolution and slurs are not bent round obstacles; both settings
+// are put back before anything is stored.
 bool RunSmartShapePlacementDialog(HWND parent);
 
 // The state of the dialog being run; null outside a run.
 SmartShapePlacementState* GetCurrentPlacementState();
 
 // The preview's two end points (device units of the preview) for the state's
-// selected pair in a client area of the size; false without a pair.
+// selected pair in a client area of the size, where a drawing of the
+// preview puts them; false without a pair or without both notes drawn.
 bool PlacementPreviewEnds(const SmartShapePlacementState& state, int32_t width, int32_t height, POINT* start,
                           POINT* end);
 // Paints the preview of the state into the device context (white ground,
-// the example notes, the shape between their ends).
+// the example notes drawn by entry drawing, the shape between their ends
+// drawn by smart-shape drawing).
 void PaintPlacementPreview(const SmartShapePlacementState& state, HDC dc, int32_t width, int32_t height);

@@ -108,6 +108,8 @@ public:
     SSDRAWCONTEXT_TABSLIDE tabSlideContext;
     SSDRAWCONTEXT_GLISSANDO glissandoContext;
     SSDRAWCONTEXT_BENDCURVE bendCurveContext;
+    // What the preview's last drawing reported of its first and last note.
+    ENTREPORT previewReports[2];
 
 private:
     void ResetList(int32_t newKind, int32_t row, int32_t top);

@@ -4,13 +4,19 @@
 #include <new>
 #include <vector>
 
+#include "stv/shapetools/smart_shape_edit_drawing.h"
 #include "stv/shapetools/smart_shape_edit_lists.h"
 #include "stv/shapetools/whole_shape_drag.h"
 #include "velmar/services/view_services.h"
+#include "stv/shell/music_view_cursor.h"
 #include "stv/tools/smart_shape_tool.h"
 #include "stv/tools/stv_tool_manager.h"
 #include "stv/tools/tool_messages.h"
+#include "stv/ui/mouse_drag.h"
+#include "velmar/db/current_state.h"
 #include "velmar/db/undo_edit.h"
+#include "velmar/reports/current_tracker.h"
+#include "velmar/expressions/metatools.h"
 #include "velmar/options/slur_options.h"
 #include "velmar/util/tool_key_messages.h"
 #include "velmar/view/selection_list.h"
@@ -41,6 +47,7 @@ constexpr int32_t kSsToolActivateHosted = 2;
 constexpr int32_t kSsToolMsgSelectAll = 38;
 constexpr int32_t kSsToolMsgItemDelete = 45;
 constexpr int32_t kSsToolNudgeUndoId = 5485;
+constexpr uint32_t kSsToolNudgeViewsHint = 16;
 
 // A smart-shape handle's fields as the tool reads them.
 int32_t ItemShape(const SELECTIONS& item) { return item.keyHigh; }
@@ -100,6 +107,14 @@ bool ActivateSmartShapeTool()
         return false;
     if (SelectionList* list = Selections())
         list->Clear(!SmartShapeTool.hosted);
+    // Back in the lyric window of another document, the shape to resume
+    // is no longer there.
+    if (SmartShapeTool.lyricWindow && SmartShapeTool.savedDocument != CurrentDocumentNumber)
+        SmartShapeTool.resume = SmartShapeResumeRecord();
+    SetCurrentTracker(-1);
+    SmartShapeTool.clientRect = RECT{0, 0, 0, 0};
+    if (HWND view = GetMusicWindowItem(kMusicViewItem))
+        GetClientRect(view, &SmartShapeTool.clientRect);
     return true;
 }
 
@@ -108,10 +123,16 @@ bool DeactivateSmartShapeTool()
     if (!SmartShapeTool.state)
         return true;
     SmartShapeTool.state->EndEdit(true);
-    if (!SmartShapeTool.lyricWindow) {
-        if (SelectionList* list = Selections())
-            list->Clear(!SmartShapeTool.hosted);
+    if (SmartShapeTool.lyricWindow) {
+        SmartShapeTool.savedDocument = CurrentDocumentNumber;
+    } else if (SelectionList* list = Selections()) {
+        list->Clear(!SmartShapeTool.hosted);
     }
+    // The tool's cursor goes: the arrow, and no staff cell is current.
+    if (HWND view = GetMusicWindowItem(kMusicViewItem))
+        SetWindowCursor(view, LoadCursorA(nullptr, IDC_ARROW));
+    SetCurrentTracker(-1);
+    ResetCursorForPoint();
     delete SmartShapeTool.state;
     SmartShapeTool.state = nullptr;
     return true;
@@ -193,6 +214,10 @@ bool ResetSmartShapeAdjustments()
 
 bool SmartShapeToolKeyDown(const TM_KEYDOWN_DATA& key)
 {
+    // A keystroke that defines a metatool is taken; the tool keeps no
+    // metatools of its own, so nothing changes.
+    if (IsMetatoolKeystroke(key))
+        return true;
     SmartShapeToolState* state = SmartShapeTool.state;
     switch (key.keyCode) {
     case kSsToolKeyBackspace:
@@ -260,10 +285,16 @@ bool NudgeSmartShapes(int32_t key)
     SelectionList* list = Selections();
     if (!state || !list)
         return false;
-    StartUndoEdit(kSsToolNudgeUndoId, 0, kSmartShapeToolFamily, nullptr, 0, nullptr);
     if (state->editMode) {
+        // A word extension moves by its right end.
+        if (state->current.record.GetShapeType() == kSmartShapeWordExtension) {
+            state->NudgeHandle(kSsHandleRightEnd, key, nullptr);
+            return true;
+        }
+        // The first marked handle of the shape says what moves; with none
+        // marked nothing does.
         SmartShapeAuxData aux;
-        int32_t kind = state->current.activeEnd;
+        int32_t kind = 0;
         for (const SELECTIONS& item : *list) {
             if (item.itemKind == 0)
                 break;
@@ -273,8 +304,15 @@ bool NudgeSmartShapes(int32_t key)
                 break;
             }
         }
+        if (kind == 0)
+            return true;
+        StartUndoEdit(kSsToolNudgeUndoId, 0, kSmartShapeToolFamily, nullptr, 0, nullptr);
         state->NudgeHandle(kind, key, &aux);
-    } else {
+        EndUndoEdit(0, 0);
+        return true;
+    }
+    StartUndoEdit(kSsToolNudgeUndoId, 0, kSmartShapeToolFamily, nullptr, 0, nullptr);
+    {
         const NUDGEDELTA step = NUDGEDELTA::FromArrowKey(key);
         std::vector<std::pair<int32_t, int32_t>> moved;
         for (int32_t i = 0; i < list->GetCount(); ++i) {
@@ -289,28 +327,73 @@ bool NudgeSmartShapes(int32_t key)
             MoveShapeInSystem(int16_t(shape), int16_t(system), step, true);
     }
     EndUndoEdit(0, 0);
+    UpdateDocumentViews(kSsToolNudgeViewsHint);
     return true;
 }
 
-bool SetSmartShapeHandleCursor(POINT point)
+void SetSmartShapeCursor(int32_t code)
+{
+    // The move cursors are the system's; the others are the program's own.
+    constexpr int32_t kWestEastCursor = 32644;
+    constexpr int32_t kMoveAllCursor = 32646;
+    HCURSOR cursor = nullptr;
+    switch (code) {
+    case -1:
+    case 1:
+        // The tool keeps no default cursor of its own.
+        return;
+    case 0:
+        cursor = LoadCursorA(nullptr, IDC_ARROW);
+        break;
+    case kWestEastCursor:
+    case kMoveAllCursor:
+        cursor = LoadCursorA(nullptr, MAKEINTRESOURCEA(code));
+        break;
+    default:
+        cursor = StvLoadModuleCursor(ResourceLibraryHandle, code);
+        break;
+    }
+    if (cursor)
+        SetCursor(cursor);
+}
+
+bool UpdateSmartShapeCursor(POINT point)
 {
     const SmartShapeToolState* state = SmartShapeTool.state;
     if (!state)
         return false;
     int32_t extra = -1;
     const int32_t kind = state->HandleCursorAt(point, GetModifierKeyState(1), GetModifierKeyState(7), &extra);
-    const int32_t id = SmartShapeToolState::CursorIdForHandle(kind, extra);
-    if (id <= 0)
-        return false;
-    // The move cursors are the system's; the others are the resource
-    // library's own.
-    constexpr int32_t kFirstSystemCursor = 32644;
-    HCURSOR cursor = id >= kFirstSystemCursor ? LoadCursorA(nullptr, MAKEINTRESOURCEA(id))
-                                              : StvLoadModuleCursor(ResourceLibraryHandle, id);
-    if (!cursor)
-        return false;
-    SetCursor(cursor);
-    return true;
+    if (kind != 0) {
+        const int32_t id = SmartShapeToolState::CursorIdForHandle(kind, extra);
+        if (id == -1)
+            return false;
+        SetSmartShapeCursor(id);
+        return true;
+    }
+    // Over no handle: the cursor says what a click would attach the current
+    // sub-tool's shape to.
+    constexpr int32_t kEntryAttachCursor = 30;
+    constexpr int32_t kNoteAttachCursor = 31;
+    ShapeKindChoice choice;
+    GetShapeKindForTool(choice, true, 0, 0);
+    const int32_t mode = GetAttachMode(choice);
+    if (mode == kSsAttachEntry) {
+        SetSmartShapeCursor(kEntryAttachCursor);
+        return true;
+    }
+    if (mode == kSsAttachNote) {
+        SetSmartShapeCursor(kNoteAttachCursor);
+        return true;
+    }
+    return false;
+}
+
+bool SmartShapeToolMouseMove(POINT point)
+{
+    if (UpdateSmartShapeCursor(point))
+        return true;
+    return SetCursorForPoint(point, false, nullptr, false);
 }
 
 bool HandleSmartShapeMenuCommand(int32_t command)
@@ -468,13 +551,25 @@ bool SmartShapeToolProc(int32_t message, LPARAM value)
         SmartShapeTool.state->SelectAll();
         return true;
     case kSsToolMsgItemDelete:
+        // The item's shape is the one deleted; an item that names no smart
+        // shape leaves the message to the default handling.
+        if (value)
+            SelectShapeOfItem(*reinterpret_cast<const ITEMREF*>(value), nullptr);
+        if (!SmartShapeTool.state->editMode)
+            return false;
         SmartShapeTool.state->DeleteSelectedShapes();
         return true;
     case kToolMsgEndItemRedraw:
         SmartShapeTool.state->RefreshAllHandles();
+        // The shape being edited is drawn again as it is now, over what the
+        // view drew of its stored record, with its handles and its mark.
+        if (SmartShapeTool.state->editMode) {
+            DrawInAllSystems(SmartShapeTool.state->current, !SmartShapeTool.hosted);
+            SmartShapeTool.state->MarkActiveHandle();
+        }
         return true;
     case kToolMsgMouseMove:
-        return value ? SetSmartShapeHandleCursor(*reinterpret_cast<const POINT*>(value)) : false;
+        return value ? SmartShapeToolMouseMove(*reinterpret_cast<const POINT*>(value)) : false;
     case kSsToolMsgEditItem:
         if (value) {
             SelectShapeOfItem(*reinterpret_cast<const ITEMREF*>(value), nullptr);
@@ -520,7 +615,7 @@ bool SmartShapeToolProc(int32_t message, LPARAM value)
         GetCursorPos(&point);
         if (HWND view = GetMusicWindowItem(kMusicViewItem))
             ScreenToClient(view, &point);
-        SetSmartShapeHandleCursor(point);
+        UpdateSmartShapeCursor(point);
         return true;
     }
     case kToolMsgPreTranslateMessage: {

@@ -128,6 +128,10 @@ struct SmartShapeToolGlobals {
     uint8_t hosted = 0;       // quiet: no handles drawn
     uint8_t lyricWindow = 0;  // the tool runs for the lyric window
     SmartShapeResumeRecord resume;
+    // The document the lyric window's tool was left in.
+    int16_t savedDocument = 0;
+    // The music window's client rectangle when the tool was activated.
+    RECT clientRect{0, 0, 0, 0};
 };
 extern SmartShapeToolGlobals SmartShapeTool;
 
@@ -145,9 +149,16 @@ bool SmartShapeToolKeyDown(const TM_KEYDOWN_DATA& key);
 // An arrow key: the active handle of the open shape nudged, or else every
 // marked shape moved, in one undo step.
 bool NudgeSmartShapes(int32_t key);
-// The cursor of the handle under a mouse move; false over no handle (the
-// default cursor then stays).
-bool SetSmartShapeHandleCursor(POINT point);
+// The cursor of a code: 0 the arrow, 32644 and 32646 the system's sizing
+// and move cursors, -1 and 1 (the tool has no default cursor of its own)
+// leave the cursor, any other the program's cursor of that number.
+void SetSmartShapeCursor(int32_t code);
+// The cursor of the handle under the point; over no handle the cursor of
+// the current sub-tool's attachment (30 to entries, 31 to notes). False
+// when neither gives one.
+bool UpdateSmartShapeCursor(POINT point);
+// A mouse move: the tool's cursor, else the default cursor for the point.
+bool SmartShapeToolMouseMove(POINT point);
 // Backspace: the manual adjustments of the edited shape, or else of every
 // marked shape, removed in one undoable edit; true when any changed.
 bool ResetSmartShapeAdjustments();

@@ -157,7 +157,20 @@ void DrawCellCore(const CellDrawRequest& request, ViewPosition position, int16_t
     ties.DrawAllTies();
 }
 
-ViewPosition PositionOf(const IMTRACKER& tracker, int16_t measure)
+// Copies the off-screen view to the music view's window.
+void CopyToView(OffscreenBitmap& bitmap, HWND view)
+{
+    if (EGraphicsContext* context = GlobalGState.GetCurrentContext())
+        context->ReleaseScreenDC();
+    bitmap.ApplyViewportOrigin();
+    HDC dc = GetDC(view);
+    bitmap.BlitAll(dc);
+    ReleaseDC(view, dc);
+}
+
+}  // namespace
+
+ViewPosition CellViewPosition(const IMTRACKER& tracker, int16_t measure)
 {
     ViewPosition position;
     position.page = GetCurrentViewMode() == kPageViewMode ? tracker.page : int16_t(0);
@@ -173,19 +186,6 @@ ViewPosition PositionOf(const IMTRACKER& tracker, int16_t measure)
         }
     return position;
 }
-
-// Copies the off-screen view to the music view's window.
-void CopyToView(OffscreenBitmap& bitmap, HWND view)
-{
-    if (EGraphicsContext* context = GlobalGState.GetCurrentContext())
-        context->ReleaseScreenDC();
-    bitmap.ApplyViewportOrigin();
-    HDC dc = GetDC(view);
-    bitmap.BlitAll(dc);
-    ReleaseDC(view, dc);
-}
-
-}  // namespace
 
 void SetCellRedrawToolServices(const CellRedrawToolServices* services)
 {
@@ -256,7 +256,7 @@ void DrawCellContents(const CellDrawRequest& request, int16_t staff, int16_t mea
     MSPEC mspec;
     IMTRACKER tracker;
     if (mspec.Load(measure) && FindStaffTracker(staff, measure, &tracker) >= 0) {
-        const ViewPosition position = PositionOf(tracker, measure);
+        const ViewPosition position = CellViewPosition(tracker, measure);
         const bool wholeSystem = request.mode == kCellDrawMeasures;
         const bool attached = GetCurrentViewMode() != kPageViewMode ? (tracker.flags & 0x0800) != 0 : true;
         DrawCellCore(request, position, measure, tracker, mspec, attached, false, 0, 0, wholeSystem, result, item,
@@ -415,7 +415,7 @@ void RedrawStaffMeasure(int32_t key)
         StMeasMarker measureMarker(measure);
         CellDrawRequest request;
         request.mode = kCellDrawDefault;
-        DrawCellCore(request, PositionOf(tracker, measure), measure, tracker, mspec, true, false, 0, 0, true,
+        DrawCellCore(request, CellViewPosition(tracker, measure), measure, tracker, mspec, true, false, 0, 0, true,
                      nullptr, nullptr, POINT{0, 0});
         ClearCurrentDrawRequest();
     }

@@ -47,6 +47,12 @@ void SetCellRedrawToolServices(const CellRedrawToolServices* services);
 bool RedrawScreenObjects(const uint32_t* objectIds, int32_t count, int32_t feedbackReason, void (*draw)(void* context),
                          void* context);
 
+// Where a cell's measure stands in its system as the cell drawing passes
+// it on: the page (page view only), the system and the system's measure
+// range and split measures.
+struct ViewPosition;
+ViewPosition CellViewPosition(const IMTRACKER& tracker, int16_t measure);
+
 // The cell at the tracker index probed at the point: the result's first
 // word (0 without a tracker there, nothing drawn, no update asked).
 uint32_t ProbeCellAtPoint(CellProbeResult* result, POINT point, bool flag, int32_t trackerIndex);

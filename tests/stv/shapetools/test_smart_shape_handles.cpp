@@ -202,9 +202,13 @@ TEST_F(SmartShapeHandles, AMouseMoveOverAHandleSetsItsCursor)
         << "the program's own control-point cursor";
     ASSERT_TRUE(move(list[ItemOf(slur, 1, kSsKindBothControls)].point));
     EXPECT_EQ(StvModuleCursorId(GetCursor()), SmartShapeToolState::CursorIdForHandle(3, 0));
+    // Over no handle a sub-tool whose shapes attach to measures leaves the
+    // tool's cursor alone, and the default cursor for the point is set.
+    GetToolManager().SetCurrentToolID(33202);
     const HCURSOR before = GetCursor();
-    EXPECT_FALSE(move(POINT{5, 5})) << "over no handle the default cursor stays";
+    EXPECT_FALSE(UpdateSmartShapeCursor(POINT{5, 5}));
     EXPECT_EQ(GetCursor(), before);
+    EXPECT_TRUE(move(POINT{5, 5})) << "the default cursor's answer";
 }
 
 TEST_F(SmartShapeHandles, EveryProgramCursorOfAHandleIsAPictureOfTheResourceLibrary)

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "simple_entry_document.h"
+#include "velmar/expressions/meas_expr_assign.h"
 #include "stv/entrytools/simple_entry_click.h"
 #include "velmar/layout/timesig.h"
 #include "velmar/layout/tuplet_def.h"
@@ -14,6 +15,7 @@
 #include "velmar/reports/report_objects.h"
 #include "velmar/reports/tuplet_report.h"
 #include "velmar/parts/measure_pickup.h"
+#include "velmar/records/tablature_alter.h"
 #include "velmar/util/tool_key_messages.h"
 
 namespace {
@@ -155,6 +157,67 @@ TEST_F(ClickPlacement, TheEraserTakesAChordNoteOrTheWholeEntry)
     ASSERT_TRUE(Click(ClickAt(1, 1024, 8)));
     EXPECT_EQ(Entries(1).size(), 1u);
     EXPECT_EQ(GetNoteSelection().mask, 0u);
+}
+
+// Moving on to another cell first finishes the cell left behind: with the
+// fill-on-leave option its short layer is filled with rests. A Ctrl-click
+// only selects and leaves the cell it left as it was.
+TEST_F(ClickPlacement, ClickingANewCellFinishesTheOldOneUnlessOnlySelecting)
+{
+    SetSimpleFillOnLeave(true);
+    Choose(33105);
+    ASSERT_TRUE(Click(ClickAt(1, 0, 3)));
+    ASSERT_EQ(Entries(1).size(), 1u);
+    TM_MOUSECLICK_DATA select = ClickAt(2, 0, 3);
+    select.control = 1;
+    ASSERT_TRUE(Click(select));
+    EXPECT_EQ(Entries(1).size(), 1u) << "only selecting: measure 1 is left short";
+    ASSERT_TRUE(Click(ClickAt(1, 1024, 3)));
+    ASSERT_EQ(Entries(1).size(), 2u);
+    ASSERT_TRUE(Click(ClickAt(2, 0, 3)));
+    const std::vector<Seen> first = Entries(1);
+    int32_t filled = 0;
+    for (const Seen& e : first)
+        filled += e.duration;
+    EXPECT_EQ(filled, 4096) << "measure 1 filled up when left";
+    EXPECT_FALSE(first.back().note) << "with rests";
+}
+
+// Erasing a lone entry takes the expressions attached at its start with
+// it: those of its staff in the current layer or of no layer (the staff
+// uses one layer); one elsewhere in the measure, one of another staff and
+// one of another layer stay. Erasing a chord note alone takes none.
+TEST_F(ClickPlacement, TheEraserTakesTheExpressionsAtAnErasedEntrysStart)
+{
+    const int16_t low = DisplacementAtStep(1, 8);
+    const int16_t high = DisplacementAtStep(1, 4);
+    StoreScoreLayer(kStaff, 1, {{1024, {{low}, {high}}}, {1024, {{low}}}});
+    const auto assign = [](int32_t position, int16_t staff, uint16_t layer) {
+        MEASEXPRASSIGN a;
+        a.dynumber = 1;
+        a.staffAssign = staff;
+        a.flag = layer;
+        a.SetMeasurePos(position);
+        return a.SaveNew(1) >= 0;
+    };
+    ASSERT_TRUE(assign(1024, kStaff, 0));   // goes with the second entry
+    ASSERT_TRUE(assign(1024, kStaff, 1));   // layer 1, the current one: goes
+    ASSERT_TRUE(assign(1024, kStaff, 2));   // another layer: stays
+    ASSERT_TRUE(assign(1024, 2, 0));        // another staff: stays
+    ASSERT_TRUE(assign(0, kStaff, 0));      // the first entry's: stays
+    Choose(33100);
+    ASSERT_TRUE(Click(ClickAt(1, 0, 4)));
+    EXPECT_EQ(CountMeasExprAssigns(1), 5) << "a chord note alone takes no expression";
+    ASSERT_TRUE(Click(ClickAt(1, 1024, 8)));
+    EXPECT_EQ(Entries(1).size(), 1u);
+    ASSERT_EQ(CountMeasExprAssigns(1), 3);
+    std::vector<std::pair<int32_t, int16_t>> left;
+    for (int16_t i = 0; i < 3; ++i) {
+        MEASEXPRASSIGN a;
+        ASSERT_TRUE(a.Load(1, i));
+        left.emplace_back(a.GetMeasurePos(), int16_t(a.staffAssign * 10 + (a.flag & kExprAssignLayerMask)));
+    }
+    EXPECT_EQ(left, (std::vector<std::pair<int32_t, int16_t>>{{1024, 12}, {1024, 20}, {0, 10}}));
 }
 
 // What the eraser hits is what is drawn under the click: on a note's
@@ -511,6 +574,43 @@ TEST_F(PitchDrag, DraggingAfterPlacingMovesTheNoteByWholeSteps)
     const std::vector<Seen> seen = Entries(1);
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_EQ(seen[0].displacement, DisplacementAtStep(1, 4) + 2);
+}
+
+// On a tablature staff a step of the drag is a whole line distance, and
+// moving up takes the note to the next lower string number.
+TEST_F(PitchDrag, OnTablatureTheDragMovesByWholeLineDistancesFromStringToString)
+{
+    StaffSpec spec;
+    ASSERT_TRUE(spec.LoadStaff(kStaff));
+    spec.record.flagsA |= 0x0200;
+    spec.record.lineWordHigh = 6;
+    spec.record.tabBytes = 0;
+    ASSERT_TRUE(spec.SaveStaff(kStaff));
+    trackers.ClearTrackers();
+    for (int16_t m = 1; m <= GetMeasureCount(); ++m) {
+        IMTRACKER t = MakeTracker(m);
+        t.notationKind = 4;
+        trackers.AddTracker(t);
+    }
+    Choose(33105);
+    // On the third string line: two spaces below the top line.
+    const TM_MOUSECLICK_DATA click = ClickAt(1, 0, 4);
+    // 25 device units up: one whole line distance of 24 and a little.
+    PostMessageA(view, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(click.x, click.y - 13));
+    PostMessageA(view, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(click.x, click.y - 25));
+    PostMessageA(view, WM_LBUTTONUP, 0, MAKELPARAM(click.x, click.y - 25));
+    ASSERT_TRUE(Click(click));
+    MSG msg;
+    while (PeekMessageA(&msg, view, WM_LBUTTONUP, WM_LBUTTONUP, PM_REMOVE)) {
+    }
+    TGRAF frame;
+    ASSERT_TRUE(LoadLayerFrameForEdit(frame, kStaff, 1, 0));
+    ASSERT_EQ(frame.GetEntryCount(), 1);
+    const TENTRY& e = *frame.GetEntry(0);
+    ASSERT_EQ(e.noteCount, 1);
+    TABALTER alter;
+    ASSERT_GE(alter.Find(e.entryNumber, GetNoteId(e.notes[0])), 0);
+    EXPECT_EQ(alter.string, 2) << "placed on string 3, one line up";
 }
 
 }  // namespace

@@ -58,7 +58,9 @@
 #include "velmar/entry/key_change_notes.h"
 #include "velmar/entry/region_slots.h"
 #include "velmar/entry/tgraf.h"
+#include "velmar/layout/gfhold.h"
 #include "velmar/layout/mspec.h"
+#include "velmar/measuredraw/shown_clef.h"
 #include "velmar/measuredraw/layout_update.h"
 #include "velmar/measuredraw/page_drawer.h"
 #include "velmar/playback/output_channel.h"
@@ -415,6 +417,64 @@ bool SendKey(SCStvToolManager& manager, HWND view, uint32_t key, bool alt)
     return tool->SendKeyDown(data);
 }
 
+// On the drawn page a click is read while the clicked cell's frame is laid
+// out as it is drawn: the quarter tool on the first quarter of measure 1, at
+// the G line, adds G to it as a chord note; after the page is drawn again
+// the eraser at the same point takes that note alone.
+TEST_F(TypingMusic, AClickOnADrawnNoteIsReadFromItsCellAsItIsLaidOut)
+{
+    IMTREPORTLIST drawn;
+    DrawPage(drawn, "simple-entry-chord-before.png", false);
+    IMTRACKER cell;
+    ASSERT_GE(drawn.FindStaffTracker(kStaff, 1, &cell), 0);
+    // The G line at the first quarter, in the view's coordinates while the
+    // page's are in force.
+    const int32_t space = cell.lineSpacing > 0 ? cell.lineSpacing / 64 : 24;
+    const POINT onPage{cell.left + cell.XOfPosition(0) + 8, cell.topLineY - 3 * space};
+    const auto firstNotes = [] {
+        TGRAF frame;
+        LoadLayerFrameForEdit(frame, kStaff, 1, 0);
+        std::vector<int16_t> notes;
+        if (frame.GetEntryCount() != 4)
+            return notes;
+        const TENTRY* e = frame.GetEntry(0);
+        for (int16_t n = 0; n < e->noteCount; ++n)
+            notes.push_back(int16_t(int16_t(e->notes[n].pitchWord) >> 4));
+        std::sort(notes.begin(), notes.end());
+        return notes;
+    };
+    ASSERT_EQ(firstNotes(), (std::vector<int16_t>{0}));
+    SetTrackerList(&drawn);
+    SetSimpleUseCaret(false);
+    ASSERT_TRUE(SimpleEntryToolProc(kToolMsgActivate, 0));
+    ASSERT_TRUE(SendKey(manager, view, 0x65, false));  // keypad 5: the quarter tool
+    {
+        MusicSurface surface(width, height, kFont);
+        ASSERT_TRUE(surface.DefineMusicFont());
+        ASSERT_TRUE(surface.BeginOutput(0, height));
+        const POINT onNote = TrackerPageToDevice(cell, onPage);
+        ASSERT_TRUE(SendClick(manager, view, onNote));
+        EXPECT_EQ(firstNotes(), (std::vector<int16_t>{0, 4})) << "G joins the chord";
+        surface.EndOutput();
+    }
+    UpdateLayoutFromMeasure(true, 1, -1, false, false);
+    IMTREPORTLIST again;
+    DrawPage(again, "simple-entry-chord.png", false);
+    SetTrackerList(&again);
+    GetSimpleEntryState().SelectSubTool(33100, false, false, true, true);
+    manager.SetRememberedSimpleTool(33100);
+    {
+        MusicSurface surface(width, height, kFont);
+        ASSERT_TRUE(surface.DefineMusicFont());
+        ASSERT_TRUE(surface.BeginOutput(0, height));
+        IMTRACKER redrawn;
+        ASSERT_GE(again.FindStaffTracker(kStaff, 1, &redrawn), 0);
+        ASSERT_TRUE(SendClick(manager, view, TrackerPageToDevice(redrawn, onPage)));
+        EXPECT_EQ(firstNotes(), (std::vector<int16_t>{0})) << "the eraser takes the G alone";
+        surface.EndOutput();
+    }
+}
+
 TEST_F(TypingMusic, AClickOnTheGLineEntersAQuarterGThatAltUpRaisesAndDeleteRemoves)
 {
     IMTREPORTLIST before;
@@ -445,6 +505,10 @@ TEST_F(TypingMusic, AClickOnTheGLineEntersAQuarterGThatAltUpRaisesAndDeleteRemov
         ASSERT_TRUE(LoadLayerFrameForEdit(frame, kStaff, 3, 0));
         EXPECT_EQ(frame.GetEntry(0)->elapsed, 0);
         EXPECT_EQ(frame.GetEntry(0)->notatedDuration, 1024);
+        // The empty measure got its frame holder with the clef in effect.
+        GFHOLD holder;
+        ASSERT_TRUE(holder.Load(uint16_t(kStaff), 3));
+        EXPECT_EQ(holder.clef, GetClefAtPosition(kStaff, 3, 0));
         const uint32_t clicked = GetLastUndoTransactionNumber();
         // One step since the palette key.
         EXPECT_EQ(GetPreviousUndoTransactionNumber(clicked, 1), start);

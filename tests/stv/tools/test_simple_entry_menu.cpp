@@ -13,6 +13,7 @@
 #include "stv/shell/keyboard_shortcuts.h"
 #include "velmar/util/app_globals.h"
 #include "stv/entrytools/simple_entry_menu.h"
+#include "velmar/playback/entry_midi_input.h"
 #include "win32/winuser.h"
 
 namespace {
@@ -205,6 +206,40 @@ TEST_F(SimpleMenu, OptionItemsToggleAndCommandItemsRunTheirRows)
     EXPECT_TRUE(SimpleMenuCommand(27101));
     EXPECT_TRUE(GetSimpleEntryState().IsSubToolOn(33105));
     EXPECT_FALSE(SimpleMenuCommand(27999));
+}
+
+// MIDI note input is only ever stopped by simple entry: the menu item, the
+// program losing the focus and the tool being left each stop a running
+// input (no driver answers here, so the stop only clears the state); a
+// deactivation while the tool is suspended keeps it running.
+TEST_F(SimpleMenu, MidiNoteInputIsStoppedByTheItemByLeavingTheProgramAndByLeavingTheTool)
+{
+    EntryMidiInputState& input = GetEntryMidiInput();
+    const auto run = [&input] {
+        input.running = true;
+        input.heldNotes.push_back(EntryHeldNote{60, 64});
+    };
+    run();
+    EXPECT_TRUE(SimpleMenuCommand(27031));
+    EXPECT_FALSE(input.running);
+    EXPECT_TRUE(input.heldNotes.empty());
+    EXPECT_FALSE(GetSimpleMidiInputStored());
+    HMENU menu = MenuWith({27031});
+    AdjustSimpleMenu(menu);
+    EXPECT_FALSE(Checked(menu, 27031)) << "the item is never checked on";
+    DestroyMenu(menu);
+
+    run();
+    EXPECT_TRUE(SimpleEntryToolProc(kSimpleMsgAppDeactivate, 0));
+    EXPECT_FALSE(input.running);
+
+    GetSimpleEntryProcState().suspended = true;
+    run();
+    EXPECT_TRUE(SimpleEntryToolProc(kToolMsgDeactivate, 0));
+    EXPECT_TRUE(input.running) << "a suspended tool keeps its input";
+    GetSimpleEntryProcState().suspended = false;
+    EXPECT_TRUE(SimpleEntryToolProc(kToolMsgDeactivate, 0));
+    EXPECT_FALSE(input.running);
 }
 
 }  // namespace

@@ -381,4 +381,36 @@ TEST_F(PercussionLabel, AFreeCaretDrawsNoLabel)
     ClearPercussionLibraryLists();
 }
 
+// The label stands above the entry and never inside the staff: the staff's
+// top line counts as the tracker keeps it, brought to the page by the
+// system and staff scales, so a staff drawn at half size lifts the label
+// only half as far.
+TEST(PercussionLabelHeight, TheHigherOfTheEntryTopAndTheScaledStaffTop)
+{
+    struct Case {
+        int32_t entryTop;  // VVPU, or INT_MIN for an empty rectangle
+        float systemScale;
+        float staffScale;
+        int32_t expected;
+    };
+    const Case cases[] = {
+        {-200, 100.0f, 100.0f, -200},  // the entry reaches above the staff
+        {-400, 100.0f, 100.0f, -300},  // the entry inside the staff
+        {-200, 100.0f, 50.0f, -150},   // a half-size staff's top line
+        {-200, 50.0f, 50.0f, -75},     // in a half-size system too
+        {-100, 100.0f, 0.0f, -100},    // no scale read as 100 %
+        {INT32_MIN, 100.0f, 100.0f, -300},
+    };
+    for (const Case& c : cases) {
+        IMTRACKER tracker;
+        tracker.topLineY = -300;
+        tracker.systemScale = c.systemScale;
+        tracker.staffScale = c.staffScale;
+        ERECT rect;
+        if (c.entryTop != INT32_MIN)
+            rect = ERECT{0, c.entryTop * 64 + 20, 640, c.entryTop * 64 - 1000};
+        EXPECT_EQ(PercussionLabelY(rect, tracker), c.expected) << c.entryTop << " " << c.staffScale;
+    }
+}
+
 }  // namespace

@@ -8,6 +8,12 @@
 
 #include "../../velmar/db/fresh_documents.h"
 #include "stv/tools/smart_shape_placement_dialog.h"
+#include "stv/tools/smart_shape_placement_preview.h"
+#include "mfc/afxwin.h"
+#include "stv/shell/main_frame.h"
+#include "stv/shell/main_frame_commands.h"
+#include "velmar/options/curve_resolution.h"
+#include "velmar/options/slur_options.h"
 #include "stv/tools/smart_shape_placement_state.h"
 #include "velmar/db/record_access_undo.h"
 #include "velmar/db/undo_transaction.h"
@@ -356,6 +362,148 @@ TEST_F(PlacementDialogTest, ThePreviewShowsTheNotesAndTheShapeAndItsStartIsDragg
     EXPECT_EQ(signature[1], 'P');
     EXPECT_EQ(signature[2], 'N');
     EXPECT_EQ(signature[3], 'G');
+}
+
+// The preview's notes are drawn by entry drawing: their reports are caught
+// for the first and last example note (entry numbers 1 and 2), the only
+// note of a one-note bend curve (4) stands for both, and the shape's ends
+// sit on them.
+TEST_F(PlacementDialogTest, ThePreviewCatchesTheReportsOfItsExampleNotes)
+{
+    Driver = [](HWND dialog) {
+        SmartShapePlacementState& state = *GetCurrentPlacementState();
+        HWND preview = GetDlgItem(dialog, 14);
+        RECT client{};
+        GetClientRect(preview, &client);
+        HDC dc = GetDC(preview);
+        PlacementPreviewLayout layout;
+        ASSERT_TRUE(DrawPlacementPreview(state, dc, client.right, client.bottom, &layout));
+        ASSERT_TRUE(layout.reported[0]);
+        ASSERT_TRUE(layout.reported[1]);
+        EXPECT_EQ(layout.reports[0].entryNumber, 1);
+        EXPECT_EQ(layout.reports[1].entryNumber, 2);
+        ASSERT_TRUE(layout.ends);
+        EXPECT_LT(layout.start.x, layout.end.x) << "from the first note to the last";
+        EXPECT_GT(layout.start.x, 0);
+        EXPECT_LT(layout.end.x, client.right);
+        // The bend curve's single note.
+        ChooseKind(dialog, 4);
+        ASSERT_TRUE(state.SelectRow(5));
+        ASSERT_TRUE(DrawPlacementPreview(state, dc, client.right, client.bottom, &layout));
+        EXPECT_EQ(layout.reports[0].entryNumber, 4);
+        EXPECT_EQ(layout.reports[1].entryNumber, 4);
+        // A row the kind does not have draws the ground only.
+        state.selectedRow = 7;
+        EXPECT_FALSE(DrawPlacementPreview(state, dc, client.right, client.bottom, &layout));
+        EXPECT_FALSE(layout.ends);
+        ReleaseDC(preview, dc);
+        Press(dialog, IDCANCEL);
+    };
+    EXPECT_FALSE(RunSmartShapePlacementDialog(nullptr));
+}
+
+// Every row of every kind has its example, and no kind more.
+TEST(PlacementExamples, EachRowHasItsExampleNotes)
+{
+    const struct {
+        int32_t kind;
+        int32_t rows;
+    } kinds[] = {{1, 15}, {2, 9}, {3, 1}, {4, 6}};
+    for (const auto& k : kinds) {
+        for (int32_t row = 1; row <= k.rows; ++row) {
+            EXPECT_NE(GetPlacementExample(k.kind, row), nullptr) << k.kind << " " << row;
+        }
+        EXPECT_EQ(GetPlacementExample(k.kind, k.rows + 1), nullptr) << k.kind;
+        EXPECT_EQ(GetPlacementExample(k.kind, 0), nullptr) << k.kind;
+    }
+    // Slur rows 11 and 12 start on a grace note; bend curves 3 and 4 count
+    // from the end, 5 and 6 bend one note.
+    EXPECT_TRUE(GetPlacementExample(1, 11)->notes[0].flags & 0x800000u);
+    EXPECT_EQ(GetPlacementExample(4, 3)->count, -1);
+    EXPECT_EQ(GetPlacementExample(4, 5)->count, 1);
+    EXPECT_TRUE(GetPlacementExample(2, 1)->staff);
+    EXPECT_FALSE(GetPlacementExample(1, 1)->staff);
+    EXPECT_EQ(GetPlacementExample(2, 5)->notes[0].alteration, -1);
+}
+
+// Each row of the list shows its situation picture from the resource
+// library (160-174 slurs, 180-188 slides, 200 the glissando, 210-215 bend
+// curves).
+TEST_F(PlacementDialogTest, EachListRowShowsItsSituationPicture)
+{
+    const struct {
+        int32_t first;
+        int32_t rows;
+    } pictures[] = {{160, 15}, {180, 9}, {200, 1}, {210, 6}};
+    for (const auto& kind : pictures) {
+        for (int32_t id = kind.first; id < kind.first + kind.rows; ++id) {
+            HBITMAP picture = LoadBitmapA(reinterpret_cast<HINSTANCE>(ResourceLibraryHandle), MAKEINTRESOURCEA(id));
+            EXPECT_NE(picture, nullptr) << id;
+            if (picture)
+                DeleteObject(picture);
+        }
+    }
+    Driver = [](HWND dialog) {
+        HWND list = GetDlgItem(dialog, 15);
+        RedrawWindow(list, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+        RECT client{};
+        GetClientRect(list, &client);
+        HDC dc = GetDC(list);
+        // Ink inside the second row, away from the selection frame of the
+        // first.
+        const int32_t rowHeight = client.bottom / 4;
+        int ink = 0;
+        for (int y = rowHeight + 5; y < 2 * rowHeight - 5; ++y)
+            for (int x = 5; x < client.right - 5; ++x)
+                ink += (GetPixel(dc, x, y) & 0xFF) < 0x80 ? 1 : 0;
+        EXPECT_GT(ink, 10) << "the second row's picture";
+        ReleaseDC(list, dc);
+        Press(dialog, IDCANCEL);
+    };
+    EXPECT_FALSE(RunSmartShapePlacementDialog(nullptr));
+}
+
+// For the run curves are flattened at the finest resolution and slurs do not
+// bend round obstacles; both are back before OK stores the options.
+TEST_F(PlacementDialogTest, TheRunsOwnSettingsAreGoneBeforeTheOptionsAreStored)
+{
+    SetCurveResolution(16);
+    SlurOptions.avoidCollisions = true;
+    Driver = [](HWND dialog) {
+        EXPECT_EQ(GetCurveResolution(), 128);
+        EXPECT_FALSE(SlurOptions.avoidCollisions);
+        Press(dialog, IDOK);
+    };
+    ASSERT_TRUE(RunSmartShapePlacementDialog(nullptr));
+    EXPECT_EQ(GetCurveResolution(), 16);
+    EXPECT_TRUE(SlurOptions.avoidCollisions);
+    SetCurveResolution(100);
+    Driver = [](HWND dialog) {
+        EXPECT_EQ(GetCurveResolution(), 128) << "raised to at least 128";
+        Press(dialog, IDCANCEL);
+    };
+    EXPECT_FALSE(RunSmartShapePlacementDialog(nullptr));
+    EXPECT_EQ(GetCurveResolution(), 100);
+    ResetSlurOptions();
+    SetCurveResolution(kDefaultCurveResolution);
+}
+
+// The score window's Edit menu opens the dialog while a score is open.
+TEST_F(PlacementDialogTest, TheMenuCommandOpensTheDialog)
+{
+    CMainFrame frame;
+    CCmdUI ui;
+    ui.m_nID = kSmartShapePlacementCommand;
+    ui.m_nCheck = -1;
+    EXPECT_TRUE(RouteFrameCommandTable(frame, kSmartShapePlacementCommand, CN_UPDATE_COMMAND_UI, &ui, nullptr));
+    EXPECT_TRUE(ui.m_bEnabled);
+    int runs = 0;
+    Driver = [&runs](HWND dialog) {
+        ++runs;
+        Press(dialog, IDCANCEL);
+    };
+    EXPECT_TRUE(RouteFrameCommandTable(frame, kSmartShapePlacementCommand, CN_COMMAND, nullptr, nullptr));
+    EXPECT_EQ(runs, 1);
 }
 
 }  // namespace smart_shape_placement_dialog_test

@@ -10,10 +10,13 @@
 #include "stv/tools/smart_shape_tool_state.h"
 #include "stv/shapetools/whole_shape_drag.h"
 #include "stv/tools/tool_messages.h"
+#include "velmar/db/current_state.h"
+#include "velmar/reports/current_tracker.h"
 #include "velmar/reports/item_ref.h"
 #include "velmar/util/tool_key_messages.h"
 #include "velmar/view/selection_list.h"
 #include "stv/tools/stv_tool_manager.h"
+#include "velmar/db/record_access_undo.h"
 #include "velmar/options/slur_options.h"
 #include "velmar/shapes/smart_shape.h"
 #include "win32/keyboard_layout.h"
@@ -528,6 +531,70 @@ TEST(SmartShapeSelections, RemovingAShapesItemsKeepsTheOthers)
 
 namespace smart_shape_item_messages_test {
 
+// Over no handle the cursor tells what the current sub-tool's shape would
+// attach to: program cursor 30 for entries, 31 for notes; a sub-tool whose
+// shapes attach to measures leaves it to the default cursor of the point.
+TEST_F(SmartShapeToolProcTest, AMouseMoveOverNoHandleShowsTheSubToolsAttachmentCursor)
+{
+    ASSERT_TRUE(SmartShapeToolProc(kToolMsgActivate, 0));
+    const int32_t keptTool = GetToolManager().GetCurrentToolID();
+    const SmartShapeAttachModes keptAttach = SmartShapeAttach;
+    SmartShapeAttach.slurs = kSsAttachEntry;
+    const struct {
+        int32_t tool;
+        int32_t cursor;  // 0: the tool sets none
+    } cases[] = {{33200, 30}, {33214, 31}, {33217, 31}, {33216, 30}, {33202, 0}, {33212, 0}};
+    POINT point{300, 300};
+    for (const auto& c : cases) {
+        GetToolManager().SetCurrentToolID(c.tool);
+        SetCursor(nullptr);
+        EXPECT_EQ(UpdateSmartShapeCursor(point), c.cursor != 0) << c.tool;
+        if (c.cursor != 0) {
+            EXPECT_EQ(StvModuleCursorId(GetCursor()), c.cursor) << c.tool;
+        } else {
+            EXPECT_EQ(GetCursor(), nullptr) << c.tool;
+        }
+        // The mouse-move message answers handled either way: the default
+        // cursor of the point takes over.
+        ++point.x;
+        EXPECT_TRUE(SmartShapeToolProc(kToolMsgMouseMove, reinterpret_cast<LPARAM>(&point))) << c.tool;
+    }
+    SmartShapeAttach.slurs = kSsAttachMeasure;
+    GetToolManager().SetCurrentToolID(33200);
+    EXPECT_FALSE(UpdateSmartShapeCursor(point)) << "slurs attached to measures";
+    SmartShapeAttach = keptAttach;
+    GetToolManager().SetCurrentToolID(keptTool);
+}
+
+TEST(SmartShapeCursorCodes, EachCodeSetsItsCursorAndMinusOneLeavesIt)
+{
+    SetSmartShapeCursor(0);
+    EXPECT_EQ(GetCursor(), LoadCursorA(nullptr, IDC_ARROW));
+    SetSmartShapeCursor(32646);
+    EXPECT_EQ(StvCursorId(GetCursor()), 32646u);
+    SetSmartShapeCursor(32644);
+    EXPECT_EQ(StvCursorId(GetCursor()), 32644u);
+    SetSmartShapeCursor(47);
+    EXPECT_EQ(StvModuleCursorId(GetCursor()), 47);
+    const HCURSOR kept = GetCursor();
+    SetSmartShapeCursor(-1);
+    EXPECT_EQ(GetCursor(), kept);
+    SetSmartShapeCursor(1);
+    EXPECT_EQ(GetCursor(), kept) << "the tool has no default cursor of its own";
+}
+
+// A shifted letter is a metatool keystroke elsewhere; the tool takes no
+// metatools, so it changes neither the marks nor the document.
+TEST_F(SmartShapeToolProcTest, AShiftedLetterChangesNothing)
+{
+    ASSERT_TRUE(SmartShapeToolProc(kToolMsgActivate, 0));
+    AddHandle(4, kSsHandleBody, 1, 1, 10).marked = true;
+    const uint32_t before = GetNextUndoTransactionNumber(0, 1);
+    SendKey(kVirtualKeyCodeBit | 'S', true);
+    EXPECT_EQ(MarkedIndex(), 0);
+    EXPECT_EQ(GetNextUndoTransactionNumber(0, 1), before);
+}
+
 using SmartShapeItemMessages = SmartShapeToolPage;
 
 // A line edited through the item message and dragged up by the item-drag
@@ -610,3 +677,108 @@ TEST_F(SmartShapeEnterKey, EnterOpensTheFirstMarkedShape)
 }
 
 }  // namespace smart_shape_enter_key_test
+
+namespace smart_shape_tool_lifecycle_test {
+
+using SmartShapeToolLifecycle = SmartShapeToolPage;
+
+// Activation forgets the current staff cell and keeps the music window's
+// client rectangle; deactivation forgets the cell too. In the lyric window
+// the tool remembers the document it was left in, and coming back to
+// another document drops the shape it would have resumed.
+TEST_F(SmartShapeToolLifecycle, ActivationForgetsTheCurrentCellAndTheLyricWindowRemembersItsDocument)
+{
+    ASSERT_TRUE(SmartShapeToolProc(kToolMsgDeactivate, 0));
+    SetCurrentTracker(2);
+    ASSERT_EQ(GetCurrentTracker(), 2);
+    ASSERT_TRUE(SmartShapeToolProc(kToolMsgActivate, 0));
+    EXPECT_EQ(GetCurrentTracker(), -1);
+    RECT client{};
+    GetClientRect(view, &client);
+    EXPECT_EQ(SmartShapeTool.clientRect.right, client.right);
+    EXPECT_EQ(SmartShapeTool.clientRect.bottom, client.bottom);
+    SetCurrentTracker(2);
+    ASSERT_TRUE(SmartShapeToolProc(kToolMsgDeactivate, 0));
+    EXPECT_EQ(GetCurrentTracker(), -1);
+
+    ASSERT_TRUE(SmartShapeToolProc(49, 0));
+    SmartShapeTool.resume = SmartShapeResumeRecord{3, 0, 1};
+    ASSERT_TRUE(SmartShapeToolProc(kToolMsgDeactivate, 0));
+    EXPECT_EQ(SmartShapeTool.savedDocument, CurrentDocumentNumber);
+    ASSERT_TRUE(SmartShapeToolProc(49, 0));
+    EXPECT_EQ(SmartShapeTool.resume.shape, 3) << "the same document: the shape is resumed";
+    ASSERT_TRUE(SmartShapeToolProc(kToolMsgDeactivate, 0));
+    SmartShapeTool.savedDocument = int16_t(CurrentDocumentNumber + 1);
+    ASSERT_TRUE(SmartShapeToolProc(49, 0));
+    EXPECT_EQ(SmartShapeTool.resume, SmartShapeResumeRecord()) << "another document: nothing to resume";
+}
+
+// At the end of an item redraw the shape being edited is drawn again with
+// its handles, and its active handle is marked again.
+TEST_F(SmartShapeToolLifecycle, TheEndOfAnItemRedrawDrawsTheEditedShapeAndMarksItsHandle)
+{
+    const uint16_t line = StoreShape(kSmartShapeSolidLine, SsEndPt{1, 1, 0}, SsEndPt{1, 1, 1024});
+    AddShapeReport(line, 1, 0, Points(120, -960, 3));
+    Tool().RefreshAllHandles();
+    ASSERT_TRUE(Tool().BeginEdit(int16_t(line), 0, 1, kSsKindCentre));
+    ShowShapeHandles(line, 1);
+    ASSERT_FALSE(GroupOf(line, 1).empty());
+    UnmarkAllSelections();
+    ASSERT_TRUE(SmartShapeToolProc(kToolMsgEndItemRedraw, 0));
+    const int32_t centre = ItemOf(line, 1, kSsKindCentre);
+    ASSERT_GE(centre, 0);
+    EXPECT_TRUE(list[centre].marked);
+    EXPECT_EQ(Tool().editMode, 1) << "still open";
+}
+
+// The item-delete message deletes the shape its item names; without an
+// edited shape it is not taken.
+TEST_F(SmartShapeToolLifecycle, TheItemDeleteMessageDeletesTheItemsShapeOnly)
+{
+    const uint16_t line = StoreShape(kSmartShapeSolidLine, SsEndPt{1, 1, 0}, SsEndPt{1, 1, 1024});
+    const uint16_t other = StoreShape(kSmartShapeSolidLine, SsEndPt{2, 1, 0}, SsEndPt{2, 1, 512});
+    AddShapeReport(line, 1, 0, Points(120, -960, 3));
+    AddShapeReport(other, 1, 0, Points(120, -1260, 3));
+    Tool().RefreshAllHandles();
+    EXPECT_FALSE(SmartShapeToolProc(45, 0)) << "nothing edited, no item";
+    SMARTSHAPE shape;
+    ASSERT_TRUE(shape.Load(line));
+    Smartshape_Object identity = SmartShapeReportIdentity(shape, line);
+    identity.system = 1;
+    const Meas_Att_Smartshape_Object report(identity, 1, 1, 1, 1);
+    ITEMREF item(report);
+    EXPECT_TRUE(SmartShapeToolProc(45, reinterpret_cast<LPARAM>(&item)));
+    SMARTSHAPE gone;
+    EXPECT_FALSE(gone.Load(line)) << "the item's shape is deleted";
+    EXPECT_TRUE(gone.Load(other)) << "the other shape stays";
+}
+
+// An arrow key while a shape is edited moves what its first marked handle
+// names, in one undo step; with no handle of the shape marked nothing moves
+// and no step is recorded.
+TEST_F(SmartShapeToolLifecycle, AnArrowKeyWhileEditingMovesOnlyWhatAMarkedHandleNames)
+{
+    const uint16_t line = StoreShape(kSmartShapeSolidLine, SsEndPt{1, 1, 0}, SsEndPt{1, 1, 1024});
+    AddShapeReport(line, 1, 0, Points(120, -960, 3));
+    Tool().RefreshAllHandles();
+    ASSERT_TRUE(Tool().BeginEdit(int16_t(line), 0, 1, kSsKindCentre));
+    ShowShapeHandles(line, 1);
+    UnmarkAllSelections();
+    SMARTSHAPE before;
+    ASSERT_TRUE(before.Load(line));
+    const size_t steps = History().size();
+    TM_KEYDOWN_DATA key;
+    key.keyCode = uint32_t(kArrowKeyRight);
+    EXPECT_TRUE(SmartShapeToolProc(kToolMsgKeyDown, reinterpret_cast<LPARAM>(&key)));
+    SMARTSHAPE after;
+    ASSERT_TRUE(after.Load(line));
+    EXPECT_FALSE(after.Differs(before)) << "nothing marked, nothing moved";
+    EXPECT_EQ(History().size(), steps);
+    const int32_t end = ItemOf(line, 1, kSsKindEnd);
+    ASSERT_GE(end, 0);
+    list[end].marked = true;
+    EXPECT_TRUE(SmartShapeToolProc(kToolMsgKeyDown, reinterpret_cast<LPARAM>(&key)));
+    EXPECT_EQ(History().size(), steps + 1) << "one step";
+}
+
+}  // namespace smart_shape_tool_lifecycle_test
