@@ -23,6 +23,17 @@ public:
     bool OnMenuCommand(const TM_MENU_DATA& data) override;
     bool OnAdjustMenus(HMENU menu) override;
     bool OnContextMenu(const TM_MOUSECLICK_DATA& click) override;
+    bool OnEditItem(ITEMREF* item) override;
+    bool OnItemDragBegin(TM_ITEM_DRAG_BEGIN_DATA& data) override;
+    bool OnItemDrag(TM_ITEM_DRAG_DATA& data) override;
+    bool OnItemDragEnd(TM_ITEM_DRAG_END_DATA& data) override;
+    bool OnItemNudge(TM_ITEM_NUDGE_DATA& data) override;
+    bool OnItemDelete(ITEMREF* item) override;
+    bool OnItemBackspace(ITEMREF* item) override;
+    bool OnItemContextMenuDisplay(TM_ITEM_CONTEXTMENU_DISPLAY_DATA& data) override;
+    bool OnItemContextMenuCommand(TM_ITEM_CONTEXTMENU_COMMAND_DATA& data) override;
+    bool OnHideFeedback(int32_t reason) override;
+    bool OnShowFeedback() override;
 
     // Empties the band list; its shown flag stays.
     virtual bool ClearStaffStyleBands();
@@ -35,6 +46,9 @@ public:
 bool DeleteSelectedStaffItems(bool deleteStaves, bool spareRegionGroups);
 // The commands of the band and empty-area menus; false for others.
 bool DoStaffStyleMenuCommand(int32_t command);
+// The menu of a handle (its kind's submenu of the context menus, adjusted
+// to the handle); the choice, 83 when none.
+int32_t ShowStaffItemContextMenu(const SELECTIONS& handle, HWND window, POINT point);
 // The commands of a handle's menu; false for others.
 bool DoStaffItemContextCommand(int32_t command, SELECTIONS& handle);
 // The band deletion's scope from the held keys: 4 (the current part) with

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <vector>
 
 #include "stv/measuretools/staff_style_bands.h"
 #include "stv/measuretools/staff_tool_operations.h"
@@ -452,25 +453,35 @@ void MarkPairedNameHandles()
 
 void MarkPairedGroupHandles()
 {
-    SELECTIONS* primary = nullptr;
+    // Each marked item of a group (its name, the top or the bottom of its
+    // bracket) has its own primary: the first marked handle of that item
+    // stores for the copies in the other systems. So both ends of one
+    // bracket, marked together, each keep their own move.
+    const auto sameItem = [](const SELECTIONS& a, const SELECTIONS& b) {
+        return a.keyLow == b.keyLow && a.staffWord == b.staffWord &&
+               (a.staffWord != 0 || a.extraKeyWords[1] == b.extraKeyWords[1]);
+    };
+    std::vector<SELECTIONS*> primaries;
     for (int32_t i = 0; i < GetSelectionCount(); ++i) {
         SELECTIONS* item = GetSelectionAt(i);
-        if (item != nullptr && item->valid && item->marked && item->itemKind == kGroupHandleKind) {
-            primary = item;
-            break;
-        }
+        if (item == nullptr || !item->valid || !item->marked || item->itemKind != kGroupHandleKind)
+            continue;
+        bool known = false;
+        for (const SELECTIONS* primary : primaries)
+            known = known || sameItem(*primary, *item);
+        if (!known)
+            primaries.push_back(item);
     }
-    if (primary == nullptr)
-        return;
     for (int32_t i = 0; i < GetSelectionCount(); ++i) {
         SELECTIONS* item = GetSelectionAt(i);
         if (item == nullptr || !item->valid || item->itemKind != kGroupHandleKind)
             continue;
-        const bool same = item->keyLow == primary->keyLow && item->staffWord == primary->staffWord &&
-                          (primary->staffWord != 0 || item->extraKeyWords[1] == primary->extraKeyWords[1]);
-        if (item == primary || same) {
-            item->marked = true;
-            SetPrimaryHandle(*item, item == primary);
+        for (const SELECTIONS* primary : primaries) {
+            if (item == primary || sameItem(*primary, *item)) {
+                item->marked = true;
+                SetPrimaryHandle(*item, item == primary);
+                break;
+            }
         }
     }
 }

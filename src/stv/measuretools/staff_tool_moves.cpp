@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "stv/measuretools/staff_name_drags.h"
 #include "stv/measuretools/staff_tool_handles.h"
 #include "stv/measuretools/staff_tool_operations.h"
 #include "stv/tools/stv_track_mouse.h"
@@ -397,6 +398,7 @@ bool NudgeSelectedStaffItems(int32_t nudgeX64, int32_t nudgeY64, int32_t deviceX
         item->OffsetDevicePosition(deviceX, deviceY);
         moved = true;
     }
+    moved = NudgeSelectedGroups(nudgeX64, nudgeY64, deviceX, deviceY) || moved;
     EndUndoEdit(0, 0);
     if (moved)
         UpdateDocumentViews(16);
