@@ -15,6 +15,7 @@
 #include "stv/measuretools/staff_tool_operations.h"
 #include "velmar/layout/group_spec.h"
 #include "velmar/layout/iulist.h"
+#include "velmar/reports/page_reports.h"
 #include "velmar/reports/report_objects.h"
 #include "velmar/layout/staff_spec.h"
 #include "velmar/layout/staff_system_spec.h"
@@ -112,6 +113,20 @@ protected:
         }
         return nullptr;
     }
+    // The names of every staff of the systems as the page drawing reports
+    // them, each with an object of its own in the display list.
+    static void DrawNames(int16_t first, int16_t last)
+    {
+        for (int16_t system = first; system <= last; ++system) {
+            for (int16_t staff = 1; staff <= 3; ++staff) {
+                StaffName_Object drawn;
+                drawn.system = system;
+                drawn.staff = staff;
+                drawn.displayObjectId = uint32_t(100 * system + staff);
+                StoreStaffNameReport(system, staff, drawn);
+            }
+        }
+    }
     static EREGION Current()
     {
         EREGION region;
@@ -169,6 +184,7 @@ TEST_F(StaffToolHandles, EmptyNamesGetHandlesOnlyWhenAskedAndPassiveHandlesAreLo
 {
     LayOutSystems(1, 2);
     ShowEmptyStaffNameHandles = true;
+    DrawNames(1, 2);
     RefreshStaffToolHandles();
     const std::vector<const SELECTIONS*> names = Handles(kFullNameHandleKind);
     ASSERT_EQ(names.size(), 6u);
@@ -359,6 +375,23 @@ TEST_F(StaffToolHandles, AReportedStaffNameMarksItsHandleInItsSystem)
     EXPECT_EQ(found->keyLow, 3);
     EXPECT_TRUE(IsPrimaryHandle(*found));
     EXPECT_EQ(GetSelectionCount(kAbbrevNameHandleKind, true), 2) << "the same name in system 2 as well";
+}
+
+TEST_F(StaffToolHandles, ANameHandleKeepsItsDrawnNameAndIsLockedWithoutOne)
+{
+    LayOutSystems(1, 2);
+    ShowEmptyStaffNameHandles = true;
+    DrawNames(1, 1);
+    RefreshStaffToolHandles();
+    const std::vector<const SELECTIONS*> names = Handles(kFullNameHandleKind);
+    ASSERT_EQ(names.size(), 6u);
+    for (const SELECTIONS* handle : names) {
+        NAMESTUFF stuff;
+        ASSERT_TRUE(handle->CopyAuxDataTo(stuff));
+        const bool drawn = handle->keyLow == 1;
+        EXPECT_EQ(handle->locked, !drawn) << "system " << handle->keyLow << " staff " << stuff.staff;
+        EXPECT_EQ(handle->drawnObject, drawn ? uint32_t(100 + stuff.staff) : 0u);
+    }
 }
 
 // The items of the last menu shown.
