@@ -12,6 +12,7 @@
 #include "stv/measuretools/staff_tool_operations.h"
 #include "stv/measuretools/staff_group_dialog.h"
 #include "stv/measuretools/staff_tool_staves.h"
+#include "stv/mixer/mixer_window_controller.h"
 #include "stv/tools/tool_messages.h"
 #include "stv/ui/context_popup_menu.h"
 #include "velmar/layout/staff_style_record.h"
@@ -118,6 +119,7 @@ void AfterStavesRemoved()
     RefreshViewAfterChange(4);
     UpdateDocumentViews(4096);
     RefreshInstrumentListModel();
+    RefreshMixerAfterStaffChange();
 }
 
 // Brings back hidden slot s of a staff-position handle (0: all of them) in
@@ -235,8 +237,10 @@ bool DeleteSelectedStaffItems(bool deleteStaves, bool spareRegionGroups)
     if (removed) {
         ClearSelections(false);
         UpdateDocumentViews(4096);
-        if (stavesRemoved)
+        if (stavesRemoved) {
             RefreshInstrumentListModel();
+            RefreshMixerAfterStaffChange();
+        }
     }
     return removed;
 }

@@ -12,6 +12,8 @@
 #include "../../velmar/db/fresh_documents.h"
 #include "measure_tool_document.h"
 #include "stv/measuretools/staff_tool_moves.h"
+#include "stv/measuretools/staff_tool_staves.h"
+#include "stv/mixer/mixer_window_controller.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/db/undo_edit.h"
 #include "stv/measuretools/staff_style_bands.h"
@@ -356,6 +358,29 @@ TEST_F(StaffToolMessages, ARightClickOnAStaffMarksItAndClosingTheMenuUnmarksIt)
     EXPECT_TRUE(tool.OnContextMenu(click));
     EXPECT_EQ(SlotCount(), 2) << "the menu's Delete Staff";
     StvClearPopupMenuScript();
+}
+
+TEST_F(StaffToolMessages, TheOpenMixerIsRefreshedWhenStavesGoOrCome)
+{
+    struct CountingMixer : MixerWindowController {
+        void RefreshFromStaves() override { ++refreshes; }
+        int refreshes = 0;
+    } mixer;
+    SetMixerWindowController(&mixer);
+    tool.OnActivate(1);
+    StaffHandle(3)->marked = true;
+    ASSERT_TRUE(tool.OnKeyDown(Key(kDelete, true)));
+    EXPECT_EQ(SlotCount(), 2);
+    EXPECT_EQ(mixer.refreshes, 1);
+    tool.OnActivate(1);
+    ASSERT_TRUE(tool.OnKeyDown(Key(kDelete, false)));
+    EXPECT_EQ(mixer.refreshes, 1) << "no staff went";
+    InsertStavesCommand(1, 300, 0, 0);
+    EXPECT_EQ(SlotCount(), 3);
+    EXPECT_EQ(mixer.refreshes, 2);
+    SetMixerWindowController(nullptr);
+    InsertStavesCommand(1, 300, 0, 0);
+    EXPECT_EQ(mixer.refreshes, 2) << "a closed mixer is not reached";
 }
 
 // The same score with an undo history.
