@@ -2,9 +2,8 @@
 
 #include <vector>
 
-#include "stv/mixer/mixer_window_controller.h"
-
 #include "stv/measuretools/staff_tool_operations.h"
+#include "stv/mixer/mixer_window_controller.h"
 #include "stv/shell/music_window_access.h"
 #include "velmar/db/current_state.h"
 #include "velmar/db/document_switching.h"
