@@ -13,6 +13,7 @@
 #include "stv/measuretools/staff_group_dialog.h"
 #include "stv/measuretools/staff_tool_staves.h"
 #include "stv/mixer/mixer_window_controller.h"
+#include "stv/tools/stv_track_mouse.h"
 #include "stv/tools/tool_messages.h"
 #include "stv/ui/context_popup_menu.h"
 #include "velmar/layout/staff_style_record.h"
@@ -20,6 +21,7 @@
 #include "velmar/db/current_state.h"
 #include "velmar/db/undo_edit.h"
 #include "velmar/graphics/gstate.h"
+#include "velmar/expressions/metatools.h"
 #include "velmar/layout/iulist.h"
 #include "velmar/layout/staff_name_text.h"
 #include "velmar/layout/staff_spec.h"
@@ -163,11 +165,13 @@ void DeleteMarkedStavesCommand()
         AfterStavesRemoved();
 }
 
-// One device unit in the arrow key's direction, as page units (y up).
+// One nudge step (device units, the program's arrow-key step) in the arrow
+// key's direction, as page units (y up).
 bool NudgeByKey(uint32_t code, bool alt)
 {
-    const int32_t dx = code == kKeyLeft ? -1 : (code == kKeyRight ? 1 : 0);
-    const int32_t dy = code == kKeyUp ? -1 : (code == kKeyDown ? 1 : 0);
+    const int32_t step = std::max(1, GetArrowNudgeStep());
+    const int32_t dx = code == kKeyLeft ? -step : (code == kKeyRight ? step : 0);
+    const int32_t dy = code == kKeyUp ? -step : (code == kKeyDown ? step : 0);
     if (dx == 0 && dy == 0)
         return false;
     return NudgeSelectedStaffItems(GlobalGState.DevToVvpu64X(dx), -GlobalGState.DevToVvpu64Y(dy), dx, dy, alt);
@@ -546,15 +550,58 @@ bool StaffTool::OnDeactivate(int32_t kind)
     return EditSelectTool::OnDeactivate(kind);
 }
 
+bool DefineStaffStyleMetatool(uint16_t metaKey)
+{
+    if (metaKey == 0)
+        return false;
+    METASTAFFSTYLE metatool;
+    const bool existed = metatool.Load(metaKey);
+    const uint16_t chosen = ChooseStaffStyle(nullptr, uint16_t(existed ? metatool.words[0] : 0), 0);
+    if (chosen == 0)
+        return false;
+    metatool.words[0] = int16_t(chosen);
+    // One key per style: another key holding the style gives it up.
+    for (uint16_t other = FindStaffStyleMetatool(int16_t(chosen), 0); other != 0;
+         other = FindStaffStyleMetatool(int16_t(chosen), other)) {
+        if (other != metaKey)
+            DeleteStaffStyleMetatool(other);
+    }
+    return metatool.Save(metaKey);
+}
+
+bool ApplyStaffStyleMetatool(uint16_t metaKey, bool currentPartOnly)
+{
+    METASTAFFSTYLE metatool;
+    if (metaKey == 0 || !metatool.Load(metaKey))
+        return false;
+    ApplyStaffStyleToRegion(currentPartOnly, uint16_t(metatool.words[0]));
+    return true;
+}
+
 bool StaffTool::OnKeyDown(const TM_KEYDOWN_DATA& key)
 {
+    // The metatool keys, asked as the system asks them (the keyboard routes
+    // into metatools are off).
+    if (IsMetatoolKeystroke(key))
+        return DefineStaffStyleMetatool(MetatoolKeyFromMessage(key, false)) || true;
     const bool partOnly = key.control && key.shift;
     const bool shift = key.shift && !partOnly;
     const uint32_t code = key.keyCode;
     bool handled = false;
     bool nudged = false;
+    TM_KEYDOWN_DATA copy = key;
+    if (partOnly) {
+        copy.control = 0;
+        copy.shift = 0;
+    }
+    const bool metatoolKey = IsMetatoolKeystrokeEx(copy, false) && !key.alt;
+    if (metatoolKey)
+        handled = ApplyStaffStyleMetatool(MetatoolKeyFromMessage(copy, false), IsCurrentPartOnlyKey(key.control != 0,
+                                                                                                    key.shift != 0));
     const bool arrow = code == kKeyLeft || code == kKeyRight || code == kKeyUp || code == kKeyDown;
-    if (arrow && !key.shift) {
+    if (metatoolKey) {
+        // Handled above, or left to the selection tools below.
+    } else if (arrow && !key.shift) {
         NudgeByKey(code, key.alt != 0);
         handled = true;
         nudged = true;

@@ -39,6 +39,12 @@ public:
     virtual bool ClearStaffStyleBands();
 };
 
+// The staff-style metatool of a key ("0"-"9", "A"-"Z"): defining it asks
+// for the style with the chooser (the key's own style preselected), takes
+// the style away from any other key and stores it; applying it assigns its
+// style to the region. False when nothing was stored (nothing applied).
+bool DefineStaffStyleMetatool(uint16_t metaKey);
+bool ApplyStaffStyleMetatool(uint16_t metaKey, bool currentPartOnly);
 // The staff tool's delete: with deleteStaves the staves of the marked
 // staff handles, then (unless a non-empty region spares them) the marked
 // groups, then the assignments of the selected bands, in one undoable

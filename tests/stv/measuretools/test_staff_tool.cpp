@@ -20,7 +20,9 @@
 #include "stv/measuretools/staff_tool.h"
 #include "stv/measuretools/staff_tool_operations.h"
 #include "velmar/db/current_state.h"
+#include "velmar/expressions/metatools.h"
 #include "velmar/layout/group_spec.h"
+#include "velmar/measures/staff_style_clearing.h"
 #include "velmar/layout/iulist.h"
 #include "velmar/layout/staff_spec.h"
 #include "velmar/layout/staff_style_record.h"
@@ -381,6 +383,49 @@ TEST_F(StaffToolMessages, TheOpenMixerIsRefreshedWhenStavesGoOrCome)
     SetMixerWindowController(nullptr);
     InsertStavesCommand(1, 300, 0, 0);
     EXPECT_EQ(mixer.refreshes, 2) << "a closed mixer is not reached";
+}
+
+uint16_t ChooseStyleFour(void*, uint16_t, int16_t)
+{
+    return 4;
+}
+uint16_t ChooseNothing(void*, uint16_t, int16_t)
+{
+    return 0;
+}
+
+TEST_F(StaffToolMessages, AStaffStyleMetatoolHoldsItsStyleAloneAndAppliesItToTheRegion)
+{
+    StaffStyleRecord style;
+    style.Reset();
+    style.SetStyleName("Cambrel tacet");
+    ASSERT_TRUE(style.Save(4));
+    METASTAFFSTYLE earlier(4);
+    ASSERT_TRUE(earlier.Save('B'));
+
+    SetStaffStyleChooser(&ChooseNothing);
+    EXPECT_FALSE(DefineStaffStyleMetatool('C')) << "a cancelled chooser stores nothing";
+    METASTAFFSTYLE loaded;
+    EXPECT_FALSE(loaded.Load('C'));
+
+    SetStaffStyleChooser(&ChooseStyleFour);
+    EXPECT_TRUE(DefineStaffStyleMetatool('A'));
+    ASSERT_TRUE(loaded.Load('A'));
+    EXPECT_EQ(loaded.words[0], 4);
+    EXPECT_FALSE(loaded.Load('B')) << "the style now belongs to one key only";
+    SetStaffStyleChooser(nullptr);
+
+    EXPECT_FALSE(ApplyStaffStyleMetatool('Z', false)) << "a key without a metatool applies nothing";
+    SetCurERegionSlots(0, 1, 1, 0, 2, 2, kEnd);
+    EXPECT_TRUE(ApplyStaffStyleMetatool('A', false));
+    EXPECT_EQ(StaffStyleAssignList(1).GetCount(), 1);
+    EXPECT_EQ(StaffStyleAssignList(2).GetCount(), 1);
+    EXPECT_EQ(StaffStyleAssignList(3).GetCount(), 0);
+
+    // The keyboard route into metatools is off: Shift+D defines nothing.
+    TM_KEYDOWN_DATA key = Key(0x10000 | 'D', true);
+    tool.OnKeyDown(key);
+    EXPECT_FALSE(loaded.Load('D'));
 }
 
 // The same score with an undo history.
