@@ -324,9 +324,9 @@ int16_t InsertStaves(int16_t count, int32_t distanceStep, int16_t position, bool
 void CreateStaffRecords(int16_t staff, bool nonStaff)
 {
     if (!nonStaff) {
-        // The instrument chooser is not asked here: a new staff plays on the
-        // first route until the user picks an instrument.
-        SC_StaffPlaySpec play(0);
+        // The instrument chosen for the staff's row; the first when none is.
+        const int32_t chosen = RunInstrumentListChildDialog(staff - 1);
+        SC_StaffPlaySpec play(int16_t(chosen < 0 || chosen > 0x7FFF ? 0 : chosen));
         play.Save(staff);
     }
     StaffSpec spec = StaffSpec::ForSlotKind(nonStaff ? kInstSlotNonStaff : kInstSlotStaff);

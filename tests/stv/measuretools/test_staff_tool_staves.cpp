@@ -14,6 +14,8 @@
 #include "velmar/db/record_access_other.h"
 #include "velmar/layout/group_spec.h"
 #include "velmar/layout/iulist.h"
+#include "velmar/midifile/instrument_list_refresh.h"
+#include "velmar/playback/play_specs.h"
 #include "velmar/layout/staff_spec.h"
 #include "velmar/measures/staff_tool_marks.h"
 #include "velmar/parts/part_definition_record.h"
@@ -266,6 +268,38 @@ TEST_F(StaffToolStaves, TwoStavesInsertedTogetherTakeTwoFreeIdsInOrder)
     EXPECT_EQ(staves[4], last);
     EXPECT_LT(staves[3], staves[4]);
     EXPECT_EQ(ListDistances(kScoreIUList)[4], ListDistances(kScoreIUList)[3] + kStep);
+}
+
+int32_t lastChooserRow = -1;
+int32_t ChooseRouteSeven(int32_t row)
+{
+    lastChooserRow = row;
+    return 7;
+}
+int32_t ChooseNone(int32_t row)
+{
+    lastChooserRow = row;
+    return -1;
+}
+
+TEST_F(StaffToolStaves, ANewStaffPlaysTheInstrumentChosenForItsRowOrTheFirst)
+{
+    SetInstrumentListChooser(&ChooseRouteSeven);
+    const int16_t chosen = InsertStaves(1, kStep, 0, false);
+    ASSERT_NE(chosen, 0);
+    EXPECT_EQ(lastChooserRow, chosen - 1);
+    SC_StaffPlaySpec play;
+    ASSERT_TRUE(play.Load(chosen));
+    EXPECT_EQ(play.GetRouteId(0), 7);
+
+    SetInstrumentListChooser(&ChooseNone);
+    const int16_t unchosen = InsertStaves(1, kStep, 0, false);
+    ASSERT_NE(unchosen, 0);
+    EXPECT_EQ(lastChooserRow, unchosen - 1);
+    ASSERT_TRUE(play.Load(unchosen));
+    EXPECT_EQ(play.GetRouteId(0), 0) << "nothing chosen: the first instrument";
+    SetInstrumentListChooser(nullptr);
+    EXPECT_EQ(RunInstrumentListChildDialog(0), -1) << "no chooser, no instrument";
 }
 
 TEST_F(StaffToolStaves, AStaffListMadeFromTheSelectionKeepsTheSeparations)
