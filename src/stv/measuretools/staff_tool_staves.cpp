@@ -19,6 +19,7 @@
 #include "velmar/measures/staff_optimisation.h"
 #include "velmar/measures/staff_system_operations.h"
 #include "velmar/midifile/instrument_list_refresh.h"
+#include "velmar/vihost/instrument_slot_sync.h"
 #include "velmar/parts/part_id_walk.h"
 #include "velmar/parts/part_removal.h"
 #include "velmar/playback/play_specs.h"
@@ -162,6 +163,7 @@ void RemoveStaffFromList(uint16_t list, int16_t slot, int16_t staff, int16_t slo
         }
     }
     RemoveStaffSlot(list, slot, staff, slotKind, closeGap);
+    SyncInstrumentSlotsWithStaves();
 }
 
 void RemoveStaffSlot(uint16_t list, int16_t slot, int16_t staff, int16_t slotKind, bool closeGap)
@@ -335,6 +337,7 @@ void CreateStaffRecords(int16_t staff, bool nonStaff)
     else
         spec.record.flagsA &= uint16_t(~0x0002u);
     spec.SaveStaff(staff);
+    SyncInstrumentSlotsWithStaves();
 }
 
 void InsertStaffSlot(int16_t position, int32_t distanceStep, int16_t staff, bool atPosition)

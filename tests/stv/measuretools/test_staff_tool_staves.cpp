@@ -15,6 +15,7 @@
 #include "velmar/layout/group_spec.h"
 #include "velmar/layout/iulist.h"
 #include "velmar/midifile/instrument_list_refresh.h"
+#include "velmar/vihost/instrument_slot_sync.h"
 #include "velmar/playback/play_specs.h"
 #include "velmar/layout/staff_spec.h"
 #include "velmar/measures/staff_tool_marks.h"
@@ -300,6 +301,26 @@ TEST_F(StaffToolStaves, ANewStaffPlaysTheInstrumentChosenForItsRowOrTheFirst)
     EXPECT_EQ(play.GetRouteId(0), 0) << "nothing chosen: the first instrument";
     SetInstrumentListChooser(nullptr);
     EXPECT_EQ(RunInstrumentListChildDialog(0), -1) << "no chooser, no instrument";
+}
+
+int slotSyncs = 0;
+void CountSlotSync()
+{
+    ++slotSyncs;
+}
+
+TEST_F(StaffToolStaves, TheInstrumentSlotsFollowEveryStaffAddedOrRemoved)
+{
+    slotSyncs = 0;
+    SetInstrumentSlotSync(&CountSlotSync);
+    const int16_t staff = InsertStaves(2, kStep, 0, false);
+    ASSERT_NE(staff, 0);
+    EXPECT_EQ(slotSyncs, 2) << "once per new staff";
+    RemoveStaffFromList(kScoreIUList, GetSlotFromInst(kScoreIUList, staff), staff, kInstSlotStaff, true);
+    EXPECT_EQ(slotSyncs, 3);
+    SetInstrumentSlotSync(nullptr);
+    SyncInstrumentSlotsWithStaves();
+    EXPECT_EQ(slotSyncs, 3) << "without a host nothing is reached";
 }
 
 TEST_F(StaffToolStaves, AStaffListMadeFromTheSelectionKeepsTheSeparations)
