@@ -1,6 +1,8 @@
 // End to end in page view: a score of our own with three staves over two
 // systems, a bracketed group over the top two and a staff style on the top
-// one. With the staff tool, staff 2 of system 1 is dragged down 24 VVPU with
+// one. The painted page shows the tool's band for the style in its element
+// colour above the top staff. With the staff tool, staff 2 of system 1 is
+// dragged down 24 VVPU with
 // posted mouse messages, a staff name is nudged with an arrow key and staff 3
 // is deleted with Shift+Delete; each step is one undo step whose undo gives
 // the stored records back and whose redo makes them again. The score is
@@ -19,6 +21,8 @@
 #include "stv/measuretools/staff_tool_handles.h"
 #include "stv/measuretools/staff_tool_moves.h"
 #include "stv/measuretools/staff_tool_operations.h"
+#include "stv/measuretools/staff_style_bands.h"
+#include "stv/shell/music_view_paint.h"
 #include "stv/shell/music_view_scroll.h"
 #include "stv/shell/music_window.h"
 #include "support/graphics_state_guard.h"
@@ -34,6 +38,7 @@
 #include "velmar/docfile/binary_document_writer.h"
 #include "velmar/docfile/document_open.h"
 #include "velmar/graphics/egraphics_context_hard_gdiplus.h"
+#include "velmar/graphics/element_color.h"
 #include "velmar/graphics/gstate.h"
 #include "velmar/layout/group_spec.h"
 #include "velmar/layout/iulist.h"
@@ -41,6 +46,8 @@
 #include "velmar/layout/name_pos.h"
 #include "velmar/layout/page_spec.h"
 #include "velmar/layout/staff_style_record.h"
+#include "velmar/measures/staff_tool_settings.h"
+#include "velmar/reports/staff_tracker.h"
 #include "velmar/measuredraw/layout_update.h"
 #include "velmar/util/app_globals.h"
 #include "velmar/util/current_selection.h"
@@ -51,6 +58,7 @@
 #include "velmar/view/selection_list.h"
 #include "velmar/view/view_list_ids.h"
 #include "velmar/view/view_mode.h"
+#include "win32/wingdi.h"
 #include "win32/winuser.h"
 
 namespace staff_tool_end_to_end_test {
@@ -132,7 +140,7 @@ protected:
         UndoRecordingState = keptUndoState;
         GetFontAnnotations().Assign(keptAnnotations);
         std::copy(std::begin(savedFonts), std::end(savedFonts), std::begin(DefaultFonts));
-        for (const char* name : {"/score.stv", "/before.pdf", "/before.png", "/after.pdf", "/after.png"})
+        for (const char* name : {"/score.stv", "/before.pdf", "/before.png", "/after.pdf", "/after.png", "/bands.png"})
             std::remove((folder + name).c_str());
         rmdir(folder.c_str());
     }
@@ -223,6 +231,13 @@ protected:
         item->marked = true;
         return item;
     }
+    bool WriteWindowPng(const std::string& path) const
+    {
+        HDC dc = GetDC(view);
+        const bool ok = StvGdiWritePng(dc, path.c_str());
+        ReleaseDC(view, dc);
+        return ok;
+    }
     static void Drain()
     {
         MSG msg;
@@ -257,6 +272,57 @@ TEST_F(StaffToolScore, DragNudgeAndDeleteAreOneUndoStepEachAndTheSavedScorePrint
     const int stavesBefore = StavesOnPage(original);
     ASSERT_EQ(stavesBefore, 6) << "three staves in each of two systems";
     UndoRecordingState = kUndoRecordingOn;
+
+    // The page on screen with the tool's bands: the staff style's band is
+    // painted in its element colour above staff 1.
+    {
+        const bool keptDisplay = GetColorDisplay();
+        COLORREF keptTable[kElementColorCount] = {};
+        GetElementColorTable(keptTable, kElementColorCount);
+        SetPostScriptColorMode(true, true);
+        constexpr COLORREF kBand = RGB(20, 160, 60);
+        SetElementColorTableEntry(20, kBand);
+        IMTREPORTLIST trackers;
+        MusicViewState state;
+        state.trackers = &trackers;
+        state.viewMode = kPageViewMode;
+        InvalidateRect(view, nullptr, FALSE);
+        ASSERT_TRUE(PaintMusicView(view, &state, true, true));
+        SetCurrentTrackerList(&trackers);
+        ShowStaffStyleBands = true;
+        tool.OnActivate(1);
+        EXPECT_TRUE(StaffStyleBandsShown);
+        ASSERT_GE(StaffStyleBands.GetCount(), 1);
+        DrawStaffStyleBands(false, false);
+        EXPECT_TRUE(WriteWindowPng(folder + "/bands.png"));
+        HDC dc = GetDC(view);
+        int bandPixels = 0;
+        int lastBandRow = -1;
+        int firstLineRow = -1;  // the first row that is mostly dark: staff 1's top line
+        for (int y = 0; y < 600; ++y) {
+            int dark = 0;
+            for (int x = 0; x < 800; ++x) {
+                const COLORREF colour = GetPixel(dc, x, y);
+                if (colour == kBand) {
+                    ++bandPixels;
+                    lastBandRow = y;
+                }
+                dark += (colour & 0xFF) < 0x80 && ((colour >> 8) & 0xFF) < 0x80 ? 1 : 0;
+            }
+            if (firstLineRow < 0 && dark > 300)
+                firstLineRow = y;
+        }
+        ReleaseDC(view, dc);
+        EXPECT_GT(bandPixels, 100) << "the band shows in its element colour";
+        ASSERT_GE(firstLineRow, 0);
+        EXPECT_LT(lastBandRow, firstLineRow) << "the band lies above the top staff";
+        tool.OnDeactivate(0);
+        ShowStaffStyleBands = false;
+        ClearSelections();
+        SetCurrentTrackerList(nullptr);
+        SetElementColorTable(keptTable, kElementColorCount);
+        SetPostScriptColorMode(keptDisplay, true);
+    }
 
     const IULIST system1Before(1);
     ExpectOneUndoStep("the drag", [&] {
