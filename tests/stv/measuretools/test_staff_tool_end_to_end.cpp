@@ -2,9 +2,8 @@
 // systems, a bracketed group over the top two and a staff style on the top
 // one. The painted page shows the tool's band for the style in its element
 // colour above the top staff. With the staff tool, staff 2 of system 1 is
-// dragged down 24 VVPU with
-// posted mouse messages, a staff name is nudged with an arrow key and staff 3
-// is deleted with Shift+Delete; each step is one undo step whose undo gives
+// dragged down 24 VVPU with posted mouse messages, a staff name is nudged
+// with an arrow key and staff 3 is deleted with Shift+Delete; each step is one undo step whose undo gives
 // the stored records back and whose redo makes them again. The score is
 // saved, opened again and printed to a PDF and a PNG beside the test, whose
 // page shows two staves per system where it showed three.
