@@ -902,3 +902,67 @@ bool StaffTool::OnAdjustMenus(HMENU menu)
     }
     return EditSelectTool::OnAdjustMenus(menu);
 }
+
+namespace {
+
+// Staff styles are not edited from the tool palette in this program: the
+// palette's editor changes nothing and says so.
+bool EditStaffStyleFromPalette()
+{
+    return false;
+}
+
+}  // namespace
+
+bool StaffTool::OnToolButtonClick(int16_t, int32_t flags)
+{
+    if (CurrentPartID != 0 || (flags & 8) == 0)
+        return false;
+    if (EditStaffStyleFromPalette())
+        UpdateDocumentViews(0);
+    return true;
+}
+
+bool StaffTool::OnToolButtonDoubleClick(int16_t, int32_t)
+{
+    return false;
+}
+
+bool StaffTool::OnUndoCommand(int32_t level)
+{
+    if (UndoToLevel(uint32_t(level)))
+        UpdateDocumentViews(4096);
+    return true;
+}
+
+bool StaffTool::OnRedoCommand(int32_t level)
+{
+    // The frame hands over the level after the current one already.
+    if (RedoToLevel(uint32_t(level)))
+        UpdateDocumentViews(4096);
+    return true;
+}
+
+bool StaffTool::OnSelectAll()
+{
+    EditSelectTool::OnSelectAll();
+    MarkAllSelections(false);
+    DrawSelections();
+    return true;
+}
+
+bool StaffTool::OnRightMouseDown(const TM_MOUSECLICK_DATA& click)
+{
+    const POINT point{click.x, click.y};
+    if (HitTestSelections(point, false) != nullptr)
+        return true;
+    SelectStaffStyleBandAt(point, click.shift != 0);
+    if (StaffStyleAtPoint(point) >= 1)
+        return true;
+    return EditSelectTool::OnRightMouseDown(click);
+}
+
+bool StaffTool::OnPreTranslateMessage(MSG*)
+{
+    return false;
+}

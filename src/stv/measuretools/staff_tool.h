@@ -34,6 +34,14 @@ public:
     bool OnItemContextMenuCommand(TM_ITEM_CONTEXTMENU_COMMAND_DATA& data) override;
     bool OnHideFeedback(int32_t reason) override;
     bool OnShowFeedback() override;
+    bool OnToolButtonClick(int16_t button, int32_t flags) override;
+    bool OnToolButtonDoubleClick(int16_t button, int32_t flags) override;
+    bool OnUndoCommand(int32_t level) override;
+    bool OnRedoCommand(int32_t level) override;
+    bool OnSelectAll() override;
+    bool OnRightMouseDown(const TM_MOUSECLICK_DATA& click) override;
+    // The staff tool translates no keys through the selection tools' table.
+    bool OnPreTranslateMessage(MSG* msg) override;
 
     // Empties the band list; its shown flag stays.
     virtual bool ClearStaffStyleBands();

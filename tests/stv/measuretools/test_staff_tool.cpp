@@ -428,6 +428,27 @@ TEST_F(StaffToolMessages, AStaffStyleMetatoolHoldsItsStyleAloneAndAppliesItToThe
     EXPECT_FALSE(loaded.Load('D'));
 }
 
+TEST_F(StaffToolMessages, SelectAllMarksLockedHandlesTooAndThePaletteButtonWorksOnlyInTheScore)
+{
+    tool.OnActivate(2);  // passive: every handle locked
+    ASSERT_NE(StaffHandle(1), nullptr);
+    ASSERT_TRUE(StaffHandle(1)->locked);
+    EXPECT_TRUE(tool.OnSelectAll());
+    for (int16_t slot = 1; slot <= 3; ++slot) {
+        EXPECT_TRUE(StaffHandle(slot)->marked) << slot;
+    }
+    EXPECT_FALSE(tool.OnToolButtonClick(0, 0)) << "without flag 8";
+    EXPECT_TRUE(tool.OnToolButtonClick(0, 8));
+    EXPECT_FALSE(tool.OnToolButtonDoubleClick(0, 8));
+    MSG msg{};
+    EXPECT_FALSE(tool.OnPreTranslateMessage(&msg));
+    TM_MOUSECLICK_DATA click;
+    click.window = view;
+    click.x = StaffHandle(2)->point.x;
+    click.y = StaffHandle(2)->point.y;
+    EXPECT_TRUE(tool.OnRightMouseDown(click)) << "a handle lies under the point";
+}
+
 // The same score with an undo history.
 class StaffToolUndo : public StaffToolMessages {
 protected:
