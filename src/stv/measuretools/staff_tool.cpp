@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "stv/measuretools/measure_select_mouse.h"
 #include "stv/measuretools/staff_name_drags.h"
 #include "stv/measuretools/staff_style_bands.h"
 #include "stv/measuretools/staff_tool_handles.h"
@@ -38,6 +40,8 @@
 #include "velmar/util/current_selection.h"
 #include "velmar/util/platform_services.h"
 #include "velmar/util/tool_key_messages.h"
+#include "velmar/reports/tracker_hit_tests.h"
+#include "velmar/services/region_highlight_services.h"
 #include "velmar/view/selection_handles.h"
 #include "velmar/view/selection_list.h"
 #include "velmar/view/view_list_ids.h"
@@ -52,6 +56,8 @@ constexpr int32_t kDeleteStavesUndoId = 5104;
 constexpr int32_t kRestoreHiddenUndoId = 55110;
 // The choice of a closed menu; the hidden-staff command (plus a slot).
 constexpr int32_t kNoMenuChoice = 83;
+// A rubber band smaller than this (device units) is a plain click.
+constexpr int32_t kRubberBandSlack = 5;
 constexpr int32_t kShowHiddenStavesCommand = 54038;
 constexpr int32_t kShowHiddenStaffString = 55067;
 // Flag word A of a staff record: its staff menu leaves out the hiding
@@ -163,6 +169,13 @@ void DeleteMarkedStavesCommand()
     EndUndoEdit(0, 0);
     if (removed)
         AfterStavesRemoved();
+}
+
+// Staff styles are not edited from the tool palette in this program: the
+// palette's editor changes nothing and says so.
+bool EditStaffStyleFromPalette()
+{
+    return false;
 }
 
 // One nudge step (device units, the program's arrow-key step) in the arrow
@@ -652,18 +665,25 @@ bool StaffTool::OnMouseDown(const TM_MOUSECLICK_DATA& click)
     const POINT point{click.x, click.y};
     SELECTIONS* hit = HitTestSelections(point, false);
     if (hit == nullptr) {
-        if (SelectStaffStyleBandAt(point, click.shift != 0)) {
-            UnmarkAllSelections();
-            if (AnyStaffStyleBandSelected())
-                ClearCurERegion();
-            return true;
+        if (click.doubleClick) {
+            const int32_t tracker = HitTestStaffTrackers(point, nullptr, 0, false, true);
+            if (const SELECTIONS* staff = tracker >= 0 ? StaffHandleOfTracker(tracker) : nullptr) {
+                bool rebuild = false;
+                EditStaffAttributes(nullptr, StaffHandleList(*staff), StaffHandleSlot(*staff), &rebuild);
+                DrawSelections();
+                return true;
+            }
         }
-        return EditSelectTool::OnMouseDown(click);
+        if (ClickEmptyArea(click))
+            DrawSelections();
+        return true;
     }
     DeselectStaffStyleBands();
     const int16_t kind = hit->itemKind;
-    if (kind != kStaffHandleKind && kind != kStaffPositionHandleKind)
+    if (kind != kStaffHandleKind && kind != kStaffPositionHandleKind) {
+        EraseRegionSelection();
         ClearCurERegion();
+    }
     const bool extend = click.shift != 0;
     if (!extend && !hit->marked)
         UnmarkAllSelections();
@@ -684,6 +704,71 @@ bool StaffTool::OnMouseDown(const TM_MOUSECLICK_DATA& click)
     }
     DrawSelections();
     return true;
+}
+
+bool StaffTool::ClickStaffStyleBand(const TM_MOUSECLICK_DATA& click)
+{
+    const POINT point{click.x, click.y};
+    if (click.doubleClick && StaffStyleAtPoint(point) >= 1) {
+        if (EditStaffStyleFromPalette())
+            UpdateDocumentViews(0);
+        return true;
+    }
+    UnmarkAllSelections();
+    bool handled = false;
+    if (AnyStaffStyleBandSelected()) {
+        ClearCurERegion();
+        handled = true;
+    }
+    if (StaffStyleBandsShown)
+        DrawStaffStyleBands(true, true);
+    return handled;
+}
+
+bool StaffTool::ClickEmptyArea(const TM_MOUSECLICK_DATA& click)
+{
+    const POINT point{click.x, click.y};
+    if (SelectStaffStyleBandAt(point, click.shift != 0) && ClickStaffStyleBand(click))
+        return true;
+    if (!click.doubleClick || FindLastMeasureHitAt(point, false, true) >= 0) {
+        ClickEmptyAreaDefault(click);
+        return false;
+    }
+    return true;
+}
+
+void StaffTool::ClickEmptyAreaDefault(const TM_MOUSECLICK_DATA& click)
+{
+    if (StaffStyleBandsShown)
+        EraseStaffStyleBands(false, false);
+    EditSelectTool::OnMouseDown(click);
+    const RECT band = lastHitRect;
+    const bool rubberBand = std::abs(band.right - band.left) > kRubberBandSlack ||
+                            std::abs(band.bottom - band.top) > kRubberBandSlack;
+    if (rubberBand && GetSelectionList() != nullptr) {
+        bool changed = false;
+        GetSelectionList()->SelectInRect(band, click.shift == 0, &changed);
+        bool first = true;
+        for (int32_t i = NextSelectionIndex(-1, true, true); i >= 0; i = NextSelectionIndex(i, true, true)) {
+            if (const SELECTIONS* item = GetSelectionAt(i)) {
+                SelectStavesInRegion(*item, !first || click.shift != 0, false, false);
+                first = first && item->itemKind != kStaffHandleKind && item->itemKind != kStaffPositionHandleKind;
+            }
+        }
+        DrawRegionSelection();
+    } else {
+        UnmarkAllSelections();
+        EREGION region;
+        GetCurERegion(&region, false);
+        if (region.IsValid() && !region.IsVelmarRegionEmpty())
+            MarkStaffHandlesFromRegion();
+    }
+    if (StaffStyleBandsShown)
+        DrawStaffStyleBands(true, true);
+    MarkStaffHandlesFromRegion();
+    MarkPairedNameHandles();
+    MarkPairedGroupHandles();
+    DrawSelections();
 }
 
 bool StaffTool::OnEditItem(ITEMREF* item)
@@ -902,17 +987,6 @@ bool StaffTool::OnAdjustMenus(HMENU menu)
     }
     return EditSelectTool::OnAdjustMenus(menu);
 }
-
-namespace {
-
-// Staff styles are not edited from the tool palette in this program: the
-// palette's editor changes nothing and says so.
-bool EditStaffStyleFromPalette()
-{
-    return false;
-}
-
-}  // namespace
 
 bool StaffTool::OnToolButtonClick(int16_t, int32_t flags)
 {

@@ -43,6 +43,13 @@ public:
     // The staff tool translates no keys through the selection tools' table.
     bool OnPreTranslateMessage(MSG* msg) override;
 
+    // A click on empty space: a band it selects, or the selection tools'
+    // region selection (a rubber band marks the handles inside it). True
+    // when handled here.
+    bool ClickEmptyArea(const TM_MOUSECLICK_DATA& click);
+    bool ClickStaffStyleBand(const TM_MOUSECLICK_DATA& click);
+    void ClickEmptyAreaDefault(const TM_MOUSECLICK_DATA& click);
+
     // Empties the band list; its shown flag stays.
     virtual bool ClearStaffStyleBands();
 };

@@ -449,6 +449,37 @@ TEST_F(StaffToolMessages, SelectAllMarksLockedHandlesTooAndThePaletteButtonWorks
     EXPECT_TRUE(tool.OnRightMouseDown(click)) << "a handle lies under the point";
 }
 
+int16_t editedScoreSlot = 0;
+bool RecordStaffAttributesEdit(void*, int16_t scoreSlot, bool*)
+{
+    editedScoreSlot = scoreSlot;
+    return false;
+}
+
+TEST_F(StaffToolMessages, ADoubleClickOpensTheStaffAndAClickInAMeasureSelectsItAndMarksItsStaff)
+{
+    tool.OnActivate(1);
+    TM_MOUSECLICK_DATA click;
+    click.window = view;
+    click.x = 250;  // inside measure 1 of staff 1
+    click.y = 1040;
+    editedScoreSlot = 0;
+    SetStaffAttributesEditor(&RecordStaffAttributesEdit);
+    click.doubleClick = 1;
+    EXPECT_TRUE(tool.OnMouseDown(click));
+    SetStaffAttributesEditor(nullptr);
+    EXPECT_EQ(editedScoreSlot, 1) << "the double-clicked staff's attributes";
+
+    click.doubleClick = 0;
+    Drain();
+    PostMessageA(view, WM_LBUTTONUP, 0, MAKELPARAM(click.x, click.y));
+    EXPECT_TRUE(tool.OnMouseDown(click));
+    EXPECT_FALSE(IsCurERegionEmpty());
+    ASSERT_NE(StaffHandle(1), nullptr);
+    EXPECT_TRUE(StaffHandle(1)->marked) << "the region's staff is marked";
+    EXPECT_FALSE(StaffHandle(3)->marked);
+}
+
 // The same score with an undo history.
 class StaffToolUndo : public StaffToolMessages {
 protected:
