@@ -9,6 +9,7 @@
 
 #include "measure_tool_document.h"
 #include "stv/measuretools/staff_name_drags.h"
+#include "stv/measuretools/staff_tool.h"
 #include "stv/measuretools/staff_tool_handles.h"
 #include "stv/measuretools/staff_tool_moves.h"
 #include "stv/measuretools/staff_tool_operations.h"
@@ -16,6 +17,9 @@
 #include "velmar/graphics/gstate_scales.h"
 #include "velmar/layout/group_spec.h"
 #include "velmar/options/bracket_name_options.h"
+#include "velmar/reports/item_ref.h"
+#include "velmar/reports/report_objects.h"
+#include "stv/tools/tool_messages.h"
 #include "velmar/layout/iulist.h"
 #include "velmar/layout/name_pos.h"
 #include "velmar/layout/staff_spec.h"
@@ -353,6 +357,44 @@ TEST_F(GroupMoves, DraggingTheBottomHandleOfABracketMovesOnlyTheBottomEnd)
     EXPECT_EQ(group.bracBot, -VvpuY(12));
     EXPECT_EQ(group.bracTop, 0);
     EXPECT_EQ(group.bracPos, -12);
+}
+
+TEST_F(GroupMoves, ADrawnBracketDraggedByTheFrameworkMovesBothEndsWithTheStrategy)
+{
+    GroupHandle(1, 1, false);
+    GroupHandle(1, 2, false);
+    Group_Bracket_Object drawn;
+    drawn.groupId = 1;
+    drawn.system = 1;
+    StaffTool tool{kStaffToolId, 28000};
+    TM_ITEM_DRAG_BEGIN_DATA begin;
+    begin.item = ITEMREF(drawn);
+    ASSERT_TRUE(tool.OnItemDragBegin(begin));
+    ASSERT_NE(dynamic_cast<GroupDragHelper*>(begin.dragStrategy), nullptr);
+    EXPECT_TRUE(GetSelectionAt(0)->marked && GetSelectionAt(1)->marked) << "both ends of the dragged bracket";
+
+    TM_ITEM_DRAG_DATA step;
+    step.item = begin.item;
+    step.dragStrategy = begin.dragStrategy;
+    step.deltaX = 3;
+    step.deltaY = -6;
+    EXPECT_TRUE(tool.OnItemDrag(step));
+    TM_ITEM_DRAG_END_DATA end;
+    end.item = begin.item;
+    end.dragStrategy = begin.dragStrategy;
+    end.moved = 1;
+    EXPECT_TRUE(tool.OnItemDragEnd(end));
+    EXPECT_EQ(end.dragStrategy, nullptr) << "the tool deletes the strategy";
+    const GroupSpec group = Stored();
+    EXPECT_EQ(group.bracPos, -12 + VvpuX(3));
+    EXPECT_EQ(group.bracTop, VvpuY(6));
+    EXPECT_EQ(group.bracBot, VvpuY(6));
+
+    // Another object is no business of these strategies.
+    Group_Name_Object unrelated;
+    TM_ITEM_DRAG_DATA other;
+    other.item = ITEMREF(unrelated);
+    EXPECT_FALSE(tool.OnItemDrag(other));
 }
 
 }  // namespace
