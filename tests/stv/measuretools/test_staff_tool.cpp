@@ -261,20 +261,30 @@ TEST_F(StaffToolMessages, DraggingAStaffDownCarriesTheStavesBelowAndAStillDragCh
 
 TEST(StaffDragDrawing, PastTheDrawLimitADragFallsBackToMovingTheHandles)
 {
-    const int32_t savedLimit = StaffDrawLimit;
+    const uint32_t savedLimit = StaffDrawLimit;
     StaffDrawLimit = 2;
-    NoteStaffDragSystem();
+    // Outside a drag the system drawn is only kept.
+    NoteStaffDragSystem(5);
+    EXPECT_TRUE(StaffDrawLimitReached()) << "no drag: nothing limits the drawing";
     SetStaffDragActive(true);
     SetStaffDragLiveRedraw(true);
-    NoteStaffDragSystem();
-    NoteStaffDragSystem();
-    EXPECT_TRUE(StaffDragLiveRedraw());
-    EXPECT_FALSE(StaffDrawLimitReached());
-    NoteStaffDragSystem();
-    EXPECT_TRUE(StaffDrawLimitReached());
-    EXPECT_FALSE(StaffDragLiveRedraw());
+    EXPECT_FALSE(StaffDrawLimitReached()) << "five systems seen, past a limit of two";
+    NoteStaffDragSystem(1);
+    EXPECT_TRUE(StaffDragLiveRedraw()) << "a system within the limit";
+    NoteStaffDragSystem(3);
+    EXPECT_FALSE(StaffDragLiveRedraw()) << "past the limit and already seen past it";
+    SetStaffDragActive(false);
+    // A short score keeps the live redraw.
+    NoteStaffDragSystem(1);
+    SetStaffDragActive(true);
     SetStaffDragLiveRedraw(true);
-    EXPECT_FALSE(StaffDrawLimitReached()) << "a new drag counts again";
+    NoteStaffDragSystem(2);
+    NoteStaffDragSystem(-9);
+    EXPECT_TRUE(StaffDragLiveRedraw());
+    EXPECT_TRUE(StaffDrawLimitReached());
+    NoteStaffDragSystem(3);
+    EXPECT_TRUE(StaffDragLiveRedraw()) << "the first system past the limit is still drawn live";
+    EXPECT_FALSE(StaffDrawLimitReached());
     SetStaffDragActive(false);
     SetStaffDragLiveRedraw(false);
     StaffDrawLimit = savedLimit;
