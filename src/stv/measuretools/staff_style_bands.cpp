@@ -4,7 +4,24 @@
 #include <cmath>
 #include <vector>
 
+#include "stv/shell/music_view_scroll.h"
 #include "velmar/db/current_state.h"
+#include "velmar/graphics/display_list.h"
+#include "velmar/graphics/display_list_recording.h"
+#include "velmar/graphics/draw_color.h"
+#include "velmar/graphics/draw_font.h"
+#include "velmar/graphics/egraphics_context.h"
+#include "velmar/graphics/element_color.h"
+#include "velmar/graphics/recording_pause.h"
+#include "velmar/layout/staff_style_record.h"
+#include "velmar/measuredraw/indep_sig_init.h"
+#include "velmar/placed/offscreen_bitmap.h"
+#include "velmar/services/region_highlight_services.h"
+#include "velmar/options/default_font_table.h"
+#include "velmar/util/default_fonts.h"
+#include "velmar/util/fontspec.h"
+#include "velmar/view/music_window.h"
+#include "velmar/view/selection_handles.h"
 #include "velmar/db/document_switching.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/entry/meas_pos_conversion.h"
@@ -26,6 +43,14 @@ bool StaffToolPassive = false;
 namespace {
 
 constexpr int32_t kBandNameMargin = 6;
+// Element colours of a band and of a selected one; the name is white.
+constexpr int32_t kBandElementColour = 20;
+constexpr int32_t kSelectedBandElementColour = 21;
+constexpr COLORREF kBandNameColour = 0xFFFFFF;
+constexpr int16_t kBandNameFontSize = 12;
+// The style masks' bits for the staff's own key and time signature.
+constexpr uint16_t kStyleMaskIndependentKey = 0x0004;
+constexpr uint16_t kStyleMaskIndependentTime = 0x0008;
 
 int32_t Nearest(double value)
 {
@@ -253,8 +278,15 @@ bool DeleteSelectedStyleAssignments(int16_t scope)
         if (!band.selected)
             continue;
         StaffStyleAssignRec item(band.styleId, band.range);
-        if (scope != kStaffStyleScopeParts)
+        if (scope != kStaffStyleScopeParts) {
             RemoveStaffStyleAssignAt(band.staff, band.index);
+            // A style that set the staff's own key or time signature leaves
+            // the staff's signature records to be made again over its range.
+            const StaffStyleRecord style(band.styleId);
+            if (style.GetOverride('B', kStyleMaskIndependentKey) != kStyleOverrideNotSet ||
+                style.GetOverride('B', kStyleMaskIndependentTime) != kStyleOverrideNotSet)
+                InitIndepSigsForStaff(band.staff, band.range.start.measure, band.range.end.measure);
+        }
         if (scope == kStaffStyleScopeParts || scope == kStaffStyleScopeScoreAndParts)
             RemoveStaffStyleAssignFromParts(item, band.staff);
         StaffStyleBands.RemoveAt(b);
@@ -273,4 +305,127 @@ void STAFFSTYLELIST::CopySelectedToAllParts()
             CopyStaffStylesToOtherParts(part, band.staff, band.range, nullptr);
     }
     SetCurrentPartID(part, false);
+}
+
+namespace {
+
+void SetBandColour(const STYLEASSIGNSTUFF& band)
+{
+    COLORREF colour = 0;
+    GetElementColor(&colour, band.selected ? kSelectedBandElementColour : kBandElementColour, false, 0);
+    SetDrawColor(colour);
+}
+
+int32_t MeasureBandText(EGraphicsContext& context, const std::string& text)
+{
+    return Nearest(context.DrawString(text.c_str(), int32_t(text.size()), 0.0f, 0.0f, true));
+}
+
+// The style's name in white inside the rectangle, in the program's serif
+// font sized to the band's height, cut from its end to fit.
+void DrawBandName(EGraphicsContext& context, const STYLEASSIGNSTUFF& band, const ERECT& rect)
+{
+    const StaffStyleRecord style(band.styleId);
+    char name[49] = {};
+    style.GetStyleName(name, sizeof name);
+    if (name[0] == 0)
+        return;
+    SetDrawColor(kBandNameColour);
+    const int16_t font = SerifFont > 0 ? SerifFont : DefaultFonts[0].fontId;
+    SetDrawFont(FONTSPEC{font, kBandNameFontSize, 0});
+    const REALISEDFONTMETRICS* metrics = context.GetRealizedFont();
+    if (metrics != nullptr && metrics->lineHeight != 0) {
+        const int32_t size = Nearest(double(rect.top - rect.bottom) * kBandNameFontSize / metrics->lineHeight);
+        SetDrawFont(FONTSPEC{font, int16_t(std::clamp(size, 1, 0x7FFF)), 0});
+        metrics = context.GetRealizedFont();
+    }
+    const std::string shown = FitStaffStyleBandName(
+        name, rect.right - rect.left, [&](const std::string& text) { return MeasureBandText(context, text); });
+    const int32_t ascent = metrics != nullptr ? metrics->ascent : 0;
+    if (!shown.empty())
+        context.DrawString(shown.c_str(), int32_t(shown.size()), float(rect.left + kBandNameMargin),
+                           float(rect.bottom + ascent));
+    SetBandColour(band);
+}
+
+void PaintBands(EGraphicsContext& context)
+{
+    const StRecordingPause pause;
+    DrawColorGuard keptColour;
+    const FONTSPEC keptFont = context.fontState.font;
+    for (int32_t b = 0; b < StaffStyleBands.GetCount(); ++b) {
+        const STYLEASSIGNSTUFF& band = StaffStyleBands.GetItems()[b];
+        SetBandColour(band);
+        for (int32_t r = 0; r < band.rects.GetCount(); ++r) {
+            const ERECT& rect = band.rects.GetItems()[r];
+            context.Rectangle(FRECT(float(rect.left), float(rect.top), float(rect.right), float(rect.bottom)), 0.0f,
+                              true, 0);
+        }
+    }
+    if (ShowStaffStyleNames) {
+        for (int32_t b = 0; b < StaffStyleBands.GetCount(); ++b) {
+            const STYLEASSIGNSTUFF& band = StaffStyleBands.GetItems()[b];
+            SetBandColour(band);
+            for (int32_t r = 0; r < band.rects.GetCount(); ++r)
+                DrawBandName(context, band, band.rects.GetItems()[r]);
+        }
+    }
+    SetDrawFont(keptFont);
+}
+
+// One off-screen copy of the music window: with bands, the bands under the
+// music replayed over them; without, the music alone on its paper.
+void ShowBandsInWindow(bool withBands)
+{
+    HWND view = GetMusicWindowItem(kMusicViewItem);
+    if (view == nullptr)
+        return;
+    const float percent = GetCurrentViewPercent();
+    OffscreenBitmap surface(view, kOffscreenScreenFormat);
+    if (!surface.IsValid() || !surface.BeginDrawing(percent))
+        return;
+    EGraphicsContext* context = GlobalGState.GetCurrentContext();
+    if (context != nullptr) {
+        if (withBands) {
+            surface.DrawViewBackground();
+            PaintBands(*context);
+            const StRecordingPause pause;
+            PlayScreenDisplayList(kPlayAll, false, percent, nullptr, false);
+        } else {
+            const StRecordingPause pause;
+            PlayScreenDisplayList(kPlayAll, false, percent, nullptr, true);
+        }
+        context->ReleaseScreenDC();
+    }
+    surface.ApplyViewportOrigin();
+    if (HDC dc = ::GetDC(view)) {
+        surface.BlitAll(dc);
+        ::ReleaseDC(view, dc);
+    }
+}
+
+void AfterBandPaint(bool redrawHandles, bool showRegion)
+{
+    if (showRegion)
+        DrawRegionSelection();
+    if (redrawHandles)
+        DrawSelections();
+}
+
+}  // namespace
+
+void DrawStaffStyleBands(bool redrawHandles, bool showRegion)
+{
+    if (StaffStyleBands.GetCount() == 0 || StaffToolPassive)
+        return;
+    ShowBandsInWindow(true);
+    AfterBandPaint(redrawHandles, showRegion);
+}
+
+void EraseStaffStyleBands(bool redrawHandles, bool showRegion)
+{
+    if (StaffStyleBands.GetCount() == 0)
+        return;
+    ShowBandsInWindow(false);
+    AfterBandPaint(redrawHandles, showRegion);
 }

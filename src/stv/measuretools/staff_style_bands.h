@@ -58,6 +58,13 @@ void StackStaffStyleBandRect(const STAFFSTYLELIST& bands, ERECT& rect, int32_t p
 std::string FitStaffStyleBandName(const std::string& name, int32_t width,
                                   const std::function<int32_t(const std::string&)>& measure);
 
+// Paint the bands over the music window (an off-screen copy with the
+// music replayed over the bands, copied in one piece), or take them off by
+// replaying the music alone; then optionally the region highlight and the
+// handles. Drawing does nothing while the tool is passive.
+void DrawStaffStyleBands(bool redrawHandles, bool showRegion);
+void EraseStaffStyleBands(bool redrawHandles, bool showRegion);
+
 // Hit tests in device units at the view percentage (the page rectangle
 // made a device rectangle).
 bool SelectStaffStyleBandAt(POINT point, bool shift);

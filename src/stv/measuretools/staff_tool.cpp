@@ -2,15 +2,20 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "stv/measuretools/measure_select_mouse.h"
+#include "stv/measuretools/staff_name_drags.h"
 #include "stv/measuretools/staff_style_bands.h"
 #include "stv/measuretools/staff_tool_handles.h"
 #include "stv/measuretools/staff_tool_moves.h"
 #include "stv/measuretools/staff_tool_operations.h"
 #include "stv/measuretools/staff_group_dialog.h"
 #include "stv/measuretools/staff_tool_staves.h"
+#include "stv/mixer/mixer_window_controller.h"
+#include "stv/tools/stv_track_mouse.h"
 #include "stv/tools/tool_messages.h"
 #include "stv/ui/context_popup_menu.h"
 #include "velmar/layout/staff_style_record.h"
@@ -18,17 +23,25 @@
 #include "velmar/db/current_state.h"
 #include "velmar/db/undo_edit.h"
 #include "velmar/graphics/gstate.h"
+#include "velmar/expressions/metatools.h"
 #include "velmar/layout/iulist.h"
+#include "velmar/layout/staff_name_text.h"
+#include "velmar/layout/staff_spec.h"
+#include "velmar/measures/staff_system_operations.h"
+#include "velmar/measures/system_slot_refresh.h"
 #include "velmar/layout/staff_style_defs.h"
 #include "velmar/measures/staff_style_clearing.h"
 #include "velmar/measures/staff_tool_marks.h"
 #include "velmar/measures/staff_tool_settings.h"
 #include "velmar/midifile/instrument_list_refresh.h"
 #include "velmar/playback/page_view_staff_list.h"
+#include "velmar/reports/report_objects.h"
 #include "velmar/services/view_services.h"
 #include "velmar/util/current_selection.h"
 #include "velmar/util/platform_services.h"
 #include "velmar/util/tool_key_messages.h"
+#include "velmar/reports/tracker_hit_tests.h"
+#include "velmar/services/region_highlight_services.h"
 #include "velmar/view/selection_handles.h"
 #include "velmar/view/selection_list.h"
 #include "velmar/view/view_list_ids.h"
@@ -40,6 +53,16 @@ namespace {
 // Undo strings.
 constexpr int32_t kDeleteNonStaffUndoId = 55076;
 constexpr int32_t kDeleteStavesUndoId = 5104;
+constexpr int32_t kRestoreHiddenUndoId = 55110;
+// The choice of a closed menu; the hidden-staff command (plus a slot).
+constexpr int32_t kNoMenuChoice = 83;
+// A rubber band smaller than this (device units) is a plain click.
+constexpr int32_t kRubberBandSlack = 5;
+constexpr int32_t kShowHiddenStavesCommand = 54038;
+constexpr int32_t kShowHiddenStaffString = 55067;
+// Flag word A of a staff record: its staff menu leaves out the hiding
+// commands.
+constexpr uint16_t kStaffMenuWithoutHiding = 0x2000;
 
 // Keys as the tool messages carry them.
 constexpr uint32_t kKeyBackspace = 0x10008;
@@ -104,6 +127,36 @@ void AfterStavesRemoved()
     RefreshViewAfterChange(4);
     UpdateDocumentViews(4096);
     RefreshInstrumentListModel();
+    RefreshMixerAfterStaffChange();
+}
+
+// Brings back hidden slot s of a staff-position handle (0: all of them) in
+// its system, or in the systems of the region when there is one.
+void RestoreHiddenStavesOfHandle(int32_t choice, SELECTIONS& handle)
+{
+    const std::vector<StaffToolPosition>& positions = GetStaffToolPositions();
+    const int32_t index = handle.staffWord;
+    if (index < 0 || index >= int32_t(positions.size()) || positions[size_t(index)].slots.empty())
+        return;
+    const std::vector<int16_t>& slots = positions[size_t(index)].slots;
+    const int16_t first = *std::min_element(slots.begin(), slots.end());
+    const int16_t last = *std::max_element(slots.begin(), slots.end());
+    int16_t slotFrom = first, slotTo = last;
+    if (choice != 0) {
+        slotFrom = slotTo = int16_t(std::clamp<int32_t>(choice, first, last));
+    }
+    int16_t firstSystem = int16_t(handle.keyHigh), lastSystem = int16_t(handle.keyHigh);
+    EREGION region;
+    GetCurERegion(&region, false);
+    if (!region.IsVelmarRegionEmpty())
+        GetRegionSystems(region, &firstSystem, &lastSystem);
+    StartUndoEdit(kRestoreHiddenUndoId, 0, kStaffToolId, nullptr, 0, nullptr);
+    RestoreHiddenStavesInSystems(firstSystem, lastSystem, false, slotFrom, slotTo);
+    UpdateLayoutFromPage(1, -1);
+    EndUndoEdit(0, 0);
+    if (choice == 0 || slotFrom == first)
+        handle.marked = false;
+    UpdateDocumentViews(8);
 }
 
 void DeleteMarkedStavesCommand()
@@ -116,6 +169,31 @@ void DeleteMarkedStavesCommand()
     EndUndoEdit(0, 0);
     if (removed)
         AfterStavesRemoved();
+}
+
+// Staff styles are not edited from the tool palette in this program: the
+// palette's editor changes nothing and says so.
+bool EditStaffStyleFromPalette()
+{
+    return false;
+}
+
+// One nudge step (device units, the program's arrow-key step) in the arrow
+// key's direction, as page units (y up).
+bool NudgeByKey(uint32_t code, bool alt)
+{
+    const int32_t step = std::max(1, GetArrowNudgeStep());
+    const int32_t dx = code == kKeyLeft ? -step : (code == kKeyRight ? step : 0);
+    const int32_t dy = code == kKeyUp ? -step : (code == kKeyDown ? step : 0);
+    if (dx == 0 && dy == 0)
+        return false;
+    return NudgeSelectedStaffItems(GlobalGState.DevToVvpu64X(dx), -GlobalGState.DevToVvpu64Y(dy), dx, dy, alt);
+}
+
+bool IsNameOrGroupReport(const Report_Object* report)
+{
+    return dynamic_cast<const StaffName_Object*>(report) != nullptr ||
+           dynamic_cast<const Group_Name_Object*>(report) != nullptr;
 }
 
 }  // namespace
@@ -176,8 +254,10 @@ bool DeleteSelectedStaffItems(bool deleteStaves, bool spareRegionGroups)
     if (removed) {
         ClearSelections(false);
         UpdateDocumentViews(4096);
-        if (stavesRemoved)
+        if (stavesRemoved) {
             RefreshInstrumentListModel();
+            RefreshMixerAfterStaffChange();
+        }
     }
     return removed;
 }
@@ -263,13 +343,84 @@ bool DoStaffItemContextCommand(int32_t command, SELECTIONS& handle)
     case 54002:
     case 54003:
     case 54037:
-    case 54038:
     case 58518:
     case 58521:
         return true;
     default:
+        if (command >= kShowHiddenStavesCommand && command <= kShowHiddenStavesCommand + 0x7FFF) {
+            if (handle.itemKind == kStaffPositionHandleKind)
+                RestoreHiddenStavesOfHandle(command - kShowHiddenStavesCommand, handle);
+            return true;
+        }
         return false;
     }
+}
+
+int32_t ShowStaffItemContextMenu(const SELECTIONS& handle, HWND window, POINT point)
+{
+    ContextPopupMenu menu;
+    const int16_t kind = handle.itemKind;
+    if (kind == kGroupHandleKind) {
+        const int32_t submenu = handle.staffWord != 0 ? 39 : (handle.extraKeyWords[1] == 0 ? 37 : 38);
+        if (!menu.Init(window, point, submenu))
+            return kNoMenuChoice;
+        return menu.Track(kNoMenuChoice);
+    }
+    if (IsNamePosItem(kind)) {
+        if (!menu.Init(window, point, IsFullNameItem(kind) ? 40 : 41))
+            return kNoMenuChoice;
+        return menu.Track(kNoMenuChoice);
+    }
+    if (kind == kStaffPositionHandleKind) {
+        const std::vector<StaffToolPosition>& positions = GetStaffToolPositions();
+        const int32_t index = handle.staffWord;
+        if (index < 0 || index >= int32_t(positions.size()) || positions[size_t(index)].slots.empty())
+            return kNoMenuChoice;
+        if (!menu.Init(window, point, 82))
+            return kNoMenuChoice;
+        const std::vector<int16_t>& slots = positions[size_t(index)].slots;
+        if (slots.size() == 1)
+            menu.RemoveItem(kShowHiddenStavesCommand);
+        else
+            menu.AppendItem(0, nullptr);
+        char prefix[97] = {};
+        LoadResString(kShowHiddenStaffString, prefix, sizeof prefix);
+        for (int16_t slot : slots) {
+            char name[97] = {};
+            GetStaffNameAt(GetInstFromSlot(kScoreIUList, slot), 0, name, sizeof name, true);
+            const std::string text = std::string(prefix) + name;
+            menu.AppendItem(kShowHiddenStavesCommand + slot, text.c_str());
+        }
+        return menu.Track(kNoMenuChoice);
+    }
+    if (kind != kStaffHandleKind)
+        return kNoMenuChoice;
+    const bool nonStaff = StaffHandleIsNonStaff(handle);
+    int32_t submenu = 35;
+    if (!nonStaff) {
+        const StaffSpec spec(StaffOfStaffHandle(handle), 1, 0);
+        if ((spec.record.flagsA & kStaffMenuWithoutHiding) != 0)
+            submenu = 36;
+    }
+    if (!menu.Init(window, point, submenu))
+        return kNoMenuChoice;
+    if (nonStaff) {
+        for (int32_t command : {15010, 58521, 15016, 15018})
+            menu.DisableItem(command);
+    }
+    if (CurrentPartID != 0) {
+        menu.RemoveItem(15009);
+        menu.RemoveItem(15020);
+    }
+    EREGION region;
+    GetCurERegion(&region, false);
+    const bool regionUsable = region.IsValid() && !region.IsVelmarRegionEmpty();
+    const int mode = GetCurrentViewMode();
+    if (mode == kStudioViewMode)
+        menu.RemoveItem(15012);
+    for (int32_t command : {54037, 54038})
+        menu.EnableItemIf(command, regionUsable && mode == kPageViewMode);
+    return menu.Track(kNoMenuChoice);
 }
 
 bool StaffTool::OnContextMenu(const TM_MOUSECLICK_DATA& click)
@@ -289,40 +440,17 @@ bool StaffTool::OnContextMenu(const TM_MOUSECLICK_DATA& click)
             DrawSelections();
         }
     }
-    if (handle != nullptr && handle->itemKind == kStaffHandleKind) {
-        ContextPopupMenu menu;
-        const bool nonStaff = StaffHandleIsNonStaff(*handle);
-        if (!menu.Init(click.window, point, nonStaff ? 35 : 36))
-            return false;
-        if (nonStaff) {
-            for (int32_t command : {15010, 58521, 15016, 15018})
-                menu.DisableItem(command);
-        }
-        if (CurrentPartID != 0) {
-            menu.RemoveItem(15009);
-            menu.RemoveItem(15020);
-        }
-        EREGION region;
-        GetCurERegion(&region, false);
-        const bool regionUsable = region.IsValid() && !region.IsVelmarRegionEmpty();
-        const int mode = GetCurrentViewMode();
-        if (mode == kStudioViewMode)
-            menu.RemoveItem(15012);
-        for (int32_t command : {54037, 54038})
-            menu.EnableItemIf(command, regionUsable && mode == kPageViewMode);
-        const int32_t chosen = menu.Track(83);
-        if (chosen == 83) {
+    if (handle != nullptr) {
+        const int32_t chosen = ShowStaffItemContextMenu(*handle, click.window, point);
+        if (chosen == kNoMenuChoice) {
             handle->marked = false;
             DrawSelections();
         } else {
             SELECTIONS copy = *handle;
             DoStaffItemContextCommand(chosen, copy);
+            UpdateSelectionItemInList(copy);
         }
         return true;
-    }
-    if (handle != nullptr) {
-        // The menus of names, groups and hidden staves are not offered yet.
-        return false;
     }
     MeasRange range;
     uint16_t style = 0;
@@ -435,24 +563,61 @@ bool StaffTool::OnDeactivate(int32_t kind)
     return EditSelectTool::OnDeactivate(kind);
 }
 
+bool DefineStaffStyleMetatool(uint16_t metaKey)
+{
+    if (metaKey == 0)
+        return false;
+    METASTAFFSTYLE metatool;
+    const bool existed = metatool.Load(metaKey);
+    const uint16_t chosen = ChooseStaffStyle(nullptr, uint16_t(existed ? metatool.words[0] : 0), 0);
+    if (chosen == 0)
+        return false;
+    metatool.words[0] = int16_t(chosen);
+    // One key per style: another key holding the style gives it up.
+    for (uint16_t other = FindStaffStyleMetatool(int16_t(chosen), 0); other != 0;
+         other = FindStaffStyleMetatool(int16_t(chosen), other)) {
+        if (other != metaKey)
+            DeleteStaffStyleMetatool(other);
+    }
+    return metatool.Save(metaKey);
+}
+
+bool ApplyStaffStyleMetatool(uint16_t metaKey, bool currentPartOnly)
+{
+    METASTAFFSTYLE metatool;
+    if (metaKey == 0 || !metatool.Load(metaKey))
+        return false;
+    ApplyStaffStyleToRegion(currentPartOnly, uint16_t(metatool.words[0]));
+    return true;
+}
+
 bool StaffTool::OnKeyDown(const TM_KEYDOWN_DATA& key)
 {
+    // The metatool keys, asked as the system asks them (the keyboard routes
+    // into metatools are off).
+    if (IsMetatoolKeystroke(key))
+        return DefineStaffStyleMetatool(MetatoolKeyFromMessage(key, false)) || true;
     const bool partOnly = key.control && key.shift;
     const bool shift = key.shift && !partOnly;
     const uint32_t code = key.keyCode;
     bool handled = false;
     bool nudged = false;
+    TM_KEYDOWN_DATA copy = key;
+    if (partOnly) {
+        copy.control = 0;
+        copy.shift = 0;
+    }
+    const bool metatoolKey = IsMetatoolKeystrokeEx(copy, false) && !key.alt;
+    if (metatoolKey)
+        handled = ApplyStaffStyleMetatool(MetatoolKeyFromMessage(copy, false), IsCurrentPartOnlyKey(key.control != 0,
+                                                                                                    key.shift != 0));
     const bool arrow = code == kKeyLeft || code == kKeyRight || code == kKeyUp || code == kKeyDown;
-    if (arrow && !key.shift) {
-        // One device unit in the key's direction, as page units (y up).
-        const int32_t dx = code == kKeyLeft ? -1 : (code == kKeyRight ? 1 : 0);
-        const int32_t dy = code == kKeyUp ? -1 : (code == kKeyDown ? 1 : 0);
-        if (dx != 0 || dy != 0) {
-            NudgeSelectedStaffItems(GlobalGState.DevToVvpu64X(dx), -GlobalGState.DevToVvpu64Y(dy), dx, dy,
-                                    key.alt != 0);
-            handled = true;
-            nudged = true;
-        }
+    if (metatoolKey) {
+        // Handled above, or left to the selection tools below.
+    } else if (arrow && !key.shift) {
+        NudgeByKey(code, key.alt != 0);
+        handled = true;
+        nudged = true;
     } else if (code == kKeyBackspace) {
         // With a region the key goes on to the selection tools.
         handled = IsCurERegionEmpty();
@@ -500,18 +665,25 @@ bool StaffTool::OnMouseDown(const TM_MOUSECLICK_DATA& click)
     const POINT point{click.x, click.y};
     SELECTIONS* hit = HitTestSelections(point, false);
     if (hit == nullptr) {
-        if (SelectStaffStyleBandAt(point, click.shift != 0)) {
-            UnmarkAllSelections();
-            if (AnyStaffStyleBandSelected())
-                ClearCurERegion();
-            return true;
+        if (click.doubleClick) {
+            const int32_t tracker = HitTestStaffTrackers(point, nullptr, 0, false, true);
+            if (const SELECTIONS* staff = tracker >= 0 ? StaffHandleOfTracker(tracker) : nullptr) {
+                bool rebuild = false;
+                EditStaffAttributes(nullptr, StaffHandleList(*staff), StaffHandleSlot(*staff), &rebuild);
+                DrawSelections();
+                return true;
+            }
         }
-        return EditSelectTool::OnMouseDown(click);
+        if (ClickEmptyArea(click))
+            DrawSelections();
+        return true;
     }
     DeselectStaffStyleBands();
     const int16_t kind = hit->itemKind;
-    if (kind != kStaffHandleKind && kind != kStaffPositionHandleKind)
+    if (kind != kStaffHandleKind && kind != kStaffPositionHandleKind) {
+        EraseRegionSelection();
         ClearCurERegion();
+    }
     const bool extend = click.shift != 0;
     if (!extend && !hit->marked)
         UnmarkAllSelections();
@@ -524,16 +696,193 @@ bool StaffTool::OnMouseDown(const TM_MOUSECLICK_DATA& click)
         } else {
             hit->marked = extend ? !hit->marked : true;
         }
+    } else if (kind == kGroupHandleKind) {
+        ClickGroupHandle(click, *hit);
     } else {
         UnmarkNonGroupHandles();
-        if (kind != kGroupHandleKind)
-            UnmarkGroupHandles();
-        hit->marked = true;
-        if (kind == kGroupHandleKind)
-            MarkPairedGroupHandles();
-        else
-            MarkPairedNameHandles();
+        ClickStaffNameHandle(click, *hit);
     }
+    DrawSelections();
+    return true;
+}
+
+bool StaffTool::ClickStaffStyleBand(const TM_MOUSECLICK_DATA& click)
+{
+    const POINT point{click.x, click.y};
+    if (click.doubleClick && StaffStyleAtPoint(point) >= 1) {
+        if (EditStaffStyleFromPalette())
+            UpdateDocumentViews(0);
+        return true;
+    }
+    UnmarkAllSelections();
+    bool handled = false;
+    if (AnyStaffStyleBandSelected()) {
+        ClearCurERegion();
+        handled = true;
+    }
+    if (StaffStyleBandsShown)
+        DrawStaffStyleBands(true, true);
+    return handled;
+}
+
+bool StaffTool::ClickEmptyArea(const TM_MOUSECLICK_DATA& click)
+{
+    const POINT point{click.x, click.y};
+    if (SelectStaffStyleBandAt(point, click.shift != 0) && ClickStaffStyleBand(click))
+        return true;
+    if (!click.doubleClick || FindLastMeasureHitAt(point, false, true) >= 0) {
+        ClickEmptyAreaDefault(click);
+        return false;
+    }
+    return true;
+}
+
+void StaffTool::ClickEmptyAreaDefault(const TM_MOUSECLICK_DATA& click)
+{
+    if (StaffStyleBandsShown)
+        EraseStaffStyleBands(false, false);
+    EditSelectTool::OnMouseDown(click);
+    const RECT band = lastHitRect;
+    const bool rubberBand = std::abs(band.right - band.left) > kRubberBandSlack ||
+                            std::abs(band.bottom - band.top) > kRubberBandSlack;
+    if (rubberBand && GetSelectionList() != nullptr) {
+        bool changed = false;
+        GetSelectionList()->SelectInRect(band, click.shift == 0, &changed);
+        bool first = true;
+        for (int32_t i = NextSelectionIndex(-1, true, true); i >= 0; i = NextSelectionIndex(i, true, true)) {
+            if (const SELECTIONS* item = GetSelectionAt(i)) {
+                SelectStavesInRegion(*item, !first || click.shift != 0, false, false);
+                first = first && item->itemKind != kStaffHandleKind && item->itemKind != kStaffPositionHandleKind;
+            }
+        }
+        DrawRegionSelection();
+    } else {
+        UnmarkAllSelections();
+        EREGION region;
+        GetCurERegion(&region, false);
+        if (region.IsValid() && !region.IsVelmarRegionEmpty())
+            MarkStaffHandlesFromRegion();
+    }
+    if (StaffStyleBandsShown)
+        DrawStaffStyleBands(true, true);
+    MarkStaffHandlesFromRegion();
+    MarkPairedNameHandles();
+    MarkPairedGroupHandles();
+    DrawSelections();
+}
+
+bool StaffTool::OnEditItem(ITEMREF* item)
+{
+    return item != nullptr && SelectHandleForItem(item->report, false);
+}
+
+bool StaffTool::OnItemDragBegin(TM_ITEM_DRAG_BEGIN_DATA& data)
+{
+    data.dragStrategy = nullptr;
+    const bool result = SelectHandleForItem(data.item.report, true);
+    if (dynamic_cast<const StaffName_Object*>(data.item.report) != nullptr) {
+        auto* helper = new StaffNameDragHelper();
+        helper->BeginDrag(POINT{data.x, data.y});
+        data.dragStrategy = helper;
+    } else if (dynamic_cast<const Group_Name_Object*>(data.item.report) != nullptr) {
+        auto* helper = new GroupDragHelper();
+        helper->BeginDrag(POINT{data.x, data.y});
+        data.dragStrategy = helper;
+    }
+    return result;
+}
+
+bool StaffTool::OnItemDrag(TM_ITEM_DRAG_DATA& data)
+{
+    StvDragHelper* strategy = data.dragStrategy;
+    if (dynamic_cast<const StaffName_Object*>(data.item.report) != nullptr) {
+        if (auto* helper = dynamic_cast<StaffNameDragHelper*>(strategy))
+            return helper->MoveBy(data.deltaX, data.deltaY, false);
+    } else if (dynamic_cast<const Group_Name_Object*>(data.item.report) != nullptr) {
+        if (auto* helper = dynamic_cast<GroupDragHelper*>(strategy))
+            return helper->MoveBy(data.deltaX, data.deltaY, false);
+    }
+    return false;
+}
+
+bool StaffTool::OnItemDragEnd(TM_ITEM_DRAG_END_DATA& data)
+{
+    if (IsNameOrGroupReport(data.item.report) && data.dragStrategy != nullptr) {
+        data.dragStrategy->EndDrag(POINT{data.startX, data.startY}, POINT{data.endX, data.endY}, data.moved != 0);
+        delete data.dragStrategy;
+        data.dragStrategy = nullptr;
+    }
+    return true;
+}
+
+bool StaffTool::OnItemNudge(TM_ITEM_NUDGE_DATA& data)
+{
+    const bool result = SelectHandleForItem(data.item.report, true);
+    bool alt = false;
+    ReadModifierKeys(&alt, nullptr, nullptr, nullptr);
+    NudgeByKey(uint32_t(data.key), alt);
+    return result;
+}
+
+bool StaffTool::OnItemDelete(ITEMREF* item)
+{
+    if (item != nullptr && SelectHandleForItem(item->report, false))
+        DeleteSelectedStaffItems(false, false);
+    return true;
+}
+
+bool StaffTool::OnItemBackspace(ITEMREF* item)
+{
+    if (item != nullptr && SelectHandleForItem(item->report, false))
+        ResetSelectedNamePositions();
+    return true;
+}
+
+bool StaffTool::OnItemContextMenuDisplay(TM_ITEM_CONTEXTMENU_DISPLAY_DATA& data)
+{
+    SELECTIONS* handle = nullptr;
+    FindHandleForItem(data.item.report, &handle, false);
+    if (handle != nullptr)
+        data.chosenCommand = ShowStaffItemContextMenu(*handle, data.window, POINT{data.x, data.y});
+    return true;
+}
+
+bool StaffTool::OnItemContextMenuCommand(TM_ITEM_CONTEXTMENU_COMMAND_DATA& data)
+{
+    SELECTIONS* handle = nullptr;
+    FindHandleForItem(data.item.report, &handle, false);
+    if (handle == nullptr)
+        return false;
+    SELECTIONS copy = *handle;
+    const bool handled = DoStaffItemContextCommand(data.command, copy);
+    UpdateSelectionItemInList(copy);
+    return handled;
+}
+
+bool StaffTool::OnHideFeedback(int32_t reason)
+{
+    if (StaffDragActive())
+        return true;
+    EditSelectTool::OnHideFeedback(reason);
+    if (StaffStyleBandsShown) {
+        EraseStaffStyleBands(false, false);
+        // The shown flag stays, so the next show builds them again.
+        StaffStyleBands.SetCount(0);
+    }
+    EraseSelections();
+    return true;
+}
+
+bool StaffTool::OnShowFeedback()
+{
+    if (StaffDragActive())
+        return true;
+    if (StaffStyleBandsShown) {
+        BuildStaffStyleBands();
+        DrawStaffStyleBands(false, false);
+    }
+    EditSelectTool::OnShowSelection();
+    RefreshStaffToolHandles();
     DrawSelections();
     return true;
 }
@@ -637,4 +986,57 @@ bool StaffTool::OnAdjustMenus(HMENU menu)
         Enable(menu, 53115, mode == kPageViewMode && !regionEmpty);
     }
     return EditSelectTool::OnAdjustMenus(menu);
+}
+
+bool StaffTool::OnToolButtonClick(int16_t, int32_t flags)
+{
+    if (CurrentPartID != 0 || (flags & 8) == 0)
+        return false;
+    if (EditStaffStyleFromPalette())
+        UpdateDocumentViews(0);
+    return true;
+}
+
+bool StaffTool::OnToolButtonDoubleClick(int16_t, int32_t)
+{
+    return false;
+}
+
+bool StaffTool::OnUndoCommand(int32_t level)
+{
+    if (UndoToLevel(uint32_t(level)))
+        UpdateDocumentViews(4096);
+    return true;
+}
+
+bool StaffTool::OnRedoCommand(int32_t level)
+{
+    // The frame hands over the level after the current one already.
+    if (RedoToLevel(uint32_t(level)))
+        UpdateDocumentViews(4096);
+    return true;
+}
+
+bool StaffTool::OnSelectAll()
+{
+    EditSelectTool::OnSelectAll();
+    MarkAllSelections(false);
+    DrawSelections();
+    return true;
+}
+
+bool StaffTool::OnRightMouseDown(const TM_MOUSECLICK_DATA& click)
+{
+    const POINT point{click.x, click.y};
+    if (HitTestSelections(point, false) != nullptr)
+        return true;
+    SelectStaffStyleBandAt(point, click.shift != 0);
+    if (StaffStyleAtPoint(point) >= 1)
+        return true;
+    return EditSelectTool::OnRightMouseDown(click);
+}
+
+bool StaffTool::OnPreTranslateMessage(MSG*)
+{
+    return false;
 }

@@ -23,11 +23,43 @@ public:
     bool OnMenuCommand(const TM_MENU_DATA& data) override;
     bool OnAdjustMenus(HMENU menu) override;
     bool OnContextMenu(const TM_MOUSECLICK_DATA& click) override;
+    bool OnEditItem(ITEMREF* item) override;
+    bool OnItemDragBegin(TM_ITEM_DRAG_BEGIN_DATA& data) override;
+    bool OnItemDrag(TM_ITEM_DRAG_DATA& data) override;
+    bool OnItemDragEnd(TM_ITEM_DRAG_END_DATA& data) override;
+    bool OnItemNudge(TM_ITEM_NUDGE_DATA& data) override;
+    bool OnItemDelete(ITEMREF* item) override;
+    bool OnItemBackspace(ITEMREF* item) override;
+    bool OnItemContextMenuDisplay(TM_ITEM_CONTEXTMENU_DISPLAY_DATA& data) override;
+    bool OnItemContextMenuCommand(TM_ITEM_CONTEXTMENU_COMMAND_DATA& data) override;
+    bool OnHideFeedback(int32_t reason) override;
+    bool OnShowFeedback() override;
+    bool OnToolButtonClick(int16_t button, int32_t flags) override;
+    bool OnToolButtonDoubleClick(int16_t button, int32_t flags) override;
+    bool OnUndoCommand(int32_t level) override;
+    bool OnRedoCommand(int32_t level) override;
+    bool OnSelectAll() override;
+    bool OnRightMouseDown(const TM_MOUSECLICK_DATA& click) override;
+    // The staff tool translates no keys through the selection tools' table.
+    bool OnPreTranslateMessage(MSG* msg) override;
+
+    // A click on empty space: a band it selects, or the selection tools'
+    // region selection (a rubber band marks the handles inside it). True
+    // when handled here.
+    bool ClickEmptyArea(const TM_MOUSECLICK_DATA& click);
+    bool ClickStaffStyleBand(const TM_MOUSECLICK_DATA& click);
+    void ClickEmptyAreaDefault(const TM_MOUSECLICK_DATA& click);
 
     // Empties the band list; its shown flag stays.
     virtual bool ClearStaffStyleBands();
 };
 
+// The staff-style metatool of a key ("0"-"9", "A"-"Z"): defining it asks
+// for the style with the chooser (the key's own style preselected), takes
+// the style away from any other key and stores it; applying it assigns its
+// style to the region. False when nothing was stored (nothing applied).
+bool DefineStaffStyleMetatool(uint16_t metaKey);
+bool ApplyStaffStyleMetatool(uint16_t metaKey, bool currentPartOnly);
 // The staff tool's delete: with deleteStaves the staves of the marked
 // staff handles, then (unless a non-empty region spares them) the marked
 // groups, then the assignments of the selected bands, in one undoable
@@ -35,6 +67,9 @@ public:
 bool DeleteSelectedStaffItems(bool deleteStaves, bool spareRegionGroups);
 // The commands of the band and empty-area menus; false for others.
 bool DoStaffStyleMenuCommand(int32_t command);
+// The menu of a handle (its kind's submenu of the context menus, adjusted
+// to the handle); the choice, 83 when none.
+int32_t ShowStaffItemContextMenu(const SELECTIONS& handle, HWND window, POINT point);
 // The commands of a handle's menu; false for others.
 bool DoStaffItemContextCommand(int32_t command, SELECTIONS& handle);
 // The band deletion's scope from the held keys: 4 (the current part) with

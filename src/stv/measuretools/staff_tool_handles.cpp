@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <vector>
 
 #include "stv/measuretools/staff_style_bands.h"
 #include "stv/measuretools/staff_tool_operations.h"
@@ -16,7 +17,9 @@
 #include "velmar/measures/staff_tool_marks.h"
 #include "velmar/measures/staff_tool_settings.h"
 #include "velmar/parts/measure_pickup.h"
+#include "velmar/reports/page_reports.h"
 #include "velmar/reports/report_objects.h"
+#include "velmar/reports/staff_system_info.h"
 #include "velmar/reports/staff_tracker.h"
 #include "velmar/reports/staff_tracker_find.h"
 #include "velmar/services/region_highlight_services.h"
@@ -67,6 +70,42 @@ bool PositionSlots(const SELECTIONS& handle, int16_t* first, int16_t* last)
     *first = *std::min_element(slots.begin(), slots.end());
     *last = *std::max_element(slots.begin(), slots.end());
     return true;
+}
+
+// The drawn name of the staff in the system as the screen's report lists
+// hold it: the display-list object of its marker, 0 when none was drawn.
+uint32_t DrawnStaffNameObject(int16_t system, int16_t staff)
+{
+    StaffName_Object wanted;
+    wanted.system = system;
+    wanted.staff = staff;
+    if (IMTREPORTLIST* trackers = GetCurrentTrackerList()) {
+        if (const StaffSystemInfo* info = trackers->FindSystemInfo(system)) {
+            if (const StaffName_Object* drawn = info->FindStaffNameConst(wanted))
+                return drawn->displayObjectId;
+        }
+    }
+    for (const StaffNameReportEntry& entry : GetStaffNameReports()) {
+        if (entry.report.IsSameItem(wanted) && entry.report.displayObjectId != 0)
+            return entry.report.displayObjectId;
+    }
+    return 0;
+}
+
+// The drawn name or bracket of a group in a system; 0 when none was drawn.
+uint32_t DrawnGroupObject(int16_t groupId, int16_t system, bool bracket)
+{
+    const TrackerAuxList& reports = GetTrackerAuxList();
+    if (bracket) {
+        for (const Group_Bracket_Object& drawn : reports.groupBrackets)
+            if (drawn.groupId == groupId && drawn.system == system)
+                return drawn.displayObjectId;
+    } else {
+        for (const Group_Name_Object& drawn : reports.groupNames)
+            if (drawn.groupId == groupId && drawn.system == system)
+                return drawn.displayObjectId;
+    }
+    return 0;
 }
 
 void ReportStaffHandle(uint16_t list, bool pageView, int16_t slot, const INSTUSED& item, int32_t x, int32_t y,
@@ -123,6 +162,11 @@ void ReportStaffNameHandle(uint16_t list, int16_t slot, int16_t system, int16_t 
     stuff.spec = spec;
     stuff.page = page;
     handle->SetAuxData(stuff);
+    // A name that was not drawn cannot be dragged: there is nothing on the
+    // screen to move.
+    handle->drawnObject = DrawnStaffNameObject(system, staff);
+    if (handle->drawnObject == 0)
+        handle->locked = true;
 }
 
 void ReportStaffPositionHandles()
@@ -164,6 +208,7 @@ void ReportGroupHandles(uint16_t list, int16_t system, int32_t y, int32_t x, flo
         const bool emptyShown = nameId == 0 && ShowEmptyGroupNameHandles;
         const bool unlocked = shownName || emptyShown || !bracket;
         handle->locked = StaffToolPassive || !unlocked;
+        handle->drawnObject = DrawnGroupObject(id, system, false);
         if (!bracket)
             continue;
         const int32_t bracketX = x + group.bracPos;
@@ -177,6 +222,7 @@ void ReportGroupHandles(uint16_t list, int16_t system, int32_t y, int32_t x, flo
             made->extraKeyWords[1] = full ? 0 : 1;
             made->locked = StaffToolPassive;
             made->SetAuxData(aux);
+            made->drawnObject = DrawnGroupObject(id, system, true);
         }
     }
 }
@@ -452,25 +498,35 @@ void MarkPairedNameHandles()
 
 void MarkPairedGroupHandles()
 {
-    SELECTIONS* primary = nullptr;
+    // Each marked item of a group (its name, the top or the bottom of its
+    // bracket) has its own primary: the first marked handle of that item
+    // stores for the copies in the other systems. So both ends of one
+    // bracket, marked together, each keep their own move.
+    const auto sameItem = [](const SELECTIONS& a, const SELECTIONS& b) {
+        return a.keyLow == b.keyLow && a.staffWord == b.staffWord &&
+               (a.staffWord != 0 || a.extraKeyWords[1] == b.extraKeyWords[1]);
+    };
+    std::vector<SELECTIONS*> primaries;
     for (int32_t i = 0; i < GetSelectionCount(); ++i) {
         SELECTIONS* item = GetSelectionAt(i);
-        if (item != nullptr && item->valid && item->marked && item->itemKind == kGroupHandleKind) {
-            primary = item;
-            break;
-        }
+        if (item == nullptr || !item->valid || !item->marked || item->itemKind != kGroupHandleKind)
+            continue;
+        bool known = false;
+        for (const SELECTIONS* primary : primaries)
+            known = known || sameItem(*primary, *item);
+        if (!known)
+            primaries.push_back(item);
     }
-    if (primary == nullptr)
-        return;
     for (int32_t i = 0; i < GetSelectionCount(); ++i) {
         SELECTIONS* item = GetSelectionAt(i);
         if (item == nullptr || !item->valid || item->itemKind != kGroupHandleKind)
             continue;
-        const bool same = item->keyLow == primary->keyLow && item->staffWord == primary->staffWord &&
-                          (primary->staffWord != 0 || item->extraKeyWords[1] == primary->extraKeyWords[1]);
-        if (item == primary || same) {
-            item->marked = true;
-            SetPrimaryHandle(*item, item == primary);
+        for (const SELECTIONS* primary : primaries) {
+            if (item == primary || sameItem(*primary, *item)) {
+                item->marked = true;
+                SetPrimaryHandle(*item, item == primary);
+                break;
+            }
         }
     }
 }

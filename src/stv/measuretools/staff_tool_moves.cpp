@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "stv/measuretools/staff_name_drags.h"
 #include "stv/measuretools/staff_tool_handles.h"
 #include "stv/measuretools/staff_tool_operations.h"
 #include "stv/tools/stv_track_mouse.h"
@@ -20,6 +21,9 @@
 #include "velmar/services/view_services.h"
 #include "velmar/util/current_selection.h"
 #include "velmar/util/eregion.h"
+#include "velmar/reports/staff_tracker.h"
+#include "velmar/reports/staff_tracker_find.h"
+#include "velmar/view/grid_and_guides.h"
 #include "velmar/view/selection_list.h"
 #include "velmar/view/view_mode.h"
 
@@ -28,6 +32,8 @@ namespace {
 constexpr int32_t kNudgeUndoId = 5105;
 constexpr int32_t kResetNamesUndoId = 5116;
 constexpr int32_t kStaffDragUndoId = 5102;
+// The grid-and-guides kind a dragged staff snaps by.
+constexpr int32_t kSnapStaffKind = 13;
 
 // Moves the marked staff handles with the staves they stand for.
 void OffsetStaffHandles(int32_t dy)
@@ -397,10 +403,43 @@ bool NudgeSelectedStaffItems(int32_t nudgeX64, int32_t nudgeY64, int32_t deviceX
         item->OffsetDevicePosition(deviceX, deviceY);
         moved = true;
     }
+    moved = NudgeSelectedGroups(nudgeX64, nudgeY64, deviceX, deviceY) || moved;
     EndUndoEdit(0, 0);
     if (moved)
         UpdateDocumentViews(16);
     return moved;
+}
+
+void SnapDraggedStaves(const SELECTIONS& clicked, bool carry)
+{
+    const uint16_t system = StaffHandleList(clicked);
+    const int16_t clickedSlot = StaffHandleSlot(clicked);
+    IULIST staves(system);
+    bool changed = false;
+    for (int32_t i = 0; i < GetSelectionCount(); ++i) {
+        const SELECTIONS* item = GetSelectionAt(i);
+        if (item == nullptr || !item->valid || item->itemKind != kStaffHandleKind || StaffHandleList(*item) != system)
+            continue;
+        if (!carry && !item->marked)
+            continue;
+        const int16_t slot = StaffHandleSlot(*item);
+        if (slot < clickedSlot && !item->marked)
+            continue;
+        IMTRACKER cell;
+        if (FindTrackerIndex(int16_t(system), slot, item->extraKeyWords[2], &cell) < 0)
+            continue;
+        const POINT at{GlobalGState.GetHardDisplacementX(), cell.GetDeviceTopY() + GlobalGState.GetHardDisplacementY()};
+        POINT vvpu64{0, 0};
+        if (!GridAndGuides::SnapPoint(cell.page, at, kSnapStaffKind, nullptr, &vvpu64))
+            continue;
+        const int32_t correction = int32_t(std::lround(vvpu64.y / 64.0));
+        if (correction == 0)
+            continue;
+        staves.SetSlotDistanceClamped(slot, staves.GetSlotDistance(slot) + correction);
+        changed = true;
+    }
+    if (changed)
+        staves.SaveAs(system, true);
 }
 
 bool ClickStaffHandle(const TM_MOUSECLICK_DATA& click, SELECTIONS& handle)
@@ -438,8 +477,10 @@ bool ClickStaffHandle(const TM_MOUSECLICK_DATA& click, SELECTIONS& handle)
     SetStaffDragActive(false);
     if (dragger.pending != 0)
         ApplyStaffMove(dragger.pending);
-    if (moved && mode == kPageViewMode)
+    if (moved && mode == kPageViewMode) {
+        SnapDraggedStaves(handle, carry);
         PropagateStaffSeparations(region, system, carry);
+    }
     EndUndoEdit(0, 0);
     RestoreCurERegion();
     if (moved) {

@@ -31,6 +31,11 @@ void PropagateStaffSeparations(const EREGION& region, int16_t system, bool carry
 // or else the marked staff names. Alt keeps the staves below in place.
 // True when anything moved.
 bool NudgeSelectedStaffItems(int32_t nudgeX64, int32_t nudgeY64, int32_t deviceX, int32_t deviceY, bool alt);
+// After a drag in page view: the staves of the clicked handle's system at
+// or below it (or marked; only the marked ones when the staves below were
+// not carried) snap to the grid and guides, each held between its
+// neighbours.
+void SnapDraggedStaves(const SELECTIONS& clicked, bool carry);
 // A click on a staff handle: selects its staff (with its measures in page
 // view) and drags it, in one undoable edit, carrying the staves below unless
 // Alt keeps them; in page view the region's other systems take the new

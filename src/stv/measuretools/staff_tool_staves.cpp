@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "stv/measuretools/staff_tool_operations.h"
+#include "stv/mixer/mixer_window_controller.h"
 #include "stv/shell/music_window_access.h"
 #include "velmar/db/current_state.h"
 #include "velmar/db/document_switching.h"
@@ -18,6 +19,7 @@
 #include "velmar/measures/staff_optimisation.h"
 #include "velmar/measures/staff_system_operations.h"
 #include "velmar/midifile/instrument_list_refresh.h"
+#include "velmar/vihost/instrument_slot_sync.h"
 #include "velmar/parts/part_id_walk.h"
 #include "velmar/parts/part_removal.h"
 #include "velmar/playback/play_specs.h"
@@ -161,6 +163,7 @@ void RemoveStaffFromList(uint16_t list, int16_t slot, int16_t staff, int16_t slo
         }
     }
     RemoveStaffSlot(list, slot, staff, slotKind, closeGap);
+    SyncInstrumentSlotsWithStaves();
 }
 
 void RemoveStaffSlot(uint16_t list, int16_t slot, int16_t staff, int16_t slotKind, bool closeGap)
@@ -282,6 +285,7 @@ void InsertStavesCommand(int16_t count, int32_t distanceStep, int16_t position, 
     }
     UpdateDocumentViews(4096);
     RefreshInstrumentListModel();
+    RefreshMixerAfterStaffChange();
 }
 
 int16_t InsertStaves(int16_t count, int32_t distanceStep, int16_t position, bool updateLayout)
@@ -322,9 +326,9 @@ int16_t InsertStaves(int16_t count, int32_t distanceStep, int16_t position, bool
 void CreateStaffRecords(int16_t staff, bool nonStaff)
 {
     if (!nonStaff) {
-        // The instrument chooser is not asked here: a new staff plays on the
-        // first route until the user picks an instrument.
-        SC_StaffPlaySpec play(0);
+        // The instrument chosen for the staff's row; the first when none is.
+        const int32_t chosen = RunInstrumentListChildDialog(staff - 1);
+        SC_StaffPlaySpec play(int16_t(chosen < 0 || chosen > 0x7FFF ? 0 : chosen));
         play.Save(staff);
     }
     StaffSpec spec = StaffSpec::ForSlotKind(nonStaff ? kInstSlotNonStaff : kInstSlotStaff);
@@ -333,6 +337,7 @@ void CreateStaffRecords(int16_t staff, bool nonStaff)
     else
         spec.record.flagsA &= uint16_t(~0x0002u);
     spec.SaveStaff(staff);
+    SyncInstrumentSlotsWithStaves();
 }
 
 void InsertStaffSlot(int16_t position, int32_t distanceStep, int16_t staff, bool atPosition)

@@ -5,7 +5,7 @@
 #include "velmar/clip/scrap_clip.h"
 #include "velmar/measures/measure_deletion.h"
 #include "velmar/measures/measure_insertion.h"
-#include "velmar/measures/staff_tool_settings.h"
+#include "velmar/measures/staff_tool_marks.h"
 #include "velmar/midifile/midi_window_options.h"
 #include "velmar/util/app_globals.h"
 #include "velmar/settings/settings_access.h"
@@ -171,9 +171,13 @@ double SecondsSince(DWORD start)
     return double(GetTickCount() - start) / 1000.0;
 }
 
+// The number of systems past which a staff drag stops redrawing the score
+// at every step.
 void SetLiveDragThreshold()
 {
-    LiveDragThreshold = AskDebugNumber(LiveDragThreshold);
+    const int32_t answer = AskDebugNumber(int32_t(StaffDrawLimit));
+    if (answer >= 0)
+        StaffDrawLimit = uint32_t(answer);
 }
 
 // Debug 2: walks the statistics of the current document; nothing is shown.

@@ -166,7 +166,7 @@ void DrawSystemStaves(StaffSystemInfo& system, int32_t top, int32_t left, int32_
 {
     if (OutputProgressHook)
         OutputProgressHook(kProgressItemSystemStaves, system.system, 0, 0, 0);
-    NoteStaffDragSystem();
+    NoteStaffDragSystem(system.system);
     int32_t previousY = 0;
     bool drawnBefore = false;
     for (const IMTStaffInfo& info : system.staffInfos) {

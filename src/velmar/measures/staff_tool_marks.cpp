@@ -1,12 +1,14 @@
 #include "velmar/measures/staff_tool_marks.h"
 
+#include <algorithm>
+
 namespace {
 
 bool recording = false;
 bool dragActive = false;
 bool liveRedraw = false;
 bool showDistances = false;
-int32_t drawnSystems = 0;
+uint32_t systemsSeen = 0;
 
 }  // namespace
 
@@ -43,7 +45,7 @@ void RecordStaffToolPosition(uint16_t system, int16_t slot, int32_t left, int32_
     positions.push_back(StaffToolPosition{system, {slot}, left, right, top});
 }
 
-int32_t StaffDrawLimit = 400;
+uint32_t StaffDrawLimit = 400;
 
 bool StaffDragActive()
 {
@@ -63,21 +65,25 @@ bool StaffDragLiveRedraw()
 void SetStaffDragLiveRedraw(bool on)
 {
     liveRedraw = on;
-    drawnSystems = 0;
 }
 
-void NoteStaffDragSystem()
+void NoteStaffDragSystem(int32_t system)
 {
-    if (!dragActive)
+    // The continuous views number their one system below 1: it counts as
+    // none, so a drag there is never cut down to the handles.
+    const uint32_t number = system > 0 ? uint32_t(system) : 0;
+    if (!dragActive) {
+        systemsSeen = number;
         return;
-    ++drawnSystems;
-    if (StaffDrawLimitReached())
+    }
+    if (systemsSeen > StaffDrawLimit && number > StaffDrawLimit)
         liveRedraw = false;
+    systemsSeen = std::max(systemsSeen, number);
 }
 
 bool StaffDrawLimitReached()
 {
-    return drawnSystems > StaffDrawLimit;
+    return !dragActive || StaffDrawLimit >= systemsSeen;
 }
 
 bool ShowStaffDistances()

@@ -29,16 +29,20 @@ void RecordStaffToolPosition(uint16_t system, int16_t slot, int32_t left, int32_
 // The staff drag: whether its tracking loop runs, whether each step changes
 // the document and redraws the score (set at the drag's first step), and
 // whether the tool shows the distances between staves. The page drawing
-// notes every system it draws during a drag; past the draw limit the drag
-// falls back to moving the handles alone and changes the document once at
-// the release.
+// reports every system it draws: outside a drag the number is kept as the
+// systems seen; during a drag, a system beyond the draw limit reported when
+// the systems seen are past it already turns the live redraw off, so a long
+// score falls back to moving the handles alone and changes the document
+// once at the release.
 bool StaffDragActive();
 void SetStaffDragActive(bool on);
 bool StaffDragLiveRedraw();
-// Also starts the count of drawn systems again.
 void SetStaffDragLiveRedraw(bool on);
-void NoteStaffDragSystem();
+void NoteStaffDragSystem(int32_t system);
+// True outside a drag; during one, whether the systems seen are still within
+// the draw limit.
 bool StaffDrawLimitReached();
-extern int32_t StaffDrawLimit;
+// The draw limit (400 at start); the developer menu reads and sets it.
+extern uint32_t StaffDrawLimit;
 bool ShowStaffDistances();
 void SetShowStaffDistances(bool on);

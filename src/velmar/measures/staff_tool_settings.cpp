@@ -1,6 +1,5 @@
 #include "velmar/measures/staff_tool_settings.h"
 
-int32_t LiveDragThreshold = 0;
 bool ShowStaffStyleBands = false;
 bool ShowStaffStyleNames = false;
 bool ShowEmptyStaffNameHandles = false;

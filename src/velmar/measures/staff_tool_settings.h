@@ -3,11 +3,6 @@
 
 #include <cstdint>
 
-// How far (in device pixels) the mouse must move before a staff drag is shown
-// live instead of as an outline. The developer menu reads and sets it; the
-// staff tool reads it when it starts a drag. 0 shows every drag live.
-extern int32_t LiveDragThreshold;
-
 // The staff tool's display switches: bands over the staves where staff
 // styles are assigned, the styles' names in them (twice as high), and name
 // handles for staves and groups whose name is empty. Off at start.

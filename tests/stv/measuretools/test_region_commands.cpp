@@ -4,11 +4,18 @@
 // working on part of a measure.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "stv/measuretools/region_command_dialogs.h"
 #include "stv/measuretools/region_commands.h"
 #include "stv/tools/region_option_passes.h"
 #include "stv/tools/stv_track_mouse.h"
 #include "velmar/db/record_access.h"
+#include "velmar/entry/note_pitches.h"
+#include "velmar/entry/score_slots.h"
+#include "velmar/entry/tgraf.h"
+#include "velmar/entry/tgraf_save.h"
+#include "velmar/records/pitch_words.h"
 #include "velmar/db/record_access_document.h"
 #include "velmar/db/edoc_list.h"
 #include "velmar/db/undo_transaction_list.h"
@@ -383,6 +390,40 @@ TEST_F(RegionCommandDialogs, TheOtherIntervalDialogCountsFromOneAndTypedZeroIsAS
     EXPECT_TRUE(g_script.alterationEnabled);
     ASSERT_EQ(g_transformRuns, 1);
     EXPECT_EQ(g_lastPlan.chromatic, int16_t((1 << 8) | 8));
+}
+
+TEST_F(RegionCommandDialogs, ATranspositionMovesThePitchedNotesOfTheRegionAndOnlyThose)
+{
+    MakeScoreSlots({1});
+    AppendCommonTimeMeasures(2);
+    constexpr int16_t kStart = 2;  // E above middle C
+    for (int16_t measure = 1; measure <= 2; ++measure) {
+        TGRAF frame;
+        for (int i = 0; i < 4; ++i) {
+            TENTRY entry;
+            entry.notatedDuration = 1024;
+            entry.flags = kEntryValid | kEntryIsNote;
+            entry.SetNoteCount(1);
+            entry.notes[0] = {DisplacementToPitchWord(kStart, 0), kNoteInUse | (1u << 16)};
+            frame.AppendEntryCopy(entry);
+        }
+        SaveTGF(&frame, 1, measure, 0, nullptr, 0, false, false, 0);
+    }
+    const auto displacements = [](int16_t measure) {
+        TGRAF frame;
+        frame.LoadLayerFrame(1, uint16_t(measure), 0, true, nullptr, false, false, nullptr);
+        std::vector<int16_t> out;
+        for (int32_t i = 0; i < frame.GetEntryCount(); ++i)
+            out.push_back(PitchOf(frame.GetEntry(i)->notes[0].pitchWord).displacement);
+        return out;
+    };
+    SetRegionTransform(nullptr);
+    EREGION(0, 1, 1, 0, 1, 1, kEndOfMeasure).MakeCurERegion();
+    // A third up: two steps.
+    SetRememberedTransposition(true, 2, 0);
+    RunRegionEditCommand(35474);
+    EXPECT_EQ(displacements(1), std::vector<int16_t>(4, kStart + 2));
+    EXPECT_EQ(displacements(2), std::vector<int16_t>(4, kStart)) << "outside the region nothing moves";
 }
 
 TEST_F(RegionCommands, TheChromaticIntervalTableAnswersIdsBothWays)

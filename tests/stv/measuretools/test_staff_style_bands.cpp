@@ -3,6 +3,7 @@
 // selected by clicks, their assignments deleted in the scope asked for.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "measure_tool_document.h"
@@ -10,12 +11,17 @@
 #include "velmar/db/current_state.h"
 #include "velmar/db/document_switching.h"
 #include "velmar/entry/meas_pos_conversion.h"
+#include "velmar/graphics/element_color.h"
+#include "velmar/layout/indep_sig_rec.h"
 #include "velmar/layout/staff_style_commands.h"
+#include "velmar/layout/staff_style_record.h"
 #include "velmar/measures/staff_tool_settings.h"
 #include "velmar/parts/part_definition_record.h"
 #include "velmar/util/erect.h"
 #include "velmar/util/staff_style_assign.h"
 #include "velmar/view/view_mode.h"
+#include "win32/wingdi.h"
+#include "win32/winuser.h"
 
 namespace staff_style_bands_test {
 
@@ -61,6 +67,23 @@ protected:
             }
             trackers.AddTracker(cell);
         }
+    }
+    // The bounds of the pixels of a colour in the window's first columns and
+    // rows; empty when there are none.
+    static RECT PixelsOfColour(HDC dc, COLORREF colour, int32_t width, int32_t height)
+    {
+        RECT found{width, height, 0, 0};
+        for (int32_t y = 0; y < height; ++y) {
+            for (int32_t x = 0; x < width; ++x) {
+                if (GetPixel(dc, x, y) != colour)
+                    continue;
+                found.left = std::min<LONG>(found.left, x);
+                found.top = std::min<LONG>(found.top, y);
+                found.right = std::max<LONG>(found.right, x + 1);
+                found.bottom = std::max<LONG>(found.bottom, y + 1);
+            }
+        }
+        return found;
     }
     static ERECT Rect(int32_t band, int32_t r) { return StaffStyleBands.GetItems()[band].rects.GetItems()[r]; }
     static POINT Centre(const ERECT& page)
@@ -216,6 +239,92 @@ TEST_F(StaffStyleBandList, DeletingInTheCurrentPartOnlyLeavesTheScoreAlone)
     SetCurrentPartID(0, false);
     EXPECT_EQ(StaffStyleAssignList(1).GetCount(), 1);
     EXPECT_FALSE(DeleteSelectedStyleAssignments(kStaffStyleScopeCurrentPart)) << "nothing selected";
+}
+
+TEST_F(StaffStyleBandList, BandsAreDrawnInTheirElementColourAboveTheStaffAndTakenOffAgain)
+{
+    const bool keptDisplay = GetColorDisplay();
+    COLORREF keptTable[kElementColorCount] = {};
+    GetElementColorTable(keptTable, kElementColorCount);
+    SetPostScriptColorMode(true, true);
+    constexpr COLORREF kBand = RGB(20, 160, 60);
+    constexpr COLORREF kSelected = RGB(200, 40, 30);
+    SetElementColorTableEntry(20, kBand);
+    SetElementColorTableEntry(21, kSelected);
+
+    ShowStaff1(4);
+    Assign(1, 3, 2, 0, 3, kEnd);
+    BuildStaffStyleBands();
+    ASSERT_EQ(StaffStyleBands.GetCount(), 1);
+    const ERECT page = Rect(0, 0);
+    const POINT inside = Centre(page);
+    ASSERT_GT(page.bottom, ToolCell(1, 2).topLineY) << "the band lies above the staff's top line";
+    // A window large enough to show the band.
+    RECT keptWindow{};
+    GetWindowRect(view, &keptWindow);
+    MoveWindow(view, 0, 0, inside.x + 200, inside.y + 200, FALSE);
+    HDC dc = GetDC(view);
+    ASSERT_NE(dc, nullptr);
+
+    DrawStaffStyleBands(false, false);
+    const RECT painted = PixelsOfColour(dc, kBand, inside.x + 200, inside.y + 200);
+    ASSERT_LT(painted.left, painted.right) << "the band is painted in its element colour";
+    EXPECT_GT(painted.right - painted.left, 3 * (painted.bottom - painted.top)) << "a band is long and low";
+    const POINT mid{(painted.left + painted.right) / 2, (painted.top + painted.bottom) / 2};
+    StaffStyleBands.GetItems()[0].selected = true;
+    DrawStaffStyleBands(false, false);
+    EXPECT_EQ(GetPixel(dc, mid.x, mid.y), kSelected);
+
+    EraseStaffStyleBands(false, false);
+    EXPECT_NE(GetPixel(dc, mid.x, mid.y), kSelected);
+    EXPECT_NE(GetPixel(dc, mid.x, mid.y), kBand);
+
+    StaffToolPassive = true;
+    DrawStaffStyleBands(false, false);
+    EXPECT_NE(GetPixel(dc, mid.x, mid.y), kSelected) << "a passive tool draws no bands";
+    StaffToolPassive = false;
+    ReleaseDC(view, dc);
+    MoveWindow(view, keptWindow.left, keptWindow.top, keptWindow.right - keptWindow.left,
+               keptWindow.bottom - keptWindow.top, FALSE);
+
+    SetElementColorTable(keptTable, kElementColorCount);
+    SetPostScriptColorMode(keptDisplay, true);
+}
+
+TEST_F(StaffStyleBandList, DeletingABandOfAStyleThatSetsOwnSignaturesMakesTheStaffsSignaturesAgain)
+{
+    struct Case {
+        const char* what;
+        uint16_t maskBit;  // 0: the style sets neither signature
+        bool recordStays;
+    };
+    const Case cases[] = {
+        {"independent key", 0x0004, false},
+        {"independent time", 0x0008, false},
+        {"neither", 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        StaffStyleRecord style;
+        style.Reset();
+        if (c.maskBit != 0) {
+            ASSERT_TRUE(style.SetOverride('B', c.maskBit, 1));
+        }
+        ASSERT_TRUE(style.Save(3));
+        IndepSigRec own;
+        own.flags = kIndepSigHasKey;
+        ASSERT_TRUE(own.Save(1, 2));
+        Assign(1, 3, 2, 0, 3, kEnd);
+        trackers.ClearTrackers();
+        ShowStaff1(4);
+        BuildStaffStyleBands();
+        ASSERT_EQ(StaffStyleBands.GetCount(), 1);
+        StaffStyleBands.GetItems()[0].selected = true;
+        EXPECT_TRUE(DeleteSelectedStyleAssignments(kStaffStyleScopeScoreAndParts));
+        IndepSigRec after;
+        EXPECT_EQ(after.Load(1, 2), c.recordStays);
+        DeleteIndepSigRec(1, 2);
+    }
 }
 
 }  // namespace

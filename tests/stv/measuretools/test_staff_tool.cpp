@@ -12,13 +12,17 @@
 #include "../../velmar/db/fresh_documents.h"
 #include "measure_tool_document.h"
 #include "stv/measuretools/staff_tool_moves.h"
+#include "stv/measuretools/staff_tool_staves.h"
+#include "stv/mixer/mixer_window_controller.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/db/undo_edit.h"
 #include "stv/measuretools/staff_style_bands.h"
 #include "stv/measuretools/staff_tool.h"
 #include "stv/measuretools/staff_tool_operations.h"
 #include "velmar/db/current_state.h"
+#include "velmar/expressions/metatools.h"
 #include "velmar/layout/group_spec.h"
+#include "velmar/measures/staff_style_clearing.h"
 #include "velmar/layout/iulist.h"
 #include "velmar/layout/staff_spec.h"
 #include "velmar/layout/staff_style_record.h"
@@ -257,20 +261,30 @@ TEST_F(StaffToolMessages, DraggingAStaffDownCarriesTheStavesBelowAndAStillDragCh
 
 TEST(StaffDragDrawing, PastTheDrawLimitADragFallsBackToMovingTheHandles)
 {
-    const int32_t savedLimit = StaffDrawLimit;
+    const uint32_t savedLimit = StaffDrawLimit;
     StaffDrawLimit = 2;
-    NoteStaffDragSystem();
+    // Outside a drag the system drawn is only kept.
+    NoteStaffDragSystem(5);
+    EXPECT_TRUE(StaffDrawLimitReached()) << "no drag: nothing limits the drawing";
     SetStaffDragActive(true);
     SetStaffDragLiveRedraw(true);
-    NoteStaffDragSystem();
-    NoteStaffDragSystem();
-    EXPECT_TRUE(StaffDragLiveRedraw());
-    EXPECT_FALSE(StaffDrawLimitReached());
-    NoteStaffDragSystem();
-    EXPECT_TRUE(StaffDrawLimitReached());
-    EXPECT_FALSE(StaffDragLiveRedraw());
+    EXPECT_FALSE(StaffDrawLimitReached()) << "five systems seen, past a limit of two";
+    NoteStaffDragSystem(1);
+    EXPECT_TRUE(StaffDragLiveRedraw()) << "a system within the limit";
+    NoteStaffDragSystem(3);
+    EXPECT_FALSE(StaffDragLiveRedraw()) << "past the limit and already seen past it";
+    SetStaffDragActive(false);
+    // A short score keeps the live redraw.
+    NoteStaffDragSystem(1);
+    SetStaffDragActive(true);
     SetStaffDragLiveRedraw(true);
-    EXPECT_FALSE(StaffDrawLimitReached()) << "a new drag counts again";
+    NoteStaffDragSystem(2);
+    NoteStaffDragSystem(-9);
+    EXPECT_TRUE(StaffDragLiveRedraw());
+    EXPECT_TRUE(StaffDrawLimitReached());
+    NoteStaffDragSystem(3);
+    EXPECT_TRUE(StaffDragLiveRedraw()) << "the first system past the limit is still drawn live";
+    EXPECT_FALSE(StaffDrawLimitReached());
     SetStaffDragActive(false);
     SetStaffDragLiveRedraw(false);
     StaffDrawLimit = savedLimit;
@@ -356,6 +370,124 @@ TEST_F(StaffToolMessages, ARightClickOnAStaffMarksItAndClosingTheMenuUnmarksIt)
     EXPECT_TRUE(tool.OnContextMenu(click));
     EXPECT_EQ(SlotCount(), 2) << "the menu's Delete Staff";
     StvClearPopupMenuScript();
+}
+
+TEST_F(StaffToolMessages, TheOpenMixerIsRefreshedWhenStavesGoOrCome)
+{
+    struct CountingMixer : MixerWindowController {
+        void RefreshFromStaves() override { ++refreshes; }
+        int refreshes = 0;
+    } mixer;
+    SetMixerWindowController(&mixer);
+    tool.OnActivate(1);
+    StaffHandle(3)->marked = true;
+    ASSERT_TRUE(tool.OnKeyDown(Key(kDelete, true)));
+    EXPECT_EQ(SlotCount(), 2);
+    EXPECT_EQ(mixer.refreshes, 1);
+    tool.OnActivate(1);
+    ASSERT_TRUE(tool.OnKeyDown(Key(kDelete, false)));
+    EXPECT_EQ(mixer.refreshes, 1) << "no staff went";
+    InsertStavesCommand(1, 300, 0, 0);
+    EXPECT_EQ(SlotCount(), 3);
+    EXPECT_EQ(mixer.refreshes, 2);
+    SetMixerWindowController(nullptr);
+    InsertStavesCommand(1, 300, 0, 0);
+    EXPECT_EQ(mixer.refreshes, 2) << "a closed mixer is not reached";
+}
+
+uint16_t ChooseStyleFour(void*, uint16_t, int16_t)
+{
+    return 4;
+}
+uint16_t ChooseNothing(void*, uint16_t, int16_t)
+{
+    return 0;
+}
+
+TEST_F(StaffToolMessages, AStaffStyleMetatoolHoldsItsStyleAloneAndAppliesItToTheRegion)
+{
+    StaffStyleRecord style;
+    style.Reset();
+    style.SetStyleName("Cambrel tacet");
+    ASSERT_TRUE(style.Save(4));
+    METASTAFFSTYLE earlier(4);
+    ASSERT_TRUE(earlier.Save('B'));
+
+    SetStaffStyleChooser(&ChooseNothing);
+    EXPECT_FALSE(DefineStaffStyleMetatool('C')) << "a cancelled chooser stores nothing";
+    METASTAFFSTYLE loaded;
+    EXPECT_FALSE(loaded.Load('C'));
+
+    SetStaffStyleChooser(&ChooseStyleFour);
+    EXPECT_TRUE(DefineStaffStyleMetatool('A'));
+    ASSERT_TRUE(loaded.Load('A'));
+    EXPECT_EQ(loaded.words[0], 4);
+    EXPECT_FALSE(loaded.Load('B')) << "the style now belongs to one key only";
+    SetStaffStyleChooser(nullptr);
+
+    EXPECT_FALSE(ApplyStaffStyleMetatool('Z', false)) << "a key without a metatool applies nothing";
+    SetCurERegionSlots(0, 1, 1, 0, 2, 2, kEnd);
+    EXPECT_TRUE(ApplyStaffStyleMetatool('A', false));
+    EXPECT_EQ(StaffStyleAssignList(1).GetCount(), 1);
+    EXPECT_EQ(StaffStyleAssignList(2).GetCount(), 1);
+    EXPECT_EQ(StaffStyleAssignList(3).GetCount(), 0);
+
+    // The keyboard route into metatools is off: Shift+D defines nothing.
+    TM_KEYDOWN_DATA key = Key(0x10000 | 'D', true);
+    tool.OnKeyDown(key);
+    EXPECT_FALSE(loaded.Load('D'));
+}
+
+TEST_F(StaffToolMessages, SelectAllMarksLockedHandlesTooAndThePaletteButtonWorksOnlyInTheScore)
+{
+    tool.OnActivate(2);  // passive: every handle locked
+    ASSERT_NE(StaffHandle(1), nullptr);
+    ASSERT_TRUE(StaffHandle(1)->locked);
+    EXPECT_TRUE(tool.OnSelectAll());
+    for (int16_t slot = 1; slot <= 3; ++slot) {
+        EXPECT_TRUE(StaffHandle(slot)->marked) << slot;
+    }
+    EXPECT_FALSE(tool.OnToolButtonClick(0, 0)) << "without flag 8";
+    EXPECT_TRUE(tool.OnToolButtonClick(0, 8));
+    EXPECT_FALSE(tool.OnToolButtonDoubleClick(0, 8));
+    MSG msg{};
+    EXPECT_FALSE(tool.OnPreTranslateMessage(&msg));
+    TM_MOUSECLICK_DATA click;
+    click.window = view;
+    click.x = StaffHandle(2)->point.x;
+    click.y = StaffHandle(2)->point.y;
+    EXPECT_TRUE(tool.OnRightMouseDown(click)) << "a handle lies under the point";
+}
+
+int16_t editedScoreSlot = 0;
+bool RecordStaffAttributesEdit(void*, int16_t scoreSlot, bool*)
+{
+    editedScoreSlot = scoreSlot;
+    return false;
+}
+
+TEST_F(StaffToolMessages, ADoubleClickOpensTheStaffAndAClickInAMeasureSelectsItAndMarksItsStaff)
+{
+    tool.OnActivate(1);
+    TM_MOUSECLICK_DATA click;
+    click.window = view;
+    click.x = 250;  // inside measure 1 of staff 1
+    click.y = 1040;
+    editedScoreSlot = 0;
+    SetStaffAttributesEditor(&RecordStaffAttributesEdit);
+    click.doubleClick = 1;
+    EXPECT_TRUE(tool.OnMouseDown(click));
+    SetStaffAttributesEditor(nullptr);
+    EXPECT_EQ(editedScoreSlot, 1) << "the double-clicked staff's attributes";
+
+    click.doubleClick = 0;
+    Drain();
+    PostMessageA(view, WM_LBUTTONUP, 0, MAKELPARAM(click.x, click.y));
+    EXPECT_TRUE(tool.OnMouseDown(click));
+    EXPECT_FALSE(IsCurERegionEmpty());
+    ASSERT_NE(StaffHandle(1), nullptr);
+    EXPECT_TRUE(StaffHandle(1)->marked) << "the region's staff is marked";
+    EXPECT_FALSE(StaffHandle(3)->marked);
 }
 
 // The same score with an undo history.

@@ -5,14 +5,17 @@
 // each other.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "measure_tool_document.h"
 #include "stv/measuretools/staff_style_bands.h"
+#include "stv/measuretools/staff_tool.h"
 #include "stv/measuretools/staff_tool_handles.h"
 #include "stv/measuretools/staff_tool_operations.h"
 #include "velmar/layout/group_spec.h"
 #include "velmar/layout/iulist.h"
+#include "velmar/reports/page_reports.h"
 #include "velmar/reports/report_objects.h"
 #include "velmar/layout/staff_spec.h"
 #include "velmar/layout/staff_system_spec.h"
@@ -21,7 +24,10 @@
 #include "velmar/util/current_selection.h"
 #include "velmar/view/selection_list.h"
 #include "velmar/view/view_list_ids.h"
+#include "velmar/measures/system_slot_refresh.h"
+#include "velmar/util/app_globals.h"
 #include "velmar/view/view_mode.h"
+#include "win32/winuser.h"
 
 namespace staff_tool_handles_test {
 
@@ -107,6 +113,20 @@ protected:
         }
         return nullptr;
     }
+    // The names of every staff of the systems as the page drawing reports
+    // them, each with an object of its own in the display list.
+    static void DrawNames(int16_t first, int16_t last)
+    {
+        for (int16_t system = first; system <= last; ++system) {
+            for (int16_t staff = 1; staff <= 3; ++staff) {
+                StaffName_Object drawn;
+                drawn.system = system;
+                drawn.staff = staff;
+                drawn.displayObjectId = uint32_t(100 * system + staff);
+                StoreStaffNameReport(system, staff, drawn);
+            }
+        }
+    }
     static EREGION Current()
     {
         EREGION region;
@@ -164,6 +184,7 @@ TEST_F(StaffToolHandles, EmptyNamesGetHandlesOnlyWhenAskedAndPassiveHandlesAreLo
 {
     LayOutSystems(1, 2);
     ShowEmptyStaffNameHandles = true;
+    DrawNames(1, 2);
     RefreshStaffToolHandles();
     const std::vector<const SELECTIONS*> names = Handles(kFullNameHandleKind);
     ASSERT_EQ(names.size(), 6u);
@@ -354,6 +375,150 @@ TEST_F(StaffToolHandles, AReportedStaffNameMarksItsHandleInItsSystem)
     EXPECT_EQ(found->keyLow, 3);
     EXPECT_TRUE(IsPrimaryHandle(*found));
     EXPECT_EQ(GetSelectionCount(kAbbrevNameHandleKind, true), 2) << "the same name in system 2 as well";
+}
+
+TEST_F(StaffToolHandles, ANameHandleKeepsItsDrawnNameAndIsLockedWithoutOne)
+{
+    LayOutSystems(1, 2);
+    ShowEmptyStaffNameHandles = true;
+    DrawNames(1, 1);
+    RefreshStaffToolHandles();
+    const std::vector<const SELECTIONS*> names = Handles(kFullNameHandleKind);
+    ASSERT_EQ(names.size(), 6u);
+    for (const SELECTIONS* handle : names) {
+        NAMESTUFF stuff;
+        ASSERT_TRUE(handle->CopyAuxDataTo(stuff));
+        const bool drawn = handle->keyLow == 1;
+        EXPECT_EQ(handle->locked, !drawn) << "system " << handle->keyLow << " staff " << stuff.staff;
+        EXPECT_EQ(handle->drawnObject, drawn ? uint32_t(100 + stuff.staff) : 0u);
+    }
+}
+
+// The items of the last menu shown.
+std::vector<StvPopupMenuLogItem> LastMenuItems()
+{
+    std::vector<StvPopupMenuLogItem> items;
+    const int last = StvPopupMenuLogCount() - 1;
+    StvPopupMenuRecord record{};
+    if (last < 0 || !StvGetPopupMenuLog(last, &record))
+        return items;
+    for (int i = 0; i < record.itemCount; ++i) {
+        StvPopupMenuLogItem item{};
+        if (StvGetPopupMenuLogItem(last, i, &item))
+            items.push_back(item);
+    }
+    return items;
+}
+
+bool HasCommand(const std::vector<StvPopupMenuLogItem>& items, UINT command)
+{
+    for (const StvPopupMenuLogItem& item : items)
+        if (item.command == command)
+            return true;
+    return false;
+}
+
+struct RestoreCall {
+    int16_t system;
+    int16_t firstSlot;
+    int16_t lastSlot;
+};
+std::vector<RestoreCall> restoreCalls;
+
+void WatchRestore(int16_t system, bool, int16_t firstSlot, int16_t lastSlot)
+{
+    restoreCalls.push_back({system, firstSlot, lastSlot});
+}
+
+TEST_F(StaffToolHandles, AStaffPositionMenuListsItsHiddenStavesAndOfferNoAllItemForOne)
+{
+    struct Case {
+        std::vector<int16_t> hidden;
+        bool allItem;
+    };
+    ASSERT_TRUE(ResourceLibraryHandle || LoadResourceLibrary());
+    const Case cases[] = {{{2}, false}, {{2, 3}, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.hidden.size());
+        ClearSelections();
+        GetStaffToolPositions().clear();
+        trackers.ClearTrackers();
+        LayOutSystems(1, 2);
+        for (int16_t slot : c.hidden)
+            RecordStaffToolPosition(2, slot, 100, 700, -1200);
+        RefreshStaffToolHandles();
+        ASSERT_EQ(Handles(kStaffPositionHandleKind).size(), 1u);
+        StvClearPopupMenuScript();
+        StvPushPopupMenuAnswer(0);
+        EXPECT_EQ(ShowStaffItemContextMenu(*Handles(kStaffPositionHandleKind)[0], view, POINT{10, 10}), 83);
+        const std::vector<StvPopupMenuLogItem> items = LastMenuItems();
+        EXPECT_EQ(HasCommand(items, 54038), c.allItem);
+        for (int16_t slot : c.hidden) {
+            EXPECT_TRUE(HasCommand(items, UINT(54038 + slot))) << slot;
+        }
+        ASSERT_FALSE(items.empty());
+        EXPECT_EQ(std::string(items.back().text).rfind("Show ", 0), 0u) << items.back().text;
+    }
+    StvClearPopupMenuScript();
+}
+
+TEST_F(StaffToolHandles, AHiddenStaffChosenFromItsMenuComesBackInTheHandlesSystem)
+{
+    LayOutSystems(1, 2);
+    RecordStaffToolPosition(2, 2, 100, 700, -1200);
+    RecordStaffToolPosition(2, 3, 100, 700, -1200);
+    RefreshStaffToolHandles();
+    SELECTIONS handle = *Handles(kStaffPositionHandleKind)[0];
+    handle.marked = true;
+    restoreCalls.clear();
+    SetSystemSlotRefresher(WatchRestore);
+    EXPECT_TRUE(DoStaffItemContextCommand(54038 + 3, handle));
+    EXPECT_TRUE(handle.marked) << "one of two came back";
+    // The layout made after the first may have laid the test's systems out
+    // anew; the second system is put back as it was.
+    StaffSystemSpec second;
+    second.mestart = 3;
+    second.mend = 5;
+    ASSERT_TRUE(second.Save(2));
+    EXPECT_TRUE(DoStaffItemContextCommand(54038, handle));
+    EXPECT_FALSE(handle.marked) << "all came back";
+    SetSystemSlotRefresher(nullptr);
+    ASSERT_EQ(restoreCalls.size(), 2u);
+    EXPECT_EQ(restoreCalls[0].system, 2);
+    EXPECT_EQ(restoreCalls[0].firstSlot, 3);
+    EXPECT_EQ(restoreCalls[0].lastSlot, 3);
+    EXPECT_EQ(restoreCalls[1].firstSlot, 2);
+    EXPECT_EQ(restoreCalls[1].lastSlot, 3);
+}
+
+TEST_F(StaffToolHandles, NamesGroupsAndBracketsOpenTheirOwnMenus)
+{
+    struct Case {
+        int16_t kind;
+        int16_t key3;
+        int16_t abbreviated;
+        UINT expected;
+    };
+    const Case cases[] = {
+        {kGroupHandleKind, 0, 0, 15013},
+        {kGroupHandleKind, 0, 1, 15013},
+        {kGroupHandleKind, 1, 0, 15207},
+        {kFullNameHandleKind, 0, 0, 54001},
+        {kAbbrevNameHandleKind, 0, 0, 54002},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        SELECTIONS handle;
+        handle.itemKind = c.kind;
+        handle.staffWord = c.key3;
+        handle.extraKeyWords[1] = c.abbreviated;
+        StvClearPopupMenuScript();
+        StvPushPopupMenuAnswer(0);
+        EXPECT_EQ(ShowStaffItemContextMenu(handle, view, POINT{5, 5}), 83);
+        EXPECT_EQ(StvPopupMenuLogCount(), 1);
+        EXPECT_TRUE(HasCommand(LastMenuItems(), c.expected));
+    }
+    StvClearPopupMenuScript();
 }
 
 }  // namespace

@@ -8,11 +8,18 @@
 #include <vector>
 
 #include "measure_tool_document.h"
+#include "stv/measuretools/staff_name_drags.h"
+#include "stv/measuretools/staff_tool.h"
 #include "stv/measuretools/staff_tool_handles.h"
 #include "stv/measuretools/staff_tool_moves.h"
 #include "stv/measuretools/staff_tool_operations.h"
 #include "velmar/graphics/gstate.h"
+#include "velmar/graphics/gstate_scales.h"
 #include "velmar/layout/group_spec.h"
+#include "velmar/options/bracket_name_options.h"
+#include "velmar/reports/item_ref.h"
+#include "velmar/reports/report_objects.h"
+#include "stv/tools/tool_messages.h"
 #include "velmar/layout/iulist.h"
 #include "velmar/layout/name_pos.h"
 #include "velmar/layout/staff_spec.h"
@@ -22,6 +29,7 @@
 #include "velmar/view/selection_list.h"
 #include "velmar/view/view_list_ids.h"
 #include "velmar/view/view_mode.h"
+#include "win32/winuser.h"
 
 namespace staff_tool_moves_test {
 
@@ -218,6 +226,175 @@ TEST_F(StaffMoves, BackspacePutsABracketBackAtTheDefaultOffset)
     EXPECT_EQ(group.bracTop, 0);
     EXPECT_EQ(group.bracBot, 0);
     EXPECT_FALSE(ResetSelectedNamePositions()) << "nothing left to put back";
+}
+
+// Group handles of group 1 over staves 1 and 2: its name and the two ends
+// of its bracket, in one system or in each of two.
+class GroupMoves : public StaffMoves {
+protected:
+    void SetUp() override
+    {
+        StaffMoves::SetUp();
+        GroupSpec group;
+        group.startInst = 1;
+        group.endInst = 2;
+        group.bracPos = -12;
+        group.bracTop = 0;
+        group.bracBot = 0;
+        ASSERT_TRUE(group.Save(1, kScoreIUList));
+    }
+    static SELECTIONS* GroupHandle(int16_t system, int16_t end, bool marked, POINT at = POINT{100, 200})
+    {
+        SELECTIONS* item = GetSelectionAt(NewSelection());
+        item->itemKind = kGroupHandleKind;
+        item->keyHigh = uint16_t(system);
+        item->keyLow = 1;
+        item->staffWord = end;
+        item->extraKeyWords[0] = system;
+        item->marked = marked;
+        item->point = at;
+        return item;
+    }
+    static GroupSpec Stored()
+    {
+        GroupSpec group;
+        EXPECT_TRUE(group.Load(1, kScoreIUList));
+        return group;
+    }
+    // The VVPU lengths of device moves at the drawing scale of a handle
+    // without its own (100 percent).
+    static int32_t VvpuX(int32_t device)
+    {
+        const StGStateScales scales(100.0f, false);
+        return GlobalGState.DevToVvpuX(device);
+    }
+    static int32_t VvpuY(int32_t device)
+    {
+        const StGStateScales scales(100.0f, false);
+        return GlobalGState.DevToVvpuY(device);
+    }
+};
+
+TEST_F(GroupMoves, TheTopOfABracketAloneMovesTheBracketSidewaysAndOnlyItsTopUpOrDown)
+{
+    SELECTIONS* top = GroupHandle(1, 1, true, POINT{100, 200});
+    SELECTIONS* bottom = GroupHandle(1, 2, false, POINT{100, 400});
+    MarkPairedGroupHandles();
+    GroupDragHelper helper;
+    EXPECT_FALSE(helper.MoveBy(0, 0, false)) << "no move, not final";
+    ASSERT_TRUE(helper.MoveBy(9, -15, false));
+    const GroupSpec group = Stored();
+    EXPECT_EQ(group.bracPos, -12 + VvpuX(9));
+    EXPECT_EQ(group.bracTop, VvpuY(15));
+    EXPECT_EQ(group.bracBot, 0) << "the bottom end stays where it was";
+    EXPECT_EQ(top->point.x, 109);
+    EXPECT_EQ(top->point.y, 185);
+    EXPECT_EQ(bottom->point.x, 109) << "the bottom handle follows sideways";
+    EXPECT_EQ(bottom->point.y, 400);
+}
+
+TEST_F(GroupMoves, WithBothEndsMarkedEachEndMovesUpOrDownByItself)
+{
+    GroupHandle(1, 1, true);
+    GroupHandle(1, 2, true);
+    MarkPairedGroupHandles();
+    GroupDragHelper helper;
+    ASSERT_TRUE(helper.MoveBy(6, 9, false));
+    const GroupSpec group = Stored();
+    EXPECT_EQ(group.bracPos, -12 + VvpuX(6)) << "the bracket moves sideways once";
+    EXPECT_EQ(group.bracTop, -VvpuY(9));
+    EXPECT_EQ(group.bracBot, -VvpuY(9));
+}
+
+TEST_F(GroupMoves, AGroupNameMovedTheFirstTimeTakesTheDefaultPlacingAndOnlyThePrimaryStores)
+{
+    const GroupNamePos placing = DefaultGroupFullNamePos;
+    ASSERT_FALSE(Stored().GetNameWordBit13());
+    GroupHandle(1, 0, true);
+    GroupHandle(2, 0, false);  // the same name shown in the next system
+    EXPECT_TRUE(NudgeSelectedStaffItems(64 * 2, 64 * -1, 2, 1, false));
+    const GroupSpec group = Stored();
+    EXPECT_TRUE(group.GetNameWordBit13());
+    EXPECT_EQ(group.GetNameWordBits0to2(), placing.GetJustifyBits());
+    EXPECT_EQ(group.GetFlagField0(), placing.GetAlignBits());
+    EXPECT_EQ(group.fullNameXadj, placing.horizAdjust + 2) << "moved once, by the primary handle";
+    EXPECT_EQ(group.fullNameYadj, placing.vertAdjust - 1);
+    EXPECT_FALSE(group.GetNameWordBit14()) << "the abbreviated name keeps its place";
+
+    EXPECT_TRUE(ResetSelectedNamePositions());
+    EXPECT_FALSE(Stored().GetNameWordBit13());
+}
+
+TEST_F(GroupMoves, ABracketNudgeBelowOneUnitAtHighZoomStillMovesOne)
+{
+    GlobalGState.SetViewScale(1600.0f);
+    GroupHandle(1, 1, true);
+    GroupHandle(1, 2, false);
+    EXPECT_TRUE(NudgeSelectedStaffItems(0, 4, 0, -1, false));
+    GlobalGState.SetViewScale(100.0f);
+    const GroupSpec group = Stored();
+    EXPECT_EQ(group.bracTop, 1);
+    EXPECT_EQ(group.bracPos, -12);
+    EXPECT_EQ(group.bracBot, 0);
+}
+
+TEST_F(GroupMoves, DraggingTheBottomHandleOfABracketMovesOnlyTheBottomEnd)
+{
+    SELECTIONS* bottom = GroupHandle(1, 2, false, POINT{40, 80});
+    TM_MOUSECLICK_DATA click;
+    click.window = view;
+    click.x = 40;
+    click.y = 80;
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    }
+    PostMessageA(view, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(40, 86));
+    PostMessageA(view, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(40, 92));
+    PostMessageA(view, WM_LBUTTONUP, 0, MAKELPARAM(40, 92));
+    EXPECT_TRUE(ClickGroupHandle(click, *bottom));
+    EXPECT_TRUE(bottom->marked);
+    const GroupSpec group = Stored();
+    EXPECT_EQ(group.bracBot, -VvpuY(12));
+    EXPECT_EQ(group.bracTop, 0);
+    EXPECT_EQ(group.bracPos, -12);
+}
+
+TEST_F(GroupMoves, ADrawnBracketDraggedByTheFrameworkMovesBothEndsWithTheStrategy)
+{
+    GroupHandle(1, 1, false);
+    GroupHandle(1, 2, false);
+    Group_Bracket_Object drawn;
+    drawn.groupId = 1;
+    drawn.system = 1;
+    StaffTool tool{kStaffToolId, 28000};
+    TM_ITEM_DRAG_BEGIN_DATA begin;
+    begin.item = ITEMREF(drawn);
+    ASSERT_TRUE(tool.OnItemDragBegin(begin));
+    ASSERT_NE(dynamic_cast<GroupDragHelper*>(begin.dragStrategy), nullptr);
+    EXPECT_TRUE(GetSelectionAt(0)->marked && GetSelectionAt(1)->marked) << "both ends of the dragged bracket";
+
+    TM_ITEM_DRAG_DATA step;
+    step.item = begin.item;
+    step.dragStrategy = begin.dragStrategy;
+    step.deltaX = 3;
+    step.deltaY = -6;
+    EXPECT_TRUE(tool.OnItemDrag(step));
+    TM_ITEM_DRAG_END_DATA end;
+    end.item = begin.item;
+    end.dragStrategy = begin.dragStrategy;
+    end.moved = 1;
+    EXPECT_TRUE(tool.OnItemDragEnd(end));
+    EXPECT_EQ(end.dragStrategy, nullptr) << "the tool deletes the strategy";
+    const GroupSpec group = Stored();
+    EXPECT_EQ(group.bracPos, -12 + VvpuX(3));
+    EXPECT_EQ(group.bracTop, VvpuY(6));
+    EXPECT_EQ(group.bracBot, VvpuY(6));
+
+    // Another object is no business of these strategies.
+    Group_Name_Object unrelated;
+    TM_ITEM_DRAG_DATA other;
+    other.item = ITEMREF(unrelated);
+    EXPECT_FALSE(tool.OnItemDrag(other));
 }
 
 }  // namespace

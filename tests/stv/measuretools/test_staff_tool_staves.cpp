@@ -14,6 +14,9 @@
 #include "velmar/db/record_access_other.h"
 #include "velmar/layout/group_spec.h"
 #include "velmar/layout/iulist.h"
+#include "velmar/midifile/instrument_list_refresh.h"
+#include "velmar/vihost/instrument_slot_sync.h"
+#include "velmar/playback/play_specs.h"
 #include "velmar/layout/staff_spec.h"
 #include "velmar/measures/staff_tool_marks.h"
 #include "velmar/parts/part_definition_record.h"
@@ -266,6 +269,58 @@ TEST_F(StaffToolStaves, TwoStavesInsertedTogetherTakeTwoFreeIdsInOrder)
     EXPECT_EQ(staves[4], last);
     EXPECT_LT(staves[3], staves[4]);
     EXPECT_EQ(ListDistances(kScoreIUList)[4], ListDistances(kScoreIUList)[3] + kStep);
+}
+
+int32_t lastChooserRow = -1;
+int32_t ChooseRouteSeven(int32_t row)
+{
+    lastChooserRow = row;
+    return 7;
+}
+int32_t ChooseNone(int32_t row)
+{
+    lastChooserRow = row;
+    return -1;
+}
+
+TEST_F(StaffToolStaves, ANewStaffPlaysTheInstrumentChosenForItsRowOrTheFirst)
+{
+    SetInstrumentListChooser(&ChooseRouteSeven);
+    const int16_t chosen = InsertStaves(1, kStep, 0, false);
+    ASSERT_NE(chosen, 0);
+    EXPECT_EQ(lastChooserRow, chosen - 1);
+    SC_StaffPlaySpec play;
+    ASSERT_TRUE(play.Load(chosen));
+    EXPECT_EQ(play.GetRouteId(0), 7);
+
+    SetInstrumentListChooser(&ChooseNone);
+    const int16_t unchosen = InsertStaves(1, kStep, 0, false);
+    ASSERT_NE(unchosen, 0);
+    EXPECT_EQ(lastChooserRow, unchosen - 1);
+    ASSERT_TRUE(play.Load(unchosen));
+    EXPECT_EQ(play.GetRouteId(0), 0) << "nothing chosen: the first instrument";
+    SetInstrumentListChooser(nullptr);
+    EXPECT_EQ(RunInstrumentListChildDialog(0), -1) << "no chooser, no instrument";
+}
+
+int slotSyncs = 0;
+void CountSlotSync()
+{
+    ++slotSyncs;
+}
+
+TEST_F(StaffToolStaves, TheInstrumentSlotsFollowEveryStaffAddedOrRemoved)
+{
+    slotSyncs = 0;
+    SetInstrumentSlotSync(&CountSlotSync);
+    const int16_t staff = InsertStaves(2, kStep, 0, false);
+    ASSERT_NE(staff, 0);
+    EXPECT_EQ(slotSyncs, 2) << "once per new staff";
+    RemoveStaffFromList(kScoreIUList, GetSlotFromInst(kScoreIUList, staff), staff, kInstSlotStaff, true);
+    EXPECT_EQ(slotSyncs, 3);
+    SetInstrumentSlotSync(nullptr);
+    SyncInstrumentSlotsWithStaves();
+    EXPECT_EQ(slotSyncs, 3) << "without a host nothing is reached";
 }
 
 TEST_F(StaffToolStaves, AStaffListMadeFromTheSelectionKeepsTheSeparations)

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "velmar/measures/staff_tool_settings.h"
+#include "velmar/measures/staff_tool_marks.h"
 #include "velmar/midifile/midi_window_options.h"
 #include "velmar/util/app_globals.h"
 #include "velmar/settings/settings_access.h"
@@ -417,18 +417,18 @@ protected:
         ResourceLibraryHandle = LoadLibraryA("VISTELRES.DLL");
         ASSERT_NE(ResourceLibraryHandle, nullptr);
         StvSetModalDialogDriver(PlayPrompt, &player);
-        savedThreshold = LiveDragThreshold;
+        savedThreshold = StaffDrawLimit;
     }
     void TearDown() override
     {
-        LiveDragThreshold = savedThreshold;
+        StaffDrawLimit = savedThreshold;
         StvSetModalDialogDriver(nullptr, nullptr);
         FreeLibrary(ResourceLibraryHandle);
         ResourceLibraryHandle = nullptr;
         DebugMenu::TearDown();
     }
     PromptPlayer player;
-    int32_t savedThreshold = 0;
+    uint32_t savedThreshold = 0;
 };
 
 TEST_F(DebugMenuPrompt, NumberPromptAnswersTypedNumberOnOkAndInitialOnCancel)
@@ -452,16 +452,16 @@ TEST_F(DebugMenuPrompt, NumberPromptAnswersTypedNumberOnOkAndInitialOnCancel)
     }
 }
 
-TEST_F(DebugMenuPrompt, LiveDragThresholdIsAskedForAndStored)
+TEST_F(DebugMenuPrompt, TheStaffDrawLimitIsAskedForAndStored)
 {
-    LiveDragThreshold = 6;
+    StaffDrawLimit = 6;
     player = PromptPlayer{true, "11", ""};
     EXPECT_TRUE(DoDebugMenuCommand(kDebugLiveDragThreshold));
     EXPECT_EQ(player.shown, "6");
-    EXPECT_EQ(LiveDragThreshold, 11);
+    EXPECT_EQ(StaffDrawLimit, 11u);
     player = PromptPlayer{false, "99", ""};
     EXPECT_TRUE(DoDebugMenuCommand(kDebugLiveDragThreshold));
-    EXPECT_EQ(LiveDragThreshold, 11);
+    EXPECT_EQ(StaffDrawLimit, 11u);
 }
 
 }  // namespace

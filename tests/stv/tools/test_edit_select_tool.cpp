@@ -13,6 +13,7 @@
 #include "stv/measuretools/staff_tool.h"
 #include "stv/tools/edit_select_tool.h"
 #include "stv/tools/tool_classes.h"
+#include "stv/tools/tool_table.h"
 #include "stv/tools/tool_messages.h"
 #include "velmar/layout/mspec.h"
 #include "velmar/db/undo_transaction_list.h"
@@ -156,9 +157,12 @@ TEST_F(EditSelectToolTest, TheShortcutTableIsLoadedAtTheFirstMessageAndNeverAgai
     StvRegisterAccelerator(50443, FVIRTKEY | FCONTROL, 'J', 4102);
     MSG later{view, WM_KEYDOWN, 'J', 0, 0, {0, 0}};
     EXPECT_FALSE(tool.SendPreTranslateMessage(&later));
-    // Another tool of the family shares the loaded table.
+    // Another tool of the family shares the loaded table (the staff tool
+    // translates no keys through it, so the MIDI tool stands in).
+    MIDITool other(STID_MIDI, 21000);
+    EXPECT_TRUE(other.SendPreTranslateMessage(&key));
     StaffTool staff(33001, 28000);
-    EXPECT_TRUE(staff.SendPreTranslateMessage(&key));
+    EXPECT_FALSE(staff.SendPreTranslateMessage(&key)) << "the staff tool leaves the keys alone";
     SetKey(VK_CONTROL, false);
     MSG plain{view, WM_KEYDOWN, 'K', 0, 0, {0, 0}};
     EXPECT_FALSE(tool.SendPreTranslateMessage(&plain)) << "without Control no shortcut";
