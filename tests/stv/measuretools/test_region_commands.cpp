@@ -15,6 +15,7 @@
 #include "velmar/entry/score_slots.h"
 #include "velmar/entry/tgraf.h"
 #include "velmar/entry/tgraf_save.h"
+#include "velmar/records/layer_frame.h"
 #include "velmar/records/pitch_words.h"
 #include "velmar/db/record_access_document.h"
 #include "velmar/db/edoc_list.h"
