@@ -1,5 +1,7 @@
 #include "stv/clip/paste_frame.h"
 
+#include "stv/clip/match_definitions.h"
+
 #include <cstring>
 #include <string>
 
@@ -279,6 +281,7 @@ bool PasteClipArticAssign(ClipEntryDetailWalk& walk)
         if (!mapped && imported > 0 && file.usedRecords) {
             id = uint16_t(imported & 0xFFFF);
             file.usedRecords->SetNewId(kArticDefLibType, words[0], id);
+            MatchPastedArticDef(file, &id, words[0]);
         }
     }
     if (keep && walk.target && walk.target->entryNumber != 0) {
@@ -319,8 +322,8 @@ bool PasteClipPlainDetail(ClipEntryDetailWalk& walk, uint16_t tag)
             } else {
                 uint16_t library = shape;
                 ImportShape(file, &library, &number, true);
-                if (file.usedRecords)
-                    file.usedRecords->LookupOrAdd(kShapeHeaderType, shape, &number);
+                if (file.usedRecords && !file.usedRecords->LookupOrAdd(kShapeHeaderType, shape, &number))
+                    MatchPastedShape(file, &number, shape);
             }
             shape = number;
         } else if (file.usedRecords && file.usedRecords->Find(kShapeHeaderType, shape)) {

@@ -1,5 +1,7 @@
 #include "stv/clip/paste_measure_data.h"
 
+#include "stv/clip/match_definitions.h"
+
 #include <cstdlib>
 #include <cstring>
 
@@ -123,7 +125,8 @@ int16_t PasteBarlineShape(LIBFILE& file, int16_t sourceShape)
     if (PacketTypeNow(file) == kShapeTag)
         ImportShape(file, &library, &number, true);
     uint16_t recorded = number;
-    file.usedRecords->LookupOrAdd(kShapeTag, uint16_t(sourceShape), &recorded);
+    if (!file.usedRecords->LookupOrAdd(kShapeTag, uint16_t(sourceShape), &recorded) && number != 0)
+        MatchPastedShape(file, &recorded, uint16_t(sourceShape));
     return int16_t(recorded);
 }
 
@@ -311,6 +314,8 @@ bool PasteClipRepeats(LIBFILE& file, int16_t destinationMeasure, const EREGION& 
             if (!mapped && file.usedRecords) {
                 file.usedRecords->SetNewId(kTextRepeatDefLibType, clipDefinition, stored);
                 id = stored;
+                if (paste)
+                    MatchPastedTextRepeatDef(file, &id, clipDefinition);
             }
         }
         if (paste)
@@ -375,11 +380,8 @@ bool PasteClipMeasureExprAssigns(LIBFILE& file, int16_t sourceMeasure, int16_t d
         const bool shape = (assign.flag & kExprAssignShape) != 0;
         const uint16_t defTag = shape ? kShapeExprDefTag : kTextExprDefTag;
         const uint16_t oldId = uint16_t(assign.dynumber);
-        if (PacketTypeNow(file) == (shape ? kShapeExprLibType : kTextExprLibType)) {
-            const uint32_t imported = shape ? ImportShapeExprGroup(file, true) : ImportTextExprGroup(file, true);
-            uint16_t newId = uint16_t(imported & 0xFFFF);
-            if (file.usedRecords)
-                file.usedRecords->LookupOrAdd(defTag, oldId, &newId);
+        uint16_t newId = oldId;
+        if (PasteClipExprDefinition(file, !shape, &newId, true)) {
             assign.dynumber = int16_t(newId);
         } else if (file.usedRecords) {
             if (const LIBRUSED* used = file.usedRecords->Find(defTag, oldId))

@@ -1,5 +1,7 @@
 #include "stv/clip/paste_measure_items.h"
 
+#include "stv/clip/match_definitions.h"
+
 #include <cstring>
 #include <string>
 
@@ -431,8 +433,12 @@ bool PasteClipChordAssigns(LIBFILE& file, int16_t clipMeasure, int16_t destinati
             chord.suffix = 0;
         } else if (chord.suffix != 0) {
             uint16_t id = 0;
-            if (!ImportChordDefinition(file, kChordSuffixTag, uint16_t(chord.suffix), NewChordSuffixID(), wanted, &id))
+            const uint16_t firstFree = NewChordSuffixID();
+            const bool known = file.usedRecords && file.usedRecords->Find(kChordSuffixTag, uint16_t(chord.suffix));
+            if (!ImportChordDefinition(file, kChordSuffixTag, uint16_t(chord.suffix), firstFree, wanted, &id))
                 return false;
+            if (!known && wanted && id != 0)
+                MatchPastedChordSuffix(file, &id, uint16_t(chord.suffix));
             chord.suffix = int16_t(id);
         }
         if (chord.fbStyleID != 0) {

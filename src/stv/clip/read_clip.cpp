@@ -1,8 +1,10 @@
 #include "stv/clip/read_clip.h"
 
 #include <cstring>
+#include <vector>
 
 #include "stv/clip/clip_stream.h"
+#include "stv/clip/match_definitions.h"
 #include "stv/clip/paste_frame.h"
 #include "stv/clip/paste_measure_data.h"
 #include "stv/clip/paste_region.h"
@@ -11,6 +13,7 @@
 #include "velmar/maps/notation_styles.h"
 #include "stv/clip/srcstaffinfo.h"
 #include "stv/library/definition_readers.h"
+#include "stv/library/staff_style_groups.h"
 #include "stv/markingtools/clef_changes.h"
 #include "stv/tools/region_option_passes.h"
 #include "velmar/db/record_access_detail.h"
@@ -35,6 +38,7 @@
 #include "velmar/services/progress_services.h"
 #include "velmar/util/item_selection_flags.h"
 #include "velmar/util/layers.h"
+#include "velmar/util/staff_style_assign.h"
 #include "velmar/util/measure_position.h"
 #include "velmar/util/platform_services.h"
 #include "win32/windows.h"
@@ -55,6 +59,8 @@ struct PasteState {
     STVLIST<FIRSTCLEFCLIP> firstClefs;
     STVLIST<ClefChange> clefChanges;
     bool clefsCollected = false;
+    // One list per clip staff, in clip slot order.
+    std::vector<StaffStyleAssignList> staffStyles;
 
     ~PasteState()
     {
@@ -104,17 +110,34 @@ int32_t ReadClipStaves(LIBFILE& file, PasteState& state)
                 return status;
         }
         sources.Add(info);
-        // Staff-style assignments travel with their styles; they are read
-        // past until the styles are rebuilt.
-        while (TypeAt(file) == kSsAssignLibType || TypeAt(file) == kStaffStyleLibType) {
+        // Staff-style assignments, each style's group imported the first
+        // time the clip names it and matched against the document's own.
+        StaffStyleAssignList& styles = state.staffStyles.emplace_back();
+        while (const auto* assign = dynamic_cast<const SSASSIGNLIB*>(file.cursor.packet)) {
+            const StaffStyleAssignRec clipAssign = assign->assignment;
+            const uint16_t oldId = uint16_t(clipAssign.styleId);
             if ((status = ReadNextLibPacket(file.cursor)) != 0)
                 return status;
-            while (TypeAt(file) != 0 && TypeAt(file) != kSsAssignLibType && TypeAt(file) != kFirstClefClipType &&
-                   TypeAt(file) != kInstUsedLibType && TypeAt(file) != kMspecLibType &&
-                   TypeAt(file) != kStaffStyleLibType) {
-                if ((status = ReadNextLibPacket(file.cursor)) != 0)
-                    return status;
+            uint16_t newId = 0;
+            if (TypeAt(file) == kStaffStyleLibType) {
+                newId = ImportStaffStyleGroup(file);
+                if (file.status == kLibErrorFontCancelled)
+                    return file.status;
+                if (file.usedRecords) {
+                    uint16_t recorded = newId;
+                    if (file.usedRecords->LookupOrAdd(kStaffStyleLibType, oldId, &recorded))
+                        file.usedRecords->SetNewId(kStaffStyleLibType, oldId, newId);
+                }
+                if (newId != 0)
+                    MatchPastedStaffStyle(file, &newId, oldId);
+            } else if (file.usedRecords) {
+                file.usedRecords->LookupOrAdd(kStaffStyleLibType, oldId, &newId);
             }
+            StaffStyleAssignRec item;
+            item.InitFrom(clipAssign);
+            item.styleId = int16_t(newId);
+            item.ordinal = kUnstoredStaffStyleAssign;
+            styles.Add(item);
         }
         while (TypeAt(file) == kFirstClefClipType) {
             state.firstClefs.Add(*static_cast<const FIRSTCLEFCLIP*>(file.cursor.packet));
@@ -244,6 +267,51 @@ int32_t PasteWholeMeasures(LIBFILE& file, EREGION& destination, const EREGION& s
             return measure == endMeasure ? 0 : status;
     }
     return 0;
+}
+
+// The distance in the current document's measures from one point to a
+// later one.
+int32_t DistanceBetween(const MeasPos& from, const MeasPos& to)
+{
+    MeasRange span;
+    span.Init(from, to);
+    span.end.StepBack();
+    return span.CalcDuration();
+}
+
+// Each clip staff's staff styles moved from where the clip had them to the
+// destination and, when the options ask, assigned to the destination staff.
+// False when an assignment was refused.
+bool ApplyClipStaffStyles(PasteState& state, const EREGION& source, const EREGION& destination, int16_t firstSlot,
+                          const ItemSelectionFlags& options)
+{
+    const MeasPos from(source.GetStartMeas(), source.GetStartVDU());
+    const MeasPos to(destination.GetStartMeas(), destination.GetStartVDU());
+    const int cmp = CompareMeasPos(&to, &from);
+    for (size_t i = 0; i < state.staffStyles.size(); ++i) {
+        StaffStyleAssignList& styles = state.staffStyles[i];
+        if (styles.GetCount() == 0)
+            continue;
+        if (cmp != 0) {
+            const int32_t distance = cmp < 0 ? -DistanceBetween(to, from) : DistanceBetween(from, to);
+            const MeasPos openEnd(kLastMeasure, kEndOfMeasure);
+            for (int32_t k = 0; k < styles.GetCount(); ++k) {
+                MeasRange& range = styles.GetItems()[k].range;
+                range.start.Advance(distance, false);
+                if (range.end != openEnd)
+                    range.end.Advance(distance, true);
+            }
+        }
+        if (options.staffStyleFlag == 0)
+            continue;
+        const int16_t staff = GetInstFromSlot(destination.GetIUList(), int16_t(firstSlot + int16_t(i)), 0);
+        if (staff <= 0)
+            continue;
+        bool firstConflict = true;
+        if (!styles.AddAllTo(staff, &firstConflict))
+            return false;
+    }
+    return true;
 }
 
 struct Rewind {
@@ -500,6 +568,10 @@ int32_t ReadClipIntoRegion(LIBFILE& file, EREGION* destination, bool replace, bo
     if (firstStaff > 0 && FindStaffTracker(firstStaff, destination->GetStartMeas(), nullptr) >= 0 &&
         !(IsSpecialInstListId(destination->GetIUList()) && destination->GetStartSlot() == 1))
         SetCurERegionForPart(*destination, -1);
+    if (!ApplyClipStaffStyles(state, source, *destination, firstSlot, options)) {
+        *cancelled = true;
+        return 0;
+    }
     MergeDuplicatePercussionMaps(firstFreeMap);
     return 0;
 }

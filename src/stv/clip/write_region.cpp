@@ -8,6 +8,7 @@
 #include "stv/clip/srcstaffinfo.h"
 #include "stv/library/definition_writers.h"
 #include "stv/library/expression_groups.h"
+#include "stv/library/staff_style_groups.h"
 #include "velmar/chords/chord_assign.h"
 #include "velmar/chords/fret_instrument.h"
 #include "velmar/db/record_access_detail.h"
@@ -37,6 +38,7 @@
 #include "velmar/library/libfile.h"
 #include "velmar/library/libpacket.h"
 #include "velmar/library/repeat_tempo_packets.h"
+#include "velmar/library/staff_style_packets.h"
 #include "velmar/midifile/tempo_records.h"
 #include "velmar/records/repeat_records.h"
 #include "velmar/measuredraw/shown_clef.h"
@@ -149,20 +151,26 @@ bool WriteStaffHeader(LIBFILE& file, const EREGION& region, int16_t slot)
         drums.id = spec.percussionKey.id;
         LoadOtherRecord(spec.percussionKey.tag, spec.percussionKey.id, 0, drums.setting, nullptr);
         Send(file, drums);
-        PercussionMap map;
-        if (map.Load(uint16_t(drums.setting[0]))) {
-            DRUMMAPLIB mapPacket;
-            mapPacket.mapId = uint16_t(drums.setting[0]);
-            static_assert(sizeof(mapPacket.name) >= sizeof(map.name));
-            std::memcpy(mapPacket.name, map.name, sizeof(map.name));
-            for (int32_t i = 0; i < map.CountNotes(); ++i) {
-                std::array<int16_t, 6> words{};
-                static_assert(sizeof(words) == sizeof(PercussionNoteInfo));
-                std::memcpy(words.data(), &map.notes.GetItems()[i], sizeof(words));
-                mapPacket.notes.push_back(words);
-            }
+        DRUMMAPLIB mapPacket;
+        if (FillDrumMapPacket(uint16_t(drums.setting[0]), mapPacket))
             Send(file, mapPacket);
-        }
+    }
+    // The staff styles assigned within the region's measures, each style's
+    // group once per clip.
+    MeasRange measures;
+    measures.Init(MeasPos(region.GetStartMeas(), 0), MeasPos(region.GetEndMeas(), kWholeMeasureEnd));
+    StaffStyleAssignList assignments;
+    if (staff > 0)
+        assignments.LoadInRange(staff, measures, false, false);
+    for (int32_t i = 0; i < assignments.GetCount(); ++i) {
+        SSASSIGNLIB assignPacket;
+        assignPacket.staff = uint16_t(staff);
+        assignPacket.assignment = assignments.GetItems()[i];
+        if (!Send(file, assignPacket))
+            return false;
+        const uint16_t style = uint16_t(assignPacket.assignment.styleId);
+        if (IsNewUsed(file.usedRecords, kStaffStyleLibType, style))
+            WriteStaffStyleGroup(file, style);
     }
     FIRSTCLEFCLIP first;
     first.staff = uint16_t(staff);

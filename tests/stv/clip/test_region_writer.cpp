@@ -35,6 +35,10 @@
 #include "velmar/layout/tuplet_def.h"
 #include "velmar/entry/tgraf_save.h"
 #include "velmar/layout/staff_spec.h"
+#include "velmar/layout/staff_style_defs.h"
+#include "velmar/layout/staff_style_record.h"
+#include "velmar/library/staff_style_packets.h"
+#include "velmar/util/staff_style_assign.h"
 #include "velmar/maps/percussion_map.h"
 #include "velmar/records/drum_staff_rec.h"
 #include "velmar/library/definition_packets.h"
@@ -157,6 +161,35 @@ protected:
         TextExprDef definition;
         definition.textOrShapeId = block.Save(0);
         ASSERT_TRUE(definition.Save(id));
+    }
+
+    // The clip pasted into the destination; the engine's answer.
+    int32_t PasteClip(EREGION destination, bool replace, const ItemSelectionFlags& options)
+    {
+        LIBFILE file(path.c_str());
+        LIBRUSEDFILE used;
+        LIBRUSEDFILE used2;
+        file.usedRecords = &used;
+        file.usedRecords2 = &used2;
+        EXPECT_EQ(OpenLibraryFile(file, kFileKindClip), 0);
+        int32_t length = 0;
+        EXPECT_EQ(FindDocumentBlock(file, kClipBlockType, &length), 0);
+        bool cancelled = false;
+        bool changed = false;
+        const int32_t answer = ReadClipIntoRegion(file, &destination, replace, &cancelled, options, &changed);
+        EXPECT_FALSE(cancelled);
+        file.Close();
+        file.usedRecords = nullptr;
+        file.usedRecords2 = nullptr;
+        return answer;
+    }
+
+    static ItemSelectionFlags EntriesOptions()
+    {
+        ItemSelectionFlags options;
+        options.SetDefaults();
+        options.notes.entriesFlag = 1;
+        return options;
     }
 
     int32_t document = 0;
@@ -610,6 +643,73 @@ TEST_F(RegionWriter, ATripletAndItsTupletRecordComeBackWithThePaste)
     const TupletDef landed(pasted.GetEntry(0)->entryNumber, 0);
     EXPECT_EQ(landed.tupNum, 3);
     EXPECT_EQ(landed.refNum, 2);
+}
+
+TEST_F(RegionWriter, AStaffStyleTravelsOnceWithItsAssignmentsAndPastesOntoItsOwnNumber)
+{
+    StoreScoreLayer(1, 2, {{4096, {{0}}}});
+    StoreScoreLayer(1, 3, {{4096, {{1}}}});
+    StaffStyleRecord style;
+    style.Reset();
+    style.SetStyleName("Low");
+    // A style that leaves the notes where they are keeps its ranges as cut.
+    style.maskA = 0x0002;
+    ASSERT_TRUE(style.Save(1));
+    StaffStyleAssignList assigned;
+    for (int16_t m : {int16_t(2), int16_t(3)}) {
+        MeasRange range;
+        range.Init(MeasPos(m, 0), MeasPos(m, 2047));
+        assigned.Add(StaffStyleAssignRec(1, range));
+    }
+    ASSERT_EQ(assigned.GetCount(), 2);
+    for (int32_t i = 0; i < assigned.GetCount(); ++i)
+        ASSERT_GE(SaveStaffStyleAssign(assigned.GetItems()[i], 1, int16_t(i)), 0);
+
+    EXPECT_FALSE(Write(Slots(1, 2, 0, 1, 3, kEnd)));
+    const std::vector<uint16_t> types = Types();
+    ASSERT_GE(types.size(), 5u);
+    EXPECT_EQ(types[1], kInstUsedLibType);
+    EXPECT_EQ(types[2], kSsAssignLibType);
+    EXPECT_EQ(types[3], kStaffStyleLibType);
+    EXPECT_EQ(types[4], kSsAssignLibType) << "the second assignment does not bring the style again";
+    EXPECT_EQ(std::count(types.begin(), types.end(), kStaffStyleLibType), 1);
+
+    // Pasted into the same document from measure 5: the style comes back as
+    // the one it already has, moved by the distance of measures 2 to 4.
+    ItemSelectionFlags options = EntriesOptions();
+    options.staffStyleFlag = 1;
+    EXPECT_EQ(PasteClip(Slots(1, 5, 0, 1, 6, kEnd), true, options), 0);
+    EXPECT_TRUE(StaffStyleExists(1));
+    EXPECT_FALSE(StaffStyleExists(2)) << "the imported copy was matched and deleted";
+    StaffStyleAssignList after(1);
+    std::vector<std::pair<int16_t, int32_t>> starts;
+    std::vector<std::pair<int16_t, int32_t>> ends;
+    for (int32_t i = 0; i < after.GetCount(); ++i) {
+        const StaffStyleAssignRec& item = after.GetItems()[i];
+        EXPECT_EQ(item.styleId, 1);
+        starts.emplace_back(item.range.start.measure, item.range.start.position);
+        ends.emplace_back(item.range.end.measure, item.range.end.position);
+    }
+    const std::vector<std::pair<int16_t, int32_t>> expectedEnds = {{2, 2047}, {3, 2047}, {5, 2047}, {6, 2047}};
+    EXPECT_EQ(ends, expectedEnds);
+    const std::vector<std::pair<int16_t, int32_t>> expected = {{2, 0}, {3, 0}, {5, 0}, {6, 0}};
+    EXPECT_EQ(starts, expected);
+}
+
+TEST_F(RegionWriter, WithoutTheStaffStyleOptionThePasteAssignsNoStyle)
+{
+    StoreScoreLayer(1, 2, {{4096, {{0}}}});
+    StaffStyleRecord style;
+    style.Reset();
+    style.SetStyleName("Low");
+    style.maskA = 0x0040;
+    ASSERT_TRUE(style.Save(1));
+    MeasRange range;
+    range.Init(MeasPos(2, 0), MeasPos(2, kEnd));
+    ASSERT_GE(SaveStaffStyleAssign(StaffStyleAssignRec(1, range), 1, 0), 0);
+    EXPECT_FALSE(Write(Slots(1, 2, 0, 1, 2, kEnd)));
+    EXPECT_EQ(PasteClip(Slots(1, 5, 0, 1, 5, kEnd), true, EntriesOptions()), 0);
+    EXPECT_EQ(StaffStyleAssignList(1).GetCount(), 1);
 }
 
 }  // namespace region_writer_test

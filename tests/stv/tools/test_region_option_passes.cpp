@@ -13,6 +13,7 @@
 #include "stv/tools/region_option_passes.h"
 #include "velmar/db/edoc_list.h"
 #include "velmar/db/current_state.h"
+#include "velmar/db/document_switching.h"
 #include "velmar/util/music_point.h"
 #include "velmar/db/meas_spec_list_mgr.h"
 #include "velmar/db/record_access.h"
