@@ -1,10 +1,12 @@
 #include "stv/clip/match_definitions.h"
 
+#include <cstring>
 #include <functional>
 
 #include "stv/library/definition_management.h"
 #include "stv/library/expression_groups.h"
 #include "velmar/chords/chord_suffix.h"
+#include "velmar/expressions/marking_category.h"
 #include "velmar/expressions/shape_expression.h"
 #include "velmar/expressions/text_expression.h"
 #include "velmar/layout/staff_style_defs.h"
@@ -15,6 +17,7 @@
 #include "velmar/records/articulation_def.h"
 #include "velmar/records/text_repeat_def.h"
 #include "velmar/shapes/shapedef.h"
+#include "velmar/text/text_block.h"
 
 namespace {
 
@@ -39,6 +42,36 @@ struct MatchKind {
     // Deletes the import with what it brought.
     std::function<void(uint16_t id)> remove;
 };
+
+// Two categories are one when their ids agree or their records do.
+bool SameCategory(uint16_t a, uint16_t b)
+{
+    const int16_t idA = int16_t(a & kExprCategoryIdMask);
+    const int16_t idB = int16_t(b & kExprCategoryIdMask);
+    if (idA == idB)
+        return true;
+    MarkingCategoryRecord recordB;
+    return recordB.Load(idB) && FindEqualMarkingCategory(recordB, idA) == idA;
+}
+
+// The same marking: the definition words, the enclosure, playback list,
+// executable shape, description and text. The text block and the marking
+// category are the import's own copies, so they count by what they hold.
+bool SameTextExpression(const TextExpression& stored, const TextExpression& imported)
+{
+    if (!SameCategory(stored.category, imported.category))
+        return false;
+    ExprDefWords a = stored;
+    ExprDefWords b = imported;
+    a.textOrShapeId = 0;
+    b.textOrShapeId = 0;
+    a.category = b.category;
+    if (!TextExprDefsEqual(a, b) || !(stored.enclosure == imported.enclosure) ||
+        !(stored.playList == imported.playList) || !(stored.execShape == imported.execShape) ||
+        std::strncmp(stored.description, imported.description, sizeof(stored.description)) != 0)
+        return false;
+    return TEXTBLOCK(stored.textOrShapeId).GetRawText() == TEXTBLOCK(imported.textOrShapeId).GetRawText();
+}
 
 bool Match(LIBFILE& file, uint16_t* newId, uint16_t clipId, const MatchKind& kind)
 {
@@ -88,7 +121,7 @@ bool MatchPastedTextExprDef(LIBFILE& file, uint16_t* newId, uint16_t clipId)
                  {kTextExprKind, true,
                   [&](uint16_t id) {
                       TextExpression stored;
-                      return stored.Load(id) && stored.IsEqual(imported);
+                      return stored.Load(id) && SameTextExpression(stored, imported);
                   },
                   [](uint16_t& id) { return FindTextExprDefID(id); },
                   // The import's text block, enclosure and executable shape

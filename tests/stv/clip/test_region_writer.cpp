@@ -22,6 +22,8 @@
 #include "velmar/docfile/file_kind.h"
 #include "velmar/expressions/expression_defs.h"
 #include "velmar/expressions/meas_expr_assign.h"
+#include "velmar/expressions/marking_category.h"
+#include "velmar/expressions/text_expression.h"
 #include "velmar/layout/iulist.h"
 #include "velmar/layout/mspec.h"
 #include "velmar/db/record_access_other.h"
@@ -710,6 +712,35 @@ TEST_F(RegionWriter, WithoutTheStaffStyleOptionThePasteAssignsNoStyle)
     EXPECT_FALSE(Write(Slots(1, 2, 0, 1, 2, kEnd)));
     EXPECT_EQ(PasteClip(Slots(1, 5, 0, 1, 5, kEnd), true, EntriesOptions()), 0);
     EXPECT_EQ(StaffStyleAssignList(1).GetCount(), 1);
+}
+
+TEST_F(RegionWriter, AnExpressionPastedIntoItsOwnDocumentKeepsItsDefinitionNumber)
+{
+    StoreScoreLayer(1, 2, {{4096, {{0}}}});
+    // The expressions' marking category, as every document has it.
+    MarkingCategoryRecord category;
+    category.categoryType = 1;
+    ASSERT_TRUE(category.Save(7));
+    SaveTextExpression(1, "mf");
+    SaveTextExpression(2, "p");
+    MEASEXPRASSIGN assign;
+    assign.dynumber = 2;
+    assign.staffAssign = 1;
+    assign.SetMeasurePos(0);
+    ASSERT_GE(assign.SaveNew(2), 0);
+    EXPECT_FALSE(Write(Slots(1, 2, 0, 1, 2, kEnd)));
+    ItemSelectionFlags options = EntriesOptions();
+    for (uint8_t& flag : options.measureItemFlags)
+        flag = 1;
+    EXPECT_EQ(PasteClip(Slots(1, 5, 0, 1, 5, kEnd), true, options), 0);
+    MEASEXPRASSIGN pasted;
+    ASSERT_TRUE(pasted.Load(5, 0));
+    EXPECT_EQ(pasted.dynumber, 2);
+    uint16_t id = 0;
+    int definitions = 0;
+    while (FindTextExprDefID(id))
+        ++definitions;
+    EXPECT_EQ(definitions, 2) << "the imported copy went again";
 }
 
 }  // namespace region_writer_test
