@@ -19,18 +19,18 @@
 #include "velmar/shapes/shapedef.h"
 #include "velmar/text/text_block.h"
 
-namespace {
+namespace match_definitions_detail {
 
-constexpr uint16_t kArticDefKind = 121;
-constexpr uint16_t kChordSuffixKind = 125;
-constexpr uint16_t kShapeKind = 214;
-constexpr uint16_t kShapeExprKind = 235;
-constexpr uint16_t kTextExprKind = 241;
-constexpr uint16_t kTextRepeatKind = 244;
-constexpr uint16_t kStaffStyleKind = 232;
-constexpr uint16_t kNoSuffixAfter = 0x7FFF;
+constexpr uint16_t kMatchArticKind = 121;
+constexpr uint16_t kMatchSuffixKind = 125;
+constexpr uint16_t kMatchShapeKind = 214;
+constexpr uint16_t kMatchShapeExprKind = 235;
+constexpr uint16_t kMatchTextExprKind = 241;
+constexpr uint16_t kMatchTextRepeatKind = 244;
+constexpr uint16_t kMatchStaffStyleKind = 232;
+constexpr uint16_t kMatchLastSuffix = 0x7FFF;
 
-struct MatchKind {
+struct DefinitionMatchKind {
     uint16_t tag;
     // Text expressions try the clip's number whenever it differs from the
     // import, the others only below it.
@@ -73,7 +73,7 @@ bool SameTextExpression(const TextExpression& stored, const TextExpression& impo
     return TEXTBLOCK(stored.textOrShapeId).GetRawText() == TEXTBLOCK(imported.textOrShapeId).GetRawText();
 }
 
-bool Match(LIBFILE& file, uint16_t* newId, uint16_t clipId, const MatchKind& kind)
+bool MatchWithKind(LIBFILE& file, uint16_t* newId, uint16_t clipId, const DefinitionMatchKind& kind)
 {
     if (newId == nullptr || *newId == 0)
         return false;
@@ -95,15 +95,17 @@ bool Match(LIBFILE& file, uint16_t* newId, uint16_t clipId, const MatchKind& kin
     return true;
 }
 
-}  // namespace
+}  // namespace match_definitions_detail
+
+using namespace match_definitions_detail;
 
 bool MatchPastedArticDef(LIBFILE& file, uint16_t* newId, uint16_t clipId)
 {
     ArticDef imported;
     if (!newId || !imported.Load(*newId))
         return false;
-    return Match(file, newId, clipId,
-                 {kArticDefKind, false,
+    return MatchWithKind(file, newId, clipId,
+                 {kMatchArticKind, false,
                   [&](uint16_t id) {
                       ArticDef stored;
                       return stored.Load(id) && ArticDefsEqual(stored, imported);
@@ -117,8 +119,8 @@ bool MatchPastedTextExprDef(LIBFILE& file, uint16_t* newId, uint16_t clipId)
     TextExpression imported;
     if (!newId || !imported.Load(*newId))
         return false;
-    return Match(file, newId, clipId,
-                 {kTextExprKind, true,
+    return MatchWithKind(file, newId, clipId,
+                 {kMatchTextExprKind, true,
                   [&](uint16_t id) {
                       TextExpression stored;
                       return stored.Load(id) && SameTextExpression(stored, imported);
@@ -135,8 +137,8 @@ bool MatchPastedShapeExprDef(LIBFILE& file, uint16_t* newId, uint16_t clipId)
     if (!newId || !imported.Load(*newId))
         return false;
     uint16_t matchedShape = 0;
-    const bool matched = Match(file, newId, clipId,
-                               {kShapeExprKind, false,
+    const bool matched = MatchWithKind(file, newId, clipId,
+                               {kMatchShapeExprKind, false,
                                 [&](uint16_t id) {
                                     ShapeExpression stored;
                                     if (!stored.Load(id) || !ShapeExpressionsEqual(stored, imported, false))
@@ -158,8 +160,8 @@ bool MatchPastedShape(LIBFILE& file, uint16_t* newId, uint16_t clipId)
     SHAPEDEF imported;
     if (!newId || !imported.Load(*newId))
         return false;
-    return Match(file, newId, clipId,
-                 {kShapeKind, false,
+    return MatchWithKind(file, newId, clipId,
+                 {kMatchShapeKind, false,
                   [&](uint16_t id) {
                       SHAPEDEF stored;
                       return stored.Load(id) && stored.Equals(imported);
@@ -173,8 +175,8 @@ bool MatchPastedTextRepeatDef(LIBFILE& file, uint16_t* newId, uint16_t clipId)
     if (!newId || !imported.Load(*newId))
         return false;
     const uint16_t importedId = *newId;
-    return Match(file, newId, clipId,
-                 {kTextRepeatKind, false,
+    return MatchWithKind(file, newId, clipId,
+                 {kMatchTextRepeatKind, false,
                   [&](uint16_t id) {
                       TextRepeatDef stored;
                       return stored.Load(id) && TextRepeatDefsEqual(id, stored, importedId, imported);
@@ -189,17 +191,17 @@ bool MatchPastedChordSuffix(LIBFILE& file, uint16_t* newId, uint16_t clipId)
     if (!newId || !LoadChordSuffixRecord(&element, *newId, 0))
         return false;
     const uint16_t importedId = *newId;
-    return Match(file, newId, clipId,
-                 {kChordSuffixKind, false,
+    return MatchWithKind(file, newId, clipId,
+                 {kMatchSuffixKind, false,
                   [&](uint16_t id) { return ChordSuffixesEqual(id, importedId); },
                   [](uint16_t& id) {
                       CHSUFFIX probe;
-                      if (id >= kNoSuffixAfter || !LoadChordSuffixRecord(&probe, uint16_t(id + 1), 0))
+                      if (id >= kMatchLastSuffix || !LoadChordSuffixRecord(&probe, uint16_t(id + 1), 0))
                           return false;
                       ++id;
                       return true;
                   },
-                  [](uint16_t id) { DeleteDefinitionRecords(kChordSuffixKind, id, true); }});
+                  [](uint16_t id) { DeleteDefinitionRecords(kMatchSuffixKind, id, true); }});
 }
 
 bool MatchPastedStaffStyle(LIBFILE& file, uint16_t* newId, uint16_t clipId)
@@ -208,8 +210,8 @@ bool MatchPastedStaffStyle(LIBFILE& file, uint16_t* newId, uint16_t clipId)
     if (!newId || !imported.Load(*newId))
         return false;
     const uint16_t importedId = *newId;
-    return Match(file, newId, clipId,
-                 {kStaffStyleKind, false,
+    return MatchWithKind(file, newId, clipId,
+                 {kMatchStaffStyleKind, false,
                   [&](uint16_t id) {
                       StaffStyleRecord stored;
                       return stored.Load(id) && !imported.DiffersFrom(importedId, id, stored);
@@ -221,7 +223,7 @@ bool MatchPastedStaffStyle(LIBFILE& file, uint16_t* newId, uint16_t clipId)
 bool PasteClipExprDefinition(LIBFILE& file, bool isText, uint16_t* id, bool create)
 {
     const uint16_t clipId = id ? *id : 0;
-    const uint16_t tag = isText ? kTextExprKind : kShapeExprKind;
+    const uint16_t tag = isText ? kMatchTextExprKind : kMatchShapeExprKind;
     const LIBPACKET* packet = file.cursor.packet;
     const uint16_t expected = isText ? kTextExprLibType : kShapeExprLibType;
     // Without the definition's packet the clip id is only looked up: a pair

@@ -1,6 +1,8 @@
 #include "stv/clip/paste_frame.h"
 
 #include "stv/clip/match_definitions.h"
+#include "stv/clip/paste_smart_shapes.h"
+#include "velmar/shapes/smart_shape_marks.h"
 
 #include <cstring>
 #include <string>
@@ -361,15 +363,14 @@ bool PasteClipPlainDetail(ClipEntryDetailWalk& walk, uint16_t tag)
     return true;
 }
 
-// Smart shapes are rebuilt by their own step; until it runs here the entry
-// marks of the clip entry are read past, so the walk goes on behind them.
-void SkipClipEntryMarks(ClipEntryDetailWalk& walk)
+// The shapes whose marks follow the clip entry; a destination entry that
+// had marks of its own keeps its bit.
+void PasteClipEntryShapeMarks(ClipEntryDetailWalk& walk)
 {
-    LIBFILE& file = *walk.file;
-    while (CurrentType(file) == kSmartShapeEntryMarkTag) {
-        if (ReadNextLibPacket(file.cursor) != 0)
-            return;
-    }
+    const bool hadMarks = !walk.entriesMode && (walk.savedFlags2 & kEntryHasSmartShapes) != 0;
+    PasteClipEntrySmartShapes(*walk.file, walk.clipStaff, walk.destinationStaff, walk.destinationMeasure, walk.frame,
+                              walk.clipEntry, walk.target, Selected(walk, kSmartShapeEntryMarkTag), walk.skip,
+                              hadMarks);
 }
 
 }  // namespace paste_frame_detail
@@ -464,7 +465,7 @@ bool PasteClipEntryDetails(ClipEntryDetailWalk& walk)
         for (int32_t t = 0; t < kEntryDetailKindTagSlots && kind.tags[t] != 0; ++t) {
             const uint16_t tag = kind.tags[t];
             if (tag == kSmartShapeEntryMarkTag) {
-                SkipClipEntryMarks(walk);
+                PasteClipEntryShapeMarks(walk);
                 anySelected = anySelected || Selected(walk, tag);
                 continue;
             }
@@ -579,7 +580,9 @@ int32_t PasteClipFrame(LIBFILE& file, uint16_t destinationList, int16_t clipStaf
         walk.cancelled = cancelled;
         if (entriesMode) {
             walk.target = index >= 0 ? clipFrame.GetEntry(index) : nullptr;
+            walk.frame = &clipFrame;
         } else {
+            walk.frame = &destinationFrame;
             entry.elapsed = mergedAt;
             entry.CountIfSamePosition(&countPosition, &countGrace, &countVoice2, &count);
             walk.target = destinationStaff != 0

@@ -35,6 +35,7 @@ struct ClipEntryDetailWalk {
     int32_t clipEntry = 0;      // the clip entry's number in the copying document
     int32_t clipEntry2 = 0;     // a second number the same details may carry; 0 none
     TENTRY* target = nullptr;   // the destination entry the details land on
+    LTGRAF* frame = nullptr;    // the frame that holds the target, saved after the walk
     uint32_t clipFlags = 0;     // the clip entry's flag words
     uint16_t clipFlags2 = 0;
     uint32_t savedFlags = 0;    // the target's flag words before the clip's bits were added

@@ -880,7 +880,9 @@ bool PasteClipStaffEntries(LIBFILE& file, const EREGION& source, const EREGION& 
             if (streamMode) {
                 const int32_t index = stream.AppendEntryCopy(entry);
                 walk.target = index >= 0 ? stream.GetEntry(index) : nullptr;
+                walk.frame = &stream;
             } else {
+                walk.frame = &frame;
                 entry.elapsed = running;
                 entry.CountIfSamePosition(&countPosition, &countGrace, &countVoice2, &sameCount);
                 walk.target = frame.FindEntryAt(running, (clipFlags & kEntryVoice2) != 0,

@@ -8,6 +8,7 @@
 #include "stv/clip/paste_frame.h"
 #include "stv/clip/paste_measure_data.h"
 #include "stv/clip/paste_region.h"
+#include "stv/clip/paste_smart_shapes.h"
 #include "stv/clip/region_padding.h"
 #include "stv/clip/shift_after_insert.h"
 #include "velmar/maps/notation_styles.h"
@@ -38,6 +39,9 @@
 #include "velmar/services/progress_services.h"
 #include "velmar/util/item_selection_flags.h"
 #include "velmar/util/layers.h"
+#include "velmar/shapes/smart_shape_marks.h"
+#include "velmar/library/smart_shape_entry_mark_lib.h"
+#include "velmar/entry/entry_detail_kinds.h"
 #include "velmar/util/staff_style_assign.h"
 #include "velmar/util/measure_position.h"
 #include "velmar/util/platform_services.h"
@@ -62,11 +66,15 @@ struct PasteState {
     // One list per clip staff, in clip slot order.
     std::vector<StaffStyleAssignList> staffStyles;
 
+    PasteState() { BeginSmartShapePasteLog(); }
     ~PasteState()
     {
+        EndSmartShapePasteLog();
         DeleteInstListAndPair(kClipStaffListId);
         DeleteAllDetailRecordsOfTag(kPasteNoteWordsTag);
     }
+    PasteState(const PasteState&) = delete;
+    PasteState& operator=(const PasteState&) = delete;
 };
 
 bool IsTablatureStaffAt(const EREGION& region)
@@ -333,6 +341,47 @@ void GoBack(LIBFILE& file, const Rewind& point)
     file.cursor = point.cursor;
 }
 
+// Each held-back pair: the clip walked again from `start` to the pair's
+// first mark, where the shape is pasted now that both ends are logged, and
+// the end entries marked as holding shapes. 0 or a read error.
+int32_t ReplayHeldBackShapes(LIBFILE& file, const Rewind& start)
+{
+    // The pasted shapes would otherwise be held back again into the list
+    // being walked.
+    const STVLIST<SmartShapeEntryMarkLib> pairs = GetHeldBackShapeMarks();
+    for (int32_t i = 0; i + 1 < pairs.GetCount(); i += 2) {
+        const SmartShapeEntryMarkLib& first = pairs.GetItems()[i];
+        GoBack(file, start);
+        bool found = false;
+        while (!found) {
+            const int32_t status = SkipClipPacketsUntil(file, kSmartShapeEntryMarkLibType, 0, 0);
+            if (status != 0)
+                return status;
+            if (TypeAt(file) != kSmartShapeEntryMarkLibType)
+                break;
+            while (const auto* mark = dynamic_cast<const SmartShapeEntryMarkLib*>(file.cursor.packet)) {
+                if (mark->Equals(first)) {
+                    found = true;
+                    break;
+                }
+                const int32_t read = ReadNextLibPacket(file.cursor);
+                if (read != 0)
+                    return read;
+            }
+        }
+        if (!found)
+            continue;
+        PasteClipSmartShapes(file, nullptr, true, false, false);
+        for (int32_t k = i; k <= i + 1; ++k) {
+            const SmartShapeEntryMarkLib& end = pairs.GetItems()[k];
+            SSPASTELOGELEM landed;
+            if (FindPastedEntry(int32_t((uint32_t(end.cmp1) << 16) | end.cmp2), &landed) >= 0)
+                UpdateEntryMarkFlag(landed.entry.entryNumber);
+        }
+    }
+    return 0;
+}
+
 // The partial path. 0 or the error that ended it.
 int32_t PastePartial(LIBFILE& file, EREGION& destination, const EREGION& source, bool replace, bool* cancelled,
                      const ItemSelectionFlags& options, bool* changed, PasteState& state, int16_t firstSlot,
@@ -381,6 +430,7 @@ int32_t PastePartial(LIBFILE& file, EREGION& destination, const EREGION& source,
     }
     if (changed)
         *changed = false;
+    GetHeldBackShapeMarks().SetCount(0);
     GoBack(file, start);
 
     // Entries, staff by staff and layer by layer.
@@ -419,6 +469,16 @@ int32_t PastePartial(LIBFILE& file, EREGION& destination, const EREGION& source,
             if (changed)
                 *changed = true;
         }
+    }
+    // Shapes whose second end was pasted after them, now that every entry
+    // is in.
+    if (DetailKindFlagForTag(options.entryDetailFlags, kSmartShapeEntryMarkLibType) != 0 &&
+        GetHeldBackShapeMarks().GetCount() > 0) {
+        const Rewind afterEntries = Remember(file);
+        const int32_t status = ReplayHeldBackShapes(file, start);
+        if (status != 0)
+            return status;
+        GoBack(file, afterEntries);
     }
     if (!changed || !*changed)
         return 0;

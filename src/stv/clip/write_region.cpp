@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 
+#include "stv/clip/clip_smart_shapes.h"
 #include "stv/clip/srcstaffinfo.h"
 #include "stv/library/definition_writers.h"
 #include "stv/library/expression_groups.h"
@@ -46,6 +47,8 @@
 #include "velmar/records/ossia_assign.h"
 #include "velmar/playback/midi_event_record.h"
 #include "velmar/records/key_format.h"
+#include "velmar/shapes/smart_shape_marks.h"
+#include "velmar/library/smart_shape_entry_mark_lib.h"
 #include "velmar/services/progress_services.h"
 #include "velmar/text/meas_text_assign.h"
 #include "velmar/util/eregion.h"
@@ -551,6 +554,14 @@ bool WriteEntryDetailPackets(LIBFILE& file, int16_t staff, int16_t measure, uint
 {
     (void)staff;
     (void)measure;
+    if (tag == kSmartShapeEntryMarkLibType) {
+        WriteEntrySmartShapePackets(file, staff, measure, entry);
+        return file.status == 0;
+    }
+    if (tag == kPercussionNoteCodeLibType) {
+        WriteNoteCodePackets(file, entry, source);
+        return file.status == 0;
+    }
     // Only the tablature note alterations of an edge piece travel keyed by
     // its source; every other kind belongs to a stored entry.
     const int32_t keyed = entry != 0 ? entry : (tag == kClipTabNoteAlterTag ? source : 0);
@@ -643,6 +654,24 @@ bool WriteMeasureItemPackets(LIBFILE& file, const EREGION& region, uint16_t tag,
     case kBeatChartTag:
     case kMeasureMarkTag:
         return WriteOtherRecordPackets(file, tag, uint16_t(measure));
+    case kSmartShapeMeasMarkTag: {
+        bool wrote = false;
+        for (int16_t i = 0; i >= 0; ++i) {
+            SmartShapeMeasMark mark;
+            if (!mark.Load(measure, i))
+                break;
+            SmartShapeMeasMarkLib packet;
+            packet.measure = uint16_t(measure);
+            static_assert(sizeof(packet.words) == sizeof(mark));
+            std::memcpy(packet.words, &mark, sizeof(packet.words));
+            const int32_t before = file.status;
+            WriteMeasureSmartShapePackets(file, region, packet);
+            if (file.status != 0 && before == 0)
+                break;
+            wrote = true;
+        }
+        return wrote && file.status == 0;
+    }
     case kRepeatBackLibType: {
         RepeatBack back;
         if (!back.Load(uint16_t(measure)))
@@ -778,6 +807,8 @@ bool WriteMeasurePackets(LIBFILE& file, const EREGION& region, int16_t measure)
     }
     if ((record.auxflag & kAuxflagSplitAllowed) != 0)
         WriteMeasureItemPackets(file, region, kMeasureMarkTag, measure);
+    if ((record.auxflag & kAuxflagSmartShapes) != 0)
+        WriteMeasureItemPackets(file, region, kSmartShapeMeasMarkTag, measure);
     if ((record.meflag & kMeflagExpressions) != 0)
         WriteMeasureItemPackets(file, region, kMeasExprAssignLibType, measure);
     // A failed repeat or its staff list ends the measure.
@@ -816,6 +847,7 @@ bool WriteRegionPackets(LIBFILE& file, int32_t streamStart, const EREGION& regio
     file.usedRecords = &used;
     file.usedRecords2 = &used2;
     HCURSOR previous = SetCursor(WaitCursor);
+    BeginClipShapeCollection();
     RegionWrite state;
     state.file = &file;
     state.region = &region;
@@ -877,6 +909,7 @@ bool WriteRegionPackets(LIBFILE& file, int32_t streamStart, const EREGION& regio
     if (!Send(file, NULLPACKET()))
         failed = true;
     SetCursor(previous);
+    EndClipShapeCollection();
     file.usedRecords = keptUsed;
     file.usedRecords2 = keptUsed2;
     return failed;

@@ -23,7 +23,7 @@
 #include "velmar/records/percussion_maps.h"
 #include "velmar/text/text_block.h"
 
-namespace {
+namespace staff_style_groups_detail {
 
 // Mask A: the groups a style sets.
 constexpr uint16_t kSetsMusicFont = 0x0001;
@@ -39,15 +39,15 @@ constexpr uint16_t kOwnMusicFont = 0x0020;
 constexpr uint32_t kPercussionExtraRecordVersion = 0x0F000000;
 constexpr uint16_t kPercussionExtraTag = 321;
 // The percussion setting's record kind of a style.
-constexpr bool kStyleKind = true;
+constexpr bool kStylePercussionKind = true;
 
-uint16_t CurrentType(const LIBFILE& file)
+uint16_t GroupPacketType(const LIBFILE& file)
 {
     return file.cursor.packet ? file.cursor.packet->packetType : uint16_t(0);
 }
 
 // A failed write stays in the file's status and ends the group.
-bool Send(LIBFILE& file, const LIBPACKET& packet)
+bool SendGroupPacket(LIBFILE& file, const LIBPACKET& packet)
 {
     const int32_t status = packet.Write(file);
     if (status != 0) {
@@ -58,13 +58,13 @@ bool Send(LIBFILE& file, const LIBPACKET& packet)
     return true;
 }
 
-int16_t StyleNotation(const StaffStyleRecord& style)
+int16_t GroupStyleNotation(const StaffStyleRecord& style)
 {
     return style.AsSpec().GetNotationStyle();
 }
 
 // 2 when the style leaves the music font alone, 1 when it sets its own, else 0.
-int16_t StyleFontMode(const StaffStyleRecord& style)
+int16_t GroupStyleFontMode(const StaffStyleRecord& style)
 {
     if ((style.maskA & kSetsMusicFont) == 0)
         return 2;
@@ -96,7 +96,9 @@ void ImportNameBlock(const TEXTBLOCKLIB& packet, uint16_t flag, uint16_t* blockI
     *blockId = id;
 }
 
-}  // namespace
+}  // namespace staff_style_groups_detail
+
+using namespace staff_style_groups_detail;
 
 bool FillDrumMapPacket(uint16_t mapId, DRUMMAPLIB& packet)
 {
@@ -129,24 +131,24 @@ void WriteStaffStyleGroup(LIBFILE& file, uint16_t style)
         spec.SetNotationStyleFlags(kNotationStyleStandard);
         record.record = spec.record;
     }
-    const int16_t notation = StyleNotation(record);
-    if (notation != kNotationStyleTablature && StyleFontMode(record) != 1)
+    const int16_t notation = GroupStyleNotation(record);
+    if (notation != kNotationStyleTablature && GroupStyleFontMode(record) != 1)
         record.record.fontId = 0;
     if ((record.maskB & kHasFullName) == 0)
         record.record.fullNameId = 0;
     if ((record.maskB & kHasAbbrevName) == 0)
         record.record.abbrevNameId = 0;
-    if (!Send(file, packet))
+    if (!SendGroupPacket(file, packet))
         return;
     if (record.record.fontId != 0) {
         FONTNAMELIB font(uint16_t(record.record.fontId));
         font.Fill();
-        if (!Send(file, font))
+        if (!SendGroupPacket(file, font))
             return;
     }
-    if ((record.maskB & kHasFullName) != 0 && !Send(file, TEXTBLOCKLIB(record.record.fullNameId)))
+    if ((record.maskB & kHasFullName) != 0 && !SendGroupPacket(file, TEXTBLOCKLIB(record.record.fullNameId)))
         return;
-    if ((record.maskB & kHasAbbrevName) != 0 && !Send(file, TEXTBLOCKLIB(record.record.abbrevNameId)))
+    if ((record.maskB & kHasAbbrevName) != 0 && !SendGroupPacket(file, TEXTBLOCKLIB(record.record.abbrevNameId)))
         return;
     if (notation == kNotationStyleNoteShapes) {
         NOTESHAPES_LIST list;
@@ -156,29 +158,29 @@ void WriteStaffStyleGroup(LIBFILE& file, uint16_t style)
             entry.id = style;
             static_assert(sizeof(entry.entry) == sizeof(NOTESHAPES_ENTRY));
             std::memcpy(entry.entry, &list.GetItems()[i], sizeof(entry.entry));
-            if (!Send(file, entry))
+            if (!SendGroupPacket(file, entry))
                 return;
         }
-    } else if (notation == kNotationStylePercussion && DrumStaffRecExists(kStyleKind, style)) {
+    } else if (notation == kNotationStylePercussion && DrumStaffRecExists(kStylePercussionKind, style)) {
         DRUMSTAFFLIB drums(kDrumStaffLibType);
         drums.id = style;
-        const DrumStaffRec setting(kStyleKind, style);
+        const DrumStaffRec setting(kStylePercussionKind, style);
         static_assert(sizeof(drums.setting) == sizeof(setting));
         std::memcpy(drums.setting, &setting, sizeof(drums.setting));
-        if (!Send(file, drums))
+        if (!SendGroupPacket(file, drums))
             return;
         DRUMMAPLIB map;
         FillDrumMapPacket(setting.whichDrumLib, map);
         map.mapId = setting.whichDrumLib;
-        if (!Send(file, map))
+        if (!SendGroupPacket(file, map))
             return;
     }
-    if ((record.maskB & kHasFullNamePos) != 0 && !Send(file, NAMEPOSLIB(kNamePosFullAlt, style)))
+    if ((record.maskB & kHasFullNamePos) != 0 && !SendGroupPacket(file, NAMEPOSLIB(kNamePosFullAlt, style)))
         return;
-    if ((record.maskB & kHasAbbrevNamePos) != 0 && !Send(file, NAMEPOSLIB(kNamePosAbbrAlt, style)))
+    if ((record.maskB & kHasAbbrevNamePos) != 0 && !SendGroupPacket(file, NAMEPOSLIB(kNamePosAbbrAlt, style)))
         return;
-    if (StyleNotation(record) == kNotationStyleTablature && (record.maskA & kSetsNotationStyle) != 0)
-        Send(file, FRETINSTLIB(FretInstrument(record.record.fretInstId)));
+    if (GroupStyleNotation(record) == kNotationStyleTablature && (record.maskA & kSetsNotationStyle) != 0)
+        SendGroupPacket(file, FRETINSTLIB(FretInstrument(record.record.fretInstId)));
 }
 
 uint16_t ImportStaffStyleGroup(LIBFILE& file)
@@ -211,7 +213,7 @@ uint16_t ImportStaffStyleGroup(LIBFILE& file)
         uint16_t* blockId;
     } names[] = {{kHasFullName, &style.record.fullNameId}, {kHasAbbrevName, &style.record.abbrevNameId}};
     for (const auto& name : names) {
-        if ((style.maskB & name.flag) == 0 || CurrentType(file) != kTextBlockLibType)
+        if ((style.maskB & name.flag) == 0 || GroupPacketType(file) != kTextBlockLibType)
             continue;
         const auto* block = dynamic_cast<const TEXTBLOCKLIB*>(file.cursor.packet);
         if (block == nullptr)
@@ -221,7 +223,7 @@ uint16_t ImportStaffStyleGroup(LIBFILE& file)
             return 0;
     }
 
-    if (CurrentType(file) == kNoteShapeLibType) {
+    if (GroupPacketType(file) == kNoteShapeLibType) {
         NOTESHAPES_LIST list;
         list.SetFlag(false);
         while (const auto* entry = dynamic_cast<const NOTESHAPELIB*>(file.cursor.packet)) {
@@ -235,7 +237,7 @@ uint16_t ImportStaffStyleGroup(LIBFILE& file)
         list.Save(kStyleNoteShapeTag, id);
     }
 
-    if (CurrentType(file) == kDrumStaffLibType) {
+    if (GroupPacketType(file) == kDrumStaffLibType) {
         DrumStaffRec setting;
         std::memcpy(&setting, static_cast<const DRUMSTAFFLIB*>(file.cursor.packet)->setting, sizeof(setting));
         if (ReadNextLibPacket(file.cursor) != 0)
@@ -256,7 +258,7 @@ uint16_t ImportStaffStyleGroup(LIBFILE& file)
             const uint16_t mapId = FindFreePercussionMapId();
             setting.whichDrumLib = mapId;
             map.mapId = mapId;
-            setting.Save(kStyleKind, id);
+            setting.Save(kStylePercussionKind, id);
             map.Save(mapId);
             if (file.version < kPercussionExtraRecordVersion) {
                 const uint8_t zeros[12] = {};
@@ -270,7 +272,7 @@ uint16_t ImportStaffStyleGroup(LIBFILE& file)
         bool full;
     } positions[] = {{kNamePosFullAlt, true}, {kNamePosAbbrAlt, false}};
     for (const auto& kind : positions) {
-        if (CurrentType(file) != kind.type)
+        if (GroupPacketType(file) != kind.type)
             continue;
         const auto* packet = dynamic_cast<const NAMEPOSLIB*>(file.cursor.packet);
         if (packet == nullptr)

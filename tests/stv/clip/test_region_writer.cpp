@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "stv/clip/clip_smart_shapes.h"
+#include "stv/clip/paste_smart_shapes.h"
 #include "stv/clip/read_clip.h"
 #include "stv/clip/write_region.h"
 #include "support/region_layers.h"
@@ -50,6 +52,12 @@
 #include "velmar/library/firstclefclip.h"
 #include "velmar/library/libfile.h"
 #include "velmar/text/text_block.h"
+#include "velmar/shapes/custom_line.h"
+#include "velmar/shapes/custom_line_path.h"
+#include "velmar/shapes/smart_shape.h"
+#include "velmar/shapes/smart_shape_marks.h"
+#include "velmar/library/smart_shape_entry_mark_lib.h"
+#include "velmar/library/staff_style_packets.h"
 #include "velmar/util/item_selection_flags.h"
 
 namespace region_writer_test {
@@ -741,6 +749,190 @@ TEST_F(RegionWriter, AnExpressionPastedIntoItsOwnDocumentKeepsItsDefinitionNumbe
     while (FindTextExprDefID(id))
         ++definitions;
     EXPECT_EQ(definitions, 2) << "the imported copy went again";
+}
+
+namespace {
+
+int32_t EntryNumber(int16_t staff, int16_t measure, int32_t index)
+{
+    TGRAF frame;
+    if (!frame.LoadLayer(staff, measure, 0) || index >= frame.GetEntryCount())
+        return 0;
+    return frame.GetEntry(index)->entryNumber;
+}
+
+// The shapes of the document whose left end is on the staff and measure.
+std::vector<SMARTSHAPE> ShapesFrom(int16_t staff, int16_t measure)
+{
+    std::vector<SMARTSHAPE> out;
+    for (uint16_t id = 1; id < 64; ++id) {
+        SMARTSHAPE shape;
+        if (shape.Load(id) && shape.GetLeftEnd().inst == staff && shape.GetLeftEnd().meas == measure)
+            out.push_back(shape);
+    }
+    return out;
+}
+
+}  // namespace
+
+TEST_F(RegionWriter, ASlurWithinTheRegionTravelsAsOneGroupAndPastesBetweenThePastedEntries)
+{
+    StoreScoreLayer(1, 2, {{1024, {{0}}}, {1024, {{1}}}, {2048, {{2}}}});
+    const int32_t a = EntryNumber(1, 2, 0);
+    const int32_t b = EntryNumber(1, 2, 2);
+    ASSERT_NE(a, 0);
+    ASSERT_GT(CreateEntrySmartShape({1, 2, a}, {1, 2, b}, kSmartShapeSlurUp), 0);
+    EXPECT_FALSE(Write(Slots(1, 2, 0, 1, 2, kEnd)));
+    const std::vector<uint16_t> types = Types();
+    const auto at = std::find(types.begin(), types.end(), kSmartShapeEntryMarkLibType);
+    ASSERT_NE(at, types.end());
+    ASSERT_GE(types.end() - at, 5);
+    EXPECT_EQ(std::vector<uint16_t>(at, at + 5),
+              (std::vector<uint16_t>{kSmartShapeEntryMarkLibType, kSmartShapeEntryMarkLibType, kSmartShapeLibType,
+                                     kSmartShapeMeasMarkLibType, kCenterShapeLibType}));
+    EXPECT_EQ(std::count(types.begin(), types.end(), kSmartShapeLibType), 1);
+    // The group stands with the second end: after the third entry.
+    EXPECT_EQ(std::count(types.begin(), at, kEntryDataType), 3);
+
+    ItemSelectionFlags options = EntriesOptions();
+    for (uint8_t& flag : options.entryDetailFlags)
+        flag = 1;
+    EXPECT_EQ(PasteClip(Slots(1, 5, 0, 1, 5, kEnd), true, options), 0);
+    const std::vector<SMARTSHAPE> pasted = ShapesFrom(1, 5);
+    ASSERT_EQ(pasted.size(), 1u);
+    EXPECT_EQ(pasted[0].GetLeftEnd().davOrEntry, EntryNumber(1, 5, 0));
+    EXPECT_EQ(pasted[0].GetRightEnd().davOrEntry, EntryNumber(1, 5, 2));
+    EXPECT_EQ(pasted[0].GetRightEnd().meas, 5);
+    SmartShapeEntMark mark;
+    EXPECT_GE(FindEntMarkInci(int16_t(pasted[0].GetLoadedId()), EntryNumber(1, 5, 0), &mark), 0);
+    TGRAF frame;
+    ASSERT_TRUE(frame.LoadLayer(1, 5, 0));
+    EXPECT_NE(frame.GetEntry(0)->flags2 & kEntryHasSmartShapes, 0);
+    EXPECT_EQ(frame.GetEntry(1)->flags2 & kEntryHasSmartShapes, 0);
+}
+
+TEST_F(RegionWriter, ASlurToAnEntryOutsideTheRegionIsNotWritten)
+{
+    StoreScoreLayer(1, 2, {{4096, {{0}}}});
+    StoreScoreLayer(1, 3, {{4096, {{1}}}});
+    ASSERT_GT(CreateEntrySmartShape({1, 2, EntryNumber(1, 2, 0)}, {1, 3, EntryNumber(1, 3, 0)}, kSmartShapeSlurUp),
+              0);
+    EXPECT_FALSE(Write(Slots(1, 2, 0, 1, 2, kEnd)));
+    const std::vector<uint16_t> types = Types();
+    EXPECT_EQ(std::count(types.begin(), types.end(), kSmartShapeLibType), 0);
+    EXPECT_EQ(std::count(types.begin(), types.end(), kSmartShapeEntryMarkLibType), 0);
+    ItemSelectionFlags options = EntriesOptions();
+    for (uint8_t& flag : options.entryDetailFlags)
+        flag = 1;
+    EXPECT_EQ(PasteClip(Slots(1, 5, 0, 1, 5, kEnd), true, options), 0);
+    EXPECT_TRUE(ShapesFrom(1, 5).empty());
+}
+
+TEST_F(RegionWriter, AShapeWithBothEndsOnOneEntryIsWrittenWithIt)
+{
+    StoreScoreLayer(1, 2, {{2048, {{0}}}, {2048, {{1}}}});
+    const int32_t a = EntryNumber(1, 2, 1);
+    ASSERT_GT(CreateEntrySmartShape({1, 2, a}, {1, 2, a}, kSmartShapeSlurUp), 0);
+    EXPECT_FALSE(Write(Slots(1, 2, 0, 1, 2, kEnd)));
+    const std::vector<uint16_t> types = Types();
+    EXPECT_EQ(std::count(types.begin(), types.end(), kSmartShapeLibType), 1);
+}
+
+TEST_F(RegionWriter, TwoShapesOnOneLineStyleCarryItOnce)
+{
+    StoreScoreLayer(1, 2, {{1024, {{0}}}, {1024, {{1}}}, {1024, {{2}}}, {1024, {{3}}}});
+    const uint16_t text = GetFreeTextNumber(kCustomLineRawTextKind);
+    ASSERT_TRUE(SaveText(kCustomLineRawTextKind, text, "rit."));
+    CustomLine line;
+    line.SetTextRef(0, text);
+    line.Save(3);
+    for (const int32_t pair : {0, 2}) {
+        const int16_t id =
+            CreateEntrySmartShape({1, 2, EntryNumber(1, 2, pair)}, {1, 2, EntryNumber(1, 2, pair + 1)},
+                                  kSmartShapeCustomLine);
+        ASSERT_GT(id, 0);
+        SMARTSHAPE shape;
+        ASSERT_TRUE(shape.Load(uint16_t(id)));
+        shape.ssLineStyleID = 3;
+        ASSERT_TRUE(shape.Save(uint16_t(id), false, 0));
+    }
+    EXPECT_FALSE(Write(Slots(1, 2, 0, 1, 2, kEnd)));
+    const std::vector<uint16_t> types = Types();
+    EXPECT_EQ(std::count(types.begin(), types.end(), kSmartShapeLibType), 2);
+    EXPECT_EQ(std::count(types.begin(), types.end(), kSsLineStyleLibType), 1);
+    EXPECT_EQ(std::count(types.begin(), types.end(), kSsLineStyleTextLibType), 1);
+
+    // Pasted into the same document: both shapes take one new line, its
+    // text stored once.
+    ItemSelectionFlags options = EntriesOptions();
+    for (uint8_t& flag : options.entryDetailFlags)
+        flag = 1;
+    EXPECT_EQ(PasteClip(Slots(1, 5, 0, 1, 5, kEnd), true, options), 0);
+    const std::vector<SMARTSHAPE> pasted = ShapesFrom(1, 5);
+    ASSERT_EQ(pasted.size(), 2u);
+    EXPECT_NE(pasted[0].ssLineStyleID, 0);
+    EXPECT_EQ(pasted[0].ssLineStyleID, pasted[1].ssLineStyleID);
+    const CustomLine landed(uint16_t(pasted[0].ssLineStyleID));
+    ASSERT_NE(landed.GetTextRef(0), 0);
+    EXPECT_STREQ(GetTextData(kCustomLineRawTextKind, landed.GetTextRef(0)), "rit.");
+}
+
+TEST_F(RegionWriter, ACrossStaffSlurPastedStaffByStaffIsStoredInTheReplay)
+{
+    StoreScoreLayer(1, 2, {{1024, {{0}}}, {1024, {{1}}}, {1024, {{2}}}, {1024, {{3}}}});
+    StoreScoreLayer(2, 2, {{1024, {{-7}}}, {1024, {{-6}}}, {1024, {{-5}}}, {1024, {{-4}}}});
+    StoreScoreLayer(1, 3, {{4096, {{4}}}});
+    StoreScoreLayer(2, 3, {{4096, {{-3}}}});
+    ASSERT_GT(CreateEntrySmartShape({2, 2, EntryNumber(2, 2, 3)}, {1, 3, EntryNumber(1, 3, 0)}, kSmartShapeSlurUp),
+              0);
+    EXPECT_FALSE(Write(Slots(1, 2, 1024, 2, 3, kEnd)));
+    const std::vector<uint16_t> types = Types();
+    ASSERT_EQ(std::count(types.begin(), types.end(), kSmartShapeLibType), 1);
+
+    ItemSelectionFlags options = EntriesOptions();
+    for (uint8_t& flag : options.entryDetailFlags)
+        flag = 1;
+    EXPECT_EQ(PasteClip(Slots(1, 5, 1024, 2, 6, kEnd), true, options), 0);
+    EXPECT_EQ(GetHeldBackShapeMarks().GetCount(), 2) << "the first pass met the slur before its left end";
+    int found = 0;
+    for (uint16_t id = 2; id < 64; ++id) {
+        SMARTSHAPE shape;
+        if (!shape.Load(id))
+            continue;
+        ++found;
+        EXPECT_EQ(shape.GetLeftEnd().inst, 2);
+        EXPECT_EQ(shape.GetRightEnd().inst, 1);
+        EXPECT_GE(shape.GetLeftEnd().meas, 5);
+        SmartShapeEntMark mark;
+        EXPECT_GE(FindEntMarkInci(int16_t(id), shape.GetLeftEnd().davOrEntry, &mark), 0);
+        EXPECT_GE(FindEntMarkInci(int16_t(id), shape.GetRightEnd().davOrEntry, &mark), 0);
+    }
+    EXPECT_EQ(found, 1);
+}
+
+TEST_F(RegionWriter, EntryMarksOutsideACollectionLevelWriteNoShapes)
+{
+    StoreScoreLayer(1, 2, {{2048, {{0}}}, {2048, {{1}}}});
+    const int32_t a = EntryNumber(1, 2, 0);
+    ASSERT_GT(CreateEntrySmartShape({1, 2, a}, {1, 2, a}, kSmartShapeSlurUp), 0);
+    ASSERT_EQ(ClipShapeCollectionLevel(), 0);
+    {
+        LIBFILE file(path.c_str());
+        int32_t block = 0;
+        ASSERT_EQ(BeginLibraryFileWrite(file, kClipBlockType, &block), 0);
+        WriteEntrySmartShapePackets(file, 1, 2, a);
+        // Nested levels keep what the outer one holds pending.
+        BeginClipShapeCollection();
+        BeginClipShapeCollection();
+        EndClipShapeCollection();
+        EXPECT_EQ(ClipShapeCollectionLevel(), 1);
+        EndClipShapeCollection();
+        EndClipShapeCollection();
+        EXPECT_EQ(ClipShapeCollectionLevel(), 0);
+        EXPECT_EQ(NULLPACKET().Write(file), 0);
+        EXPECT_EQ(EndLibraryFileWrite(file, kClipBlockType, block), 0);
+    }
+    EXPECT_EQ(Types(), std::vector<uint16_t>{0});
 }
 
 }  // namespace region_writer_test
