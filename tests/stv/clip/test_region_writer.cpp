@@ -910,6 +910,145 @@ TEST_F(RegionWriter, ACrossStaffSlurPastedStaffByStaffIsStoredInTheReplay)
     EXPECT_EQ(found, 1);
 }
 
+namespace {
+
+// A measure-attached shape on staff 1 from (start measure, start) to (end
+// measure, end), with a mark in every measure it spans.
+uint16_t MeasureShape(int16_t type, int16_t startMeasure, int32_t start, int16_t endMeasure, int32_t end)
+{
+    SMARTSHAPE shape(type, 0);
+    shape.SetLeftEnd(SsEndPt{1, startMeasure, start});
+    shape.SetRightEnd(SsEndPt{1, endMeasure, end});
+    const uint16_t id = NewSmartShapeID();
+    EXPECT_TRUE(shape.Save(id, false, 0));
+    for (int16_t m = startMeasure; m <= endMeasure; ++m) {
+        SmartShapeMeasMark mark;
+        mark.shapeNum = int16_t(id);
+        EXPECT_GE(mark.Add(int16_t(id), m), 0);
+    }
+    return id;
+}
+
+}  // namespace
+
+TEST_F(RegionWriter, AHairpinOnTheMeasuresTravelsAtItsFirstMeasureAndMovesWithThePaste)
+{
+    StoreScoreLayer(1, 2, {{4096, {{0}}}});
+    StoreScoreLayer(1, 3, {{4096, {{1}}}});
+    const uint16_t id = MeasureShape(kSmartShapeCrescendo, 2, 1024, 3, 2048);
+    ASSERT_NE(id, 0);
+    EXPECT_FALSE(Write(Slots(1, 2, 0, 1, 3, kEnd)));
+    const std::vector<uint16_t> types = Types();
+    const auto at = std::find(types.begin(), types.end(), kSmartShapeMeasMarkLibType);
+    ASSERT_NE(at, types.end());
+    ASSERT_GE(types.end() - at, 5);
+    EXPECT_EQ(std::vector<uint16_t>(at, at + 5),
+              (std::vector<uint16_t>{kSmartShapeMeasMarkLibType, kSmartShapeLibType, kCenterShapeLibType,
+                                     kSmartShapeMeasMarkLibType, kCenterShapeLibType}));
+    EXPECT_EQ(std::count(types.begin(), types.end(), kSmartShapeLibType), 1) << "once, at its first measure";
+
+    ItemSelectionFlags options = EntriesOptions();
+    for (uint8_t& flag : options.measureItemFlags)
+        flag = 1;
+    EXPECT_EQ(PasteClip(Slots(1, 5, 0, 1, 6, kEnd), true, options), 0);
+    const std::vector<SMARTSHAPE> pasted = ShapesFrom(1, 5);
+    ASSERT_EQ(pasted.size(), 1u);
+    EXPECT_EQ(pasted[0].GetLeftEnd().davOrEntry, 1024);
+    EXPECT_EQ(pasted[0].GetRightEnd().meas, 6);
+    EXPECT_EQ(pasted[0].GetRightEnd().davOrEntry, 2048);
+    const int16_t pastedId = int16_t(pasted[0].GetLoadedId());
+    SmartShapeMeasMark mark;
+    EXPECT_GE(FindMeasMarkInci(pastedId, 5, &mark), 0);
+    EXPECT_GE(FindMeasMarkInci(pastedId, 6, &mark), 0);
+    MSPEC spec;
+    ASSERT_TRUE(spec.Load(5));
+    EXPECT_NE(spec.record.auxflag & kAuxflagSmartShapes, 0);
+}
+
+TEST_F(RegionWriter, AHairpinStartingBeforeAPartialClipIsNotPasted)
+{
+    StoreScoreLayer(1, 2, {{4096, {{0}}}});
+    ASSERT_NE(MeasureShape(kSmartShapeCrescendo, 2, 0, 2, 3072), 0);
+    EXPECT_FALSE(Write(Slots(1, 2, 1024, 1, 2, kEnd)));
+    ItemSelectionFlags options = EntriesOptions();
+    for (uint8_t& flag : options.measureItemFlags)
+        flag = 1;
+    EXPECT_EQ(PasteClip(Slots(1, 5, 1024, 1, 5, kEnd), true, options), 0);
+    EXPECT_TRUE(ShapesFrom(1, 5).empty());
+}
+
+TEST_F(RegionWriter, AnAngledBendPastedOntoTablatureBecomesCurvedWithTheDocumentsLine)
+{
+    StoreScoreLayer(1, 2, {{4096, {{0}}}});
+    StoreScoreLayer(2, 2, {{2048, {{0}}}, {2048, {{1}}}});
+    CustomLine line;
+    line.Save(6);
+    const int16_t id =
+        CreateEntrySmartShape({2, 2, EntryNumber(2, 2, 0)}, {2, 2, EntryNumber(2, 2, 1)}, kSmartShapeBendAngled);
+    ASSERT_GT(id, 0);
+    {
+        SMARTSHAPE shape;
+        ASSERT_TRUE(shape.Load(uint16_t(id)));
+        shape.ssLineStyleID = 6;
+        ASSERT_TRUE(shape.Save(uint16_t(id), false, 0));
+    }
+    // Both staves whole, so the paste goes measure by measure.
+    EXPECT_FALSE(Write(Slots(1, 2, 0, 2, 2, kEnd)));
+    const std::vector<uint16_t> types = Types();
+    ASSERT_EQ(std::count(types.begin(), types.end(), kSsLineStyleLibType), 1);
+
+    StaffSpec tablature;
+    ASSERT_TRUE(tablature.LoadStaff(2));
+    tablature.SetNotationStyleFlags(kNotationStyleTablature);
+    ASSERT_TRUE(tablature.SaveStaff(2));
+    const auto countLines = [] {
+        uint16_t lineId = 0;
+        int lines = 0;
+        while (FindCustomLine(&lineId))
+            ++lines;
+        return lines;
+    };
+    const int linesBefore = countLines();
+    const int16_t keptLine = BendCurveLineStyle;
+    BendCurveLineStyle = 0;
+    ItemSelectionFlags options = EntriesOptions();
+    for (uint8_t& flag : options.entryDetailFlags)
+        flag = 1;
+    EXPECT_EQ(PasteClip(Slots(1, 5, 0, 2, 5, kEnd), true, options), 0);
+    BendCurveLineStyle = keptLine;
+    const std::vector<SMARTSHAPE> pasted = ShapesFrom(2, 5);
+    ASSERT_EQ(pasted.size(), 1u);
+    EXPECT_EQ(pasted[0].GetShapeType(), kSmartShapeBendCurved);
+    EXPECT_EQ(pasted[0].ssLineStyleID, 0) << "the document's line for curved bends";
+    EXPECT_EQ(countLines(), linesBefore) << "the clip's line was read past, not stored";
+}
+
+TEST_F(RegionWriter, ALineReadPastWithoutStoringIsNotRemembered)
+{
+    {
+        LIBFILE file(path.c_str());
+        int32_t block = 0;
+        ASSERT_EQ(BeginLibraryFileWrite(file, kClipBlockType, &block), 0);
+        SSLINESTYLELIB packet;
+        packet.lineId = 4;
+        ASSERT_EQ(packet.Write(file), 0);
+        EXPECT_EQ(NULLPACKET().Write(file), 0);
+        EXPECT_EQ(EndLibraryFileWrite(file, kClipBlockType, block), 0);
+    }
+    LIBFILE file(path.c_str());
+    LIBRUSEDFILE used;
+    file.usedRecords = &used;
+    ASSERT_EQ(OpenLibraryFile(file, kFileKindClip), 0);
+    int32_t length = 0;
+    ASSERT_EQ(FindDocumentBlock(file, kClipBlockType, &length), 0);
+    ASSERT_EQ(ReadNextLibPacket(file.cursor), 0);
+    EXPECT_EQ(PasteClipCustomLine(file, 4, false), 0);
+    EXPECT_EQ(used.Find(kCustomLineTag, 4), nullptr);
+    EXPECT_EQ(file.cursor.packet ? file.cursor.packet->packetType : 1, 0) << "its packets are consumed";
+    file.Close();
+    file.usedRecords = nullptr;
+}
+
 TEST_F(RegionWriter, EntryMarksOutsideACollectionLevelWriteNoShapes)
 {
     StoreScoreLayer(1, 2, {{2048, {{0}}}, {2048, {{1}}}});
