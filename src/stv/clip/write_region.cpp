@@ -903,7 +903,10 @@ bool WriteRegionPackets(LIBFILE& file, int32_t streamStart, const EREGION& regio
         }
     }
     if (failed) {
+        // What was written after the stream start goes, so that the clip
+        // reads as the end packet alone.
         file.Seek(streamStart);
+        file.SetEndOfFile();
         file.status = 0;
     }
     if (!Send(file, NULLPACKET()))

@@ -14,6 +14,7 @@
 #include "stv/clip/paste_smart_shapes.h"
 #include "stv/clip/read_clip.h"
 #include "stv/clip/write_region.h"
+#include "support/file_size_limit.h"
 #include "support/region_layers.h"
 #include "support/score_building.h"
 #include "velmar/chords/chord_assign.h"
@@ -1047,6 +1048,36 @@ TEST_F(RegionWriter, ALineReadPastWithoutStoringIsNotRemembered)
     EXPECT_EQ(file.cursor.packet ? file.cursor.packet->packetType : 1, 0) << "its packets are consumed";
     file.Close();
     file.usedRecords = nullptr;
+}
+
+TEST_F(RegionWriter, AFailedWriteLeavesOnlyTheEndPacket)
+{
+    // More music than the file's write-behind buffer holds, so that a
+    // write fails while the region is being written.
+    constexpr int16_t kMeasures = 16;
+    for (int16_t m = 7; m <= kMeasures; ++m) {
+        MSPEC spec;
+        spec.ResetToDefaults();
+        spec.record.beats = 4;
+        spec.record.divBeat = 1024;
+        ASSERT_EQ(spec.Append(), m);
+    }
+    std::vector<ScoreEntry> run;
+    for (int i = 0; i < 64; ++i)
+        run.push_back({64, {{int16_t(i % 7)}}});
+    for (int16_t m = 1; m <= kMeasures; ++m) {
+        for (int16_t staff = 1; staff <= 2; ++staff)
+            StoreScoreLayer(staff, m, run);
+    }
+    bool failed = false;
+    {
+        // Room for the container head and a few packets, not for the music.
+        ScopedFileSizeLimit limit(4096);
+        ASSERT_TRUE(limit.Active());
+        failed = Write(Slots(1, 1, 0, 2, kMeasures, kEnd));
+    }
+    EXPECT_TRUE(failed);
+    EXPECT_EQ(Types(), std::vector<uint16_t>{0});
 }
 
 TEST_F(RegionWriter, EntryMarksOutsideACollectionLevelWriteNoShapes)
