@@ -45,8 +45,14 @@
 #include "velmar/measuredraw/shown_clef.h"
 #include "velmar/parts/measure_pickup.h"
 #include "velmar/records/ossia_assign.h"
+#include "velmar/records/measure_number_indiv_pos.h"
+#include "velmar/placed/graphic_records.h"
+#include "velmar/db/record_access_files.h"
+#include "velmar/util/velmarfile.h"
 #include "velmar/playback/midi_event_record.h"
 #include "velmar/records/key_format.h"
+#include "velmar/records/loaded_percussion_map.h"
+#include "velmar/records/pitch_words.h"
 #include "velmar/shapes/smart_shape_marks.h"
 #include "velmar/library/smart_shape_entry_mark_lib.h"
 #include "velmar/services/progress_services.h"
@@ -257,6 +263,17 @@ bool WriteEntryDetails(LIBFILE& file, int16_t staff, int16_t measure, const TENT
     return true;
 }
 
+// The step a note's cached staff position is written with, above it.
+constexpr int16_t kNoteStepHintOffset = 10;
+
+// The note's MIDI key in its key and in the entry's pitch context.
+int16_t NoteMidiKey(const TENTRY& entry, int16_t note, const KeySpec* key)
+{
+    int16_t alteration = 0;
+    const int16_t displacement = PitchWordToDisplacement(entry.notes[note].pitchWord, &alteration);
+    return DisplacementToMidiKey(displacement, alteration, key);
+}
+
 // The layer frames of staff S in measure M, cut at the region's edges.
 bool WriteStaffMeasurePackets(RegionWrite& state, int16_t staff, int16_t measure)
 {
@@ -334,9 +351,16 @@ bool WriteStaffMeasurePackets(RegionWrite& state, int16_t staff, int16_t measure
         frame.ApplyFrameOptions(frameId, uint16_t(staff), uint16_t(measure), &timeSig, &key, false);
         frame.MaskEntryFlags(state.entryMask, state.entryMask2);
         frame.ApplyClef(spec, holder, 0, kWholeMeasureEnd);
+        // The staff's layout is cached with the staff's percussion map in
+        // force; the mode of whoever called is put back afterwards.
+        const bool keptMode = IsPercussionStaffMode();
+        UpdatePercussionMode(spec);
+        PreparePercussionMap(spec);
         if (percussion)
             frame.InvalidateEntriesInRange(0, kWholeMeasureEnd);
-        frame.CalcEntryStaffLayout(0, 0, staff, measure, &key, spec, 0, 0, kWholeMeasureEnd);
+        frame.CalcEntryStaffLayout(int16_t(region.GetIUList()), 0, staff, measure, &key, spec, 0, 0,
+                                   kWholeMeasureEnd);
+        SetPercussionStaffMode(keptMode);
         if (!WriteEntryPackets(file, staff, measure, frame, first, end, &key))
             return false;
     }
@@ -357,6 +381,28 @@ bool WriteNamePieces(LIBFILE& file, uint16_t tag, uint16_t id, const char* name)
     return true;
 }
 
+// The incident of the measure's expression group that stands on the staff
+// with the lowest slot of the region's staff list; -1 when the group has
+// no member on a staff of the list.
+int16_t FindGroupTopExprAssign(const EREGION& region, int16_t measure, int16_t group)
+{
+    int16_t found = -1;
+    int16_t foundSlot = 0;
+    for (int16_t i = 0; i >= 0; ++i) {
+        MEASEXPRASSIGN member;
+        if (!member.Load(measure, i))
+            break;
+        if (member.staffGroup != group)
+            continue;
+        const int16_t slot = GetSlotFromInst(region.GetIUList(), member.GetStaff(region.GetIUList(), false));
+        if (slot > 0 && (found < 0 || slot < foundSlot)) {
+            found = i;
+            foundSlot = slot;
+        }
+    }
+    return found;
+}
+
 bool WriteExpressionAssignments(LIBFILE& file, const EREGION& region, int16_t measure, int16_t top, int16_t bottom)
 {
     bool wrote = false;
@@ -369,7 +415,10 @@ bool WriteExpressionAssignments(LIBFILE& file, const EREGION& region, int16_t me
             continue;
         const int16_t staff = assign.GetStaff(region.GetIUList(), false);
         const int16_t slot = GetSlotFromInst(region.GetIUList(), staff);
-        if (slot < top || slot > bottom)
+        // Outside the slots a grouped expression still travels once, as
+        // the group's member on its highest staff.
+        if ((slot < top || slot > bottom) &&
+            (assign.staffGroup == 0 || FindGroupTopExprAssign(region, measure, assign.staffGroup) != i))
             continue;
         MEASEXPRASSIGNLIB packet;
         packet.measure = uint16_t(measure);
@@ -403,6 +452,51 @@ bool WriteMeasureTexts(LIBFILE& file, int16_t staff, int16_t measure)
         static_assert(sizeof(MeasTextAssign) <= sizeof(packet.words));
         std::memcpy(packet.words, &assign, sizeof(assign));
         if (!Send(file, packet) || !Send(file, TEXTBLOCKLIB(assign.block)))
+            break;
+        wrote = true;
+    }
+    return wrote && file.status == 0;
+}
+
+// Each graphic of the staff measure, with the whole file it names.
+bool WriteMeasureGraphics(LIBFILE& file, int16_t staff, int16_t measure)
+{
+    bool wrote = false;
+    for (int16_t i = 0; i >= 0; ++i) {
+        GraphicRecord graphic;
+        if (!MeasureGraphicExists(&graphic, staff, measure, i))
+            break;
+        MEASGRAPHICASSIGNLIB packet;
+        packet.cmp1 = uint16_t(staff);
+        packet.cmp2 = uint16_t(measure);
+        static_assert(sizeof(packet.record) == sizeof(graphic));
+        std::memcpy(packet.record, &graphic, sizeof(packet.record));
+        const uint16_t id = uint16_t(packet.record[MEASGRAPHICASSIGNLIB::kGraphicIdWord]);
+        VELMARFILE graphicFile;
+        if (id != 0 && LoadGraphicFile(id, &graphicFile))
+            packet.LoadGraphicFile(graphicFile);
+        if (!Send(file, packet))
+            break;
+        wrote = true;
+    }
+    return wrote && file.status == 0;
+}
+
+// The individually placed measure numbers of the staff measure, one packet
+// per number.
+bool WriteMeasureNumberPositions(LIBFILE& file, int16_t staff, int16_t measure)
+{
+    bool wrote = false;
+    for (int16_t group = 0; group >= 0; ++group) {
+        MeasNumbIndivPos number;
+        if (!number.LoadGroup(uint16_t(staff), uint16_t(measure), group, nullptr))
+            break;
+        MeasNumbIndivPosLib packet;
+        packet.cmp1 = uint16_t(staff);
+        packet.cmp2 = uint16_t(measure);
+        static_assert(sizeof(packet.words) == sizeof(MeasNumbIndivPos));
+        std::memcpy(packet.words, &number, sizeof(packet.words));
+        if (!Send(file, packet))
             break;
         wrote = true;
     }
@@ -616,7 +710,6 @@ bool WriteEntryDetailPackets(LIBFILE& file, int16_t staff, int16_t measure, uint
 bool WriteEntryPackets(LIBFILE& file, int16_t staff, int16_t measure, const LTGRAF& entries, int32_t first,
                        int32_t end, const KeySpec* key)
 {
-    (void)key;
     const int32_t duration = MeasureDuration(measure);
     for (int32_t i = first; i < end && i < entries.GetEntryCount(); ++i) {
         const TENTRY* entry = entries.GetEntry(i);
@@ -639,6 +732,9 @@ bool WriteEntryPackets(LIBFILE& file, int16_t staff, int16_t measure, const LTGR
         for (int16_t n = 0; n < count; ++n) {
             data.notes[n].pitch = entry->notes[n].pitchWord;
             data.notes[n].note = entry->notes[n].noteWord;
+            data.notes[n].hints[0] = NoteMidiKey(*entry, n, key);
+            data.notes[n].hints[1] = int16_t(entry->noteStep[n] + kNoteStepHintOffset);
+            data.notes[n].hints[2] = int16_t(entry->staffValue & 0xFFFF);
         }
         if (!Send(file, data))
             return false;
@@ -765,9 +861,11 @@ bool WriteStaffMeasureItemPackets(LIBFILE& file, const EREGION& region, int16_t 
         if (staff == 0 || used.IsNonStaffSlot())
             continue;
         wrote = WriteMeasureTexts(file, staff, measure) || wrote;
+        wrote = WriteMeasureGraphics(file, staff, measure) || wrote;
         wrote = WriteOssias(file, staff, measure) || wrote;
         wrote = WriteMidiExpressions(file, staff, measure) || wrote;
         wrote = WriteIndependentSignature(file, staff, measure) || wrote;
+        wrote = WriteMeasureNumberPositions(file, staff, measure) || wrote;
         wrote = WriteChordAssignments(file, region, staff, measure) || wrote;
     }
     return wrote && file.status == 0;

@@ -31,6 +31,7 @@
 #include "velmar/layout/mspec.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/records/ossia_assign.h"
+#include "velmar/records/measure_number_indiv_pos.h"
 #include "velmar/playback/midi_event_record.h"
 #include "velmar/text/meas_text_assign.h"
 #include "velmar/util/layers.h"
@@ -1078,6 +1079,47 @@ TEST_F(RegionWriter, AFailedWriteLeavesOnlyTheEndPacket)
     }
     EXPECT_TRUE(failed);
     EXPECT_EQ(Types(), std::vector<uint16_t>{0});
+}
+
+TEST_F(RegionWriter, AGroupedExpressionOutsideTheSlotsTravelsAsTheGroupsTopMember)
+{
+    SaveTextExpression(1, "f");
+    // Measure 2 holds two single expressions, measure 3 a group of two.
+    const struct {
+        int16_t measure;
+        int16_t group;
+        size_t written;
+    } cases[] = {{2, 0, 1}, {3, 3, 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.measure);
+        StoreScoreLayer(2, c.measure, {{4096, {{0}}}});
+        for (const int16_t staff : {int16_t(1), int16_t(2)}) {
+            MEASEXPRASSIGN assign;
+            assign.dynumber = 1;
+            assign.staffAssign = staff;
+            assign.staffGroup = c.group;
+            assign.SetMeasurePos(0);
+            ASSERT_GE(assign.SaveNew(c.measure), 0);
+        }
+        EXPECT_FALSE(Write(Slots(2, c.measure, 0, 2, c.measure, kEnd)));
+        const auto assigns = Of<MEASEXPRASSIGNLIB>(Packets(), kMeasExprAssignLibType);
+        EXPECT_EQ(assigns.size(), c.written);
+    }
+}
+
+TEST_F(RegionWriter, AnIndividuallyPlacedMeasureNumberIsWrittenWithItsStaffMeasure)
+{
+    StoreScoreLayer(1, 2, {{4096, {{0}}}});
+    MeasNumbIndivPos number;
+    number.region = 1;
+    number.x1add = 30;
+    ASSERT_TRUE(number.Create(1, 2));
+    EXPECT_FALSE(Write(Slots(1, 2, 0, 1, 2, kEnd)));
+    const auto positions = Of<MeasNumbIndivPosLib>(Packets(), kMeasNumbIndivPosLibType);
+    ASSERT_EQ(positions.size(), 1u);
+    EXPECT_EQ(positions[0]->cmp1, 1);
+    EXPECT_EQ(positions[0]->cmp2, 2);
+    EXPECT_EQ(positions[0]->words[1], 30);
 }
 
 TEST_F(RegionWriter, EntryMarksOutsideACollectionLevelWriteNoShapes)
