@@ -3,9 +3,9 @@
 #include <cstring>
 #include <functional>
 
-#include "stv/library/definition_management.h"
 #include "stv/library/expression_groups.h"
 #include "velmar/chords/chord_suffix.h"
+#include "velmar/db/record_access_other.h"
 #include "velmar/expressions/marking_category.h"
 #include "velmar/expressions/shape_expression.h"
 #include "velmar/expressions/text_expression.h"
@@ -201,7 +201,12 @@ bool MatchPastedChordSuffix(LIBFILE& file, uint16_t* newId, uint16_t clipId)
                       ++id;
                       return true;
                   },
-                  [](uint16_t id) { DeleteDefinitionRecords(kMatchSuffixKind, id, true); }});
+                  // The import took a free id: its records go and nothing
+                  // after it moves, as nothing moved when it came.
+                  [](uint16_t id) {
+                      DeleteChordSuffix(id);
+                      DeleteOtherRecords(kChordSuffixPlaybackTag, id, 0, 0x7FFF);
+                  }});
 }
 
 bool MatchPastedStaffStyle(LIBFILE& file, uint16_t* newId, uint16_t clipId)

@@ -11,7 +11,7 @@
 #include "stv/clip/srcstaffinfo.h"
 #include "stv/library/definition_readers.h"
 #include "stv/library/expression_groups.h"
-#include "stv/markingtools/clef_changes.h"
+#include "velmar/layout/clef_change.h"
 #include "velmar/db/record_access_entry.h"
 #include "velmar/db/record_access_entry_detail.h"
 #include "velmar/db/record_access_text.h"
@@ -652,8 +652,8 @@ int32_t PasteClipFrame(LIBFILE& file, uint16_t destinationList, int16_t clipStaf
             before = 0;
         EREGION measure(destinationList, destinationStaff, destinationMeasure, 0, destinationStaff, destinationMeasure,
                         kEndOfMeasure);
-        ApplyClefToRegion(measure, 0, before, holder.GetClefShowMode(), holder.clefPercent,
-                          (holder.flag & kFrameHolderClefShown) != 0, 0x8000, 0);
+        ApplyClefChange(measure, 0, before, holder.GetClefShowMode(), holder.clefPercent,
+                          (holder.flag & kFrameHolderClefShown) != 0, kClefDefaultOffsetMarker, 0);
     }
     return status;
 }

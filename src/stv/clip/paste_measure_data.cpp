@@ -13,7 +13,7 @@
 #include "stv/clip/srcstaffinfo.h"
 #include "stv/library/definition_readers.h"
 #include "stv/library/expression_groups.h"
-#include "stv/markingtools/clef_changes.h"
+#include "velmar/layout/clef_change.h"
 #include "velmar/db/record_access_entry.h"
 #include "velmar/db/record_access_entry_detail.h"
 #include "velmar/expressions/meas_expr_assign.h"
@@ -695,8 +695,8 @@ bool PasteClipMeasureItems(LIBFILE& file, int16_t sourceMeasure, int16_t destina
                 const int16_t there =
                     GetClefAtPosition(staff, destination.GetStartMeas(), destination.GetStartVDU());
                 if (there != int16_t(first->clef) || first->showMode == kClefAlwaysShown)
-                    ApplyClefToRegion(toEnd, 0, int16_t(first->clef), int16_t(first->showMode),
-                                      int16_t(first->clefSize), first->hidden != 0, 0x8000, 0);
+                    ApplyClefChange(toEnd, 0, int16_t(first->clef), int16_t(first->showMode),
+                                      int16_t(first->clefSize), first->hidden != 0, kClefDefaultOffsetMarker, 0);
                 first->clef = uint16_t(-1);
             }
         }
@@ -719,8 +719,7 @@ bool PasteClipMeasureItems(LIBFILE& file, int16_t sourceMeasure, int16_t destina
                     entry.GetShowMode() == kClefAlwaysShown) {
                     const EREGION from(destination.GetIUList(), staff, measure, position, staff,
                                        destination.GetEndMeas(), destination.GetEndVDU());
-                    ApplyClefToRegion(from, 0, entry.clef, entry.GetShowMode(), entry.percent, entry.IsHidden(),
-                                      0x8000, 0);
+                    ApplyClefChange(from, 0, entry.clef, entry.GetShowMode(), entry.percent, entry.IsHidden(), kClefDefaultOffsetMarker, 0);
                 }
             }
         } else if (!(firstMeasure && source.GetStartVDU() == 0) &&
@@ -735,7 +734,7 @@ bool PasteClipMeasureItems(LIBFILE& file, int16_t sourceMeasure, int16_t destina
                 !sameAsFirst) {
                 const EREGION from(destination.GetIUList(), staff, measure, position, staff,
                                    destination.GetEndMeas(), destination.GetEndVDU());
-                ApplyClefToRegion(from, 0, holderClef, showMode, holderSize, (holderFlags & 0x01) != 0, 0x8000, 0);
+                ApplyClefChange(from, 0, holderClef, showMode, holderSize, (holderFlags & 0x01) != 0, kClefDefaultOffsetMarker, 0);
                 if (first)
                     first->clef = uint16_t(-1);
             }

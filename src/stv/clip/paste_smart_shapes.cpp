@@ -6,7 +6,6 @@
 #include "stv/clip/match_definitions.h"
 #include "stv/clip/paste_measure_items.h"
 #include "stv/library/definition_readers.h"
-#include "stv/tools/smart_shape_tool_state.h"
 #include "velmar/db/record_access_text.h"
 #include "velmar/entry/enote.h"
 #include "velmar/entry/tgraf.h"
@@ -29,6 +28,7 @@ namespace paste_smart_shapes_detail {
 constexpr uint16_t kPastedShapeKind = 214;
 
 int16_t gLogLevel = 0;
+PastedShapePlacement gPlacementUpdate = nullptr;
 
 std::vector<SSPASTELOGELEM>& PasteLog()
 {
@@ -110,6 +110,11 @@ void SetFrameEntryBit(LTGRAF* frame, int32_t entry)
 }  // namespace paste_smart_shapes_detail
 
 using namespace paste_smart_shapes_detail;
+
+void SetPastedShapePlacement(PastedShapePlacement update)
+{
+    gPlacementUpdate = update;
+}
 
 void BeginSmartShapePasteLog()
 {
@@ -316,7 +321,8 @@ bool PasteClipMeasureSmartShape(LIBFILE& file, int16_t destinationMeasure, const
         firstMeasure = start.measure;
         if (destinationSpec && start.measure == destinationMeasure)
             destinationSpec->record.auxflag = uint16_t(destinationSpec->record.auxflag | kAuxflagSmartShapes);
-        RefreshShapeMarks(int16_t(newId), mark.centerShapeNum, staff, start.measure);
+        if (gPlacementUpdate)
+            gPlacementUpdate(int16_t(newId), mark.centerShapeNum, staff, start.measure);
     }
     if (!NextShapePacket(file))
         return store;

@@ -60,6 +60,12 @@ void PasteClipSmartShapes(LIBFILE& file, LTGRAF* frame, bool keep, bool noSave, 
 // working copy, which then takes the measure's shape flag.
 bool PasteClipMeasureSmartShape(LIBFILE& file, int16_t destinationMeasure, const EREGION& clipRegion, bool keep,
                                 const EREGION& destination, MSPEC* destinationSpec);
+// What brings a pasted measure-attached shape's placement in line with its
+// new staff and measures: the smart-shape tool's, installed at start-up;
+// without one the shape keeps the placement it came with.
+using PastedShapePlacement = void (*)(int16_t shape, int16_t centreShape, int16_t staff, int16_t measure);
+void SetPastedShapePlacement(PastedShapePlacement update);
+
 // The document's line style for a clip line style id: 0 for id 0, on a
 // missing packet or a cancelled font question (-28 in the file's status).
 // A line stored here is remembered in the file's first used-record list;

@@ -15,7 +15,7 @@
 #include "stv/clip/srcstaffinfo.h"
 #include "stv/library/definition_readers.h"
 #include "stv/library/staff_style_groups.h"
-#include "stv/markingtools/clef_changes.h"
+#include "velmar/layout/clef_change.h"
 #include "stv/tools/region_option_passes.h"
 #include "velmar/db/record_access_detail.h"
 #include "velmar/entry/tgraf_save.h"
@@ -265,8 +265,8 @@ int32_t PasteWholeMeasures(LIBFILE& file, EREGION& destination, const EREGION& s
                     const FIRSTCLEFCLIP& first = state.firstClefs.GetItems()[index];
                     const EREGION at(destination.GetIUList(), destinationStaff, measure, 0, destinationStaff,
                                      destination.GetEndMeas(), kEndOfMeasure);
-                    ApplyClefToRegion(at, 0, int16_t(first.clef), int16_t(first.showMode), int16_t(first.clefSize),
-                                      first.hidden != 0, 0x8000, 0);
+                    ApplyClefChange(at, 0, int16_t(first.clef), int16_t(first.showMode), int16_t(first.clefSize),
+                                      first.hidden != 0, kClefDefaultOffsetMarker, 0);
                 }
             }
         }
@@ -425,7 +425,7 @@ int32_t PastePartial(LIBFILE& file, EREGION& destination, const EREGION& source,
     } else {
         insertRegion.SetEndMeas(GetMeasureCount());
         insertRegion.SetEndVDU(kEndOfMeasure);
-        state.clefsCollected = CollectClefChanges(insertRegion, state.clefChanges, false);
+        state.clefsCollected = CollectClefChanges(insertRegion, &state.clefChanges, false);
         FillMeasuresWithRests(insertRegion, true);
     }
     if (changed)
@@ -610,7 +610,7 @@ int32_t ReadClipIntoRegion(LIBFILE& file, EREGION* destination, bool replace, bo
     // Clef mode 0 keeps the destination's clefs, the one at its very start
     // too: clearing the destination would take that one with the music.
     if (options.notes.clefMode == 0)
-        state.clefsCollected = CollectClefChanges(*destination, state.clefChanges, true);
+        state.clefsCollected = CollectClefChanges(*destination, &state.clefChanges, true);
 
     if (wholeMeasures)
         status = PasteWholeMeasures(file, *destination, source, replace, cancelled, options, changed, state, firstSlot,
@@ -622,7 +622,7 @@ int32_t ReadClipIntoRegion(LIBFILE& file, EREGION* destination, bool replace, bo
         return status;
 
     if (state.clefsCollected)
-        RestoreClefChanges(state.clefChanges, *destination);
+        ReapplyClefChanges(state.clefChanges, *destination);
     // The pasted region becomes the selection where the page shows it.
     const int16_t firstStaff = GetInstFromSlot(destination->GetIUList(), firstSlot);
     if (firstStaff > 0 && FindStaffTracker(firstStaff, destination->GetStartMeas(), nullptr) >= 0 &&

@@ -51,7 +51,7 @@
 #include "stv/clip/paste_measure_data.h"
 #include "stv/clip/paste_measure_items.h"
 #include "stv/clip/shift_after_insert.h"
-#include "stv/markingtools/clef_changes.h"
+#include "velmar/layout/clef_change.h"
 #include "velmar/entry/show_staff_list.h"
 #include "velmar/measuredraw/shown_clef.h"
 #include "velmar/util/item_selection_flags.h"
@@ -1062,7 +1062,7 @@ TEST_F(PasteEngine, ClefChangesBehindAnInsertMoveOnOnceAndTheClefBeforeCarriesOv
     ASSERT_TRUE(changed.Save(1, 3));
     const EREGION after = Slots(1, 2, 0, 3, 8, kEnd);
     STVLIST<ClefChange> changes;
-    ASSERT_TRUE(CollectClefChanges(after, changes, false));
+    ASSERT_TRUE(CollectClefChanges(after, &changes, false));
     // The change to clef 3 in measure 3, and back to clef 0 where measure 5
     // (holding notes) has a holder of its own.
     ASSERT_EQ(changes.GetCount(), 2);
