@@ -1,12 +1,13 @@
 #include "stv/clip/paste_measure_data.h"
 
-#include "stv/clip/match_definitions.h"
-
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "stv/clip/clip_positions.h"
 #include "stv/clip/clip_stream.h"
+#include "stv/clip/match_definitions.h"
 #include "stv/clip/paste_frame.h"
 #include "stv/clip/paste_measure_items.h"
 #include "stv/clip/paste_region.h"
@@ -16,6 +17,8 @@
 #include "velmar/layout/clef_change.h"
 #include "velmar/db/record_access_entry.h"
 #include "velmar/db/record_access_entry_detail.h"
+#include "velmar/entry/show_staff_list.h"
+#include "velmar/expressions/expression_assign_update.h"
 #include "velmar/expressions/meas_expr_assign.h"
 #include "velmar/entry/tgraf.h"
 #include "velmar/entry/tgraf_save.h"
@@ -339,10 +342,19 @@ bool PasteClipMeasureExprAssigns(LIBFILE& file, int16_t sourceMeasure, int16_t d
                                  MSPEC& destinationSpec, bool wholeMeasures)
 {
     const int32_t shift = destination.GetStartVDU() - source.GetStartVDU();
+    // The measures that took an assignment to a staff list get the copies
+    // of its staves rebuilt once every assignment is in.
+    std::vector<int16_t> listMeasures;
+    const auto rebuildListCopies = [&listMeasures] {
+        for (const int16_t measure : listMeasures)
+            UpdateMeasureExprAssigns(measure);
+    };
     while (PacketTypeNow(file) == kMeasExprAssignLibType) {
         const auto* packet = dynamic_cast<const MEASEXPRASSIGNLIB*>(file.cursor.packet);
-        if (!packet)
+        if (!packet) {
+            rebuildListCopies();
             return false;
+        }
         MEASEXPRASSIGN assign;
         std::memcpy(static_cast<void*>(&assign), packet->record, sizeof(assign));
         const int32_t clipPosition = packet->clipPosition;
@@ -452,6 +464,12 @@ bool PasteClipMeasureExprAssigns(LIBFILE& file, int16_t sourceMeasure, int16_t d
                 assign.SetMeasurePos(position);
         }
         if (assign.SaveNew(measure) >= 0) {
+            // Only a grouped assignment on a list of its category has copies
+            // that the list's staves define.
+            if (toList && assign.staffGroup != 0 &&
+                !ShowStaffList(SL_TYPE_CATEGORY, assign.staffList, false).IsEmpty() &&
+                std::find(listMeasures.begin(), listMeasures.end(), measure) == listMeasures.end())
+                listMeasures.push_back(measure);
             if (measure == destinationMeasure) {
                 destinationSpec.record.meflag |= kMeflagExpressionsBit;
             } else {
@@ -463,6 +481,7 @@ bool PasteClipMeasureExprAssigns(LIBFILE& file, int16_t sourceMeasure, int16_t d
             }
         }
     }
+    rebuildListCopies();
     return true;
 }
 

@@ -21,6 +21,7 @@
 #include "velmar/entry/entryrec.h"
 #include "velmar/entry/tgraf.h"
 #include "velmar/entrydraw/key_spec.h"
+#include "velmar/expressions/expression_assign_update.h"
 #include "velmar/expressions/meas_expr_assign.h"
 #include "velmar/layout/gfhold.h"
 #include "velmar/layout/indep_sig_rec.h"
@@ -381,28 +382,6 @@ bool WriteNamePieces(LIBFILE& file, uint16_t tag, uint16_t id, const char* name)
     return true;
 }
 
-// The incident of the measure's expression group that stands on the staff
-// with the lowest slot of the region's staff list; -1 when the group has
-// no member on a staff of the list.
-int16_t FindGroupTopExprAssign(const EREGION& region, int16_t measure, int16_t group)
-{
-    int16_t found = -1;
-    int16_t foundSlot = 0;
-    for (int16_t i = 0; i >= 0; ++i) {
-        MEASEXPRASSIGN member;
-        if (!member.Load(measure, i))
-            break;
-        if (member.staffGroup != group)
-            continue;
-        const int16_t slot = GetSlotFromInst(region.GetIUList(), member.GetStaff(region.GetIUList(), false));
-        if (slot > 0 && (found < 0 || slot < foundSlot)) {
-            found = i;
-            foundSlot = slot;
-        }
-    }
-    return found;
-}
-
 bool WriteExpressionAssignments(LIBFILE& file, const EREGION& region, int16_t measure, int16_t top, int16_t bottom)
 {
     bool wrote = false;
@@ -418,7 +397,7 @@ bool WriteExpressionAssignments(LIBFILE& file, const EREGION& region, int16_t me
         // Outside the slots a grouped expression still travels once, as
         // the group's member on its highest staff.
         if ((slot < top || slot > bottom) &&
-            (assign.staffGroup == 0 || FindGroupTopExprAssign(region, measure, assign.staffGroup) != i))
+            (assign.staffGroup == 0 || FindGroupLeader(measure, assign.staffGroup, -1, true) != i))
             continue;
         MEASEXPRASSIGNLIB packet;
         packet.measure = uint16_t(measure);

@@ -1076,6 +1076,44 @@ TEST_F(PasteEngine, ClefChangesBehindAnInsertMoveOnOnceAndTheClefBeforeCarriesOv
     EXPECT_EQ(GFHOLD(1, 6).clef, 0);
 }
 
+TEST_F(PasteEngine, AGroupedExpressionOnACategoryListGetsACopyOnEveryStaffOfTheList)
+{
+    ShowStaffList category(SL_TYPE_CATEGORY);
+    category.AddStaffToSubList(ShowStaffList::ScoreListTag(SL_TYPE_CATEGORY), 1);
+    category.AddStaffToSubList(ShowStaffList::ScoreListTag(SL_TYPE_CATEGORY), 2);
+    const int16_t listId = category.Save();
+    ASSERT_GT(listId, 0);
+    options.staffListExpressionFlag = 1;
+    WritePackets(path, [listId](LIBFILE& file) {
+        MSPECLIB spec;
+        spec.measure = 2;
+        ASSERT_TRUE(spec.record.Load(2));
+        ASSERT_EQ(spec.Write(file), 0);
+        MEASEXPRASSIGNLIB packet;
+        MEASEXPRASSIGN assign;
+        assign.staffAssign = 1;
+        assign.staffList = listId;
+        assign.staffGroup = 1;
+        std::memcpy(packet.record, &assign, sizeof(packet.record));
+        ASSERT_EQ(packet.Write(file), 0);
+    });
+    LIBFILE file(path.c_str());
+    LIBRUSEDFILE used;
+    ASSERT_TRUE(OpenClip(file, used));
+    bool cancelled = false;
+    EXPECT_TRUE(PasteClipMeasureData(file, 2, 6, Slots(1, 2, 0, 3, 2, kEnd), Slots(1, 6, 0, 3, 6, kEnd), &cancelled,
+                                     options, true));
+    file.Close();
+    file.usedRecords = nullptr;
+    std::vector<int16_t> staves;
+    MEASEXPRASSIGN landed;
+    for (int16_t i = 0; landed.Load(6, i); ++i)
+        staves.push_back(landed.staffAssign);
+    std::sort(staves.begin(), staves.end());
+    EXPECT_EQ(staves, (std::vector<int16_t>{1, 2}));
+    DeleteInstListAndPair(kClipStaffListId);
+}
+
 TEST_F(PasteEngine, AMeasureExpressionForAStaffListNamesTheListFoundInTheDestination)
 {
     FillClipStaffList();
