@@ -12,6 +12,7 @@
 #include "stv/clip/region_padding.h"
 #include "stv/clip/shift_after_insert.h"
 #include "velmar/maps/notation_styles.h"
+#include "velmar/maps/tablature_strings.h"
 #include "stv/clip/srcstaffinfo.h"
 #include "stv/library/definition_readers.h"
 #include "stv/library/staff_style_groups.h"
@@ -275,6 +276,21 @@ int32_t PasteWholeMeasures(LIBFILE& file, EREGION& destination, const EREGION& s
             return measure == endMeasure ? 0 : status;
     }
     return 0;
+}
+
+// No answer of the tablature question in this paste.
+constexpr int16_t kNoTablatureAnswer = -2;
+// The lowest fret answered last, the start value of the next question.
+int16_t gLastTablatureOption = 0;
+
+// The tablature question: OK answers the lowest fret last chosen (the
+// question offers no other choice yet), Cancel false.
+bool AskTablatureOption(int16_t* option)
+{
+    if (StvMessageBox(nullptr, MB_OKCANCEL | MB_ICONQUESTION, kTablatureQuestionId) == IDCANCEL)
+        return false;
+    *option = gLastTablatureOption;
+    return true;
 }
 
 // The distance in the current document's measures from one point to a
@@ -595,9 +611,10 @@ int32_t ReadClipIntoRegion(LIBFILE& file, EREGION* destination, bool replace, bo
         return status;
 
     // One standard staff onto tablature: the user says how to fret it.
+    int16_t tablatureOption = kNoTablatureAnswer;
     if (destinationTablature && CountInstSlots(kClipStaffListId) == 1 && sources.GetCount() > 1 &&
         sources.GetItems()[1].notationStyle != kNotationStyleTablature) {
-        if (StvMessageBox(nullptr, MB_OKCANCEL | MB_ICONQUESTION, kTablatureQuestionId) == IDCANCEL) {
+        if (!AskTablatureOption(&tablatureOption)) {
             *cancelled = true;
             return 0;
         }
@@ -633,5 +650,8 @@ int32_t ReadClipIntoRegion(LIBFILE& file, EREGION* destination, bool replace, bo
         return 0;
     }
     MergeDuplicatePercussionMaps(firstFreeMap);
+    // The pasted notes take strings and frets on the tablature staves.
+    if (!*cancelled && tablatureOption != kNoTablatureAnswer)
+        AssignTablatureStrings(*destination, tablatureOption);
     return 0;
 }

@@ -713,7 +713,7 @@ bool WriteEntryPackets(LIBFILE& file, int16_t staff, int16_t measure, const LTGR
             data.notes[n].note = entry->notes[n].noteWord;
             data.notes[n].hints[0] = NoteMidiKey(*entry, n, key);
             data.notes[n].hints[1] = int16_t(entry->noteStep[n] + kNoteStepHintOffset);
-            data.notes[n].hints[2] = int16_t(entry->staffValue & 0xFFFF);
+            data.notes[n].hints[2] = int16_t(entry->layoutState & 0xFFFF);
         }
         if (!Send(file, data))
             return false;

@@ -984,6 +984,31 @@ TEST_F(PasteEngine, OneStandardStaffOntoTablatureAsksAndACancelLeavesTheScoreAlo
     EXPECT_EQ(StvMessageBoxLogCount(), 0);
 }
 
+TEST_F(PasteEngine, NotesPastedOntoTablatureAfterAnOkTakeStringsAndFrets)
+{
+    StaffRecord tablature;
+    ASSERT_TRUE(tablature.Load(3));
+    tablature.flagsA |= kStaffFlagTablature;
+    ASSERT_TRUE(tablature.Save(3));
+    WriteClip(path, Slots(1, 2, 0, 1, 2, kEnd));
+    StvClearMessageBoxLog();
+    StvPushMessageBoxAnswer(IDOK);
+    EREGION destination = Slots(3, 5, 0, 3, 5, kEnd);
+    bool cancelled = false;
+    bool changed = false;
+    EXPECT_EQ(Paste(&destination, true, &cancelled, &changed), 0);
+    ASSERT_FALSE(cancelled);
+    TGRAF frame;
+    ASSERT_TRUE(frame.LoadLayer(3, 5, 0));
+    int fretted = 0;
+    for (int32_t i = 0; i < frame.GetEntryCount(); ++i) {
+        const TENTRY* entry = frame.GetEntry(i);
+        if (entry->noteCount > 0 && (entry->flags & 0x00400000u) != 0)
+            ++fretted;
+    }
+    EXPECT_GT(fretted, 0) << "the pasted notes carry their string choices";
+}
+
 TEST_F(PasteEngine, ClefModeZeroKeepsTheDestinationsClefChanges)
 {
     GFHOLD holder{1, 5};
