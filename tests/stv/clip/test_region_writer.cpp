@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -1120,6 +1121,78 @@ TEST_F(RegionWriter, AnIndividuallyPlacedMeasureNumberIsWrittenWithItsStaffMeasu
     EXPECT_EQ(positions[0]->cmp1, 1);
     EXPECT_EQ(positions[0]->cmp2, 2);
     EXPECT_EQ(positions[0]->words[1], 30);
+}
+
+namespace {
+
+// The listing of a clip: one packet a line, its type code.
+std::string PacketListing(const std::vector<uint16_t>& types)
+{
+    std::string out;
+    for (const uint16_t type : types)
+        out += std::to_string(type) + "\n";
+    return out;
+}
+
+std::string ReadWhole(const std::string& path)
+{
+    std::string out;
+    if (FILE* f = std::fopen(path.c_str(), "rb")) {
+        char buffer[4096];
+        size_t n = 0;
+        while ((n = std::fread(buffer, 1, sizeof(buffer), f)) > 0)
+            out.append(buffer, n);
+        std::fclose(f);
+    }
+    return out;
+}
+
+}  // namespace
+
+TEST_F(RegionWriter, TwoStavesOfFourMeasuresGiveTheListingOfTheGoldenClip)
+{
+    for (int16_t m = 2; m <= 5; ++m) {
+        for (int16_t staff = 1; staff <= 2; ++staff)
+            StoreScoreLayer(staff, m, {{1024, {{0}}}, {1024, {{1}}}, {1024, {{2}}}, {1024, {{3}}}});
+    }
+    ASSERT_GT(CreateEntrySmartShape({1, 2, EntryNumber(1, 2, 0)}, {1, 2, EntryNumber(1, 2, 3)}, kSmartShapeSlurUp),
+              0);
+    ASSERT_NE(MeasureShape(kSmartShapeCrescendo, 3, 0, 3, 3072), 0);
+    SaveTextExpression(1, "mf");
+    MEASEXPRASSIGN assign;
+    assign.dynumber = 1;
+    assign.staffAssign = 2;
+    assign.SetMeasurePos(1024);
+    ASSERT_GE(assign.SaveNew(4), 0);
+    ChordAssign chord;
+    chord.horzDav = 2048;
+    ASSERT_GE(chord.Create(1, 5), 0);
+    MSPEC keyChange;
+    ASSERT_TRUE(keyChange.Load(4));
+    keyChange.record.key = 0x0002;
+    ASSERT_TRUE(keyChange.Save());
+
+    // The clip lies in the test's working folder for a person to look at.
+    path = "region.clip";
+    EXPECT_FALSE(Write(Slots(1, 2, 0, 2, 5, kEnd)));
+    const std::string listing = PacketListing(Types());
+    {
+        std::ofstream written("region_packets.txt", std::ios::binary);
+        written << listing;
+    }
+    const std::string golden = ReadWhole(std::string(STV_SOURCE_DIR) + "/testdata/clips/region_packets.txt");
+    EXPECT_EQ(listing, golden) << "region_packets.txt in the working folder holds this run's listing";
+
+    // A second writing gives the same bytes, the container head's date aside.
+    const std::string first = ReadWhole(path);
+    EXPECT_FALSE(Write(Slots(1, 2, 0, 2, 5, kEnd)));
+    const std::string second = ReadWhole(path);
+    constexpr size_t kHeadBytes = 512;
+    ASSERT_GT(first.size(), kHeadBytes);
+    EXPECT_EQ(first.size(), second.size());
+    EXPECT_TRUE(first.compare(kHeadBytes, std::string::npos, second, kHeadBytes, std::string::npos) == 0);
+    // Kept for a person to look at: the fixture's clean-up is told another name.
+    path = "region_second_run.clip";
 }
 
 TEST_F(RegionWriter, EntryMarksOutsideACollectionLevelWriteNoShapes)
