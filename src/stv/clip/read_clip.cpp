@@ -12,6 +12,8 @@
 #include "stv/clip/region_padding.h"
 #include "stv/clip/shift_after_insert.h"
 #include "velmar/maps/notation_styles.h"
+#include "velmar/maps/notation_style_changes.h"
+#include "velmar/maps/percussion_note_types.h"
 #include "velmar/maps/tablature_strings.h"
 #include "stv/clip/srcstaffinfo.h"
 #include "stv/library/definition_readers.h"
@@ -650,6 +652,7 @@ int32_t ReadClipIntoRegion(LIBFILE& file, EREGION* destination, bool replace, bo
         return 0;
     }
     MergeDuplicatePercussionMaps(firstFreeMap);
+    ChangeNotesForNotationStyles(*destination, GetPercussionEntryMode(), GetPitchedExitMode());
     // The pasted notes take strings and frets on the tablature staves.
     if (!*cancelled && tablatureOption != kNoTablatureAnswer)
         AssignTablatureStrings(*destination, tablatureOption);

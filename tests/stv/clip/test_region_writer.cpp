@@ -48,6 +48,9 @@
 #include "velmar/util/staff_style_assign.h"
 #include "velmar/maps/percussion_map.h"
 #include "velmar/records/drum_staff_rec.h"
+#include "velmar/records/perc_note_code.h"
+#include "velmar/maps/percussion_note_types.h"
+#include "velmar/entry/enote.h"
 #include "velmar/library/definition_packets.h"
 #include "velmar/library/clip_packets.h"
 #include "velmar/library/detail_packets.h"
@@ -1193,6 +1196,43 @@ TEST_F(RegionWriter, TwoStavesOfFourMeasuresGiveTheListingOfTheGoldenClip)
     EXPECT_TRUE(first.compare(kHeadBytes, std::string::npos, second, kHeadBytes, std::string::npos) == 0);
     // Kept for a person to look at: the fixture's clean-up is told another name.
     path = "region_second_run.clip";
+}
+
+TEST_F(RegionWriter, NotesPastedOntoAPercussionStaffTakeTheNoteTypeAtTheirStep)
+{
+    StoreScoreLayer(1, 2, {{2048, {{0}}}, {2048, {{5}}}});
+    EXPECT_FALSE(Write(Slots(1, 2, 0, 1, 2, kEnd)));
+
+    StaffRecord drums;
+    ASSERT_TRUE(drums.Load(2));
+    drums.flagsA |= kStaffFlagPercussion;
+    ASSERT_TRUE(drums.Save(2));
+    DrumStaffRec setting;
+    setting.whichDrumLib = 1;
+    ASSERT_TRUE(setting.Save(false, 2));
+    PercussionMap map;
+    map.SetName("Kit");
+    PercussionNoteInfo snare;
+    snare.percNoteType = 40;
+    snare.hLev = 0;
+    map.notes.Add(snare);
+    ASSERT_TRUE(map.Save(1));
+    const int32_t keptMode = GetPercussionEntryMode();
+    SetPercussionEntryMode(0);
+    EXPECT_EQ(PasteClip(Slots(2, 5, 0, 2, 5, kEnd), true, EntriesOptions()), 0);
+    SetPercussionEntryMode(keptMode);
+
+    TGRAF frame;
+    ASSERT_TRUE(frame.LoadLayer(2, 5, 0));
+    ASSERT_GE(frame.GetEntryCount(), 2);
+    const TENTRY* first = frame.GetEntry(0);
+    PercNoteCode code;
+    ASSERT_GE(code.Load(first->entryNumber, uint16_t(GetNoteId(first->notes[0]))), 0);
+    EXPECT_EQ(code.noteType, 40);
+    EXPECT_NE(first->flags & 0x00400000u, 0);
+    // The second note's step has no note type in the map: no code.
+    const TENTRY* second = frame.GetEntry(1);
+    EXPECT_LT(code.Load(second->entryNumber, uint16_t(GetNoteId(second->notes[0]))), 0);
 }
 
 TEST_F(RegionWriter, EntryMarksOutsideACollectionLevelWriteNoShapes)
