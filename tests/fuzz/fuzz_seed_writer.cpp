@@ -46,6 +46,7 @@
 #include "velmar/library/firstclefclip.h"
 #include "velmar/library/expression_packets.h"
 #include "velmar/library/libfile.h"
+#include "velmar/library/smart_shape_entry_mark_lib.h"
 #include "velmar/library/staff_style_packets.h"
 #include "support/container_blocks.h"
 #include "support/dcl_literals.h"
@@ -1014,6 +1015,7 @@ void WritePluginListSeeds();
 void WriteTextureSettingsSeeds();
 void WritePasteClipSeeds();
 void WriteCursorPictureSeeds();
+void WriteStyledShapeClipSeeds();
 
 int main(int argc, char** argv)
 {
@@ -1060,6 +1062,7 @@ int main(int argc, char** argv)
     WritePercussionLibrarySeeds();
     WritePasteClipSeeds();
     WriteCursorPictureSeeds();
+    WriteStyledShapeClipSeeds();
     return g_failures == 0 ? 0 : 1;
 }
 
@@ -1767,4 +1770,125 @@ void WriteCursorPictureSeeds()
     Bytes cut = grey;
     cut.resize(cut.size() / 2);
     Put("cursor_picture", "cut_short.png", cut);
+}
+
+// Clips whose staff brings a staff style group (a named style) and whose
+// measure carries a hairpin on the measure and a slur between two entries
+// with a custom line and its text; whole, and cut inside the shapes.
+void WriteStyledShapeClipSeeds()
+{
+    std::vector<LIBPACKET*> owned;
+    auto add = [&owned](LIBPACKET* packet) { owned.push_back(packet); };
+    auto* header = new CCPIHEADER();
+    header->region.SetStart(1, 2, 0);
+    header->region.SetEnd(1, 2, 0x7FFFFFFF);
+    header->duration = 4096;
+    header->wholeMeasures = 1;
+    add(header);
+    auto* slot = new INSTUSEDLIB(0);
+    slot->slot.inst = 1;
+    add(slot);
+    auto* assign = new SSASSIGNLIB();
+    assign->staff = 1;
+    assign->assignment.styleId = 5;
+    assign->assignment.range.Init(MeasPos(2, 0), MeasPos(2, 0x7FFFFFFF));
+    add(assign);
+    auto* style = new STAFFSTYLELIB();
+    style->styleId = 5;
+    style->record.maskB = 0x0001;
+    style->record.record.fullNameId = 4;
+    add(style);
+    auto* name = new TEXTBLOCKLIB();
+    name->id = 4;
+    name->SetText("Viola");
+    add(name);
+    auto* first = new FIRSTCLEFCLIP();
+    first->staff = 1;
+    first->clefBefore = 0;
+    add(first);
+    auto* spec = new MSPECLIB();
+    spec->measure = 2;
+    spec->record.beats = 4;
+    spec->record.divBeat = 1024;
+    spec->record.measpace = 600;
+    spec->record.auxflag = 0x2000;
+    add(spec);
+    auto shapePacket = [](uint16_t number, uint32_t flag, int32_t left, int32_t right) {
+        auto* shape = new SmartShapeLib();
+        shape->shapeNumber = number;
+        shape->shape.shapeType = 3;
+        shape->shape.flag = 0x8000 | flag;
+        shape->shape.startTermSeg.endPt = SsEndPt{1, 2, left};
+        shape->shape.endTermSeg.endPt = SsEndPt{1, 2, right};
+        shape->shape.ssLineStyleID = 3;
+        return shape;
+    };
+    auto markPacket = [](uint16_t number) {
+        auto* mark = new SmartShapeMeasMarkLib();
+        mark->measure = 2;
+        mark->words[0] = int16_t(number);
+        mark->words[1] = 1;
+        return mark;
+    };
+    auto centrePacket = [](uint16_t number) {
+        auto* centre = new CenterShapeLib();
+        centre->cmp1 = number;
+        centre->cmp2 = 1;
+        return centre;
+    };
+    add(markPacket(7));
+    add(shapePacket(7, 0, 0, 2048));
+    add(centrePacket(7));
+    auto* duration = new FRAMEDURA();
+    duration->measure = 2;
+    duration->duration = 4096;
+    add(duration);
+    auto* holder = new GFHOLDCLIP();
+    holder->staff = 1;
+    holder->measure = 2;
+    add(holder);
+    for (int32_t e = 0; e < 2; ++e) {
+        auto* entry = new ENTRYDATA();
+        entry->entry = 201 + e;
+        entry->notated = 2048;
+        entry->actualLow = 2048;
+        entry->flags = 0xC0000000u;
+        entry->flags2 = 0x0020;
+        entry->noteCount = 1;
+        entry->notes[0].pitch = uint16_t(e << 4);
+        entry->notes[0].note = 0x80010000u;
+        add(entry);
+    }
+    for (const int32_t end : {201, 202}) {
+        auto* mark = new SmartShapeEntryMarkLib(end);
+        mark->shapeNum = 8;
+        add(mark);
+    }
+    add(shapePacket(8, 0x40000000u, 201, 202));
+    add(markPacket(8));
+    add(centrePacket(8));
+    auto* line = new SSLINESTYLELIB();
+    line->lineId = 3;
+    line->line.leftStartTextID = 1;
+    add(line);
+    auto* text = new SSLINESTYLE_TEXT_LIB();
+    text->number = 1;
+    text->SetText("cresc.", 7);
+    add(text);
+    for (uint16_t layer = 1; layer <= 3; ++layer) {
+        auto* clipLayer = new LAYERCLIP();
+        clipLayer->staff = 1;
+        clipLayer->measure = 2;
+        clipLayer->layer = layer;
+        add(clipLayer);
+    }
+    add(new NULLPACKET());
+    std::vector<const LIBPACKET*> packets(owned.begin(), owned.end());
+    const Bytes bytes = LibraryFileBytes(kClipBlockType, packets);
+    for (LIBPACKET* packet : owned)
+        delete packet;
+    Put("paste_clip", "styled_shapes.clip", bytes);
+    Bytes cut = bytes;
+    cut.resize(cut.size() - 60);
+    Put("paste_clip", "styled_shapes_cut.clip", cut);
 }

@@ -1,5 +1,9 @@
 #include "stv/clip/paste_frame.h"
 
+#include "stv/clip/match_definitions.h"
+#include "stv/clip/paste_smart_shapes.h"
+#include "velmar/shapes/smart_shape_marks.h"
+
 #include <cstring>
 #include <string>
 
@@ -7,7 +11,7 @@
 #include "stv/clip/srcstaffinfo.h"
 #include "stv/library/definition_readers.h"
 #include "stv/library/expression_groups.h"
-#include "stv/markingtools/clef_changes.h"
+#include "velmar/layout/clef_change.h"
 #include "velmar/db/record_access_entry.h"
 #include "velmar/db/record_access_entry_detail.h"
 #include "velmar/db/record_access_text.h"
@@ -279,6 +283,7 @@ bool PasteClipArticAssign(ClipEntryDetailWalk& walk)
         if (!mapped && imported > 0 && file.usedRecords) {
             id = uint16_t(imported & 0xFFFF);
             file.usedRecords->SetNewId(kArticDefLibType, words[0], id);
+            MatchPastedArticDef(file, &id, words[0]);
         }
     }
     if (keep && walk.target && walk.target->entryNumber != 0) {
@@ -319,8 +324,8 @@ bool PasteClipPlainDetail(ClipEntryDetailWalk& walk, uint16_t tag)
             } else {
                 uint16_t library = shape;
                 ImportShape(file, &library, &number, true);
-                if (file.usedRecords)
-                    file.usedRecords->LookupOrAdd(kShapeHeaderType, shape, &number);
+                if (file.usedRecords && !file.usedRecords->LookupOrAdd(kShapeHeaderType, shape, &number))
+                    MatchPastedShape(file, &number, shape);
             }
             shape = number;
         } else if (file.usedRecords && file.usedRecords->Find(kShapeHeaderType, shape)) {
@@ -358,15 +363,14 @@ bool PasteClipPlainDetail(ClipEntryDetailWalk& walk, uint16_t tag)
     return true;
 }
 
-// Smart shapes are rebuilt by their own step; until it runs here the entry
-// marks of the clip entry are read past, so the walk goes on behind them.
-void SkipClipEntryMarks(ClipEntryDetailWalk& walk)
+// The shapes whose marks follow the clip entry; a destination entry that
+// had marks of its own keeps its bit.
+void PasteClipEntryShapeMarks(ClipEntryDetailWalk& walk)
 {
-    LIBFILE& file = *walk.file;
-    while (CurrentType(file) == kSmartShapeEntryMarkTag) {
-        if (ReadNextLibPacket(file.cursor) != 0)
-            return;
-    }
+    const bool hadMarks = !walk.entriesMode && (walk.savedFlags2 & kEntryHasSmartShapes) != 0;
+    PasteClipEntrySmartShapes(*walk.file, walk.clipStaff, walk.destinationStaff, walk.destinationMeasure, walk.frame,
+                              walk.clipEntry, walk.target, Selected(walk, kSmartShapeEntryMarkTag), walk.skip,
+                              hadMarks);
 }
 
 }  // namespace paste_frame_detail
@@ -461,7 +465,7 @@ bool PasteClipEntryDetails(ClipEntryDetailWalk& walk)
         for (int32_t t = 0; t < kEntryDetailKindTagSlots && kind.tags[t] != 0; ++t) {
             const uint16_t tag = kind.tags[t];
             if (tag == kSmartShapeEntryMarkTag) {
-                SkipClipEntryMarks(walk);
+                PasteClipEntryShapeMarks(walk);
                 anySelected = anySelected || Selected(walk, tag);
                 continue;
             }
@@ -576,7 +580,9 @@ int32_t PasteClipFrame(LIBFILE& file, uint16_t destinationList, int16_t clipStaf
         walk.cancelled = cancelled;
         if (entriesMode) {
             walk.target = index >= 0 ? clipFrame.GetEntry(index) : nullptr;
+            walk.frame = &clipFrame;
         } else {
+            walk.frame = &destinationFrame;
             entry.elapsed = mergedAt;
             entry.CountIfSamePosition(&countPosition, &countGrace, &countVoice2, &count);
             walk.target = destinationStaff != 0
@@ -646,8 +652,8 @@ int32_t PasteClipFrame(LIBFILE& file, uint16_t destinationList, int16_t clipStaf
             before = 0;
         EREGION measure(destinationList, destinationStaff, destinationMeasure, 0, destinationStaff, destinationMeasure,
                         kEndOfMeasure);
-        ApplyClefToRegion(measure, 0, before, holder.GetClefShowMode(), holder.clefPercent,
-                          (holder.flag & kFrameHolderClefShown) != 0, 0x8000, 0);
+        ApplyClefChange(measure, 0, before, holder.GetClefShowMode(), holder.clefPercent,
+                          (holder.flag & kFrameHolderClefShown) != 0, kClefDefaultOffsetMarker, 0);
     }
     return status;
 }

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "velmar/maps/notation_style_changes.h"
+
 class GFHOLD;
 class LIBFILE;
 class LTGRAF;
@@ -17,7 +19,7 @@ constexpr uint32_t kClipEntryDetailFlagsMask = 0x007A54C0;
 constexpr uint16_t kClipEntryDetailFlags2Mask = 0x0020;
 // The per-note record a paste keeps only while it runs: a note's three
 // trailing words from the clip, keyed by the note id.
-constexpr uint16_t kPasteNoteWordsTag = 1002;
+constexpr uint16_t kPasteNoteWordsTag = kPastedNoteSourceTag;
 // A lyric text longer than this is refused.
 constexpr int32_t kClipLyricTextLimit = 16382;
 constexpr int32_t kClipLyricTooLongMessageId = 7107;
@@ -35,6 +37,7 @@ struct ClipEntryDetailWalk {
     int32_t clipEntry = 0;      // the clip entry's number in the copying document
     int32_t clipEntry2 = 0;     // a second number the same details may carry; 0 none
     TENTRY* target = nullptr;   // the destination entry the details land on
+    LTGRAF* frame = nullptr;    // the frame that holds the target, saved after the walk
     uint32_t clipFlags = 0;     // the clip entry's flag words
     uint16_t clipFlags2 = 0;
     uint32_t savedFlags = 0;    // the target's flag words before the clip's bits were added

@@ -1,19 +1,24 @@
 #include "stv/clip/paste_measure_data.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "stv/clip/clip_positions.h"
 #include "stv/clip/clip_stream.h"
+#include "stv/clip/match_definitions.h"
 #include "stv/clip/paste_frame.h"
 #include "stv/clip/paste_measure_items.h"
 #include "stv/clip/paste_region.h"
 #include "stv/clip/srcstaffinfo.h"
 #include "stv/library/definition_readers.h"
 #include "stv/library/expression_groups.h"
-#include "stv/markingtools/clef_changes.h"
+#include "velmar/layout/clef_change.h"
 #include "velmar/db/record_access_entry.h"
 #include "velmar/db/record_access_entry_detail.h"
+#include "velmar/entry/show_staff_list.h"
+#include "velmar/expressions/expression_assign_update.h"
 #include "velmar/expressions/meas_expr_assign.h"
 #include "velmar/entry/tgraf.h"
 #include "velmar/entry/tgraf_save.h"
@@ -123,7 +128,8 @@ int16_t PasteBarlineShape(LIBFILE& file, int16_t sourceShape)
     if (PacketTypeNow(file) == kShapeTag)
         ImportShape(file, &library, &number, true);
     uint16_t recorded = number;
-    file.usedRecords->LookupOrAdd(kShapeTag, uint16_t(sourceShape), &recorded);
+    if (!file.usedRecords->LookupOrAdd(kShapeTag, uint16_t(sourceShape), &recorded) && number != 0)
+        MatchPastedShape(file, &recorded, uint16_t(sourceShape));
     return int16_t(recorded);
 }
 
@@ -311,6 +317,8 @@ bool PasteClipRepeats(LIBFILE& file, int16_t destinationMeasure, const EREGION& 
             if (!mapped && file.usedRecords) {
                 file.usedRecords->SetNewId(kTextRepeatDefLibType, clipDefinition, stored);
                 id = stored;
+                if (paste)
+                    MatchPastedTextRepeatDef(file, &id, clipDefinition);
             }
         }
         if (paste)
@@ -334,10 +342,19 @@ bool PasteClipMeasureExprAssigns(LIBFILE& file, int16_t sourceMeasure, int16_t d
                                  MSPEC& destinationSpec, bool wholeMeasures)
 {
     const int32_t shift = destination.GetStartVDU() - source.GetStartVDU();
+    // The measures that took an assignment to a staff list get the copies
+    // of its staves rebuilt once every assignment is in.
+    std::vector<int16_t> listMeasures;
+    const auto rebuildListCopies = [&listMeasures] {
+        for (const int16_t measure : listMeasures)
+            UpdateMeasureExprAssigns(measure);
+    };
     while (PacketTypeNow(file) == kMeasExprAssignLibType) {
         const auto* packet = dynamic_cast<const MEASEXPRASSIGNLIB*>(file.cursor.packet);
-        if (!packet)
+        if (!packet) {
+            rebuildListCopies();
             return false;
+        }
         MEASEXPRASSIGN assign;
         std::memcpy(static_cast<void*>(&assign), packet->record, sizeof(assign));
         const int32_t clipPosition = packet->clipPosition;
@@ -375,11 +392,8 @@ bool PasteClipMeasureExprAssigns(LIBFILE& file, int16_t sourceMeasure, int16_t d
         const bool shape = (assign.flag & kExprAssignShape) != 0;
         const uint16_t defTag = shape ? kShapeExprDefTag : kTextExprDefTag;
         const uint16_t oldId = uint16_t(assign.dynumber);
-        if (PacketTypeNow(file) == (shape ? kShapeExprLibType : kTextExprLibType)) {
-            const uint32_t imported = shape ? ImportShapeExprGroup(file, true) : ImportTextExprGroup(file, true);
-            uint16_t newId = uint16_t(imported & 0xFFFF);
-            if (file.usedRecords)
-                file.usedRecords->LookupOrAdd(defTag, oldId, &newId);
+        uint16_t newId = oldId;
+        if (PasteClipExprDefinition(file, !shape, &newId, true)) {
             assign.dynumber = int16_t(newId);
         } else if (file.usedRecords) {
             if (const LIBRUSED* used = file.usedRecords->Find(defTag, oldId))
@@ -450,6 +464,12 @@ bool PasteClipMeasureExprAssigns(LIBFILE& file, int16_t sourceMeasure, int16_t d
                 assign.SetMeasurePos(position);
         }
         if (assign.SaveNew(measure) >= 0) {
+            // Only a grouped assignment on a list of its category has copies
+            // that the list's staves define.
+            if (toList && assign.staffGroup != 0 &&
+                !ShowStaffList(SL_TYPE_CATEGORY, assign.staffList, false).IsEmpty() &&
+                std::find(listMeasures.begin(), listMeasures.end(), measure) == listMeasures.end())
+                listMeasures.push_back(measure);
             if (measure == destinationMeasure) {
                 destinationSpec.record.meflag |= kMeflagExpressionsBit;
             } else {
@@ -461,6 +481,7 @@ bool PasteClipMeasureExprAssigns(LIBFILE& file, int16_t sourceMeasure, int16_t d
             }
         }
     }
+    rebuildListCopies();
     return true;
 }
 
@@ -693,8 +714,8 @@ bool PasteClipMeasureItems(LIBFILE& file, int16_t sourceMeasure, int16_t destina
                 const int16_t there =
                     GetClefAtPosition(staff, destination.GetStartMeas(), destination.GetStartVDU());
                 if (there != int16_t(first->clef) || first->showMode == kClefAlwaysShown)
-                    ApplyClefToRegion(toEnd, 0, int16_t(first->clef), int16_t(first->showMode),
-                                      int16_t(first->clefSize), first->hidden != 0, 0x8000, 0);
+                    ApplyClefChange(toEnd, 0, int16_t(first->clef), int16_t(first->showMode),
+                                      int16_t(first->clefSize), first->hidden != 0, kClefDefaultOffsetMarker, 0);
                 first->clef = uint16_t(-1);
             }
         }
@@ -717,8 +738,7 @@ bool PasteClipMeasureItems(LIBFILE& file, int16_t sourceMeasure, int16_t destina
                     entry.GetShowMode() == kClefAlwaysShown) {
                     const EREGION from(destination.GetIUList(), staff, measure, position, staff,
                                        destination.GetEndMeas(), destination.GetEndVDU());
-                    ApplyClefToRegion(from, 0, entry.clef, entry.GetShowMode(), entry.percent, entry.IsHidden(),
-                                      0x8000, 0);
+                    ApplyClefChange(from, 0, entry.clef, entry.GetShowMode(), entry.percent, entry.IsHidden(), kClefDefaultOffsetMarker, 0);
                 }
             }
         } else if (!(firstMeasure && source.GetStartVDU() == 0) &&
@@ -733,7 +753,7 @@ bool PasteClipMeasureItems(LIBFILE& file, int16_t sourceMeasure, int16_t destina
                 !sameAsFirst) {
                 const EREGION from(destination.GetIUList(), staff, measure, position, staff,
                                    destination.GetEndMeas(), destination.GetEndVDU());
-                ApplyClefToRegion(from, 0, holderClef, showMode, holderSize, (holderFlags & 0x01) != 0, 0x8000, 0);
+                ApplyClefChange(from, 0, holderClef, showMode, holderSize, (holderFlags & 0x01) != 0, kClefDefaultOffsetMarker, 0);
                 if (first)
                     first->clef = uint16_t(-1);
             }
@@ -878,7 +898,9 @@ bool PasteClipStaffEntries(LIBFILE& file, const EREGION& source, const EREGION& 
             if (streamMode) {
                 const int32_t index = stream.AppendEntryCopy(entry);
                 walk.target = index >= 0 ? stream.GetEntry(index) : nullptr;
+                walk.frame = &stream;
             } else {
+                walk.frame = &frame;
                 entry.elapsed = running;
                 entry.CountIfSamePosition(&countPosition, &countGrace, &countVoice2, &sameCount);
                 walk.target = frame.FindEntryAt(running, (clipFlags & kEntryVoice2) != 0,

@@ -1,5 +1,8 @@
 #include "stv/clip/paste_measure_items.h"
 
+#include "stv/clip/match_definitions.h"
+#include "stv/clip/paste_smart_shapes.h"
+
 #include <cstring>
 #include <string>
 
@@ -431,8 +434,12 @@ bool PasteClipChordAssigns(LIBFILE& file, int16_t clipMeasure, int16_t destinati
             chord.suffix = 0;
         } else if (chord.suffix != 0) {
             uint16_t id = 0;
-            if (!ImportChordDefinition(file, kChordSuffixTag, uint16_t(chord.suffix), NewChordSuffixID(), wanted, &id))
+            const uint16_t firstFree = NewChordSuffixID();
+            const bool known = file.usedRecords && file.usedRecords->Find(kChordSuffixTag, uint16_t(chord.suffix));
+            if (!ImportChordDefinition(file, kChordSuffixTag, uint16_t(chord.suffix), firstFree, wanted, &id))
                 return false;
+            if (!known && wanted && id != 0)
+                MatchPastedChordSuffix(file, &id, uint16_t(chord.suffix));
             chord.suffix = int16_t(id);
         }
         if (chord.fbStyleID != 0) {
@@ -474,17 +481,20 @@ bool PasteClipChordAssigns(LIBFILE& file, int16_t clipMeasure, int16_t destinati
 }
 
 bool PasteClipMeasureRecord(LIBFILE& file, uint16_t tag, int16_t clipMeasure, int16_t destinationMeasure,
-                            int16_t* count, const EREGION&, bool keep, const EREGION&,
+                            int16_t* count, const EREGION& clipRegion, bool keep, const EREGION& destination,
                             const ItemSelectionFlags& options)
 {
     if (TypeAtCursor(file) != tag)
         return false;
     if (tag == kMeasureMarkType) {
-        // Measure-attached shapes are rebuilt by the shape step; the mark is
-        // read past.
-        if (ReadNextLibPacket(file.cursor) != 0)
-            return false;
-        return true;
+        // A measure-attached shape with everything that travels with it.
+        const LIBPACKET* before = file.cursor.packet;
+        const bool stored = PasteClipMeasureSmartShape(file, destinationMeasure, clipRegion,
+                                                       keep, destination,
+                                                       nullptr);
+        if (stored && count)
+            ++*count;
+        return file.cursor.packet != before || TypeAtCursor(file) != tag;
     }
     const auto* packet = dynamic_cast<const OTLIB*>(file.cursor.packet);
     if (!packet || packet->recordNumber != uint16_t(clipMeasure))

@@ -1,17 +1,24 @@
 #include "stv/clip/read_clip.h"
 
 #include <cstring>
+#include <vector>
 
 #include "stv/clip/clip_stream.h"
+#include "stv/clip/match_definitions.h"
 #include "stv/clip/paste_frame.h"
 #include "stv/clip/paste_measure_data.h"
 #include "stv/clip/paste_region.h"
+#include "stv/clip/paste_smart_shapes.h"
 #include "stv/clip/region_padding.h"
 #include "stv/clip/shift_after_insert.h"
 #include "velmar/maps/notation_styles.h"
+#include "velmar/maps/notation_style_changes.h"
+#include "velmar/maps/percussion_note_types.h"
+#include "velmar/maps/tablature_strings.h"
 #include "stv/clip/srcstaffinfo.h"
 #include "stv/library/definition_readers.h"
-#include "stv/markingtools/clef_changes.h"
+#include "stv/library/staff_style_groups.h"
+#include "velmar/layout/clef_change.h"
 #include "stv/tools/region_option_passes.h"
 #include "velmar/db/record_access_detail.h"
 #include "velmar/entry/tgraf_save.h"
@@ -35,6 +42,10 @@
 #include "velmar/services/progress_services.h"
 #include "velmar/util/item_selection_flags.h"
 #include "velmar/util/layers.h"
+#include "velmar/shapes/smart_shape_marks.h"
+#include "velmar/library/smart_shape_entry_mark_lib.h"
+#include "velmar/entry/entry_detail_kinds.h"
+#include "velmar/util/staff_style_assign.h"
 #include "velmar/util/measure_position.h"
 #include "velmar/util/platform_services.h"
 #include "win32/windows.h"
@@ -55,12 +66,18 @@ struct PasteState {
     STVLIST<FIRSTCLEFCLIP> firstClefs;
     STVLIST<ClefChange> clefChanges;
     bool clefsCollected = false;
+    // One list per clip staff, in clip slot order.
+    std::vector<StaffStyleAssignList> staffStyles;
 
+    PasteState() { BeginSmartShapePasteLog(); }
     ~PasteState()
     {
+        EndSmartShapePasteLog();
         DeleteInstListAndPair(kClipStaffListId);
         DeleteAllDetailRecordsOfTag(kPasteNoteWordsTag);
     }
+    PasteState(const PasteState&) = delete;
+    PasteState& operator=(const PasteState&) = delete;
 };
 
 bool IsTablatureStaffAt(const EREGION& region)
@@ -104,17 +121,34 @@ int32_t ReadClipStaves(LIBFILE& file, PasteState& state)
                 return status;
         }
         sources.Add(info);
-        // Staff-style assignments travel with their styles; they are read
-        // past until the styles are rebuilt.
-        while (TypeAt(file) == kSsAssignLibType || TypeAt(file) == kStaffStyleLibType) {
+        // Staff-style assignments, each style's group imported the first
+        // time the clip names it and matched against the document's own.
+        StaffStyleAssignList& styles = state.staffStyles.emplace_back();
+        while (const auto* assign = dynamic_cast<const SSASSIGNLIB*>(file.cursor.packet)) {
+            const StaffStyleAssignRec clipAssign = assign->assignment;
+            const uint16_t oldId = uint16_t(clipAssign.styleId);
             if ((status = ReadNextLibPacket(file.cursor)) != 0)
                 return status;
-            while (TypeAt(file) != 0 && TypeAt(file) != kSsAssignLibType && TypeAt(file) != kFirstClefClipType &&
-                   TypeAt(file) != kInstUsedLibType && TypeAt(file) != kMspecLibType &&
-                   TypeAt(file) != kStaffStyleLibType) {
-                if ((status = ReadNextLibPacket(file.cursor)) != 0)
-                    return status;
+            uint16_t newId = 0;
+            if (TypeAt(file) == kStaffStyleLibType) {
+                newId = ImportStaffStyleGroup(file);
+                if (file.status == kLibErrorFontCancelled)
+                    return file.status;
+                if (file.usedRecords) {
+                    uint16_t recorded = newId;
+                    if (file.usedRecords->LookupOrAdd(kStaffStyleLibType, oldId, &recorded))
+                        file.usedRecords->SetNewId(kStaffStyleLibType, oldId, newId);
+                }
+                if (newId != 0)
+                    MatchPastedStaffStyle(file, &newId, oldId);
+            } else if (file.usedRecords) {
+                file.usedRecords->LookupOrAdd(kStaffStyleLibType, oldId, &newId);
             }
+            StaffStyleAssignRec item;
+            item.InitFrom(clipAssign);
+            item.styleId = int16_t(newId);
+            item.ordinal = kUnstoredStaffStyleAssign;
+            styles.Add(item);
         }
         while (TypeAt(file) == kFirstClefClipType) {
             state.firstClefs.Add(*static_cast<const FIRSTCLEFCLIP*>(file.cursor.packet));
@@ -234,8 +268,8 @@ int32_t PasteWholeMeasures(LIBFILE& file, EREGION& destination, const EREGION& s
                     const FIRSTCLEFCLIP& first = state.firstClefs.GetItems()[index];
                     const EREGION at(destination.GetIUList(), destinationStaff, measure, 0, destinationStaff,
                                      destination.GetEndMeas(), kEndOfMeasure);
-                    ApplyClefToRegion(at, 0, int16_t(first.clef), int16_t(first.showMode), int16_t(first.clefSize),
-                                      first.hidden != 0, 0x8000, 0);
+                    ApplyClefChange(at, 0, int16_t(first.clef), int16_t(first.showMode), int16_t(first.clefSize),
+                                      first.hidden != 0, kClefDefaultOffsetMarker, 0);
                 }
             }
         }
@@ -244,6 +278,66 @@ int32_t PasteWholeMeasures(LIBFILE& file, EREGION& destination, const EREGION& s
             return measure == endMeasure ? 0 : status;
     }
     return 0;
+}
+
+// No answer of the tablature question in this paste.
+constexpr int16_t kNoTablatureAnswer = -2;
+// The lowest fret answered last, the start value of the next question.
+int16_t gLastTablatureOption = 0;
+
+// The tablature question: OK answers the lowest fret last chosen (the
+// question offers no other choice yet), Cancel false.
+bool AskTablatureOption(int16_t* option)
+{
+    if (StvMessageBox(nullptr, MB_OKCANCEL | MB_ICONQUESTION, kTablatureQuestionId) == IDCANCEL)
+        return false;
+    *option = gLastTablatureOption;
+    return true;
+}
+
+// The distance in the current document's measures from one point to a
+// later one.
+int32_t DistanceBetween(const MeasPos& from, const MeasPos& to)
+{
+    MeasRange span;
+    span.Init(from, to);
+    span.end.StepBack();
+    return span.CalcDuration();
+}
+
+// Each clip staff's staff styles moved from where the clip had them to the
+// destination and, when the options ask, assigned to the destination staff.
+// False when an assignment was refused.
+bool ApplyClipStaffStyles(PasteState& state, const EREGION& source, const EREGION& destination, int16_t firstSlot,
+                          const ItemSelectionFlags& options)
+{
+    const MeasPos from(source.GetStartMeas(), source.GetStartVDU());
+    const MeasPos to(destination.GetStartMeas(), destination.GetStartVDU());
+    const int cmp = CompareMeasPos(&to, &from);
+    for (size_t i = 0; i < state.staffStyles.size(); ++i) {
+        StaffStyleAssignList& styles = state.staffStyles[i];
+        if (styles.GetCount() == 0)
+            continue;
+        if (cmp != 0) {
+            const int32_t distance = cmp < 0 ? -DistanceBetween(to, from) : DistanceBetween(from, to);
+            const MeasPos openEnd(kLastMeasure, kEndOfMeasure);
+            for (int32_t k = 0; k < styles.GetCount(); ++k) {
+                MeasRange& range = styles.GetItems()[k].range;
+                range.start.Advance(distance, false);
+                if (range.end != openEnd)
+                    range.end.Advance(distance, true);
+            }
+        }
+        if (options.staffStyleFlag == 0)
+            continue;
+        const int16_t staff = GetInstFromSlot(destination.GetIUList(), int16_t(firstSlot + int16_t(i)), 0);
+        if (staff <= 0)
+            continue;
+        bool firstConflict = true;
+        if (!styles.AddAllTo(staff, &firstConflict))
+            return false;
+    }
+    return true;
 }
 
 struct Rewind {
@@ -263,6 +357,47 @@ void GoBack(LIBFILE& file, const Rewind& point)
 {
     file.Seek(point.position);
     file.cursor = point.cursor;
+}
+
+// Each held-back pair: the clip walked again from `start` to the pair's
+// first mark, where the shape is pasted now that both ends are logged, and
+// the end entries marked as holding shapes. 0 or a read error.
+int32_t ReplayHeldBackShapes(LIBFILE& file, const Rewind& start)
+{
+    // The pasted shapes would otherwise be held back again into the list
+    // being walked.
+    const STVLIST<SmartShapeEntryMarkLib> pairs = GetHeldBackShapeMarks();
+    for (int32_t i = 0; i + 1 < pairs.GetCount(); i += 2) {
+        const SmartShapeEntryMarkLib& first = pairs.GetItems()[i];
+        GoBack(file, start);
+        bool found = false;
+        while (!found) {
+            const int32_t status = SkipClipPacketsUntil(file, kSmartShapeEntryMarkLibType, 0, 0);
+            if (status != 0)
+                return status;
+            if (TypeAt(file) != kSmartShapeEntryMarkLibType)
+                break;
+            while (const auto* mark = dynamic_cast<const SmartShapeEntryMarkLib*>(file.cursor.packet)) {
+                if (mark->Equals(first)) {
+                    found = true;
+                    break;
+                }
+                const int32_t read = ReadNextLibPacket(file.cursor);
+                if (read != 0)
+                    return read;
+            }
+        }
+        if (!found)
+            continue;
+        PasteClipSmartShapes(file, nullptr, true, false, false);
+        for (int32_t k = i; k <= i + 1; ++k) {
+            const SmartShapeEntryMarkLib& end = pairs.GetItems()[k];
+            SSPASTELOGELEM landed;
+            if (FindPastedEntry(int32_t((uint32_t(end.cmp1) << 16) | end.cmp2), &landed) >= 0)
+                UpdateEntryMarkFlag(landed.entry.entryNumber);
+        }
+    }
+    return 0;
 }
 
 // The partial path. 0 or the error that ended it.
@@ -308,11 +443,12 @@ int32_t PastePartial(LIBFILE& file, EREGION& destination, const EREGION& source,
     } else {
         insertRegion.SetEndMeas(GetMeasureCount());
         insertRegion.SetEndVDU(kEndOfMeasure);
-        state.clefsCollected = CollectClefChanges(insertRegion, state.clefChanges, false);
+        state.clefsCollected = CollectClefChanges(insertRegion, &state.clefChanges, false);
         FillMeasuresWithRests(insertRegion, true);
     }
     if (changed)
         *changed = false;
+    GetHeldBackShapeMarks().SetCount(0);
     GoBack(file, start);
 
     // Entries, staff by staff and layer by layer.
@@ -351,6 +487,16 @@ int32_t PastePartial(LIBFILE& file, EREGION& destination, const EREGION& source,
             if (changed)
                 *changed = true;
         }
+    }
+    // Shapes whose second end was pasted after them, now that every entry
+    // is in.
+    if (DetailKindFlagForTag(options.entryDetailFlags, kSmartShapeEntryMarkLibType) != 0 &&
+        GetHeldBackShapeMarks().GetCount() > 0) {
+        const Rewind afterEntries = Remember(file);
+        const int32_t status = ReplayHeldBackShapes(file, start);
+        if (status != 0)
+            return status;
+        GoBack(file, afterEntries);
     }
     if (!changed || !*changed)
         return 0;
@@ -467,9 +613,10 @@ int32_t ReadClipIntoRegion(LIBFILE& file, EREGION* destination, bool replace, bo
         return status;
 
     // One standard staff onto tablature: the user says how to fret it.
+    int16_t tablatureOption = kNoTablatureAnswer;
     if (destinationTablature && CountInstSlots(kClipStaffListId) == 1 && sources.GetCount() > 1 &&
         sources.GetItems()[1].notationStyle != kNotationStyleTablature) {
-        if (StvMessageBox(nullptr, MB_OKCANCEL | MB_ICONQUESTION, kTablatureQuestionId) == IDCANCEL) {
+        if (!AskTablatureOption(&tablatureOption)) {
             *cancelled = true;
             return 0;
         }
@@ -482,7 +629,7 @@ int32_t ReadClipIntoRegion(LIBFILE& file, EREGION* destination, bool replace, bo
     // Clef mode 0 keeps the destination's clefs, the one at its very start
     // too: clearing the destination would take that one with the music.
     if (options.notes.clefMode == 0)
-        state.clefsCollected = CollectClefChanges(*destination, state.clefChanges, true);
+        state.clefsCollected = CollectClefChanges(*destination, &state.clefChanges, true);
 
     if (wholeMeasures)
         status = PasteWholeMeasures(file, *destination, source, replace, cancelled, options, changed, state, firstSlot,
@@ -494,12 +641,20 @@ int32_t ReadClipIntoRegion(LIBFILE& file, EREGION* destination, bool replace, bo
         return status;
 
     if (state.clefsCollected)
-        RestoreClefChanges(state.clefChanges, *destination);
+        ReapplyClefChanges(state.clefChanges, *destination);
     // The pasted region becomes the selection where the page shows it.
     const int16_t firstStaff = GetInstFromSlot(destination->GetIUList(), firstSlot);
     if (firstStaff > 0 && FindStaffTracker(firstStaff, destination->GetStartMeas(), nullptr) >= 0 &&
         !(IsSpecialInstListId(destination->GetIUList()) && destination->GetStartSlot() == 1))
         SetCurERegionForPart(*destination, -1);
+    if (!ApplyClipStaffStyles(state, source, *destination, firstSlot, options)) {
+        *cancelled = true;
+        return 0;
+    }
     MergeDuplicatePercussionMaps(firstFreeMap);
+    ChangeNotesForNotationStyles(*destination, GetPercussionEntryMode(), GetPitchedExitMode());
+    // The pasted notes take strings and frets on the tablature staves.
+    if (!*cancelled && tablatureOption != kNoTablatureAnswer)
+        AssignTablatureStrings(*destination, tablatureOption);
     return 0;
 }

@@ -432,7 +432,6 @@ void ShiftClefChangesAfterInsert(const STVMUSICPOINT& point, int32_t duration, S
     bool atStart = false;
     const int16_t clef =
         GetClefAtPosition(staff, measure, position, nullptr, -1, nullptr, &showMode, &percent, &atStart, nullptr);
-    ApplyClefToRegion(region, kApplyClefToRegionEnd, clef < 0 ? int16_t(0) : clef, showMode, percent, false, 0x8000,
-                      0);
-    RestoreClefChanges(ownStaff, region);
+    ApplyClefChange(region, kClefChangeToEnd, clef < 0 ? int16_t(0) : clef, showMode, percent, false, kClefDefaultOffsetMarker, 0);
+    ReapplyClefChanges(ownStaff, region);
 }

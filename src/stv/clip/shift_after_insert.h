@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "stv/markingtools/clef_changes.h"
+#include "velmar/layout/clef_change.h"
 #include "velmar/util/eregion.h"
 #include "velmar/util/music_point.h"
 

@@ -5,9 +5,11 @@
 #include <cstring>
 #include <memory>
 
+#include "stv/clip/clip_smart_shapes.h"
 #include "stv/clip/srcstaffinfo.h"
 #include "stv/library/definition_writers.h"
 #include "stv/library/expression_groups.h"
+#include "stv/library/staff_style_groups.h"
 #include "velmar/chords/chord_assign.h"
 #include "velmar/chords/fret_instrument.h"
 #include "velmar/db/record_access_detail.h"
@@ -19,6 +21,7 @@
 #include "velmar/entry/entryrec.h"
 #include "velmar/entry/tgraf.h"
 #include "velmar/entrydraw/key_spec.h"
+#include "velmar/expressions/expression_assign_update.h"
 #include "velmar/expressions/meas_expr_assign.h"
 #include "velmar/layout/gfhold.h"
 #include "velmar/layout/indep_sig_rec.h"
@@ -37,13 +40,22 @@
 #include "velmar/library/libfile.h"
 #include "velmar/library/libpacket.h"
 #include "velmar/library/repeat_tempo_packets.h"
+#include "velmar/library/staff_style_packets.h"
 #include "velmar/midifile/tempo_records.h"
 #include "velmar/records/repeat_records.h"
 #include "velmar/measuredraw/shown_clef.h"
 #include "velmar/parts/measure_pickup.h"
 #include "velmar/records/ossia_assign.h"
+#include "velmar/records/measure_number_indiv_pos.h"
+#include "velmar/placed/graphic_records.h"
+#include "velmar/db/record_access_files.h"
+#include "velmar/util/velmarfile.h"
 #include "velmar/playback/midi_event_record.h"
 #include "velmar/records/key_format.h"
+#include "velmar/records/loaded_percussion_map.h"
+#include "velmar/records/pitch_words.h"
+#include "velmar/shapes/smart_shape_marks.h"
+#include "velmar/library/smart_shape_entry_mark_lib.h"
 #include "velmar/services/progress_services.h"
 #include "velmar/text/meas_text_assign.h"
 #include "velmar/util/eregion.h"
@@ -149,20 +161,26 @@ bool WriteStaffHeader(LIBFILE& file, const EREGION& region, int16_t slot)
         drums.id = spec.percussionKey.id;
         LoadOtherRecord(spec.percussionKey.tag, spec.percussionKey.id, 0, drums.setting, nullptr);
         Send(file, drums);
-        PercussionMap map;
-        if (map.Load(uint16_t(drums.setting[0]))) {
-            DRUMMAPLIB mapPacket;
-            mapPacket.mapId = uint16_t(drums.setting[0]);
-            static_assert(sizeof(mapPacket.name) >= sizeof(map.name));
-            std::memcpy(mapPacket.name, map.name, sizeof(map.name));
-            for (int32_t i = 0; i < map.CountNotes(); ++i) {
-                std::array<int16_t, 6> words{};
-                static_assert(sizeof(words) == sizeof(PercussionNoteInfo));
-                std::memcpy(words.data(), &map.notes.GetItems()[i], sizeof(words));
-                mapPacket.notes.push_back(words);
-            }
+        DRUMMAPLIB mapPacket;
+        if (FillDrumMapPacket(uint16_t(drums.setting[0]), mapPacket))
             Send(file, mapPacket);
-        }
+    }
+    // The staff styles assigned within the region's measures, each style's
+    // group once per clip.
+    MeasRange measures;
+    measures.Init(MeasPos(region.GetStartMeas(), 0), MeasPos(region.GetEndMeas(), kWholeMeasureEnd));
+    StaffStyleAssignList assignments;
+    if (staff > 0)
+        assignments.LoadInRange(staff, measures, false, false);
+    for (int32_t i = 0; i < assignments.GetCount(); ++i) {
+        SSASSIGNLIB assignPacket;
+        assignPacket.staff = uint16_t(staff);
+        assignPacket.assignment = assignments.GetItems()[i];
+        if (!Send(file, assignPacket))
+            return false;
+        const uint16_t style = uint16_t(assignPacket.assignment.styleId);
+        if (IsNewUsed(file.usedRecords, kStaffStyleLibType, style))
+            WriteStaffStyleGroup(file, style);
     }
     FIRSTCLEFCLIP first;
     first.staff = uint16_t(staff);
@@ -246,6 +264,17 @@ bool WriteEntryDetails(LIBFILE& file, int16_t staff, int16_t measure, const TENT
     return true;
 }
 
+// The step a note's cached staff position is written with, above it.
+constexpr int16_t kNoteStepHintOffset = 10;
+
+// The note's MIDI key in its key and in the entry's pitch context.
+int16_t NoteMidiKey(const TENTRY& entry, int16_t note, const KeySpec* key)
+{
+    int16_t alteration = 0;
+    const int16_t displacement = PitchWordToDisplacement(entry.notes[note].pitchWord, &alteration);
+    return DisplacementToMidiKey(displacement, alteration, key);
+}
+
 // The layer frames of staff S in measure M, cut at the region's edges.
 bool WriteStaffMeasurePackets(RegionWrite& state, int16_t staff, int16_t measure)
 {
@@ -323,9 +352,16 @@ bool WriteStaffMeasurePackets(RegionWrite& state, int16_t staff, int16_t measure
         frame.ApplyFrameOptions(frameId, uint16_t(staff), uint16_t(measure), &timeSig, &key, false);
         frame.MaskEntryFlags(state.entryMask, state.entryMask2);
         frame.ApplyClef(spec, holder, 0, kWholeMeasureEnd);
+        // The staff's layout is cached with the staff's percussion map in
+        // force; the mode of whoever called is put back afterwards.
+        const bool keptMode = IsPercussionStaffMode();
+        UpdatePercussionMode(spec);
+        PreparePercussionMap(spec);
         if (percussion)
             frame.InvalidateEntriesInRange(0, kWholeMeasureEnd);
-        frame.CalcEntryStaffLayout(0, 0, staff, measure, &key, spec, 0, 0, kWholeMeasureEnd);
+        frame.CalcEntryStaffLayout(int16_t(region.GetIUList()), 0, staff, measure, &key, spec, 0, 0,
+                                   kWholeMeasureEnd);
+        SetPercussionStaffMode(keptMode);
         if (!WriteEntryPackets(file, staff, measure, frame, first, end, &key))
             return false;
     }
@@ -358,7 +394,10 @@ bool WriteExpressionAssignments(LIBFILE& file, const EREGION& region, int16_t me
             continue;
         const int16_t staff = assign.GetStaff(region.GetIUList(), false);
         const int16_t slot = GetSlotFromInst(region.GetIUList(), staff);
-        if (slot < top || slot > bottom)
+        // Outside the slots a grouped expression still travels once, as
+        // the group's member on its highest staff.
+        if ((slot < top || slot > bottom) &&
+            (assign.staffGroup == 0 || FindGroupLeader(measure, assign.staffGroup, -1, true) != i))
             continue;
         MEASEXPRASSIGNLIB packet;
         packet.measure = uint16_t(measure);
@@ -392,6 +431,51 @@ bool WriteMeasureTexts(LIBFILE& file, int16_t staff, int16_t measure)
         static_assert(sizeof(MeasTextAssign) <= sizeof(packet.words));
         std::memcpy(packet.words, &assign, sizeof(assign));
         if (!Send(file, packet) || !Send(file, TEXTBLOCKLIB(assign.block)))
+            break;
+        wrote = true;
+    }
+    return wrote && file.status == 0;
+}
+
+// Each graphic of the staff measure, with the whole file it names.
+bool WriteMeasureGraphics(LIBFILE& file, int16_t staff, int16_t measure)
+{
+    bool wrote = false;
+    for (int16_t i = 0; i >= 0; ++i) {
+        GraphicRecord graphic;
+        if (!MeasureGraphicExists(&graphic, staff, measure, i))
+            break;
+        MEASGRAPHICASSIGNLIB packet;
+        packet.cmp1 = uint16_t(staff);
+        packet.cmp2 = uint16_t(measure);
+        static_assert(sizeof(packet.record) == sizeof(graphic));
+        std::memcpy(packet.record, &graphic, sizeof(packet.record));
+        const uint16_t id = uint16_t(packet.record[MEASGRAPHICASSIGNLIB::kGraphicIdWord]);
+        VELMARFILE graphicFile;
+        if (id != 0 && LoadGraphicFile(id, &graphicFile))
+            packet.LoadGraphicFile(graphicFile);
+        if (!Send(file, packet))
+            break;
+        wrote = true;
+    }
+    return wrote && file.status == 0;
+}
+
+// The individually placed measure numbers of the staff measure, one packet
+// per number.
+bool WriteMeasureNumberPositions(LIBFILE& file, int16_t staff, int16_t measure)
+{
+    bool wrote = false;
+    for (int16_t group = 0; group >= 0; ++group) {
+        MeasNumbIndivPos number;
+        if (!number.LoadGroup(uint16_t(staff), uint16_t(measure), group, nullptr))
+            break;
+        MeasNumbIndivPosLib packet;
+        packet.cmp1 = uint16_t(staff);
+        packet.cmp2 = uint16_t(measure);
+        static_assert(sizeof(packet.words) == sizeof(MeasNumbIndivPos));
+        std::memcpy(packet.words, &number, sizeof(packet.words));
+        if (!Send(file, packet))
             break;
         wrote = true;
     }
@@ -543,6 +627,14 @@ bool WriteEntryDetailPackets(LIBFILE& file, int16_t staff, int16_t measure, uint
 {
     (void)staff;
     (void)measure;
+    if (tag == kSmartShapeEntryMarkLibType) {
+        WriteEntrySmartShapePackets(file, staff, measure, entry);
+        return file.status == 0;
+    }
+    if (tag == kPercussionNoteCodeLibType) {
+        WriteNoteCodePackets(file, entry, source);
+        return file.status == 0;
+    }
     // Only the tablature note alterations of an edge piece travel keyed by
     // its source; every other kind belongs to a stored entry.
     const int32_t keyed = entry != 0 ? entry : (tag == kClipTabNoteAlterTag ? source : 0);
@@ -597,7 +689,6 @@ bool WriteEntryDetailPackets(LIBFILE& file, int16_t staff, int16_t measure, uint
 bool WriteEntryPackets(LIBFILE& file, int16_t staff, int16_t measure, const LTGRAF& entries, int32_t first,
                        int32_t end, const KeySpec* key)
 {
-    (void)key;
     const int32_t duration = MeasureDuration(measure);
     for (int32_t i = first; i < end && i < entries.GetEntryCount(); ++i) {
         const TENTRY* entry = entries.GetEntry(i);
@@ -620,6 +711,9 @@ bool WriteEntryPackets(LIBFILE& file, int16_t staff, int16_t measure, const LTGR
         for (int16_t n = 0; n < count; ++n) {
             data.notes[n].pitch = entry->notes[n].pitchWord;
             data.notes[n].note = entry->notes[n].noteWord;
+            data.notes[n].hints[0] = NoteMidiKey(*entry, n, key);
+            data.notes[n].hints[1] = int16_t(entry->noteStep[n] + kNoteStepHintOffset);
+            data.notes[n].hints[2] = int16_t(entry->layoutState & 0xFFFF);
         }
         if (!Send(file, data))
             return false;
@@ -635,6 +729,24 @@ bool WriteMeasureItemPackets(LIBFILE& file, const EREGION& region, uint16_t tag,
     case kBeatChartTag:
     case kMeasureMarkTag:
         return WriteOtherRecordPackets(file, tag, uint16_t(measure));
+    case kSmartShapeMeasMarkTag: {
+        bool wrote = false;
+        for (int16_t i = 0; i >= 0; ++i) {
+            SmartShapeMeasMark mark;
+            if (!mark.Load(measure, i))
+                break;
+            SmartShapeMeasMarkLib packet;
+            packet.measure = uint16_t(measure);
+            static_assert(sizeof(packet.words) == sizeof(mark));
+            std::memcpy(packet.words, &mark, sizeof(packet.words));
+            const int32_t before = file.status;
+            WriteMeasureSmartShapePackets(file, region, packet);
+            if (file.status != 0 && before == 0)
+                break;
+            wrote = true;
+        }
+        return wrote && file.status == 0;
+    }
     case kRepeatBackLibType: {
         RepeatBack back;
         if (!back.Load(uint16_t(measure)))
@@ -728,9 +840,11 @@ bool WriteStaffMeasureItemPackets(LIBFILE& file, const EREGION& region, int16_t 
         if (staff == 0 || used.IsNonStaffSlot())
             continue;
         wrote = WriteMeasureTexts(file, staff, measure) || wrote;
+        wrote = WriteMeasureGraphics(file, staff, measure) || wrote;
         wrote = WriteOssias(file, staff, measure) || wrote;
         wrote = WriteMidiExpressions(file, staff, measure) || wrote;
         wrote = WriteIndependentSignature(file, staff, measure) || wrote;
+        wrote = WriteMeasureNumberPositions(file, staff, measure) || wrote;
         wrote = WriteChordAssignments(file, region, staff, measure) || wrote;
     }
     return wrote && file.status == 0;
@@ -770,6 +884,8 @@ bool WriteMeasurePackets(LIBFILE& file, const EREGION& region, int16_t measure)
     }
     if ((record.auxflag & kAuxflagSplitAllowed) != 0)
         WriteMeasureItemPackets(file, region, kMeasureMarkTag, measure);
+    if ((record.auxflag & kAuxflagSmartShapes) != 0)
+        WriteMeasureItemPackets(file, region, kSmartShapeMeasMarkTag, measure);
     if ((record.meflag & kMeflagExpressions) != 0)
         WriteMeasureItemPackets(file, region, kMeasExprAssignLibType, measure);
     // A failed repeat or its staff list ends the measure.
@@ -808,6 +924,7 @@ bool WriteRegionPackets(LIBFILE& file, int32_t streamStart, const EREGION& regio
     file.usedRecords = &used;
     file.usedRecords2 = &used2;
     HCURSOR previous = SetCursor(WaitCursor);
+    BeginClipShapeCollection();
     RegionWrite state;
     state.file = &file;
     state.region = &region;
@@ -863,12 +980,16 @@ bool WriteRegionPackets(LIBFILE& file, int32_t streamStart, const EREGION& regio
         }
     }
     if (failed) {
+        // What was written after the stream start goes, so that the clip
+        // reads as the end packet alone.
         file.Seek(streamStart);
+        file.SetEndOfFile();
         file.status = 0;
     }
     if (!Send(file, NULLPACKET()))
         failed = true;
     SetCursor(previous);
+    EndClipShapeCollection();
     file.usedRecords = keptUsed;
     file.usedRecords2 = keptUsed2;
     return failed;

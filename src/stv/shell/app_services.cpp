@@ -3,8 +3,10 @@
 
 #include "stv/shell/music_window_access.h"
 
+#include "stv/clip/paste_smart_shapes.h"
 #include "stv/dialogs/chord_select_dialog.h"
 #include "stv/markingtools/chord_attachment_line.h"
+#include "stv/tools/smart_shape_tool_state.h"
 #include "stv/markingtools/expression_attachment_line.h"
 #include "stv/markingtools/lyric_attachment_line.h"
 #include "stv/measuretools/busy_cursor.h"
@@ -172,6 +174,7 @@ void InstallApplicationServices()
     SetDialogHostServices(&dialogHost);
     SetGridViewPercentSource(&GetCurrentViewPercent);
     SetCellRedrawToolServices(&kCellRedrawTool);
+    SetPastedShapePlacement(&RefreshShapeMarks);
     GetToolManager().RegisterToolProc(STID_HandGrabber, &HandGrabberToolProc);
     InstallPlugInServices();
 }

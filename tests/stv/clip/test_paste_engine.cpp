@@ -51,7 +51,7 @@
 #include "stv/clip/paste_measure_data.h"
 #include "stv/clip/paste_measure_items.h"
 #include "stv/clip/shift_after_insert.h"
-#include "stv/markingtools/clef_changes.h"
+#include "velmar/layout/clef_change.h"
 #include "velmar/entry/show_staff_list.h"
 #include "velmar/measuredraw/shown_clef.h"
 #include "velmar/util/item_selection_flags.h"
@@ -984,6 +984,31 @@ TEST_F(PasteEngine, OneStandardStaffOntoTablatureAsksAndACancelLeavesTheScoreAlo
     EXPECT_EQ(StvMessageBoxLogCount(), 0);
 }
 
+TEST_F(PasteEngine, NotesPastedOntoTablatureAfterAnOkTakeStringsAndFrets)
+{
+    StaffRecord tablature;
+    ASSERT_TRUE(tablature.Load(3));
+    tablature.flagsA |= kStaffFlagTablature;
+    ASSERT_TRUE(tablature.Save(3));
+    WriteClip(path, Slots(1, 2, 0, 1, 2, kEnd));
+    StvClearMessageBoxLog();
+    StvPushMessageBoxAnswer(IDOK);
+    EREGION destination = Slots(3, 5, 0, 3, 5, kEnd);
+    bool cancelled = false;
+    bool changed = false;
+    EXPECT_EQ(Paste(&destination, true, &cancelled, &changed), 0);
+    ASSERT_FALSE(cancelled);
+    TGRAF frame;
+    ASSERT_TRUE(frame.LoadLayer(3, 5, 0));
+    int fretted = 0;
+    for (int32_t i = 0; i < frame.GetEntryCount(); ++i) {
+        const TENTRY* entry = frame.GetEntry(i);
+        if (entry->noteCount > 0 && (entry->flags & 0x00400000u) != 0)
+            ++fretted;
+    }
+    EXPECT_GT(fretted, 0) << "the pasted notes carry their string choices";
+}
+
 TEST_F(PasteEngine, ClefModeZeroKeepsTheDestinationsClefChanges)
 {
     GFHOLD holder{1, 5};
@@ -1062,7 +1087,7 @@ TEST_F(PasteEngine, ClefChangesBehindAnInsertMoveOnOnceAndTheClefBeforeCarriesOv
     ASSERT_TRUE(changed.Save(1, 3));
     const EREGION after = Slots(1, 2, 0, 3, 8, kEnd);
     STVLIST<ClefChange> changes;
-    ASSERT_TRUE(CollectClefChanges(after, changes, false));
+    ASSERT_TRUE(CollectClefChanges(after, &changes, false));
     // The change to clef 3 in measure 3, and back to clef 0 where measure 5
     // (holding notes) has a holder of its own.
     ASSERT_EQ(changes.GetCount(), 2);
@@ -1074,6 +1099,44 @@ TEST_F(PasteEngine, ClefChangesBehindAnInsertMoveOnOnceAndTheClefBeforeCarriesOv
     EXPECT_EQ(GFHOLD(1, 4).clef, 3);
     EXPECT_EQ(GetClefAtPosition(1, 5, 0), 3);
     EXPECT_EQ(GFHOLD(1, 6).clef, 0);
+}
+
+TEST_F(PasteEngine, AGroupedExpressionOnACategoryListGetsACopyOnEveryStaffOfTheList)
+{
+    ShowStaffList category(SL_TYPE_CATEGORY);
+    category.AddStaffToSubList(ShowStaffList::ScoreListTag(SL_TYPE_CATEGORY), 1);
+    category.AddStaffToSubList(ShowStaffList::ScoreListTag(SL_TYPE_CATEGORY), 2);
+    const int16_t listId = category.Save();
+    ASSERT_GT(listId, 0);
+    options.staffListExpressionFlag = 1;
+    WritePackets(path, [listId](LIBFILE& file) {
+        MSPECLIB spec;
+        spec.measure = 2;
+        ASSERT_TRUE(spec.record.Load(2));
+        ASSERT_EQ(spec.Write(file), 0);
+        MEASEXPRASSIGNLIB packet;
+        MEASEXPRASSIGN assign;
+        assign.staffAssign = 1;
+        assign.staffList = listId;
+        assign.staffGroup = 1;
+        std::memcpy(packet.record, &assign, sizeof(packet.record));
+        ASSERT_EQ(packet.Write(file), 0);
+    });
+    LIBFILE file(path.c_str());
+    LIBRUSEDFILE used;
+    ASSERT_TRUE(OpenClip(file, used));
+    bool cancelled = false;
+    EXPECT_TRUE(PasteClipMeasureData(file, 2, 6, Slots(1, 2, 0, 3, 2, kEnd), Slots(1, 6, 0, 3, 6, kEnd), &cancelled,
+                                     options, true));
+    file.Close();
+    file.usedRecords = nullptr;
+    std::vector<int16_t> staves;
+    MEASEXPRASSIGN landed;
+    for (int16_t i = 0; landed.Load(6, i); ++i)
+        staves.push_back(landed.staffAssign);
+    std::sort(staves.begin(), staves.end());
+    EXPECT_EQ(staves, (std::vector<int16_t>{1, 2}));
+    DeleteInstListAndPair(kClipStaffListId);
 }
 
 TEST_F(PasteEngine, AMeasureExpressionForAStaffListNamesTheListFoundInTheDestination)
