@@ -6,6 +6,7 @@
 #include "stv/measuretools/staff_style_bands.h"
 #include "stv/measuretools/staff_tool.h"
 #include "stv/measuretools/staff_tool_handles.h"
+#include "stv/measuretools/staff_tool_moves.h"
 #include "stv/measuretools/staff_tool_operations.h"
 #include "stv/tools/tool_messages.h"
 #include "velmar/db/undo_edit.h"
@@ -45,18 +46,6 @@ float HandleScale(const SELECTIONS& handle)
     if (GROUPAUXDATA aux; handle.CopyAuxDataTo(aux))
         return aux.scale;
     return 100.0f;
-}
-
-// A nudge in 1/64 VVPU as whole VVPU: halves away from zero, and one unit
-// in the device direction when that rounds to nothing (y up: a device move
-// down is -1).
-int32_t NudgeUnits(int32_t value64, int32_t device, bool flipped)
-{
-    const int32_t units = int32_t(std::lround(value64 / 64.0));
-    if (units != 0 || device == 0)
-        return units;
-    const int32_t sign = device > 0 ? 1 : -1;
-    return flipped ? -sign : sign;
 }
 
 // Where the handle's system lies: its staff list, top and left edge (VVPU)

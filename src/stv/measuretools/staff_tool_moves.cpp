@@ -221,8 +221,8 @@ void MoveRegionStaves(const EREGION& region, int32_t move, const std::vector<Mov
     }
 }
 
-// 1/64 VVPU to VVPU, halves away from zero; a move that rounds to nothing
-// goes one unit the way the device moved (device y grows downwards).
+}  // namespace
+
 int32_t NudgeUnits(int32_t value64, int32_t device, bool flipped)
 {
     const int32_t units = int32_t(std::lround(value64 / 64.0));
@@ -231,8 +231,6 @@ int32_t NudgeUnits(int32_t value64, int32_t device, bool flipped)
     const int32_t direction = device > 0 ? 1 : -1;
     return flipped ? -direction : direction;
 }
-
-}  // namespace
 
 void GetStaffDragLimits(int32_t* upper, int32_t* lower)
 {

@@ -30,6 +30,10 @@ void PropagateStaffSeparations(const EREGION& region, int16_t system, bool carry
 // a move that rounds to nothing): the marked staves in one undoable edit,
 // or else the marked staff names. Alt keeps the staves below in place.
 // True when anything moved.
+// 1/64 VVPU to VVPU, halves away from zero; a move that rounds to nothing
+// goes one unit the way the device moved (device y grows downwards; flipped
+// turns it round).
+int32_t NudgeUnits(int32_t value64, int32_t device, bool flipped);
 bool NudgeSelectedStaffItems(int32_t nudgeX64, int32_t nudgeY64, int32_t deviceX, int32_t deviceY, bool alt);
 // After a drag in page view: the staves of the clicked handle's system at
 // or below it (or marked; only the marked ones when the staves below were
