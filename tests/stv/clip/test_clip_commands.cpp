@@ -24,6 +24,8 @@
 #include "velmar/layout/iulist.h"
 #include "velmar/layout/mspec.h"
 #include "velmar/library/libfile.h"
+#include "velmar/settings/program_option_flags.h"
+#include "velmar/spacing/auto_respace.h"
 #include "velmar/util/app_globals.h"
 #include "velmar/util/current_selection.h"
 #include "velmar/util/item_selection_flags.h"
@@ -263,6 +265,31 @@ TEST_F(ClipCommands, APasteIsOneUndoStepThatUndoesWhole)
         EXPECT_EQ(GetMeasureCount(), 6);
         EXPECT_FALSE(HasNotes(2, 5));
     }
+}
+
+TEST_F(ClipCommands, AnInsertPasteOfPartOfAMeasureRespacesToTheEndOfTheScoreAReplacePasteOnlyItsDestination)
+{
+    const uint8_t keptSpacing = uint8_t(GetProgramOption(kOptionAutoMusicSpacing));
+    SetProgramOption(kOptionAutoMusicSpacing, 1);
+    struct Case {
+        uint8_t replace;
+        int16_t lastRespaced;
+    };
+    for (const Case c : {Case{1, 3}, Case{0, 0}}) {
+        SCOPED_TRACE(c.replace ? "replacing" : "inserting");
+        NewScore(2, 8, 8);
+        // The first half of measure 1 on the first staff.
+        CopyRegionToScrapClip(ScoreRegion(1, 1, 0, 1, 1, 2047), false, 0, 0);
+        EXPECT_EQ(PasteScrapClipKeepRegion(ScoreRegion(1, 3, 0, 1, 3, kEnd), c.replace, 1, 0, 0), 0);
+        const int16_t last = c.lastRespaced != 0 ? c.lastRespaced : GetMeasureCount();
+        for (int16_t m = 1; m <= GetMeasureCount(); ++m) {
+            MSPEC spec;
+            ASSERT_TRUE(spec.Load(m));
+            const bool respaced = m >= 3 && m <= last;
+            EXPECT_EQ(spec.record.measpace != 600, respaced) << "measure " << m;
+        }
+    }
+    SetProgramOption(kOptionAutoMusicSpacing, keptSpacing);
 }
 
 TEST_F(ClipCommands, ARepeatedPasteAcrossPlacesCopiesSideBySideAndAppendsMissingMeasures)
