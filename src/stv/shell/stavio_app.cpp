@@ -2,6 +2,7 @@
 #include "stv/shell/stavio_app.h"
 
 #include "stv/clip/scrap_clip.h"
+#include "stv/plugins/plugin_clips.h"
 
 #include <cstdio>
 #include <cstring>
@@ -511,6 +512,7 @@ int SCStavioApp::ExitInstance()
     UnregisterRulerClass();
     UnregisterBitmapControlClasses(m_hInstance);
     DeleteScrapClipFiles();
+    DeletePlugInClipFiles();
     Step("exit: scrap clips");
     // The selection's cached items arrive with their subsystem and leave
     // with it.

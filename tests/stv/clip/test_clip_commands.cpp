@@ -11,6 +11,7 @@
 
 #include "stv/clip/clip_commands.h"
 #include "stv/clip/scrap_clip.h"
+#include "stv/plugins/plugin_clips.h"
 #include "stv/tools/edit_select_tool.h"
 #include "support/file_size_limit.h"
 #include "support/region_layers.h"
@@ -387,6 +388,30 @@ TEST_F(ClipCommands, ACopyWhoseClipCouldNotBeWrittenCutsNothing)
     LIBFILE again(filePath.c_str());
     EXPECT_EQ(CopyRegionToClip(selection, kCopyAndDeleteMeasures, again), 0);
     EXPECT_EQ(GetMeasureCount(), 6);
+}
+
+TEST_F(ClipCommands, APlugInCopiesAndCutsIntoClipsOfItsOwnAndPastesThemByToken)
+{
+    NewScore(2, 6, 2);
+    const EREGION first = ScoreRegion(1, 1, 0, 2, 1, kEnd);
+    const int32_t copied = SX_CopyCutMusic(&first, kCopyOnly, 0);
+    ASSERT_GT(copied, 0);
+    const EREGION second = ScoreRegion(1, 2, 0, 2, 2, kEnd);
+    const int32_t cut = SX_CopyCutMusic(&second, kCopyAndErase, 0);
+    ASSERT_EQ(cut, copied + 1) << "each copy has a clip of its own";
+    EXPECT_FALSE(HasNotes(1, 2)) << "the cut erased the music";
+    EXPECT_EQ(GetMeasureCount(), 6);
+
+    EXPECT_EQ(SX_InsertMergeMusic(0, &first, 1, 0), 0);
+    EXPECT_EQ(SX_InsertMergeMusic(cut + 1, &first, 1, 0), 0);
+    const EREGION third = ScoreRegion(1, 4, 0, 2, 4, kEnd);
+    EXPECT_EQ(SX_InsertMergeMusic(copied, &third, 1, 0), 1);
+    EXPECT_EQ(Pitches(1, 4), std::vector<uint16_t>{PitchOf(1, 1)});
+    EXPECT_EQ(SX_InsertMergeMusic(cut, &third, 1, 0), 1);
+    EXPECT_EQ(Pitches(2, 4), std::vector<uint16_t>{PitchOf(2, 2)}) << "the cut music pastes again";
+    EXPECT_EQ(GetMeasureCount(), 6);
+    DeletePlugInClipFiles();
+    EXPECT_EQ(SX_InsertMergeMusic(copied, &third, 1, 0), 0) << "a deleted clip has no token";
 }
 
 }  // namespace clip_commands_test
