@@ -39,7 +39,7 @@
 
 namespace clip_commands_detail {
 
-constexpr int32_t kUsedRecordRoom = 128;
+constexpr int32_t kPasteUsedRecordRoom = 128;
 constexpr int32_t kRefreshEverything = 0xFFFF;
 // The chord suffixes whose diagrams belong to chords without a suffix.
 constexpr uint16_t kUpperPlaceholderSuffix = uint16_t(-4);
@@ -88,8 +88,8 @@ bool MakeUsedRecordLists(LIBFILE& file)
 {
     file.usedRecords = new (std::nothrow) LIBRUSEDFILE();
     file.usedRecords2 = new (std::nothrow) LIBRUSEDFILE();
-    if (file.usedRecords && file.usedRecords2 && file.usedRecords->ResizeStorage(kUsedRecordRoom, true) &&
-        file.usedRecords2->ResizeStorage(kUsedRecordRoom, true))
+    if (file.usedRecords && file.usedRecords2 && file.usedRecords->ResizeStorage(kPasteUsedRecordRoom, true) &&
+        file.usedRecords2->ResizeStorage(kPasteUsedRecordRoom, true))
         return true;
     delete file.usedRecords;
     delete file.usedRecords2;

@@ -29,8 +29,8 @@ constexpr uint16_t kNoBoxKind = 15;
 constexpr int32_t kFirstKindItem = 5;
 constexpr int32_t kLastKindItem = 24;
 constexpr int16_t kLastSuffixId = 32766;
-constexpr uint16_t kChordDetailTag = 1047;
-constexpr int32_t kUsedRecordRoom = 128;
+constexpr uint16_t kSavedChordDetailTag = 1047;
+constexpr int32_t kSavedUsedRecordRoom = 128;
 constexpr uint16_t kLibraryApplicationWord = 16;
 constexpr int32_t kLibraryPlatformWord = 2;
 constexpr int32_t kSaveDialogFlags = 1;
@@ -141,7 +141,7 @@ int32_t WriteChordSuffixKind(LIBFILE& file)
         if (!WriteChordSuffix(file, id))
             break;
     if (file.status == 0)
-        WriteDetailRecordsOfTag(file, kChordDetailTag);
+        WriteDetailRecordsOfTag(file, kSavedChordDetailTag);
     const int32_t recording = UndoRecordingState;
     UndoRecordingState = kUndoRecordingOff;
     if (file.status == 0)
@@ -206,7 +206,7 @@ int32_t WriteLibraryFile(LIBFILE& file, const std::vector<uint16_t>& kinds)
     bool complete = status == 0;
     for (size_t i = 0; complete && i < kinds.size(); ++i) {
         file.usedRecords = new (std::nothrow) LIBRUSEDFILE();
-        if (!file.usedRecords || !file.usedRecords->ResizeStorage(kUsedRecordRoom, true)) {
+        if (!file.usedRecords || !file.usedRecords->ResizeStorage(kSavedUsedRecordRoom, true)) {
             // No room to note what was written: the save ends unreported.
             delete file.usedRecords;
             file.usedRecords = nullptr;

@@ -1,0 +1,495 @@
+// Libraries saved from one document and opened into another: the kinds
+// dialog, the runs of packets each kind writes, the section's length, the
+// percussion maps and instrument lists, the groups an import passes to its
+// importers, and an import that aborts leaving nothing of itself behind.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "stv/library/library_open.h"
+#include "stv/library/library_save.h"
+#include "velmar/db/current_state.h"
+#include "velmar/db/document_switching.h"
+#include "velmar/db/edoc_list.h"
+#include "velmar/db/record_access_detail.h"
+#include "velmar/db/record_access_other.h"
+#include "velmar/docfile/document_file_header.h"
+#include "velmar/docfile/file_kind.h"
+#include "velmar/entry/record_array_storage.h"
+#include "velmar/library/definition_packets.h"
+#include "velmar/library/dtlib.h"
+#include "velmar/library/libfile.h"
+#include "velmar/library/libpacket.h"
+#include "velmar/maps/percussion_map.h"
+#include "velmar/playback/play_specs.h"
+#include "velmar/records/percussion_maps.h"
+#include "velmar/services/progress_services.h"
+#include "velmar/util/app_globals.h"
+#include "win32/winuser.h"
+
+namespace library_files_test {
+
+namespace {
+
+constexpr uint16_t kSuffixTag = 125;
+constexpr uint16_t kFretStyle = 151;
+constexpr uint16_t kInstrumentPlay = 185;
+constexpr uint16_t kInstrumentName = 186;
+constexpr uint16_t kChordTag = 1047;
+
+// One packet of a written library: its type and its record number (cmp1
+// for details, the map id for maps).
+struct Packet {
+    uint16_t type;
+    uint16_t id;
+    bool operator==(const Packet&) const = default;
+};
+
+std::vector<Packet> ReadPackets(const std::string& path)
+{
+    std::vector<Packet> out;
+    LIBFILE file(path.c_str());
+    if (OpenLibraryFile(file, kFileKindLibrary) != 0)
+        return out;
+    int32_t length = 0;
+    if (FindDocumentBlock(file, kLibraryBlockType, &length) == 0) {
+        while (ReadNextLibPacket(file.cursor) == 0 && file.cursor.packet) {
+            const LIBPACKET* packet = file.cursor.packet;
+            uint16_t id = 0;
+            if (const auto* other = dynamic_cast<const OTLIB*>(packet))
+                id = other->recordNumber;
+            else if (const auto* detail = dynamic_cast<const DTLIB*>(packet))
+                id = detail->cmp1;
+            else if (const auto* map = dynamic_cast<const DRUMMAPLIB*>(packet))
+                id = map->mapId;
+            out.push_back({packet->packetType, id});
+        }
+    }
+    file.Close();
+    return out;
+}
+
+int32_t CountOf(const std::vector<Packet>& packets, uint16_t type)
+{
+    int32_t n = 0;
+    for (const Packet& p : packets)
+        n += p.type == type;
+    return n;
+}
+
+std::vector<uint16_t> MapIds()
+{
+    std::vector<uint16_t> ids;
+    uint16_t id = 0;
+    while (NextPercussionMapId(&id))
+        ids.push_back(id);
+    return ids;
+}
+
+PercussionMap TwoNoteMap(const char* name, uint16_t firstType)
+{
+    PercussionMap map;
+    map.SetName(name);
+    PercussionNoteInfo note;
+    note.percNoteType = firstType;
+    note.hLev = 4;
+    note.closedNoteHead = 0xCF;
+    map.notes.Add(note);
+    note.percNoteType = uint16_t(firstType + 1);
+    note.hLev = 6;
+    map.notes.Add(note);
+    return map;
+}
+
+// The status line, kept while a test runs.
+std::string& StatusLine()
+{
+    static std::string text;
+    return text;
+}
+
+const ProgressServices kStatusServices = {
+    [](const char* text) { StatusLine() = text ? text : ""; },
+    []() -> const char* { return StatusLine().c_str(); },
+    [](int32_t) {},
+    [](int32_t) {},
+    []() -> int32_t { return 0; },
+    []() -> int32_t { return 0; },
+    [](int16_t phase) -> int16_t { return phase; },
+};
+
+class LibraryFiles : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(ResourceLibraryHandle || LoadResourceLibrary());
+        keptServices = &GetProgressServices();
+        SetProgressServices(&kStatusServices);
+        keptMainWindow = MainWindowHandle;
+        mainWindow = CreateWindowExA(0, "STATIC", "main", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+        MainWindowHandle = mainWindow;
+        keptRecording = UndoRecordingState;
+        UndoRecordingState = kUndoRecordingOn;
+        StvClearMessageBoxLog();
+        StvClearMessageBoxScript();
+        StatusLine().clear();
+        path = "library-files-test.lib";
+    }
+    void TearDown() override
+    {
+        for (const int32_t document : opened)
+            CloseDocument(int16_t(document));
+        std::remove(path.c_str());
+        StvSetModalDialogDriver(nullptr, nullptr);
+        StvClearMessageBoxLog();
+        UndoRecordingState = keptRecording;
+        MainWindowHandle = keptMainWindow;
+        DestroyWindow(mainWindow);
+        SetProgressServices(keptServices);
+    }
+
+    int32_t NewDocumentOpened()
+    {
+        const int32_t document = NewDocument();
+        EXPECT_GT(document, 0);
+        opened.push_back(document);
+        GetDocumentList().ClearAllUndoHistories();
+        return document;
+    }
+
+    void Write(const std::vector<uint16_t>& kinds)
+    {
+        LIBFILE file(path.c_str());
+        ASSERT_EQ(WriteLibraryFile(file, kinds), 0);
+    }
+
+    // A library of the given version holding one group of the packets
+    // and its end packet, cut after `keep` bytes of the stream when not -1.
+    void WriteRaw(uint32_t version, const std::vector<const LIBPACKET*>& packets, int32_t keep = -1)
+    {
+        LIBFILE file(path.c_str());
+        ASSERT_EQ(file.Open(kFileOpenWrite), 0);
+        DocumentFileHeader header;
+        ASSERT_EQ(header.WriteNew(file, version), 0);
+        int32_t block = 0;
+        ASSERT_EQ(file.GetPosition(&block), 0);
+        ASSERT_EQ(WriteDocumentBlockHeader(file, block, kLibraryBlockType, 0, false), 0);
+        for (const LIBPACKET* packet : packets)
+            ASSERT_EQ(packet->Write(file), 0);
+        const NULLPACKET end;
+        ASSERT_EQ(end.Write(file), 0);
+        ASSERT_EQ(EndLibraryFileWrite(file, kLibraryBlockType, block), 0);
+        if (keep >= 0) {
+            LIBFILE cut(path.c_str());
+            ASSERT_EQ(cut.Open(kFileOpenReadWrite), 0);
+            ASSERT_EQ(cut.Truncate(block + kDocumentBlockHeaderSize + keep), 0);
+            cut.Close();
+        }
+    }
+
+    bool Import(bool report = true)
+    {
+        LIBFILE file(path.c_str());
+        return ImportLibraryFile(file, report);
+    }
+
+    // Message boxes whose text holds the words.
+    static int32_t BoxesSaying(const char* words)
+    {
+        int32_t n = 0;
+        for (int i = 0; i < StvMessageBoxLogCount(); ++i) {
+            StvMessageBoxRecord box{};
+            if (StvGetMessageBoxLog(i, &box) && std::strstr(box.text, words))
+                ++n;
+        }
+        return n;
+    }
+
+    std::vector<int32_t> opened;
+    std::string path;
+
+private:
+    const ProgressServices* keptServices = nullptr;
+    HWND keptMainWindow = nullptr;
+    HWND mainWindow = nullptr;
+    int32_t keptRecording = 0;
+};
+
+// Checks boxes of the kinds dialog, or only reports which are checked, then
+// presses OK.
+struct KindsAnswer {
+    std::vector<int> check;
+    std::vector<int> seenChecked;
+    bool cancel = false;
+};
+
+void AnswerKinds(HWND dialog, int templateId, void* user)
+{
+    if (templateId != kLibraryKindsDialogId)
+        return;
+    auto* answer = static_cast<KindsAnswer*>(user);
+    answer->seenChecked.clear();
+    for (int item = 5; item <= 24; ++item)
+        if (IsDlgButtonChecked(dialog, item) == BST_CHECKED)
+            answer->seenChecked.push_back(item);
+    for (int item = 5; item <= 24; ++item)
+        CheckDlgButton(dialog, item, BST_UNCHECKED);
+    for (const int item : answer->check)
+        CheckDlgButton(dialog, item, BST_CHECKED);
+    SendMessageA(dialog, WM_COMMAND, WPARAM(answer->cancel ? IDCANCEL : IDOK), 0);
+}
+
+}  // namespace
+
+TEST(LibraryKinds, TheBoxesAndTheKindsAnswerEachOther)
+{
+    const struct {
+        int item;
+        uint16_t kind;
+    } table[] = {{6, 125}, {7, 109}, {11, 151}, {12, 185}, {16, 131}};
+    for (const auto& row : table) {
+        EXPECT_EQ(LibraryKindOfItem(row.item), row.kind);
+        EXPECT_EQ(LibraryItemOfKind(row.kind), row.item);
+    }
+    EXPECT_EQ(LibraryKindOfItem(5), 0);
+    EXPECT_EQ(LibraryKindOfItem(24), 0);
+    EXPECT_EQ(LibraryItemOfKind(15), 0);
+}
+
+TEST_F(LibraryFiles, TheKindsDialogRemembersItsChoiceAndOkWithNothingIsCancel)
+{
+    KindsAnswer answer;
+    StvSetModalDialogDriver(AnswerKinds, &answer);
+    std::vector<uint16_t> kinds;
+    answer.check = {16, 6, 11};
+    ASSERT_TRUE(ChooseLibraryKinds(nullptr, 0, &kinds));
+    EXPECT_EQ(kinds, (std::vector<uint16_t>{125, 151, 131})) << "in box order";
+
+    answer.check = {};
+    EXPECT_FALSE(ChooseLibraryKinds(nullptr, 0, &kinds)) << "OK with nothing checked";
+    EXPECT_EQ(answer.seenChecked, (std::vector<int>{6, 11, 16})) << "the last confirmed choice";
+    answer.check = {12};
+    answer.cancel = true;
+    EXPECT_FALSE(ChooseLibraryKinds(nullptr, 0, &kinds));
+    answer.cancel = false;
+    EXPECT_TRUE(ChooseLibraryKinds(nullptr, kLibraryKindsFreshMode, &kinds));
+    EXPECT_TRUE(answer.seenChecked.empty()) << "the fresh mode starts with nothing checked";
+    EXPECT_EQ(kinds, (std::vector<uint16_t>{185}));
+}
+
+TEST_F(LibraryFiles, OnlyEmptyKindsWriteOneEndPacketEachAndTheSectionLengthIsTheStream)
+{
+    NewDocumentOpened();
+    Write({151, 185, 131, 109});
+    EXPECT_EQ(ReadPackets(path), (std::vector<Packet>{{0, 0}, {0, 0}, {0, 0}, {0, 0}}));
+    LIBFILE file(path.c_str());
+    ASSERT_EQ(OpenLibraryFile(file, kFileKindLibrary), 0);
+    int32_t length = 0;
+    ASSERT_EQ(FindDocumentBlock(file, kLibraryBlockType, &length), 0);
+    const int32_t start = file.Tell();
+    int32_t size = 0;
+    ASSERT_EQ(file.GetSize(&size), 0);
+    file.Close();
+    EXPECT_EQ(length, size - start) << "the bytes after the block header";
+    EXPECT_EQ(length, 8);
+}
+
+TEST_F(LibraryFiles, SuffixesAreAllTriedAndFretboardStylesStopAtTheFirstGap)
+{
+    NewDocumentOpened();
+    const int16_t suffix[6] = {1, 2, 0, 0, 5, 6};
+    for (const uint16_t id : {1, 3, 32766})
+        ASSERT_TRUE(SaveOtherRecord(kSuffixTag, id, 0, suffix));
+    const int16_t style[6] = {0, 0, 0, 0, 0, 0};
+    for (const uint16_t id : {1, 2, 4})
+        ASSERT_TRUE(SaveOtherRecord(kFretStyle, id, 0, style));
+    Write({125, 151});
+    const std::vector<Packet> packets = ReadPackets(path);
+    std::vector<uint16_t> suffixes;
+    std::vector<uint16_t> styles;
+    for (const Packet& p : packets) {
+        if (p.type == kSuffixTag)
+            suffixes.push_back(p.id);
+        if (p.type == kFretStyle)
+            styles.push_back(p.id);
+    }
+    EXPECT_EQ(suffixes, (std::vector<uint16_t>{1, 3, 32766, 0xFFFD, 0xFFFE})) << "the special ones last";
+    EXPECT_EQ(styles, (std::vector<uint16_t>{1, 2}));
+    EXPECT_EQ(CountOf(packets, 0), 2);
+    EXPECT_FALSE(OtherRecordExists(kSuffixTag, 0xFFFD, 0)) << "the stand-in record went again";
+}
+
+TEST_F(LibraryFiles, AnInstrumentWithoutANameIsNotWritten)
+{
+    NewDocumentOpened();
+    const int16_t play[6] = {3, 0, 0, 0, 0, 0};
+    ASSERT_TRUE(SaveOtherRecord(kInstrumentPlay, 1, 0, play));
+    ASSERT_TRUE(SaveOtherRecord(kInstrumentPlay, 2, 0, play));
+    SaveOtherString(kInstrumentName, 2, 0, "Flute");
+    Write({185});
+    const std::vector<Packet> packets = ReadPackets(path);
+    EXPECT_EQ(packets.front(), (Packet{kInstrumentPlay, 2}));
+    EXPECT_EQ(CountOf(packets, kInstrumentPlay), 1);
+    EXPECT_GE(CountOf(packets, kInstrumentName), 1);
+}
+
+TEST_F(LibraryFiles, AnImportedInstrumentListSendsEveryStaffToTheInstrumentWhoseNameSortsFirst)
+{
+    NewDocumentOpened();
+    const int16_t play[6] = {0, 0, 0, 7, 0, 0};
+    ASSERT_TRUE(SaveOtherRecord(kInstrumentPlay, 4, 0, play));
+    ASSERT_TRUE(SaveOtherRecord(kInstrumentPlay, 2, 0, play));
+    SaveOtherString(kInstrumentName, 4, 0, "Piano");
+    SaveOtherString(kInstrumentName, 2, 0, "bass");
+    Write({185});
+
+    NewDocumentOpened();
+    SC_StaffPlaySpec spec;
+    spec.SetRouteId(kStaffSelectorPrimary, 5);
+    spec.SetRouteId(0, 9);
+    spec.SetPlay(0, false);
+    ASSERT_TRUE(spec.Save(1));
+    EXPECT_TRUE(Import());
+    SC_StaffPlaySpec after;
+    ASSERT_TRUE(after.Load(1));
+    EXPECT_EQ(after.GetRouteId(kStaffSelectorPrimary), 1) << "bass (2) sorts before Piano";
+    EXPECT_EQ(after.GetRouteId(0), 1);
+    EXPECT_TRUE(after.GetPlay(0));
+    EXPECT_EQ(after.GetRouteId(1), -1) << "an entry without a channel stays without";
+    int16_t words[6] = {};
+    ASSERT_TRUE(LoadOtherRecord(kInstrumentPlay, 4, 0, words, nullptr));
+    EXPECT_EQ(words[3], 0) << "no instrument keeps a percussion map";
+    EXPECT_EQ(BoxesSaying(""), 0);
+}
+
+TEST_F(LibraryFiles, PercussionMapsTravelAndAMapEqualToOneInTheDocumentLeavesOne)
+{
+    NewDocumentOpened();
+    ASSERT_TRUE(TwoNoteMap("Kit", 10).Save(1));
+    ASSERT_TRUE(TwoNoteMap("Toms", 20).Save(2));
+    Write({131});
+    EXPECT_EQ(CountOf(ReadPackets(path), kDrumMapLibType), 2);
+
+    NewDocumentOpened();
+    ASSERT_TRUE(TwoNoteMap("Mine", 10).Save(1));
+    EXPECT_TRUE(Import());
+    EXPECT_EQ(MapIds(), (std::vector<uint16_t>{1, 2})) << "the equal map merged into the document's";
+    const PercussionMap toms(2);
+    EXPECT_STREQ(toms.GetName(), "Toms");
+    EXPECT_TRUE(toms == TwoNoteMap("", 20));
+}
+
+TEST_F(LibraryFiles, APercussionMapLibraryOfAnOlderVersionIsRefused)
+{
+    const PercussionMap map = TwoNoteMap("Kit", 10);
+    DRUMMAPLIB packet;
+    packet.mapId = 1;
+    std::strcpy(packet.name, "Kit");
+    for (int32_t i = 0; i < map.CountNotes(); ++i) {
+        std::array<int16_t, 6> words{};
+        std::memcpy(words.data(), &map.notes.GetItems()[i], sizeof words);
+        packet.notes.push_back(words);
+    }
+    // A file of an older version is refused as its maps are read.
+    NewDocumentOpened();
+    WriteRaw(0x05FFFFFF, {&packet});
+    EXPECT_TRUE(Import(false));
+    EXPECT_TRUE(MapIds().empty());
+    EXPECT_EQ(BoxesSaying("too old"), 1);
+    // The importer draws the line itself, too.
+    for (const uint32_t version : {0x05FFFFFFu, 0x06000000u}) {
+        SCOPED_TRACE(version);
+        NewDocumentOpened();
+        StvClearMessageBoxLog();
+        LIBFILE file(path.c_str());
+        file.version = version;
+        file.cursor.packet = packet.Clone();
+        file.ImportPercussionMaps();
+        const bool refused = version < 0x06000000u;
+        // The accepted file is not open: reading on after the map fails.
+        EXPECT_EQ(file.status == -15, refused);
+        EXPECT_EQ(BoxesSaying("too old"), refused ? 1 : 0);
+        EXPECT_EQ(MapIds().size(), refused ? 0u : 1u);
+        if (!refused) {
+            EXPECT_TRUE(OtherRecordExists(kPercussionMapMidiRefTag, MapIds().front(), 0))
+                << "a map of a file before 0x0F000000 gets its MIDI map reference";
+        }
+    }
+}
+
+TEST_F(LibraryFiles, ALibraryOfEndPacketsOnlyImportsNothingAndSaysItWasOpened)
+{
+    NewDocumentOpened();
+    Write({151, 131});
+    NewDocumentOpened();
+    const uint32_t before = GetDocumentList().GetLastUndoTransactionNumber();
+    EXPECT_TRUE(Import());
+    EXPECT_TRUE(MapIds().empty());
+    EXPECT_EQ(StatusLine().rfind("Library ", 0), 0u) << StatusLine();
+    EXPECT_NE(StatusLine().find(path), std::string::npos);
+    EXPECT_EQ(BoxesSaying(""), 0);
+    EXPECT_LE(GetDocumentList().GetLastUndoTransactionNumber(), before + 1);
+}
+
+TEST_F(LibraryFiles, ARefusedRecordEndsItsGroupWithMinus18AndTheNextGroupIsImported)
+{
+    NewDocumentOpened();
+    const int16_t words[6] = {1, 0, 0, 0, 0, 0};
+    const OTLIB refused(193, 1, words);
+    const NULLPACKET end;
+    const OTLIB style(kFretStyle, 1, words);
+    WriteRaw(kCurrentFileVersion, {&refused, &end, &style});
+    EXPECT_TRUE(Import(true));
+    EXPECT_EQ(StvMessageBoxLogCount(), 1) << "the -18 is reported";
+    EXPECT_TRUE(OtherRecordExists(kFretStyle, 1, 0)) << "the next group went on";
+    EXPECT_FALSE(OtherRecordExists(193, 1, 0));
+    StvClearMessageBoxLog();
+    EXPECT_TRUE(Import(false));
+    EXPECT_EQ(StvMessageBoxLogCount(), 0) << "not reported when not asked";
+}
+
+TEST_F(LibraryFiles, AnAbortingImporterLeavesNothingOfTheLibrary)
+{
+    NewDocumentOpened();
+    const int16_t words[6] = {1, 0, 0, 0, 0, 0};
+    const OTLIB style(kFretStyle, 1, words);
+    const NULLPACKET end;
+    const OTLIB shape(214, 1, words);
+    const OTLIB more(214, 2, words);
+    // The stream is cut inside the shape group: the shape cannot be read.
+    WriteRaw(kCurrentFileVersion, {&style, &end, &shape, &more}, 2 + 14 + 2 + 2 + 14 + 3);
+    EXPECT_TRUE(Import(false));
+    EXPECT_FALSE(OtherRecordExists(kFretStyle, 1, 0)) << "the style of the first group was undone too";
+}
+
+TEST_F(LibraryFiles, ChordsFollowTheirSuffixesWhenTheLibrarysSuffixIdsHaveGaps)
+{
+    NewDocumentOpened();
+    const int16_t first[6] = {11, 0, 0, 0, 1, 0};
+    const int16_t third[6] = {33, 0, 0, 0, 3, 0};
+    ASSERT_TRUE(SaveOtherRecord(kSuffixTag, 1, 0, first));
+    ASSERT_TRUE(SaveOtherRecord(kSuffixTag, 3, 0, third));
+    const uint16_t chord[5] = {0, 0, 3, 0, 0};
+    const uint16_t chordTail[5] = {0, 0, 0, 0, 0};
+    ASSERT_GE(CreateDetailRecord(kChordTag, 1, 1, chord), 0);
+    ASSERT_GE(CreateDetailRecord(kChordTag, 1, 1, chordTail), 0);
+    Write({125});
+
+    NewDocumentOpened();
+    const int16_t own[6] = {99, 0, 0, 0, 9, 0};
+    ASSERT_TRUE(SaveOtherRecord(kSuffixTag, 1, 0, own));
+    EXPECT_TRUE(Import());
+    uint16_t landed[5] = {};
+    ASSERT_TRUE(LoadDetailRecord(kChordTag, 1, 1, 0, landed, nullptr));
+    int16_t suffixWords[6] = {};
+    ASSERT_TRUE(LoadOtherRecord(kSuffixTag, landed[2], 0, suffixWords, nullptr));
+    EXPECT_EQ(suffixWords[0], 33) << "the chord names the suffix it was written with";
+    int16_t ownWords[6] = {};
+    ASSERT_TRUE(LoadOtherRecord(kSuffixTag, 1, 0, ownWords, nullptr));
+    EXPECT_EQ(ownWords[0], 99);
+}
+
+}  // namespace library_files_test
