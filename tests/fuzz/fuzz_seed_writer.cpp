@@ -1013,6 +1013,7 @@ void WriteExpressionGroupSeeds();
 void WritePluginListSeeds();
 void WriteTextureSettingsSeeds();
 void WritePasteClipSeeds();
+void WriteLibraryImportSeeds();
 
 int main(int argc, char** argv)
 {
@@ -1058,6 +1059,7 @@ int main(int argc, char** argv)
     WriteKineticaTextSeeds();
     WritePercussionLibrarySeeds();
     WritePasteClipSeeds();
+    WriteLibraryImportSeeds();
     return g_failures == 0 ? 0 : 1;
 }
 
@@ -1747,4 +1749,72 @@ void WritePasteClipSeeds()
     Bytes cut = whole;
     cut.resize(cut.size() / 2);
     Put("paste_clip", "cut_in_the_middle.clip", cut);
+}
+
+// Libraries as the library save writes them, one group per kind closed by an
+// end packet: chord suffixes with gaps in their ids, chords naming them and
+// the two special suffixes; fretboard styles; an instrument list and a
+// percussion map; a refused record kind; end packets only; and a library cut
+// short inside a shape group.
+void WriteLibraryImportSeeds()
+{
+    std::vector<LIBPACKET*> owned;
+    const auto add = [&owned](LIBPACKET* packet) { owned.push_back(packet); };
+    const auto bytes = [&owned]() {
+        std::vector<const LIBPACKET*> packets(owned.begin(), owned.end());
+        const Bytes out = LibraryFileBytes(kLibraryBlockType, packets);
+        for (LIBPACKET* packet : owned)
+            delete packet;
+        owned.clear();
+        return out;
+    };
+    const int16_t suffix[6] = {11, 0, 0, 0, 1, 0};
+    for (const uint16_t id : {1, 3, 0xFFFD, 0xFFFE}) {
+        add(new OTLIB(125, id, suffix));
+        if (id == 3) {
+            const uint16_t chord[5] = {0, 0, 3, 0, 0};
+            const uint16_t tail[5] = {0, 0, 0, 0, 0};
+            add(new DTLIB(1047, 1, 1, chord));
+            add(new DTLIB(1047, 1, 1, tail));
+        }
+    }
+    add(new NULLPACKET());
+    const int16_t style[6] = {0, 0, 0, 0, 0, 0};
+    add(new OTLIB(151, 1, style));
+    add(new OTLIB(151, 2, style));
+    add(new NULLPACKET());
+    Put("library_import", "suffixes_and_styles.lib", bytes());
+
+    const int16_t play[6] = {1, 0, 0, 3, 0, 0};
+    add(new OTLIB(185, 2, play));
+    const char name[12] = "bass";
+    add(new OTLIB(186, 2, name));
+    add(new NULLPACKET());
+    auto* map = new DRUMMAPLIB();
+    map->mapId = 1;
+    std::snprintf(map->name, sizeof map->name, "Kit");
+    map->notes.push_back({10, 4, 0xCF, 0, 0, 0});
+    map->notes.push_back({11, 6, 0xCF, 0, 0, 0});
+    add(map);
+    add(new NULLPACKET());
+    Put("library_import", "instruments_and_map.lib", bytes());
+
+    add(new OTLIB(193, 1, style));
+    add(new NULLPACKET());
+    add(new OTLIB(151, 1, style));
+    add(new NULLPACKET());
+    Put("library_import", "refused_record.lib", bytes());
+
+    add(new NULLPACKET());
+    add(new NULLPACKET());
+    Put("library_import", "end_packets_only.lib", bytes());
+
+    add(new OTLIB(151, 1, style));
+    add(new NULLPACKET());
+    add(new OTLIB(214, 1, style));
+    add(new OTLIB(214, 2, style));
+    add(new NULLPACKET());
+    Bytes cut = bytes();
+    cut.resize(cut.size() - 10);
+    Put("library_import", "cut_in_a_shape.lib", cut);
 }
