@@ -6,6 +6,7 @@
 #include "stv/library/definition_tags.h"
 #include "stv/library/duplicate_definitions.h"
 #include "stv/library/expression_groups.h"
+#include "stv/library/library_option_kinds.h"
 #include "velmar/chords/chord_suffix.h"
 #include "velmar/chords/fret_instrument.h"
 #include "velmar/chords/fret_style.h"
@@ -82,7 +83,7 @@ constexpr KindName kKindNames[] = {
     {232, 57541}, {235, 57539}, {241, 57543}, {244, 57544}, {9040, 57538},
 };
 
-uint16_t TypeAt(const LIBFILE& file)
+uint16_t LibraryPacketType(const LIBFILE& file)
 {
     return file.cursor.packet ? file.cursor.packet->packetType : uint16_t(0);
 }
@@ -93,7 +94,7 @@ int32_t ReadPastEndPackets(LIBFILE& file)
 {
     const int32_t kept = file.status;
     int32_t status = ReadNextLibPacket(file.cursor);
-    while (status == 0 && TypeAt(file) == 0)
+    while (status == 0 && LibraryPacketType(file) == 0)
         status = ReadNextLibPacket(file.cursor);
     if (status != kFileErrorEndOfFile)
         return status;
@@ -106,7 +107,7 @@ int32_t ReadPastEndPackets(LIBFILE& file)
 // kinds whose importers this program does not have.
 void PassOverGroup(LIBFILE& file)
 {
-    while (file.cursor.packet && TypeAt(file) != 0)
+    while (file.cursor.packet && LibraryPacketType(file) != 0)
         if (ReadNextLibPacket(file.cursor) != 0)
             break;
 }
@@ -120,10 +121,10 @@ public:
 
     bool Run(bool* instruments)
     {
-        const uint16_t kind = TypeAt(file);
+        const uint16_t kind = LibraryPacketType(file);
         const uint16_t firstSuffix = NewChordSuffixID();
         const uint16_t firstFretInstrument = NewFretInstrumentID();
-        while (file.cursor.packet && TypeAt(file) != 0 && !abort) {
+        while (file.cursor.packet && LibraryPacketType(file) != 0 && !abort) {
             if (reading && TakeIncident())
                 continue;
             if (abort || !StartRecord(instruments))
@@ -199,8 +200,11 @@ private:
             cmp2 = record->cmp2;
             documentId = record->cmp1;
             wantNew = false;
-            if (tag == kChordPlacementTag1 || tag == kChordPlacementTag2)
-                DeleteAllDetailRecordsOfCmperPair(tag, record->cmp1, record->cmp2);
+            if (tag == kChordPlacementTag1 || tag == kChordPlacementTag2) {
+                const int16_t existing = CountDetailIncidents(tag, record->cmp1, record->cmp2);
+                if (existing > 0)
+                    DeleteDetailRecords(tag, record->cmp1, record->cmp2, 0, existing);
+            }
         } else if (packet->packetFamily == kPacketFamilyOther) {
             libraryId = static_cast<const OTLIB*>(packet)->recordNumber;
             documentId = 1;
@@ -280,7 +284,7 @@ void ShowImportKindStatus(uint16_t type)
 
 bool ImportKeyFormats(LIBFILE& file)
 {
-    while (TypeAt(file) == kKeyFormatType) {
+    while (LibraryPacketType(file) == kKeyFormatType) {
         uint16_t keyFormat = 0;
         if (!ImportKeyFormat(file, &keyFormat, true))
             return false;
@@ -290,7 +294,7 @@ bool ImportKeyFormats(LIBFILE& file)
 
 bool ImportShapes(LIBFILE& file)
 {
-    while (TypeAt(file) == kShapeType) {
+    while (LibraryPacketType(file) == kShapeType) {
         uint16_t libraryNumber = 0;
         uint16_t documentNumber = 0;
         if (!ImportShape(file, &libraryNumber, &documentNumber, true))
@@ -302,7 +306,7 @@ bool ImportShapes(LIBFILE& file)
 void ImportTextRepeatDefs(LIBFILE& file)
 {
     const uint16_t first = FindFreeTextRepeatDefId();
-    while (TypeAt(file) == kTextRepeatType) {
+    while (LibraryPacketType(file) == kTextRepeatType) {
         uint16_t libraryId = 0;
         uint16_t documentId = 0;
         if (!ImportTextRepeatDef(file, &libraryId, &documentId, true))
@@ -317,7 +321,7 @@ void ImportTextExprDefs(LIBFILE& file)
     const uint16_t first = NewTextExprDefID();
     // A run of older expression packets never joins one read before.
     file.olderTextExprLastId = 0;
-    while (TypeAt(file) == kTextExprLibType)
+    while (LibraryPacketType(file) == kTextExprLibType)
         if (ImportTextExprGroup(file, true) == 0)
             break;
     DupMergeContext context;
@@ -327,7 +331,7 @@ void ImportTextExprDefs(LIBFILE& file)
 void ImportShapeExprDefs(LIBFILE& file)
 {
     const uint16_t first = NewShapeExprDefID();
-    while (TypeAt(file) == kShapeExprLibType)
+    while (LibraryPacketType(file) == kShapeExprLibType)
         if (ImportShapeExprGroup(file, true) == 0)
             break;
     DupMergeContext context;
@@ -337,7 +341,7 @@ void ImportShapeExprDefs(LIBFILE& file)
 void ImportArticDefs(LIBFILE& file)
 {
     const uint16_t first = FindFreeArticDefId();
-    while (TypeAt(file) == kArticDefLibType)
+    while (LibraryPacketType(file) == kArticDefLibType)
         if (ImportArticDef(file, true) <= 0)
             break;
     DupMergeContext context;
@@ -347,7 +351,7 @@ void ImportArticDefs(LIBFILE& file)
 void ImportExecShapes(LIBFILE& file)
 {
     const uint16_t first = NewShapeNumber();
-    while (TypeAt(file) == kExecShapeType) {
+    while (LibraryPacketType(file) == kExecShapeType) {
         ExecShapeRecord record;
         if (ImportExecShapeGroup(file, &record, true) == 0)
             break;
@@ -366,23 +370,49 @@ bool ImportLibraryPackets(LIBFILE& file, bool* redraw, bool* instruments)
         return false;
     }
     bool aborted = false;
-    while (!aborted && file.cursor.packet && TypeAt(file) != 0) {
-        const uint16_t type = TypeAt(file);
+    while (!aborted && file.cursor.packet && LibraryPacketType(file) != 0) {
+        const uint16_t type = LibraryPacketType(file);
         ShowImportKindStatus(type);
         const uint16_t firstShape = NewShapeNumber();
         switch (type) {
-        case kDocumentOptionsType:
         case kOptionTable38Type:
+            ImportOptionTable38(file);
+            *redraw = true;
+            *instruments = false;
+            break;
         case kOptionTable54Type:
+            ImportOptionTable54(file);
+            *redraw = true;
+            *instruments = false;
+            break;
         case kClefDefinitionsType:
+            ImportClefDefinitions(file);
+            *redraw = true;
+            *instruments = false;
+            break;
+        case kDocumentOptionsType:
+        case kPageFormatsType:
+            // The document options and the page formats are not imported
+            // yet: their groups are passed over.
+            PassOverGroup(file);
+            *redraw = true;
+            *instruments = false;
+            break;
         case kLayoutRecordsType:
         case kLayoutOptionsPacketType:
-        case kPageFormatsType:
+            // Nor are the page layout records.
+            PassOverGroup(file);
+            *redraw = false;
+            *instruments = false;
+            break;
         case kStaffStylesType:
+            // Nor staff styles.
+            PassOverGroup(file);
+            *redraw = true;
+            *instruments = true;
+            break;
         case kCustomLineType:
-            // Document options, option tables, clef definitions, page
-            // layouts and formats, staff styles and custom lines are not
-            // imported yet: their groups are passed over.
+            // Nor custom lines.
             PassOverGroup(file);
             break;
         case kArticDefLibType:

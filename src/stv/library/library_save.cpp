@@ -5,6 +5,7 @@
 
 #include "stv/library/definition_tags.h"
 #include "stv/library/definition_writers.h"
+#include "stv/library/library_option_kinds.h"
 #include "velmar/chords/fret_style.h"
 #include "velmar/db/current_state.h"
 #include "velmar/db/record_access_other.h"
@@ -174,8 +175,8 @@ int32_t WriteLibraryKind(LIBFILE& file, uint16_t kind)
         file.WritePercussionMaps();
         return file.status;
     case kClefDefinitionsKind:
-        // The clef table's packets are not written yet: the kind's run is
-        // its end packet alone.
+        WriteClefDefinitions(file);
+        return file.status;
     default:
         return file.status;
     }

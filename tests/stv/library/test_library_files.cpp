@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "stv/library/library_open.h"
+#include "stv/library/library_option_kinds.h"
 #include "stv/library/library_save.h"
 #include "velmar/db/current_state.h"
 #include "velmar/db/document_switching.h"
@@ -24,6 +25,8 @@
 #include "velmar/library/libfile.h"
 #include "velmar/library/libpacket.h"
 #include "velmar/maps/percussion_map.h"
+#include "velmar/options/document_options.h"
+#include "velmar/util/font_table.h"
 #include "velmar/playback/play_specs.h"
 #include "velmar/records/percussion_maps.h"
 #include "velmar/services/progress_services.h"
@@ -283,8 +286,8 @@ TEST_F(LibraryFiles, TheKindsDialogRemembersItsChoiceAndOkWithNothingIsCancel)
 TEST_F(LibraryFiles, OnlyEmptyKindsWriteOneEndPacketEachAndTheSectionLengthIsTheStream)
 {
     NewDocumentOpened();
-    Write({151, 185, 131, 109});
-    EXPECT_EQ(ReadPackets(path), (std::vector<Packet>{{0, 0}, {0, 0}, {0, 0}, {0, 0}}));
+    Write({151, 185, 131});
+    EXPECT_EQ(ReadPackets(path), (std::vector<Packet>{{0, 0}, {0, 0}, {0, 0}}));
     LIBFILE file(path.c_str());
     ASSERT_EQ(OpenLibraryFile(file, kFileKindLibrary), 0);
     int32_t length = 0;
@@ -294,7 +297,7 @@ TEST_F(LibraryFiles, OnlyEmptyKindsWriteOneEndPacketEachAndTheSectionLengthIsThe
     ASSERT_EQ(file.GetSize(&size), 0);
     file.Close();
     EXPECT_EQ(length, size - start) << "the bytes after the block header";
-    EXPECT_EQ(length, 8);
+    EXPECT_EQ(length, 6);
 }
 
 TEST_F(LibraryFiles, SuffixesAreAllTriedAndFretboardStylesStopAtTheFirstGap)
@@ -490,6 +493,120 @@ TEST_F(LibraryFiles, ChordsFollowTheirSuffixesWhenTheLibrarysSuffixIdsHaveGaps)
     int16_t ownWords[6] = {};
     ASSERT_TRUE(LoadOtherRecord(kSuffixTag, 1, 0, ownWords, nullptr));
     EXPECT_EQ(ownWords[0], 99);
+}
+
+TEST_F(LibraryFiles, AClefLibraryCarriesOption162WithEveryClefAndLeavesEighteenIncidentsOfEach)
+{
+    NewDocumentOpened();
+    ASSERT_TRUE(SaveDocumentOptions());
+    const int16_t set[6] = {1, 2, 3, 4, 5, 6};
+    ASSERT_TRUE(SaveOtherRecord(162, 0, 0, set));
+    ASSERT_TRUE(SaveOtherRecord(162, 1, 0, set));
+    Write({109});
+    const std::vector<Packet> packets = ReadPackets(path);
+    int32_t first = 0;
+    int32_t second = 0;
+    for (const Packet& p : packets) {
+        first += p.type == 162 && p.id == 0;
+        second += p.type == 162 && p.id == 1;
+    }
+    EXPECT_EQ(first, 18);
+    EXPECT_EQ(second, 18);
+    EXPECT_EQ(CountOf(packets, 109), 27) << "324 bytes in 12-byte incidents";
+
+    NewDocumentOpened();
+    EXPECT_TRUE(Import());
+    EXPECT_EQ(CountOtherIncidents(162, 0), 18);
+    EXPECT_EQ(CountOtherIncidents(162, 1), 18);
+    EXPECT_EQ(BoxesSaying(""), 0);
+}
+
+TEST_F(LibraryFiles, AnOlderClefLibraryReplacesTheDetailsOfSixteenClefsOnly)
+{
+    struct Case {
+        uint32_t version;
+        bool lastTwoKept;
+    };
+    for (const Case c : {Case{0x08000105, true}, Case{0x08000106, false}}) {
+        SCOPED_TRACE(c.version);
+        NewDocumentOpened();
+        const uint16_t detail[5] = {1, 2, 3, 4, 5};
+        for (uint16_t clef = 0; clef < 18; ++clef)
+            ASSERT_GE(CreateDetailRecord(1032, 0, clef, detail), 0);
+        LIBFILE file(path.c_str());
+        file.version = c.version;
+        file.cursor.packet = NULLPACKET().Clone();
+        ImportClefDefinitions(file);
+        EXPECT_FALSE(DetailRecordExists(1032, 0, 15, 0));
+        EXPECT_EQ(DetailRecordExists(1032, 0, 16, 0), c.lastTwoKept);
+        EXPECT_EQ(DetailRecordExists(1032, 0, 17, 0), c.lastTwoKept);
+    }
+}
+
+TEST_F(LibraryFiles, ClefFontsThatSwapNumbersLandRight)
+{
+    NewDocumentOpened();
+    const auto addFont = [](uint16_t number, const char* name) {
+        FONTINFO info;
+        SaveOtherRecord(kFontTableTag, number, 0, &info);
+        SaveOtherString(kFontTableTag, number, 1, name);
+    };
+    // In this document Alpha is font 5 and Beta font 3.
+    addFont(5, "Alpha");
+    addFont(3, "Beta");
+    int16_t table[18 * 9] = {};
+    const auto clef = [&](int index, int16_t flags, int16_t font) {
+        table[index * 9 + 8] = flags;
+        table[index * 9 + 5] = font;
+        table[index * 9 + 6] = 24;
+    };
+    clef(0, 2, 3);  // the library's font 3 is Alpha
+    clef(1, 2, 5);  // and its font 5 is Beta
+    clef(2, 0, 3);  // drawn without a font of its own
+    std::vector<OTLIB> records;
+    for (int i = 0; i < 27; ++i)
+        records.emplace_back(109, uint16_t(0xFFFE), reinterpret_cast<const uint8_t*>(table) + 12 * i);
+    FONTNAMELIB alpha(3);
+    std::strcpy(alpha.name, "Alpha");
+    alpha.nameLength = 5;
+    FONTNAMELIB beta(5);
+    std::strcpy(beta.name, "Beta");
+    beta.nameLength = 4;
+    std::vector<const LIBPACKET*> packets;
+    for (const OTLIB& record : records)
+        packets.push_back(&record);
+    packets.push_back(&alpha);
+    packets.push_back(&beta);
+    WriteRaw(kCurrentFileVersion, packets);
+    EXPECT_TRUE(Import());
+    int16_t landed[18 * 9] = {};
+    LoadOtherArrayData(109, 0xFFFE, 0, landed, int32_t(sizeof landed), nullptr);
+    EXPECT_EQ(landed[0 * 9 + 5], 5);
+    EXPECT_EQ(landed[1 * 9 + 5], 3);
+    EXPECT_EQ(landed[0 * 9 + 6], 24) << "size as read";
+    EXPECT_EQ(landed[2 * 9 + 5], 3) << "a clef without its own font keeps the word";
+}
+
+TEST(OptionFontSnapshotTest, EveryReplacementMatchesTheTableAsRead)
+{
+    OptionFontSnapshot snapshot;
+    snapshot.asRead38[0] = 3;
+    snapshot.asRead38[3] = 5;
+    snapshot.asRead54[6] = 3;
+    snapshot.asRead92[5] = 5;
+    snapshot.asRead91[45] = 3;
+    std::memcpy(snapshot.working38, snapshot.asRead38, sizeof snapshot.working38);
+    snapshot.ReplaceFont(38, 3, 5);
+    snapshot.ReplaceFont(38, 5, 3);
+    EXPECT_EQ(snapshot.working38[0], 5);
+    EXPECT_EQ(snapshot.working38[3], 3);
+    snapshot.ReplaceFont(54, 3, 9);
+    EXPECT_EQ(snapshot.working54[6], 9);
+    snapshot.ReplaceFont(92, 5, 8);
+    EXPECT_EQ(snapshot.working92[5], 8);
+    snapshot.ReplaceFont(91, 3, 7);
+    EXPECT_EQ(snapshot.working91[45], 7);
+    snapshot.ReplaceFont(77, 3, 7);
 }
 
 }  // namespace library_files_test
