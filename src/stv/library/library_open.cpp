@@ -391,9 +391,12 @@ bool ImportLibraryPackets(LIBFILE& file, bool* redraw, bool* instruments)
             *instruments = false;
             break;
         case kDocumentOptionsType:
+            aborted = !ImportDocumentOptions(file);
+            *redraw = true;
+            *instruments = false;
+            break;
         case kPageFormatsType:
-            // The document options and the page formats are not imported
-            // yet: their groups are passed over.
+            // The page formats are not imported yet: the group is passed over.
             PassOverGroup(file);
             *redraw = true;
             *instruments = false;

@@ -13,6 +13,7 @@
 #include "velmar/library/libpacket.h"
 #include "velmar/options/clef_definitions.h"
 #include "velmar/options/document_options.h"
+#include "velmar/options/page_layout_options_record.h"
 
 namespace library_option_kinds_detail {
 
@@ -98,6 +99,8 @@ void ReplaceClefFont(const int16_t* asRead, int16_t* working, int16_t oldFont, i
 
 void StoreAndReloadOptions()
 {
+    // The font table is kept in memory apart from the other options.
+    LoadDefaultFontsRecord();
     LoadDocumentOptions();
     SaveDocumentOptions();
 }
@@ -287,4 +290,185 @@ void ImportLayerOptions(LIBFILE& file)
         if (!NextOptionPacket(file))
             break;
     }
+}
+
+namespace library_option_kinds_detail {
+
+constexpr uint16_t kFirstOptionTag = 15;
+constexpr uint16_t kLastOptionTag = 113;
+constexpr uint16_t kMultiRestTag = 39;
+constexpr uint16_t kPartsPageFormatTag = 91;
+constexpr uint16_t kNameFontTag = 92;
+constexpr uint16_t kLayoutRecordTag = 134;
+constexpr uint16_t kFontRecordPacketType = 144;
+constexpr int32_t kMultiRestWords = 12;
+constexpr int32_t kMultiRestShapeWord = 3;
+
+bool IsOptionTag(uint16_t type)
+{
+    return type >= kFirstOptionTag && type <= kLastOptionTag;
+}
+
+// The tables of the group: as read and working, and which the group held.
+struct DocumentOptionTables {
+    OptionFontSnapshot fonts;
+    int16_t asRead39[kMultiRestWords] = {};
+    int16_t working39[kMultiRestWords] = {};
+    bool read38 = false, read39 = false, read54 = false, read91 = false, read92 = false, read109 = false;
+
+    // The document's records of the tag, which hold the library's values by
+    // now, become both copies.
+    void TakeFromDocument(uint16_t tag)
+    {
+        const auto array = [](uint16_t t, int16_t* asRead, int16_t* working, size_t bytes) {
+            LoadOtherArrayData(t, kOptionRecordCmper, 0, asRead, int32_t(bytes), nullptr);
+            std::memcpy(working, asRead, bytes);
+        };
+        switch (tag) {
+        case kFontTable38:
+            array(tag, fonts.asRead38, fonts.working38, sizeof fonts.asRead38);
+            read38 = true;
+            break;
+        case kMultiRestTag:
+            array(tag, asRead39, working39, sizeof asRead39);
+            read39 = true;
+            break;
+        case kFontTable54:
+            for (int32_t i = 0; i < kOptionEntries54; ++i)
+                LoadOtherRecord(tag, kOptionRecordCmper, int16_t(i), fonts.asRead54 + i * kEntry54Words, nullptr);
+            std::memcpy(fonts.working54, fonts.asRead54, sizeof fonts.working54);
+            read54 = true;
+            break;
+        case kPartsPageFormatTag:
+            array(tag, fonts.asRead91, fonts.working91, sizeof fonts.asRead91);
+            read91 = true;
+            break;
+        case kNameFontTag:
+            array(tag, fonts.asRead92, fonts.working92, sizeof fonts.asRead92);
+            read92 = true;
+            break;
+        case kClefTableTag:
+            array(tag, fonts.asRead109, fonts.working109, sizeof fonts.asRead109);
+            read109 = true;
+            break;
+        default:
+            break;
+        }
+    }
+
+    // A table the group did not carry holds only starting values: writing
+    // it back would wipe the document's own (the 45 fonts of option 38 among
+    // them), so only the tables read go back.
+    void WriteBack() const
+    {
+        const auto array = [](uint16_t t, const int16_t* working, size_t bytes) {
+            SaveOtherArrayData(t, kOptionRecordCmper, 0, working, int32_t(bytes), true);
+        };
+        if (read38)
+            array(kFontTable38, fonts.working38, sizeof fonts.working38);
+        if (read39)
+            array(kMultiRestTag, working39, sizeof working39);
+        if (read54)
+            for (int32_t i = 0; i < kOptionEntries54; ++i)
+                SaveOtherRecord(kFontTable54, kOptionRecordCmper, int16_t(i), fonts.working54 + i * kEntry54Words);
+        if (read91)
+            array(kPartsPageFormatTag, fonts.working91, sizeof fonts.working91);
+        if (read92)
+            array(kNameFontTag, fonts.working92, sizeof fonts.working92);
+        if (read109)
+            array(kClefTableTag, fonts.working109, sizeof fonts.working109);
+    }
+};
+
+}  // namespace library_option_kinds_detail
+
+bool ImportDocumentOptions(LIBFILE& file)
+{
+    using namespace library_option_kinds_detail;
+    DocumentOptionTables tables;
+    uint16_t previous = 0;
+    uint16_t current = 0;
+    int16_t clefIncident = 0;
+    bool layoutRecordsCleared = false;
+    while (file.cursor.packet && OptionPacketType(file) != 0) {
+        const uint16_t type = OptionPacketType(file);
+        if (type != previous) {
+            if (IsOptionTag(previous))
+                tables.TakeFromDocument(previous);
+            if (IsOptionTag(type)) {
+                if (type != kClefTableTag)
+                    DeleteAllOtherRecordsOfCmper(type, kOptionRecordCmper);
+                current = type;
+            }
+        }
+        previous = type;
+        if (type == kShapePacketType) {
+            uint16_t oldShape = 0;
+            uint16_t newShape = 0;
+            if (!ImportShape(file, &oldShape, &newShape, true)) {
+                if (file.status != 0 || !NextOptionPacket(file))
+                    break;
+                continue;
+            }
+            // An option group other than the clefs' takes one shape.
+            if (current != kClefTableTag)
+                while (OptionPacketType(file) == kShapePacketType)
+                    if (!NextOptionPacket(file))
+                        break;
+            if (current == kMultiRestTag)
+                tables.working39[kMultiRestShapeWord] = int16_t(newShape);
+            if (current == kClefTableTag)
+                for (int32_t i = 0; i < kLibraryClefCount; ++i) {
+                    const int16_t* clef = tables.fonts.asRead109 + i * kClefWords;
+                    if ((uint16_t(clef[kClefFlagWord]) & kClefDrawnWithShape) && uint16_t(clef[kClefShapeWord]) == oldShape)
+                        tables.fonts.working109[i * kClefWords + kClefShapeWord] = int16_t(newShape);
+                }
+            continue;
+        }
+        if (type == kLayoutRecordTag) {
+            if (!layoutRecordsCleared)
+                DeleteAllOtherRecordsOfTag(kLayoutRecordTag);
+            layoutRecordsCleared = true;
+            if (const auto* record = dynamic_cast<const OTLIB*>(file.cursor.packet))
+                CreateOtherRecord(kLayoutRecordTag, record->recordNumber, record->payload);
+        } else if (type == kFontRecordPacketType) {
+            int16_t font = 0;
+            int16_t libraryFont = 0;
+            if (ImportFontPacket(file, &font, true, &libraryFont)) {
+                file.status = kLibErrorFontCancelled;
+                return false;
+            }
+            if (font > 0 && font != libraryFont)
+                tables.fonts.ReplaceFont(current, libraryFont, font);
+            continue;
+        } else if (type == kLayerOptionsTag) {
+            ImportLayerOptions(file);
+            continue;
+        } else if (type == kFontNameLibType) {
+            int16_t libraryFont = 0;
+            int16_t mapped = -1;
+            if (!MapFontPacket(file, &libraryFont, &mapped))
+                return false;
+            if (mapped >= 0)
+                tables.fonts.ReplaceFont(current, libraryFont, mapped);
+        } else if (type == kLayOptLibType) {
+            uint8_t form[kLayoutOptionsRecordBytes] = {};
+            static_cast<const LAYOPTLIB*>(file.cursor.packet)->ToLayoutOptions(form);
+            SavePageLayoutOptionsRecord(form);
+        } else if (IsOptionTag(type)) {
+            if (const auto* record = dynamic_cast<const OTLIB*>(file.cursor.packet)) {
+                if (type == kClefTableTag)
+                    SaveOtherRecord(type, kOptionRecordCmper, clefIncident++, record->payload);
+                else
+                    CreateOtherRecord(type, record->recordNumber, record->payload);
+            }
+        }
+        if (!NextOptionPacket(file))
+            break;
+    }
+    if (IsOptionTag(previous))
+        tables.TakeFromDocument(previous);
+    tables.WriteBack();
+    StoreAndReloadOptions();
+    return true;
 }

@@ -21,6 +21,12 @@ void ImportOptionTable38(LIBFILE& file);
 void ImportOptionTable54(LIBFILE& file);
 // The layer options at the cursor replace the document's.
 void ImportLayerOptions(LIBFILE& file);
+// The document-options group: option records (tags 15 to 113) with the
+// shapes, fonts, layer options and page layout options that belong to them.
+// Font numbers and shape ids are remapped in working copies of the tables
+// that hold them, and only the tables the group carried are written back.
+// False when a font question was cancelled (-28 in the file's status).
+bool ImportDocumentOptions(LIBFILE& file);
 
 constexpr int32_t kOptionFontSpecs38 = 45;
 constexpr int32_t kOptionEntries54 = 128;

@@ -25,6 +25,7 @@
 #include "velmar/library/libfile.h"
 #include "velmar/library/libpacket.h"
 #include "velmar/maps/percussion_map.h"
+#include "velmar/options/default_font_table.h"
 #include "velmar/options/document_options.h"
 #include "velmar/util/font_table.h"
 #include "velmar/playback/play_specs.h"
@@ -585,6 +586,101 @@ TEST_F(LibraryFiles, ClefFontsThatSwapNumbersLandRight)
     EXPECT_EQ(landed[1 * 9 + 5], 3);
     EXPECT_EQ(landed[0 * 9 + 6], 24) << "size as read";
     EXPECT_EQ(landed[2 * 9 + 5], 3) << "a clef without its own font keeps the word";
+}
+
+TEST_F(LibraryFiles, ADocumentOptionsGroupWritesBackOnlyTheTablesItCarried)
+{
+    NewDocumentOpened();
+    int16_t fonts[45 * 3] = {};
+    for (int i = 0; i < 45; ++i) {
+        fonts[i * 3] = int16_t(i + 1);
+        fonts[i * 3 + 1] = 12;
+    }
+    // The document's font table, in memory and in its record.
+    FONTSPEC kept[kDefaultFontCount];
+    std::memcpy(kept, DefaultFonts, sizeof kept);
+    std::memcpy(DefaultFonts, fonts, sizeof fonts);
+    ASSERT_GT(SaveOtherArrayData(38, 0xFFFE, 0, fonts, int32_t(sizeof fonts), true), 0);
+    int16_t multiRest[12] = {};
+    multiRest[0] = 77;
+    ASSERT_GT(SaveOtherArrayData(39, 0xFFFE, 0, multiRest, int32_t(sizeof multiRest), true), 0);
+    const int16_t option15[6] = {5, 6, 7, 8, 9, 10};
+    const int16_t option39[6] = {40, 41, 42, 0, 0, 0};
+    const OTLIB first(15, 0xFFFE, option15);
+    const OTLIB rest(39, 0xFFFE, option39);
+    const int16_t layer[6] = {3, 3, 3, 3, 3, 3};
+    const OTLIB layerOptions(163, 2, layer);
+    WriteRaw(kCurrentFileVersion, {&first, &rest, &layerOptions});
+    EXPECT_TRUE(Import());
+    int16_t landed15[6] = {};
+    ASSERT_TRUE(LoadOtherRecord(15, 0xFFFE, 0, landed15, nullptr));
+    EXPECT_EQ(landed15[0], 5);
+    int16_t landed38[45 * 3] = {};
+    LoadOtherArrayData(38, 0xFFFE, 0, landed38, int32_t(sizeof landed38), nullptr);
+    std::memcpy(DefaultFonts, kept, sizeof kept);
+    for (int i = 0; i < 45; ++i)
+        EXPECT_EQ(landed38[i * 3], i + 1) << "font specification " << i << " is the document's own";
+    int16_t landed39[12] = {};
+    LoadOtherArrayData(39, 0xFFFE, 0, landed39, int32_t(sizeof landed39), nullptr);
+    EXPECT_EQ(landed39[0], 40) << "the group carried option 39";
+    int16_t landedLayer[6] = {};
+    ASSERT_TRUE(LoadOtherRecord(163, 2, 0, landedLayer, nullptr));
+    EXPECT_EQ(landedLayer[0], 3);
+}
+
+namespace {
+
+void CancelMissingFont(HWND dialog, int templateId, void*)
+{
+    if (templateId == 57342)
+        SendMessageA(dialog, WM_COMMAND, WPARAM(IDCANCEL), 0);
+}
+
+}  // namespace
+
+TEST_F(LibraryFiles, ACancelledFontQuestionIsToldByTheStatusLineAndNoErrorBox)
+{
+    NewDocumentOpened();
+    const int16_t clefs[6] = {0, 0, 0, 0, 0, 0};
+    const OTLIB clef(109, 0xFFFE, clefs);
+    FONTNAMELIB missing(3);
+    std::strcpy(missing.name, "Nowhere Installed Face");
+    missing.nameLength = uint16_t(std::strlen(missing.name));
+    WriteRaw(kCurrentFileVersion, {&clef, &missing});
+    StvSetModalDialogDriver(CancelMissingFont, nullptr);
+    EXPECT_TRUE(Import(true));
+    EXPECT_EQ(StatusLine(), "Opening the library was cancelled.");
+    EXPECT_EQ(BoxesSaying(""), 0);
+}
+
+TEST_F(LibraryFiles, ALibrarySavedFromOneDocumentGivesAnEmptyDocumentEqualDefinitions)
+{
+    NewDocumentOpened();
+    const int16_t major[6] = {11, 0, 0, 0, 1, 0};
+    const int16_t minor[6] = {22, 0, 0, 0, 2, 0};
+    ASSERT_TRUE(SaveOtherRecord(kSuffixTag, 1, 0, major));
+    ASSERT_TRUE(SaveOtherRecord(kSuffixTag, 2, 0, minor));
+    ASSERT_TRUE(TwoNoteMap("Kit", 10).Save(1));
+    ASSERT_TRUE(TwoNoteMap("Toms", 30).Save(2));
+    const int16_t style[6] = {4, 4, 0, 0, 0, 0};
+    ASSERT_TRUE(SaveOtherRecord(kFretStyle, 1, 0, style));
+    path = "a.lib";
+    Write({125, 151, 131});
+
+    NewDocumentOpened();
+    EXPECT_TRUE(Import());
+    int16_t words[6] = {};
+    ASSERT_TRUE(LoadOtherRecord(kSuffixTag, 1, 0, words, nullptr));
+    EXPECT_EQ(words[0], 11);
+    ASSERT_TRUE(LoadOtherRecord(kSuffixTag, 2, 0, words, nullptr));
+    EXPECT_EQ(words[0], 22);
+    EXPECT_FALSE(OtherRecordExists(kSuffixTag, 3, 0)) << "the special suffixes were merged away";
+    ASSERT_TRUE(LoadOtherRecord(kFretStyle, 1, 0, words, nullptr));
+    EXPECT_EQ(words[0], 4);
+    EXPECT_EQ(MapIds(), (std::vector<uint16_t>{1, 2}));
+    EXPECT_TRUE(PercussionMap(1) == TwoNoteMap("", 10));
+    EXPECT_TRUE(PercussionMap(2) == TwoNoteMap("", 30));
+    EXPECT_EQ(BoxesSaying(""), 0);
 }
 
 TEST(OptionFontSnapshotTest, EveryReplacementMatchesTheTableAsRead)
