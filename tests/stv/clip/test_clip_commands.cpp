@@ -68,7 +68,8 @@ protected:
         StvClearMessageBoxScript();
         ClearCurERegion();
         ASSERT_TRUE(CreateScrapClipFiles());
-        filePath = "clip-commands-test.clip";
+        // Tests run side by side in one folder: each has a file of its own.
+        filePath = std::string("clip-commands-") + ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".clip";
     }
     void TearDown() override
     {

@@ -140,7 +140,8 @@ protected:
         StvClearMessageBoxLog();
         StvClearMessageBoxScript();
         StatusLine().clear();
-        path = "library-files-test.lib";
+        // Tests run side by side in one folder: each has a file of its own.
+        path = std::string("library-files-") + ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".lib";
     }
     void TearDown() override
     {
