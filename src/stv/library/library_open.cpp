@@ -396,26 +396,24 @@ bool ImportLibraryPackets(LIBFILE& file, bool* redraw, bool* instruments)
             *instruments = false;
             break;
         case kPageFormatsType:
-            // The page formats are not imported yet: the group is passed over.
-            PassOverGroup(file);
+            ImportPageFormats(file);
             *redraw = true;
             *instruments = false;
             break;
         case kLayoutRecordsType:
         case kLayoutOptionsPacketType:
-            // Nor are the page layout records.
-            PassOverGroup(file);
+            ImportLayoutRecords(file);
             *redraw = false;
             *instruments = false;
             break;
         case kStaffStylesType:
-            // Nor staff styles.
+            // Staff styles are not imported yet: the group is passed over.
             PassOverGroup(file);
             *redraw = true;
             *instruments = true;
             break;
         case kCustomLineType:
-            // Nor custom lines.
+            // Nor are custom lines.
             PassOverGroup(file);
             break;
         case kArticDefLibType:

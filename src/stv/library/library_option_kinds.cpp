@@ -13,6 +13,9 @@
 #include "velmar/library/libpacket.h"
 #include "velmar/options/clef_definitions.h"
 #include "velmar/options/document_options.h"
+#include "velmar/options/layout_option_records.h"
+#include "velmar/options/music_spacing_options.h"
+#include "velmar/options/page_format.h"
 #include "velmar/options/page_layout_options_record.h"
 
 namespace library_option_kinds_detail {
@@ -471,4 +474,95 @@ bool ImportDocumentOptions(LIBFILE& file)
     tables.WriteBack();
     StoreAndReloadOptions();
     return true;
+}
+
+namespace library_option_kinds_detail {
+
+constexpr int32_t kPageFormatPacketBytes = 50;
+constexpr int16_t kNewFormatPercent = 100;
+constexpr int16_t kNewFormatStaffHeight = 1536;
+constexpr int32_t kLayoutFlagByte = 22;
+
+}  // namespace library_option_kinds_detail
+
+void PageFormatFromLibrary(const PAGEFORMATLIB& packet, PAGEFORMAT* out)
+{
+    using namespace library_option_kinds_detail;
+    static_assert(sizeof(packet.longs) + sizeof(packet.words) == kPageFormatPacketBytes);
+    uint8_t bytes[sizeof(PAGEFORMAT)] = {};
+    std::memcpy(bytes, packet.longs, sizeof packet.longs);
+    std::memcpy(bytes + sizeof packet.longs, packet.words, sizeof packet.words);
+    std::memcpy(bytes + 50, &kNewFormatPercent, 2);
+    std::memcpy(bytes + 52, &kNewFormatStaffHeight, 2);
+    std::memcpy(out, bytes, sizeof bytes);
+}
+
+void PartsPageFormatFromLibrary(const EXTRACTPARTSINFOLIB& packet, PartsPAGEFORMAT* out)
+{
+    using namespace library_option_kinds_detail;
+    static_assert(sizeof(packet.longs) + sizeof(packet.words) == 2 * kPageFormatPacketBytes);
+    uint8_t first[kPageFormatPacketBytes] = {};
+    std::memcpy(first, packet.longs, sizeof packet.longs);
+    std::memcpy(first + sizeof packet.longs, packet.words, kPageFormatPacketBytes - sizeof packet.longs);
+    uint8_t bytes[sizeof(PAGEFORMAT)] = {};
+    std::memcpy(bytes, first, sizeof first);
+    std::memcpy(bytes + 50, &kNewFormatPercent, 2);
+    std::memcpy(bytes + 52, &kNewFormatStaffHeight, 2);
+    std::memcpy(&out->format, bytes, sizeof bytes);
+    const uint8_t* rest = reinterpret_cast<const uint8_t*>(packet.words) + (kPageFormatPacketBytes - sizeof packet.longs);
+    std::memcpy(out->further, rest, sizeof out->further);
+}
+
+void ImportPageFormats(LIBFILE& file)
+{
+    using namespace library_option_kinds_detail;
+    bool good = true;
+    if (const auto* score = dynamic_cast<const PAGEFORMATLIB*>(file.cursor.packet)) {
+        PageFormatFromLibrary(*score, &ScorePageFormat);
+        good = NextOptionPacket(file);
+    }
+    if (good)
+        if (const auto* parts = dynamic_cast<const EXTRACTPARTSINFOLIB*>(file.cursor.packet)) {
+            PartsPageFormatFromLibrary(*parts, &PartsPageFormat);
+            good = NextOptionPacket(file);
+        }
+    if (good)
+        if (const auto* words = dynamic_cast<const PAGEFORMATLIB2*>(file.cursor.packet)) {
+            ScorePageFormat.SystemPercent = int16_t(words->words[0]);
+            ScorePageFormat.StaffHeight = int16_t(words->words[1]);
+            good = NextOptionPacket(file) && OptionPacketType(file) != 0;
+            if (good)
+                if (const auto* again = dynamic_cast<const PAGEFORMATLIB2*>(file.cursor.packet)) {
+                    PartsPageFormat.format.SystemPercent = int16_t(again->words[0]);
+                    PartsPageFormat.format.StaffHeight = int16_t(again->words[1]);
+                }
+        }
+    // The page formats are kept apart from the other option records.
+    SaveLayoutOptions();
+    SaveDocumentOptions();
+}
+
+void ImportLayoutRecords(LIBFILE& file)
+{
+    using namespace library_option_kinds_detail;
+    DeleteAllOtherRecordsOfTag(kLayoutRecordTag);
+    bool good = true;
+    while (good && OptionPacketType(file) == kLayoutRecordTag) {
+        if (const auto* record = dynamic_cast<const OTLIB*>(file.cursor.packet))
+            CreateOtherRecord(kLayoutRecordTag, record->recordNumber, record->payload);
+        good = NextOptionPacket(file);
+    }
+    uint8_t form[kLayoutOptionsRecordBytes] = {};
+    if (const auto* options = good ? dynamic_cast<const LAYOPTLIB*>(file.cursor.packet) : nullptr) {
+        options->ToLayoutOptions(form);
+        NextOptionPacket(file);
+    } else {
+        LoadPageLayoutOptionsForm(form);
+        form[kLayoutFlagByte] = 1;
+    }
+    SavePageLayoutOptionsRecord(form);
+    // The same record is the music spacing options in memory: they follow it
+    // before the options are stored.
+    LoadMusicSpacingOptions();
+    SaveDocumentOptions();
 }

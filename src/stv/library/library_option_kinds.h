@@ -19,6 +19,11 @@ void WriteClefDefinitions(LIBFILE& file);
 void ImportClefDefinitions(LIBFILE& file);
 void ImportOptionTable38(LIBFILE& file);
 void ImportOptionTable54(LIBFILE& file);
+// The page formats at the cursor replace the score's and the parts'.
+void ImportPageFormats(LIBFILE& file);
+// The page layout records (134) and page layout options at the cursor
+// replace the document's; without layout options their flag byte is set.
+void ImportLayoutRecords(LIBFILE& file);
 // The layer options at the cursor replace the document's.
 void ImportLayerOptions(LIBFILE& file);
 // The document-options group: option records (tags 15 to 113) with the
@@ -27,6 +32,18 @@ void ImportLayerOptions(LIBFILE& file);
 // that hold them, and only the tables the group carried are written back.
 // False when a font question was cancelled (-28 in the file's status).
 bool ImportDocumentOptions(LIBFILE& file);
+
+struct PAGEFORMAT;
+struct PartsPAGEFORMAT;
+class PAGEFORMATLIB;
+class EXTRACTPARTSINFOLIB;
+
+// A score page format from its packet: the packet's 50 bytes, then the
+// percentage 100 and the staff height of a new format, then 0.
+void PageFormatFromLibrary(const PAGEFORMATLIB& packet, PAGEFORMAT* out);
+// The parts' page format: the score form of the packet's first 50 bytes,
+// then its other 50 bytes as the parts' further words.
+void PartsPageFormatFromLibrary(const EXTRACTPARTSINFOLIB& packet, PartsPAGEFORMAT* out);
 
 constexpr int32_t kOptionFontSpecs38 = 45;
 constexpr int32_t kOptionEntries54 = 128;

@@ -27,6 +27,9 @@
 #include "velmar/maps/percussion_map.h"
 #include "velmar/options/default_font_table.h"
 #include "velmar/options/document_options.h"
+#include "velmar/options/layout_option_records.h"
+#include "velmar/options/page_format.h"
+#include "velmar/options/page_layout_options_record.h"
 #include "velmar/util/font_table.h"
 #include "velmar/playback/play_specs.h"
 #include "velmar/records/percussion_maps.h"
@@ -682,6 +685,50 @@ TEST_F(LibraryFiles, ALibrarySavedFromOneDocumentGivesAnEmptyDocumentEqualDefini
     EXPECT_TRUE(PercussionMap(1) == TwoNoteMap("", 10));
     EXPECT_TRUE(PercussionMap(2) == TwoNoteMap("", 30));
     EXPECT_EQ(BoxesSaying(""), 0);
+}
+
+TEST_F(LibraryFiles, ALayoutLibraryWithoutLayoutOptionsSetsTheirFlagAndKeepsTheRest)
+{
+    NewDocumentOpened();
+    uint8_t form[45] = {};
+    form[0] = 9;
+    form[35] = 4;
+    ASSERT_TRUE(SavePageLayoutOptionsRecord(form));
+    const int16_t words[6] = {1, 2, 3, 4, 5, 6};
+    const OTLIB layout(134, 3, words);
+    WriteRaw(kCurrentFileVersion, {&layout});
+    EXPECT_TRUE(Import());
+    uint8_t landed[45] = {};
+    ASSERT_TRUE(LoadPageLayoutOptionsForm(landed));
+    EXPECT_EQ(landed[22], 1);
+    EXPECT_EQ(landed[0], 9);
+    EXPECT_EQ(landed[35], 4);
+    EXPECT_TRUE(OtherRecordExists(134, 3, 0));
+}
+
+TEST_F(LibraryFiles, APageFormatLibraryWithOneSecondPacketSetsOnlyTheScoresWords)
+{
+    NewDocumentOpened();
+    ResetLayoutOptions();
+    PAGEFORMATLIB format;
+    format.longs[0] = 3000;
+    format.longs[1] = 2000;
+    format.words[0] = 90;
+    PAGEFORMATLIB2 second;
+    second.words[0] = 80;
+    second.words[1] = 1200;
+    WriteRaw(kCurrentFileVersion, {&format, &second});
+    const PartsPAGEFORMAT partsBefore = PartsPageFormat;
+    EXPECT_TRUE(Import());
+    LoadLayoutOptions();
+    EXPECT_EQ(ScorePageFormat.PageHeight, 3000);
+    EXPECT_EQ(ScorePageFormat.PageWidth, 2000);
+    EXPECT_EQ(ScorePageFormat.PagePercent, 90);
+    EXPECT_EQ(ScorePageFormat.SystemPercent, 80);
+    EXPECT_EQ(ScorePageFormat.StaffHeight, 1200);
+    EXPECT_EQ(PartsPageFormat.format.SystemPercent, partsBefore.format.SystemPercent);
+    EXPECT_EQ(PartsPageFormat.format.StaffHeight, partsBefore.format.StaffHeight);
+    ResetLayoutOptions();
 }
 
 TEST(OptionFontSnapshotTest, EveryReplacementMatchesTheTableAsRead)
