@@ -179,6 +179,9 @@ private:
     bool StartRecord(bool* instruments)
     {
         const LIBPACKET* packet = file.cursor.packet;
+        // A record that could not be read to its end leaves no packet.
+        if (!packet)
+            return false;
         tag = packet->packetType;
         detail = IsDetail();
         count = 0;
