@@ -1817,4 +1817,42 @@ void WriteLibraryImportSeeds()
     Bytes cut = bytes();
     cut.resize(cut.size() - 10);
     Put("library_import", "cut_in_a_shape.lib", cut);
+
+    // Option tables: the document options with a font and the page layout
+    // options, the clef table with a font of its own, and the page formats.
+    const int16_t option[6] = {5, 6, 7, 8, 9, 10};
+    add(new OTLIB(15, 0xFFFE, option));
+    add(new OTLIB(38, 0xFFFE, option));
+    auto* font = new FONTNAMELIB(5);
+    std::snprintf(font->name, sizeof font->name, "Cambrel");
+    font->nameLength = 7;
+    add(font);
+    add(new OTLIB(163, 1, option));
+    auto* layout = new LAYOPTLIB();
+    layout->scale = 15000;
+    add(layout);
+    add(new NULLPACKET());
+    int16_t clefs[18 * 9] = {};
+    clefs[8] = 2;
+    clefs[5] = 5;
+    for (int i = 0; i < 27; ++i)
+        add(new OTLIB(109, 0xFFFE, reinterpret_cast<const uint8_t*>(clefs) + 12 * i));
+    auto* clefFont = new FONTNAMELIB(5);
+    std::snprintf(clefFont->name, sizeof clefFont->name, "Cambrel");
+    clefFont->nameLength = 7;
+    add(clefFont);
+    const uint16_t detail[5] = {1, 2, 3, 4, 5};
+    add(new DTLIB(1032, 0, 0, detail));
+    add(new OTLIB(162, 0, option));
+    add(new NULLPACKET());
+    auto* format = new PAGEFORMATLIB();
+    format->longs[0] = 3168;
+    format->longs[1] = 2448;
+    add(format);
+    auto* second = new PAGEFORMATLIB2();
+    second->words[0] = 100;
+    second->words[1] = 1536;
+    add(second);
+    add(new NULLPACKET());
+    Put("library_import", "option_tables.lib", bytes());
 }
