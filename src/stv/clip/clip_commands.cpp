@@ -116,8 +116,6 @@ struct FirstNewIds {
     uint16_t shape = NewShapeNumber();
 };
 
-// Fretboard styles that equal an earlier one are not merged yet: a pasted
-// style stays under its own number.
 void MergePastedDuplicates(const FirstNewIds& ids)
 {
     DupMergeContext context;
@@ -125,6 +123,7 @@ void MergePastedDuplicates(const FirstNewIds& ids)
     MergeDuplicateShapes(context, ids.shape);
     MergeDuplicateSuffixes(context, ids.chordSuffix, ids.fretInstrument, kUpperPlaceholderSuffix,
                            kLowerPlaceholderSuffix, false);
+    RemoveDuplicateFretStyles(ids.fretStyle);
 }
 
 // Spacing, layout and lyric shapes after a paste that changed something.

@@ -124,6 +124,7 @@ public:
         const uint16_t kind = LibraryPacketType(file);
         const uint16_t firstSuffix = NewChordSuffixID();
         const uint16_t firstFretInstrument = NewFretInstrumentID();
+        const uint16_t firstFretStyle = NewFretStyleID();
         while (file.cursor.packet && LibraryPacketType(file) != 0 && !abort) {
             if (reading && TakeIncident())
                 continue;
@@ -136,6 +137,8 @@ public:
             DupMergeContext context;
             MergeDuplicateSuffixes(context, firstSuffix, firstFretInstrument, uint16_t(w - 1), uint16_t(w - 2), true);
         }
+        if (kind == kFretStyleType && !abort)
+            RemoveDuplicateFretStyles(firstFretStyle);
         return abort;
     }
 

@@ -24,6 +24,7 @@
 #include "velmar/library/dtlib.h"
 #include "velmar/library/libfile.h"
 #include "velmar/library/libpacket.h"
+#include "velmar/chords/fret_style.h"
 #include "velmar/maps/percussion_map.h"
 #include "velmar/options/default_font_table.h"
 #include "velmar/options/document_options.h"
@@ -729,6 +730,30 @@ TEST_F(LibraryFiles, APageFormatLibraryWithOneSecondPacketSetsOnlyTheScoresWords
     EXPECT_EQ(PartsPageFormat.format.SystemPercent, partsBefore.format.SystemPercent);
     EXPECT_EQ(PartsPageFormat.format.StaffHeight, partsBefore.format.StaffHeight);
     ResetLayoutOptions();
+}
+
+TEST_F(LibraryFiles, AFretboardStyleEqualToOneInTheDocumentLeavesOne)
+{
+    NewDocumentOpened();
+    FretStyle narrow;
+    narrow.SetDefaults();
+    narrow.SetName("Narrow");
+    ASSERT_TRUE(narrow.SaveAs(1, true));
+    FretStyle wide;
+    wide.SetDefaults();
+    wide.SetName("Wide");
+    wide.SetDefNumFrets(6);
+    ASSERT_TRUE(wide.SaveAs(2, true));
+    Write({151});
+
+    NewDocumentOpened();
+    ASSERT_TRUE(narrow.SaveAs(1, true));
+    EXPECT_TRUE(Import());
+    EXPECT_TRUE(FretStyleExists(2)) << "the other style came";
+    EXPECT_FALSE(FretStyleExists(3)) << "the equal one merged into the document's";
+    char name[48] = {};
+    ASSERT_TRUE(FretStyle(2).GetName(name, sizeof name));
+    EXPECT_STREQ(name, "Wide");
 }
 
 TEST(OptionFontSnapshotTest, EveryReplacementMatchesTheTableAsRead)
