@@ -1016,6 +1016,7 @@ void WriteTextureSettingsSeeds();
 void WritePasteClipSeeds();
 void WriteCursorPictureSeeds();
 void WriteStyledShapeClipSeeds();
+void WriteLibraryImportSeeds();
 
 int main(int argc, char** argv)
 {
@@ -1063,6 +1064,7 @@ int main(int argc, char** argv)
     WritePasteClipSeeds();
     WriteCursorPictureSeeds();
     WriteStyledShapeClipSeeds();
+    WriteLibraryImportSeeds();
     return g_failures == 0 ? 0 : 1;
 }
 
@@ -1891,4 +1893,110 @@ void WriteStyledShapeClipSeeds()
     Bytes cut = bytes;
     cut.resize(cut.size() - 60);
     Put("paste_clip", "styled_shapes_cut.clip", cut);
+}
+
+// Libraries as the library save writes them, one group per kind closed by an
+// end packet: chord suffixes with gaps in their ids, chords naming them and
+// the two special suffixes; fretboard styles; an instrument list and a
+// percussion map; a refused record kind; end packets only; and a library cut
+// short inside a shape group.
+void WriteLibraryImportSeeds()
+{
+    std::vector<LIBPACKET*> owned;
+    const auto add = [&owned](LIBPACKET* packet) { owned.push_back(packet); };
+    const auto bytes = [&owned]() {
+        std::vector<const LIBPACKET*> packets(owned.begin(), owned.end());
+        const Bytes out = LibraryFileBytes(kLibraryBlockType, packets);
+        for (LIBPACKET* packet : owned)
+            delete packet;
+        owned.clear();
+        return out;
+    };
+    const int16_t suffix[6] = {11, 0, 0, 0, 1, 0};
+    for (const uint16_t id : {1, 3, 0xFFFD, 0xFFFE}) {
+        add(new OTLIB(125, id, suffix));
+        if (id == 3) {
+            const uint16_t chord[5] = {0, 0, 3, 0, 0};
+            const uint16_t tail[5] = {0, 0, 0, 0, 0};
+            add(new DTLIB(1047, 1, 1, chord));
+            add(new DTLIB(1047, 1, 1, tail));
+        }
+    }
+    add(new NULLPACKET());
+    const int16_t style[6] = {0, 0, 0, 0, 0, 0};
+    add(new OTLIB(151, 1, style));
+    add(new OTLIB(151, 2, style));
+    add(new NULLPACKET());
+    Put("library_import", "suffixes_and_styles.lib", bytes());
+
+    const int16_t play[6] = {1, 0, 0, 3, 0, 0};
+    add(new OTLIB(185, 2, play));
+    const char name[12] = "bass";
+    add(new OTLIB(186, 2, name));
+    add(new NULLPACKET());
+    auto* map = new DRUMMAPLIB();
+    map->mapId = 1;
+    std::snprintf(map->name, sizeof map->name, "Kit");
+    map->notes.push_back({10, 4, 0xCF, 0, 0, 0});
+    map->notes.push_back({11, 6, 0xCF, 0, 0, 0});
+    add(map);
+    add(new NULLPACKET());
+    Put("library_import", "instruments_and_map.lib", bytes());
+
+    add(new OTLIB(193, 1, style));
+    add(new NULLPACKET());
+    add(new OTLIB(151, 1, style));
+    add(new NULLPACKET());
+    Put("library_import", "refused_record.lib", bytes());
+
+    add(new NULLPACKET());
+    add(new NULLPACKET());
+    Put("library_import", "end_packets_only.lib", bytes());
+
+    add(new OTLIB(151, 1, style));
+    add(new NULLPACKET());
+    add(new OTLIB(214, 1, style));
+    add(new OTLIB(214, 2, style));
+    add(new NULLPACKET());
+    Bytes cut = bytes();
+    cut.resize(cut.size() - 10);
+    Put("library_import", "cut_in_a_shape.lib", cut);
+
+    // Option tables: the document options with a font and the page layout
+    // options, the clef table with a font of its own, and the page formats.
+    const int16_t option[6] = {5, 6, 7, 8, 9, 10};
+    add(new OTLIB(15, 0xFFFE, option));
+    add(new OTLIB(38, 0xFFFE, option));
+    auto* font = new FONTNAMELIB(5);
+    std::snprintf(font->name, sizeof font->name, "Cambrel");
+    font->nameLength = 7;
+    add(font);
+    add(new OTLIB(163, 1, option));
+    auto* layout = new LAYOPTLIB();
+    layout->scale = 15000;
+    add(layout);
+    add(new NULLPACKET());
+    int16_t clefs[18 * 9] = {};
+    clefs[8] = 2;
+    clefs[5] = 5;
+    for (int i = 0; i < 27; ++i)
+        add(new OTLIB(109, 0xFFFE, reinterpret_cast<const uint8_t*>(clefs) + 12 * i));
+    auto* clefFont = new FONTNAMELIB(5);
+    std::snprintf(clefFont->name, sizeof clefFont->name, "Cambrel");
+    clefFont->nameLength = 7;
+    add(clefFont);
+    const uint16_t detail[5] = {1, 2, 3, 4, 5};
+    add(new DTLIB(1032, 0, 0, detail));
+    add(new OTLIB(162, 0, option));
+    add(new NULLPACKET());
+    auto* format = new PAGEFORMATLIB();
+    format->longs[0] = 3168;
+    format->longs[1] = 2448;
+    add(format);
+    auto* second = new PAGEFORMATLIB2();
+    second->words[0] = 100;
+    second->words[1] = 1536;
+    add(second);
+    add(new NULLPACKET());
+    Put("library_import", "option_tables.lib", bytes());
 }

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "velmar/clip/scrap_clip.h"
+#include "stv/clip/scrap_clip.h"
 #include "velmar/measures/measure_deletion.h"
 #include "velmar/measures/measure_insertion.h"
 #include "velmar/measures/staff_tool_marks.h"

@@ -1,6 +1,9 @@
 #include "stv/shell/program_options.h"
 #include "stv/shell/stavio_app.h"
 
+#include "stv/clip/scrap_clip.h"
+#include "stv/plugins/plugin_clips.h"
+
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -451,7 +454,10 @@ bool SCStavioApp::InitEngineAndOptions()
 
 bool SCStavioApp::StartPluginsAndDriver(SCCommandLineInfo& info)
 {
-    // The two clip files arrive with region copying.
+    // The scrap clips that copy and paste go through; without them the
+    // paste commands stay disabled.
+    CreateScrapClipFiles();
+    Step("scrap clips");
     InstallDialogMessageHook(m_mode);
     Step("dialog hook");
     // Open and Save through the engine show the program's own dialogs.
@@ -505,8 +511,11 @@ int SCStavioApp::ExitInstance()
     Step("exit: default printer");
     UnregisterRulerClass();
     UnregisterBitmapControlClasses(m_hInstance);
-    // The clip files and the selection's cached items arrive with their
-    // subsystems and leave with them.
+    DeleteScrapClipFiles();
+    DeletePlugInClipFiles();
+    Step("exit: scrap clips");
+    // The selection's cached items arrive with their subsystem and leave
+    // with it.
     if (ResourceLibraryHandle && ResourceLibraryHandle != GetModuleHandleA(nullptr))
         FreeResourceLibrary();
     AfxSetResourceHandle(nullptr);

@@ -9,7 +9,7 @@
 #include "stv/tools/tool_messages.h"
 #include <iterator>
 
-#include "velmar/clip/scrap_clip.h"
+#include "stv/clip/scrap_clip.h"
 #include "velmar/db/undo_edit.h"
 #include "velmar/layout/multi_meas_rest.h"
 #include "velmar/measuredraw/layout_update.h"
@@ -68,16 +68,11 @@ void EnableCommand(HMENU menu, UINT command, bool on)
     EnableMenuItem(menu, command, MF_BYCOMMAND | (on ? MF_ENABLED : MF_GRAYED));
 }
 
-// Pastes the first clip over the region once; the pasted region becomes
-// the selection.
-void PasteClipInto(EREGION region)
+// Pastes the first scrap clip into the region, inserting or replacing; the
+// selection stays as it was.
+void PasteFirstClip(const EREGION& region, bool replace, bool report)
 {
-    RepeatPasteParams once;
-    if (PasteClipFileRepeated(once, region, 0, *GetActiveItemSelectionFlags(), kFirstClip) == 0) {
-        region.MakeCurERegion();
-        RefreshAfterPlaybackDataChange(0);
-        UpdateDocumentViews(0);
-    }
+    PasteScrapClipKeepRegion(region, replace ? 1 : 0, report ? 1 : 0, 0, kFirstClip);
 }
 
 void RedrawAfterRestChange()
@@ -187,16 +182,16 @@ bool EditSelectTool::OnMenuCommand(const TM_MENU_DATA& data)
         return true;
     case 10506:
     case 35452:
-        PasteClipInto(region);
-        return true;
-    case 62077:
-        if (selected)
-            PasteClipInto(region);
+        PasteFirstClip(region, false, data.control != 0);
         return true;
     case 10507:
     case 35602:
+        PasteFirstClip(region, true, data.control != 0);
+        return true;
     case 34027:
-        // The paste engine has no inserting paste yet: nothing is pasted.
+    case 62077:
+        if (selected)
+            PasteFirstClip(region, true, false);
         return true;
     case 35424:
     case 62311:

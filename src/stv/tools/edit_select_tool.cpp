@@ -11,7 +11,7 @@
 
 #include "stv/measuretools/measure_select_mouse.h"
 #include "stv/measuretools/region_commands.h"
-#include "velmar/clip/scrap_clip.h"
+#include "stv/clip/scrap_clip.h"
 #include "velmar/db/undo_edit.h"
 #include "velmar/entry/region_clearing.h"
 #include "velmar/entry/region_edge_ties.h"
@@ -147,9 +147,7 @@ INT_PTR MeasureCountProc(HWND dialog, UINT message, WPARAM wParam, LPARAM, void*
 
 bool ProgramClipHoldsData()
 {
-    // Copies write nothing into the clip files yet (scrap_clip.h), so the
-    // clip is always empty and only Control enables pasting.
-    return false;
+    return !IsScrapClipEmpty();
 }
 
 bool IsLinkedPartEditRestricted()
@@ -438,17 +436,14 @@ bool EditSelectTool::OnMouseDown(const TM_MOUSECLICK_DATA& click)
             source.MakeCurERegion();
         return true;
     }
-    if (!GetModifierKeyState(7)) {
-        // The paste engine has no inserting paste: nothing is pasted and the
-        // selection stays where it was.
-        return true;
-    }
     // A drop into another score window pastes into that window's document,
     // which stays the current one.
     if (dropWindow && dropWindow != GetMusicWindowItem(kMusicWindowFrameItem))
         SetCurrentMusicWindow(dropWindow);
-    RepeatPasteParams once;
-    if (PasteClipFileRepeated(once, destination, 0, *GetActiveItemSelectionFlags(), kSecondClip) == 0) {
+    // Alt held inserts the copy at the drop place; otherwise it replaces
+    // the music there.
+    const uint8_t replace = GetModifierKeyState(7) ? 0 : 1;
+    if (PasteScrapClip(destination, replace, 0, 0, kSecondClip) == 0) {
         destination.MakeCurERegion();
         RefreshAfterRegionEdit();
     }

@@ -87,6 +87,20 @@ public:
 
     // 0 the first time the pair is met, then 1, 2 and so on.
     int16_t NextIncident(uint16_t type, uint16_t record);
+
+    // The percussion maps (one packet per map) and the instrument list
+    // (records 185 of the instruments that have a name, then the names,
+    // records 186) of the current document; both stop at the first failed
+    // write, whose error is in `status` (library_lists.cpp).
+    void WritePercussionMaps();
+    void WriteInstrumentList();
+    // From the current packet on: maps with note types are stored under
+    // free ids and merged with equal ones (a file below 0x06000000 is
+    // refused with message 7516 and -15); the instrument list replaces the
+    // document's and every staff's channel goes to the instrument whose
+    // name sorts first.
+    void ImportPercussionMaps();
+    void ImportInstrumentList();
     // Restarts the count of a pair; whether it was there.
     bool ResetIncident(uint16_t type, uint16_t record);
 

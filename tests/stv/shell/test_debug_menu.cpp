@@ -14,6 +14,7 @@
 #include "velmar/midifile/midi_window_options.h"
 #include "velmar/util/app_globals.h"
 #include "velmar/settings/settings_access.h"
+#include "stv/clip/scrap_clip.h"
 #include "stv/shell/view_refresh.h"
 #include "velmar/db/undo_edit.h"
 #include "velmar/graphics/diagnostic_switches.h"
@@ -352,6 +353,8 @@ TEST_F(DebugMenu, DatabaseReportCommandShowsTheReport)
 
 TEST_F(DebugMenu, TimingRunsShowTheirTimeUnlessQuiet)
 {
+    // The copy timing goes through the scrap clips the program makes at start.
+    ASSERT_TRUE(CreateScrapClipFiles());
     for (UINT id : {kDebugDrawPage20x, kDebugDraw20Pages, kDebugCopyMeasure20x}) {
         SCOPED_TRACE(id);
         StvClearMessageBoxLog();
@@ -365,6 +368,7 @@ TEST_F(DebugMenu, TimingRunsShowTheirTimeUnlessQuiet)
         StvGetMessageBoxLog(0, &box);
         EXPECT_EQ(std::string(box.text).rfind("total time = ", 0), 0u) << box.text;
     }
+    DeleteScrapClipFiles();
 }
 
 TEST_F(DebugMenu, DrawingThisPageRedrawsTwentyTimes)

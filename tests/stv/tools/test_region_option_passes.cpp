@@ -11,6 +11,7 @@
 
 #include "../../velmar/db/fresh_documents.h"
 #include "stv/tools/region_option_passes.h"
+#include "velmar/db/document_switching.h"
 #include "velmar/db/edoc_list.h"
 #include "velmar/db/current_state.h"
 #include "velmar/db/document_switching.h"
