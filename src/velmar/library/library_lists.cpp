@@ -21,7 +21,6 @@ namespace library_lists_detail {
 constexpr uint16_t kInstrumentPlayTag = 185;
 constexpr uint16_t kInstrumentNameTag = 186;
 constexpr uint16_t kChannelTableTag = 142;
-constexpr uint16_t kPercussionMapRefTag = 314;
 // Maps of files before this version carry no MIDI map reference.
 constexpr uint32_t kDrumMapMidiRefVersion = 0x0F000000;
 constexpr uint32_t kInstrumentNameSize = 128;
@@ -159,9 +158,7 @@ void LIBFILE::ImportInstrumentList()
     if (version != 0) {
         DeleteAllOtherRecordsOfTag(kInstrumentPlayTag);
         DeleteAllOtherRecordsOfTag(kInstrumentNameTag);
-        const STVLIST<uint16_t> references = RecordIds(kPercussionMapRefTag);
-        for (int32_t i = 0; i < references.GetCount(); ++i)
-            RemovePercussionMap(references.GetItems()[i]);
+        RemoveAllPercMapRefs();
     }
     DeleteAllOtherRecordsOfTag(kChannelTableTag);
     while (const auto* packet = dynamic_cast<const OTLIB*>(cursor.packet)) {
