@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <vector>
 
 #include "velmar/db/current_state.h"
 #include "velmar/graphics/draw_color.h"
@@ -40,6 +41,34 @@ inline RECT WindowInkBox(HWND window)
     int width = 0, height = 0, stride = 0;
     const BYTE* pixels = StvGdiGetWindowPixels(window, &width, &height, &stride);
     return InkBoxOfPixels(pixels, width, height, stride);
+}
+
+// One pixel of what a window's surface holds, as 0xRRGGBB; `outside` beyond
+// the surface (or without one).
+inline uint32_t WindowPixel(HWND window, int x, int y, uint32_t outside = 0xFFFFFF)
+{
+    int width = 0, height = 0, stride = 0;
+    const BYTE* pixels = StvGdiGetWindowPixels(window, &width, &height, &stride);
+    if (!pixels || x < 0 || y < 0 || x >= width || y >= height)
+        return outside;
+    return reinterpret_cast<const uint32_t*>(pixels + y * stride)[x] & 0x00FFFFFFu;
+}
+
+// The window's surface as `width` x `height` pixels of 0xRRGGBB, row by row;
+// `outside` where the surface is smaller.
+inline std::vector<uint32_t> WindowPicture(HWND window, int width, int height, uint32_t outside = 0xFFFFFF)
+{
+    int surfaceWidth = 0, surfaceHeight = 0, stride = 0;
+    const BYTE* pixels = StvGdiGetWindowPixels(window, &surfaceWidth, &surfaceHeight, &stride);
+    std::vector<uint32_t> all(size_t(width) * size_t(height), outside);
+    if (!pixels)
+        return all;
+    for (int y = 0; y < std::min(height, surfaceHeight); ++y) {
+        const uint32_t* row = reinterpret_cast<const uint32_t*>(pixels + y * stride);
+        for (int x = 0; x < std::min(width, surfaceWidth); ++x)
+            all[size_t(y) * size_t(width) + size_t(x)] = row[x] & 0x00FFFFFFu;
+    }
+    return all;
 }
 
 // A white memory device of a fixed size.

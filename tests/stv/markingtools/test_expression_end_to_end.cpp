@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "support/screen_surface.h"
 #include "../../velmar/db/fresh_documents.h"
 #include "../../velmar/measuredraw/music_font_document.h"
 #include "stv/markingtools/base_line_window.h"
@@ -141,22 +142,8 @@ protected:
         SetCurrentTrackerList(&trackers);
         return painted;
     }
-    uint32_t Pixel(int x, int y) const
-    {
-        int width = 0, height = 0, stride = 0;
-        const BYTE* pixels = StvGdiGetWindowPixels(view, &width, &height, &stride);
-        if (!pixels || x < 0 || y < 0 || x >= width || y >= height)
-            return 0xFFFFFF;
-        return reinterpret_cast<const uint32_t*>(pixels + y * stride)[x] & 0x00FFFFFFu;
-    }
-    std::vector<uint32_t> Picture() const
-    {
-        std::vector<uint32_t> all;
-        for (int y = 0; y < kHeight; ++y)
-            for (int x = 0; x < kWidth; ++x)
-                all.push_back(Pixel(x, y));
-        return all;
-    }
+    uint32_t Pixel(int x, int y) const { return WindowPixel(view, x, y, 0xFFFFFF); }
+    std::vector<uint32_t> Picture() const { return WindowPicture(view, kWidth, kHeight, 0xFFFFFF); }
     // Pixels that are ink in `after` and were not in `before`.
     static int NewInk(const std::vector<uint32_t>& before, const std::vector<uint32_t>& after, int x0, int y0, int x1,
                       int y1)

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "support/screen_surface.h"
 #include "stv/measuretools/key_signature_tool.h"
 #include "stv/measuretools/measure_tool.h"
 #include "stv/measuretools/region_feedback.h"
@@ -125,22 +126,8 @@ protected:
         state.redrawState = kRedrawLayOut;
         return PaintMusicView(view, &state, true, true);
     }
-    uint32_t Pixel(int x, int y) const
-    {
-        int width = 0, height = 0, stride = 0;
-        const BYTE* pixels = StvGdiGetWindowPixels(view, &width, &height, &stride);
-        if (!pixels || x < 0 || y < 0 || x >= width || y >= height)
-            return 0xDEADBEEF;
-        return reinterpret_cast<const uint32_t*>(pixels + y * stride)[x] & 0x00FFFFFFu;
-    }
-    std::vector<uint32_t> Picture() const
-    {
-        std::vector<uint32_t> all;
-        for (int y = 0; y < 480; ++y)
-            for (int x = 0; x < 640; ++x)
-                all.push_back(Pixel(x, y));
-        return all;
-    }
+    uint32_t Pixel(int x, int y) const { return WindowPixel(view, x, y, 0xDEADBEEF); }
+    std::vector<uint32_t> Picture() const { return WindowPicture(view, 640, 480, 0xDEADBEEF); }
     bool WritePng(const std::string& path) const
     {
         HDC dc = GetDC(view);

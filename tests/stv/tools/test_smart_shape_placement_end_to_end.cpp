@@ -29,6 +29,7 @@
 #include "stv/tools/stv_tool_manager.h"
 #include "stv/tools/tool_messages.h"
 #include "support/graphics_state_guard.h"
+#include "support/screen_surface.h"
 #include "velmar/db/current_state.h"
 #include "velmar/db/edoc_list.h"
 #include "velmar/db/record_access_undo.h"
@@ -152,19 +153,7 @@ protected:
         SetCurrentTrackerList(&trackers);
         return painted;
     }
-    std::vector<uint32_t> Picture() const
-    {
-        int width = 0, height = 0, stride = 0;
-        const BYTE* pixels = StvGdiGetWindowPixels(view, &width, &height, &stride);
-        std::vector<uint32_t> all(size_t(kWidth) * kHeight, 0xFFFFFF);
-        if (!pixels)
-            return all;
-        for (int y = 0; y < std::min(kHeight, height); ++y)
-            for (int x = 0; x < std::min(kWidth, width); ++x)
-                all[size_t(y) * kWidth + size_t(x)] = reinterpret_cast<const uint32_t*>(pixels + y * stride)[x] &
-                                                      0x00FFFFFFu;
-        return all;
-    }
+    std::vector<uint32_t> Picture() const { return WindowPicture(view, kWidth, kHeight); }
     // The mean row of the pixels that are ink in `after` and not in
     // `before`, between two columns; -1 when there are none.
     static double InkRow(const std::vector<uint32_t>& before, const std::vector<uint32_t>& after, int x0, int x1,
