@@ -29,23 +29,6 @@ namespace {
 
 constexpr uint16_t kShapeDefinitionScoreOnly = 0x0800;
 
-// The definition's words, as text or as shape; false when it does not load.
-bool LoadDefinitionWords(int16_t id, bool isText, ExprDefWords* words)
-{
-    if (isText) {
-        TextExprDef text;
-        if (!text.Load(uint16_t(id)))
-            return false;
-        *words = text.Words();
-        return true;
-    }
-    ShapeExprDef shape;
-    if (!shape.Load(uint16_t(id)))
-        return false;
-    *words = shape.Words();
-    return true;
-}
-
 // The staff of the first or last notated slot of the tracker's system.
 int16_t SystemStaffAtEnd(const IMTRACKER& tracker, bool last)
 {
@@ -153,7 +136,7 @@ bool PlaceExpressionOnStaff(int16_t expressionId, const IMTRACKER& tracker, bool
         return false;
     }
     ExprDefWords words;
-    LoadDefinitionWords(placedId, isText, &words);
+    LoadExprDefWords(placedId, isText, &words);
     if (isText)
         assign.flag = uint16_t(assign.flag & ~kExprAssignShape);
     else
@@ -238,7 +221,7 @@ bool PlaceExpression(int32_t vdu, int32_t pageX, int32_t vertical, const IMTRACK
     if (expressionId == 0)
         return false;
     ExprDefWords words;
-    if (!LoadDefinitionWords(expressionId, isText, &words))
+    if (!LoadExprDefWords(expressionId, isText, &words))
         return false;
     const MarkingCategory category(GetExprCategoryID(words));
     if (!category.UsesStaffList()) {

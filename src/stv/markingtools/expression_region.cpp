@@ -27,22 +27,6 @@ namespace {
 
 constexpr int32_t kFollowClickVerticalMode = 2;
 
-bool DefinitionWordsOf(int16_t id, bool isText, ExprDefWords* words)
-{
-    if (isText) {
-        TextExprDef text;
-        if (!text.Load(uint16_t(id)))
-            return false;
-        *words = text.Words();
-        return true;
-    }
-    ShapeExprDef shape;
-    if (!shape.Load(uint16_t(id)))
-        return false;
-    *words = shape.Words();
-    return true;
-}
-
 SELECTIONS* FindPlacedHandle(const ExprPlaceResult& placed)
 {
     for (SELECTIONS* item = NextSelection(nullptr, false, true); item; item = NextSelection(item, false, true)) {
@@ -83,7 +67,7 @@ void PlaceExpressionInRegion(const TM_MOUSECLICK_DATA& click, EREGION region)
     if (choice.expressionId == 0)
         return;
     ExprDefWords words;
-    if (!DefinitionWordsOf(choice.expressionId, choice.isText, &words))
+    if (!LoadExprDefWords(choice.expressionId, choice.isText, &words))
         return;
     const bool usesStaffList = MarkingCategory(GetExprCategoryID(words)).UsesStaffList();
     StartUndoEdit(kPlaceExpressionUndoId, 0, 0, nullptr, 0, nullptr);

@@ -28,24 +28,6 @@ RehearsalMarkDialogProc RehearsalDialog = nullptr;
 // Whether the last confirmed replacement changed an assignment.
 bool LastReplacementChanged = false;
 
-// The definition's words; false when it does not load (the words keep
-// their defaults).
-bool DefinitionWords(int16_t id, bool isText, ExprDefWords* words)
-{
-    if (isText) {
-        TextExprDef text;
-        if (!text.Load(uint16_t(id)))
-            return false;
-        *words = text.Words();
-        return true;
-    }
-    ShapeExprDef shape;
-    if (!shape.Load(uint16_t(id)))
-        return false;
-    *words = shape.Words();
-    return true;
-}
-
 struct DefinitionFacts {
     ExprPlacement placement;
     int16_t categoryType = 0;
@@ -58,7 +40,7 @@ DefinitionFacts FactsOf(int16_t id, bool isText)
     facts.placement.horizontalMode = 3;
     facts.placement.verticalMode = 2;
     ExprDefWords words;
-    if (DefinitionWords(id, isText, &words)) {
+    if (LoadExprDefWords(id, isText, &words)) {
         facts.placement = GetPlacement(words);
         const MarkingCategory category(GetExprCategoryID(words));
         facts.categoryType = category.GetCategoryType();

@@ -290,6 +290,22 @@ void ShapeExprDef::FromPre2K4(const int16_t old[6])
     flag = uint16_t(old[5]);
 }
 
+bool LoadExprDefWords(int16_t id, bool isText, ExprDefWords* words)
+{
+    if (isText) {
+        TextExprDef text;
+        if (!text.Load(uint16_t(id)))
+            return false;
+        *words = text.Words();
+        return true;
+    }
+    ShapeExprDef shape;
+    if (!shape.Load(uint16_t(id)))
+        return false;
+    *words = shape.Words();
+    return true;
+}
+
 int16_t GetExprCategoryID(const ExprDefWords& definition)
 {
     const uint16_t id = uint16_t(definition.category & kExprCategoryIdMask);

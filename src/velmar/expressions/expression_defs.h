@@ -210,6 +210,10 @@ public:
 using ShapeExprDrawnHookFn = void (*)(void* argument, const class SHAPEDEF* shape);
 extern ShapeExprDrawnHookFn ShapeExprDrawnHook;
 
+// The words of text definition `id` (or shape definition `id` when not
+// `isText`); false, the words untouched, when it does not load.
+bool LoadExprDefWords(int16_t id, bool isText, ExprDefWords* words);
+
 // The marking category of a definition: the category word's low 14 bits, 7
 // (miscellaneous) when they are 0.
 int16_t GetExprCategoryID(const ExprDefWords& definition);
