@@ -5,8 +5,10 @@
 // stays.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
+#include "mfc/afxwin.h"
 #include "stv/clip/notation_style_changes.h"
 #include "stv/clip/paste_frame.h"
 #include "support/region_layers.h"
@@ -33,7 +35,10 @@
 #include "velmar/records/loaded_percussion_map.h"
 #include "velmar/records/perc_note_code.h"
 #include "velmar/records/pitch_words.h"
+#include "velmar/records/tablature_alter.h"
+#include "velmar/util/app_globals.h"
 #include "velmar/util/layers.h"
+#include "win32/windows.h"
 
 namespace notation_style_changes_test {
 
@@ -292,4 +297,130 @@ TEST_F(NotationStyleChanges, TheConversionLeavesThePercussionStaffModeAsItFoundI
         EXPECT_EQ(IsPercussionStaffMode(), mode);
     }
     SetPercussionStaffMode(false);
+}
+
+namespace notation_style_changes_test {
+
+int16_t StringOf(const StoredNote& note)
+{
+    TABALTER alter;
+    return alter.Find(note.entry, note.noteId) >= 0 ? alter.string : int16_t(-1);
+}
+
+void MakeTablature(int16_t staff, uint8_t lowestFret)
+{
+    StaffRecord record;
+    ASSERT_TRUE(record.Load(staff));
+    record.flagsA = uint16_t((record.flagsA & ~kStaffFlagPercussion) | kStaffFlagTablature);
+    record.tabBytes = uint16_t(lowestFret << 8);
+    ASSERT_TRUE(record.Save(staff));
+}
+
+std::function<void(HWND)> g_fretDriver;
+
+void DriveFretDialog(HWND dialog, int, void*)
+{
+    if (g_fretDriver)
+        g_fretDriver(dialog);
+}
+
+void Click(HWND dialog, int item)
+{
+    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(item, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, item)));
+}
+
+class TablatureFretQuestion : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        keptLibrary = ResourceLibraryHandle;
+        ResourceLibraryHandle = LoadLibraryA(kResourceLibraryName);
+        ASSERT_NE(ResourceLibraryHandle, nullptr);
+        keptResources = AfxGetResourceHandle();
+        AfxSetResourceHandle(ResourceLibraryHandle);
+        StvSetModalDialogDriver(DriveFretDialog, nullptr);
+        g_fretDriver = nullptr;
+        keptFret = GetRememberedTablatureFret();
+    }
+    void TearDown() override
+    {
+        SetRememberedTablatureFret(keptFret);
+        g_fretDriver = nullptr;
+        StvSetModalDialogDriver(nullptr, nullptr);
+        AfxSetResourceHandle(keptResources);
+        FreeLibrary(ResourceLibraryHandle);
+        ResourceLibraryHandle = keptLibrary;
+    }
+
+private:
+    HMODULE keptLibrary = nullptr;
+    HINSTANCE keptResources = nullptr;
+    int16_t keptFret = 0;
+};
+
+}  // namespace notation_style_changes_test
+
+using notation_style_changes_test::TablatureFretQuestion;
+
+TEST_F(NotationStyleChanges, TablatureStavesGetStringsNoFretBelowTheLowestAndOtherStavesNothing)
+{
+    using namespace notation_style_changes_test;
+    MakeTablature(1, 0);
+    // E above middle C on the tablature staff, the same on the percussion one.
+    const StoredNote open = StoreNote(1, 1, 0, 0x20);
+    const StoredNote elsewhere = StoreNote(2, 1, 0, 0x20);
+    AssignTablatureStrings(ScoreRegion(1, 1, 0, 2, 1, 4096), -1, false);
+    const int16_t lowestString = StringOf(open);
+    EXPECT_GE(lowestString, 1);
+    EXPECT_EQ(StringOf(elsewhere), -1);
+    EXPECT_EQ(Stored(open).flags & kEntryHasNoteDetails, kEntryHasNoteDetails);
+
+    // No fret below 9: the note moves to another string.
+    AssignTablatureStrings(ScoreRegion(1, 1, 0, 1, 1, 4096), 9, false);
+    EXPECT_GE(StringOf(open), 1);
+    EXPECT_NE(StringOf(open), lowestString);
+    // -1 asks the staff's own lowest fret again.
+    AssignTablatureStrings(ScoreRegion(1, 1, 0, 1, 1, 4096), -1, false);
+    EXPECT_EQ(StringOf(open), lowestString);
+}
+
+TEST_F(TablatureFretQuestion, TheLowestFretTypedIsAnsweredAndRememberedAutomaticGivesMinusOne)
+{
+    using namespace notation_style_changes_test;
+    SetRememberedTablatureFret(0);
+    bool editEnabledAtStart = true;
+    g_fretDriver = [&](HWND dialog) {
+        editEnabledAtStart = IsWindowEnabled(GetDlgItem(dialog, kTablatureFretEdit)) != FALSE;
+        CheckRadioButton(dialog, kTablatureFretAutomatic, kTablatureFretLowest, kTablatureFretLowest);
+        Click(dialog, kTablatureFretLowest);
+        SetDlgItemTextA(dialog, kTablatureFretEdit, "7");
+        Click(dialog, IDOK);
+    };
+    int16_t value = 99;
+    ASSERT_TRUE(AskTablatureFret(nullptr, &value));
+    EXPECT_TRUE(editEnabledAtStart) << "a start value of 0 is a fret: the edit is enabled";
+    EXPECT_EQ(value, 7);
+    EXPECT_EQ(GetRememberedTablatureFret(), 7);
+
+    std::string shown;
+    bool typedChecked = false;
+    g_fretDriver = [&](HWND dialog) {
+        char text[16] = {};
+        GetDlgItemTextA(dialog, kTablatureFretEdit, text, sizeof text);
+        shown = text;
+        typedChecked = IsDlgButtonChecked(dialog, kTablatureFretLowest) == BST_CHECKED;
+        CheckRadioButton(dialog, kTablatureFretAutomatic, kTablatureFretLowest, kTablatureFretAutomatic);
+        Click(dialog, kTablatureFretAutomatic);
+        Click(dialog, IDOK);
+    };
+    ASSERT_TRUE(AskTablatureFret(nullptr, &value));
+    EXPECT_EQ(shown, "7");
+    EXPECT_TRUE(typedChecked);
+    EXPECT_EQ(value, -1);
+
+    g_fretDriver = [](HWND dialog) { Click(dialog, IDCANCEL); };
+    value = 5;
+    EXPECT_FALSE(AskTablatureFret(nullptr, &value));
+    EXPECT_EQ(value, 5);
+    EXPECT_EQ(GetRememberedTablatureFret(), -1);
 }
