@@ -10,8 +10,6 @@
 
 #include "velmar/maps/notation_styles.h"
 
-class CWnd;
-
 // The note detail the paste writes for every note it places: where the
 // note came from. Source mark 5: it stood on a percussion staff.
 #pragma pack(push, 2)
@@ -65,16 +63,4 @@ void ChangeNotesForNotationStyles(const EREGION& region, int16_t percussionEntry
 // below `lowestFret` (-1: the staff's own lowest fret), inside one undoable
 // edit; with `redraw` the region's cells are redrawn when the edit was kept.
 void AssignTablatureStrings(const EREGION& region, int16_t lowestFret, bool redraw);
-
-constexpr uint32_t kTablatureFretDialogId = 63630;
-constexpr int kTablatureFretAutomatic = 4;
-constexpr int kTablatureFretLowest = 5;
-constexpr int kTablatureFretEdit = 6;
 constexpr int32_t kUndoAssignTablatureStrings = 5979;
-
-// Asks for the lowest fret before a paste into tablature: -1 automatic, else
-// the fret typed. True on OK, the answer then the next call's start value.
-bool AskTablatureFret(CWnd* parent, int16_t* value);
-// The start value of the next AskTablatureFret (0 at program start).
-int16_t GetRememberedTablatureFret();
-void SetRememberedTablatureFret(int16_t value);

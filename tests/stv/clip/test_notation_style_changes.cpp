@@ -11,6 +11,7 @@
 #include "mfc/afxwin.h"
 #include "stv/clip/notation_style_changes.h"
 #include "stv/clip/paste_frame.h"
+#include "stv/dialogs/tablature_fret_dialog.h"
 #include "support/region_layers.h"
 #include "support/score_building.h"
 #include "velmar/db/current_state.h"
