@@ -25,6 +25,7 @@
 #include "velmar/docfile/file_kind.h"
 #include "velmar/graphics/element_color.h"
 #include "velmar/measuredraw/layout_update.h"
+#include "stv/percussion/percussion_input_maps_dialog.h"
 #include "velmar/playback/midi_thru.h"
 #include "velmar/playback/stv_midi_binding.h"
 #include "velmar/services/view_services.h"
@@ -407,6 +408,10 @@ FrameCommandState FrameCommand(CMainFrame& frame, UINT id, bool run)
         if (run) {
             ToolBracket modal(ToolBracket::kModal);
         }
+        return state;
+    case kCommandPercussionInputMaps:
+        if (run)
+            ShowPercussionInputMapsDialog();
         return state;
     case kNotexioImportCommand:
         if (run)

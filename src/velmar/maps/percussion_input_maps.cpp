@@ -162,6 +162,15 @@ void LoadPercussionInputMaps()
     ReadPercussionInputMapsFromIni(iniPath);
 }
 
+bool SavePercussionInputMaps()
+{
+    char iniPath[260] = {};
+    StvMidiBinding::StvGetMIDIIniFilePath(iniPath, sizeof iniPath);
+    if (!iniPath[0])
+        return false;
+    return WritePercussionInputMapsToIni(iniPath);
+}
+
 int32_t CountPercussionInputMapLoads()
 {
     return PercussionInputLoads;

@@ -54,6 +54,9 @@ void ReadPercussionInputMapsFromIni(const char* iniPath);
 bool WritePercussionInputMapsToIni(const char* iniPath);
 // Reads the settings from the running driver's INI file.
 void LoadPercussionInputMaps();
+// Writes the settings to the running driver's INI file; nothing without a
+// driver or INI path. False when nothing could be written.
+bool SavePercussionInputMaps();
 // How many times the maps were read since program start.
 int32_t CountPercussionInputMapLoads();
 

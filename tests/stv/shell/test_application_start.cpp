@@ -8,11 +8,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "saved_folders.h"
 #include "stv/entrytools/simple_entry_tool_proc.h"
+#include "stv/percussion/percussion_input_maps_dialog.h"
 #include "stv/percussion/percussion_menus.h"
 #include "stv/shell/main_frame.h"
 #include "stv/shell/midi_driver_start.h"
@@ -20,13 +22,20 @@
 #include "stv/shell/stavio_app.h"
 #include "stv/tools/stv_tool_manager.h"
 #include "stv/ui/sc_menu.h"
+#include "velmar/maps/percussion_input_maps.h"
 #include "velmar/maps/percussion_midi_maps.h"
+#include "velmar/maps/percussion_note_info.h"
+#include "velmar/playback/entry_midi_input.h"
+#include "velmar/playback/stv_midi_binding.h"
+#include "velmar/records/loaded_percussion_map.h"
 #include "velmar/maps/percussion_note_types.h"
 #include "velmar/settings/settings_access.h"
 #include "velmar/util/app_globals.h"
 #include "velmar/util/velmarfile.h"
 #include "mfc/afxdisp.h"
 #include "win32/commctrl.h"
+#include "win32/mmsystem.h"
+#include "win32/path_map.h"
 #include "win32/winbase.h"
 #include "win32/winuser.h"
 
@@ -99,6 +108,8 @@ protected:
         if (!app.InitInstance())
             return app.ExitInstance();
         started_ = true;
+        if (whileRunning_)
+            whileRunning_();
         auto* frame = dynamic_cast<CMainFrame*>(app.m_pMainWnd);
         WNDCLASSA record{};
         if (GetClassInfoA(GetModuleHandleA(nullptr), "Stavio", &record))
@@ -134,6 +145,8 @@ protected:
         return count;
     }
 
+    // What a test does with the program running, before its window closes.
+    std::function<void()> whileRunning_;
     SavedFolders savedFolders_;
     fs::path root_;
     std::unique_ptr<ScopedEnvironment> config_, runtime_, headless_;
@@ -198,6 +211,88 @@ TEST_F(ApplicationStart, StartUpReadsTheShippedPercussionLibraryAndBuildsTheNote
     ASSERT_NE(snare, 0);
     EXPECT_EQ(LibraryTypeForKey(0, 38), snare);
     EXPECT_EQ(LibraryKeyForTypeOfRef(0, snare), 38);
+}
+
+namespace application_start_test {
+
+void ChooseDefaultMapForPortOne(HWND dialog, int, void*)
+{
+    StvPushPopupMenuAnswer(1);  // library index 0, the default map
+    SendDlgItemMessageA(dialog, kPercussionInputMapFirstButton, BM_CLICK, 0, 0);
+    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDOK)));
+}
+
+}  // namespace application_start_test
+
+TEST_F(ApplicationStart, AKeyPlayedOnAPortSetToTheDefaultMapEntersTheNoteTypeOfThatKey)
+{
+    StvUseMemoryMidi("Cambrel Synth", "Cambrel Keys");
+    ClearPercussionLibraryLists();
+    std::string ini;
+    std::string iniText;
+    bool inputStarted = false;
+    bool received = false;
+    MIDIPACKET packet{};
+    uint16_t entered = 0;
+    const STVLIST<PercussionNoteInfo> keptNotes = LoadedPercussionNotes;
+    whileRunning_ = [&] {
+        // The shipped library is loaded and its note-type menu built.
+        ASSERT_GT(CountPercNoteTypes(), 0);
+        ASSERT_GT(GetPercussionNoteTypeMenu()->GetItemCount(), 0);
+        StvMessageBoxRecord box{};
+        if (StvMessageBoxLogCount() > 0)
+            StvGetMessageBoxLog(0, &box);
+        ASSERT_TRUE(StvMidiBinding::IsLoaded()) << box.text;
+        char path[260] = {};
+        StvMidiBinding::StvGetMIDIIniFilePath(path, sizeof path);
+        ini = path;
+        ASSERT_FALSE(ini.empty());
+        // The keyboard is the driver's first input port.
+        ASSERT_TRUE(WritePrivateProfileStringA("MMEDRVR", "InName1", "Cambrel Keys", path));
+        ASSERT_TRUE(RestartMidiDriver());
+
+        // Port 1 is given the default map in the dialog.
+        StvSetModalDialogDriver(application_start_test::ChooseDefaultMapForPortOne, nullptr);
+        ShowPercussionInputMapsDialog();
+        StvSetModalDialogDriver(nullptr, nullptr);
+        std::ifstream in(StvPosixPath(ini.c_str()), std::ios::binary);
+        iniText.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+
+        // A percussion staff's map shows the snare.
+        const uint16_t snare = FindPercussionNoteTypeByName("Snare");
+        PercussionNoteInfo shown;
+        shown.percNoteType = snare;
+        shown.hLev = 6;
+        LoadedPercussionNotes.SetCount(0);
+        LoadedPercussionNotes.Add(shown);
+
+        EntryMidiInputState state;
+        inputStarted = StartEntryMidiInput(state);
+        ASSERT_TRUE(StvMemoryMidiInject(0, DWORD(0x99) | DWORD(38) << 8 | DWORD(100) << 16));
+        received = StvMidiBinding::StvRcv(&packet, false);
+        if (received)
+            entered = MapPercussionNote(packet.virtChannel, -1, packet.data[0]);
+        StopEntryMidiInput(state);
+    };
+    SCStavioApp app;
+    StartAndEnd(app, "-x");
+    ASSERT_TRUE(started_);
+    LoadedPercussionNotes = keptNotes;
+    StvUseMemoryMidi(nullptr, nullptr);
+
+    EXPECT_TRUE(inputStarted);
+    ASSERT_TRUE(received);
+    EXPECT_EQ(packet.data[0], 38);
+    EXPECT_EQ(packet.virtChannel / 16, 0) << "port 1";
+    const uint16_t snare = FindPercussionNoteTypeByName("Snare");
+    ASSERT_NE(snare, 0);
+    EXPECT_EQ(GetPercNoteTypeData(snare).defaultKey, 38);
+    EXPECT_EQ(entered, snare);
+    // The INI file reads as text a person can follow.
+    EXPECT_NE(iniText.find("[MMEDRVR]"), std::string::npos) << ini << ": " << iniText;
+    EXPECT_NE(iniText.find("InPMMPath1="), std::string::npos) << iniText;
+    EXPECT_NE(iniText.find("InPMMName1=General MIDI"), std::string::npos) << iniText;
+    EXPECT_NE(iniText.find("InName1=Cambrel Keys"), std::string::npos) << iniText;
 }
 
 TEST_F(ApplicationStart, TheSimpleEntryToolsAnswerThroughTheirProcedureAfterStartUp)

@@ -1,0 +1,266 @@
+#include "stv/clip/notation_style_changes.h"
+
+#include <climits>
+
+#include "stv/clip/paste_frame.h"
+#include "velmar/chords/fret_instrument.h"
+#include "velmar/db/record_access_entry.h"
+#include "velmar/db/record_access_entry_detail.h"
+#include "velmar/db/undo_edit.h"
+#include "velmar/entry/entryrec.h"
+#include "velmar/entry/tentry.h"
+#include "velmar/entry/tgraf.h"
+#include "velmar/entry/tgraf_save.h"
+#include "velmar/entrydraw/key_spec.h"
+#include "velmar/layout/gfhold.h"
+#include "velmar/layout/staff_spec.h"
+#include "velmar/maps/percussion_input_maps.h"
+#include "velmar/options/clef_definitions.h"
+#include "velmar/playback/staff_playback_value.h"
+#include "velmar/records/loaded_percussion_map.h"
+#include "velmar/records/perc_note_code.h"
+#include "velmar/records/pitch_words.h"
+#include "velmar/view/cell_redraw.h"
+
+struct ChangeNotesForNotationStylesIterator::CellState {
+    KeySpec key;
+    StaffSpec spec;
+    GFHOLD holder;
+    int16_t style = kNotationStyleStandard;
+};
+
+namespace {
+
+bool LoadSourcePitch(int32_t entryNumber, int16_t noteId, SourcePitchRecord* out)
+{
+    return FindNoteDetail(kPasteNoteWordsTag, entryNumber, noteId, out, nullptr) >= 0;
+}
+
+// A note re-pitched off a percussion staff: the frame works out its
+// accidentals again when next loaded, and the notes are no longer in the
+// order a percussion staff keeps.
+void MarkRepitched(ENTRYREC& record)
+{
+    record.flags2 = uint16_t((record.flags2 | kEntryFlags2RecalcAccidentals) & ~kEntryFlags2NotesSorted);
+}
+
+}  // namespace
+
+ChangeNotesForNotationStylesIterator::ChangeNotesForNotationStylesIterator(const EREGION& region,
+                                                                           int16_t entryMode, int16_t exitMode)
+    : IterateEntries(region, nullptr), percussionEntryMode(entryMode), pitchedExitMode(exitMode),
+      cell(new CellState)
+{
+}
+
+ChangeNotesForNotationStylesIterator::~ChangeNotesForNotationStylesIterator()
+{
+    delete cell;
+}
+
+void ChangeNotesForNotationStylesIterator::BeginCell()
+{
+    cell->key.LoadForStaffMeas(staff, measure);
+    preparedLayer = 4;
+    savedPercussionMode = IsPercussionStaffMode();
+    cell->spec = StaffSpec(staff, measure, 0);
+    cell->style = NotationStyleOf(cell->spec);
+    if (cell->style == kNotationStylePercussion)
+        LoadPercussionMap(cell->spec);
+    cell->holder.Load(uint16_t(staff), uint16_t(measure));
+}
+
+void ChangeNotesForNotationStylesIterator::EndCell()
+{
+    SetPercussionStaffMode(savedPercussionMode);
+}
+
+void ChangeNotesForNotationStylesIterator::Entry(TENTRY& current)
+{
+    if (preparedLayer != layer) {
+        frame.ApplyClef(cell->spec, cell->holder, 0, INT_MAX);
+        if (cell->style == kNotationStylePercussion) {
+            for (int32_t i = 0; i < frame.GetEntryCount(); ++i)
+                if (TENTRY* each = frame.GetEntry(i))
+                    each->notationKind = kEntryNotationMarkPercussion;
+        } else if (cell->style == kNotationStyleTablature) {
+            frame.PrepareEntriesForLayout(cell->spec, &cell->key, measure, 0, INT_MAX);
+        }
+        preparedLayer = layer;
+    }
+    const int32_t entryNumber = current.entryNumber;
+    const bool onPercussion = current.notationKind == kEntryNotationMarkPercussion;
+    bool codeStored = false;
+    bool codeDeleted = false;
+    bool lastLeftPercussion = false;
+
+    // Step 5 of a note: a new pitch from its source key or its position.
+    auto repitch = [&](int16_t noteId, const SourcePitchRecord& source, bool fromKey, bool leaving) {
+        ENTRYREC record;
+        if (!LoadEntry(entryNumber, &record))
+            return;
+        const int16_t index = record.FindNoteById(noteId);
+        if (index < 0)
+            return;
+        ENOTE& note = record.notes[index];
+        if (fromKey) {
+            SetNoteFromMidiKey(source.sourceKey, &note, &cell->key);
+        } else {
+            uint16_t type = 0;
+            SetPitchWordFromMidiKey(&note, int16_t(source.sourcePosition - kSourcePositionOffset), 0, true, &type);
+        }
+        if (leaving) {
+            MarkRepitched(record);
+            resave = true;
+        }
+        SaveEntry(&record);
+    };
+
+    const int16_t count = current.noteCount < kMaxEntryNotes ? current.noteCount : int16_t(kMaxEntryNotes);
+    for (int16_t n = 0; n < count; ++n) {
+        const int16_t noteId = GetNoteId(current.notes[n]);
+        SourcePitchRecord source;
+        if (!LoadSourcePitch(entryNumber, noteId, &source))
+            continue;
+        const bool fromPercussion = source.sourceMark == kEntryNotationMarkPercussion;
+        lastLeftPercussion = false;
+        if (fromPercussion && !onPercussion) {
+            if (DeletePercNoteCode(entryNumber, uint16_t(noteId)))
+                codeDeleted = true;
+            lastLeftPercussion = true;
+            if (pitchedExitMode == kPitchedExitFromKey) {
+                repitch(noteId, source, true, true);
+                continue;
+            }
+            // The staff position it had, read under the clef it now stands in.
+            ENTRYREC record;
+            if (!LoadEntry(entryNumber, &record))
+                continue;
+            const int16_t index = record.FindNoteById(noteId);
+            if (index < 0)
+                continue;
+            const ClefDef* clef = GetClefDef(current.clef);
+            const int16_t adjust = clef ? clef->adjust : 0;
+            record.notes[index].pitchWord =
+                DisplacementToPitchWord(int16_t(source.sourcePosition - adjust - kSourcePositionOffset), 0);
+            MarkRepitched(record);
+            resave = true;
+            SaveEntry(&record);
+        } else if (!fromPercussion && onPercussion) {
+            uint16_t type = 0;
+            if (percussionEntryMode == kPercussionEntryByKey) {
+                type = MapPercussionNote(-1, GetStaffPlaybackValue(staff, layer), source.sourceKey);
+            } else {
+                type = NoteTypeAtLevel(int16_t(source.sourcePosition - kSourcePositionOffset));
+            }
+            if (type != 0) {
+                PercNoteCode code{uint16_t(noteId)};
+                code.noteType = type;
+                if (SavePercNoteCode(code, entryNumber) >= 0)
+                    codeStored = true;
+            } else {
+                repitch(noteId, source, percussionEntryMode != kPercussionEntryByPosition, false);
+            }
+        } else if (fromPercussion && onPercussion) {
+            const PercNoteCode code(entryNumber, uint16_t(noteId));
+            if (!code.IsEmpty() && FindPercussionNoteIndex(code.noteType) >= 0)
+                continue;
+            if (DeletePercNoteCode(entryNumber, uint16_t(noteId)))
+                codeDeleted = true;
+            repitch(noteId, source, true, false);
+        }
+    }
+    if (codeStored) {
+        ENTRYREC record;
+        if (LoadEntry(entryNumber, &record)) {
+            record.flags |= kEntryHasPercussionCodes;
+            if (lastLeftPercussion) {
+                MarkRepitched(record);
+                resave = true;
+            }
+            SaveEntry(&record);
+        }
+    } else if (codeDeleted && !PercNoteCodeExists(entryNumber)) {
+        ENTRYREC record;
+        if (LoadEntry(entryNumber, &record)) {
+            record.flags &= ~kEntryHasPercussionCodes;
+            SaveEntry(&record);
+        }
+    }
+}
+
+void ChangeNotesForNotationStylesIterator::EndLayer()
+{
+    if (!resave)
+        return;
+    // Frame-level data follows the changed entries.
+    TGRAF fresh;
+    if (fresh.LoadLayer(uint16_t(staff), uint16_t(measure), layer))
+        SaveTGF(&fresh, staff, measure, layer, &cell->holder, 0, false, false, 0);
+    resave = false;
+}
+
+void ChangeNotesForNotationStyles(const EREGION& region, int16_t percussionEntryMode, int16_t pitchedExitMode)
+{
+    ChangeNotesForNotationStylesIterator iterator(region, percussionEntryMode, pitchedExitMode);
+    iterator.Run();
+}
+
+// ---- Strings and frets ----------------------------------------------------------
+
+namespace {
+
+class TablatureStringsIterator : public IterateEntries {
+public:
+    TablatureStringsIterator(const EREGION& region, int16_t lowestFret) : IterateEntries(region), lowest(lowestFret) {}
+
+protected:
+    void BeginCell() override
+    {
+        key.LoadForStaffMeas(staff, measure);
+        holder.Load(uint16_t(staff), uint16_t(measure));
+    }
+    void Entry(TENTRY& current) override
+    {
+        const StaffSpec at(staff, measure, current.elapsed);
+        if (NotationStyleOf(at) != kNotationStyleTablature)
+            return;
+        if (!instrumentLoaded || instrument.id != at.record.fretInstId) {
+            instrument.Load(at.record.fretInstId);
+            instrumentLoaded = true;
+        }
+        // The staff's word: its lowest fret (high byte) and the further
+        // setting passed on (low byte).
+        const uint16_t staffLowest = uint16_t(at.record.tabBytes >> 8);
+        const uint16_t fret = lowest < 0 ? staffLowest : uint16_t(lowest);
+        current.EnsureTabNotes();
+        if (instrument.AssignStringsAndFrets(current, &key, fret, true, uint16_t(at.record.tabBytes & 0xFF)))
+            changed = true;
+    }
+    void EndLayer() override
+    {
+        if (changed)
+            SaveTGF(&frame, staff, measure, layer, &holder, 0, false, false, 0);
+        changed = false;
+    }
+
+private:
+    int16_t lowest;
+    KeySpec key;
+    GFHOLD holder;
+    FretInstrument instrument;
+    bool instrumentLoaded = false;
+    bool changed = false;
+};
+
+}  // namespace
+
+void AssignTablatureStrings(const EREGION& region, int16_t lowestFret, bool redraw)
+{
+    StartUndoEdit(kUndoAssignTablatureStrings, 0, 0, nullptr, 0, nullptr);
+    TablatureStringsIterator iterator(region, lowestFret);
+    iterator.Run();
+    const bool recorded = EndUndoEdit(0, 0);
+    if (redraw && recorded)
+        RedrawRegionCells(region);
+}
