@@ -5,7 +5,6 @@
 
 #include <cstdint>
 
-#include "velmar/maps/notation_style_changes.h"
 
 class GFHOLD;
 class LIBFILE;
@@ -18,8 +17,9 @@ struct ItemSelectionFlags;
 constexpr uint32_t kClipEntryDetailFlagsMask = 0x007A54C0;
 constexpr uint16_t kClipEntryDetailFlags2Mask = 0x0020;
 // The per-note record a paste keeps only while it runs: a note's three
-// trailing words from the clip, keyed by the note id.
-constexpr uint16_t kPasteNoteWordsTag = kPastedNoteSourceTag;
+// trailing words from the clip (where it came from, as the notation-style
+// changes read it), keyed by the note id.
+constexpr uint16_t kPasteNoteWordsTag = 1002;
 // A lyric text longer than this is refused.
 constexpr int32_t kClipLyricTextLimit = 16382;
 constexpr int32_t kClipLyricTooLongMessageId = 7107;

@@ -12,9 +12,8 @@
 #include "stv/clip/region_padding.h"
 #include "stv/clip/shift_after_insert.h"
 #include "velmar/maps/notation_styles.h"
-#include "velmar/maps/notation_style_changes.h"
+#include "stv/clip/notation_style_changes.h"
 #include "velmar/maps/percussion_note_types.h"
-#include "velmar/maps/tablature_strings.h"
 #include "stv/clip/srcstaffinfo.h"
 #include "stv/library/definition_readers.h"
 #include "stv/library/staff_style_groups.h"
@@ -285,10 +284,18 @@ constexpr int16_t kNoTablatureAnswer = -2;
 // The lowest fret answered last, the start value of the next question.
 int16_t gLastTablatureOption = 0;
 
-// The tablature question: OK answers the lowest fret last chosen (the
-// question offers no other choice yet), Cancel false.
+TablatureFretQuestion gTablatureFretQuestion = nullptr;
+
+// The tablature question: the installed dialog, else OK/Cancel answering the
+// lowest fret last chosen; Cancel false.
 bool AskTablatureOption(int16_t* option)
 {
+    if (gTablatureFretQuestion) {
+        if (!gTablatureFretQuestion(option))
+            return false;
+        gLastTablatureOption = *option;
+        return true;
+    }
     if (StvMessageBox(nullptr, MB_OKCANCEL | MB_ICONQUESTION, kTablatureQuestionId) == IDCANCEL)
         return false;
     *option = gLastTablatureOption;
@@ -652,9 +659,20 @@ int32_t ReadClipIntoRegion(LIBFILE& file, EREGION* destination, bool replace, bo
         return 0;
     }
     MergeDuplicatePercussionMaps(firstFreeMap);
-    ChangeNotesForNotationStyles(*destination, GetPercussionEntryMode(), GetPitchedExitMode());
-    // The pasted notes take strings and frets on the tablature staves.
+    ChangeNotesForNotationStyles(*destination, int16_t(GetPercussionEntryMode()), int16_t(GetPitchedExitMode()));
+    // The pasted notes take strings and frets on the tablature staves, in an
+    // undoable step of their own.
     if (!*cancelled && tablatureOption != kNoTablatureAnswer)
-        AssignTablatureStrings(*destination, tablatureOption);
+        AssignTablatureStrings(*destination, tablatureOption, true);
     return 0;
+}
+
+void SetTablatureFretQuestion(TablatureFretQuestion ask)
+{
+    read_clip_detail::gTablatureFretQuestion = ask;
+}
+
+TablatureFretQuestion GetTablatureFretQuestion()
+{
+    return read_clip_detail::gTablatureFretQuestion;
 }

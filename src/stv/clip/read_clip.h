@@ -14,6 +14,13 @@ struct ItemSelectionFlags;
 
 // The question asked before a single standard staff lands on tablature.
 constexpr int32_t kTablatureQuestionId = 63630;
+// What the paste asks before notes go onto tablature: the lowest fret their
+// strings and frets may use (-1 automatic); false when the user cancels.
+// The application installs the fret dialog; without it the paste asks an
+// OK/Cancel question and takes the fret answered last.
+using TablatureFretQuestion = bool (*)(int16_t* lowestFret);
+void SetTablatureFretQuestion(TablatureFretQuestion ask);
+TablatureFretQuestion GetTablatureFretQuestion();
 
 // `file` is open for reading at its packet section with both used-record
 // lists made. The destination is normalised and its end recomputed; with

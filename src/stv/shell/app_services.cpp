@@ -1,3 +1,5 @@
+#include "stv/clip/read_clip.h"
+#include "stv/dialogs/tablature_fret_dialog.h"
 #include "stv/shell/music_view_scroll.h"
 #include "stv/shell/app_services.h"
 
@@ -175,6 +177,7 @@ void InstallApplicationServices()
     SetGridViewPercentSource(&GetCurrentViewPercent);
     SetCellRedrawToolServices(&kCellRedrawTool);
     SetPastedShapePlacement(&RefreshShapeMarks);
+    SetTablatureFretQuestion([](int16_t* lowestFret) { return AskTablatureFret(nullptr, lowestFret); });
     GetToolManager().RegisterToolProc(STID_HandGrabber, &HandGrabberToolProc);
     InstallPlugInServices();
 }

@@ -949,8 +949,17 @@ TEST_F(PasteEngine, AClipThatEndsEarlyStopsQuietly)
     EXPECT_EQ(CountInstSlots(kClipStaffListId), 0);
 }
 
+// The paste's own OK/Cancel question while a test runs, whatever fret
+// dialog the application has installed.
+struct PlainTablatureQuestion {
+    TablatureFretQuestion kept = GetTablatureFretQuestion();
+    PlainTablatureQuestion() { SetTablatureFretQuestion(nullptr); }
+    ~PlainTablatureQuestion() { SetTablatureFretQuestion(kept); }
+};
+
 TEST_F(PasteEngine, OneStandardStaffOntoTablatureAsksAndACancelLeavesTheScoreAlone)
 {
+    const PlainTablatureQuestion plain;
     StaffRecord tablature;
     ASSERT_TRUE(tablature.Load(3));
     tablature.flagsA |= kStaffFlagTablature;
@@ -986,6 +995,7 @@ TEST_F(PasteEngine, OneStandardStaffOntoTablatureAsksAndACancelLeavesTheScoreAlo
 
 TEST_F(PasteEngine, NotesPastedOntoTablatureAfterAnOkTakeStringsAndFrets)
 {
+    const PlainTablatureQuestion plain;
     StaffRecord tablature;
     ASSERT_TRUE(tablature.Load(3));
     tablature.flagsA |= kStaffFlagTablature;

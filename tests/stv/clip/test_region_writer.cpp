@@ -46,6 +46,7 @@
 #include "velmar/layout/staff_style_record.h"
 #include "velmar/library/staff_style_packets.h"
 #include "velmar/util/staff_style_assign.h"
+#include "velmar/maps/notation_styles.h"
 #include "velmar/maps/percussion_map.h"
 #include "velmar/records/drum_staff_rec.h"
 #include "velmar/records/perc_note_code.h"
@@ -1214,11 +1215,14 @@ TEST_F(RegionWriter, NotesPastedOntoAPercussionStaffTakeTheNoteTypeAtTheirStep)
     map.SetName("Kit");
     PercussionNoteInfo snare;
     snare.percNoteType = 40;
-    snare.hLev = 0;
+    // The step the first note stands on (middle C, ten steps below the top
+    // line of the treble staff).
+    snare.hLev = -10;
     map.notes.Add(snare);
     ASSERT_TRUE(map.Save(1));
     const int32_t keptMode = GetPercussionEntryMode();
-    SetPercussionEntryMode(0);
+    // By staff position: the note type the map shows on the note's step.
+    SetPercussionEntryMode(1);
     EXPECT_EQ(PasteClip(Slots(2, 5, 0, 2, 5, kEnd), true, EntriesOptions()), 0);
     SetPercussionEntryMode(keptMode);
 
