@@ -14,7 +14,6 @@
 #include "velmar/entry/tgraf_save.h"
 #include "velmar/entrydraw/key_spec.h"
 #include "velmar/expressions/expression_defs.h"
-#include "velmar/expressions/expression_placement.h"
 #include "velmar/expressions/meas_expr_assign.h"
 #include "velmar/layout/gfhold.h"
 #include "velmar/layout/iulist.h"
@@ -26,7 +25,6 @@
 #include "velmar/midifile/cptr_record.h"
 #include "velmar/records/layer_frame.h"
 #include "velmar/records/staff_notation_kind.h"
-#include "velmar/reports/entry_report.h"
 #include "velmar/settings/program_option_flags.h"
 #include "velmar/view/selection_list.h"
 
@@ -76,6 +74,21 @@ int16_t FindCrossStaffRecord(int32_t entryNumber, int16_t noteId, int16_t record
             break;
     }
     return -1;
+}
+
+// The entry an expression at the position hangs on is the first entry of
+// the first voice there that is not a grace; it counts when it still holds
+// notes in the frame. Read from the frame itself, so that a cell that is
+// not laid out on screen is handled alike.
+bool AttachedEntryHasNotes(const TGRAF& frame, int32_t position)
+{
+    for (int32_t e = 0; e < frame.GetEntryCount(); ++e) {
+        const TENTRY* entry = frame.GetEntry(e);
+        if (entry->elapsed != position || (entry->flags & (kEntryGraceNote | kEntryInVoice2)))
+            continue;
+        return (entry->flags & kEntryIsNote) && entry->noteCount > 0;
+    }
+    return false;
 }
 
 bool LoadFrame(TGRAF& frame, int16_t staff, int16_t measure, int16_t layer, GFHOLD* holder)
@@ -292,8 +305,8 @@ void RemoveSelectedNotes(TGRAF& frame, bool whichMarks, bool cleanRests, bool de
     }
 }
 
-void CopyNoteAttachedExpressions(const STVMUSICPOINT& source, const STVMUSICPOINT& destination, int16_t layer,
-                                 const TGRAF& frame)
+void CopyNoteAttachedExpressions(const STVMUSICPOINT& source, const STVMUSICPOINT& destination,
+                                 int16_t /*layer: the frame is that layer's*/, const TGRAF& frame)
 {
     const int16_t srcStaff = StaffOf(source);
     const int16_t dstStaff = StaffOf(destination);
@@ -318,17 +331,7 @@ void CopyNoteAttachedExpressions(const STVMUSICPOINT& source, const STVMUSICPOIN
         if (kind != kNoteAttachedPlacement &&
             (kind < kNoteAttachedPlacementFirst || kind > kNoteAttachedPlacementLast))
             continue;
-        const std::vector<ENTREPORT> reports =
-            CollectEntryReports(srcStaff, source.measure, 0, assign.GetMeasurePos(), layer, 0, false);
-        bool attached = false;
-        for (const ENTREPORT& report : reports) {
-            for (int32_t e = 0; e < frame.GetEntryCount() && !attached; ++e) {
-                const TENTRY* entry = frame.GetEntry(e);
-                attached = entry->entryNumber == report.entryNumber && entry->noteCount > 0 &&
-                           (entry->flags & kEntryIsNote);
-            }
-        }
-        if (attached)
+        if (AttachedEntryHasNotes(frame, assign.GetMeasurePos()))
             chosen.push_back(index);
     }
     for (int16_t index : chosen) {

@@ -20,6 +20,8 @@
 #include "velmar/entry/tentry.h"
 #include "velmar/entry/tgraf.h"
 #include "velmar/entry/tgraf_save.h"
+#include "velmar/expressions/expression_defs.h"
+#include "velmar/expressions/meas_expr_assign.h"
 #include "velmar/layout/timesig.h"
 #include "velmar/midifile/cptr_record.h"
 #include "velmar/records/layer_frame.h"
@@ -240,6 +242,45 @@ TEST_F(NoteMover, ACopyMergeKeepsTheDestinationsNotesBesideTheMarkedOnes)
     TGRAF merged = Load(2, 1, 0);
     merged.CalcElapsedAndDurations(0);
     EXPECT_EQ(Placed(merged), (std::vector<std::pair<int32_t, uint16_t>>{{0, kHigh}, {1024, kLow}}));
+}
+
+TEST_F(NoteMover, NoteAttachedExpressionsOfTheSourceStaffFollowACopyPastOtherStavesAssignments)
+{
+    constexpr uint16_t kAttached = 1;
+    constexpr uint16_t kMeasureWide = 2;
+    for (auto [id, mode] : {std::pair{kAttached, 3}, std::pair{kMeasureWide, 0}}) {
+        TextExprDef definition;
+        ExprPlacement placement;
+        placement.horizontalMode = mode;
+        SetPlacement(definition, placement);
+        ASSERT_TRUE(definition.Save(id));
+    }
+    // Assignments of the two staves interleaved: staff 1 at beat 1, staff 2,
+    // staff 1 at beat 2, staff 1 measure-wide at beat 3, staff 1 on the rest.
+    struct Placed {
+        int16_t staff;
+        uint16_t id;
+        int32_t position;
+    };
+    for (const Placed& p : {Placed{1, kAttached, 0}, Placed{2, kAttached, 0}, Placed{1, kAttached, 1024},
+                            Placed{1, kMeasureWide, 2048}, Placed{1, kAttached, 3072}}) {
+        MEASEXPRASSIGN assign;
+        assign.dynumber = int16_t(p.id);
+        assign.staffAssign = p.staff;
+        assign.horzVduOffLo = uint16_t(p.position & 0xFFFF);
+        assign.horzVduOffHi = int16_t(p.position >> 16);
+        ASSERT_GE(assign.SaveNew(1), 0);
+    }
+    Store(1, 1, 0, {{kLow}, {kHigh}, {kLow}, {0}});
+    ASSERT_TRUE(MoveNotesInLayer(Cell(1, 1), Cell(2, 2), kNoteMoverCopy, true, 0));
+    std::vector<std::pair<int16_t, int32_t>> copied;
+    MEASEXPRASSIGN assign;
+    for (int16_t index = 0; assign.Load(2, index); ++index)
+        copied.emplace_back(assign.staffAssign, assign.GetMeasurePos());
+    EXPECT_EQ(copied, (std::vector<std::pair<int16_t, int32_t>>{{2, 0}, {2, 1024}}));
+    int16_t count = 0;
+    ASSERT_TRUE(assign.Load(1, 0, &count));
+    EXPECT_EQ(count, 5);
 }
 
 TEST_F(NoteMover, CrossStaffingKeepsOneRecordPerNoteAndItsOwnSlotRemovesTheMark)
