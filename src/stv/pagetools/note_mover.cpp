@@ -211,8 +211,12 @@ void MergeIntoDestination(const STVMUSICPOINT& src, const STVMUSICPOINT& dst, in
     InitTranscriptionLists();
     CptrList& list = MainCptrList;
     dest.EntriesToEvents(list, false, &dstKey);
+    const int32_t firstAppended = list.CountRecords();
     source.EntriesToEvents(list, true, &dstKey);
-    source.ClearNoteIds();
+    // The added notes are new to the destination: the quantised entries give
+    // them ids of their own, and their details follow from the source frame.
+    for (int32_t i = firstAppended; i < list.GetCount() && !list.At(i)->IsTerminator(); ++i)
+        list.At(i)->SetNoteId(0);
     TGRAF kept;
     kept.Assign(dest);
     dest.Empty();
@@ -222,7 +226,19 @@ void MergeIntoDestination(const STVMUSICPOINT& src, const STVMUSICPOINT& dst, in
     const bool sameCell = src.iuList == dst.iuList && src.slot == dst.slot && src.measure == dst.measure;
     NoteIdMap map;
     dest.ReconcileWithOriginal(kept, sameCell ? &map : nullptr);
-    CopyDetails(srcStaff, src.measure, source, dstStaff, dst.measure, dest, sameCell ? &map : nullptr);
+    if (sameCell) {
+        // An entry that kept its number already holds its details; copying
+        // onto itself would clear them before reading them.
+        TGRAF moved;
+        for (int32_t i = 0; i < source.GetEntryCount(); ++i) {
+            const TENTRY* entry = source.GetEntry(i);
+            if (entry->entryNumber == 0 || !dest.FindEntryByNumber(entry->entryNumber))
+                moved.AppendEntryCopy(*entry);
+        }
+        CopyDetails(srcStaff, src.measure, moved, dstStaff, dst.measure, dest, &map);
+    } else {
+        CopyDetails(srcStaff, src.measure, source, dstStaff, dst.measure, dest, nullptr);
+    }
     if (holder.flag & kFrameHolderFramesShared) {
         dest.ClearEntryNumbers();
         holder.frames[layer] = 0;

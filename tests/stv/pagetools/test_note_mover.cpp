@@ -17,6 +17,8 @@
 #include "velmar/entry/entry_detail_kinds.h"
 #include "velmar/entry/entryrec.h"
 #include "velmar/entry/note_detail_copy.h"
+#include "velmar/entry/note_details.h"
+#include "velmar/entrydraw/dot_offset.h"
 #include "velmar/entry/tentry.h"
 #include "velmar/entry/tgraf.h"
 #include "velmar/entry/tgraf_save.h"
@@ -281,6 +283,37 @@ TEST_F(NoteMover, NoteAttachedExpressionsOfTheSourceStaffFollowACopyPastOtherSta
     int16_t count = 0;
     ASSERT_TRUE(assign.Load(1, 0, &count));
     EXPECT_EQ(count, 5);
+}
+
+TEST_F(NoteMover, AMergeIntoTheSameCellKeepsTheNoteDetailsOfTheMergedNotes)
+{
+    Store(1, 1, 0, {{0}, {kLow}, {0}, {kHigh}});
+    const int32_t dotted = Numbers(1, 1, 0)[1];
+    {
+        TGRAF frame = Load(1, 1, 0);
+        frame.GetEntry(1)->flags |= kEntryHasDotOrTieAlters;
+        SaveTGF(&frame, 1, 1, 0, nullptr, 0, false, false, 0);
+        const int16_t record[5] = {1, 7, 0, 0, 0};
+        ASSERT_GE(CreateEntryDetailRecord(kDotOffsetTag, dotted, record), 0);
+    }
+    Select(1, 1, 0, {false, true, false, false});
+    ASSERT_TRUE(MoveNotesInLayer(Cell(1, 1), Cell(1, 1), kNoteMoverCopyMerge, false, 0));
+    TGRAF merged = Load(1, 1, 0);
+    merged.CalcElapsedAndDurations(0);
+    int32_t at1024 = 0;
+    int16_t noteId = 0;
+    for (int32_t i = 0; i < merged.GetEntryCount(); ++i) {
+        const TENTRY* e = merged.GetEntry(i);
+        if (e->elapsed == 1024 && (e->flags & kEntryIsNote) && e->noteCount > 0) {
+            at1024 = e->entryNumber;
+            noteId = GetNoteId(e->notes[0]);
+            EXPECT_EQ(e->notes[0].pitchWord, kLow);
+        }
+    }
+    ASSERT_NE(at1024, 0);
+    int16_t record[5] = {};
+    ASSERT_GE(FindNoteDetail(kDotOffsetTag, at1024, noteId, record, nullptr), 0);
+    EXPECT_EQ(record[1], 7);
 }
 
 TEST_F(NoteMover, CrossStaffingKeepsOneRecordPerNoteAndItsOwnSlotRemovesTheMark)
