@@ -41,6 +41,7 @@
 #include "velmar/layout/page_spec.h"
 #include "velmar/measuredraw/layout_update.h"
 #include "velmar/options/page_format.h"
+#include "velmar/reports/current_tracker.h"
 #include "velmar/reports/entry_report.h"
 #include "velmar/reports/item_ref.h"
 #include "velmar/reports/smart_shape_reports.h"
