@@ -118,6 +118,15 @@ public:
     SELAUXDATA* Clone() const override { return new NoteSelectStuff(*this); }
     bool AssignFrom(const SELAUXDATA& other) override;
     int16_t GetNoteIndex() const { return int16_t((note.noteWord >> 16) & 0x1F); }
+    // The kept note and, when asked, the entry flag kept with it.
+    bool GetNoteSlot(ENOTE* slot, uint32_t* flag) const
+    {
+        if (slot)
+            *slot = note;
+        if (flag)
+            *flag = entryFlags;
+        return true;
+    }
     ENOTE note{0, 0};
     uint32_t entryFlags = 0;
     int32_t duration = 0;

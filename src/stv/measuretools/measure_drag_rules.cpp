@@ -30,7 +30,7 @@ bool DragInsertToolAllows()
     const int32_t tool = GetCurrentToolID();
     if (tool == kMirrorToolId && GetMirrorToolMode() == kMirrorToolModeSecond)
         return false;
-    if (tool == kMIDIToolId && GetMIDIToolMode() == kMIDIToolModeFirst)
+    if (tool == kMIDIToolId && GetMidiToolMode() == kMIDIToolModeFirst)
         return false;
     return true;
 }

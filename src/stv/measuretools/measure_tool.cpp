@@ -22,6 +22,7 @@
 #include "velmar/services/view_services.h"
 #include "velmar/util/current_selection.h"
 #include "velmar/util/eregion.h"
+#include "stv/measuretools/split_point_window.h"
 #include "velmar/view/handle_size.h"
 #include "velmar/view/selection_handles.h"
 #include "velmar/view/selection_list.h"
@@ -53,6 +54,8 @@ SELECTIONS* MtFirstMarkedHandle()
 // Closes the open margin windows, first before second; whether one was open.
 bool MtCloseMarginWindows()
 {
+    if (CloseSplitPointWindow())
+        return true;
     for (MeasureMarginWindow& window : theMtMarginWindows)
         if (window.open) {
             window.open = false;
@@ -70,7 +73,7 @@ MeasureMarginWindow& GetMeasureMarginWindow(int index)
 
 bool IsAnyMeasureMarginWindowOpen()
 {
-    return theMtMarginWindows[0].open || theMtMarginWindows[1].open;
+    return theMtMarginWindows[0].open || theMtMarginWindows[1].open || IsSplitPointWindowOpen();
 }
 
 bool GetMeasureToolOption()
@@ -215,6 +218,11 @@ void MeasureTool::CloseMarginWindowAfterUndo(int32_t undoId)
         theMtMarginWindows[0].open = false;
         ClearSelections(false);
         if (undoId == 5124 || undoId == 5956 || undoId == 5957 || undoId == 5958)
+            return;
+        closed = true;
+    } else if (IsSplitPointWindowOpen()) {
+        CloseSplitPointWindow();
+        if (undoId == kUndoSecondMarginEdit)
             return;
         closed = true;
     } else if (theMtMarginWindows[1].open) {

@@ -1,5 +1,7 @@
 #include "stv/pagetools/page_tool_modes.h"
 
+#include <utility>
+
 namespace {
 
 int32_t g_mirrorToolMode = kMirrorToolModeFirst;
@@ -12,17 +14,17 @@ int32_t GetMirrorToolMode()
     return g_mirrorToolMode;
 }
 
-void SetMirrorToolMode(int32_t command)
+int32_t SetMirrorToolMode(int32_t command)
 {
-    g_mirrorToolMode = command;
+    return std::exchange(g_mirrorToolMode, command);
 }
 
-int32_t GetMIDIToolMode()
+int32_t GetMidiToolMode()
 {
     return g_midiToolMode;
 }
 
-void SetMIDIToolMode(int32_t command)
+int32_t SetMidiToolMode(int32_t command)
 {
-    g_midiToolMode = command;
+    return std::exchange(g_midiToolMode, command);
 }

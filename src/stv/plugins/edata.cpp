@@ -24,7 +24,7 @@ constexpr uint16_t kPlayInstrumentTag = 185;
 constexpr uint16_t kChordSuffixTag = 125;
 constexpr uint16_t kStaffStyleAssignTag = 233;
 constexpr int16_t kStaffGroupTag = 1057;
-constexpr int16_t kNoteAlterationTag = 1058;
+constexpr int16_t kEdataNoteAlterationTag = 1058;
 constexpr int16_t kOldCaretNoteTag = 1074;
 constexpr int16_t kClefDefinitionCode = 0x6366;  // 'cf'
 constexpr uint16_t kNoCmper = 0xFFFF;
@@ -319,7 +319,7 @@ bool FixedSizeEData::GetPlugInSize(EDataId& sized, int32_t* size)
     if (sized.version <= kEDataOldestLayoutVersion) {
         if (sized.tag == kStaffGroupTag)
             bytes -= 2;
-        else if (sized.tag == kNoteAlterationTag || sized.tag == kClefDefinitionCode)
+        else if (sized.tag == kEdataNoteAlterationTag || sized.tag == kClefDefinitionCode)
             bytes -= 10;
     }
     if (size)
@@ -1054,8 +1054,8 @@ EData* MakeEDataForTag(uint32_t tag, const void* key, uint32_t version)
 
     // The note alteration's own manager makes its object whatever the
     // family prefix.
-    if (engineTag == kNoteAlterationTag && GetDetailRecMgr(uint16_t(kNoteAlterationTag)))
-        return new (std::nothrow) MultiInciEntryDetailData(kNoteAlterationTag, version, key, 2);
+    if (engineTag == kEdataNoteAlterationTag && GetDetailRecMgr(uint16_t(kEdataNoteAlterationTag)))
+        return new (std::nothrow) MultiInciEntryDetailData(kEdataNoteAlterationTag, version, key, 2);
 
     switch (tag) {
     case MakeEDataTag('p', 'f', 'L', 'A'):

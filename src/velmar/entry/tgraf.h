@@ -171,6 +171,7 @@ public:
     // Tuplet `index` of the list; false outside it.
     bool GetTuplet(int32_t index, TupletRec* out) const;
     int32_t GetTupletCount() const { return tuplets.GetCount(); }
+    void ClearTuplets() { tuplets.SetCount(0); }
     // The last entry index of the first tuplet starting at the entry with
     // that tuplet number; -1 when none.
     int32_t FindTupletEnd(int32_t firstEntry, int16_t tupletNumber) const;

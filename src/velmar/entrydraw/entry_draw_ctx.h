@@ -73,6 +73,14 @@ public:
 
     // The frame of the current-layer index.
     TGRAF& GetCurrentFrame() { return frames[currentLayer & 3]; }
+    // Every frame without entries and tuplets.
+    void Clear()
+    {
+        for (TGRAF& frame : frames) {
+            frame.SetEntryCount(0);
+            frame.ClearTuplets();
+        }
+    }
 
     // Draws (with measuring draw flags, measures) every entry of the current
     // frame: unit by unit, then the frame-level tuplets. An installed frame

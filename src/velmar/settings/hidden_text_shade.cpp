@@ -7,32 +7,47 @@
 namespace {
 
 constexpr SettingID kSettingHiddenTextShade = MakeSettingID(kSettingsSectionSettings, 308);
-constexpr int32_t kDefaultHiddenTextShade = 100;
+constexpr int16_t kDefaultHiddenTextShade = 100;
 
 struct ShadeSetting {
     bool loaded = false;
-    int32_t percent = kDefaultHiddenTextShade;
+    int16_t percent = kDefaultHiddenTextShade;
 };
 
 ShadeSetting& Shade()
 {
     static ShadeSetting shade;
-    if (!shade.loaded) {
-        shade.loaded = true;
-        shade.percent = std::clamp(GetSettingInt(kSettingHiddenTextShade, kDefaultHiddenTextShade), 0, 100);
-    }
     return shade;
+}
+
+void LoadOnce()
+{
+    if (!Shade().loaded)
+        LoadHiddenTextShade();
 }
 
 }  // namespace
 
+void LoadHiddenTextShade()
+{
+    Shade().loaded = true;
+    Shade().percent = int16_t(GetSettingInt(kSettingHiddenTextShade, kDefaultHiddenTextShade));
+}
+
+void SaveHiddenTextShade()
+{
+    SetSettingInt(kSettingHiddenTextShade, Shade().percent);
+}
+
 int32_t GetHiddenTextShade()
 {
+    LoadOnce();
     return Shade().percent;
 }
 
 void SetHiddenTextShade(int32_t percent)
 {
-    Shade().percent = std::clamp(percent, 0, 100);
-    SetSettingInt(kSettingHiddenTextShade, Shade().percent);
+    LoadOnce();
+    Shade().percent = int16_t(std::clamp(percent, 0, 100));
+    SaveHiddenTextShade();
 }

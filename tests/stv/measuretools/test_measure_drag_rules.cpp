@@ -24,7 +24,7 @@ protected:
     {
         SetDragInsertEnabled(true);
         SetMirrorToolMode(kMirrorToolModeFirst);
-        SetMIDIToolMode(kMIDIToolModeSecond);
+        SetMidiToolMode(kMIDIToolModeSecond);
         GetToolManager().SetCurrentToolID(keptTool);
     }
     int32_t keptTool = 0;
@@ -63,10 +63,20 @@ TEST_F(MeasureDragRules, TheMirrorAndMIDIToolModesForbidInsertion)
         SCOPED_TRACE(c.tool);
         GetToolManager().SetCurrentToolID(c.tool);
         SetMirrorToolMode(c.mirrorMode);
-        SetMIDIToolMode(c.midiMode);
+        SetMidiToolMode(c.midiMode);
         EXPECT_EQ(DragInsertToolAllows(), c.allowed);
         EXPECT_EQ(IsInsertAllowed(DMODE_TARGET, true, false), c.allowed);
     }
+}
+
+TEST_F(MeasureDragRules, TheToolModesStartInCopyAndSecondMidiModeAndSettingAnswersThePrevious)
+{
+    EXPECT_EQ(GetMirrorToolMode(), kMirrorToolModeFirst);
+    EXPECT_EQ(GetMidiToolMode(), kMIDIToolModeSecond);
+    EXPECT_EQ(SetMirrorToolMode(kMirrorToolModeSecond), kMirrorToolModeFirst);
+    EXPECT_EQ(SetMirrorToolMode(kMirrorToolModeFirst), kMirrorToolModeSecond);
+    EXPECT_EQ(SetMidiToolMode(kMIDIToolModeFirst), kMIDIToolModeSecond);
+    EXPECT_EQ(GetMidiToolMode(), kMIDIToolModeFirst);
 }
 
 TEST_F(MeasureDragRules, OnlyAMoveBeyondFivePixelsCounts)
