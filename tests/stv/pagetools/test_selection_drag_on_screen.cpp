@@ -303,6 +303,30 @@ TEST_F(SelectionDragOnScreen, TheExpressionToolTakesThePointerOverADrawnExpressi
     EXPECT_FALSE(dynamic_cast<ExpressionTool*>(expressions)->OnItemHover(nullptr));
 }
 
+TEST_F(SelectionDragOnScreen, AGridSpacingOfZeroOrLessReadFromASavedScoreSnapsNothing)
+{
+    GridAndGuides& grid = GridAndGuides::Get();
+    for (const int32_t spacing : {0, -64}) {
+        grid.SetDefaults();
+        GridAndGuides::SetGridSnapping(true, 72);
+        ASSERT_EQ(grid.GetSnapMode(kSnapKindChordSymbol), 1) << "a positive spacing snaps";
+        grid.SetVerticalSpacing(spacing);
+        const std::string path = Save("headless.stv");
+        ASSERT_TRUE(Reopen(path));
+        grid.SetDefaults();
+        LoadDocumentOptions();
+        EXPECT_TRUE(GridAndGuides::IsGridSnapping()) << spacing;
+        EXPECT_EQ(grid.GetVerticalSpacing(), spacing);
+        EXPECT_EQ(grid.GetSnapMode(kSnapKindChordSymbol), 0) << spacing;
+        int32_t x = 0;
+        int32_t y = 0;
+        EXPECT_FALSE(grid.SnapPoint(kSnapKindChordSymbol, 35, 10, &x, &y, 1, nullptr, nullptr, nullptr, nullptr))
+            << spacing;
+        EXPECT_EQ(x, 35);
+        EXPECT_EQ(y, 10);
+    }
+}
+
 TEST_F(SelectionDragOnScreen, AnExpressionDraggedTwentyPixelsIsOneStepSavedAliveAndTheSameOnAnXScreen)
 {
     // The "f" placed from its key at beat 3 of measure 2.
@@ -471,6 +495,35 @@ TEST_F(SelectionDragOnScreen, AnExpressionDraggedTwentyPixelsIsOneStepSavedAlive
     EXPECT_EQ(UndoNestingStack.GetCount(), 0);
     const std::vector<char> screenBytes = FileBytes(Save("screen.stv"));
     EXPECT_EQ(screenBytes, headlessBytes) << "the same record bytes as the queued script";
+
+    // The screen shows the moved f as the queued run painted it: around the
+    // item, at most 1 % of the pixels far apart.
+    ASSERT_TRUE(Paint());
+    StvScreenImage shown;
+    double share = 1.0;
+    const auto farApart = [](uint32_t a, uint32_t b) {
+        for (int shift : {0, 8, 16}) {
+            const int d = int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF);
+            if (d > 64 || d < -64)
+                return true;
+        }
+        return false;
+    };
+    EXPECT_TRUE(until([&] {
+        if (!StvCaptureXWindow(display.c_str(), windowId, &shown))
+            return false;
+        int far = 0;
+        int seen = 0;
+        for (int y = std::max<int>(0, around.top); y <= std::min<int>(kHeight - 1, around.bottom); ++y)
+            for (int x = std::max<int>(0, around.left); x <= std::min<int>(kWidth - 1, around.right); ++x) {
+                if (x >= shown.width || y >= shown.height)
+                    return false;
+                ++seen;
+                far += farApart(shown.At(x, y), painted[size_t(y) * kWidth + size_t(x)]) ? 1 : 0;
+            }
+        share = seen > 0 ? double(far) / double(seen) : 1.0;
+        return share <= 0.01;
+    })) << "far apart around the f: " << share;
     ShowWindow(musicFrame, SW_HIDE);
     StvUpdateScreen();
 }
