@@ -145,6 +145,11 @@ bool ExpressionTool::OnEditItem(ITEMREF* item)
     return true;
 }
 
+bool ExpressionTool::OnItemHover(ITEMREF* item)
+{
+    return item && dynamic_cast<const Expression_Object*>(item->report) != nullptr;
+}
+
 bool ExpressionTool::OnItemDelete(ITEMREF* item)
 {
     if (!item || !MarkExpressionOfItem(*item))

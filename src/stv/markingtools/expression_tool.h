@@ -28,6 +28,9 @@ public:
     // The item messages of an expression routed here by the selection
     // tool: its handle becomes the marked one and the command runs on it.
     bool OnEditItem(ITEMREF* item) override;
+    // The pointer over a drawn expression: the tool takes it, so that the
+    // selection tool picks the expression at the next press.
+    bool OnItemHover(ITEMREF* item) override;
     bool OnItemDelete(ITEMREF* item) override;
     bool OnItemNudge(TM_ITEM_NUDGE_DATA& data) override;
     bool OnItemDragBegin(TM_ITEM_DRAG_BEGIN_DATA& data) override;
