@@ -23,6 +23,7 @@
 #include "mfc/afxwin.h"
 #include "screen/screen.h"
 #include "stv/markingtools/expression_tool.h"
+#include "stv/pagetools/item_tool_routing.h"
 #include "stv/pagetools/selection_tool.h"
 #include "stv/shell/main_frame.h"
 #include "stv/shell/music_view_paint.h"
