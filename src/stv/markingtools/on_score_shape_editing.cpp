@@ -48,15 +48,30 @@ bool AnchorPoint(const SHAPEDEF& shape, int32_t* x, int32_t* y)
     return true;
 }
 
+// The point of an instruction its handle stands for: a curve's end point
+// (its last pair of words), the first pair of every other instruction.
+int32_t HandledPoint(const PATHINST& inst)
+{
+    return inst.tag == kPathRelCurve && inst.numData >= 6 ? 2 : 0;
+}
+
 bool PointOf(const SHAPEDEF& shape, int32_t instruction, int32_t* x, int32_t* y)
 {
     const PATHINST* inst = shape.GetInstruction(instruction);
     const PATHDATA* words = shape.GetInstructionData(instruction);
     if (!inst || !words || inst->numData < 2)
         return false;
-    *x = shape.floatData ? TruncateToInt32(words[0].f) : words[0].l;
-    *y = shape.floatData ? TruncateToInt32(words[1].f) : words[1].l;
+    const int32_t first = 2 * HandledPoint(*inst);
+    *x = shape.floatData ? TruncateToInt32(words[first].f) : words[first].l;
+    *y = shape.floatData ? TruncateToInt32(words[first + 1].f) : words[first + 1].l;
     return true;
+}
+
+void MoveHandledPoint(SHAPEDEF& shape, int32_t instruction, int32_t x, int32_t y)
+{
+    const PATHINST* inst = shape.GetInstruction(instruction);
+    if (inst)
+        shape.MovePoint(instruction, HandledPoint(*inst), x, y);
 }
 
 double Ratio(float factor, float current)
@@ -228,7 +243,7 @@ bool MoveSelectedPointBy(OnScoreShapeStuff& edit, int32_t dx, int32_t dy)
         edit.shape.SetDataWordInMode(inst->dataOff, x + dx);
         edit.shape.SetDataWordInMode(inst->dataOff + 1, y + dy);
     } else {
-        edit.shape.MovePoint(edit.selectedInstruction, 0, x + dx, y + dy);
+        MoveHandledPoint(edit.shape, edit.selectedInstruction, x + dx, y + dy);
     }
     return edit.shape.Differs(before);
 }
@@ -293,7 +308,7 @@ bool NudgeEditedShapePoint(int32_t key)
         edit.shape.SetDataWordInMode(inst->dataOff, toX);
         edit.shape.SetDataWordInMode(inst->dataOff + 1, toY);
     } else {
-        edit.shape.MovePoint(edit.selectedInstruction, 0, toX, toY);
+        MoveHandledPoint(edit.shape, edit.selectedInstruction, toX, toY);
     }
     if (edit.shape.Differs(before)) {
         RecomputeAnchor(anchorX, anchorY);

@@ -350,6 +350,20 @@ TEST_F(OnScoreShapeDragging, HandlesStandWhereThePathReachesEachPointOfEveryKind
         EXPECT_EQ(item->point.x - start->point.x, table[i].dx) << i;
         EXPECT_EQ(item->point.y - start->point.y, table[i].dy) << i;
     }
+
+    // A curve's handle moves the curve's end; its control points stay.
+    const POINT startPoint = start->point;
+    ASSERT_TRUE(SelectEditedShapePoint(group + 5));
+    ASSERT_TRUE(NudgeEditedShapePoint(int32_t(kArrowKeyRight)));
+    const SHAPEDEF saved(shapeNumber);
+    const PATHDATA* curve = saved.GetInstructionData(group + 5);
+    ASSERT_NE(curve, nullptr);
+    EXPECT_EQ(curve[0].l, 5);
+    EXPECT_EQ(curve[2].l, 10);
+    EXPECT_EQ(curve[4].l, 16 + GetArrowNudgeStep());
+    ASSERT_EQ(ShowEditedShapePointHandles(), 5);
+    EXPECT_EQ(GetSelectionAt(4)->point.x - startPoint.x, 31 + GetArrowNudgeStep());
+    EXPECT_TRUE(GetSelectionAt(4)->marked);
 }
 
 }  // namespace on_score_shape_editing_test
