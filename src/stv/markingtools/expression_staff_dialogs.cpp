@@ -7,6 +7,8 @@
 
 #include "stv/markingtools/expression_copying.h"
 #include "stv/parts/staff_list_parts_table.h"
+#include "velmar/db/current_state.h"
+#include "velmar/db/document_switching.h"
 #include "velmar/entry/show_staff_list.h"
 #include "velmar/layout/iulist.h"
 #include "velmar/layout/staff_name_text.h"
@@ -87,7 +89,13 @@ struct AssignStavesData {
         char allText[128] = "";
         LoadResString(kAssignStavesAllStavesText, allText, int(sizeof allText));
         table.AddRow(allText);
+        // The rows are the score's staves, also while a part is shown.
+        const int16_t part = int16_t(CurrentPartID);
+        if (part != 0)
+            SetCurrentPartID(0, false);
         const IULIST slots(kScoreIUList);
+        if (part != 0)
+            SetCurrentPartID(part, false);
         for (int32_t slot = 1; slot <= slots.CountSlots(); ++slot) {
             INSTUSED record;
             const int16_t staff = slots.GetInstFromSlot(slot, kAnySlotKind, &record);
