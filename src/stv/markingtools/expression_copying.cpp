@@ -269,9 +269,13 @@ void AssignSelectedToStaffList(int16_t list, SelectionList* deleteQueue)
         StartUndoEdit(kAssignStavesUndoId, 0, 0, nullptr, 0, nullptr);
         int16_t chosen = 0;
         const bool accepted = RunAssignStavesDialog(&chosen) == 1;
-        EndUndoEdit(0, 0);
-        if (!accepted)
+        // The dialog stores the lists as they are edited; Cancel takes
+        // every such change back with the undo step.
+        if (!accepted) {
+            CancelUndoEdit();
             return;
+        }
+        EndUndoEdit(0, 0);
         list = chosen;
     }
     if (list <= 0)

@@ -11,12 +11,29 @@
 
 constexpr int kRehearsalMarkSetTemplate = 57172;
 enum : int {
-    kAssignStavesList = 10,
+    kAssignStavesList = 10,  // the stored lists in name order, item data = list number
+    kAssignStavesNew = 57148,
+    kAssignStavesDelete = 57149,
+    kAssignStavesNameField = 57150,
+    kAssignStavesTable = 57151,
     kRehearsalMarkValueField = 10,
 };
+// The table's rows: all staves, then one row per staff of the score.
+enum : int32_t {
+    kAssignStavesAllRow = 0,
+    kAssignStavesFirstStaffRow = 1,
+};
+constexpr int kAssignStavesAllStavesText = 57517;
+constexpr int kAssignStavesNewListText = 57522;
+constexpr int32_t kAssignStavesNameBytes = 97;
 
-// Dialog 57146: the highlighted staff list into *list; 1 for OK, 2 for
-// cancel or when nothing is highlighted.
+// Dialog 57146 edits the stored staff lists of expressions and answers the
+// one chosen: the list highlighted on entry is *list when that is stored
+// (none otherwise; a document without lists gets a new one, shown). A list
+// is stored whenever the user switches lists, types its name, makes a new
+// one or presses OK, so the caller runs the dialog inside an undo step that
+// Cancel takes back. On OK the list current then into *list and 1; 2 for
+// cancel or when no list is highlighted.
 int32_t AssignStavesDlg(int16_t* list);
 // The rehearsal-mark dialog: the field shows the value the mark shows now;
 // on OK the typed value (1 or more) is the new offset. True for OK.

@@ -1,5 +1,7 @@
 #include "stv/markingtools/on_score_shape_editing.h"
 
+#include <vector>
+
 #include <cmath>
 #include <list>
 
@@ -46,15 +48,30 @@ bool AnchorPoint(const SHAPEDEF& shape, int32_t* x, int32_t* y)
     return true;
 }
 
+// The point of an instruction its handle stands for: a curve's end point
+// (its last pair of words), the first pair of every other instruction.
+int32_t HandledPoint(const PATHINST& inst)
+{
+    return inst.tag == kPathRelCurve && inst.numData >= 6 ? 2 : 0;
+}
+
 bool PointOf(const SHAPEDEF& shape, int32_t instruction, int32_t* x, int32_t* y)
 {
     const PATHINST* inst = shape.GetInstruction(instruction);
     const PATHDATA* words = shape.GetInstructionData(instruction);
     if (!inst || !words || inst->numData < 2)
         return false;
-    *x = shape.floatData ? TruncateToInt32(words[0].f) : words[0].l;
-    *y = shape.floatData ? TruncateToInt32(words[1].f) : words[1].l;
+    const int32_t first = 2 * HandledPoint(*inst);
+    *x = shape.floatData ? TruncateToInt32(words[first].f) : words[first].l;
+    *y = shape.floatData ? TruncateToInt32(words[first + 1].f) : words[first + 1].l;
     return true;
+}
+
+void MoveHandledPoint(SHAPEDEF& shape, int32_t instruction, int32_t x, int32_t y)
+{
+    const PATHINST* inst = shape.GetInstruction(instruction);
+    if (inst)
+        shape.MovePoint(instruction, HandledPoint(*inst), x, y);
 }
 
 double Ratio(float factor, float current)
@@ -226,7 +243,7 @@ bool MoveSelectedPointBy(OnScoreShapeStuff& edit, int32_t dx, int32_t dy)
         edit.shape.SetDataWordInMode(inst->dataOff, x + dx);
         edit.shape.SetDataWordInMode(inst->dataOff + 1, y + dy);
     } else {
-        edit.shape.MovePoint(edit.selectedInstruction, 0, x + dx, y + dy);
+        MoveHandledPoint(edit.shape, edit.selectedInstruction, x + dx, y + dy);
     }
     return edit.shape.Differs(before);
 }
@@ -291,7 +308,7 @@ bool NudgeEditedShapePoint(int32_t key)
         edit.shape.SetDataWordInMode(inst->dataOff, toX);
         edit.shape.SetDataWordInMode(inst->dataOff + 1, toY);
     } else {
-        edit.shape.MovePoint(edit.selectedInstruction, 0, toX, toY);
+        MoveHandledPoint(edit.shape, edit.selectedInstruction, toX, toY);
     }
     if (edit.shape.Differs(before)) {
         RecomputeAnchor(anchorX, anchorY);
@@ -303,24 +320,48 @@ bool NudgeEditedShapePoint(int32_t key)
 
 namespace {
 
-// The end point of an instruction relative to the current point: a line or
-// move takes its two words, a curve its last two of six.
-bool RelativeEnd(const SHAPEDEF& shape, int32_t instruction, int32_t* dx, int32_t* dy)
+// The points a measuring run of the shape reaches, in path order: each
+// instruction's last point stands for it (the end of a line, move or curve,
+// the corner of a box or ellipse, the start of a slur, tie or character
+// line), in the frame of the shape's own data words.
+struct ReachedPoint {
+    int32_t instruction;
+    int32_t x;
+    int32_t y;
+};
+std::vector<ReachedPoint>* CollectingPoints = nullptr;
+
+void CollectReachedPoint(SHAPEDEF*, int32_t, int32_t instruction, int32_t, int32_t x, int32_t y, int32_t, int32_t,
+                         int32_t)
 {
-    const PATHINST* inst = shape.GetInstruction(instruction);
-    const PATHDATA* words = shape.GetInstructionData(instruction);
-    if (!inst || !words)
-        return false;
-    int32_t first = -1;
-    if ((inst->tag == kPathRelLine || inst->tag == kPathRelMove) && inst->numData >= 2)
-        first = 0;
-    else if (inst->tag == kPathRelCurve && inst->numData >= 6)
-        first = 4;
-    if (first < 0)
-        return false;
-    *dx = shape.floatData ? TruncateToInt32(words[first].f) : words[first].l;
-    *dy = shape.floatData ? TruncateToInt32(words[first + 1].f) : words[first + 1].l;
-    return true;
+    if (!CollectingPoints)
+        return;
+    if (!CollectingPoints->empty() && CollectingPoints->back().instruction == instruction) {
+        CollectingPoints->back().x = x;
+        CollectingPoints->back().y = y;
+        return;
+    }
+    for (ReachedPoint& seen : *CollectingPoints)
+        if (seen.instruction == instruction) {
+            seen.x = x;
+            seen.y = y;
+            return;
+        }
+    CollectingPoints->push_back(ReachedPoint{instruction, x, y});
+}
+
+std::vector<ReachedPoint> ReachedPoints(const SHAPEDEF& shape)
+{
+    std::vector<ReachedPoint> points;
+    SHAPEDEF measured = shape;
+    const ShapePointHookFn keptHook = ShapePointHook;
+    std::vector<ReachedPoint>* keptCollecting = CollectingPoints;
+    CollectingPoints = &points;
+    ShapePointHook = &CollectReachedPoint;
+    measured.Draw(0, 0, false);
+    ShapePointHook = keptHook;
+    CollectingPoints = keptCollecting;
+    return points;
 }
 
 }  // namespace
@@ -359,6 +400,10 @@ int32_t ShowEditedShapePointHandles()
         item->marked = instruction == edit.selectedInstruction;
         ++count;
     };
+    // The group starts stand where their data words put them; every other
+    // point where the path reaches it.
+    const std::vector<ReachedPoint> reached = ReachedPoints(edit.shape);
+    size_t next = 0;
     for (int32_t i = 0; i < edit.shape.CountInstructions(); ++i) {
         const PATHINST* inst = edit.shape.GetInstruction(i);
         if (!inst)
@@ -368,11 +413,11 @@ int32_t ShowEditedShapePointHandles()
                 add(i);
             continue;
         }
-        int32_t dx = 0;
-        int32_t dy = 0;
-        if (RelativeEnd(edit.shape, i, &dx, &dy)) {
-            x += dx;
-            y += dy;
+        while (next < reached.size() && reached[next].instruction < i)
+            ++next;
+        if (next < reached.size() && reached[next].instruction == i) {
+            x = reached[next].x;
+            y = reached[next].y;
             add(i);
         }
     }

@@ -412,7 +412,7 @@ TEST_F(ExpressionSelectionWindow, TheAssignStavesDialogAnswersTheHighlightedStaf
     for (const int16_t number : {int16_t(2), int16_t(4)}) {
         ShowStaffList list(SL_TYPE_EXPRESSION);
         list.AddStaffToSubList(ShowStaffList::ScoreListTag(SL_TYPE_EXPRESSION), 1);
-        list.SetName(number == 2 ? "Upper" : "Lower");
+        list.SetName(number == 2 ? "First" : "Second");
         ASSERT_EQ(list.Save(number), number);
     }
     SmallDialogScript script;

@@ -309,3 +309,61 @@ TEST_F(OnScoreShapeDragging, TheEditedShapeShowsAHandleAtEachPointAndAPressedOne
 }
 
 }  // namespace on_score_shape_editing_test
+
+namespace on_score_shape_editing_test {
+
+TEST_F(OnScoreShapeDragging, HandlesStandWhereThePathReachesEachPointOfEveryKind)
+{
+    // Out and back to the start, a line up from there, a box from its end
+    // and a curve on: each handle where the path itself stands.
+    SHAPEDEF shape;
+    shape.AppendPlainGroup();
+    shape.AppendInstruction(kPathRelLine, {40, 0});
+    shape.AppendInstruction(kPathClosePath, {});
+    shape.AppendInstruction(kPathRelLine, {0, 30});
+    shape.AppendInstruction(kPathRectangle, {20, 10});
+    shape.AppendInstruction(kPathRelCurve, {5, 5, 10, 5, 16, 0});
+    shape.AppendInstruction(kPathStroke, {});
+    shape.AppendEnd();
+    ASSERT_NE(shape.Save(shapeNumber), 0);
+    handle.point = POINT{300, 300};
+    ASSERT_TRUE(BeginShapeEdit(handle));
+    const int32_t group = FirstShapeGroup(CurrentShapeEdit().shape);
+    ASSERT_EQ(GetSelectionCount(kShapePointHandleKind), 5) << "no handle for the close, the stroke or the end";
+    struct Expected {
+        int32_t instruction;
+        int32_t dx;
+        int32_t dy;
+    };
+    const Expected table[] = {
+        {group, 0, 0},
+        {group + 1, 40, 0},
+        {group + 3, 0, -30},  // from the start the close went back to
+        {group + 4, 0, -30},  // a box stands at its corner, the current point
+        {group + 5, 31, -40},  // each of a curve's three points follows the one before
+    };
+    const SELECTIONS* start = GetSelectionAt(0);
+    for (int32_t i = 0; i < 5; ++i) {
+        const SELECTIONS* item = GetSelectionAt(i);
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(ShapePointHandleInstruction(*item), table[i].instruction) << i;
+        EXPECT_EQ(item->point.x - start->point.x, table[i].dx) << i;
+        EXPECT_EQ(item->point.y - start->point.y, table[i].dy) << i;
+    }
+
+    // A curve's handle moves the curve's end; its control points stay.
+    const POINT startPoint = start->point;
+    ASSERT_TRUE(SelectEditedShapePoint(group + 5));
+    ASSERT_TRUE(NudgeEditedShapePoint(int32_t(kArrowKeyRight)));
+    const SHAPEDEF saved(shapeNumber);
+    const PATHDATA* curve = saved.GetInstructionData(group + 5);
+    ASSERT_NE(curve, nullptr);
+    EXPECT_EQ(curve[0].l, 5);
+    EXPECT_EQ(curve[2].l, 10);
+    EXPECT_EQ(curve[4].l, 16 + GetArrowNudgeStep());
+    ASSERT_EQ(ShowEditedShapePointHandles(), 5);
+    EXPECT_EQ(GetSelectionAt(4)->point.x - startPoint.x, 31 + GetArrowNudgeStep());
+    EXPECT_TRUE(GetSelectionAt(4)->marked);
+}
+
+}  // namespace on_score_shape_editing_test
