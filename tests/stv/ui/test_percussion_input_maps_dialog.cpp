@@ -12,6 +12,7 @@
 #include "mfc/afxwin.h"
 #include "stv/percussion/percussion_input_maps_dialog.h"
 #include "stv/percussion/percussion_menus.h"
+#include "stv/ui/sc_menu.h"
 #include "velmar/maps/percussion_input_maps.h"
 #include "velmar/maps/percussion_midi_maps.h"
 #include "velmar/maps/percussion_note_types.h"
