@@ -1,5 +1,7 @@
 #include "velmar/placed/xgraphic.h"
 
+#include "velmar/placed/graphic_tool_state.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
