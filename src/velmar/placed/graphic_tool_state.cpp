@@ -543,7 +543,9 @@ void GraphicToolState::DeleteSelected()
                 handled.push_back(key);
             if (IsGraphicShown(*graphic))
                 graphic->Erase();
-            Deselect(graphic.get(), true);
+            // Each framed instance goes in turn, so that the key's later
+            // instances are still found framed.
+            Deselect(graphic.get(), false);
             // The first instance of a key deletes the record; the others
             // only leave the cache.
             graphic->Remove(already);
