@@ -1,0 +1,342 @@
+// The graphics tool's messages: activation only as an item owner, the item
+// messages that frame, nudge, drag and delete a placed graphic with all its
+// instances, the attribute command on one of several selected graphics and
+// the reselection after the view scrolls.
+#include "stv/pagetools/graphic_tool.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "../tools/tool_test_frame.h"
+#include "stv/tools/tool_messages.h"
+#include "support/graphics_state_guard.h"
+#include "support/placed_image_fixtures.h"
+#include "velmar/db/current_state.h"
+#include "velmar/db/edoc_list.h"
+#include "velmar/layout/page_spec.h"
+#include "velmar/placed/graphic_group.h"
+#include "velmar/placed/graphic_tool_state.h"
+#include "velmar/placed/xgraphic.h"
+#include "velmar/reports/item_ref.h"
+#include "velmar/services/view_services.h"
+#include "velmar/view/view_mode.h"
+
+namespace graphic_tool_test {
+
+namespace {
+
+using namespace tool_test_frame;
+using namespace placed_image_fixtures;
+
+constexpr int16_t kDocument = 1;
+
+std::vector<uint32_t>& Hints()
+{
+    static std::vector<uint32_t> hints;
+    return hints;
+}
+
+std::string FixtureFolder()
+{
+    static const struct Folder {
+        std::string path = ::testing::TempDir() + "graphic_tool_" + std::to_string(getpid());
+        Folder() { mkdir(path.c_str(), 0755); }
+        ~Folder()
+        {
+            std::error_code ignored;
+            std::filesystem::remove_all(path, ignored);
+        }
+    } folder;
+    return folder.path;
+}
+
+class GraphicTool : public ToolTestFrame {
+protected:
+    void SetUp() override
+    {
+        ToolTestFrame::SetUp();
+        CurrentDocumentNumber = kDocument;
+        CurrentPartID = 0;
+        GetDocumentList().GrowToDocument(kDocument);
+        GetDocumentList().ClearDocument(kDocument);
+        GraphicsStateGuard::OneDeviceUnitPerVvpu();
+        GlobalGState.SetViewScale(100.0f);
+        GlobalGState.SetHardDisplacement(0, 0);
+        GlobalGState.SetDeviceYBase(0);
+        kept = GetViewServices();
+        services = kept;
+        services.updateDocumentViews = [](uint32_t hint) { Hints().push_back(hint); };
+        SetViewServices(&services);
+        Hints().clear();
+        const std::string path = FixtureFolder() + "/tool.eps";
+        ASSERT_TRUE(WritePlacedFixture(path, std::string("%!PS-Adobe-3.0 EPSF-3.0\r\n%%BoundingBox: 0 0 10 10\r\n")));
+        VELMARFILE spec(path.c_str());
+        std::unique_ptr<XFile> file(NewFileReference(0, spec, nullptr, kFileRefGraphic));
+        file->SaveReference(false, true);
+        fileRef = file->refNumber;
+        for (int16_t page = 1; page <= 5; ++page) {
+            PageSpec pageSpec;
+            pageSpec.width = 2000;
+            pageSpec.height = 3000;
+            pageSpec.percent = 100;
+            ASSERT_TRUE(pageSpec.Save(page));
+        }
+        GetGraphicGroup()->FreeAll();
+        state = GetDocumentGraphicList();
+        ASSERT_NE(state, nullptr);
+        SetGraphicAttributesRunner(nullptr);
+    }
+    void TearDown() override
+    {
+        SetGraphicAttributesRunner(nullptr);
+        DropDocumentGraphicList(kDocument);
+        GetGraphicGroup()->FreeAll();
+        SetWindowViewMode(frame, kPageViewMode);
+        SetViewServices(&kept);
+        GetDocumentList().ClearDocument(kDocument);
+        CurrentDocumentNumber = 0;
+        ToolTestFrame::TearDown();
+    }
+    // A page graphic at (x, y), 40 x 20, on pages first..last (0: to the
+    // end), cached on pages 1 to 5 where it shows.
+    GraphicID StorePageGraphic(int16_t x, int16_t y, int16_t first, int16_t last)
+    {
+        GraphicRecord record;
+        ClearRecord40(record);
+        record.x = x;
+        record.y = y;
+        record.width = 40;
+        record.height = 20;
+        record.naturalWidth = 40;
+        record.naturalHeight = 20;
+        record.fileRef = fileRef;
+        record.flags = kGraphicRangeEveryPage;
+        record.firstPage = first;
+        record.lastPage = last;
+        GraphicID key(kDocument, kPageGraphicType, 0, -2, -1);
+        EXPECT_TRUE(key.SaveNew(record));
+        for (int16_t page = 1; page <= 5; ++page)
+            if (page >= first && (last == 0 || page <= last))
+                GetGraphicGroup()->GetGraphic(key, page, page, nullptr);
+        return key;
+    }
+    ITEMREF ItemOf(const GraphicID& key, int16_t page)
+    {
+        XGraphic* graphic = state->FindInstance(key, page);
+        EXPECT_NE(graphic, nullptr);
+        return graphic ? ITEMREF(*graphic) : ITEMREF();
+    }
+    bool Send(int32_t message, LPARAM data = 0) { return GraphicsToolProc(message, data); }
+    template <class T>
+    bool Send(int32_t message, T* data)
+    {
+        return GraphicsToolProc(message, reinterpret_cast<LPARAM>(data));
+    }
+    int32_t CountFramed(const GraphicID& key)
+    {
+        int32_t count = 0;
+        for (const auto& graphic : GetGraphicGroup()->GetGraphics())
+            count += graphic->frame && *graphic->id == key ? 1 : 0;
+        return count;
+    }
+
+    GraphicsStateGuard guard;
+    ViewServices kept{};
+    ViewServices services{};
+    GraphicToolState* state = nullptr;
+    int16_t fileRef = -1;
+};
+
+}  // namespace
+
+TEST_F(GraphicTool, OnlyAnItemActivationIsAnsweredAndOtherKindsChangeNothing)
+{
+    const GraphicID key = StorePageGraphic(100, 200, 1, 0);
+    ASSERT_EQ(GetGraphicGroup()->GetCount(), 5);
+    state->Select(state->FindInstance(key, 2), false, false, false, true);
+    ASSERT_EQ(state->selectedCount, 5);
+    for (const int32_t kind : {kActivateToolChange, kActivateAroundCommand}) {
+        EXPECT_FALSE(Send(kToolMsgActivate, LPARAM(kind))) << kind;
+        EXPECT_FALSE(GraphicsToolIsItemOwner());
+        EXPECT_EQ(state->selectedCount, 5) << kind;
+    }
+    EXPECT_TRUE(Send(kToolMsgActivate, LPARAM(kActivateItemEdit)));
+    EXPECT_TRUE(GraphicsToolIsItemOwner());
+    EXPECT_EQ(state->selectedCount, 5);
+    EXPECT_TRUE(Send(kToolMsgDeactivate, LPARAM(kActivateItemEdit)));
+    EXPECT_EQ(state->selectedCount, 0) << "deactivating deselects every graphic";
+    EXPECT_EQ(CountFramed(key), 0);
+}
+
+TEST_F(GraphicTool, AMouseDownIsDeclinedAndAMenuCommandAnsweredWithoutChange)
+{
+    const GraphicID key = StorePageGraphic(100, 200, 1, 0);
+    TM_MOUSECLICK_DATA click;
+    click.x = 110;
+    click.y = 10;
+    EXPECT_FALSE(Send(kToolMsgMouseDown, &click));
+    TM_MENU_DATA menu(4321, false);
+    EXPECT_TRUE(Send(kToolMsgMenuCommand, &menu));
+    EXPECT_FALSE(Send(kToolMsgPreTranslateMessage, LPARAM(0)));
+    EXPECT_FALSE(Send(kToolMsgItemContextMenuDisplay, LPARAM(0)));
+    EXPECT_EQ(state->selectedCount, 0);
+    GraphicRecord stored;
+    ASSERT_TRUE(GraphicID(kDocument, kPageGraphicType, 0, -2, 0).Load(&stored));
+    EXPECT_EQ(stored.x, 100);
+    EXPECT_TRUE(Hints().empty());
+}
+
+TEST_F(GraphicTool, DeletingOneInstanceRemovesTheRecordOnceAndAllFiveInstances)
+{
+    const GraphicID key = StorePageGraphic(100, 200, 1, 0);
+    const GraphicID other = StorePageGraphic(300, 200, 2, 2);
+    ASSERT_EQ(GetGraphicGroup()->GetCount(), 6);
+    Send(kToolMsgActivate, LPARAM(kActivateItemEdit));
+    ITEMREF item = ItemOf(GraphicID(kDocument, kPageGraphicType, 0, -2, 0), 3);
+    EXPECT_TRUE(Send(45, &item));
+    EXPECT_EQ(state->selectedCount, 0);
+    EXPECT_EQ(GetGraphicGroup()->GetCount(), 1) << "only the other graphic stays cached";
+    GraphicRecord stored;
+    ASSERT_TRUE(GraphicID(kDocument, kPageGraphicType, 0, -2, 0).Load(&stored));
+    EXPECT_EQ(stored.x, 300) << "the other graphic is now the first";
+    EXPECT_FALSE(GraphicID(kDocument, kPageGraphicType, 0, -2, 1).Load(&stored));
+    ASSERT_FALSE(Hints().empty());
+    EXPECT_EQ(Hints().back(), 16u);
+    (void)key;
+    (void)other;
+}
+
+TEST_F(GraphicTool, TheDeleteKeyDeletesAndArrowsNudgeOnlyWhatIsSelected)
+{
+    const GraphicID key = StorePageGraphic(100, 200, 1, 1);
+    Send(kToolMsgActivate, LPARAM(kActivateItemEdit));
+    TM_KEYDOWN_DATA right;
+    right.keyCode = 0x10027;
+    EXPECT_TRUE(Send(kToolMsgKeyDown, &right)) << "an arrow is answered";
+    GraphicRecord stored;
+    ASSERT_TRUE(GraphicID(kDocument, kPageGraphicType, 0, -2, 0).Load(&stored));
+    EXPECT_EQ(stored.x, 100) << "nothing was selected, nothing moved";
+    TM_KEYDOWN_DATA letter;
+    letter.keyCode = 'a';
+    EXPECT_FALSE(Send(kToolMsgKeyDown, &letter));
+
+    TM_ITEM_NUDGE_DATA nudge;
+    nudge.key = 0x10027;
+    nudge.item = ItemOf(GraphicID(kDocument, kPageGraphicType, 0, -2, 0), 1);
+    EXPECT_TRUE(Send(kToolMsgItemNudge, &nudge));
+    ASSERT_TRUE(GraphicID(kDocument, kPageGraphicType, 0, -2, 0).Load(&stored));
+    EXPECT_GT(stored.x, 100);
+    EXPECT_EQ(stored.y, 200);
+    EXPECT_EQ(stored.width, 40);
+
+    TM_KEYDOWN_DATA del;
+    del.keyCode = 0x1002E;
+    EXPECT_TRUE(Send(kToolMsgKeyDown, &del));
+    EXPECT_FALSE(GraphicID(kDocument, kPageGraphicType, 0, -2, 0).Load(&stored));
+    (void)key;
+}
+
+TEST_F(GraphicTool, AnItemDragMovesEveryInstanceByTheDragAndUpdatesTheViews)
+{
+    const GraphicID key = StorePageGraphic(100, 200, 1, 0);
+    Send(kToolMsgActivate, LPARAM(kActivateItemEdit));
+    TM_ITEM_DRAG_BEGIN_DATA begin;
+    begin.item = ItemOf(GraphicID(kDocument, kPageGraphicType, 0, -2, 0), 2);
+    ASSERT_TRUE(Send(kToolMsgItemDragBegin, &begin));
+    ASSERT_NE(begin.dragStrategy, nullptr);
+    EXPECT_EQ(state->selectedCount, 5);
+    XGraphic* dragged = state->FindInstance(GraphicID(kDocument, kPageGraphicType, 0, -2, 0), 2);
+    ERECT before;
+    dragged->GetDeviceRect(before);
+    ASSERT_TRUE(begin.dragStrategy->BeginDrag(POINT{0, 0}));
+    TM_ITEM_DRAG_DATA step;
+    step.dragStrategy = begin.dragStrategy;
+    step.deltaX = 30;
+    EXPECT_TRUE(Send(kToolMsgItemDrag, &step));
+    ASSERT_TRUE(begin.dragStrategy->EndDrag(POINT{0, 0}, POINT{30, 0}, true));
+    TM_ITEM_DRAG_END_DATA end;
+    end.dragStrategy = begin.dragStrategy;
+    end.moved = 1;
+    EXPECT_TRUE(Send(kToolMsgItemDragEnd, &end));
+    EXPECT_EQ(end.dragStrategy, nullptr) << "the tool deleted its helper";
+    ERECT after;
+    dragged->GetDeviceRect(after);
+    EXPECT_EQ(after.left, before.left + 30);
+    GraphicRecord stored;
+    ASSERT_TRUE(GraphicID(kDocument, kPageGraphicType, 0, -2, 0).Load(&stored));
+    EXPECT_EQ(stored.x, 130);
+    EXPECT_EQ(stored.width, 40);
+    ASSERT_FALSE(Hints().empty());
+    EXPECT_EQ(Hints().back(), 0u);
+    (void)key;
+}
+
+TEST_F(GraphicTool, TheAttributeCommandLeavesOnlyItsGraphicSelected)
+{
+    const GraphicID first = StorePageGraphic(100, 200, 1, 0);
+    StorePageGraphic(300, 200, 2, 2);
+    const GraphicID firstKey(kDocument, kPageGraphicType, 0, -2, 0);
+    const GraphicID secondKey(kDocument, kPageGraphicType, 0, -2, 1);
+    Send(kToolMsgActivate, LPARAM(kActivateItemEdit));
+    state->Select(state->FindInstance(firstKey, 1), false, false, false, true);
+    state->Select(state->FindInstance(secondKey, 2), false, false, false, true);
+    ASSERT_EQ(state->selectedCount, 6);
+    static int32_t framedAtOpen = -1;
+    static int32_t seen = 0;
+    framedAtOpen = -1;
+    seen = 0;
+    SetGraphicAttributesRunner([](XGraphic& graphic, bool* changedFile) {
+        GraphicToolState* now = GetDocumentGraphicList();
+        framedAtOpen = now->selectedCount;
+        seen = graphic.id->number;
+        *changedFile = false;
+        return false;
+    });
+    TM_ITEM_CONTEXTMENU_COMMAND_DATA command;
+    command.item = ItemOf(secondKey, 2);
+    command.command = kGraphicCommandAttributes;
+    EXPECT_TRUE(Send(kToolMsgItemContextMenuCommand, &command));
+    EXPECT_EQ(framedAtOpen, 1) << "only the graphic of the command was selected when the dialog opened";
+    EXPECT_EQ(seen, 1);
+    EXPECT_EQ(CountFramed(firstKey), 0);
+    (void)first;
+}
+
+TEST_F(GraphicTool, AfterAPageViewScrollTheNextItemRedrawReselects)
+{
+    const GraphicID key = StorePageGraphic(100, 200, 1, 0);
+    const GraphicID firstKey(kDocument, kPageGraphicType, 0, -2, 0);
+    Send(kToolMsgActivate, LPARAM(kActivateItemEdit));
+    XGraphic* one = state->FindInstance(firstKey, 1);
+    state->Select(one, false, false, false, false);
+    ASSERT_EQ(state->selectedCount, 1);
+    // Scrolled so that the graphic's instances lie in the window: every
+    // instance of the key gains a frame.
+    GlobalGState.SetHardDisplacement(-2000, 400);
+    ASSERT_TRUE(IsGraphicShown(*one));
+    EXPECT_TRUE(Send(37));
+    EXPECT_EQ(state->reselect, 1);
+    EXPECT_TRUE(Send(kToolMsgEndItemRedraw));
+    EXPECT_EQ(state->reselect, 0);
+    EXPECT_EQ(state->selectedCount, 5);
+    EXPECT_EQ(CountFramed(firstKey), 5);
+    // Scrolled away: the frames go.
+    GlobalGState.SetHardDisplacement(0, 0);
+    EXPECT_TRUE(Send(37));
+    EXPECT_TRUE(Send(kToolMsgEndItemRedraw));
+    EXPECT_EQ(state->selectedCount, 0);
+    // In scroll view the view moving sets no reselection.
+    SetWindowViewMode(frame, kScrollViewMode);
+    EXPECT_TRUE(Send(37));
+    EXPECT_EQ(state->reselect, 0);
+    (void)key;
+}
+
+}  // namespace graphic_tool_test
