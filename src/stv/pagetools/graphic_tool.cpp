@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "stv/pagetools/graphic_attributes_dialog.h"
 #include "stv/tools/stavio_tool.h"
 #include "stv/tools/stv_tool_manager.h"
 #include "stv/tools/tool_messages.h"
@@ -31,11 +32,9 @@ bool graphicItemOwner = false;
 bool graphicAttachToMeasures = false;
 GraphicAttributesRunner graphicAttributesRunner = nullptr;
 
-bool NoAttributesDialog(XGraphic&, bool* changedFile)
+bool RunGraphicAttributesDialog(XGraphic& graphic, bool* changedFile)
 {
-    if (changedFile)
-        *changedFile = false;
-    return false;
+    return EditGraphicAttributes(graphic, changedFile);
 }
 
 GraphicToolState* GraphicToolStateNow()
@@ -192,7 +191,7 @@ void EditAttributesOfSelection()
     StartUndoEdit(kUndoGraphicAttributes, 0, kGraphicsToolProcId, nullptr, 0, nullptr);
     XGraphic* graphic = state->FirstFramed();
     bool changedFile = false;
-    GraphicAttributesRunner run = graphicAttributesRunner ? graphicAttributesRunner : &NoAttributesDialog;
+    GraphicAttributesRunner run = graphicAttributesRunner ? graphicAttributesRunner : &RunGraphicAttributesDialog;
     const bool confirmed = graphic && run(*graphic, &changedFile);
     if (confirmed) {
         state->ReleaseCaches();

@@ -14,7 +14,9 @@
 #include <string>
 #include <vector>
 
+#include "../markingtools/scripted_dialogs.h"
 #include "../tools/tool_test_frame.h"
+#include "stv/pagetools/graphic_attributes_dialog.h"
 #include "stv/tools/tool_messages.h"
 #include "support/graphics_state_guard.h"
 #include "support/placed_image_fixtures.h"
@@ -26,6 +28,7 @@
 #include "velmar/placed/xgraphic.h"
 #include "velmar/reports/item_ref.h"
 #include "velmar/services/view_services.h"
+#include "velmar/util/dialog_items.h"
 #include "velmar/view/view_mode.h"
 
 namespace graphic_tool_test {
@@ -34,6 +37,7 @@ namespace {
 
 using namespace tool_test_frame;
 using namespace placed_image_fixtures;
+using scripted_dialogs::ScriptedDialogs;
 
 constexpr int16_t kDocument = 1;
 
@@ -126,6 +130,36 @@ protected:
             if (page >= first && (last == 0 || page <= last))
                 GetGraphicGroup()->GetGraphic(key, page, page, nullptr);
         return key;
+    }
+    // A page graphic on one page, 40 x 20 of a natural 40 x 20.
+    XGraphic* StoreOnePageGraphic(int16_t page, uint16_t placement, int16_t x, int16_t y)
+    {
+        GraphicRecord record;
+        ClearRecord40(record);
+        record.x = x;
+        record.y = y;
+        record.width = 40;
+        record.height = 20;
+        record.naturalWidth = 40;
+        record.naturalHeight = 20;
+        record.fileRef = fileRef;
+        record.flags = kGraphicRangeOnePage;
+        record.placement = placement;
+        record.firstPage = page;
+        record.lastPage = page;
+        GraphicID key(kDocument, kPageGraphicType, page, -2, -1);
+        EXPECT_TRUE(key.SaveNew(record));
+        return GetGraphicGroup()->GetGraphic(key, page, page, nullptr).get();
+    }
+    static void Choose(HWND dialog, int combo, int position)
+    {
+        SetComboSel(dialog, combo, position);
+        SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(combo, CBN_SELCHANGE), 0);
+    }
+    static void Type(HWND dialog, int item, const char* text)
+    {
+        SetDlgItemTextA(dialog, item, text);
+        SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(item, EN_CHANGE), 0);
     }
     ITEMREF ItemOf(const GraphicID& key, int16_t page)
     {
@@ -337,6 +371,125 @@ TEST_F(GraphicTool, AfterAPageViewScrollTheNextItemRedrawReselects)
     EXPECT_TRUE(Send(37));
     EXPECT_EQ(state->reselect, 0);
     (void)key;
+}
+
+TEST_F(GraphicTool, OnePageOrAllPagesStoreTheirRangeAndTheKeyOfTheirPage)
+{
+    struct Case {
+        int rangeItem;
+        uint16_t kind;
+        int16_t first, last, keyPage;
+    } cases[] = {{kGraphicRangeItemOnePage, kGraphicRangeOnePage, 3, 3, 3},
+                 {kGraphicRangeItemAllPages, kGraphicRangeEveryPage, 1, 0, 0}};
+    for (const Case& c : cases) {
+        GetGraphicGroup()->FreeAll();
+        XGraphic* graphic = StoreOnePageGraphic(2, kGraphicOriginLeft | kGraphicOriginTop, 10, 20);
+        ASSERT_NE(graphic, nullptr);
+        ScriptedDialogs dialogs;
+        ASSERT_TRUE(dialogs.Loaded());
+        const int range = c.rangeItem;
+        dialogs.Then([range](HWND dialog) {
+            Choose(dialog, kGraphicAttrRange, range);
+            SetDlgItemTextA(dialog, kGraphicAttrFirstPage, "3");
+            ScriptedDialogs::Press(dialog, IDOK);
+        });
+        bool changedFile = true;
+        ASSERT_TRUE(EditGraphicAttributes(*graphic, &changedFile)) << c.rangeItem;
+        EXPECT_FALSE(changedFile);
+        EXPECT_EQ(dialogs.shown, std::vector<int>{kGraphicAttributesDialogId});
+        GraphicRecord stored;
+        GraphicID moved(kDocument, kPageGraphicType, c.keyPage, -2, 0);
+        ASSERT_TRUE(moved.Load(&stored)) << c.rangeItem;
+        EXPECT_EQ(stored.flags & kGraphicRangeMask, c.kind);
+        EXPECT_EQ(stored.firstPage, c.first);
+        EXPECT_EQ(stored.lastPage, c.last);
+        EXPECT_FALSE(GraphicID(kDocument, kPageGraphicType, 2, -2, 0).Load(&stored)) << "the graphic left page 2";
+        EXPECT_TRUE(moved.Delete());
+    }
+}
+
+TEST_F(GraphicTool, TheSizeComesFromThePercentagesNotFromTheTypedWidth)
+{
+    XGraphic* graphic = StoreOnePageGraphic(2, kGraphicOriginLeft | kGraphicOriginTop, 10, 20);
+    ScriptedDialogs dialogs;
+    ASSERT_TRUE(dialogs.Loaded());
+    std::string shownPercent;
+    dialogs.Then([&](HWND dialog) {
+        shownPercent = ScriptedDialogs::Text(dialog, kGraphicAttrWidthPercent);
+        SetDlgItemMeasurementShort(dialog, kGraphicAttrWidth, 400, 0);
+        Type(dialog, kGraphicAttrHeightPercent, "150");
+        ScriptedDialogs::Press(dialog, IDOK);
+    });
+    ASSERT_TRUE(EditGraphicAttributes(*graphic, nullptr));
+    EXPECT_EQ(shownPercent, "100");
+    GraphicRecord stored;
+    ASSERT_TRUE(GraphicID(kDocument, kPageGraphicType, 2, -2, 0).Load(&stored)) << "same key: same record";
+    EXPECT_EQ(stored.width, 40) << "the width typed in its own field has no effect";
+    EXPECT_EQ(stored.height, 30);
+    EXPECT_EQ(stored.x, 10);
+    EXPECT_EQ(stored.y, 20);
+}
+
+TEST_F(GraphicTool, SwitchingTheAttachmentZeroesTheOffsetsAndAnUnstoredAlignmentItsOffset)
+{
+    XGraphic* graphic = StoreOnePageGraphic(2, kGraphicOriginLeft | kGraphicOriginTop, 10, 20);
+    ScriptedDialogs dialogs;
+    ASSERT_TRUE(dialogs.Loaded());
+    int16_t afterRadio[2] = {-1, -1};
+    int16_t afterCentre = -1, afterTop = -1, horzAfterLeft = -1;
+    dialogs.Then([&](HWND dialog) {
+        // Centre over a stored top: the vertical offset goes; top again does
+        // not bring it back.
+        Choose(dialog, kGraphicAttrVertAlign, 2);
+        afterCentre = GetDlgItemMeasurementShort(dialog, kGraphicAttrVertOffset, 0);
+        Choose(dialog, kGraphicAttrVertAlign, 1);
+        afterTop = GetDlgItemMeasurementShort(dialog, kGraphicAttrVertOffset, 0);
+        Choose(dialog, kGraphicAttrHorzAlign, 1);  // left: stored, the offset stays
+        horzAfterLeft = GetDlgItemMeasurementShort(dialog, kGraphicAttrHorzOffset, 0);
+        ScriptedDialogs::Press(dialog, kGraphicAttrMeasure);
+        afterRadio[0] = GetDlgItemMeasurementShort(dialog, kGraphicAttrHorzOffset, 0);
+        afterRadio[1] = GetDlgItemMeasurementShort(dialog, kGraphicAttrVertOffset, 0);
+        ScriptedDialogs::Press(dialog, IDCANCEL);
+    });
+    EXPECT_FALSE(EditGraphicAttributes(*graphic, nullptr));
+    EXPECT_EQ(afterCentre, 0);
+    EXPECT_EQ(afterTop, 0);
+    EXPECT_EQ(horzAfterLeft, 10);
+    EXPECT_EQ(afterRadio[0], 0);
+    EXPECT_EQ(afterRadio[1], 0);
+    GraphicRecord stored;
+    ASSERT_TRUE(GraphicID(kDocument, kPageGraphicType, 2, -2, 0).Load(&stored));
+    EXPECT_EQ(stored.y, 20) << "cancel changes nothing";
+}
+
+TEST_F(GraphicTool, APageGraphicOfZeroPercentOrBeyondTheLastPageKeepsTheDialogOpen)
+{
+    XGraphic* graphic = StoreOnePageGraphic(2, kGraphicOriginLeft | kGraphicOriginTop, 10, 20);
+    ScriptedDialogs dialogs;
+    ASSERT_TRUE(dialogs.Loaded());
+    int pressesBeforeClose = 0;
+    dialogs.Then([&](HWND dialog) {
+        Type(dialog, kGraphicAttrWidthPercent, "0");
+        ScriptedDialogs::Press(dialog, IDOK);
+        ++pressesBeforeClose;
+        Type(dialog, kGraphicAttrWidthPercent, "100");
+        SetDlgItemTextA(dialog, kGraphicAttrFirstPage, "9");
+        ScriptedDialogs::Press(dialog, IDOK);
+        ++pressesBeforeClose;
+        ScriptedDialogs::Press(dialog, IDCANCEL);
+    });
+    EXPECT_FALSE(EditGraphicAttributes(*graphic, nullptr)) << "only the cancel closed it";
+    EXPECT_EQ(pressesBeforeClose, 2);
+}
+
+TEST(GraphicSizePercent, ANaturalSizeOfZeroShowsOneHundred)
+{
+    EXPECT_EQ(GraphicSizePercent(40, 0), 100);
+    EXPECT_EQ(GraphicSizePercent(30, 40), 75);
+    EXPECT_EQ(GraphicSizePercent(41, 40), 102) << "integer division";
+    EXPECT_EQ(GraphicSizeFromPercent(25, 50), 13) << "half away from zero";
+    EXPECT_EQ(GraphicSizeFromPercent(-25, 50), -13);
+    EXPECT_EQ(GraphicSizeFromPercent(40, 0), 0);
 }
 
 }  // namespace graphic_tool_test
