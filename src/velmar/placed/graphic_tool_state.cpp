@@ -11,6 +11,7 @@
 #include "velmar/db/undo_edit.h"
 #include "velmar/graphics/gstate.h"
 #include "velmar/graphics/update_rect_list.h"
+#include "velmar/placed/graphic_file_open.h"
 #include "velmar/placed/graphic_group.h"
 #include "velmar/placed/xgraphic.h"
 #include "velmar/services/view_services.h"
@@ -73,6 +74,28 @@ bool SameGraphicKey(const XGraphic& a, const XGraphic& b)
 }
 
 }  // namespace
+
+void DrawDottedXorRect(const RECT& r)
+{
+    HWND view = GraphicMusicView();
+    if (!view)
+        return;
+    HDC dc = GetDC(view);
+    if (!dc)
+        return;
+    HPEN pen = CreatePen(PS_DOT, 1, GetSysColor(COLOR_WINDOWTEXT));
+    HGDIOBJ keptPen = SelectObject(dc, pen);
+    HGDIOBJ keptBrush = SelectObject(dc, GetStockObject(NULL_BRUSH));
+    const int keptRop = SetROP2(dc, R2_NOT);
+    const int keptMode = SetBkMode(dc, TRANSPARENT);
+    Rectangle(dc, r.left, r.top, r.right, r.bottom);
+    SetBkMode(dc, keptMode);
+    SetROP2(dc, keptRop);
+    SelectObject(dc, keptBrush);
+    SelectObject(dc, keptPen);
+    DeleteObject(pen);
+    ReleaseDC(view, dc);
+}
 
 // ---- Editable and shown ----
 
@@ -152,22 +175,7 @@ void GraphicFrame::BeginOutline()
 
 void GraphicFrame::ToggleOutline()
 {
-    if (HWND view = GraphicMusicView()) {
-        if (HDC dc = GetDC(view)) {
-            HPEN pen = CreatePen(PS_DOT, 1, GetSysColor(COLOR_WINDOWTEXT));
-            HGDIOBJ keptPen = SelectObject(dc, pen);
-            HGDIOBJ keptBrush = SelectObject(dc, GetStockObject(NULL_BRUSH));
-            const int keptRop = SetROP2(dc, R2_NOT);
-            const int keptMode = SetBkMode(dc, TRANSPARENT);
-            Rectangle(dc, frame.left, frame.top, frame.right, frame.bottom);
-            SetBkMode(dc, keptMode);
-            SetROP2(dc, keptRop);
-            SelectObject(dc, keptBrush);
-            SelectObject(dc, keptPen);
-            DeleteObject(pen);
-            ReleaseDC(view, dc);
-        }
-    }
+    DrawDottedXorRect(frame);
     outlineShown = uint8_t(!outlineShown);
 }
 
@@ -340,6 +348,41 @@ GraphicToolState::GraphicToolState(int16_t document) : document(document) {}
 GraphicToolState::~GraphicToolState()
 {
     DeselectAll();
+    if (pendingFile)
+        pendingFile->Close();
+}
+
+void GraphicToolState::DropOtherInstances(XGraphic& graphic)
+{
+    for (const auto& other : GraphicsOldestFirst(cache))
+        if (other.get() != &graphic && SameGraphicKey(*other, graphic) && other->page != graphic.page)
+            Deselect(other.get(), false);
+    if (cache)
+        cache->DropCopies(graphic, false);
+}
+
+int32_t GraphicToolState::GetSelectionPartStatus()
+{
+    if (selectedCount == 0)
+        return 3;
+    int32_t status = 3;
+    for (const auto& graphic : GraphicsNewestFirst(cache)) {
+        if (!graphic->frame || !graphic->id)
+            continue;
+        const GraphicID& key = *graphic->id;
+        int32_t value = 3;
+        if (key.recordType == kPageGraphicType)
+            value = ComparePageGraphicWithParts(key.key1, key.number);
+        else if (key.recordType == kMeasureGraphicType)
+            value = CompareMeasureGraphicWithParts(key.key1, key.key2, key.number);
+        if (status == 3)
+            status = value;
+        else if (value != status)
+            status = 1;
+        if (status == 1)
+            break;
+    }
+    return status;
 }
 
 bool GraphicToolState::ReleaseCaches()
@@ -488,8 +531,51 @@ void GraphicToolState::ReselectAfterRedraw()
     DropHiddenFrames();
 }
 
+void GraphicToolState::MarqueeToDevice(RECT* device) const
+{
+    const float kept = GlobalGState.GetScale();
+    GlobalGState.SetScale(GlobalGState.viewScale, false, true);
+    const RECT page{marquee[0], marquee[1], marquee[2], marquee[3]};
+    GlobalGState.PageRectToDev(page, *device);
+    GlobalGState.SetScale(kept, false, true);
+}
+
+void GraphicToolState::SetMarqueeFromDevice(const RECT& device)
+{
+    const float kept = GlobalGState.GetScale();
+    GlobalGState.SetScale(GlobalGState.viewScale, false, true);
+    RECT page{0, 0, 0, 0};
+    GlobalGState.DevRectToPage(device, page);
+    GlobalGState.SetScale(kept, false, true);
+    marquee[0] = page.left;
+    marquee[1] = page.top;
+    marquee[2] = page.right;
+    marquee[3] = page.bottom;
+}
+
+void GraphicToolState::DrawMarquee() const
+{
+    RECT device{0, 0, 0, 0};
+    MarqueeToDevice(&device);
+    DrawDottedXorRect(device);
+}
+
+void GraphicToolState::ClearMarquee()
+{
+    if (IsMarqueeEmpty())
+        return;
+    DrawMarquee();
+    for (int32_t& value : marquee)
+        value = 0;
+}
+
 void GraphicToolState::ShowFrames()
 {
+    // A region export in progress draws nothing over its page.
+    if (exportObject)
+        return;
+    if (!IsMarqueeEmpty())
+        DrawMarquee();
     for (const auto& graphic : GraphicsOldestFirst(cache))
         if (graphic->frame)
             graphic->frame->Refresh(false, true);

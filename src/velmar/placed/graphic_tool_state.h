@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "velmar/placed/graphic_id.h"
 #include "velmar/util/stvlist.h"
@@ -16,6 +17,7 @@
 
 class GraphicGroup;
 class UpdateRectList;
+class XFile;
 class XGraphic;
 
 // Undo texts of the graphics tool.
@@ -129,17 +131,43 @@ public:
     void EndDrag(bool commit);
     // Closes the undo level; reframes the graphics whose part copies changed.
     bool EndGraphicsEdit();
+    // The cache drops the other instances of the graphic's key (those of
+    // other instance pages), so that they are built again from its record.
+    void DropOtherInstances(XGraphic& graphic);
+    // 3 with nothing selected; else how the selected graphics compare with
+    // their part copies: 1 when any differs or they disagree.
+    int32_t GetSelectionPartStatus();
+
+    // ---- The export marquee (page rectangle, VVPU) ----
+    // Erased from the screen and set to 0 when not empty.
+    void ClearMarquee();
+    // The marquee at the view percentage, and back.
+    void MarqueeToDevice(RECT* device) const;
+    void SetMarqueeFromDevice(const RECT& device);
+    // XOR-drawn dotted on the music window: drawing it twice erases it.
+    void DrawMarquee() const;
+    bool IsMarqueeEmpty() const { return marquee[1] == marquee[3] || marquee[0] == marquee[2]; }
+    void GetMarquee(int32_t out[4]) const
+    {
+        for (int n = 0; n < 4; ++n)
+            out[n] = marquee[n];
+    }
 
     GraphicGroup* cache = nullptr;  // not owned
     int16_t selectedCount = 0;      // cached graphic instances with a frame
     POINT lastClick{0, 0};
-    int32_t marquee[4]{0, 0, 0, 0};
+    int32_t marquee[4]{0, 0, 0, 0};   // left, top, right, bottom
+    std::unique_ptr<XFile> pendingFile;  // a graphic file waiting to be placed
+    void* exportObject = nullptr;        // set while a region export runs
     uint8_t reselect = 0;           // set when the view moves in page view
 
 private:
     int16_t document;
     int32_t cacheReleases = 0;
 };
+
+// The dotted XOR outline of the frames and the marquee on the music window.
+void DrawDottedXorRect(const RECT& rect);
 
 // Editable in the current view: not a shape graphic, and shown.
 bool IsGraphicEditable(XGraphic& graphic);

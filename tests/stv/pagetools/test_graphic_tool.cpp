@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -17,12 +18,14 @@
 #include "../markingtools/scripted_dialogs.h"
 #include "../tools/tool_test_frame.h"
 #include "stv/pagetools/graphic_attributes_dialog.h"
+#include "stv/pagetools/graphic_tool_mouse.h"
 #include "stv/tools/tool_messages.h"
 #include "support/graphics_state_guard.h"
 #include "support/placed_image_fixtures.h"
 #include "velmar/db/current_state.h"
 #include "velmar/db/edoc_list.h"
 #include "velmar/layout/page_spec.h"
+#include "velmar/placed/graphic_file_open.h"
 #include "velmar/placed/graphic_group.h"
 #include "velmar/placed/graphic_tool_state.h"
 #include "velmar/placed/xgraphic.h"
@@ -490,6 +493,133 @@ TEST(GraphicSizePercent, ANaturalSizeOfZeroShowsOneHundred)
     EXPECT_EQ(GraphicSizeFromPercent(25, 50), 13) << "half away from zero";
     EXPECT_EQ(GraphicSizeFromPercent(-25, 50), -13);
     EXPECT_EQ(GraphicSizeFromPercent(40, 0), 0);
+}
+
+// The mouse: the graphics of these tests lie at (100, 180)-(140, 200) of the
+// window once the view is scrolled so.
+class GraphicToolMouse : public GraphicTool {
+protected:
+    void SetUp() override
+    {
+        GraphicTool::SetUp();
+        GlobalGState.SetHardDisplacement(-2000, 400);
+    }
+    void PostDrag(POINT from, int32_t dx, int32_t dy)
+    {
+        PostMessageA(view, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(from.x + dx / 2, from.y + dy / 2));
+        PostMessageA(view, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(from.x + dx, from.y + dy));
+        PostMessageA(view, WM_LBUTTONUP, 0, MAKELPARAM(from.x + dx, from.y + dy));
+    }
+    void PostRelease(POINT at) { PostMessageA(view, WM_LBUTTONUP, 0, MAKELPARAM(at.x, at.y)); }
+    void Drain()
+    {
+        MSG pending;
+        while (PeekMessageA(&pending, view, 0, 0, PM_REMOVE)) {
+        }
+    }
+    GraphicRecord Stored(int16_t page = 0, int16_t number = 0)
+    {
+        GraphicRecord stored{};
+        EXPECT_TRUE(GraphicID(kDocument, kPageGraphicType, page, -2, number).Load(&stored));
+        return stored;
+    }
+};
+
+TEST_F(GraphicToolMouse, AClickOnAnUnselectedGraphicSelectsItsInstancesAndDragsThem)
+{
+    StorePageGraphic(100, 200, 1, 0);
+    const GraphicID key(kDocument, kPageGraphicType, 0, -2, 0);
+    XGraphic* graphic = state->FindInstance(key, 1);
+    ASSERT_NE(graphic, nullptr);
+    ASSERT_TRUE(IsGraphicShown(*graphic));
+    const POINT inside{120, 190};
+    PostDrag(inside, 30, 0);
+    GraphicToolClick(*state, inside, false);
+    Drain();
+    EXPECT_EQ(state->selectedCount, 5);
+    EXPECT_EQ(Stored().x, 130) << "dragged 30 pixels right";
+    EXPECT_EQ(Stored().y, 200);
+    EXPECT_EQ(Stored().width, 40);
+}
+
+TEST_F(GraphicToolMouse, AnExtendingClickOnASelectedGraphicDeselectsItWithoutDragging)
+{
+    StorePageGraphic(100, 200, 1, 0);
+    const GraphicID key(kDocument, kPageGraphicType, 0, -2, 0);
+    state->Select(state->FindInstance(key, 2), false, false, false, true);
+    ASSERT_EQ(state->selectedCount, 5);
+    const POINT inside{120, 190};
+    PostDrag(inside, 30, 0);
+    GraphicToolClick(*state, inside, true);
+    Drain();
+    EXPECT_EQ(state->selectedCount, 0);
+    EXPECT_EQ(Stored().x, 100) << "no drag followed";
+}
+
+TEST_F(GraphicToolMouse, ResizingOneInstanceByItsCornerDropsTheOthersAndUpdatesWith4096)
+{
+    StorePageGraphic(100, 200, 1, 0);
+    const GraphicID key(kDocument, kPageGraphicType, 0, -2, 0);
+    XGraphic* graphic = state->FindInstance(key, 3);
+    state->Select(graphic, false, false, false, true);
+    ASSERT_EQ(GetGraphicGroup()->GetCount(), 5);
+    const SELECTIONS* corner = graphic->frame->GetAt(kGraphicHandleBottomRight - 1);
+    ASSERT_NE(corner, nullptr);
+    const POINT grab = corner->GetScreenPoint();
+    PostDrag(grab, 20, 10);
+    GraphicToolClick(*state, grab, false);
+    Drain();
+    EXPECT_EQ(Stored().width, 60);
+    EXPECT_EQ(Stored().height, 30);
+    EXPECT_EQ(Stored().x, 100) << "the top-left corner stays";
+    EXPECT_EQ(GetGraphicGroup()->GetCount(), 1) << "the other pages' instances are built again from the record";
+    EXPECT_NE(std::find(Hints().begin(), Hints().end(), 4096u), Hints().end());
+}
+
+TEST_F(GraphicToolMouse, ARubberBandSelectsTheGraphicsInsideIt)
+{
+    StorePageGraphic(100, 200, 1, 1);
+    RECT band{90, 170, 150, 210};
+    SelectGraphicsInsideRect(*state, band);
+    EXPECT_EQ(state->selectedCount, 1);
+    state->DeselectAll();
+    // The right and bottom edges are outside.
+    band = RECT{90, 170, 140, 200};
+    SelectGraphicsInsideRect(*state, band);
+    EXPECT_EQ(state->selectedCount, 0);
+}
+
+TEST_F(GraphicToolMouse, ABandWithoutWidthOrHeightLeavesTheMarqueeEmpty)
+{
+    for (const RECT band : {RECT{50, 60, 50, 120}, RECT{50, 60, 150, 60}}) {
+        EXPECT_FALSE(TakeGraphicExportBand(*state, band));
+        EXPECT_TRUE(state->IsMarqueeEmpty());
+    }
+    // In scroll view any band is kept.
+    SetWindowViewMode(frame, kScrollViewMode);
+    EXPECT_TRUE(TakeGraphicExportBand(*state, RECT{50, 60, 150, 120}));
+    EXPECT_FALSE(state->IsMarqueeEmpty());
+    int32_t marquee[4];
+    state->GetMarquee(marquee);
+    EXPECT_EQ(marquee[2] - marquee[0], 100);
+    state->ClearMarquee();
+    EXPECT_TRUE(state->IsMarqueeEmpty());
+}
+
+TEST_F(GraphicToolMouse, APlacementWithNoPageOrMeasureUnderThePointBeepsAndDiscardsTheFile)
+{
+    const std::string path = FixtureFolder() + "/tool.eps";
+    state->pendingFile.reset(new XFile(path));
+    const POINT nowhere{380, 290};
+    for (const int mode : {kPageViewMode, kScrollViewMode}) {
+        SetWindowViewMode(frame, mode);
+        if (!state->pendingFile) {
+            state->pendingFile.reset(new XFile(path));
+        }
+        EXPECT_FALSE(GraphicToolClick(*state, nowhere, false)) << mode;
+        EXPECT_EQ(state->pendingFile, nullptr) << "the pending file is used up either way";
+        EXPECT_EQ(GetGraphicGroup()->GetCount(), 0);
+    }
 }
 
 }  // namespace graphic_tool_test
