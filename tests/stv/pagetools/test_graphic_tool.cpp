@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -18,6 +19,8 @@
 #include "../markingtools/scripted_dialogs.h"
 #include "../tools/tool_test_frame.h"
 #include "stv/pagetools/graphic_attributes_dialog.h"
+#include "stv/pagetools/graphic_export_region.h"
+#include "velmar/graphics/graphic_export.h"
 #include "stv/pagetools/graphic_tool_mouse.h"
 #include "stv/tools/tool_messages.h"
 #include "support/graphics_state_guard.h"
@@ -620,6 +623,54 @@ TEST_F(GraphicToolMouse, APlacementWithNoPageOrMeasureUnderThePointBeepsAndDisca
         EXPECT_EQ(state->pendingFile, nullptr) << "the pending file is used up either way";
         EXPECT_EQ(GetGraphicGroup()->GetCount(), 0);
     }
+}
+
+TEST_F(GraphicToolMouse, AScrollViewRegionExportsTheCurrentPageAsAPicture)
+{
+    SetWindowViewMode(frame, kScrollViewMode);
+    const int32_t keptFormat = GetGraphicExportFormat();
+    SetGraphicExportFormat(kExportKindPng);
+    ScriptedDialogs resources;
+    ASSERT_TRUE(resources.Loaded());
+    {
+        // A file that cannot be written is not reported as exported.
+        ExportSettings unwritable;
+        unwritable.SetDefaults();
+        unwritable.resolution = 72;
+        const std::string failing = FixtureFolder() + "/no-such-folder/unwritten.png";
+        std::snprintf(unwritable.fileName, sizeof unwritable.fileName, "%s", failing.c_str());
+        ERECT area(0, 300, 200, 0);
+        const ERECT view = area;
+        EXPECT_FALSE(GraphicExportRegion(*state, &area, &view, &unwritable, nullptr));
+    }
+    SetGraphicExportFormat(kExportKindPng);
+    ExportSettings settings;
+    settings.SetDefaults();
+    settings.resolution = 72;
+    const std::string path = FixtureFolder() + "/region.png";
+    std::remove(path.c_str());
+    std::snprintf(settings.fileName, sizeof settings.fileName, "%s", path.c_str());
+    ERECT region(0, 300, 200, 0);
+    const ERECT viewRect = region;
+    const bool exported = GraphicExportRegion(*state, &region, &viewRect, &settings, nullptr);
+    EXPECT_EQ(region, ERECT(0, 300, 200, 0)) << "a scroll-view region is not moved to a page";
+    EXPECT_EQ(state->exportObject, nullptr);
+    EXPECT_TRUE(exported);
+    FILE* file = std::fopen(path.c_str(), "rb");
+    ASSERT_NE(file, nullptr) << "the picture file was written";
+    unsigned char signature[8] = {};
+    EXPECT_EQ(std::fread(signature, 1, 8, file), 8u);
+    std::fclose(file);
+    EXPECT_EQ(signature[1], 'P');
+    EXPECT_EQ(signature[2], 'N');
+    EXPECT_EQ(signature[3], 'G');
+
+    // Given settings without EPS settings while the format is EPS: nothing.
+    SetGraphicExportFormat(kExportKindEps);
+    std::remove(path.c_str());
+    EXPECT_FALSE(GraphicExportRegion(*state, &region, nullptr, &settings, nullptr));
+    EXPECT_EQ(std::fopen(path.c_str(), "rb"), nullptr);
+    SetGraphicExportFormat(keptFormat);
 }
 
 }  // namespace graphic_tool_test
