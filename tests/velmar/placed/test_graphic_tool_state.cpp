@@ -20,6 +20,7 @@
 #include "velmar/graphics/update_rect_list.h"
 #include "velmar/layout/page_spec.h"
 #include "velmar/placed/graphic_group.h"
+#include "velmar/placed/graphics_inventory.h"
 #include "velmar/placed/xgraphic.h"
 
 namespace graphic_tool_state_test {
@@ -328,6 +329,42 @@ TEST_F(GraphicToolStateTest, FindingAtAPointTakesTheNewestEditableGraphic)
     // A point one pixel beyond the edge still meets it.
     const int32_t edge = std::max(device.left, device.right);
     EXPECT_NE(state->FindGraphicAt(POINT{edge, inside.y}), nullptr);
+}
+
+TEST_F(GraphicToolStateTest, TheInventoryListsFoundFilesByPageThenShapesThenTheMissingOnes)
+{
+    StoreEveryPageGraphic();  // page 0: the graphic of every page
+    group.FreeAll();
+    VELMARFILE gone((FixtureFolder() + "/gone.eps").c_str());
+    std::unique_ptr<XFile> missing(NewFileReference(0, gone, nullptr, kFileRefGraphic));
+    missing->SaveReference(false, true);
+    GraphicID onPageOne(kDocument, kPageGraphicType, 1, -2, -1);
+    ASSERT_TRUE(onPageOne.SaveNew(RecordAt(0, 0, 10, 10, missing->refNumber, kGraphicRangeOnePage)));
+    for (int n = 0; n < 2; ++n) {
+        GraphicID onPageTwo(kDocument, kPageGraphicType, 2, -2, -1);
+        GraphicRecord record = RecordAt(int16_t(10 * n), 0, 10, 10, fileRef, kGraphicRangeOnePage);
+        record.firstPage = 2;
+        ASSERT_TRUE(onPageTwo.SaveNew(record));
+    }
+    GraphicID shape(kDocument, kShapeGraphicType, 1, -2, 0);
+    ASSERT_TRUE(shape.Save(RecordAt(0, 0, 10, 10, fileRef, kGraphicRangeOnePage), 0, 0));
+    const std::vector<GraphicInventoryRow> rows = CollectGraphicsInventory();
+    struct Expected {
+        int16_t type, key1, number;
+        bool found;
+    } expected[] = {{kPageGraphicType, 0, 0, true},
+                    {kPageGraphicType, 2, 0, true},
+                    {kPageGraphicType, 2, 1, true},
+                    {kShapeGraphicType, 1, 0, true},
+                    {kPageGraphicType, 1, 0, false}};
+    ASSERT_EQ(rows.size(), std::size(expected));
+    for (size_t n = 0; n < rows.size(); ++n) {
+        EXPECT_EQ(rows[n].key.recordType, expected[n].type) << n;
+        EXPECT_EQ(rows[n].key.key1, expected[n].key1) << n;
+        EXPECT_EQ(rows[n].key.number, expected[n].number) << n;
+        EXPECT_EQ(rows[n].fileFound, expected[n].found) << n;
+    }
+    EXPECT_EQ(group.GetCount(), 0) << "the walk leaves the drawn instances' cache alone";
 }
 
 }  // namespace graphic_tool_state_test
