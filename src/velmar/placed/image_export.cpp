@@ -178,9 +178,10 @@ bool ExportNativeGraphic::DrawPage()
 {
     const bool answer = ExportGraphic::DrawPage();
     UpdateExportProgress(0, 0, 0, 0, 1, 1);
-    if (surface)
-        SaveBitmapAsImage(surface->GetBitmap(), outputKind, outputPath.c_str(), float(resolution));
-    return answer;
+    // A page whose file could not be written stops the export: it is not
+    // reported as exported.
+    const bool saved = surface && SaveBitmapAsImage(surface->GetBitmap(), outputKind, outputPath.c_str(), float(resolution));
+    return answer && saved;
 }
 
 void ExportNativeGraphic::EndPage(HWND)

@@ -67,13 +67,14 @@ int32_t FindImageEncoder(const WCHAR* mimeType, CLSID* classId)
     return found;
 }
 
-void SaveBitmapAsImage(HBITMAP bitmap, int32_t outputKind, const char* path, float resolution)
+bool SaveBitmapAsImage(HBITMAP bitmap, int32_t outputKind, const char* path, float resolution)
 {
     if (!bitmap || !path)
-        return;
+        return false;
     GpBitmap* image = nullptr;
     if (GdipCreateBitmapFromHBITMAP(bitmap, nullptr, &image) != Gdiplus::Ok || !image)
-        return;
+        return false;
+    bool saved = false;
     GdipBitmapSetResolution(image, resolution, resolution);
     const std::vector<WCHAR> widePath = ImageAnsiToWide(path);
     char mime[64];
@@ -91,7 +92,8 @@ void SaveBitmapAsImage(HBITMAP bitmap, int32_t outputKind, const char* path, flo
         parameters.Parameter[0].Type = EncoderParameterValueTypeLong;
         parameters.Parameter[0].Value = &compression;
         const bool tiff = outputKind == kGraphicKindTiff;
-        GdipSaveImageToFile(image, widePath.data(), &encoder, tiff ? &parameters : nullptr);
+        saved = GdipSaveImageToFile(image, widePath.data(), &encoder, tiff ? &parameters : nullptr) == Gdiplus::Ok;
     }
     GdipDisposeImage(image);
+    return saved;
 }

@@ -16,7 +16,7 @@ constexpr int kMimeTypeTiffStringId = 9939;  // output kind 13
 // The bitmap as an image of the output kind (13 TIFF with LZW compression,
 // 66, 67) at the resolution in dots per inch. A kind without an encoder
 // saves nothing; failures are not reported.
-void SaveBitmapAsImage(HBITMAP bitmap, int32_t outputKind, const char* path, float resolution);
+bool SaveBitmapAsImage(HBITMAP bitmap, int32_t outputKind, const char* path, float resolution);
 // The index of the first installed encoder whose MIME type is the text,
 // with its class id; -1 when there is none.
 int32_t FindImageEncoder(const WCHAR* mimeType, CLSID* classId);

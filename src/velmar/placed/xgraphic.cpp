@@ -1,5 +1,7 @@
 #include "velmar/placed/xgraphic.h"
 
+#include "velmar/placed/graphic_tool_state.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -252,9 +254,11 @@ bool XGraphic::IsInsideRect(const ERECT& deviceRect)
 {
     ERECT device;
     GetDeviceRect(device);
+    // As PtInRect counts: the left and top edges inside, the right and
+    // bottom edges outside.
     const auto inside = [&](int32_t x, int32_t y) {
-        return x >= std::min(deviceRect.left, deviceRect.right) && x <= std::max(deviceRect.left, deviceRect.right) &&
-               y >= std::min(deviceRect.top, deviceRect.bottom) && y <= std::max(deviceRect.top, deviceRect.bottom);
+        return x >= std::min(deviceRect.left, deviceRect.right) && x < std::max(deviceRect.left, deviceRect.right) &&
+               y >= std::min(deviceRect.top, deviceRect.bottom) && y < std::max(deviceRect.top, deviceRect.bottom);
     };
     return inside(device.left, device.top) && inside(device.right, device.bottom);
 }

@@ -23,6 +23,7 @@ namespace Gdiplus {
 class GpImage;
 }
 
+class GraphicFrame;
 class GraphicGroup;
 
 // Kinds of the drawn graphic that the tools ask for.
@@ -112,6 +113,8 @@ public:
     std::unique_ptr<XFile> file;
     Gdiplus::GpImage* image = nullptr;  // owned
     Report_Object* owner = nullptr;
+    // The graphics tool's frame while the instance is selected.
+    std::unique_ptr<GraphicFrame> frame;
 
 protected:
     // The position in effect (alternate side or main).

@@ -1,0 +1,676 @@
+// The graphics tool's messages: activation only as an item owner, the item
+// messages that frame, nudge, drag and delete a placed graphic with all its
+// instances, the attribute command on one of several selected graphics and
+// the reselection after the view scrolls.
+#include "stv/pagetools/graphic_tool.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "../markingtools/scripted_dialogs.h"
+#include "../tools/tool_test_frame.h"
+#include "stv/pagetools/graphic_attributes_dialog.h"
+#include "stv/pagetools/graphic_export_region.h"
+#include "velmar/graphics/graphic_export.h"
+#include "stv/pagetools/graphic_tool_mouse.h"
+#include "stv/tools/tool_messages.h"
+#include "support/graphics_state_guard.h"
+#include "support/placed_image_fixtures.h"
+#include "velmar/db/current_state.h"
+#include "velmar/db/edoc_list.h"
+#include "velmar/layout/page_spec.h"
+#include "velmar/placed/graphic_file_open.h"
+#include "velmar/placed/graphic_group.h"
+#include "velmar/placed/graphic_tool_state.h"
+#include "velmar/placed/xgraphic.h"
+#include "velmar/reports/item_ref.h"
+#include "velmar/services/view_services.h"
+#include "velmar/util/dialog_items.h"
+#include "velmar/view/view_mode.h"
+
+namespace graphic_tool_test {
+
+namespace {
+
+using namespace tool_test_frame;
+using namespace placed_image_fixtures;
+using scripted_dialogs::ScriptedDialogs;
+
+constexpr int16_t kDocument = 1;
+
+std::vector<uint32_t>& Hints()
+{
+    static std::vector<uint32_t> hints;
+    return hints;
+}
+
+std::string FixtureFolder()
+{
+    static const struct Folder {
+        std::string path = ::testing::TempDir() + "graphic_tool_" + std::to_string(getpid());
+        Folder() { mkdir(path.c_str(), 0755); }
+        ~Folder()
+        {
+            std::error_code ignored;
+            std::filesystem::remove_all(path, ignored);
+        }
+    } folder;
+    return folder.path;
+}
+
+class GraphicTool : public ToolTestFrame {
+protected:
+    void SetUp() override
+    {
+        ToolTestFrame::SetUp();
+        CurrentDocumentNumber = kDocument;
+        CurrentPartID = 0;
+        GetDocumentList().GrowToDocument(kDocument);
+        GetDocumentList().ClearDocument(kDocument);
+        GraphicsStateGuard::OneDeviceUnitPerVvpu();
+        GlobalGState.SetViewScale(100.0f);
+        GlobalGState.SetHardDisplacement(0, 0);
+        GlobalGState.SetDeviceYBase(0);
+        kept = GetViewServices();
+        services = kept;
+        services.updateDocumentViews = [](uint32_t hint) { Hints().push_back(hint); };
+        SetViewServices(&services);
+        Hints().clear();
+        const std::string path = FixtureFolder() + "/tool.eps";
+        ASSERT_TRUE(WritePlacedFixture(path, std::string("%!PS-Adobe-3.0 EPSF-3.0\r\n%%BoundingBox: 0 0 10 10\r\n")));
+        VELMARFILE spec(path.c_str());
+        std::unique_ptr<XFile> file(NewFileReference(0, spec, nullptr, kFileRefGraphic));
+        file->SaveReference(false, true);
+        fileRef = file->refNumber;
+        for (int16_t page = 1; page <= 5; ++page) {
+            PageSpec pageSpec;
+            pageSpec.width = 2000;
+            pageSpec.height = 3000;
+            pageSpec.percent = 100;
+            ASSERT_TRUE(pageSpec.Save(page));
+        }
+        GetGraphicGroup()->FreeAll();
+        state = GetDocumentGraphicList();
+        ASSERT_NE(state, nullptr);
+        SetGraphicAttributesRunner(nullptr);
+    }
+    void TearDown() override
+    {
+        SetGraphicAttributesRunner(nullptr);
+        DropDocumentGraphicList(kDocument);
+        GetGraphicGroup()->FreeAll();
+        SetWindowViewMode(frame, kPageViewMode);
+        SetViewServices(&kept);
+        GetDocumentList().ClearDocument(kDocument);
+        CurrentDocumentNumber = 0;
+        ToolTestFrame::TearDown();
+    }
+    // A page graphic at (x, y), 40 x 20, on pages first..last (0: to the
+    // end), cached on pages 1 to 5 where it shows.
+    GraphicID StorePageGraphic(int16_t x, int16_t y, int16_t first, int16_t last)
+    {
+        GraphicRecord record;
+        ClearRecord40(record);
+        record.x = x;
+        record.y = y;
+        record.width = 40;
+        record.height = 20;
+        record.naturalWidth = 40;
+        record.naturalHeight = 20;
+        record.fileRef = fileRef;
+        record.flags = kGraphicRangeEveryPage;
+        record.firstPage = first;
+        record.lastPage = last;
+        GraphicID key(kDocument, kPageGraphicType, 0, -2, -1);
+        EXPECT_TRUE(key.SaveNew(record));
+        for (int16_t page = 1; page <= 5; ++page)
+            if (page >= first && (last == 0 || page <= last))
+                GetGraphicGroup()->GetGraphic(key, page, page, nullptr);
+        return key;
+    }
+    // A page graphic on one page, 40 x 20 of a natural 40 x 20.
+    XGraphic* StoreOnePageGraphic(int16_t page, uint16_t placement, int16_t x, int16_t y)
+    {
+        GraphicRecord record;
+        ClearRecord40(record);
+        record.x = x;
+        record.y = y;
+        record.width = 40;
+        record.height = 20;
+        record.naturalWidth = 40;
+        record.naturalHeight = 20;
+        record.fileRef = fileRef;
+        record.flags = kGraphicRangeOnePage;
+        record.placement = placement;
+        record.firstPage = page;
+        record.lastPage = page;
+        GraphicID key(kDocument, kPageGraphicType, page, -2, -1);
+        EXPECT_TRUE(key.SaveNew(record));
+        return GetGraphicGroup()->GetGraphic(key, page, page, nullptr).get();
+    }
+    static void Choose(HWND dialog, int combo, int position)
+    {
+        SetComboSel(dialog, combo, position);
+        SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(combo, CBN_SELCHANGE), 0);
+    }
+    static void Type(HWND dialog, int item, const char* text)
+    {
+        SetDlgItemTextA(dialog, item, text);
+        SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(item, EN_CHANGE), 0);
+    }
+    ITEMREF ItemOf(const GraphicID& key, int16_t page)
+    {
+        XGraphic* graphic = state->FindInstance(key, page);
+        EXPECT_NE(graphic, nullptr);
+        return graphic ? ITEMREF(*graphic) : ITEMREF();
+    }
+    bool Send(int32_t message, LPARAM data = 0) { return GraphicsToolProc(message, data); }
+    template <class T>
+    bool Send(int32_t message, T* data)
+    {
+        return GraphicsToolProc(message, reinterpret_cast<LPARAM>(data));
+    }
+    int32_t CountFramed(const GraphicID& key)
+    {
+        int32_t count = 0;
+        for (const auto& graphic : GetGraphicGroup()->GetGraphics())
+            count += graphic->frame && *graphic->id == key ? 1 : 0;
+        return count;
+    }
+
+    GraphicsStateGuard guard;
+    ViewServices kept{};
+    ViewServices services{};
+    GraphicToolState* state = nullptr;
+    int16_t fileRef = -1;
+};
+
+}  // namespace
+
+TEST_F(GraphicTool, OnlyAnItemActivationIsAnsweredAndOtherKindsChangeNothing)
+{
+    const GraphicID key = StorePageGraphic(100, 200, 1, 0);
+    ASSERT_EQ(GetGraphicGroup()->GetCount(), 5);
+    state->Select(state->FindInstance(key, 2), false, false, false, true);
+    ASSERT_EQ(state->selectedCount, 5);
+    for (const int32_t kind : {kActivateToolChange, kActivateAroundCommand}) {
+        EXPECT_FALSE(Send(kToolMsgActivate, LPARAM(kind))) << kind;
+        EXPECT_FALSE(GraphicsToolIsItemOwner());
+        EXPECT_EQ(state->selectedCount, 5) << kind;
+    }
+    EXPECT_TRUE(Send(kToolMsgActivate, LPARAM(kActivateItemEdit)));
+    EXPECT_TRUE(GraphicsToolIsItemOwner());
+    EXPECT_EQ(state->selectedCount, 5);
+    EXPECT_TRUE(Send(kToolMsgDeactivate, LPARAM(kActivateItemEdit)));
+    EXPECT_EQ(state->selectedCount, 0) << "deactivating deselects every graphic";
+    EXPECT_EQ(CountFramed(key), 0);
+}
+
+TEST_F(GraphicTool, AMouseDownIsDeclinedAndAMenuCommandAnsweredWithoutChange)
+{
+    const GraphicID key = StorePageGraphic(100, 200, 1, 0);
+    TM_MOUSECLICK_DATA click;
+    click.x = 110;
+    click.y = 10;
+    EXPECT_FALSE(Send(kToolMsgMouseDown, &click));
+    TM_MENU_DATA menu(4321, false);
+    EXPECT_TRUE(Send(kToolMsgMenuCommand, &menu));
+    EXPECT_FALSE(Send(kToolMsgPreTranslateMessage, LPARAM(0)));
+    EXPECT_FALSE(Send(kToolMsgItemContextMenuDisplay, LPARAM(0)));
+    EXPECT_EQ(state->selectedCount, 0);
+    GraphicRecord stored;
+    ASSERT_TRUE(GraphicID(kDocument, kPageGraphicType, 0, -2, 0).Load(&stored));
+    EXPECT_EQ(stored.x, 100);
+    EXPECT_TRUE(Hints().empty());
+}
+
+TEST_F(GraphicTool, DeletingOneInstanceRemovesTheRecordOnceAndAllFiveInstances)
+{
+    const GraphicID key = StorePageGraphic(100, 200, 1, 0);
+    const GraphicID other = StorePageGraphic(300, 200, 2, 2);
+    ASSERT_EQ(GetGraphicGroup()->GetCount(), 6);
+    Send(kToolMsgActivate, LPARAM(kActivateItemEdit));
+    ITEMREF item = ItemOf(GraphicID(kDocument, kPageGraphicType, 0, -2, 0), 3);
+    EXPECT_TRUE(Send(45, &item));
+    EXPECT_EQ(state->selectedCount, 0);
+    EXPECT_EQ(GetGraphicGroup()->GetCount(), 1) << "only the other graphic stays cached";
+    GraphicRecord stored;
+    ASSERT_TRUE(GraphicID(kDocument, kPageGraphicType, 0, -2, 0).Load(&stored));
+    EXPECT_EQ(stored.x, 300) << "the other graphic is now the first";
+    EXPECT_FALSE(GraphicID(kDocument, kPageGraphicType, 0, -2, 1).Load(&stored));
+    ASSERT_FALSE(Hints().empty());
+    EXPECT_EQ(Hints().back(), 16u);
+    (void)key;
+    (void)other;
+}
+
+TEST_F(GraphicTool, TheDeleteKeyDeletesAndArrowsNudgeOnlyWhatIsSelected)
+{
+    const GraphicID key = StorePageGraphic(100, 200, 1, 1);
+    Send(kToolMsgActivate, LPARAM(kActivateItemEdit));
+    TM_KEYDOWN_DATA right;
+    right.keyCode = 0x10027;
+    EXPECT_TRUE(Send(kToolMsgKeyDown, &right)) << "an arrow is answered";
+    GraphicRecord stored;
+    ASSERT_TRUE(GraphicID(kDocument, kPageGraphicType, 0, -2, 0).Load(&stored));
+    EXPECT_EQ(stored.x, 100) << "nothing was selected, nothing moved";
+    TM_KEYDOWN_DATA letter;
+    letter.keyCode = 'a';
+    EXPECT_FALSE(Send(kToolMsgKeyDown, &letter));
+
+    TM_ITEM_NUDGE_DATA nudge;
+    nudge.key = 0x10027;
+    nudge.item = ItemOf(GraphicID(kDocument, kPageGraphicType, 0, -2, 0), 1);
+    EXPECT_TRUE(Send(kToolMsgItemNudge, &nudge));
+    ASSERT_TRUE(GraphicID(kDocument, kPageGraphicType, 0, -2, 0).Load(&stored));
+    EXPECT_GT(stored.x, 100);
+    EXPECT_EQ(stored.y, 200);
+    EXPECT_EQ(stored.width, 40);
+
+    TM_KEYDOWN_DATA del;
+    del.keyCode = 0x1002E;
+    EXPECT_TRUE(Send(kToolMsgKeyDown, &del));
+    EXPECT_FALSE(GraphicID(kDocument, kPageGraphicType, 0, -2, 0).Load(&stored));
+    (void)key;
+}
+
+TEST_F(GraphicTool, AnItemDragMovesEveryInstanceByTheDragAndUpdatesTheViews)
+{
+    const GraphicID key = StorePageGraphic(100, 200, 1, 0);
+    Send(kToolMsgActivate, LPARAM(kActivateItemEdit));
+    TM_ITEM_DRAG_BEGIN_DATA begin;
+    begin.item = ItemOf(GraphicID(kDocument, kPageGraphicType, 0, -2, 0), 2);
+    ASSERT_TRUE(Send(kToolMsgItemDragBegin, &begin));
+    ASSERT_NE(begin.dragStrategy, nullptr);
+    EXPECT_EQ(state->selectedCount, 5);
+    XGraphic* dragged = state->FindInstance(GraphicID(kDocument, kPageGraphicType, 0, -2, 0), 2);
+    ERECT before;
+    dragged->GetDeviceRect(before);
+    ASSERT_TRUE(begin.dragStrategy->BeginDrag(POINT{0, 0}));
+    TM_ITEM_DRAG_DATA step;
+    step.dragStrategy = begin.dragStrategy;
+    step.deltaX = 30;
+    EXPECT_TRUE(Send(kToolMsgItemDrag, &step));
+    ASSERT_TRUE(begin.dragStrategy->EndDrag(POINT{0, 0}, POINT{30, 0}, true));
+    TM_ITEM_DRAG_END_DATA end;
+    end.dragStrategy = begin.dragStrategy;
+    end.moved = 1;
+    EXPECT_TRUE(Send(kToolMsgItemDragEnd, &end));
+    EXPECT_EQ(end.dragStrategy, nullptr) << "the tool deleted its helper";
+    ERECT after;
+    dragged->GetDeviceRect(after);
+    EXPECT_EQ(after.left, before.left + 30);
+    GraphicRecord stored;
+    ASSERT_TRUE(GraphicID(kDocument, kPageGraphicType, 0, -2, 0).Load(&stored));
+    EXPECT_EQ(stored.x, 130);
+    EXPECT_EQ(stored.width, 40);
+    ASSERT_FALSE(Hints().empty());
+    EXPECT_EQ(Hints().back(), 0u);
+    (void)key;
+}
+
+TEST_F(GraphicTool, TheAttributeCommandLeavesOnlyItsGraphicSelected)
+{
+    const GraphicID first = StorePageGraphic(100, 200, 1, 0);
+    StorePageGraphic(300, 200, 2, 2);
+    const GraphicID firstKey(kDocument, kPageGraphicType, 0, -2, 0);
+    const GraphicID secondKey(kDocument, kPageGraphicType, 0, -2, 1);
+    Send(kToolMsgActivate, LPARAM(kActivateItemEdit));
+    state->Select(state->FindInstance(firstKey, 1), false, false, false, true);
+    state->Select(state->FindInstance(secondKey, 2), false, false, false, true);
+    ASSERT_EQ(state->selectedCount, 6);
+    static int32_t framedAtOpen = -1;
+    static int32_t seen = 0;
+    framedAtOpen = -1;
+    seen = 0;
+    SetGraphicAttributesRunner([](XGraphic& graphic, bool* changedFile) {
+        GraphicToolState* now = GetDocumentGraphicList();
+        framedAtOpen = now->selectedCount;
+        seen = graphic.id->number;
+        *changedFile = false;
+        return false;
+    });
+    TM_ITEM_CONTEXTMENU_COMMAND_DATA command;
+    command.item = ItemOf(secondKey, 2);
+    command.command = kGraphicCommandAttributes;
+    EXPECT_TRUE(Send(kToolMsgItemContextMenuCommand, &command));
+    EXPECT_EQ(framedAtOpen, 1) << "only the graphic of the command was selected when the dialog opened";
+    EXPECT_EQ(seen, 1);
+    EXPECT_EQ(CountFramed(firstKey), 0);
+    (void)first;
+}
+
+TEST_F(GraphicTool, AfterAPageViewScrollTheNextItemRedrawReselects)
+{
+    const GraphicID key = StorePageGraphic(100, 200, 1, 0);
+    const GraphicID firstKey(kDocument, kPageGraphicType, 0, -2, 0);
+    Send(kToolMsgActivate, LPARAM(kActivateItemEdit));
+    XGraphic* one = state->FindInstance(firstKey, 1);
+    state->Select(one, false, false, false, false);
+    ASSERT_EQ(state->selectedCount, 1);
+    // Scrolled so that the graphic's instances lie in the window: every
+    // instance of the key gains a frame.
+    GlobalGState.SetHardDisplacement(-2000, 400);
+    ASSERT_TRUE(IsGraphicShown(*one));
+    EXPECT_TRUE(Send(37));
+    EXPECT_EQ(state->reselect, 1);
+    EXPECT_TRUE(Send(kToolMsgEndItemRedraw));
+    EXPECT_EQ(state->reselect, 0);
+    EXPECT_EQ(state->selectedCount, 5);
+    EXPECT_EQ(CountFramed(firstKey), 5);
+    // Scrolled away: the frames go.
+    GlobalGState.SetHardDisplacement(0, 0);
+    EXPECT_TRUE(Send(37));
+    EXPECT_TRUE(Send(kToolMsgEndItemRedraw));
+    EXPECT_EQ(state->selectedCount, 0);
+    // In scroll view the view moving sets no reselection.
+    SetWindowViewMode(frame, kScrollViewMode);
+    EXPECT_TRUE(Send(37));
+    EXPECT_EQ(state->reselect, 0);
+    (void)key;
+}
+
+TEST_F(GraphicTool, OnePageOrAllPagesStoreTheirRangeAndTheKeyOfTheirPage)
+{
+    struct Case {
+        int rangeItem;
+        uint16_t kind;
+        int16_t first, last, keyPage;
+    } cases[] = {{kGraphicRangeItemOnePage, kGraphicRangeOnePage, 3, 3, 3},
+                 {kGraphicRangeItemAllPages, kGraphicRangeEveryPage, 1, 0, 0}};
+    for (const Case& c : cases) {
+        GetGraphicGroup()->FreeAll();
+        XGraphic* graphic = StoreOnePageGraphic(2, kGraphicOriginLeft | kGraphicOriginTop, 10, 20);
+        ASSERT_NE(graphic, nullptr);
+        ScriptedDialogs dialogs;
+        ASSERT_TRUE(dialogs.Loaded());
+        const int range = c.rangeItem;
+        dialogs.Then([range](HWND dialog) {
+            Choose(dialog, kGraphicAttrRange, range);
+            SetDlgItemTextA(dialog, kGraphicAttrFirstPage, "3");
+            ScriptedDialogs::Press(dialog, IDOK);
+        });
+        bool changedFile = true;
+        ASSERT_TRUE(EditGraphicAttributes(*graphic, &changedFile)) << c.rangeItem;
+        EXPECT_FALSE(changedFile);
+        EXPECT_EQ(dialogs.shown, std::vector<int>{kGraphicAttributesDialogId});
+        GraphicRecord stored;
+        GraphicID moved(kDocument, kPageGraphicType, c.keyPage, -2, 0);
+        ASSERT_TRUE(moved.Load(&stored)) << c.rangeItem;
+        EXPECT_EQ(stored.flags & kGraphicRangeMask, c.kind);
+        EXPECT_EQ(stored.firstPage, c.first);
+        EXPECT_EQ(stored.lastPage, c.last);
+        EXPECT_FALSE(GraphicID(kDocument, kPageGraphicType, 2, -2, 0).Load(&stored)) << "the graphic left page 2";
+        EXPECT_TRUE(moved.Delete());
+    }
+}
+
+TEST_F(GraphicTool, TheSizeComesFromThePercentagesNotFromTheTypedWidth)
+{
+    XGraphic* graphic = StoreOnePageGraphic(2, kGraphicOriginLeft | kGraphicOriginTop, 10, 20);
+    ScriptedDialogs dialogs;
+    ASSERT_TRUE(dialogs.Loaded());
+    std::string shownPercent;
+    dialogs.Then([&](HWND dialog) {
+        shownPercent = ScriptedDialogs::Text(dialog, kGraphicAttrWidthPercent);
+        SetDlgItemMeasurementShort(dialog, kGraphicAttrWidth, 400, 0);
+        Type(dialog, kGraphicAttrHeightPercent, "150");
+        ScriptedDialogs::Press(dialog, IDOK);
+    });
+    ASSERT_TRUE(EditGraphicAttributes(*graphic, nullptr));
+    EXPECT_EQ(shownPercent, "100");
+    GraphicRecord stored;
+    ASSERT_TRUE(GraphicID(kDocument, kPageGraphicType, 2, -2, 0).Load(&stored)) << "same key: same record";
+    EXPECT_EQ(stored.width, 40) << "the width typed in its own field has no effect";
+    EXPECT_EQ(stored.height, 30);
+    EXPECT_EQ(stored.x, 10);
+    EXPECT_EQ(stored.y, 20);
+}
+
+TEST_F(GraphicTool, SwitchingTheAttachmentZeroesTheOffsetsAndAnUnstoredAlignmentItsOffset)
+{
+    XGraphic* graphic = StoreOnePageGraphic(2, kGraphicOriginLeft | kGraphicOriginTop, 10, 20);
+    ScriptedDialogs dialogs;
+    ASSERT_TRUE(dialogs.Loaded());
+    int16_t afterRadio[2] = {-1, -1};
+    int16_t afterCentre = -1, afterTop = -1, horzAfterLeft = -1;
+    dialogs.Then([&](HWND dialog) {
+        // Centre over a stored top: the vertical offset goes; top again does
+        // not bring it back.
+        Choose(dialog, kGraphicAttrVertAlign, 2);
+        afterCentre = GetDlgItemMeasurementShort(dialog, kGraphicAttrVertOffset, 0);
+        Choose(dialog, kGraphicAttrVertAlign, 1);
+        afterTop = GetDlgItemMeasurementShort(dialog, kGraphicAttrVertOffset, 0);
+        Choose(dialog, kGraphicAttrHorzAlign, 1);  // left: stored, the offset stays
+        horzAfterLeft = GetDlgItemMeasurementShort(dialog, kGraphicAttrHorzOffset, 0);
+        ScriptedDialogs::Press(dialog, kGraphicAttrMeasure);
+        afterRadio[0] = GetDlgItemMeasurementShort(dialog, kGraphicAttrHorzOffset, 0);
+        afterRadio[1] = GetDlgItemMeasurementShort(dialog, kGraphicAttrVertOffset, 0);
+        ScriptedDialogs::Press(dialog, IDCANCEL);
+    });
+    EXPECT_FALSE(EditGraphicAttributes(*graphic, nullptr));
+    EXPECT_EQ(afterCentre, 0);
+    EXPECT_EQ(afterTop, 0);
+    EXPECT_EQ(horzAfterLeft, 10);
+    EXPECT_EQ(afterRadio[0], 0);
+    EXPECT_EQ(afterRadio[1], 0);
+    GraphicRecord stored;
+    ASSERT_TRUE(GraphicID(kDocument, kPageGraphicType, 2, -2, 0).Load(&stored));
+    EXPECT_EQ(stored.y, 20) << "cancel changes nothing";
+}
+
+TEST_F(GraphicTool, APageGraphicOfZeroPercentOrBeyondTheLastPageKeepsTheDialogOpen)
+{
+    XGraphic* graphic = StoreOnePageGraphic(2, kGraphicOriginLeft | kGraphicOriginTop, 10, 20);
+    ScriptedDialogs dialogs;
+    ASSERT_TRUE(dialogs.Loaded());
+    int pressesBeforeClose = 0;
+    dialogs.Then([&](HWND dialog) {
+        Type(dialog, kGraphicAttrWidthPercent, "0");
+        ScriptedDialogs::Press(dialog, IDOK);
+        ++pressesBeforeClose;
+        Type(dialog, kGraphicAttrWidthPercent, "100");
+        SetDlgItemTextA(dialog, kGraphicAttrFirstPage, "9");
+        ScriptedDialogs::Press(dialog, IDOK);
+        ++pressesBeforeClose;
+        ScriptedDialogs::Press(dialog, IDCANCEL);
+    });
+    EXPECT_FALSE(EditGraphicAttributes(*graphic, nullptr)) << "only the cancel closed it";
+    EXPECT_EQ(pressesBeforeClose, 2);
+}
+
+TEST(GraphicSizePercent, ANaturalSizeOfZeroShowsOneHundred)
+{
+    EXPECT_EQ(GraphicSizePercent(40, 0), 100);
+    EXPECT_EQ(GraphicSizePercent(30, 40), 75);
+    EXPECT_EQ(GraphicSizePercent(41, 40), 102) << "integer division";
+    EXPECT_EQ(GraphicSizeFromPercent(25, 50), 13) << "half away from zero";
+    EXPECT_EQ(GraphicSizeFromPercent(-25, 50), -13);
+    EXPECT_EQ(GraphicSizeFromPercent(40, 0), 0);
+}
+
+// The mouse: the graphics of these tests lie at (100, 180)-(140, 200) of the
+// window once the view is scrolled so.
+class GraphicToolMouse : public GraphicTool {
+protected:
+    void SetUp() override
+    {
+        GraphicTool::SetUp();
+        GlobalGState.SetHardDisplacement(-2000, 400);
+    }
+    void PostDrag(POINT from, int32_t dx, int32_t dy)
+    {
+        PostMessageA(view, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(from.x + dx / 2, from.y + dy / 2));
+        PostMessageA(view, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(from.x + dx, from.y + dy));
+        PostMessageA(view, WM_LBUTTONUP, 0, MAKELPARAM(from.x + dx, from.y + dy));
+    }
+    void PostRelease(POINT at) { PostMessageA(view, WM_LBUTTONUP, 0, MAKELPARAM(at.x, at.y)); }
+    void Drain()
+    {
+        MSG pending;
+        while (PeekMessageA(&pending, view, 0, 0, PM_REMOVE)) {
+        }
+    }
+    GraphicRecord Stored(int16_t page = 0, int16_t number = 0)
+    {
+        GraphicRecord stored{};
+        EXPECT_TRUE(GraphicID(kDocument, kPageGraphicType, page, -2, number).Load(&stored));
+        return stored;
+    }
+};
+
+TEST_F(GraphicToolMouse, AClickOnAnUnselectedGraphicSelectsItsInstancesAndDragsThem)
+{
+    StorePageGraphic(100, 200, 1, 0);
+    const GraphicID key(kDocument, kPageGraphicType, 0, -2, 0);
+    XGraphic* graphic = state->FindInstance(key, 1);
+    ASSERT_NE(graphic, nullptr);
+    ASSERT_TRUE(IsGraphicShown(*graphic));
+    const POINT inside{120, 190};
+    PostDrag(inside, 30, 0);
+    GraphicToolClick(*state, inside, false);
+    Drain();
+    EXPECT_EQ(state->selectedCount, 5);
+    EXPECT_EQ(Stored().x, 130) << "dragged 30 pixels right";
+    EXPECT_EQ(Stored().y, 200);
+    EXPECT_EQ(Stored().width, 40);
+}
+
+TEST_F(GraphicToolMouse, AnExtendingClickOnASelectedGraphicDeselectsItWithoutDragging)
+{
+    StorePageGraphic(100, 200, 1, 0);
+    const GraphicID key(kDocument, kPageGraphicType, 0, -2, 0);
+    state->Select(state->FindInstance(key, 2), false, false, false, true);
+    ASSERT_EQ(state->selectedCount, 5);
+    const POINT inside{120, 190};
+    PostDrag(inside, 30, 0);
+    GraphicToolClick(*state, inside, true);
+    Drain();
+    EXPECT_EQ(state->selectedCount, 0);
+    EXPECT_EQ(Stored().x, 100) << "no drag followed";
+}
+
+TEST_F(GraphicToolMouse, ResizingOneInstanceByItsCornerDropsTheOthersAndUpdatesWith4096)
+{
+    StorePageGraphic(100, 200, 1, 0);
+    const GraphicID key(kDocument, kPageGraphicType, 0, -2, 0);
+    XGraphic* graphic = state->FindInstance(key, 3);
+    state->Select(graphic, false, false, false, true);
+    ASSERT_EQ(GetGraphicGroup()->GetCount(), 5);
+    const SELECTIONS* corner = graphic->frame->GetAt(kGraphicHandleBottomRight - 1);
+    ASSERT_NE(corner, nullptr);
+    const POINT grab = corner->GetScreenPoint();
+    PostDrag(grab, 20, 10);
+    GraphicToolClick(*state, grab, false);
+    Drain();
+    EXPECT_EQ(Stored().width, 60);
+    EXPECT_EQ(Stored().height, 30);
+    EXPECT_EQ(Stored().x, 100) << "the top-left corner stays";
+    EXPECT_EQ(GetGraphicGroup()->GetCount(), 1) << "the other pages' instances are built again from the record";
+    EXPECT_NE(std::find(Hints().begin(), Hints().end(), 4096u), Hints().end());
+}
+
+TEST_F(GraphicToolMouse, ARubberBandSelectsTheGraphicsInsideIt)
+{
+    StorePageGraphic(100, 200, 1, 1);
+    RECT band{90, 170, 150, 210};
+    SelectGraphicsInsideRect(*state, band);
+    EXPECT_EQ(state->selectedCount, 1);
+    state->DeselectAll();
+    // The right and bottom edges are outside.
+    band = RECT{90, 170, 140, 200};
+    SelectGraphicsInsideRect(*state, band);
+    EXPECT_EQ(state->selectedCount, 0);
+}
+
+TEST_F(GraphicToolMouse, ABandWithoutWidthOrHeightLeavesTheMarqueeEmpty)
+{
+    for (const RECT band : {RECT{50, 60, 50, 120}, RECT{50, 60, 150, 60}}) {
+        EXPECT_FALSE(TakeGraphicExportBand(*state, band));
+        EXPECT_TRUE(state->IsMarqueeEmpty());
+    }
+    // In scroll view any band is kept.
+    SetWindowViewMode(frame, kScrollViewMode);
+    EXPECT_TRUE(TakeGraphicExportBand(*state, RECT{50, 60, 150, 120}));
+    EXPECT_FALSE(state->IsMarqueeEmpty());
+    int32_t marquee[4];
+    state->GetMarquee(marquee);
+    EXPECT_EQ(marquee[2] - marquee[0], 100);
+    state->ClearMarquee();
+    EXPECT_TRUE(state->IsMarqueeEmpty());
+}
+
+TEST_F(GraphicToolMouse, APlacementWithNoPageOrMeasureUnderThePointBeepsAndDiscardsTheFile)
+{
+    const std::string path = FixtureFolder() + "/tool.eps";
+    state->pendingFile.reset(new XFile(path));
+    const POINT nowhere{380, 290};
+    for (const int mode : {kPageViewMode, kScrollViewMode}) {
+        SetWindowViewMode(frame, mode);
+        if (!state->pendingFile) {
+            state->pendingFile.reset(new XFile(path));
+        }
+        EXPECT_FALSE(GraphicToolClick(*state, nowhere, false)) << mode;
+        EXPECT_EQ(state->pendingFile, nullptr) << "the pending file is used up either way";
+        EXPECT_EQ(GetGraphicGroup()->GetCount(), 0);
+    }
+}
+
+TEST_F(GraphicToolMouse, AScrollViewRegionExportsTheCurrentPageAsAPicture)
+{
+    SetWindowViewMode(frame, kScrollViewMode);
+    const int32_t keptFormat = GetGraphicExportFormat();
+    SetGraphicExportFormat(kExportKindPng);
+    ScriptedDialogs resources;
+    ASSERT_TRUE(resources.Loaded());
+    {
+        // A file that cannot be written is not reported as exported.
+        ExportSettings unwritable;
+        unwritable.SetDefaults();
+        unwritable.resolution = 72;
+        const std::string failing = FixtureFolder() + "/no-such-folder/unwritten.png";
+        std::snprintf(unwritable.fileName, sizeof unwritable.fileName, "%s", failing.c_str());
+        ERECT area(0, 300, 200, 0);
+        const ERECT view = area;
+        EXPECT_FALSE(GraphicExportRegion(*state, &area, &view, &unwritable, nullptr));
+    }
+    SetGraphicExportFormat(kExportKindPng);
+    ExportSettings settings;
+    settings.SetDefaults();
+    settings.resolution = 72;
+    const std::string path = FixtureFolder() + "/region.png";
+    std::remove(path.c_str());
+    std::snprintf(settings.fileName, sizeof settings.fileName, "%s", path.c_str());
+    ERECT region(0, 300, 200, 0);
+    const ERECT viewRect = region;
+    const bool exported = GraphicExportRegion(*state, &region, &viewRect, &settings, nullptr);
+    EXPECT_EQ(region, ERECT(0, 300, 200, 0)) << "a scroll-view region is not moved to a page";
+    EXPECT_EQ(state->exportObject, nullptr);
+    EXPECT_TRUE(exported);
+    FILE* file = std::fopen(path.c_str(), "rb");
+    ASSERT_NE(file, nullptr) << "the picture file was written";
+    unsigned char signature[8] = {};
+    EXPECT_EQ(std::fread(signature, 1, 8, file), 8u);
+    std::fclose(file);
+    EXPECT_EQ(signature[1], 'P');
+    EXPECT_EQ(signature[2], 'N');
+    EXPECT_EQ(signature[3], 'G');
+
+    // Given settings without EPS settings while the format is EPS: nothing.
+    SetGraphicExportFormat(kExportKindEps);
+    std::remove(path.c_str());
+    EXPECT_FALSE(GraphicExportRegion(*state, &region, nullptr, &settings, nullptr));
+    EXPECT_EQ(std::fopen(path.c_str(), "rb"), nullptr);
+    SetGraphicExportFormat(keptFormat);
+}
+
+}  // namespace graphic_tool_test
