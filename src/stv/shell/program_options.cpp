@@ -10,6 +10,7 @@
 #include "velmar/db/current_state.h"
 #include "velmar/docfile/old_other_tags.h"
 #include "velmar/midifile/chromatic_spelling.h"
+#include "velmar/midifile/midi_import_options.h"
 #include "velmar/graphics/egraphics_context_hard.h"
 #include "velmar/graphics/element_color.h"
 #include "velmar/playback/midi_thru.h"
@@ -327,6 +328,7 @@ void GetProgramOptionsArray(int32_t* array)
         if (uint8_t* field = ItemSelectionField(current, i))
             array[i] = *field != 0 ? 1 : 0;
     array[kItemSelectionWordIndex] = current.optionWordA;
+    StoreMidiImportOptions(array);
 }
 
 void SetProgramOptionsFromArray(const int32_t* array)
@@ -379,6 +381,7 @@ void SetProgramOptionsFromArray(const int32_t* array)
     SetProgramOptionValue(kOptionClearedOnRead, 0);
     if (AutoSaveOn)
         StartAutoSaveTimer();
+    LoadMidiImportOptions(array);
 }
 
 bool LoadProgramOptions()
