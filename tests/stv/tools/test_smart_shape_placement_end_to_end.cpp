@@ -29,6 +29,7 @@
 #include "stv/tools/stv_tool_manager.h"
 #include "stv/tools/tool_messages.h"
 #include "support/graphics_state_guard.h"
+#include "velmar/reports/current_tracker.h"
 #include "velmar/db/current_state.h"
 #include "velmar/db/edoc_list.h"
 #include "velmar/db/record_access_undo.h"
