@@ -60,6 +60,8 @@
 #include "velmar/db/text_tag_list.h"
 #include "velmar/docfile/binary_document_writer.h"
 #include "velmar/midifile/midi_file_writer.h"
+#include "velmar/midifile/midi_file.h"
+#include "velmar/midifile/track_setup_file.h"
 #include "zalib/audio_buffer_set.h"
 #include "zalib/audio_file.h"
 #include "zalib/chunk_file.h"
@@ -1017,6 +1019,7 @@ void WritePasteClipSeeds();
 void WriteCursorPictureSeeds();
 void WriteStyledShapeClipSeeds();
 void WriteLibraryImportSeeds();
+void WriteTrackSetupFileSeeds();
 
 int main(int argc, char** argv)
 {
@@ -1065,6 +1068,7 @@ int main(int argc, char** argv)
     WriteCursorPictureSeeds();
     WriteStyledShapeClipSeeds();
     WriteLibraryImportSeeds();
+    WriteTrackSetupFileSeeds();
     return g_failures == 0 ? 0 : 1;
 }
 
@@ -1999,4 +2003,45 @@ void WriteLibraryImportSeeds()
     add(second);
     add(new NULLPACKET());
     Put("library_import", "option_tables.lib", bytes());
+}
+
+void WriteTrackSetupFileSeeds()
+{
+    const std::string path = stv_fuzz::ProcessFolder() + "seed_track_setup.stv";
+    const auto written = [&path](const MidiFile& midi) {
+        VELMARFILE file(path.c_str());
+        if (WriteTrackSetupFile(midi, file) != 0)
+            Fail("cannot write a track setup file");
+        Bytes bytes = ReadAll(path);
+        fs::remove(path);
+        return bytes;
+    };
+    MidiFile empty;
+    Put("track_setup_file", "no_setups.stv", written(empty));
+    MidiFile two;
+    for (int index : {0, 5}) {
+        MidiImportTrack* track = two.GetOrCreateImportTrack(index);
+        track->sourceTracks[0] = uint8_t(index);
+        track->channelFilters[0] = 2;
+        track->mode = index == 0 ? 1 : 3;
+        track->staffCount = index == 0 ? 2 : 1;
+        std::snprintf(track->staves[0].name, sizeof track->staves[0].name, "Track %d", index);
+        track->staves[1].clef = 3;
+        track->staves[1].verticalPosition = -240;
+    }
+    const Bytes both = written(two);
+    Put("track_setup_file", "two_setups.stv", both);
+    Bytes cut = both;
+    cut.resize(cut.size() - 500);
+    Put("track_setup_file", "two_setups_cut.stv", cut);
+    // The older form: a record count, then the records.
+    const size_t records = 2 * size_t(kTrackSetupRecordSize);
+    if (both.size() >= records) {
+        Bytes counted = {2, 0, 0, 0};
+        counted.insert(counted.end(), both.end() - std::ptrdiff_t(records), both.end());
+        Put("track_setup_file", "counted.dat", counted);
+        Bytes swappedCount = {0, 0, 0, 2};
+        swappedCount.insert(swappedCount.end(), both.end() - std::ptrdiff_t(records), both.end());
+        Put("track_setup_file", "counted_other_order.dat", swappedCount);
+    }
 }

@@ -9,6 +9,8 @@
 
 #include "velmar/db/current_state.h"
 #include "velmar/docfile/old_other_tags.h"
+#include "velmar/midifile/chromatic_spelling.h"
+#include "velmar/midifile/midi_import_options.h"
 #include "velmar/graphics/egraphics_context_hard.h"
 #include "velmar/graphics/element_color.h"
 #include "velmar/playback/midi_thru.h"
@@ -179,8 +181,6 @@ bool IsItemSelectionIndex(int32_t index)
     return (index >= 383 && index <= 422) || index == 431;
 }
 
-std::array<uint8_t, kChromaticSpellingFlagCount> chromaticFlags{};
-int32_t chromaticMode = 0;
 int32_t chromaticCacheCount = 0;
 
 void SectionName(uint16_t sectionStringId, char (&name)[64])
@@ -213,24 +213,27 @@ void StartAutoSaveTimer()
 
 void GetChromaticSpellingFlags(uint8_t flags[kChromaticSpellingFlagCount])
 {
-    std::memcpy(flags, chromaticFlags.data(), chromaticFlags.size());
+    CopySpellingTable(flags);
 }
 
 void SetChromaticSpellingFlags(const uint8_t flags[kChromaticSpellingFlagCount])
 {
-    std::memcpy(chromaticFlags.data(), flags, chromaticFlags.size());
+    LoadSpellingTable(flags, kChromaticSpellingFlagCount);
 }
+
+// The settings keep the engine's own spelling table.
+static_assert(kChromaticSpellingFlagCount == kSpellingTableBytes);
 
 int32_t GetChromaticSpellingMode()
 {
-    return chromaticMode;
+    return GetSpellingMode();
 }
 
 void SetChromaticSpellingMode(int32_t mode)
 {
-    if (mode != chromaticMode)
+    if (mode != GetSpellingMode())
         chromaticCacheCount = 0;
-    chromaticMode = mode;
+    SetSpellingMode(mode);
 }
 
 int32_t ChromaticSpellingCacheCount()
@@ -245,8 +248,9 @@ void NoteChromaticSpellingCached(int32_t count)
 
 void ResetChromaticSpelling()
 {
-    chromaticFlags.fill(0);
-    chromaticMode = 0;
+    const uint8_t cleared[kChromaticSpellingFlagCount] = {};
+    LoadSpellingTable(cleared, kChromaticSpellingFlagCount);
+    SetSpellingMode(0);
     chromaticCacheCount = 0;
 }
 
@@ -324,6 +328,7 @@ void GetProgramOptionsArray(int32_t* array)
         if (uint8_t* field = ItemSelectionField(current, i))
             array[i] = *field != 0 ? 1 : 0;
     array[kItemSelectionWordIndex] = current.optionWordA;
+    StoreMidiImportOptions(array);
 }
 
 void SetProgramOptionsFromArray(const int32_t* array)
@@ -376,6 +381,7 @@ void SetProgramOptionsFromArray(const int32_t* array)
     SetProgramOptionValue(kOptionClearedOnRead, 0);
     if (AutoSaveOn)
         StartAutoSaveTimer();
+    LoadMidiImportOptions(array);
 }
 
 bool LoadProgramOptions()
@@ -438,25 +444,30 @@ void LoadChromaticSpellingTable()
 {
     const int32_t stored = GetSettingInt(kSettingChromCount, 0);
     if (stored <= 0) {
-        SetChromaticSpellingMode(GetSettingInt(kSettingChromMode, chromaticMode));
+        SetChromaticSpellingMode(GetSettingInt(kSettingChromMode, GetSpellingMode()));
         return;
     }
     const int32_t count = std::min<int32_t>(stored, 0x7FFF) / 10 * 10 + 10;
     std::vector<int32_t> values(size_t(count), 0);
     ReadIntArraySetting(values.data(), count, kSectionChromatic, "g%d", int16_t(std::min<int32_t>(stored, 0x7FFF)));
+    uint8_t flags[kChromaticSpellingFlagCount] = {};
+    CopySpellingTable(flags);
     for (int32_t i = 0; i < std::min(stored, kChromaticSpellingFlagCount); ++i)
-        chromaticFlags[size_t(i)] = values[size_t(i)] != 0 ? 1 : 0;
-    SetChromaticSpellingMode(GetSettingInt(kSettingChromMode, chromaticMode));
+        flags[i] = values[size_t(i)] != 0 ? 1 : 0;
+    LoadSpellingTable(flags, kChromaticSpellingFlagCount);
+    SetChromaticSpellingMode(GetSettingInt(kSettingChromMode, GetSpellingMode()));
 }
 
 void SaveChromaticSpellingTable()
 {
     int32_t values[40] = {};
+    uint8_t flags[kChromaticSpellingFlagCount] = {};
+    CopySpellingTable(flags);
     for (int32_t i = 0; i < kChromaticSpellingFlagCount; ++i)
-        values[i] = chromaticFlags[size_t(i)];
+        values[i] = flags[i];
     WriteIntArraySetting(values, kChromaticSpellingFlagCount, kSectionChromatic, "g%d");
     SetSettingInt(kSettingChromCount, kChromaticSpellingFlagCount);
-    SetSettingInt(kSettingChromMode, chromaticMode);
+    SetSettingInt(kSettingChromMode, GetSpellingMode());
 }
 
 void SaveDisplayColors()

@@ -49,6 +49,7 @@
 #include "velmar/playback/stv_midi_binding.h"
 #include "velmar/util/app_globals.h"
 #include "velmar/util/dialog_bool.h"
+#include "velmar/util/format_time_text.h"
 #include "velmar/util/default_fonts.h"
 #include "velmar/util/dialog_items.h"
 #include "velmar/util/engine_errors.h"
@@ -470,9 +471,11 @@ bool SCStavioApp::StartPluginsAndDriver(SCCommandLineInfo& info)
     if (info.m_startMidiDriver && !info.m_print) {
         StartMidiDriver();
         ProgramMidiTimeResolution = int32_t(StvMidiBinding::StvResoMIDI());
+        SetTimeTextUnitsPerSecond(ProgramMidiTimeResolution);
         Step("MIDI driver");
     } else {
         ProgramMidiTimeResolution = 1000;
+        SetTimeTextUnitsPerSecond(ProgramMidiTimeResolution);
     }
     // The plug-in folder loads unless the command line keeps it unloaded;
     // the internal plug-ins arrive with their own list.

@@ -235,6 +235,14 @@ public:
     // An empty note with a fresh id at the index (clamped to the count), the
     // later notes moving up; nothing for a full entry. The note count.
     int16_t InsertNote(int16_t index);
+    // The note of a key value (as SetPitchWordFromMidiKey takes it, with the
+    // alteration; for percussion the note type, which may hold 0 and is
+    // written back) added to the entry: a rest becomes a one-note entry with
+    // note id 1, a chord takes it in pitch order. False, nothing changed,
+    // when the pitch (or percussion note type) is already there or the entry
+    // holds 12 notes. The note's index after sorting goes to *noteIndex.
+    bool AddNoteByMidiKey(int16_t midiKey, int16_t alteration, const KeySpec* keySpec,
+                          uint16_t* percussionNoteType, int16_t* noteIndex);
     // The first note whose key value (displacement in a context built once
     // for the entry, respectively anew for each note) equals `keyValue`, and
     // its index; null and -1 when none or for a rest.

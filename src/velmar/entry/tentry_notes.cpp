@@ -303,6 +303,42 @@ int16_t TENTRY::InsertNote(int16_t index)
     return noteCount;
 }
 
+bool TENTRY::AddNoteByMidiKey(int16_t midiKey, int16_t alteration, const KeySpec* keySpec,
+                              uint16_t* percussionNoteType, int16_t* noteIndex)
+{
+    const bool percussion = IsPercussionStaffMode();
+    ENOTE note{0, kNoteInUse};
+    SetPitchWordFromMidiKey(&note, midiKey, alteration, percussion, percussionNoteType);
+    uint32_t word = kNoteInUse | (alteration != 0 ? uint32_t(kNoteShowAccidental) : 0u);
+    if (!(flags & kEntryIsNote)) {
+        flags &= ~kEntryRestAtLayerPosition;
+        flags |= kEntryIsNote;
+        SetNoteCount(1);
+        notes[0] = {note.pitchWord, word | (uint32_t(1) << 16)};
+        refNotes[0] = notes[0];
+        if (noteIndex)
+            *noteIndex = 0;
+        return true;
+    }
+    int16_t found = -1;
+    if (percussion && percussionNoteType && *percussionNoteType != 0)
+        FindNoteByPercCode(*percussionNoteType, &found);
+    else
+        FindNoteByPitch(midiKey, keySpec, &found);
+    if (found >= 0 || noteCount >= kMaxEntryNotes)
+        return false;
+    const int16_t slot = std::clamp<int16_t>(noteCount, 0, kMaxEntryNotes);
+    InsertNote(slot);
+    const int16_t noteId = GetNoteId(notes[slot]);
+    word |= (uint32_t(noteId) << 16) & kNoteIdMask;
+    notes[slot] = {note.pitchWord, word};
+    refNotes[slot] = notes[slot];
+    SortNotesForKey(keySpec, true);
+    if (noteIndex)
+        *noteIndex = IndexOfNoteId(noteId);
+    return true;
+}
+
 int16_t ENTRYREC::FindNoteById(int16_t noteId) const
 {
     for (int16_t i = 0; i < noteCount && i < kMaxEntryNotes; ++i) {

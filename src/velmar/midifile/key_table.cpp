@@ -1,5 +1,6 @@
 #include "velmar/midifile/key_table.h"
 
+#include "velmar/midifile/chromatic_spelling.h"
 #include "velmar/entry/entryrec.h"
 #include "velmar/entry/key_respelling.h"
 #include "velmar/entry/tgraf.h"
@@ -142,12 +143,7 @@ bool SpellByContext(LTGRAF& frame, int32_t entry, int16_t note, uint32_t* table,
         } else if (settings.mode == kSpellAlwaysFlat) {
             flat = true;
         } else if (settings.mode == kSpellUserTable) {
-            const int row = key.GetMode() == 0 ? 0 : key.GetMode() == 1 ? 1 : 2;
-            const int8_t choice = settings.userTable[row][step];
-            if (choice == kSpellDecisionFlat)
-                flat = true;
-            else if (choice == kSpellDecisionSharp)
-                flat = false;
+            flat = LookUpTableSpelling(k, key) == 1;
         } else if (leadingTone) {
             flat = false;
         } else if (table[k] & kTablePreferFlat) {

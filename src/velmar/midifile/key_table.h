@@ -35,9 +35,11 @@ enum : int8_t {
 
 // The application's spelling settings. UI thread only.
 struct SpellingSettings {
-    int16_t mode = kSpellAutomatic;
-    // Mode 3: rows for major, minor and other keys.
-    int8_t userTable[3][12] = {};
+    int16_t mode = kSpellUserTable;
+    // Mode 3: rows for major, minor and other keys; per pitch class from the
+    // tonic 1 lowered, 0 raised. Major keys lower classes 1, 3, 8 and 10,
+    // minor keys class 1.
+    int8_t userTable[3][12] = {{0, 1, 0, 1, 0, 0, 0, 0, 1, 0, 1, 0}, {0, 1}, {}};
     bool remember = false;
     int8_t remembered[12] = {};
 };

@@ -1,5 +1,7 @@
 #include "velmar/midifile/midi_file.h"
 
+#include "velmar/docfile/byte_order.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -76,6 +78,42 @@ void MidiImportTrack::AssignAll(const MidiImportTrack& other)
     std::memcpy(percussion, other.percussion, sizeof percussion);
     std::memcpy(percussionMaps, other.percussionMaps, sizeof percussionMaps);
     std::memcpy(firstChannels, other.firstChannels, sizeof firstChannels);
+}
+
+void MidiImportTrack::ResetRunTime()
+{
+    std::memset(percussion, 0, sizeof percussion);
+    std::memset(percussionMaps, 0, sizeof percussionMaps);
+    for (int16_t& channel : firstChannels)
+        channel = -1;
+}
+
+void MidiImportTrack::AssignStored(const MidiImportTrack& other)
+{
+    std::memcpy(static_cast<void*>(this), &other, size_t(kMidiImportTrackStoredSize));
+    ResetRunTime();
+}
+
+void MidiImportTrack::SwapBytes()
+{
+    // Packed fields are swapped through a copy: their address may be odd.
+    const auto swapped = [](int16_t value) {
+        SwapBytes16(&value);
+        return value;
+    };
+    mode = swapped(mode);
+    staffCount = swapped(staffCount);
+    // The hands mode keeps two keys and a span as words at the start of the
+    // parameters; the other modes hold single bytes there.
+    for (int i = 0; i < 3; ++i)
+        std::swap(ranges[2 * i], ranges[2 * i + 1]);
+    for (MidiImportStaff& staff : staves) {
+        staff.staffId = swapped(staff.staffId);
+        staff.transposition = swapped(staff.transposition);
+        staff.transpositionClef = swapped(staff.transpositionClef);
+        staff.clef = swapped(staff.clef);
+        staff.verticalPosition = swapped(staff.verticalPosition);
+    }
 }
 
 // ---- MidiFile: construction and cursors ---------------------------------------------------

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <climits>
+#include <cstddef>
 #include <cstdint>
 
 #include "velmar/layout/timesig.h"
@@ -104,6 +105,16 @@ struct MidiImportTrack {
     void Assign(const MidiImportTrack& other);
     // Assign, and the percussion flags, map ids and first channels.
     void AssignAll(const MidiImportTrack& other);
+
+    // A fresh setup: construct-time values and the run-time part reset.
+    void Clear() { Reset(); }
+    // The stored part copied from `other`, the run-time part reset.
+    void AssignStored(const MidiImportTrack& other);
+    // The stored part from the other byte order: mode, staff count, the
+    // three words of the hands mode and the five words of every staff row.
+    void SwapBytes();
+    // The run-time fields back to what a freshly loaded setup holds.
+    void ResetRunTime();
 };
 
 // One lyric event of an import: where it lies and which syllable of its
@@ -118,6 +129,10 @@ struct LYRICINFO {
 static_assert(sizeof(LYRICINFO) == 8);
 static_assert(sizeof(MidiTrackCursor) == 18);
 static_assert(sizeof(MidiImportTrack) == 1228);
+// The part of a setup that track setup files hold; the rest is run-time.
+constexpr int32_t kMidiImportTrackStoredSize = 1188;
+static_assert(offsetof(MidiImportTrack, percussion) == kMidiImportTrackStoredSize);
+static_assert(offsetof(MidiImportTrack, mode) == 328 && offsetof(MidiImportTrack, ranges) == 332);
 
 class MidiTrackSweeper;
 struct EREGION;

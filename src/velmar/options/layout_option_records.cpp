@@ -31,7 +31,7 @@ constexpr int16_t kPartsRepairWords[4] = {1, 200, 1, 1};
 
 // Reads incidence `incidence` of option record `tag`; false (words untouched)
 // when the record is missing. Reading makes no manager.
-bool LoadWords(uint16_t tag, int16_t incidence, int16_t words[kWords])
+bool LoadLayoutOptionWords(uint16_t tag, int16_t incidence, int16_t words[kWords])
 {
     OtherRecClassicMgr* mgr = GetDocumentList().FindOtherClassicMgr(int16_t(tag));
     OTHERBLOCK block{};
@@ -130,7 +130,7 @@ void LoadOptionWords()
 {
     for (const OptionWord& option : kOptionWords) {
         int16_t w[kWords];
-        if (!LoadWords(option.tag, option.incidence, w))
+        if (!LoadLayoutOptionWords(option.tag, option.incidence, w))
             continue;
         const int16_t value = w[option.word];
         if (option.rule == kTakeNonZero && value == 0)
@@ -138,15 +138,15 @@ void LoadOptionWords()
         *option.field() = option.rule == kZeroIsStaffHeight && value == 0 ? kDefaultStaffHeight : value;
     }
     int16_t w[kWords];
-    if (LoadWords(28, 0, w))
+    if (LoadLayoutOptionWords(28, 0, w))
         ScorePageFormat.PageHeight = Join(w[0], w[1]);
-    if (LoadWords(29, 0, w))
+    if (LoadLayoutOptionWords(29, 0, w))
         ScorePageFormat.PageWidth = Join(w[2], w[3]);
-    if (LoadWords(33, 0, w)) {
+    if (LoadLayoutOptionWords(33, 0, w)) {
         AbbreviateCommonTime = w[2] != 0;
         AbbreviateCutTime = w[3] != 0;
     }
-    if (LoadWords(111, 2, w)) {
+    if (LoadLayoutOptionWords(111, 2, w)) {
         SetDefaultStaffDistance(w[0]);
         SetStaffOption2(w[1]);
         SetStaffOption3(uint8_t(w[2]));
@@ -192,8 +192,8 @@ void LoadPartsPageFormat()
         std::memcpy(block + 28, kPartsMissingWords, sizeof(kPartsMissingWords));
     }
     int16_t w[kWords];
-    block[25] = LoadWords(90, 0, w) && w[4] != 0 ? w[4] : kDefaultSystemPercent;
-    block[26] = LoadWords(107, 0, w) && w[4] != 0 ? w[4] : kDefaultStaffHeight;
+    block[25] = LoadLayoutOptionWords(90, 0, w) && w[4] != 0 ? w[4] : kDefaultSystemPercent;
+    block[26] = LoadLayoutOptionWords(107, 0, w) && w[4] != 0 ? w[4] : kDefaultStaffHeight;
     block[27] = 0;
     if (block[42] == 0 || block[43] == 0)
         std::memcpy(block + 41, kPartsRepairWords, sizeof(kPartsRepairWords));

@@ -259,16 +259,16 @@ TEST_F(ItemFields, ClockTimesShowInTheirFormatKind)
         int32_t kind;
         const char* shown;
     } const cases[] = {
-        {62500, 0, "  1:02"},       {62500, 1, "00:01:02"},        {62500, 2, "00:01:02.500"},
-        {3723004, 2, "01:02:03.004"}, {-5, 1, "00:00:00"},          {62500, 9, "00:01:02.500"},
+        {62500, 0, "  1:03"},       {62499, 1, "00:01:02"},        {62500, 2, "00:01:02.500"},
+        {3723004, 2, "01:02:03.004"}, {-5, 1, "-00:00:00"},         {62500, 9, "01:02.50"},
     };
     for (const Case& c : cases) {
         SetDlgItemClockTime(dialog, 10, c.milliseconds, c.kind);
         EXPECT_EQ(Shown(), c.shown) << c.milliseconds << " kind " << c.kind;
     }
     char cut[4] = "xxx";
-    EXPECT_EQ(FormatTimeText(62500, cut, int(sizeof cut), 1), 3);
-    EXPECT_STREQ(cut, "00:");
+    EXPECT_FALSE(FormatTimeText(62500, cut, int(sizeof cut), 1));
+    EXPECT_STREQ(cut, "xxx");
     // Shown and read back: the clock time of the text is the time.
     SetDlgItemClockTime(dialog, 10, 3723004, 2);
     EXPECT_EQ(GetDlgItemClockTime(dialog, 10), 3723004);

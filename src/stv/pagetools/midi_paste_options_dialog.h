@@ -1,0 +1,14 @@
+// The MIDI paste options dialog: the two capture switches of pasted MIDI,
+// kept with the import options.
+#pragma once
+
+#include <cstdint>
+
+#include "win32/wintypes.h"
+
+constexpr int32_t kMidiPasteOptionsDialog = 57384;
+constexpr int kPasteExpressionCaptureCheck = 10;
+constexpr int kPasteDialogCaptureCheck = 11;
+
+// True on OK, with both switches stored; false on Cancel, nothing changed.
+bool RunMidiPasteOptionsDialog(HWND parent);
