@@ -179,6 +179,25 @@ TEST_F(TimeSigTool, AHandleEditedWithMeasuresFiveToEightSelectedChangesThoseFrom
     EXPECT_EQ(AllBeats(), std::vector<int16_t>({4, 4, 4, 4, 3, 3, 3, 3, 4, 5, 4, 4})) << "only the clicked one";
 }
 
+TEST_F(TimeSigTool, EnterOverASelectionChangesItsMeasuresFromTheDialog)
+{
+    SetBeats(3, 3, 2);
+    SelectMeasures(3, 4);
+    TM_KEYDOWN_DATA key;
+    key.keyCode = 0x1000D;
+    EXPECT_TRUE(Tool().OnKeyDown(key));
+    ASSERT_EQ(AskedList().size(), 1u);
+    EXPECT_EQ(AskedList()[0].actual.beats, 2) << "the start measure's values";
+    EXPECT_EQ(AskedList()[0].first, 3);
+    EXPECT_EQ(AskedList()[0].last, 4);
+    EXPECT_EQ(AllBeats(), std::vector<int16_t>({4, 4, 3, 3, 4, 4, 4, 4, 4, 4, 4, 4}));
+
+    Accept() = false;
+    SelectMeasures(5, 5);
+    EXPECT_TRUE(Tool().OnKeyDown(key));
+    EXPECT_EQ(Beats(5), 4) << "cancelled";
+}
+
 TEST_F(TimeSigTool, ACancelledDialogChangesNothing)
 {
     ShowMeasures(2);
