@@ -32,6 +32,40 @@ void RepaintPreview(HWND window)
 
 }  // namespace
 
+bool HandleTimeSigBarScroll(HWND window, TIMESIG* timeSig, WPARAM wParam, LPARAM lParam)
+{
+    HWND bar = reinterpret_cast<HWND>(lParam);
+    if (!timeSig || !bar)
+        return false;
+    const int id = GetDlgCtrlID(bar);
+    if (id == kTimeSigBeatsBar && timeSig->IsCompositeTop()) {
+        timeSig->flags = uint16_t(timeSig->flags & ~kTimeSigCompositeTop);
+        DeleteCompositeTimeUpper(uint16_t(timeSig->beats));
+        timeSig->beats = kPlainBeats;
+        SetScrollPos(bar, SB_CTL, timeSig->beats, TRUE);
+        RepaintPreview(window);
+        return true;
+    }
+    if (id == kTimeSigBeatUnitBar && timeSig->IsCompositeBottom()) {
+        timeSig->flags = uint16_t(timeSig->flags & ~kTimeSigCompositeBottom);
+        DeleteCompositeTimeLower(uint16_t(timeSig->beatDuration));
+        timeSig->beatDuration = kPlainBeatDuration;
+        SetScrollPos(bar, SB_CTL, DurationToScrollPos(timeSig->beatDuration), TRUE);
+        RepaintPreview(window);
+        return true;
+    }
+    if (id != kTimeSigBeatsBar && id != kTimeSigBeatUnitBar)
+        return false;
+    SendMessageA(GetDlgItem(window, kTimeSigPreviewItem),
+                 id == kTimeSigBeatsBar ? kStepTimeSigBeatsMessage : kStepTimeSigBeatDurationMessage, wParam, lParam);
+    return true;
+}
+
+void ShowTimeSigBars(HWND window, const TIMESIG& timeSig)
+{
+    ShowBars(window, timeSig);
+}
+
 INT_PTR TimeSigScrollDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, void* data)
 {
     auto* timeSig = static_cast<TIMESIG*>(data);
@@ -42,34 +76,8 @@ INT_PTR TimeSigScrollDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM
         CreateTimeSigPreview(window, kTimeSigPreviewItem, timeSig);
         ShowBars(window, *timeSig);
         return TRUE;
-    case WM_HSCROLL: {
-        HWND bar = reinterpret_cast<HWND>(lParam);
-        if (!timeSig || !bar)
-            return FALSE;
-        const int id = GetDlgCtrlID(bar);
-        if (id == kTimeSigBeatsBar && timeSig->IsCompositeTop()) {
-            timeSig->flags = uint16_t(timeSig->flags & ~kTimeSigCompositeTop);
-            DeleteCompositeTimeUpper(uint16_t(timeSig->beats));
-            timeSig->beats = kPlainBeats;
-            SetScrollPos(bar, SB_CTL, timeSig->beats, TRUE);
-            RepaintPreview(window);
-            return TRUE;
-        }
-        if (id == kTimeSigBeatUnitBar && timeSig->IsCompositeBottom()) {
-            timeSig->flags = uint16_t(timeSig->flags & ~kTimeSigCompositeBottom);
-            DeleteCompositeTimeLower(uint16_t(timeSig->beatDuration));
-            timeSig->beatDuration = kPlainBeatDuration;
-            SetScrollPos(bar, SB_CTL, DurationToScrollPos(timeSig->beatDuration), TRUE);
-            RepaintPreview(window);
-            return TRUE;
-        }
-        if (id != kTimeSigBeatsBar && id != kTimeSigBeatUnitBar)
-            return FALSE;
-        SendMessageA(GetDlgItem(window, kTimeSigPreviewItem),
-                     id == kTimeSigBeatsBar ? kStepTimeSigBeatsMessage : kStepTimeSigBeatDurationMessage, wParam,
-                     lParam);
-        return TRUE;
-    }
+    case WM_HSCROLL:
+        return HandleTimeSigBarScroll(window, timeSig, wParam, lParam) ? TRUE : FALSE;
     case WM_COMMAND:
         if (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL) {
             EndDialog(window, LOWORD(wParam) == IDOK ? 1 : 0);

@@ -19,5 +19,10 @@ constexpr int kTimeSigBeatUnitBar = 11;
 
 // The dialog procedure; its data is the working TIMESIG.
 INT_PTR TimeSigScrollDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, void* timeSig);
+// The two bars' scrolling (WM_HSCROLL) for any dialog built on them; false
+// when the message came from neither bar.
+bool HandleTimeSigBarScroll(HWND window, TIMESIG* timeSig, WPARAM wParam, LPARAM lParam);
+// Sets both bars' ranges and thumbs from the value.
+void ShowTimeSigBars(HWND window, const TIMESIG& timeSig);
 // Runs dialog 299 on the working value; true on OK.
 bool RunTimeSigScrollDialog(HWND parent, TIMESIG* timeSig);

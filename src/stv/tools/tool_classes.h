@@ -92,10 +92,10 @@ protected:
         Name(int32_t toolId, int32_t toolMenuId) : EditSelectTool(toolId, toolMenuId) {} \
     }
 STV_EDIT_SELECT_TOOL(MIDITool);
-STV_EDIT_SELECT_TOOL(TimeSignatureTool);
 #undef STV_EDIT_SELECT_TOOL
 
 // SelectionTool: stv/pagetools/selection_tool.h.
+// TimeSignatureTool: stv/pagetools/timesig_tool.h.
 // MirrorTool: stv/pagetools/mirror_tool.h.
 // ClefTool: stv/markingtools/clef_tool.h.
 // KeySignatureTool, MeasureTool, RepeatTool and StaffTool: stv/measuretools/.

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "stv/pagetools/tuplet_editing.h"
 #include "stv/tools/stv_track_mouse.h"
 #include "stv/tools/tool_messages.h"
 #include "stv/tools/tuplet_tool_proc.h"
@@ -37,6 +38,8 @@ constexpr int32_t kKeyUp = 65574;
 constexpr int32_t kKeyRight = 65575;
 constexpr int32_t kKeyDown = 65576;
 constexpr uint32_t kKeyDelete = 0x1002E;
+constexpr uint32_t kKeyBackspace = 0x10008;
+constexpr uint32_t kKeyReturn = 0x1000D;
 // The views' hint after a tuplet changed.
 constexpr uint32_t kTupletRedrawHint = 16;
 // A definition whose flag word has this bit lets the parts move across.
@@ -334,6 +337,20 @@ bool KeyDown(const TM_KEYDOWN_DATA& key)
     const int32_t code = int32_t(key.keyCode);
     if (code >= kKeyLeft && code <= kKeyDown)
         return TupletHandleNudge(code);
+    if (key.keyCode == kKeyBackspace || key.keyCode == kKeyReturn) {
+        const SELECTIONS* handle = FirstMarkedHandle();
+        if (!handle)
+            return true;
+        const int32_t entry = int32_t(handle->GetKey());
+        const int16_t index = TupletIndexOf(*handle);
+        const int16_t staff = GetTupletHandleStaff(*handle);
+        const int16_t measure = GetTupletHandleMeasure(*handle);
+        if (key.keyCode == kKeyBackspace)
+            ResetTupletToDefault(entry, index, staff, measure);
+        else
+            EditTupletDefinition(entry, index, staff, measure);
+        return true;
+    }
     return false;
 }
 
@@ -413,8 +430,13 @@ bool ContextCommand(int32_t command)
         }
         return true;
     }
-    default:
-        return false;
+    default: {
+        const SELECTIONS* handle = FirstMarkedHandle();
+        if (!handle)
+            return false;
+        return TupletMenuCommand(command, int32_t(handle->GetKey()), TupletIndexOf(*handle),
+                                 GetTupletHandleStaff(*handle), GetTupletHandleMeasure(*handle));
+    }
     }
 }
 
@@ -744,8 +766,9 @@ bool DeleteTuplet(uint32_t key, int16_t, uint16_t word, uint16_t)
         return false;
     StartUndoEdit(kTupletDeleteUndoId, 0, kTupletToolId, nullptr, 0, nullptr);
     const bool deleted = DeleteEntryTuplet(entry, index);
-    int16_t next = -1;
-    if (deleted && !NextEntryTuplet(entry, &next)) {
+    // Later tuplets move down one index, so the entry has one left exactly
+    // when index 0 is still there.
+    if (deleted && !TupletExists(entry, 0)) {
         ENTRYREC record;
         if (LoadEntry(entry, &record) && (record.flags & kEntryStartsTuplet)) {
             record.flags &= ~kEntryStartsTuplet;

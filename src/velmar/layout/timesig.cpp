@@ -414,6 +414,23 @@ bool TIMESIG::ApplyAbbreviation()
     return false;
 }
 
+bool TIMESIG::CanBeAbbreviated() const
+{
+    if (IsComposite())
+        return false;
+    return (beats == kDefaultTimeSigBeats && beatDuration == kDefaultTimeSigBeatDuration) ||
+           (beats == kTimeSigCutBeats && beatDuration == kTimeSigCutBeatDuration);
+}
+
+bool TIMESIG::AbbreviationDiffersFromDefault() const
+{
+    if (!CanBeAbbreviated())
+        return false;
+    const bool symbol = (flags & kTimeSigSymbol) != 0;
+    const bool common = beats == kDefaultTimeSigBeats;
+    return symbol != (common ? AbbreviateCommonTime : AbbreviateCutTime);
+}
+
 void TIMESIG::DeleteComposites()
 {
     if (IsCompositeTop()) {

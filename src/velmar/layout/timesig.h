@@ -121,6 +121,14 @@ struct TIMESIG {
     // Clears the symbol flag, then sets it for a plain 4/4 (2/2) when the
     // document abbreviates common (cut) time; true when it was set.
     bool ApplyAbbreviation();
+    // The same rule under the name the dialogs use: the symbol flag follows
+    // the document's common- and cut-time options.
+    void SetAbbreviationFromOptions() { ApplyAbbreviation(); }
+    // True for a plain 4/4 (2/2) whose symbol flag is not what the
+    // document's common-time (cut-time) option would give it.
+    bool AbbreviationDiffersFromDefault() const;
+    // A plain 4/4 or 2/2: the two values that can be shown as a symbol.
+    bool CanBeAbbreviated() const;
     // Deletes the composite lists the value refers to and falls back to 4
     // beats (top) or a beat of 1024 (bottom) for the composite parts.
     void DeleteComposites();

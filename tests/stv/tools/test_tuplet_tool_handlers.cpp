@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "simple_entry_document.h"
+#include "stv/pagetools/tuplet_editing.h"
 #include "stv/tools/tool_messages.h"
 #include "stv/tools/tuplet_tool_handlers.h"
 #include "stv/tools/tuplet_tool_proc.h"
@@ -169,6 +170,36 @@ TEST_F(TupletHandlers, ArrowKeysNudgeTheMarkedTupletsByOneUnitEach)
     TM_KEYDOWN_DATA letter;
     letter.keyCode = 'a';
     EXPECT_FALSE(TupletToolProc(kToolMsgKeyDown, reinterpret_cast<LPARAM>(&letter)));
+}
+
+TEST_F(TupletHandlers, BackspaceResetsTheMarkedTupletAndEnterOpensItsDialog)
+{
+    TupletDef moved = Stored();
+    moved.tupOffY = 400;
+    ASSERT_TRUE(moved.Save(entry, 0, true, 0));
+    ITEMREF ref(report);
+    ASSERT_TRUE(TupletToolProc(kTupletMsgEditItem, reinterpret_cast<LPARAM>(&ref)));
+    TM_KEYDOWN_DATA key;
+    key.window = view;
+    key.keyCode = 0x10008;
+    EXPECT_TRUE(TupletToolProc(kToolMsgKeyDown, reinterpret_cast<LPARAM>(&key)));
+    EXPECT_EQ(Stored().tupOffY, DefaultTupletDef.tupOffY);
+    EXPECT_EQ(Stored().tupNum, 3);
+
+    static int asked = 0;
+    asked = 0;
+    SetTupletEditDialogRunner([](TupletDef*, bool*) {
+        ++asked;
+        return false;
+    });
+    const TupletDef before = Stored();
+    const int32_t steps = HistorySize();
+    key.keyCode = 0x1000D;
+    EXPECT_TRUE(TupletToolProc(kToolMsgKeyDown, reinterpret_cast<LPARAM>(&key)));
+    SetTupletEditDialogRunner(nullptr);
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(Stored() == before);
+    EXPECT_EQ(HistorySize(), steps);
 }
 
 TEST_F(TupletHandlers, DeletingTheItemDropsTheTupletAndTheEntrysTupletFlag)

@@ -1,0 +1,169 @@
+// A new time signature written into a region: the separate-display flag,
+// rebarring on and off, one staff's own records, beat charts of measures
+// spaced by them, and a change at the score's last measure.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "measure_edit_document.h"
+#include "velmar/entry/beat_chart_record.h"
+#include "velmar/layout/indep_sig_rec.h"
+#include "velmar/layout/timesig_change.h"
+#include "velmar/measures/rebar_region.h"
+
+namespace timesig_change_test {
+
+namespace {
+
+class TimeSigChange : public MeasureEditDocument {
+protected:
+    void SetUp() override
+    {
+        MeasureEditDocument::SetUp();
+        savedRebar = rebarWhenTimeSigChanged;
+        savedStop = rebarStopFlags;
+    }
+    void TearDown() override
+    {
+        rebarWhenTimeSigChanged = savedRebar;
+        rebarStopFlags = savedStop;
+        MeasureEditDocument::TearDown();
+    }
+    static void Quarters(int16_t staff, int16_t first, int16_t last)
+    {
+        for (int16_t m = first; m <= last; ++m)
+            StoreScoreLayer(staff, m, std::vector<ScoreEntry>(4, ScoreEntry{kQuarter, {{0}}}));
+    }
+    static TIMESIG Sig(int16_t beats, int16_t duration)
+    {
+        TIMESIG value;
+        value.Set(beats, duration, false, false);
+        return value;
+    }
+    static bool Apply(int16_t beats, int16_t first, int16_t last, int16_t topSlot = 1, int16_t bottomSlot = 1)
+    {
+        TIMESIG actual = Sig(beats, kQuarter);
+        TIMESIG displayed = actual;
+        return ApplyTimeSigToRegion(actual, displayed, Region(first, 0, last, kEndOfMeasure, topSlot, bottomSlot));
+    }
+    bool savedRebar = true;
+    uint16_t savedStop = 0;
+};
+
+TEST_F(TimeSigChange, ADisplayedValueEqualToTheActualClearsTheSeparateDisplayFlag)
+{
+    BuildScore(4, 1);
+    MSPEC spec;
+    ASSERT_TRUE(spec.Load(2));
+    spec.record.newflag = uint16_t(spec.record.newflag | kNewflagDisplayUsed);
+    ASSERT_TRUE(spec.Save());
+    rebarWhenTimeSigChanged = false;
+    ASSERT_TRUE(Apply(3, 2, 2));
+    EXPECT_EQ(Newflag(2) & kNewflagDisplayUsed, 0);
+    EXPECT_EQ(Beats(2), 3);
+}
+
+TEST_F(TimeSigChange, ADisplayedValueThatDiffersIsStoredWithTheFlag)
+{
+    BuildScore(4, 1);
+    rebarWhenTimeSigChanged = false;
+    TIMESIG actual = Sig(4, kQuarter);
+    TIMESIG displayed = Sig(2, 2048);
+    ASSERT_TRUE(ApplyTimeSigToRegion(actual, displayed, Region(3, 0, 3, kEndOfMeasure)));
+    EXPECT_NE(Newflag(3) & kNewflagDisplayUsed, 0);
+    MSPEC spec;
+    ASSERT_TRUE(spec.Load(3));
+    TIMESIG shown;
+    spec.GetDisplayTimeSig(&shown);
+    EXPECT_EQ(shown.beats, 2);
+    EXPECT_EQ(shown.beatDuration, 2048);
+    EXPECT_EQ(Newflag(2) & kNewflagDisplayUsed, 0);
+}
+
+TEST_F(TimeSigChange, WithoutRebarringExactlyTheRegionsMeasuresChangeAndNoMusicMoves)
+{
+    BuildScore(8, 1);
+    Quarters(1, 1, 8);
+    rebarWhenTimeSigChanged = false;
+    ASSERT_TRUE(Apply(3, 3, 4));
+    for (int16_t m = 1; m <= 8; ++m) {
+        EXPECT_EQ(Beats(m), (m == 3 || m == 4) ? 3 : 4) << "measure " << m;
+        EXPECT_EQ(Durations(1, m), std::vector<int32_t>(4, kQuarter)) << "measure " << m;
+    }
+    EXPECT_EQ(GetMeasureCount(), 8);
+}
+
+TEST_F(TimeSigChange, WithRebarringStoppingAtTheRegionsEndTheSameMeasuresChangeAndTheirNotesFlow)
+{
+    BuildScore(8, 1);
+    Quarters(1, 1, 8);
+    rebarWhenTimeSigChanged = true;
+    rebarStopFlags = kRebarStopAtRegionEnd;
+    ASSERT_TRUE(Apply(3, 3, 4));
+    EXPECT_EQ(Beats(2), 4);
+    EXPECT_EQ(Beats(3), 3);
+    EXPECT_EQ(Beats(4), 3);
+    EXPECT_EQ(Durations(1, 2), std::vector<int32_t>(4, kQuarter));
+    EXPECT_EQ(Durations(1, 3), std::vector<int32_t>(3, kQuarter));
+    EXPECT_EQ(Durations(1, 4), std::vector<int32_t>(3, kQuarter));
+}
+
+TEST_F(TimeSigChange, AOneStaffRegionOnAStaffWithItsOwnMeterChangesOnlyItsRecords)
+{
+    BuildScore(6, 2);
+    for (int16_t m = 3; m <= 4; ++m) {
+        IndepSigRec record;
+        record.beats = 4;
+        record.beatDuration = kQuarter;
+        record.flags = kIndepSigHasTime;
+        ASSERT_TRUE(record.Save(2, m));
+    }
+    rebarWhenTimeSigChanged = false;
+    ASSERT_TRUE(Apply(5, 3, 4, 2, 2));
+    for (int16_t m = 3; m <= 4; ++m) {
+        IndepSigRec record;
+        ASSERT_TRUE(record.Load(2, m));
+        TIMESIG value;
+        record.GetTimeSig(&value);
+        EXPECT_EQ(value.beats, 5) << "measure " << m;
+        EXPECT_EQ(record.flags & kIndepSigHasDisplayTime, 0);
+        EXPECT_EQ(Beats(m), 4) << "the measure's own meter stays";
+    }
+    EXPECT_FALSE(IndepSigRecExists(2, 5));
+}
+
+TEST_F(TimeSigChange, MeasuresSpacedByTheirBeatChartGetANewOneOthersKeepTheirs)
+{
+    BuildScore(5, 1);
+    const int16_t modes[] = {2, 6, 4, 1};
+    for (int16_t i = 0; i < 4; ++i) {
+        MSPEC spec;
+        ASSERT_TRUE(spec.Load(int16_t(i + 1)));
+        spec.SetPositioningMode(modes[i]);
+        ASSERT_TRUE(spec.Save());
+        DeleteBeatChart(int16_t(i + 1), 0);
+    }
+    rebarWhenTimeSigChanged = false;
+    ASSERT_TRUE(Apply(3, 1, 4));
+    EXPECT_TRUE(BeatChartExists(1));
+    EXPECT_TRUE(BeatChartExists(2));
+    EXPECT_FALSE(BeatChartExists(3));
+    EXPECT_FALSE(BeatChartExists(4));
+}
+
+TEST_F(TimeSigChange, AChangeAtTheLastMeasureDoesNotLookPastIt)
+{
+    BuildScore(8, 1);
+    Quarters(1, 8, 8);
+    StoreRest(5, 7);
+    rebarWhenTimeSigChanged = true;
+    rebarStopFlags = kRebarStopAtRegionEnd;
+    ASSERT_TRUE(Apply(2, 8, 8));
+    EXPECT_EQ(Beats(8), 2);
+    EXPECT_EQ(Durations(1, 8), std::vector<int32_t>(2, kQuarter));
+    EXPECT_GE(GetMeasureCount(), 8);
+}
+
+}  // namespace
+
+}  // namespace timesig_change_test
