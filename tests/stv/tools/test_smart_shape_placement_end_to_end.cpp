@@ -28,6 +28,7 @@
 #include "stv/tools/smart_shape_tool_state.h"
 #include "stv/tools/stv_tool_manager.h"
 #include "stv/tools/tool_messages.h"
+#include "velmar/reports/current_tracker.h"
 #include "support/graphics_state_guard.h"
 #include "velmar/db/current_state.h"
 #include "velmar/db/edoc_list.h"
