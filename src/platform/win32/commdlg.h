@@ -266,3 +266,61 @@ STVPLATFORM_API void StvClearPrintDialogScript();
 STVPLATFORM_API int StvPrintDialogCount();
 
 }  // extern "C"
+
+// ---- The colour picker ------------------------------------------------------
+// No picker is shown: with CC_ENABLEHOOK the hook's dialog is a real window
+// of the window model (the template named by lpTemplateName in hInstance
+// with CC_ENABLETEMPLATE, else an empty one) that gets WM_INITDIALOG with
+// the CHOOSECOLORA as lParam, then the scripted clicks as WM_COMMAND. The
+// picker then edits the custom colours as scripted (as the real one does,
+// whether it is confirmed or not) and answers the next scripted answer: a
+// confirm with a colour, or a cancel (also when nothing is scripted).
+extern "C" {
+
+#define CC_RGBINIT 0x00000001
+#define CC_FULLOPEN 0x00000002
+#define CC_PREVENTFULLOPEN 0x00000004
+#define CC_SHOWHELP 0x00000008
+#define CC_ENABLEHOOK 0x00000010
+#define CC_ENABLETEMPLATE 0x00000020
+#define CC_ANYCOLOR 0x00000100
+
+typedef UINT_PTR(CALLBACK* LPCCHOOKPROC)(HWND, UINT, WPARAM, LPARAM);
+
+typedef struct tagCHOOSECOLORA {
+    DWORD lStructSize;
+    HWND hwndOwner;
+    HWND hInstance;  // the module of the template, as the real structure types it
+    COLORREF rgbResult;
+    COLORREF* lpCustColors;  // 16 colours
+    DWORD Flags;
+    LPARAM lCustData;
+    LPCCHOOKPROC lpfnHook;
+    LPCSTR lpTemplateName;
+} CHOOSECOLORA, *LPCHOOSECOLORA;
+
+// TRUE with the chosen colour in rgbResult; FALSE for a cancel or a bad
+// structure (CommDlgExtendedError then answers CDERR_STRUCTSIZE).
+STVPLATFORM_API BOOL WINAPI ChooseColorA(LPCHOOSECOLORA info);
+
+// Test hooks, first in, first out; the next picker takes every click and
+// custom-colour edit pushed so far.
+STVPLATFORM_API void StvPushChooseColorAnswer(BOOL confirm, COLORREF colour);
+STVPLATFORM_API void StvPushChooseColorClick(int controlId);
+STVPLATFORM_API void StvPushChooseColorCustom(int index, COLORREF colour);
+STVPLATFORM_API void StvClearChooseColorScript();
+typedef struct StvChooseColorRecord {
+    HWND owner;
+    COLORREF offered;  // rgbResult as the picker was opened
+    COLORREF custom[16];  // the custom colours as it was opened
+    DWORD flags;
+    BOOL hooked;
+    BOOL templated;
+    LONG_PTR userData;  // the dialog's GWLP_USERDATA as it closed
+    BOOL chosen;
+} StvChooseColorRecord;
+STVPLATFORM_API int StvChooseColorLogCount();
+STVPLATFORM_API BOOL StvGetChooseColorLog(int index, StvChooseColorRecord* out);
+STVPLATFORM_API void StvClearChooseColorLog();
+
+}  // extern "C"

@@ -40,4 +40,7 @@ struct HookedOutcome {
 
 HookedOutcome RunHookedFileDialog(LPOPENFILENAMEA info, const HookedAnswer& answer);
 
+// The answer of CommDlgExtendedError, for the other common dialogs too.
+void SetExtendedError(DWORD error);
+
 }  // namespace stvfiledlg

@@ -451,6 +451,15 @@ int WINAPI GetDeviceCaps(HDC handle, int index)
     return DeviceCapsOf(dc->dcKind == DcKind::Printer ? PrinterTraits() : screen, index);
 }
 
+COLORREF WINAPI GetNearestColor(HDC handle, COLORREF colour)
+{
+    std::lock_guard lock(Lock());
+    if (!FindDc(handle))
+        return CLR_INVALID;
+    // Every surface of this layer holds 24-bit colour: each colour is its own nearest.
+    return colour & 0x00FFFFFFu;
+}
+
 UINT WINAPI SetTextAlign(HDC handle, UINT align)
 {
     return SetAttribute(handle, &DcState::textAlign, align & TA_MASK, UINT(GDI_ERROR));

@@ -165,6 +165,12 @@ BOOL AnswerFileDialog(LPOPENFILENAMEA info, bool save)
 
 }  // namespace
 
+void stvfiledlg::SetExtendedError(DWORD error)
+{
+    std::lock_guard<std::mutex> lock(g_fileDialogMutex);
+    g_fileDialogError = error;
+}
+
 extern "C" {
 
 BOOL WINAPI GetOpenFileNameA(LPOPENFILENAMEA info)

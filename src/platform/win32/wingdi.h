@@ -482,6 +482,9 @@ STVPLATFORM_API BOOL WINAPI RestoreDC(HDC dc, int savedDc);
 #define RC_BITMAP64 0x0008
 #define RC_STRETCHBLT 0x0800
 STVPLATFORM_API int WINAPI GetDeviceCaps(HDC dc, int index);
+// The device's nearest solid colour: on the 24-bit surfaces of this layer,
+// the colour itself (the top byte cleared); CLR_INVALID without a context.
+STVPLATFORM_API COLORREF WINAPI GetNearestColor(HDC dc, COLORREF colour);
 
 // ---- Text attributes ---------------------------------------------------
 #define TA_NOUPDATECP 0

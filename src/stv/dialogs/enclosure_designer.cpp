@@ -1,12 +1,16 @@
 #include "stv/dialogs/enclosure_designer.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "stv/dialogs/repeat_dialogs.h"
+#include "stv/ui/mouse_drag.h"
 #include "velmar/expressions/enclosure.h"
 #include "velmar/graphics/gstate.h"
 #include "velmar/util/dialog_bool.h"
 #include "velmar/util/dialog_items.h"
+#include "velmar/view/handle_size.h"
+#include "velmar/view/selection_handles.h"
 #include "win32/winuser.h"
 
 namespace {
@@ -26,79 +30,61 @@ enum : int {
     kShape = 108,
 };
 
-struct DesignerData {
-    uint16_t tag = 0;
-    uint16_t id = 0;
-    ENCLCALLBACK* preview = nullptr;
-    bool showButton17 = false;
-    bool busy = false;
-    int32_t pointX = 0;
-    int32_t pointY = 0;
-};
 
 int16_t Clamp16(int32_t v)
 {
     return int16_t(std::clamp<int32_t>(v, -32768, 32767));
 }
 
-void Apply(HWND dialog, DesignerData& data)
+int32_t PixelsToVvpu(int32_t pixels, double perPixel)
 {
-    if (data.busy)
-        return;
-    Enclosure e;
-    e.Load(data.tag, data.id);
-    e.xAdd = GetDlgItemMeasurementShort(dialog, kOffsetX, 0);
-    e.yAdd = GetDlgItemMeasurementShort(dialog, kOffsetY, 0);
-    e.yMargin = Clamp16(GetDlgItemMeasurementShort(dialog, kHeight, 0) / 2);
-    e.xMargin = Clamp16(GetDlgItemMeasurementShort(dialog, kWidth, 0) / 2);
-    const int shape = std::max(1, GetComboSel(dialog, kShape)) - 1;
-    e.flag = uint16_t((e.flag & ~kEnclosureShapeMask) | (shape & kEnclosureShapeMask));
-    e.flag = IsDlgItemChecked(dialog, kFixedSize) ? uint16_t(e.flag | kEnclosureFixedSize)
-                                                  : uint16_t(e.flag & ~kEnclosureFixedSize);
-    e.flag = IsDlgItemChecked(dialog, kOpaque) ? uint16_t(e.flag | kEnclosureOpaque)
-                                               : uint16_t(e.flag & ~kEnclosureOpaque);
-    EnableDlgItem(dialog, kOpaque);
-    e.flag = uint16_t(e.flag & ~(kEnclosureWidthAtLeastHeight | kEnclosureEqualSides));
-    const int rule = GetComboSel(dialog, kMarginRule);
-    if (rule == 2)
-        e.flag = uint16_t(e.flag | kEnclosureWidthAtLeastHeight);
-    else if (rule == 3)
-        e.flag = uint16_t(e.flag | kEnclosureEqualSides);
-    e.lineWidth = GetDlgItemMeasurementFixedShort(dialog, kLineWidth, 0);
-    e.Save(data.tag, data.id);
-    if (HWND preview = GetDlgItem(dialog, kPreview))
+    return int32_t(std::lround(double(pixels) * perPixel));
+}
+
+void ShowMargins(HWND dialog, const Enclosure& e)
+{
+    SetDlgItemMeasurementShort(dialog, kHeight, Clamp16(e.yMargin * 2), 0);
+    SetDlgItemMeasurementShort(dialog, kWidth, Clamp16(e.xMargin * 2), 0);
+}
+
+void RepaintPreview(const EnclosureDesignerData& data)
+{
+    if (HWND preview = data.dialog ? GetDlgItem(data.dialog, kPreview) : nullptr)
         RedrawWindowNow(preview, true);
 }
 
-// The preview: the caller draws its item around the control's centre.
-INT_PTR PreviewProc(HWND control, UINT message, WPARAM wParam, LPARAM lParam, void* userData)
+// The handles from the item's rectangle R: the centre, the right edge and
+// the top edge, the edge handles at least half a handle from the centre so
+// that a tiny item keeps all three apart.
+void PlaceHandles(EnclosureDesignerData& data, const ERECT& r)
 {
-    auto* data = static_cast<DesignerData*>(userData);
-    if (message != WM_PAINT || !data)
-        return DefWindowProcA(control, message, wParam, lParam);
-    PAINTSTRUCT paint{};
-    HDC dc = BeginPaint(control, &paint);
-    if (dc && data->preview && GlobalGState.BeginOutputToDC(dc, 100.0f, kOutputScreen, false)) {
-        const int32_t keptX = GlobalGState.GetHardDisplacementX();
-        const int32_t keptY = GlobalGState.GetHardDisplacementY();
-        const int32_t keptBase = GlobalGState.GetDeviceYBase();
-        RECT client{};
-        GetClientRect(control, &client);
-        GlobalGState.SetHardDisplacement(0, 0);
-        GlobalGState.SetDeviceYBase(client.bottom);
-        ERECT box{};
-        data->preview->Update(GlobalGState.DevToVvpuX(client.right / 2), GlobalGState.DevToVvpuY(client.bottom / 2),
-                              &box);
-        GlobalGState.EndOutput();
-        GlobalGState.SetHardDisplacement(keptX, keptY);
-        GlobalGState.SetDeviceYBase(keptBase);
+    data.handles.Clear(false);
+    SELECTIONS* items = data.handles.AddItems(3);
+    if (!items)
+        return;
+    const int32_t base = GlobalGState.GetDeviceYBase();
+    const int32_t cx = GlobalGState.VvpuToDevX((r.left + r.right) / 2);
+    const int32_t cy = base - GlobalGState.VvpuToDevY((r.top + r.bottom) / 2);
+    const int32_t right = std::max(GlobalGState.VvpuToDevX(r.right), cx + GetHandleWidth() / 2);
+    // The top edge is above the centre on the screen (smaller device y).
+    const int32_t top = std::min(base - GlobalGState.VvpuToDevY(r.top), cy - GetHandleHeight() / 2);
+    const POINT points[3] = {{cx, cy}, {right, cy}, {cx, top}};
+    for (int32_t i = 0; i < 3; ++i) {
+        SELECTIONS& h = items[i];
+        h.itemKind = kEnclosureHandleKind;
+        h.keyLow = uint16_t(kEnclosureHandleCentre + i);
+        h.handleKind = data.handleStyle ? kHandleSquare : kHandleHidden;
+        h.point = points[i];
+        h.valid = true;
     }
-    EndPaint(control, &paint);
-    ValidateRect(control, nullptr);
-    return 0;
 }
 
-void Init(HWND dialog, DesignerData& data)
+void DragStepAdaptor(int32_t dx, int32_t dy, void* context)
+{
+    EnclosureHandleDragStep(dx, dy, static_cast<EnclosureDragContext*>(context));
+}
+
+void Init(HWND dialog, EnclosureDesignerData& data)
 {
     if (!data.showButton17)
         if (HWND b = GetDlgItem(dialog, kDefaultButton))
@@ -106,7 +92,8 @@ void Init(HWND dialog, DesignerData& data)
     Enclosure e;
     if (!e.Load(data.tag, data.id) || (e.flag & kEnclosureShapeMask) == 0)
         e.Init();
-    CreateDispControl(dialog, kPreview, PreviewProc, &data);
+    data.dialog = dialog;
+    CreateDispControl(dialog, kPreview, EnclosurePreviewProc, &data);
     data.busy = true;
     FillComboFromResource(dialog, kShape, kEnclosureDesignerShapeList);
     SetComboSel(dialog, kShape, (e.flag & kEnclosureShapeMask) + 1);
@@ -116,19 +103,20 @@ void Init(HWND dialog, DesignerData& data)
     SetDlgItemMeasurementFixedShort(dialog, kLineWidth, e.lineWidth, 0);
     SetDlgItemMeasurementShort(dialog, kOffsetX, e.xAdd, 0);
     SetDlgItemMeasurementShort(dialog, kOffsetY, e.yAdd, 0);
-    SetDlgItemMeasurementShort(dialog, kHeight, Clamp16(e.yMargin * 2), 0);
-    SetDlgItemMeasurementShort(dialog, kWidth, Clamp16(e.xMargin * 2), 0);
+    ShowMargins(dialog, e);
     CheckDlgButton(dialog, kFixedSize, (e.flag & kEnclosureFixedSize) ? BST_CHECKED : BST_UNCHECKED);
     CheckDlgButton(dialog, kOpaque, (e.flag & kEnclosureOpaque) ? BST_CHECKED : BST_UNCHECKED);
     if (HWND removed = GetDlgItem(dialog, kRemovedAtStart))
         DestroyWindow(removed);
     data.busy = false;
-    Apply(dialog, data);
+    EnclosureDesignerApply(dialog, data);
 }
 
-INT_PTR DesignerProc(HWND dialog, UINT message, WPARAM wParam, LPARAM, void* userData)
+}  // namespace
+
+INT_PTR EnclosureDesignerProc(HWND dialog, UINT message, WPARAM wParam, LPARAM, void* userData)
 {
-    auto* data = static_cast<DesignerData*>(userData);
+    auto* data = static_cast<EnclosureDesignerData*>(userData);
     if (!data)
         return FALSE;
     if (message == WM_INITDIALOG) {
@@ -162,28 +150,26 @@ INT_PTR DesignerProc(HWND dialog, UINT message, WPARAM wParam, LPARAM, void* use
     case kShape:
         if (item == kFixedSize || item == kOpaque || item == kMarginRule || item == kShape ||
             HIWORD(wParam) == EN_CHANGE)
-            Apply(dialog, *data);
+            EnclosureDesignerApply(dialog, *data);
         return TRUE;
     default:
         return FALSE;
     }
 }
 
-}  // namespace
-
 bool RunEnclosureDesigner(HWND owner, uint16_t tag, uint16_t id, ENCLCALLBACK* preview, bool* ended17)
 {
-    DesignerData data;
+    EnclosureDesignerData data;
     data.tag = tag;
     data.id = id;
-    data.preview = preview;
+    data.drawer = preview;
     data.showButton17 = ended17 != nullptr;
     const int32_t keptX = GlobalGState.GetHardDisplacementX();
     const int32_t keptY = GlobalGState.GetHardDisplacementY();
     GlobalGState.SetHardDisplacement(0, 0);
     Enclosure kept;
     const bool existed = kept.Load(tag, id);
-    const int result = RunDialogBox(kEnclosureDesignerDialog, DesignerProc, owner, &data, nullptr);
+    const int result = RunDialogBox(kEnclosureDesignerDialog, EnclosureDesignerProc, owner, &data, nullptr);
     if (result == IDCANCEL || result < 0) {
         // The record goes back to what it was, absent included.
         if (existed)
@@ -194,5 +180,170 @@ bool RunEnclosureDesigner(HWND owner, uint16_t tag, uint16_t id, ENCLCALLBACK* p
         *ended17 = result == kDefaultButton;
     }
     GlobalGState.SetHardDisplacement(keptX, keptY);
+    data.handles.Clear(false);
     return result != IDCANCEL && result >= 0;
+}
+
+void EnclosureDesignerApply(HWND dialog, EnclosureDesignerData& data)
+{
+    if (data.busy)
+        return;
+    Enclosure e;
+    e.Load(data.tag, data.id);
+    e.xAdd = GetDlgItemMeasurementShort(dialog, kOffsetX, 0);
+    e.yAdd = GetDlgItemMeasurementShort(dialog, kOffsetY, 0);
+    e.yMargin = Clamp16(GetDlgItemMeasurementShort(dialog, kHeight, 0) / 2);
+    e.xMargin = Clamp16(GetDlgItemMeasurementShort(dialog, kWidth, 0) / 2);
+    const int shape = std::max(1, GetComboSel(dialog, kShape)) - 1;
+    e.flag = uint16_t((e.flag & ~kEnclosureShapeMask) | (shape & kEnclosureShapeMask));
+    e.flag = IsDlgItemChecked(dialog, kFixedSize) ? uint16_t(e.flag | kEnclosureFixedSize)
+                                                  : uint16_t(e.flag & ~kEnclosureFixedSize);
+    e.flag = IsDlgItemChecked(dialog, kOpaque) ? uint16_t(e.flag | kEnclosureOpaque)
+                                               : uint16_t(e.flag & ~kEnclosureOpaque);
+    EnableDlgItem(dialog, kOpaque);
+    e.flag = uint16_t(e.flag & ~(kEnclosureWidthAtLeastHeight | kEnclosureEqualSides));
+    const int rule = GetComboSel(dialog, kMarginRule);
+    if (rule == 2)
+        e.flag = uint16_t(e.flag | kEnclosureWidthAtLeastHeight);
+    else if (rule == 3)
+        e.flag = uint16_t(e.flag | kEnclosureEqualSides);
+    e.lineWidth = GetDlgItemMeasurementFixedShort(dialog, kLineWidth, 0);
+    e.Save(data.tag, data.id);
+    if (HWND preview = GetDlgItem(dialog, kPreview))
+        RedrawWindowNow(preview, true);
+}
+
+INT_PTR EnclosurePreviewProc(HWND control, UINT message, WPARAM wParam, LPARAM lParam, void* userData)
+{
+    auto* data = static_cast<EnclosureDesignerData*>(userData);
+    if (!data)
+        return DefWindowProcA(control, message, wParam, lParam);
+    if (message == WM_PAINT) {
+        PAINTSTRUCT paint{};
+        HDC dc = BeginPaint(control, &paint);
+        if (dc && data->drawer && GlobalGState.BeginOutputToDC(dc, 100.0f, kOutputScreen, false)) {
+            const int32_t keptX = GlobalGState.GetHardDisplacementX();
+            const int32_t keptY = GlobalGState.GetHardDisplacementY();
+            const int32_t keptBase = GlobalGState.GetDeviceYBase();
+            RECT client{};
+            GetClientRect(control, &client);
+            GlobalGState.SetDeviceYBase(client.bottom);
+            data->vvpuPerPixelX = GlobalGState.DevToVvpuXd(1.0);
+            data->vvpuPerPixelY = GlobalGState.DevToVvpuYd(1.0);
+            if (!data->pointKnown) {
+                // The item stays at the client centre of the unpanned preview.
+                data->pointX = GlobalGState.DevToVvpuX(client.right / 2);
+                data->pointY = GlobalGState.DevToVvpuY(client.bottom - client.bottom / 2);
+                data->pointKnown = true;
+            }
+            GlobalGState.SetHardDisplacement(data->originX, data->originY);
+            ERECT box{};
+            if (data->drawer->Update(data->pointX, data->pointY, &box)) {
+                SelectionList* kept = GetSelectionList();
+                SetSelectionList(&data->handles);
+                Enclosure e;
+                if (e.Load(data->tag, data->id))
+                    PlaceHandles(*data, box);
+                else
+                    data->handles.Clear(false);
+                DrawSelections(control, dc, false);
+                SetSelectionList(kept);
+            }
+            GlobalGState.EndOutput();
+            GlobalGState.SetHardDisplacement(keptX, keptY);
+            GlobalGState.SetDeviceYBase(keptBase);
+        }
+        EndPaint(control, &paint);
+        ValidateRect(control, nullptr);
+        return 0;
+    }
+    if (message == WM_LBUTTONDOWN) {
+        const POINT at{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+        const int32_t keptX = GlobalGState.GetHardDisplacementX();
+        const int32_t keptY = GlobalGState.GetHardDisplacementY();
+        SelectionList* kept = GetSelectionList();
+        GlobalGState.SetHardDisplacement(data->originX, data->originY);
+        SetSelectionList(&data->handles);
+        const SELECTIONS* hit = data->handles.HitTestAt(at, data->originX, data->originY, false);
+        EnclosureDragContext context;
+        context.role = hit ? int32_t(hit->keyLow) : kEnclosureHandleNone;
+        context.data = data;
+        data->handleStyle = false;
+        RedrawWindowNow(control, true);
+        TrackMouseDrag(control, at, DragStepAdaptor, &context, kMouseDragFree);
+        data->handleStyle = true;
+        RedrawWindowNow(control, true);
+        SetSelectionList(kept);
+        GlobalGState.SetHardDisplacement(keptX, keptY);
+        return 0;
+    }
+    return DefWindowProcA(control, message, wParam, lParam);
+}
+
+bool EnclosureHandleDragStep(int32_t dx, int32_t dy, EnclosureDragContext* context)
+{
+    if (!context || !context->data)
+        return false;
+    EnclosureDesignerData& data = *context->data;
+    const int32_t role = context->role;
+    if (role == kEnclosureHandleNone) {
+        // Outside the handles the drag only pans the preview.
+        if (dx == 0 && dy == 0)
+            return false;
+        data.originX += dx;
+        data.originY += dy;
+        RepaintPreview(data);
+        return true;
+    }
+    if (role == kEnclosureHandleHorizontal)
+        dy = 0;
+    if (role == kEnclosureHandleVertical)
+        dx = 0;
+    if (dx == 0 && dy == 0)
+        return false;
+    data.busy = true;
+    Enclosure e;
+    e.Load(data.tag, data.id);
+    const int32_t ddx = PixelsToVvpu(dx, data.vvpuPerPixelX);
+    const int32_t ddy = -PixelsToVvpu(dy, data.vvpuPerPixelY);
+    const bool atLeast = (e.flag & kEnclosureWidthAtLeastHeight) != 0;
+    const bool equal = (e.flag & kEnclosureEqualSides) != 0;
+    if (role == kEnclosureHandleCentre) {
+        e.xAdd = Clamp16(e.xAdd + ddx);
+        e.yAdd = Clamp16(e.yAdd + ddy);
+        if (data.dialog) {
+            SetDlgItemMeasurementShort(data.dialog, kOffsetX, e.xAdd, 0);
+            SetDlgItemMeasurementShort(data.dialog, kOffsetY, e.yAdd, 0);
+        }
+    } else if (role == kEnclosureHandleHorizontal) {
+        const int16_t before = e.xMargin;
+        if (atLeast)
+            e.xMargin = std::max(e.xMargin, e.yMargin);
+        e.xMargin = Clamp16(e.xMargin + ddx);
+        if (atLeast)
+            e.xMargin = std::max(e.xMargin, e.yMargin);
+        if (e.xMargin == before) {
+            data.busy = false;
+            return false;
+        }
+        if (equal)
+            e.yMargin = e.xMargin;
+        if (data.dialog)
+            ShowMargins(data.dialog, e);
+    } else if (role == kEnclosureHandleVertical) {
+        e.yMargin = Clamp16(e.yMargin + ddy);
+        if (atLeast)
+            e.xMargin = std::max(e.xMargin, e.yMargin);
+        if (equal)
+            e.xMargin = e.yMargin;
+        if (data.dialog)
+            ShowMargins(data.dialog, e);
+    } else {
+        data.busy = false;
+        return false;
+    }
+    e.Save(data.tag, data.id);
+    data.busy = false;
+    RepaintPreview(data);
+    return true;
 }

@@ -1,5 +1,7 @@
 #include "stv/plugins/edata.h"
 
+#include "velmar/text/raw_text.h"
+
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -15,6 +17,7 @@
 #include "velmar/entry/entry_detail_kinds.h"
 #include "velmar/entry/entryrec.h"
 #include "velmar/records/baseline_records.h"
+#include "velmar/text/raw_text.h"
 #include "velmar/util/staff_style_assign.h"
 
 namespace {
@@ -101,7 +104,7 @@ bool IsOtherDataTag(uint32_t tag)
     return prefix == 0x6F74 || prefix == 0x6F73 || prefix == 0x6F6E || prefix == 0x534F || FirstCharacter(tag) == 'O';
 }
 
-uint16_t GetOtherDataTag(uint32_t tag)
+uint16_t OtherDataRecordType(uint32_t tag)
 {
     return IsOtherDataTag(tag) ? OldOtherTagToNew(LowCharacters(tag)) : 0;
 }
@@ -114,7 +117,7 @@ bool IsDetailDataTag(uint32_t tag)
            first == 'D' || first == 'E';
 }
 
-int16_t GetDetailDataTag(uint32_t tag)
+int16_t DetailDataRecordType(uint32_t tag)
 {
     if (!IsDetailDataTag(tag))
         return 0;
@@ -129,19 +132,9 @@ bool IsTextDataTag(uint32_t tag)
     return Prefix(tag) == 0x7478;
 }
 
-int16_t GetTextDataTag(uint32_t tag)
+int16_t TextDataKind(uint32_t tag)
 {
-    static constexpr struct {
-        char code[3];
-        int16_t kind;
-    } kTextKinds[] = {{"ve", 2001}, {"ch", 2002}, {"se", 2003}, {"bl", 2004},
-                      {"ss", 2005}, {"xp", 2006}, {"fi", 2007}};
-    const uint16_t low = uint16_t(tag & 0xFFFF);
-    for (const auto& kind : kTextKinds) {
-        if (low == ((uint16_t(uint8_t(kind.code[0])) << 8) | uint8_t(kind.code[1])))
-            return kind.kind;
-    }
-    return 0;
+    return IsTextDataTag(tag) ? int16_t(RawTextTagToKind(uint16_t(tag & 0xFFFF))) : 0;
 }
 
 // ---- Buffers ---------------------------------------------------------------------
@@ -1036,7 +1029,7 @@ namespace {
 uint32_t TranslateOldEDataTag(uint32_t tag, uint32_t version)
 {
     if (version <= kEDataOldestLayoutVersion && Prefix(tag) == kEDataFamilyEntryDetail &&
-        GetDetailDataTag(tag) == kOldCaretNoteTag)
+        DetailDataRecordType(tag) == kOldCaretNoteTag)
         return MakeMultiEDataTag('E', 2, 'c', 'n');
     return tag;
 }
@@ -1046,11 +1039,11 @@ EData* MakeEDataForTag(uint32_t tag, const void* key, uint32_t version)
     tag = TranslateOldEDataTag(tag, version);
     int16_t engineTag = 0;
     if (IsOtherDataTag(tag))
-        engineTag = int16_t(GetOtherDataTag(tag));
+        engineTag = int16_t(OtherDataRecordType(tag));
     else if (IsDetailDataTag(tag))
-        engineTag = GetDetailDataTag(tag);
+        engineTag = DetailDataRecordType(tag);
     else if (IsTextDataTag(tag))
-        engineTag = GetTextDataTag(tag);
+        engineTag = TextDataKind(tag);
 
     // The note alteration's own manager makes its object whatever the
     // family prefix.
@@ -1067,7 +1060,7 @@ EData* MakeEDataForTag(uint32_t tag, const void* key, uint32_t version)
     case MakeEDataTag('p', 'f', 'T', 'P'):
         return new (std::nothrow) TupletPrefsData(version, key);
     case MakeEDataTag('S', 'O', 'I', 'V'):
-        return new (std::nothrow) ChordSuffixData(int16_t(GetOtherDataTag(tag)), version, key);
+        return new (std::nothrow) ChordSuffixData(int16_t(OtherDataRecordType(tag)), version, key);
     default:
         break;
     }

@@ -39,14 +39,14 @@ constexpr uint16_t kEDataFamilyPrefs = 0x7066;        // 'pf'
 bool IsOtherDataTag(uint32_t tag);
 // The other tag (1-321) of the low two characters; 0 when unknown or not an
 // other tag.
-uint16_t GetOtherDataTag(uint32_t tag);
+uint16_t OtherDataRecordType(uint32_t tag);
 bool IsDetailDataTag(uint32_t tag);
 // The detail tag (1001-1110); 0 when unknown. Low characters whose 16-bit
 // value is negative come back unchanged (old baseline details).
-int16_t GetDetailDataTag(uint32_t tag);
+int16_t DetailDataRecordType(uint32_t tag);
 bool IsTextDataTag(uint32_t tag);
 // The text kind (2001-2007) of the low two characters; 0 otherwise.
-int16_t GetTextDataTag(uint32_t tag);
+int16_t TextDataKind(uint32_t tag);
 
 // ---- Buffers ---------------------------------------------------------------------
 

@@ -89,7 +89,7 @@ RecordRoute RouteOfTag(uint32_t tag, RecordExport operation)
     if (MakeEDataTag('e', 'd', 'E', 'D') == tag || MakeEDataTag('S', 'O', 'S', 'C') == tag)
         return RecordRoute::Generic;
     if (IsOtherDataTag(tag)) {
-        switch (GetOtherDataTag(tag)) {
+        switch (OtherDataRecordType(tag)) {
         case kPlugInSmartShapeTag:
             return RecordRoute::SmartShape;
         case kChannelPlayTag:
@@ -101,7 +101,7 @@ RecordRoute RouteOfTag(uint32_t tag, RecordExport operation)
         }
     }
     if (IsDetailDataTag(tag)) {
-        switch (GetDetailDataTag(tag)) {
+        switch (DetailDataRecordType(tag)) {
         case 1032:
         case 1033:
         case 1048:

@@ -426,15 +426,91 @@ bool STYLE_RUN_LIST::GetStyleElemAt(int32_t position, STYLERUN* outRun, TEXTSTYL
 
 // ---- TEXT_STYLE_MASK -----------------------------------------------------------
 
-void TEXT_STYLE_MASK::Apply(const TEXTSTYLE& from, TEXTSTYLE* to, bool relative) const
+namespace {
+// Mask bits of the style effects, in effects bit order 0, 1, 2, 5.
+constexpr int32_t kStyleMaskBits[] = {TEXT_STYLE_MASK::kFirstEffect, TEXT_STYLE_MASK::kFirstEffect + 1,
+                                      TEXT_STYLE_MASK::kFirstEffect + 2, TEXT_STYLE_MASK::kFirstEffect + 5};
+}  // namespace
+
+void TEXT_STYLE_MASK::SetFromEffects(uint16_t effects)
+{
+    for (int32_t bit : kStyleMaskBits) {
+        if ((effects >> (bit - kFirstEffect)) & 1u)
+            Set(bit);
+        else
+            Clear(bit);
+    }
+}
+
+void TEXT_STYLE_MASK::SetStyleBits(bool flag)
+{
+    for (int32_t bit : kStyleMaskBits) {
+        if (flag)
+            Set(bit);
+        else
+            Clear(bit);
+    }
+}
+
+void TEXT_STYLE_MASK::SetFontBits(bool flag)
+{
+    for (int32_t bit : {int32_t(kFont), int32_t(kSize), kFirstEffect + 6, kFirstEffect + 7}) {
+        if (flag)
+            Set(bit);
+        else
+            Clear(bit);
+    }
+    SetStyleBits(flag);
+}
+
+bool TEXT_STYLE_MASK::AreStyleBitsAllSet() const
+{
+    for (int32_t bit : kStyleMaskBits)
+        if (!Test(bit))
+            return false;
+    return true;
+}
+
+bool TEXT_STYLE_MASK::AreStyleBitsAllClear() const
+{
+    for (int32_t bit : kStyleMaskBits)
+        if (Test(bit))
+            return false;
+    return true;
+}
+
+uint16_t TEXT_STYLE_MASK::GetEffectsMask() const
+{
+    uint16_t effects = 0;
+    for (int32_t bit = 0; bit < 8; ++bit) {
+        if (bit == 3 || bit == 4)
+            continue;
+        if (Test(kFirstEffect + bit))
+            effects = uint16_t(effects | (1u << bit));
+    }
+    return effects;
+}
+
+void TEXT_STYLE_MASK::Apply(TEXTSTYLE* target, const TEXTSTYLE& source, int32_t mode) const
+{
+    if (mode == 0)
+        ApplyReplace(target, source);
+    else if (mode == 1)
+        ApplyRelative(target, source);
+}
+
+void TEXT_STYLE_MASK::ApplyRelative(TEXTSTYLE* target, const TEXTSTYLE& source) const
+{
+    if (!target || !Test(kSize))
+        return;
+    const int32_t sum = int32_t(target->size) + int32_t(source.size);
+    target->size = int16_t(std::clamp(sum, int32_t(1), int32_t(kMaxRelativeSize)));
+}
+
+void TEXT_STYLE_MASK::ApplyReplace(TEXTSTYLE* to, const TEXTSTYLE& from) const
 {
     if (!to)
         return;
-    if (relative) {
-        if (Test(kSize))
-            to->size = int16_t(std::max(int32_t(from.size) + int32_t(to->size), int32_t(1)));
-        return;
-    }
     if (Test(kFont))
         to->font = from.font;
     if (Test(kSize))
@@ -460,22 +536,31 @@ void TEXT_STYLE_MASK::Apply(const TEXTSTYLE& from, TEXTSTYLE* to, bool relative)
         to->url = from.url;
 }
 
+namespace {
+void MarkBit(BitVector* mask, int32_t bit, bool differs, bool flag)
+{
+    if (!differs)
+        return;
+    if (flag)
+        mask->Set(bit);
+    else
+        mask->Clear(bit);
+}
+}  // namespace
+
+void TEXT_STYLE_MASK::MarkFontDifferences(const TEXTSTYLE& a, const TEXTSTYLE& b, bool flag)
+{
+    MarkBit(this, kFont, a.font != b.font, flag);
+    MarkBit(this, kSize, a.size != b.size, flag);
+    for (int32_t bit = 0; bit < 8; ++bit)
+        MarkBit(this, kFirstEffect + bit, ((a.efx ^ b.efx) >> bit) & 1u, flag);
+}
+
 void TEXT_STYLE_MASK::MarkDifferences(const TEXTSTYLE& a, const TEXTSTYLE& b, bool value)
 {
-    auto mark = [&](int32_t bit, bool differs) {
-        if (!differs)
-            return;
-        if (value)
-            Set(bit);
-        else
-            Clear(bit);
-    };
-    mark(kFont, a.font != b.font);
-    mark(kSize, a.size != b.size);
-    for (int32_t bit = 0; bit < 8; ++bit)
-        mark(kFirstEffect + bit, ((a.efx ^ b.efx) >> bit) & 1u);
-    mark(kColor, a.color != b.color);
-    mark(kTracking, a.tracking != b.tracking);
-    mark(kBaseline, a.baselineShiftVVPU != b.baselineShiftVVPU);
-    mark(kSuperscript, a.superscript != b.superscript);
+    MarkFontDifferences(a, b, value);
+    MarkBit(this, kColor, a.color != b.color, value);
+    MarkBit(this, kTracking, a.tracking != b.tracking, value);
+    MarkBit(this, kBaseline, a.baselineShiftVVPU != b.baselineShiftVVPU, value);
+    MarkBit(this, kSuperscript, a.superscript != b.superscript, value);
 }

@@ -172,10 +172,35 @@ public:
     };
     explicit TEXT_STYLE_MASK(bool value = false) : BitVector(kBitCount, value) {}
 
-    // Copies the masked properties of `from` into `to` (effects bits 0x08
-    // and 0x10 are never copied). Relative: only the size, as the sum of
-    // both sizes, at least 1.
-    void Apply(const TEXTSTYLE& from, TEXTSTYLE* to, bool relative = false) const;
-    // Sets (or clears) the bit of every property 0-13 in which a and b differ.
+    // The style effects (bold, italic, underline, strikeout) as mask bits.
+    static constexpr uint16_t kStyleEffects = 0x27;
+    static constexpr int16_t kMaxRelativeSize = 32767;
+
+    // Bits 2, 3, 4, 7 follow effects bits 0, 1, 2, 5 of the word.
+    void SetFromEffects(uint16_t effects);
+    // Bits 2, 3, 4, 7 := flag.
+    void SetStyleBits(bool flag);
+    // Bits 0, 1, 8, 9 := flag, then the style bits.
+    void SetFontBits(bool flag);
+    bool AreStyleBitsAllSet() const;
+    bool AreStyleBitsAllClear() const;
+    // The effects word of bits 2, 3, 4, 7, 8, 9 (bits 5 and 6 never count).
+    uint16_t GetEffectsMask() const;
+
+    // Mode 0 replaces, mode 1 adds the size; other modes do nothing.
+    void Apply(TEXTSTYLE* target, const TEXTSTYLE& source, int32_t mode) const;
+    // Copies every masked attribute but effects bits 3 and 4, each effects
+    // bit alone.
+    void ApplyReplace(TEXTSTYLE* target, const TEXTSTYLE& source) const;
+    // With the size bit only: target size += source size, within 1..32767.
+    void ApplyRelative(TEXTSTYLE* target, const TEXTSTYLE& source) const;
+    // The older spelling kept by its callers: source first, relative flag.
+    void Apply(const TEXTSTYLE& from, TEXTSTYLE* to, bool relative = false) const
+    {
+        Apply(to, from, relative ? 1 : 0);
+    }
+    // Bits 0-9 of differing font, size and effects bits := flag.
+    void MarkFontDifferences(const TEXTSTYLE& a, const TEXTSTYLE& b, bool flag);
+    // The font differences, then bits 10-13; bits 14 and 15 are never compared.
     void MarkDifferences(const TEXTSTYLE& a, const TEXTSTYLE& b, bool value = true);
 };

@@ -110,12 +110,48 @@ TEST(PlugInRecordTags, TagsAreClassifiedByTheirPrefixes)
     EXPECT_TRUE(IsOtherDataTag(MakeEDataTag('o', 't', 'D', 'Y')));
     EXPECT_TRUE(IsOtherDataTag(MakeMultiEDataTag('O', 11, 'S', 'Y')));
     EXPECT_FALSE(IsOtherDataTag(MakeEDataTag('d', 't', 'c', 'n')));
-    EXPECT_EQ(GetDetailDataTag(MakeMultiEDataTag('E', 2, 'c', 'n')), 1058);
-    EXPECT_EQ(GetDetailDataTag(MakeEDataTag('o', 't', 'D', 'Y')), 0);
-    EXPECT_EQ(GetOtherDataTag(MakeEDataTag('o', 't', 'A', 'C')), 240);
-    EXPECT_EQ(GetTextDataTag(MakeEDataTag('t', 'x', 'b', 'l')), 2004);
-    EXPECT_EQ(GetTextDataTag(MakeEDataTag('t', 'x', 'z', 'z')), 0);
-    EXPECT_EQ(GetDetailDataTag(MakeEDataTag('d', 't', char(0x90), 1)), int16_t(0x9001));
+    EXPECT_EQ(DetailDataRecordType(MakeMultiEDataTag('E', 2, 'c', 'n')), 1058);
+    EXPECT_EQ(DetailDataRecordType(MakeEDataTag('o', 't', 'D', 'Y')), 0);
+    EXPECT_EQ(OtherDataRecordType(MakeEDataTag('o', 't', 'A', 'C')), 240);
+    EXPECT_EQ(TextDataKind(MakeEDataTag('t', 'x', 'b', 'l')), 2004);
+    EXPECT_EQ(TextDataKind(MakeEDataTag('t', 'x', 'z', 'z')), 0);
+    EXPECT_EQ(DetailDataRecordType(MakeEDataTag('d', 't', char(0x90), 1)), int16_t(0x9001));
+}
+
+TEST(PlugInRecordTags, EachKindOfPrefixAndTheRecordTypesItGives)
+{
+    struct Case {
+        char a, b;
+        bool other, detail, text;
+    } cases[] = {
+        {'o', 't', true, false, false}, {'o', 's', true, false, false}, {'o', 'n', true, false, false},
+        {'S', 'O', true, false, false}, {'O', 'q', true, false, false}, {'O', '7', true, false, false},
+        {'d', 't', false, true, false}, {'d', 's', false, true, false}, {'e', 'd', false, true, false},
+        {'S', 'D', false, true, false}, {'S', 'd', false, true, false}, {'D', 'x', false, true, false},
+        {'E', 'z', false, true, false}, {'t', 'x', false, false, true},  {'z', 'z', false, false, false},
+        {'o', 'x', false, false, false}, {'T', 'X', false, false, false},
+    };
+    for (const Case& c : cases) {
+        const uint32_t tag = MakeEDataTag(c.a, c.b, 'v', 'e');
+        EXPECT_EQ(IsOtherDataTag(tag), c.other) << c.a << c.b;
+        EXPECT_EQ(IsDetailDataTag(tag), c.detail) << c.a << c.b;
+        EXPECT_EQ(IsTextDataTag(tag), c.text) << c.a << c.b;
+        if (!c.other) {
+            EXPECT_EQ(OtherDataRecordType(MakeEDataTag(c.a, c.b, 'A', 'C')), 0) << c.a << c.b;
+        }
+        if (!c.detail) {
+            EXPECT_EQ(DetailDataRecordType(MakeEDataTag(c.a, c.b, 'c', 'n')), 0) << c.a << c.b;
+        }
+        EXPECT_EQ(TextDataKind(tag), c.text ? 2001 : 0) << c.a << c.b;
+    }
+    EXPECT_EQ(OtherDataRecordType(MakeEDataTag('S', 'O', 'A', 'C')), 240);
+    EXPECT_EQ(OtherDataRecordType(MakeEDataTag('O', 'q', 'A', 'C')), 240);
+    EXPECT_EQ(DetailDataRecordType(MakeEDataTag('S', 'd', 'c', 'n')), 1058);
+    EXPECT_EQ(DetailDataRecordType(MakeEDataTag('e', 'd', 'c', 'n')), 1058);
+    EXPECT_EQ(TextDataKind(MakeEDataTag('t', 'x', 'f', 'i')), 2007);
+    // A known prefix with two characters the tables do not hold.
+    EXPECT_EQ(OtherDataRecordType(MakeEDataTag('o', 't', '#', '#')), 0);
+    EXPECT_EQ(DetailDataRecordType(MakeEDataTag('d', 't', '#', '#')), 0);
 }
 
 TEST(PlugInRecordTags, TheFactoryRefusesUnknownKindsAndGroupCountsThatNameNoGroup)
