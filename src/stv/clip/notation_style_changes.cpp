@@ -132,7 +132,10 @@ void ChangeNotesForNotationStylesIterator::Entry(TENTRY& current)
                 repitch(noteId, source, true, true);
                 continue;
             }
-            // The staff position it had, read under the clef it now stands in.
+            // The staff position it had, read under the clef it now stands in,
+            // spelled in the key in effect: the staff step is counted from the
+            // key's tonic and carries no alteration of its own, so the note
+            // takes the key signature's sharp or flat for that step.
             ENTRYREC record;
             if (!LoadEntry(entryNumber, &record))
                 continue;
@@ -141,8 +144,9 @@ void ChangeNotesForNotationStylesIterator::Entry(TENTRY& current)
                 continue;
             const ClefDef* clef = GetClefDef(current.clef);
             const int16_t adjust = clef ? clef->adjust : 0;
-            record.notes[index].pitchWord =
-                DisplacementToPitchWord(int16_t(source.sourcePosition - adjust - kSourcePositionOffset), 0);
+            const int16_t stepFromC = int16_t(source.sourcePosition - adjust - kSourcePositionOffset);
+            const int16_t keyBase = int16_t(int16_t(cell->key.tonicStep) + cell->key.keyAttrs.stepOffset);
+            record.notes[index].pitchWord = DisplacementToPitchWord(int16_t(stepFromC - keyBase), 0);
             MarkRepitched(record);
             resave = true;
             SaveEntry(&record);

@@ -18,6 +18,7 @@
 #include "velmar/util/app_globals.h"
 #include "velmar/util/format_measurement.h"
 #include "velmar/util/item_selection_flags.h"
+#include "velmar/util/pitch_name.h"
 #include "stv/markingtools/beat_attachment.h"
 
 #include "win32/winbase.h"
@@ -323,6 +324,9 @@ void GetProgramOptionsArray(int32_t* array)
     array[kItemSelectionSwitchIndex] = GetItemSelectionSwitch() ? 1 : 0;
     array[kMeasurementUnitIndex] = int32_t(GetMeasurementUnit());
     array[kRecordTagIndex] = OldCodeOfTag(GetProgramOptionValue(kRecordTagIndex));
+    // The values the pitch names follow, never a stray one.
+    array[kOptionShowPitchNames] = GetShowPitchNames();
+    array[kOptionMiddleCOctaveOffset] = GetMiddleCOctaveOffset();
     ItemSelectionFlags& current = *GetFirstItemSelectionFlags();
     for (int32_t i = 383; i <= 431; ++i)
         if (uint8_t* field = ItemSelectionField(current, i))
@@ -358,6 +362,9 @@ void SetProgramOptionsFromArray(const int32_t* array)
         case kOptionInvertedFlag: SetProgramOptionValue(i, value == 0 ? 1 : 0); continue;
         case kItemSelectionSwitchIndex: SetItemSelectionSwitch(value != 0); continue;
         case kRecordTagIndex: SetProgramOptionValue(i, TagOfOldCode(value)); continue;
+        // Values out of range (an edited settings file) are stored as 0.
+        case kOptionShowPitchNames: SetShowPitchNames(int16_t(value)); continue;
+        case kOptionMiddleCOctaveOffset: SetMiddleCOctaveOffset(int16_t(value)); continue;
         case kMeasurementUnitIndex:
             // Only a unit the fields know; anything else keeps the current one.
             if (value >= kUnitVvpu && value <= kUnitThirtySixVvpu)

@@ -11,7 +11,7 @@ std::array<int32_t, kProgramOptionCount> MakeDefaults()
     for (int32_t index : {kOptionReflowSystemsOverPages, kOptionRefillSystems, kOptionKeepMeasureLocks,
                           kOptionAutoUpdateLayout, kOptionResizeAlsoPageFormat, kOptionMidiExportMarkers,
                           kOptionMidiExportConfirm, kOptionMidiExportFormat, kOptionPitchedExitMode,
-                          kOptionPercussionEntryMode})
+                          kOptionPercussionEntryMode, kOptionShowPitchNames})
         bytes[size_t(index)] = 1;
     bytes[86] = 2;      // MIDI import: a value that never reads as 0
     bytes[194] = 600;   // auto-save interval in seconds

@@ -9,6 +9,8 @@
 // Indices in the program options array.
 enum : int32_t {
     kOptionShowSystemFrames = 198,
+    kOptionShowPitchNames = 210,       // MIDI keys shown as pitch names (1) or numbers (0)
+    kOptionMiddleCOctaveOffset = 211,  // 0, 12 or -12: the octave number middle C carries
     kOptionMidiExportMarkers = 213,
     kOptionShowDefaultStaffNames = 215,
     kOptionReflowSystemsOverPages = 217,

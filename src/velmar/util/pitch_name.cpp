@@ -3,11 +3,11 @@
 #include <cstdio>
 #include <cstring>
 
+#include "velmar/settings/program_option_flags.h"
+
 namespace {
 
 const char* const kPitchNoteNames[12] = {"C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "Bb", "B"};
-int16_t MiddleCOctaveOffset = 0;
-int16_t ShowPitchNames = 1;
 
 // Leading blanks and a sign allowed, reading stops at the first non-digit.
 int32_t ReadDecimal(const char* text)
@@ -42,7 +42,7 @@ int32_t FormatPitchName(int32_t key, char* buffer, int32_t size, bool useNames)
     if (!useNames) {
         std::snprintf(text, sizeof text, "%d", int(key));
     } else {
-        const int32_t e = key + 12 + MiddleCOctaveOffset;
+        const int32_t e = key + 12 + GetMiddleCOctaveOffset();
         // Integer division as written; the semitone is held to 0..11 so that
         // a key below the range still names a note.
         const int32_t semitone = ((e % 12) + 12) % 12;
@@ -73,7 +73,7 @@ int32_t ParsePitchName(const char* text)
         ++text;
     }
     const int32_t octave = (*text == '-' || *text == '+' || (*text >= '0' && *text <= '9')) ? ReadDecimal(text) : 0;
-    return semitone + 12 * octave + 12 - MiddleCOctaveOffset;
+    return semitone + 12 * octave + 12 - GetMiddleCOctaveOffset();
 }
 
 int32_t PitchLetterIndex(char letter)
@@ -88,22 +88,26 @@ bool IsAccidentalChar(char character)
     return character == '#' || character == 'b';
 }
 
+// Both live in the program options array, so they are saved and loaded with
+// the other program options; a value read from an edited settings file goes
+// through the same checks as one set here.
 void SetMiddleCOctaveOffset(int16_t value)
 {
-    MiddleCOctaveOffset = value == 12 || value == -12 ? value : int16_t(0);
+    SetProgramOptionValue(kOptionMiddleCOctaveOffset, value == 12 || value == -12 ? value : 0);
 }
 
 int16_t GetMiddleCOctaveOffset()
 {
-    return MiddleCOctaveOffset;
+    const int32_t value = GetProgramOptionValue(kOptionMiddleCOctaveOffset);
+    return value == 12 || value == -12 ? int16_t(value) : int16_t(0);
 }
 
 void SetShowPitchNames(int16_t value)
 {
-    ShowPitchNames = value == 1 ? int16_t(1) : int16_t(0);
+    SetProgramOptionValue(kOptionShowPitchNames, value == 1 ? 1 : 0);
 }
 
 int16_t GetShowPitchNames()
 {
-    return ShowPitchNames;
+    return GetProgramOptionValue(kOptionShowPitchNames) == 1 ? int16_t(1) : int16_t(0);
 }

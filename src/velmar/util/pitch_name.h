@@ -22,6 +22,8 @@ int32_t PitchLetterIndex(char letter);
 // "#" and lower-case "b".
 bool IsAccidentalChar(char character);
 
+// The two options are program options (slots kOptionMiddleCOctaveOffset and
+// kOptionShowPitchNames), saved and loaded with the others.
 // Any value but 0, 12 and -12 is stored as 0.
 void SetMiddleCOctaveOffset(int16_t value);
 int16_t GetMiddleCOctaveOffset();

@@ -21,6 +21,7 @@
 #include "velmar/db/record_access_other.h"
 #include "velmar/entry/entryrec.h"
 #include "velmar/entry/tgraf_save.h"
+#include "velmar/entrydraw/key_spec.h"
 #include "velmar/layout/iulist.h"
 #include "velmar/layout/mspec.h"
 #include "velmar/layout/staff_spec.h"
@@ -213,6 +214,48 @@ TEST_F(NotationStyleChanges, LeavingPercussionByPositionReadsThePositionUnderThe
     ChangeNotesForNotationStyles(Staff(1), kPercussionEntryByKey, kPitchedExitFromPosition);
     EXPECT_EQ(StoredKey(note), 71);
     EXPECT_FALSE(NoteHasPercNoteCode(note.entry, uint16_t(note.noteId)));
+}
+
+TEST_F(NotationStyleChanges, LeavingPercussionByPositionTakesTheKeySignaturesAccidentalForTheStep)
+{
+    using namespace notation_style_changes_test;
+    // Staff positions under the treble clef (middle C at -10): -7 is F4,
+    // -4 is B4, -8 is E4, -10 is C4.
+    const struct {
+        int16_t keyCode;
+        int16_t position;
+        int16_t sounding;
+    } cases[] = {
+        {2, -7, 66},                   // D major: F sharp
+        {2, -4, 71},                   // D major: B natural
+        {2, -10, 61},                  // D major: C sharp
+        {int16_t(uint8_t(-2)), -4, 70},  // B flat major: B flat
+        {int16_t(uint8_t(-2)), -8, 63},  // B flat major: E flat
+        {int16_t(uint8_t(-2)), -7, 65},  // B flat major: F natural
+        {0, -7, 65},                   // C major: F natural
+    };
+    for (const auto& c : cases) {
+        MSPEC spec;
+        ASSERT_TRUE(spec.Load(1));
+        spec.record.key = c.keyCode;
+        ASSERT_TRUE(spec.Save());
+        const StoredNote note = StoreNote(1, 1, 0, 0x30);
+        GiveCode(note, kSnare);
+        RecordSource(note, 38, c.position, kEntryNotationMarkPercussion);
+        ChangeNotesForNotationStyles(Staff(1), kPercussionEntryByKey, kPitchedExitFromPosition);
+        ENTRYREC record;
+        ASSERT_TRUE(LoadEntry(note.entry, &record));
+        const int16_t index = record.FindNoteById(note.noteId);
+        ASSERT_GE(index, 0);
+        int16_t alteration = 0;
+        const int16_t displacement = PitchWordToDisplacement(record.notes[index].pitchWord, &alteration);
+        // No accidental of its own: the key signature gives the sharp or flat.
+        EXPECT_EQ(alteration, 0) << c.keyCode << " " << c.position;
+        const KeySpec key(uint16_t(c.keyCode));
+        EXPECT_EQ(DisplacementToMidiKey(displacement, alteration, &key), c.sounding)
+            << c.keyCode << " " << c.position;
+        EXPECT_FALSE(NoteHasPercNoteCode(note.entry, uint16_t(note.noteId)));
+    }
 }
 
 TEST_F(NotationStyleChanges, MiddleCPastedOntoAPercussionStaffWithoutKeySixtyIsRepitchedWithoutACode)

@@ -19,6 +19,7 @@
 #include "velmar/settings/settings_access.h"
 #include "velmar/util/format_measurement.h"
 #include "velmar/util/item_selection_flags.h"
+#include "velmar/util/pitch_name.h"
 #include "win32/winbase.h"
 
 namespace program_options_test {
@@ -295,6 +296,55 @@ TEST_F(ProgramOptions, TheMeasurementUnitIsKeptInEntry162AndAnUnknownCodeKeepsTh
         EXPECT_EQ(GetMeasurementUnit(), kUnitPoints) << code;
     }
     SetMeasurementUnit(saved);
+}
+
+TEST_F(ProgramOptions, PitchNameOptionsAreSavedAndLoadedInEntries210And211)
+{
+    // A new installation shows names with middle C as C4.
+    EXPECT_EQ(GetShowPitchNames(), 1);
+    EXPECT_EQ(GetMiddleCOctaveOffset(), 0);
+
+    SetShowPitchNames(0);
+    SetMiddleCOctaveOffset(-12);
+    std::vector<int32_t> array(470, 0);
+    GetProgramOptionsArray(array.data());
+    EXPECT_EQ(array[kOptionShowPitchNames], 0);
+    EXPECT_EQ(array[kOptionMiddleCOctaveOffset], -12);
+
+    ASSERT_TRUE(SaveProgramOptions(true));
+    ResetLiveOptions();
+    EXPECT_EQ(GetShowPitchNames(), 1);
+    ASSERT_TRUE(LoadProgramOptions());
+    EXPECT_EQ(GetShowPitchNames(), 0);
+    EXPECT_EQ(GetMiddleCOctaveOffset(), -12);
+    char name[16] = {};
+    FormatPitchName(60, name, int32_t(sizeof name), true);
+    EXPECT_STREQ(name, "C3");
+    EXPECT_EQ(ParsePitchName("C3"), 60);
+
+    // Values a person typed into the settings file follow the setters' rules.
+    const struct {
+        int32_t show;
+        int32_t offset;
+        int16_t showRead;
+        int16_t offsetRead;
+    } cases[] = {{1, 12, 1, 12}, {2, 7, 0, 0}, {-1, -12, 0, -12}, {0, 24, 0, 0}, {1, 0, 1, 0}};
+    for (const auto& c : cases) {
+        array[kOptionShowPitchNames] = c.show;
+        array[kOptionMiddleCOctaveOffset] = c.offset;
+        SetProgramOptionsFromArray(array.data());
+        EXPECT_EQ(GetShowPitchNames(), c.showRead) << c.show;
+        EXPECT_EQ(GetMiddleCOctaveOffset(), c.offsetRead) << c.offset;
+        EXPECT_EQ(GetProgramOptionValue(kOptionMiddleCOctaveOffset), c.offsetRead) << c.offset;
+    }
+
+    // And through the file's own line for entries 210 to 219.
+    ResetLiveOptions();
+    WriteIni("[Program Options]\nMaxProgOpts=460\ng210=0 12 1 1 1 1 1 1 1 1\n");
+    ASSERT_TRUE(LoadProgramOptions());
+    EXPECT_EQ(GetShowPitchNames(), 0);
+    EXPECT_EQ(GetMiddleCOctaveOffset(), 12);
+    EXPECT_EQ(ParsePitchName("C5"), 60);
 }
 
 TEST_F(ProgramOptions, EntryOneKeepsItsRecordTagInTheOldTwoCharacterNumbering)
