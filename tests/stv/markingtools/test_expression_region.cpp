@@ -668,3 +668,81 @@ TEST(ExpressionSelectionGridCells, PointsMapToCellsInRowsAndOutsidePointsToNone)
 }
 
 }  // namespace expression_region_test
+
+namespace expression_region_test {
+
+namespace {
+
+struct EditScript {
+    std::vector<std::string> before, afterEdit, afterNew;
+    std::string highlightedAfterEdit, highlightedAfterNew;
+    int32_t gridCountAfterNew = -1;
+};
+
+std::vector<std::string> ListLines(HWND dialog)
+{
+    HWND list = GetDlgItem(dialog, kExpressionSelectionList);
+    std::vector<std::string> lines;
+    const LRESULT count = SendMessageA(list, LB_GETCOUNT, 0, 0);
+    for (LRESULT i = 0; i < count; ++i) {
+        char line[128] = {};
+        SendMessageA(list, LB_GETTEXT, WPARAM(i), reinterpret_cast<LPARAM>(line));
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+std::string HighlightedLine(HWND dialog)
+{
+    const std::vector<std::string> lines = ListLines(dialog);
+    const LRESULT at = SendMessageA(GetDlgItem(dialog, kExpressionSelectionList), LB_GETCURSEL, 0, 0);
+    return at >= 0 && size_t(at) < lines.size() ? lines[size_t(at)] : std::string();
+}
+
+void EditThenNewFromTheGrid(HWND dialog, int, void* user)
+{
+    auto* script = static_cast<EditScript*>(user);
+    HWND grid = GetDlgItem(dialog, kExpressionSelectionGrid);
+    script->before = ListLines(dialog);
+    SendMessageA(grid, kGridSetCurrent, 3, 0);  // text 4
+    DesignerAnswerKind = 0;                     // the designer turns it into a shape
+    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(kExpressionSelectionEdit, BN_CLICKED), 0);
+    script->afterEdit = ListLines(dialog);
+    script->highlightedAfterEdit = HighlightedLine(dialog);
+    DesignerAnswerKind = 1;
+    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(kExpressionSelectionNew, BN_CLICKED), 0);
+    script->afterNew = ListLines(dialog);
+    script->highlightedAfterNew = HighlightedLine(dialog);
+    script->gridCountAfterNew = int32_t(SendMessageA(grid, kGridGetCount, 0, 0));
+    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+}
+
+size_t CountStarting(const std::vector<std::string>& lines, const char* start)
+{
+    size_t n = 0;
+    for (const std::string& line : lines)
+        n += line.rfind(start, 0) == 0 ? 1 : 0;
+    return n;
+}
+
+}  // namespace
+
+TEST_F(ExpressionSelectionWindow, EditAndNewRunTheDesignerAndTheGridShowsTheResult)
+{
+    EditScript script;
+    SetExpressionDesigner(&AnswerDesigner);
+    DesignerAccepts = true;
+    StvSetModalDialogDriver(&EditThenNewFromTheGrid, &script);
+    ExpressionChoice choice;
+    EXPECT_FALSE(DoExpressionSelectionDialog(&choice)) << "cancelled after the edits";
+    SetExpressionDesigner(nullptr);
+    ASSERT_FALSE(script.before.empty());
+    EXPECT_EQ(CountStarting(script.afterEdit, "Text "), CountStarting(script.before, "Text ") - 1);
+    EXPECT_EQ(CountStarting(script.afterEdit, "Shape "), CountStarting(script.before, "Shape ") + 1);
+    EXPECT_EQ(script.highlightedAfterEdit.rfind("Shape ", 0), 0u) << "the edited one, now a shape";
+    EXPECT_EQ(script.afterNew.size(), script.afterEdit.size() + 1) << "New added an expression";
+    EXPECT_EQ(script.gridCountAfterNew, int32_t(script.afterNew.size())) << "one cell per line";
+    EXPECT_EQ(script.highlightedAfterNew.rfind("Text ", 0), 0u) << "the new text expression highlighted";
+}
+
+}  // namespace expression_region_test
