@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "win32/wintypes.h"
+#include "win32/winuser.h"
 
 struct ExpressionChoice;
 
@@ -16,7 +17,25 @@ constexpr int kExpressionSelectionTemplate = 57170;
 enum : int {
     kExpressionSelectionList = 10,
     kExpressionSelectionAllStaves = 11,
+    kExpressionSelectionGrid = 12,
+    kExpressionSelectionEdit = 13,
+    kExpressionSelectionNew = 14,
 };
+
+// The grid of the dialog: one square cell per expression in the list's
+// order, as many columns as fit the grid's width. A click selects a cell
+// (and the same line of the list), a double click selects and chooses it,
+// the arrow keys, Home and End move the selection. The grid answers these
+// messages as well:
+constexpr int32_t kExpressionGridCell = 48;
+enum : UINT {
+    kGridGetCount = WM_USER + 1,    // the number of cells
+    kGridGetColumns = WM_USER + 2,  // the number of columns
+    kGridGetCurrent = WM_USER + 3,  // the selected cell, -1 none
+    kGridSetCurrent = WM_USER + 4,  // wParam: the cell to select
+};
+// The cell under a point of the grid's client area; -1 outside every cell.
+int32_t ExpressionGridCellAt(int32_t x, int32_t y, int32_t columns, int32_t count);
 
 // Shift with a letter or digit in the list binds that metatool key to the
 // highlighted expression.

@@ -562,3 +562,187 @@ TEST_F(ExpressionSelectionWindow, ShiftWithALetterOrDigitInTheListBindsTheHighli
 }
 
 }  // namespace expression_region_test
+
+namespace expression_region_test {
+
+namespace {
+
+struct GridScript {
+    int32_t count = -1;
+    int32_t columns = -1;
+    int32_t startCell = -2;
+    std::vector<int32_t> cells;  // the selection after each step
+    int32_t listLine = -2;
+    bool doubleClick = true;
+};
+
+LPARAM CellCentre(int32_t cell, int32_t columns)
+{
+    return MAKELPARAM((cell % columns) * kExpressionGridCell + kExpressionGridCell / 2,
+                      (cell / columns) * kExpressionGridCell + kExpressionGridCell / 2);
+}
+
+void DriveSelectionGrid(HWND dialog, int, void* user)
+{
+    auto* script = static_cast<GridScript*>(user);
+    HWND grid = GetDlgItem(dialog, kExpressionSelectionGrid);
+    if (!grid) {
+        SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+        return;
+    }
+    script->count = int32_t(SendMessageA(grid, kGridGetCount, 0, 0));
+    script->columns = int32_t(SendMessageA(grid, kGridGetColumns, 0, 0));
+    script->startCell = int32_t(SendMessageA(grid, kGridGetCurrent, 0, 0));
+    const auto note = [&] { script->cells.push_back(int32_t(SendMessageA(grid, kGridGetCurrent, 0, 0))); };
+    SendMessageA(grid, WM_LBUTTONDOWN, MK_LBUTTON, CellCentre(3, script->columns));
+    note();
+    script->listLine = int32_t(SendMessageA(GetDlgItem(dialog, kExpressionSelectionList), LB_GETCURSEL, 0, 0));
+    SendMessageA(grid, WM_KEYDOWN, VK_RIGHT, 0);
+    note();
+    SendMessageA(grid, WM_KEYDOWN, VK_LEFT, 0);
+    SendMessageA(grid, WM_KEYDOWN, VK_LEFT, 0);
+    note();
+    SendMessageA(grid, WM_KEYDOWN, VK_HOME, 0);
+    SendMessageA(grid, WM_KEYDOWN, VK_LEFT, 0);
+    note();
+    SendMessageA(grid, WM_KEYDOWN, VK_END, 0);
+    SendMessageA(grid, WM_KEYDOWN, VK_DOWN, 0);
+    note();
+    // A click below the last cell selects nothing new.
+    SendMessageA(grid, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 4 * kExpressionGridCell + 5));
+    note();
+    if (script->doubleClick)
+        SendMessageA(grid, WM_LBUTTONDBLCLK, MK_LBUTTON, CellCentre(1, script->columns));
+    else
+        SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+}
+
+}  // namespace
+
+TEST_F(ExpressionSelectionWindow, TheGridHasACellPerExpressionAndClicksKeysAndADoubleClickChoose)
+{
+    GridScript script;
+    StvSetModalDialogDriver(&DriveSelectionGrid, &script);
+    ExpressionChoice choice;
+    choice.expressionId = int16_t(kRightEdgeText);
+    choice.isText = true;
+    ASSERT_TRUE(DoExpressionSelectionDialog(&choice)) << "the double click chose";
+    ExpressionOrderList order;
+    order.BuildExpressionItems();
+    EXPECT_EQ(script.count, order.GetCount());
+    EXPECT_EQ(script.columns, 400 / kExpressionGridCell);
+    EXPECT_EQ(script.startCell, 4) << "the current expression's cell";
+    ASSERT_EQ(script.cells.size(), 6u);
+    EXPECT_EQ(script.cells[0], 3) << "the clicked cell";
+    EXPECT_EQ(script.listLine, 3) << "the list follows the grid";
+    EXPECT_EQ(script.cells[1], 4);
+    EXPECT_EQ(script.cells[2], 2);
+    EXPECT_EQ(script.cells[3], 0) << "Left from the first cell stays there";
+    EXPECT_EQ(script.cells[4], script.count - 1) << "Down from the last row stays there";
+    EXPECT_EQ(script.cells[5], script.count - 1) << "a click on no cell changes nothing";
+    ASSERT_GE(order.GetCount(), 2);
+    EXPECT_EQ(choice.expressionId, int16_t(order.GetItems()[1].id));
+    EXPECT_EQ(choice.isText, order.GetItems()[1].tag == kTextExprDefTag);
+}
+
+TEST(ExpressionSelectionGridCells, PointsMapToCellsInRowsAndOutsidePointsToNone)
+{
+    struct Case {
+        int32_t x, y, columns, count, cell;
+    };
+    const int32_t c = kExpressionGridCell;
+    for (const Case& k : std::vector<Case>{{0, 0, 8, 10, 0},
+                                           {c - 1, c - 1, 8, 10, 0},
+                                           {c, 0, 8, 10, 1},
+                                           {0, c, 8, 10, 8},
+                                           {c + 1, c, 8, 10, 9},
+                                           {2 * c, c, 8, 10, -1},
+                                           {8 * c, 0, 8, 10, -1},
+                                           {-1, 0, 8, 10, -1},
+                                           {0, -1, 8, 10, -1},
+                                           {0, 0, 8, 0, -1},
+                                           {0, 0, 0, 5, -1}}) {
+        EXPECT_EQ(ExpressionGridCellAt(k.x, k.y, k.columns, k.count), k.cell)
+            << k.x << "," << k.y << " in " << k.columns << " columns of " << k.count;
+    }
+}
+
+}  // namespace expression_region_test
+
+namespace expression_region_test {
+
+namespace {
+
+struct EditScript {
+    std::vector<std::string> before, afterEdit, afterNew;
+    std::string highlightedAfterEdit, highlightedAfterNew;
+    int32_t gridCountAfterNew = -1;
+};
+
+std::vector<std::string> ListLines(HWND dialog)
+{
+    HWND list = GetDlgItem(dialog, kExpressionSelectionList);
+    std::vector<std::string> lines;
+    const LRESULT count = SendMessageA(list, LB_GETCOUNT, 0, 0);
+    for (LRESULT i = 0; i < count; ++i) {
+        char line[128] = {};
+        SendMessageA(list, LB_GETTEXT, WPARAM(i), reinterpret_cast<LPARAM>(line));
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+std::string HighlightedLine(HWND dialog)
+{
+    const std::vector<std::string> lines = ListLines(dialog);
+    const LRESULT at = SendMessageA(GetDlgItem(dialog, kExpressionSelectionList), LB_GETCURSEL, 0, 0);
+    return at >= 0 && size_t(at) < lines.size() ? lines[size_t(at)] : std::string();
+}
+
+void EditThenNewFromTheGrid(HWND dialog, int, void* user)
+{
+    auto* script = static_cast<EditScript*>(user);
+    HWND grid = GetDlgItem(dialog, kExpressionSelectionGrid);
+    script->before = ListLines(dialog);
+    SendMessageA(grid, kGridSetCurrent, 3, 0);  // text 4
+    DesignerAnswerKind = 0;                     // the designer turns it into a shape
+    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(kExpressionSelectionEdit, BN_CLICKED), 0);
+    script->afterEdit = ListLines(dialog);
+    script->highlightedAfterEdit = HighlightedLine(dialog);
+    DesignerAnswerKind = 1;
+    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(kExpressionSelectionNew, BN_CLICKED), 0);
+    script->afterNew = ListLines(dialog);
+    script->highlightedAfterNew = HighlightedLine(dialog);
+    script->gridCountAfterNew = int32_t(SendMessageA(grid, kGridGetCount, 0, 0));
+    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+}
+
+size_t CountStarting(const std::vector<std::string>& lines, const char* start)
+{
+    size_t n = 0;
+    for (const std::string& line : lines)
+        n += line.rfind(start, 0) == 0 ? 1 : 0;
+    return n;
+}
+
+}  // namespace
+
+TEST_F(ExpressionSelectionWindow, EditAndNewRunTheDesignerAndTheGridShowsTheResult)
+{
+    EditScript script;
+    SetExpressionDesigner(&AnswerDesigner);
+    DesignerAccepts = true;
+    StvSetModalDialogDriver(&EditThenNewFromTheGrid, &script);
+    ExpressionChoice choice;
+    EXPECT_FALSE(DoExpressionSelectionDialog(&choice)) << "cancelled after the edits";
+    SetExpressionDesigner(nullptr);
+    ASSERT_FALSE(script.before.empty());
+    EXPECT_EQ(CountStarting(script.afterEdit, "Text "), CountStarting(script.before, "Text ") - 1);
+    EXPECT_EQ(CountStarting(script.afterEdit, "Shape "), CountStarting(script.before, "Shape ") + 1);
+    EXPECT_EQ(script.highlightedAfterEdit.rfind("Shape ", 0), 0u) << "the edited one, now a shape";
+    EXPECT_EQ(script.afterNew.size(), script.afterEdit.size() + 1) << "New added an expression";
+    EXPECT_EQ(script.gridCountAfterNew, int32_t(script.afterNew.size())) << "one cell per line";
+    EXPECT_EQ(script.highlightedAfterNew.rfind("Text ", 0), 0u) << "the new text expression highlighted";
+}
+
+}  // namespace expression_region_test
