@@ -7,6 +7,7 @@
 
 #include "stv/tools/stavio_tool.h"
 #include "stv/tools/stv_tool_manager.h"
+#include "stv/tools/stv_edit_scopes.h"
 #include "stv/tools/stv_track_mouse.h"
 #include "stv/markingtools/ossia_position_dialogs.h"
 #include "stv/dialogs/ossia_attributes_dialog.h"
@@ -311,14 +312,28 @@ bool HandleOssiaMenuCommand(const TM_MENU_DATA& menu)
     }
 }
 
-// Refreshes one ossia after an edit: its drawing, its report and the handles.
+void RedrawMarkedOssias(bool page, UpdateRectList* list)
+{
+    if (page)
+        RedrawSelectedPageOssias(list);
+    else
+        RedrawSelectedMeasureOssias(list);
+}
+
+// Refreshes one ossia after an edit: drawn into an off-screen copy of the
+// music window and recorded into the screen's display list, its area shown
+// at the end. Without a window to copy (nothing on screen) the drawing still
+// runs, so that its report and drawn object follow the change.
 void RefreshMarkedOssia(bool page)
 {
     EraseSelections();
-    if (page)
-        RedrawSelectedPageOssias();
-    else
-        RedrawSelectedMeasureOssias();
+    StvEditor editor;
+    if (!editor.Begin(true)) {
+        RedrawMarkedOssias(page, nullptr);
+        return;
+    }
+    RedrawMarkedOssias(page, nullptr);
+    editor.End(false, false);
 }
 
 bool ItemDragBegin(TM_ITEM_DRAG_BEGIN_DATA& data)
@@ -791,14 +806,31 @@ void NudgeSelectedOssiasByKey(uint32_t key)
         return;
     }
     EraseSelections();
+    // The area the ossias cover before the move, collected off screen
+    // without recording; then the moved ossias recorded in their place and
+    // the old area shown together with the new.
+    StvEditor editor;
+    const bool quietPass = editor.Begin(false);
     UpdateRectList before;
     RedrawSelectedMeasureOssias(&before);
     RedrawSelectedPageOssias(&before);
+    if (quietPass)
+        editor.End(true, false);
     StartUndoEdit(kUndoOssiaNudge, 0, kOssiaToolId, nullptr, 0, nullptr);
     MoveSelectedOssias(dx, dy);
     EndUndoEdit(0, 0);
-    RedrawSelectedMeasureOssias();
-    RedrawSelectedPageOssias();
+    if (editor.Begin(true)) {
+        editor.ClearUpdateRects();
+        editor.AddUpdateRectList(before);
+        UpdateRectList after;
+        RedrawSelectedMeasureOssias(&after);
+        RedrawSelectedPageOssias(&after);
+        editor.AddUpdateRectList(after);
+        editor.End(false, false);
+    } else {
+        RedrawSelectedMeasureOssias();
+        RedrawSelectedPageOssias();
+    }
     DrawSelections();
     UpdateDocumentViews(kOssiaLocalUpdate);
 }
@@ -986,6 +1018,8 @@ void RedrawSelectedMeasureOssias(UpdateRectList* list)
         if (item->drawnObject != 0)
             RemoveScreenObject(item->drawnObject);
         const StvRecorder recorder;
+        // At the cell's own scale, as the page drawing draws the cell.
+        const STVPAINT paint(VerticalScaleOf(cell));
         Meas_Att_Ossia_Object report;
         report.staff = staff;
         report.measure = measure;

@@ -1,8 +1,11 @@
 #include "stv/ui/stv_paint.h"
 
+#include <algorithm>
+#include <iterator>
 #include <new>
 
 #include "velmar/graphics/egraphics_context.h"
+#include "velmar/graphics/egraphics_context_hard_gdiplus.h"
 #include "velmar/graphics/gstate.h"
 #include "velmar/graphics/gstate_scales.h"
 #include "win32/wingdi.h"
@@ -19,6 +22,12 @@ STVPAINT::STVPAINT(float paintScale) : scale(paintScale), saved(new (std::nothro
 {
     if (saved)
         saved->CaptureCurrent();
+    // Taking the screen's device measures its resolution again, which the
+    // enclosing drawing may not share: what a device unit is, and the
+    // conversion factors made from it, come back at the end.
+    resolutionX = ScreenGraphicsContext.deviceResolutionX;
+    resolutionY = ScreenGraphicsContext.deviceResolutionY;
+    std::copy(std::begin(GlobalGState.factors), std::end(GlobalGState.factors), std::begin(factors));
     EGraphicsContext* context = GlobalGState.GetCurrentContext();
     if (context && !context->HasDevice() && context->AcquireScreenDC(scale))
         acquired = 1;
@@ -34,6 +43,11 @@ STVPAINT::~STVPAINT()
     if (saved) {
         saved->Restore();
         delete saved;
+    }
+    if (acquired) {
+        ScreenGraphicsContext.deviceResolutionX = resolutionX;
+        ScreenGraphicsContext.deviceResolutionY = resolutionY;
+        std::copy(std::begin(factors), std::end(factors), std::begin(GlobalGState.factors));
     }
 }
 

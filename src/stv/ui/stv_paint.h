@@ -26,6 +26,9 @@ private:
     float scale;
     GSTATE_SCALES* saved;
     int32_t acquired;
+    int32_t resolutionX = 0;
+    int32_t resolutionY = 0;
+    float factors[12] = {};
 };
 
 // Five staff lines with the stock black pen, in device coordinates, one

@@ -8,6 +8,7 @@
 #include "support/graphics_state_guard.h"
 #include "velmar/graphics/draw_color.h"
 #include "velmar/graphics/egraphics_context.h"
+#include "velmar/graphics/egraphics_context_hard_gdiplus.h"
 #include "velmar/graphics/gstate.h"
 #include "win32/wingdi.h"
 
@@ -56,6 +57,26 @@ TEST(PaintContext, TheScreenDeviceIsAcquiredOnlyWhenTheContextHasNone)
     }
     EXPECT_TRUE(context->HasDevice());
     context->ReleaseScreenDC();
+}
+
+TEST(PaintContext, APaintThatTookTheScreenDeviceGivesBackWhatADeviceUnitIs)
+{
+    GraphicsStateGuard guard;
+    EGraphicsContext* context = GlobalGState.GetCurrentContext();
+    ASSERT_NE(context, nullptr);
+    if (context->HasDevice())
+        GTEST_SKIP() << "the current context holds a device already";
+    GraphicsStateGuard::OneDeviceUnitPerVvpu();
+    const int32_t oneHundred = GlobalGState.VvpuToDevX(100) - GlobalGState.VvpuToDevX(0);
+    ASSERT_EQ(oneHundred, 100);
+    {
+        STVPAINT paint(100.0f);
+        EXPECT_TRUE(paint.AcquiredScreenDevice());
+    }
+    EXPECT_EQ(ScreenGraphicsContext.deviceResolutionX, 288);
+    EXPECT_EQ(ScreenGraphicsContext.deviceResolutionY, 288);
+    EXPECT_EQ(GlobalGState.VvpuToDevX(100) - GlobalGState.VvpuToDevX(0), 100);
+    EXPECT_EQ(GlobalGState.VvpuToDevY(100) - GlobalGState.VvpuToDevY(0), 100);
 }
 
 TEST(PaintContext, TheColourGuardMakesTheEnclosingColourCurrentAgain)
