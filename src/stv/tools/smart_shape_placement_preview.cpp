@@ -29,6 +29,7 @@
 #include "velmar/shapes/smart_shape.h"
 #include "velmar/shapes/smart_shape_attach.h"
 #include "velmar/shapes/smart_shape_placement.h"
+#include "velmar/util/default_fonts.h"
 #include "velmar/util/engine_math.h"
 #include "velmar/view/view_position.h"
 #include "win32/wingdi.h"
@@ -142,10 +143,26 @@ void PpCatchReport(EntryDrawCtx& context, const EntryDrawReport& report, bool)
     }
 }
 
+// The document font tablature numbers are drawn in.
+constexpr int32_t kTablatureFontKind = 28;
+constexpr int32_t kTablatureNotation = 1;
+
+// A slot not yet given a size would draw the numbers at size 0, which
+// wrecks the scaling of everything drawn after them: the slot's own serif
+// default stands in.
+constexpr int16_t kTablatureFallbackSize = 11;
+FONTSPEC PpTablatureFont()
+{
+    const FONTSPEC font = DefaultFonts[kTablatureFontKind];
+    if (font.size > 0)
+        return font;
+    return FONTSPEC{SerifFont, kTablatureFallbackSize, 0};
+}
+
 // The entries of the example, each at its x (VVPU from the measure origin).
 void PpBuildFrame(TGRAF& frame, const PlacementExample& example, const int32_t* xs, int32_t staffTop)
 {
-    const int32_t notes = std::abs(example.count);
+    const int32_t notes = PlacementExampleNoteCount(example);
     frame.SetEntryCount(notes);
     int32_t elapsed = 0;
     for (int32_t n = 0; n < notes; ++n) {
@@ -172,6 +189,17 @@ void PpBuildFrame(TGRAF& frame, const PlacementExample& example, const int32_t* 
         e->noteY[0] = (note.pitch - kTopLinePitch) * kStepHeight;
         e->notes[0].pitchWord = DisplacementToPitchWord(note.pitch, note.alteration);
         e->notes[0].noteWord = kNoteInUse | (uint32_t(1) << 16);
+        if (note.tablature) {
+            // A fret number on a string instead of a notehead, its stem
+            // held up.
+            e->font = PpTablatureFont();
+            e->flags |= kEntryFrozenStem | kEntryStemUp;
+            e->notationKind = kTablatureNotation;
+            if (e->EnsureTabNotes() && e->GetTabNoteCapacity() > 0) {
+                e->tabNotes[0].string = 1;
+                e->tabNotes[0].fret = uint16_t(PlacementExampleFret(note));
+            }
+        }
     }
 }
 
@@ -201,6 +229,30 @@ bool PpEnd(const SSDRAWCONTEXT& context, const STYLE_PAIR& pair, const ENTREPORT
 }
 
 }  // namespace
+
+int32_t PlacementExampleNoteCount(const PlacementExample& example)
+{
+    return example.count < 0 ? 2 : std::min<int32_t>(example.count, 2);
+}
+
+int32_t PlacementExampleFret(const PlacementExampleNote& note)
+{
+    return std::max<int32_t>(0, note.pitch);
+}
+
+PlacementBendMarking GetPlacementBendMarking(int32_t kind, const STYLE_PAIR& pair, const PlacementExample& example,
+                                             int32_t note)
+{
+    PlacementBendMarking marking;
+    const int32_t notes = PlacementExampleNoteCount(example);
+    if (kind != kStylePairBendCurve || note < 0 || note >= notes || note >= 2 || !example.notes[note].tablature)
+        return marking;
+    const int32_t endStyle = pair.GetStyleIndex(1);
+    const bool bendsUp = endStyle == 5 || endStyle == 7 || pair.GetStyleIndex(0) == 4;
+    marking.kind = bendsUp ? 1 : 4;
+    marking.count = example.count < 0 ? notes - note : note + 1;
+    return marking;
+}
 
 const PlacementExample* GetPlacementExample(int32_t kind, int32_t row)
 {
@@ -261,7 +313,7 @@ bool DrawPlacementPreview(const SmartShapePlacementState& state, HDC dc, int32_t
     EGraphicsContext* drawing = GlobalGState.GetCurrentContext();
     const float measured = drawing ? drawing->GetCachedSymbolWidth() : 0.0f;
     const int32_t head = measured > 0.0f ? RoundHalfAwayToInt32(measured) : kFallbackHeadWidth;
-    const int32_t notes = std::abs(example->count);
+    const int32_t notes = PlacementExampleNoteCount(*example);
     int32_t margin = 0;
     int32_t usable = 0;
     if (example->notes[0].flags & kEntryGraceNote) {
@@ -281,6 +333,9 @@ bool DrawPlacementPreview(const SmartShapePlacementState& state, HDC dc, int32_t
     const int32_t staffTop = int32_t(-clientHeight / 2 + lift);
     if (example->staff)
         DrawStaffSegment(staffTop, 0, clientWidth);
+
+    for (int32_t n = 0; n < notes && n < 2; ++n)
+        found.bends[n] = GetPlacementBendMarking(state.kind, *pair, *example, n);
 
     PpFilling = &found;
     const EntryReportSink keptSink = GetEntryReportSink();

@@ -30,10 +30,29 @@ struct PlacementExample {
 // The example of a row of a kind; null for a row the kind does not have.
 const PlacementExample* GetPlacementExample(int32_t kind, int32_t row);
 
+// The bend marking a tablature note of a bend-curve example carries: its
+// kind (1 with an upward-bending end style, else 4) and its place in the
+// count of the example's notes (down from the note count when the example
+// numbers from the end, else up from 1). Kind 0 for any other note.
+struct PlacementBendMarking {
+    int32_t kind = 0;
+    int32_t count = 0;
+};
+class STYLE_PAIR;
+PlacementBendMarking GetPlacementBendMarking(int32_t kind, const STYLE_PAIR& pair, const PlacementExample& example,
+                                             int32_t note);
+
+// How many notes an example has: two for one numbered from the end.
+int32_t PlacementExampleNoteCount(const PlacementExample& example);
+// The fret number a tablature example note shows: its pitch value.
+int32_t PlacementExampleFret(const PlacementExampleNote& note);
+
 // What one drawing of the preview found: the reports of the first and last
-// example notes and the device points of the shape's two ends.
+// example notes, the bend markings of the example's notes and the device
+// points of the shape's two ends.
 struct PlacementPreviewLayout {
     bool reported[2] = {false, false};
+    PlacementBendMarking bends[2];
     ENTREPORT reports[2];
     bool ends = false;
     POINT start{0, 0};

@@ -2,6 +2,7 @@
 // choices, typed and dragged offsets, Cancel and the factory restore.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -17,6 +18,8 @@
 #include "stv/tools/smart_shape_placement_state.h"
 #include "velmar/db/record_access_undo.h"
 #include "velmar/db/undo_transaction.h"
+#include "velmar/graphics/win_font_cache.h"
+#include "velmar/options/default_font_table.h"
 #include "velmar/util/app_globals.h"
 #include "velmar/util/format_measurement.h"
 #include "win32/windows.h"
@@ -400,6 +403,76 @@ TEST_F(PlacementDialogTest, ThePreviewCatchesTheReportsOfItsExampleNotes)
         Press(dialog, IDCANCEL);
     };
     EXPECT_FALSE(RunSmartShapePlacementDialog(nullptr));
+}
+
+// The tablature situations show fret numbers where the notes stand: the
+// first tablature slur row's preview holds ink in a band around each of its
+// two notes, the fret is the example's pitch value, and the picture is
+// written beside the test. The bend curves' notes carry their markings:
+// counted down from the end for the rows numbered from the end, and a
+// single note of its own.
+TEST_F(PlacementDialogTest, TheTablatureRowsShowFretNumbersAndTheBendCurvesTheirMarkings)
+{
+    // The numbers' font slot names a text font the test registers.
+    constexpr int16_t kFretTestFont = 31021;
+    ASSERT_TRUE(WindowsFontCache.AddFontDocRec(CurrentDocumentNumber, kFretTestFont, 0x2001, 0, "DejaVu Sans"));
+    const FONTSPEC keptFont = DefaultFonts[28];
+    DefaultFonts[28] = FONTSPEC{kFretTestFont, 11, 0};
+    Driver = [](HWND dialog) {
+        SmartShapePlacementState& state = *GetCurrentPlacementState();
+        HWND preview = GetDlgItem(dialog, 14);
+        RECT client{};
+        GetClientRect(preview, &client);
+        HDC dc = GetDC(preview);
+        ASSERT_TRUE(state.SelectRow(14));
+        const PlacementExample* example = GetPlacementExample(1, 14);
+        ASSERT_NE(example, nullptr);
+        ASSERT_TRUE(example->notes[0].tablature);
+        EXPECT_EQ(PlacementExampleFret(example->notes[0]), 5);
+        EXPECT_EQ(PlacementExampleFret(GetPlacementExample(1, 15)->notes[0]), 0);
+        PlacementPreviewLayout layout;
+        ASSERT_TRUE(DrawPlacementPreview(state, dc, client.right, client.bottom, &layout));
+        ASSERT_TRUE(layout.ends);
+        EXPECT_EQ(layout.bends[0].kind, 0) << "slurs carry no bend marking";
+        // Below the shape's ends, where only the numbers stand.
+        const auto inkAround = [&](int32_t centre) {
+            int dark = 0;
+            for (int y = std::max<int>(0, layout.start.y + 8); y < client.bottom; ++y)
+                for (int x = std::max(0, centre - 40); x < std::min<int>(client.right, centre + 40); ++x)
+                    dark += (GetPixel(dc, x, y) & 0xFF) < 0x80 ? 1 : 0;
+            return dark;
+        };
+        EXPECT_GT(inkAround(layout.start.x), 20) << "the first fret number";
+        EXPECT_GT(inkAround(layout.end.x), 20) << "the last fret number";
+        EXPECT_TRUE(StvGdiWritePng(dc, "smart-shape-placement-tablature-row.png"));
+
+        ChooseKind(dialog, 4);
+        struct {
+            int32_t row;
+            int32_t counts[2];
+        } const bends[] = {{1, {1, 2}}, {3, {2, 1}}, {5, {1, 0}}};
+        for (const auto& b : bends) {
+            ASSERT_TRUE(state.SelectRow(b.row));
+            ASSERT_TRUE(DrawPlacementPreview(state, dc, client.right, client.bottom, &layout));
+            const STYLE_PAIR* pair = state.Pair();
+            ASSERT_NE(pair, nullptr);
+            const int32_t endStyle = pair->GetStyleIndex(1);
+            const int32_t kind = endStyle == 5 || endStyle == 7 || pair->GetStyleIndex(0) == 4 ? 1 : 4;
+            EXPECT_EQ(layout.bends[0].kind, kind) << b.row;
+            EXPECT_EQ(layout.bends[0].count, b.counts[0]) << b.row;
+            EXPECT_EQ(layout.bends[1].count, b.counts[1]) << b.row;
+        }
+        ReleaseDC(preview, dc);
+        Press(dialog, IDCANCEL);
+    };
+    EXPECT_FALSE(RunSmartShapePlacementDialog(nullptr));
+    DefaultFonts[28] = keptFont;
+    std::FILE* file = std::fopen("smart-shape-placement-tablature-row.png", "rb");
+    ASSERT_NE(file, nullptr);
+    unsigned char signature[4] = {};
+    EXPECT_EQ(std::fread(signature, 1, 4, file), 4u);
+    std::fclose(file);
+    EXPECT_EQ(signature[1], 'P');
 }
 
 // Every row of every kind has its example, and no kind more.
