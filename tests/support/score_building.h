@@ -17,10 +17,12 @@
 #include "velmar/entrydraw/key_spec.h"
 #include "velmar/graphics/font_annotation.h"
 #include "velmar/layout/instused.h"
+#include "velmar/layout/mspec.h"
 #include "velmar/layout/staff_spec.h"
 #include "velmar/records/layer_frame.h"
 #include "velmar/options/default_font_table.h"
 #include "velmar/entry/record_array_storage.h"
+#include "velmar/util/eregion.h"
 #include "velmar/util/font_table.h"
 #include "velmar/util/velmarfile.h"
 #include "win32/windows.h"
@@ -70,6 +72,35 @@ inline bool AddStaffToScore(int16_t staff, uint16_t clef, int32_t distance)
     slot.inst = staff;
     slot.separ = distance;
     return CreateOtherRecords(kInstUsedTag, 0, 2, &slot) >= 0;
+}
+
+// The clip tests' score in the current document: the music font as font
+// `font`, a treble and a bass staff 300 VVPU apart (also in the all-staves
+// list) and eight empty 4/4 measures. False when a record could not be made.
+inline bool BuildTwoStaffScoreOfEightMeasures(uint16_t font)
+{
+    AddMusicFontToFontTable(font);
+    for (int16_t staff = 1; staff <= 2; ++staff) {
+        if (!AddStaffToScore(staff, staff == 2 ? 3 : 0, -300 * (staff - 1)))
+            return false;
+        INSTUSED slot;
+        slot.inst = staff;
+        slot.separ = -300 * (staff - 1);
+        if (CreateOtherRecords(kInstUsedTag, kAllStavesIUList, 2, &slot) < 0)
+            return false;
+    }
+    for (int m = 0; m < 8; ++m) {
+        MSPEC spec;
+        spec.ResetToDefaults();
+        spec.record.measpace = 600;
+        spec.record.beats = 4;
+        spec.record.divBeat = 1024;
+        spec.record.dispBeats = 4;
+        spec.record.dispDivBeat = 1024;
+        if (spec.Append() != m + 1)
+            return false;
+    }
+    return true;
 }
 
 // A note: its step from the key's tonic in the middle octave and its

@@ -83,24 +83,7 @@ protected:
         const int32_t document = NewDocument();
         EXPECT_GT(document, 0);
         opened.push_back(document);
-        AddMusicFontToFontTable(uint16_t(kFont));
-        for (int16_t staff = 1; staff <= 2; ++staff) {
-            EXPECT_TRUE(AddStaffToScore(staff, staff == 2 ? 3 : 0, -300 * (staff - 1)));
-            INSTUSED slot;
-            slot.inst = staff;
-            slot.separ = -300 * (staff - 1);
-            EXPECT_GE(CreateOtherRecords(kInstUsedTag, kAllStavesIUList, 2, &slot), 0);
-        }
-        for (int m = 0; m < 8; ++m) {
-            MSPEC spec;
-            spec.ResetToDefaults();
-            spec.record.measpace = 600;
-            spec.record.beats = 4;
-            spec.record.divBeat = 1024;
-            spec.record.dispBeats = 4;
-            spec.record.dispDivBeat = 1024;
-            EXPECT_EQ(spec.Append(), m + 1);
-        }
+        EXPECT_TRUE(BuildTwoStaffScoreOfEightMeasures(uint16_t(kFont)));
         return document;
     }
 

@@ -181,7 +181,7 @@ protected:
     }
 
     // The clip pasted into the destination; the engine's answer.
-    int32_t PasteClip(EREGION destination, bool replace, const ItemSelectionFlags& options)
+    int32_t PasteClip(EREGION destination, bool replace, const ItemSelectionFlags& options, bool* changedOut = nullptr)
     {
         LIBFILE file(path.c_str());
         LIBRUSEDFILE used;
@@ -198,6 +198,8 @@ protected:
         file.Close();
         file.usedRecords = nullptr;
         file.usedRecords2 = nullptr;
+        if (changedOut)
+            *changedOut = changed;
         return answer;
     }
 
@@ -458,25 +460,9 @@ TEST_F(RegionWriter, AMeasureTextPastesBackWithItsBlockAndText)
     ASSERT_NE(at + 1, types.end());
     EXPECT_EQ(at[1], kTextBlockLibType);
 
-    LIBFILE file(path.c_str());
-    LIBRUSEDFILE used;
-    LIBRUSEDFILE used2;
-    file.usedRecords = &used;
-    file.usedRecords2 = &used2;
-    ASSERT_EQ(OpenLibraryFile(file, kFileKindClip), 0);
-    int32_t length = 0;
-    ASSERT_EQ(FindDocumentBlock(file, kClipBlockType, &length), 0);
-    ItemSelectionFlags options;
-    options.SetDefaults();
-    options.notes.entriesFlag = 1;
+    ItemSelectionFlags options = EntriesOptions();
     options.measureItemFlags[1] = 1;  // text blocks
-    bool cancelled = false;
-    bool changed = false;
-    EREGION destination = Slots(1, 5, 0, 1, 5, kEnd);
-    EXPECT_EQ(ReadClipIntoRegion(file, &destination, true, &cancelled, options, &changed), 0);
-    file.Close();
-    file.usedRecords = nullptr;
-    file.usedRecords2 = nullptr;
+    EXPECT_EQ(PasteClip(Slots(1, 5, 0, 1, 5, kEnd), true, options), 0);
     MeasTextAssign landed;
     ASSERT_TRUE(landed.Load(1, 5, 0));
     EXPECT_EQ(landed.xdisp, 1024);
@@ -507,26 +493,10 @@ TEST_F(RegionWriter, AStaffsMidiExpressionsPasteBackAtTheirTimes)
     EXPECT_FALSE(Write(Slots(1, 2, 0, 1, 2, kEnd)));
     EXPECT_EQ(Of<MidiExprsLib>(Packets(), kMidiExprsLibType).size(), 2u);
 
-    LIBFILE file(path.c_str());
-    LIBRUSEDFILE used;
-    LIBRUSEDFILE used2;
-    file.usedRecords = &used;
-    file.usedRecords2 = &used2;
-    ASSERT_EQ(OpenLibraryFile(file, kFileKindClip), 0);
-    int32_t length = 0;
-    ASSERT_EQ(FindDocumentBlock(file, kClipBlockType, &length), 0);
-    ItemSelectionFlags options;
-    options.SetDefaults();
-    options.notes.entriesFlag = 1;
+    ItemSelectionFlags options = EntriesOptions();
     for (uint8_t& flag : options.measureItemFlags)
         flag = 1;
-    bool cancelled = false;
-    bool changed = false;
-    EREGION destination = Slots(1, 5, 0, 1, 5, kEnd);
-    EXPECT_EQ(ReadClipIntoRegion(file, &destination, true, &cancelled, options, &changed), 0);
-    file.Close();
-    file.usedRecords = nullptr;
-    file.usedRecords2 = nullptr;
+    EXPECT_EQ(PasteClip(Slots(1, 5, 0, 1, 5, kEnd), true, options), 0);
     MidiEventRecord first;
     MidiEventRecord second;
     ASSERT_TRUE(LoadMidiExpression(&first, 1, 5, 0));
@@ -583,24 +553,8 @@ TEST_F(RegionWriter, ARegionWrittenAndPastedBackGivesTheSameEntries)
     const std::vector<Played> before[2][2] = {{Layer(1, 2), Layer(1, 3)}, {Layer(2, 2), Layer(2, 3)}};
     EXPECT_FALSE(Write(Slots(1, 2, 0, 2, 3, kEnd)));
 
-    LIBFILE file(path.c_str());
-    LIBRUSEDFILE used;
-    LIBRUSEDFILE used2;
-    file.usedRecords = &used;
-    file.usedRecords2 = &used2;
-    ASSERT_EQ(OpenLibraryFile(file, kFileKindClip), 0);
-    int32_t length = 0;
-    ASSERT_EQ(FindDocumentBlock(file, kClipBlockType, &length), 0);
-    ItemSelectionFlags options;
-    options.SetDefaults();
-    options.notes.entriesFlag = 1;
-    bool cancelled = false;
     bool changed = false;
-    EREGION destination = Slots(1, 5, 0, 2, 5, kEnd);
-    EXPECT_EQ(ReadClipIntoRegion(file, &destination, true, &cancelled, options, &changed), 0);
-    file.Close();
-    file.usedRecords = nullptr;
-    file.usedRecords2 = nullptr;
+    EXPECT_EQ(PasteClip(Slots(1, 5, 0, 2, 5, kEnd), true, EntriesOptions(), &changed), 0);
     EXPECT_TRUE(changed);
     for (int16_t staff = 1; staff <= 2; ++staff) {
         for (int16_t m = 0; m < 2; ++m) {
@@ -635,24 +589,8 @@ TEST_F(RegionWriter, ATripletAndItsTupletRecordComeBackWithThePaste)
     EXPECT_EQ(tuplets[0]->words[0], 3);
     EXPECT_EQ(tuplets[0]->words[2], 2);
 
-    LIBFILE file(path.c_str());
-    LIBRUSEDFILE used;
-    LIBRUSEDFILE used2;
-    file.usedRecords = &used;
-    file.usedRecords2 = &used2;
-    ASSERT_EQ(OpenLibraryFile(file, kFileKindClip), 0);
-    int32_t length = 0;
-    ASSERT_EQ(FindDocumentBlock(file, kClipBlockType, &length), 0);
-    ItemSelectionFlags options;
-    options.SetDefaults();
-    options.notes.entriesFlag = 1;
-    bool cancelled = false;
     bool changed = false;
-    EREGION destination = Slots(1, 5, 0, 1, 5, kEnd);
-    EXPECT_EQ(ReadClipIntoRegion(file, &destination, true, &cancelled, options, &changed), 0);
-    file.Close();
-    file.usedRecords = nullptr;
-    file.usedRecords2 = nullptr;
+    EXPECT_EQ(PasteClip(Slots(1, 5, 0, 1, 5, kEnd), true, EntriesOptions(), &changed), 0);
     EXPECT_EQ(Layer(1, 5), before);
     TGRAF pasted;
     ASSERT_TRUE(pasted.LoadLayer(1, 5, 0));

@@ -624,7 +624,7 @@ TEST_F(LibraryFiles, ADocumentOptionsGroupWritesBackOnlyTheTablesItCarried)
     LoadOtherArrayData(38, 0xFFFE, 0, landed38, int32_t(sizeof landed38), nullptr);
     std::memcpy(DefaultFonts, kept, sizeof kept);
     for (int i = 0; i < 45; ++i)
-        EXPECT_EQ(landed38[i * 3], i + 1) << "font specification " << i << " is the document's own";
+        EXPECT_EQ(landed38[i * 3], i + 1) << "default font " << i << " is the document's own";
     int16_t landed39[12] = {};
     LoadOtherArrayData(39, 0xFFFE, 0, landed39, int32_t(sizeof landed39), nullptr);
     EXPECT_EQ(landed39[0], 40) << "the group carried option 39";

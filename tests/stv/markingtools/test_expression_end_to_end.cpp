@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "support/page_view_window.h"
 #include "support/screen_surface.h"
 #include "../../velmar/db/fresh_documents.h"
 #include "../../velmar/measuredraw/music_font_document.h"
@@ -74,28 +75,7 @@ protected:
             StoreScoreLayer(1, m, {{1024, {{0}}}, {1024, {{1}}}, {1024, {{2}}}, {1024, {{3}}}});
             StoreScoreLayer(2, m, {{4096, {{-14}}}});
         }
-        PageSpec page;
-        page.SetFromPageFormat(1, 1, CurrentPageFormat());
-        ASSERT_TRUE(page.Save(1));
-        UpdateLayout(0, 1, false, -1, false, false, false);
-        ASSERT_TRUE(WindowsFontCache.AddFontDocRec(CurrentDocumentNumber, kMusicFontDocumentFont,
-                                                   MakeEncoding(SYMBOL_CHARSET), 0, "Cambrel"));
-        ASSERT_TRUE(RegisterProgramWindowClasses());
-        musicFrame = CreateWindowExA(0, kSelHandleWindowClass, "music", WS_OVERLAPPEDWINDOW, 0, 0, kWidth, kHeight,
-                                     nullptr, nullptr, nullptr, nullptr);
-        view = CreateWindowExA(0, kSelHandleWindowClass, "view", WS_CHILD, 0, 0, kWidth, kHeight, musicFrame,
-                               nullptr, nullptr, nullptr);
-        ASSERT_NE(view, nullptr);
-        SetCurrentMusicWindow(musicFrame, view);
-        ResetMusicViewScrollState();
-        ScreenGraphicsContext.deviceResolutionX = 96;
-        ScreenGraphicsContext.deviceResolutionY = 96;
-        GlobalGState.SetScale(100.0f, true, true);
-        GlobalGState.SetFontScaling(100.0f, true);
-        GlobalGState.viewScale = 100.0f;
-        state.trackers = &trackers;
-        state.viewMode = kPageViewMode;
-        SetWindowViewMode(musicFrame, kPageViewMode);
+        ASSERT_TRUE(OpenPageViewWindow(kWidth, kHeight, state, trackers, &musicFrame, &view));
         char folderTemplate[] = "/tmp/expression_e2e_XXXXXX";
         ASSERT_NE(mkdtemp(folderTemplate), nullptr);
         folder = folderTemplate;

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "support/page_view_window.h"
 #include "../../velmar/db/fresh_documents.h"
 #include "../../velmar/measuredraw/music_font_document.h"
 #include "mfc/afxwin.h"
@@ -124,32 +125,11 @@ protected:
             ASSERT_GT(spec.Append(), 0);
             StoreScoreLayer(1, m, {{1024, {{0}}}, {1024, {{1}}}, {1024, {{2}}}, {1024, {{3}}}});
         }
-        PageSpec page;
-        page.SetFromPageFormat(1, 1, CurrentPageFormat());
-        ASSERT_TRUE(page.Save(1));
-        UpdateLayout(0, 1, false, -1, false, false, false);
-        ASSERT_TRUE(WindowsFontCache.AddFontDocRec(CurrentDocumentNumber, kMusicFontDocumentFont,
-                                                   MakeEncoding(SYMBOL_CHARSET), 0, "Cambrel"));
-        ASSERT_TRUE(RegisterProgramWindowClasses());
-        musicFrame = CreateWindowExA(0, kSelHandleWindowClass, "music", WS_OVERLAPPEDWINDOW, 0, 0, kWidth, kHeight,
-                                     nullptr, nullptr, nullptr, nullptr);
-        view = CreateWindowExA(0, kSelHandleWindowClass, "view", WS_CHILD, 0, 0, kWidth, kHeight, musicFrame,
-                               nullptr, nullptr, nullptr);
-        ASSERT_NE(view, nullptr);
+        ASSERT_TRUE(OpenPageViewWindow(kWidth, kHeight, state, trackers, &musicFrame, &view));
         // The view hands pointer and buttons to the current tool as the
         // program's music view does.
         SetWindowLongPtrA(view, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&MusicWindowProc));
-        SetCurrentMusicWindow(musicFrame, view);
-        ResetMusicViewScrollState();
         ResetMusicWindowInput();
-        ScreenGraphicsContext.deviceResolutionX = 96;
-        ScreenGraphicsContext.deviceResolutionY = 96;
-        GlobalGState.SetScale(100.0f, true, true);
-        GlobalGState.SetFontScaling(100.0f, true);
-        GlobalGState.viewScale = 100.0f;
-        state.trackers = &trackers;
-        state.viewMode = kPageViewMode;
-        SetWindowViewMode(musicFrame, kPageViewMode);
         char folderTemplate[] = "/tmp/selection_drag_XXXXXX";
         ASSERT_NE(mkdtemp(folderTemplate), nullptr);
         folder = folderTemplate;

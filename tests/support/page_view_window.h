@@ -1,0 +1,54 @@
+// The painted page view the end-to-end tool tests work in: page 1 of the
+// current document laid out, the music font registered as the document's
+// music font, and a music window (a frame with its child view) made current
+// in page view at 100 percent on a 96-dots-per-inch screen.
+#pragma once
+
+#include "../velmar/measuredraw/music_font_document.h"
+#include "stv/shell/music_view_paint.h"
+#include "stv/shell/music_view_scroll.h"
+#include "stv/shell/music_window.h"
+#include "velmar/graphics/egraphics_context_hard_gdiplus.h"
+#include "velmar/graphics/gstate.h"
+#include "velmar/graphics/win_font_cache.h"
+#include "velmar/layout/page_spec.h"
+#include "velmar/measuredraw/layout_update.h"
+#include "velmar/options/page_format.h"
+#include "velmar/util/font_table.h"
+#include "velmar/view/music_window.h"
+#include "velmar/view/view_mode.h"
+#include "win32/wingdi.h"
+#include "win32/winuser.h"
+
+// Lays out page 1 and opens the window of width x height pixels; the view
+// state draws from `trackers`. False when a step fails.
+inline bool OpenPageViewWindow(int width, int height, MusicViewState& state, IMTREPORTLIST& trackers, HWND* frame,
+                               HWND* view)
+{
+    PageSpec page;
+    page.SetFromPageFormat(1, 1, CurrentPageFormat());
+    if (!page.Save(1))
+        return false;
+    UpdateLayout(0, 1, false, -1, false, false, false);
+    if (!WindowsFontCache.AddFontDocRec(CurrentDocumentNumber, kMusicFontDocumentFont, MakeEncoding(SYMBOL_CHARSET),
+                                        0, "Cambrel") ||
+        !RegisterProgramWindowClasses())
+        return false;
+    *frame = CreateWindowExA(0, kSelHandleWindowClass, "music", WS_OVERLAPPEDWINDOW, 0, 0, width, height, nullptr,
+                             nullptr, nullptr, nullptr);
+    *view = CreateWindowExA(0, kSelHandleWindowClass, "view", WS_CHILD, 0, 0, width, height, *frame, nullptr,
+                            nullptr, nullptr);
+    if (!*view)
+        return false;
+    SetCurrentMusicWindow(*frame, *view);
+    ResetMusicViewScrollState();
+    ScreenGraphicsContext.deviceResolutionX = 96;
+    ScreenGraphicsContext.deviceResolutionY = 96;
+    GlobalGState.SetScale(100.0f, true, true);
+    GlobalGState.SetFontScaling(100.0f, true);
+    GlobalGState.viewScale = 100.0f;
+    state.trackers = &trackers;
+    state.viewMode = kPageViewMode;
+    SetWindowViewMode(*frame, kPageViewMode);
+    return true;
+}
