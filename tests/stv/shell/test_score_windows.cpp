@@ -3044,14 +3044,16 @@ TEST_F(ScoreWindows, OnAnXServerTheScoreShowsAsItDoesHeadlessAndCtrlTwoZoomsIt)
     EXPECT_TRUE(stvtest::WaitForOutput(run.output, output, "two-pages.stv: file kind 1",
                                        score_windows_test::kScreenWaitMs))
         << output;
+    // Other windows of the program can show before the main one, so the
+    // search waits for the window carrying the program's title; the server is
+    // the test's own, so no other program's window can match.
     std::string mainId;
-    for (const std::string& id :
-         score_windows_test::RunXdotool({"search", "--sync", "--onlyvisible", "--class", "Stavio"}, env, root_)) {
-        const std::vector<std::string> name = score_windows_test::RunXdotool({"getwindowname", id}, env, root_);
-        if (!name.empty() && name[0].rfind("Stavio Vistel", 0) == 0)
-            mainId = id;
-    }
+    const std::vector<std::string> found = score_windows_test::RunXdotool(
+        {"search", "--sync", "--onlyvisible", "--name", "^Stavio Vistel"}, env, root_);
+    if (!found.empty())
+        mainId = found.front();
     ASSERT_FALSE(mainId.empty()) << output;
+    ASSERT_TRUE(std::all_of(mainId.begin(), mainId.end(), ::isdigit)) << mainId;
 
     // What the screen shows: at most 1 % of the view's pixels far apart from
     // the headless picture. The picture reaches the screen just after the
