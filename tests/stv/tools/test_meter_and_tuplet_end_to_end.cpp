@@ -201,8 +201,16 @@ protected:
         UndoRecordingState = keptUndoState;
         GetFontAnnotations().Assign(keptAnnotations);
         std::copy(std::begin(savedFonts), std::end(savedFonts), std::begin(DefaultFonts));
-        for (const char* name : {"meter-tuplet.stv", "meter-tuplet-before.png", "meter-tuplet-after.png"})
-            std::remove(name);
+        for (const char* suffix : {".stv", "-before.png", "-after.png"})
+            std::remove(Named(suffix).c_str());
+    }
+
+    // The files of a test are named after it: tests of this file run side
+    // by side in one folder.
+    static std::string Named(const char* suffix)
+    {
+        return std::string("meter-tuplet-") + ::testing::UnitTest::GetInstance()->current_test_info()->name() +
+               suffix;
     }
 
     int32_t NewCurrentDocument()
@@ -237,7 +245,7 @@ protected:
     // Page 1 drawn into a surface while the screen display list records (the
     // trackers filled meanwhile); the surface's pixels go to the PNG when a
     // name is given. Then the view shows the page as the surface did.
-    void DrawPage(IMTREPORTLIST& list, const char* png)
+    void DrawPage(IMTREPORTLIST& list, const std::string& png)
     {
         screen.Clear();
         MusicSurface surface(width, height, kFont);
@@ -260,8 +268,8 @@ protected:
             }
             measures.push_back(drawn);
         }
-        if (png) {
-            ASSERT_TRUE(StvGdiWritePng(surface.dc, png));
+        if (!png.empty()) {
+            ASSERT_TRUE(StvGdiWritePng(surface.dc, png.c_str()));
         }
         HDC shown = GetDC(view);
         BitBlt(shown, 0, 0, width, height, surface.dc, 0, 0, SRCCOPY);
@@ -347,7 +355,7 @@ TEST_F(MeterAndTuplet, AMeterChangedWithRebarringAndATripletMadeByClicksAreSaved
 {
     {
         IMTREPORTLIST before;
-        DrawPage(before, "meter-tuplet-before.png");
+        DrawPage(before, Named("-before.png"));
     }
     const std::vector<DrawnMeasure> measuresBefore = measures;
 
@@ -381,7 +389,7 @@ TEST_F(MeterAndTuplet, AMeterChangedWithRebarringAndATripletMadeByClicksAreSaved
 
     // The tuplet tool over the page: a click on the first note of measure 6.
     IMTREPORTLIST trackers;
-    DrawPage(trackers, nullptr);
+    DrawPage(trackers, std::string());
     GlobalGState.SetScaleXY(100.0f, 100.0f, false, true);
     GlobalGState.SetHardDisplacement(0, 0);
     GlobalGState.SetDeviceYBase(height);
@@ -449,7 +457,7 @@ TEST_F(MeterAndTuplet, AMeterChangedWithRebarringAndATripletMadeByClicksAreSaved
     SetCurrentTracker(-1);
 
     // Saved and opened again.
-    const std::string path = "meter-tuplet.stv";
+    const std::string path = Named(".stv");
     std::remove(path.c_str());
     ASSERT_EQ(WriteBinaryDocumentToPath(path.c_str(), "meter and tuplet"), 0);
     SetTrackerList(nullptr);
@@ -485,9 +493,9 @@ TEST_F(MeterAndTuplet, AMeterChangedWithRebarringAndATripletMadeByClicksAreSaved
     // a bracket with its number above measure 6.
     UpdateLayoutFromMeasure(true, 1, -1, false, false);
     IMTREPORTLIST after;
-    DrawPage(after, "meter-tuplet-after.png");
-    const PageImage was = ReadPngPage("meter-tuplet-before.png");
-    const PageImage now = ReadPngPage("meter-tuplet-after.png");
+    DrawPage(after, Named("-after.png"));
+    const PageImage was = ReadPngPage(Named("-before.png"));
+    const PageImage now = ReadPngPage(Named("-after.png"));
     ASSERT_GT(was.width, 0);
     ASSERT_GT(now.width, 0);
     ASSERT_EQ(measures.size(), size_t(kMeasures));
@@ -508,7 +516,7 @@ TEST_F(MeterAndTuplet, AMeterChangedWithRebarringAndATripletMadeByClicksAreSaved
 TEST_F(MeterAndTuplet, ASecondClickOnTheCurrentEntryMakesAFurtherTupletAndACancelLeavesNothing)
 {
     IMTREPORTLIST trackers;
-    DrawPage(trackers, nullptr);
+    DrawPage(trackers, std::string());
     GlobalGState.SetScaleXY(100.0f, 100.0f, false, true);
     GlobalGState.SetHardDisplacement(0, 0);
     GlobalGState.SetDeviceYBase(height);
