@@ -33,13 +33,7 @@ int32_t PlacementOf(const TupletDef& def)
 // with the redraw.
 void TeFinishCellChange(int32_t entry, int16_t staff, int16_t measure)
 {
-    EREGION cell;
-    cell.SetIUList(kFirstReservedIUList);
-    const int16_t slot = GetSlotFromInst(kFirstReservedIUList, staff);
-    cell.SetStart(slot, measure, 0);
-    cell.SetEnd(slot, measure, kTeMeasureEnd);
-    if (slot > 0)
-        AutoRespaceRegion(cell);
+    RespaceTupletCell(staff, measure);
     EndUndoEdit(0, 0);
     RedrawTupletCell(entry, staff, measure, kTupletHandleMode, true);
 }
@@ -54,6 +48,17 @@ bool TeSaveChanged(const TupletDef& def, int32_t entry, int16_t index, int16_t s
 }
 
 }  // namespace
+
+void RespaceTupletCell(int16_t staff, int16_t measure)
+{
+    EREGION cell;
+    cell.SetIUList(kFirstReservedIUList);
+    const int16_t slot = GetSlotFromInst(kFirstReservedIUList, staff);
+    cell.SetStart(slot, measure, 0);
+    cell.SetEnd(slot, measure, kTeMeasureEnd);
+    if (slot > 0)
+        AutoRespaceRegion(cell);
+}
 
 bool IsTupletPlacedBelow(const TupletDef& def)
 {

@@ -38,6 +38,8 @@ void SetTupletPlacementMode(TupletDef* def, int32_t mode);
 using TupletEditDialogRunner = bool (*)(TupletDef* def, bool* changed);
 void SetTupletEditDialogRunner(TupletEditDialogRunner runner);
 
+// Respaces the cell of a changed tuplet (inside the caller's undo step).
+void RespaceTupletCell(int16_t staff, int16_t measure);
 // True when the option command changed and saved the definition; a flip
 // of a tuplet that is not placed below, or in mode 0, saves nothing.
 bool SetTupletOption(int32_t command, int32_t entry, int16_t index, int16_t staff, int16_t measure);

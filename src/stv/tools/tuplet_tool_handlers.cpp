@@ -26,6 +26,10 @@
 #include "velmar/view/cell_redraw.h"
 #include "velmar/view/handle_size.h"
 #include "velmar/view/selection_list.h"
+#include "stv/ui/context_popup_menu.h"
+#include "velmar/expressions/metatools.h"
+#include "velmar/measuredraw/cell_draw_request.h"
+#include "velmar/reports/staff_tracker_find.h"
 #include "win32/winbase.h"
 #include "win32/winuser.h"
 
@@ -44,9 +48,6 @@ constexpr uint32_t kKeyReturn = 0x1000D;
 constexpr uint32_t kTupletRedrawHint = 16;
 // A definition whose flag word has this bit lets the parts move across.
 constexpr uint16_t kTupletHorizontalMoves = 0x0080;
-// Texts of the context menu.
-constexpr int kTupletEditText = 5268;
-constexpr int kTupletDeleteText = 5269;
 
 SelectionList& ToolList()
 {
@@ -152,32 +153,6 @@ void RedrawViews()
     UpdateDocumentViews(kTupletRedrawHint);
 }
 
-// The marked tuplets of the tool's list, as (entry, index) pairs.
-std::vector<std::pair<int32_t, int16_t>> MarkedTuplets()
-{
-    std::vector<std::pair<int32_t, int16_t>> marked;
-    SelectionList& list = ToolList();
-    for (SELECTIONS* item = list.Next(nullptr, true, true); item; item = list.Next(item, true, true)) {
-        if (item->itemKind != kTupletHandleKind)
-            continue;
-        const std::pair<int32_t, int16_t> tuplet{int32_t(item->GetKey()), TupletIndexOf(*item)};
-        if (std::find(marked.begin(), marked.end(), tuplet) == marked.end())
-            marked.push_back(tuplet);
-    }
-    return marked;
-}
-
-// A device distance as VVPU (y turned upwards).
-int32_t DeviceToVvpuX(int32_t dx)
-{
-    return GlobalGState.DevToVvpuX(dx) - GlobalGState.DevToVvpuX(0);
-}
-
-int32_t DeviceToVvpuY(int32_t dy)
-{
-    return -(GlobalGState.DevToVvpuY(dy) - GlobalGState.DevToVvpuY(0));
-}
-
 // The first marked handle of the tool's list; null when none.
 SELECTIONS* FirstMarkedHandle()
 {
@@ -215,56 +190,214 @@ void RedrawTupletCellOf(const Tuplet_Object& report)
         RedrawTupletCell(report.firstEntry, report.firstStaff, measure, kTupletHandleMode, false);
 }
 
-bool MoveMarkedTuplets(int32_t dx, int32_t dy, int32_t undoText)
+// The cell and handle of a handle's tuplet, as the edits take them.
+struct HandleTuplet {
+    int32_t entry = 0;
+    int16_t index = 0;
+    int16_t staff = 0;
+    int16_t measure = 0;
+};
+
+HandleTuplet TupletOfHandle(const SELECTIONS& handle)
 {
-    const auto marked = MarkedTuplets();
-    if (marked.empty() || (dx == 0 && dy == 0))
-        return false;
-    const SELECTIONS* first = FirstMarkedHandle();
-    if (first && HandleKindOf(*first) != kTupletHandleWhole) {
-        // A part handle moves its part of that one tuplet.
-        StartUndoEdit(undoText, 0, kTupletToolId, nullptr, 0, nullptr);
-        const bool changed = MoveTupletPart(dx, dy);
-        EndUndoEdit(0, 0);
-        if (changed)
-            RedrawViews();
-        return changed;
-    }
-    StartUndoEdit(undoText, 0, kTupletToolId, nullptr, 0, nullptr);
-    bool moved = false;
-    for (const auto& [entry, index] : marked)
-        moved = MoveTuplet(entry, index, dx, dy) || moved;
-    EndUndoEdit(0, 0);
-    if (moved) {
-        // The handles follow their tuplets.
-        SelectionList& list = ToolList();
-        for (SELECTIONS* item = list.Next(nullptr, false, true); item; item = list.Next(item, false, true)) {
-            if (item->itemKind == kTupletHandleKind &&
-                std::find(marked.begin(), marked.end(),
-                          std::pair<int32_t, int16_t>{int32_t(item->GetKey()), TupletIndexOf(*item)}) !=
-                    marked.end())
-                ShiftHandle(*item, dx, dy);
-        }
-        RedrawViews();
-    }
-    return moved;
+    return HandleTuplet{int32_t(handle.GetKey()), TupletIndexOf(handle), GetTupletHandleStaff(handle),
+                        GetTupletHandleMeasure(handle)};
 }
 
-// A drag of the marked tuplets: the whole move is applied once, at the
-// release, in one undo step.
-class TupletMouseDrag : public StvTrackMouse {
+// After an edit of a handle's tuplet: the cell drawn again with its
+// handles where the handle knows its cell, else every view.
+void RedrawAfterEdit(const HandleTuplet& tuplet)
+{
+    if (tuplet.measure > 0)
+        RedrawTupletCell(tuplet.entry, tuplet.staff, tuplet.measure, kTupletHandleMode, true);
+    else
+        RedrawViews();
+}
+
+// The whole-tuplet handle of the entry's tuplet in the tool's list; null
+// when none.
+SELECTIONS* WholeHandleOf(int32_t entry, int16_t index)
+{
+    SelectionList& list = ToolList();
+    for (int32_t i = 0; i < list.GetCount(); ++i) {
+        SELECTIONS* item = list.GetAt(i);
+        if (item->valid && item->GetKey() == uint32_t(entry) && TupletIndexOf(*item) == index &&
+            HandleKindOf(*item) == kTupletHandleWhole)
+            return item;
+    }
+    return nullptr;
+}
+
+// The handle under a device point: a drawn handle of the list, else the
+// whole-tuplet handle of a reported tuplet there (its entry's handles made
+// first, the previous entry's dropped). Null when there is none.
+SELECTIONS* HandleAtPoint(POINT at)
+{
+    SelectionList& list = ToolList();
+    if (SELECTIONS* hit = list.HitTest(at, true))
+        return hit;
+    Tuplet_Object report;
+    if (!FindTupletAtPoint(at, &report))
+        return nullptr;
+    TupletToolGlobals& tool = GetTupletToolGlobals();
+    if (tool.currentEntry != report.firstEntry) {
+        list.Clear(false);
+        tool.currentEntry = report.firstEntry;
+        BuildTupletHandlesOfEntry(report.firstEntry);
+        // The drawing of the cell gives every part its own handle.
+        RedrawTupletCellOf(report);
+    }
+    return WholeHandleOf(report.firstEntry, report.tupletIndex);
+}
+
+// A device delta as whole VVPU (y up), at least one unit each way it moves.
+POINT SnappedVvpuDelta(int32_t dx, int32_t dy)
+{
+    POINT vvpu{0, 0};
+    SnapDeviceDeltaX(dx, &vvpu.x);
+    SnapDeviceDeltaY(dy, &vvpu.y);
+    return vvpu;
+}
+
+// The drag of one tuplet part from a press on its handle: the dragger
+// keeps the page as backdrop and each step moves the part by the step.
+class TupletDragger : public StvObjectDragger {
 public:
-    explicit TupletMouseDrag(HWND window) : StvTrackMouse(window) {}
+    TupletDragger(HWND window, uint32_t displayKey, const HandleTuplet& tuplet)
+        : StvObjectDragger(window, displayKey), helper(0, 0)
+    {
+        helper.entry = tuplet.entry;
+        helper.staff = tuplet.staff;
+        helper.measure = tuplet.measure;
+        helper.tupletWord = uint16_t(tuplet.index);
+        dragStrategy = &helper;
+        restoreAtEnd = false;
+    }
+
+    TupletDragHelper helper;
 
 protected:
+    bool BeginTrack() override
+    {
+        helper.BeginDrag(startPoint);
+        if (!StvObjectDragger::BeginTrack()) {
+            helper.EndDrag(startPoint, startPoint, false);
+            return false;
+        }
+        HandOver();
+        return true;
+    }
+    bool TrackStep() override
+    {
+        StvObjectDragger::TrackStep();
+        const int32_t dx = current.x - previous.x;
+        const int32_t dy = current.y - previous.y;
+        if (dx != 0 || dy != 0)
+            helper.DragBy(dx, dy);
+        HandOver();
+        return true;
+    }
     bool EndTrack() override
     {
-        const int32_t dx = DeviceToVvpuX(current.x - startPoint.x);
-        const int32_t dy = DeviceToVvpuY(current.y - startPoint.y);
-        MoveMarkedTuplets(dx, dy, kTupletMoveUndoId);
-        return StvTrackMouse::EndTrack();
+        const bool ended = StvObjectDragger::EndTrack();
+        helper.EndDrag(startPoint, current, moved != 0);
+        HandOver();
+        return ended;
+    }
+
+private:
+    void HandOver()
+    {
+        AssignObjects(helper.updateList);
+        InvalidateDraggedArea();
     }
 };
+
+// The cell's drawing is recorded afresh and its device rectangle, grown by
+// two pixels, goes to the update list; then the marked handles'.
+void CollectDragRects(TupletDragHelper& helper)
+{
+    helper.updateList.SetCount(0);
+    if (helper.measure > 0) {
+        TupletRedrawState& state = RedrawState();
+        const int32_t keptMode = state.mode;
+        state.mode = 0;
+        RECT cell{0, 0, 0, 0};
+        if (RecordCellBounds(helper.staff, helper.measure, GetCurrentViewPercent(), &cell) && cell.right > cell.left)
+            helper.updateList.AddDeviceRect(EHRECT{cell.left - 2, cell.top - 2, cell.right + 2, cell.bottom + 2});
+        state.mode = keptMode;
+    }
+    helper.handleList.SetCount(0);
+    SelectionList& list = ToolList();
+    const int32_t originX = GlobalGState.GetHardDisplacementX();
+    const int32_t originY = GlobalGState.GetHardDisplacementY();
+    for (SELECTIONS* item = list.Next(nullptr, true, true); item; item = list.Next(item, true, true)) {
+        if (item->itemKind != kTupletHandleKind)
+            continue;
+        const RECT r = item->GetHandleRect(originX, originY);
+        helper.handleList.Add16Default(EHRECT{r.left, r.top, r.right, r.bottom});
+    }
+    for (int32_t i = 0; i < helper.handleList.GetCount(); ++i)
+        helper.updateList.AddDeviceRect(helper.handleList.GetItems()[i]);
+}
+
+bool DragBegin(TupletDragHelper& helper, POINT)
+{
+    CollectDragRects(helper);
+    StartUndoEdit(kTupletDragUndoId, 0, kTupletToolId, nullptr, 0, nullptr);
+    helper.undoOpen = true;
+    return true;
+}
+
+bool DragEnd(TupletDragHelper& helper)
+{
+    helper.updateList.SetCount(0);
+    for (int32_t i = 0; i < helper.handleList.GetCount(); ++i)
+        helper.updateList.AddDeviceRect(helper.handleList.GetItems()[i]);
+    if (helper.undoOpen)
+        EndUndoEdit(0, 0);
+    helper.undoOpen = false;
+    return true;
+}
+
+// One step of a drag (device pixels): the marked handle's part of the
+// tuplet moves; without a handle of the dragged entry, the tuplet itself.
+bool DragBy(int32_t reportValue, uint16_t word, uint16_t, int32_t dx, int32_t dy)
+{
+    if (dx == 0 && dy == 0)
+        return false;
+    const int32_t entry = reportValue != 0 ? reportValue : GetTupletToolGlobals().currentEntry;
+    const POINT vvpu = SnappedVvpuDelta(dx, dy);
+    const SELECTIONS* first = FirstMarkedHandle();
+    bool moved = false;
+    if (first && (entry == 0 || first->GetKey() == uint32_t(entry)))
+        moved = MoveTupletPart(vvpu.x, vvpu.y);
+    else if (entry != 0)
+        moved = MoveTuplet(entry, int16_t(word), vvpu.x, vvpu.y);
+    if (moved)
+        RedrawViews();
+    return true;
+}
+
+// A rubber band from the press over the tool's handles: only the first
+// handle it takes stays marked. False when it took none.
+bool SelectHandlesInBand(HWND window, POINT at)
+{
+    SelectionList& list = ToolList();
+    if (!list.Next(nullptr, false, true))
+        return false;
+    StvDragRectHandles band(window, at);
+    if (!band.Track(at, kTrackConstrainNone))
+        return false;
+    bool changed = false;
+    list.SelectInRect(band.band, true, &changed);
+    SELECTIONS* first = FirstMarkedHandle();
+    if (!first)
+        return false;
+    list.UnmarkAll();
+    first->marked = true;
+    return true;
+}
 
 bool Activate(LPARAM)
 {
@@ -276,37 +409,16 @@ bool Activate(LPARAM)
     return true;
 }
 
-bool MouseDown(const TM_MOUSECLICK_DATA& click)
+// A press on a handle: a double-click opens the tuplet's dialog; a single
+// click marks it (Shift toggles it) and drags its part.
+void PressOnHandle(const TM_MOUSECLICK_DATA& click, SELECTIONS* hit)
 {
     TupletToolGlobals& tool = GetTupletToolGlobals();
-    const POINT at{click.x, click.y};
     SelectionList& list = ToolList();
-    tool.busy = true;
-    SELECTIONS* hit = list.HitTest(at, true);
-    if (!hit) {
-        Tuplet_Object report;
-        if (!FindTupletAtPoint(at, &report)) {
-            list.UnmarkAll();
-            tool.busy = false;
-            return false;
-        }
-        if (tool.currentEntry != report.firstEntry) {
-            list.Clear(false);
-            tool.currentEntry = report.firstEntry;
-            BuildTupletHandlesOfEntry(report.firstEntry);
-            // The drawing of the cell gives every part its own handle.
-            RedrawTupletCellOf(report);
-        }
-        for (int32_t i = 0; i < list.GetCount() && !hit; ++i) {
-            SELECTIONS* item = list.GetAt(i);
-            if (item->valid && item->GetKey() == uint32_t(report.firstEntry) &&
-                TupletIndexOf(*item) == report.tupletIndex && HandleKindOf(*item) == kTupletHandleWhole)
-                hit = item;
-        }
-        if (!hit) {
-            tool.busy = false;
-            return false;
-        }
+    const HandleTuplet tuplet = TupletOfHandle(*hit);
+    if (click.doubleClick) {
+        EditTupletDefinition(tuplet.entry, tuplet.index, tuplet.staff, tuplet.measure);
+        return;
     }
     if (click.shift) {
         hit->marked = !hit->marked;
@@ -314,11 +426,60 @@ bool MouseDown(const TM_MOUSECLICK_DATA& click)
         list.UnmarkAll();
         hit->marked = true;
     }
-    if (hit->marked) {
-        TupletMouseDrag drag(click.window);
-        drag.Track(at, 0);
+    list.Draw(nullptr, nullptr, false);
+    if (!hit->marked)
+        return;
+    tool.busy = true;
+    {
+        TupletDragger drag(click.window, uint32_t(hit->toolWords[6]), tuplet);
+        drag.Track(POINT{click.x, click.y}, kTrackConstrainWithShift);
     }
     tool.busy = false;
+    if (tuplet.measure > 0)
+        RedrawTupletCell(tuplet.entry, tuplet.staff, tuplet.measure, kTupletHandleMode, true);
+}
+
+// A click beside every handle over a staff: the entry under it becomes
+// current. A second click on the current entry makes a further tuplet on
+// it; a first click shows the entry's tuplets and makes one when it has
+// none, or at once with a metatool key held.
+void ClickOnEntry(const TM_MOUSECLICK_DATA& click)
+{
+    const int32_t trackerIndex = GetCurrentTracker();
+    IMTRACKER tracker;
+    if (trackerIndex < 0 || !GetTrackerAt(trackerIndex, &tracker))
+        return;
+    TupletToolGlobals& tool = GetTupletToolGlobals();
+    const int32_t previous = tool.currentEntry;
+    CellProbeResult probe;
+    const int32_t entry = int32_t(ProbeCellAtPoint(&probe, POINT{click.x, click.y}, click.shift != 0, trackerIndex));
+    tool.currentEntry = entry;
+    ENTRYREC record;
+    if (entry == 0 || !LoadEntry(entry, &record))
+        return;
+    const uint16_t key = MetatoolKeyFromKeyState(click);
+    if (entry == previous) {
+        CreateTupletAtEntry(entry, key, tracker.staff, tracker.measure);
+        return;
+    }
+    SelectionList& list = ToolList();
+    list.Draw(nullptr, nullptr, false);
+    RedrawTupletCell(entry, tracker.staff, tracker.measure, kTupletHandleMode, true);
+    if (!list.Next(nullptr, false, true) || key != 0)
+        CreateTupletAtEntry(entry, key, tracker.staff, tracker.measure);
+}
+
+bool MouseDown(const TM_MOUSECLICK_DATA& click)
+{
+    const POINT at{click.x, click.y};
+    SelectionList& list = ToolList();
+    if (SELECTIONS* hit = HandleAtPoint(at)) {
+        PressOnHandle(click, hit);
+    } else if (!SelectHandlesInBand(click.window, at)) {
+        list.UnmarkAll();
+        ClickOnEntry(click);
+    }
+    list.Draw(nullptr, nullptr, false);
     return true;
 }
 
@@ -326,32 +487,23 @@ bool KeyDown(const TM_KEYDOWN_DATA& key)
 {
     if (!(key.keyCode & kVirtualKey))
         return false;
-    if (key.keyCode == kKeyDelete) {
-        const auto marked = MarkedTuplets();
-        if (marked.empty())
-            return false;
-        for (const auto& [entry, index] : marked)
-            DeleteTuplet(uint32_t(entry), 0, uint16_t(index), 0);
-        return true;
-    }
     const int32_t code = int32_t(key.keyCode);
-    if (code >= kKeyLeft && code <= kKeyDown)
-        return TupletHandleNudge(code);
-    if (key.keyCode == kKeyBackspace || key.keyCode == kKeyReturn) {
-        const SELECTIONS* handle = FirstMarkedHandle();
-        if (!handle)
-            return true;
-        const int32_t entry = int32_t(handle->GetKey());
-        const int16_t index = TupletIndexOf(*handle);
-        const int16_t staff = GetTupletHandleStaff(*handle);
-        const int16_t measure = GetTupletHandleMeasure(*handle);
-        if (key.keyCode == kKeyBackspace)
-            ResetTupletToDefault(entry, index, staff, measure);
+    const bool arrow = code >= kKeyLeft && code <= kKeyDown;
+    if (!arrow && key.keyCode != kKeyDelete && key.keyCode != kKeyBackspace && key.keyCode != kKeyReturn)
+        return false;
+    if (const SELECTIONS* handle = FirstMarkedHandle()) {
+        const HandleTuplet tuplet = TupletOfHandle(*handle);
+        if (arrow)
+            TupletHandleNudge(code);
+        else if (key.keyCode == kKeyDelete)
+            DeleteTuplet(uint32_t(tuplet.entry), 0, uint16_t(tuplet.index), 0);
+        else if (key.keyCode == kKeyBackspace)
+            ResetTupletToDefault(tuplet.entry, tuplet.index, tuplet.staff, tuplet.measure);
         else
-            EditTupletDefinition(entry, index, staff, measure);
-        return true;
+            EditTupletDefinition(tuplet.entry, tuplet.index, tuplet.staff, tuplet.measure);
     }
-    return false;
+    ToolList().Draw(nullptr, nullptr, false);
+    return true;
 }
 
 bool MenuCommand(const TM_MENU_DATA& menu)
@@ -372,14 +524,7 @@ bool SelectItem(const ITEMREF& item, SELECTIONS* out)
     AddTupletHandle(*report);
     RedrawTupletCellOf(*report);
     // The redraw may have made the block again: find its whole handle.
-    SELECTIONS* handle = nullptr;
-    SelectionList& list = ToolList();
-    for (int32_t i = 0; i < list.GetCount() && !handle; ++i) {
-        SELECTIONS* item = list.GetAt(i);
-        if (item->valid && item->GetKey() == uint32_t(report->firstEntry) &&
-            TupletIndexOf(*item) == report->tupletIndex && HandleKindOf(*item) == kTupletHandleWhole)
-            handle = item;
-    }
+    SELECTIONS* handle = WholeHandleOf(report->firstEntry, report->tupletIndex);
     if (!handle)
         return false;
     ToolList().UnmarkAll();
@@ -389,100 +534,63 @@ bool SelectItem(const ITEMREF& item, SELECTIONS* out)
     return true;
 }
 
+// The menu of the first marked handle at the point; 0 when it or its
+// tuplet does not load.
 int32_t ContextMenuCommandFor(HWND window, int32_t x, int32_t y)
 {
-    HMENU menu = CreatePopupMenu();
-    if (!menu)
-        return kTupletContextNone;
-    char text[128];
-    AppendMenuA(menu, MF_STRING, kTupletContextEdit,
-                LoadStringA(nullptr, kTupletEditText, text, sizeof text) > 0 ? text : "Edit Tuplet...");
-    AppendMenuA(menu, MF_STRING, kTupletContextDelete,
-                LoadStringA(nullptr, kTupletDeleteText, text, sizeof text) > 0 ? text : "Delete Tuplet");
-    const int32_t chosen = int32_t(TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON, x, y, 0, window, nullptr));
-    DestroyMenu(menu);
-    return chosen != 0 ? chosen : kTupletContextNone;
+    const SELECTIONS* handle = FirstMarkedHandle();
+    return handle ? ShowTupletMenu(window, *handle, POINT{x, y}) : 0;
 }
 
 bool ContextCommand(int32_t command)
 {
-    const auto marked = MarkedTuplets();
-    if (marked.empty())
+    const SELECTIONS* handle = FirstMarkedHandle();
+    if (!handle)
         return false;
-    switch (command) {
-    case kTupletContextDelete:
-        for (const auto& [entry, index] : marked)
-            DeleteTuplet(uint32_t(entry), 0, uint16_t(index), 0);
-        return true;
-    case kTupletContextEdit: {
-        const auto [entry, index] = marked.front();
-        TupletDef def;
-        if (!def.Load(entry, index, nullptr))
-            return false;
-        bool changed = false;
-        if (!RunTupletDefinitionDialog(nullptr, &def, &changed))
-            return false;
-        if (changed) {
-            StartUndoEdit(kTupletDefinitionUndoId, 0, kTupletToolId, nullptr, 0, nullptr);
-            def.Save(entry, index, true, 0);
-            EndUndoEdit(0, 0);
-            RedrawViews();
-        }
-        return true;
-    }
-    default: {
-        const SELECTIONS* handle = FirstMarkedHandle();
-        if (!handle)
-            return false;
-        return TupletMenuCommand(command, int32_t(handle->GetKey()), TupletIndexOf(*handle),
-                                 GetTupletHandleStaff(*handle), GetTupletHandleMeasure(*handle));
-    }
-    }
+    const HandleTuplet tuplet = TupletOfHandle(*handle);
+    return TupletMenuCommand(command, tuplet.entry, tuplet.index, tuplet.staff, tuplet.measure);
 }
 
 bool ContextMenu(const TM_MOUSECLICK_DATA& click)
 {
-    if (MarkedTuplets().empty())
+    SELECTIONS* handle = nullptr;
+    POINT at{click.x, click.y};
+    if (click.fromKeyboard) {
+        handle = FirstMarkedHandle();
+        if (handle)
+            at = handle->GetScreenPoint();
+    } else {
+        handle = HandleAtPoint(at);
+    }
+    if (!handle) {
+        // Beside every tuplet: the page's own menu, whose one command does
+        // nothing here.
+        POINT cursor{click.x, click.y};
+        GetCursorPos(&cursor);
+        RunContextPopupMenu(nullptr, cursor, kTupletPageSubmenu);
         return false;
-    const int32_t command = ContextMenuCommandFor(click.window, click.x, click.y);
-    return command != kTupletContextNone && ContextCommand(command);
+    }
+    SelectionList& list = ToolList();
+    list.UnmarkAll();
+    handle->marked = true;
+    list.Draw(nullptr, nullptr, false);
+    const HandleTuplet tuplet = TupletOfHandle(*handle);
+    const int32_t command = ShowTupletMenu(click.window, *handle, at);
+    TupletMenuCommand(command, tuplet.entry, tuplet.index, tuplet.staff, tuplet.measure);
+    return true;
 }
 
 bool RightMouseDown(const TM_MOUSECLICK_DATA& click)
 {
     // The button selects the tuplet under it; the menu follows as a
     // context-menu message.
-    Tuplet_Object report;
-    const POINT at{click.x, click.y};
-    if (!ToolList().HitTest(at, true) && !FindTupletAtPoint(at, &report))
+    SELECTIONS* hit = HandleAtPoint(POINT{click.x, click.y});
+    if (!hit)
         return false;
-    if (!ToolList().HitTest(at, true)) {
-        TupletToolGlobals& tool = GetTupletToolGlobals();
-        ToolList().Clear(false);
-        tool.currentEntry = report.firstEntry;
-        BuildTupletHandlesOfEntry(report.firstEntry);
+    if (!hit->marked) {
+        ToolList().UnmarkAll();
+        hit->marked = true;
     }
-    if (SELECTIONS* hit = ToolList().HitTest(at, true)) {
-        if (!hit->marked) {
-            ToolList().UnmarkAll();
-            hit->marked = true;
-        }
-    }
-    return true;
-}
-
-bool DragBy(int32_t reportValue, uint16_t word, uint16_t, int32_t dx, int32_t dy)
-{
-    if (dx == 0 && dy == 0)
-        return false;
-    const int32_t entry = reportValue != 0 ? reportValue : GetTupletToolGlobals().currentEntry;
-    if (entry == 0)
-        return false;
-    StartUndoEdit(kTupletMoveUndoId, 0, kTupletToolId, nullptr, 0, nullptr);
-    const bool moved = MoveTuplet(entry, int16_t(word), DeviceToVvpuX(dx), DeviceToVvpuY(dy));
-    EndUndoEdit(0, 0);
-    if (moved)
-        RedrawViews();
     return true;
 }
 
@@ -512,6 +620,7 @@ SELECTIONS* AddTupletHandle(const Tuplet_Object& report)
     aux.tupletBlock[0] = report.firstStaff;
     aux.tupletBlock[1] = report.tupletIndex;
     aux.tupletBlock[2] = report.firstStaff;
+    aux.measure = std::max<int16_t>(TupletCellMeasure(report), 0);
     FillTupletHandles(block, model, aux);
     // Known only by its report: the parts have no places of their own.
     for (int32_t k = 1; k < kTupletHandlesPerTuplet; ++k)
@@ -676,10 +785,10 @@ bool MoveTupletPart(int32_t dx, int32_t dy)
     // the offsets.
     switch (kind) {
     case kTupletHandleWhole:
-        word(def.tupOffX, dx);
+        word(def.tupOffX, x);
         word(def.tupOffY, dy);
         for (int32_t k = 0; k < kTupletHandlesPerTuplet; ++k)
-            ShiftHandle(block[k], dx, dy);
+            ShiftHandle(block[k], x, dy);
         break;
     case kTupletHandleNumber:
         // The number moves; the bracket, which follows it, stays.
@@ -749,6 +858,10 @@ bool MoveTuplet(int32_t entry, int16_t index, int32_t dx, int32_t dy)
     TupletDef def;
     if (!def.Load(entry, index, nullptr))
         return false;
+    if (!(def.flag & kTupletHorizontalMoves))
+        dx = 0;
+    if (dx == 0 && dy == 0)
+        return false;
     const auto clamp = [](int32_t v) { return int16_t(std::clamp<int32_t>(v, INT16_MIN, INT16_MAX)); };
     // The bracket is placed from the number's offset: moving that offset
     // moves both; adding the move to the bracket's own offset as well would
@@ -764,6 +877,11 @@ bool DeleteTuplet(uint32_t key, int16_t, uint16_t word, uint16_t)
     const int16_t index = int16_t(word);
     if (!TupletExists(entry, index))
         return false;
+    // The cell the tuplet's handles were drawn in, before they go.
+    HandleTuplet cell{entry, index, 0, 0};
+    if (const SELECTIONS* handle = WholeHandleOf(entry, index))
+        cell = TupletOfHandle(*handle);
+    ToolList().Clear(true);
     StartUndoEdit(kTupletDeleteUndoId, 0, kTupletToolId, nullptr, 0, nullptr);
     const bool deleted = DeleteEntryTuplet(entry, index);
     // Later tuplets move down one index, so the entry has one left exactly
@@ -775,18 +893,11 @@ bool DeleteTuplet(uint32_t key, int16_t, uint16_t word, uint16_t)
             SaveEntry(&record);
         }
     }
+    if (deleted && cell.measure > 0)
+        RespaceTupletCell(cell.staff, cell.measure);
     EndUndoEdit(0, 0);
-    if (deleted) {
-        // Later tuplets of the entry move down one index; the handles are
-        // made again from the next drawing.
-        SelectionList& list = ToolList();
-        for (int32_t i = list.GetCount() - 1; i >= 0; --i) {
-            const SELECTIONS* item = list.GetAt(i);
-            if (item && item->GetKey() == key)
-                list.RemoveAt(i);
-        }
-        RedrawViews();
-    }
+    if (deleted)
+        RedrawAfterEdit(cell);
     return deleted;
 }
 
@@ -810,7 +921,32 @@ bool TupletHandleNudge(int32_t key)
     default:
         return false;
     }
-    return MoveMarkedTuplets(dx, dy, kTupletNudgeUndoId);
+    const SELECTIONS* first = FirstMarkedHandle();
+    if (!first)
+        return false;
+    const HandleTuplet tuplet = TupletOfHandle(*first);
+    StartUndoEdit(kTupletNudgeUndoId, 0, kTupletToolId, nullptr, 0, nullptr);
+    const bool changed = MoveTupletPart(dx, dy);
+    EndUndoEdit(0, 0);
+    if (changed) {
+        if (tuplet.measure > 0)
+            RedrawCell(tuplet.staff, tuplet.measure);
+        else
+            RedrawViews();
+    }
+    return changed;
+}
+
+int32_t ShowTupletMenu(HWND window, const SELECTIONS& handle, POINT point)
+{
+    ContextPopupMenu menu;
+    TupletDef def;
+    if (!menu.Init(window, point, kTupletMenuSubmenu) ||
+        !def.Load(int32_t(handle.GetKey()), TupletIndexOf(handle), nullptr))
+        return 0;
+    if (window)
+        SetCursor(LoadCursorA(nullptr, IDC_ARROW));
+    return menu.Track(kTupletContextNone);
 }
 
 bool FindTupletAtPoint(POINT point, Tuplet_Object* out)
@@ -840,7 +976,9 @@ void InstallTupletToolHandlers()
     handlers.deleteTuplet = DeleteTuplet;
     handlers.contextMenuCommandFor = ContextMenuCommandFor;
     handlers.contextCommand = ContextCommand;
+    handlers.dragBegin = DragBegin;
     handlers.dragBy = DragBy;
+    handlers.dragEnd = DragEnd;
     SetTupletToolHandlers(handlers);
     TupletToolHooks hooks;
     hooks.itemReference = LookupTupletDisplayKey;

@@ -20,15 +20,17 @@ struct SELECTIONS;
 // The item kind of a tuplet handle (the tuplet definition's detail tag).
 constexpr int16_t kTupletHandleKind = 1072;
 // Undo texts of the tool's edits.
+constexpr int32_t kTupletDragUndoId = 5263;
+constexpr int32_t kTupletDeleteUndoId = 5264;
 constexpr int32_t kTupletNudgeUndoId = 5265;
-constexpr int32_t kTupletMoveUndoId = 5266;
-constexpr int32_t kTupletDeleteUndoId = 5267;
 // The tool menu's tuplet commands (answered true).
 constexpr int32_t kFirstTupletMenuCommand = 53122;
 constexpr int32_t kLastTupletMenuCommand = 53124;
-// The context menu's commands.
-constexpr int32_t kTupletContextEdit = 53130;
-constexpr int32_t kTupletContextDelete = 53131;
+// The context menus: a tuplet's (its commands are the tuplet menu's of
+// tuplet_editing.h) and the page's beside every tuplet, and the command
+// a menu closed without a choice answers.
+constexpr int32_t kTupletMenuSubmenu = 60;
+constexpr int32_t kTupletPageSubmenu = 1;
 constexpr int32_t kTupletContextNone = 83;
 
 // Handle kinds of a tuplet (extra key word 1): the six handles of tuplet t
@@ -78,13 +80,19 @@ bool MoveTupletPart(int32_t dx, int32_t dy);
 SELECTIONS* AddTupletHandle(const Tuplet_Object& report);
 // The handles of every drawn tuplet of the entry.
 int32_t BuildTupletHandlesOfEntry(int32_t entry);
-// Moves the tuplet (its number and bracket offsets) by VVPU; false when it
-// does not load or nothing moves.
+// Moves the tuplet (its number and bracket offsets) by VVPU, across only
+// where its flag word lets it; false when it does not load or nothing moves.
 bool MoveTuplet(int32_t entry, int16_t index, int32_t dx, int32_t dy);
-// Deletes the tuplet; the entry forgets that it starts one when none is left.
+// Deletes the tuplet in one undo step (its cell respaced and drawn again
+// with the handles left); the entry forgets that it starts one when none is
+// left.
 bool DeleteTuplet(uint32_t key, int16_t thirdKeyWord, uint16_t word, uint16_t word2);
-// The marked tuplets of the tool's list moved by one VVPU for an arrow key
-// (65573-65576), in one undo step.
+// The part of the first marked handle moved by one VVPU for an arrow key
+// (65573-65576), in one undo step; true when the definition changed.
 bool TupletHandleNudge(int32_t key);
+// The tuplet menu at the point (window client coordinates) for the handle's
+// tuplet: the command chosen, the none command when nothing was, 0 when the
+// menu or the tuplet does not load.
+int32_t ShowTupletMenu(HWND window, const SELECTIONS& handle, POINT point);
 // The drawn tuplet under the device point (its report copied to `out`).
 bool FindTupletAtPoint(POINT point, Tuplet_Object* out);

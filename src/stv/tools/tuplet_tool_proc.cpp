@@ -65,6 +65,12 @@ bool TupletItemDragBegin(TM_ITEM_DRAG_BEGIN_DATA& record)
     if (helper) {
         if (const auto* tuplet = dynamic_cast<const Tuplet_Object*>(record.item.report))
             helper->reportValue = tuplet->firstEntry;
+        helper->entry = int32_t(selected.GetKey());
+        if (const TUPLET_SEL_AUX_INFO* aux = TupletAuxOf(selected)) {
+            helper->staff = aux->tupletBlock[0];
+            helper->measure = aux->measure;
+        }
+        helper->BeginDrag(POINT{record.x, record.y});
     }
     record.dragStrategy = helper;
     record.draggerFlag = 0;
@@ -73,6 +79,8 @@ bool TupletItemDragBegin(TM_ITEM_DRAG_BEGIN_DATA& record)
 
 bool TupletItemDragEnd(TM_ITEM_DRAG_END_DATA& record)
 {
+    if (auto* helper = dynamic_cast<TupletDragHelper*>(record.dragStrategy))
+        helper->EndDrag(POINT{record.startX, record.startY}, POINT{record.endX, record.endY}, record.moved != 0);
     delete dynamic_cast<TupletDragHelper*>(record.dragStrategy);
     record.dragStrategy = nullptr;
     RunTupletItemSelector(record.item, nullptr);
@@ -170,8 +178,20 @@ const TupletToolHandlers& GetTupletToolHandlers()
     return g_tupletHandlers;
 }
 
+bool TupletDragHelper::BeginDrag(POINT start)
+{
+    return g_tupletHandlers.dragBegin ? g_tupletHandlers.dragBegin(*this, start) : StvDragHelper::BeginDrag(start);
+}
+
+bool TupletDragHelper::EndDrag(POINT start, POINT end, bool moved)
+{
+    return g_tupletHandlers.dragEnd ? g_tupletHandlers.dragEnd(*this) : StvDragHelper::EndDrag(start, end, moved);
+}
+
 bool TupletDragHelper::DragBy(int32_t dx, int32_t dy)
 {
+    if (dx == 0 && dy == 0)
+        return false;
     return g_tupletHandlers.dragBy ? g_tupletHandlers.dragBy(reportValue, tupletWord, tupletWord2, dx, dy) : false;
 }
 

@@ -16,6 +16,7 @@ class ITEMREF;
 struct TM_KEYDOWN_DATA;
 struct TM_MENU_DATA;
 struct TM_MOUSECLICK_DATA;
+class TupletDragHelper;
 
 constexpr int32_t kTupletToolId = 33009;
 constexpr int32_t kTupletDefinitionDialogId = 63610;
@@ -78,21 +79,36 @@ struct TupletToolHandlers {
     bool (*deleteTuplet)(uint32_t key, int16_t thirdKeyWord, uint16_t word, uint16_t word2) = nullptr;
     int32_t (*contextMenuCommandFor)(HWND window, int32_t x, int32_t y) = nullptr;
     bool (*contextCommand)(int32_t command) = nullptr;
+    // A drag of the tool's helper: its begin (opens the undo step), each
+    // step (device pixels) and its end (closes the step).
+    bool (*dragBegin)(TupletDragHelper& helper, POINT start) = nullptr;
     bool (*dragBy)(int32_t reportValue, uint16_t word, uint16_t word2, int32_t dx, int32_t dy) = nullptr;
+    bool (*dragEnd)(TupletDragHelper& helper) = nullptr;
 };
 void SetTupletToolHandlers(const TupletToolHandlers& handlers);
 const TupletToolHandlers& GetTupletToolHandlers();
 
-// The helper of one tuplet drag.
+// The helper of one tuplet drag: the drag is one undo step from its begin
+// to its end; the update list holds the tuplet's cell and its handles.
 class TupletDragHelper : public StvDragHelper {
 public:
     TupletDragHelper(uint16_t word, uint16_t word2) : tupletWord(word), tupletWord2(word2) {}
-    // Hands the step to the tool's drag handler.
+    bool BeginDrag(POINT start) override;
+    bool EndDrag(POINT start, POINT end, bool moved) override;
+    // Hands the step (device pixels) to the tool's drag handler; false for
+    // no movement.
     bool DragBy(int32_t dx, int32_t dy);
 
     int32_t reportValue = 0;  // the first entry of a tuplet report, else 0
     uint16_t tupletWord = 0;
     uint16_t tupletWord2 = 0;
+    // The tuplet's entry and cell.
+    int32_t entry = 0;
+    int16_t staff = 0;
+    int16_t measure = 0;
+    // The marked handles' rectangles of the last step.
+    UpdateRectList handleList;
+    bool undoOpen = false;
 };
 
 bool TupletToolProc(int32_t message, LPARAM data);

@@ -132,6 +132,31 @@ constexpr ContextMenuEntry kContextMenuEntries[] = {
     {46, 54018, "Edit Attributes..."},
     {46, 0, ""},
     {46, 62309, "Delete"},
+    // A tuplet: its dialog, deleting it, the flip, the number's parts, the
+    // bracket's shape, the placement and the reset; beside every tuplet,
+    // the tuplet tool's hint.
+    {60, 15096, "Edit Tuplet..."},
+    {60, 15095, "Delete"},
+    {60, 0, ""},
+    {60, 15097, "Flip"},
+    {60, 0, ""},
+    {60, 54023, "Number"},
+    {60, 54021, "Ratio"},
+    {60, 54022, "Note Value"},
+    {60, 54020, "Reference Value"},
+    {60, 0, ""},
+    {60, 54024, "No Bracket"},
+    {60, 54025, "Bracket"},
+    {60, 54026, "Slur"},
+    {60, 0, ""},
+    {60, 54027, "Manual Placement"},
+    {60, 54028, "Stem Side"},
+    {60, 54029, "Note Side"},
+    {60, 54030, "Above"},
+    {60, 54031, "Below"},
+    {60, 0, ""},
+    {60, 54032, "Reset to Default"},
+    {1, 15042, "Click a Note to Add a Tuplet"},
 };
 
 }  // namespace

@@ -5,6 +5,8 @@
 // menu's commands are taken, and the context menu deletes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <vector>
 
 #include "simple_entry_document.h"
@@ -13,6 +15,7 @@
 #include "stv/tools/tuplet_tool_handlers.h"
 #include "stv/tools/tuplet_tool_proc.h"
 #include "velmar/db/record_access_entry.h"
+#include "velmar/db/record_access_undo.h"
 #include "velmar/db/undo_transaction.h"
 #include "velmar/entry/entryrec.h"
 #include "velmar/entrydraw/entry_tuplets.h"
@@ -43,6 +46,7 @@ protected:
         def.tupSymDur = 512;
         def.refNum = 2;
         def.refDur = 512;
+        def.flag |= 0x0080;  // the tuplet may move across
         ASSERT_EQ(def.CreateForEntry(entry), 0);
         ENTRYREC record;
         ASSERT_TRUE(LoadEntry(entry, &record));
@@ -140,9 +144,9 @@ TEST_F(TupletHandlers, AClickSelectsTheTupletAndADragMovesItsNumberOffsetInOneUn
     EXPECT_EQ(HistorySize(), steps + 1);
     EXPECT_FALSE(GetTupletToolGlobals().busy);
 
-    // A click beside every tuplet unmarks and answers false.
+    // A click beside every tuplet, over no staff, only unmarks.
     TM_MOUSECLICK_DATA away = Click(POINT{at.x + 500, at.y + 300});
-    EXPECT_FALSE(TupletToolProc(kToolMsgMouseDown, reinterpret_cast<LPARAM>(&away)));
+    EXPECT_TRUE(TupletToolProc(kToolMsgMouseDown, reinterpret_cast<LPARAM>(&away)));
     EXPECT_FALSE(list.GetAt(0)->marked);
 }
 
@@ -217,12 +221,12 @@ TEST_F(TupletHandlers, DeletingTheItemDropsTheTupletAndTheEntrysTupletFlag)
 TEST_F(TupletHandlers, TheContextMenuDeletesTheSelectedTuplet)
 {
     ITEMREF ref(report);
-    StvPushPopupMenuAnswer(kTupletContextDelete);
+    StvPushPopupMenuAnswer(kTupletMenuDelete);
     TM_ITEM_CONTEXTMENU_DISPLAY_DATA display;
     display.item = ref;
     display.window = view;
     ASSERT_TRUE(TupletToolProc(kToolMsgItemContextMenuDisplay, reinterpret_cast<LPARAM>(&display)));
-    EXPECT_EQ(display.chosenCommand, kTupletContextDelete);
+    EXPECT_EQ(display.chosenCommand, kTupletMenuDelete);
     TM_ITEM_CONTEXTMENU_COMMAND_DATA command;
     command.item = ref;
     command.command = display.chosenCommand;
@@ -437,6 +441,138 @@ TEST_F(TupletHandlers, AnArrowKeyOnAMarkedPartHandleNudgesThatPartInOneUndoStep)
     EXPECT_EQ(Stored().leftHookLen, before.leftHookLen + 1);
     EXPECT_EQ(Stored().tupOffY, before.tupOffY) << "the number stays";
     EXPECT_EQ(HistorySize(), steps + 1);
+}
+
+TEST_F(TupletHandlers, ArrowsMoveATupletWithoutTheHorizontalFlagOnlyVertically)
+{
+    TupletDef fixed = Stored();
+    fixed.flag = uint16_t(fixed.flag & ~0x0080);
+    ASSERT_TRUE(fixed.Save(entry, 0, true, 0));
+    ITEMREF ref(report);
+    ASSERT_TRUE(TupletToolProc(kTupletMsgEditItem, reinterpret_cast<LPARAM>(&ref)));
+    const struct {
+        uint32_t key;
+        int dy;
+    } cases[] = {{0x10025, 0}, {0x10027, 0}, {0x10026, 1}, {0x10028, -1}};
+    for (const auto& c : cases) {
+        const TupletDef before = Stored();
+        TM_KEYDOWN_DATA key;
+        key.window = view;
+        key.keyCode = c.key;
+        EXPECT_TRUE(TupletToolProc(kToolMsgKeyDown, reinterpret_cast<LPARAM>(&key))) << c.key;
+        EXPECT_EQ(Stored().tupOffX, before.tupOffX) << c.key;
+        EXPECT_EQ(Stored().tupOffY - before.tupOffY, c.dy) << c.key;
+    }
+    // An item drag across moves it only up and down as well.
+    TM_ITEM_DRAG_BEGIN_DATA begin;
+    begin.item = ref;
+    ASSERT_TRUE(TupletToolProc(kToolMsgItemDragBegin, reinterpret_cast<LPARAM>(&begin)));
+    const TupletDef before = Stored();
+    TM_ITEM_DRAG_DATA step;
+    step.item = ref;
+    step.dragStrategy = begin.dragStrategy;
+    step.deltaX = 7;
+    step.deltaY = -2;
+    EXPECT_TRUE(TupletToolProc(kToolMsgItemDrag, reinterpret_cast<LPARAM>(&step)));
+    TM_ITEM_DRAG_END_DATA end;
+    end.item = ref;
+    end.dragStrategy = begin.dragStrategy;
+    EXPECT_TRUE(TupletToolProc(kToolMsgItemDragEnd, reinterpret_cast<LPARAM>(&end)));
+    EXPECT_EQ(Stored().tupOffX, before.tupOffX);
+    EXPECT_EQ(Stored().tupOffY - before.tupOffY, 2);
+}
+
+// The last undo step's text id; 0 with none.
+int32_t LastUndoText()
+{
+    const uint32_t last = GetLastUndoTransactionNumber();
+    return last != 0 ? int32_t(DocUndoInfo(last).undoId) : 0;
+}
+
+TEST_F(TupletHandlers, EachTupletOperationIsOneUndoStepUnderItsOwnText)
+{
+    static const auto accept = [](TupletDef*, bool* changed) {
+        if (changed)
+            *changed = false;
+        return true;
+    };
+    SetTupletEditDialogRunner(accept);
+    ITEMREF ref(report);
+    const auto select = [&] { ASSERT_TRUE(TupletToolProc(kTupletMsgEditItem, reinterpret_cast<LPARAM>(&ref))); };
+    struct Case {
+        const char* what;
+        int32_t text;
+        std::function<void()> run;
+    };
+    const std::vector<Case> cases = {
+        {"create", 5261, [&] { EXPECT_TRUE(CreateTupletAtEntry(entry, 0, kStaff, 1)); }},
+        {"option", 5262, [&] { EXPECT_TRUE(SetTupletOption(54030, entry, 0, kStaff, 1)); }},
+        {"drag", 5263,
+         [&] {
+             select();
+             const int16_t offset = Stored().tupOffY;
+             TM_ITEM_DRAG_BEGIN_DATA begin;
+             begin.item = ref;
+             ASSERT_TRUE(TupletToolProc(kToolMsgItemDragBegin, reinterpret_cast<LPARAM>(&begin)));
+             TM_ITEM_DRAG_DATA step;
+             step.item = ref;
+             step.dragStrategy = begin.dragStrategy;
+             step.deltaY = -3;
+             TupletToolProc(kToolMsgItemDrag, reinterpret_cast<LPARAM>(&step));
+             step.deltaY = -2;
+             TupletToolProc(kToolMsgItemDrag, reinterpret_cast<LPARAM>(&step));
+             TM_ITEM_DRAG_END_DATA end;
+             end.item = ref;
+             end.dragStrategy = begin.dragStrategy;
+             TupletToolProc(kToolMsgItemDragEnd, reinterpret_cast<LPARAM>(&end));
+             EXPECT_EQ(Stored().tupOffY, offset + 5) << "both steps in the one undo step";
+         }},
+        {"nudge", 5265,
+         [&] {
+             select();
+             EXPECT_TRUE(TupletHandleNudge(0x10026));
+         }},
+        {"delete", 5264, [&] { EXPECT_TRUE(DeleteTuplet(uint32_t(entry), 0, 1, 0)); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int32_t steps = HistorySize();
+        c.run();
+        EXPECT_EQ(HistorySize(), steps + 1);
+        EXPECT_EQ(LastUndoText(), c.text);
+    }
+    SetTupletEditDialogRunner(nullptr);
+}
+
+TEST_F(TupletHandlers, TheContextMenuShowsTheTupletsSubmenuAndBesideEveryTupletThePagesOwn)
+{
+    const POINT at = Middle();
+    StvPushPopupMenuAnswer(54030);  // placed above
+    TM_MOUSECLICK_DATA click = Click(at);
+    EXPECT_TRUE(TupletToolProc(kToolMsgContextMenu, reinterpret_cast<LPARAM>(&click)));
+    EXPECT_EQ((Stored().flag & 0x0070) >> 4, 3);
+    ASSERT_EQ(StvPopupMenuLogCount(), 1);
+    StvPopupMenuRecord shown;
+    ASSERT_TRUE(StvGetPopupMenuLog(0, &shown));
+    std::vector<UINT> commands;
+    for (int i = 0; i < shown.itemCount; ++i) {
+        StvPopupMenuLogItem item;
+        if (StvGetPopupMenuLogItem(0, i, &item) && item.command != 0)
+            commands.push_back(item.command);
+    }
+    for (UINT command : {15095u, 15096u, 15097u, 54020u, 54026u, 54031u, 54032u}) {
+        EXPECT_NE(std::find(commands.begin(), commands.end(), command), commands.end()) << command;
+    }
+
+    // Beside every tuplet the page's menu shows and the click is not taken.
+    TM_MOUSECLICK_DATA away = Click(POINT{at.x + 500, at.y + 300});
+    const TupletDef before = Stored();
+    EXPECT_FALSE(TupletToolProc(kToolMsgContextMenu, reinterpret_cast<LPARAM>(&away)));
+    ASSERT_EQ(StvPopupMenuLogCount(), 2);
+    StvPopupMenuLogItem only;
+    ASSERT_TRUE(StvGetPopupMenuLogItem(1, 0, &only));
+    EXPECT_EQ(only.command, 15042u);
+    EXPECT_TRUE(Stored() == before);
 }
 
 }  // namespace
