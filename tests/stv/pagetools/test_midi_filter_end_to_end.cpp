@@ -1,0 +1,215 @@
+// End to end with the real MIDI driver: the MIDI data filter dialog listens
+// to controllers played on a keyboard (the driver's memory input port),
+// stores them on OK, and they survive writing and rereading the settings
+// file; then the staff setup table saves two setups to a track setup file
+// through the Save dialog and a fresh import's table loads them back.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "memory_keyboard.h"
+#include "stv/dialogs/midi_listen_dialog.h"
+#include "stv/midifile/staff_setup_dialogs.h"
+#include "stv/pagetools/midi_option_dialogs.h"
+#include "stv/shell/program_options.h"
+#include "stv/ui/file_dialogs.h"
+#include "velmar/docfile/document_file_header.h"
+#include "velmar/docfile/file_kind.h"
+#include "velmar/midifile/midi_file.h"
+#include "velmar/midifile/track_setup_file.h"
+#include "velmar/settings/program_option_flags.h"
+#include "velmar/settings/settings_access.h"
+#include "velmar/util/app_globals.h"
+#include "velmar/util/velmarfile.h"
+#include "win32/commdlg.h"
+#include "win32/winbase.h"
+#include "win32/winuser.h"
+
+namespace midi_filter_end_to_end_test {
+
+namespace fs = std::filesystem;
+
+struct RunLog {
+    int table = 0;       // the table's button to press
+    bool played = true;  // every injected message reached open input
+    int listened = 0;
+};
+RunLog g_run;
+
+void Drive(HWND dialog, int templateId, void*)
+{
+    switch (templateId) {
+    case kMidiFilterListenTemplate:
+        ++g_run.listened;
+        g_run.played = MemoryKeyboard::Play(0x90, 60, 100);
+        for (uint8_t controller : {uint8_t(7), uint8_t(10), uint8_t(64)})
+            g_run.played = MemoryKeyboard::Play(0xB0, controller, 100) && g_run.played;
+        SendMessageA(dialog, WM_TIMER, kTimedMidiDialogTimer, 0);
+        SendMessageA(dialog, WM_COMMAND, WPARAM(IDCANCEL), 0);
+        return;
+    case kMidiFilterDialog:
+        SendMessageA(dialog, WM_COMMAND, WPARAM(kFilterListenButton), 0);
+        SendMessageA(dialog, WM_COMMAND, WPARAM(IDOK), 0);
+        return;
+    case kTrackSetupTableDialog:
+        SendMessageA(dialog, WM_COMMAND, WPARAM(g_run.table), 0);
+        SendMessageA(dialog, WM_COMMAND, WPARAM(IDOK), 0);
+        return;
+    default:
+        return;
+    }
+}
+
+// The resource library holds no file dialog descriptors yet: the track
+// setup file's Save and Open dialogs get theirs here (kind, title, one
+// format; the format: description, pattern, type).
+constexpr int kSetupFormat = 60129;
+constexpr uint16_t kSetupFilesText = 9129;
+constexpr uint16_t kSetupPatternText = 9130;
+constexpr uint16_t kSetupTitleText = 9131;
+
+void RegisterWords(int id, const std::vector<uint16_t>& words)
+{
+    std::vector<unsigned char> bytes;
+    for (uint16_t w : words) {
+        bytes.push_back(uint8_t(w & 0xFF));
+        bytes.push_back(uint8_t(w >> 8));
+    }
+    const std::string name = "rcdata/" + std::to_string(id);
+    StvRegisterResourceData(ResourceLibraryHandle, name.c_str(), words.empty() ? nullptr : bytes.data(),
+                            DWORD(bytes.size()));
+}
+
+void RegisterSetupFileDialogs(bool on)
+{
+    if (!on) {
+        for (int id : {kTrackSetupSaveFileKind, kTrackSetupOpenFileKind, kSetupFormat})
+            RegisterWords(id, {});
+        return;
+    }
+    RegisterWords(kSetupFormat, {kSetupFilesText, kSetupPatternText, uint16_t(kFileKindContainer12)});
+    RegisterWords(kTrackSetupSaveFileKind, {129, kSetupTitleText, 1, uint16_t(kSetupFormat)});
+    RegisterWords(kTrackSetupOpenFileKind, {128, kSetupTitleText, 1, uint16_t(kSetupFormat)});
+}
+
+std::vector<uint8_t> StoredPart(const MidiImportTrack& setup)
+{
+    const auto* bytes = reinterpret_cast<const uint8_t*>(&setup);
+    return std::vector<uint8_t>(bytes, bytes + kMidiImportTrackStoredSize);
+}
+
+class MidiFilterEndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(LoadResourceLibrary());
+        std::string pattern = (fs::temp_directory_path() / "stv-filter-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        root = pattern;
+        std::memcpy(savedIni, ProgramIniPath, sizeof savedIni);
+        std::snprintf(ProgramIniPath, sizeof ProgramIniPath, "%s", (root / "Vistel.ini").c_str());
+        ResetProgramOptions();
+        g_run = RunLog();
+        StvClearOpenFileScript();
+        RegisterSetupFileDialogs(true);
+        savedServices = GetVelmarFileServices();
+        InstallFileDialogServices();
+        StvSetModalDialogDriver(Drive, nullptr);
+        ASSERT_TRUE(keyboard.Load());
+    }
+    void TearDown() override
+    {
+        StvSetModalDialogDriver(nullptr, nullptr);
+        StvClearOpenFileScript();
+        RegisterSetupFileDialogs(false);
+        SetVelmarFileServices(savedServices);
+        keyboard.Unload();
+        ResetProgramOptions();
+        std::memcpy(ProgramIniPath, savedIni, sizeof savedIni);
+        std::error_code ignored;
+        fs::remove_all(root, ignored);
+    }
+
+    fs::path root;
+    char savedIni[sizeof ProgramIniPath] = {};
+    MemoryKeyboard keyboard;
+    VelmarFileServices savedServices;
+};
+
+TEST_F(MidiFilterEndToEnd, PlayedControllersReachTheSettingsFileAndTwoSetupsMakeTheRoundTripThroughAFile)
+{
+    ASSERT_TRUE(RunMidiFilterDialog(nullptr));
+    ASSERT_EQ(g_run.listened, 1);
+    ASSERT_TRUE(g_run.played) << "the keyboard's input was open while the dialog listened";
+    auto expectFilter = [](const char* when) {
+        EXPECT_EQ(GetMidiFilterWord(0x80), 1) << when;
+        EXPECT_EQ(GetMidiFilterWord(0x90), 1) << when;
+        EXPECT_EQ(GetMidiFilterWord(0xB0), kFilterListedControllers) << when;
+        EXPECT_EQ(GetMidiFilterWord(0xC0), 0) << when;
+        EXPECT_EQ(GetMidiFilterWord(0xE0), 0) << when;
+        const int16_t controllers[4] = {7, 10, 64, 0};
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(GetMidiFilterController(i), controllers[i]) << when << " slot " << i;
+    };
+    expectFilter("after OK");
+    ASSERT_TRUE(SaveProgramOptions(true));
+    std::ifstream iniFile(ProgramIniPath);
+    const std::string ini((std::istreambuf_iterator<char>(iniFile)), std::istreambuf_iterator<char>());
+    EXPECT_FALSE(ini.empty());
+    ResetProgramOptions();
+    EXPECT_EQ(GetMidiFilterController(0), 0);
+    ASSERT_TRUE(LoadProgramOptions());
+    expectFilter("after rereading the settings file");
+
+    MidiFile import;
+    for (int index : {0, 5}) {
+        MidiImportTrack* setup = import.GetOrCreateImportTrack(index);
+        ASSERT_NE(setup, nullptr);
+        setup->sourceTracks[0] = uint8_t(index + 1);
+        setup->channelFilters[0] = 2;
+        setup->mode = index == 0 ? kImportHands : kImportOneStaff;
+        setup->staffCount = index == 0 ? 2 : 1;
+        setup->ranges[4] = 13;
+        for (int row = 0; row < setup->staffCount; ++row) {
+            std::snprintf(setup->staves[row].name, sizeof setup->staves[row].name, "Cambrel %d.%d", index, row);
+            setup->staves[row].clef = int16_t(row * 3);
+            setup->staves[row].verticalPosition = int16_t(-240 * row);
+        }
+    }
+    const std::string path = (root / "two setups.stv").string();
+    g_run.table = kTableSaveButton;
+    StvPushOpenFileAnswer(path.c_str());
+    ASSERT_TRUE(RunMidiTrackSetupDialog(nullptr, import, 4, GetImportAutoSetupParams()));
+    ASSERT_TRUE(fs::exists(path));
+
+    VELMARFILE probe(path.c_str());
+    ASSERT_EQ(probe.Open(kFileOpenRead), 0);
+    int32_t kind = 0;
+    DetectDocumentFileType(probe, &kind);
+    EXPECT_EQ(kind, kFileKindContainer12);
+    DocumentFileHeader header;
+    ASSERT_EQ(header.Read(probe), 0);
+    int32_t length = 0;
+    ASSERT_EQ(FindDocumentBlock(probe, kTrackSetupBlock, &length), 0);
+    EXPECT_EQ(length, 2 * 1190);
+    probe.Close();
+
+    MidiFile fresh;
+    g_run.table = kTableLoadButton;
+    StvPushOpenFileAnswer(path.c_str());
+    ASSERT_TRUE(RunMidiTrackSetupDialog(nullptr, fresh, 4, GetImportAutoSetupParams()));
+    for (int index : {0, 5}) {
+        ASSERT_NE(fresh.GetImportTrack(index), nullptr) << index;
+        EXPECT_EQ(StoredPart(*fresh.GetImportTrack(index)), StoredPart(*import.GetImportTrack(index))) << index;
+    }
+    EXPECT_EQ(fresh.GetImportTrack(1), nullptr);
+    EXPECT_STREQ(fresh.GetImportTrack(0)->staves[1].name, "Cambrel 0.1");
+}
+
+}  // namespace midi_filter_end_to_end_test
