@@ -531,14 +531,8 @@ void PaintColumn(HWND control, TableColumn& column)
     GetClientRect(control, &client);
     FillRect(dc, &client, HBRUSH(GetStockObject(WHITE_BRUSH)));
     SetBkMode(dc, TRANSPARENT);
-    int32_t staffRow = 0;
     for (int32_t row = 0; row < table.rowsMapped; ++row) {
-        const int16_t index = table.rowMap[row];
-        staffRow = row > 0 && table.rowMap[row - 1] == index ? staffRow + 1 : 0;
-        const MidiImportTrack* setup = table.midi->GetImportTrack(index);
-        if (!setup)
-            continue;
-        const std::string text = CellText(*setup, index, column.index, staffRow);
+        const std::string text = TrackTableCellText(*table.midi, table.rowMap, table.rowsMapped, row, column.index);
         if (!text.empty()) {
             RECT line = {kColumnTextX, row * table.rowHeight, client.right, (row + 1) * table.rowHeight};
             DrawTextA(dc, text.c_str(), int(text.size()), &line, DT_LEFT | DT_TOP | DT_SINGLELINE | DT_NOPREFIX);
@@ -670,6 +664,21 @@ INT_PTR TrackTableDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM, v
 }
 
 }  // namespace
+
+std::string TrackTableCellText(const MidiFile& midi, const int16_t* map, int32_t rows, int32_t row, int32_t column)
+{
+    if (!map || row < 0 || row >= rows || map[row] < 0)
+        return std::string();
+    const int16_t index = map[row];
+    const MidiImportTrack* setup = midi.GetImportTrack(index);
+    if (!setup)
+        return std::string();
+    // A setup's rows follow each other, at most eight of them.
+    int32_t staffRow = 0;
+    while (row - staffRow > 0 && map[row - staffRow - 1] == index)
+        ++staffRow;
+    return CellText(*setup, index, column, staffRow);
+}
 
 int16_t LimitImportClef(int32_t typed)
 {

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "velmar/midifile/midi_file.h"
 #include "velmar/midifile/midi_import_options.h"
@@ -91,6 +92,10 @@ bool RunSplitModeDialog(HWND parent, int16_t mode, MidiImportTrack* copy);
 bool RunStaffSpacingDialog(HWND parent, int32_t* firstDistance, int32_t* step);
 void RunChannelUsageDialog(MidiFile& midi, HWND parent, int32_t trackCount);
 
+// The line column `column` (0 to 7, items 30 to 37) shows on row `row` of
+// the row map: the staff number, sources and split mode on a setup's first
+// row only; name, key, clef and distance on each of its staff rows.
+std::string TrackTableCellText(const MidiFile& midi, const int16_t* map, int32_t rows, int32_t row, int32_t column);
 // A typed clef number as a setup row keeps it: 0 to 17, larger ones 17,
 // values with bit 15 set 0.
 int16_t LimitImportClef(int32_t typed);

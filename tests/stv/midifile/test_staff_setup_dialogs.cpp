@@ -9,6 +9,7 @@
 #include <string>
 
 #include "stv/midifile/staff_setup_dialogs.h"
+#include "stv/midifile/track_setup_table.h"
 #include "velmar/util/app_globals.h"
 #include "velmar/util/dialog_items.h"
 #include "velmar/util/format_measurement.h"
@@ -228,6 +229,40 @@ TEST_F(StaffSetupDialogs, AClickedRowOpensItsSetupAndTheSpacingButtonSpacesTheSt
     EXPECT_EQ(midi.GetImportTrack(0)->staves[0].verticalPosition, 0);
     EXPECT_EQ(midi.GetImportTrack(0)->staves[1].verticalPosition, -100);
     EXPECT_EQ(midi.GetImportTrack(1)->staves[0].verticalPosition, -200);
+}
+
+TEST_F(StaffSetupDialogs, ASetupOfThreeStavesShowsItsNumberSourcesAndModeOnItsFirstRowOnly)
+{
+    MidiFile midi;
+    midi.GetOrCreateImportTrack(0)->AssignAll(setup);
+    MidiImportTrack* next = midi.GetOrCreateImportTrack(1);
+    next->sourceTracks[0] = 2;
+    next->sourceTracks[1] = 3;
+    next->channelFilters[1] = 0;
+    int16_t map[6] = {};
+    const int32_t rows = BuildTrackRowMap(midi, 0, 6, map);
+    ASSERT_EQ(rows, 6);
+    struct Row {
+        const char* number;
+        const char* sources;
+        const char* mode;
+        const char* name;
+        const char* clef;
+    } const expected[] = {{"1", "1:5 ", "Distributed", "Cambrel Upper", "3"},
+                          {"", "", "", "", "0"},
+                          {"", "", "", "", "0"},
+                          {"2", "2:all 3:1 ", "One staff", "", "0"},
+                          {"", "", "", "", ""},
+                          {"", "", "", "", ""}};
+    for (int32_t row = 0; row < rows; ++row) {
+        const Row& e = expected[row];
+        EXPECT_EQ(TrackTableCellText(midi, map, rows, row, 0), e.number) << row;
+        EXPECT_EQ(TrackTableCellText(midi, map, rows, row, 1), e.sources) << row;
+        EXPECT_EQ(TrackTableCellText(midi, map, rows, row, 2), e.mode) << row;
+        EXPECT_EQ(TrackTableCellText(midi, map, rows, row, 3), e.name) << row;
+        EXPECT_EQ(TrackTableCellText(midi, map, rows, row, 5), e.clef) << row;
+        EXPECT_EQ(TrackTableCellText(midi, map, rows, row, 7), "") << row;
+    }
 }
 
 }  // namespace staff_setup_dialogs_test
