@@ -28,7 +28,6 @@
 #include "velmar/util/app_globals.h"
 #include "velmar/util/velmarfile.h"
 #include "win32/commdlg.h"
-#include "win32/winbase.h"
 #include "win32/winuser.h"
 
 namespace midi_filter_end_to_end_test {
@@ -66,38 +65,6 @@ void Drive(HWND dialog, int templateId, void*)
     }
 }
 
-// The resource library holds no file dialog descriptors yet: the track
-// setup file's Save and Open dialogs get theirs here (kind, title, one
-// format; the format: description, pattern, type).
-constexpr int kSetupFormat = 60129;
-constexpr uint16_t kSetupFilesText = 9129;
-constexpr uint16_t kSetupPatternText = 9130;
-constexpr uint16_t kSetupTitleText = 9131;
-
-void RegisterWords(int id, const std::vector<uint16_t>& words)
-{
-    std::vector<unsigned char> bytes;
-    for (uint16_t w : words) {
-        bytes.push_back(uint8_t(w & 0xFF));
-        bytes.push_back(uint8_t(w >> 8));
-    }
-    const std::string name = "rcdata/" + std::to_string(id);
-    StvRegisterResourceData(ResourceLibraryHandle, name.c_str(), words.empty() ? nullptr : bytes.data(),
-                            DWORD(bytes.size()));
-}
-
-void RegisterSetupFileDialogs(bool on)
-{
-    if (!on) {
-        for (int id : {kTrackSetupSaveFileKind, kTrackSetupOpenFileKind, kSetupFormat})
-            RegisterWords(id, {});
-        return;
-    }
-    RegisterWords(kSetupFormat, {kSetupFilesText, kSetupPatternText, uint16_t(kFileKindContainer12)});
-    RegisterWords(kTrackSetupSaveFileKind, {129, kSetupTitleText, 1, uint16_t(kSetupFormat)});
-    RegisterWords(kTrackSetupOpenFileKind, {128, kSetupTitleText, 1, uint16_t(kSetupFormat)});
-}
-
 std::vector<uint8_t> StoredPart(const MidiImportTrack& setup)
 {
     const auto* bytes = reinterpret_cast<const uint8_t*>(&setup);
@@ -117,7 +84,7 @@ protected:
         ResetProgramOptions();
         g_run = RunLog();
         StvClearOpenFileScript();
-        RegisterSetupFileDialogs(true);
+        // The program's file dialogs, as it installs them at start-up.
         savedServices = GetVelmarFileServices();
         InstallFileDialogServices();
         StvSetModalDialogDriver(Drive, nullptr);
@@ -127,7 +94,6 @@ protected:
     {
         StvSetModalDialogDriver(nullptr, nullptr);
         StvClearOpenFileScript();
-        RegisterSetupFileDialogs(false);
         SetVelmarFileServices(savedServices);
         keyboard.Unload();
         ResetProgramOptions();
