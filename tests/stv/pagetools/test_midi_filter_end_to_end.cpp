@@ -1,19 +1,20 @@
 // End to end with the real MIDI driver: the MIDI data filter dialog listens
-// to controllers played on a keyboard (the driver's memory input port),
-// stores them on OK, and they survive writing and rereading the settings
-// file; then the staff setup table saves two setups to a track setup file
-// through the Save dialog and a fresh import's table loads them back.
+// to a note and controllers played on a keyboard (the driver's memory input
+// port), stores them on OK, and they survive writing and rereading the
+// settings file, which Python's INI reader reads back; then the staff setup
+// table saves two setups to a track setup file through the Save dialog and
+// a fresh import's table loads them back.
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "memory_keyboard.h"
+#include "support/outside_tools.h"
 #include "stv/dialogs/midi_listen_dialog.h"
 #include "stv/midifile/staff_setup_dialogs.h"
 #include "stv/pagetools/midi_option_dialogs.h"
@@ -125,9 +126,21 @@ TEST_F(MidiFilterEndToEnd, PlayedControllersReachTheSettingsFileAndTwoSetupsMake
     };
     expectFilter("after OK");
     ASSERT_TRUE(SaveProgramOptions(true));
-    std::ifstream iniFile(ProgramIniPath);
-    const std::string ini((std::istreambuf_iterator<char>(iniFile)), std::istreambuf_iterator<char>());
-    EXPECT_FALSE(ini.empty());
+    // Python's INI reader finds the filter in the options array's keys: ten
+    // values a key, slots 13 to 20 the eight kind words, 21 to 24 the
+    // controllers.
+    const std::string script =
+        "import configparser, sys\n"
+        "c = configparser.ConfigParser(interpolation=None, strict=False)\n"
+        "c.read(sys.argv[1])\n"
+        "for s in c.sections():\n"
+        "    if c.has_option(s, 'g460'):\n"
+        "        v = (c.get(s, 'g10') + ' ' + c.get(s, 'g20')).split()\n"
+        "        print(' '.join(v[3:15]))\n";
+    const std::string scriptPath = (root / "read_filter.py").string();
+    std::ofstream(scriptPath) << script;
+    EXPECT_EQ(CommandOutput("python3 '" + scriptPath + "' '" + std::string(ProgramIniPath) + "'"),
+              "1 1 0 2 0 0 0 0 7 10 64 0\n");
     ResetProgramOptions();
     EXPECT_EQ(GetMidiFilterController(0), 0);
     ASSERT_TRUE(LoadProgramOptions());
