@@ -8,6 +8,7 @@
 #include "stv/dialogs/midi_listen_dialog.h"
 #include "stv/midifile/track_setup_table.h"
 #include "stv/ui/note_name_fields.h"
+#include "velmar/layout/staff_spec.h"
 #include "velmar/midifile/track_setup_file.h"
 #include "velmar/util/dialog_bool.h"
 #include "velmar/util/dialog_items.h"
@@ -477,12 +478,12 @@ std::string SourcesText(const MidiImportTrack& setup)
     return text;
 }
 
+// The staff's key word is its transposition word: named by its row of the
+// built-in transposition table (12: none matches).
 std::string KeyText(int16_t key)
 {
     char text[64] = "";
-    LoadResString(kKeyNameString + (key & 0xFF), text, int(sizeof text));
-    if (text[0] == '\0')
-        std::snprintf(text, sizeof text, "%d", int(key));
+    LoadResString(kKeyNameString + TranspositionWord::TableIndex(uint16_t(key)), text, int(sizeof text));
     return text;
 }
 

@@ -23,7 +23,7 @@ constexpr int kStaffSpacingDialog = 57381;
 constexpr int kChannelUsageDialog = 57382;
 
 constexpr int kSplitModeNameString = 7390;  // + split mode
-constexpr int kKeyNameString = 7400;        // + key word
+constexpr int kKeyNameString = 7400;        // + transposition table row
 constexpr int kSourceSourceString = 7061;   // a source's track and channel
 constexpr int kAllChannelsSourceString = 7787;
 constexpr int kHandsListenPromptString = 5055;

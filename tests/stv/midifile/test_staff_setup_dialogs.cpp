@@ -10,6 +10,7 @@
 
 #include "stv/midifile/staff_setup_dialogs.h"
 #include "stv/midifile/track_setup_table.h"
+#include "velmar/layout/staff_spec.h"
 #include "velmar/util/app_globals.h"
 #include "velmar/util/dialog_items.h"
 #include "velmar/util/format_measurement.h"
@@ -239,6 +240,7 @@ TEST_F(StaffSetupDialogs, ASetupOfThreeStavesShowsItsNumberSourcesAndModeOnItsFi
     next->sourceTracks[0] = 2;
     next->sourceTracks[1] = 3;
     next->channelFilters[1] = 0;
+    next->staves[0].transposition = int16_t(TranspositionWord::kChromaticForm | 0x0F00 | 2);
     int16_t map[6] = {};
     const int32_t rows = BuildTrackRowMap(midi, 0, 6, map);
     ASSERT_EQ(rows, 6);
@@ -262,6 +264,7 @@ TEST_F(StaffSetupDialogs, ASetupOfThreeStavesShowsItsNumberSourcesAndModeOnItsFi
         EXPECT_EQ(TrackTableCellText(midi, map, rows, row, 3), e.name) << row;
         EXPECT_EQ(TrackTableCellText(midi, map, rows, row, 5), e.clef) << row;
         EXPECT_EQ(TrackTableCellText(midi, map, rows, row, 7), "") << row;
+        EXPECT_EQ(TrackTableCellText(midi, map, rows, row, 4), row == 3 ? "+2 steps, key -3" : "") << row;
     }
 }
 
