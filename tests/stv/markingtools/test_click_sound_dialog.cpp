@@ -11,6 +11,8 @@
 #include "../pagetools/memory_keyboard.h"
 #include "stv/dialogs/midi_listen_dialog.h"
 #include "stv/markingtools/click_sound_dialog.h"
+#include "stv/shell/main_frame.h"
+#include "stv/shell/main_frame_commands.h"
 #include "velmar/db/undo_edit.h"
 #include "velmar/playback/click_settings.h"
 #include "win32/winuser.h"
@@ -169,6 +171,14 @@ TEST_F(ClickSoundDialog, TheListenButtonsFillARowFromAKeyOrMessagePlayedOnTheKey
     ClickSettings::GetNoteOn(0, 1, &status, &key, &velocity);
     EXPECT_EQ(status, 0xC0);
     EXPECT_EQ(ClickSettings::GetChannel(0, 1), 5);
+}
+
+TEST_F(ClickSoundDialog, TheFrameCommandOpensTheDialog)
+{
+    g_script.inDialog = [](HWND dialog) { SetDlgItemTextA(dialog, kClickCountItem, "3"); };
+    CMainFrame frame;
+    EXPECT_TRUE(RouteFrameCommandTable(frame, kCommandClickSound, CN_COMMAND, nullptr, nullptr));
+    EXPECT_EQ(ClickSettings::GetCount(), 3);
 }
 
 }  // namespace click_sound_dialog_test
