@@ -109,7 +109,7 @@ INT_PTR SplitModeDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM, vo
         case kImportOneStaffTrackRanges: {
             data->pairs = CountUsedSources(setup);
             char format[128] = "";
-            LoadResString(kSourceSourceString, format, int(sizeof format));
+            LoadResString(kSourceLabelString, format, int(sizeof format));
             for (int32_t i = 0; i < kMaxRangePairs; ++i) {
                 if (i >= data->pairs) {
                     ShowDlgItemIf(dialog, kRangeFirstLabel + i, false);
@@ -441,6 +441,8 @@ struct TrackTableState {
     HWND dialog = nullptr;
     MidiFile* midi = nullptr;
     int32_t trackCount = 0;
+    // Kept for the automatic setup; the import's own setup uses the same
+    // fixed parameters (GetImportAutoSetupParams).
     MidiAutoSetupParams params;
     TableColumn columns[kTableColumnCount];
     int32_t rowHeight = 1;

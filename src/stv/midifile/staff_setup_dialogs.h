@@ -24,9 +24,8 @@ constexpr int kChannelUsageDialog = 57382;
 
 constexpr int kSplitModeNameString = 7390;  // + split mode
 constexpr int kKeyNameString = 7400;        // + transposition table row
-constexpr int kSourceSourceString = 7061;   // a source's track and channel
+constexpr int kSourceLabelString = 7061;   // a source's track and channel
 constexpr int kAllChannelsSourceString = 7787;
-constexpr int kHandsListenPromptString = 5055;
 
 // The table.
 enum : int {
