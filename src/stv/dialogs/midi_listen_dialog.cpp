@@ -201,3 +201,120 @@ bool ListenForMidiNote(HWND parent, int channelItem, int keyItem, int16_t* outCh
     RunTimedMidiDialog(templateId, MidiNoteListenProc, parent, LPARAM(&request));
     return request.received != 0;
 }
+
+namespace {
+
+constexpr uint8_t kFirstRealTimeStatus = 0xF8;
+
+struct MidiMessageListenRequest {
+    ListenedMidiEvent event;
+    uint8_t received = 0;
+};
+
+INT_PTR CALLBACK MidiMessageListenProc(HWND dialog, UINT message, WPARAM wParam, LPARAM)
+{
+    auto* request = reinterpret_cast<MidiMessageListenRequest*>(GetTimedMidiDialogData(dialog));
+    if (message == WM_COMMAND)
+        return LOWORD(wParam) == IDCANCEL ? TRUE : FALSE;
+    if (message != WM_TIMER || !request)
+        return FALSE;
+    if (request->received)
+        return TRUE;
+    MIDIPACKET packet{};
+    while (StvMidiBinding::StvRcv(&packet, false)) {
+        if (packet.status >= kFirstRealTimeStatus)
+            continue;
+        request->event.channel = int16_t(packet.virtChannel);
+        request->event.status = packet.status;
+        request->event.data1 = packet.data[0];
+        request->event.data2 = packet.data[1];
+        request->received = 1;
+        return TRUE;
+    }
+    return FALSE;
+}
+
+// Two note-ons of velocity above 0, for the range and the distance dialogs.
+struct TwoKeysListenRequest {
+    int16_t channel = 0;
+    int16_t keys[2] = {};
+    int16_t count = 0;
+};
+
+INT_PTR CALLBACK TwoKeysListenProc(HWND dialog, UINT message, WPARAM wParam, LPARAM)
+{
+    auto* request = reinterpret_cast<TwoKeysListenRequest*>(GetTimedMidiDialogData(dialog));
+    if (message == WM_COMMAND)
+        return LOWORD(wParam) == IDCANCEL ? TRUE : FALSE;
+    if (message != WM_TIMER || !request)
+        return FALSE;
+    MIDIPACKET packet{};
+    while (request->count < 2 && StvMidiBinding::StvRcv(&packet, false)) {
+        if ((packet.status & 0xF0) != 0x90 || packet.data[1] == 0)
+            continue;
+        if (request->count == 0)
+            request->channel = int16_t(packet.virtChannel);
+        request->keys[request->count++] = int16_t(packet.data[0]);
+    }
+    return request->count >= 2 ? TRUE : FALSE;
+}
+
+}  // namespace
+
+bool DoListenToMidiDialog(HWND owner, ListenedMidiEvent* event)
+{
+    MidiMessageListenRequest request;
+    if (event)
+        request.event = *event;
+    RunTimedMidiDialog(kDefaultTimedMidiDialogTemplate, MidiMessageListenProc, owner, LPARAM(&request));
+    if (!request.received)
+        return false;
+    if (event)
+        *event = request.event;
+    return true;
+}
+
+bool ListenForMidiMessage(HWND parent, ListenedMidiEvent* event, int channelItem, int statusItem, int data1Item,
+                          int data2Item)
+{
+    ListenedMidiEvent received = event ? *event : ListenedMidiEvent();
+    if (!DoListenToMidiDialog(parent, &received))
+        return false;
+    if (event)
+        *event = received;
+    if (channelItem != 0)
+        SetDlgItemUShort(parent, channelItem, uint16_t(received.channel + 1));
+    if (statusItem != 0)
+        SetDlgItemHex(parent, statusItem, received.status, 2);
+    if (data1Item != 0)
+        SetDlgItemHex(parent, data1Item, received.data1, 2);
+    if (data2Item != 0)
+        SetDlgItemHex(parent, data2Item, received.data2, 2);
+    return true;
+}
+
+bool ListenForMidiNoteRange(HWND parent, int channelItem, int firstKeyItem, int secondKeyItem)
+{
+    TwoKeysListenRequest request;
+    RunTimedMidiDialog(kNoteRangeListenTemplate, TwoKeysListenProc, parent, LPARAM(&request));
+    if (request.count < 2)
+        return false;
+    if (channelItem != 0)
+        SetDlgItemShort(parent, channelItem, int16_t(request.channel + 1));
+    if (firstKeyItem != 0)
+        SetDlgItemNoteName(parent, firstKeyItem, request.keys[0]);
+    if (secondKeyItem != 0)
+        SetDlgItemNoteName(parent, secondKeyItem, request.keys[1]);
+    return true;
+}
+
+bool ListenForMidiValue(HWND parent, int item)
+{
+    TwoKeysListenRequest request;
+    RunTimedMidiDialog(kValueListenTemplate, TwoKeysListenProc, parent, LPARAM(&request));
+    if (request.count < 2)
+        return false;
+    const int32_t distance = request.keys[1] - request.keys[0];
+    SetDlgItemShort(parent, item, int16_t(distance < 0 ? -distance : distance));
+    return true;
+}

@@ -9,6 +9,17 @@
 
 #include "win32/winuser.h"
 
+// One received MIDI message as the listening dialogs hand it back: the
+// packet's virtual channel (zero-based), its status and two data bytes,
+// and three words left at 0.
+struct ListenedMidiEvent {
+    int16_t channel = 0;
+    uint8_t status = 0;
+    uint8_t data1 = 0;
+    uint8_t data2 = 0;
+    int16_t reserved[3] = {};
+};
+
 constexpr int kDefaultTimedMidiDialogTemplate = 63600;
 constexpr UINT_PTR kTimedMidiDialogTimer = 1;
 constexpr UINT kTimedMidiDialogPeriod = 33;
@@ -45,3 +56,25 @@ LPARAM GetTimedMidiDialogData(HWND dialog);
 // on Escape or Cancel, and when MIDI input could not be opened.
 bool ListenForMidiNote(HWND parent, int channelItem, int keyItem, int16_t* outChannel, int16_t* outKey,
                        int velocityItem, int16_t* outVelocity, int templateId);
+
+// The listening dialogs of the dialogs that are filled from a played
+// keyboard.
+constexpr int kNoteRangeListenTemplate = 183;
+constexpr int kValueListenTemplate = 63601;
+
+// Waits in dialog 63600 for the first message below the real-time ones
+// (status under 0xF8). *event (cleared when null is not given, else kept)
+// is replaced only when one came; true then.
+bool DoListenToMidiDialog(HWND owner, ListenedMidiEvent* event);
+// DoListenToMidiDialog, then the message shown in the parent's items that
+// are not 0: the channel one-based, the bytes as "$" and two hexadecimal
+// digits. `event` may be null.
+bool ListenForMidiMessage(HWND parent, ListenedMidiEvent* event, int channelItem, int statusItem, int data1Item,
+                          int data2Item);
+// Dialog 183 waits for two note-ons (velocity above 0); the channel item
+// (when not 0) shows the first one's channel one-based, the two key items
+// the keys as note names. True when both came.
+bool ListenForMidiNoteRange(HWND parent, int channelItem, int firstKeyItem, int secondKeyItem);
+// Dialog 63601 waits for two note-ons; the item shows the distance between
+// their keys in semitones. True when both came.
+bool ListenForMidiValue(HWND parent, int item);

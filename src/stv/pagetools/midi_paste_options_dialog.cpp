@@ -1,5 +1,6 @@
 #include "stv/pagetools/midi_paste_options_dialog.h"
 
+#include "stv/dialogs/quantize_settings_dialog.h"
 #include "velmar/midifile/midi_import_options.h"
 #include "velmar/util/dialog_bool.h"
 #include "win32/winuser.h"
@@ -25,6 +26,9 @@ INT_PTR MidiPasteOptionsProc(HWND dialog, UINT message, WPARAM wParam, LPARAM, v
     case kPasteExpressionCaptureCheck:
     case kPasteDialogCaptureCheck:
         Toggle(dialog, LOWORD(wParam));
+        return TRUE;
+    case kPasteQuantizeSettingsButton:
+        DoSettingsRecordDialog(dialog);
         return TRUE;
     case IDOK:
         options.tdialCap = IsDlgButtonChecked(dialog, kPasteDialogCaptureCheck) == BST_CHECKED ? 1 : 0;

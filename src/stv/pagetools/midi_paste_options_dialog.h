@@ -9,6 +9,8 @@
 constexpr int32_t kMidiPasteOptionsDialog = 57384;
 constexpr int kPasteExpressionCaptureCheck = 10;
 constexpr int kPasteDialogCaptureCheck = 11;
+// Opens the quantization settings.
+constexpr int kPasteQuantizeSettingsButton = 12;
 
 // True on OK, with both switches stored; false on Cancel, nothing changed.
 bool RunMidiPasteOptionsDialog(HWND parent);

@@ -1,5 +1,6 @@
 #include "stv/pagetools/split_keys_dialog.h"
 
+#include "stv/dialogs/midi_listen_dialog.h"
 #include "stv/ui/note_name_fields.h"
 #include "velmar/settings/program_option_flags.h"
 #include "velmar/util/dialog_bool.h"
@@ -46,6 +47,9 @@ INT_PTR SplitKeysDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM, vo
     case IDCANCEL:
         SetProgramOptionValue(kTranscriptionSplitKindSlot, 0);
         EndDialogBool(dialog, 0);
+        return TRUE;
+    case kSplitListenButton:
+        ListenForMidiValue(dialog, kSplitSpanItem);
         return TRUE;
     case kSplitDefaultsButton:
         ShowSplitKeys(dialog, kDefaultLowerSplitKey, kDefaultUpperSplitKey, kDefaultSplitSpan);

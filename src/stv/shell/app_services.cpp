@@ -1,5 +1,6 @@
 #include "stv/clip/read_clip.h"
 #include "stv/dialogs/tablature_fret_dialog.h"
+#include "stv/midifile/staff_setup_dialogs.h"
 #include "stv/shell/music_view_scroll.h"
 #include "stv/shell/app_services.h"
 
@@ -101,6 +102,9 @@ const DialogServices kApplicationDialogs = {
     [](bool forced) {
         if (CWnd* mainWindow = GetMainWindow())
             static_cast<CMainFrame*>(mainWindow)->CloseMainWindow(forced);
+    },
+    [](MidiFile& midi, int32_t trackCount) {
+        return RunMidiTrackSetupDialog(nullptr, midi, trackCount, GetImportAutoSetupParams());
     },
 };
 

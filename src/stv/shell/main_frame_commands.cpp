@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "mfc/afxwin.h"
+#include "stv/markingtools/click_sound_dialog.h"
 #include "stv/measuretools/measure_number_styles.h"
 #include "stv/shell/debug_menu.h"
 #include "stv/shell/document_commands.h"
@@ -502,6 +503,12 @@ FrameCommandState FrameCommand(CMainFrame& frame, UINT id, bool run)
         if (run && state.enabled) {
             ToolBracket deactivated(ToolBracket::kDeactivate);
             RunSmartShapePlacementDialog(MainWindowHandle);
+        }
+        return state;
+    case kCommandClickSound:
+        if (run) {
+            ToolBracket modal(ToolBracket::kModal);
+            RunClickDialog(MainWindowHandle);
         }
         return state;
     case kCommandItemSelectionSwitch:

@@ -44,6 +44,7 @@ enum : UINT {
     kCommandNewFromDefaultUnlessTemplates = 32615,
     kCommandNewFromTemplate = 32921,
     kCommandModalBracket = 58561,
+    kCommandClickSound = 11743,
 };
 
 // New documents: the default file's text of the menu (6026, followed by

@@ -30,6 +30,7 @@
 #include "velmar/spacing/auto_respace.h"
 #include "velmar/util/eregion.h"
 #include "velmar/util/layers.h"
+#include "velmar/services/dialog_services.h"
 #include "velmar/util/platform_services.h"
 
 namespace {
@@ -539,8 +540,9 @@ int32_t MidiFile::Read()
         break;
     case kMidiSetupKeepTable: options.trackSetupMode = kMidiSetupDialog; break;
     default:
-        // The track set-up dialog is not shown here: as when it is cancelled.
-        AutoSetupTracks(trackCount, false, true);
+        // The staff setup table; a cancel sets the tracks up automatically.
+        if (!GetDialogServices().runTrackSetupDialog(*this, trackCount))
+            AutoSetupTracks(trackCount, false, true);
         break;
     }
     if (options.timeSigMode == kMidiTimeSigFixed)

@@ -16,6 +16,7 @@ const DialogServices kHeadlessDialogs = {
     [](HWND, int16_t*) { return false; },
     HeadlessContinueRetryBox,
     [](bool) {},
+    [](MidiFile&, int32_t) { return false; },
 };
 
 const DialogServices* g_dialogs = &kHeadlessDialogs;

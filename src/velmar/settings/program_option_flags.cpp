@@ -13,6 +13,19 @@ std::array<int32_t, kProgramOptionCount> MakeDefaults()
                           kOptionMidiExportConfirm, kOptionMidiExportFormat, kOptionPitchedExitMode,
                           kOptionPercussionEntryMode, kOptionShowPitchNames})
         bytes[size_t(index)] = 1;
+    // The MIDI data filter: notes, all controllers, program changes and the
+    // pitch wheel pass.
+    const int32_t filter[8] = {1, 1, 0, 1, 1, 0, 1, 0};
+    for (size_t i = 0; i < 8; ++i)
+        bytes[13 + i] = filter[i];
+    // The stored MIDI message (a middle C note-on) and its two switches,
+    // and the click choice.
+    bytes[171] = 1;
+    bytes[172] = 1;
+    bytes[173] = 0x90;
+    bytes[174] = 60;
+    bytes[175] = 64;
+    bytes[176] = 1;
     bytes[86] = 2;      // MIDI import: a value that never reads as 0
     bytes[194] = 600;   // auto-save interval in seconds
     bytes[437] = 100;   // the three defined zooms of the score views

@@ -5,7 +5,9 @@
 
 #include <string>
 
+#include "stv/dialogs/midi_listen_dialog.h"
 #include "stv/pagetools/split_keys_dialog.h"
+#include "support/fake_midi_input.h"
 #include "velmar/settings/program_option_flags.h"
 #include "velmar/util/app_globals.h"
 #include "win32/winuser.h"
@@ -13,6 +15,7 @@
 namespace {
 
 struct SplitScript {
+    bool listen = false;
     const char* span = nullptr;
     const char* lower = nullptr;
     bool pressDefaults = false;
@@ -23,11 +26,22 @@ SplitScript g_script;
 
 void AnswerSplitKeys(HWND dialog, int templateId, void*)
 {
+    if (templateId == kValueListenTemplate) {
+        using namespace fake_midi_input;
+        QueueFakeMidi(FakeMidiMessage(0x90, 50, 0));
+        QueueFakeMidi(FakeMidiMessage(0x90, 67, 90));
+        QueueFakeMidi(FakeMidiMessage(0x80, 67, 0));
+        QueueFakeMidi(FakeMidiMessage(0x90, 48, 90));
+        SendMessageA(dialog, WM_TIMER, kTimedMidiDialogTimer, 0);
+        return;
+    }
     if (templateId != kSplitKeysDialog)
         return;
     char text[64] = "";
     GetDlgItemTextA(dialog, kSplitUpperKeyItem, text, int(sizeof text));
     g_script.shownUpper = text;
+    if (g_script.listen)
+        SendMessageA(dialog, WM_COMMAND, WPARAM(kSplitListenButton), 0);
     if (g_script.pressDefaults)
         SendMessageA(dialog, WM_COMMAND, WPARAM(kSplitDefaultsButton), 0);
     if (g_script.span)
@@ -42,6 +56,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(LoadResourceLibrary());
+        fake_midi_input::AttachFakeMidiDriver();
         for (int32_t slot : {kUpperSplitKeySlot, kLowerSplitKeySlot, kSplitSpanSlot, kTranscriptionSplitKindSlot})
             SetProgramOptionValue(slot, 0);
         g_script = SplitScript();
@@ -50,6 +65,7 @@ protected:
     void TearDown() override
     {
         StvSetModalDialogDriver(nullptr, nullptr);
+        fake_midi_input::DetachFakeMidiDriver();
         for (int32_t slot : {kUpperSplitKeySlot, kLowerSplitKeySlot, kSplitSpanSlot, kTranscriptionSplitKindSlot})
             SetProgramOptionValue(slot, 0);
     }
@@ -101,4 +117,11 @@ TEST_F(SplitKeysDialog, TheDefaultsButtonRefillsTheItemsAndOnlyOkStoresThem)
     EXPECT_EQ(GetSplitSpan(), 13);
     EXPECT_EQ(GetLowerSplitKey(), 48);
     EXPECT_FALSE(g_script.shownUpper.empty());
+}
+
+TEST_F(SplitKeysDialog, TheListenButtonShowsTheDistanceBetweenTwoPlayedKeys)
+{
+    g_script.listen = true;
+    EXPECT_TRUE(RunSplitKeysDialog(nullptr));
+    EXPECT_EQ(GetSplitSpan(), 19) << "from G4 down to C3, the silent note-on and the note-off passed over";
 }

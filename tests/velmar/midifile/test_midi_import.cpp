@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <string>
@@ -27,6 +28,7 @@
 #include "velmar/midifile/midi_import_options.h"
 #include "velmar/midifile/quantize_settings.h"
 #include "velmar/midifile/tempo_records.h"
+#include "velmar/services/dialog_services.h"
 #include "velmar/playback/midi_event_record.h"
 #include "velmar/util/velmarfile.h"
 #include "velmar/playback/stv_midi_binding.h"
@@ -676,6 +678,55 @@ TEST_F(PartnerImport, WithoutNewStavesThePartnersOwnStaffTakesThePartAndAnEqualS
     ASSERT_GE(notes.size(), 2u);
     EXPECT_EQ(notes[0], (ReadNote{1, 0, 2048, 60})) << "the piano's notes replace the score's first measure";
     EXPECT_EQ(notes[1], (ReadNote{1, 2048, 2048, 64}));
+}
+
+namespace midi_import_setup_table_test {
+
+int g_tableRuns = 0;
+int32_t g_tracksSeen = 0;
+bool g_tableAnswer = false;
+
+// The staff setup table as the user would leave it: one setup taking the
+// file's second track onto two staves.
+bool RunScriptedTable(MidiFile& midi, int32_t trackCount)
+{
+    ++g_tableRuns;
+    g_tracksSeen = trackCount;
+    if (!g_tableAnswer)
+        return false;
+    midi.ResetImportTracks();
+    MidiImportTrack* setup = midi.GetOrCreateImportTrack(0);
+    setup->sourceTracks[0] = 1;
+    setup->mode = kImportHands;
+    setup->staffCount = 2;
+    const int16_t hands[3] = {67, 48, 13};
+    std::memcpy(setup->ranges, hands, sizeof hands);
+    return true;
+}
+
+}  // namespace midi_import_setup_table_test
+
+TEST_F(MidiImport, TheTableModeShowsTheStaffSetupTableAndACancelSetsTheTracksUpAutomatically)
+{
+    using namespace midi_import_setup_table_test;
+    WriteTracks(FourFour, {{{60, 0, 1024}, {40, 1024, 2048}}});
+    DialogServices services = GetDialogServices();
+    services.runTrackSetupDialog = RunScriptedTable;
+    SetDialogServices(&services);
+    struct HeadlessAgain {
+        ~HeadlessAgain() { SetDialogServices(nullptr); }
+    } headlessAgain;
+    for (const bool answer : {false, true}) {
+        CloseFreshDocuments({kDocument});
+        ASSERT_TRUE(OpenFreshDocuments({kDocument}));
+        GetMidiImportOptions().trackSetupMode = kMidiSetupDialog;
+        g_tableRuns = 0;
+        g_tableAnswer = answer;
+        EXPECT_EQ(Import(), 1);
+        EXPECT_EQ(g_tableRuns, 1) << answer;
+        EXPECT_EQ(g_tracksSeen, 2) << answer;
+        EXPECT_EQ(CountStaves(), answer ? 2 : 1) << (answer ? "the table's two staves" : "set up automatically");
+    }
 }
 
 }  // namespace midi_import_test
