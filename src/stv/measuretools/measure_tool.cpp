@@ -22,6 +22,7 @@
 #include "velmar/services/view_services.h"
 #include "velmar/util/current_selection.h"
 #include "velmar/util/eregion.h"
+#include "stv/measuretools/beat_chart_window.h"
 #include "stv/measuretools/split_point_window.h"
 #include "velmar/view/handle_size.h"
 #include "velmar/view/selection_handles.h"
@@ -54,6 +55,8 @@ SELECTIONS* MtFirstMarkedHandle()
 // Closes the open margin windows, first before second; whether one was open.
 bool MtCloseMarginWindows()
 {
+    if (CloseBeatChartWindow())
+        return true;
     if (CloseSplitPointWindow())
         return true;
     for (MeasureMarginWindow& window : theMtMarginWindows)
@@ -214,7 +217,8 @@ void MeasureTool::RefreshHandles()
 void MeasureTool::CloseMarginWindowAfterUndo(int32_t undoId)
 {
     bool closed = false;
-    if (theMtMarginWindows[0].open) {
+    if (IsBeatChartWindowOpen() || theMtMarginWindows[0].open) {
+        CloseBeatChartWindow();
         theMtMarginWindows[0].open = false;
         ClearSelections(false);
         if (undoId == 5124 || undoId == 5956 || undoId == 5957 || undoId == 5958)

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <vector>
 
+#include "stv/pagetools/mirror_dialogs.h"
 #include "velmar/clip/mass_edit_session.h"
 #include "velmar/db/undo_edit.h"
 #include "velmar/entry/layer_moves.h"
@@ -95,27 +96,18 @@ void ClearProgramMeasureAttributes(const ItemSelectionFlags& options, int16_t me
     ClearMeasureAttributes(options.measureAttrTransfers, measure);
 }
 
-INT_PTR MirrorOptionsProc(HWND dialog, UINT message, WPARAM wParam, LPARAM, void*)
-{
-    if (message == WM_INITDIALOG)
-        return TRUE;
-    if (message != WM_COMMAND)
-        return FALSE;
-    if (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL) {
-        EndDialogBool(dialog, LOWORD(wParam) == IDOK ? 1 : 0);
-        return TRUE;
-    }
-    return FALSE;
-}
-
-// The dialog works on a copy; its fields are not offered yet, so an OK
-// keeps the options as they came in.
+// The drag runs the options dialog over a new mirror's record; the parts
+// that need a frame of its own (rebeaming at chosen entries, the note
+// list) are not offered.
 bool RunProgramMirrorOptions(uint8_t* options, int32_t size)
 {
-    std::vector<uint8_t> copy(options, options + size);
-    if (!RunDialogBoxBool(kMirrorOptionsDialog, MirrorOptionsProc, nullptr, copy.data(), nullptr))
+    if (!options || size < int32_t(sizeof(FrameOptionsRecord)))
         return false;
-    std::copy(copy.begin(), copy.end(), options);
+    FrameOptionsRecord record{};
+    std::memcpy(&record, options, sizeof(record));
+    if (!RunMirrorOptionsDialog(nullptr, 0, &record, -1, true))
+        return false;
+    std::memcpy(options, &record, sizeof(record));
     return true;
 }
 

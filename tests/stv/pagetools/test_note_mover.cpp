@@ -191,6 +191,21 @@ TEST_F(NoteMover, ASourceSlotWithoutStaffAnswersFalseAndADestinationWithoutStaff
     EXPECT_EQ(Pitches(1, 1, 0), (std::vector<uint16_t>{kLow}));
 }
 
+TEST_F(NoteMover, ACopyLongerThanTheDestinationMeasureIsRebarredIntoTheNextMeasure)
+{
+    Store(1, 1, 0, {{kLow}, {kLow}, {kHigh}, {kHigh}, {kLow}, {kHigh}});
+    ASSERT_TRUE(MoveNotesInLayer(Cell(1, 1), Cell(2, 1), kNoteMoverCopy, true, 0));
+    EXPECT_EQ(Pitches(2, 1, 0), (std::vector<uint16_t>{kLow, kLow, kHigh, kHigh}));
+    const std::vector<uint16_t> next = Pitches(2, 2, 0);
+    ASSERT_GE(next.size(), 2u);
+    EXPECT_EQ(next[0], kLow);
+    EXPECT_EQ(next[1], kHigh);
+    // Music that fits stays as it came.
+    Store(1, 2, 0, {{kHigh}});
+    ASSERT_TRUE(MoveNotesInLayer(Cell(1, 2), Cell(3, 2), kNoteMoverCopy, true, 0));
+    EXPECT_EQ(Pitches(3, 2, 0), (std::vector<uint16_t>{kHigh}));
+}
+
 TEST_F(NoteMover, AMergeIntoALayerWithoutFrameActsAsACopyOrMove)
 {
     struct Case {
