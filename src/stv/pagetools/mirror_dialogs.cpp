@@ -1,6 +1,10 @@
 #include "stv/pagetools/mirror_dialogs.h"
 
+#include "stv/pagetools/mirror_cell_dialogs.h"
+#include "stv/tools/region_option_passes.h"
+
 #include <climits>
+#include <cstring>
 
 #include "velmar/db/record_access_other.h"
 #include "velmar/entry/tentry.h"
@@ -429,10 +433,7 @@ void MirrorOptionsDialogData::UpdateControls(HWND dialog)
     Check(dialog, kMirrorOptRebeam, rebeam);
     if (!rebeam)
         f = uint16_t(f & ~(kFrameOptionRebeam | kFrameOptionBeamBreaks));
-    // Breaks at chosen entries are not offered: the program has no dialog
-    // to choose them, so only the rebeam by the time signature is.
-    EnableDlgItemIf(dialog, kMirrorOptRebeamByTime, rebeam && !readOnly);
-    EnableDlgItemIf(dialog, kMirrorOptRebeamAtEntries, false);
+    EnableItems(dialog, {kMirrorOptRebeamByTime, kMirrorOptRebeamAtEntries}, rebeam);
     Check(dialog, kMirrorOptRebeamByTime, rebeam && !(f & kFrameOptionBeamBreaks));
     Check(dialog, kMirrorOptRebeamAtEntries, rebeam && (f & kFrameOptionBeamBreaks));
 
@@ -510,15 +511,14 @@ void MirrorOptionsCommand(HWND dialog, MirrorOptionsDialogData& data, int item)
         f = uint16_t(f & ~kFrameOptionStemUp);
         break;
     case kMirrorOptNoteList:
-        // Without a note list dialog in the program a list is chosen by
-        // its id in item 200; a non-zero id turns the list on.
         if (f & 0x2000) {
             f = uint16_t(f & ~0x2000);
         } else {
-            const int16_t id = GetDlgItemShort(dialog, kMirrorOptNoteListId);
-            if (id != 0) {
+            int16_t id = GetDlgItemShort(dialog, kMirrorOptNoteListId);
+            if (RunMirrorNoteListDialog(dialog, data.trackerIndex, data.frameId, &id, 0)) {
                 o.noteListId = id;
-                f = uint16_t((f | 0x2000) & ~kFrameOptionLostNotesPitch);
+                if (id != 0)
+                    f = uint16_t((f | 0x2000) & ~kFrameOptionLostNotesPitch);
             }
         }
         break;
@@ -530,6 +530,12 @@ void MirrorOptionsCommand(HWND dialog, MirrorOptionsDialogData& data, int item)
         break;
     case kMirrorOptRebeamByTime:
         f = uint16_t(f & ~kFrameOptionBeamBreaks);
+        break;
+    case kMirrorOptRebeamAtEntries:
+        f = uint16_t(f & ~kFrameOptionBeamBreaks);
+        CheckRadioButton(dialog, kMirrorOptRebeamByTime, kMirrorOptRebeamAtEntries, kMirrorOptRebeamAtEntries);
+        if (RunMirrorBeamBreakDialog(dialog, data.trackerIndex, data.frameId))
+            f = uint16_t(f | kFrameOptionBeamBreaks);
         break;
     case kMirrorOptLostHidden:
         f = uint16_t((f | kFrameOptionLostHidden) & ~kFrameOptionLostVoice2Hidden);
@@ -587,6 +593,27 @@ INT_PTR MirrorOptionsDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
     MirrorOptionsCommand(dialog, *data, item);
     return TRUE;
 }
+
+namespace {
+
+// The drag that makes mirrors over a region asks with the same dialog; the
+// parts that need a mirror of its own (its note lists, its beam breaks)
+// are not offered there.
+bool RunDragMirrorOptions(uint8_t* options, int32_t size)
+{
+    if (!options || size < int32_t(sizeof(FrameOptionsRecord)))
+        return false;
+    FrameOptionsRecord record{};
+    std::memcpy(&record, options, sizeof(record));
+    if (!RunMirrorOptionsDialog(nullptr, 0, &record, -1, true))
+        return false;
+    std::memcpy(options, &record, sizeof(record));
+    return true;
+}
+
+const bool g_dragOptionsInstalled = (SetMirrorOptionsRunner(&RunDragMirrorOptions), true);
+
+}  // namespace
 
 bool RunMirrorOptionsDialog(HWND parent, uint16_t frameId, FrameOptionsRecord* options, int32_t trackerIndex,
                             bool readOnly)

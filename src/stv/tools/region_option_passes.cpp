@@ -10,7 +10,6 @@
 #include <cstring>
 #include <vector>
 
-#include "stv/pagetools/mirror_dialogs.h"
 #include "velmar/clip/mass_edit_session.h"
 #include "velmar/db/undo_edit.h"
 #include "velmar/entry/layer_moves.h"
@@ -96,19 +95,12 @@ void ClearProgramMeasureAttributes(const ItemSelectionFlags& options, int16_t me
     ClearMeasureAttributes(options.measureAttrTransfers, measure);
 }
 
-// The drag runs the options dialog over a new mirror's record; the parts
-// that need a frame of its own (rebeaming at chosen entries, the note
-// list) are not offered.
+MirrorOptionsRunner g_mirrorOptionsRunner = nullptr;
+
+// Without the mirror dialogs in the program the pass is refused.
 bool RunProgramMirrorOptions(uint8_t* options, int32_t size)
 {
-    if (!options || size < int32_t(sizeof(FrameOptionsRecord)))
-        return false;
-    FrameOptionsRecord record{};
-    std::memcpy(&record, options, sizeof(record));
-    if (!RunMirrorOptionsDialog(nullptr, 0, &record, -1, true))
-        return false;
-    std::memcpy(options, &record, sizeof(record));
-    return true;
+    return g_mirrorOptionsRunner && g_mirrorOptionsRunner(options, size);
 }
 
 void MirrorProgramMeasure(const EREGION& source, const STVMUSICPOINT& destination, const uint8_t* options,
@@ -514,4 +506,9 @@ bool RegionEventPass(uint32_t, const STVMUSICPOINT& clickPoint)
     }
     session.End(true);
     return changed;
+}
+
+void SetMirrorOptionsRunner(MirrorOptionsRunner runner)
+{
+    g_mirrorOptionsRunner = runner;
 }

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,7 @@
 #include "../../velmar/measuredraw/music_font_document.h"
 #include "../markingtools/scripted_dialogs.h"
 #include "stv/entrytools/special_tool_handles.h"
+#include "stv/pagetools/mirror_cell_dialogs.h"
 #include "stv/pagetools/mirror_dialogs.h"
 #include "stv/pagetools/mirror_tool.h"
 #include "stv/pagetools/note_mover.h"
@@ -30,7 +32,9 @@
 #include "stv/shell/music_view_paint.h"
 #include "support/graphics_state_guard.h"
 #include "velmar/db/edoc_list.h"
+#include "velmar/db/record_access_detail.h"
 #include "velmar/db/record_access_other.h"
+#include "velmar/db/record_keys.h"
 #include "velmar/db/undo_edit.h"
 #include "velmar/docfile/binary_document_writer.h"
 #include "velmar/docfile/document_open.h"
@@ -450,6 +454,103 @@ TEST_F(MirrorToolOnPage, MovedNotesAndAMirrorAreSavedReopenedAndPaintedAndTheMir
     EXPECT_GT(ChangedInk(mirrored, after, CellBox(2, 4)), 40) << "and the mirror with it";
 }
 
+TEST_F(MirrorToolOnPage, ChoosingANoteListStoresTheMarkedNotesAndClearsTheSubstitutePitch)
+{
+    ASSERT_TRUE(Paint());
+    ScriptedDialogs dialogs;
+    ASSERT_TRUE(dialogs.Loaded());
+    dialogs.Then([](HWND dialog) { ChooseStaffOneMeasureOne(dialog, 3); });
+    dialogs.Then([](HWND dialog) { ScriptedDialogs::Press(dialog, IDOK); });
+    OpenMirrorTool tool;
+    tool.OnMouseDown(ClickOn(2, 4, true));
+    uint16_t frameId = 0;
+    ASSERT_EQ(GetCellMirrorState(TrackerOf(2, 4), &frameId), kCellIsMirror);
+    FrameOptionsRecord options{};
+    options.restMidiKey = 60;
+    options.optionFlags = kFrameOptionLostNotesPitch;
+    ASSERT_TRUE(SaveOtherRecord(kFrameOptionsRecordTag, frameId, 0, &options));
+
+    // Options, then the note list: the second note clicked, OK twice.
+    int handles = 0;
+    dialogs.Then([](HWND dialog) {
+        ScriptedDialogs::Press(dialog, kMirrorOptNoteList);
+        ScriptedDialogs::Press(dialog, IDOK);
+    });
+    dialogs.Then([&](HWND dialog) {
+        auto* data = static_cast<MirrorNoteListDialogData*>(GetDialogUserData(dialog));
+        handles = data->cell.handles.GetCount();
+        EXPECT_EQ(ScriptedDialogs::Text(dialog, kNoteListDlgListId), "None");
+        const POINT at = data->cell.handles.GetAt(1)->point;
+        SendMessageA(GetDlgItem(dialog, kNoteListDlgView), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(at.x, at.y));
+        ScriptedDialogs::Press(dialog, IDOK);
+    });
+    tool.OnMouseDown(ClickOn(2, 4, true, true));
+    EXPECT_EQ(dialogs.shown.back(), kMirrorNoteListDialogId);
+    EXPECT_EQ(handles, 4) << "one handle per note of the mirror";
+    ASSERT_TRUE(LoadOtherRecord(kFrameOptionsRecordTag, frameId, 0, &options, nullptr));
+    EXPECT_EQ(options.noteListId, 1) << "the lowest free list";
+    EXPECT_EQ(options.optionFlags & 0x2000, 0x2000);
+    EXPECT_EQ(options.optionFlags & kFrameOptionLostNotesPitch, 0);
+    EXPECT_EQ(options.restMidiKey, 0);
+    DETAILBLOCK listed{};
+    int16_t count = 0;
+    ASSERT_TRUE(LoadDetailRecord(kFrameNoteListTag, frameId, 1, 0, &listed, &count));
+    EXPECT_EQ(count, 1);
+    int32_t entry = 0;
+    std::memcpy(&entry, &listed.words[0], sizeof entry);
+    EXPECT_EQ(entry, EntryNumbers(1, 1)[1]);
+}
+
+TEST_F(MirrorToolOnPage, TheNextListButtonStoresUnderTheLowestFreeIdAndABandReplacesOrAddsMarks)
+{
+    ASSERT_TRUE(Paint());
+    ScriptedDialogs dialogs;
+    ASSERT_TRUE(dialogs.Loaded());
+    dialogs.Then([](HWND dialog) { ChooseStaffOneMeasureOne(dialog, 3); });
+    dialogs.Then([](HWND dialog) { ScriptedDialogs::Press(dialog, IDOK); });
+    OpenMirrorTool tool;
+    tool.OnMouseDown(ClickOn(2, 4, true));
+    uint16_t frameId = 0;
+    const int32_t index = TrackerOf(2, 4);
+    ASSERT_EQ(GetCellMirrorState(index, &frameId), kCellIsMirror);
+    // List 1 is taken already.
+    DETAILBLOCK taken{};
+    ASSERT_GE(CreateDetailRecord(kFrameNoteListTag, frameId, 1, &taken), 0);
+
+    std::vector<int> marksAfter;
+    std::string shownAfterNext;
+    dialogs.Then([&](HWND dialog) {
+        auto* data = static_cast<MirrorNoteListDialogData*>(GetDialogUserData(dialog));
+        SelectionList& handles = data->cell.handles;
+        ASSERT_EQ(handles.GetCount(), 4);
+        const auto marked = [&] {
+            int n = 0;
+            for (int32_t i = 0; i < handles.GetCount(); ++i)
+                n += handles.GetAt(i)->marked ? 1 : 0;
+            return n;
+        };
+        // A band round the first two replaces the marks; a band round the
+        // last with Shift adds it; one without Shift replaces them again.
+        const POINT a = handles.GetAt(0)->point, b = handles.GetAt(1)->point, d = handles.GetAt(3)->point;
+        handles.GetAt(2)->marked = true;
+        NoteListViewClick(*data, POINT{a.x - 8, 1}, POINT{b.x + 4, 400}, false);
+        marksAfter.push_back(marked());
+        NoteListViewClick(*data, POINT{d.x - 4, 1}, POINT{d.x + 4, 400}, true);
+        marksAfter.push_back(marked());
+        NoteListViewClick(*data, POINT{d.x - 4, 1}, POINT{d.x + 4, 400}, false);
+        marksAfter.push_back(marked());
+        ScriptedDialogs::Press(dialog, kNoteListDlgNext);
+        shownAfterNext = ScriptedDialogs::Text(dialog, kNoteListDlgListId);
+        ScriptedDialogs::Press(dialog, IDOK);
+    });
+    int16_t listId = 0;
+    EXPECT_TRUE(RunMirrorNoteListDialog(nullptr, index, frameId, &listId, 0));
+    EXPECT_EQ(marksAfter, (std::vector<int>{2, 3, 1}));
+    EXPECT_EQ(shownAfterNext, "3") << "stored under 2, then on to 3";
+    EXPECT_EQ(listId, 3);
+    EXPECT_EQ(CountDetailIncidents(kFrameNoteListTag, frameId, 2), 1) << "the marked note under list 2";
+}
+
 // ---- The dialogs on their own ------------------------------------------------
 
 TEST(MirrorDialogs, AStartPositionOpensAsTheLargestUnitThatDividesIt)
@@ -528,7 +629,7 @@ TEST(MirrorDialogs, TheAttributeMaskIsRemovedWholeAndKeepsEverythingWhenCheckedA
     EXPECT_EQ(options.optionFlags & kFrameOptionReset, kFrameOptionReset);
 }
 
-TEST(MirrorDialogs, ChoosingANoteListClearsTheSubstitutePitchAndACancelKeepsTheRecord)
+TEST(MirrorDialogs, ACancelledOptionsDialogKeepsTheRecord)
 {
     ScriptedDialogs dialogs;
     ASSERT_TRUE(dialogs.Loaded());
@@ -536,27 +637,17 @@ TEST(MirrorDialogs, ChoosingANoteListClearsTheSubstitutePitchAndACancelKeepsTheR
     options.noteListId = 2;
     options.restMidiKey = 60;
     options.optionFlags = 0x2000 | kFrameOptionLostNotesPitch;
-    // The stored list is on: the box turns it off, then on again with 3.
-    dialogs.Then([](HWND dialog) {
-        ScriptedDialogs::Press(dialog, kMirrorOptNoteList);
-        SetDlgItemInt(dialog, kMirrorOptNoteListId, 3, TRUE);
-        ScriptedDialogs::Press(dialog, kMirrorOptNoteList);
-        ScriptedDialogs::Press(dialog, IDOK);
-    });
-    ASSERT_TRUE(RunMirrorOptionsDialog(nullptr, 7, &options, -1, false));
-    EXPECT_EQ(options.noteListId, 3);
-    EXPECT_EQ(options.optionFlags & 0x2000, 0x2000);
-    EXPECT_EQ(options.optionFlags & kFrameOptionLostNotesPitch, 0);
-    EXPECT_EQ(options.restMidiKey, 0);
-
     const FrameOptionsRecord kept = options;
     dialogs.Then([](HWND dialog) {
         ScriptedDialogs::Press(dialog, kMirrorOptMask);
+        ScriptedDialogs::Press(dialog, kMirrorOptNoteList);
         ScriptedDialogs::Press(dialog, IDCANCEL);
     });
     EXPECT_FALSE(RunMirrorOptionsDialog(nullptr, 7, &options, -1, false));
     EXPECT_EQ(options.optionFlags, kept.optionFlags);
     EXPECT_EQ(options.entryFlagMask, kept.entryFlagMask);
+    EXPECT_EQ(options.noteListId, kept.noteListId);
+    EXPECT_EQ(options.restMidiKey, kept.restMidiKey);
 }
 
 }  // namespace mirror_tool_end_to_end_test
