@@ -52,6 +52,7 @@
 #include "velmar/util/current_selection.h"
 #include "velmar/util/tool_key_messages.h"
 #include "velmar/util/velmarfile.h"
+#include "velmar/view/selection_handles.h"
 #include "velmar/view/selection_list.h"
 #include "win32/wingdi.h"
 #include "win32/winuser.h"
@@ -274,6 +275,14 @@ TEST_F(MirrorToolOnPage, ADoubleClickOnAnEmptyCellMakesAMirrorOfTheChosenSourceW
     EXPECT_EQ(handle->handleKind, kHandleIcon);
     EXPECT_EQ(handle->point.x, cell.GetDeviceCenterX());
     EXPECT_EQ(handle->point.y, cell.GetDeviceCenterY());
+    // Drawn, the handle shows the mirror icon over the cell.
+    DrawSelections(view, nullptr, true);
+    int iconPixels = 0;
+    const POINT centre = GetSelectionAt(0)->GetScreenPoint();
+    for (int y = centre.y - 16; y < centre.y + 16; ++y)
+        for (int x = centre.x - 16; x < centre.x + 16; ++x)
+            iconPixels += (WindowPixel(view, x, y) & 0xFFFFFF) == 0x0000A0 ? 1 : 0;
+    EXPECT_GT(iconPixels, 40);
 }
 
 TEST_F(MirrorToolOnPage, ShiftDoubleClickOpensAMirrorsOptionsAndAPlainOneItsRanges)
