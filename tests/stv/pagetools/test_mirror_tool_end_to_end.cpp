@@ -321,6 +321,38 @@ TEST_F(MirrorToolOnPage, ShiftDoubleClickOpensAMirrorsOptionsAndAPlainOneItsRang
     EXPECT_EQ(GetCellMirrorState(TrackerOf(2, 4), nullptr), kCellIsMirror) << "a cancel changes nothing";
 }
 
+TEST_F(MirrorToolOnPage, AfterDeletingARangeTheViewShowsTheWholeLayerAndOkMarksItAgain)
+{
+    ASSERT_TRUE(Paint());
+    ScriptedDialogs dialogs;
+    ASSERT_TRUE(dialogs.Loaded());
+    dialogs.Then([](HWND dialog) { ChooseStaffOneMeasureOne(dialog, 3); });
+    dialogs.Then([](HWND dialog) { ScriptedDialogs::Press(dialog, IDOK); });
+    OpenMirrorTool tool;
+    tool.OnMouseDown(ClickOn(2, 4, true));
+    uint16_t frameId = 0;
+    ASSERT_EQ(GetCellMirrorState(TrackerOf(2, 4), &frameId), kCellIsMirror);
+
+    int32_t shownAfterDelete = -1;
+    int32_t rangeAfterDelete = -1;
+    dialogs.Then([&](HWND dialog) {
+        auto* data = static_cast<MirrorSourceDialogData*>(GetDialogUserData(dialog));
+        EXPECT_EQ(ScriptedDialogs::Text(dialog, kMirrorSrcRangeNumber), "1");
+        ScriptedDialogs::Press(dialog, kMirrorSrcDeleteRange);
+        shownAfterDelete = data->frame.GetEntryCount();
+        rangeAfterDelete = data->ranges[0].firstEntry;
+        ScriptedDialogs::Press(dialog, IDOK);
+    });
+    tool.OnMouseDown(ClickOn(2, 4, true));
+    EXPECT_EQ(rangeAfterDelete, 0) << "the range is empty";
+    EXPECT_GE(shownAfterDelete, 4) << "the cell's whole layer is shown";
+    ASSERT_EQ(GetCellMirrorState(TrackerOf(2, 4), &frameId), kCellIsMirror) << "OK marked the shown layer";
+    FrameRecord range;
+    ASSERT_TRUE(LoadFrameRecord(&range, frameId, 0, nullptr));
+    EXPECT_EQ(range.firstEntry, EntryNumbers(1, 1).front());
+    EXPECT_EQ(range.lastEntry, EntryNumbers(1, 1).back());
+}
+
 TEST_F(MirrorToolOnPage, ScopeTwentyGivesEveryHeaderlessOwnFrameOfTheMeasureTheStartPosition)
 {
     ASSERT_TRUE(Paint());
