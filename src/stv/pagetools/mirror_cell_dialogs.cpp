@@ -155,11 +155,6 @@ void StepList(HWND dialog, MirrorNoteListDialogData& data, int16_t by)
 
 // ---- Beam breaks -----------------------------------------------------------
 
-struct MirrorBeamBreakDialogData {
-    MirrorCellView cell;
-    bool stored = false;
-};
-
 int32_t BreakPositionOf(const DETAILBLOCK& block)
 {
     int32_t position = 0;

@@ -74,6 +74,11 @@ INT_PTR MirrorNoteListDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARA
 bool RunMirrorNoteListDialog(HWND parent, int32_t trackerIndex, uint16_t frameId, int16_t* listId,
                              int32_t stopEntry);
 
+struct MirrorBeamBreakDialogData {
+    MirrorCellView cell;  // one handle per stored entry, marked where it breaks
+    bool stored = false;
+};
+
 // Dialog 154: true when OK stored at least one break.
 bool RunMirrorBeamBreakDialog(HWND parent, int32_t trackerIndex, uint16_t frameId);
 INT_PTR MirrorBeamBreakDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, void* data);

@@ -542,6 +542,53 @@ TEST_F(MirrorToolOnPage, ChoosingANoteListStoresTheMarkedNotesAndClearsTheSubsti
     EXPECT_EQ(entry, EntryNumbers(1, 1)[1]);
 }
 
+TEST_F(MirrorToolOnPage, BeamBreaksChosenInTheirDialogAreStoredForTheMirrorsCell)
+{
+    ASSERT_TRUE(Paint());
+    ScriptedDialogs dialogs;
+    ASSERT_TRUE(dialogs.Loaded());
+    dialogs.Then([](HWND dialog) { ChooseStaffOneMeasureOne(dialog, 3); });
+    dialogs.Then([](HWND dialog) { ScriptedDialogs::Press(dialog, IDOK); });
+    OpenMirrorTool tool;
+    tool.OnMouseDown(ClickOn(2, 4, true));
+    uint16_t frameId = 0;
+    ASSERT_EQ(GetCellMirrorState(TrackerOf(2, 4), &frameId), kCellIsMirror);
+
+    bool disabledAtFirst = false, enabledWithRebeam = false;
+    dialogs.Then([&](HWND dialog) {
+        disabledAtFirst = !IsWindowEnabled(GetDlgItem(dialog, kMirrorOptRebeamAtEntries));
+        ScriptedDialogs::Press(dialog, kMirrorOptRebeam);
+        enabledWithRebeam = IsWindowEnabled(GetDlgItem(dialog, kMirrorOptRebeamAtEntries)) != FALSE;
+        ScriptedDialogs::Press(dialog, kMirrorOptRebeamAtEntries);
+        ScriptedDialogs::Press(dialog, IDOK);
+    });
+    int handles = 0;
+    dialogs.Then([&](HWND dialog) {
+        auto* data = static_cast<MirrorBeamBreakDialogData*>(GetDialogUserData(dialog));
+        handles = data->cell.handles.GetCount();
+        const POINT at = data->cell.handles.GetAt(2)->point;
+        SendMessageA(GetDlgItem(dialog, kBeamBreakDlgView), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(at.x, at.y));
+        ScriptedDialogs::Press(dialog, IDOK);
+    });
+    tool.OnMouseDown(ClickOn(2, 4, true, true));
+    EXPECT_EQ(dialogs.shown.back(), kMirrorBeamBreakDialogId);
+    EXPECT_TRUE(disabledAtFirst);
+    EXPECT_TRUE(enabledWithRebeam);
+    EXPECT_EQ(handles, 4) << "one per stored entry";
+    FrameOptionsRecord options{};
+    ASSERT_TRUE(LoadOtherRecord(kFrameOptionsRecordTag, frameId, 0, &options, nullptr));
+    EXPECT_EQ(options.optionFlags & (kFrameOptionRebeam | kFrameOptionBeamBreaks),
+              kFrameOptionRebeam | kFrameOptionBeamBreaks);
+    DETAILBLOCK stored{};
+    int16_t count = 0;
+    ASSERT_TRUE(LoadDetailRecord(kFrameBeamBreakTag, 2, 4, 0, &stored, &count));
+    EXPECT_EQ(count, 1);
+    EXPECT_EQ(uint16_t(stored.words[0]), frameId);
+    int32_t position = 0;
+    std::memcpy(&position, &stored.words[1], sizeof position);
+    EXPECT_EQ(position, 2048) << "the third entry's place";
+}
+
 TEST_F(MirrorToolOnPage, TheNextListButtonStoresUnderTheLowestFreeIdAndABandReplacesOrAddsMarks)
 {
     ASSERT_TRUE(Paint());
