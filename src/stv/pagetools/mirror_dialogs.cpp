@@ -2,7 +2,9 @@
 
 #include "stv/pagetools/mirror_cell_dialogs.h"
 #include "stv/tools/region_option_passes.h"
+#include "stv/ui/mouse_drag.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 
@@ -23,6 +25,7 @@
 #include "velmar/util/dialog_bool.h"
 #include "velmar/util/dialog_items.h"
 #include "velmar/util/layers.h"
+#include "velmar/view/handle_size.h"
 #include "velmar/view/view_position.h"
 #include "win32/winuser.h"
 
@@ -119,6 +122,38 @@ void ResetMarkers(MirrorSourceDialogData& data)
     data.endMarker = 0;
 }
 
+// The handle of a marker: a handle-sized box at the top of its line.
+RECT MarkerHandle(int32_t x, const RECT& client)
+{
+    const int32_t halfW = GetHandleWidth() / 2;
+    return RECT{x - halfW, client.top, x - halfW + GetHandleWidth(), client.top + GetHandleHeight()};
+}
+
+struct MarkerDrag {
+    MirrorSourceDialogData* data;
+    RECT client;
+    int marker;  // 1 start, 2 end
+    int32_t pointerX;
+};
+
+// Each step moves the marker with the pointer, the start marker staying
+// between the left edge and the end marker, the end marker between the
+// start marker and the right edge.
+void MarkerDragStep(int32_t dx, int32_t, void* context)
+{
+    auto* drag = static_cast<MarkerDrag*>(context);
+    MirrorSourceDialogData& data = *drag->data;
+    drag->pointerX += dx;
+    const int32_t left = drag->client.left + kMarkerInset;
+    const int32_t right = drag->client.right - kMarkerInset;
+    if (drag->marker == 1)
+        data.startMarker = std::clamp(drag->pointerX, left, std::max(left, EndMarkerX(data, drag->client) - kMarkerGap));
+    else
+        data.endMarker =
+            std::clamp(drag->pointerX, std::min(right, StartMarkerX(data, drag->client) + kMarkerGap), right);
+    RepaintView(data);
+}
+
 INT_PTR MirrorSourceViewProc(HWND view, UINT message, WPARAM wParam, LPARAM lParam, void* userData)
 {
     auto* data = static_cast<MirrorSourceDialogData*>(userData);
@@ -140,9 +175,9 @@ INT_PTR MirrorSourceViewProc(HWND view, UINT message, WPARAM wParam, LPARAM lPar
             HPEN pen = CreatePen(PS_SOLID, 1, GetSysColor(COLOR_WINDOWTEXT));
             HGDIOBJ kept = SelectObject(dc, pen);
             for (const int32_t x : {StartMarkerX(*data, client), EndMarkerX(*data, client)}) {
-                MoveToEx(dc, x, client.top + 2, nullptr);
+                const RECT handle = MarkerHandle(x, client);
+                MoveToEx(dc, x, client.top + GetHandleHeight() / 4, nullptr);
                 LineTo(dc, x, client.bottom);
-                const RECT handle{x - 3, client.top, x + 4, client.top + 7};
                 FillRect(dc, &handle, window);
                 FrameRect(dc, &handle, GetSysColorBrush(COLOR_WINDOWTEXT));
             }
@@ -151,6 +186,20 @@ INT_PTR MirrorSourceViewProc(HWND view, UINT message, WPARAM wParam, LPARAM lPar
         }
         EndPaint(view, &paint);
         ValidateRect(view, nullptr);
+        return 0;
+    }
+    case WM_LBUTTONDOWN: {
+        const POINT point{int32_t(int16_t(LOWORD(lParam))), int32_t(int16_t(HIWORD(lParam)))};
+        const RECT client = ClientOf(view);
+        MarkerDrag drag{data, client, 0, point.x};
+        const RECT start = MarkerHandle(StartMarkerX(*data, client), client);
+        const RECT end = MarkerHandle(EndMarkerX(*data, client), client);
+        if (PtInRect(&start, point))
+            drag.marker = 1;
+        else if (PtInRect(&end, point))
+            drag.marker = 2;
+        if (drag.marker != 0)
+            TrackMouseDrag(view, point, &MarkerDragStep, &drag, 0);
         return 0;
     }
     default:

@@ -43,6 +43,7 @@
 #include "velmar/entry/tentry.h"
 #include "velmar/entry/tgraf.h"
 #include "velmar/entry/tgraf_save.h"
+#include "velmar/graphics/gstate.h"
 #include "velmar/layout/gfhold.h"
 #include "velmar/layout/mspec.h"
 #include "velmar/records/frame_record.h"
@@ -283,6 +284,50 @@ TEST_F(MirrorToolOnPage, ADoubleClickOnAnEmptyCellMakesAMirrorOfTheChosenSourceW
         for (int x = centre.x - 16; x < centre.x + 16; ++x)
             iconPixels += (WindowPixel(view, x, y) & 0xFFFFFF) == 0x0000A0 ? 1 : 0;
     EXPECT_GT(iconPixels, 40);
+}
+
+TEST_F(MirrorToolOnPage, TheMarkersDraggedOverTheSourceChooseTheRangeBetweenThem)
+{
+    ASSERT_TRUE(Paint());
+    ScriptedDialogs dialogs;
+    ASSERT_TRUE(dialogs.Loaded());
+    dialogs.Then([](HWND dialog) {
+        ScriptedDialogs::Press(dialog, kMirrorSrcPreviousStaff);
+        for (int i = 0; i < 3; ++i)
+            ScriptedDialogs::Press(dialog, kMirrorSrcPreviousMeasure);
+        auto* data = static_cast<MirrorSourceDialogData*>(GetDialogUserData(dialog));
+        ASSERT_EQ(data->frame.GetEntryCount(), 4);
+        HWND view = GetDlgItem(dialog, kMirrorSrcView);
+        RECT client{};
+        GetClientRect(view, &client);
+        const auto entryX = [&](int32_t i) {
+            return GlobalGState.VvpuToDevX(data->entryStart + data->frame.GetEntry(i)->xPos);
+        };
+        // The start marker just left of the second entry, the end marker
+        // just left of the fourth.
+        const int32_t y = client.top + 2;
+        const auto drag = [&](int32_t from, int32_t to) {
+            PostMessageA(view, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(to, y));
+            PostMessageA(view, WM_LBUTTONUP, 0, MAKELPARAM(to, y));
+            SendMessageA(view, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(from, y));
+        };
+        drag(client.left + 4, entryX(1) - 2);
+        drag(client.right - 4, entryX(3) - 2);
+        EXPECT_EQ(data->startMarker, entryX(1) - 2);
+        EXPECT_EQ(data->endMarker, entryX(3) - 2);
+        ScriptedDialogs::Press(dialog, IDOK);
+    });
+    dialogs.Then([](HWND dialog) { ScriptedDialogs::Press(dialog, IDOK); });
+    OpenMirrorTool tool;
+    tool.OnMouseDown(ClickOn(2, 4, true));
+    uint16_t frameId = 0;
+    ASSERT_EQ(GetCellMirrorState(TrackerOf(2, 4), &frameId), kCellIsMirror);
+    FrameRecord range;
+    ASSERT_TRUE(LoadFrameRecord(&range, frameId, 0, nullptr));
+    const std::vector<int32_t> source = EntryNumbers(1, 1);
+    EXPECT_EQ(range.firstEntry, source[1]);
+    EXPECT_EQ(range.lastEntry, source[2]);
+    EXPECT_EQ(EntryNumbers(2, 4), (std::vector<int32_t>{source[1], source[2]}));
 }
 
 TEST_F(MirrorToolOnPage, ShiftDoubleClickOpensAMirrorsOptionsAndAPlainOneItsRanges)
