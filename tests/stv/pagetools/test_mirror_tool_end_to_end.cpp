@@ -284,6 +284,12 @@ TEST_F(MirrorToolOnPage, ADoubleClickOnAnEmptyCellMakesAMirrorOfTheChosenSourceW
         for (int x = centre.x - 16; x < centre.x + 16; ++x)
             iconPixels += (WindowPixel(view, x, y) & 0xFFFFFF) == 0x0000A0 ? 1 : 0;
     EXPECT_GT(iconPixels, 40);
+
+    // One undo step takes the mirror away again.
+    ASSERT_TRUE(UndoToLevel(0));
+    EXPECT_EQ(GetCellMirrorState(index, nullptr), kCellIsEmpty);
+    EXPECT_FALSE(FrameRecordExists(frameId));
+    EXPECT_FALSE(OtherRecordExists(kFrameOptionsRecordTag, frameId, 0));
 }
 
 TEST_F(MirrorToolOnPage, TheMarkersDraggedOverTheSourceChooseTheRangeBetweenThem)
