@@ -29,6 +29,7 @@
 #include "stv/pagetools/mirror_tool.h"
 #include "stv/pagetools/note_mover.h"
 #include "stv/pagetools/page_tool_modes.h"
+#include "stv/pagetools/special_tool_cell.h"
 #include "stv/shell/music_view_paint.h"
 #include "support/graphics_state_guard.h"
 #include "velmar/db/edoc_list.h"
@@ -43,6 +44,8 @@
 #include "velmar/entry/tentry.h"
 #include "velmar/entry/tgraf.h"
 #include "velmar/entry/tgraf_save.h"
+#include "velmar/entrydraw/key_spec.h"
+#include "velmar/layout/timesig.h"
 #include "velmar/graphics/gstate.h"
 #include "velmar/layout/gfhold.h"
 #include "velmar/layout/mspec.h"
@@ -51,6 +54,7 @@
 #include "velmar/reports/staff_tracker.h"
 #include "velmar/spacing/music_spacer.h"
 #include "velmar/util/current_selection.h"
+#include "velmar/util/layers.h"
 #include "velmar/util/tool_key_messages.h"
 #include "velmar/util/velmarfile.h"
 #include "velmar/view/selection_handles.h"
@@ -688,6 +692,67 @@ TEST_F(MirrorToolOnPage, TheNextListButtonStoresUnderTheLowestFreeIdAndABandRepl
     EXPECT_EQ(shownAfterNext, "3") << "stored under 2, then on to 3";
     EXPECT_EQ(listId, 3);
     EXPECT_EQ(CountDetailIncidents(kFrameNoteListTag, frameId, 2), 1) << "the marked note under list 2";
+}
+
+TEST_F(MirrorToolOnPage, TheSpecialToolsCellIsLoadedAndDrawnWhereThePageShowsIt)
+{
+    ASSERT_TRUE(Paint());
+    SpecialToolCell& cell = GetSpecialToolCell();
+    const KeySpec key(int16_t(1), int16_t(1));
+    TIMESIG timeSig;
+    timeSig.SetForStaffMeasure(1, 1);
+    ASSERT_TRUE(LoadCellLayerFrames(cell.frames, 1, 1, key, timeSig, false));
+    const TGRAF& frame = cell.frames.frames[0];
+    ASSERT_EQ(frame.GetEntryCount(), 4);
+    for (int32_t i = 1; i < 4; ++i) {
+        EXPECT_GT(frame.GetEntry(i)->xPos, frame.GetEntry(i - 1)->xPos) << i;
+        EXPECT_NE(GetNoteId(frame.GetEntry(i)->notes[0]), 0) << i;
+    }
+    EXPECT_EQ(cell.frames.frames[1].GetEntryCount(), 0);
+    EXPECT_FALSE(LoadCellLayerFrames(cell.frames, 1, 9, key, timeSig, false)) << "no such cell";
+    ASSERT_TRUE(LoadCellLayerFrames(cell.frames, 1, 1, key, timeSig, true));
+
+    MemorySurface surface(kWidth, kHeight);
+    GState& gs = GlobalGState;
+    ASSERT_TRUE(gs.BeginOutputToDC(surface.dc, 100.0f, kOutputScreen, false));
+    DrawCurrentLayerFrame(cell.frames, 1, 1, 100.0f);
+    gs.EndOutput();
+    const RECT ink = surface.InkBox();
+    const RECT box = CellBox(1, 1);
+    ASSERT_LE(ink.left, ink.right) << "the notes are drawn";
+    EXPECT_GE(ink.left, box.left - 30);
+    EXPECT_LE(ink.right, box.right + 10);
+    EXPECT_GE(ink.top, box.top - 40);
+    EXPECT_LE(ink.bottom, box.bottom + 10) << "ledger lines at the cell's staff";
+    for (int32_t i = 0; i < frame.GetEntryCount(); ++i)
+        EXPECT_TRUE(frame.GetEntry(i)->layoutFlags & 1) << "shown, as drawing found it " << i;
+
+    // A second layer is drawn with the others, unless only the current
+    // layer is shown.
+    TGRAF second;
+    for (int i = 0; i < 2; ++i) {
+        TENTRY entry;
+        entry.notatedDuration = 2048;
+        entry.flags = kEntryValid | kEntryIsNote;
+        entry.SetNoteCount(1);
+        entry.notes[0] = {ScorePitchWord({9}), kNoteInUse};
+        second.AppendEntryCopy(entry);
+    }
+    second.CalcElapsedAndDurations(0);
+    SaveTGF(&second, 1, 1, 1, nullptr, 0, false, false, 0);
+    ASSERT_TRUE(LoadCellLayerFrames(cell.frames, 1, 1, key, timeSig, false));
+    EXPECT_EQ(cell.frames.frames[1].GetEntryCount(), 2);
+    const bool keptActiveOnly = GetShowActiveLayerOnly();
+    for (const bool activeOnly : {true, false}) {
+        SetShowActiveLayerOnly(activeOnly);
+        surface.Clear();
+        ASSERT_TRUE(gs.BeginOutputToDC(surface.dc, 100.0f, kOutputScreen, false));
+        DrawOtherLayerFrames(cell.frames, 1, 1, 100.0f);
+        gs.EndOutput();
+        EXPECT_EQ(surface.IsBlank(), activeOnly) << activeOnly;
+    }
+    SetShowActiveLayerOnly(keptActiveOnly);
+    GetSpecialToolCell().frames.Clear();
 }
 
 // ---- The dialogs on their own ------------------------------------------------
