@@ -528,6 +528,16 @@ void RequantizeLayer(int16_t staff, int16_t measure, int16_t layer, int16_t clef
     TGRAF frame;
     GFHOLD holder;
     if (LoadFrame(frame, staff, measure, layer, &holder)) {
+        // The beats are divided after the layer's own notes; the beats
+        // whose notes are not written plainly then become tuplets.
+        CptrList records;
+        int32_t notes = 1;
+        for (int32_t i = 0; i < frame.GetEntryCount(); ++i)
+            notes += frame.GetEntry(i)->noteCount;
+        records.SetCount(notes, true);
+        const KeySpec key(staff, measure);
+        frame.EntriesToEvents(records, false, &key);
+        records.ApplyBeatGrid(table.GetItems()[beats].start);
         BuildTuplets(frame, clef, staff, measure);
         SaveTGF(&frame, staff, measure, layer, &holder, 0, false, false, 0);
     }

@@ -25,6 +25,7 @@
 #include "velmar/expressions/expression_defs.h"
 #include "velmar/expressions/meas_expr_assign.h"
 #include "velmar/layout/timesig.h"
+#include "velmar/midifile/beat_grid.h"
 #include "velmar/midifile/cptr_record.h"
 #include "velmar/records/layer_frame.h"
 #include "velmar/view/selection_list.h"
@@ -204,6 +205,33 @@ TEST_F(NoteMover, ACopyLongerThanTheDestinationMeasureIsRebarredIntoTheNextMeasu
     Store(1, 2, 0, {{kHigh}});
     ASSERT_TRUE(MoveNotesInLayer(Cell(1, 2), Cell(3, 2), kNoteMoverCopy, true, 0));
     EXPECT_EQ(Pitches(3, 2, 0), (std::vector<uint16_t>{kHigh}));
+}
+
+TEST_F(NoteMover, RequantisingALayerWritesItsTripletBeatAsATuplet)
+{
+    TGRAF frame;
+    for (const int16_t duration : {341, 341, 342, 1024, 2048}) {
+        TENTRY entry;
+        entry.notatedDuration = duration;
+        entry.flags = kEntryValid | (duration < 1024 ? kEntryIsNote : 0u);
+        if (duration < 1024) {
+            entry.SetNoteCount(1);
+            entry.notes[0] = {kLow, kNoteInUse | (1u << 16)};
+        }
+        frame.AppendEntryCopy(entry);
+    }
+    frame.CalcElapsedAndDurations(0);
+    SaveTGF(&frame, 1, 1, 0, nullptr, 0, false, false, 0);
+    TIMESIG common;
+    common.SetForStaffMeasure(1, 1);
+    ASSERT_TRUE(StartQuantizer());
+    BuildBeatTable(common, common.GetMeasureDuration());
+    RequantizeLayer(1, 1, 0, 0);
+    EndQuantizer();
+    const TGRAF after = Load(1, 1, 0);
+    ASSERT_GE(after.GetEntryCount(), 3);
+    EXPECT_TRUE(after.GetEntry(0)->flags & kEntryHasTuplets) << "the beat of three";
+    EXPECT_FALSE(after.GetEntry(3)->flags & kEntryHasTuplets);
 }
 
 TEST_F(NoteMover, AMergeIntoALayerWithoutFrameActsAsACopyOrMove)
