@@ -527,7 +527,9 @@ void RequantizeLayer(int16_t staff, int16_t measure, int16_t layer, int16_t clef
     GridMeasure() = measure;
     TGRAF frame;
     GFHOLD holder;
-    if (LoadFrame(frame, staff, measure, layer, &holder)) {
+    // A layer that has tuplets already (the merge wrote them) is left so:
+    // its beats would get a second one.
+    if (LoadFrame(frame, staff, measure, layer, &holder) && !HasEntryTuplets(frame, false)) {
         // The beats are divided after the layer's own notes; the beats
         // whose notes are not written plainly then become tuplets.
         CptrList records;
