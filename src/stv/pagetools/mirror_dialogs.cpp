@@ -1,5 +1,6 @@
 #include "stv/pagetools/mirror_dialogs.h"
 
+#include "stv/measuretools/region_command_dialogs.h"
 #include "stv/pagetools/mirror_cell_dialogs.h"
 #include "stv/tools/region_option_passes.h"
 #include "stv/ui/mouse_drag.h"
@@ -318,9 +319,6 @@ void OpenOptionsDialog(HWND dialog, MirrorOptionsDialogData& data)
         o.steps = 0;
         o.optionFlags = uint16_t(o.optionFlags & ~(kFrameOptionTranspose | kFrameOptionChromatic));
     }
-    // The program has no transposition dialog to run from box 20: it
-    // shows the stored transposition and is not offered for a change.
-    EnableDlgItemIf(dialog, kMirrorOptTranspose, false);
     data.UpdateControls(dialog);
 }
 
@@ -547,6 +545,23 @@ void MirrorOptionsCommand(HWND dialog, MirrorOptionsDialogData& data, int item)
         return;
     }
     switch (item) {
+    case kMirrorOptTranspose: {
+        // The transposition dialog opens on the mirror's own interval when
+        // it has one; a cancel leaves the mirror untransposed.
+        if (o.steps != 0)
+            SetRememberedTransposition(!(f & kFrameOptionChromatic), o.steps, 0);
+        int16_t diatonic = 0, chromatic = 0;
+        if (!AskTranspositionOptions(dialog, &diatonic, &chromatic, nullptr)) {
+            o.steps = 0;
+        } else if (diatonic != 0 || chromatic == 0) {
+            o.steps = diatonic;
+            f = uint16_t(f & ~kFrameOptionChromatic);
+        } else {
+            o.steps = chromatic;
+            f = uint16_t(f | kFrameOptionChromatic);
+        }
+        break;
+    }
     case kMirrorOptFreezeStems:
         if (f & kFrameOptionFreezeStem)
             f = uint16_t(f & ~(kFrameOptionFreezeStem | kFrameOptionStemUp));

@@ -24,6 +24,7 @@
 #include "../../velmar/measuredraw/music_font_document.h"
 #include "../markingtools/scripted_dialogs.h"
 #include "stv/entrytools/special_tool_handles.h"
+#include "stv/measuretools/region_command_dialogs.h"
 #include "stv/pagetools/mirror_cell_dialogs.h"
 #include "stv/pagetools/mirror_dialogs.h"
 #include "stv/pagetools/mirror_tool.h"
@@ -831,6 +832,38 @@ TEST(MirrorDialogs, TheAttributeMaskIsRemovedWholeAndKeepsEverythingWhenCheckedA
     EXPECT_TRUE(boxesClearWhenChecked) << "every attribute kept";
     EXPECT_EQ(options.entryFlagMask, 0xFFFFFFFFu & ~kMirrorAttributeBoxes[0].bits);
     EXPECT_EQ(options.optionFlags & kFrameOptionReset, kFrameOptionReset);
+}
+
+TEST(MirrorDialogs, TheTransposeBoxTakesTheTranspositionDialogsIntervalAndACancelRemovesIt)
+{
+    ScriptedDialogs dialogs;
+    ASSERT_TRUE(dialogs.Loaded());
+    SetRememberedTransposition(true, 3, 0);
+    std::vector<bool> checked;
+    dialogs.Then([&](HWND dialog) {
+        ScriptedDialogs::Press(dialog, kMirrorOptTranspose);
+        checked.push_back(IsDlgButtonChecked(dialog, kMirrorOptTranspose) == BST_CHECKED);
+        ScriptedDialogs::Press(dialog, IDOK);
+    });
+    dialogs.Then([](HWND dialog) { ScriptedDialogs::Press(dialog, IDOK); });
+    FrameOptionsRecord options{};
+    ASSERT_TRUE(RunMirrorOptionsDialog(nullptr, 7, &options, -1, false));
+    EXPECT_EQ(dialogs.shown, (std::vector<int>{kMirrorOptionsDialogId, kTranspositionDialog}));
+    EXPECT_EQ(options.steps, 3);
+    EXPECT_EQ(options.optionFlags & (kFrameOptionTranspose | kFrameOptionChromatic), kFrameOptionTranspose);
+
+    // Cancelled, the transposition goes.
+    dialogs.Then([&](HWND dialog) {
+        ScriptedDialogs::Press(dialog, kMirrorOptTranspose);
+        checked.push_back(IsDlgButtonChecked(dialog, kMirrorOptTranspose) == BST_CHECKED);
+        ScriptedDialogs::Press(dialog, IDOK);
+    });
+    dialogs.Then([](HWND dialog) { ScriptedDialogs::Press(dialog, IDCANCEL); });
+    ASSERT_TRUE(RunMirrorOptionsDialog(nullptr, 7, &options, -1, false));
+    EXPECT_EQ(options.steps, 0);
+    EXPECT_EQ(options.optionFlags & kFrameOptionTranspose, 0);
+    EXPECT_EQ(checked, (std::vector<bool>{true, false}));
+    SetRememberedTransposition(true, 0, 0);
 }
 
 TEST(MirrorDialogs, ACancelledOptionsDialogKeepsTheRecord)
