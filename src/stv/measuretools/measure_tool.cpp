@@ -76,7 +76,8 @@ MeasureMarginWindow& GetMeasureMarginWindow(int index)
 
 bool IsAnyMeasureMarginWindowOpen()
 {
-    return theMtMarginWindows[0].open || theMtMarginWindows[1].open || IsSplitPointWindowOpen();
+    return theMtMarginWindows[0].open || theMtMarginWindows[1].open || IsBeatChartWindowOpen() ||
+           IsSplitPointWindowOpen();
 }
 
 bool GetMeasureToolOption()
