@@ -135,15 +135,22 @@ const BEATCHARTSTUFF* BuiltChart(const BeatChartWindowRecord& record, int32_t* c
     return GetBeatChartItems(int16_t(record.measure));
 }
 
-void AddPointAt(HWND window, BeatChartWindowRecord& record, POINT point)
+// Marks the top handle under the point alone; false when there is none.
+bool MarkTopHandleAt(HWND window, POINT point)
 {
     const int32_t hit = HitHandle(point, kTopRow);
-    if (hit >= 0) {
-        UnmarkAllSelections();
-        GetSelectionAt(hit)->marked = true;
-        Repaint(window);
+    if (hit < 0)
+        return false;
+    UnmarkAllSelections();
+    GetSelectionAt(hit)->marked = true;
+    Repaint(window);
+    return true;
+}
+
+void AddPointAt(HWND window, BeatChartWindowRecord& record, POINT point)
+{
+    if (MarkTopHandleAt(window, point))
         return;
-    }
     // The last top handle left of the point; none left of it: no point.
     int32_t left = -1;
     for (int32_t i = 0; SELECTIONS* item = GetSelectionAt(i); ++i)
@@ -270,12 +277,7 @@ void Click(HWND window, bool doubleClick, POINT point)
             AddPointAt(window, *record, point);
             return;
         }
-        const int32_t hit = HitHandle(point, kTopRow);
-        if (hit >= 0) {
-            UnmarkAllSelections();
-            GetSelectionAt(hit)->marked = true;
-            Repaint(window);
-        }
+        MarkTopHandleAt(window, point);
         return;
     }
     const int32_t hit = HitHandle(point, kBottomRow);

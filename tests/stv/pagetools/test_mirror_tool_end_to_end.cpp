@@ -226,6 +226,16 @@ protected:
                 return item;
         return nullptr;
     }
+    // A double click on staff 2 measure 4 with both dialogs confirmed and
+    // staff 1 measure 1 chosen: the new mirror's frame id (0 when none).
+    uint16_t MirrorStaffOneMeasureOneInStaffTwoMeasureFour(ScriptedDialogs& dialogs, OpenMirrorTool& tool)
+    {
+        dialogs.Then([](HWND dialog) { ChooseStaffOneMeasureOne(dialog, 3); });
+        dialogs.Then([](HWND dialog) { ScriptedDialogs::Press(dialog, IDOK); });
+        tool.OnMouseDown(ClickOn(2, 4, true));
+        uint16_t frameId = 0;
+        return GetCellMirrorState(TrackerOf(2, 4), &frameId) == kCellIsMirror ? frameId : uint16_t(0);
+    }
     // The source dialog opens on the mirror cell: to staff 1 measure 1.
     static void ChooseStaffOneMeasureOne(HWND dialog, int measuresBack)
     {
@@ -346,12 +356,9 @@ TEST_F(MirrorToolOnPage, ShiftDoubleClickOpensAMirrorsOptionsAndAPlainOneItsRang
     ASSERT_TRUE(Paint());
     ScriptedDialogs dialogs;
     ASSERT_TRUE(dialogs.Loaded());
-    dialogs.Then([](HWND dialog) { ChooseStaffOneMeasureOne(dialog, 3); });
-    dialogs.Then([](HWND dialog) { ScriptedDialogs::Press(dialog, IDOK); });
     OpenMirrorTool tool;
-    tool.OnMouseDown(ClickOn(2, 4, true));
-    uint16_t frameId = 0;
-    ASSERT_EQ(GetCellMirrorState(TrackerOf(2, 4), &frameId), kCellIsMirror);
+    const uint16_t frameId = MirrorStaffOneMeasureOneInStaffTwoMeasureFour(dialogs, tool);
+    ASSERT_NE(frameId, 0);
 
     // Options: the rebeam box checked and confirmed is stored.
     dialogs.shown.clear();
@@ -382,12 +389,9 @@ TEST_F(MirrorToolOnPage, AfterDeletingARangeTheViewShowsTheWholeLayerAndOkMarksI
     ASSERT_TRUE(Paint());
     ScriptedDialogs dialogs;
     ASSERT_TRUE(dialogs.Loaded());
-    dialogs.Then([](HWND dialog) { ChooseStaffOneMeasureOne(dialog, 3); });
-    dialogs.Then([](HWND dialog) { ScriptedDialogs::Press(dialog, IDOK); });
     OpenMirrorTool tool;
-    tool.OnMouseDown(ClickOn(2, 4, true));
-    uint16_t frameId = 0;
-    ASSERT_EQ(GetCellMirrorState(TrackerOf(2, 4), &frameId), kCellIsMirror);
+    const uint16_t frameId = MirrorStaffOneMeasureOneInStaffTwoMeasureFour(dialogs, tool);
+    ASSERT_NE(frameId, 0);
 
     int32_t shownAfterDelete = -1;
     int32_t rangeAfterDelete = -1;
@@ -402,7 +406,7 @@ TEST_F(MirrorToolOnPage, AfterDeletingARangeTheViewShowsTheWholeLayerAndOkMarksI
     tool.OnMouseDown(ClickOn(2, 4, true));
     EXPECT_EQ(rangeAfterDelete, 0) << "the range is empty";
     EXPECT_GE(shownAfterDelete, 4) << "the cell's whole layer is shown";
-    ASSERT_EQ(GetCellMirrorState(TrackerOf(2, 4), &frameId), kCellIsMirror) << "OK marked the shown layer";
+    ASSERT_EQ(GetCellMirrorState(TrackerOf(2, 4), nullptr), kCellIsMirror) << "OK marked the shown layer";
     FrameRecord range;
     ASSERT_TRUE(LoadFrameRecord(&range, frameId, 0, nullptr));
     EXPECT_EQ(range.firstEntry, EntryNumbers(1, 1).front());
@@ -504,12 +508,9 @@ TEST_F(MirrorToolOnPage, MovedNotesAndAMirrorAreSavedReopenedAndPaintedAndTheMir
     ASSERT_TRUE(Paint());
     ScriptedDialogs dialogs;
     ASSERT_TRUE(dialogs.Loaded());
-    dialogs.Then([](HWND dialog) { ChooseStaffOneMeasureOne(dialog, 3); });
-    dialogs.Then([](HWND dialog) { ScriptedDialogs::Press(dialog, IDOK); });
     OpenMirrorTool tool;
-    tool.OnMouseDown(ClickOn(2, 4, true));
-    uint16_t frameId = 0;
-    ASSERT_EQ(GetCellMirrorState(TrackerOf(2, 4), &frameId), kCellIsMirror);
+    const uint16_t frameId = MirrorStaffOneMeasureOneInStaffTwoMeasureFour(dialogs, tool);
+    ASSERT_NE(frameId, 0);
 
     // Saved and opened again.
     const std::string path = folder + "/mirrored.stv";
@@ -556,12 +557,9 @@ TEST_F(MirrorToolOnPage, ChoosingANoteListStoresTheMarkedNotesAndClearsTheSubsti
     ASSERT_TRUE(Paint());
     ScriptedDialogs dialogs;
     ASSERT_TRUE(dialogs.Loaded());
-    dialogs.Then([](HWND dialog) { ChooseStaffOneMeasureOne(dialog, 3); });
-    dialogs.Then([](HWND dialog) { ScriptedDialogs::Press(dialog, IDOK); });
     OpenMirrorTool tool;
-    tool.OnMouseDown(ClickOn(2, 4, true));
-    uint16_t frameId = 0;
-    ASSERT_EQ(GetCellMirrorState(TrackerOf(2, 4), &frameId), kCellIsMirror);
+    const uint16_t frameId = MirrorStaffOneMeasureOneInStaffTwoMeasureFour(dialogs, tool);
+    ASSERT_NE(frameId, 0);
     FrameOptionsRecord options{};
     options.restMidiKey = 60;
     options.optionFlags = kFrameOptionLostNotesPitch;
@@ -603,12 +601,9 @@ TEST_F(MirrorToolOnPage, BeamBreaksChosenInTheirDialogAreStoredForTheMirrorsCell
     ASSERT_TRUE(Paint());
     ScriptedDialogs dialogs;
     ASSERT_TRUE(dialogs.Loaded());
-    dialogs.Then([](HWND dialog) { ChooseStaffOneMeasureOne(dialog, 3); });
-    dialogs.Then([](HWND dialog) { ScriptedDialogs::Press(dialog, IDOK); });
     OpenMirrorTool tool;
-    tool.OnMouseDown(ClickOn(2, 4, true));
-    uint16_t frameId = 0;
-    ASSERT_EQ(GetCellMirrorState(TrackerOf(2, 4), &frameId), kCellIsMirror);
+    const uint16_t frameId = MirrorStaffOneMeasureOneInStaffTwoMeasureFour(dialogs, tool);
+    ASSERT_NE(frameId, 0);
 
     bool disabledAtFirst = false, enabledWithRebeam = false;
     dialogs.Then([&](HWND dialog) {
@@ -650,13 +645,10 @@ TEST_F(MirrorToolOnPage, TheNextListButtonStoresUnderTheLowestFreeIdAndABandRepl
     ASSERT_TRUE(Paint());
     ScriptedDialogs dialogs;
     ASSERT_TRUE(dialogs.Loaded());
-    dialogs.Then([](HWND dialog) { ChooseStaffOneMeasureOne(dialog, 3); });
-    dialogs.Then([](HWND dialog) { ScriptedDialogs::Press(dialog, IDOK); });
     OpenMirrorTool tool;
-    tool.OnMouseDown(ClickOn(2, 4, true));
-    uint16_t frameId = 0;
+    const uint16_t frameId = MirrorStaffOneMeasureOneInStaffTwoMeasureFour(dialogs, tool);
+    ASSERT_NE(frameId, 0);
     const int32_t index = TrackerOf(2, 4);
-    ASSERT_EQ(GetCellMirrorState(index, &frameId), kCellIsMirror);
     // List 1 is taken already.
     DETAILBLOCK taken{};
     ASSERT_GE(CreateDetailRecord(kFrameNoteListTag, frameId, 1, &taken), 0);
