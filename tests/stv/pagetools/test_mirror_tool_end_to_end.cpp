@@ -382,6 +382,17 @@ TEST_F(MirrorToolOnPage, ShiftDoubleClickOpensAMirrorsOptionsAndAPlainOneItsRang
     tool.OnMouseDown(ClickOn(2, 4, true));
     EXPECT_EQ(dialogs.shown, (std::vector<int>{kMirrorSourceDialogId}));
     EXPECT_EQ(GetCellMirrorState(TrackerOf(2, 4), nullptr), kCellIsMirror) << "a cancel changes nothing";
+
+    // The only range marked over an empty cell: the mirror goes.
+    dialogs.Then([](HWND dialog) {
+        ScriptedDialogs::Press(dialog, kMirrorSrcPreviousMeasure);
+        ScriptedDialogs::Press(dialog, kMirrorSrcPreviousMeasure);
+        ScriptedDialogs::Press(dialog, IDOK);
+    });
+    tool.OnMouseDown(ClickOn(2, 4, true));
+    EXPECT_EQ(GetCellMirrorState(TrackerOf(2, 4), nullptr), kCellIsEmpty);
+    EXPECT_FALSE(FrameRecordExists(frameId));
+    EXPECT_FALSE(OtherRecordExists(kFrameOptionsRecordTag, frameId, 0));
 }
 
 TEST_F(MirrorToolOnPage, AfterDeletingARangeTheViewShowsTheWholeLayerAndOkMarksItAgain)
