@@ -121,6 +121,7 @@ protected:
     }
     void TearDown() override
     {
+        SetCurrentLayer(0);
         GlobalMusicSpacer = keptSpacer;
         ClearCurERegion();
         SetSelectionList(previousList);
@@ -483,6 +484,27 @@ TEST_F(MirrorToolOnPage, ScopeTwentyGivesEveryHeaderlessOwnFrameOfTheMeasureTheS
     EXPECT_EQ(GetCellMirrorState(TrackerOf(1, 3), nullptr), kCellHasOwnFrame);
     EXPECT_EQ(EntryNumbers(1, 3).size(), 4u);
     EXPECT_EQ(UndoNestingStack.GetCount(), 0);
+}
+
+TEST_F(MirrorToolOnPage, AnEmptyLayerOfACellWithMusicElsewhereOpensTheStartPositionDialogsAndChangesNothing)
+{
+    ASSERT_TRUE(Paint());
+    ScriptedDialogs dialogs;
+    ASSERT_TRUE(dialogs.Loaded());
+    OpenMirrorTool tool;
+    SetCurrentLayer(1);
+    uint16_t frameId = 1;
+    EXPECT_EQ(GetCellMirrorState(TrackerOf(1, 3), &frameId), kCellHasOwnFrame);
+    EXPECT_EQ(frameId, 0);
+    dialogs.Then([](HWND dialog) { ScriptedDialogs::Press(dialog, IDOK); });
+    dialogs.Then([](HWND dialog) { ScriptedDialogs::Press(dialog, IDOK); });
+    tool.OnMouseDown(ClickOn(1, 3, true));
+    EXPECT_EQ(dialogs.shown, (std::vector<int>{kStartPositionDialogId, kStartPositionScopeDialogId}));
+    GFHOLD holder;
+    ASSERT_TRUE(holder.Load(1, 3));
+    EXPECT_EQ(holder.frames[1], 0);
+    SetCurrentLayer(0);
+    EXPECT_EQ(GetCellMirrorState(TrackerOf(1, 3), nullptr), kCellHasOwnFrame) << "layer 1 keeps no header";
 }
 
 TEST_F(MirrorToolOnPage, EnterOpensTheOperationOfTheSelectionsFirstCell)
