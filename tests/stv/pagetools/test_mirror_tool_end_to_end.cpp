@@ -507,6 +507,30 @@ TEST_F(MirrorToolOnPage, AnEmptyLayerOfACellWithMusicElsewhereOpensTheStartPosit
     EXPECT_EQ(GetCellMirrorState(TrackerOf(1, 3), nullptr), kCellHasOwnFrame) << "layer 1 keeps no header";
 }
 
+TEST_F(MirrorToolOnPage, AStartHeaderKeepsEveryRangeOfTheFrameBehindIt)
+{
+    const uint16_t frameId = FindFreeFrameId();
+    ASSERT_NE(frameId, 0);
+    FrameRecord ranges[2];
+    ranges[0].firstEntry = 11;
+    ranges[0].lastEntry = 12;
+    ranges[1].firstEntry = 21;
+    ranges[1].lastEntry = 22;
+    for (const FrameRecord& range : ranges)
+        ASSERT_GE(CreateOtherRecord(kFrameRecordTag, frameId, &range), 0);
+    AddFrameStartHeader(frameId, 768);
+    FrameRecord read;
+    int16_t count = 0;
+    ASSERT_TRUE(LoadFrameRecord(&read, frameId, 0, &count));
+    EXPECT_EQ(count, 3);
+    EXPECT_TRUE(read.IsHeader());
+    EXPECT_EQ(read.firstEntry, 768);
+    ASSERT_TRUE(LoadFrameRecord(&read, frameId, 2, nullptr));
+    EXPECT_EQ(read.firstEntry, 21) << "the second range is kept";
+    AddFrameStartHeader(uint16_t(frameId + 1), 768);
+    EXPECT_FALSE(FrameRecordExists(uint16_t(frameId + 1))) << "a frame without records gets none";
+}
+
 TEST_F(MirrorToolOnPage, EnterOpensTheOperationOfTheSelectionsFirstCell)
 {
     ASSERT_TRUE(Paint());
