@@ -22,6 +22,7 @@
 #include "velmar/services/view_services.h"
 #include "velmar/util/current_selection.h"
 #include "velmar/util/eregion.h"
+#include "stv/measuretools/beat_chart_window.h"
 #include "stv/measuretools/split_point_window.h"
 #include "velmar/view/handle_size.h"
 #include "velmar/view/selection_handles.h"
@@ -54,6 +55,8 @@ SELECTIONS* MtFirstMarkedHandle()
 // Closes the open margin windows, first before second; whether one was open.
 bool MtCloseMarginWindows()
 {
+    if (CloseBeatChartWindow())
+        return true;
     if (CloseSplitPointWindow())
         return true;
     for (MeasureMarginWindow& window : theMtMarginWindows)
@@ -73,7 +76,8 @@ MeasureMarginWindow& GetMeasureMarginWindow(int index)
 
 bool IsAnyMeasureMarginWindowOpen()
 {
-    return theMtMarginWindows[0].open || theMtMarginWindows[1].open || IsSplitPointWindowOpen();
+    return theMtMarginWindows[0].open || theMtMarginWindows[1].open || IsBeatChartWindowOpen() ||
+           IsSplitPointWindowOpen();
 }
 
 bool GetMeasureToolOption()
@@ -214,7 +218,8 @@ void MeasureTool::RefreshHandles()
 void MeasureTool::CloseMarginWindowAfterUndo(int32_t undoId)
 {
     bool closed = false;
-    if (theMtMarginWindows[0].open) {
+    if (IsBeatChartWindowOpen() || theMtMarginWindows[0].open) {
+        CloseBeatChartWindow();
         theMtMarginWindows[0].open = false;
         ClearSelections(false);
         if (undoId == 5124 || undoId == 5956 || undoId == 5957 || undoId == 5958)

@@ -23,9 +23,13 @@
 #include "velmar/measuredraw/shown_clef.h"
 #include "velmar/midifile/beat_grid.h"
 #include "velmar/midifile/cptr_record.h"
+#include "velmar/midifile/quantize_settings.h"
+#include "velmar/measures/rebar_region.h"
 #include "velmar/records/layer_frame.h"
 #include "velmar/records/staff_notation_kind.h"
 #include "velmar/settings/program_option_flags.h"
+#include "velmar/util/eregion.h"
+#include "velmar/util/measure_position.h"
 #include "velmar/view/selection_list.h"
 
 namespace {
@@ -137,6 +141,16 @@ bool CopyDetails(int16_t sourceStaff, int16_t sourceMeasure, const TGRAF& source
                            INT_MAX, destStaff, destMeasure, dest, 0, GetEntryDetailKinds(), true, false, true, map);
 }
 
+// The destination measure rebarred to its time signature, music beyond its
+// end going on into the measures after it.
+void RebarDestination(const STVMUSICPOINT& dst)
+{
+    EREGION region(dst.iuList, dst.slot, dst.measure, 0, dst.slot, dst.measure, kEndOfMeasure);
+    RebarOptions options;
+    options.stopFlags = kRebarStopAtRegionEnd;
+    RebarRegion(region, options);
+}
+
 // Modes 1 and 3: the destination layer becomes the marked notes.
 void CopyIntoDestination(const STVMUSICPOINT& src, const STVMUSICPOINT& dst, int16_t srcStaff, int16_t dstStaff,
                          bool wholeLayer, int16_t layer, TGRAF& frame, const TIMESIG& dstTime, const KeySpec& dstKey)
@@ -166,6 +180,10 @@ void CopyIntoDestination(const STVMUSICPOINT& src, const STVMUSICPOINT& dst, int
     }
     Reduce(frame, dstStaff, dst.measure, layer, dstTime, dstKey);
     SaveTGF(&frame, dstStaff, dst.measure, layer, nullptr, 0, false, false, 0);
+    // Music that fits is left as it is; only music longer than the
+    // destination's measure is rebarred into the measures after it.
+    if (frame.GetDuration() > dstTime.GetMeasureDuration())
+        RebarDestination(dst);
 }
 
 // The quantiser's pass over the merged records of one measure.
@@ -246,6 +264,7 @@ void MergeIntoDestination(const STVMUSICPOINT& src, const STVMUSICPOINT& dst, in
     }
     dest.RebeamToTimeSig(dstTime, 0, dstDuration, false, false);
     SaveTGF(&dest, dstStaff, dst.measure, layer, &holder, 0, false, false, 0);
+    RequantizeLayer(dstStaff, dst.measure, layer, GetClefAtPosition(dstStaff, dst.measure, 0));
 }
 
 }  // namespace
@@ -485,6 +504,46 @@ void BuildBeatTable(const TIMESIG& timeSig, int32_t measureDuration)
 const STVLIST<NoteMoverBeat>& GetBeatTable()
 {
     return BeatTable();
+}
+
+void RequantizeLayer(int16_t staff, int16_t measure, int16_t layer, int16_t clef)
+{
+    const STVLIST<NoteMoverBeat>& table = BeatTable();
+    // The table ends with the measure-end row and the terminator row.
+    const int32_t beats = table.GetCount() - 2;
+    FQ_BEATS* grid = GridBeats();
+    if (beats < 1 || !grid || !GridChops())
+        return;
+    QuantizeSettings& settings = GetQuantizeSettings();
+    const int32_t keptMode = settings.fqMode;
+    settings.fqMode = 2;
+    int32_t cells = 0;
+    for (int32_t i = 0; i < table.GetCount() && cells < kGridBeatCells - 1; ++i, ++cells) {
+        NoteMoverBeat row;
+        table.GetAt(i, &row);
+        grid[cells] = FQ_BEATS{row.start, row.length, 0, 0, 0};
+    }
+    grid[cells] = FQ_BEATS{INT32_MAX, INT32_MAX, 0, 0, 0};
+    GridMeasure() = measure;
+    TGRAF frame;
+    GFHOLD holder;
+    // A layer that has tuplets already (the merge wrote them) is left so:
+    // its beats would get a second one.
+    if (LoadFrame(frame, staff, measure, layer, &holder) && !HasEntryTuplets(frame, false)) {
+        // The beats are divided after the layer's own notes; the beats
+        // whose notes are not written plainly then become tuplets.
+        CptrList records;
+        int32_t notes = 1;
+        for (int32_t i = 0; i < frame.GetEntryCount(); ++i)
+            notes += frame.GetEntry(i)->noteCount;
+        records.SetCount(notes, true);
+        const KeySpec key(staff, measure);
+        frame.EntriesToEvents(records, false, &key);
+        records.ApplyBeatGrid(table.GetItems()[beats].start);
+        BuildTuplets(frame, clef, staff, measure);
+        SaveTGF(&frame, staff, measure, layer, &holder, 0, false, false, 0);
+    }
+    settings.fqMode = keptMode;
 }
 
 bool HasEntryTuplets(LTGRAF& entries, bool remove)

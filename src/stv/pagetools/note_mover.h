@@ -68,6 +68,12 @@ void CopyNoteAttachedExpressions(const STVMUSICPOINT& source, const STVMUSICPOIN
 // end with the largest length, then a row starting at the largest value.
 void BuildBeatTable(const TIMESIG& timeSig, int32_t measureDuration);
 const STVLIST<NoteMoverBeat>& GetBeatTable();
+// The quantiser's grid pass over the layer's frame of the staff measure
+// with the beats of the beat table (quantiser mode 2 meanwhile): each beat
+// is divided after the layer's notes, and a beat whose division is not
+// written plainly (three in the time of two) becomes a tuplet. Nothing
+// without a beat in the table or before the quantiser state is started.
+void RequantizeLayer(int16_t staff, int16_t measure, int16_t layer, int16_t clef);
 // Whether any entry has tuplets; with `remove` their flag is cleared and
 // their tuplet records deleted.
 bool HasEntryTuplets(LTGRAF& entries, bool remove);

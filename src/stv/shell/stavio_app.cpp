@@ -12,6 +12,7 @@
 #include <system_error>
 
 #include "stv/markingtools/base_line_window.h"
+#include "stv/measuretools/beat_chart_window.h"
 #include "stv/measuretools/split_point_window.h"
 #include "stv/entrytools/simple_entry_tool_proc.h"
 #include "stv/entrytools/special_tools_proc.h"
@@ -130,7 +131,7 @@ struct WindowClassRow {
 // The windows of the measure, display and MIDI tools answer with the default
 // procedure until those tools are built.
 constexpr WindowClassRow kWindowClasses[] = {
-    {2004, CS_SAVEBITS | CS_DBLCLKS, 4, true, false, 6},
+    {2004, CS_SAVEBITS | CS_DBLCLKS, 4, true, false, 6, BeatChartWindowProc},
     {2005, CS_SAVEBITS | CS_DBLCLKS, 0, true, false, 6, SplitPointWindowProc},
     {2006, CS_SAVEBITS | CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW, 8, false, false, 6, BaseLineWindowProc},
     {2010, CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW, 4, false, false, 6},

@@ -95,28 +95,12 @@ void ClearProgramMeasureAttributes(const ItemSelectionFlags& options, int16_t me
     ClearMeasureAttributes(options.measureAttrTransfers, measure);
 }
 
-INT_PTR MirrorOptionsProc(HWND dialog, UINT message, WPARAM wParam, LPARAM, void*)
-{
-    if (message == WM_INITDIALOG)
-        return TRUE;
-    if (message != WM_COMMAND)
-        return FALSE;
-    if (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL) {
-        EndDialogBool(dialog, LOWORD(wParam) == IDOK ? 1 : 0);
-        return TRUE;
-    }
-    return FALSE;
-}
+MirrorOptionsRunner g_mirrorOptionsRunner = nullptr;
 
-// The dialog works on a copy; its fields are not offered yet, so an OK
-// keeps the options as they came in.
+// Without the mirror dialogs in the program the pass is refused.
 bool RunProgramMirrorOptions(uint8_t* options, int32_t size)
 {
-    std::vector<uint8_t> copy(options, options + size);
-    if (!RunDialogBoxBool(kMirrorOptionsDialog, MirrorOptionsProc, nullptr, copy.data(), nullptr))
-        return false;
-    std::copy(copy.begin(), copy.end(), options);
-    return true;
+    return g_mirrorOptionsRunner && g_mirrorOptionsRunner(options, size);
 }
 
 void MirrorProgramMeasure(const EREGION& source, const STVMUSICPOINT& destination, const uint8_t* options,
@@ -522,4 +506,9 @@ bool RegionEventPass(uint32_t, const STVMUSICPOINT& clickPoint)
     }
     session.End(true);
     return changed;
+}
+
+void SetMirrorOptionsRunner(MirrorOptionsRunner runner)
+{
+    g_mirrorOptionsRunner = runner;
 }

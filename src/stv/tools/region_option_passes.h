@@ -130,6 +130,11 @@ bool ClearRegionItems(const EREGION& region, const ItemSelectionFlags* options, 
 constexpr int32_t kUndoMirrorRegion = 5193;
 constexpr int32_t kMirrorOptionsDialog = 153;
 bool MirrorRegionPass(const STVMUSICPOINT& clickPoint);
+// The dialog the program's pass asks for the new mirrors' options with
+// (a 12-byte options record, changed in place on OK); the mirror tool's
+// dialogs install theirs as the program loads.
+using MirrorOptionsRunner = bool (*)(uint8_t* options, int32_t size);
+void SetMirrorOptionsRunner(MirrorOptionsRunner runner);
 // The region-event pass from the clicked staff over the selection, in the
 // score only, after the region-event options are confirmed; one undo step,
 // the views refreshed when it changed something. No key reaches it.

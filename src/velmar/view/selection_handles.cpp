@@ -11,6 +11,7 @@
 #include "velmar/graphics/gstate.h"
 #include "velmar/placed/offscreen_bitmap.h"
 #include "velmar/settings/settings_access.h"
+#include "velmar/util/app_globals.h"
 #include "velmar/view/handle_size.h"
 #include "velmar/view/music_window.h"
 #include "win32/gdiplus_flat.h"
@@ -185,12 +186,17 @@ void SELECTIONS::DrawHandle(HDC dc)
     case kHandleFilledAlt:
         GdipFillRectangleI(graphics, selection, r.left, r.top, w, h);
         break;
-    case kHandleIcon:
-        if (HICON icon = LoadIconA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(uint16_t(extraKeyWords[0])))) {
+    case kHandleIcon: {
+        // The program's own icons first, then those of the resource library.
+        HICON icon = LoadIconA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(uint16_t(extraKeyWords[0])));
+        if (!icon && ResourceLibraryHandle)
+            icon = LoadIconA(ResourceLibraryHandle, MAKEINTRESOURCEA(uint16_t(extraKeyWords[0])));
+        if (icon) {
             const POINT p = GetScreenPoint();
             DrawIcon(dc, p.x - GetSystemMetrics(SM_CXICON) / 2, p.y - GetSystemMetrics(SM_CYICON) / 2, icon);
         }
         break;
+    }
     case kHandleDiamond:
         if (images) {
             GdipDrawImageRectI(graphics, secondaryImage, r.left, r.top, w, h);

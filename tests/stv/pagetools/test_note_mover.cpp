@@ -25,6 +25,7 @@
 #include "velmar/expressions/expression_defs.h"
 #include "velmar/expressions/meas_expr_assign.h"
 #include "velmar/layout/timesig.h"
+#include "velmar/midifile/beat_grid.h"
 #include "velmar/midifile/cptr_record.h"
 #include "velmar/records/layer_frame.h"
 #include "velmar/view/selection_list.h"
@@ -189,6 +190,48 @@ TEST_F(NoteMover, ASourceSlotWithoutStaffAnswersFalseAndADestinationWithoutStaff
     EXPECT_FALSE(MoveNotesInLayer(Cell(7, 1), Cell(1, 1), kNoteMoverCopy, true, 0));
     EXPECT_TRUE(MoveNotesInLayer(Cell(1, 1), Cell(9, 1), kNoteMoverMove, true, 0));
     EXPECT_EQ(Pitches(1, 1, 0), (std::vector<uint16_t>{kLow}));
+}
+
+TEST_F(NoteMover, ACopyLongerThanTheDestinationMeasureIsRebarredIntoTheNextMeasure)
+{
+    Store(1, 1, 0, {{kLow}, {kLow}, {kHigh}, {kHigh}, {kLow}, {kHigh}});
+    ASSERT_TRUE(MoveNotesInLayer(Cell(1, 1), Cell(2, 1), kNoteMoverCopy, true, 0));
+    EXPECT_EQ(Pitches(2, 1, 0), (std::vector<uint16_t>{kLow, kLow, kHigh, kHigh}));
+    const std::vector<uint16_t> next = Pitches(2, 2, 0);
+    ASSERT_GE(next.size(), 2u);
+    EXPECT_EQ(next[0], kLow);
+    EXPECT_EQ(next[1], kHigh);
+    // Music that fits stays as it came.
+    Store(1, 2, 0, {{kHigh}});
+    ASSERT_TRUE(MoveNotesInLayer(Cell(1, 2), Cell(3, 2), kNoteMoverCopy, true, 0));
+    EXPECT_EQ(Pitches(3, 2, 0), (std::vector<uint16_t>{kHigh}));
+}
+
+TEST_F(NoteMover, RequantisingALayerWritesItsTripletBeatAsATuplet)
+{
+    TGRAF frame;
+    for (const int16_t duration : {341, 341, 342, 1024, 2048}) {
+        TENTRY entry;
+        entry.notatedDuration = duration;
+        entry.flags = kEntryValid | (duration < 1024 ? kEntryIsNote : 0u);
+        if (duration < 1024) {
+            entry.SetNoteCount(1);
+            entry.notes[0] = {kLow, kNoteInUse | (1u << 16)};
+        }
+        frame.AppendEntryCopy(entry);
+    }
+    frame.CalcElapsedAndDurations(0);
+    SaveTGF(&frame, 1, 1, 0, nullptr, 0, false, false, 0);
+    TIMESIG common;
+    common.SetForStaffMeasure(1, 1);
+    ASSERT_TRUE(StartQuantizer());
+    BuildBeatTable(common, common.GetMeasureDuration());
+    RequantizeLayer(1, 1, 0, 0);
+    EndQuantizer();
+    const TGRAF after = Load(1, 1, 0);
+    ASSERT_GE(after.GetEntryCount(), 3);
+    EXPECT_TRUE(after.GetEntry(0)->flags & kEntryHasTuplets) << "the beat of three";
+    EXPECT_FALSE(after.GetEntry(3)->flags & kEntryHasTuplets);
 }
 
 TEST_F(NoteMover, AMergeIntoALayerWithoutFrameActsAsACopyOrMove)
