@@ -18,6 +18,7 @@
 #include "velmar/util/tutorix/char_string.h"
 #include "win32/commctrl.h"
 #include "win32/winuser.h"
+#include "stv/ui/dialog_check_boxes.h"
 
 namespace {
 
@@ -37,11 +38,6 @@ constexpr int16_t kPercentNeutral = 100;
 // Positioning combo positions 2 to 6 and the low three bits they stand for.
 constexpr uint16_t kPositioningRules[5] = {4, 0, 1, 2, 3};
 
-bool IsChecked(HWND dialog, int item)
-{
-    return IsDlgButtonChecked(dialog, item) == BST_CHECKED;
-}
-
 void SetChecked(HWND dialog, int item, bool on)
 {
     CheckDlgButton(dialog, item, on ? BST_CHECKED : BST_UNCHECKED);
@@ -49,7 +45,7 @@ void SetChecked(HWND dialog, int item, bool on)
 
 void ToggleChecked(HWND dialog, int item)
 {
-    SetChecked(dialog, item, !IsChecked(dialog, item));
+    SetChecked(dialog, item, !IsDlgItemChecked(dialog, item));
 }
 
 void FillComboFromStrings(HWND dialog, int combo, int firstString, int count)
@@ -176,7 +172,7 @@ void ChooseSymbol(ArticDialogContext& context, bool flipped)
     ArticDef& def = context.def;
     const int shapeRadio = flipped ? kArticFlippedShapeRadio : kArticMainShapeRadio;
     const int preview = flipped ? kArticFlippedPreviewItem : kArticMainPreviewItem;
-    if (IsChecked(dialog, shapeRadio)) {
+    if (IsDlgItemChecked(dialog, shapeRadio)) {
         uint16_t pair[2] = {flipped ? def.flipShape : def.mainShape, 0};
         const uint16_t before = pair[0];
         bool shapesEdited = false;
@@ -214,7 +210,7 @@ void PaintPreview(HWND control, HDC dc, const ArticPreviewData& data)
         return;
     GlobalGState.SetHardDisplacement(0, 0);
     GlobalGState.SetDeviceYBase(0);
-    if (IsChecked(context.dialog, shapeRadio)) {
+    if (IsDlgItemChecked(context.dialog, shapeRadio)) {
         DrawShapeInRect(flipped ? context.def.flipShape : context.def.mainShape, client);
     } else if (EGraphicsContext* graphics = GlobalGState.GetCurrentContext()) {
         SetDrawFont(flipped ? context.def.GetFlippedFont() : context.def.GetMainFont());
@@ -273,7 +269,7 @@ int16_t GuessPlaybackKind(const ArticDef& def)
 
 void ShowPercentMarks(HWND dialog)
 {
-    const char* mark = IsChecked(dialog, kArticPlaybackPercentCheck) ? "%" : "";
+    const char* mark = IsDlgItemChecked(dialog, kArticPlaybackPercentCheck) ? "%" : "";
     SetDlgItemTextA(dialog, kArticPlaybackFirstPercent, mark);
     SetDlgItemTextA(dialog, kArticPlaybackSecondPercent, mark);
 }
@@ -308,7 +304,7 @@ void ReadPlaybackControls(ArticDialogContext& context)
     const PlaybackPair pair = PairOf(def, context.playbackKind);
     *pair.first = GetDlgItemShort(dialog, kArticPlaybackFirstValue);
     *pair.second = GetDlgItemShort(dialog, kArticPlaybackSecondValue);
-    if (IsChecked(dialog, kArticPlaybackPercentCheck))
+    if (IsDlgItemChecked(dialog, kArticPlaybackPercentCheck))
         def.flag2 = uint16_t(def.flag2 | pair.percentBit);
     else
         def.flag2 = uint16_t(def.flag2 & ~pair.percentBit);
@@ -319,10 +315,10 @@ void UpdateArticulationEnables(ArticDialogContext& context)
     HWND dialog = context.dialog;
     const int mode = GetComboSel(dialog, kArticPositioningCombo);
     EnableDlgItemIf(dialog, kArticFromTopNoteCheck, mode == 1);
-    const bool stacking = mode == 1 && !IsChecked(dialog, kArticMainShapeRadio) &&
-                          !IsChecked(dialog, kArticFlippedShapeRadio);
+    const bool stacking = mode == 1 && !IsDlgItemChecked(dialog, kArticMainShapeRadio) &&
+                          !IsDlgItemChecked(dialog, kArticFlippedShapeRadio);
     EnableDlgItemIf(dialog, kArticStackingCheck, stacking);
-    const bool stackingChoice = stacking && IsChecked(dialog, kArticStackingCheck);
+    const bool stackingChoice = stacking && IsDlgItemChecked(dialog, kArticStackingCheck);
     EnableDlgItemIf(dialog, kArticStackingCombo, stackingChoice);
     if (stackingChoice) {
         SetComboSel(dialog, kArticFlipAboveCombo, 1);
@@ -387,8 +383,8 @@ void SaveDefinitionFromDialog(ArticDialogContext& context)
 
     // 1. The stacking mode, from the check box and its combo.
     def.flag = uint16_t(def.flag & ~kArticDefCopyMask);
-    if (IsChecked(dialog, kArticStackingCheck) && GetComboSel(dialog, kArticPositioningCombo) == 1 &&
-        !IsChecked(dialog, kArticMainShapeRadio) && !IsChecked(dialog, kArticFlippedShapeRadio))
+    if (IsDlgItemChecked(dialog, kArticStackingCheck) && GetComboSel(dialog, kArticPositioningCombo) == 1 &&
+        !IsDlgItemChecked(dialog, kArticMainShapeRadio) && !IsDlgItemChecked(dialog, kArticFlippedShapeRadio))
         def.flag = uint16_t(def.flag | (GetComboSel(dialog, kArticStackingCombo) == 2 ? kArticStackingMode2
                                                                                         : kArticStackingMode1));
     const uint16_t stacking = GetStackingMode(def);
@@ -416,15 +412,15 @@ void SaveDefinitionFromDialog(ArticDialogContext& context)
     def.defVertPos = GetDlgItemMeasurementShort(dialog, kArticDistanceItem, GetMeasurementUnit());
     ReadPlaybackControls(context);
     def.flag2 = uint16_t(def.flag2 & ~(kArticDefMainIsShape | kArticDefFlippedIsShape));
-    if (IsChecked(dialog, kArticMainShapeRadio))
+    if (IsDlgItemChecked(dialog, kArticMainShapeRadio))
         def.flag2 = uint16_t(def.flag2 | kArticDefMainIsShape);
-    if (IsChecked(dialog, kArticFlippedShapeRadio))
+    if (IsDlgItemChecked(dialog, kArticFlippedShapeRadio))
         def.flag2 = uint16_t(def.flag2 | kArticDefFlippedIsShape);
-    def.flag = uint16_t(IsChecked(dialog, kArticScreenOnlyCheck) ? def.flag | kArticDefScreenOnly
+    def.flag = uint16_t(IsDlgItemChecked(dialog, kArticScreenOnlyCheck) ? def.flag | kArticDefScreenOnly
                                                                   : def.flag & ~kArticDefScreenOnly);
 
     // 5. Horizontal centring moves every assignment once, when turned on.
-    if (IsChecked(dialog, kArticCentreHorizontallyCheck)) {
+    if (IsDlgItemChecked(dialog, kArticCentreHorizontallyCheck)) {
         if (!(def.flag & kArticDefCentredHorizontally)) {
             const int32_t width = MeasureMainSymbolWidth(dialog, def);
             const int16_t offset = int16_t((kCentringWidth - width) / 2);
@@ -569,7 +565,7 @@ INT_PTR ArticulationDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM 
     case kArticStackingCheck:
         ToggleChecked(dialog, kArticStackingCheck);
         def.flag = uint16_t((def.flag & ~kArticDefCopyMask) |
-                            (IsChecked(dialog, kArticStackingCheck) ? kArticStackingMode1 : kArticStackingOff));
+                            (IsDlgItemChecked(dialog, kArticStackingCheck) ? kArticStackingMode1 : kArticStackingOff));
         SetComboSel(dialog, kArticStackingCombo, 1);
         UpdateArticulationEnables(*context);
         return TRUE;

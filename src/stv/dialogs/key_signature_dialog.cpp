@@ -23,6 +23,7 @@
 #include "velmar/util/tutorix/char_string.h"
 #include "win32/wingdi.h"
 #include "win32/winuser.h"
+#include "stv/ui/dialog_check_boxes.h"
 
 namespace {
 
@@ -67,17 +68,12 @@ KEYDIALOGDATA* KeyDialogDataOf(HWND dialog)
     return static_cast<KEYDIALOGDATA*>(GetDialogUserData(dialog));
 }
 
-bool KeyItemChecked(HWND dialog, int item)
-{
-    return IsDlgButtonChecked(dialog, item) == BST_CHECKED;
-}
-
 void RecomputeKeyTransposeCode(HWND dialog, KEYDIALOGDATA& data)
 {
     int32_t radio = kKeyDlgNoTransposeRadio;
-    if (KeyItemChecked(dialog, kKeyDlgTransposeListRadio))
+    if (IsDlgItemChecked(dialog, kKeyDlgTransposeListRadio))
         radio = kKeyDlgTransposeListRadio;
-    else if (KeyItemChecked(dialog, kKeyDlgChromaticRadio))
+    else if (IsDlgItemChecked(dialog, kKeyDlgChromaticRadio))
         radio = kKeyDlgChromaticRadio;
     data.transposeCode = KeyTranspositionCode(radio, int16_t(GetComboSel(dialog, kKeyDlgTransposeList)),
                                               int16_t(GetComboSel(dialog, kKeyDlgChromaticList)));
@@ -87,9 +83,9 @@ void RefreshKeyDialogEnabling(HWND dialog, const KEYDIALOGDATA& data)
 {
     EnableDlgItem(dialog, kKeyDlgShiftBox);
     if (data.doRange) {
-        const bool range = KeyItemChecked(dialog, kKeyDlgRangeRadio);
-        const bool single = KeyItemChecked(dialog, kKeyDlgSingleRadio);
-        const bool from = KeyItemChecked(dialog, kKeyDlgFromRadio);
+        const bool range = IsDlgItemChecked(dialog, kKeyDlgRangeRadio);
+        const bool single = IsDlgItemChecked(dialog, kKeyDlgSingleRadio);
+        const bool from = IsDlgItemChecked(dialog, kKeyDlgFromRadio);
         if (range || single || from) {
             EnableDlgItemIf(dialog, kKeyDlgRangeFirst, range);
             EnableDlgItemIf(dialog, kKeyDlgRangeLast, range);
@@ -99,13 +95,13 @@ void RefreshKeyDialogEnabling(HWND dialog, const KEYDIALOGDATA& data)
         }
     }
     if (data.offerOptions) {
-        EnableDlgItemIf(dialog, kKeyDlgTransposeList, KeyItemChecked(dialog, kKeyDlgTransposeListRadio));
-        EnableDlgItemIf(dialog, kKeyDlgChromaticList, KeyItemChecked(dialog, kKeyDlgChromaticRadio));
+        EnableDlgItemIf(dialog, kKeyDlgTransposeList, IsDlgItemChecked(dialog, kKeyDlgTransposeListRadio));
+        EnableDlgItemIf(dialog, kKeyDlgChromaticList, IsDlgItemChecked(dialog, kKeyDlgChromaticRadio));
         if (!KeyWordIsStandard(data.key)) {
             DisableDlgItem(dialog, kKeyDlgShiftBox);
             DisableDlgItem(dialog, kKeyDlgSimplifyBox);
         } else {
-            EnableDlgItemIf(dialog, kKeyDlgSimplifyBox, KeyItemChecked(dialog, kKeyDlgShiftBox));
+            EnableDlgItemIf(dialog, kKeyDlgSimplifyBox, IsDlgItemChecked(dialog, kKeyDlgShiftBox));
         }
     } else {
         DisableDlgItem(dialog, kKeyDlgShiftBox);
@@ -292,8 +288,8 @@ INT_PTR KeyDialogCallback(HWND dialog, UINT message, WPARAM wParam, LPARAM lPara
     case IDOK:
         // The two check boxes are what the user leaves them as.
         if (data->offerOptions) {
-            data->shiftLaterKeys = KeyItemChecked(dialog, kKeyDlgShiftBox) ? 1 : 0;
-            data->simplifyKeys = KeyItemChecked(dialog, kKeyDlgSimplifyBox) ? 1 : 0;
+            data->shiftLaterKeys = IsDlgItemChecked(dialog, kKeyDlgShiftBox) ? 1 : 0;
+            data->simplifyKeys = IsDlgItemChecked(dialog, kKeyDlgSimplifyBox) ? 1 : 0;
         }
         EndDialogBool(dialog, 1);
         return TRUE;
@@ -342,7 +338,7 @@ INT_PTR KeyDialogCallback(HWND dialog, UINT message, WPARAM wParam, LPARAM lPara
         }
         return TRUE;
     case kKeyDlgShiftBox:
-        EnableDlgItemIf(dialog, kKeyDlgSimplifyBox, KeyItemChecked(dialog, kKeyDlgShiftBox));
+        EnableDlgItemIf(dialog, kKeyDlgSimplifyBox, IsDlgItemChecked(dialog, kKeyDlgShiftBox));
         return TRUE;
     default:
         return FALSE;

@@ -5,6 +5,7 @@
 #include "velmar/util/dialog_items.h"
 #include "velmar/util/platform_services.h"
 #include "win32/winuser.h"
+#include "stv/ui/dialog_check_boxes.h"
 
 namespace {
 
@@ -17,18 +18,13 @@ uint8_t Flag(int32_t slot)
     return GetProgramOption(slot);
 }
 
-bool IsChecked(HWND dialog, int item)
-{
-    return IsDlgButtonChecked(dialog, item) == BST_CHECKED;
-}
-
 // Each check shows one item of its pair and hides the other.
 void ShowPairs(HWND dialog)
 {
-    const bool mode = IsChecked(dialog, kQuantizeModeCheck);
+    const bool mode = IsDlgItemChecked(dialog, kQuantizeModeCheck);
     ShowDlgItemIf(dialog, kQuantizeModeOnItem, mode);
     ShowDlgItemIf(dialog, kQuantizeModeOffItem, !mode);
-    const bool tuplets = IsChecked(dialog, kQuantizeTupletCheck);
+    const bool tuplets = IsDlgItemChecked(dialog, kQuantizeTupletCheck);
     ShowDlgItemIf(dialog, kQuantizeTupletOnItem, tuplets);
     ShowDlgItemIf(dialog, kQuantizeTupletOffItem, !tuplets);
 }
@@ -65,8 +61,8 @@ INT_PTR QuantizeSettingsProc(HWND dialog, UINT message, WPARAM wParam, LPARAM, v
             return TRUE;
         }
         copy->smallest = duration;
-        copy->mode = IsChecked(dialog, kQuantizeModeCheck) ? kSecondMode : kPlainMode;
-        copy->flag164 = IsChecked(dialog, kQuantizeTupletCheck) ? 0 : 1;
+        copy->mode = IsDlgItemChecked(dialog, kQuantizeModeCheck) ? kSecondMode : kPlainMode;
+        copy->flag164 = IsDlgItemChecked(dialog, kQuantizeTupletCheck) ? 0 : 1;
         copy->StoreDuration();
         copy->StoreOptions();
         EndDialogBool(dialog, 1);

@@ -9,6 +9,7 @@
 #include "stv/shell/keyboard_shortcuts.h"
 #include "velmar/util/dialog_bool.h"
 #include "win32/winuser.h"
+#include "stv/ui/dialog_check_boxes.h"
 
 namespace {
 
@@ -34,15 +35,10 @@ void SoCheck(HWND dialog, int item, bool on)
     CheckDlgButton(dialog, item, on ? BST_CHECKED : BST_UNCHECKED);
 }
 
-bool SoChecked(HWND dialog, int item)
-{
-    return IsDlgButtonChecked(dialog, item) == BST_CHECKED;
-}
-
 // The keep-selection boxes are the caret's to decide while it is used.
 void SoEnableKeepSelection(HWND dialog)
 {
-    const bool caret = SoChecked(dialog, kSoUseCaret);
+    const bool caret = IsDlgItemChecked(dialog, kSoUseCaret);
     EnableWindow(GetDlgItem(dialog, kSoKeepSelection), caret ? FALSE : TRUE);
     EnableWindow(GetDlgItem(dialog, kSoKeepSelectionTab), caret ? FALSE : TRUE);
 }
@@ -107,17 +103,17 @@ INT_PTR SoDialogCallback(HWND dialog, UINT message, WPARAM wParam, LPARAM, void*
         SoEnableKeepSelection(dialog);
         return TRUE;
     case IDOK: {
-        SimpleCheckCapacity = SoChecked(dialog, kSoCheckCapacity);
-        SimplePlayNotes = SoChecked(dialog, kSoPlayNotes);
-        SetSimpleFillOnLeave(SoChecked(dialog, kSoFillOnLeave));
-        SetSimpleUseCaret(SoChecked(dialog, kSoUseCaret));
+        SimpleCheckCapacity = IsDlgItemChecked(dialog, kSoCheckCapacity);
+        SimplePlayNotes = IsDlgItemChecked(dialog, kSoPlayNotes);
+        SetSimpleFillOnLeave(IsDlgItemChecked(dialog, kSoFillOnLeave));
+        SetSimpleUseCaret(IsDlgItemChecked(dialog, kSoUseCaret));
         // Boxes the caret overrides keep what was stored.
         if (!GetSimpleUseCaret()) {
-            SetSimpleKeepSelection(SoChecked(dialog, kSoKeepSelection));
-            SetSimpleKeepSelectionTab(SoChecked(dialog, kSoKeepSelectionTab));
+            SetSimpleKeepSelection(IsDlgItemChecked(dialog, kSoKeepSelection));
+            SetSimpleKeepSelectionTab(IsDlgItemChecked(dialog, kSoKeepSelectionTab));
         }
-        SetSimpleAddMeasures(SoChecked(dialog, kSoAddMeasures));
-        SetSimpleFillToCaret(SoChecked(dialog, kSoFillToCaret));
+        SetSimpleAddMeasures(IsDlgItemChecked(dialog, kSoAddMeasures));
+        SetSimpleFillToCaret(IsDlgItemChecked(dialog, kSoFillToCaret));
         const LRESULT at = SendDlgItemMessageA(dialog, kSoShortcutTables, CB_GETCURSEL, 0, 0);
         const LRESULT index = at >= 0 ? SendDlgItemMessageA(dialog, kSoShortcutTables, CB_GETITEMDATA, WPARAM(at), 0) : 0;
         const int32_t number = int32_t(index) + 1;

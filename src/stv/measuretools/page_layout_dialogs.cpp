@@ -8,6 +8,7 @@
 #include "velmar/util/dialog_bool.h"
 #include "velmar/util/dialog_items.h"
 #include "win32/winuser.h"
+#include "stv/ui/dialog_check_boxes.h"
 
 namespace {
 
@@ -42,11 +43,6 @@ struct PageDialogData {
     int32_t choice = kPageMarginsChoiceClear;
     InsertPagesValues insert;
 };
-
-bool Checked(HWND window, int item)
-{
-    return IsDlgButtonChecked(window, item) == BST_CHECKED;
-}
 
 int16_t ReadLastPage(HWND window, int item)
 {
@@ -94,9 +90,9 @@ INT_PTR InsertPagesProc(HWND window, UINT message, WPARAM wParam, LPARAM, void* 
         InsertPagesValues& v = data->insert;
         v.count = std::max<int16_t>(0, GetDlgItemShort(window, kPagesCountField));
         v.atEnd = false;
-        if (Checked(window, kPagesBeforeRadio)) {
+        if (IsDlgItemChecked(window, kPagesBeforeRadio)) {
             v.position = GetDlgItemShort(window, kPagesBeforeField);
-        } else if (Checked(window, kPagesAfterRadio)) {
+        } else if (IsDlgItemChecked(window, kPagesAfterRadio)) {
             v.position = int16_t(GetDlgItemShort(window, kPagesAfterField) + 1);
         } else {
             v.position = int16_t(GetPageCount() + 1);
@@ -119,7 +115,7 @@ INT_PTR DeletePagesProc(HWND window, UINT message, WPARAM wParam, LPARAM, void* 
         return FALSE;
     return EndOnButtons(window, wParam, [&] {
         const int16_t count = GetPageCount();
-        if (Checked(window, kDeleteRangeRadio)) {
+        if (IsDlgItemChecked(window, kDeleteRangeRadio)) {
             data->first = GetDlgItemShort(window, kDeleteFirstField);
             const int16_t last = GetDlgItemShort(window, kDeleteLastField);
             data->last = last == 0 ? count : last;
@@ -154,10 +150,10 @@ INT_PTR RangeProc(HWND window, UINT message, WPARAM wParam, LPARAM, void* userDa
         data->first = GetDlgItemShort(window, kRangeFirstField);
         data->last = ReadLastPage(window, kRangeLastField);
         if (withChoice)
-            data->choice = Checked(window, kRangeChoiceCheck) ? kPageMarginsChoiceTicked : kPageMarginsChoiceClear;
+            data->choice = IsDlgItemChecked(window, kRangeChoiceCheck) ? kPageMarginsChoiceTicked : kPageMarginsChoiceClear;
         if (withKind)
-            data->kind = Checked(window, kRedefineEvenRadio)  ? kRedefineEvenPages
-                         : Checked(window, kRedefineOddRadio) ? kRedefineOddPages
+            data->kind = IsDlgItemChecked(window, kRedefineEvenRadio)  ? kRedefineEvenPages
+                         : IsDlgItemChecked(window, kRedefineOddRadio) ? kRedefineOddPages
                                                               : kRedefineAllPages;
     });
 }
@@ -184,7 +180,7 @@ INT_PTR ConfirmRedefineProc(HWND window, UINT message, WPARAM wParam, LPARAM, vo
     if (message != WM_COMMAND)
         return FALSE;
     // The box asks not to be asked again.
-    return EndOnButtons(window, wParam, [&] { SetRedefinePagesMessage(!Checked(window, kConfirmDontAskCheck)); });
+    return EndOnButtons(window, wParam, [&] { SetRedefinePagesMessage(!IsDlgItemChecked(window, kConfirmDontAskCheck)); });
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "velmar/util/dialog_bool.h"
 #include "velmar/util/dialog_items.h"
 #include "win32/winuser.h"
+#include "stv/ui/dialog_check_boxes.h"
 
 namespace {
 
@@ -19,11 +20,6 @@ constexpr int kEditedClickKind = 1;
 constexpr int kMessageClickConfig = 1;
 constexpr uint8_t kFirstRealTimeStatus = 0xF8;
 constexpr int32_t kLargestMidiByte = 127;
-
-bool IsChecked(HWND dialog, int item)
-{
-    return IsDlgButtonChecked(dialog, item) == BST_CHECKED;
-}
 
 void CheckIf(HWND dialog, int item, bool on)
 {
@@ -54,8 +50,8 @@ INT_PTR MidiMessageDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM, 
         SetProgramOptionValue(kStoredMessageStatusSlot, ReadByteItem(dialog, kMessageStatusItem));
         SetProgramOptionValue(kStoredMessageData1Slot, ReadByteItem(dialog, kMessageData1Item));
         SetProgramOptionValue(kStoredMessageData2Slot, ReadByteItem(dialog, kMessageData2Item));
-        SetProgramOptionValue(kStoredMessageFlagASlot, IsChecked(dialog, kMessageFlagACheck) ? 1 : 0);
-        SetProgramOptionValue(kStoredMessageFlagBSlot, IsChecked(dialog, kMessageFlagBCheck) ? 1 : 0);
+        SetProgramOptionValue(kStoredMessageFlagASlot, IsDlgItemChecked(dialog, kMessageFlagACheck) ? 1 : 0);
+        SetProgramOptionValue(kStoredMessageFlagBSlot, IsDlgItemChecked(dialog, kMessageFlagBCheck) ? 1 : 0);
         EndDialogBool(dialog, 1);
         return TRUE;
     case IDCANCEL:
@@ -263,14 +259,14 @@ void ShowMidiFilter(MidiFilterDialogState& state)
 
 void StoreMidiFilter(HWND dialog)
 {
-    const int16_t notes = IsChecked(dialog, kFilterNotesCheck) ? 1 : 0;
+    const int16_t notes = IsDlgItemChecked(dialog, kFilterNotesCheck) ? 1 : 0;
     SetProgramOptionValue(KindSlot(0x80), notes);
     SetProgramOptionValue(KindSlot(0x90), notes);
     SetProgramOptionValue(KindSlot(0xA0), 0);
-    const bool controllers = IsChecked(dialog, kFilterControllersCheck);
+    const bool controllers = IsDlgItemChecked(dialog, kFilterControllersCheck);
     int16_t mode = kFilterNoControllers;
     if (controllers)
-        mode = IsChecked(dialog, kFilterAllControllersRadio) ? kFilterAllControllers : kFilterListedControllers;
+        mode = IsDlgItemChecked(dialog, kFilterAllControllersRadio) ? kFilterAllControllers : kFilterListedControllers;
     SetProgramOptionValue(KindSlot(0xB0), mode);
     if (controllers) {
         for (int32_t i = 0; i < kFilterControllerCount; ++i) {
@@ -278,9 +274,9 @@ void StoreMidiFilter(HWND dialog)
             SetProgramOptionValue(kFilterFirstControllerSlot + i, std::min(typed, kLargestMidiByte));
         }
     }
-    SetProgramOptionValue(KindSlot(0xC0), IsChecked(dialog, kFilterProgramCheck) ? 1 : 0);
+    SetProgramOptionValue(KindSlot(0xC0), IsDlgItemChecked(dialog, kFilterProgramCheck) ? 1 : 0);
     SetProgramOptionValue(KindSlot(0xD0), 0);
-    SetProgramOptionValue(KindSlot(0xE0), IsChecked(dialog, kFilterPitchWheelCheck) ? 1 : 0);
+    SetProgramOptionValue(KindSlot(0xE0), IsDlgItemChecked(dialog, kFilterPitchWheelCheck) ? 1 : 0);
     SetProgramOptionValue(KindSlot(0xF0), 0);
 }
 
@@ -289,7 +285,7 @@ void StoreMidiFilter(HWND dialog)
 void HearController(MidiFilterDialogState& state, uint8_t number)
 {
     HWND dialog = state.dialog;
-    if (!IsChecked(dialog, kFilterControllersCheck)) {
+    if (!IsDlgItemChecked(dialog, kFilterControllersCheck)) {
         CheckDlgButton(dialog, kFilterControllersCheck, BST_CHECKED);
         EnableControllerItems(dialog, true);
         CheckDlgButton(dialog, kFilterListedControllersRadio, BST_CHECKED);
@@ -343,7 +339,7 @@ void ListenForMidiFilter(MidiFilterDialogState& state)
         state.heard[i] = 0;
     }
     RunTimedMidiDialog(kMidiFilterListenTemplate, MidiFilterListenProc, dialog, LPARAM(&state));
-    if (!IsChecked(dialog, kFilterAllControllersRadio) && !IsChecked(dialog, kFilterListedControllersRadio))
+    if (!IsDlgItemChecked(dialog, kFilterAllControllersRadio) && !IsDlgItemChecked(dialog, kFilterListedControllersRadio))
         CheckDlgButton(dialog, kFilterAllControllersRadio, BST_CHECKED);
 }
 
@@ -376,7 +372,7 @@ INT_PTR MidiFilterDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lP
     }
     switch (id) {
     case kFilterControllersCheck:
-        EnableControllerItems(dialog, IsChecked(dialog, kFilterControllersCheck));
+        EnableControllerItems(dialog, IsDlgItemChecked(dialog, kFilterControllersCheck));
         return TRUE;
     case kFilterListenButton:
         ListenForMidiFilter(*state);

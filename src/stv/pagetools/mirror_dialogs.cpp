@@ -29,6 +29,7 @@
 #include "velmar/view/handle_size.h"
 #include "velmar/view/view_position.h"
 #include "win32/winuser.h"
+#include "stv/ui/dialog_check_boxes.h"
 
 const MirrorAttributeBox kMirrorAttributeBoxes[10] = {
     {60, 0x400000}, {70, 0x200000}, {75, 0x8000}, {80, 0x100000}, {90, 0x4000},
@@ -47,11 +48,6 @@ constexpr int32_t kViewRightMargin = 96;
 constexpr int32_t kMarkerInset = 4;
 constexpr int32_t kMarkerGap = 8;
 constexpr uint16_t kScoreStaffList = 0;
-
-bool Checked(HWND dialog, int item)
-{
-    return IsDlgButtonChecked(dialog, item) == BST_CHECKED;
-}
 
 void Check(HWND dialog, int item, bool on)
 {
@@ -537,7 +533,7 @@ void MirrorOptionsCommand(HWND dialog, MirrorOptionsDialogData& data, int item)
         if (box.item != item)
             continue;
         // The box shows the new state: checked suppresses its attributes.
-        if (Checked(dialog, item))
+        if (IsDlgItemChecked(dialog, item))
             o.entryFlagMask &= ~box.bits;
         else
             o.entryFlagMask |= box.bits;
@@ -712,7 +708,7 @@ INT_PTR StartScopeDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM, v
         return FALSE;
     switch (LOWORD(wParam)) {
     case IDOK:
-        EndDialogResult(dialog, Checked(dialog, kStartScopeWholeMeasure) ? kStartScopeWholeMeasure
+        EndDialogResult(dialog, IsDlgItemChecked(dialog, kStartScopeWholeMeasure) ? kStartScopeWholeMeasure
                                                                          : kStartScopeThisCell);
         return TRUE;
     case IDCANCEL:

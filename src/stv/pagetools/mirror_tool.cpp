@@ -31,7 +31,7 @@
 
 namespace {
 
-constexpr uint32_t kEnterKey = 0x1000D;
+constexpr uint32_t kMirrorEnterKey = kVirtualKeyCodeBit | VK_RETURN;
 
 bool TrackerAt(int32_t index, IMTRACKER* out)
 {
@@ -316,7 +316,7 @@ bool MirrorTool::OnKeyDown(const TM_KEYDOWN_DATA& key)
 {
     EREGION selection;
     GetCurERegion(&selection, false);
-    if (key.keyCode != kEnterKey || selection.IsVelmarRegionEmpty())
+    if (key.keyCode != kMirrorEnterKey || selection.IsVelmarRegionEmpty())
         return EditSelectTool::OnKeyDown(key);
     STVMUSICPOINT start;
     selection.GetStartPoint(&start);

@@ -2,6 +2,7 @@
 
 #include "velmar/util/dialog_bool.h"
 #include "win32/winuser.h"
+#include "stv/ui/dialog_check_boxes.h"
 
 namespace {
 
@@ -13,15 +14,10 @@ void FillValueCombo(DlgValueCombo& combo, HWND dialog, int item)
     combo.SelectValue(0);
 }
 
-bool Checked(HWND dialog, int item)
-{
-    return IsDlgButtonChecked(dialog, item) == BST_CHECKED;
-}
-
 int CheckedDirectionRadio(HWND dialog)
 {
     for (int radio = kTieAlterDlgAutoRadio; radio <= kTieAlterDlgUnderRadio; ++radio)
-        if (Checked(dialog, radio))
+        if (IsDlgItemChecked(dialog, radio))
             return radio;
     return kTieAlterDlgAutoRadio;
 }
@@ -54,17 +50,17 @@ bool ReadTieAlterationDialog(HWND dialog, TieAlterationDialogData& data)
     data.values.ClearData();
     data.mask.ClearData();
     bool chosen = false;
-    if (Checked(dialog, kTieAlterDlgDirectionBox)) {
+    if (IsDlgItemChecked(dialog, kTieAlterDlgDirectionBox)) {
         data.mask.SetDirectionMode(-1);
         data.values.SetDirectionMode(DirectionFromRadio(CheckedDirectionRadio(dialog)));
         chosen = true;
     }
-    if (Checked(dialog, kTieAlterDlgTimeBreakBox)) {
+    if (IsDlgItemChecked(dialog, kTieAlterDlgTimeBreakBox)) {
         data.mask.SetFlagBits1to2Mode(1);
         data.values.SetFlagBits1to2Mode(int16_t(data.timeBreak.GetSelValue()));
         chosen = true;
     }
-    if (Checked(dialog, kTieAlterDlgKeyBreakBox)) {
+    if (IsDlgItemChecked(dialog, kTieAlterDlgKeyBreakBox)) {
         data.mask.SetFlagBits3to4Mode(1);
         data.values.SetFlagBits3to4Mode(int16_t(data.keyBreak.GetSelValue()));
         chosen = true;
@@ -79,11 +75,11 @@ bool ReadTieAlterationDialog(HWND dialog, TieAlterationDialogData& data)
         data.values.flag = uint16_t(data.values.flag & ~kTieAlterOuterFlag);
         chosen = true;
     }
-    if (Checked(dialog, kTieAlterDlgControlPointBox)) {
+    if (IsDlgItemChecked(dialog, kTieAlterDlgControlPointBox)) {
         data.mask.cpFlag = uint16_t(data.mask.cpFlag | kTieAlterControlPointFlag);
         chosen = true;
     }
-    if (Checked(dialog, kTieAlterDlgPartBox)) {
+    if (IsDlgItemChecked(dialog, kTieAlterDlgPartBox)) {
         data.mask.SetPartMode(0, 1);
         data.values.SetPartMode(0, int16_t(data.part.GetSelValue()));
         chosen = true;

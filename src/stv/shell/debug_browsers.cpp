@@ -18,6 +18,7 @@
 #include "velmar/entry/entryrec.h"
 #include "velmar/util/debug_dumps.h"
 #include "win32/winuser.h"
+#include "stv/ui/dialog_check_boxes.h"
 
 namespace {
 
@@ -47,11 +48,6 @@ int32_t ItemNumber(HWND dialog, int item, int32_t fallback)
 {
     int32_t value = fallback;
     return ParseDebugNumber(ItemText(dialog, item).c_str(), &value) ? value : fallback;
-}
-
-bool IsChecked(HWND dialog, int item)
-{
-    return IsDlgButtonChecked(dialog, item) == BST_CHECKED;
 }
 
 // ---- Prompts --------------------------------------------------------------------
@@ -386,7 +382,7 @@ INT_PTR CALLBACK OtherBrowserProc(HWND dialog, UINT message, WPARAM wParam, LPAR
         else if (item == kOtherDecimalRadio || item == kOtherHexRadio)
             next.hex = item == kOtherHexRadio;
         else
-            next.dataAsChars = IsChecked(dialog, kOtherDataAsCharsCheck);
+            next.dataAsChars = IsDlgItemChecked(dialog, kOtherDataAsCharsCheck);
         ChangeDisplay(dialog, *b, next);
         return TRUE;
     }

@@ -9,6 +9,7 @@
 #include "velmar/graphics/current_printer.h"
 #include "velmar/util/app_globals.h"
 #include "win32/winuser.h"
+#include "stv/ui/dialog_check_boxes.h"
 
 namespace {
 
@@ -31,11 +32,6 @@ enum : int {
     kItemKeepChoices = 171,
     kItemHelp = 32000,
 };
-
-bool Ticked(HWND dialog, int item)
-{
-    return ::IsDlgButtonChecked(dialog, item) == BST_CHECKED;
-}
 
 void Tick(HWND dialog, int item, bool on)
 {
@@ -105,7 +101,7 @@ LRESULT SCPrintScoreDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
             EnableGroup(tileAndKeep, 2, false);
             return 0;
         case kItemTile:
-            EnableGroup(layout, 3, !Ticked(m_hWnd, kItemTile));
+            EnableGroup(layout, 3, !IsDlgItemChecked(m_hWnd, kItemTile));
             return 0;
         case kItemHelp:
             ShowHelpTopic(0, kPrintScoreTemplateId);
@@ -119,16 +115,16 @@ LRESULT SCPrintScoreDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 
 void SCPrintScoreDlg::OnOK()
 {
-    firstChoice = Ticked(m_hWnd, kItemRightPages) ? 1 : Ticked(m_hWnd, kItemLeftPages) ? 2 : 0;
-    secondChoice = Ticked(m_hWnd, kItemTwoUp) ? 2 : Ticked(m_hWnd, kItemFourUp) ? 4 : 1;
-    reverseOrder = Ticked(m_hWnd, kItemReverse);
-    tilePages = Ticked(m_hWnd, kItemTile);
-    keepChoices = Ticked(m_hWnd, kItemKeepChoices);
-    check22 = Ticked(m_hWnd, kItemCheck22);
-    check23 = Ticked(m_hWnd, kItemCheck23);
-    check27 = Ticked(m_hWnd, kItemCheck27);
-    check28 = !Ticked(m_hWnd, kItemCheck28);
-    printerFlag = Ticked(m_hWnd, kItemPrinterFlag);
+    firstChoice = IsDlgItemChecked(m_hWnd, kItemRightPages) ? 1 : IsDlgItemChecked(m_hWnd, kItemLeftPages) ? 2 : 0;
+    secondChoice = IsDlgItemChecked(m_hWnd, kItemTwoUp) ? 2 : IsDlgItemChecked(m_hWnd, kItemFourUp) ? 4 : 1;
+    reverseOrder = IsDlgItemChecked(m_hWnd, kItemReverse);
+    tilePages = IsDlgItemChecked(m_hWnd, kItemTile);
+    keepChoices = IsDlgItemChecked(m_hWnd, kItemKeepChoices);
+    check22 = IsDlgItemChecked(m_hWnd, kItemCheck22);
+    check23 = IsDlgItemChecked(m_hWnd, kItemCheck23);
+    check27 = IsDlgItemChecked(m_hWnd, kItemCheck27);
+    check28 = !IsDlgItemChecked(m_hWnd, kItemCheck28);
+    printerFlag = IsDlgItemChecked(m_hWnd, kItemPrinterFlag);
     BOOL read = FALSE;
     overlap = int32_t(::GetDlgItemInt(m_hWnd, kItemOverlap, &read, TRUE));
     if (!read)

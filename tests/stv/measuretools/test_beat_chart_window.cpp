@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "stv/measuretools/beat_chart_window.h"
+#include "../../velmar/entry/score_slots.h"
 #include "support/graphics_state_guard.h"
 #include "velmar/db/record_access.h"
 #include "velmar/db/record_access_document.h"
