@@ -232,6 +232,12 @@ INT_PTR NamePreviewProc(HWND control, UINT message, WPARAM wParam, LPARAM lParam
     if (message == WM_PAINT) {
         PAINTSTRUCT paint{};
         HDC dc = BeginPaint(control, &paint);
+        if (dc) {
+            // Each painting starts from a clean face: a moved text leaves no trace.
+            RECT client{};
+            GetClientRect(control, &client);
+            FillRect(dc, &client, GetSysColorBrush(COLOR_WINDOW));
+        }
         if (dc && GlobalGState.BeginOutputToDC(dc, 100.0f, kOutputScreen, false)) {
             PaintPreview(control, *stuff);
             GlobalGState.EndOutput();
