@@ -495,6 +495,11 @@ LRESULT Deliver(HWND window, UINT message, WPARAM wParam, LPARAM lParam, bool un
     return result;
 }
 
+void PresentScreen()
+{
+    PollScreen(true);
+}
+
 WNDPROC AnsiFaceOf(WNDPROC proc)
 {
     for (const Face& f : kFaces)

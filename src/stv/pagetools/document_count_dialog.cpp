@@ -33,10 +33,15 @@ void ShowItem(HWND dialog, int item, bool shown)
 }
 
 // True when the counting is to stop: a command came, or the window is gone.
+// The dialog is painted and shown after each turn, so that the counts are
+// seen as they rise.
 bool Pump(HWND dialog, const int32_t& stop)
 {
     PumpPendingMessages();
-    return stop != 0 || !IsWindow(dialog);
+    if (!IsWindow(dialog))
+        return true;
+    UpdateWindow(dialog);
+    return stop != 0;
 }
 
 // Steps 5: the systems of the current part that have measures. False when

@@ -3,17 +3,25 @@
 // measure holding only a whole rest is in use but holds no music, Cancel
 // while the systems are counted leaves the measure counts alone, the parent
 // is disabled throughout, and the final wait ends on OK or when the window
-// goes without a command.
+// goes without a command. On an X server of the test's own the dialog's
+// window is on the server while the counting runs, read back from the
+// server, and a click on its Cancel through xdotool stops the counting.
 #include "stv/pagetools/document_count_dialog.h"
 
 #include <gtest/gtest.h>
+#include <poll.h>
 
 #include <algorithm>
+#include <chrono>
 #include <iterator>
 #include <string>
 #include <vector>
 
+#include "screen/screen.h"
+#include "support/scoped_environment.h"
 #include "support/score_building.h"
+#include "support/spawned_program.h"
+#include "support/xvfb_server.h"
 #include "velmar/db/document_switching.h"
 #include "velmar/db/undo_edit.h"
 #include "velmar/layout/staff_system_spec.h"
@@ -33,9 +41,11 @@ constexpr int16_t kQuarter = 1024;
 constexpr int16_t kWhole = 4096;
 constexpr UINT kWatchMessage = WM_APP + 1;
 constexpr UINT kCloseMessage = WM_APP + 2;
+constexpr UINT kScreenMessage = WM_APP + 3;
+constexpr int kScreenWaitMs = 30000;
 constexpr const char* kWatcherClass = "CountWatcher";
 
-enum class Step { None, CancelAtOnce, OkWhenDone, DestroyWhenDone };
+enum class Step { None, CancelAtOnce, OkWhenDone, DestroyWhenDone, CancelOnScreen };
 
 // What the watcher saw and what it is to do.
 struct Watch {
@@ -50,6 +60,9 @@ struct Watch {
     WNDPROC usedProc = nullptr;
     WNDPROC musicProc = nullptr;
     WNDPROC statusProc = nullptr;
+    std::string display;           // the X server, for the screen step
+    bool shownOnServer = false;    // the server had the dialog's window while counting
+    bool cancelClicked = false;
 };
 
 Watch g_watch;
@@ -61,8 +74,11 @@ std::string Text(LPARAM lParam)
 
 LRESULT CALLBACK UsedProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (message == WM_SETTEXT)
+    if (message == WM_SETTEXT) {
         g_watch.used.push_back(Text(lParam));
+        if (g_watch.step == Step::CancelOnScreen && g_watch.used.back() == "10")
+            PostMessageA(g_watch.watcher, kScreenMessage, 0, 0);
+    }
     return CallWindowProcA(g_watch.usedProc, window, message, wParam, lParam);
 }
 
@@ -81,6 +97,65 @@ LRESULT CALLBACK StatusProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
             PostMessageA(g_watch.watcher, kCloseMessage, 0, 0);
     }
     return CallWindowProcA(g_watch.statusProc, window, message, wParam, lParam);
+}
+
+// While the counting runs, the dialog's window on the server, and a click
+// on its Cancel as a person's mouse makes it. The server maps the window in
+// its own time: the look is repeated, each time after the dialog is brought
+// up to date as the counting does between its steps, until the server
+// answers with the window's picture. The click is waited for until the
+// screen has it.
+void LookAndClickCancel()
+{
+    HWND dialog = g_watch.dialog;
+    StvScreen* screen = StvGetScreen();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kScreenWaitMs);
+    unsigned long id = 0;
+    while (std::chrono::steady_clock::now() < deadline) {
+        UpdateWindow(dialog);
+        id = StvScreenWindowId(dialog);
+        StvScreenImage shown;
+        if (id != 0 && StvCaptureXWindow(g_watch.display.c_str(), id, &shown) && shown.width > 0) {
+            RECT window{};
+            GetWindowRect(dialog, &window);
+            g_watch.shownOnServer = shown.width == window.right - window.left;
+            break;
+        }
+        pollfd wait{screen->EventDescriptor(), POLLIN, 0};
+        poll(&wait, 1, 50);
+    }
+    if (id == 0)
+        return;
+    RECT window{};
+    RECT cancel{};
+    GetWindowRect(dialog, &window);
+    GetWindowRect(GetDlgItem(dialog, IDCANCEL), &cancel);
+    const int x = (cancel.left + cancel.right) / 2 - window.left;
+    const int y = (cancel.top + cancel.bottom) / 2 - window.top;
+    std::vector<std::string> env = stvtest::EnvironmentWithout({"DISPLAY="});
+    env.push_back("DISPLAY=" + g_watch.display);
+    stvtest::SpawnedProgram run = stvtest::SpawnProgram(
+        "xdotool", {"mousemove", "--window", std::to_string(id), std::to_string(x), std::to_string(y), "click", "1"},
+        env, "/tmp");
+    std::string line;
+    while (run.output >= 0 && stvtest::ReadLine(run.output, line, kScreenWaitMs)) {
+    }
+    stvtest::WaitForExit(run.pid, kScreenWaitMs);
+    stvtest::EndSpawnedProgram(run);
+    // The press and release reach the program as queued messages for the
+    // button; the counting's next pump delivers them.
+    HWND button = GetDlgItem(dialog, IDCANCEL);
+    const auto clickDeadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kScreenWaitMs);
+    MSG pending{};
+    while (std::chrono::steady_clock::now() < clickDeadline) {
+        screen->ProcessEvents();
+        if (PeekMessageA(&pending, button, WM_LBUTTONUP, WM_LBUTTONUP, PM_NOREMOVE)) {
+            g_watch.cancelClicked = true;
+            return;
+        }
+        pollfd wait{screen->EventDescriptor(), POLLIN, 0};
+        poll(&wait, 1, 50);
+    }
 }
 
 WNDPROC Subclass(HWND dialog, int item, WNDPROC proc)
@@ -104,12 +179,16 @@ LRESULT CALLBACK WatcherProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
             PostMessageA(g_watch.dialog, WM_COMMAND, IDCANCEL, 0);
         return 0;
     }
+    if (message == kScreenMessage && g_watch.dialog) {
+        LookAndClickCancel();
+        return 0;
+    }
     if (message == kCloseMessage && g_watch.dialog) {
         g_watch.okShownWhenDone = IsWindowVisible(GetDlgItem(g_watch.dialog, IDOK)) &&
                                   !IsWindowVisible(GetDlgItem(g_watch.dialog, IDCANCEL));
         if (g_watch.step == Step::OkWhenDone)
             PostMessageA(g_watch.dialog, WM_COMMAND, IDOK, 0);
-        else if (g_watch.step == Step::DestroyWhenDone)
+        else
             DestroyWindow(g_watch.dialog);
         return 0;
     }
@@ -250,6 +329,33 @@ TEST_F(DocumentCount, TheFinalWaitEndsWhenTheWindowGoesWithoutACommand)
     EXPECT_FALSE(IsWindow(g_watch.dialog));
     ASSERT_FALSE(g_watch.used.empty());
     EXPECT_EQ(g_watch.used.back(), "24");
+    EXPECT_TRUE(IsWindowEnabled(parent));
+}
+
+TEST_F(DocumentCount, OnAnXScreenTheDialogIsShownWhileCountingAndItsCancelStopsTheCounting)
+{
+    if (!stvtest::OnPath("Xvfb") || !stvtest::OnPath("xdotool"))
+        GTEST_SKIP() << "Xvfb and xdotool are needed (scripts/deps installs them)";
+    stvtest::XvfbServer server;
+    ASSERT_TRUE(server.Start("1024x768x24", kScreenWaitMs)) << "Xvfb did not start";
+    ScopedEnvironment onDisplay("DISPLAY", server.Display());
+    ScopedEnvironment real("STV_HEADLESS", "0");
+    StvScreen* screen = StvStartScreen();
+    if (!screen || screen->Kind() != StvScreenKind::X11)
+        GTEST_SKIP() << "this process started its screen headless already";
+    struct StopScreen {
+        ~StopScreen() { StvStopScreen(); }
+    } stop;
+    BuildScore(0, false);
+    g_watch.display = server.Display();
+    Count(Step::CancelOnScreen);
+    ASSERT_NE(g_watch.dialog, nullptr);
+    EXPECT_TRUE(g_watch.shownOnServer) << "the server had the dialog's window while counting";
+    EXPECT_TRUE(g_watch.cancelClicked);
+    const std::vector<std::string> stopped{"0", "10"};
+    EXPECT_EQ(g_watch.used, stopped) << "the counting stopped at the click";
+    EXPECT_TRUE(std::find(g_watch.status.begin(), g_watch.status.end(), "Done.") == g_watch.status.end());
+    EXPECT_FALSE(IsWindow(g_watch.dialog)) << "no wait for OK after Cancel";
     EXPECT_TRUE(IsWindowEnabled(parent));
 }
 
