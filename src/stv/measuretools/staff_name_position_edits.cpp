@@ -1,13 +1,18 @@
 #include "stv/measuretools/staff_name_position_edits.h"
 
+#include "stv/measuretools/staff_tool_handles.h"
 #include "stv/measuretools/staff_tool_operations.h"
 #include "stv/pagetools/name_position_dialogs.h"
 #include "velmar/db/undo_edit.h"
+#include "velmar/graphics/gstate.h"
+#include "velmar/graphics/gstate_scales.h"
 #include "velmar/layout/group_spec.h"
 #include "velmar/layout/iulist.h"
 #include "velmar/layout/name_pos.h"
 #include "velmar/layout/staff_spec.h"
 #include "velmar/options/document_options.h"
+#include "velmar/services/view_services.h"
+#include "velmar/view/selection_list.h"
 
 namespace {
 
@@ -52,4 +57,25 @@ bool EditGroupNamePosition(int16_t groupId, bool abbreviated, GroupSpec& group)
     return StoreAsOneStep(kUndoEditGroupNamePosition, [&] {
         return groupId ? group.Save(groupId, kScoreIUList) : SaveDocumentOptions();
     });
+}
+
+bool EditNamePositionOfHandle(SELECTIONS& handle)
+{
+    auto* name = dynamic_cast<NAMESTUFF*>(handle.GetAuxData());
+    if (!name)
+        return false;
+    NAMEPOS position = name->position;
+    if (!EditStaffNamePosition(IsAbbreviatedNameItem(handle.itemKind), name->staff, position))
+        return false;
+    int16_t oldH = 0, oldV = 0, newH = 0, newV = 0;
+    name->position.GetOffsets(&oldH, &oldV);
+    position.GetOffsets(&newH, &newV);
+    {
+        const StGStateScales scales(name->scale, false);
+        // Page offsets rise upwards, device rows downwards.
+        handle.OffsetDevicePosition(GlobalGState.VvpuToDevX(newH - oldH), -GlobalGState.VvpuToDevY(newV - oldV));
+    }
+    name->position = position;
+    UpdateDocumentViews(0);
+    return true;
 }

@@ -9,6 +9,7 @@
 
 class NAMEPOS;
 struct GroupSpec;
+struct SELECTIONS;
 
 constexpr int32_t kUndoEditGroupNamePosition = 5112;
 constexpr int32_t kUndoEditStaffNamePosition = 5113;
@@ -24,3 +25,8 @@ bool EditDefaultStaffNamePosition(bool abbreviated, NAMEPOS& position);
 // 0, else the document's default group name position (stored with the
 // options).
 bool EditGroupNamePosition(int16_t groupId, bool abbreviated, GroupSpec& group);
+// A staff-name handle's name (abbreviated for the abbreviated-name kinds):
+// on OK the handle moves by the change of the offsets at its own scale,
+// keeps the new position and the views are redrawn. False for a handle
+// without name data, on Cancel, or when the position could not be stored.
+bool EditNamePositionOfHandle(SELECTIONS& handle);

@@ -349,11 +349,6 @@ void RefreshGroupPreview(HWND dialog, GROUPNAMESTUFF& stuff)
     RedrawPreview(stuff);
 }
 
-void RefreshStaffPreview(HWND dialog, STAFFNAMESTUFF& stuff)
-{
-    RefreshPreview(dialog, stuff);
-}
-
 void RefreshNumberPreview(HWND, MEASNUMSTUFF& stuff)
 {
     RedrawPreview(stuff);
@@ -403,7 +398,7 @@ INT_PTR StaffNamePositionProc(HWND dialog, UINT message, WPARAM wParam, LPARAM, 
         RefreshPreview(dialog, *stuff);
         return TRUE;
     }
-    return HandleSharedCommand(dialog, *stuff, item, code, RefreshStaffPreview) ? TRUE : FALSE;
+    return HandleSharedCommand(dialog, *stuff, item, code, RefreshPreview) ? TRUE : FALSE;
 }
 
 INT_PTR GroupNamePositionProc(HWND dialog, UINT message, WPARAM wParam, LPARAM, void* userData)

@@ -9,18 +9,24 @@
 #include <functional>
 #include <vector>
 
+#include "stv/measuretools/staff_tool_handles.h"
+#include "stv/measuretools/staff_tool_operations.h"
 #include "stv/pagetools/custom_line_text_position.h"
 #include "stv/pagetools/name_position_dialogs.h"
+#include "support/graphics_state_guard.h"
 #include "support/score_building.h"
 #include "velmar/db/document_switching.h"
 #include "velmar/db/record_access_undo.h"
 #include "velmar/db/undo_edit.h"
+#include "velmar/graphics/egraphics_context_hard_gdiplus.h"
+#include "velmar/graphics/gstate.h"
 #include "velmar/layout/group_spec.h"
 #include "velmar/layout/iulist.h"
 #include "velmar/layout/name_pos.h"
 #include "velmar/layout/staff_name_text.h"
 #include "velmar/util/app_globals.h"
 #include "velmar/util/dialog_items.h"
+#include "velmar/view/selection_list.h"
 #include "win32/windows.h"
 
 namespace staff_name_position_edits_test {
@@ -133,6 +139,49 @@ TEST_F(NamePositionEdits, AConfirmedGroupNamePositionIsStoredWithTheGroup)
     EXPECT_EQ(stored.abrvNameXadj, -60);
     EXPECT_TRUE(stored.GetNameWordBit14());
     EXPECT_FALSE(stored.GetNameWordBit13());
+}
+
+TEST_F(NamePositionEdits, AHandlesNameMovesByTheChangeAtItsOwnScaleAndKeepsTheNewPosition)
+{
+    const GraphicsStateGuard keptGraphics;
+    ScreenGraphicsContext.deviceResolutionX = 96;
+    ScreenGraphicsContext.deviceResolutionY = 96;
+    GlobalGState.SetScale(100.0f, true, true);
+    SELECTIONS handle;
+    handle.itemKind = kAbbrevNameHandleKind2;
+    handle.point = POINT{200, 100};
+    NAMESTUFF name;
+    name.staff = 1;
+    name.scale = 50.0f;
+    name.position.SetOffsets(12, 0);
+    handle.SetAuxData(name);
+    g_driver = [](HWND dialog) {
+        char title[128] = "";
+        GetWindowTextA(dialog, title, int(sizeof title));
+        EXPECT_STREQ(title, "Abbreviated Staff Name Position");
+        EXPECT_EQ(GetDlgItemMeasurementLong(dialog, kTextPositionHorizontal, 0), 12);
+        SetDlgItemMeasurementLong(dialog, kTextPositionHorizontal, 72, 0);
+        SetDlgItemMeasurementLong(dialog, kTextPositionVertical, 24, 0);
+        SendMessageA(dialog, WM_COMMAND, IDOK, 0);
+    };
+    ASSERT_TRUE(EditNamePositionOfHandle(handle));
+    // 60 and 24 VVPU at half size: 10 and 4 pixels, the rise upwards.
+    EXPECT_EQ(handle.point.x, 210);
+    EXPECT_EQ(handle.point.y, 96);
+    NAMESTUFF kept;
+    ASSERT_TRUE(handle.CopyAuxDataTo(kept));
+    int16_t h = 0, v = 0;
+    kept.position.GetOffsets(&h, &v);
+    EXPECT_EQ(h, 72);
+    EXPECT_EQ(v, 24);
+    EXPECT_TRUE(NAMEPOS().Load(kNamePosAbbr, 1));
+
+    g_driver = [](HWND dialog) { SendMessageA(dialog, WM_COMMAND, IDCANCEL, 0); };
+    EXPECT_FALSE(EditNamePositionOfHandle(handle));
+    EXPECT_EQ(handle.point.x, 210);
+    SELECTIONS bare;
+    bare.itemKind = kFullNameHandleKind;
+    EXPECT_FALSE(EditNamePositionOfHandle(bare)) << "a handle without name data";
 }
 
 }  // namespace staff_name_position_edits_test

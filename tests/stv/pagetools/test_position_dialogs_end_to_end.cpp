@@ -14,11 +14,13 @@
 #include <functional>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "stv/measuretools/measure_number_position.h"
 #include "stv/measuretools/staff_name_position_edits.h"
 #include "stv/pagetools/custom_line_text_position.h"
 #include "stv/pagetools/name_position_dialogs.h"
+#include "support/graphics_state_guard.h"
 #include "support/page_ink.h"
 #include "support/score_building.h"
 #include "velmar/db/document_switching.h"
@@ -158,6 +160,7 @@ protected:
         EXPECT_TRUE(region.Save(0));
     }
 
+    GraphicsStateGuard keptGraphics;
     std::string folder;
     std::vector<int32_t> opened;
     FONTSPEC savedFonts[std::size(DefaultFonts)]{};
