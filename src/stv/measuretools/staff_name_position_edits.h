@@ -30,3 +30,9 @@ bool EditGroupNamePosition(int16_t groupId, bool abbreviated, GroupSpec& group);
 // keeps the new position and the views are redrawn. False for a handle
 // without name data, on Cancel, or when the position could not be stored.
 bool EditNamePositionOfHandle(SELECTIONS& handle);
+// A group-name handle's name (abbreviated when the handle says so): on OK
+// the handle moves by the change of the offsets, counted from the
+// document's default position when the group had none of its own, and the
+// views are redrawn. False for another handle, a group that does not load,
+// on Cancel, or when the group could not be stored.
+bool EditGroupNamePositionOfHandle(SELECTIONS& handle);

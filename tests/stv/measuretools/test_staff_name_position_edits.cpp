@@ -24,6 +24,7 @@
 #include "velmar/layout/iulist.h"
 #include "velmar/layout/name_pos.h"
 #include "velmar/layout/staff_name_text.h"
+#include "velmar/options/bracket_name_options.h"
 #include "velmar/util/app_globals.h"
 #include "velmar/util/dialog_items.h"
 #include "velmar/view/selection_list.h"
@@ -182,6 +183,48 @@ TEST_F(NamePositionEdits, AHandlesNameMovesByTheChangeAtItsOwnScaleAndKeepsTheNe
     SELECTIONS bare;
     bare.itemKind = kFullNameHandleKind;
     EXPECT_FALSE(EditNamePositionOfHandle(bare)) << "a handle without name data";
+}
+
+TEST_F(NamePositionEdits, AGroupHandleWithoutItsOwnPositionMovesFromTheDefault)
+{
+    const GraphicsStateGuard keptGraphics;
+    ScreenGraphicsContext.deviceResolutionX = 96;
+    ScreenGraphicsContext.deviceResolutionY = 96;
+    GlobalGState.SetScale(100.0f, true, true);
+    const GroupNamePos keptDefault = DefaultGroupFullNamePos;
+    DefaultGroupFullNamePos.InitWith(-72, 0, 1, 1, true);
+    UndoRecordingState = kUndoRecordingDisabled;
+    GroupSpec group;
+    group.startInst = 1;
+    group.endInst = 2;
+    group.fullNameXadj = 300;  // not its own: the default places the name
+    ASSERT_TRUE(group.Save(4, kScoreIUList));
+    UndoRecordingState = kUndoRecordingOn;
+    SELECTIONS handle;
+    handle.itemKind = kGroupHandleKind;
+    handle.keyLow = 4;
+    handle.point = POINT{50, 80};
+    GROUPAUXDATA aux;
+    aux.scale = 100.0f;
+    handle.SetAuxData(aux);
+    g_driver = [](HWND dialog) {
+        EXPECT_EQ(GetDlgItemMeasurementLong(dialog, kTextPositionHorizontal, 0), -72);
+        SetDlgItemMeasurementLong(dialog, kTextPositionHorizontal, -42, 0);
+        SetDlgItemMeasurementLong(dialog, kTextPositionVertical, -9, 0);
+        SendMessageA(dialog, WM_COMMAND, IDOK, 0);
+    };
+    ASSERT_TRUE(EditGroupNamePositionOfHandle(handle));
+    EXPECT_EQ(handle.point.x, 60) << "30 VVPU right of the default";
+    EXPECT_EQ(handle.point.y, 83) << "9 VVPU down";
+    GroupSpec stored;
+    ASSERT_TRUE(stored.Load(4, kScoreIUList));
+    EXPECT_TRUE(stored.GetNameWordBit13());
+    EXPECT_EQ(stored.fullNameXadj, -42);
+    DefaultGroupFullNamePos = keptDefault;
+
+    SELECTIONS bracketEnd = handle;
+    bracketEnd.staffWord = 1;
+    EXPECT_FALSE(EditGroupNamePositionOfHandle(bracketEnd)) << "a bracket end has no name to place";
 }
 
 }  // namespace staff_name_position_edits_test
