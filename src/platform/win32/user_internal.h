@@ -329,9 +329,6 @@ std::shared_ptr<ThreadQueue> CurrentQueue();
 void ForgetWindowTimers(HWND window);
 // After a WM_PAINT reached the window: it is valid again.
 void MarkPainted(HWND window);
-// Lets a screen backend show what was painted now, as it does when the
-// message loop is idle; nothing without one.
-void PresentScreen();
 
 // ---- Built-in window procedures (W forms) ------------------------------
 LRESULT CALLBACK StaticProc(HWND, UINT, WPARAM, LPARAM);

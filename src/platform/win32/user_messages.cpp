@@ -495,11 +495,6 @@ LRESULT Deliver(HWND window, UINT message, WPARAM wParam, LPARAM lParam, bool un
     return result;
 }
 
-void PresentScreen()
-{
-    PollScreen(true);
-}
-
 WNDPROC AnsiFaceOf(WNDPROC proc)
 {
     for (const Face& f : kFaces)
@@ -586,6 +581,11 @@ LRESULT WINAPI DispatchMessageA(const MSG* msg)
 LRESULT WINAPI DispatchMessageW(const MSG* msg)
 {
     return Dispatch(msg, true);
+}
+
+void StvPresentScreenNow()
+{
+    PollScreen(true);
 }
 
 void WINAPI PostQuitMessage(int exitCode)

@@ -692,9 +692,6 @@ BOOL WINAPI UpdateWindow(HWND window)
     if (!FindOrFail(window))
         return FALSE;
     PaintTree(window);
-    // What is painted at once is seen at once, also while a long operation
-    // keeps the message loop from going idle.
-    PresentScreen();
     return TRUE;
 }
 

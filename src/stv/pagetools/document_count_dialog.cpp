@@ -33,14 +33,16 @@ void ShowItem(HWND dialog, int item, bool shown)
 }
 
 // True when the counting is to stop: a command came, or the window is gone.
-// The dialog is painted and shown after each turn, so that the counts are
-// seen as they rise.
+// The dialog is painted and the screen shows it after each turn (the loop
+// never goes idle while counting), so that the counts are seen as they
+// rise.
 bool Pump(HWND dialog, const int32_t& stop)
 {
     PumpPendingMessages();
     if (!IsWindow(dialog))
         return true;
     UpdateWindow(dialog);
+    StvPresentScreenNow();
     return stop != 0;
 }
 

@@ -113,6 +113,7 @@ void LookAndClickCancel()
     unsigned long id = 0;
     while (std::chrono::steady_clock::now() < deadline) {
         UpdateWindow(dialog);
+        StvPresentScreenNow();
         id = StvScreenWindowId(dialog);
         StvScreenImage shown;
         if (id != 0 && StvCaptureXWindow(g_watch.display.c_str(), id, &shown) && shown.width > 0) {
