@@ -583,6 +583,11 @@ LRESULT WINAPI DispatchMessageW(const MSG* msg)
     return Dispatch(msg, true);
 }
 
+void StvPresentScreenNow()
+{
+    PollScreen(true);
+}
+
 void WINAPI PostQuitMessage(int exitCode)
 {
     auto q = CurrentQueue();

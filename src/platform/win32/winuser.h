@@ -1430,6 +1430,10 @@ typedef BOOL (*StvMessagePollHook)(BOOL idle);
 // Whether the window's procedure takes the W text form.
 STVPLATFORM_API BOOL WINAPI IsWindowUnicode(HWND window);
 STVPLATFORM_API void StvSetMessagePollHook(StvMessagePollHook hook);
+// Gives the screen its idle turn now (the hook with idle TRUE): what was
+// painted is shown although the message loop is not idle, as a long
+// operation that pumps its messages needs. Nothing without a screen.
+STVPLATFORM_API void StvPresentScreenNow();
 // The desktop's size (the screen's), for maximised windows and the screen
 // metrics; 1920x1080 until a screen backend says otherwise.
 STVPLATFORM_API void StvSetDesktopSize(int width, int height);

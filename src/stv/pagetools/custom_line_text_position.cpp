@@ -16,15 +16,9 @@ constexpr int32_t kFullMiddleText = 3;
 constexpr int32_t kShortMiddleText = 4;
 constexpr int kUnusedItems[] = {6, 7, 8, 13, 14, 15};
 
-void ReadOffsets(HWND dialog, XYPOSSTUFF& stuff)
-{
-    stuff.horizontal = GetDlgItemMeasurementLong(dialog, kTextPositionHorizontal, 0);
-    stuff.vertical = GetDlgItemMeasurementLong(dialog, kTextPositionVertical, 0);
-}
-
 void PaintPreview(HWND control, SmartShapeTextStuff& stuff, HWND dialog)
 {
-    ReadOffsets(dialog, stuff);
+    ReadTextPositionOffsets(dialog, stuff);
     GSTATE_SCALES scales;
     scales.CaptureWithScale(100.0f, true);
     const int32_t keptX = GlobalGState.GetHardDisplacementX();
@@ -87,6 +81,12 @@ INT_PTR PreviewProc(HWND control, UINT message, WPARAM wParam, LPARAM lParam, vo
 
 }  // namespace
 
+void ReadTextPositionOffsets(HWND dialog, XYPOSSTUFF& stuff)
+{
+    stuff.horizontal = GetDlgItemMeasurementLong(dialog, kTextPositionHorizontal, 0);
+    stuff.vertical = GetDlgItemMeasurementLong(dialog, kTextPositionVertical, 0);
+}
+
 CustomLine CustomLineTextPreviewLine(const SmartShapeTextStuff& stuff)
 {
     CustomLine shown = stuff.line;
@@ -119,7 +119,7 @@ INT_PTR CustomLineTextPositionProc(HWND dialog, UINT message, WPARAM wParam, LPA
         return FALSE;
     const int item = LOWORD(wParam);
     if (item == IDOK) {
-        ReadOffsets(dialog, *stuff);
+        ReadTextPositionOffsets(dialog, *stuff);
         EndDialogBool(dialog, true);
         return TRUE;
     }

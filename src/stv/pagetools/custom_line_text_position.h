@@ -28,6 +28,9 @@ public:
 // 16-bit values. Cancel leaves the line untouched.
 bool EditCustomLineTextPosition(HWND parent, int32_t textIndex, CustomLine& line);
 
+// Items 10 and 12 of a text-position dialog into the record's offsets.
+void ReadTextPositionOffsets(HWND dialog, XYPOSSTUFF& stuff);
+
 INT_PTR CustomLineTextPositionProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, void* userData);
 // The line as the preview draws it: the working copy with the edited
 // offsets, without the other middle text while one middle text is edited.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "stv/midifile/capto_last_tempo.h"
 #include "velmar/util/dialog_bool.h"
 #include "velmar/util/dialog_items.h"
 #include "win32/winuser.h"
@@ -132,4 +133,9 @@ int32_t RemainingAmount(int32_t total, int32_t used)
     if (total == kUnlimitedAmount)
         return kUnlimitedAmount;
     return ClampToInt32(int64_t(total) - int64_t(used));
+}
+
+int32_t OpenLastTempoDialog(HWND owner)
+{
+    return RunCaptoLastTempoDialog(owner);
 }

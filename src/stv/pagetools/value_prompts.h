@@ -1,6 +1,6 @@
 // Small modal prompts that each answer one number (a four-way choice, a
-// per-mille factor, a count of whole units) and the remaining-amount rule
-// that knows an unlimited total. UI thread only.
+// per-mille factor, a count of whole units), the remaining-amount rule
+// that knows an unlimited total, and an entry to the last-tempo dialog. UI thread only.
 #pragma once
 
 #include <cstdint>
@@ -24,5 +24,8 @@ int32_t RunPermilleDialog(HWND owner, int32_t value);
 // value rounded toward zero to a multiple. A unit below 1 has no multiples:
 // the value comes back unchanged and nothing is asked.
 int32_t RunUnitCountDialog(HWND owner, int32_t value, int32_t unit);
+// The last-tempo dialog of real-time transcription for the owner: 1 on OK,
+// 0 on Cancel.
+int32_t OpenLastTempoDialog(HWND owner);
 // 0 when nothing remains, the unlimited total stays unlimited, else the rest.
 int32_t RemainingAmount(int32_t total, int32_t used);

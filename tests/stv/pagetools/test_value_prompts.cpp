@@ -10,6 +10,7 @@
 #include <functional>
 #include <vector>
 
+#include "stv/midifile/capto_last_tempo.h"
 #include "stv/pagetools/metronome_pictures.h"
 #include "velmar/util/app_globals.h"
 #include "velmar/util/dialog_bool.h"
@@ -134,6 +135,53 @@ TEST_F(ValuePrompts, FourWayChoiceChecksTheRadioOfTheChoiceAndAnswersTheCheckedO
         });
         EXPECT_EQ(RunFourWayChoiceDialog(nullptr, c.current), c.expected) << c.current;
     }
+}
+
+TEST_F(ValuePrompts, TheLastTempoDialogShowsTheLastRateAndKeepsATypedOneOnOk)
+{
+    SetCaptoLastTempo(9650);
+    Answer([&](HWND dialog) {
+        char text[32] = "";
+        GetDlgItemTextA(dialog, kCaptoLastTempoItem, text, int(sizeof text));
+        EXPECT_STREQ(text, "96.50");
+        SetDlgItemTextA(dialog, kCaptoLastTempoItem, "fast");
+        Click(dialog, IDOK);
+        EXPECT_TRUE(IsWindow(dialog)) << "a text that is no rate keeps the dialog open";
+        SetDlgItemTextA(dialog, kCaptoLastTempoItem, "120.125");
+        Click(dialog, IDOK);
+    });
+    EXPECT_EQ(OpenLastTempoDialog(nullptr), 1);
+    EXPECT_EQ(GetCaptoLastTempo(), 12013);
+
+    Answer([](HWND dialog) {
+        SetDlgItemTextA(dialog, kCaptoLastTempoItem, "60");
+        Click(dialog, IDCANCEL);
+    });
+    EXPECT_EQ(OpenLastTempoDialog(nullptr), 0);
+    EXPECT_EQ(GetCaptoLastTempo(), 12013);
+    SetCaptoLastTempo(kCaptoDefaultLastTempo);
+}
+
+TEST(LastTempo, TypedRatesAsATableOfCases)
+{
+    struct Case {
+        const char* text;
+        bool taken;
+        int32_t hundredths;
+    } const cases[] = {
+        {"100", true, 10000},   {" 96.5 ", true, 9650}, {"0.25", true, 25},    {"0.004", false, 0},
+        {"0", false, 0},        {"-60", false, 0},      {"", false, 0},       {"12abc", false, 0},
+        {"1e300", false, 0},    {"nan", false, 0},      {"1e7", true, 1000000000},
+    };
+    for (const Case& c : cases) {
+        int32_t value = 0;
+        EXPECT_EQ(ParseTempoHundredths(c.text, &value), c.taken) << c.text;
+        if (c.taken) {
+            EXPECT_EQ(value, c.hundredths) << c.text;
+        }
+    }
+    int32_t value = 0;
+    EXPECT_FALSE(ParseTempoHundredths(nullptr, &value));
 }
 
 TEST(RemainingAmount, TheTableOfCases)
