@@ -15,6 +15,7 @@
 #include "stv/pagetools/name_position_dialogs.h"
 #include "support/graphics_state_guard.h"
 #include "support/score_building.h"
+#include "velmar/db/current_state.h"
 #include "velmar/db/document_switching.h"
 #include "velmar/db/record_access_undo.h"
 #include "velmar/db/undo_edit.h"
