@@ -1,6 +1,7 @@
 #include "velmar/entry/measure_item_moves.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "velmar/chords/chord_assign.h"
 #include "velmar/chords/chord_range_deletion.h"
@@ -37,6 +38,28 @@ constexpr uint16_t kMovedStaffMeasureTags[] = {kMeasureTextAssignTag, kMeasNumbI
 bool InMeasureRange(int32_t measure)
 {
     return measure >= 1 && measure <= kLastMeasureNumber;
+}
+
+// Every staff whose measures hold items: the staves of the all-staves list
+// (the beat staff among them), then any staff of the score's list that the
+// all-staves list lacks, and the beat staff when that list lacks it too. A
+// document whose all-staves list is missing or out of step with the score's
+// list still has all its music moved, not left behind to be overwritten.
+std::vector<int16_t> StavesToMove()
+{
+    std::vector<int16_t> staves;
+    const auto add = [&staves](int16_t staff) {
+        if (staff > 0 && std::find(staves.begin(), staves.end(), staff) == staves.end())
+            staves.push_back(staff);
+    };
+    for (const uint16_t id : {kAllStavesIUList, kScoreIUList}) {
+        const IULIST list(id);
+        const int16_t slots = list.CountSlots();
+        for (int16_t slot = 1; slot <= slots; ++slot)
+            add(list.GetInstFromSlot(slot));
+    }
+    add(int16_t(kPlaceholderStaff));
+    return staves;
 }
 
 }  // namespace
@@ -88,13 +111,8 @@ void MoveMeasureStaffItems(int16_t from, int16_t to)
         return;
     MoveSmartShapeMeasureRefs(from, to);
     MoveMeasExprAssigns(from, to);
-    const IULIST allStaves(kAllStavesIUList);
-    const int16_t slots = allStaves.CountSlots();
     bool movedChords = false;
-    for (int16_t slot = 1; slot <= slots; ++slot) {
-        const int16_t staff = allStaves.GetInstFromSlot(slot);
-        if (staff <= 0)
-            continue;
+    for (const int16_t staff : StavesToMove()) {
         MoveGFHOLD(uint16_t(staff), uint16_t(from), uint16_t(staff), uint16_t(to));
         MoveStaffSmartShapes(staff, from, staff, to);
         for (uint16_t tag : kMovedStaffMeasureTags)

@@ -124,6 +124,29 @@ void TrackFrameClefs(GFHOLD& holder, const LTGRAF& frame)
     holder.flag |= kFrameHolderHasClefList;
 }
 
+// What the pool still holds when the music cannot be cut further goes, as it
+// is, behind the layer of the last measure written (or of the first measure
+// when none was): the measure runs over, but no note is dropped.
+void KeepLeftOver(int16_t staff, int16_t measure, int16_t layer, TGRAF& pool)
+{
+    pool.CalcElapsedAndDurations(0);
+    if (CountRealEntries(pool) == 0)
+        return;
+    TGRAF frame;
+    GFHOLD holder;
+    const bool haveHolder = frame.LoadLayerFrame(uint16_t(staff), uint16_t(measure), layer, true, &holder, false,
+                                                 false, nullptr) != 0 ||
+                            holder.Load(uint16_t(staff), uint16_t(measure));
+    if (!haveHolder)
+        holder.clef = GetClefAtPosition(staff, measure, 0);
+    for (int32_t i = 0; i < CountRealEntries(pool); ++i)
+        frame.AppendEntryCopy(*pool.GetEntry(i));
+    frame.hasSplitSources = frame.hasSplitSources || pool.hasSplitSources;
+    frame.CalcElapsedAndDurations(0);
+    SaveTGF(&frame, staff, measure, layer, &holder, 0, false, false, 0);
+    pool.Empty();
+}
+
 }  // namespace
 
 RebarOptions RebarOptions::ForMeasureDeletion()
@@ -290,12 +313,17 @@ int16_t RebarLayer(const EREGION& callerRegion, int16_t staff, int16_t first, in
     overflow.reduceOption1 = true;
     overflow.reduceOption2 = true;
     while (CountRealEntries(pool) > 0) {
-        if (out > last && !InsertMeasures(1, out, true))
+        const int16_t keeper = std::max(first, int16_t(out - 1));
+        if (out > last && !InsertMeasures(1, out, true)) {
+            KeepLeftOver(staff, keeper, layer, pool);
             return -1;
+        }
         const int16_t next = FlushMeasures(staff, out, out, layer, pool, frame, true, overflow, 0);
         // A turn that writes nothing would insert measures without end.
-        if (next == out)
+        if (next == out) {
+            KeepLeftOver(staff, keeper, layer, pool);
             return -1;
+        }
         out = next;
     }
     if (out - 1 >= first)

@@ -59,7 +59,9 @@ bool RebarRegion(EREGION& region, const RebarOptions& options);
 // or the last measure, cut at the first stop the flags name.
 void ExtendRegionForRebar(EREGION& region, uint16_t stopFlags);
 // Rebars one layer of one staff over first .. last; the last measure
-// written (at least `last`), or -1 when the music could not be cut.
+// written (at least `last`), or -1 when the music could not be cut or no
+// measure could be added for it (what is left then stays, overfull, in the
+// last measure written).
 int16_t RebarLayer(const EREGION& callerRegion, int16_t staff, int16_t first, int16_t last, int16_t layer,
                    const RebarOptions& options);
 // Writes full measures from the pool from `output` on while they are not

@@ -1,12 +1,15 @@
 // A meter and a tuplet made from the page, end to end: a score of our own
 // with one staff of eight 4/4 measures of quarters. Measures 3 and 4 become
 // 3/4 with the time signature tool (Enter over the selection, the dialog
-// answered by its script) and their notes are rebarred; with the tuplet
-// tool a click on the first note of measure 6 makes a triplet (its dialog
-// answered OK), a second click takes the triplet's bracket handle and the
-// Up arrow nudges the bracket. The score is saved and opened again, and its
-// page drawn to a PNG shows the 3/4 before the first note of measure 3 and
-// the bracket with its 3 above measure 6.
+// answered by its script) and their notes are rebarred with the program's
+// default stop at the selection's end: the two quarters left over get a new
+// 3/4 measure 5 and the old measures 5 to 8, now 6 to 9, keep 4/4. With the
+// tuplet tool a click on the first note of measure 6 makes a triplet (its
+// dialog answered OK), a second click takes the triplet's bracket handle
+// and the Up arrow nudges the bracket. The score is saved and opened again,
+// and its page drawn to a PNG shows the 3/4 before the first note of
+// measure 3, the 4/4 again before measure 6 and the bracket with its 3
+// above measure 6.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,6 +18,7 @@
 #include <functional>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "stv/dialogs/timesig_scroll_dialog.h"
@@ -48,6 +52,7 @@
 #include "velmar/layout/tuplet_def.h"
 #include "velmar/measuredraw/layout_update.h"
 #include "velmar/measuredraw/page_drawer.h"
+#include "velmar/measures/rebar_region.h"
 #include "velmar/reports/current_tracker.h"
 #include "velmar/reports/entry_report.h"
 #include "velmar/reports/staff_tracker.h"
@@ -68,6 +73,8 @@ constexpr int16_t kFont = 43;
 constexpr int16_t kStaff = 1;
 constexpr int16_t kQuarter = 1024;
 constexpr int16_t kMeasures = 8;
+// The pitch steps of the quarters of every measure built.
+const std::vector<int16_t> kMeasureSteps = {0, 2, 1, 3};
 constexpr uint32_t kKeyUp = 0x10026;
 constexpr uint32_t kKeyReturn = 0x1000D;
 
@@ -115,15 +122,47 @@ int32_t LastUndoText()
     return last != 0 ? int32_t(DocUndoInfo(last).undoId) : 0;
 }
 
-// The durations of a measure's entries.
+// The durations of a measure's entries, rests negative.
 std::vector<int32_t> Durations(int16_t measure)
 {
     TGRAF frame;
     std::vector<int32_t> out;
     if (!LoadLayerFrameForEdit(frame, kStaff, measure, 0))
         return out;
-    for (int32_t i = 0; i < frame.GetEntryCount(); ++i)
-        out.push_back(frame.GetEntry(i)->notatedDuration);
+    for (int32_t i = 0; i < frame.GetEntryCount(); ++i) {
+        const TENTRY& entry = *frame.GetEntry(i);
+        out.push_back((entry.flags & kEntryIsNote) ? entry.notatedDuration : -entry.notatedDuration);
+    }
+    return out;
+}
+
+// The pitch steps of the staff's notes over the whole score, in order.
+std::vector<int16_t> NoteSteps()
+{
+    std::vector<int16_t> out;
+    for (int16_t m = 1; m <= GetMeasSpecCount(); ++m) {
+        TGRAF frame;
+        if (!LoadLayerFrameForEdit(frame, kStaff, m, 0))
+            continue;
+        for (int32_t i = 0; i < frame.GetEntryCount(); ++i)
+            if (frame.GetEntry(i)->flags & kEntryIsNote)
+                out.push_back(int16_t(int16_t(frame.GetEntry(i)->notes[0].pitchWord) >> 4));
+    }
+    return out;
+}
+
+// The beats of every measure, and of each what its entries last in beats.
+std::vector<std::pair<int16_t, int32_t>> MetersAndFill()
+{
+    std::vector<std::pair<int16_t, int32_t>> out;
+    for (int16_t m = 1; m <= GetMeasSpecCount(); ++m) {
+        MSPEC spec;
+        spec.Load(m);
+        int32_t lasts = 0;
+        for (const int32_t d : Durations(m))
+            lasts += d < 0 ? -d : d;
+        out.emplace_back(spec.record.divBeat == kQuarter ? spec.record.beats : int16_t(-1), lasts / kQuarter);
+    }
     return out;
 }
 
@@ -258,7 +297,7 @@ protected:
         StopScreenRecording();
         screen.RebuildIndexes();
         measures.clear();
-        for (int16_t m = 1; m <= kMeasures; ++m) {
+        for (int16_t m = 1; m <= GetMeasSpecCount(); ++m) {
             DrawnMeasure drawn;
             IMTRACKER t;
             if (list.FindStaffTracker(kStaff, m, &t) >= 0) {
@@ -296,9 +335,10 @@ protected:
         return click;
     }
 
-    // Dark pixels of the page from the end of the measure before to the
-    // measure's first note, between the staff's lines (the staff lines left
-    // out): where a time signature at the measure stands.
+    // Dark pixels of the page from the end of the measure before (from the
+    // page's left edge when the measure begins a system) to the measure's
+    // first note, between the staff's lines (the staff lines left out):
+    // where a time signature at the measure stands.
     static int InkBeforeFirstNote(const PageImage& page, const DrawnMeasure& previous, const DrawnMeasure& m)
     {
         const auto dark = [&page](int x, int y) { return page.Dark(x, y); };
@@ -307,10 +347,25 @@ protected:
         for (int y = m.box.top + 1; y < m.box.bottom; ++y) {
             if (std::find(lines.begin(), lines.end(), y) != lines.end())
                 continue;
-            for (int x = previous.box.right + 3; x < m.firstNoteLeft - 2; ++x)
+            for (int x = BeginsSystem(previous, m) ? 0 : previous.box.right + 3; x < m.firstNoteLeft - 2; ++x)
                 ink += dark(x, y) ? 1 : 0;
         }
         return ink;
+    }
+
+    static bool BeginsSystem(const DrawnMeasure& previous, const DrawnMeasure& m)
+    {
+        return previous.box.top != m.box.top;
+    }
+
+    // The index of the first measure drawn on the second system, 0 when
+    // there is none.
+    static size_t SecondSystemStart(const std::vector<DrawnMeasure>& drawn)
+    {
+        for (size_t i = 1; i < drawn.size(); ++i)
+            if (BeginsSystem(drawn[i - 1], drawn[i]))
+                return i;
+        return 0;
     }
 
     // Over the measure, in the band of 40 pixels above the staff's top
@@ -360,9 +415,10 @@ TEST_F(MeterAndTuplet, AMeterChangedWithRebarringAndATripletMadeByClicksAreSaved
     const std::vector<DrawnMeasure> measuresBefore = measures;
 
     // Measures 3 and 4 to 3/4: Enter over the selection, the beats bar one
-    // step down in the dialog, OK; the notes are rebarred on to the end.
+    // step down in the dialog, OK; the notes are rebarred up to the
+    // selection's end, as the program does unless told otherwise.
     rebarWhenTimeSigChanged = true;
-    rebarStopFlags = 0;
+    EXPECT_EQ(rebarStopFlags, kRebarStopAtRegionEnd) << "the program's default";
     SetCurERegionForPart(EREGION(kScoreIUList, 1, 3, 0, 1, 4, kEndOfMeasure), -1);
     Script().push_back([](HWND dialog, int id) {
         EXPECT_EQ(id, 299);
@@ -379,12 +435,20 @@ TEST_F(MeterAndTuplet, AMeterChangedWithRebarringAndATripletMadeByClicksAreSaved
     EXPECT_EQ(HistorySize(), stepsBeforeMeter + 1) << "the change is one undo step";
     ClearCurERegion();
     for (int16_t m : {3, 4}) {
-        MSPEC spec;
-        ASSERT_TRUE(spec.Load(m));
-        EXPECT_EQ(spec.record.beats, 3) << m;
-        EXPECT_EQ(spec.record.divBeat, kQuarter) << m;
         EXPECT_EQ(Durations(m), std::vector<int32_t>(3, kQuarter)) << "rebarred: " << m;
     }
+    EXPECT_EQ(Durations(5), std::vector<int32_t>({kQuarter, kQuarter, -kQuarter}))
+        << "the two quarters left over and a rest";
+    for (int16_t m = 6; m <= kMeasures + 1; ++m) {
+        EXPECT_EQ(Durations(m), std::vector<int32_t>(4, kQuarter)) << "moved on whole: " << m;
+    }
+    const std::vector<std::pair<int16_t, int32_t>> meters = {{4, 4}, {4, 4}, {3, 3}, {3, 3}, {3, 3},
+                                                             {4, 4}, {4, 4}, {4, 4}, {4, 4}};
+    EXPECT_EQ(MetersAndFill(), meters) << "3/4 in measures 3 to 5 only";
+    std::vector<int16_t> steps;
+    for (int16_t m = 1; m <= kMeasures; ++m)
+        steps.insert(steps.end(), kMeasureSteps.begin(), kMeasureSteps.end());
+    EXPECT_EQ(NoteSteps(), steps) << "every note kept, in its order";
     UpdateLayoutFromMeasure(true, 1, -1, false, false);
 
     // The tuplet tool over the page: a click on the first note of measure 6.
@@ -467,19 +531,8 @@ TEST_F(MeterAndTuplet, AMeterChangedWithRebarringAndATripletMadeByClicksAreSaved
     file.SetPathFrom(path.c_str());
     int32_t kind = 0;
     ASSERT_EQ(OpenDocumentFile(nullptr, file, &kind, false, false, false), 0);
-    int32_t quarters = 0;
-    for (int16_t m = 1; m <= GetMeasSpecCount(); ++m) {
-        MSPEC spec;
-        ASSERT_TRUE(spec.Load(m));
-        const std::vector<int32_t> notes = Durations(m);
-        quarters += int32_t(std::count(notes.begin(), notes.end(), int32_t(kQuarter)));
-        if (m == 3 || m == 4) {
-            EXPECT_EQ(spec.record.beats, 3) << m;
-            EXPECT_EQ(spec.record.divBeat, kQuarter) << m;
-            EXPECT_EQ(notes, std::vector<int32_t>(3, kQuarter)) << m;
-        }
-    }
-    EXPECT_EQ(quarters, 4 * kMeasures) << "the notes flowed on, none lost";
+    EXPECT_EQ(MetersAndFill(), meters) << "the meters and measures as saved";
+    EXPECT_EQ(NoteSteps(), steps) << "the notes as saved, none lost";
     TupletDef reopened;
     int16_t count = 0;
     ASSERT_TRUE(reopened.Load(entry, 0, &count));
@@ -498,10 +551,21 @@ TEST_F(MeterAndTuplet, AMeterChangedWithRebarringAndATripletMadeByClicksAreSaved
     const PageImage now = ReadPngPage(Named("-after.png"));
     ASSERT_GT(was.width, 0);
     ASSERT_GT(now.width, 0);
-    ASSERT_EQ(measures.size(), size_t(kMeasures));
+    ASSERT_EQ(measures.size(), size_t(kMeasures + 1));
     EXPECT_GT(InkBeforeFirstNote(now, measures[1], measures[2]),
               InkBeforeFirstNote(was, measuresBefore[1], measuresBefore[2]) + 40)
         << "the 3/4 is drawn at measure 3";
+    EXPECT_LT(InkBeforeFirstNote(now, measures[3], measures[4]),
+              InkBeforeFirstNote(was, measuresBefore[3], measuresBefore[4]) + 40)
+        << "measure 5 goes on in 3/4 without a new meter";
+    // Measure 6 begins the second system, as measure 7 did before: there
+    // the 4/4 follows the clef, where before the clef stood alone.
+    ASSERT_EQ(SecondSystemStart(measures), 5u);
+    const size_t startBefore = SecondSystemStart(measuresBefore);
+    ASSERT_GT(startBefore, 0u);
+    EXPECT_GT(InkBeforeFirstNote(now, measures[4], measures[5]),
+              InkBeforeFirstNote(was, measuresBefore[startBefore - 1], measuresBefore[startBefore]) + 40)
+        << "the 4/4 is drawn again at measure 6";
     const auto [inkBefore, runBefore] = InkAboveStaff(was, measuresBefore[5]);
     const auto [inkAfter, runAfter] = InkAboveStaff(now, measures[5]);
     EXPECT_GT(inkAfter, inkBefore + 40) << "the bracket and its 3 are drawn above measure 6";

@@ -156,6 +156,20 @@ TEST_F(MeasureRecordsFollow, DeletingMeasuresShrinksMovesOrEndsTheFrozenRuns)
     }
 }
 
+// A staff of the score's list that the all-staves list lacks: its later
+// music moves down with its measures too, in step with the other staves.
+TEST_F(MeasureRecordsFollow, LaterMusicOfAStaffMissingFromTheAllStavesListMovesDownToo)
+{
+    ASSERT_TRUE(AddStaffToScore(3, 0, -480));
+    StoreScoreLayer(3, 8, {{2048, {{8}}}, {2048, {{9}}}});
+    StoreScoreLayer(2, 8, {{4096, {{0}}}});
+    ASSERT_TRUE(DeleteMeasures(Whole(5, 7), nullptr, false));
+    EXPECT_EQ(GetMeasureCount(), 9);
+    EXPECT_EQ(Durations(2, 5), std::vector<int32_t>({4096}));
+    EXPECT_EQ(Durations(3, 5), std::vector<int32_t>({2048, 2048}));
+    EXPECT_TRUE(Durations(3, 8).empty());
+}
+
 TEST_F(MeasureRecordsFollow, LaterMusicAndStylesMoveDownAndARegionPastTheEndIsCut)
 {
     StoreScoreLayer(2, 9, {{2048, {{0}}}, {2048, {{1}}}});

@@ -49,6 +49,26 @@ TEST_F(InsertMeasuresInParts, AtOneEveryMeasureMovesAndAfterTheLastNothingMoves)
     }
 }
 
+// A staff of the score's list that the all-staves list lacks (a document
+// whose lists are out of step): its music still moves up with its measures
+// and the new measure is empty, nothing is left behind to be written over.
+TEST_F(InsertMeasuresInParts, MusicOfAStaffMissingFromTheAllStavesListMovesToo)
+{
+    ASSERT_TRUE(AddStaffToScore(3, 0, -480));
+    for (int16_t m = 11; m <= 12; ++m)
+        StoreScoreLayer(3, m, {{4096, {{int16_t(m)}}}});
+    StoreScoreLayer(1, 12, {{4096, {{0}}}});
+    ASSERT_TRUE(InsertMeasures(1, 11, false));
+    EXPECT_EQ(GetMeasureCount(), 13);
+    EXPECT_TRUE(Durations(3, 11).empty());
+    EXPECT_EQ(Durations(3, 12), std::vector<int32_t>({4096}));
+    EXPECT_EQ(Durations(3, 13), std::vector<int32_t>({4096}));
+    EXPECT_EQ(Durations(1, 13), std::vector<int32_t>({4096}));
+    TGRAF moved;
+    ASSERT_TRUE(moved.LoadLayerEntries(3, 13, 0));
+    EXPECT_EQ(int16_t(moved.GetEntry(0)->notes[0].pitchWord) >> 4, 12) << "the last measure's own note";
+}
+
 TEST_F(InsertMeasuresInParts, OnlyAMovedMeasureThatHoldsChordsIsMarkedAsHavingThem)
 {
     ChordAssign chord;

@@ -368,7 +368,7 @@ TEST_F(RebarMeasures, AnItemPastTheLastMeasureStaysWhereItWasCollected)
     EXPECT_EQ(list.GetAt(5).object, nullptr) << "outside the list: an empty element";
 }
 
-TEST_F(RebarMeasures, ATimeSignatureWithoutBeatsStopsTheRebarInsteadOfAddingMeasures)
+TEST_F(RebarMeasures, ATimeSignatureWithoutBeatsStopsTheRebarInsteadOfAddingMeasuresAndKeepsTheNote)
 {
     StoreScoreLayer(1, 1, {{4096, {{0}}}});
     SetBeats(1, 1, 0);
@@ -376,6 +376,8 @@ TEST_F(RebarMeasures, ATimeSignatureWithoutBeatsStopsTheRebarInsteadOfAddingMeas
     EXPECT_FALSE(RebarRegion(region, TimeSigChange(kRebarStopAtRegionEnd)));
     EXPECT_EQ(GetMeasureCount(), 12);
     EXPECT_EQ(GetDeferredEntryDeleteDepth(), 0);
+    EXPECT_EQ(Durations(1, 1), std::vector<int32_t>({4096})) << "the note stays where it was";
+    EXPECT_TRUE(Durations(1, 2).empty());
 }
 
 TEST_F(RebarMeasures, ARegionWithoutSlotsIsRefused)

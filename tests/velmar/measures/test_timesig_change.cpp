@@ -3,6 +3,7 @@
 // spaced by them, and a change at the score's last measure.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "measure_edit_document.h"
@@ -14,6 +15,42 @@
 namespace timesig_change_test {
 
 namespace {
+
+// Numbered quarters: staff s holds the steps base, base + 1, ... over
+// measures 1 .. count, four to a measure.
+void NumberedQuarters(int16_t staff, int16_t count, int16_t base)
+{
+    for (int16_t m = 1; m <= count; ++m) {
+        std::vector<ScoreEntry> entries;
+        for (int16_t beat = 0; beat < 4; ++beat)
+            entries.push_back(ScoreEntry{1024, {{int16_t(base + 4 * (m - 1) + beat)}}});
+        StoreScoreLayer(staff, m, entries);
+    }
+}
+
+// The steps of the staff's notes over the whole score, in order; rests
+// left out.
+std::vector<int16_t> NoteSteps(int16_t staff)
+{
+    std::vector<int16_t> out;
+    for (int16_t m = 1; m <= GetMeasSpecCount(); ++m) {
+        TGRAF frame;
+        if (!frame.LoadLayerEntries(uint16_t(staff), uint16_t(m), 0))
+            continue;
+        for (int32_t i = 0; i < frame.GetEntryCount() && (frame.GetEntry(i)->flags & kEntryValid); ++i)
+            if (frame.GetEntry(i)->flags & kEntryIsNote)
+                out.push_back(int16_t(int16_t(frame.GetEntry(i)->notes[0].pitchWord) >> 4));
+    }
+    return out;
+}
+
+std::vector<int16_t> Steps(int16_t base, int16_t count)
+{
+    std::vector<int16_t> out;
+    for (int16_t i = 0; i < count; ++i)
+        out.push_back(int16_t(base + i));
+    return out;
+}
 
 class TimeSigChange : public MeasureEditDocument {
 protected:
@@ -163,6 +200,79 @@ TEST_F(TimeSigChange, AChangeAtTheLastMeasureDoesNotLookPastIt)
     EXPECT_EQ(Durations(1, 8), std::vector<int32_t>(2, kQuarter));
     EXPECT_GE(GetMeasureCount(), 8);
 }
+
+
+// Two measures of a score of eight 4/4 measures of quarters become 3/4 with
+// rebarring: every note stays, in its order, whatever the stop setting,
+// the region's place and the number of staves. Stopping at the region's
+// end, the two quarters left over get a measure of the new meter of their
+// own and the later measures keep 4/4; rebarring to the end carries the new
+// meter on to the last measure.
+struct RebarCase {
+    uint16_t stops;
+    int16_t first;
+    int16_t last;
+    int16_t staves;
+    std::vector<int16_t> beats;  // of every measure afterwards
+    bool inAllStavesList = true;  // the staves also in the list of all staves
+};
+
+class RebarredMeterChange : public TimeSigChange, public ::testing::WithParamInterface<RebarCase> {};
+
+TEST_P(RebarredMeterChange, KeepsEveryNoteInItsOrderAndFillsEveryMeasure)
+{
+    const RebarCase& c = GetParam();
+    if (c.inAllStavesList) {
+        BuildScore(8, c.staves);
+    } else {
+        for (int16_t staff = 1; staff <= c.staves; ++staff) {
+            ASSERT_TRUE(AddStaffToScore(staff, 0, -240 * (staff - 1)));
+        }
+        AppendMeasures(8, 4);
+    }
+    for (int16_t staff = 1; staff <= c.staves; ++staff)
+        NumberedQuarters(staff, 8, int16_t(40 * (staff - 1)));
+    rebarWhenTimeSigChanged = true;
+    rebarStopFlags = c.stops;
+    ASSERT_TRUE(Apply(3, c.first, c.last, 1, c.staves));
+    ASSERT_EQ(GetMeasSpecCount(), int16_t(c.beats.size()));
+    for (int16_t staff = 1; staff <= c.staves; ++staff) {
+        EXPECT_EQ(NoteSteps(staff), Steps(int16_t(40 * (staff - 1)), 32)) << "staff " << staff;
+        for (int16_t m = 1; m <= GetMeasSpecCount(); ++m) {
+            const int16_t beats = c.beats[size_t(m - 1)];
+            EXPECT_EQ(Beats(m), beats) << "measure " << m;
+            int32_t lasts = 0;
+            for (const int32_t d : Durations(staff, m))
+                lasts += d < 0 ? -d : d;
+            EXPECT_EQ(lasts, beats * kQuarter) << "staff " << staff << ", measure " << m;
+        }
+    }
+}
+
+const std::vector<int16_t> kAtRegionEndMiddle = {4, 4, 3, 3, 3, 4, 4, 4, 4};
+const std::vector<int16_t> kAtRegionEndLast = {4, 4, 4, 4, 4, 4, 3, 3, 3};
+const std::vector<int16_t> kToTheEndMiddle = {4, 4, 3, 3, 3, 3, 3, 3, 3, 3};
+const std::vector<int16_t> kToTheEndLast = {4, 4, 4, 4, 4, 4, 3, 3, 3};
+
+INSTANTIATE_TEST_SUITE_P(StopsPlacesAndStaves, RebarredMeterChange,
+                         ::testing::Values(RebarCase{kRebarStopAtRegionEnd, 3, 4, 1, kAtRegionEndMiddle},
+                                           RebarCase{kRebarStopAtRegionEnd, 3, 4, 2, kAtRegionEndMiddle},
+                                           RebarCase{kRebarStopAtRegionEnd, 7, 8, 1, kAtRegionEndLast},
+                                           RebarCase{kRebarStopAtRegionEnd, 7, 8, 2, kAtRegionEndLast},
+                                           RebarCase{0, 3, 4, 1, kToTheEndMiddle},
+                                           RebarCase{0, 3, 4, 2, kToTheEndMiddle},
+                                           RebarCase{0, 7, 8, 1, kToTheEndLast},
+                                           RebarCase{0, 7, 8, 2, kToTheEndLast},
+                                           RebarCase{kRebarStopAtRegionEnd, 3, 4, 1, kAtRegionEndMiddle, false},
+                                           RebarCase{kRebarStopAtRegionEnd, 3, 4, 2, kAtRegionEndMiddle, false},
+                                           RebarCase{0, 3, 4, 2, kToTheEndMiddle, false}),
+                         [](const ::testing::TestParamInfo<RebarCase>& info) {
+                             const RebarCase& c = info.param;
+                             return std::string(c.stops ? "StopAtRegionEnd" : "ToTheEnd") + "_Measures" +
+                                    std::to_string(c.first) + "To" + std::to_string(c.last) + "_" +
+                                    std::to_string(c.staves) + "Staves" +
+                                    (c.inAllStavesList ? "" : "_NotInTheAllStavesList");
+                         });
 
 }  // namespace
 
