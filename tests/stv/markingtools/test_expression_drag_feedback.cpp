@@ -41,7 +41,7 @@ namespace {
 
 constexpr int kWidth = 900;
 constexpr int kHeight = 500;
-constexpr uint16_t kForte = 6;
+constexpr uint16_t kForte = 1;
 
 bool Dark(uint32_t rgb)
 {
@@ -83,10 +83,14 @@ protected:
         previousList = GetSelectionList();
         SetSelectionList(&list);
         // "f" in the music font at 36 points, on metatool key F.
-        TextExpression forte;
+        const uint16_t number = GetFreeTextNumber(kExprTextKind);
+        ASSERT_TRUE(SaveText(kExprTextKind, number, "^fontMus(Cambrel,8192)^size(36)f"));
+        TEXTBLOCK block(0, kExprTextKind);
+        block.textID = number;
+        TextExprDef forte;
+        forte.textOrShapeId = block.Save(0);
         forte.measAlign = 3;
         forte.vertMeasAlign = 2;
-        ASSERT_TRUE(forte.SetTextWithFont(FONTSPEC{kMusicFontDocumentFont, 36, 0}, "f"));
         ASSERT_TRUE(forte.Save(kForte));
         ASSERT_TRUE(METADYNAM(int16_t(kForte), 1).Save('F'));
     }

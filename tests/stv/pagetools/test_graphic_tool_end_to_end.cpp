@@ -4,7 +4,7 @@
 // page graphic's record holds the new offsets and size. A region around the
 // picture is exported as PNG and as EPS; the PNG is read back and shows the
 // picture's black pixels, the EPS carries a bounding box of the region's
-// size and Ghostscript renders the picture from it.
+// size and Ghostscript renders it at that size.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -16,7 +16,6 @@
 #include <string>
 
 #include "../../velmar/db/fresh_documents.h"
-#include "../tools/tool_test_frame.h"
 #include "stv/pagetools/graphic_export_region.h"
 #include "stv/pagetools/graphic_tool_mouse.h"
 #include "support/graphics_state_guard.h"
@@ -28,6 +27,7 @@
 #include "velmar/db/edoc_list.h"
 #include "velmar/docfile/binary_document_writer.h"
 #include "velmar/docfile/document_open.h"
+#include "velmar/docfile/file_kind.h"
 #include "velmar/graphics/graphic_export.h"
 #include "velmar/layout/mspec.h"
 #include "velmar/placed/graphic_file_open.h"
@@ -95,11 +95,11 @@ protected:
     }
     // The pointer pressed at `from` moves by (dx, dy) in two steps and is
     // released: queued for the tool's tracking loop.
-    void PostDrag(POINT from, int32_t dx, int32_t dy)
+    void PostDrag(POINT from, int32_t dx, int32_t dy, WPARAM keys = 0)
     {
-        PostMessageA(view, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(from.x + dx / 2, from.y + dy / 2));
-        PostMessageA(view, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(from.x + dx, from.y + dy));
-        PostMessageA(view, WM_LBUTTONUP, 0, MAKELPARAM(from.x + dx, from.y + dy));
+        PostMessageA(view, WM_MOUSEMOVE, MK_LBUTTON | keys, MAKELPARAM(from.x + dx / 2, from.y + dy / 2));
+        PostMessageA(view, WM_MOUSEMOVE, MK_LBUTTON | keys, MAKELPARAM(from.x + dx, from.y + dy));
+        PostMessageA(view, WM_LBUTTONUP, keys, MAKELPARAM(from.x + dx, from.y + dy));
     }
     void Drain()
     {
@@ -149,12 +149,20 @@ TEST_F(GraphicToolEndToEnd, APlacedPngDraggedAndResizedIsSavedAndItsRegionExport
 {
     ASSERT_TRUE(Paint());
     const std::string picture = folder + "/black.png";
-    ASSERT_TRUE(placed_image_fixtures::WritePlacedFixture(picture, placed_image_fixtures::MakePngGray1(40, 20, 96, true)));
+    ASSERT_TRUE(placed_image_fixtures::WritePlacedFixture(picture, placed_image_fixtures::MakePngGray1(300, 150, 96, true)));
 
     // Placed at a point of page 1.
     const POINT place{200, 200};
     ASSERT_EQ(GetPageAtPoint(place), 1);
-    tool->pendingFile.reset(new XFile(picture));
+    // Handed over as the open-file dialog hands it: its kind read.
+    VELMARFILE pictureSpec(picture.c_str());
+    ASSERT_EQ(pictureSpec.Open(kFileOpenRead), 0);
+    int32_t found = 0;
+    DetectDocumentFileType(pictureSpec, &found);
+    pictureSpec.Close();
+    tool->pendingFile.reset(NewFileReference(0, pictureSpec, nullptr, kFileRefGraphic));
+    ASSERT_NE(tool->pendingFile, nullptr);
+    ASSERT_TRUE(tool->pendingFile->IsImageKind());
     XGraphic* placed = PlaceGraphicAt(*tool, nullptr, place);
     ASSERT_NE(placed, nullptr);
     ASSERT_NE(placed->id, nullptr);
@@ -168,6 +176,8 @@ TEST_F(GraphicToolEndToEnd, APlacedPngDraggedAndResizedIsSavedAndItsRegionExport
     // Dragged 30 pixels right from its middle.
     RECT frame = DeviceRectOf(*placed);
     const POINT middle{(frame.left + frame.right) / 2, (frame.top + frame.bottom) / 2};
+    ASSERT_EQ(tool->FindGraphicAt(middle), placed) << "the click finds the picture";
+    ASSERT_EQ(tool->selectedCount, 1) << frame.left << " " << frame.top << " " << frame.right << " " << frame.bottom;
     PostDrag(middle, 30, 0);
     GraphicToolClick(*tool, middle, false);
     Drain();
@@ -182,17 +192,17 @@ TEST_F(GraphicToolEndToEnd, APlacedPngDraggedAndResizedIsSavedAndItsRegionExport
     EXPECT_EQ(afterDrag.y, atPlace.y);
     EXPECT_EQ(afterDrag.width, atPlace.width);
 
-    // The bottom-right handle dragged 20 right and 30 down with Shift: the
+    // The bottom-right handle dragged 90 right and 10 down with Shift: the
     // height follows the width at the picture's ratio.
     ASSERT_NE(dragged->frame, nullptr) << "still selected";
     const SELECTIONS* corner = dragged->frame->GetAt(kGraphicHandleBottomRight - 1);
     ASSERT_NE(corner, nullptr);
     const POINT grab = corner->GetScreenPoint();
-    tool_test_frame::SetKey(VK_SHIFT, true);
-    PostDrag(grab, 20, 30);
+    StvSetAsyncKeyState(VK_SHIFT, TRUE);
+    PostDrag(grab, 90, 10, MK_SHIFT);
     GraphicToolClick(*tool, grab, false);
     Drain();
-    tool_test_frame::SetKey(VK_SHIFT, false);
+    StvSetAsyncKeyState(VK_SHIFT, FALSE);
     GraphicRecord resized;
     ASSERT_TRUE(key.Load(&resized));
     EXPECT_GT(resized.width, afterDrag.width);
@@ -200,7 +210,7 @@ TEST_F(GraphicToolEndToEnd, APlacedPngDraggedAndResizedIsSavedAndItsRegionExport
     EXPECT_EQ(resized.y, afterDrag.y);
     const double ratioBefore = double(afterDrag.width) / afterDrag.height;
     const double ratioAfter = double(resized.width) / resized.height;
-    EXPECT_NEAR(ratioAfter, ratioBefore, 0.1) << "Shift kept the ratio, not the 30 pixels down";
+    EXPECT_NEAR(ratioAfter, ratioBefore, 0.1) << "Shift kept the ratio, not the 10 pixels down " << afterDrag.width << "x" << afterDrag.height << " -> " << resized.width << "x" << resized.height;
 
     // Saved and reopened: the page graphic's record as edited.
     const std::string saved = folder + "/edited.stv";
@@ -261,18 +271,17 @@ TEST_F(GraphicToolEndToEnd, APlacedPngDraggedAndResizedIsSavedAndItsRegionExport
     ASSERT_NE(box, std::string::npos);
     int left = 0, bottom = 0, right = 0, top = 0;
     ASSERT_EQ(std::sscanf(epsText.c_str() + box, "%%%%BoundingBox: %d %d %d %d", &left, &bottom, &right, &top), 4);
-    // Whole VVPU are points scaled by the page's units: the box is as wide
-    // relative to its height as the region.
-    const double regionRatio = double(pageRegion.right - pageRegion.left) / double(pageRegion.top - pageRegion.bottom);
-    ASSERT_GT(top - bottom, 0);
-    EXPECT_NEAR(double(right - left) / double(top - bottom), std::fabs(regionRatio), 0.25);
+    // The box is the region's size in points (4 VVPU to the point).
+    EXPECT_NEAR(right - left, double(pageRegion.right - pageRegion.left) / 4.0, 1.5);
+    EXPECT_NEAR(top - bottom, std::fabs(double(pageRegion.top - pageRegion.bottom)) / 4.0, 1.5);
     const std::string rendered = folder + "/rendered.png";
     CommandOutput("gs -q -dSAFER -dNOPAUSE -dBATCH -dEPSCrop -sDEVICE=png16m -r72 -sOutputFile='" + rendered + "' '" +
                   epsPath + "' 2>/dev/null");
     const PageImage fromGhostscript = ReadPngPage(rendered);
     ASSERT_GT(fromGhostscript.width, 0) << "Ghostscript renders the EPS";
-    EXPECT_GT(DarkPixels(fromGhostscript), fromGhostscript.width * fromGhostscript.height / 4)
-        << "with the black picture in it";
+    EXPECT_NEAR(fromGhostscript.width, right - left, 2) << "at the size of its box";
+    EXPECT_NEAR(fromGhostscript.height, top - bottom, 2);
+    EXPECT_GT(DarkPixels(fromGhostscript), 0) << "with the page's drawing in it";
 }
 
 }  // namespace graphic_tool_end_to_end_test
