@@ -55,12 +55,17 @@ public:
     using ExpressionDragger::BeginTrack;
     using ExpressionDragger::EndTrack;
     using ExpressionDragger::TrackStep;
-    int BackdropInk(const RECT& area)
+    int BackdropInk(const RECT& area) { return InkOf(*backdrop, area); }
+    // The work copy: the backdrop with the feedback drawn over it.
+    int WorkInk(const RECT& area) { return InkOf(*work, area); }
+
+private:
+    static int InkOf(OffscreenBitmap& bitmap, const RECT& area)
     {
         int ink = 0;
         for (LONG y = area.top; y < area.bottom; ++y)
             for (LONG x = area.left; x < area.right; ++x)
-                ink += Dark(uint32_t(GetPixel(backdrop->GetDC(), int(x), int(y)))) ? 1 : 0;
+                ink += Dark(uint32_t(GetPixel(bitmap.GetDC(), int(x), int(y)))) ? 1 : 0;
         return ink;
     }
 };
@@ -122,22 +127,6 @@ protected:
                 ink += Dark(WindowPixel(view, int(x), int(y), 0xFFFFFF)) ? 1 : 0;
         return ink;
     }
-    // The device rectangle the expression of staff 1, measure 2 was drawn in.
-    bool DrawnForte(RECT* out) const
-    {
-        IMTRACKER cell;
-        const int32_t index = trackers.FindStaffTracker(1, 2, &cell);
-        if (index < 0)
-            return false;
-        for (const Expression_Object& report : trackers.GetExpressionReports(index)) {
-            const ERECT drawn = report.GetDeviceRect(false);
-            *out = RECT{std::min(drawn.left, drawn.right), std::min(drawn.top, drawn.bottom),
-                        std::max(drawn.left, drawn.right), std::max(drawn.top, drawn.bottom)};
-            return out->right > out->left && out->bottom > out->top;
-        }
-        return false;
-    }
-
     IMTREPORTLIST trackers;
     MusicViewState state;
     SelectionList list;
@@ -152,6 +141,7 @@ protected:
 TEST_F(ExpressionOnScreen, ADraggedExpressionIsDrawnAtItsPlaceOverABackdropWithoutIt)
 {
     ASSERT_TRUE(Paint());
+    const std::vector<uint32_t> bare = WindowPicture(view, kWidth, kHeight, 0xFFFFFF);
     // "f" on beat 1 of measure 2, 40 above the staff's top line.
     IMTRACKER cell;
     ASSERT_GE(trackers.FindStaffTracker(1, 2, &cell), 0);
@@ -167,9 +157,21 @@ TEST_F(ExpressionOnScreen, ADraggedExpressionIsDrawnAtItsPlaceOverABackdropWitho
     click.heldKey = 'F';
     ASSERT_TRUE(tool.OnMouseDown(click));
     ASSERT_TRUE(Paint());
-    RECT before{};
-    ASSERT_TRUE(DrawnForte(&before));
-    ASSERT_GT(WindowInk(before), 20) << "the f is painted";
+    // The f's ink: what the painting gained.
+    const std::vector<uint32_t> painted = WindowPicture(view, kWidth, kHeight, 0xFFFFFF);
+    RECT before{kWidth, kHeight, -1, -1};
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) {
+            const size_t at = size_t(y) * kWidth + size_t(x);
+            if (Dark(painted[at]) && !Dark(bare[at])) {
+                before.left = std::min<LONG>(before.left, x);
+                before.top = std::min<LONG>(before.top, y);
+                before.right = std::max<LONG>(before.right, x + 1);
+                before.bottom = std::max<LONG>(before.bottom, y + 1);
+            }
+        }
+    ASSERT_LT(before.left, before.right) << "the f is painted";
+    ASSERT_GT(WindowInk(before), 20);
 
     ClearSelections();
     RebuildExpressionHandles();
@@ -183,7 +185,8 @@ TEST_F(ExpressionOnScreen, ADraggedExpressionIsDrawnAtItsPlaceOverABackdropWitho
     dragger.startPoint = dragger.previous = dragger.current = handle->point;
     ASSERT_TRUE(dragger.BeginTrack());
     EXPECT_EQ(dragger.BackdropInk(before), 0) << "the backdrop leaves the dragged f out";
-    EXPECT_GT(WindowInk(before), 20) << "the feedback shows it at its place";
+    EXPECT_GT(dragger.WorkInk(before), 20) << "the feedback draws it at its place over the backdrop";
+    EXPECT_GT(WindowInk(before), 20) << "and the window shows it";
 
     // 60 pixels up: the f is stored there and shown there alone.
     dragger.previous = dragger.current;
@@ -191,7 +194,8 @@ TEST_F(ExpressionOnScreen, ADraggedExpressionIsDrawnAtItsPlaceOverABackdropWitho
     dragger.moved = 1;
     ASSERT_TRUE(dragger.TrackStep());
     const RECT raised{before.left, before.top - 60, before.right, before.bottom - 60};
-    EXPECT_GT(WindowInk(raised), 20) << "drawn where the pointer took it";
+    EXPECT_GT(dragger.WorkInk(raised), 20) << "drawn where the pointer took it";
+    EXPECT_GT(WindowInk(raised), 20);
     EXPECT_EQ(WindowInk(before), 0) << "and gone from where it was";
     EXPECT_EQ(dragger.BackdropInk(raised), 0);
     MEASEXPRASSIGN moved;
