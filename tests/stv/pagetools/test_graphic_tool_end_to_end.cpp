@@ -17,6 +17,7 @@
 
 #include "../../velmar/db/fresh_documents.h"
 #include "stv/pagetools/graphic_export_region.h"
+#include "stv/pagetools/graphic_tool.h"
 #include "stv/pagetools/graphic_tool_mouse.h"
 #include "support/graphics_state_guard.h"
 #include "support/outside_tools.h"
@@ -30,11 +31,14 @@
 #include "velmar/docfile/file_kind.h"
 #include "velmar/graphics/graphic_export.h"
 #include "velmar/layout/mspec.h"
+#include "velmar/layout/page_spec.h"
 #include "velmar/placed/graphic_file_open.h"
 #include "velmar/placed/graphic_group.h"
 #include "velmar/placed/graphic_records.h"
 #include "velmar/placed/graphic_tool_state.h"
 #include "velmar/placed/xgraphic.h"
+#include "velmar/reports/current_tracker.h"
+#include "velmar/reports/staff_tracker.h"
 #include "velmar/reports/tracker_hit_tests.h"
 #include "velmar/util/erect.h"
 #include "velmar/util/velmarfile.h"
@@ -124,6 +128,18 @@ protected:
         std::ifstream in(path, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
+    // A picture file handed over as the open-file dialog hands it: its kind
+    // read.
+    static XFile* PictureFile(const std::string& path)
+    {
+        VELMARFILE spec(path.c_str());
+        if (spec.Open(kFileOpenRead) != 0)
+            return nullptr;
+        int32_t found = 0;
+        DetectDocumentFileType(spec, &found);
+        spec.Close();
+        return NewFileReference(0, spec, nullptr, kFileRefGraphic);
+    }
     static int DarkPixels(const PageImage& image)
     {
         int dark = 0;
@@ -154,13 +170,7 @@ TEST_F(GraphicToolEndToEnd, APlacedPngDraggedAndResizedIsSavedAndItsRegionExport
     // Placed at a point of page 1.
     const POINT place{200, 200};
     ASSERT_EQ(GetPageAtPoint(place), 1);
-    // Handed over as the open-file dialog hands it: its kind read.
-    VELMARFILE pictureSpec(picture.c_str());
-    ASSERT_EQ(pictureSpec.Open(kFileOpenRead), 0);
-    int32_t found = 0;
-    DetectDocumentFileType(pictureSpec, &found);
-    pictureSpec.Close();
-    tool->pendingFile.reset(NewFileReference(0, pictureSpec, nullptr, kFileRefGraphic));
+    tool->pendingFile.reset(PictureFile(picture));
     ASSERT_NE(tool->pendingFile, nullptr);
     ASSERT_TRUE(tool->pendingFile->IsImageKind());
     XGraphic* placed = PlaceGraphicAt(*tool, nullptr, place);
@@ -252,6 +262,15 @@ TEST_F(GraphicToolEndToEnd, APlacedPngDraggedAndResizedIsSavedAndItsRegionExport
     SetGraphicExportFormat(kExportKindPng);
     ERECT region = pageRegion;
     ASSERT_TRUE(GraphicExportRegion(*tool, &region, &pageRegion, &settings, nullptr));
+    // Page 1 alone, the region measured from the page's left and bottom.
+    EXPECT_EQ(GetExportSettings().firstPage, 1);
+    EXPECT_EQ(GetExportSettings().lastPage, 1);
+    ERECT pageRect;
+    PageSpec(1).MakePageObjectAt(&pageRect, 1);
+    EXPECT_EQ(region.left, pageRegion.left - pageRect.left);
+    EXPECT_EQ(region.right, pageRegion.right - pageRect.left);
+    EXPECT_EQ(region.top, pageRegion.top - pageRect.bottom);
+    EXPECT_EQ(region.bottom, pageRegion.bottom - pageRect.bottom);
     const PageImage exported = ReadPngPage(png);
     ASSERT_GT(exported.width, 0) << "the PNG reads back";
     EXPECT_GT(DarkPixels(exported), exported.width * exported.height / 4) << "the black picture fills the region";
@@ -282,6 +301,41 @@ TEST_F(GraphicToolEndToEnd, APlacedPngDraggedAndResizedIsSavedAndItsRegionExport
     EXPECT_NEAR(fromGhostscript.width, right - left, 2) << "at the size of its box";
     EXPECT_NEAR(fromGhostscript.height, top - bottom, 2);
     EXPECT_GT(DarkPixels(fromGhostscript), 0) << "with the page's drawing in it";
+}
+
+TEST_F(GraphicToolEndToEnd, ShiftAttachesAPlacedPictureToTheMeasureAndADoubleClickWithoutDragPlacesOne)
+{
+    ASSERT_TRUE(Paint());
+    const std::string picture = folder + "/black.png";
+    ASSERT_TRUE(placed_image_fixtures::WritePlacedFixture(picture, placed_image_fixtures::MakePngGray1(30, 30, 96, true)));
+    IMTRACKER cell;
+    ASSERT_GE(trackers.FindStaffTracker(1, 2, &cell), 0);
+    const POINT onStaff = TrackerPageToDevice(cell, POINT{cell.left + 60, cell.topLineY - 24});
+    ASSERT_FALSE(GetAttachNewGraphicsToMeasures());
+
+    // Page view with new graphics on pages: Shift puts it on the measure.
+    tool->pendingFile.reset(PictureFile(picture));
+    StvSetAsyncKeyState(VK_SHIFT, TRUE);
+    XGraphic* onMeasure = PlaceGraphicAt(*tool, nullptr, onStaff);
+    StvSetAsyncKeyState(VK_SHIFT, FALSE);
+    ASSERT_NE(onMeasure, nullptr);
+    ASSERT_NE(onMeasure->id, nullptr);
+    EXPECT_EQ(onMeasure->id->recordType, kMeasureGraphicType);
+    EXPECT_EQ(onMeasure->id->key1, 1) << "the staff under the point";
+    EXPECT_EQ(onMeasure->id->key2, 2) << "the measure under the point";
+
+    // A double-click in empty space released where it was pressed: no
+    // marquee, the waiting picture is placed on the page.
+    const POINT empty{600, 600};
+    ASSERT_EQ(GetPageAtPoint(empty), 1);
+    tool->pendingFile.reset(PictureFile(picture));
+    PostMessageA(view, WM_LBUTTONUP, 0, MAKELPARAM(empty.x, empty.y));
+    EXPECT_TRUE(GraphicToolDoubleClick(*tool, empty));
+    Drain();
+    EXPECT_TRUE(tool->IsMarqueeEmpty());
+    GraphicRecord onPage;
+    EXPECT_TRUE(GraphicID(int16_t(CurrentDocumentNumber), kPageGraphicType, 1, -2, 0).Load(&onPage));
+    EXPECT_EQ(tool->pendingFile, nullptr);
 }
 
 }  // namespace graphic_tool_end_to_end_test
