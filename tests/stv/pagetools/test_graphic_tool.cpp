@@ -31,6 +31,7 @@
 #include "velmar/db/document_table.h"
 #include "velmar/db/edoc_list.h"
 #include "velmar/db/undo_edit.h"
+#include "velmar/layout/mspec.h"
 #include "velmar/layout/page_spec.h"
 #include "velmar/placed/graphic_file_open.h"
 #include "velmar/placed/graphic_group.h"
@@ -493,6 +494,35 @@ TEST_F(GraphicTool, APageGraphicOfZeroPercentOrBeyondTheLastPageKeepsTheDialogOp
     });
     EXPECT_FALSE(EditGraphicAttributes(*graphic, nullptr)) << "only the cancel closed it";
     EXPECT_EQ(pressesBeforeClose, 2);
+}
+
+TEST_F(GraphicTool, AMeasureGraphicOfZeroPercentIsAcceptedWhereAPageGraphicIsNot)
+{
+    MSPEC measure;
+    measure.ResetToDefaults();
+    ASSERT_GT(measure.Append(), 0);
+    GraphicRecord record;
+    ClearRecord40(record);
+    record.width = 40;
+    record.height = 20;
+    record.naturalWidth = 40;
+    record.naturalHeight = 20;
+    record.fileRef = fileRef;
+    GraphicID key(kDocument, kMeasureGraphicType, 1, 1, -1);
+    ASSERT_TRUE(key.SaveNew(record));
+    XGraphic* graphic = GetGraphicGroup()->GetGraphic(key, 0, 0, nullptr).get();
+    ASSERT_NE(graphic, nullptr);
+    ScriptedDialogs dialogs;
+    ASSERT_TRUE(dialogs.Loaded());
+    bool measureChecked = false;
+    dialogs.Then([&](HWND dialog) {
+        measureChecked = IsDlgButtonChecked(dialog, kGraphicAttrMeasure) == BST_CHECKED;
+        Type(dialog, kGraphicAttrWidthPercent, "0");
+        ScriptedDialogs::Press(dialog, IDOK);
+    });
+    EXPECT_TRUE(EditGraphicAttributes(*graphic, nullptr)) << "OK closed the dialog at once";
+    EXPECT_TRUE(measureChecked);
+    EXPECT_EQ(dialogs.shown, std::vector<int>{kGraphicAttributesDialogId}) << "shown once, not kept open";
 }
 
 TEST(GraphicSizePercent, ANaturalSizeOfZeroShowsOneHundred)
