@@ -31,6 +31,9 @@
 #include "velmar/db/document_table.h"
 #include "velmar/db/edoc_list.h"
 #include "velmar/db/undo_edit.h"
+#include "velmar/db/record_access_other.h"
+#include "velmar/layout/instused.h"
+#include "velmar/layout/iulist.h"
 #include "velmar/layout/mspec.h"
 #include "velmar/layout/page_spec.h"
 #include "velmar/placed/graphic_file_open.h"
@@ -636,6 +639,50 @@ TEST_F(GraphicTool, TheCheckGraphicsDialogListsTheFoundFilesByPageThenTheMissing
     ASSERT_TRUE(GraphicID(kDocument, kPageGraphicType, 2, -2, 0).Load(&stored));
     EXPECT_EQ(stored.width, 40) << "the other graphic of the page is untouched";
     EXPECT_EQ(GetGraphicGroup()->GetCount(), 0) << "the document's cache of drawn instances stays empty";
+}
+
+// Record type 216 holds the graphics that belong to shapes: they are listed
+// but have no attachment to edit.
+TEST_F(GraphicTool, AControlDoubleClickOnAListedShapeGraphicOpensNothingButOnAMeasureGraphicEditsIt)
+{
+    MSPEC measure;
+    measure.ResetToDefaults();
+    ASSERT_GT(measure.Append(), 0);
+    INSTUSED staff;
+    staff.inst = 1;
+    ASSERT_GE(CreateOtherRecords(kInstUsedTag, kScoreIUList, 2, &staff), 0);
+    GraphicRecord record;
+    ClearRecord40(record);
+    record.width = 40;
+    record.height = 20;
+    record.naturalWidth = 40;
+    record.naturalHeight = 20;
+    record.fileRef = fileRef;
+    GraphicID onMeasure(kDocument, kMeasureGraphicType, 1, 1, -1);
+    ASSERT_TRUE(onMeasure.SaveNew(record));
+    ASSERT_EQ(SaveShapeGraphic(record, 1, 0), 0);
+    GetGraphicGroup()->FreeAll();
+    ScriptedDialogs dialogs;
+    ASSERT_TRUE(dialogs.Loaded());
+    std::vector<ListedRow> rows;
+    dialogs.Then([&](HWND dialog) {
+        rows = ListedRows(dialog);
+        HWND list = GetDlgItem(dialog, kCheckGraphicsList);
+        StvSetAsyncKeyState(VK_CONTROL, TRUE);
+        for (int row : {1, 0}) {
+            SelectListedRow(dialog, row);
+            SendMessageA(list, WM_LBUTTONDBLCLK, MK_LBUTTON | MK_CONTROL, MAKELPARAM(5, row * STV_LISTVIEW_ROW_HEIGHT + 5));
+        }
+        StvSetAsyncKeyState(VK_CONTROL, FALSE);
+        ScriptedDialogs::Press(dialog, IDCANCEL);
+    });
+    dialogs.Then([](HWND dialog) { ScriptedDialogs::Press(dialog, IDCANCEL); });
+    RunCheckGraphicsDialog(nullptr);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].graphic, "Measure 1");
+    EXPECT_EQ(rows[1].graphic, "Shape 1") << "shape graphics after the page and measure graphics";
+    EXPECT_EQ(dialogs.shown, (std::vector<int>{kCheckGraphicsDialogId, kGraphicAttributesDialogId}))
+        << "only the measure graphic's double-click opened the attribute dialog";
 }
 
 TEST_F(GraphicTool, TheCheckGraphicsDialogOfADocumentWithoutGraphicsIsEmptyWithReopenAllOff)
