@@ -14,6 +14,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "../../velmar/db/fresh_documents.h"
 #include "stv/pagetools/graphic_export_region.h"
@@ -275,6 +276,16 @@ TEST_F(GraphicToolEndToEnd, APlacedPngDraggedAndResizedIsSavedAndItsRegionExport
     ASSERT_GT(exported.width, 0) << "the PNG reads back";
     EXPECT_GT(DarkPixels(exported), exported.width * exported.height / 4) << "the black picture fills the region";
     EXPECT_GT(exported.width, exported.height) << "the region is wider than high, as the picture";
+    // The picture lies inside the region's margin of 10 screen pixels (7.5
+    // at 72 dots per inch) on every side.
+    const int mx = exported.width / 2, my = exported.height / 2;
+    EXPECT_TRUE(exported.Dark(mx, my)) << "the picture in the middle";
+    for (const auto& [x, y] : {std::pair{3, my}, std::pair{exported.width - 4, my}, std::pair{mx, 3},
+                               std::pair{mx, exported.height - 4}})
+        EXPECT_FALSE(exported.Dark(x, y)) << "the margin at " << x << "," << y;
+    for (const auto& [x, y] : {std::pair{12, my}, std::pair{exported.width - 13, my}, std::pair{mx, 12},
+                               std::pair{mx, exported.height - 13}})
+        EXPECT_TRUE(exported.Dark(x, y)) << "the picture at " << x << "," << y;
 
     EPSExportSettings eps;
     eps.SetDefaults();
