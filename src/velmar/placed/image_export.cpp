@@ -86,7 +86,6 @@ void ExportNativeGraphic::ComputeBitmapRect()
     const int32_t dpi = int32_t(resolution);
     const int32_t fullWidth = ImageExportRound(double(dpi) * pageWidth / 72.0);
     const int32_t fullHeight = ImageExportRound(double(dpi) * pageHeight / 72.0);
-    placement = ERECT(0, 0, 0, 0);
     if (!hasRegion) {
         x0 = 0;
         y0 = 0;
@@ -155,15 +154,13 @@ bool ExportNativeGraphic::BeginPage(HWND parent)
     }
 
     // 3. Draw at the export resolution with the rectangle's corner on the
-    // bitmap's first pixel. A page-view region is measured from its page's
-    // edges while its drawing area lies where the view shows the page: the
-    // drawing moves by the placement between the two.
+    // bitmap's first pixel.
     GState& gs = GlobalGState;
     savedDisplacementX = gs.GetHardDisplacementX();
     savedDisplacementY = gs.GetHardDisplacementY();
     savedYBase = gs.GetDeviceYBase();
     ImageExportSetDeviceResolution(resolution);
-    gs.SetHardDisplacement(-x0 - placement.left, -y0 - placement.top);
+    gs.SetHardDisplacement(-x0, -y0);
     surface->BeginDrawing(100.0f);
     ImageExportSetDeviceResolution(resolution);
     gs.SetScale(100.0f, true, true);
