@@ -41,6 +41,10 @@
 #include "velmar/placed/graphic_tool_state.h"
 #include "velmar/placed/xgraphic.h"
 #include "velmar/reports/item_ref.h"
+#include "velmar/reports/current_tracker.h"
+#include "velmar/reports/report_objects.h"
+#include "velmar/reports/staff_tracker.h"
+#include "velmar/reports/tracker_hit_lists.h"
 #include "velmar/services/view_services.h"
 #include "velmar/util/dialog_items.h"
 #include "velmar/view/view_mode.h"
@@ -912,6 +916,30 @@ TEST_F(GraphicToolMouse, ABandWithoutWidthOrHeightLeavesTheMarqueeEmpty)
     EXPECT_EQ(marquee[2] - marquee[0], 100);
     state->ClearMarquee();
     EXPECT_TRUE(state->IsMarqueeEmpty());
+}
+
+TEST_F(GraphicToolMouse, AMarqueeOverTwoPagesInPageViewBeepsAndIsCleared)
+{
+    // Pages 1 and 2 side by side in the window.
+    IMTREPORTLIST list;
+    int16_t number = 1;
+    for (const RECT device : {RECT{10, 10, 190, 290}, RECT{210, 10, 390, 290}}) {
+        const ERECT page = HitDeviceRectToPage(device);
+        Page_Object object;
+        object.pageNumber = number++;
+        object.bounds = FRECT(float(page.left), float(page.top), float(page.right), float(page.bottom));
+        ASSERT_TRUE(list.pageObjects.AddPage(object));
+    }
+    SetCurrentTrackerList(&list);
+    StvClearBeepLog();
+    EXPECT_TRUE(TakeGraphicExportBand(*state, RECT{50, 50, 150, 150})) << "one page: kept";
+    EXPECT_FALSE(state->IsMarqueeEmpty());
+    EXPECT_EQ(StvBeepLogCount(), 0);
+    state->ClearMarquee();
+    EXPECT_TRUE(TakeGraphicExportBand(*state, RECT{150, 50, 250, 150})) << "the band was drawn";
+    EXPECT_TRUE(state->IsMarqueeEmpty()) << "over two pages: cleared";
+    EXPECT_EQ(StvBeepLogCount(), 1);
+    SetCurrentTrackerList(nullptr);
 }
 
 TEST_F(GraphicToolMouse, APlacementWithNoPageOrMeasureUnderThePointBeepsAndDiscardsTheFile)
