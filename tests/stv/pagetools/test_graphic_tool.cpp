@@ -942,6 +942,48 @@ TEST_F(GraphicToolMouse, AMarqueeOverTwoPagesInPageViewBeepsAndIsCleared)
     SetCurrentTrackerList(nullptr);
 }
 
+TEST_F(GraphicToolMouse, ARegionOnPageThreeIsExportedAsPageThreeAlone)
+{
+    IMTREPORTLIST list;
+    int16_t number = 2;
+    for (const RECT device : {RECT{10, 10, 190, 290}, RECT{210, 10, 390, 290}}) {
+        const ERECT page = HitDeviceRectToPage(device);
+        Page_Object object;
+        object.pageNumber = number++;
+        object.bounds = FRECT(float(page.left), float(page.top), float(page.right), float(page.bottom));
+        ASSERT_TRUE(list.pageObjects.AddPage(object));
+    }
+    SetCurrentTrackerList(&list);
+    const int32_t keptFormat = GetGraphicExportFormat();
+    SetGraphicExportFormat(kExportKindPng);
+    ScriptedDialogs resources;
+    ASSERT_TRUE(resources.Loaded());
+    ExportSettings settings;
+    settings.SetDefaults();
+    settings.resolution = 72;
+    const std::string path = FixtureFolder() + "/page3.png";
+    std::snprintf(settings.fileName, sizeof settings.fileName, "%s", path.c_str());
+    // A band inside page 3's rectangle, as the marquee takes it.
+    ASSERT_TRUE(TakeGraphicExportBand(*state, RECT{250, 60, 330, 120}));
+    int32_t marquee[4];
+    state->GetMarquee(marquee);
+    state->ClearMarquee();
+    const ERECT marked(marquee[0], marquee[1], marquee[2], marquee[3]);
+    ERECT region = marked;
+    GraphicExportRegion(*state, &region, &marked, &settings, nullptr);
+    EXPECT_EQ(GetExportSettings().firstPage, 3);
+    EXPECT_EQ(GetExportSettings().lastPage, 3);
+    ERECT pageRect;
+    PageSpec(3).MakePageObjectAt(&pageRect, 3);
+    EXPECT_EQ(region.left, marked.left - pageRect.left);
+    EXPECT_EQ(region.right, marked.right - pageRect.left);
+    EXPECT_EQ(region.top, marked.top - pageRect.bottom);
+    EXPECT_EQ(region.bottom, marked.bottom - pageRect.bottom);
+    std::remove(path.c_str());
+    SetGraphicExportFormat(keptFormat);
+    SetCurrentTrackerList(nullptr);
+}
+
 TEST_F(GraphicToolMouse, APlacementWithNoPageOrMeasureUnderThePointBeepsAndDiscardsTheFile)
 {
     const std::string path = FixtureFolder() + "/tool.eps";
