@@ -762,6 +762,22 @@ TEST_F(GraphicToolUndo, ACancelledAttributeDialogTakesBackWhatItChangedAndLeaves
     EXPECT_EQ(stored.x, 100);
 }
 
+TEST_F(GraphicToolUndo, ADoubleClickOnAGraphicEditsNothingAndLeavesNoUndoStep)
+{
+    GlobalGState.SetHardDisplacement(-2000, 400);
+    StorePageGraphic(100, 200, 1, 1);
+    const GraphicID key(kDocument, kPageGraphicType, 0, -2, 0);
+    GraphicRecord before;
+    ASSERT_TRUE(key.Load(&before));
+    const int32_t level = GetUndoLevel();
+    EXPECT_TRUE(GraphicToolDoubleClick(*state, POINT{120, 190})) << "the kept level was taken back";
+    EXPECT_EQ(GetUndoLevel(), level) << "no undo step is left behind";
+    GraphicRecord after;
+    ASSERT_TRUE(key.Load(&after));
+    EXPECT_EQ(after.x, before.x);
+    EXPECT_EQ(after.width, before.width);
+}
+
 TEST_F(GraphicToolUndo, AnEditThatUnlinksAPartCopyRebuildsTheCachesAndFramesTheGraphicAgain)
 {
     StorePageGraphic(100, 200, 1, 1);
