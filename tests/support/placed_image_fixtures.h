@@ -108,9 +108,10 @@ inline void PutPngChunk(Bytes& b, const char* type, const Bytes& data)
     PutLongBigEndian(b, PngCrc(typed.data(), typed.size()) ^ 0xFFFFFFFFu);
 }
 
-// A 1-bit greyscale PNG (all white) with a pHYs chunk at the resolution
-// (pixels per metre from dpi) when dpi is above 0; stored, not compressed.
-inline Bytes MakePngGray1(uint32_t width, uint32_t height, double dpi)
+// A 1-bit greyscale PNG (all white, or all black with `black`) with a pHYs
+// chunk at the resolution (pixels per metre from dpi) when dpi is above 0;
+// stored, not compressed.
+inline Bytes MakePngGray1(uint32_t width, uint32_t height, double dpi, bool black = false)
 {
     Bytes b = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
     Bytes header;
@@ -130,7 +131,7 @@ inline Bytes MakePngGray1(uint32_t width, uint32_t height, double dpi)
     const uint32_t rowBytes = (width + 7) / 8;
     for (uint32_t y = 0; y < height; ++y) {
         raw.push_back(0);
-        raw.insert(raw.end(), rowBytes, 0xFF);
+        raw.insert(raw.end(), rowBytes, black ? 0x00 : 0xFF);
     }
     Bytes z = {0x78, 0x01};
     for (size_t at = 0; at < raw.size() || raw.empty();) {

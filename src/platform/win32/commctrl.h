@@ -170,6 +170,7 @@ typedef void (*StvProgressObserver)(HWND bar, int position, void* user);
 extern "C" STVPLATFORM_API void StvSetProgressObserver(StvProgressObserver observer, void* user);
 
 #define NM_CLICK (0U - 2U)
+#define NM_DBLCLK (0U - 3U)
 #define LVN_FIRST (0U - 100U)
 #define LVN_BEGINLABELEDITA (LVN_FIRST - 5)
 

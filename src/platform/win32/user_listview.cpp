@@ -592,6 +592,23 @@ LRESULT CALLBACK ListViewProc(HWND window, UINT message, WPARAM wParam, LPARAM l
             SendMessageA(parent, WM_NOTIFY, WPARAM(notice.hdr.idFrom), LPARAM(&notice));
         return 0;
     }
+    case WM_LBUTTONDBLCLK: {
+        // The second click of a double click: the row was selected by the
+        // first; the parent hears of the double click.
+        LVHITTESTINFO hit{};
+        hit.pt = POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+        SendMessageA(window, LVM_SUBITEMHITTEST, 0, LPARAM(&hit));
+        NMLISTVIEW notice{};
+        notice.hdr.hwndFrom = window;
+        notice.hdr.idFrom = UINT_PTR(GetDlgCtrlID(window));
+        notice.hdr.code = NM_DBLCLK;
+        notice.iItem = hit.iItem;
+        notice.iSubItem = hit.iSubItem;
+        notice.ptAction = hit.pt;
+        if (HWND parent = GetParent(window))
+            SendMessageA(parent, WM_NOTIFY, WPARAM(notice.hdr.idFrom), LPARAM(&notice));
+        return 0;
+    }
     default:
         break;
     }

@@ -3,8 +3,11 @@
 #include "stv/markingtools/expression_moving.h"
 #include "stv/markingtools/expression_selection.h"
 #include "velmar/db/undo_edit.h"
+#include "velmar/graphics/display_list_recording.h"
 #include "velmar/expressions/meas_expr_assign.h"
 #include "velmar/playback/playback_refresh.h"
+#include "velmar/reports/expression_report.h"
+#include "velmar/reports/staff_tracker.h"
 #include "velmar/services/view_services.h"
 #include "velmar/util/tool_key_messages.h"
 #include "velmar/view/selection_handles.h"
@@ -76,10 +79,53 @@ bool ExpressionDragHelper::EndDrag(POINT startPoint, POINT end, bool moved)
     return true;
 }
 
+int32_t CollectDraggedExpressionObjects(STVLIST<uint32_t>& objects, UpdateRectList* areas)
+{
+    const IMTREPORTLIST* trackers = GetCurrentTrackerList();
+    if (!trackers)
+        return objects.GetCount();
+    for (SELECTIONS* item = NextSelection(nullptr, true, true); item; item = NextSelection(item, true, true)) {
+        if (!IsExpressionHandle(*item))
+            continue;
+        IMTRACKER cell;
+        const int32_t index = trackers->FindStaffTracker(item->staff, item->measure, &cell);
+        if (index < 0)
+            continue;
+        for (const Expression_Object& report : trackers->GetExpressionReports(index)) {
+            if (report.assignmentInci != item->staffWord || report.displayObjectId == 0)
+                continue;
+            bool known = false;
+            for (const uint32_t object : objects)
+                known = known || object == report.displayObjectId;
+            if (!known) {
+                objects.Add(report.displayObjectId);
+                if (areas) {
+                    const ERECT grown = report.GetDeviceRect(true);
+                    areas->AddDeviceRect(EHRECT{grown.left, grown.top, grown.right, grown.bottom});
+                }
+            }
+        }
+    }
+    return objects.GetCount();
+}
+
 void ExpressionDragger::HandOver()
 {
     AssignObjects(helper.updateList);
     InvalidateDraggedArea();
+}
+
+void ExpressionDragger::ShowExpressionsAtTheirPlace()
+{
+    ClearStepRects();
+    STVLIST<uint32_t> drawn;
+    UpdateRectList areas;
+    CollectDraggedExpressionObjects(drawn, &areas);
+    for (const uint32_t object : drawn)
+        PlayScreenObject(object, dragScale);
+    AddStepRects(areas);
+    AddStepRects(helper.updateList);
+    ShowStep();
 }
 
 // The expressions move in the window's own drawing state (the deltas are
@@ -88,12 +134,21 @@ bool ExpressionDragger::BeginTrack()
 {
     ShowCursor(FALSE);
     helper.BeginDrag(startPoint);
+    // The first move drew the expressions again: their objects now are the
+    // ones the backdrop leaves out.
+    STVLIST<uint32_t> dragged;
+    CollectDraggedExpressionObjects(dragged, nullptr);
+    AssignObjects(dragged);
     if (!StvObjectDragger::BeginTrack()) {
+        ClearScreenObjectDeletedFlag(nullptr);
         helper.EndDrag(startPoint, startPoint, false);
         ShowCursor(TRUE);
         return false;
     }
+    // The backdrop is painted; the objects stay in the list as they were.
+    ClearScreenObjectDeletedFlag(nullptr);
     HandOver();
+    ShowExpressionsAtTheirPlace();
     return true;
 }
 
@@ -101,8 +156,8 @@ bool ExpressionDragger::TrackStep()
 {
     workDrawing.End();
     const bool step = helper.Track(current.x - startPoint.x, current.y - startPoint.y);
-    if (work)
-        workDrawing.Begin(*work, dragScale);
+    if (work && workDrawing.Begin(*work, dragScale))
+        ShowExpressionsAtTheirPlace();
     HandOver();
     return step;
 }

@@ -36,11 +36,12 @@ private:
     bool undoOpen = false;
 };
 
+// The drag on the drag framework: the backdrop is the view without the
+// dragged expressions; every step moves and saves them, and the feedback
+// draws them where they are stored now into the work copy over that
+// backdrop, showing only the areas that changed.
 class ExpressionDragger : public StvObjectDragger {
 public:
-    // No drawn object is taken out of the backdrop: the expressions' staff
-    // measures are drawn again at every step, and the handles' references
-    // are no display-list keys.
     explicit ExpressionDragger(HWND window = nullptr) : StvObjectDragger(window, STVLIST<uint32_t>()) {}
     ExpressionDragHelper helper;
 
@@ -48,10 +49,18 @@ protected:
     bool BeginTrack() override;
     bool EndTrack() override;
     bool TrackStep() override;
+    // The marked expressions drawn at their place (their drawing in the
+    // screen display list replayed into the work copy), with the areas of
+    // the handles and attachment lines, shown as one step.
+    void ShowExpressionsAtTheirPlace();
 
 private:
     void HandOver();
 };
+
+// The screen display list's objects of the expressions of the marked
+// handles, as the current trackers' reports name them.
+int32_t CollectDraggedExpressionObjects(STVLIST<uint32_t>& objects, UpdateRectList* areas);
 
 // A press on a marked expression handle: the marked expressions are
 // dragged from the click. Whether something moved.

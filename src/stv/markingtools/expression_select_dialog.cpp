@@ -1,17 +1,23 @@
 #include "stv/markingtools/expression_select_dialog.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "stv/dialogs/draw_shape_in_rect.h"
 #include "stv/markingtools/expression_region.h"
 #include "stv/markingtools/expression_tool.h"
 #include "stv/markingtools/select_dialog_item_editing.h"
 #include "velmar/expressions/expression_defs.h"
 #include "velmar/expressions/expression_order_list.h"
 #include "velmar/expressions/meas_expr_assign.h"
+#include "velmar/expressions/text_expression.h"
+#include "velmar/graphics/gstate.h"
+#include "velmar/graphics/gstate_scales.h"
 #include "velmar/text/text_block.h"
+#include "velmar/util/erect.h"
 #include "velmar/util/app_globals.h"
 #include "win32/winbase.h"
 #include "win32/wingdi.h"
@@ -64,6 +70,55 @@ void SelectGridCell(HWND grid, int32_t cell)
     InvalidateRect(grid, nullptr, FALSE);
 }
 
+// The room between a cell's frame and the expression drawn in it, pixels.
+constexpr int kExpressionCellInset = 3;
+
+// Keeps the displacement and device y base of the global graphics state.
+class CellPlacementGuard {
+public:
+    CellPlacementGuard()
+        : x(GlobalGState.GetHardDisplacementX()), y(GlobalGState.GetHardDisplacementY()),
+          base(GlobalGState.GetDeviceYBase())
+    {
+    }
+    ~CellPlacementGuard()
+    {
+        GlobalGState.SetHardDisplacement(x, y);
+        GlobalGState.SetDeviceYBase(base);
+    }
+    CellPlacementGuard(const CellPlacementGuard&) = delete;
+    CellPlacementGuard& operator=(const CellPlacementGuard&) = delete;
+
+private:
+    int32_t x, y, base;
+};
+
+// The text in its fonts, centred in the rectangle on a baseline two thirds
+// down, made smaller when it is wider than the rectangle.
+bool DrawTextExpressionInRect(uint16_t id, const RECT& rect)
+{
+    TextExpression expression;
+    if (!expression.LoadForDrawing(id, 1))
+        return false;
+    const StGStateScales kept(100.0f, false);
+    const CellPlacementGuard keptPlacement;
+    const int32_t width = GlobalGState.VvpuToDevX(expression.DrawTextAt(0, 0, false));
+    const int32_t room = rect.right - rect.left;
+    if (width <= 0 || room <= 0)
+        return false;
+    float percent = 100.0f;
+    if (width > room) {
+        percent = 100.0f * float(room) / float(width);
+        GlobalGState.SetScale(percent, true, true);
+        GlobalGState.SetFontScaling(percent, false);
+    }
+    const int32_t drawnWidth = std::min(room, GlobalGState.VvpuToDevX(expression.DrawTextAt(0, 0, false)));
+    GlobalGState.SetHardDisplacement(rect.left + (room - drawnWidth) / 2, 0);
+    GlobalGState.SetDeviceYBase(rect.top + (rect.bottom - rect.top) * 2 / 3);
+    expression.DrawTextAt(0, 0, true);
+    return true;
+}
+
 void PaintGrid(HWND grid)
 {
     PAINTSTRUCT paint{};
@@ -81,11 +136,15 @@ void PaintGrid(HWND grid)
         if (i == current)
             FillRect(dc, &cell, mark);
         FrameRect(dc, &cell, frame);
-        char line[128];
         const SelectionDialogItem& item = data->items[size_t(i)];
+        RECT inside = cell;
+        InflateRectBy(&inside, -kExpressionCellInset, -kExpressionCellInset);
+        if (DrawExpressionInRect(dc, item.id, item.tag == kTextExprDefTag, inside))
+            continue;
+        // A definition that draws nothing shows its line's text: what
+        // follows the label.
+        char line[128];
         GetExpressionSelectionLine(item.id, item.tag == kTextExprDefTag, line, sizeof line);
-        // The cell shows what follows the label: the text itself, or the
-        // shape's number.
         const char* shown = line;
         if (const char* colon = std::strchr(line, ':'))
             shown = colon[1] ? colon + 2 : line;
@@ -333,4 +392,21 @@ bool RunExpressionSelectionWindow(HWND parent, ExpressionChoice* choice)
         return false;
     *choice = answer;
     return true;
+}
+
+bool DrawExpressionInRect(HDC dc, uint16_t id, bool text, const RECT& rect)
+{
+    if (!dc || rect.right <= rect.left || rect.bottom <= rect.top)
+        return false;
+    if (!GlobalGState.BeginOutputToDC(dc, 100.0f, kOutputScreen, false))
+        return false;
+    bool drawn = false;
+    if (text) {
+        drawn = DrawTextExpressionInRect(id, rect);
+    } else {
+        ShapeExprDef shape;
+        drawn = shape.Load(id) && DrawShapeInRect(shape.textOrShapeId, rect);
+    }
+    GlobalGState.EndOutput();
+    return drawn;
 }

@@ -47,3 +47,8 @@ bool RunExpressionSelectionWindow(HWND parent, ExpressionChoice* choice);
 // The line of an expression in the list: "Text n: <its text>" or
 // "Shape n".
 void GetExpressionSelectionLine(uint16_t id, bool isText, char* out, int32_t size);
+// A definition drawn as it looks on the page into the device rectangle of
+// `dc`: a text expression's text in its fonts, centred (made smaller when
+// it is wider than the rectangle), a shape expression's shape fitted into
+// it. False, nothing drawn, when the definition draws nothing.
+bool DrawExpressionInRect(HDC dc, uint16_t id, bool text, const RECT& rect);

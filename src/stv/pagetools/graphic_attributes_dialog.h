@@ -65,3 +65,10 @@ int16_t GraphicSizeFromPercent(int16_t natural, int16_t percent);
 // attachment changed). With redraw the graphic's frame is hidden and the
 // graphic shown again afterwards; without (the list form) nothing is drawn.
 bool EditGraphicAttributes(XGraphic& graphic, bool* changedFile, HWND parent = nullptr, bool redraw = true);
+// The list form for the check-graphics dialog: the dialog opens over the
+// parent, the graphic counts as having no frame and is attached to the
+// edited values on OK without being drawn.
+inline bool EditListedGraphicAttributes(HWND parent, XGraphic& graphic, bool* changedFile)
+{
+    return EditGraphicAttributes(graphic, changedFile, parent, false);
+}

@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "stv/pagetools/graphic_attributes_dialog.h"
+#include "stv/shell/music_window_access.h"
+#include "stv/shell/stavio_child_frame.h"
 #include "stv/tools/stavio_tool.h"
 #include "stv/tools/stv_tool_manager.h"
 #include "stv/tools/tool_messages.h"
@@ -198,7 +200,20 @@ void EditAttributesOfSelection()
         state->DropHiddenFrames();
     }
     UpdateGraphicMenus();
-    state->EndGraphicsEdit();
+    // A cancelled dialog leaves no undo step: what its file commands changed
+    // at once is taken back with the level kept for them.
+    if (state->EndGraphicsEdit() && !confirmed)
+        UndoKeptGraphicsEdit();
+}
+
+bool UndoKeptGraphicsEdit()
+{
+    if (auto* frame = dynamic_cast<CStavioChildFrame*>(GetActiveMDIChild())) {
+        frame->UndoOneStep();
+        return true;
+    }
+    // Without a score window the level is undone directly.
+    return UndoToLevel(0);
 }
 
 void RunGraphicCommand(int32_t command, XGraphic* graphic, bool keepHandlesOff)

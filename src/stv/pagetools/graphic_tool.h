@@ -51,6 +51,9 @@ bool GraphicNudgeFromKey(uint32_t key, int32_t* dx, int32_t* dy);
 void RunGraphicCommand(int32_t command, XGraphic* graphic, bool keepHandlesOff);
 // The attribute dialog for the one selected graphic.
 void EditAttributesOfSelection();
+// Takes back the edit level kept for an edit that was given up, through the
+// undo command of the active score window; whether the undo ran.
+bool UndoKeptGraphicsEdit();
 // Menu state of the tool's commands.
 void UpdateGraphicMenus();
 

@@ -224,9 +224,11 @@ bool GraphicToolDoubleClick(GraphicToolState& state, POINT point)
     if (XGraphic* graphic = state.FindGraphicAt(point)) {
         StartUndoEdit(kUndoGraphicAttributes, 0, kGraphicsToolProcId, nullptr, 0, nullptr);
         state.Select(graphic, false, false, false, true);
-        // A double-click on a graphic edits nothing in place.
-        state.EndGraphicsEdit();
-        return false;
+        // A double-click on a graphic edits nothing in place, so the level
+        // kept for it is taken back at once.
+        if (!state.EndGraphicsEdit())
+            return false;
+        return UndoKeptGraphicsEdit();
     }
     if (DragGraphicExportMarquee(state, point))
         return true;

@@ -215,12 +215,23 @@ bool ExportGraphic::DrawPage()
     // A region is drawn as the music view shows it there: the pages (or the
     // scroll view) that meet its drawing area, at full size.
     if (!wholePage && hasRegion) {
+        // A region measured from its page's edges (page view) has its drawing
+        // area where the view shows the page: the view's drawing moves by the
+        // difference, so that the area lands on the region.
+        GState& gs = GlobalGState;
+        const int32_t keptX = gs.GetHardDisplacementX();
+        const int32_t keptY = gs.GetHardDisplacementY();
+        const int32_t areaTop = std::max(drawingArea.top, drawingArea.bottom);
+        const int32_t regionTop = std::max(regionRect.top, regionRect.bottom);
+        gs.SetHardDisplacement(keptX + gs.VvpuToDevX(std::min(regionRect.left, regionRect.right) -
+                                                     std::min(drawingArea.left, drawingArea.right)),
+                               keptY + gs.VvpuToDevY(areaTop - regionTop));
         RECT device{0, 0, 0, 0};
-        GlobalGState.PageRectToDev(RECT{drawingArea.left, drawingArea.top, drawingArea.right, drawingArea.bottom},
-                                   device);
+        gs.PageRectToDev(RECT{drawingArea.left, drawingArea.top, drawingArea.right, drawingArea.bottom}, device);
         const RECT ordered{std::min(device.left, device.right), std::min(device.top, device.bottom),
                            std::max(device.left, device.right), std::max(device.top, device.bottom)};
         DrawScoreRegion(pageDrawingOption, 100.0f, ordered);
+        gs.SetHardDisplacement(keptX, keptY);
         return true;
     }
     // Whole pages: the output (the bitmap placed at the region, or the EPS

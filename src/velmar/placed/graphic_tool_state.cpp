@@ -13,6 +13,7 @@
 #include "velmar/graphics/update_rect_list.h"
 #include "velmar/placed/graphic_file_open.h"
 #include "velmar/placed/graphic_group.h"
+#include "velmar/placed/graphic_records.h"
 #include "velmar/placed/xgraphic.h"
 #include "velmar/services/view_services.h"
 #include "velmar/util/tool_key_messages.h"
@@ -683,12 +684,48 @@ void GraphicToolState::EndDrag(bool commit)
     }
 }
 
+namespace {
+
+// How a framed instance compares with its copy in the current part: 0 or
+// 1 when the part's copy differs; graphics without a comparable key answer
+// 3 (nothing compared).
+int32_t ComparePartCopy(const GraphicID& key)
+{
+    if (key.recordType == kPageGraphicType && key.key1 >= 0 && key.number >= 0)
+        return ComparePageGraphicWithParts(key.key1, key.number);
+    if (key.recordType == kMeasureGraphicType && key.key1 > 0 && key.key2 > 0 && key.number >= 0)
+        return CompareMeasureGraphicWithParts(key.key1, key.key2, key.number);
+    return 3;
+}
+
+}  // namespace
+
 bool GraphicToolState::EndGraphicsEdit()
 {
     const bool kept = EndUndoEdit(1, 0);
-    if (kept)
+    if (!kept)
+        return false;
+    // Graphics whose part copies now differ are drawn from other records
+    // than before: the caches are rebuilt and those graphics framed again.
+    STVLIST<GraphicIDData> differing;
+    for (const auto& graphic : GraphicsNewestFirst(cache)) {
+        if (!graphic->frame || !graphic->id)
+            continue;
+        const int32_t status = ComparePartCopy(*graphic->id);
+        if (status == 0 || status == 1)
+            differing.Add(GraphicIDData{*graphic->id, graphic->page});
+    }
+    if (differing.GetCount() == 0) {
         UpdateDocumentViews(0);
-    return kept;
+        return true;
+    }
+    ReleaseCaches();
+    UpdateDocumentViews(4096);
+    for (const GraphicIDData& seen : differing) {
+        if (XGraphic* graphic = FindInstance(seen.id, seen.instancePage))
+            Select(graphic, false, false, false, true);
+    }
+    return true;
 }
 
 GraphicToolState* GetDocumentGraphicList()

@@ -84,6 +84,8 @@ struct GraphicIDData {
     GraphicID id;
     int16_t instancePage = 0;
 };
+// The key's table pointer moves with its bytes.
+STV_LIST_RELOCATABLE(GraphicIDData);
 
 
 class GraphicToolState {

@@ -17,7 +17,7 @@ bool AddGraphicToInventory(GraphicInventoryTable& table, bool found, const Graph
         return false;
     const bool fileFound = !graphic->IsFileMissing();
     if (fileFound == found)
-        table.AppendRow(GraphicInventoryRow{*graphic->id, fileFound});
+        table.AppendRow(GraphicInventoryRow{*graphic->id, fileFound}, *graphic);
     return true;
 }
 

@@ -13,17 +13,19 @@
 #include "velmar/placed/graphic_id.h"
 
 class GraphicGroup;
+class XGraphic;
 
 struct GraphicInventoryRow {
     GraphicID key;
     bool fileFound = false;
 };
 
-// What the dialog's table receives for each listed graphic.
+// What the dialog's table receives for each listed graphic: its row and
+// the graphic as the walk loaded it (alive only during the call).
 class GraphicInventoryTable {
 public:
     virtual ~GraphicInventoryTable() = default;
-    virtual void AppendRow(const GraphicInventoryRow& row) = 0;
+    virtual void AppendRow(const GraphicInventoryRow& row, XGraphic& graphic) = 0;
 };
 
 // Appends a row for every graphic whose file is found (found true) or
@@ -35,7 +37,7 @@ bool AddGraphicToInventory(GraphicInventoryTable& table, bool found, const Graph
 // A table that keeps its rows, and the dialog's two fills in order.
 class GraphicInventoryRows : public GraphicInventoryTable {
 public:
-    void AppendRow(const GraphicInventoryRow& row) override { rows.push_back(row); }
+    void AppendRow(const GraphicInventoryRow& row, XGraphic&) override { rows.push_back(row); }
     std::vector<GraphicInventoryRow> rows;
 };
 std::vector<GraphicInventoryRow> CollectGraphicsInventory();

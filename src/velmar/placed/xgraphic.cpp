@@ -380,15 +380,17 @@ void XGraphic::SetDeviceRect(const ERECT& rect)
     int32_t y = 0;
     PositionInEffect(&x, &y);
     const ERECT stored(x, y + record.height, x + record.width, y);
-    // Edges that did not move keep their page values.
+    // Edges that did not move keep their page values. An edge is matched
+    // with its page value by its converted position, not by its name: the
+    // anchor's y may run either way from the device's.
     ERECT result = placed;
-    if (rect.left == current.left)
+    if (placed.left == old.left)
         result.left = stored.left;
-    if (rect.right == current.right)
+    if (placed.right == old.right)
         result.right = stored.right;
-    if (rect.bottom == current.bottom)
+    if (placed.bottom == old.bottom)
         result.bottom = stored.bottom;
-    if (rect.top == current.top)
+    if (placed.top == old.top)
         result.top = stored.top;
     const bool sameWidth = (rect.right - rect.left) == (current.right - current.left);
     const bool sameHeight = (rect.bottom - rect.top) == (current.bottom - current.top);

@@ -16,9 +16,11 @@
 #include <string>
 #include <vector>
 
+#include "../../velmar/db/fresh_documents.h"
 #include "../markingtools/scripted_dialogs.h"
 #include "../tools/tool_test_frame.h"
 #include "stv/pagetools/graphic_attributes_dialog.h"
+#include "stv/pagetools/graphic_check_dialog.h"
 #include "stv/pagetools/graphic_export_region.h"
 #include "velmar/graphics/graphic_export.h"
 #include "stv/pagetools/graphic_tool_mouse.h"
@@ -26,16 +28,27 @@
 #include "support/graphics_state_guard.h"
 #include "support/placed_image_fixtures.h"
 #include "velmar/db/current_state.h"
+#include "velmar/db/document_table.h"
 #include "velmar/db/edoc_list.h"
+#include "velmar/db/undo_edit.h"
+#include "velmar/db/record_access_other.h"
+#include "velmar/layout/instused.h"
+#include "velmar/layout/iulist.h"
+#include "velmar/layout/mspec.h"
 #include "velmar/layout/page_spec.h"
 #include "velmar/placed/graphic_file_open.h"
 #include "velmar/placed/graphic_group.h"
 #include "velmar/placed/graphic_tool_state.h"
 #include "velmar/placed/xgraphic.h"
 #include "velmar/reports/item_ref.h"
+#include "velmar/reports/current_tracker.h"
+#include "velmar/reports/report_objects.h"
+#include "velmar/reports/staff_tracker.h"
+#include "velmar/reports/tracker_hit_lists.h"
 #include "velmar/services/view_services.h"
 #include "velmar/util/dialog_items.h"
 #include "velmar/view/view_mode.h"
+#include "win32/commctrl.h"
 
 namespace graphic_tool_test {
 
@@ -80,8 +93,10 @@ protected:
         GlobalGState.SetViewScale(100.0f);
         GlobalGState.SetHardDisplacement(0, 0);
         GlobalGState.SetDeviceYBase(0);
-        kept = GetViewServices();
-        services = kept;
+        // The services in force are put back as they were: by their address,
+        // which outlives the test.
+        kept = &GetViewServices();
+        services = *kept;
         services.updateDocumentViews = [](uint32_t hint) { Hints().push_back(hint); };
         SetViewServices(&services);
         Hints().clear();
@@ -109,7 +124,7 @@ protected:
         DropDocumentGraphicList(kDocument);
         GetGraphicGroup()->FreeAll();
         SetWindowViewMode(frame, kPageViewMode);
-        SetViewServices(&kept);
+        SetViewServices(kept);
         GetDocumentList().ClearDocument(kDocument);
         CurrentDocumentNumber = 0;
         ToolTestFrame::TearDown();
@@ -188,7 +203,7 @@ protected:
     }
 
     GraphicsStateGuard guard;
-    ViewServices kept{};
+    const ViewServices* kept = nullptr;
     ViewServices services{};
     GraphicToolState* state = nullptr;
     int16_t fileRef = -1;
@@ -488,6 +503,35 @@ TEST_F(GraphicTool, APageGraphicOfZeroPercentOrBeyondTheLastPageKeepsTheDialogOp
     EXPECT_EQ(pressesBeforeClose, 2);
 }
 
+TEST_F(GraphicTool, AMeasureGraphicOfZeroPercentIsAcceptedWhereAPageGraphicIsNot)
+{
+    MSPEC measure;
+    measure.ResetToDefaults();
+    ASSERT_GT(measure.Append(), 0);
+    GraphicRecord record;
+    ClearRecord40(record);
+    record.width = 40;
+    record.height = 20;
+    record.naturalWidth = 40;
+    record.naturalHeight = 20;
+    record.fileRef = fileRef;
+    GraphicID key(kDocument, kMeasureGraphicType, 1, 1, -1);
+    ASSERT_TRUE(key.SaveNew(record));
+    XGraphic* graphic = GetGraphicGroup()->GetGraphic(key, 0, 0, nullptr).get();
+    ASSERT_NE(graphic, nullptr);
+    ScriptedDialogs dialogs;
+    ASSERT_TRUE(dialogs.Loaded());
+    bool measureChecked = false;
+    dialogs.Then([&](HWND dialog) {
+        measureChecked = IsDlgButtonChecked(dialog, kGraphicAttrMeasure) == BST_CHECKED;
+        Type(dialog, kGraphicAttrWidthPercent, "0");
+        ScriptedDialogs::Press(dialog, IDOK);
+    });
+    EXPECT_TRUE(EditGraphicAttributes(*graphic, nullptr)) << "OK closed the dialog at once";
+    EXPECT_TRUE(measureChecked);
+    EXPECT_EQ(dialogs.shown, std::vector<int>{kGraphicAttributesDialogId}) << "shown once, not kept open";
+}
+
 TEST(GraphicSizePercent, ANaturalSizeOfZeroShowsOneHundred)
 {
     EXPECT_EQ(GraphicSizePercent(40, 0), 100);
@@ -496,6 +540,287 @@ TEST(GraphicSizePercent, ANaturalSizeOfZeroShowsOneHundred)
     EXPECT_EQ(GraphicSizeFromPercent(25, 50), 13) << "half away from zero";
     EXPECT_EQ(GraphicSizeFromPercent(-25, 50), -13);
     EXPECT_EQ(GraphicSizeFromPercent(40, 0), 0);
+}
+
+// The check-graphics dialog's list read as the user sees it.
+struct ListedRow {
+    std::string graphic, file;
+};
+
+std::vector<ListedRow> ListedRows(HWND dialog)
+{
+    HWND list = GetDlgItem(dialog, kCheckGraphicsList);
+    std::vector<ListedRow> rows;
+    const int count = int(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0));
+    for (int row = 0; row < count; ++row) {
+        ListedRow listed;
+        for (int column = 0; column < 2; ++column) {
+            char text[300] = {};
+            LVITEMA item{};
+            item.iSubItem = column;
+            item.pszText = text;
+            item.cchTextMax = int(sizeof text);
+            SendMessageA(list, LVM_GETITEMTEXTA, WPARAM(row), LPARAM(&item));
+            (column == 0 ? listed.graphic : listed.file) = text;
+        }
+        rows.push_back(listed);
+    }
+    return rows;
+}
+
+void SelectListedRow(HWND dialog, int row)
+{
+    HWND list = GetDlgItem(dialog, kCheckGraphicsList);
+    const int count = int(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0));
+    for (int other = 0; other < count; ++other) {
+        LVITEMA state{};
+        state.state = other == row ? LVIS_SELECTED : 0;
+        state.stateMask = LVIS_SELECTED;
+        SendMessageA(list, LVM_SETITEMSTATE, WPARAM(other), LPARAM(&state));
+    }
+}
+
+TEST_F(GraphicTool, TheCheckGraphicsDialogListsTheFoundFilesByPageThenTheMissingOnesAndEditsAListedGraphic)
+{
+    StoreOnePageGraphic(2, kGraphicOriginLeft | kGraphicOriginTop, 10, 20);
+    StoreOnePageGraphic(2, kGraphicOriginLeft | kGraphicOriginTop, 30, 20);
+    StorePageGraphic(100, 200, 1, 0);
+    // A graphic on page 1 whose file has gone.
+    const std::string gonePath = FixtureFolder() + "/gone.eps";
+    ASSERT_TRUE(WritePlacedFixture(gonePath, std::string("%!PS-Adobe-3.0 EPSF-3.0\r\n%%BoundingBox: 0 0 10 10\r\n")));
+    VELMARFILE goneSpec(gonePath.c_str());
+    std::unique_ptr<XFile> goneFile(NewFileReference(0, goneSpec, nullptr, kFileRefGraphic));
+    goneFile->SaveReference(false, true);
+    XGraphic* onPageOne = StoreOnePageGraphic(1, kGraphicOriginLeft | kGraphicOriginTop, 50, 50);
+    ASSERT_NE(onPageOne, nullptr);
+    GraphicRecord record = onPageOne->record;
+    record.fileRef = goneFile->refNumber;
+    ASSERT_TRUE(GraphicID(kDocument, kPageGraphicType, 1, -2, 0).Save(record, 0, 0));
+    std::remove(gonePath.c_str());
+    GetGraphicGroup()->FreeAll();
+
+    ScriptedDialogs dialogs;
+    ASSERT_TRUE(dialogs.Loaded());
+    std::vector<ListedRow> rows;
+    bool reopenAll = false, editFirst = false;
+    std::vector<ListedRow> afterCancel;
+    dialogs.Then([&](HWND dialog) {
+        rows = ListedRows(dialog);
+        reopenAll = IsWindowEnabled(GetDlgItem(dialog, kCheckGraphicsReopenAll));
+        editFirst = IsWindowEnabled(GetDlgItem(dialog, kCheckGraphicsReplace));
+        // The second graphic of page 2 edited, the attribute dialog cancelled.
+        SelectListedRow(dialog, 2);
+        ScriptedDialogs::Press(dialog, kCheckGraphicsReplace);
+        afterCancel = ListedRows(dialog);
+        // Then moved to 150 % wide.
+        ScriptedDialogs::Press(dialog, kCheckGraphicsReplace);
+        ScriptedDialogs::Press(dialog, IDOK);
+    });
+    dialogs.Then([](HWND dialog) { ScriptedDialogs::Press(dialog, IDCANCEL); });
+    dialogs.Then([](HWND dialog) {
+        Type(dialog, kGraphicAttrWidthPercent, "150");
+        ScriptedDialogs::Press(dialog, IDOK);
+    });
+    EXPECT_TRUE(RunCheckGraphicsDialog(nullptr)) << "a listed graphic was changed";
+    EXPECT_EQ(dialogs.shown, (std::vector<int>{kCheckGraphicsDialogId, kGraphicAttributesDialogId,
+                                               kGraphicAttributesDialogId}));
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_EQ(rows[0].graphic, "All pages") << "the graphic of every page (page 0) comes first";
+    EXPECT_EQ(rows[1].graphic, "Page 2");
+    EXPECT_EQ(rows[2].graphic, "Page 2");
+    EXPECT_EQ(rows[3].graphic, "Page 1") << "the missing file after every found one";
+    const std::string shown = "*" + FixtureFolder() + "/tool.eps";
+    EXPECT_EQ(rows[1].file, shown) << "a found file is marked";
+    EXPECT_EQ(rows[3].file, gonePath);
+    EXPECT_TRUE(reopenAll);
+    EXPECT_TRUE(editFirst) << "row 0 is selected on opening, a page graphic";
+    ASSERT_EQ(afterCancel.size(), 4u);
+    EXPECT_EQ(afterCancel[2].file, shown) << "the cancelled edit kept the file";
+    GraphicRecord stored;
+    ASSERT_TRUE(GraphicID(kDocument, kPageGraphicType, 2, -2, 1).Load(&stored));
+    EXPECT_EQ(stored.width, 60);
+    EXPECT_EQ(stored.x, 30);
+    ASSERT_TRUE(GraphicID(kDocument, kPageGraphicType, 2, -2, 0).Load(&stored));
+    EXPECT_EQ(stored.width, 40) << "the other graphic of the page is untouched";
+    EXPECT_EQ(GetGraphicGroup()->GetCount(), 0) << "the document's cache of drawn instances stays empty";
+}
+
+// Record type 216 holds the graphics that belong to shapes: they are listed
+// but have no attachment to edit.
+TEST_F(GraphicTool, AControlDoubleClickOnAListedShapeGraphicOpensNothingButOnAMeasureGraphicEditsIt)
+{
+    MSPEC measure;
+    measure.ResetToDefaults();
+    ASSERT_GT(measure.Append(), 0);
+    INSTUSED staff;
+    staff.inst = 1;
+    ASSERT_GE(CreateOtherRecords(kInstUsedTag, kScoreIUList, 2, &staff), 0);
+    GraphicRecord record;
+    ClearRecord40(record);
+    record.width = 40;
+    record.height = 20;
+    record.naturalWidth = 40;
+    record.naturalHeight = 20;
+    record.fileRef = fileRef;
+    GraphicID onMeasure(kDocument, kMeasureGraphicType, 1, 1, -1);
+    ASSERT_TRUE(onMeasure.SaveNew(record));
+    ASSERT_EQ(SaveShapeGraphic(record, 1, 0), 0);
+    GetGraphicGroup()->FreeAll();
+    ScriptedDialogs dialogs;
+    ASSERT_TRUE(dialogs.Loaded());
+    std::vector<ListedRow> rows;
+    dialogs.Then([&](HWND dialog) {
+        rows = ListedRows(dialog);
+        HWND list = GetDlgItem(dialog, kCheckGraphicsList);
+        StvSetAsyncKeyState(VK_CONTROL, TRUE);
+        for (int row : {1, 0}) {
+            SelectListedRow(dialog, row);
+            SendMessageA(list, WM_LBUTTONDBLCLK, MK_LBUTTON | MK_CONTROL, MAKELPARAM(5, row * STV_LISTVIEW_ROW_HEIGHT + 5));
+        }
+        StvSetAsyncKeyState(VK_CONTROL, FALSE);
+        ScriptedDialogs::Press(dialog, IDCANCEL);
+    });
+    dialogs.Then([](HWND dialog) { ScriptedDialogs::Press(dialog, IDCANCEL); });
+    RunCheckGraphicsDialog(nullptr);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].graphic, "Measure 1");
+    EXPECT_EQ(rows[1].graphic, "Shape 1") << "shape graphics after the page and measure graphics";
+    EXPECT_EQ(dialogs.shown, (std::vector<int>{kCheckGraphicsDialogId, kGraphicAttributesDialogId}))
+        << "only the measure graphic's double-click opened the attribute dialog";
+}
+
+TEST_F(GraphicTool, TheCheckGraphicsDialogOfADocumentWithoutGraphicsIsEmptyWithReopenAllOff)
+{
+    ScriptedDialogs dialogs;
+    ASSERT_TRUE(dialogs.Loaded());
+    size_t count = 99;
+    bool reopenAll = true;
+    dialogs.Then([&](HWND dialog) {
+        count = ListedRows(dialog).size();
+        reopenAll = IsWindowEnabled(GetDlgItem(dialog, kCheckGraphicsReopenAll));
+        ScriptedDialogs::Press(dialog, IDCANCEL);
+    });
+    EXPECT_FALSE(RunCheckGraphicsDialog(nullptr));
+    EXPECT_EQ(count, 0u);
+    EXPECT_FALSE(reopenAll);
+}
+
+// The same document with an undo history.
+class GraphicToolUndo : public GraphicTool {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(OpenFreshDocuments({kDocument}));
+        GraphicTool::SetUp();
+    }
+    void TearDown() override
+    {
+        GraphicTool::TearDown();
+        CloseFreshDocuments({kDocument});
+    }
+};
+
+TEST_F(GraphicToolUndo, ACancelledAttributeDialogTakesBackWhatItChangedAndLeavesNoUndoStep)
+{
+    StorePageGraphic(100, 200, 1, 1);
+    const GraphicID key(kDocument, kPageGraphicType, 0, -2, 0);
+    Send(kToolMsgActivate, LPARAM(kActivateItemEdit));
+    state->Select(state->FindInstance(key, 1), false, false, false, true);
+    ASSERT_EQ(state->selectedCount, 1);
+    // The dialog's file commands change the record at once, then the user
+    // cancels.
+    SetGraphicAttributesRunner([](XGraphic& graphic, bool*) {
+        GraphicRecord changed;
+        EXPECT_TRUE(graphic.id->Load(&changed));
+        changed.fileRef = int16_t(changed.fileRef + 7);
+        EXPECT_TRUE(graphic.id->Save(changed, 0, 0));
+        return false;
+    });
+    const int32_t level = GetUndoLevel();
+    EditAttributesOfSelection();
+    GraphicRecord stored;
+    ASSERT_TRUE(key.Load(&stored));
+    EXPECT_EQ(stored.fileRef, fileRef) << "the change made inside the dialog was taken back";
+    EXPECT_EQ(GetUndoLevel(), level) << "no undo step is left behind";
+
+    // A confirmed dialog keeps its step. The undo released the caches.
+    state->Select(GetGraphicGroup()->GetGraphic(key, 1, 1, nullptr).get(), false, false, false, true);
+    ASSERT_EQ(state->selectedCount, 1);
+    SetGraphicAttributesRunner([](XGraphic& graphic, bool*) {
+        GraphicRecord changed;
+        EXPECT_TRUE(graphic.id->Load(&changed));
+        changed.x = 150;
+        EXPECT_TRUE(graphic.id->Save(changed, 0, 0));
+        return true;
+    });
+    EditAttributesOfSelection();
+    ASSERT_TRUE(key.Load(&stored));
+    EXPECT_EQ(stored.x, 150);
+    EXPECT_GT(GetUndoLevel(), level) << "one step kept";
+    EXPECT_TRUE(UndoToLevel(0));
+    ASSERT_TRUE(key.Load(&stored));
+    EXPECT_EQ(stored.x, 100);
+}
+
+TEST_F(GraphicToolUndo, ADoubleClickOnAGraphicEditsNothingAndLeavesNoUndoStep)
+{
+    GlobalGState.SetHardDisplacement(-2000, 400);
+    StorePageGraphic(100, 200, 1, 1);
+    const GraphicID key(kDocument, kPageGraphicType, 0, -2, 0);
+    GraphicRecord before;
+    ASSERT_TRUE(key.Load(&before));
+    const int32_t level = GetUndoLevel();
+    EXPECT_TRUE(GraphicToolDoubleClick(*state, POINT{120, 190})) << "the kept level was taken back";
+    EXPECT_EQ(GetUndoLevel(), level) << "no undo step is left behind";
+    GraphicRecord after;
+    ASSERT_TRUE(key.Load(&after));
+    EXPECT_EQ(after.x, before.x);
+    EXPECT_EQ(after.width, before.width);
+}
+
+TEST_F(GraphicToolUndo, AnEditThatUnlinksAPartCopyRebuildsTheCachesAndFramesTheGraphicAgain)
+{
+    StorePageGraphic(100, 200, 1, 1);
+    const GraphicID key(kDocument, kPageGraphicType, 0, -2, 0);
+    // The views rebuild the cache when they are told to redraw.
+    static GraphicID shown;
+    shown = key;
+    services.updateDocumentViews = [](uint32_t hint) {
+        Hints().push_back(hint);
+        GetGraphicGroup()->GetGraphic(shown, 1, 1, nullptr);
+    };
+    SetViewServices(&services);
+    Send(kToolMsgActivate, LPARAM(kActivateItemEdit));
+    struct Case {
+        int16_t part;
+        uint32_t hint;
+        int32_t releases;
+    } cases[] = {{0, 0u, 0}, {1, 4096u, 1}};
+    for (const Case& c : cases) {
+        CurrentPartID = c.part;
+        GetGraphicGroup()->FreeAll();
+        GetGraphicGroup()->GetGraphic(key, 1, 1, nullptr);
+        state->Recount();
+        const int32_t releasesBefore = state->GetCacheReleaseCount();
+        state->Select(state->FindInstance(key, 1), false, false, false, true);
+        Hints().clear();
+        ASSERT_TRUE(state->NudgeSelected(4, 0)) << c.part;
+        ASSERT_FALSE(Hints().empty());
+        EXPECT_EQ(Hints().front(), c.hint) << c.part;
+        EXPECT_EQ(state->GetCacheReleaseCount() - releasesBefore, c.releases) << c.part;
+        XGraphic* again = state->FindInstance(key, 1);
+        ASSERT_NE(again, nullptr);
+        EXPECT_NE(again->frame, nullptr) << "the graphic is framed again, part " << c.part;
+        EXPECT_EQ(state->selectedCount, 1);
+        state->DeselectAll();
+    }
+    GraphicRecord inPart;
+    ASSERT_TRUE(key.Load(&inPart));
+    EXPECT_EQ(inPart.x, 108) << "the part sees both nudges";
+    CurrentPartID = 0;
+    GraphicRecord inScore;
+    ASSERT_TRUE(key.Load(&inScore));
+    EXPECT_EQ(inScore.x, 104) << "the score keeps its own copy";
 }
 
 // The mouse: the graphics of these tests lie at (100, 180)-(140, 200) of the
@@ -607,6 +932,72 @@ TEST_F(GraphicToolMouse, ABandWithoutWidthOrHeightLeavesTheMarqueeEmpty)
     EXPECT_EQ(marquee[2] - marquee[0], 100);
     state->ClearMarquee();
     EXPECT_TRUE(state->IsMarqueeEmpty());
+}
+
+TEST_F(GraphicToolMouse, AMarqueeOverTwoPagesInPageViewBeepsAndIsCleared)
+{
+    // Pages 1 and 2 side by side in the window.
+    IMTREPORTLIST list;
+    int16_t number = 1;
+    for (const RECT device : {RECT{10, 10, 190, 290}, RECT{210, 10, 390, 290}}) {
+        const ERECT page = HitDeviceRectToPage(device);
+        Page_Object object;
+        object.pageNumber = number++;
+        object.bounds = FRECT(float(page.left), float(page.top), float(page.right), float(page.bottom));
+        ASSERT_TRUE(list.pageObjects.AddPage(object));
+    }
+    SetCurrentTrackerList(&list);
+    StvClearBeepLog();
+    EXPECT_TRUE(TakeGraphicExportBand(*state, RECT{50, 50, 150, 150})) << "one page: kept";
+    EXPECT_FALSE(state->IsMarqueeEmpty());
+    EXPECT_EQ(StvBeepLogCount(), 0);
+    state->ClearMarquee();
+    EXPECT_TRUE(TakeGraphicExportBand(*state, RECT{150, 50, 250, 150})) << "the band was drawn";
+    EXPECT_TRUE(state->IsMarqueeEmpty()) << "over two pages: cleared";
+    EXPECT_EQ(StvBeepLogCount(), 1);
+    SetCurrentTrackerList(nullptr);
+}
+
+TEST_F(GraphicToolMouse, ARegionOnPageThreeIsExportedAsPageThreeAlone)
+{
+    IMTREPORTLIST list;
+    int16_t number = 2;
+    for (const RECT device : {RECT{10, 10, 190, 290}, RECT{210, 10, 390, 290}}) {
+        const ERECT page = HitDeviceRectToPage(device);
+        Page_Object object;
+        object.pageNumber = number++;
+        object.bounds = FRECT(float(page.left), float(page.top), float(page.right), float(page.bottom));
+        ASSERT_TRUE(list.pageObjects.AddPage(object));
+    }
+    SetCurrentTrackerList(&list);
+    const int32_t keptFormat = GetGraphicExportFormat();
+    SetGraphicExportFormat(kExportKindPng);
+    ScriptedDialogs resources;
+    ASSERT_TRUE(resources.Loaded());
+    ExportSettings settings;
+    settings.SetDefaults();
+    settings.resolution = 72;
+    const std::string path = FixtureFolder() + "/page3.png";
+    std::snprintf(settings.fileName, sizeof settings.fileName, "%s", path.c_str());
+    // A band inside page 3's rectangle, as the marquee takes it.
+    ASSERT_TRUE(TakeGraphicExportBand(*state, RECT{250, 60, 330, 120}));
+    int32_t marquee[4];
+    state->GetMarquee(marquee);
+    state->ClearMarquee();
+    const ERECT marked(marquee[0], marquee[1], marquee[2], marquee[3]);
+    ERECT region = marked;
+    GraphicExportRegion(*state, &region, &marked, &settings, nullptr);
+    EXPECT_EQ(GetExportSettings().firstPage, 3);
+    EXPECT_EQ(GetExportSettings().lastPage, 3);
+    ERECT pageRect;
+    PageSpec(3).MakePageObjectAt(&pageRect, 3);
+    EXPECT_EQ(region.left, marked.left - pageRect.left);
+    EXPECT_EQ(region.right, marked.right - pageRect.left);
+    EXPECT_EQ(region.top, marked.top - pageRect.bottom);
+    EXPECT_EQ(region.bottom, marked.bottom - pageRect.bottom);
+    std::remove(path.c_str());
+    SetGraphicExportFormat(keptFormat);
+    SetCurrentTrackerList(nullptr);
 }
 
 TEST_F(GraphicToolMouse, APlacementWithNoPageOrMeasureUnderThePointBeepsAndDiscardsTheFile)
