@@ -1,0 +1,562 @@
+#include "stv/texttools/text_item_session.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "stv/markingtools/ossia_tool.h"
+#include "stv/tools/stv_track_mouse.h"
+#include "stv/shell/music_view_scroll.h"
+#include "stv/ui/stv_paint.h"
+#include "velmar/db/record_access_undo.h"
+#include "velmar/db/undo_edit.h"
+#include "velmar/graphics/display_list_recording.h"
+#include "velmar/graphics/gstate.h"
+#include "velmar/graphics/gstate_scales.h"
+#include "velmar/graphics/object_marker.h"
+#include "velmar/layout/page_spec.h"
+#include "velmar/reports/page_reports.h"
+#include "velmar/reports/report_objects.h"
+#include "velmar/reports/staff_tracker.h"
+#include "velmar/reports/staff_tracker_find.h"
+#include "velmar/reports/tracker_hit_tests.h"
+#include "velmar/text/page_text_assign.h"
+#include "velmar/text/text_block.h"
+#include "velmar/util/tool_key_messages.h"
+#include "velmar/view/grid_and_guides.h"
+#include "velmar/view/selection_handles.h"
+#include "velmar/view/selection_list.h"
+#include "velmar/view/view_mode.h"
+#include "win32/wingdi.h"
+#include "win32/winuser.h"
+
+namespace {
+
+// The default-font kind of page and measure texts.
+constexpr int32_t kTextItemFontKind = 8;
+// The page-text assignment's flag bit of a hidden text.
+constexpr uint16_t kPageTextHiddenBit = 0x0080;
+// The part-link state of an assignment the same in every part.
+constexpr int32_t kTextFullyLinked = 2;
+
+// The marks of a handle, kept over a rebuild.
+struct KeptTextMark {
+    int16_t kind = 0;
+    uint16_t key = 0;
+    uint16_t inci = 0;
+    int16_t firstWord = 0;
+    int32_t handleKind = 0;
+    bool editMark = false;
+};
+
+// The report of a page text as stored, for its display object.
+const Page_Att_Text_Object* FindStoredPageTextReport(int16_t displayPage, uint16_t pageKey, int16_t page,
+                                                     int16_t inci)
+{
+    for (const Page_Att_Text_Object& report : GetPageReportList())
+        if (report.page == displayPage && report.listPage == int16_t(pageKey) && report.pageNumber == page &&
+            report.incidence == inci)
+            return &report;
+    return nullptr;
+}
+
+void StorePageTextReport(const EDIT_TEXT_BLOCK_SESSION& session, const ERECT& pageBounds)
+{
+    Page_Att_Text_Object report(session.displayPage, session.pageKey, session.page);
+    report.incidence = session.inci;
+    report.bounds = FRECT{float(pageBounds.left), float(pageBounds.top), float(pageBounds.right),
+                          float(pageBounds.bottom)};
+    report.displayObjectId = session.displayObject;
+    AddPageAttachedReport(report);
+}
+
+// The pages' view scale kept around a piece of work.
+class TextScalesKept {
+public:
+    TextScalesKept() { kept.CaptureCurrent(); }
+    ~TextScalesKept() { kept.Restore(); }
+    TextScalesKept(const TextScalesKept&) = delete;
+    TextScalesKept& operator=(const TextScalesKept&) = delete;
+
+private:
+    GSTATE_SCALES kept;
+};
+
+// The inverted dotted outline of a dragged-out frame: drawn twice it is gone.
+void DrawDragOutline(HWND window, const RECT& rect)
+{
+    HDC dc = GetDC(window);
+    if (!dc)
+        return;
+    HPEN pen = CreatePen(PS_DOT, 1, GetSysColor(COLOR_WINDOWTEXT));
+    HGDIOBJ keptPen = SelectObject(dc, pen);
+    HGDIOBJ keptBrush = SelectObject(dc, GetStockObject(NULL_BRUSH));
+    const int keptRop = SetROP2(dc, R2_NOT);
+    Rectangle(dc, rect.left, rect.top, rect.right + 1, rect.bottom + 1);
+    SetROP2(dc, keptRop);
+    SelectObject(dc, keptBrush);
+    SelectObject(dc, keptPen);
+    DeleteObject(pen);
+    ReleaseDC(window, dc);
+}
+
+// The rubber band of a new text's frame.
+class DRAG_CREATE_DATA : public StvTrackMouse {
+public:
+    explicit DRAG_CREATE_DATA(HWND trackWindow) : StvTrackMouse(trackWindow) {}
+
+    uint8_t dragged = 0;
+    RECT rect{0, 0, 0, 0};
+
+protected:
+    bool BeginTrack() override { return true; }
+    bool EndTrack() override { return true; }
+    bool TrackStep() override
+    {
+        const RECT next{std::min(startPoint.x, current.x), std::min(startPoint.y, current.y),
+                        std::max(startPoint.x, current.x), std::max(startPoint.y, current.y)};
+        if (next.left == rect.left && next.top == rect.top && next.right == rect.right && next.bottom == rect.bottom)
+            return true;
+        if (dragged)
+            DrawDragOutline(window, rect);
+        DrawDragOutline(window, next);
+        rect = next;
+        dragged = 1;
+        return true;
+    }
+};
+
+int32_t ReferenceX(const ERECT& rect, int32_t alignment)
+{
+    switch (alignment) {
+    case 0:
+        return rect.left;
+    case 1:
+        return rect.right;
+    case 2:
+        return (rect.left + rect.right) / 2;
+    default:
+        return 0;
+    }
+}
+
+int32_t ReferenceY(const ERECT& rect, int32_t alignment)
+{
+    switch (alignment) {
+    case 0:
+        return rect.top;
+    case 1:
+        return rect.bottom;
+    case 2:
+        return (rect.top + rect.bottom) / 2;
+    default:
+        return 0;
+    }
+}
+
+}  // namespace
+
+TextToolState& GetTextToolState()
+{
+    static TextToolState state;
+    return state;
+}
+
+EDIT_TEXT_BLOCK_SESSION* GetTextEditSession()
+{
+    return GetTextToolState().session.get();
+}
+
+NewPageTextPreferences& GetNewPageTextPreferences()
+{
+    static NewPageTextPreferences preferences;
+    return preferences;
+}
+
+// ---- Scales and page rectangles --------------------------------------------------------------
+
+float ApplyPageViewScale(int16_t page)
+{
+    if (page <= 0)
+        return GetCurrentViewPercent();
+    const float scale = GetPageDrawScale(page);
+    GlobalGState.SetScale(scale, false, true);
+    GlobalGState.SetFontScaling(scale, false);
+    return scale;
+}
+
+float ApplyStaffCellScale(int16_t staff, int16_t measure)
+{
+    IMTRACKER cell;
+    const float scale = FindStaffTracker(staff, measure, &cell) >= 0 ? cell.staffScale : 100.0f;
+    GlobalGState.SetScale(scale, false, true);
+    GlobalGState.SetFontScaling(scale, false);
+    return scale;
+}
+
+bool GetPageRects(int16_t page, ERECT* pageRect, ERECT* marginRect)
+{
+    PageSpec spec;
+    if (!spec.Load(page)) {
+        *pageRect = ERECT{0, 0, 0, 0};
+        *marginRect = ERECT{0, 0, 0, 0};
+        return false;
+    }
+    spec.MakePageObject(pageRect, page);
+    spec.MakePageObjectAt(marginRect, page);
+    return true;
+}
+
+// ---- Handles -------------------------------------------------------------------------------
+
+void RebuildTextSelections(bool draw)
+{
+    std::vector<KeptTextMark> marks;
+    for (SELECTIONS* item = NextSelection(nullptr, true, false); item; item = NextSelection(item, true, false))
+        marks.push_back(KeptTextMark{item->itemKind, item->keyHigh, item->keyLow, item->extraKeyWords[0],
+                                     item->handleKind, item->editMark});
+    ClearSelections(false);
+    const bool quiet = GetTextToolState().quietActivation;
+    int32_t first = 0, last = -1;
+    if (GetCurrentViewMode() == kPageViewMode && GetVisiblePageRange(&first, &last)) {
+        for (int32_t p = first; p <= last; ++p) {
+            const int16_t page = int16_t(p);
+            ERECT pageRect, marginRect;
+            GetPageRects(page, &pageRect, &marginRect);
+            TextScalesKept kept;
+            ApplyPageViewScale(page);
+            const int16_t displayPage = AdjustPageNumberForBlankPages(page, 0, false);
+            const bool right = (page & 1) != 0;
+            bool full = false;
+            for (const uint16_t key : {uint16_t(0), uint16_t(displayPage)}) {
+                if (full || (key != 0 && displayPage == 0))
+                    break;
+                for (int16_t inci = 0;; ++inci) {
+                    PageTextAssign assign;
+                    if (!assign.Load(key, inci))
+                        break;
+                    if (!assign.IsOnPage(displayPage, right ? 1 : 0))
+                        continue;
+                    const int32_t index = NewSelection();
+                    SELECTIONS* handle = index >= 0 ? GetSelectionAt(index) : nullptr;
+                    if (!handle) {
+                        full = true;
+                        break;
+                    }
+                    handle->handleKind = quiet ? kHandleHidden : kHandleSquare;
+                    handle->keyHigh = key;
+                    handle->itemKind = kPageTextHandleKind;
+                    handle->keyLow = uint16_t(inci);
+                    handle->extraKeyWords[0] = page;
+                    handle->extraKeyWords[1] = displayPage;
+                    PageTextPoint anchor;
+                    assign.GetAnchorPoint(&anchor, pageRect, marginRect, right);
+                    const PageTextPoint offset = assign.GetOffset(right);
+                    handle->SetPosition(anchor.x + offset.x, anchor.y + offset.y, 0, 0);
+                    if (const Page_Att_Text_Object* report =
+                            FindStoredPageTextReport(displayPage, key, page, inci))
+                        handle->drawnObject = report->displayObjectId;
+                }
+            }
+        }
+    }
+    for (const KeptTextMark& mark : marks) {
+        for (SELECTIONS* item = NextSelection(nullptr, false, false); item; item = NextSelection(item, false, false)) {
+            if (item->itemKind == mark.kind && item->keyHigh == mark.key && item->keyLow == mark.inci &&
+                item->extraKeyWords[0] == mark.firstWord) {
+                item->marked = true;
+                item->handleKind = mark.handleKind;
+                item->editMark = mark.editMark;
+                break;
+            }
+        }
+    }
+    if (draw)
+        DrawSelections();
+}
+
+SELECTIONS* FindPageTextSelection(uint16_t pageKey, int16_t displayPage, int16_t inci)
+{
+    for (SELECTIONS* item = NextSelection(nullptr, false, false); item; item = NextSelection(item, false, false))
+        if (item->itemKind == kPageTextHandleKind && item->keyHigh == pageKey && item->keyLow == uint16_t(inci) &&
+            (displayPage == -1 || item->extraKeyWords[1] == displayPage))
+            return item;
+    return nullptr;
+}
+
+SELECTIONS* FindMeasureTextSelection(int16_t staff, int16_t measure, int16_t inci)
+{
+    for (SELECTIONS* item = NextSelection(nullptr, false, false); item; item = NextSelection(item, false, false))
+        if (item->itemKind == kMeasureTextHandleKind && item->keyHigh == uint16_t(staff) &&
+            item->keyLow == uint16_t(inci) && item->extraKeyWords[0] == measure)
+            return item;
+    return nullptr;
+}
+
+void MarkSiblingPageTextHandles(bool allSides, STVLIST<uint32_t>* objects)
+{
+    std::vector<SELECTIONS> marked;
+    for (SELECTIONS* item = NextSelection(nullptr, true, false); item; item = NextSelection(item, true, false))
+        if (item->itemKind == kPageTextHandleKind)
+            marked.push_back(*item);
+    for (const SELECTIONS& source : marked) {
+        PageTextAssign assign;
+        const bool ownRightPosition = assign.Load(source.keyHigh, int16_t(source.keyLow)) && assign.UsesRightPagePosition();
+        for (SELECTIONS* item = NextSelection(nullptr, false, false); item; item = NextSelection(item, false, false)) {
+            if (item->itemKind != kPageTextHandleKind || item->marked || item->keyHigh != source.keyHigh ||
+                item->keyLow != source.keyLow)
+                continue;
+            if (ownRightPosition && !allSides && ((item->extraKeyWords[0] ^ source.extraKeyWords[0]) & 1) != 0)
+                continue;
+            item->marked = true;
+            if (objects)
+                objects->Add(item->drawnObject);
+        }
+    }
+}
+
+void RemovePageTextSelections(uint16_t pageKey, int16_t inci)
+{
+    for (int32_t index = GetSelectionCount() - 1; index >= 0; --index) {
+        const SELECTIONS* item = GetSelectionAt(index);
+        if (item && item->itemKind == kPageTextHandleKind && item->keyHigh == pageKey &&
+            item->keyLow == uint16_t(inci))
+            RemoveSelectionAt(index);
+    }
+}
+
+// ---- The editing session --------------------------------------------------------------------
+
+bool BeginTextEditSession(SELECTIONS* handle, bool pageText, bool isNew)
+{
+    if (!handle)
+        return GetTextEditSession() != nullptr;
+    TextToolState& state = GetTextToolState();
+    if (!pageText)
+        return state.session != nullptr;  // measure texts are not opened on the page here
+    const int16_t page = handle->extraKeyWords[0];
+    const int16_t displayPage = handle->extraKeyWords[1];
+    const uint16_t pageKey = handle->keyHigh;
+    const int16_t inci = int16_t(handle->keyLow);
+    ApplyPageViewScale(page);
+    PageTextAssign assign;
+    if (!assign.Load(pageKey, inci) || assign.GetTextBlockID() == 0)
+        return state.session != nullptr;
+    ERECT pageRect, marginRect;
+    GetPageRects(page, &pageRect, &marginRect);
+    const bool right = (page & 1) != 0;
+    PageTextPoint anchor;
+    assign.GetAnchorPoint(&anchor, pageRect, marginRect, right);
+    const PageTextPoint offset = assign.GetOffset(right);
+    const int32_t x = anchor.x + offset.x;
+    const int32_t y = anchor.y + offset.y;
+    TextColorAttributes attributes;
+    attributes.hidden = (assign.flag & kPageTextHiddenBit) != 0;
+    attributes.unlinked = assign.GetLinkState(pageKey, inci) != kTextFullyLinked;
+    attributes.elementKind = kTextElementPageText;
+
+    state.session = std::make_unique<EDIT_TEXT_BLOCK_SESSION>();
+    EDIT_TEXT_BLOCK_SESSION& session = *state.session;
+    session.Init(page, displayPage, int16_t(pageKey), 0, 0, true);
+    session.displayObject = handle->drawnObject;
+    session.insertContext.pageNumber = page;
+    if (session.LoadInFrame(uint16_t(assign.GetTextBlockID()), x, y, assign.GetHorizAlign(right),
+                            assign.GetVertAlign(), kTextItemFontKind, attributes)) {
+        session.textBlockId = assign.GetTextBlockID();
+        session.inci = inci;
+        session.pageText = 1;
+        session.isNew = isNew ? 1 : 0;
+        session.x = x;
+        session.y = y;
+        EraseSelections();
+        session.BeginEditing();
+    }
+    return true;
+}
+
+bool SaveSessionPosition()
+{
+    EDIT_TEXT_BLOCK_SESSION* session = GetTextEditSession();
+    if (!session)
+        return false;
+    session->SaveTextBlock();
+    bool changed = false;
+    const int32_t ax = session->anchorX;
+    const int32_t ay = session->anchorY;
+    if (session->GetFrameChanged() && (ax != session->x || ay != session->y)) {
+        if (session->pageText) {
+            PageTextAssign assign;
+            if (assign.Load(uint16_t(session->pageKey), session->inci)) {
+                int16_t px = 0, py = 0;
+                assign.GetPosition(&px, &py, false);
+                assign.SetPosition(int16_t(px + ax - session->x), int16_t(py + ay - session->y), false);
+                if (assign.UsesRightPagePosition()) {
+                    assign.GetPosition(&px, &py, true);
+                    assign.SetPosition(int16_t(px + ax - session->x), int16_t(py + ay - session->y), true);
+                }
+                assign.Save(uint16_t(session->pageKey), session->inci);
+                changed = true;
+            }
+        }
+        session->x = ax;
+        session->y = ay;
+    }
+    session->ClearFrameChanged();
+    return changed;
+}
+
+bool CommitSessionText(bool deleteIfEmpty)
+{
+    EDIT_TEXT_BLOCK_SESSION* session = GetTextEditSession();
+    if (!session)
+        return true;
+    session->BeginTextEdit(kEditTextUndoId);
+    bool kept = true;
+    bool changed = false;
+    if (deleteIfEmpty && session->GetCaretText().empty()) {
+        DeleteTextBlock(uint16_t(session->textBlockId));
+        if (session->pageText)
+            DeletePageTextAssign(uint16_t(session->pageKey), session->inci);
+        kept = false;
+    } else {
+        changed = SaveSessionPosition();
+    }
+    session->EndTextEdit(false);
+    if (changed) {
+        EraseSelections();
+        RebuildTextSelections(true);
+    }
+    return kept;
+}
+
+bool EndTextEditSession(bool redraw)
+{
+    TextToolState& state = GetTextToolState();
+    EDIT_TEXT_BLOCK_SESSION* session = state.session.get();
+    if (!session)
+        return false;
+    session->EndEditing();
+    const bool kept = CommitSessionText(true);
+    uint32_t first = session->GetFirstUndoLevel();
+    const uint32_t last = session->GetLastUndoLevel();
+    if (session->isNew)
+        first = GetPreviousUndoTransactionNumber(first, 0);
+    if (first != 0)
+        MergeUndoTransactions(first, last, session->isNew ? kNewTextUndoId : kEditTextUndoId);
+    if (redraw && kept) {
+        MarkSiblingPageTextHandles(true, nullptr);
+        STVPAINT paint(session->GetScale() > 0.0f ? session->GetScale() : GlobalGState.GetScale());
+        StObjectMarker marker(kObjectMarkerPageText, session->displayObject);
+        session->DrawTextBlockAt(0, nullptr, 0, 0);
+    }
+    if (kept && session->pageText)
+        StorePageTextReport(*session, session->GetFrameRect());
+    const uint16_t pageKey = uint16_t(session->pageKey);
+    const int16_t inci = session->inci;
+    const bool pageText = session->pageText != 0;
+    state.session.reset();
+    if (pageText) {
+        SELECTIONS* handle = NextSelection(nullptr, true, false);
+        if (handle && kept) {
+            handle->handleKind = kHandleSquare;
+        } else if (handle) {
+            RemoveSelectionAt(GetSelectionIndex(handle));
+            for (SELECTIONS* item = NextSelection(nullptr, false, false); item;
+                 item = NextSelection(item, false, false))
+                if (item->itemKind == kPageTextHandleKind && item->keyHigh == pageKey &&
+                    int16_t(item->keyLow) > inci)
+                    --item->keyLow;
+        }
+    }
+    DrawSelections();
+    return true;
+}
+
+// ---- New texts ------------------------------------------------------------------------------
+
+uint16_t DragOutTextFrame(POINT start, int32_t* x, int32_t* y)
+{
+    DRAG_CREATE_DATA drag(nullptr);
+    drag.startPoint = start;
+    drag.rect = RECT{start.x, start.y, start.x, start.y};
+    drag.Track(start, kTrackConstrainNone);
+    if (drag.dragged)
+        DrawDragOutline(drag.window, drag.rect);
+    RECT r = drag.rect;
+    POINT moved{0, 0};
+    if (GridAndGuides::SnapPoint(0, POINT{r.left, r.top}, 15, &moved, nullptr))
+    {
+        r.left += moved.x;
+        r.right += moved.x;
+        r.top += moved.y;
+        r.bottom += moved.y;
+    }
+    POINT topLeft{0, 0}, bottomRight{0, 0};
+    GlobalGState.DevPointToPage(POINT{r.left, r.top}, topLeft);
+    GlobalGState.DevPointToPage(POINT{r.right, r.bottom}, bottomRight);
+    TEXTBLOCK record;
+    int32_t width = bottomRight.x - topLeft.x;
+    int32_t height = topLeft.y - bottomRight.y;
+    // A frame narrower or lower than 20 device pixels is no frame.
+    if (width < GlobalGState.DevToVvpuX(20))
+        width = 0;
+    if (height < GlobalGState.DevToVvpuY(20))
+        height = 0;
+    record.width = int16_t(std::clamp(width, 0, 0x7FFF));
+    record.height = int16_t(std::clamp(height, 0, 0x7FFF));
+    record.flag |= kTextBlockTextPlacement;
+    *x = topLeft.x;
+    *y = topLeft.y;
+    return record.Save(0);
+}
+
+bool CreatePageTextAt(const TM_MOUSECLICK_DATA& click)
+{
+    const POINT point{click.x, click.y};
+    const int16_t page = GetPageAtPoint(point);
+    if (page <= 0)
+        return false;
+    ERECT pageRect, marginRect;
+    GetPageRects(page, &pageRect, &marginRect);
+    ApplyPageViewScale(page);
+    POINT snapped = point;
+    POINT moved{0, 0};
+    if (GridAndGuides::SnapPoint(page, point, 15, &moved, nullptr)) {
+        snapped.x += moved.x;
+        snapped.y += moved.y;
+    }
+    POINT pagePoint{0, 0};
+    GlobalGState.DevPointToPage(snapped, pagePoint);
+    const NewPageTextPreferences& preferences = GetNewPageTextPreferences();
+    const ERECT& reference = preferences.relativeToPageEdge ? pageRect : marginRect;
+    const int32_t dx = pagePoint.x - ReferenceX(reference, preferences.horizontal);
+    const int32_t dy = pagePoint.y - ReferenceY(reference, preferences.vertical);
+    const int16_t displayPage = AdjustPageNumberForBlankPages(page, 0, false);
+
+    PageTextAssign assign;
+    assign.SetPageRange(displayPage, displayPage);
+    assign.SetPagesShown(0);
+    assign.SetLeftAlign(preferences.horizontal);
+    assign.SetRightAlign(preferences.horizontal);
+    assign.SetVertAlign(preferences.vertical);
+    assign.SetPageEdgesHorizontally(preferences.relativeToPageEdge);
+    assign.SetPageEdgesVertically(preferences.relativeToPageEdge);
+
+    EraseSelections();
+    StartUndoEdit(kNewTextUndoId, 0, 33016, nullptr, 0, nullptr);
+    int32_t fx = 0, fy = 0;
+    assign.block = int16_t(DragOutTextFrame(snapped, &fx, &fy));
+    // The dragged frame's corner takes the place of the click.
+    assign.SetPosition(int16_t(dx + fx - pagePoint.x), int16_t(dy + fy - pagePoint.y), false);
+    const int16_t inci = assign.Save(uint16_t(displayPage), -1);
+    EndUndoEdit(1, 0);
+    RebuildTextSelections(false);
+    SELECTIONS* handle = FindPageTextSelection(uint16_t(displayPage), displayPage, inci);
+    if (!handle)
+        return true;
+    handle->marked = true;
+    handle->handleKind = kHandleHidden;
+    handle->drawnObject = NextScreenObjectID();
+    BeginTextEditSession(handle, true, true);
+    return true;
+}
