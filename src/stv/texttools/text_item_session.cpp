@@ -539,8 +539,9 @@ bool CreatePageTextAt(const TM_MOUSECLICK_DATA& click)
     assign.SetLeftAlign(preferences.horizontal);
     assign.SetRightAlign(preferences.horizontal);
     assign.SetVertAlign(preferences.vertical);
-    assign.SetPageEdgesHorizontally(preferences.relativeToPageEdge);
-    assign.SetPageEdgesVertically(preferences.relativeToPageEdge);
+    // The flag bits choose the margin rectangle as the reference.
+    assign.SetPageEdgesHorizontally(!preferences.relativeToPageEdge);
+    assign.SetPageEdgesVertically(!preferences.relativeToPageEdge);
 
     EraseSelections();
     StartUndoEdit(kNewTextUndoId, 0, 33016, nullptr, 0, nullptr);

@@ -457,7 +457,7 @@ bool FORMATTED_TEXT_BLOCK::SaveTextBlock()
         return false;
     textBlockID = saved;
     if (textBlock.textID != 0)
-        return SaveStreamText(kind, textBlock.textID, nullptr);
+        return SaveStreamText(kind, textBlock.textID, nullptr, true);
     return true;
 }
 

@@ -1,0 +1,362 @@
+// Page texts made and edited on a painted page: a double click makes a new
+// text and opens it for typing, a dragged frame sets its size, closing the
+// session writes the records as one undo step (an empty new text leaves
+// none), an edited text's moved frame moves its positions, the handles of
+// the page's texts keep their marks over a rebuild and scroll view has none;
+// end to end, "Andante" typed into a new page text is saved, reopened and
+// painted where it was placed.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "../../velmar/db/fresh_documents.h"
+#include "../../velmar/measuredraw/music_font_document.h"
+#include "stv/shell/music_view_paint.h"
+#include "stv/shell/music_view_scroll.h"
+#include "stv/shell/music_window.h"
+#include "stv/texttools/text_item_session.h"
+#include "support/graphics_state_guard.h"
+#include "support/page_view_window.h"
+#include "support/screen_surface.h"
+#include "velmar/db/current_state.h"
+#include "velmar/db/edoc_list.h"
+#include "velmar/db/record_access_other.h"
+#include "velmar/db/record_access_text.h"
+#include "velmar/db/record_access_undo.h"
+#include "velmar/db/undo_edit.h"
+#include "velmar/db/undo_transaction.h"
+#include "velmar/docfile/binary_document_writer.h"
+#include "velmar/docfile/document_open.h"
+#include "velmar/layout/mspec.h"
+#include "velmar/options/default_font_table.h"
+#include "velmar/reports/staff_tracker.h"
+#include "velmar/reports/tracker_hit_tests.h"
+#include "velmar/text/page_text_assign.h"
+#include "velmar/text/raw_text.h"
+#include "velmar/text/text_block.h"
+#include "velmar/util/tool_key_messages.h"
+#include "velmar/util/velmarfile.h"
+#include "velmar/view/selection_list.h"
+#include "velmar/view/view_mode.h"
+#include "win32/wingdi.h"
+#include "win32/winuser.h"
+
+namespace page_text_session_test {
+
+namespace {
+
+constexpr int kWidth = 900;
+constexpr int kHeight = 500;
+
+class PageTextSession : public MusicFontDocument {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(OpenFreshDocuments({1}));
+        MusicFontDocument::SetUp();
+        ASSERT_TRUE(AddStaffToScore(1, 0, 0));
+        for (int16_t m = 1; m <= 4; ++m) {
+            MSPEC spec;
+            spec.ResetToDefaults();
+            spec.record.measpace = 400;
+            ASSERT_GT(spec.Append(), 0);
+            StoreScoreLayer(1, m, {{4096, {{0}}}});
+        }
+        ASSERT_TRUE(OpenPageViewWindow(kWidth, kHeight, state, trackers, &musicFrame, &view));
+        ASSERT_TRUE(WindowsFontCache.AddFontDocRec(CurrentDocumentNumber, kTextFont, 0x2001, 0, "DejaVu Sans"));
+        keptFont = DefaultFonts[8];
+        DefaultFonts[8] = FONTSPEC{kTextFont, 12, 0};
+        char folderTemplate[] = "/tmp/page_text_session_XXXXXX";
+        ASSERT_NE(mkdtemp(folderTemplate), nullptr);
+        folder = folderTemplate;
+        previousList = GetSelectionList();
+        SetSelectionList(&list);
+        ASSERT_TRUE(Paint());
+    }
+    void TearDown() override
+    {
+        GetTextToolState().session.reset();
+        SetSelectionList(previousList);
+        for (const char* name : {"andante.stv", "andante.png"})
+            std::remove((folder + "/" + name).c_str());
+        rmdir(folder.c_str());
+        DefaultFonts[8] = keptFont;
+        SetCurrentTrackerList(nullptr);
+        SetCurrentMusicWindow(nullptr, nullptr);
+        ResetMusicViewScrollState();
+        DestroyWindow(musicFrame);
+        ForgetDocumentFont(kMusicFontDocumentFont);
+        MusicFontDocument::TearDown();
+        CloseFreshDocuments({1});
+    }
+    bool Paint()
+    {
+        InvalidateRect(view, nullptr, FALSE);
+        state.redrawState = kRedrawLayOut;
+        const bool painted = PaintMusicView(view, &state, true, true);
+        SetCurrentTrackerList(&trackers);
+        return painted;
+    }
+    std::vector<uint32_t> Picture() const { return WindowPicture(view, kWidth, kHeight, 0xFFFFFF); }
+    static int NewInk(const std::vector<uint32_t>& before, const std::vector<uint32_t>& after, int x0, int y0, int x1,
+                      int y1)
+    {
+        int ink = 0;
+        for (int y = std::max(0, y0); y <= std::min(kHeight - 1, y1); ++y)
+            for (int x = std::max(0, x0); x <= std::min(kWidth - 1, x1); ++x) {
+                const size_t at = size_t(y) * kWidth + size_t(x);
+                ink += (after[at] & 0xFF) < 0x80 && (before[at] & 0xFF) >= 0x80 ? 1 : 0;
+            }
+        return ink;
+    }
+    // A double click at the point, dragged through `moves` before the
+    // release.
+    bool DoubleClick(POINT at, std::vector<POINT> moves = {})
+    {
+        for (const POINT& p : moves)
+            PostMessageA(view, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(p.x, p.y));
+        const POINT last = moves.empty() ? at : moves.back();
+        PostMessageA(view, WM_LBUTTONUP, 0, MAKELPARAM(last.x, last.y));
+        TM_MOUSECLICK_DATA click;
+        click.window = view;
+        click.x = at.x;
+        click.y = at.y;
+        click.doubleClick = 1;
+        const bool made = CreatePageTextAt(click);
+        MSG msg;
+        while (PeekMessageA(&msg, view, 0, 0, PM_REMOVE)) {
+        }
+        return made;
+    }
+    static void Type(const char* text)
+    {
+        for (const char* c = text; *c; ++c)
+            GetTextEditSession()->HandleKeyForSelf(uint8_t(*c), false, false);
+    }
+    static int32_t HistorySize()
+    {
+        int32_t count = 0;
+        for (uint32_t n = GetNextUndoTransactionNumber(0, 0); n != 0; n = GetNextUndoTransactionNumber(n, 0))
+            ++count;
+        return count;
+    }
+    // A point on page 1 clear of the staff, in its top margin area.
+    POINT OnPage() const { return POINT{300, 40}; }
+
+    static constexpr int16_t kTextFont = 31012;
+    std::string folder;
+    IMTREPORTLIST trackers;
+    MusicViewState state;
+    SelectionList list;
+    SelectionList* previousList = nullptr;
+    HWND musicFrame = nullptr;
+    HWND view = nullptr;
+    FONTSPEC keptFont{};
+    GraphicsStateGuard guard;
+};
+
+}  // namespace
+
+TEST_F(PageTextSession, ANewTextTypedAndClosedIsOneUndoStepThatRemovesItAll)
+{
+    ASSERT_EQ(GetPageAtPoint(OnPage()), 1);
+    const int32_t steps = HistorySize();
+    ASSERT_TRUE(DoubleClick(OnPage()));
+    EDIT_TEXT_BLOCK_SESSION* session = GetTextEditSession();
+    ASSERT_NE(session, nullptr);
+    EXPECT_TRUE(session->isNew);
+    EXPECT_TRUE(session->IsEditing());
+    EXPECT_EQ(session->textBlock.width, 0) << "no frame dragged: sized to the text";
+    EXPECT_EQ(session->textBlock.height, 0);
+    Type("Lento");
+    ASSERT_TRUE(EndTextEditSession(true));
+    EXPECT_EQ(GetTextEditSession(), nullptr);
+    EXPECT_EQ(UndoNestingStack.GetCount(), 0);
+    ASSERT_EQ(HistorySize(), steps + 1) << "creation, typing and commit joined";
+    DocUndoInfo step;
+    ASSERT_TRUE(step.LoadCurrent(0));
+    EXPECT_EQ(step.undoId, kNewTextUndoId);
+
+    PageTextAssign assign;
+    ASSERT_TRUE(assign.Load(1, 0));
+    TEXTBLOCK record;
+    ASSERT_TRUE(record.Load(uint16_t(assign.GetTextBlockID())));
+    EXPECT_NE(record.GetRawText().find("Lento"), std::string::npos) << record.GetRawText();
+    const uint16_t textNumber = record.textID;
+
+    ASSERT_TRUE(UndoToLevel(0));
+    EXPECT_FALSE(assign.Load(1, 0)) << "the assignment is gone";
+    EXPECT_FALSE(TextBlockExists(uint16_t(assign.GetTextBlockID()))) << "and its text block";
+    EXPECT_FALSE(TextExists(kTextBlockTextTag, textNumber)) << "and its raw text";
+}
+
+TEST_F(PageTextSession, ANewTextLeftEmptyLeavesNoRecords)
+{
+    const int32_t steps = HistorySize();
+    ASSERT_TRUE(DoubleClick(OnPage()));
+    ASSERT_NE(GetTextEditSession(), nullptr);
+    ASSERT_TRUE(EndTextEditSession(true));
+    EXPECT_EQ(CountOtherIncidents(kPageTextAssignTag, 1), 0);
+    EXPECT_EQ(CountOtherIncidents(kTextBlockTag, 1), 0);
+    EXPECT_FALSE(TextBlockExists(1));
+    EXPECT_EQ(HistorySize(), steps) << "made and taken back in one step, which holds no change";
+    EXPECT_EQ(FindPageTextSelection(1, 1, 0), nullptr) << "no handle either";
+}
+
+TEST_F(PageTextSession, ADraggedFrameSetsTheSizeWhicheverWayItIsDragged)
+{
+    const POINT at = OnPage();
+    ASSERT_TRUE(DoubleClick(at, {POINT{at.x + 10, at.y + 20}, POINT{at.x + 19, at.y + 40}}));
+    ASSERT_NE(GetTextEditSession(), nullptr);
+    EXPECT_EQ(GetTextEditSession()->textBlock.width, 0) << "19 pixels wide is no frame";
+    const int16_t height = GetTextEditSession()->textBlock.height;
+    EXPECT_EQ(height, GlobalGState.DevToVvpuY(40));
+    Type("x");
+    ASSERT_TRUE(EndTextEditSession(false));
+
+    ASSERT_TRUE(DoubleClick(POINT{at.x + 120, at.y + 60}, {POINT{at.x, at.y}}));
+    EDIT_TEXT_BLOCK_SESSION* reverse = GetTextEditSession();
+    ASSERT_NE(reverse, nullptr);
+    EXPECT_EQ(reverse->textBlock.width, GlobalGState.DevToVvpuX(120)) << "bottom-right to top-left";
+    EXPECT_EQ(reverse->textBlock.height, GlobalGState.DevToVvpuY(60));
+    Type("y");
+    ASSERT_TRUE(EndTextEditSession(false));
+    PageTextAssign first, second;
+    ASSERT_TRUE(first.Load(1, 0));
+    ASSERT_TRUE(second.Load(1, 1));
+    EXPECT_EQ(first.xdisp, second.xdisp) << "both frames start at the same corner";
+    EXPECT_EQ(first.ydisp, second.ydisp);
+}
+
+TEST_F(PageTextSession, EditingAnExistingTextIsOneStepAndAMovedFrameMovesBothPositions)
+{
+    ASSERT_TRUE(DoubleClick(OnPage()));
+    Type("Adagio");
+    ASSERT_TRUE(EndTextEditSession(true));
+    PageTextAssign assign;
+    ASSERT_TRUE(assign.Load(1, 0));
+    assign.SetUsesRightPagePosition(true);
+    assign.SetPosition(int16_t(assign.xdisp + 50), int16_t(assign.ydisp), true);
+    ASSERT_GE(assign.Save(1, 0), 0);
+    const int16_t leftX = assign.xdisp, leftY = assign.ydisp;
+    int16_t rightX = 0, rightY = 0;
+    assign.GetPosition(&rightX, &rightY, true);
+
+    RebuildTextSelections(false);
+    SELECTIONS* handle = FindPageTextSelection(1, 1, 0);
+    ASSERT_NE(handle, nullptr) << "the text has a handle on its page";
+    handle->marked = true;
+    const int32_t steps = HistorySize();
+    ASSERT_TRUE(BeginTextEditSession(handle, true, false));
+    EDIT_TEXT_BLOCK_SESSION* session = GetTextEditSession();
+    ASSERT_NE(session, nullptr);
+    ASSERT_TRUE(session->IsEditing());
+    // The frame moved 24 pixels right and 12 down by its inside.
+    const RECT frame = session->GetOutlineRect(true);
+    const POINT grab{(frame.left + frame.right) / 2, (frame.top + frame.bottom) / 2};
+    PostMessageA(view, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(grab.x + 24, grab.y + 12));
+    PostMessageA(view, WM_LBUTTONUP, 0, MAKELPARAM(grab.x + 24, grab.y + 12));
+    EXPECT_NE(session->DragFrame(grab, kFrameHitInside, false), 0);
+    MSG msg;
+    while (PeekMessageA(&msg, view, 0, 0, PM_REMOVE)) {
+    }
+    EXPECT_TRUE(session->GetFrameChanged());
+    session->SetSelection(session->GetCount(), session->GetCount(), true, 0);
+    Type(" molto");
+    ASSERT_TRUE(EndTextEditSession(true));
+    ASSERT_EQ(HistorySize(), steps + 1);
+    DocUndoInfo step;
+    ASSERT_TRUE(step.LoadCurrent(0));
+    EXPECT_EQ(step.undoId, kEditTextUndoId);
+
+    PageTextAssign moved;
+    ASSERT_TRUE(moved.Load(1, 0));
+    const int32_t dx = moved.xdisp - leftX;
+    const int32_t dy = moved.ydisp - leftY;
+    // The new edges are whole device pixels: within one pixel of the move.
+    EXPECT_NEAR(dx, GlobalGState.DevToVvpuX(24), GlobalGState.DevToVvpuX(1) + 1);
+    EXPECT_NEAR(dy, -GlobalGState.DevToVvpuY(12), GlobalGState.DevToVvpuY(1) + 1) << "down the page";
+    int16_t newRightX = 0, newRightY = 0;
+    moved.GetPosition(&newRightX, &newRightY, true);
+    EXPECT_EQ(newRightX - rightX, dx) << "the right-page position moved with it";
+    EXPECT_EQ(newRightY - rightY, dy);
+    TEXTBLOCK record;
+    ASSERT_TRUE(record.Load(uint16_t(moved.GetTextBlockID())));
+    EXPECT_NE(record.GetRawText().find("Adagio molto"), std::string::npos);
+}
+
+TEST_F(PageTextSession, HandlesKeepTheirMarksOverARebuildAndScrollViewHasNone)
+{
+    for (const POINT at : {OnPage(), POINT{OnPage().x + 200, OnPage().y}}) {
+        ASSERT_TRUE(DoubleClick(at));
+        Type("T");
+        ASSERT_TRUE(EndTextEditSession(false));
+    }
+    RebuildTextSelections(false);
+    ASSERT_EQ(GetSelectionCount(kPageTextHandleKind), 2);
+    SELECTIONS* second = FindPageTextSelection(1, 1, 1);
+    ASSERT_NE(second, nullptr);
+    UnmarkAllSelections();
+    second->marked = true;
+    second->handleKind = kHandleHidden;
+    RebuildTextSelections(false);
+    SELECTIONS* again = FindPageTextSelection(1, 1, 1);
+    ASSERT_NE(again, nullptr);
+    EXPECT_TRUE(again->marked) << "the mark came back";
+    EXPECT_EQ(again->handleKind, kHandleHidden) << "with its handle kind";
+    EXPECT_FALSE(FindPageTextSelection(1, 1, 0)->marked);
+
+    SetWindowViewMode(musicFrame, kScrollViewMode);
+    RebuildTextSelections(false);
+    EXPECT_EQ(GetSelectionCount(kPageTextHandleKind), 0) << "page texts have no handles in scroll view";
+    SetWindowViewMode(musicFrame, kPageViewMode);
+}
+
+TEST_F(PageTextSession, AndanteTypedIntoANewPageTextIsSavedReopenedAndPaintedInItsFrame)
+{
+    const std::vector<uint32_t> bare = Picture();
+    const POINT at = OnPage();
+    ASSERT_TRUE(DoubleClick(at, {POINT{at.x + 100, at.y + 30}, POINT{at.x + 200, at.y + 50}}));
+    EDIT_TEXT_BLOCK_SESSION* session = GetTextEditSession();
+    ASSERT_NE(session, nullptr);
+    EXPECT_EQ(session->textBlock.width, GlobalGState.DevToVvpuX(200));
+    Type("Andante");
+    // "nte" two points larger.
+    session->SetSelection(4, 7, true, 0);
+    TEXTSTYLE larger;
+    larger.size = 2;
+    TEXT_STYLE_MASK size;
+    size.Set(TEXT_STYLE_MASK::kSize);
+    session->ApplyStyle(larger, size, 1);
+    ASSERT_TRUE(EndTextEditSession(true));
+
+    const std::string path = folder + "/andante.stv";
+    ASSERT_EQ(WriteBinaryDocumentToPath(path.c_str(), "page text score"), 0);
+    GetDocumentList().ClearDocument(int16_t(CurrentDocumentNumber));
+    VELMARFILE file;
+    file.SetPathFrom(path.c_str());
+    int32_t kind = 0;
+    ASSERT_EQ(OpenDocumentFile(nullptr, file, &kind, false, false, false), 0);
+    PageTextAssign reopened;
+    ASSERT_TRUE(reopened.Load(1, 0)) << "the page text came back from the file";
+    TEXTBLOCK record;
+    ASSERT_TRUE(record.Load(uint16_t(reopened.GetTextBlockID())));
+    const std::string text = record.GetRawText();
+    EXPECT_NE(text.find("Anda"), std::string::npos) << text;
+    EXPECT_NE(text.find("nte"), std::string::npos) << text;
+    EXPECT_NE(text.find("^size(14)"), std::string::npos) << "the enlarged letters keep their size: " << text;
+
+    ASSERT_TRUE(Paint());
+    HDC dc = GetDC(view);
+    EXPECT_TRUE(StvGdiWritePng(dc, (folder + "/andante.png").c_str()));
+    ReleaseDC(view, dc);
+    const std::vector<uint32_t> painted = Picture();
+    EXPECT_GT(NewInk(bare, painted, at.x, at.y, at.x + 200, at.y + 50), 40) << "the text is ink inside its frame";
+    EXPECT_EQ(NewInk(bare, painted, 0, at.y + 80, kWidth - 1, at.y + 120), 0) << "and nowhere below it";
+}
+
+}  // namespace page_text_session_test
