@@ -14,7 +14,12 @@
 #include "velmar/graphics/gstate.h"
 #include "velmar/graphics/gstate_scales.h"
 #include "velmar/graphics/object_marker.h"
+#include "velmar/entry/meas_pos_conversion.h"
+#include "velmar/layout/mspec.h"
 #include "velmar/layout/page_spec.h"
+#include "velmar/reports/current_tracker.h"
+#include "velmar/reports/meas_attached_reports.h"
+#include "velmar/text/meas_text_assign.h"
 #include "velmar/reports/page_reports.h"
 #include "velmar/reports/report_objects.h"
 #include "velmar/reports/staff_tracker.h"
@@ -38,6 +43,10 @@ constexpr int32_t kTextItemFontKind = 8;
 constexpr uint16_t kPageTextHiddenBit = 0x0080;
 // The part-link state of an assignment the same in every part.
 constexpr int32_t kTextFullyLinked = 2;
+// The measure's flag of a measure that has measure texts.
+constexpr uint16_t kMeasureHasTexts = 0x0100;
+// Positions in a measure may lie before its music.
+constexpr uint16_t kTextMeasPosMode = 0x8;
 
 // The marks of a handle, kept over a rebuild.
 struct KeptTextMark {
@@ -125,6 +134,25 @@ protected:
         return true;
     }
 };
+
+// Where a measure text stands in its cell (the cell's page units): its VDU
+// position in the measure and its offset from the staff's reference line.
+TextBlockPoint MeasureTextPoint(const IMTRACKER& cell, int16_t h, int16_t v)
+{
+    return TextBlockPoint{
+        VduToMeasPos(cell.staff, cell.measure, h, cell.system, kTextMeasPosMode, 0) + cell.left,
+        cell.staffY + v};
+}
+
+// The assignment's position of a measure text whose frame corner stands at
+// a point of the cell.
+void MeasureTextPosition(const IMTRACKER& cell, TextBlockPoint point, int16_t* h, int16_t* v)
+{
+    *h = int16_t(std::clamp<int32_t>(
+        MeasPosToVdu(cell.width, point.x - cell.left, cell.staff, cell.measure, kTextMeasPosMode, 0), -0x7FFF,
+        0x7FFF));
+    *v = int16_t(std::clamp<int32_t>(point.y - cell.staffY, -0x7FFF, 0x7FFF));
+}
 
 int32_t ReferenceX(const ERECT& rect, int32_t alignment)
 {
@@ -260,6 +288,29 @@ void RebuildTextSelections(bool draw)
             }
         }
     }
+    IMTRACKER cell;
+    for (int32_t index = 0; GetTrackerAt(index, &cell); ++index) {
+        MSPEC spec;
+        if (!spec.Load(cell.measure) || (spec.record.meflag & kMeasureHasTexts) == 0)
+            continue;
+        for (int16_t inci = 0;; ++inci) {
+            MeasTextAssign assign;
+            if (!LoadMeasTextAssign(&assign, uint16_t(cell.staff), uint16_t(cell.measure), inci, nullptr))
+                break;
+            const int32_t added = NewSelection();
+            SELECTIONS* handle = added >= 0 ? GetSelectionAt(added) : nullptr;
+            if (!handle)
+                break;
+            handle->handleKind = quiet ? kHandleHidden : kHandleSquare;
+            handle->keyHigh = uint16_t(cell.staff);
+            handle->itemKind = kMeasureTextHandleKind;
+            handle->keyLow = uint16_t(inci);
+            handle->extraKeyWords[0] = cell.measure;
+            const TextBlockPoint at = MeasureTextPoint(cell, assign.xdisp, assign.ydisp);
+            handle->pagePoint = POINT{at.x, at.y};
+            handle->point = TrackerPageToDevice(cell, POINT{at.x, at.y});
+        }
+    }
     for (const KeptTextMark& mark : marks) {
         for (SELECTIONS* item = NextSelection(nullptr, false, false); item; item = NextSelection(item, false, false)) {
             if (item->itemKind == mark.kind && item->keyHigh == mark.key && item->keyLow == mark.inci &&
@@ -327,13 +378,53 @@ void RemovePageTextSelections(uint16_t pageKey, int16_t inci)
 
 // ---- The editing session --------------------------------------------------------------------
 
+namespace {
+
+bool BeginMeasureTextSession(SELECTIONS* handle, bool isNew)
+{
+    TextToolState& state = GetTextToolState();
+    const int16_t staff = int16_t(handle->keyHigh);
+    const int16_t measure = handle->extraKeyWords[0];
+    const int16_t inci = int16_t(handle->keyLow);
+    MeasTextAssign assign;
+    IMTRACKER cell;
+    if (!LoadMeasTextAssign(&assign, uint16_t(staff), uint16_t(measure), inci, nullptr) ||
+        FindStaffTracker(staff, measure, &cell) < 0 || assign.GetTextBlockID() == 0)
+        return state.session != nullptr;
+    const TextBlockPoint at = MeasureTextPoint(cell, assign.xdisp, assign.ydisp);
+    TextColorAttributes attributes;
+    attributes.hidden = assign.IsHidden();
+    attributes.unlinked =
+        MeasTextAssign::CompareWithParts(uint16_t(staff), uint16_t(measure), inci) != kTextFullyLinked;
+    attributes.elementKind = kTextElementMeasureText;
+    state.session = std::make_unique<EDIT_TEXT_BLOCK_SESSION>();
+    EDIT_TEXT_BLOCK_SESSION& session = *state.session;
+    session.Init(cell.page, AdjustPageNumberForBlankPages(cell.page, 0, false), 0, staff, measure, false);
+    session.displayObject = handle->drawnObject;
+    session.insertContext.pageNumber = cell.page;
+    if (session.LoadInFrame(assign.GetTextBlockID(), at.x, at.y, kAnchorLeft, kAnchorTop, kTextItemFontKind,
+                            attributes)) {
+        session.textBlockId = int16_t(assign.GetTextBlockID());
+        session.inci = inci;
+        session.pageText = 0;
+        session.isNew = isNew ? 1 : 0;
+        session.x = at.x;
+        session.y = at.y;
+        EraseSelections();
+        session.BeginEditing();
+    }
+    return true;
+}
+
+}  // namespace
+
 bool BeginTextEditSession(SELECTIONS* handle, bool pageText, bool isNew)
 {
     if (!handle)
         return GetTextEditSession() != nullptr;
     TextToolState& state = GetTextToolState();
     if (!pageText)
-        return state.session != nullptr;  // measure texts are not opened on the page here
+        return BeginMeasureTextSession(handle, isNew);
     const int16_t page = handle->extraKeyWords[0];
     const int16_t displayPage = handle->extraKeyWords[1];
     const uint16_t pageKey = handle->keyHigh;
@@ -397,6 +488,18 @@ bool SaveSessionPosition()
                 assign.Save(uint16_t(session->pageKey), session->inci);
                 changed = true;
             }
+        } else {
+            MeasTextAssign assign;
+            IMTRACKER cell;
+            if (LoadMeasTextAssign(&assign, uint16_t(session->staff), uint16_t(session->measure), session->inci,
+                                   nullptr) &&
+                FindStaffTracker(session->staff, session->measure, &cell) >= 0) {
+                int16_t h = 0, v = 0;
+                MeasureTextPosition(cell, TextBlockPoint{ax, ay}, &h, &v);
+                assign.SetPosition(h, v);
+                assign.Save(uint16_t(session->staff), uint16_t(session->measure), session->inci);
+                changed = true;
+            }
         }
         session->x = ax;
         session->y = ay;
@@ -417,6 +520,8 @@ bool CommitSessionText(bool deleteIfEmpty)
         DeleteTextBlock(uint16_t(session->textBlockId));
         if (session->pageText)
             DeletePageTextAssign(uint16_t(session->pageKey), session->inci);
+        else
+            DeleteMeasTextAssigns(uint16_t(session->staff), uint16_t(session->measure), session->inci);
         kept = false;
     } else {
         changed = SaveSessionPosition();
@@ -449,24 +554,36 @@ bool EndTextEditSession(bool redraw)
         StObjectMarker marker(kObjectMarkerPageText, session->displayObject);
         session->DrawTextBlockAt(0, nullptr, 0, 0);
     }
-    if (kept && session->pageText)
+    if (kept && session->pageText) {
         StorePageTextReport(*session, session->GetFrameRect());
-    const uint16_t pageKey = uint16_t(session->pageKey);
-    const int16_t inci = session->inci;
-    const bool pageText = session->pageText != 0;
-    state.session.reset();
-    if (pageText) {
-        SELECTIONS* handle = NextSelection(nullptr, true, false);
-        if (handle && kept) {
-            handle->handleKind = kHandleSquare;
-        } else if (handle) {
-            RemoveSelectionAt(GetSelectionIndex(handle));
-            for (SELECTIONS* item = NextSelection(nullptr, false, false); item;
-                 item = NextSelection(item, false, false))
-                if (item->itemKind == kPageTextHandleKind && item->keyHigh == pageKey &&
-                    int16_t(item->keyLow) > inci)
-                    --item->keyLow;
+    } else if (kept) {
+        IMTRACKER cell;
+        const int32_t index = FindStaffTracker(session->staff, session->measure, &cell);
+        IMTREPORTLIST* trackers = GetCurrentTrackerList();
+        if (index >= 0 && trackers) {
+            Meas_Att_Text_Object report(session->staff, session->measure);
+            report.textIncident = session->inci;
+            const ERECT frame = session->GetFrameRect();
+            report.bounds = FRECT{float(frame.left), float(frame.top), float(frame.right), float(frame.bottom)};
+            report.displayObjectId = session->displayObject;
+            trackers->AddMeasTextReport(index, report);
         }
+    }
+    const uint16_t key = session->pageText ? uint16_t(session->pageKey) : uint16_t(session->staff);
+    const int16_t measure = session->measure;
+    const int16_t inci = session->inci;
+    const int16_t kind = session->pageText ? kPageTextHandleKind : kMeasureTextHandleKind;
+    state.session.reset();
+    SELECTIONS* handle = NextSelection(nullptr, true, false);
+    if (handle && kept) {
+        handle->handleKind = kHandleSquare;
+    } else if (handle) {
+        // The later texts of the same assignment list move down one place.
+        RemoveSelectionAt(GetSelectionIndex(handle));
+        for (SELECTIONS* item = NextSelection(nullptr, false, false); item; item = NextSelection(item, false, false))
+            if (item->itemKind == kind && item->keyHigh == key && int16_t(item->keyLow) > inci &&
+                (kind == kPageTextHandleKind || item->extraKeyWords[0] == measure))
+                --item->keyLow;
     }
     DrawSelections();
     return true;
@@ -474,7 +591,7 @@ bool EndTextEditSession(bool redraw)
 
 // ---- New texts ------------------------------------------------------------------------------
 
-uint16_t DragOutTextFrame(POINT start, int32_t* x, int32_t* y)
+uint16_t DragOutTextFrame(POINT start, int32_t* x, int32_t* y, POINT* deviceCorner)
 {
     DRAG_CREATE_DATA drag(nullptr);
     drag.startPoint = start;
@@ -507,6 +624,8 @@ uint16_t DragOutTextFrame(POINT start, int32_t* x, int32_t* y)
     record.flag |= kTextBlockTextPlacement;
     *x = topLeft.x;
     *y = topLeft.y;
+    if (deviceCorner)
+        *deviceCorner = POINT{r.left, r.top};
     return record.Save(0);
 }
 
@@ -559,5 +678,44 @@ bool CreatePageTextAt(const TM_MOUSECLICK_DATA& click)
     handle->handleKind = kHandleHidden;
     handle->drawnObject = NextScreenObjectID();
     BeginTextEditSession(handle, true, true);
+    return true;
+}
+
+bool CreateMeasureTextAt(int32_t trackerIndex, POINT point)
+{
+    IMTRACKER cell;
+    if (!GetTrackerAt(trackerIndex, &cell))
+        return false;
+    GlobalGState.SetScale(cell.systemScale, false, true);
+    GlobalGState.SetFontScaling(cell.staffScale, false);
+    EraseSelections();
+    StartUndoEdit(kNewTextUndoId, 0, 33016, nullptr, 0, nullptr);
+    int32_t fx = 0, fy = 0;
+    POINT corner = point;
+    const uint16_t id = DragOutTextFrame(point, &fx, &fy, &corner);
+    // The frame's corner in the cell's own units.
+    const POINT cellPoint = TrackerDeviceToPage(cell, corner);
+    MeasTextAssign assign;
+    assign.block = id;
+    int16_t h = 0, v = 0;
+    MeasureTextPosition(cell, TextBlockPoint{cellPoint.x, cellPoint.y}, &h, &v);
+    assign.SetPosition(h, v);
+    assign.SetHidden(false);
+    const int16_t inci = assign.Save(uint16_t(cell.staff), uint16_t(cell.measure), kAppendIncident);
+    MSPEC spec;
+    if (spec.Load(cell.measure)) {
+        spec.record.meflag |= kMeasureHasTexts;
+        spec.Save();
+    }
+    EndUndoEdit(1, 0);
+    RebuildTextSelections(false);
+    SELECTIONS* handle = FindMeasureTextSelection(cell.staff, cell.measure, inci);
+    if (!handle)
+        return true;
+    handle->marked = true;
+    handle->handleKind = kHandleHidden;
+    handle->drawnObject = NextScreenObjectID();
+    DrawSelections();
+    BeginTextEditSession(handle, false, true);
     return true;
 }

@@ -93,8 +93,13 @@ bool SaveSessionPosition();
 
 // ---- New texts ----
 // The rubber band of a new text's frame from the start point: the id of the
-// new text block, its frame's top-left corner in page units.
-uint16_t DragOutTextFrame(POINT start, int32_t* x, int32_t* y);
+// new text block, its frame's top-left corner in page units (and in device
+// units when asked).
+uint16_t DragOutTextFrame(POINT start, int32_t* x, int32_t* y, POINT* deviceCorner = nullptr);
 // A page text at the click, on the page under it; editing starts on it.
 // False when no page is under the click.
 bool CreatePageTextAt(const TM_MOUSECLICK_DATA& click);
+// A measure text in the cell of the staff tracker at the index, its frame
+// dragged out from the device point; editing starts on it. The measure is
+// marked as one that has measure texts.
+bool CreateMeasureTextAt(int32_t trackerIndex, POINT point);

@@ -33,8 +33,10 @@
 #include "velmar/docfile/document_open.h"
 #include "velmar/layout/mspec.h"
 #include "velmar/options/default_font_table.h"
+#include "velmar/reports/current_tracker.h"
 #include "velmar/reports/staff_tracker.h"
 #include "velmar/reports/tracker_hit_tests.h"
+#include "velmar/text/meas_text_assign.h"
 #include "velmar/text/page_text_assign.h"
 #include "velmar/text/raw_text.h"
 #include "velmar/text/text_block.h"
@@ -357,6 +359,62 @@ TEST_F(PageTextSession, AndanteTypedIntoANewPageTextIsSavedReopenedAndPaintedInI
     const std::vector<uint32_t> painted = Picture();
     EXPECT_GT(NewInk(bare, painted, at.x, at.y, at.x + 200, at.y + 50), 40) << "the text is ink inside its frame";
     EXPECT_EQ(NewInk(bare, painted, 0, at.y + 80, kWidth - 1, at.y + 120), 0) << "and nowhere below it";
+}
+
+TEST_F(PageTextSession, TheFirstMeasureTextMarksItsMeasureAndAnEmptyOneIsTakenBackOnClose)
+{
+    IMTRACKER cell;
+    const int32_t index = trackers.FindStaffTracker(1, 2, &cell);
+    ASSERT_GE(index, 0);
+    MSPEC before;
+    ASSERT_TRUE(before.Load(2));
+    ASSERT_EQ(before.record.meflag & 0x100, 0);
+    RECT area{0, 0, 0, 0};
+    ASSERT_TRUE(GetTrackerDeviceRect(cell, &area));
+    const POINT above{(area.left + area.right) / 2, area.top - 30};
+
+    PostMessageA(view, WM_LBUTTONUP, 0, MAKELPARAM(above.x, above.y));
+    ASSERT_TRUE(CreateMeasureTextAt(index, above));
+    MSG msg;
+    while (PeekMessageA(&msg, view, 0, 0, PM_REMOVE)) {
+    }
+    EDIT_TEXT_BLOCK_SESSION* session = GetTextEditSession();
+    ASSERT_NE(session, nullptr);
+    EXPECT_FALSE(session->pageText);
+    EXPECT_EQ(session->staff, 1);
+    EXPECT_EQ(session->measure, 2);
+    MSPEC marked;
+    ASSERT_TRUE(marked.Load(2));
+    EXPECT_NE(marked.record.meflag & 0x100, 0) << "the measure has measure texts";
+    Type("dolce");
+    ASSERT_TRUE(EndTextEditSession(true));
+    MeasTextAssign first;
+    ASSERT_TRUE(LoadMeasTextAssign(&first, 1, 2, 0, nullptr));
+    TEXTBLOCK record;
+    ASSERT_TRUE(record.Load(first.GetTextBlockID()));
+    EXPECT_NE(record.GetRawText().find("dolce"), std::string::npos);
+
+    PostMessageA(view, WM_LBUTTONUP, 0, MAKELPARAM(above.x + 20, above.y));
+    ASSERT_TRUE(CreateMeasureTextAt(index, POINT{above.x + 20, above.y}));
+    while (PeekMessageA(&msg, view, 0, 0, PM_REMOVE)) {
+    }
+    ASSERT_NE(GetTextEditSession(), nullptr);
+    EXPECT_NE(FindMeasureTextSelection(1, 2, 1), nullptr) << "the second text has its handle";
+    ASSERT_TRUE(EndTextEditSession(true));
+    MSPEC still;
+    ASSERT_TRUE(still.Load(2));
+    EXPECT_NE(still.record.meflag & 0x100, 0) << "still marked";
+    MeasTextAssign second;
+    EXPECT_FALSE(LoadMeasTextAssign(&second, 1, 2, 1, nullptr)) << "the empty second text is gone";
+    EXPECT_TRUE(LoadMeasTextAssign(&second, 1, 2, 0, nullptr)) << "the first stays";
+
+    RebuildTextSelections(false);
+    EXPECT_NE(FindMeasureTextSelection(1, 2, 0), nullptr);
+    MSPEC cleared = still;
+    cleared.record.meflag &= uint16_t(~0x100);
+    ASSERT_TRUE(cleared.Save());
+    RebuildTextSelections(false);
+    EXPECT_EQ(FindMeasureTextSelection(1, 2, 0), nullptr) << "a measure without the flag has no text handles";
 }
 
 }  // namespace page_text_session_test
