@@ -20,7 +20,10 @@
 #include "stv/shell/music_window.h"
 #include "stv/texttools/text_item_session.h"
 #include "support/graphics_state_guard.h"
+#include "support/outside_tools.h"
+#include "support/page_ink.h"
 #include "support/page_view_window.h"
+#include "support/pdf_pages.h"
 #include "support/screen_surface.h"
 #include "velmar/db/current_state.h"
 #include "velmar/db/edoc_list.h"
@@ -83,7 +86,7 @@ protected:
     {
         GetTextToolState().session.reset();
         SetSelectionList(previousList);
-        for (const char* name : {"andante.stv", "andante.png"})
+        for (const char* name : {"andante.stv", "andante.png", "andante.pdf", "printed.png"})
             std::remove((folder + "/" + name).c_str());
         rmdir(folder.c_str());
         DefaultFonts[8] = keptFont;
@@ -334,6 +337,14 @@ TEST_F(PageTextSession, AndanteTypedIntoANewPageTextIsSavedReopenedAndPaintedInI
     TEXT_STYLE_MASK size;
     size.Set(TEXT_STYLE_MASK::kSize);
     session->ApplyStyle(larger, size, 1);
+    // Where the frame lies on the paper: from the page's top left, VVPU.
+    ERECT pageRect, marginRect;
+    ASSERT_TRUE(GetPageRects(1, &pageRect, &marginRect));
+    const ERECT frame = session->GetFrameRect();
+    const int32_t paperLeft = frame.left - pageRect.left;
+    const int32_t paperTop = pageRect.top - frame.top;
+    const int32_t paperRight = frame.right - pageRect.left;
+    const int32_t paperBottom = pageRect.top - frame.bottom;
     ASSERT_TRUE(EndTextEditSession(true));
 
     const std::string path = folder + "/andante.stv";
@@ -359,6 +370,25 @@ TEST_F(PageTextSession, AndanteTypedIntoANewPageTextIsSavedReopenedAndPaintedInI
     const std::vector<uint32_t> painted = Picture();
     EXPECT_GT(NewInk(bare, painted, at.x, at.y, at.x + 200, at.y + 50), 40) << "the text is ink inside its frame";
     EXPECT_EQ(NewInk(bare, painted, 0, at.y + 80, kWidth - 1, at.y + 120), 0) << "and nowhere below it";
+
+    // Printed: the PDF holds the word, and its picture shows it in the frame.
+    const std::string pdf = folder + "/andante.pdf";
+    ASSERT_TRUE(PrintPagesToPdf(pdf, 1, 1));
+    const std::string words = CommandOutput("pdftotext -layout '" + pdf + "' -");
+    EXPECT_NE(words.find("Andante"), std::string::npos) << words;
+    ASSERT_FALSE(
+        CommandOutput("pdftoppm -r 96 -png -singlefile '" + pdf + "' '" + folder + "/printed' && echo ok").empty());
+    const PageImage printed = ReadPngPage(folder + "/printed.png");
+    ASSERT_GT(printed.width, 0);
+    // 288 VVPU to the inch: a third of a unit per pixel at 96 dpi.
+    const int x0 = paperLeft / 3 - 2, y0 = paperTop / 3 - 2, x1 = paperRight / 3 + 2, y1 = paperBottom / 3 + 2;
+    int inFrame = 0, aboveFrame = 0;
+    for (int y = std::max(0, y0 - 40); y <= std::min(printed.height - 1, y1); ++y)
+        for (int x = std::max(0, x0); x <= std::min(printed.width - 1, x1); ++x)
+            if (printed.Dark(x, y))
+                ++(y >= y0 ? inFrame : aboveFrame);
+    EXPECT_GT(inFrame, 40) << "the printed text lies in its frame";
+    EXPECT_EQ(aboveFrame, 0) << "and not above it";
 }
 
 TEST_F(PageTextSession, TheFirstMeasureTextMarksItsMeasureAndAnEmptyOneIsTakenBackOnClose)
