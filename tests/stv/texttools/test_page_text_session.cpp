@@ -35,6 +35,8 @@
 #include "velmar/docfile/binary_document_writer.h"
 #include "velmar/docfile/document_open.h"
 #include "velmar/layout/mspec.h"
+#include "velmar/layout/page_spec.h"
+#include "velmar/options/page_format.h"
 #include "velmar/options/default_font_table.h"
 #include "velmar/reports/current_tracker.h"
 #include "velmar/reports/staff_tracker.h"
@@ -319,6 +321,49 @@ TEST_F(PageTextSession, HandlesKeepTheirMarksOverARebuildAndScrollViewHasNone)
     RebuildTextSelections(false);
     EXPECT_EQ(GetSelectionCount(kPageTextHandleKind), 0) << "page texts have no handles in scroll view";
     SetWindowViewMode(musicFrame, kPageViewMode);
+}
+
+TEST_F(PageTextSession, AnAssignmentOverPagesTwoToFiveHasAHandleOnEachVisiblePageOfItsSide)
+{
+    for (int16_t page = 2; page <= 6; ++page) {
+        PageSpec spec;
+        spec.SetFromPageFormat(page, 1, CurrentPageFormat());
+        ASSERT_TRUE(spec.Save(page));
+    }
+    const uint16_t number = GetFreeTextNumber(kTextBlockTextTag);
+    ASSERT_TRUE(SaveText(kTextBlockTextTag, number, "Header"));
+    const uint16_t block = TEXTBLOCK(number, kTextBlockTextTag).Save(0);
+    PageTextAssign range;
+    range.block = int16_t(block);
+    range.SetPageRange(2, 5);
+    range.SetPagesShown(kPageTextRightPages);
+    ASSERT_EQ(range.Save(0, -1), 0);
+    PageTextAssign single;
+    single.block = int16_t(block);
+    single.SetPageRange(4, 4);
+    ASSERT_EQ(single.Save(4, -1), 0);
+
+    // Six pages on screen, before any was drawn.
+    IMTREPORTLIST none;
+    SetCurrentTrackerList(&none);
+    GetMusicViewScrollState().currentPage = 1;
+    GetMusicViewScrollState().visiblePageCount = 6;
+    RebuildTextSelections(false);
+    std::vector<int16_t> pagesOfRange;
+    for (SELECTIONS* item = NextSelection(nullptr, false, false); item; item = NextSelection(item, false, false))
+        if (item->itemKind == kPageTextHandleKind && item->keyHigh == 0)
+            pagesOfRange.push_back(item->extraKeyWords[0]);
+    EXPECT_EQ(pagesOfRange, (std::vector<int16_t>{3, 5})) << "the right pages of the range";
+    EXPECT_NE(FindPageTextSelection(4, 4, 0), nullptr) << "the single-page text on its page";
+    EXPECT_EQ(GetSelectionCount(kPageTextHandleKind), 3);
+
+    FindPageTextSelection(0, 3, 0)->marked = true;
+    STVLIST<uint32_t> objects;
+    MarkSiblingPageTextHandles(false, &objects);
+    EXPECT_TRUE(FindPageTextSelection(0, 5, 0)->marked) << "the same assignment's other handle";
+    EXPECT_FALSE(FindPageTextSelection(4, 4, 0)->marked);
+    EXPECT_EQ(objects.GetCount(), 1);
+    SetCurrentTrackerList(&trackers);
 }
 
 TEST_F(PageTextSession, AndanteTypedIntoANewPageTextIsSavedReopenedAndPaintedInItsFrame)
