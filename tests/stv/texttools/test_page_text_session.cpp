@@ -47,6 +47,7 @@
 #include "velmar/text/text_block.h"
 #include "velmar/util/tool_key_messages.h"
 #include "velmar/util/velmarfile.h"
+#include "velmar/view/grid_and_guides.h"
 #include "velmar/view/selection_list.h"
 #include "velmar/view/view_mode.h"
 #include "win32/wingdi.h"
@@ -321,6 +322,49 @@ TEST_F(PageTextSession, HandlesKeepTheirMarksOverARebuildAndScrollViewHasNone)
     RebuildTextSelections(false);
     EXPECT_EQ(GetSelectionCount(kPageTextHandleKind), 0) << "page texts have no handles in scroll view";
     SetWindowViewMode(musicFrame, kPageViewMode);
+}
+
+TEST_F(PageTextSession, AMovedFrameSnapsEachCornerToTheGridOnItsOwn)
+{
+    ASSERT_TRUE(DoubleClick(OnPage(), {POINT{OnPage().x + 101, OnPage().y + 47}}));
+    EDIT_TEXT_BLOCK_SESSION* session = GetTextEditSession();
+    ASSERT_NE(session, nullptr);
+    Type("Grave");
+    // A grid of 72 VVPU (24 pixels) that the corners fall between.
+    const bool keptSnapping = GridAndGuides::IsGridSnapping();
+    GridAndGuides::SetGridSnapping(true, 72);
+    const RECT before = session->GetOutlineRect(false);
+    const POINT grab{(before.left + before.right) / 2, (before.top + before.bottom) / 2};
+    const POINT to{grab.x + 31, grab.y + 17};
+    PostMessageA(view, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(to.x, to.y));
+    PostMessageA(view, WM_LBUTTONUP, 0, MAKELPARAM(to.x, to.y));
+    FRAMEDRAGINFO info;
+    info.block = session;
+    info.feedback = session->GetOutlineRect(true);
+    info.start = grab;
+    info.hit = kFrameHitInside;
+    info.current = to;
+    session->UpdateFrameDrag(info, true);
+    MSG msg;
+    while (PeekMessageA(&msg, view, 0, 0, PM_REMOVE)) {
+    }
+    const RECT margin = session->GetOutlineRect(true);
+    const int32_t m = session->GetHandleMargin();
+    POINT topLeftMove{0, 0}, bottomRightMove{0, 0};
+    const bool topLeftOff = GridAndGuides::SnapPoint(0, POINT{info.feedback.left + m, info.feedback.top + 2}, 15,
+                                                     &topLeftMove, nullptr);
+    const bool bottomRightOff = GridAndGuides::SnapPoint(
+        0, POINT{info.feedback.right - m, info.feedback.bottom - 2}, 15, &bottomRightMove, nullptr);
+    GridAndGuides::SetGridSnapping(keptSnapping, 0);
+    EXPECT_FALSE(topLeftOff && (std::abs(topLeftMove.x) > 1 || std::abs(topLeftMove.y) > 1))
+        << "the top-left corner is on the grid";
+    EXPECT_FALSE(bottomRightOff && (std::abs(bottomRightMove.x) > 1 || std::abs(bottomRightMove.y) > 1))
+        << "the bottom-right corner is on the grid";
+    const int32_t widthBefore = margin.right - margin.left;
+    const int32_t widthAfter = info.feedback.right - info.feedback.left;
+    EXPECT_NE(info.feedback.left - margin.left, 31) << "not moved by the plain distance";
+    EXPECT_LE(std::abs(widthAfter - widthBefore), 24) << "each corner moved at most one grid step from the drag";
+    ASSERT_TRUE(EndTextEditSession(false));
 }
 
 TEST_F(PageTextSession, AnAssignmentOverPagesTwoToFiveHasAHandleOnEachVisiblePageOfItsSide)
