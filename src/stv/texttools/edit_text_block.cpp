@@ -411,6 +411,72 @@ void EDIT_TEXT_BLOCK::SetAlignment(int32_t code)
     ShowSelection();
 }
 
+void EDIT_TEXT_BLOCK::SetJustifyOption(bool on)
+{
+    HideSelection();
+    SetCharacterJustify(on);
+    const int32_t alignment = GetAlignment();
+    if (alignment == kTextAlignJustify || alignment == kTextAlignFullJustify)
+        SetAlignment(alignment);
+    ShowSelection();
+}
+
+void EDIT_TEXT_BLOCK::SetLineSpacing(bool percent, int16_t value)
+{
+    HideSelection();
+    SetLineSpacingAndRedraw(percent, value, true);
+    ShowSelection();
+}
+
+void EDIT_TEXT_BLOCK::SetWordWrap(bool on)
+{
+    HideSelection();
+    SetWordWrapAndRedraw(on);
+    ShowSelection();
+}
+
+int16_t EDIT_TEXT_BLOCK::GetSelectionPageNumberFormat() const
+{
+    return GetPageInsertOffset(GetSelectionStart(), GetSelectionEnd());
+}
+
+bool EDIT_TEXT_BLOCK::SetSelectionPageNumberFormat(int16_t format)
+{
+    if (IsSelectionEmpty())
+        return false;
+    HideSelection();
+    const int32_t length = GetCount();
+    const int32_t start = GetSelectionStart();
+    const bool changed = ApplyEditAndRedraw(start, GetSelectionEnd(), format);
+    // The left end stays; the right end follows the codes' new length.
+    const int32_t right = Snap(GetSelectionEnd() + GetCount() - length, 1);
+    if (anchor <= caret)
+        SetSelection(start, right, false, 0);
+    else
+        SetSelection(right, start, false, 0);
+    ShowSelection();
+    return changed;
+}
+
+std::string EDIT_TEXT_BLOCK::GetSelectionBytes(bool keepLineBreaks)
+{
+    std::string bytes;
+    GetRangeBytes(bytes, GetSelectionStart(), GetSelectionEnd(), true);
+    std::string out;
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        const char c = bytes[i];
+        if (c != '\r' && c != '\n') {
+            out += c;
+            continue;
+        }
+        // The raw form writes a return as a return and a line feed.
+        if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')
+            ++i;
+        out += keepLineBreaks ? (c == '\r' ? "\r\n" : "\n") : " ";
+    }
+    return out;
+}
+
 int32_t EDIT_TEXT_BLOCK::Snap(int32_t position, int32_t direction) const
 {
     return std::clamp(SnapOutOfInsert(std::clamp(position, 0, GetCount()), direction, nullptr), 0, GetCount());

@@ -188,6 +188,23 @@ public:
     void ApplyStyle(const TEXTSTYLE& style, const TEXT_STYLE_MASK& mask, int32_t mode);
     // The alignment code (0 to 4) of the record; the block is drawn again.
     void SetAlignment(int32_t code);
+    // Character justification of justified lines (record flag 0x400 clear).
+    void SetJustifyOption(bool on);
+    void ToggleJustifyOption() { SetJustifyOption(!GetCharacterJustify()); }
+    // The record's line spacing (a percentage with `percent`) and word
+    // wrapping; laid out and drawn again.
+    void SetLineSpacing(bool percent, int16_t value);
+    void SetWordWrap(bool on);
+    // The format word of the selection's page numbers: -1 without one, 0
+    // when they differ.
+    int16_t GetSelectionPageNumberFormat() const;
+    // Every page number of the selection takes the format; the selection
+    // still covers them. Whether one changed (an empty selection: false).
+    bool SetSelectionPageNumberFormat(int16_t format);
+    // The selected units as 8-bit text without any command; with
+    // `keepLineBreaks` each return followed by a line feed, else returns and
+    // line feeds as blanks.
+    std::string GetSelectionBytes(bool keepLineBreaks);
 
     // ---- Keyboard ----
     // A character (32 and above, tab or return; above 255 a lead and a
@@ -204,6 +221,13 @@ public:
     void GetWordBounds(int32_t position, int32_t* start, int32_t* end);
     // Replaces the selection by caret text (parsed) and puts the caret after it.
     void ReplaceSelection(const char* caretText);
+    // Replaces the selection by text in the typing style (caret commands
+    // read when `parse`); the caret after it. InsertTextAsEdit does it as a
+    // text edit of the undo target.
+    void InsertText(const char* text, bool parse);
+    void InsertTextAsEdit(const char* text, bool parse, EDIT_TEXT_BLOCK_SESSION* undoTarget);
+    // Replaces the selection by an insert in the typing style.
+    void InsertCode(const TEXTINSERT& insert);
     // The selection goes only once it reached the clipboard, which takes no
     // text here: nothing is deleted and the answer is false.
     bool CutSelection();

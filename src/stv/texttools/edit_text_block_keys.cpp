@@ -29,13 +29,35 @@ bool IsEditBlank(uint16_t unit)
 
 void EDIT_TEXT_BLOCK::ReplaceSelection(const char* caretText)
 {
+    InsertText(caretText, true);
+}
+
+void EDIT_TEXT_BLOCK::InsertText(const char* text, bool parse)
+{
     const int32_t start = GetSelectionStart();
     const int32_t end = GetSelectionEnd();
     const int32_t before = GetCount();
     HideSelection();
     const TEXTSTYLE_LISTELEM element = EditElementOf(typingStyle);
-    ReplaceRange(start, end, &element, caretText ? caretText : "", true);
+    ReplaceRange(start, end, &element, text ? text : "", parse);
     const int32_t after = start + (GetCount() - (before - (end - start)));
+    SetSelection(after, after, false, 0);
+    ShowSelection();
+}
+
+void EDIT_TEXT_BLOCK::InsertTextAsEdit(const char* text, bool parse, EDIT_TEXT_BLOCK_SESSION* undoTarget)
+{
+    if (undoTarget)
+        undoTarget->BeginTextEdit(kTextEditUndoPaste);
+    InsertText(text, parse);
+    if (undoTarget)
+        undoTarget->EndTextEdit(false);
+}
+
+void EDIT_TEXT_BLOCK::InsertCode(const TEXTINSERT& insert)
+{
+    HideSelection();
+    const int32_t after = InsertInsertCommand(insert, GetSelectionStart(), GetSelectionEnd(), typingStyle);
     SetSelection(after, after, false, 0);
     ShowSelection();
 }

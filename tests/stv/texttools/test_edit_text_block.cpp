@@ -186,6 +186,45 @@ TEST_F(EditTextBlock, BackspaceAfterAPageNumberRemovesTheWholeInsert)
     EXPECT_EQ(block->GetCaretText().find("page"), std::string::npos) << block->GetCaretText();
 }
 
+TEST_F(EditTextBlock, AnotherPageNumberFormatKeepsTheSelectionOverTheCodesFromEitherEnd)
+{
+    for (const bool caretAtRight : {true, false}) {
+        SCOPED_TRACE(caretAtRight);
+        LoggedTextBlock& b = Make("Page ^page(0)");
+        const int32_t length = b.GetCount();
+        EXPECT_EQ(b.GetSelectionPageNumberFormat(), -1) << "nothing selected, no page number";
+        if (caretAtRight)
+            b.SetSelection(5, length, false, 0);
+        else
+            b.SetSelection(length, 5, false, 0);
+        EXPECT_EQ(b.GetSelectionPageNumberFormat(), 0);
+        EXPECT_TRUE(b.SetSelectionPageNumberFormat(1234));
+        EXPECT_EQ(b.GetSelectionPageNumberFormat(), 1234);
+        EXPECT_EQ(b.GetSelectionStart(), 5);
+        EXPECT_EQ(b.GetSelectionEnd(), b.GetCount()) << "the selection still covers the code";
+        EXPECT_EQ(b.GetAnchor(), caretAtRight ? 5 : b.GetCount()) << "the anchor is the same end";
+        b.SetSelection(0, 0, false, 0);
+        EXPECT_FALSE(b.SetSelectionPageNumberFormat(7)) << "an empty selection changes nothing";
+    }
+}
+
+TEST_F(EditTextBlock, InsertedTextTakesTheTypingStyleAndTheSelectionsBytesLeaveTheCommandsOut)
+{
+    LoggedTextBlock& b = Make("ab^size(20)cd");
+    b.SetSelection(1, 1, false, 0);
+    b.InsertTextAsEdit("X^^Y", true, &b);
+    EXPECT_EQ(Text(), "aX^Ybcd");
+    EXPECT_EQ(b.GetCaret(), 4) << "after the inserted units";
+    EXPECT_TRUE(b.CanUndo()) << "a text edit of its own";
+    b.SetSelection(6, 6, false, 0);
+    b.InsertText("\re", false);
+    b.SetSelection(0, b.GetCount(), false, 0);
+    EXPECT_EQ(b.GetSelectionBytes(true), "aX^Ybc\r\ned");
+    EXPECT_EQ(b.GetSelectionBytes(false), "aX^Ybc ed");
+    b.SetSelection(7, 7, false, 0);
+    EXPECT_EQ(b.GetTypingStyle().size, 20) << "the style before the caret";
+}
+
 TEST_F(EditTextBlock, DownOnTheLastLineAndEndOnAWrappedLineStayOnTheirLines)
 {
     LoggedTextBlock& b = Make("alpha beta gamma delta", 200);
