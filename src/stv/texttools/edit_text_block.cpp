@@ -2,8 +2,11 @@
 
 #include <algorithm>
 
+#include "stv/tools/stv_tool_manager.h"
 #include "stv/ui/stv_paint.h"
 #include "velmar/graphics/gstate.h"
+#include "velmar/text/current_lyric.h"
+#include "velmar/text/lyric_syllables.h"
 #include "velmar/util/fontspec.h"
 #include "velmar/util/rect_list.h"
 #include "velmar/util/stvlist.h"
@@ -12,6 +15,11 @@
 #include "win32/winuser.h"
 
 namespace {
+
+// The lyrics tool, whose syllable follows the anchor of a lyric's block.
+constexpr int32_t kLyricsToolId = 33015;
+// The one-line text the syllable is counted in.
+constexpr int32_t kLyricSyncTextSize = 32767;
 
 // The room a highlighted line gets beside and above its text, page units.
 constexpr int32_t kEditHighlightMarginX = 8;
@@ -219,6 +227,11 @@ void EDIT_TEXT_BLOCK::SetSelection(int32_t anchorPosition, int32_t caretPosition
     anchor = anchorPosition;
     caret = caretPosition;
     affinity = caretAffinity;
+    if (lyricSync && GetCurrentToolID() == kLyricsToolId) {
+        std::string line(size_t(kLyricSyncTextSize), '\0');
+        GetTextOnOneLine(line.data(), kLyricSyncTextSize, 0, GetCount());
+        SetCurrentSyllable(int16_t(SyllableAtOffset(line.c_str(), anchor)), false);
+    }
     RefreshTypingStyle();
 }
 

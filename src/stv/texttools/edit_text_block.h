@@ -252,6 +252,9 @@ public:
     bool ApplyFrameRect(const RECT& device, bool changeHeight);
     // The handle margin in device units: a twelfth of an inch at least.
     int32_t GetHandleMargin() const;
+    // A lyric's block: while the lyrics tool is current each selection
+    // change makes the syllable at the anchor the current syllable.
+    void SetLyricSync(bool on) { lyricSync = on ? 1 : 0; }
     bool GetFrameChanged() const { return frameChanged != 0; }
     void ClearFrameChanged() { frameChanged = 0; }
 

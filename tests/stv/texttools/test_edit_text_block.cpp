@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "edit_text_block_fixture.h"
+#include "stv/tools/stv_tool_manager.h"
 #include "velmar/db/undo_edit.h"
+#include "velmar/text/current_lyric.h"
 #include "velmar/text/raw_text.h"
 #include "velmar/text/text_block.h"
 
@@ -223,6 +225,22 @@ TEST_F(EditTextBlock, InsertedTextTakesTheTypingStyleAndTheSelectionsBytesLeaveT
     EXPECT_EQ(b.GetSelectionBytes(false), "aX^Ybc ed");
     b.SetSelection(7, 7, false, 0);
     EXPECT_EQ(b.GetTypingStyle().size, 20) << "the style before the caret";
+}
+
+TEST_F(EditTextBlock, ALyricsBlockMakesTheSyllableAtTheAnchorCurrentWhileTheLyricsToolIs)
+{
+    const int32_t keptTool = GetToolManager().GetCurrentToolID();
+    LoggedTextBlock& b = Make("Hel-lo world");
+    b.SetLyricSync(true);
+    GetToolManager().SetCurrentToolID(33015);
+    b.SetSelection(7, 9, true, 0);
+    EXPECT_EQ(GetCurrentSyllable(), 3) << "world";
+    b.SetSelection(4, 4, true, 0);
+    EXPECT_EQ(GetCurrentSyllable(), 2) << "lo";
+    GetToolManager().SetCurrentToolID(33016);
+    b.SetSelection(0, 0, true, 0);
+    EXPECT_EQ(GetCurrentSyllable(), 2) << "another tool: the syllable stays";
+    GetToolManager().SetCurrentToolID(keptTool);
 }
 
 TEST_F(EditTextBlock, DownOnTheLastLineAndEndOnAWrappedLineStayOnTheirLines)
