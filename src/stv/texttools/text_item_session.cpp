@@ -11,6 +11,10 @@
 #include "velmar/db/record_access_undo.h"
 #include "velmar/db/undo_edit.h"
 #include "velmar/graphics/display_list_recording.h"
+#include "velmar/graphics/draw_bounds.h"
+#include "velmar/graphics/update_rect_list.h"
+#include "velmar/services/view_services.h"
+#include "velmar/text/page_text_draw.h"
 #include "velmar/graphics/gstate.h"
 #include "velmar/graphics/gstate_scales.h"
 #include "velmar/graphics/object_marker.h"
@@ -18,6 +22,8 @@
 #include "velmar/layout/mspec.h"
 #include "velmar/layout/page_spec.h"
 #include "velmar/reports/current_tracker.h"
+#include "velmar/reports/item_ref.h"
+#include "velmar/reports/screen_display_replay.h"
 #include "velmar/reports/meas_attached_reports.h"
 #include "velmar/text/meas_text_assign.h"
 #include "velmar/reports/page_reports.h"
@@ -29,6 +35,7 @@
 #include "velmar/text/text_block.h"
 #include "velmar/util/tool_key_messages.h"
 #include "velmar/view/grid_and_guides.h"
+#include "velmar/view/music_window.h"
 #include "velmar/view/selection_handles.h"
 #include "velmar/view/selection_list.h"
 #include "velmar/view/view_mode.h"
@@ -376,6 +383,100 @@ void RemovePageTextSelections(uint16_t pageKey, int16_t inci)
     }
 }
 
+bool FindSelectionForItem(const ITEMREF& item, bool open, SELECTIONS** out, bool mark)
+{
+    SELECTIONS* found = nullptr;
+    bool pageText = false;
+    if (const auto* measureText = dynamic_cast<const Meas_Att_Text_Object*>(item.report)) {
+        IMTRACKER cell;
+        if (GetTrackerAt(item.index, &cell))
+            found = FindMeasureTextSelection(cell.staff, cell.measure, measureText->textIncident);
+    } else if (const auto* page = dynamic_cast<const Page_Att_Text_Object*>(item.report)) {
+        found = FindPageTextSelection(uint16_t(page->listPage), page->page, page->incidence);
+        pageText = true;
+    }
+    if (!found)
+        return true;
+    if (mark) {
+        found->marked = true;
+        DrawSelections();
+    }
+    if (out)
+        *out = found;
+    if (open)
+        BeginTextEditSession(found, pageText, false);
+    return true;
+}
+
+void DrawMarkedPageTexts(UpdateRectList* list)
+{
+    std::vector<SELECTIONS> marked;
+    for (SELECTIONS* item = NextSelection(nullptr, true, false); item; item = NextSelection(item, true, false))
+        if (item->itemKind == kPageTextHandleKind)
+            marked.push_back(*item);
+    for (const SELECTIONS& handle : marked) {
+        const float scale = ApplyPageViewScale(handle.extraKeyWords[0]);
+        STVPAINT paint(scale);
+        ERECT pageRect, marginRect;
+        GetPageRects(handle.extraKeyWords[0], &pageRect, &marginRect);
+        PageTextAssign assign;
+        if (!assign.Load(handle.keyHigh, int16_t(handle.keyLow)))
+            continue;
+        Page_Att_Text_Object report(handle.extraKeyWords[1], int16_t(handle.keyHigh), handle.extraKeyWords[0]);
+        report.incidence = int16_t(handle.keyLow);
+        report.displayObjectId = handle.drawnObject;
+        DrawBounds frame;
+        frame.Begin(3);
+        assign.Draw(int16_t(handle.keyHigh), handle.extraKeyWords[1], handle.extraKeyWords[0],
+                    int16_t(handle.keyLow), pageRect, marginRect, &report);
+        EndDrawBounds(frame, true);
+        if (list)
+            list->AddRect(frame.GetRect());
+    }
+}
+
+void DrawMarkedMeasureTexts(UpdateRectList* list)
+{
+    STVPAINT paint(GetCurrentViewPercent());
+    std::vector<SELECTIONS> marked;
+    for (SELECTIONS* item = NextSelection(nullptr, true, false); item; item = NextSelection(item, true, false))
+        if (item->itemKind == kMeasureTextHandleKind)
+            marked.push_back(*item);
+    IMTREPORTLIST* trackers = GetCurrentTrackerList();
+    for (const SELECTIONS& handle : marked) {
+        const int16_t staff = int16_t(handle.keyHigh);
+        const int16_t measure = handle.extraKeyWords[0];
+        const int16_t inci = int16_t(handle.keyLow);
+        MeasTextAssign assign;
+        IMTRACKER cell;
+        const int32_t index = FindStaffTracker(staff, measure, &cell);
+        if (index < 0 || !LoadMeasTextAssign(&assign, uint16_t(staff), uint16_t(measure), inci, nullptr))
+            continue;
+        TextScalesKept kept;
+        ApplyStaffCellScale(staff, measure);
+        const TextBlockPoint at = MeasureTextPoint(cell, assign.xdisp, assign.ydisp);
+        DrawBounds frame;
+        frame.Begin(0);
+        {
+            StObjectMarker marker(kObjectMarkerMeasText, handle.drawnObject);
+            DrawPageText(assign.GetTextBlockID(), at.x, at.y, false, staff, cell.page, 0, 0, nullptr,
+                         assign.IsHidden(),
+                         MeasTextAssign::CompareWithParts(uint16_t(staff), uint16_t(measure), inci) !=
+                             kTextFullyLinked);
+        }
+        EndDrawBounds(frame, true);
+        if (list)
+            list->AddRect(frame.GetRect());
+        if (trackers) {
+            Meas_Att_Text_Object report(staff, measure);
+            report.textIncident = inci;
+            report.SetBoundsFromFixedRect(frame.GetRect());
+            report.displayObjectId = handle.drawnObject;
+            trackers->AddMeasTextReport(index, report);
+        }
+    }
+}
+
 // ---- The editing session --------------------------------------------------------------------
 
 namespace {
@@ -550,9 +651,17 @@ bool EndTextEditSession(bool redraw)
         MergeUndoTransactions(first, last, session->isNew ? kNewTextUndoId : kEditTextUndoId);
     if (redraw && kept) {
         MarkSiblingPageTextHandles(true, nullptr);
-        STVPAINT paint(session->GetScale() > 0.0f ? session->GetScale() : GlobalGState.GetScale());
-        StObjectMarker marker(kObjectMarkerPageText, session->displayObject);
-        session->DrawTextBlockAt(0, nullptr, 0, 0);
+        if (GetSelectionCount(kPageTextHandleKind, true) + GetSelectionCount(kMeasureTextHandleKind, true) <= 1) {
+            STVPAINT paint(session->GetScale() > 0.0f ? session->GetScale() : GlobalGState.GetScale());
+            StObjectMarker marker(session->pageText ? kObjectMarkerPageText : kObjectMarkerMeasText,
+                                  session->displayObject);
+            session->DrawTextBlockAt(0, nullptr, 0, 0);
+        } else {
+            // The text shows on several pages: each copy is drawn again.
+            if (GetCurrentViewMode() == kPageViewMode)
+                DrawMarkedPageTexts(nullptr);
+            DrawMarkedMeasureTexts(nullptr);
+        }
     }
     if (kept && session->pageText) {
         StorePageTextReport(*session, session->GetFrameRect());
@@ -718,4 +827,49 @@ bool CreateMeasureTextAt(int32_t trackerIndex, POINT point)
     DrawSelections();
     BeginTextEditSession(handle, false, true);
     return true;
+}
+
+// ---- Changes to texts from the menus and dialogs ------------------------------------------------
+
+void BeginTextAttributeChange(int32_t undoId, bool open)
+{
+    EraseSelections();
+    EDIT_TEXT_BLOCK_SESSION* session = GetTextEditSession();
+    if (!session) {
+        if (open)
+            StartUndoEdit(undoId, 0, 33016, nullptr, 0, nullptr);
+        return;
+    }
+    if (open)
+        session->BeginTextEdit(undoId);
+    SaveSessionPosition();
+    session->EndEditing();
+}
+
+void EndTextAttributeChange(bool redrawViews, bool close)
+{
+    EDIT_TEXT_BLOCK_SESSION* session = GetTextEditSession();
+    if (!session)
+        EraseSelections();
+    if (close) {
+        if (session)
+            session->EndTextEdit(false);
+        else
+            EndUndoEdit(0, 0);
+    }
+    if (redrawViews)
+        UpdateDocumentViews(16);
+    if (session) {
+        if (HWND view = GetMusicWindowItem(kMusicViewItem))
+            ReplayScreenDisplayListToWindow(view, GetCurrentViewPercent());
+        session->Redraw(1, nullptr);
+        session->BeginEditing();
+        if (session->pageText)
+            StorePageTextReport(*session, session->GetFrameRect());
+    } else {
+        if (GetCurrentViewMode() == kPageViewMode)
+            DrawMarkedPageTexts(nullptr);
+        DrawMarkedMeasureTexts(nullptr);
+    }
+    RebuildTextSelections(session == nullptr);
 }

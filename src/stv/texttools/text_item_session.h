@@ -18,6 +18,8 @@
 #include "velmar/util/stvlist.h"
 #include "win32/wintypes.h"
 
+class ITEMREF;
+class UpdateRectList;
 struct SELECTIONS;
 struct TM_MOUSECLICK_DATA;
 
@@ -76,6 +78,22 @@ SELECTIONS* FindMeasureTextSelection(int16_t staff, int16_t measure, int16_t inc
 // go to the list when given.
 void MarkSiblingPageTextHandles(bool allSides, STVLIST<uint32_t>* objects);
 void RemovePageTextSelections(uint16_t pageKey, int16_t inci);
+// The handle of a text report (a page text's or a measure text's): marked
+// and drawn when asked, opened for editing when asked. Always true; `out`
+// is left alone when no handle is found.
+bool FindSelectionForItem(const ITEMREF& item, bool open, SELECTIONS** out, bool mark);
+// The marked page texts (page view) and measure texts drawn again, each
+// one's drawn area added to the list when one is given.
+void DrawMarkedPageTexts(UpdateRectList* list);
+void DrawMarkedMeasureTexts(UpdateRectList* list);
+
+// ---- Changes to texts from the menus and dialogs ----
+// The bracket around a change of the edited text or of the marked texts:
+// with `open` an undo edit (a text edit of the session) under the id; the
+// session's text is kept and its editing paused until the end, which closes
+// the edit with `close`, redraws and rebuilds the handles.
+void BeginTextAttributeChange(int32_t undoId, bool open);
+void EndTextAttributeChange(bool redrawViews, bool close);
 
 // ---- The editing session ----
 // Opens a session on the text of a handle; whether a session exists.

@@ -39,6 +39,8 @@
 #include "velmar/options/page_format.h"
 #include "velmar/options/default_font_table.h"
 #include "velmar/reports/current_tracker.h"
+#include "velmar/reports/item_ref.h"
+#include "velmar/reports/report_objects.h"
 #include "velmar/reports/staff_tracker.h"
 #include "velmar/reports/tracker_hit_tests.h"
 #include "velmar/text/meas_text_assign.h"
@@ -408,6 +410,47 @@ TEST_F(PageTextSession, AnAssignmentOverPagesTwoToFiveHasAHandleOnEachVisiblePag
     EXPECT_FALSE(FindPageTextSelection(4, 4, 0)->marked);
     EXPECT_EQ(objects.GetCount(), 1);
     SetCurrentTrackerList(&trackers);
+}
+
+TEST_F(PageTextSession, AReportFindsItsHandleAndAChangeToTheEditedTextIsOneStepOfTheSession)
+{
+    ASSERT_TRUE(DoubleClick(OnPage()));
+    Type("Presto");
+    ASSERT_TRUE(EndTextEditSession(true));
+    RebuildTextSelections(false);
+    UnmarkAllSelections();
+
+    Page_Att_Text_Object report(1, 1, 1);
+    report.incidence = 0;
+    ITEMREF item(report);
+    SELECTIONS* found = nullptr;
+    EXPECT_TRUE(FindSelectionForItem(item, true, &found, true));
+    ASSERT_NE(found, nullptr);
+    EXPECT_TRUE(found->marked);
+    ASSERT_NE(GetTextEditSession(), nullptr) << "opened for editing";
+
+    Page_Att_Text_Object gone(1, 1, 1);
+    gone.incidence = 5;
+    SELECTIONS* untouched = nullptr;
+    EXPECT_TRUE(FindSelectionForItem(ITEMREF(gone), false, &untouched, true)) << "always true";
+    EXPECT_EQ(untouched, nullptr);
+
+    EDIT_TEXT_BLOCK_SESSION* session = GetTextEditSession();
+    const int32_t images = session->GetImageCount();
+    BeginTextAttributeChange(5612, true);
+    EXPECT_FALSE(session->IsEditing()) << "paused while the change is made";
+    session->SelectAll();
+    session->SetAlignment(2);
+    EndTextAttributeChange(false, true);
+    EXPECT_TRUE(session->IsEditing());
+    EXPECT_EQ(session->GetImageCount(), images + 2) << "a step of the session's own";
+    EXPECT_EQ(session->GetAlignment(), 2);
+    ASSERT_TRUE(EndTextEditSession(true));
+    TEXTBLOCK record;
+    PageTextAssign assign;
+    ASSERT_TRUE(assign.Load(1, 0));
+    ASSERT_TRUE(record.Load(uint16_t(assign.GetTextBlockID())));
+    EXPECT_EQ(record.flag & kTextBlockAlignMask, 2) << "kept in the record";
 }
 
 TEST_F(PageTextSession, AndanteTypedIntoANewPageTextIsSavedReopenedAndPaintedInItsFrame)
