@@ -6,6 +6,7 @@
 #include "stv/ui/stv_paint.h"
 #include "velmar/graphics/gstate.h"
 #include "velmar/text/current_lyric.h"
+#include "velmar/text/raw_text.h"
 #include "velmar/text/lyric_syllables.h"
 #include "velmar/util/fontspec.h"
 #include "velmar/util/rect_list.h"
@@ -113,6 +114,18 @@ bool EDIT_TEXT_BLOCK::SetUpFromText(const char* text, int32_t width, int32_t hei
     scale = GlobalGState.GetScale();
     RefreshTypingStyle();
     return true;
+}
+
+bool EDIT_TEXT_BLOCK::SetUpFromRawText(uint16_t textNumber, int32_t width, int32_t height, uint16_t rawTextKind,
+                                       int32_t fontKind, int16_t lineSpacing, bool spacingPercent, bool wordWrap)
+{
+    const char* text = nullptr;
+    RawTextCacheEntry* entry = LockRawTextString(rawTextKind, textNumber, &text);
+    const bool done = SetUpFromText(text ? text : "", width, height, fontKind, lineSpacing, spacingPercent, wordWrap);
+    if (done)
+        textBlock.textID = textNumber;
+    UnlockRawText(entry);
+    return done;
 }
 
 bool EDIT_TEXT_BLOCK::LoadTextBlock(uint16_t id)
@@ -363,6 +376,19 @@ std::string EDIT_TEXT_BLOCK::GetSelectionCaretText()
     if (GetSelectionEnd() > start)
         ExportCaretText(start, GetSelectionEnd() - start, list, true);
     return list.GetCount() > 0 ? std::string(list.GetItems()) : std::string();
+}
+
+void EDIT_TEXT_BLOCK::ExportSelectionCaretText(CHAR_LIST& out, bool selectionOnly)
+{
+    const int32_t start = selectionOnly ? GetSelectionStart() : 0;
+    const int32_t end = selectionOnly ? GetSelectionEnd() : GetCount();
+    if (end > start)
+        ExportCaretText(start, end - start, out, false);
+}
+
+int32_t EDIT_TEXT_BLOCK::GetSelectionOnOneLine(char* buffer, int32_t size)
+{
+    return GetTextOnOneLine(buffer, size, GetSelectionStart(), GetSelectionEnd());
 }
 
 std::string EDIT_TEXT_BLOCK::GetCaretText()

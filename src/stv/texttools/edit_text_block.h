@@ -20,6 +20,8 @@
 #include "velmar/text/aligned_text_block.h"
 #include "velmar/text/text_style.h"
 #include "velmar/util/fontspec.h"
+#include "velmar/util/stvlist.h"
+#include "velmar/util/tool_key_messages.h"
 #include "win32/wintypes.h"
 
 class EDIT_TEXT_BLOCK_SESSION;
@@ -116,6 +118,10 @@ public:
     // then shown for editing without an outline (frame mode 1).
     bool SetUpFromText(const char* text, int32_t width, int32_t height, int32_t fontKind, int16_t lineSpacing,
                        bool spacingPercent, bool wordWrap);
+    // The same with the stored text of the raw-text kind and number, which
+    // the block takes as its text number.
+    bool SetUpFromRawText(uint16_t textNumber, int32_t width, int32_t height, uint16_t rawTextKind,
+                          int32_t fontKind, int16_t lineSpacing, bool spacingPercent, bool wordWrap);
     // Reloads the record keeping the editing marks; the selection collapses
     // to 0.
     bool LoadTextBlock(uint16_t id) override;
@@ -171,6 +177,12 @@ public:
     void GetSelectionLineExtents(TextLineMetrics* start, TextLineMetrics* end);
     // The selection as caret text (styles and inserts kept).
     std::string GetSelectionCaretText();
+    // The selection (or the whole text) as caret text appended to the list;
+    // nothing for an empty range.
+    void ExportSelectionCaretText(CHAR_LIST& out, bool selectionOnly);
+    // The selected units on one line (line ends as blanks) into a buffer of
+    // `size` bytes; the byte count.
+    int32_t GetSelectionOnOneLine(char* buffer, int32_t size);
     // The whole text as caret text.
     std::string GetCaretText();
 
@@ -216,6 +228,13 @@ public:
     bool HandleKey(int32_t key, bool shift, bool ctrl, EDIT_TEXT_BLOCK_SESSION* undoTarget);
     // The same with the block as its own undo target when it is a session.
     bool HandleKeyForSelf(int32_t key, bool shift, bool ctrl);
+    // A key message: its key, Shift and Ctrl, for the block itself or for
+    // another session's undo.
+    bool HandleKeyMessage(const TM_KEYDOWN_DATA& key) { return HandleKeyMessageFor(key, AsUndoTarget()); }
+    bool HandleKeyMessageFor(const TM_KEYDOWN_DATA& key, EDIT_TEXT_BLOCK_SESSION* undoTarget)
+    {
+        return HandleKey(int32_t(key.keyCode), key.shift != 0, key.control != 0, undoTarget);
+    }
     void MoveCaretVertically(bool up, bool extend);
     // The word around a position with its trailing blanks.
     void GetWordBounds(int32_t position, int32_t* start, int32_t* end);
@@ -232,6 +251,8 @@ public:
     // text here: nothing is deleted and the answer is false.
     bool CutSelection();
     bool CutAsEdit(EDIT_TEXT_BLOCK_SESSION* undoTarget);
+    // Nothing comes from the clipboard here: the edit is cancelled, false.
+    bool PasteAsEdit(EDIT_TEXT_BLOCK_SESSION* undoTarget);
 
     // ---- Mouse and frame ----
     int32_t HitTestFrame(POINT device);
@@ -243,6 +264,12 @@ public:
     // True when the press was taken.
     bool HandleMouseDown(POINT device, bool shift, bool ctrl, int32_t clicks,
                          TextDragTrackingCallback callback = nullptr, void* scroller = nullptr);
+    bool HandleMouseMessage(const TM_MOUSECLICK_DATA& click, int32_t clicks, TextDragTrackingCallback callback,
+                            void* scroller)
+    {
+        return HandleMouseDown(POINT{click.x, click.y}, click.shift != 0, click.control != 0, clicks, callback,
+                               scroller);
+    }
     void ExtendSelectionToPoint(TextSelectionDragContext& context, POINT device);
     // Nonzero when the frame changed (then the frame-changed flag is set).
     int32_t DragFrame(POINT device, int32_t hit, bool constrain);
@@ -263,6 +290,8 @@ public:
     virtual bool CanRedo() const { return false; }
 
 protected:
+    // The block as a session, or null.
+    EDIT_TEXT_BLOCK_SESSION* AsUndoTarget();
     void DrawSelection();
     void EraseSelection();
     int32_t Snap(int32_t position, int32_t direction) const;

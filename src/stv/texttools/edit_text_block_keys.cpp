@@ -105,9 +105,14 @@ void EDIT_TEXT_BLOCK::MoveCaretVertically(bool up, bool extend)
     SetSelection(extend ? anchor : position, position, true, after ? 1 : 0);
 }
 
+EDIT_TEXT_BLOCK_SESSION* EDIT_TEXT_BLOCK::AsUndoTarget()
+{
+    return dynamic_cast<EDIT_TEXT_BLOCK_SESSION*>(this);
+}
+
 bool EDIT_TEXT_BLOCK::HandleKeyForSelf(int32_t key, bool shift, bool ctrl)
 {
-    return HandleKey(key, shift, ctrl, dynamic_cast<EDIT_TEXT_BLOCK_SESSION*>(this));
+    return HandleKey(key, shift, ctrl, AsUndoTarget());
 }
 
 bool EDIT_TEXT_BLOCK::HandleKey(int32_t key, bool shift, bool ctrl, EDIT_TEXT_BLOCK_SESSION* undoTarget)
@@ -242,4 +247,13 @@ bool EDIT_TEXT_BLOCK::CutAsEdit(EDIT_TEXT_BLOCK_SESSION* undoTarget)
     if (undoTarget)
         undoTarget->EndTextEdit(!cut);
     return cut;
+}
+
+bool EDIT_TEXT_BLOCK::PasteAsEdit(EDIT_TEXT_BLOCK_SESSION* undoTarget)
+{
+    if (undoTarget)
+        undoTarget->BeginTextEdit(kTextEditUndoPaste);
+    if (undoTarget)
+        undoTarget->EndTextEdit(true);
+    return false;
 }

@@ -243,6 +243,37 @@ TEST_F(EditTextBlock, ALyricsBlockMakesTheSyllableAtTheAnchorCurrentWhileTheLyri
     GetToolManager().SetCurrentToolID(keptTool);
 }
 
+TEST_F(EditTextBlock, AStoredTextIsSetUpAndItsKeyMessagesPasteAndExportsWorkOnTheSelection)
+{
+    const uint16_t number = GetFreeTextNumber(kTextBlockTextTag);
+    ASSERT_TRUE(SaveText(kTextBlockTextTag, number, "ab^size(20)cd"));
+    block = std::make_unique<LoggedTextBlock>();
+    ASSERT_TRUE(block->SetUpFromRawText(number, 0, 0, kTextBlockTextTag, 8, 0, false, true));
+    EXPECT_EQ(block->textBlock.textID, number);
+    EXPECT_EQ(Text(), "abcd");
+    block->SetWindow(window);
+    block->BeginEditing();
+    block->SetSelection(4, 4, false, 0);
+    TM_KEYDOWN_DATA left;
+    left.keyCode = kEditKeyLeft;
+    left.shift = 1;
+    EXPECT_TRUE(block->HandleKeyMessage(left));
+    EXPECT_EQ(block->GetAnchor(), 4) << "Shift from the message extends";
+    EXPECT_EQ(block->GetCaret(), 3);
+    const int32_t level = GetUndoLevel();
+    EXPECT_FALSE(block->PasteAsEdit(block.get()));
+    EXPECT_EQ(Text(), "abcd");
+    EXPECT_EQ(GetUndoLevel(), level) << "the cancelled paste left no step";
+    CHAR_LIST selected;
+    block->ExportSelectionCaretText(selected, true);
+    ASSERT_GT(selected.GetCount(), 0);
+    EXPECT_NE(std::string(selected.GetItems()).find('d'), std::string::npos);
+    EXPECT_EQ(std::string(selected.GetItems()).find('a'), std::string::npos) << "the selection only";
+    char line[8] = {};
+    EXPECT_EQ(block->GetSelectionOnOneLine(line, int32_t(sizeof line)), 1);
+    EXPECT_STREQ(line, "d");
+}
+
 TEST_F(EditTextBlock, DownOnTheLastLineAndEndOnAWrappedLineStayOnTheirLines)
 {
     LoggedTextBlock& b = Make("alpha beta gamma delta", 200);
