@@ -93,8 +93,10 @@ bool EDIT_TEXT_BLOCK::SetUpFromText(const char* text, int32_t width, int32_t hei
 {
     FONTSPEC font;
     font.SetFromDefault(fontKind);
+    // Editors show their text in the default text colour, never as a
+    // hidden item.
     TextColorAttributes colour;
-    colour.hidden = true;
+    colour.useDefault = true;
     if (!SetTextAndFrame(text ? text : "", 0, 0, kAnchorLeft, kAnchorTop, font, kTextAlignLeft, false, colour))
         return false;
     textBlockID = 0;

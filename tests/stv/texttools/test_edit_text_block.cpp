@@ -274,6 +274,13 @@ TEST_F(EditTextBlock, AStoredTextIsSetUpAndItsKeyMessagesPasteAndExportsWorkOnTh
     EXPECT_STREQ(line, "d");
 }
 
+TEST_F(EditTextBlock, AnEditorsTextIsInTheDefaultColourNotTheHiddenShade)
+{
+    LoggedTextBlock& b = Make("alpha");
+    EXPECT_EQ(b.defaultStyle.color, kDefaultTextColor);
+    EXPECT_EQ(b.GetTypingStyle().color, kDefaultTextColor);
+}
+
 TEST_F(EditTextBlock, DownOnTheLastLineAndEndOnAWrappedLineStayOnTheirLines)
 {
     LoggedTextBlock& b = Make("alpha beta gamma delta", 200);
