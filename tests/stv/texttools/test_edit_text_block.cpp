@@ -11,6 +11,7 @@
 
 #include "edit_text_block_fixture.h"
 #include "stv/tools/stv_tool_manager.h"
+#include "velmar/db/record_access_text.h"
 #include "velmar/db/undo_edit.h"
 #include "velmar/text/current_lyric.h"
 #include "velmar/text/raw_text.h"
@@ -433,6 +434,27 @@ protected:
         return *block;
     }
 };
+
+TEST_F(EditTextBlockFrame, AStoredTextKeepsItsCommandsByNameSoItsBytesAreAllText)
+{
+    LoggedTextBlock& b = MakeFramed("Largo", 300);
+    b.SetSelection(2, 5, false, 0);
+    TEXTSTYLE larger;
+    larger.size = 10;
+    TEXT_STYLE_MASK size;
+    size.Set(TEXT_STYLE_MASK::kSize);
+    b.ApplyStyle(larger, size, 1);
+    ASSERT_TRUE(b.SaveTextBlock());
+    const std::string stored = GetTextData(kTextBlockTextTag, b.textBlock.textID);
+    for (const char c : stored) {
+        EXPECT_GE(uint8_t(c), 32) << "no argument byte that reads as a line end: " << stored;
+    }
+    EXPECT_NE(stored.find("^size("), std::string::npos) << stored;
+    LoggedTextBlock again;
+    TextColorAttributes colour;
+    ASSERT_TRUE(again.LoadInFrame(b.textBlockID, 0, 0, kAnchorLeft, kAnchorTop, 8, colour));
+    EXPECT_EQ(again.GetCaretText(), b.GetCaretText());
+}
 
 TEST_F(EditTextBlockFrame, TheHandlesAroundTheFrameAndTheirCursors)
 {
