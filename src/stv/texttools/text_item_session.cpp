@@ -20,6 +20,7 @@
 #include "velmar/graphics/object_marker.h"
 #include "velmar/entry/meas_pos_conversion.h"
 #include "velmar/layout/mspec.h"
+#include "velmar/placed/graphic_tool_state.h"
 #include "velmar/layout/page_spec.h"
 #include "velmar/reports/current_tracker.h"
 #include "velmar/reports/item_ref.h"
@@ -98,24 +99,6 @@ private:
     GSTATE_SCALES kept;
 };
 
-// The inverted dotted outline of a dragged-out frame: drawn twice it is gone.
-void DrawDragOutline(HWND window, const RECT& rect)
-{
-    HDC dc = GetDC(window);
-    if (!dc)
-        return;
-    HPEN pen = CreatePen(PS_DOT, 1, GetSysColor(COLOR_WINDOWTEXT));
-    HGDIOBJ keptPen = SelectObject(dc, pen);
-    HGDIOBJ keptBrush = SelectObject(dc, GetStockObject(NULL_BRUSH));
-    const int keptRop = SetROP2(dc, R2_NOT);
-    Rectangle(dc, rect.left, rect.top, rect.right + 1, rect.bottom + 1);
-    SetROP2(dc, keptRop);
-    SelectObject(dc, keptBrush);
-    SelectObject(dc, keptPen);
-    DeleteObject(pen);
-    ReleaseDC(window, dc);
-}
-
 // The rubber band of a new text's frame.
 class DRAG_CREATE_DATA : public StvTrackMouse {
 public:
@@ -133,9 +116,10 @@ protected:
                         std::max(startPoint.x, current.x), std::max(startPoint.y, current.y)};
         if (next.left == rect.left && next.top == rect.top && next.right == rect.right && next.bottom == rect.bottom)
             return true;
+        // The dotted outline inverts: drawn twice, it is gone.
         if (dragged)
-            DrawDragOutline(window, rect);
-        DrawDragOutline(window, next);
+            DrawDottedXorRect(rect);
+        DrawDottedXorRect(next);
         rect = next;
         dragged = 1;
         return true;
@@ -707,7 +691,7 @@ uint16_t DragOutTextFrame(POINT start, int32_t* x, int32_t* y, POINT* deviceCorn
     drag.rect = RECT{start.x, start.y, start.x, start.y};
     drag.Track(start, kTrackConstrainNone);
     if (drag.dragged)
-        DrawDragOutline(drag.window, drag.rect);
+        DrawDottedXorRect(drag.rect);
     RECT r = drag.rect;
     POINT moved{0, 0};
     if (GridAndGuides::SnapPoint(0, POINT{r.left, r.top}, 15, &moved, nullptr))
