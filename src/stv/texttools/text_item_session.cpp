@@ -598,6 +598,10 @@ bool CommitSessionText(bool deleteIfEmpty)
     EDIT_TEXT_BLOCK_SESSION* session = GetTextEditSession();
     if (!session)
         return true;
+    // A session whose text never loaded holds no text of its item: there is
+    // nothing to write, and its empty block must not delete anything.
+    if (session->textBlockId == 0)
+        return true;
     session->BeginTextEdit(kEditTextUndoId);
     bool kept = true;
     bool changed = false;

@@ -299,6 +299,31 @@ TEST_F(PageTextSession, EditingAnExistingTextIsOneStepAndAMovedFrameMovesBothPos
     EXPECT_NE(record.GetRawText().find("Adagio molto"), std::string::npos);
 }
 
+TEST_F(PageTextSession, ASessionWhoseTextDoesNotLoadClosesWithoutTouchingAnyText)
+{
+    ASSERT_TRUE(DoubleClick(OnPage()));
+    Type("Vivace");
+    ASSERT_TRUE(EndTextEditSession(true));
+    PageTextAssign broken;
+    broken.block = 999;  // no such text block
+    broken.SetPageRange(1, 1);
+    ASSERT_EQ(broken.Save(1, -1), 1);
+    RebuildTextSelections(false);
+    SELECTIONS* handle = FindPageTextSelection(1, 1, 1);
+    ASSERT_NE(handle, nullptr);
+    UnmarkAllSelections();
+    handle->marked = true;
+    EXPECT_TRUE(BeginTextEditSession(handle, true, false));
+    ASSERT_NE(GetTextEditSession(), nullptr) << "the session exists";
+    EXPECT_FALSE(GetTextEditSession()->IsEditing()) << "but edits nothing";
+    ASSERT_TRUE(EndTextEditSession(true));
+    PageTextAssign first, second;
+    ASSERT_TRUE(first.Load(1, 0)) << "the other text is untouched";
+    TEXTBLOCK record;
+    EXPECT_TRUE(record.Load(uint16_t(first.GetTextBlockID())));
+    EXPECT_TRUE(second.Load(1, 1)) << "and so is the broken one";
+}
+
 TEST_F(PageTextSession, HandlesKeepTheirMarksOverARebuildAndScrollViewHasNone)
 {
     for (const POINT at : {OnPage(), POINT{OnPage().x + 200, OnPage().y}}) {
