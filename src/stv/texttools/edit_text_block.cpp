@@ -95,9 +95,8 @@ bool EDIT_TEXT_BLOCK::SetUpFromText(const char* text, int32_t width, int32_t hei
     font.SetFromDefault(fontKind);
     // Editors show their text in the default text colour, never as a
     // hidden item.
-    TextColorAttributes colour;
-    colour.useDefault = true;
-    if (!SetTextAndFrame(text ? text : "", 0, 0, kAnchorLeft, kAnchorTop, font, kTextAlignLeft, false, colour))
+    if (!SetTextAndFrame(text ? text : "", 0, 0, kAnchorLeft, kAnchorTop, font, kTextAlignLeft, false,
+                         EditorTextColorAttributes()))
         return false;
     textBlockID = 0;
     textBlock.width = int16_t(std::clamp(width, 0, 0x7FFF));

@@ -481,7 +481,7 @@ bool BeginMeasureTextSession(SELECTIONS* handle, bool isNew)
     attributes.hidden = assign.IsHidden();
     attributes.unlinked =
         MeasTextAssign::CompareWithParts(uint16_t(staff), uint16_t(measure), inci) != kTextFullyLinked;
-    attributes.elementKind = kTextElementMeasureText;
+    attributes.colorIndex = kTextElementMeasureText;
     state.session = std::make_unique<EDIT_TEXT_BLOCK_SESSION>();
     EDIT_TEXT_BLOCK_SESSION& session = *state.session;
     session.Init(cell.page, AdjustPageNumberForBlankPages(cell.page, 0, false), 0, staff, measure, false);
@@ -529,7 +529,7 @@ bool BeginTextEditSession(SELECTIONS* handle, bool pageText, bool isNew)
     TextColorAttributes attributes;
     attributes.hidden = (assign.flag & kPageTextHiddenBit) != 0;
     attributes.unlinked = assign.GetLinkState(pageKey, inci) != kTextFullyLinked;
-    attributes.elementKind = kTextElementPageText;
+    attributes.colorIndex = kTextElementPageText;
 
     state.session = std::make_unique<EDIT_TEXT_BLOCK_SESSION>();
     EDIT_TEXT_BLOCK_SESSION& session = *state.session;

@@ -275,6 +275,23 @@ TEST_F(EditTextBlock, AStoredTextIsSetUpAndItsKeyMessagesPasteAndExportsWorkOnTh
     EXPECT_STREQ(line, "d");
 }
 
+TEST(TextColorAttributes, ThreeFlagsAndAColourIndexWhere9999IsNone)
+{
+    const TextColorAttributes& editor = EditorTextColorAttributes();
+    EXPECT_EQ(editor.useDefault, 1);
+    EXPECT_EQ(editor.hidden, 0);
+    EXPECT_EQ(editor.unlinked, 0);
+    EXPECT_EQ(editor.colorIndex, 9999);
+    EXPECT_FALSE(editor.HasColorIndex());
+    const TextColorAttributes pageText(true, false, kTextElementPageText);
+    EXPECT_EQ(pageText.useDefault, 0);
+    EXPECT_EQ(pageText.hidden, 1);
+    EXPECT_EQ(pageText.colorIndex, 7);
+    EXPECT_TRUE(pageText.HasColorIndex());
+    EXPECT_EQ(TextColorAttributes(false, true, 0).colorIndex, 9999) << "index 0 is none";
+    EXPECT_EQ(TextColorAttributes().colorIndex, 9999);
+}
+
 TEST_F(EditTextBlock, AnEditorsTextIsInTheDefaultColourNotTheHiddenShade)
 {
     LoggedTextBlock& b = Make("alpha");
