@@ -99,6 +99,28 @@ TEST_F(Screen, APictureIsTheWindowWithItsVisibleChildrenOverIt)
     (void)child;
 }
 
+TEST_F(Screen, AShownCaretInvertsItsPlaceInThePictureOfItsWindow)
+{
+    HWND top = Make(u"ScreenTestFilled", WS_POPUP | WS_VISIBLE, RECT{0, 0, 60, 40}, nullptr, RGB(255, 255, 255));
+    UpdateWindow(top);
+    ASSERT_TRUE(CreateCaret(top, nullptr, 2, 12));
+    ASSERT_TRUE(SetCaretPos(20, 10));
+    StvScreenImage hidden;
+    ASSERT_TRUE(StvComposeWindow(top, &hidden));
+    EXPECT_EQ(hidden.At(20, 10), 0xFFFFFFu) << "a new caret is hidden";
+    ASSERT_TRUE(ShowCaret(top));
+    StvScreenImage shown;
+    ASSERT_TRUE(StvComposeWindow(top, &shown));
+    EXPECT_EQ(shown.At(20, 10), 0x000000u);
+    EXPECT_EQ(shown.At(21, 21), 0x000000u);
+    EXPECT_EQ(shown.CountColour(RECT{0, 0, 60, 40}, 0x000000), 2 * 12) << "two pixels wide, twelve high";
+    EXPECT_EQ(shown.At(22, 10), 0xFFFFFFu);
+    EXPECT_TRUE(DestroyCaret());
+    StvScreenImage gone;
+    ASSERT_TRUE(StvComposeWindow(top, &gone));
+    EXPECT_EQ(gone.At(20, 10), 0xFFFFFFu);
+}
+
 TEST_F(Screen, TheUpdateKeepsAScreenWindowPerVisibleTopLevelWindow)
 {
     HeadlessScreen* screen = dynamic_cast<HeadlessScreen*>(StvGetScreen());

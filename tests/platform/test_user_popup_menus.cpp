@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 namespace user_popup_menus_test {
 
 namespace {
@@ -131,6 +133,36 @@ TEST(Caret, ANewCaretIsHiddenAndHidingNests)
     EXPECT_TRUE(DestroyCaret());
     EXPECT_FALSE(StvIsCaretShown());
     EXPECT_FALSE(DestroyCaret());
+    DestroyWindow(window);
+}
+
+TEST(Caret, EachThreadHasItsOwnCaretThatOnlyItMovesAndDestroys)
+{
+    HWND window = CreateWindowExA(0, "STATIC", "", WS_OVERLAPPED, 0, 0, 50, 50, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(CreateCaret(window, nullptr, 0, 14));
+    ASSERT_TRUE(SetCaretPos(3, 4));
+    int width = 0;
+    int height = 0;
+    EXPECT_EQ(StvGetCaretWindow(&width, &height), window);
+    EXPECT_EQ(width, 1) << "width 0 is the default width";
+    EXPECT_EQ(height, 14);
+    bool otherHadNone = false;
+    bool otherCouldNotDestroy = false;
+    bool otherMovedItsOwn = false;
+    std::thread other([&] {
+        otherHadNone = StvGetCaretWindow(nullptr, nullptr) == nullptr;
+        otherCouldNotDestroy = !DestroyCaret() && !SetCaretPos(9, 9);
+        otherMovedItsOwn = CreateCaret(window, nullptr, 2, 5) && SetCaretPos(20, 30) && DestroyCaret();
+    });
+    other.join();
+    EXPECT_TRUE(otherHadNone);
+    EXPECT_TRUE(otherCouldNotDestroy);
+    EXPECT_TRUE(otherMovedItsOwn);
+    POINT at{0, 0};
+    ASSERT_TRUE(GetCaretPos(&at)) << "this thread's caret outlives the other's";
+    EXPECT_EQ(at.x, 3);
+    EXPECT_EQ(at.y, 4);
+    EXPECT_TRUE(DestroyCaret());
     DestroyWindow(window);
 }
 

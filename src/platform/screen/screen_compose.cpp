@@ -55,6 +55,17 @@ void DrawTree(cairo_t* cr, HWND window, int x, int y, int width, int height)
         SetColour(cr, colour);
         cairo_paint(cr);
     }
+    // The thread's caret, shown on this window, inverts what is under it.
+    int caretWidth = 0, caretHeight = 0;
+    POINT caret{0, 0};
+    if (StvGetCaretWindow(&caretWidth, &caretHeight) == window && StvIsCaretShown() && GetCaretPos(&caret)) {
+        cairo_save(cr);
+        cairo_set_operator(cr, CAIRO_OPERATOR_DIFFERENCE);
+        cairo_set_source_rgb(cr, 1.0, 1.0, 1.0);
+        cairo_rectangle(cr, x + caret.x, y + caret.y, caretWidth, caretHeight);
+        cairo_fill(cr);
+        cairo_restore(cr);
+    }
     // Children are listed top first: the bottom one is drawn first.
     std::vector<HWND> children;
     for (HWND child = GetWindow(window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))

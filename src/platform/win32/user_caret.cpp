@@ -1,14 +1,12 @@
-// The caret: one per thread in the real system, one per program here (the
-// program's windows live on the UI thread). Hiding nests: a caret hidden
+// The caret: one per thread, as in the real system: a thread creates it on
+// one of its windows and only that thread moves, shows, hides or destroys
+// it; another thread's caret is untouched. Hiding nests: a caret hidden
 // twice needs two ShowCaret calls to show again.
-#include <mutex>
-
 #include "windows.h"
 
 namespace {
 
 struct CaretState {
-    std::mutex lock;
     HWND owner = nullptr;
     int width = 0;
     int height = 0;
@@ -18,7 +16,7 @@ struct CaretState {
 
 CaretState& TheCaret()
 {
-    static CaretState caret;
+    thread_local CaretState caret;
     return caret;
 }
 
@@ -29,9 +27,9 @@ BOOL WINAPI CreateCaret(HWND window, HBITMAP, int width, int height)
     if (!window)
         return FALSE;
     CaretState& c = TheCaret();
-    std::lock_guard<std::mutex> guard(c.lock);
     c.owner = window;
-    c.width = width;
+    // Width 0 is the system's default width of one pixel.
+    c.width = width > 0 ? width : 1;
     c.height = height;
     c.position = POINT{0, 0};
     c.hideCount = 1;
@@ -41,7 +39,6 @@ BOOL WINAPI CreateCaret(HWND window, HBITMAP, int width, int height)
 BOOL WINAPI DestroyCaret()
 {
     CaretState& c = TheCaret();
-    std::lock_guard<std::mutex> guard(c.lock);
     if (!c.owner)
         return FALSE;
     c.owner = nullptr;
@@ -52,7 +49,6 @@ BOOL WINAPI DestroyCaret()
 BOOL WINAPI ShowCaret(HWND window)
 {
     CaretState& c = TheCaret();
-    std::lock_guard<std::mutex> guard(c.lock);
     if (!c.owner || (window && window != c.owner))
         return FALSE;
     if (c.hideCount > 0)
@@ -63,7 +59,6 @@ BOOL WINAPI ShowCaret(HWND window)
 BOOL WINAPI HideCaret(HWND window)
 {
     CaretState& c = TheCaret();
-    std::lock_guard<std::mutex> guard(c.lock);
     if (!c.owner || (window && window != c.owner))
         return FALSE;
     ++c.hideCount;
@@ -73,7 +68,6 @@ BOOL WINAPI HideCaret(HWND window)
 BOOL WINAPI SetCaretPos(int x, int y)
 {
     CaretState& c = TheCaret();
-    std::lock_guard<std::mutex> guard(c.lock);
     if (!c.owner)
         return FALSE;
     c.position = POINT{x, y};
@@ -83,7 +77,6 @@ BOOL WINAPI SetCaretPos(int x, int y)
 BOOL WINAPI GetCaretPos(LPPOINT point)
 {
     CaretState& c = TheCaret();
-    std::lock_guard<std::mutex> guard(c.lock);
     if (!point || !c.owner)
         return FALSE;
     *point = c.position;
@@ -92,7 +85,16 @@ BOOL WINAPI GetCaretPos(LPPOINT point)
 
 BOOL StvIsCaretShown()
 {
-    CaretState& c = TheCaret();
-    std::lock_guard<std::mutex> guard(c.lock);
+    const CaretState& c = TheCaret();
     return c.owner != nullptr && c.hideCount == 0;
+}
+
+HWND StvGetCaretWindow(int* width, int* height)
+{
+    const CaretState& c = TheCaret();
+    if (width)
+        *width = c.owner ? c.width : 0;
+    if (height)
+        *height = c.owner ? c.height : 0;
+    return c.owner;
 }

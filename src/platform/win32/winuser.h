@@ -1800,7 +1800,7 @@ STVPLATFORM_API HANDLE WINAPI LoadImageA(HINSTANCE module, LPCSTR name, UINT typ
                                          UINT flags);
 // LoadBitmapA is declared with the other bitmaps in wingdi.h.
 
-// ---- Caret (one for the program; a new caret starts hidden, hiding nests) ----
+// ---- Caret (one per thread; a new caret starts hidden, hiding nests) ----
 STVPLATFORM_API BOOL WINAPI CreateCaret(HWND window, HBITMAP bitmap, int width, int height);
 STVPLATFORM_API BOOL WINAPI DestroyCaret();
 STVPLATFORM_API BOOL WINAPI ShowCaret(HWND window);
@@ -1809,6 +1809,8 @@ STVPLATFORM_API BOOL WINAPI SetCaretPos(int x, int y);
 STVPLATFORM_API BOOL WINAPI GetCaretPos(LPPOINT point);
 // Test hook: whether a caret exists and is shown.
 STVPLATFORM_API BOOL StvIsCaretShown();
+// The window the calling thread's caret lives on (null: none) and its size.
+STVPLATFORM_API HWND StvGetCaretWindow(int* width, int* height);
 STVPLATFORM_API HMENU WINAPI GetMenu(HWND window);
 // The window menu (Restore, Move, Size, Minimize, Maximize, Close), made on
 // first asking and destroyed with the window; `revert` drops the window's

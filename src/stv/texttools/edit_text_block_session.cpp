@@ -2,60 +2,248 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
-#include "velmar/graphics/draw_font.h"
+#include "stv/shell/music_view_scroll.h"
+#include "stv/shell/music_window_access.h"
+#include "stv/texttools/text_item_session.h"
+#include "velmar/db/document_table.h"
+#include "velmar/db/undo_edit.h"
 #include "velmar/graphics/egraphics_context.h"
 #include "velmar/graphics/gstate.h"
-#include "win32/winuser.h"
+#include "velmar/services/view_services.h"
+#include "velmar/view/view_mode.h"
 
 namespace {
 
-// Width of a byte when no graphics context can measure (VVPU).
-constexpr int32_t kEditBlockFallbackCharWidth = 24;
-constexpr int32_t kEditBlockLineHeight = 48;
-constexpr int32_t kEditBlockKeyBackspace = 0x10008;
-constexpr int32_t kEditBlockKeyDelete = 0x1002E;
-constexpr int32_t kEditBlockKeyLeft = 0x10025;
-constexpr int32_t kEditBlockKeyRight = 0x10027;
-constexpr int32_t kEditBlockKeyHome = 0x10024;
-constexpr int32_t kEditBlockKeyEnd = 0x10023;
+// The text tool: the owner of the text edits' undo transactions.
+constexpr int32_t kTextEditToolId = 33016;
 
-std::string& EditBlockClipboard()
+std::string& OneLineCopyBuffer()
 {
     static std::string copied;
     return copied;
 }
 
-}  // namespace
-
-EDIT_TEXT_BLOCK_SESSION::EDIT_TEXT_BLOCK_SESSION(const char* initial, int32_t x, int32_t y, int32_t layoutA,
-                                                 int32_t layoutB, int16_t fontEntry, COLORREF textColour,
-                                                 COLORREF backColour)
-    : text(initial ? initial : ""),
-      x(x),
-      y(y),
-      layoutA(layoutA),
-      layoutB(layoutB),
-      fontEntry(fontEntry),
-      textColour(textColour),
-      backColour(backColour)
+// The caret text of plain bytes: a caret is doubled to stay a character.
+std::string EscapedCaretText(const std::string& bytes)
 {
-    if (text.size() >= size_t(kEditTextBlockCapacity))
-        text.resize(size_t(kEditTextBlockCapacity - 1));
-    selStart = selEnd = int32_t(text.size());
+    std::string out;
+    for (char c : bytes) {
+        out += c;
+        if (c == '^')
+            out += '^';
+    }
+    return out;
 }
+
+}  // namespace
 
 EDIT_TEXT_BLOCK_SESSION::~EDIT_TEXT_BLOCK_SESSION()
 {
-    HideCaret();
-    if (caretWindow)
-        DestroyCaret();
+    EndEditing();
+    if (scaleAcquired)
+        if (EGraphicsContext* context = GlobalGState.GetCurrentContext())
+            context->ReleaseScreenDC();
+}
+
+// ---- The edit undo -----------------------------------------------------------------
+
+void EDIT_TEXT_BLOCK_SESSION::TruncateImages(int32_t count)
+{
+    if (count < GetImageCount())
+        images.resize(size_t(std::max(count, 0)));
+}
+
+void EDIT_TEXT_BLOCK_SESSION::BeginTextEdit(int32_t undoId)
+{
+    pendingEdit = undoId;
+    if (undoId == kTextEditUndoTyping && lastEdit == kTextEditUndoTyping)
+        return;  // typing goes on in the open step
+    const uint32_t level = StartUndoEdit(undoId, 0, kTextEditToolId, nullptr, 0, nullptr);
+    RecordBefore(*this, level);
+}
+
+void EDIT_TEXT_BLOCK_SESSION::EndTextEdit(bool cancel)
+{
+    const bool merged = pendingEdit == kTextEditUndoTyping && lastEdit == kTextEditUndoTyping;
+    if (!merged)
+        EndUndoEdit(cancel ? 0 : 1, 0);
+    if (!cancel) {
+        RecordAfter(*this, uint32_t(GetUndoLevel() + 1), merged);
+        lastEdit = pendingEdit;
+    }
+    pendingEdit = 0;
+}
+
+void EDIT_TEXT_BLOCK_SESSION::StoreImage(const EDIT_TEXT_BLOCK& block, uint32_t level)
+{
+    const int32_t index = currentIndex;
+    if (index < 0)
+        return;
+    if (GetImageCount() < index + 1) {
+        // Storage that cannot grow stores no image; editing goes on.
+        std::unique_ptr<EDUNDOINFO> image(new (std::nothrow) EDUNDOINFO);
+        if (!image)
+            return;
+        TruncateImages(index);
+        images.push_back(std::move(image));
+    } else {
+        TruncateImages(index + 1);
+    }
+    images[size_t(index)]->Set(block, level);
+}
+
+void EDIT_TEXT_BLOCK_SESSION::RecordBefore(const EDIT_TEXT_BLOCK& block, uint32_t level)
+{
+    currentIndex = int16_t(std::max<int32_t>(currentIndex, 0));
+    // The image at the current index and every redo image are replaced.
+    TruncateImages(currentIndex);
+    StoreImage(block, level);
+}
+
+void EDIT_TEXT_BLOCK_SESSION::RecordAfter(const EDIT_TEXT_BLOCK& block, uint32_t level, bool merge)
+{
+    if (!merge)
+        ++currentIndex;
+    TruncateImages(currentIndex);
+    StoreImage(block, level);
+}
+
+bool EDIT_TEXT_BLOCK_SESSION::UndoTo(EDIT_TEXT_BLOCK& block, uint32_t level)
+{
+    if (uint32_t(GetUndoLevel()) < level)
+        return RedoTo(block, level);
+    if (currentIndex <= 0)
+        return false;
+    while (currentIndex > 0 && currentIndex <= GetImageCount()) {
+        if (images[size_t(currentIndex - 1)]->level < level)
+            break;
+        --currentIndex;
+        images[size_t(currentIndex)]->RestoreTo(block);
+    }
+    return true;
+}
+
+bool EDIT_TEXT_BLOCK_SESSION::RedoTo(EDIT_TEXT_BLOCK& block, uint32_t level)
+{
+    if (uint32_t(GetUndoLevel()) >= level)
+        return UndoTo(block, level);
+    if (currentIndex >= GetImageCount() - 1)
+        return false;
+    while (currentIndex < GetImageCount() - 1) {
+        if (images[size_t(currentIndex + 1)]->level > level)
+            break;
+        ++currentIndex;
+        images[size_t(currentIndex)]->RestoreTo(block);
+    }
+    return true;
+}
+
+bool EDIT_TEXT_BLOCK_SESSION::UndoTextTo(uint32_t level)
+{
+    DrawEditOutline(nullptr);
+    HideSelection();
+    EraseBlock();
+    const bool moved = UndoTo(*this, level);
+    if (moved)
+        UndoToLevel(level);
+    DrawTextBlockAt(0, nullptr, 0, 0);
+    ShowSelection();
+    DrawEditOutline(nullptr);
+    lastEdit = 0;
+    return moved;
+}
+
+bool EDIT_TEXT_BLOCK_SESSION::RedoTextTo(uint32_t level)
+{
+    DrawEditOutline(nullptr);
+    HideSelection();
+    EraseBlock();
+    const bool moved = RedoTo(*this, level);
+    if (moved)
+        RedoToLevel(level);
+    DrawTextBlockAt(0, nullptr, 0, 0);
+    ShowSelection();
+    DrawEditOutline(nullptr);
+    lastEdit = 0;
+    return moved;
+}
+
+uint32_t EDIT_TEXT_BLOCK_SESSION::GetFirstUndoLevel() const
+{
+    return images.empty() ? 0 : images.front()->level;
+}
+
+uint32_t EDIT_TEXT_BLOCK_SESSION::GetLastUndoLevel() const
+{
+    return images.size() < 2 ? 0 : images[images.size() - 2]->level;
+}
+
+// ---- The text item of a session on the page ------------------------------------------------
+
+void EDIT_TEXT_BLOCK_SESSION::Init(int16_t viewPage, int16_t displayPageNumber, int16_t pageKeyNumber,
+                                   int16_t staffNumber, int16_t measureNumber, bool isPageText)
+{
+    page = viewPage;
+    displayPage = displayPageNumber;
+    pageKey = pageKeyNumber;
+    staff = staffNumber;
+    measure = measureNumber;
+    pageText = isPageText ? 1 : 0;
+    if (GetCurrentViewMode() == kPageViewMode)
+        startPage = int16_t(GetCurrentPageNumber());
+    else
+        startMeasure = GetScrollViewMeasure();
+    ApplyScale();
+}
+
+void EDIT_TEXT_BLOCK_SESSION::ApplyScale()
+{
+    float sessionScale = 0.0f;
+    if (GetCurrentViewMode() == kPageViewMode && pageText)
+        sessionScale = ApplyPageViewScale(page);
+    else
+        sessionScale = ApplyStaffCellScale(staff, measure);
+    EGraphicsContext* context = GlobalGState.GetCurrentContext();
+    if (!scaleAcquired && context && !context->HasDevice())
+        scaleAcquired = context->AcquireScreenDC(sessionScale);
+}
+
+// ---- The one-line field ---------------------------------------------------------------
+
+bool EDIT_TEXT_BLOCK_SESSION::SetUpOneLine(const char* text, int32_t pageX, int32_t pageY, int16_t fontEntry)
+{
+    std::string bytes(text ? text : "");
+    if (bytes.size() >= size_t(kEditTextBlockCapacity))
+        bytes.resize(size_t(kEditTextBlockCapacity - 1));
+    FONTSPEC font;
+    font.SetFromDefault(fontEntry);
+    TextColorAttributes colour;
+    if (!SetTextAndFrame(EscapedCaretText(bytes).c_str(), pageX, pageY, kAnchorLeft, kAnchorTop, font,
+                         kTextAlignLeft, false, colour))
+        return false;
+    frameMode = 1;
+    editMode = 1;
+    scale = GlobalGState.GetScale();
+    SetSelection(GetCount(), GetCount(), false, 0);
+    return true;
+}
+
+std::string EDIT_TEXT_BLOCK_SESSION::GetTextString() const
+{
+    std::string out;
+    out.reserve(size_t(GetCount()));
+    for (int32_t i = 0; i < GetCount(); ++i)
+        out += char(UnitAt(i) & 0xFF);
+    return out;
 }
 
 void EDIT_TEXT_BLOCK_SESSION::GetText(char* buffer, int32_t size) const
 {
     if (!buffer || size <= 0)
         return;
+    const std::string text = GetTextString();
     const size_t n = std::min(text.size(), size_t(size - 1));
     std::memcpy(buffer, text.data(), n);
     buffer[n] = '\0';
@@ -63,125 +251,69 @@ void EDIT_TEXT_BLOCK_SESSION::GetText(char* buffer, int32_t size) const
 
 void EDIT_TEXT_BLOCK_SESSION::SelectRange(int32_t start, int32_t end)
 {
-    const int32_t length = int32_t(text.size());
     if (start < 0) {
-        selStart = 0;
-        selEnd = length;
+        SetSelection(0, GetCount(), true, 0);
         return;
     }
-    selStart = std::clamp(start, 0, length);
-    selEnd = std::clamp(end, selStart, length);
-}
-
-int32_t EDIT_TEXT_BLOCK_SESSION::TextWidth() const
-{
-    EGraphicsContext* context = GlobalGState.GetCurrentContext();
-    if (context && !text.empty()) {
-        SetDrawFontOfKind(fontEntry);
-        const float end = context->DrawString(text.data(), int32_t(text.size()), float(x), float(y), true);
-        if (end > float(x))
-            return int32_t(end) - x;
-    }
-    return int32_t(std::max<size_t>(text.size(), 1)) * kEditBlockFallbackCharWidth;
+    start = std::clamp(start, 0, GetCount());
+    SetSelection(start, std::clamp(end, start, GetCount()), true, 0);
 }
 
 void EDIT_TEXT_BLOCK_SESSION::Draw()
 {
-    EGraphicsContext* context = GlobalGState.GetCurrentContext();
-    if (!context || text.empty())
-        return;
-    SetDrawFontOfKind(fontEntry);
-    context->DrawString(text.data(), int32_t(text.size()), float(x), float(y));
+    if (GlobalGState.GetCurrentContext() && GetCount() > 0)
+        DrawTextBlockAt(0, nullptr, 0, 0);
 }
 
 void EDIT_TEXT_BLOCK_SESSION::ShowCaret(HWND window)
 {
     if (!window)
         return;
-    if (caretWindow != window) {
-        CreateCaret(window, nullptr, 1, kEditBlockLineHeight);
-        caretWindow = window;
-        caretShown = false;
-    }
-    POINT device{0, 0};
-    GlobalGState.PagePointToDev(POINT{x + TextWidth() * selEnd / std::max<int32_t>(int32_t(text.size()), 1), y},
-                                device);
-    SetCaretPos(device.x, device.y);
-    if (!caretShown)
-        ::ShowCaret(window);
-    caretShown = true;
+    SetWindow(window);
+    BeginEditing();
 }
 
 void EDIT_TEXT_BLOCK_SESSION::HideCaret()
 {
-    if (caretWindow && caretShown)
-        ::HideCaret(caretWindow);
-    caretShown = false;
+    EndEditing();
 }
 
-bool EDIT_TEXT_BLOCK_SESSION::HitText(POINT page) const
+bool EDIT_TEXT_BLOCK_SESSION::HitText(POINT point) const
 {
-    return page.x >= x && page.x <= x + TextWidth() && page.y >= y - kEditBlockLineHeight / 4 &&
-           page.y <= y + kEditBlockLineHeight;
+    const ERECT frame = GetFrameRect();
+    return point.x >= frame.left && point.x <= frame.right && point.y <= frame.top && point.y >= frame.bottom;
 }
 
 void EDIT_TEXT_BLOCK_SESSION::TakeClick(POINT, int32_t count)
 {
     if (count >= 2)
-        SelectAll();
+        SelectRange(-1, 0);
     else
-        selStart = selEnd = int32_t(text.size());
-}
-
-void EDIT_TEXT_BLOCK_SESSION::ReplaceSelection(const std::string& with)
-{
-    std::string next = text.substr(0, size_t(selStart)) + with + text.substr(size_t(selEnd));
-    if (next.size() >= size_t(kEditTextBlockCapacity))
-        return;  // the line is full: the typing is refused
-    text = next;
-    selStart = selEnd = selStart + int32_t(with.size());
+        SetSelection(GetCount(), GetCount(), true, 0);
 }
 
 bool EDIT_TEXT_BLOCK_SESSION::TakeKey(const TM_KEYDOWN_DATA& key)
 {
-    const int32_t length = int32_t(text.size());
-    switch (int32_t(key.keyCode)) {
-    case kEditBlockKeyBackspace:
-        if (!HasSelection() && selStart > 0)
-            --selStart;
-        ReplaceSelection("");
-        return true;
-    case kEditBlockKeyDelete:
-        if (!HasSelection() && selEnd < length)
-            ++selEnd;
-        ReplaceSelection("");
-        return true;
-    case kEditBlockKeyLeft:
-        selStart = selEnd = HasSelection() ? selStart : std::max(selStart - 1, 0);
-        return true;
-    case kEditBlockKeyRight:
-        selStart = selEnd = HasSelection() ? selEnd : std::min(selEnd + 1, length);
-        return true;
-    case kEditBlockKeyHome:
-        selStart = selEnd = 0;
-        return true;
-    case kEditBlockKeyEnd:
-        selStart = selEnd = length;
-        return true;
-    default:
-        break;
+    const int32_t code = int32_t(key.keyCode);
+    const bool virtualKey = (key.keyCode & kVirtualKeyCodeBit) != 0;
+    if (!virtualKey) {
+        if (key.control || code < 0x20 || code > 0xFF)
+            return false;
+        if (GetCount() - (GetSelectionEnd() - GetSelectionStart()) + 1 >= kEditTextBlockCapacity)
+            return true;  // the line is full: the typing is refused
     }
-    if ((key.keyCode & kVirtualKeyCodeBit) != 0 || key.keyCode < 0x20 || key.keyCode > 0xFF || key.control)
-        return false;
-    ReplaceSelection(std::string(1, char(key.keyCode)));
-    return true;
+    // The field's edits are the chord tool's own: none goes to the undo.
+    if (code == kEditKeyHome || code == kEditKeyEnd)
+        return HandleKey(code, false, true, nullptr);
+    return HandleKey(code, false, false, nullptr);
 }
 
 bool EDIT_TEXT_BLOCK_SESSION::Copy()
 {
     if (!HasSelection())
         return false;
-    EditBlockClipboard() = text.substr(size_t(selStart), size_t(selEnd - selStart));
+    OneLineCopyBuffer() =
+        GetTextString().substr(size_t(GetSelectionStart()), size_t(GetSelectionEnd() - GetSelectionStart()));
     return true;
 }
 
@@ -189,7 +321,7 @@ bool EDIT_TEXT_BLOCK_SESSION::Cut()
 {
     if (!Copy())
         return false;
-    ReplaceSelection("");
+    DeleteRange(GetSelectionStart(), GetSelectionEnd());
     return true;
 }
 
@@ -200,5 +332,5 @@ bool EDIT_TEXT_BLOCK_SESSION::Paste()
 
 const std::string& EDIT_TEXT_BLOCK_SESSION::GetCopiedText()
 {
-    return EditBlockClipboard();
+    return OneLineCopyBuffer();
 }

@@ -78,10 +78,8 @@ constexpr uint32_t kChordStyleViewsHint = 0x1000;
 // fretboard baseline default goes from it.
 constexpr int32_t kFretboardShownBaselineLift = 144;
 constexpr int32_t kFretboardBaselineFromChord = 102;
-constexpr uint32_t kChordTextColour = 0x000000;
 // The chord symbol font of the document's font table.
 constexpr int16_t kChordEntryFontEntry = 4;
-constexpr uint32_t kChordBackColour = 0xFFFFFF;
 
 ChordEntryField theChordEntryField;
 
@@ -397,7 +395,8 @@ void ChordEntryField::Begin(int32_t x, int32_t y)
     TEXTMETRICA metrics{};
     if (QueryRealisedFontMetrics(font, size, &metrics))
         y += metrics.tmAscent;
-    block = new EDIT_TEXT_BLOCK_SESSION(text, x, y, 0, 0, kChordEntryFontEntry, kChordTextColour, kChordBackColour);
+    block = new EDIT_TEXT_BLOCK_SESSION;
+    block->SetUpOneLine(text, x, y, kChordEntryFontEntry);
     block->SetOptionFlags(0x3);
     block->SelectAll();
     block->Draw();

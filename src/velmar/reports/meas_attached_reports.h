@@ -10,6 +10,13 @@
 
 class Meas_Att_Text_Object : public IMT_Attached_Report_Obj {
 public:
+    Meas_Att_Text_Object() = default;
+    // Empty bounds, no display object, incidence 0.
+    Meas_Att_Text_Object(int16_t staffNumber, int16_t measureNumber)
+    {
+        staff = staffNumber;
+        measure = measureNumber;
+    }
     int32_t GetOwnerToolId() const override { return kReportTextTool; }
     Meas_Att_Text_Object* Clone() const override { return CloneReport(*this); }
     bool IsSameItem(const Meas_Att_Text_Object& other) const { return textIncident == other.textIncident; }

@@ -274,6 +274,13 @@ public:
 // assignment's incidence.
 class Page_Att_Text_Object : public Page_Attached_Report_Obj {
 public:
+    Page_Att_Text_Object() = default;
+    // Empty bounds, no display object, incidence 0.
+    Page_Att_Text_Object(int16_t displayPage, int16_t pageKey, int16_t viewPage)
+        : listPage(pageKey), pageNumber(viewPage)
+    {
+        page = displayPage;
+    }
     int32_t GetOwnerToolId() const override { return kReportTextTool; }
     Page_Att_Text_Object* Clone() const override { return CloneReport(*this); }
     bool IsSameItem(const Page_Att_Text_Object& other) const

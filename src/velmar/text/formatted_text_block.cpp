@@ -186,7 +186,7 @@ uint32_t ResolveTextColor(const char* text, const TextColorAttributes& colour, T
 {
     COLORREF result = kDefaultTextColor;
     if (!colour.useDefault) {
-        int32_t kind = colour.elementKind;
+        int32_t kind = colour.HasColorIndex() ? colour.colorIndex : 0;
         if (text) {
             // Only the style in effect at the end of the text matters here.
             STYLED_TEXT_STREAM scratch;
@@ -457,7 +457,7 @@ bool FORMATTED_TEXT_BLOCK::SaveTextBlock()
         return false;
     textBlockID = saved;
     if (textBlock.textID != 0)
-        return SaveStreamText(kind, textBlock.textID, nullptr);
+        return SaveStreamText(kind, textBlock.textID, nullptr, true);
     return true;
 }
 

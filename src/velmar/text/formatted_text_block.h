@@ -156,7 +156,8 @@ public:
     void SetDefaultStyleFromText(const TEXTSTYLE* stored, int32_t fontKind, const TextColorAttributes& colour,
                                  const char* text = nullptr);
 
-    // Keeps the text as the block's raw text and the record under its id.
+    // Keeps the text as the block's raw text (commands by their names) and
+    // the record under its id.
     bool SaveTextBlock();
 
     // ---- Frame ----

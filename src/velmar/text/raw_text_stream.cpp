@@ -132,15 +132,18 @@ int32_t RAW_TEXT_STREAM::LoadTextBlockText(uint16_t blockId)
     return LoadRawText(block.GetRawTextKind(), block.textID, false);
 }
 
-bool RAW_TEXT_STREAM::SaveStreamText(uint16_t kind, uint16_t number, bool* saved)
+bool RAW_TEXT_STREAM::SaveStreamText(uint16_t kind, uint16_t number, bool* saved, bool named)
 {
     if (saved)
         *saved = false;
     if (number == 0)
         return false;
-    const int32_t size = GetCString(nullptr);
+    const int32_t size = named ? GetRangeText(0, GetCount(), nullptr, 0, true) : GetCString(nullptr);
     std::vector<char> buffer(size_t(size) + 1, 0);
-    GetCString(buffer.data());
+    if (named)
+        GetRangeText(0, GetCount(), buffer.data(), size, true);
+    else
+        GetCString(buffer.data());
     const char* stored = GetTextData(kind, number);
     if (stored && std::strcmp(stored, buffer.data()) == 0)
         return true;

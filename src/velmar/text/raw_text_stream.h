@@ -77,7 +77,11 @@ public:
     // Stores the stream's bytes as the text record (created when missing):
     // true when nothing had to be written or the store succeeded; number 0
     // answers false. `saved` (may be null) tells whether a record was written.
-    bool SaveStreamText(uint16_t kind, uint16_t number, bool* saved);
+    // With `named` the commands are written by their names, a form whose
+    // bytes are all text (the binary form's argument bytes may look like
+    // line ends or blanks to whoever reads texts as text, a document file's
+    // text section among them).
+    bool SaveStreamText(uint16_t kind, uint16_t number, bool* saved, bool named = false);
     // Keeps the block's text record in step with the stream: an emptied
     // stream drops the record, a first text takes a new number.
     bool SaveTextBlockText(uint16_t blockId);

@@ -17,9 +17,10 @@ TM_KEYDOWN_DATA EditBlockKey(uint32_t code)
     return key;
 }
 
-EDIT_TEXT_BLOCK_SESSION MakeEditBlock(const char* text)
+// The chord symbol's field: the text at the page origin in font entry 4.
+void SetUpField(EDIT_TEXT_BLOCK_SESSION& block, const char* text)
 {
-    return EDIT_TEXT_BLOCK_SESSION(text, 0, 0, 0, 0, 4, 0, 0xFFFFFF);
+    ASSERT_TRUE(block.SetUpOneLine(text, 0, 0, 4));
 }
 
 }  // namespace
@@ -27,7 +28,8 @@ EDIT_TEXT_BLOCK_SESSION MakeEditBlock(const char* text)
 TEST(EditTextBlockSession, TextIsKeptToSixtyThreeBytesAndTypingStopsThere)
 {
     const std::string longText(80, 'x');
-    EDIT_TEXT_BLOCK_SESSION block(longText.c_str(), 0, 0, 0, 0, 4, 0, 0);
+    EDIT_TEXT_BLOCK_SESSION block;
+    SetUpField(block, longText.c_str());
     EXPECT_EQ(block.GetTextString().size(), 63u);
     EXPECT_TRUE(block.TakeKey(EditBlockKey('y')));
     EXPECT_EQ(block.GetTextString(), std::string(63, 'x')) << "a full line refuses more";
@@ -43,7 +45,8 @@ TEST(EditTextBlockSession, KeysEditAroundTheSelection)
         const char* text;
         int32_t caret;
     };
-    EDIT_TEXT_BLOCK_SESSION block("Cm7", 0, 0, 0, 0, 4, 0, 0);
+    EDIT_TEXT_BLOCK_SESSION block;
+    SetUpField(block, "Cm7");
     block.SelectAll();
     EXPECT_EQ(block.GetSelectionStart(), 0);
     EXPECT_EQ(block.GetSelectionEnd(), 3);
@@ -67,7 +70,8 @@ TEST(EditTextBlockSession, KeysEditAroundTheSelection)
 
 TEST(EditTextBlockSession, CutAndCopyTakeTheSelectionAndPasteDoesNothing)
 {
-    EDIT_TEXT_BLOCK_SESSION block = MakeEditBlock("Fmaj7");
+    EDIT_TEXT_BLOCK_SESSION block;
+    SetUpField(block, "Fmaj7");
     EXPECT_FALSE(block.Copy()) << "nothing selected";
     block.SelectRange(1, 5);
     EXPECT_TRUE(block.Copy());
