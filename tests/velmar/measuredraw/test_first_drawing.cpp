@@ -13,6 +13,13 @@
 #include <vector>
 
 #include "clefs_document.h"
+#include "music_font_document.h"
+#include "velmar/layout/page_spec.h"
+#include "velmar/measuredraw/layout_update.h"
+#include "velmar/measuredraw/page_drawer.h"
+#include "velmar/options/page_format.h"
+#include "velmar/records/ossia_assign.h"
+#include "velmar/reports/staff_tracker.h"
 #include "support/page_ink.h"
 #include "support/recorded_drawing.h"
 #include "velmar/graphics/draw_bounds.h"
@@ -154,6 +161,116 @@ TEST_F(FirstDrawing, AnOssiaDrawnFirstInTheProcessComesOutAsItsLaterDrawings)
             EXPECT_EQ(a.bounds.bottom, b.bounds.bottom) << i;
         }
         EXPECT_TRUE(first.pixels == second.pixels);
+    }
+}
+
+// A page of one treble staff in G major with a measure ossia over its first
+// measure, in the music font "Cambrel".
+class FirstPageDrawing : public MusicFontDocument {
+protected:
+    void SetUp() override
+    {
+        MusicFontDocument::SetUp();
+        ASSERT_TRUE(AddStaffToScore(1, 0, 0));
+        for (int16_t m = 1; m <= 2; ++m) {
+            MSPEC spec;
+            spec.ResetToDefaults();
+            spec.record.measpace = 480;
+            spec.record.key = 1;
+            if (m == 1)
+                spec.record.meflag |= kMeflagOssias;
+            ASSERT_GT(spec.Append(), 0);
+        }
+        StoreScoreLayer(1, 1, {{1024, {{0}}}, {1024, {{2}}}, {1024, {{4}}}, {1024, {{3, 1, kNoteShowAccidental}}}});
+        StoreScoreLayer(1, 2, {{2048, {{1}}}, {2048, {}}});
+        OssiaMusic music;
+        music.percent = 75;
+        music.qinst = 1;
+        music.qmeasure = 2;
+        ASSERT_GE(music.Save(1, 0), 0);
+        MeasOssiaAssign assign;
+        assign.arbnum = 1;
+        assign.topadd = 160;
+        assign.leftadd = 40;
+        ASSERT_GE(assign.Save(1, 1, 0), 0);
+        UpdateLayout(0, 1, false, -1, false, false, false);
+    }
+
+    // The page's size at 100 percent (3 VVPU a pixel).
+    static void PageSizeInPixels(int* width, int* height)
+    {
+        PageSpec spec;
+        spec.SetFromPageFormat(1, 1, CurrentPageFormat());
+        ERECT pageRect;
+        spec.GetPageRect(&pageRect, 1);
+        *width = int((pageRect.right - pageRect.left) / 3);
+        *height = int((pageRect.top - pageRect.bottom) / 3);
+    }
+
+    // Draws page 1 on a fresh white surface and writes it as a PNG file; the
+    // drawn characters are kept.
+    static bool DrawPageOneInto(const std::string& png, std::vector<DLDATA_DRAWCHAR>* chars)
+    {
+        int width = 0, height = 0;
+        PageSizeInPixels(&width, &height);
+        MusicSurface surface(width, height, kMusicFontDocumentFont);
+        if (!surface.DefineMusicFont() || !surface.BeginOutput(0, height))
+            return false;
+        {
+            RecordedDrawing recorded;
+            IMTREPORTLIST trackers;
+            SetCurrentTrackerList(&trackers);
+            PageDrawer drawer(trackers);
+            drawer.DrawPage(1, 0, nullptr, true, kLayoutModeDraw, nullptr, false);
+            SetCurrentTrackerList(nullptr);
+            for (const DLDATA_DRAWCHAR* drawn : recorded.Chars())
+                chars->push_back(*drawn);
+        }
+        surface.EndOutput();
+        std::remove(png.c_str());
+        return StvGdiWritePng(surface.dc, png.c_str()) != FALSE;
+    }
+};
+
+// A page printed by a fresh program draws once: its first drawing in the
+// process must be the picture of every later one. Both drawings are written
+// as PNG files and read back; with the annotations read as at start-up and
+// with none read yet, the two pictures are the same pixel for pixel and the
+// characters are drawn in the same fonts with the same bounds.
+TEST_F(FirstPageDrawing, APageDrawnFirstInTheProcessIsThePictureOfItsLaterDrawings)
+{
+    const FontAnnotationList readAtStart = GetFontAnnotations();
+    for (const bool annotationsRead : {false, true}) {
+        SCOPED_TRACE(annotationsRead ? "annotations read" : "no annotation read yet");
+        GetFontAnnotations().Assign(annotationsRead ? readAtStart : FontAnnotationList());
+        std::vector<DLDATA_DRAWCHAR> first, second;
+        ASSERT_TRUE(DrawPageOneInto("first-drawing.png", &first));
+        ASSERT_TRUE(DrawPageOneInto("second-drawing.png", &second));
+        const PageImage a = ReadPngPage("first-drawing.png");
+        const PageImage b = ReadPngPage("second-drawing.png");
+        ASSERT_GT(a.width, 100);
+        ASSERT_EQ(a.width, b.width);
+        ASSERT_EQ(a.height, b.height);
+        int ink = 0, differing = 0;
+        for (int y = 0; y < a.height; ++y) {
+            for (int x = 0; x < a.width; ++x) {
+                ink += a.Dark(x, y) ? 1 : 0;
+                differing += a.Pixel(x, y) != b.Pixel(x, y) ? 1 : 0;
+            }
+        }
+        EXPECT_GT(ink, 1000);
+        EXPECT_EQ(differing, 0);
+        ASSERT_GT(first.size(), 10u);
+        ASSERT_EQ(first.size(), second.size());
+        for (size_t i = 0; i < first.size(); ++i) {
+            EXPECT_EQ(first[i].character, second[i].character) << i;
+            EXPECT_EQ(first[i].fontKey.fontId, second[i].fontKey.fontId) << i;
+            EXPECT_FLOAT_EQ(first[i].fontKey.pointSize, second[i].fontKey.pointSize) << i;
+            EXPECT_EQ(first[i].bounds.top, second[i].bounds.top) << i;
+            EXPECT_EQ(first[i].bounds.bottom, second[i].bounds.bottom) << i;
+            EXPECT_EQ(first[i].bounds.left, second[i].bounds.left) << i;
+            EXPECT_EQ(first[i].bounds.right, second[i].bounds.right) << i;
+        }
     }
 }
 
