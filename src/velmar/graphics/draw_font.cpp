@@ -69,17 +69,29 @@ void EGraphicsContext::ClearCachedSymbolWidth()
 
 bool QueryRealisedFontMetrics(int16_t font, int16_t pointSize, TEXTMETRICA* out)
 {
+    if (!GlobalGState.GetCurrentContext() || !out)
+        return false;
     StDrawContext guard;
     EGraphicsContext* context = GlobalGState.GetCurrentContext();
-    if (!context || !out)
-        return false;
     CONTEXTFONTSTATE& state = context->fontState;
-    const FONTSPEC kept = state.font;
+    // The query may come in the middle of a drawing (the first annotation
+    // lookup of the music font defines the fallback font): the drawing's font
+    // state comes back whole, metrics, realised key and annotation included,
+    // not only its font. The queried font is realised on the device alone,
+    // never selected in a PostScript output.
+    const CONTEXTFONTSTATE kept = state;
     state.SetFont(FONTSPEC{font, pointSize, 0});
-    context->RealizeFont();
+    state.RealiseOnDevice(*context);
     const bool realised = state.IsRealisedKeyCurrent();
     if (realised)
         *out = state.sizeMetrics.text;
-    state.SetFont(kept);
+    state = kept;
+    if (realised && kept.IsRealisedKeyCurrent()) {
+        // The device holds the queried font now: the kept one goes back into
+        // it, with the metrics the drawing had.
+        state.realised = REALISEDFONTKEY{};
+        state.RealiseOnDevice(*context);
+        state = kept;
+    }
     return realised;
 }

@@ -18,7 +18,9 @@ void SetDrawFontOfKind(int32_t kind);
 constexpr int32_t kNoteMusicFontKind = 24;
 
 // Realises the document font at the point size on the current graphics
-// context (a device is acquired for the call) and copies its text metrics
-// out; the context's font is put back afterwards. False when the font could
-// not be realised (no context or device, no definition).
+// context's device (a device is acquired for the call; a PostScript output
+// gets no selection) and copies its text metrics out; the context's whole
+// font state is put back afterwards, with its font in the device again.
+// False when the font could not be realised (no context or device, no
+// definition).
 bool QueryRealisedFontMetrics(int16_t font, int16_t pointSize, TEXTMETRICA* out);

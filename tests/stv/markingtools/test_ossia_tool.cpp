@@ -360,11 +360,7 @@ TEST_F(OssiaToolTest, EditingAndNudgingRefreshTheOssiasReportAtItsNewPlace)
     };
     // The scripted position dialog keeps the record as it is: its refresh
     // gives the place the others are measured from. Up raises the frame by
-    // one unit. (The very first drawing in a fresh process measures the
-    // frame 14 units off, not yet explained, so it is left out of the
-    // comparison.)
-    MarkAllSelections();
-    EXPECT_TRUE(Press(kVirtualKeyCodeBit | 0x0D, true));
+    // one unit.
     const Step steps[] = {
         {"position dialog", kVirtualKeyCodeBit | 0x0D, true, 0.0f},
         {"attributes dialog", kVirtualKeyCodeBit | 0x0D, false, 0.0f},

@@ -20,6 +20,7 @@
 #include "velmar/graphics/win_font_cache.h"
 #include "win32/wingdi.h"
 #include "velmar/util/font_table.h"
+#include "support/screen_surface.h"
 
 namespace font_services_test {
 
@@ -171,6 +172,45 @@ TEST_F(DocumentFonts, DoubleByteAndCodePageComeFromTheRealisedFace)
     EXPECT_EQ(GetFontCodePage(2), 1250u);
     ForgetFontCodePageAnswer();
     context.fontState.SetFont(saved);
+}
+
+// Defining a font measures it on the current context, which may be in the
+// middle of a drawing: the drawing's font comes back as it was, realised on
+// the device with its own key and metrics, or unrealised with the metrics it
+// had (a font of no size realises nothing).
+TEST_F(DocumentFonts, AMetricsQueryLeavesTheDrawingsFontStateAsItWas)
+{
+    Store(1, "DejaVu Sans", 0x2000);
+    ScreenSurface surface(200, 100, 1);
+    ASSERT_TRUE(surface.BeginOutput(0, 90));
+    GlobalGState.SetFontScaling(100.0f, true);
+    EGraphicsContext& context = *GlobalGState.GetCurrentContext();
+    CONTEXTFONTSTATE& state = context.fontState;
+    for (const int16_t size : {int16_t(36), int16_t(0)}) {
+        SCOPED_TRACE(size);
+        state.Reset();
+        SetDrawFont(FONTSPEC{1, size, 0});
+        state.RealiseOnDevice(context);
+        const CONTEXTFONTSTATE before = state;
+        TEXTMETRICA queried{};
+        ASSERT_TRUE(QueryRealisedFontMetrics(1, 12, &queried));
+        EXPECT_GT(queried.tmHeight, 0);
+        EXPECT_EQ(state.font, before.font);
+        EXPECT_FLOAT_EQ(state.pointSize, before.pointSize);
+        EXPECT_EQ(state.IsRealisedKeyCurrent(), size != 0);
+        EXPECT_FLOAT_EQ(state.GetRealisedKey().pointSize, before.GetRealisedKey().pointSize);
+        EXPECT_EQ(state.GetRealisedKey().size, before.GetRealisedKey().size);
+        EXPECT_EQ(state.metrics.ascent, before.metrics.ascent);
+        EXPECT_EQ(state.metrics.descent, before.metrics.descent);
+        EXPECT_EQ(state.annotationIndex, before.annotationIndex);
+        EXPECT_EQ(state.sizeMetrics.font, before.sizeMetrics.font);
+        if (size != 0) {
+            EXPECT_GT(before.sizeMetrics.text.tmHeight, queried.tmHeight);
+            // The device holds the drawing's font again, not the queried one.
+            EXPECT_EQ(GetCurrentObject(surface.dc, OBJ_FONT), HGDIOBJ(before.sizeMetrics.font));
+        }
+    }
+    surface.EndOutput();
 }
 
 TEST(PostScriptFontNames, TheEncodedCopyEndsInTheProgramsSuffix)

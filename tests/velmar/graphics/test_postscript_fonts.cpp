@@ -18,6 +18,7 @@
 #include "velmar/db/record_access_other.h"
 #include "velmar/entry/record_array_storage.h"
 #include "velmar/graphics/context_font_state.h"
+#include "velmar/graphics/draw_font.h"
 #include "velmar/graphics/egraphics_context_hard_gdiplus.h"
 #include "velmar/graphics/st_draw_context.h"
 #include "velmar/graphics/win_font_cache.h"
@@ -158,6 +159,30 @@ TEST_F(PostScriptFontJobSelection, TheCurrentFontIsDownloadedOnceAndSelectedAtIt
         << capture.text;
     // The same font again selects nothing more.
     capture.Clear();
+    PostScriptGraphicsContext.DrawChar('b', 0.0f, 0.0f, false, 0, 0.0f);
+    EXPECT_EQ(capture.text, "0 0 elw m\r\n(b) t\r\n");
+    EndPostScriptJob();
+}
+
+// Defining a font measures it on the current context: in the middle of a
+// PostScript page that measures on the device alone, selecting nothing in
+// the output (where it could fall inside a string being shown), and the
+// page's font stays the selected one.
+TEST_F(PostScriptFontJobSelection, AMetricsQueryWritesNothingIntoThePostScriptOutput)
+{
+    StDrawContext device;
+    PostScriptCapture capture;
+    SetPostScriptFontProgramWriter(CountingProgram);
+    BeginPostScriptJob(true);
+    ASSERT_EQ(GlobalGState.GetCurrentContext(), &PostScriptGraphicsContext);
+    PostScriptGraphicsContext.fontState.SetFont(FONTSPEC{1, 12, 0});
+    PostScriptGraphicsContext.DrawChar('a', 0.0f, 0.0f, false, 0, 0.0f);
+    capture.Clear();
+    TEXTMETRICA metrics{};
+    EXPECT_TRUE(QueryRealisedFontMetrics(1, 30, &metrics));
+    EXPECT_GT(metrics.tmHeight, 0);
+    EXPECT_EQ(capture.text, "");
+    EXPECT_EQ(PostScriptGraphicsContext.fontState.font, (FONTSPEC{1, 12, 0}));
     PostScriptGraphicsContext.DrawChar('b', 0.0f, 0.0f, false, 0, 0.0f);
     EXPECT_EQ(capture.text, "0 0 elw m\r\n(b) t\r\n");
     EndPostScriptJob();
