@@ -1,5 +1,6 @@
 #include "stv/clip/read_clip.h"
 #include "stv/dialogs/tablature_fret_dialog.h"
+#include "stv/dialogs/text_encoding_results_dialog.h"
 #include "stv/shell/music_view_scroll.h"
 #include "stv/shell/app_services.h"
 
@@ -35,6 +36,7 @@
 #include "velmar/services/dialog_host_services.h"
 #include "velmar/services/dialog_services.h"
 #include "velmar/services/instrument_services.h"
+#include "velmar/datacheck/text_encoding.h"
 #include "velmar/services/progress_services.h"
 #include "velmar/services/region_highlight_services.h"
 #include "velmar/services/tool_services.h"
@@ -177,6 +179,7 @@ void InstallApplicationServices()
     SetGridViewPercentSource(&GetCurrentViewPercent);
     SetCellRedrawToolServices(&kCellRedrawTool);
     SetPastedShapePlacement(&RefreshShapeMarks);
+    SetConversionResultsDisplay(&ShowTextEncodingResults);
     SetTablatureFretQuestion([](int16_t* lowestFret) { return AskTablatureFret(nullptr, lowestFret); });
     GetToolManager().RegisterToolProc(STID_HandGrabber, &HandGrabberToolProc);
     InstallPlugInServices();
