@@ -9,6 +9,7 @@
 #include "stv/library/library_open.h"
 #include "stv/library/library_save.h"
 #include "stv/measuretools/measure_number_styles.h"
+#include "stv/measuretools/region_command_dialogs.h"
 #include "stv/shell/debug_menu.h"
 #include "stv/shell/document_commands.h"
 #include "stv/shell/help_commands.h"
@@ -518,6 +519,13 @@ FrameCommandState FrameCommand(CMainFrame& frame, UINT id, bool run)
                 SaveLibraryFile(MainWindowHandle, 0);
             else
                 OpenLibraryCommand(MainWindowHandle);
+        }
+        return state;
+    case kNudgeOptionsCommand:
+        // Program options: no score is needed.
+        if (run) {
+            ToolBracket deactivated(ToolBracket::kDeactivate);
+            RunNudgeOptionsDialog(MainWindowHandle);
         }
         return state;
     case kRepeatPasteCommand:
