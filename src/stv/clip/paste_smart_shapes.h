@@ -14,7 +14,7 @@
 #include "velmar/util/stvlist.h"
 
 class CustomLine;
-class EREGION;
+struct EREGION;
 class LIBFILE;
 class LTGRAF;
 struct MSPEC;

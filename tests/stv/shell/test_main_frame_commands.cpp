@@ -399,6 +399,7 @@ void AnswerNudgeOptions(HWND dialog, int templateId, void* user)
 
 TEST(MainFrameCommandTable, TheEditMenusNudgeOptionsOpenTheirDialogWithoutAScore)
 {
+    ASSERT_TRUE(ResourceLibraryHandle || LoadResourceLibrary());
     const bool kept = GetInvertShiftConstraint();
     SetInvertShiftConstraint(false);
     CMainFrame frame;
