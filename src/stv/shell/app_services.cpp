@@ -1,6 +1,8 @@
+#include "stv/clip/notation_style_changes.h"
 #include "stv/clip/read_clip.h"
 #include "stv/dialogs/tablature_fret_dialog.h"
 #include "stv/dialogs/text_encoding_results_dialog.h"
+#include "stv/measuretools/region_commands.h"
 #include "stv/shell/music_view_scroll.h"
 #include "stv/shell/app_services.h"
 
@@ -180,6 +182,7 @@ void InstallApplicationServices()
     SetCellRedrawToolServices(&kCellRedrawTool);
     SetPastedShapePlacement(&RefreshShapeMarks);
     SetConversionResultsDisplay(&ShowTextEncodingResults);
+    SetStaffNotationChange(&ApplyStaffNotationToRegion);
     SetTablatureFretQuestion([](int16_t* lowestFret) { return AskTablatureFret(nullptr, lowestFret); });
     GetToolManager().RegisterToolProc(STID_HandGrabber, &HandGrabberToolProc);
     InstallPlugInServices();
