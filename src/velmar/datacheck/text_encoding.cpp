@@ -92,6 +92,11 @@ void SetConversionResultsDisplay(ConversionResultsDisplay display)
     gResultsDisplay = display;
 }
 
+ConversionResultsDisplay GetConversionResultsDisplay()
+{
+    return gResultsDisplay;
+}
+
 void ShowConversionResults(const FileConversionState& state)
 {
     if (gResultsDisplay) {

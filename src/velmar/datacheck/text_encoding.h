@@ -129,6 +129,7 @@ void SetShowConversionResultsPref(bool on);
 // installed at start-up; without one they go to the debug log.
 using ConversionResultsDisplay = void (*)(const FileConversionState& state);
 void SetConversionResultsDisplay(ConversionResultsDisplay display);
+ConversionResultsDisplay GetConversionResultsDisplay();
 void ShowConversionResults(const FileConversionState& state);
 bool GetCheckSymbolFontsOnOpenPref();
 void SetCheckSymbolFontsOnOpenPref(bool on);

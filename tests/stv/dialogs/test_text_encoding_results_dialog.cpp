@@ -45,17 +45,19 @@ protected:
         keptResources = AfxGetResourceHandle();
         AfxSetResourceHandle(ResourceLibraryHandle);
         StvSetModalDialogDriver(DriveDialog, nullptr);
+        keptDisplay = GetConversionResultsDisplay();
     }
     void TearDown() override
     {
         StvSetModalDialogDriver(nullptr, nullptr);
         Driver = nullptr;
-        SetConversionResultsDisplay(nullptr);
+        SetConversionResultsDisplay(keptDisplay);
         AfxSetResourceHandle(keptResources);
     }
 
 private:
     HINSTANCE keptResources = nullptr;
+    ConversionResultsDisplay keptDisplay = nullptr;
 };
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -31,6 +32,7 @@
 #include "velmar/layout/staff_style_defs.h"
 #include "velmar/layout/staff_style_record.h"
 #include "velmar/db/record_access_text.h"
+#include "velmar/datacheck/text_encoding.h"
 #include "velmar/shapes/custom_line.h"
 #include "velmar/shapes/custom_line_path.h"
 #include "stv/library/staff_style_groups.h"
@@ -922,6 +924,53 @@ TEST_F(LibraryFiles, AnOlderLibrarysOptionsAreBroughtUpToDateAndACurrentOnesAreL
             EXPECT_NE(moved[1], 77);
         }
     }
+}
+
+}  // namespace library_files_test
+
+namespace library_files_test {
+
+namespace {
+
+int ResultsShown = 0;
+
+void CountResults(const FileConversionState&)
+{
+    ++ResultsShown;
+}
+
+}  // namespace
+
+TEST_F(LibraryFiles, ALibraryLastWrittenOnTheOtherPlatformShowsItsConversionResultsWhenAsked)
+{
+    if (!IsMacRomanCodePageInstalled())
+        GTEST_SKIP() << "no code page to convert the texts with";
+    const int16_t words[6] = {1, 0, 0, 0, 0, 0};
+    const OTLIB style(kFretStyle, 1, words);
+    WriteRaw(kCurrentFileVersion, {&style});
+    {
+        // The last writer was on the other platform: stamp 1 (byte 140 of
+        // the head) names it at its offset 14.
+        std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+        ASSERT_TRUE(file.good());
+        file.seekp(140 + 14);
+        file.write("MAC", 4);
+        ASSERT_TRUE(file.good());
+    }
+    const bool kept = GetShowConversionResultsPref();
+    const ConversionResultsDisplay keptDisplay = GetConversionResultsDisplay();
+    SetConversionResultsDisplay(&CountResults);
+    for (const bool asked : {false, true}) {
+        SCOPED_TRACE(asked);
+        NewDocumentOpened();
+        SetShowConversionResultsPref(asked);
+        ResultsShown = 0;
+        EXPECT_TRUE(Import());
+        EXPECT_TRUE(OtherRecordExists(kFretStyle, 1, 0));
+        EXPECT_EQ(ResultsShown, asked ? 1 : 0);
+    }
+    SetShowConversionResultsPref(kept);
+    SetConversionResultsDisplay(keptDisplay);
 }
 
 }  // namespace library_files_test
