@@ -208,6 +208,25 @@ TEST_F(RepeatPaste, TheEditMenusCommandRepeatsTheSelectionAndLeavesTheScrapClipA
     EXPECT_EQ(FirstPitch(1), ScorePitchWord(ScoreNote{1}));
 }
 
+TEST_F(RepeatPaste, AfterADragCopyTheDropPlaceTakesTheDraggedMusicRepeatedly)
+{
+    NewScore(10, 2);
+    // The drag-copy filled the second scrap clip; the drop place is selected.
+    CopyRegionToScrapClip(ScoreRegion(1, 1, 0, 1, 2, kEndOfMeasure), false, 0, 1);
+    ScoreRegion(1, 5, 0, 1, 5, kEndOfMeasure).MakeCurERegion();
+    Driver = [](HWND dialog) {
+        Type(dialog, kRepeatCountAcrossEdit, "2");
+        Press(dialog, IDOK);
+    };
+    EXPECT_EQ(RunRepeatPasteDialog(nullptr, 1), 0);
+    for (const int16_t m : {5, 7}) {
+        SCOPED_TRACE(m);
+        EXPECT_EQ(FirstPitch(m), ScorePitchWord(ScoreNote{1}));
+        EXPECT_EQ(FirstPitch(int16_t(m + 1)), ScorePitchWord(ScoreNote{2}));
+    }
+    EXPECT_EQ(FirstPitch(9), 0);
+}
+
 TEST_F(RepeatPaste, ACancelledDialogPastesNothing)
 {
     NewScore(6, 2);
