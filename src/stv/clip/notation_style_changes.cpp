@@ -23,6 +23,7 @@
 #include "velmar/records/loaded_percussion_map.h"
 #include "velmar/records/perc_note_code.h"
 #include "velmar/records/pitch_words.h"
+#include "velmar/util/busy_progress.h"
 #include "velmar/view/cell_redraw.h"
 
 struct ChangeNotesForNotationStylesIterator::CellState {
@@ -226,7 +227,7 @@ constexpr int16_t kPitchedSourceMark = 0;
 // where it comes from, here the note as it stands.
 class NoteSourcesIterator : public IterateEntries {
 public:
-    explicit NoteSourcesIterator(const EREGION& region) : IterateEntries(region) {}
+    NoteSourcesIterator(const EREGION& region, BUSYPROGRESS* progress) : IterateEntries(region, progress) {}
 
 protected:
     void BeginCell() override
@@ -278,8 +279,13 @@ bool ApplyStaffNotationToRegion(const EREGION& region)
     StartUndoEdit(kUndoStaffNotationChange, 0, 0, nullptr, 0, nullptr);
     // Records left by an interrupted paste must not speak for these notes.
     DeleteAllDetailRecordsOfTag(kPasteNoteWordsTag);
-    NoteSourcesIterator sources(region);
-    sources.Run();
+    BUSYPROGRESS progress;
+    NoteSourcesIterator sources(region, &progress);
+    if (!sources.Run()) {
+        // Broken off while the notes were being noted: nothing changed yet.
+        CancelUndoEdit();
+        return true;
+    }
     ChangeNotesForNotationStyles(region, int16_t(GetPercussionEntryMode()), int16_t(GetPitchedExitMode()));
     DeleteAllDetailRecordsOfTag(kPasteNoteWordsTag);
     if (EndUndoEdit(0, 0))

@@ -66,7 +66,7 @@ void ChangeNotesForNotationStyles(const EREGION& region, int16_t percussionEntry
 // note type plays in the default percussion map (else its pitch's key),
 // any other note as pitched at the key and staff position it shows. The
 // modes are the program's percussion-entry and pitched-exit options. One
-// undo step; true.
+// undo step, cancelled when the user breaks off the walk; true.
 bool ApplyStaffNotationToRegion(const EREGION& region);
 constexpr int32_t kUndoStaffNotationChange = 5985;
 

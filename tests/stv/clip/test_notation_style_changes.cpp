@@ -558,3 +558,20 @@ TEST_F(StaffNotationChange, TheCommandRunsTheInstalledChangeOnTheSelection)
     SetStaffNotationChange(nullptr);
     EXPECT_FALSE(NoteHasPercNoteCode(strayCode.entry, uint16_t(strayCode.noteId)));
 }
+
+TEST_F(StaffNotationChange, ABreakWhileTheNotesAreNotedChangesNothingAndLeavesNoUndoStep)
+{
+    using namespace notation_style_changes_test;
+    const StoredNote strayCode = StoreNote(1, 1, 0, 0x30);
+    GiveCode(strayCode, kSnare);
+    GetDocumentList().ClearAllUndoHistories();
+    const uint32_t before = GetLastUndoTransactionNumber();
+    HWND window = CreateWindowExA(0, "STATIC", "score", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(PostMessageA(window, WM_KEYDOWN, VK_ESCAPE, 0));
+    EXPECT_TRUE(ApplyStaffNotationToRegion(ScoreRegion(1, 1, 0, 1, 1, kEndOfMeasure)));
+    DestroyWindow(window);
+    EXPECT_TRUE(NoteHasPercNoteCode(strayCode.entry, uint16_t(strayCode.noteId)));
+    EXPECT_FALSE(NoteDetailExists(kPasteNoteWordsTag, strayCode.entry, strayCode.noteId));
+    EXPECT_EQ(GetLastUndoTransactionNumber(), before);
+}
