@@ -93,6 +93,14 @@ bool IsOlderLibrary(const LIBFILE& file)
     return file.version < kLibraryCurrentVersion;
 }
 
+// A definition of an older library, stored under its document id, brought
+// into today's layout.
+void UpgradeDefinitionRead(const LIBFILE& file, uint16_t tag, uint16_t documentId)
+{
+    if (IsOlderLibrary(file))
+        UpgradeLibraryRecord(file.version, tag, documentId);
+}
+
 uint16_t LibraryPacketType(const LIBFILE& file)
 {
     return file.cursor.packet ? file.cursor.packet->packetType : uint16_t(0);
@@ -331,6 +339,7 @@ void ImportTextRepeatDefs(LIBFILE& file)
         uint16_t documentId = 0;
         if (!ImportTextRepeatDef(file, &libraryId, &documentId, true))
             break;
+        UpgradeDefinitionRead(file, kTextRepeatType, documentId);
     }
     DupMergeContext context;
     MergeDuplicateTextRepeatDefs(context, first, false);
@@ -341,9 +350,12 @@ void ImportTextExprDefs(LIBFILE& file)
     const uint16_t first = NewTextExprDefID();
     // A run of older expression packets never joins one read before.
     file.olderTextExprLastId = 0;
-    while (LibraryPacketType(file) == kTextExprLibType)
-        if (ImportTextExprGroup(file, true) == 0)
+    while (LibraryPacketType(file) == kTextExprLibType) {
+        const uint32_t id = ImportTextExprGroup(file, true);
+        if (id == 0)
             break;
+        UpgradeDefinitionRead(file, kTextExprLibType, uint16_t(id));
+    }
     DupMergeContext context;
     MergeDuplicateTextExprDefs(context, first, false);
 }
@@ -351,9 +363,12 @@ void ImportTextExprDefs(LIBFILE& file)
 void ImportShapeExprDefs(LIBFILE& file)
 {
     const uint16_t first = NewShapeExprDefID();
-    while (LibraryPacketType(file) == kShapeExprLibType)
-        if (ImportShapeExprGroup(file, true) == 0)
+    while (LibraryPacketType(file) == kShapeExprLibType) {
+        const uint32_t id = ImportShapeExprGroup(file, true);
+        if (id == 0)
             break;
+        UpgradeDefinitionRead(file, kShapeExprLibType, uint16_t(id));
+    }
     DupMergeContext context;
     MergeDuplicateShapeExprDefs(context, first, false);
 }
@@ -361,9 +376,12 @@ void ImportShapeExprDefs(LIBFILE& file)
 void ImportArticDefs(LIBFILE& file)
 {
     const uint16_t first = FindFreeArticDefId();
-    while (LibraryPacketType(file) == kArticDefLibType)
-        if (ImportArticDef(file, true) <= 0)
+    while (LibraryPacketType(file) == kArticDefLibType) {
+        const int32_t id = ImportArticDef(file, true);
+        if (id <= 0)
             break;
+        UpgradeDefinitionRead(file, kArticDefLibType, uint16_t(id));
+    }
     DupMergeContext context;
     MergeDuplicateArticDefs(context, first, false);
 }
