@@ -35,7 +35,9 @@
 #include "velmar/datacheck/text_encoding.h"
 #include "velmar/shapes/custom_line.h"
 #include "velmar/shapes/custom_line_path.h"
+#include "stv/clip/clip_smart_shapes.h"
 #include "stv/library/staff_style_groups.h"
+#include "velmar/shapes/shapedef.h"
 #include "velmar/maps/notation_styles.h"
 #include "velmar/chords/fret_style.h"
 #include "velmar/maps/percussion_map.h"
@@ -971,6 +973,56 @@ TEST_F(LibraryFiles, ALibraryLastWrittenOnTheOtherPlatformShowsItsConversionResu
     }
     SetShowConversionResultsPref(kept);
     SetConversionResultsDisplay(keptDisplay);
+}
+
+}  // namespace library_files_test
+
+namespace library_files_test {
+
+namespace {
+
+// A shape that draws one character of font 0.
+void AddShape(uint16_t number, char character)
+{
+    SHAPEDEF shape;
+    shape.AddSetFont(0, 12, 0);
+    shape.AddDrawChar(character);
+    shape.AppendEnd();
+    ASSERT_EQ(shape.Save(number), number);
+}
+
+// The character the shape draws, -1 for none.
+int32_t ShapeCharacter(uint16_t number)
+{
+    SHAPEDEF shape;
+    if (!shape.Load(number) || shape.CountInstructions() < 2)
+        return -1;
+    return shape.GetData()[shape.GetInstructions()[1].dataOff].l;
+}
+
+}  // namespace
+
+TEST_F(LibraryFiles, ACustomLinesEndShapeComesWithItUnderANewNumber)
+{
+    NewDocumentOpened();
+    AddShape(5, 'a');
+    CustomLine arrow;
+    arrow.SetEndPointStyle(false, kCustomLineEndShapeArrow);
+    arrow.SetEndPointData(false, 5);
+    arrow.Save(3);
+    WriteWith([](LIBFILE& file) { WriteLineStylePackets(file, 3); });
+
+    NewDocumentOpened();
+    for (uint16_t n = 1; n <= 5; ++n)
+        AddShape(n, 'z');
+    EXPECT_TRUE(Import());
+    EXPECT_EQ(BoxesSaying(""), 0);
+    ASSERT_EQ(LineIds(), (std::vector<uint16_t>{1}));
+    const uint16_t end = CustomLine(1).GetArrowheadShape(false);
+    ASSERT_NE(end, 0);
+    EXPECT_NE(end, 5) << "the document's own shape 5 stays its own";
+    EXPECT_EQ(ShapeCharacter(end), 'a');
+    EXPECT_EQ(ShapeCharacter(5), 'z');
 }
 
 }  // namespace library_files_test
