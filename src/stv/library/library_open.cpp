@@ -502,7 +502,7 @@ bool ImportLibraryPackets(LIBFILE& file, bool* redraw, bool* instruments)
         }
         DupMergeContext context;
         MergeDuplicateShapes(context, firstShape);
-            if (aborted)
+        if (aborted)
             break;
         const int32_t next = ReadPastEndPackets(file);
         if (next != 0) {
