@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-class EREGION;
+struct EREGION;
 class LIBFILE;
 class SmartShapeMeasMarkLib;
 

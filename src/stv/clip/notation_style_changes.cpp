@@ -14,12 +14,16 @@
 #include "velmar/entrydraw/key_spec.h"
 #include "velmar/layout/gfhold.h"
 #include "velmar/layout/staff_spec.h"
+#include "velmar/db/record_access_detail.h"
 #include "velmar/maps/percussion_input_maps.h"
+#include "velmar/maps/percussion_midi_maps.h"
+#include "velmar/maps/percussion_note_types.h"
 #include "velmar/options/clef_definitions.h"
 #include "velmar/playback/staff_playback_value.h"
 #include "velmar/records/loaded_percussion_map.h"
 #include "velmar/records/perc_note_code.h"
 #include "velmar/records/pitch_words.h"
+#include "velmar/util/busy_progress.h"
 #include "velmar/view/cell_redraw.h"
 
 struct ChangeNotesForNotationStylesIterator::CellState {
@@ -208,6 +212,85 @@ void ChangeNotesForNotationStyles(const EREGION& region, int16_t percussionEntry
 {
     ChangeNotesForNotationStylesIterator iterator(region, percussionEntryMode, pitchedExitMode);
     iterator.Run();
+}
+
+// ---- The staff-notation change ------------------------------------------------
+
+namespace {
+
+constexpr int32_t kDefaultPercussionMidiMap = 0;
+constexpr uint8_t kNoKeyForType = 255;
+// The source mark of a note that did not stand on a percussion staff.
+constexpr int16_t kPitchedSourceMark = 0;
+
+// Notes every note of the region as the paste notes the notes it places:
+// where it comes from, here the note as it stands.
+class NoteSourcesIterator : public IterateEntries {
+public:
+    NoteSourcesIterator(const EREGION& region, BUSYPROGRESS* progress) : IterateEntries(region, progress) {}
+
+protected:
+    void BeginCell() override
+    {
+        key.LoadForStaffMeas(staff, measure);
+        spec = StaffSpec(staff, measure, 0);
+        holder.Load(uint16_t(staff), uint16_t(measure));
+        preparedLayer = 4;
+    }
+    void Entry(TENTRY& current) override
+    {
+        if (preparedLayer != layer) {
+            frame.ApplyClef(spec, holder, 0, INT_MAX);
+            preparedLayer = layer;
+        }
+        const ClefDef* clef = GetClefDef(current.clef);
+        const int16_t adjust = clef ? clef->adjust : 0;
+        const int16_t count = current.noteCount < kMaxEntryNotes ? current.noteCount : int16_t(kMaxEntryNotes);
+        for (int16_t n = 0; n < count; ++n) {
+            SourcePitchRecord source;
+            source.noteId = GetNoteId(current.notes[n]);
+            int16_t alteration = 0;
+            const int16_t displacement = PitchWordToDisplacement(current.notes[n].pitchWord, &alteration);
+            source.sourceKey = DisplacementToMidiKey(displacement, alteration, &key);
+            source.sourcePosition = int16_t(displacement + adjust + kSourcePositionOffset);
+            source.sourceMark = kPitchedSourceMark;
+            if (NoteHasPercNoteCode(current.entryNumber, uint16_t(source.noteId))) {
+                source.sourceMark = kEntryNotationMarkPercussion;
+                const PercNoteCode code(current.entryNumber, uint16_t(source.noteId));
+                const uint8_t typeKey = LibraryKeyForType(kDefaultPercussionMidiMap, code.noteType);
+                if (typeKey != kNoKeyForType)
+                    source.sourceKey = typeKey;
+            }
+            SaveNoteDetail(kPasteNoteWordsTag, current.entryNumber, source.noteId, &source);
+        }
+    }
+
+private:
+    KeySpec key;
+    StaffSpec spec;
+    GFHOLD holder;
+    int16_t preparedLayer = 4;
+};
+
+}  // namespace
+
+bool ApplyStaffNotationToRegion(const EREGION& region)
+{
+    StartUndoEdit(kUndoStaffNotationChange, 0, 0, nullptr, 0, nullptr);
+    // Records left by an interrupted paste must not speak for these notes.
+    DeleteAllDetailRecordsOfTag(kPasteNoteWordsTag);
+    BUSYPROGRESS progress;
+    NoteSourcesIterator sources(region, &progress);
+    if (!sources.Run()) {
+        // Broken off while the notes were being noted: nothing changed yet.
+        CancelUndoEdit();
+        return true;
+    }
+    ChangeNotesForNotationStyles(region, int16_t(GetPercussionEntryMode()), int16_t(GetPitchedExitMode()));
+    DeleteAllDetailRecordsOfTag(kPasteNoteWordsTag);
+    if (EndUndoEdit(0, 0))
+        RedrawRegionCells(region);
+    return true;
 }
 
 // ---- Strings and frets ----------------------------------------------------------

@@ -59,6 +59,17 @@ private:
 // Converts the pasted notes of the region (no progress display).
 void ChangeNotesForNotationStyles(const EREGION& region, int16_t percussionEntryMode, int16_t pitchedExitMode);
 
+// The staff-notation change of command 62045: every note of the region is
+// rewritten for the notation of the staff it stands on, as if it had been
+// pasted there from a staff of its own kind: a note with a percussion note
+// code counts as coming from a percussion staff and sounding the key its
+// note type plays in the default percussion map (else its pitch's key),
+// any other note as pitched at the key and staff position it shows. The
+// modes are the program's percussion-entry and pitched-exit options. One
+// undo step, cancelled when the user breaks off the walk; true.
+bool ApplyStaffNotationToRegion(const EREGION& region);
+constexpr int32_t kUndoStaffNotationChange = 5985;
+
 // Strings and frets for every entry of the region's tablature staves, no fret
 // below `lowestFret` (-1: the staff's own lowest fret), inside one undoable
 // edit; with `redraw` the region's cells are redrawn when the edit was kept.

@@ -53,7 +53,6 @@ constexpr uint16_t kRecordBeatChart = 122;
 constexpr uint16_t kRecordEnding205 = 205;
 constexpr uint16_t kRecordEnding206 = 206;
 constexpr uint16_t kExprStaffListFirstType = 225;
-constexpr uint16_t kExprStaffListLastType = 229;
 constexpr uint16_t kShapeTag = 214;
 constexpr uint16_t kAuxflagRecords221 = 0x0100;
 constexpr uint16_t kAuxflagMeasureMarks = 0x2000;

@@ -26,6 +26,8 @@
 namespace paste_smart_shapes_detail {
 
 constexpr uint16_t kPastedShapeKind = 214;
+// The font a library line draws its character with when it names none.
+constexpr int16_t kLibraryLineFont = 1;
 
 int16_t gLogLevel = 0;
 PastedShapePlacement gPlacementUpdate = nullptr;
@@ -368,7 +370,7 @@ bool PasteClipCustomLineText(LIBFILE& file, CustomLine& line, int32_t index, boo
     return true;
 }
 
-uint16_t PasteClipCustomLine(LIBFILE& file, uint16_t clipLineStyle, bool keep)
+uint16_t PasteClipCustomLine(LIBFILE& file, uint16_t clipLineStyle, bool keep, bool fromLibrary)
 {
     if (clipLineStyle == 0)
         return 0;
@@ -413,7 +415,7 @@ uint16_t PasteClipCustomLine(LIBFILE& file, uint16_t clipLineStyle, bool keep)
         line.SetEndPointData(start, int32_t(number));
     }
     if (line.lineType == kCustomLineCharacter) {
-        int16_t font = line.fontIDLength;
+        int16_t font = fromLibrary ? kLibraryLineFont : line.fontIDLength;
         if (const auto* name = dynamic_cast<const FONTNAMELIB*>(file.cursor.packet)) {
             const FONTNAMELIB copy = *name;
             if (!NextShapePacket(file))

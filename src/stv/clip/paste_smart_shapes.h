@@ -14,7 +14,7 @@
 #include "velmar/util/stvlist.h"
 
 class CustomLine;
-class EREGION;
+struct EREGION;
 class LIBFILE;
 class LTGRAF;
 struct MSPEC;
@@ -69,8 +69,9 @@ void SetPastedShapePlacement(PastedShapePlacement update);
 // The document's line style for a clip line style id: 0 for id 0, on a
 // missing packet or a cancelled font question (-28 in the file's status).
 // A line stored here is remembered in the file's first used-record list;
-// one read past without storing is not.
-uint16_t PasteClipCustomLine(LIBFILE& file, uint16_t clipLineStyle, bool keep);
+// one read past without storing is not. A line read from a library draws
+// its character with font 1 when no font packet follows it.
+uint16_t PasteClipCustomLine(LIBFILE& file, uint16_t clipLineStyle, bool keep, bool fromLibrary = false);
 // True when the current packet was a line-style text packet; with keep its
 // text is stored under a free number that the line's reference takes.
 bool PasteClipCustomLineText(LIBFILE& file, CustomLine& line, int32_t index, bool keep);

@@ -10,7 +10,7 @@
 class LIBFILE;
 class LTGRAF;
 class KeySpec;
-class EREGION;
+struct EREGION;
 
 // The whole stream from `streamStart` on, closed by the end packet. True
 // when a packet write failed: then the file goes back to the stream start

@@ -28,7 +28,6 @@ constexpr uint16_t kArtic = 121;
 constexpr uint16_t kSuffix = kLibChordSuffixTag;
 constexpr uint16_t kPercMap = 131;
 constexpr uint16_t kExecShape = kExecShapeTag;
-constexpr uint16_t kFont = kLibFontTag;
 constexpr uint16_t kFretboards = kLibSuffixFretboardTag;
 constexpr uint16_t kShape = kShapeHeaderTag;
 constexpr uint16_t kLine = kCustomLineTag;

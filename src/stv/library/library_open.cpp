@@ -2,11 +2,13 @@
 
 #include <new>
 
+#include "stv/clip/paste_smart_shapes.h"
 #include "stv/library/definition_readers.h"
 #include "stv/library/definition_tags.h"
 #include "stv/library/duplicate_definitions.h"
 #include "stv/library/expression_groups.h"
 #include "stv/library/library_option_kinds.h"
+#include "stv/library/staff_style_groups.h"
 #include "velmar/chords/chord_suffix.h"
 #include "velmar/chords/fret_instrument.h"
 #include "velmar/chords/fret_style.h"
@@ -21,7 +23,9 @@
 #include "velmar/library/dtlib.h"
 #include "velmar/library/expression_packets.h"
 #include "velmar/library/libfile.h"
+#include "velmar/library/library_record_upgrade.h"
 #include "velmar/library/libpacket.h"
+#include "velmar/library/staff_style_packets.h"
 #include "velmar/midifile/instrument_list_refresh.h"
 #include "velmar/playback/exec_shape_record.h"
 #include "velmar/records/articulation_def.h"
@@ -30,6 +34,7 @@
 #include "velmar/services/view_services.h"
 #include "velmar/settings/user_level_folders.h"
 #include "velmar/shapes/shapedef.h"
+#include "velmar/shapes/custom_line.h"
 #include "velmar/util/engine_errors.h"
 #include "velmar/util/platform_services.h"
 #include "velmar/util/velmarfile.h"
@@ -83,6 +88,19 @@ constexpr KindName kKindNames[] = {
     {232, 57541}, {235, 57539}, {241, 57543}, {244, 57544}, {9040, 57538},
 };
 
+bool IsOlderLibrary(const LIBFILE& file)
+{
+    return file.version < kLibraryCurrentVersion;
+}
+
+// A definition of an older library, stored under its document id, brought
+// into today's layout.
+void UpgradeDefinitionRead(const LIBFILE& file, uint16_t tag, uint16_t documentId)
+{
+    if (IsOlderLibrary(file))
+        UpgradeLibraryRecord(file.version, tag, documentId);
+}
+
 uint16_t LibraryPacketType(const LIBFILE& file)
 {
     return file.cursor.packet ? file.cursor.packet->packetType : uint16_t(0);
@@ -103,15 +121,6 @@ int32_t ReadPastEndPackets(LIBFILE& file)
     return -17;
 }
 
-// Leaves the cursor on the group's end packet without taking anything: the
-// kinds whose importers this program does not have.
-void PassOverGroup(LIBFILE& file)
-{
-    while (file.cursor.packet && LibraryPacketType(file) != 0)
-        if (ReadNextLibPacket(file.cursor) != 0)
-            break;
-}
-
 // The group of any record kind without an importer of its own: every record
 // with its incidents and what it refers to, under the ids the kind's rules
 // give. True when the import is to end.
@@ -128,9 +137,13 @@ public:
         while (file.cursor.packet && LibraryPacketType(file) != 0 && !abort) {
             if (reading && TakeIncident())
                 continue;
+            UpgradeRecordRead();
             if (abort || !StartRecord(instruments))
                 break;
         }
+        UpgradeRecordRead();
+        if (IsOlderLibrary(file))
+            UpgradeLibraryOptions(file.version, kind);
         if (kind == kChordSuffixType && !abort) {
             // The two special suffixes came last, under the last two new ids.
             const uint16_t w = NewChordSuffixID();
@@ -143,6 +156,15 @@ public:
     }
 
 private:
+    // A record of an older library is brought into today's layout once all
+    // its incidents are stored.
+    void UpgradeRecordRead()
+    {
+        if (reading && IsOlderLibrary(file))
+            UpgradeLibraryRecord(file.version, tag, documentId);
+        reading = false;
+    }
+
     bool IsDetail() const { return file.cursor.packet && file.cursor.packet->packetFamily == kPacketFamilyDetail; }
 
     bool TakeIncident()
@@ -317,6 +339,7 @@ void ImportTextRepeatDefs(LIBFILE& file)
         uint16_t documentId = 0;
         if (!ImportTextRepeatDef(file, &libraryId, &documentId, true))
             break;
+        UpgradeDefinitionRead(file, kTextRepeatType, documentId);
     }
     DupMergeContext context;
     MergeDuplicateTextRepeatDefs(context, first, false);
@@ -327,9 +350,12 @@ void ImportTextExprDefs(LIBFILE& file)
     const uint16_t first = NewTextExprDefID();
     // A run of older expression packets never joins one read before.
     file.olderTextExprLastId = 0;
-    while (LibraryPacketType(file) == kTextExprLibType)
-        if (ImportTextExprGroup(file, true) == 0)
+    while (LibraryPacketType(file) == kTextExprLibType) {
+        const uint32_t id = ImportTextExprGroup(file, true);
+        if (id == 0)
             break;
+        UpgradeDefinitionRead(file, kTextExprLibType, uint16_t(id));
+    }
     DupMergeContext context;
     MergeDuplicateTextExprDefs(context, first, false);
 }
@@ -337,9 +363,12 @@ void ImportTextExprDefs(LIBFILE& file)
 void ImportShapeExprDefs(LIBFILE& file)
 {
     const uint16_t first = NewShapeExprDefID();
-    while (LibraryPacketType(file) == kShapeExprLibType)
-        if (ImportShapeExprGroup(file, true) == 0)
+    while (LibraryPacketType(file) == kShapeExprLibType) {
+        const uint32_t id = ImportShapeExprGroup(file, true);
+        if (id == 0)
             break;
+        UpgradeDefinitionRead(file, kShapeExprLibType, uint16_t(id));
+    }
     DupMergeContext context;
     MergeDuplicateShapeExprDefs(context, first, false);
 }
@@ -347,11 +376,27 @@ void ImportShapeExprDefs(LIBFILE& file)
 void ImportArticDefs(LIBFILE& file)
 {
     const uint16_t first = FindFreeArticDefId();
-    while (LibraryPacketType(file) == kArticDefLibType)
-        if (ImportArticDef(file, true) <= 0)
+    while (LibraryPacketType(file) == kArticDefLibType) {
+        const int32_t id = ImportArticDef(file, true);
+        if (id <= 0)
             break;
+        UpgradeDefinitionRead(file, kArticDefLibType, uint16_t(id));
+    }
     DupMergeContext context;
     MergeDuplicateArticDefs(context, first, false);
+}
+
+void ImportCustomLines(LIBFILE& file)
+{
+    const uint16_t first = NewCustomLineID();
+    while (const auto* packet = dynamic_cast<const SSLINESTYLELIB*>(file.cursor.packet)) {
+        // A line without an id of its own cannot be told apart from the
+        // next: it ends the group.
+        if (packet->lineId == 0 || PasteClipCustomLine(file, packet->lineId, true, true) == 0)
+            break;
+    }
+    DupMergeContext context;
+    MergeDuplicateCustomLines(context, first);
 }
 
 void ImportExecShapes(LIBFILE& file)
@@ -413,14 +458,12 @@ bool ImportLibraryPackets(LIBFILE& file, bool* redraw, bool* instruments)
             *instruments = false;
             break;
         case kStaffStylesType:
-            // Staff styles are not imported yet: the group is passed over.
-            PassOverGroup(file);
+            ImportStaffStyles(file);
             *redraw = true;
             *instruments = true;
             break;
         case kCustomLineType:
-            // Nor are custom lines.
-            PassOverGroup(file);
+            ImportCustomLines(file);
             break;
         case kArticDefLibType:
             ImportArticDefs(file);
@@ -493,7 +536,10 @@ bool ImportLibraryFile(LIBFILE& file, bool report)
         }
         file.status = 0;
         StartUndoEdit(kUndoOpenLibrary, 0, 0, nullptr, 0, nullptr);
-        if (ImportLibraryPackets(file, &redraw, &instruments))
+        const bool aborted = ImportLibraryPackets(file, &redraw, &instruments);
+        // The older layouts' temporary copies never outlive the import.
+        EndLibraryRecordUpgrade();
+        if (aborted)
             CancelUndoEdit();
         else
             EndUndoEdit(0, 0);
@@ -510,9 +556,9 @@ bool ImportLibraryFile(LIBFILE& file, bool report)
         if (report)
             ReportVelmarError(status, file);
     } else {
-        // The dialog that lists converted texts is not there yet: the
-        // conversion results stay in the file object.
         SetStatusText(kLibraryOpenedStatus, file.GetPath());
+        if (file.convertTexts && GetShowConversionResultsPref())
+            ShowConversionResults(file.textConversion);
     }
     if (file.convertTexts)
         SetEncodingChangedMarker(0);

@@ -3,8 +3,7 @@
 // closed by an end packet; the type of a group's first packet chooses its
 // importer. Definitions take new ids where the document uses the library's,
 // the references inside them follow, and what a group stored a second time
-// is merged into the definition the document already had. No menu command
-// calls it yet. UI thread only.
+// is merged into the definition the document already had. UI thread only.
 #pragma once
 
 #include <cstdint>
@@ -14,6 +13,8 @@
 class LIBFILE;
 
 constexpr int32_t kLibraryOpenFileKind = 104;
+// The File menu's command.
+constexpr uint32_t kOpenLibraryCommand = 36102;
 constexpr int32_t kUndoOpenLibrary = 5501;
 // Status texts.
 constexpr int kLibraryOpenedStatus = 7520;
@@ -54,6 +55,9 @@ void ImportTextExprDefs(LIBFILE& file);
 void ImportShapeExprDefs(LIBFILE& file);
 void ImportArticDefs(LIBFILE& file);
 void ImportExecShapes(LIBFILE& file);
+// Custom lines with their texts, end shapes and character fonts, each under
+// a new id; lines equal to ones the document had merge into those.
+void ImportCustomLines(LIBFILE& file);
 
 // Makes sure, once per run, that the user's copy of the library folder exists.
 void EnsureUserFolderOnce();

@@ -10,6 +10,7 @@
 #include "velmar/library/definition_packets.h"
 #include "velmar/library/dtlib.h"
 #include "velmar/library/libfile.h"
+#include "velmar/library/library_record_upgrade.h"
 #include "velmar/library/libpacket.h"
 #include "velmar/options/clef_definitions.h"
 #include "velmar/options/document_options.h"
@@ -20,6 +21,7 @@
 
 namespace library_option_kinds_detail {
 
+constexpr uint16_t kDocumentOptionsKind = 15;
 constexpr uint16_t kClefTableTag = 109;
 constexpr uint16_t kClefSetTag = 162;
 constexpr uint16_t kClefDetailA = 1032;
@@ -100,6 +102,14 @@ void ReplaceClefFont(const int16_t* asRead, int16_t* working, int16_t oldFont, i
     }
 }
 
+// An option table of an older library is brought into today's layout once
+// its records are stored, before anything reads them.
+void UpgradeOptionTable(const LIBFILE& file, uint16_t tag)
+{
+    if (file.version < kLibraryCurrentVersion)
+        UpgradeLibraryRecord(file.version, tag, kOptionRecordCmper);
+}
+
 void StoreAndReloadOptions()
 {
     // The font table is kept in memory apart from the other options.
@@ -119,6 +129,7 @@ void ImportFontTable(LIBFILE& file, uint16_t tag, int32_t entries, int32_t strid
         if (!NextOptionPacket(file))
             break;
     }
+    UpgradeOptionTable(file, tag);
     int16_t asRead[kWords] = {};
     if (perIncident) {
         for (int32_t i = 0; i < entries; ++i)
@@ -218,6 +229,7 @@ void ImportClefDefinitions(LIBFILE& file)
         if (!NextOptionPacket(file))
             break;
     }
+    UpgradeOptionTable(file, kClefTableTag);
     int16_t asRead[kLibraryClefCount * kClefWords] = {};
     LoadOtherArrayData(kClefTableTag, kOptionRecordCmper, 0, asRead, int32_t(sizeof asRead), nullptr);
     int16_t working[kLibraryClefCount * kClefWords];
@@ -396,8 +408,10 @@ bool ImportDocumentOptions(LIBFILE& file)
     while (file.cursor.packet && OptionPacketType(file) != 0) {
         const uint16_t type = OptionPacketType(file);
         if (type != previous) {
-            if (IsOptionTag(previous))
+            if (IsOptionTag(previous)) {
+                UpgradeOptionTable(file, previous);
                 tables.TakeFromDocument(previous);
+            }
             if (IsOptionTag(type)) {
                 if (type != kClefTableTag)
                     DeleteAllOtherRecordsOfCmper(type, kOptionRecordCmper);
@@ -469,8 +483,12 @@ bool ImportDocumentOptions(LIBFILE& file)
         if (!NextOptionPacket(file))
             break;
     }
-    if (IsOptionTag(previous))
+    if (IsOptionTag(previous)) {
+        UpgradeOptionTable(file, previous);
         tables.TakeFromDocument(previous);
+    }
+    if (file.version < kLibraryCurrentVersion)
+        UpgradeLibraryOptions(file.version, kDocumentOptionsKind);
     tables.WriteBack();
     StoreAndReloadOptions();
     return true;

@@ -2,7 +2,7 @@
 // library file that another document can take over: the kinds dialog
 // (57341), the Save dialog of file kind 127, and one run of packets per
 // chosen kind, each closed by an end packet, in one packet block of type 13.
-// No menu command calls it yet. UI thread only.
+// The File menu's Save Library command runs it. UI thread only.
 #pragma once
 
 #include <cstdint>
@@ -13,6 +13,8 @@
 class LIBFILE;
 
 constexpr int32_t kLibraryKindsDialogId = 57341;
+// The File menu's command.
+constexpr uint32_t kSaveLibraryCommand = 36101;
 constexpr int32_t kLibrarySaveFileKind = 127;
 // The mode that starts the kinds dialog with nothing checked.
 constexpr int32_t kLibraryKindsFreshMode = 9;

@@ -11,6 +11,8 @@
 constexpr int32_t kLayerMoverDialog = 61137;
 constexpr int32_t kTranspositionDialog = 61138;
 constexpr int32_t kNudgeOptionsDialog = 350;
+// The Edit menu's command that opens dialog 350.
+constexpr uint32_t kNudgeOptionsCommand = 36104;
 constexpr int32_t kNoLayerChosenMessage = 9762;
 constexpr int32_t kLayerMoveConflictMessage = 9767;
 

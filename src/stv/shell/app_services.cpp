@@ -1,6 +1,9 @@
+#include "stv/clip/notation_style_changes.h"
 #include "stv/clip/read_clip.h"
 #include "stv/dialogs/tablature_fret_dialog.h"
 #include "stv/midifile/staff_setup_dialogs.h"
+#include "stv/dialogs/text_encoding_results_dialog.h"
+#include "stv/measuretools/region_commands.h"
 #include "stv/shell/music_view_scroll.h"
 #include "stv/shell/app_services.h"
 
@@ -36,6 +39,7 @@
 #include "velmar/services/dialog_host_services.h"
 #include "velmar/services/dialog_services.h"
 #include "velmar/services/instrument_services.h"
+#include "velmar/datacheck/text_encoding.h"
 #include "velmar/services/progress_services.h"
 #include "velmar/services/region_highlight_services.h"
 #include "velmar/services/tool_services.h"
@@ -181,6 +185,8 @@ void InstallApplicationServices()
     SetGridViewPercentSource(&GetCurrentViewPercent);
     SetCellRedrawToolServices(&kCellRedrawTool);
     SetPastedShapePlacement(&RefreshShapeMarks);
+    SetConversionResultsDisplay(&ShowTextEncodingResults);
+    SetStaffNotationChange(&ApplyStaffNotationToRegion);
     SetTablatureFretQuestion([](int16_t* lowestFret) { return AskTablatureFret(nullptr, lowestFret); });
     GetToolManager().RegisterToolProc(STID_HandGrabber, &HandGrabberToolProc);
     InstallPlugInServices();

@@ -6,7 +6,11 @@
 
 #include "mfc/afxwin.h"
 #include "stv/markingtools/click_sound_dialog.h"
+#include "stv/clip/repeat_paste_dialog.h"
+#include "stv/library/library_open.h"
+#include "stv/library/library_save.h"
 #include "stv/measuretools/measure_number_styles.h"
+#include "stv/measuretools/region_command_dialogs.h"
 #include "stv/shell/debug_menu.h"
 #include "stv/shell/document_commands.h"
 #include "stv/shell/help_commands.h"
@@ -37,6 +41,7 @@
 #include "velmar/util/velmarfile.h"
 #include "velmar/view/music_window.h"
 #include "velmar/util/app_globals.h"
+#include "velmar/util/current_selection.h"
 #include "velmar/util/platform_services.h"
 #include "velmar/util/version_names.h"
 #include "win32/shellapi.h"
@@ -509,6 +514,32 @@ FrameCommandState FrameCommand(CMainFrame& frame, UINT id, bool run)
         if (run) {
             ToolBracket modal(ToolBracket::kModal);
             RunClickDialog(MainWindowHandle);
+        }
+        return state;
+    case kSaveLibraryCommand:
+    case kOpenLibraryCommand:
+        // Libraries are saved from and opened into the current document.
+        state.enabled = CurrentDocumentNumber > 0;
+        if (run && state.enabled) {
+            ToolBracket deactivated(ToolBracket::kDeactivate);
+            if (id == kSaveLibraryCommand)
+                SaveLibraryFile(MainWindowHandle, 0);
+            else
+                OpenLibraryCommand(MainWindowHandle);
+        }
+        return state;
+    case kNudgeOptionsCommand:
+        // Program options: no score is needed.
+        if (run) {
+            ToolBracket deactivated(ToolBracket::kDeactivate);
+            RunNudgeOptionsDialog(MainWindowHandle);
+        }
+        return state;
+    case kRepeatPasteCommand:
+        state.enabled = CurrentDocumentNumber > 0 && !IsCurERegionEmpty();
+        if (run && state.enabled) {
+            ToolBracket deactivated(ToolBracket::kDeactivate);
+            RunRepeatPasteDialog(MainWindowHandle, 0);
         }
         return state;
     case kCommandItemSelectionSwitch:

@@ -83,14 +83,30 @@ bool IsChordSymbolFont(int16_t font)
     return std::strncmp(name, kChordSymbolFontName, kRealisedFontNameLimit) == 0;
 }
 
+ConversionResultsDisplay gResultsDisplay = nullptr;
+
+}  // namespace
+
+void SetConversionResultsDisplay(ConversionResultsDisplay display)
+{
+    gResultsDisplay = display;
+}
+
+ConversionResultsDisplay GetConversionResultsDisplay()
+{
+    return gResultsDisplay;
+}
+
 void ShowConversionResults(const FileConversionState& state)
 {
+    if (gResultsDisplay) {
+        gResultsDisplay(state);
+        return;
+    }
     int32_t found = 0, converted = 0, overflows = 0;
     state.SumCounts(&found, &converted, &overflows);
     DebugPrintf("text encoding: %d texts found, %d converted, %d cut\n", found, converted, overflows);
 }
-
-}  // namespace
 
 const char* GetTextKindSlotLabel(int32_t slot)
 {

@@ -125,6 +125,12 @@ bool GetAutoConvertTextOnOpenPref();
 void SetAutoConvertTextOnOpenPref(bool on);
 bool GetShowConversionResultsPref();
 void SetShowConversionResultsPref(bool on);
+// What shows a conversion's counters: the program's results dialog,
+// installed at start-up; without one they go to the debug log.
+using ConversionResultsDisplay = void (*)(const FileConversionState& state);
+void SetConversionResultsDisplay(ConversionResultsDisplay display);
+ConversionResultsDisplay GetConversionResultsDisplay();
+void ShowConversionResults(const FileConversionState& state);
 bool GetCheckSymbolFontsOnOpenPref();
 void SetCheckSymbolFontsOnOpenPref(bool on);
 bool GetTextConversionPref();

@@ -12,10 +12,15 @@
 #include "stv/clip/notation_style_changes.h"
 #include "stv/clip/paste_frame.h"
 #include "stv/dialogs/tablature_fret_dialog.h"
+#include "stv/measuretools/region_commands.h"
 #include "support/region_layers.h"
 #include "support/score_building.h"
 #include "velmar/db/current_state.h"
 #include "velmar/db/document_switching.h"
+#include "velmar/db/edoc_list.h"
+#include "velmar/db/record_access_undo.h"
+#include "velmar/db/undo_edit.h"
+#include "velmar/util/current_selection.h"
 #include "velmar/db/record_access_entry.h"
 #include "velmar/db/record_access_entry_detail.h"
 #include "velmar/db/record_access_other.h"
@@ -467,4 +472,106 @@ TEST_F(TablatureFretQuestion, TheLowestFretTypedIsAnsweredAndRememberedAutomatic
     EXPECT_FALSE(AskTablatureFret(nullptr, &value));
     EXPECT_EQ(value, 5);
     EXPECT_EQ(GetRememberedTablatureFret(), -1);
+}
+
+namespace notation_style_changes_test {
+
+namespace {
+
+uint16_t PitchWordOfKey(int16_t midiKey)
+{
+    int16_t alteration = 0;
+    const int16_t displacement = MidiKeyToDisplacement(midiKey, &alteration);
+    return DisplacementToPitchWord(displacement, alteration);
+}
+
+// The staff-notation change as the command runs it: the program's two
+// conversion options by key, recorded undo steps.
+class StaffNotationChange : public NotationStyleChanges {
+protected:
+    void SetUp() override
+    {
+        NotationStyleChanges::SetUp();
+        keptEntry = GetPercussionEntryMode();
+        keptExit = GetPitchedExitMode();
+        SetPercussionEntryMode(kPercussionEntryByKey);
+        SetPitchedExitMode(kPitchedExitFromKey);
+        UndoRecordingState = kUndoRecordingOn;
+    }
+    void TearDown() override
+    {
+        SetPercussionEntryMode(keptEntry);
+        SetPitchedExitMode(keptExit);
+        NotationStyleChanges::TearDown();
+    }
+
+private:
+    int32_t keptEntry = 0;
+    int32_t keptExit = 0;
+};
+
+}  // namespace
+
+}  // namespace notation_style_changes_test
+
+using notation_style_changes_test::StaffNotationChange;
+
+TEST_F(StaffNotationChange, EveryNoteIsRewrittenForItsStaffsNotationInOneUndoStep)
+{
+    using namespace notation_style_changes_test;
+    // A snare left on the standard staff, a pitched key 38 on the percussion
+    // staff, a snare there that stays one.
+    const StoredNote strayCode = StoreNote(1, 1, 0, 0x30);
+    GiveCode(strayCode, kSnare);
+    const StoredNote pitched = StoreNote(2, 1, 0, PitchWordOfKey(38));
+    const StoredNote snare = StoreNote(2, 2, 0, 0x30);
+    GiveCode(snare, kSnare);
+    GetDocumentList().ClearAllUndoHistories();
+    const uint32_t before = GetLastUndoTransactionNumber();
+
+    EXPECT_TRUE(ApplyStaffNotationToRegion(ScoreRegion(1, 1, 0, 2, 2, kEndOfMeasure)));
+    EXPECT_FALSE(NoteHasPercNoteCode(strayCode.entry, uint16_t(strayCode.noteId)));
+    EXPECT_EQ(StoredKey(strayCode), 38) << "the key the snare plays";
+    EXPECT_EQ(Stored(strayCode).flags & kEntryHasPercussionCodes, 0u);
+    EXPECT_EQ(PercNoteCode(pitched.entry, uint16_t(pitched.noteId)).noteType, kSnare);
+    EXPECT_EQ(Stored(pitched).flags & kEntryHasPercussionCodes, kEntryHasPercussionCodes);
+    EXPECT_EQ(PercNoteCode(snare.entry, uint16_t(snare.noteId)).noteType, kSnare);
+    for (const StoredNote& note : {strayCode, pitched, snare}) {
+        EXPECT_FALSE(NoteDetailExists(kPasteNoteWordsTag, note.entry, note.noteId)) << "no source record stays";
+    }
+    EXPECT_EQ(GetLastUndoTransactionNumber(), before + 1);
+
+    ASSERT_TRUE(UndoLastTransaction());
+    EXPECT_TRUE(NoteHasPercNoteCode(strayCode.entry, uint16_t(strayCode.noteId)));
+    EXPECT_FALSE(PercNoteCodeExists(pitched.entry));
+}
+
+TEST_F(StaffNotationChange, TheCommandRunsTheInstalledChangeOnTheSelection)
+{
+    using namespace notation_style_changes_test;
+    const StoredNote strayCode = StoreNote(1, 1, 0, 0x30);
+    GiveCode(strayCode, kSnare);
+    SetStaffNotationChange(&ApplyStaffNotationToRegion);
+    ScoreRegion(1, 1, 0, 1, 1, kEndOfMeasure).MakeCurERegion();
+    RunRegionEditCommand(62045);
+    ClearCurERegion();
+    SetStaffNotationChange(nullptr);
+    EXPECT_FALSE(NoteHasPercNoteCode(strayCode.entry, uint16_t(strayCode.noteId)));
+}
+
+TEST_F(StaffNotationChange, ABreakWhileTheNotesAreNotedChangesNothingAndLeavesNoUndoStep)
+{
+    using namespace notation_style_changes_test;
+    const StoredNote strayCode = StoreNote(1, 1, 0, 0x30);
+    GiveCode(strayCode, kSnare);
+    GetDocumentList().ClearAllUndoHistories();
+    const uint32_t before = GetLastUndoTransactionNumber();
+    HWND window = CreateWindowExA(0, "STATIC", "score", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(PostMessageA(window, WM_KEYDOWN, VK_ESCAPE, 0));
+    EXPECT_TRUE(ApplyStaffNotationToRegion(ScoreRegion(1, 1, 0, 1, 1, kEndOfMeasure)));
+    DestroyWindow(window);
+    EXPECT_TRUE(NoteHasPercNoteCode(strayCode.entry, uint16_t(strayCode.noteId)));
+    EXPECT_FALSE(NoteDetailExists(kPasteNoteWordsTag, strayCode.entry, strayCode.noteId));
+    EXPECT_EQ(GetLastUndoTransactionNumber(), before);
 }

@@ -4,8 +4,11 @@
 // importers, and an import that aborts leaving nothing of itself behind.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -24,6 +27,18 @@
 #include "velmar/library/dtlib.h"
 #include "velmar/library/libfile.h"
 #include "velmar/library/libpacket.h"
+#include "velmar/library/library_record_upgrade.h"
+#include "velmar/library/staff_style_packets.h"
+#include "velmar/layout/staff_style_defs.h"
+#include "velmar/layout/staff_style_record.h"
+#include "velmar/db/record_access_text.h"
+#include "velmar/datacheck/text_encoding.h"
+#include "velmar/shapes/custom_line.h"
+#include "velmar/shapes/custom_line_path.h"
+#include "stv/clip/clip_smart_shapes.h"
+#include "stv/library/staff_style_groups.h"
+#include "velmar/shapes/shapedef.h"
+#include "velmar/maps/notation_styles.h"
 #include "velmar/chords/fret_style.h"
 #include "velmar/maps/percussion_map.h"
 #include "velmar/options/default_font_table.h"
@@ -197,6 +212,28 @@ protected:
             ASSERT_EQ(cut.Truncate(block + kDocumentBlockHeaderSize + keep), 0);
             cut.Close();
         }
+    }
+
+    // A library of the current version whose stream the writer fills, then
+    // one end packet.
+    void WriteWith(const std::function<void(LIBFILE&)>& writer)
+    {
+        LIBFILE file(path.c_str());
+        file.version = kCurrentFileVersion;
+        ASSERT_EQ(file.Open(kFileOpenWrite), 0);
+        DocumentFileHeader header;
+        ASSERT_EQ(header.WriteNew(file, kCurrentFileVersion), 0);
+        int32_t block = 0;
+        ASSERT_EQ(file.GetPosition(&block), 0);
+        ASSERT_EQ(WriteDocumentBlockHeader(file, block, kLibraryBlockType, 0, false), 0);
+        file.usedRecords = new LIBRUSEDFILE();
+        ASSERT_TRUE(file.usedRecords->ResizeStorage(16, true));
+        writer(file);
+        delete file.usedRecords;
+        file.usedRecords = nullptr;
+        const NULLPACKET end;
+        ASSERT_EQ(end.Write(file), 0);
+        ASSERT_EQ(EndLibraryFileWrite(file, kLibraryBlockType, block), 0);
     }
 
     bool Import(bool report = true)
@@ -776,6 +813,216 @@ TEST(OptionFontSnapshotTest, EveryReplacementMatchesTheTableAsRead)
     snapshot.ReplaceFont(91, 3, 7);
     EXPECT_EQ(snapshot.working91[45], 7);
     snapshot.ReplaceFont(77, 3, 7);
+}
+
+}  // namespace library_files_test
+
+namespace library_files_test {
+
+namespace {
+
+// The ids of the document's custom lines.
+std::vector<uint16_t> LineIds()
+{
+    std::vector<uint16_t> ids;
+    uint16_t id = 0;
+    while (FindCustomLine(&id))
+        ids.push_back(id);
+    return ids;
+}
+
+CustomLine CharacterLine(int16_t character, uint16_t startText)
+{
+    CustomLine line;
+    CharacterLineInfo info;
+    info.character = character;
+    info.fontId = 7;
+    info.fontSize = 24;
+    line.SetCharacter(info);
+    line.SetTextRef(0, startText);
+    return line;
+}
+
+}  // namespace
+
+TEST_F(LibraryFiles, CustomLinesTakeNewIdsWithTheirTextsAndALineWithoutAFontPacketDrawsWithFontOne)
+{
+    NewDocumentOpened();
+    // The document already has a solid line under the library's first id.
+    CustomLine solid;
+    solid.Save(1);
+    SSLINESTYLELIB first;
+    first.lineId = 1;
+    first.line = CharacterLine(0x7E, 3);
+    SSLINESTYLE_TEXT_LIB text;
+    text.number = 3;
+    text.SetText("gliss.", 7);
+    SSLINESTYLELIB second;
+    second.lineId = 2;
+    second.line = solid;
+    WriteRaw(kCurrentFileVersion, {&first, &text, &second});
+
+    EXPECT_TRUE(Import());
+    EXPECT_EQ(BoxesSaying(""), 0);
+    EXPECT_EQ(LineIds(), (std::vector<uint16_t>{1, 2})) << "the solid line merged into the document's";
+    const CustomLine imported(2);
+    EXPECT_EQ(imported.lineType, kCustomLineCharacter);
+    EXPECT_EQ(imported.GetCharacter().character, 0x7E);
+    EXPECT_EQ(imported.GetCharacter().fontId, 1) << "no font packet followed the line";
+    const uint16_t textId = imported.GetTextRef(0);
+    ASSERT_NE(textId, 0);
+    ASSERT_NE(GetTextData(kCustomLineRawTextKind, textId), nullptr);
+    EXPECT_STREQ(GetTextData(kCustomLineRawTextKind, textId), "gliss.");
+}
+
+TEST_F(LibraryFiles, StaffStylesAreImportedWithTheirGroupsUnderNewIds)
+{
+    NewDocumentOpened();
+    StaffStyleRecord style;
+    StoreStaffStyleName(style.name, "Slash");
+    ASSERT_TRUE(style.Save(4));
+    WriteWith([](LIBFILE& file) { WriteStaffStyleGroup(file, 4); });
+
+    NewDocumentOpened();
+    // A style of the document's own under the library's id stays.
+    StaffStyleRecord own;
+    StoreStaffStyleName(own.name, "Own");
+    ASSERT_TRUE(own.Save(4));
+    EXPECT_TRUE(Import());
+    EXPECT_EQ(BoxesSaying(""), 0);
+    std::vector<std::string> names;
+    uint16_t id = 0;
+    while (NextStaffStyleId(&id))
+        names.push_back(StaffStyleRecord(id).name);
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"Own", "Slash"}));
+    EXPECT_STREQ(StaffStyleRecord(4).name, "Own");
+}
+
+TEST_F(LibraryFiles, AnOlderLibrarysOptionsAreBroughtUpToDateAndACurrentOnesAreLeftAsTheyAre)
+{
+    // Before 0x07000103 word 5 of option 73 belonged to option 64, words 1
+    // and 3.
+    const int16_t words73[6] = {1, 2, 3, 4, 5, 77};
+    for (const uint32_t version : {uint32_t(0x06000000), kCurrentFileVersion}) {
+        SCOPED_TRACE(version);
+        NewDocumentOpened();
+        const int16_t none[6] = {};
+        const OTLIB options(15, kOptionRecordCmper, none);
+        const OTLIB option73(73, kOptionRecordCmper, words73);
+        WriteRaw(version, {&options, &option73});
+        EXPECT_TRUE(Import());
+        int16_t words[6] = {};
+        ASSERT_TRUE(LoadOtherRecord(73, kOptionRecordCmper, 0, words, nullptr));
+        EXPECT_EQ(words[4], 5);
+        int16_t moved[6] = {};
+        LoadOtherRecord(64, kOptionRecordCmper, 0, moved, nullptr);
+        if (version < kLibraryCurrentVersion) {
+            EXPECT_EQ(words[5], 0);
+            EXPECT_EQ(moved[1], 77);
+            EXPECT_EQ(moved[3], 77);
+        } else {
+            EXPECT_EQ(words[5], 77);
+            EXPECT_NE(moved[1], 77);
+        }
+    }
+}
+
+}  // namespace library_files_test
+
+namespace library_files_test {
+
+namespace {
+
+int ResultsShown = 0;
+
+void CountResults(const FileConversionState&)
+{
+    ++ResultsShown;
+}
+
+}  // namespace
+
+TEST_F(LibraryFiles, ALibraryLastWrittenOnTheOtherPlatformShowsItsConversionResultsWhenAsked)
+{
+    if (!IsMacRomanCodePageInstalled())
+        GTEST_SKIP() << "no code page to convert the texts with";
+    const int16_t words[6] = {1, 0, 0, 0, 0, 0};
+    const OTLIB style(kFretStyle, 1, words);
+    WriteRaw(kCurrentFileVersion, {&style});
+    {
+        // The last writer was on the other platform: stamp 1 (byte 140 of
+        // the head) names it at its offset 14.
+        std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+        ASSERT_TRUE(file.good());
+        file.seekp(140 + 14);
+        file.write("MAC", 4);
+        ASSERT_TRUE(file.good());
+    }
+    const bool kept = GetShowConversionResultsPref();
+    const ConversionResultsDisplay keptDisplay = GetConversionResultsDisplay();
+    SetConversionResultsDisplay(&CountResults);
+    for (const bool asked : {false, true}) {
+        SCOPED_TRACE(asked);
+        NewDocumentOpened();
+        SetShowConversionResultsPref(asked);
+        ResultsShown = 0;
+        EXPECT_TRUE(Import());
+        EXPECT_TRUE(OtherRecordExists(kFretStyle, 1, 0));
+        EXPECT_EQ(ResultsShown, asked ? 1 : 0);
+    }
+    SetShowConversionResultsPref(kept);
+    SetConversionResultsDisplay(keptDisplay);
+}
+
+}  // namespace library_files_test
+
+namespace library_files_test {
+
+namespace {
+
+// A shape that draws one character of font 0.
+void AddShape(uint16_t number, char character)
+{
+    SHAPEDEF shape;
+    shape.AddSetFont(0, 12, 0);
+    shape.AddDrawChar(character);
+    shape.AppendEnd();
+    ASSERT_EQ(shape.Save(number), number);
+}
+
+// The character the shape draws, -1 for none.
+int32_t ShapeCharacter(uint16_t number)
+{
+    SHAPEDEF shape;
+    if (!shape.Load(number) || shape.CountInstructions() < 2)
+        return -1;
+    return shape.GetData()[shape.GetInstructions()[1].dataOff].l;
+}
+
+}  // namespace
+
+TEST_F(LibraryFiles, ACustomLinesEndShapeComesWithItUnderANewNumber)
+{
+    NewDocumentOpened();
+    AddShape(5, 'a');
+    CustomLine arrow;
+    arrow.SetEndPointStyle(false, kCustomLineEndShapeArrow);
+    arrow.SetEndPointData(false, 5);
+    arrow.Save(3);
+    WriteWith([](LIBFILE& file) { WriteLineStylePackets(file, 3); });
+
+    NewDocumentOpened();
+    for (uint16_t n = 1; n <= 5; ++n)
+        AddShape(n, 'z');
+    EXPECT_TRUE(Import());
+    EXPECT_EQ(BoxesSaying(""), 0);
+    ASSERT_EQ(LineIds(), (std::vector<uint16_t>{1}));
+    const uint16_t end = CustomLine(1).GetArrowheadShape(false);
+    ASSERT_NE(end, 0);
+    EXPECT_NE(end, 5) << "the document's own shape 5 stays its own";
+    EXPECT_EQ(ShapeCharacter(end), 'a');
+    EXPECT_EQ(ShapeCharacter(5), 'z');
 }
 
 }  // namespace library_files_test

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "stv/measuretools/measure_number_styles.h"
+#include "stv/measuretools/region_command_dialogs.h"
 #include "stv/shell/main_frame.h"
 #include "stv/shell/help_commands.h"
 #include "stv/shell/main_frame_commands.h"
@@ -379,4 +380,39 @@ TEST(MainFrameCommandTable, TheNewDocumentItemsNameTheDefaultAndAMissingDefaultF
 }
 
 }  // namespace
+}  // namespace main_frame_commands_test
+
+namespace main_frame_commands_test {
+namespace {
+
+void AnswerNudgeOptions(HWND dialog, int templateId, void* user)
+{
+    if (templateId != kNudgeOptionsDialog)
+        return;
+    ++*static_cast<int*>(user);
+    CheckDlgButton(dialog, kNudgeInvertCheck,
+                   IsDlgButtonChecked(dialog, kNudgeInvertCheck) == BST_CHECKED ? BST_UNCHECKED : BST_CHECKED);
+    SendMessageA(dialog, WM_COMMAND, WPARAM(IDOK), 0);
+}
+
+}  // namespace
+
+TEST(MainFrameCommandTable, TheEditMenusNudgeOptionsOpenTheirDialogWithoutAScore)
+{
+    ASSERT_TRUE(ResourceLibraryHandle || LoadResourceLibrary());
+    const bool kept = GetInvertShiftConstraint();
+    SetInvertShiftConstraint(false);
+    CMainFrame frame;
+    BOOL handled = FALSE;
+    EXPECT_TRUE(StateOf(frame, kNudgeOptionsCommand, &handled).m_bEnabled);
+    EXPECT_TRUE(handled);
+    int runs = 0;
+    StvSetModalDialogDriver(AnswerNudgeOptions, &runs);
+    EXPECT_TRUE(RouteFrameCommandTable(frame, kNudgeOptionsCommand, CN_COMMAND, nullptr, nullptr));
+    StvSetModalDialogDriver(nullptr, nullptr);
+    EXPECT_EQ(runs, 1);
+    EXPECT_TRUE(GetInvertShiftConstraint()) << "the dialog's OK stored its box";
+    SetInvertShiftConstraint(kept);
+}
+
 }  // namespace main_frame_commands_test
