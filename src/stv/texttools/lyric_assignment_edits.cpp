@@ -26,7 +26,6 @@
 
 namespace {
 
-constexpr uint32_t kWholeViewHint = 4096;
 
 bool IsNoteEntry(const ENTRYREC& entry)
 {
@@ -164,7 +163,7 @@ bool AssignCurrentSyllable(int32_t entryNumber, bool redraw)
                                                      false, false);
         const bool to = UpdateLyricShapesToEntry(GetLyricStaff(), GetLyricMeasure(), entryNumber, tag, number);
         if (from && !to)
-            UpdateDocumentViews(kWholeViewHint);
+            UpdateDocumentViews(kCellFullUpdateHint);
     }
     if (syllable < CountRawTextSyllables(TextTagOfAssignTag(tag), uint16_t(number))) {
         SetCurrentSyllable(int16_t(syllable + 1), true);
@@ -207,7 +206,7 @@ int16_t AssignSuccessiveSyllables(int16_t staff, int16_t firstMeasure, int32_t s
             break;
     }
     SetLyricMeasure(0);
-    UpdateDocumentViews(kWholeViewHint);
+    UpdateDocumentViews(kCellFullUpdateHint);
     UpdateLyricSmartShapes(true, true, uint16_t(staff), false, false);
     return lastMeasure;
 }

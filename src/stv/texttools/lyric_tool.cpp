@@ -1,0 +1,502 @@
+#include "stv/texttools/lyric_tool.h"
+
+#include "stv/entrytools/simple_entry_click.h"
+#include "stv/measuretools/measure_select_mouse.h"
+#include "stv/texttools/lyric_assignment_edits.h"
+#include "stv/texttools/lyric_baseline_access.h"
+#include "stv/texttools/lyric_handles.h"
+#include "stv/texttools/lyric_text_tracking.h"
+#include "stv/texttools/lyric_typing.h"
+#include "stv/tools/tool_messages.h"
+#include "velmar/db/undo_edit.h"
+#include "velmar/graphics/gstate.h"
+#include "velmar/options/smart_shape_edit_options.h"
+#include "velmar/reports/staff_tracker.h"
+#include "velmar/reports/staff_tracker_find.h"
+#include "velmar/reports/tracker_hit_tests.h"
+#include "velmar/services/view_services.h"
+#include "velmar/text/current_lyric.h"
+#include "velmar/text/lyric_smart_shapes.h"
+#include "velmar/text/lyric_syllable_text.h"
+#include "velmar/text/lyric_tool_state.h"
+#include "velmar/util/current_selection.h"
+#include "velmar/util/eregion.h"
+#include "velmar/util/tool_key_messages.h"
+#include "velmar/view/cell_redraw.h"
+#include "velmar/view/selection_handles.h"
+#include "velmar/view/selection_list.h"
+
+namespace {
+
+constexpr uint32_t kKeyBackspace = kVirtualKeyCodeBit | 0x08;
+constexpr uint32_t kKeyEnter = kVirtualKeyCodeBit | 0x0D;
+constexpr uint32_t kKeyLeft = kVirtualKeyCodeBit | 0x25;
+constexpr uint32_t kKeyUp = kVirtualKeyCodeBit | 0x26;
+constexpr uint32_t kKeyRight = kVirtualKeyCodeBit | 0x27;
+constexpr uint32_t kKeyDown = kVirtualKeyCodeBit | 0x28;
+constexpr uint32_t kKeyDelete = kVirtualKeyCodeBit | 0x2E;
+
+constexpr uint32_t kAssignRedrawHint = 8;
+
+bool IsArrowKey(uint32_t code)
+{
+    return code == kKeyLeft || code == kKeyUp || code == kKeyRight || code == kKeyDown;
+}
+
+// The current staff and measure are forgotten when their cell is gone.
+void ForgetVanishedCell()
+{
+    if (FindStaffTracker(GetLyricStaff(), GetLyricMeasure(), nullptr) < 0) {
+        SetLyricStaff(0);
+        SetLyricMeasure(0);
+    }
+}
+
+// The cell under a click; -1 when none.
+int32_t CellUnderClick(const TM_MOUSECLICK_DATA& click, IMTRACKER* cell)
+{
+    int32_t code = 0;
+    return LocateTrackerForItem(POINT{click.x, click.y}, 0, 0, false, &code, cell, false, false, -1);
+}
+
+int32_t EntryUnderClick(const TM_MOUSECLICK_DATA& click, int32_t cellIndex)
+{
+    EntrySnapshot snapshot;
+    return FindEntryAtPoint(&snapshot, POINT{click.x, click.y}, click.shift != 0, cellIndex);
+}
+
+// The clicked cell becomes the tool's: the baseline strip follows a change
+// of staff or system.
+void TakeCell(const IMTRACKER& cell, int32_t cellIndex)
+{
+    IMTRACKER current;
+    const bool hadCell = FindStaffTracker(GetLyricStaff(), GetLyricMeasure(), &current) >= 0;
+    if (cell.staff != GetLyricStaff() || !hadCell || cell.system != current.system)
+        AttachBaselineWindow(cellIndex);
+    SetLyricStaff(cell.staff);
+    SetLyricMeasure(cell.measure);
+}
+
+bool LyricShapesFollow()
+{
+    return GetWordExtensionOption() != 0 || GetLyricShapesOption();
+}
+
+}  // namespace
+
+int32_t LyricModeOfCommand(int32_t command)
+{
+    for (int32_t mode = 0; mode < 6; ++mode) {
+        if (kLyricModeCommands[mode] == command)
+            return mode;
+    }
+    return -1;
+}
+
+LyricTool::LyricTool(int32_t toolId, int32_t toolMenuId) : StavioTool(toolId, toolMenuId) {}
+
+bool LyricTool::IsEditCommandEnabled(int32_t command)
+{
+    const int32_t mode = GetLyricToolMode();
+    switch (command) {
+    case kLyricEditCut:
+    case kLyricEditCopy:
+        return mode == kLyricModeType && LyricTypingHasSelection();
+    case kLyricEditPaste:
+        return mode == kLyricModeType && LyricTypingCanPaste();
+    case kLyricEditSelectAll:
+        return (mode == kLyricModeType && IsLyricTypingActive()) || mode == kLyricModeSyllables ||
+               mode == kLyricModeExtensions;
+    default:
+        return false;
+    }
+}
+
+bool LyricTool::OnMenuCommand(const TM_MENU_DATA& data)
+{
+    const int32_t mode = LyricModeOfCommand(data.command);
+    if (mode >= 0) {
+        if (GetLyricToolMode() == kLyricModeType && mode != kLyricModeType)
+            CommitLyricTyping(0, true, false, true);
+        SetLyricToolMode(mode);
+        if (mode == kLyricModeSyllables || mode == kLyricModeExtensions)
+            RefreshLyricHandles();
+        return true;
+    }
+    if (GetLyricToolMode() != kLyricModeType)
+        return false;
+    switch (data.command) {
+    case kLyricEditCut:
+        return LyricTypingCut();
+    case kLyricEditPaste:
+        return LyricTypingPaste();
+    case kLyricEditSelectAll:
+        return LyricTypingSelectAll();
+    default:
+        return false;
+    }
+}
+
+bool LyricTool::OnSelectAll()
+{
+    if (GetLyricToolMode() == kLyricModeType)
+        return LyricTypingSelectAll();
+    if (GetLyricToolMode() == kLyricModeSyllables || GetLyricToolMode() == kLyricModeExtensions) {
+        MarkAllSelections();
+        DrawSelections();
+        return true;
+    }
+    return false;
+}
+
+bool LyricTool::OnDeactivate(int32_t kind)
+{
+    CommitLyricTyping(0, true, false, true);
+    return StavioTool::OnDeactivate(kind);
+}
+
+bool LyricTool::OnAfterUndoCommand(int32_t)
+{
+    TrackLyricTextChange(true);
+    return true;
+}
+
+bool LyricTool::OnAfterRedoCommand(int32_t)
+{
+    TrackLyricTextChange(true);
+    return true;
+}
+
+bool LyricTool::OnMouseDown(const TM_MOUSECLICK_DATA& click)
+{
+    switch (GetLyricToolMode()) {
+    case kLyricModeAssign:
+        ClickAssign(click);
+        break;
+    case kLyricModeType:
+        ClickType(click);
+        break;
+    case kLyricModeCopy:
+        ClickCopy(click);
+        break;
+    case kLyricModeSyllables:
+    case kLyricModeExtensions:
+        ClickSelect(click);
+        break;
+    case kLyricModeShift:
+        if (!click.control)
+            ClickShift(click);
+        break;
+    default:
+        break;
+    }
+    return true;
+}
+
+bool LyricTool::ClickAssign(const TM_MOUSECLICK_DATA& click)
+{
+    ForgetVanishedCell();
+    IMTRACKER cell;
+    const int32_t cellIndex = CellUnderClick(click, &cell);
+    if (cellIndex < 0)
+        return false;
+    const int32_t entry = EntryUnderClick(click, cellIndex);
+    TakeCell(cell, cellIndex);
+    StartUndoEdit(kUndoLyricAssign, 0, 0, nullptr, 0, nullptr);
+    const int16_t first = GetLyricMeasure();
+    int16_t last = first;
+    if (click.control) {
+        last = AssignSuccessiveSyllables(GetLyricStaff(), GetLyricMeasure(), entry);
+    } else {
+        UpdateDocumentViews(kAssignRedrawHint);
+        AssignCurrentSyllable(entry, true);
+    }
+    RespaceAfterLyricEdit(first, last, false, true);
+    EndUndoEdit(0, 0);
+    return true;
+}
+
+bool LyricTool::ClickType(const TM_MOUSECLICK_DATA& click)
+{
+    ForgetVanishedCell();
+    CommitLyricTyping(0, true, false, true);
+    IMTRACKER cell;
+    const int32_t cellIndex = CellUnderClick(click, &cell);
+    if (cellIndex < 0)
+        return false;
+    TakeCell(cell, cellIndex);
+    const int32_t entry = EntryUnderClick(click, cellIndex);
+    if (entry == 0)
+        return false;
+    GlobalGState.SetScale(cell.staffScale * 100.0f, true, true);
+    return BeginLyricTyping(entry);
+}
+
+bool LyricTool::ClickCopy(const TM_MOUSECLICK_DATA& click)
+{
+    STVMUSICPOINT target;
+    if (!SelectRegionAtPoint(&target, POINT{click.x, click.y}, click.shift != 0, click.control != 0, nullptr, nullptr,
+                             false, false, true))
+        return false;
+    EREGION source;
+    GetCurERegion(&source, false);
+    StartUndoEdit(kUndoLyricCopy, 0, 0, nullptr, 0, nullptr);
+    CopyLyricsToPoint(source, LyricCopyTarget{target.iuList, target.slot, target.measure}, GetCurrentLyricKind(),
+                      GetCurrentLyricNumber());
+    UpdateLyricSmartShapes(true, true, 0, false, false);
+    EndUndoEdit(0, 0);
+    UpdateDocumentViews(kCellFullUpdateHint);
+    return true;
+}
+
+bool LyricTool::ClickSelect(const TM_MOUSECLICK_DATA& click)
+{
+    SELECTIONS* hit = HitTestSelections(POINT{click.x, click.y}, false);
+    if (hit) {
+        SelectSelectionItem(hit, click.shift != 0);
+        DrawSelections();
+        return true;
+    }
+    IMTRACKER cell;
+    const int32_t cellIndex = CellUnderClick(click, &cell);
+    if (cellIndex < 0)
+        return false;
+    const int32_t entry = EntryUnderClick(click, cellIndex);
+    SetLyricEntry(entry);
+    ENTRYREC record;
+    if (entry == 0 || !LoadEntry(entry, &record) || (record.flags & kEntryHasLyrics) == 0)
+        return false;
+    SetLyricStaff(cell.staff);
+    SetLyricMeasure(cell.measure);
+    if (click.shift == 0)
+        UnmarkAllSelections();
+    if (GetLyricToolMode() == kLyricModeSyllables)
+        MarkLyricSelections(entry);
+    else
+        RefreshLyricHandles();
+    DrawSelections();
+    return true;
+}
+
+bool LyricTool::ClickShift(const TM_MOUSECLICK_DATA& click)
+{
+    if (HitTestSelections(POINT{click.x, click.y}, false))
+        return false;
+    IMTRACKER cell;
+    const int32_t cellIndex = CellUnderClick(click, &cell);
+    if (cellIndex < 0)
+        return false;
+    const int32_t entry = EntryUnderClick(click, cellIndex);
+    if (entry == 0)
+        return false;
+    const uint16_t tag = GetCurrentLyricKind();
+    const int16_t number = GetCurrentLyricNumber();
+    StartUndoEdit(kUndoLyricShift, 0, 0, nullptr, 0, nullptr);
+    SetLyricStaff(cell.staff);
+    SetLyricMeasure(cell.measure);
+    const int32_t method = GetShiftLyricsMethod();
+    if (method == 0 || method == 1) {
+        ShiftSyllables(method == 1, entry, tag, number, IsShiftLyricsRight() ? +1 : -1);
+    } else {
+        const int16_t count = CountLyricAssigns(tag, entry);
+        for (int16_t n = 0; n < count; ++n) {
+            LyricAssign assign;
+            if (LoadLyricAssign(&assign, tag, entry, n, nullptr) && assign.TextNumber() == number) {
+                AdjustSyllableAssignments(tag, number, assign.syll,
+                                          IsShiftLyricsRight() ? SyllableAdjust::kRenumberDown
+                                                               : SyllableAdjust::kRenumberUp,
+                                          true);
+                break;
+            }
+        }
+    }
+    UpdateLyricSmartShapes(true, true, 0, false, false);
+    EndUndoEdit(0, 0);
+    UpdateDocumentViews(kCellFullUpdateHint);
+    return true;
+}
+
+bool LyricTool::OnKeyDown(const TM_KEYDOWN_DATA& key)
+{
+    switch (GetLyricToolMode()) {
+    case kLyricModeType:
+        return KeyType(key);
+    case kLyricModeSyllables:
+        return KeySyllables(key);
+    case kLyricModeExtensions:
+        return KeyExtensions(key);
+    default:
+        return false;
+    }
+}
+
+bool LyricTool::KeyType(const TM_KEYDOWN_DATA& key)
+{
+    if (!IsLyricTypingActive())
+        return false;
+    const uint32_t code = key.keyCode;
+    const int32_t typed = GetLyricTypingLength();
+    if (code == kKeyEnter) {
+        AdvanceLyricEntry(0, +1);
+        return true;
+    }
+    if ((code == kKeyDelete || code == kKeyBackspace) && typed == 0) {
+        AdvanceLyricEntry(0, -1);
+        return true;
+    }
+    if (code == kKeyLeft) {
+        if (GetLyricTypingSelStart() == 0 && GetLyricTypingSelEnd() == 0)
+            AdvanceLyricEntry(0, -1);
+        else
+            LyricTypingKeyDown(key);
+        return true;
+    }
+    if (code == kKeyRight) {
+        if (GetLyricTypingSelStart() >= typed && GetLyricTypingSelEnd() >= typed)
+            AdvanceLyricEntry(0, +1);
+        else
+            LyricTypingKeyDown(key);
+        return true;
+    }
+    if (code == kKeyDown || code == kKeyUp) {
+        ShowSelectionHandles(code == kKeyDown);
+        return true;
+    }
+    if (code > 32 || code == 8 || code == kKeyDelete || code == kKeyBackspace) {
+        // The whole key code is compared: a virtual key whose low byte is a
+        // hyphen is no terminator.
+        if (code == '-' || (code == '_' && IsUnderscoreBreak('_', true)))
+            AdvanceLyricEntry(uint16_t(code), +1);
+        else
+            LyricTypingKeyDown(key);
+        return true;
+    }
+    AdvanceLyricEntry(code == 32 ? uint16_t(32) : uint16_t(0), key.shift ? -1 : +1);
+    return true;
+}
+
+bool LyricTool::KeySyllables(const TM_KEYDOWN_DATA& key)
+{
+    const uint32_t code = key.keyCode;
+    if (code == kKeyBackspace || code == kKeyDelete) {
+        const bool deleting = code == kKeyDelete;
+        StartUndoEdit(deleting ? kUndoLyricDelete : kUndoLyricResetOffset, 0, 0, nullptr, 0, nullptr);
+        bool changed = false;
+        for (SELECTIONS* item = NextSelection(nullptr, true, true); item; item = NextSelection(item, true, true)) {
+            if (!IsLyricItemKind(item->itemKind))
+                continue;
+            const uint16_t tag = uint16_t(item->itemKind);
+            const int32_t entry = int32_t(item->GetKey());
+            const int16_t index = GetLyricHandleIndex(*item);
+            LyricAssign assign;
+            if (!LoadLyricAssign(&assign, tag, entry, index, nullptr))
+                continue;
+            if (!deleting) {
+                const LyricAssign before = assign;
+                if (assign.horzOff + assign.floatingHorzOff != 0)
+                    assign.horzOff = 0;
+                assign.vertOff = 0;
+                if (!(assign == before)) {
+                    SaveLyricAssign(assign, tag, entry, index, false);
+                    changed = true;
+                }
+                continue;
+            }
+            LYRIC_SEL_AUX_INFO info;
+            GetLyricHandleInfo(*item, &info);
+            DeleteSyllableAssignment(tag, entry, index, assign, info.staff, info.measure);
+            changed = true;
+            // The later assignments of the entry moved down one place.
+            for (SELECTIONS* other = NextSelection(nullptr, false, true); other;
+                 other = NextSelection(other, false, true)) {
+                if (other == item || other->GetKey() != uint32_t(entry))
+                    continue;
+                if (other->itemKind == item->itemKind && GetLyricHandleIndex(*other) > index)
+                    --other->extraKeyWords[1];
+                LYRIC_SEL_AUX_INFO later;
+                if (GetLyricHandleInfo(*other, &later) && later.ordinal > info.ordinal) {
+                    --later.ordinal;
+                    other->SetAuxData(later);
+                }
+            }
+            item->marked = false;
+        }
+        if (!changed) {
+            CancelUndoEdit();
+            return true;
+        }
+        const bool redraw = deleting ? RespaceAfterLyricEdit(GetLyricMeasure(), GetLyricMeasure(), false, true) : true;
+        EndUndoEdit(0, 0);
+        if (redraw)
+            UpdateDocumentViews(kCellFullUpdateHint);
+        return true;
+    }
+    if (IsArrowKey(code)) {
+        const int32_t dx = code == kKeyLeft ? -1 : code == kKeyRight ? 1 : 0;
+        const int32_t dy = code == kKeyUp ? -1 : code == kKeyDown ? 1 : 0;
+        nudgePending = true;
+        StartUndoEdit(kUndoLyricNudge, 0, 0, nullptr, 0, nullptr);
+        NudgeSelectedSyllables(dx, dy);
+        EndUndoEdit(0, 0);
+        RedrawCell(GetLyricStaff(), GetLyricMeasure());
+        UpdateDocumentViews(kCellFullUpdateHint);
+        return true;
+    }
+    return false;
+}
+
+bool LyricTool::KeyExtensions(const TM_KEYDOWN_DATA& key)
+{
+    if (IsForwardingToShapeTool() || LyricSelectionCount(true) == 0)
+        return false;
+    // Word extensions drawn as smart shapes are edited by the smart-shape
+    // tool's own keys.
+    if (GetWordExtensionOption() != 0)
+        return false;
+    const uint32_t code = key.keyCode;
+    if (code == kKeyLeft || code == kKeyRight) {
+        nudgePending = true;
+        StartUndoEdit(kUndoLyricExtensionNudge, 0, 0, nullptr, 0, nullptr);
+        NudgeSelectedExtensions(code == kKeyLeft ? -1 : 1);
+        EndUndoEdit(0, 0);
+        UpdateDocumentViews(kCellFullUpdateHint);
+        RefreshLyricHandles();
+        return true;
+    }
+    if (code == kKeyDelete) {
+        StartUndoEdit(kUndoLyricExtensionDelete, 0, 0, nullptr, 0, nullptr);
+        bool changed = false;
+        for (SELECTIONS* item = NextSelection(nullptr, true, true); item; item = NextSelection(item, true, true)) {
+            if (!IsLyricItemKind(item->itemKind))
+                continue;
+            const uint16_t tag = uint16_t(item->itemKind);
+            const int32_t entry = int32_t(item->GetKey());
+            const int16_t index = GetLyricHandleIndex(*item);
+            LyricAssign assign;
+            if (LoadLyricAssign(&assign, tag, entry, index, nullptr) && assign.wext != 0) {
+                assign.wext = 0;
+                SaveLyricAssign(assign, tag, entry, index, false);
+                changed = true;
+            }
+        }
+        EndUndoEdit(0, 0);
+        if (changed)
+            UpdateDocumentViews(kCellFullUpdateHint);
+        RefreshLyricHandles();
+        return true;
+    }
+    return false;
+}
+
+bool LyricTool::OnKeyUp(const TM_KEYDOWN_DATA& key)
+{
+    const int32_t mode = GetLyricToolMode();
+    if ((mode != kLyricModeSyllables && mode != kLyricModeExtensions) || !IsArrowKey(key.keyCode) ||
+        !LyricShapesFollow())
+        return false;
+    if (nudgePending) {
+        UpdateDocumentViews(kCellFullUpdateHint);
+        nudgePending = false;
+    }
+    return true;
+}
