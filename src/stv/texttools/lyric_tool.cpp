@@ -7,6 +7,7 @@
 #include "stv/texttools/lyric_handles.h"
 #include "stv/texttools/lyric_text_tracking.h"
 #include "stv/texttools/lyric_typing.h"
+#include "stv/texttools/lyric_window.h"
 #include "stv/tools/tool_messages.h"
 #include "velmar/db/undo_edit.h"
 #include "velmar/graphics/gstate.h"
@@ -157,18 +158,21 @@ bool LyricTool::OnDeactivate(int32_t kind)
 
 bool LyricTool::OnAfterUndoCommand(int32_t)
 {
+    NotifyLyricWindow(false);
     TrackLyricTextChange(true);
     return true;
 }
 
 bool LyricTool::OnAfterRedoCommand(int32_t)
 {
+    NotifyLyricWindow(false);
     TrackLyricTextChange(true);
     return true;
 }
 
 bool LyricTool::OnMouseDown(const TM_MOUSECLICK_DATA& click)
 {
+    CommitLyricWindowAfterClick();
     switch (GetLyricToolMode()) {
     case kLyricModeAssign:
         ClickAssign(click);

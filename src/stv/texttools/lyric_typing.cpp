@@ -8,6 +8,7 @@
 #include "stv/texttools/lyric_assignment_edits.h"
 #include "stv/texttools/lyric_baseline_access.h"
 #include "stv/texttools/lyric_text_tracking.h"
+#include "stv/texttools/lyric_window.h"
 #include "velmar/db/record_access_entry.h"
 #include "velmar/db/undo_edit.h"
 #include "velmar/entry/entryrec.h"
@@ -413,8 +414,10 @@ bool CommitLyricTyping(uint16_t terminator, bool updateShapes, bool stopAtPlainS
         UpdateDocumentViews(kLyricRedrawHint);
         redrawn = true;
     }
-    if (textChanged)
+    if (textChanged) {
+        ReloadLyricWindowText();
         TrackLyricTextChange(true);
+    }
     return redrawn;
 }
 
