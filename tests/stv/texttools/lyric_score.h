@@ -55,6 +55,7 @@ protected:
         RecordAccessDocument::TearDown();
     }
 
+public:
     // A measure of entries of the given kinds; their entry numbers.
     static std::vector<int32_t> Store(int16_t measure, const std::vector<uint32_t>& kinds)
     {
