@@ -24,6 +24,7 @@
 #include "stv/texttools/lyric_export.h"
 #include "stv/texttools/lyric_tool.h"
 #include "stv/texttools/lyric_typing.h"
+#include "stv/texttools/lyric_window.h"
 #include "stv/tools/tool_messages.h"
 #include "support/graphics_state_guard.h"
 #include "velmar/db/current_state.h"
@@ -49,6 +50,7 @@
 #include "velmar/util/tool_key_messages.h"
 #include "velmar/util/velmarfile.h"
 #include "velmar/view/selection_list.h"
+#include "win32/winbase.h"
 #include "win32/wingdi.h"
 #include "win32/winuser.h"
 
@@ -97,6 +99,9 @@ protected:
     void TearDown() override
     {
         FinishLyricTyping();
+        CloseLyricWindow();
+        MarkTextChanged(false, true);
+        StvClearTestClock();
         ResetLyricToolState();
         SetSelectionList(previousList);
         for (const char* name : {"lyrics.stv", "lyrics.txt"})
@@ -294,6 +299,79 @@ TEST_F(LyricEndToEnd, LyricsTypedUnderTheNotesArePaintedKeptThroughASaveAndExpor
         expected += hex;
     }
     EXPECT_EQ(bytes, expected + " ");
+}
+
+TEST_F(LyricEndToEnd, LyricsTypedInTheWindowAndAssignedWithOneCtrlClickExportAsPlainWords)
+{
+    ASSERT_TRUE(Paint());
+    const std::vector<uint32_t> bare = Picture();
+    const std::vector<const ENTREPORT*> drawn = DrawnEntries();
+    ASSERT_EQ(drawn.size(), 8u);
+    std::vector<int32_t> entries;
+    for (const ENTREPORT* e : drawn)
+        entries.push_back(e->entryNumber);
+
+    // The text typed into the lyric window is stored once it rests a second.
+    StvSetTestClock(5000LL * 10000);
+    MarkTextChanged(false, true);
+    SetCurrentLyric(1, kLyricAssignVerseTag);
+    ULyricWindow* window = OpenLyricWindow(musicFrame);
+    ASSERT_NE(window, nullptr);
+    window->Show(true, false);
+    ::SendMessageA(window->GetWindow(), WM_ACTIVATE, WA_ACTIVE, 0);
+    HWND editor = ::GetDlgItem(window->GetWindow(), kLyricWindowEditorItem);
+    for (char c : std::string("Glo-ri-a in ex-cel-sis"))
+        ::SendMessageA(editor, WM_CHAR, WPARAM(uint8_t(c)), 0);
+    StvSetTestClock(6001LL * 10000);
+    LyricWindowIdle();
+    EXPECT_EQ(GetLyricBlockText(kVerseTextTag, 1), "Glo-ri-a in ex-cel-sis");
+
+    // One Ctrl-click in assign mode on the first note puts the seven
+    // syllables on the seven notes from there.
+    ASSERT_TRUE(tool.OnMenuCommand(TM_MENU_DATA(58546, false)));
+    SetCurrentSyllable(1, false);
+    const POINT first = EntryPoint(*drawn[0], 1);
+    TM_MOUSECLICK_DATA click;
+    click.window = view;
+    click.x = first.x;
+    click.y = first.y;
+    click.control = 1;
+    EXPECT_TRUE(tool.OnMouseDown(click));
+    EXPECT_EQ(GetLyricMeasure(), 0) << "a run leaves no current measure";
+    EXPECT_EQ(UndoNestingStack.GetCount(), 0);
+    for (size_t i = 0; i < 7; ++i) {
+        LyricAssign assign;
+        ASSERT_TRUE(LoadLyricAssign(&assign, kLyricAssignVerseTag, entries[i], 0, nullptr)) << i;
+        EXPECT_EQ(assign.syll, int16_t(i + 1));
+    }
+    EXPECT_EQ(CountLyricAssigns(kLyricAssignVerseTag, entries[7]), 0);
+    CloseLyricWindow();
+
+    // Saved, opened again and painted: each syllable under its note.
+    const std::string path = folder + "/lyrics.stv";
+    ASSERT_EQ(WriteBinaryDocumentToPath(path.c_str(), "lyric score"), 0);
+    GetDocumentList().ClearDocument(int16_t(CurrentDocumentNumber));
+    VELMARFILE file;
+    file.SetPathFrom(path.c_str());
+    int32_t kind = 0;
+    ASSERT_EQ(OpenDocumentFile(nullptr, file, &kind, false, false, false), 0);
+    ASSERT_TRUE(Paint());
+    HDC dc = GetDC(view);
+    EXPECT_TRUE(StvGdiWritePng(dc, "lyric-window-end-to-end.png"));
+    ReleaseDC(view, dc);
+    const std::vector<uint32_t> painted = Picture();
+    const std::vector<const ENTREPORT*> again = DrawnEntries();
+    ASSERT_EQ(again.size(), 8u);
+    for (size_t i = 0; i < 7; ++i) {
+        EXPECT_GT(NewInk(bare, painted, BelowEntry(*again[i], i < 4 ? 1 : 2, 30)), 10) << "syllable " << i + 1;
+    }
+
+    // Exported without hyphens: exactly the 18 bytes of the three words.
+    const std::string textPath = folder + "/lyrics.txt";
+    ASSERT_EQ(WriteLyricExportFile(textPath.c_str(), MakeLyricExportText({1, 1, true})), 0);
+    EXPECT_EQ(CommandOutput("od -An -v -c '" + textPath + "' | tr -s ' \\n' ' '"),
+              " G l o r i a i n e x c e l s i s ");
+    EXPECT_EQ(CommandOutput("wc -c < '" + textPath + "'"), "18\n");
 }
 
 }  // namespace lyric_end_to_end_test
