@@ -27,12 +27,12 @@
 namespace {
 
 
-bool IsNoteEntry(const ENTRYREC& entry)
+bool LyricIsNoteEntry(const ENTRYREC& entry)
 {
     return (entry.flags & kEntryIsNote) != 0;
 }
 
-bool IsVoice2(const ENTRYREC& entry)
+bool LyricIsVoice2(const ENTRYREC& entry)
 {
     return (entry.flags & kEntryInVoice2) != 0;
 }
@@ -86,13 +86,13 @@ void DeleteWordExtensionStartingAt(int32_t entry, int16_t lyricNumber)
 
 bool IsSameVoice(const ENTRYREC& a, const ENTRYREC& b)
 {
-    return IsVoice2(a) == IsVoice2(b);
+    return LyricIsVoice2(a) == LyricIsVoice2(b);
 }
 
 bool NotesAllFlagged(int32_t entryNumber, uint32_t noteMask)
 {
     ENTRYREC entry;
-    if (!LoadEntry(entryNumber, &entry) || (entry.flags & kEntryValid) == 0 || !IsNoteEntry(entry))
+    if (!LoadEntry(entryNumber, &entry) || (entry.flags & kEntryValid) == 0 || !LyricIsNoteEntry(entry))
         return false;
     for (int16_t i = 0; i < kMaxEntryNotes; ++i) {
         const uint32_t word = entry.notes[i].noteWord;
@@ -122,7 +122,7 @@ bool IsTieContinuation(int32_t entryNumber)
 
 bool IsQualifyingLyricEntry(const ENTRYREC& entry, const ENTRYREC& start)
 {
-    return IsNoteEntry(entry) && IsSameVoice(entry, start) && !IsTieContinuation(entry.entryNumber);
+    return LyricIsNoteEntry(entry) && IsSameVoice(entry, start) && !IsTieContinuation(entry.entryNumber);
 }
 
 bool EntryHasLyricNumber(int32_t entry, uint16_t tag, int16_t lyricNumber)

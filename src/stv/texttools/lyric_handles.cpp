@@ -20,17 +20,17 @@ constexpr int32_t kSyllableMode = 3;
 constexpr int32_t kExtensionMode = 4;
 
 // The scale a cell was drawn at becomes the drawing scale for its lifetime.
-class CellScale {
+class LyricCellScale {
 public:
-    explicit CellScale(int16_t staff, int16_t measure) : kept(GlobalGState.GetScale())
+    explicit LyricCellScale(int16_t staff, int16_t measure) : kept(GlobalGState.GetScale())
     {
         IMTRACKER cell;
         if (FindStaffTracker(staff, measure, &cell) >= 0 && std::lround(cell.staffScale * 100.0f) != 0)
             GlobalGState.SetScale(cell.staffScale * 100.0f, true, true);
     }
-    ~CellScale() { GlobalGState.SetScale(kept, true, true); }
-    CellScale(const CellScale&) = delete;
-    CellScale& operator=(const CellScale&) = delete;
+    ~LyricCellScale() { GlobalGState.SetScale(kept, true, true); }
+    LyricCellScale(const LyricCellScale&) = delete;
+    LyricCellScale& operator=(const LyricCellScale&) = delete;
 
 private:
     float kept;
@@ -210,7 +210,7 @@ void NudgeSelectedSyllables(int32_t dx, int32_t dy)
             continue;
         LYRIC_SEL_AUX_INFO info;
         GetLyricHandleInfo(*item, &info);
-        const CellScale scale(info.staff, info.measure);
+        const LyricCellScale scale(info.staff, info.measure);
         int32_t stepX = 0;
         int32_t stepY = 0;
         const int32_t deviceX = dx != 0 ? SnapDeviceDeltaX(dx, &stepX) : 0;
@@ -267,7 +267,7 @@ void ApplyLyricDrag(int32_t deviceDx, int32_t deviceDy)
             continue;
         LYRIC_SEL_AUX_INFO info;
         GetLyricHandleInfo(*item, &info);
-        const CellScale scale(info.staff, info.measure);
+        const LyricCellScale scale(info.staff, info.measure);
         int32_t stepX = 0;
         int32_t stepY = 0;
         if (deviceDx != 0)

@@ -16,18 +16,18 @@ namespace {
 
 constexpr int32_t kSyllableAbsent = 0x7FFF;
 
-struct TextSnapshot {
+struct LyricTextSnapshot {
     std::string text;
     int32_t count = 0;
 };
 
-TextSnapshot& Snapshot()
+LyricTextSnapshot& LyricSnapshot()
 {
-    static TextSnapshot snapshot;
+    static LyricTextSnapshot snapshot;
     return snapshot;
 }
 
-std::string TrimBlanks(std::string text)
+std::string TrimLyricBlanks(std::string text)
 {
     const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
     while (!text.empty() && blank(text.back()))
@@ -93,7 +93,7 @@ std::vector<std::string> SplitLyricSyllables(const char* text)
     const char* point = SkipLeadingSeparators(text, style);
     while (*point) {
         const char* next = NextLyricSyllable(point, style, nullptr, nullptr, nullptr);
-        out.push_back(TrimBlanks(std::string(point, size_t(next - point))));
+        out.push_back(TrimLyricBlanks(std::string(point, size_t(next - point))));
         if (next == point)
             break;
         point = next;
@@ -103,12 +103,12 @@ std::vector<std::string> SplitLyricSyllables(const char* text)
 
 const std::string& GetLyricTextSnapshot()
 {
-    return Snapshot().text;
+    return LyricSnapshot().text;
 }
 
 int32_t GetLyricTextSnapshotCount()
 {
-    return Snapshot().count;
+    return LyricSnapshot().count;
 }
 
 void TrackLyricTextChange(bool snapshotOnly)
@@ -116,7 +116,7 @@ void TrackLyricTextChange(bool snapshotOnly)
     const char* stored = GetTextData(GetCurrentLyricTextTag(), uint16_t(GetCurrentLyricNumber()));
     const std::string text = stored ? stored : "";
     const int32_t count = stored ? CountSyllables(stored) : 0;
-    TextSnapshot& snapshot = Snapshot();
+    LyricTextSnapshot& snapshot = LyricSnapshot();
     if (!snapshotOnly && count != snapshot.count && (!GetShiftLyricsOnDelete() || !GetShiftLyricsOnInsert()))
         ShiftAssignmentsForEdit(snapshot.text, text, snapshot.count);
     snapshot.text = text;

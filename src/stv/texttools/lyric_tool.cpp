@@ -4,18 +4,22 @@
 #include "stv/measuretools/measure_select_mouse.h"
 #include "stv/texttools/lyric_assignment_edits.h"
 #include "stv/texttools/lyric_baseline_access.h"
+#include "stv/texttools/lyric_extension_editing.h"
 #include "stv/texttools/lyric_handles.h"
 #include "stv/texttools/lyric_text_tracking.h"
 #include "stv/texttools/lyric_typing.h"
 #include "stv/texttools/lyric_window.h"
 #include "stv/tools/tool_messages.h"
+#include "velmar/db/record_access_entry.h"
 #include "velmar/db/undo_edit.h"
+#include "velmar/entry/entryrec.h"
 #include "velmar/graphics/gstate.h"
 #include "velmar/options/smart_shape_edit_options.h"
 #include "velmar/reports/staff_tracker.h"
 #include "velmar/reports/staff_tracker_find.h"
 #include "velmar/reports/tracker_hit_tests.h"
 #include "velmar/services/view_services.h"
+#include "velmar/shapes/smart_shape.h"
 #include "velmar/text/current_lyric.h"
 #include "velmar/text/lyric_smart_shapes.h"
 #include "velmar/text/lyric_syllable_text.h"
@@ -29,19 +33,19 @@
 
 namespace {
 
-constexpr uint32_t kKeyBackspace = kVirtualKeyCodeBit | 0x08;
-constexpr uint32_t kKeyEnter = kVirtualKeyCodeBit | 0x0D;
-constexpr uint32_t kKeyLeft = kVirtualKeyCodeBit | 0x25;
-constexpr uint32_t kKeyUp = kVirtualKeyCodeBit | 0x26;
-constexpr uint32_t kKeyRight = kVirtualKeyCodeBit | 0x27;
-constexpr uint32_t kKeyDown = kVirtualKeyCodeBit | 0x28;
-constexpr uint32_t kKeyDelete = kVirtualKeyCodeBit | 0x2E;
+constexpr uint32_t kLyricKeyBackspace = kVirtualKeyCodeBit | 0x08;
+constexpr uint32_t kLyricKeyEnter = kVirtualKeyCodeBit | 0x0D;
+constexpr uint32_t kLyricKeyLeft = kVirtualKeyCodeBit | 0x25;
+constexpr uint32_t kLyricKeyUp = kVirtualKeyCodeBit | 0x26;
+constexpr uint32_t kLyricKeyRight = kVirtualKeyCodeBit | 0x27;
+constexpr uint32_t kLyricKeyDown = kVirtualKeyCodeBit | 0x28;
+constexpr uint32_t kLyricKeyDelete = kVirtualKeyCodeBit | 0x2E;
 
-constexpr uint32_t kAssignRedrawHint = 8;
+constexpr uint32_t kLyricAssignRedrawHint = 8;
 
-bool IsArrowKey(uint32_t code)
+bool IsLyricArrowKey(uint32_t code)
 {
-    return code == kKeyLeft || code == kKeyUp || code == kKeyRight || code == kKeyDown;
+    return code == kLyricKeyLeft || code == kLyricKeyUp || code == kLyricKeyRight || code == kLyricKeyDown;
 }
 
 // The current staff and measure are forgotten when their cell is gone.
@@ -212,7 +216,7 @@ bool LyricTool::ClickAssign(const TM_MOUSECLICK_DATA& click)
     if (click.control) {
         last = AssignSuccessiveSyllables(GetLyricStaff(), GetLyricMeasure(), entry);
     } else {
-        UpdateDocumentViews(kAssignRedrawHint);
+        UpdateDocumentViews(kLyricAssignRedrawHint);
         AssignCurrentSyllable(entry, true);
     }
     RespaceAfterLyricEdit(first, last, false, true);
@@ -255,6 +259,10 @@ bool LyricTool::ClickCopy(const TM_MOUSECLICK_DATA& click)
 
 bool LyricTool::ClickSelect(const TM_MOUSECLICK_DATA& click)
 {
+    if (GetLyricToolMode() == kLyricModeExtensions && GetWordExtensionOption() != 0) {
+        ForwardClickToShapeTool(click);
+        return true;
+    }
     SELECTIONS* hit = HitTestSelections(POINT{click.x, click.y}, false);
     if (hit) {
         SelectSelectionItem(hit, click.shift != 0);
@@ -340,33 +348,33 @@ bool LyricTool::KeyType(const TM_KEYDOWN_DATA& key)
         return false;
     const uint32_t code = key.keyCode;
     const int32_t typed = GetLyricTypingLength();
-    if (code == kKeyEnter) {
+    if (code == kLyricKeyEnter) {
         AdvanceLyricEntry(0, +1);
         return true;
     }
-    if ((code == kKeyDelete || code == kKeyBackspace) && typed == 0) {
+    if ((code == kLyricKeyDelete || code == kLyricKeyBackspace) && typed == 0) {
         AdvanceLyricEntry(0, -1);
         return true;
     }
-    if (code == kKeyLeft) {
+    if (code == kLyricKeyLeft) {
         if (GetLyricTypingSelStart() == 0 && GetLyricTypingSelEnd() == 0)
             AdvanceLyricEntry(0, -1);
         else
             LyricTypingKeyDown(key);
         return true;
     }
-    if (code == kKeyRight) {
+    if (code == kLyricKeyRight) {
         if (GetLyricTypingSelStart() >= typed && GetLyricTypingSelEnd() >= typed)
             AdvanceLyricEntry(0, +1);
         else
             LyricTypingKeyDown(key);
         return true;
     }
-    if (code == kKeyDown || code == kKeyUp) {
-        ShowSelectionHandles(code == kKeyDown);
+    if (code == kLyricKeyDown || code == kLyricKeyUp) {
+        ShowSelectionHandles(code == kLyricKeyDown);
         return true;
     }
-    if (code > 32 || code == 8 || code == kKeyDelete || code == kKeyBackspace) {
+    if (code > 32 || code == 8 || code == kLyricKeyDelete || code == kLyricKeyBackspace) {
         // The whole key code is compared: a virtual key whose low byte is a
         // hyphen is no terminator.
         if (code == '-' || (code == '_' && IsUnderscoreBreak('_', true)))
@@ -382,8 +390,8 @@ bool LyricTool::KeyType(const TM_KEYDOWN_DATA& key)
 bool LyricTool::KeySyllables(const TM_KEYDOWN_DATA& key)
 {
     const uint32_t code = key.keyCode;
-    if (code == kKeyBackspace || code == kKeyDelete) {
-        const bool deleting = code == kKeyDelete;
+    if (code == kLyricKeyBackspace || code == kLyricKeyDelete) {
+        const bool deleting = code == kLyricKeyDelete;
         StartUndoEdit(deleting ? kUndoLyricDelete : kUndoLyricResetOffset, 0, 0, nullptr, 0, nullptr);
         bool changed = false;
         for (SELECTIONS* item = NextSelection(nullptr, true, true); item; item = NextSelection(item, true, true)) {
@@ -435,9 +443,9 @@ bool LyricTool::KeySyllables(const TM_KEYDOWN_DATA& key)
             UpdateDocumentViews(kCellFullUpdateHint);
         return true;
     }
-    if (IsArrowKey(code)) {
-        const int32_t dx = code == kKeyLeft ? -1 : code == kKeyRight ? 1 : 0;
-        const int32_t dy = code == kKeyUp ? -1 : code == kKeyDown ? 1 : 0;
+    if (IsLyricArrowKey(code)) {
+        const int32_t dx = code == kLyricKeyLeft ? -1 : code == kLyricKeyRight ? 1 : 0;
+        const int32_t dy = code == kLyricKeyUp ? -1 : code == kLyricKeyDown ? 1 : 0;
         nudgePending = true;
         StartUndoEdit(kUndoLyricNudge, 0, 0, nullptr, 0, nullptr);
         NudgeSelectedSyllables(dx, dy);
@@ -451,23 +459,44 @@ bool LyricTool::KeySyllables(const TM_KEYDOWN_DATA& key)
 
 bool LyricTool::KeyExtensions(const TM_KEYDOWN_DATA& key)
 {
-    if (IsForwardingToShapeTool() || LyricSelectionCount(true) == 0)
-        return false;
-    // Word extensions drawn as smart shapes are edited by the smart-shape
-    // tool's own keys.
-    if (GetWordExtensionOption() != 0)
+    if (IsForwardingToShapeTool() || GetSelectionCount(0, true) == 0)
         return false;
     const uint32_t code = key.keyCode;
-    if (code == kKeyLeft || code == kKeyRight) {
+    if (GetWordExtensionOption() != 0) {
+        // Drawn word extensions are the smart-shape tool's to move; the
+        // lyric tool keeps their syllables in step.
+        if (code == kLyricKeyBackspace) {
+            ConvertOrUpdateExtension();
+        } else if (code == kLyricKeyLeft || code == kLyricKeyRight) {
+            StartUndoEdit(kUndoMoveExtensionEnd, 0, 0, nullptr, 0, nullptr);
+            SMARTSHAPE shape;
+            if (shape.Load(uint16_t(GetCurrentLyricShapeId())) &&
+                shape.GetShapeType() == kLyricWordExtensionShapeType)
+                SetAssignmentExtensionFlag(shape.startLyricTag, shape.startTermSeg.endPt.davOrEntry,
+                                           shape.startLyricNum);
+            ForwardKeyToShapeTool(key);
+            nudgePending = true;
+            EndUndoEdit(0, 0);
+        } else if (code == kLyricKeyDelete) {
+            DeleteCurrentExtension(0);
+        } else {
+            return false;
+        }
+        RefreshLyricHandles();
+        return true;
+    }
+    if (LyricSelectionCount(true) == 0)
+        return false;
+    if (code == kLyricKeyLeft || code == kLyricKeyRight) {
         nudgePending = true;
         StartUndoEdit(kUndoLyricExtensionNudge, 0, 0, nullptr, 0, nullptr);
-        NudgeSelectedExtensions(code == kKeyLeft ? -1 : 1);
+        NudgeSelectedExtensions(code == kLyricKeyLeft ? -1 : 1);
         EndUndoEdit(0, 0);
         UpdateDocumentViews(kCellFullUpdateHint);
         RefreshLyricHandles();
         return true;
     }
-    if (code == kKeyDelete) {
+    if (code == kLyricKeyDelete) {
         StartUndoEdit(kUndoLyricExtensionDelete, 0, 0, nullptr, 0, nullptr);
         bool changed = false;
         for (SELECTIONS* item = NextSelection(nullptr, true, true); item; item = NextSelection(item, true, true)) {
@@ -495,7 +524,7 @@ bool LyricTool::KeyExtensions(const TM_KEYDOWN_DATA& key)
 bool LyricTool::OnKeyUp(const TM_KEYDOWN_DATA& key)
 {
     const int32_t mode = GetLyricToolMode();
-    if ((mode != kLyricModeSyllables && mode != kLyricModeExtensions) || !IsArrowKey(key.keyCode) ||
+    if ((mode != kLyricModeSyllables && mode != kLyricModeExtensions) || !IsLyricArrowKey(key.keyCode) ||
         !LyricShapesFollow())
         return false;
     if (nudgePending) {

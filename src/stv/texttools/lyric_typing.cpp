@@ -47,12 +47,12 @@ constexpr uint32_t kPlusKey = 187;
 
 std::unique_ptr<EDIT_TEXT_BLOCK_SESSION> TypingBlock;
 
-bool ScrollMusicViewTo(int16_t staff, int16_t measure)
+bool ScrollToLyricMeasure(int16_t staff, int16_t measure)
 {
     return ScrollToMeasure(staff, measure, 0, nullptr, true, false, -1) >= 0;
 }
 
-LyricViewScroller ViewScroller = &ScrollMusicViewTo;
+LyricViewScroller ViewScroller = &ScrollToLyricMeasure;
 
 // The syllable of the current lyric that the entry carries; 0 when none.
 int16_t SyllableOnEntry(int32_t entry)
@@ -84,7 +84,7 @@ bool EntryHasSyllable(int32_t entry, int16_t syllable)
 
 // Where the editor goes: under the entry as the page shows it, on the
 // lyric line; the cell's left edge when the entry is not drawn.
-POINT TypingPlace(int32_t entry)
+POINT LyricTypingPlace(int32_t entry)
 {
     POINT place{0, 0};
     IMTRACKER cell;
@@ -115,7 +115,7 @@ void SetTypingTemplate()
 
 // The stored entry of the cell's staff and layer that holds the entry: the
 // measure, walking from `measure` in the direction; 0 when none.
-int16_t FindMeasureOfEntry(int16_t staff, int16_t measure, int32_t entry, int32_t direction)
+int16_t FindLyricMeasureOfEntry(int16_t staff, int16_t measure, int32_t entry, int32_t direction)
 {
     if (direction == 0)
         return 0;
@@ -198,7 +198,7 @@ int32_t FindLyricTargetEntry(int32_t entry, int32_t direction, int32_t* searchDi
 
 void SetLyricViewScroller(LyricViewScroller scroller)
 {
-    ViewScroller = scroller ? scroller : &ScrollMusicViewTo;
+    ViewScroller = scroller ? scroller : &ScrollToLyricMeasure;
 }
 
 bool IsLyricTypingActive()
@@ -216,7 +216,7 @@ bool BeginLyricTyping(int32_t entry)
     LockedLyricText locked;
     if (LockRawText(&locked, tag, uint16_t(number), GetCurrentSyllable()))
         text = locked.Syllable().substr(0, size_t(kLyricTypingMaxBytes));
-    const POINT place = TypingPlace(entry);
+    const POINT place = LyricTypingPlace(entry);
     TypingBlock = std::make_unique<EDIT_TEXT_BLOCK_SESSION>(text.c_str(), place.x, place.y, 2, 2,
                                                             int16_t(GetLyricFontIndex()), kLyricTextColour,
                                                             kLyricBackColour);
@@ -460,9 +460,9 @@ bool MoveToLyricEntry(int32_t entry, int32_t direction)
                 break;
             last = m;
         }
-        measure = FindMeasureOfEntry(staff, last, target, -1);
+        measure = FindLyricMeasureOfEntry(staff, last, target, -1);
     } else {
-        measure = FindMeasureOfEntry(staff, std::max<int16_t>(start, 1), target, searchDirection);
+        measure = FindLyricMeasureOfEntry(staff, std::max<int16_t>(start, 1), target, searchDirection);
     }
     if (measure == 0)
         return false;

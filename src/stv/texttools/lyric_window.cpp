@@ -53,7 +53,7 @@ bool RegisterLyricWindowClass()
     return ::RegisterClassA(&record) != 0;
 }
 
-int16_t MeasureCount()
+int16_t LyricWindowMeasureCount()
 {
     int16_t count = 0;
     for (int16_t m = 1;; ++m) {
@@ -177,7 +177,7 @@ void ULyricWindow::Commit(bool merge)
         if (HasLyricAssignments(GetCurrentLyricKind())) {
             TrackLyricTextChange(false);
             UpdateLyricSmartShapes(true, true, 0, false, false);
-            RespaceAfterLyricEdit(1, MeasureCount(), true, false);
+            RespaceAfterLyricEdit(1, LyricWindowMeasureCount(), true, false);
             UpdateDocumentViews(kLyricRespaceHint);
         } else {
             TrackLyricTextChange(true);

@@ -2,6 +2,7 @@
 // syllables, and the moves of marked syllables and word extensions.
 #include "lyric_score.h"
 
+#include "stv/texttools/lyric_extension_editing.h"
 #include "stv/texttools/lyric_handles.h"
 #include "stv/texttools/lyric_tool.h"
 #include "stv/texttools/lyric_typing.h"
@@ -11,7 +12,9 @@
 #include "velmar/graphics/gstate.h"
 #include "velmar/options/smart_shape_edit_options.h"
 #include "velmar/settings/program_option_flags.h"
+#include "velmar/shapes/smart_shape.h"
 #include "velmar/spacing/auto_respace.h"
+#include "velmar/text/text_options.h"
 #include "velmar/util/tool_key_messages.h"
 #include "velmar/view/selection_list.h"
 
@@ -308,9 +311,91 @@ TEST_F(LyricToolTest, WithExtensionsOffTheArrowsLengthenThemAndDeleteClearsTheFl
     EXPECT_EQ(Loaded(e[0]).wext, 0);
     EXPECT_EQ(UndoNestingStack.GetCount(), 0);
     EXPECT_FALSE(tool.OnKeyDown(Key(kKeyRight))) << "nothing marked";
-    Handle(e[0], 0);
-    SetWordExtensionOption(1);
-    EXPECT_FALSE(tool.OnKeyDown(Key(kKeyRight))) << "the smart-shape tool edits drawn extensions";
+}
+
+namespace {
+
+// Word extensions drawn as smart shapes, made by the lyric shape update.
+class LyricToolDrawnExtensions : public LyricToolTest {
+protected:
+    void SetUp() override
+    {
+        LyricToolTest::SetUp();
+        SetWordExtensionOption(1);
+        SetLyricShapesOption(true);
+        MarkLyricShapesDirty();
+        DocumentTextCaretOptions.underscoreSeparatesSyllables = true;
+    }
+    // The word extension that starts at the entry; 0 when none.
+    static uint16_t ExtensionAt(int32_t entry, int16_t* endCode)
+    {
+        for (uint16_t id = 0; FindSmartShape(&id);) {
+            SMARTSHAPE shape;
+            if (shape.Load(id) && shape.GetShapeType() == kLyricWordExtensionShapeType &&
+                shape.startTermSeg.endPt.davOrEntry == entry) {
+                *endCode = shape.endLyricNum;
+                return id;
+            }
+        }
+        return 0;
+    }
+    // A verse whose second syllable ends a word held over two more notes.
+    std::vector<int32_t> HeldWord(const char* text)
+    {
+        UseVerse(text);
+        const std::vector<int32_t> e = Store(1, {kNote, kNote, kNote, kNote});
+        Assign(e[0], 1);
+        Assign(e[1], 2);
+        UpdateLyricSmartShapes(true, true, 0, true, false);
+        SetLyricToolMode(kLyricModeExtensions);
+        SELECTIONS* marked = ReportSelectionHandle(0, 1, 1, 0, 0);
+        if (marked)
+            marked->marked = true;
+        return e;
+    }
+};
+
+}  // namespace
+
+TEST_F(LyricToolDrawnExtensions, AnArrowOnAnAutomaticEndFixesItFirst)
+{
+    const std::vector<int32_t> e = HeldWord("a day");
+    int16_t endCode = 0;
+    const uint16_t id = ExtensionAt(e[1], &endCode);
+    ASSERT_NE(id, 0);
+    EXPECT_NE(endCode, kHandMadeLyricWord);
+    SetCurrentLyricShapeId(int16_t(id));
+    EXPECT_TRUE(tool.OnKeyDown(Key(kKeyLeft)));
+    ASSERT_EQ(ExtensionAt(e[1], &endCode), id);
+    EXPECT_EQ(endCode, kHandMadeLyricWord) << "the updates keep it now";
+    UpdateLyricSmartShapes(true, true, 0, true, false);
+    EXPECT_EQ(ExtensionAt(e[1], &endCode), id);
+    EXPECT_EQ(Loaded(e[1]).wext, 1);
+    EXPECT_TRUE(tool.IsNudgePending());
+    EXPECT_EQ(UndoNestingStack.GetCount(), 0);
+}
+
+TEST_F(LyricToolDrawnExtensions, DeleteMakesTheExtensionAutomaticAndTakesTheUnderscore)
+{
+    const std::vector<int32_t> e = HeldWord("a day_");
+    int16_t endCode = 0;
+    const uint16_t id = ExtensionAt(e[1], &endCode);
+    ASSERT_NE(id, 0);
+    SetCurrentLyricShapeId(int16_t(id));
+    ASSERT_TRUE(ConvertExtensionEnd(false));
+    ASSERT_EQ(Loaded(e[1]).wext, 1);
+    EXPECT_TRUE(tool.OnKeyDown(Key(kKeyDelete)));
+    EXPECT_EQ(std::string(GetTextData(2001, 1)), "a day ");
+    ASSERT_NE(ExtensionAt(e[1], &endCode), 0) << "the automatic one in its place";
+    EXPECT_NE(endCode, kHandMadeLyricWord);
+    EXPECT_EQ(UndoNestingStack.GetCount(), 0);
+}
+
+TEST_F(LyricToolDrawnExtensions, NoSyllableHandlesAreBuiltForDrawnExtensions)
+{
+    HeldWord("a day");
+    EXPECT_EQ(RefreshLyricHandles(), 0);
+    EXPECT_EQ(LyricSelectionCount(false), 0);
 }
 
 }  // namespace lyric_tool_test
