@@ -15,6 +15,10 @@
 #include "velmar/entry/entryrec.h"
 #include "velmar/graphics/gstate.h"
 #include "velmar/options/smart_shape_edit_options.h"
+#include "velmar/reports/entry_report.h"
+#include "velmar/reports/item_ref.h"
+#include "velmar/reports/lyric_report.h"
+#include "velmar/reports/smart_shape_reports.h"
 #include "velmar/reports/staff_tracker.h"
 #include "velmar/reports/staff_tracker_find.h"
 #include "velmar/reports/tracker_hit_tests.h"
@@ -88,6 +92,56 @@ bool LyricShapesFollow()
 }
 
 }  // namespace
+
+bool TakeLyricItemReference(const ITEMREF& item, bool* isWordExtension, bool* isHyphen, int32_t mode,
+                            SELECTIONS* copy)
+{
+    if (isWordExtension)
+        *isWordExtension = false;
+    if (isHyphen)
+        *isHyphen = false;
+    if (mode != GetLyricToolMode())
+        SetLyricToolMode(mode);
+    if (item.index < 0) {
+        const auto* shape = dynamic_cast<const Smartshape_Object*>(item.report);
+        if (!shape)
+            return false;
+        if (isWordExtension)
+            *isWordExtension = shape->shapeType == kLyricWordExtensionShapeType;
+        if (isHyphen)
+            *isHyphen = shape->shapeType == kLyricHyphenShapeType;
+        SetCurrentLyricShapeId(int16_t(shape->shapeId));
+        return true;
+    }
+    const auto* syllable = dynamic_cast<const Lyric_Object*>(item.report);
+    if (!syllable || !item.entryReport)
+        return false;
+    IMTRACKER cell;
+    if (GetTrackerAt(item.index, &cell)) {
+        SetLyricStaff(cell.staff);
+        SetLyricMeasure(cell.measure);
+    }
+    if (mode == kLyricModeType) {
+        SetCurrentLyric(syllable->lyricNumber, syllable->lyricTag);
+        AttachBaselineWindow(item.index);
+        return true;
+    }
+    if (mode == kLyricModeSyllables || mode == kLyricModeExtensions) {
+        const int32_t entry = item.entryReport->entryNumber;
+        SELECTIONS* handle = FindLyricSelection(entry, syllable->lyricTag, syllable->lyricNumber);
+        if (!handle) {
+            RefreshLyricHandles();
+            handle = FindLyricSelection(entry, syllable->lyricTag, syllable->lyricNumber);
+        }
+        if (handle) {
+            handle->marked = true;
+            if (copy)
+                *copy = *handle;
+        }
+        DrawSelections();
+    }
+    return true;
+}
 
 int32_t LyricModeOfCommand(int32_t command)
 {
@@ -172,6 +226,34 @@ bool LyricTool::OnAfterRedoCommand(int32_t)
     NotifyLyricWindow(false);
     TrackLyricTextChange(true);
     return true;
+}
+
+bool LyricTool::ItemKey(const ITEMREF& item, uint32_t key)
+{
+    const int32_t mode = GetLyricToolMode();
+    bool handled = false;
+    if (TakeLyricItemReference(item, nullptr, nullptr, kLyricModeSyllables, nullptr)) {
+        TM_KEYDOWN_DATA down;
+        down.keyCode = key;
+        handled = OnKeyDown(down);
+    }
+    SetLyricToolMode(mode);
+    return handled;
+}
+
+bool LyricTool::OnItemDelete(ITEMREF* item)
+{
+    return item && ItemKey(*item, kLyricKeyDelete);
+}
+
+bool LyricTool::OnItemBackspace(ITEMREF* item)
+{
+    return item && ItemKey(*item, kLyricKeyBackspace);
+}
+
+bool LyricTool::OnItemNudge(TM_ITEM_NUDGE_DATA& data)
+{
+    return ItemKey(data.item, uint32_t(data.key));
 }
 
 bool LyricTool::OnMouseDown(const TM_MOUSECLICK_DATA& click)

@@ -45,6 +45,17 @@ enum : int32_t {
     kLyricEditSelectAll = 10515,
 };
 
+class ITEMREF;
+struct SELECTIONS;
+
+// A clicked or picked lyric item becomes the tool's: the tool switches to
+// the mode, a word extension or hyphen becomes the current lyric shape, a
+// syllable makes its cell current (and in typing mode its lyric), and in
+// the syllable and extension modes its handle is marked (copied out when
+// asked). False for an item that is neither.
+bool TakeLyricItemReference(const ITEMREF& item, bool* isWordExtension, bool* isHyphen, int32_t mode,
+                            SELECTIONS* copy);
+
 class LyricTool : public StavioTool {
 public:
     LyricTool(int32_t toolId, int32_t toolMenuId);
@@ -60,6 +71,11 @@ public:
     // the syllable tracking compares with.
     bool OnAfterUndoCommand(int32_t value) override;
     bool OnAfterRedoCommand(int32_t value) override;
+    // A picked syllable deleted, reset or nudged as the syllable mode's keys
+    // do; the mode is the same afterwards.
+    bool OnItemDelete(ITEMREF* item) override;
+    bool OnItemBackspace(ITEMREF* item) override;
+    bool OnItemNudge(TM_ITEM_NUDGE_DATA& data) override;
 
     bool IsNudgePending() const { return nudgePending; }
 
@@ -72,6 +88,7 @@ private:
     bool KeyType(const TM_KEYDOWN_DATA& key);
     bool KeySyllables(const TM_KEYDOWN_DATA& key);
     bool KeyExtensions(const TM_KEYDOWN_DATA& key);
+    bool ItemKey(const ITEMREF& item, uint32_t key);
 
     bool nudgePending = false;
 };

@@ -42,6 +42,7 @@
 #include "velmar/options/default_font_table.h"
 #include "velmar/reports/current_tracker.h"
 #include "velmar/reports/entry_report.h"
+#include "velmar/reports/item_ref.h"
 #include "velmar/reports/staff_tracker.h"
 #include "velmar/text/current_lyric.h"
 #include "velmar/text/lyric_assign.h"
@@ -286,6 +287,22 @@ TEST_F(LyricEndToEnd, LyricsTypedUnderTheNotesArePaintedKeptThroughASaveAndExpor
         EXPECT_GT(between(i), 2) << "a hyphen after syllable " << i + 1;
     }
     EXPECT_EQ(between(2), 0) << "no hyphen between words";
+
+    // The last syllable picked on the page and deleted as an item: the tool
+    // marks its handle, deletes it and goes back to its mode.
+    IMTRACKER second;
+    const int32_t secondIndex = trackers.FindStaffTracker(1, 2, &second);
+    ASSERT_GE(secondIndex, 0);
+    ASSERT_EQ(again[6]->noteTable.lyrics.size(), 1u);
+    ITEMREF picked(again[6]->noteTable.lyrics[0]);
+    picked.SetIndex(secondIndex);
+    picked.SetEntryReport(*again[6]);
+    ASSERT_TRUE(tool.OnMenuCommand(TM_MENU_DATA(58546, false)));
+    EXPECT_TRUE(tool.OnItemDelete(&picked));
+    EXPECT_EQ(GetLyricToolMode(), kLyricModeAssign);
+    EXPECT_EQ(CountLyricAssigns(kLyricAssignVerseTag, entries[6]), 0);
+    EXPECT_EQ(syllableOf(entries[5]), 6);
+    EXPECT_EQ(UndoNestingStack.GetCount(), 0);
 
     // The export holds the syllables as stored, hyphens and all.
     const std::string exported = MakeLyricExportText({1, 1, false});
