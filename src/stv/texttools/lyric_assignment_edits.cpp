@@ -64,7 +64,8 @@ uint16_t TextTagOfAssignTag(uint16_t tag)
     return LyricTextTag(tag);
 }
 
-// The lyric's first word extension whose left end is the entry.
+}  // namespace
+
 void DeleteWordExtensionStartingAt(int32_t entry, int16_t lyricNumber)
 {
     for (uint16_t id = 0; FindSmartShape(&id);) {
@@ -81,8 +82,6 @@ void DeleteWordExtensionStartingAt(int32_t entry, int16_t lyricNumber)
         }
     }
 }
-
-}  // namespace
 
 bool IsSameVoice(const ENTRYREC& a, const ENTRYREC& b)
 {

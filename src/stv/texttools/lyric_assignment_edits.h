@@ -84,6 +84,9 @@ void MoveLyricAssignments(int32_t from, int32_t to, uint16_t tag, int16_t lyricN
 void DeleteSyllableAssignment(uint16_t tag, int32_t entry, int16_t index, const LyricAssign& assign, int16_t staff,
                               int16_t measure);
 
+// Deletes the lyric's first word extension that starts at the entry.
+void DeleteWordExtensionStartingAt(int32_t entry, int16_t lyricNumber);
+
 // Word 4 (the extension flag) of the entry's first assignment of the lyric
 // becomes 1; false when the entry has none.
 bool SetAssignmentExtensionFlag(uint16_t tag, int32_t entry, int16_t lyricNumber);

@@ -137,13 +137,7 @@ int16_t FindLyricMeasureOfEntry(int16_t staff, int16_t measure, int32_t entry, i
 // score; 0 when the staff has none.
 int32_t EdgeEntryOfStaff(int16_t staff, bool first)
 {
-    int16_t count = 0;
-    for (int16_t m = 1;; ++m) {
-        MSPEC spec;
-        if (!spec.Load(m))
-            break;
-        count = m;
-    }
+    const int16_t count = GetMeasureCount();
     for (int16_t i = 0; i < count; ++i) {
         const int16_t m = first ? int16_t(i + 1) : int16_t(count - i);
         TGRAF frame;
@@ -379,19 +373,7 @@ bool CommitSyllable(const char* typed, bool* alreadyAssigned, int32_t entry, uin
     }
     AdjustSyllableAssignments(tag, number, current, SyllableAdjust::kDelete, false);
     AdjustSyllableAssignments(tag, number, int16_t(current + 1), SyllableAdjust::kRenumberDown, false);
-    for (uint16_t id = 0; FindSmartShape(&id);) {
-        SMARTSHAPE shape;
-        if (!shape.Load(id) || shape.GetShapeType() != kLyricWordExtensionShapeType || !shape.IsEntryAttached())
-            continue;
-        SsEndPt left;
-        int16_t lyric = 0;
-        uint16_t kind = 0;
-        shape.GetLeftEndpointEx(&left, &lyric, &kind);
-        if (left.davOrEntry == entry && lyric == number) {
-            DeleteSmartShape(id);
-            break;
-        }
-    }
+    DeleteWordExtensionStartingAt(entry, number);
     return true;
 }
 
@@ -453,14 +435,7 @@ bool MoveToLyricEntry(int32_t entry, int32_t direction)
     int16_t measure = 0;
     if (start == 0x7FFF) {
         // From the last measure down.
-        int16_t last = 0;
-        for (int16_t m = 1;; ++m) {
-            MSPEC spec;
-            if (!spec.Load(m))
-                break;
-            last = m;
-        }
-        measure = FindLyricMeasureOfEntry(staff, last, target, -1);
+        measure = FindLyricMeasureOfEntry(staff, GetMeasureCount(), target, -1);
     } else {
         measure = FindLyricMeasureOfEntry(staff, std::max<int16_t>(start, 1), target, searchDirection);
     }

@@ -53,17 +53,6 @@ bool RegisterLyricWindowClass()
     return ::RegisterClassA(&record) != 0;
 }
 
-int16_t LyricWindowMeasureCount()
-{
-    int16_t count = 0;
-    for (int16_t m = 1;; ++m) {
-        MSPEC spec;
-        if (!spec.Load(m))
-            return count;
-        count = m;
-    }
-}
-
 }  // namespace
 
 ULyricWindow::ULyricWindow() = default;
@@ -177,7 +166,7 @@ void ULyricWindow::Commit(bool merge)
         if (HasLyricAssignments(GetCurrentLyricKind())) {
             TrackLyricTextChange(false);
             UpdateLyricSmartShapes(true, true, 0, false, false);
-            RespaceAfterLyricEdit(1, LyricWindowMeasureCount(), true, false);
+            RespaceAfterLyricEdit(1, GetMeasureCount(), true, false);
             UpdateDocumentViews(kLyricRespaceHint);
         } else {
             TrackLyricTextChange(true);
