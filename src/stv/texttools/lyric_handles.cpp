@@ -25,8 +25,8 @@ public:
     explicit LyricCellScale(int16_t staff, int16_t measure) : kept(GlobalGState.GetScale())
     {
         IMTRACKER cell;
-        if (FindStaffTracker(staff, measure, &cell) >= 0 && std::lround(cell.staffScale * 100.0f) != 0)
-            GlobalGState.SetScale(cell.staffScale * 100.0f, true, true);
+        if (FindStaffTracker(staff, measure, &cell) >= 0 && std::lround(cell.staffScale) != 0)
+            GlobalGState.SetScale(cell.systemScale * cell.staffScale / 100.0f, false, true);
     }
     ~LyricCellScale() { GlobalGState.SetScale(kept, true, true); }
     LyricCellScale(const LyricCellScale&) = delete;
@@ -115,9 +115,11 @@ SELECTIONS* MakeLyricHandle(const ENTREPORT& entry, int32_t syllable, const IMTR
         return nullptr;
     LYRIC_SEL_AUX_INFO info;
     LoadLyricAssign(&info.assign, drawn.lyricTag, entry.entryNumber, index, nullptr);
-    info.left = drawn.syllableLeft / 64;
-    info.right = int32_t(std::lround(drawn.syllableRight));
-    info.baseline = int32_t(std::lround(drawn.baselineY));
+    // Where the syllable was drawn: its two x positions from the cell's
+    // left, its baseline on the page.
+    info.left = cell.left + int32_t(std::lround(drawn.drawnX[0]));
+    info.right = cell.left + int32_t(std::lround(drawn.drawnX[1]));
+    info.baseline = int32_t(std::lround(drawn.drawnY));
     info.staff = cell.staff;
     info.measure = cell.measure;
     info.ordinal = drawn.firstOrdinal;
@@ -230,12 +232,13 @@ void NudgeSelectedSyllables(int32_t dx, int32_t dy)
 void NudgeSelectedExtensions(int32_t dx)
 {
     IMTRACKER cell;
-    float zoom = 1.0f;
+    float zoom = 100.0f;
     if (FindStaffTracker(GetLyricStaff(), GetLyricMeasure(), &cell) >= 0)
         zoom = cell.staffScale;
     int32_t step = 0;
     SnapDeviceDeltaX(dx, &step);
-    const int32_t percent = int32_t(std::lround(zoom * 100.0f));
+    // The step at the staff's own size.
+    const int32_t percent = int32_t(std::lround(zoom));
     step = int32_t(std::lround(double(step) * 100.0 / double(percent != 0 ? percent : 100)));
     for (SELECTIONS* item = NextSelection(nullptr, true, true); item; item = NextSelection(item, true, true)) {
         if (!IsLyricItemKind(item->itemKind))
@@ -277,4 +280,59 @@ void ApplyLyricDrag(int32_t deviceDx, int32_t deviceDy)
         ApplyLyricOffset(assign, stepX, stepY);
         SaveLyricAssign(assign, tag, entry, index, false);
     }
+}
+
+void OffsetLyricHandles(int32_t dx, int32_t dy)
+{
+    for (SELECTIONS* item = NextSelection(nullptr, true, true); item; item = NextSelection(item, true, true)) {
+        if (IsLyricItemKind(item->itemKind))
+            item->OffsetDevicePosition(dx, dy);
+    }
+}
+
+bool LyricDragHelper::BeginDrag(POINT)
+{
+    offsetX = 0;
+    offsetY = 0;
+    return true;
+}
+
+bool LyricDragHelper::MoveBy(int32_t dx, int32_t dy)
+{
+    if (dx == 0 && dy == 0)
+        return true;
+    EraseSelections(nullptr, true);
+    offsetX += dx;
+    offsetY += dy;
+    OffsetLyricHandles(dx, dy);
+    DrawSelections();
+    return true;
+}
+
+bool LyricDragHelper::EndDrag(POINT, POINT, bool)
+{
+    ApplyLyricDrag(offsetX, offsetY);
+    return true;
+}
+
+bool LyricDragger::BeginTrack()
+{
+    last = startPoint;
+    return helper.BeginDrag(startPoint);
+}
+
+bool LyricDragger::TrackStep()
+{
+    StvTrackMouse::TrackStep();
+    if (current.x == last.x && current.y == last.y)
+        return true;
+    const bool answer = helper.MoveBy(current.x - last.x, current.y - last.y);
+    last = current;
+    return answer;
+}
+
+bool LyricDragger::EndTrack()
+{
+    StvTrackMouse::EndTrack();
+    return helper.EndDrag(startPoint, current, moved != 0);
 }

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "stv/tools/stv_track_mouse.h"
 #include "velmar/text/lyric_assign.h"
 #include "velmar/view/selection_list.h"
 
@@ -65,3 +66,37 @@ bool ApplyLyricOffset(LyricAssign& assign, int32_t dx, int32_t dy);
 // The end of a drag of the marked syllables by a device offset: each
 // assignment gets the offset (nothing for a drag that ends where it began).
 void ApplyLyricDrag(int32_t deviceDx, int32_t deviceDy);
+
+// Moves the device positions of the marked lyric handles.
+void OffsetLyricHandles(int32_t dx, int32_t dy);
+
+// A drag of the marked syllables: the handles follow the mouse, and at the
+// end the distance dragged is written into the assignments.
+class LyricDragHelper : public StvDragHelper {
+public:
+    bool BeginDrag(POINT start) override;
+    bool EndDrag(POINT start, POINT end, bool moved) override;
+    // Adds a step of the drag; true.
+    bool MoveBy(int32_t dx, int32_t dy);
+    int32_t GetOffsetX() const { return offsetX; }
+    int32_t GetOffsetY() const { return offsetY; }
+
+private:
+    int32_t offsetX = 0;
+    int32_t offsetY = 0;
+};
+
+// The mouse loop of a syllable drag in the music view.
+class LyricDragger : public StvTrackMouse {
+public:
+    explicit LyricDragger(LyricDragHelper& helper, HWND window = nullptr) : StvTrackMouse(window), helper(helper) {}
+
+protected:
+    bool BeginTrack() override;
+    bool TrackStep() override;
+    bool EndTrack() override;
+
+private:
+    LyricDragHelper& helper;
+    POINT last{0, 0};
+};

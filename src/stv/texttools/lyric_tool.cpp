@@ -256,6 +256,58 @@ bool LyricTool::OnItemNudge(TM_ITEM_NUDGE_DATA& data)
     return ItemKey(data.item, uint32_t(data.key));
 }
 
+bool LyricTool::OnItemDragBegin(TM_ITEM_DRAG_BEGIN_DATA& data)
+{
+    modeBeforeDrag = GetLyricToolMode();
+    bool isExtension = false;
+    if (!TakeLyricItemReference(data.item, &isExtension, nullptr, kLyricModeSyllables, nullptr))
+        return false;
+    if (data.item.index >= 0) {
+        IMTRACKER cell;
+        if (GetTrackerAt(data.item.index, &cell))
+            GlobalGState.SetScale(cell.systemScale * cell.staffScale / 100.0f, false, true);
+        if (const auto* syllable = dynamic_cast<const Lyric_Object*>(data.item.report)) {
+            if (syllable->displayObjectId != 0) {
+                const uint32_t key = syllable->displayObjectId;
+                data.moreObjects.Append(1, &key);
+            }
+        }
+        StartUndoEdit(kUndoLyricDrag, 0, 0, nullptr, 0, nullptr);
+        auto* helper = new LyricDragHelper();
+        helper->BeginDrag(POINT{data.x, data.y});
+        data.dragStrategy = helper;
+        DrawSelections();
+        return true;
+    }
+    if (isExtension)
+        SetLyricToolMode(kLyricModeExtensions);
+    return false;
+}
+
+bool LyricTool::OnItemDrag(TM_ITEM_DRAG_DATA& data)
+{
+    if (auto* helper = dynamic_cast<LyricDragHelper*>(data.dragStrategy))
+        return helper->MoveBy(data.deltaX, data.deltaY);
+    return false;
+}
+
+bool LyricTool::OnItemDragEnd(TM_ITEM_DRAG_END_DATA& data)
+{
+    auto* helper = dynamic_cast<LyricDragHelper*>(data.dragStrategy);
+    if (!helper)
+        return false;
+    helper->EndDrag(POINT{data.startX, data.startY}, POINT{data.endX, data.endY}, data.moved != 0);
+    delete helper;
+    data.dragStrategy = nullptr;
+    DrawSelections();
+    IMTRACKER cell;
+    if (data.item.index >= 0 && GetTrackerAt(data.item.index, &cell))
+        RedrawCell(cell.staff, cell.measure);
+    SetLyricToolMode(modeBeforeDrag);
+    EndUndoEdit(0, 0);
+    return true;
+}
+
 bool LyricTool::OnMouseDown(const TM_MOUSECLICK_DATA& click)
 {
     CommitLyricWindowAfterClick();
@@ -318,7 +370,7 @@ bool LyricTool::ClickType(const TM_MOUSECLICK_DATA& click)
     const int32_t entry = EntryUnderClick(click, cellIndex);
     if (entry == 0)
         return false;
-    GlobalGState.SetScale(cell.staffScale * 100.0f, true, true);
+    GlobalGState.SetScale(cell.systemScale * cell.staffScale / 100.0f, false, true);
     return BeginLyricTyping(entry);
 }
 
@@ -349,6 +401,15 @@ bool LyricTool::ClickSelect(const TM_MOUSECLICK_DATA& click)
     if (hit) {
         SelectSelectionItem(hit, click.shift != 0);
         DrawSelections();
+        if (GetLyricToolMode() != kLyricModeSyllables)
+            return true;
+        StartUndoEdit(kUndoLyricDrag, 0, 0, nullptr, 0, nullptr);
+        LyricDragHelper helper;
+        LyricDragger dragger(helper, click.window);
+        const bool moved = dragger.Track(POINT{click.x, click.y}, 0);
+        EndUndoEdit(0, 0);
+        if (moved && (helper.GetOffsetX() != 0 || helper.GetOffsetY() != 0))
+            UpdateDocumentViews(LyricShapesFollow() ? kCellFullUpdateHint : kCellUpdateHint);
         return true;
     }
     IMTRACKER cell;

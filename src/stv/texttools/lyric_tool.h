@@ -76,6 +76,13 @@ public:
     bool OnItemDelete(ITEMREF* item) override;
     bool OnItemBackspace(ITEMREF* item) override;
     bool OnItemNudge(TM_ITEM_NUDGE_DATA& data) override;
+    // A picked syllable dragged: its handle is marked and follows the drag,
+    // the offset is written at the end as one undo step; a picked word
+    // extension makes the mode the extensions' and is left to the
+    // framework.
+    bool OnItemDragBegin(TM_ITEM_DRAG_BEGIN_DATA& data) override;
+    bool OnItemDrag(TM_ITEM_DRAG_DATA& data) override;
+    bool OnItemDragEnd(TM_ITEM_DRAG_END_DATA& data) override;
 
     bool IsNudgePending() const { return nudgePending; }
 
@@ -91,4 +98,5 @@ private:
     bool ItemKey(const ITEMREF& item, uint32_t key);
 
     bool nudgePending = false;
+    int32_t modeBeforeDrag = 0;
 };

@@ -22,6 +22,7 @@
 #include "stv/shell/music_window.h"
 #include "stv/texttools/lyric_assignment_edits.h"
 #include "stv/texttools/lyric_export.h"
+#include "stv/texttools/lyric_handles.h"
 #include "stv/texttools/lyric_tool.h"
 #include "stv/texttools/lyric_typing.h"
 #include "stv/texttools/lyric_window.h"
@@ -43,6 +44,7 @@
 #include "velmar/reports/current_tracker.h"
 #include "velmar/reports/entry_report.h"
 #include "velmar/reports/item_ref.h"
+#include "velmar/reports/lyric_report.h"
 #include "velmar/reports/staff_tracker.h"
 #include "velmar/text/current_lyric.h"
 #include "velmar/text/lyric_assign.h"
@@ -389,6 +391,80 @@ TEST_F(LyricEndToEnd, LyricsTypedInTheWindowAndAssignedWithOneCtrlClickExportAsP
     EXPECT_EQ(CommandOutput("od -An -v -c '" + textPath + "' | tr -s ' \\n' ' '"),
               " G l o r i a i n e x c e l s i s ");
     EXPECT_EQ(CommandOutput("wc -c < '" + textPath + "'"), "18\n");
+}
+
+TEST_F(LyricEndToEnd, SyllablesDraggedByTheirHandlesOrAsPickedItemsKeepTheDistance)
+{
+    ASSERT_TRUE(SaveText(kVerseTextTag, 1, "Glo-ri-a in ex-cel-sis"));
+    SetCurrentLyric(1, kLyricAssignVerseTag);
+    ASSERT_TRUE(Paint());
+    std::vector<const ENTREPORT*> drawn = DrawnEntries();
+    ASSERT_EQ(drawn.size(), 8u);
+    const int32_t firstEntry = drawn[0]->entryNumber;
+    const int32_t thirdEntry = drawn[2]->entryNumber;
+    AssignSuccessiveSyllables(1, 1, firstEntry);
+    ASSERT_TRUE(Paint());
+
+    // Syllable mode: a handle on each drawn syllable, on it.
+    ASSERT_TRUE(tool.OnMenuCommand(TM_MENU_DATA(18004, false)));
+    EXPECT_EQ(LyricSelectionCount(false), 7);
+    SELECTIONS* first = FindLyricSelection(firstEntry, kLyricAssignVerseTag, 1);
+    ASSERT_NE(first, nullptr);
+    drawn = DrawnEntries();
+    const Lyric_Object& glo = drawn[0]->noteTable.lyrics.at(0);
+    IMTRACKER cell;
+    ASSERT_GE(trackers.FindStaffTracker(1, 1, &cell), 0);
+    const POINT left = TrackerPageToDevice(cell, POINT{cell.left + int32_t(glo.drawnX[0]), int32_t(glo.drawnY)});
+    const POINT right = TrackerPageToDevice(cell, POINT{cell.left + int32_t(glo.drawnX[1]), int32_t(glo.drawnY)});
+    EXPECT_GE(first->point.x, left.x);
+    EXPECT_LE(first->point.x, right.x);
+    EXPECT_NEAR(first->point.y, left.y, 1) << "on the baseline";
+
+    // A drag of the handle 6 pixels right and 3 down.
+    const POINT at = first->point;
+    PostMessageA(view, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(at.x + 3, at.y + 1));
+    PostMessageA(view, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(at.x + 6, at.y + 3));
+    PostMessageA(view, WM_LBUTTONUP, 0, MAKELPARAM(at.x + 6, at.y + 3));
+    TM_MOUSECLICK_DATA click;
+    click.window = view;
+    click.x = at.x;
+    click.y = at.y;
+    EXPECT_TRUE(tool.OnMouseDown(click));
+    LyricAssign assign;
+    ASSERT_TRUE(LoadLyricAssign(&assign, kLyricAssignVerseTag, firstEntry, 0, nullptr));
+    EXPECT_EQ(assign.horzOff, GlobalGState.DevToVvpuX(6));
+    EXPECT_EQ(assign.vertOff, GlobalGState.DevToVvpuY(-3));
+    EXPECT_EQ(UndoNestingStack.GetCount(), 0);
+
+    // The third syllable picked on the page and dragged 4 pixels up as an
+    // item; the tool goes back to the mode it was in.
+    ASSERT_TRUE(Paint());
+    drawn = DrawnEntries();
+    ASSERT_TRUE(tool.OnMenuCommand(TM_MENU_DATA(58546, false)));
+    const int32_t cellIndex = trackers.FindStaffTracker(1, 1, &cell);
+    TM_ITEM_DRAG_BEGIN_DATA begin;
+    begin.item = ITEMREF(drawn[2]->noteTable.lyrics.at(0));
+    begin.item.SetIndex(cellIndex);
+    begin.item.SetEntryReport(*drawn[2]);
+    ASSERT_TRUE(tool.OnItemDragBegin(begin));
+    ASSERT_NE(begin.dragStrategy, nullptr);
+    EXPECT_EQ(GetLyricToolMode(), kLyricModeSyllables);
+    TM_ITEM_DRAG_DATA step;
+    step.item = begin.item;
+    step.dragStrategy = begin.dragStrategy;
+    step.deltaY = -4;
+    EXPECT_TRUE(tool.OnItemDrag(step));
+    TM_ITEM_DRAG_END_DATA end;
+    end.item = begin.item;
+    end.dragStrategy = begin.dragStrategy;
+    end.moved = 1;
+    EXPECT_TRUE(tool.OnItemDragEnd(end));
+    EXPECT_EQ(end.dragStrategy, nullptr);
+    EXPECT_EQ(GetLyricToolMode(), kLyricModeAssign);
+    ASSERT_TRUE(LoadLyricAssign(&assign, kLyricAssignVerseTag, thirdEntry, 0, nullptr));
+    EXPECT_EQ(assign.horzOff, 0);
+    EXPECT_EQ(assign.vertOff, GlobalGState.DevToVvpuY(4));
+    EXPECT_EQ(UndoNestingStack.GetCount(), 0);
 }
 
 }  // namespace lyric_end_to_end_test
