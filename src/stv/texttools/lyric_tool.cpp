@@ -25,6 +25,7 @@
 #include "velmar/services/view_services.h"
 #include "velmar/shapes/smart_shape.h"
 #include "velmar/text/current_lyric.h"
+#include "velmar/text/lyric_assign.h"
 #include "velmar/text/lyric_smart_shapes.h"
 #include "velmar/text/lyric_syllable_text.h"
 #include "velmar/text/lyric_tool_state.h"
@@ -89,6 +90,43 @@ void TakeCell(const IMTRACKER& cell, int32_t cellIndex)
 bool LyricShapesFollow()
 {
     return GetWordExtensionOption() != 0 || GetLyricShapesOption();
+}
+
+}  // namespace
+
+namespace {
+
+// The marked syllables' entries get the placement; one undo step.
+bool SetMarkedLyricPlacement(int32_t alignment, int32_t justification)
+{
+    if (LyricSelectionCount(true) == 0)
+        return false;
+    StartUndoEdit(kUndoLyricPlacement, 0, 0, nullptr, 0, nullptr);
+    for (SELECTIONS* item = NextSelection(nullptr, true, true); item; item = NextSelection(item, true, true)) {
+        if (!IsLyricItemKind(item->itemKind))
+            continue;
+        const int32_t entry = int32_t(item->GetKey());
+        LyricEntryInfo info;
+        LoadLyricEntryInfo(&info, entry);
+        if (alignment >= 0)
+            info.SetAlignment(int16_t(alignment));
+        if (justification >= 0)
+            info.SetJustification(int16_t(justification));
+        SaveLyricEntryInfo(info, entry, true);
+    }
+    EndUndoEdit(0, 0);
+    UpdateDocumentViews(kCellFullUpdateHint);
+    return true;
+}
+
+void EnableCommand(HMENU menu, int32_t command, bool enabled)
+{
+    EnableMenuItem(menu, UINT(command), MF_BYCOMMAND | (enabled ? MF_ENABLED : MF_GRAYED));
+}
+
+void CheckCommand(HMENU menu, int32_t command, bool checked)
+{
+    CheckMenuItem(menu, UINT(command), MF_BYCOMMAND | (checked ? MF_CHECKED : MF_UNCHECKED));
 }
 
 }  // namespace
@@ -182,6 +220,25 @@ bool LyricTool::OnMenuCommand(const TM_MENU_DATA& data)
             RefreshLyricHandles();
         return true;
     }
+    for (int32_t i = 0; i < 4; ++i) {
+        if (data.command == kLyricAlignCommands[i])
+            return GetLyricToolMode() == kLyricModeSyllables && SetMarkedLyricPlacement(i, -1);
+        if (data.command == kLyricJustifyCommands[i])
+            return GetLyricToolMode() == kLyricModeSyllables && SetMarkedLyricPlacement(-1, i);
+    }
+    switch (data.command) {
+    case kLyricVerseNumbersCommand:
+        SetVerseNumberFlag(!GetVerseNumberFlag(), true);
+        return true;
+    case kLyricChorusNumbersCommand:
+        SetChorusNumberFlag(!GetChorusNumberFlag(), true);
+        return true;
+    case kLyricSectionNumbersCommand:
+        SetSectionNumberFlag(!GetSectionNumberFlag(), true);
+        return true;
+    default:
+        break;
+    }
     if (GetLyricToolMode() != kLyricModeType)
         return false;
     switch (data.command) {
@@ -194,6 +251,58 @@ bool LyricTool::OnMenuCommand(const TM_MENU_DATA& data)
     default:
         return false;
     }
+}
+
+bool LyricTool::OnAdjustMenus(HMENU menu)
+{
+    if (!menu)
+        return false;
+    const int32_t mode = GetLyricToolMode();
+    const bool typing = IsLyricTypingActive();
+    EnableCommand(menu, kLyricEditSelectAll,
+                  mode == kLyricModeSyllables || mode == kLyricModeExtensions || typing);
+    EnableCommand(menu, kLyricEditCut, typing && LyricTypingHasSelection());
+    EnableCommand(menu, kLyricEditCopy, typing && LyricTypingHasSelection());
+    EnableCommand(menu, kLyricEditPaste, typing && LyricTypingCanPaste());
+    for (int32_t i = 0; i < 4; ++i) {
+        CheckCommand(menu, kLyricAlignCommands[i], false);
+        CheckCommand(menu, kLyricJustifyCommands[i], false);
+    }
+    CheckCommand(menu, kLyricVerseNumbersCommand, GetVerseNumberFlag());
+    CheckCommand(menu, kLyricChorusNumbersCommand, GetChorusNumberFlag());
+    CheckCommand(menu, kLyricSectionNumbersCommand, GetSectionNumberFlag());
+    const bool placing = mode == kLyricModeSyllables && LyricSelectionCount(true) > 0;
+    for (int32_t i = 0; i < 4; ++i) {
+        EnableCommand(menu, kLyricAlignCommands[i], placing);
+        EnableCommand(menu, kLyricJustifyCommands[i], placing);
+    }
+    if (placing) {
+        // Checked only when every marked syllable's entry agrees with the first's.
+        int32_t alignment = -1;
+        int32_t justification = -1;
+        bool agree = true;
+        for (SELECTIONS* item = NextSelection(nullptr, true, true); item && agree;
+             item = NextSelection(item, true, true)) {
+            if (!IsLyricItemKind(item->itemKind))
+                continue;
+            LyricEntryInfo info;
+            LoadLyricEntryInfo(&info, int32_t(item->GetKey()));
+            if (alignment < 0) {
+                alignment = info.GetAlignment();
+                justification = info.GetJustification();
+            } else {
+                agree = alignment == info.GetAlignment() && justification == info.GetJustification();
+            }
+        }
+        if (agree && alignment >= 0) {
+            CheckCommand(menu, kLyricAlignCommands[alignment], true);
+            CheckCommand(menu, kLyricJustifyCommands[justification], true);
+        }
+    }
+    EnableCommand(menu, kLyricAlwaysEnabledCommand, true);
+    for (int32_t m = 0; m < 6; ++m)
+        CheckCommand(menu, kLyricModeCommands[m], m == mode);
+    return true;
 }
 
 bool LyricTool::OnSelectAll()

@@ -35,7 +35,18 @@ enum : int32_t {
     kUndoLyricResetOffset = 5320,
     kUndoLyricNudge = 5321,
     kUndoLyricExtensionNudge = 5322,
+    kUndoLyricPlacement = 5323,
 };
+
+// The syllable placement commands: alignment 0-3 and justification 0-3
+// of the marked syllables' entries.
+constexpr int32_t kLyricAlignCommands[4] = {18017, 18018, 18019, 18020};
+constexpr int32_t kLyricJustifyCommands[4] = {58545, 18014, 18015, 18016};
+// The document's verse, chorus and section number switches.
+constexpr int32_t kLyricVerseNumbersCommand = 62079;
+constexpr int32_t kLyricChorusNumbersCommand = 53110;
+constexpr int32_t kLyricSectionNumbersCommand = 53111;
+constexpr int32_t kLyricAlwaysEnabledCommand = 58548;
 
 // The Edit commands the tool enables.
 enum : int32_t {
@@ -66,6 +77,10 @@ public:
     bool OnKeyUp(const TM_KEYDOWN_DATA& key) override;
     bool OnMenuCommand(const TM_MENU_DATA& data) override;
     bool OnSelectAll() override;
+    // The Edit commands, the placement commands (mode 3 with marked
+    // syllables, checked when all agree), the number switches and the
+    // mode commands (the current one checked).
+    bool OnAdjustMenus(HMENU menu) override;
     bool OnDeactivate(int32_t kind) override;
     // After an undo or a redo the lyric text may differ from the snapshot
     // the syllable tracking compares with.

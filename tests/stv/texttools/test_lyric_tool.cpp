@@ -17,6 +17,7 @@
 #include "velmar/text/text_options.h"
 #include "velmar/util/tool_key_messages.h"
 #include "velmar/view/selection_list.h"
+#include "win32/winuser.h"
 
 namespace lyric_tool_test {
 
@@ -155,6 +156,58 @@ TEST_F(LyricToolTest, TheEditCommandsAreEnabledByModeAndTyping)
         EXPECT_EQ(tool.IsEditCommandEnabled(10519), c.other) << c.mode << c.typing;
         EndLyricTyping(0, false, nullptr);
     }
+}
+
+TEST_F(LyricToolTest, ThePlacementCommandsSetTheMarkedSyllablesAndTheMenuShowsWhatTheyAgreeOn)
+{
+    UseVerse("a b");
+    const std::vector<int32_t> e = Store(1, {kNote, kNote});
+    Assign(e[0], 1);
+    Assign(e[1], 2);
+    Handle(e[0], 0);
+    Handle(e[1], 0);
+    SetLyricToolMode(kLyricModeSyllables);
+    EXPECT_TRUE(tool.OnMenuCommand(TM_MENU_DATA(18019, false)));
+    EXPECT_TRUE(tool.OnMenuCommand(TM_MENU_DATA(18016, false)));
+    EXPECT_EQ(UndoNestingStack.GetCount(), 0);
+    for (int32_t entry : e) {
+        LyricEntryInfo info;
+        ASSERT_TRUE(LoadLyricEntryInfo(&info, entry));
+        EXPECT_EQ(info.GetAlignment(), 2);
+        EXPECT_EQ(info.GetJustification(), 3);
+    }
+    HMENU menu = CreatePopupMenu();
+    for (int32_t command : {18014, 18015, 18016, 18017, 18018, 18019, 18020, 58545, 58546, 18003, 18004, 10515})
+        AppendMenuA(menu, MF_STRING, UINT_PTR(command), "item");
+    const auto checked = [&](int32_t command) {
+        return (GetMenuState(menu, UINT(command), MF_BYCOMMAND) & MF_CHECKED) != 0;
+    };
+    const auto enabled = [&](int32_t command) {
+        return (GetMenuState(menu, UINT(command), MF_BYCOMMAND) & MF_GRAYED) == 0;
+    };
+    EXPECT_TRUE(tool.OnAdjustMenus(menu));
+    EXPECT_TRUE(checked(18019));
+    EXPECT_TRUE(checked(18016));
+    EXPECT_FALSE(checked(18017));
+    EXPECT_TRUE(checked(18004)) << "the mode";
+    EXPECT_FALSE(checked(58546));
+    EXPECT_TRUE(enabled(10515));
+    // Syllables that differ check nothing; outside mode 3 nothing is enabled.
+    LyricEntryInfo other;
+    LoadLyricEntryInfo(&other, e[1]);
+    other.SetAlignment(1);
+    ASSERT_TRUE(SaveLyricEntryInfo(other, e[1], true));
+    EXPECT_TRUE(tool.OnAdjustMenus(menu));
+    EXPECT_FALSE(checked(18019));
+    EXPECT_FALSE(checked(18018));
+    EXPECT_TRUE(enabled(18019));
+    SetLyricToolMode(kLyricModeAssign);
+    EXPECT_TRUE(tool.OnAdjustMenus(menu));
+    EXPECT_FALSE(enabled(18019));
+    EXPECT_FALSE(enabled(10515));
+    EXPECT_TRUE(checked(58546));
+    EXPECT_FALSE(tool.OnMenuCommand(TM_MENU_DATA(18017, false))) << "placement only in syllable mode";
+    DestroyMenu(menu);
 }
 
 TEST_F(LyricToolTest, ACtrlClickInShiftModeDoesNothing)
