@@ -9,6 +9,7 @@
 #include "stv/texttools/lyric_text_tracking.h"
 #include "stv/texttools/lyric_typing.h"
 #include "stv/texttools/lyric_window.h"
+#include "stv/tools/selections.h"
 #include "stv/tools/tool_messages.h"
 #include "velmar/db/record_access_entry.h"
 #include "velmar/db/undo_edit.h"
@@ -519,6 +520,14 @@ bool LyricTool::ClickSelect(const TM_MOUSECLICK_DATA& click)
         EndUndoEdit(0, 0);
         if (moved && (helper.GetOffsetX() != 0 || helper.GetOffsetY() != 0))
             UpdateDocumentViews(LyricShapesFollow() ? kCellFullUpdateHint : kCellUpdateHint);
+        return true;
+    }
+    // A rubber band over the handles; a click that marks none selects the
+    // syllables of the entry under it.
+    bool changed = false;
+    if (TrackSelectionHandles(click.window, POINT{click.x, click.y}, click.shift == 0, nullptr, &changed) &&
+        LyricSelectionCount(true) > 0) {
+        DrawSelections();
         return true;
     }
     IMTRACKER cell;

@@ -420,6 +420,29 @@ TEST_F(LyricEndToEnd, SyllablesDraggedByTheirHandlesOrAsPickedItemsKeepTheDistan
     EXPECT_LE(first->point.x, right.x);
     EXPECT_NEAR(first->point.y, left.y, 1) << "on the baseline";
 
+    // A rubber band around the fourth and fifth syllables marks just them.
+    const SELECTIONS* fourth = FindLyricSelection(drawn[3]->entryNumber, kLyricAssignVerseTag, 1);
+    const SELECTIONS* fifth = FindLyricSelection(drawn[4]->entryNumber, kLyricAssignVerseTag, 1);
+    ASSERT_NE(fourth, nullptr);
+    ASSERT_NE(fifth, nullptr);
+    const POINT bandStart{fourth->point.x - 12, fourth->point.y - 12};
+    const POINT bandEnd{fifth->point.x + 12, fifth->point.y + 12};
+    PostMessageA(view, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM((bandStart.x + bandEnd.x) / 2, bandStart.y + 4));
+    PostMessageA(view, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(bandEnd.x, bandEnd.y));
+    PostMessageA(view, WM_LBUTTONUP, 0, MAKELPARAM(bandEnd.x, bandEnd.y));
+    TM_MOUSECLICK_DATA band;
+    band.window = view;
+    band.x = bandStart.x;
+    band.y = bandStart.y;
+    EXPECT_TRUE(tool.OnMouseDown(band));
+    MSG leftover;
+    while (PeekMessageA(&leftover, nullptr, 0, 0, PM_REMOVE)) {
+    }
+    EXPECT_EQ(LyricSelectionCount(true), 2);
+    EXPECT_TRUE(FindLyricSelection(drawn[3]->entryNumber, kLyricAssignVerseTag, 1)->marked);
+    EXPECT_TRUE(FindLyricSelection(drawn[4]->entryNumber, kLyricAssignVerseTag, 1)->marked);
+    UnmarkAllSelections();
+
     // A drag of the handle 6 pixels right and 3 down.
     const POINT at = first->point;
     PostMessageA(view, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(at.x + 3, at.y + 1));
