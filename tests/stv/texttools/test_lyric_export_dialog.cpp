@@ -120,6 +120,25 @@ TEST_F(LyricExportDialog, ACancelledSaveWritesNothingAndClosesTheDialog)
     EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 0);
 }
 
+TEST_F(LyricExportDialog, AFileThatCannotBeWrittenIsReportedWithItsName)
+{
+    ScriptedDialogs dialogs;
+    ASSERT_TRUE(dialogs.Loaded());
+    ChosenPath = (folder / "missing" / "lyrics.txt").string();
+    StvClearMessageBoxLog();
+    StvPushMessageBoxAnswer(IDOK);
+    dialogs.Then([](HWND dialog) { ScriptedDialogs::Press(dialog, kExportLyricsSave); });
+    EXPECT_EQ(ExportLyricsDlg(nullptr).DoModal(), 0);
+    EXPECT_FALSE(fs::exists(ChosenPath));
+    ASSERT_EQ(StvMessageBoxLogCount(), 1);
+    StvMessageBoxRecord box;
+    ASSERT_TRUE(StvGetMessageBoxLog(0, &box));
+    EXPECT_NE(std::string(box.text).find("lyrics.txt"), std::string::npos) << box.text;
+    EXPECT_NE(std::string(box.text).find("could not be written"), std::string::npos) << box.text;
+    StvClearMessageBoxScript();
+    StvClearMessageBoxLog();
+}
+
 TEST_F(LyricExportDialog, ALongTextIsReadBackWhole)
 {
     ScriptedDialogs dialogs;
