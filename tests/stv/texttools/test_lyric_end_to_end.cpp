@@ -49,6 +49,7 @@
 #include "velmar/text/current_lyric.h"
 #include "velmar/text/lyric_assign.h"
 #include "velmar/text/lyric_tool_state.h"
+#include "velmar/util/current_selection.h"
 #include "velmar/util/font_table.h"
 #include "velmar/util/tool_key_messages.h"
 #include "velmar/util/velmarfile.h"
@@ -488,6 +489,40 @@ TEST_F(LyricEndToEnd, SyllablesDraggedByTheirHandlesOrAsPickedItemsKeepTheDistan
     EXPECT_EQ(assign.horzOff, 0);
     EXPECT_EQ(assign.vertOff, GlobalGState.DevToVvpuY(4));
     EXPECT_EQ(UndoNestingStack.GetCount(), 0);
+}
+
+TEST_F(LyricEndToEnd, ACtrlClickInCopyModeCopiesTheSelectedMeasuresLyricsThere)
+{
+    ASSERT_TRUE(SaveText(kVerseTextTag, 1, "la la la la"));
+    SetCurrentLyric(1, kLyricAssignVerseTag);
+    ASSERT_TRUE(Paint());
+    std::vector<const ENTREPORT*> drawn = DrawnEntries();
+    ASSERT_EQ(drawn.size(), 8u);
+    AssignSuccessiveSyllables(1, 1, drawn[0]->entryNumber);
+    for (size_t i = 4; i < 8; ++i) {
+        EXPECT_EQ(CountLyricAssigns(kLyricAssignVerseTag, drawn[i]->entryNumber), 0);
+    }
+    ASSERT_TRUE(Paint());
+    drawn = DrawnEntries();
+    SetCurERegion(0, 1, 1, 0, 1, 1, 0x7FFFFFFF);
+    ASSERT_TRUE(tool.OnMenuCommand(TM_MENU_DATA(18005, false)));
+    const POINT target = EntryPoint(*drawn[4], 2);
+    TM_MOUSECLICK_DATA click;
+    click.window = view;
+    click.x = target.x;
+    click.y = target.y;
+    click.control = 1;
+    EXPECT_TRUE(tool.OnMouseDown(click));
+    MSG leftover;
+    while (PeekMessageA(&leftover, nullptr, 0, 0, PM_REMOVE)) {
+    }
+    for (size_t i = 4; i < 8; ++i) {
+        LyricAssign assign;
+        ASSERT_TRUE(LoadLyricAssign(&assign, kLyricAssignVerseTag, drawn[i]->entryNumber, 0, nullptr)) << i;
+        EXPECT_EQ(assign.syll, int16_t(i - 3));
+    }
+    EXPECT_EQ(UndoNestingStack.GetCount(), 0);
+    ClearCurERegion();
 }
 
 }  // namespace lyric_end_to_end_test
