@@ -16,6 +16,7 @@
 #include "velmar/entry/entryrec.h"
 #include "velmar/graphics/gstate.h"
 #include "velmar/options/smart_shape_edit_options.h"
+#include "velmar/reports/current_tracker.h"
 #include "velmar/reports/entry_report.h"
 #include "velmar/reports/item_ref.h"
 #include "velmar/reports/lyric_report.h"
@@ -471,6 +472,10 @@ bool LyricTool::ClickAssign(const TM_MOUSECLICK_DATA& click)
 bool LyricTool::ClickType(const TM_MOUSECLICK_DATA& click)
 {
     ForgetVanishedCell();
+    IMTRACKER typingCell;
+    if (IsLyricTypingActive() && FindStaffTracker(GetLyricStaff(), GetLyricMeasure(), &typingCell) >= 0 &&
+        LyricTypingMouse(TrackerDeviceToPage(typingCell, POINT{click.x, click.y}), click.doubleClick ? 2 : 1))
+        return true;
     CommitLyricTyping(0, true, false, true);
     IMTRACKER cell;
     const int32_t cellIndex = CellUnderClick(click, &cell);

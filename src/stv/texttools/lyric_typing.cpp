@@ -90,7 +90,7 @@ POINT LyricTypingPlace(int32_t entry)
     IMTRACKER cell;
     const ENTREPORT* report = FindTrackerOfEntry(GetLyricStaff(), GetLyricMeasure(), entry, &cell);
     if (report) {
-        place.x = report->entryX;
+        place.x = cell.left + report->entryX;
     } else if (FindStaffTracker(GetLyricStaff(), GetLyricMeasure(), &cell) >= 0) {
         place.x = cell.left;
     } else {

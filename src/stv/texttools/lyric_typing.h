@@ -33,6 +33,7 @@ void FinishLyricTyping();
 // The editor's keys, clicks and edit commands; false (nothing done) while
 // no session exists. The minus and plus keys with Ctrl stay with the tool.
 bool LyricTypingKeyDown(const TM_KEYDOWN_DATA& key);
+// A click (page point) on the syllable being typed stays with the editor.
 bool LyricTypingMouse(POINT page, int32_t clicks);
 bool LyricTypingCut();
 bool LyricTypingPaste();

@@ -229,7 +229,20 @@ TEST_F(LyricEndToEnd, LyricsTypedUnderTheNotesArePaintedKeptThroughASaveAndExpor
     EXPECT_TRUE(tool.OnMouseDown(click));
     ASSERT_TRUE(IsLyricTypingActive());
     EXPECT_EQ(GetLyricEntry(), entries[0]);
-    TypeText("Glo-ri-a in ex-cel-sis");
+    TypeText("Glo");
+    // A click on the syllable being typed stays with it.
+    IMTRACKER firstCell;
+    ASSERT_GE(trackers.FindStaffTracker(1, 1, &firstCell), 0);
+    const POINT onBlock = TrackerPageToDevice(
+        firstCell, POINT{firstCell.left + drawn[0]->entryX + 4, firstCell.bottomLineY - 144 + 12});
+    click.x = onBlock.x;
+    click.y = onBlock.y;
+    EXPECT_TRUE(tool.OnMouseDown(click));
+    EXPECT_TRUE(IsLyricTypingActive());
+    EXPECT_EQ(GetLyricEntry(), entries[0]);
+    EXPECT_EQ(GetLyricTypingText(), "Glo");
+    EXPECT_EQ(GetTextData(kVerseTextTag, 1), nullptr) << "nothing stored yet";
+    TypeText("-ri-a in ex-cel-sis");
     Press(kVirtualKeyCodeBit | 0x0D);
     EXPECT_EQ(GetLyricEntry(), entries[7]) << "Enter moved on to the eighth note";
     // Leaving typing mode ends the (empty) syllable at the eighth note.
