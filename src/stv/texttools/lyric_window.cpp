@@ -12,6 +12,7 @@
 #include "velmar/db/current_state.h"
 #include "velmar/db/document_table.h"
 #include "velmar/db/record_access_undo.h"
+#include "velmar/db/record_access_entry_detail.h"
 #include "velmar/db/undo_edit.h"
 #include "velmar/layout/mspec.h"
 #include "velmar/services/view_services.h"
@@ -86,6 +87,11 @@ bool ULyricWindow::Create(HWND owner)
                                  HMENU(INT_PTR(kLyricWindowScrollItem)), nullptr, nullptr);
     ::CreateWindowExA(0, "STATIC", "", WS_CHILD, 0, 0, 1, 1, window, HMENU(INT_PTR(kLyricWindowStyleItem)), nullptr,
                       nullptr);
+    ::CreateWindowExA(0, "COMBOBOX", "", WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST, 210, 8, 120, 120, window,
+                      HMENU(INT_PTR(kLyricWindowKindCombo)), nullptr, nullptr);
+    ::CreateWindowExA(0, "EDIT", "", WS_CHILD | WS_VISIBLE | WS_BORDER | ES_NUMBER, 340, 8, 60, 24, window,
+                      HMENU(INT_PTR(kLyricWindowNumberEdit)), nullptr, nullptr);
+    FillComboFromResource(window, kLyricWindowKindCombo, kLyricWindowKindList);
     for (int32_t id = kLyricWindowFirstModeButton; id <= kLyricWindowLastModeButton; ++id) {
         ::CreateWindowExA(0, "BUTTON", "", WS_CHILD | WS_VISIBLE | BS_AUTOCHECKBOX | BS_PUSHLIKE,
                           8 + (id - kLyricWindowFirstModeButton) * 32, 8, 28, 24, window, HMENU(INT_PTR(id)), nullptr,
@@ -135,8 +141,39 @@ void ULyricWindow::SetActive(bool activate, bool hideCaret)
     active = activate;
 }
 
+void ULyricWindow::ShowKindAndNumber()
+{
+    if (!window)
+        return;
+    const uint16_t kind = GetCurrentLyricKind();
+    busy = true;
+    SetComboSel(window, kLyricWindowKindCombo,
+                kind == kLyricAssignChorusTag ? 2 : kind == kLyricAssignSectionTag ? 3 : 1);
+    SetDlgItemInt(window, kLyricWindowNumberEdit, UINT(GetCurrentLyricNumber()), FALSE);
+    busy = false;
+}
+
+void ULyricWindow::TakeKindAndNumber()
+{
+    if (!window || busy)
+        return;
+    Commit(true);
+    const int position = GetComboSel(window, kLyricWindowKindCombo);
+    const uint16_t kind = position == 2 ? kLyricAssignChorusTag
+                          : position == 3 ? kLyricAssignSectionTag
+                                          : kLyricAssignVerseTag;
+    BOOL read = FALSE;
+    const UINT number = GetDlgItemInt(window, kLyricWindowNumberEdit, &read, FALSE);
+    if (!read || number < 1 || number > UINT(GetLyricNumberLimit()))
+        return;
+    SetCurrentLyric(int16_t(number), kind);
+    Notify(false);
+}
+
 void ULyricWindow::Notify(bool snapshotOnly)
 {
+    if (!snapshotOnly)
+        ShowKindAndNumber();
     if (!snapshotOnly)
         editor.SetUpText(uint16_t(GetCurrentLyricNumber()), int16_t(GetCurrentLyricTextTag()), kLyricEditorStyleKind,
                          nullptr, false);
@@ -253,6 +290,13 @@ bool ULyricWindow::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
                     tool->SendMenuCommand(TM_MENU_DATA(kLyricModeCommands[mode], true));
             }
             RefreshModeButtons();
+            return true;
+        }
+        if (id == kLyricWindowKindCombo || id == kLyricWindowNumberEdit) {
+            const int code = HIWORD(wParam);
+            if ((id == kLyricWindowKindCombo && code == CBN_SELCHANGE) ||
+                (id == kLyricWindowNumberEdit && code == EN_CHANGE))
+                TakeKindAndNumber();
             return true;
         }
         busy = true;

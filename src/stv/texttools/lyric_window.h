@@ -20,7 +20,11 @@ enum : int32_t {
     kLyricWindowStyleItem = 52,
     kLyricWindowFirstModeButton = 15,
     kLyricWindowLastModeButton = 20,
+    kLyricWindowKindCombo = 21,
+    kLyricWindowNumberEdit = 22,
 };
+// The list resource of the kind combo: verse, chorus, section.
+constexpr int32_t kLyricWindowKindList = 50187;
 // The mode button of each lyric tool mode 0..5.
 constexpr int32_t kLyricModeButtons[6] = {16, 15, 20, 18, 17, 19};
 // Undo steps: a commit of the window's text, and a typing run's commits merged.
@@ -62,6 +66,11 @@ public:
 
 private:
     void OnActivate(WPARAM state);
+    // The kind and number fields show the current lyric.
+    void ShowKindAndNumber();
+    // The fields' choice becomes the current lyric (the text typed so far
+    // stored first).
+    void TakeKindAndNumber();
 
     bool active = false;
     bool unmergedEdit = false;

@@ -13,6 +13,7 @@
 #include "velmar/db/record_access_undo.h"
 #include "velmar/db/undo_transaction.h"
 #include "velmar/settings/program_option_flags.h"
+#include "velmar/util/dialog_items.h"
 #include "velmar/spacing/auto_respace.h"
 #include "win32/winbase.h"
 #include "win32/winuser.h"
@@ -179,6 +180,28 @@ TEST_F(LyricWindowTest, RemovingASyllableInTheWindowKeepsTheLaterOnesOnTheirNote
     CommitLyricWindow();
     EXPECT_EQ(Plain(), "a|c|d|");
     EXPECT_EQ(LyricScore::Assignments(e), (Pairs{{e[0], 1}, {e[2], 2}, {e[3], 3}}));
+}
+
+TEST_F(LyricWindowTest, TheKindAndNumberFieldsChooseTheLyricTheWindowEdits)
+{
+    ASSERT_TRUE(SaveText(2001, 1, "verse one"));
+    ASSERT_TRUE(SaveText(2002, 2, "chorus two"));
+    ShowAndActivate();
+    HWND self = window->GetWindow();
+    EXPECT_EQ(GetComboSel(self, kLyricWindowKindCombo), 1);
+    EXPECT_EQ(GetDlgItemInt(self, kLyricWindowNumberEdit, nullptr, FALSE), 1u);
+    EXPECT_NE(window->GetEditor().GetText().find("verse one"), std::string::npos);
+    ::SendMessageA(::GetDlgItem(self, kLyricWindowEditorItem), WM_KEYDOWN, VK_END, 0);
+    Type(" more");
+    SetComboSel(self, kLyricWindowKindCombo, 2);
+    SetDlgItemInt(self, kLyricWindowNumberEdit, 2, FALSE);
+    ::SendMessageA(self, WM_COMMAND, MAKEWPARAM(kLyricWindowKindCombo, CBN_SELCHANGE),
+                   reinterpret_cast<LPARAM>(::GetDlgItem(self, kLyricWindowKindCombo)));
+    EXPECT_EQ(GetCurrentLyricKind(), kLyricAssignChorusTag);
+    EXPECT_EQ(GetCurrentLyricNumber(), 2);
+    EXPECT_NE(window->GetEditor().GetText().find("chorus two"), std::string::npos);
+    EXPECT_EQ(Plain(), "verse|one|more|") << "the verse's typing was stored first";
+    EXPECT_EQ(Depth(), 0);
 }
 
 TEST_F(LyricWindowTest, TheModeButtonsShowTheToolsMode)
