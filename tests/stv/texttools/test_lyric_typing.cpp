@@ -104,6 +104,18 @@ TEST_F(LyricTyping, EachTerminatorStoresTheSyllableWithItsBreakAndAssignsIt)
     }
 }
 
+TEST_F(LyricTyping, RetypingTheSyllableAnEntryCarriesKeepsItsOneAssignment)
+{
+    UseVerse("Glo-ri-a");
+    const std::vector<int32_t> e = Store(1, {kNote, kNote, kNote});
+    Assign(e[0], 1);
+    bool already = false;
+    EXPECT_FALSE(CommitSyllable("Gla", &already, e[0], '-', nullptr));
+    EXPECT_TRUE(already);
+    EXPECT_EQ(Verse(), "Gla-ri-a");
+    EXPECT_EQ(Assignments(e), (Pairs{{e[0], 1}}));
+}
+
 TEST_F(LyricTyping, AnEmptySyllableWithAHyphenRemovesItAndRenumbersTheLaterOnes)
 {
     UseVerse("Glo-ri-a");
