@@ -109,8 +109,8 @@ STV_EDIT_SELECT_TOOL(MIDITool);
 // ExpressionTool: stv/markingtools/expression_tool.h.
 STV_PLAIN_TOOL(GraphicsTool);
 // HandGrabberTool: stv/pagetools/hand_grabber_tool.h.
+// LyricTool: stv/texttools/lyric_tool.h.
 STV_PLAIN_TOOL(CapturioTool);
-STV_PLAIN_TOOL(LyricTool);
 STV_PLAIN_TOOL(NoteMoverTool);
 STV_PLAIN_TOOL(OssiaTool);
 STV_PLAIN_TOOL(PageLayoutTool);

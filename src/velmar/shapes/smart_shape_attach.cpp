@@ -336,7 +336,7 @@ int32_t GetSmartShapeSyllableBaseline(const SmartShapeLyricPosition& ref, const 
             }
         }
         // A syllable being typed is not stored yet: the lyrics tool holds it.
-        if (!found && GetPendingLyricAssign(&assign) && assign.TextNumber() == ref.lyricNum)
+        if (!found && GetLyricTypingTemplate(&assign) && assign.TextNumber() == ref.lyricNum)
             found = true;
         if (!found)
             continue;

@@ -52,10 +52,9 @@ constexpr uint32_t kUpdaterEntryHasLyrics = 0x00100000;
 constexpr int32_t kLyricLineUpdateUndoId = 5326;
 constexpr int32_t kLyricShapeResetUndoId = 5327;
 constexpr uint16_t kMeasureEndsLyricLineBit = 0x8000;
-// The right end's lyric word of an extension that stays on its entry, and
-// of one made by hand.
+// The right end's lyric word of an extension that stays on its entry (the
+// one of an extension made by hand is in the header).
 constexpr int16_t kStaysOnEntryLyricWord = -2;
-constexpr int16_t kHandMadeLyricWord = -1;
 
 // What one run leaves for the next: whether lyric shapes may have been made
 // (so that a document without lyrics still has some to delete) and the
@@ -144,11 +143,15 @@ LyricShapeEnd EndOf(const SMARTSHAPE& shape, bool left)
     return LyricShapeEnd{end.inst, end.meas, end.davOrEntry, lyric, kind};
 }
 
+}  // namespace
+
 bool IsHandMadeLyricShape(const SMARTSHAPE& shape)
 {
     return shape.startTermSeg.HasAdjustments() || shape.endTermSeg.HasAdjustments() ||
            EndOf(shape, false).lyric == kHandMadeLyricWord;
 }
+
+namespace {
 
 // The lyric shapes carry the type-valid bit; their ends are entries.
 bool IsEntryLyricShape(const SMARTSHAPE& shape)

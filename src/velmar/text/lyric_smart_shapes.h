@@ -7,6 +7,14 @@
 
 constexpr int16_t kLyricHyphenShapeType = 38;
 constexpr int16_t kLyricWordExtensionShapeType = 39;
+// The right end's lyric word of a word extension whose end was set by hand.
+constexpr int16_t kHandMadeLyricWord = -1;
+
+class SMARTSHAPE;
+
+// A lyric shape the updates keep as it is: an end carries adjustments, or
+// its right end was set by hand.
+bool IsHandMadeLyricShape(const SMARTSHAPE& shape);
 
 // The program view option that lets the update run after edits (on at
 // start); a forced update runs regardless.

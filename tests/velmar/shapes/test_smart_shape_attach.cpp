@@ -431,9 +431,9 @@ TEST_F(SmartShapeAttachTest, TheSyllableBaselineComesFromTheEntrysLyricLine)
     LyricAssign typed;
     typed.rawTextNum = 3;
     typed.syll = 1;
-    SetPendingLyricAssign(&typed);
+    SetLyricTypingTemplate(&typed);
     const int32_t three = GetSmartShapeSyllableBaseline({1, 2, entry, 3, kLyricAssignVerseTag}, tracker);
-    SetPendingLyricAssign(nullptr);
+    SetLyricTypingTemplate(nullptr);
     EXPECT_EQ(three - two, -48 - 7) << "one line lower, without the second verse's own offset";
 
     Lyric_Object lyric;

@@ -1,0 +1,541 @@
+// End to end in the painted page view of a one-staff score of two
+// measures of quarter notes: "Glo-ri-a in ex-cel-sis" is typed under the
+// notes with the lyric tool (a click on the first note, then the keys),
+// the score is saved and opened again, the page is written beside the test
+// as a picture and its ink checked under each note, and the lyrics are
+// exported to a text file that od reads back byte by byte.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "support/outside_tools.h"
+#include "support/page_view_window.h"
+#include "support/screen_surface.h"
+#include "../../velmar/db/fresh_documents.h"
+#include "../../velmar/measuredraw/music_font_document.h"
+#include "stv/shell/music_view_paint.h"
+#include "stv/shell/music_view_scroll.h"
+#include "stv/shell/music_window.h"
+#include "stv/texttools/lyric_assignment_edits.h"
+#include "stv/texttools/lyric_export.h"
+#include "stv/texttools/lyric_handles.h"
+#include "stv/texttools/lyric_tool.h"
+#include "stv/texttools/lyric_typing.h"
+#include "stv/texttools/lyric_window.h"
+#include "stv/tools/tool_messages.h"
+#include "support/graphics_state_guard.h"
+#include "velmar/db/current_state.h"
+#include "velmar/db/edoc_list.h"
+#include "velmar/db/record_access_entry.h"
+#include "velmar/db/record_access_other.h"
+#include "velmar/db/record_access_text.h"
+#include "velmar/db/undo_edit.h"
+#include "velmar/docfile/binary_document_writer.h"
+#include "velmar/docfile/document_open.h"
+#include "velmar/entry/entryrec.h"
+#include "velmar/graphics/gstate.h"
+#include "velmar/graphics/win_font_cache.h"
+#include "velmar/layout/mspec.h"
+#include "velmar/options/default_font_table.h"
+#include "velmar/reports/current_tracker.h"
+#include "velmar/reports/entry_report.h"
+#include "velmar/reports/item_ref.h"
+#include "velmar/reports/lyric_report.h"
+#include "velmar/reports/staff_tracker.h"
+#include "velmar/text/current_lyric.h"
+#include "velmar/text/lyric_assign.h"
+#include "velmar/text/lyric_tool_state.h"
+#include "velmar/util/current_selection.h"
+#include "velmar/util/font_table.h"
+#include "velmar/util/tool_key_messages.h"
+#include "velmar/util/velmarfile.h"
+#include "velmar/view/selection_list.h"
+#include "win32/winbase.h"
+#include "win32/wingdi.h"
+#include "win32/winuser.h"
+
+namespace lyric_end_to_end_test {
+
+namespace {
+
+constexpr int kWidth = 1000;
+constexpr int kHeight = 500;
+constexpr int16_t kLyricFont = 42;
+constexpr int32_t kVerseFontEntry = 9;
+
+class LyricEndToEnd : public MusicFontDocument {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(OpenFreshDocuments({1}));
+        MusicFontDocument::SetUp();
+        ResetLyricToolState();
+        ASSERT_TRUE(AddStaffToScore(1, 0, 0));
+        for (int16_t m = 1; m <= 2; ++m) {
+            MSPEC spec;
+            spec.ResetToDefaults();
+            spec.record.measpace = 600;
+            ASSERT_GT(spec.Append(), 0);
+            StoreScoreLayer(1, m, {{1024, {{0}}}, {1024, {{1}}}, {1024, {{2}}}, {1024, {{3}}}});
+        }
+        // Verses are set in a text font of their own.
+        FONTINFO info;
+        info.SetEncoding(MakeEncoding(ANSI_CHARSET), false);
+        SaveOtherRecord(kFontTableTag, kLyricFont, 0, &info);
+        SaveOtherString(kFontTableTag, kLyricFont, 1, "DejaVu Sans");
+        keptVerseFont = DefaultFonts[kVerseFontEntry];
+        DefaultFonts[kVerseFontEntry] = FONTSPEC{kLyricFont, 14, 0};
+        // The verse lines below the staff, as a new document has them.
+        SetDocumentDefaultLyricBaselines(kLyricAssignVerseTag);
+        ASSERT_TRUE(OpenPageViewWindow(kWidth, kHeight, state, trackers, &musicFrame, &view));
+        ASSERT_TRUE(WindowsFontCache.AddFontDocRec(CurrentDocumentNumber, kLyricFont, MakeEncoding(ANSI_CHARSET), 0,
+                                                   "DejaVu Sans"));
+        char folderTemplate[] = "/tmp/lyric_e2e_XXXXXX";
+        ASSERT_NE(mkdtemp(folderTemplate), nullptr);
+        folder = folderTemplate;
+        previousList = GetSelectionList();
+        SetSelectionList(&list);
+    }
+    void TearDown() override
+    {
+        FinishLyricTyping();
+        CloseLyricWindow();
+        MarkTextChanged(false, true);
+        StvClearTestClock();
+        ResetLyricToolState();
+        SetSelectionList(previousList);
+        for (const char* name : {"lyrics.stv", "lyrics.txt"})
+            std::remove((folder + "/" + name).c_str());
+        rmdir(folder.c_str());
+        SetCurrentTrackerList(nullptr);
+        SetCurrentMusicWindow(nullptr, nullptr);
+        ResetMusicViewScrollState();
+        DestroyWindow(musicFrame);
+        ForgetDocumentFont(kMusicFontDocumentFont);
+        ForgetDocumentFont(kLyricFont);
+        DefaultFonts[kVerseFontEntry] = keptVerseFont;
+        MusicFontDocument::TearDown();
+        CloseFreshDocuments({1});
+    }
+    bool Paint()
+    {
+        InvalidateRect(view, nullptr, FALSE);
+        state.redrawState = kRedrawLayOut;
+        const bool painted = PaintMusicView(view, &state, true, true);
+        SetCurrentTrackerList(&trackers);
+        return painted;
+    }
+    std::vector<uint32_t> Picture() const { return WindowPicture(view, kWidth, kHeight, 0xFFFFFF); }
+    static int NewInk(const std::vector<uint32_t>& before, const std::vector<uint32_t>& after, const RECT& box)
+    {
+        int ink = 0;
+        for (int y = std::max<int>(0, box.top); y <= std::min<int>(kHeight - 1, box.bottom); ++y)
+            for (int x = std::max<int>(0, box.left); x <= std::min<int>(kWidth - 1, box.right); ++x) {
+                const size_t at = size_t(y) * kWidth + size_t(x);
+                ink += (after[at] & 0xFF) < 0x80 && (before[at] & 0xFF) >= 0x80 ? 1 : 0;
+            }
+        return ink;
+    }
+    // The rows of the box that gained ink.
+    static int InkRows(const std::vector<uint32_t>& before, const std::vector<uint32_t>& after, const RECT& box)
+    {
+        int rows = 0;
+        for (int y = std::max<int>(0, box.top); y <= std::min<int>(kHeight - 1, box.bottom); ++y)
+            rows += NewInk(before, after, RECT{box.left, y, box.right, y}) > 0 ? 1 : 0;
+        return rows;
+    }
+    // The drawn entries of the staff in time order, measure after measure.
+    std::vector<const ENTREPORT*> DrawnEntries() const
+    {
+        std::vector<const ENTREPORT*> all;
+        for (int16_t m = 1; m <= 2; ++m) {
+            std::vector<const ENTREPORT*> entries = trackers.GetEntryReports(1, m, kEveryReportLayer);
+            std::stable_sort(entries.begin(), entries.end(),
+                             [](const ENTREPORT* a, const ENTREPORT* b) { return a->elapsed < b->elapsed; });
+            all.insert(all.end(), entries.begin(), entries.end());
+        }
+        return all;
+    }
+    // The device point over the middle of a drawn entry.
+    POINT EntryPoint(const ENTREPORT& entry, int16_t measure) const
+    {
+        IMTRACKER cell;
+        EXPECT_GE(trackers.FindStaffTracker(1, measure, &cell), 0);
+        const ERECT r = entry.GetRect().FromVvpu64();
+        return TrackerPageToDevice(cell, POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+    }
+    // The device box below the staff under an entry, where its syllable goes.
+    RECT BelowEntry(const ENTREPORT& entry, int16_t measure, int32_t halfWidth) const
+    {
+        IMTRACKER cell;
+        EXPECT_GE(trackers.FindStaffTracker(1, measure, &cell), 0);
+        const ERECT r = entry.GetRect().FromVvpu64();
+        const int32_t middle = (r.left + r.right) / 2;
+        const POINT top = TrackerPageToDevice(cell, POINT{middle - halfWidth, cell.bottomLineY - 40});
+        const POINT bottom = TrackerPageToDevice(cell, POINT{middle + halfWidth, cell.bottomLineY - 260});
+        return RECT{top.x, top.y, bottom.x, bottom.y};
+    }
+    void Press(uint32_t code)
+    {
+        TM_KEYDOWN_DATA key;
+        key.window = view;
+        key.keyCode = code;
+        EXPECT_TRUE(tool.OnKeyDown(key)) << code;
+    }
+    void TypeText(const char* text)
+    {
+        for (const char* c = text; *c; ++c)
+            Press(uint8_t(*c));
+    }
+
+    std::string folder;
+    IMTREPORTLIST trackers;
+    MusicViewState state;
+    SelectionList list;
+    SelectionList* previousList = nullptr;
+    HWND musicFrame = nullptr;
+    HWND view = nullptr;
+    GraphicsStateGuard guard;
+    LyricTool tool{33015, 0};
+    FONTSPEC keptVerseFont{};
+};
+
+}  // namespace
+
+TEST_F(LyricEndToEnd, LyricsTypedUnderTheNotesArePaintedKeptThroughASaveAndExported)
+{
+    ASSERT_TRUE(Paint());
+    const std::vector<uint32_t> bare = Picture();
+    const std::vector<const ENTREPORT*> drawn = DrawnEntries();
+    ASSERT_EQ(drawn.size(), 8u);
+    std::vector<int32_t> entries;
+    for (const ENTREPORT* e : drawn)
+        entries.push_back(e->entryNumber);
+
+    // Typing mode, a click on the first note, then the syllables: a hyphen
+    // or a blank ends each and moves on to the next note.
+    SetCurrentLyric(1, kLyricAssignVerseTag);
+    ASSERT_TRUE(tool.OnMenuCommand(TM_MENU_DATA(18003, false)));
+    ASSERT_EQ(GetLyricToolMode(), kLyricModeType);
+    const POINT first = EntryPoint(*drawn[0], 1);
+    TM_MOUSECLICK_DATA click;
+    click.window = view;
+    click.x = first.x;
+    click.y = first.y;
+    EXPECT_TRUE(tool.OnMouseDown(click));
+    ASSERT_TRUE(IsLyricTypingActive());
+    EXPECT_EQ(GetLyricEntry(), entries[0]);
+    TypeText("Glo");
+    // A click on the syllable being typed stays with it.
+    IMTRACKER firstCell;
+    ASSERT_GE(trackers.FindStaffTracker(1, 1, &firstCell), 0);
+    const POINT onBlock = TrackerPageToDevice(
+        firstCell, POINT{firstCell.left + drawn[0]->entryX + 4, firstCell.bottomLineY - 144 + 12});
+    click.x = onBlock.x;
+    click.y = onBlock.y;
+    EXPECT_TRUE(tool.OnMouseDown(click));
+    EXPECT_TRUE(IsLyricTypingActive());
+    EXPECT_EQ(GetLyricEntry(), entries[0]);
+    EXPECT_EQ(GetLyricTypingText(), "Glo");
+    EXPECT_EQ(GetTextData(kVerseTextTag, 1), nullptr) << "nothing stored yet";
+    TypeText("-ri-a in ex-cel-sis");
+    Press(kVirtualKeyCodeBit | 0x0D);
+    EXPECT_EQ(GetLyricEntry(), entries[7]) << "Enter moved on to the eighth note";
+    // Leaving typing mode ends the (empty) syllable at the eighth note.
+    ASSERT_TRUE(tool.OnMenuCommand(TM_MENU_DATA(18004, false)));
+    EXPECT_FALSE(IsLyricTypingActive());
+    EXPECT_EQ(UndoNestingStack.GetCount(), 0) << "every undo step closed";
+
+    const auto syllableOf = [](int32_t entry) -> int16_t {
+        LyricAssign assign;
+        return LoadLyricAssign(&assign, kLyricAssignVerseTag, entry, 0, nullptr) ? assign.syll : int16_t(0);
+    };
+    for (size_t i = 0; i < 7; ++i) {
+        EXPECT_EQ(syllableOf(entries[i]), int16_t(i + 1)) << i;
+        EXPECT_EQ(CountLyricAssigns(kLyricAssignVerseTag, entries[i]), 1) << i;
+    }
+    EXPECT_EQ(CountLyricAssigns(kLyricAssignVerseTag, entries[7]), 0);
+    const std::string typed = GetLyricBlockText(kVerseTextTag, 1);
+
+    // Saved and opened again.
+    const std::string path = folder + "/lyrics.stv";
+    ASSERT_EQ(WriteBinaryDocumentToPath(path.c_str(), "lyric score"), 0);
+    GetDocumentList().ClearDocument(int16_t(CurrentDocumentNumber));
+    VELMARFILE file;
+    file.SetPathFrom(path.c_str());
+    int32_t kind = 0;
+    ASSERT_EQ(OpenDocumentFile(nullptr, file, &kind, false, false, false), 0);
+    EXPECT_EQ(GetLyricBlockText(kVerseTextTag, 1), typed);
+    for (size_t i = 0; i < 7; ++i) {
+        EXPECT_EQ(syllableOf(entries[i]), int16_t(i + 1)) << i;
+        ENTRYREC record;
+        ASSERT_TRUE(LoadEntry(entries[i], &record));
+        EXPECT_NE(record.flags & kEntryHasLyrics, 0u) << i;
+    }
+
+    // The page shows a syllable under each of the first seven notes, a
+    // hyphen between the syllables of a word, and under the eighth note
+    // only the word extension of the last syllable, a line.
+    ASSERT_TRUE(Paint());
+    HDC dc = GetDC(view);
+    EXPECT_TRUE(StvGdiWritePng(dc, "lyric-end-to-end.png"));
+    ReleaseDC(view, dc);
+    const std::vector<uint32_t> painted = Picture();
+    const std::vector<const ENTREPORT*> again = DrawnEntries();
+    ASSERT_EQ(again.size(), 8u);
+    for (size_t i = 0; i < 7; ++i) {
+        EXPECT_GT(NewInk(bare, painted, BelowEntry(*again[i], i < 4 ? 1 : 2, 30)), 10) << "syllable " << i + 1;
+    }
+    EXPECT_LE(InkRows(bare, painted, BelowEntry(*again[7], 2, 30)), 2) << "a line under the eighth note";
+    EXPECT_GT(InkRows(bare, painted, BelowEntry(*again[7], 2, 30)), 0);
+    const auto between = [&](size_t i) {
+        const int16_t measure = i < 4 ? 1 : 2;
+        const RECT left = BelowEntry(*again[i], measure, 0);
+        const RECT right = BelowEntry(*again[i + 1], measure, 0);
+        const int middle = (left.left + right.left) / 2;
+        return NewInk(bare, painted, RECT{middle - 6, left.top, middle + 6, left.bottom});
+    };
+    for (size_t i : {0u, 1u, 4u, 5u}) {
+        EXPECT_GT(between(i), 2) << "a hyphen after syllable " << i + 1;
+    }
+    EXPECT_EQ(between(2), 0) << "no hyphen between words";
+
+    // The last syllable picked on the page and deleted as an item: the tool
+    // marks its handle, deletes it and goes back to its mode.
+    IMTRACKER second;
+    const int32_t secondIndex = trackers.FindStaffTracker(1, 2, &second);
+    ASSERT_GE(secondIndex, 0);
+    ASSERT_EQ(again[6]->noteTable.lyrics.size(), 1u);
+    ITEMREF picked(again[6]->noteTable.lyrics[0]);
+    picked.SetIndex(secondIndex);
+    picked.SetEntryReport(*again[6]);
+    ASSERT_TRUE(tool.OnMenuCommand(TM_MENU_DATA(58546, false)));
+    EXPECT_TRUE(tool.OnItemDelete(&picked));
+    EXPECT_EQ(GetLyricToolMode(), kLyricModeAssign);
+    EXPECT_EQ(CountLyricAssigns(kLyricAssignVerseTag, entries[6]), 0);
+    EXPECT_EQ(syllableOf(entries[5]), 6);
+    EXPECT_EQ(UndoNestingStack.GetCount(), 0);
+
+    // The export holds the syllables as stored, hyphens and all.
+    const std::string exported = MakeLyricExportText({1, 1, false});
+    const std::string textPath = folder + "/lyrics.txt";
+    ASSERT_EQ(WriteLyricExportFile(textPath.c_str(), exported), 0);
+    const std::string bytes = CommandOutput("od -An -v -tx1 '" + textPath + "' | tr -s ' \\n' ' '");
+    std::string expected;
+    for (unsigned char c : std::string("Glo- ri- a in ex- cel- sis")) {
+        char hex[4];
+        std::snprintf(hex, sizeof hex, " %02x", c);
+        expected += hex;
+    }
+    EXPECT_EQ(bytes, expected + " ");
+}
+
+TEST_F(LyricEndToEnd, LyricsTypedInTheWindowAndAssignedWithOneCtrlClickExportAsPlainWords)
+{
+    ASSERT_TRUE(Paint());
+    const std::vector<uint32_t> bare = Picture();
+    const std::vector<const ENTREPORT*> drawn = DrawnEntries();
+    ASSERT_EQ(drawn.size(), 8u);
+    std::vector<int32_t> entries;
+    for (const ENTREPORT* e : drawn)
+        entries.push_back(e->entryNumber);
+
+    // The text typed into the lyric window is stored once it rests a second.
+    StvSetTestClock(5000LL * 10000);
+    MarkTextChanged(false, true);
+    SetCurrentLyric(1, kLyricAssignVerseTag);
+    ULyricWindow* window = OpenLyricWindow(musicFrame);
+    ASSERT_NE(window, nullptr);
+    window->Show(true, false);
+    ::SendMessageA(window->GetWindow(), WM_ACTIVATE, WA_ACTIVE, 0);
+    HWND editor = ::GetDlgItem(window->GetWindow(), kLyricWindowEditorItem);
+    for (char c : std::string("Glo-ri-a in ex-cel-sis"))
+        ::SendMessageA(editor, WM_CHAR, WPARAM(uint8_t(c)), 0);
+    StvSetTestClock(6001LL * 10000);
+    LyricWindowIdle();
+    EXPECT_EQ(GetLyricBlockText(kVerseTextTag, 1), "Glo-ri-a in ex-cel-sis");
+
+    // One Ctrl-click in assign mode on the first note puts the seven
+    // syllables on the seven notes from there.
+    ASSERT_TRUE(tool.OnMenuCommand(TM_MENU_DATA(58546, false)));
+    SetCurrentSyllable(1, false);
+    const POINT first = EntryPoint(*drawn[0], 1);
+    TM_MOUSECLICK_DATA click;
+    click.window = view;
+    click.x = first.x;
+    click.y = first.y;
+    click.control = 1;
+    EXPECT_TRUE(tool.OnMouseDown(click));
+    EXPECT_EQ(GetLyricMeasure(), 0) << "a run leaves no current measure";
+    EXPECT_EQ(UndoNestingStack.GetCount(), 0);
+    for (size_t i = 0; i < 7; ++i) {
+        LyricAssign assign;
+        ASSERT_TRUE(LoadLyricAssign(&assign, kLyricAssignVerseTag, entries[i], 0, nullptr)) << i;
+        EXPECT_EQ(assign.syll, int16_t(i + 1));
+    }
+    EXPECT_EQ(CountLyricAssigns(kLyricAssignVerseTag, entries[7]), 0);
+    CloseLyricWindow();
+
+    // Saved, opened again and painted: each syllable under its note.
+    const std::string path = folder + "/lyrics.stv";
+    ASSERT_EQ(WriteBinaryDocumentToPath(path.c_str(), "lyric score"), 0);
+    GetDocumentList().ClearDocument(int16_t(CurrentDocumentNumber));
+    VELMARFILE file;
+    file.SetPathFrom(path.c_str());
+    int32_t kind = 0;
+    ASSERT_EQ(OpenDocumentFile(nullptr, file, &kind, false, false, false), 0);
+    ASSERT_TRUE(Paint());
+    HDC dc = GetDC(view);
+    EXPECT_TRUE(StvGdiWritePng(dc, "lyric-window-end-to-end.png"));
+    ReleaseDC(view, dc);
+    const std::vector<uint32_t> painted = Picture();
+    const std::vector<const ENTREPORT*> again = DrawnEntries();
+    ASSERT_EQ(again.size(), 8u);
+    for (size_t i = 0; i < 7; ++i) {
+        EXPECT_GT(NewInk(bare, painted, BelowEntry(*again[i], i < 4 ? 1 : 2, 30)), 10) << "syllable " << i + 1;
+    }
+
+    // Exported without hyphens: exactly the 18 bytes of the three words.
+    const std::string textPath = folder + "/lyrics.txt";
+    ASSERT_EQ(WriteLyricExportFile(textPath.c_str(), MakeLyricExportText({1, 1, true})), 0);
+    EXPECT_EQ(CommandOutput("od -An -v -c '" + textPath + "' | tr -s ' \\n' ' '"),
+              " G l o r i a i n e x c e l s i s ");
+    EXPECT_EQ(CommandOutput("wc -c < '" + textPath + "'"), "18\n");
+}
+
+TEST_F(LyricEndToEnd, SyllablesDraggedByTheirHandlesOrAsPickedItemsKeepTheDistance)
+{
+    ASSERT_TRUE(SaveText(kVerseTextTag, 1, "Glo-ri-a in ex-cel-sis"));
+    SetCurrentLyric(1, kLyricAssignVerseTag);
+    ASSERT_TRUE(Paint());
+    std::vector<const ENTREPORT*> drawn = DrawnEntries();
+    ASSERT_EQ(drawn.size(), 8u);
+    const int32_t firstEntry = drawn[0]->entryNumber;
+    const int32_t thirdEntry = drawn[2]->entryNumber;
+    AssignSuccessiveSyllables(1, 1, firstEntry);
+    ASSERT_TRUE(Paint());
+
+    // Syllable mode: a handle on each drawn syllable, on it.
+    ASSERT_TRUE(tool.OnMenuCommand(TM_MENU_DATA(18004, false)));
+    EXPECT_EQ(LyricSelectionCount(false), 7);
+    SELECTIONS* first = FindLyricSelection(firstEntry, kLyricAssignVerseTag, 1);
+    ASSERT_NE(first, nullptr);
+    drawn = DrawnEntries();
+    const Lyric_Object& glo = drawn[0]->noteTable.lyrics.at(0);
+    IMTRACKER cell;
+    ASSERT_GE(trackers.FindStaffTracker(1, 1, &cell), 0);
+    const POINT left = TrackerPageToDevice(cell, POINT{cell.left + int32_t(glo.drawnX[0]), int32_t(glo.drawnY)});
+    const POINT right = TrackerPageToDevice(cell, POINT{cell.left + int32_t(glo.drawnX[1]), int32_t(glo.drawnY)});
+    EXPECT_GE(first->point.x, left.x);
+    EXPECT_LE(first->point.x, right.x);
+    EXPECT_NEAR(first->point.y, left.y, 1) << "on the baseline";
+
+    // A rubber band around the fourth and fifth syllables marks just them.
+    const SELECTIONS* fourth = FindLyricSelection(drawn[3]->entryNumber, kLyricAssignVerseTag, 1);
+    const SELECTIONS* fifth = FindLyricSelection(drawn[4]->entryNumber, kLyricAssignVerseTag, 1);
+    ASSERT_NE(fourth, nullptr);
+    ASSERT_NE(fifth, nullptr);
+    const POINT bandStart{fourth->point.x - 12, fourth->point.y - 12};
+    const POINT bandEnd{fifth->point.x + 12, fifth->point.y + 12};
+    PostMessageA(view, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM((bandStart.x + bandEnd.x) / 2, bandStart.y + 4));
+    PostMessageA(view, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(bandEnd.x, bandEnd.y));
+    PostMessageA(view, WM_LBUTTONUP, 0, MAKELPARAM(bandEnd.x, bandEnd.y));
+    TM_MOUSECLICK_DATA band;
+    band.window = view;
+    band.x = bandStart.x;
+    band.y = bandStart.y;
+    EXPECT_TRUE(tool.OnMouseDown(band));
+    MSG leftover;
+    while (PeekMessageA(&leftover, nullptr, 0, 0, PM_REMOVE)) {
+    }
+    EXPECT_EQ(LyricSelectionCount(true), 2);
+    EXPECT_TRUE(FindLyricSelection(drawn[3]->entryNumber, kLyricAssignVerseTag, 1)->marked);
+    EXPECT_TRUE(FindLyricSelection(drawn[4]->entryNumber, kLyricAssignVerseTag, 1)->marked);
+    UnmarkAllSelections();
+
+    // A drag of the handle 6 pixels right and 3 down.
+    const POINT at = first->point;
+    PostMessageA(view, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(at.x + 3, at.y + 1));
+    PostMessageA(view, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(at.x + 6, at.y + 3));
+    PostMessageA(view, WM_LBUTTONUP, 0, MAKELPARAM(at.x + 6, at.y + 3));
+    TM_MOUSECLICK_DATA click;
+    click.window = view;
+    click.x = at.x;
+    click.y = at.y;
+    EXPECT_TRUE(tool.OnMouseDown(click));
+    LyricAssign assign;
+    ASSERT_TRUE(LoadLyricAssign(&assign, kLyricAssignVerseTag, firstEntry, 0, nullptr));
+    EXPECT_EQ(assign.horzOff, GlobalGState.DevToVvpuX(6));
+    EXPECT_EQ(assign.vertOff, GlobalGState.DevToVvpuY(-3));
+    EXPECT_EQ(UndoNestingStack.GetCount(), 0);
+
+    // The third syllable picked on the page and dragged 4 pixels up as an
+    // item; the tool goes back to the mode it was in.
+    ASSERT_TRUE(Paint());
+    drawn = DrawnEntries();
+    ASSERT_TRUE(tool.OnMenuCommand(TM_MENU_DATA(58546, false)));
+    const int32_t cellIndex = trackers.FindStaffTracker(1, 1, &cell);
+    TM_ITEM_DRAG_BEGIN_DATA begin;
+    begin.item = ITEMREF(drawn[2]->noteTable.lyrics.at(0));
+    begin.item.SetIndex(cellIndex);
+    begin.item.SetEntryReport(*drawn[2]);
+    ASSERT_TRUE(tool.OnItemDragBegin(begin));
+    ASSERT_NE(begin.dragStrategy, nullptr);
+    EXPECT_EQ(GetLyricToolMode(), kLyricModeSyllables);
+    TM_ITEM_DRAG_DATA step;
+    step.item = begin.item;
+    step.dragStrategy = begin.dragStrategy;
+    step.deltaY = -4;
+    EXPECT_TRUE(tool.OnItemDrag(step));
+    TM_ITEM_DRAG_END_DATA end;
+    end.item = begin.item;
+    end.dragStrategy = begin.dragStrategy;
+    end.moved = 1;
+    EXPECT_TRUE(tool.OnItemDragEnd(end));
+    EXPECT_EQ(end.dragStrategy, nullptr);
+    EXPECT_EQ(GetLyricToolMode(), kLyricModeAssign);
+    ASSERT_TRUE(LoadLyricAssign(&assign, kLyricAssignVerseTag, thirdEntry, 0, nullptr));
+    EXPECT_EQ(assign.horzOff, 0);
+    EXPECT_EQ(assign.vertOff, GlobalGState.DevToVvpuY(4));
+    EXPECT_EQ(UndoNestingStack.GetCount(), 0);
+}
+
+TEST_F(LyricEndToEnd, ACtrlClickInCopyModeCopiesTheSelectedMeasuresLyricsThere)
+{
+    ASSERT_TRUE(SaveText(kVerseTextTag, 1, "la la la la"));
+    SetCurrentLyric(1, kLyricAssignVerseTag);
+    ASSERT_TRUE(Paint());
+    std::vector<const ENTREPORT*> drawn = DrawnEntries();
+    ASSERT_EQ(drawn.size(), 8u);
+    AssignSuccessiveSyllables(1, 1, drawn[0]->entryNumber);
+    for (size_t i = 4; i < 8; ++i) {
+        EXPECT_EQ(CountLyricAssigns(kLyricAssignVerseTag, drawn[i]->entryNumber), 0);
+    }
+    ASSERT_TRUE(Paint());
+    drawn = DrawnEntries();
+    SetCurERegion(0, 1, 1, 0, 1, 1, 0x7FFFFFFF);
+    ASSERT_TRUE(tool.OnMenuCommand(TM_MENU_DATA(18005, false)));
+    const POINT target = EntryPoint(*drawn[4], 2);
+    TM_MOUSECLICK_DATA click;
+    click.window = view;
+    click.x = target.x;
+    click.y = target.y;
+    click.control = 1;
+    EXPECT_TRUE(tool.OnMouseDown(click));
+    MSG leftover;
+    while (PeekMessageA(&leftover, nullptr, 0, 0, PM_REMOVE)) {
+    }
+    for (size_t i = 4; i < 8; ++i) {
+        LyricAssign assign;
+        ASSERT_TRUE(LoadLyricAssign(&assign, kLyricAssignVerseTag, drawn[i]->entryNumber, 0, nullptr)) << i;
+        EXPECT_EQ(assign.syll, int16_t(i - 3));
+    }
+    EXPECT_EQ(UndoNestingStack.GetCount(), 0);
+    ClearCurERegion();
+}
+
+}  // namespace lyric_end_to_end_test
