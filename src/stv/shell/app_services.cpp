@@ -1,6 +1,7 @@
 #include "stv/clip/read_clip.h"
 #include "stv/dialogs/tablature_fret_dialog.h"
 #include "stv/midifile/staff_setup_dialogs.h"
+#include "stv/pagetools/midi_paste_options_dialog.h"
 #include "stv/shell/music_view_scroll.h"
 #include "stv/shell/app_services.h"
 
@@ -106,6 +107,7 @@ const DialogServices kApplicationDialogs = {
     [](MidiFile& midi, int32_t trackCount) {
         return RunMidiTrackSetupDialog(nullptr, midi, trackCount, GetImportAutoSetupParams());
     },
+    RunMidiPasteOptionsDialog,
 };
 
 // The attachment lines come back as device rectangles; the redraw takes
