@@ -111,6 +111,41 @@ void AssignVoiceStems(TGRAF& frame, int16_t clef)
     }
 }
 
+// Steps a second voice's rests stand off the notes they sound under.
+constexpr int16_t kVoice2RestOffset = 6;
+
+// A second voice's rests stand clear of the voice-1 chord they sound under:
+// six steps below its lowest note when its stem is up, six above its highest
+// otherwise; each such rest gets one note at that place. The notes' pitches
+// are still MIDI keys here.
+void PlaceVoice2Rests(TGRAF& frame, const KeySpec& key)
+{
+    const int32_t count = frame.GetEntryCount();
+    for (int32_t i = 0; i < count; ++i) {
+        const TENTRY& launcher = *frame.GetEntry(i);
+        if (!(launcher.flags & kQuantEntryLaunch) || !(launcher.flags & kQuantEntryNote) || launcher.noteCount <= 0)
+            continue;
+        int16_t high = INT16_MIN, low = INT16_MAX;
+        for (int16_t n = 0; n < launcher.noteCount && n < kMaxEntryNotes; ++n) {
+            high = std::max(high, int16_t(launcher.notes[n].pitchWord));
+            low = std::min(low, int16_t(launcher.notes[n].pitchWord));
+        }
+        const bool up = (launcher.flags & kEntryStemUp) != 0;
+        int16_t alteration = 0;
+        const int16_t step = key.MidiKeyToDisplacement(up ? low : high, &alteration);
+        const int16_t place = int16_t(up ? step - kVoice2RestOffset : step + kVoice2RestOffset);
+        int32_t k = i + 1;
+        for (; k < count && (frame.GetEntry(k)->flags & kQuantEntryInVoice2); ++k) {
+            TENTRY& rest = *frame.GetEntry(k);
+            if (rest.flags & kQuantEntryNote)
+                continue;
+            rest.SetNoteCount(1);
+            rest.notes[0] = {uint16_t(uint16_t(place) << 4), kNoteInUse | (uint32_t(kRestNoteId) << 16)};
+        }
+        i = k - 1;
+    }
+}
+
 }  // namespace
 
 void ResetQuantizerCursor()
@@ -521,6 +556,7 @@ void CptrList::QuantizeMeasure(int16_t /*staff*/, int16_t /*measure*/, int16_t c
         if (spell)
             ApplyKeyTableToEntries(frame, 0, frame.GetEntryCount(), 0, INT_MAX, &keySpec);
         AssignVoiceStems(frame, clef);
+        PlaceVoice2Rests(frame, keySpec);
     }
     frame.RespellNotesForKey(&keySpec);
 }

@@ -141,6 +141,33 @@ TEST_F(Quantizer, AnOverlapBecomesASecondVoiceUnderTheHeldNote)
     EXPECT_TRUE(frame.GetEntry(2)->notes[0].noteWord & kCptrTiedForward);
 }
 
+TEST_F(Quantizer, ASecondVoicesRestStandsSixStepsClearOfTheHeldChord)
+{
+    GetQuantizeSettings().noVoice2 = false;
+    struct Case {
+        int held;
+        int under;
+        bool heldStemUp;
+        int offset;  // steps from the held note
+    };
+    // A lower second voice leaves the held note's stem up: the rest goes
+    // below it; a higher one turns it down: the rest goes above.
+    for (const Case& c : {Case{72, 60, true, -6}, Case{60, 64, false, 6}}) {
+        SCOPED_TRACE(c.held);
+        ResetQuantizerCursor();
+        CptrList list = ListOf({{0, 1024, int16_t(c.held)}, {512, 1536, int16_t(c.under)}});
+        const std::vector<Made> made = Quantize(list);
+        ASSERT_GE(made.size(), 2u);
+        ASSERT_EQ(made[1], (Made{0, 512, kQuantEntryInVoice2, 0})) << "the voice-2 rest";
+        EXPECT_EQ((frame.GetEntry(0)->flags & kEntryStemUp) != 0, c.heldStemUp);
+        const TENTRY& rest = *frame.GetEntry(1);
+        ASSERT_EQ(rest.noteCount, 1) << "placed by one note";
+        int16_t alteration = 0;
+        const int16_t held = KeySpec(0).MidiKeyToDisplacement(int16_t(c.held), &alteration);
+        EXPECT_EQ(int16_t(rest.notes[0].pitchWord) >> 4, held + c.offset);
+    }
+}
+
 TEST_F(Quantizer, SpansBecomeDottedOrTiedValuesAsTheBeatsAllow)
 {
     struct Case {
