@@ -10,10 +10,14 @@
 #include "velmar/db/fresh_documents.h"
 #include "velmar/entry/tgraf.h"
 #include "velmar/entrydraw/key_spec.h"
+#include "velmar/layout/mspec.h"
+#include "velmar/layout/staff_spec.h"
 #include "velmar/layout/timesig.h"
 #include "velmar/midifile/cptr_record.h"
 #include "velmar/midifile/quantize_settings.h"
 #include "velmar/midifile/quantizer.h"
+#include "velmar/records/string_channels.h"
+#include "velmar/records/tablature_alter.h"
 
 namespace quantizer_test {
 
@@ -258,6 +262,39 @@ TEST_F(Quantizer, PerformanceDataMarksOnlyNotesPlayedOtherThanWritten)
         list.MakeEntries(frame, 1, 1, 0, 0, kMeasure, true, INT_MAX);
         EXPECT_EQ((frame.GetEntry(0)->flags & kQuantEntryPerformance) != 0, c.marked);
     }
+}
+
+TEST_F(Quantizer, ANoteOnATablatureStaffKeepsTheStringOfTheChannelItWasPlayedOn)
+{
+    StaffRecord staff;
+    staff.flagsA |= kStaffFlagTablature;
+    ASSERT_TRUE(staff.Save(1));
+    MSPEC spec;
+    spec.ResetToDefaults();
+    ASSERT_EQ(spec.Append(), 1);
+    struct Case {
+        uint8_t channel;
+        bool perString;
+        int16_t string;  // 0: none kept
+    };
+    // Channels 0..5 are the six strings of the default instrument.
+    const Case cases[] = {{2, true, 3}, {0, true, 1}, {9, true, 0}, {2, false, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.channel));
+        SCOPED_TRACE(c.perString);
+        SetPerStringValueEnabled(c.perString);
+        CptrList list = ListOf({{0, 4096, 52}});
+        list.At(0)->channel = c.channel;
+        Quantize(list);
+        ASSERT_GT(list.MakeEntries(frame, 1, 1, 0, 0, kMeasure, false, INT_MAX), 0);
+        const TENTRY& e = *frame.GetEntry(0);
+        ASSERT_GT(e.entryNumber, 0);
+        TABALTER alter;
+        const int16_t found = alter.Find(e.entryNumber, list.At(0)->noteId);
+        EXPECT_EQ(found >= 0 ? alter.string : int16_t(0), c.string);
+        EXPECT_EQ((e.flags & kEntryHasNoteDetails) != 0, c.string != 0);
+    }
+    ResetPerStringValues();
 }
 
 }  // namespace quantizer_test
