@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <string>
 #include <vector>
 
 #include "velmar/db/fresh_documents.h"
@@ -15,7 +16,13 @@
 #include "velmar/layout/timesig.h"
 #include "velmar/midifile/cptr_record.h"
 #include "velmar/midifile/quantize_settings.h"
+#include "velmar/maps/percussion_input_maps.h"
+#include "velmar/maps/percussion_midi_maps.h"
+#include "velmar/maps/percussion_note_info.h"
+#include "velmar/maps/percussion_note_types.h"
 #include "velmar/midifile/quantizer.h"
+#include "velmar/records/loaded_percussion_map.h"
+#include "velmar/records/perc_note_code.h"
 #include "velmar/records/string_channels.h"
 #include "velmar/records/tablature_alter.h"
 
@@ -295,6 +302,44 @@ TEST_F(Quantizer, ANoteOnATablatureStaffKeepsTheStringOfTheChannelItWasPlayedOn)
         EXPECT_EQ((e.flags & kEntryHasNoteDetails) != 0, c.string != 0);
     }
     ResetPerStringValues();
+}
+
+TEST_F(Quantizer, ANoteOnAPercussionStaffKeepsTheNoteTypeItsKeyPlays)
+{
+    StaffRecord staff;
+    staff.flagsA |= kStaffFlagPercussion;
+    ASSERT_TRUE(staff.Save(1));
+    MSPEC spec;
+    spec.ResetToDefaults();
+    ASSERT_EQ(spec.Append(), 1);
+    // A snare (type 12) on key 38 and a kick (type 14) on key 36; the
+    // staff's map shows only the snare. Input port 2 plays the default map.
+    const std::string types = "0\n12,12,Snare,0,38,0\n14,14,Kick,0,36,0\n";
+    ParsePercussionLibraryBytes(types.data(), types.size());
+    ResetPercussionMIDIMapLibrary(PercussionMIDIMapLibrary());
+    LoadedPercussionNotes.SetCount(0);
+    LoadedPercussionNotes.Add(PercussionNoteInfo{12, 4, 1, 2, 3, 4});
+    SetInputPortMapIndex(2, 0);
+    struct Case {
+        uint8_t key;
+        uint16_t type;  // 0: none kept
+    };
+    for (const Case& c : {Case{38, 12}, Case{36, 0}}) {
+        SCOPED_TRACE(int(c.key));
+        CptrList list = ListOf({{0, 4096, int16_t(c.key)}});
+        list.At(0)->channel = 2 * 16 + 9;
+        Quantize(list);
+        ASSERT_GT(list.MakeEntries(frame, 1, 1, 0, 0, kMeasure, false, INT_MAX), 0);
+        const TENTRY& e = *frame.GetEntry(0);
+        ASSERT_GT(e.entryNumber, 0);
+        const PercNoteCode code(e.entryNumber, uint16_t(list.At(0)->noteId));
+        EXPECT_EQ(code.noteType, c.type);
+        EXPECT_EQ((e.flags & kEntryHasNoteDetails) != 0, c.type != 0);
+    }
+    SetInputPortMapIndex(2, kNoPercussionInputMap);
+    LoadedPercussionNotes.SetCount(0);
+    ClearLoadedPercussionMidiMaps();
+    ClearPercussionLibraryLists();
 }
 
 }  // namespace quantizer_test
