@@ -14,6 +14,7 @@
 
 #include "../shell/saved_folders.h"
 #include "mfc/afxdoc.h"
+#include "stv/midifile/midi_file_dialogs.h"
 #include "stv/shell/command_line_info.h"
 #include "stv/shell/main_frame.h"
 #include "stv/shell/stv_multi_doc_template.h"
@@ -113,6 +114,9 @@ protected:
         MainWindowHandle = frame_->GetSafeHwnd();
         template_ = new SCStvMultiDocTemplate;
         AfxSetDocTemplate(template_);
+        // The import shows its progress dialog over the frame, as in the program.
+        ASSERT_TRUE(LoadResourceLibrary());
+        InstallMidiFileDialogs(true);
         // The program's road: a chosen file opens in a window of its own.
         SetOpenDocumentRoad([](const char* path) {
             SCStvMultiDocTemplate* documents = GetStavioDocTemplate();
@@ -122,6 +126,7 @@ protected:
     void TearDown() override
     {
         SetOpenDocumentRoad(nullptr);
+        InstallMidiFileDialogs(false);
         StvClearOpenFileScript();
         if (frame_) {
             frame_->CloseAllScoreDocuments(false);
@@ -206,6 +211,8 @@ TEST_F(MidiOpenFromMenu, AMidiFileChosenInTheOpenDialogBecomesANewScoreWithTheSa
     ASSERT_TRUE(StvGetOpenFileLog(0, &asked));
     EXPECT_NE(std::string(asked.filter).find("*.mid"), std::string::npos) << asked.filter;
     ASSERT_EQ(frame_->MDIChildren().size(), windowsBefore + 1) << "the import opens a window of its own";
+    EXPECT_EQ(GetMidiImportDialogs().Window(), nullptr) << "the progress dialog is gone";
+    EXPECT_TRUE(IsWindowEnabled(frame_->GetSafeHwnd())) << "the frame takes input again";
 
     // The new score is untitled, holds the measures and plays the notes.
     auto* document = dynamic_cast<CStavioDoc*>(GetStavioDocTemplate()->Documents().back());
