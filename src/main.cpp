@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "stv/midifile/midi_file_dialogs.h"
 #include "stv/shell/app_services.h"
 #include "stv/shell/command_line_info.h"
 #include "stv/shell/document_loading.h"
@@ -154,6 +155,7 @@ int main(int argc, char** argv)
         return 2;
     }
     InstallApplicationServices();
+    InstallMidiFileDialogs(true);
     StvSetMessageBoxObserver(PrintMessageBox, nullptr);
     SetOpenDocumentRoad(OpenAndReport);
     // With a screen the main window stays until its user closes it. Without

@@ -4,6 +4,7 @@
 #include "stv/midifile/staff_setup_dialogs.h"
 #include "stv/dialogs/text_encoding_results_dialog.h"
 #include "stv/measuretools/region_commands.h"
+#include "stv/pagetools/midi_paste_options_dialog.h"
 #include "stv/shell/music_view_scroll.h"
 #include "stv/shell/app_services.h"
 
@@ -110,6 +111,7 @@ const DialogServices kApplicationDialogs = {
     [](MidiFile& midi, int32_t trackCount) {
         return RunMidiTrackSetupDialog(nullptr, midi, trackCount, GetImportAutoSetupParams());
     },
+    RunMidiPasteOptionsDialog,
 };
 
 // The attachment lines come back as device rectangles; the redraw takes

@@ -468,7 +468,10 @@ BOOL CMainFrame::OnFrameCommand(UINT id, int code, void*, void* handlerInfo)
         dialog.hwndOwner = m_hWnd;
         dialog.lpstrFile = path;
         dialog.nMaxFile = sizeof path;
-        dialog.lpstrFilter = "Stavio documents (*.stv)\0*.stv\0All files\0*\0";
+        // A standard MIDI file chosen here opens as a new score: the
+        // document road recognises it by its header and quantises it.
+        dialog.lpstrFilter =
+            "Stavio documents (*.stv)\0*.stv\0MIDI files (*.mid; *.midi)\0*.mid;*.midi\0All files\0*\0";
         dialog.Flags = OFN_FILEMUSTEXIST | OFN_HIDEREADONLY;
         if (GetOpenFileNameA(&dialog))
             OpenDocumentByRoad(path);

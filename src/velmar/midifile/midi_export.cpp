@@ -30,6 +30,8 @@
 #include "velmar/playback/playback_options.h"
 #include "velmar/playback/time_code.h"
 #include "velmar/playback/stv_midi_binding.h"
+#include "velmar/plugins/internal_plugins.h"
+#include "velmar/shapes/interpretation_settings.h"
 #include "velmar/util/engine_errors.h"
 #include "velmar/util/eregion.h"
 #include "velmar/util/platform_services.h"
@@ -769,6 +771,29 @@ int32_t RunMidiExport(VELMARFILE& destination, VELMARFILE& playRun, bool perStaf
     return result;
 }
 
+namespace {
+
+// Items of the playback-interpretation plug-in the export runs.
+constexpr int16_t kInterpretationPrepareItem = 3;
+constexpr int16_t kInterpretationApplyItem = 1;
+
+// With the interpretation plug-in loaded, the document's interpretation
+// (its settings made when missing) is applied to the music before the
+// render, unless its style is off; without the plug-in the music renders
+// as written. What the plug-in changes is taken back with the export's edit.
+void ApplyPlaybackInterpretation()
+{
+    if (GetInternalPlugin(kKineticaPluginKey) == nullptr)
+        return;
+    uint8_t settings[kInterpretationSettingsBytes] = {};
+    if (!LoadInterpretationSettings(settings) || GetInterpretationStyle(settings) == kInterpretationStyleOff)
+        return;
+    InvokeInternalPlugin(kKineticaPluginKey, kInterpretationPrepareItem, nullptr);
+    InvokeInternalPlugin(kKineticaPluginKey, kInterpretationApplyItem, nullptr);
+}
+
+}  // namespace
+
 int32_t ExportMidiFile(const char* destination, int32_t mode, const EREGION* region, int32_t /*renderOption*/,
                        int32_t arrangement)
 {
@@ -792,6 +817,7 @@ int32_t ExportMidiFile(const char* destination, int32_t mode, const EREGION* reg
     if (undoable)
         StartUndoEdit(kMidiExportUndoText, 0, 0, nullptr, 0, nullptr);
     const bool staffList = region && undoable && BuildExportStaffList(*region);
+    ApplyPlaybackInterpretation();
     // The render needs the driver's queues: the driver is loaded for it when
     // the program has not started one.
     const bool loadedHere = !StvMidiBinding::IsLoaded() && StvMidiBinding::Load("StvMidi", true, nullptr) == kMidiLoadStarted;

@@ -623,8 +623,16 @@ int32_t ClipMidiFile::Read()
     options.trackSetupMode = kMidiSetupAutomatic;
     const bool markers = options.importMarkers;
     options.importMarkers = false;
-    // The MIDI data options dialog is the application's; asked here, it is taken as accepted.
-    (void)ask;
+    // Asked, the MIDI data options come first; their Cancel imports nothing.
+    if (ask) {
+        if (!GetDialogServices().runMidiDataOptionsDialog(nullptr)) {
+            options.importMarkers = markers;
+            return 0;
+        }
+        // The dialog's two boxes are the tempo and controller-data options.
+        options.importTempo = options.tdialCap != 0;
+        options.importControllerData = options.mexprCap != 0;
+    }
     AutoSetupTracks(trackCount, false, pianoSplit);
     uint16_t key = keyCode;
     if (options.keyMode == kMidiKeyFixed)

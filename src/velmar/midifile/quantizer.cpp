@@ -3,19 +3,27 @@
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
+#include <vector>
 
 #include "velmar/entry/entryrec.h"
 #include "velmar/entry/tgraf.h"
 #include "velmar/entry/tgraf_save.h"
+#include "velmar/chords/fret_instrument.h"
 #include "velmar/entrydraw/key_spec.h"
 #include "velmar/layout/gfhold.h"
+#include "velmar/layout/staff_spec.h"
 #include "velmar/layout/timesig.h"
+#include "velmar/maps/percussion_input_maps.h"
 #include "velmar/midifile/beat_grid.h"
 #include "velmar/midifile/cptr_record.h"
 #include "velmar/midifile/key_table.h"
 #include "velmar/midifile/notatable_piece.h"
 #include "velmar/midifile/quantize_settings.h"
 #include "velmar/playback/performance_data.h"
+#include "velmar/playback/staff_playback_value.h"
+#include "velmar/records/perc_note_code.h"
+#include "velmar/records/string_channels.h"
+#include "velmar/records/tablature_alter.h"
 #include "velmar/text/lyric_assign.h"
 
 namespace {
@@ -108,6 +116,41 @@ void AssignVoiceStems(TGRAF& frame, int16_t clef)
             e.flags = voice2Up ? (e.flags | kEntryStemUp) : (e.flags & ~kEntryStemUp);
         }
         i = end - 1;
+    }
+}
+
+// Steps a second voice's rests stand off the notes they sound under.
+constexpr int16_t kVoice2RestOffset = 6;
+
+// A second voice's rests stand clear of the voice-1 chord they sound under:
+// six steps below its lowest note when its stem is up, six above its highest
+// otherwise; each such rest gets one note at that place. The notes' pitches
+// are still MIDI keys here.
+void PlaceVoice2Rests(TGRAF& frame, const KeySpec& key)
+{
+    const int32_t count = frame.GetEntryCount();
+    for (int32_t i = 0; i < count; ++i) {
+        const TENTRY& launcher = *frame.GetEntry(i);
+        if (!(launcher.flags & kQuantEntryLaunch) || !(launcher.flags & kQuantEntryNote) || launcher.noteCount <= 0)
+            continue;
+        int16_t high = INT16_MIN, low = INT16_MAX;
+        for (int16_t n = 0; n < launcher.noteCount && n < kMaxEntryNotes; ++n) {
+            high = std::max(high, int16_t(launcher.notes[n].pitchWord));
+            low = std::min(low, int16_t(launcher.notes[n].pitchWord));
+        }
+        const bool up = (launcher.flags & kEntryStemUp) != 0;
+        int16_t alteration = 0;
+        const int16_t step = key.MidiKeyToDisplacement(up ? low : high, &alteration);
+        const int16_t place = int16_t(up ? step - kVoice2RestOffset : step + kVoice2RestOffset);
+        int32_t k = i + 1;
+        for (; k < count && (frame.GetEntry(k)->flags & kQuantEntryInVoice2); ++k) {
+            TENTRY& rest = *frame.GetEntry(k);
+            if (rest.flags & kQuantEntryNote)
+                continue;
+            rest.SetNoteCount(1);
+            rest.notes[0] = {uint16_t(uint16_t(place) << 4), kNoteInUse | (uint32_t(kRestNoteId) << 16)};
+        }
+        i = k - 1;
     }
 }
 
@@ -521,6 +564,7 @@ void CptrList::QuantizeMeasure(int16_t /*staff*/, int16_t /*measure*/, int16_t c
         if (spell)
             ApplyKeyTableToEntries(frame, 0, frame.GetEntryCount(), 0, INT_MAX, &keySpec);
         AssignVoiceStems(frame, clef);
+        PlaceVoice2Rests(frame, keySpec);
     }
     frame.RespellNotesForKey(&keySpec);
 }
@@ -539,7 +583,20 @@ int CptrList::MakeEntries(TGRAF& frame, int16_t staff, int16_t measure, int16_t 
     // Lyrics need the record passes too, or the syllables read with the
     // notes would be lost.
     const bool lyrics = settings.lyricsFromRecords;
-    if (settings.captureVelocity || settings.captureDurations || lyrics) {
+    // A tablature staff takes each note's string from the channel it was
+    // played on (when strings are told by channel); a percussion staff
+    // takes its note types from the percussion map the staff plays.
+    const StaffSpec spec(staff, measure, 0);
+    const bool percussion = (spec.record.flagsA & kStaffFlagPercussion) != 0;
+    const bool tablature = !percussion && (spec.record.flagsA & kStaffFlagTablature) != 0 && IsPerStringValueEnabled();
+    int32_t strings = 0;
+    if (tablature)
+        strings = FretInstrument(spec.record.fretInstId).rec.noOfStrings;
+    const int16_t layerChannel = percussion ? GetStaffPlaybackValue(staff, layer) : int16_t(-1);
+    // Per record: its string, or its note type; 0 for none.
+    std::vector<int32_t> noteDetail(size_t(std::max<int32_t>(n, 0)), 0);
+    const bool recordPasses = settings.captureVelocity || settings.captureDurations || lyrics || tablature || percussion;
+    if (recordPasses) {
         for (int32_t i = 0; i < n; ++i) {
             const CPTRRECORD& r = *At(i);
             if (r.entryIndex < 0 || r.entryIndex >= count)
@@ -547,6 +604,15 @@ int CptrList::MakeEntries(TGRAF& frame, int16_t staff, int16_t measure, int16_t 
             TENTRY& e = *frame.GetEntry(r.entryIndex);
             if (lyrics && r.hasLyric)
                 e.flags |= kQuantEntryLyric;
+            if (tablature) {
+                const int32_t string = FindStringForChannel(r.channel);
+                if (string >= 1 && string <= strings)
+                    noteDetail[size_t(i)] = string;
+            } else if (percussion) {
+                noteDetail[size_t(i)] = MapPercussionNote(r.channel, layerChannel, r.playedKey);
+            }
+            if (noteDetail[size_t(i)] != 0)
+                e.flags |= kEntryHasNoteDetails;
             const bool velocity = settings.captureVelocity && r.velocity != settings.defaultVelocity;
             const bool moved = settings.captureDurations &&
                                ((!(r.noteWord & kCptrTiedFromBefore) && r.start != r.playedStart) ||
@@ -573,7 +639,8 @@ int CptrList::MakeEntries(TGRAF& frame, int16_t staff, int16_t measure, int16_t 
     if (keepUnsaved)
         return frame.GetEntryCount();
     SaveTGF(&frame, staff, measure, layer, &holder, 0, false, false, 0);
-    if (settings.captureVelocity || settings.captureDurations || lyrics) {
+    bool percussionChanged = false;
+    if (recordPasses) {
         // The notes of a chord carry the same syllable: one assignment each.
         int32_t lastLyricEntry = -1;
         int16_t lastLyricType = 0, lastLyricNumber = 0, lastSyllable = 0;
@@ -598,6 +665,17 @@ int CptrList::MakeEntries(TGRAF& frame, int16_t staff, int16_t measure, int16_t 
                     lastSyllable = r.syllable;
                 }
             }
+            if (noteDetail[size_t(i)] != 0 && tablature) {
+                TABALTER alter;
+                alter.noteId = r.noteId;
+                alter.string = int16_t(noteDetail[size_t(i)]);
+                alter.Save(e.entryNumber);
+            } else if (noteDetail[size_t(i)] != 0) {
+                PercNoteCode code;
+                code.noteType = uint16_t(noteDetail[size_t(i)]);
+                SavePercNoteCodeForNote(code, e.entryNumber, uint16_t(r.noteId));
+                percussionChanged = true;
+            }
             if (!(e.flags & kQuantEntryPerformance))
                 continue;
             PerformanceData data;
@@ -611,6 +689,11 @@ int CptrList::MakeEntries(TGRAF& frame, int16_t staff, int16_t measure, int16_t 
             if (data.velocityOffset != 0 || data.startOffset != 0 || data.endOffset != 0)
                 SavePerformanceData(&data, e.entryNumber, kPerformanceDataNewIncident);
         }
+    }
+    // Percussion notes stand in the order their note types give them.
+    if (percussionChanged) {
+        frame.SortAllNotesForKey(&key);
+        SaveTGF(&frame, staff, measure, layer, &holder, 0, false, false, 0);
     }
     return frame.GetEntryCount();
 }

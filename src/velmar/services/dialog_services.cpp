@@ -17,6 +17,7 @@ const DialogServices kHeadlessDialogs = {
     HeadlessContinueRetryBox,
     [](bool) {},
     [](MidiFile&, int32_t) { return false; },
+    [](HWND) { return true; },
 };
 
 const DialogServices* g_dialogs = &kHeadlessDialogs;

@@ -27,6 +27,10 @@ struct DialogServices {
     void (*closeMainWindow)(bool forced);
     // The staff setup table over the import's setups; false when cancelled.
     bool (*runTrackSetupDialog)(MidiFile& midi, int32_t trackCount);
+    // The MIDI data options asked before a region import of a MIDI file;
+    // false when cancelled. Without windows the options are taken as they
+    // stand.
+    bool (*runMidiDataOptionsDialog)(HWND owner);
 };
 // Null restores the headless services.
 void SetDialogServices(const DialogServices* services);

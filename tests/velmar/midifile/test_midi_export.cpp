@@ -32,6 +32,8 @@
 #include "velmar/playback/playback_options.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/records/repeat_records.h"
+#include "velmar/plugins/internal_plugins.h"
+#include "velmar/shapes/interpretation_settings.h"
 #include "velmar/util/velmarfile.h"
 #include "win32/winuser.h"
 
@@ -192,6 +194,43 @@ TEST_F(MidiExport, TwoStavesInFormatOneGiveAConductorTrackAndOneTrackEach)
     EXPECT_EQ(OfKind(file.tracks[1], 0x90).size(), 2u);
     EXPECT_EQ(OfKind(file.tracks[2], 0x90).size(), 1u);
     EXPECT_FALSE(std::filesystem::exists(out + ".part"));
+}
+
+// Records the items it is asked to run.
+class ItemRecordingPlugIn : public StvPlugIn {
+public:
+    bool Invoke(int16_t code, void*) override
+    {
+        items.push_back(code);
+        return true;
+    }
+    std::vector<int16_t> items;
+};
+
+TEST_F(MidiExport, TheInterpretationPlugInRunsBeforeTheRenderUnlessTheStyleIsOff)
+{
+    ImportScore({{{60, 0, 1024}}});
+    ItemRecordingPlugIn plugIn;
+    ASSERT_TRUE(InstallInternalPlugin(kKineticaPluginKey, &plugIn));
+    struct Case {
+        int16_t style;
+        std::vector<int16_t> items;
+    };
+    for (const Case& c : {Case{kInterpretationStyleOff, {}}, Case{kInterpretationStyleDefault, {3, 1}}}) {
+        plugIn.items.clear();
+        uint8_t block[kInterpretationSettingsBytes] = {};
+        std::memcpy(block + kInterpretationStyleOffset, &c.style, sizeof c.style);
+        SaveOtherArrayData(kInterpretationSettingsTag, kInterpretationSettingsCmper, 0, block,
+                           kInterpretationSettingsBytes, true);
+        EXPECT_EQ(ExportMidiFile(out.c_str(), kMidiExportFormatOne, nullptr, 0, 0), 0) << c.style;
+        EXPECT_EQ(plugIn.items, c.items) << c.style;
+        EXPECT_EQ(OfKind(midi_track_events::ParseFile(out).tracks.at(1), 0x90).size(), 1u) << c.style;
+    }
+    // Without the plug-in the export renders the music as written.
+    InstallInternalPlugin(kKineticaPluginKey, nullptr);
+    plugIn.items.clear();
+    EXPECT_EQ(ExportMidiFile(out.c_str(), kMidiExportFormatOne, nullptr, 0, 0), 0);
+    EXPECT_TRUE(plugIn.items.empty());
 }
 
 TEST_F(MidiExport, FormatZeroIsOneTrackWithThePatchesOfEveryRouteAtTheStart)

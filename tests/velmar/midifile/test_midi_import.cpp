@@ -485,6 +485,52 @@ TEST_F(MidiImport, ARegionImportMakesNoMeasureAndNoStaff)
     EXPECT_EQ(notes[1], (ReadNote{1, 1024, 1024, 69}));
 }
 
+// The MIDI data options asked before a region import: Cancel imports
+// nothing; OK imports with the dialog's tempo and controller-data boxes.
+TEST_F(MidiImport, AnAskedRegionImportShowsTheMidiDataOptionsFirstAndItsCancelImportsNothing)
+{
+    WriteTracks(FourFour, {{{60, 0, 4096}}});
+    ASSERT_EQ(Import(), 1);
+    const std::string clip = path + ".asked.mid";
+    const std::string kept = path;
+    path = clip;
+    WriteTracks(FourFour, {{{67, 0, 1024}}});
+    path = kept;
+    static int asked = 0;
+    static bool answer = false;
+    DialogServices services = GetDialogServices();
+    services.runMidiDataOptionsDialog = [](HWND) {
+        ++asked;
+        return answer;
+    };
+    SetDialogServices(&services);
+    const EREGION region(kScoreIUList, 1, 1, 0, 1, 1, 4096);
+    for (const bool ok : {false, true}) {
+        asked = 0;
+        answer = ok;
+        GetMidiImportOptions().tdialCap = 0;
+        GetMidiImportOptions().mexprCap = 1;
+        ClipMidiFile midi(clip.c_str(), region, false, true);
+        EXPECT_EQ(midi.Read(), ok ? 1 : 0);
+        EXPECT_EQ(asked, 1);
+        EXPECT_TRUE(GetMidiImportOptions().importMarkers) << "restored either way";
+        const std::vector<ReadNote> notes = NotesOf(1);
+        ASSERT_FALSE(notes.empty());
+        EXPECT_EQ(notes[0].key, ok ? 67 : 60);
+        if (ok) {
+            EXPECT_FALSE(GetMidiImportOptions().importTempo);
+            EXPECT_TRUE(GetMidiImportOptions().importControllerData);
+        }
+    }
+    SetDialogServices(nullptr);
+    // Not asked, the dialog stays shut.
+    asked = 0;
+    ClipMidiFile quiet(clip.c_str(), region, false, false);
+    EXPECT_EQ(quiet.Read(), 1);
+    EXPECT_EQ(asked, 0);
+    std::remove(clip.c_str());
+}
+
 TEST_F(MidiImport, AProgramChangeAtTheStartGivesTheNewInstrumentItsChannelAndPatch)
 {
     for (const bool byPatch : {false, true}) {

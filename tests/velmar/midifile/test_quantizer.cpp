@@ -5,15 +5,26 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <string>
 #include <vector>
 
 #include "velmar/db/fresh_documents.h"
 #include "velmar/entry/tgraf.h"
 #include "velmar/entrydraw/key_spec.h"
+#include "velmar/layout/mspec.h"
+#include "velmar/layout/staff_spec.h"
 #include "velmar/layout/timesig.h"
 #include "velmar/midifile/cptr_record.h"
 #include "velmar/midifile/quantize_settings.h"
+#include "velmar/maps/percussion_input_maps.h"
+#include "velmar/maps/percussion_midi_maps.h"
+#include "velmar/maps/percussion_note_info.h"
+#include "velmar/maps/percussion_note_types.h"
 #include "velmar/midifile/quantizer.h"
+#include "velmar/records/loaded_percussion_map.h"
+#include "velmar/records/perc_note_code.h"
+#include "velmar/records/string_channels.h"
+#include "velmar/records/tablature_alter.h"
 
 namespace quantizer_test {
 
@@ -141,6 +152,33 @@ TEST_F(Quantizer, AnOverlapBecomesASecondVoiceUnderTheHeldNote)
     EXPECT_TRUE(frame.GetEntry(2)->notes[0].noteWord & kCptrTiedForward);
 }
 
+TEST_F(Quantizer, ASecondVoicesRestStandsSixStepsClearOfTheHeldChord)
+{
+    GetQuantizeSettings().noVoice2 = false;
+    struct Case {
+        int held;
+        int under;
+        bool heldStemUp;
+        int offset;  // steps from the held note
+    };
+    // A lower second voice leaves the held note's stem up: the rest goes
+    // below it; a higher one turns it down: the rest goes above.
+    for (const Case& c : {Case{72, 60, true, -6}, Case{60, 64, false, 6}}) {
+        SCOPED_TRACE(c.held);
+        ResetQuantizerCursor();
+        CptrList list = ListOf({{0, 1024, int16_t(c.held)}, {512, 1536, int16_t(c.under)}});
+        const std::vector<Made> made = Quantize(list);
+        ASSERT_GE(made.size(), 2u);
+        ASSERT_EQ(made[1], (Made{0, 512, kQuantEntryInVoice2, 0})) << "the voice-2 rest";
+        EXPECT_EQ((frame.GetEntry(0)->flags & kEntryStemUp) != 0, c.heldStemUp);
+        const TENTRY& rest = *frame.GetEntry(1);
+        ASSERT_EQ(rest.noteCount, 1) << "placed by one note";
+        int16_t alteration = 0;
+        const int16_t held = KeySpec(0).MidiKeyToDisplacement(int16_t(c.held), &alteration);
+        EXPECT_EQ(int16_t(rest.notes[0].pitchWord) >> 4, held + c.offset);
+    }
+}
+
 TEST_F(Quantizer, SpansBecomeDottedOrTiedValuesAsTheBeatsAllow)
 {
     struct Case {
@@ -231,6 +269,77 @@ TEST_F(Quantizer, PerformanceDataMarksOnlyNotesPlayedOtherThanWritten)
         list.MakeEntries(frame, 1, 1, 0, 0, kMeasure, true, INT_MAX);
         EXPECT_EQ((frame.GetEntry(0)->flags & kQuantEntryPerformance) != 0, c.marked);
     }
+}
+
+TEST_F(Quantizer, ANoteOnATablatureStaffKeepsTheStringOfTheChannelItWasPlayedOn)
+{
+    StaffRecord staff;
+    staff.flagsA |= kStaffFlagTablature;
+    ASSERT_TRUE(staff.Save(1));
+    MSPEC spec;
+    spec.ResetToDefaults();
+    ASSERT_EQ(spec.Append(), 1);
+    struct Case {
+        uint8_t channel;
+        bool perString;
+        int16_t string;  // 0: none kept
+    };
+    // Channels 0..5 are the six strings of the default instrument.
+    const Case cases[] = {{2, true, 3}, {0, true, 1}, {9, true, 0}, {2, false, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.channel));
+        SCOPED_TRACE(c.perString);
+        SetPerStringValueEnabled(c.perString);
+        CptrList list = ListOf({{0, 4096, 52}});
+        list.At(0)->channel = c.channel;
+        Quantize(list);
+        ASSERT_GT(list.MakeEntries(frame, 1, 1, 0, 0, kMeasure, false, INT_MAX), 0);
+        const TENTRY& e = *frame.GetEntry(0);
+        ASSERT_GT(e.entryNumber, 0);
+        TABALTER alter;
+        const int16_t found = alter.Find(e.entryNumber, list.At(0)->noteId);
+        EXPECT_EQ(found >= 0 ? alter.string : int16_t(0), c.string);
+        EXPECT_EQ((e.flags & kEntryHasNoteDetails) != 0, c.string != 0);
+    }
+    ResetPerStringValues();
+}
+
+TEST_F(Quantizer, ANoteOnAPercussionStaffKeepsTheNoteTypeItsKeyPlays)
+{
+    StaffRecord staff;
+    staff.flagsA |= kStaffFlagPercussion;
+    ASSERT_TRUE(staff.Save(1));
+    MSPEC spec;
+    spec.ResetToDefaults();
+    ASSERT_EQ(spec.Append(), 1);
+    // A snare (type 12) on key 38 and a kick (type 14) on key 36; the
+    // staff's map shows only the snare. Input port 2 plays the default map.
+    const std::string types = "0\n12,12,Snare,0,38,0\n14,14,Kick,0,36,0\n";
+    ParsePercussionLibraryBytes(types.data(), types.size());
+    ResetPercussionMIDIMapLibrary(PercussionMIDIMapLibrary());
+    LoadedPercussionNotes.SetCount(0);
+    LoadedPercussionNotes.Add(PercussionNoteInfo{12, 4, 1, 2, 3, 4});
+    SetInputPortMapIndex(2, 0);
+    struct Case {
+        uint8_t key;
+        uint16_t type;  // 0: none kept
+    };
+    for (const Case& c : {Case{38, 12}, Case{36, 0}}) {
+        SCOPED_TRACE(int(c.key));
+        CptrList list = ListOf({{0, 4096, int16_t(c.key)}});
+        list.At(0)->channel = 2 * 16 + 9;
+        Quantize(list);
+        ASSERT_GT(list.MakeEntries(frame, 1, 1, 0, 0, kMeasure, false, INT_MAX), 0);
+        const TENTRY& e = *frame.GetEntry(0);
+        ASSERT_GT(e.entryNumber, 0);
+        const PercNoteCode code(e.entryNumber, uint16_t(list.At(0)->noteId));
+        EXPECT_EQ(code.noteType, c.type);
+        EXPECT_EQ((e.flags & kEntryHasNoteDetails) != 0, c.type != 0);
+    }
+    SetInputPortMapIndex(2, kNoPercussionInputMap);
+    LoadedPercussionNotes.SetCount(0);
+    ClearLoadedPercussionMidiMaps();
+    ClearPercussionLibraryLists();
 }
 
 }  // namespace quantizer_test

@@ -1,0 +1,236 @@
+// A standard MIDI file opened through the File menu: the program's own
+// export of a small score, checked by mido, is chosen in the Open dialog
+// and becomes a new score window whose performance, exported once more and
+// read by mido, plays the same notes in the same measures.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <tuple>
+
+#include "../shell/saved_folders.h"
+#include "mfc/afxdoc.h"
+#include "stv/midifile/midi_file_dialogs.h"
+#include "stv/shell/command_line_info.h"
+#include "stv/shell/main_frame.h"
+#include "stv/shell/stv_multi_doc_template.h"
+#include "support/outside_tools.h"
+#include "velmar/db/current_state.h"
+#include "velmar/db/document_switching.h"
+#include "velmar/layout/iulist.h"
+#include "velmar/layout/mspec.h"
+#include "velmar/midifile/midi_export.h"
+#include "velmar/midifile/midi_file.h"
+#include "velmar/midifile/midi_file_writer.h"
+#include "velmar/midifile/midi_import_options.h"
+#include "velmar/midifile/quantize_settings.h"
+#include "velmar/settings/derived_file_names.h"
+#include "velmar/settings/folder_paths.h"
+#include "velmar/util/app_globals.h"
+#include "velmar/util/velmarfile.h"
+#include "win32/commdlg.h"
+#include "win32/winuser.h"
+
+namespace midi_open_from_menu_test {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr UINT kFileOpenCommand = 57601;
+
+using NoteSet = std::multiset<std::tuple<int, int, int>>;  // measure, key, channel
+
+// Prints the file's type, division and track count, then every sounding
+// note as its 4/4 measure (1-based), key and channel.
+constexpr const char* kMidoScript = R"(import sys, mido
+f = mido.MidiFile(sys.argv[1])
+print('type', f.type, 'ticks', f.ticks_per_beat, 'tracks', len(f.tracks))
+for track in f.tracks:
+    t = 0
+    for m in track:
+        t += m.time
+        if m.type == 'note_on' and m.velocity > 0:
+            print('note', t // (4 * f.ticks_per_beat) + 1, m.note, m.channel)
+)";
+
+struct MidoView {
+    int type = -1;
+    int ticks = -1;
+    int tracks = -1;
+    NoteSet notes;
+};
+
+MidoView ReadWithMido(const std::string& midi)
+{
+    MidoView view;
+    const std::string script = (fs::current_path() / "midi_open_from_menu.py").string();
+    std::ofstream(script) << kMidoScript;
+    std::istringstream lines(CommandOutput("/usr/bin/python3 " + script + " '" + midi + "'"));
+    std::remove(script.c_str());
+    std::string word;
+    while (lines >> word) {
+        if (word == "type") {
+            std::string t, k;
+            lines >> view.type >> t >> view.ticks >> k >> view.tracks;
+        } else if (word == "note") {
+            int measure = 0, key = 0, channel = 0;
+            lines >> measure >> key >> channel;
+            view.notes.insert({measure, key, channel});
+        }
+    }
+    return view;
+}
+
+class MidiOpenFromMenu : public ::testing::Test {
+protected:
+    SavedFolders savedFolders_;
+
+    void SetUp() override
+    {
+        std::string pattern = (fs::temp_directory_path() / "stv-midi-menu-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        root_ = pattern;
+        std::snprintf(ProgramIniPath, sizeof ProgramIniPath, "%s", (root_ / "Vistel.ini").c_str());
+        std::snprintf(DefaultFilesFolderPath, sizeof DefaultFilesFolderPath, "%s", (root_ / "defaults").c_str());
+        std::snprintf(savedDefaultFileName_, sizeof savedDefaultFileName_, "%s", DefaultFileName);
+        std::snprintf(DefaultFileName, sizeof DefaultFileName, "%s", "none.stv");
+        GetMidiImportOptions() = MidiImportOptions();
+        GetQuantizeSettings() = QuantizeSettings();
+
+        char className[41] = {};
+        LoadStringA(GetModuleHandleA(nullptr), kMainWindowClassStringId, className, sizeof className);
+        className_ = className;
+        WNDCLASSA record{};
+        record.lpfnWndProc = AfxWndProc;
+        record.lpszClassName = className_.c_str();
+        RegisterClassA(&record);
+        frame_ = new CMainFrame;
+        ASSERT_TRUE(frame_->LoadFrame(128, WS_OVERLAPPEDWINDOW));
+        AfxSetMainWnd(frame_);
+        MainWindowHandle = frame_->GetSafeHwnd();
+        template_ = new SCStvMultiDocTemplate;
+        AfxSetDocTemplate(template_);
+        // The import shows its progress dialog over the frame, as in the program.
+        ASSERT_TRUE(LoadResourceLibrary());
+        InstallMidiFileDialogs(true);
+        // The program's road: a chosen file opens in a window of its own.
+        SetOpenDocumentRoad([](const char* path) {
+            SCStvMultiDocTemplate* documents = GetStavioDocTemplate();
+            return documents && documents->OpenDocumentFile(path) != nullptr;
+        });
+    }
+    void TearDown() override
+    {
+        SetOpenDocumentRoad(nullptr);
+        InstallMidiFileDialogs(false);
+        StvClearOpenFileScript();
+        if (frame_) {
+            frame_->CloseAllScoreDocuments(false);
+            frame_->DestroyWindow();
+            delete frame_;
+        }
+        AfxSetMainWnd(nullptr);
+        MainWindowHandle = nullptr;
+        AfxSetDocTemplate(nullptr);
+        delete template_;
+        std::snprintf(DefaultFileName, sizeof DefaultFileName, "%s", savedDefaultFileName_);
+        std::error_code ignored;
+        fs::remove_all(root_, ignored);
+    }
+
+    // A one-staff score of three 4/4 measures made from a file of the
+    // program's writers: a C major scale upwards in quarters, then a chord
+    // of C, E and G over a half, exported as the File menu's export writes
+    // it. False when a step failed.
+    bool ExportSmallScore(const std::string& midi)
+    {
+        const std::string written = (root_ / "written.mid").string();
+        {
+            VELMARFILE file(written.c_str());
+            if (file.Open(kFileOpenWrite) != 0 || WriteMidiHeaderChunk(file, 1, 2, false) != 0)
+                return false;
+            int32_t length = 0;
+            bool ok = BeginMidiTrackChunk(file, &length, false) == 0 &&
+                      WriteTempoEvent(file, 0, 2048 * 65536 / 1000, 1000) == 0 &&
+                      WriteTimeSigEvent(file, 0, 4, 2, 1024) == 0 && WriteEndOfTrack(file, 0) == 0 &&
+                      EndMidiTrackChunk(file, length) == 0 && BeginMidiTrackChunk(file, &length, false) == 0;
+            const int scale[] = {60, 62, 64, 65, 67, 69, 71, 72};
+            for (int i = 0; ok && i < 8; ++i)
+                ok = WriteChannelEvent(file, i * 1024, 3, 0x90, uint8_t(scale[i]), 80) == 0 &&
+                     WriteChannelEvent(file, i * 1024 + 1000, 3, 0x80, uint8_t(scale[i]), 0) == 0;
+            for (const int key : {60, 64, 67})
+                ok = ok && WriteChannelEvent(file, 8192, 3, 0x90, uint8_t(key), 80) == 0;
+            for (const int key : {60, 64, 67})
+                ok = ok && WriteChannelEvent(file, 10240, 3, 0x80, uint8_t(key), 0) == 0;
+            ok = ok && WriteEndOfTrack(file, 12288) == 0 && EndMidiTrackChunk(file, length) == 0;
+            if (file.Close() != 0 || !ok)
+                return false;
+        }
+        const int32_t made = NewDocument();
+        if (made <= 0)
+            return false;
+        MidiFile reader(written.c_str());
+        const bool exported =
+            reader.Read() == 1 && ExportMidiFile(midi.c_str(), kMidiExportFormatOne, nullptr, 0, 0) == 0;
+        CloseDocument(int16_t(made));
+        return exported;
+    }
+
+    fs::path root_;
+    char savedDefaultFileName_[260] = {};
+    std::string className_;
+    CMainFrame* frame_ = nullptr;
+    SCStvMultiDocTemplate* template_ = nullptr;
+};
+
+TEST_F(MidiOpenFromMenu, AMidiFileChosenInTheOpenDialogBecomesANewScoreWithTheSameNotes)
+{
+    if (!fs::exists("/usr/bin/python3") || CommandOutput("/usr/bin/python3 -c 'import mido' && echo ok").empty())
+        GTEST_SKIP() << "python3-mido is not installed (scripts/deps installs it)";
+    const std::string source = (root_ / "small.mid").string();
+    ASSERT_TRUE(ExportSmallScore(source));
+    const MidoView written = ReadWithMido(source);
+    EXPECT_EQ(written.type, 1);
+    EXPECT_EQ(written.ticks, 1024);
+    ASSERT_EQ(written.notes.size(), 11u) << "eight scale notes and a three-note chord";
+    EXPECT_EQ(written.notes.count({3, 60, 0}), 1u);
+    EXPECT_EQ(written.notes.count({3, 64, 0}), 1u);
+
+    // File > Open, the MIDI file chosen in the dialog.
+    const size_t windowsBefore = frame_->MDIChildren().size();
+    StvClearOpenFileLog();
+    StvClearOpenFileScript();
+    StvPushOpenFileAnswer(source.c_str());
+    SendMessageA(frame_->GetSafeHwnd(), WM_COMMAND, MAKEWPARAM(kFileOpenCommand, 0), 0);
+    ASSERT_EQ(StvOpenFileLogCount(), 1);
+    StvOpenFileRecord asked{};
+    ASSERT_TRUE(StvGetOpenFileLog(0, &asked));
+    EXPECT_NE(std::string(asked.filter).find("*.mid"), std::string::npos) << asked.filter;
+    ASSERT_EQ(frame_->MDIChildren().size(), windowsBefore + 1) << "the import opens a window of its own";
+    EXPECT_EQ(GetMidiImportDialogs().Window(), nullptr) << "the progress dialog is gone";
+    EXPECT_TRUE(IsWindowEnabled(frame_->GetSafeHwnd())) << "the frame takes input again";
+
+    // The new score is untitled, holds the measures and plays the notes.
+    auto* document = dynamic_cast<CStavioDoc*>(GetStavioDocTemplate()->Documents().back());
+    ASSERT_NE(document, nullptr);
+    SetCurrentDocument(document->GetEngineDocument());
+    EXPECT_GE(GetMeasureCount(), 3);
+    EXPECT_GE(IULIST(kScoreIUList).GetCount(), 1);
+    const std::string again = (root_ / "again.mid").string();
+    ASSERT_EQ(ExportMidiFile(again.c_str(), kMidiExportFormatOne, nullptr, 0, 0), 0);
+    const MidoView reread = ReadWithMido(again);
+    EXPECT_EQ(reread.type, 1);
+    NoteSet keys, keysAgain;
+    for (const auto& [measure, key, channel] : written.notes)
+        keys.insert({measure, key, 0});
+    for (const auto& [measure, key, channel] : reread.notes)
+        keysAgain.insert({measure, key, 0});
+    EXPECT_EQ(keysAgain, keys);
+}
+
+}  // namespace
+}  // namespace midi_open_from_menu_test
