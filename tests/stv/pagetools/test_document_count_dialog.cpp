@@ -22,6 +22,7 @@
 #include "support/score_building.h"
 #include "support/spawned_program.h"
 #include "support/xvfb_server.h"
+#include "velmar/db/current_state.h"
 #include "velmar/db/document_switching.h"
 #include "velmar/db/undo_edit.h"
 #include "velmar/layout/staff_system_spec.h"
