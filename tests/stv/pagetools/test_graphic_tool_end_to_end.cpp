@@ -313,7 +313,11 @@ TEST_F(GraphicToolEndToEnd, APlacedPngDraggedAndResizedIsSavedAndItsRegionExport
     const int32_t from = leftSide ? std::max(staffLeft, band.left - 105) : band.right + 5;
     const int32_t to = leftSide ? band.left - 5 : std::min(staffRight, band.right + 105);
     ASSERT_GE(to - from, 40) << "staff beside the picture";
-    ASSERT_TRUE(TakeGraphicExportBand(*tool, RECT{from, staffTop.y - 12, to, staffTop.y + 45}));
+    const RECT staffBand{from, staffTop.y - 12, to, staffTop.y + 45};
+    int16_t pageUnder = 0;
+    EXPECT_EQ(CountPagesUnderRect(staffBand, &pageUnder), 1) << "the view still finds its page";
+    EXPECT_EQ(pageUnder, 1);
+    ASSERT_TRUE(TakeGraphicExportBand(*tool, staffBand));
     tool->GetMarquee(marquee);
     const ERECT staffRegion(marquee[0], marquee[1], marquee[2], marquee[3]);
     tool->ClearMarquee();
