@@ -59,9 +59,11 @@ bool GraphicExportRegion(GraphicToolState& state, ERECT* region, const ERECT* vi
                                   std::max(device.left, device.right), std::max(device.top, device.bottom)};
             singlePage = CountPagesUnderRect(deviceRect, &page) < 2;
             if (page > 0) {
+                // The page's own edges, where the view places it (not its
+                // margins): the output measures from them.
                 PageSpec spec(page);
                 ERECT pageRect;
-                spec.MakePageObjectAt(&pageRect, page);
+                spec.GetPageRect(&pageRect, page);
                 region->left -= pageRect.left;
                 region->right -= pageRect.left;
                 region->top -= pageRect.bottom;

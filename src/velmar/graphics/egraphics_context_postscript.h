@@ -29,6 +29,9 @@
 
 class XFile;
 class PostScriptAreaScope;
+namespace Gdiplus {
+class GpImage;
+}
 
 // The pen last written to the output, and what it was written under.
 struct PSPenState {
@@ -305,6 +308,12 @@ public:
     // from its bounding box (left, top, right, bottom, top above bottom).
     bool EmbedEPS(int32_t x, int32_t y, int32_t width, int32_t height, XFile& file, const char* name,
                   const ERECT& box);
+
+    // ---- Placed raster pictures (postscript_image.cpp) ----
+    // The image's pixels as an RGB colour image in the page rectangle (VVPU,
+    // x, y its lower-left corner), transparent pixels as white paper. False
+    // when the image has no pixels or the output failed.
+    bool DrawImage(Gdiplus::GpImage* image, int32_t x, int32_t y, int32_t width, int32_t height);
 
     // ---- Fonts (postscript_fonts.cpp) ----
     // The selection of a PostScript font at a size in output units: found

@@ -214,36 +214,45 @@ bool ExportGraphic::DrawPage()
 {
     // A region is drawn as the music view shows it there: the pages (or the
     // scroll view) that meet its drawing area, at full size.
-    if (!wholePage && hasRegion) {
-        // A region measured from its page's edges (page view) has its drawing
-        // area where the view shows the page: the view's drawing moves by the
-        // difference, so that the area lands on the region.
-        GState& gs = GlobalGState;
-        const int32_t keptX = gs.GetHardDisplacementX();
-        const int32_t keptY = gs.GetHardDisplacementY();
-        const int32_t areaTop = std::max(drawingArea.top, drawingArea.bottom);
-        const int32_t regionTop = std::max(regionRect.top, regionRect.bottom);
-        gs.SetHardDisplacement(keptX + gs.VvpuToDevX(std::min(regionRect.left, regionRect.right) -
-                                                     std::min(drawingArea.left, drawingArea.right)),
-                               keptY + gs.VvpuToDevY(areaTop - regionTop));
-        RECT device{0, 0, 0, 0};
-        gs.PageRectToDev(RECT{drawingArea.left, drawingArea.top, drawingArea.right, drawingArea.bottom}, device);
-        const RECT ordered{std::min(device.left, device.right), std::min(device.top, device.bottom),
-                           std::max(device.left, device.right), std::max(device.top, device.bottom)};
-        DrawScoreRegion(pageDrawingOption, 100.0f, ordered);
-        gs.SetHardDisplacement(keptX, keptY);
-        return true;
-    }
-    // Whole pages: the output (the bitmap placed at the region, or the EPS
-    // clip) keeps only the region's part when there is one.
+    if (!wholePage && hasRegion)
+        return DrawViewRegion();
+    return DrawCurrentPage(hasRegion ? &regionRect : nullptr);
+}
+
+bool ExportGraphic::DrawViewRegion()
+{
+    // A region measured from its page's edges (page view) has its drawing
+    // area where the view shows the page: the view's drawing moves by the
+    // difference, so that the area lands on the region.
+    GState& gs = GlobalGState;
+    const int32_t keptX = gs.GetHardDisplacementX();
+    const int32_t keptY = gs.GetHardDisplacementY();
+    const int32_t areaTop = std::max(drawingArea.top, drawingArea.bottom);
+    const int32_t regionTop = std::max(regionRect.top, regionRect.bottom);
+    gs.SetHardDisplacement(keptX + gs.VvpuToDevX(std::min(regionRect.left, regionRect.right) -
+                                                 std::min(drawingArea.left, drawingArea.right)),
+                           keptY + gs.VvpuToDevY(areaTop - regionTop));
+    RECT device{0, 0, 0, 0};
+    gs.PageRectToDev(RECT{drawingArea.left, drawingArea.top, drawingArea.right, drawingArea.bottom}, device);
+    const RECT ordered{std::min(device.left, device.right), std::min(device.top, device.bottom),
+                       std::max(device.left, device.right), std::max(device.top, device.bottom)};
+    DrawScoreRegion(pageDrawingOption, 100.0f, ordered);
+    gs.SetHardDisplacement(keptX, keptY);
+    return true;
+}
+
+bool ExportGraphic::DrawCurrentPage(const ERECT* target)
+{
+    // The output (the bitmap placed at the region, or the EPS clip) keeps
+    // only the region's part when there is one.
     IMTREPORTLIST* kept = GetCurrentTrackerList();
     IMTREPORTLIST local;
     IMTREPORTLIST& list = kept ? *kept : local;
     if (!kept)
         SetCurrentTrackerList(&local);
     PageDrawer drawer(list);
-    const bool drawn = drawer.DrawPage(currentPage, pageDrawingOption, hasRegion ? &regionRect : nullptr, true,
-                                       kLayoutModeDraw, nullptr, false);
+    const bool drawn =
+        drawer.DrawPage(currentPage, pageDrawingOption, target, true, kLayoutModeDraw, nullptr, false);
     if (!kept)
         SetCurrentTrackerList(nullptr);
     return drawn || !wholePage;
@@ -281,10 +290,17 @@ bool ExportGraphic::BuildPageFileName(VELMARFILE& file, int16_t page) const
 
 bool ExportGraphic::DrawPageKeepingState()
 {
+    // The page is laid out at the export's scale into a list of its own: the
+    // view's trackers (what clicks and the next export's region find pages
+    // and staves by) stay as the view last drew them.
+    IMTREPORTLIST* viewList = GetCurrentTrackerList();
+    IMTREPORTLIST exportList;
+    SetCurrentTrackerList(&exportList);
     ResetTrackerList();
     const int32_t dirty = CurrentDocumentDirtyState;
     const bool answer = DrawPage();
     SetCurrentDocumentDirty(dirty);
+    SetCurrentTrackerList(viewList);
     return answer;
 }
 
@@ -626,6 +642,18 @@ bool ExportEPS::BeginPage(HWND)
     if (hasRegion && GlobalGState.GetCurrentContext())
         GlobalGState.GetCurrentContext()->ClipSet(regionRect);
     return true;
+}
+
+bool ExportEPS::DrawPage()
+{
+    // PostScript pages are measured from their own left and bottom edges, as
+    // a page view's region is: the whole page is drawn, and the region's clip
+    // and bounding box keep its part. The view's drawing of the region is in
+    // screen positions that the PostScript page does not have, and the
+    // region as an update area would leave out what lies in it.
+    if (hasRegion && GetCurrentViewMode() == kPageViewMode)
+        return DrawCurrentPage(nullptr);
+    return ExportGraphic::DrawPage();
 }
 
 void ExportEPS::EndPage(HWND)

@@ -136,6 +136,13 @@ public:
     uint8_t firstPass = 1;
     uint8_t colour = 0;
 
+protected:
+    // The region as the music view shows it (its pages, or the scroll view)
+    // moved onto the output; the current page drawn as a page, only what
+    // meets the target when one is given (page units).
+    bool DrawViewRegion();
+    bool DrawCurrentPage(const ERECT* target);
+
 private:
     void TakeSettings(const ERECT* region, const ERECT& drawingArea, const ExportSettings& settings);
 };
@@ -174,6 +181,7 @@ public:
     bool BeginExport() override;
     void EndExport() override;
     bool BeginPage(HWND parent) override;
+    bool DrawPage() override;
     void EndPage(HWND parent) override;
     bool GetFileName(char* buffer, int32_t size) override;
 

@@ -281,7 +281,13 @@ bool TIFFGraphic::ReadFile(POINT click)
 
 void TIFFGraphic::DrawScreen(int32_t x, int32_t y, int32_t width, int32_t height)
 {
-    if (image)
+    if (!image)
+        return;
+    // A PostScript file being written gets the pixels in its own output;
+    // the screen context would draw them where no page is being made.
+    if (GlobalGState.contextFlags & kGStatePostScriptContextCurrent)
+        PostScriptGraphicsContext.DrawImage(image, x, y, width, height);
+    else
         ScreenGraphicsContext.DrawImage(image, x, y, width, height);
 }
 

@@ -3,11 +3,14 @@
 // bottom-right handle with Shift held. The score is saved and reopened: the
 // page graphic's record holds the new offsets and size. A region around the
 // picture is exported as PNG and as EPS; the PNG is read back and shows the
-// picture's black pixels, the EPS carries a bounding box of the region's
-// size and Ghostscript renders it at that size.
+// picture's black pixels. Right after it, with no repaint between, a region
+// over a staff is exported as EPS: it carries a bounding box of the region's
+// size, and Ghostscript renders it at that size with the staff's five lines
+// across it. The picture's region as EPS renders the picture's black pixels.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -15,6 +18,7 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "../../velmar/db/fresh_documents.h"
 #include "stv/pagetools/graphic_export_region.h"
@@ -79,7 +83,8 @@ protected:
         SetGraphicExportFormat(keptFormat);
         DropDocumentGraphicList(int16_t(CurrentDocumentNumber));
         GetGraphicGroup()->FreeAll();
-        for (const char* name : {"black.png", "edited.stv", "region.png", "region.eps", "rendered.png"})
+        for (const char* name : {"black.png", "edited.stv", "region.png", "region.eps", "rendered.png", "rendered-staff.png", "picture.eps",
+                                 "rendered-picture.png"})
             std::remove((folder + "/" + name).c_str());
         rmdir(folder.c_str());
         SetCurrentTrackerList(nullptr);
@@ -263,11 +268,12 @@ TEST_F(GraphicToolEndToEnd, APlacedPngDraggedAndResizedIsSavedAndItsRegionExport
     SetGraphicExportFormat(kExportKindPng);
     ERECT region = pageRegion;
     ASSERT_TRUE(GraphicExportRegion(*tool, &region, &pageRegion, &settings, nullptr));
-    // Page 1 alone, the region measured from the page's left and bottom.
+    // Page 1 alone, the region measured from the page's left and bottom
+    // edges (not its margins).
     EXPECT_EQ(GetExportSettings().firstPage, 1);
     EXPECT_EQ(GetExportSettings().lastPage, 1);
     ERECT pageRect;
-    PageSpec(1).MakePageObjectAt(&pageRect, 1);
+    PageSpec(1).GetPageRect(&pageRect, 1);
     EXPECT_EQ(region.left, pageRegion.left - pageRect.left);
     EXPECT_EQ(region.right, pageRegion.right - pageRect.left);
     EXPECT_EQ(region.top, pageRegion.top - pageRect.bottom);
@@ -287,19 +293,31 @@ TEST_F(GraphicToolEndToEnd, APlacedPngDraggedAndResizedIsSavedAndItsRegionExport
                                std::pair{mx, exported.height - 13}})
         EXPECT_TRUE(exported.Dark(x, y)) << "the picture at " << x << "," << y;
 
-    // As EPS, a region over the staff of measure 2 (the PostScript output
-    // draws no raster picture).
+    // As EPS, a region over the staff beside the picture, taken from the
+    // view as the PNG export left it.
     EPSExportSettings eps;
     eps.SetDefaults();
     eps.epsFlags = 1;  // EPS without a preview
     const std::string epsPath = folder + "/region.eps";
     std::snprintf(settings.fileName, sizeof settings.fileName, "%s", epsPath.c_str());
     SetGraphicExportFormat(kExportKindEps);
-    ASSERT_TRUE(Paint());
+    IMTRACKER first;
     IMTRACKER cell;
+    ASSERT_GE(trackers.FindStaffTracker(1, 1, &first), 0);
     ASSERT_GE(trackers.FindStaffTracker(1, 2, &cell), 0);
     const POINT staffTop = TrackerPageToDevice(cell, POINT{cell.left, cell.topLineY});
-    ASSERT_TRUE(TakeGraphicExportBand(*tool, RECT{staffTop.x + 20, staffTop.y - 12, staffTop.x + 120, staffTop.y + 45}));
+    const int32_t staffLeft = TrackerPageToDevice(first, POINT{first.left, first.topLineY}).x + 5;
+    const int32_t staffRight = TrackerPageToDevice(cell, POINT{cell.left + cell.width, cell.topLineY}).x - 5;
+    // The side of the picture with the more staff, at most 100 pixels of it.
+    const bool leftSide = band.left - staffLeft >= staffRight - band.right;
+    const int32_t from = leftSide ? std::max(staffLeft, band.left - 105) : band.right + 5;
+    const int32_t to = leftSide ? band.left - 5 : std::min(staffRight, band.right + 105);
+    ASSERT_GE(to - from, 40) << "staff beside the picture";
+    const RECT staffBand{from, staffTop.y - 12, to, staffTop.y + 45};
+    int16_t pageUnder = 0;
+    EXPECT_EQ(CountPagesUnderRect(staffBand, &pageUnder), 1) << "the view still finds its page";
+    EXPECT_EQ(pageUnder, 1);
+    ASSERT_TRUE(TakeGraphicExportBand(*tool, staffBand));
     tool->GetMarquee(marquee);
     const ERECT staffRegion(marquee[0], marquee[1], marquee[2], marquee[3]);
     tool->ClearMarquee();
@@ -324,6 +342,38 @@ TEST_F(GraphicToolEndToEnd, APlacedPngDraggedAndResizedIsSavedAndItsRegionExport
     ASSERT_GT(fromGhostscript.width, 0) << "Ghostscript renders the EPS";
     EXPECT_NEAR(fromGhostscript.width, right - left, 2) << "at the size of its box";
     EXPECT_NEAR(fromGhostscript.height, top - bottom, 2);
+    // At four pixels to the point the staff's lines run across the region:
+    // five runs of rows dark over more than half the width.
+    const std::string staffRendered = folder + "/rendered-staff.png";
+    CommandOutput("gs -q -dSAFER -dNOPAUSE -dBATCH -dEPSCrop -sDEVICE=png16m -r288 -sOutputFile='" + staffRendered +
+                  "' '" + epsPath + "' 2>/dev/null");
+    const PageImage staffImage = ReadPngPage(staffRendered);
+    ASSERT_GT(staffImage.width, 0);
+    const std::vector<int> lineRows = PageStaffLineRows(
+        staffImage.width, staffImage.height, [&staffImage](int x, int y) { return staffImage.Dark(x, y); });
+    int lineRuns = 0;
+    for (size_t i = 0; i < lineRows.size(); ++i)
+        lineRuns += i == 0 || lineRows[i] != lineRows[i - 1] + 1 ? 1 : 0;
+    EXPECT_EQ(lineRuns, 5) << "the staff's lines in the EPS";
+
+    // The picture's region as EPS: the placed PNG is in the PostScript.
+    const std::string pictureEps = folder + "/picture.eps";
+    std::snprintf(settings.fileName, sizeof settings.fileName, "%s", pictureEps.c_str());
+    region = pageRegion;
+    ASSERT_TRUE(GraphicExportRegion(*tool, &region, &pageRegion, &settings, &eps));
+    const std::string pictureRendered = folder + "/rendered-picture.png";
+    CommandOutput("gs -q -dSAFER -dNOPAUSE -dBATCH -dEPSCrop -sDEVICE=png16m -r72 -sOutputFile='" + pictureRendered +
+                  "' '" + pictureEps + "' 2>/dev/null");
+    const PageImage pictureImage = ReadPngPage(pictureRendered);
+    ASSERT_GT(pictureImage.width, 0) << "Ghostscript renders the picture's EPS";
+    EXPECT_NEAR(pictureImage.width, exported.width, 2) << "the same region as the PNG";
+    EXPECT_NEAR(pictureImage.height, exported.height, 2);
+    EXPECT_GT(DarkPixels(pictureImage), pictureImage.width * pictureImage.height / 4) << "the black picture";
+    const int px = pictureImage.width / 2, py = pictureImage.height / 2;
+    EXPECT_TRUE(pictureImage.Dark(px, py)) << "the picture in the middle";
+    for (const auto& [x, y] : {std::pair{3, py}, std::pair{pictureImage.width - 4, py}, std::pair{px, 3},
+                               std::pair{px, pictureImage.height - 4}})
+        EXPECT_FALSE(pictureImage.Dark(x, y)) << "the margin at " << x << "," << y;
 }
 
 TEST_F(GraphicToolEndToEnd, ShiftAttachesAPlacedPictureToTheMeasureAndADoubleClickWithoutDragPlacesOne)
@@ -362,3 +412,4 @@ TEST_F(GraphicToolEndToEnd, ShiftAttachesAPlacedPictureToTheMeasureAndADoubleCli
 }
 
 }  // namespace graphic_tool_end_to_end_test
+

@@ -22,6 +22,7 @@
 #include "velmar/graphics/gstate.h"
 #include "velmar/placed/graphic_file_open.h"
 #include "velmar/util/velmarfile.h"
+#include "win32/gdiplus_flat.h"
 
 namespace postscript_document_test {
 
@@ -377,6 +378,32 @@ TEST_F(PostScriptDocument, AFileThatCannotBeMadeFailsTheHeader)
     EXPECT_TRUE(PostScriptGraphicsContext.HasOutputError());
     // With no file open, later output is dropped quietly.
     EXPECT_TRUE(PostScriptGraphicsContext.WriteString("gs"));
+}
+
+// A placed raster picture: its pixels as an RGB colour image read by its own
+// procedure, scaled onto the placed rectangle, transparent pixels as white
+// paper.
+TEST_F(PostScriptDocument, APlacedRasterPictureIsWrittenAsAnRgbImageOverWhitePaper)
+{
+    Gdiplus::GpBitmap* bitmap = nullptr;
+    ASSERT_EQ(GdipCreateBitmapFromScan0(2, 1, 0, PixelFormat32bppARGB, nullptr, &bitmap), Gdiplus::Ok);
+    ASSERT_EQ(GdipBitmapSetPixel(bitmap, 0, 0, 0xFFFF0000u), Gdiplus::Ok);
+    ASSERT_EQ(GdipBitmapSetPixel(bitmap, 1, 0, 0x00000000u), Gdiplus::Ok);
+    PostScriptCapture memory;
+    EXPECT_TRUE(PostScriptGraphicsContext.DrawImage(bitmap, 20, 10, 200, 100));
+    EXPECT_EQ(memory.text, "gsave\r\n20 10 translate 200 100 scale\r\n/stvImageRow 6 string def\r\n"
+                           "2 1 8 [2 0 0 -1 0 1] {currentfile stvImageRow readhexstring pop} false 3 colorimage\r\n"
+                           "ff0000ffffff\r\ngrestore\r\n");
+
+    // Only measuring, nothing is written; no image or no size draws nothing.
+    memory.Clear();
+    GlobalGState.measureOnly = true;
+    EXPECT_TRUE(PostScriptGraphicsContext.DrawImage(bitmap, 20, 10, 200, 100));
+    GlobalGState.measureOnly = false;
+    EXPECT_FALSE(PostScriptGraphicsContext.DrawImage(nullptr, 20, 10, 200, 100));
+    EXPECT_FALSE(PostScriptGraphicsContext.DrawImage(bitmap, 20, 10, 0, 100));
+    EXPECT_EQ(memory.text, "");
+    GdipDisposeImage(bitmap);
 }
 
 TEST_F(PostScriptDocument, APlacedEpsIsCopiedInsideItsSavedState)
