@@ -1,6 +1,8 @@
 #include "stv/texttools/lyric_typing.h"
 
+#include <cstdio>
 #include <cstring>
+#include <algorithm>
 #include <memory>
 
 #include "stv/shell/view_navigation.h"
@@ -9,6 +11,9 @@
 #include "stv/texttools/lyric_baseline_access.h"
 #include "stv/texttools/lyric_text_tracking.h"
 #include "stv/texttools/lyric_window.h"
+#include "velmar/view/music_window.h"
+#include "velmar/graphics/draw_font.h"
+#include "velmar/util/default_fonts.h"
 #include "velmar/db/record_access_entry.h"
 #include "velmar/db/undo_edit.h"
 #include "velmar/entry/entryrec.h"
@@ -44,6 +49,33 @@ constexpr uint32_t kMinusKey = 189;
 constexpr uint32_t kPlusKey = 187;
 
 std::unique_ptr<EDIT_TEXT_BLOCK_SESSION> TypingBlock;
+
+// Where the syllable being typed stands: its left end on the lyric
+// baseline and the metrics of the lyric font (all 0 when the font could
+// not be measured).
+struct TypedSyllableArea {
+    POINT place{0, 0};
+    TEXTMETRICA metrics{};
+};
+TypedSyllableArea TypingArea;
+// The staff whose syllables were committed without settling their lyric
+// shapes (typing on to the next note); 0 for none.
+int16_t ShapesPendingStaff = 0;
+
+// A click on the typed syllable: from its left end over its characters at
+// the font's average width, from a little below the baseline up to the
+// ascent.
+bool OnTypedSyllable(POINT page)
+{
+    const TEXTMETRICA& m = TypingArea.metrics;
+    if (!TypingBlock || m.tmAscent <= 0)
+        return false;
+    const int32_t characters = std::max<int32_t>(1, int32_t(TypingBlock->GetTextString().size()));
+    const int32_t right = TypingArea.place.x + characters * std::max<int32_t>(1, m.tmAveCharWidth);
+    const int32_t below = std::max<int32_t>(m.tmDescent, m.tmAscent / 4);
+    return page.x >= TypingArea.place.x && page.x <= right && page.y >= TypingArea.place.y - below &&
+           page.y <= TypingArea.place.y + m.tmAscent;
+}
 
 bool ScrollToLyricMeasure(int16_t staff, int16_t measure)
 {
@@ -210,15 +242,25 @@ bool BeginLyricTyping(int32_t entry)
         text = locked.Syllable().substr(0, size_t(kLyricTypingMaxBytes));
     const POINT place = LyricTypingPlace(entry);
     TypingBlock = std::make_unique<EDIT_TEXT_BLOCK_SESSION>();
-    if (!TypingBlock->SetUpOneLine(text.c_str(), place.x, place.y, int16_t(GetLyricFontIndex()), kAnchorCentreX,
-                                   kAnchorMiddleY)) {
-        TypingBlock.reset();
-        return false;
-    }
+    // The field's frame hangs from its top; the syllable stands on the
+    // lyric baseline, so the top is the font's ascent higher.
+    const int16_t fontEntry = int16_t(GetLyricFontIndex());
+    int16_t font = 0;
+    int16_t size = 0;
+    uint16_t effects = 0;
+    GetDefaultFontSpec(fontEntry, &font, &size, &effects);
+    TEXTMETRICA metrics{};
+    if (!QueryRealisedFontMetrics(font, size, &metrics))
+        metrics = TEXTMETRICA{};
+    TypingArea = TypedSyllableArea{place, metrics};
+    const int32_t top = place.y + metrics.tmAscent;
+    TypingBlock->SetUpOneLine(text.c_str(), place.x, top, fontEntry);
     SetLyricEntry(entry);
     SetTypingTemplate();
     TypingBlock->SelectAll();
     TypingBlock->Draw();
+    // The field takes keys only while it is edited in the music view.
+    TypingBlock->ShowCaret(GetMusicWindowItem(kMusicViewItem));
     return true;
 }
 
@@ -259,7 +301,7 @@ bool LyricTypingKeyDown(const TM_KEYDOWN_DATA& key)
 
 bool LyricTypingMouse(POINT page, int32_t clicks)
 {
-    if (!TypingBlock || !TypingBlock->HitText(page))
+    if (!TypingBlock || !(OnTypedSyllable(page) || TypingBlock->HitText(page)))
         return false;
     TypingBlock->TakeClick(page, clicks >= 2 ? 2 : 1);
     return true;
@@ -389,9 +431,27 @@ bool CommitLyricTyping(uint16_t terminator, bool updateShapes, bool stopAtPlainS
     if (respace)
         redrawAsked = RespaceAfterLyricEdit(GetLyricMeasure(), GetLyricMeasure(), true, false);
     bool redrawn = false;
-    if (updateShapes)
+    if (!updateShapes && textChanged)
+        ShapesPendingStaff = GetLyricStaff();
+    if (updateShapes && ShapesPendingStaff != 0) {
+        // Syllables were typed one after another without their shapes: the
+        // staff's lyric shapes are settled as a whole.
+        const int16_t pending = ShapesPendingStaff;
+        ShapesPendingStaff = 0;
+        UpdateLyricSmartShapes(true, true, uint16_t(pending), true, false);
+        if (pending != GetLyricStaff())
+            UpdateLyricSmartShapes(true, true, uint16_t(GetLyricStaff()), true, false);
+        UpdateDocumentViews(kLyricRedrawHint);
+        redrawn = true;
+    } else if (updateShapes) {
+        // The line from the typed syllable on, and up to it: the hyphen of
+        // the syllable before ends on this one.
         redrawn = UpdateLyricShapesFromEntry(GetLyricStaff(), GetLyricMeasure(), GetLyricEntry(), GetCurrentLyricKind(),
                                              GetCurrentLyricNumber(), stopAtPlainStart, true);
+        redrawn = UpdateLyricShapesToEntry(GetLyricStaff(), GetLyricMeasure(), GetLyricEntry(), GetCurrentLyricKind(),
+                                           GetCurrentLyricNumber()) ||
+                  redrawn;
+    }
     EndUndoEdit(0, 0);
     if (redrawAsked && !redrawn) {
         UpdateDocumentViews(kLyricRedrawHint);

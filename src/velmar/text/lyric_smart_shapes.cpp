@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
+#include <utility>
 #include <tuple>
 #include <vector>
 
@@ -26,6 +28,7 @@
 #include "velmar/text/lyric_syllables.h"
 #include "velmar/text/lyric_tool_state.h"
 #include "velmar/services/view_services.h"
+#include "velmar/util/layers.h"
 #include "velmar/view/selection_list.h"
 
 namespace {
@@ -51,6 +54,8 @@ void ForgetShapeHandles(uint16_t id)
 constexpr uint32_t kUpdaterEntryHasLyrics = 0x00100000;
 constexpr int32_t kLyricLineUpdateUndoId = 5326;
 constexpr int32_t kLyricShapeResetUndoId = 5327;
+// The views redraw the lyric shapes an incremental update made.
+constexpr int32_t kLyricShapeRedrawHint = 4104;
 constexpr uint16_t kMeasureEndsLyricLineBit = 0x8000;
 // The right end's lyric word of an extension that stays on its entry (the
 // one of an extension made by hand is in the header).
@@ -210,7 +215,268 @@ public:
         return result;
     }
 
+    // The incremental updates of one line (staff and lyric number): false
+    // when nothing is to be done.
+    bool Setup(int16_t staffNumber, int16_t lyricNumber, bool redrawAfter)
+    {
+        staff = staffNumber;
+        line = lyricNumber;
+        redraw = redrawAfter;
+        mode = kBothKinds;
+        const EntryAttachmentOptions& options = GetEntryAttachmentOptions();
+        if (!options.smartWordExtensions && !options.smartHyphens)
+            return false;
+        BuildKinds();
+        if (kinds.empty() || !DocumentHasLyricAssign())
+            return false;
+        BuildSyllables();
+        layer = GetCurrentLayer();
+        lastMeasure = GetMeasSpecCount();
+        return true;
+    }
+
+    // Walks back from an entry whose syllable changed (or from the end of
+    // a held note) to the syllable whose shape ends there, in an undoable
+    // edit of its own.
+    bool BackwardUpdate(int16_t measure, int32_t entry, bool examineStart, bool settleHyphensFirst)
+    {
+        StartUndoEdit(kLyricLineUpdateUndoId, 0, 0, nullptr, 0, nullptr);
+        const LyricShapeUpdateScope updating;
+        const bool made = WalkBack(measure, entry, examineStart, settleHyphensFirst);
+        EndUndoEdit(0, 0);
+        return made;
+    }
+
+    // Walks forward from an edited entry to the next syllable of the line
+    // (or the end of the held notes) and settles the shapes ending there.
+    bool ForwardUpdate(int16_t measure, int32_t entry, bool stopAtPlainStart)
+    {
+        mode = kBothKinds;
+        std::optional<LayerPlace> previous;
+        for (int16_t m = measure; m <= lastMeasure; ++m) {
+            const std::vector<LayerPlace> places = MeasurePlaces(m);
+            if (places.empty()) {
+                // The held notes end before a measure without a frame. The
+                // last note before it closes its line's shape, its own
+                // syllable's as well.
+                if (previous)
+                    return BackwardUpdate(previous->measure, previous->entry, true, true);
+                return false;
+            }
+            bool started = m != measure;
+            for (const LayerPlace& place : places) {
+                if (!started) {
+                    if (place.entry != entry)
+                        continue;
+                    started = true;
+                }
+                const bool isStart = m == measure && place.entry == entry;
+                if (FindLineAssignment(place.entry)) {
+                    if (!isStart)
+                        return BackwardUpdate(m, place.entry, false, true);
+                    previous = place;
+                    continue;
+                }
+                if (isStart && stopAtPlainStart)
+                    return false;
+                if ((place.flags & kEntryIsNote) == 0) {
+                    mode = kExtensionsOnly;
+                    if (BackwardUpdate(m, place.entry, false, false))
+                        return true;
+                    mode = kHyphensOnly;
+                    continue;
+                }
+                if (m == lastMeasure && place.lastOfFrame)
+                    return BackwardUpdate(m, place.entry, true, true);
+                if (place.lastOfFrame && MeasureEndsLyricLine(m) && mode == kBothKinds) {
+                    mode = kExtensionsOnly;
+                    if (BackwardUpdate(m, place.entry, true, true))
+                        previous = place;
+                    else
+                        mode = kHyphensOnly;
+                    continue;
+                }
+                previous = place;
+            }
+            if (!started)
+                return false;  // the start entry is not in its measure
+        }
+        return false;
+    }
+
 private:
+    static constexpr int32_t kBothKinds = 0;
+    static constexpr int32_t kExtensionsOnly = 1;
+    static constexpr int32_t kHyphensOnly = 2;
+
+    // The entries of the line's staff in one measure of the current layer;
+    // empty for a measure without a frame there.
+    std::vector<LayerPlace> MeasurePlaces(int16_t measure) const
+    {
+        std::vector<LayerPlace> out;
+        TGRAF frame;
+        if (!frame.LoadLayerEntries(uint16_t(staff), uint16_t(measure), layer))
+            return out;
+        for (int32_t i = 0; i < frame.GetEntryCount(); ++i) {
+            const TENTRY* e = frame.GetEntry(i);
+            if (e && e->entryNumber != 0)
+                out.push_back(LayerPlace{measure, e->entryNumber, e->flags, false});
+        }
+        if (!out.empty())
+            out.back().lastOfFrame = true;
+        return out;
+    }
+
+    // The entry's syllable of the updated line: an assignment of the line's
+    // lyric number of a listed kind.
+    std::optional<std::pair<LyricKindInfo, TLyricInfo>> FindLineAssignment(int32_t entry) const
+    {
+        for (const LyricKindInfo& kind : kinds) {
+            for (const TLyricInfo& info : AssignsOf(kind.tag, entry)) {
+                if (info.assign.TextNumber() == line)
+                    return std::make_pair(kind, info);
+            }
+        }
+        return std::nullopt;
+    }
+
+    // Whether a new shape of the line may start at the entry: none starts
+    // there, or the one there was deleted. A hand-made shape stays, and so
+    // does one of the wanted type that already ends at the end entry.
+    bool DropOldShapeAt(const LayerPlace& at, const LayerPlace& end, const LyricKindInfo& kind, int16_t wantedType)
+    {
+        for (int16_t incident = 0;; ++incident) {
+            SmartShapeEntMark mark;
+            if (!mark.Load(at.entry, incident))
+                return true;
+            SMARTSHAPE shape;
+            if (!shape.Load(uint16_t(mark.shapeNum)) || !IsEntryLyricShape(shape))
+                continue;
+            const LyricShapeEnd left = EndOf(shape, true);
+            if (left.staff != staff || left.entry != at.entry || left.lyric != line || left.kind != kind.tag)
+                continue;
+            const LyricShapeEnd right = EndOf(shape, false);
+            if (IsHandMadeLyricShape(shape))
+                return false;
+            if (shape.GetShapeType() == wantedType && right.measure == end.measure && right.entry == end.entry &&
+                (wantedType == kLyricHyphenShapeType || right.lyric == 0 || end.entry == at.entry))
+                return false;
+            if (shape.GetShapeType() == kLyricWordExtensionShapeType)
+                ClearExtensionFlag(left);
+            const uint16_t id = uint16_t(mark.shapeNum);
+            DeleteSmartShape(id);
+            ForgetShapeHandles(id);
+            return true;
+        }
+    }
+
+    // Settles the shape of the entry's syllable against the end entry; true
+    // when the entry carries a syllable of the line.
+    bool ReevaluateSyllable(const LayerPlace& at, const LayerPlace& end, bool* made)
+    {
+        const auto found = FindLineAssignment(at.entry);
+        if (!found)
+            return false;
+        const bool onItself = at.measure == end.measure && at.entry == end.entry;
+        if (mode == kHyphensOnly && onItself)
+            return false;
+        const LyricKindInfo& kind = found->first;
+        TLyricInfo item = found->second;
+        const SyllTrack flags = FlagsOf(kind, item.assign);
+        const EntryAttachmentOptions& options = GetEntryAttachmentOptions();
+        bool madeHere = false;
+        if (flags.hyphen) {
+            // A hyphen runs only to the next syllable of its line; without
+            // one at the end entry the syllable keeps no automatic shape.
+            const bool toSyllable = !onItself && FindLineAssignment(end.entry).has_value();
+            if (options.smartHyphens && mode != kExtensionsOnly && !toSyllable)
+                DropOldShapeAt(at, at, kind, kLyricHyphenShapeType);
+            else if (options.smartHyphens && mode != kExtensionsOnly &&
+                     DropOldShapeAt(at, end, kind, kLyricHyphenShapeType)) {
+                CreateLyricHyphen(SmartShapeLyricPosition{staff, at.measure, at.entry, line, kind.tag},
+                                  SmartShapeLyricPosition{staff, end.measure, end.entry, line, kind.tag});
+                LyricUpdaterState().dirty = true;
+                madeHere = true;
+            }
+        } else if (options.smartWordExtensions && mode != kHyphensOnly && !flags.joined &&
+                   (!options.underscoreOnlyWordExtensions || flags.underscore) &&
+                   DropOldShapeAt(at, end, kind, kLyricWordExtensionShapeType)) {
+            item.underscore = flags.underscore;
+            MakeWordExtensionTo(at, end, staff, kind, item);
+            madeHere = true;
+        }
+        if (madeHere) {
+            *made = true;
+            if (redraw)
+                UpdateDocumentViews(kLyricShapeRedrawHint);
+        }
+        return true;
+    }
+
+    bool WalkBack(int16_t measure, int32_t entry, bool examineStart, bool settleHyphensFirst)
+    {
+        bool examine = examineStart && settleHyphensFirst;
+        if (!examine && settleHyphensFirst) {
+            if (mode == kBothKinds) {
+                mode = kHyphensOnly;
+                if (WalkBack(measure, entry, true, true))
+                    return true;
+                mode = kExtensionsOnly;
+            } else if (mode == kHyphensOnly) {
+                // A hyphen ends on the next syllable itself.
+                examine = true;
+            }
+        }
+        std::optional<LayerPlace> candidate;
+        bool restSeen = false;
+        bool made = false;
+        for (int16_t m = measure; m >= 1; --m) {
+            std::vector<LayerPlace> places = MeasurePlaces(m);
+            if (places.empty()) {
+                mode = kHyphensOnly;
+                continue;
+            }
+            if (m != measure && MeasureEndsLyricLine(m)) {
+                const int32_t saved = mode;
+                mode = kExtensionsOnly;
+                if (WalkBack(m, places.back().entry, true, true))
+                    return true;
+                mode = saved == kExtensionsOnly || saved == kBothKinds ? kHyphensOnly : saved;
+            }
+            size_t from = places.size();
+            if (m == measure) {
+                from = 0;
+                while (from < places.size() && places[from].entry != entry)
+                    ++from;
+                if (from == places.size())
+                    return false;  // the start entry is not in its measure
+                if (examine)
+                    ++from;
+            }
+            for (size_t i = from; i-- > 0;) {
+                const LayerPlace& place = places[i];
+                if ((place.flags & kEntryIsNote) == 0 && mode != kHyphensOnly) {
+                    if (restSeen)
+                        return made;
+                    restSeen = true;
+                    candidate.reset();
+                    mode = kExtensionsOnly;
+                    continue;
+                }
+                if (!candidate && ((place.flags & kEntryGraceNote) == 0 || mode == kHyphensOnly))
+                    candidate = place;
+                if (candidate && ReevaluateSyllable(place, *candidate, &made))
+                    return made;
+            }
+        }
+        return made;
+    }
+
+    int16_t line = 0;
+    int16_t layer = 0;
+    bool redraw = true;
+    int32_t mode = kBothKinds;
+
     void BuildKinds()
     {
         kinds.clear();
@@ -502,9 +768,14 @@ private:
     void MakeWordExtension(const std::vector<LayerPlace>& places, size_t from, size_t to, int16_t staffNumber,
                            const LyricKindInfo& kind, TLyricInfo& item)
     {
+        MakeWordExtensionTo(places[from], places[to], staffNumber, kind, item);
+    }
+
+    void MakeWordExtensionTo(const LayerPlace& e, const LayerPlace& f, int16_t staffNumber, const LyricKindInfo& kind,
+                             TLyricInfo& item)
+    {
         item.handled = true;
-        const LayerPlace& e = places[from];
-        const LayerPlace& f = places[to];
+        const bool onward = f.measure != e.measure || f.entry != e.entry;
         const int16_t lyric = item.assign.TextNumber();
         for (const LyricSmartShapeRec& kept : handMade) {
             if (kept.left.entry == e.entry && kept.left.lyric == lyric)
@@ -513,7 +784,7 @@ private:
         LyricSmartShapeRec rec;
         rec.type = kLyricWordExtensionShapeType;
         rec.left = LyricShapeEnd{staffNumber, e.measure, e.entry, lyric, kind.tag};
-        if (to != from)
+        if (onward)
             rec.right = LyricShapeEnd{staffNumber, f.measure, f.entry, 0, 0};
         else if (item.underscore)
             rec.right = rec.left;
@@ -521,7 +792,7 @@ private:
             rec.right = LyricShapeEnd{staffNumber, e.measure, e.entry, kStaysOnEntryLyricWord, kind.tag};
         if (LyricSmartShapeRec* existing = FindTracked(rec)) {
             existing->confirmed = true;
-        } else if (to != from) {
+        } else if (onward) {
             CreateWordExtension(PositionOf(rec.left), SsEndPt{rec.right.staff, rec.right.measure, rec.right.entry},
                                 0);
             madeExtension = true;
@@ -529,7 +800,7 @@ private:
             CreateLyricWordExtension(PositionOf(rec.left), PositionOf(rec.right), 0);
             madeExtension = true;
         }
-        if (to != from || item.underscore) {
+        if (onward || item.underscore) {
             LyricAssign assign;
             if (LoadLyricAssign(&assign, kind.tag, e.entry, item.index, nullptr) && assign.wext != 1) {
                 assign.wext = 1;
@@ -633,29 +904,21 @@ bool UpdateLyricSmartShapes(bool wordExtensions, bool hyphens, uint16_t staff, b
     return updater.Update(wordExtensions, hyphens, staff, reportNewExtensions);
 }
 
-namespace {
-
-// One line's update after a syllable edit, in an undoable edit of its own:
-// the scan of the staff makes, keeps and deletes exactly the shapes the full
-// update gives the line.
-bool UpdateLyricLineOfStaff(int16_t staff)
+bool UpdateLyricShapesFromEntry(int16_t staff, int16_t measure, int32_t entry, uint16_t, int16_t lyricNumber,
+                                bool stopAtPlainStart, bool redraw)
 {
-    StartUndoEdit(kLyricLineUpdateUndoId, 0, 0, nullptr, 0, nullptr);
-    const bool made = UpdateLyricSmartShapes(true, true, uint16_t(staff), true, true);
-    EndUndoEdit(0, 0);
-    return made;
+    LyricShapeUpdater updater;
+    if (!updater.Setup(staff, lyricNumber, redraw))
+        return false;
+    return updater.ForwardUpdate(measure, entry, stopAtPlainStart);
 }
 
-}  // namespace
-
-bool UpdateLyricShapesFromEntry(int16_t staff, int16_t, int32_t, uint16_t, int16_t, bool, bool)
+bool UpdateLyricShapesToEntry(int16_t staff, int16_t measure, int32_t entry, uint16_t, int16_t lyricNumber)
 {
-    return UpdateLyricLineOfStaff(staff);
-}
-
-bool UpdateLyricShapesToEntry(int16_t staff, int16_t, int32_t, uint16_t, int16_t)
-{
-    return UpdateLyricLineOfStaff(staff);
+    LyricShapeUpdater updater;
+    if (!updater.Setup(staff, lyricNumber, true))
+        return false;
+    return updater.BackwardUpdate(measure, entry, false, true);
 }
 
 bool UpdateLyricShapesOfShape(uint16_t shapeId)

@@ -9,6 +9,9 @@
 #include "stv/measuretools/repeat_handles.h"
 #include "stv/measuretools/repeat_items.h"
 #include "stv/measuretools/repeat_tool.h"
+#include "velmar/db/edoc_list.h"
+#include "velmar/db/undo_transaction.h"
+#include "velmar/db/undo_transaction_list.h"
 #include "velmar/records/repeat_records.h"
 #include "velmar/reports/item_ref.h"
 #include "velmar/util/current_selection.h"
@@ -206,11 +209,16 @@ TEST_F(RepeatHandles, TheKeysWorkOnMarkedHandlesOnlyWhileNoRegionIsSelected)
     // record.
     RepeatEndingStart stored;
     ASSERT_TRUE(stored.Load(2));
+    const UndoTransactionList* undo = GetDocumentList().GetCurrentUndoList();
+    ASSERT_NE(undo, nullptr);
+    const auto levelBefore = undo->GetLastNumber();
     EXPECT_TRUE(tool->OnKeyDown(key(0x10026)));
     RepeatEndingStart nudged;
     ASSERT_TRUE(nudged.Load(2));
     EXPECT_EQ(nudged.GetLine(), stored.GetLine() + 1);
     EXPECT_EQ(nudged.GetPos(), stored.GetPos());
+    EXPECT_EQ(undo->GetLastNumber(), levelBefore + 1) << "one undo step for the nudge";
+    EXPECT_EQ(DocUndoInfo(undo->GetLastNumber()).undoId, kUndoRepeatNudge);
     ASSERT_NE(RepeatHandle(kRepeatHandleEnding, 0, 1), nullptr) << "the handles are built again";
 
     // With a region selected Delete is the region's: the ending stays.

@@ -4,6 +4,8 @@
 // region's other systems, and the arrow-key nudges of staves and names.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <initializer_list>
 #include <vector>
 
@@ -29,6 +31,9 @@
 #include "velmar/view/selection_list.h"
 #include "velmar/view/view_list_ids.h"
 #include "velmar/view/view_mode.h"
+#include "velmar/reports/page_report_lists.h"
+#include "velmar/reports/tracker_hit_lists.h"
+#include "velmar/view/grid_and_guides.h"
 #include "win32/winuser.h"
 
 namespace staff_tool_moves_test {
@@ -162,6 +167,50 @@ TEST_F(StaffMoves, TheRegionsOtherSystemsTakeTheDraggedSeparations)
     Region(1, 3, 1, 6);
     PropagateStaffSeparations(EREGION(0, 1, 1, 0, 3, 6, kEnd), 1, true);
     EXPECT_EQ(ListDistances(2), ListDistances(1));
+}
+
+TEST_F(StaffMoves, AfterADragTheClickedStaffAndTheStavesBelowSnapToTheGridHeldBetweenTheirNeighbours)
+{
+    GridAndGuides::SetGridSnapping(true, 90);
+    Page_Object page;
+    page.pageNumber = 1;
+    const ERECT placed = HitDeviceRectToPage(RECT{0, 0, 3000, 4000});
+    page.bounds = FRECT(float(placed.left), float(placed.top), float(placed.right), float(placed.bottom));
+    ASSERT_TRUE(trackers.pageObjects.AddPage(page));
+    for (int16_t slot = 1; slot <= 3; ++slot)
+        trackers.AddTracker(measure_tool_document::ToolCell(slot, 1, 1));
+    // The correction each staff's top takes from the grid, in VVPU.
+    const auto correction = [](int16_t slot) {
+        const IMTRACKER cell = measure_tool_document::ToolCell(slot, 1, 1);
+        POINT fine{0, 0};
+        if (!GridAndGuides::SnapPoint(cell.page, POINT{0, cell.GetDeviceTopY()}, 13, nullptr, &fine))
+            return 0;
+        return int32_t(std::lround(fine.y / 64.0));
+    };
+    const int32_t second = correction(2);
+    const int32_t third = correction(3);
+    ASSERT_NE(second, 0) << "the second staff stands off the grid";
+    ASSERT_NE(third, 0);
+    const int32_t secondAfter = std::clamp(-300 + second, -600, 0);
+
+    SELECTIONS* above = MarkStaff(1, true, 1);
+    above->marked = false;
+    SELECTIONS* clicked = MarkStaff(1, true, 2);
+    SELECTIONS* below = MarkStaff(1, true, 3);
+    below->marked = false;
+    // The staves below were left in place: only the marked staff snaps.
+    SnapDraggedStaves(*clicked, false);
+    EXPECT_EQ(ListDistances(1), Distances({0, secondAfter, -600}));
+
+    IULIST back(1);
+    back.SetSlotDistanceClamped(2, -300);
+    ASSERT_TRUE(back.SaveAs(1, true));
+    // Carried: the clicked staff and every staff below it, never the one
+    // above; each held between its neighbours.
+    SnapDraggedStaves(*clicked, true);
+    EXPECT_EQ(ListDistances(1), Distances({0, secondAfter, std::min(-600 + third, secondAfter)}));
+    EXPECT_EQ(ListDistances(2), Distances({0, -300, -600})) << "another system's list is not touched";
+    GridAndGuides::SetGridSnapping(false, 24);
 }
 
 TEST_F(StaffMoves, ANudgeBelowOneUnitStillMovesOne)

@@ -356,7 +356,10 @@ TEST_F(LyricShapeUpdates, AnIncrementalUpdateLeavesTheLineAsTheFullScanDoes)
     // A syllable is added; the incremental update from its entry and the
     // full scan agree.
     Assign(kVerse, e[3], 1, 4);
+    // As the lyric tool does after an assignment: the line from the entry
+    // on, then up to it.
     UpdateLyricShapesFromEntry(kStaff, 1, e[3], kVerse, 1, false, false);
+    UpdateLyricShapesToEntry(kStaff, 1, e[3], kVerse, 1);
     const std::vector<Shape> incremental = Shapes();
     Update();
     const std::vector<Shape> again = Shapes();
@@ -367,6 +370,59 @@ TEST_F(LyricShapeUpdates, AnIncrementalUpdateLeavesTheLineAsTheFullScanDoes)
     }
     EXPECT_NE(StartingAt(again, e[2], kLyricHyphenShapeType), nullptr);
     EXPECT_FALSE(IsLyricShapeUpdateRunning());
+}
+
+TEST_F(LyricShapeUpdates, AnIncrementalUpdateTouchesOnlyTheShapesOfTheChangedSyllables)
+{
+    ASSERT_TRUE(SaveText(2001, 1, "la-la sun"));
+    const std::vector<int32_t> e = Store(1, {kNote, kNote, kNote, kRest});
+    const std::vector<int32_t> f = Store(2, {kNote, kNote, kNote, kRest});
+    Assign(kVerse, e[0], 1, 1);
+    Assign(kVerse, e[1], 1, 2);
+    Assign(kVerse, f[0], 1, 3);
+    Update();
+    const std::vector<Shape> before = Shapes();
+    const Shape* hyphen = StartingAt(before, e[0], kLyricHyphenShapeType);
+    ASSERT_NE(hyphen, nullptr);
+    const uint16_t hyphenId = hyphen->id;
+    ASSERT_NE(StartingAt(before, e[1], kLyricWordExtensionShapeType), nullptr);
+    // A shape far from the edit that the full scan would mend: "sun" held
+    // to the wrong note.
+    const Shape* sun = StartingAt(before, f[0], kLyricWordExtensionShapeType);
+    ASSERT_NE(sun, nullptr);
+    ASSERT_TRUE(DeleteSmartShape(sun->id));
+    const int16_t strayId = CreateWordExtension(SmartShapeLyricPosition{kStaff, 2, f[0], 1, kVerse},
+                                                SsEndPt{kStaff, 2, f[1]}, 0);
+    ASSERT_GT(strayId, 0);
+
+    // The second syllable now ends with a hyphen: its extension gives way
+    // to a hyphen to "sun".
+    ASSERT_TRUE(SaveText(2001, 1, "la-la- sun"));
+    EXPECT_TRUE(UpdateLyricShapesFromEntry(kStaff, 1, e[1], kVerse, 1, false, false));
+    UpdateLyricShapesToEntry(kStaff, 1, e[1], kVerse, 1);
+    std::vector<Shape> shapes = Shapes();
+    EXPECT_EQ(StartingAt(shapes, e[1], kLyricWordExtensionShapeType), nullptr);
+    const Shape* onward = StartingAt(shapes, e[1], kLyricHyphenShapeType);
+    ASSERT_NE(onward, nullptr);
+    EXPECT_EQ(onward->right, (End{2, f[0], 1, kVerse}));
+    const uint16_t onwardId = onward->id;
+    const Shape* kept = StartingAt(shapes, e[0], kLyricHyphenShapeType);
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(kept->id, hyphenId) << "the unchanged hyphen before the edit stays as it was";
+    const Shape* stray = StartingAt(shapes, f[0], kLyricWordExtensionShapeType);
+    ASSERT_NE(stray, nullptr);
+    EXPECT_EQ(stray->id, uint16_t(strayId)) << "the update stays near the edited syllable";
+    EXPECT_EQ(stray->right.entry, f[1]);
+    EXPECT_EQ(ExtensionFlag(e[1]), 0);
+    EXPECT_FALSE(IsLyricShapeUpdateRunning());
+
+    // The full scan agrees on the edited line and mends the far shape.
+    Update();
+    shapes = Shapes();
+    ASSERT_NE(StartingAt(shapes, e[1], kLyricHyphenShapeType), nullptr);
+    EXPECT_EQ(StartingAt(shapes, e[1], kLyricHyphenShapeType)->id, onwardId);
+    ASSERT_NE(StartingAt(shapes, f[0], kLyricWordExtensionShapeType), nullptr);
+    EXPECT_EQ(StartingAt(shapes, f[0], kLyricWordExtensionShapeType)->right.entry, f[2]);
 }
 
 TEST_F(LyricShapeUpdates, AMovedExtensionResetToItsComputedFormEndsWhereTheFullScanEndsIt)
