@@ -218,6 +218,12 @@ bool EDIT_TEXT_BLOCK_SESSION::SetUpOneLine(const char* text, int32_t pageX, int3
     std::string bytes(text ? text : "");
     if (bytes.size() >= size_t(kEditTextBlockCapacity))
         bytes.resize(size_t(kEditTextBlockCapacity - 1));
+    // Laid out between paints the text has no device to be measured on, and
+    // a line of no width is never hit by a click on it: the screen's device
+    // context is held at the current scale until the field ends.
+    EGraphicsContext* context = GlobalGState.GetCurrentContext();
+    if (!scaleAcquired && context && !context->HasDevice())
+        scaleAcquired = context->AcquireScreenDC(GlobalGState.GetScale());
     FONTSPEC font;
     font.SetFromDefault(fontEntry);
     TextColorAttributes colour;

@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "edit_text_block_fixture.h"
+
 namespace edit_text_block_session_test {
 
 namespace {
@@ -89,6 +91,45 @@ TEST(EditTextBlockSession, CutAndCopyTakeTheSelectionAndPasteDoesNothing)
     EXPECT_FALSE(block.HasSelection());
     block.TakeClick(POINT{0, 0}, 2);
     EXPECT_TRUE(block.HasSelection());
+}
+
+// Typing on the score happens between paints, when the graphics context has
+// no device of its own to measure the text on.
+class OneLineFieldBetweenPaints : public EditTextBlockWindow {
+protected:
+    void SetUp() override
+    {
+        EditTextBlockWindow::SetUp();
+        GlobalGState.EndOutput();
+        ::ReleaseDC(window, dc);
+        dc = nullptr;
+    }
+};
+
+TEST_F(OneLineFieldBetweenPaints, TextTypedIntoAnEmptyCentredFieldIsHitWhereItStands)
+{
+    EGraphicsContext* context = GlobalGState.GetCurrentContext();
+    ASSERT_NE(context, nullptr);
+    ASSERT_FALSE(context->HasDevice());
+    constexpr int32_t kX = 1000;
+    constexpr int32_t kY = 2000;
+    {
+        EDIT_TEXT_BLOCK_SESSION field;
+        ASSERT_TRUE(field.SetUpOneLine("", kX, kY, 8, kAnchorCentreX, kAnchorMiddleY));
+        for (const char c : std::string("Glo")) {
+            EXPECT_TRUE(field.TakeKey(EditBlockKey(uint8_t(c))));
+        }
+        EXPECT_EQ(field.GetTextString(), "Glo");
+        const ERECT frame = field.GetFrameRect();
+        EXPECT_GT(frame.right - frame.left, 0) << "the typed text has a width";
+        EXPECT_GT(frame.top - frame.bottom, 0) << "and a height";
+        EXPECT_LT(frame.left, kX);
+        EXPECT_GT(frame.right, kX) << "centred on its anchor";
+        EXPECT_TRUE(field.HitText(POINT{kX + 4, kY + 12}));
+        EXPECT_FALSE(field.HitText(POINT{kX + 2000, kY}));
+        EXPECT_FALSE(field.HitText(POINT{kX, kY - 2000}));
+    }
+    EXPECT_FALSE(context->HasDevice()) << "the field gives back the device it took";
 }
 
 }  // namespace edit_text_block_session_test
