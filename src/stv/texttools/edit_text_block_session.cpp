@@ -212,7 +212,8 @@ void EDIT_TEXT_BLOCK_SESSION::ApplyScale()
 
 // ---- The one-line field ---------------------------------------------------------------
 
-bool EDIT_TEXT_BLOCK_SESSION::SetUpOneLine(const char* text, int32_t pageX, int32_t pageY, int16_t fontEntry)
+bool EDIT_TEXT_BLOCK_SESSION::SetUpOneLine(const char* text, int32_t pageX, int32_t pageY, int16_t fontEntry,
+                                           int32_t horizontalAnchor, int32_t verticalAnchor)
 {
     std::string bytes(text ? text : "");
     if (bytes.size() >= size_t(kEditTextBlockCapacity))
@@ -220,7 +221,7 @@ bool EDIT_TEXT_BLOCK_SESSION::SetUpOneLine(const char* text, int32_t pageX, int3
     FONTSPEC font;
     font.SetFromDefault(fontEntry);
     TextColorAttributes colour;
-    if (!SetTextAndFrame(EscapedCaretText(bytes).c_str(), pageX, pageY, kAnchorLeft, kAnchorTop, font,
+    if (!SetTextAndFrame(EscapedCaretText(bytes).c_str(), pageX, pageY, horizontalAnchor, verticalAnchor, font,
                          kTextAlignLeft, false, colour))
         return false;
     frameMode = 1;

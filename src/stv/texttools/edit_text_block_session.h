@@ -106,7 +106,10 @@ public:
     // ---- The one-line field ----
     // The text (cut to 63 bytes) at the page point (VVPU, the text's top
     // left) in the default font of the font entry, the caret at its end.
-    bool SetUpOneLine(const char* text, int32_t pageX, int32_t pageY, int16_t fontEntry);
+    // The anchors say which point of the text the page point is (a syllable
+    // is centred on its note and its line).
+    bool SetUpOneLine(const char* text, int32_t pageX, int32_t pageY, int16_t fontEntry,
+                      int32_t horizontalAnchor = kAnchorLeft, int32_t verticalAnchor = kAnchorTop);
     void SetOptionFlags(uint32_t flags) { optionFlags |= flags; }
     uint32_t GetOptionFlags() const { return optionFlags; }
     // The text into a buffer of `size` bytes (cut, terminated).
