@@ -7,11 +7,14 @@
 #include "stv/tools/stavio_tool.h"
 #include "stv/tools/stv_tool_manager.h"
 #include "stv/tools/tool_messages.h"
+#include "stv/ui/context_popup_menu.h"
 #include "stv/ui/mouse_drag.h"
 #include "velmar/reports/current_tracker.h"
 #include "velmar/reports/item_ref.h"
 #include "velmar/reports/tracker_hit_tests.h"
 #include "velmar/services/view_services.h"
+#include "velmar/text/meas_text_assign.h"
+#include "velmar/text/page_text_assign.h"
 #include "velmar/util/tool_key_messages.h"
 #include "velmar/view/music_window.h"
 #include "velmar/view/selection_handles.h"
@@ -29,10 +32,13 @@ enum : int32_t {
     kMsgMenuCommand = 20,
     kMsgMouseDown = 24,
     kMsgItemSelected = 25,
+    kMsgContextMenu = 26,
     kMsgRedo = 31,
     kMsgCommitText = 36,
     kMsgViewMoved = 37,
     kMsgEditItem = 39,
+    kMsgItemContextMenuDisplay = 47,
+    kMsgItemContextMenuCommand = 48,
     kMsgHideFeedback = 51,
     kMsgShowFeedback = 52,
     kMsgMouseMove = 53,
@@ -56,6 +62,8 @@ enum : int32_t {
     kQuietHandleCommand2 = 53123,
     kToolHookCommand = 53124,
 };
+
+constexpr int32_t kContextSubmenu = 59;
 
 constexpr uint32_t kEnterKey = 13;
 constexpr uint32_t kLeftArrowKey = kVirtualKeyCodeBit | 0x25;
@@ -89,6 +97,25 @@ bool SessionLeftView(const EDIT_TEXT_BLOCK_SESSION& session)
 void RememberEditState(EDIT_TEXT_BLOCK_SESSION& session)
 {
     session.rememberedEditState = session.IsEditing() ? 1 : 0;
+}
+
+// Whether the assignment a handle stands for is still stored.
+bool HandleAssignmentLoads(const SELECTIONS& handle)
+{
+    if (handle.itemKind == kPageTextHandleKind) {
+        PageTextAssign assign;
+        return assign.Load(handle.keyHigh, int16_t(handle.keyLow));
+    }
+    MeasTextAssign assign;
+    return LoadMeasTextAssign(&assign, handle.keyHigh, uint16_t(handle.extraKeyWords[0]), int16_t(handle.keyLow),
+                              nullptr);
+}
+
+SELECTIONS* MarkItemHandle(const ITEMREF& item)
+{
+    SELECTIONS* handle = nullptr;
+    FindSelectionForItem(item, false, &handle, true);
+    return handle;
 }
 
 }  // namespace
@@ -251,6 +278,53 @@ void TextToolMouseDown(const TM_MOUSECLICK_DATA& click)
     UpdateDocumentViews(0);
 }
 
+int32_t TrackTextContextMenu(SELECTIONS* handle, HWND window, POINT point)
+{
+    SelectSelectionItem(handle, false);
+    DrawSelections();
+    ContextPopupMenu menu;
+    if (!menu.Init(window, point, kContextSubmenu))
+        return kItemContextMenuNone;
+    return menu.Track(kItemContextMenuNone);
+}
+
+void DoTextContextCommand(int32_t command, SELECTIONS* handle)
+{
+    if (!handle || (command != kContextEditText && command != kContextSelectText))
+        return;
+    if (!HandleAssignmentLoads(*handle))
+        return;
+    const SELECTIONS target = *handle;
+    EndTextEditSession(true);
+    // The session's end may rebuild the handles: the text's handle again.
+    SELECTIONS* found = MatchSelection(target);
+    if (!found)
+        return;
+    UnmarkAllSelections();
+    SelectSelectionItem(found, false);
+    DrawSelections();
+    if (command == kContextEditText)
+        BeginTextEditSession(found, IsPageTextHandle(found), false);
+}
+
+bool ShowTextContextMenuAt(const TM_MOUSECLICK_DATA& click)
+{
+    SELECTIONS* target = nullptr;
+    POINT point{click.x, click.y};
+    if (click.fromKeyboard) {
+        target = FirstMarkedHandle();
+        if (target)
+            point = target->GetScreenPoint();
+    } else {
+        target = HitTestSelections(point, true);
+    }
+    if (!target)
+        return false;
+    const int32_t command = TrackTextContextMenu(target, click.window, point);
+    DoTextContextCommand(command, target);
+    return command != kItemContextMenuNone;
+}
+
 bool TextToolMouseMove(POINT point)
 {
     if (EDIT_TEXT_BLOCK_SESSION* session = GetTextEditSession())
@@ -281,6 +355,26 @@ bool TextToolProc(int32_t message, LPARAM value)
     case kMsgItemSelected:
         // No text carries a link here.
         return false;
+    case kMsgContextMenu:
+        return value ? ShowTextContextMenuAt(*reinterpret_cast<const TM_MOUSECLICK_DATA*>(value)) : false;
+    case kMsgItemContextMenuDisplay: {
+        if (!value)
+            return false;
+        auto& record = *reinterpret_cast<TM_ITEM_CONTEXTMENU_DISPLAY_DATA*>(value);
+        if (SELECTIONS* handle = MarkItemHandle(record.item)) {
+            record.chosenCommand = TrackTextContextMenu(handle, record.window, POINT{record.x, record.y});
+            if (record.chosenCommand == kContextEditText)
+                record.dropSelectionFirst = 1;
+        }
+        return true;
+    }
+    case kMsgItemContextMenuCommand: {
+        if (!value)
+            return false;
+        const auto& record = *reinterpret_cast<const TM_ITEM_CONTEXTMENU_COMMAND_DATA*>(value);
+        DoTextContextCommand(record.command, MarkItemHandle(record.item));
+        return true;
+    }
     case kMsgRedo:
         if (!session)
             return false;

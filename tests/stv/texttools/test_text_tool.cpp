@@ -277,4 +277,30 @@ TEST_F(TextToolMessages, SelectAllWithoutATextMarksEveryHandle)
     EXPECT_EQ(GetSelectionCount(kPageTextHandleKind, true), 2);
 }
 
+TEST_F(TextToolMessages, ContextCommandsSelectOrEditAStoredTextAndIgnoreAGoneOne)
+{
+    MakePageText();
+    DoubleClick(POINT{OnPage().x + 250, OnPage().y});
+    Type("Grave");
+    ASSERT_TRUE(EndTextEditSession(true));
+    MarkAllSelections(false);
+    SELECTIONS* second = FindPageTextSelection(1, 1, 1);
+    ASSERT_NE(second, nullptr);
+
+    DoTextContextCommand(kContextSelectText, second);
+    EXPECT_EQ(GetSelectionCount(kPageTextHandleKind, true), 1) << "only the text chosen";
+    EXPECT_EQ(GetTextEditSession(), nullptr) << "selected, not edited";
+
+    DoTextContextCommand(kContextEditText, FindPageTextSelection(1, 1, 1));
+    ASSERT_NE(GetTextEditSession(), nullptr);
+    EXPECT_EQ(SessionText(), "Grave");
+    ASSERT_TRUE(EndTextEditSession(true));
+
+    // A handle whose text was taken away meanwhile.
+    SELECTIONS gone = *FindPageTextSelection(1, 1, 1);
+    gone.keyLow = 7;
+    DoTextContextCommand(kContextEditText, &gone);
+    EXPECT_EQ(GetTextEditSession(), nullptr);
+}
+
 }  // namespace text_tool_test
