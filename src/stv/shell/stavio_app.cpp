@@ -34,6 +34,7 @@
 #include "stv/tools/tuplet_tool_proc.h"
 #include "stv/markingtools/ossia_tool.h"
 #include "stv/pagetools/graphic_tool.h"
+#include "stv/texttools/text_tool.h"
 #include "stv/tools/stv_tool_manager.h"
 #include "stv/ui/bitmap_controls.h"
 #include "stv/ui/debug_settings_file.h"
@@ -371,6 +372,7 @@ BOOL SCStavioApp::InitInstance()
     RegisterSpecialToolsToolProcs(GetToolManager());
     RegisterOssiaToolProc(GetToolManager());
     RegisterGraphicsToolProc(GetToolManager());
+    RegisterTextToolProc(GetToolManager());
     Step("main frame");
     // Signals are taken over before other processes can reach the window:
     // whoever can reach it may also end the program with a signal.

@@ -104,11 +104,11 @@ public:
     int16_t startPage = 0;
 
     // ---- The one-line field ----
-    // The text (cut to 63 bytes) at the page point (VVPU; by default the
-    // text's top left, else the point the two anchors name) in the default
-    // font of the font entry, the caret at its end.
+    // The text (cut to 63 bytes) at the page point (VVPU) in the default
+    // font of the font entry, the caret at its end. The anchors say which
+    // point of the text the page point is (by default its top left).
     bool SetUpOneLine(const char* text, int32_t pageX, int32_t pageY, int16_t fontEntry,
-                      int32_t horizontalAnchor = 0, int32_t verticalAnchor = 0);
+                      int32_t horizontalAnchor = kAnchorLeft, int32_t verticalAnchor = kAnchorTop);
     void SetOptionFlags(uint32_t flags) { optionFlags |= flags; }
     uint32_t GetOptionFlags() const { return optionFlags; }
     // The text into a buffer of `size` bytes (cut, terminated).

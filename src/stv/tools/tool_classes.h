@@ -110,6 +110,7 @@ STV_EDIT_SELECT_TOOL(MIDITool);
 STV_PLAIN_TOOL(GraphicsTool);
 // HandGrabberTool: stv/pagetools/hand_grabber_tool.h.
 // LyricTool: stv/texttools/lyric_tool.h.
+// TextTool: stv/texttools/text_tool.h.
 STV_PLAIN_TOOL(CapturioTool);
 STV_PLAIN_TOOL(NoteMoverTool);
 STV_PLAIN_TOOL(OssiaTool);
@@ -117,7 +118,6 @@ STV_PLAIN_TOOL(PageLayoutTool);
 STV_PLAIN_TOOL(ResizeTool);
 STV_PLAIN_TOOL(RapidEntryTool);
 STV_PLAIN_TOOL(TempoTool);
-STV_PLAIN_TOOL(TextTool);
 STV_PLAIN_TOOL(TupletTool);
 STV_PLAIN_TOOL(ZoomTool);
 STV_PLAIN_TOOL(SmartShapesTool);

@@ -13,6 +13,7 @@
 #include "stv/pagetools/selection_tool.h"
 #include "stv/pagetools/timesig_tool.h"
 #include "stv/texttools/lyric_tool.h"
+#include "stv/texttools/text_tool.h"
 #include "stv/tools/articulation_tool.h"
 #include "stv/tools/chord_tool.h"
 #include "stv/tools/tool_classes.h"
