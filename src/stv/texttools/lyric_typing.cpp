@@ -39,8 +39,6 @@ constexpr uint32_t kLyricRedrawHint = 4104;
 constexpr uint16_t kRespaceRelayout = 0x0001;
 constexpr uint16_t kRespaceRedrawCell = 0x0002;
 constexpr int32_t kDefaultLyricDrop = 144;  // VVPU below the staff's bottom line
-constexpr COLORREF kLyricTextColour = 0x000000;
-constexpr COLORREF kLyricBackColour = 0xFFFFFF;
 // The virtual keys of the minus and plus keys, which with Ctrl stay with the tool.
 constexpr uint32_t kMinusKey = 189;
 constexpr uint32_t kPlusKey = 187;
@@ -211,9 +209,8 @@ bool BeginLyricTyping(int32_t entry)
     if (LockRawText(&locked, tag, uint16_t(number), GetCurrentSyllable()))
         text = locked.Syllable().substr(0, size_t(kLyricTypingMaxBytes));
     const POINT place = LyricTypingPlace(entry);
-    TypingBlock = std::make_unique<EDIT_TEXT_BLOCK_SESSION>(text.c_str(), place.x, place.y, 2, 2,
-                                                            int16_t(GetLyricFontIndex()), kLyricTextColour,
-                                                            kLyricBackColour);
+    TypingBlock = std::make_unique<EDIT_TEXT_BLOCK_SESSION>();
+    TypingBlock->SetUpOneLine(text.c_str(), place.x, place.y, int16_t(GetLyricFontIndex()));
     SetLyricEntry(entry);
     SetTypingTemplate();
     TypingBlock->SelectAll();
