@@ -1,5 +1,6 @@
 #include "stv/texttools/lyric_typing.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -14,6 +15,9 @@
 #include "velmar/entry/entryrec.h"
 #include "velmar/entry/tentry.h"
 #include "velmar/entry/tgraf.h"
+#include "velmar/graphics/draw_font.h"
+#include "velmar/graphics/egraphics_context.h"
+#include "velmar/graphics/gstate.h"
 #include "velmar/layout/mspec.h"
 #include "velmar/measures/staff_system_operations.h"
 #include "velmar/reports/entry_report.h"
@@ -96,6 +100,30 @@ POINT LyricTypingPlace(int32_t entry)
     }
     place.y = cell.bottomLineY - kDefaultLyricDrop + GetLyricBaselineOffset();
     return place;
+}
+
+// The syllable being typed stands on its baseline at the typing place: a
+// page point hits it from a quarter line below the baseline to a line
+// above, across the typed text's width in the lyric font.
+POINT TypingPlace{0, 0};
+constexpr int32_t kTypedLineHeight = 48;
+constexpr int32_t kTypedCharWidth = 24;
+
+bool HitsTypedSyllable(POINT page)
+{
+    const std::string text = TypingBlock->GetTextString();
+    // Without a context to measure in, each character counts as a fixed
+    // width (an empty field as one character).
+    int32_t width = int32_t(std::max<size_t>(text.size(), 1)) * kTypedCharWidth;
+    if (EGraphicsContext* context = GlobalGState.GetCurrentContext(); context && !text.empty()) {
+        SetDrawFontOfKind(GetLyricFontIndex());
+        const float end = context->DrawString(text.data(), int32_t(text.size()), float(TypingPlace.x),
+                                              float(TypingPlace.y), true);
+        if (end > float(TypingPlace.x))
+            width = int32_t(end) - int32_t(TypingPlace.x);
+    }
+    return page.x >= TypingPlace.x && page.x <= TypingPlace.x + width &&
+           page.y >= TypingPlace.y - kTypedLineHeight / 4 && page.y <= TypingPlace.y + kTypedLineHeight;
 }
 
 void ClearTypingTemplate()
@@ -211,6 +239,7 @@ bool BeginLyricTyping(int32_t entry)
     const POINT place = LyricTypingPlace(entry);
     TypingBlock = std::make_unique<EDIT_TEXT_BLOCK_SESSION>();
     TypingBlock->SetUpOneLine(text.c_str(), place.x, place.y, int16_t(GetLyricFontIndex()));
+    TypingPlace = place;
     SetLyricEntry(entry);
     SetTypingTemplate();
     TypingBlock->SelectAll();
@@ -255,7 +284,7 @@ bool LyricTypingKeyDown(const TM_KEYDOWN_DATA& key)
 
 bool LyricTypingMouse(POINT page, int32_t clicks)
 {
-    if (!TypingBlock || !TypingBlock->HitText(page))
+    if (!TypingBlock || !HitsTypedSyllable(page))
         return false;
     TypingBlock->TakeClick(page, clicks >= 2 ? 2 : 1);
     return true;
