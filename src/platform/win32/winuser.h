@@ -1606,6 +1606,7 @@ STVPLATFORM_API UINT WINAPI GetMenuState(HMENU menu, UINT item, UINT flags);
 #define ODS_GRAYED 0x0002
 #define ODS_DISABLED 0x0004
 #define ODT_BUTTON 4
+#define ODA_DRAWENTIRE 0x0001
 typedef struct tagDRAWITEMSTRUCT {
     UINT CtlType;
     UINT CtlID;

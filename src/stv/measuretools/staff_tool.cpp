@@ -14,7 +14,6 @@
 #include "stv/measuretools/staff_tool_operations.h"
 #include "stv/measuretools/staff_group_dialog.h"
 #include "stv/measuretools/staff_tool_staves.h"
-#include "stv/mixer/mixer_window_controller.h"
 #include "stv/tools/stv_track_mouse.h"
 #include "stv/tools/tool_messages.h"
 #include "stv/ui/context_popup_menu.h"
@@ -127,7 +126,6 @@ void AfterStavesRemoved()
     RefreshViewAfterChange(4);
     UpdateDocumentViews(4096);
     RefreshInstrumentListModel();
-    RefreshMixerAfterStaffChange();
 }
 
 // Brings back hidden slot s of a staff-position handle (0: all of them) in
@@ -256,7 +254,6 @@ bool DeleteSelectedStaffItems(bool deleteStaves, bool spareRegionGroups)
         UpdateDocumentViews(4096);
         if (stavesRemoved) {
             RefreshInstrumentListModel();
-            RefreshMixerAfterStaffChange();
         }
     }
     return removed;

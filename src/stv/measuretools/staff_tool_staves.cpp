@@ -3,7 +3,6 @@
 #include <vector>
 
 #include "stv/measuretools/staff_tool_operations.h"
-#include "stv/mixer/mixer_window_controller.h"
 #include "stv/shell/music_window_access.h"
 #include "velmar/db/current_state.h"
 #include "velmar/db/document_switching.h"
@@ -285,7 +284,6 @@ void InsertStavesCommand(int16_t count, int32_t distanceStep, int16_t position, 
     }
     UpdateDocumentViews(4096);
     RefreshInstrumentListModel();
-    RefreshMixerAfterStaffChange();
 }
 
 int16_t InsertStaves(int16_t count, int32_t distanceStep, int16_t position, bool updateLayout)

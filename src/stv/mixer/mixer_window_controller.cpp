@@ -13,11 +13,8 @@ MixerWindowController* GetMixerWindowController()
 
 void SetMixerWindowController(MixerWindowController* controller)
 {
+    // A closing window leaves the model's mixer alone when that is not it.
+    if (controller || GetMixerController() == openController)
+        SetMixerController(controller);
     openController = controller;
-}
-
-void RefreshMixerAfterStaffChange()
-{
-    if (MixerWindowController* controller = GetMixerWindowController())
-        controller->RefreshFromStaves();
 }

@@ -6,9 +6,11 @@
 #include <cstring>
 
 #include "mfc/afxdoc.h"
+#include "stv/shell/interface_style.h"
 #include "stv/shell/main_frame.h"
 #include "stv/shell/music_view_scroll.h"
 #include "stv/shell/music_window_access.h"
+#include "stv/shell/stv_multi_doc_template.h"
 #include "stv/tools/stavio_tool.h"
 #include "stv/tools/stv_tool_manager.h"
 #include "stv/tools/tool_table.h"
@@ -29,6 +31,7 @@
 #include "velmar/playback/playback_time_map.h"
 #include "velmar/playback/repeat_play_list.h"
 #include "velmar/playback/stv_midi_binding.h"
+#include "velmar/playback/velmar_midi_player.h"
 #include "velmar/reports/staff_tracker.h"
 #include "velmar/services/progress_services.h"
 #include "velmar/services/view_services.h"
@@ -67,9 +70,11 @@ constexpr int kPlainButtonBitmaps[5] = {1511, 1510, 1519, 1513, 1514};
 constexpr int kScanButtonBitmaps[2] = {1515, 1516};
 constexpr int kTempoButtonBitmap = 439;
 constexpr int32_t kTempoMenuResource = 29100;
-// The interface style the buttons are drawn in: kind 9 with flag 1, the
-// defaults, as no other style is offered.
+// The interface style's flag: 1, the default, as no style with another
+// flag (and its skin files) is offered; the kind is the toolbars' style.
 constexpr bool kInterfaceStyleFlag = true;
+// The toolbox draws a plain picture 4 pixels in from either side.
+constexpr int kPlainFaceMargin = 8;
 // The view hint of the redraw after playback.
 constexpr uint32_t kAfterPlaybackViewHint = 4096;
 // The playback options' word at offset 10 and its bits the bar reads.
@@ -102,14 +107,17 @@ int16_t LeftmostMeasureInView()
     return 1;
 }
 
-// The frame's toolbars and score views take no input while the music plays.
-// So far: the main toolbar is the one toolbar the frame makes, and the
-// score views are left as they are.
-void EnableFrameToolbars(CWnd* barParent, bool enable)
+// The frame's toolbars and score views take no input while the music plays:
+// an edit under the running engine would change what it is reading.
+void EnableFrameForPlayback(CWnd* barParent, bool enable)
 {
     if (auto* frame = dynamic_cast<CMainFrame*>(barParent))
         if (HWND toolbar = frame->MainToolbar().GetSafeHwnd())
             ::EnableWindow(toolbar, enable ? TRUE : FALSE);
+    SCViewList views;
+    while (CStavioView* view = views.Next())
+        if (HWND window = view->GetSafeHwnd())
+            ::EnableWindow(window, enable ? TRUE : FALSE);
 }
 
 StavioTool* CurrentTool()
@@ -205,7 +213,7 @@ HWND SCPlaybackControls::Control(UINT id) const
     return controls ? ::GetDlgItem(controls, int(id)) : nullptr;
 }
 
-BOOL SCPlaybackControls::Create(CWnd* parent, DWORD style)
+BOOL SCPlaybackControls::Create(CWnd* parent, DWORD style, HFONT font)
 {
     if (!CDialogBar::Create(parent, kPlaybackControlsTemplate, style, kPlaybackControlsBarId))
         return FALSE;
@@ -222,20 +230,29 @@ BOOL SCPlaybackControls::Create(CWnd* parent, DWORD style)
     }
     controls = m_hWnd;
 
+    int32_t toolbarSize = 0;
+    GetToolBarSize(&toolbarSize, &styleKind);
+    styleFlag = kInterfaceStyleFlag;
     for (int k = 0; k < 5; ++k) {
         buttons[k].SubclassDlgItem(kPlainButtons[k], controls);
+        buttons[k].buttonId = kPlainButtons[k];
         buttons[k].SetImage(::LoadBitmapA(AfxGetResourceHandle(), MAKEINTRESOURCEA(kPlainButtonBitmaps[k])));
     }
     scanButtons[0].SubclassDlgItem(kTransportRewind, controls);
     scanButtons[1].SubclassDlgItem(kTransportFastForward, controls);
+    scanButtons[0].buttonId = kTransportRewind;
+    scanButtons[1].buttonId = kTransportFastForward;
     for (int k = 0; k < 2; ++k)
         scanButtons[k].SetImage(::LoadBitmapA(AfxGetResourceHandle(), MAKEINTRESOURCEA(kScanButtonBitmaps[k])));
-    // The classic interface style is not offered: the tempo button is item
-    // 9913 and item 9920 goes.
-    if (HWND classic = Control(kTransportTempoButtonClassic))
-        ::DestroyWindow(classic);
+    LoadButtonFaces();
+    // The plain style without its flag has the tempo button of its own
+    // (item 9920); every other style keeps item 9913.
+    const bool classicTempo = styleKind == kPlainFacesStyleKind && !styleFlag;
+    const UINT tempoItem = classicTempo ? kTransportTempoButtonClassic : kTransportTempoButton;
+    if (HWND unused = Control(classicTempo ? kTransportTempoButton : kTransportTempoButtonClassic))
+        ::DestroyWindow(unused);
     tempoButton = new SCTempoMenuButton();
-    tempoButton->SubclassDlgItem(kTransportTempoButton, controls);
+    tempoButton->SubclassDlgItem(tempoItem, controls);
     tempoButton->SetImage(::LoadBitmapA(AfxGetResourceHandle(), MAKEINTRESOURCEA(kTempoButtonBitmap)));
     tempoButton->currentTempoItem = tempoBeatUnit;
 
@@ -244,7 +261,7 @@ BOOL SCPlaybackControls::Create(CWnd* parent, DWORD style)
     ::SetWindowTextA(m_hWnd, caption);
     counterSpin.SubclassDlgItem(kTransportCounterSpin, controls);
 
-    Layout();
+    Layout(font);
     counterSpin.SetRange32(1, 32767);
     if (HWND tempoSpin = Control(kTransportTempoSpin))
         ::SendMessageA(tempoSpin, UDM_SETRANGE32, kTransportTempoMin, kTransportTempoMax);
@@ -254,7 +271,39 @@ BOOL SCPlaybackControls::Create(CWnd* parent, DWORD style)
     return TRUE;
 }
 
-void SCPlaybackControls::Layout()
+const SCTransportButton* SCPlaybackControls::TransportButton(UINT id) const
+{
+    for (const SCTransportButton& button : buttons)
+        if (button.buttonId == id)
+            return &button;
+    for (const SCTransportButton& button : scanButtons)
+        if (button.buttonId == id)
+            return &button;
+    return nullptr;
+}
+
+void SCPlaybackControls::LoadButtonFaces()
+{
+    const bool plain = styleKind == kPlainFacesStyleKind;
+    auto facesOf = [&](SCTransportButton& button) {
+        button.styleFlag = styleFlag;
+        button.plainFaces = plain;
+        // The style's own skin files are not offered: every style but the
+        // plain one draws the built-in strips.
+        if (plain)
+            return;
+        HINSTANCE library = AfxGetResourceHandle();
+        button.SetStrips(::LoadBitmapA(library, MAKEINTRESOURCEA(kTransportStripNormal)),
+                         ::LoadBitmapA(library, MAKEINTRESOURCEA(kTransportStripPressed)),
+                         ::LoadBitmapA(library, MAKEINTRESOURCEA(kTransportStripDisabled)));
+    };
+    for (SCTransportButton& button : buttons)
+        facesOf(button);
+    for (SCTransportButton& button : scanButtons)
+        facesOf(button);
+}
+
+void SCPlaybackControls::Layout(HFONT font)
 {
     // One row from the go-to-start button's place: the transport buttons
     // edge to edge, each further control at its left neighbour's right edge
@@ -286,7 +335,21 @@ void SCPlaybackControls::Layout()
             const int height = id == kTransportPass ? 24 : int(r.bottom - r.top);
             tallest = std::max(tallest, height);
         }
-    barHeight = tallest + 6;
+    if (font) {
+        // The bar is at least as high as a line of its creation font.
+        int fontHeight = 0;
+        if (HDC dc = ::GetDC(m_hWnd)) {
+            HGDIOBJ kept = ::SelectObject(dc, font);
+            TEXTMETRICA metrics{};
+            if (::GetTextMetricsA(dc, &metrics))
+                fontHeight = int(metrics.tmHeight);
+            ::SelectObject(dc, kept);
+            ::ReleaseDC(m_hWnd, dc);
+        }
+        barHeight = std::max(tallest, fontHeight + 2);
+    } else {
+        barHeight = tallest + (styleFlag ? 6 : 10);
+    }
     const int firstLeft = int(placed[0].template_.left);
     int x = firstLeft;
     for (int k = 0; k < count; ++k) {
@@ -294,8 +357,19 @@ void SCPlaybackControls::Layout()
         int width = int(t.right - t.left);
         int height = int(t.bottom - t.top);
         // A button is as large as its slice of the face strips.
+        // A button is as large as its slice of the face strips, or, with
+        // plain faces, as its picture.
+        const UINT id = UINT(::GetDlgCtrlID(placed[k].window));
         TransportFaceSlice slice;
-        if (GetTransportFaceSlice(UINT(::GetDlgCtrlID(placed[k].window)), kInterfaceStyleFlag, &slice)) {
+        if (styleKind == kPlainFacesStyleKind) {
+            if (const SCTransportButton* button = TransportButton(id)) {
+                BITMAP info{};
+                if (button->GetImage() && ::GetObjectA(button->GetImage(), sizeof info, &info)) {
+                    width = int(info.bmWidth) + kPlainFaceMargin;
+                    height = int(info.bmHeight);
+                }
+            }
+        } else if (GetTransportFaceSlice(id, styleFlag, &slice)) {
             width = slice.width;
             height = slice.height;
         }
@@ -556,8 +630,11 @@ void SCPlaybackControls::Play()
         tool->SendDeactivate(kActivateAroundCommand);
         tool->SendPlaybackBegin();
     }
+    // The immediate note player holds queue 2, which the run's counter
+    // reads: its notes go silent and it lets the driver go.
+    VelmarMidiPlayer::DestroyInstance();
     SetPlayingState(true);
-    EnableFrameToolbars(GetParent(), false);
+    EnableFrameForPlayback(GetParent(), false);
     EnableCounterControls(false);
     EnableTempoControls(false);
     StatusProgressState savedStatus;
@@ -603,7 +680,7 @@ void SCPlaybackControls::Play()
         CurrentDocumentDirtyState = dirtyState;
     }
     savedStatus.Restore();
-    EnableFrameToolbars(GetParent(), true);
+    EnableFrameForPlayback(GetParent(), true);
     if (tool)
         tool->SendPlaybackEnd();
     if (!nowPaused) {
@@ -845,12 +922,64 @@ void SCPlaybackControls::RunHeldScan(int32_t direction, UINT message, WPARAM wPa
 LRESULT SCFastForwardRewind::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == WM_LBUTTONDOWN || message == WM_LBUTTONDBLCLK || message == WM_KEYDOWN) {
-        const LRESULT answer = SCPlaybackControlButton::WindowProc(message, wParam, lParam);
+        const LRESULT answer = SCTransportButton::WindowProc(message, wParam, lParam);
         if (bar && ::IsWindowEnabled(m_hWnd))
             bar->RunHeldScan(direction, message, wParam, lParam);
         return answer;
     }
-    return SCPlaybackControlButton::WindowProc(message, wParam, lParam);
+    return SCTransportButton::WindowProc(message, wParam, lParam);
+}
+
+HBITMAP SCTransportButton::StripFor(UINT itemState) const
+{
+    if (itemState & ODS_DISABLED)
+        return strips[2];
+    if (itemState & ODS_SELECTED)
+        return strips[1];
+    return strips[0];
+}
+
+void SCTransportButton::DrawItem(LPDRAWITEMSTRUCT item)
+{
+    TransportFaceSlice slice;
+    HBITMAP strip = item ? StripFor(item->itemState) : nullptr;
+    if (plainFaces || !strip || !GetTransportFaceSlice(buttonId, styleFlag, &slice)) {
+        COXBitmapButton::DrawItem(item);
+        return;
+    }
+    if (!item->hDC)
+        return;
+    HDC source = ::CreateCompatibleDC(item->hDC);
+    HGDIOBJ kept = ::SelectObject(source, strip);
+    ::BitBlt(item->hDC, item->rcItem.left, item->rcItem.top, slice.width, slice.height, source, slice.x, 0, SRCCOPY);
+    ::SelectObject(source, kept);
+    ::DeleteDC(source);
+}
+
+LRESULT SCTransportButton::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message != WM_PAINT)
+        return SCPlaybackControlButton::WindowProc(message, wParam, lParam);
+    // The button is drawn by its owner: the paint becomes the owner drawing
+    // of its item in its present state.
+    PAINTSTRUCT paint{};
+    HDC dc = ::BeginPaint(m_hWnd, &paint);
+    if (dc) {
+        DRAWITEMSTRUCT item{};
+        item.CtlType = ODT_BUTTON;
+        item.CtlID = buttonId;
+        item.itemAction = ODA_DRAWENTIRE;
+        item.hwndItem = m_hWnd;
+        item.hDC = dc;
+        ::GetClientRect(m_hWnd, &item.rcItem);
+        if (!::IsWindowEnabled(m_hWnd))
+            item.itemState |= ODS_DISABLED;
+        if (IsPressed())
+            item.itemState |= ODS_SELECTED;
+        DrawItem(&item);
+    }
+    ::EndPaint(m_hWnd, &paint);
+    return 0;
 }
 
 // ---- Control notices ----------------------------------------------------------------------

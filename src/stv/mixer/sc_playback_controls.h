@@ -95,10 +95,35 @@ struct TransportFaceSlice {
 };
 bool GetTransportFaceSlice(UINT buttonId, bool styleFlag, TransportFaceSlice* out);
 
+// The interface style of kind 6 draws the buttons the toolbox's way with
+// their plain pictures; any other draws slices of the face strips.
+constexpr int32_t kPlainFacesStyleKind = 6;
+// The face strips of the style of kind 9 with flag 1: normal, pressed and
+// disabled.
+constexpr int kTransportStripNormal = 1738;
+constexpr int kTransportStripPressed = 1739;
+constexpr int kTransportStripDisabled = 1740;
+
+// A transport button: it paints its slice of the strip its state picks
+// (disabled, else pressed, else normal), or, with plain faces, its picture
+// the toolbox's way.
+class SCTransportButton : public SCPlaybackControlButton {
+public:
+    UINT buttonId = 0;
+    bool styleFlag = true;
+    bool plainFaces = false;
+    void DrawItem(LPDRAWITEMSTRUCT item) override;
+    // The strip the button's state shows; null without strips.
+    HBITMAP StripFor(UINT itemState) const;
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+};
+
 // The rewind (direction 0) and fast-forward (direction 1) buttons: a press
 // of the mouse button or the space bar scans measure by measure while it is
 // held (while playing it sends one step).
-class SCFastForwardRewind : public SCPlaybackControlButton {
+class SCFastForwardRewind : public SCTransportButton {
 public:
     int32_t direction = 0;
     SCPlaybackControls* bar = nullptr;
@@ -121,8 +146,12 @@ public:
     SCPlaybackControls();
     ~SCPlaybackControls() override;
 
-    // Creates the bar in the frame from template 288 and lays it out.
-    BOOL Create(CWnd* parent, DWORD style);
+    // Creates the bar in the frame from template 288 and lays it out. A
+    // font given here sets the bar's least height (its height + 2).
+    BOOL Create(CWnd* parent, DWORD style, HFONT font = nullptr);
+    // The interface style the buttons were drawn for at creation.
+    int32_t GetStyleKind() const { return styleKind; }
+    bool GetStyleFlag() const { return styleFlag; }
 
     // ---- The bar's own operations ----------------------------------------
     virtual void Play();
@@ -173,6 +202,8 @@ public:
     bool IsPlayLoopRunning() const { return playLoopRunning; }
     bool IsPreparing() const { return preparing; }
     HWND Control(UINT id) const;
+    // The transport button of a control id; null for any other id.
+    const SCTransportButton* TransportButton(UINT id) const;
     int CalcThickness() const override { return barHeight; }
     int GetBarWidth() const { return barWidth; }
     // The dock bar DockBeside chose (59419-59422), 0 for none.
@@ -195,7 +226,8 @@ protected:
     static bool IdleRoutine();
 
 private:
-    void Layout();
+    void Layout(HFONT font);
+    void LoadButtonFaces();
     void EngineRun(const MeasPos& start, int16_t startPass, const MeasPos& end, int16_t endPass, bool optionBit);
     void EnableCounterControls(bool enable);
     void EnableTempoControls(bool enable);
@@ -209,7 +241,7 @@ private:
     bool transportEnabled = false;
     MeasPos startScratch{-1, 0};
     TransportRecord transport;
-    SCPlaybackControlButton buttons[5];
+    SCTransportButton buttons[5];
     SCFastForwardRewind scanButtons[2];
     SCTempoMenuButton* tempoButton = nullptr;
     CSpinButtonCtrl counterSpin;
@@ -223,6 +255,8 @@ private:
     bool removingInterpretation = false;
     HWND controls = nullptr;  // the window holding the template's controls
     UINT dockBarId = 0;
+    int32_t styleKind = 9;
+    bool styleFlag = true;
 };
 
 // The bar the program's transport goes through: the main frame's; null

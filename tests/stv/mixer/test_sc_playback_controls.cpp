@@ -16,6 +16,7 @@
 #include "velmar/layout/mspec.h"
 #include "velmar/options/playback_transport_options.h"
 #include "velmar/playback/tempo_conversions.h"
+#include "velmar/playback/velmar_midi_player.h"
 #include "win32/winbase.h"
 #include "win32/winuser.h"
 
@@ -213,6 +214,24 @@ TEST_F(PlaybackControlsBar, ACounterAtOrAfterTheEndPlaysNothing)
     EXPECT_EQ(bar.passes.size(), 1u);
     EXPECT_EQ(bar.GetLastCommand(), 9909) << "no pass ran";
     EXPECT_EQ(bar.GetPlayState(), kTransportStopped);
+}
+
+// Notes the immediate player still holds would sound over the run and its
+// queue is the one the counter follows: Play lets the player go first.
+TEST_F(PlaybackControlsBar, PlayLetsTheImmediateNotePlayerGoBeforeTheRun)
+{
+    VelmarMidiPlayer::GetInstance();
+    ASSERT_TRUE(VelmarMidiPlayerIsInitialized());
+    bool heldDuringRun = true;
+    bar.during.push_back([&heldDuringRun](StandInEngineBar& b) {
+        heldDuringRun = VelmarMidiPlayerIsInitialized();
+        b.Stop();
+    });
+    TypeCounter("1");
+    bar.Play();
+    ASSERT_EQ(bar.passes.size(), 1u);
+    EXPECT_FALSE(heldDuringRun);
+    VelmarMidiPlayer::DestroyInstance();
 }
 
 TEST_F(PlaybackControlsBar, PauseKeepsTheDriversPositionAndTheNextPlayGoesOnFromThere)

@@ -24,6 +24,7 @@
 #include "stv/dialogs/timesig_scroll_dialog.h"
 #include "stv/entrytools/staff_tracker_access.h"
 #include "stv/pagetools/timesig_tool.h"
+#include "stv/shell/music_window.h"
 #include "stv/tools/tool_messages.h"
 #include "stv/tools/tuplet_tool_handlers.h"
 #include "stv/tools/tuplet_tool_proc.h"
