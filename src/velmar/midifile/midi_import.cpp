@@ -192,14 +192,17 @@ MidiFile::StartDocument LoadDefaultFileForImport()
         return MidiFile::StartDocument::kDefaultMissing;
     int32_t kind = kFileKindUnknown;
     int32_t status = DetectDocumentFileType(file, &kind);
-    if (status == 0 && kind == kFileKindMidi)
-        status = kDocumentErrorUnknownKind;
-    if (status == 0)
+    bool read = false;
+    if (status == 0 && kind != kFileKindMidi) {
         status = ReadDocumentFile(nullptr, file, &kind, false, false);
+        read = true;
+    }
     file.Close();
-    if (status == 0)
+    if (read && status == 0 && IsOpenableKind(kind))
         return MidiFile::StartDocument::kFromDefaultFile;
-    ClearCurrentDocumentRecords();
+    // A reader that ran may have emptied the document and stopped part way.
+    if (read && IsOpenableKind(kind))
+        ClearCurrentDocumentRecords();
     return MidiFile::StartDocument::kDefaultUnread;
 }
 
