@@ -60,24 +60,6 @@ bool IsBinaryContainerKind(int32_t kind)
     }
 }
 
-// The kinds this road delivers as documents; any other kind read is refused.
-bool IsOpenableKind(int32_t kind)
-{
-    switch (kind) {
-    case kFileKindBinaryDocument:
-    case kFileKindTransportUpper:
-    case kFileKindOldFormat:
-    case kFileKindTransport:
-    case kFileKindWorksheet:
-    case kFileKindAssessment:
-    case kFileKindPractice:
-    case kFileKindMidi:
-        return true;
-    default:
-        return false;
-    }
-}
-
 int32_t ReadBinaryContainer(HWND owner, VELMARFILE& file, bool showNotice, bool waitForOk)
 {
     DocumentFileHeader header;
@@ -130,6 +112,23 @@ int32_t ReadOldFormat(HWND owner, VELMARFILE& file, bool showNotice, bool waitFo
 }
 
 }  // namespace
+
+bool IsOpenableKind(int32_t kind)
+{
+    switch (kind) {
+    case kFileKindBinaryDocument:
+    case kFileKindTransportUpper:
+    case kFileKindOldFormat:
+    case kFileKindTransport:
+    case kFileKindWorksheet:
+    case kFileKindAssessment:
+    case kFileKindPractice:
+    case kFileKindMidi:
+        return true;
+    default:
+        return false;
+    }
+}
 
 int32_t ReadDocumentFile(HWND owner, VELMARFILE& file, int32_t* kind, bool showNotice, bool waitForOk)
 {

@@ -24,6 +24,9 @@ int32_t OpenDocumentFile(HWND owner, VELMARFILE& file, int32_t* kind, bool showN
 // standard MIDI files (-31) and lesson files (-32) are refused unread; kinds
 // without a reader here are left unread with status 0.
 int32_t ReadDocumentFile(HWND owner, VELMARFILE& file, int32_t* kind, bool showNotice, bool waitForOk);
+// The kinds the open road delivers as documents (a kind read without a
+// reader, or kind 8, is not among them).
+bool IsOpenableKind(int32_t kind);
 // When the current document's default music font is not installed and is
 // not the program's own music font, offers to replace it by the preferred
 // music font of the settings.

@@ -202,7 +202,18 @@ public:
     using VELMARFILE::Read;
     // The whole file as the current document's music: 0 when already
     // running or when the header is bad (nothing imported), 1 after an import.
+    // The music goes into the program's default file, emptied of its
+    // measures, staves and staff lists, so that its options, fonts and page
+    // setup carry over; without a readable default file into an empty document.
     int32_t Read();
+    // How the last Read started the document.
+    enum class StartDocument : uint8_t {
+        kNotStarted,      // busy or a bad header: the document was not touched
+        kFromDefaultFile, // the default file, emptied of its music
+        kDefaultMissing,  // no default file: an empty document
+        kDefaultUnread,   // the default file could not be read: an empty document
+    };
+    StartDocument GetStartDocument() const { return startDocument; }
     // The measure loop; 1.
     int32_t Import(uint16_t keyCode, const TIMESIG& timeSig);
     // Fills MainCptrList with the import track's notes of one measure.
@@ -245,6 +256,7 @@ public:
     int16_t importLayer = 0;
 
 protected:
+    StartDocument startDocument = StartDocument::kNotStarted;
     MidiTrackCursor cursors[kMidiMaxTracks];
     MidiImportTrack* importTracks[kMidiMaxImportTracks] = {};
     // The end of the chunk being read (-1: the end of the file).

@@ -6,7 +6,12 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
+#include "velmar/db/edoc_list.h"
+#include "velmar/db/meas_spec_list_mgr.h"
+#include "velmar/docfile/document_open.h"
+#include "velmar/docfile/file_kind.h"
 #include "velmar/entry/record_array_storage.h"
 #include "velmar/entry/tgraf.h"
 #include "velmar/entry/region_slots.h"
@@ -16,6 +21,7 @@
 #include "velmar/layout/timesig.h"
 #include "velmar/measuredraw/shown_clef.h"
 #include "velmar/measures/frame_filling.h"
+#include "velmar/measures/measure_deletion.h"
 #include "velmar/midifile/beat_grid.h"
 #include "velmar/midifile/cptr_record.h"
 #include "velmar/midifile/instrument_list_refresh.h"
@@ -31,6 +37,8 @@
 #include "velmar/util/eregion.h"
 #include "velmar/util/layers.h"
 #include "velmar/services/dialog_services.h"
+#include "velmar/settings/derived_file_names.h"
+#include "velmar/layout/staff_spec.h"
 #include "velmar/util/platform_services.h"
 
 namespace {
@@ -168,6 +176,54 @@ void PrepareImportDocument()
             prefs.Save(layer);
         }
     }
+}
+
+// The default file read into the current document; anything else it is
+// (a MIDI file would import into itself) or a read that fails part way
+// leaves the document empty, as a fresh one.
+MidiFile::StartDocument LoadDefaultFileForImport()
+{
+    char path[kVelmarPathSize] = {};
+    GetDefaultFilePath(path, sizeof path);
+    if (!path[0])
+        return MidiFile::StartDocument::kDefaultMissing;
+    VELMARFILE file(path);
+    if (!file.Exists() || file.Open(kFileOpenRead) != 0)
+        return MidiFile::StartDocument::kDefaultMissing;
+    int32_t kind = kFileKindUnknown;
+    int32_t status = DetectDocumentFileType(file, &kind);
+    bool read = false;
+    if (status == 0 && kind != kFileKindMidi) {
+        status = ReadDocumentFile(nullptr, file, &kind, false, false);
+        read = true;
+    }
+    file.Close();
+    if (read && status == 0 && IsOpenableKind(kind))
+        return MidiFile::StartDocument::kFromDefaultFile;
+    // A reader that ran may have emptied the document and stopped part way.
+    if (read && IsOpenableKind(kind))
+        ClearCurrentDocumentRecords();
+    return MidiFile::StartDocument::kDefaultUnread;
+}
+
+// What the default file brings besides its settings: the music and items of
+// every measure, the measures themselves, its staves and its staff lists.
+void ClearDefaultFileMusic()
+{
+    if (GetMeasSpecCount() > 0) {
+        EREGION all;
+        all.SelectAllInIUList(kScoreIUList, false);
+        DeleteMeasures(all, nullptr, false);
+    }
+    if (MeasSpecListMgr* specs = GetMeasSpecListMgr())
+        for (int16_t m = GetMeasSpecCount(); m >= 1; --m)
+            specs->DeleteMeasure(m, false);
+    std::vector<int16_t> staves;
+    for (int16_t staff = 0; NextStaffId(&staff);)
+        staves.push_back(staff);
+    for (const int16_t staff : staves)
+        DeleteStaff(staff);
+    DeleteInstListRange(kScoreIUList, kBeforeFirstIUList - 1, true);
 }
 
 void SyncPlaybackStaffList()
@@ -520,6 +576,7 @@ int32_t MidiFile::Read()
     if (g_fileImportBusy)
         return 0;
     ImportBusy busy(g_fileImportBusy);
+    startDocument = StartDocument::kNotStarted;
     uint16_t keyCode = 0;
     TIMESIG timeSig;
     TIMESIG::SetDefault(&timeSig);
@@ -527,6 +584,9 @@ int32_t MidiFile::Read()
         return 0;
     if (!ReadHeader())
         return 0;
+    startDocument = LoadDefaultFileForImport();
+    if (startDocument == StartDocument::kFromDefaultFile)
+        ClearDefaultFileMusic();
     PrepareImportDocument();
     MidiImportOptions& options = GetMidiImportOptions();
     // A forced tempo import starts from the file's own instruments: the

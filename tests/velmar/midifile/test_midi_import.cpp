@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <string>
@@ -17,6 +19,11 @@
 
 #include "midi_bytes.h"
 #include "velmar/db/fresh_documents.h"
+#include "velmar/docfile/binary_document_writer.h"
+#include "velmar/options/curve_resolution.h"
+#include "velmar/options/document_options.h"
+#include "velmar/settings/derived_file_names.h"
+#include "velmar/settings/folder_paths.h"
 #include "velmar/entry/tgraf.h"
 #include "velmar/entrydraw/key_spec.h"
 #include "velmar/layout/mspec.h"
@@ -772,6 +779,131 @@ TEST_F(MidiImport, TheTableModeShowsTheStaffSetupTableAndACancelSetsTheTracksUpA
         EXPECT_EQ(g_tableRuns, 1) << answer;
         EXPECT_EQ(g_tracksSeen, 2) << answer;
         EXPECT_EQ(CountStaves(), answer ? 2 : 1) << (answer ? "the table's two staves" : "set up automatically");
+    }
+}
+
+}  // namespace midi_import_test
+
+namespace midi_import_test {
+
+// The document an import starts from: the program's default file, with its
+// music taken out, or an empty document when there is none to read.
+class ImportStartDocument : public MidiImport {
+protected:
+    void SetUp() override
+    {
+        MidiImport::SetUp();
+        std::snprintf(savedFolder, sizeof savedFolder, "%s", DefaultFilesFolderPath);
+        std::snprintf(savedName, sizeof savedName, "%s", DefaultFileName);
+        defaultPath = path + ".default.stv";
+        const std::filesystem::path p(defaultPath);
+        std::snprintf(DefaultFilesFolderPath, sizeof DefaultFilesFolderPath, "%s", p.parent_path().c_str());
+        std::snprintf(DefaultFileName, sizeof DefaultFileName, "%s", p.filename().c_str());
+        std::remove(defaultPath.c_str());
+    }
+    void TearDown() override
+    {
+        std::remove(defaultPath.c_str());
+        std::snprintf(DefaultFilesFolderPath, sizeof DefaultFilesFolderPath, "%s", savedFolder);
+        std::snprintf(DefaultFileName, sizeof DefaultFileName, "%s", savedName);
+        MidiImport::TearDown();
+    }
+
+    // A default file of two staves over three measures of music and a curve
+    // resolution no new document has, written from a fresh document that
+    // then gives way to another fresh one.
+    void WriteDefaultFile()
+    {
+        WriteTracks(FourFour, {{{72, 0, 4096}, {74, 4096, 8192}, {76, 8192, 12288}}, {{48, 0, 12288}}});
+        ASSERT_EQ(Import(), 1);
+        ASSERT_EQ(CountStaves(), 2);
+        SetCurveResolution(kDefaultFileCurveResolution);
+        SaveDocumentOptions();
+        ASSERT_EQ(WriteBinaryDocumentToPath(defaultPath.c_str(), nullptr), 0);
+        CloseFreshDocuments({kDocument});
+        ASSERT_TRUE(OpenFreshDocuments({kDocument}));
+        LoadDocumentOptions();
+        ASSERT_NE(GetCurveResolution(), kDefaultFileCurveResolution);
+    }
+
+    // The tune imported afterwards: one track, one measure.
+    void WriteTune() { WriteTracks(FourFour, {{{60, 0, 2048}, {62, 2048, 4096}}}); }
+
+    static std::vector<ReadNote> TuneNotes() { return {{1, 0, 2048, 60}, {1, 2048, 2048, 62}}; }
+
+    // Staff records below the one-line placeholder.
+    static int32_t CountStaffRecords()
+    {
+        int32_t n = 0;
+        for (int16_t staff = 0; NextStaffId(&staff) && staff != kPlaceholderStaffId;)
+            ++n;
+        return n;
+    }
+
+    static constexpr int16_t kDefaultFileCurveResolution = 77;
+    std::string defaultPath;
+    char savedFolder[kFolderPathSize] = {};
+    char savedName[260] = {};
+};
+
+TEST_F(ImportStartDocument, TheDefaultFilesOptionsStayAndOnlyTheImportedMusicIsThere)
+{
+    WriteDefaultFile();
+    WriteTune();
+    MidiFile midi(path.c_str());
+    ASSERT_EQ(midi.Read(), 1);
+    EXPECT_EQ(midi.GetStartDocument(), MidiFile::StartDocument::kFromDefaultFile);
+    EXPECT_EQ(GetMeasureCount(), 1);
+    EXPECT_EQ(CountStaves(), 1);
+    EXPECT_EQ(CountStaffRecords(), 1);
+    const IULIST score(kScoreIUList);
+    ASSERT_EQ(score.GetCount(), 1);
+    EXPECT_EQ(NotesOf(score.GetItems()[0].inst), TuneNotes());
+    LoadDocumentOptions();
+    EXPECT_EQ(GetCurveResolution(), kDefaultFileCurveResolution);
+}
+
+// A default file that cannot serve leaves the import as in a fresh document.
+TEST_F(ImportStartDocument, AMissingOrUnreadableDefaultFileImportsIntoAnEmptyDocument)
+{
+    enum class Default { kMissing, kGarbage, kTruncated, kMidiFile };
+    const struct {
+        Default kind;
+        MidiFile::StartDocument expected;
+    } cases[] = {
+        {Default::kMissing, MidiFile::StartDocument::kDefaultMissing},
+        {Default::kGarbage, MidiFile::StartDocument::kDefaultUnread},
+        {Default::kTruncated, MidiFile::StartDocument::kDefaultUnread},
+        {Default::kMidiFile, MidiFile::StartDocument::kDefaultUnread},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.kind));
+        std::remove(defaultPath.c_str());
+        if (c.kind == Default::kTruncated) {
+            WriteDefaultFile();
+            const auto size = std::filesystem::file_size(defaultPath);
+            std::filesystem::resize_file(defaultPath, size / 2);
+        } else if (c.kind == Default::kGarbage) {
+            std::ofstream out(defaultPath, std::ios::binary);
+            out << "not a score at all, just some words that fill the file";
+        } else if (c.kind == Default::kMidiFile) {
+            WriteTune();
+            std::filesystem::copy_file(path, defaultPath);
+        }
+        WriteTune();
+        MidiFile midi(path.c_str());
+        ASSERT_EQ(midi.Read(), 1);
+        EXPECT_EQ(midi.GetStartDocument(), c.expected);
+        EXPECT_EQ(GetMeasureCount(), 1);
+        EXPECT_EQ(CountStaves(), 1);
+        EXPECT_EQ(CountStaffRecords(), 1);
+        const IULIST score(kScoreIUList);
+        ASSERT_EQ(score.GetCount(), 1);
+        EXPECT_EQ(NotesOf(score.GetItems()[0].inst), TuneNotes());
+        LoadDocumentOptions();
+        EXPECT_NE(GetCurveResolution(), kDefaultFileCurveResolution);
+        CloseFreshDocuments({kDocument});
+        ASSERT_TRUE(OpenFreshDocuments({kDocument}));
     }
 }
 
