@@ -6,9 +6,9 @@
 
 #include "stv/texttools/lyric_assignment_edits.h"
 #include "stv/texttools/lyric_tool.h"
+#include "stv/tools/borrowed_tool.h"
 #include "stv/tools/smart_shape_tool_state.h"
 #include "stv/tools/stavio_tool.h"
-#include "stv/tools/tool_table.h"
 #include "velmar/db/undo_edit.h"
 #include "velmar/services/view_services.h"
 #include "velmar/shapes/smart_shape.h"
@@ -129,12 +129,12 @@ void DeleteCurrentExtension(uint16_t shapeId)
 
 void ForwardClickToShapeTool(const TM_MOUSECLICK_DATA& click)
 {
-    StavioTool* tool = ToolTable::FindTool(kSmartShapeToolId);
-    if (!tool)
-        return;
     SetForwardingToShapeTool(true);
-    tool->SendResumeInLyricWindow();
-    tool->SendMouseDown(click);
+    if (StavioTool* tool = BorrowTool(kSmartShapeToolId, false)) {
+        tool->SendResumeInLyricWindow();
+        tool->SendMouseDown(click);
+        EndBorrowTool(kSmartShapeToolId, true);
+    }
     SetForwardingToShapeTool(false);
 }
 
@@ -143,9 +143,10 @@ void ForwardKeyToShapeTool(const TM_KEYDOWN_DATA& key)
     if (IsForwardingToShapeTool())
         return;
     const bool changed = ConvertExtensionEnd(false);
-    if (StavioTool* tool = ToolTable::FindTool(kSmartShapeToolId)) {
+    if (StavioTool* tool = BorrowTool(kSmartShapeToolId, false)) {
         tool->SendResumeInLyricWindow();
         tool->SendKeyDown(key);
+        EndBorrowTool(kSmartShapeToolId, true);
     }
     if (changed)
         UpdateDocumentViews(0);

@@ -314,25 +314,3 @@ bool LyricDragHelper::EndDrag(POINT, POINT, bool)
     ApplyLyricDrag(offsetX, offsetY);
     return true;
 }
-
-bool LyricDragger::BeginTrack()
-{
-    last = startPoint;
-    return helper.BeginDrag(startPoint);
-}
-
-bool LyricDragger::TrackStep()
-{
-    StvTrackMouse::TrackStep();
-    if (current.x == last.x && current.y == last.y)
-        return true;
-    const bool answer = helper.MoveBy(current.x - last.x, current.y - last.y);
-    last = current;
-    return answer;
-}
-
-bool LyricDragger::EndTrack()
-{
-    StvTrackMouse::EndTrack();
-    return helper.EndDrag(startPoint, current, moved != 0);
-}

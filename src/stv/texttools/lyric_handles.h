@@ -85,18 +85,3 @@ private:
     int32_t offsetX = 0;
     int32_t offsetY = 0;
 };
-
-// The mouse loop of a syllable drag in the music view.
-class LyricDragger : public StvTrackMouse {
-public:
-    explicit LyricDragger(LyricDragHelper& helper, HWND window = nullptr) : StvTrackMouse(window), helper(helper) {}
-
-protected:
-    bool BeginTrack() override;
-    bool TrackStep() override;
-    bool EndTrack() override;
-
-private:
-    LyricDragHelper& helper;
-    POINT last{0, 0};
-};

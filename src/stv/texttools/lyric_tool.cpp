@@ -5,6 +5,7 @@
 #include "stv/texttools/lyric_assignment_edits.h"
 #include "stv/texttools/lyric_baseline_access.h"
 #include "stv/texttools/lyric_extension_editing.h"
+#include "stv/texttools/lyric_drag.h"
 #include "stv/texttools/lyric_handles.h"
 #include "stv/texttools/lyric_text_tracking.h"
 #include "stv/texttools/lyric_typing.h"

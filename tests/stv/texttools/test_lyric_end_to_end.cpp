@@ -21,6 +21,7 @@
 #include "stv/shell/music_view_scroll.h"
 #include "stv/shell/music_window.h"
 #include "stv/texttools/lyric_assignment_edits.h"
+#include "stv/texttools/lyric_drag.h"
 #include "stv/texttools/lyric_export.h"
 #include "stv/texttools/lyric_handles.h"
 #include "stv/texttools/lyric_tool.h"
@@ -38,6 +39,7 @@
 #include "velmar/docfile/document_open.h"
 #include "velmar/entry/entryrec.h"
 #include "velmar/graphics/gstate.h"
+#include "velmar/placed/offscreen_bitmap.h"
 #include "velmar/graphics/win_font_cache.h"
 #include "velmar/layout/mspec.h"
 #include "velmar/options/default_font_table.h"
@@ -425,11 +427,13 @@ TEST_F(LyricEndToEnd, SyllablesDraggedByTheirHandlesOrAsPickedItemsKeepTheDistan
     SELECTIONS* first = FindLyricSelection(firstEntry, kLyricAssignVerseTag, 1);
     ASSERT_NE(first, nullptr);
     drawn = DrawnEntries();
-    const Lyric_Object& glo = drawn[0]->noteTable.lyrics.at(0);
+    const Lyric_Object& report = drawn[0]->noteTable.lyrics.at(0);
     IMTRACKER cell;
     ASSERT_GE(trackers.FindStaffTracker(1, 1, &cell), 0);
-    const POINT left = TrackerPageToDevice(cell, POINT{cell.left + int32_t(glo.drawnX[0]), int32_t(glo.drawnY)});
-    const POINT right = TrackerPageToDevice(cell, POINT{cell.left + int32_t(glo.drawnX[1]), int32_t(glo.drawnY)});
+    const POINT left =
+        TrackerPageToDevice(cell, POINT{cell.left + int32_t(report.drawnX[0]), int32_t(report.drawnY)});
+    const POINT right =
+        TrackerPageToDevice(cell, POINT{cell.left + int32_t(report.drawnX[1]), int32_t(report.drawnY)});
     EXPECT_GE(first->point.x, left.x);
     EXPECT_LE(first->point.x, right.x);
     EXPECT_NEAR(first->point.y, left.y, 1) << "on the baseline";
@@ -535,6 +539,101 @@ TEST_F(LyricEndToEnd, ACtrlClickInCopyModeCopiesTheSelectedMeasuresLyricsThere)
         EXPECT_EQ(assign.syll, int16_t(i - 3));
     }
     EXPECT_EQ(UndoNestingStack.GetCount(), 0);
+    ClearCurERegion();
+}
+
+namespace {
+
+// A syllable drag run step by step, its backdrop open to be looked at.
+class SteppedLyricDragger : public LyricDragger {
+public:
+    SteppedLyricDragger(LyricDragHelper& helper, HWND window) : LyricDragger(helper, window) {}
+    using LyricDragger::BeginTrack;
+    using LyricDragger::EndTrack;
+    using LyricDragger::TrackStep;
+    int BackdropInk(const RECT& area) { return InkOf(*backdrop, area); }
+
+private:
+    static int InkOf(OffscreenBitmap& bitmap, const RECT& area)
+    {
+        int ink = 0;
+        // The bounds included, as the window's ink is counted.
+        for (LONG y = area.top; y <= area.bottom; ++y)
+            for (LONG x = area.left; x <= area.right; ++x)
+                ink += (uint32_t(GetPixel(bitmap.GetDC(), int(x), int(y))) & 0xFF) < 0x80 ? 1 : 0;
+        return ink;
+    }
+};
+
+}  // namespace
+
+TEST_F(LyricEndToEnd, ADraggedSyllableIsPaintedAtItsNewPlaceAtEveryStep)
+{
+    ASSERT_TRUE(SaveText(kVerseTextTag, 1, "Glo-ri-a"));
+    SetCurrentLyric(1, kLyricAssignVerseTag);
+    ASSERT_TRUE(Paint());
+    std::vector<const ENTREPORT*> drawn = DrawnEntries();
+    ASSERT_EQ(drawn.size(), 8u);
+    const int32_t firstEntry = drawn[0]->entryNumber;
+    const std::vector<uint32_t> bare = Picture();
+    AssignSuccessiveSyllables(1, 1, firstEntry);
+    ASSERT_TRUE(Paint());
+    ASSERT_TRUE(tool.OnMenuCommand(TM_MENU_DATA(18004, false)));
+    UnmarkAllSelections();
+    SELECTIONS* first = FindLyricSelection(firstEntry, kLyricAssignVerseTag, 1);
+    ASSERT_NE(first, nullptr);
+    first->marked = true;
+
+    // The box of "Glo" on the page: from its drawn left to its right, from
+    // well above its baseline to a little below.
+    drawn = DrawnEntries();
+    const Lyric_Object& report = drawn[0]->noteTable.lyrics.at(0);
+    IMTRACKER cell;
+    ASSERT_GE(trackers.FindStaffTracker(1, 1, &cell), 0);
+    const POINT left =
+        TrackerPageToDevice(cell, POINT{cell.left + int32_t(report.drawnX[0]), int32_t(report.drawnY)});
+    const POINT right =
+        TrackerPageToDevice(cell, POINT{cell.left + int32_t(report.drawnX[1]), int32_t(report.drawnY)});
+    const RECT box{left.x - 2, left.y - 24, right.x + 2, left.y + 6};
+    const std::vector<uint32_t> blank(size_t(kWidth) * kHeight, 0xFFFFFF);
+    const int glo = NewInk(bare, Picture(), box);
+    ASSERT_GT(glo, 40) << "Glo is painted";
+    constexpr int kDown = 50;
+    const RECT lowered{box.left, box.top + kDown, box.right, box.bottom + kDown};
+    ASSERT_EQ(NewInk(bare, Picture(), lowered), 0) << "nothing is painted below it";
+
+    STVLIST<uint32_t> objects;
+    ASSERT_EQ(CollectDraggedLyricObjects(objects), 1) << "Glo's drawing in the display list";
+    StartUndoEdit(kUndoLyricDrag, 0, 0, nullptr, 0, nullptr);
+    LyricDragHelper helper;
+    SteppedLyricDragger dragger(helper, view);
+    dragger.startPoint = dragger.previous = dragger.current = first->point;
+    ASSERT_TRUE(dragger.BeginTrack());
+    EXPECT_EQ(dragger.BackdropInk(box), NewInk(blank, bare, box)) << "the backdrop leaves the dragged syllable out";
+    EXPECT_GT(NewInk(bare, Picture(), box), 10) << "the feedback shows it where it was";
+
+    // Two steps down: at each the window shows Glo at the pointer's place.
+    for (const int down : {kDown / 2, kDown}) {
+        dragger.previous = dragger.current;
+        dragger.current = POINT{first->point.x, dragger.startPoint.y + down};
+        dragger.moved = 1;
+        ASSERT_TRUE(dragger.TrackStep());
+        const RECT there{box.left, box.top + down, box.right, box.bottom + down};
+        // The whole syllable, not just its handle.
+        EXPECT_GE(NewInk(bare, Picture(), there), glo * 3 / 4) << down;
+    }
+    EXPECT_EQ(NewInk(bare, Picture(), box), 0) << "and gone from where it was";
+    EXPECT_EQ(dragger.BackdropInk(lowered), NewInk(blank, bare, lowered));
+    EXPECT_TRUE(dragger.EndTrack());
+    EndUndoEdit(0, 0);
+    LyricAssign assign;
+    ASSERT_TRUE(LoadLyricAssign(&assign, kLyricAssignVerseTag, firstEntry, 0, nullptr));
+    EXPECT_EQ(assign.vertOff, GlobalGState.DevToVvpuY(-kDown));
+
+    // Painted afresh, the syllable stays at its new place.
+    ASSERT_TRUE(Paint());
+    EXPECT_GE(NewInk(bare, Picture(), lowered), glo * 3 / 4);
+    EXPECT_EQ(NewInk(bare, Picture(), box), 0);
     ClearCurERegion();
 }
 
