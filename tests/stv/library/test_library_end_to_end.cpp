@@ -87,7 +87,8 @@ protected:
         StvSetModalDialogDriver(AnswerKinds, nullptr);
         keptFileServices = GetVelmarFileServices();
         InstallFileDialogServices();
-        library = (std::filesystem::current_path() / "a.lib").string();
+        // A name of its own: other library tests write "a.lib" beside it at the same time.
+        library = (std::filesystem::current_path() / "library-end-to-end.lib").string();
         std::remove(library.c_str());
     }
     void TearDown() override
