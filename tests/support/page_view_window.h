@@ -4,6 +4,13 @@
 // in page view at 100 percent on a 96-dots-per-inch screen.
 #pragma once
 
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+#include "../velmar/db/fresh_documents.h"
 #include "../velmar/measuredraw/music_font_document.h"
 #include "stv/shell/music_view_paint.h"
 #include "stv/shell/music_view_scroll.h"
@@ -14,6 +21,7 @@
 #include "velmar/layout/page_spec.h"
 #include "velmar/measuredraw/layout_update.h"
 #include "velmar/options/page_format.h"
+#include "velmar/reports/staff_tracker.h"
 #include "velmar/util/font_table.h"
 #include "velmar/view/music_window.h"
 #include "velmar/view/view_mode.h"
@@ -52,3 +60,64 @@ inline bool OpenPageViewWindow(int width, int height, MusicViewState& state, IMT
     SetWindowViewMode(*frame, kPageViewMode);
     return true;
 }
+
+// The fixture of the painted page view tests: document 1 opened fresh with
+// the music font, a window the test opens once its score is built, and the
+// trackers the last paint reported. A test's own set-up calls this SetUp
+// first; its own tear-down undoes its specifics and then calls this TearDown.
+class PageViewWindowTest : public MusicFontDocument {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(OpenFreshDocuments({1}));
+        MusicFontDocument::SetUp();
+    }
+    void TearDown() override
+    {
+        CloseWindow();
+        MusicFontDocument::TearDown();
+        CloseFreshDocuments({1});
+    }
+    bool OpenWindow(int width, int height)
+    {
+        return OpenPageViewWindow(width, height, state, trackers, &musicFrame, &view);
+    }
+    // Also forgets the music font the window registered for the document.
+    void CloseWindow()
+    {
+        SetCurrentTrackerList(nullptr);
+        SetCurrentMusicWindow(nullptr, nullptr);
+        ResetMusicViewScrollState();
+        DestroyWindow(musicFrame);
+        musicFrame = nullptr;
+        view = nullptr;
+        ForgetDocumentFont(kMusicFontDocumentFont);
+    }
+    // Lays the page out again and paints it; the trackers it reports become
+    // the current ones.
+    bool Paint()
+    {
+        InvalidateRect(view, nullptr, FALSE);
+        state.redrawState = kRedrawLayOut;
+        const bool painted = PaintMusicView(view, &state, true, true);
+        SetCurrentTrackerList(&trackers);
+        return painted;
+    }
+    int32_t TrackerOf(int16_t staff, int16_t measure, IMTRACKER* out = nullptr) const
+    {
+        return trackers.FindStaffTracker(staff, measure, out);
+    }
+    // The entries the last paint drew in a staff measure, in time order.
+    std::vector<const ENTREPORT*> EntriesInTimeOrder(int16_t staff, int16_t measure) const
+    {
+        std::vector<const ENTREPORT*> entries = trackers.GetEntryReports(staff, measure, kEveryReportLayer);
+        std::stable_sort(entries.begin(), entries.end(),
+                         [](const ENTREPORT* a, const ENTREPORT* b) { return a->elapsed < b->elapsed; });
+        return entries;
+    }
+
+    IMTREPORTLIST trackers;
+    MusicViewState state;
+    HWND musicFrame = nullptr;
+    HWND view = nullptr;
+};

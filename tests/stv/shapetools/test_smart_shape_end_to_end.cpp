@@ -65,12 +65,13 @@ std::vector<char> FileBytes(const std::string& path)
     return std::vector<char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-class SmartShapeEndToEnd : public MusicFontDocument {
+class SmartShapeEndToEnd : public PageViewWindowTest {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(OpenFreshDocuments({1}));
-        MusicFontDocument::SetUp();
+        PageViewWindowTest::SetUp();
+        if (HasFatalFailure())
+            return;
         ASSERT_TRUE(AddStaffToScore(1, 0, 0));
         ASSERT_TRUE(AddStaffToScore(2, 3, -240));
         for (int16_t m = 1; m <= 4; ++m) {
@@ -81,7 +82,7 @@ protected:
             StoreScoreLayer(1, m, {{1024, {{0}}}, {1024, {{1}}}, {1024, {{2}}}, {1024, {{3}}}});
             StoreScoreLayer(2, m, {{4096, {{-14}}}});
         }
-        ASSERT_TRUE(OpenPageViewWindow(kWidth, kHeight, state, trackers, &musicFrame, &view));
+        ASSERT_TRUE(OpenWindow(kWidth, kHeight));
         char folderTemplate[] = "/tmp/smart_shape_e2e_XXXXXX";
         ASSERT_NE(mkdtemp(folderTemplate), nullptr);
         folder = folderTemplate;
@@ -104,21 +105,7 @@ protected:
         for (const char* name : {"original.stv", "edited.stv", "undone.stv"})
             std::remove((folder + "/" + name).c_str());
         rmdir(folder.c_str());
-        SetCurrentTrackerList(nullptr);
-        SetCurrentMusicWindow(nullptr, nullptr);
-        ResetMusicViewScrollState();
-        DestroyWindow(musicFrame);
-        ForgetDocumentFont(kMusicFontDocumentFont);
-        MusicFontDocument::TearDown();
-        CloseFreshDocuments({1});
-    }
-    bool Paint()
-    {
-        InvalidateRect(view, nullptr, FALSE);
-        state.redrawState = kRedrawLayOut;
-        const bool painted = PaintMusicView(view, &state, true, true);
-        SetCurrentTrackerList(&trackers);
-        return painted;
+        PageViewWindowTest::TearDown();
     }
     uint32_t Pixel(int x, int y) const { return WindowPixel(view, x, y, 0xFFFFFF); }
     std::vector<uint32_t> Picture() const { return WindowPicture(view, kWidth, kHeight, 0xFFFFFF); }
@@ -151,13 +138,11 @@ protected:
     // its middle.
     bool FirstEntry(int16_t staff, int16_t measure, const ENTREPORT** entry, POINT* at) const
     {
-        std::vector<const ENTREPORT*> entries = trackers.GetEntryReports(staff, measure, kEveryReportLayer);
+        const std::vector<const ENTREPORT*> entries = EntriesInTimeOrder(staff, measure);
         if (entries.empty())
             return false;
-        std::stable_sort(entries.begin(), entries.end(),
-                         [](const ENTREPORT* a, const ENTREPORT* b) { return a->elapsed < b->elapsed; });
         IMTRACKER cell;
-        if (trackers.FindStaffTracker(staff, measure, &cell) < 0)
+        if (TrackerOf(staff, measure, &cell) < 0)
             return false;
         const ERECT r = entries.front()->GetRect().FromVvpu64();
         *entry = entries.front();
@@ -202,12 +187,8 @@ protected:
     }
 
     std::string folder;
-    IMTREPORTLIST trackers;
-    MusicViewState state;
     SelectionList list;
     SelectionList* previousList = nullptr;
-    HWND musicFrame = nullptr;
-    HWND view = nullptr;
     int32_t keptTool = 0;
     SmartShapeAttachModes keptAttach;
     GraphicsStateGuard guard;
