@@ -24,6 +24,7 @@
 #include "velmar/reports/staff_tracker.h"
 #include "velmar/util/font_table.h"
 #include "velmar/view/music_window.h"
+#include "velmar/view/selection_list.h"
 #include "velmar/view/view_mode.h"
 #include "win32/wingdi.h"
 #include "win32/winuser.h"
@@ -63,7 +64,8 @@ inline bool OpenPageViewWindow(int width, int height, MusicViewState& state, IMT
 
 // The fixture of the painted page view tests: document 1 opened fresh with
 // the music font, a window the test opens once its score is built, and the
-// trackers the last paint reported. A test's own set-up calls this SetUp
+// trackers the last paint reported; while the window is open the test's
+// own selection list is the current one. A test's own set-up calls this SetUp
 // first; its own tear-down undoes its specifics and then calls this TearDown.
 class PageViewWindowTest : public MusicFontDocument {
 protected:
@@ -74,13 +76,20 @@ protected:
     }
     void TearDown() override
     {
+        if (ownSelectionList)
+            SetSelectionList(previousList);
         CloseWindow();
         MusicFontDocument::TearDown();
         CloseFreshDocuments({1});
     }
     bool OpenWindow(int width, int height)
     {
-        return OpenPageViewWindow(width, height, state, trackers, &musicFrame, &view);
+        if (!OpenPageViewWindow(width, height, state, trackers, &musicFrame, &view))
+            return false;
+        previousList = GetSelectionList();
+        SetSelectionList(&list);
+        ownSelectionList = true;
+        return true;
     }
     // Also forgets the music font the window registered for the document.
     void CloseWindow()
@@ -120,4 +129,9 @@ protected:
     MusicViewState state;
     HWND musicFrame = nullptr;
     HWND view = nullptr;
+    SelectionList list;
+    SelectionList* previousList = nullptr;
+
+private:
+    bool ownSelectionList = false;
 };

@@ -94,8 +94,6 @@ protected:
         char folderTemplate[] = "/tmp/clef_ossia_e2e_XXXXXX";
         ASSERT_NE(mkdtemp(folderTemplate), nullptr);
         folder = folderTemplate;
-        previousList = GetSelectionList();
-        SetSelectionList(&list);
         GetOssiaToolState() = OssiaToolState();
         SetClefDialogRunner(nullptr);
         SetOssiaDialogRunners(nullptr, nullptr, nullptr);
@@ -111,7 +109,6 @@ protected:
         GlobalMusicSpacer = keptSpacer;
         ClearCurERegion();
         GetOssiaToolState() = OssiaToolState();
-        SetSelectionList(previousList);
         std::remove((folder + "/edited.stv").c_str());
         rmdir(folder.c_str());
         PageViewWindowTest::TearDown();
@@ -158,8 +155,6 @@ protected:
     }
 
     std::string folder;
-    SelectionList list;
-    SelectionList* previousList = nullptr;
     GraphicsStateGuard guard;
     MusicSpacer keptSpacer;
 };

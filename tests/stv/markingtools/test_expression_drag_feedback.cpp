@@ -86,8 +86,6 @@ protected:
             StoreScoreLayer(1, m, {{1024, {{0}}}, {1024, {{1}}}, {1024, {{2}}}, {1024, {{3}}}});
         }
         ASSERT_TRUE(OpenWindow(kWidth, kHeight));
-        previousList = GetSelectionList();
-        SetSelectionList(&list);
         // "f" in the music font at 36 points, on metatool key F.
         const uint16_t number = GetFreeTextNumber(kExprTextKind);
         ASSERT_TRUE(SaveText(kExprTextKind, number, "^fontMus(Cambrel,8192)^size(36)f"));
@@ -103,7 +101,6 @@ protected:
     void TearDown() override
     {
         StvSetModalDialogDriver(nullptr, nullptr);
-        SetSelectionList(previousList);
         PageViewWindowTest::TearDown();
     }
     int WindowInk(const RECT& area) const
@@ -114,8 +111,6 @@ protected:
                 ink += Dark(WindowPixel(view, int(x), int(y), 0xFFFFFF)) ? 1 : 0;
         return ink;
     }
-    SelectionList list;
-    SelectionList* previousList = nullptr;
     GraphicsStateGuard guard;
 };
 

@@ -80,8 +80,6 @@ protected:
         char folderTemplate[] = "/tmp/expression_e2e_XXXXXX";
         ASSERT_NE(mkdtemp(folderTemplate), nullptr);
         folder = folderTemplate;
-        previousList = GetSelectionList();
-        SetSelectionList(&list);
         keptTool = GetToolManager().GetCurrentToolID();
         TextExprDefinition();
     }
@@ -89,7 +87,6 @@ protected:
     {
         strip.Close();
         GetToolManager().SetCurrentToolID(keptTool);
-        SetSelectionList(previousList);
         for (const char* name : {"original.stv", "edited.stv", "undone.stv"})
             std::remove((folder + "/" + name).c_str());
         rmdir(folder.c_str());
@@ -137,8 +134,6 @@ protected:
         return path;
     }
     std::string folder;
-    SelectionList list;
-    SelectionList* previousList = nullptr;
     int32_t keptTool = 0;
     BaseLineWindow strip;
     GraphicsStateGuard guard;

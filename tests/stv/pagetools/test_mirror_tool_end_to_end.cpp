@@ -111,8 +111,6 @@ protected:
         char folderTemplate[] = "/tmp/mirror_tool_e2e_XXXXXX";
         ASSERT_NE(mkdtemp(folderTemplate), nullptr);
         folder = folderTemplate;
-        previousList = GetSelectionList();
-        SetSelectionList(&list);
         ClearCurERegion();
         keptSpacer = GlobalMusicSpacer;
         GlobalMusicSpacer.spacingMethod = 2;
@@ -230,8 +228,6 @@ protected:
     }
 
     std::string folder;
-    SelectionList list;
-    SelectionList* previousList = nullptr;
     GraphicsStateGuard guard;
     MusicSpacer keptSpacer;
 };

@@ -134,8 +134,6 @@ protected:
         char folderTemplate[] = "/tmp/selection_drag_XXXXXX";
         ASSERT_NE(mkdtemp(folderTemplate), nullptr);
         folder = folderTemplate;
-        previousList = GetSelectionList();
-        SetSelectionList(&list);
         AfxSetMainWnd(&mainFrame);
         manager = new SCStvToolManager();
         InstallToolManager(manager);
@@ -158,7 +156,6 @@ protected:
         delete manager;
         AfxSetMainWnd(nullptr);
         ResetMusicWindowInput();
-        SetSelectionList(previousList);
         for (const char* name : {"original.stv", "headless.stv", "screen.stv"})
             std::remove((folder + "/" + name).c_str());
         rmdir(folder.c_str());
@@ -244,8 +241,6 @@ protected:
     }
 
     std::string folder;
-    SelectionList list;
-    SelectionList* previousList = nullptr;
     CMainFrame mainFrame;
     SCStvToolManager* manager = nullptr;
     ToolDispatchState keptDispatch;

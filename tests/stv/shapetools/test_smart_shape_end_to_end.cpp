@@ -86,8 +86,6 @@ protected:
         char folderTemplate[] = "/tmp/smart_shape_e2e_XXXXXX";
         ASSERT_NE(mkdtemp(folderTemplate), nullptr);
         folder = folderTemplate;
-        previousList = GetSelectionList();
-        SetSelectionList(&list);
         keptTool = GetToolManager().GetCurrentToolID();
         keptAttach = SmartShapeAttach;
         SmartShapeAttach.slurs = kSsAttachEntry;
@@ -101,7 +99,6 @@ protected:
         SmartShapeTool = SmartShapeToolGlobals();
         SmartShapeAttach = keptAttach;
         GetToolManager().SetCurrentToolID(keptTool);
-        SetSelectionList(previousList);
         for (const char* name : {"original.stv", "edited.stv", "undone.stv"})
             std::remove((folder + "/" + name).c_str());
         rmdir(folder.c_str());
@@ -187,8 +184,6 @@ protected:
     }
 
     std::string folder;
-    SelectionList list;
-    SelectionList* previousList = nullptr;
     int32_t keptTool = 0;
     SmartShapeAttachModes keptAttach;
     GraphicsStateGuard guard;

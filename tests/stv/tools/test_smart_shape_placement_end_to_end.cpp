@@ -94,8 +94,6 @@ protected:
         char folderTemplate[] = "/tmp/slur_placement_e2e_XXXXXX";
         ASSERT_NE(mkdtemp(folderTemplate), nullptr);
         folder = folderTemplate;
-        previousList = GetSelectionList();
-        SetSelectionList(&list);
         keptTool = GetToolManager().GetCurrentToolID();
         keptAttach = SmartShapeAttach;
         SmartShapeAttach.slurs = kSsAttachEntry;
@@ -115,7 +113,6 @@ protected:
         SmartShapeTool = SmartShapeToolGlobals();
         SmartShapeAttach = keptAttach;
         GetToolManager().SetCurrentToolID(keptTool);
-        SetSelectionList(previousList);
         std::remove((folder + "/dragged.stv").c_str());
         rmdir(folder.c_str());
         PageViewWindowTest::TearDown();
@@ -161,8 +158,6 @@ protected:
     static SmartShapeToolState& Tool() { return *SmartShapeTool.state; }
 
     std::string folder;
-    SelectionList list;
-    SelectionList* previousList = nullptr;
     int32_t keptTool = 0;
     SmartShapeAttachModes keptAttach;
     GraphicsStateGuard guard;
