@@ -8,10 +8,12 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "../velmar/db/fresh_documents.h"
 #include "../velmar/measuredraw/music_font_document.h"
+#include "screen_surface.h"
 #include "stv/shell/music_view_paint.h"
 #include "stv/shell/music_view_scroll.h"
 #include "stv/shell/music_window.h"
@@ -86,6 +88,8 @@ protected:
     {
         if (!OpenPageViewWindow(width, height, state, trackers, &musicFrame, &view))
             return false;
+        windowWidth = width;
+        windowHeight = height;
         previousList = GetSelectionList();
         SetSelectionList(&list);
         ownSelectionList = true;
@@ -116,6 +120,29 @@ protected:
     {
         return trackers.FindStaffTracker(staff, measure, out);
     }
+    uint32_t Pixel(int x, int y) const { return WindowPixel(view, x, y, 0xFFFFFF); }
+    // The whole window, row by row, white where nothing was drawn.
+    std::vector<uint32_t> Picture() const { return WindowPicture(view, windowWidth, windowHeight, 0xFFFFFF); }
+    // Pixels of the window's box from (x0, y0) to (x1, y1) that are ink in
+    // `after` and were not in `before`.
+    int NewInk(const std::vector<uint32_t>& before, const std::vector<uint32_t>& after, int x0, int y0, int x1,
+               int y1) const
+    {
+        int ink = 0;
+        for (int y = std::max(0, y0); y <= std::min(windowHeight - 1, y1); ++y)
+            for (int x = std::max(0, x0); x <= std::min(windowWidth - 1, x1); ++x) {
+                const size_t at = size_t(y) * size_t(windowWidth) + size_t(x);
+                ink += (after[at] & 0xFF) < 0x80 && (before[at] & 0xFF) >= 0x80 ? 1 : 0;
+            }
+        return ink;
+    }
+    bool WritePng(const std::string& path) const
+    {
+        HDC dc = GetDC(view);
+        const bool ok = StvGdiWritePng(dc, path.c_str());
+        ReleaseDC(view, dc);
+        return ok;
+    }
     // The entries the last paint drew in a staff measure, in time order.
     std::vector<const ENTREPORT*> EntriesInTimeOrder(int16_t staff, int16_t measure) const
     {
@@ -133,5 +160,7 @@ protected:
     SelectionList* previousList = nullptr;
 
 private:
+    int windowWidth = 0;
+    int windowHeight = 0;
     bool ownSelectionList = false;
 };

@@ -113,8 +113,6 @@ protected:
         rmdir(folder.c_str());
         PageViewWindowTest::TearDown();
     }
-    uint32_t Pixel(int x, int y) const { return WindowPixel(view, x, y, 0xFFFFFF); }
-    std::vector<uint32_t> Picture() const { return WindowPicture(view, kWidth, kHeight, 0xFFFFFF); }
     // Pixels whose ink differs between the two pictures inside the box.
     static int ChangedInk(const std::vector<uint32_t>& before, const std::vector<uint32_t>& after, RECT box)
     {
@@ -145,13 +143,6 @@ protected:
             for (int x = 0; x < width; ++x)
                 dark += (reinterpret_cast<const uint32_t*>(pixels + y * stride)[x] & 0xFF) < 0x80 ? 1 : 0;
         return dark;
-    }
-    bool WritePng(const std::string& path) const
-    {
-        HDC dc = GetDC(view);
-        const bool ok = StvGdiWritePng(dc, path.c_str());
-        ReleaseDC(view, dc);
-        return ok;
     }
 
     std::string folder;

@@ -119,7 +119,7 @@ protected:
 TEST_F(ExpressionOnScreen, ADraggedExpressionIsDrawnAtItsPlaceOverABackdropWithoutIt)
 {
     ASSERT_TRUE(Paint());
-    const std::vector<uint32_t> bare = WindowPicture(view, kWidth, kHeight, 0xFFFFFF);
+    const std::vector<uint32_t> bare = Picture();
     // "f" on beat 1 of measure 2, 40 above the staff's top line.
     IMTRACKER cell;
     ASSERT_GE(TrackerOf(1, 2, &cell), 0);
@@ -136,7 +136,7 @@ TEST_F(ExpressionOnScreen, ADraggedExpressionIsDrawnAtItsPlaceOverABackdropWitho
     ASSERT_TRUE(tool.OnMouseDown(click));
     ASSERT_TRUE(Paint());
     // The f's ink: what the painting gained.
-    const std::vector<uint32_t> painted = WindowPicture(view, kWidth, kHeight, 0xFFFFFF);
+    const std::vector<uint32_t> painted = Picture();
     RECT before{kWidth, kHeight, -1, -1};
     for (int y = 0; y < kHeight; ++y)
         for (int x = 0; x < kWidth; ++x) {

@@ -106,27 +106,6 @@ protected:
         ASSERT_TRUE(forte.Save(kForte));
         ASSERT_TRUE(METADYNAM(int16_t(kForte), 1).Save('F'));
     }
-    uint32_t Pixel(int x, int y) const { return WindowPixel(view, x, y, 0xFFFFFF); }
-    std::vector<uint32_t> Picture() const { return WindowPicture(view, kWidth, kHeight, 0xFFFFFF); }
-    // Pixels that are ink in `after` and were not in `before`.
-    static int NewInk(const std::vector<uint32_t>& before, const std::vector<uint32_t>& after, int x0, int y0, int x1,
-                      int y1)
-    {
-        int ink = 0;
-        for (int y = std::max(0, y0); y <= std::min(kHeight - 1, y1); ++y)
-            for (int x = std::max(0, x0); x <= std::min(kWidth - 1, x1); ++x) {
-                const size_t at = size_t(y) * kWidth + size_t(x);
-                ink += (after[at] & 0xFF) < 0x80 && (before[at] & 0xFF) >= 0x80 ? 1 : 0;
-            }
-        return ink;
-    }
-    bool WritePng(const std::string& path) const
-    {
-        HDC dc = GetDC(view);
-        const bool ok = StvGdiWritePng(dc, path.c_str());
-        ReleaseDC(view, dc);
-        return ok;
-    }
     std::string Save(const char* name) const
     {
         const std::string path = folder + "/" + name;

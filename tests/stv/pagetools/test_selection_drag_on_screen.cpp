@@ -174,25 +174,6 @@ protected:
         ASSERT_TRUE(forte.Save(kForte));
         ASSERT_TRUE(METADYNAM(int16_t(kForte), 1).Save('F'));
     }
-    std::vector<uint32_t> Picture() const
-    {
-        std::vector<uint32_t> all(size_t(kWidth) * kHeight, 0xFFFFFF);
-        int width = 0, height = 0, stride = 0;
-        const BYTE* pixels = StvGdiGetWindowPixels(view, &width, &height, &stride);
-        if (!pixels)
-            return all;
-        for (int y = 0; y < std::min(kHeight, height); ++y)
-            for (int x = 0; x < std::min(kWidth, width); ++x)
-                all[size_t(y) * kWidth + size_t(x)] = reinterpret_cast<const uint32_t*>(pixels + y * stride)[x] & 0xFFFFFFu;
-        return all;
-    }
-    bool WritePng(const char* name) const
-    {
-        HDC dc = GetDC(view);
-        const bool ok = StvGdiWritePng(dc, name);
-        ReleaseDC(view, dc);
-        return ok;
-    }
     std::string Save(const char* name) const
     {
         SaveDocumentOptions();

@@ -117,7 +117,6 @@ protected:
         rmdir(folder.c_str());
         PageViewWindowTest::TearDown();
     }
-    std::vector<uint32_t> Picture() const { return WindowPicture(view, kWidth, kHeight); }
     // The mean row of the pixels that are ink in `after` and not in
     // `before`, between two columns; -1 when there are none.
     static double InkRow(const std::vector<uint32_t>& before, const std::vector<uint32_t>& after, int x0, int x1,
@@ -135,13 +134,6 @@ protected:
             }
         *count = n;
         return n ? sum / n : -1.0;
-    }
-    bool WritePng(const char* name) const
-    {
-        HDC dc = GetDC(view);
-        const bool ok = StvGdiWritePng(dc, name);
-        ReleaseDC(view, dc);
-        return ok;
     }
     // The drawn entries of measure 1, in time order.
     std::vector<const ENTREPORT*> FirstMeasureEntries() const
