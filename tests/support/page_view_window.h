@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,8 @@
 #include "velmar/view/view_mode.h"
 #include "win32/wingdi.h"
 #include "win32/winuser.h"
+
+#include <unistd.h>
 
 // Lays out page 1 and opens the window of width x height pixels; the view
 // state draws from `trackers`. False when a step fails.
@@ -80,6 +83,8 @@ protected:
     {
         if (ownSelectionList)
             SetSelectionList(previousList);
+        if (!folder.empty())
+            rmdir(folder.c_str());
         CloseWindow();
         MusicFontDocument::TearDown();
         CloseFreshDocuments({1});
@@ -93,6 +98,16 @@ protected:
         previousList = GetSelectionList();
         SetSelectionList(&list);
         ownSelectionList = true;
+        return true;
+    }
+    // A fresh folder /tmp/<name>_XXXXXX for the test's files, left in
+    // `folder`; the test removes its files and tear-down the folder.
+    bool MakeFolder(const std::string& name)
+    {
+        std::string pattern = "/tmp/" + name + "_XXXXXX";
+        if (!mkdtemp(pattern.data()))
+            return false;
+        folder = pattern;
         return true;
     }
     // Also forgets the music font the window registered for the document.
@@ -158,6 +173,7 @@ protected:
     HWND view = nullptr;
     SelectionList list;
     SelectionList* previousList = nullptr;
+    std::string folder;
 
 private:
     int windowWidth = 0;

@@ -91,9 +91,7 @@ protected:
             StoreScoreLayer(1, m, {{1024, {{0}}}, {1024, {{1}}}, {1024, {{2}}}, {1024, {{3}}}});
         }
         ASSERT_TRUE(OpenWindow(kWidth, kHeight));
-        char folderTemplate[] = "/tmp/clef_ossia_e2e_XXXXXX";
-        ASSERT_NE(mkdtemp(folderTemplate), nullptr);
-        folder = folderTemplate;
+        ASSERT_TRUE(MakeFolder("clef_ossia_e2e"));
         GetOssiaToolState() = OssiaToolState();
         SetClefDialogRunner(nullptr);
         SetOssiaDialogRunners(nullptr, nullptr, nullptr);
@@ -110,7 +108,6 @@ protected:
         ClearCurERegion();
         GetOssiaToolState() = OssiaToolState();
         std::remove((folder + "/edited.stv").c_str());
-        rmdir(folder.c_str());
         PageViewWindowTest::TearDown();
     }
     // Pixels whose ink differs between the two pictures inside the box.
@@ -145,7 +142,6 @@ protected:
         return dark;
     }
 
-    std::string folder;
     GraphicsStateGuard guard;
     MusicSpacer keptSpacer;
 };

@@ -77,9 +77,7 @@ protected:
             StoreScoreLayer(2, m, {{4096, {{-14}}}});
         }
         ASSERT_TRUE(OpenWindow(kWidth, kHeight));
-        char folderTemplate[] = "/tmp/expression_e2e_XXXXXX";
-        ASSERT_NE(mkdtemp(folderTemplate), nullptr);
-        folder = folderTemplate;
+        ASSERT_TRUE(MakeFolder("expression_e2e"));
         keptTool = GetToolManager().GetCurrentToolID();
         TextExprDefinition();
     }
@@ -89,7 +87,6 @@ protected:
         GetToolManager().SetCurrentToolID(keptTool);
         for (const char* name : {"original.stv", "edited.stv", "undone.stv"})
             std::remove((folder + "/" + name).c_str());
-        rmdir(folder.c_str());
         PageViewWindowTest::TearDown();
     }
     // "f" as a text expression over the staff, on metatool key F.
@@ -112,7 +109,6 @@ protected:
         EXPECT_EQ(WriteBinaryDocumentToPath(path.c_str(), "smart shape score"), 0);
         return path;
     }
-    std::string folder;
     int32_t keptTool = 0;
     BaseLineWindow strip;
     GraphicsStateGuard guard;

@@ -108,9 +108,7 @@ protected:
         StoreScoreLayer(1, 3, Quarters({2, 2, 2, 2}));
         StoreScoreLayer(2, 3, Quarters({0, 0, 0, 0}));
         ASSERT_TRUE(OpenWindow(kWidth, kHeight));
-        char folderTemplate[] = "/tmp/mirror_tool_e2e_XXXXXX";
-        ASSERT_NE(mkdtemp(folderTemplate), nullptr);
-        folder = folderTemplate;
+        ASSERT_TRUE(MakeFolder("mirror_tool_e2e"));
         ClearCurERegion();
         keptSpacer = GlobalMusicSpacer;
         GlobalMusicSpacer.spacingMethod = 2;
@@ -128,7 +126,6 @@ protected:
         std::remove((folder + "/mirrored.stv").c_str());
         std::remove((folder + "/mirrored.png").c_str());
         std::remove((folder + "/edited.png").c_str());
-        rmdir(folder.c_str());
         PageViewWindowTest::TearDown();
     }
     // A click in the middle of the cell, on its staff.
@@ -227,7 +224,6 @@ protected:
         ScriptedDialogs::Press(dialog, IDOK);
     }
 
-    std::string folder;
     GraphicsStateGuard guard;
     MusicSpacer keptSpacer;
 };

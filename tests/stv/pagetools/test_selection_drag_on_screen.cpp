@@ -131,9 +131,7 @@ protected:
         // program's music view does.
         SetWindowLongPtrA(view, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&MusicWindowProc));
         ResetMusicWindowInput();
-        char folderTemplate[] = "/tmp/selection_drag_XXXXXX";
-        ASSERT_NE(mkdtemp(folderTemplate), nullptr);
-        folder = folderTemplate;
+        ASSERT_TRUE(MakeFolder("selection_drag"));
         AfxSetMainWnd(&mainFrame);
         manager = new SCStvToolManager();
         InstallToolManager(manager);
@@ -158,7 +156,6 @@ protected:
         ResetMusicWindowInput();
         for (const char* name : {"original.stv", "headless.stv", "screen.stv"})
             std::remove((folder + "/" + name).c_str());
-        rmdir(folder.c_str());
         PageViewWindowTest::TearDown();
     }
     static void DefineForte()
@@ -221,7 +218,6 @@ protected:
         }
     }
 
-    std::string folder;
     CMainFrame mainFrame;
     SCStvToolManager* manager = nullptr;
     ToolDispatchState keptDispatch;

@@ -83,9 +83,7 @@ protected:
             StoreScoreLayer(2, m, {{4096, {{-14}}}});
         }
         ASSERT_TRUE(OpenWindow(kWidth, kHeight));
-        char folderTemplate[] = "/tmp/smart_shape_e2e_XXXXXX";
-        ASSERT_NE(mkdtemp(folderTemplate), nullptr);
-        folder = folderTemplate;
+        ASSERT_TRUE(MakeFolder("smart_shape_e2e"));
         keptTool = GetToolManager().GetCurrentToolID();
         keptAttach = SmartShapeAttach;
         SmartShapeAttach.slurs = kSsAttachEntry;
@@ -101,7 +99,6 @@ protected:
         GetToolManager().SetCurrentToolID(keptTool);
         for (const char* name : {"original.stv", "edited.stv", "undone.stv"})
             std::remove((folder + "/" + name).c_str());
-        rmdir(folder.c_str());
         PageViewWindowTest::TearDown();
     }
     std::string Save(const char* name) const
@@ -162,7 +159,6 @@ protected:
         return n;
     }
 
-    std::string folder;
     int32_t keptTool = 0;
     SmartShapeAttachModes keptAttach;
     GraphicsStateGuard guard;

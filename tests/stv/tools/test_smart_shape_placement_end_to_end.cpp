@@ -91,9 +91,7 @@ protected:
         StoreScoreLayer(1, 1, {{1024, {{0}}}, {1024, {{2}}}, {1024, {{4}}}, {1024, {{2}}}});
         StoreScoreLayer(1, 2, {{2048, {{1}}}, {2048, {{0}}}});
         ASSERT_TRUE(OpenWindow(kWidth, kHeight));
-        char folderTemplate[] = "/tmp/slur_placement_e2e_XXXXXX";
-        ASSERT_NE(mkdtemp(folderTemplate), nullptr);
-        folder = folderTemplate;
+        ASSERT_TRUE(MakeFolder("slur_placement_e2e"));
         keptTool = GetToolManager().GetCurrentToolID();
         keptAttach = SmartShapeAttach;
         SmartShapeAttach.slurs = kSsAttachEntry;
@@ -114,7 +112,6 @@ protected:
         SmartShapeAttach = keptAttach;
         GetToolManager().SetCurrentToolID(keptTool);
         std::remove((folder + "/dragged.stv").c_str());
-        rmdir(folder.c_str());
         PageViewWindowTest::TearDown();
     }
     // The mean row of the pixels that are ink in `after` and not in
@@ -149,7 +146,6 @@ protected:
     }
     static SmartShapeToolState& Tool() { return *SmartShapeTool.state; }
 
-    std::string folder;
     int32_t keptTool = 0;
     SmartShapeAttachModes keptAttach;
     GraphicsStateGuard guard;
