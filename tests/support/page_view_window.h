@@ -101,7 +101,7 @@ protected:
         return true;
     }
     // A fresh folder /tmp/<name>_XXXXXX for the test's files, left in
-    // `folder`; the test removes its files and tear-down the folder.
+    // `folder`; the test removes its files, tear-down the folder itself.
     bool MakeFolder(const std::string& name)
     {
         std::string pattern = "/tmp/" + name + "_XXXXXX";
