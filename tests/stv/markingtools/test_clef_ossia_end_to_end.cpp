@@ -75,12 +75,13 @@ constexpr int16_t kTreble = 0;
 constexpr int16_t kAlto = 1;
 constexpr int16_t kBass = 3;
 
-class ClefOssiaEndToEnd : public MusicFontDocument {
+class ClefOssiaEndToEnd : public PageViewWindowTest {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(OpenFreshDocuments({1}));
-        MusicFontDocument::SetUp();
+        PageViewWindowTest::SetUp();
+        if (HasFatalFailure())
+            return;
         ASSERT_TRUE(AddStaffToScore(1, 0, 0));
         for (int16_t m = 1; m <= 6; ++m) {
             MSPEC spec;
@@ -89,12 +90,8 @@ protected:
             ASSERT_GT(spec.Append(), 0);
             StoreScoreLayer(1, m, {{1024, {{0}}}, {1024, {{1}}}, {1024, {{2}}}, {1024, {{3}}}});
         }
-        ASSERT_TRUE(OpenPageViewWindow(kWidth, kHeight, state, trackers, &musicFrame, &view));
-        char folderTemplate[] = "/tmp/clef_ossia_e2e_XXXXXX";
-        ASSERT_NE(mkdtemp(folderTemplate), nullptr);
-        folder = folderTemplate;
-        previousList = GetSelectionList();
-        SetSelectionList(&list);
+        ASSERT_TRUE(OpenWindow(kWidth, kHeight));
+        ASSERT_TRUE(MakeFolder("clef_ossia_e2e"));
         GetOssiaToolState() = OssiaToolState();
         SetClefDialogRunner(nullptr);
         SetOssiaDialogRunners(nullptr, nullptr, nullptr);
@@ -110,27 +107,9 @@ protected:
         GlobalMusicSpacer = keptSpacer;
         ClearCurERegion();
         GetOssiaToolState() = OssiaToolState();
-        SetSelectionList(previousList);
         std::remove((folder + "/edited.stv").c_str());
-        rmdir(folder.c_str());
-        SetCurrentTrackerList(nullptr);
-        SetCurrentMusicWindow(nullptr, nullptr);
-        ResetMusicViewScrollState();
-        DestroyWindow(musicFrame);
-        ForgetDocumentFont(kMusicFontDocumentFont);
-        MusicFontDocument::TearDown();
-        CloseFreshDocuments({1});
+        PageViewWindowTest::TearDown();
     }
-    bool Paint()
-    {
-        InvalidateRect(view, nullptr, FALSE);
-        state.redrawState = kRedrawLayOut;
-        const bool painted = PaintMusicView(view, &state, true, true);
-        SetCurrentTrackerList(&trackers);
-        return painted;
-    }
-    uint32_t Pixel(int x, int y) const { return WindowPixel(view, x, y, 0xFFFFFF); }
-    std::vector<uint32_t> Picture() const { return WindowPicture(view, kWidth, kHeight, 0xFFFFFF); }
     // Pixels whose ink differs between the two pictures inside the box.
     static int ChangedInk(const std::vector<uint32_t>& before, const std::vector<uint32_t>& after, RECT box)
     {
@@ -147,7 +126,7 @@ protected:
     RECT CellBox(int16_t measure, int32_t dx0, int32_t dx1) const
     {
         IMTRACKER cell;
-        EXPECT_GE(trackers.FindStaffTracker(1, measure, &cell), 0) << measure;
+        EXPECT_GE(TrackerOf(1, measure, &cell), 0) << measure;
         const POINT topLeft = TrackerPageToDevice(cell, POINT{cell.left + dx0, cell.topLineY + 30});
         const POINT bottomRight = TrackerPageToDevice(cell, POINT{cell.left + dx1, cell.bottomLineY - 30});
         return RECT{topLeft.x, topLeft.y, bottomRight.x, bottomRight.y};
@@ -162,21 +141,7 @@ protected:
                 dark += (reinterpret_cast<const uint32_t*>(pixels + y * stride)[x] & 0xFF) < 0x80 ? 1 : 0;
         return dark;
     }
-    bool WritePng(const std::string& path) const
-    {
-        HDC dc = GetDC(view);
-        const bool ok = StvGdiWritePng(dc, path.c_str());
-        ReleaseDC(view, dc);
-        return ok;
-    }
 
-    std::string folder;
-    IMTREPORTLIST trackers;
-    MusicViewState state;
-    SelectionList list;
-    SelectionList* previousList = nullptr;
-    HWND musicFrame = nullptr;
-    HWND view = nullptr;
     GraphicsStateGuard guard;
     MusicSpacer keptSpacer;
 };
@@ -221,7 +186,7 @@ TEST_F(ClefOssiaEndToEnd, ClefsChangedAndPlacedAndAPageOssiaAreKeptThroughASaveA
     ASSERT_TRUE(Paint());
     ASSERT_TRUE(METACLEF(kAlto).Save('A'));
     IMTRACKER fifth;
-    ASSERT_GE(trackers.FindStaffTracker(1, 5, &fifth), 0);
+    ASSERT_GE(TrackerOf(1, 5, &fifth), 0);
     const POINT middle = TrackerPageToDevice(fifth, POINT{fifth.left + fifth.width / 2, fifth.topLineY - 24});
     TM_MOUSECLICK_DATA metaClick;
     metaClick.window = view;
@@ -244,7 +209,7 @@ TEST_F(ClefOssiaEndToEnd, ClefsChangedAndPlacedAndAPageOssiaAreKeptThroughASaveA
     // attributes dialog kept on the page and the position dialog confirmed.
     ASSERT_TRUE(Paint());
     IMTRACKER second;
-    const int32_t secondIndex = trackers.FindStaffTracker(1, 2, &second);
+    const int32_t secondIndex = TrackerOf(1, 2, &second);
     ASSERT_GE(secondIndex, 0);
     SetCurrentTracker(secondIndex);
     const POINT above = TrackerPageToDevice(second, POINT{second.left + 20, second.topLineY + 110});

@@ -70,12 +70,13 @@ private:
     }
 };
 
-class ExpressionOnScreen : public MusicFontDocument {
+class ExpressionOnScreen : public PageViewWindowTest {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(OpenFreshDocuments({1}));
-        MusicFontDocument::SetUp();
+        PageViewWindowTest::SetUp();
+        if (HasFatalFailure())
+            return;
         ASSERT_TRUE(AddStaffToScore(1, 0, 0));
         for (int16_t m = 1; m <= 3; ++m) {
             MSPEC spec;
@@ -84,9 +85,7 @@ protected:
             ASSERT_GT(spec.Append(), 0);
             StoreScoreLayer(1, m, {{1024, {{0}}}, {1024, {{1}}}, {1024, {{2}}}, {1024, {{3}}}});
         }
-        ASSERT_TRUE(OpenPageViewWindow(kWidth, kHeight, state, trackers, &musicFrame, &view));
-        previousList = GetSelectionList();
-        SetSelectionList(&list);
+        ASSERT_TRUE(OpenWindow(kWidth, kHeight));
         // "f" in the music font at 36 points, on metatool key F.
         const uint16_t number = GetFreeTextNumber(kExprTextKind);
         ASSERT_TRUE(SaveText(kExprTextKind, number, "^fontMus(Cambrel,8192)^size(36)f"));
@@ -102,22 +101,7 @@ protected:
     void TearDown() override
     {
         StvSetModalDialogDriver(nullptr, nullptr);
-        SetSelectionList(previousList);
-        SetCurrentTrackerList(nullptr);
-        SetCurrentMusicWindow(nullptr, nullptr);
-        ResetMusicViewScrollState();
-        DestroyWindow(musicFrame);
-        ForgetDocumentFont(kMusicFontDocumentFont);
-        MusicFontDocument::TearDown();
-        CloseFreshDocuments({1});
-    }
-    bool Paint()
-    {
-        InvalidateRect(view, nullptr, FALSE);
-        state.redrawState = kRedrawLayOut;
-        const bool painted = PaintMusicView(view, &state, true, true);
-        SetCurrentTrackerList(&trackers);
-        return painted;
+        PageViewWindowTest::TearDown();
     }
     int WindowInk(const RECT& area) const
     {
@@ -127,12 +111,6 @@ protected:
                 ink += Dark(WindowPixel(view, int(x), int(y), 0xFFFFFF)) ? 1 : 0;
         return ink;
     }
-    IMTREPORTLIST trackers;
-    MusicViewState state;
-    SelectionList list;
-    SelectionList* previousList = nullptr;
-    HWND musicFrame = nullptr;
-    HWND view = nullptr;
     GraphicsStateGuard guard;
 };
 
@@ -141,10 +119,10 @@ protected:
 TEST_F(ExpressionOnScreen, ADraggedExpressionIsDrawnAtItsPlaceOverABackdropWithoutIt)
 {
     ASSERT_TRUE(Paint());
-    const std::vector<uint32_t> bare = WindowPicture(view, kWidth, kHeight, 0xFFFFFF);
+    const std::vector<uint32_t> bare = Picture();
     // "f" on beat 1 of measure 2, 40 above the staff's top line.
     IMTRACKER cell;
-    ASSERT_GE(trackers.FindStaffTracker(1, 2, &cell), 0);
+    ASSERT_GE(TrackerOf(1, 2, &cell), 0);
     std::vector<const ENTREPORT*> entries = trackers.GetEntryReports(1, 2, kEveryReportLayer);
     ASSERT_FALSE(entries.empty());
     const ERECT first = entries.front()->GetRect().FromVvpu64();
@@ -158,7 +136,7 @@ TEST_F(ExpressionOnScreen, ADraggedExpressionIsDrawnAtItsPlaceOverABackdropWitho
     ASSERT_TRUE(tool.OnMouseDown(click));
     ASSERT_TRUE(Paint());
     // The f's ink: what the painting gained.
-    const std::vector<uint32_t> painted = WindowPicture(view, kWidth, kHeight, 0xFFFFFF);
+    const std::vector<uint32_t> painted = Picture();
     RECT before{kWidth, kHeight, -1, -1};
     for (int y = 0; y < kHeight; ++y)
         for (int x = 0; x < kWidth; ++x) {

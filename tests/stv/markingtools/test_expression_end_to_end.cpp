@@ -59,12 +59,13 @@ constexpr int kHeight = 500;
 constexpr uint16_t kForte = 6;
 constexpr int16_t kAboveStaff = 1011;
 
-class ExpressionEndToEnd : public MusicFontDocument {
+class ExpressionEndToEnd : public PageViewWindowTest {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(OpenFreshDocuments({1}));
-        MusicFontDocument::SetUp();
+        PageViewWindowTest::SetUp();
+        if (HasFatalFailure())
+            return;
         ASSERT_TRUE(AddStaffToScore(1, 0, 0));
         ASSERT_TRUE(AddStaffToScore(2, 3, -240));
         for (int16_t m = 1; m <= 4; ++m) {
@@ -75,12 +76,8 @@ protected:
             StoreScoreLayer(1, m, {{1024, {{0}}}, {1024, {{1}}}, {1024, {{2}}}, {1024, {{3}}}});
             StoreScoreLayer(2, m, {{4096, {{-14}}}});
         }
-        ASSERT_TRUE(OpenPageViewWindow(kWidth, kHeight, state, trackers, &musicFrame, &view));
-        char folderTemplate[] = "/tmp/expression_e2e_XXXXXX";
-        ASSERT_NE(mkdtemp(folderTemplate), nullptr);
-        folder = folderTemplate;
-        previousList = GetSelectionList();
-        SetSelectionList(&list);
+        ASSERT_TRUE(OpenWindow(kWidth, kHeight));
+        ASSERT_TRUE(MakeFolder("expression_e2e"));
         keptTool = GetToolManager().GetCurrentToolID();
         TextExprDefinition();
     }
@@ -88,17 +85,9 @@ protected:
     {
         strip.Close();
         GetToolManager().SetCurrentToolID(keptTool);
-        SetSelectionList(previousList);
         for (const char* name : {"original.stv", "edited.stv", "undone.stv"})
             std::remove((folder + "/" + name).c_str());
-        rmdir(folder.c_str());
-        SetCurrentTrackerList(nullptr);
-        SetCurrentMusicWindow(nullptr, nullptr);
-        ResetMusicViewScrollState();
-        DestroyWindow(musicFrame);
-        ForgetDocumentFont(kMusicFontDocumentFont);
-        MusicFontDocument::TearDown();
-        CloseFreshDocuments({1});
+        PageViewWindowTest::TearDown();
     }
     // "f" as a text expression over the staff, on metatool key F.
     static void TextExprDefinition()
@@ -114,48 +103,12 @@ protected:
         ASSERT_TRUE(forte.Save(kForte));
         ASSERT_TRUE(METADYNAM(int16_t(kForte), 1).Save('F'));
     }
-    bool Paint()
-    {
-        InvalidateRect(view, nullptr, FALSE);
-        state.redrawState = kRedrawLayOut;
-        const bool painted = PaintMusicView(view, &state, true, true);
-        SetCurrentTrackerList(&trackers);
-        return painted;
-    }
-    uint32_t Pixel(int x, int y) const { return WindowPixel(view, x, y, 0xFFFFFF); }
-    std::vector<uint32_t> Picture() const { return WindowPicture(view, kWidth, kHeight, 0xFFFFFF); }
-    // Pixels that are ink in `after` and were not in `before`.
-    static int NewInk(const std::vector<uint32_t>& before, const std::vector<uint32_t>& after, int x0, int y0, int x1,
-                      int y1)
-    {
-        int ink = 0;
-        for (int y = std::max(0, y0); y <= std::min(kHeight - 1, y1); ++y)
-            for (int x = std::max(0, x0); x <= std::min(kWidth - 1, x1); ++x) {
-                const size_t at = size_t(y) * kWidth + size_t(x);
-                ink += (after[at] & 0xFF) < 0x80 && (before[at] & 0xFF) >= 0x80 ? 1 : 0;
-            }
-        return ink;
-    }
-    bool WritePng(const std::string& path) const
-    {
-        HDC dc = GetDC(view);
-        const bool ok = StvGdiWritePng(dc, path.c_str());
-        ReleaseDC(view, dc);
-        return ok;
-    }
     std::string Save(const char* name) const
     {
         const std::string path = folder + "/" + name;
         EXPECT_EQ(WriteBinaryDocumentToPath(path.c_str(), "smart shape score"), 0);
         return path;
     }
-    std::string folder;
-    IMTREPORTLIST trackers;
-    MusicViewState state;
-    SelectionList list;
-    SelectionList* previousList = nullptr;
-    HWND musicFrame = nullptr;
-    HWND view = nullptr;
     int32_t keptTool = 0;
     BaseLineWindow strip;
     GraphicsStateGuard guard;
@@ -169,13 +122,11 @@ TEST_F(ExpressionEndToEnd, AnFPlacedFromItsKeyAndItsRaisedBaselineAreKeptThrough
     const std::vector<uint32_t> bare = Picture();
 
     // Beat 3 of measure 2: the third drawn entry of staff 1.
-    std::vector<const ENTREPORT*> entries = trackers.GetEntryReports(1, 2, kEveryReportLayer);
+    std::vector<const ENTREPORT*> entries = EntriesInTimeOrder(1, 2);
     ASSERT_GE(entries.size(), 3u);
-    std::stable_sort(entries.begin(), entries.end(),
-                     [](const ENTREPORT* a, const ENTREPORT* b) { return a->elapsed < b->elapsed; });
     ASSERT_EQ(entries[2]->elapsed, 2048);
     IMTRACKER cell;
-    const int32_t cellIndex = trackers.FindStaffTracker(1, 2, &cell);
+    const int32_t cellIndex = TrackerOf(1, 2, &cell);
     ASSERT_GE(cellIndex, 0);
     const ERECT r = entries[2]->GetRect().FromVvpu64();
     const POINT onBeat = TrackerPageToDevice(cell, POINT{(r.left + r.right) / 2, cell.topLineY + 40});
@@ -288,13 +239,11 @@ protected:
     // above the staff.
     bool FirstEntryPoint(int16_t staff, int16_t measure, POINT* out)
     {
-        std::vector<const ENTREPORT*> entries = trackers.GetEntryReports(staff, measure, kEveryReportLayer);
+        const std::vector<const ENTREPORT*> entries = EntriesInTimeOrder(staff, measure);
         if (entries.empty())
             return false;
-        std::stable_sort(entries.begin(), entries.end(),
-                         [](const ENTREPORT* a, const ENTREPORT* b) { return a->elapsed < b->elapsed; });
         IMTRACKER cell;
-        if (trackers.FindStaffTracker(staff, measure, &cell) < 0)
+        if (TrackerOf(staff, measure, &cell) < 0)
             return false;
         const ERECT r = entries[0]->GetRect().FromVvpu64();
         *out = TrackerPageToDevice(cell, POINT{(r.left + r.right) / 2, cell.topLineY + 40});

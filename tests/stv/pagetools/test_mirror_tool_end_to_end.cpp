@@ -88,12 +88,13 @@ std::vector<ScoreEntry> Quarters(std::vector<int16_t> steps)
     return entries;
 }
 
-class MirrorToolOnPage : public MusicFontDocument {
+class MirrorToolOnPage : public PageViewWindowTest {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(OpenFreshDocuments({1}));
-        MusicFontDocument::SetUp();
+        PageViewWindowTest::SetUp();
+        if (HasFatalFailure())
+            return;
         ASSERT_TRUE(AddStaffToScore(1, 0, 0));
         ASSERT_TRUE(AddStaffToScore(2, 0, -300));
         for (int16_t m = 1; m <= 4; ++m) {
@@ -106,12 +107,8 @@ protected:
         StoreScoreLayer(1, 2, Quarters({7, 5, 3, 1}));
         StoreScoreLayer(1, 3, Quarters({2, 2, 2, 2}));
         StoreScoreLayer(2, 3, Quarters({0, 0, 0, 0}));
-        ASSERT_TRUE(OpenPageViewWindow(kWidth, kHeight, state, trackers, &musicFrame, &view));
-        char folderTemplate[] = "/tmp/mirror_tool_e2e_XXXXXX";
-        ASSERT_NE(mkdtemp(folderTemplate), nullptr);
-        folder = folderTemplate;
-        previousList = GetSelectionList();
-        SetSelectionList(&list);
+        ASSERT_TRUE(OpenWindow(kWidth, kHeight));
+        ASSERT_TRUE(MakeFolder("mirror_tool_e2e"));
         ClearCurERegion();
         keptSpacer = GlobalMusicSpacer;
         GlobalMusicSpacer.spacingMethod = 2;
@@ -129,26 +126,7 @@ protected:
         std::remove((folder + "/mirrored.stv").c_str());
         std::remove((folder + "/mirrored.png").c_str());
         std::remove((folder + "/edited.png").c_str());
-        rmdir(folder.c_str());
-        SetCurrentTrackerList(nullptr);
-        SetCurrentMusicWindow(nullptr, nullptr);
-        ResetMusicViewScrollState();
-        DestroyWindow(musicFrame);
-        ForgetDocumentFont(kMusicFontDocumentFont);
-        MusicFontDocument::TearDown();
-        CloseFreshDocuments({1});
-    }
-    bool Paint()
-    {
-        InvalidateRect(view, nullptr, FALSE);
-        state.redrawState = kRedrawLayOut;
-        const bool painted = PaintMusicView(view, &state, true, true);
-        SetCurrentTrackerList(&trackers);
-        return painted;
-    }
-    int32_t TrackerOf(int16_t staff, int16_t measure, IMTRACKER* out = nullptr)
-    {
-        return trackers.FindStaffTracker(staff, measure, out);
+        PageViewWindowTest::TearDown();
     }
     // A click in the middle of the cell, on its staff.
     TM_MOUSECLICK_DATA ClickOn(int16_t staff, int16_t measure, bool doubleClick, bool shift = false)
@@ -246,13 +224,6 @@ protected:
         ScriptedDialogs::Press(dialog, IDOK);
     }
 
-    std::string folder;
-    IMTREPORTLIST trackers;
-    MusicViewState state;
-    SelectionList list;
-    SelectionList* previousList = nullptr;
-    HWND musicFrame = nullptr;
-    HWND view = nullptr;
     GraphicsStateGuard guard;
     MusicSpacer keptSpacer;
 };

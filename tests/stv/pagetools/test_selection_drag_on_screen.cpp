@@ -111,12 +111,13 @@ void RunXdotool(const std::vector<std::string>& args, const std::vector<std::str
     stvtest::EndSpawnedProgram(run);
 }
 
-class SelectionDragOnScreen : public MusicFontDocument {
+class SelectionDragOnScreen : public PageViewWindowTest {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(OpenFreshDocuments({1}));
-        MusicFontDocument::SetUp();
+        PageViewWindowTest::SetUp();
+        if (HasFatalFailure())
+            return;
         ASSERT_TRUE(AddStaffToScore(1, 0, 0));
         for (int16_t m = 1; m <= 3; ++m) {
             MSPEC spec;
@@ -125,16 +126,12 @@ protected:
             ASSERT_GT(spec.Append(), 0);
             StoreScoreLayer(1, m, {{1024, {{0}}}, {1024, {{1}}}, {1024, {{2}}}, {1024, {{3}}}});
         }
-        ASSERT_TRUE(OpenPageViewWindow(kWidth, kHeight, state, trackers, &musicFrame, &view));
+        ASSERT_TRUE(OpenWindow(kWidth, kHeight));
         // The view hands pointer and buttons to the current tool as the
         // program's music view does.
         SetWindowLongPtrA(view, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&MusicWindowProc));
         ResetMusicWindowInput();
-        char folderTemplate[] = "/tmp/selection_drag_XXXXXX";
-        ASSERT_NE(mkdtemp(folderTemplate), nullptr);
-        folder = folderTemplate;
-        previousList = GetSelectionList();
-        SetSelectionList(&list);
+        ASSERT_TRUE(MakeFolder("selection_drag"));
         AfxSetMainWnd(&mainFrame);
         manager = new SCStvToolManager();
         InstallToolManager(manager);
@@ -157,17 +154,9 @@ protected:
         delete manager;
         AfxSetMainWnd(nullptr);
         ResetMusicWindowInput();
-        SetSelectionList(previousList);
         for (const char* name : {"original.stv", "headless.stv", "screen.stv"})
             std::remove((folder + "/" + name).c_str());
-        rmdir(folder.c_str());
-        SetCurrentTrackerList(nullptr);
-        SetCurrentMusicWindow(nullptr, nullptr);
-        ResetMusicViewScrollState();
-        DestroyWindow(musicFrame);
-        ForgetDocumentFont(kMusicFontDocumentFont);
-        MusicFontDocument::TearDown();
-        CloseFreshDocuments({1});
+        PageViewWindowTest::TearDown();
     }
     static void DefineForte()
     {
@@ -182,33 +171,6 @@ protected:
         ASSERT_TRUE(forte.Save(kForte));
         ASSERT_TRUE(METADYNAM(int16_t(kForte), 1).Save('F'));
     }
-    bool Paint()
-    {
-        InvalidateRect(view, nullptr, FALSE);
-        state.redrawState = kRedrawLayOut;
-        const bool painted = PaintMusicView(view, &state, true, true);
-        SetCurrentTrackerList(&trackers);
-        return painted;
-    }
-    std::vector<uint32_t> Picture() const
-    {
-        std::vector<uint32_t> all(size_t(kWidth) * kHeight, 0xFFFFFF);
-        int width = 0, height = 0, stride = 0;
-        const BYTE* pixels = StvGdiGetWindowPixels(view, &width, &height, &stride);
-        if (!pixels)
-            return all;
-        for (int y = 0; y < std::min(kHeight, height); ++y)
-            for (int x = 0; x < std::min(kWidth, width); ++x)
-                all[size_t(y) * kWidth + size_t(x)] = reinterpret_cast<const uint32_t*>(pixels + y * stride)[x] & 0xFFFFFFu;
-        return all;
-    }
-    bool WritePng(const char* name) const
-    {
-        HDC dc = GetDC(view);
-        const bool ok = StvGdiWritePng(dc, name);
-        ReleaseDC(view, dc);
-        return ok;
-    }
     std::string Save(const char* name) const
     {
         SaveDocumentOptions();
@@ -220,7 +182,7 @@ protected:
     bool ForteRect(RECT* out)
     {
         const std::vector<Expression_Object> drawn =
-            trackers.GetExpressionReports(trackers.FindStaffTracker(1, 2, nullptr));
+            trackers.GetExpressionReports(TrackerOf(1, 2, nullptr));
         if (drawn.empty())
             return false;
         const ERECT r = drawn[0].GetDeviceRect(false).FromVvpu64();
@@ -256,13 +218,6 @@ protected:
         }
     }
 
-    std::string folder;
-    IMTREPORTLIST trackers;
-    MusicViewState state;
-    SelectionList list;
-    SelectionList* previousList = nullptr;
-    HWND musicFrame = nullptr;
-    HWND view = nullptr;
     CMainFrame mainFrame;
     SCStvToolManager* manager = nullptr;
     ToolDispatchState keptDispatch;
@@ -312,12 +267,10 @@ TEST_F(SelectionDragOnScreen, AnExpressionDraggedTwentyPixelsIsOneStepSavedAlive
 {
     // The "f" placed from its key at beat 3 of measure 2.
     ASSERT_TRUE(Paint());
-    std::vector<const ENTREPORT*> entries = trackers.GetEntryReports(1, 2, kEveryReportLayer);
+    std::vector<const ENTREPORT*> entries = EntriesInTimeOrder(1, 2);
     ASSERT_GE(entries.size(), 3u);
-    std::stable_sort(entries.begin(), entries.end(),
-                     [](const ENTREPORT* a, const ENTREPORT* b) { return a->elapsed < b->elapsed; });
     IMTRACKER cell;
-    ASSERT_GE(trackers.FindStaffTracker(1, 2, &cell), 0);
+    ASSERT_GE(TrackerOf(1, 2, &cell), 0);
     const ERECT beat = entries[2]->GetRect().FromVvpu64();
     const POINT onBeat = TrackerPageToDevice(cell, POINT{(beat.left + beat.right) / 2, cell.topLineY + 40});
     {

@@ -65,12 +65,13 @@ std::vector<char> FileBytes(const std::string& path)
     return std::vector<char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-class SmartShapeEndToEnd : public MusicFontDocument {
+class SmartShapeEndToEnd : public PageViewWindowTest {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(OpenFreshDocuments({1}));
-        MusicFontDocument::SetUp();
+        PageViewWindowTest::SetUp();
+        if (HasFatalFailure())
+            return;
         ASSERT_TRUE(AddStaffToScore(1, 0, 0));
         ASSERT_TRUE(AddStaffToScore(2, 3, -240));
         for (int16_t m = 1; m <= 4; ++m) {
@@ -81,12 +82,8 @@ protected:
             StoreScoreLayer(1, m, {{1024, {{0}}}, {1024, {{1}}}, {1024, {{2}}}, {1024, {{3}}}});
             StoreScoreLayer(2, m, {{4096, {{-14}}}});
         }
-        ASSERT_TRUE(OpenPageViewWindow(kWidth, kHeight, state, trackers, &musicFrame, &view));
-        char folderTemplate[] = "/tmp/smart_shape_e2e_XXXXXX";
-        ASSERT_NE(mkdtemp(folderTemplate), nullptr);
-        folder = folderTemplate;
-        previousList = GetSelectionList();
-        SetSelectionList(&list);
+        ASSERT_TRUE(OpenWindow(kWidth, kHeight));
+        ASSERT_TRUE(MakeFolder("smart_shape_e2e"));
         keptTool = GetToolManager().GetCurrentToolID();
         keptAttach = SmartShapeAttach;
         SmartShapeAttach.slurs = kSsAttachEntry;
@@ -100,46 +97,9 @@ protected:
         SmartShapeTool = SmartShapeToolGlobals();
         SmartShapeAttach = keptAttach;
         GetToolManager().SetCurrentToolID(keptTool);
-        SetSelectionList(previousList);
         for (const char* name : {"original.stv", "edited.stv", "undone.stv"})
             std::remove((folder + "/" + name).c_str());
-        rmdir(folder.c_str());
-        SetCurrentTrackerList(nullptr);
-        SetCurrentMusicWindow(nullptr, nullptr);
-        ResetMusicViewScrollState();
-        DestroyWindow(musicFrame);
-        ForgetDocumentFont(kMusicFontDocumentFont);
-        MusicFontDocument::TearDown();
-        CloseFreshDocuments({1});
-    }
-    bool Paint()
-    {
-        InvalidateRect(view, nullptr, FALSE);
-        state.redrawState = kRedrawLayOut;
-        const bool painted = PaintMusicView(view, &state, true, true);
-        SetCurrentTrackerList(&trackers);
-        return painted;
-    }
-    uint32_t Pixel(int x, int y) const { return WindowPixel(view, x, y, 0xFFFFFF); }
-    std::vector<uint32_t> Picture() const { return WindowPicture(view, kWidth, kHeight, 0xFFFFFF); }
-    // Pixels that are ink in `after` and were not in `before`.
-    static int NewInk(const std::vector<uint32_t>& before, const std::vector<uint32_t>& after, int x0, int y0, int x1,
-                      int y1)
-    {
-        int ink = 0;
-        for (int y = std::max(0, y0); y <= std::min(kHeight - 1, y1); ++y)
-            for (int x = std::max(0, x0); x <= std::min(kWidth - 1, x1); ++x) {
-                const size_t at = size_t(y) * kWidth + size_t(x);
-                ink += (after[at] & 0xFF) < 0x80 && (before[at] & 0xFF) >= 0x80 ? 1 : 0;
-            }
-        return ink;
-    }
-    bool WritePng(const std::string& path) const
-    {
-        HDC dc = GetDC(view);
-        const bool ok = StvGdiWritePng(dc, path.c_str());
-        ReleaseDC(view, dc);
-        return ok;
+        PageViewWindowTest::TearDown();
     }
     std::string Save(const char* name) const
     {
@@ -151,13 +111,11 @@ protected:
     // its middle.
     bool FirstEntry(int16_t staff, int16_t measure, const ENTREPORT** entry, POINT* at) const
     {
-        std::vector<const ENTREPORT*> entries = trackers.GetEntryReports(staff, measure, kEveryReportLayer);
+        const std::vector<const ENTREPORT*> entries = EntriesInTimeOrder(staff, measure);
         if (entries.empty())
             return false;
-        std::stable_sort(entries.begin(), entries.end(),
-                         [](const ENTREPORT* a, const ENTREPORT* b) { return a->elapsed < b->elapsed; });
         IMTRACKER cell;
-        if (trackers.FindStaffTracker(staff, measure, &cell) < 0)
+        if (TrackerOf(staff, measure, &cell) < 0)
             return false;
         const ERECT r = entries.front()->GetRect().FromVvpu64();
         *entry = entries.front();
@@ -201,13 +159,6 @@ protected:
         return n;
     }
 
-    std::string folder;
-    IMTREPORTLIST trackers;
-    MusicViewState state;
-    SelectionList list;
-    SelectionList* previousList = nullptr;
-    HWND musicFrame = nullptr;
-    HWND view = nullptr;
     int32_t keptTool = 0;
     SmartShapeAttachModes keptAttach;
     GraphicsStateGuard guard;

@@ -29,6 +29,7 @@
 #include "stv/tools/stv_tool_manager.h"
 #include "stv/tools/tool_messages.h"
 #include "velmar/reports/current_tracker.h"
+#include "support/page_view_window.h"
 #include "support/graphics_state_guard.h"
 #include "support/screen_surface.h"
 #include "velmar/db/current_state.h"
@@ -70,12 +71,13 @@ void Drive(HWND dialog, int, void*)
         Driver(dialog);
 }
 
-class SlurDraggedOnThePage : public MusicFontDocument {
+class SlurDraggedOnThePage : public PageViewWindowTest {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(OpenFreshDocuments({1}));
-        MusicFontDocument::SetUp();
+        PageViewWindowTest::SetUp();
+        if (HasFatalFailure())
+            return;
         ASSERT_TRUE(ResourceLibraryHandle || LoadResourceLibrary());
         ASSERT_TRUE(AddStaffToScore(1, 0, 0));
         for (int16_t m = 1; m <= 3; ++m) {
@@ -88,33 +90,8 @@ protected:
         // third measure empty.
         StoreScoreLayer(1, 1, {{1024, {{0}}}, {1024, {{2}}}, {1024, {{4}}}, {1024, {{2}}}});
         StoreScoreLayer(1, 2, {{2048, {{1}}}, {2048, {{0}}}});
-        PageSpec page;
-        page.SetFromPageFormat(1, 1, CurrentPageFormat());
-        ASSERT_TRUE(page.Save(1));
-        UpdateLayout(0, 1, false, -1, false, false, false);
-        ASSERT_TRUE(WindowsFontCache.AddFontDocRec(CurrentDocumentNumber, kMusicFontDocumentFont,
-                                                   MakeEncoding(SYMBOL_CHARSET), 0, "Cambrel"));
-        ASSERT_TRUE(RegisterProgramWindowClasses());
-        musicFrame = CreateWindowExA(0, kSelHandleWindowClass, "music", WS_OVERLAPPEDWINDOW, 0, 0, kWidth, kHeight,
-                                     nullptr, nullptr, nullptr, nullptr);
-        view = CreateWindowExA(0, kSelHandleWindowClass, "view", WS_CHILD, 0, 0, kWidth, kHeight, musicFrame,
-                               nullptr, nullptr, nullptr);
-        ASSERT_NE(view, nullptr);
-        SetCurrentMusicWindow(musicFrame, view);
-        ResetMusicViewScrollState();
-        ScreenGraphicsContext.deviceResolutionX = 96;
-        ScreenGraphicsContext.deviceResolutionY = 96;
-        GlobalGState.SetScale(100.0f, true, true);
-        GlobalGState.SetFontScaling(100.0f, true);
-        GlobalGState.viewScale = 100.0f;
-        state.trackers = &trackers;
-        state.viewMode = kPageViewMode;
-        SetWindowViewMode(musicFrame, kPageViewMode);
-        char folderTemplate[] = "/tmp/slur_placement_e2e_XXXXXX";
-        ASSERT_NE(mkdtemp(folderTemplate), nullptr);
-        folder = folderTemplate;
-        previousList = GetSelectionList();
-        SetSelectionList(&list);
+        ASSERT_TRUE(OpenWindow(kWidth, kHeight));
+        ASSERT_TRUE(MakeFolder("slur_placement_e2e"));
         keptTool = GetToolManager().GetCurrentToolID();
         keptAttach = SmartShapeAttach;
         SmartShapeAttach.slurs = kSsAttachEntry;
@@ -134,26 +111,9 @@ protected:
         SmartShapeTool = SmartShapeToolGlobals();
         SmartShapeAttach = keptAttach;
         GetToolManager().SetCurrentToolID(keptTool);
-        SetSelectionList(previousList);
         std::remove((folder + "/dragged.stv").c_str());
-        rmdir(folder.c_str());
-        SetCurrentTrackerList(nullptr);
-        SetCurrentMusicWindow(nullptr, nullptr);
-        ResetMusicViewScrollState();
-        DestroyWindow(musicFrame);
-        ForgetDocumentFont(kMusicFontDocumentFont);
-        MusicFontDocument::TearDown();
-        CloseFreshDocuments({1});
+        PageViewWindowTest::TearDown();
     }
-    bool Paint()
-    {
-        InvalidateRect(view, nullptr, FALSE);
-        state.redrawState = kRedrawLayOut;
-        const bool painted = PaintMusicView(view, &state, true, true);
-        SetCurrentTrackerList(&trackers);
-        return painted;
-    }
-    std::vector<uint32_t> Picture() const { return WindowPicture(view, kWidth, kHeight); }
     // The mean row of the pixels that are ink in `after` and not in
     // `before`, between two columns; -1 when there are none.
     static double InkRow(const std::vector<uint32_t>& before, const std::vector<uint32_t>& after, int x0, int x1,
@@ -172,20 +132,10 @@ protected:
         *count = n;
         return n ? sum / n : -1.0;
     }
-    bool WritePng(const char* name) const
-    {
-        HDC dc = GetDC(view);
-        const bool ok = StvGdiWritePng(dc, name);
-        ReleaseDC(view, dc);
-        return ok;
-    }
     // The drawn entries of measure 1, in time order.
     std::vector<const ENTREPORT*> FirstMeasureEntries() const
     {
-        std::vector<const ENTREPORT*> entries = trackers.GetEntryReports(1, 1, kEveryReportLayer);
-        std::stable_sort(entries.begin(), entries.end(),
-                         [](const ENTREPORT* a, const ENTREPORT* b) { return a->elapsed < b->elapsed; });
-        return entries;
+        return EntriesInTimeOrder(1, 1);
     }
     static size_t HistorySize()
     {
@@ -196,13 +146,6 @@ protected:
     }
     static SmartShapeToolState& Tool() { return *SmartShapeTool.state; }
 
-    std::string folder;
-    IMTREPORTLIST trackers;
-    MusicViewState state;
-    SelectionList list;
-    SelectionList* previousList = nullptr;
-    HWND musicFrame = nullptr;
-    HWND view = nullptr;
     int32_t keptTool = 0;
     SmartShapeAttachModes keptAttach;
     GraphicsStateGuard guard;
@@ -219,7 +162,7 @@ TEST_F(SlurDraggedOnThePage, ASlurDraggedUpByItemMessagesMovesOnlyItsEndsInOneSt
     const int32_t firstEntry = entries.front()->entryNumber;
     const int32_t lastEntry = entries.back()->entryNumber;
     IMTRACKER cell;
-    ASSERT_GE(trackers.FindStaffTracker(1, 1, &cell), 0);
+    ASSERT_GE(TrackerOf(1, 1, &cell), 0);
     const ERECT firstBox = entries.front()->GetRect().FromVvpu64();
     const ERECT lastBox = entries.back()->GetRect().FromVvpu64();
     const int fromX = TrackerPageToDevice(cell, POINT{firstBox.left, firstBox.top}).x;
