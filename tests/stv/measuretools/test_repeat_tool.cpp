@@ -2,7 +2,7 @@
 // and an ending give, marks shared by every staff or kept per staff, the
 // region commands greyed without a region, item drags refused on repeat
 // barlines, the ending text found by its keys, and a measure without a
-// stored width.
+// stored width, and a handle drag kept as one undo step.
 #include <gtest/gtest.h>
 
 #include "measure_tool_document.h"
@@ -10,6 +10,8 @@
 #include "stv/measuretools/repeat_items.h"
 #include "stv/measuretools/repeat_tool.h"
 #include "velmar/db/edoc_list.h"
+#include "velmar/db/record_access_undo.h"
+#include "velmar/db/undo_edit.h"
 #include "velmar/db/undo_transaction.h"
 #include "velmar/db/undo_transaction_list.h"
 #include "velmar/records/repeat_records.h"
@@ -185,6 +187,74 @@ TEST_F(RepeatHandles, AMeasureWithoutAStoredWidthPlacesRecordOffsetsAtZero)
     EXPECT_EQ(x, 700) << "no offset at all, no division by zero";
     RepeatHandlePosition(*end, ToolCell(1, 2), 300, 300, 0, 0, &x, &y);
     EXPECT_EQ(x, 740);
+}
+
+TEST_F(RepeatHandles, AHandleDragIsOneUndoStepThatUndoTakesBack)
+{
+    // The right end of a backward repeat's bracket and the right end of an
+    // ending, each dragged on its own.
+    struct Case {
+        int16_t kind;
+        int16_t point;
+    };
+    for (const Case c : {Case{kRepeatHandleBackward, 1}, Case{kRepeatHandleEnding, 1}}) {
+        ClearSelections();
+        SetMeflag(2, kMeflagBackwardRepeat | kMeflagRepeatEnding);
+        ASSERT_TRUE(RepeatBack().Save(2));
+        ASSERT_TRUE(RepeatEndingStart().Save(2));
+        RebuildRepeatHandles(false, false);
+        SELECTIONS* handle = RepeatHandle(c.kind, c.point, 1);
+        ASSERT_NE(handle, nullptr) << c.kind;
+        handle->marked = true;
+        MarkSameItemHandles(*handle);
+
+        const auto backBefore = [] {
+            RepeatBack r;
+            EXPECT_TRUE(r.Load(2));
+            return r;
+        }();
+        const auto endingBefore = [] {
+            RepeatEndingStart r;
+            EXPECT_TRUE(r.Load(2));
+            return r;
+        }();
+        const UndoTransactionList* undo = GetDocumentList().GetCurrentUndoList();
+        ASSERT_NE(undo, nullptr);
+        const auto levelBefore = undo->GetLastNumber();
+
+        RepeatDragHelper helper;
+        ASSERT_TRUE(helper.BeginDrag(POINT{0, 0}));
+        EXPECT_TRUE(helper.DragStep(6, 3));
+        EXPECT_TRUE(helper.DragStep(4, 0));
+        EXPECT_FALSE(helper.DragStep(0, 0)) << "a step that does not move";
+        ASSERT_TRUE(helper.EndDrag(POINT{0, 0}, POINT{10, 3}, true));
+
+        EXPECT_EQ(UndoNestingStack.GetCount(), 0) << c.kind << ": the drag's undo level is closed";
+        EXPECT_EQ(undo->GetLastNumber(), levelBefore + 1) << c.kind << ": one step for the whole drag";
+        EXPECT_EQ(DocUndoInfo(undo->GetLastNumber()).undoId, kUndoRepeatDrag) << c.kind;
+        RepeatBack back;
+        ASSERT_TRUE(back.Load(2));
+        RepeatEndingStart ending;
+        ASSERT_TRUE(ending.Load(2));
+        // Right and down on the screen: further along, lower on the page.
+        if (c.kind == kRepeatHandleBackward) {
+            EXPECT_GT(back.GetPos1(), backBefore.GetPos1());
+            EXPECT_LT(back.GetLine1(), backBefore.GetLine1());
+            EXPECT_EQ(ending.GetPos2(), endingBefore.GetPos2()) << "the ending stays";
+        } else {
+            EXPECT_GT(ending.GetPos2(), endingBefore.GetPos2());
+            EXPECT_LT(ending.GetLine2(), endingBefore.GetLine2());
+            EXPECT_EQ(back.GetPos1(), backBefore.GetPos1()) << "the bracket stays";
+        }
+
+        ASSERT_TRUE(UndoLastTransaction());
+        ASSERT_TRUE(back.Load(2));
+        ASSERT_TRUE(ending.Load(2));
+        EXPECT_EQ(back.GetPos1(), backBefore.GetPos1()) << c.kind;
+        EXPECT_EQ(back.GetLine1(), backBefore.GetLine1()) << c.kind;
+        EXPECT_EQ(ending.GetPos2(), endingBefore.GetPos2()) << c.kind;
+        EXPECT_EQ(ending.GetLine2(), endingBefore.GetLine2()) << c.kind;
+    }
 }
 
 TEST_F(RepeatHandles, TheKeysWorkOnMarkedHandlesOnlyWhileNoRegionIsSelected)
