@@ -111,18 +111,13 @@ protected:
         DefaultFonts[kVerseFontEntry] = keptVerseFont;
         PageViewWindowTest::TearDown();
     }
-    static int NewInk(const std::vector<uint32_t>& before, const std::vector<uint32_t>& after, const RECT& box)
+    using PageViewWindowTest::NewInk;
+    int NewInk(const std::vector<uint32_t>& before, const std::vector<uint32_t>& after, const RECT& box) const
     {
-        int ink = 0;
-        for (int y = std::max<int>(0, box.top); y <= std::min<int>(kHeight - 1, box.bottom); ++y)
-            for (int x = std::max<int>(0, box.left); x <= std::min<int>(kWidth - 1, box.right); ++x) {
-                const size_t at = size_t(y) * kWidth + size_t(x);
-                ink += (after[at] & 0xFF) < 0x80 && (before[at] & 0xFF) >= 0x80 ? 1 : 0;
-            }
-        return ink;
+        return NewInk(before, after, box.left, box.top, box.right, box.bottom);
     }
     // The rows of the box that gained ink.
-    static int InkRows(const std::vector<uint32_t>& before, const std::vector<uint32_t>& after, const RECT& box)
+    int InkRows(const std::vector<uint32_t>& before, const std::vector<uint32_t>& after, const RECT& box) const
     {
         int rows = 0;
         for (int y = std::max<int>(0, box.top); y <= std::min<int>(kHeight - 1, box.bottom); ++y)
