@@ -8,7 +8,6 @@
 // size, and Ghostscript renders it at that size with the staff's five lines
 // across it. The picture's region as EPS renders the picture's black pixels.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -20,7 +19,6 @@
 #include <utility>
 #include <vector>
 
-#include "../../velmar/db/fresh_documents.h"
 #include "stv/pagetools/graphic_export_region.h"
 #include "stv/pagetools/graphic_tool.h"
 #include "stv/pagetools/graphic_tool_mouse.h"
@@ -56,12 +54,13 @@ namespace {
 constexpr int kWidth = 900;
 constexpr int kHeight = 700;
 
-class GraphicToolEndToEnd : public MusicFontDocument {
+class GraphicToolEndToEnd : public PageViewWindowTest {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(OpenFreshDocuments({1}));
-        MusicFontDocument::SetUp();
+        PageViewWindowTest::SetUp();
+        if (HasFatalFailure())
+            return;
         ASSERT_TRUE(AddStaffToScore(1, 0, 0));
         for (int16_t m = 1; m <= 2; ++m) {
             MSPEC spec;
@@ -69,10 +68,8 @@ protected:
             spec.record.measpace = 400;
             ASSERT_GT(spec.Append(), 0);
         }
-        ASSERT_TRUE(OpenPageViewWindow(kWidth, kHeight, state, trackers, &musicFrame, &view));
-        char folderTemplate[] = "/tmp/graphic_e2e_XXXXXX";
-        ASSERT_NE(mkdtemp(folderTemplate), nullptr);
-        folder = folderTemplate;
+        ASSERT_TRUE(OpenWindow(kWidth, kHeight));
+        ASSERT_TRUE(MakeFolder("graphic_e2e"));
         keptFormat = GetGraphicExportFormat();
         GetGraphicGroup()->FreeAll();
         tool = GetDocumentGraphicList();
@@ -86,22 +83,7 @@ protected:
         for (const char* name : {"black.png", "edited.stv", "region.png", "region.eps", "rendered.png", "rendered-staff.png", "picture.eps",
                                  "rendered-picture.png"})
             std::remove((folder + "/" + name).c_str());
-        rmdir(folder.c_str());
-        SetCurrentTrackerList(nullptr);
-        SetCurrentMusicWindow(nullptr, nullptr);
-        ResetMusicViewScrollState();
-        DestroyWindow(musicFrame);
-        ForgetDocumentFont(kMusicFontDocumentFont);
-        MusicFontDocument::TearDown();
-        CloseFreshDocuments({1});
-    }
-    bool Paint()
-    {
-        InvalidateRect(view, nullptr, FALSE);
-        state.redrawState = kRedrawLayOut;
-        const bool painted = PaintMusicView(view, &state, true, true);
-        SetCurrentTrackerList(&trackers);
-        return painted;
+        PageViewWindowTest::TearDown();
     }
     // The pointer pressed at `from` moves by (dx, dy) in two steps and is
     // released: queued for the tool's tracking loop.
@@ -155,11 +137,6 @@ protected:
         return dark;
     }
 
-    std::string folder;
-    IMTREPORTLIST trackers;
-    MusicViewState state;
-    HWND musicFrame = nullptr;
-    HWND view = nullptr;
     GraphicToolState* tool = nullptr;
     int32_t keptFormat = 0;
     GraphicsStateGuard guard;

@@ -5,7 +5,6 @@
 // as a picture and its ink checked under each note, and the lyrics are
 // exported to a text file that od reads back byte by byte.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -15,7 +14,6 @@
 #include "support/outside_tools.h"
 #include "support/page_view_window.h"
 #include "support/screen_surface.h"
-#include "../../velmar/db/fresh_documents.h"
 #include "../../velmar/measuredraw/music_font_document.h"
 #include "stv/shell/music_view_paint.h"
 #include "stv/shell/music_view_scroll.h"
@@ -69,12 +67,13 @@ constexpr int kHeight = 500;
 constexpr int16_t kLyricFont = 42;
 constexpr int32_t kVerseFontEntry = 9;
 
-class LyricEndToEnd : public MusicFontDocument {
+class LyricEndToEnd : public PageViewWindowTest {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(OpenFreshDocuments({1}));
-        MusicFontDocument::SetUp();
+        PageViewWindowTest::SetUp();
+        if (HasFatalFailure())
+            return;
         ResetLyricToolState();
         ASSERT_TRUE(AddStaffToScore(1, 0, 0));
         for (int16_t m = 1; m <= 2; ++m) {
@@ -93,14 +92,10 @@ protected:
         DefaultFonts[kVerseFontEntry] = FONTSPEC{kLyricFont, 14, 0};
         // The verse lines below the staff, as a new document has them.
         SetDocumentDefaultLyricBaselines(kLyricAssignVerseTag);
-        ASSERT_TRUE(OpenPageViewWindow(kWidth, kHeight, state, trackers, &musicFrame, &view));
+        ASSERT_TRUE(OpenWindow(kWidth, kHeight));
         ASSERT_TRUE(WindowsFontCache.AddFontDocRec(CurrentDocumentNumber, kLyricFont, MakeEncoding(ANSI_CHARSET), 0,
                                                    "DejaVu Sans"));
-        char folderTemplate[] = "/tmp/lyric_e2e_XXXXXX";
-        ASSERT_NE(mkdtemp(folderTemplate), nullptr);
-        folder = folderTemplate;
-        previousList = GetSelectionList();
-        SetSelectionList(&list);
+        ASSERT_TRUE(MakeFolder("lyric_e2e"));
     }
     void TearDown() override
     {
@@ -112,38 +107,17 @@ protected:
         SetSelectionList(previousList);
         for (const char* name : {"lyrics.stv", "lyrics.txt"})
             std::remove((folder + "/" + name).c_str());
-        rmdir(folder.c_str());
-        SetCurrentTrackerList(nullptr);
-        SetCurrentMusicWindow(nullptr, nullptr);
-        ResetMusicViewScrollState();
-        DestroyWindow(musicFrame);
-        ForgetDocumentFont(kMusicFontDocumentFont);
         ForgetDocumentFont(kLyricFont);
         DefaultFonts[kVerseFontEntry] = keptVerseFont;
-        MusicFontDocument::TearDown();
-        CloseFreshDocuments({1});
+        PageViewWindowTest::TearDown();
     }
-    bool Paint()
+    using PageViewWindowTest::NewInk;
+    int NewInk(const std::vector<uint32_t>& before, const std::vector<uint32_t>& after, const RECT& box) const
     {
-        InvalidateRect(view, nullptr, FALSE);
-        state.redrawState = kRedrawLayOut;
-        const bool painted = PaintMusicView(view, &state, true, true);
-        SetCurrentTrackerList(&trackers);
-        return painted;
-    }
-    std::vector<uint32_t> Picture() const { return WindowPicture(view, kWidth, kHeight, 0xFFFFFF); }
-    static int NewInk(const std::vector<uint32_t>& before, const std::vector<uint32_t>& after, const RECT& box)
-    {
-        int ink = 0;
-        for (int y = std::max<int>(0, box.top); y <= std::min<int>(kHeight - 1, box.bottom); ++y)
-            for (int x = std::max<int>(0, box.left); x <= std::min<int>(kWidth - 1, box.right); ++x) {
-                const size_t at = size_t(y) * kWidth + size_t(x);
-                ink += (after[at] & 0xFF) < 0x80 && (before[at] & 0xFF) >= 0x80 ? 1 : 0;
-            }
-        return ink;
+        return NewInk(before, after, box.left, box.top, box.right, box.bottom);
     }
     // The rows of the box that gained ink.
-    static int InkRows(const std::vector<uint32_t>& before, const std::vector<uint32_t>& after, const RECT& box)
+    int InkRows(const std::vector<uint32_t>& before, const std::vector<uint32_t>& after, const RECT& box) const
     {
         int rows = 0;
         for (int y = std::max<int>(0, box.top); y <= std::min<int>(kHeight - 1, box.bottom); ++y)
@@ -155,9 +129,7 @@ protected:
     {
         std::vector<const ENTREPORT*> all;
         for (int16_t m = 1; m <= 2; ++m) {
-            std::vector<const ENTREPORT*> entries = trackers.GetEntryReports(1, m, kEveryReportLayer);
-            std::stable_sort(entries.begin(), entries.end(),
-                             [](const ENTREPORT* a, const ENTREPORT* b) { return a->elapsed < b->elapsed; });
+            const std::vector<const ENTREPORT*> entries = EntriesInTimeOrder(1, m);
             all.insert(all.end(), entries.begin(), entries.end());
         }
         return all;
@@ -194,13 +166,6 @@ protected:
             Press(uint8_t(*c));
     }
 
-    std::string folder;
-    IMTREPORTLIST trackers;
-    MusicViewState state;
-    SelectionList list;
-    SelectionList* previousList = nullptr;
-    HWND musicFrame = nullptr;
-    HWND view = nullptr;
     GraphicsStateGuard guard;
     LyricTool tool{33015, 0};
     FONTSPEC keptVerseFont{};

@@ -6,14 +6,12 @@
 // end to end, "Andante" typed into a new page text is saved, reopened and
 // painted where it was placed.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
 
-#include "../../velmar/db/fresh_documents.h"
 #include "../../velmar/measuredraw/music_font_document.h"
 #include "stv/shell/music_view_paint.h"
 #include "stv/shell/music_view_scroll.h"
@@ -62,12 +60,13 @@ namespace {
 constexpr int kWidth = 900;
 constexpr int kHeight = 500;
 
-class PageTextSession : public MusicFontDocument {
+class PageTextSession : public PageViewWindowTest {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(OpenFreshDocuments({1}));
-        MusicFontDocument::SetUp();
+        PageViewWindowTest::SetUp();
+        if (HasFatalFailure())
+            return;
         ASSERT_TRUE(AddStaffToScore(1, 0, 0));
         for (int16_t m = 1; m <= 4; ++m) {
             MSPEC spec;
@@ -76,15 +75,11 @@ protected:
             ASSERT_GT(spec.Append(), 0);
             StoreScoreLayer(1, m, {{4096, {{0}}}});
         }
-        ASSERT_TRUE(OpenPageViewWindow(kWidth, kHeight, state, trackers, &musicFrame, &view));
+        ASSERT_TRUE(OpenWindow(kWidth, kHeight));
         ASSERT_TRUE(WindowsFontCache.AddFontDocRec(CurrentDocumentNumber, kTextFont, 0x2001, 0, "DejaVu Sans"));
         keptFont = DefaultFonts[8];
         DefaultFonts[8] = FONTSPEC{kTextFont, 12, 0};
-        char folderTemplate[] = "/tmp/page_text_session_XXXXXX";
-        ASSERT_NE(mkdtemp(folderTemplate), nullptr);
-        folder = folderTemplate;
-        previousList = GetSelectionList();
-        SetSelectionList(&list);
+        ASSERT_TRUE(MakeFolder("page_text_session"));
         ASSERT_TRUE(Paint());
     }
     void TearDown() override
@@ -93,35 +88,8 @@ protected:
         SetSelectionList(previousList);
         for (const char* name : {"andante.stv", "andante.png", "andante.pdf", "printed.png"})
             std::remove((folder + "/" + name).c_str());
-        rmdir(folder.c_str());
         DefaultFonts[8] = keptFont;
-        SetCurrentTrackerList(nullptr);
-        SetCurrentMusicWindow(nullptr, nullptr);
-        ResetMusicViewScrollState();
-        DestroyWindow(musicFrame);
-        ForgetDocumentFont(kMusicFontDocumentFont);
-        MusicFontDocument::TearDown();
-        CloseFreshDocuments({1});
-    }
-    bool Paint()
-    {
-        InvalidateRect(view, nullptr, FALSE);
-        state.redrawState = kRedrawLayOut;
-        const bool painted = PaintMusicView(view, &state, true, true);
-        SetCurrentTrackerList(&trackers);
-        return painted;
-    }
-    std::vector<uint32_t> Picture() const { return WindowPicture(view, kWidth, kHeight, 0xFFFFFF); }
-    static int NewInk(const std::vector<uint32_t>& before, const std::vector<uint32_t>& after, int x0, int y0, int x1,
-                      int y1)
-    {
-        int ink = 0;
-        for (int y = std::max(0, y0); y <= std::min(kHeight - 1, y1); ++y)
-            for (int x = std::max(0, x0); x <= std::min(kWidth - 1, x1); ++x) {
-                const size_t at = size_t(y) * kWidth + size_t(x);
-                ink += (after[at] & 0xFF) < 0x80 && (before[at] & 0xFF) >= 0x80 ? 1 : 0;
-            }
-        return ink;
+        PageViewWindowTest::TearDown();
     }
     // A double click at the point, dragged through `moves` before the
     // release.
@@ -158,13 +126,6 @@ protected:
     POINT OnPage() const { return POINT{300, 40}; }
 
     static constexpr int16_t kTextFont = 31012;
-    std::string folder;
-    IMTREPORTLIST trackers;
-    MusicViewState state;
-    SelectionList list;
-    SelectionList* previousList = nullptr;
-    HWND musicFrame = nullptr;
-    HWND view = nullptr;
     FONTSPEC keptFont{};
     GraphicsStateGuard guard;
 };

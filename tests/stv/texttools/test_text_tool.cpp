@@ -8,7 +8,6 @@
 
 #include <string>
 
-#include "../../velmar/db/fresh_documents.h"
 #include "../../velmar/measuredraw/music_font_document.h"
 #include "stv/shell/music_view_paint.h"
 #include "stv/shell/music_view_scroll.h"
@@ -45,12 +44,13 @@ constexpr int32_t kUndo = 56;
 constexpr int32_t kActivate = 13;
 constexpr int32_t kDeactivate = 12;
 
-class TextToolMessages : public MusicFontDocument {
+class TextToolMessages : public PageViewWindowTest {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(OpenFreshDocuments({1}));
-        MusicFontDocument::SetUp();
+        PageViewWindowTest::SetUp();
+        if (HasFatalFailure())
+            return;
         ASSERT_TRUE(AddStaffToScore(1, 0, 0));
         for (int16_t m = 1; m <= 4; ++m) {
             MSPEC spec;
@@ -59,12 +59,10 @@ protected:
             ASSERT_GT(spec.Append(), 0);
             StoreScoreLayer(1, m, {{4096, {{0}}}});
         }
-        ASSERT_TRUE(OpenPageViewWindow(kWidth, kHeight, state, trackers, &musicFrame, &view));
+        ASSERT_TRUE(OpenWindow(kWidth, kHeight));
         ASSERT_TRUE(WindowsFontCache.AddFontDocRec(CurrentDocumentNumber, kTextFont, 0x2001, 0, "DejaVu Sans"));
         keptFont = DefaultFonts[8];
         DefaultFonts[8] = FONTSPEC{kTextFont, 12, 0};
-        previousList = GetSelectionList();
-        SetSelectionList(&list);
         keptPreference = TextAttachmentPreference();
         ASSERT_TRUE(Paint());
         ASSERT_TRUE(TextToolProc(kActivate, 0));
@@ -75,21 +73,7 @@ protected:
         TextAttachmentPreference() = keptPreference;
         SetSelectionList(previousList);
         DefaultFonts[8] = keptFont;
-        SetCurrentTrackerList(nullptr);
-        SetCurrentMusicWindow(nullptr, nullptr);
-        ResetMusicViewScrollState();
-        DestroyWindow(musicFrame);
-        ForgetDocumentFont(kMusicFontDocumentFont);
-        MusicFontDocument::TearDown();
-        CloseFreshDocuments({1});
-    }
-    bool Paint()
-    {
-        InvalidateRect(view, nullptr, FALSE);
-        state.redrawState = kRedrawLayOut;
-        const bool painted = PaintMusicView(view, &state, true, true);
-        SetCurrentTrackerList(&trackers);
-        return painted;
+        PageViewWindowTest::TearDown();
     }
     // A double click through the tool, released where it was pressed.
     void DoubleClick(POINT at, bool shift = false)
@@ -140,12 +124,6 @@ protected:
     }
 
     static constexpr int16_t kTextFont = 31012;
-    IMTREPORTLIST trackers;
-    MusicViewState state;
-    SelectionList list;
-    SelectionList* previousList = nullptr;
-    HWND musicFrame = nullptr;
-    HWND view = nullptr;
     FONTSPEC keptFont{};
     bool keptPreference = false;
     GraphicsStateGuard guard;
