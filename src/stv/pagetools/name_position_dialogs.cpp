@@ -354,6 +354,39 @@ void RefreshNumberPreview(HWND, MEASNUMSTUFF& stuff)
     RedrawPreview(stuff);
 }
 
+// The staff-name and group-name dialogs differ only in their records and
+// previews.
+template <class Stuff>
+INT_PTR NamePositionProcOf(HWND dialog, UINT message, WPARAM wParam, void* userData, void (*refresh)(HWND, Stuff&))
+{
+    auto* stuff = static_cast<Stuff*>(userData);
+    if (!stuff)
+        return FALSE;
+    if (message == WM_INITDIALOG) {
+        OpenPositionDialog(dialog, *stuff, stuff->alignment, kNameJustifyList);
+        SetComboSel(dialog, kNamePositionJustifyCombo, JustifyComboSel(stuff->justification, 4));
+        CheckDlgButton(dialog, kNamePositionFlagBox, stuff->nameFlag ? BST_CHECKED : BST_UNCHECKED);
+        return TRUE;
+    }
+    if (message != WM_COMMAND)
+        return FALSE;
+    const int item = LOWORD(wParam);
+    const int code = HIWORD(wParam);
+    if (item == IDOK) {
+        ReadTextPositionOffsets(dialog, *stuff);
+        stuff->alignment = AlignmentFromCombo(dialog);
+        stuff->justification = JustificationFromCombo(dialog);
+        stuff->nameFlag = IsDlgItemChecked(dialog, kNamePositionFlagBox);
+        EndDialogBool(dialog, true);
+        return TRUE;
+    }
+    if (item == kNamePositionFlagBox) {
+        refresh(dialog, *stuff);
+        return TRUE;
+    }
+    return HandleSharedCommand(dialog, *stuff, item, code, refresh) ? TRUE : FALSE;
+}
+
 }  // namespace
 
 int32_t MeasureNumberPreviewX(const RECT& client, int32_t margin, int32_t width, int32_t alignment,
@@ -373,62 +406,12 @@ int32_t MeasureNumberPreviewX(const RECT& client, int32_t margin, int32_t width,
 
 INT_PTR StaffNamePositionProc(HWND dialog, UINT message, WPARAM wParam, LPARAM, void* userData)
 {
-    auto* stuff = static_cast<STAFFNAMESTUFF*>(userData);
-    if (!stuff)
-        return FALSE;
-    if (message == WM_INITDIALOG) {
-        OpenPositionDialog(dialog, *stuff, stuff->alignment, kNameJustifyList);
-        SetComboSel(dialog, kNamePositionJustifyCombo, JustifyComboSel(stuff->justification, 4));
-        CheckDlgButton(dialog, kNamePositionFlagBox, stuff->nameFlag ? BST_CHECKED : BST_UNCHECKED);
-        return TRUE;
-    }
-    if (message != WM_COMMAND)
-        return FALSE;
-    const int item = LOWORD(wParam);
-    const int code = HIWORD(wParam);
-    if (item == IDOK) {
-        ReadTextPositionOffsets(dialog, *stuff);
-        stuff->alignment = AlignmentFromCombo(dialog);
-        stuff->justification = JustificationFromCombo(dialog);
-        stuff->nameFlag = IsDlgItemChecked(dialog, kNamePositionFlagBox);
-        EndDialogBool(dialog, true);
-        return TRUE;
-    }
-    if (item == kNamePositionFlagBox) {
-        RefreshPreview(dialog, *stuff);
-        return TRUE;
-    }
-    return HandleSharedCommand(dialog, *stuff, item, code, RefreshPreview) ? TRUE : FALSE;
+    return NamePositionProcOf<STAFFNAMESTUFF>(dialog, message, wParam, userData, RefreshPreview);
 }
 
 INT_PTR GroupNamePositionProc(HWND dialog, UINT message, WPARAM wParam, LPARAM, void* userData)
 {
-    auto* stuff = static_cast<GROUPNAMESTUFF*>(userData);
-    if (!stuff)
-        return FALSE;
-    if (message == WM_INITDIALOG) {
-        OpenPositionDialog(dialog, *stuff, stuff->alignment, kNameJustifyList);
-        SetComboSel(dialog, kNamePositionJustifyCombo, JustifyComboSel(stuff->justification, 4));
-        CheckDlgButton(dialog, kNamePositionFlagBox, stuff->nameFlag ? BST_CHECKED : BST_UNCHECKED);
-        return TRUE;
-    }
-    if (message != WM_COMMAND)
-        return FALSE;
-    const int item = LOWORD(wParam);
-    const int code = HIWORD(wParam);
-    if (item == IDOK) {
-        ReadTextPositionOffsets(dialog, *stuff);
-        stuff->alignment = AlignmentFromCombo(dialog);
-        stuff->justification = JustificationFromCombo(dialog);
-        stuff->nameFlag = IsDlgItemChecked(dialog, kNamePositionFlagBox);
-        EndDialogBool(dialog, true);
-        return TRUE;
-    }
-    if (item == kNamePositionFlagBox) {
-        RefreshGroupPreview(dialog, *stuff);
-        return TRUE;
-    }
-    return HandleSharedCommand(dialog, *stuff, item, code, RefreshGroupPreview) ? TRUE : FALSE;
+    return NamePositionProcOf<GROUPNAMESTUFF>(dialog, message, wParam, userData, RefreshGroupPreview);
 }
 
 INT_PTR MeasureNumberPositionProc(HWND dialog, UINT message, WPARAM wParam, LPARAM, void* userData)
