@@ -239,51 +239,39 @@ void GraphicFrame::TrackHandle(int32_t dx, int32_t dy, bool shift)
         const double width = double(frame.right - frame.left);
         return int32_t(double(from) + sign * (width / double(aspect)));
     };
+    // A corner moves one side edge and one end edge; with Shift the end edge
+    // follows the width from the opposite end.
+    auto moveCorner = [&](int32_t& side, int32_t sideTo, int32_t& end, int32_t endTo, int32_t opposite,
+                          int32_t sign) {
+        if (snap) {
+            side = sideTo;
+            end = endTo;
+        } else {
+            side += dx;
+            end = keepRatio ? ratioEdge(opposite, sign) : end + dy;
+        }
+    };
     switch (currentHandle->itemKind) {
     case kGraphicHandleTopLeft:
-        if (snap) {
-            frame.left = first.x;
-            frame.top = first.y;
-        } else {
-            frame.left += dx;
-            frame.top = keepRatio ? ratioEdge(frame.bottom, -1) : frame.top + dy;
-        }
+        moveCorner(frame.left, first.x, frame.top, first.y, frame.bottom, -1);
         break;
     case kGraphicHandleTop:
         frame.top = snap ? first.y : frame.top + dy;
         break;
     case kGraphicHandleTopRight:
-        if (snap) {
-            frame.right = second.x;
-            frame.top = first.y;
-        } else {
-            frame.right += dx;
-            frame.top = keepRatio ? ratioEdge(frame.bottom, -1) : frame.top + dy;
-        }
+        moveCorner(frame.right, second.x, frame.top, first.y, frame.bottom, -1);
         break;
     case kGraphicHandleRight:
         frame.right = snap ? second.x : frame.right + dx;
         break;
     case kGraphicHandleBottomRight:
-        if (snap) {
-            frame.right = second.x;
-            frame.bottom = second.y;
-        } else {
-            frame.right += dx;
-            frame.bottom = keepRatio ? ratioEdge(frame.top, 1) : frame.bottom + dy;
-        }
+        moveCorner(frame.right, second.x, frame.bottom, second.y, frame.top, 1);
         break;
     case kGraphicHandleBottom:
         frame.bottom = snap ? second.y : frame.bottom + dy;
         break;
     case kGraphicHandleBottomLeft:
-        if (snap) {
-            frame.left = first.x;
-            frame.bottom = second.y;
-        } else {
-            frame.left += dx;
-            frame.bottom = keepRatio ? ratioEdge(frame.top, 1) : frame.bottom + dy;
-        }
+        moveCorner(frame.left, first.x, frame.bottom, second.y, frame.top, 1);
         break;
     case kGraphicHandleLeft:
         frame.left = snap ? first.x : frame.left + dx;

@@ -934,18 +934,26 @@ TEST_F(GraphicToolMouse, ABandWithoutWidthOrHeightLeavesTheMarqueeEmpty)
     EXPECT_TRUE(state->IsMarqueeEmpty());
 }
 
-TEST_F(GraphicToolMouse, AMarqueeOverTwoPagesInPageViewBeepsAndIsCleared)
+// Two pages side by side in the window, numbered from `first`.
+bool AddTwoPagesSideBySide(IMTREPORTLIST& list, int16_t first)
 {
-    // Pages 1 and 2 side by side in the window.
-    IMTREPORTLIST list;
-    int16_t number = 1;
+    int16_t number = first;
     for (const RECT device : {RECT{10, 10, 190, 290}, RECT{210, 10, 390, 290}}) {
         const ERECT page = HitDeviceRectToPage(device);
         Page_Object object;
         object.pageNumber = number++;
         object.bounds = FRECT(float(page.left), float(page.top), float(page.right), float(page.bottom));
-        ASSERT_TRUE(list.pageObjects.AddPage(object));
+        if (!list.pageObjects.AddPage(object))
+            return false;
     }
+    return true;
+}
+
+TEST_F(GraphicToolMouse, AMarqueeOverTwoPagesInPageViewBeepsAndIsCleared)
+{
+    // Pages 1 and 2 side by side in the window.
+    IMTREPORTLIST list;
+    ASSERT_TRUE(AddTwoPagesSideBySide(list, 1));
     SetCurrentTrackerList(&list);
     StvClearBeepLog();
     EXPECT_TRUE(TakeGraphicExportBand(*state, RECT{50, 50, 150, 150})) << "one page: kept";
@@ -961,14 +969,7 @@ TEST_F(GraphicToolMouse, AMarqueeOverTwoPagesInPageViewBeepsAndIsCleared)
 TEST_F(GraphicToolMouse, ARegionOnPageThreeIsExportedAsPageThreeAlone)
 {
     IMTREPORTLIST list;
-    int16_t number = 2;
-    for (const RECT device : {RECT{10, 10, 190, 290}, RECT{210, 10, 390, 290}}) {
-        const ERECT page = HitDeviceRectToPage(device);
-        Page_Object object;
-        object.pageNumber = number++;
-        object.bounds = FRECT(float(page.left), float(page.top), float(page.right), float(page.bottom));
-        ASSERT_TRUE(list.pageObjects.AddPage(object));
-    }
+    ASSERT_TRUE(AddTwoPagesSideBySide(list, 2));
     SetCurrentTrackerList(&list);
     const int32_t keptFormat = GetGraphicExportFormat();
     SetGraphicExportFormat(kExportKindPng);
