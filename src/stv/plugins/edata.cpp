@@ -16,6 +16,7 @@
 #include "velmar/docfile/old_other_tags.h"
 #include "velmar/entry/entry_detail_kinds.h"
 #include "velmar/entry/entryrec.h"
+#include "velmar/entrydraw/note_alter.h"
 #include "velmar/records/baseline_records.h"
 #include "velmar/text/raw_text.h"
 #include "velmar/util/staff_style_assign.h"
@@ -986,6 +987,72 @@ bool MultiInciEntryDetailData::Step(EDataId& at, EDataBuf& engine, bool forward)
 bool MultiInciEntryDetailData::Exists(EDataId& at)
 {
     return OnDetailId(at, [&](EDataId& detail) { return MultiInciDetailData::Exists(detail); });
+}
+
+namespace {
+
+constexpr int32_t kOldNoteAlterationSize = 10;
+constexpr int32_t kOldAccidentalShiftAt = 6;
+constexpr int32_t kOldNoteCharacterAt = 8;
+
+bool IsOldNoteAlteration(const EDataId& id, const EDataBuf& engine)
+{
+    return id.tag == kEdataNoteAlterationTag && id.version <= kEDataOldestLayoutVersion && engine.data &&
+           engine.size >= int32_t(sizeof(NoteAlterPayload));
+}
+
+}  // namespace
+
+bool MultiInciEntryDetailData::ToPlugInLayout(EDataBuf& engine, EDataBuf& plugIn)
+{
+    if (!IsOldNoteAlteration(id, engine))
+        return EData::ToPlugInLayout(engine, plugIn);
+    // The key's group names the note.
+    const int32_t entry = int32_t(id.Long(0));
+    const ACCIALTER accidental(entry, id.Word(4));
+    const int16_t shift = accidental.horizPos;
+    std::memmove(engine.data + kOldNoteCharacterAt, engine.data + kOldAccidentalShiftAt, sizeof(uint16_t));
+    std::memcpy(engine.data + kOldAccidentalShiftAt, &shift, sizeof(shift));
+    if (plugIn.data && plugIn.data != engine.data && plugIn.size > 0)
+        std::memcpy(plugIn.data, engine.data,
+                    size_t(plugIn.size < kOldNoteAlterationSize ? plugIn.size : kOldNoteAlterationSize));
+    return true;
+}
+
+bool MultiInciEntryDetailData::FromPlugInLayout(EDataBuf& engine, EDataBuf& plugIn)
+{
+    if (!IsOldNoteAlteration(id, engine) || !plugIn.data)
+        return EData::FromPlugInLayout(engine, plugIn);
+    uint8_t caller[kOldNoteAlterationSize] = {};
+    std::memcpy(caller, plugIn.data,
+                size_t(plugIn.size < kOldNoteAlterationSize ? plugIn.size : kOldNoteAlterationSize));
+    std::memcpy(engine.data, caller, sizeof(caller));
+
+    const int32_t entry = int32_t(id.Long(0));
+    const uint16_t note = id.Word(4);
+    ACCIALTER accidental(entry, note);
+    int16_t shift;
+    std::memcpy(&shift, caller + kOldAccidentalShiftAt, sizeof(shift));
+    accidental.horizPos = shift;
+    if (!accidental.IsDefault())
+        accidental.SaveForNoteId(entry, note);
+    else if (NoteHasAcciAlter(entry, note))
+        // Back at its defaults, the stored record would keep the old offset.
+        ACCIALTER::DeleteForNote(entry, note);
+
+    // What the older layout does not carry comes from the stored record.
+    const NOTEALTER stored(entry, note);
+    NoteAlterPayload record{};
+    std::memcpy(static_cast<void*>(&record), engine.data, sizeof(record));
+    std::memcpy(&record.fontChar, caller + kOldNoteCharacterAt, sizeof(record.fontChar));
+    record.flag = stored.flag;
+    record.fontID = stored.fontID;
+    record.fontSize = stored.fontSize;
+    record.efx = stored.efx;
+    record.vertPos = stored.vertPos;
+    record.reserved = stored.reserved;
+    std::memcpy(engine.data, static_cast<const void*>(&record), sizeof(record));
+    return true;
 }
 
 // ---- Globals and preferences ---------------------------------------------------------------

@@ -228,6 +228,11 @@ public:
 class MultiInciEntryDetailData : public MultiInciDetailData {
 public:
     using MultiInciDetailData::MultiInciDetailData;
+    // Callers of the oldest layout exchange a note alteration as 10 bytes:
+    // the notehead character at byte 8 and, at byte 6, the horizontal offset
+    // of the note's accidental, which lives in its accidental alteration.
+    bool FromPlugInLayout(EDataBuf& engine, EDataBuf& plugIn) override;
+    bool ToPlugInLayout(EDataBuf& engine, EDataBuf& plugIn) override;
     bool Load(EDataId& id, EDataBuf& engine) override;
     bool Save(EDataId& id, EDataBuf& engine) override;
     bool Delete(EDataId& id) override;

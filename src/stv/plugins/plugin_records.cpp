@@ -7,9 +7,11 @@
 #include "velmar/db/current_state.h"
 #include "velmar/docfile/old_detail_tags.h"
 #include "velmar/docfile/old_other_tags.h"
+#include "velmar/options/default_font_table.h"
 #include "velmar/options/document_options.h"
 #include "velmar/playback/playback_data_change.h"
 #include "velmar/plugins/plugin_call_guard.h"
+#include "velmar/shapes/music_font_option_block.h"
 #include "velmar/shapes/smart_shape.h"
 
 namespace {
@@ -173,6 +175,18 @@ bool SaveSmartShapeForPlugIn(const void* key, const void* buffer, uint32_t size,
 
 // ---- After generic saves and creates ---------------------------------------------
 
+// Entry 0 names the music font: the options that follow it are set for
+// that font, and the option records written.
+void ApplyMusicFontOfTheDefaultFonts()
+{
+    const FONTSPEC music = DefaultFonts[0];
+    MusicFontOptionBlock block;
+    GetMusicFontOptions(&block);
+    ApplyMusicFontDefaults(&block, music);
+    SetMusicFontOptions(block);
+    SaveDocumentOptions();
+}
+
 void AfterGenericChange(uint32_t tag, const void* key, RecordExport operation)
 {
     const uint16_t other = OldOtherTagToNew(int16_t(tag & 0xFFFF));
@@ -186,6 +200,15 @@ void AfterGenericChange(uint32_t tag, const void* key, RecordExport operation)
         // The option globals are read back from the records the plug-in
         // changed.
         LoadDocumentOptions();
+        if (other == kDefaultFontsTag && number == kRecordOptionCmper) {
+            // The in-memory table too, or the next option save would write
+            // the old fonts back over the plug-in's.
+            LoadDefaultFontsRecord();
+            int16_t incident;
+            std::memcpy(&incident, static_cast<const uint8_t*>(key) + 2, sizeof(incident));
+            if (incident == 0)
+                ApplyMusicFontOfTheDefaultFonts();
+        }
         return;
     }
     if (other == kTempoDefinitionTag)

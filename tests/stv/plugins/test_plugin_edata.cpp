@@ -21,9 +21,15 @@
 #include "velmar/docfile/old_detail_tags.h"
 #include "velmar/docfile/old_other_tags.h"
 #include "velmar/entry/entryrec.h"
+#include "velmar/entrydraw/note_alter.h"
 #include "velmar/options/chord_options.h"
 #include "velmar/options/default_font_table.h"
+#include "velmar/options/entry_draw_options.h"
+#include "velmar/options/key_signature_options.h"
+#include "velmar/options/music_char_options.h"
 #include "velmar/records/baseline_records.h"
+#include "velmar/shapes/music_font_option_block.h"
+#include "velmar/util/font_table.h"
 
 namespace plugin_edata_test {
 namespace {
@@ -553,6 +559,133 @@ TEST_F(PlugInRecordObjects, OlderCallersKeepThePlaybackInstrumentsStoredPatch)
     ASSERT_TRUE(LoadOtherRecord(185, 2, 0, &after, nullptr));
     const OTHERBLOCK expected{{0x0022, 40, 41, 0, 0, 0}};
     EXPECT_EQ(std::memcmp(&after, &expected, sizeof(after)), 0);
+}
+
+TEST_F(PlugInRecordObjects, OldestCallersSeeANoteAlterationAsTenBytesWithTheAccidentalsOffset)
+{
+    Key made = Key::Entry(0);
+    ASSERT_EQ(SX_CreateEData(MakeEDataTag('e', 't', 0, 0), made.bytes, nullptr, 0, kVersion), 1);
+    const int32_t entry = made.Long();
+    constexpr uint16_t kNote = 0;
+    NOTEALTER notehead(kNote);
+    notehead.resizePercent = 80;
+    notehead.horizPos = 3;
+    notehead.fontChar = 0x41;
+    notehead.flag = kNoteAlterCustomFont;
+    notehead.fontID = 7;
+    notehead.fontSize = 20;
+    notehead.efx = 2;
+    notehead.vertPos = 9;
+    ASSERT_EQ(notehead.SaveForNote(entry, true), 0);
+    ACCIALTER accidental(kNote);
+    accidental.horizPos = 12;
+    ASSERT_GE(accidental.SaveForNote(entry), 0);
+
+    const uint32_t tag = MakeEDataTag('e', 'd', 'c', 'n');
+    constexpr uint32_t kOldest = 0x05000005;
+    Key key = Key::Entry(entry, int16_t(kNote));
+    uint32_t size = 0;
+    ASSERT_EQ(SX_LoadEData(tag, key.bytes, nullptr, &size, kOldest), 1);
+    EXPECT_EQ(size, 10u);
+    int16_t old[5] = {};
+    size = sizeof(old);
+    ASSERT_EQ(SX_LoadEData(tag, key.bytes, old, &size, kOldest), 1);
+    const int16_t seen[5] = {0, 80, 3, 12, 0x41};
+    EXPECT_EQ(std::memcmp(old, seen, sizeof(old)), 0) << old[3] << " " << old[4];
+
+    // A save keeps the flag word, the font and the vertical offset; the
+    // offset at byte 6 goes to the accidental.
+    const int16_t changed[5] = {0, 90, 4, 15, 0x42};
+    ASSERT_EQ(SX_SaveEData(tag, key.bytes, const_cast<int16_t*>(changed), sizeof(changed), kOldest), 1);
+    const NOTEALTER after(entry, kNote);
+    EXPECT_EQ(after.resizePercent, 90);
+    EXPECT_EQ(after.horizPos, 4);
+    EXPECT_EQ(after.fontChar, 0x42);
+    EXPECT_EQ(after.flag, kNoteAlterCustomFont);
+    EXPECT_EQ(after.fontID, 7);
+    EXPECT_EQ(after.fontSize, 20);
+    EXPECT_EQ(after.efx, 2);
+    EXPECT_EQ(after.vertPos, 9);
+    EXPECT_EQ(ACCIALTER(entry, kNote).horizPos, 15);
+
+    // Newer callers exchange the twenty bytes as they are stored.
+    int16_t whole[10] = {};
+    size = sizeof(whole);
+    ASSERT_EQ(SX_LoadEData(tag, key.bytes, whole, &size, 0x05000006), 1);
+    EXPECT_EQ(size, 20u);
+    EXPECT_EQ(whole[3], 0x42);
+    EXPECT_EQ(whole[4], int16_t(kNoteAlterCustomFont));
+
+    // An accidental offset back at 0 leaves no stored accidental record.
+    const int16_t plain[5] = {0, 90, 4, 0, 0x42};
+    ASSERT_EQ(SX_SaveEData(tag, key.bytes, const_cast<int16_t*>(plain), sizeof(plain), kOldest), 1);
+    EXPECT_FALSE(NoteHasAcciAlter(entry, kNote));
+}
+
+namespace {
+
+// The options that follow the music font, kept around each test.
+class PlugInMusicFontRecords : public PlugInRecordObjects {
+protected:
+    void SetUp() override
+    {
+        PlugInRecordObjects::SetUp();
+        std::memcpy(keptClefs, ClefDefData, sizeof keptClefs);
+        keptEntryDraw = DocEntryDrawOptions;
+        keptWords = MusicFontWords;
+        keptChars = GetMusicCharsPrefs();
+        keptKeySig = GetKeySigDrawOptions();
+    }
+    void TearDown() override
+    {
+        std::memcpy(ClefDefData, keptClefs, sizeof keptClefs);
+        DocEntryDrawOptions = keptEntryDraw;
+        MusicFontWords = keptWords;
+        GetMusicCharsPrefs() = keptChars;
+        GetKeySigDrawOptions() = keptKeySig;
+        PlugInRecordObjects::TearDown();
+    }
+    ClefDef keptClefs[kClefDefinitionCount]{};
+    EntryDrawOptions keptEntryDraw;
+    MusicFontWordSlots keptWords;
+    MusicCharsPrefs keptChars;
+    KeySigDrawOptions keptKeySig;
+};
+
+}  // namespace
+
+TEST_F(PlugInMusicFontRecords, SavingTheMusicFontEntrySetsTheOptionsThatFollowTheMusicFont)
+{
+    constexpr int16_t kFont = 43;
+    DefineFont(kFont, "Sonata");
+    for (FONTSPEC& entry : DefaultFonts)
+        entry = FONTSPEC{kFont, 24, 0};
+    SaveDefaultFontsRecord();
+    LoadDocumentOptions();
+    const int16_t separation = GetMusicCharsPrefs().uFlagSepar;
+    ASSERT_NE(separation, 19);
+
+    // Another incident of the table (entries 4 and 5): the fonts are read
+    // back, the music font's options stay.
+    const FONTSPEC later[2] = {{kFont, 30, 0}, {kFont, 31, 0}};
+    Key third = Key::Other(kOptionCmper, 2);
+    ASSERT_EQ(SX_SaveEData(OtherTag(kFontsOptionTag), third.bytes, const_cast<FONTSPEC*>(later), sizeof(later),
+                           kVersion),
+              1);
+    EXPECT_EQ(DefaultFonts[4].size, 30);
+    EXPECT_EQ(DefaultFonts[5].size, 31);
+    EXPECT_EQ(GetMusicCharsPrefs().uFlagSepar, separation);
+
+    const FONTSPEC first[2] = {{kFont, 24, 0}, {kFont, 24, 0}};
+    Key music = Key::Other(kOptionCmper, 0);
+    ASSERT_EQ(SX_SaveEData(OtherTag(kFontsOptionTag), music.bytes, const_cast<FONTSPEC*>(first), sizeof(first),
+                           kVersion),
+              1);
+    EXPECT_EQ(GetMusicCharsPrefs().uFlagSepar, 19) << "the flag spacing of that music font";
+    char name[64] = "";
+    ASSERT_TRUE(FontNumToName(0, name, int32_t(sizeof name), nullptr));
+    EXPECT_STREQ(name, "Sonata");
+    EXPECT_EQ(DefaultFonts[4].size, 30) << "the table keeps its text entries";
 }
 
 }  // namespace plugin_edata_test
