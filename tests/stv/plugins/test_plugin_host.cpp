@@ -5,6 +5,8 @@
 // into one undo step; dialogs of plug-ins close when the last document goes.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include <unistd.h>
 
 #include <cstring>
@@ -307,6 +309,49 @@ TEST(PlugInLoading, TheFolderScanTakesEveryLetterCaseButNeverASubFolder)
     UnloadPlugInList(list, nullptr);
     for (int32_t i = before; i < list.GetCount(); ++i)
         EXPECT_FALSE(list.ElementAt(i).IsLoaded());
+    list.RemoveRange(before, list.GetCount() - before);
+    fs::remove_all(folder, ignored);
+}
+
+TEST(PlugInLoading, FilesThatAreNoPlugInLibraryAreSkippedAndTheOthersStillLoad)
+{
+    HeldLibrary held(STV_TEST_EXTENSION_PATH);
+    ASSERT_NE(held.state, nullptr);
+    const fs::path folder = fs::current_path() / "plugin-folder-broken";
+    std::error_code ignored;
+    fs::remove_all(folder, ignored);
+    fs::create_directories(folder);
+    struct Broken {
+        const char* name;
+        const char* bytes;  // null: a copy of a library
+        const char* library;
+    } const broken[] = {
+        {"empty.sxt", "", nullptr},
+        {"text.sxt", "no library at all\n", nullptr},
+        {"elf.sxt", "\x7f" "ELF\x02\x01\x01", nullptr},
+        {"unresolved.sxt", nullptr, STV_TEST_EXTENSION_UNRESOLVED_PATH},
+        {"five.sxt", nullptr, STV_TEST_EXTENSION_FIVE_PATH},
+    };
+    for (const Broken& file : broken) {
+        if (file.library) {
+            fs::copy_file(file.library, folder / file.name);
+        } else {
+            std::ofstream out(folder / file.name, std::ios::binary);
+            out << file.bytes;
+        }
+        HMODULE module = nullptr;
+        StvPlugInEntryTable table;
+        EXPECT_FALSE(LoadPlugInEntryPoints((folder / file.name).string().c_str(), &module, &table)) << file.name;
+        EXPECT_EQ(module, nullptr) << file.name;
+    }
+    fs::copy_file(STV_TEST_EXTENSION_PATH, folder / "good.sxt");
+
+    STVLIST<StvPlugIn>& list = GetPlugInList();
+    const int32_t before = list.GetCount();
+    EXPECT_EQ(ScanPlugInFolder(nullptr, folder.string().c_str()), 1);
+    ASSERT_EQ(list.GetCount(), before + 1);
+    EXPECT_NE(std::string(list.ElementAt(before).GetPath()).find("good.sxt"), std::string::npos);
+    UnloadPlugInList(list, nullptr);
     list.RemoveRange(before, list.GetCount() - before);
     fs::remove_all(folder, ignored);
 }
