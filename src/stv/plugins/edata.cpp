@@ -1030,15 +1030,20 @@ bool MultiInciEntryDetailData::FromPlugInLayout(EDataBuf& engine, EDataBuf& plug
 
     const int32_t entry = int32_t(id.Long(0));
     const uint16_t note = id.Word(4);
-    ACCIALTER accidental(entry, note);
-    int16_t shift;
-    std::memcpy(&shift, caller + kOldAccidentalShiftAt, sizeof(shift));
-    accidental.horizPos = shift;
-    if (!accidental.IsDefault())
-        accidental.SaveForNoteId(entry, note);
-    else if (NoteHasAcciAlter(entry, note))
-        // Back at its defaults, the stored record would keep the old offset.
-        ACCIALTER::DeleteForNote(entry, note);
+    // A create that lets the engine choose the group names no note: no
+    // accidental is touched for it.
+    if (id.SignedWord(4) >= 0) {
+        ACCIALTER accidental(entry, note);
+        int16_t shift;
+        std::memcpy(&shift, caller + kOldAccidentalShiftAt, sizeof(shift));
+        accidental.horizPos = shift;
+        if (!accidental.IsDefault())
+            accidental.SaveForNoteId(entry, note);
+        else if (NoteHasAcciAlter(entry, note))
+            // Back at its defaults, the stored record would keep the old
+            // offset.
+            ACCIALTER::DeleteForNote(entry, note);
+    }
 
     // What the older layout does not carry comes from the stored record.
     const NOTEALTER stored(entry, note);

@@ -620,6 +620,13 @@ TEST_F(PlugInRecordObjects, OldestCallersSeeANoteAlterationAsTenBytesWithTheAcci
     const int16_t plain[5] = {0, 90, 4, 0, 0x42};
     ASSERT_EQ(SX_SaveEData(tag, key.bytes, const_cast<int16_t*>(plain), sizeof(plain), kOldest), 1);
     EXPECT_FALSE(NoteHasAcciAlter(entry, kNote));
+
+    // A create with the group left to the engine gives no note an accidental.
+    Key appended = Key::Entry(entry, -1);
+    ASSERT_EQ(SX_CreateEData(tag, appended.bytes, const_cast<int16_t*>(changed), sizeof(changed), kOldest), 1);
+    EXPECT_EQ(appended.Word(4), 1u) << "the next group";
+    EXPECT_FALSE(NoteHasAcciAlter(entry, 0xFFFF));
+    EXPECT_FALSE(EntryHasAcciAlters(entry));
 }
 
 namespace {
