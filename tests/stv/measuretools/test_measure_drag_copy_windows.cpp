@@ -3,11 +3,14 @@
 // painted with its own cells; the selection of the first is dragged with
 // the selection tool and released over a measure of the second. The copy
 // lands in the second document as one undo step there, and the first
-// document is left as it was. Mouse moves are queued before the tool's
-// click; the loop ends at the release.
+// document is left as it was; the second window, painted again, shows the
+// copied notes. Mouse moves are queued before the tool's click; the loop
+// ends at the release.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
+#include <iterator>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -29,6 +32,9 @@
 #include "velmar/db/current_state.h"
 #include "velmar/db/edoc_list.h"
 #include "velmar/db/record_access_undo.h"
+#include "velmar/graphics/font_annotation.h"
+#include "velmar/graphics/win_font_cache.h"
+#include "velmar/options/default_font_table.h"
 #include "velmar/layout/mspec.h"
 #include "velmar/measuredraw/layout_update.h"
 #include "velmar/reports/current_tracker.h"
@@ -40,6 +46,7 @@
 #include "velmar/util/eregion.h"
 #include "velmar/util/measure_position.h"
 #include "velmar/view/music_window.h"
+#include "win32/wingdi.h"
 #include "win32/winuser.h"
 
 namespace measure_drag_copy_windows_test {
@@ -47,6 +54,8 @@ namespace measure_drag_copy_windows_test {
 namespace {
 
 namespace fs = std::filesystem;
+
+constexpr int16_t kMusicFont = 41;
 
 // The selection tool's click within reach of the test.
 class SelectionTool : public EditSelectTool {
@@ -82,6 +91,11 @@ protected:
         AfxSetDocTemplate(docTemplate);
         // The drag-copy goes through the program's scrap clip files.
         ASSERT_TRUE(CreateScrapClipFiles());
+        // The notes are drawn in the music font, measured by its ink.
+        std::copy(std::begin(DefaultFonts), std::end(DefaultFonts), std::begin(keptFonts));
+        UseMusicFontForEveryDefaultFont(kMusicFont);
+        keptAnnotations = GetFontAnnotations();
+        ASSERT_TRUE(AddFontAnnotationFile("Font Annotations/Cambrel.fan"));
     }
     void TearDown() override
     {
@@ -100,6 +114,10 @@ protected:
         MainWindowHandle = nullptr;
         AfxSetDocTemplate(nullptr);
         delete docTemplate;
+        for (const int16_t document : documents)
+            WindowsFontCache.ForgetDocumentFonts(document);
+        GetFontAnnotations().Assign(keptAnnotations);
+        std::copy(std::begin(keptFonts), std::end(keptFonts), std::begin(DefaultFonts));
         std::error_code ignored;
         fs::remove_all(root, ignored);
     }
@@ -123,8 +141,12 @@ protected:
     }
     // The new document (one staff, one measure) grows to four measures; the
     // given ones get four quarter notes of rising pitches.
-    static void BuildScore(const std::vector<int16_t>& filled)
+    void BuildScore(const std::vector<int16_t>& filled)
     {
+        AddMusicFontToFontTable(kMusicFont);
+        ASSERT_TRUE(WindowsFontCache.AddFontDocRec(CurrentDocumentNumber, kMusicFont, MakeEncoding(SYMBOL_CHARSET), 0,
+                                                   "Cambrel"));
+        documents.push_back(CurrentDocumentNumber);
         for (int m = 2; m <= 4; ++m) {
             MSPEC spec;
             spec.ResetToDefaults();
@@ -148,6 +170,30 @@ protected:
         InvalidateRect(view, nullptr, FALSE);
         UpdateWindow(view);
     }
+    // The cell of a staff measure of the current window, in its view's
+    // client points.
+    static RECT CellRect(int16_t staff, int16_t measure)
+    {
+        IMTRACKER cell;
+        EXPECT_GE(FindStaffTracker(staff, measure, &cell), 0) << staff << " " << measure;
+        SetDrawingOriginFromScroll();
+        RECT rect{};
+        EXPECT_TRUE(GetTrackerDeviceRect(cell, &rect));
+        return rect;
+    }
+    // The view painted afresh; the pixels of a box of it that are dark.
+    static int DarkPixels(HWND view, const RECT& box)
+    {
+        InvalidateRect(view, nullptr, FALSE);
+        UpdateWindow(view);
+        int width = 0, height = 0, stride = 0;
+        const BYTE* pixels = StvGdiGetWindowPixels(view, &width, &height, &stride);
+        int dark = 0;
+        for (int y = std::max<int>(0, box.top); pixels && y <= std::min<int>(height - 1, box.bottom); ++y)
+            for (int x = std::max<int>(0, box.left); x <= std::min<int>(width - 1, box.right); ++x)
+                dark += (reinterpret_cast<const uint32_t*>(pixels + y * stride)[x] & 0xFF) < 0x80 ? 1 : 0;
+        return dark;
+    }
     // A point of a staff measure's cell of the current window, in its
     // view's client points: a few pixels after its start, half way down.
     static POINT CellPoint(int16_t staff, int16_t measure)
@@ -164,6 +210,9 @@ protected:
     std::string mainClass;
     CMainFrame* frame = nullptr;
     SCStvMultiDocTemplate* docTemplate = nullptr;
+    std::vector<int16_t> documents;
+    FONTSPEC keptFonts[kDefaultFontCount]{};
+    FontAnnotationList keptAnnotations;
 };
 
 }  // namespace
@@ -188,6 +237,9 @@ TEST_F(MeasureDragCopyWindows, MeasuresDroppedIntoASecondScoreWindowAreCopiedInt
     FrameOf(second)->MDIActivate();
     ASSERT_EQ(CurrentDocumentNumber, secondDocument);
     POINT drop = CellPoint(1, 3);
+    const RECT third = CellRect(1, 3);
+    // The cell with room for noteheads and stems above and below.
+    const RECT copied{third.left, third.top - 40, third.right, third.bottom + 40};
     const uint32_t secondHistory = GetLastUndoTransactionNumber();
     FrameOf(first)->MDIActivate();
     ASSERT_EQ(CurrentDocumentNumber, firstDocument);
@@ -203,6 +255,9 @@ TEST_F(MeasureDragCopyWindows, MeasuresDroppedIntoASecondScoreWindowAreCopiedInt
     RECT firstClient{};
     GetClientRect(firstView, &firstClient);
     ASSERT_FALSE(PtInRect(&firstClient, drop)) << "the drop lies outside the first view";
+    HWND secondView = ViewOf(second)->GetSafeHwnd();
+    const int emptyInk = DarkPixels(secondView, copied);
+    ASSERT_GT(emptyInk, 0) << "the staff lines of the empty measures";
     const std::vector<PlayedEntry> one = FirstLayerEntries(1, 1);
     const std::vector<PlayedEntry> two = FirstLayerEntries(1, 2);
     ASSERT_EQ(one.size(), 4u);
@@ -231,6 +286,9 @@ TEST_F(MeasureDragCopyWindows, MeasuresDroppedIntoASecondScoreWindowAreCopiedInt
     EXPECT_EQ(GetDocumentList().CountUndoTransactionsUpTo(secondDocument, UINT32_MAX) -
                   GetDocumentList().CountUndoTransactionsUpTo(secondDocument, secondHistory),
               1);
+    // Painted again, the second window shows the copied notes in its
+    // measure 3.
+    EXPECT_GT(DarkPixels(secondView, copied), emptyInk + 100);
     EXPECT_TRUE(UndoLastTransaction());
     EXPECT_TRUE(FirstLayerEntries(1, 3).empty()) << "one undo takes the whole copy back";
     EXPECT_TRUE(FirstLayerEntries(1, 4).empty());
