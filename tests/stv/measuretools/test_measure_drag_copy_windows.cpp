@@ -195,14 +195,10 @@ protected:
         return dark;
     }
     // A point of a staff measure's cell of the current window, in its
-    // view's client points: a few pixels after its start, half way down.
+    // view's client points: a pixel after its start, half way down.
     static POINT CellPoint(int16_t staff, int16_t measure)
     {
-        IMTRACKER cell;
-        EXPECT_GE(FindStaffTracker(staff, measure, &cell), 0) << staff << " " << measure;
-        SetDrawingOriginFromScroll();
-        RECT rect{};
-        EXPECT_TRUE(GetTrackerDeviceRect(cell, &rect));
+        const RECT rect = CellRect(staff, measure);
         return POINT{rect.left + 1, (rect.top + rect.bottom) / 2};
     }
 

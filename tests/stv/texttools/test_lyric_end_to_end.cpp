@@ -158,6 +158,32 @@ protected:
         const POINT bottom = TrackerPageToDevice(cell, POINT{middle + halfWidth, cell.bottomLineY - 260});
         return RECT{top.x, top.y, bottom.x, bottom.y};
     }
+    // "Glo-ri-a" under the first three notes of the painted page; `bare`
+    // is the page before the syllables were assigned.
+    void PaintGloria(std::vector<uint32_t>* bare)
+    {
+        ASSERT_TRUE(SaveText(kVerseTextTag, 1, "Glo-ri-a"));
+        SetCurrentLyric(1, kLyricAssignVerseTag);
+        ASSERT_TRUE(Paint());
+        const std::vector<const ENTREPORT*> drawn = DrawnEntries();
+        ASSERT_EQ(drawn.size(), 8u);
+        *bare = Picture();
+        AssignSuccessiveSyllables(1, 1, drawn[0]->entryNumber);
+        ASSERT_TRUE(Paint());
+    }
+    // The device box of the first note's syllable as drawn: from its left
+    // to its right, from well above its baseline to a little below.
+    RECT FirstSyllableBox() const
+    {
+        const Lyric_Object& report = DrawnEntries().at(0)->noteTable.lyrics.at(0);
+        IMTRACKER cell;
+        EXPECT_GE(trackers.FindStaffTracker(1, 1, &cell), 0);
+        const POINT left =
+            TrackerPageToDevice(cell, POINT{cell.left + int32_t(report.drawnX[0]), int32_t(report.drawnY)});
+        const POINT right =
+            TrackerPageToDevice(cell, POINT{cell.left + int32_t(report.drawnX[1]), int32_t(report.drawnY)});
+        return RECT{left.x - 2, left.y - 24, right.x + 2, left.y + 6};
+    }
     void Press(uint32_t code)
     {
         TM_KEYDOWN_DATA key;
@@ -539,32 +565,17 @@ private:
 
 TEST_F(LyricEndToEnd, ADraggedSyllableIsPaintedAtItsNewPlaceAtEveryStep)
 {
-    ASSERT_TRUE(SaveText(kVerseTextTag, 1, "Glo-ri-a"));
-    SetCurrentLyric(1, kLyricAssignVerseTag);
-    ASSERT_TRUE(Paint());
+    std::vector<uint32_t> bare;
+    ASSERT_NO_FATAL_FAILURE(PaintGloria(&bare));
     std::vector<const ENTREPORT*> drawn = DrawnEntries();
-    ASSERT_EQ(drawn.size(), 8u);
     const int32_t firstEntry = drawn[0]->entryNumber;
-    const std::vector<uint32_t> bare = Picture();
-    AssignSuccessiveSyllables(1, 1, firstEntry);
-    ASSERT_TRUE(Paint());
     ASSERT_TRUE(tool.OnMenuCommand(TM_MENU_DATA(18004, false)));
     UnmarkAllSelections();
     SELECTIONS* first = FindLyricSelection(firstEntry, kLyricAssignVerseTag, 1);
     ASSERT_NE(first, nullptr);
     first->marked = true;
 
-    // The box of "Glo" on the page: from its drawn left to its right, from
-    // well above its baseline to a little below.
-    drawn = DrawnEntries();
-    const Lyric_Object& report = drawn[0]->noteTable.lyrics.at(0);
-    IMTRACKER cell;
-    ASSERT_GE(trackers.FindStaffTracker(1, 1, &cell), 0);
-    const POINT left =
-        TrackerPageToDevice(cell, POINT{cell.left + int32_t(report.drawnX[0]), int32_t(report.drawnY)});
-    const POINT right =
-        TrackerPageToDevice(cell, POINT{cell.left + int32_t(report.drawnX[1]), int32_t(report.drawnY)});
-    const RECT box{left.x - 2, left.y - 24, right.x + 2, left.y + 6};
+    const RECT box = FirstSyllableBox();
     const std::vector<uint32_t> blank(size_t(kWidth) * kHeight, 0xFFFFFF);
     const int glo = NewInk(bare, Picture(), box);
     ASSERT_GT(glo, 40) << "Glo is painted";
@@ -651,27 +662,17 @@ private:
 
 TEST_F(LyricEndToEnd, ASyllablePickedAndDraggedAsAnItemIsPaintedAtItsNewPlaceAtEveryStep)
 {
-    ASSERT_TRUE(SaveText(kVerseTextTag, 1, "Glo-ri-a"));
-    SetCurrentLyric(1, kLyricAssignVerseTag);
-    ASSERT_TRUE(Paint());
+    std::vector<uint32_t> bare;
+    ASSERT_NO_FATAL_FAILURE(PaintGloria(&bare));
     std::vector<const ENTREPORT*> drawn = DrawnEntries();
-    ASSERT_EQ(drawn.size(), 8u);
     const int32_t firstEntry = drawn[0]->entryNumber;
-    const std::vector<uint32_t> bare = Picture();
-    AssignSuccessiveSyllables(1, 1, firstEntry);
-    ASSERT_TRUE(Paint());
     UnmarkAllSelections();
 
     drawn = DrawnEntries();
     const Lyric_Object& report = drawn[0]->noteTable.lyrics.at(0);
-    IMTRACKER cell;
-    const int32_t cellIndex = trackers.FindStaffTracker(1, 1, &cell);
+    const int32_t cellIndex = trackers.FindStaffTracker(1, 1, nullptr);
     ASSERT_GE(cellIndex, 0);
-    const POINT left =
-        TrackerPageToDevice(cell, POINT{cell.left + int32_t(report.drawnX[0]), int32_t(report.drawnY)});
-    const POINT right =
-        TrackerPageToDevice(cell, POINT{cell.left + int32_t(report.drawnX[1]), int32_t(report.drawnY)});
-    const RECT box{left.x - 2, left.y - 24, right.x + 2, left.y + 6};
+    const RECT box = FirstSyllableBox();
     const int glo = NewInk(bare, Picture(), box);
     ASSERT_GT(glo, 40) << "Glo is painted";
     constexpr int kDown = 50;
@@ -690,7 +691,7 @@ TEST_F(LyricEndToEnd, ASyllablePickedAndDraggedAsAnItemIsPaintedAtItsNewPlaceAtE
     ASSERT_NE(snapper, nullptr);
     std::vector<std::vector<uint32_t>> steps;
     g_takeSnapshot = [&] { steps.push_back(Picture()); };
-    const POINT from{(left.x + right.x) / 2, left.y - 6};
+    const POINT from{(box.left + box.right) / 2, box.bottom - 12};
     PostMessageA(view, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(from.x, from.y + kDown / 2));
     PostMessageA(snapper, kLyricSnapshotMessage, 0, 0);
     PostMessageA(view, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(from.x, from.y + kDown));
@@ -732,15 +733,10 @@ TEST_F(LyricEndToEnd, ASyllablePickedAndDraggedAsAnItemIsPaintedAtItsNewPlaceAtE
 
 TEST_F(LyricEndToEnd, ADeletedSyllableLeavesTheViewAtOnce)
 {
-    ASSERT_TRUE(SaveText(kVerseTextTag, 1, "Glo-ri-a"));
-    SetCurrentLyric(1, kLyricAssignVerseTag);
-    ASSERT_TRUE(Paint());
+    std::vector<uint32_t> bare;
+    ASSERT_NO_FATAL_FAILURE(PaintGloria(&bare));
     std::vector<const ENTREPORT*> drawn = DrawnEntries();
-    ASSERT_EQ(drawn.size(), 8u);
     const int32_t firstEntry = drawn[0]->entryNumber;
-    const std::vector<uint32_t> bare = Picture();
-    AssignSuccessiveSyllables(1, 1, firstEntry);
-    ASSERT_TRUE(Paint());
     drawn = DrawnEntries();
     const RECT glo = BelowEntry(*drawn[0], 1, 60);
     const RECT ri = BelowEntry(*drawn[1], 1, 40);
