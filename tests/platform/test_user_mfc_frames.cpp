@@ -157,6 +157,36 @@ TEST_F(Frames, TheMdiClientMaximisesItsOwnChildrenOnly)
     EXPECT_EQ(filled.bottom - filled.top, inside.bottom);
 }
 
+TEST_F(Frames, ARestoredChildKeepsThePlaceItWasGivenAndAMaximisedOneFillsTheClient)
+{
+    CDocument* one = documents_.OpenDocumentFile(nullptr);
+    ASSERT_NE(one, nullptr);
+    CMDIChildWnd* child = frame_.MDIGetActive();
+    ASSERT_NE(child, nullptr);
+    HWND window = child->GetSafeHwnd();
+    HWND client = ::GetParent(window);
+    RECT inside{};
+    GetClientRect(client, &inside);
+    ASSERT_GT(inside.right, 300);
+    ASSERT_GT(inside.bottom, 200);
+    // Restored and placed: its layout leaves the place alone.
+    ShowWindow(window, SW_RESTORE);
+    MoveWindow(window, 20, 10, 300, 200, TRUE);
+    child->RecalcLayout();
+    RECT placed{};
+    GetClientRect(window, &placed);
+    EXPECT_EQ(placed.right, 300);
+    EXPECT_EQ(placed.bottom, 200);
+    // Maximised, its layout makes it fill the client again.
+    ShowWindow(window, SW_MAXIMIZE);
+    MoveWindow(window, 20, 10, 300, 200, TRUE);
+    child->RecalcLayout();
+    RECT filled{};
+    GetClientRect(window, &filled);
+    EXPECT_EQ(filled.right, inside.right);
+    EXPECT_EQ(filled.bottom, inside.bottom);
+}
+
 TEST_F(Frames, CommandsRouteFromTheFrameToTheActiveDocument)
 {
     ASSERT_NE(documents_.OpenDocumentFile(nullptr), nullptr);

@@ -521,7 +521,8 @@ HWND CMDIChildWnd::GetFillWindow() const
 void CMDIChildWnd::RecalcLayout()
 {
     // A maximised child follows the client's size.
-    if (m_hWnd && m_pMDIFrame && m_pMDIFrame->m_hWndMDIClient) {
+    // A restored one keeps the place and size it was given.
+    if (m_hWnd && ::IsZoomed(m_hWnd) && m_pMDIFrame && m_pMDIFrame->m_hWndMDIClient) {
         RECT client{}, own{};
         ::GetClientRect(m_pMDIFrame->m_hWndMDIClient, &client);
         ::GetClientRect(m_hWnd, &own);

@@ -163,7 +163,9 @@ int32_t VduAtX(const IMTRACKER& tracker, int32_t x)
     int32_t vvpu = 0;
     {
         StGStateScales scales(tracker.systemScale);
-        vvpu = GlobalGState.DevToVvpuX(x - tracker.DevLeftX());
+        // The cell's left edge as a device point: its length from the page
+        // edge plus the view's drawing origin, in which `x` is given.
+        vvpu = GlobalGState.DevToVvpuX(x - (tracker.DevLeftX() + GlobalGState.GetHardDisplacementX()));
     }
     const int32_t vdu = MeasPosToVdu(tracker.width, vvpu + tracker.continuedOffset, tracker.staff, tracker.measure,
                                      kMeasPosBeforeMusic, 0);

@@ -2,7 +2,6 @@
 
 #include "velmar/graphics/display_list_recording.h"
 #include "velmar/graphics/gstate.h"
-#include "velmar/placed/offscreen_bitmap.h"
 #include "velmar/reports/lyric_report.h"
 #include "velmar/reports/staff_tracker.h"
 #include "velmar/view/selection_handles.h"
@@ -33,33 +32,80 @@ int32_t CollectDraggedLyricObjects(STVLIST<uint32_t>& objects)
     return objects.GetCount();
 }
 
-LyricDragger::LyricDragger(LyricDragHelper& helper, HWND window)
-    : StvObjectDragger(window, STVLIST<uint32_t>()), helper(helper)
+bool LyricDragHelper::BeginDrag(POINT)
 {
-    dragStrategy = &helper;
-    CollectDraggedLyricObjects(objectKeys);
+    PutObjectsBack();
+    offsetX = 0;
+    offsetY = 0;
+    objects.SetCount(0);
+    CollectDraggedLyricObjects(objects);
+    return true;
 }
 
-void LyricDragger::MoveRecordsTo(int32_t vvpuX, int32_t vvpuY)
+bool LyricDragHelper::MoveBy(int32_t dx, int32_t dy)
+{
+    if (dx == 0 && dy == 0)
+        return true;
+    EraseSelections(nullptr, true);
+    offsetX += dx;
+    offsetY += dy;
+    OffsetLyricHandles(dx, dy);
+    DrawSelections();
+    return true;
+}
+
+bool LyricDragHelper::Step(StvDragger& dragger, int32_t dx, int32_t dy)
+{
+    // The handles move in the window itself; the feedback goes into the
+    // work copy again afterwards.
+    dragger.SuspendWorkDrawing();
+    const bool answer = MoveBy(dx, dy);
+    if (dragger.ResumeWorkDrawing())
+        ShowFeedback(dragger);
+    return answer;
+}
+
+void LyricDragHelper::MoveObjectsTo(int32_t vvpuX, int32_t vvpuY)
 {
     if (vvpuX == movedX && vvpuY == movedY)
         return;
-    for (const uint32_t object : objectKeys)
+    for (const uint32_t object : objects)
         OffsetScreenObject(object, vvpuX - movedX, vvpuY - movedY);
     movedX = vvpuX;
     movedY = vvpuY;
 }
 
-void LyricDragger::ShowSyllablesAtTheirPlace()
+void LyricDragHelper::ShowFeedback(StvDragger& dragger)
 {
     // The whole offset converted at once, so the rounding of many small
     // steps does not add up.
-    MoveRecordsTo(GlobalGState.DevToVvpuX(helper.GetOffsetX()), -GlobalGState.DevToVvpuY(helper.GetOffsetY()));
-    for (const uint32_t object : objectKeys)
-        PlayScreenObject(object, dragScale);
+    MoveObjectsTo(GlobalGState.DevToVvpuX(offsetX), -GlobalGState.DevToVvpuY(offsetY));
+    for (const uint32_t object : objects) {
+        // The backdrop was painted without them; here they are drawn at
+        // their moving place.
+        ClearScreenObjectDeletedFlag(&object);
+        PlayScreenObject(object, dragger.dragScale);
+    }
+    HDC work = dragger.GetWorkDC();
     if (work && AreSelectionsDrawn())
-        DrawSelections(window, work->GetDC(), false);
-    ShowStep();
+        DrawSelections(dragger.window, work, false);
+    dragger.ShowStep();
+}
+
+bool LyricDragHelper::EndDrag(POINT, POINT, bool)
+{
+    // The records go back where the page drew them: the redraw after the
+    // assignments are written draws the syllables anew.
+    PutObjectsBack();
+    ApplyLyricDrag(offsetX, offsetY);
+    return true;
+}
+
+LyricDragger::LyricDragger(LyricDragHelper& helper, HWND window)
+    : StvObjectDragger(window, STVLIST<uint32_t>()), helper(helper)
+{
+    dragStrategy = &helper;
+    CollectDraggedLyricObjects(objectKeys);
 }
 
 bool LyricDragger::BeginTrack()
@@ -71,10 +117,7 @@ bool LyricDragger::BeginTrack()
         ClearScreenObjectDeletedFlag(nullptr);
         return false;
     }
-    // The backdrop is painted without the syllables; they stay in the list
-    // to be drawn at their moving place.
-    ClearScreenObjectDeletedFlag(nullptr);
-    ShowSyllablesAtTheirPlace();
+    helper.ShowFeedback(*this);
     return true;
 }
 
@@ -83,21 +126,14 @@ bool LyricDragger::TrackStep()
     StvObjectDragger::TrackStep();
     if (current.x == last.x && current.y == last.y)
         return true;
-    // The helper moves the handles in the window itself; the feedback goes
-    // into the work copy again afterwards.
-    workDrawing.End();
-    const bool answer = helper.MoveBy(current.x - last.x, current.y - last.y);
+    const bool answer = helper.Step(*this, current.x - last.x, current.y - last.y);
     last = current;
-    if (work && workDrawing.Begin(*work, dragScale))
-        ShowSyllablesAtTheirPlace();
     return answer;
 }
 
 bool LyricDragger::EndTrack()
 {
-    // The records go back where the page drew them: the views' redraw after
-    // the assignments are written draws the syllables anew.
-    MoveRecordsTo(0, 0);
+    helper.PutObjectsBack();
     const bool ended = StvObjectDragger::EndTrack();
     helper.EndDrag(startPoint, current, moved != 0);
     return ended;

@@ -289,28 +289,3 @@ void OffsetLyricHandles(int32_t dx, int32_t dy)
             item->OffsetDevicePosition(dx, dy);
     }
 }
-
-bool LyricDragHelper::BeginDrag(POINT)
-{
-    offsetX = 0;
-    offsetY = 0;
-    return true;
-}
-
-bool LyricDragHelper::MoveBy(int32_t dx, int32_t dy)
-{
-    if (dx == 0 && dy == 0)
-        return true;
-    EraseSelections(nullptr, true);
-    offsetX += dx;
-    offsetY += dy;
-    OffsetLyricHandles(dx, dy);
-    DrawSelections();
-    return true;
-}
-
-bool LyricDragHelper::EndDrag(POINT, POINT, bool)
-{
-    ApplyLyricDrag(offsetX, offsetY);
-    return true;
-}

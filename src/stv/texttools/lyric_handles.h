@@ -70,18 +70,3 @@ void ApplyLyricDrag(int32_t deviceDx, int32_t deviceDy);
 // Moves the device positions of the marked lyric handles.
 void OffsetLyricHandles(int32_t dx, int32_t dy);
 
-// A drag of the marked syllables: the handles follow the mouse, and at the
-// end the distance dragged is written into the assignments.
-class LyricDragHelper : public StvDragHelper {
-public:
-    bool BeginDrag(POINT start) override;
-    bool EndDrag(POINT start, POINT end, bool moved) override;
-    // Adds a step of the drag; true.
-    bool MoveBy(int32_t dx, int32_t dy);
-    int32_t GetOffsetX() const { return offsetX; }
-    int32_t GetOffsetY() const { return offsetY; }
-
-private:
-    int32_t offsetX = 0;
-    int32_t offsetY = 0;
-};

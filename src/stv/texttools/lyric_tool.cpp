@@ -3,7 +3,10 @@
 #include "stv/entrytools/simple_entry_click.h"
 #include "stv/measuretools/measure_select_mouse.h"
 #include "stv/texttools/lyric_assignment_edits.h"
+#include "stv/texttools/edit_text_block_session.h"
 #include "stv/texttools/lyric_baseline_access.h"
+#include "stv/texttools/lyric_dialogs.h"
+#include "stv/texttools/lyric_export_dialog.h"
 #include "stv/texttools/lyric_extension_editing.h"
 #include "stv/texttools/lyric_drag.h"
 #include "stv/texttools/lyric_handles.h"
@@ -32,7 +35,10 @@
 #include "velmar/text/lyric_smart_shapes.h"
 #include "velmar/text/lyric_syllable_text.h"
 #include "velmar/text/lyric_tool_state.h"
+#include "velmar/text/text_style.h"
+#include "velmar/util/app_globals.h"
 #include "velmar/util/current_selection.h"
+#include "velmar/util/fontspec.h"
 #include "velmar/util/eregion.h"
 #include "velmar/util/tool_key_messages.h"
 #include "velmar/view/cell_redraw.h"
@@ -184,6 +190,38 @@ bool TakeLyricItemReference(const ITEMREF& item, bool* isWordExtension, bool* is
     return true;
 }
 
+void GetLyricTextMenuStyle(TEXTSTYLE* style, TEXT_STYLE_MASK* mask)
+{
+    TEXTSTYLE taken;
+    TEXT_STYLE_MASK uniform;
+    if (EDIT_TEXT_BLOCK_SESSION* typing = IsLyricTypingActive() ? GetLyricTypingBlock() : nullptr) {
+        typing->GetSelectionStyle(&taken, &uniform);
+    } else if (ULyricWindow* window = GetLyricWindow()) {
+        window->GetEditor().GetSelectionStyle(&taken, &uniform);
+    } else {
+        FONTSPEC font;
+        font.SetFromDefault(GetLyricFontIndex());
+        taken = TEXTSTYLE(font, kDefaultTextColor);
+        // One font throughout: its font, size and effects are uniform.
+        uniform.Set(TEXT_STYLE_MASK::kFont);
+        uniform.Set(TEXT_STYLE_MASK::kSize);
+        uniform.Set(TEXT_STYLE_MASK::kFirstEffect + 6);
+        uniform.SetStyleBits(true);
+    }
+    if (style)
+        *style = taken;
+    if (mask)
+        *mask = uniform;
+}
+
+void LyricAdjustTextMenu(HMENU menu)
+{
+    if (!menu)
+        return;
+    for (const int32_t command : kLyricTextStyleCommands)
+        EnableCommand(menu, command, true);
+}
+
 int32_t LyricModeOfCommand(int32_t command)
 {
     for (int32_t mode = 0; mode < 6; ++mode) {
@@ -212,8 +250,46 @@ bool LyricTool::IsEditCommandEnabled(int32_t command)
     }
 }
 
+bool LyricTool::RunLyricCommand(int32_t command)
+{
+    HWND parent = MainWindowHandle;
+    switch (command) {
+    case kLyricWindowCommand: {
+        ULyricWindow* window = OpenLyricWindow(parent);
+        if (!window)
+            return false;
+        window->Show(true, false);
+        return true;
+    }
+    case kLyricShiftOptionsCommand:
+        RunShiftLyricsDialog(parent);
+        return true;
+    case kLyricChooseCommand: {
+        uint16_t kind = GetCurrentLyricKind();
+        uint16_t number = uint16_t(GetCurrentLyricNumber());
+        if (RunChooseLyricDialog(parent, &kind, &number) && number >= 1 && number <= kLyricNumberLimit) {
+            CommitLyricTyping(0, true, false, true);
+            SetCurrentLyric(int16_t(number), kind);
+            NotifyLyricWindow(false);
+        }
+        return true;
+    }
+    case kLyricWindowOptionsCommand:
+        RunLyricWindowOptionsDialog(parent);
+        return true;
+    case kLyricExportCommand:
+        CommitLyricWindow();
+        ExportLyricsDlg(parent).DoModal();
+        return true;
+    default:
+        return false;
+    }
+}
+
 bool LyricTool::OnMenuCommand(const TM_MENU_DATA& data)
 {
+    if (RunLyricCommand(data.command))
+        return true;
     const int32_t mode = LyricModeOfCommand(data.command);
     if (mode >= 0) {
         if (GetLyricToolMode() == kLyricModeType && mode != kLyricModeType)
@@ -305,6 +381,9 @@ bool LyricTool::OnAdjustMenus(HMENU menu)
     EnableCommand(menu, kLyricAlwaysEnabledCommand, true);
     for (int32_t m = 0; m < 6; ++m)
         CheckCommand(menu, kLyricModeCommands[m], m == mode);
+    const ULyricWindow* window = GetLyricWindow();
+    CheckCommand(menu, kLyricWindowCommand, window && window->GetWindow() && IsWindowVisible(window->GetWindow()));
+    LyricAdjustTextMenu(menu);
     return true;
 }
 
@@ -378,16 +457,20 @@ bool LyricTool::OnItemDragBegin(TM_ITEM_DRAG_BEGIN_DATA& data)
         IMTRACKER cell;
         if (GetTrackerAt(data.item.index, &cell))
             GlobalGState.SetScale(cell.systemScale * cell.staffScale / 100.0f, false, true);
+        StartUndoEdit(kUndoLyricDrag, 0, 0, nullptr, 0, nullptr);
+        auto* helper = new LyricDragHelper();
+        helper->BeginDrag(POINT{data.x, data.y});
+        data.dragStrategy = helper;
+        // The picked syllable and every marked one are left out of the
+        // drag's backdrop: the helper draws them at their moving place.
         if (const auto* syllable = dynamic_cast<const Lyric_Object*>(data.item.report)) {
             if (syllable->displayObjectId != 0) {
                 const uint32_t key = syllable->displayObjectId;
                 data.moreObjects.Append(1, &key);
             }
         }
-        StartUndoEdit(kUndoLyricDrag, 0, 0, nullptr, 0, nullptr);
-        auto* helper = new LyricDragHelper();
-        helper->BeginDrag(POINT{data.x, data.y});
-        data.dragStrategy = helper;
+        for (const uint32_t object : helper->GetObjects())
+            data.moreObjects.Append(1, &object);
         DrawSelections();
         return true;
     }
@@ -398,9 +481,11 @@ bool LyricTool::OnItemDragBegin(TM_ITEM_DRAG_BEGIN_DATA& data)
 
 bool LyricTool::OnItemDrag(TM_ITEM_DRAG_DATA& data)
 {
-    if (auto* helper = dynamic_cast<LyricDragHelper*>(data.dragStrategy))
-        return helper->MoveBy(data.deltaX, data.deltaY);
-    return false;
+    auto* helper = dynamic_cast<LyricDragHelper*>(data.dragStrategy);
+    if (!helper)
+        return false;
+    return data.dragger ? helper->Step(*data.dragger, data.deltaX, data.deltaY)
+                        : helper->MoveBy(data.deltaX, data.deltaY);
 }
 
 bool LyricTool::OnItemDragEnd(TM_ITEM_DRAG_END_DATA& data)
@@ -661,6 +746,9 @@ bool LyricTool::KeySyllables(const TM_KEYDOWN_DATA& key)
         const bool deleting = code == kLyricKeyDelete;
         StartUndoEdit(deleting ? kUndoLyricDelete : kUndoLyricResetOffset, 0, 0, nullptr, 0, nullptr);
         bool changed = false;
+        // The drawing of each deleted syllable, to be taken off the view at once.
+        STVLIST<uint32_t> gone;
+        const IMTREPORTLIST* trackers = GetCurrentTrackerList();
         for (SELECTIONS* item = NextSelection(nullptr, true, true); item; item = NextSelection(item, true, true)) {
             if (!IsLyricItemKind(item->itemKind))
                 continue;
@@ -683,6 +771,12 @@ bool LyricTool::KeySyllables(const TM_KEYDOWN_DATA& key)
             }
             LYRIC_SEL_AUX_INFO info;
             GetLyricHandleInfo(*item, &info);
+            if (const Lyric_Object* drawn =
+                    trackers ? trackers->FindLyricReport(info.staff, info.measure, entry, item->staffWord, tag)
+                             : nullptr) {
+                if (drawn->displayObjectId != 0)
+                    gone.Add(drawn->displayObjectId);
+            }
             DeleteSyllableAssignment(tag, entry, index, assign, info.staff, info.measure);
             changed = true;
             // The later assignments of the entry moved down one place.
@@ -706,6 +800,8 @@ bool LyricTool::KeySyllables(const TM_KEYDOWN_DATA& key)
         }
         const bool redraw = deleting ? RespaceAfterLyricEdit(GetLyricMeasure(), GetLyricMeasure(), false, true) : true;
         EndUndoEdit(0, 0);
+        if (gone.GetCount() > 0)
+            RedrawScreenObjects(gone.GetItems(), gone.GetCount(), 0, nullptr, nullptr);
         if (redraw)
             UpdateDocumentViews(kCellFullUpdateHint);
         return true;

@@ -56,8 +56,37 @@ enum : int32_t {
     kLyricEditSelectAll = 10515,
 };
 
+// The tool's own commands: the lyric window shown, and the dialogs of the
+// shift mode's method, of the lyric worked on, of the lyric window's
+// settings and of the lyrics exported as text.
+enum : int32_t {
+    kLyricWindowCommand = 18007,
+    kLyricShiftOptionsCommand = 18008,
+    kLyricChooseCommand = 18009,
+    kLyricWindowOptionsCommand = 18010,
+    kLyricExportCommand = 18011,
+};
+// The tool's menu, with the mode commands and the commands above.
+constexpr int32_t kLyricToolMenuId = 18500;
+
+// The text style commands the tool takes while it is current.
+constexpr int32_t kLyricTextStyleCommands[] = {
+    29607, 29640, 29641, 29642, 29643, 29644, 29645, 29646, 29647, 29648, 29649, 29650, 29651,
+    29652, 29653, 29654, 29655, 29660, 29661, 29662, 29663, 29670, 34043, 62008, 62009,
+};
+
 class ITEMREF;
+class TEXT_STYLE_MASK;
 struct SELECTIONS;
+struct TEXTSTYLE;
+
+// The style the text menu shows for lyrics, and which of its fields are
+// uniform: the selection of the syllable being typed, else that of the
+// lyric window's editor when the window exists, else the default font of
+// the current lyric kind, one style throughout.
+void GetLyricTextMenuStyle(TEXTSTYLE* style, TEXT_STYLE_MASK* mask);
+// Enables the text style commands in the menu.
+void LyricAdjustTextMenu(HMENU menu);
 
 // A clicked or picked lyric item becomes the tool's: the tool switches to
 // the mode, a word extension or hyphen becomes the current lyric shape, a
@@ -79,7 +108,8 @@ public:
     bool OnSelectAll() override;
     // The Edit commands, the placement commands (mode 3 with marked
     // syllables, checked when all agree), the number switches and the
-    // mode commands (the current one checked).
+    // mode commands (the current one checked), the lyric window's command
+    // (checked while it shows), and the text style commands.
     bool OnAdjustMenus(HMENU menu) override;
     bool OnDeactivate(int32_t kind) override;
     // After an undo or a redo the lyric text may differ from the snapshot
@@ -111,6 +141,8 @@ private:
     bool KeySyllables(const TM_KEYDOWN_DATA& key);
     bool KeyExtensions(const TM_KEYDOWN_DATA& key);
     bool ItemKey(const ITEMREF& item, uint32_t key);
+    // The lyric window and the dialogs; false for any other command.
+    bool RunLyricCommand(int32_t command);
 
     bool nudgePending = false;
     int32_t modeBeforeDrag = 0;

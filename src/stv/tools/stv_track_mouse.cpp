@@ -516,6 +516,16 @@ void StvDragger::InvalidateDraggedArea()
     InvalidateUpdateList(window, draggedArea);
 }
 
+HDC StvDragger::GetWorkDC() const
+{
+    return work && work->IsValid() ? work->GetDC() : nullptr;
+}
+
+bool StvDragger::ResumeWorkDrawing()
+{
+    return workDrawing.IsActive() || (work && workDrawing.Begin(*work, dragScale));
+}
+
 StvObjectDragger::StvObjectDragger(HWND onWindow) : StvDragger(onWindow), objectKeys(DraggerSelectionKeys()) {}
 
 StvObjectDragger::StvObjectDragger(HWND onWindow, uint32_t objectKey) : StvDragger(onWindow)

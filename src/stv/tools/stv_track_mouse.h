@@ -158,6 +158,14 @@ public:
     // still let a paint show their drag).
     void InvalidateDraggedArea();
 
+    // For a drag strategy that draws its own feedback at a step: the work
+    // copy's context (null without a work copy), and the drawing taken back
+    // from the work copy while the strategy draws in the window, then given
+    // to the work copy again (false when it cannot be).
+    HDC GetWorkDC() const;
+    void SuspendWorkDrawing() { workDrawing.End(); }
+    bool ResumeWorkDrawing();
+
     float dragScale = 100.0f;
     // Set after construction: the end of the drag shows the backdrop,
     // replayed afresh. A subclass that clears it leaves the window as the

@@ -229,6 +229,19 @@ TEST_F(MeasureSelection, TheMomentUnderAPointRunsFromTheMeasuresStartToItsEnd)
     EXPECT_FALSE(MusicPointAtScreenPoint(POINT{MeasureX(3), 100}, &hit, false, false)) << "between the staves";
 }
 
+TEST_F(MeasureSelection, TheMomentUnderAPointMovesWithTheViewsDrawingOrigin)
+{
+    const IMTRACKER& cell = *trackers.GetTracker(1);  // staff 1, measure 2
+    const int32_t half = XOfVdu(cell, 2048);
+    const int32_t plain = VduAtX(cell, MeasureX(2) + half);
+    // The page drawn 24 pixels further right (the desk beside the page in
+    // page view): the same moment lies 24 pixels further right.
+    GlobalGState.SetHardDisplacement(24, 0);
+    EXPECT_EQ(VduAtX(cell, MeasureX(2) + 24 + half), plain);
+    EXPECT_EQ(VduAtX(cell, MeasureX(2) + 24 + 1), 0) << "at the cell's start";
+    GlobalGState.SetHardDisplacement(0, 0);
+}
+
 TEST_F(MeasureSelection, AClickSelectsTheStaffMeasureAndAClickOnEmptyPaperClearsIt)
 {
     Click(POINT{MeasureX(2) + 40, StaffMiddleY(1)});

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -25,7 +26,11 @@
 #include "stv/texttools/lyric_tool.h"
 #include "stv/texttools/lyric_typing.h"
 #include "stv/texttools/lyric_window.h"
+#include "stv/tools/item_messages.h"
+#include "stv/tools/stv_tool_manager.h"
 #include "stv/tools/tool_messages.h"
+#include "stv/shell/main_frame.h"
+#include "mfc/afxwin.h"
 #include "support/graphics_state_guard.h"
 #include "velmar/db/current_state.h"
 #include "velmar/db/edoc_list.h"
@@ -152,6 +157,32 @@ protected:
         const POINT top = TrackerPageToDevice(cell, POINT{middle - halfWidth, cell.bottomLineY - 40});
         const POINT bottom = TrackerPageToDevice(cell, POINT{middle + halfWidth, cell.bottomLineY - 260});
         return RECT{top.x, top.y, bottom.x, bottom.y};
+    }
+    // "Glo-ri-a" under the first three notes of the painted page; `bare`
+    // is the page before the syllables were assigned.
+    void PaintGloria(std::vector<uint32_t>* bare)
+    {
+        ASSERT_TRUE(SaveText(kVerseTextTag, 1, "Glo-ri-a"));
+        SetCurrentLyric(1, kLyricAssignVerseTag);
+        ASSERT_TRUE(Paint());
+        const std::vector<const ENTREPORT*> drawn = DrawnEntries();
+        ASSERT_EQ(drawn.size(), 8u);
+        *bare = Picture();
+        AssignSuccessiveSyllables(1, 1, drawn[0]->entryNumber);
+        ASSERT_TRUE(Paint());
+    }
+    // The device box of the first note's syllable as drawn: from its left
+    // to its right, from well above its baseline to a little below.
+    RECT FirstSyllableBox() const
+    {
+        const Lyric_Object& report = DrawnEntries().at(0)->noteTable.lyrics.at(0);
+        IMTRACKER cell;
+        EXPECT_GE(trackers.FindStaffTracker(1, 1, &cell), 0);
+        const POINT left =
+            TrackerPageToDevice(cell, POINT{cell.left + int32_t(report.drawnX[0]), int32_t(report.drawnY)});
+        const POINT right =
+            TrackerPageToDevice(cell, POINT{cell.left + int32_t(report.drawnX[1]), int32_t(report.drawnY)});
+        return RECT{left.x - 2, left.y - 24, right.x + 2, left.y + 6};
     }
     void Press(uint32_t code)
     {
@@ -534,32 +565,17 @@ private:
 
 TEST_F(LyricEndToEnd, ADraggedSyllableIsPaintedAtItsNewPlaceAtEveryStep)
 {
-    ASSERT_TRUE(SaveText(kVerseTextTag, 1, "Glo-ri-a"));
-    SetCurrentLyric(1, kLyricAssignVerseTag);
-    ASSERT_TRUE(Paint());
+    std::vector<uint32_t> bare;
+    ASSERT_NO_FATAL_FAILURE(PaintGloria(&bare));
     std::vector<const ENTREPORT*> drawn = DrawnEntries();
-    ASSERT_EQ(drawn.size(), 8u);
     const int32_t firstEntry = drawn[0]->entryNumber;
-    const std::vector<uint32_t> bare = Picture();
-    AssignSuccessiveSyllables(1, 1, firstEntry);
-    ASSERT_TRUE(Paint());
     ASSERT_TRUE(tool.OnMenuCommand(TM_MENU_DATA(18004, false)));
     UnmarkAllSelections();
     SELECTIONS* first = FindLyricSelection(firstEntry, kLyricAssignVerseTag, 1);
     ASSERT_NE(first, nullptr);
     first->marked = true;
 
-    // The box of "Glo" on the page: from its drawn left to its right, from
-    // well above its baseline to a little below.
-    drawn = DrawnEntries();
-    const Lyric_Object& report = drawn[0]->noteTable.lyrics.at(0);
-    IMTRACKER cell;
-    ASSERT_GE(trackers.FindStaffTracker(1, 1, &cell), 0);
-    const POINT left =
-        TrackerPageToDevice(cell, POINT{cell.left + int32_t(report.drawnX[0]), int32_t(report.drawnY)});
-    const POINT right =
-        TrackerPageToDevice(cell, POINT{cell.left + int32_t(report.drawnX[1]), int32_t(report.drawnY)});
-    const RECT box{left.x - 2, left.y - 24, right.x + 2, left.y + 6};
+    const RECT box = FirstSyllableBox();
     const std::vector<uint32_t> blank(size_t(kWidth) * kHeight, 0xFFFFFF);
     const int glo = NewInk(bare, Picture(), box);
     ASSERT_GT(glo, 40) << "Glo is painted";
@@ -600,6 +616,148 @@ TEST_F(LyricEndToEnd, ADraggedSyllableIsPaintedAtItsNewPlaceAtEveryStep)
     EXPECT_GE(NewInk(bare, Picture(), lowered), glo * 3 / 4);
     EXPECT_EQ(NewInk(bare, Picture(), box), 0);
     ClearCurERegion();
+}
+
+namespace {
+
+// Takes a picture of the music view when the drag loop dispatches it: the
+// window as the step before it left it.
+constexpr UINT kLyricSnapshotMessage = WM_USER + 79;
+std::function<void()> g_takeSnapshot;
+
+LRESULT CALLBACK LyricSnapshotProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message != kLyricSnapshotMessage)
+        return DefWindowProcA(window, message, wParam, lParam);
+    if (g_takeSnapshot)
+        g_takeSnapshot();
+    return 0;
+}
+
+// The item messages reach a tool only while a frame is there, the tool
+// manager is on and a tool is activated.
+class ToolInputAllowed {
+public:
+    ToolInputAllowed()
+    {
+        AfxSetMainWnd(&frame);
+        GetToolManager().SetEnabled(true);
+        TheToolDispatchState = ToolDispatchState();
+        TheToolDispatchState.activatedToolId = 33015;
+    }
+    ~ToolInputAllowed()
+    {
+        TheToolDispatchState = ToolDispatchState();
+        GetToolManager().SetEnabled(false);
+        AfxSetMainWnd(nullptr);
+    }
+    ToolInputAllowed(const ToolInputAllowed&) = delete;
+    ToolInputAllowed& operator=(const ToolInputAllowed&) = delete;
+
+private:
+    CMainFrame frame;
+};
+
+}  // namespace
+
+TEST_F(LyricEndToEnd, ASyllablePickedAndDraggedAsAnItemIsPaintedAtItsNewPlaceAtEveryStep)
+{
+    std::vector<uint32_t> bare;
+    ASSERT_NO_FATAL_FAILURE(PaintGloria(&bare));
+    std::vector<const ENTREPORT*> drawn = DrawnEntries();
+    const int32_t firstEntry = drawn[0]->entryNumber;
+    UnmarkAllSelections();
+
+    drawn = DrawnEntries();
+    const Lyric_Object& report = drawn[0]->noteTable.lyrics.at(0);
+    const int32_t cellIndex = trackers.FindStaffTracker(1, 1, nullptr);
+    ASSERT_GE(cellIndex, 0);
+    const RECT box = FirstSyllableBox();
+    const int glo = NewInk(bare, Picture(), box);
+    ASSERT_GT(glo, 40) << "Glo is painted";
+    constexpr int kDown = 50;
+    const RECT lowered{box.left, box.top + kDown, box.right, box.bottom + kDown};
+    ASSERT_EQ(NewInk(bare, Picture(), lowered), 0) << "nothing is painted below it";
+
+    // The syllable picked on the page in assignment mode and dragged down
+    // through the shared item drag, a picture taken after each step.
+    ToolInputAllowed input;
+    WNDCLASSA snapshots{};
+    snapshots.lpfnWndProc = LyricSnapshotProc;
+    snapshots.lpszClassName = "StvLyricDragSnapshots";
+    RegisterClassA(&snapshots);
+    HWND snapper = CreateWindowExA(0, "StvLyricDragSnapshots", "", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr,
+                                   nullptr, nullptr);
+    ASSERT_NE(snapper, nullptr);
+    std::vector<std::vector<uint32_t>> steps;
+    g_takeSnapshot = [&] { steps.push_back(Picture()); };
+    const POINT from{(box.left + box.right) / 2, box.bottom - 12};
+    PostMessageA(view, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(from.x, from.y + kDown / 2));
+    PostMessageA(snapper, kLyricSnapshotMessage, 0, 0);
+    PostMessageA(view, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(from.x, from.y + kDown));
+    PostMessageA(snapper, kLyricSnapshotMessage, 0, 0);
+    PostMessageA(view, WM_LBUTTONUP, 0, MAKELPARAM(from.x, from.y + kDown));
+    ASSERT_TRUE(tool.OnMenuCommand(TM_MENU_DATA(58546, false)));
+    ITEMREF item(report);
+    item.SetIndex(cellIndex);
+    item.SetEntryReport(*drawn[0]);
+    bool moved = false;
+    EXPECT_TRUE(RunItemDrag(tool, item, report.displayObjectId, view, from, &moved));
+    MSG leftover;
+    while (PeekMessageA(&leftover, nullptr, 0, 0, PM_REMOVE)) {
+    }
+    g_takeSnapshot = nullptr;
+    DestroyWindow(snapper);
+    EXPECT_TRUE(moved);
+
+    // At each step the whole syllable stands at the pointer's place, and
+    // its painted place is wiped.
+    ASSERT_EQ(steps.size(), 2u);
+    for (size_t i = 0; i < steps.size(); ++i) {
+        const int down = kDown / 2 * int(i + 1);
+        const RECT there{box.left, box.top + down, box.right, box.bottom + down};
+        EXPECT_GE(NewInk(bare, steps[i], there), glo * 3 / 4) << down;
+        EXPECT_EQ(NewInk(bare, steps[i], box), 0) << down;
+    }
+    EXPECT_EQ(GetLyricToolMode(), kLyricModeAssign) << "the mode it was in";
+    EXPECT_EQ(UndoNestingStack.GetCount(), 0);
+    LyricAssign assign;
+    ASSERT_TRUE(LoadLyricAssign(&assign, kLyricAssignVerseTag, firstEntry, 0, nullptr));
+    EXPECT_EQ(assign.vertOff, GlobalGState.DevToVvpuY(-kDown));
+
+    // After the drag the window keeps it at its new place.
+    EXPECT_GE(NewInk(bare, Picture(), lowered), glo * 3 / 4);
+    EXPECT_EQ(NewInk(bare, Picture(), box), 0);
+    ClearCurERegion();
+}
+
+TEST_F(LyricEndToEnd, ADeletedSyllableLeavesTheViewAtOnce)
+{
+    std::vector<uint32_t> bare;
+    ASSERT_NO_FATAL_FAILURE(PaintGloria(&bare));
+    std::vector<const ENTREPORT*> drawn = DrawnEntries();
+    const int32_t firstEntry = drawn[0]->entryNumber;
+    drawn = DrawnEntries();
+    const RECT glo = BelowEntry(*drawn[0], 1, 60);
+    const RECT ri = BelowEntry(*drawn[1], 1, 40);
+    const std::vector<uint32_t> sung = Picture();
+    ASSERT_GT(NewInk(bare, sung, glo), 40) << "Glo is painted";
+    ASSERT_GT(NewInk(bare, sung, ri), 20) << "ri is painted";
+
+    ASSERT_TRUE(tool.OnMenuCommand(TM_MENU_DATA(18004, false)));
+    UnmarkAllSelections();
+    SELECTIONS* first = FindLyricSelection(firstEntry, kLyricAssignVerseTag, 1);
+    ASSERT_NE(first, nullptr);
+    first->marked = true;
+    Press(kVirtualKeyCodeBit | 0x2E);
+    EXPECT_EQ(CountLyricAssigns(kLyricAssignVerseTag, firstEntry), 0);
+
+    // Without a paint of the page the window no longer shows Glo; ri stays.
+    const std::vector<uint32_t> after = Picture();
+    EXPECT_EQ(NewInk(bare, after, glo), 0);
+    EXPECT_EQ(NewInk(after, sung, ri), 0) << "nothing else is wiped";
+    EXPECT_GT(NewInk(bare, after, ri), 20);
+    EXPECT_EQ(UndoNestingStack.GetCount(), 0);
 }
 
 }  // namespace lyric_end_to_end_test

@@ -117,8 +117,8 @@ TEST_F(LyricToolTest, EachModeCommandChoosesItsMode)
         EXPECT_EQ(GetLyricToolMode(), mode);
         EXPECT_EQ(LyricModeOfCommand(commands[mode]), mode);
     }
-    EXPECT_EQ(LyricModeOfCommand(18007), -1);
-    EXPECT_FALSE(tool.OnMenuCommand(TM_MENU_DATA(18007, false)));
+    EXPECT_EQ(LyricModeOfCommand(18012), -1);
+    EXPECT_FALSE(tool.OnMenuCommand(TM_MENU_DATA(18012, false)));
 }
 
 TEST_F(LyricToolTest, TheEditCommandsAreEnabledByModeAndTyping)
