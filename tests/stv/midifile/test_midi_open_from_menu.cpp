@@ -14,6 +14,7 @@
 
 #include "../shell/saved_folders.h"
 #include "mfc/afxdoc.h"
+#include "stv/dialogs/new_document_content.h"
 #include "stv/midifile/midi_file_dialogs.h"
 #include "stv/shell/command_line_info.h"
 #include "stv/shell/main_frame.h"
@@ -30,6 +31,7 @@
 #include "velmar/midifile/quantize_settings.h"
 #include "velmar/settings/derived_file_names.h"
 #include "velmar/settings/folder_paths.h"
+#include "velmar/shapes/custom_line.h"
 #include "velmar/util/app_globals.h"
 #include "velmar/util/velmarfile.h"
 #include "win32/commdlg.h"
@@ -108,6 +110,10 @@ protected:
         record.lpfnWndProc = AfxWndProc;
         record.lpszClassName = className_.c_str();
         RegisterClassA(&record);
+        // The menus come from the resource library, as in the program.
+        ASSERT_TRUE(LoadResourceLibrary());
+        keptResources_ = AfxGetResourceHandle();
+        AfxSetResourceHandle(ResourceLibraryHandle);
         frame_ = new CMainFrame;
         ASSERT_TRUE(frame_->LoadFrame(128, WS_OVERLAPPEDWINDOW));
         AfxSetMainWnd(frame_);
@@ -115,8 +121,10 @@ protected:
         template_ = new SCStvMultiDocTemplate;
         AfxSetDocTemplate(template_);
         // The import shows its progress dialog over the frame, as in the program.
-        ASSERT_TRUE(LoadResourceLibrary());
         InstallMidiFileDialogs(true);
+        // Without a default file an import starts from a new document's
+        // content, as the program installs it.
+        SetImportNewDocumentContent(InitNewDocumentContent);
         // The program's road: a chosen file opens in a window of its own.
         SetOpenDocumentRoad([](const char* path) {
             SCStvMultiDocTemplate* documents = GetStavioDocTemplate();
@@ -126,6 +134,7 @@ protected:
     void TearDown() override
     {
         SetOpenDocumentRoad(nullptr);
+        SetImportNewDocumentContent(nullptr);
         InstallMidiFileDialogs(false);
         StvClearOpenFileScript();
         if (frame_) {
@@ -137,6 +146,7 @@ protected:
         MainWindowHandle = nullptr;
         AfxSetDocTemplate(nullptr);
         delete template_;
+        AfxSetResourceHandle(keptResources_);
         std::snprintf(DefaultFileName, sizeof DefaultFileName, "%s", savedDefaultFileName_);
         std::error_code ignored;
         fs::remove_all(root_, ignored);
@@ -181,6 +191,7 @@ protected:
     }
 
     fs::path root_;
+    HINSTANCE keptResources_ = nullptr;
     char savedDefaultFileName_[260] = {};
     std::string className_;
     CMainFrame* frame_ = nullptr;
@@ -230,6 +241,84 @@ TEST_F(MidiOpenFromMenu, AMidiFileChosenInTheOpenDialogBecomesANewScoreWithTheSa
     for (const auto& [measure, key, channel] : reread.notes)
         keysAgain.insert({measure, key, 0});
     EXPECT_EQ(keysAgain, keys);
+}
+
+// No default file: the score holds what every new document holds (its
+// custom lines among them) and only the staff the import made.
+TEST_F(MidiOpenFromMenu, AMidiFileOpenedWithoutADefaultFileStartsFromANewDocumentsContent)
+{
+    const std::string source = (root_ / "small.mid").string();
+    ASSERT_TRUE(ExportSmallScore(source));
+    StvClearOpenFileScript();
+    StvPushOpenFileAnswer(source.c_str());
+    SendMessageA(frame_->GetSafeHwnd(), WM_COMMAND, MAKEWPARAM(kFileOpenCommand, 0), 0);
+    auto* document = dynamic_cast<CStavioDoc*>(GetStavioDocTemplate()->Documents().back());
+    ASSERT_NE(document, nullptr);
+    SetCurrentDocument(document->GetEngineDocument());
+    EXPECT_TRUE(CustomLine().Load(1)) << "the new document's wavy line";
+    EXPECT_EQ(IULIST(kScoreIUList).GetCount(), 1);
+    EXPECT_GE(GetMeasureCount(), 3);
+}
+
+// The item of the frame's File menu with that text; 0 when it has none.
+UINT FileMenuCommand(HWND frame, const std::string& text)
+{
+    HMENU file = GetSubMenu(GetMenu(frame), 0);
+    for (int i = 0; file && i < GetMenuItemCount(file); ++i) {
+        char item[128] = {};
+        GetMenuStringA(file, UINT(i), item, sizeof item, MF_BYPOSITION);
+        if (text == item)
+            return GetMenuItemID(file, i);
+    }
+    return 0;
+}
+
+TEST_F(MidiOpenFromMenu, TheFileMenusMidiExportWritesTheScoreUnderTheNameChosenInTheSaveDialog)
+{
+    if (!fs::exists("/usr/bin/python3") || CommandOutput("/usr/bin/python3 -c 'import mido' && echo ok").empty())
+        GTEST_SKIP() << "python3-mido is not installed (scripts/deps installs it)";
+    const std::string source = (root_ / "small.mid").string();
+    ASSERT_TRUE(ExportSmallScore(source));
+    const MidoView written = ReadWithMido(source);
+    StvClearOpenFileScript();
+    StvPushOpenFileAnswer(source.c_str());
+    SendMessageA(frame_->GetSafeHwnd(), WM_COMMAND, MAKEWPARAM(kFileOpenCommand, 0), 0);
+    auto* document = dynamic_cast<CStavioDoc*>(GetStavioDocTemplate()->Documents().back());
+    ASSERT_NE(document, nullptr);
+    SetCurrentDocument(document->GetEngineDocument());
+
+    // With a score window current the File menu offers the export.
+    const UINT command = FileMenuCommand(frame_->GetSafeHwnd(), "Export &MIDI File...");
+    ASSERT_NE(command, 0u);
+    const std::string chosen = (root_ / "chosen.mid").string();
+    // A cancelled Save dialog writes nothing.
+    StvClearOpenFileLog();
+    StvPushOpenFileAnswer(nullptr);
+    SendMessageA(frame_->GetSafeHwnd(), WM_COMMAND, MAKEWPARAM(command, 0), 0);
+    ASSERT_EQ(StvOpenFileLogCount(), 1);
+    EXPECT_FALSE(fs::exists(chosen));
+
+    StvClearOpenFileLog();
+    StvPushOpenFileAnswer(chosen.c_str());
+    SendMessageA(frame_->GetSafeHwnd(), WM_COMMAND, MAKEWPARAM(command, 0), 0);
+    ASSERT_EQ(StvOpenFileLogCount(), 1);
+    StvOpenFileRecord asked{};
+    ASSERT_TRUE(StvGetOpenFileLog(0, &asked));
+    EXPECT_TRUE(asked.save);
+    EXPECT_NE(std::string(asked.filter).find("*.mid"), std::string::npos) << asked.filter;
+    EXPECT_NE(std::string(asked.startFile).find(".mid"), std::string::npos) << asked.startFile;
+    ASSERT_TRUE(fs::exists(chosen));
+    const MidoView exported = ReadWithMido(chosen);
+    EXPECT_EQ(exported.type, 1);
+    EXPECT_EQ(exported.ticks, 1024);
+    EXPECT_EQ(exported.tracks, 1 + IULIST(kScoreIUList).GetCount()) << "the conductor track and one per staff";
+    NoteSet keys, keysExported;
+    for (const auto& [measure, key, channel] : written.notes)
+        keys.insert({measure, key, 0});
+    for (const auto& [measure, key, channel] : exported.notes)
+        keysExported.insert({measure, key, 0});
+    EXPECT_EQ(keysExported, keys);
+    EXPECT_TRUE(IsWindowEnabled(frame_->GetSafeHwnd()));
 }
 
 }  // namespace
