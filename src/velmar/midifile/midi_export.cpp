@@ -847,9 +847,13 @@ int32_t ExportMidiFile(const char* destination, int32_t mode, const EREGION* reg
         range.endMeasure = int16_t(region->end.measure + 1);
     }
     TakeStoredPlaybackStart(mode, &range);
+    // Without a play run there is nothing to write: that is a failure the
+    // caller hears of, not an export.
     VELMARFILE playRun;
-    if (playRun.CreateTempFile() != 0)
-        return 0;
+    if (const int32_t made = playRun.CreateTempFile(); made != 0) {
+        StvMessageBox(nullptr, kWarningBox, kMidiExportFailedMessage, int(made), destination);
+        return made;
+    }
     // What the export changes for its run (the temporary staff list) is
     // taken back at the end by cancelling this edit.
     const bool undoable = !practice;

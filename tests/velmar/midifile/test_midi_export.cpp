@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <cstdio>
 #include <filesystem>
@@ -361,6 +362,27 @@ TEST_F(MidiExport, AFailedWriteReportsItsErrorAndLeavesNoFile)
     EXPECT_LT(result, 0);
     EXPECT_NE(result, kMidiExportCancelled);
     EXPECT_FALSE(std::filesystem::exists(nowhere));
+}
+
+// No temporary folder to render into: the export fails, says so and writes
+// nothing, instead of answering as if it had written the file.
+TEST_F(MidiExport, WithoutAPlaceForThePlayRunTheExportFailsAndSaysSo)
+{
+    ImportScore({{{60, 0, 1024}}});
+    const char* kept = std::getenv("TMPDIR");
+    const std::string keptFolder = kept ? kept : "";
+    setenv("TMPDIR", (path + ".no-such-folder").c_str(), 1);
+    StvClearMessageBoxLog();
+    const int32_t result = ExportMidiFile(out.c_str(), kMidiExportFormatOne, nullptr, 0, 0);
+    if (kept) {
+        setenv("TMPDIR", keptFolder.c_str(), 1);
+    } else {
+        unsetenv("TMPDIR");
+    }
+    EXPECT_LT(result, 0);
+    EXPECT_NE(result, kMidiExportCancelled);
+    EXPECT_EQ(StvMessageBoxLogCount(), 1);
+    EXPECT_FALSE(std::filesystem::exists(out));
 }
 
 TEST_F(MidiExport, AStaffTrackStartsWithTheMixerValuesTheDocumentStoresForItsRoute)
