@@ -12,9 +12,8 @@
 #include <string>
 #include <tuple>
 
-#include "../shell/saved_folders.h"
+#include "../shell/score_window_frame.h"
 #include "mfc/afxdoc.h"
-#include "stv/dialogs/new_document_content.h"
 #include "stv/midifile/midi_file_dialogs.h"
 #include "stv/shell/command_line_info.h"
 #include "stv/shell/main_frame.h"
@@ -87,44 +86,32 @@ MidoView ReadWithMido(const std::string& midi)
     return view;
 }
 
+// The notes by measure and key alone: the channels the import and the
+// export choose may differ.
+NoteSet KeysOf(const NoteSet& notes)
+{
+    NoteSet keys;
+    for (const auto& [measure, key, channel] : notes)
+        keys.insert({measure, key, 0});
+    return keys;
+}
+
+bool MidoMissing()
+{
+    return !fs::exists("/usr/bin/python3") || CommandOutput("/usr/bin/python3 -c 'import mido' && echo ok").empty();
+}
+
 class MidiOpenFromMenu : public ::testing::Test {
 protected:
-    SavedFolders savedFolders_;
-
     void SetUp() override
     {
-        std::string pattern = (fs::temp_directory_path() / "stv-midi-menu-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        root_ = pattern;
-        std::snprintf(ProgramIniPath, sizeof ProgramIniPath, "%s", (root_ / "Vistel.ini").c_str());
-        std::snprintf(DefaultFilesFolderPath, sizeof DefaultFilesFolderPath, "%s", (root_ / "defaults").c_str());
-        std::snprintf(savedDefaultFileName_, sizeof savedDefaultFileName_, "%s", DefaultFileName);
-        std::snprintf(DefaultFileName, sizeof DefaultFileName, "%s", "none.stv");
+        ASSERT_NO_FATAL_FAILURE(window_.Open("stv-midi-menu"));
+        root_ = window_.root;
+        frame_ = window_.frame;
         GetMidiImportOptions() = MidiImportOptions();
         GetQuantizeSettings() = QuantizeSettings();
-
-        char className[41] = {};
-        LoadStringA(GetModuleHandleA(nullptr), kMainWindowClassStringId, className, sizeof className);
-        className_ = className;
-        WNDCLASSA record{};
-        record.lpfnWndProc = AfxWndProc;
-        record.lpszClassName = className_.c_str();
-        RegisterClassA(&record);
-        // The menus come from the resource library, as in the program.
-        ASSERT_TRUE(LoadResourceLibrary());
-        keptResources_ = AfxGetResourceHandle();
-        AfxSetResourceHandle(ResourceLibraryHandle);
-        frame_ = new CMainFrame;
-        ASSERT_TRUE(frame_->LoadFrame(128, WS_OVERLAPPEDWINDOW));
-        AfxSetMainWnd(frame_);
-        MainWindowHandle = frame_->GetSafeHwnd();
-        template_ = new SCStvMultiDocTemplate;
-        AfxSetDocTemplate(template_);
         // The import shows its progress dialog over the frame, as in the program.
         InstallMidiFileDialogs(true);
-        // Without a default file an import starts from a new document's
-        // content, as the program installs it.
-        SetImportNewDocumentContent(InitNewDocumentContent);
         // The program's road: a chosen file opens in a window of its own.
         SetOpenDocumentRoad([](const char* path) {
             SCStvMultiDocTemplate* documents = GetStavioDocTemplate();
@@ -134,22 +121,9 @@ protected:
     void TearDown() override
     {
         SetOpenDocumentRoad(nullptr);
-        SetImportNewDocumentContent(nullptr);
         InstallMidiFileDialogs(false);
         StvClearOpenFileScript();
-        if (frame_) {
-            frame_->CloseAllScoreDocuments(false);
-            frame_->DestroyWindow();
-            delete frame_;
-        }
-        AfxSetMainWnd(nullptr);
-        MainWindowHandle = nullptr;
-        AfxSetDocTemplate(nullptr);
-        delete template_;
-        AfxSetResourceHandle(keptResources_);
-        std::snprintf(DefaultFileName, sizeof DefaultFileName, "%s", savedDefaultFileName_);
-        std::error_code ignored;
-        fs::remove_all(root_, ignored);
+        window_.Close();
     }
 
     // A one-staff score of three 4/4 measures made from a file of the
@@ -190,17 +164,31 @@ protected:
         return exported;
     }
 
+    // File > Open with the file chosen in the dialog; the new score becomes
+    // the current document. False when no score came of it.
+    bool OpenThroughFileMenu(const std::string& file)
+    {
+        StvClearOpenFileScript();
+        StvPushOpenFileAnswer(file.c_str());
+        const size_t before = GetStavioDocTemplate()->Documents().size();
+        SendMessageA(frame_->GetSafeHwnd(), WM_COMMAND, MAKEWPARAM(kFileOpenCommand, 0), 0);
+        if (GetStavioDocTemplate()->Documents().size() != before + 1)
+            return false;
+        auto* document = dynamic_cast<CStavioDoc*>(GetStavioDocTemplate()->Documents().back());
+        if (!document)
+            return false;
+        SetCurrentDocument(document->GetEngineDocument());
+        return true;
+    }
+
+    ScoreWindowFrame window_;
     fs::path root_;
-    HINSTANCE keptResources_ = nullptr;
-    char savedDefaultFileName_[260] = {};
-    std::string className_;
     CMainFrame* frame_ = nullptr;
-    SCStvMultiDocTemplate* template_ = nullptr;
 };
 
 TEST_F(MidiOpenFromMenu, AMidiFileChosenInTheOpenDialogBecomesANewScoreWithTheSameNotes)
 {
-    if (!fs::exists("/usr/bin/python3") || CommandOutput("/usr/bin/python3 -c 'import mido' && echo ok").empty())
+    if (MidoMissing())
         GTEST_SKIP() << "python3-mido is not installed (scripts/deps installs it)";
     const std::string source = (root_ / "small.mid").string();
     ASSERT_TRUE(ExportSmallScore(source));
@@ -235,26 +223,17 @@ TEST_F(MidiOpenFromMenu, AMidiFileChosenInTheOpenDialogBecomesANewScoreWithTheSa
     ASSERT_EQ(ExportMidiFile(again.c_str(), kMidiExportFormatOne, nullptr, 0, 0), 0);
     const MidoView reread = ReadWithMido(again);
     EXPECT_EQ(reread.type, 1);
-    NoteSet keys, keysAgain;
-    for (const auto& [measure, key, channel] : written.notes)
-        keys.insert({measure, key, 0});
-    for (const auto& [measure, key, channel] : reread.notes)
-        keysAgain.insert({measure, key, 0});
-    EXPECT_EQ(keysAgain, keys);
+    EXPECT_EQ(KeysOf(reread.notes), KeysOf(written.notes));
 }
 
 // No default file: the score holds what every new document holds (its
-// custom lines among them) and only the staff the import made.
+// custom lines among them), as the program's services fill it, and only the
+// staff the import made.
 TEST_F(MidiOpenFromMenu, AMidiFileOpenedWithoutADefaultFileStartsFromANewDocumentsContent)
 {
     const std::string source = (root_ / "small.mid").string();
     ASSERT_TRUE(ExportSmallScore(source));
-    StvClearOpenFileScript();
-    StvPushOpenFileAnswer(source.c_str());
-    SendMessageA(frame_->GetSafeHwnd(), WM_COMMAND, MAKEWPARAM(kFileOpenCommand, 0), 0);
-    auto* document = dynamic_cast<CStavioDoc*>(GetStavioDocTemplate()->Documents().back());
-    ASSERT_NE(document, nullptr);
-    SetCurrentDocument(document->GetEngineDocument());
+    ASSERT_TRUE(OpenThroughFileMenu(source));
     EXPECT_TRUE(CustomLine().Load(1)) << "the new document's wavy line";
     EXPECT_EQ(IULIST(kScoreIUList).GetCount(), 1);
     EXPECT_GE(GetMeasureCount(), 3);
@@ -275,17 +254,12 @@ UINT FileMenuCommand(HWND frame, const std::string& text)
 
 TEST_F(MidiOpenFromMenu, TheFileMenusMidiExportWritesTheScoreUnderTheNameChosenInTheSaveDialog)
 {
-    if (!fs::exists("/usr/bin/python3") || CommandOutput("/usr/bin/python3 -c 'import mido' && echo ok").empty())
+    if (MidoMissing())
         GTEST_SKIP() << "python3-mido is not installed (scripts/deps installs it)";
     const std::string source = (root_ / "small.mid").string();
     ASSERT_TRUE(ExportSmallScore(source));
     const MidoView written = ReadWithMido(source);
-    StvClearOpenFileScript();
-    StvPushOpenFileAnswer(source.c_str());
-    SendMessageA(frame_->GetSafeHwnd(), WM_COMMAND, MAKEWPARAM(kFileOpenCommand, 0), 0);
-    auto* document = dynamic_cast<CStavioDoc*>(GetStavioDocTemplate()->Documents().back());
-    ASSERT_NE(document, nullptr);
-    SetCurrentDocument(document->GetEngineDocument());
+    ASSERT_TRUE(OpenThroughFileMenu(source));
 
     // With a score window current the File menu offers the export.
     const UINT command = FileMenuCommand(frame_->GetSafeHwnd(), "Export &MIDI File...");
@@ -312,12 +286,7 @@ TEST_F(MidiOpenFromMenu, TheFileMenusMidiExportWritesTheScoreUnderTheNameChosenI
     EXPECT_EQ(exported.type, 1);
     EXPECT_EQ(exported.ticks, 1024);
     EXPECT_EQ(exported.tracks, 1 + IULIST(kScoreIUList).GetCount()) << "the conductor track and one per staff";
-    NoteSet keys, keysExported;
-    for (const auto& [measure, key, channel] : written.notes)
-        keys.insert({measure, key, 0});
-    for (const auto& [measure, key, channel] : exported.notes)
-        keysExported.insert({measure, key, 0});
-    EXPECT_EQ(keysExported, keys);
+    EXPECT_EQ(KeysOf(exported.notes), KeysOf(written.notes));
     EXPECT_TRUE(IsWindowEnabled(frame_->GetSafeHwnd()));
 }
 

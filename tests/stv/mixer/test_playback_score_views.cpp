@@ -3,27 +3,20 @@
 // and enabled again when it ends.
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <filesystem>
 #include <string>
 #include <vector>
 
-#include "../shell/saved_folders.h"
-#include "mfc/afxdoc.h"
+#include "../shell/score_window_frame.h"
 #include "mfc/afxwin.h"
 #include "stv/mixer/sc_playback_controls.h"
 #include "stv/shell/main_frame.h"
 #include "stv/shell/stavio_view.h"
 #include "stv/shell/stv_multi_doc_template.h"
 #include "velmar/options/playback_transport_options.h"
-#include "velmar/settings/folder_paths.h"
-#include "velmar/util/app_globals.h"
 #include "win32/winuser.h"
 
 namespace playback_score_views_test {
 namespace {
-
-namespace fs = std::filesystem;
 
 constexpr UINT kWindowNewCommand = 57648;
 
@@ -60,53 +53,21 @@ protected:
 
 class PlaybackScoreViews : public ::testing::Test {
 protected:
-    SavedFolders savedFolders_;
-
     void SetUp() override
     {
-        std::string pattern = (fs::temp_directory_path() / "stv-play-views-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        root_ = pattern;
-        std::snprintf(ProgramIniPath, sizeof ProgramIniPath, "%s", (root_ / "Vistel.ini").c_str());
-        std::snprintf(DefaultFilesFolderPath, sizeof DefaultFilesFolderPath, "%s", (root_ / "defaults").c_str());
-        std::snprintf(DefaultFileName, sizeof DefaultFileName, "%s", "none.stv");
-        ASSERT_TRUE(LoadResourceLibrary());
-        keptResources_ = AfxGetResourceHandle();
-        AfxSetResourceHandle(ResourceLibraryHandle);
-        char className[41] = {};
-        LoadStringA(GetModuleHandleA(nullptr), kMainWindowClassStringId, className, sizeof className);
-        WNDCLASSA record{};
-        record.lpfnWndProc = AfxWndProc;
-        record.lpszClassName = className;
-        RegisterClassA(&record);
-        frame_ = new CMainFrame;
-        ASSERT_TRUE(frame_->LoadFrame(128, WS_OVERLAPPEDWINDOW));
-        AfxSetMainWnd(frame_);
-        MainWindowHandle = frame_->GetSafeHwnd();
-        template_ = new SCStvMultiDocTemplate;
-        AfxSetDocTemplate(template_);
+        ASSERT_NO_FATAL_FAILURE(window_.Open("stv-play-views"));
+        frame_ = window_.frame;
+        template_ = window_.documents;
         ResetPlaybackTransportOptions();
     }
     void TearDown() override
     {
         bar_.DestroyWindow();
-        if (frame_) {
-            frame_->CloseAllScoreDocuments(false);
-            frame_->DestroyWindow();
-            delete frame_;
-        }
-        AfxSetMainWnd(nullptr);
-        MainWindowHandle = nullptr;
-        AfxSetDocTemplate(nullptr);
-        delete template_;
-        AfxSetResourceHandle(keptResources_);
+        window_.Close();
         ResetPlaybackTransportOptions();
-        std::error_code ignored;
-        fs::remove_all(root_, ignored);
     }
 
-    fs::path root_;
-    HINSTANCE keptResources_ = nullptr;
+    ScoreWindowFrame window_;
     CMainFrame* frame_ = nullptr;
     SCStvMultiDocTemplate* template_ = nullptr;
     ViewWatchingBar bar_;

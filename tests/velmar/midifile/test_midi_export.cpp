@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <climits>
-#include <cstdlib>
 #include <cstring>
 #include <cstdio>
 #include <filesystem>
@@ -36,6 +35,7 @@
 #include "velmar/playback/playback_options.h"
 #include "velmar/options/playback_transport_options.h"
 #include "support/outside_tools.h"
+#include "support/scoped_environment.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/records/repeat_records.h"
 #include "velmar/plugins/internal_plugins.h"
@@ -369,15 +369,11 @@ TEST_F(MidiExport, AFailedWriteReportsItsErrorAndLeavesNoFile)
 TEST_F(MidiExport, WithoutAPlaceForThePlayRunTheExportFailsAndSaysSo)
 {
     ImportScore({{{60, 0, 1024}}});
-    const char* kept = std::getenv("TMPDIR");
-    const std::string keptFolder = kept ? kept : "";
-    setenv("TMPDIR", (path + ".no-such-folder").c_str(), 1);
     StvClearMessageBoxLog();
-    const int32_t result = ExportMidiFile(out.c_str(), kMidiExportFormatOne, nullptr, 0, 0);
-    if (kept) {
-        setenv("TMPDIR", keptFolder.c_str(), 1);
-    } else {
-        unsetenv("TMPDIR");
+    int32_t result = 0;
+    {
+        const ScopedEnvironment noTemporaryFolder("TMPDIR", path + ".no-such-folder");
+        result = ExportMidiFile(out.c_str(), kMidiExportFormatOne, nullptr, 0, 0);
     }
     EXPECT_LT(result, 0);
     EXPECT_NE(result, kMidiExportCancelled);

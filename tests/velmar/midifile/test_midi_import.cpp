@@ -834,6 +834,18 @@ protected:
 
     static std::vector<ReadNote> TuneNotes() { return {{1, 0, 2048, 60}, {1, 2048, 2048, 62}}; }
 
+    // The document holds the tune's one measure on one staff and nothing
+    // else of the start document's music.
+    static void ExpectOnlyTheTune()
+    {
+        EXPECT_EQ(GetMeasureCount(), 1);
+        EXPECT_EQ(CountStaves(), 1);
+        EXPECT_EQ(CountStaffRecords(), 1);
+        const IULIST score(kScoreIUList);
+        ASSERT_EQ(score.GetCount(), 1);
+        EXPECT_EQ(NotesOf(score.GetItems()[0].inst), TuneNotes());
+    }
+
     // Staff records below the one-line placeholder.
     static int32_t CountStaffRecords()
     {
@@ -856,12 +868,7 @@ TEST_F(ImportStartDocument, TheDefaultFilesOptionsStayAndOnlyTheImportedMusicIsT
     MidiFile midi(path.c_str());
     ASSERT_EQ(midi.Read(), 1);
     EXPECT_EQ(midi.GetStartDocument(), MidiFile::StartDocument::kFromDefaultFile);
-    EXPECT_EQ(GetMeasureCount(), 1);
-    EXPECT_EQ(CountStaves(), 1);
-    EXPECT_EQ(CountStaffRecords(), 1);
-    const IULIST score(kScoreIUList);
-    ASSERT_EQ(score.GetCount(), 1);
-    EXPECT_EQ(NotesOf(score.GetItems()[0].inst), TuneNotes());
+    ExpectOnlyTheTune();
     LoadDocumentOptions();
     EXPECT_EQ(GetCurveResolution(), kDefaultFileCurveResolution);
 }
@@ -897,12 +904,7 @@ TEST_F(ImportStartDocument, AMissingOrUnreadableDefaultFileImportsIntoAnEmptyDoc
         MidiFile midi(path.c_str());
         ASSERT_EQ(midi.Read(), 1);
         EXPECT_EQ(midi.GetStartDocument(), c.expected);
-        EXPECT_EQ(GetMeasureCount(), 1);
-        EXPECT_EQ(CountStaves(), 1);
-        EXPECT_EQ(CountStaffRecords(), 1);
-        const IULIST score(kScoreIUList);
-        ASSERT_EQ(score.GetCount(), 1);
-        EXPECT_EQ(NotesOf(score.GetItems()[0].inst), TuneNotes());
+        ExpectOnlyTheTune();
         LoadDocumentOptions();
         EXPECT_NE(GetCurveResolution(), kDefaultFileCurveResolution);
         CloseFreshDocuments({kDocument});
@@ -946,12 +948,7 @@ TEST_F(ImportStartDocument, WithoutAReadableDefaultFileTheImportStartsFromANewDo
         ASSERT_EQ(midi.Read(), 1);
         EXPECT_EQ(midi.GetStartDocument(), garbage ? MidiFile::StartDocument::kDefaultUnread
                                                    : MidiFile::StartDocument::kDefaultMissing);
-        EXPECT_EQ(GetMeasureCount(), 1);
-        EXPECT_EQ(CountStaves(), 1);
-        EXPECT_EQ(CountStaffRecords(), 1);
-        const IULIST score(kScoreIUList);
-        ASSERT_EQ(score.GetCount(), 1);
-        EXPECT_EQ(NotesOf(score.GetItems()[0].inst), TuneNotes());
+        ExpectOnlyTheTune();
         LoadDocumentOptions();
         EXPECT_EQ(GetCurveResolution(), kNewDocumentCurveResolution);
         CloseFreshDocuments({kDocument});
