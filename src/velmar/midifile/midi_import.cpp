@@ -186,7 +186,7 @@ void PrepareImportDocument()
 
 // The default file read into the current document; anything else it is
 // (a MIDI file would import into itself) or a read that fails part way
-// leaves the document empty, as a fresh one.
+// leaves the document empty, for a new document's content to fill.
 MidiFile::StartDocument LoadDefaultFileForImport()
 {
     char path[kVelmarPathSize] = {};
