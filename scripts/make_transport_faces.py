@@ -9,6 +9,10 @@ into src/resources/bitmaps:
   slice table). A face is light grey with a dark frame; a pressed face is
   darker with its sign one pixel down and right; a disabled face has a grey
   sign.
+- 1735, 1736 and 1737: the tempo button's face strips (normal, pressed,
+  disabled) in the same style, nine cells of 39 x 26, one per beat unit of
+  the tempo menu (whole, half, quarter, eighth and sixteenth note, then the
+  dotted half, quarter, eighth and sixteenth): the note and an equals sign.
 - 1510 to 1516 and 1519: the plain pictures of the plain interface style,
   black signs on white (white is the transparent colour), 20 high: play,
   stop, record, go to start, go to end, rewind, fast forward, pause.
@@ -44,6 +48,10 @@ SLICES = [
     ("forward", 116, 26),
     ("end", 142, 11),
 ]
+
+# The tempo button's strips: nine cells, one per beat unit.
+TEMPO_CELL_WIDTH = 39
+TEMPO_CELLS = 9
 
 # The plain pictures: id -> (sign, width).
 PLAIN = {
@@ -133,6 +141,53 @@ def strip(state):
     return p
 
 
+def tempo_note(p, left, top, index, colour):
+    """The note of beat unit `index` (0 whole ... 4 sixteenth, 5 to 8 the
+    dotted half to the dotted sixteenth) and "=" after it, in a cell whose
+    top left is (left, top)."""
+    head_top = top + 15
+    head_left = left + 9
+    # An open head for the whole and half notes, a filled one otherwise.
+    p.rect(head_left, head_top, head_left + 6, head_top + 4, colour)
+    if index in (0, 1, 5):
+        p.rect(head_left + 2, head_top + 1, head_left + 4, head_top + 3, None)
+    if index != 0:
+        stem = head_left + 6
+        p.rect(stem, top + 4, stem, head_top + 2, colour)
+        flags = {3: 1, 4: 2, 7: 1, 8: 2}.get(index, 0)
+        for k in range(flags):
+            p.rect(stem + 1, top + 4 + 3 * k, stem + 4, top + 5 + 3 * k, colour)
+    if index >= 5:
+        p.rect(head_left + 9, head_top + 2, head_left + 10, head_top + 3, colour)
+    # The equals sign.
+    p.rect(left + 24, top + 10, left + 31, top + 11, colour)
+    p.rect(left + 24, top + 14, left + 31, top + 15, colour)
+
+
+def tempo_strip(state):
+    face = PRESSED_FACE if state == "pressed" else FACE
+    ink = DISABLED_INK if state == "disabled" else INK
+    shift = 1 if state == "pressed" else 0
+    width = TEMPO_CELL_WIDTH
+    p = Picture(TEMPO_CELLS * width, STRIP_HEIGHT, face)
+    for index in range(TEMPO_CELLS):
+        x = index * width
+        p.rect(x, 0, x + width - 1, 0, FRAME)
+        p.rect(x, STRIP_HEIGHT - 1, x + width - 1, STRIP_HEIGHT - 1, FRAME)
+        p.rect(x, 0, x, STRIP_HEIGHT - 1, FRAME)
+        p.rect(x + width - 1, 0, x + width - 1, STRIP_HEIGHT - 1, FRAME)
+        # The note is drawn on a clear cell (None: nothing drawn), so that
+        # an open head shows the face through it, then copied inside the
+        # frame.
+        cell = Picture(width, STRIP_HEIGHT, None)
+        tempo_note(cell, 0, 0, index, ink)
+        for cy in range(1, STRIP_HEIGHT - 1):
+            for cx in range(1, width - 1):
+                if cell.rows[cy][cx] is not None:
+                    p.put(x + cx + shift, cy + shift, cell.rows[cy][cx])
+    return p
+
+
 def plain(kind, width):
     p = Picture(width, PLAIN_HEIGHT, WHITE)
     sign(p, kind, 0, width, 0, PLAIN_HEIGHT, RECORD_INK if kind == "record" else BLACK)
@@ -162,6 +217,8 @@ def main():
     os.makedirs(folder, exist_ok=True)
     for bitmap_id, state in ((1738, "normal"), (1739, "pressed"), (1740, "disabled")):
         write_png(os.path.join(folder, "%d.png" % bitmap_id), strip(state))
+    for bitmap_id, state in ((1735, "normal"), (1736, "pressed"), (1737, "disabled")):
+        write_png(os.path.join(folder, "%d.png" % bitmap_id), tempo_strip(state))
     for bitmap_id, (kind, width) in PLAIN.items():
         write_png(os.path.join(folder, "%d.png" % bitmap_id), plain(kind, width))
 

@@ -251,9 +251,10 @@ BOOL SCPlaybackControls::Create(CWnd* parent, DWORD style, HFONT font)
     const UINT tempoItem = classicTempo ? kTransportTempoButtonClassic : kTransportTempoButton;
     if (HWND unused = Control(classicTempo ? kTransportTempoButton : kTransportTempoButtonClassic))
         ::DestroyWindow(unused);
-    tempoButton = new SCTempoMenuButton();
+    tempoButton = new SCTransportTempoButton();
     tempoButton->SubclassDlgItem(tempoItem, controls);
     tempoButton->SetImage(::LoadBitmapA(AfxGetResourceHandle(), MAKEINTRESOURCEA(kTempoButtonBitmap)));
+    tempoButton->UseFaces(styleKind == kPlainFacesStyleKind, styleFlag);
     tempoButton->currentTempoItem = tempoBeatUnit;
 
     char caption[64] = {};
@@ -956,30 +957,62 @@ void SCTransportButton::DrawItem(LPDRAWITEMSTRUCT item)
     ::DeleteDC(source);
 }
 
+namespace {
+
+// The bar's buttons are drawn by their owner: a paint becomes the owner
+// drawing of the button's item in its present state.
+LRESULT PaintAsOwnerDrawn(COXBitmapButton& button, UINT id)
+{
+    HWND window = button.GetSafeHwnd();
+    PAINTSTRUCT paint{};
+    HDC dc = ::BeginPaint(window, &paint);
+    if (dc) {
+        DRAWITEMSTRUCT item{};
+        item.CtlType = ODT_BUTTON;
+        item.CtlID = id;
+        item.itemAction = ODA_DRAWENTIRE;
+        item.hwndItem = window;
+        item.hDC = dc;
+        ::GetClientRect(window, &item.rcItem);
+        if (!::IsWindowEnabled(window))
+            item.itemState |= ODS_DISABLED;
+        if (button.IsPressed())
+            item.itemState |= ODS_SELECTED;
+        button.DrawItem(&item);
+    }
+    ::EndPaint(window, &paint);
+    return 0;
+}
+
+}  // namespace
+
 LRESULT SCTransportButton::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message != WM_PAINT)
         return SCPlaybackControlButton::WindowProc(message, wParam, lParam);
-    // The button is drawn by its owner: the paint becomes the owner drawing
-    // of its item in its present state.
-    PAINTSTRUCT paint{};
-    HDC dc = ::BeginPaint(m_hWnd, &paint);
-    if (dc) {
-        DRAWITEMSTRUCT item{};
-        item.CtlType = ODT_BUTTON;
-        item.CtlID = buttonId;
-        item.itemAction = ODA_DRAWENTIRE;
-        item.hwndItem = m_hWnd;
-        item.hDC = dc;
-        ::GetClientRect(m_hWnd, &item.rcItem);
-        if (!::IsWindowEnabled(m_hWnd))
-            item.itemState |= ODS_DISABLED;
-        if (IsPressed())
-            item.itemState |= ODS_SELECTED;
-        DrawItem(&item);
-    }
-    ::EndPaint(m_hWnd, &paint);
-    return 0;
+    return PaintAsOwnerDrawn(*this, buttonId);
+}
+
+void SCTransportTempoButton::UseFaces(bool plainFaces, bool styleFlag)
+{
+    useBaseDrawing = plainFaces;
+    if (plainFaces)
+        return;
+    TransportFaceSlice slice;
+    GetTransportFaceSlice(kTransportTempoButton, styleFlag, &slice);
+    cellWidth = slice.width;
+    stripOffset = slice.x;
+    HINSTANCE library = AfxGetResourceHandle();
+    SetStrips(::LoadBitmapA(library, MAKEINTRESOURCEA(kTempoFaceStripNormal)),
+              ::LoadBitmapA(library, MAKEINTRESOURCEA(kTempoFaceStripPressed)),
+              ::LoadBitmapA(library, MAKEINTRESOURCEA(kTempoFaceStripDisabled)));
+}
+
+LRESULT SCTransportTempoButton::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message != WM_PAINT || useBaseDrawing)
+        return SCTempoMenuButton::WindowProc(message, wParam, lParam);
+    return PaintAsOwnerDrawn(*this, UINT(::GetDlgCtrlID(m_hWnd)));
 }
 
 // ---- Control notices ----------------------------------------------------------------------

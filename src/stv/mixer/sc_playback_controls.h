@@ -104,6 +104,12 @@ constexpr int kTransportStripNormal = 1738;
 constexpr int kTransportStripPressed = 1739;
 constexpr int kTransportStripDisabled = 1740;
 
+// The tempo button's face strips in the same style: one cell per beat unit
+// of the tempo menu, as wide as the button's slice.
+constexpr int kTempoFaceStripNormal = 1735;
+constexpr int kTempoFaceStripPressed = 1736;
+constexpr int kTempoFaceStripDisabled = 1737;
+
 // A transport button: it paints its slice of the strip its state picks
 // (disabled, else pressed, else normal), or, with plain faces, its picture
 // the toolbox's way.
@@ -127,6 +133,19 @@ class SCFastForwardRewind : public SCTransportButton {
 public:
     int32_t direction = 0;
     SCPlaybackControls* bar = nullptr;
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+};
+
+// The bar's tempo button: it paints the cell of its beat unit from the
+// tempo face strip its state picks, or, with plain faces, its picture the
+// toolbox's way.
+class SCTransportTempoButton : public SCTempoMenuButton {
+public:
+    // The strips and the cell size of the style; plain faces keep the
+    // toolbox's drawing.
+    void UseFaces(bool plainFaces, bool styleFlag);
 
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -243,7 +262,7 @@ private:
     TransportRecord transport;
     SCTransportButton buttons[5];
     SCFastForwardRewind scanButtons[2];
-    SCTempoMenuButton* tempoButton = nullptr;
+    SCTransportTempoButton* tempoButton = nullptr;
     CSpinButtonCtrl counterSpin;
     int32_t tempoBeatUnit = kFirstTempoItem + 2;
     MeasPos counter{1, 0};

@@ -12,6 +12,7 @@
 
 #include "stv/clip/paste_smart_shapes.h"
 #include "stv/dialogs/chord_select_dialog.h"
+#include "stv/dialogs/new_document_content.h"
 #include "stv/markingtools/chord_attachment_line.h"
 #include "stv/tools/smart_shape_tool_state.h"
 #include "stv/markingtools/expression_attachment_line.h"
@@ -36,6 +37,7 @@
 #include "stv/ui/document_views.h"
 #include "stv/ui/sc_stv_property_page.h"
 #include "velmar/graphics/update_rect_list.h"
+#include "velmar/midifile/midi_file.h"
 #include "velmar/services/attachment_line_services.h"
 #include "velmar/services/dialog_host_services.h"
 #include "velmar/services/dialog_services.h"
@@ -178,6 +180,7 @@ void InstallApplicationServices()
     SetToolServices(&kToolTable);
     SetInstrumentServices(&kInstrumentList);
     SetDialogServices(&kApplicationDialogs);
+    SetImportNewDocumentContent(InitNewDocumentContent);
     SetAttachmentLineServices(&kMarkingLines);
     SetRegionHighlightServices(&kMeasureRegionHighlight);
     // F1 in a sheet asks for the help of the page shown last.

@@ -9,6 +9,7 @@
 #include "stv/clip/repeat_paste_dialog.h"
 #include "stv/library/library_open.h"
 #include "stv/library/library_save.h"
+#include "stv/midifile/midi_file_export_command.h"
 #include "stv/measuretools/measure_number_styles.h"
 #include "stv/measuretools/region_command_dialogs.h"
 #include "stv/shell/debug_menu.h"
@@ -526,6 +527,14 @@ FrameCommandState FrameCommand(CMainFrame& frame, UINT id, bool run)
                 SaveLibraryFile(MainWindowHandle, 0);
             else
                 OpenLibraryCommand(MainWindowHandle);
+        }
+        return state;
+    case kExportMidiFileCommand:
+        // The current score's performance.
+        state.enabled = CurrentDocumentNumber > 0;
+        if (run && state.enabled) {
+            ToolBracket deactivated(ToolBracket::kDeactivate);
+            RunExportMidiFileCommand(MainWindowHandle);
         }
         return state;
     case kNudgeOptionsCommand:

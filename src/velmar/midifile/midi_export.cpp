@@ -19,7 +19,9 @@
 #include "velmar/midifile/midi_file_progress.h"
 #include "velmar/midifile/midi_file_writer.h"
 #include "velmar/midifile/notatable_piece.h"
+#include "velmar/options/document_options.h"
 #include "velmar/options/playback_document_options.h"
+#include "velmar/options/playback_transport_options.h"
 #include "velmar/playback/output_channel.h"
 #include "velmar/playback/packet_file_play.h"
 #include "velmar/playback/play_outputs.h"
@@ -777,11 +779,22 @@ namespace {
 constexpr int16_t kInterpretationPrepareItem = 3;
 constexpr int16_t kInterpretationApplyItem = 1;
 
+// Where playback starts, as the export may move it for the interpretation.
+struct PlaybackStartKept {
+    bool moved = false;
+    int32_t mode = kPlaybackStartCounter;
+    MeasPos position;
+    int16_t pass = 1;
+};
+
 // With the interpretation plug-in loaded, the document's interpretation
 // (its settings made when missing) is applied to the music before the
 // render, unless its style is off; without the plug-in the music renders
-// as written. What the plug-in changes is taken back with the export's edit.
-void ApplyPlaybackInterpretation()
+// as written. The set-up export interprets the piece from its beginning
+// when playback does not start at the stored start: the stored start moves
+// to measure 1 meanwhile. What the plug-in changes is taken back with the
+// export's edit; the moved start comes back through `kept`.
+void ApplyPlaybackInterpretation(int32_t mode, PlaybackStartKept* kept)
 {
     if (GetInternalPlugin(kKineticaPluginKey) == nullptr)
         return;
@@ -789,7 +802,32 @@ void ApplyPlaybackInterpretation()
     if (!LoadInterpretationSettings(settings) || GetInterpretationStyle(settings) == kInterpretationStyleOff)
         return;
     InvokeInternalPlugin(kKineticaPluginKey, kInterpretationPrepareItem, nullptr);
+    if (mode == kMidiExportWithSetup && PlaybackStartMode != kPlaybackStartStored) {
+        kept->moved = true;
+        kept->mode = PlaybackStartMode;
+        kept->position = PlaybackStartPosition;
+        kept->pass = PlaybackStartPass;
+        PlaybackStartPosition = MeasPos(1, 0);
+        PlaybackStartPass = 1;
+        SaveDocumentOptions();
+    }
     InvokeInternalPlugin(kKineticaPluginKey, kInterpretationApplyItem, nullptr);
+}
+
+// The plain and set-up exports play from the stored start when playback
+// starts there: from its measure in its pass to the end, in the stored end
+// pass. A stored start outside the piece leaves the range as it is.
+void TakeStoredPlaybackStart(int32_t mode, MidiExportRange* range)
+{
+    if ((mode != kMidiExportPlain && mode != kMidiExportWithSetup) || PlaybackStartMode != kPlaybackStartStored)
+        return;
+    const int16_t measure = PlaybackStartPosition.measure;
+    if (measure < 1 || measure > GetMeasSpecCount())
+        return;
+    range->startMeasure = measure;
+    range->startPass = std::max<int16_t>(PlaybackStartPass, 1);
+    range->endMeasure = kPlayRunAfterLastMeasure;
+    range->endPass = std::max<int16_t>(PlaybackEndPass, 0);
 }
 
 }  // namespace
@@ -808,16 +846,22 @@ int32_t ExportMidiFile(const char* destination, int32_t mode, const EREGION* reg
         range.startMeasure = region->GetStartMeas();
         range.endMeasure = int16_t(region->end.measure + 1);
     }
+    TakeStoredPlaybackStart(mode, &range);
+    // Without a play run there is nothing to write: that is a failure the
+    // caller hears of, not an export.
     VELMARFILE playRun;
-    if (playRun.CreateTempFile() != 0)
-        return 0;
+    if (const int32_t made = playRun.CreateTempFile(); made != 0) {
+        StvMessageBox(nullptr, kWarningBox, kMidiExportFailedMessage, int(made), destination);
+        return made;
+    }
     // What the export changes for its run (the temporary staff list) is
     // taken back at the end by cancelling this edit.
     const bool undoable = !practice;
     if (undoable)
         StartUndoEdit(kMidiExportUndoText, 0, 0, nullptr, 0, nullptr);
     const bool staffList = region && undoable && BuildExportStaffList(*region);
-    ApplyPlaybackInterpretation();
+    PlaybackStartKept keptStart;
+    ApplyPlaybackInterpretation(mode, &keptStart);
     // The render needs the driver's queues: the driver is loaded for it when
     // the program has not started one.
     const bool loadedHere = !StvMidiBinding::IsLoaded() && StvMidiBinding::Load("StvMidi", true, nullptr) == kMidiLoadStarted;
@@ -836,6 +880,13 @@ int32_t ExportMidiFile(const char* destination, int32_t mode, const EREGION* reg
         DeleteInstList(kExportStaffList, false);
     if (undoable)
         CancelUndoEdit();
+    // Taking the edit back reads the options again, which knows no start
+    // mode: the caller's start comes back whole.
+    if (keptStart.moved) {
+        PlaybackStartMode = keptStart.mode;
+        PlaybackStartPosition = keptStart.position;
+        PlaybackStartPass = keptStart.pass;
+    }
     if (result != 0 && result != kMidiExportCancelled)
         StvMessageBox(nullptr, kWarningBox, kMidiExportFailedMessage, int(result), destination);
     playRun.Delete();

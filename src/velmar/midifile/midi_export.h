@@ -106,6 +106,9 @@ private:
 };
 
 // ---- The export road ----
+// The performance of the region (null: the piece) as a standard MIDI file;
+// 0 when written, -20 when cancelled, else an engine error code (a play run
+// that cannot be made among them), which message 7020 has shown.
 int32_t ExportMidiFile(const char* destination, int32_t mode, const EREGION* region, int32_t renderOption,
                        int32_t arrangement);
 // Writes the file from a rendered play run; 0, -20 cancelled, or an error.

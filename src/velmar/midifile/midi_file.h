@@ -137,6 +137,12 @@ static_assert(offsetof(MidiImportTrack, mode) == 328 && offsetof(MidiImportTrack
 class MidiTrackSweeper;
 struct EREGION;
 
+// The content of a new document, filled into the current empty document: a
+// file import without a readable default file starts from it. The
+// application installs it at start-up; without it the import starts from an
+// empty document. Null removes it.
+void SetImportNewDocumentContent(void (*fill)());
+
 class MidiFile : public VELMARFILE {
 public:
     MidiFile();
@@ -203,15 +209,17 @@ public:
     // The whole file as the current document's music: 0 when already
     // running or when the header is bad (nothing imported), 1 after an import.
     // The music goes into the program's default file, emptied of its
-    // measures, staves and staff lists, so that its options, fonts and page
-    // setup carry over; without a readable default file into an empty document.
+    // measures, staves, staff lists and page texts and graphics, so that its
+    // options, fonts and page setup carry over; without a readable default
+    // file into a new document's content (see SetImportNewDocumentContent),
+    // emptied the same way.
     int32_t Read();
     // How the last Read started the document.
     enum class StartDocument : uint8_t {
         kNotStarted,      // busy or a bad header: the document was not touched
         kFromDefaultFile, // the default file, emptied of its music
-        kDefaultMissing,  // no default file: an empty document
-        kDefaultUnread,   // the default file could not be read: an empty document
+        kDefaultMissing,  // no default file: a new document's content
+        kDefaultUnread,   // the default file could not be read: a new document's content
     };
     StartDocument GetStartDocument() const { return startDocument; }
     // The measure loop; 1.

@@ -9,6 +9,11 @@
 #include <vector>
 
 #include "velmar/db/edoc_list.h"
+#include "velmar/db/record_access_other.h"
+#include "velmar/entry/region_clearing.h"
+#include "velmar/placed/graphic_records.h"
+#include "velmar/text/page_text_assign.h"
+#include "velmar/text/text_block.h"
 #include "velmar/db/meas_spec_list_mgr.h"
 #include "velmar/docfile/document_open.h"
 #include "velmar/docfile/file_kind.h"
@@ -45,6 +50,7 @@ namespace {
 
 bool g_fileImportBusy = false;
 bool g_clipImportBusy = false;
+void (*g_newDocumentContent)() = nullptr;
 
 constexpr uint32_t kImportNoteWord = 0x80000000u;
 constexpr uint32_t kImportCarriedWord = 0xA0000000u;
@@ -180,7 +186,7 @@ void PrepareImportDocument()
 
 // The default file read into the current document; anything else it is
 // (a MIDI file would import into itself) or a read that fails part way
-// leaves the document empty, as a fresh one.
+// leaves the document empty, for a new document's content to fill.
 MidiFile::StartDocument LoadDefaultFileForImport()
 {
     char path[kVelmarPathSize] = {};
@@ -206,10 +212,55 @@ MidiFile::StartDocument LoadDefaultFileForImport()
     return MidiFile::StartDocument::kDefaultUnread;
 }
 
-// What the default file brings besides its settings: the music and items of
-// every measure, the measures themselves, its staves and its staff lists.
-void ClearDefaultFileMusic()
+// A staff outside the score's list keeps its frames and staff-measure items
+// through the measure deletion, which clears only the staves of a list; a
+// staff the import creates under the same id would find them again.
+void ClearMusicOfUnlistedStaves()
 {
+    const IULIST score(kScoreIUList);
+    const int16_t measures = GetMeasSpecCount();
+    for (int16_t staff = 0; NextStaffId(&staff);) {
+        if (staff == kPlaceholderStaffId || score.GetSlotFromInst(staff) != 0)
+            continue;
+        for (int16_t m = 1; m >= 1 && m <= measures; ++m) {
+            EREGION whole;
+            whole.SetStart(1, m, 0);
+            whole.SetEnd(1, m, kEndOfMeasure);
+            ClearStaffMeasureItems(staff, m, whole);
+            ClearStaffMeasureSpan(staff, m, 0, INT_MAX, true, true, false);
+        }
+    }
+}
+
+// Texts and graphics placed on pages belong to the music they framed: the
+// page texts go with their text blocks, the page graphics (also those of a
+// range of pages, stored under page 0) with their records.
+void ClearPageItems()
+{
+    // The index that names every assignment of a page.
+    constexpr int16_t kAllPageTexts = int16_t(0x8000);
+    STVLIST<uint16_t> pages;
+    if (CollectOtherCmpers(kPageTextAssignTag, 0, 0x7FFF, pages))
+        for (int32_t i = 0; i < pages.GetCount(); ++i) {
+            const uint16_t page = pages.GetItems()[i];
+            PageTextAssign text;
+            for (int16_t index = 0; text.Load(page, index); ++index)
+                if (text.GetTextBlockID() != 0)
+                    DeleteTextBlock(uint16_t(text.GetTextBlockID()));
+            DeletePageTextAssign(page, kAllPageTexts);
+        }
+    STVLIST<uint16_t> graphicPages;
+    if (CollectOtherCmpers(uint16_t(kPageGraphicType), 0, 0x7FFF, graphicPages))
+        for (int32_t i = 0; i < graphicPages.GetCount(); ++i)
+            DeleteAllPageGraphics(int16_t(graphicPages.GetItems()[i]));
+}
+
+// What the start document brings besides its settings: the music and items
+// of every measure, also of staves outside the score's list, the measures
+// themselves, its staves, its staff lists and what is placed on its pages.
+void ClearStartDocumentMusic()
+{
+    ClearMusicOfUnlistedStaves();
     if (GetMeasSpecCount() > 0) {
         EREGION all;
         all.SelectAllInIUList(kScoreIUList, false);
@@ -224,6 +275,7 @@ void ClearDefaultFileMusic()
     for (const int16_t staff : staves)
         DeleteStaff(staff);
     DeleteInstListRange(kScoreIUList, kBeforeFirstIUList - 1, true);
+    ClearPageItems();
 }
 
 void SyncPlaybackStaffList()
@@ -571,6 +623,11 @@ int32_t MidiFile::Import(uint16_t keyCode, const TIMESIG& startTimeSig)
     return 1;
 }
 
+void SetImportNewDocumentContent(void (*fill)())
+{
+    g_newDocumentContent = fill;
+}
+
 int32_t MidiFile::Read()
 {
     if (g_fileImportBusy)
@@ -585,8 +642,11 @@ int32_t MidiFile::Read()
     if (!ReadHeader())
         return 0;
     startDocument = LoadDefaultFileForImport();
-    if (startDocument == StartDocument::kFromDefaultFile)
-        ClearDefaultFileMusic();
+    // Without a default file to read the import starts from a new
+    // document's content, emptied of its music as the default file is.
+    if (startDocument != StartDocument::kFromDefaultFile && g_newDocumentContent)
+        g_newDocumentContent();
+    ClearStartDocumentMusic();
     PrepareImportDocument();
     MidiImportOptions& options = GetMidiImportOptions();
     // A forced tempo import starts from the file's own instruments: the

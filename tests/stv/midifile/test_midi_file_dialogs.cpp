@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "../../velmar/midifile/midi_bytes.h"
+#include "stv/dialogs/key_signature_dialog.h"
 #include "stv/midifile/midi_file_dialogs.h"
+#include "velmar/entrydraw/key_spec.h"
 #include "velmar/db/fresh_documents.h"
 #include "velmar/layout/iulist.h"
 #include "velmar/layout/mspec.h"
@@ -202,6 +204,61 @@ TEST_F(MidiFileDialogs, AnAnalysedKeyIsConfirmedInItsDialogAndItsCancelStopsTheI
         EXPECT_EQ(g_keys.opened.front(), kFirstKeyDialog) << "the first measure's key";
         EXPECT_EQ(g_keys.names.front(), "C major");
         EXPECT_EQ(GetMeasureCount(), ok ? 8 : 0) << ok;
+    }
+}
+
+// The confirmation's other button opens the key signature dialog: the key
+// chosen there (two sharps) is the measure's key; its Cancel leaves the
+// confirmation open, whose OK keeps the analysed key.
+struct ChooseKeyAnswer {
+    bool chooseOk = true;
+    std::vector<int> opened;
+};
+ChooseKeyAnswer g_choose;
+
+void ChooseKeyInKeySignatureDialog(HWND dialog, int templateId, void*)
+{
+    g_choose.opened.push_back(templateId);
+    if (templateId == kKeySignatureDialogId) {
+        if (g_choose.chooseOk) {
+            for (int sharp = 0; sharp < 2; ++sharp)
+                SendMessageA(dialog, WM_VSCROLL, MAKEWPARAM(SB_LINEUP, 0),
+                             reinterpret_cast<LPARAM>(GetDlgItem(dialog, kKeyDlgAccidentalBar)));
+        }
+        SendMessageA(dialog, WM_COMMAND, WPARAM(g_choose.chooseOk ? IDOK : IDCANCEL), 0);
+        return;
+    }
+    if (templateId != kFirstKeyDialog) {
+        SendMessageA(dialog, WM_COMMAND, WPARAM(IDOK), 0);
+        return;
+    }
+    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(kKeyDialogChooseButton, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(dialog, kKeyDialogChooseButton)));
+    if (IsWindow(dialog))
+        SendMessageA(dialog, WM_COMMAND, WPARAM(IDOK), 0);
+}
+
+TEST_F(MidiFileDialogs, TheConfirmationsChooseButtonTakesTheKeyChosenInTheKeySignatureDialog)
+{
+    WriteEightMeasures();
+    StvSetModalDialogDriver(ChooseKeyInKeySignatureDialog, nullptr);
+    GetMidiImportOptions().keyMode = kMidiKeyAnalysedConfirmed;
+    for (const bool chooseOk : {true, false}) {
+        SCOPED_TRACE(chooseOk ? "key chosen" : "key dialog cancelled");
+        CloseFreshDocuments({kDocument});
+        ASSERT_TRUE(OpenFreshDocuments({kDocument}));
+        ResetKeyDialogChoices();
+        g_choose = ChooseKeyAnswer();
+        g_choose.chooseOk = chooseOk;
+        MidiFile midi(path.c_str());
+        EXPECT_EQ(midi.Read(), 1);
+        ASSERT_GE(g_choose.opened.size(), 2u);
+        EXPECT_EQ(g_choose.opened[0], kFirstKeyDialog);
+        EXPECT_EQ(g_choose.opened[1], kKeySignatureDialogId);
+        EXPECT_EQ(GetMeasureCount(), 8);
+        const IULIST score(kScoreIUList);
+        ASSERT_GE(score.GetCount(), 1);
+        EXPECT_EQ(KeySpec(score.GetItems()[0].inst, 1).keyCode, chooseOk ? 2 : 0);
     }
 }
 

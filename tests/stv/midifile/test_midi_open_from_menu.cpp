@@ -12,7 +12,7 @@
 #include <string>
 #include <tuple>
 
-#include "../shell/saved_folders.h"
+#include "../shell/score_window_frame.h"
 #include "mfc/afxdoc.h"
 #include "stv/midifile/midi_file_dialogs.h"
 #include "stv/shell/command_line_info.h"
@@ -30,6 +30,7 @@
 #include "velmar/midifile/quantize_settings.h"
 #include "velmar/settings/derived_file_names.h"
 #include "velmar/settings/folder_paths.h"
+#include "velmar/shapes/custom_line.h"
 #include "velmar/util/app_globals.h"
 #include "velmar/util/velmarfile.h"
 #include "win32/commdlg.h"
@@ -85,37 +86,31 @@ MidoView ReadWithMido(const std::string& midi)
     return view;
 }
 
+// The notes by measure and key alone: the channels the import and the
+// export choose may differ.
+NoteSet KeysOf(const NoteSet& notes)
+{
+    NoteSet keys;
+    for (const auto& [measure, key, channel] : notes)
+        keys.insert({measure, key, 0});
+    return keys;
+}
+
+bool MidoMissing()
+{
+    return !fs::exists("/usr/bin/python3") || CommandOutput("/usr/bin/python3 -c 'import mido' && echo ok").empty();
+}
+
 class MidiOpenFromMenu : public ::testing::Test {
 protected:
-    SavedFolders savedFolders_;
-
     void SetUp() override
     {
-        std::string pattern = (fs::temp_directory_path() / "stv-midi-menu-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        root_ = pattern;
-        std::snprintf(ProgramIniPath, sizeof ProgramIniPath, "%s", (root_ / "Vistel.ini").c_str());
-        std::snprintf(DefaultFilesFolderPath, sizeof DefaultFilesFolderPath, "%s", (root_ / "defaults").c_str());
-        std::snprintf(savedDefaultFileName_, sizeof savedDefaultFileName_, "%s", DefaultFileName);
-        std::snprintf(DefaultFileName, sizeof DefaultFileName, "%s", "none.stv");
+        ASSERT_NO_FATAL_FAILURE(window_.Open("stv-midi-menu"));
+        root_ = window_.root;
+        frame_ = window_.frame;
         GetMidiImportOptions() = MidiImportOptions();
         GetQuantizeSettings() = QuantizeSettings();
-
-        char className[41] = {};
-        LoadStringA(GetModuleHandleA(nullptr), kMainWindowClassStringId, className, sizeof className);
-        className_ = className;
-        WNDCLASSA record{};
-        record.lpfnWndProc = AfxWndProc;
-        record.lpszClassName = className_.c_str();
-        RegisterClassA(&record);
-        frame_ = new CMainFrame;
-        ASSERT_TRUE(frame_->LoadFrame(128, WS_OVERLAPPEDWINDOW));
-        AfxSetMainWnd(frame_);
-        MainWindowHandle = frame_->GetSafeHwnd();
-        template_ = new SCStvMultiDocTemplate;
-        AfxSetDocTemplate(template_);
         // The import shows its progress dialog over the frame, as in the program.
-        ASSERT_TRUE(LoadResourceLibrary());
         InstallMidiFileDialogs(true);
         // The program's road: a chosen file opens in a window of its own.
         SetOpenDocumentRoad([](const char* path) {
@@ -128,18 +123,7 @@ protected:
         SetOpenDocumentRoad(nullptr);
         InstallMidiFileDialogs(false);
         StvClearOpenFileScript();
-        if (frame_) {
-            frame_->CloseAllScoreDocuments(false);
-            frame_->DestroyWindow();
-            delete frame_;
-        }
-        AfxSetMainWnd(nullptr);
-        MainWindowHandle = nullptr;
-        AfxSetDocTemplate(nullptr);
-        delete template_;
-        std::snprintf(DefaultFileName, sizeof DefaultFileName, "%s", savedDefaultFileName_);
-        std::error_code ignored;
-        fs::remove_all(root_, ignored);
+        window_.Close();
     }
 
     // A one-staff score of three 4/4 measures made from a file of the
@@ -180,16 +164,31 @@ protected:
         return exported;
     }
 
+    // File > Open with the file chosen in the dialog; the new score becomes
+    // the current document. False when no score came of it.
+    bool OpenThroughFileMenu(const std::string& file)
+    {
+        StvClearOpenFileScript();
+        StvPushOpenFileAnswer(file.c_str());
+        const size_t before = GetStavioDocTemplate()->Documents().size();
+        SendMessageA(frame_->GetSafeHwnd(), WM_COMMAND, MAKEWPARAM(kFileOpenCommand, 0), 0);
+        if (GetStavioDocTemplate()->Documents().size() != before + 1)
+            return false;
+        auto* document = dynamic_cast<CStavioDoc*>(GetStavioDocTemplate()->Documents().back());
+        if (!document)
+            return false;
+        SetCurrentDocument(document->GetEngineDocument());
+        return true;
+    }
+
+    ScoreWindowFrame window_;
     fs::path root_;
-    char savedDefaultFileName_[260] = {};
-    std::string className_;
     CMainFrame* frame_ = nullptr;
-    SCStvMultiDocTemplate* template_ = nullptr;
 };
 
 TEST_F(MidiOpenFromMenu, AMidiFileChosenInTheOpenDialogBecomesANewScoreWithTheSameNotes)
 {
-    if (!fs::exists("/usr/bin/python3") || CommandOutput("/usr/bin/python3 -c 'import mido' && echo ok").empty())
+    if (MidoMissing())
         GTEST_SKIP() << "python3-mido is not installed (scripts/deps installs it)";
     const std::string source = (root_ / "small.mid").string();
     ASSERT_TRUE(ExportSmallScore(source));
@@ -224,12 +223,71 @@ TEST_F(MidiOpenFromMenu, AMidiFileChosenInTheOpenDialogBecomesANewScoreWithTheSa
     ASSERT_EQ(ExportMidiFile(again.c_str(), kMidiExportFormatOne, nullptr, 0, 0), 0);
     const MidoView reread = ReadWithMido(again);
     EXPECT_EQ(reread.type, 1);
-    NoteSet keys, keysAgain;
-    for (const auto& [measure, key, channel] : written.notes)
-        keys.insert({measure, key, 0});
-    for (const auto& [measure, key, channel] : reread.notes)
-        keysAgain.insert({measure, key, 0});
-    EXPECT_EQ(keysAgain, keys);
+    EXPECT_EQ(KeysOf(reread.notes), KeysOf(written.notes));
+}
+
+// No default file: the score holds what every new document holds (its
+// custom lines among them), as the program's services fill it, and only the
+// staff the import made.
+TEST_F(MidiOpenFromMenu, AMidiFileOpenedWithoutADefaultFileStartsFromANewDocumentsContent)
+{
+    const std::string source = (root_ / "small.mid").string();
+    ASSERT_TRUE(ExportSmallScore(source));
+    ASSERT_TRUE(OpenThroughFileMenu(source));
+    EXPECT_TRUE(CustomLine().Load(1)) << "the new document's wavy line";
+    EXPECT_EQ(IULIST(kScoreIUList).GetCount(), 1);
+    EXPECT_GE(GetMeasureCount(), 3);
+}
+
+// The item of the frame's File menu with that text; 0 when it has none.
+UINT FileMenuCommand(HWND frame, const std::string& text)
+{
+    HMENU file = GetSubMenu(GetMenu(frame), 0);
+    for (int i = 0; file && i < GetMenuItemCount(file); ++i) {
+        char item[128] = {};
+        GetMenuStringA(file, UINT(i), item, sizeof item, MF_BYPOSITION);
+        if (text == item)
+            return GetMenuItemID(file, i);
+    }
+    return 0;
+}
+
+TEST_F(MidiOpenFromMenu, TheFileMenusMidiExportWritesTheScoreUnderTheNameChosenInTheSaveDialog)
+{
+    if (MidoMissing())
+        GTEST_SKIP() << "python3-mido is not installed (scripts/deps installs it)";
+    const std::string source = (root_ / "small.mid").string();
+    ASSERT_TRUE(ExportSmallScore(source));
+    const MidoView written = ReadWithMido(source);
+    ASSERT_TRUE(OpenThroughFileMenu(source));
+
+    // With a score window current the File menu offers the export.
+    const UINT command = FileMenuCommand(frame_->GetSafeHwnd(), "Export &MIDI File...");
+    ASSERT_NE(command, 0u);
+    const std::string chosen = (root_ / "chosen.mid").string();
+    // A cancelled Save dialog writes nothing.
+    StvClearOpenFileLog();
+    StvPushOpenFileAnswer(nullptr);
+    SendMessageA(frame_->GetSafeHwnd(), WM_COMMAND, MAKEWPARAM(command, 0), 0);
+    ASSERT_EQ(StvOpenFileLogCount(), 1);
+    EXPECT_FALSE(fs::exists(chosen));
+
+    StvClearOpenFileLog();
+    StvPushOpenFileAnswer(chosen.c_str());
+    SendMessageA(frame_->GetSafeHwnd(), WM_COMMAND, MAKEWPARAM(command, 0), 0);
+    ASSERT_EQ(StvOpenFileLogCount(), 1);
+    StvOpenFileRecord asked{};
+    ASSERT_TRUE(StvGetOpenFileLog(0, &asked));
+    EXPECT_TRUE(asked.save);
+    EXPECT_NE(std::string(asked.filter).find("*.mid"), std::string::npos) << asked.filter;
+    EXPECT_NE(std::string(asked.startFile).find(".mid"), std::string::npos) << asked.startFile;
+    ASSERT_TRUE(fs::exists(chosen));
+    const MidoView exported = ReadWithMido(chosen);
+    EXPECT_EQ(exported.type, 1);
+    EXPECT_EQ(exported.ticks, 1024);
+    EXPECT_EQ(exported.tracks, 1 + IULIST(kScoreIUList).GetCount()) << "the conductor track and one per staff";
+    EXPECT_EQ(KeysOf(exported.notes), KeysOf(written.notes));
+    EXPECT_TRUE(IsWindowEnabled(frame_->GetSafeHwnd()));
 }
 
 }  // namespace

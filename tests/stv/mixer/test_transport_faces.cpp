@@ -15,6 +15,7 @@
 #include "velmar/db/meas_spec_list_mgr.h"
 #include "velmar/layout/mspec.h"
 #include "velmar/options/playback_transport_options.h"
+#include "velmar/playback/beat_units.h"
 #include "velmar/util/app_globals.h"
 #include "win32/wingdi.h"
 #include "win32/winuser.h"
@@ -123,6 +124,39 @@ TEST_F(TransportButtonFaces, StopAndPauseTurnFromGreyToDarkWhenPlayingBegins)
     EXPECT_GT(CountOf(Painted(pause), kInk), 10);
     EXPECT_GT(CountOf(Painted(play), kDisabledInk), 10);
     EXPECT_EQ(CountOf(Painted(play), kInk), 0);
+}
+
+// The tempo button shows the cell of its beat unit: the picture follows the
+// unit the document plays in, and a disabled button shows it in grey ink.
+TEST_F(TransportButtonFaces, TheTempoButtonShowsItsBeatUnitsCellInTheInkOfItsState)
+{
+    CreateInStyle(9);
+    HWND tempo = bar.Control(kTransportTempoButton);
+    ASSERT_NE(tempo, nullptr);
+    TransportFaceSlice slice;
+    ASSERT_TRUE(GetTransportFaceSlice(kTransportTempoButton, true, &slice));
+    RECT client{};
+    GetClientRect(tempo, &client);
+    EXPECT_EQ(client.right, slice.width);
+    EXPECT_EQ(client.bottom, slice.height);
+    const int32_t keptBeatUnit = GetPlaybackTempoBeatUnit();
+    std::set<std::vector<uint32_t>> faces;
+    for (const int32_t item : {29101, 29103, 29104, 29107}) {
+        SCOPED_TRACE(item);
+        SetPlaybackTempoBeatUnit(BeatUnitControlIdToDuration(item));
+        bar.RefreshFromDocument();
+        const std::vector<uint32_t> picture = Painted(tempo);
+        EXPECT_EQ(picture.front(), kFrame) << "the face's frame at the top left";
+        EXPECT_GT(CountOf(picture, kInk), 10) << "the note in dark ink";
+        EXPECT_EQ(CountOf(picture, kDisabledInk), 0);
+        faces.insert(picture);
+    }
+    SetPlaybackTempoBeatUnit(keptBeatUnit);
+    EXPECT_EQ(faces.size(), 4u) << "each beat unit has a face of its own";
+    EnableWindow(tempo, FALSE);
+    const std::vector<uint32_t> disabled = Painted(tempo);
+    EXPECT_GT(CountOf(disabled, kDisabledInk), 10);
+    EXPECT_EQ(CountOf(disabled, kInk), 0);
 }
 
 TEST_F(TransportButtonFaces, ThePlainStyleShowsEachPlainPictureAtItsSize)

@@ -8,6 +8,9 @@
 #include <cstring>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -30,6 +33,9 @@
 #include "velmar/layout/iulist.h"
 #include "velmar/playback/play_specs.h"
 #include "velmar/playback/playback_options.h"
+#include "velmar/options/playback_transport_options.h"
+#include "support/outside_tools.h"
+#include "support/scoped_environment.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/records/repeat_records.h"
 #include "velmar/plugins/internal_plugins.h"
@@ -82,6 +88,8 @@ protected:
     {
         SetMidiExportProgress(nullptr);
         SetMidiExportFormat(1);
+        InstallInternalPlugin(kKineticaPluginKey, nullptr);
+        ResetPlaybackTransportOptions();
         std::remove(out.c_str());
         CloseFreshDocuments({kDocument});
         WorkingFileTest::TearDown();
@@ -356,6 +364,23 @@ TEST_F(MidiExport, AFailedWriteReportsItsErrorAndLeavesNoFile)
     EXPECT_FALSE(std::filesystem::exists(nowhere));
 }
 
+// No temporary folder to render into: the export fails, says so and writes
+// nothing, instead of answering as if it had written the file.
+TEST_F(MidiExport, WithoutAPlaceForThePlayRunTheExportFailsAndSaysSo)
+{
+    ImportScore({{{60, 0, 1024}}});
+    StvClearMessageBoxLog();
+    int32_t result = 0;
+    {
+        const ScopedEnvironment noTemporaryFolder("TMPDIR", path + ".no-such-folder");
+        result = ExportMidiFile(out.c_str(), kMidiExportFormatOne, nullptr, 0, 0);
+    }
+    EXPECT_LT(result, 0);
+    EXPECT_NE(result, kMidiExportCancelled);
+    EXPECT_EQ(StvMessageBoxLogCount(), 1);
+    EXPECT_FALSE(std::filesystem::exists(out));
+}
+
 TEST_F(MidiExport, AStaffTrackStartsWithTheMixerValuesTheDocumentStoresForItsRoute)
 {
     ImportScore({{{60, 0, 1024}}, {{48, 0, 1024}}});
@@ -580,6 +605,88 @@ TEST_F(ExportPackets, ASystemExclusiveMessageInThreePiecesBecomesOneEventAtTheFi
     EXPECT_EQ(events[0].time, 100);
     EXPECT_EQ(events[0].bytes.front(), 0xF0);
     EXPECT_EQ(events[0].bytes.back(), 0xF7);
+}
+
+// The sounding notes of a file as mido reads them: (absolute tick, key), in
+// time order over all tracks; empty when mido cannot be run.
+std::vector<std::pair<int, int>> MidoNotes(const std::string& midi)
+{
+    const std::string script = (std::filesystem::current_path() / "midi_export_start.py").string();
+    std::ofstream(script) << R"(import sys, mido
+f = mido.MidiFile(sys.argv[1])
+for track in f.tracks:
+    t = 0
+    for m in track:
+        t += m.time
+        if m.type == 'note_on' and m.velocity > 0:
+            print(t, m.note)
+)";
+    std::istringstream lines(CommandOutput("/usr/bin/python3 " + script + " '" + midi + "'"));
+    std::remove(script.c_str());
+    std::vector<std::pair<int, int>> notes;
+    int tick = 0, key = 0;
+    while (lines >> tick >> key)
+        notes.push_back({tick, key});
+    std::sort(notes.begin(), notes.end());
+    return notes;
+}
+
+// Notes where the interpretation is applied: the measure playback starts
+// from at that moment.
+class StartRecordingPlugIn : public StvPlugIn {
+public:
+    bool Invoke(int16_t code, void*) override
+    {
+        if (code == 1)
+            startAtApply = PlaybackStartPosition.measure;
+        return true;
+    }
+    int16_t startAtApply = 0;
+};
+
+// The set-up export plays from the stored start when playback starts there,
+// to the end; when playback starts elsewhere it plays the piece and the
+// interpretation sees the start at measure 1, which is put back afterwards.
+TEST_F(MidiExport, TheSetUpExportStartsAtTheStoredStartOnlyWhenPlaybackStartsThere)
+{
+    if (!std::filesystem::exists("/usr/bin/python3") ||
+        CommandOutput("/usr/bin/python3 -c 'import mido' && echo ok").empty())
+        GTEST_SKIP() << "python3-mido is not installed (scripts/deps installs it)";
+    ImportScore({{{60, 0, 4096}, {62, 4096, 8192}, {64, 8192, 12288}}});
+    StartRecordingPlugIn plugIn;
+    ASSERT_TRUE(InstallInternalPlugin(kKineticaPluginKey, &plugIn));
+    uint8_t block[kInterpretationSettingsBytes] = {};
+    const int16_t style = kInterpretationStyleDefault;
+    std::memcpy(block + kInterpretationStyleOffset, &style, sizeof style);
+    SaveOtherArrayData(kInterpretationSettingsTag, kInterpretationSettingsCmper, 0, block,
+                       kInterpretationSettingsBytes, true);
+    const std::vector<std::pair<int, int>> whole = {{0, 60}, {4096, 62}, {8192, 64}};
+    const std::vector<std::pair<int, int>> fromSecond = {{0, 62}, {4096, 64}};
+    struct Case {
+        int32_t startMode;
+        int32_t exportMode;
+        std::vector<std::pair<int, int>> notes;
+        int16_t startAtApply;
+    };
+    const Case cases[] = {
+        {kPlaybackStartStored, kMidiExportWithSetup, fromSecond, 2},
+        {kPlaybackStartStored, kMidiExportFormatOne, whole, 2},
+        {kPlaybackStartCounter, kMidiExportWithSetup, whole, 1},
+        {kPlaybackStartLeftmost, kMidiExportWithSetup, whole, 1},
+        {kPlaybackStartCounter, kMidiExportFormatOne, whole, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("start mode " + std::to_string(c.startMode) + ", export mode " + std::to_string(c.exportMode));
+        PlaybackStartMode = c.startMode;
+        PlaybackStartPosition = MeasPos(2, 0);
+        PlaybackStartPass = 1;
+        plugIn.startAtApply = 0;
+        ASSERT_EQ(ExportMidiFile(out.c_str(), c.exportMode, nullptr, 0, 0), 0);
+        EXPECT_EQ(MidoNotes(out), c.notes);
+        EXPECT_EQ(plugIn.startAtApply, c.startAtApply);
+        EXPECT_EQ(PlaybackStartPosition.measure, 2) << "the stored start after the export";
+        EXPECT_EQ(PlaybackStartMode, c.startMode);
+    }
 }
 
 }  // namespace midi_export_test

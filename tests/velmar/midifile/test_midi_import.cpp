@@ -28,6 +28,9 @@
 #include "velmar/entrydraw/key_spec.h"
 #include "velmar/layout/mspec.h"
 #include "velmar/layout/timesig.h"
+#include "velmar/placed/graphic_records.h"
+#include "velmar/text/page_text_assign.h"
+#include "velmar/text/text_block.h"
 #include "velmar/midifile/cptr_record.h"
 #include "velmar/midifile/midi_file.h"
 #include "velmar/midifile/midi_file_progress.h"
@@ -831,6 +834,18 @@ protected:
 
     static std::vector<ReadNote> TuneNotes() { return {{1, 0, 2048, 60}, {1, 2048, 2048, 62}}; }
 
+    // The document holds the tune's one measure on one staff and nothing
+    // else of the start document's music.
+    static void ExpectOnlyTheTune()
+    {
+        EXPECT_EQ(GetMeasureCount(), 1);
+        EXPECT_EQ(CountStaves(), 1);
+        EXPECT_EQ(CountStaffRecords(), 1);
+        const IULIST score(kScoreIUList);
+        ASSERT_EQ(score.GetCount(), 1);
+        EXPECT_EQ(NotesOf(score.GetItems()[0].inst), TuneNotes());
+    }
+
     // Staff records below the one-line placeholder.
     static int32_t CountStaffRecords()
     {
@@ -853,12 +868,7 @@ TEST_F(ImportStartDocument, TheDefaultFilesOptionsStayAndOnlyTheImportedMusicIsT
     MidiFile midi(path.c_str());
     ASSERT_EQ(midi.Read(), 1);
     EXPECT_EQ(midi.GetStartDocument(), MidiFile::StartDocument::kFromDefaultFile);
-    EXPECT_EQ(GetMeasureCount(), 1);
-    EXPECT_EQ(CountStaves(), 1);
-    EXPECT_EQ(CountStaffRecords(), 1);
-    const IULIST score(kScoreIUList);
-    ASSERT_EQ(score.GetCount(), 1);
-    EXPECT_EQ(NotesOf(score.GetItems()[0].inst), TuneNotes());
+    ExpectOnlyTheTune();
     LoadDocumentOptions();
     EXPECT_EQ(GetCurveResolution(), kDefaultFileCurveResolution);
 }
@@ -894,17 +904,114 @@ TEST_F(ImportStartDocument, AMissingOrUnreadableDefaultFileImportsIntoAnEmptyDoc
         MidiFile midi(path.c_str());
         ASSERT_EQ(midi.Read(), 1);
         EXPECT_EQ(midi.GetStartDocument(), c.expected);
-        EXPECT_EQ(GetMeasureCount(), 1);
-        EXPECT_EQ(CountStaves(), 1);
-        EXPECT_EQ(CountStaffRecords(), 1);
-        const IULIST score(kScoreIUList);
-        ASSERT_EQ(score.GetCount(), 1);
-        EXPECT_EQ(NotesOf(score.GetItems()[0].inst), TuneNotes());
+        ExpectOnlyTheTune();
         LoadDocumentOptions();
         EXPECT_NE(GetCurveResolution(), kDefaultFileCurveResolution);
         CloseFreshDocuments({kDocument});
         ASSERT_TRUE(OpenFreshDocuments({kDocument}));
     }
+}
+
+// What a new document starts with, as the application fills it: its own
+// option, and a staff and two measures of its own that the import empties.
+constexpr int16_t kNewDocumentCurveResolution = 55;
+
+void FillNewDocument()
+{
+    SetCurveResolution(kNewDocumentCurveResolution);
+    SaveDocumentOptions();
+    StaffSpec staff;
+    staff.SaveStaff(1);
+    INSTUSED slot;
+    slot.inst = 1;
+    IULIST score(kScoreIUList);
+    score.AppendSlot(slot);
+    for (int32_t m = 1; m <= 2; ++m) {
+        MSPEC measure;
+        measure.ResetToDefaults();
+        measure.SaveAsMeasure(m);
+    }
+}
+
+TEST_F(ImportStartDocument, WithoutAReadableDefaultFileTheImportStartsFromANewDocumentsContentEmptied)
+{
+    SetImportNewDocumentContent(FillNewDocument);
+    for (const bool garbage : {false, true}) {
+        SCOPED_TRACE(garbage ? "unreadable default file" : "no default file");
+        std::remove(defaultPath.c_str());
+        if (garbage) {
+            std::ofstream out(defaultPath, std::ios::binary);
+            out << "words where a score should be";
+        }
+        WriteTune();
+        MidiFile midi(path.c_str());
+        ASSERT_EQ(midi.Read(), 1);
+        EXPECT_EQ(midi.GetStartDocument(), garbage ? MidiFile::StartDocument::kDefaultUnread
+                                                   : MidiFile::StartDocument::kDefaultMissing);
+        ExpectOnlyTheTune();
+        LoadDocumentOptions();
+        EXPECT_EQ(GetCurveResolution(), kNewDocumentCurveResolution);
+        CloseFreshDocuments({kDocument});
+        ASSERT_TRUE(OpenFreshDocuments({kDocument}));
+    }
+    SetImportNewDocumentContent(nullptr);
+}
+
+// A default file whose second staff left the score's lists but kept its
+// record and music, with a text and a graphic on page 1: none of them
+// reaches the import, also when the import's own second staff takes that
+// staff's id.
+TEST_F(ImportStartDocument, MusicOfStavesOutsideTheScoreAndPageItemsOfTheDefaultFileAreCleared)
+{
+    WriteTracks(FourFour, {{{72, 0, 4096}, {74, 4096, 8192}, {76, 8192, 12288}}, {{48, 0, 12288}}});
+    ASSERT_EQ(Import(), 1);
+    const IULIST before(kScoreIUList);
+    ASSERT_EQ(before.GetCount(), 2);
+    const int16_t unlisted = before.GetItems()[1].inst;
+    ASSERT_FALSE(NotesOf(unlisted).empty());
+    ASSERT_TRUE(DeleteInstSlot(kScoreIUList, 1, false));
+    ASSERT_EQ(CountStaves(), 1);
+    const int16_t allStavesSlot = IULIST(kAllStavesIUList).GetSlotFromInst(unlisted);
+    if (allStavesSlot > 0) {
+        ASSERT_TRUE(DeleteInstSlot(kAllStavesIUList, allStavesSlot - 1, true));
+    }
+    ASSERT_EQ(IULIST(kAllStavesIUList).GetSlotFromInst(unlisted), 0);
+    {
+        TGRAF kept;
+        ASSERT_TRUE(kept.LoadLayer(uint16_t(unlisted), 2, 0)) << "the staff keeps its music";
+    }
+    TEXTBLOCK block{};
+    const uint16_t blockId = NewTextBlockID();
+    ASSERT_NE(block.Save(blockId), 0);
+    PageTextAssign text;
+    text.block = int16_t(blockId);
+    text.SetPageRange(1, 1);
+    ASSERT_GE(text.Save(1, 0x4000), 0);
+    GraphicRecord graphic{};
+    graphic.firstPage = 1;
+    graphic.lastPage = 1;
+    ASSERT_GE(SavePageGraphic(graphic, 1, kGraphicAppend, 0, 0), 0);
+    ASSERT_EQ(WriteBinaryDocumentToPath(defaultPath.c_str(), nullptr), 0);
+    CloseFreshDocuments({kDocument});
+    ASSERT_TRUE(OpenFreshDocuments({kDocument}));
+
+    WriteTracks(FourFour, {{{60, 0, 2048}, {62, 2048, 4096}}, {{43, 0, 4096}}});
+    MidiFile midi(path.c_str());
+    ASSERT_EQ(midi.Read(), 1);
+    EXPECT_EQ(midi.GetStartDocument(), MidiFile::StartDocument::kFromDefaultFile);
+    EXPECT_EQ(GetMeasureCount(), 1);
+    const IULIST score(kScoreIUList);
+    ASSERT_EQ(score.GetCount(), 2);
+    EXPECT_EQ(NotesOf(score.GetItems()[0].inst), TuneNotes());
+    EXPECT_EQ(NotesOf(score.GetItems()[1].inst), (std::vector<ReadNote>{{1, 0, 4096, 43}}));
+    for (const uint16_t measure : {2, 3}) {
+        TGRAF frame;
+        EXPECT_FALSE(frame.LoadLayer(uint16_t(unlisted), measure, 0)) << "measure " << measure;
+    }
+    EXPECT_FALSE(TextBlockExists(blockId));
+    PageTextAssign left;
+    EXPECT_FALSE(left.Load(1, 0));
+    EXPECT_FALSE(PageGraphicExists(nullptr, 1, 0));
 }
 
 }  // namespace midi_import_test

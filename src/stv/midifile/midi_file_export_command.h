@@ -1,0 +1,16 @@
+// The File menu's MIDI export: the current score's performance written as a
+// standard MIDI file (format 1, with each channel's set-up) under the name
+// chosen in the Save dialog. UI thread only.
+#pragma once
+
+#include <cstdint>
+
+#include "win32/wintypes.h"
+
+constexpr uint32_t kExportMidiFileCommand = 36105;
+
+// Asks for the file's name (the score's title with ".mid" to start with) and
+// exports. 0 when written, the Save dialog's cancel and an export the user
+// cancelled give -20, other failures the export's engine error code, which
+// the export has already shown; -1 without a current score.
+int32_t RunExportMidiFileCommand(HWND owner);
