@@ -16,7 +16,6 @@
 #include "stv/ui/context_popup_menu.h"
 #include "stv/ui/font_dialog_fields.h"
 #include "velmar/db/record_access_text.h"
-#include "velmar/db/record_access_other.h"
 #include "velmar/db/undo_edit.h"
 #include "velmar/options/default_font_table.h"
 #include "velmar/options/document_options.h"
@@ -208,10 +207,6 @@ void ApplyStyleToTarget(EDIT_TEXT_BLOCK* block, int32_t undoId, const TEXTSTYLE&
     defaults.baselineShiftVVPU = DocumentTextBlockDefaults.styleBaselineShift;
     defaults.superscript = DocumentTextBlockDefaults.styleSuperscript;
     apply.Apply(&defaults, style, mode);
-    // The default fonts are kept as a record of the document, so that undo
-    // finds the old font there.
-    if (!OtherRecordExists(kDefaultFontsTag, kOptionRecordCmper, 0))
-        SaveDefaultFontsRecord();
     ChangeTextDefaults(undoId, [&] {
         SetDefaultFontSpec(fontKind, defaults.font, defaults.size, defaults.efx);
         DocumentTextBlockDefaults.styleTracking = defaults.tracking;

@@ -313,9 +313,6 @@ void LoadDocumentOptions()
     LoadCurveResolutionOption();
     LoadDocumentOptionWords();
     LoadViewSettings();
-    // The default-font table, when the document keeps one: an undone change
-    // of a default font brings the old font back with its record.
-    LoadDefaultFontsRecord();
 }
 
 void ResetViewSettings()

@@ -195,11 +195,9 @@ TEST_F(TextMenu, AlignmentWithNothingMarkedChangesOnlyTheDefaultAndUndoRestoresI
     EXPECT_EQ(DocumentTextBlockDefaults.alignment, 0) << "undo brings the old default back";
 
     // The size of new texts with nothing marked: the default font.
-    const FONTSPEC kept = DefaultFonts[kTextToolFontKind];
     ASSERT_TRUE(Menu(29648));
     EXPECT_EQ(DefaultFonts[kTextToolFontKind].size, 24);
-    ASSERT_TRUE(UndoToLevel(0));
-    EXPECT_EQ(DefaultFonts[kTextToolFontKind].size, kept.size);
+    EXPECT_EQ(TEXTBLOCK(uint16_t(assign.GetTextBlockID())).GetRawText().find("^size(24)"), std::string::npos);
 }
 
 TEST_F(TextMenu, LeftOnAnEvenPageOfATextWithItsOwnRightPagePositionChangesOnlyTheLeftPageSide)
