@@ -1,10 +1,6 @@
 #include "stv/texttools/text_tool.h"
 
-#include <sys/stat.h>
-
-#include <cctype>
 #include <string>
-#include <string_view>
 
 
 #include "stv/shell/music_view_cursor.h"
@@ -12,6 +8,7 @@
 #include "stv/shell/update_check.h"
 #include "stv/texttools/text_item_moves.h"
 #include "stv/texttools/text_item_session.h"
+#include "stv/texttools/text_link_target.h"
 #include "stv/texttools/text_menu.h"
 #include "stv/tools/selections.h"
 #include "stv/tools/stavio_tool.h"
@@ -28,7 +25,6 @@
 #include "velmar/text/text_color_attributes.h"
 #include "velmar/util/app_globals.h"
 #include "velmar/util/platform_services.h"
-#include "win32/path_map.h"
 #include "velmar/services/view_services.h"
 #include "velmar/text/meas_text_assign.h"
 #include "velmar/text/page_text_assign.h"
@@ -228,58 +224,9 @@ void SetTextLinkCursor()
     SetWindowCursor(MusicView(), ::LoadCursorA(ResourceLibraryHandle, MAKEINTRESOURCEA(kLinkCursor)));
 }
 
-bool IsSafeLinkTarget(std::string_view target)
-{
-    if (target.empty())
-        return false;
-    for (const char c : target)
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
-            return false;
-    const auto startsWith = [&](std::string_view scheme) {
-        if (target.size() <= scheme.size())
-            return false;
-        for (size_t i = 0; i < scheme.size(); ++i)
-            if (std::tolower(static_cast<unsigned char>(target[i])) != scheme[i])
-                return false;
-        return true;
-    };
-    if (startsWith("http://") || startsWith("https://") || startsWith("mailto:"))
-        return true;
-    // Any other scheme, and a bare name (which the shell would look for
-    // among the programs), is refused.
-    const size_t colon = target.find(':');
-    const size_t slash = target.find_first_of("/\\");
-    if (slash == std::string_view::npos)
-        return false;
-    if (colon != std::string_view::npos && colon != 1 && colon < slash)
-        return false;
-    const std::string path = StvPosixPathFromAnsi(std::string(target).c_str());
-    struct stat info {};
-    if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
-        return false;
-    if ((info.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH)) != 0)
-        return false;
-    // A desktop entry opened by the desktop starts the program it names.
-    constexpr std::string_view kDesktopEntry = ".desktop";
-    if (path.size() >= kDesktopEntry.size()) {
-        std::string tail = path.substr(path.size() - kDesktopEntry.size());
-        for (char& c : tail)
-            c = char(std::tolower(static_cast<unsigned char>(c)));
-        if (tail == kDesktopEntry)
-            return false;
-    }
-    return true;
-}
-
 bool OpenTextLink(const char* target)
 {
-    std::string address = target ? target : "";
-    while (!address.empty() && (address.back() == ' ' || address.back() == '\r' || address.back() == '\n'))
-        address.pop_back();
-    size_t first = 0;
-    while (first < address.size() && address[first] == ' ')
-        ++first;
-    address.erase(0, first);
+    const std::string address = TrimLinkTarget(target ? target : "");
     if (!IsSafeLinkTarget(address)) {
         StvMessageBox(MainWindowHandle, MB_OK | MB_ICONEXCLAMATION, kLinkRefusedText, address.c_str());
         return false;

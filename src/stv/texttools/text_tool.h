@@ -6,7 +6,6 @@
 #pragma once
 
 #include <cstdint>
-#include <string_view>
 
 #include "stv/tools/stavio_tool.h"
 #include "win32/wintypes.h"
@@ -83,10 +82,8 @@ bool TextToolPreTranslateMessage(MSG* message);
 // Whether the handle's text carries a link (nothing when `check` is
 // false); with `open` the link is opened.
 bool TextItemHasLink(SELECTIONS* handle, bool check, bool open);
-// A link is opened only when it is a web or mail address (http, https,
-// mailto) or an existing document that is not a program; anything else
-// is refused with a message, so that a document cannot start a program.
-bool IsSafeLinkTarget(std::string_view target);
+// A link's target opened when it is safe (text_link_target.h), else
+// refused with a message naming it; whether it was handed to the opener.
 bool OpenTextLink(const char* target);
 void SetTextLinkCursor();
 bool IsTextLinkCursorShown();

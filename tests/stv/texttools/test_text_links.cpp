@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "text_tool_fixture.h"
+#include "stv/texttools/text_link_target.h"
 #include "velmar/db/record_access_text.h"
 #include "velmar/text/raw_text.h"
 #include "win32/shellapi.h"
@@ -90,10 +91,13 @@ TEST_F(TextLinks, OnlyWebAndMailAddressesAndDocumentsThatAreNotProgramsAreOpened
         {"http://example.org/\nrm", false},
         {"http://", false},
         {"", false},
+        {"  https://example.org/padded \r\n", false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(IsSafeLinkTarget(c.target), c.safe) << c.target;
     }
+    EXPECT_TRUE(IsSafeLinkTarget(TrimLinkTarget("  https://example.org/padded \r\n")))
+        << "a stored link loses the blanks around it first";
 }
 
 TEST_F(TextLinks, CtrlClickOpensTheLinkAndLeavesTheTextWhereItIs)
