@@ -8,6 +8,7 @@
 #include "stv/tools/drag_delta.h"
 #include "velmar/db/undo_edit.h"
 #include "velmar/graphics/gstate.h"
+#include "velmar/reports/item_ref.h"
 
 namespace text_item_moves_test {
 
@@ -190,6 +191,40 @@ TEST_F(TextItemMoves, DeletingTheOnlyMeasureTextKeepsTheMeasureFlagAndTheContext
         EXPECT_NE(spec.record.meflag & 0x100, 0) << "the measure still says it has texts";
         EXPECT_EQ(FindMeasureTextSelection(1, measure, 0), nullptr);
     }
+}
+
+TEST_F(TextItemMoves, TheFrameworksItemMessagesDragNudgeAndDeleteTheMarkedText)
+{
+    MakePageText();
+    const PageTextAssign before = Stored();
+    FindPageTextSelection(1, 1, 0)->marked = true;
+    TM_ITEM_DRAG_BEGIN_DATA begin;
+    EXPECT_TRUE(TextToolProc(41, reinterpret_cast<LPARAM>(&begin)));
+    ASSERT_NE(begin.dragStrategy, nullptr);
+    TM_ITEM_DRAG_DATA step;
+    step.dragStrategy = begin.dragStrategy;
+    step.deltaX = 10;
+    step.deltaY = -4;
+    EXPECT_TRUE(TextToolProc(42, reinterpret_cast<LPARAM>(&step)));
+    TM_ITEM_DRAG_END_DATA end;
+    end.dragStrategy = begin.dragStrategy;
+    end.moved = 1;
+    EXPECT_TRUE(TextToolProc(43, reinterpret_cast<LPARAM>(&end)));
+    EXPECT_EQ(end.dragStrategy, nullptr) << "the helper is gone";
+    EXPECT_EQ(Stored().xdisp, before.xdisp + 30);
+    EXPECT_EQ(Stored().ydisp, before.ydisp + 12);
+    EXPECT_NE(UndoText().find("Move Texts"), std::string::npos) << UndoText();
+
+    FindPageTextSelection(1, 1, 0)->marked = true;
+    TM_ITEM_NUDGE_DATA nudge;
+    nudge.key = int32_t(kVirtualKeyCodeBit | 0x27);
+    EXPECT_TRUE(TextToolProc(44, reinterpret_cast<LPARAM>(&nudge)));
+    EXPECT_EQ(Stored().xdisp, before.xdisp + 33);
+
+    FindPageTextSelection(1, 1, 0)->marked = true;
+    ITEMREF item;
+    EXPECT_TRUE(TextToolProc(45, reinterpret_cast<LPARAM>(&item)));
+    EXPECT_FALSE(PageTextAssign().Load(1, 0)) << "deleted";
 }
 
 }  // namespace text_item_moves_test

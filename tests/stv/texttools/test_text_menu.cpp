@@ -6,6 +6,8 @@
 #include <cstring>
 
 #include "text_tool_fixture.h"
+#include "../markingtools/scripted_dialogs.h"
+#include "stv/dialogs/symbol_select.h"
 #include "stv/texttools/text_menu.h"
 #include "velmar/db/undo_edit.h"
 #include "velmar/text/text_options.h"
@@ -73,6 +75,10 @@ protected:
         block.ApplyStyle(style, mask, 0);
     }
     bool Ticked(int32_t command) const { return IsWindowMenuItemChecked(menuWindow, UINT(command)); }
+    bool Enabled(int32_t command) const
+    {
+        return (GetMenuState(GetMenu(menuWindow), UINT(command), MF_BYCOMMAND) & (MF_GRAYED | MF_DISABLED)) == 0;
+    }
     static std::string UndoText()
     {
         char text[128] = {};
@@ -256,6 +262,74 @@ TEST_F(TextMenu, TheAttachOptionIsSetFromTheMenuAndTickedOnlyInPageViewWithNothi
     ASSERT_TRUE(Menu(kTextCmdAttachPages));
     EXPECT_FALSE(GetTextToolOption());
     EXPECT_FALSE(Menu(12345)) << "not a command of the menu";
+}
+
+TEST_F(TextMenu, TheSizeDialogShowsNoSizeForMixedSizesRefusesBadValuesAndSetsTheSizeAndTheAlternateBase)
+{
+    scripted_dialogs::ScriptedDialogs dialogs;
+    ASSERT_TRUE(dialogs.Loaded());
+    EDIT_TEXT_BLOCK_SESSION* session = OpenText("Largo");
+    ASSERT_NE(session, nullptr);
+    SetSize(*session, 0, 2, 8);
+    session->SelectAll();
+    std::string shown;
+    UINT alternateShown = 0;
+    dialogs.Then([&](HWND dialog) {
+        shown = scripted_dialogs::ScriptedDialogs::Text(dialog, kTextSizeDialogValue);
+        alternateShown = IsDlgButtonChecked(dialog, kTextSizeDialogAlternate);
+        SetDlgItemTextA(dialog, kTextSizeDialogValue, "0");
+        StvPushMessageBoxAnswer(IDOK);
+        scripted_dialogs::ScriptedDialogs::Press(dialog, IDOK);
+        // Refused: the dialog stays for a good value.
+        SetDlgItemTextA(dialog, kTextSizeDialogValue, "20");
+        scripted_dialogs::ScriptedDialogs::Check(dialog, kTextSizeDialogAlternate, true);
+        scripted_dialogs::ScriptedDialogs::Press(dialog, IDOK);
+    });
+    StvClearMessageBoxLog();
+    ASSERT_TRUE(DoTextMenuCommand(nullptr, kTextCmdSizeOther, session, kTextToolFontKind));
+    EXPECT_EQ(shown, "") << "mixed sizes show no size";
+    EXPECT_EQ(alternateShown, UINT(BST_UNCHECKED));
+    EXPECT_EQ(StvMessageBoxLogCount(), 1) << "size 0 was refused with a message";
+    TEXT_STYLE_MASK mask;
+    const TEXTSTYLE style = StyleOf(*session, 0, 5, &mask);
+    EXPECT_EQ(style.size, 20);
+    EXPECT_TRUE(style.efx & 0x40);
+    AdjustTextMenu(session, menuWindow);
+    EXPECT_TRUE(Ticked(kTextCmdSizeOther)) << "20 is none of the menu's sizes";
+    EXPECT_TRUE(Ticked(kTextCmdSizeAlternate));
+
+    // Cancelled: nothing changes and no edit opens.
+    const uint32_t level = GetUndoLevel();
+    dialogs.Then([](HWND dialog) { scripted_dialogs::ScriptedDialogs::Press(dialog, IDCANCEL); });
+    ASSERT_TRUE(DoTextMenuCommand(nullptr, kTextCmdSizeOther, session, kTextToolFontKind));
+    EXPECT_EQ(StyleOf(*session, 0, 5, &mask).size, 20);
+    EXPECT_EQ(GetUndoLevel(), level);
+}
+
+TEST_F(TextMenu, InsertCommandsPutCodesAndSymbolsIntoTheEditedTextOnly)
+{
+    EXPECT_TRUE(Menu(kTextCmdInsertSharp)) << "without a text the command is taken";
+    EDIT_TEXT_BLOCK_SESSION* session = OpenText("Op. ");
+    ASSERT_NE(session, nullptr);
+    ASSERT_TRUE(Menu(kTextCmdInsertPage));
+    EXPECT_NE(session->GetCaretText().find("^page("), std::string::npos) << session->GetCaretText();
+    EXPECT_NE(UndoText().find("Insert into Text"), std::string::npos) << UndoText();
+    const int32_t length = session->GetCount();
+    ASSERT_TRUE(Menu(29624)) << "a command without a code";
+    EXPECT_EQ(session->GetCount(), length) << "inserts nothing";
+    AdjustTextMenu(session, menuWindow);
+    EXPECT_TRUE(Enabled(kTextCmdInsertPage));
+
+    SetSymbolSelectChooser([](HWND, uint32_t* character, int16_t, int16_t, uint16_t) {
+        *character = '#';
+        return true;
+    });
+    ASSERT_TRUE(Menu(kTextCmdInsertSymbol));
+    SetSymbolSelectChooser(nullptr);
+    EXPECT_EQ(session->GetTextString().back(), '#');
+    ASSERT_TRUE(EndTextEditSession(true));
+    AdjustTextMenu(nullptr, menuWindow);
+    EXPECT_FALSE(Enabled(kTextCmdInsertPage)) << "nothing edited";
 }
 
 }  // namespace text_menu_test

@@ -156,4 +156,24 @@ TEST_F(TextToolMessages, ContextCommandsSelectOrEditAStoredTextAndIgnoreAGoneOne
     EXPECT_EQ(GetTextEditSession(), nullptr);
 }
 
+TEST_F(TextToolMessages, KeyTranslationAndMenusNeedTheActiveToolAndDeactivationEndsTheSession)
+{
+    MSG message{};
+    message.hwnd = view;
+    message.message = WM_KEYDOWN;
+    message.wParam = 'B';
+    EXPECT_FALSE(TextToolProc(71, reinterpret_cast<LPARAM>(&message))) << "a plain key is no shortcut";
+    EXPECT_TRUE(TextToolProc(2, 0)) << "the menus are adjusted";
+    DoubleClick(OnPage());
+    ASSERT_NE(GetTextEditSession(), nullptr);
+    Type("Adagio");
+    EXPECT_TRUE(TextToolProc(kDeactivate, 0));
+    EXPECT_EQ(GetTextEditSession(), nullptr);
+    EXPECT_FALSE(IsTextToolActive());
+    EXPECT_FALSE(TextToolProc(71, reinterpret_cast<LPARAM>(&message))) << "nothing to translate with";
+    PageTextAssign kept;
+    EXPECT_TRUE(kept.Load(1, 0)) << "the text was committed";
+    EXPECT_TRUE(TextToolProc(kActivate, 0));
+}
+
 }  // namespace text_tool_test
