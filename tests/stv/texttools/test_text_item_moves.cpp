@@ -90,6 +90,13 @@ TEST_F(TextItemMoves, TheArrowsNudgeTheMarkedTextOnePixelAsOneStep)
     UnmarkAllSelections();
     EXPECT_TRUE(Key(kLeft)) << "nothing marked: answered";
     EXPECT_EQ(GetUndoLevel(), level) << "and nothing moved";
+
+    // At 1000 % a pixel is a thirtieth of a unit: the nudge still moves one.
+    GlobalGState.viewScale = 1000.0f;
+    FindPageTextSelection(1, 1, 0)->marked = true;
+    EXPECT_TRUE(Key(kLeft));
+    GlobalGState.viewScale = 100.0f;
+    EXPECT_EQ(Stored().xdisp, before.xdisp - 1);
 }
 
 TEST_F(TextItemMoves, ATextWithItsOwnRightPagePositionMovesOncePerSideElseOnce)

@@ -184,6 +184,27 @@ TEST_F(TextMenu, WordWrapOnTwoMarkedTextsTakesTheOppositeOfTheFirstOnesSetting)
     EXPECT_NE(UndoText().find("Word Wrap"), std::string::npos) << UndoText();
 }
 
+TEST_F(TextMenu, ASizeStepOnATextMarkedOnTwoPagesChangesItsTextOnce)
+{
+    MakePageText();
+    SELECTIONS* first = FindPageTextSelection(1, 1, 0);
+    ASSERT_NE(first, nullptr);
+    first->marked = true;
+    // The same assignment's handle on page 3 as well.
+    const SELECTIONS copy = *first;
+    const int32_t index = NewSelection();
+    ASSERT_GE(index, 0);
+    *GetSelectionAt(index) = copy;
+    GetSelectionAt(index)->extraKeyWords[0] = 3;
+    GetSelectionAt(index)->extraKeyWords[1] = 3;
+    ASSERT_TRUE(Menu(kTextCmdSizeUp));
+    PageTextAssign assign;
+    ASSERT_TRUE(assign.Load(1, 0));
+    const std::string text = TEXTBLOCK(uint16_t(assign.GetTextBlockID())).GetRawText();
+    EXPECT_NE(text.find("^size(13)"), std::string::npos) << "12 points once up: " << text;
+    EXPECT_NE(UndoText().find("Text Size"), std::string::npos) << UndoText();
+}
+
 TEST_F(TextMenu, AlignmentWithNothingMarkedChangesOnlyTheDefaultAndUndoRestoresIt)
 {
     MakePageText();
