@@ -200,6 +200,32 @@ TEST_F(TextItemMoves, DeletingTheOnlyMeasureTextKeepsTheMeasureFlagAndTheContext
     }
 }
 
+TEST_F(TextItemMoves, AMeasureTextNudgedMovesInsideItsMeasureAndUpFromItsStaff)
+{
+    const POINT staff = OnStaff();
+    ASSERT_GE(staff.x, 0);
+    TextAttachmentPreference() = true;
+    DoubleClick(staff);
+    ASSERT_NE(GetTextEditSession(), nullptr);
+    const int16_t measure = GetTextEditSession()->measure;
+    Type("m");
+    ASSERT_TRUE(EndTextEditSession(true));
+    MeasTextAssign before;
+    ASSERT_TRUE(LoadMeasTextAssign(&before, 1, uint16_t(measure), 0, nullptr));
+    SELECTIONS* handle = FindMeasureTextSelection(1, measure, 0);
+    ASSERT_NE(handle, nullptr);
+    handle->marked = true;
+    EXPECT_TRUE(Key(kVirtualKeyCodeBit | 0x27));
+    MeasTextAssign moved;
+    ASSERT_TRUE(LoadMeasTextAssign(&moved, 1, uint16_t(measure), 0, nullptr));
+    EXPECT_GT(moved.xdisp, before.xdisp) << "right moves later in the measure";
+    EXPECT_EQ(moved.ydisp, before.ydisp);
+    FindMeasureTextSelection(1, measure, 0)->marked = true;
+    EXPECT_TRUE(Key(kVirtualKeyCodeBit | 0x26));
+    ASSERT_TRUE(LoadMeasTextAssign(&moved, 1, uint16_t(measure), 0, nullptr));
+    EXPECT_EQ(moved.ydisp, before.ydisp + 3) << "one pixel up is three units up";
+}
+
 TEST_F(TextItemMoves, TheFrameworksItemMessagesDragNudgeAndDeleteTheMarkedText)
 {
     MakePageText();

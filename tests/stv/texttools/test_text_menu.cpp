@@ -8,6 +8,7 @@
 #include "text_tool_fixture.h"
 #include "../markingtools/scripted_dialogs.h"
 #include "stv/dialogs/symbol_select.h"
+#include "win32/choosefont.h"
 #include "stv/texttools/text_menu.h"
 #include "velmar/db/undo_edit.h"
 #include "velmar/text/text_options.h"
@@ -325,6 +326,28 @@ TEST_F(TextMenu, TheSizeDialogShowsNoSizeForMixedSizesRefusesBadValuesAndSetsThe
     ASSERT_TRUE(DoTextMenuCommand(nullptr, kTextCmdSizeOther, session, kTextToolFontKind));
     EXPECT_EQ(StyleOf(*session, 0, 5, &mask).size, 20);
     EXPECT_EQ(GetUndoLevel(), level);
+}
+
+TEST_F(TextMenu, TheFontDialogRestylesTheSelectionKeepsItAndACancelChangesNothing)
+{
+    EDIT_TEXT_BLOCK_SESSION* session = OpenText("Largo");
+    ASSERT_NE(session, nullptr);
+    session->SetSelection(1, 4, true, 0);
+    StvPushChooseFontAnswer("DejaVu Sans", 18);
+    ASSERT_TRUE(Menu(kTextCmdFont));
+    EXPECT_EQ(session->GetSelectionStart(), 1) << "the selection is as it was";
+    EXPECT_EQ(session->GetSelectionEnd(), 4);
+    TEXT_STYLE_MASK mask;
+    EXPECT_EQ(StyleOf(*session, 1, 4, &mask).size, 18);
+    EXPECT_EQ(StyleOf(*session, 0, 1, &mask).size, 12) << "outside the selection nothing changed";
+    EXPECT_NE(UndoText().find("Text Font"), std::string::npos) << UndoText();
+
+    const uint32_t level = GetUndoLevel();
+    session->SetSelection(0, 5, true, 0);
+    StvPushChooseFontAnswer(nullptr, 0);
+    ASSERT_TRUE(Menu(kTextCmdFont));
+    EXPECT_EQ(StyleOf(*session, 0, 1, &mask).size, 12);
+    EXPECT_EQ(GetUndoLevel(), level) << "a cancelled dialog opens no edit";
 }
 
 TEST_F(TextMenu, InsertCommandsPutCodesAndSymbolsIntoTheEditedTextOnly)
