@@ -221,7 +221,7 @@ bool IsTextLinkCursorShown() { return g_linkCursorShown; }
 void SetTextLinkCursor()
 {
     g_linkCursorShown = true;
-    SetWindowCursor(MusicView(), ::LoadCursorA(ResourceLibraryHandle, MAKEINTRESOURCEA(kLinkCursor)));
+    SetWindowCursor(MusicView(), LoadProgramCursor(kLinkCursor));
 }
 
 bool OpenTextLink(const char* target)

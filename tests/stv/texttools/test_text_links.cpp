@@ -143,4 +143,19 @@ TEST_F(TextLinks, ALinkToAProgramIsRefusedWithAMessageAndNothingStarts)
     EXPECT_FALSE(TextItemHasLink(FindPageTextSelection(1, 1, 1), true, false));
 }
 
+TEST_F(TextLinks, WithCtrlHeldTheLinkCursorShowsOverALinkedTextAndGoesWithTheNextMove)
+{
+    MakePageText();
+    LinkPageText("mailto:composer@example.org");
+    RebuildTextSelections(false);
+    POINT at = HandlePoint();
+    StvSetAsyncKeyState(VK_CONTROL, TRUE);
+    EXPECT_TRUE(TextToolProc(53, reinterpret_cast<LPARAM>(&at)));
+    EXPECT_TRUE(IsTextLinkCursorShown());
+    StvSetAsyncKeyState(VK_CONTROL, FALSE);
+    EXPECT_TRUE(TextToolProc(53, reinterpret_cast<LPARAM>(&at)));
+    EXPECT_FALSE(IsTextLinkCursorShown()) << "without Ctrl a move over the text is a plain move";
+    EXPECT_EQ(StvShellExecuteLogCount(), 0) << "hovering opens nothing";
+}
+
 }  // namespace text_links_test

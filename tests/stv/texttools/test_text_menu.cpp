@@ -8,6 +8,7 @@
 #include "text_tool_fixture.h"
 #include "../markingtools/scripted_dialogs.h"
 #include "stv/dialogs/symbol_select.h"
+#include "stv/ui/font_dialog_fields.h"
 #include "win32/choosefont.h"
 #include "stv/texttools/text_menu.h"
 #include "velmar/db/undo_edit.h"
@@ -348,6 +349,26 @@ TEST_F(TextMenu, TheFontDialogRestylesTheSelectionKeepsItAndACancelChangesNothin
     ASSERT_TRUE(Menu(kTextCmdFont));
     EXPECT_EQ(StyleOf(*session, 0, 1, &mask).size, 12);
     EXPECT_EQ(GetUndoLevel(), level) << "a cancelled dialog opens no edit";
+}
+
+TEST_F(TextMenu, TheTextStyleFormChangesOnlyTheFieldsTheUserSet)
+{
+    TEXTSTYLE style;
+    style.font = kTextFont;
+    style.size = 12;
+    style.tracking = 7;
+    const TEXT_STYLE_MASK known(true);
+    TEXT_STYLE_MASK set;
+    StvPushChooseFontTyping(kTextStyleTrackingField, "25");
+    StvPushChooseFontKeep();
+    ASSERT_TRUE(RunTextStyleDialog(nullptr, &style, known, &set, "Largo"));
+    EXPECT_TRUE(set.Test(TEXT_STYLE_MASK::kTracking));
+    EXPECT_EQ(style.tracking, 25);
+    EXPECT_EQ(style.size, 12);
+    StvPushChooseFontAnswer(nullptr, 0);
+    TEXT_STYLE_MASK none;
+    EXPECT_FALSE(RunTextStyleDialog(nullptr, &style, known, &none, nullptr));
+    EXPECT_EQ(style.tracking, 25) << "a cancel changes nothing";
 }
 
 TEST_F(TextMenu, InsertCommandsPutCodesAndSymbolsIntoTheEditedTextOnly)
