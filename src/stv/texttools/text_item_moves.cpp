@@ -1,7 +1,6 @@
 #include "stv/texttools/text_item_moves.h"
 
 #include <algorithm>
-#include <cmath>
 #include <vector>
 
 #include "stv/texttools/text_item_session.h"
@@ -20,6 +19,7 @@
 #include "velmar/reports/meas_attached_reports.h"
 #include "velmar/text/meas_text_assign.h"
 #include "velmar/text/page_text_assign.h"
+#include "velmar/util/engine_math.h"
 #include "velmar/view/grid_and_guides.h"
 #include "velmar/view/music_window.h"
 #include "velmar/view/selection_list.h"
@@ -39,22 +39,18 @@ enum : int32_t {
     kNudgeDown = 0x28,
 };
 
-int32_t RoundMoveAway(double value) { return int32_t(value < 0 ? -std::floor(-value + 0.5) : std::floor(value + 0.5)); }
-
-int16_t ClampMoved16(int32_t value) { return int16_t(std::clamp<int32_t>(value, -0x7FFF, 0x7FFF)); }
-
 int32_t MoveSign(int32_t value) { return value > 0 ? 1 : (value < 0 ? -1 : 0); }
 
 // The page move of a device move in whole VVPU: a move that rounds to
 // nothing is still one unit (y up, so an upward device move is +1).
 int32_t PageStepX(int32_t page64, int32_t device64)
 {
-    const int32_t step = Round64(page64);
+    const int32_t step = VvpuFrom64(page64);
     return step == 0 && device64 != 0 ? MoveSign(device64) : step;
 }
 int32_t PageStepY(int32_t page64, int32_t device64)
 {
-    const int32_t step = Round64(page64);
+    const int32_t step = VvpuFrom64(page64);
     return step == 0 && device64 != 0 ? -MoveSign(device64) : step;
 }
 
@@ -115,8 +111,8 @@ void MoveSelectedPageTexts(int32_t dx, int32_t dy, bool snap)
         StGStateScales kept;
         ApplyPageViewScale(page);
         const DragDelta d = GetDragDelta(dx, dy);
-        int32_t hx = Round64(d.deviceX);
-        int32_t hy = Round64(d.deviceY);
+        int32_t hx = VvpuFrom64(d.deviceX);
+        int32_t hy = VvpuFrom64(d.deviceY);
         int16_t x = 0, y = 0;
         assign.GetPosition(&x, &y, right);
         int32_t newX = x + PageStepX(d.pageX, dx);
@@ -125,14 +121,14 @@ void MoveSelectedPageTexts(int32_t dx, int32_t dy, bool snap)
             POINT deviceMove{0, 0}, pageMove{0, 0};
             const POINT at = handle->GetScreenPoint();
             if (GridAndGuides::SnapPoint(page, at, kMovedTextSnapGrid, &deviceMove, &pageMove)) {
-                newX += Round64(pageMove.x);
-                newY += Round64(pageMove.y);
+                newX += VvpuFrom64(pageMove.x);
+                newY += VvpuFrom64(pageMove.y);
                 hx += deviceMove.x;
                 hy += deviceMove.y;
             }
         }
         if (!done) {
-            assign.SetPosition(ClampMoved16(newX), ClampMoved16(newY), right);
+            assign.SetPosition(ClampToInt16(newX), ClampToInt16(newY), right);
             assign.Save(key.pageKey, int16_t(key.inci));
             if (own) {
                 (right ? doneRight : doneLeft).push_back(key);
@@ -167,30 +163,30 @@ void MoveSelectedMeasureTexts(int32_t dx, int32_t dy, bool snap)
         int32_t measureX = VduToMeasPos(staff, measure, assign.xdisp, cell.system, kMovedTextPosMode, 0);
         const int32_t mx = PageStepX(d.pageX, dx);
         if (mx != 0) {
-            const int32_t q = RoundMoveAway(double(mx) * drawScale / horizontalScale);
+            const int32_t q = RoundHalfAwayToInt32(double(mx) * drawScale / horizontalScale);
             measureX += q != 0 ? q : MoveSign(mx);
         }
         int32_t measureY = assign.ydisp;
         const int32_t my = PageStepY(d.pageY, dy);
         if (my != 0) {
-            const int32_t q = RoundMoveAway(double(my) * drawScale / verticalScale);
+            const int32_t q = RoundHalfAwayToInt32(double(my) * drawScale / verticalScale);
             measureY += q != 0 ? q : MoveSign(my);
         }
-        int32_t hx = Round64(d.deviceX);
-        int32_t hy = Round64(d.deviceY);
+        int32_t hx = VvpuFrom64(d.deviceX);
+        int32_t hy = VvpuFrom64(d.deviceY);
         if (snap) {
             POINT deviceMove{0, 0}, pageMove{0, 0};
             if (GridAndGuides::SnapPoint(cell.page, handle->GetScreenPoint(), kMovedTextSnapGrid, &deviceMove,
                                          &pageMove)) {
-                measureX += RoundMoveAway(double(Round64(pageMove.x)) * drawScale / horizontalScale);
-                measureY += RoundMoveAway(double(Round64(pageMove.y)) * horizontalScale / verticalScale);
+                measureX += RoundHalfAwayToInt32(double(VvpuFrom64(pageMove.x)) * drawScale / horizontalScale);
+                measureY += RoundHalfAwayToInt32(double(VvpuFrom64(pageMove.y)) * horizontalScale / verticalScale);
                 hx += deviceMove.x;
                 hy += deviceMove.y;
             }
         }
         const int32_t vdu = MeasPosToVdu(cell.width, measureX, staff, measure, kMovedTextPosMode, 0);
-        assign.xdisp = ClampMoved16(vdu);
-        assign.ydisp = ClampMoved16(measureY);
+        assign.xdisp = ClampToInt16(vdu);
+        assign.ydisp = ClampToInt16(measureY);
         assign.Save(uint16_t(staff), uint16_t(measure), inci);
         handle->OffsetDevicePosition(hx, hy);
     }

@@ -15,5 +15,3 @@ struct DragDelta {
 };
 
 DragDelta GetDragDelta(int32_t dx, int32_t dy);
-// a / 64 rounded half away from zero.
-int32_t Round64(int32_t a);
