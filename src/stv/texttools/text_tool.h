@@ -35,7 +35,7 @@ public:
 };
 
 // Where a text made by a double click in page view goes: true to the
-// measure under the click, false to the page.
+// measure under the click, false to the page (program option 300).
 bool& TextAttachmentPreference();
 
 bool ActivateTextTool();

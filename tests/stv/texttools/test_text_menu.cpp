@@ -8,6 +8,7 @@
 #include "text_tool_fixture.h"
 #include "../markingtools/scripted_dialogs.h"
 #include "stv/dialogs/symbol_select.h"
+#include "stv/shell/program_options.h"
 #include "stv/ui/font_dialog_fields.h"
 #include "win32/choosefont.h"
 #include "stv/texttools/text_menu.h"
@@ -285,6 +286,17 @@ TEST_F(TextMenu, TheAttachOptionIsSetFromTheMenuAndTickedOnlyInPageViewWithNothi
     ASSERT_TRUE(Menu(kTextCmdAttachPages));
     EXPECT_FALSE(GetTextToolOption());
     EXPECT_FALSE(Menu(12345)) << "not a command of the menu";
+
+    // The option is kept with the program's options.
+    std::vector<int32_t> options(kProgramOptionsArraySize, 0);
+    GetProgramOptionsArray(options.data());
+    const std::vector<int32_t> kept = options;
+    EXPECT_EQ(options[kOptionTextAttachToMeasures], 0);
+    options[kOptionTextAttachToMeasures] = 1;
+    SetProgramOptionsFromArray(options.data());
+    EXPECT_TRUE(GetTextToolOption());
+    SetProgramOptionsFromArray(kept.data());
+    EXPECT_FALSE(GetTextToolOption());
 }
 
 TEST_F(TextMenu, TheSizeDialogShowsNoSizeForMixedSizesRefusesBadValuesAndSetsTheSizeAndTheAlternateBase)
