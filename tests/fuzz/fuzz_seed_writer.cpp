@@ -916,6 +916,7 @@ void WriteSmfImportSeeds();
 void WriteSmfScoreImportSeeds();
 void WriteRouteTableSeeds();
 void WriteUpdateInfoSeeds();
+void WriteLinkTargetSeeds();
 void WriteHostStateSeeds();
 void WriteGridGuidesSeeds();
 void WriteToolBarLayoutSeeds();
@@ -1058,6 +1059,7 @@ int main(int argc, char** argv)
     WriteTextureSettingsSeeds();
     WriteRouteTableSeeds();
     WriteUpdateInfoSeeds();
+    WriteLinkTargetSeeds();
     WriteHostStateSeeds();
     WriteGridGuidesSeeds();
     WriteToolBarLayoutSeeds();
@@ -1481,6 +1483,26 @@ void WriteUpdateInfoSeeds()
     put("letters.txt", "  latest version win = twelve\nInstaller URL WIN=x\n");
     put("no_equals.txt", "just a line\n=\nkey=\n");
     put("lone_key.txt", "Latest Version WIN");
+}
+
+// Links of texts (byte 0: the mode): web and mail addresses with blanks
+// around them, a program, a bare name, other schemes, a control character,
+// and documents written with and without execute permission.
+void WriteLinkTargetSeeds()
+{
+    auto put = [](const char* name, uint8_t mode, const std::string& text) {
+        Bytes bytes{mode};
+        bytes.insert(bytes.end(), text.begin(), text.end());
+        Put("link_target", name, bytes);
+    };
+    put("web.txt", 0, "  https://example.org/score?x=1 \r\n");
+    put("mail.txt", 0, "mailto:composer@example.org");
+    put("program.txt", 0, "/bin/sh");
+    put("bare.txt", 0, "xterm");
+    put("scheme.txt", 0, "file:///etc/passwd");
+    put("control.txt", 0, std::string("http://a\x01b"));
+    put("document.txt", 1, "plain notes\n");
+    put("program_file.txt", 3, "#!/bin/sh\necho\n");
 }
 
 // A slot's stored state as the host-state writers store it: a description

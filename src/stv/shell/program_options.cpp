@@ -20,6 +20,7 @@
 #include "velmar/util/item_selection_flags.h"
 #include "velmar/util/pitch_name.h"
 #include "stv/markingtools/beat_attachment.h"
+#include "stv/texttools/text_tool.h"
 
 #include "win32/winbase.h"
 #include "win32/winuser.h"
@@ -125,6 +126,7 @@ struct BoundFlag {
 const BoundFlag kBoundFlags[] = {
     {kOptionShowDefaultGroupNames, &showDefaultGroupNames},
     {449, GetReattachOnDragOptionStorage()},
+    {kOptionTextAttachToMeasures, &TextAttachmentPreference()},
 };
 
 // The item-selection fields the entries 383 to 422 and 431 hold, in index

@@ -25,6 +25,7 @@ enum : int32_t {
     kOptionAutoSaveInterval = 194,
     kOptionInvertedFlag = 196,
     kOptionShowDefaultGroupNames = 216,
+    kOptionTextAttachToMeasures = 300,
     kOptionOnlineHelp = 455,
 };
 

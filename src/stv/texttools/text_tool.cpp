@@ -1,8 +1,15 @@
 #include "stv/texttools/text_tool.h"
 
+#include <string>
+
+
 #include "stv/shell/music_view_cursor.h"
 #include "stv/shell/music_window_access.h"
+#include "stv/shell/update_check.h"
+#include "stv/texttools/text_item_moves.h"
 #include "stv/texttools/text_item_session.h"
+#include "stv/texttools/text_link_target.h"
+#include "stv/texttools/text_menu.h"
 #include "stv/tools/selections.h"
 #include "stv/tools/stavio_tool.h"
 #include "stv/tools/stv_tool_manager.h"
@@ -12,6 +19,12 @@
 #include "velmar/reports/current_tracker.h"
 #include "velmar/reports/item_ref.h"
 #include "velmar/reports/tracker_hit_tests.h"
+#include "velmar/db/record_access_text.h"
+#include "velmar/text/formatted_text_block.h"
+#include "velmar/text/text_block.h"
+#include "velmar/text/text_color_attributes.h"
+#include "velmar/util/app_globals.h"
+#include "velmar/util/platform_services.h"
 #include "velmar/services/view_services.h"
 #include "velmar/text/meas_text_assign.h"
 #include "velmar/text/page_text_assign.h"
@@ -37,6 +50,11 @@ enum : int32_t {
     kMsgCommitText = 36,
     kMsgViewMoved = 37,
     kMsgEditItem = 39,
+    kMsgItemDragBegin = 41,
+    kMsgItemDrag = 42,
+    kMsgItemDragEnd = 43,
+    kMsgItemNudge = 44,
+    kMsgItemDelete = 45,
     kMsgItemContextMenuDisplay = 47,
     kMsgItemContextMenuCommand = 48,
     kMsgHideFeedback = 51,
@@ -48,6 +66,7 @@ enum : int32_t {
     kMsgViewSetFocus = 66,
     kMsgViewKillFocus = 67,
     kMsgRightMouseDown = 70,
+    kMsgPreTranslateMessage = 71,
 };
 
 enum : int32_t {
@@ -64,6 +83,12 @@ enum : int32_t {
 };
 
 constexpr int32_t kContextSubmenu = 59;
+constexpr int32_t kToolAccelerators = 63620;
+constexpr int32_t kSecondAccelerators = 1602;
+constexpr int32_t kLinkCursor = 127;
+constexpr int32_t kLinkRefusedText = 5626;
+// The colour index that asks for no element colour.
+constexpr int32_t kNoElementColour = 9999;
 
 constexpr uint32_t kEnterKey = 13;
 constexpr uint32_t kLeftArrowKey = kVirtualKeyCodeBit | 0x25;
@@ -73,6 +98,15 @@ constexpr uint32_t kDeleteKey = kVirtualKeyCodeBit | 0x2E;
 // Whether the tool is active: its state lives in the session module and
 // outlives a deactivation, so the activation is kept here.
 bool g_active = false;
+// Whether the pointer shows the link cursor over a text with a link.
+bool g_linkCursorShown = false;
+
+// The tool's keys while it is active: its own table, then a second one.
+struct TextToolAccelerators {
+    HACCEL tool = nullptr;
+    HACCEL second = nullptr;
+};
+TextToolAccelerators g_accelerators;
 
 SELECTIONS* FirstMarkedHandle() { return NextSelection(nullptr, true, false); }
 
@@ -145,20 +179,102 @@ bool IsTextToolEditCommandEnabled(int32_t command)
 
 bool ActivateTextTool()
 {
+    if (!g_active) {
+        g_accelerators.tool = ::LoadAcceleratorsA(ResourceLibraryHandle, MAKEINTRESOURCEA(kToolAccelerators));
+        g_accelerators.second = ::LoadAcceleratorsA(ResourceLibraryHandle, MAKEINTRESOURCEA(kSecondAccelerators));
+    }
     g_active = true;
     RebuildTextSelections(true);
     SetCurrentTracker(-1);
+    if (!GetTextToolState().quietActivation && !IsActivationNested())
+        InstallTextMenu(kTextToolMenuBase);
     return true;
 }
 
 void DeactivateTextTool()
 {
     EndTextEditSession(true);
-    ResetCursorForPoint();
+    if (!g_linkCursorShown)
+        ResetCursorForPoint();
+    g_linkCursorShown = false;
+    if (!GetTextToolState().quietActivation)
+        RemoveTextMenu(kTextToolMenuBase);
     ClearSelections(true);
     GetTextToolState().session.reset();
     GetTextToolState().quietActivation = false;
+    g_accelerators = TextToolAccelerators{};
     g_active = false;
+}
+
+bool TextToolPreTranslateMessage(MSG* message)
+{
+    if (!g_active || !message)
+        return false;
+    HWND main = MainWindowHandle;
+    if (g_accelerators.tool && ::TranslateAcceleratorA(main, g_accelerators.tool, message))
+        return true;
+    return g_accelerators.second && ::TranslateAcceleratorA(main, g_accelerators.second, message);
+}
+
+bool IsTextLinkCursorShown() { return g_linkCursorShown; }
+
+void SetTextLinkCursor()
+{
+    g_linkCursorShown = true;
+    SetWindowCursor(MusicView(), LoadProgramCursor(kLinkCursor));
+}
+
+bool OpenTextLink(const char* target)
+{
+    const std::string address = TrimLinkTarget(target ? target : "");
+    if (!IsSafeLinkTarget(address)) {
+        StvMessageBox(MainWindowHandle, MB_OK | MB_ICONEXCLAMATION, kLinkRefusedText, address.c_str());
+        return false;
+    }
+    return OpenWithShell(address.c_str(), true);
+}
+
+bool TextItemHasLink(SELECTIONS* handle, bool check, bool open)
+{
+    if (!check || !handle)
+        return false;
+    const int32_t id = handle->GetTextBlockID();
+    if (id <= 0 || id == 0xFFFF)
+        return false;
+    FORMATTED_TEXT_BLOCK scratch;
+    if (!scratch.LoadTextBlockID(uint16_t(id), kTextToolFontKind, TextColorAttributes(false, false, kNoElementColour)))
+        return false;
+    const int16_t link = scratch.defaultStyle.url;
+    if (link == 0)
+        return false;
+    if (open)
+        OpenTextLink(GetTextData(kTextBlockTextTag, uint16_t(link)));
+    return true;
+}
+
+bool TextItemDragBegin(TM_ITEM_DRAG_BEGIN_DATA& record)
+{
+    auto* helper = new TextBlockDragHelper(MusicView());
+    MarkItemHandle(record.item);
+    STVLIST<uint32_t> objects;
+    MarkSiblingPageTextHandles(false, &objects);
+    for (const uint32_t object : objects)
+        record.moreObjects.Add(object);
+    helper->BeginDrag(POINT{record.x, record.y});
+    record.dragStrategy = helper;
+    return true;
+}
+
+bool TextToolItemHover(const ITEMREF& item)
+{
+    g_linkCursorShown = false;
+    SELECTIONS* handle = nullptr;
+    FindSelectionForItem(item, false, &handle, false);
+    if (handle && TextItemHasLink(handle, true, false)) {
+        SetTextLinkCursor();
+        return true;
+    }
+    return false;
 }
 
 bool TextToolKeyDown(const TM_KEYDOWN_DATA& key)
@@ -178,8 +294,16 @@ bool TextToolKeyDown(const TM_KEYDOWN_DATA& key)
         DrawSelections();
         return true;
     }
-    if ((key.keyCode >= kLeftArrowKey && key.keyCode <= kDownArrowKey) || key.keyCode == kDeleteKey)
-        return false;
+    if (key.keyCode >= kLeftArrowKey && key.keyCode <= kDownArrowKey) {
+        NudgeSelectedTexts(int32_t(key.keyCode & 0xFFFF));
+        DrawSelections();
+        return true;
+    }
+    if (key.keyCode == kDeleteKey) {
+        DeleteSelectedTexts();
+        DrawSelections();
+        return true;
+    }
     return false;
 }
 
@@ -202,8 +326,16 @@ bool TextToolMenuCommand(int32_t command)
         case kEditSelectAll:
             session->SelectAll();
             return true;
-        default:
-            return false;
+        default: {
+            const bool handled = DoTextMenuCommand(nullptr, command, session, kTextToolFontKind);
+            if (command == kTextCmdRefresh) {
+                // Texts whose frames changed are laid out again at their page's scale.
+                if (SELECTIONS* first = FirstMarkedHandle(); first && first->extraKeyWords[0] != 0)
+                    ApplyPageViewScale(first->extraKeyWords[0]);
+                UpdateDocumentViews(4096);
+            }
+            return handled;
+        }
         }
     }
     switch (command) {
@@ -216,7 +348,7 @@ bool TextToolMenuCommand(int32_t command)
     case kToolHookCommand:
         return true;
     default:
-        return false;
+        return DoTextMenuCommand(nullptr, command, nullptr, kTextToolFontKind);
     }
 }
 
@@ -234,9 +366,12 @@ bool ClickTextHandle(const TM_MOUSECLICK_DATA& click, SELECTIONS* hit)
         BeginTextEditSession(hit, IsPageTextHandle(hit), false);
         return false;
     }
+    if (click.control && TextItemHasLink(hit, true, true))
+        return true;
     SelectSelectionItem(hit, click.shift != 0);
     EraseSelections();
     MarkSiblingPageTextHandles(false, nullptr);
+    TrackTextDrag(POINT{click.x, click.y});
     DrawSelections();
     return true;
 }
@@ -290,6 +425,10 @@ int32_t TrackTextContextMenu(SELECTIONS* handle, HWND window, POINT point)
 
 void DoTextContextCommand(int32_t command, SELECTIONS* handle)
 {
+    if (command == kContextDeleteText) {
+        DeleteSelectedTexts();
+        return;
+    }
     if (!handle || (command != kContextEditText && command != kContextSelectText))
         return;
     if (!HandleAssignmentLoads(*handle))
@@ -327,8 +466,16 @@ bool ShowTextContextMenuAt(const TM_MOUSECLICK_DATA& click)
 
 bool TextToolMouseMove(POINT point)
 {
+    g_linkCursorShown = false;
     if (EDIT_TEXT_BLOCK_SESSION* session = GetTextEditSession())
         return session->SetCursorForPoint(point);
+    if (GetModifierKeyState(2)) {
+        SELECTIONS* hit = HitTestSelections(point, true);
+        if (hit && TextItemHasLink(hit, true, false)) {
+            SetTextLinkCursor();
+            return true;
+        }
+    }
     return false;
 }
 
@@ -337,12 +484,14 @@ bool TextToolProc(int32_t message, LPARAM value)
     EDIT_TEXT_BLOCK_SESSION* session = GetTextEditSession();
     switch (message) {
     case kMsgAdjustMenus:
+        AdjustTextMenu(session, nullptr);
         return true;
     case kMsgDeactivate:
         DeactivateTextTool();
         return true;
     case kMsgActivate:
         GetTextToolState().quietActivation = value == 2;
+        g_linkCursorShown = false;
         return ActivateTextTool();
     case kMsgKeyDown:
         return value ? TextToolKeyDown(*reinterpret_cast<const TM_KEYDOWN_DATA*>(value)) : false;
@@ -352,9 +501,13 @@ bool TextToolProc(int32_t message, LPARAM value)
         if (value)
             TextToolMouseDown(*reinterpret_cast<const TM_MOUSECLICK_DATA*>(value));
         return true;
-    case kMsgItemSelected:
-        // No text carries a link here.
-        return false;
+    case kMsgItemSelected: {
+        if (!value)
+            return false;
+        SELECTIONS* handle = nullptr;
+        FindSelectionForItem(*reinterpret_cast<const ITEMREF*>(value), false, &handle, false);
+        return handle && TextItemHasLink(handle, true, true);
+    }
     case kMsgContextMenu:
         return value ? ShowTextContextMenuAt(*reinterpret_cast<const TM_MOUSECLICK_DATA*>(value)) : false;
     case kMsgItemContextMenuDisplay: {
@@ -375,6 +528,38 @@ bool TextToolProc(int32_t message, LPARAM value)
         DoTextContextCommand(record.command, MarkItemHandle(record.item));
         return true;
     }
+    case kMsgItemDragBegin:
+        return value ? TextItemDragBegin(*reinterpret_cast<TM_ITEM_DRAG_BEGIN_DATA*>(value)) : false;
+    case kMsgItemDrag:
+        if (value) {
+            auto& record = *reinterpret_cast<TM_ITEM_DRAG_DATA*>(value);
+            if (auto* helper = dynamic_cast<TextBlockDragHelper*>(record.dragStrategy))
+                helper->DragBy(record.deltaX, record.deltaY);
+        }
+        return true;
+    case kMsgItemDragEnd:
+        if (value) {
+            auto& record = *reinterpret_cast<TM_ITEM_DRAG_END_DATA*>(value);
+            if (auto* helper = dynamic_cast<TextBlockDragHelper*>(record.dragStrategy)) {
+                helper->EndDrag(POINT{record.startX, record.startY}, POINT{record.endX, record.endY},
+                                record.moved != 0);
+                delete helper;
+            }
+            record.dragStrategy = nullptr;
+        }
+        return true;
+    case kMsgItemNudge:
+        if (value) {
+            const auto& record = *reinterpret_cast<const TM_ITEM_NUDGE_DATA*>(value);
+            MarkItemHandle(record.item);
+            NudgeSelectedTexts(record.key);
+        }
+        return true;
+    case kMsgItemDelete:
+        if (value)
+            MarkItemHandle(*reinterpret_cast<const ITEMREF*>(value));
+        DeleteSelectedTexts();
+        return true;
     case kMsgRedo:
         if (!session)
             return false;
@@ -421,7 +606,7 @@ bool TextToolProc(int32_t message, LPARAM value)
         }
         return true;
     case kMsgItemHover:
-        return false;
+        return value ? TextToolItemHover(*reinterpret_cast<const ITEMREF*>(value)) : false;
     case kMsgUndo:
         if (!session)
             return false;
@@ -450,6 +635,8 @@ bool TextToolProc(int32_t message, LPARAM value)
                                                reinterpret_cast<const TM_MOUSECLICK_DATA*>(value)->y},
                                          true) != nullptr
                      : false;
+    case kMsgPreTranslateMessage:
+        return TextToolPreTranslateMessage(reinterpret_cast<MSG*>(value));
     default:
         return false;
     }

@@ -11,7 +11,9 @@
 #include "win32/wintypes.h"
 
 class SCStvToolManager;
+class ITEMREF;
 struct SELECTIONS;
+struct TM_ITEM_DRAG_BEGIN_DATA;
 struct TM_KEYDOWN_DATA;
 struct TM_MOUSECLICK_DATA;
 
@@ -33,19 +35,20 @@ public:
 };
 
 // Where a text made by a double click in page view goes: true to the
-// measure under the click, false to the page.
+// measure under the click, false to the page (program option 300).
 bool& TextAttachmentPreference();
 
 bool ActivateTextTool();
 void DeactivateTextTool();
 bool IsTextToolActive();
-// Keys with nothing edited: Enter opens the first marked text, arrows and
-// Delete are left to the moving code (not handled here).
+// Keys with nothing edited: Enter opens the first marked text, the arrows
+// nudge the marked texts and Delete deletes them.
 bool TextToolKeyDown(const TM_KEYDOWN_DATA& key);
 bool TextToolMenuCommand(int32_t command);
 void TextToolMouseDown(const TM_MOUSECLICK_DATA& click);
 // A click on a text's handle: a double click opens it, a single click
-// selects it (toggled with Shift). True after a single click.
+// selects it (toggled with Shift) and drags the marked texts; Ctrl+click on
+// a text with a link opens the link instead. True after a single click.
 bool ClickTextHandle(const TM_MOUSECLICK_DATA& click, SELECTIONS* hit);
 // A new text at a double click: on the measure under it in scroll and
 // studio view, or in page view as the attachment preference says (Shift
@@ -64,5 +67,23 @@ void DoTextContextCommand(int32_t command, SELECTIONS* handle);
 // At a handle under the click, or at the first marked one for the
 // keyboard: whether a command was chosen.
 bool ShowTextContextMenuAt(const TM_MOUSECLICK_DATA& click);
-// Whether the edited text takes the cursor at the point.
+// Whether the edited text takes the cursor at the point; without one, Ctrl
+// over a text with a link shows the link cursor.
 bool TextToolMouseMove(POINT point);
+// The hover of a reported text item: the link cursor over a link.
+bool TextToolItemHover(const ITEMREF& item);
+// The framework's drag of an item: the item's handle and its siblings on
+// the same page side marked, a drag helper in the record.
+bool TextItemDragBegin(TM_ITEM_DRAG_BEGIN_DATA& record);
+// The tool's keys (two accelerator tables) on the main window.
+bool TextToolPreTranslateMessage(MSG* message);
+
+// ---- Links ----
+// Whether the handle's text carries a link (nothing when `check` is
+// false); with `open` the link is opened.
+bool TextItemHasLink(SELECTIONS* handle, bool check, bool open);
+// A link's target opened when it is safe (text_link_target.h), else
+// refused with a message naming it; whether it was handed to the opener.
+bool OpenTextLink(const char* target);
+void SetTextLinkCursor();
+bool IsTextLinkCursorShown();

@@ -8,6 +8,8 @@
 #include "velmar/graphics/gstate.h"
 #include "velmar/graphics/update_rect_list.h"
 #include "velmar/records/pitch_context.h"
+#include "velmar/text/meas_text_assign.h"
+#include "velmar/text/page_text_assign.h"
 #include "velmar/view/music_window.h"
 #include "win32/wingdi.h"
 #include "win32/winuser.h"
@@ -187,6 +189,20 @@ void SELECTIONS::OffsetDevicePosition(int32_t dx, int32_t dy)
 POINT SELECTIONS::GetScreenPoint() const
 {
     return POINT{point.x + GlobalGState.GetHardDisplacementX(), point.y + GlobalGState.GetHardDisplacementY()};
+}
+
+int32_t SELECTIONS::GetTextBlockID() const
+{
+    if (itemKind == int16_t(kPageTextAssignTag)) {
+        PageTextAssign assign;
+        if (assign.Load(keyHigh, int16_t(keyLow)))
+            return uint16_t(assign.GetTextBlockID());
+    } else if (itemKind == int16_t(kMeasTextAssignTag)) {
+        MeasTextAssign assign;
+        if (LoadMeasTextAssign(&assign, keyHigh, uint16_t(extraKeyWords[0]), int16_t(keyLow), nullptr))
+            return assign.GetTextBlockID();
+    }
+    return 0xFFFF;
 }
 
 bool SELECTIONS::IsInMusicWindow() const

@@ -69,6 +69,10 @@ struct SELECTIONS {
     void OffsetDevicePosition(int32_t dx, int32_t dy);
     // The device position plus the graphics state's device origin.
     POINT GetScreenPoint() const;
+    // The text block of a page-text handle (item kind 194: page key, inci)
+    // or a measure-text handle (kind 1056: staff, inci, measure in extra
+    // word 0); 0xFFFF when the assignment does not load or for other kinds.
+    int32_t GetTextBlockID() const;
     bool IsInMusicWindow() const;
     RECT GetHandleRect(int32_t originX, int32_t originY) const;
     bool IsVisible() const { return handleKind != kHandleHidden; }

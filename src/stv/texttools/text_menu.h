@@ -1,0 +1,129 @@
+// The text menu (menu 29600) of the text tool and of the text-editing
+// windows: fonts, sizes, style effects, alignment, word wrap, inserted codes,
+// the page-text position and where new texts attach. Every command acts on
+// one target, the first there is of: the text being edited, the text items
+// marked in the selection list, or the document's text defaults (which new
+// texts take). Each change is one undo step. UI thread only.
+#pragma once
+
+#include <cstdint>
+
+#include "win32/wintypes.h"
+
+class ContextPopupMenu;
+class EDIT_TEXT_BLOCK;
+class TEXT_STYLE_MASK;
+struct TEXTSTYLE;
+
+constexpr int32_t kTextMenuId = 29600;
+// The default-font kind the text tool passes: page and measure texts.
+constexpr int32_t kTextToolFontKind = 8;
+
+enum : int32_t {
+    kTextCmdCut = 10504,
+    kTextCmdCopy = 10505,
+    kTextCmdPaste = 10507,
+    kTextCmdSelectAll = 10515,
+    kTextCmdSelectEdited = 53195,
+    kTextCmdFont = 29607,
+    kTextCmdWordWrap = 29608,
+    kTextCmdPageNumberFormat = 29609,
+    kTextCmdAlignLeft = 29610,  // to 29614: alignment 0 to 4
+    kTextCmdAlignJustifyFull = 29614,
+    kTextCmdJustifyOption = 29615,
+    kTextCmdInsertDate = 29620,
+    kTextCmdInsertTime = 29621,
+    kTextCmdInsertPage = 29622,
+    kTextCmdInsertSharp = 29627,
+    kTextCmdInsertFlat = 29628,
+    kTextCmdInsertNatural = 29629,
+    kTextCmdInsertFileDate = 29633,
+    kTextCmdInsertCy = 29636,
+    kTextCmdInsertSymbol = 34043,
+    kTextCmdSize3 = 29640,  // to 29651: the sizes of the table
+    kTextCmdSize72 = 29651,
+    kTextCmdSizeOther = 29652,
+    kTextCmdSizeUp = 29653,
+    kTextCmdSizeDown = 29654,
+    kTextCmdSizeAlternate = 29655,
+    kTextCmdPlain = 29660,
+    kTextCmdBold = 29661,
+    kTextCmdItalic = 29662,
+    kTextCmdUnderline = 29663,
+    kTextCmdStrikeout = 29670,
+    kTextCmdBoldAlias = 58532,
+    kTextCmdPageLeft = 29701,
+    kTextCmdPageCentre = 29702,
+    kTextCmdPageRight = 29703,
+    kTextCmdPageTop = 29704,
+    kTextCmdPageMiddle = 29705,
+    kTextCmdPageBottom = 29706,
+    kTextCmdPageEdges = 29707,
+    kTextCmdPageMargins = 29708,
+    kTextCmdOneItem = 29709,
+    kTextCmdFramePlain = 29710,
+    kTextCmdFrameAdjusted = 29711,
+    kTextCmdAttachMeasures = 29714,
+    kTextCmdAttachPages = 29715,
+    kTextCmdRefresh = 58533,
+};
+
+// Undo string ids of the text menu's edits.
+enum : int32_t {
+    kTextWordWrapUndoId = 5601,
+    kTextFontUndoId = 5602,
+    kTextSizeUndoId = 5603,
+    kTextStyleUndoId = 5604,
+    kTextInsertUndoId = 5611,
+    kTextAlignUndoId = 5612,
+    kTextPositionUndoId = 5615,
+};
+
+// The size dialog.
+constexpr int32_t kTextSizeDialogId = 63616;
+enum : int32_t {
+    kTextSizeDialogValue = 3,
+    kTextSizeDialogAlternate = 4,
+};
+
+// The enabled and ticked state of the commands, for the edited block (none:
+// the marked items or the defaults) in the window's menu (none: the main
+// window's).
+void AdjustTextMenu(EDIT_TEXT_BLOCK* block, HWND window);
+// The style part for the editor windows: with flag 0x80 29609 is enabled
+// when the selection holds page numbers; with flag 0x40 29608 is ticked by
+// the block's word wrap; then the size and style ticks of the selection.
+void AdjustTextStyleMenu(EDIT_TEXT_BLOCK* block, uint32_t itemFlags, HWND window);
+// The ticks of the size, style, alignment and page-position items, in the
+// popup when one is given, else in the window's menu.
+void CheckSizeMenuItems(HWND window, const TEXTSTYLE& style, const TEXT_STYLE_MASK& mask, ContextPopupMenu* popup);
+void CheckStyleMenuItems(HWND window, const TEXTSTYLE& style, const TEXT_STYLE_MASK& mask, ContextPopupMenu* popup);
+void CheckAlignmentMenuItems(HWND window, int32_t alignment, bool mixed, ContextPopupMenu* popup);
+void CheckPagePositionMenuItems(HWND window, int32_t horizontal, int32_t vertical, bool pageEdges,
+                                ContextPopupMenu* popup = nullptr);
+
+// Carries out a command of the menu on its target; false when the command
+// is not one of the menu's.
+bool DoTextMenuCommand(HWND window, int32_t command, EDIT_TEXT_BLOCK* block, int32_t fontKind);
+
+// The tool menu on the text tool's activation and deactivation (nothing
+// while an activation pair is nested). Installing adds no menu of its own.
+void InstallTextMenu(int32_t menuId);
+void RemoveTextMenu(int32_t menuId);
+
+// Where new texts made in page view attach: true to measures.
+bool GetTextToolOption();
+void SetTextToolOption(bool attachToMeasures);
+
+// The font dialog over the style's font, size and effects (`known` the
+// fields that have one value); on OK the fields the user set go into `set`
+// and their values into the style.
+bool RunTextFontDialog(HWND window, TEXTSTYLE* style, const TEXT_STYLE_MASK& known, TEXT_STYLE_MASK* set,
+                       const char* sample);
+// The same through the text-style form, which takes the whole style.
+bool RunTextStyleDialog(HWND window, TEXTSTYLE* style, const TEXT_STYLE_MASK& known, TEXT_STYLE_MASK* set,
+                        const char* sample);
+// Dialog 63616 over the size and the alternate-base flag.
+bool RunTextSizeDialog(HWND window, TEXTSTYLE* style, const TEXT_STYLE_MASK& known, TEXT_STYLE_MASK* set);
+// Whether any text of the raw-text kind exists.
+bool HasTextNumbers(uint16_t textTag);
