@@ -23,6 +23,7 @@
 #include "support/graphics_state_guard.h"
 #include "support/page_ink.h"
 #include "support/score_building.h"
+#include "velmar/db/current_state.h"
 #include "velmar/db/document_switching.h"
 #include "velmar/db/undo_edit.h"
 #include "velmar/docfile/binary_document_writer.h"
