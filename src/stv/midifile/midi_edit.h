@@ -116,8 +116,13 @@ struct MidiEditSpec {
     // Status byte (and controller for 0xB0) as the specification's.
     bool Matches(const MidiEventRecord& record) const;
 
-    // The value dialogs; each edits a copy and writes it back on OK only.
+    // The value dialogs (midi_value_dialogs.cpp); each sets the view kind,
+    // edits a copy and writes it back, with its operation, on OK only.
     // False, showing nothing, for a view without a template.
+    bool RunSetDialog(HWND parent, uint32_t view);
+    bool RunRampDialog(HWND parent, uint32_t view);
+    bool RunScaleDialog(HWND parent, uint32_t view);
+    bool RunAddDialog(HWND parent, uint32_t view);
     bool RunLimitDialog(HWND parent, uint32_t view);
     bool RunBeatAccentDialog(HWND parent, uint32_t view);
     bool RunRandomizeDialog(HWND parent, uint32_t view);
