@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "stv/dialogs/midi_listen_dialog.h"
+#include "stv/midifile/dialog_int_field.h"
 #include "stv/midifile/midi_edit.h"
+#include "stv/mixer/midi_patch_group.h"
 #include "stv/midifile/midi_edit_notes.h"
 #include "stv/ui/note_name_fields.h"
 #include "velmar/util/dialog_bool.h"
@@ -483,5 +486,179 @@ bool RunNoteDataDialog(HWND parent, NoteDataWords* words)
     if (!RunDialogBoxBool(kNoteDataDialog, NoteDataProc, parent, &copy, nullptr))
         return false;
     *words = copy;
+    return true;
+}
+
+// ---- The kind of continuous data ----
+
+namespace {
+
+constexpr int kKindFirstButton = 4;
+constexpr int kKindLastButton = 7;
+constexpr int kControllerNumberItem = 8;
+constexpr int kControllerListItem = 9;
+constexpr int kListenButton = 10;
+
+struct ContinuousDataDialogState {
+    HWND dialog = nullptr;
+    int16_t status = 0xB0;
+    int16_t controller = 0;
+    DialogIntField list;
+};
+
+void ShowContinuousData(ContinuousDataDialogState& state, bool force)
+{
+    HWND dialog = state.dialog;
+    if (force || GetFocus() != GetDlgItem(dialog, kControllerNumberItem))
+        SetDlgItemByte(dialog, kControllerNumberItem, uint8_t(state.controller));
+    const int button = StatusToKindButton(state.status);
+    CheckRadioButton(dialog, kKindFirstButton, kKindLastButton, button);
+    if (button == kKindFirstButton || force)
+        state.list.SetValue(state.controller);
+}
+
+INT_PTR ContinuousDataProc(HWND dialog, UINT message, WPARAM wParam, LPARAM, void* userData)
+{
+    auto& state = *static_cast<ContinuousDataDialogState*>(userData);
+    if (message == WM_INITDIALOG) {
+        state.dialog = dialog;
+        state.list.Bind(dialog, kControllerListItem, kControllerNumberItem);
+        ShowContinuousData(state, true);
+        return 1;
+    }
+    if (message != WM_COMMAND)
+        return 0;
+    const int id = LOWORD(wParam);
+    const int code = HIWORD(wParam);
+    if (id >= kKindFirstButton && id <= kKindLastButton) {
+        state.status = KindButtonToStatus(id);
+        ShowContinuousData(state, false);
+        return 1;
+    }
+    switch (id) {
+    case kControllerNumberItem:
+        if (code == EN_CHANGE && GetFocus() == GetDlgItem(dialog, kControllerNumberItem))
+            state.controller = int16_t(state.list.Read());
+        return 1;
+    case kControllerListItem:
+        if (code == CBN_SELCHANGE && state.list.Write())
+            state.controller = int16_t(state.list.GetSelValue());
+        return 1;
+    case kListenButton: {
+        ListenedMidiEvent event;
+        if (DoListenToMidiDialog(dialog, &event)) {
+            state.status = int16_t(event.status & 0xF0);
+            state.controller = event.data1;
+            ShowContinuousData(state, false);
+        }
+        return 1;
+    }
+    case IDOK:
+        state.status = KindButtonToStatus(GetCheckedRadioButton(dialog, kKindFirstButton, kKindLastButton));
+        if (state.status == 0xB0)
+            state.controller = GetDlgItemMidiByte(dialog, kControllerNumberItem);
+        EndDialogBool(dialog, 1);
+        return 1;
+    case IDCANCEL:
+        EndDialogBool(dialog, 0);
+        return 1;
+    default:
+        return 0;
+    }
+}
+
+struct PatchDialogData {
+    UMidiPatchGroup group;
+    PatchSpec patch;
+    int16_t extra = -1;
+};
+
+constexpr int32_t kPatchItems[kMidiPatchGroupItems] = {5, 13, 7, 6, 9, 8, 11, 10, 12, 14};
+
+INT_PTR PatchProc(HWND dialog, UINT message, WPARAM wParam, LPARAM, void* userData)
+{
+    auto& data = *static_cast<PatchDialogData*>(userData);
+    if (message == WM_INITDIALOG) {
+        data.group.Setup(dialog, kPatchItems, data.extra);
+        data.group.SetPatch(data.patch);
+        data.group.Refill();
+        return 1;
+    }
+    if (message != WM_COMMAND)
+        return 0;
+    const int id = LOWORD(wParam);
+    if (id == 5 || id == 11 || id == 12) {
+        data.group.HandleCommand(id, HIWORD(wParam), id, 0);
+        return 1;
+    }
+    if (id == IDOK) {
+        data.group.HandleCommand(5, 0, 5, 0);  // the program as typed
+        data.patch = data.group.GetPatch();
+        EndDialogBool(dialog, 1);
+        return 1;
+    }
+    if (id == IDCANCEL) {
+        EndDialogBool(dialog, 0);
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace
+
+int StatusToKindButton(int16_t status)
+{
+    switch (status & 0xF0) {
+    case 0xC0:
+        return 5;
+    case 0xD0:
+        return 6;
+    case 0xE0:
+        return 7;
+    default:
+        return kKindFirstButton;
+    }
+}
+
+int16_t KindButtonToStatus(int button)
+{
+    switch (button) {
+    case 5:
+        return 0xC0;
+    case 6:
+        return 0xD0;
+    case 7:
+        return 0xE0;
+    default:
+        return 0xB0;
+    }
+}
+
+bool ChooseContinuousData(HWND parent, int16_t* status, int16_t* controller)
+{
+    if (!status || !controller)
+        return false;
+    ContinuousDataDialogState state;
+    state.status = *status;
+    state.controller = *controller;
+    if (!RunDialogBoxBool(kContinuousDataDialog, ContinuousDataProc, parent, &state, nullptr))
+        return false;
+    *status = state.status;
+    *controller = state.controller;
+    return true;
+}
+
+bool RunPatchDialog(HWND parent, int16_t* firstWord, int16_t* secondWord, int16_t extraValue)
+{
+    if (!firstWord || !secondWord)
+        return false;
+    PatchDialogData data;
+    data.patch.kindProgram = *firstWord;
+    data.patch.bank = *secondWord;
+    data.extra = extraValue;
+    if (!RunDialogBoxBool(kPatchDialog, PatchProc, parent, &data, nullptr))
+        return false;
+    *firstWord = data.patch.kindProgram;
+    *secondWord = data.patch.bank;
     return true;
 }

@@ -212,4 +212,55 @@ TEST_F(MidiValueDialogs, TheNoteDataDialogLimitsTheVelocity)
     EXPECT_EQ(words.velocity, 127);
 }
 
+TEST_F(MidiValueDialogs, TheContinuousDataKindAndControllerComeBackOnOkOnly)
+{
+    int16_t status = 0xB0, controller = 7;
+    g_steps[kContinuousDataDialog] = {Typing({{8, "300"}}), true};
+    ASSERT_TRUE(ChooseContinuousData(nullptr, &status, &controller));
+    EXPECT_EQ(status, 0xB0);
+    EXPECT_EQ(controller, 127) << "a typed number is a MIDI byte";
+
+    controller = 7;
+    g_steps[kContinuousDataDialog] = {[](HWND dialog) { SendMessageA(dialog, WM_COMMAND, 7, 0); }, true};
+    ASSERT_TRUE(ChooseContinuousData(nullptr, &status, &controller));
+    EXPECT_EQ(status, 0xE0);
+    EXPECT_EQ(controller, 7) << "the pitch wheel keeps the controller number";
+
+    status = 0xB0;
+    g_steps[kContinuousDataDialog] = {[](HWND dialog) {
+                                          HWND list = GetDlgItem(dialog, 9);
+                                          const LRESULT last = SendMessageA(list, CB_GETCOUNT, 0, 0) - 1;
+                                          SendMessageA(list, CB_SETCURSEL, WPARAM(last), 0);
+                                          SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(9, CBN_SELCHANGE), LPARAM(list));
+                                      },
+                                      true};
+    ASSERT_TRUE(ChooseContinuousData(nullptr, &status, &controller));
+    EXPECT_EQ(controller, 7) << "the entry of unnamed numbers changes nothing";
+
+    g_steps[kContinuousDataDialog] = {[](HWND dialog) {
+                                          HWND list = GetDlgItem(dialog, 9);
+                                          SendMessageA(list, CB_SETCURSEL, 10, 0);
+                                          SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(9, CBN_SELCHANGE), LPARAM(list));
+                                      },
+                                      true};
+    ASSERT_TRUE(ChooseContinuousData(nullptr, &status, &controller));
+    EXPECT_EQ(controller, 10) << "a name chosen gives its number";
+
+    g_steps[kContinuousDataDialog] = {[](HWND dialog) { SendMessageA(dialog, WM_COMMAND, 5, 0); }, false};
+    ASSERT_FALSE(ChooseContinuousData(nullptr, &status, &controller));
+    EXPECT_EQ(status, 0xB0);
+}
+
+TEST_F(MidiValueDialogs, TheProgramDialogWritesTheTypedProgramKeepingItsBank)
+{
+    int16_t first = int16_t(0x0100 | 4), second = 0x0203;
+    g_steps[kPatchDialog] = {Typing({{5, "12"}}), true};
+    ASSERT_TRUE(RunPatchDialog(nullptr, &first, &second, -1));
+    EXPECT_EQ(first, int16_t(0x0100 | 12));
+    EXPECT_EQ(second, 0x0203);
+    g_steps[kPatchDialog] = {Typing({{5, "99"}}), false};
+    ASSERT_FALSE(RunPatchDialog(nullptr, &first, &second, -1));
+    EXPECT_EQ(first, int16_t(0x0100 | 12));
+}
+
 }  // namespace midi_value_dialogs_test
