@@ -195,6 +195,17 @@ TEST_F(MidiEdit, ARampOfEqualEndsPlacesOnlyItsStart)
     EXPECT_TRUE(Events(1, 2, Controller(7)).empty());
 }
 
+TEST_F(MidiEdit, ARampWithoutAStepPlacesOnlyItsStartAndEnds)
+{
+    MidiEditSpec spec = Controller(7);
+    spec.op = MidiEditOp::Ramp;
+    spec.first = 0;
+    spec.second = 127;
+    spec.step = 0;
+    ApplyMidiEditToRegion(EREGION(kScoreIUList, 1, 1, 0, 1, 1, 1023), spec, nullptr);
+    EXPECT_EQ(Events(1, 1, Controller(7)), (std::vector<Event>{{0, 0}}));
+}
+
 TEST_F(MidiEdit, ARampOverTwoStavesGivesBothTheSamePoints)
 {
     MidiEditSpec spec = Controller(7);
