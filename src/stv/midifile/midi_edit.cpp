@@ -126,6 +126,30 @@ int32_t MeasPosOfWindowX(int16_t measure, const MeasureItemEdges& edges, int32_t
     return MeasPosToVdu(edges.right - edges.left, x, 0, measure, kMeasPosMusicArea, 0);
 }
 
+// Calls `place` with the measure position of each span start that lies in
+// the measure, skipping spans that began in an earlier measure; the first
+// only with stopAfterFirst. False when no item maps the measure.
+template <typename Place>
+bool ForEachSpanStart(int16_t measure, const SpanRange* spans, int32_t spanCount, bool stopAfterFirst,
+                      Place place)
+{
+    MeasureItemEdges edges;
+    if (!spans || !GetMeasureItemEdges(measure, &edges))
+        return false;
+    const int32_t origin = GlobalGState.xDisplacement;
+    for (int32_t i = 0; i < spanCount; ++i) {
+        const SpanRange& span = spans[i];
+        if (span.IsEmpty() || span.start > edges.right + origin)
+            break;
+        if (edges.previousRight != INT32_MIN && span.start < edges.previousRight + origin)
+            continue;
+        place(MeasPosOfWindowX(measure, edges, std::max(0, span.start - (edges.left + origin))));
+        if (stopAfterFirst)
+            break;
+    }
+    return true;
+}
+
 int32_t RampValueRange(const MidiEditSpec& spec)
 {
     return spec.IsWheel() ? kMidiWheelMax : kMidiDataMax;
@@ -415,25 +439,12 @@ bool CreateMidiExpressionAtStart(const EREGION& region, MidiEditSpec& spec, int1
 bool CreateMidiExpressionAtSpanStart(MidiEditSpec& spec, int16_t staff, int16_t measure, const SpanRange* spans,
                                      int32_t spanCount, bool stopAfterFirst)
 {
-    MeasureItemEdges edges;
-    if (!spans || !GetMeasureItemEdges(measure, &edges))
-        return false;
-    const int32_t origin = GlobalGState.xDisplacement;
     bool made = false;
-    for (int32_t i = 0; i < spanCount; ++i) {
-        const SpanRange& span = spans[i];
-        if (span.IsEmpty() || span.start > edges.right + origin)
-            break;
-        if (edges.previousRight != INT32_MIN && span.start < edges.previousRight + origin)
-            continue;  // began in an earlier measure
-        const int32_t x = std::max(0, span.start - (edges.left + origin));
-        const int32_t position = MeasPosOfWindowX(measure, edges, x);
+    ForEachSpanStart(measure, spans, spanCount, stopAfterFirst, [&](int32_t position) {
         if (InsertMidiExpression(NewEvent(spec, position), staff, measure) >= 0)
             made = true;
         spec.lastPoint = position + spec.spanOffset;
-        if (stopAfterFirst)
-            break;
-    }
+    });
     return made;
 }
 
@@ -546,27 +557,15 @@ bool CreateTempoRecordAtStart(const EREGION& region, MidiEditSpec& spec, int16_t
 bool CreateTempoRecordAtSpanStart(MidiEditSpec& spec, int16_t measure, const SpanRange* spans, int32_t spanCount,
                                   bool stopAfterFirst, const TIMESIG& timeSig)
 {
-    MeasureItemEdges edges;
-    if (!spans || !GetMeasureItemEdges(measure, &edges))
-        return false;
-    const int32_t origin = GlobalGState.xDisplacement;
     bool made = false;
-    for (int32_t i = 0; i < spanCount; ++i) {
-        const SpanRange& span = spans[i];
-        if (span.IsEmpty() || span.start > edges.right + origin)
-            break;
-        if (edges.previousRight != INT32_MIN && span.start < edges.previousRight + origin)
-            continue;
-        const int32_t x = std::max(0, span.start - (edges.left + origin));
+    ForEachSpanStart(measure, spans, spanCount, stopAfterFirst, [&](int32_t position) {
         TempoDef record;
-        record.eldur = MeasPosOfWindowX(measure, edges, x);
+        record.eldur = position;
         spec.FillTempoRecord(timeSig, record);
         if (InsertTempoRecord(record, measure) >= 0)
             made = true;
-        spec.lastPoint = record.eldur + spec.spanOffset;
-        if (stopAfterFirst)
-            break;
-    }
+        spec.lastPoint = position + spec.spanOffset;
+    });
     return made;
 }
 
