@@ -429,6 +429,33 @@ bool UserBroke(BUSYPROGRESS* progress)
 
 }  // namespace
 
+namespace {
+
+// The points a creating ramp places in one measure: `place` gets each
+// point's position in the measure that the selection holds.
+template <typename Place>
+void WalkRampPoints(const EREGION& region, MidiEditSpec& spec, bool regionMode, int16_t measure,
+                    int32_t startOffset, const SpanRange* spans, int32_t spanCount, const TIMESIG& timeSig,
+                    BUSYPROGRESS* progress, Place place)
+{
+    const int32_t endBound =
+        spec.spanOffset + (regionMode ? RegionPartDuration(region) : timeSig.GetMeasureDuration());
+    const int32_t base = regionMode ? 0 : startOffset;
+    for (;;) {
+        const int32_t pos = spec.NextRampPoint(endBound, base);
+        if (pos == kNoRampPoint)
+            break;
+        const int32_t time = pos - spec.spanOffset + (regionMode ? region.GetStartVDU() : 0);
+        if (regionMode || IsInSelectedSpan(time, measure, spans, spanCount, timeSig))
+            place(time);
+        spec.lastPoint = pos;
+        if (UserBroke(progress))
+            break;
+    }
+}
+
+}  // namespace
+
 bool CreateMidiExpressionAtStart(const EREGION& region, MidiEditSpec& spec, int16_t staff, int16_t measure)
 {
     const bool made = InsertMidiExpression(NewEvent(spec, region.GetStartVDU()), staff, measure) >= 0;
@@ -469,22 +496,8 @@ void EditMidiExpressions(const EREGION& region, MidiEditSpec& spec, bool regionM
                 CreateMidiExpressionAtSpanStart(spec, staff, measure, spans, spanCount, true);
             spec.current = spec.first;
         }
-        const int32_t endBound =
-            spec.spanOffset + (regionMode ? RegionPartDuration(region) : timeSig.GetMeasureDuration());
-        const int32_t base = regionMode ? 0 : startOffset;
-        for (;;) {
-            const int32_t pos = spec.NextRampPoint(endBound, base);
-            if (pos == kNoRampPoint)
-                break;
-            int32_t time = pos - spec.spanOffset;
-            if (regionMode)
-                time += region.GetStartVDU();
-            if (regionMode || IsInSelectedSpan(time, measure, spans, spanCount, timeSig))
-                InsertMidiExpression(RampEvent(spec, time), staff, measure);
-            spec.lastPoint = pos;
-            if (UserBroke(progress))
-                break;
-        }
+        WalkRampPoints(region, spec, regionMode, measure, startOffset, spans, spanCount, timeSig, progress,
+                       [&](int32_t time) { InsertMidiExpression(RampEvent(spec, time), staff, measure); });
         return;
     }
     const bool wheel = spec.IsWheel();
@@ -590,23 +603,15 @@ void EditTempoRecordsOfMeasure(const EREGION& region, MidiEditSpec& spec, bool r
                 CreateTempoRecordAtSpanStart(spec, measure, spans, spanCount, true, timeSig);
             spec.tempoCurrent = spec.tempoFirst;
         }
-        const int32_t endBound =
-            spec.spanOffset + (regionMode ? RegionPartDuration(region) : timeSig.GetMeasureDuration());
-        const int32_t base = regionMode ? 0 : startOffset;
-        for (;;) {
-            const int32_t pos = spec.NextRampPoint(endBound, base);
-            if (pos == kNoRampPoint)
-                break;
-            TempoDef record;
-            record.eldur = pos - spec.spanOffset + (regionMode ? region.GetStartVDU() : 0);
-            record.ratio = timeSig.BeatRateToTempo(spec.tempoCurrent);
-            record.tickRate = int16_t(std::min<uint32_t>(StvMidiBinding::StvResoMIDI(), INT16_MAX));
-            if (regionMode || IsInSelectedSpan(record.eldur, measure, spans, spanCount, timeSig))
-                InsertTempoRecord(record, measure);
-            spec.lastPoint = pos;
-            if (UserBroke(progress))
-                break;
-        }
+        WalkRampPoints(region, spec, regionMode, measure, startOffset, spans, spanCount, timeSig, progress,
+                       [&](int32_t time) {
+                           TempoDef record;
+                           record.eldur = time;
+                           record.ratio = timeSig.BeatRateToTempo(spec.tempoCurrent);
+                           record.tickRate =
+                               int16_t(std::min<uint32_t>(StvMidiBinding::StvResoMIDI(), INT16_MAX));
+                           InsertTempoRecord(record, measure);
+                       });
         return;
     }
     TempoEdit edit;
