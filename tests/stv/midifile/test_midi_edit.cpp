@@ -246,6 +246,30 @@ TEST_F(MidiEdit, SetInTheWindowMakesOneEventPerSpanStartingInTheMeasure)
     EXPECT_TRUE(Events(1, 3, Controller(7)).empty());
 }
 
+TEST_F(MidiEdit, ARampInTheWindowPlacesPointsInsideTheSpanOnly)
+{
+    AddMeasureItems(2);
+    const SpanRange spans[kMaxMidiSpans] = {{0, 50}};
+    MidiEditSpec spec = Controller(7);
+    spec.op = MidiEditOp::Ramp;
+    spec.first = 0;
+    spec.second = 100;
+    spec.step = 10;
+    spec.StartCommand(2048);  // the span: half of measure 1
+    TIMESIG timeSig;
+    TIMESIG::SetDefault(&timeSig);
+    for (int16_t m = 1; m <= 2; ++m) {
+        EREGION part(kScoreIUList, 1, m, 0, 1, m, kEndOfMeasure);
+        ApplyMidiEdit(part, spec, false, FindMidiMeasureItem(m), 0, spans, kMaxMidiSpans, nullptr);
+        spec.spanOffset += timeSig.GetMeasureDuration();
+    }
+    std::vector<Event> expected = {{0, 0}};
+    for (int v = 10; v <= 90; v += 10)
+        expected.push_back({int32_t((2048 * v + 50) / 100), v});
+    EXPECT_EQ(Events(1, 1, Controller(7)), expected) << "100 falls on the span's end, outside it";
+    EXPECT_TRUE(Events(1, 2, Controller(7)).empty());
+}
+
 TEST_F(MidiEdit, APointAtTheRegionsExactEndIsSelected)
 {
     MeasRange range;
