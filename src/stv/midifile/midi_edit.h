@@ -1,4 +1,4 @@
-// The MIDI tool's edit engine: one edit specification, filled by the tool
+// The MIDI tool's edit engine: one set of edit settings (MidiEditSpec), filled by the tool
 // for its data view and completed by a value dialog, carried out measure by
 // measure over tempo records, the timed MIDI events of staff measures and
 // the performance data of notes. The data to edit is either the score's
@@ -113,7 +113,7 @@ struct MidiEditSpec {
     void FillDataWords(MidiEventRecord& record) const;
     // A new tempo record of the tempo first value at the driver's rate.
     void FillTempoRecord(const TIMESIG& timeSig, TempoDef& record) const;
-    // Status byte (and controller for 0xB0) as the specification's.
+    // Status byte (and controller for 0xB0) as the edit settings'.
     bool Matches(const MidiEventRecord& record) const;
 
     // The value dialogs (midi_value_dialogs.cpp); each sets the view kind,
@@ -177,7 +177,7 @@ bool CreateTempoRecordAtSpanStart(MidiEditSpec& spec, int16_t measure, const Spa
 // own start.
 void CopyMidiData(const EREGION& source, const STVMUSICPOINT& destination, const MidiEditSpec& spec);
 
-// The whole command over a region: the specification made ready, then
+// The whole command over a region: the settings made ready, then
 // ApplyMidiEdit for each measure in region mode with the span offset
 // advancing by each measure's covered duration.
 void ApplyMidiEditToRegion(const EREGION& region, MidiEditSpec& spec, BUSYPROGRESS* progress);

@@ -13,7 +13,7 @@ struct TIMESIG;
 class TGRAF;
 struct TENTRY;
 
-// Applies the specification to the entries of one layer whose start lies
+// Applies the edit settings to the entries of one layer whose start lies
 // within [startBound, endBound]; in window mode only to the notes marked in
 // the data window (the selection items after the measure's item at
 // `selectionIndex`). Nothing when the layer has no frame.

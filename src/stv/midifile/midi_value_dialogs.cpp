@@ -74,7 +74,7 @@ int16_t ReadWheel(HWND dialog, int item)
     return int16_t(GetDlgItemPitchWheel(dialog, item));
 }
 
-// Runs one template on a copy of the specification; the copy goes back on OK.
+// Runs one template on a copy of the edit settings; the copy goes back on OK.
 bool RunValueDialog(MidiEditSpec& spec, HWND parent, uint32_t view, const Templates& templates,
                     DialogCallback callback, MidiEditOp op)
 {

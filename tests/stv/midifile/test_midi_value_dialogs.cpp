@@ -1,5 +1,5 @@
 // The MIDI tool's value dialogs: what each shows for its view, how typed
-// values are stored, and that Cancel leaves the specification alone.
+// values are stored, and that Cancel leaves the edit settings alone.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -144,7 +144,7 @@ TEST_F(MidiValueDialogs, ScaleOpensAtAHundredPercent)
     EXPECT_EQ(tempo.percentage, 9950);
 }
 
-TEST_F(MidiValueDialogs, CancelAndViewsWithoutATemplateLeaveTheSpecificationAlone)
+TEST_F(MidiValueDialogs, CancelAndViewsWithoutATemplateLeaveTheEditSettingsAlone)
 {
     g_steps[57347] = {Typing({{10, "33"}}), false};
     MidiEditSpec spec = MidiEditSpec::ForView(kMidiViewContinuous, 0xB0, 7);
