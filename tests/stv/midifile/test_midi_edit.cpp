@@ -9,6 +9,7 @@
 
 #include "stv/entrytools/special_tool_handles.h"
 #include "stv/midifile/midi_edit.h"
+#include "support/graphics_state_guard.h"
 #include "support/score_building.h"
 #include "velmar/db/fresh_documents.h"
 #include "velmar/layout/iulist.h"
@@ -45,6 +46,8 @@ protected:
         ASSERT_TRUE(OpenFreshDocuments({kDocument}));
         ASSERT_TRUE(BuildTwoStaffScoreOfEightMeasures(1));
         SetSelectionList(&selection);
+        // The data window lies at the left of its device: its x are the spans' x.
+        GlobalGState.xDisplacement = 0;
     }
     void TearDown() override
     {
@@ -87,6 +90,7 @@ protected:
         }
     }
 
+    GraphicsStateGuard graphicsState;
     SelectionList selection;
 };
 

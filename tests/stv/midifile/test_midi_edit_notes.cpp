@@ -9,6 +9,7 @@
 #include "stv/entrytools/special_tool_handles.h"
 #include "stv/midifile/midi_edit.h"
 #include "stv/midifile/midi_edit_notes.h"
+#include "support/graphics_state_guard.h"
 #include "support/score_building.h"
 #include "velmar/db/fresh_documents.h"
 #include "velmar/entry/entryrec.h"
@@ -45,6 +46,8 @@ protected:
         // Measure 1 of staff 1: four quarters, the second a two-note chord.
         StoreScoreLayer(1, 1, {{1024, {{0}}}, {1024, {{2}, {4}}}, {1024, {{4}}}, {1024, {{5}}}});
         SetSelectionList(&selection);
+        // The data window lies at the left of its device: its x are the spans' x.
+        GlobalGState.xDisplacement = 0;
     }
     void TearDown() override
     {
@@ -89,6 +92,7 @@ protected:
         return spec;
     }
 
+    GraphicsStateGuard graphicsState;
     SelectionList selection;
     int16_t savedBase = 64;
 };
