@@ -23,9 +23,11 @@ bool DialogIntField::Bind(HWND dialog, int comboItem, int editItem)
     return true;
 }
 
-void DialogIntField::Read()
+int32_t DialogIntField::Read()
 {
-    SetValue(std::min<int32_t>(GetDlgItemUShort(dialog_, editItem_), 127));
+    const int32_t value = std::min<int32_t>(GetDlgItemUShort(dialog_, editItem_), 127);
+    SetValue(value);
+    return value;
 }
 
 bool DialogIntField::Write()
@@ -41,6 +43,6 @@ bool DialogIntField::Write()
 
 void DialogIntField::SetValue(int32_t value)
 {
-    if (combo_.SelectValue(value) == 0)
+    if (combo_.SelectValue(value & 0xFF) == 0)
         combo_.SelectValue(kUnnamedMidiNumberValue);
 }

@@ -18,12 +18,13 @@ public:
     // Fills the combo from the named numbers, each holding its number, and
     // adds the entry of unnamed numbers. False when a control is missing.
     bool Bind(HWND dialog, int comboItem, int editItem);
-    // The edit item read as a MIDI byte (0 to 127) selects its entry.
-    void Read();
+    // The edit item read as a MIDI byte (0 to 127) selects its entry; the
+    // value read.
+    int32_t Read();
     // The selected entry's number into the edit item; false, writing
     // nothing, for the unnamed entry or no selection.
     bool Write();
-    // Selects the entry of the number, or the unnamed entry.
+    // Selects the entry of the number's low byte, or the unnamed entry.
     void SetValue(int32_t value);
     int32_t GetSelValue() const { return combo_.GetSelValue(); }
 

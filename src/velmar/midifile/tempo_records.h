@@ -76,9 +76,8 @@ struct TempoEditValues {
 };
 // A record's beat rate for the current tick rate.
 int32_t TempoRecordBeatRate(const TempoDef& record, const TIMESIG& timeSig);
-// The MIDI tool's measure-level tempo edit (which records are selected,
-// Set and the records a Ramp creates) needs the tool's edit settings and
-// spans; until they exist this change of one record is what it has.
+// The change of one record by the MIDI tool's measure-level tempo edit
+// (stv/midifile/midi_edit.h), which chooses the records and creates them.
 // Applies one edit to the record: Ramp (the span's duration S not 0) sets
 // the rate on the line from first to second over S at spanOffset + eldur.
 // An absolute record keeps its flag and gets tick rate 0; any other the

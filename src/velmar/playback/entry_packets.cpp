@@ -101,9 +101,11 @@ int32_t ClassifyBeatPosition(int32_t position, const TIMESIG& timeSig, int32_t* 
     if (timeSig.IsComposite()) {
         parts = timeSig.GetBeatPartCount(beat);
     } else {
-        parts = 2;
-        for (int32_t dots = CountDurationDots(duration); dots > 0; --dots)
-            parts = parts * 2 > 2 ? parts * 2 - 1 : parts * 2;
+        // 2^(dots + 1) parts, one fewer once dotted: 2, 3, 7, 15.
+        const int32_t dots = std::min(CountDurationDots(duration), 8);
+        parts = int32_t(1) << (dots + 1);
+        if (parts > 2)
+            parts -= 1;
     }
     for (int32_t i = 1; i < parts; ++i) {
         const int32_t offset =

@@ -163,10 +163,12 @@ void SetDlgItemByte(HWND dialog, int item, uint8_t value)
     SetDlgItemUShort(dialog, item, value);
 }
 
+// The whole number is limited: cutting it to its low byte first would turn
+// 300 into 44.
 uint8_t GetDlgItemMidiByte(HWND dialog, int item)
 {
-    const uint8_t value = uint8_t(GetDlgItemUShort(dialog, item) & 0xFF);
-    return value > 127 ? 127 : value;
+    const uint16_t value = GetDlgItemUShort(dialog, item);
+    return uint8_t(value > 127 ? 127 : value);
 }
 
 void SetDlgItemOneBasedShort(HWND dialog, int item, int16_t value)

@@ -267,6 +267,11 @@ bool MeasRange::Contains(const MeasRange& other) const
     return !Before(other.start, start) && !Before(end, other.end);
 }
 
+bool MeasRange::Contains(const MeasPos& p) const
+{
+    return !Before(p, start) && !Before(end, p);
+}
+
 int32_t MeasRange::CalcDuration() const
 {
     const int32_t first = start.measure;

@@ -80,6 +80,9 @@ struct MeasRange {
     bool Greater(const MeasRange& other) const;
     bool GreaterOrEqual(const MeasRange& other) const;
     bool Contains(const MeasRange& other) const;
+    // start <= p <= end, measures compared first: a point at the exact end
+    // position lies inside.
+    bool Contains(const MeasPos& p) const;
 
     // The VDU the range covers, measure by measure.
     int32_t CalcDuration() const;

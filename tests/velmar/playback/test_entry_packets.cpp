@@ -61,6 +61,9 @@ TEST(EntryBeatPositions, PositionsAreClassedInTheirBeats)
         {2, 1536, 512, kBeatPositionSubdivision, 512},  // a dotted beat in three parts
         {2, 1536, 2560, kBeatPositionSubdivision, 1024},
         {2, 1536, 768, kBeatPositionOther, 0},
+        {2, 1536, 1536, kBeatPositionBeatStart, 0},
+        {2, 1792, 256, kBeatPositionSubdivision, 256},  // a double-dotted beat in seven parts
+        {2, 1792, 1792 + 1536, kBeatPositionSubdivision, 1536},
     };
     for (const Case& c : cases) {
         int32_t beat = 0;
