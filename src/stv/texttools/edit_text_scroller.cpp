@@ -16,6 +16,7 @@
 #include "velmar/db/record_access_text.h"
 #include "velmar/graphics/gstate.h"
 #include "velmar/text/raw_text.h"
+#include "velmar/util/default_fonts.h"
 #include "velmar/util/font_table.h"
 #include "velmar/util/dialog_items.h"
 #include "win32/winbase.h"
@@ -69,6 +70,9 @@ int32_t ScrollerTextBlockFontKindFor(int32_t styleKind)
 
 // The lyrics tool: after an undo in its window the score shows the text.
 constexpr int32_t kScrollerLyricsToolId = 33015;
+
+// The size of an empty editor's text, points.
+constexpr int16_t kScrollerEmptyTextSize = 9;
 
 // The buffer of a lyric text on one line.
 constexpr int32_t kScrollerSyllableTextSize = 32767;
@@ -227,7 +231,7 @@ void EDIT_TEXT_SCROLLER::EndDraw()
 
 bool EDIT_TEXT_SCROLLER::SetUpBlock(const char* text, uint16_t number, int16_t kind, int32_t style, int32_t fontEntry,
                                     const TEXTINSERTCONTEXT* display, int16_t lineSpacing, bool spacingPercent,
-                                    bool wordWrap, bool flagForDesigner)
+                                    bool wordWrap, bool flagForDesigner, const FONTSPEC* font)
 {
     const bool wasActive = active != 0;
     Deactivate();
@@ -241,9 +245,11 @@ bool EDIT_TEXT_SCROLLER::SetUpBlock(const char* text, uint16_t number, int16_t k
     if (display)
         block->insertContext = *display;
     const bool ok =
-        text ? block->SetUpFromText(text, textWidth, kEditTextScrollerFrameHeight, fontKind, lineSpacing,
+        font   ? block->SetUpFromTextInFont(text ? text : "", textWidth, kEditTextScrollerFrameHeight, *font,
+                                            lineSpacing, spacingPercent, wordWrap)
+        : text ? block->SetUpFromText(text, textWidth, kEditTextScrollerFrameHeight, fontKind, lineSpacing,
                                     spacingPercent, wordWrap)
-             : block->SetUpFromRawText(number, textWidth, kEditTextScrollerFrameHeight, uint16_t(kind), fontKind,
+               : block->SetUpFromRawText(number, textWidth, kEditTextScrollerFrameHeight, uint16_t(kind), fontKind,
                                        lineSpacing, spacingPercent, wordWrap);
     if (ok) {
         block->SetWindow(editorWindow);
@@ -285,6 +291,12 @@ bool EDIT_TEXT_SCROLLER::SetUpTextBlockText(uint16_t number, int16_t lineSpacing
     const int16_t kind = style == 8 ? kEditTextKindExpression : kEditTextKindTextBlock;
     return SetUpBlock(nullptr, number, kind, style, ScrollerTextBlockFontKindFor(style), display, lineSpacing,
                       spacingPercent, wordWrap, false);
+}
+
+bool EDIT_TEXT_SCROLLER::SetUpEmpty()
+{
+    const FONTSPEC font{LabelFont, kScrollerEmptyTextSize, 0};
+    return SetUpBlock("", 0, textKind, styleKind, fontKind, nullptr, 100, true, true, true, &font);
 }
 
 uint16_t EDIT_TEXT_SCROLLER::SaveText()

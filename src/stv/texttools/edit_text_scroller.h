@@ -77,6 +77,8 @@ public:
     // block's line spacing, its percent flag (0x1000) and word wrap (0x800).
     bool SetUpTextBlockText(uint16_t textNumber, int16_t lineSpacing, bool spacingPercent, bool wordWrap,
                             int32_t styleKind, const TEXTINSERTCONTEXT* display, bool saveFirst);
+    // An empty text in the program's editor font, 9 points, no effects.
+    bool SetUpEmpty();
     // Stores the block's text under the text number (a free one when it is
     // 0) as one undo step (5622), none when the stored text was the same;
     // the number, 0 when it could not be stored.
@@ -151,10 +153,11 @@ public:
     void UpdateStyleDisplay(bool flag);
 
 private:
-    // The new block: the stored text of `number`, else `text`.
+    // The new block: the stored text of `number`, else `text` (in `font`
+    // when given, else in the font entry's).
     bool SetUpBlock(const char* text, uint16_t number, int16_t kind, int32_t style, int32_t fontEntry,
                     const TEXTINSERTCONTEXT* display, int16_t lineSpacing, bool spacingPercent, bool wordWrap,
-                    bool flagForDesigner);
+                    bool flagForDesigner, const FONTSPEC* font = nullptr);
     static void TrackingPoint(POINT* point, void* scroller);
     void ReadClientRect();
     void LineUp();

@@ -146,6 +146,7 @@ void RAWTEXTPANEL::SyncWithCurrentLyric()
     SelectKindItem();
     SetDlgItemShort(dialog, kRawTextNumberField, textNumber);
     spin.SetValue(textNumber);
+    ShowSpinValue();
 }
 
 void RAWTEXTPANEL::ShowCurrentSyllable()
@@ -167,10 +168,15 @@ void RAWTEXTPANEL::AnchorItems()
 void RAWTEXTPANEL::AttachSpin(int32_t minimum, int32_t maximum)
 {
     spin.Attach(dialog, kRawTextSpinItem, minimum, maximum, textNumber);
-    if (HWND item = ::GetDlgItem(dialog, kRawTextSpinItem)) {
+    if (HWND item = ::GetDlgItem(dialog, kRawTextSpinItem))
         ::SendMessageA(item, UDM_SETRANGE32, WPARAM(minimum), LPARAM(maximum));
+    ShowSpinValue();
+}
+
+void RAWTEXTPANEL::ShowSpinValue()
+{
+    if (HWND item = ::GetDlgItem(dialog, kRawTextSpinItem))
         ::SendMessageA(item, UDM_SETPOS32, 0, LPARAM(spin.GetValue()));
-    }
 }
 
 void RAWTEXTPANEL::FocusEditor()
@@ -210,7 +216,7 @@ void RAWTEXTPANEL::OnPanelVScroll(WPARAM wParam, HWND control)
         ShowText(int16_t(spin.GetValue()));
         SetCurrentLyricNumber(textNumber, false);
     }
-    ::SendMessageA(spinItem, UDM_SETPOS32, 0, LPARAM(spin.GetValue()));
+    ShowSpinValue();
 }
 
 bool RAWTEXTPANEL::OnPanelCommand(WPARAM wParam, LPARAM)
@@ -239,6 +245,7 @@ bool RAWTEXTPANEL::OnPanelCommand(WPARAM wParam, LPARAM)
         if (int32_t(n) == spin.GetValue())
             return false;
         spin.SetValue(n);
+        ShowSpinValue();
         ShowText(int16_t(n));
         SetCurrentLyricNumber(int16_t(n), false);
         return true;

@@ -101,6 +101,8 @@ public:
 private:
     // Stores the shown text and shows another.
     void ShowText(int16_t number);
+    // The spin item's arrows step on from the spin control's value.
+    void ShowSpinValue();
 
     EDIT_TEXT_SCROLLER* editor;
     URawTextSpinControl spin;

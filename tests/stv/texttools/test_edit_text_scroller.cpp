@@ -17,6 +17,7 @@
 #include "velmar/graphics/win_font_cache.h"
 #include "velmar/text/raw_text.h"
 #include "velmar/util/dialog_items.h"
+#include "velmar/util/default_fonts.h"
 #include "velmar/util/font_table.h"
 #include "win32/windows.h"
 
@@ -404,6 +405,19 @@ TEST_F(EditTextScrollerWindow, ATextBlockSetUpTakesTheKindAndFontOfItsStyleAndTh
     EXPECT_EQ(editor->GetFontKind(), 10) << "a chorus in the chorus font";
     EXPECT_TRUE(editor->GetFlag0x1000());
     EXPECT_TRUE(editor->GetFlag0x800());
+}
+
+TEST_F(EditTextScrollerWindow, AnEmptyEditorTypesInTheEditorFontAtNinePoints)
+{
+    Make();
+    ASSERT_TRUE(editor->SetUpEmpty());
+    EXPECT_EQ(editor->GetText().find_first_not_of(' '), std::string::npos) << "nothing but commands";
+    TEXTSTYLE style;
+    TEXT_STYLE_MASK mask;
+    editor->GetSelectionStyle(&style, &mask);
+    EXPECT_EQ(style.size, 9);
+    EXPECT_EQ(style.font, LabelFont);
+    EXPECT_EQ(style.efx, 0);
 }
 
 TEST_F(EditTextScrollerWindow, TheCurrentSyllableIsSelected)

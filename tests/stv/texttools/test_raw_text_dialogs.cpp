@@ -150,6 +150,31 @@ TEST_F(RawTextDialogs, ChangingTheKindFromVerseToChorusStoresTheVerseFirst)
     EXPECT_EQ(GetCurrentLyricKind(), 1106) << "the chorus is the current lyric kind";
 }
 
+TEST_F(RawTextDialogs, ANumberTypedInTheFieldStoresTheShownTextAndShowsThatNumber)
+{
+    Store(kRawTextVerse, 2, "second verse");
+    ScriptedDialogs dialogs;
+    ASSERT_TRUE(dialogs.Loaded());
+    std::string shown;
+    int32_t spinValue = 0;
+    dialogs.Then([&](HWND dialog) {
+        Type(dialog, "first");
+        SetDlgItemInt(dialog, kRawTextNumberField, 2, FALSE);
+        SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(kRawTextNumberField, EN_KILLFOCUS),
+                     LPARAM(GetDlgItem(dialog, kRawTextNumberField)));
+        shown = EditorOf(dialog)->GetText();
+        spinValue = int32_t(SendMessageA(GetDlgItem(dialog, kRawTextSpinItem), UDM_GETPOS32, 0, 0));
+        ScriptedDialogs::Press(dialog, IDOK);
+    });
+    int16_t number = 1;
+    EXPECT_TRUE(RunLyricTextDialog(nullptr, kRawTextVerse, &number));
+    EXPECT_EQ(Plain(Stored(kRawTextVerse, 1)), "first");
+    EXPECT_NE(shown.find("second verse"), std::string::npos);
+    EXPECT_EQ(number, 2);
+    EXPECT_EQ(GetCurrentLyricNumber(), 2);
+    EXPECT_EQ(spinValue, 2) << "the arrows step on from the number typed";
+}
+
 TEST_F(RawTextDialogs, TypeUndoTypeAndOkInTheTextBlockDialogLeaveOneUndoStep)
 {
     ScriptedDialogs dialogs;
