@@ -133,6 +133,8 @@ int32_t GetTextChangeUndoLevel()
 EDIT_TEXT_SCROLLER::EDIT_TEXT_SCROLLER()
 {
     savedViewPercent = int16_t(std::lround(GlobalGState.GetViewScale()));
+    savedScale = GlobalGState.GetScale();
+    savedFontScaling = GlobalGState.GetFontScaling();
     GlobalGState.SetViewScale(100.0f);
 }
 
@@ -145,6 +147,11 @@ EDIT_TEXT_SCROLLER::~EDIT_TEXT_SCROLLER()
         GetWindowUserWord(editorWindow) == this)
         SetWindowUserWord(editorWindow, nullptr);
     GlobalGState.SetViewScale(float(savedViewPercent));
+    // A zoom of the editor's own leaves the views' scales as it found them.
+    if (zoom != 100) {
+        GlobalGState.SetScale(savedScale, false, true);
+        GlobalGState.SetFontScaling(savedFontScaling, false);
+    }
 }
 
 void EDIT_TEXT_SCROLLER::Init(HWND ownerWindow, int32_t editorItemId, int32_t styleItemId, HWND editor,

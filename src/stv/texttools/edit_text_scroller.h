@@ -198,6 +198,8 @@ private:
     int32_t menuItemFlags = 0;
     int16_t zoom = 100;
     int16_t savedViewPercent = 100;
+    float savedScale = 100.0f;
+    float savedFontScaling = 100.0f;
     SCMarkingDesignerPage* designerPage = nullptr;
 };
 
