@@ -10,7 +10,17 @@
 #include <cstdlib>
 
 #include "../markingtools/scripted_dialogs.h"
+#include "stv/texttools/raw_text_dialogs.h"
 #include "stv/texttools/text_item_session.h"
+#include "support/outside_tools.h"
+#include "support/pdf_pages.h"
+#include "velmar/db/edoc_list.h"
+#include "velmar/db/meas_spec_list_mgr.h"
+#include "velmar/docfile/binary_document_writer.h"
+#include "velmar/docfile/document_open.h"
+#include "velmar/graphics/win_font_cache.h"
+#include "velmar/options/default_font_table.h"
+#include "velmar/util/velmarfile.h"
 #include "support/graphics_state_guard.h"
 #include "support/page_view_window.h"
 #include "velmar/db/record_access_undo.h"
@@ -32,6 +42,8 @@ namespace {
 
 using scripted_dialogs::ScriptedDialogs;
 
+constexpr int16_t kAttachTestTextFont = 31014;
+
 class TextAttachDialog : public PageViewWindowTest {
 protected:
     void SetUp() override
@@ -44,9 +56,16 @@ protected:
             MSPEC spec;
             spec.ResetToDefaults();
             spec.record.measpace = 400;
+            // Measure 3 starts a second page.
+            if (m == 3)
+                spec.record.newflag |= kNewflagNewPage;
             ASSERT_GT(spec.Append(), 0);
             StoreScoreLayer(1, m, {{4096, {{0}}}});
         }
+        ASSERT_TRUE(WindowsFontCache.AddFontDocRec(CurrentDocumentNumber, kAttachTestTextFont, 0x2001, 0,
+                                                   "DejaVu Sans"));
+        keptFont = DefaultFonts[8];
+        DefaultFonts[8] = FONTSPEC{kAttachTestTextFont, 12, 0};
         ASSERT_TRUE(OpenWindow(800, 500));
         ASSERT_TRUE(Paint());
         ASSERT_GE(GetMaxPageCountOfParts(), 1);
@@ -57,6 +76,7 @@ protected:
     void TearDown() override
     {
         ClearSelections(false);
+        DefaultFonts[8] = keptFont;
         PageViewWindowTest::TearDown();
     }
     static void Pick(HWND dialog, int choice)
@@ -89,6 +109,7 @@ protected:
     }
 
     uint16_t blockId = 0;
+    FONTSPEC keptFont{};
     GraphicsStateGuard guard;
 };
 
@@ -280,22 +301,22 @@ TEST_F(TextAttachDialog, APageTextMovedToAMeasureMarksTheMeasureAndItsHandleFoll
     ASSERT_TRUE(dialogs.Loaded());
     dialogs.Then([&](HWND dialog) {
         Click(dialog, kTextAttachMeasureRadio);
-        SetDlgItemInt(dialog, kTextAttachMeasure, 3, FALSE);
+        SetDlgItemInt(dialog, kTextAttachMeasure, 2, FALSE);
         SetDlgItemMeasurementShort(dialog, kTextAttachHorzOffset, 0, 0);
         ScriptedDialogs::Press(dialog, IDOK);
     });
     ASSERT_TRUE(EditTextAttachment(chosen));
     EXPECT_FALSE(PageTextAssign().Load(1, inci));
     MeasTextAssign moved;
-    ASSERT_TRUE(moved.Load(1, 3, 0));
+    ASSERT_TRUE(moved.Load(1, 2, 0));
     EXPECT_EQ(moved.block, blockId);
     MSPEC spec;
-    ASSERT_TRUE(spec.Load(3));
+    ASSERT_TRUE(spec.Load(2));
     EXPECT_NE(spec.record.meflag & kMeflagMeasureTexts, 0) << "the measure has texts";
     SELECTIONS* marked = NextSelection(nullptr, true, true);
     ASSERT_NE(marked, nullptr);
     EXPECT_EQ(marked->itemKind, kMeasureTextHandleKind);
-    EXPECT_EQ(marked->extraKeyWords[0], 3);
+    EXPECT_EQ(marked->extraKeyWords[0], 2);
 }
 
 TEST_F(TextAttachDialog, CancelWritesNothing)
@@ -315,6 +336,86 @@ TEST_F(TextAttachDialog, CancelWritesNothing)
     EXPECT_FALSE(EditTextAttachment(chosen));
     EXPECT_TRUE(PageTextAssign().Load(1, inci));
     EXPECT_EQ(GetLastUndoTransactionNumber(), before) << "the empty step is not kept";
+}
+
+// A person's path: a new text block written in its dialog (two lines, one
+// word bold, the whole 14 points), placed on page 1 and attached to all
+// pages, the score saved and opened again and printed: the text is on every
+// printed page.
+TEST_F(TextAttachDialog, ATextWrittenInItsDialogAndAttachedToAllPagesIsPrintedOnEveryPage)
+{
+    ASSERT_GE(GetMaxPageCountOfParts(), 2) << "the score has two pages";
+    ASSERT_TRUE(MakeFolder("text_attach_e2e"));
+    ScriptedDialogs dialogs;
+    ASSERT_TRUE(dialogs.Loaded());
+    dialogs.Then([&](HWND dialog) {
+        HWND editorWindow = GetDlgItem(dialog, kRawTextEditorItem);
+        for (char c : std::string("Allegro con brio\rsempre forte"))
+            SendMessageA(editorWindow, WM_CHAR, WPARAM(uint8_t(c)), 0);
+        auto* editor = static_cast<EDIT_TEXT_SCROLLER*>(GetWindowUserWord(editorWindow));
+        EDIT_TEXT_BLOCK* block = editor->GetBlock();
+        // "brio" bold, then everything 14 points.
+        block->SetSelection(12, 16, true, 0);
+        TEXTSTYLE bold;
+        bold.efx = kFontEffectBold;
+        TEXT_STYLE_MASK effects;
+        effects.Set(TEXT_STYLE_MASK::kFirstEffect);
+        editor->ApplyStyle(bold, effects, 0);
+        SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(10515, 0), 0);
+        TEXTSTYLE size;
+        size.size = 14;
+        TEXT_STYLE_MASK sizeOnly;
+        sizeOnly.Set(TEXT_STYLE_MASK::kSize);
+        editor->ApplyStyle(size, sizeOnly, 0);
+        ScriptedDialogs::Press(dialog, IDOK);
+    });
+    uint16_t id = 0;
+    ASSERT_TRUE(RunTextBlockDialog(nullptr, &id, 7, false, true));
+    ASSERT_NE(id, 0);
+    const std::string written = TEXTBLOCK(id).GetRawText();
+    EXPECT_NE(written.find("^size(14)"), std::string::npos) << written;
+
+    PageTextAssign placed;
+    placed.block = int16_t(id);
+    placed.SetPageRange(1, 1);
+    placed.SetPosition(144, -288, false);
+    ASSERT_GE(placed.Save(1, 0x4000), 0);
+    ASSERT_TRUE(Paint());
+    SELECTIONS* handle = MarkOnly(kPageTextHandleKind);
+    ASSERT_NE(handle, nullptr);
+    const SELECTIONS chosen = *handle;
+    dialogs.Then([&](HWND dialog) {
+        Pick(dialog, kTextAttachAllPages);
+        ScriptedDialogs::Press(dialog, IDOK);
+    });
+    ASSERT_TRUE(EditTextAttachment(chosen));
+
+    const std::string path = folder + "/allegro.stv";
+    ASSERT_EQ(WriteBinaryDocumentToPath(path.c_str(), "attached text score"), 0);
+    ClearSelections(false);
+    GetDocumentList().ClearDocument(int16_t(CurrentDocumentNumber));
+    VELMARFILE file;
+    file.SetPathFrom(path.c_str());
+    int32_t kind = 0;
+    ASSERT_EQ(OpenDocumentFile(nullptr, file, &kind, false, false, false), 0);
+    PageTextAssign reopened;
+    ASSERT_TRUE(reopened.Load(0, 0)) << "the text is attached to all pages";
+    int16_t first = 0, last = 0;
+    reopened.GetPageRange(&first, &last);
+    EXPECT_EQ(first, 1);
+    EXPECT_EQ(last, 0);
+
+    const std::string pdf = folder + "/allegro.pdf";
+    ASSERT_TRUE(PrintPagesToPdf(pdf, 1, 2));
+    ASSERT_EQ(PdfPageCount(pdf), 2);
+    for (int page = 1; page <= 2; ++page) {
+        const std::string words = CommandOutput("pdftotext -f " + std::to_string(page) + " -l " +
+                                                std::to_string(page) + " -layout '" + pdf + "' -");
+        EXPECT_NE(words.find("Allegro con brio"), std::string::npos) << page << ": " << words;
+        EXPECT_NE(words.find("sempre forte"), std::string::npos) << page << ": " << words;
+    }
+    for (const char* name : {"allegro.stv", "allegro.pdf"})
+        std::remove((folder + "/" + name).c_str());
 }
 
 }  // namespace text_attach_dialog_test
