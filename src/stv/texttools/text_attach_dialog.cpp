@@ -7,6 +7,8 @@
 #include "velmar/layout/mspec.h"
 #include "velmar/layout/page_spec.h"
 #include "velmar/records/typed_record.h"
+#include "velmar/reports/page_report_lists.h"
+#include "velmar/reports/page_reports.h"
 #include "velmar/reports/staff_tracker.h"
 #include "velmar/reports/staff_tracker_find.h"
 #include "velmar/services/view_services.h"
@@ -137,6 +139,31 @@ bool AcceptTextAttachDialog(HWND dialog, TextAttachRun& run)
     return true;
 }
 
+// The stored reports of a page text whose assignment changed. With the key
+// kept, the reports of pages it no longer shows on go; when it left its key,
+// every report of it goes and the later incis of that key move down, as the
+// assignments did. The pages it shows on now report it at the next drawing.
+void PrunePageTextReports(uint16_t key, int16_t inci, const PageTextAssign* kept)
+{
+    std::vector<Page_Att_Text_Object>& reports = GetPageReportList();
+    if (kept) {
+        reports.erase(std::remove_if(reports.begin(), reports.end(),
+                                     [&](const Page_Att_Text_Object& r) {
+                                         return r.listPage == int16_t(key) && r.incidence == inci &&
+                                                !kept->IsOnPage(r.page, (r.pageNumber & 1) != 0 ? 1 : 0);
+                                     }),
+                      reports.end());
+        return;
+    }
+    for (const Page_Att_Text_Object& r : reports) {
+        if (r.listPage == int16_t(key) && r.incidence == inci) {
+            const Page_Att_Text_Object stored = r;
+            GetPageReportLists().RemovePageText(stored);
+            return;
+        }
+    }
+}
+
 // The page-text handle t now stands for: its assignment's key and inci.
 void RetargetPageTextHandle(SELECTIONS& t, uint16_t key, int16_t inci)
 {
@@ -182,6 +209,7 @@ void ApplyTextAttachment(SELECTIONS& t, const TextAttachDialogData& data, bool w
                 RetargetPageTextHandle(t, newKey, inci);
             if (moved)
                 RemovePageTextSelections(oldKey, oldInci);
+            PrunePageTextReports(oldKey, oldInci, moved ? nullptr : &data.page);
             return;
         }
         DeleteMeasTextAssigns(uint16_t(oldStaff), uint16_t(oldMeasure), oldInci);
@@ -201,6 +229,7 @@ void ApplyTextAttachment(SELECTIONS& t, const TextAttachDialogData& data, bool w
         if (inci >= 0)
             RetargetMeasureTextHandle(t, staff, measure, inci);
         RemovePageTextSelections(oldKey, oldInci);
+        PrunePageTextReports(oldKey, oldInci, nullptr);
     } else {
         int16_t inci = data.measure.Save(uint16_t(oldStaff), uint16_t(oldMeasure), oldInci);
         if (inci >= 0 && (staff != oldStaff || measure != oldMeasure))

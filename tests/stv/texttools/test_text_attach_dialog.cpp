@@ -28,6 +28,7 @@
 #include "velmar/db/undo_transaction.h"
 #include "velmar/layout/mspec.h"
 #include "velmar/layout/page_spec.h"
+#include "velmar/reports/page_reports.h"
 #include "velmar/reports/staff_tracker.h"
 #include "velmar/text/meas_text_assign.h"
 #include "velmar/text/page_text_assign.h"
@@ -94,6 +95,14 @@ protected:
         assign.SetPageRange(first, last);
         assign.SetPosition(72, -144, false);
         return assign.Save(key, 0x4000);
+    }
+    // The stored reports of a page text's assignment.
+    static int ReportsOf(uint16_t key, int16_t inci)
+    {
+        int count = 0;
+        for (const Page_Att_Text_Object& r : GetPageReportList())
+            count += r.listPage == int16_t(key) && r.incidence == inci ? 1 : 0;
+        return count;
     }
     // The one handle of a kind, marked.
     static SELECTIONS* MarkOnly(int16_t kind)
@@ -272,8 +281,10 @@ TEST_F(TextAttachDialog, AOnePageTextWidenedToARangeMovesToKeyZeroWithANewInci)
         SetDlgItemInt(dialog, kTextAttachLastPage, 3, FALSE);
         ScriptedDialogs::Press(dialog, IDOK);
     });
+    ASSERT_EQ(ReportsOf(1, inci), 1);
     ASSERT_TRUE(EditTextAttachment(chosen));
     EXPECT_FALSE(PageTextAssign().Load(1, inci)) << "nothing is left under the page's key";
+    EXPECT_EQ(ReportsOf(1, inci), 0) << "nor among the page's reports";
     PageTextAssign moved;
     ASSERT_TRUE(moved.Load(0, 0));
     int16_t first = 0, last = 0;
@@ -317,6 +328,32 @@ TEST_F(TextAttachDialog, APageTextMovedToAMeasureMarksTheMeasureAndItsHandleFoll
     ASSERT_NE(marked, nullptr);
     EXPECT_EQ(marked->itemKind, kMeasureTextHandleKind);
     EXPECT_EQ(marked->extraKeyWords[0], 2);
+}
+
+TEST_F(TextAttachDialog, ARangeNarrowedAwayFromAShownPageDropsThatPagesHandleAndReport)
+{
+    const int16_t inci = StorePageText(0, 1, 0);
+    ASSERT_TRUE(Paint());
+    SELECTIONS* handle = MarkOnly(kPageTextHandleKind);
+    ASSERT_NE(handle, nullptr);
+    ASSERT_EQ(ReportsOf(0, inci), 1) << "page 1 shows it";
+    const SELECTIONS chosen = *handle;
+    ScriptedDialogs dialogs;
+    ASSERT_TRUE(dialogs.Loaded());
+    dialogs.Then([&](HWND dialog) {
+        Pick(dialog, kTextAttachPageRange);
+        SetDlgItemInt(dialog, kTextAttachFirstPage, 2, FALSE);
+        SetDlgItemInt(dialog, kTextAttachLastPage, 0, FALSE);
+        ScriptedDialogs::Press(dialog, IDOK);
+    });
+    ASSERT_TRUE(EditTextAttachment(chosen));
+    PageTextAssign narrowed;
+    ASSERT_TRUE(narrowed.Load(0, inci)) << "a range keeps key 0";
+    int16_t first = 0, last = 0;
+    narrowed.GetPageRange(&first, &last);
+    EXPECT_EQ(first, 2);
+    EXPECT_EQ(ReportsOf(0, inci), 0) << "page 1 no longer shows it";
+    EXPECT_EQ(FindPageTextSelection(0, -1, inci), nullptr) << "nor has its handle";
 }
 
 TEST_F(TextAttachDialog, CancelWritesNothing)
