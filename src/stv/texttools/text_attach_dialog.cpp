@@ -8,6 +8,7 @@
 #include "velmar/layout/page_spec.h"
 #include "velmar/records/typed_record.h"
 #include "velmar/reports/page_report_lists.h"
+#include "velmar/reports/meas_attached_reports.h"
 #include "velmar/reports/page_reports.h"
 #include "velmar/reports/staff_tracker.h"
 #include "velmar/reports/staff_tracker_find.h"
@@ -164,6 +165,31 @@ void PrunePageTextReports(uint16_t key, int16_t inci, const PageTextAssign* kept
     }
 }
 
+// The reports of the screen's staff cells for a measure text that left
+// (staff, measure, inci) and, when it went to another cell on screen, its
+// report there.
+void MoveMeasureTextReport(int16_t staff, int16_t measure, int16_t inci, int16_t newStaff, int16_t newMeasure,
+                           int16_t newInci, uint32_t displayObject)
+{
+    IMTREPORTLIST* trackers = GetCurrentTrackerList();
+    if (!trackers)
+        return;
+    if (staff > 0) {
+        const int32_t old = trackers->FindStaffTracker(staff, measure, nullptr);
+        if (old >= 0)
+            trackers->RemoveMeasTextReport(old, inci);
+    }
+    if (newStaff <= 0)
+        return;
+    const int32_t index = trackers->FindStaffTracker(newStaff, newMeasure, nullptr);
+    if (index < 0)
+        return;
+    Meas_Att_Text_Object report(newStaff, newMeasure);
+    report.textIncident = newInci;
+    report.displayObjectId = displayObject;
+    trackers->AddMeasTextReport(index, report);
+}
+
 // The page-text handle t now stands for: its assignment's key and inci.
 void RetargetPageTextHandle(SELECTIONS& t, uint16_t key, int16_t inci)
 {
@@ -213,6 +239,7 @@ void ApplyTextAttachment(SELECTIONS& t, const TextAttachDialogData& data, bool w
             return;
         }
         DeleteMeasTextAssigns(uint16_t(oldStaff), uint16_t(oldMeasure), oldInci);
+        MoveMeasureTextReport(oldStaff, oldMeasure, oldInci, 0, 0, 0, 0);
         const int16_t inci = data.page.Save(newKey, kPageTextAppendIndex);
         if (inci >= 0) {
             // The handle now stands on the first page of the range.
@@ -226,15 +253,20 @@ void ApplyTextAttachment(SELECTIONS& t, const TextAttachDialogData& data, bool w
     if (wasPage) {
         DeletePageTextAssign(oldKey, oldInci);
         const int16_t inci = data.measure.Save(uint16_t(staff), uint16_t(measure), kAppendIncident);
-        if (inci >= 0)
+        if (inci >= 0) {
             RetargetMeasureTextHandle(t, staff, measure, inci);
+            MoveMeasureTextReport(0, 0, 0, staff, measure, inci, t.drawnObject);
+        }
         RemovePageTextSelections(oldKey, oldInci);
         PrunePageTextReports(oldKey, oldInci, nullptr);
     } else {
         int16_t inci = data.measure.Save(uint16_t(oldStaff), uint16_t(oldMeasure), oldInci);
-        if (inci >= 0 && (staff != oldStaff || measure != oldMeasure))
+        if (inci >= 0 && (staff != oldStaff || measure != oldMeasure)) {
             inci = MoveMeasTextIncident(uint16_t(oldStaff), uint16_t(oldMeasure), oldInci, uint16_t(staff),
                                         uint16_t(measure));
+            if (inci >= 0)
+                MoveMeasureTextReport(oldStaff, oldMeasure, oldInci, staff, measure, inci, t.drawnObject);
+        }
         if (inci >= 0)
             RetargetMeasureTextHandle(t, staff, measure, inci);
     }

@@ -249,8 +249,13 @@ TEST_F(TextAttachDialog, AMeasureTextTurnedPageTextKeepsItsTextBlockInOneUndoSte
         ScriptedDialogs::Press(dialog, IDOK);
     });
     const uint32_t before = GetLastUndoTransactionNumber();
+    IMTRACKER cell;
+    const int32_t index = TrackerOf(1, 1, &cell);
+    ASSERT_GE(index, 0);
+    ASSERT_EQ(trackers.GetMeasTextReports(index).size(), 1u) << "the cell reports its text";
     ASSERT_TRUE(EditTextAttachment(chosen));
     EXPECT_FALSE(MeasTextAssign().Load(1, 1, 0)) << "the measure text is gone";
+    EXPECT_EQ(trackers.GetMeasTextReports(index).size(), 0u) << "and so is its report";
     PageTextAssign page;
     ASSERT_TRUE(page.Load(1, 0)) << "a one-page text is stored under its page";
     EXPECT_EQ(page.block, int16_t(blockId));
@@ -318,6 +323,11 @@ TEST_F(TextAttachDialog, APageTextMovedToAMeasureMarksTheMeasureAndItsHandleFoll
     });
     ASSERT_TRUE(EditTextAttachment(chosen));
     EXPECT_FALSE(PageTextAssign().Load(1, inci));
+    EXPECT_EQ(ReportsOf(1, inci), 0);
+    IMTRACKER cell;
+    const int32_t index = TrackerOf(1, 2, &cell);
+    ASSERT_GE(index, 0);
+    EXPECT_EQ(trackers.GetMeasTextReports(index).size(), 1u) << "the new cell reports the text";
     MeasTextAssign moved;
     ASSERT_TRUE(moved.Load(1, 2, 0));
     EXPECT_EQ(moved.block, blockId);
