@@ -62,6 +62,29 @@ int PageInk(int width, int height, IsDark dark)
     return count;
 }
 
+// The box of the dark pixels, edges included; left > right when there are
+// none.
+struct PageBox {
+    int left = 0;
+    int top = 0;
+    int right = -1;
+    int bottom = -1;
+};
+template <class IsDark>
+PageBox PageDarkBox(int width, int height, IsDark dark)
+{
+    PageBox box{width, height, -1, -1};
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            if (dark(x, y)) {
+                box.left = std::min(box.left, x);
+                box.top = std::min(box.top, y);
+                box.right = std::max(box.right, x);
+                box.bottom = std::max(box.bottom, y);
+            }
+    return box;
+}
+
 // The rows whose dark pixels cover more than half the page's width: the
 // staff lines.
 template <class IsDark>

@@ -548,7 +548,7 @@ void SCMarkingDesignerPage::AdjustSheetMenu(HWND sheet)
     const bool onEditor = editorWindow && ::GetFocus() == editorWindow;
     EnableDesignerTextMenu(sheet, onEditor, GetTextPlayback());
     if (onEditor)
-        editor.AdjustMenu(sheet, true);
+        editor.AdjustMenu(sheet, true, true, true);
 }
 
 BOOL SCMarkingDesignerPage::OnCommand(WPARAM wParam, LPARAM lParam)

@@ -93,6 +93,12 @@ bool EDIT_TEXT_BLOCK::SetUpFromText(const char* text, int32_t width, int32_t hei
 {
     FONTSPEC font;
     font.SetFromDefault(fontKind);
+    return SetUpFromTextInFont(text, width, height, font, lineSpacing, spacingPercent, wordWrap);
+}
+
+bool EDIT_TEXT_BLOCK::SetUpFromTextInFont(const char* text, int32_t width, int32_t height, const FONTSPEC& font,
+                                          int16_t lineSpacing, bool spacingPercent, bool wordWrap)
+{
     // Editors show their text in the default text colour, never as a
     // hidden item.
     if (!SetTextAndFrame(text ? text : "", 0, 0, kAnchorLeft, kAnchorTop, font, kTextAlignLeft, false,

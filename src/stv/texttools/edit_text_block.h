@@ -118,6 +118,9 @@ public:
     // then shown for editing without an outline (frame mode 1).
     bool SetUpFromText(const char* text, int32_t width, int32_t height, int32_t fontKind, int16_t lineSpacing,
                        bool spacingPercent, bool wordWrap);
+    // The same with the base style's font given.
+    bool SetUpFromTextInFont(const char* text, int32_t width, int32_t height, const FONTSPEC& font,
+                             int16_t lineSpacing, bool spacingPercent, bool wordWrap);
     // The same with the stored text of the raw-text kind and number, which
     // the block takes as its text number.
     bool SetUpFromRawText(uint16_t textNumber, int32_t width, int32_t height, uint16_t rawTextKind,

@@ -5,12 +5,18 @@
 #include <cstring>
 
 #include "stv/dialogs/expression_designer.h"
+#include "stv/shell/music_window_access.h"
+#include "stv/tools/stv_tool_manager.h"
+#include "velmar/db/undo_transaction.h"
+#include "velmar/services/view_services.h"
+#include "velmar/text/lyric_syllables.h"
 #include "velmar/graphics/gstate_scales.h"
 #include "stv/ui/mouse_drag.h"
 #include "velmar/db/document_table.h"
 #include "velmar/db/record_access_text.h"
 #include "velmar/graphics/gstate.h"
 #include "velmar/text/raw_text.h"
+#include "velmar/util/default_fonts.h"
 #include "velmar/util/font_table.h"
 #include "velmar/util/dialog_items.h"
 #include "win32/winbase.h"
@@ -49,10 +55,27 @@ int32_t ScrollerFontKindFor(int32_t styleKind, int16_t textKind)
     }
 }
 
-int16_t ScrollerClampShort(int32_t value)
+// The same for the set-up of a text block's text.
+int32_t ScrollerTextBlockFontKindFor(int32_t styleKind)
 {
-    return int16_t(std::clamp(value, -32768, 32767));
+    switch (styleKind) {
+    case 2: return 31;
+    case 3: return 32;
+    case 4: return 33;
+    case 5: return 39;
+    case 8: return 15;
+    default: return 8;
+    }
 }
+
+// The lyrics tool: after an undo in its window the score shows the text.
+constexpr int32_t kScrollerLyricsToolId = 33015;
+
+// The size of an empty editor's text, points.
+constexpr int16_t kScrollerEmptyTextSize = 9;
+
+// The buffer of a lyric text on one line.
+constexpr int32_t kScrollerSyllableTextSize = 32767;
 
 // The keys of the editor window that go to the block as 0x10000 + key.
 bool ScrollerIsMoveKey(WPARAM key)
@@ -60,26 +83,34 @@ bool ScrollerIsMoveKey(WPARAM key)
     return key == VK_END || key == VK_HOME || key == VK_LEFT || key == VK_UP || key == VK_RIGHT || key == VK_DOWN;
 }
 
-bool ScrollerKeyDown(int key)
-{
-    return ::GetKeyState(key) < 0;
-}
-
 }  // namespace
 
 // ---- Text change marker --------------------------------------------------------------
 
-void MarkTextChanged(bool changed, bool clear, const int32_t* level)
+namespace {
+
+// The marker with the undo level the change began at: a key's own text edit
+// is recorded before the key is known to have changed the text, so the level
+// is the one found before the key.
+void MarkTextChangedFrom(bool changed, bool clear, const int32_t* level, int32_t levelOfChange)
 {
     TextChangeMarker& marker = ScrollerChangeMarker();
     marker.changed = changed;
+    // The lyric window measures its idle wait on the same clock.
     marker.time = changed ? uint32_t(::GetTickCount()) : 0;
     if (clear || (level && marker.levelHeld && *level == marker.level))
         marker.levelHeld = false;
     if (changed && !marker.levelHeld) {
-        marker.level = GetUndoLevel();
+        marker.level = levelOfChange;
         marker.levelHeld = true;
     }
+}
+
+}  // namespace
+
+void MarkTextChanged(bool changed, bool clear, const int32_t* level)
+{
+    MarkTextChangedFrom(changed, clear, level, GetUndoLevel());
 }
 
 bool IsTextChanged()
@@ -102,6 +133,8 @@ int32_t GetTextChangeUndoLevel()
 EDIT_TEXT_SCROLLER::EDIT_TEXT_SCROLLER()
 {
     savedViewPercent = int16_t(std::lround(GlobalGState.GetViewScale()));
+    savedScale = GlobalGState.GetScale();
+    savedFontScaling = GlobalGState.GetFontScaling();
     GlobalGState.SetViewScale(100.0f);
 }
 
@@ -114,6 +147,11 @@ EDIT_TEXT_SCROLLER::~EDIT_TEXT_SCROLLER()
         GetWindowUserWord(editorWindow) == this)
         SetWindowUserWord(editorWindow, nullptr);
     GlobalGState.SetViewScale(float(savedViewPercent));
+    // A zoom of the editor's own leaves the views' scales as it found them.
+    if (zoom != 100) {
+        GlobalGState.SetScale(savedScale, false, true);
+        GlobalGState.SetFontScaling(savedFontScaling, false);
+    }
 }
 
 void EDIT_TEXT_SCROLLER::Init(HWND ownerWindow, int32_t editorItemId, int32_t styleItemId, HWND editor,
@@ -198,23 +236,31 @@ void EDIT_TEXT_SCROLLER::EndDraw()
 
 // ---- Set-up --------------------------------------------------------------------------
 
-bool EDIT_TEXT_SCROLLER::SetUpBlock(const char* text, int16_t kind, int32_t style, const TEXTINSERTCONTEXT* display)
+bool EDIT_TEXT_SCROLLER::SetUpBlock(const char* text, uint16_t number, int16_t kind, int32_t style, int32_t fontEntry,
+                                    const TEXTINSERTCONTEXT* display, int16_t lineSpacing, bool spacingPercent,
+                                    bool wordWrap, bool flagForDesigner, const FONTSPEC* font)
 {
     const bool wasActive = active != 0;
     Deactivate();
     block.reset();
     BeginDraw(nullptr);
+    textNumber = number;
     textKind = kind;
     styleKind = style;
-    fontKind = ScrollerFontKindFor(style, kind);
-    block = std::make_unique<EDIT_TEXT_BLOCK>();
+    fontKind = fontEntry;
+    block = std::make_unique<EDIT_TEXT_BLOCK_SESSION>();
     if (display)
         block->insertContext = *display;
     const bool ok =
-        block->SetUpFromText(text ? text : "", textWidth, kEditTextScrollerFrameHeight, fontKind, 100, true, true);
+        font   ? block->SetUpFromTextInFont(text ? text : "", textWidth, kEditTextScrollerFrameHeight, *font,
+                                            lineSpacing, spacingPercent, wordWrap)
+        : text ? block->SetUpFromText(text, textWidth, kEditTextScrollerFrameHeight, fontKind, lineSpacing,
+                                    spacingPercent, wordWrap)
+               : block->SetUpFromRawText(number, textWidth, kEditTextScrollerFrameHeight, uint16_t(kind), fontKind,
+                                       lineSpacing, spacingPercent, wordWrap);
     if (ok) {
         block->SetWindow(editorWindow);
-        UpdateStyleDisplay(true);
+        UpdateStyleDisplay(flagForDesigner);
     }
     UpdateScrollRange();
     if (scrollBar)
@@ -233,22 +279,31 @@ bool EDIT_TEXT_SCROLLER::SetUpText(uint16_t number, int16_t kind, int32_t style,
 {
     if (saveFirst)
         SaveText();
-    const char* stored = nullptr;
-    RawTextCacheEntry* entry = number != 0 ? LockRawTextString(uint16_t(kind), number, &stored) : nullptr;
-    const std::string text = stored ? std::string(stored) : std::string();
-    if (entry)
-        UnlockRawText(entry);
-    const bool ok = SetUpBlock(text.c_str(), kind, style, display);
-    textNumber = number;
-    return ok;
+    return SetUpBlock(nullptr, number, kind, style, ScrollerFontKindFor(style, kind), display, 100, true, true,
+                      true);
 }
 
 bool EDIT_TEXT_SCROLLER::SetUpFromText(const char* text, int16_t kind, int32_t style,
                                        const TEXTINSERTCONTEXT* display)
 {
-    const bool ok = SetUpBlock(text, kind, style, display);
-    textNumber = 0;
-    return ok;
+    return SetUpBlock(text ? text : "", 0, kind, style, ScrollerFontKindFor(style, kind), display, 100, true, true,
+                      true);
+}
+
+bool EDIT_TEXT_SCROLLER::SetUpTextBlockText(uint16_t number, int16_t lineSpacing, bool spacingPercent, bool wordWrap,
+                                            int32_t style, const TEXTINSERTCONTEXT* display, bool saveFirst)
+{
+    if (saveFirst)
+        SaveText();
+    const int16_t kind = style == 8 ? kEditTextKindExpression : kEditTextKindTextBlock;
+    return SetUpBlock(nullptr, number, kind, style, ScrollerTextBlockFontKindFor(style), display, lineSpacing,
+                      spacingPercent, wordWrap, false);
+}
+
+bool EDIT_TEXT_SCROLLER::SetUpEmpty()
+{
+    const FONTSPEC font{LabelFont, kScrollerEmptyTextSize, 0};
+    return SetUpBlock("", 0, textKind, styleKind, fontKind, nullptr, 100, true, true, true, &font);
 }
 
 uint16_t EDIT_TEXT_SCROLLER::SaveText()
@@ -262,13 +317,31 @@ uint16_t EDIT_TEXT_SCROLLER::SaveText()
     RAW_TEXT_STREAM stored;
     stored.SetText(block->GetCaretText().c_str());
     bool saved = false;
-    if (!stored.SaveStreamText(uint16_t(textKind), textNumber, &saved))
+    // The store is an undo step of its own, kept only when it wrote.
+    block->BeginTextEdit(kEditTextScrollerSaveUndo);
+    const bool ok = stored.SaveStreamText(uint16_t(textKind), textNumber, &saved);
+    block->EndTextEdit(!(ok && saved));
+    if (!ok)
         return 0;
     if (saved)
         InvalidateRawText(uint16_t(textKind), textNumber);
     return textNumber;
 }
 
+int16_t EDIT_TEXT_SCROLLER::GetLineSpacing() const
+{
+    return block ? block->textBlock.lineSpacing : 0;
+}
+
+bool EDIT_TEXT_SCROLLER::GetFlag0x1000() const
+{
+    return block && block->textBlock.GetSpacingIsPercent();
+}
+
+bool EDIT_TEXT_SCROLLER::GetFlag0x800() const
+{
+    return block && block->textBlock.GetWordWrap();
+}
 std::string EDIT_TEXT_SCROLLER::GetText() const
 {
     return block ? block->GetCaretText() : std::string();
@@ -349,9 +422,10 @@ void EDIT_TEXT_SCROLLER::UpdateScrollRange()
 
 void EDIT_TEXT_SCROLLER::ScrollBy(int32_t delta)
 {
+    // Positions and steps are 32-bit: a text taller than 32,767 pixels
+    // scrolls to its end.
     if (!block)
         return;
-    delta = ScrollerClampShort(delta);
     if (delta == 0)
         return;
     BeginDraw(nullptr);
@@ -363,6 +437,10 @@ void EDIT_TEXT_SCROLLER::ScrollBy(int32_t delta)
         ::GetUpdateRect(editorWindow, &update, FALSE);
         ::ValidateRect(editorWindow, &update);
     }
+    // What the scroll uncovered still holds the old picture: back to the
+    // paper before the text is drawn there.
+    if (dc)
+        ::FillRect(dc, &update, HBRUSH(::GetStockObject(WHITE_BRUSH)));
     scrollOffset += delta;
     GlobalGState.SetHardDisplacementY(-scrollOffset);
     RECT pageRect{};
@@ -381,7 +459,7 @@ void EDIT_TEXT_SCROLLER::ScrollTo(int32_t position)
     int minimum = 0, maximum = 0;
     if (scrollBar)
         ::GetScrollRange(scrollBar, SB_CTL, &minimum, &maximum);
-    const int32_t limited = std::min<int32_t>(ScrollerClampShort(position), ScrollerClampShort(maximum));
+    const int32_t limited = std::min<int32_t>(position, maximum);
     const int32_t target = limited <= 0 ? 0 : limited;
     ScrollBy(target - scrollOffset);
 }
@@ -457,14 +535,28 @@ void EDIT_TEXT_SCROLLER::OnVScroll(int32_t code, int32_t position)
     case SB_PAGEUP: ScrollTo(scrollOffset - clientHeight / 2); break;
     case SB_PAGEDOWN: ScrollTo(scrollOffset + clientHeight / 2); break;
     case SB_THUMBPOSITION:
-    case SB_THUMBTRACK: ScrollTo(int16_t(position)); break;
+    case SB_THUMBTRACK: ScrollTo(position); break;
     default: break;
     }
     EndDraw();
 }
 
+void EDIT_TEXT_SCROLLER::OnScrollBarMessage(int32_t code)
+{
+    int32_t position = 0;
+    if (scrollBar && (code == SB_THUMBPOSITION || code == SB_THUMBTRACK)) {
+        SCROLLINFO info{};
+        info.cbSize = sizeof info;
+        info.fMask = SIF_TRACKPOS;
+        if (::GetScrollInfo(scrollBar, SB_CTL, &info))
+            position = info.nTrackPos;
+    }
+    OnVScroll(code, position);
+}
+
 POINT EDIT_TEXT_SCROLLER::AutoScrollPoint(POINT point)
 {
+    BeginDraw(nullptr);
     if (point.y < client.top) {
         LineUp();
         point = POINT{client.left, client.top + 1};
@@ -472,6 +564,7 @@ POINT EDIT_TEXT_SCROLLER::AutoScrollPoint(POINT point)
         LineDown();
         point = POINT{client.right, client.bottom - 1};
     }
+    EndDraw();
     UpdateStyleDisplay(true);
     return point;
 }
@@ -495,14 +588,83 @@ bool EDIT_TEXT_SCROLLER::OnKey(int32_t key, bool shift, bool ctrl)
     return taken;
 }
 
+void EDIT_TEXT_SCROLLER::TrackingPoint(POINT* point, void* scroller)
+{
+    if (point && scroller)
+        *point = static_cast<EDIT_TEXT_SCROLLER*>(scroller)->AutoScrollPoint(*point);
+}
+
 void EDIT_TEXT_SCROLLER::OnMouseDown(POINT point, bool shift, bool ctrl, int32_t clicks)
 {
     if (!block)
         return;
     BeginDraw(nullptr);
-    block->HandleMouseDown(AutoScrollPoint(point), shift, ctrl, clicks);
+    block->HandleMouseDown(point, shift, ctrl, clicks, &EDIT_TEXT_SCROLLER::TrackingPoint, this);
     EndDraw();
     UpdateStyleDisplay(true);
+}
+
+void EDIT_TEXT_SCROLLER::OnMouseMessage(const TM_MOUSECLICK_DATA& click, int32_t clicks)
+{
+    if (!block)
+        return;
+    BeginDraw(nullptr);
+    block->HandleMouseMessage(click, clicks, &EDIT_TEXT_SCROLLER::TrackingPoint, this);
+    EndDraw();
+    UpdateStyleDisplay(true);
+}
+
+bool EDIT_TEXT_SCROLLER::OnKeyMessage(const TM_KEYDOWN_DATA& key)
+{
+    return OnKey(int32_t(key.keyCode), key.shift != 0, key.control != 0);
+}
+
+bool EDIT_TEXT_SCROLLER::SetCursorForPoint(POINT point)
+{
+    if (!block)
+        return false;
+    BeginDraw(nullptr);
+    const bool over = block->SetCursorForPoint(point);
+    EndDraw();
+    return over;
+}
+
+void EDIT_TEXT_SCROLLER::SelectCurrentSyllable()
+{
+    if (!block)
+        return;
+    std::string line(size_t(kScrollerSyllableTextSize), '\0');
+    block->GetTextOnOneLine(line.data(), kScrollerSyllableTextSize, 0, block->GetCount());
+    int32_t start = 0, end = 0;
+    CurrentSyllableRange(line.c_str(), &start, &end);
+    BeginDraw(nullptr);
+    block->SetSelection(start, end, true, 0);
+    ScrollCaretIntoView(true);
+    EndDraw();
+    if (editorWindow)
+        RedrawWindowNow(editorWindow, true);
+    UpdateStyleDisplay(true);
+}
+
+void EDIT_TEXT_SCROLLER::SetZoom(int16_t percent)
+{
+    if (!block || percent <= 0)
+        return;
+    zoom = percent;
+    GlobalGState.SetViewScale(float(percent));
+    GlobalGState.SetScale(float(percent), false, true);
+    GlobalGState.SetFontScaling(float(percent), false);
+    BeginDraw(nullptr);
+    textWidth = std::max(0, GlobalGState.DevToVvpuX(clientWidth - 2 * kEditTextScrollerMargin));
+    block->textBlock.width = int16_t(std::clamp(textWidth, 0, 0x7FFF));
+    block->SetFrameRect();
+    block->Layout();
+    block->UpdatePosition();
+    UpdateScrollRange();
+    ScrollCaretIntoView(true);
+    EndDraw();
+    if (editorWindow)
+        ::InvalidateRect(editorWindow, nullptr, TRUE);
 }
 
 void EDIT_TEXT_SCROLLER::OnPaint(HDC paintDc, int32_t mode)
@@ -569,28 +731,49 @@ bool EDIT_TEXT_SCROLLER::OnCommand(int32_t command)
         return false;
     BeginDraw(nullptr);
     bool changed = true;
+    bool menu = false;
     switch (command) {
     case 10501:
-    case 10502:
-        // The block keeps no undo of its own: nothing to step.
-        changed = false;
+    case 10502: {
+        // The text and the document step together: the images of the edits
+        // carry the document's undo levels.
+        DocUndoInfo info;
+        if (command == 10501) {
+            changed = block->CanUndo() && info.LoadCurrent(1) && block->UndoTextTo(info.number);
+        } else {
+            changed = block->CanRedo() && info.LoadNext(1) && block->RedoTextTo(info.number + 1);
+        }
+        if (GetCurrentToolID() == kScrollerLyricsToolId)
+            UpdateDocumentViews(0);
         break;
+    }
     case 10504:
     case 34026:
+        changed = keysAllowed && block->CutAsEdit(block.get());
+        if (changed)
+            MarkTextChanged(true);
+        break;
     case 10507:
     case 34027:
-        // The editor takes no clipboard text; cut and paste change nothing.
-        changed = false;
+        changed = keysAllowed && block->PasteAsEdit(block.get());
+        if (changed)
+            MarkTextChanged(true);
         break;
     case 10505:
     case 34028:
+        // The editor's copy reaches no clipboard.
         changed = false;
         break;
     case 10515:
         block->SelectAll();
         break;
     default:
-        changed = false;
+        changed = keysAllowed ? EditorTextMenuCommand(owner, command, *block, fontKind) : false;
+        // A command that changed nothing leaves the marker of earlier typing:
+        // its text is still to be stored.
+        if (changed)
+            MarkTextChanged(true);
+        menu = true;
         break;
     }
     if (changed) {
@@ -599,14 +782,22 @@ bool EDIT_TEXT_SCROLLER::OnCommand(int32_t command)
     }
     EndDraw();
     UpdateStyleDisplay(true);
+    if (menu) {
+        BeginDraw(nullptr);
+        block->Redraw(1, nullptr);
+        EndDraw();
+    }
+    if (changed && editorWindow)
+        ::InvalidateRect(editorWindow, nullptr, TRUE);
     return changed;
 }
 
-void EDIT_TEXT_SCROLLER::AdjustMenu(HWND window, bool enable53160)
+void EDIT_TEXT_SCROLLER::AdjustMenu(HWND window, bool rename, bool updateUndoItems, bool enable53160)
 {
     if (!block)
         return;
-    HMENU menu = ::GetMenu(window ? window : owner);
+    HWND target = window ? window : owner;
+    HMENU menu = ::GetMenu(target);
     if (!menu)
         return;
     const UINT selection = block->IsSelectionEmpty() ? MF_GRAYED : MF_ENABLED;
@@ -615,8 +806,33 @@ void EDIT_TEXT_SCROLLER::AdjustMenu(HWND window, bool enable53160)
     ::EnableMenuItem(menu, 10507, MF_BYCOMMAND | MF_GRAYED);
     ::EnableMenuItem(menu, 10515, MF_BYCOMMAND | MF_ENABLED);
     ::EnableMenuItem(menu, 53160, MF_BYCOMMAND | (enable53160 ? MF_ENABLED : MF_GRAYED));
-    ::EnableMenuItem(menu, 10501, MF_BYCOMMAND | (block->CanUndo() ? MF_ENABLED : MF_GRAYED));
-    ::EnableMenuItem(menu, 10502, MF_BYCOMMAND | (block->CanRedo() ? MF_ENABLED : MF_GRAYED));
+    EditorAdjustTextStyleMenu(*block, menuItemFlags, target);
+    if (updateUndoItems) {
+        UpdateEditMenuItems(menu, block->CanUndo() ? 1 : 0, block->CanRedo() ? 1 : 0, rename);
+    } else {
+        DocUndoInfo current, next;
+        UpdateEditMenuItems(menu, current.LoadCurrent(0) ? 1 : 0, next.LoadNext(0) ? 1 : 0, rename);
+    }
+}
+
+// ---- The text menu on the editor's block ----------------------------------------------
+
+bool EditorTextMenuCommand(HWND, int32_t command, EDIT_TEXT_BLOCK_SESSION& block, int32_t)
+{
+    if (command == 53195) {
+        block.SelectAll();
+        return true;
+    }
+    return false;
+}
+
+void EditorAdjustTextStyleMenu(EDIT_TEXT_BLOCK_SESSION&, int32_t menuItemFlags, HWND menuWindow)
+{
+    HMENU menu = menuWindow ? ::GetMenu(menuWindow) : nullptr;
+    if (!menu)
+        return;
+    ::EnableMenuItem(menu, 29609, MF_BYCOMMAND | ((menuItemFlags & 0x80) ? MF_ENABLED : MF_GRAYED));
+    ::EnableMenuItem(menu, 53195, MF_BYCOMMAND | MF_ENABLED);
 }
 
 // ---- The editor window ---------------------------------------------------------------
@@ -633,15 +849,16 @@ INT_PTR TextEditorWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
         }
         return ::DefWindowProcA(window, message, wParam, lParam);
     }
-    const bool shift = ScrollerKeyDown(VK_SHIFT);
-    const bool ctrl = ScrollerKeyDown(VK_CONTROL);
+    const bool shift = GetModifierKeyState(1);
+    const bool ctrl = GetModifierKeyState(2);
     switch (message) {
     case WM_GETDLGCODE:
         return DLGC_WANTALLKEYS;
     case WM_KEYDOWN:
         if (wParam == VK_BACK || wParam == VK_DELETE) {
+            const int32_t levelBefore = GetUndoLevel();
             if (editor->OnKey(0x10000 + int32_t(wParam), shift, ctrl)) {
-                MarkTextChanged(true);
+                MarkTextChangedFrom(true, false, nullptr, levelBefore);
                 ::SendMessageA(::GetParent(window), WM_COMMAND,
                                MAKEWPARAM(::GetDlgCtrlID(window), EN_CHANGE), LPARAM(window));
             }
@@ -675,8 +892,9 @@ INT_PTR TextEditorWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
     case WM_CHAR: {
         if (ctrl && wParam < 0x20)
             return 0;  // the control form of Ctrl+letter: the key down handled it
+        const int32_t levelBefore = GetUndoLevel();
         const bool taken = editor->OnKey(int32_t(wParam & 0xFF), shift, ctrl);
-        MarkTextChanged(taken);
+        MarkTextChangedFrom(taken, false, nullptr, levelBefore);
         if (taken)
             ::SendMessageA(::GetParent(window), WM_COMMAND, MAKEWPARAM(::GetDlgCtrlID(window), EN_CHANGE),
                            LPARAM(window));
@@ -705,8 +923,11 @@ INT_PTR TextEditorWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
     case WM_PAINT: {
         PAINTSTRUCT paint{};
         HDC paintDc = ::BeginPaint(window, &paint);
-        if (paintDc)
+        if (paintDc) {
+            // The editor's paper under the text.
+            ::FillRect(paintDc, &paint.rcPaint, HBRUSH(::GetStockObject(WHITE_BRUSH)));
             editor->OnPaint(paintDc, 0);
+        }
         ::EndPaint(window, &paint);
         return 0;
     }

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "stv/texttools/edit_text_block.h"
+#include "stv/texttools/edit_text_block_session.h"
 #include "velmar/text/styled_text_stream.h"
 #include "win32/wintypes.h"
 
@@ -35,11 +36,24 @@ constexpr int32_t kEditTextScrollerMargin = 8;
 // The height of an editor's text frame, page units.
 constexpr int32_t kEditTextScrollerFrameHeight = 0x3600;
 
+// The undo string of a text saved from an editor.
+constexpr int32_t kEditTextScrollerSaveUndo = 5622;
+
 // The text change marker that the lyric window reads and clears.
 void MarkTextChanged(bool changed, bool clear = false, const int32_t* level = nullptr);
 bool IsTextChanged();
 uint32_t GetTextChangeTime();
 int32_t GetTextChangeUndoLevel();
+
+// The text menu on an editor's block: the one place where the editor hands
+// the commands it does not answer itself to the text menu. Today it carries
+// out the block's own edit command (53195, select the whole text) and
+// answers false for the others, which change nothing.
+bool EditorTextMenuCommand(HWND owner, int32_t command, EDIT_TEXT_BLOCK_SESSION& block, int32_t fontKind);
+// The style part of the text menu for an editor's block (item flags 0x40 and
+// 0x80): today 29609 is enabled only with flag 0x80, the block's own edit
+// command 53195 always.
+void EditorAdjustTextStyleMenu(EDIT_TEXT_BLOCK_SESSION& block, int32_t menuItemFlags, HWND menuWindow);
 
 class EDIT_TEXT_SCROLLER {
 public:
@@ -59,8 +73,15 @@ public:
                    bool saveFirst);
     // The caret text given directly (text number 0).
     bool SetUpFromText(const char* text, int16_t textKind, int32_t styleKind, const TEXTINSERTCONTEXT* display);
+    // The text of a text block (kind 2004; 2006 for style kind 8) with the
+    // block's line spacing, its percent flag (0x1000) and word wrap (0x800).
+    bool SetUpTextBlockText(uint16_t textNumber, int16_t lineSpacing, bool spacingPercent, bool wordWrap,
+                            int32_t styleKind, const TEXTINSERTCONTEXT* display, bool saveFirst);
+    // An empty text in the program's editor font, 9 points, no effects.
+    bool SetUpEmpty();
     // Stores the block's text under the text number (a free one when it is
-    // 0); the number.
+    // 0) as one undo step (5622), none when the stored text was the same;
+    // the number, 0 when it could not be stored.
     uint16_t SaveText();
     // Gives the editor window back the cursor it had before Init.
     void RestoreCursor();
@@ -70,13 +91,26 @@ public:
     void OnSize();
     bool OnKey(int32_t key, bool shift, bool ctrl);
     void OnMouseDown(POINT point, bool shift, bool ctrl, int32_t clicks);
+    void OnMouseMessage(const TM_MOUSECLICK_DATA& click, int32_t clicks);
+    bool OnKeyMessage(const TM_KEYDOWN_DATA& key);
+    // True when the point (device, the editor window) is over the block.
+    bool SetCursorForPoint(POINT point);
+    // A scroll code; the thumb codes (4, 5) take the position given.
     void OnVScroll(int32_t code, int32_t position);
+    // The scroll bar's own code: the thumb codes read the bar's 32-bit
+    // position rather than the message's 16-bit one.
+    void OnScrollBarMessage(int32_t code);
     bool OnCommand(int32_t command);
     void Activate();
     void Deactivate();
     // Enables the editing commands of the window's menu (the owner's when
-    // none) by the selection.
-    void AdjustMenu(HWND window, bool enable53160);
+    // none) by the selection; with `updateUndoItems` undo and redo follow
+    // the block, else the document.
+    void AdjustMenu(HWND window, bool rename, bool updateUndoItems, bool enable53160);
+    // Selects the lyric syllable the lyrics tool names and shows it.
+    void SelectCurrentSyllable();
+    // A new zoom (a positive percentage): the text is laid out again.
+    void SetZoom(int16_t percent);
 
     // ---- Scrolling ----
     void ScrollBy(int32_t delta);
@@ -91,7 +125,7 @@ public:
     void EndDraw();
 
     // ---- Questions ----
-    EDIT_TEXT_BLOCK* GetBlock() const { return block.get(); }
+    EDIT_TEXT_BLOCK_SESSION* GetBlock() const { return block.get(); }
     bool IsEditing() const { return block && block->IsEditing(); }
     bool IsActive() const { return active != 0; }
     int32_t GetScrollOffset() const { return scrollOffset; }
@@ -102,6 +136,12 @@ public:
     HWND GetEditorWindow() const { return editorWindow; }
     HWND GetOwner() const { return owner; }
     int16_t GetZoom() const { return zoom; }
+    int32_t GetStyleKind() const { return styleKind; }
+    bool KeysAllowed() const { return keysAllowed != 0; }
+    // The block's text-block words (0 without a block).
+    int16_t GetLineSpacing() const;
+    bool GetFlag0x1000() const;
+    bool GetFlag0x800() const;
     // The whole text as caret text.
     std::string GetText() const;
     // The style of the selection and which of its fields are uniform.
@@ -113,7 +153,12 @@ public:
     void UpdateStyleDisplay(bool flag);
 
 private:
-    bool SetUpBlock(const char* text, int16_t kind, int32_t style, const TEXTINSERTCONTEXT* display);
+    // The new block: the stored text of `number`, else `text` (in `font`
+    // when given, else in the font entry's).
+    bool SetUpBlock(const char* text, uint16_t number, int16_t kind, int32_t style, int32_t fontEntry,
+                    const TEXTINSERTCONTEXT* display, int16_t lineSpacing, bool spacingPercent, bool wordWrap,
+                    bool flagForDesigner, const FONTSPEC* font = nullptr);
+    static void TrackingPoint(POINT* point, void* scroller);
     void ReadClientRect();
     void LineUp();
     void LineDown();
@@ -133,7 +178,7 @@ private:
     HWND scrollBar = nullptr;
     int16_t textKind = 0;
     uint16_t textNumber = 0;
-    std::unique_ptr<EDIT_TEXT_BLOCK> block;
+    std::unique_ptr<EDIT_TEXT_BLOCK_SESSION> block;
     RECT client{};
     int16_t clientWidth = 0;
     int16_t clientHeight = 0;
@@ -153,6 +198,8 @@ private:
     int32_t menuItemFlags = 0;
     int16_t zoom = 100;
     int16_t savedViewPercent = 100;
+    float savedScale = 100.0f;
+    float savedFontScaling = 100.0f;
     SCMarkingDesignerPage* designerPage = nullptr;
 };
 

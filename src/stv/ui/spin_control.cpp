@@ -18,8 +18,13 @@ void USpinControl::Attach(HWND dialogWindow, int itemId, int32_t low, int32_t hi
 bool USpinControl::Step(int32_t delta)
 {
     const int32_t before = value;
-    SetValue(int32_t(std::clamp<int64_t>(int64_t(value) + delta, INT32_MIN, INT32_MAX)));
+    SetValue(NextValue(value, delta));
     return value != before;
+}
+
+int32_t USpinControl::NextValue(int32_t from, int32_t delta)
+{
+    return int32_t(std::clamp<int64_t>(int64_t(from) + delta, INT32_MIN, INT32_MAX));
 }
 
 void USpinControl::SetValue(int32_t newValue)
@@ -37,10 +42,10 @@ bool USpinControl::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, int
     int32_t next = value;
     switch (int(LOWORD(wParam))) {
     case kSpinLineUp:
-        next = value + 1;
+        next = NextValue(value, 1);
         break;
     case kSpinLineDown:
-        next = value - 1;
+        next = NextValue(value, -1);
         break;
     case kSpinThumbPosition:
         next = int16_t(HIWORD(wParam));

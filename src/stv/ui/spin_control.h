@@ -21,8 +21,12 @@ public:
     USpinControl(const USpinControl&) = default;
     USpinControl& operator=(const USpinControl&) = default;
     virtual ~USpinControl() = default;
-    // Moves the value by delta, held to the range; whether it moved.
+    // Moves the value to NextValue (value, delta), held to the range;
+    // whether it moved.
     virtual bool Step(int32_t delta);
+    // The value a step of delta leads to: value + delta. A control bound to
+    // a set of numbers in use steps to the next of them instead.
+    virtual int32_t NextValue(int32_t from, int32_t delta);
     // Binds the control to the dialog's item with a range and a value.
     void Attach(HWND dialog, int item, int32_t minimum, int32_t maximum, int32_t value);
     // Sets the value, held to the range.

@@ -315,6 +315,9 @@ public:
     // ---- Measure text and ossia reports, kept as the clef reports ----
     void AddMeasTextReport(int32_t trackerIndex, const Meas_Att_Text_Object& report);
     std::vector<Meas_Att_Text_Object> GetMeasTextReports(int32_t trackerIndex) const;
+    // Drops the report of a staff measure's text assignment; the later
+    // assignments' reports move down by one incident.
+    void RemoveMeasTextReport(int32_t trackerIndex, int16_t incident);
     void AddMeasOssiaReport(int32_t trackerIndex, const Meas_Att_Ossia_Object& report);
     std::vector<Meas_Att_Ossia_Object> GetMeasOssiaReports(int32_t trackerIndex) const;
     // ---- Chord symbol and fretboard reports, kept as the clef reports ----

@@ -130,6 +130,15 @@ std::vector<Meas_Att_Text_Object> IMTREPORTLIST::GetMeasTextReports(int32_t trac
     return CellReports(GetCellReports(trackerIndex), &ReportKindLists::measTexts);
 }
 
+void IMTREPORTLIST::RemoveMeasTextReport(int32_t trackerIndex, int16_t incident)
+{
+    if (ReportKindLists* cell = GetCellReports(trackerIndex)) {
+        Meas_Att_Text_Object report;
+        report.textIncident = incident;
+        cell->Remove(report);
+    }
+}
+
 void IMTREPORTLIST::AddMeasOssiaReport(int32_t trackerIndex, const Meas_Att_Ossia_Object& report)
 {
     if (ReportKindLists* cell = GetCellReports(trackerIndex))
