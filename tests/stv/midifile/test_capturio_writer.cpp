@@ -1,0 +1,142 @@
+// A run writes each measure once the beats have passed its end: silent
+// measures stay empty, notes held over barlines go on tied, late note-offs
+// are carried, and playing past the last measure adds measures.
+#include "capturio_fixture.h"
+
+#include "velmar/layout/mspec.h"
+
+namespace capturio_writer_test {
+namespace {
+
+using namespace capturio_fixture;
+
+using CapturioWriter = CapturioTest;
+
+}  // namespace
+
+TEST_F(CapturioWriter, QuartersOfAScaleBecomeQuarterNotes)
+{
+    ASSERT_TRUE(Start());
+    const uint8_t scale[] = {60, 62, 64, 65, 67, 69, 71, 72};
+    for (int b = 0; b < 8; ++b) {
+        OfferCapturedPacket(Tap(b));
+        Feed({On(b, scale[b]), Off(b + 0.9, scale[b])});
+        Tick();
+    }
+    Taps(8, 9);
+    Tick();
+    Stop();
+    for (int16_t m = 1; m <= 2; ++m) {
+        const std::vector<Written> notes = WrittenNotes(1, m);
+        ASSERT_EQ(notes.size(), 4u) << "measure " << m;
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(notes[size_t(i)], (Written{1024 * i, 1024 * (i + 1), scale[(m - 1) * 4 + i], false, false}))
+                << "measure " << m;
+    }
+    EXPECT_TRUE(WrittenNotes(1, 3).empty());
+}
+
+TEST_F(CapturioWriter, ASilentMeasureWritesNothingAndTheNextIsStillFilled)
+{
+    ASSERT_TRUE(Start());
+    Taps(0, 4);
+    Feed({On(4, 60)});
+    Taps(5, 8);
+    Feed({Off(8, 60), On(8, 62)});
+    Taps(9, 10);
+    Feed({Off(9, 62)});
+    Taps(11, 13);
+    Tick();
+    Stop();
+    EXPECT_TRUE(WrittenNotes(1, 1).empty());
+    EXPECT_EQ(WrittenNotes(1, 2), (std::vector<Written>{{0, 4096, 60, false, false}}));
+    EXPECT_EQ(WrittenNotes(1, 3), (std::vector<Written>{{0, 1024, 62, false, false}}));
+}
+
+TEST_F(CapturioWriter, AChordHeldOverTwoBarlinesIsTiedThroughThreeMeasures)
+{
+    ASSERT_TRUE(Start());
+    Taps(0, 3);
+    Feed({On(3, 60), On(3, 64), On(3, 67)});
+    Taps(4, 4);
+    Feed({On(4, 72)});  // a note in each measure moves the writer on
+    Taps(5, 8);
+    Feed({Off(5, 72), On(8, 74)});
+    Taps(9, 9);
+    Feed({Off(9, 60), Off(9, 64), Off(9, 67), Off(9, 74)});
+    Taps(10, 13);
+    Tick();
+    Stop();
+    const std::vector<Written> first = WrittenNotes(1, 1);
+    ASSERT_EQ(first.size(), 3u);
+    for (const Written& w : first) {
+        EXPECT_EQ(w.start, 3072);
+        EXPECT_EQ(w.end, 4096);
+        EXPECT_TRUE(w.tiedOn) << w;
+    }
+    int tiedThrough = 0;
+    for (const Written& w : WrittenNotes(1, 2))
+        tiedThrough += w.key != 72 && w.tiedOn && w.tiedFrom && w.start == 0 && w.end == 4096 ? 1 : 0;
+    EXPECT_EQ(tiedThrough, 3);
+    int ending = 0;
+    for (const Written& w : WrittenNotes(1, 3))
+        ending += w.key != 74 && w.tiedFrom && !w.tiedOn && w.start == 0 && w.end == 1024 ? 1 : 0;
+    EXPECT_EQ(ending, 3);
+}
+
+TEST_F(CapturioWriter, WithoutTiesOverTheBarlineAHeldChordEndsThere)
+{
+    GetCaptureOptions().tieOver = false;
+    ASSERT_TRUE(Start());
+    Taps(0, 3);
+    Feed({On(3, 60), On(3, 64)});
+    Taps(4, 4);
+    Feed({On(4, 72)});
+    Taps(5, 6);
+    Feed({Off(5, 72), Off(6, 60), Off(6, 64)});
+    Taps(7, 9);
+    Tick();
+    Stop();
+    const std::vector<Written> first = WrittenNotes(1, 1);
+    ASSERT_EQ(first.size(), 2u);
+    for (const Written& w : first) {
+        EXPECT_EQ(w.end, 4096);
+        EXPECT_FALSE(w.tiedOn);
+    }
+    EXPECT_EQ(WrittenNotes(1, 2), (std::vector<Written>{{0, 1024, 72, false, false}}));
+}
+
+TEST_F(CapturioWriter, ANoteOffOneAndAHalfMeasuresLateIsCarriedTwice)
+{
+    ASSERT_TRUE(Start());
+    Taps(0, 3);
+    Feed({On(3, 60)});
+    Taps(4, 10);
+    Feed({Off(10, 60)});  // no other note: the note-off is placed after two barlines
+    Taps(11, 13);
+    Tick();
+    Stop();
+    EXPECT_EQ(WrittenNotes(1, 1), (std::vector<Written>{{3072, 4096, 60, true, false}}));
+    EXPECT_EQ(WrittenNotes(1, 2), (std::vector<Written>{{0, 4096, 60, true, true}}));
+    EXPECT_EQ(WrittenNotes(1, 3), (std::vector<Written>{{0, 2048, 60, false, true}}));
+}
+
+TEST_F(CapturioWriter, PlayingPastTheLastMeasureAddsMeasuresOneByOne)
+{
+    ASSERT_EQ(GetMeasureCount(), 8);
+    PlaybackStartPosition = MeasPos(7, 0);
+    ASSERT_TRUE(Start());
+    for (int b = 0; b < 16; ++b) {
+        OfferCapturedPacket(Tap(b));
+        Feed({On(b, 60), Off(b + 0.5, 60)});
+        Tick();
+    }
+    Taps(16, 17);
+    Tick();
+    Stop();
+    EXPECT_EQ(GetMeasureCount(), 10);
+    for (int16_t m = 7; m <= 10; ++m)
+        EXPECT_EQ(WrittenNotes(1, m).size(), 4u) << m;
+}
+
+}  // namespace capturio_writer_test
