@@ -4,6 +4,9 @@
 // timer that paces the windows following a run.
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 #include "stv/midifile/capturio_options.h"
 #include "stv/midifile/capturio_support.h"
 #include "velmar/midifile/tempo_records.h"
@@ -139,6 +142,35 @@ TEST(IntervalTimerTest, IsDueOncePerIntervalAndAtOnceAfterTheTickCountRestarted)
     EXPECT_TRUE(timer.IsDue());
     EXPECT_FALSE(timer.IsDue());
     StvSetTickCountOverride(0);
+}
+
+}  // namespace capturio_options_test
+
+#include "stv/midifile/instrument_list_refresh.h"
+#include "stv/mixer/instrument_list_window.h"
+#include "velmar/mixer/mixer_controller.h"
+
+namespace capturio_options_test {
+namespace {
+
+struct HeardMixer : MixerController {
+    void NotifyPlaybackRunning(bool running, int32_t value) override { heard.push_back({running, value}); }
+    std::vector<std::pair<bool, int32_t>> heard;
+};
+
+}  // namespace
+
+TEST(InstrumentListNotices, TheMixerHearsPlaybackRunningAndNothingHappensWithoutIt)
+{
+    SetMixerController(nullptr);
+    SetInstrumentListWindow(nullptr);
+    TellInstrumentListPlaybackRunning(true);
+    HeardMixer mixer;
+    SetMixerController(&mixer);
+    TellInstrumentListPlaybackRunning(true);
+    TellInstrumentListPlaybackRunning(false);
+    SetMixerController(nullptr);
+    EXPECT_EQ(mixer.heard, (std::vector<std::pair<bool, int32_t>>{{true, 0}, {false, 0}}));
 }
 
 }  // namespace capturio_options_test

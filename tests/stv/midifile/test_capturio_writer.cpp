@@ -4,6 +4,7 @@
 #include "capturio_fixture.h"
 
 #include "velmar/layout/mspec.h"
+#include "velmar/playback/midi_event_record.h"
 
 namespace capturio_writer_test {
 namespace {
@@ -137,6 +138,69 @@ TEST_F(CapturioWriter, PlayingPastTheLastMeasureAddsMeasuresOneByOne)
     EXPECT_EQ(GetMeasureCount(), 10);
     for (int16_t m = 7; m <= 10; ++m)
         EXPECT_EQ(WrittenNotes(1, m).size(), 4u) << m;
+}
+
+}  // namespace capturio_writer_test
+
+namespace capturio_writer_test {
+
+class CapturioSplit : public CapturioWriter, public ::testing::WithParamInterface<int32_t> {};
+
+TEST_P(CapturioSplit, TheLowHandGoesToTheStaffBelow)
+{
+    SetTranscriptionRecordMode(GetParam());
+    ASSERT_TRUE(Start());
+    ASSERT_EQ(GetCapturioRun().secondStaff, 2);
+    for (int b = 0; b < 4; ++b) {
+        OfferCapturedPacket(Tap(b));
+        Feed({On(b, 43), On(b, 76), Off(b + 0.9, 43), Off(b + 0.9, 76)});
+    }
+    Taps(4, 5);
+    Tick();
+    Stop();
+    const std::vector<Written> upper = WrittenNotes(1, 1);
+    const std::vector<Written> lower = WrittenNotes(2, 1);
+    ASSERT_EQ(upper.size(), 4u);
+    ASSERT_EQ(lower.size(), 4u);
+    for (size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(upper[i], (Written{int32_t(1024 * i), int32_t(1024 * (i + 1)), 76, false, false}));
+        EXPECT_EQ(lower[i], (Written{int32_t(1024 * i), int32_t(1024 * (i + 1)), 43, false, false}));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(FixedAndFloating, CapturioSplit,
+                         ::testing::Values(kCaptureModeFixedSplit, kCaptureModeFloatingSplit));
+
+TEST_F(CapturioWriter, CapturedControllersReplaceTheMeasuresOldDataOfThatKind)
+{
+    CaptoContDataOptions& data = GetCaptoContDataOptions();
+    data.SetFlags(CaptoContDataOptions::kCaptureMask | CaptoContDataOptions::kControllerMask);
+    data.SetController(0, 7);
+    MidiEventRecord old;
+    old.Set(100, 0xB0, 7, 20);
+    ASSERT_GE(InsertMidiExpression(old, 1, 1), 0);
+    old.Set(200, 0xB0, 10, 64);
+    ASSERT_GE(InsertMidiExpression(old, 1, 1), 0);
+    ASSERT_TRUE(Start());
+    Taps(0, 1);
+    Feed({Packet(kFirstTap + 1000, 0xB0, 7, 99), Packet(kFirstTap + 1000, 0xB0, 11, 50)});
+    Taps(2, 5);
+    Feed({On(4, 60)});
+    Taps(6, 6);
+    Tick();
+    Stop();
+    STVLIST<MidiEventRecord> events;
+    LoadAllMidiExpressions(1, 1, events);
+    ASSERT_EQ(events.GetCount(), 2);
+    bool volume = false;
+    bool pan = false;
+    for (int32_t i = 0; i < events.GetCount(); ++i) {
+        const MidiEventRecord& e = events.GetItems()[i];
+        volume = volume || (e.IsController(7) && e.data2 == 99 && e.time == 1024);
+        pan = pan || (e.IsController(10) && e.data2 == 64);
+    }
+    EXPECT_TRUE(volume) << "the captured volume replaced the old one";
+    EXPECT_TRUE(pan) << "another controller is kept";
 }
 
 }  // namespace capturio_writer_test
