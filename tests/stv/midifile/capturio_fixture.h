@@ -77,7 +77,7 @@ inline std::vector<Written> WrittenNotes(int16_t staff, int16_t measure, int16_t
     if (!frame.LoadLayerFrame(uint16_t(staff), uint16_t(measure), layer, true, nullptr, false, false, nullptr))
         return {};
     CptrList list;
-    list.SetCount(256, true);
+    list.SetCount(2048, true);
     const KeySpec key(staff, measure);
     frame.EntriesToEvents(list, false, &key);
     std::vector<Written> notes;
