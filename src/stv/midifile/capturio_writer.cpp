@@ -142,7 +142,8 @@ void ReplaceMeasureTempo(int16_t measure)
 {
     CapturioRun& run = GetCapturioRun();
     DeleteTempoRecords(measure);
-    const int16_t R = int16_t(StvMidiBinding::StvResoMIDI());
+    const uint32_t reso = StvMidiBinding::StvResoMIDI();
+    const int16_t R = int16_t(reso != 0 ? reso : kDefaultMidiResolution);
     for (int32_t i = 0; i < run.tempoPackets.GetCount(); ++i) {
         const MIDIPACKET& p = run.tempoPackets.GetItems()[i];
         const int64_t Q = (int64_t(p.data[1]) << 16) | (int64_t(p.data[2]) << 8) | p.data[3];

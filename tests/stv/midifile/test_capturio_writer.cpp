@@ -204,3 +204,35 @@ TEST_F(CapturioWriter, CapturedControllersReplaceTheMeasuresOldDataOfThatKind)
 }
 
 }  // namespace capturio_writer_test
+
+#include "velmar/midifile/tempo_records.h"
+
+namespace capturio_writer_test {
+
+TEST_F(CapturioWriter, InPlaybackSyncTheTempoPacketsReplaceTheMeasuresTempoRecords)
+{
+    ASSERT_GE(InsertTempoRecord(TempoDef(0, 99999, 1000, 0), 1), 0);
+    ASSERT_GE(InsertTempoRecord(TempoDef(2048, 88888, 1000, 0), 1), 0);
+    ASSERT_TRUE(Start());
+    Taps(0, 1);
+    GetCapturioRun().driverState = kCapturePlaybackSync;
+    // 500000 microseconds a quarter: 120 quarters a minute.
+    MIDIPACKET tempo = Packet(kFirstTap + 500, 0xFF, 0x51, 0x07);
+    tempo.data[2] = 0xA1;
+    tempo.data[3] = 0x20;
+    OfferCapturedPacket(tempo);
+    Taps(2, 5);
+    Feed({On(4.5, 60)});
+    Taps(6, 6);
+    Tick();
+    GetCapturioRun().driverState = kCaptureInternalClick;
+    Stop();
+    ASSERT_EQ(TempoDef::Count(1), 1);
+    TempoDef written;
+    ASSERT_TRUE(LoadTempoRecord(&written, 1, 0));
+    EXPECT_EQ(written.ratio, 134218);
+    EXPECT_EQ(written.tickRate, 1000);
+    EXPECT_EQ(written.flags, 0);
+}
+
+}  // namespace capturio_writer_test
