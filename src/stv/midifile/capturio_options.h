@@ -7,7 +7,6 @@
 #include <cstdint>
 
 #include "stvmidi/midi_packet.h"
-#include "win32/wintypes.h"
 
 struct TempoDef;
 
@@ -117,13 +116,5 @@ CaptoContDataOptions& GetCaptoContDataOptions();
 // without a tick rate or at r; otherwise converted, truncating.
 int32_t TempoValueForTickRate(const TempoDef& record, int16_t tickRate);
 
-// The split point dialog: item 6 the key as a note name, item 7 listens
-// for a played key. OK stores the key (60 for one outside 0..127) and
-// switches the record mode to the fixed split.
-constexpr int kSplitPointDialogId = 160;
-constexpr int kSplitPointNameItem = 6;
-constexpr int kSplitPointListenItem = 7;
-bool RunSplitPointDialog(HWND owner);
-INT_PTR SplitPointDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, void* userData);
 // The key a typed name stands for; 60 for a name outside 0..127.
 int32_t SplitKeyFromName(const char* text);

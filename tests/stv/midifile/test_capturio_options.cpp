@@ -4,6 +4,7 @@
 // timer that paces the windows following a run.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -171,6 +172,44 @@ TEST(InstrumentListNotices, TheMixerHearsPlaybackRunningAndNothingHappensWithout
     TellInstrumentListPlaybackRunning(false);
     SetMixerController(nullptr);
     EXPECT_EQ(mixer.heard, (std::vector<std::pair<bool, int32_t>>{{true, 0}, {false, 0}}));
+}
+
+}  // namespace capturio_options_test
+
+#include "../markingtools/scripted_dialogs.h"
+#include "stv/midifile/capto_split_point.h"
+#include "velmar/midifile/quantize_settings.h"
+#include "velmar/midifile/transcription_record_mode.h"
+
+namespace capturio_options_test {
+
+TEST(SplitPointDialog, OkStoresTheTypedKeyAndTheFixedSplitCancelChangesNothing)
+{
+    scripted_dialogs::ScriptedDialogs dialogs;
+    ASSERT_TRUE(dialogs.Loaded());
+    GetQuantizeSettings() = QuantizeSettings();
+    SetTranscriptionRecordMode(0);
+    std::string shown;
+    const struct {
+        const char* typed;
+        int button;
+        bool answer;
+        int32_t key;
+        int32_t mode;
+    } cases[] = {{"E3", IDOK, true, 52, 1}, {"A9", IDOK, true, 60, 1}, {"C2", IDCANCEL, false, 60, 1}};
+    for (const auto& c : cases) {
+        dialogs.Then([&](HWND dialog) {
+            shown = scripted_dialogs::ScriptedDialogs::Text(dialog, kSplitPointNameItem);
+            SetDlgItemTextA(dialog, kSplitPointNameItem, c.typed);
+            scripted_dialogs::ScriptedDialogs::Press(dialog, c.button);
+        });
+        EXPECT_EQ(RunSplitPointDialog(nullptr), c.answer) << c.typed;
+        EXPECT_EQ(GetQuantizeSettings().splitKeyNumber, c.key) << c.typed;
+        EXPECT_EQ(GetTranscriptionRecordMode(), c.mode) << c.typed;
+    }
+    EXPECT_EQ(shown, "C4") << "the dialog shows the stored key";
+    GetQuantizeSettings() = QuantizeSettings();
+    SetTranscriptionRecordMode(0);
 }
 
 }  // namespace capturio_options_test
