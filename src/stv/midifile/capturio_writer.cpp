@@ -328,6 +328,16 @@ int32_t TranscribeCapturedMeasure(int32_t d, bool final, KeySpec& keySpec, TIMES
         if (GetMeasureCount() == before)
             break;
     }
+    if (!MeasureExists(run.measure)) {
+        // The document takes no more measures: the last one stays current
+        // and nothing played later is written.
+        run.measure = previous;
+        run.measureStart = run.measureEnd;
+        run.measureEnd = INT_MAX;
+        run.recordsUsed = 0;
+        TerminateAt(0);
+        return d;
+    }
     LoadMeasureContext(keySpec, timeSig);
     const int32_t D = timeSig.GetMeasureDuration();
     run.measureDuration = D;
