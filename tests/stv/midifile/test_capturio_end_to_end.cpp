@@ -215,4 +215,23 @@ TEST_F(CapturioEndToEnd, AScaleAndATiedChordPlayedAgainstTheClickAreNotatedPrint
     EXPECT_EQ(heard, expected);
 }
 
+TEST_F(CapturioEndToEnd, TheClickIsScheduledAheadUntilItsQueueHasTwoPlacesLeft)
+{
+    ASSERT_TRUE(Start());
+    At(0);
+    CapturioRun& run = GetCapturioRun();
+    ASSERT_TRUE(run.started);
+    int16_t capacity = 0;
+    int16_t count = 0;
+    ASSERT_TRUE(StvMidiBinding::StvReportMQ(kCaptureClickQueue, &capacity, &count));
+    EXPECT_EQ(capacity, kCaptureClickPackets);
+    EXPECT_GE(count, capacity - 2);
+    // A note-on and a note-off a beat: every scheduled click has its beat.
+    EXPECT_EQ(run.nextBeatTicks, count / 2 * 1000);
+    const int32_t write = run.beatWrite;
+    AdvanceBeatClock();
+    EXPECT_EQ(run.beatWrite, write) << "a full queue schedules nothing more";
+    EXPECT_FALSE(SendCaptureClick(run.nextBeatTicks, run.nextBeatTicks + 1000, 0));
+}
+
 }  // namespace capturio_end_to_end_test

@@ -144,3 +144,27 @@ TEST(CapturioTriggers, MatchTriggerExactAndLoose)
 }
 
 }  // namespace capturio_input_test
+
+namespace capturio_input_test {
+
+TEST_F(CapturioInput, InPlaybackSyncTheStartingMarkerIsNotRecordedAnyOtherFirstPacketIs)
+{
+    const struct {
+        MIDIPACKET first;
+        bool stored;
+    } cases[] = {{Packet(kFirstTap, 0xFF, 0x7F, 0), false}, {On(0, 60), true}};
+    for (const auto& c : cases) {
+        SetUp();
+        ASSERT_TRUE(Start());
+        CapturioRun& run = GetCapturioRun();
+        run.driverState = kCapturePlaybackSync;
+        OfferCapturedPacket(c.first);
+        EXPECT_TRUE(run.started);
+        EXPECT_EQ(run.packetRead != run.packetWrite, c.stored);
+        run.driverState = kCaptureInternalClick;
+        TearDown();
+    }
+    SetUp();
+}
+
+}  // namespace capturio_input_test
