@@ -12,16 +12,19 @@
 #include "velmar/layout/mspec.h"
 #include "velmar/layout/timesig.h"
 #include "velmar/measuredraw/shown_clef.h"
+#include "velmar/measuredraw/layout_update.h"
 #include "velmar/midifile/beat_grid.h"
 #include "velmar/midifile/quantize_settings.h"
 #include "velmar/midifile/transcription_record_mode.h"
 #include "velmar/midifile/transcription_split.h"
+#include "velmar/options/document_option_switches.h"
 #include "velmar/options/playback_transport_options.h"
 #include "velmar/playback/stv_midi_binding.h"
 #include "velmar/util/app_globals.h"
 #include "velmar/util/dialog_bool.h"
 #include "velmar/util/engine_errors.h"
 #include "velmar/util/platform_services.h"
+#include "velmar/view/view_mode.h"
 #include "win32/winuser.h"
 
 namespace {
@@ -71,6 +74,38 @@ bool SameMeter(const TIMESIG& a, const TIMESIG& b)
     if (a.GetMeasureDuration() != b.GetMeasureDuration())
         return false;
     return a.GetBeatDuration(0) == b.GetBeatDuration(0);
+}
+
+// The score laid out once, as its own undo step.
+void LayOutAsOneStep()
+{
+    StartUndoEdit(kCaptureLayoutUndoName, 0, 0, nullptr, 0, nullptr);
+    UpdateLayoutFromMeasure(true, 1, -1, false, false);
+    EndUndoEdit(0, 0);
+}
+
+// In page view the layout does not follow each written measure during a
+// run; the option comes back afterwards.
+void SwitchLayoutOff()
+{
+    g_run.layoutSwitchedOff = false;
+    if (GetCurrentViewMode() != kPageViewMode)
+        return;
+    g_run.savedLayoutFlag = GetDocumentAutomaticLayout();
+    g_run.layoutSwitchedOff = true;
+    SetDocumentAutomaticLayout(false);
+    if (g_run.savedLayoutFlag)
+        LayOutAsOneStep();
+}
+
+void RestoreLayout(bool layOut)
+{
+    if (!g_run.layoutSwitchedOff)
+        return;
+    g_run.layoutSwitchedOff = false;
+    SetDocumentAutomaticLayout(g_run.savedLayoutFlag);
+    if (layOut && g_run.savedLayoutFlag)
+        LayOutAsOneStep();
 }
 
 }  // namespace
@@ -186,11 +221,13 @@ void StartCapturioRun(bool startFromPlaybackBar)
         g_run.running = false;
         return;
     }
+    SwitchLayoutOff();
     if (AllocateCaptureBuffers()) {
         OpenCaptureWindow(startFromPlaybackBar);
         return;
     }
     g_run.running = false;
+    RestoreLayout(false);
 }
 
 void OpenCaptureWindow(bool startFromPlaybackBar)
@@ -204,6 +241,7 @@ void OpenCaptureWindow(bool startFromPlaybackBar)
             g_run.window = window;
         CloseCaptureWindow();
         g_run.running = false;
+        RestoreLayout(false);
         return;
     }
     ShowWindow(window, SW_SHOWNORMAL);
@@ -419,6 +457,7 @@ void EndCapture()
         GetQuantizeSettings().resolution = g_run.savedResolution;
     g_run.capturing = false;
     g_run.running = false;
+    RestoreLayout(true);
     RestoreBeatOptions();
     if (g_run.editOpen) {
         EndUndoEdit(0, 0);

@@ -164,3 +164,25 @@ TEST_F(CapturioRunTest, OneUndoStepTakesBackTheWholeRun)
 }
 
 }  // namespace capturio_run_test
+
+#include "velmar/options/document_option_switches.h"
+
+namespace capturio_run_test {
+
+TEST_F(CapturioRunTest, InPageViewTheAutomaticLayoutIsOffDuringTheRunAndBackAfter)
+{
+    for (bool on : {true, false}) {
+        SetDocumentAutomaticLayout(on);
+        ASSERT_TRUE(Start());
+        EXPECT_FALSE(GetDocumentAutomaticLayout()) << on;
+        Stop();
+        EXPECT_EQ(GetDocumentAutomaticLayout(), on);
+    }
+    SetCaptureTarget(0, -1);
+    SetDocumentAutomaticLayout(true);
+    StartCapturioRun(false);
+    EXPECT_TRUE(GetDocumentAutomaticLayout()) << "a run that does not start leaves it alone";
+    SetDocumentAutomaticLayout(false);
+}
+
+}  // namespace capturio_run_test
