@@ -20,6 +20,7 @@
 #include "velmar/options/document_option_switches.h"
 #include "velmar/options/playback_transport_options.h"
 #include "velmar/playback/stv_midi_binding.h"
+#include "velmar/spacing/auto_respace.h"
 #include "velmar/util/app_globals.h"
 #include "velmar/util/dialog_bool.h"
 #include "velmar/util/engine_errors.h"
@@ -459,6 +460,8 @@ void EndCapture()
     g_run.running = false;
     RestoreLayout(true);
     RestoreBeatOptions();
+    if (g_run.editOpen)
+        AutoRespaceMeasures(g_run.startMeasure, g_run.measure, 0);
     if (g_run.editOpen) {
         EndUndoEdit(0, 0);
         g_run.editOpen = false;
