@@ -17,6 +17,7 @@
 #include "velmar/midifile/quantize_settings.h"
 #include "velmar/midifile/transcription_record_mode.h"
 #include "velmar/midifile/transcription_split.h"
+#include "velmar/mixer/staff_layer_inputs.h"
 #include "velmar/options/document_option_switches.h"
 #include "velmar/options/playback_transport_options.h"
 #include "velmar/playback/stv_midi_binding.h"
@@ -24,6 +25,7 @@
 #include "velmar/util/app_globals.h"
 #include "velmar/util/dialog_bool.h"
 #include "velmar/util/engine_errors.h"
+#include "velmar/util/layers.h"
 #include "velmar/util/platform_services.h"
 #include "velmar/view/view_mode.h"
 #include "win32/winuser.h"
@@ -33,8 +35,11 @@ namespace {
 CapturioRun g_run;
 KeySpec g_runKey(uint16_t(0));
 TIMESIG g_runTimeSig;
-int16_t g_targetStaff = 0;
-int16_t g_targetLayer = -1;
+std::vector<INPUTMAP_INFO> g_inputMap;
+// The single record target lives under cmper 0 of the inputs record.
+constexpr int16_t kCaptureTargetCmper = 0;
+// The list whose staves playback and recording walk.
+constexpr uint16_t kCapturePlayList = 65400;
 
 // The audio row of the instrument list.
 constexpr int16_t kCaptureAudioRow = 0x7FFF;
@@ -53,6 +58,7 @@ void RestoreBeatOptions()
 
 bool FailBegin(bool restoreOptions)
 {
+    FreeCaptureInputMap();
     if (restoreOptions)
         RestoreBeatOptions();
     if (g_run.editOpen) {
@@ -133,25 +139,74 @@ TIMESIG& GetCaptureTimeSig()
 
 void SetCaptureTarget(int16_t staff, int16_t layer)
 {
-    g_targetStaff = staff;
-    g_targetLayer = layer;
+    StaffLayerInputs record;
+    record.Load(kCaptureTargetCmper);
+    record.words[0] = int16_t(layer < 0 || layer > 3 ? 1 : 1 << (layer + 1));
+    record.words[1] = staff;
+    record.Save(kCaptureTargetCmper);
 }
 
 int16_t GetCaptureStaff(int16_t* layer)
 {
+    StaffLayerInputs record;
+    record.Load(kCaptureTargetCmper);
+    int16_t chosen = -1;
+    for (int16_t bit = 1; bit <= 4; ++bit) {
+        if (record.words[0] & (1 << bit)) {
+            chosen = int16_t(bit - 1);
+            break;
+        }
+    }
+    const int16_t staff = record.words[1] > 0 ? record.words[1] : int16_t(0);
     if (layer)
-        *layer = g_targetStaff > 0 ? g_targetLayer : -1;
-    return g_targetStaff;
+        *layer = staff > 0 ? chosen : -1;
+    return staff;
+}
+
+void FreeCaptureInputMap()
+{
+    g_inputMap.clear();
+}
+
+const std::vector<INPUTMAP_INFO>& GetCaptureInputMap()
+{
+    return g_inputMap;
+}
+
+void BuildCaptureInputMap()
+{
+    g_inputMap.clear();
+    const IULIST slots(kCapturePlayList);
+    // Slot 1 of the list is a placeholder.
+    for (int32_t index = 1; index < slots.GetCount(); ++index) {
+        const INSTUSED& slot = slots.GetItems()[index];
+        if (slot.inst == 0)
+            break;
+        // Audio tracks are not recorded into.
+        if (slot.slotKind == kInstSlotNonStaff)
+            continue;
+        StaffLayerInputs inputs;
+        inputs.Load(slot.inst);
+        const auto usable = [](int16_t channel) { return channel >= 0 && channel < kCaptureChannels; };
+        if (inputs.words[0] & 1) {
+            if (usable(inputs.words[1]))
+                g_inputMap.push_back({slot.inst, 0, GetCurrentLayer(), inputs.words[1]});
+            continue;
+        }
+        for (int16_t layer = 0; layer < 4; ++layer) {
+            if ((inputs.words[0] & (1 << (layer + 1))) && usable(inputs.words[2 + layer]))
+                g_inputMap.push_back({slot.inst, 0, layer, inputs.words[2 + layer]});
+        }
+    }
 }
 
 bool HasCaptureTarget(bool startFromPlaybackBar)
 {
-    // Recording by channel needs the staves' channel settings, which the
-    // run does not read yet: it has no target. The record target is the
-    // staff in every other mode, from the playback bar or not.
+    // Without screen trackers the record target is the staff in every mode
+    // but recording by channel, from the playback bar or not.
     (void)startFromPlaybackBar;
     if (GetTranscriptionRecordMode() == kCaptureModeByChannel)
-        return false;
+        return !g_inputMap.empty();
     return GetCaptureStaff(nullptr) > 0;
 }
 
@@ -165,6 +220,11 @@ void BuildChannelFilter()
     std::fill(g_run.channelFilter.begin(), g_run.channelFilter.end(), uint8_t(0));
     if (g_run.channelFilter.empty())
         return;
+    if (GetTranscriptionRecordMode() == kCaptureModeByChannel) {
+        for (const INPUTMAP_INFO& entry : g_inputMap)
+            g_run.channelFilter[size_t(entry.channel >= 0 && entry.channel < kCaptureChannels ? entry.channel : 0)] = 1;
+        return;
+    }
     const int32_t c = GetCaptureOptions().recordChannel;
     if (c == 0) {
         std::fill(g_run.channelFilter.begin(), g_run.channelFilter.end(), uint8_t(1));
@@ -217,7 +277,10 @@ void StartCapturioRun(bool startFromPlaybackBar)
     if (g_run.running)
         return;
     g_run.running = true;
+    if (GetTranscriptionRecordMode() == kCaptureModeByChannel)
+        BuildCaptureInputMap();
     if (!HasCaptureTarget(startFromPlaybackBar)) {
+        FreeCaptureInputMap();
         StvMessageBox(MainWindowHandle, MB_ICONWARNING | MB_OK, kCaptureNoTargetMessage);
         g_run.running = false;
         return;
@@ -322,6 +385,8 @@ bool BeginCapture(bool startFromPlaybackBar, KeySpec& keySpec, TIMESIG& timeSig)
     const int32_t mode = GetTranscriptionRecordMode();
     int16_t targetLayer = -1;
     g_run.staff = GetCaptureStaff(&targetLayer);
+    if (mode == kCaptureModeByChannel)
+        g_run.staff = g_inputMap.empty() ? int16_t(0) : g_inputMap.front().staff;
     g_run.startMeasure = PlaybackStartPosition.measure > 0 ? PlaybackStartPosition.measure : 1;
     g_run.measure = g_run.startMeasure;
     g_run.pass = std::max<int16_t>(PlaybackStartPass, 1);
@@ -366,6 +431,18 @@ bool BeginCapture(bool startFromPlaybackBar, KeySpec& keySpec, TIMESIG& timeSig)
             return FailBegin(true);
         }
         ClearHeldKeys();
+    }
+    if (mode == kCaptureModeByChannel) {
+        std::stable_sort(g_inputMap.begin(), g_inputMap.end(),
+                         [](const INPUTMAP_INFO& a, const INPUTMAP_INFO& b) { return a.channel < b.channel; });
+        for (const INPUTMAP_INFO& entry : g_inputMap) {
+            TIMESIG other;
+            other.SetForStaffMeasure(entry.staff, g_run.measure);
+            if (!SameMeter(timeSig, other)) {
+                StvMessageBox(MainWindowHandle, MB_ICONWARNING | MB_OK, kCaptureMeterMismatchMessage);
+                return FailBegin(true);
+            }
+        }
     }
 
     g_run.capturing = true;
@@ -451,6 +528,7 @@ void EndCapture()
     StvMidiBinding::StvStopMIDI();
     StvMidiBinding::StvFreeMIDI(kCaptureNoteQueue);
     StvMidiBinding::StvFreeMIDI(kCaptureClickQueue);
+    FreeCaptureInputMap();
     StvMidiBinding::StvFilterMIDI(0, 0);
     g_run.driverState = g_run.savedDriverState;
     StvMidiBinding::StvSyncMIDI(1);

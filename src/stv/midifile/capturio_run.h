@@ -58,6 +58,14 @@ constexpr int kCaptureUndoName = 5134;
 constexpr int kCaptureLayoutUndoName = 5709;
 constexpr int32_t kCaptureTimerError = -177;
 
+// One armed staff and layer of recording by channel: what it records.
+struct INPUTMAP_INFO {
+    int16_t staff = 0;
+    int32_t slotKind = 0;
+    int16_t layer = 0;
+    int16_t channel = 0;  // virtual channel 0..127
+};
+
 // A held note carried over the barline, and a note-off that came after it.
 struct CaptureHeldCarry {
     uint8_t key = 0;
@@ -152,11 +160,17 @@ bool BeginCapture(bool startFromPlaybackBar, KeySpec& keySpec, TIMESIG& timeSig)
 void EndCapture();
 void CaptureTick(bool flush, KeySpec& keySpec, TIMESIG& timeSig);
 void BuildChannelFilter();
+// Recording by channel: every staff and layer armed with an input channel
+// in the staves' recording inputs.
+void BuildCaptureInputMap();
+void FreeCaptureInputMap();
+const std::vector<INPUTMAP_INFO>& GetCaptureInputMap();
 bool IsAudioTrackCapture();
 bool HasCaptureTarget(bool startFromPlaybackBar);
 // The record target's staff; its layer in *layer, -1 when none was chosen.
 int16_t GetCaptureStaff(int16_t* layer);
-// The record target the run takes (staff 0: none).
+// The record target of every mode but recording by channel, kept with the
+// staves' recording inputs (staff 0: none; layer -1: the current layer).
 void SetCaptureTarget(int16_t staff, int16_t layer);
 // The run's key context and time signature, loaded at its start and at
 // every new measure.

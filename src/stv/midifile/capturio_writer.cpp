@@ -86,10 +86,38 @@ void QuantizeInto(int16_t staff, int16_t measure, int16_t layer, int16_t clef, i
     MainCptrList.MakeEntries(frame, staff, measure, layer, clef, d, false, INT_MAX);
 }
 
+// Each armed staff and layer takes the notes of its input channel; entries
+// of one channel all get them.
+void WriteByChannel(int32_t d, const TIMESIG& timeSig)
+{
+    const CapturioRun& run = GetCapturioRun();
+    const std::vector<INPUTMAP_INFO>& map = GetCaptureInputMap();
+    for (size_t i = 0; i < map.size(); ++i) {
+        const INPUTMAP_INFO& entry = map[i];
+        const bool nextSame = i + 1 < map.size() && map[i + 1].channel == entry.channel;
+        ApplyTranscriptionSplit(kSplitByChannel, entry.channel, MainCptrList, SideCptrList, run.measureStart,
+                                nextSame);
+        RemoveMarkers(MainCptrList);
+        if (MainCptrList.CountRecords() > 0) {
+            const KeySpec key(entry.staff, run.measure);
+            if (GetQuantizeSettings().fqMode != 0)
+                FillQuantizeBeats(d);
+            QuantizeInto(entry.staff, run.measure, entry.layer, GetClefAtPosition(entry.staff, run.measure, 0), d,
+                         timeSig, key);
+        }
+        CopyCptrList(SideCptrList, MainCptrList, false);
+        SideCptrList.RemoveRange(0, SideCptrList.GetCount());
+    }
+}
+
 void WriteMeasureRecords(int32_t d, const TIMESIG& timeSig, KeySpec& keySpec)
 {
     CapturioRun& run = GetCapturioRun();
     const int32_t mode = GetTranscriptionRecordMode();
+    if (mode == kCaptureModeByChannel) {
+        WriteByChannel(d, timeSig);
+        return;
+    }
     const bool split = (mode == kCaptureModeFixedSplit || mode == kCaptureModeFloatingSplit) && run.secondStaff > 0;
     if (split) {
         // The floating split follows the hands; the fixed one cuts at a key.
@@ -307,7 +335,12 @@ int32_t TranscribeCapturedMeasure(int32_t d, bool final, KeySpec& keySpec, TIMES
     run.pendingCarryCount = run.endedCarryCount;
     run.endedCarryCount = 0;
     if (GetCaptoContDataOptions().IsFlagA()) {
-        SaveCapturedContinuousData(run.staff, run.measure, -1);
+        if (GetTranscriptionRecordMode() == kCaptureModeByChannel) {
+            for (const INPUTMAP_INFO& entry : GetCaptureInputMap())
+                SaveCapturedContinuousData(entry.staff, run.measure, entry.channel);
+        } else {
+            SaveCapturedContinuousData(run.staff, run.measure, -1);
+        }
         run.continuousData.RemoveRange(0, run.continuousData.GetCount());
     }
     if (run.driverState == kCapturePlaybackSync)

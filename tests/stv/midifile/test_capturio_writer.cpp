@@ -236,3 +236,65 @@ TEST_F(CapturioWriter, InPlaybackSyncTheTempoPacketsReplaceTheMeasuresTempoRecor
 }
 
 }  // namespace capturio_writer_test
+
+#include "velmar/layout/iulist.h"
+#include "velmar/layout/indep_sig_rec.h"
+#include "velmar/layout/staff_spec.h"
+#include "velmar/layout/timesig.h"
+#include "velmar/mixer/staff_layer_inputs.h"
+
+namespace capturio_writer_test {
+
+TEST_F(CapturioWriter, RecordingByChannelWritesEachArmedStaffFromItsChannel)
+{
+    ASSERT_TRUE(CopyInstListToReservedList(kScoreIUList));
+    WriteStaffLayerInput(1, 1, INPUTCHANNELINFO(0, true));
+    WriteStaffLayerInput(2, 2, INPUTCHANNELINFO(1, true));
+    SetTranscriptionRecordMode(kCaptureModeByChannel);
+    ASSERT_TRUE(Start());
+    ASSERT_EQ(GetCaptureInputMap().size(), 2u);
+    for (int b = 0; b < 4; ++b) {
+        OfferCapturedPacket(Tap(b));
+        MIDIPACKET low = On(b, 48);
+        low.virtChannel = 1;
+        MIDIPACKET lowOff = Off(b + 0.9, 48);
+        lowOff.virtChannel = 1;
+        // Channel 3 is not armed.
+        Feed({On(b, 72), low, Packet(kFirstTap + b * kTapMs, 0x90, 90, 90, 2), Off(b + 0.9, 72), lowOff});
+    }
+    Taps(4, 5);
+    Tick();
+    Stop();
+    const std::vector<Written> upper = WrittenNotes(1, 1, 0);
+    const std::vector<Written> lower = WrittenNotes(2, 1, 1);
+    ASSERT_EQ(upper.size(), 4u);
+    ASSERT_EQ(lower.size(), 4u);
+    for (size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(upper[i], (Written{int32_t(1024 * i), int32_t(1024 * (i + 1)), 72, false, false}));
+        EXPECT_EQ(lower[i], (Written{int32_t(1024 * i), int32_t(1024 * (i + 1)), 48, false, false}));
+    }
+    EXPECT_TRUE(WrittenNotes(2, 1, 0).empty()) << "only the armed layer is written";
+}
+
+TEST_F(CapturioWriter, RecordingByChannelRefusesStavesOfDifferentMeters)
+{
+    ASSERT_TRUE(CopyInstListToReservedList(kScoreIUList));
+    WriteStaffLayerInput(1, 1, INPUTCHANNELINFO(0, true));
+    WriteStaffLayerInput(2, 1, INPUTCHANNELINFO(1, true));
+    StaffRecord record;
+    ASSERT_TRUE(record.Load(2));
+    record.flagsB = uint16_t(record.flagsB | 0x4000);
+    ASSERT_TRUE(record.Save(2));
+    IndepSigRec own;
+    own.flags = kIndepSigHasTime;
+    TIMESIG three;
+    three.Set(3, 1024, false, false);
+    own.SetTimeSig(three);
+    ASSERT_TRUE(own.Save(2, 1));
+    SetTranscriptionRecordMode(kCaptureModeByChannel);
+    EXPECT_FALSE(Start());
+    EXPECT_NE(LastBox().find("same time signature"), std::string::npos) << LastBox();
+    EXPECT_FALSE(GetCapturioRun().running);
+}
+
+}  // namespace capturio_writer_test
