@@ -22,6 +22,7 @@
 #include "velmar/layout/timesig.h"
 #include "velmar/midifile/quantize_settings.h"
 #include "velmar/midifile/transcription_record_mode.h"
+#include "velmar/mixer/staff_layer_inputs.h"
 
 namespace {
 
@@ -36,8 +37,10 @@ void MakeCaptureScore()
         slot.inst = staff;
         slot.separ = -300 * (staff - 1);
         CreateOtherRecords(kInstUsedTag, kScoreIUList, 2, &slot);
-        CreateOtherRecords(kInstUsedTag, 65400, 2, &slot);
+        // Recording by channel: staff 1 layer 1 on channel 1, staff 2 layer 2 on channel 2.
+        WriteStaffLayerInput(staff, staff, INPUTCHANNELINFO(int16_t(staff - 1), true));
     }
+    CopyInstListToReservedList(kScoreIUList);
     for (int m = 0; m < 4; ++m) {
         MSPEC spec;
         spec.ResetToDefaults();
