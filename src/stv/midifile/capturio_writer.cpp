@@ -59,15 +59,20 @@ void TerminateAt(int32_t index)
     end->start = end->end = INT_MAX;
 }
 
+// The records that stay are packed to the front in one walk.
 void RemoveMarkers(CptrList& list)
 {
-    for (int32_t i = 0; i < list.GetCount() && !list.At(i)->IsTerminator();) {
-        const CPTRRECORD* r = list.At(i);
-        if (r->start == r->end && r->key == 0)
-            list.DeleteRecord(i);
-        else
-            ++i;
+    const int32_t n = list.CountRecords();
+    int32_t kept = 0;
+    for (int32_t i = 0; i < n; ++i) {
+        const CPTRRECORD r = *list.At(i);
+        if (r.start != r.end || r.key != 0)
+            *list.At(kept++) = r;
     }
+    for (int32_t i = kept; i < n; ++i)
+        list.At(i)->Clear();
+    if (kept < list.GetCount())
+        list.At(kept)->start = list.At(kept)->end = INT_MAX;
 }
 
 bool MeasureExists(int16_t measure)

@@ -44,16 +44,17 @@ int32_t MeasureDuration(int16_t staff, int16_t measure)
     return timeSig.GetMeasureDuration();
 }
 
-// Appends a record before the terminator, growing the list: a note is
-// never dropped for want of room.
-bool AppendRecord(CptrList& list, const CPTRRECORD& record)
+// Puts a record at index n, where the list's terminator stands, and the
+// terminator behind it, growing the list: a note is never dropped for want
+// of room. The caller keeps the count, so appending never walks the list.
+bool AppendRecordAt(CptrList& list, int32_t& n, const CPTRRECORD& record)
 {
-    const int32_t n = list.CountRecords();
     if (n + 1 >= list.GetCount() && !list.SetCount(std::max(2 * list.GetCount(), n + 2), true))
         return false;
     *list.At(n) = record;
-    list.At(n + 1)->Clear();
-    list.At(n + 1)->start = list.At(n + 1)->end = INT_MAX;
+    ++n;
+    list.At(n)->Clear();
+    list.At(n)->start = list.At(n)->end = INT_MAX;
     return true;
 }
 
@@ -104,31 +105,39 @@ void MoveBeyondMeasure(int32_t end, int32_t beat)
     const QuantizeSettings& settings = GetQuantizeSettings();
     const int32_t resolution = std::max(settings.resolution, int32_t(1));
     const int32_t step = settings.fqMode != 0 && resolution < beat ? beat : resolution;
-    for (int32_t i = 0; i < list.CountRecords();) {
-        CPTRRECORD& r = *list.At(i);
+    int32_t carried = RebarCarryList.CountRecords();
+    // Records that stay are packed to the front as the walk goes.
+    const int32_t n = list.CountRecords();
+    int32_t kept = 0;
+    for (int32_t i = 0; i < n; ++i) {
+        CPTRRECORD r = *list.At(i);
         r.playedStart = std::max(r.playedStart, 0);
         r.playedEnd = std::max(r.playedEnd, 0);
         if ((r.noteWord & kCptrTiedForward) && r.playedStart / resolution * resolution - step >= end) {
-            if (!AppendRecord(RebarCarryList, r)) {
+            if (!AppendRecordAt(RebarCarryList, carried, r)) {
                 g_rebar.failed = true;
                 return;
             }
-            list.DeleteRecord(i);
             continue;
         }
         if (r.playedEnd >= r.playedStart) {
             r.start = r.playedStart;
             r.end = r.playedEnd;
         }
-        ++i;
+        *list.At(kept++) = r;
     }
+    for (int32_t i = kept; i < n; ++i)
+        list.At(i)->Clear();
+    list.At(kept)->start = list.At(kept)->end = INT_MAX;
     list.SortByStart(0);
 }
 
 void AppendAllRecords(CptrList& from, CptrList& to)
 {
-    for (int32_t i = 0; i < from.CountRecords(); ++i) {
-        if (!AppendRecord(to, *from.At(i))) {
+    int32_t n = to.CountRecords();
+    const int32_t m = from.CountRecords();
+    for (int32_t i = 0; i < m; ++i) {
+        if (!AppendRecordAt(to, n, *from.At(i))) {
             g_rebar.failed = true;
             return;
         }
@@ -140,26 +149,27 @@ void PourMeasure(int32_t start, int32_t end)
 {
     CptrList& pending = RebarPendingList;
     EmptyList(MainCptrList);
-    for (int32_t i = 0; i < pending.CountRecords();) {
-        CPTRRECORD& r = *pending.At(i);
+    int32_t poured = 0;
+    const int32_t n = pending.CountRecords();
+    // What stays pending is packed to the front as the walk goes.
+    int32_t kept = 0;
+    for (int32_t i = 0; i < n; ++i) {
+        CPTRRECORD r = *pending.At(i);
         if (r.end < r.start)
             r.SwapTimes();
-        if (r.start < start) {
-            pending.DeleteRecord(i);
+        if (r.start < start)
             continue;
-        }
         if (r.start >= end) {
-            ++i;
+            *pending.At(kept++) = r;
             continue;
         }
         CPTRRECORD copy = r;
-        bool stays = false;
         if (r.end > end) {
             copy.end = copy.playedEnd = end;
             copy.noteWord |= kCptrTiedForward;
             r.start = r.playedStart = end;
             r.noteWord |= kCptrTiedFromBefore;
-            stays = true;
+            *pending.At(kept++) = r;
         }
         copy.entryIndex = -1;
         copy.sourceEntry = -1;
@@ -169,15 +179,14 @@ void PourMeasure(int32_t start, int32_t end)
         copy.end -= start;
         copy.playedStart -= start;
         copy.playedEnd -= start;
-        if (!AppendRecord(MainCptrList, copy)) {
+        if (!AppendRecordAt(MainCptrList, poured, copy)) {
             g_rebar.failed = true;
             return;
         }
-        if (stays)
-            ++i;
-        else
-            pending.DeleteRecord(i);
     }
+    for (int32_t i = kept; i < n; ++i)
+        pending.At(i)->Clear();
+    pending.At(kept)->start = pending.At(kept)->end = INT_MAX;
     MainCptrList.SortByStart(0);
     pending.SortByStart(0);
 }
