@@ -234,4 +234,41 @@ TEST_F(CapturioEndToEnd, TheClickIsScheduledAheadUntilItsQueueHasTwoPlacesLeft)
     EXPECT_FALSE(SendCaptureClick(run.nextBeatTicks, run.nextBeatTicks + 1000, 0));
 }
 
+TEST_F(CapturioEndToEnd, AnExternalClockGivesTheBeatsTheNotesArePlacedOn)
+{
+    GetCaptureOptions().beatSource = kCaptureBeatsExternalClock;
+    ASSERT_TRUE(Start());
+    ASSERT_EQ(GetCapturioRun().driverState, kCaptureExternalClock);
+    int32_t ms = 0;
+    const auto send = [&ms](uint8_t status, uint8_t key, uint8_t velocity) {
+        SetClock(ms);
+        StvRunDueTimerEvents();
+        const DWORD message = key == 0 && velocity == 0 && status >= 0xF8
+                                  ? DWORD(status)
+                                  : DWORD(status) | DWORD(key) << 8 | DWORD(velocity) << 16;
+        ASSERT_TRUE(StvMemoryMidiInject(0, message));
+    };
+    send(0xFA, 0, 0);
+    Tick();
+    EXPECT_TRUE(GetCapturioRun().started) << "the clock's start message starts the run";
+    // Five quarters at 24 clocks each, a scale note on each of the first four.
+    for (int b = 0; b < 5; ++b) {
+        if (b < 4)
+            send(0x90, kScale[b], 90);
+        for (int c = 0; c < 24; ++c) {
+            ms += 20;
+            send(0xF8, 0, 0);
+            if (c == 20 && b < 4)
+                send(0x80, kScale[b], 0);
+        }
+        Tick();
+    }
+    Tick();
+    Stop();
+    const std::vector<Written> notes = WrittenNotes(1, 1);
+    ASSERT_EQ(notes.size(), 4u);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(notes[size_t(i)], (Written{1024 * i, 1024 * (i + 1), kScale[i], false, false})) << i;
+}
+
 }  // namespace capturio_end_to_end_test
