@@ -36,8 +36,6 @@ CapturioRun g_run;
 KeySpec g_runKey(uint16_t(0));
 TIMESIG g_runTimeSig;
 std::vector<INPUTMAP_INFO> g_inputMap;
-// The single record target lives under cmper 0 of the inputs record.
-constexpr int16_t kCaptureTargetCmper = 0;
 // The list whose staves playback and recording walk.
 constexpr uint16_t kCapturePlayList = 65400;
 
@@ -139,27 +137,15 @@ TIMESIG& GetCaptureTimeSig()
 
 void SetCaptureTarget(int16_t staff, int16_t layer)
 {
-    StaffLayerInputs record;
-    record.Load(kCaptureTargetCmper);
-    record.words[0] = int16_t(layer < 0 || layer > 3 ? 1 : 1 << (layer + 1));
-    record.words[1] = staff;
-    record.Save(kCaptureTargetCmper);
+    WriteRecordTarget(staff, layer);
 }
 
 int16_t GetCaptureStaff(int16_t* layer)
 {
-    StaffLayerInputs record;
-    record.Load(kCaptureTargetCmper);
-    int16_t chosen = -1;
-    for (int16_t bit = 1; bit <= 4; ++bit) {
-        if (record.words[0] & (1 << bit)) {
-            chosen = int16_t(bit - 1);
-            break;
-        }
-    }
-    const int16_t staff = record.words[1] > 0 ? record.words[1] : int16_t(0);
+    const RecordTarget target = ReadRecordTarget();
+    const int16_t staff = target.staff > 0 ? target.staff : int16_t(0);
     if (layer)
-        *layer = staff > 0 ? chosen : -1;
+        *layer = staff > 0 ? target.layer : -1;
     return staff;
 }
 
