@@ -3,6 +3,7 @@
 #include "stv/shell/program_options.h"
 #include "stv/shell/main_frame.h"
 #include "stv/shell/midi_driver_start.h"
+#include "stv/midifile/instrument_list_refresh.h"
 
 #include "velmar/playback/playback_run_services.h"
 #include "velmar/plugins/stv_plugin.h"
@@ -166,6 +167,7 @@ bool CMainFrame::CreateBars()
             if (SCPlaybackControls* bar = GetPlaybackControls())
                 bar->UpdateCounterFromDriver(true);
         };
+        services.notifyPlaybackRunning = TellInstrumentListPlaybackRunning;
         return services;
     }();
     SetPlaybackRunServices(&runServices);

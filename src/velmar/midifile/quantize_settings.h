@@ -20,6 +20,7 @@ struct QuantizeSettings {
     bool captureDurations = true;
     bool lyricsFromRecords = false;
     int16_t defaultVelocity = 64;      // velocity that needs no performance data
+    int32_t splitKeyNumber = 60;       // two-staff recording: lower keys go to the second staff
 };
 
 // The program's settings, with their defaults until changed.

@@ -17,34 +17,6 @@ bool ByChannel()
     return GetTranscriptionRecordMode() == kRecordModeByChannel;
 }
 
-struct RecordTarget {
-    int16_t staff = 0;
-    int16_t layer = -1;
-};
-
-RecordTarget ReadTarget()
-{
-    StaffLayerInputs record;
-    record.Load(kTargetCmper);
-    RecordTarget target;
-    target.staff = record.words[1];
-    for (int16_t bit = 0; bit <= 4; ++bit)
-        if (record.words[0] & (1 << bit)) {
-            target.layer = int16_t(bit - 1);
-            break;
-        }
-    return target;
-}
-
-void WriteTarget(int16_t staff, int16_t layer)
-{
-    StaffLayerInputs record;
-    record.Load(kTargetCmper);
-    record.words[0] = int16_t(layer < 0 || layer > 3 ? 1 : 1 << (layer + 1));
-    record.words[1] = staff;
-    record.Save(kTargetCmper);
-}
-
 }  // namespace
 
 bool InstrumentListModel::IsEntryRecordArmed(int16_t row, int16_t entry) const
@@ -53,7 +25,7 @@ bool InstrumentListModel::IsEntryRecordArmed(int16_t row, int16_t entry) const
         const STAFFINFO* info = StaffRowOf(row);
         return info && entry >= 0 && entry <= 3 && info->entries[entry].input.IsArmed();
     }
-    const RecordTarget target = ReadTarget();
+    const RecordTarget target = ReadRecordTarget();
     return target.staff != 0 && target.staff == GetRowStaff(row) && target.layer == entry;
 }
 
@@ -63,7 +35,7 @@ bool InstrumentListModel::IsRowRecordArmed(int16_t row) const
         const STAFFINFO* info = StaffRowOf(row);
         return info && info->staffInput.IsArmed();
     }
-    const RecordTarget target = ReadTarget();
+    const RecordTarget target = ReadRecordTarget();
     return target.staff != 0 && target.staff == GetRowStaff(row) && target.layer == -1;
 }
 
@@ -87,12 +59,12 @@ void InstrumentListModel::SetEntryRecordArmed(int16_t row, int16_t entry, bool o
     }
     const int16_t staff = GetRowStaff(row);
     if (on) {
-        WriteTarget(staff, entry);
+        WriteRecordTarget(staff, entry);
         return;
     }
-    const RecordTarget target = ReadTarget();
+    const RecordTarget target = ReadRecordTarget();
     if (target.staff == staff && target.layer == entry)
-        WriteTarget(0, -1);
+        WriteRecordTarget(0, -1);
 }
 
 void InstrumentListModel::SetRowRecordArmed(int16_t row, bool on)
@@ -107,12 +79,12 @@ void InstrumentListModel::SetRowRecordArmed(int16_t row, bool on)
     }
     const int16_t staff = GetRowStaff(row);
     if (on) {
-        WriteTarget(staff, -1);
+        WriteRecordTarget(staff, -1);
         return;
     }
-    const RecordTarget target = ReadTarget();
+    const RecordTarget target = ReadRecordTarget();
     if (target.staff == staff && target.layer == -1)
-        WriteTarget(0, -1);
+        WriteRecordTarget(0, -1);
 }
 
 void InstrumentListModel::ToggleRecord(int16_t row, int16_t entry)
@@ -125,7 +97,7 @@ void InstrumentListModel::ToggleRecord(int16_t row, int16_t entry)
     int16_t rememberedRow = -2;
     bool remembered = false;
     if (!ByChannel()) {
-        const RecordTarget target = ReadTarget();
+        const RecordTarget target = ReadRecordTarget();
         if (target.staff != 0) {
             rememberedRow = RowOfStaff(target.staff);
             remembered = true;
@@ -153,14 +125,14 @@ void InstrumentListModel::SyncRowRecordArmed(int16_t row, bool on)
 
 int16_t InstrumentListModel::GetMultiRecordState() const
 {
-    if (!ByChannel() && ReadTarget().staff == kRecordAllStaves)
+    if (!ByChannel() && ReadRecordTarget().staff == kRecordAllStaves)
         return kRecordStateArmed;
     return kRecordStateOff;
 }
 
 void InstrumentListModel::ToggleMultiRecordMode()
 {
-    const int16_t t = ByChannel() ? 0 : ReadTarget().staff;
+    const int16_t t = ByChannel() ? 0 : ReadRecordTarget().staff;
     int32_t oldMode = 0;
     if (ByChannel() || t != kRecordAllStaves) {
         StaffLayerInputs record;
@@ -169,9 +141,9 @@ void InstrumentListModel::ToggleMultiRecordMode()
         record.words[2] = int16_t(oldMode);
         record.Save(kTargetCmper);
         SetTranscriptionRecordMode(0);
-        WriteTarget(kRecordAllStaves, -1);
+        WriteRecordTarget(kRecordAllStaves, -1);
     } else {
-        WriteTarget(0, -1);
+        WriteRecordTarget(0, -1);
         StaffLayerInputs record;
         record.Load(kTargetCmper);
         SetTranscriptionRecordMode(record.words[2]);

@@ -40,6 +40,9 @@ public:
     virtual void NotifyAllSolo() {}
     virtual void NotifyMasterVolume() {}
     virtual void NotifyMasterReverb() {}
+    // Playback started or stopped (the second value is 0 from the run's
+    // notice).
+    virtual void NotifyPlaybackRunning(bool /*running*/, int32_t /*value*/) {}
     // Binds the mixer to a score frame (its window) showing rows from the
     // first track (-1 keeps the first track it has); a shown window is
     // hidden and shown again around the change.

@@ -56,3 +56,32 @@ void WriteStaffLayerInput(int16_t staff, int16_t index, const INPUTCHANNELINFO& 
     record.Set(index, input);
     record.Save(staff);
 }
+
+namespace {
+
+constexpr int16_t kRecordTargetCmper = 0;
+
+}  // namespace
+
+RecordTarget ReadRecordTarget()
+{
+    StaffLayerInputs record;
+    record.Load(kRecordTargetCmper);
+    RecordTarget target;
+    target.staff = record.words[1];
+    for (int16_t bit = 0; bit <= 4; ++bit)
+        if (record.words[0] & (1 << bit)) {
+            target.layer = int16_t(bit - 1);
+            break;
+        }
+    return target;
+}
+
+void WriteRecordTarget(int16_t staff, int16_t layer)
+{
+    StaffLayerInputs record;
+    record.Load(kRecordTargetCmper);
+    record.words[0] = int16_t(layer < 0 || layer > 3 ? 1 : 1 << (layer + 1));
+    record.words[1] = staff;
+    record.Save(kRecordTargetCmper);
+}

@@ -29,3 +29,12 @@ static_assert(sizeof(StaffLayerInputs) == 12, "one other record");
 // Read and write one item of a staff's record.
 INPUTCHANNELINFO ReadStaffLayerInput(int16_t staff, int16_t index);
 void WriteStaffLayerInput(int16_t staff, int16_t index, const INPUTCHANNELINFO& input);
+
+// The single record target of every record mode but recording by channel,
+// kept under cmper 0: a staff (0 none) and its layer (-1 the current one).
+struct RecordTarget {
+    int16_t staff = 0;
+    int16_t layer = -1;
+};
+RecordTarget ReadRecordTarget();
+void WriteRecordTarget(int16_t staff, int16_t layer);

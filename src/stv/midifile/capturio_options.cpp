@@ -1,0 +1,185 @@
+#include "stv/midifile/capturio_options.h"
+
+#include <cstdio>
+
+#include "velmar/midifile/quantize_settings.h"
+#include "velmar/midifile/tempo_records.h"
+#include "velmar/options/playback_transport_options.h"
+#include "velmar/util/pitch_name.h"
+
+namespace {
+
+CaptureOptions g_captureOptions;
+CaptoContDataOptions g_contDataOptions;
+
+bool MatchesCaptureControl(const MIDIPACKET& packet)
+{
+    const CaptureOptions& options = GetCaptureOptions();
+    auto loose = [&](const CaptureTrigger& trigger) {
+        if (packet.status != trigger.status)
+            return false;
+        const uint8_t kind = uint8_t(packet.status & 0xF0);
+        if (kind == MIDI_CONTROLLER || kind == MIDI_PATCH_CHANGE)
+            return packet.data[0] == trigger.data1;
+        return true;
+    };
+    if (loose(options.tapTrigger))
+        return true;
+    if (options.meterKeysOn) {
+        for (const CaptureTrigger& key : options.meterKeys) {
+            if (loose(key))
+                return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+CaptureOptions& GetCaptureOptions()
+{
+    return g_captureOptions;
+}
+
+int16_t GetCaptureTempo()
+{
+    CaptureOptions& options = GetCaptureOptions();
+    if (!options.useOwnTempo)
+        return GetPlaybackTempo();
+    if (options.clickTempo == 0)
+        options.clickTempo = 1;
+    return int16_t(options.clickTempo);
+}
+
+CaptoContDataOptions& GetCaptoContDataOptions()
+{
+    return g_contDataOptions;
+}
+
+void CaptoContDataOptions::Init()
+{
+    Clear();
+}
+
+void CaptoContDataOptions::Clear()
+{
+    flags = 0;
+    for (uint8_t& controller : controllers)
+        controller = kNoController;
+}
+
+bool CaptoContDataOptions::IsKindOn(uint8_t status) const
+{
+    const int16_t mask = KindMask(status);
+    return mask != 0 && (flags & mask) != 0;
+}
+
+void CaptoContDataOptions::SetKind(uint8_t status, bool on)
+{
+    if (const int16_t mask = KindMask(status))
+        SetBit(uint16_t(mask), on);
+}
+
+uint8_t CaptoContDataOptions::GetController(int index) const
+{
+    return index >= 0 && index < kControllers ? controllers[index] : kNoController;
+}
+
+void CaptoContDataOptions::SetController(int index, int value)
+{
+    if (index < 0 || index >= kControllers)
+        return;
+    controllers[index] = value < 0 || value > 255 ? kNoController : uint8_t(value);
+}
+
+bool CaptoContDataOptions::HasController(int number) const
+{
+    for (uint8_t controller : controllers) {
+        if (controller != kNoController && controller == number)
+            return true;
+    }
+    return false;
+}
+
+int CaptoContDataOptions::CountControllers() const
+{
+    int count = 0;
+    for (uint8_t controller : controllers)
+        count += controller != kNoController ? 1 : 0;
+    return count;
+}
+
+void CaptoContDataOptions::CompactControllers()
+{
+    uint8_t packed[kControllers] = {kNoController, kNoController, kNoController, kNoController};
+    int n = 0;
+    for (uint8_t controller : controllers) {
+        if (controller == kNoController)
+            continue;
+        bool seen = false;
+        for (int k = 0; k < n; ++k)
+            seen = seen || packed[k] == controller;
+        if (!seen)
+            packed[n++] = controller;
+    }
+    for (int k = 0; k < kControllers; ++k)
+        controllers[k] = packed[k];
+}
+
+int16_t CaptoContDataOptions::KindMask(uint8_t status)
+{
+    switch (status & 0xF0) {
+    case MIDI_CONTROLLER: return kControllerMask;
+    case MIDI_PATCH_CHANGE: return kProgramMask;
+    case MIDI_PRESSURE: return kPressureMask;
+    case MIDI_PITCHWHEEL: return kPitchWheelMask;
+    default: return 0;
+    }
+}
+
+bool CaptoContDataOptions::IsCapturedKind(uint8_t status, uint8_t data1) const
+{
+    if (!IsFlagA())
+        return false;
+    bool result = (KindMask(status) & flags) != 0;
+    const bool controller = (status & 0xF0) == MIDI_CONTROLLER;
+    bool chosen = false;
+    if (controller && result && !IsFlagB()) {
+        chosen = HasController(data1);
+        result = chosen;
+    }
+    // A bank select belongs to the program change it prepares.
+    if (controller && (data1 == 0 || data1 == 32))
+        return chosen || (flags & kProgramMask) != 0;
+    return result;
+}
+
+bool CaptoContDataOptions::IsCapturedPacket(const MIDIPACKET& packet) const
+{
+    if (IsFlagA() && GetCaptureOptions().IsTapMode() && MatchesCaptureControl(packet))
+        return false;
+    return IsCapturedKind(uint8_t(packet.status & 0xF0), packet.data[0]);
+}
+
+int32_t TempoValueForTickRate(const TempoDef& record, int16_t tickRate)
+{
+    if ((record.flags & kTempoDefRelative) || record.tickRate == 0 || record.tickRate == tickRate || tickRate == 0)
+        return record.ratio;
+    return int32_t(int64_t(record.ratio) * record.tickRate / tickRate);
+}
+
+int32_t SplitKeyFromName(const char* text)
+{
+    if (!text)
+        return 60;
+    const char* p = text;
+    while (*p == ' ')
+        ++p;
+    const bool named = PitchLetterIndex(*p) != 0 || *p == 'C' || *p == 'c';
+    const bool number = *p >= '0' && *p <= '9';
+    if (!named && !number)
+        return 60;
+    const int32_t key = ParsePitchName(text);
+    return key < 0 || key >= 128 ? 60 : key;
+}
+

@@ -1,0 +1,120 @@
+// The settings of real-time transcription (Capturio): how the run keeps its
+// beat, what it records and into which staves, the trigger records of the
+// tap pedal and the meter keys, and which continuous MIDI data is kept
+// besides the notes. Program-wide, UI thread only.
+#pragma once
+
+#include <cstdint>
+
+#include "stvmidi/midi_packet.h"
+
+struct TempoDef;
+
+// A MIDI message that starts the run, taps a beat or sets the meter.
+#pragma pack(push, 1)
+struct CaptureTrigger {
+    int16_t reserved = 0;
+    uint8_t status = 0;
+    uint8_t data1 = 0;
+    uint8_t data2 = 0;  // only zero or non-zero matters
+    int16_t beatLength = 0;   // VDU
+    int16_t subdivision = 0;  // VDU
+    int16_t setByMeterKey = 0;
+};
+#pragma pack(pop)
+static_assert(sizeof(CaptureTrigger) == 11);
+
+// Record modes.
+enum : int32_t {
+    kCaptureModeOneStaff = 0,
+    kCaptureModeFixedSplit = 1,
+    kCaptureModeFloatingSplit = 3,
+    kCaptureModeByChannel = 6,
+};
+// Beat sources.
+enum : int32_t {
+    kCaptureBeatsTappedOrClick = 0,
+    kCaptureBeatsExternalClock = 1,
+    kCaptureBeatsFollowPlayback = 2,
+};
+constexpr int kCaptureMeterKeys = 3;
+
+struct CaptureOptions {
+    bool clickBeats = true;         // CaptureClickBeats
+    bool playStaves = false;        // CapturePlayStaves
+    int32_t beatSource = kCaptureBeatsTappedOrClick;  // CaptureBeatSource
+    int32_t startMode = 2;          // CaptureStartMode: 2, 3 any input starts
+    int32_t recordChannel = 0;      // CaptureRecordChannel, 1-based; 0 all
+    bool followMusic = false;       // CaptureFollowMusic
+    bool showWindow = true;         // ShowCaptureWindow
+    int32_t clickTempo = 60;        // CaptureClickTempo, beats per minute
+    bool useOwnTempo = true;        // CaptureUseOwnTempo
+    bool tieOver = true;            // CaptureTieOver
+    bool meterKeysOn = false;
+    CaptureTrigger startTrigger{0, 0xB0, 64, 127, 0, 0, 0};
+    CaptureTrigger tapTrigger{0, 0xB0, 64, 127, 1024, 2, 0};
+    CaptureTrigger meterKeys[kCaptureMeterKeys] = {};
+
+    // Tapped beats: neither click nor playback, beat source 0.
+    bool IsTapMode() const { return !clickBeats && !playStaves && beatSource == kCaptureBeatsTappedOrClick; }
+};
+CaptureOptions& GetCaptureOptions();
+
+// Beats per minute of the internal click: the click tempo with its own
+// tempo (0 is stored back as 1), else the document's playback tempo.
+int16_t GetCaptureTempo();
+
+// Which continuous MIDI data a run records besides the notes.
+class CaptoContDataOptions {
+public:
+    enum : int16_t {
+        kCaptureMask = 1,
+        kPressureMask = 2,
+        kPitchWheelMask = 4,
+        kProgramMask = 8,
+        kControllerMask = 16,
+        kAllControllersMask = 32,
+    };
+    static constexpr uint8_t kNoController = 255;
+    static constexpr int kControllers = 4;
+
+    CaptoContDataOptions() { Init(); }
+    void Init();
+    void Clear();
+
+    bool IsFlagA() const { return (flags & kCaptureMask) != 0; }
+    void SetFlagA(bool on) { SetBit(kCaptureMask, on); }
+    bool IsKindOn(uint8_t status) const;
+    void SetKind(uint8_t status, bool on);
+    bool IsFlagB() const { return (flags & kAllControllersMask) != 0; }
+    void SetFlagB(bool on) { SetBit(kAllControllersMask, on); }
+    uint8_t GetController(int index) const;
+    void SetController(int index, int value);
+    bool HasController(int number) const;
+    int CountControllers() const;
+    // The distinct chosen numbers packed to the front in slot order; the
+    // rest none.
+    void CompactControllers();
+    uint16_t GetFlags() const { return flags; }
+    void SetFlags(uint16_t value) { flags = value; }
+
+    static int16_t KindMask(uint8_t status);
+    bool IsCapturedKind(uint8_t status, uint8_t data1) const;
+    // Control input of a tapped run (the tap trigger and the meter keys) is
+    // never kept.
+    bool IsCapturedPacket(const MIDIPACKET& packet) const;
+
+private:
+    void SetBit(uint16_t bit, bool on) { flags = on ? uint16_t(flags | bit) : uint16_t(flags & ~bit); }
+
+    uint16_t flags = 0;
+    uint8_t controllers[kControllers] = {kNoController, kNoController, kNoController, kNoController};
+};
+CaptoContDataOptions& GetCaptoContDataOptions();
+
+// The record's tempo value for the tick rate r: as it stands when absolute,
+// without a tick rate or at r; otherwise converted, truncating.
+int32_t TempoValueForTickRate(const TempoDef& record, int16_t tickRate);
+
+// The key a typed name stands for; 60 for a name outside 0..127.
+int32_t SplitKeyFromName(const char* text);

@@ -1,0 +1,14 @@
+#include "stv/midifile/instrument_list_refresh.h"
+
+#include "stv/mixer/instrument_list_window.h"
+#include "velmar/mixer/mixer_controller.h"
+
+void TellInstrumentListPlaybackRunning(bool running)
+{
+    if (HWND window = GetInstrumentListWindow())
+        SendMessageA(window, kInstrumentListPlaybackMessage, running ? 1 : 0, 0);
+    if (MixerController* mixer = GetMixerController())
+        mixer->NotifyPlaybackRunning(running, 0);
+}
+
+void RefreshInstrumentListWindow() {}

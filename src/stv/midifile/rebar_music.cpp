@@ -1,0 +1,323 @@
+#include "stv/midifile/rebar_music.h"
+
+#include <algorithm>
+#include <climits>
+
+#include "velmar/entry/tgraf.h"
+#include "velmar/entry/tgraf_save.h"
+#include "velmar/entrydraw/key_spec.h"
+#include "velmar/layout/iulist.h"
+#include "velmar/layout/timesig.h"
+#include "velmar/measuredraw/shown_clef.h"
+#include "velmar/midifile/beat_grid.h"
+#include "velmar/midifile/cptr_record.h"
+#include "velmar/midifile/quantize_settings.h"
+#include "velmar/records/staff_notation_kind.h"
+#include "velmar/util/eregion.h"
+#include "velmar/util/layers.h"
+
+namespace {
+
+// Records read but not yet poured, in running time; tied records that lie
+// beyond the measure being poured. Both grow with the music read.
+CptrList RebarPendingList;
+CptrList RebarCarryList;
+
+struct RebarReadState {
+    int16_t staff = 0;
+    int16_t layer = 0;
+    int16_t readMeasure = 0;
+    int32_t readTotal = 0;
+    int16_t windowMeasure = 0;
+    int32_t windowTotal = 0;
+    int32_t pouredTotal = 0;
+    bool failed = false;
+};
+RebarReadState g_rebar;
+
+constexpr int32_t kRebarWindow = 0x4000;
+
+int32_t MeasureDuration(int16_t staff, int16_t measure)
+{
+    TIMESIG timeSig;
+    timeSig.SetForStaffMeasure(staff, measure);
+    return timeSig.GetMeasureDuration();
+}
+
+// Puts a record at index n, where the list's terminator stands, and the
+// terminator behind it, growing the list: a note is never dropped for want
+// of room. The caller keeps the count, so appending never walks the list.
+bool AppendRecordAt(CptrList& list, int32_t& n, const CPTRRECORD& record)
+{
+    if (n + 1 >= list.GetCount() && !list.SetCount(std::max(2 * list.GetCount(), n + 2), true))
+        return false;
+    *list.At(n) = record;
+    ++n;
+    list.At(n)->Clear();
+    list.At(n)->start = list.At(n)->end = INT_MAX;
+    return true;
+}
+
+void EmptyList(CptrList& list)
+{
+    if (list.GetCount() == 0 && list.AppendEmpty() < 0) {
+        g_rebar.failed = true;
+        return;
+    }
+    list.At(0)->Clear();
+    list.At(0)->start = list.At(0)->end = INT_MAX;
+}
+
+bool LoadRebarFrame(TGRAF& frame, int16_t staff, int16_t measure, int16_t layer)
+{
+    const bool percussion = GetStaffNotationKind(staff, measure, 0);
+    return frame.LoadLayerFrame(uint16_t(staff), uint16_t(measure), layer, true, nullptr, percussion, false,
+                                nullptr) != 0;
+}
+
+// The layer's notes of the measure after the list's records, at running time `total`.
+int32_t ReadMeasureRecords(int16_t measure, int32_t total)
+{
+    TGRAF frame;
+    if (LoadRebarFrame(frame, g_rebar.staff, measure, g_rebar.layer) && frame.GetEntryCount() > 0) {
+        int32_t notes = 0;
+        for (int32_t i = 0; i < frame.GetEntryCount(); ++i)
+            notes += frame.GetEntry(i)->noteCount;
+        const int32_t have = MainCptrList.CountRecords();
+        if (have + notes + 2 > MainCptrList.GetCount() && !MainCptrList.SetCount(have + notes + 2, true))
+            g_rebar.failed = true;
+        if (!g_rebar.failed) {
+            const KeySpec key(g_rebar.staff, measure);
+            frame.EntriesToPerformedEvents(MainCptrList, true, total, &key);
+            if (MainCptrList.CountRecords() < have + notes)
+                g_rebar.failed = true;
+        }
+    }
+    return total + MeasureDuration(g_rebar.staff, measure);
+}
+
+void MoveBeyondMeasure(int32_t end, int32_t beat)
+{
+    CptrList& list = MainCptrList;
+    if (list.CountRecords() == 0)
+        return;
+    list.FuseTiedPairs();
+    const QuantizeSettings& settings = GetQuantizeSettings();
+    const int32_t resolution = std::max(settings.resolution, int32_t(1));
+    const int32_t step = settings.fqMode != 0 && resolution < beat ? beat : resolution;
+    int32_t carried = RebarCarryList.CountRecords();
+    // Records that stay are packed to the front as the walk goes.
+    const int32_t n = list.CountRecords();
+    int32_t kept = 0;
+    for (int32_t i = 0; i < n; ++i) {
+        CPTRRECORD r = *list.At(i);
+        r.playedStart = std::max(r.playedStart, 0);
+        r.playedEnd = std::max(r.playedEnd, 0);
+        if ((r.noteWord & kCptrTiedForward) && r.playedStart / resolution * resolution - step >= end) {
+            if (!AppendRecordAt(RebarCarryList, carried, r)) {
+                g_rebar.failed = true;
+                return;
+            }
+            continue;
+        }
+        if (r.playedEnd >= r.playedStart) {
+            r.start = r.playedStart;
+            r.end = r.playedEnd;
+        }
+        *list.At(kept++) = r;
+    }
+    for (int32_t i = kept; i < n; ++i)
+        list.At(i)->Clear();
+    list.At(kept)->start = list.At(kept)->end = INT_MAX;
+    list.SortByStart(0);
+}
+
+void AppendAllRecords(CptrList& from, CptrList& to)
+{
+    int32_t n = to.CountRecords();
+    const int32_t m = from.CountRecords();
+    for (int32_t i = 0; i < m; ++i) {
+        if (!AppendRecordAt(to, n, *from.At(i))) {
+            g_rebar.failed = true;
+            return;
+        }
+    }
+    EmptyList(from);
+}
+
+void PourMeasure(int32_t start, int32_t end)
+{
+    CptrList& pending = RebarPendingList;
+    EmptyList(MainCptrList);
+    int32_t poured = 0;
+    const int32_t n = pending.CountRecords();
+    // What stays pending is packed to the front as the walk goes.
+    int32_t kept = 0;
+    for (int32_t i = 0; i < n; ++i) {
+        CPTRRECORD r = *pending.At(i);
+        if (r.end < r.start)
+            r.SwapTimes();
+        if (r.start < start)
+            continue;
+        if (r.start >= end) {
+            *pending.At(kept++) = r;
+            continue;
+        }
+        CPTRRECORD copy = r;
+        if (r.end > end) {
+            copy.end = copy.playedEnd = end;
+            copy.noteWord |= kCptrTiedForward;
+            r.start = r.playedStart = end;
+            r.noteWord |= kCptrTiedFromBefore;
+            *pending.At(kept++) = r;
+        }
+        copy.entryIndex = -1;
+        copy.sourceEntry = -1;
+        copy.sourceNoteId = -1;
+        copy.noteId = 0;
+        copy.start -= start;
+        copy.end -= start;
+        copy.playedStart -= start;
+        copy.playedEnd -= start;
+        if (!AppendRecordAt(MainCptrList, poured, copy)) {
+            g_rebar.failed = true;
+            return;
+        }
+    }
+    for (int32_t i = kept; i < n; ++i)
+        pending.At(i)->Clear();
+    pending.At(kept)->start = pending.At(kept)->end = INT_MAX;
+    MainCptrList.SortByStart(0);
+    pending.SortByStart(0);
+}
+
+void WriteRebarMeasure(int16_t staff, int16_t measure, int16_t layer)
+{
+    const int16_t clef = GetClefAtPosition(staff, measure, 0);
+    TGRAF frame;
+    if (MainCptrList.CountRecords() == 0) {
+        TGRAF old;
+        if (LoadRebarFrame(old, staff, measure, layer) && old.GetEntryCount() > 0)
+            SaveTGF(&frame, staff, measure, layer, nullptr, 0, false, false, 0);
+        return;
+    }
+    TIMESIG timeSig;
+    timeSig.SetForStaffMeasure(staff, measure);
+    const KeySpec key(staff, measure);
+    const int32_t d = timeSig.GetMeasureDuration();
+    if (GetQuantizeSettings().fqMode != 0 && GridBeats()) {
+        // The measure's own beats: the grid of the quantiser.
+        FQ_BEATS* beats = GridBeats();
+        const int32_t beat = std::max(timeSig.GetBeatDuration(0), int32_t(1));
+        int32_t k = 0;
+        for (int32_t at = 0; k < kGridBeatCells - 1; at += beat, ++k) {
+            beats[k] = {at, at >= d ? INT_MAX : beat, 0, 0, 0};
+            if (at >= d)
+                break;
+        }
+        beats[std::min(k + 1, kGridBeatCells - 1)] = {INT_MAX, INT_MAX, 0, 0, 0};
+        GridMeasure() = measure;
+    }
+    MainCptrList.PrepareMeasure(measure, d, timeSig);
+    MainCptrList.QuantizeMeasure(staff, measure, clef, frame, true, d, timeSig, key);
+    if (MainCptrList.MakeEntries(frame, staff, measure, layer, clef, d, false, INT_MAX) <= 0)
+        SaveTGF(&frame, staff, measure, layer, nullptr, 0, false, false, 0);
+    EmptyList(MainCptrList);
+}
+
+void RebarMeasure(int16_t staff, int16_t m, int16_t first, int16_t last, int16_t layer)
+{
+    RebarReadState& s = g_rebar;
+    const int32_t D = MeasureDuration(staff, m);
+    EmptyList(MainCptrList);
+    AppendAllRecords(RebarCarryList, MainCptrList);
+    if (m == first) {
+        s.staff = staff;
+        s.layer = layer;
+        s.readMeasure = first;
+        s.readTotal = 0;
+        s.pouredTotal = 0;
+    }
+    if (s.readMeasure <= last && (s.readTotal - s.pouredTotal < kRebarWindow || s.readMeasure - m < 2)) {
+        s.windowMeasure = s.readMeasure;
+        s.windowTotal = s.readTotal;
+        while (s.readMeasure <= last && !(s.windowTotal + kRebarWindow <= s.readTotal &&
+                                          s.readMeasure - s.windowMeasure > 1)) {
+            s.readTotal = ReadMeasureRecords(s.readMeasure, s.readTotal);
+            ++s.readMeasure;
+        }
+    }
+    TIMESIG timeSig;
+    timeSig.SetForStaffMeasure(staff, m);
+    MoveBeyondMeasure(s.pouredTotal + D, timeSig.GetBeatDuration(0));
+    AppendAllRecords(MainCptrList, RebarPendingList);
+    if (m == last)
+        AppendAllRecords(RebarCarryList, RebarPendingList);
+    if (s.failed)
+        return;
+    PourMeasure(s.pouredTotal, m == last ? INT_MAX : s.pouredTotal + D);
+    if (!s.failed)
+        WriteRebarMeasure(staff, m, layer);
+    s.pouredTotal += D;
+}
+
+}  // namespace
+
+bool RebarBegin()
+{
+    g_rebar = RebarReadState();
+    if (GetQuantizeSettings().fqMode != 0 && !StartQuantizer())
+        return false;
+    if (!InitTranscriptionLists() || !RebarPendingList.SetCount(kMainCptrListRecords, true) ||
+        !RebarCarryList.SetCount(kMainCptrListRecords, true)) {
+        RebarEnd();
+        return false;
+    }
+    EmptyList(MainCptrList);
+    EmptyList(RebarPendingList);
+    EmptyList(RebarCarryList);
+    return true;
+}
+
+void RebarEnd()
+{
+    if (GetQuantizeSettings().fqMode != 0)
+        EndQuantizer();
+    RebarPendingList.SetCount(0);
+    RebarCarryList.SetCount(0);
+    ClearTranscriptionLists();
+}
+
+bool RebarRegionMusic(const EREGION& region, RebarProgress progress, void* data)
+{
+    const int16_t firstSlot = region.GetStartSlot();
+    const int16_t lastSlot = region.GetEndSlot();
+    if (firstSlot <= 0 || lastSlot < firstSlot)
+        return false;
+    if (!RebarBegin())
+        return false;
+    const int16_t first = region.GetStartMeas();
+    const int16_t last = region.GetEndMeas();
+    bool stop = false;
+    for (int16_t slot = firstSlot; slot <= lastSlot && !stop && !g_rebar.failed; ++slot) {
+        const int16_t staff = GetInstFromSlot(region.GetIUList(), slot);
+        if (staff <= 0)
+            continue;
+        for (int16_t layer = 0; layer < 4 && !stop && !g_rebar.failed; ++layer) {
+            if (GetShowActiveLayerOnly() && layer != GetCurrentLayer())
+                continue;
+            EmptyList(RebarPendingList);
+            EmptyList(RebarCarryList);
+            for (int16_t m = first; m <= last && !g_rebar.failed; ++m) {
+                if (progress && !progress(m, layer, data)) {
+                    stop = true;
+                    break;
+                }
+                RebarMeasure(staff, m, first, last, layer);
+            }
+        }
+    }
+    const bool failed = g_rebar.failed;
+    RebarEnd();
+    return !stop && !failed;
+}

@@ -1,0 +1,106 @@
+// Real-time transcription on any MIDI input: a scratch score of two staves
+// and four measures records the packets a keyboard could send (tapped
+// beats, notes, controllers, tempo metas, stray bytes) and writes its
+// measures, ending with the flush of a Stop. Byte 0 chooses the options
+// (bit 0 the click instead of taps, bit 1 ties over the barline, bits 2-3
+// the record mode one staff, fixed split, floating split, by channel, bit 4
+// every continuous kind, bit 5 the meter keys); then each five bytes are a
+// packet: its delay in 50 ms steps (low nibble), status, two data bytes and
+// a virtual channel.
+#include <cstddef>
+#include <cstdint>
+
+#include "fuzz_support.h"
+#include "velmar/db/record_access_other.h"
+#include "stv/midifile/capturio_options.h"
+#include "stv/midifile/capturio_run.h"
+#include "velmar/entrydraw/key_spec.h"
+#include "velmar/layout/instused.h"
+#include "velmar/layout/iulist.h"
+#include "velmar/layout/mspec.h"
+#include "velmar/layout/staff_spec.h"
+#include "velmar/layout/timesig.h"
+#include "velmar/midifile/quantize_settings.h"
+#include "velmar/midifile/transcription_record_mode.h"
+#include "velmar/mixer/staff_layer_inputs.h"
+
+namespace {
+
+constexpr int kMaxPackets = 64;
+
+void MakeCaptureScore()
+{
+    for (int16_t staff = 1; staff <= 2; ++staff) {
+        StaffRecord record;
+        record.Save(staff);
+        INSTUSED slot;
+        slot.inst = staff;
+        slot.separ = -300 * (staff - 1);
+        CreateOtherRecords(kInstUsedTag, kScoreIUList, 2, &slot);
+        // Recording by channel: staff 1 layer 1 on channel 1, staff 2 layer 2 on channel 2.
+        WriteStaffLayerInput(staff, staff, INPUTCHANNELINFO(int16_t(staff - 1), true));
+    }
+    CopyInstListToReservedList(kScoreIUList);
+    for (int m = 0; m < 4; ++m) {
+        MSPEC spec;
+        spec.ResetToDefaults();
+        spec.record.beats = 4;
+        spec.record.divBeat = 1024;
+        spec.Append();
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size < 1)
+        return 0;
+    stv_fuzz::ScratchDocument document;
+    if (!document.IsOpen())
+        return 0;
+    MakeCaptureScore();
+    GetQuantizeSettings() = QuantizeSettings();
+    CaptureOptions& options = GetCaptureOptions();
+    options = CaptureOptions();
+    options.clickBeats = (data[0] & 1) != 0;
+    options.tieOver = (data[0] & 2) != 0;
+    options.meterKeysOn = (data[0] & 0x20) != 0;
+    options.meterKeys[0] = CaptureTrigger{0, 0x90, 21, 1, 1536, 512, 0};
+    options.meterKeys[1] = CaptureTrigger{0, 0x90, 22, 1, 0, 0, 0};
+    const int32_t modes[] = {0, 1, 3, 6};
+    SetTranscriptionRecordMode(modes[(data[0] >> 2) & 3]);
+    GetCaptoContDataOptions().SetFlags((data[0] & 0x10) ? 0x3F : 0);
+    SetCaptureTarget(1, 0);
+    if (HasCaptureTarget(false) && AllocateCaptureBuffers()) {
+        KeySpec& key = GetCaptureKeySpec();
+        TIMESIG& timeSig = GetCaptureTimeSig();
+        if (BeginCapture(false, key, timeSig)) {
+            CapturioRun& run = GetCapturioRun();
+            int32_t time = 1000;
+            for (size_t at = 1, n = 0; at + 5 <= size && n < kMaxPackets; at += 5, ++n) {
+                time += (data[at] & 0x0F) * 50;
+                MIDIPACKET packet{};
+                packet.time = time;
+                packet.status = data[at + 1];
+                packet.data[0] = data[at + 2];
+                packet.data[1] = data[at + 3];
+                packet.data[2] = data[at + 2];
+                packet.data[3] = data[at + 3];
+                packet.dataBytes = 2;
+                packet.virtChannel = data[at + 4];
+                OfferCapturedPacket(packet);
+                while (PlaceCapturedEvents(&run.measureDuration, false)) {
+                }
+            }
+            CaptureTick(true, key, timeSig);
+            EndCapture();
+        }
+        FreeCaptureBuffers();
+    }
+    GetCapturioRun() = CapturioRun();
+    SetCaptureTarget(0, -1);
+    SetTranscriptionRecordMode(0);
+    options = CaptureOptions();
+    return 0;
+}

@@ -1,0 +1,215 @@
+// The settings of real-time transcription with logic of their own: which
+// continuous data is kept, the chosen controllers, the split key typed as a
+// note name, a tempo record's value at another tick rate, and the interval
+// timer that paces the windows following a run.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "stv/midifile/capturio_options.h"
+#include "stv/midifile/capturio_support.h"
+#include "velmar/midifile/tempo_records.h"
+#include "win32/winbase.h"
+
+namespace capturio_options_test {
+namespace {
+
+struct KindCase {
+    const char* what;
+    uint16_t flags;
+    uint8_t controllers[4];
+    uint8_t status;
+    uint8_t data1;
+    bool captured;
+};
+
+class CaptoContData : public ::testing::TestWithParam<KindCase> {};
+
+constexpr uint16_t kOn = CaptoContDataOptions::kCaptureMask;
+constexpr uint16_t kCtl = CaptoContDataOptions::kControllerMask;
+constexpr uint16_t kAll = CaptoContDataOptions::kAllControllersMask;
+constexpr uint16_t kPrg = CaptoContDataOptions::kProgramMask;
+constexpr uint16_t kWheel = CaptoContDataOptions::kPitchWheelMask;
+constexpr uint8_t kNone = 255;
+
+}  // namespace
+
+TEST_P(CaptoContData, DecidesWhichKindIsCaptured)
+{
+    const KindCase& c = GetParam();
+    CaptoContDataOptions options;
+    options.SetFlags(c.flags);
+    for (int k = 0; k < 4; ++k)
+        options.SetController(k, c.controllers[k]);
+    EXPECT_EQ(options.IsCapturedKind(c.status, c.data1), c.captured) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, CaptoContData,
+    ::testing::Values(KindCase{"capture off", kCtl | kAll, {7, kNone, kNone, kNone}, 0xB0, 7, false},
+                      KindCase{"capture on, no kind", kOn, {7, kNone, kNone, kNone}, 0xB0, 7, false},
+                      KindCase{"a chosen controller", kOn | kCtl, {7, kNone, kNone, kNone}, 0xB0, 7, true},
+                      KindCase{"a controller not chosen", kOn | kCtl, {7, kNone, kNone, kNone}, 0xB0, 10, false},
+                      KindCase{"every controller", kOn | kCtl | kAll, {kNone, kNone, kNone, kNone}, 0xB0, 93, true},
+                      KindCase{"bank select without programs", kOn | kCtl | kAll, {kNone, kNone, kNone, kNone}, 0xB0,
+                               0, false},
+                      KindCase{"bank select with programs", kOn | kCtl | kAll | kPrg, {kNone, kNone, kNone, kNone},
+                               0xB0, 32, true},
+                      KindCase{"bank select chosen", kOn | kCtl, {0, kNone, kNone, kNone}, 0xB0, 0, true},
+                      KindCase{"a program change", kOn | kPrg, {kNone, kNone, kNone, kNone}, 0xC0, 5, true},
+                      KindCase{"the pitch wheel", kOn | kWheel, {kNone, kNone, kNone, kNone}, 0xE0, 0, true},
+                      KindCase{"pressure not chosen", kOn | kWheel, {kNone, kNone, kNone, kNone}, 0xD0, 0, false}));
+
+TEST(CaptoContDataControllers, StoresOnlyValidSlotsAndPacksDistinctNumbers)
+{
+    CaptoContDataOptions options;
+    options.SetController(0, 200);
+    options.SetController(1, -5);
+    options.SetController(9, 11);
+    EXPECT_EQ(options.GetController(0), 200);
+    EXPECT_EQ(options.GetController(1), 255);
+    EXPECT_EQ(options.GetController(7), 255);
+    options.SetController(0, 255);
+    options.SetController(1, 7);
+    options.SetController(2, 64);
+    options.SetController(3, 7);
+    EXPECT_EQ(options.CountControllers(), 3);
+    options.CompactControllers();
+    EXPECT_EQ(options.GetController(0), 7);
+    EXPECT_EQ(options.GetController(1), 64);
+    EXPECT_EQ(options.GetController(2), 255);
+    EXPECT_EQ(options.GetController(3), 255);
+}
+
+TEST(CaptoContDataPackets, TheTapPedalOfATappedRunIsNeverStored)
+{
+    GetCaptureOptions() = CaptureOptions();
+    GetCaptureOptions().clickBeats = false;
+    CaptoContDataOptions options;
+    options.SetFlags(kOn | kCtl | kAll);
+    MIDIPACKET pedal{};
+    pedal.status = 0xB0;
+    pedal.data[0] = 64;
+    for (uint8_t value : {uint8_t(127), uint8_t(0)}) {
+        pedal.data[1] = value;
+        EXPECT_FALSE(options.IsCapturedPacket(pedal)) << int(value);
+    }
+    pedal.data[0] = 7;
+    EXPECT_TRUE(options.IsCapturedPacket(pedal));
+    GetCaptureOptions().clickBeats = true;
+    pedal.data[0] = 64;
+    EXPECT_TRUE(options.IsCapturedPacket(pedal));
+    GetCaptureOptions() = CaptureOptions();
+}
+
+TEST(SplitKeyName, ANameOutsideTheKeysOrUnreadableStoresMiddleC)
+{
+    const struct {
+        const char* text;
+        int32_t key;
+    } cases[] = {{"C4", 60}, {"A0", 21}, {"G9", 127}, {"G#9", 60}, {"xyz", 60}, {"", 60}, {"48", 48}};
+    for (const auto& c : cases)
+        EXPECT_EQ(SplitKeyFromName(c.text), c.key) << c.text;
+}
+
+TEST(TempoForTickRate, ConvertsOnlyARateStoredAtAnotherTickRate)
+{
+    const struct {
+        TempoDef record;
+        int16_t rate;
+        int32_t value;
+    } cases[] = {
+        {TempoDef(0, 1000, 0, 0), 500, 1000},
+        {TempoDef(0, 1000, 500, 0), 500, 1000},
+        {TempoDef(0, 1000, 1000, kTempoDefRelative), 500, 1000},
+        {TempoDef(0, 1001, 1000, 0), 3000, 333},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TempoValueForTickRate(c.record, c.rate), c.value);
+}
+
+TEST(IntervalTimerTest, IsDueOncePerIntervalAndAtOnceAfterTheTickCountRestarted)
+{
+    IntervalTimer timer(50);
+    StvSetTickCountOverride(100000);
+    EXPECT_TRUE(timer.IsDue());
+    StvSetTickCountOverride(100049);
+    EXPECT_FALSE(timer.IsDue());
+    StvSetTickCountOverride(100050);
+    EXPECT_TRUE(timer.IsDue());
+    StvSetTickCountOverride(7);
+    EXPECT_TRUE(timer.IsDue());
+    EXPECT_FALSE(timer.IsDue());
+    StvSetTickCountOverride(0);
+}
+
+}  // namespace capturio_options_test
+
+#include "stv/midifile/instrument_list_refresh.h"
+#include "stv/mixer/instrument_list_window.h"
+#include "velmar/mixer/mixer_controller.h"
+
+namespace capturio_options_test {
+namespace {
+
+struct HeardMixer : MixerController {
+    void NotifyPlaybackRunning(bool running, int32_t value) override { heard.push_back({running, value}); }
+    std::vector<std::pair<bool, int32_t>> heard;
+};
+
+}  // namespace
+
+TEST(InstrumentListNotices, TheMixerHearsPlaybackRunningAndNothingHappensWithoutIt)
+{
+    SetMixerController(nullptr);
+    SetInstrumentListWindow(nullptr);
+    TellInstrumentListPlaybackRunning(true);
+    HeardMixer mixer;
+    SetMixerController(&mixer);
+    TellInstrumentListPlaybackRunning(true);
+    TellInstrumentListPlaybackRunning(false);
+    SetMixerController(nullptr);
+    EXPECT_EQ(mixer.heard, (std::vector<std::pair<bool, int32_t>>{{true, 0}, {false, 0}}));
+}
+
+}  // namespace capturio_options_test
+
+#include "../markingtools/scripted_dialogs.h"
+#include "stv/midifile/capto_split_point.h"
+#include "velmar/midifile/quantize_settings.h"
+#include "velmar/midifile/transcription_record_mode.h"
+
+namespace capturio_options_test {
+
+TEST(SplitPointDialog, OkStoresTheTypedKeyAndTheFixedSplitCancelChangesNothing)
+{
+    scripted_dialogs::ScriptedDialogs dialogs;
+    ASSERT_TRUE(dialogs.Loaded());
+    GetQuantizeSettings() = QuantizeSettings();
+    SetTranscriptionRecordMode(0);
+    std::string shown;
+    const struct {
+        const char* typed;
+        int button;
+        bool answer;
+        int32_t key;
+        int32_t mode;
+    } cases[] = {{"E3", IDOK, true, 52, 1}, {"A9", IDOK, true, 60, 1}, {"C2", IDCANCEL, false, 60, 1}};
+    for (const auto& c : cases) {
+        dialogs.Then([&](HWND dialog) {
+            shown = scripted_dialogs::ScriptedDialogs::Text(dialog, kSplitPointNameItem);
+            SetDlgItemTextA(dialog, kSplitPointNameItem, c.typed);
+            scripted_dialogs::ScriptedDialogs::Press(dialog, c.button);
+        });
+        EXPECT_EQ(RunSplitPointDialog(nullptr), c.answer) << c.typed;
+        EXPECT_EQ(GetQuantizeSettings().splitKeyNumber, c.key) << c.typed;
+        EXPECT_EQ(GetTranscriptionRecordMode(), c.mode) << c.typed;
+    }
+    EXPECT_EQ(shown, "C4") << "the dialog shows the stored key";
+    GetQuantizeSettings() = QuantizeSettings();
+    SetTranscriptionRecordMode(0);
+}
+
+}  // namespace capturio_options_test

@@ -1,0 +1,188 @@
+// Starting and ending a run: the checks that keep it from starting, the
+// capture window off screen, Cancel with and without Ctrl, an application
+// switch, and the one undo step that holds what the run wrote.
+#include "capturio_fixture.h"
+
+#include "velmar/db/undo_edit.h"
+#include "velmar/layout/indep_sig_rec.h"
+#include "velmar/layout/mspec.h"
+#include "velmar/layout/staff_spec.h"
+#include "velmar/layout/timesig.h"
+
+namespace capturio_run_test {
+namespace {
+
+using namespace capturio_fixture;
+
+using CapturioRunTest = CapturioTest;
+
+// The staff takes a time signature of its own in the measure.
+void SetStaffOwnTimeSignature(int16_t staff, int16_t measure, int16_t beats, int32_t beatLength)
+{
+    StaffRecord record;
+    ASSERT_TRUE(record.Load(staff));
+    record.flagsB = uint16_t(record.flagsB | 0x4000);
+    ASSERT_TRUE(record.Save(staff));
+    IndepSigRec own;
+    own.flags = kIndepSigHasTime;
+    TIMESIG meter;
+    meter.Set(beats, beatLength, false, false);
+    own.SetTimeSig(meter);
+    ASSERT_TRUE(own.Save(staff, measure));
+}
+
+void PlayOneMeasureAndAHalf()
+{
+    for (int b = 0; b < 6; ++b) {
+        OfferCapturedPacket(Tap(b));
+        OfferCapturedPacket(On(b, uint8_t(60 + b)));
+        OfferCapturedPacket(Off(b + 0.9, uint8_t(60 + b)));
+    }
+    OfferCapturedPacket(Tap(6));
+}
+
+}  // namespace
+
+TEST_F(CapturioRunTest, ASecondStartWhileRunningDoesNothing)
+{
+    ASSERT_TRUE(Start());
+    HWND window = GetCapturioRun().window;
+    StartCapturioRun(false);
+    EXPECT_EQ(GetCapturioRun().window, window);
+    Stop();
+    EXPECT_FALSE(GetCapturioRun().running);
+    EXPECT_EQ(GetCapturioRun().window, nullptr);
+}
+
+TEST_F(CapturioRunTest, RefusalsLeaveNoRunAndNoEdit)
+{
+    const uint32_t openBefore = OpenUndoTransaction.number;
+    struct Case {
+        const char* what;
+        void (*prepare)();
+        const char* box;
+        bool beep;
+    };
+    const Case cases[] = {
+        {"no target", [] { SetCaptureTarget(0, -1); }, "Choose a staff", false},
+        {"channel recording without channels", [] { SetTranscriptionRecordMode(kCaptureModeByChannel); },
+         "Choose a staff", false},
+        {"a split without a staff below", [] {
+             SetTranscriptionRecordMode(kCaptureModeFixedSplit);
+             SetCaptureTarget(2, 0);
+         }, nullptr, true},
+        {"split staves of different meters", [] {
+             SetTranscriptionRecordMode(kCaptureModeFixedSplit);
+             SetStaffOwnTimeSignature(2, 1, 3, 1024);
+         }, "same time signature", false},
+        {"the audio row", [] { SetCaptureTarget(0x7FFF, 0); }, nullptr, true},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        c.prepare();
+        const int boxes = StvMessageBoxLogCount();
+        StartCapturioRun(false);
+        EXPECT_FALSE(GetCapturioRun().running) << c.what;
+        EXPECT_FALSE(GetCapturioRun().capturing) << c.what;
+        EXPECT_EQ(GetCapturioRun().window, nullptr) << c.what;
+        EXPECT_EQ(OpenUndoTransaction.number, openBefore) << c.what;
+        if (c.box) {
+            EXPECT_GT(StvMessageBoxLogCount(), boxes) << c.what;
+            EXPECT_NE(LastBox().find(c.box), std::string::npos) << c.what << ": " << LastBox();
+        } else {
+            EXPECT_EQ(StvMessageBoxLogCount(), boxes) << c.what;
+        }
+        if (!c.box) {
+            EXPECT_EQ(StvBeepLogCount() > 0, c.beep) << c.what;
+        }
+        EXPECT_FALSE(GetCaptureOptions().clickBeats) << c.what << ": the beat options are as before";
+        EXPECT_EQ(GetCaptureOptions().beatSource, kCaptureBeatsTappedOrClick) << c.what;
+        TearDown();
+    }
+    SetUp();
+}
+
+TEST_F(CapturioRunTest, TheHiddenWindowStandsOffScreenAndStillTicks)
+{
+    ASSERT_TRUE(Start());
+    RECT box{};
+    GetWindowRect(GetCapturioRun().window, &box);
+    EXPECT_EQ(box.left, -20);
+    EXPECT_EQ(box.top, -20);
+    EXPECT_EQ(box.right - box.left, 5);
+    EXPECT_EQ(box.bottom - box.top, 5);
+    PlayOneMeasureAndAHalf();
+    Tick();
+    EXPECT_EQ(WrittenNotes(1, 1).size(), 4u) << "the tick wrote the passed measure";
+    Stop();
+}
+
+TEST_F(CapturioRunTest, CancelFlushesTheUnfinishedMeasureButNotWithCtrl)
+{
+    for (bool ctrl : {false, true}) {
+        SetUp();
+        ASSERT_TRUE(Start());
+        PlayOneMeasureAndAHalf();
+        Tick();
+        BYTE keys[256] = {};
+        keys[VK_CONTROL] = ctrl ? 0x80 : 0;
+        SetKeyboardState(keys);
+        Stop();
+        keys[VK_CONTROL] = 0;
+        SetKeyboardState(keys);
+        EXPECT_EQ(WrittenNotes(1, 1).size(), 4u) << ctrl;
+        EXPECT_EQ(WrittenNotes(1, 2).size(), ctrl ? 0u : 2u) << ctrl;
+        TearDown();
+    }
+    SetUp();
+}
+
+TEST_F(CapturioRunTest, SwitchingToAnotherApplicationEndsTheRunWithoutTheFlush)
+{
+    ASSERT_TRUE(Start());
+    PlayOneMeasureAndAHalf();
+    SendMessageA(GetCapturioRun().window, WM_ACTIVATEAPP, FALSE, 0);
+    EXPECT_FALSE(GetCapturioRun().running);
+    EXPECT_EQ(GetCapturioRun().window, nullptr);
+    EXPECT_TRUE(WrittenNotes(1, 1).empty());
+}
+
+TEST_F(CapturioRunTest, OneUndoStepTakesBackTheWholeRun)
+{
+    ASSERT_TRUE(Start());
+    PlayOneMeasureAndAHalf();
+    Tick();
+    Stop();
+    ASSERT_EQ(WrittenNotes(1, 1).size(), 4u);
+    ASSERT_EQ(WrittenNotes(1, 2).size(), 2u);
+    char text[128] = "";
+    ASSERT_TRUE(GetUndoMenuText(text, int32_t(sizeof text), 0));
+    EXPECT_NE(std::string(text).find("Transcription"), std::string::npos) << text;
+    ASSERT_TRUE(UndoToLevel(0));
+    EXPECT_TRUE(WrittenNotes(1, 1).empty());
+    EXPECT_TRUE(WrittenNotes(1, 2).empty());
+}
+
+}  // namespace capturio_run_test
+
+#include "velmar/options/document_option_switches.h"
+
+namespace capturio_run_test {
+
+TEST_F(CapturioRunTest, InPageViewTheAutomaticLayoutIsOffDuringTheRunAndBackAfter)
+{
+    for (bool on : {true, false}) {
+        SetDocumentAutomaticLayout(on);
+        ASSERT_TRUE(Start());
+        EXPECT_FALSE(GetDocumentAutomaticLayout()) << on;
+        Stop();
+        EXPECT_EQ(GetDocumentAutomaticLayout(), on);
+    }
+    SetCaptureTarget(0, -1);
+    SetDocumentAutomaticLayout(true);
+    StartCapturioRun(false);
+    EXPECT_TRUE(GetDocumentAutomaticLayout()) << "a run that does not start leaves it alone";
+    SetDocumentAutomaticLayout(false);
+}
+
+}  // namespace capturio_run_test

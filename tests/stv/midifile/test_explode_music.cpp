@@ -1,0 +1,179 @@
+// Exploding chords onto several staves: the top notes to the first staff,
+// the rhythm kept on one staff without a second voice, rests where a chord
+// has no note left for a staff, several staves re-quantised, and the
+// options dialog's checks.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "../markingtools/scripted_dialogs.h"
+#include "capturio_fixture.h"
+#include "stv/midifile/explode_music.h"
+#include "velmar/layout/iulist.h"
+#include "velmar/records/layer_frame.h"
+#include "velmar/util/eregion.h"
+#include "velmar/util/music_point.h"
+
+namespace explode_music_test {
+namespace {
+
+using capturio_fixture::Written;
+using capturio_fixture::WrittenNotes;
+using scripted_dialogs::ScriptedDialogs;
+
+constexpr int16_t kMeasure = 1;
+
+class ExplodeMusic : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(OpenFreshDocuments({capturio_fixture::kDocument}));
+        ASSERT_TRUE(BuildTwoStaffScoreOfEightMeasures(capturio_fixture::kFont));
+        GetQuantizeSettings() = QuantizeSettings();
+        GetExplodeOptions() = ExplodeOptions();
+    }
+    void TearDown() override
+    {
+        GetExplodeOptions() = ExplodeOptions();
+        CloseFreshDocuments({capturio_fixture::kDocument});
+    }
+    // Four quarter chords of the steps in the C major key of staff 1.
+    static void StoreChords(const std::vector<int16_t>& steps)
+    {
+        std::vector<ScoreNote> chord;
+        for (int16_t s : steps)
+            chord.push_back({s, 0, 0});
+        StoreScoreLayer(1, kMeasure, {{1024, chord}, {1024, chord}, {1024, chord}, {1024, chord}});
+    }
+    static void Explode(int16_t firstSlot, int16_t lastSlot)
+    {
+        const EREGION region(kScoreIUList, firstSlot, kMeasure, 0, lastSlot, kMeasure, 4096);
+        STVMUSICPOINT destination;
+        destination.iuList = kScoreIUList;
+        destination.slot = 1;
+        destination.measure = kMeasure;
+        ASSERT_TRUE(ExplodeMeasureLayer(region, destination, 0, true));
+    }
+    // The keys of each entry of the staff's measure, in time order.
+    static std::vector<std::vector<int16_t>> Chords(int16_t staff)
+    {
+        std::vector<std::vector<int16_t>> chords;
+        int32_t at = -1;
+        for (const Written& w : WrittenNotes(staff, kMeasure)) {
+            if (w.start != at)
+                chords.push_back({});
+            at = w.start;
+            chords.back().push_back(w.key);
+        }
+        return chords;
+    }
+    static std::vector<int32_t> Starts(int16_t staff)
+    {
+        std::vector<int32_t> starts;
+        for (const Written& w : WrittenNotes(staff, kMeasure))
+            if (starts.empty() || starts.back() != w.start)
+                starts.push_back(w.start);
+        return starts;
+    }
+};
+
+}  // namespace
+
+TEST_F(ExplodeMusic, FourNoteChordsOntoTwoStavesKeepTheRhythmTheTopTwoNotesUp)
+{
+    StoreChords({0, 2, 4, 7});  // C4 E4 G4 C5
+    Explode(1, 1);
+    const std::vector<std::vector<int16_t>> upper(4, {67, 72});
+    const std::vector<std::vector<int16_t>> lower(4, {60, 64});
+    EXPECT_EQ(Chords(1), upper);
+    EXPECT_EQ(Chords(2), lower);
+    EXPECT_EQ(Starts(1), (std::vector<int32_t>{0, 1024, 2048, 3072}));
+    EXPECT_EQ(Starts(2), (std::vector<int32_t>{0, 1024, 2048, 3072}));
+}
+
+TEST_F(ExplodeMusic, TheShareKindDecidesWhichStaffTakesTheExtraNote)
+{
+    const struct {
+        int32_t kind;
+        std::vector<int16_t> upper;
+        std::vector<int16_t> lower;
+    } cases[] = {{0, {64, 67}, {60}}, {1, {67}, {60, 64}}};
+    for (const auto& c : cases) {
+        SetUp();
+        GetExplodeOptions().shareKind = c.kind;
+        StoreChords({0, 2, 4});
+        Explode(1, 1);
+        EXPECT_EQ(Chords(1), std::vector<std::vector<int16_t>>(4, c.upper)) << c.kind;
+        EXPECT_EQ(Chords(2), std::vector<std::vector<int16_t>>(4, c.lower)) << c.kind;
+        TearDown();
+    }
+    SetUp();
+}
+
+TEST_F(ExplodeMusic, AChordWithFewerNotesThanStavesLeavesFloatingRestsBelow)
+{
+    StoreChords({2});  // E4
+    Explode(1, 1);
+    EXPECT_EQ(Chords(1), std::vector<std::vector<int16_t>>(4, {64}));
+    TGRAF lower;
+    ASSERT_NE(lower.LoadLayerFrame(2, kMeasure, 0, true, nullptr, false, false, nullptr), 0);
+    ASSERT_EQ(lower.GetEntryCount(), 4);
+    for (int32_t i = 0; i < 4; ++i) {
+        EXPECT_FALSE(lower.GetEntry(i)->flags & kEntryIsNote) << i;
+        EXPECT_TRUE(lower.GetEntry(i)->flags & 0x1000000u) << i;
+    }
+}
+
+TEST_F(ExplodeMusic, SeveralSourceStavesAreReadBackAndQuantisedAfresh)
+{
+    StoreScoreLayer(1, kMeasure, {{2048, {{0, 0, 0}, {2, 0, 0}}}, {2048, {{0, 0, 0}, {2, 0, 0}}}});
+    Explode(1, 2);
+    EXPECT_EQ(WrittenNotes(1, kMeasure),
+              (std::vector<Written>{{0, 2048, 64, false, false}, {2048, 4096, 64, false, false}}));
+    EXPECT_EQ(WrittenNotes(2, kMeasure),
+              (std::vector<Written>{{0, 2048, 60, false, false}, {2048, 4096, 60, false, false}}));
+}
+
+TEST_F(ExplodeMusic, NoDestinationStavesWritesNothing)
+{
+    GetExplodeOptions().staffCount = 0;
+    StoreChords({0, 4});  // C4 G4
+    Explode(1, 1);
+    EXPECT_EQ(Chords(1), std::vector<std::vector<int16_t>>(4, {60, 67}));
+    EXPECT_TRUE(WrittenNotes(2, kMeasure).empty());
+}
+
+TEST_F(ExplodeMusic, TheDialogRefusesNineStavesAndReadsTheClefDigits)
+{
+    ScriptedDialogs dialogs;
+    ASSERT_TRUE(dialogs.Loaded());
+    const int boxes = StvMessageBoxLogCount();
+    std::string countText;
+    dialogs.Then([&](HWND dialog) {
+        SetDlgItemTextA(dialog, kExplodeCountItem, "9");
+        ScriptedDialogs::Press(dialog, IDOK);
+        countText = ScriptedDialogs::Text(dialog, kExplodeCountItem);
+        SetDlgItemTextA(dialog, kExplodeCountItem, "4");
+        ScriptedDialogs::Check(dialog, kExplodeSetClefsItem, true);
+        SetDlgItemTextA(dialog, kExplodeClefDigitsItem, "3300");
+        ScriptedDialogs::Press(dialog, IDOK);
+    });
+    ASSERT_TRUE(RunExplodeOptionsDialog(nullptr));
+    EXPECT_EQ(countText, "9") << "the dialog stayed open";
+    EXPECT_EQ(StvMessageBoxLogCount(), boxes + 1);
+    EXPECT_EQ(GetExplodeOptions().staffCount, 4);
+    const int16_t clefs[] = {3, 3, 0, 0};
+    for (int16_t k = 0; k < 4; ++k)
+        EXPECT_EQ(GetExplodeClef(k), clefs[k]) << k;
+}
+
+TEST(ExplodeDigits, EachCharacterSetsItsDigitModuloTenTheRestStays)
+{
+    int16_t digits[8] = {1, 1, 1, 1, 1, 1, 1, 1};
+    ReadExplodeDigits("30a", digits);
+    const int16_t expected[8] = {3, 0, ('a' - '0') % 10, 1, 1, 1, 1, 1};
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(digits[i], expected[i]) << i;
+}
+
+}  // namespace explode_music_test
