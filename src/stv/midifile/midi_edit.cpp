@@ -26,8 +26,6 @@
 
 namespace {
 
-constexpr int16_t kSlotWithoutStaff = 0x7FFF;
-constexpr int16_t kMeasureItemKind = 176;
 
 int32_t RoundDiv(double numerator, double denominator)
 {

@@ -61,6 +61,10 @@ constexpr int32_t kMidiWheelMax = 0x3FFF;
 constexpr int32_t kMidiWheelCentre = 8192;
 // What the ramp generator answers when no point is left.
 constexpr int32_t kNoRampPoint = 0x7FFFFFFF;
+// The slot of a staff list entry that holds no staff, and the record kind of
+// a staff measure's items.
+constexpr int16_t kSlotWithoutStaff = 0x7FFF;
+constexpr int16_t kMeasureItemKind = 176;
 
 // One horizontal span of the data window, start <= end; a span of 0, 0
 // ends the list.

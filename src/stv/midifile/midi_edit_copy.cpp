@@ -20,7 +20,6 @@
 
 namespace {
 
-constexpr int16_t kSlotWithoutStaff = 0x7FFF;
 constexpr uint32_t kMatchFlags = kEntryGraceNote | kEntryInVoice2;
 
 bool InBounds(int32_t position, int32_t low, int32_t high)

@@ -20,7 +20,6 @@
 
 namespace {
 
-constexpr int16_t kMeasureItemKind = 176;
 
 int32_t Round(double value)
 {
