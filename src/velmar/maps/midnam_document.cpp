@@ -491,5 +491,11 @@ bool UpdateMidNamDocument(zaLib::zaFile& document, bool append, const icu::Unico
     const bool parsed = ParseMidNamFile(&copier, document, &opened);
     if (!opened || !parsed || copier.output.size() <= declaration)
         return false;
+    // The rewrite must read back: expat takes some names in other encodings
+    // that it refuses once written as UTF-8, and such a document is better
+    // left as it was than replaced by one nobody can read.
+    MidNamNoteListParser check;
+    if (!check.parser || XML_Parse(check.parser, copier.output.data(), int(copier.output.size()), 1) != XML_STATUS_OK)
+        return false;
     return ReplaceFileBytes(document, copier.output);
 }

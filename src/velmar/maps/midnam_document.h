@@ -144,7 +144,8 @@ bool CreateMidNamDocument(const char* path);
 // Stores the map in the document: the lists named `listName` get its items,
 // and with `append` it is added as a new list. The rewritten text replaces
 // the document (a disk file through a new file beside it and one rename)
-// only when the document was read to its end without an XML error; true
-// then. Otherwise the document is left as it was.
+// only when the document was read to its end without an XML error and the
+// rewritten text reads back; true then. Otherwise the document is left as
+// it was.
 bool UpdateMidNamDocument(zaLib::zaFile& document, bool append, const icu::UnicodeString& listName,
                           const PercussionMIDIMap& map);

@@ -386,6 +386,16 @@ TEST_F(MidNamDocument, ADocumentWithASyntaxErrorKeepsItsBytes)
     EXPECT_EQ(entries, 1);
 }
 
+TEST_F(MidNamDocument, ARewriteThatWouldNotReadBackLeavesTheDocument)
+{
+    // In ISO-8859-1 expat takes the micro sign in a name, in UTF-8 it does not.
+    const std::string latin = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><R><NoteNameList Name=\"Kit\" "
+                              "Displ\xB5y=\"\"/></R>";
+    bool written = true;
+    EXPECT_EQ(Update(latin, true, u"Kit", KitMap(), &written), latin);
+    EXPECT_FALSE(written);
+}
+
 TEST_F(MidNamDocument, AMissingDocumentIsNotMade)
 {
     zaLib::zaFile document(WinPath("none.midnam").c_str());
