@@ -7,6 +7,7 @@
 #include "mfc/afxwin.h"
 #include "stv/markingtools/click_sound_dialog.h"
 #include "stv/clip/repeat_paste_dialog.h"
+#include "stv/dialogs/note_type_dialogs.h"
 #include "stv/library/library_open.h"
 #include "stv/library/library_save.h"
 #include "stv/measuretools/measure_number_styles.h"
@@ -418,6 +419,11 @@ FrameCommandState FrameCommand(CMainFrame& frame, UINT id, bool run)
     case kCommandPercussionInputMaps:
         if (run)
             ShowPercussionInputMapsDialog();
+        return state;
+    case kCommandConvertNoteTypes:
+        state.enabled = CurrentDocumentNumber > 0;
+        if (run && state.enabled)
+            RunConvertNoteTypesCommand();
         return state;
     case kNotexioImportCommand:
         if (run)
