@@ -8,6 +8,7 @@
 #include "stv/markingtools/click_sound_dialog.h"
 #include "stv/clip/repeat_paste_dialog.h"
 #include "stv/dialogs/note_type_dialogs.h"
+#include "stv/dialogs/perc_midi_map_editor.h"
 #include "stv/library/library_open.h"
 #include "stv/library/library_save.h"
 #include "stv/measuretools/measure_number_styles.h"
@@ -419,6 +420,10 @@ FrameCommandState FrameCommand(CMainFrame& frame, UINT id, bool run)
     case kCommandPercussionInputMaps:
         if (run)
             ShowPercussionInputMapsDialog();
+        return state;
+    case kCommandPercMidiMapEditor:
+        if (run)
+            RunPercMidiMapEditor();
         return state;
     case kCommandConvertNoteTypes:
         state.enabled = CurrentDocumentNumber > 0;
