@@ -122,6 +122,9 @@ bool SCNoteTypeConverter::Convert(uint16_t id, int32_t from, int32_t to, bool as
     mapId = id;
     oldIndex = from;
     newIndex = to;
+    // A link to no map of the library would fall back to the default map.
+    if (to < 0 || size_t(to) >= PercussionMIDIMapLibrary().size())
+        return false;
     PercussionTransposeInfo mapping;
     if (!ConvertMapNotes(mapping, ask))
         return false;

@@ -49,7 +49,8 @@ public:
 
     // Converts map `mapId` from the library map at `oldIndex` to the one at
     // `newIndex`. With `ask`, note types that do not translate are listed in
-    // a Yes/No question; a No changes nothing and answers false.
+    // a Yes/No question; a No changes nothing and answers false, as does a
+    // `newIndex` that names no map of the library.
     bool Convert(uint16_t mapId, int32_t oldIndex, int32_t newIndex, bool ask);
 
     uint16_t mapId = 0;

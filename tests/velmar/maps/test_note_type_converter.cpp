@@ -247,6 +247,20 @@ TEST_F(NoteTypeConverter, APartShowingTheScoresNotesIsNotConvertedTwice)
     EXPECT_EQ(NoteTypes(1), std::vector<uint16_t>(4, 40));
 }
 
+TEST_F(NoteTypeConverter, ATargetOutsideTheLibraryChangesNothing)
+{
+    UseMidiMaps(MidiMap(u"Old", {{38, 38}}), MidiMap(u"New", {{40, 38}}));
+    MapEntries({38});
+    StoreNotes(1, 38);
+    SCNoteTypeConverter converter;
+    for (int32_t target : {-2, -1, 3}) {
+        EXPECT_FALSE(converter.Convert(kMapId, kOldIndex, target, false)) << target;
+    }
+    EXPECT_EQ(MapTypes(), std::vector<uint16_t>({38}));
+    EXPECT_EQ(NoteTypes(1), std::vector<uint16_t>(4, 38));
+    EXPECT_EQ(LinkReference(), 0);
+}
+
 TEST_F(NoteTypeConverter, AStaffOfAnotherMapKeepsItsNotes)
 {
     UseMidiMaps(MidiMap(u"Old", {{38, 38}}), MidiMap(u"New", {{40, 38}}));
