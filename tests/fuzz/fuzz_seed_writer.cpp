@@ -36,6 +36,8 @@
 
 #include "velmar/settings/texture_settings.h"
 #include "fuzz_support.h"
+#include "velmar/maps/midnam_document.h"
+#include "zalib/za_file.h"
 #include "record_section_blocks.h"
 #include "sample_conversion_input.h"
 #include "velmar/docfile/worksheet_data.h"
@@ -923,6 +925,7 @@ void WriteToolBarLayoutSeeds();
 void WritePluginRecordSeeds();
 void WriteKineticaTextSeeds();
 void WritePercussionLibrarySeeds();
+void WriteMidNamSeeds();
 
 // Clips and a library written packet by packet through the container's
 // writing sequence; a copy flagged as of the other byte order, one cut
@@ -1066,6 +1069,7 @@ int main(int argc, char** argv)
     WritePluginRecordSeeds();
     WriteKineticaTextSeeds();
     WritePercussionLibrarySeeds();
+    WriteMidNamSeeds();
     WritePasteClipSeeds();
     WriteCursorPictureSeeds();
     WriteStyledShapeClipSeeds();
@@ -2066,4 +2070,58 @@ void WriteTrackSetupFileSeeds()
         swappedCount.insert(swappedCount.end(), both.end() - std::ptrdiff_t(records), both.end());
         Put("track_setup_file", "counted_other_order.dat", swappedCount);
     }
+}
+
+// MIDI name documents: the writer's skeleton with a map stored into it
+// (appended, then a second list of the same name replaced with it), and
+// documents put together as text: one of other origin in single quotes with
+// patch banks, one in ISO-8859-1, a list inside a list, and one cut short
+// at the end of its first chunk.
+void WriteMidNamSeeds()
+{
+    const std::string path = stv_fuzz::ProcessFolder() + "seed.midnam";
+    {
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<StavioNameDocument>\n\t<Author>Tessitron</Author>\n"
+               "\t<MasterDeviceNames>\n\t\t<Manufacturer></Manufacturer>\n\t\t<Model></Model>\n"
+               "\t</MasterDeviceNames>\n</StavioNameDocument>\n";
+    }
+    PercussionMIDIMap map;
+    map.name = u"Kit";
+    map.displayName = u"Rock Kit";
+    PercussionMIDIMapItem kick;
+    kick.code = 5;
+    kick.key = 36;
+    kick.name = u"Kick & <Bass>";
+    map.AddItem(kick);
+    PercussionMIDIMapItem snare;
+    snare.code = 12;
+    snare.key = 38;
+    map.AddItem(snare);
+    zaLib::zaFile document(path.c_str());
+    if (!UpdateMidNamDocument(document, true, u"Kit", map))
+        Fail("cannot store a map into the skeleton");
+    Put("midnam_document", "appended.midnam", ReadAll(path));
+    zaLib::zaFile again(path.c_str());
+    if (!UpdateMidNamDocument(again, true, u"Kit", map))
+        Fail("cannot store a map twice");
+    Put("midnam_document", "same_name_twice.midnam", ReadAll(path));
+
+    auto text = [](const std::string& t) { return Bytes(t.begin(), t.end()); };
+    Put("midnam_document", "other_origin.midnam",
+        text("<?xml version='1.0'?>\n<!-- a device file -->\n<MIDINameDocument><Author>x</Author>"
+             "<MasterDeviceNames><Manufacturer>M &amp; Co</Manufacturer><Model>One</Model>"
+             "<ChannelNameSet Name='All'><PatchBank Name='B'/></ChannelNameSet>"
+             "<NoteNameList Name='Drums'><Note Number='36' Name='Kick'/><Note Number='38abc' PercNoteType='12' "
+             "Name='Snare'/></NoteNameList></MasterDeviceNames></MIDINameDocument>\n"));
+    Put("midnam_document", "latin1.midnam",
+        text("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><R><MasterDeviceNames><NoteNameList Name=\"Becken \xFC\" "
+             "DisplayName=\"\"><Note Number=\"49\" PercNoteType=\"20\" Name=\"\xFC\"/></NoteNameList>"
+             "</MasterDeviceNames></R>"));
+    Put("midnam_document", "nested_list.midnam",
+        text("<R><NoteNameList Name=\"Kit\"><NoteNameList Name=\"In\"><Note Number=\"1\">t</Note></NoteNameList>"
+             "<Note Number=\"2\"><Sub/></Note></NoteNameList><Note Number=\"300\" PercNoteType=\"-1\"/></R>"));
+    std::string cut = "<R><NoteNameList Name=\"Kit\"><Note Number=\"36\" PercNoteType=\"5\"/>";
+    cut.append(size_t(kMidNamChunkSize) - cut.size(), ' ');
+    Put("midnam_document", "cut_at_chunk.midnam", text(cut));
 }

@@ -1,9 +1,14 @@
 #include "stv/percussion/percussion_menus.h"
 
+#include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <string>
 
 #include "stv/ui/sc_menu.h"
+#include "velmar/docfile/standard_folders.h"
+#include "velmar/util/velmarfile.h"
+#include "win32/path_map.h"
 #include "velmar/maps/percussion_input_maps.h"
 #include "velmar/maps/percussion_note_types.h"
 
@@ -110,6 +115,45 @@ void CopyMapFileNames(std::vector<Tutorix::CharString>& out)
 void CopyMapFilePaths(std::vector<Tutorix::CharString>& out)
 {
     out = Menus().filePaths;
+}
+
+void RefreshMapFileLists()
+{
+    SharedMenus& menus = Menus();
+    menus.fileNames.assign(1, Tutorix::CharString("(none)"));
+    menus.filePaths.assign(1, Tutorix::CharString(""));
+    char folder[kVelmarPathSize] = {};
+    GetStandardFolderPath(kStandardFolderUserSubfolder, folder);
+    std::vector<std::string> relative;
+    const std::string hostFolder = StvPosixPath(folder);
+    std::error_code error;
+    if (folder[0] != 0 && std::filesystem::is_directory(hostFolder, error)) {
+        for (auto it = std::filesystem::recursive_directory_iterator(hostFolder, error);
+             !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
+            if (!it->is_regular_file(error))
+                continue;
+            std::string extension = it->path().extension().string();
+            std::transform(extension.begin(), extension.end(), extension.begin(), ::tolower);
+            if (extension == ".midnam")
+                relative.push_back(std::filesystem::relative(it->path(), hostFolder, error).generic_string());
+        }
+    }
+    std::sort(relative.begin(), relative.end());
+    std::string base = folder;
+    while (!base.empty() && (base.back() == '\\' || base.back() == '/'))
+        base.pop_back();
+    for (std::string path : relative) {
+        std::string shown = path.substr(0, path.size() - std::string(".midnam").size());
+        std::replace(path.begin(), path.end(), '/', '\\');
+        std::replace(shown.begin(), shown.end(), '/', '\\');
+        menus.fileNames.emplace_back(shown.c_str());
+        menus.filePaths.emplace_back((base + "\\" + path).c_str());
+    }
+    // A fresh menu: buttons showing the old one are attached to it again.
+    menus.mapFiles.reset();
+    SCMenu* menu = Created(menus.mapFiles);
+    for (size_t i = 0; i < menus.fileNames.size(); ++i)
+        menu->AppendItem(UINT(i + 1), menus.fileNames[i].GetText());
 }
 
 bool DiscardSharedPercussionMenus()

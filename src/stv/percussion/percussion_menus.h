@@ -21,6 +21,11 @@ SCMenu* GetMapFileMenu();
 SCMenu* GetPercMidiMapMenu();
 SCMenu* GetPercInputMapMenu();
 void CopyMapFileNames(std::vector<Tutorix::CharString>& out);
+// Fills the two lists and the map file menu afresh from the MIDI name
+// documents (".midnam") in the percussion map folder and its sub-folders,
+// by path: entry 0 is "no file" (an empty path), each file is shown by its
+// path below the folder without the extension. Menu values are index + 1.
+void RefreshMapFileLists();
 void CopyMapFilePaths(std::vector<Tutorix::CharString>& out);
 // Deletes the three menus that exist and empties both lists; answers
 // whether any menu existed.

@@ -35,13 +35,26 @@ void SCPercMIDIMapMenu::SetSelection(int32_t value)
     SelectMap(value == kNoPercussionInputMap ? kNoPercussionInputMap : value - 1, 0);
 }
 
-SCMenu* FilledPercInputMapMenu()
+namespace {
+
+SCMenu* FilledWithLibrary(SCMenu* menu)
 {
-    SCMenu* menu = GetPercInputMapMenu();
     if (!menu || menu->GetItemCount() > 0)
         return menu;
     const std::vector<PercussionMIDIMap>& library = PercussionMIDIMapLibrary();
     for (size_t i = 0; i < library.size(); ++i)
         menu->AppendItemW(UINT(i + 1), library[i].name);
     return menu;
+}
+
+}  // namespace
+
+SCMenu* FilledPercInputMapMenu()
+{
+    return FilledWithLibrary(GetPercInputMapMenu());
+}
+
+SCMenu* FilledPercMidiMapMenu()
+{
+    return FilledWithLibrary(GetPercMidiMapMenu());
 }

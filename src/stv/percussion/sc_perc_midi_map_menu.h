@@ -28,3 +28,6 @@ public:
 // Fills the shared input map menu with the library's maps (value index + 1)
 // when it is empty, and answers it.
 SCMenu* FilledPercInputMapMenu();
+// Fills the shared menu of percussion MIDI maps with the library's maps
+// (value index + 1) when it is empty, and answers it.
+SCMenu* FilledPercMidiMapMenu();

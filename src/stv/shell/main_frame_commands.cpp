@@ -7,6 +7,8 @@
 #include "mfc/afxwin.h"
 #include "stv/markingtools/click_sound_dialog.h"
 #include "stv/clip/repeat_paste_dialog.h"
+#include "stv/dialogs/note_type_dialogs.h"
+#include "stv/dialogs/perc_midi_map_editor.h"
 #include "stv/library/library_open.h"
 #include "stv/library/library_save.h"
 #include "stv/midifile/midi_file_export_command.h"
@@ -419,6 +421,15 @@ FrameCommandState FrameCommand(CMainFrame& frame, UINT id, bool run)
     case kCommandPercussionInputMaps:
         if (run)
             ShowPercussionInputMapsDialog();
+        return state;
+    case kCommandPercMidiMapEditor:
+        if (run)
+            RunPercMidiMapEditor();
+        return state;
+    case kCommandConvertNoteTypes:
+        state.enabled = CurrentDocumentNumber > 0;
+        if (run && state.enabled)
+            RunConvertNoteTypesCommand();
         return state;
     case kNotexioImportCommand:
         if (run)

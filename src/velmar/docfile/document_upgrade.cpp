@@ -27,6 +27,7 @@
 #include "velmar/graphics/st_draw_context.h"
 #include "velmar/layout/gfhold_pre2k4v14.h"
 #include "velmar/layout/mspec.h"
+#include "velmar/maps/key_based_map_upgrade.h"
 #include "velmar/layout/multi_meas_rest.h"
 #include "velmar/util/default_fonts.h"
 #include "velmar/util/eregion.h"
@@ -779,6 +780,9 @@ const UpgradeRow kUpgradeRows[] = {
     {[](const UpgradeRun& r) { return r.file < 0x0F000213; }, [](UpgradeRun&) { ConvertPluginPresetBlobs(); }},
     {[](const UpgradeRun& r) { return r.file < 0x0F000217; }, [](UpgradeRun&) { UpgradeStaffRecordsToCurrent(); }},
     {[](const UpgradeRun& r) { return r.file < 0x0F000038; }, [](UpgradeRun&) { RemapPercussionNotes(); }},
+    // Only a document that still holds key-based percussion data: on one
+    // already in note types the step would delete every map.
+    {[](const UpgradeRun&) { return HasKeyBasedPercussionData(); }, [](UpgradeRun&) { UpgradeKeyBasedPercussionMaps(); }},
     {[](const UpgradeRun& r) { return r.file < 0x0F000217; }, [](UpgradeRun&) { UpgradeMeasNumbRegions2010(); }},
     {[](const UpgradeRun& r) { return r.file >= 0x0F000217 && r.file < 0x0F000231; },
      [](UpgradeRun&) { CopyMeasNumbRegionShowBits(); }},

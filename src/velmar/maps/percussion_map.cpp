@@ -83,23 +83,47 @@ bool PercussionMap::Save(uint16_t id) const
     return saved;
 }
 
-uint16_t PercussionMap::AddNoteInfoUnique(const OldPercussionNoteDef& definition)
-{
-    // Keys without a MIDI map line, and definitions without a key, meet at
-    // the last base type.
-    constexpr uint16_t kNoKeyNoteType = PercussionNoteTypeMax;
-    constexpr uint16_t kMidiKeyCount = 128;
+namespace {
 
+// Keys without a MIDI map line, and definitions without a key, meet at the
+// last base type.
+constexpr uint16_t kNoKeyNoteType = PercussionNoteTypeMax;
+constexpr uint16_t kMidiKeyCount = 128;
+
+PercussionNoteInfo NoteFromOldDefinition(uint16_t noteType, const OldPercussionNoteDef& definition)
+{
     PercussionNoteInfo candidate;
-    candidate.percNoteType = definition.midiNote < kMidiKeyCount
-                                 ? GetLibraryNoteTypeForKey(0, uint8_t(definition.midiNote))
-                                 : kNoKeyNoteType;
+    candidate.percNoteType = noteType;
     candidate.hLev = definition.staffPos;
     candidate.closedNoteHead = definition.closedNotehead;
     candidate.halfNoteHead = definition.openNotehead;
     candidate.wholeNoteHead = definition.openNotehead;
     candidate.dWholeNoteHead = definition.openNotehead;
+    return candidate;
+}
 
+}  // namespace
+
+uint16_t PercussionMap::AddNoteInfoUnique(const OldPercussionNoteDef& definition)
+{
+    const uint16_t noteType = definition.midiNote < kMidiKeyCount
+                                  ? GetLibraryNoteTypeForKey(0, uint8_t(definition.midiNote))
+                                  : kNoKeyNoteType;
+    return AddUniqueNote(NoteFromOldDefinition(noteType, definition));
+}
+
+uint16_t PercussionMap::AddNoteForOldKey(uint8_t key, const OldPercussionNoteDef& definition)
+{
+    // A key the default map plays nothing on must still get a type of its
+    // own: type 0 would mean "no note type" and lose the key's notes.
+    uint16_t noteType = key < kMidiKeyCount ? GetLibraryNoteTypeForKey(0, key) : uint16_t(0);
+    if (noteType == 0)
+        noteType = kNoKeyNoteType;
+    return AddUniqueNote(NoteFromOldDefinition(noteType, definition));
+}
+
+uint16_t PercussionMap::AddUniqueNote(PercussionNoteInfo candidate)
+{
     // When the copies of a type run out, the types below the last base type
     // are taken from the top down.
     uint16_t fallback = PercussionNoteTypeMax - 1;

@@ -53,6 +53,13 @@ public:
     // Adds the note type an older note definition converts to, unless an
     // equal entry is there already; answers the note type used.
     uint16_t AddNoteInfoUnique(const OldPercussionNoteDef& definition);
+    // Adds the note type an older map's entry for MIDI key `key` converts
+    // to: the type the built-in default map plays on the key (the last base
+    // type when it plays none), moved on to its next copies, and after the
+    // last copy to 4094, 4093 and down, while a different entry uses it; an
+    // identical entry is reused. Answers the note type used (0 when none is
+    // left).
+    uint16_t AddNoteForOldKey(uint8_t key, const OldPercussionNoteDef& definition);
     // Every later entry that repeats an earlier entry's note type gets the
     // next copy number of that type that no earlier entry uses.
     void MakeNoteTypesUnique();
@@ -65,4 +72,9 @@ public:
     uint16_t mapId = 0;
     char name[kPercussionMapNameSize] = {};
     STVLIST<PercussionNoteInfo> notes;
+
+private:
+    // The candidate's entry added under its type or the first free one of
+    // its copies and fallbacks; the type used.
+    uint16_t AddUniqueNote(PercussionNoteInfo candidate);
 };
