@@ -1,9 +1,20 @@
 #include "stv/mixer/instrument_list_window.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "stv/mixer/instrument_table.h"
+#include "stv/mixer/midi_patch_group.h"
+#include "velmar/db/current_state.h"
+#include "velmar/layout/iulist.h"
+#include "velmar/settings/settings_access.h"
+#include "velmar/util/app_globals.h"
+#include "velmar/util/dialog_bool.h"
+#include "velmar/util/dialog_items.h"
+#include "velmar/util/fit_text_with_ellipsis.h"
+#include "win32/wingdi.h"
 #include "velmar/midifile/transcription_record_mode.h"
 #include "velmar/mixer/instrument_list_model.h"
 #include "velmar/util/platform_services.h"
@@ -67,6 +78,13 @@ UInstrumentListWindow::UInstrumentListWindow() : metrics(InstrumentListMetrics::
 
 UInstrumentListWindow::~UInstrumentListWindow()
 {
+    if (window) {
+        Teardown();
+        SaveWindowRectSetting(window, kInstrumentListPositionSetting);
+        SetSettingInt(kInstrumentListShowSetting, IsShownFlagSet() ? 1 : 0);
+        DestroyModelessDialog(window);
+        window = nullptr;
+    }
     if (g_instrumentList == this)
         g_instrumentList = nullptr;
 }
@@ -414,4 +432,627 @@ void UInstrumentListWindow::GetStaffCellText(int16_t modelRow, int16_t entry, in
     default:
         return;
     }
+}
+
+// ---- Lifecycle -------------------------------------------------------------------
+
+namespace {
+
+// The remembered choice to show the window, program-wide.
+bool g_instrumentListShown = false;
+
+constexpr UINT kSystemCloseCommand = 0xF060;
+// Gray of the column lines and row separators.
+constexpr COLORREF kListLineColor = RGB(128, 128, 128);
+constexpr int32_t kIconSize = 11;
+constexpr int32_t kCellTextInset = 4;
+
+}  // namespace
+
+bool UInstrumentListWindow::IsShownFlagSet()
+{
+    return g_instrumentListShown;
+}
+
+INT_PTR UInstrumentListWindow::DialogCallback(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam,
+                                              void* userData)
+{
+    auto* self = static_cast<UInstrumentListWindow*>(userData);
+    if (!self)
+        return 0;
+    if (!self->window)
+        self->window = dialog;
+    return self->HandleMessage(message, wParam, lParam);
+}
+
+bool UInstrumentListWindow::Create()
+{
+    if (window)
+        return true;
+    HWND created = CreateModelessDialog(nullptr, kInstrumentListDialog, DialogCallback, this, nullptr);
+    if (!created)
+        return false;
+    window = created;
+    list = GetDlgItem(window, kInstrumentListBox);
+    Measure();
+    g_instrumentListShown = GetSettingInt(kInstrumentListShowSetting, 0) != 0;
+    RestoreWindowRectSetting(window, kInstrumentListPositionSetting);
+    return true;
+}
+
+void UInstrumentListWindow::Measure()
+{
+    RECT frame{};
+    GetWindowRect(window, &frame);
+    minimumWidth = int16_t(frame.right - frame.left);
+    RECT header{};
+    GetDlgItemClientRect(window, kInstrumentListFirstHeader, &header);
+    margin = int16_t(header.left);
+    headerHeight = int16_t(header.bottom - header.top);
+    RECT area{};
+    GetDlgItemClientRect(window, kInstrumentListButtonArea, &area);
+    buttonAreaHeight = int16_t(area.bottom - area.top);
+    minimumHeight = int16_t(WindowHeightFor(0));
+    if (list)
+        SendMessageA(list, LB_SETITEMHEIGHT, 0, MAKELPARAM(metrics.rowHeight, 0));
+}
+
+bool UInstrumentListWindow::IsVisible() const
+{
+    return window && IsWindowVisible(window);
+}
+
+void UInstrumentListWindow::Show(bool show)
+{
+    if (window)
+        ::ShowWindow(window, show ? SW_SHOW : SW_HIDE);
+    g_instrumentListShown = show;
+}
+
+void UInstrumentListWindow::ShowWindow(int command)
+{
+    if (!window)
+        return;
+    ::ShowWindow(window, command);
+    UpdateWindow(window);
+}
+
+void UInstrumentListWindow::SyncDocument()
+{
+    if (!window || document == CurrentDocumentNumber)
+        return;
+    document = CurrentDocumentNumber;
+    RefreshIfVisible();
+}
+
+void UInstrumentListWindow::RefreshIfVisible()
+{
+    if (!IsVisible())
+        return;
+    Teardown();
+    if (!Build())
+        Show(false);
+}
+
+void UInstrumentListWindow::Reload()
+{
+    Teardown();
+    document = CurrentDocumentNumber;
+    Build();
+}
+
+bool UInstrumentListWindow::Build()
+{
+    if (!window || !list)
+        return false;
+    instruments = InstrumentTable::Create(list, kInstrumentListNamesCombo);
+    if (!instruments) {
+        Teardown();
+        return false;
+    }
+    InstrumentTable* table = instruments;
+    const int16_t slots = CountInstSlots(kInstrumentListModelIUList);
+    SetRows(int16_t(slots > 0 ? slots - 1 : 0), table);
+    CountUsers();
+    RECT client{};
+    GetClientRect(list, &client);
+    LayOutColumns(client.right);
+    MatchItemCount();
+    char className[32] = {};
+    LoadResString(kComboClassNameString, className, sizeof className);
+    const LONG comboStyle = GetWindowLongA(instruments->GetCombo(), GWL_STYLE) & ~LONG(WS_VISIBLE);
+    patchCombo = CreateWindowExA(0, className[0] ? className : "combobox", "", DWORD(comboStyle) | WS_CHILD, 0, 0,
+                                 100, 200, list, reinterpret_cast<HMENU>(INT_PTR(kInstrumentListPatchCombo)),
+                                 nullptr, nullptr);
+    if (!patchCombo) {
+        Teardown();
+        return false;
+    }
+    FillGeneralMidiPatchCombo(patchCombo);
+    PlaceHeaders();
+    InvalidateRect(list, nullptr, TRUE);
+    return true;
+}
+
+void UInstrumentListWindow::Teardown()
+{
+    if (instruments) {
+        instruments->Destroy();
+        delete instruments;
+        instruments = nullptr;
+    }
+    SetRows(0, nullptr);
+    if (list)
+        SendMessageA(list, LB_RESETCONTENT, 0, 0);
+    if (patchCombo) {
+        DestroyWindow(patchCombo);
+        patchCombo = nullptr;
+    }
+}
+
+void UInstrumentListWindow::SetView(int16_t shown)
+{
+    if (!window || !list)
+        return;
+    SendMessageA(list, WM_SETREDRAW, FALSE, 0);
+    view = shown == kInstrumentListInstrumentView ? kInstrumentListInstrumentView : kInstrumentListStaffView;
+    CheckDlgButton(window, 108, view == kInstrumentListStaffView ? BST_CHECKED : BST_UNCHECKED);
+    CheckDlgButton(window, 109, view == kInstrumentListInstrumentView ? BST_CHECKED : BST_UNCHECKED);
+    RECT client{};
+    GetClientRect(list, &client);
+    LayOutColumns(client.right);
+    MatchItemCount();
+    PlaceHeaders();
+    SendMessageA(list, LB_SETTOPINDEX, 0, 0);
+    SendMessageA(list, WM_SETREDRAW, TRUE, 0);
+    InvalidateRect(list, nullptr, TRUE);
+}
+
+void UInstrumentListWindow::MatchItemCount()
+{
+    const int32_t wanted = CountViewRows();
+    int32_t count = int32_t(SendMessageA(list, LB_GETCOUNT, 0, 0));
+    for (; count > wanted; --count)
+        SendMessageA(list, LB_DELETESTRING, 0, 0);
+    for (; count < wanted; ++count)
+        SendMessageA(list, LB_INSERTSTRING, 0, 0);
+}
+
+void UInstrumentListWindow::PlaceHeaders()
+{
+    if (!window || !list)
+        return;
+    RECT listRect{};
+    GetDlgItemClientRect(window, kInstrumentListBox, &listRect);
+    const int32_t last = view == kInstrumentListStaffView ? kListColumnEnd : kListColumnName;
+    RECT covered{listRect.left, 0, listRect.right, 0};
+    for (int32_t i = 0; i < kInstrumentListColumnCount; ++i) {
+        RECT header{};
+        HWND control = GetDlgItemClientRect(window, kInstrumentListFirstHeader + i, &header);
+        if (!control)
+            continue;
+        const int32_t left = listRect.left + columns[i].left;
+        const int32_t right = i == last ? listRect.right : listRect.left + columns[i].right;
+        covered.top = i == 0 ? header.top : std::min<LONG>(covered.top, header.top);
+        covered.bottom = std::max<LONG>(covered.bottom, header.bottom);
+        SetWindowPos(control, nullptr, left, header.top, std::max<int32_t>(0, right - left),
+                     header.bottom - header.top, SWP_NOZORDER | SWP_NOREDRAW);
+        ::ShowWindow(control, right > left ? SW_SHOWNA : SW_HIDE);
+        InvalidateRect(control, nullptr, TRUE);
+    }
+    InvalidateRect(window, &covered, TRUE);
+}
+
+void UInstrumentListWindow::LayOut(int32_t width, int32_t height)
+{
+    width = std::max<int32_t>(width, minimumWidth);
+    height = std::max<int32_t>(height, minimumHeight);
+    const int32_t right = width - margin - metrics.horizontalFrame;
+    const int32_t bottom = height - margin - metrics.verticalFrame;
+    RECT header{};
+    GetDlgItemClientRect(window, kInstrumentListFirstHeader, &header);
+    const int32_t listHeight = ListHeightFor(height);
+    MoveWindow(list, margin, header.bottom, right - margin, listHeight, FALSE);
+    const int32_t areaTop = header.bottom + listHeight + 3;
+    RECT client{};
+    GetClientRect(list, &client);
+    LayOutColumns(client.right);
+    InvalidateRect(list, nullptr, TRUE);
+    PlaceHeaders();
+    RECT area{};
+    GetDlgItemClientRect(window, kInstrumentListButtonArea, &area);
+    const int32_t offset = areaTop - area.top;
+    HDWP batch = BeginDeferWindowPos(16);
+    if (HWND control = GetDlgItem(window, kInstrumentListButtonArea))
+        batch = DeferWindowPos(batch, control, nullptr, margin, areaTop, right - margin, bottom - areaTop,
+                               SWP_NOZORDER);
+    for (int32_t id = kInstrumentListFirstButton; id <= kInstrumentListLastButton && batch; ++id) {
+        RECT button{};
+        if (HWND control = GetDlgItemClientRect(window, id, &button))
+            batch = DeferWindowPos(batch, control, nullptr, button.left, button.top + offset, 0, 0,
+                                   SWP_NOZORDER | SWP_NOSIZE);
+    }
+    if (batch)
+        EndDeferWindowPos(batch);
+}
+
+INT_PTR UInstrumentListWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_SIZE: {
+        if (wParam != SIZE_RESTORED && wParam != SIZE_MAXIMIZED)
+            return 0;
+        if (!window || !list || sizing)
+            return 0;
+        // The window's own frame, so that fitting the height settles at once
+        // whatever the frame of the window system.
+        RECT frame{};
+        GetWindowRect(window, &frame);
+        const int32_t width = frame.right - frame.left;
+        const int32_t height = frame.bottom - frame.top;
+        const int32_t fitted = WindowHeightFor(height);
+        sizing = true;
+        if (fitted != height)
+            SetWindowPos(window, nullptr, frame.left, frame.top, width, fitted, SWP_NOZORDER);
+        LayOut(width, fitted);
+        sizing = false;
+        return 1;
+    }
+    case WM_GETMINMAXINFO: {
+        auto* info = reinterpret_cast<MINMAXINFO*>(lParam);
+        if (info) {
+            info->ptMinTrackSize.x = minimumWidth;
+            info->ptMinTrackSize.y = minimumHeight;
+        }
+        return 1;
+    }
+    case WM_SYSCOMMAND:
+        if ((wParam & 0xFFF0) == kSystemCloseCommand) {
+            Show(false);
+            return 1;
+        }
+        return 0;
+    case WM_MEASUREITEM: {
+        auto* item = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
+        if (item && item->CtlID == kInstrumentListBox) {
+            RECT client{};
+            if (list)
+                GetClientRect(list, &client);
+            item->itemHeight = UINT(metrics.rowHeight);
+            item->itemWidth = UINT(client.right);
+            return 1;
+        }
+        return 0;
+    }
+    case WM_DRAWITEM: {
+        const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+        if (item && item->CtlID == kInstrumentListBox) {
+            DrawRow(*item);
+            return 1;
+        }
+        return 0;
+    }
+    default:
+        return 0;
+    }
+}
+
+// ---- Painting ------------------------------------------------------------------------
+
+RECT UInstrumentListWindow::CellRect(int32_t listRow, int32_t column) const
+{
+    RECT row{};
+    if (list && SendMessageA(list, LB_GETITEMRECT, WPARAM(listRow), reinterpret_cast<LPARAM>(&row)) == LB_ERR)
+        row = RECT{};
+    row.left = columns[column].left;
+    row.right = columns[column].right;
+    return row;
+}
+
+void UInstrumentListWindow::DrawCellText(HDC dc, const RECT& cell, const char* text, bool centred, int32_t indent,
+                                         int32_t rightGap, bool italic)
+{
+    if (!text || !text[0])
+        return;
+    RECT box{cell.left + indent, cell.top, cell.right - rightGap, cell.bottom};
+    if (box.right <= box.left)
+        return;
+    HFONT italicFont = nullptr;
+    HGDIOBJ oldFont = nullptr;
+    if (italic) {
+        LOGFONTA font{};
+        HGDIOBJ current = GetCurrentObject(dc, OBJ_FONT);
+        if (current)
+            GetObjectA(current, sizeof font, &font);
+        font.lfItalic = TRUE;
+        italicFont = CreateFontIndirectA(&font);
+        if (italicFont)
+            oldFont = SelectObject(dc, italicFont);
+    }
+    const UINT format = DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | (centred ? DT_CENTER : DT_LEFT | DT_END_ELLIPSIS);
+    DrawTextA(dc, text, -1, &box, format);
+    if (italicFont) {
+        SelectObject(dc, oldFont);
+        DeleteObject(italicFont);
+    }
+}
+
+void UInstrumentListWindow::DrawIcon(HDC dc, const RECT& cell, int icon)
+{
+    // Icons from the resource library are shared: they are not destroyed.
+    HICON image = LoadIconA(ResourceLibraryHandle, MAKEINTRESOURCEA(icon));
+    if (!image)
+        return;
+    DrawIconEx(dc, (cell.left + cell.right - kIconSize) / 2, (cell.top + cell.bottom - kIconSize) / 2, image,
+               kIconSize, kIconSize, 0, nullptr, DI_NORMAL);
+}
+
+void UInstrumentListWindow::DrawArrow(HDC dc, int32_t x, int32_t y, bool open)
+{
+    HBITMAP arrow = static_cast<HBITMAP>(LoadImageA(ResourceLibraryHandle,
+                                                    MAKEINTRESOURCEA(open ? kExpandArrowUp : kExpandArrowDown),
+                                                    IMAGE_BITMAP, 0, 0, 0));
+    if (!arrow)
+        return;
+    BITMAP info{};
+    GetObjectA(arrow, sizeof info, &info);
+    if (HDC memory = CreateCompatibleDC(dc)) {
+        HGDIOBJ old = SelectObject(memory, arrow);
+        BitBlt(dc, x, y, info.bmWidth, info.bmHeight, memory, 0, 0, SRCCOPY);
+        SelectObject(memory, old);
+        DeleteDC(memory);
+    }
+    DeleteObject(arrow);
+}
+
+void UInstrumentListWindow::DrawRow(const DRAWITEMSTRUCT& item)
+{
+    if ((item.itemAction & ODA_DRAWENTIRE) == 0 || int32_t(item.itemID) < 0)
+        return;
+    HDC dc = item.hDC;
+    const COLORREF oldBack = SetBkColor(dc, GetSysColor(COLOR_WINDOW));
+    const COLORREF oldText = SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
+    const int oldMode = SetBkMode(dc, TRANSPARENT);
+    FillRect(dc, &item.rcItem, GetSysColorBrush(COLOR_WINDOW));
+    HPEN pen = CreatePen(PS_SOLID, 1, kListLineColor);
+    HGDIOBJ oldPen = SelectObject(dc, pen);
+    for (const InstrumentListColumn& column : columns) {
+        if (!column.IsVisible() || column.left == 0)
+            continue;
+        MoveToEx(dc, column.left - 1, item.rcItem.top, nullptr);
+        LineTo(dc, column.left - 1, item.rcItem.bottom);
+    }
+    if (view == kInstrumentListStaffView)
+        DrawStaffRow(dc, item.rcItem, int32_t(item.itemID));
+    else
+        DrawInstrumentRow(dc, item.rcItem, int32_t(item.itemID));
+    SelectObject(dc, oldPen);
+    DeleteObject(pen);
+    SetBkMode(dc, oldMode);
+    SetTextColor(dc, oldText);
+    SetBkColor(dc, oldBack);
+}
+
+void UInstrumentListWindow::DrawStaffRow(HDC dc, const RECT& row, int32_t listRow)
+{
+    int16_t m = 0;
+    int16_t e = -1;
+    StaffViewRowToModel(listRow, &m, &e);
+    if (m >= modelRows)
+        return;
+    const InstrumentListModel& model = GetInstrumentListModel();
+    const bool staffRow = model.GetRowKind(m) == kModelStaffRow;
+    const bool separator = e < 0 ? (!staffRow || !IsExpanded(m)) : e == kEntriesPerStaffRow - 1;
+    if (separator) {
+        MoveToEx(dc, row.left, row.bottom - 1, nullptr);
+        LineTo(dc, row.right, row.bottom - 1);
+    }
+    auto cell = [&](int32_t column) { return RECT{columns[column].left, row.top, columns[column].right, row.bottom}; };
+    char text[128] = {};
+    bool italic = false;
+    // The name, with the arrow of a staff.
+    if (columns[kListColumnName].IsVisible()) {
+        const RECT box = cell(kListColumnName);
+        if (e < 0 && staffRow)
+            DrawArrow(dc, box.left, box.top, IsExpanded(m));
+        GetStaffCellText(m, e, kListColumnName, text, sizeof text, nullptr);
+        DrawCellText(dc, box, text, false, e < 0 ? metrics.nameIndent : metrics.entryLabelIndent, kCellTextInset,
+                     false);
+    }
+    if (columns[kListColumnMute].IsVisible())
+        DrawIcon(dc, cell(kListColumnMute),
+                 e < 0 ? kStateIconEmpty + model.GetRowMuteState(m)
+                       : (model.IsEntryMuted(m, e) ? kStateIconEmpty + 1 : kStateIconEmpty));
+    if (columns[kListColumnSolo].IsVisible())
+        DrawIcon(dc, cell(kListColumnSolo),
+                 e < 0 ? kStateIconEmpty + model.GetRowSoloState(m)
+                       : (model.IsEntrySoloed(m, e) ? kStateIconSoloed : kStateIconEmpty));
+    const int32_t centredColumns[] = {kListColumnChannel, kListColumnBank, kListColumnProgram,
+                                      kListColumnRecordInput, kListColumnVolume, kListColumnPan};
+    for (int32_t column : centredColumns) {
+        if (!columns[column].IsVisible())
+            continue;
+        GetStaffCellText(m, e, column, text, sizeof text, nullptr);
+        DrawCellText(dc, cell(column), text, true, 0, 0, false);
+    }
+    if (staffRow) {
+        for (int32_t column : {kListColumnInstrument, kListColumnPatchName}) {
+            if (!columns[column].IsVisible())
+                continue;
+            const RECT box = cell(column);
+            GetStaffCellText(m, e, column, text, sizeof text, &italic);
+            DrawCellText(dc, box, text, false, kCellTextInset, metrics.arrowAreaWidth, italic);
+            const bool mark = column == kListColumnInstrument || RowInstrument(m, e) >= 0;
+            if (mark)
+                DrawArrow(dc, box.right - metrics.expandBoxWidth, box.top, false);
+        }
+    }
+}
+
+void UInstrumentListWindow::DrawInstrumentRow(HDC dc, const RECT& row, int32_t listRow)
+{
+    if (!instruments)
+        return;
+    int32_t index = -1;
+    int32_t line = 0;
+    instruments->RowToItem(listRow, &index, &line);
+    if (index < 0)
+        return;
+    const int32_t users = instruments->GetUsers(index);
+    const bool open = instruments->IsExpanded(index);
+    if (!open || line >= users - 1) {
+        MoveToEx(dc, row.left, row.bottom - 1, nullptr);
+        LineTo(dc, row.right, row.bottom - 1);
+    }
+    auto cell = [&](int32_t column) { return RECT{columns[column].left, row.top, columns[column].right, row.bottom}; };
+    const int16_t instrument = instruments->GetId(index);
+    char text[128] = {};
+    if (line == 0) {
+        GetInstrumentCellText(instrument, kListColumnInstrument, text, sizeof text);
+        DrawCellText(dc, cell(kListColumnInstrument), text, false, kCellTextInset, kCellTextInset, false);
+        for (int32_t column : {kListColumnChannel, kListColumnBank, kListColumnProgram}) {
+            GetInstrumentCellText(instrument, column, text, sizeof text);
+            DrawCellText(dc, cell(column), text, true, 0, 0, false);
+        }
+        GetInstrumentCellText(instrument, kListColumnPatchName, text, sizeof text);
+        DrawCellText(dc, cell(kListColumnPatchName), text, false, kCellTextInset, metrics.arrowAreaWidth, false);
+        if (users > 1)
+            DrawArrow(dc, columns[kListColumnName].left, row.top, open);
+    }
+    const RECT userCell = cell(kListColumnName);
+    int16_t m = 0;
+    int16_t e = -1;
+    if (!FindUser(index, line, &m, &e)) {
+        LoadResString(kNoUserString, text, sizeof text);
+        DrawCellText(dc, userCell, text, true, 0, 0, false);
+        return;
+    }
+    const InstrumentListModel& model = GetInstrumentListModel();
+    model.GetRowName(m, text, sizeof text);
+    const int32_t width = userCell.right - userCell.left - metrics.nameIndent - kCellTextInset;
+    if (e < 0) {
+        FitTextWithEllipsis(dc, text, sizeof text, width);
+    } else {
+        char suffix[32] = {};
+        LoadResString(kUserEntrySuffixFirstString + e, suffix, sizeof suffix);
+        SIZE extent{};
+        GetTextExtentPoint32A(dc, suffix, int(std::strlen(suffix)), &extent);
+        FitTextWithEllipsis(dc, text, sizeof text, width - extent.cx);
+        std::strncat(text, suffix, sizeof text - std::strlen(text) - 1);
+    }
+    DrawCellText(dc, userCell, text, false, metrics.nameIndent, kCellTextInset, false);
+}
+
+// ---- Notices -------------------------------------------------------------------------
+
+void UInstrumentListWindow::InvalidateCell(int32_t listRow, int32_t column)
+{
+    if (!list || !columns[column].IsVisible())
+        return;
+    RECT client{};
+    GetClientRect(list, &client);
+    const RECT cell = CellRect(listRow, column);
+    if (cell.bottom <= client.top || cell.top >= client.bottom || cell.bottom <= cell.top)
+        return;
+    InvalidateRect(list, &cell, FALSE);
+}
+
+void UInstrumentListWindow::InvalidateRowCells(int16_t row, int16_t entry, std::initializer_list<int32_t> columnList)
+{
+    if (!list || row < 0 || row >= modelRows)
+        return;
+    const int32_t first = ModelRowToStaffViewRow(row);
+    for (int32_t column : columnList) {
+        InvalidateCell(first, column);
+        if (IsExpanded(row)) {
+            if (entry < 0) {
+                for (int32_t e = 0; e < kEntriesPerStaffRow; ++e)
+                    InvalidateCell(first + 1 + e, column);
+            } else if (entry < kEntriesPerStaffRow) {
+                InvalidateCell(first + 1 + entry, column);
+            }
+        }
+    }
+}
+
+void UInstrumentListWindow::InvalidateAllRows(std::initializer_list<int32_t> columnList)
+{
+    if (!list)
+        return;
+    const int32_t count = CountViewRows();
+    for (int32_t r = 0; r < count; ++r)
+        for (int32_t column : columnList)
+            InvalidateCell(r, column);
+}
+
+void UInstrumentListWindow::OnRowChannelChanged(int16_t row, int16_t entry)
+{
+    if (view == kInstrumentListStaffView)
+        InvalidateRowCells(row, entry, {kListColumnChannel});
+}
+
+void UInstrumentListWindow::OnChannelsChanged()
+{
+    if (view == kInstrumentListInstrumentView)
+        InvalidateAllRows({kListColumnChannel});
+}
+
+void UInstrumentListWindow::OnRowPatchChanged(int16_t row, int16_t entry)
+{
+    if (view == kInstrumentListStaffView)
+        InvalidateRowCells(row, entry, {kListColumnProgram, kListColumnPatchName, kListColumnBank});
+}
+
+void UInstrumentListWindow::OnPatchesChanged()
+{
+    if (view == kInstrumentListInstrumentView)
+        InvalidateAllRows({kListColumnProgram, kListColumnPatchName, kListColumnBank});
+}
+
+void UInstrumentListWindow::OnRowControllerChanged(int16_t row, int16_t entry, int16_t controller)
+{
+    if (view != kInstrumentListStaffView)
+        return;
+    if (controller == kVolumeController)
+        InvalidateRowCells(row, entry, {kListColumnVolume, kListColumnVolumeSlider});
+    else if (controller == kPanController)
+        InvalidateRowCells(row, entry, {kListColumnPan, kListColumnPanSlider});
+    else if (controller == kReverbController)
+        InvalidateRowCells(row, entry, {kListColumnReverb, kListColumnReverbSlider});
+}
+
+void UInstrumentListWindow::OnRowMuteChanged(int16_t row, int16_t entry)
+{
+    InvalidateRowCells(row, entry, {kListColumnMute});
+}
+
+void UInstrumentListWindow::OnRowSoloChanged(int16_t row, int16_t entry)
+{
+    InvalidateRowCells(row, entry, {kListColumnSolo});
+}
+
+void UInstrumentListWindow::OnRowRecordChannelChanged(int16_t row, int16_t entry)
+{
+    InvalidateRowCells(row, entry, {kListColumnRecordInput});
+}
+
+void UInstrumentListWindow::OnRowInstrumentChanged(int16_t row, int16_t entry)
+{
+    InvalidateRowCells(row, entry,
+                       {kListColumnInstrument, kListColumnChannel, kListColumnBank, kListColumnProgram,
+                        kListColumnPatchName, kListColumnEnd, kListColumnVolume, kListColumnVolumeSlider,
+                        kListColumnPan, kListColumnPanSlider, kListColumnReverb, kListColumnReverbSlider});
+}
+
+void UInstrumentListWindow::OnRecordModeChanged()
+{
+    if (!IsVisible())
+        return;
+    SendMessageA(list, WM_SETREDRAW, FALSE, 0);
+    RECT client{};
+    GetClientRect(list, &client);
+    LayOutColumns(client.right);
+    PlaceHeaders();
+    SendMessageA(list, WM_SETREDRAW, TRUE, 0);
+    InvalidateRect(list, nullptr, TRUE);
 }

@@ -8,9 +8,11 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <vector>
 
 #include "velmar/mixer/instrument_list_listener.h"
+#include "win32/winuser.h"
 #include "win32/wintypes.h"
 
 class InstrumentTable;
@@ -71,10 +73,67 @@ struct InstrumentListMetrics {
     static InstrumentListMetrics FromSystem();
 };
 
+// The dialog template and its controls.
+constexpr int32_t kInstrumentListDialog = 63627;
+constexpr int32_t kInstrumentListBox = 116;
+constexpr int32_t kInstrumentListButtonArea = 117;
+constexpr int32_t kInstrumentListFirstHeader = 118;
+constexpr int32_t kInstrumentListFirstButton = 101;
+constexpr int32_t kInstrumentListLastButton = 115;
+constexpr int32_t kInstrumentListNamesCombo = 130;
+constexpr int32_t kInstrumentListPatchCombo = 132;
+// Settings of the program INI file, section "Instrument List".
+constexpr uint32_t kInstrumentListPositionSetting = 0xD012C;
+constexpr uint32_t kInstrumentListShowSetting = 0xD012D;
+// State icons: empty, filled and hatched square, filled and hatched circle.
+constexpr int kStateIconEmpty = 29;
+constexpr int kStateIconSoloed = 33;
+// The expand arrows: down for a collapsed row, up for an expanded one.
+constexpr int kExpandArrowDown = 32752;
+constexpr int kExpandArrowUp = 32753;
+
 class UInstrumentListWindow : public InstrumentListListener {
 public:
     UInstrumentListWindow();
     ~UInstrumentListWindow() override;
+
+    // ---- Lifecycle -----------------------------------------------------------
+    // Creates the (hidden) window from its template, measures it, reads the
+    // shown flag and puts it where it was; true when the window exists.
+    bool Create();
+    bool IsVisible() const;
+    // Shows or hides the window and remembers the choice.
+    void Show(bool show);
+    // The system's show command without touching the remembered choice.
+    void ShowWindow(int command);
+    static bool IsShownFlagSet();
+    // Follows the current document when it is not the one shown.
+    virtual void SyncDocument();
+    void RefreshIfVisible();
+    void Reload() override;
+    void SetPlaying(bool on) { playing = on ? 1 : 0; }
+    // Builds the table, rows, columns and list of the current document.
+    bool Build();
+    void Teardown();
+    void SetView(int16_t view);
+    // Every message of the dialog comes here first.
+    INT_PTR HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+
+    // ---- Model notices ---------------------------------------------------------
+    void OnRowChannelChanged(int16_t row, int16_t entry) override;
+    void OnChannelsChanged() override;
+    void OnRowPatchChanged(int16_t row, int16_t entry) override;
+    void OnPatchesChanged() override;
+    void OnRowControllerChanged(int16_t row, int16_t entry, int16_t controller) override;
+    void OnRowMuteChanged(int16_t row, int16_t entry) override;
+    void OnRowSoloChanged(int16_t row, int16_t entry) override;
+    void OnRowRecordChannelChanged(int16_t row, int16_t entry) override;
+    void OnRowInstrumentChanged(int16_t row, int16_t entry) override;
+    void OnRecordModeChanged() override;
+
+    HWND GetList() const { return list; }
+    // The rectangle of a cell in list client coordinates.
+    RECT CellRect(int32_t listRow, int32_t column) const;
 
     HWND GetWindow() const { return window; }
     int16_t GetView() const { return view; }
@@ -123,7 +182,29 @@ public:
     static void FormatAudioVolume(int16_t value, char* text, int32_t size);
 
 protected:
+    void Measure();
+    void LayOut(int32_t width, int32_t height);
+    void PlaceHeaders();
+    void MatchItemCount();
+    void DrawRow(const DRAWITEMSTRUCT& item);
+    void DrawStaffRow(HDC dc, const RECT& row, int32_t listRow);
+    void DrawInstrumentRow(HDC dc, const RECT& row, int32_t listRow);
+    void DrawCellText(HDC dc, const RECT& cell, const char* text, bool centred, int32_t indent, int32_t rightGap,
+                      bool italic);
+    void DrawIcon(HDC dc, const RECT& cell, int icon);
+    void DrawArrow(HDC dc, int32_t x, int32_t y, bool expanded);
+    void InvalidateCell(int32_t listRow, int32_t column);
+    // The list rows a notice about a model row and entry names.
+    void InvalidateRowCells(int16_t row, int16_t entry, std::initializer_list<int32_t> columnList);
+    void InvalidateAllRows(std::initializer_list<int32_t> columnList);
+    static INT_PTR DialogCallback(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, void* userData);
+
     HWND window = nullptr;
+    HWND patchCombo = nullptr;
+    int16_t minimumWidth = 0;
+    int16_t minimumHeight = 0;
+    uint8_t playing = 0;
+    bool sizing = false;  // a resize is being fitted
     HWND list = nullptr;
     int16_t document = 0;
     int16_t view = kInstrumentListStaffView;

@@ -6,6 +6,26 @@
 #include "velmar/util/platform_services.h"
 #include "win32/winuser.h"
 
+void FillGeneralMidiPatchCombo(HWND box)
+{
+    if (!box)
+        return;
+    HWND parent = GetParent(box);
+    const int id = GetDlgCtrlID(box);
+    FillComboFromResource(parent, id, kGeneralMidiPatchList);
+    char format[64] = {};
+    LoadResString(kGeneralMidiItemFormatString, format, sizeof format);
+    const int count = int(SendMessageA(box, CB_GETCOUNT, 0, 0));
+    for (int program = 0; program < 128 && program < count && format[0] != '\0'; ++program) {
+        char name[128] = {};
+        LoadResString(kGeneralMidiFirstNameString + program, name, sizeof name);
+        char text[256] = {};
+        std::snprintf(text, sizeof text, format, program + 1, name);
+        SendMessageA(box, CB_DELETESTRING, WPARAM(program), 0);
+        SendMessageA(box, CB_INSERTSTRING, WPARAM(program), reinterpret_cast<LPARAM>(text));
+    }
+}
+
 void UMidiPatchGroup::Init(HWND dialogWindow, HWND /*owner*/, int32_t kindListId, int32_t kindLabelId,
                            int32_t msbFieldId, int32_t msbLabelId, int32_t lsbFieldId, int32_t lsbLabelId,
                            int32_t programFieldId, int32_t programLabelId, int32_t patchListId, int32_t patchLabelId,
@@ -28,19 +48,8 @@ void UMidiPatchGroup::Init(HWND dialogWindow, HWND /*owner*/, int32_t kindListId
     if (kindList != 0)
         FillComboFromStrings(dialog, kindList, kPatchKindFirstString);
     if (patchList != 0) {
-        patchListCombo.Attach(dialog, patchList, kGeneralMidiPatchList);
-        char format[64] = {};
-        LoadResString(kGeneralMidiItemFormatString, format, sizeof format);
-        HWND box = GetDlgItem(dialog, patchList);
-        const int count = box ? int(SendMessageA(box, CB_GETCOUNT, 0, 0)) : 0;
-        for (int program = 0; program < 128 && program < count && format[0] != '\0'; ++program) {
-            char name[128] = {};
-            LoadResString(kGeneralMidiFirstNameString + program, name, sizeof name);
-            char text[256] = {};
-            std::snprintf(text, sizeof text, format, program + 1, name);
-            SendMessageA(box, CB_DELETESTRING, WPARAM(program), 0);
-            SendMessageA(box, CB_INSERTSTRING, WPARAM(program), reinterpret_cast<LPARAM>(text));
-        }
+        patchListCombo.Attach(dialog, patchList, 0);
+        FillGeneralMidiPatchCombo(GetDlgItem(dialog, patchList));
     }
     if (itemToHide != 0) {
         ShowDlgItemIf(dialog, itemToHide, false);

@@ -29,6 +29,10 @@ constexpr int kPatchListOtherItem = 129;
 // The ten controls in the order dialogs list them.
 constexpr int32_t kMidiPatchGroupItems = 10;
 
+// Fills a combo box with the General MIDI names, each numbered from 1,
+// behind which stands the entry for any other patch.
+void FillGeneralMidiPatchCombo(HWND combo);
+
 class UMidiPatchGroup {
 public:
     UMidiPatchGroup() = default;

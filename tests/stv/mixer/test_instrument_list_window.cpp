@@ -8,9 +8,11 @@
 
 #include <string>
 
+#include "../../support/screen_surface.h"
 #include "../../velmar/mixer/mixer_model_document.h"
 #include "stv/mixer/instrument_table.h"
 #include "stv/mixer/range_error.h"
+#include "velmar/util/dialog_items.h"
 #include "velmar/util/platform_services.h"
 #include "win32/winuser.h"
 
@@ -273,6 +275,92 @@ TEST_F(InstrumentListContents, AnExpandedInstrumentLeftWithOneUserCollapses)
     EXPECT_EQ(table->GetUsers(IndexOf(1)), 0);
     EXPECT_FALSE(table->IsExpanded(IndexOf(1)));
     EXPECT_LT(table->CountRows(), expandedRows) << "no lines for users it no longer has";
+}
+
+class InstrumentListOnScreen : public InstrumentListContents {
+protected:
+    void SetUp() override
+    {
+        InstrumentListContents::SetUp();
+        ASSERT_TRUE(shown.Create());
+        ASSERT_NE(shown.GetWindow(), nullptr);
+        ASSERT_TRUE(shown.Build());
+        SetInstrumentListListener(&shown);
+        shown.ShowWindow(SW_SHOW);
+        UpdateWindow(shown.GetList());
+    }
+    void TearDown() override
+    {
+        SetInstrumentListListener(nullptr);
+        InstrumentListContents::TearDown();
+    }
+    // The centre of a cell of the list, in list client pixels.
+    POINT Centre(int32_t listRow, int32_t column) const
+    {
+        const RECT cell = shown.CellRect(listRow, column);
+        return POINT{(cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2};
+    }
+    uint32_t ListPixel(POINT at, int dx = 0, int dy = 0) const
+    {
+        return WindowPixel(shown.GetList(), at.x + dx, at.y + dy, 0xDEADBE);
+    }
+
+    UInstrumentListWindow shown;
+};
+
+TEST_F(InstrumentListOnScreen, TheListShowsOneRowPerModelRowWithItsLinesAndIcons)
+{
+    EXPECT_EQ(SendMessageA(shown.GetList(), LB_GETCOUNT, 0, 0), 3);
+    EXPECT_EQ(SendMessageA(shown.GetList(), LB_GETITEMHEIGHT, 0, 0), shown.GetMetrics().rowHeight);
+    const POINT mute = Centre(0, kListColumnMute);
+    EXPECT_EQ(ListPixel(mute), 0xFFFFFFu) << "an audible staff: the empty square";
+    const RECT muteCell = shown.CellRect(0, kListColumnMute);
+    EXPECT_EQ(ListPixel(POINT{(muteCell.left + muteCell.right - 11) / 2, mute.y}), 0x000000u)
+        << "its black edge, the 11-pixel icon centred in the cell";
+    const InstrumentListColumn& solo = shown.GetColumn(kListColumnSolo);
+    EXPECT_EQ(ListPixel(POINT{solo.left - 1, mute.y}), 0x808080u) << "the gray column line";
+    const RECT nameCell = shown.CellRect(0, kListColumnName);
+    EXPECT_EQ(ListPixel(POINT{nameCell.left + shown.GetMetrics().expandBoxWidth / 2, nameCell.top}),
+              0x808080u)
+        << "the expand arrow's frame";
+    bool ink = false;
+    for (int x = nameCell.left + shown.GetMetrics().nameIndent; x < nameCell.right && !ink; ++x)
+        for (int y = nameCell.top; y < nameCell.bottom - 1 && !ink; ++y)
+            ink = ListPixel(POINT{x, y}) != 0xFFFFFFu;
+    EXPECT_TRUE(ink) << "the staff's name is written";
+}
+
+TEST_F(InstrumentListOnScreen, AMuteNoticeOfTheModelRepaintsThatCell)
+{
+    Model().SetRowMuted(1, true);
+    UpdateWindow(shown.GetList());
+    EXPECT_EQ(ListPixel(Centre(1, kListColumnMute)), 0x000000u) << "the filled square";
+    EXPECT_EQ(ListPixel(Centre(0, kListColumnMute)), 0xFFFFFFu) << "the other staff stays audible";
+    EXPECT_EQ(ListPixel(Centre(1, kListColumnSolo)), 0xFFFFFFu);
+}
+
+TEST_F(InstrumentListOnScreen, ResizingKeepsWholeRowsAndTheCloseCommandOnlyHides)
+{
+    HWND window = shown.GetWindow();
+    RECT frame{};
+    GetWindowRect(window, &frame);
+    const int32_t row = shown.GetMetrics().rowHeight;
+    for (int32_t height : {0, 200, 377, 451, 610}) {
+        SetWindowPos(window, nullptr, frame.left, frame.top, frame.right - frame.left, height, SWP_NOZORDER);
+        RECT list{};
+        GetClientRect(shown.GetList(), &list);
+        EXPECT_EQ(list.bottom % row, 0) << height;
+        EXPECT_GE(list.bottom, 4 * row) << height;
+        RECT area{};
+        RECT listRect{};
+        GetDlgItemClientRect(window, kInstrumentListButtonArea, &area);
+        GetDlgItemClientRect(window, kInstrumentListBox, &listRect);
+        EXPECT_EQ(area.top, listRect.bottom + 3) << "the buttons follow the list " << height;
+    }
+    SendMessageA(window, WM_SYSCOMMAND, 0xF060, 0);
+    EXPECT_TRUE(IsWindow(window));
+    EXPECT_FALSE(shown.IsVisible());
+    EXPECT_FALSE(UInstrumentListWindow::IsShownFlagSet());
 }
 
 class RangeMessage : public ::testing::Test {
