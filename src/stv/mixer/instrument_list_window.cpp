@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <vector>
 
 #include "stv/mixer/instrument_table.h"
@@ -17,6 +18,7 @@
 #include "win32/wingdi.h"
 #include "velmar/midifile/transcription_record_mode.h"
 #include "velmar/mixer/instrument_list_model.h"
+#include "velmar/playback/playback_options.h"
 #include "velmar/util/platform_services.h"
 #include "win32/winuser.h"
 
@@ -569,6 +571,7 @@ bool UInstrumentListWindow::Build()
         return false;
     }
     FillGeneralMidiPatchCombo(patchCombo);
+    InitButtons();
     PlaceHeaders();
     InvalidateRect(list, nullptr, TRUE);
     return true;
@@ -596,8 +599,7 @@ void UInstrumentListWindow::SetView(int16_t shown)
         return;
     SendMessageA(list, WM_SETREDRAW, FALSE, 0);
     view = shown == kInstrumentListInstrumentView ? kInstrumentListInstrumentView : kInstrumentListStaffView;
-    CheckDlgButton(window, 108, view == kInstrumentListStaffView ? BST_CHECKED : BST_UNCHECKED);
-    CheckDlgButton(window, 109, view == kInstrumentListInstrumentView ? BST_CHECKED : BST_UNCHECKED);
+    InitButtons();
     RECT client{};
     GetClientRect(list, &client);
     LayOutColumns(client.right);
@@ -606,6 +608,27 @@ void UInstrumentListWindow::SetView(int16_t shown)
     SendMessageA(list, LB_SETTOPINDEX, 0, 0);
     SendMessageA(list, WM_SETREDRAW, TRUE, 0);
     InvalidateRect(list, nullptr, TRUE);
+}
+
+void UInstrumentListWindow::InitButtons()
+{
+    CheckDlgButton(window, 108, view == kInstrumentListStaffView ? BST_CHECKED : BST_UNCHECKED);
+    CheckDlgButton(window, 109, view == kInstrumentListInstrumentView ? BST_CHECKED : BST_UNCHECKED);
+    // Creating and deleting instruments are not offered from these buttons.
+    for (int32_t id : {106, 107, 111}) {
+        ShowDlgItemIf(window, id, false);
+        EnableDlgItemIf(window, id, false);
+    }
+    // No cell is being edited, so there is no instrument to open.
+    EnableDlgItemIf(window, 105, false);
+    EnableDlgItemIf(window, 110, playing == 0);
+    bool sends = true;
+    if (document > 0) {
+        PlaybackOptions options;
+        options.Load();
+        sends = options.GetSendsPatches();
+    }
+    CheckDlgButton(window, 110, sends ? BST_CHECKED : BST_UNCHECKED);
 }
 
 void UInstrumentListWindow::MatchItemCount()
@@ -723,6 +746,33 @@ INT_PTR UInstrumentListWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM
             return 1;
         }
         return 0;
+    }
+    case WM_COMMAND: {
+        InstrumentListModel& model = GetInstrumentListModel();
+        switch (LOWORD(wParam)) {
+        case 101:
+            model.SetAllMuted(true);
+            return 1;
+        case 102:
+            model.SetAllMuted(false);
+            return 1;
+        case 103:
+            model.SetAllSoloed(true);
+            return 1;
+        case 104:
+            model.SetAllSoloed(false);
+            return 1;
+        case 108:
+        case 109:
+            if (LOWORD(wParam) - 108 != view)
+                SetView(int16_t(LOWORD(wParam) - 108));
+            return 1;
+        case 113:
+        case 115:
+            return 1;
+        default:
+            return 0;
+        }
     }
     case WM_DRAWITEM: {
         const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
@@ -1055,4 +1105,49 @@ void UInstrumentListWindow::OnRecordModeChanged()
     PlaceHeaders();
     SendMessageA(list, WM_SETREDRAW, TRUE, 0);
     InvalidateRect(list, nullptr, TRUE);
+}
+
+// ---- The main frame's command -------------------------------------------------------
+
+void ToggleInstrumentList()
+{
+    UInstrumentListWindow* shown = GetInstrumentList();
+    if (!shown) {
+        auto* made = new (std::nothrow) UInstrumentListWindow;
+        if (!made)
+            return;
+        if (!made->Create()) {
+            delete made;
+            return;
+        }
+        SetInstrumentList(made);
+        SetInstrumentListListener(made);
+        shown = made;
+    } else if (shown->IsVisible()) {
+        shown->Show(false);
+        return;
+    }
+    InstrumentListModel& model = GetInstrumentListModel();
+    // The model tells the window to reload when it is rebuilt.
+    if (model.GetBuiltDocument() != CurrentDocumentNumber)
+        model.Rebuild(0);
+    shown->Reload();
+    shown->Show(true);
+}
+
+bool IsInstrumentListShown()
+{
+    const UInstrumentListWindow* shown = GetInstrumentList();
+    return shown && shown->IsVisible();
+}
+
+void CloseInstrumentList()
+{
+    UInstrumentListWindow* shown = GetInstrumentList();
+    if (!shown)
+        return;
+    if (GetInstrumentListListener() == shown)
+        SetInstrumentListListener(nullptr);
+    SetInstrumentList(nullptr);
+    delete shown;
 }

@@ -186,6 +186,7 @@ protected:
     void LayOut(int32_t width, int32_t height);
     void PlaceHeaders();
     void MatchItemCount();
+    void InitButtons();
     void DrawRow(const DRAWITEMSTRUCT& item);
     void DrawStaffRow(HDC dc, const RECT& row, int32_t listRow);
     void DrawInstrumentRow(HDC dc, const RECT& row, int32_t listRow);
@@ -224,3 +225,11 @@ UInstrumentListWindow* GetInstrumentList();
 void SetInstrumentList(UInstrumentListWindow* list);
 // Its window handle; null while there is none.
 HWND GetInstrumentListWindow();
+
+// The main frame's command: the first use makes the window and shows it on
+// the current document; afterwards it shows or hides it.
+void ToggleInstrumentList();
+// Whether the window exists and is shown (the command's check mark).
+bool IsInstrumentListShown();
+// Writes the window's settings and destroys it (the main frame closing).
+void CloseInstrumentList();

@@ -363,6 +363,33 @@ TEST_F(InstrumentListOnScreen, ResizingKeepsWholeRowsAndTheCloseCommandOnlyHides
     EXPECT_FALSE(UInstrumentListWindow::IsShownFlagSet());
 }
 
+TEST_F(InstrumentListOnScreen, TheButtonsMuteAllAndSwitchToTheInstrumentView)
+{
+    HWND window = shown.GetWindow();
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(window, 105))) << "no cell is being edited";
+    EXPECT_EQ(GetWindowLongA(GetDlgItem(window, 106), GWL_STYLE) & WS_VISIBLE, 0) << "hidden at every build";
+    EXPECT_EQ(IsDlgButtonChecked(window, 108), UINT(BST_CHECKED));
+    SendMessageA(window, WM_COMMAND, MAKEWPARAM(101, BN_CLICKED), LPARAM(GetDlgItem(window, 101)));
+    EXPECT_EQ(Model().GetRowMuteState(0), kMuteStateMuted);
+    EXPECT_EQ(Model().GetRowMuteState(1), kMuteStateMuted);
+    UpdateWindow(shown.GetList());
+    EXPECT_EQ(ListPixel(Centre(0, kListColumnMute)), 0x000000u);
+    SendMessageA(window, WM_COMMAND, MAKEWPARAM(102, BN_CLICKED), LPARAM(GetDlgItem(window, 102)));
+    EXPECT_EQ(Model().GetRowMuteState(0), kMuteStateAudible);
+
+    SendMessageA(window, WM_COMMAND, MAKEWPARAM(109, BN_CLICKED), LPARAM(GetDlgItem(window, 109)));
+    EXPECT_EQ(shown.GetView(), kInstrumentListInstrumentView);
+    EXPECT_EQ(IsDlgButtonChecked(window, 109), UINT(BST_CHECKED));
+    EXPECT_EQ(SendMessageA(shown.GetList(), LB_GETCOUNT, 0, 0), shown.GetInstruments()->CountRows());
+    EXPECT_FALSE(shown.GetColumn(kListColumnMute).IsVisible());
+    RECT header{};
+    RECT list{};
+    GetDlgItemClientRect(window, kInstrumentListFirstHeader + kListColumnName, &header);
+    GetDlgItemClientRect(window, kInstrumentListBox, &list);
+    EXPECT_EQ(header.right, list.right) << "the users' header reaches the list's right edge";
+    EXPECT_EQ(header.left, list.left + shown.GetColumn(kListColumnName).left);
+}
+
 class RangeMessage : public ::testing::Test {
 protected:
     void SetUp() override
