@@ -6,12 +6,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "../../support/screen_surface.h"
 #include "../../velmar/mixer/mixer_model_document.h"
 #include "stv/mixer/instrument_table.h"
 #include "stv/mixer/range_error.h"
+#include "velmar/settings/settings_access.h"
 #include "velmar/util/dialog_items.h"
 #include "velmar/util/platform_services.h"
 #include "win32/winuser.h"
@@ -388,6 +391,59 @@ TEST_F(InstrumentListOnScreen, TheButtonsMuteAllAndSwitchToTheInstrumentView)
     GetDlgItemClientRect(window, kInstrumentListBox, &list);
     EXPECT_EQ(header.right, list.right) << "the users' header reaches the list's right edge";
     EXPECT_EQ(header.left, list.left + shown.GetColumn(kListColumnName).left);
+}
+
+class InstrumentListSettings : public InstrumentListContents {
+protected:
+    void SetUp() override
+    {
+        InstrumentListContents::SetUp();
+        std::memcpy(savedIni, ProgramIniPath, sizeof savedIni);
+        std::string pattern = (std::filesystem::temp_directory_path() / "stv-instrument-list-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        root = pattern;
+        std::snprintf(ProgramIniPath, sizeof ProgramIniPath, "%s", (root / "Vistel.ini").c_str());
+    }
+    void TearDown() override
+    {
+        std::memcpy(ProgramIniPath, savedIni, sizeof savedIni);
+        std::error_code ignored;
+        std::filesystem::remove_all(root, ignored);
+        InstrumentListContents::TearDown();
+    }
+
+    char savedIni[sizeof ProgramIniPath] = {};
+    std::filesystem::path root;
+};
+
+TEST_F(InstrumentListSettings, TheWindowKeepsItsPlaceAndShownFlagAcrossRuns)
+{
+    RECT placed{};
+    {
+        UInstrumentListWindow first;
+        ASSERT_TRUE(first.Create());
+        EXPECT_FALSE(UInstrumentListWindow::IsShownFlagSet()) << "hidden by default";
+        SetWindowPos(first.GetWindow(), nullptr, 40, 50, 700, 420, SWP_NOZORDER);
+        GetWindowRect(first.GetWindow(), &placed);
+        first.Show(true);
+    }
+    char text[64] = {};
+    GetSettingString(kInstrumentListPositionSetting, "", text, sizeof text);
+    char expected[64] = {};
+    std::snprintf(expected, sizeof expected, "%d %d %d %d", int(placed.left), int(placed.top), int(placed.right),
+                  int(placed.bottom));
+    EXPECT_STREQ(text, expected);
+    EXPECT_EQ(GetSettingInt(kInstrumentListShowSetting, 0), 1);
+
+    UInstrumentListWindow second;
+    ASSERT_TRUE(second.Create());
+    EXPECT_TRUE(UInstrumentListWindow::IsShownFlagSet());
+    RECT restored{};
+    GetWindowRect(second.GetWindow(), &restored);
+    EXPECT_EQ(restored.left, placed.left);
+    EXPECT_EQ(restored.top, placed.top);
+    EXPECT_FALSE(second.IsVisible()) << "the shell shows it, not its creation";
+    second.Show(false);
 }
 
 class RangeMessage : public ::testing::Test {
