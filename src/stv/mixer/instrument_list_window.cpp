@@ -857,9 +857,17 @@ void UInstrumentListWindow::DrawArrow(HDC dc, int32_t x, int32_t y, bool open)
 
 void UInstrumentListWindow::DrawRow(const DRAWITEMSTRUCT& item)
 {
-    if ((item.itemAction & ODA_DRAWENTIRE) == 0 || int32_t(item.itemID) < 0)
+    if (int32_t(item.itemID) < 0)
         return;
     HDC dc = item.hDC;
+    // The instrument view marks the selected instrument by its name cell.
+    RECT nameCell{columns[kListColumnInstrument].left, item.rcItem.top, columns[kListColumnInstrument].right,
+                  item.rcItem.bottom};
+    if ((item.itemAction & ODA_DRAWENTIRE) == 0) {
+        if ((item.itemAction & ODA_SELECT) != 0 && view == kInstrumentListInstrumentView)
+            InvertRect(dc, &nameCell);
+        return;
+    }
     const COLORREF oldBack = SetBkColor(dc, GetSysColor(COLOR_WINDOW));
     const COLORREF oldText = SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
     const int oldMode = SetBkMode(dc, TRANSPARENT);
@@ -876,6 +884,8 @@ void UInstrumentListWindow::DrawRow(const DRAWITEMSTRUCT& item)
         DrawStaffRow(dc, item.rcItem, int32_t(item.itemID));
     else
         DrawInstrumentRow(dc, item.rcItem, int32_t(item.itemID));
+    if (view == kInstrumentListInstrumentView && (item.itemState & ODS_SELECTED) != 0)
+        InvertRect(dc, &nameCell);
     SelectObject(dc, oldPen);
     DeleteObject(pen);
     SetBkMode(dc, oldMode);

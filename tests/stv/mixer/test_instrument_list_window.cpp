@@ -391,6 +391,16 @@ TEST_F(InstrumentListOnScreen, TheButtonsMuteAllAndSwitchToTheInstrumentView)
     GetDlgItemClientRect(window, kInstrumentListBox, &list);
     EXPECT_EQ(header.right, list.right) << "the users' header reaches the list's right edge";
     EXPECT_EQ(header.left, list.left + shown.GetColumn(kListColumnName).left);
+
+    const RECT nameCell = shown.CellRect(0, kListColumnInstrument);
+    const POINT blank{nameCell.right - 2, nameCell.top + 2};
+    EXPECT_EQ(ListPixel(blank), 0xFFFFFFu);
+    SendMessageA(shown.GetList(), LB_SETCURSEL, 0, 0);
+    InvalidateRect(shown.GetList(), nullptr, FALSE);
+    UpdateWindow(shown.GetList());
+    EXPECT_EQ(ListPixel(blank), 0x000000u) << "the selected instrument's name cell is inverted";
+    EXPECT_EQ(ListPixel(POINT{shown.GetColumn(kListColumnChannel).right - 2, blank.y}), 0xFFFFFFu)
+        << "only that cell";
 }
 
 class InstrumentListSettings : public InstrumentListContents {
