@@ -1161,3 +1161,31 @@ void CloseInstrumentList()
     SetInstrumentList(nullptr);
     delete shown;
 }
+
+void ShowRememberedInstrumentList()
+{
+    if (CurrentDocumentNumber <= 0)
+        return;
+    UInstrumentListWindow* shown = GetInstrumentList();
+    if (!shown) {
+        if (GetSettingInt(kInstrumentListShowSetting, 0) != 0)
+            ToggleInstrumentList();
+        return;
+    }
+    if (!UInstrumentListWindow::IsShownFlagSet() || shown->IsVisible())
+        return;
+    InstrumentListModel& model = GetInstrumentListModel();
+    if (model.GetBuiltDocument() != CurrentDocumentNumber)
+        model.Rebuild(0);
+    shown->Reload();
+    shown->ShowWindow(SW_SHOW);
+}
+
+void HideInstrumentListWithoutDocument()
+{
+    UInstrumentListWindow* shown = GetInstrumentList();
+    if (!shown)
+        return;
+    shown->Teardown();
+    shown->ShowWindow(SW_HIDE);
+}

@@ -233,3 +233,9 @@ void ToggleInstrumentList();
 bool IsInstrumentListShown();
 // Writes the window's settings and destroys it (the main frame closing).
 void CloseInstrumentList();
+// After a score view's first update: the window remembered as shown is made
+// (when it was not yet) and shown on the current document.
+void ShowRememberedInstrumentList();
+// With the last document closed the window empties and hides, keeping the
+// remembered choice.
+void HideInstrumentListWithoutDocument();

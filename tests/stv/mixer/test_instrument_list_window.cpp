@@ -456,6 +456,35 @@ TEST_F(InstrumentListSettings, TheWindowKeepsItsPlaceAndShownFlagAcrossRuns)
     second.Show(false);
 }
 
+TEST_F(InstrumentListSettings, TheWindowRememberedAsShownReturnsWithTheFirstViewAndHidesWithTheLastDocument)
+{
+    ShowRememberedInstrumentList();
+    EXPECT_EQ(GetInstrumentList(), nullptr) << "not remembered as shown";
+    ASSERT_TRUE(SetSettingInt(kInstrumentListShowSetting, 1));
+    ShowRememberedInstrumentList();
+    UInstrumentListWindow* shown = GetInstrumentList();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(GetInstrumentListListener(), shown) << "it hears the model";
+    EXPECT_TRUE(shown->IsVisible());
+    EXPECT_EQ(SendMessageA(shown->GetList(), LB_GETCOUNT, 0, 0), 3);
+
+    HideInstrumentListWithoutDocument();
+    EXPECT_FALSE(shown->IsVisible());
+    EXPECT_EQ(SendMessageA(shown->GetList(), LB_GETCOUNT, 0, 0), 0) << "nothing of the closed document is kept";
+    EXPECT_TRUE(UInstrumentListWindow::IsShownFlagSet()) << "the choice stays";
+    ShowRememberedInstrumentList();
+    EXPECT_TRUE(shown->IsVisible());
+    EXPECT_EQ(SendMessageA(shown->GetList(), LB_GETCOUNT, 0, 0), 3);
+
+    ToggleInstrumentList();
+    EXPECT_FALSE(IsInstrumentListShown());
+    EXPECT_FALSE(UInstrumentListWindow::IsShownFlagSet());
+    CloseInstrumentList();
+    EXPECT_EQ(GetInstrumentList(), nullptr);
+    EXPECT_EQ(GetInstrumentListListener(), nullptr);
+    EXPECT_EQ(GetSettingInt(kInstrumentListShowSetting, 1), 0) << "written when it closes";
+}
+
 class RangeMessage : public ::testing::Test {
 protected:
     void SetUp() override
