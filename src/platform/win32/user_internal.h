@@ -248,6 +248,7 @@ struct Window {
     std::vector<ListItem> items;
     int curSel = -1;
     int topIndex = 0;  // list boxes: the first visible item
+    int itemHeight = STV_LISTBOX_ITEM_HEIGHT;  // list boxes: the height of every row
     bool dropped = false;
     // How often redrawing was switched off (WM_SETREDRAW 0), for tests.
     int redrawOffCount = 0;

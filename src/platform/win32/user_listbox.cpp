@@ -24,11 +24,18 @@ bool ListBoxValidIndex(const Window& w, int index)
     return index >= 0 && static_cast<size_t>(index) < w.items.size();
 }
 
+bool IsOwnerDataList(const Window& w)
+{
+    return (w.style & LBS_OWNERDRAWFIXED) != 0 && (w.style & LBS_HASSTRINGS) == 0;
+}
+
 LRESULT ListBoxInsert(HWND window, int at, LPARAM text)
 {
     Guard guard(Lock());
     auto w = Find(window);
-    if (!w || !text)
+    // An owner-drawn list without strings keeps the value as the item's data.
+    const bool ownerData = w && IsOwnerDataList(*w);
+    if (!w || (!text && !ownerData))
         return LB_ERR;
     const size_t count = w->items.size();
     if (at < -1 || (at >= 0 && static_cast<size_t>(at) > count))
@@ -37,9 +44,12 @@ LRESULT ListBoxInsert(HWND window, int at, LPARAM text)
         return LB_ERRSPACE;
     try {
         ListItem item;
-        item.text = WideToText(reinterpret_cast<LPCWSTR>(text));
+        if (ownerData)
+            item.data = static_cast<ULONG_PTR>(text);
+        else
+            item.text = WideToText(reinterpret_cast<LPCWSTR>(text));
         size_t pos = at < 0 ? count : static_cast<size_t>(at);
-        if (at < 0 && (w->style & LBS_SORT)) {
+        if (at < 0 && (w->style & LBS_SORT) && !ownerData) {
             // After the items that sort equal, so equal texts keep their order.
             auto after = std::upper_bound(w->items.begin(), w->items.end(), item,
                                           [](const ListItem& a, const ListItem& b) {
@@ -84,6 +94,56 @@ void ListBoxKey(HWND window, UINT key)
         NotifyParent(window, LBN_SELCHANGE);
 }
 
+// An owner-drawn list asks its parent to draw each row in view, from the
+// first visible item down to the bottom of the client area.
+void ListBoxPaintOwnerDrawn(HWND window)
+{
+    struct Row {
+        ULONG_PTR data;
+        bool selected;
+    };
+    std::vector<Row> rows;
+    int top = 0;
+    int height = STV_LISTBOX_ITEM_HEIGHT;
+    {
+        Guard guard(Lock());
+        auto w = Find(window);
+        if (!w)
+            return;
+        top = w->topIndex;
+        height = std::max(1, w->itemHeight);
+        for (size_t i = 0; i < w->items.size(); ++i)
+            rows.push_back({w->items[i].data, IsMultipleSel(*w) ? w->items[i].selected : int(i) == w->curSel});
+    }
+    PAINTSTRUCT paint{};
+    HDC dc = BeginPaint(window, &paint);
+    if (!dc)
+        return;
+    RECT client{};
+    GetClientRect(window, &client);
+    FillRect(dc, &client, GetSysColorBrush(COLOR_WINDOW));
+    HWND parent = GetParent(window);
+    const UINT id = UINT(GetDlgCtrlID(window));
+    for (int index = std::max(0, top); index < int(rows.size()); ++index) {
+        const int y = (index - top) * height;
+        if (y >= client.bottom)
+            break;
+        DRAWITEMSTRUCT item{};
+        item.CtlType = ODT_LISTBOX;
+        item.CtlID = id;
+        item.itemID = UINT(index);
+        item.itemAction = ODA_DRAWENTIRE;
+        item.itemState = rows[size_t(index)].selected ? ODS_SELECTED : 0;
+        item.hwndItem = window;
+        item.hDC = dc;
+        item.rcItem = RECT{0, y, client.right, y + height};
+        item.itemData = rows[size_t(index)].data;
+        if (parent)
+            SendMessageW(parent, WM_DRAWITEM, WPARAM(id), reinterpret_cast<LPARAM>(&item));
+    }
+    EndPaint(window, &paint);
+}
+
 }  // namespace
 
 LRESULT CALLBACK ListBoxProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
@@ -99,6 +159,38 @@ LRESULT CALLBACK ListBoxProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
         return 0;
     case WM_GETDLGCODE:
         return DLGC_WANTARROWS | DLGC_WANTCHARS;
+    case WM_PAINT: {
+        bool ownerDrawn = false;
+        {
+            Guard guard(Lock());
+            auto w = Find(window);
+            ownerDrawn = w && (w->style & LBS_OWNERDRAWFIXED) != 0;
+        }
+        if (!ownerDrawn)
+            return DefProc(window, message, wParam, lParam, true);
+        ListBoxPaintOwnerDrawn(window);
+        return 0;
+    }
+    case LB_GETITEMRECT: {
+        RECT client{};
+        GetClientRect(window, &client);
+        Guard guard(Lock());
+        auto w = Find(window);
+        if (!w || !lParam || !ListBoxValidIndex(*w, index))
+            return LB_ERR;
+        const int y = (index - w->topIndex) * w->itemHeight;
+        *reinterpret_cast<RECT*>(lParam) = RECT{0, y, client.right, y + w->itemHeight};
+        return 1;
+    }
+    case LB_SETITEMHEIGHT: {
+        Guard guard(Lock());
+        auto w = Find(window);
+        const int height = int(LOWORD(lParam));
+        if (!w || height <= 0 || height > 255)
+            return LB_ERR;
+        w->itemHeight = height;
+        return 0;
+    }
     case LB_DELETESTRING:
     case LB_RESETCONTENT:
     case LB_GETCOUNT:
@@ -181,7 +273,7 @@ LRESULT CALLBACK ListBoxProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
             w->topIndex = index;
             return 0;
         case LB_GETITEMHEIGHT:
-            return STV_LISTBOX_ITEM_HEIGHT;
+            return w->itemHeight;
         case LB_SETSEL: {
             // A one-selection list: the item -1 stands for every item.
             const int item = static_cast<int>(lParam);

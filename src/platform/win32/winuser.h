@@ -768,6 +768,9 @@ typedef struct tagMINMAXINFO {
 #define LBS_NOTIFY 0x0001L
 #define LBS_SORT 0x0002L
 #define LBS_MULTIPLESEL 0x0008L
+#define LBS_OWNERDRAWFIXED 0x0010L
+#define LBS_HASSTRINGS 0x0040L
+#define LBS_NOINTEGRALHEIGHT 0x0100L
 // Kept as styles only: tab stops in item texts and key messages to the parent.
 #define LBS_USETABSTOPS 0x0080L
 #define LBS_WANTKEYBOARDINPUT 0x0400L
@@ -796,6 +799,8 @@ typedef struct tagMINMAXINFO {
 #define LB_SETTOPINDEX 0x0197
 #define LB_SELITEMRANGE 0x019B
 #define LB_GETITEMHEIGHT 0x01A1
+#define LB_GETITEMRECT 0x0198
+#define LB_SETITEMHEIGHT 0x01A0
 // Every list box item is this many pixels high (LB_GETITEMHEIGHT).
 #define STV_LISTBOX_ITEM_HEIGHT 16
 
@@ -1606,6 +1611,8 @@ STVPLATFORM_API UINT WINAPI GetMenuState(HMENU menu, UINT item, UINT flags);
 #define ODS_GRAYED 0x0002
 #define ODS_DISABLED 0x0004
 #define ODT_BUTTON 4
+#define ODT_LISTBOX 2
+#define ODA_SELECT 0x0002
 #define ODA_DRAWENTIRE 0x0001
 typedef struct tagDRAWITEMSTRUCT {
     UINT CtlType;

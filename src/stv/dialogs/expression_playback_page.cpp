@@ -146,7 +146,7 @@ void SCExpressionPlaybackPage::ShowSettings(const ExprPlaybackSettings& settings
         patchGroup.Refill();
     } else {
         patchGroup.SetPatch(PatchSpec{});
-        patchGroup.UpdateEnabling();
+        patchGroup.DisableAll();
     }
     if (item == 8) {
         const int32_t map = GetPercussionMapId(uint16_t(settings.value));

@@ -1,15 +1,1191 @@
 #include "stv/mixer/instrument_list_window.h"
 
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <new>
+#include <vector>
+
+#include "stv/mixer/instrument_table.h"
+#include "stv/mixer/midi_patch_group.h"
+#include "velmar/db/current_state.h"
+#include "velmar/layout/iulist.h"
+#include "velmar/settings/settings_access.h"
+#include "velmar/util/app_globals.h"
+#include "velmar/util/dialog_bool.h"
+#include "velmar/util/dialog_items.h"
+#include "velmar/util/fit_text_with_ellipsis.h"
+#include "win32/wingdi.h"
+#include "velmar/midifile/transcription_record_mode.h"
+#include "velmar/mixer/instrument_list_model.h"
+#include "velmar/playback/playback_options.h"
+#include "velmar/util/platform_services.h"
+#include "win32/winuser.h"
+
 namespace {
-HWND g_instrumentListWindow = nullptr;
+
+UInstrumentListWindow* g_instrumentList = nullptr;
+
+// Audio volumes below this are shown as minus infinity.
+constexpr int16_t kLowestShownAudioVolume = -14400;
+
+void CopyText(const char* from, char* text, int32_t size)
+{
+    if (size <= 0)
+        return;
+    std::snprintf(text, size_t(size), "%s", from);
+}
+
+void CopyString(int id, char* text, int32_t size)
+{
+    if (size <= 0)
+        return;
+    text[0] = '\0';
+    LoadResString(id, text, size);
+}
+
+}  // namespace
+
+UInstrumentListWindow* GetInstrumentList()
+{
+    return g_instrumentList;
+}
+
+void SetInstrumentList(UInstrumentListWindow* list)
+{
+    g_instrumentList = list;
 }
 
 HWND GetInstrumentListWindow()
 {
-    return g_instrumentListWindow;
+    return g_instrumentList ? g_instrumentList->GetWindow() : nullptr;
 }
 
-void SetInstrumentListWindow(HWND window)
+InstrumentListMetrics InstrumentListMetrics::FromSystem()
 {
-    g_instrumentListWindow = window;
+    InstrumentListMetrics m;
+    const int32_t buttonWidth = GetSystemMetrics(SM_CXSIZE);
+    m.rowHeight = GetSystemMetrics(SM_CYSIZE) + 2;
+    m.minimumListHeight = 4 * m.rowHeight;
+    m.expandBoxWidth = buttonWidth;
+    m.arrowAreaWidth = buttonWidth + 2;
+    m.nameIndent = buttonWidth + 5;
+    m.entryLabelIndent = buttonWidth + 13;
+    m.horizontalFrame = 2 * GetSystemMetrics(SM_CXFRAME);
+    m.verticalFrame = 2 * GetSystemMetrics(SM_CYFRAME) + GetSystemMetrics(SM_CYCAPTION);
+    return m;
+}
+
+UInstrumentListWindow::UInstrumentListWindow() : metrics(InstrumentListMetrics::FromSystem()) {}
+
+UInstrumentListWindow::~UInstrumentListWindow()
+{
+    if (window) {
+        Teardown();
+        SaveWindowRectSetting(window, kInstrumentListPositionSetting);
+        SetSettingInt(kInstrumentListShowSetting, IsShownFlagSet() ? 1 : 0);
+        DestroyModelessDialog(window);
+        window = nullptr;
+    }
+    if (g_instrumentList == this)
+        g_instrumentList = nullptr;
+}
+
+// ---- Layout ------------------------------------------------------------------
+
+int32_t UInstrumentListWindow::ListHeightFor(int32_t requestedHeight) const
+{
+    int32_t height =
+        requestedHeight - 2 * margin - buttonAreaHeight - headerHeight - metrics.verticalFrame - 3;
+    if (height < metrics.minimumListHeight)
+        height = metrics.minimumListHeight;
+    if (metrics.rowHeight > 0)
+        height -= height % metrics.rowHeight;
+    return height;
+}
+
+int32_t UInstrumentListWindow::WindowHeightFor(int32_t requestedHeight) const
+{
+    return ListHeightFor(requestedHeight) + headerHeight + buttonAreaHeight + metrics.verticalFrame + 2 * margin + 3;
+}
+
+void UInstrumentListWindow::LayOutColumns(int16_t shownView, bool multiChannel, int32_t listWidth,
+                                          InstrumentListColumn (&placed)[kInstrumentListColumnCount])
+{
+    const bool staff = shownView == kInstrumentListStaffView;
+    const int32_t wide = staff && multiChannel ? 5 : 4;
+    const int32_t narrow = staff ? 4 : 3;
+    const int32_t flexible = (listWidth - kListWideColumn * wide - kListNarrowColumn * narrow) / 4;
+    struct Placement {
+        int32_t column;
+        int32_t width;  // -1: to the list's right edge
+    };
+    const Placement staffOrder[] = {
+        {kListColumnRecordInput, multiChannel ? kListWideColumn : 0},
+        {kListColumnName, flexible},
+        {kListColumnMute, kListNarrowColumn},
+        {kListColumnSolo, kListNarrowColumn},
+        {kListColumnVolume, kListWideColumn},
+        {kListColumnPan, kListWideColumn},
+        {kListColumnInstrument, flexible},
+        {kListColumnChannel, kListWideColumn},
+        {kListColumnBank, kListNarrowColumn},
+        {kListColumnProgram, kListWideColumn},
+        {kListColumnPatchName, -1},
+    };
+    const Placement instrumentOrder[] = {
+        {kListColumnInstrument, flexible}, {kListColumnChannel, kListWideColumn},
+        {kListColumnBank, kListNarrowColumn}, {kListColumnProgram, kListWideColumn},
+        {kListColumnPatchName, flexible},     {kListColumnName, -1},
+    };
+    const int32_t staffCleared[] = {kListColumnReverb, kListColumnVolumeSlider, kListColumnPanSlider,
+                                    kListColumnReverbSlider};
+    const int32_t instrumentCleared[] = {kListColumnMute,   kListColumnSolo,         kListColumnRecordInput,
+                                         kListColumnRecordArm, kListColumnVolume,    kListColumnPan,
+                                         kListColumnReverb, kListColumnVolumeSlider, kListColumnPanSlider,
+                                         kListColumnReverbSlider};
+    if (staff) {
+        for (int32_t column : staffCleared)
+            placed[column] = {};
+    } else {
+        for (int32_t column : instrumentCleared)
+            placed[column] = {};
+    }
+    int32_t x = 0;
+    auto place = [&](const Placement& p) {
+        placed[p.column].left = int16_t(x);
+        x = p.width < 0 ? listWidth : x + p.width;
+        placed[p.column].right = int16_t(x);
+    };
+    if (staff) {
+        for (const Placement& p : staffOrder)
+            place(p);
+    } else {
+        for (const Placement& p : instrumentOrder)
+            place(p);
+        placed[kListColumnEnd].right = int16_t(flexible);
+    }
+}
+
+void UInstrumentListWindow::LayOutColumns(int32_t listWidth)
+{
+    LayOutColumns(view, GetTranscriptionRecordMode() == kRecordModeByChannel, listWidth, columns);
+}
+
+// ---- Rows ----------------------------------------------------------------------
+
+void UInstrumentListWindow::SetRows(int16_t rows, InstrumentTable* table)
+{
+    modelRows = rows < 0 ? int16_t(0) : rows;
+    instruments = table;
+    expanded.assign(size_t(modelRows), 0);
+}
+
+bool UInstrumentListWindow::IsExpanded(int16_t modelRow) const
+{
+    return modelRow >= 0 && modelRow < int32_t(expanded.size()) && expanded[size_t(modelRow)] != 0;
+}
+
+void UInstrumentListWindow::SetExpanded(int16_t modelRow, bool on)
+{
+    if (modelRow >= 0 && modelRow < int32_t(expanded.size()))
+        expanded[size_t(modelRow)] = on ? 1 : 0;
+}
+
+int32_t UInstrumentListWindow::CountStaffViewRows() const
+{
+    int32_t rows = modelRows;
+    for (int32_t m = 0; m < int32_t(expanded.size()); ++m)
+        rows += expanded[size_t(m)] != 0 ? kEntriesPerStaffRow : 0;
+    return rows;
+}
+
+int32_t UInstrumentListWindow::CountViewRows() const
+{
+    if (view == kInstrumentListStaffView)
+        return CountStaffViewRows();
+    return instruments ? instruments->CountRows() : 0;
+}
+
+void UInstrumentListWindow::StaffViewRowToModel(int32_t listRow, int16_t* modelRow, int16_t* entry) const
+{
+    int32_t sum = 0;
+    int32_t m = 0;
+    while (sum < listRow) {
+        sum += 1 + (IsExpanded(int16_t(m)) ? kEntriesPerStaffRow : 0);
+        ++m;
+    }
+    if (listRow < sum) {
+        *modelRow = int16_t(m - 1);
+        *entry = int16_t(listRow - sum + kEntriesPerStaffRow);
+    } else {
+        *modelRow = int16_t(m);
+        *entry = -1;
+    }
+}
+
+int32_t UInstrumentListWindow::ModelRowToStaffViewRow(int16_t modelRow) const
+{
+    int32_t row = modelRow;
+    for (int32_t m = 0; m < modelRow && m < int32_t(expanded.size()); ++m)
+        row += expanded[size_t(m)] != 0 ? kEntriesPerStaffRow : 0;
+    return row;
+}
+
+int16_t UInstrumentListWindow::RowInstrument(int16_t modelRow, int16_t entry) const
+{
+    const InstrumentListModel& model = GetInstrumentListModel();
+    return entry < 0 ? model.GetRowInstrument(modelRow) : model.GetEntryInstrument(modelRow, entry);
+}
+
+void UInstrumentListWindow::CountUsers()
+{
+    if (!instruments)
+        return;
+    const InstrumentListModel& model = GetInstrumentListModel();
+    const int32_t count = instruments->Count();
+    std::vector<int32_t> users(size_t(count), 0);
+    for (int16_t m = 0; m < modelRows; ++m) {
+        if (model.GetRowKind(m) != kModelStaffRow)
+            continue;
+        int32_t first = -1;
+        bool same = true;
+        for (int16_t e = 0; e < kEntriesPerStaffRow; ++e) {
+            const int32_t index = instruments->IndexOf(model.GetEntryInstrument(m, e));
+            if (index >= 0 && index < count)
+                ++users[size_t(index)];
+            if (e == 0)
+                first = index;
+            else if (index != first)
+                same = false;
+        }
+        if (same && first >= 0 && first < count)
+            users[size_t(first)] -= kEntriesPerStaffRow - 1;
+    }
+    for (int32_t i = 0; i < count; ++i) {
+        instruments->SetUsers(i, users[size_t(i)]);
+        // An expanded instrument with one user or none would show lines for
+        // users it no longer has.
+        if (users[size_t(i)] < 2 && instruments->IsExpanded(i))
+            instruments->SetExpanded(i, false);
+    }
+}
+
+bool UInstrumentListWindow::FindUser(int32_t index, int32_t k, int16_t* modelRow, int16_t* entry) const
+{
+    if (!instruments || index < 0 || index >= instruments->Count() || k < 0 || instruments->GetUsers(index) == 0)
+        return false;
+    const InstrumentListModel& model = GetInstrumentListModel();
+    const int16_t instrument = instruments->GetId(index);
+    int32_t seen = 0;
+    for (int16_t m = 0; m < modelRows; ++m) {
+        if (model.GetRowKind(m) != kModelStaffRow)
+            continue;
+        bool plays[kEntriesPerStaffRow] = {};
+        bool all = true;
+        for (int16_t e = 0; e < kEntriesPerStaffRow; ++e) {
+            plays[e] = model.GetEntryInstrument(m, e) == instrument;
+            all = all && plays[e];
+        }
+        if (all) {
+            if (seen++ == k) {
+                *modelRow = m;
+                *entry = -1;
+                return true;
+            }
+            continue;
+        }
+        for (int16_t e = 0; e < kEntriesPerStaffRow; ++e) {
+            if (plays[e] && seen++ == k) {
+                *modelRow = m;
+                *entry = e;
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+// ---- Cell texts --------------------------------------------------------------
+
+void UInstrumentListWindow::FormatAudioVolume(int16_t value, char* text, int32_t size)
+{
+    if (size <= 0)
+        return;
+    if (value < kLowestShownAudioVolume) {
+        CopyText("-inf", text, size);
+        return;
+    }
+    char shown[16] = {};
+    std::snprintf(shown, sizeof shown, "%.3g", value / 100.0);
+    shown[7] = '\0';
+    CopyText(shown, text, size);
+}
+
+void UInstrumentListWindow::GetInstrumentCellText(int16_t instrument, int32_t column, char* text, int32_t size)
+{
+    if (size <= 0)
+        return;
+    text[0] = '\0';
+    if (instrument == -2 || instrument == -1) {
+        if (column == kListColumnChannel || column == kListColumnBank || column == kListColumnProgram ||
+            column == kListColumnPatchName)
+            CopyString(instrument == -2 ? kMixedValueString : kNoValueString, text, size);
+        return;
+    }
+    const InstrumentListModel& model = GetInstrumentListModel();
+    PatchSpec patch;
+    switch (column) {
+    case kListColumnInstrument: {
+        char name[kInstrumentNameBytes] = {};
+        GetInstrumentName(instrument, name, sizeof name);
+        CopyText(name, text, size);
+        return;
+    }
+    case kListColumnChannel:
+        std::snprintf(text, size_t(size), "%d", model.GetInstrumentChannel(instrument) + 1);
+        return;
+    case kListColumnBank:
+        model.GetInstrumentPatch(instrument, &patch);
+        if (patch.GetKind() != kPatchProgramOnly)
+            CopyText("B", text, size);
+        else
+            CopyString(kNoValueString, text, size);
+        return;
+    case kListColumnProgram:
+        model.GetInstrumentPatch(instrument, &patch);
+        std::snprintf(text, size_t(size), "%d", patch.GetProgram() + 1);
+        return;
+    case kListColumnPatchName:
+        model.GetInstrumentPatch(instrument, &patch);
+        CopyString(8000 + (patch.GetProgram() & 0x7F), text, size);
+        return;
+    default:
+        return;
+    }
+}
+
+void UInstrumentListWindow::GetStaffCellText(int16_t modelRow, int16_t entry, int32_t column, char* text,
+                                             int32_t size, bool* italic) const
+{
+    if (italic)
+        *italic = false;
+    if (size <= 0)
+        return;
+    text[0] = '\0';
+    const InstrumentListModel& model = GetInstrumentListModel();
+    const bool staffRow = model.GetRowKind(modelRow) == kModelStaffRow;
+    const int16_t instrument = staffRow ? RowInstrument(modelRow, entry) : int16_t(-1);
+    switch (column) {
+    case kListColumnName:
+        if (entry < 0)
+            model.GetRowName(modelRow, text, size);
+        else
+            CopyString(kEntryLabelFirstString + entry, text, size);
+        return;
+    case kListColumnInstrument:
+        if (!staffRow)
+            return;
+        if (instrument == -2) {
+            CopyString(kMixedInstrumentString, text, size);
+            if (italic)
+                *italic = true;
+        } else if (instrument < 0 || (instruments && instruments->IndexOf(instrument) < 0)) {
+            CopyString(kNoInstrumentString, text, size);
+        } else {
+            GetInstrumentCellText(instrument, column, text, size);
+        }
+        return;
+    case kListColumnChannel:
+    case kListColumnBank:
+    case kListColumnProgram:
+    case kListColumnPatchName:
+        if (staffRow)
+            GetInstrumentCellText(instrument, column, text, size);
+        return;
+    case kListColumnRecordInput: {
+        if (!staffRow)
+            return;
+        const int16_t channel = model.GetRecordChannel(modelRow, entry);
+        if (channel == -1)
+            CopyText("--", text, size);
+        else if (channel == -2)
+            CopyString(kMixedInstrumentString, text, size);
+        else if (channel >= 0)
+            std::snprintf(text, size_t(size), "%d", channel + 1);
+        return;
+    }
+    case kListColumnVolume:
+    case kListColumnPan: {
+        if (staffRow && (instrument == -2 || instrument == -1)) {
+            CopyString(instrument == -2 ? kMixedValueString : kNoValueString, text, size);
+            return;
+        }
+        const bool volume = column == kListColumnVolume;
+        const int16_t value = entry < 0 ? (volume ? model.GetRowVolume(modelRow) : model.GetRowPan(modelRow))
+                                        : (volume ? model.GetEntryVolume(modelRow, entry)
+                                                  : model.GetEntryController(modelRow, entry, kPanController));
+        if (!staffRow && volume)
+            FormatAudioVolume(value, text, size);
+        else
+            std::snprintf(text, size_t(size), "%d", value);
+        return;
+    }
+    default:
+        return;
+    }
+}
+
+// ---- Lifecycle -------------------------------------------------------------------
+
+namespace {
+
+// The remembered choice to show the window, program-wide.
+bool g_instrumentListShown = false;
+
+constexpr UINT kSystemCloseCommand = 0xF060;
+// Gray of the column lines and row separators.
+constexpr COLORREF kListLineColor = RGB(128, 128, 128);
+constexpr int32_t kIconSize = 11;
+constexpr int32_t kCellTextInset = 4;
+
+}  // namespace
+
+bool UInstrumentListWindow::IsShownFlagSet()
+{
+    return g_instrumentListShown;
+}
+
+INT_PTR UInstrumentListWindow::DialogCallback(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam,
+                                              void* userData)
+{
+    auto* self = static_cast<UInstrumentListWindow*>(userData);
+    if (!self)
+        return 0;
+    if (!self->window)
+        self->window = dialog;
+    return self->HandleMessage(message, wParam, lParam);
+}
+
+bool UInstrumentListWindow::Create()
+{
+    if (window)
+        return true;
+    HWND created = CreateModelessDialog(nullptr, kInstrumentListDialog, DialogCallback, this, nullptr);
+    if (!created)
+        return false;
+    window = created;
+    list = GetDlgItem(window, kInstrumentListBox);
+    Measure();
+    g_instrumentListShown = GetSettingInt(kInstrumentListShowSetting, 0) != 0;
+    RestoreWindowRectSetting(window, kInstrumentListPositionSetting);
+    return true;
+}
+
+void UInstrumentListWindow::Measure()
+{
+    RECT frame{};
+    GetWindowRect(window, &frame);
+    minimumWidth = int16_t(frame.right - frame.left);
+    RECT header{};
+    GetDlgItemClientRect(window, kInstrumentListFirstHeader, &header);
+    margin = int16_t(header.left);
+    headerHeight = int16_t(header.bottom - header.top);
+    RECT area{};
+    GetDlgItemClientRect(window, kInstrumentListButtonArea, &area);
+    buttonAreaHeight = int16_t(area.bottom - area.top);
+    minimumHeight = int16_t(WindowHeightFor(0));
+    if (list)
+        SendMessageA(list, LB_SETITEMHEIGHT, 0, MAKELPARAM(metrics.rowHeight, 0));
+}
+
+bool UInstrumentListWindow::IsVisible() const
+{
+    return window && IsWindowVisible(window);
+}
+
+void UInstrumentListWindow::Show(bool show)
+{
+    if (window)
+        ::ShowWindow(window, show ? SW_SHOW : SW_HIDE);
+    g_instrumentListShown = show;
+}
+
+void UInstrumentListWindow::ShowWindow(int command)
+{
+    if (!window)
+        return;
+    ::ShowWindow(window, command);
+    UpdateWindow(window);
+}
+
+void UInstrumentListWindow::SyncDocument()
+{
+    if (!window || document == CurrentDocumentNumber)
+        return;
+    document = CurrentDocumentNumber;
+    RefreshIfVisible();
+}
+
+void UInstrumentListWindow::RefreshIfVisible()
+{
+    if (!IsVisible())
+        return;
+    Teardown();
+    if (!Build())
+        Show(false);
+}
+
+void UInstrumentListWindow::Reload()
+{
+    Teardown();
+    document = CurrentDocumentNumber;
+    Build();
+}
+
+bool UInstrumentListWindow::Build()
+{
+    if (!window || !list)
+        return false;
+    instruments = InstrumentTable::Create(list, kInstrumentListNamesCombo);
+    if (!instruments) {
+        Teardown();
+        return false;
+    }
+    InstrumentTable* table = instruments;
+    const int16_t slots = CountInstSlots(kInstrumentListModelIUList);
+    SetRows(int16_t(slots > 0 ? slots - 1 : 0), table);
+    CountUsers();
+    RECT client{};
+    GetClientRect(list, &client);
+    LayOutColumns(client.right);
+    MatchItemCount();
+    char className[32] = {};
+    LoadResString(kComboClassNameString, className, sizeof className);
+    const LONG comboStyle = GetWindowLongA(instruments->GetCombo(), GWL_STYLE) & ~LONG(WS_VISIBLE);
+    patchCombo = CreateWindowExA(0, className[0] ? className : "combobox", "", DWORD(comboStyle) | WS_CHILD, 0, 0,
+                                 100, 200, list, reinterpret_cast<HMENU>(INT_PTR(kInstrumentListPatchCombo)),
+                                 nullptr, nullptr);
+    if (!patchCombo) {
+        Teardown();
+        return false;
+    }
+    FillGeneralMidiPatchCombo(patchCombo);
+    InitButtons();
+    PlaceHeaders();
+    InvalidateRect(list, nullptr, TRUE);
+    return true;
+}
+
+void UInstrumentListWindow::Teardown()
+{
+    if (instruments) {
+        instruments->Destroy();
+        delete instruments;
+        instruments = nullptr;
+    }
+    SetRows(0, nullptr);
+    if (list)
+        SendMessageA(list, LB_RESETCONTENT, 0, 0);
+    if (patchCombo) {
+        DestroyWindow(patchCombo);
+        patchCombo = nullptr;
+    }
+}
+
+void UInstrumentListWindow::SetView(int16_t shown)
+{
+    if (!window || !list)
+        return;
+    SendMessageA(list, WM_SETREDRAW, FALSE, 0);
+    view = shown == kInstrumentListInstrumentView ? kInstrumentListInstrumentView : kInstrumentListStaffView;
+    InitButtons();
+    RECT client{};
+    GetClientRect(list, &client);
+    LayOutColumns(client.right);
+    MatchItemCount();
+    PlaceHeaders();
+    SendMessageA(list, LB_SETTOPINDEX, 0, 0);
+    SendMessageA(list, WM_SETREDRAW, TRUE, 0);
+    InvalidateRect(list, nullptr, TRUE);
+}
+
+void UInstrumentListWindow::InitButtons()
+{
+    CheckDlgButton(window, 108, view == kInstrumentListStaffView ? BST_CHECKED : BST_UNCHECKED);
+    CheckDlgButton(window, 109, view == kInstrumentListInstrumentView ? BST_CHECKED : BST_UNCHECKED);
+    // Creating and deleting instruments are not offered from these buttons.
+    for (int32_t id : {106, 107, 111}) {
+        ShowDlgItemIf(window, id, false);
+        EnableDlgItemIf(window, id, false);
+    }
+    // No cell is being edited, so there is no instrument to open.
+    EnableDlgItemIf(window, 105, false);
+    EnableDlgItemIf(window, 110, playing == 0);
+    bool sends = true;
+    if (document > 0) {
+        PlaybackOptions options;
+        options.Load();
+        sends = options.GetSendsPatches();
+    }
+    CheckDlgButton(window, 110, sends ? BST_CHECKED : BST_UNCHECKED);
+}
+
+void UInstrumentListWindow::MatchItemCount()
+{
+    const int32_t wanted = CountViewRows();
+    int32_t count = int32_t(SendMessageA(list, LB_GETCOUNT, 0, 0));
+    for (; count > wanted; --count)
+        SendMessageA(list, LB_DELETESTRING, 0, 0);
+    for (; count < wanted; ++count)
+        SendMessageA(list, LB_INSERTSTRING, 0, 0);
+}
+
+void UInstrumentListWindow::PlaceHeaders()
+{
+    if (!window || !list)
+        return;
+    RECT listRect{};
+    GetDlgItemClientRect(window, kInstrumentListBox, &listRect);
+    const int32_t last = view == kInstrumentListStaffView ? kListColumnEnd : kListColumnName;
+    RECT covered{listRect.left, 0, listRect.right, 0};
+    for (int32_t i = 0; i < kInstrumentListColumnCount; ++i) {
+        RECT header{};
+        HWND control = GetDlgItemClientRect(window, kInstrumentListFirstHeader + i, &header);
+        if (!control)
+            continue;
+        const int32_t left = listRect.left + columns[i].left;
+        const int32_t right = i == last ? listRect.right : listRect.left + columns[i].right;
+        covered.top = i == 0 ? header.top : std::min<LONG>(covered.top, header.top);
+        covered.bottom = std::max<LONG>(covered.bottom, header.bottom);
+        SetWindowPos(control, nullptr, left, header.top, std::max<int32_t>(0, right - left),
+                     header.bottom - header.top, SWP_NOZORDER | SWP_NOREDRAW);
+        ::ShowWindow(control, right > left ? SW_SHOWNA : SW_HIDE);
+        InvalidateRect(control, nullptr, TRUE);
+    }
+    InvalidateRect(window, &covered, TRUE);
+}
+
+void UInstrumentListWindow::LayOut(int32_t width, int32_t height)
+{
+    width = std::max<int32_t>(width, minimumWidth);
+    height = std::max<int32_t>(height, minimumHeight);
+    const int32_t right = width - margin - metrics.horizontalFrame;
+    const int32_t bottom = height - margin - metrics.verticalFrame;
+    RECT header{};
+    GetDlgItemClientRect(window, kInstrumentListFirstHeader, &header);
+    const int32_t listHeight = ListHeightFor(height);
+    MoveWindow(list, margin, header.bottom, right - margin, listHeight, FALSE);
+    const int32_t areaTop = header.bottom + listHeight + 3;
+    RECT client{};
+    GetClientRect(list, &client);
+    LayOutColumns(client.right);
+    InvalidateRect(list, nullptr, TRUE);
+    PlaceHeaders();
+    RECT area{};
+    GetDlgItemClientRect(window, kInstrumentListButtonArea, &area);
+    const int32_t offset = areaTop - area.top;
+    HDWP batch = BeginDeferWindowPos(16);
+    if (HWND control = GetDlgItem(window, kInstrumentListButtonArea))
+        batch = DeferWindowPos(batch, control, nullptr, margin, areaTop, right - margin, bottom - areaTop,
+                               SWP_NOZORDER);
+    for (int32_t id = kInstrumentListFirstButton; id <= kInstrumentListLastButton && batch; ++id) {
+        RECT button{};
+        if (HWND control = GetDlgItemClientRect(window, id, &button))
+            batch = DeferWindowPos(batch, control, nullptr, button.left, button.top + offset, 0, 0,
+                                   SWP_NOZORDER | SWP_NOSIZE);
+    }
+    if (batch)
+        EndDeferWindowPos(batch);
+}
+
+INT_PTR UInstrumentListWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_SIZE: {
+        if (wParam != SIZE_RESTORED && wParam != SIZE_MAXIMIZED)
+            return 0;
+        if (!window || !list || sizing)
+            return 0;
+        // The window's own frame, so that fitting the height settles at once
+        // whatever the frame of the window system.
+        RECT frame{};
+        GetWindowRect(window, &frame);
+        const int32_t width = frame.right - frame.left;
+        const int32_t height = frame.bottom - frame.top;
+        const int32_t fitted = WindowHeightFor(height);
+        sizing = true;
+        if (fitted != height)
+            SetWindowPos(window, nullptr, frame.left, frame.top, width, fitted, SWP_NOZORDER);
+        LayOut(width, fitted);
+        sizing = false;
+        return 1;
+    }
+    case WM_GETMINMAXINFO: {
+        auto* info = reinterpret_cast<MINMAXINFO*>(lParam);
+        if (info) {
+            info->ptMinTrackSize.x = minimumWidth;
+            info->ptMinTrackSize.y = minimumHeight;
+        }
+        return 1;
+    }
+    case WM_SYSCOMMAND:
+        if ((wParam & 0xFFF0) == kSystemCloseCommand) {
+            Show(false);
+            return 1;
+        }
+        return 0;
+    case WM_MEASUREITEM: {
+        auto* item = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
+        if (item && item->CtlID == kInstrumentListBox) {
+            RECT client{};
+            if (list)
+                GetClientRect(list, &client);
+            item->itemHeight = UINT(metrics.rowHeight);
+            item->itemWidth = UINT(client.right);
+            return 1;
+        }
+        return 0;
+    }
+    case WM_COMMAND: {
+        InstrumentListModel& model = GetInstrumentListModel();
+        switch (LOWORD(wParam)) {
+        case 101:
+            model.SetAllMuted(true);
+            return 1;
+        case 102:
+            model.SetAllMuted(false);
+            return 1;
+        case 103:
+            model.SetAllSoloed(true);
+            return 1;
+        case 104:
+            model.SetAllSoloed(false);
+            return 1;
+        case 108:
+        case 109:
+            if (LOWORD(wParam) - 108 != view)
+                SetView(int16_t(LOWORD(wParam) - 108));
+            return 1;
+        case 113:
+        case 115:
+            return 1;
+        default:
+            return 0;
+        }
+    }
+    case WM_DRAWITEM: {
+        const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+        if (item && item->CtlID == kInstrumentListBox) {
+            DrawRow(*item);
+            return 1;
+        }
+        return 0;
+    }
+    default:
+        return 0;
+    }
+}
+
+// ---- Painting ------------------------------------------------------------------------
+
+RECT UInstrumentListWindow::CellRect(int32_t listRow, int32_t column) const
+{
+    RECT row{};
+    if (list && SendMessageA(list, LB_GETITEMRECT, WPARAM(listRow), reinterpret_cast<LPARAM>(&row)) == LB_ERR)
+        row = RECT{};
+    row.left = columns[column].left;
+    row.right = columns[column].right;
+    return row;
+}
+
+void UInstrumentListWindow::DrawCellText(HDC dc, const RECT& cell, const char* text, bool centred, int32_t indent,
+                                         int32_t rightGap, bool italic)
+{
+    if (!text || !text[0])
+        return;
+    RECT box{cell.left + indent, cell.top, cell.right - rightGap, cell.bottom};
+    if (box.right <= box.left)
+        return;
+    HFONT italicFont = nullptr;
+    HGDIOBJ oldFont = nullptr;
+    if (italic) {
+        LOGFONTA font{};
+        HGDIOBJ current = GetCurrentObject(dc, OBJ_FONT);
+        if (current)
+            GetObjectA(current, sizeof font, &font);
+        font.lfItalic = TRUE;
+        italicFont = CreateFontIndirectA(&font);
+        if (italicFont)
+            oldFont = SelectObject(dc, italicFont);
+    }
+    const UINT format = DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | (centred ? DT_CENTER : DT_LEFT | DT_END_ELLIPSIS);
+    DrawTextA(dc, text, -1, &box, format);
+    if (italicFont) {
+        SelectObject(dc, oldFont);
+        DeleteObject(italicFont);
+    }
+}
+
+void UInstrumentListWindow::DrawIcon(HDC dc, const RECT& cell, int icon)
+{
+    // Icons from the resource library are shared: they are not destroyed.
+    HICON image = LoadIconA(ResourceLibraryHandle, MAKEINTRESOURCEA(icon));
+    if (!image)
+        return;
+    DrawIconEx(dc, (cell.left + cell.right - kIconSize) / 2, (cell.top + cell.bottom - kIconSize) / 2, image,
+               kIconSize, kIconSize, 0, nullptr, DI_NORMAL);
+}
+
+void UInstrumentListWindow::DrawArrow(HDC dc, int32_t x, int32_t y, bool open)
+{
+    HBITMAP arrow = static_cast<HBITMAP>(LoadImageA(ResourceLibraryHandle,
+                                                    MAKEINTRESOURCEA(open ? kExpandArrowUp : kExpandArrowDown),
+                                                    IMAGE_BITMAP, 0, 0, 0));
+    if (!arrow)
+        return;
+    BITMAP info{};
+    GetObjectA(arrow, sizeof info, &info);
+    if (HDC memory = CreateCompatibleDC(dc)) {
+        HGDIOBJ old = SelectObject(memory, arrow);
+        BitBlt(dc, x, y, info.bmWidth, info.bmHeight, memory, 0, 0, SRCCOPY);
+        SelectObject(memory, old);
+        DeleteDC(memory);
+    }
+    DeleteObject(arrow);
+}
+
+void UInstrumentListWindow::DrawRow(const DRAWITEMSTRUCT& item)
+{
+    if (int32_t(item.itemID) < 0)
+        return;
+    HDC dc = item.hDC;
+    // The instrument view marks the selected instrument by its name cell.
+    RECT nameCell{columns[kListColumnInstrument].left, item.rcItem.top, columns[kListColumnInstrument].right,
+                  item.rcItem.bottom};
+    if ((item.itemAction & ODA_DRAWENTIRE) == 0) {
+        if ((item.itemAction & ODA_SELECT) != 0 && view == kInstrumentListInstrumentView)
+            InvertRect(dc, &nameCell);
+        return;
+    }
+    const COLORREF oldBack = SetBkColor(dc, GetSysColor(COLOR_WINDOW));
+    const COLORREF oldText = SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
+    const int oldMode = SetBkMode(dc, TRANSPARENT);
+    FillRect(dc, &item.rcItem, GetSysColorBrush(COLOR_WINDOW));
+    HPEN pen = CreatePen(PS_SOLID, 1, kListLineColor);
+    HGDIOBJ oldPen = SelectObject(dc, pen);
+    for (const InstrumentListColumn& column : columns) {
+        if (!column.IsVisible() || column.left == 0)
+            continue;
+        MoveToEx(dc, column.left - 1, item.rcItem.top, nullptr);
+        LineTo(dc, column.left - 1, item.rcItem.bottom);
+    }
+    if (view == kInstrumentListStaffView)
+        DrawStaffRow(dc, item.rcItem, int32_t(item.itemID));
+    else
+        DrawInstrumentRow(dc, item.rcItem, int32_t(item.itemID));
+    if (view == kInstrumentListInstrumentView && (item.itemState & ODS_SELECTED) != 0)
+        InvertRect(dc, &nameCell);
+    SelectObject(dc, oldPen);
+    DeleteObject(pen);
+    SetBkMode(dc, oldMode);
+    SetTextColor(dc, oldText);
+    SetBkColor(dc, oldBack);
+}
+
+void UInstrumentListWindow::DrawStaffRow(HDC dc, const RECT& row, int32_t listRow)
+{
+    int16_t m = 0;
+    int16_t e = -1;
+    StaffViewRowToModel(listRow, &m, &e);
+    if (m >= modelRows)
+        return;
+    const InstrumentListModel& model = GetInstrumentListModel();
+    const bool staffRow = model.GetRowKind(m) == kModelStaffRow;
+    const bool separator = e < 0 ? (!staffRow || !IsExpanded(m)) : e == kEntriesPerStaffRow - 1;
+    if (separator) {
+        MoveToEx(dc, row.left, row.bottom - 1, nullptr);
+        LineTo(dc, row.right, row.bottom - 1);
+    }
+    auto cell = [&](int32_t column) { return RECT{columns[column].left, row.top, columns[column].right, row.bottom}; };
+    char text[128] = {};
+    bool italic = false;
+    // The name, with the arrow of a staff.
+    if (columns[kListColumnName].IsVisible()) {
+        const RECT box = cell(kListColumnName);
+        if (e < 0 && staffRow)
+            DrawArrow(dc, box.left, box.top, IsExpanded(m));
+        GetStaffCellText(m, e, kListColumnName, text, sizeof text, nullptr);
+        DrawCellText(dc, box, text, false, e < 0 ? metrics.nameIndent : metrics.entryLabelIndent, kCellTextInset,
+                     false);
+    }
+    if (columns[kListColumnMute].IsVisible())
+        DrawIcon(dc, cell(kListColumnMute),
+                 e < 0 ? kStateIconEmpty + model.GetRowMuteState(m)
+                       : (model.IsEntryMuted(m, e) ? kStateIconEmpty + 1 : kStateIconEmpty));
+    if (columns[kListColumnSolo].IsVisible())
+        DrawIcon(dc, cell(kListColumnSolo),
+                 e < 0 ? kStateIconEmpty + model.GetRowSoloState(m)
+                       : (model.IsEntrySoloed(m, e) ? kStateIconSoloed : kStateIconEmpty));
+    const int32_t centredColumns[] = {kListColumnChannel, kListColumnBank, kListColumnProgram,
+                                      kListColumnRecordInput, kListColumnVolume, kListColumnPan};
+    for (int32_t column : centredColumns) {
+        if (!columns[column].IsVisible())
+            continue;
+        GetStaffCellText(m, e, column, text, sizeof text, nullptr);
+        DrawCellText(dc, cell(column), text, true, 0, 0, false);
+    }
+    if (staffRow) {
+        for (int32_t column : {kListColumnInstrument, kListColumnPatchName}) {
+            if (!columns[column].IsVisible())
+                continue;
+            const RECT box = cell(column);
+            GetStaffCellText(m, e, column, text, sizeof text, &italic);
+            DrawCellText(dc, box, text, false, kCellTextInset, metrics.arrowAreaWidth, italic);
+            const bool mark = column == kListColumnInstrument || RowInstrument(m, e) >= 0;
+            if (mark)
+                DrawArrow(dc, box.right - metrics.expandBoxWidth, box.top, false);
+        }
+    }
+}
+
+void UInstrumentListWindow::DrawInstrumentRow(HDC dc, const RECT& row, int32_t listRow)
+{
+    if (!instruments)
+        return;
+    int32_t index = -1;
+    int32_t line = 0;
+    instruments->RowToItem(listRow, &index, &line);
+    if (index < 0)
+        return;
+    const int32_t users = instruments->GetUsers(index);
+    const bool open = instruments->IsExpanded(index);
+    if (!open || line >= users - 1) {
+        MoveToEx(dc, row.left, row.bottom - 1, nullptr);
+        LineTo(dc, row.right, row.bottom - 1);
+    }
+    auto cell = [&](int32_t column) { return RECT{columns[column].left, row.top, columns[column].right, row.bottom}; };
+    const int16_t instrument = instruments->GetId(index);
+    char text[128] = {};
+    if (line == 0) {
+        GetInstrumentCellText(instrument, kListColumnInstrument, text, sizeof text);
+        DrawCellText(dc, cell(kListColumnInstrument), text, false, kCellTextInset, kCellTextInset, false);
+        for (int32_t column : {kListColumnChannel, kListColumnBank, kListColumnProgram}) {
+            GetInstrumentCellText(instrument, column, text, sizeof text);
+            DrawCellText(dc, cell(column), text, true, 0, 0, false);
+        }
+        GetInstrumentCellText(instrument, kListColumnPatchName, text, sizeof text);
+        DrawCellText(dc, cell(kListColumnPatchName), text, false, kCellTextInset, metrics.arrowAreaWidth, false);
+        if (users > 1)
+            DrawArrow(dc, columns[kListColumnName].left, row.top, open);
+    }
+    const RECT userCell = cell(kListColumnName);
+    int16_t m = 0;
+    int16_t e = -1;
+    if (!FindUser(index, line, &m, &e)) {
+        LoadResString(kNoUserString, text, sizeof text);
+        DrawCellText(dc, userCell, text, true, 0, 0, false);
+        return;
+    }
+    const InstrumentListModel& model = GetInstrumentListModel();
+    model.GetRowName(m, text, sizeof text);
+    const int32_t width = userCell.right - userCell.left - metrics.nameIndent - kCellTextInset;
+    if (e < 0) {
+        FitTextWithEllipsis(dc, text, sizeof text, width);
+    } else {
+        char suffix[32] = {};
+        LoadResString(kUserEntrySuffixFirstString + e, suffix, sizeof suffix);
+        SIZE extent{};
+        GetTextExtentPoint32A(dc, suffix, int(std::strlen(suffix)), &extent);
+        FitTextWithEllipsis(dc, text, sizeof text, width - extent.cx);
+        std::strncat(text, suffix, sizeof text - std::strlen(text) - 1);
+    }
+    DrawCellText(dc, userCell, text, false, metrics.nameIndent, kCellTextInset, false);
+}
+
+// ---- Notices -------------------------------------------------------------------------
+
+void UInstrumentListWindow::InvalidateCell(int32_t listRow, int32_t column)
+{
+    if (!list || !columns[column].IsVisible())
+        return;
+    RECT client{};
+    GetClientRect(list, &client);
+    const RECT cell = CellRect(listRow, column);
+    if (cell.bottom <= client.top || cell.top >= client.bottom || cell.bottom <= cell.top)
+        return;
+    InvalidateRect(list, &cell, FALSE);
+}
+
+void UInstrumentListWindow::InvalidateRowCells(int16_t row, int16_t entry, std::initializer_list<int32_t> columnList)
+{
+    if (!list || row < 0 || row >= modelRows)
+        return;
+    const int32_t first = ModelRowToStaffViewRow(row);
+    for (int32_t column : columnList) {
+        InvalidateCell(first, column);
+        if (IsExpanded(row)) {
+            if (entry < 0) {
+                for (int32_t e = 0; e < kEntriesPerStaffRow; ++e)
+                    InvalidateCell(first + 1 + e, column);
+            } else if (entry < kEntriesPerStaffRow) {
+                InvalidateCell(first + 1 + entry, column);
+            }
+        }
+    }
+}
+
+void UInstrumentListWindow::InvalidateAllRows(std::initializer_list<int32_t> columnList)
+{
+    if (!list)
+        return;
+    const int32_t count = CountViewRows();
+    for (int32_t r = 0; r < count; ++r)
+        for (int32_t column : columnList)
+            InvalidateCell(r, column);
+}
+
+void UInstrumentListWindow::OnRowChannelChanged(int16_t row, int16_t entry)
+{
+    if (view == kInstrumentListStaffView)
+        InvalidateRowCells(row, entry, {kListColumnChannel});
+}
+
+void UInstrumentListWindow::OnChannelsChanged()
+{
+    if (view == kInstrumentListInstrumentView)
+        InvalidateAllRows({kListColumnChannel});
+}
+
+void UInstrumentListWindow::OnRowPatchChanged(int16_t row, int16_t entry)
+{
+    if (view == kInstrumentListStaffView)
+        InvalidateRowCells(row, entry, {kListColumnProgram, kListColumnPatchName, kListColumnBank});
+}
+
+void UInstrumentListWindow::OnPatchesChanged()
+{
+    if (view == kInstrumentListInstrumentView)
+        InvalidateAllRows({kListColumnProgram, kListColumnPatchName, kListColumnBank});
+}
+
+void UInstrumentListWindow::OnRowControllerChanged(int16_t row, int16_t entry, int16_t controller)
+{
+    if (view != kInstrumentListStaffView)
+        return;
+    if (controller == kVolumeController)
+        InvalidateRowCells(row, entry, {kListColumnVolume, kListColumnVolumeSlider});
+    else if (controller == kPanController)
+        InvalidateRowCells(row, entry, {kListColumnPan, kListColumnPanSlider});
+    else if (controller == kReverbController)
+        InvalidateRowCells(row, entry, {kListColumnReverb, kListColumnReverbSlider});
+}
+
+void UInstrumentListWindow::OnRowMuteChanged(int16_t row, int16_t entry)
+{
+    InvalidateRowCells(row, entry, {kListColumnMute});
+}
+
+void UInstrumentListWindow::OnRowSoloChanged(int16_t row, int16_t entry)
+{
+    InvalidateRowCells(row, entry, {kListColumnSolo});
+}
+
+void UInstrumentListWindow::OnRowRecordChannelChanged(int16_t row, int16_t entry)
+{
+    InvalidateRowCells(row, entry, {kListColumnRecordInput});
+}
+
+void UInstrumentListWindow::OnRowInstrumentChanged(int16_t row, int16_t entry)
+{
+    InvalidateRowCells(row, entry,
+                       {kListColumnInstrument, kListColumnChannel, kListColumnBank, kListColumnProgram,
+                        kListColumnPatchName, kListColumnEnd, kListColumnVolume, kListColumnVolumeSlider,
+                        kListColumnPan, kListColumnPanSlider, kListColumnReverb, kListColumnReverbSlider});
+}
+
+void UInstrumentListWindow::OnRecordModeChanged()
+{
+    if (!IsVisible())
+        return;
+    SendMessageA(list, WM_SETREDRAW, FALSE, 0);
+    RECT client{};
+    GetClientRect(list, &client);
+    LayOutColumns(client.right);
+    PlaceHeaders();
+    SendMessageA(list, WM_SETREDRAW, TRUE, 0);
+    InvalidateRect(list, nullptr, TRUE);
+}
+
+// ---- The main frame's command -------------------------------------------------------
+
+void ToggleInstrumentList()
+{
+    UInstrumentListWindow* shown = GetInstrumentList();
+    if (!shown) {
+        auto* made = new (std::nothrow) UInstrumentListWindow;
+        if (!made)
+            return;
+        if (!made->Create()) {
+            delete made;
+            return;
+        }
+        SetInstrumentList(made);
+        SetInstrumentListListener(made);
+        shown = made;
+    } else if (shown->IsVisible()) {
+        shown->Show(false);
+        return;
+    }
+    InstrumentListModel& model = GetInstrumentListModel();
+    // The model tells the window to reload when it is rebuilt.
+    if (model.GetBuiltDocument() != CurrentDocumentNumber)
+        model.Rebuild(0);
+    shown->Reload();
+    shown->Show(true);
+}
+
+bool IsInstrumentListShown()
+{
+    const UInstrumentListWindow* shown = GetInstrumentList();
+    return shown && shown->IsVisible();
+}
+
+void CloseInstrumentList()
+{
+    UInstrumentListWindow* shown = GetInstrumentList();
+    if (!shown)
+        return;
+    if (GetInstrumentListListener() == shown)
+        SetInstrumentListListener(nullptr);
+    SetInstrumentList(nullptr);
+    delete shown;
+}
+
+void ShowRememberedInstrumentList()
+{
+    if (CurrentDocumentNumber <= 0)
+        return;
+    UInstrumentListWindow* shown = GetInstrumentList();
+    if (!shown) {
+        if (GetSettingInt(kInstrumentListShowSetting, 0) != 0)
+            ToggleInstrumentList();
+        return;
+    }
+    if (!UInstrumentListWindow::IsShownFlagSet() || shown->IsVisible())
+        return;
+    InstrumentListModel& model = GetInstrumentListModel();
+    if (model.GetBuiltDocument() != CurrentDocumentNumber)
+        model.Rebuild(0);
+    shown->Reload();
+    shown->ShowWindow(SW_SHOW);
+}
+
+void HideInstrumentListWithoutDocument()
+{
+    UInstrumentListWindow* shown = GetInstrumentList();
+    if (!shown)
+        return;
+    shown->Teardown();
+    shown->ShowWindow(SW_HIDE);
 }

@@ -1,4 +1,5 @@
 #include "stv/shell/main_frame_commands.h"
+#include "stv/mixer/instrument_list_window.h"
 #include "stv/shell/main_frame_transport.h"
 #include "stv/shell/program_options.h"
 #include "stv/shell/main_frame.h"
@@ -394,6 +395,8 @@ void CMainFrame::PlaceAtStart()
 
 void CMainFrame::SavePlacementAtClose()
 {
+    // The instrument list keeps its own place and shown flag.
+    CloseInstrumentList();
     // The look of the score windows goes back to the settings, paper first.
     SavePaperSettings();
     SaveBackgroundSettings();

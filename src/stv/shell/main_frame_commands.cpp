@@ -6,6 +6,7 @@
 
 #include "mfc/afxwin.h"
 #include "stv/markingtools/click_sound_dialog.h"
+#include "stv/mixer/instrument_list_window.h"
 #include "stv/clip/repeat_paste_dialog.h"
 #include "stv/dialogs/note_type_dialogs.h"
 #include "stv/dialogs/perc_midi_map_editor.h"
@@ -521,6 +522,13 @@ FrameCommandState FrameCommand(CMainFrame& frame, UINT id, bool run)
             ToolBracket deactivated(ToolBracket::kDeactivate);
             RunSmartShapePlacementDialog(MainWindowHandle);
         }
+        return state;
+    case kCommandInstrumentList:
+        // The window shows the current document's playback set-up.
+        state.enabled = CurrentDocumentNumber > 0 || IsInstrumentListShown();
+        state.check = IsInstrumentListShown() ? 1 : 0;
+        if (run)
+            ToggleInstrumentList();
         return state;
     case kCommandClickSound:
         if (run) {

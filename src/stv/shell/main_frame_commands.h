@@ -45,6 +45,7 @@ enum : UINT {
     kCommandNewFromTemplate = 32921,
     kCommandModalBracket = 58561,
     kCommandClickSound = 11743,
+    kCommandInstrumentList = 35290,
 };
 
 // New documents: the default file's text of the menu (6026, followed by

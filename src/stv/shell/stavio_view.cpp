@@ -7,6 +7,7 @@
 
 #include "mfc/afxwin.h"
 #include "stv/dialogs/editing_layer_switch.h"
+#include "stv/mixer/instrument_list_window.h"
 #include "stv/options/defined_zoom.h"
 #include "stv/shell/music_view_pages.h"
 #include "stv/shell/music_view_paint.h"
@@ -101,6 +102,7 @@ void CStavioView::OnInitialUpdate()
     if (auto* frame = dynamic_cast<CMDIChildWnd*>(GetParentFrame()))
         if (frame->IsActiveChild())
             SetCurrentMusicWindow(frame->GetSafeHwnd());
+    ShowRememberedInstrumentList();
 }
 
 void CStavioView::OnUpdate(CView*, LPARAM hint, void*)

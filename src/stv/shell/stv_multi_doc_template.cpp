@@ -5,6 +5,7 @@
 
 #include "screen/screen.h"
 #include "stv/dialogs/new_document_content.h"
+#include "stv/mixer/instrument_list_window.h"
 #include "stv/shell/document_commands.h"
 #include "stv/shell/document_loading.h"
 #include "velmar/plugins/plugin_call_guard.h"
@@ -98,8 +99,10 @@ void CStavioDoc::OnCloseDocument()
     }
     // With the last document gone, plug-in dialogs that need one close.
     SCStvMultiDocTemplate* documents = GetStavioDocTemplate();
-    if (!documents || documents->Documents().empty())
+    if (!documents || documents->Documents().empty()) {
         ClosePlugInDialogsNeedingDocument(nullptr);
+        HideInstrumentListWithoutDocument();
+    }
 }
 
 BOOL CStavioDoc::OnCmdMsg(UINT id, int code, void* extra, void* handlerInfo)

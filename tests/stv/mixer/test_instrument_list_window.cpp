@@ -1,0 +1,519 @@
+// The instrument list window's layout and contents: whole rows at any
+// height, the columns of each view across the list, the mapping of list rows
+// to staves and their entries, the users of each instrument and the texts
+// of the cells; and the message of a value out of its range.
+#include "stv/mixer/instrument_list_window.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "../../support/screen_surface.h"
+#include "../../velmar/mixer/mixer_model_document.h"
+#include "stv/mixer/instrument_table.h"
+#include "stv/mixer/range_error.h"
+#include "velmar/settings/settings_access.h"
+#include "velmar/util/dialog_items.h"
+#include "velmar/util/platform_services.h"
+#include "win32/winuser.h"
+
+namespace instrument_list_window_test {
+
+namespace {
+
+// A window with the measurements its template would give.
+class MeasuredList : public UInstrumentListWindow {
+public:
+    MeasuredList()
+    {
+        margin = 8;
+        headerHeight = 20;
+        buttonAreaHeight = 64;
+    }
+};
+
+std::string String(int id)
+{
+    char text[256] = {};
+    LoadResString(id, text, sizeof text);
+    return text;
+}
+
+struct Extent {
+    int32_t column;
+    int16_t left;
+    int16_t right;
+};
+
+void ExpectColumns(const InstrumentListColumn (&columns)[kInstrumentListColumnCount],
+                   std::initializer_list<Extent> extents, const char* what)
+{
+    bool placed[kInstrumentListColumnCount] = {};
+    for (const Extent& e : extents) {
+        EXPECT_EQ(columns[e.column].left, e.left) << what << " column " << e.column;
+        EXPECT_EQ(columns[e.column].right, e.right) << what << " column " << e.column;
+        placed[e.column] = true;
+    }
+    for (int32_t c = 0; c < kInstrumentListColumnCount; ++c) {
+        if (!placed[c]) {
+            EXPECT_FALSE(columns[c].IsVisible()) << what << " column " << c;
+        }
+    }
+}
+
+}  // namespace
+
+TEST(InstrumentListLayout, AnyWindowHeightLeavesWholeRowsAndNeverFewerThanFour)
+{
+    MeasuredList window;
+    const InstrumentListMetrics& m = window.GetMetrics();
+    ASSERT_GT(m.rowHeight, 2);
+    EXPECT_EQ(m.minimumListHeight, 4 * m.rowHeight);
+    const int32_t fixed = 2 * 8 + 64 + 20 + m.verticalFrame + 3;
+    for (int32_t requested = 0; requested <= 900; requested += 7) {
+        const int32_t list = window.ListHeightFor(requested);
+        EXPECT_EQ(list % m.rowHeight, 0) << requested;
+        EXPECT_GE(list, 4 * m.rowHeight) << requested;
+        const int32_t height = window.WindowHeightFor(requested);
+        EXPECT_EQ(height, list + fixed) << requested;
+        EXPECT_EQ(window.WindowHeightFor(height), height) << "a fitted height stays " << requested;
+        if (requested >= fixed + 4 * m.rowHeight) {
+            EXPECT_LE(height, requested) << "rounded down";
+            EXPECT_GT(height + m.rowHeight, requested) << "by less than a row";
+        }
+    }
+}
+
+TEST(InstrumentListLayout, EachViewPlacesItsColumnsAcrossTheList)
+{
+    InstrumentListColumn columns[kInstrumentListColumnCount];
+    UInstrumentListWindow::LayOutColumns(kInstrumentListStaffView, false, 500, columns);
+    ExpectColumns(columns,
+                  {{0, 0, 45}, {1, 45, 69}, {2, 69, 93}, {10, 93, 149}, {11, 149, 205}, {3, 205, 250},
+                   {4, 250, 306}, {5, 306, 330}, {6, 330, 386}, {9, 386, 500}},
+                  "staff view");
+    UInstrumentListWindow::LayOutColumns(kInstrumentListStaffView, true, 500, columns);
+    ExpectColumns(columns,
+                  {{7, 0, 56}, {0, 56, 87}, {1, 87, 111}, {2, 111, 135}, {10, 135, 191}, {11, 191, 247},
+                   {3, 247, 278}, {4, 278, 334}, {5, 334, 358}, {6, 358, 414}, {9, 414, 500}},
+                  "multi-channel staff view");
+    UInstrumentListWindow::LayOutColumns(kInstrumentListInstrumentView, false, 500, columns);
+    ExpectColumns(columns,
+                  {{3, 0, 51}, {4, 51, 107}, {5, 107, 131}, {6, 131, 187}, {9, 187, 238}, {0, 238, 500},
+                   {16, 0, 51}},
+                  "instrument view");
+    UInstrumentListWindow::LayOutColumns(kInstrumentListStaffView, false, 500, columns);
+    EXPECT_FALSE(columns[kListColumnRecordInput].IsVisible()) << "back from the instrument view";
+    EXPECT_EQ(columns[kListColumnMute].right, 69);
+}
+
+TEST(InstrumentListViewRows, ListRowsMapToStavesAndTheirEntries)
+{
+    UInstrumentListWindow window;
+    window.SetRows(3, nullptr);
+    EXPECT_EQ(window.CountStaffViewRows(), 3);
+    window.SetExpanded(0, true);
+    EXPECT_EQ(window.CountStaffViewRows(), 9);
+    struct Case {
+        int32_t listRow;
+        int16_t modelRow;
+        int16_t entry;
+    };
+    const Case cases[] = {{0, 0, -1}, {1, 0, 0}, {3, 0, 2}, {6, 0, 5}, {7, 1, -1}, {8, 2, -1}};
+    for (const Case& c : cases) {
+        int16_t row = -9;
+        int16_t entry = -9;
+        window.StaffViewRowToModel(c.listRow, &row, &entry);
+        EXPECT_EQ(row, c.modelRow) << c.listRow;
+        EXPECT_EQ(entry, c.entry) << c.listRow;
+    }
+    EXPECT_EQ(window.ModelRowToStaffViewRow(1), 7);
+    EXPECT_EQ(window.ModelRowToStaffViewRow(2), 8);
+    window.SetExpanded(2, true);
+    EXPECT_EQ(window.CountStaffViewRows(), 15);
+    window.SetRows(3, nullptr);
+    EXPECT_FALSE(window.IsExpanded(0)) << "every build starts collapsed";
+}
+
+TEST(InstrumentListCells, AudioVolumesShowInDecibels)
+{
+    struct Case {
+        int16_t value;
+        const char* text;
+    };
+    const Case cases[] = {{-32768, "-inf"}, {-14401, "-inf"}, {-14400, "-144"}, {-1250, "-12.5"},
+                          {602, "6.02"},    {0, "0"},         {-5, "-0.05"}};
+    for (const Case& c : cases) {
+        char text[16] = {};
+        UInstrumentListWindow::FormatAudioVolume(c.value, text, sizeof text);
+        EXPECT_STREQ(text, c.text) << c.value;
+    }
+}
+
+class InstrumentListContents : public mixer_model_test::MixerModelDocument {
+protected:
+    void SetUp() override
+    {
+        MixerModelDocument::SetUp();
+        ASSERT_TRUE(ResourceLibraryHandle || LoadResourceLibrary());
+        parent = CreateWindowExA(0, "STATIC", "", WS_OVERLAPPED, 0, 0, 100, 100, nullptr, nullptr, nullptr, nullptr);
+        ASSERT_NE(parent, nullptr);
+        // Staff 1 plays instrument 0 throughout, staff 2 alternates 0 and 1,
+        // staff 9 is an audio track; instrument 2 has no user.
+        AddSlot(1, kInstSlotStaff);
+        AddSlot(2, kInstSlotStaff);
+        AddSlot(9, kInstSlotNonStaff);
+        NameStaff(1, "Cornet");
+        NameStaff(2, "Tuba");
+        NameStaff(9, "Ambience");
+        StoreInstrument(0, 4, "Brass");
+        StoreInstrument(1, 6, "Low brass");
+        StoreInstrument(2, 9, "Spare");
+        StoreStaffSpec(1, {0});
+        StoreStaffSpec(2, {0, 1});
+        SC_AudioPlaySpec track;
+        track.volume = -1250;
+        track.pan = 10;
+        ASSERT_TRUE(track.Save(9));
+        ASSERT_TRUE(Model().Rebuild(0));
+        ASSERT_EQ(Model().GetRowCount(), 3);
+        table = InstrumentTable::Create(parent, 901);
+        ASSERT_NE(table, nullptr);
+        window.SetRows(Model().GetRowCount(), table);
+    }
+    void TearDown() override
+    {
+        window.SetRows(0, nullptr);
+        if (table) {
+            table->Destroy();
+            delete table;
+        }
+        DestroyWindow(parent);
+        MixerModelDocument::TearDown();
+    }
+    std::string Cell(int16_t row, int16_t entry, int32_t column, bool* italic = nullptr) const
+    {
+        char text[128] = {};
+        window.GetStaffCellText(row, entry, column, text, sizeof text, italic);
+        return text;
+    }
+    int32_t IndexOf(int16_t instrument) const { return table->IndexOf(instrument); }
+
+    HWND parent = nullptr;
+    InstrumentTable* table = nullptr;
+    UInstrumentListWindow window;
+};
+
+TEST_F(InstrumentListContents, AStaffOfOneInstrumentShowsItsNameChannelBankAndProgram)
+{
+    bool italic = true;
+    EXPECT_EQ(Cell(0, -1, kListColumnName), "Cornet");
+    EXPECT_EQ(Cell(0, -1, kListColumnInstrument, &italic), "Brass");
+    EXPECT_FALSE(italic);
+    EXPECT_EQ(Cell(0, -1, kListColumnChannel), "5") << "channel 4 shows one higher";
+    EXPECT_EQ(Cell(0, -1, kListColumnBank), String(kNoValueString)) << "a plain program change";
+    EXPECT_EQ(Cell(0, -1, kListColumnProgram), "1");
+    EXPECT_EQ(Cell(0, -1, kListColumnPatchName), String(8000));
+    EXPECT_EQ(Cell(0, 2, kListColumnName), String(kEntryLabelFirstString + 2));
+    EXPECT_EQ(Cell(1, 1, kListColumnInstrument), "Low brass") << "an entry shows its own instrument";
+    EXPECT_EQ(Cell(1, 1, kListColumnChannel), "7");
+}
+
+TEST_F(InstrumentListContents, AStaffOfMixedInstrumentsShowsTheMixedTextsAndItalics)
+{
+    bool italic = false;
+    EXPECT_EQ(Cell(1, -1, kListColumnInstrument, &italic), String(kMixedInstrumentString));
+    EXPECT_TRUE(italic);
+    for (int32_t column : {kListColumnChannel, kListColumnBank, kListColumnProgram, kListColumnPatchName,
+                           kListColumnVolume, kListColumnPan}) {
+        EXPECT_EQ(Cell(1, -1, column), String(kMixedValueString)) << column;
+    }
+}
+
+TEST_F(InstrumentListContents, AnAudioRowShowsItsVolumeInDecibelsAndNoInstrument)
+{
+    EXPECT_EQ(Cell(2, -1, kListColumnName), "Ambience");
+    EXPECT_EQ(Cell(2, -1, kListColumnVolume), "-12.5");
+    EXPECT_EQ(Cell(2, -1, kListColumnPan), "10");
+    EXPECT_EQ(Cell(2, -1, kListColumnInstrument), "");
+    EXPECT_EQ(Cell(2, -1, kListColumnChannel), "");
+}
+
+TEST_F(InstrumentListContents, UsersAreCountedPerStaffOrPerEntryAndFoundInScoreOrder)
+{
+    window.CountUsers();
+    EXPECT_EQ(table->GetUsers(IndexOf(0)), 4) << "staff 1 once, three entries of staff 2";
+    EXPECT_EQ(table->GetUsers(IndexOf(1)), 3);
+    EXPECT_EQ(table->GetUsers(IndexOf(2)), 0);
+    struct Case {
+        int16_t instrument;
+        int32_t k;
+        bool found;
+        int16_t row;
+        int16_t entry;
+    };
+    const Case cases[] = {{0, 0, true, 0, -1}, {0, 1, true, 1, 0}, {0, 3, true, 1, 4}, {0, 4, false, 0, 0},
+                          {1, 0, true, 1, 1},  {1, 2, true, 1, 5}, {2, 0, false, 0, 0}};
+    for (const Case& c : cases) {
+        int16_t row = -9;
+        int16_t entry = -9;
+        EXPECT_EQ(window.FindUser(IndexOf(c.instrument), c.k, &row, &entry), c.found) << c.instrument << " " << c.k;
+        if (c.found) {
+            EXPECT_EQ(row, c.row) << c.instrument << " " << c.k;
+            EXPECT_EQ(entry, c.entry) << c.instrument << " " << c.k;
+        }
+    }
+}
+
+TEST_F(InstrumentListContents, AnExpandedInstrumentLeftWithOneUserCollapses)
+{
+    window.CountUsers();
+    table->SetExpanded(IndexOf(1), true);
+    const int32_t expandedRows = table->CountRows();
+    StoreStaffSpec(2, {0});
+    ASSERT_TRUE(Model().Rebuild(0));
+    window.CountUsers();
+    EXPECT_EQ(table->GetUsers(IndexOf(1)), 0);
+    EXPECT_FALSE(table->IsExpanded(IndexOf(1)));
+    EXPECT_LT(table->CountRows(), expandedRows) << "no lines for users it no longer has";
+}
+
+class InstrumentListOnScreen : public InstrumentListContents {
+protected:
+    void SetUp() override
+    {
+        InstrumentListContents::SetUp();
+        ASSERT_TRUE(shown.Create());
+        ASSERT_NE(shown.GetWindow(), nullptr);
+        ASSERT_TRUE(shown.Build());
+        SetInstrumentListListener(&shown);
+        shown.ShowWindow(SW_SHOW);
+        UpdateWindow(shown.GetList());
+    }
+    void TearDown() override
+    {
+        SetInstrumentListListener(nullptr);
+        InstrumentListContents::TearDown();
+    }
+    // The centre of a cell of the list, in list client pixels.
+    POINT Centre(int32_t listRow, int32_t column) const
+    {
+        const RECT cell = shown.CellRect(listRow, column);
+        return POINT{(cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2};
+    }
+    uint32_t ListPixel(POINT at, int dx = 0, int dy = 0) const
+    {
+        return WindowPixel(shown.GetList(), at.x + dx, at.y + dy, 0xDEADBE);
+    }
+
+    UInstrumentListWindow shown;
+};
+
+TEST_F(InstrumentListOnScreen, TheListShowsOneRowPerModelRowWithItsLinesAndIcons)
+{
+    EXPECT_EQ(SendMessageA(shown.GetList(), LB_GETCOUNT, 0, 0), 3);
+    EXPECT_EQ(SendMessageA(shown.GetList(), LB_GETITEMHEIGHT, 0, 0), shown.GetMetrics().rowHeight);
+    const POINT mute = Centre(0, kListColumnMute);
+    EXPECT_EQ(ListPixel(mute), 0xFFFFFFu) << "an audible staff: the empty square";
+    const RECT muteCell = shown.CellRect(0, kListColumnMute);
+    EXPECT_EQ(ListPixel(POINT{(muteCell.left + muteCell.right - 11) / 2, mute.y}), 0x000000u)
+        << "its black edge, the 11-pixel icon centred in the cell";
+    const InstrumentListColumn& solo = shown.GetColumn(kListColumnSolo);
+    EXPECT_EQ(ListPixel(POINT{solo.left - 1, mute.y}), 0x808080u) << "the gray column line";
+    const RECT nameCell = shown.CellRect(0, kListColumnName);
+    EXPECT_EQ(ListPixel(POINT{nameCell.left + shown.GetMetrics().expandBoxWidth / 2, nameCell.top}),
+              0x808080u)
+        << "the expand arrow's frame";
+    bool ink = false;
+    for (int x = nameCell.left + shown.GetMetrics().nameIndent; x < nameCell.right && !ink; ++x)
+        for (int y = nameCell.top; y < nameCell.bottom - 1 && !ink; ++y)
+            ink = ListPixel(POINT{x, y}) != 0xFFFFFFu;
+    EXPECT_TRUE(ink) << "the staff's name is written";
+}
+
+TEST_F(InstrumentListOnScreen, AMuteNoticeOfTheModelRepaintsThatCell)
+{
+    Model().SetRowMuted(1, true);
+    UpdateWindow(shown.GetList());
+    EXPECT_EQ(ListPixel(Centre(1, kListColumnMute)), 0x000000u) << "the filled square";
+    EXPECT_EQ(ListPixel(Centre(0, kListColumnMute)), 0xFFFFFFu) << "the other staff stays audible";
+    EXPECT_EQ(ListPixel(Centre(1, kListColumnSolo)), 0xFFFFFFu);
+}
+
+TEST_F(InstrumentListOnScreen, ResizingKeepsWholeRowsAndTheCloseCommandOnlyHides)
+{
+    HWND window = shown.GetWindow();
+    RECT frame{};
+    GetWindowRect(window, &frame);
+    const int32_t row = shown.GetMetrics().rowHeight;
+    for (int32_t height : {0, 200, 377, 451, 610}) {
+        SetWindowPos(window, nullptr, frame.left, frame.top, frame.right - frame.left, height, SWP_NOZORDER);
+        RECT list{};
+        GetClientRect(shown.GetList(), &list);
+        EXPECT_EQ(list.bottom % row, 0) << height;
+        EXPECT_GE(list.bottom, 4 * row) << height;
+        RECT area{};
+        RECT listRect{};
+        GetDlgItemClientRect(window, kInstrumentListButtonArea, &area);
+        GetDlgItemClientRect(window, kInstrumentListBox, &listRect);
+        EXPECT_EQ(area.top, listRect.bottom + 3) << "the buttons follow the list " << height;
+    }
+    SendMessageA(window, WM_SYSCOMMAND, 0xF060, 0);
+    EXPECT_TRUE(IsWindow(window));
+    EXPECT_FALSE(shown.IsVisible());
+    EXPECT_FALSE(UInstrumentListWindow::IsShownFlagSet());
+}
+
+TEST_F(InstrumentListOnScreen, TheButtonsMuteAllAndSwitchToTheInstrumentView)
+{
+    HWND window = shown.GetWindow();
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(window, 105))) << "no cell is being edited";
+    EXPECT_EQ(GetWindowLongA(GetDlgItem(window, 106), GWL_STYLE) & WS_VISIBLE, 0) << "hidden at every build";
+    EXPECT_EQ(IsDlgButtonChecked(window, 108), UINT(BST_CHECKED));
+    SendMessageA(window, WM_COMMAND, MAKEWPARAM(101, BN_CLICKED), LPARAM(GetDlgItem(window, 101)));
+    EXPECT_EQ(Model().GetRowMuteState(0), kMuteStateMuted);
+    EXPECT_EQ(Model().GetRowMuteState(1), kMuteStateMuted);
+    UpdateWindow(shown.GetList());
+    EXPECT_EQ(ListPixel(Centre(0, kListColumnMute)), 0x000000u);
+    SendMessageA(window, WM_COMMAND, MAKEWPARAM(102, BN_CLICKED), LPARAM(GetDlgItem(window, 102)));
+    EXPECT_EQ(Model().GetRowMuteState(0), kMuteStateAudible);
+
+    SendMessageA(window, WM_COMMAND, MAKEWPARAM(109, BN_CLICKED), LPARAM(GetDlgItem(window, 109)));
+    EXPECT_EQ(shown.GetView(), kInstrumentListInstrumentView);
+    EXPECT_EQ(IsDlgButtonChecked(window, 109), UINT(BST_CHECKED));
+    EXPECT_EQ(SendMessageA(shown.GetList(), LB_GETCOUNT, 0, 0), shown.GetInstruments()->CountRows());
+    EXPECT_FALSE(shown.GetColumn(kListColumnMute).IsVisible());
+    RECT header{};
+    RECT list{};
+    GetDlgItemClientRect(window, kInstrumentListFirstHeader + kListColumnName, &header);
+    GetDlgItemClientRect(window, kInstrumentListBox, &list);
+    EXPECT_EQ(header.right, list.right) << "the users' header reaches the list's right edge";
+    EXPECT_EQ(header.left, list.left + shown.GetColumn(kListColumnName).left);
+
+    const RECT nameCell = shown.CellRect(0, kListColumnInstrument);
+    const POINT blank{nameCell.right - 2, nameCell.top + 2};
+    EXPECT_EQ(ListPixel(blank), 0xFFFFFFu);
+    SendMessageA(shown.GetList(), LB_SETCURSEL, 0, 0);
+    InvalidateRect(shown.GetList(), nullptr, FALSE);
+    UpdateWindow(shown.GetList());
+    EXPECT_EQ(ListPixel(blank), 0x000000u) << "the selected instrument's name cell is inverted";
+    EXPECT_EQ(ListPixel(POINT{shown.GetColumn(kListColumnChannel).right - 2, blank.y}), 0xFFFFFFu)
+        << "only that cell";
+}
+
+class InstrumentListSettings : public InstrumentListContents {
+protected:
+    void SetUp() override
+    {
+        InstrumentListContents::SetUp();
+        std::memcpy(savedIni, ProgramIniPath, sizeof savedIni);
+        std::string pattern = (std::filesystem::temp_directory_path() / "stv-instrument-list-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        root = pattern;
+        std::snprintf(ProgramIniPath, sizeof ProgramIniPath, "%s", (root / "Vistel.ini").c_str());
+    }
+    void TearDown() override
+    {
+        std::memcpy(ProgramIniPath, savedIni, sizeof savedIni);
+        std::error_code ignored;
+        std::filesystem::remove_all(root, ignored);
+        InstrumentListContents::TearDown();
+    }
+
+    char savedIni[sizeof ProgramIniPath] = {};
+    std::filesystem::path root;
+};
+
+TEST_F(InstrumentListSettings, TheWindowKeepsItsPlaceAndShownFlagAcrossRuns)
+{
+    RECT placed{};
+    {
+        UInstrumentListWindow first;
+        ASSERT_TRUE(first.Create());
+        EXPECT_FALSE(UInstrumentListWindow::IsShownFlagSet()) << "hidden by default";
+        SetWindowPos(first.GetWindow(), nullptr, 40, 50, 700, 420, SWP_NOZORDER);
+        GetWindowRect(first.GetWindow(), &placed);
+        first.Show(true);
+    }
+    char text[64] = {};
+    GetSettingString(kInstrumentListPositionSetting, "", text, sizeof text);
+    char expected[64] = {};
+    std::snprintf(expected, sizeof expected, "%d %d %d %d", int(placed.left), int(placed.top), int(placed.right),
+                  int(placed.bottom));
+    EXPECT_STREQ(text, expected);
+    EXPECT_EQ(GetSettingInt(kInstrumentListShowSetting, 0), 1);
+
+    UInstrumentListWindow second;
+    ASSERT_TRUE(second.Create());
+    EXPECT_TRUE(UInstrumentListWindow::IsShownFlagSet());
+    RECT restored{};
+    GetWindowRect(second.GetWindow(), &restored);
+    EXPECT_EQ(restored.left, placed.left);
+    EXPECT_EQ(restored.top, placed.top);
+    EXPECT_FALSE(second.IsVisible()) << "the shell shows it, not its creation";
+    second.Show(false);
+}
+
+TEST_F(InstrumentListSettings, TheWindowRememberedAsShownReturnsWithTheFirstViewAndHidesWithTheLastDocument)
+{
+    ShowRememberedInstrumentList();
+    EXPECT_EQ(GetInstrumentList(), nullptr) << "not remembered as shown";
+    ASSERT_TRUE(SetSettingInt(kInstrumentListShowSetting, 1));
+    ShowRememberedInstrumentList();
+    UInstrumentListWindow* shown = GetInstrumentList();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(GetInstrumentListListener(), shown) << "it hears the model";
+    EXPECT_TRUE(shown->IsVisible());
+    EXPECT_EQ(SendMessageA(shown->GetList(), LB_GETCOUNT, 0, 0), 3);
+
+    HideInstrumentListWithoutDocument();
+    EXPECT_FALSE(shown->IsVisible());
+    EXPECT_EQ(SendMessageA(shown->GetList(), LB_GETCOUNT, 0, 0), 0) << "nothing of the closed document is kept";
+    EXPECT_TRUE(UInstrumentListWindow::IsShownFlagSet()) << "the choice stays";
+    ShowRememberedInstrumentList();
+    EXPECT_TRUE(shown->IsVisible());
+    EXPECT_EQ(SendMessageA(shown->GetList(), LB_GETCOUNT, 0, 0), 3);
+
+    ToggleInstrumentList();
+    EXPECT_FALSE(IsInstrumentListShown());
+    EXPECT_FALSE(UInstrumentListWindow::IsShownFlagSet());
+    CloseInstrumentList();
+    EXPECT_EQ(GetInstrumentList(), nullptr);
+    EXPECT_EQ(GetInstrumentListListener(), nullptr);
+    EXPECT_EQ(GetSettingInt(kInstrumentListShowSetting, 1), 0) << "written when it closes";
+}
+
+class RangeMessage : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(ResourceLibraryHandle || LoadResourceLibrary());
+        StvClearMessageBoxLog();
+    }
+    void TearDown() override { StvClearMessageBoxLog(); }
+    static std::string Shown()
+    {
+        StvMessageBoxRecord box{};
+        EXPECT_EQ(StvMessageBoxLogCount(), 1);
+        EXPECT_TRUE(StvGetMessageBoxLog(0, &box));
+        StvClearMessageBoxLog();
+        return box.text;
+    }
+};
+
+TEST_F(RangeMessage, NamesTheValueAndItsLimits)
+{
+    char expected[256] = {};
+    std::snprintf(expected, sizeof expected, String(kRangeMessageString).c_str(),
+                  String(kRangeChannelLabelString).c_str(), "1", "128");
+    ShowRangeError(nullptr, 1, 128, kRangeChannelLabelString);
+    EXPECT_EQ(Shown(), expected);
+    std::snprintf(expected, sizeof expected, String(kRangeMessageString).c_str(),
+                  String(kRangeValueLabelString).c_str(), "-5", "5");
+    ShowRangeError(nullptr, -5, 5, 0);
+    EXPECT_EQ(Shown(), expected) << "label 0 is a plain value";
+}
+
+}  // namespace instrument_list_window_test
