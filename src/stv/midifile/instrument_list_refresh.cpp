@@ -5,8 +5,8 @@
 
 void TellInstrumentListPlaybackRunning(bool running)
 {
-    if (HWND window = GetInstrumentListWindow())
-        SendMessageA(window, kInstrumentListPlaybackMessage, running ? 1 : 0, 0);
+    if (UInstrumentListWindow* list = GetInstrumentList())
+        list->SetPlaying(running);
     if (MixerController* mixer = GetMixerController())
         mixer->NotifyPlaybackRunning(running, 0);
 }

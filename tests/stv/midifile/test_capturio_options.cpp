@@ -164,7 +164,7 @@ struct HeardMixer : MixerController {
 TEST(InstrumentListNotices, TheMixerHearsPlaybackRunningAndNothingHappensWithoutIt)
 {
     SetMixerController(nullptr);
-    SetInstrumentListWindow(nullptr);
+    SetInstrumentList(nullptr);
     TellInstrumentListPlaybackRunning(true);
     HeardMixer mixer;
     SetMixerController(&mixer);
