@@ -140,7 +140,7 @@ void SetViewScrollSetting(int32_t value)
     TheMusicViewScroll.scrollViewTopOffset = std::max<int32_t>(0, value);
 }
 
-int32_t GetStudioViewOffset(bool vertical)
+int32_t GetStudioViewMargin(bool vertical)
 {
     constexpr int32_t kStudioViewTopOffset = 144;
     constexpr int32_t kStudioViewLeftOffset = 36;

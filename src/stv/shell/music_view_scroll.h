@@ -27,7 +27,7 @@ struct MusicViewScrollState {
     int32_t horzScrollOrigin = 0;
     int32_t vertScrollOrigin = 0;
     int16_t scrollViewMeasure = 1;  // the first measure the scroll views show
-    int32_t scrollViewTopOffset = 0;  // VVPU above the first staff in scroll view
+    int32_t scrollViewTopOffset = 288;  // VVPU above the first staff in scroll view: one inch
     int32_t redrawCount = 0;        // redraws the setters asked for
 };
 
@@ -61,9 +61,9 @@ void SetScrollViewMeasure(int16_t measure, int32_t updateMode);
 // stored as 0.
 int32_t GetViewScrollSetting();
 void SetViewScrollSetting(int32_t value);
-// The studio view's fixed drawing offsets in VVPU: 144 vertically (room
+// The studio view's fixed drawing margins in VVPU: 144 vertically (room
 // above the first staff), 36 horizontally.
-int32_t GetStudioViewOffset(bool vertical);
+int32_t GetStudioViewMargin(bool vertical);
 
 // The music view's client area in device pixels; false (empty) without a
 // music view.
