@@ -43,6 +43,17 @@ float GetCurrentViewPercent();
 // The pages on screen in page view; false (0, 0) without a music view.
 bool GetVisiblePageRange(int32_t* first, int32_t* last);
 bool IsPageVisible(int32_t page);
+// The first and last page on screen, as GetVisiblePageRange gives them.
+struct VisiblePagePair {
+    int16_t first = 0;
+    int16_t last = 0;
+};
+VisiblePagePair GetVisiblePagePair(VisiblePagePair* out);
+// The screen tracker at the view's top left corner; 0 when there is none.
+int32_t GetTopLeftTrackerIndex();
+// The measure at the view's top left: the measure bar's in the scroll and
+// studio views, else the measure of the tracker there (1 when none).
+int16_t GetTopLeftMeasure();
 
 int32_t GetVertScrollPos();
 void SetVertScrollPos(int32_t position, int32_t updateMode);
