@@ -12,6 +12,8 @@
 #include "velmar/measuredraw/page_drawer.h"
 #include "velmar/measuredraw/page_trackers.h"
 #include "velmar/reports/page_report_lists.h"
+#include "velmar/reports/tracker_hit_tests.h"
+#include "velmar/view/view_mode.h"
 #include "velmar/util/erect.h"
 #include "velmar/view/view_list_ids.h"
 #include "win32/winuser.h"
@@ -94,6 +96,33 @@ bool IsPageVisible(int32_t page)
     return GetVisiblePageRange(&first, &last) && page >= first && page <= last;
 }
 
+VisiblePagePair GetVisiblePagePair(VisiblePagePair* out)
+{
+    int32_t first = 0;
+    int32_t last = 0;
+    GetVisiblePageRange(&first, &last);
+    const VisiblePagePair pair{int16_t(first), int16_t(last)};
+    if (out)
+        *out = pair;
+    return pair;
+}
+
+int32_t GetTopLeftTrackerIndex()
+{
+    return std::max<int32_t>(0, LocateTrackerInMusicWindow(nullptr, false, -1));
+}
+
+int16_t GetTopLeftMeasure()
+{
+    const int mode = GetCurrentViewMode();
+    if (mode == kScrollViewMode || mode == kStudioViewMode)
+        return GetScrollViewMeasure();
+    IMTRACKER tracker;
+    if (LocateTrackerInMusicWindow(&tracker, false, -1) < 0)
+        return 1;
+    return tracker.measure;
+}
+
 int32_t GetVertScrollPos()
 {
     return TheMusicViewScroll.vertScrollPos;
@@ -140,7 +169,7 @@ void SetViewScrollSetting(int32_t value)
     TheMusicViewScroll.scrollViewTopOffset = std::max<int32_t>(0, value);
 }
 
-int32_t GetStudioViewOffset(bool vertical)
+int32_t GetStudioViewMargin(bool vertical)
 {
     constexpr int32_t kStudioViewTopOffset = 144;
     constexpr int32_t kStudioViewLeftOffset = 36;

@@ -27,7 +27,7 @@ struct MusicViewScrollState {
     int32_t horzScrollOrigin = 0;
     int32_t vertScrollOrigin = 0;
     int16_t scrollViewMeasure = 1;  // the first measure the scroll views show
-    int32_t scrollViewTopOffset = 0;  // VVPU above the first staff in scroll view
+    int32_t scrollViewTopOffset = 288;  // VVPU above the first staff in scroll view: one inch
     int32_t redrawCount = 0;        // redraws the setters asked for
 };
 
@@ -43,6 +43,17 @@ float GetCurrentViewPercent();
 // The pages on screen in page view; false (0, 0) without a music view.
 bool GetVisiblePageRange(int32_t* first, int32_t* last);
 bool IsPageVisible(int32_t page);
+// The first and last page on screen, as GetVisiblePageRange gives them.
+struct VisiblePagePair {
+    int16_t first = 0;
+    int16_t last = 0;
+};
+VisiblePagePair GetVisiblePagePair(VisiblePagePair* out);
+// The screen tracker at the view's top left corner; 0 when there is none.
+int32_t GetTopLeftTrackerIndex();
+// The measure at the view's top left: the measure bar's in the scroll and
+// studio views, else the measure of the tracker there (1 when none).
+int16_t GetTopLeftMeasure();
 
 int32_t GetVertScrollPos();
 void SetVertScrollPos(int32_t position, int32_t updateMode);
@@ -61,9 +72,9 @@ void SetScrollViewMeasure(int16_t measure, int32_t updateMode);
 // stored as 0.
 int32_t GetViewScrollSetting();
 void SetViewScrollSetting(int32_t value);
-// The studio view's fixed drawing offsets in VVPU: 144 vertically (room
+// The studio view's fixed drawing margins in VVPU: 144 vertically (room
 // above the first staff), 36 horizontally.
-int32_t GetStudioViewOffset(bool vertical);
+int32_t GetStudioViewMargin(bool vertical);
 
 // The music view's client area in device pixels; false (empty) without a
 // music view.

@@ -659,8 +659,8 @@ void CStavioChildFrame::GetDrawingOrigin(int32_t* x, int32_t* y) const
         ox = GlobalGState.horizontalViewMargin;
         oy = GlobalGState.VvpuToDevY(GetViewScrollSetting()) - scroll.vertScrollPos;
     } else {
-        ox = GlobalGState.VvpuToDevX(GetStudioViewOffset(false));
-        oy = GlobalGState.VvpuToDevY(GetStudioViewOffset(true)) - scroll.vertScrollPos;
+        ox = GlobalGState.VvpuToDevX(GetStudioViewMargin(false));
+        oy = GlobalGState.VvpuToDevY(GetStudioViewMargin(true)) - scroll.vertScrollPos;
     }
     if (x)
         *x = ox;
@@ -715,7 +715,7 @@ void CStavioChildFrame::UpdateScrollRanges()
     } else {
         m_measureBar.SetMeasureRange(1, std::max<int16_t>(1, GetMeasureCount()));
         const int32_t depth = -GetLowestSlotDistance(uint16_t(GetActiveIUListID()), true);
-        const int32_t top = state->viewMode == kStudioViewMode ? GetStudioViewOffset(true) : GetViewScrollSetting();
+        const int32_t top = state->viewMode == kStudioViewMode ? GetStudioViewMargin(true) : GetViewScrollSetting();
         m_vertMax = std::max<int32_t>(0, GlobalGState.VvpuToDevY(top + depth));
     }
     if (m_vertBar.GetSafeHwnd()) {

@@ -199,7 +199,7 @@ void SCVerticalScrollBar::ShowPositionStatus(int32_t position)
         char text[kVertStaffStatusSize] = {};
         {
             StGStateScales scales(GetCurrentViewPercent());
-            const int32_t top = mode == kScrollViewMode ? GetViewScrollSetting() : GetStudioViewOffset(true);
+            const int32_t top = mode == kScrollViewMode ? GetViewScrollSetting() : GetStudioViewMargin(true);
             const int32_t d = GlobalGState.DevToVvpuY(position - GlobalGState.VvpuToDevY(top)) - kVertStaffStatusLead;
             bool nonStaff = false;
             if (const int16_t staff = GetInstAtDistance(uint16_t(GetActiveIUListID()), -d, &nonStaff)) {

@@ -128,7 +128,7 @@ void DrawMusicViewPaper()
     }
     // The band runs from the top offset above page height 0 (the first
     // staff) to the same distance below the lowest slot.
-    const int32_t topOffset = mode == kStudioViewMode ? GetStudioViewOffset(true) : GetViewScrollSetting();
+    const int32_t topOffset = mode == kStudioViewMode ? GetStudioViewMargin(true) : GetViewScrollSetting();
     const int32_t lowest = GetLowestSlotDistance(uint16_t(GetActiveIUListID()), true);
     POINT origin{0, 0};
     GlobalGState.PagePointToDev(origin, origin);

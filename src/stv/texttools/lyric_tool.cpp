@@ -13,6 +13,8 @@
 #include "stv/texttools/lyric_text_tracking.h"
 #include "stv/texttools/lyric_typing.h"
 #include "stv/texttools/lyric_window.h"
+#include "stv/texttools/text_menu.h"
+#include "stv/ui/context_popup_menu.h"
 #include "stv/tools/selections.h"
 #include "stv/tools/tool_messages.h"
 #include "velmar/db/record_access_entry.h"
@@ -220,6 +222,43 @@ void LyricAdjustTextMenu(HMENU menu)
         return;
     for (const int32_t command : kLyricTextStyleCommands)
         EnableCommand(menu, command, true);
+    TEXTSTYLE style;
+    TEXT_STYLE_MASK mask;
+    GetLyricTextMenuStyle(&style, &mask);
+    ContextPopupMenu ticks;
+    ticks.Borrow(menu);
+    CheckSizeMenuItems(nullptr, style, mask, &ticks);
+    CheckStyleMenuItems(nullptr, style, mask, &ticks);
+}
+
+bool IsLyricTextStyleCommand(int32_t command)
+{
+    for (const int32_t known : kLyricTextStyleCommands) {
+        if (known == command)
+            return true;
+    }
+    return false;
+}
+
+bool DoLyricTextStyleCommand(int32_t command)
+{
+    if (!IsLyricTextStyleCommand(command))
+        return false;
+    // The same target the menu's ticks were taken from: the syllable being
+    // typed, else the lyric window's text, else the lyric kind's default font.
+    if (EDIT_TEXT_BLOCK_SESSION* typing = IsLyricTypingActive() ? GetLyricTypingBlock() : nullptr)
+        return DoTextMenuCommand(nullptr, command, typing, GetLyricFontIndex());
+    if (ULyricWindow* window = GetLyricWindow()) {
+        EDIT_TEXT_SCROLLER& editor = window->GetEditor();
+        if (EDIT_TEXT_BLOCK* block = editor.GetBlock()) {
+            const bool handled = DoTextMenuCommand(nullptr, command, block, GetLyricFontIndex());
+            editor.UpdateStyleDisplay(false);
+            if (HWND shown = editor.GetEditorWindow())
+                InvalidateRect(shown, nullptr, FALSE);
+            return handled;
+        }
+    }
+    return DoTextMenuCommand(nullptr, command, nullptr, GetLyricFontIndex());
 }
 
 int32_t LyricModeOfCommand(int32_t command)
@@ -290,6 +329,8 @@ bool LyricTool::OnMenuCommand(const TM_MENU_DATA& data)
 {
     if (RunLyricCommand(data.command))
         return true;
+    if (IsLyricTextStyleCommand(data.command))
+        return DoLyricTextStyleCommand(data.command);
     const int32_t mode = LyricModeOfCommand(data.command);
     if (mode >= 0) {
         if (GetLyricToolMode() == kLyricModeType && mode != kLyricModeType)
@@ -334,6 +375,9 @@ bool LyricTool::OnMenuCommand(const TM_MENU_DATA& data)
 
 bool LyricTool::OnAdjustMenus(HMENU menu)
 {
+    // The tool manager names no menu: the main window's is meant.
+    if (!menu)
+        menu = MainWindowHandle ? GetMenu(MainWindowHandle) : nullptr;
     if (!menu)
         return false;
     const int32_t mode = GetLyricToolMode();

@@ -85,8 +85,15 @@ struct TEXTSTYLE;
 // lyric window's editor when the window exists, else the default font of
 // the current lyric kind, one style throughout.
 void GetLyricTextMenuStyle(TEXTSTYLE* style, TEXT_STYLE_MASK* mask);
-// Enables the text style commands in the menu.
+// Enables the text style commands in the menu and ticks its size and style
+// items by the style of GetLyricTextMenuStyle.
 void LyricAdjustTextMenu(HMENU menu);
+// Whether the command is one of the text style commands the tool takes.
+bool IsLyricTextStyleCommand(int32_t command);
+// Carries out a text style command on the syllable being typed, else the
+// lyric window's text, else the current lyric kind's default font; false
+// when the command is not one of them.
+bool DoLyricTextStyleCommand(int32_t command);
 
 // A clicked or picked lyric item becomes the tool's: the tool switches to
 // the mode, a word extension or hyphen becomes the current lyric shape, a

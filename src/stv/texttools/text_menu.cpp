@@ -15,6 +15,7 @@
 #include "stv/tools/stavio_tool.h"
 #include "stv/ui/context_popup_menu.h"
 #include "stv/ui/font_dialog_fields.h"
+#include "velmar/db/record_access_other.h"
 #include "velmar/db/record_access_text.h"
 #include "velmar/db/undo_edit.h"
 #include "velmar/options/default_font_table.h"
@@ -139,6 +140,10 @@ template <typename Change>
 void ChangeTextDefaults(int32_t undoId, Change change)
 {
     SaveDocumentOptions();
+    // A document that has not stored its default-font table yet gets it
+    // before the edit, so that the edit's undo has the old table to restore.
+    if (!OtherRecordExists(kDefaultFontsTag, kOptionRecordCmper, 0))
+        SaveDefaultFontsRecord();
     StartUndoEdit(undoId, 0, kTextMenuUndoOwner, nullptr, 0, nullptr);
     change();
     SaveDocumentOptions();

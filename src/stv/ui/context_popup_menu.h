@@ -29,6 +29,13 @@ public:
     // is tracked in place of the submenu.
     bool Init(HWND owner, POINT point, int32_t submenu, CMenu* overrideMenu = nullptr);
     HMENU GetSubMenu() const { return popup; }
+    // Works on a menu owned elsewhere (a window's menu): items are checked
+    // and enabled in it and it is never destroyed here.
+    void Borrow(HMENU menu)
+    {
+        Release();
+        popup = menu;
+    }
     void CheckItem(int32_t command, bool check);
     int GetItemText(int32_t command, char* buffer, int size);
     void SetItemText(int32_t command, const char* text);

@@ -57,8 +57,14 @@ public:
         doc.GetPresetList().Set(number, entry.file);
     }
     void DeletePresetNoUndo(uint16_t number) override { doc.GetPresetList().Erase(number); }
-    // The options follow the option records just restored.
-    void ReloadDocumentOptions() override { LoadDocumentOptions(); }
+    // The options follow the option records just restored, the default-font
+    // table with them (it is read beside the options wherever a document's
+    // records are its source, as on opening or switching documents).
+    void ReloadDocumentOptions() override
+    {
+        LoadDocumentOptions();
+        LoadDefaultFontsRecord();
+    }
 
 private:
     eDocRec& doc;

@@ -9,10 +9,10 @@
 #pragma pack(push, 1)
 struct MeasureStaffInfo {
     int16_t key = 0;
-    // The interval word that LTGRAF::Transpose takes to write the staff's
-    // notes transposed: with isTransposed, low byte steps and high byte
-    // alteration (chromatic); otherwise diatonic steps. 0 when the staff is
-    // shown at concert pitch or does not transpose.
+    // What the key lookup reports for the staff's notes in the transposed
+    // key: with isTransposed, low byte steps and high byte alteration
+    // (chromatic); otherwise diatonic steps. 0 when the staff is shown at
+    // concert pitch or does not transpose.
     int16_t transposition = 0;
     // Before the byte below: the time signature is a record of 16-bit words
     // whose member functions need them aligned.
@@ -22,9 +22,9 @@ struct MeasureStaffInfo {
     int16_t shownClef = 0;
     int16_t actualClef = 0;
 
-    // So far: the key is the measure's own (transposed keys wait for
-    // the key lookup with transposition), the diatonic interval is taken as
-    // it stands and both clefs are the clef in effect at the measure start.
+    // The key is the one the staff shows (transposed while the score is
+    // shown transposed); both clefs are the clef in effect at the measure
+    // start, the shown one 0 in percussion-staff mode.
     void Load(int16_t staff, int16_t measure);
 };
 #pragma pack(pop)

@@ -122,7 +122,7 @@ bool DrawGroupNameBlock(ALIGNED_TEXT_BLOCK* block, int16_t groupId, const GroupS
     if (!placeholder)
         return false;
     char text[kPlaceholderNameSize] = {};
-    GetGroupPlaceholderName(groupId, text, kPlaceholderNameSize);
+    FormatDefaultGroupName(groupId, text, kPlaceholderNameSize);
     FONTSPEC font{};
     font.SetFromDefault(fontEntry);
     return block->SetTextAndFrame(text, pos.x, pos.y, pos.alignment, kNameVerticalAlign, font, pos.justification,

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "velmar/layout/group_spec.h"
+#include "velmar/layout/staff_name_text.h"
 #include "velmar/text/text_block.h"
 #include "velmar/util/platform_services.h"
 
@@ -58,7 +59,16 @@ int32_t MakeStaffPlaceholderName(int16_t staff, char* out)
     return CopyOut(text, out, kPlaceholderNameSize);
 }
 
-int32_t GetGroupPlaceholderName(int16_t group, char* out, int32_t size)
+int32_t FormatDefaultStaffName(int16_t staff, char* out, int32_t size, int32_t defaultKind)
+{
+    if (staff != kPlaceholderStaff && defaultKind == 1)
+        return CopyOut(LoadFormat(kNonStaffSlotNameString, "Non-staff slot"), out, size);
+    char name[kPlaceholderNameSize] = {};
+    MakeStaffPlaceholderName(staff, name);
+    return CopyOut(name, out, size);
+}
+
+int32_t FormatDefaultGroupName(int16_t group, char* out, int32_t size)
 {
     return CopyOut(FormatWithNumber(LoadFormat(kGroupFormatString, "Group %d"), group), out, size);
 }
@@ -66,14 +76,8 @@ int32_t GetGroupPlaceholderName(int16_t group, char* out, int32_t size)
 int32_t GetGroupNameText(int16_t group, char* out, int32_t size, bool fullName, bool placeholderWhenEmpty)
 {
     GroupSpec spec;
-    std::string text;
-    if (spec.Load(group, 0)) {
-        text = GetTextBlockPlainText(uint16_t(fullName ? spec.fullNameID : spec.abrvNameID));
-        const size_t end = text.find_first_of("\r\n");
-        if (end != std::string::npos)
-            text.resize(end);
-    }
-    if (text.empty() && placeholderWhenEmpty)
-        return GetGroupPlaceholderName(group, out, size);
-    return CopyOut(text, out, size);
+    if (!spec.Load(group, 0))
+        return 0;
+    return GetGroupNameFromText(group, uint16_t(fullName ? spec.fullNameID : spec.abrvNameID), out, size,
+                                placeholderWhenEmpty);
 }

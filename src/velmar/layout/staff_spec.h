@@ -286,6 +286,11 @@ struct StaffSpec {
     void GetNamePosition(bool abbreviated, NAMEPOS* out) const;
     // The text-block id of the full or abbreviated name (0 = none).
     uint16_t GetNameBlock(bool abbreviated) const { return abbreviated ? record.abbrevNameId : record.fullNameId; }
+    // The plain text of the full or abbreviated name of the staff (the one
+    // this spec was built for) on one line; see GetStaffNameAt
+    // (staff_name_text.h).
+    int32_t GetStaffName(int16_t staff, char* buffer, int32_t size, int32_t defaultKind, bool fullName,
+                         bool useDefault) const;
     // Shown in a part when flag A bit 3 is set; in the score unless flag B
     // bit 8 is set.
     bool IsNameShown(bool inPart) const;

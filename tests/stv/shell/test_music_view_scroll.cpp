@@ -7,6 +7,7 @@
 
 #include "velmar/options/page_format.h"
 #include "velmar/util/app_globals.h"
+#include "velmar/view/view_mode.h"
 #include "stv/shell/music_window.h"
 #include "stv/shell/view_refresh.h"
 #include "support/graphics_state_guard.h"
@@ -102,6 +103,20 @@ TEST_F(MusicViewScrolling, TwoPagesInSightMakeARangeFromTheCurrentPage)
     EXPECT_EQ(last, 3);
     EXPECT_FALSE(IsPageVisible(1));
     EXPECT_TRUE(IsPageVisible(3));
+    VisiblePagePair pair;
+    const VisiblePagePair answered = GetVisiblePagePair(&pair);
+    EXPECT_EQ(pair.first, 2);
+    EXPECT_EQ(pair.last, 3);
+    EXPECT_EQ(answered.last, 3);
+}
+
+TEST_F(MusicViewScrolling, AnEmptyPageHasMeasureOneAtItsTopLeft)
+{
+    const int kept = GetWindowViewMode(frame);
+    SetWindowViewMode(frame, kPageViewMode);
+    EXPECT_EQ(GetTopLeftTrackerIndex(), 0) << "no tracker on screen";
+    EXPECT_EQ(GetTopLeftMeasure(), 1);
+    SetWindowViewMode(frame, kept);
 }
 
 TEST_F(MusicViewScrolling, ScrollingMovesTheDrawingOriginWhenTheViewIsUpdated)

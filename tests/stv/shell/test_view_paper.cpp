@@ -272,14 +272,16 @@ TEST_F(ViewPaperShown, TheScrollViewsPaintOnlyTheBandOfTheStaves)
     }
 }
 
-TEST_F(ViewPaperShown, TheScrollSettingIsNeverNegative)
+TEST_F(ViewPaperShown, TheScrollSettingStartsAtAnInchAndIsNeverNegative)
 {
+    ResetMusicViewScrollState();
+    EXPECT_EQ(GetViewScrollSetting(), 288) << "a new window";
     SetViewScrollSetting(-20);
     EXPECT_EQ(GetViewScrollSetting(), 0);
     SetViewScrollSetting(72);
     EXPECT_EQ(GetViewScrollSetting(), 72);
-    EXPECT_EQ(GetStudioViewOffset(true), 144);
-    EXPECT_EQ(GetStudioViewOffset(false), 36);
+    EXPECT_EQ(GetStudioViewMargin(true), 144);
+    EXPECT_EQ(GetStudioViewMargin(false), 36);
 }
 
 TEST_F(ViewPaperShown, WithoutAMusicViewNothingIsDrawn)

@@ -23,7 +23,9 @@
 #include "velmar/db/record_access_text.h"
 #include "velmar/text/current_lyric.h"
 #include "velmar/text/text_style.h"
+#include "velmar/util/default_fonts.h"
 #include "velmar/util/fontspec.h"
+#include "stv/texttools/edit_text_block.h"
 #include "win32/winuser.h"
 
 namespace lyric_commands_test {
@@ -229,6 +231,58 @@ TEST_F(LyricCommands, TheTextStyleCommandsAreEnabledWithTheLyricKindsFont)
     GetLyricTextMenuStyle(&style, &mask);
     EXPECT_TRUE(style.IsEqual(expected));
     EXPECT_EQ(style.size, 30) << "the text's own size";
+}
+
+TEST_F(LyricCommands, TheTextStyleCommandsRestyleTheLyricKindsFontAndTheMenuTicksIt)
+{
+    SetCurrentLyric(1, kLyricAssignChorusTag);
+    const int32_t kind = GetLyricFontIndex();
+    SetDefaultFontSpec(kind, DefaultFonts[kind].fontId, 10, 0);
+    HMENU bar = CreateMenu();
+    HMENU menu = CreatePopupMenu();
+    AppendMenuA(bar, MF_POPUP, UINT_PTR(menu), "Text");
+    for (const int32_t command : kLyricTextStyleCommands)
+        AppendMenuA(menu, MF_STRING | MF_GRAYED, UINT(command), "style");
+    LyricTool& tool = static_cast<LyricTool&>(*ToolTable::FindTool(33015));
+
+    ASSERT_TRUE(tool.OnAdjustMenus(menu));
+    EXPECT_TRUE(Checked(menu, 29644)) << "size 10";
+    EXPECT_FALSE(Checked(menu, 29647));
+    EXPECT_TRUE(Checked(menu, 29660)) << "plain";
+    EXPECT_FALSE(Checked(menu, 29661));
+
+    // Through the menu: size 24, then bold, on the chorus font.
+    EXPECT_TRUE(Choose(29648));
+    EXPECT_TRUE(Choose(29661));
+    EXPECT_EQ(DefaultFonts[kind].size, 24);
+    EXPECT_EQ(DefaultFonts[kind].effects & 0x01, 0x01);
+    ASSERT_TRUE(tool.OnAdjustMenus(menu));
+    EXPECT_TRUE(Checked(menu, 29648)) << "size 24";
+    EXPECT_FALSE(Checked(menu, 29644));
+    EXPECT_TRUE(Checked(menu, 29661)) << "bold";
+    EXPECT_FALSE(Checked(menu, 29660));
+
+    // A command the tool does not take is left to others.
+    EXPECT_FALSE(DoLyricTextStyleCommand(29610));
+    DestroyMenu(bar);
+}
+
+TEST_F(LyricCommands, TheTextStyleCommandsRestyleTheLyricWindowsText)
+{
+    ASSERT_TRUE(SaveText(kChorusTextTag, 1, "la la"));
+    SetCurrentLyric(1, kLyricAssignChorusTag);
+    ULyricWindow* window = OpenLyricWindow(nullptr);
+    ASSERT_NE(window, nullptr);
+    window->Show(true, false);
+    EDIT_TEXT_BLOCK* block = window->GetEditor().GetBlock();
+    ASSERT_NE(block, nullptr);
+    block->SelectAll();
+    EXPECT_TRUE(Choose(29662));
+    TEXTSTYLE style;
+    TEXT_STYLE_MASK mask;
+    GetLyricTextMenuStyle(&style, &mask);
+    EXPECT_EQ(style.efx & 0x02, 0x02) << "italic";
+    EXPECT_NE(window->GetEditor().GetText().find("la la"), std::string::npos);
 }
 
 }  // namespace lyric_commands_test

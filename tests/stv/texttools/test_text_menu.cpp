@@ -13,6 +13,7 @@
 #include "win32/choosefont.h"
 #include "stv/texttools/text_menu.h"
 #include "velmar/db/undo_edit.h"
+#include "velmar/util/default_fonts.h"
 #include "velmar/text/text_options.h"
 #include "velmar/util/app_globals.h"
 #include "velmar/util/platform_services.h"
@@ -228,6 +229,30 @@ TEST_F(TextMenu, AlignmentWithNothingMarkedChangesOnlyTheDefaultAndUndoRestoresI
     ASSERT_TRUE(Menu(29648));
     EXPECT_EQ(DefaultFonts[kTextToolFontKind].size, 24);
     EXPECT_EQ(TEXTBLOCK(uint16_t(assign.GetTextBlockID())).GetRawText().find("^size(24)"), std::string::npos);
+}
+
+TEST_F(TextMenu, ADefaultFontChangedFromTheMenuIsUndoneAndRedone)
+{
+    SetDefaultFontSpec(kTextToolFontKind, DefaultFonts[kTextToolFontKind].fontId, 12, 0);
+    ASSERT_TRUE(Menu(29648));
+    ASSERT_TRUE(Menu(kTextCmdBold));
+    EXPECT_EQ(DefaultFonts[kTextToolFontKind].size, 24);
+    EXPECT_EQ(DefaultFonts[kTextToolFontKind].effects & 0x01, 0x01);
+
+    ASSERT_TRUE(UndoToLevel(0));
+    EXPECT_EQ(DefaultFonts[kTextToolFontKind].size, 24);
+    EXPECT_EQ(DefaultFonts[kTextToolFontKind].effects & 0x01, 0) << "undoing the bold";
+    ASSERT_TRUE(UndoToLevel(0));
+    EXPECT_EQ(DefaultFonts[kTextToolFontKind].size, 12) << "undo brings the old font back";
+    AdjustTextMenu(nullptr, menuWindow);
+    EXPECT_TRUE(Ticked(29645)) << "size 12 ticked again";
+    EXPECT_FALSE(Ticked(kTextCmdBold));
+
+    ASSERT_TRUE(RedoToLevel(0));
+    EXPECT_EQ(DefaultFonts[kTextToolFontKind].size, 24) << "redo brings the new one";
+    EXPECT_EQ(DefaultFonts[kTextToolFontKind].effects & 0x01, 0);
+    ASSERT_TRUE(RedoToLevel(0));
+    EXPECT_EQ(DefaultFonts[kTextToolFontKind].effects & 0x01, 0x01);
 }
 
 TEST_F(TextMenu, LeftOnAnEvenPageOfATextWithItsOwnRightPagePositionChangesOnlyTheLeftPageSide)

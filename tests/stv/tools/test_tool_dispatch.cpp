@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 
+#include "stv/tools/tool_classes.h"
 #include "stv/tools/tool_messages.h"
 #include "tool_test_frame.h"
 #include "velmar/db/undo_transaction.h"
@@ -207,6 +208,34 @@ TEST_F(ToolDispatch, AnActivationTheToolDeclinesLeavesNoToolActivatedAndInputIsR
     EXPECT_TRUE(Calls().empty()) << "the press never reaches the procedure";
     const DocUndoInfo info;
     EXPECT_TRUE(tool.SendUndoApplied(info)) << "an applied undo step still does";
+}
+
+TEST_F(ToolDispatch, TheLayerModalAndPlaybackNoticesWaitForAnActivatedTool)
+{
+    const std::vector<std::function<bool(StavioTool&)>> senders = {
+        [](StavioTool& t) { return t.SendLayerChanging(1); },
+        [](StavioTool& t) { return t.SendAfterModalCommand(); },
+        [](StavioTool& t) { return t.SendBeforeModalCommand(); },
+        [](StavioTool& t) { return t.SendPlaybackBegin(); },
+        [](StavioTool& t) { return t.SendPlaybackEnd(); },
+    };
+    TheToolDispatchState.activatedToolId = 0;
+    Calls().clear();
+    for (const auto& send : senders) {
+        EXPECT_FALSE(send(tool));
+    }
+    EXPECT_TRUE(Calls().empty()) << "nothing reaches the tool at start-up";
+
+    TheToolDispatchState.activatedToolId = STID_Text;
+    NullTool none;
+    for (const auto& send : senders) {
+        EXPECT_FALSE(send(none)) << "the tool of id 0 answers false";
+    }
+    EXPECT_TRUE(Calls().empty());
+    for (const auto& send : senders) {
+        send(tool);
+    }
+    EXPECT_EQ(Calls().size(), senders.size()) << "with a tool activated each notice is delivered";
 }
 
 TEST_F(ToolDispatch, ADisabledManagerRefusesEveryMessageTheUndoReportsToo)

@@ -8,6 +8,7 @@
 #include "velmar/playback/fake_midi_procs.h"
 #include "velmar/playback/output_channel.h"
 #include "velmar/playback/play_specs.h"
+#include "velmar/playback/staff_playback_value.h"
 #include "support/packed_value.h"
 
 namespace play_specs_test {
@@ -329,6 +330,58 @@ TEST_F(PlaySpecRecords, AudioSpecsRoundTrip)
     EXPECT_EQ(loaded.solo, 1);
     EXPECT_EQ(loaded.volume, -6);
     EXPECT_EQ(loaded.pan, 20);
+}
+
+namespace {
+
+void SaveRoute(uint16_t number, int16_t channel, uint16_t map)
+{
+    uint8_t name[12] = {'R'};
+    ASSERT_TRUE(SaveOtherRecord(kInstPlayNameTag, number, 0, name));
+    OUTPUTCHANNEL record;
+    record.channel = channel;
+    record.percussionMap = map;
+    ASSERT_TRUE(SaveOtherRecord(kOutputChannelTag, number, 0, &record));
+}
+
+}  // namespace
+
+TEST_F(PlaySpecRecords, TheChannelAndPercussionMapAStaffLayerOrAssignmentPlaysOn)
+{
+    SaveRoute(4, 9, 12);
+    SaveRoute(5, 128, 0);
+    SaveRoute(6, 3, 0);
+    SC_StaffPlaySpec spec;
+    spec.SetRouteId(0, 3);   // record 4
+    spec.SetRouteId(1, 4);   // record 5: channel 128
+    spec.SetRouteId(2, 5);   // record 6: no map
+    spec.SetRouteId(3, 20);  // record 21: none
+    spec.SetRouteId(4, 5);
+    spec.SetRouteId(5, 3);
+    ASSERT_TRUE(spec.Save(2));
+
+    struct Case {
+        int16_t layer;
+        int16_t channel;
+        bool hasMap;
+        int16_t map;
+    };
+    const Case cases[] = {
+        {0, 9, true, 12}, {1, -1, true, 0}, {2, 3, true, 0}, {3, -1, false, 0}, {4, -1, false, 0}, {-1, -1, false, 0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(GetStaffPlaybackValue(2, c.layer), c.channel) << c.layer;
+        int16_t map = 77;
+        EXPECT_EQ(GetStaffPercussionMapId(2, c.layer, &map), c.hasMap) << c.layer;
+        EXPECT_EQ(map, c.map) << c.layer;
+    }
+    EXPECT_EQ(GetStaffAssignedChannel(2, 0), 3) << "primary";
+    EXPECT_EQ(GetStaffAssignedChannel(2, 1), 9) << "secondary";
+    EXPECT_EQ(GetStaffAssignedChannel(2, 2), -1);
+    EXPECT_EQ(GetStaffPlaybackValue(3, 0), -1) << "a staff without a play spec";
+    int16_t map = 77;
+    EXPECT_FALSE(GetStaffPercussionMapId(3, 0, &map));
+    EXPECT_EQ(map, 0);
 }
 
 }  // namespace play_specs_test
