@@ -21,6 +21,7 @@
 #include "stv/tools/tool_classes.h"
 #include "stv/texttools/lyric_export.h"
 #include "velmar/db/record_access_text.h"
+#include "velmar/options/default_font_table.h"
 #include "velmar/text/current_lyric.h"
 #include "velmar/text/text_style.h"
 #include "velmar/util/default_fonts.h"
