@@ -20,6 +20,7 @@
 #include "velmar/measuredraw/shown_clef.h"
 #include "velmar/records/staff_notation_kind.h"
 #include "velmar/text/lyric_smart_shapes.h"
+#include "velmar/util/layers.h"
 #include "velmar/layout/staff_spec.h"
 #include "velmar/layout/timesig.h"
 #include "velmar/records/loaded_percussion_map.h"
@@ -45,7 +46,6 @@ constexpr uint32_t kPlugInNoteInUse = 0x80000000;
 constexpr uint32_t kClearedForOldPlugIns = 0x04000000;
 constexpr uint16_t kPlugInSaveTieOptions = 3;
 constexpr int32_t kCountBytes = 4;
-constexpr int32_t kLayerCount = 4;
 
 // The block of a counted array: its count sits in front of the address.
 void* ArrayBlock(uint32_t address)
