@@ -6,6 +6,7 @@
 
 #include "../../velmar/db/record_access_document.h"
 #include "velmar/parts/measure_pickup.h"
+#include "velmar/plugins/plugin_call_guard.h"
 #include "stv/plugins/plugin_frames.h"
 #include "velmar/db/edoc_list.h"
 #include "velmar/db/meas_spec_list_mgr.h"
@@ -215,6 +216,11 @@ protected:
     void TearDown() override
     {
         SX_FreeTGF(loaded, version);
+        // The edit session the exports opened ends as the outermost call
+        // into a plug-in would end it.
+        if (IsPlugInEditSessionActive()) {
+            EndPlugInEditSession(true);
+        }
         RecordAccessDocument::TearDown();
     }
     const EXENTRY* Records() const { return static_cast<const EXENTRY*>(LowHeapPointer(loaded->pent)); }

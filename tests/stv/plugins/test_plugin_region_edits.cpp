@@ -8,6 +8,7 @@
 
 #include "../../velmar/db/fresh_documents.h"
 #include "../../velmar/entry/score_slots.h"
+#include "velmar/plugins/plugin_call_guard.h"
 #include "stv/plugins/plugin_clips.h"
 #include "stv/plugins/plugin_region_edits.h"
 #include "velmar/db/record_access.h"
@@ -41,6 +42,11 @@ protected:
     void TearDown() override
     {
         SX_SelectNote(nullptr, 0, kVersion);
+        // The edit session the exports opened ends as the outermost call
+        // into a plug-in would end it.
+        if (IsPlugInEditSessionActive()) {
+            EndPlugInEditSession(true);
+        }
         CloseFreshDocuments({1});
     }
     // Two quarter notes of one pitch in the layer.
