@@ -3,15 +3,27 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "stv/shell/document_commands.h"
 #include "stv/shell/document_loading.h"
 #include "stv/shell/program_options.h"
 #include "stv/shell/stv_multi_doc_template.h"
+#include "stv/tools/stv_tool_manager.h"
+#include "velmar/plugins/plugin_call_guard.h"
+#include "velmar/util/app_globals.h"
+#include "win32/winbase.h"
+#include "win32/winuser.h"
 #include "velmar/db/current_state.h"
 #include "velmar/db/document_switching.h"
 #include "velmar/db/document_table.h"
 #include "velmar/parts/part_id_walk.h"
+#include "velmar/settings/derived_file_names.h"
+#include "velmar/settings/folder_paths.h"
+#include "velmar/settings/settings_access.h"
 #include "velmar/util/velmarfile.h"
 
 namespace {
@@ -54,9 +66,149 @@ private:
     int16_t previous;
 };
 
+// The commands run without an item of the main menu.
+constexpr int32_t kCommandsWithoutItem[] = {10515, 12106, 12120, 12122, kPlugInScoreCommand, 32771};
+
+// The submenus of the menu (at any depth) that hold the command, and the
+// item's state flags (UINT(-1) when no submenu holds it).
+UINT FindMenuCommand(HMENU menu, UINT command, std::vector<std::pair<HMENU, int>>* holders)
+{
+    UINT found = UINT(-1);
+    const int count = menu ? GetMenuItemCount(menu) : 0;
+    bool here = false;
+    for (int i = 0; i < count; ++i) {
+        if (HMENU sub = GetSubMenu(menu, i)) {
+            const UINT inner = FindMenuCommand(sub, command, holders);
+            if (inner != UINT(-1)) {
+                found = inner;
+                holders->emplace_back(sub, i);
+            }
+        } else if (GetMenuItemID(menu, i) == command && !here) {
+            here = true;
+            found = GetMenuState(menu, command, MF_BYCOMMAND);
+        }
+    }
+    return found;
+}
+
+// The program path of the kind; false for an unknown kind or a program
+// file that cannot be named.
+bool ProgramPath(int16_t kind, std::string* out)
+{
+    char buffer[kFolderPathSize + 1] = {};
+    switch (kind) {
+    case 1:
+        GetDefaultFilePath(buffer, sizeof buffer);
+        break;
+    case 2:
+        std::snprintf(buffer, sizeof buffer, "%s", ProgramIniPath);
+        break;
+    case 3:
+        std::snprintf(buffer, sizeof buffer, "%s", MusicFolderPath);
+        break;
+    case 4:
+        std::snprintf(buffer, sizeof buffer, "%s", LibraryFolderPath);
+        break;
+    case 5:
+        GetSettingString(kSettingDocuDir, "", buffer, sizeof buffer);
+        break;
+    case 6:
+        std::snprintf(buffer, sizeof buffer, "%s", AutoSaveFolderPath);
+        break;
+    case 7:
+        std::snprintf(buffer, sizeof buffer, "%s", ExtensionFolderPath);
+        break;
+    case 8:
+        std::snprintf(buffer, sizeof buffer, "%s", TemplateFolderPath);
+        break;
+    case 9:
+        if (TempFileFolderPath[0])
+            std::snprintf(buffer, sizeof buffer, "%s", TempFileFolderPath);
+        else
+            GetTempPathA(sizeof buffer, buffer);
+        break;
+    case 10:
+        std::snprintf(buffer, sizeof buffer, "%s", FontAnnotationFolderPath);
+        break;
+    case 11:
+        std::snprintf(buffer, sizeof buffer, "%s", ProgramRootFolder);
+        break;
+    case 12:
+        if (GetModuleFileNameA(nullptr, buffer, sizeof buffer) == 0)
+            return false;
+        break;
+    case 13:
+        std::snprintf(buffer, sizeof buffer, "%s", UserDataFolderPath);
+        break;
+    case 14: {
+        std::string folder = ProgramRootFolder;
+        if (!folder.empty() && folder.back() != '/')
+            folder += '/';
+        *out = folder + "Resources";
+        return true;
+    }
+    case 15:
+        std::snprintf(buffer, sizeof buffer, "%s", DocStylesFolderPath);
+        break;
+    default:
+        return false;
+    }
+    *out = buffer;
+    return true;
+}
+
 }  // namespace
 
 extern "C" {
+
+STVHOST_API int16_t SX_GetStavioPath(int16_t kind, char* path, uint32_t)
+{
+    PlugInApiGuard guard(false);
+    std::string found;
+    if (!path || !ProgramPath(kind, &found) || found.size() >= size_t(kPlugInPathSize))
+        return 0;
+    std::memset(path, 0, kPlugInPathSize);
+    std::memcpy(path, found.data(), found.size());
+    return 1;
+}
+
+STVHOST_API int16_t SX_ExecuteMenuItem(int32_t command, uint32_t)
+{
+    if (command == kPlugInRefusedCommand || command == 0)
+        return 0;
+    if (command == kPlugInOldScoreCommand)
+        command = kPlugInScoreCommand;
+    // The command runs as the user's would, outside the plug-in's edits.
+    EndPlugInEditSession(false);
+    HMENU menu = MainWindowHandle ? GetMenu(MainWindowHandle) : nullptr;
+    std::vector<std::pair<HMENU, int>> holders;
+    FindMenuCommand(menu, UINT(command), &holders);
+    // The states of the items are brought up to date as opening their
+    // menus would, and the tool adjusts the menus it owns.
+    for (const auto& [sub, index] : holders)
+        SendMessageA(MainWindowHandle, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(sub), index);
+    AdjustCurrentToolMenus();
+    if (command == int32_t(kSaveDocumentCommand) || command == int32_t(kSaveDocumentAsCommand)) {
+        EDOCREC row;
+        if (!IsOpenDocument(CurrentDocumentNumber, &row))
+            return 0;
+        SaveCurrentDocument(command == int32_t(kSaveDocumentAsCommand));
+        return 1;
+    }
+    const UINT state = FindMenuCommand(menu, UINT(command), &holders);
+    if (state != UINT(-1)) {
+        if (state & (MF_GRAYED | MF_DISABLED))
+            return 0;
+    } else if (std::find(std::begin(kCommandsWithoutItem), std::end(kCommandsWithoutItem), command) ==
+               std::end(kCommandsWithoutItem)) {
+        return 0;
+    }
+    if (!MainWindowHandle)
+        return 0;
+    SendMessageA(MainWindowHandle, WM_COMMAND, WPARAM(command), 0);
+    return 1;
+}
+
 
 STVHOST_API int16_t SX_NewVelmarDocument(uint32_t)
 {

@@ -44,7 +44,9 @@ protected:
     void SetUp() override
     {
         UndoEditDocument::SetUp();
-        folder = fs::current_path() / "plugin-end-to-end";
+        // A folder of each test's own: ctest runs the tests side by side.
+        folder = fs::current_path() /
+                 (std::string("plugin-end-to-end-") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::error_code ignored;
         fs::remove_all(folder, ignored);
         fs::create_directories(folder);
