@@ -3,6 +3,9 @@
 // back the clips they made.
 #include <gtest/gtest.h>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <string>
 #include <vector>
 
@@ -217,6 +220,27 @@ TEST_F(PlugInRegionEdits, ADisposedClipTokenIsFreeForTheNextCopy)
     EXPECT_EQ(SX_InsertMergeMusic(first, &region, 0, kVersion), 0);
     EXPECT_EQ(SX_CopyCutMusic(&region, 1, kVersion), first) << "the slot is reused";
     EXPECT_EQ(SX_DisposeStvClipFileToken(first, kVersion), 1);
+}
+
+TEST_F(PlugInRegionEdits, ARegionIsReadInItsTwentyBytesOnly)
+{
+    // The region ends where the plug-in's memory ends: a byte more would
+    // fault.
+    const size_t page = size_t(sysconf(_SC_PAGESIZE));
+    void* pages = mmap(nullptr, 2 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(pages, MAP_FAILED);
+    ASSERT_EQ(mprotect(static_cast<char*>(pages) + page, page, PROT_NONE), 0);
+    auto* region = reinterpret_cast<STVREGION*>(static_cast<char*>(pages) + page - sizeof(STVREGION));
+    region->start = {0, 1, 1, 0};
+    region->end = {0, 2, 1, 0x7FFFFFFF};
+    const int32_t token = SX_CopyCutMusic(region, 1, kVersion);
+    EXPECT_GT(token, 0);
+    EXPECT_EQ(SX_InsertMergeMusic(token, region, 0, kVersion), 1);
+    SX_RebeamRegion(region, nullptr, kVersion);  // empty measures: nothing to beam
+    MassEditSession* session = SX_StartMassEdit(region, 0, kVersion);
+    SX_EndMassEdit(session, 0, kVersion);
+    EXPECT_EQ(SX_DisposeStvClipFileToken(token, kVersion), 1);
+    munmap(pages, 2 * page);
 }
 
 }  // namespace plugin_region_edits_test
