@@ -46,6 +46,9 @@ constexpr uint32_t kPlugInNoteInUse = 0x80000000;
 constexpr uint32_t kClearedForOldPlugIns = 0x04000000;
 constexpr uint16_t kPlugInSaveTieOptions = 3;
 constexpr int32_t kCountBytes = 4;
+// The furthest an entry of a measure may reach (VDU): far beyond any real
+// measure, far enough from the 32-bit limit for the engine's sums.
+constexpr int64_t kPlugInLongestSpan = 0x3FFFFFFF;
 
 // The block of a counted array: its count sits in front of the address.
 void* ArrayBlock(uint32_t address)
@@ -138,9 +141,14 @@ bool PlugInRecordsTrusted(const TGF& tgf, bool withTuplets)
     if (withTuplets && PlugInArrayCount(tgf.ptp, sizeof(TupletInfo)) < 0)
         return false;
     const auto* records = static_cast<const EXENTRY*>(LowHeapPointer(tgf.pent));
-    for (int32_t i = 0; i < tgf.numEntries; ++i)
-        if (records[i].numNotes < 0 || records[i].numNotes > kPlugInNoteSlots)
+    for (int32_t i = 0; i < tgf.numEntries; ++i) {
+        const EXENTRY& record = records[i];
+        if (record.numNotes < 0 || record.numNotes > kPlugInNoteSlots)
             return false;
+        // The engine adds positions and durations of a measure freely.
+        if (record.elldur < 0 || record.actdur < 0 || int64_t(record.elldur) + record.actdur > kPlugInLongestSpan)
+            return false;
+    }
     return true;
 }
 

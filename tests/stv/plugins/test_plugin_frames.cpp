@@ -136,6 +136,13 @@ TEST_F(PlugInFrames, RecordsTheHostDidNotMakeAreRefusedWithoutBeingRead)
         {"a count beyond the array", [](TGF& t, EXENTRY*) { t.numEntries = 500; }},
         {"a negative count", [](TGF& t, EXENTRY*) { t.numEntries = -1; }},
         {"thirteen notes", [](TGF& t, EXENTRY*) { static_cast<EXENTRY*>(LowHeapPointer(t.pent))->numNotes = 13; }},
+        {"a negative position", [](TGF& t, EXENTRY*) { static_cast<EXENTRY*>(LowHeapPointer(t.pent))->elldur = -1; }},
+        {"an end past the 32-bit range",
+         [](TGF& t, EXENTRY*) {
+             auto* record = static_cast<EXENTRY*>(LowHeapPointer(t.pent));
+             record->elldur = 1987475062;
+             record->actdur = 1987475062;
+         }},
         {"an array of the plug-in's own",
          [](TGF& t, EXENTRY* mine) {
              FreePlugInArray(t.pent);
