@@ -46,9 +46,10 @@ constexpr uint32_t kPlugInNoteInUse = 0x80000000;
 constexpr uint32_t kClearedForOldPlugIns = 0x04000000;
 constexpr uint16_t kPlugInSaveTieOptions = 3;
 constexpr int32_t kCountBytes = 4;
-// The furthest an entry of a measure may reach (VDU): far beyond any real
-// measure, far enough from the 32-bit limit for the engine's sums.
-constexpr int64_t kPlugInLongestSpan = 0x3FFFFFFF;
+// The furthest an entry of a measure may reach (VDU): 4096 whole notes, far
+// beyond any real measure, and far enough from the 32-bit limit for the
+// engine, which works in 64ths of a VDU and adds positions up.
+constexpr int64_t kPlugInLongestSpan = 0x00FFFFFF;
 
 // The block of a counted array: its count sits in front of the address.
 void* ArrayBlock(uint32_t address)

@@ -36,7 +36,7 @@ int32_t PlugInArrayCount(uint32_t address, int32_t elementSize);
 // The record is one the host can read: its entry array is 0 or a live
 // counted array holding at least `numEntries` records, each with at most 12
 // notes and a position and duration that are not negative and reach no
-// further than 0x3FFFFFFF, and its tuplet array (26-byte form) 0 or live.
+// further than 0x00FFFFFF VDU, and its tuplet array (26-byte form) 0 or live.
 bool PlugInRecordsTrusted(const TGF& tgf, bool withTuplets);
 
 // The plug-in's records into the frame: entries and notes (the tuplet list

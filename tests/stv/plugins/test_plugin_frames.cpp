@@ -137,6 +137,8 @@ TEST_F(PlugInFrames, RecordsTheHostDidNotMakeAreRefusedWithoutBeingRead)
         {"a negative count", [](TGF& t, EXENTRY*) { t.numEntries = -1; }},
         {"thirteen notes", [](TGF& t, EXENTRY*) { static_cast<EXENTRY*>(LowHeapPointer(t.pent))->numNotes = 13; }},
         {"a negative position", [](TGF& t, EXENTRY*) { static_cast<EXENTRY*>(LowHeapPointer(t.pent))->elldur = -1; }},
+        {"an end past 4096 whole notes",
+         [](TGF& t, EXENTRY*) { static_cast<EXENTRY*>(LowHeapPointer(t.pent))->elldur = 0x01000000; }},
         {"an end past the 32-bit range",
          [](TGF& t, EXENTRY*) {
              auto* record = static_cast<EXENTRY*>(LowHeapPointer(t.pent));
