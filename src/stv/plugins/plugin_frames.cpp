@@ -473,7 +473,7 @@ STVHOST_API void SX_ReduceEntries(TGF* tgf, uint32_t interfaceVersion)
     TGRAF frame;
     FrameFromPlugInRecords(record, &frame, false);
     MSPEC spec;
-    spec.Load(std::min<int16_t>(record.meas, GetMeasureCount()));
+    spec.Load(std::min<int16_t>(int16_t(record.meas), GetMeasureCount()));
     TIMESIG timeSig;
     timeSig.SetForStaffMeasure(record.inst, record.meas, spec);
     frame.ReduceEntries(true, uint16_t(record.frame), timeSig, true, true, true, nullptr, record.inst, record.meas,

@@ -271,7 +271,7 @@ STVHOST_API void SX_SelectNote(const stvabi::EXENTRY* entry, int16_t noteIndex, 
     if (!notes)
         notes = std::make_unique<SelectionList>();
     const CurrentSelectionList current(notes.get());
-    const int16_t count = std::min<int16_t>(entry->numNotes, int16_t(stvabi::kNoteSlots));
+    const int16_t count = std::min<int16_t>(int16_t(entry->numNotes), int16_t(stvabi::kNoteSlots));
     for (int16_t i = 0; i < count; ++i) {
         if (!(uint16_t(noteIndex) & kPlugInEveryOne) && i != noteIndex)
             continue;
