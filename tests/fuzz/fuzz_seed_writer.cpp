@@ -34,6 +34,7 @@
 #include <string>
 #include <vector>
 
+#include "stv/plugins/plugin_interface.h"
 #include "velmar/settings/texture_settings.h"
 #include "fuzz_support.h"
 #include "velmar/maps/midnam_document.h"
@@ -923,6 +924,7 @@ void WriteHostStateSeeds();
 void WriteGridGuidesSeeds();
 void WriteToolBarLayoutSeeds();
 void WritePluginRecordSeeds();
+void WritePluginFrameSeeds();
 void WriteKineticaTextSeeds();
 void WritePercussionLibrarySeeds();
 void WriteMidNamSeeds();
@@ -1067,6 +1069,7 @@ int main(int argc, char** argv)
     WriteGridGuidesSeeds();
     WriteToolBarLayoutSeeds();
     WritePluginRecordSeeds();
+    WritePluginFrameSeeds();
     WriteKineticaTextSeeds();
     WritePercussionLibrarySeeds();
     WriteMidNamSeeds();
@@ -2124,4 +2127,50 @@ void WriteMidNamSeeds()
     std::string cut = "<R><NoteNameList Name=\"Kit\"><Note Number=\"36\" PercNoteType=\"5\"/>";
     cut.append(size_t(kMidNamChunkSize) - cut.size(), ' ');
     Put("midnam_document", "cut_at_chunk.midnam", text(cut));
+}
+
+// Entry frame calls of plug-ins: saves of notes and rests in current and
+// old records, inserts at the end and past 32767 entries, deletes running
+// past the end, reductions, a count beyond the array, thirteen notes, the
+// plug-in's own array and a freed one.
+void WritePluginFrameSeeds()
+{
+    auto call = [](uint8_t operation, int16_t position, int16_t count, int16_t entries, uint8_t layer,
+                   uint8_t measure, int records, int16_t notes) {
+        Bytes bytes;
+        bytes.push_back(operation);
+        for (const int16_t word : {position, count, entries}) {
+            bytes.push_back(uint8_t(word & 0xFF));
+            bytes.push_back(uint8_t((word >> 8) & 0xFF));
+        }
+        bytes.push_back(layer);
+        bytes.push_back(measure);
+        for (int r = 0; r < records; ++r) {
+            stvabi::EXENTRY entry;
+            entry.dura = 1024;
+            entry.elldur = 1024 * r;
+            entry.actdur = 1024;
+            entry.ef = 0x80000000u | (notes > 0 ? 0x40000000u : 0u);
+            entry.numNotes = notes;
+            for (int n = 0; n < notes && n < 12; ++n) {
+                entry.notes[n].tcd = int16_t(n * 2);
+                entry.notes[n].flag = 0x80000000u;
+            }
+            const auto* raw = reinterpret_cast<const uint8_t*>(&entry);
+            bytes.insert(bytes.end(), raw, raw + sizeof entry);
+        }
+        return bytes;
+    };
+    Put("plugin_frames", "save_notes.bin", call(0, 0, 0, 3, 0, 1, 3, 1));
+    Put("plugin_frames", "save_old_chord.bin", call(0x08, 0, 0, 2, 1, 2, 2, 3));
+    Put("plugin_frames", "insert_at_end.bin", call(1, 2, 2, 2, 0, 1, 2, 1));
+    Put("plugin_frames", "insert_past_limit.bin", call(1, 0, 32767, 1, 0, 1, 1, 1));
+    Put("plugin_frames", "delete_past_end.bin", call(2, 1, 40, 3, 0, 1, 3, 1));
+    Put("plugin_frames", "duration_old.bin", call(0x0B, 0, 0, 4, 0, 1, 4, 1));
+    Put("plugin_frames", "reduce_rests.bin", call(4, 0, 0, 3, 0, 1, 3, 0));
+    Put("plugin_frames", "count_beyond.bin", call(0, 0, 0, 500, 0, 1, 1, 1));
+    Put("plugin_frames", "thirteen_notes.bin", call(0, 0, 0, 1, 0, 1, 1, 13));
+    Put("plugin_frames", "own_array.bin", call(0x10, 0, 1, 2, 0, 1, 2, 1));
+    Put("plugin_frames", "freed_array.bin", call(0x22, 0, 1, 2, 0, 1, 2, 1));
+    Put("plugin_frames", "free.bin", call(5, 0, 0, 1, 0, 1, 1, 1));
 }

@@ -3,6 +3,8 @@
 #include <sys/mman.h>
 
 #include <cstring>
+#include <mutex>
+#include <unordered_map>
 
 namespace {
 
@@ -13,6 +15,19 @@ struct LowBlockHeader {
     uint64_t magic;
 };
 constexpr uint64_t kLowBlockMagic = 0x4C4F57424C4B31ull;
+
+// The live blocks by payload address, with the size asked for: an address
+// from outside is looked up here before its header is touched.
+struct LiveBlocks {
+    std::mutex lock;
+    std::unordered_map<const void*, SIZE_T> sizes;
+};
+
+LiveBlocks& Live()
+{
+    static LiveBlocks* blocks = new LiveBlocks;  // outlives every static destructor
+    return *blocks;
+}
 
 }  // namespace
 
@@ -29,18 +44,36 @@ LPVOID LowHeapAlloc(SIZE_T bytes)
     auto* header = static_cast<LowBlockHeader*>(mapped);
     header->length = length;
     header->magic = kLowBlockMagic;
-    return header + 1;  // anonymous mappings come zeroed
+    void* payload = header + 1;  // anonymous mappings come zeroed
+    LiveBlocks& live = Live();
+    const std::lock_guard<std::mutex> hold(live.lock);
+    live.sizes[payload] = bytes;
+    return payload;
 }
 
 void LowHeapFree(LPVOID block)
 {
     if (!block)
         return;
+    {
+        LiveBlocks& live = Live();
+        const std::lock_guard<std::mutex> hold(live.lock);
+        if (live.sizes.erase(block) == 0)
+            return;
+    }
     LowBlockHeader* header = static_cast<LowBlockHeader*>(block) - 1;
-    if (header->magic != kLowBlockMagic)
-        return;
     header->magic = 0;
     munmap(header, header->length);
+}
+
+SIZE_T LowHeapBlockSize(LPCVOID block)
+{
+    if (!block)
+        return 0;
+    LiveBlocks& live = Live();
+    const std::lock_guard<std::mutex> hold(live.lock);
+    const auto found = live.sizes.find(block);
+    return found == live.sizes.end() ? 0 : found->second;
 }
 
 }  // extern "C"

@@ -11,8 +11,13 @@ extern "C" {
 
 // A zeroed block of `bytes` below 2 GB; null when none can be had.
 LPVOID LowHeapAlloc(SIZE_T bytes);
-// Frees a block of LowHeapAlloc; nothing for null.
+// Frees a block of LowHeapAlloc; nothing for null or for any address that
+// is not a live block of it.
 void LowHeapFree(LPVOID block);
+// The byte count a live block of LowHeapAlloc was made with; 0 for null
+// and for any other address, so that an address handed back from outside
+// can be checked before it is read.
+SIZE_T LowHeapBlockSize(LPCVOID block);
 
 }  // extern "C"
 

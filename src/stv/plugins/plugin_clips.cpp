@@ -1,9 +1,11 @@
 #include "stv/plugins/plugin_clips.h"
 
+#include <cstring>
 #include <memory>
 #include <vector>
 
 #include "stv/clip/clip_commands.h"
+#include "stv/plugins/plugin_region_edits.h"
 #include "velmar/library/libfile.h"
 #include "velmar/util/eregion.h"
 #include "velmar/util/item_selection_flags.h"
@@ -19,18 +21,9 @@ std::vector<std::unique_ptr<LIBFILE>>& PlugInClips()
     return clips;
 }
 
-// The plug-in's region with neither edge anchored.
-EREGION Unanchored(const EREGION& region)
-{
-    EREGION copy = region;
-    copy.horzAnchor = kRegionAnchorNone;
-    copy.vertAnchor = kRegionAnchorNone;
-    return copy;
-}
-
 }  // namespace
 
-int32_t SX_CopyCutMusic(const EREGION* region, int16_t mode, uint32_t)
+int32_t SX_CopyCutMusic(const STVREGION* region, int16_t mode, uint32_t)
 {
     if (!region)
         return 0;
@@ -44,11 +37,11 @@ int32_t SX_CopyCutMusic(const EREGION* region, int16_t mode, uint32_t)
     if (index == clips.size())
         clips.push_back(nullptr);
     clips[index] = std::move(clip);
-    CopyRegionToClip(Unanchored(*region), mode, *clips[index]);
+    CopyRegionToClip(PlugInRegion(*region), mode, *clips[index]);
     return int32_t(index + 1);
 }
 
-int32_t SX_InsertMergeMusic(int32_t token, const EREGION* region, uint8_t replace, uint32_t)
+int32_t SX_InsertMergeMusic(int32_t token, const STVREGION* region, uint8_t replace, uint32_t)
 {
     std::vector<std::unique_ptr<LIBFILE>>& clips = PlugInClips();
     if (token <= 0 || size_t(token) > clips.size() || !clips[size_t(token) - 1] || !region)
@@ -58,9 +51,21 @@ int32_t SX_InsertMergeMusic(int32_t token, const EREGION* region, uint8_t replac
     ItemSelectionFlags options;
     options.SetDefaults();
     options.notes.clefMode = kPlugInPasteClefMode;
-    EREGION destination = Unanchored(*region);
+    EREGION destination = PlugInRegion(*region);
     LIBFILE clip = *clips[size_t(token) - 1];
     PasteClipFile(destination, replace, 0, options, clip);
+    return 1;
+}
+
+int16_t SX_DisposeStvClipFileToken(int32_t token, uint32_t)
+{
+    std::vector<std::unique_ptr<LIBFILE>>& clips = PlugInClips();
+    if (token <= 0 || size_t(token) > clips.size() || !clips[size_t(token) - 1])
+        return 0;
+    std::unique_ptr<LIBFILE>& clip = clips[size_t(token) - 1];
+    if (clip->Exists())
+        clip->Delete();
+    clip.reset();
     return 1;
 }
 

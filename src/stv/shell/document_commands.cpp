@@ -133,13 +133,24 @@ int32_t SaveCurrentDocument(bool askName)
         if (!GetSaveFileNameA(&dialog))
             return kSaveCancelled;
     }
-    const int32_t status = WriteBinaryDocumentToPath(path, nullptr);
+    const int32_t status = SaveCurrentDocumentToPath(path);
     if (status != 0) {
         char text[kVelmarPathSize + 64];
         std::snprintf(text, sizeof text, "The document could not be saved as %s (error %d).", path, int(status));
         MessageBoxA(MainWindowHandle, text, nullptr, MB_OK | MB_ICONERROR);
-        return status;
     }
+    return status;
+}
+
+int32_t SaveCurrentDocumentToPath(const char* path)
+{
+    const int16_t document = CurrentDocumentNumber;
+    EDOCREC row;
+    if (!path || !path[0] || document <= 0 || !GetDocumentRecord(row, document) || !row.inUse)
+        return -1;
+    const int32_t status = WriteBinaryDocumentToPath(path, nullptr);
+    if (status != 0)
+        return status;
     // The write may have stored a fresh header record: read the row again.
     GetDocumentRecord(row, document);
     row.file.SetPathFrom(path);

@@ -42,3 +42,7 @@ constexpr UINT kSaveDocumentAsCommand = 10007;
 // takes the file's path and title and is clean. Answers 0, 1 when the user
 // cancelled the dialog, or the engine error (the document stays changed).
 int32_t SaveCurrentDocument(bool askName);
+// Writes the current engine document to the path as Save does, without a
+// dialog and without a message: on success the document takes the path and
+// title and is clean. Answers 0, -1 without a document, or the engine error.
+int32_t SaveCurrentDocumentToPath(const char* path);

@@ -481,11 +481,14 @@ bool SCStavioApp::StartPluginsAndDriver(SCCommandLineInfo& info)
         SetTimeTextUnitsPerSecond(ProgramMidiTimeResolution);
     }
     // The plug-in folder loads unless the command line keeps it unloaded;
-    // the internal plug-ins arrive with their own list.
+    // the internal plug-ins the program relies on load after it.
+    HWND mainWindow = m_pMainWnd ? m_pMainWnd->GetSafeHwnd() : nullptr;
     if (info.m_loadPluginFolder) {
-        LoadPlugInFolder(m_pMainWnd ? m_pMainWnd->GetSafeHwnd() : nullptr, ExtensionFolderPath);
+        LoadPlugInFolder(mainWindow, ExtensionFolderPath);
         Step("plug-in folder");
     }
+    InitializeInternalPlugins(mainWindow);
+    Step("internal plug-ins");
     return true;
 }
 

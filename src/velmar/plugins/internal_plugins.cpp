@@ -1,6 +1,11 @@
 #include "velmar/plugins/internal_plugins.h"
 
 #include <array>
+#include <memory>
+#include <string>
+
+#include "velmar/db/undo_edit.h"
+#include "velmar/settings/folder_paths.h"
 
 #include "velmar/util/platform_services.h"
 #include "win32/winuser.h"
@@ -19,6 +24,23 @@ std::array<InternalPlugin, kInternalPluginSlotCount>& InternalPluginSlots()
 {
     static std::array<InternalPlugin, kInternalPluginSlotCount> slots = MakeInternalPluginSlots();
     return slots;
+}
+
+// The plug-ins start-up loaded, owned here; a test's installed plug-in is
+// not among them.
+std::array<std::unique_ptr<StvPlugIn>, kInternalPluginSlotCount>& LoadedInternalPlugins()
+{
+    static std::array<std::unique_ptr<StvPlugIn>, kInternalPluginSlotCount> loaded;
+    return loaded;
+}
+
+void ReleaseInternalPlugin(size_t key)
+{
+    InternalPlugin& slot = InternalPluginSlots()[key];
+    std::unique_ptr<StvPlugIn>& owned = LoadedInternalPlugins()[key];
+    if (owned && slot.plugIn == owned.get())
+        slot.plugIn = nullptr;
+    owned.reset();
 }
 
 bool InternalPluginKeyInRange(int32_t key)
@@ -47,6 +69,37 @@ bool InstallInternalPlugin(int32_t key, StvPlugIn* plugIn)
     return true;
 }
 
+void InitializeInternalPlugins(HWND window, const char* folder)
+{
+    const std::string base = folder ? folder : InternalPluginFolderPath;
+    for (size_t key = 0; key < size_t(kInternalPluginSlotCount); ++key) {
+        InternalPlugin& slot = InternalPluginSlots()[key];
+        if (!slot.name || !slot.name[0] || slot.plugIn)
+            continue;
+        std::string path = base;
+        if (!path.empty() && path.back() != '/')
+            path += '/';
+        path += slot.name;
+        auto plugIn = std::make_unique<StvPlugIn>(path.c_str());
+        if (plugIn->Initialize(window)) {
+            // Its items are never enumerated: it runs by key and code only.
+            slot.plugIn = plugIn.get();
+            LoadedInternalPlugins()[key] = std::move(plugIn);
+            continue;
+        }
+        if (slot.warnOnInitialize)
+            StvMessageBox(nullptr, MB_ICONHAND, slot.notFoundId, slot.name);
+        plugIn->Unload(window);
+    }
+}
+
+void InvokeInternalPlugin8()
+{
+    StartUndoEdit(kInternalPlugin8UndoId, 1, 0, nullptr, 0, nullptr);
+    InvokeInternalPlugin(kInternalPlugin8Key, 0, nullptr);
+    EndUndoEdit(1, 0);
+}
+
 bool InvokeInternalPlugin(int32_t key, int16_t code, void* data)
 {
     if (StvPlugIn* plugIn = GetInternalPlugin(key))
@@ -60,8 +113,10 @@ bool InvokeInternalPlugin(int32_t key, int16_t code, void* data)
 
 void UnloadInternalPlugins(HWND window)
 {
-    for (InternalPlugin& slot : InternalPluginSlots()) {
+    for (size_t key = 0; key < size_t(kInternalPluginSlotCount); ++key) {
+        InternalPlugin& slot = InternalPluginSlots()[key];
         if (slot.plugIn)
             slot.plugIn->Unload(window);
+        ReleaseInternalPlugin(key);
     }
 }

@@ -3,8 +3,8 @@
 // menu items of their own). Key 2 is the MusicXML plug-in, key 10 the
 // playback-interpretation plug-in; the other slots name no file.
 //
-// The slots and the invocation; a slot holds the plug-in object the host
-// (or a test) installs. UI thread only.
+// Start-up loads each slot's library from the internal plug-in folder; a
+// slot can also hold a plug-in object a test installs. UI thread only.
 #pragma once
 
 #include <cstdint>
@@ -18,6 +18,9 @@ constexpr int32_t kKineticaPluginKey = 10;
 // Not-found messages (formats with the file name).
 constexpr int kKineticaPluginNotFoundString = 8222;
 constexpr int kXmlPluginNotFoundString = 8236;
+// The undo step InvokeInternalPlugin8 records.
+constexpr int32_t kInternalPlugin8UndoId = 62536;
+constexpr int32_t kInternalPlugin8Key = 8;
 
 // One slot: the library's file name, its not-found message, whether a
 // failed load is reported at start-up, and the plug-in once loaded.
@@ -36,9 +39,19 @@ StvPlugIn* GetInternalPlugin(int32_t key);
 // Places a loaded plug-in in its slot (null: none); the caller keeps
 // ownership. False for a key outside 0..14.
 bool InstallInternalPlugin(int32_t key, StvPlugIn* plugIn);
+// Loads the library of every slot that names one from `folder` (the
+// internal plug-in folder when null) and initialises it with the window; a
+// slot whose library is missing, lacks an entry point, answers a version
+// outside the host's window or fails Init holds no plug-in, and when the
+// slot warns at start-up its not-found message is shown with the file name.
+void InitializeInternalPlugins(HWND window, const char* folder = nullptr);
 // Runs the item of the key's plug-in: true when its answer is 0 or above.
 // Without a loaded plug-in: true for a slot that names no file (and for keys
 // outside 0..14); otherwise the not-found message with the file name, false.
 bool InvokeInternalPlugin(int32_t key, int16_t code, void* data);
-// Terminates and frees the library of every installed slot's plug-in.
+// Runs slot 8 inside an undo step of its own, kept even when nothing
+// changed.
+void InvokeInternalPlugin8();
+// Terminates and frees the library of every slot's plug-in; the plug-ins
+// start-up loaded are released, the slots hold none afterwards.
 void UnloadInternalPlugins(HWND window);

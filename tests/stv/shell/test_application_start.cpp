@@ -170,7 +170,7 @@ TEST_F(ApplicationStart, StartUpAndExitTakeTheirStepsInOrder)
         "single instance", "cursors and icons", "resource library", "window classes", "main window class",
         "common controls", "GDI+", "OLE", "command line", "folders", "recent files", "program options", "default printer", "chord style", "document template", "main frame",
         "housekeeping", "document table", "default fonts", "percussion library", "user folders", "percussion maps", "font annotations", "scrap clips", "dialog hook", "file dialogs", "MIDI driver",
-        "plug-in folder",
+        "plug-in folder", "internal plug-ins",
         "show main frame", "debug settings", "command line documents", "tip of the day", "release single instance",
         "exit: document table", "exit: default printer", "exit: scrap clips", "exit: resource library", "exit: GDI+"};
     EXPECT_EQ(app.Steps(), expected);
