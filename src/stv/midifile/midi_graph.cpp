@@ -47,7 +47,7 @@ struct GraphMeasure {
         if (!item.valid || item.itemKind != kSpecialMeasure || !item.CopyAuxDataTo(edges))
             return false;
         measure = int16_t(item.keyHigh);
-        staff = item.staffWord;
+        staff = int16_t(item.keyLow);
         left = MusicViewXToPane(edges.leftX);
         right = MusicViewXToPane(edges.rightX);
         MSPEC spec;

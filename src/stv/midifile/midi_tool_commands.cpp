@@ -507,7 +507,7 @@ bool EditNoteMidiData(uint32_t view, const EREGION& region, int32_t itemIndex)
         const SELECTIONS* before = GetSelectionAt(i);
         if (before && before->itemKind == kSpecialMeasure) {
             measure = int16_t(before->keyHigh);
-            staff = before->staffWord;
+            staff = int16_t(before->keyLow);
             break;
         }
     }

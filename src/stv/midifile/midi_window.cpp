@@ -777,7 +777,7 @@ void FollowMusicView()
                 continue;
             MEASURESELECTION edges;
             const bool sameSystem = item->CopyAuxDataTo(edges) && edges.value == top.system;
-            if (item->staffWord != top.staff || !sameSystem)
+            if (int16_t(item->keyLow) != top.staff || !sameSystem)
                 RemoveSelectionAt(i);
         }
     }
