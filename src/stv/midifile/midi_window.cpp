@@ -14,6 +14,7 @@
 #include "stv/ui/mouse_drag.h"
 #include "velmar/graphics/gstate.h"
 #include "velmar/layout/iulist.h"
+#include "velmar/reports/current_tracker.h"
 #include "velmar/reports/staff_tracker.h"
 #include "velmar/reports/tracker_hit_tests.h"
 #include "velmar/services/view_services.h"
@@ -100,6 +101,8 @@ INT_PTR MidiPaneProc(HWND pane, UINT message, WPARAM wParam, LPARAM lParam, void
         HDC dc = BeginPaint(pane, &paint);
         RECT client{0, 0, 0, 0};
         GetClientRect(pane, &client);
+        // Every paint draws the whole pane anew.
+        FillRect(dc, &client, GetSysColorBrush(COLOR_WINDOW));
         const uint32_t view = GetMidiToolState().view;
         switch (GetDlgCtrlID(pane)) {
         case kMidiGraphPane:
@@ -779,6 +782,20 @@ void FollowMusicView()
             const bool sameSystem = item->CopyAuxDataTo(edges) && edges.value == top.system;
             if (int16_t(item->keyLow) != top.staff || !sameSystem)
                 RemoveSelectionAt(i);
+        }
+        // The notes of the top staff in that system: those drawn on it or
+        // within a staff's height above or below it.
+        RECT band{0, 0, 0, 0};
+        if (GetTrackerDeviceRect(top, &band)) {
+            const int32_t reach = band.bottom - band.top;
+            for (int32_t i = GetSelectionCount() - 1; i >= 0; --i) {
+                const SELECTIONS* item = GetSelectionAt(i);
+                if (!item || item->itemKind == kSpecialMeasure)
+                    continue;
+                const int32_t y = item->GetScreenPoint().y;
+                if (y < band.top - reach || y > band.bottom + reach)
+                    RemoveSelectionAt(i);
+            }
         }
     }
     InvalidateMidiPane(kMidiGraphPane);
