@@ -11,16 +11,20 @@
 #include "stv/pagetools/page_tool_modes.h"
 #include "stv/tools/selections.h"
 #include "velmar/db/undo_edit.h"
+#include "velmar/entry/record_array_storage.h"
 #include "velmar/layout/iulist.h"
 #include "velmar/layout/timesig.h"
 #include "velmar/measuredraw/measure_draw_options.h"
 #include "velmar/midifile/tempo_records.h"
+#include "velmar/plugins/internal_plugins.h"
 #include "velmar/reports/staff_tracker.h"
 #include "velmar/reports/staff_tracker_find.h"
 #include "velmar/reports/tracker_hit_tests.h"
 #include "velmar/services/view_services.h"
+#include "velmar/settings/settings_access.h"
 #include "velmar/util/app_globals.h"
 #include "velmar/util/current_selection.h"
+#include "velmar/util/dialog_bool.h"
 #include "velmar/util/eregion.h"
 #include "velmar/util/music_point.h"
 #include "velmar/util/platform_services.h"
@@ -109,6 +113,22 @@ bool SwitchMidiView(int32_t command, bool interactive)
     return true;
 }
 
+constexpr SettingID kSettingShowKNWarning = MakeSettingID(kSettingsSectionSettings, 306);
+constexpr int kWarningDialog = 1600;
+constexpr int kWarningNotAgain = 1373;
+
+INT_PTR WarningProc(HWND dialog, UINT message, WPARAM wParam, LPARAM, void*)
+{
+    if (message == WM_INITDIALOG)
+        return 1;
+    if (message != WM_COMMAND || (LOWORD(wParam) != IDOK && LOWORD(wParam) != IDCANCEL))
+        return 0;
+    if (LOWORD(wParam) == IDOK)
+        SetSettingBool(kSettingShowKNWarning, IsDlgButtonChecked(dialog, kWarningNotAgain) != BST_CHECKED);
+    EndDialogBool(dialog, LOWORD(wParam) == IDOK);
+    return 1;
+}
+
 void PlayCurrentRegion()
 {
     const EREGION region = CurrentRegion();
@@ -145,6 +165,25 @@ void AllocateMidiToolSpans()
 void FreeMidiToolSpans()
 {
     GetMidiToolState().spans.reset();
+}
+
+void ShowPlaybackInterpretationWarning()
+{
+    MidiToolState& state = GetMidiToolState();
+    if (!GetInternalPlugin(kKineticaPluginKey) || IsActivationNested() || !state.warningDue)
+        return;
+    uint8_t style[36] = {};
+    const bool whole = LoadOtherArrayData(kPlaybackStyleTag, 1, 0, style, int32_t(sizeof style), nullptr) ==
+                       int32_t(sizeof style);
+    const int16_t styleWord = int16_t(style[12] | (style[13] << 8));
+    if ((!whole || styleWord != 1) && GetSettingBool(kSettingShowKNWarning, true))
+        RunDialogBoxBool(kWarningDialog, WarningProc, MainWindowHandle, nullptr, nullptr);
+    state.warningDue = false;
+}
+
+void MakePlaybackInterpretationWarningDue()
+{
+    GetMidiToolState().warningDue = true;
 }
 
 bool IsPlaceholderRegion()
@@ -281,6 +320,7 @@ bool MIDITool::OnAfterDrawView(int32_t)
 
 bool MIDITool::OnActivate(int32_t kind)
 {
+    ShowPlaybackInterpretationWarning();
     const bool answer = EditSelectTool::OnActivate(kind);
     ClearSelections(true);
     SetMeasureDrawingMode(true);

@@ -56,6 +56,8 @@ struct MidiToolState {
     int16_t topStaff = 0;
     int16_t topMeasure = 0;
     int32_t previousTool = 0;
+    // The playback-interpretation warning may still be shown in this run.
+    bool warningDue = true;
     // What the view drawing saved and gives back afterwards.
     int16_t savedDisplayOption = 0;
     bool savedActiveLayerOnly = false;
@@ -113,3 +115,11 @@ bool DoMidiToolCommand(int32_t command, bool interactive);
 void UpdateMidiToolMenu();
 // The current region's first and last slot both hold the placeholder staff.
 bool IsPlaceholderRegion();
+
+// Once a run, on activation: while the playback interpretation is loaded
+// and the document's interpretation style is not the one this tool's data
+// plays by, dialog 1600 says so (unless the user asked not to be told).
+constexpr int32_t kPlaybackStyleTag = 158;
+void ShowPlaybackInterpretationWarning();
+// Restoring all warnings makes it due again.
+void MakePlaybackInterpretationWarningDue();

@@ -4,6 +4,9 @@
 // marked-only switch, and copying the view's data measure by measure.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdio>
 #include <map>
 #include <string>
 #include <vector>
@@ -22,6 +25,9 @@
 #include "velmar/layout/iulist.h"
 #include "velmar/layout/mspec.h"
 #include "velmar/options/playback_transport_options.h"
+#include "velmar/plugins/internal_plugins.h"
+#include "velmar/plugins/stv_plugin.h"
+#include "velmar/settings/settings_access.h"
 #include "velmar/playback/midi_event_record.h"
 #include "velmar/util/app_globals.h"
 #include "velmar/util/current_selection.h"
@@ -32,6 +38,7 @@
 #include "velmar/util/tool_key_messages.h"
 #include "velmar/view/music_window.h"
 #include "velmar/view/selection_list.h"
+#include "win32/path_map.h"
 #include "win32/winuser.h"
 
 namespace midi_tool_test {
@@ -42,6 +49,7 @@ constexpr int16_t kDocument = 1;
 
 std::map<int, std::vector<std::string>> g_seen;  // items 10 and 20 as each dialog opened
 std::map<int, std::map<int, const char*>> g_typed;
+bool g_ticked = false;
 
 void Drive(HWND dialog, int templateId, void*)
 {
@@ -49,6 +57,8 @@ void Drive(HWND dialog, int templateId, void*)
     GetDlgItemTextA(dialog, 10, first, int(sizeof first));
     GetDlgItemTextA(dialog, 20, second, int(sizeof second));
     g_seen[templateId] = {first, second};
+    if (g_ticked)
+        CheckDlgButton(dialog, 1373, BST_CHECKED);
     const auto typed = g_typed.find(templateId);
     if (typed != g_typed.end()) {
         for (const auto& [item, text] : typed->second)
@@ -394,6 +404,102 @@ TEST_F(MidiTool, CopyingOntoItselfRunsBackwardsAndAfterItFillsTheCopies)
     EXPECT_GE(GetMeasureCount(), 21) << "the missing measures are appended first";
     for (int16_t m = 10; m <= 21; ++m)
         EXPECT_EQ(ControllerValue(m), 10 * (5 + (m - 10) % 4)) << "measure " << m;
+}
+
+TEST_F(MidiTool, OnThePlaceholderStaffOnlyTheTempoViewCanBeChosen)
+{
+    OpenDataWindow();
+    HWND main = CreateWindowExA(0, kSelHandleWindowClass, "main", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, nullptr,
+                                nullptr, nullptr, nullptr);
+    HMENU menu = CreateMenu();
+    for (UINT id : {58501u, 58550u, 58553u, 58564u, 58562u, 58563u})
+        AppendMenuA(menu, MF_STRING, id, "item");
+    SetMenu(main, menu);
+    HWND kept = MainWindowHandle;
+    MainWindowHandle = main;
+    const auto enabled = [menu](UINT id) { return (GetMenuState(menu, id, MF_BYCOMMAND) & MF_GRAYED) == 0; };
+    const auto checked = [menu](UINT id) { return (GetMenuState(menu, id, MF_BYCOMMAND) & MF_CHECKED) != 0; };
+
+    GetMidiToolState().topStaff = int16_t(kPlaceholderStaff);
+    UpdateMidiToolMenu();
+    EXPECT_TRUE(enabled(58501));
+    for (UINT id : {58550u, 58553u, 58564u})
+        EXPECT_FALSE(enabled(id)) << id;
+    EXPECT_FALSE(enabled(58562)) << "nothing chosen in the window";
+    EXPECT_TRUE(checked(58564)) << "the key-velocity view comes first";
+    EXPECT_TRUE(enabled(58563)) << "marked only, in a note view";
+
+    GetMidiToolState().topStaff = 1;
+    GetMidiToolSpans()[0] = {10, 40};
+    UpdateMidiToolMenu();
+    for (UINT id : {58501u, 58550u, 58553u, 58564u})
+        EXPECT_TRUE(enabled(id)) << id;
+    EXPECT_TRUE(enabled(58562)) << "a span is chosen";
+
+    MainWindowHandle = kept;
+    DestroyWindow(main);
+}
+
+TEST_F(MidiTool, TheTempoViewPlacesTheTopMeasuresTempoAt240BelowTheTop)
+{
+    MidiEditSpec tempo = MidiEditSpec::ForView(kMidiViewTempo, 0, 0);
+    tempo.op = MidiEditOp::Set;
+    tempo.tempoFirst = 12000;
+    ApplyMidiEditToRegion(EREGION(kScoreIUList, 1, 1, 0, 1, 1, kEndOfMeasure), tempo, nullptr);
+    OpenDataWindow();
+    GetMidiToolState().topMeasure = 1;
+    ASSERT_GT(HeightOf(PaneOf(kMidiAxisPane)), 0);
+    ASSERT_LT(HeightOf(PaneOf(kMidiAxisPane)), 480) << "the lower limit stays out of the way";
+    ASSERT_TRUE(DoMidiToolCommand(int32_t(kMidiViewTempo), true));
+    EXPECT_EQ(GetMidiToolState().view, kMidiViewTempo);
+    EXPECT_EQ(GetTempoScroll(), 240);
+}
+
+namespace {
+
+class QuietPlugIn : public StvPlugIn {
+public:
+    bool Invoke(int16_t, void*) override { return true; }
+};
+
+}  // namespace
+
+TEST_F(MidiTool, ThePlaybackInterpretationWarningComesOnceARunUntilTheUserStopsIt)
+{
+    char keptIni[sizeof ProgramIniPath];
+    std::snprintf(keptIni, sizeof keptIni, "%s", ProgramIniPath);
+    char folder[] = "/tmp/midi_tool_ini_XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string ini = std::string(folder) + "/Vistel.ini";
+    std::snprintf(ProgramIniPath, sizeof ProgramIniPath, "%s", StvWindowsPath(ini).c_str());
+    QuietPlugIn plugIn;
+    KeyTool tool;
+
+    ShowPlaybackInterpretationWarning();
+    EXPECT_EQ(g_seen.count(1600), 0u) << "without the interpretation loaded nothing is said";
+    ASSERT_TRUE(InstallInternalPlugin(kKineticaPluginKey, &plugIn));
+    g_typed[1600] = {};
+    ShowPlaybackInterpretationWarning();
+    EXPECT_EQ(g_seen.count(1600), 1u) << "the document has no interpretation style";
+    g_seen.clear();
+    ShowPlaybackInterpretationWarning();
+    EXPECT_EQ(g_seen.count(1600), 0u) << "once a run";
+
+    // Restoring the warnings makes it due; the box ticked stops it for good.
+    MakePlaybackInterpretationWarningDue();
+    g_ticked = true;
+    ShowPlaybackInterpretationWarning();
+    g_ticked = false;
+    EXPECT_EQ(g_seen.count(1600), 1u);
+    g_seen.clear();
+    MakePlaybackInterpretationWarningDue();
+    ShowPlaybackInterpretationWarning();
+    EXPECT_EQ(g_seen.count(1600), 0u) << "the user asked not to be told";
+
+    InstallInternalPlugin(kKineticaPluginKey, nullptr);
+    std::snprintf(ProgramIniPath, sizeof ProgramIniPath, "%s", keptIni);
+    std::remove(ini.c_str());
+    rmdir(folder);
 }
 
 }  // namespace midi_tool_test
