@@ -510,7 +510,13 @@ bool MIDITool::OnShowFeedback()
 
 bool MIDITool::OnMouseMove(POINT point)
 {
-    TrackHoverLine(nullptr, point);
+    // The move message names no window: a move belongs to the graph pane
+    // when the pointer is over it, and only then is its point the pane's.
+    HWND graph = GetDlgItem(GetMidiWindowChild(kMidiWindowItem), kMidiGraphPane);
+    POINT cursor{0, 0};
+    RECT place{0, 0, 0, 0};
+    const bool overGraph = graph && GetCursorPos(&cursor) && GetWindowRect(graph, &place) && PtInRect(&place, cursor);
+    TrackHoverLine(overGraph ? graph : GetMusicWindowItem(kMusicViewItem), point);
     return true;
 }
 

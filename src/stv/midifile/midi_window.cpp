@@ -11,21 +11,26 @@
 #include "stv/shell/music_view_scroll.h"
 #include "stv/shell/music_window_access.h"
 #include "stv/tools/music_window_input.h"
+#include "stv/tools/stavio_tool.h"
+#include "stv/tools/stv_tool_manager.h"
 #include "stv/ui/mouse_drag.h"
 #include "velmar/graphics/gstate.h"
 #include "velmar/layout/iulist.h"
+#include "velmar/parts/measure_pickup.h"
 #include "velmar/reports/current_tracker.h"
 #include "velmar/reports/staff_tracker.h"
 #include "velmar/reports/tracker_hit_tests.h"
 #include "velmar/services/view_services.h"
 #include "velmar/util/current_selection.h"
 #include "velmar/util/dialog_items.h"
+#include "velmar/util/layers.h"
 #include "velmar/util/eregion.h"
 #include "velmar/util/measure_position.h"
 #include "velmar/util/tool_key_messages.h"
 #include "velmar/view/music_window.h"
 #include "velmar/view/selection_handles.h"
 #include "velmar/view/selection_list.h"
+#include "velmar/view/view_mode.h"
 #include "win32/winbase.h"
 #include "win32/wingdi.h"
 #include "win32/winuser.h"
@@ -462,12 +467,22 @@ bool OpenMidiWindow(int32_t trackerIndex)
     SetMidiSplitPercent(kDefaultMidiSplitPercent);
     RelayoutFrame();
 
-    // The staff comes to sit an inch below the top of the music view.
-    if (const IMTRACKER* tracker = GetTrackerList() ? GetTrackerList()->GetTracker(trackerIndex) : nullptr) {
+    // The staff comes to sit an inch below the top of the music view, or
+    // halfway between it and the staff above when that one is closer.
+    IMTREPORTLIST* trackers = GetTrackerList();
+    if (const IMTRACKER* tracker = trackers && trackerIndex >= 0 ? trackers->GetTracker(trackerIndex) : nullptr) {
         HDC screen = GetDC(nullptr);
         const int32_t inch = GetDeviceCaps(screen, LOGPIXELSY);
         ReleaseDC(nullptr, screen);
-        SetVertScrollPos(tracker->GetDeviceTopY() - inch, 2);
+        const int32_t top = tracker->GetDeviceTopY();
+        int32_t y = top - inch;
+        const IMTRACKER* above = trackerIndex > 0 ? trackers->GetTracker(trackerIndex - 1) : nullptr;
+        if (above && above->measure == tracker->measure && top - above->GetDeviceCenterY() < inch)
+            y = (top + above->GetDeviceCenterY()) / 2;
+        const int mode = GetCurrentViewMode();
+        if (mode == kScrollViewMode || mode == kStudioViewMode)
+            y += GlobalGState.VvpuToDevY(GetViewScrollSetting());
+        SetVertScrollPos(y, 2);
     }
     MidiToolState& state = GetMidiToolState();
     state.rememberedView = 0;
@@ -497,6 +512,35 @@ void CloseMidiWindow()
         DoMidiToolCommand(int32_t(remembered), false);
     }
     UpdateMidiToolMenu();
+}
+
+void ToggleMidiWindow()
+{
+    if (IsActivationNested())
+        return;
+    MidiToolState& state = GetMidiToolState();
+    if (IsMidiWindowOpen()) {
+        if (state.previousTool != 0)
+            SelectToolByID(state.previousTool);
+        CloseMidiWindow();
+        RelayoutFrame();
+        return;
+    }
+    state.previousTool = GetCurrentToolID();
+    if (state.previousTool != kMidiToolId)
+        SelectToolByID(kMidiToolId);
+    IMTRACKER top;
+    const int32_t index = LocateTrackerInMusicWindow(&top, true, -1);
+    const int16_t measure = index >= 0 ? top.measure : int16_t(1);
+    const uint16_t list = index >= 0 && top.staffList != 0 ? top.staffList : uint16_t(kScoreIUList);
+    EraseSelections();
+    SaveCurERegion();
+    ClearCurERegion();
+    SetCurERegion(list, int16_t(kPlaceholderStaff), measure, GetPickupStartPos(measure), int16_t(kPlaceholderStaff),
+                  measure, kEndOfMeasure);
+    OpenMidiWindow(index);
+    RestoreCurERegion();
+    UpdateDocumentViews(0);
 }
 
 void InvalidateMidiPane(int id)
@@ -590,7 +634,7 @@ void TrackHoverLine(HWND window, POINT point)
     }
     RECT client{0, 0, 0, 0};
     GetClientRect(graph, &client);
-    const bool overGraph = (window == nullptr || window == graph) && PtInRect(&client, point);
+    const bool overGraph = window == graph && PtInRect(&client, point);
     if (overGraph) {
         DrawHoverLine(point);
         SetHoverLineShown(true);
@@ -738,12 +782,16 @@ void PrepareMidiViewDrawing()
         SetSpecialHandleFlag(&SpecialHandleHooks::note, true);
     SetSpecialHandleFlag(&SpecialHandleHooks::measure, true);
     GetSpecialHandleHooks().armed = true;
+    // Only the active layer's notes become handles of the window.
+    state.savedActiveLayerOnly = GetShowActiveLayerOnly();
+    SetShowActiveLayerOnly(true);
     ClearSelections(false);
 }
 
 void FollowMusicView()
 {
     MidiToolState& state = GetMidiToolState();
+    SetShowActiveLayerOnly(state.savedActiveLayerOnly);
     SpecialHandleHooks& hooks = GetSpecialHandleHooks();
     hooks.note = false;
     hooks.measure = false;

@@ -57,6 +57,10 @@ bool IsMidiWindowClosed();
 // without a music window or when a window cannot be made.
 bool OpenMidiWindow(int32_t trackerIndex);
 void CloseMidiWindow();
+// The MIDI-window button of the playback controls: opens the window on the
+// placeholder staff's tempo at the top left of the music view (making the
+// MIDI tool current), or closes it and gives the tool before it back.
+void ToggleMidiWindow();
 
 // 10, 20 or 30 that pane, 0 the whole data window, -1 the score views
 // instead; nothing while the window is closed.
@@ -76,9 +80,9 @@ void FollowMusicView();
 
 // A click in one of the panes; always handled.
 bool HandleMidiPaneClick(const TM_MOUSECLICK_DATA& click);
-// The hover line follows the pointer over the graph pane; the point is in
-// the graph pane's coordinates (a null window: whatever window received the
-// move, the point counts when it lies in the graph pane's client area).
+// The hover line follows the pointer over the graph pane: `window` is the
+// window whose client coordinates the point is in; a move of another
+// window only takes the line away.
 void TrackHoverLine(HWND window, POINT point);
 
 // Screen x of the graph pane's left edge minus that of the music view.

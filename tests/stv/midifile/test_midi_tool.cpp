@@ -502,4 +502,18 @@ TEST_F(MidiTool, ThePlaybackInterpretationWarningComesOnceARunUntilTheUserStopsI
     rmdir(folder);
 }
 
+TEST_F(MidiTool, ThePlaybackControlsButtonOpensAndClosesTheWindow)
+{
+    OpenDataWindow();
+    CloseMidiWindow();
+    ASSERT_FALSE(IsMidiWindowOpen());
+    SetCurERegion(kScoreIUList, 1, 2, 0, 2, 3, kEndOfMeasure);
+    ToggleMidiWindow();
+    EXPECT_TRUE(IsMidiWindowOpen());
+    ASSERT_NE(GetMidiToolSpans(), nullptr) << "the spans live while the window is open";
+    ToggleMidiWindow();
+    EXPECT_FALSE(IsMidiWindowOpen());
+    EXPECT_EQ(GetMidiToolSpans(), nullptr);
+}
+
 }  // namespace midi_tool_test
