@@ -16,6 +16,7 @@
 #include "stv/ui/mouse_drag.h"
 #include "velmar/graphics/gstate.h"
 #include "velmar/layout/iulist.h"
+#include "velmar/options/stem_beam_options.h"
 #include "velmar/parts/measure_pickup.h"
 #include "velmar/reports/current_tracker.h"
 #include "velmar/reports/staff_tracker.h"
@@ -782,7 +783,10 @@ void PrepareMidiViewDrawing()
         SetSpecialHandleFlag(&SpecialHandleHooks::note, true);
     SetSpecialHandleFlag(&SpecialHandleHooks::measure, true);
     GetSpecialHandleHooks().armed = true;
-    // Only the active layer's notes become handles of the window.
+    // Notes stand on their own staff, so that the staff's notes are the
+    // ones drawn with it; only the active layer's notes become handles.
+    state.savedDisplayOption = DocStemBeamOptions.crossStaffNotation;
+    DocStemBeamOptions.crossStaffNotation = 0;
     state.savedActiveLayerOnly = GetShowActiveLayerOnly();
     SetShowActiveLayerOnly(true);
     ClearSelections(false);
@@ -791,6 +795,7 @@ void PrepareMidiViewDrawing()
 void FollowMusicView()
 {
     MidiToolState& state = GetMidiToolState();
+    DocStemBeamOptions.crossStaffNotation = uint8_t(state.savedDisplayOption);
     SetShowActiveLayerOnly(state.savedActiveLayerOnly);
     SpecialHandleHooks& hooks = GetSpecialHandleHooks();
     hooks.note = false;
