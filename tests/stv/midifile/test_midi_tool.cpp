@@ -22,6 +22,9 @@
 #include "support/score_building.h"
 #include "support/screen_surface.h"
 #include "velmar/db/fresh_documents.h"
+#include "velmar/db/record_access_undo.h"
+#include "velmar/db/undo_edit.h"
+#include "velmar/midifile/tempo_records.h"
 #include "velmar/layout/iulist.h"
 #include "velmar/layout/mspec.h"
 #include "velmar/options/playback_transport_options.h"
@@ -514,6 +517,28 @@ TEST_F(MidiTool, ThePlaybackControlsButtonOpensAndClosesTheWindow)
     ToggleMidiWindow();
     EXPECT_FALSE(IsMidiWindowOpen());
     EXPECT_EQ(GetMidiToolSpans(), nullptr);
+}
+
+TEST_F(MidiTool, UndoWithTheWindowOpenClearsTheSpansAndWithItClosedIsTheProgramsOwn)
+{
+    const int32_t keptUndo = UndoRecordingState;
+    UndoRecordingState = kUndoRecordingOn;
+    KeyTool tool;
+    EXPECT_FALSE(tool.StepUndo(0, false)) << "with the window closed the program undoes";
+    const int16_t before = TempoDef::Count(1);
+    StartUndoEdit(MidiEditUndoName(kMidiViewTempo, MidiEditOp::Set), 0, 0, nullptr, 0, nullptr);
+    MidiEditSpec tempo = MidiEditSpec::ForView(kMidiViewTempo, 0, 0);
+    tempo.op = MidiEditOp::Set;
+    tempo.tempoFirst = 9000;
+    ApplyMidiEditToRegion(EREGION(kScoreIUList, 1, 1, 0, 1, 1, kEndOfMeasure), tempo, nullptr);
+    ASSERT_TRUE(EndUndoEdit(0, 0));
+    ASSERT_GT(TempoDef::Count(1), before);
+    OpenDataWindow();
+    GetMidiToolSpans()[0] = {10, 40};
+    EXPECT_TRUE(tool.StepUndo(0, false));
+    EXPECT_EQ(TempoDef::Count(1), before);
+    EXPECT_TRUE(GetMidiToolSpans()[0].IsEmpty());
+    UndoRecordingState = keptUndo;
 }
 
 }  // namespace midi_tool_test
