@@ -73,11 +73,10 @@ void Line(HDC dc, int32_t x0, int32_t y0, int32_t x1, int32_t y1)
 void DrawDottedLine(HDC dc, int32_t x0, int32_t y0, int32_t x1, int32_t y1, COLORREF colour)
 {
     HPEN dotted = CreatePen(PS_DOT, 1, colour);
-    HGDIOBJ old = SelectObject(dc, dotted);
+    SelectObject(dc, dotted);
     Line(dc, x0, y0, x1, y1);
     SelectObject(dc, GetStockObject(BLACK_PEN));
     DeleteObject(dotted);
-    (void)old;
 }
 
 int32_t PaneTop(const RECT& paint)
@@ -494,9 +493,8 @@ void DrawValueAxis(HDC dc, const RECT& paint)
     }
 }
 
-void DrawMeasureRuler(HDC dc, const RECT& paint)
+void DrawMeasureRuler(HDC dc, const RECT&)
 {
-    (void)paint;
     SetBkMode(dc, TRANSPARENT);
     GraphMeasure m;
     for (const SELECTIONS* item = NextSelection(nullptr, false, true); item; item = NextSelection(item, false, true)) {

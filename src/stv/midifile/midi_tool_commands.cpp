@@ -420,7 +420,9 @@ void RunMidiToolOperation(int32_t command)
     if (open && noteView)
         spec.spanOffset = -startOffset;
 
-    BeginMidiEdit(view, spec);
+    // Nothing changes outside an undoable edit.
+    if (!BeginMidiEdit(view, spec))
+        return;
     int16_t busyPhase = 0;
     const int16_t staff = FirstStaff(region, true);
     for (int16_t measure = region.GetStartMeas(); measure > 0 && measure <= region.GetEndMeas(); ++measure) {
@@ -607,7 +609,10 @@ void CopyMidiToolData(const EREGION& source, const STVMUSICPOINT& destination)
         if (count <= 0)
             return;
         progress.Begin(nullptr, (last - first) * count);
-        BeginMidiCopy(view);
+        if (!BeginMidiCopy(view)) {
+            progress.End(false);
+            return;
+        }
         for (int16_t pass = 0; pass < count; ++pass) {
             for (int16_t measure = first; measure <= last; ++measure) {
                 if (!progress.Update(kBreakOnKey | kBreakOnMouseClick, 1, 0, measure, -1)) {
@@ -622,7 +627,10 @@ void CopyMidiToolData(const EREGION& source, const STVMUSICPOINT& destination)
         }
     } else {
         progress.Begin(nullptr, last - first);
-        BeginMidiCopy(view);
+        if (!BeginMidiCopy(view)) {
+            progress.End(false);
+            return;
+        }
         to = int16_t(to + (last - first));
         for (int16_t measure = last; measure >= first; --measure) {
             if (!progress.Update(kBreakOnKey | kBreakOnMouseClick, 1, 0, measure, -1)) {
