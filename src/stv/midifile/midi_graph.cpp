@@ -60,7 +60,12 @@ struct GraphMeasure {
         return left + VduToMeasPosCore(measure, position, mode, right - left, timeSig.GetMeasureDuration(), 0,
                                        kMeasPosMusicArea);
     }
-    int32_t PositionAt(int32_t x) const { return MeasPosToVdu(right - left, x - left, staff, measure, 0, 0); }
+    // The inverse of Place: the moment drawn at pane x.
+    int32_t PositionAt(int32_t x) const
+    {
+        return MeasPosToVduCore(right - left, x - left, measure, kMeasPosMusicArea, mode,
+                                timeSig.GetMeasureDuration(), 0, 0);
+    }
 };
 
 void Line(HDC dc, int32_t x0, int32_t y0, int32_t x1, int32_t y1)

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "stv/entrytools/special_tool_handles.h"
 #include "stv/entrytools/staff_tracker_access.h"
@@ -381,6 +382,57 @@ void MarkNotesAt(const TM_MOUSECLICK_DATA& click)
     }
     DrawSelections();
     InvalidateMidiPane(kMidiGraphPane);
+}
+
+// Only the measures of the top staff in the top system stay, each followed
+// by the notes drawn inside it on or near that staff (within a staff's
+// height above or below it), in the order they were drawn.
+void KeepTopStaffItems(const IMTRACKER& top)
+{
+    struct KeptMeasure {
+        int32_t left = 0;
+        int32_t right = 0;
+        SELECTIONS item;
+        std::vector<SELECTIONS> notes;
+    };
+    std::vector<KeptMeasure> measures;
+    for (const SELECTIONS* item = NextSelection(nullptr, false, false); item;
+         item = NextSelection(item, false, false)) {
+        MEASURESELECTION edges;
+        if (item->itemKind == kSpecialMeasure && int16_t(item->keyLow) == top.staff && item->CopyAuxDataTo(edges) &&
+            edges.value == top.system)
+            measures.push_back({edges.leftX, edges.rightX, *item, {}});
+    }
+    std::sort(measures.begin(), measures.end(),
+              [](const KeptMeasure& a, const KeptMeasure& b) { return a.left < b.left; });
+    RECT band{0, 0, 0, 0};
+    const bool haveBand = GetTrackerDeviceRect(top, &band);
+    const int32_t reach = band.bottom - band.top;
+    for (const SELECTIONS* item = NextSelection(nullptr, false, false); item;
+         item = NextSelection(item, false, false)) {
+        if (item->itemKind == kSpecialMeasure)
+            continue;
+        const int32_t y = item->GetScreenPoint().y;
+        if (!haveBand || y < band.top - reach || y > band.bottom + reach)
+            continue;
+        const int32_t x = item->point.x;
+        auto after = std::upper_bound(measures.begin(), measures.end(), x,
+                                      [](int32_t value, const KeptMeasure& m) { return value < m.left; });
+        if (after == measures.begin())
+            continue;
+        KeptMeasure& measure = *(after - 1);
+        if (x <= measure.right)
+            measure.notes.push_back(*item);
+    }
+    ClearSelections(false);
+    SelectionList* list = GetSelectionList();
+    if (!list)
+        return;
+    for (const KeptMeasure& measure : measures) {
+        list->Add(measure.item);
+        for (const SELECTIONS& note : measure.notes)
+            list->Add(note);
+    }
 }
 
 }  // namespace
@@ -825,31 +877,8 @@ void FollowMusicView()
         }
         const int16_t slot = GetSlotFromInst(top.staffList, top.staff);
         SetCurERegionSlots(top.staffList, slot, top.measure, 0, slot, lastMeasure, kEndOfMeasure);
+        KeepTopStaffItems(top);
         SortSelectionNotesByPitch();
-        // Only the measures of the top staff in the top system stay.
-        for (int32_t i = GetSelectionCount() - 1; i >= 0; --i) {
-            const SELECTIONS* item = GetSelectionAt(i);
-            if (!item || item->itemKind != kSpecialMeasure)
-                continue;
-            MEASURESELECTION edges;
-            const bool sameSystem = item->CopyAuxDataTo(edges) && edges.value == top.system;
-            if (int16_t(item->keyLow) != top.staff || !sameSystem)
-                RemoveSelectionAt(i);
-        }
-        // The notes of the top staff in that system: those drawn on it or
-        // within a staff's height above or below it.
-        RECT band{0, 0, 0, 0};
-        if (GetTrackerDeviceRect(top, &band)) {
-            const int32_t reach = band.bottom - band.top;
-            for (int32_t i = GetSelectionCount() - 1; i >= 0; --i) {
-                const SELECTIONS* item = GetSelectionAt(i);
-                if (!item || item->itemKind == kSpecialMeasure)
-                    continue;
-                const int32_t y = item->GetScreenPoint().y;
-                if (y < band.top - reach || y > band.bottom + reach)
-                    RemoveSelectionAt(i);
-            }
-        }
     }
     InvalidateMidiPane(kMidiGraphPane);
     InvalidateMidiPane(kMidiRulerPane);

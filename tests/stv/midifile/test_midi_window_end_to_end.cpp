@@ -8,6 +8,7 @@
 // to look at), which are read back and checked pixel by pixel.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <map>
 #include <string>
 #include <vector>
@@ -225,6 +226,35 @@ TEST_F(MidiWindowEndToEnd, RampsThenEnterOpensTheWindowWhosePanesShowThem)
     ASSERT_GT(right, left);
     EXPECT_LT(topInk(right), topInk(left)) << "faster tempo stands higher";
     EXPECT_GE(topInk(left) - topInk(right), 2 * 50) << "about 2 pixels a beat a minute";
+
+    // The note durations: a bar per note at its key's height, two pixels a
+    // key, and a piano keyboard on the axis.
+    DoMidiToolCommand(int32_t(kMidiViewDurations), false);
+    PaintWithDataWindow();
+    const PageImage bars = WritePane(kMidiGraphPane, "midi-window-durations-graph.png");
+    ASSERT_GT(bars.width, 0);
+    const std::vector<MidiHitRecord> notes = GetMidiHitRecords();
+    ASSERT_GE(notes.size(), 8u);
+    for (size_t i = 0; i < notes.size(); ++i) {
+        const MidiHitRecord& bar = notes[i];
+        if (bar.y < 0 || bar.y >= bars.height || bar.x < 0 || bar.right >= bars.width)
+            continue;
+        EXPECT_GT(bar.right, bar.x) << "note " << i;
+        EXPECT_TRUE(bars.Dark((bar.x + bar.right) / 2, bar.y)) << "note " << i;
+    }
+    EXPECT_EQ(notes[0].y - notes[1].y, 2 * 2) << "C to D is two semitones, two pixels each";
+    int abutting = 0;
+    for (size_t i = 1; i < notes.size(); ++i) {
+        EXPECT_GT(notes[i].x, notes[i - 1].x) << "the bars follow the music, note " << i;
+        abutting += std::abs(notes[i].x - notes[i - 1].right) <= 6 ? 1 : 0;
+    }
+    EXPECT_GE(abutting, 12) << "each quarter's bar ends about where the next begins";
+    const PageImage keys = WritePane(kMidiAxisPane, "midi-window-pitch-axis.png");
+    ASSERT_GT(keys.width, 0);
+    int keyLines = 0;
+    for (int y = 0; y < keys.height; ++y)
+        keyLines += keys.Dark(keys.width - 2, y) ? 1 : 0;
+    EXPECT_GT(keyLines, keys.height / 10) << "the keyboard's key edges";
 }
 
 }  // namespace midi_window_end_to_end_test
