@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
+#include "stv/midifile/midi_window.h"
 #include "win32/winuser.h"
 
 namespace {
 
-constexpr int kMidiDataWindowItem = 60;
 // The smallest room the data window keeps above the split.
 constexpr int32_t kSmallestSplit = 5;
 
@@ -26,7 +26,7 @@ int16_t GetMidiSplitPercent()
 
 int32_t GetMidiSplitY(HWND frame, int32_t top, int32_t bottom)
 {
-    if (!frame || !GetDlgItem(frame, kMidiDataWindowItem))
+    if (!frame || !GetDlgItem(frame, kMidiWindowItem))
         return 0;
     const int32_t y = top + (bottom - top) * splitPercent / 100;
     return std::min(std::max(y, top + kSmallestSplit), bottom);

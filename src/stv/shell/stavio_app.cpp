@@ -14,6 +14,7 @@
 #include "stv/markingtools/base_line_window.h"
 #include "stv/measuretools/beat_chart_window.h"
 #include "stv/measuretools/split_point_window.h"
+#include "stv/midifile/midi_window.h"
 #include "stv/entrytools/simple_entry_tool_proc.h"
 #include "stv/entrytools/special_tools_proc.h"
 #include "stv/shell/command_line_info.h"
@@ -129,14 +130,14 @@ struct WindowClassRow {
     WNDPROC procedure = nullptr;  // the default procedure when none
 };
 
-// The windows of the measure, display and MIDI tools answer with the default
-// procedure until those tools are built.
+// The windows of the measure, display and MIDI tools. The MIDI window keeps
+// its data's address in a pointer-sized window word.
 constexpr WindowClassRow kWindowClasses[] = {
     {2004, CS_SAVEBITS | CS_DBLCLKS, 4, true, false, 6, BeatChartWindowProc},
     {2005, CS_SAVEBITS | CS_DBLCLKS, 0, true, false, 6, SplitPointWindowProc},
     {2006, CS_SAVEBITS | CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW, 8, false, false, 6, BaseLineWindowProc},
-    {2010, CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW, 4, false, false, 6},
-    {2011, CS_HREDRAW | CS_VREDRAW, 0, false, true, 11},
+    {2010, CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW, int(sizeof(LONG_PTR)), false, false, 6, MidiWindowProc},
+    {2011, CS_HREDRAW | CS_VREDRAW, 0, false, true, 11, MidiSplitterProc},
 };
 
 void RegisterProgramWindowClasses(HINSTANCE program)

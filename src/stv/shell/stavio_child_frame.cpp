@@ -7,6 +7,7 @@
 
 #include "mfc/afxext.h"
 #include "mfc/afxwin.h"
+#include "stv/midifile/midi_window.h"
 #include "stv/shell/music_view_pages.h"
 #include "stv/shell/music_view_scroll.h"
 #include "stv/shell/music_window.h"
@@ -70,8 +71,6 @@ int32_t ScreenDpi(bool vertical)
 constexpr int32_t kPlaceholderStaffUndoId = 5707;
 constexpr int32_t kLyricShapesUndoId = 5326;
 constexpr size_t kFrameTitleSize = 516;
-constexpr int kMidiDataWindowItem = 60;
-constexpr int kMidiSplitterItem = 70;
 constexpr UINT kCmdSelectToolFirst = 33060;
 constexpr UINT kCmdSelectToolSecond = 33061;
 constexpr UINT kCmdUpdateLayout = 10512;
@@ -209,7 +208,7 @@ void CStavioChildFrame::MoveMIDIWindows()
         place(view->GetSafeHwnd(), client.left + rulerWidth, split + rulerHeight, right - client.left - rulerWidth,
               bottom - split - rulerHeight);
     const int32_t dataTop = std::max<int32_t>(0, client.top - 4);
-    place(::GetDlgItem(m_hWnd, kMidiDataWindowItem), client.left, dataTop, client.right + 1 - client.left,
+    place(::GetDlgItem(m_hWnd, kMidiWindowItem), client.left, dataTop, client.right + 1 - client.left,
           split - 5 - dataTop);
     place(::GetDlgItem(m_hWnd, kMidiSplitterItem), client.left, split - 5, client.right + 1 - client.left, 5);
     place(m_vertBar.GetSafeHwnd(), right, split, client.right + 1 - right, bottom - split);
@@ -343,7 +342,7 @@ void SetTrackCount(CStavioChildFrame* frame, int32_t count)
 
 bool HasMidiDataWindow(const CStavioChildFrame* frame)
 {
-    return frame && frame->GetSafeHwnd() && ::GetDlgItem(frame->GetSafeHwnd(), kMidiDataWindowItem) != nullptr;
+    return frame && frame->GetSafeHwnd() && ::GetDlgItem(frame->GetSafeHwnd(), kMidiWindowItem) != nullptr;
 }
 
 CStavioView* CStavioChildFrame::GetStavioView() const
@@ -421,7 +420,7 @@ LRESULT CStavioChildFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam
         // The track strip lays itself out below the MIDI tool's data window.
         if (m_trackStrip.GetSafeHwnd()) {
             int32_t height = 0;
-            if (HWND data = ::GetDlgItem(m_hWnd, kMidiDataWindowItem)) {
+            if (HWND data = ::GetDlgItem(m_hWnd, kMidiWindowItem)) {
                 RECT place{};
                 ::GetWindowRect(data, &place);
                 height = place.bottom - place.top;

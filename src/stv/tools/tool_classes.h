@@ -86,14 +86,7 @@ protected:
     bool OnMenuCommand(const TM_MENU_DATA& data) override;
 };
 
-#define STV_EDIT_SELECT_TOOL(Name)                                                  \
-    class Name : public EditSelectTool {                                            \
-    public:                                                                         \
-        Name(int32_t toolId, int32_t toolMenuId) : EditSelectTool(toolId, toolMenuId) {} \
-    }
-STV_EDIT_SELECT_TOOL(MIDITool);
-#undef STV_EDIT_SELECT_TOOL
-
+// MIDITool: stv/midifile/midi_tool.h.
 // SelectionTool: stv/pagetools/selection_tool.h.
 // TimeSignatureTool: stv/pagetools/timesig_tool.h.
 // MirrorTool: stv/pagetools/mirror_tool.h.

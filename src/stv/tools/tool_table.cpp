@@ -5,6 +5,7 @@
 #include "stv/markingtools/clef_tool.h"
 #include "stv/markingtools/expression_tool.h"
 #include "stv/measuretools/key_signature_tool.h"
+#include "stv/midifile/midi_tool.h"
 #include "stv/measuretools/measure_tool.h"
 #include "stv/measuretools/repeat_tool.h"
 #include "stv/measuretools/staff_tool.h"

@@ -51,11 +51,11 @@ namespace edit_select_end_to_end_test {
 
 namespace {
 
-class ClickTool : public MIDITool {
+class ClickTool : public EditSelectTool {
 public:
-    ClickTool() : MIDITool(33004, 0) {}
-    using MIDITool::OnKeyDown;
-    using MIDITool::OnMouseDown;
+    ClickTool() : EditSelectTool(33004, 0) {}
+    using EditSelectTool::OnKeyDown;
+    using EditSelectTool::OnMouseDown;
 };
 
 void DrawHighlight()

@@ -11,6 +11,7 @@
 #include "../../velmar/db/fresh_documents.h"
 #include "stv/measuretools/region_commands.h"
 #include "stv/measuretools/staff_tool.h"
+#include "stv/midifile/midi_tool.h"
 #include "stv/tools/edit_select_tool.h"
 #include "stv/tools/tool_classes.h"
 #include "stv/tools/tool_table.h"
@@ -105,7 +106,7 @@ protected:
         return taken;
     }
 
-    MIDITool tool{33004, 0};
+    EditSelectTool tool{33004, 0};
 };
 
 }  // namespace
