@@ -573,6 +573,8 @@ struct PatchDialogData {
     int16_t extra = -1;
 };
 
+// Kind list and label, bank MSB field and label, bank LSB field and label,
+// program field and label, patch list and label.
 constexpr int32_t kPatchItems[kMidiPatchGroupItems] = {5, 13, 7, 6, 9, 8, 11, 10, 12, 14};
 
 INT_PTR PatchProc(HWND dialog, UINT message, WPARAM wParam, LPARAM, void* userData)
@@ -592,7 +594,6 @@ INT_PTR PatchProc(HWND dialog, UINT message, WPARAM wParam, LPARAM, void* userDa
         return 1;
     }
     if (id == IDOK) {
-        data.group.HandleCommand(5, 0, 5, 0);  // the program as typed
         data.patch = data.group.GetPatch();
         EndDialogBool(dialog, 1);
         return 1;

@@ -254,11 +254,12 @@ TEST_F(MidiValueDialogs, TheContinuousDataKindAndControllerComeBackOnOkOnly)
 TEST_F(MidiValueDialogs, TheProgramDialogWritesTheTypedProgramKeepingItsBank)
 {
     int16_t first = int16_t(0x0100 | 4), second = 0x0203;
-    g_steps[kPatchDialog] = {Typing({{5, "12"}}), true};
+    // The program field counts from 1, as the patch names do.
+    g_steps[kPatchDialog] = {Typing({{11, "13"}}), true};
     ASSERT_TRUE(RunPatchDialog(nullptr, &first, &second, -1));
     EXPECT_EQ(first, int16_t(0x0100 | 12));
     EXPECT_EQ(second, 0x0203);
-    g_steps[kPatchDialog] = {Typing({{5, "99"}}), false};
+    g_steps[kPatchDialog] = {Typing({{11, "99"}}), false};
     ASSERT_FALSE(RunPatchDialog(nullptr, &first, &second, -1));
     EXPECT_EQ(first, int16_t(0x0100 | 12));
 }
