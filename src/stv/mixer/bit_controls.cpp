@@ -1,0 +1,491 @@
+#include "stv/mixer/bit_controls.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "velmar/db/undo_edit.h"
+#include "velmar/mixer/instrument_list_model.h"
+#include "velmar/util/app_globals.h"
+#include "velmar/util/fader_scale.h"
+#include "velmar/util/platform_services.h"
+#include "win32/wingdi.h"
+#include "win32/winuser.h"
+
+namespace {
+
+struct TextStyle {
+    int faceString, heightString, widthString;
+    int weight;
+    COLORREF colour;
+};
+
+constexpr TextStyle kTextStyles[5] = {
+    {9867, 9868, 9869, 700, RGB(0x42, 0xCD, 0xFF)}, {9867, 9868, 9869, 400, RGB(0x42, 0xCD, 0xFF)},
+    {9867, 9868, 9869, 400, RGB(0, 0, 0)},          {9870, 9871, 9872, 400, RGB(0x42, 0xCD, 0xFF)},
+    {9870, 9871, 9872, 400, RGB(0x42, 0xCD, 0xFF)},
+};
+
+std::array<HFONT, 5> mixerFonts{};
+
+constexpr int kFontFailureString = 8322;
+
+struct Abbreviation {
+    const char* key;
+    const char* shortForm;
+};
+
+// Tested in this order: the first key inside the word wins.
+constexpr Abbreviation kAbbreviations[] = {
+    {"Acoustic", "Aco"},     {"Guitar", "Gtr"},      {"Piano", "Pno"},        {"Horn", "Hn"},
+    {"Flute", "Fl"},         {"Grand", "Grd"},       {"String", "Str"},       {"Xylophone", "Xylo"},
+    {"Vibraphone", "Vibes"}, {"Trumpet", "Tpt"},     {"Saxophone", "Sax"},    {"Electric", "El"},
+    {"Overdrive", "Ov"},     {"Pizzicato", "Pizz"},  {"Soprano", "Sop"},      {"Baritone", "Bar"},
+    {"Drums", "Dr"},         {"Orchestra", "Or"},    {"Organ", "Org"},        {"Large", "Lg"},
+    {"Room", "Rm"},          {"French", "Fr"},       {"steel", "st"},         {"jazz", "Jz"},
+    {"muted", "mut"},        {"clean", "cl"},
+};
+
+constexpr size_t kMostWords = 8;
+constexpr int kMostDots = 7;
+
+std::string ResourceText(int id)
+{
+    char text[256] = {};
+    LoadResString(id, text, int(sizeof text));
+    return text;
+}
+
+bool Measure(HDC dc, const std::string& text, int* width)
+{
+    SIZE size{};
+    if (!GetTextExtentPoint32A(dc, text.c_str(), int(text.size()), &size))
+        return false;
+    *width = size.cx;
+    return true;
+}
+
+void CopyCut(const std::string& text, char* buffer, size_t bufferSize)
+{
+    if (bufferSize == 0)
+        return;
+    const size_t n = std::min(text.size(), bufferSize - 1);
+    std::memcpy(buffer, text.data(), n);
+    buffer[n] = '\0';
+}
+
+}  // namespace
+
+bool CreateMixerFonts()
+{
+    for (size_t style = 0; style < mixerFonts.size(); ++style) {
+        if (mixerFonts[style])
+            continue;
+        const TextStyle& s = kTextStyles[style];
+        const std::string face = ResourceText(s.faceString);
+        const int height = std::atoi(ResourceText(s.heightString).c_str());
+        const int width = std::atoi(ResourceText(s.widthString).c_str());
+        // A face name too long for a font record leaves the choice of face
+        // to the font system.
+        const char* faceName = face.size() < 32 ? face.c_str() : nullptr;
+        mixerFonts[style] =
+            CreateFontA(height, width, 0, 0, s.weight, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, faceName);
+        if (!mixerFonts[style]) {
+            const std::string text = ResourceText(kFontFailureString);
+            MessageBoxA(MainWindowHandle, text.c_str(), nullptr, MB_OK | MB_ICONEXCLAMATION);
+            return false;
+        }
+    }
+    return true;
+}
+
+void DeleteMixerFonts()
+{
+    for (HFONT& font : mixerFonts) {
+        if (font)
+            DeleteObject(font);
+        font = nullptr;
+    }
+}
+
+HFONT GetMixerFont(int style)
+{
+    return style >= 0 && style < int(mixerFonts.size()) ? mixerFonts[size_t(style)] : nullptr;
+}
+
+COLORREF GetMixerTextColor(int style)
+{
+    return style >= 0 && style < 5 ? kTextStyles[style].colour : RGB(0, 0, 0);
+}
+
+std::string AbbreviateWord(const std::string& word)
+{
+    for (const Abbreviation& a : kAbbreviations)
+        if (word.find(a.key) != std::string::npos)
+            return a.shortForm;
+    return word;
+}
+
+bool FitText(HDC dc, const char* text, int width, char* buffer, size_t bufferSize)
+{
+    if (!text || !buffer)
+        return false;
+    // Single spaces part the words; two spaces in a row give an empty word.
+    std::vector<std::string> words(1);
+    for (const char* c = text; *c; ++c) {
+        if (*c == ' ')
+            words.emplace_back();
+        else
+            words.back() += *c;
+    }
+    std::string fitted;
+    if (words.size() > kMostWords) {
+        fitted = text;
+    } else {
+        for (size_t i = 0; i < words.size(); ++i) {
+            if (i > 0)
+                fitted += ' ';
+            fitted += AbbreviateWord(words[i]);
+        }
+    }
+    int fittedWidth = 0;
+    if (!Measure(dc, fitted, &fittedWidth) || width >= fittedWidth) {
+        CopyCut(fitted, buffer, bufferSize);
+        return true;
+    }
+    // Too wide still: keep both ends and let dots stand for the middle. A
+    // text too short to have a middle between its two ends stays whole.
+    const size_t length = fitted.size();
+    const size_t n = length / 3 > 2 ? length / 3 : size_t(3);
+    if (2 * n >= length) {
+        CopyCut(fitted, buffer, bufferSize);
+        return true;
+    }
+    const std::string head = fitted.substr(0, n);
+    const std::string tail = fitted.substr(length - n);
+    int dotWidth = 0, headWidth = 0, tailWidth = 0;
+    int dots = 0;
+    if (Measure(dc, ".", &dotWidth) && Measure(dc, head, &headWidth) && Measure(dc, tail, &tailWidth) &&
+        dotWidth > 0) {
+        const int room = width - (headWidth + tailWidth);
+        dots = room > 0 ? std::min(room / dotWidth, kMostDots) : 0;
+    }
+    CopyCut(head + std::string(size_t(dots), '.') + tail, buffer, bufferSize);
+    return true;
+}
+
+namespace {
+
+constexpr int32_t kFaderUndoName = 64839;
+// The thumb's travel of a vertical fader starts below the track's top.
+constexpr int32_t kVerticalThumbInset = 4;
+constexpr char kFaderClassName[] = "StvMixerFader";
+
+bool BitmapSize(uint16_t id, int32_t* width, int32_t* height)
+{
+    HBITMAP bitmap = LoadBitmapA(AfxGetResourceHandle(), MAKEINTRESOURCEA(id));
+    if (!bitmap)
+        return false;
+    BITMAP info{};
+    const bool ok = GetObjectA(bitmap, int(sizeof info), &info) != 0;
+    DeleteObject(bitmap);
+    *width = info.bmWidth;
+    *height = info.bmHeight;
+    return ok && info.bmWidth > 0 && info.bmHeight > 0;
+}
+
+void DrawBitmap(HDC dc, uint16_t id, int x, int y, int width, int height)
+{
+    HBITMAP bitmap = LoadBitmapA(AfxGetResourceHandle(), MAKEINTRESOURCEA(id));
+    if (!bitmap)
+        return;
+    HDC source = CreateCompatibleDC(dc);
+    HGDIOBJ kept = SelectObject(source, bitmap);
+    BitBlt(dc, x, y, width, height, source, 0, 0, SRCCOPY);
+    SelectObject(source, kept);
+    DeleteDC(source);
+    DeleteObject(bitmap);
+}
+
+void FocusMainWindow()
+{
+    if (MainWindowHandle)
+        SetFocus(MainWindowHandle);
+}
+
+}  // namespace
+
+void CBitCtrlBase::ApplyValue(int32_t value)
+{
+    InstrumentListModel& model = GetInstrumentListModel();
+    switch (ControlType()) {
+    case kMixerRowVolumeFader:
+        if (row < 0)
+            return;
+        model.SetRowVolume(row, int16_t(rowKind == 1 ? FaderPositionToCentiDb(double(value)) : value));
+        return;
+    case kMixerMasterFader:
+        model.SetMasterVolume(uint16_t(std::clamp(value, 0, 0xFFFF)));
+        return;
+    default:
+        return;
+    }
+}
+
+void CBitCtrlBase::ReadModelValue(int32_t* value1, int32_t* value2) const
+{
+    *value1 = -1;
+    *value2 = -1;
+    const InstrumentListModel& model = GetInstrumentListModel();
+    switch (ControlType()) {
+    case kMixerRowVolumeFader:
+        if (row < 0)
+            return;
+        *value1 = model.GetRowVolume(row);
+        if (rowKind == 1)
+            *value1 = CentiDbToFaderPosition(*value1);
+        *value2 = model.IsRowVolumeEnabled(row);
+        return;
+    case kMixerMasterFader:
+        *value1 = model.GetMasterVolume();
+        *value2 = model.IsMasterVolumeEnabled() ? 1 : 0;
+        return;
+    default:
+        return;
+    }
+}
+
+void CBitCtrlBase::ResetRow()
+{
+    row = -1;
+    secondValue = -1;
+    rowKind = 0;
+}
+
+void CBitCtrlBase::AssignRow(int16_t newRow, int16_t second, int32_t kind)
+{
+    row = newRow;
+    secondValue = second;
+    rowKind = kind;
+    ShowValue();
+}
+
+void CBitCtrlBase::ShowValue()
+{
+    int32_t value1 = 0;
+    int32_t value2 = 0;
+    ReadModelValue(&value1, &value2);
+    SetValue(value1, value2);
+}
+
+CBitSlider::~CBitSlider()
+{
+    // A fader that goes in the middle of a drag leaves no step open.
+    EndDrag();
+    if (m_hWnd)
+        DestroyWindow();
+}
+
+bool CBitSlider::Create(CWnd* parent, int x, int y)
+{
+    static bool registered = false;
+    if (!registered) {
+        WNDCLASSA record{};
+        record.lpfnWndProc = DefWindowProcA;
+        record.lpszClassName = kFaderClassName;
+        record.hCursor = LoadCursorA(nullptr, IDC_HAND);
+        registered = RegisterClassA(&record) != 0;
+    }
+    const int width = vertical ? 11 : 113;
+    const int height = vertical ? 113 : 11;
+    const RECT box{x, y, x + width, y + height};
+    return CreateEx(0, kFaderClassName, "", WS_CHILD, box, parent, 0) != FALSE;
+}
+
+bool CBitSlider::Init(uint16_t track, uint16_t thumb, CWnd* ownerWindow, int32_t low, int32_t high, int32_t start,
+                      uint32_t identityWord)
+{
+    trackBitmap = track;
+    thumbBitmap = thumb;
+    maximum = high;
+    minimum = low;
+    value = start;
+    range = high - low;
+    last = POINT{-1, -1};
+    if (!BitmapSize(thumb, &thumbWidth, &thumbHeight) || !BitmapSize(track, &trackWidth, &trackHeight))
+        return false;
+    UpdateScale();
+    SetPosition(start, true);
+    owner = ownerWindow;
+    identity = identityWord;
+    self = this;
+    if (m_hWnd)
+        ShowWindow(SW_HIDE);
+    return true;
+}
+
+void CBitSlider::SetRange(int32_t low, int32_t high)
+{
+    minimum = low;
+    maximum = high;
+    range = high - low;
+    UpdateScale();
+}
+
+void CBitSlider::UpdateScale()
+{
+    const int32_t span = vertical ? trackHeight - kVerticalThumbInset - 1 - thumbHeight : trackWidth - 1 - thumbWidth;
+    travel = vertical ? span + kVerticalThumbInset : span;
+    scale = range > 0 ? double(span) / double(range) : 0.0;
+}
+
+void CBitSlider::SetPosition(int32_t newValue, bool redraw)
+{
+    if (!enabled || dragging)
+        return;
+    value = std::clamp(newValue, minimum, maximum);
+    offset = std::clamp(int32_t(scale * double(vertical ? maximum - value : value)), 0, travel);
+    if (vertical)
+        offset += kVerticalThumbInset;
+    offset = std::min(offset, travel);
+    if (redraw)
+        Redraw();
+}
+
+void CBitSlider::SetValue(int32_t value1, int32_t value2)
+{
+    enabled = value2 != -1;
+    if (value1 == value || value1 < minimum || value1 > maximum) {
+        Redraw();
+        return;
+    }
+    SetPosition(value1, !dragging);
+}
+
+void CBitSlider::Redraw()
+{
+    if (m_hWnd)
+        InvalidateRect(m_hWnd, nullptr, FALSE);
+}
+
+std::string CBitSlider::TooltipText() const
+{
+    char text[32] = {};
+    if (rowKind == 1) {
+        if (value == 0)
+            return "-inf dB";
+        std::snprintf(text, sizeof text, "%.3g dB", FaderPositionToDb(double(value)));
+    } else {
+        std::snprintf(text, sizeof text, "%d", value);
+    }
+    return text;
+}
+
+void CBitSlider::BeginDrag(POINT at)
+{
+    if (m_hWnd)
+        SetCapture(m_hWnd);
+    StartUndoEdit(kFaderUndoName, 0, 0, nullptr, 0, nullptr);
+    dragging = true;
+    last = at;
+}
+
+void CBitSlider::DragTo(POINT at)
+{
+    offset += vertical ? at.y - last.y : at.x - last.x;
+    offset = std::clamp(offset, vertical ? kVerticalThumbInset : 0, travel);
+    if (scale > 0.0)
+        value = std::clamp(int32_t(double(vertical ? travel - offset : offset) / scale), minimum, maximum);
+    Redraw();
+    ApplyValue(value);
+    last = at;
+}
+
+void CBitSlider::EndDrag()
+{
+    if (!dragging)
+        return;
+    dragging = false;
+    last = POINT{-1, -1};
+    EndUndoEdit(0, 0);
+    if (m_hWnd && GetCapture() == m_hWnd)
+        ReleaseCapture();
+}
+
+void CBitSlider::Paint()
+{
+    PAINTSTRUCT paint{};
+    HDC dc = BeginPaint(m_hWnd, &paint);
+    RECT box{};
+    ::GetClientRect(m_hWnd, &box);
+    const int height = box.bottom - box.top;
+    DrawBitmap(dc, trackBitmap, box.left, box.top + (height - trackHeight) / 2, trackWidth, trackHeight);
+    if (enabled) {
+        if (vertical)
+            DrawBitmap(dc, thumbBitmap, box.left, box.top + offset, thumbWidth, thumbHeight);
+        else
+            DrawBitmap(dc, thumbBitmap, box.left + offset, box.top + 2, thumbWidth, thumbHeight);
+    }
+    EndPaint(m_hWnd, &paint);
+}
+
+LRESULT CBitSlider::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    const POINT at{int16_t(LOWORD(lParam)), int16_t(HIWORD(lParam))};
+    switch (message) {
+    case WM_PAINT:
+        Paint();
+        return 0;
+    case WM_ERASEBKGND:
+        return 1;
+    case WM_LBUTTONDOWN:
+        if (enabled && !dragging)
+            BeginDrag(at);
+        return 0;
+    case WM_MOUSEMOVE:
+        if (dragging)
+            DragTo(at);
+        return 0;
+    case WM_LBUTTONUP:
+        if (enabled) {
+            ApplyValue(value);
+            if (owner && owner->GetSafeHwnd())
+                owner->ShowWindow(SW_SHOW);
+            EndDrag();
+            FocusMainWindow();
+        }
+        return 0;
+    case WM_CAPTURECHANGED:
+        // Capture taken away mid-drag ends the drag where it is.
+        if (dragging && HWND(lParam) != m_hWnd)
+            EndDrag();
+        return 0;
+    case WM_DESTROY:
+        EndDrag();
+        break;
+    case WM_MOUSEWHEEL:
+        return 0;
+    case WM_KEYDOWN: {
+        if (!enabled)
+            return 0;
+        int32_t step = 0;
+        switch (wParam) {
+        case VK_PRIOR: step = 10; break;
+        case VK_NEXT: step = -10; break;
+        case VK_UP: step = 1; break;
+        case VK_DOWN: step = -1; break;
+        default: return 0;
+        }
+        SetPosition(value + step, true);
+        ApplyValue(value);
+        return 0;
+    }
+    default:
+        break;
+    }
+    return CWnd::WindowProc(message, wParam, lParam);
+}

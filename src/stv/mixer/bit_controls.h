@@ -1,0 +1,123 @@
+// What the mixer's bitmap controls share: the five text styles of their
+// labels and the shortening of a label that is too wide for its strip.
+// UI thread only.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "win32/wintypes.h"
+
+// Makes the five text-style fonts from their resource strings (face name,
+// height, width). When one cannot be made a message box says so and the
+// answer is false; the fonts made before stay.
+bool CreateMixerFonts();
+// Deletes the five fonts; the styles have no font afterwards.
+void DeleteMixerFonts();
+// The font of style 0-4; null for another style or while none is made.
+HFONT GetMixerFont(int style);
+// The text colour of style 0-4 (black for another style).
+COLORREF GetMixerTextColor(int style);
+
+// The whole word replaced by the short form of the first key found in it;
+// a word holding no key comes back unchanged.
+std::string AbbreviateWord(const std::string& word);
+// Fits `text` into `width` pixels as measured in `dc`: each word of a text
+// of at most eight words is abbreviated; when that is still too wide the
+// middle gives way to dots (at most seven). The result, cut to the buffer,
+// goes into `buffer`. False for a missing text or buffer.
+bool FitText(HDC dc, const char* text, int width, char* buffer, size_t bufferSize);
+
+#include <cstdint>
+
+#include "mfc/afxwin.h"
+
+// Control types the strips use; the low 16 bits of a control's identity.
+enum MixerControlType : int32_t {
+    kMixerRowVolumeFader = 1,
+    kMixerMasterFader = 18,
+};
+
+// What every mixer control shares: the row it belongs to and its identity
+// (control type in the low 16 bits, a serial above). A control shows the
+// model's values through SetValue and changes the model through
+// ApplyValue.
+class CBitCtrlBase {
+public:
+    CBitCtrlBase() = default;
+    CBitCtrlBase(const CBitCtrlBase&) = delete;
+    CBitCtrlBase& operator=(const CBitCtrlBase&) = delete;
+    virtual ~CBitCtrlBase() = default;
+    virtual uint32_t GetType() const { return identity; }
+    // The base shows nothing.
+    virtual void SetValue(int32_t, int32_t) {}
+    virtual void Redraw() {}
+
+    int32_t ControlType() const { return int32_t(identity & 0xFFFF); }
+    // Writes a user action into the model; the faders' types act, the other
+    // types do not change the model through here.
+    void ApplyValue(int32_t value);
+    // The pair the control shows: value and enabled state (-1 inactive).
+    void ReadModelValue(int32_t* value1, int32_t* value2) const;
+    void ResetRow();
+    // Binds the control to a row and shows the model's values.
+    void AssignRow(int16_t row, int16_t second, int32_t rowKind);
+    void ShowValue();
+
+    int16_t row = -1;
+    int16_t secondValue = -1;
+    int32_t rowKind = 0;  // 1 for an audio row
+    uint32_t identity = 0;
+    uint32_t key = 0;
+    CWnd* self = nullptr;
+};
+
+// A fader: a track bitmap and a thumb that slides along it. A vertical
+// fader has the maximum at the top. A whole drag is one undo step; the
+// step closes at button-up, at a lost capture and when the fader goes.
+class CBitSlider : public CWnd, public CBitCtrlBase {
+public:
+    CBitSlider() = default;
+    ~CBitSlider() override;
+    // Creates the hidden child window under `parent` at (x, y) with the
+    // track's size. False when a bitmap does not load or the window
+    // cannot be made.
+    bool Create(CWnd* parent, int x, int y);
+    bool Init(uint16_t trackBitmap, uint16_t thumbBitmap, CWnd* owner, int32_t minimum, int32_t maximum,
+              int32_t value, uint32_t identityWord);
+    void SetRange(int32_t minimum, int32_t maximum);
+    void SetPosition(int32_t value, bool redraw);
+    void SetValue(int32_t value1, int32_t value2) override;
+    void Redraw() override;
+    // The tooltip text: decibels for an audio row, the value otherwise.
+    std::string TooltipText() const;
+
+    int32_t Value() const { return value; }
+    int32_t Offset() const { return offset; }
+    int32_t Travel() const { return travel; }
+    bool Dragging() const { return dragging; }
+    bool vertical = true;
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+private:
+    void UpdateScale();
+    void BeginDrag(POINT at);
+    void DragTo(POINT at);
+    void EndDrag();
+    void Paint();
+
+    CWnd* owner = nullptr;
+    uint16_t trackBitmap = 0;
+    uint16_t thumbBitmap = 0;
+    int32_t thumbWidth = 0, thumbHeight = 0;
+    int32_t trackWidth = 0, trackHeight = 0;
+    int32_t maximum = 127, minimum = 0, value = 0, range = 127;
+    double scale = 0.0;
+    int32_t offset = 0;
+    POINT last{-1, -1};
+    int32_t travel = 0;
+    bool dragging = false;
+    bool enabled = true;
+};
