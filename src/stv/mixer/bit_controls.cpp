@@ -8,8 +8,10 @@
 #include <cstring>
 #include <vector>
 
+#include "stv/shell/main_frame.h"
 #include "velmar/db/undo_edit.h"
 #include "velmar/mixer/instrument_list_model.h"
+#include "velmar/playback/playback_run_services.h"
 #include "velmar/util/app_globals.h"
 #include "velmar/util/fader_scale.h"
 #include "velmar/util/platform_services.h"
@@ -484,6 +486,149 @@ LRESULT CBitSlider::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         ApplyValue(value);
         return 0;
     }
+    default:
+        break;
+    }
+    return CWnd::WindowProc(message, wParam, lParam);
+}
+
+namespace {
+
+constexpr char kLevelClassName[] = "StvMixerLevel";
+constexpr int32_t kFullLevel = 127;
+
+// The flag the playback bar sets while it plays.
+bool FramePlaying()
+{
+    auto* frame = dynamic_cast<CMainFrame*>(AfxGetMainWnd());
+    return frame && frame->IsPlaybackRunning();
+}
+
+}  // namespace
+
+CBitLevel::~CBitLevel()
+{
+    if (m_hWnd)
+        DestroyWindow();
+    for (HBITMAP& bitmap : bitmaps) {
+        if (bitmap)
+            DeleteObject(bitmap);
+        bitmap = nullptr;
+    }
+}
+
+bool CBitLevel::SetBitmap(int slot, uint16_t bitmapId)
+{
+    if (slot < 0 || slot > 1)
+        return false;
+    HBITMAP bitmap = LoadBitmapA(AfxGetResourceHandle(), MAKEINTRESOURCEA(bitmapId));
+    if (!bitmap)
+        return false;
+    if (bitmaps[slot])
+        DeleteObject(bitmaps[slot]);
+    bitmaps[slot] = bitmap;
+    return true;
+}
+
+bool CBitLevel::GetBitmapSize(int slot, int32_t* outWidth, int32_t* outHeight) const
+{
+    *outWidth = 0;
+    *outHeight = 0;
+    if (slot < 0 || slot > 1 || !bitmaps[slot])
+        return false;
+    BITMAP info{};
+    if (!GetObjectA(bitmaps[slot], int(sizeof info), &info))
+        return false;
+    *outWidth = info.bmWidth;
+    *outHeight = info.bmHeight;
+    return true;
+}
+
+bool CBitLevel::Create(CWnd* parent, int x, int y)
+{
+    static bool registered = false;
+    if (!registered) {
+        WNDCLASSA record{};
+        record.lpfnWndProc = DefWindowProcA;
+        record.lpszClassName = kLevelClassName;
+        registered = RegisterClassA(&record) != 0;
+    }
+    if (!GetBitmapSize(0, &width, &height))
+        return false;
+    const RECT box{x, y, x + width, y + height};
+    return CreateEx(0, kLevelClassName, "", WS_CHILD, box, parent, 0) != FALSE;
+}
+
+bool CBitLevel::Init(CWnd* ownerWindow, uint32_t identityWord, int x, int y)
+{
+    owner = ownerWindow;
+    identity = identityWord;
+    position = POINT{x, y};
+    self = this;
+    return true;
+}
+
+void CBitLevel::SetValue(int32_t value1, int32_t)
+{
+    if (value1 < 0)
+        return;
+    level = IsPlaybackRunningNotified() ? std::min(value1, kFullLevel) : 0;
+    Redraw();
+}
+
+void CBitLevel::Redraw()
+{
+    if (m_hWnd)
+        InvalidateRect(m_hWnd, nullptr, FALSE);
+}
+
+void CBitLevel::Paint()
+{
+    PAINTSTRUCT paint{};
+    HDC dc = BeginPaint(m_hWnd, &paint);
+    if (!FramePlaying())
+        level = 0;
+    RECT box{};
+    ::GetClientRect(m_hWnd, &box);
+    const int top = box.top + (box.bottom - box.top - height) / 2;
+    if (bitmaps[0]) {
+        HDC source = CreateCompatibleDC(dc);
+        HGDIOBJ kept = SelectObject(source, bitmaps[0]);
+        BitBlt(dc, box.left, top, width, height, source, 0, 0, SRCCOPY);
+        SelectObject(source, kept);
+        DeleteDC(source);
+    }
+    // The unlit share of the meter is covered in black.
+    const double unlit = level == 0 ? 1.0 : 1.0 - double(level) / double(kFullLevel);
+    RECT cover{};
+    if (key == 0)
+        cover = RECT{box.left, top, box.right, top + int(unlit * double(height))};
+    else
+        cover = RECT{std::max(0, int(box.right - 2 - unlit * double(width))), top + 2, box.right - 2,
+                     top + 2 + (box.bottom - box.top) - 4};
+    if (cover.right > cover.left && cover.bottom > cover.top) {
+        HGDIOBJ brush = SelectObject(dc, GetStockObject(BLACK_BRUSH));
+        HGDIOBJ pen = SelectObject(dc, GetStockObject(BLACK_PEN));
+        Rectangle(dc, cover.left, cover.top, cover.right, cover.bottom);
+        SelectObject(dc, pen);
+        SelectObject(dc, brush);
+    }
+    EndPaint(m_hWnd, &paint);
+}
+
+LRESULT CBitLevel::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_PAINT:
+        Paint();
+        return 0;
+    case WM_ERASEBKGND:
+        Redraw();
+        return 1;
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+    case WM_LBUTTONDBLCLK:
+        return 0;
     default:
         break;
     }

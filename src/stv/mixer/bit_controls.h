@@ -121,3 +121,35 @@ private:
     bool dragging = false;
     bool enabled = true;
 };
+
+// A level meter: a bitmap partly covered in black; the lit part is the
+// level's share of 127. The meter stays dark while nothing plays. Without
+// a key (the floating mixer) it lights from the bottom up; with one (a
+// track pane) from the left.
+class CBitLevel : public CWnd, public CBitCtrlBase {
+public:
+    CBitLevel() = default;
+    ~CBitLevel() override;
+    // Slots 0-1; only slot 0 is drawn. False outside them or when the
+    // bitmap does not load.
+    bool SetBitmap(int slot, uint16_t bitmapId);
+    bool GetBitmapSize(int slot, int32_t* width, int32_t* height) const;
+    // The hidden child window of the slot-0 bitmap's size at (x, y).
+    bool Create(CWnd* parent, int x, int y);
+    bool Init(CWnd* owner, uint32_t identityWord, int x, int y);
+    void SetValue(int32_t value1, int32_t value2) override;
+    void Redraw() override;
+    int32_t Level() const { return level; }
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+private:
+    void Paint();
+
+    CWnd* owner = nullptr;
+    int32_t level = 0;
+    HBITMAP bitmaps[2] = {};
+    int32_t width = 0, height = 0;
+    POINT position{};
+};
