@@ -233,6 +233,24 @@ void CBitCtrlBase::ApplyValue(int32_t value)
     case kMixerMasterFader:
         model.SetMasterVolume(uint16_t(std::clamp(value, 0, 0xFFFF)));
         return;
+    case kMixerMuteButton:
+    case kMixerSoloButton:
+    case kMixerRecordButton:
+        if (row < 0)
+            return;
+        if (ControlType() == kMixerMuteButton)
+            model.ToggleMute(row, -1);
+        else if (ControlType() == kMixerSoloButton)
+            model.ToggleSolo(row, -1);
+        else
+            model.ToggleRecord(row, -1);
+        return;
+    case kMixerAllSoloButton:
+        model.ToggleAllSolo();
+        return;
+    case kMixerAllMuteButton:
+        model.ToggleAllMute();
+        return;
     default:
         return;
     }
@@ -255,6 +273,24 @@ void CBitCtrlBase::ReadModelValue(int32_t* value1, int32_t* value2) const
     case kMixerMasterFader:
         *value1 = model.GetMasterVolume();
         *value2 = model.IsMasterVolumeEnabled() ? 1 : 0;
+        return;
+    case kMixerMuteButton:
+        if (row >= 0)
+            *value1 = model.GetRowMuteState(row);
+        return;
+    case kMixerSoloButton:
+        if (row >= 0)
+            *value1 = model.GetRowSoloState(row);
+        return;
+    case kMixerRecordButton:
+        if (row >= 0)
+            *value1 = model.GetRowRecordState(row);
+        return;
+    case kMixerAllSoloButton:
+        *value1 = model.GetAllSoloState();
+        return;
+    case kMixerAllMuteButton:
+        *value1 = model.GetAllMuteState();
         return;
     default:
         return;
@@ -628,6 +664,176 @@ LRESULT CBitLevel::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_LBUTTONDOWN:
     case WM_LBUTTONUP:
     case WM_LBUTTONDBLCLK:
+        return 0;
+    default:
+        break;
+    }
+    return CWnd::WindowProc(message, wParam, lParam);
+}
+
+namespace {
+
+constexpr char kButtonClassName[] = "StvMixerButton";
+
+enum ButtonState : int32_t {
+    kButtonOff = 0,
+    kButtonOffHover = 1,
+    kButtonOn = 2,
+    kButtonOnHover = 3,
+    kButtonMixed = 4,
+    kButtonInactive = 6,
+    kButtonPressed = 7,
+};
+
+int TooltipStringOf(int32_t type)
+{
+    switch (type) {
+    case 4: case 17: return 62525;
+    case 5: case 16: return 62527;
+    case 6: case 30: return 62526;
+    default: return 0;
+    }
+}
+
+bool IsScrollArrow(int32_t type)
+{
+    return type == 11 || type == 12;
+}
+
+}  // namespace
+
+CBitButton::~CBitButton()
+{
+    if (m_hWnd)
+        DestroyWindow();
+}
+
+bool CBitButton::SetStateBitmap(int32_t s, uint16_t bitmapId)
+{
+    if (s < 0 || s > 7)
+        return false;
+    bitmaps[s] = bitmapId;
+    return true;
+}
+
+bool CBitButton::GetBitmapSize(int32_t* width, int32_t* height) const
+{
+    *width = 0;
+    *height = 0;
+    for (uint16_t id : bitmaps)
+        if (id && BitmapSize(id, width, height))
+            return true;
+    *width = 0;
+    *height = 0;
+    return false;
+}
+
+bool CBitButton::Create(CWnd* parent, int x, int y)
+{
+    static bool registered = false;
+    if (!registered) {
+        WNDCLASSA record{};
+        record.lpfnWndProc = DefWindowProcA;
+        record.lpszClassName = kButtonClassName;
+        record.hCursor = LoadCursorA(nullptr, IDC_HAND);
+        registered = RegisterClassA(&record) != 0;
+    }
+    int32_t width = 0, height = 0;
+    if (!GetBitmapSize(&width, &height))
+        return false;
+    const RECT box{x, y, x + width, y + height};
+    return CreateEx(0, kButtonClassName, "", WS_CHILD, box, parent, 0) != FALSE;
+}
+
+bool CBitButton::Init(CWnd* ownerWindow, int32_t initialState, uint32_t identityWord)
+{
+    owner = ownerWindow;
+    state = initialState;
+    previousState = initialState;
+    identity = identityWord;
+    self = this;
+    const int text = TooltipStringOf(ControlType());
+    tooltip = text ? ResourceText(text) : std::string();
+    if (m_hWnd)
+        ShowWindow(SW_HIDE);
+    return true;
+}
+
+void CBitButton::SetState(int32_t newState)
+{
+    previousState = state;
+    state = newState;
+    Redraw();
+}
+
+void CBitButton::SetValue(int32_t value1, int32_t)
+{
+    switch (value1) {
+    case 0: SetState(kButtonOff); break;
+    case 1: case 4: case 6: SetState(kButtonOn); break;
+    case 2: case 5: case 7: SetState(kButtonMixed); break;
+    default: break;
+    }
+}
+
+void CBitButton::Redraw()
+{
+    if (m_hWnd)
+        InvalidateRect(m_hWnd, nullptr, FALSE);
+}
+
+void CBitButton::Paint()
+{
+    PAINTSTRUCT paint{};
+    HDC dc = BeginPaint(m_hWnd, &paint);
+    const uint16_t id = HasBitmap(state) ? bitmaps[state] : (HasBitmap(previousState) ? bitmaps[previousState] : 0);
+    int32_t width = 0, height = 0;
+    if (id && BitmapSize(id, &width, &height)) {
+        RECT box{};
+        ::GetClientRect(m_hWnd, &box);
+        DrawBitmap(dc, id, box.left, box.top + (box.bottom - box.top - height) / 2, width, height);
+    }
+    EndPaint(m_hWnd, &paint);
+}
+
+LRESULT CBitButton::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_PAINT:
+        Paint();
+        return 0;
+    case WM_MOUSEMOVE:
+        if (state == kButtonOff && HasBitmap(kButtonOffHover))
+            SetState(kButtonOffHover);
+        else if (state == kButtonOn && HasBitmap(kButtonOnHover))
+            SetState(kButtonOnHover);
+        return 0;
+    case WM_MOUSELEAVE:
+        if (state == kButtonOffHover)
+            SetState(kButtonOff);
+        else if (state == kButtonOnHover)
+            SetState(kButtonOn);
+        return 0;
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+        if (message == WM_LBUTTONDBLCLK && IsScrollArrow(ControlType()))
+            return 0;
+        if (state == kButtonInactive || (state == kButtonOff && IsScrollArrow(ControlType())))
+            return 0;
+        ApplyValue(-1);
+        if (HasBitmap(kButtonPressed))
+            SetState(kButtonPressed);
+        down = true;
+        return 0;
+    case WM_LBUTTONUP:
+        if (HasBitmap(kButtonPressed))
+            SetState(kButtonOff);
+        down = false;
+        FocusMainWindow();
+        return 0;
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONUP:
+        // The strips' enable menu is not offered here.
         return 0;
     default:
         break;

@@ -35,6 +35,11 @@ bool FitText(HDC dc, const char* text, int width, char* buffer, size_t bufferSiz
 // Control types the strips use; the low 16 bits of a control's identity.
 enum MixerControlType : int32_t {
     kMixerRowVolumeFader = 1,
+    kMixerMuteButton = 4,
+    kMixerSoloButton = 5,
+    kMixerRecordButton = 6,
+    kMixerAllSoloButton = 16,
+    kMixerAllMuteButton = 17,
     kMixerMasterFader = 18,
 };
 
@@ -54,8 +59,9 @@ public:
     virtual void Redraw() {}
 
     int32_t ControlType() const { return int32_t(identity & 0xFFFF); }
-    // Writes a user action into the model; the faders' types act, the other
-    // types do not change the model through here.
+    // Writes a user action into the model: the faders set their volume,
+    // the mute, solo and record buttons toggle theirs; the other types do
+    // not change the model through here.
     void ApplyValue(int32_t value);
     // The pair the control shows: value and enabled state (-1 inactive).
     void ReadModelValue(int32_t* value1, int32_t* value2) const;
@@ -152,4 +158,40 @@ private:
     HBITMAP bitmaps[2] = {};
     int32_t width = 0, height = 0;
     POINT position{};
+};
+
+// A push button of up to eight state pictures: 0 off, 1 off under the
+// mouse, 2 on, 3 on under the mouse, 4 mixed, 5 mixed under the mouse,
+// 6 inactive, 7 pressed. A state without a picture shows the previous
+// state's. A press writes the button's action into the model.
+class CBitButton : public CWnd, public CBitCtrlBase {
+public:
+    CBitButton() = default;
+    ~CBitButton() override;
+    // The hidden child window at (x, y) of the lowest state picture's size.
+    bool Create(CWnd* parent, int x, int y);
+    bool Init(CWnd* owner, int32_t initialState, uint32_t identityWord);
+    // False for a state outside 0-7.
+    bool SetStateBitmap(int32_t state, uint16_t bitmapId);
+    // The size of the lowest state's picture that loads; (0, 0) for none.
+    bool GetBitmapSize(int32_t* width, int32_t* height) const;
+    void SetValue(int32_t value1, int32_t value2) override;
+    void Redraw() override;
+    int32_t State() const { return state; }
+    void SetState(int32_t newState);
+    const std::string& TooltipText() const { return tooltip; }
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+private:
+    bool HasBitmap(int32_t s) const { return s >= 0 && s < 8 && bitmaps[s] != 0; }
+    void Paint();
+
+    uint16_t bitmaps[8] = {};
+    CWnd* owner = nullptr;
+    int32_t state = 0;
+    int32_t previousState = 0;
+    std::string tooltip;
+    bool down = false;
 };
