@@ -15,6 +15,7 @@
 #include "velmar/util/app_globals.h"
 #include "velmar/util/fader_scale.h"
 #include "velmar/util/platform_services.h"
+#include "win32/winbase.h"
 #include "win32/wingdi.h"
 #include "win32/winuser.h"
 
@@ -837,6 +838,119 @@ LRESULT CBitButton::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     default:
         break;
+    }
+    return CWnd::WindowProc(message, wParam, lParam);
+}
+
+namespace {
+
+constexpr char kLabelClassName[] = "StvMixerLabel";
+// Asks the label to draw itself once the messages before it are through.
+constexpr UINT kPaintLabelMessage = WM_USER + 0x3A1;
+constexpr int32_t kRowNameLabel = 28;
+constexpr size_t kLabelTextSize = 128;
+
+}  // namespace
+
+CBitText::~CBitText()
+{
+    if (m_hWnd)
+        DestroyWindow();
+}
+
+bool CBitText::Create(CWnd* parent)
+{
+    static bool registered = false;
+    if (!registered) {
+        WNDCLASSA record{};
+        record.lpfnWndProc = DefWindowProcA;
+        record.lpszClassName = kLabelClassName;
+        registered = RegisterClassA(&record) != 0;
+    }
+    const RECT box{0, 0, 0, 0};
+    return CreateEx(0, kLabelClassName, "", WS_CHILD | WS_VISIBLE, box, parent, 0) != FALSE;
+}
+
+bool CBitText::Init(CWnd* ownerWindow, uint32_t identityWord, int32_t textStyle, int32_t available,
+                    const char* initial)
+{
+    if (!GetMixerFont(textStyle))
+        return false;
+    owner = ownerWindow;
+    style = textStyle;
+    width = available;
+    identity = identityWord;
+    self = this;
+    SetText(initial);
+    return true;
+}
+
+void CBitText::SetTextOrigin(int x, int y)
+{
+    rect = RECT{x, y, x + width, y};
+    if (m_hWnd)
+        PostMessage(kPaintLabelMessage);
+}
+
+void CBitText::SetText(const char* newText)
+{
+    std::snprintf(text, kLabelTextSize + 1, "%s", newText ? newText : "");
+}
+
+void CBitText::SetValue(int32_t, int32_t)
+{
+    if (ControlType() == kRowNameLabel && row >= 0) {
+        char name[kLabelTextSize + 1] = {};
+        GetInstrumentListModel().GetRowName(row, name, int32_t(sizeof name));
+        SetText(name);
+    }
+    SetTextOrigin(rect.left, rect.top);
+}
+
+void CBitText::Paint()
+{
+    CWnd* parent = GetParent();
+    if (!text[0] || !parent || !parent->GetSafeHwnd())
+        return;
+    HDC dc = GetDC(parent->GetSafeHwnd());
+    if (!dc) {
+        OutputDebugStringA("CBitText::OnPaint() - pDC = NULL\n");
+        return;
+    }
+    SIZE size{};
+    if (!GetTextExtentPoint32A(dc, text, int(std::strlen(text)), &size)) {
+        OutputDebugStringA("CBitText::OnPaint() - GetTextExtentPoint32 failure\n");
+        ReleaseDC(parent->GetSafeHwnd(), dc);
+        return;
+    }
+    rect.bottom = rect.top + size.cy;
+    SetTextColor(dc, GetMixerTextColor(style));
+    if (ControlType() == kRowNameLabel) {
+        SetBkMode(dc, TRANSPARENT);
+    } else {
+        SetBkColor(dc, RGB(0, 0, 0));
+        HGDIOBJ brush = SelectObject(dc, GetStockObject(BLACK_BRUSH));
+        HGDIOBJ pen = SelectObject(dc, GetStockObject(BLACK_PEN));
+        Rectangle(dc, rect.left, rect.top, rect.right, rect.bottom - 5);
+        SelectObject(dc, pen);
+        SelectObject(dc, brush);
+    }
+    HGDIOBJ keptFont = SelectObject(dc, GetMixerFont(style));
+    if (GetTextExtentPoint32A(dc, text, int(std::strlen(text)), &size) && width < size.cx - 1) {
+        char shorter[kLabelTextSize] = {};
+        if (FitText(dc, text, width, shorter, sizeof shorter))
+            SetText(shorter);
+    }
+    DrawTextA(dc, text, -1, &rect, 0);
+    SelectObject(dc, keptFont);
+    ReleaseDC(parent->GetSafeHwnd(), dc);
+}
+
+LRESULT CBitText::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == kPaintLabelMessage) {
+        Paint();
+        return 0;
     }
     return CWnd::WindowProc(message, wParam, lParam);
 }

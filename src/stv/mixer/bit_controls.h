@@ -195,3 +195,33 @@ private:
     std::string tooltip;
     bool down = false;
 };
+
+// A text label in one of the five text styles. It draws into its parent's
+// device context at its text rectangle; a text too wide for its width is
+// shortened once (FitText) and kept so until the text is fetched again.
+class CBitText : public CWnd, public CBitCtrlBase {
+public:
+    CBitText() = default;
+    ~CBitText() override;
+    // The label's own window: empty, at the parent's origin.
+    bool Create(CWnd* parent);
+    // False when the style has no font.
+    bool Init(CWnd* owner, uint32_t identityWord, int32_t style, int32_t width, const char* text);
+    void SetTextOrigin(int x, int y);
+    void SetText(const char* text);
+    void SetValue(int32_t value1, int32_t value2) override;
+    const char* Text() const { return text; }
+    RECT TextRect() const { return rect; }
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+private:
+    void Paint();
+
+    CWnd* owner = nullptr;
+    int32_t style = 0;
+    int32_t width = 0;
+    RECT rect{};
+    char text[129] = {};
+};
