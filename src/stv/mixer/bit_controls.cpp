@@ -264,6 +264,9 @@ void CBitCtrlBase::ReadModelValue(int32_t* value1, int32_t* value2) const
     const InstrumentListModel& model = GetInstrumentListModel();
     switch (ControlType()) {
     case kMixerRowVolumeFader:
+    case kMixerVolumeIndicator:
+    case kMixerPaneVolumeIndicator:
+    case kMixerPaneVelocityIndicator:
         if (row < 0)
             return;
         *value1 = model.GetRowVolume(row);
@@ -272,6 +275,7 @@ void CBitCtrlBase::ReadModelValue(int32_t* value1, int32_t* value2) const
         *value2 = model.IsRowVolumeEnabled(row);
         return;
     case kMixerMasterFader:
+    case kMixerMasterVolumeIndicator:
         *value1 = model.GetMasterVolume();
         *value2 = model.IsMasterVolumeEnabled() ? 1 : 0;
         return;
@@ -951,6 +955,104 @@ LRESULT CBitText::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     if (message == kPaintLabelMessage) {
         Paint();
         return 0;
+    }
+    return CWnd::WindowProc(message, wParam, lParam);
+}
+
+namespace {
+
+constexpr char kIndicatorClassName[] = "StvMixerIndicator";
+
+}  // namespace
+
+CBitMapCtrl::~CBitMapCtrl()
+{
+    if (m_hWnd)
+        DestroyWindow();
+}
+
+bool CBitMapCtrl::SetBitmap(int slot, uint16_t bitmapId)
+{
+    int32_t w = 0, h = 0;
+    if (slot < 0 || slot > 3 || !BitmapSize(bitmapId, &w, &h))
+        return false;
+    bitmaps[slot] = bitmapId;
+    return true;
+}
+
+bool CBitMapCtrl::Create(CWnd* parent, int x, int y)
+{
+    static bool registered = false;
+    if (!registered) {
+        WNDCLASSA record{};
+        record.lpfnWndProc = DefWindowProcA;
+        record.lpszClassName = kIndicatorClassName;
+        registered = RegisterClassA(&record) != 0;
+    }
+    if (!bitmaps[1] || !BitmapSize(bitmaps[1], &width, &height))
+        return false;
+    const RECT box{x, y, x + width, y + height};
+    return CreateEx(0, kIndicatorClassName, "", WS_CHILD, box, parent, 0) != FALSE;
+}
+
+bool CBitMapCtrl::Init(CWnd* ownerWindow, int32_t shownIndex, uint32_t identityWord, int x, int y)
+{
+    owner = ownerWindow;
+    shown = std::clamp(shownIndex, 0, 3);
+    identity = identityWord;
+    position = POINT{x, y};
+    self = this;
+    if (width == 0 && bitmaps[1])
+        BitmapSize(bitmaps[1], &width, &height);
+    return true;
+}
+
+void CBitMapCtrl::SetValue(int32_t value1, int32_t value2)
+{
+    if (value2 == 1 && value1 == -2)
+        value2 = -2;
+    switch (value2) {
+    case 0: shown = 1; break;
+    case 1: shown = 0; break;
+    case -2: shown = 2; break;
+    case -1: shown = 3; break;
+    default: break;
+    }
+    Redraw();
+}
+
+void CBitMapCtrl::Redraw()
+{
+    if (m_hWnd)
+        InvalidateRect(m_hWnd, nullptr, FALSE);
+}
+
+void CBitMapCtrl::Paint()
+{
+    PAINTSTRUCT paint{};
+    HDC dc = BeginPaint(m_hWnd, &paint);
+    int32_t w = 0, h = 0;
+    const uint16_t id = bitmaps[shown];
+    if (id && BitmapSize(id, &w, &h)) {
+        RECT box{};
+        ::GetClientRect(m_hWnd, &box);
+        DrawBitmap(dc, id, box.left, box.top + (box.bottom - box.top - h) / 2, w, h);
+    }
+    EndPaint(m_hWnd, &paint);
+}
+
+LRESULT CBitMapCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_PAINT:
+        Paint();
+        return 0;
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+    case WM_LBUTTONDBLCLK:
+        return 0;
+    default:
+        break;
     }
     return CWnd::WindowProc(message, wParam, lParam);
 }

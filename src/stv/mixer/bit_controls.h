@@ -38,9 +38,13 @@ enum MixerControlType : int32_t {
     kMixerMuteButton = 4,
     kMixerSoloButton = 5,
     kMixerRecordButton = 6,
+    kMixerVolumeIndicator = 13,
+    kMixerPaneVolumeIndicator = 14,
+    kMixerPaneVelocityIndicator = 15,
     kMixerAllSoloButton = 16,
     kMixerAllMuteButton = 17,
     kMixerMasterFader = 18,
+    kMixerMasterVolumeIndicator = 20,
 };
 
 // What every mixer control shares: the row it belongs to and its identity
@@ -224,4 +228,32 @@ private:
     int32_t width = 0;
     RECT rect{};
     char text[129] = {};
+};
+
+// An indicator showing one of four pictures for the enabled state of its
+// control: slot 0 on, 1 off, 2 mixed, 3 inactive.
+class CBitMapCtrl : public CWnd, public CBitCtrlBase {
+public:
+    CBitMapCtrl() = default;
+    ~CBitMapCtrl() override;
+    // Slots 0-3; false outside them or when the picture does not load.
+    bool SetBitmap(int slot, uint16_t bitmapId);
+    // The hidden child window of slot 1's picture size at (x, y).
+    bool Create(CWnd* parent, int x, int y);
+    bool Init(CWnd* owner, int32_t shown, uint32_t identityWord, int x, int y);
+    void SetValue(int32_t value1, int32_t value2) override;
+    void Redraw() override;
+    int32_t Shown() const { return shown; }
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+private:
+    void Paint();
+
+    CWnd* owner = nullptr;
+    uint16_t bitmaps[4] = {};
+    int32_t shown = 1;
+    int32_t width = 0, height = 0;
+    POINT position{};
 };

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "../../support/screen_surface.h"
 #include "win32/winuser.h"
 
