@@ -234,6 +234,13 @@ void CBitCtrlBase::ApplyValue(int32_t value)
     case kMixerMasterFader:
         model.SetMasterVolume(uint16_t(std::clamp(value, 0, 0xFFFF)));
         return;
+    case kMixerPanDial:
+        if (row >= 0)
+            model.SetRowPan(row, int16_t(value));
+        return;
+    case kMixerReverbDial:
+        model.SetMasterReverbLevel(int16_t(value));
+        return;
     case kMixerMuteButton:
     case kMixerSoloButton:
     case kMixerRecordButton:
@@ -278,6 +285,16 @@ void CBitCtrlBase::ReadModelValue(int32_t* value1, int32_t* value2) const
     case kMixerMasterVolumeIndicator:
         *value1 = model.GetMasterVolume();
         *value2 = model.IsMasterVolumeEnabled() ? 1 : 0;
+        return;
+    case kMixerPanDial:
+        if (row >= 0) {
+            *value1 = model.GetRowPan(row);
+            *value2 = model.IsRowControllerEnabled(row, kPanController);
+        }
+        return;
+    case kMixerReverbDial:
+        *value1 = model.GetMasterReverbLevel();
+        *value2 = model.IsMasterReverbEnabled() ? 1 : 0;
         return;
     case kMixerMuteButton:
         if (row >= 0)
@@ -1051,6 +1068,259 @@ LRESULT CBitMapCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_LBUTTONUP:
     case WM_LBUTTONDBLCLK:
         return 0;
+    default:
+        break;
+    }
+    return CWnd::WindowProc(message, wParam, lParam);
+}
+
+namespace {
+
+constexpr char kDialClassName[] = "StvMixerDial";
+constexpr double kDialSweep = 4.7123889803850005;    // 270 degrees
+constexpr double kDialQuarter = 0.7853981633975;     // 45 degrees
+constexpr double kDialHalfPi = 1.570796326795;
+constexpr double kDialTwoPi = 6.28318530718;
+constexpr double kDialMinimumAngle = 3.9269908169875;  // 225 degrees
+constexpr int32_t kDialInert = 6;
+
+// The last position any dial was dragged to: a move further than the
+// whole range from it is a jump across the bottom gap.
+bool anyDialDragged = false;
+int32_t lastDialPosition = 0;
+
+}  // namespace
+
+CBitDial::~CBitDial()
+{
+    EndDrag();
+    if (m_hWnd)
+        DestroyWindow();
+}
+
+bool CBitDial::Create(CWnd* parent)
+{
+    static bool registered = false;
+    if (!registered) {
+        WNDCLASSA record{};
+        record.lpfnWndProc = DefWindowProcA;
+        record.lpszClassName = kDialClassName;
+        record.hCursor = LoadCursorA(nullptr, IDC_HAND);
+        registered = RegisterClassA(&record) != 0;
+    }
+    const RECT box{0, 0, 42, 42};
+    return CreateEx(0, kDialClassName, "", WS_CHILD, box, parent, 0) != FALSE;
+}
+
+bool CBitDial::Init(uint16_t knob, CWnd* ownerWindow, int32_t low, int32_t high, int32_t start,
+                    uint32_t identityWord)
+{
+    owner = ownerWindow;
+    minimum = low;
+    maximum = high;
+    position = std::clamp(start, minimum, maximum);
+    if (!BitmapSize(knob, &knobWidth, &knobHeight))
+        return false;
+    knobBitmap = knob;
+    square = std::min(knobWidth, knobHeight);
+    if (m_hWnd) {
+        MoveWindow(0, 0, knobWidth, knobHeight, FALSE);
+        ShowWindow(SW_HIDE);
+    }
+    state = 2;
+    identity = identityWord;
+    self = this;
+    return true;
+}
+
+bool CBitDial::SetStateBitmap(int32_t s, uint16_t bitmapId)
+{
+    int32_t w = 0, h = 0;
+    if (s < 0 || s > 7 || !BitmapSize(bitmapId, &w, &h))
+        return false;
+    stateBitmaps[s] = bitmapId;
+    return true;
+}
+
+void CBitDial::SetPosition(int32_t value, bool repaint, bool apply)
+{
+    if (state == kDialInert)
+        return;
+    position = std::clamp(value, minimum, maximum);
+    if (apply)
+        ApplyValue(position);
+    if (repaint)
+        Redraw();
+}
+
+void CBitDial::SetValue(int32_t value1, int32_t value2)
+{
+    if (value2 == 1 && value1 == -2)
+        value2 = -2;
+    switch (value2) {
+    case 0: state = 0; break;
+    case 1: state = 2; break;
+    case -2: state = 4; break;
+    case -1: state = kDialInert; break;
+    default: break;
+    }
+    if (value1 >= 0)
+        SetPosition(value1, false, false);
+    Redraw();
+}
+
+void CBitDial::Redraw()
+{
+    if (m_hWnd)
+        InvalidateRect(m_hWnd, nullptr, FALSE);
+}
+
+std::string CBitDial::TooltipText() const
+{
+    return state == kDialInert ? std::string() : std::to_string(position);
+}
+
+double CBitDial::AngleOf(int32_t p) const
+{
+    const int32_t span = maximum - minimum;
+    return span > 0 ? double(maximum - p) * kDialSweep / double(span) - kDialQuarter : -kDialQuarter;
+}
+
+int32_t CBitDial::PositionAt(POINT at) const
+{
+    const int32_t centre = square / 2;
+    int32_t dx = at.x - centre;
+    const int32_t dy = centre - at.y;
+    if (dx == 0 && dy == 0)
+        dx = 1;
+    double phi = std::atan2(double(dy), double(dx));
+    if (phi < -kDialHalfPi)
+        phi += kDialTwoPi;
+    if (phi >= kDialMinimumAngle)
+        return minimum;
+    if (phi < -kDialQuarter)
+        return maximum;
+    return maximum - int32_t((phi + kDialQuarter) / kDialSweep * double(maximum - minimum));
+}
+
+void CBitDial::EndDrag()
+{
+    dragging = false;
+    if (!captured)
+        return;
+    captured = false;
+    EndUndoEdit(0, 0);
+    if (m_hWnd && GetCapture() == m_hWnd)
+        ReleaseCapture();
+}
+
+void CBitDial::Paint()
+{
+    PAINTSTRUCT paint{};
+    HDC dc = BeginPaint(m_hWnd, &paint);
+    RECT box{};
+    ::GetClientRect(m_hWnd, &box);
+    const COLORREF ground = GetBkColor(dc);
+    HBRUSH fill = CreateSolidBrush(ground);
+    FillRect(dc, &box, fill);
+    DeleteObject(fill);
+    // The knob's own ground (its corner's colour) stays see-through.
+    HBITMAP knob = LoadBitmapA(AfxGetResourceHandle(), MAKEINTRESOURCEA(knobBitmap));
+    if (knob) {
+        HDC source = CreateCompatibleDC(dc);
+        HGDIOBJ kept = SelectObject(source, knob);
+        const COLORREF clear = GetPixel(source, 0, 0);
+        for (int y = 0; y < knobHeight; ++y)
+            for (int x = 0; x < knobWidth; ++x)
+                if (const COLORREF c = GetPixel(source, x, y); c != clear)
+                    SetPixel(dc, x, y, c);
+        SelectObject(source, kept);
+        DeleteDC(source);
+        DeleteObject(knob);
+    }
+    if (state != kDialInert) {
+        const int32_t centre = square / 2;
+        const int32_t radius = square / 2 - 5;
+        // Half the radius, rounded to the nearest pixel.
+        const int32_t distance = (radius * 50 + 50) / 100;
+        const double theta = AngleOf(position);
+        const int x = centre + int(std::cos(theta) * distance);
+        const int y = centre - int(std::sin(theta) * distance) - 2;
+        const int dot = std::min(2, radius);
+        HPEN pen = CreatePen(PS_SOLID, 1, GetSysColor(COLOR_BTNSHADOW));
+        HGDIOBJ keptPen = SelectObject(dc, pen);
+        HGDIOBJ keptBrush = SelectObject(dc, GetStockObject(WHITE_BRUSH));
+        Ellipse(dc, x - dot, y - dot + 1, x + dot, y + dot + 1);
+        SelectObject(dc, keptBrush);
+        SelectObject(dc, keptPen);
+        DeleteObject(pen);
+    }
+    if (const uint16_t overlay = stateBitmaps[std::clamp(state, 0, 7)]) {
+        int32_t w = 0, h = 0;
+        if (BitmapSize(overlay, &w, &h))
+            DrawBitmap(dc, overlay, box.left + (box.right - box.left) / 2 - w / 2 + 1,
+                       box.top + (box.bottom - box.top) / 2 - h / 2 - 1, w, h);
+    }
+    EndPaint(m_hWnd, &paint);
+}
+
+LRESULT CBitDial::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    const POINT at{int16_t(LOWORD(lParam)), int16_t(HIWORD(lParam))};
+    switch (message) {
+    case WM_PAINT:
+        Paint();
+        return 0;
+    case WM_ERASEBKGND:
+        return 1;
+    case WM_LBUTTONDOWN:
+        if (state == kDialInert || captured)
+            return 0;
+        if (m_hWnd)
+            SetCapture(m_hWnd);
+        StartUndoEdit(ControlType() == 2 || ControlType() == kMixerReverbDial ? 64836 : 64834, 0, 0, nullptr, 0,
+                      nullptr);
+        captured = true;
+        dragging = true;
+        return 0;
+    case WM_MOUSEMOVE:
+        if (dragging && state != kDialInert) {
+            const int32_t p = PositionAt(at);
+            if (!anyDialDragged || std::abs(lastDialPosition - p) < maximum - minimum)
+                SetPosition(p, true, true);
+            anyDialDragged = true;
+            lastDialPosition = position;
+        }
+        return 0;
+    case WM_LBUTTONUP:
+        if (dragging) {
+            SetPosition(PositionAt(at), true, true);
+            dragging = false;
+        }
+        EndDrag();
+        FocusMainWindow();
+        return 0;
+    case WM_CAPTURECHANGED:
+        if (captured && HWND(lParam) != m_hWnd)
+            EndDrag();
+        return 0;
+    case WM_DESTROY:
+        EndDrag();
+        break;
+    case WM_KEYDOWN: {
+        if (state == kDialInert)
+            return 0;
+        int32_t step = 0;
+        switch (wParam) {
+        case VK_PRIOR: step = 10; break;
+        case VK_NEXT: step = -10; break;
+        case VK_LEFT: step = -1; break;
+        case VK_RIGHT: step = 1; break;
+        default: return 0;
+        }
+        SetPosition(position + step, true, true);
+        return 0;
+    }
     default:
         break;
     }

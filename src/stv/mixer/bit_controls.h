@@ -35,6 +35,7 @@ bool FitText(HDC dc, const char* text, int width, char* buffer, size_t bufferSiz
 // Control types the strips use; the low 16 bits of a control's identity.
 enum MixerControlType : int32_t {
     kMixerRowVolumeFader = 1,
+    kMixerPanDial = 3,
     kMixerMuteButton = 4,
     kMixerSoloButton = 5,
     kMixerRecordButton = 6,
@@ -44,6 +45,7 @@ enum MixerControlType : int32_t {
     kMixerAllSoloButton = 16,
     kMixerAllMuteButton = 17,
     kMixerMasterFader = 18,
+    kMixerReverbDial = 19,
     kMixerMasterVolumeIndicator = 20,
 };
 
@@ -64,8 +66,9 @@ public:
 
     int32_t ControlType() const { return int32_t(identity & 0xFFFF); }
     // Writes a user action into the model: the faders set their volume,
-    // the mute, solo and record buttons toggle theirs; the other types do
-    // not change the model through here.
+    // the dials their pan or reverb level, the mute, solo and record
+    // buttons toggle theirs; the other types do not change the model
+    // through here.
     void ApplyValue(int32_t value);
     // The pair the control shows: value and enabled state (-1 inactive).
     void ReadModelValue(int32_t* value1, int32_t* value2) const;
@@ -256,4 +259,49 @@ private:
     int32_t shown = 1;
     int32_t width = 0, height = 0;
     POINT position{};
+};
+
+// A rotary knob with an indicator dot over a sweep of 270 degrees: the
+// minimum at the lower left, the middle straight up, the maximum at the
+// lower right. State 6 makes it inert. A whole drag is one undo step; a
+// drag cannot jump across the gap at the bottom from one end to the other.
+class CBitDial : public CWnd, public CBitCtrlBase {
+public:
+    CBitDial() = default;
+    ~CBitDial() override;
+    // The hidden child window under `parent`; Init gives it the knob's size.
+    bool Create(CWnd* parent);
+    bool Init(uint16_t knobBitmap, CWnd* owner, int32_t minimum, int32_t maximum, int32_t position,
+              uint32_t identityWord);
+    // False outside 0-7 or when the picture does not load.
+    bool SetStateBitmap(int32_t state, uint16_t bitmapId);
+    void SetPosition(int32_t value, bool repaint, bool apply);
+    void SetValue(int32_t value1, int32_t value2) override;
+    void Redraw() override;
+    std::string TooltipText() const;
+    // The angle of a position in radians and the position at a point of
+    // the knob square.
+    double AngleOf(int32_t position) const;
+    int32_t PositionAt(POINT at) const;
+    int32_t Position() const { return position; }
+    int32_t State() const { return state; }
+    int32_t KnobSquare() const { return square; }
+    bool Dragging() const { return dragging; }
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+private:
+    void EndDrag();
+    void Paint();
+
+    CWnd* owner = nullptr;
+    int32_t minimum = 0, maximum = 127, position = 0;
+    bool dragging = false;
+    bool captured = false;
+    uint16_t knobBitmap = 0;
+    int32_t knobWidth = 0, knobHeight = 0;
+    int32_t square = 0;
+    uint16_t stateBitmaps[8] = {};
+    int32_t state = 2;
 };
