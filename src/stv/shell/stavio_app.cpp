@@ -402,6 +402,8 @@ BOOL SCStavioApp::InitInstance()
         (void)fontName;  // the installed-font check arrives with the font services
         // Looking for a newer version, when a check is due.
         CheckForUpdatesIfDue(0, false);
+        // From here on the tools take input.
+        GetToolManager().SetEnabled(true);
         RunUnitTestsAtLaunch = GetDebugSettingBool(kRunUnitTestsSetting, RunUnitTestsAtLaunch);
         // A developer finds the switch in the debug settings file from the
         // first run on.
@@ -414,6 +416,8 @@ BOOL SCStavioApp::InitInstance()
     }
     if (ok) {
         OpenCommandLineFiles(*info);
+        // A score opened from the command line gets its current tool ready.
+        InitCurrentTool();
         SetSettingInt(kSettingInit, 1);
         Step("command line documents");
     }

@@ -8,6 +8,7 @@
 #include "stv/mixer/instrument_list_window.h"
 #include "stv/shell/document_commands.h"
 #include "stv/shell/document_loading.h"
+#include "stv/tools/stv_tool_manager.h"
 #include "velmar/plugins/plugin_call_guard.h"
 #include "velmar/db/current_state.h"
 #include "velmar/db/document_switching.h"
@@ -107,6 +108,16 @@ void CStavioDoc::OnCloseDocument()
 
 BOOL CStavioDoc::OnCmdMsg(UINT id, int code, void* extra, void* handlerInfo)
 {
+    // The current tool's commands and updates come before the document's:
+    // a tool may take over cut, paste and the other edit commands.
+    SCStvToolManager& tools = GetToolManager();
+    if (code == CN_UPDATE_COMMAND_UI) {
+        if (auto* ui = static_cast<CCmdUI*>(extra); ui && tools.OnCmdMsg(id, ui))
+            return TRUE;
+    } else if (code == CN_COMMAND) {
+        if (handlerInfo ? tools.HandlesCommand(id) : tools.OnCmdMsg(id, nullptr))
+            return TRUE;
+    }
     if (id == kFileSaveCommand)
         id = kSaveDocumentCommand;
     else if (id == kFileSaveAsCommand)

@@ -443,6 +443,11 @@ bool LyricTool::OnSelectAll()
     return false;
 }
 
+bool LyricTool::OnActivate(int32_t)
+{
+    return true;
+}
+
 bool LyricTool::OnDeactivate(int32_t kind)
 {
     CommitLyricTyping(0, true, false, true);

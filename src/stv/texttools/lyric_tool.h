@@ -118,6 +118,9 @@ public:
     // mode commands (the current one checked), the lyric window's command
     // (checked while it shows), and the text style commands.
     bool OnAdjustMenus(HMENU menu) override;
+    // No tool procedure stands behind the lyric tool: it takes its own
+    // activation, so that its commands and keys pass the input check.
+    bool OnActivate(int32_t kind) override;
     bool OnDeactivate(int32_t kind) override;
     // After an undo or a redo the lyric text may differ from the snapshot
     // the syllable tracking compares with.

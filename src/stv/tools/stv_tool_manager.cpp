@@ -457,6 +457,14 @@ bool SCStvToolManager::OnCmdMsg(UINT uid, CCmdUI* ui)
     return false;
 }
 
+bool SCStvToolManager::HandlesCommand(UINT uid) const
+{
+    const int32_t id = int32_t(uid);
+    if (IsMainToolButton(id) || (id >= 33100 && id <= 33128) || (id >= 33200 && id <= 33218))
+        return true;
+    return !Contains(kToolFirstCommands, id) && ToolMenuOwner(id) != 0;
+}
+
 SCStvToolManager& GetToolManager()
 {
     if (installedManager)

@@ -101,6 +101,10 @@ public:
     // The command map: a command (ui null) or a command-UI update. True when
     // the manager handled it; false lets it route on.
     bool OnCmdMsg(UINT id, CCmdUI* ui);
+    // Whether OnCmdMsg takes the command without running it, for routing
+    // that only asks whether a handler exists. The commands the current tool
+    // is merely offered first count as not taken: only running them tells.
+    bool HandlesCommand(UINT id) const;
 
     // The three "Palettes" settings, loaded and stored by the tool palette.
     bool autoClosePalettes = false;

@@ -20,6 +20,10 @@
 #include "stv/shell/music_window_access.h"
 #include "stv/shell/status_bar.h"
 #include "stv/shell/stv_multi_doc_template.h"
+#include "stv/texttools/lyric_tool.h"
+#include "stv/texttools/lyric_window.h"
+#include "stv/tools/stv_tool_manager.h"
+#include "stv/tools/tool_table.h"
 #include "velmar/db/current_state.h"
 #include "velmar/db/document_switching.h"
 #include "velmar/db/document_table.h"
@@ -371,6 +375,50 @@ TEST_F(DocumentWindows, DocumentCommandsRouteThroughTheActiveWindow)
     EXPECT_TRUE(locked.DoUpdate(frame_, TRUE));
     EXPECT_FALSE(locked.m_bEnabled);
     frame_->EnableInterface();
+}
+
+TEST_F(DocumentWindows, ToolCommandsSentToTheFrameReachTheToolManagerBeforeTheDocument)
+{
+    CStavioDoc* document = Open(root_ / "song.stv");
+    ASSERT_NE(document, nullptr);
+    SCStvToolManager& tools = GetToolManager();
+    const int32_t keptTool = tools.GetCurrentToolID();
+    tools.SetCurrentToolID(STID_Text);
+    // As after start-up: the tools take input.
+    tools.SetEnabled(true);
+    // The lyric tool's button, pressed on the frame's toolbar, chooses it.
+    SendMessageA(frame_->GetSafeHwnd(), WM_COMMAND, MAKEWPARAM(STID_Lyric, 0), 0);
+    EXPECT_EQ(tools.GetCurrentToolID(), STID_Lyric);
+    CCmdUI button;
+    button.m_nID = STID_Lyric;
+    EXPECT_TRUE(button.DoUpdate(frame_, TRUE));
+    EXPECT_EQ(button.m_nCheck, 1) << "the chosen tool's button shows pressed";
+
+    // A command of the lyric tool's menu reaches the tool: it shows the
+    // lyric window.
+    ASSERT_EQ(GetLyricWindow(), nullptr);
+    SendMessageA(frame_->GetSafeHwnd(), WM_COMMAND, MAKEWPARAM(kLyricWindowCommand, 0), 0);
+    ULyricWindow* window = GetLyricWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(IsWindowVisible(window->GetWindow()));
+    // The menu's update asks only whether a handler exists: the tool's
+    // command stays enabled, and does not run.
+    HideLyricWindow();
+    CCmdUI menuItem;
+    menuItem.m_nID = kLyricWindowCommand;
+    menuItem.DoUpdate(frame_, TRUE);
+    EXPECT_TRUE(menuItem.m_bEnabled) << "the tool's own menu commands stay enabled";
+    EXPECT_FALSE(IsWindowVisible(window->GetWindow()));
+    CloseLyricWindow();
+
+    // Document commands still reach the document.
+    CCmdUI save;
+    save.m_nID = kSaveDocumentCommand;
+    EXPECT_TRUE(save.DoUpdate(frame_, TRUE));
+    EXPECT_TRUE(save.m_bEnabled);
+    tools.SetEnabled(false);
+    tools.SetCurrentToolID(keptTool);
+    TheToolDispatchState = ToolDispatchState();
 }
 
 TEST_F(DocumentWindows, FilesDroppedOnTheFrameOpenAsDocuments)
