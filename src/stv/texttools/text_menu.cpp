@@ -27,6 +27,7 @@
 #include "velmar/text/text_block.h"
 #include "velmar/text/text_options.h"
 #include "velmar/text/text_style.h"
+#include "velmar/util/default_fonts.h"
 #include "velmar/util/dialog_bool.h"
 #include "velmar/util/platform_services.h"
 #include "velmar/view/selection_list.h"

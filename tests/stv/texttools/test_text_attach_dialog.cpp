@@ -12,6 +12,8 @@
 #include "../markingtools/scripted_dialogs.h"
 #include "stv/texttools/raw_text_dialogs.h"
 #include "stv/texttools/text_item_session.h"
+#include "stv/texttools/text_tool.h"
+#include "stv/tools/tool_messages.h"
 #include "support/outside_tools.h"
 #include "support/pdf_pages.h"
 #include "velmar/db/edoc_list.h"
@@ -267,6 +269,35 @@ TEST_F(TextAttachDialog, AMeasureTextTurnedPageTextKeepsItsTextBlockInOneUndoSte
     SELECTIONS* marked = NextSelection(nullptr, true, true);
     ASSERT_NE(marked, nullptr);
     EXPECT_EQ(marked->itemKind, kPageTextHandleKind) << "the handle follows the text";
+}
+
+TEST_F(TextAttachDialog, ShiftEnterInTheTextToolOpensTheDialogOnTheMarkedTextAndStoresItsChange)
+{
+    const int16_t inci = StorePageText(1, 1, 1);
+    ASSERT_GE(inci, 0);
+    ASSERT_TRUE(Paint());
+    ASSERT_NE(MarkOnly(kPageTextHandleKind), nullptr);
+    ScriptedDialogs dialogs;
+    ASSERT_TRUE(dialogs.Loaded());
+    int shownChoice = 0;
+    dialogs.Then([&](HWND dialog) {
+        shownChoice = GetComboSel(dialog, kTextAttachPagesCombo);
+        Pick(dialog, kTextAttachAllPages);
+        ScriptedDialogs::Press(dialog, IDOK);
+    });
+    TM_KEYDOWN_DATA key;
+    key.keyCode = 13;
+    key.shift = 1;
+    EXPECT_TRUE(TextToolKeyDown(key));
+    EXPECT_EQ(shownChoice, kTextAttachThisPage) << "the dialog opened on the marked text";
+    EXPECT_EQ(GetTextEditSession(), nullptr) << "Shift+Enter does not edit the text";
+    EXPECT_FALSE(PageTextAssign().Load(1, inci));
+    PageTextAssign moved;
+    ASSERT_TRUE(moved.Load(0, 0)) << "the text is stored for every page";
+    int16_t first = 0, last = 0;
+    moved.GetPageRange(&first, &last);
+    EXPECT_EQ(first, 1);
+    EXPECT_EQ(last, 0);
 }
 
 TEST_F(TextAttachDialog, AOnePageTextWidenedToARangeMovesToKeyZeroWithANewInci)
