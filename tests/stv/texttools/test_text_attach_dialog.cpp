@@ -19,6 +19,7 @@
 #include "velmar/db/edoc_list.h"
 #include "velmar/db/meas_spec_list_mgr.h"
 #include "velmar/docfile/binary_document_writer.h"
+#include "velmar/graphics/display_list_recording.h"
 #include "velmar/docfile/document_open.h"
 #include "velmar/graphics/win_font_cache.h"
 #include "velmar/options/default_font_table.h"
@@ -335,6 +336,41 @@ TEST_F(TextAttachDialog, AOnePageTextWidenedToARangeMovesToKeyZeroWithANewInci)
     SELECTIONS* marked = NextSelection(nullptr, true, true);
     ASSERT_NE(marked, nullptr);
     EXPECT_EQ(marked->keyHigh, 0) << "the handle is the moved assignment's";
+}
+
+TEST_F(TextAttachDialog, APageTextMovedToAnotherKeyIsReportedOnItsShownPageAtOnceAndItsOldPictureGoes)
+{
+    ASSERT_GE(StorePageText(1, 1, 1), 0);
+    ASSERT_TRUE(Paint());
+    SELECTIONS* handle = MarkOnly(kPageTextHandleKind);
+    ASSERT_NE(handle, nullptr);
+    const SELECTIONS chosen = *handle;
+    const uint32_t oldObject = chosen.drawnObject;
+    ASSERT_NE(oldObject, 0u);
+    ScriptedDialogs dialogs;
+    ASSERT_TRUE(dialogs.Loaded());
+    dialogs.Then([&](HWND dialog) {
+        Pick(dialog, kTextAttachAllPages);
+        ScriptedDialogs::Press(dialog, IDOK);
+    });
+    ASSERT_TRUE(EditTextAttachment(chosen));
+    ASSERT_TRUE(PageTextAssign().Load(0, 0));
+    // Nothing is drawn in between: the report is the edit's own.
+    const Page_Att_Text_Object* report = nullptr;
+    for (const Page_Att_Text_Object& r : GetPageReportList())
+        if (r.listPage == 0 && r.incidence == 0)
+            report = &r;
+    ASSERT_NE(report, nullptr) << "page 1 reports the text under its new key";
+    EXPECT_EQ(report->page, 1);
+    EXPECT_NE(report->displayObjectId, 0u);
+    EXPECT_NE(report->displayObjectId, oldObject) << "under a display object of its own";
+    STVLIST<uint32_t> shown;
+    CollectScreenObjects(0, 0, &shown);
+    bool oldStillShown = false;
+    for (int32_t i = 0; i < shown.GetCount(); ++i)
+        oldStillShown = oldStillShown || shown.GetItems()[i] == oldObject;
+    EXPECT_FALSE(oldStillShown) << "the old picture left the screen";
+    EXPECT_NE(FindPageTextSelection(0, 1, 0), nullptr) << "the new report has its handle";
 }
 
 TEST_F(TextAttachDialog, APageTextMovedToAMeasureMarksTheMeasureAndItsHandleFollows)
