@@ -405,7 +405,7 @@ bool DrawExpressionInRect(HDC dc, uint16_t id, bool text, const RECT& rect)
         drawn = DrawTextExpressionInRect(id, rect);
     } else {
         ShapeExprDef shape;
-        drawn = shape.Load(id) && DrawShapeInRect(shape.textOrShapeId, rect);
+        drawn = shape.Load(id) && DrawShapeInCell(shape.textOrShapeId, rect);
     }
     GlobalGState.EndOutput();
     return drawn;
