@@ -16,29 +16,6 @@ namespace {
 constexpr float kShapeCellBaseScale = 100.0f;
 constexpr int32_t kShapeCellUnboundedPercent = 32767;
 
-// Keeps the displacement and device y base of the global graphics state and
-// puts them back at the end.
-class ShapeCellPlacementGuard {
-public:
-    ShapeCellPlacementGuard()
-        : x(GlobalGState.GetHardDisplacementX()), y(GlobalGState.GetHardDisplacementY()),
-          base(GlobalGState.GetDeviceYBase())
-    {
-    }
-    ~ShapeCellPlacementGuard()
-    {
-        GlobalGState.SetHardDisplacement(x, y);
-        GlobalGState.SetDeviceYBase(base);
-    }
-    ShapeCellPlacementGuard(const ShapeCellPlacementGuard&) = delete;
-    ShapeCellPlacementGuard& operator=(const ShapeCellPlacementGuard&) = delete;
-
-private:
-    int32_t x;
-    int32_t y;
-    int32_t base;
-};
-
 bool ShapeCellBoundsUsable(const ERECT& box)
 {
     return box.left != INT_MAX && box.right != INT_MIN && box.top != INT_MIN && box.bottom != INT_MAX &&
@@ -80,7 +57,7 @@ int32_t DrawShapeFitted(SHAPEDEF& shape, const RECT& cellRect)
     if (rect.bottom - rect.top > 1)
         --rect.bottom;
     StGStateScales keptScales{kShapeCellBaseScale};
-    ShapeCellPlacementGuard keptPlacement;
+    StGStatePlacement keptPlacement;
     GlobalGState.SetHardDisplacement(0, 0);
     GlobalGState.SetDeviceYBase(0);
 
