@@ -86,10 +86,33 @@ void SCStvOptionPropertyPage::OnOK()
     SCStvPropertyPage::OnOK();
 }
 
+namespace {
+
+// Check boxes and radio buttons hold a value; a push button's click (a
+// symbol button's, say) changes something only when its handler says so.
+bool IsValueButton(HWND control)
+{
+    switch (::GetWindowLongA(control, GWL_STYLE) & BS_TYPEMASK) {
+    case BS_CHECKBOX:
+    case BS_AUTOCHECKBOX:
+    case BS_RADIOBUTTON:
+    case BS_3STATE:
+    case BS_AUTO3STATE:
+    case BS_AUTORADIOBUTTON:
+        return true;
+    default:
+        return false;
+    }
+}
+
+}  // namespace
+
 LRESULT SCStvOptionPropertyPage::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (message == WM_COMMAND && LOWORD(wParam) != kPageHelpButton &&
-        (HIWORD(wParam) == EN_CHANGE || HIWORD(wParam) == BN_CLICKED) && lParam != 0)
-        OnOptionControlChanged();
+    if (message == WM_COMMAND && lParam != 0 && LOWORD(wParam) != kPageHelpButton) {
+        HWND control = reinterpret_cast<HWND>(lParam);
+        if (HIWORD(wParam) == EN_CHANGE || (HIWORD(wParam) == BN_CLICKED && IsValueButton(control)))
+            OnOptionControlChanged();
+    }
     return SCStvPropertyPage::WindowProc(message, wParam, lParam);
 }

@@ -59,8 +59,8 @@ protected:
     // False for pages over program settings: their apply opens no undo step.
     virtual bool EditsDocumentOptions() const { return true; }
 
-    // Edit-field changes and button clicks of the page's controls mark it
-    // changed; the Help button keeps its meaning.
+    // Edit-field changes and clicks of check boxes and radio buttons mark
+    // the page changed; other buttons are the page's own to handle.
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 };
 

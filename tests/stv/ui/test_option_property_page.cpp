@@ -25,6 +25,7 @@ namespace option_property_page_test {
 constexpr UINT kSizePageTemplate = 61981;
 constexpr UINT kOtherPageTemplate = 61982;
 constexpr int kLargeCheck = 11;
+constexpr int kPickButton = 12;
 constexpr int32_t kSizeUndo = 5975;
 constexpr int32_t kOtherUndo = 5973;
 
@@ -60,7 +61,8 @@ private:
 
 const char* PageText()
 {
-    return "DIALOG 0 0 300 200 Sizes\nSTYLE 0x40000000\n11 BUTTON 0x50010003 10 40 100 24 Large\n";
+    return "DIALOG 0 0 300 200 Sizes\nSTYLE 0x40000000\n11 BUTTON 0x50010003 10 40 100 24 Large\n"
+           "12 BUTTON 0x50010000 10 80 100 24 Pick\n";
 }
 
 std::function<void(HWND)> g_driver;
@@ -109,7 +111,7 @@ protected:
     FONTSPEC kept[8]{};
 };
 
-TEST_F(OptionPages, FillingTheControlsMarksNothingAndAClickAfterwardsMarksThePageAndSheet)
+TEST_F(OptionPages, FillingTheControlsMarksNothingAndACheckBoxClickedAfterwardsMarksThePageAndSheet)
 {
     DefaultFonts[5].size = 14;
     SCStvListPropertySheet sheet;
@@ -117,9 +119,12 @@ TEST_F(OptionPages, FillingTheControlsMarksNothingAndAClickAfterwardsMarksThePag
     page.fillClicks = true;
     sheet.AddPage(&page);
     bool changedAfterFill = true, checkedAfterFill = false, changedAfterClick = false, sheetModified = false;
+    bool changedByPush = true;
     g_driver = [&](HWND window) {
         changedAfterFill = page.IsChanged();
         checkedAfterFill = page.IsItemChecked(kLargeCheck);
+        Click(ShownPage(window), kPickButton);
+        changedByPush = page.IsChanged();
         Click(ShownPage(window), kLargeCheck);
         changedAfterClick = page.IsChanged();
         sheetModified = sheet.IsSheetModified() && page.IsModified();
@@ -128,6 +133,7 @@ TEST_F(OptionPages, FillingTheControlsMarksNothingAndAClickAfterwardsMarksThePag
     sheet.DoModal();
     EXPECT_TRUE(checkedAfterFill) << "the fill clicked the check box";
     EXPECT_FALSE(changedAfterFill) << "but marked nothing";
+    EXPECT_FALSE(changedByPush) << "a push button is its page's own to handle";
     EXPECT_TRUE(changedAfterClick);
     EXPECT_TRUE(sheetModified);
     EXPECT_EQ(DefaultFonts[5].size, 14) << "Cancel writes nothing";
