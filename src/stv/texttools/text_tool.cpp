@@ -292,8 +292,11 @@ bool TextToolKeyDown(const TM_KEYDOWN_DATA& key)
             BeginTextEditSession(handle, IsPageTextHandle(handle), false);
             return true;
         }
-        if (handle)
-            EditTextAttachment(*handle);
+        if (handle) {
+            // The edit rebuilds the handles: it works from a copy.
+            const SELECTIONS chosen = *handle;
+            EditTextAttachment(chosen);
+        }
         DrawSelections();
         return true;
     }
