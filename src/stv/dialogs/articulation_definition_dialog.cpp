@@ -211,7 +211,7 @@ void PaintPreview(HWND control, HDC dc, const ArticPreviewData& data)
     GlobalGState.SetHardDisplacement(0, 0);
     GlobalGState.SetDeviceYBase(0);
     if (IsDlgItemChecked(context.dialog, shapeRadio)) {
-        DrawShapeInRect(flipped ? context.def.flipShape : context.def.mainShape, client);
+        DrawShapeInCell(flipped ? context.def.flipShape : context.def.mainShape, client);
     } else if (EGraphicsContext* graphics = GlobalGState.GetCurrentContext()) {
         SetDrawFont(flipped ? context.def.GetFlippedFont() : context.def.GetMainFont());
         const int32_t x = GlobalGState.DevToVvpuX(client.left + (client.right - client.left) / 4);

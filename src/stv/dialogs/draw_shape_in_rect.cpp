@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
+#include <cstdlib>
 
 #include "velmar/graphics/gstate_scales.h"
 #include "velmar/graphics/gstate.h"
@@ -9,90 +11,88 @@
 
 namespace {
 
-// The scale the shape is measured at; fitting scales are percents of it.
-constexpr double kShapeInRectBaseScale = 100.0;
-// Bounds on the fitting scale, percent: a shape a single pixel wide would
-// otherwise ask for absurd magnifications.
-constexpr double kShapeInRectLeastScale = 1.0;
-constexpr double kShapeInRectMostScale = 10000.0;
+// The scale a shape is measured at, and the percentage a direction without
+// extent allows.
+constexpr float kShapeCellBaseScale = 100.0f;
+constexpr int32_t kShapeCellUnboundedPercent = 32767;
 
-// Keeps the displacement and device y base of the global graphics state and
-// puts them back at the end.
-class ShapeInRectPlacementGuard {
-public:
-    ShapeInRectPlacementGuard()
-        : x(GlobalGState.GetHardDisplacementX()), y(GlobalGState.GetHardDisplacementY()),
-          base(GlobalGState.GetDeviceYBase())
-    {
-    }
-    ~ShapeInRectPlacementGuard()
-    {
-        GlobalGState.SetHardDisplacement(x, y);
-        GlobalGState.SetDeviceYBase(base);
-    }
-    ShapeInRectPlacementGuard(const ShapeInRectPlacementGuard&) = delete;
-    ShapeInRectPlacementGuard& operator=(const ShapeInRectPlacementGuard&) = delete;
-
-private:
-    int32_t x;
-    int32_t y;
-    int32_t base;
-};
-
-bool ShapeInRectBoundsUsable(const ERECT& box)
+bool ShapeCellBoundsUsable(const ERECT& box)
 {
     return box.left != INT_MAX && box.right != INT_MIN && box.top != INT_MIN && box.bottom != INT_MAX &&
            box.left <= box.right && box.bottom <= box.top;
 }
 
+// The rectangle in page units with the origin at the device's corner (page
+// y runs up).
+struct PageCell {
+    int32_t left, top, width, height;
+};
+PageCell CellInPageUnits(const RECT& rect)
+{
+    const int32_t left = GlobalGState.DevToVvpuX(rect.left);
+    const int32_t right = GlobalGState.DevToVvpuX(rect.right);
+    const int32_t top = -GlobalGState.DevToVvpuY(rect.top);
+    const int32_t bottom = -GlobalGState.DevToVvpuY(rect.bottom);
+    return {left, top, std::abs(right - left), std::abs(top - bottom)};
+}
+
+int32_t FitPercent(int32_t cell, int32_t extent)
+{
+    if (extent == 0)
+        return kShapeCellUnboundedPercent;
+    // Whole percents downwards: a percentage rounded up would let the shape
+    // spill a pixel past the cell.
+    return int32_t(std::floor(double(cell) * 100.0 / double(extent)));
+}
+
 }  // namespace
 
-bool DrawShapeInRect(uint16_t shapeId, const RECT& rect)
+int32_t DrawShapeFitted(SHAPEDEF& shape, const RECT& cellRect)
 {
-    const int32_t areaWidth = rect.right - rect.left;
-    const int32_t areaHeight = rect.bottom - rect.top;
-    if (shapeId == 0 || areaWidth <= 0 || areaHeight <= 0 || !GlobalGState.GetCurrentContext())
+    // Ink covers the first and the last pixel of its span: the span is one
+    // pixel short of the cell, so that the shape stays inside it.
+    RECT rect = cellRect;
+    if (rect.right - rect.left > 1)
+        --rect.right;
+    if (rect.bottom - rect.top > 1)
+        --rect.bottom;
+    StGStateScales keptScales{kShapeCellBaseScale};
+    StGStatePlacement keptPlacement;
+    GlobalGState.SetHardDisplacement(0, 0);
+    GlobalGState.SetDeviceYBase(0);
+
+    const PageCell cell = CellInPageUnits(rect);
+    // The shape's bounds, measured by a run that draws nothing.
+    shape.Draw(0, 0, false);
+    const ERECT measured = shape.GetDrawnBounds();
+    int32_t shapeLeft = 0, shapeTop = 0, shapeWidth = 0, shapeHeight = 0;
+    if (ShapeCellBoundsUsable(measured)) {
+        shapeLeft = measured.left / 64;
+        shapeTop = measured.top / 64;
+        shapeWidth = (measured.right - measured.left) / 64;
+        shapeHeight = (measured.top - measured.bottom) / 64;
+    }
+    int32_t percent = 100;
+    if (shapeWidth != 0 || shapeHeight != 0)
+        percent = std::max(1, std::min(FitPercent(cell.width, shapeWidth), FitPercent(cell.height, shapeHeight)));
+
+    GlobalGState.SetScale(float(percent), true, true);
+    GlobalGState.SetFontScaling(float(percent), false);
+    const PageCell scaled = CellInPageUnits(rect);
+    const int32_t x = (scaled.width - shapeWidth) / 2 + scaled.left - shapeLeft;
+    const int32_t y = scaled.top - ((scaled.height - shapeHeight) / 2 + shapeTop);
+    shape.Draw(x, y, true);
+    return percent;
+}
+
+bool DrawShapeInCell(uint16_t shapeId, const RECT& rect)
+{
+    // A cell without area has nothing to fit the shape into.
+    if (shapeId == 0 || rect.right <= rect.left || rect.bottom <= rect.top || !GlobalGState.GetCurrentContext())
         return false;
     SHAPEDEF shape;
     if (!shape.Load(shapeId))
         return false;
-
-    StGStateScales keptScales{float(kShapeInRectBaseScale)};
-    ShapeInRectPlacementGuard keptPlacement;
-    // Measure at the base scale: the bounds come back in 1/64 VVPU, y up.
-    shape.Draw(0, 0, false);
-    const ERECT measured = shape.GetDrawnBounds();
-    if (!ShapeInRectBoundsUsable(measured))
-        return false;
-    const double shapeWidth = GlobalGState.Vvpu64ToDevX(measured.right - measured.left);
-    const double shapeHeight = GlobalGState.Vvpu64ToDevY(measured.top - measured.bottom);
-    if (shapeWidth <= 0.0 && shapeHeight <= 0.0)
-        return false;
-    // The outline runs from the first pixel to the last one inside the
-    // rectangle: the ink covers both ends, so the span is one pixel short of
-    // the rectangle's size. The tighter of the two fits decides, so the whole
-    // shape shows; a line without width or height is fitted along its length
-    // only.
-    const int32_t spanWidth = std::max(1, areaWidth - 1);
-    const int32_t spanHeight = std::max(1, areaHeight - 1);
-    double factor = 1e9;
-    if (shapeWidth > 0.0)
-        factor = std::min(factor, double(spanWidth) / shapeWidth);
-    if (shapeHeight > 0.0)
-        factor = std::min(factor, double(spanHeight) / shapeHeight);
-    const double scale =
-        std::clamp(kShapeInRectBaseScale * factor, kShapeInRectLeastScale, kShapeInRectMostScale);
-    GlobalGState.SetScale(float(scale), true, true);
-    GlobalGState.SetFontScaling(float(scale), false);
-
-    // Centre the scaled bounds: device x = displacement + x, device y =
-    // base - y (page y runs up).
-    const int32_t drawnWidth = GlobalGState.Vvpu64ToDevX(measured.right - measured.left);
-    const int32_t drawnHeight = GlobalGState.Vvpu64ToDevY(measured.top - measured.bottom);
-    const int32_t left = rect.left + (spanWidth - drawnWidth) / 2;
-    const int32_t top = rect.top + (spanHeight - drawnHeight) / 2;
-    GlobalGState.SetHardDisplacement(left - GlobalGState.Vvpu64ToDevX(measured.left), 0);
-    GlobalGState.SetDeviceYBase(top + GlobalGState.Vvpu64ToDevY(measured.top));
-    shape.Draw(0, 0, true);
+    DrawShapeFitted(shape, rect);
     return true;
 }

@@ -1,16 +1,21 @@
-// Drawing a stored shape into a device rectangle, as the dialogs that show
-// a shape (the expression designer's preview among them) need it.
+// Drawing a stored shape into a cell of a dialog (a selection grid's cell,
+// a designer's preview): scaled to fit the cell, enlarged as well as
+// reduced, and centred, whatever page scale is in force.
 #pragma once
 
 #include <cstdint>
 
 #include "win32/wintypes.h"
 
-// Loads shape `shapeId` of the current document and draws it on the current
-// graphics context, scaled evenly so that its drawn bounds fill the device
-// rectangle `rect` as far as they can, and centred in it. The caller has
-// attached a device to the context. The graphics state's scales,
-// displacement and device y base are as before afterwards. False, nothing
-// drawn, for a shape that is missing or draws nothing, or for an empty
-// rectangle.
-bool DrawShapeInRect(uint16_t shapeId, const RECT& rect);
+class SHAPEDEF;
+
+// Loads shape `shapeId` of the current document and draws it fitted into
+// the device rectangle; false, nothing drawn, when it does not load, the
+// rectangle has no area or no graphics context is attached.
+bool DrawShapeInCell(uint16_t shapeId, const RECT& rect);
+// Draws a loaded shape fitted into the device rectangle on the current
+// graphics context: at 100 percent when it has neither width nor height,
+// else at the largest whole percentage (at least 1) at which it fits. The
+// graphics state's scales, displacement and device y base are as before
+// afterwards. The percentage used.
+int32_t DrawShapeFitted(SHAPEDEF& shape, const RECT& rect);

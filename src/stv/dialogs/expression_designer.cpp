@@ -622,7 +622,7 @@ INT_PTR SCMarkingDesignerPage::ShapePreviewProc(HWND window, UINT message, WPARA
     // A missing shape (or none chosen yet) leaves the preview empty.
     if (dc && page && page->GetPreviewShapeId() != 0 &&
         GlobalGState.BeginOutputToDC(dc, 100.0f, kOutputScreen, false)) {
-        DrawShapeInRect(page->GetPreviewShapeId(), area);
+        DrawShapeInCell(page->GetPreviewShapeId(), area);
         GlobalGState.EndOutput();
     }
     ::EndPaint(window, &paint);

@@ -660,10 +660,16 @@ INT_PTR FontAnnotationEditorProc(HWND dialog, UINT message, WPARAM wParam, LPARA
         return TRUE;
     }
     default: {
-        int32_t value = 0;
-        if (editor->spin.HandleMessage(message, wParam, lParam, &value)) {
+        const int answer = editor->spin.HandleMessage(dialog, message, wParam, lParam);
+        if (answer == kSpinValueMoved) {
             editor->ReadMetrics();
-            editor->SelectCharacter(std::min(value, 255), true);
+            editor->SelectCharacter(std::min(editor->spin.GetValue(), 255), true);
+            return TRUE;
+        }
+        if (answer == kSpinConsumed) {
+            // A step past the first or last character is refused.
+            if (message == WM_NOTIFY)
+                SetWindowLongPtrA(dialog, DWLP_MSGRESULT, 1);
             return TRUE;
         }
         return FALSE;

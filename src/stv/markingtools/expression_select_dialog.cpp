@@ -73,26 +73,6 @@ void SelectGridCell(HWND grid, int32_t cell)
 // The room between a cell's frame and the expression drawn in it, pixels.
 constexpr int kExpressionCellInset = 3;
 
-// Keeps the displacement and device y base of the global graphics state.
-class CellPlacementGuard {
-public:
-    CellPlacementGuard()
-        : x(GlobalGState.GetHardDisplacementX()), y(GlobalGState.GetHardDisplacementY()),
-          base(GlobalGState.GetDeviceYBase())
-    {
-    }
-    ~CellPlacementGuard()
-    {
-        GlobalGState.SetHardDisplacement(x, y);
-        GlobalGState.SetDeviceYBase(base);
-    }
-    CellPlacementGuard(const CellPlacementGuard&) = delete;
-    CellPlacementGuard& operator=(const CellPlacementGuard&) = delete;
-
-private:
-    int32_t x, y, base;
-};
-
 // The text in its fonts, centred in the rectangle on a baseline two thirds
 // down, made smaller when it is wider than the rectangle.
 bool DrawTextExpressionInRect(uint16_t id, const RECT& rect)
@@ -101,7 +81,7 @@ bool DrawTextExpressionInRect(uint16_t id, const RECT& rect)
     if (!expression.LoadForDrawing(id, 1))
         return false;
     const StGStateScales kept(100.0f, false);
-    const CellPlacementGuard keptPlacement;
+    const StGStatePlacement keptPlacement;
     const int32_t width = GlobalGState.VvpuToDevX(expression.DrawTextAt(0, 0, false));
     const int32_t room = rect.right - rect.left;
     if (width <= 0 || room <= 0)
@@ -405,7 +385,7 @@ bool DrawExpressionInRect(HDC dc, uint16_t id, bool text, const RECT& rect)
         drawn = DrawTextExpressionInRect(id, rect);
     } else {
         ShapeExprDef shape;
-        drawn = shape.Load(id) && DrawShapeInRect(shape.textOrShapeId, rect);
+        drawn = shape.Load(id) && DrawShapeInCell(shape.textOrShapeId, rect);
     }
     GlobalGState.EndOutput();
     return drawn;

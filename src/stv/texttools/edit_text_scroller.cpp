@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "stv/dialogs/expression_designer.h"
+#include "stv/texttools/text_menu.h"
 #include "stv/shell/music_window_access.h"
 #include "stv/tools/stv_tool_manager.h"
 #include "velmar/db/undo_transaction.h"
@@ -817,22 +818,16 @@ void EDIT_TEXT_SCROLLER::AdjustMenu(HWND window, bool rename, bool updateUndoIte
 
 // ---- The text menu on the editor's block ----------------------------------------------
 
-bool EditorTextMenuCommand(HWND, int32_t command, EDIT_TEXT_BLOCK_SESSION& block, int32_t)
+bool EditorTextMenuCommand(HWND owner, int32_t command, EDIT_TEXT_BLOCK_SESSION& block, int32_t fontKind)
 {
-    if (command == 53195) {
-        block.SelectAll();
-        return true;
-    }
-    return false;
+    return DoTextMenuCommand(owner, command, &block, fontKind);
 }
 
-void EditorAdjustTextStyleMenu(EDIT_TEXT_BLOCK_SESSION&, int32_t menuItemFlags, HWND menuWindow)
+void EditorAdjustTextStyleMenu(EDIT_TEXT_BLOCK_SESSION& block, int32_t menuItemFlags, HWND menuWindow)
 {
-    HMENU menu = menuWindow ? ::GetMenu(menuWindow) : nullptr;
-    if (!menu)
+    if (!menuWindow || !::GetMenu(menuWindow))
         return;
-    ::EnableMenuItem(menu, 29609, MF_BYCOMMAND | ((menuItemFlags & 0x80) ? MF_ENABLED : MF_GRAYED));
-    ::EnableMenuItem(menu, 53195, MF_BYCOMMAND | MF_ENABLED);
+    AdjustTextStyleMenu(&block, uint32_t(menuItemFlags), menuWindow);
 }
 
 // ---- The editor window ---------------------------------------------------------------

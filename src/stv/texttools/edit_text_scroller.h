@@ -46,13 +46,11 @@ uint32_t GetTextChangeTime();
 int32_t GetTextChangeUndoLevel();
 
 // The text menu on an editor's block: the one place where the editor hands
-// the commands it does not answer itself to the text menu. Today it carries
-// out the block's own edit command (53195, select the whole text) and
-// answers false for the others, which change nothing.
+// the commands it does not answer itself to the text menu, with the editor's
+// default-font kind; true when the command was the menu's.
 bool EditorTextMenuCommand(HWND owner, int32_t command, EDIT_TEXT_BLOCK_SESSION& block, int32_t fontKind);
-// The style part of the text menu for an editor's block (item flags 0x40 and
-// 0x80): today 29609 is enabled only with flag 0x80, the block's own edit
-// command 53195 always.
+// The style part of the text menu in the editor's dialog menu, by the
+// editor's menu item flags (0x40 word wrap, 0x80 page-number format).
 void EditorAdjustTextStyleMenu(EDIT_TEXT_BLOCK_SESSION& block, int32_t menuItemFlags, HWND menuWindow);
 
 class EDIT_TEXT_SCROLLER {

@@ -98,10 +98,10 @@ uint16_t RawTextLyricTag(int16_t kind)
 
 // ---- The spin control ---------------------------------------------------------------------
 
-int32_t URawTextSpinControl::NextValue(int32_t from, int32_t delta)
+int32_t URawTextSpinControl::ComputeValue(int32_t from, int32_t delta)
 {
     if (delta == 0 || !panel || IsLyricKind(panel->textKind))
-        return USpinControl::NextValue(from, delta);
+        return USpinControl::ComputeValue(from, delta);
     const uint16_t next = StepTextNumber(uint16_t(panel->textKind), uint16_t(std::clamp(from, 0, 0xFFFF)), delta >= 0);
     return next != 0 ? int32_t(next) : from;
 }
@@ -292,7 +292,7 @@ INT_PTR RawTextDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
             return 0;
         const auto* notice = reinterpret_cast<const NMUPDOWN*>(lParam);
         // No stored text to step to: the spin stays where it is.
-        const bool refuse = panel->GetSpin().NextValue(notice->iPos, notice->iDelta) == notice->iPos;
+        const bool refuse = panel->GetSpin().ComputeValue(notice->iPos, notice->iDelta) == notice->iPos;
         ::SetWindowLongPtrA(window, DWLP_MSGRESULT, refuse ? 1 : 0);
         return 1;
     }

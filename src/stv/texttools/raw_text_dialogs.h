@@ -55,7 +55,7 @@ class RAWTEXTPANEL;
 class URawTextSpinControl : public USpinControl {
 public:
     explicit URawTextSpinControl(RAWTEXTPANEL* owner) : panel(owner) {}
-    int32_t NextValue(int32_t from, int32_t delta) override;
+    int32_t ComputeValue(int32_t from, int32_t delta) override;
 
 private:
     RAWTEXTPANEL* panel;

@@ -1,8 +1,11 @@
 #include "stv/texttools/text_attach_dialog.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "stv/texttools/text_item_session.h"
+#include "stv/tools/stv_edit_scopes.h"
+#include "velmar/graphics/display_list_recording.h"
 #include "velmar/entry/meas_pos_conversion.h"
 #include "velmar/layout/mspec.h"
 #include "velmar/layout/page_spec.h"
@@ -143,7 +146,7 @@ bool AcceptTextAttachDialog(HWND dialog, TextAttachRun& run)
 // The stored reports of a page text whose assignment changed. With the key
 // kept, the reports of pages it no longer shows on go; when it left its key,
 // every report of it goes and the later incis of that key move down, as the
-// assignments did. The pages it shows on now report it at the next drawing.
+// assignments did.
 void PrunePageTextReports(uint16_t key, int16_t inci, const PageTextAssign* kept)
 {
     std::vector<Page_Att_Text_Object>& reports = GetPageReportList();
@@ -190,6 +193,57 @@ void MoveMeasureTextReport(int16_t staff, int16_t measure, int16_t inci, int16_t
     trackers->AddMeasTextReport(index, report);
 }
 
+// The drawn objects of a page text's handles (key, inci); with `kept`, only
+// those on pages the changed assignment no longer shows on.
+std::vector<uint32_t> PageTextObjectsLeaving(uint16_t key, int16_t inci, const PageTextAssign* kept)
+{
+    std::vector<uint32_t> objects;
+    for (SELECTIONS* item = NextSelection(nullptr, false, false); item; item = NextSelection(item, false, false)) {
+        if (item->itemKind != kPageTextHandleKind || item->keyHigh != key || item->keyLow != uint16_t(inci))
+            continue;
+        if (kept && kept->IsOnPage(item->extraKeyWords[1], item->extraKeyWords[0] & 1))
+            continue;
+        objects.push_back(item->drawnObject);
+    }
+    return objects;
+}
+
+// The objects of a text that left where they stand go from the screen at
+// once, rather than staying until the views are drawn again.
+void TakeOffScreen(const std::vector<uint32_t>& objects)
+{
+    STVLIST<uint32_t> keys;
+    for (uint32_t object : objects)
+        if (object != 0)
+            keys.Add(object);
+    if (keys.GetCount() == 0)
+        return;
+    StvDeleter deleter(keys);
+    deleter.Redraw();
+}
+
+// Every page on screen that the assignment (key, inci) shows on reports it
+// now, each under a display object of its own, so that a click finds the
+// text there before the next drawing; true when any report was new.
+bool ReportOnShownPages(const PageTextAssign& assign, uint16_t key, int16_t inci)
+{
+    bool added = false;
+    PageReportLists& lists = GetPageReportLists();
+    for (const Page_Object& shown : GetPageObjectList().pages) {
+        const int16_t displayPage = AdjustPageNumberForBlankPages(shown.pageNumber, 0, false);
+        if (displayPage <= 0 || !assign.IsOnPage(displayPage, shown.pageNumber & 1))
+            continue;
+        Page_Att_Text_Object report(displayPage, int16_t(key), shown.pageNumber);
+        report.incidence = inci;
+        if (lists.FindPageText(report))
+            continue;
+        report.displayObjectId = NextScreenObjectID();
+        lists.AddPageText(report);
+        added = true;
+    }
+    return added;
+}
+
 // The page-text handle t now stands for: its assignment's key and inci.
 void RetargetPageTextHandle(SELECTIONS& t, uint16_t key, int16_t inci)
 {
@@ -225,6 +279,7 @@ void ApplyTextAttachment(SELECTIONS& t, const TextAttachDialogData& data, bool w
         data.page.GetPageRange(&first, &last);
         const uint16_t newKey = first == last ? uint16_t(first) : uint16_t(0);
         if (wasPage) {
+            TakeOffScreen(PageTextObjectsLeaving(oldKey, oldInci, newKey == oldKey ? &data.page : nullptr));
             int16_t inci = data.page.Save(oldKey, oldInci);
             const bool moved = inci >= 0 && newKey != oldKey;
             if (moved)
@@ -236,8 +291,11 @@ void ApplyTextAttachment(SELECTIONS& t, const TextAttachDialogData& data, bool w
             if (moved)
                 RemovePageTextSelections(oldKey, oldInci);
             PrunePageTextReports(oldKey, oldInci, moved ? nullptr : &data.page);
+            if (inci >= 0 && ReportOnShownPages(data.page, newKey, inci))
+                RebuildTextSelections(false);
             return;
         }
+        TakeOffScreen({t.drawnObject});
         DeleteMeasTextAssigns(uint16_t(oldStaff), uint16_t(oldMeasure), oldInci);
         MoveMeasureTextReport(oldStaff, oldMeasure, oldInci, 0, 0, 0, 0);
         const int16_t inci = data.page.Save(newKey, kPageTextAppendIndex);
@@ -245,12 +303,15 @@ void ApplyTextAttachment(SELECTIONS& t, const TextAttachDialogData& data, bool w
             // The handle now stands on the first page of the range.
             RetargetPageTextHandle(t, newKey, inci);
             t.extraKeyWords[0] = AdjustPageNumberForBlankPages(first > 0 ? first : int16_t(1), 1, false);
+            if (ReportOnShownPages(data.page, newKey, inci))
+                RebuildTextSelections(false);
         }
         return;
     }
     const int16_t staff = data.staff;
     const int16_t measure = data.measureNumber;
     if (wasPage) {
+        TakeOffScreen(PageTextObjectsLeaving(oldKey, oldInci, nullptr));
         DeletePageTextAssign(oldKey, oldInci);
         const int16_t inci = data.measure.Save(uint16_t(staff), uint16_t(measure), kAppendIncident);
         if (inci >= 0) {
@@ -264,6 +325,9 @@ void ApplyTextAttachment(SELECTIONS& t, const TextAttachDialogData& data, bool w
         if (inci >= 0 && (staff != oldStaff || measure != oldMeasure)) {
             inci = MoveMeasTextIncident(uint16_t(oldStaff), uint16_t(oldMeasure), oldInci, uint16_t(staff),
                                         uint16_t(measure));
+            IMTREPORTLIST* trackers = GetCurrentTrackerList();
+            if (inci >= 0 && (!trackers || trackers->FindStaffTracker(staff, measure, nullptr) < 0))
+                TakeOffScreen({t.drawnObject});
             if (inci >= 0)
                 MoveMeasureTextReport(oldStaff, oldMeasure, oldInci, staff, measure, inci, t.drawnObject);
         }

@@ -6,6 +6,7 @@
 #include "stv/shell/music_view_cursor.h"
 #include "stv/shell/music_window_access.h"
 #include "stv/shell/update_check.h"
+#include "stv/texttools/text_attach_dialog.h"
 #include "stv/texttools/text_item_moves.h"
 #include "stv/texttools/text_item_session.h"
 #include "stv/texttools/text_link_target.h"
@@ -290,6 +291,11 @@ bool TextToolKeyDown(const TM_KEYDOWN_DATA& key)
         if (handle && !key.shift) {
             BeginTextEditSession(handle, IsPageTextHandle(handle), false);
             return true;
+        }
+        if (handle) {
+            // The edit rebuilds the handles: it works from a copy.
+            const SELECTIONS chosen = *handle;
+            EditTextAttachment(chosen);
         }
         DrawSelections();
         return true;

@@ -585,8 +585,8 @@ BOOL SCStvListPropertySheet::OnInitDialog()
         CPropertyPage* page = GetPage(i);
         const auto* option = dynamic_cast<const SCStvOptionPropertyPage*>(page);
         char title[256] = "";
-        if (option && option->GetTitleStringId() != 0)
-            LoadResString(option->GetTitleStringId(), title, int(sizeof title));
+        if (option && option->GetListNameStringID() != 0)
+            LoadResString(option->GetListNameStringID(), title, int(sizeof title));
         const int index = m_pageList.AddString(title);
         if (index < 0)
             continue;

@@ -1,18 +1,28 @@
-// USpinControl: a number field's up and down arrows. The spin item sends
-// WM_VSCROLL to its dialog (line up, line down, or a thumb position); the
-// dialog hands every message it does not handle itself to the control, which
-// answers whether it produced a new value.
+// USpinControl: ties an up-down control of a dialog to a value with a
+// minimum and a maximum. The dialog procedure offers it every message first:
+// the up-down control asks its dialog before it moves (UDN_DELTAPOS) and
+// then reports the new position (WM_VSCROLL with SB_THUMBPOSITION); the
+// binding answers whether the message was its control's and what came of
+// it. Derived bindings change how one step is computed.
 #pragma once
 
 #include <cstdint>
 
 #include "win32/wintypes.h"
 
-// The scroll codes the spin item sends.
+// The scroll codes an up-down control sends.
 enum : int {
     kSpinLineUp = 0,
     kSpinLineDown = 1,
     kSpinThumbPosition = 4,
+};
+
+// The answers of HandleMessage.
+enum : int {
+    kSpinNotMine = 0,     // another control's message, or not a spin message
+    kSpinWillMove = 1,    // the asked move stays in the range: let it happen
+    kSpinConsumed = 2,    // taken, nothing changed
+    kSpinValueMoved = 3,  // the value changed: read GetValue
 };
 
 class USpinControl {
@@ -21,25 +31,28 @@ public:
     USpinControl(const USpinControl&) = default;
     USpinControl& operator=(const USpinControl&) = default;
     virtual ~USpinControl() = default;
-    // Moves the value to NextValue (value, delta), held to the range;
-    // whether it moved.
+    // Stores ComputeValue (value, delta) through SetValue; whether the
+    // stored value changed. Delta is a signed 16-bit step.
     virtual bool Step(int32_t delta);
-    // The value a step of delta leads to: value + delta. A control bound to
-    // a set of numbers in use steps to the next of them instead.
-    virtual int32_t NextValue(int32_t from, int32_t delta);
-    // Binds the control to the dialog's item with a range and a value.
-    void Attach(HWND dialog, int item, int32_t minimum, int32_t maximum, int32_t value);
-    // Sets the value, held to the range.
-    void SetValue(int32_t value);
+    // The value a step of delta leads to from current: current + delta.
+    virtual int32_t ComputeValue(int32_t current, int32_t delta);
+    // One of the answers above.
+    virtual int HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+    // Binds the dialog's up-down item with its range and value (taken as it
+    // is, not held to the range); `context` is the deriving binding's.
+    void Attach(HWND dialog, int itemId, int32_t minimum, int32_t maximum, int32_t value, void* context = nullptr);
+    // Holds the value to the range (the minimum wins over a reversed one),
+    // stores it and shows it in the control; whether it changed.
+    bool SetValue(int32_t value);
     int32_t GetValue() const { return value; }
-    // True, with the new value, when the message is the spin item's and moved
-    // the value.
-    bool HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, int32_t* newValue);
+    void* GetContext() const { return context; }
 
 private:
-    HWND dialog = nullptr;
-    int item = 0;
+    int itemId = 0;
+    int32_t value = 0;
     int32_t minimum = 0;
     int32_t maximum = 0;
-    int32_t value = 0;
+    HWND dialog = nullptr;
+    void* context = nullptr;
 };

@@ -64,3 +64,15 @@ void GSTATE_SCALES::CaptureWithScale(float scale, bool compare)
     CaptureCurrent();
     SetUniformScale(scale, compare);
 }
+
+StGStatePlacement::StGStatePlacement()
+    : x(GlobalGState.GetHardDisplacementX()), y(GlobalGState.GetHardDisplacementY()),
+      base(GlobalGState.GetDeviceYBase())
+{
+}
+
+StGStatePlacement::~StGStatePlacement()
+{
+    GlobalGState.SetHardDisplacement(x, y);
+    GlobalGState.SetDeviceYBase(base);
+}

@@ -5,6 +5,8 @@
 // is that of the first five values of a saved graphics state.
 #pragma once
 
+#include <cstdint>
+
 class GState;
 
 struct GSTATE_SCALES {
@@ -45,4 +47,19 @@ public:
 
 private:
     GSTATE_SCALES scales;
+};
+
+// Keeps the hard displacement and device y base of the global graphics
+// state and puts them back on every way out.
+class StGStatePlacement {
+public:
+    StGStatePlacement();
+    ~StGStatePlacement();
+    StGStatePlacement(const StGStatePlacement&) = delete;
+    StGStatePlacement& operator=(const StGStatePlacement&) = delete;
+
+private:
+    int32_t x;
+    int32_t y;
+    int32_t base;
 };

@@ -62,9 +62,14 @@ bool PageTextAssign::Draw(int16_t listPage, int16_t rangePage, int16_t pageNumbe
     const PageTextPoint offset = GetOffset(rightPage);
 
     Page_Att_Text_Object report;
+    // Drawn outside a recording (a marked text drawn over the screen), the
+    // text keeps the display object it was recorded under.
+    const uint32_t recordedObject = owner ? owner->displayObjectId : 0;
     DrawBounds frame;
     frame.Begin(0);
     StObjectMarker marker(kObjectMarkerPageText, owner ? owner : &report);
+    if (owner && marker.GetObjectId() == 0)
+        owner->displayObjectId = recordedObject;
     const bool unlinked = GetLinkState(uint16_t(listPage), incidence) != 2;
     ERECT bounds = EmptyDrawRect();
     DrawPageText(uint16_t(block), anchor.x + offset.x, anchor.y + offset.y, true, 0, pageNumber,
@@ -75,7 +80,7 @@ bool PageTextAssign::Draw(int16_t listPage, int16_t rangePage, int16_t pageNumbe
     report.pageNumber = pageNumber;
     report.incidence = incidence;
     report.SetBoundsFromFixedRect(frame.GetRect());
-    report.displayObjectId = marker.GetObjectId();
+    report.displayObjectId = marker.GetObjectId() != 0 ? marker.GetObjectId() : recordedObject;
     AddPageAttachedReport(report);
     return true;
 }

@@ -11,6 +11,8 @@
 #include "../../velmar/db/undo_edit_document.h"
 #include "filled_box_shape.h"
 #include "support/screen_surface.h"
+#include "velmar/graphics/gstate.h"
+#include "velmar/shapes/shapedef.h"
 
 namespace draw_shape_in_rect_test {
 
@@ -51,7 +53,7 @@ TEST_F(ShapeInRectDrawing, TheShapeFillsTheRectangleEvenlyAndCentred)
         const float scale = GlobalGState.GetScale();
         const int32_t x = GlobalGState.GetHardDisplacementX();
         const int32_t base = GlobalGState.GetDeviceYBase();
-        EXPECT_TRUE(DrawShapeInRect(box, c.area));
+        EXPECT_TRUE(DrawShapeInCell(box, c.area));
         const RECT ink = surface.InkBox();
         EXPECT_TRUE(NearlyEqual(ink.left, c.ink.left)) << ink.left << " for " << c.area.left;
         EXPECT_TRUE(NearlyEqual(ink.top, c.ink.top)) << ink.top << " for " << c.area.top;
@@ -83,7 +85,37 @@ TEST_F(ShapeInRectDrawing, AMissingShapeShapeZeroOrAnEmptyAreaDrawsNothing)
     for (const Case& c : cases) {
         ScreenSurface surface(220, 220, kShapeInRectSurfaceFont);
         ASSERT_TRUE(surface.BeginOutput(0, 0));
-        EXPECT_FALSE(DrawShapeInRect(c.shape, c.area)) << c.shape;
+        EXPECT_FALSE(DrawShapeInCell(c.shape, c.area)) << c.shape;
         EXPECT_TRUE(surface.IsBlank()) << c.shape;
+    }
+}
+
+TEST_F(ShapeInRectDrawing, TheFittingPercentageEnlargesSmallShapesAndDrawsShapesWithoutExtentAtOneHundred)
+{
+    const struct {
+        int32_t width, height;
+        RECT cell;
+        int32_t percent;
+    } cases[] = {
+        // 30 by 15 VVPU (10 by 5 pixels) across 100 pixels: ten times.
+        {30, 15, {0, 0, 101, 101}, 1000},
+        // Neither width nor height: as it is.
+        {0, 0, {0, 0, 100, 100}, 100},
+        // A flat line: only its width counts.
+        {300, 0, {0, 0, 51, 51}, 50},
+        // Far larger than the cell: never below one percent.
+        {300000, 300000, {0, 0, 5, 5}, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
+        const uint16_t id = SaveFilledBoxShape(0, 0, c.width, c.height);
+        ASSERT_NE(id, 0);
+        ScreenSurface surface(120, 120, kShapeInRectSurfaceFont);
+        ASSERT_TRUE(surface.BeginOutput(0, 0));
+        const float scale = GlobalGState.GetScale();
+        SHAPEDEF shape;
+        ASSERT_TRUE(shape.Load(id));
+        EXPECT_EQ(DrawShapeFitted(shape, c.cell), c.percent);
+        EXPECT_FLOAT_EQ(GlobalGState.GetScale(), scale);
     }
 }

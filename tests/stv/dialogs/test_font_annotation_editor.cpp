@@ -212,13 +212,14 @@ TEST_F(FontAnnotationEditorDialog, TypingPastTheLastCharacterShowsTheLast)
 TEST_F(FontAnnotationEditorDialog, TheSpinArrowsStepTheCharacter)
 {
     g_fanDriver = [](HWND dialog) {
-        const LPARAM spin = reinterpret_cast<LPARAM>(GetDlgItem(dialog, 12));
-        SendMessageA(dialog, WM_VSCROLL, MAKEWPARAM(kSpinLineUp, 0), spin);
+        HWND arrows = GetDlgItem(dialog, 12);
+        const LPARAM spin = reinterpret_cast<LPARAM>(arrows);
+        SendMessageA(arrows, WM_KEYDOWN, VK_UP, 0);
         EXPECT_EQ(FanText(dialog, 11), "39");
         SendMessageA(dialog, WM_VSCROLL, MAKEWPARAM(kSpinThumbPosition, 255), spin);
-        SendMessageA(dialog, WM_VSCROLL, MAKEWPARAM(kSpinLineUp, 0), spin);
+        SendMessageA(arrows, WM_KEYDOWN, VK_UP, 0);
         EXPECT_EQ(FanText(dialog, 11), "255");
-        SendMessageA(dialog, WM_VSCROLL, MAKEWPARAM(kSpinLineDown, 0), spin);
+        SendMessageA(arrows, WM_KEYDOWN, VK_DOWN, 0);
         FanPress(dialog, IDCANCEL);
     };
     RunFontAnnotationEditor(nullptr);

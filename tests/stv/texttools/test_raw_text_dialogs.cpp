@@ -17,6 +17,9 @@
 #include "velmar/db/edoc_list.h"
 #include "velmar/db/record_access_text.h"
 #include "velmar/db/undo_transaction.h"
+#include "stv/texttools/text_menu.h"
+#include "velmar/util/app_globals.h"
+#include "velmar/util/platform_services.h"
 #include "velmar/docfile/binary_document_writer.h"
 #include "velmar/docfile/document_open.h"
 #include "velmar/graphics/win_font_cache.h"
@@ -202,6 +205,45 @@ TEST_F(RawTextDialogs, TypeUndoTypeAndOkInTheTextBlockDialogLeaveOneUndoStep)
 
     ASSERT_TRUE(UndoToLevel(uint32_t(level + 1)));
     EXPECT_FALSE(TextBlockExists(id)) << "one undo removes the dialog's work";
+}
+
+TEST_F(RawTextDialogs, BoldAndASizeFromTheTextMenuChangeTheEditedTextInOneUndoStep)
+{
+    ScriptedDialogs dialogs;
+    ASSERT_TRUE(dialogs.Loaded());
+    HMENU menu = LoadMenuA(ResourceLibraryHandle, MAKEINTRESOURCEA(kTextMenuId));
+    ASSERT_NE(menu, nullptr);
+    TEXTSTYLE styled;
+    TEXT_STYLE_MASK uniform;
+    bool boldTicked = false;
+    bool sizeTicked = false;
+    dialogs.Then([&](HWND dialog) {
+        SetMenu(dialog, menu);
+        Type(dialog, "abc");
+        Command(dialog, 10515);
+        Command(dialog, kTextCmdBold);
+        Command(dialog, kTextCmdSize3 + 8);
+        if (EDIT_TEXT_BLOCK* block = EditorOf(dialog)->GetBlock())
+            block->GetSelectionStyle(&styled, &uniform);
+        SendMessageA(dialog, WM_INITMENU, WPARAM(menu), 0);
+        boldTicked = IsWindowMenuItemChecked(dialog, UINT(kTextCmdBold));
+        sizeTicked = IsWindowMenuItemChecked(dialog, UINT(kTextCmdSize3 + 8));
+        SetMenu(dialog, nullptr);
+        ScriptedDialogs::Press(dialog, IDOK);
+    });
+    const size_t before = History().size();
+    uint16_t id = 0;
+    ASSERT_TRUE(RunTextBlockDialog(nullptr, &id, 0, false, true));
+    DestroyMenu(menu);
+    EXPECT_TRUE(styled.efx & 0x01) << "the selection is bold";
+    EXPECT_EQ(styled.size, 24);
+    EXPECT_TRUE(boldTicked) << "the dialog's menu shows the selection's style";
+    EXPECT_TRUE(sizeTicked);
+    ASSERT_NE(id, 0);
+    const std::string stored = TEXTBLOCK(id).GetRawText();
+    EXPECT_EQ(Plain(stored), "abc");
+    EXPECT_NE(stored.find("^size(24)"), std::string::npos) << stored;
+    EXPECT_EQ(History().size(), before + 1) << "typing, bold, size and the save are one step";
 }
 
 TEST_F(RawTextDialogs, CancelInTheTextBlockDialogLeavesTheBlockUntouched)

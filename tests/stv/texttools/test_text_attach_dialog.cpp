@@ -12,11 +12,14 @@
 #include "../markingtools/scripted_dialogs.h"
 #include "stv/texttools/raw_text_dialogs.h"
 #include "stv/texttools/text_item_session.h"
+#include "stv/texttools/text_tool.h"
+#include "stv/tools/tool_messages.h"
 #include "support/outside_tools.h"
 #include "support/pdf_pages.h"
 #include "velmar/db/edoc_list.h"
 #include "velmar/db/meas_spec_list_mgr.h"
 #include "velmar/docfile/binary_document_writer.h"
+#include "velmar/graphics/display_list_recording.h"
 #include "velmar/docfile/document_open.h"
 #include "velmar/graphics/win_font_cache.h"
 #include "velmar/options/default_font_table.h"
@@ -269,6 +272,35 @@ TEST_F(TextAttachDialog, AMeasureTextTurnedPageTextKeepsItsTextBlockInOneUndoSte
     EXPECT_EQ(marked->itemKind, kPageTextHandleKind) << "the handle follows the text";
 }
 
+TEST_F(TextAttachDialog, ShiftEnterInTheTextToolOpensTheDialogOnTheMarkedTextAndStoresItsChange)
+{
+    const int16_t inci = StorePageText(1, 1, 1);
+    ASSERT_GE(inci, 0);
+    ASSERT_TRUE(Paint());
+    ASSERT_NE(MarkOnly(kPageTextHandleKind), nullptr);
+    ScriptedDialogs dialogs;
+    ASSERT_TRUE(dialogs.Loaded());
+    int shownChoice = 0;
+    dialogs.Then([&](HWND dialog) {
+        shownChoice = GetComboSel(dialog, kTextAttachPagesCombo);
+        Pick(dialog, kTextAttachAllPages);
+        ScriptedDialogs::Press(dialog, IDOK);
+    });
+    TM_KEYDOWN_DATA key;
+    key.keyCode = 13;
+    key.shift = 1;
+    EXPECT_TRUE(TextToolKeyDown(key));
+    EXPECT_EQ(shownChoice, kTextAttachThisPage) << "the dialog opened on the marked text";
+    EXPECT_EQ(GetTextEditSession(), nullptr) << "Shift+Enter does not edit the text";
+    EXPECT_FALSE(PageTextAssign().Load(1, inci));
+    PageTextAssign moved;
+    ASSERT_TRUE(moved.Load(0, 0)) << "the text is stored for every page";
+    int16_t first = 0, last = 0;
+    moved.GetPageRange(&first, &last);
+    EXPECT_EQ(first, 1);
+    EXPECT_EQ(last, 0);
+}
+
 TEST_F(TextAttachDialog, AOnePageTextWidenedToARangeMovesToKeyZeroWithANewInci)
 {
     const int16_t inci = StorePageText(1, 1, 1);
@@ -304,6 +336,41 @@ TEST_F(TextAttachDialog, AOnePageTextWidenedToARangeMovesToKeyZeroWithANewInci)
     SELECTIONS* marked = NextSelection(nullptr, true, true);
     ASSERT_NE(marked, nullptr);
     EXPECT_EQ(marked->keyHigh, 0) << "the handle is the moved assignment's";
+}
+
+TEST_F(TextAttachDialog, APageTextMovedToAnotherKeyIsReportedOnItsShownPageAtOnceAndItsOldPictureGoes)
+{
+    ASSERT_GE(StorePageText(1, 1, 1), 0);
+    ASSERT_TRUE(Paint());
+    SELECTIONS* handle = MarkOnly(kPageTextHandleKind);
+    ASSERT_NE(handle, nullptr);
+    const SELECTIONS chosen = *handle;
+    const uint32_t oldObject = chosen.drawnObject;
+    ASSERT_NE(oldObject, 0u);
+    ScriptedDialogs dialogs;
+    ASSERT_TRUE(dialogs.Loaded());
+    dialogs.Then([&](HWND dialog) {
+        Pick(dialog, kTextAttachAllPages);
+        ScriptedDialogs::Press(dialog, IDOK);
+    });
+    ASSERT_TRUE(EditTextAttachment(chosen));
+    ASSERT_TRUE(PageTextAssign().Load(0, 0));
+    // Nothing is drawn in between: the report is the edit's own.
+    const Page_Att_Text_Object* report = nullptr;
+    for (const Page_Att_Text_Object& r : GetPageReportList())
+        if (r.listPage == 0 && r.incidence == 0)
+            report = &r;
+    ASSERT_NE(report, nullptr) << "page 1 reports the text under its new key";
+    EXPECT_EQ(report->page, 1);
+    EXPECT_NE(report->displayObjectId, 0u);
+    EXPECT_NE(report->displayObjectId, oldObject) << "under a display object of its own";
+    STVLIST<uint32_t> shown;
+    CollectScreenObjects(0, 0, &shown);
+    bool oldStillShown = false;
+    for (int32_t i = 0; i < shown.GetCount(); ++i)
+        oldStillShown = oldStillShown || shown.GetItems()[i] == oldObject;
+    EXPECT_FALSE(oldStillShown) << "the old picture left the screen";
+    EXPECT_NE(FindPageTextSelection(0, 1, 0), nullptr) << "the new report has its handle";
 }
 
 TEST_F(TextAttachDialog, APageTextMovedToAMeasureMarksTheMeasureAndItsHandleFollows)

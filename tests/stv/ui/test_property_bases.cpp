@@ -85,7 +85,7 @@ void SheetDriver(HWND dialog, int templateId, void*)
 class TitledPage : public SCStvOptionPropertyPage {
 public:
     TitledPage(UINT templateId, int32_t title) : SCStvOptionPropertyPage(templateId, 0), title_(title) {}
-    int32_t GetTitleStringId() const override { return title_; }
+    int32_t GetListNameStringID() const override { return title_; }
     BOOL OnKillActive() override { return mayLeave; }
     bool mayLeave = true;
 
