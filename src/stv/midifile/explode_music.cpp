@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "stv/tools/region_option_passes.h"
 #include "velmar/entry/entryrec.h"
 #include "velmar/entry/note_detail_copy.h"
 #include "velmar/entry/tentry.h"
@@ -279,3 +280,22 @@ bool ExplodeMeasureLayer(const EREGION& region, const STVMUSICPOINT& destination
     ClearTranscriptionLists();
     return true;
 }
+
+namespace {
+
+bool RunProgramExplodeDialog()
+{
+    return RunExplodeOptionsDialog(nullptr);
+}
+
+// The selection tool's explode and the region passes reach the explode
+// through the program's region steps.
+const bool g_explodeStepsInstalled = [] {
+    RegionMusicSteps& steps = ProgramRegionMusicSteps();
+    steps.explode = &ExplodeMeasureLayer;
+    steps.explodeClef = &GetExplodeClef;
+    steps.explodeOptions = &RunProgramExplodeDialog;
+    return true;
+}();
+
+}  // namespace
