@@ -508,7 +508,9 @@ TEST_F(RegionPasses, TheRegionEventPassRunsFromTheClickedStaffAndStopsAtTheFirst
     EXPECT_TRUE(Steps().empty());
 
     g_acceptEvents = true;
+    ProgressRanges().clear();
     ExplodeSelection(click);
+    EXPECT_EQ(ProgressRanges(), (std::vector<int32_t>{8})) << "four steps a measure";
     ASSERT_EQ(Steps().size(), 8u) << "two measures of four layers";
     EXPECT_EQ(Steps()[0], "events@2F0m2");
     EXPECT_EQ(Steps()[1], "events@2L1m2");
