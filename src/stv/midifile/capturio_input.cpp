@@ -382,6 +382,8 @@ bool PlaceCapturedEvents(int32_t* measureDuration, bool extrapolate)
             record->noteWord = kCptrNoteBit;
             record->channel = uint8_t(packet.virtChannel);
             record->velocity = packet.data[1];
+            if (GetCaptureScreen().showNote)
+                GetCaptureScreen().showNote(*record);
             ++run.recordsUsed;
             CPTRRECORD* end = list.At(run.recordsUsed);
             end->Clear();

@@ -5,12 +5,12 @@
 #include "velmar/midifile/quantize_settings.h"
 #include "velmar/midifile/tempo_records.h"
 #include "velmar/options/playback_transport_options.h"
+#include "velmar/settings/program_option_flags.h"
 #include "velmar/util/pitch_name.h"
 
 namespace {
 
 CaptureOptions g_captureOptions;
-CaptoContDataOptions g_contDataOptions;
 
 bool MatchesCaptureControl(const MIDIPACKET& packet)
 {
@@ -53,7 +53,25 @@ int16_t GetCaptureTempo()
 
 CaptoContDataOptions& GetCaptoContDataOptions()
 {
-    return g_contDataOptions;
+    static CaptoContDataOptions options{CaptoContDataOptions::ProgramWide{}};
+    options.ReadProgramOptions();
+    return options;
+}
+
+void CaptoContDataOptions::ReadProgramOptions()
+{
+    constexpr uint16_t known = kCaptureMask | kPressureMask | kPitchWheelMask | kProgramMask | kControllerMask |
+                               kAllControllersMask;
+    flags = uint16_t(GetProgramOptionValue(kOptionCaptureContDataFlags)) & known;
+    for (int k = 0; k < kControllers; ++k)
+        controllers[k] = uint8_t(GetProgramOptionValue(kOptionCaptureControllers + k));
+}
+
+void CaptoContDataOptions::WriteProgramOptions() const
+{
+    SetProgramOptionValue(kOptionCaptureContDataFlags, flags);
+    for (int k = 0; k < kControllers; ++k)
+        SetProgramOptionValue(kOptionCaptureControllers + k, controllers[k]);
 }
 
 void CaptoContDataOptions::Init()
@@ -66,6 +84,7 @@ void CaptoContDataOptions::Clear()
     flags = 0;
     for (uint8_t& controller : controllers)
         controller = kNoController;
+    Changed();
 }
 
 bool CaptoContDataOptions::IsKindOn(uint8_t status) const
@@ -90,6 +109,7 @@ void CaptoContDataOptions::SetController(int index, int value)
     if (index < 0 || index >= kControllers)
         return;
     controllers[index] = value < 0 || value > 255 ? kNoController : uint8_t(value);
+    Changed();
 }
 
 bool CaptoContDataOptions::HasController(int number) const
@@ -124,6 +144,7 @@ void CaptoContDataOptions::CompactControllers()
     }
     for (int k = 0; k < kControllers; ++k)
         controllers[k] = packed[k];
+    Changed();
 }
 
 int16_t CaptoContDataOptions::KindMask(uint8_t status)

@@ -79,6 +79,20 @@ public:
     static constexpr int kControllers = 4;
 
     CaptoContDataOptions() { Init(); }
+    // A copy is a plain value, never the program-wide one.
+    CaptoContDataOptions(const CaptoContDataOptions& other) : flags(other.flags)
+    {
+        for (int k = 0; k < kControllers; ++k)
+            controllers[k] = other.controllers[k];
+    }
+    CaptoContDataOptions& operator=(const CaptoContDataOptions& other)
+    {
+        flags = other.flags;
+        for (int k = 0; k < kControllers; ++k)
+            controllers[k] = other.controllers[k];
+        Changed();
+        return *this;
+    }
     void Init();
     void Clear();
 
@@ -96,7 +110,16 @@ public:
     // rest none.
     void CompactControllers();
     uint16_t GetFlags() const { return flags; }
-    void SetFlags(uint16_t value) { flags = value; }
+    void SetFlags(uint16_t value)
+    {
+        flags = value;
+        Changed();
+    }
+    // The program-wide options live in the program options array (the flags
+    // at 376, the controllers at 377 to 380), so that they are kept with the
+    // other preferences between runs.
+    void ReadProgramOptions();
+    void WriteProgramOptions() const;
 
     static int16_t KindMask(uint8_t status);
     bool IsCapturedKind(uint8_t status, uint8_t data1) const;
@@ -105,11 +128,26 @@ public:
     bool IsCapturedPacket(const MIDIPACKET& packet) const;
 
 private:
-    void SetBit(uint16_t bit, bool on) { flags = on ? uint16_t(flags | bit) : uint16_t(flags & ~bit); }
+    friend // The program-wide options, read afresh from the program options array.
+CaptoContDataOptions& GetCaptoContDataOptions();
+    struct ProgramWide {};
+    explicit CaptoContDataOptions(ProgramWide) : programWide(true) { ReadProgramOptions(); }
+    void SetBit(uint16_t bit, bool on)
+    {
+        flags = on ? uint16_t(flags | bit) : uint16_t(flags & ~bit);
+        Changed();
+    }
+    void Changed() const
+    {
+        if (programWide)
+            WriteProgramOptions();
+    }
 
+    bool programWide = false;
     uint16_t flags = 0;
     uint8_t controllers[kControllers] = {kNoController, kNoController, kNoController, kNoController};
 };
+// The program-wide options, read afresh from the program options array.
 CaptoContDataOptions& GetCaptoContDataOptions();
 
 // The record's tempo value for the tick rate r: as it stands when absolute,

@@ -120,6 +120,12 @@ CapturioRun& GetCapturioRun()
     return g_run;
 }
 
+CaptureScreen& GetCaptureScreen()
+{
+    static CaptureScreen screen;
+    return screen;
+}
+
 bool IsCapturioCapturing()
 {
     return g_run.capturing;
@@ -454,6 +460,8 @@ bool BeginCapture(bool startFromPlaybackBar, KeySpec& keySpec, TIMESIG& timeSig)
     g_run.measureDuration = timeSig.GetMeasureDuration();
     g_run.measureStart = g_run.countOffVdu;
     g_run.measureEnd = g_run.measureDuration + g_run.countOffVdu;
+    if (GetCaptureScreen().beginRun)
+        GetCaptureScreen().beginRun(options.followMusic, g_run.staff, g_run.measure, g_run.measureDuration);
 
     uint32_t reso = StvMidiBinding::StvResoMIDI();
     if (reso == 0)

@@ -194,6 +194,30 @@ void DrawCaptureCell(int32_t ringIndex, int itemId, bool filled);
 // Clears the two rings and the held-note tables as a run starts.
 void ResetCaptureInput();
 
+// ---- The screen while capturing ----
+// Played notes are drawn at once as plain note heads on the current
+// tracker's staff, before their measure is notated; with the follow option
+// the staff's tracker of each new measure becomes current. The drawing is
+// the program's (capturio_display.cpp installs it as the program loads);
+// without it nothing is drawn.
+struct CaptureScreen {
+    void (*showNote)(const CPTRRECORD& record) = nullptr;
+    void (*followMeasure)(int16_t staff, int16_t measure, int32_t measureDuration) = nullptr;
+    void (*prepareMeasure)(int32_t measureDuration) = nullptr;
+    // As a run begins: with the follow option the staff's tracker of the
+    // start measure becomes current; without it no tracker stays current.
+    void (*beginRun)(bool follow, int16_t staff, int16_t measure, int32_t measureDuration) = nullptr;
+};
+CaptureScreen& GetCaptureScreen();
+struct IMTRACKER;
+// The screen mapping of the tracker's measure: device pixels per VDU (16.16
+// fixed point) and the staff's middle line; false without that tracker.
+bool PrepareCaptureNoteDrawing(int32_t trackerIndex, int32_t measureDuration);
+// A note head for the record at its start in the prepared measure; in the
+// fixed split a key below the split point goes onto the second staff's
+// tracker of the measure when it has one.
+void DrawCapturedNote(const CPTRRECORD& record, int32_t trackerIndex, const IMTRACKER& tracker);
+
 // ---- The measure writer ----
 int32_t TranscribeCapturedMeasure(int32_t measureDuration, bool final, KeySpec& keySpec, TIMESIG& timeSig);
 void CarryEndedNote(int32_t endPosition, int16_t recordIndex, int32_t measureDuration);

@@ -354,6 +354,8 @@ int32_t TranscribeCapturedMeasure(int32_t d, bool final, KeySpec& keySpec, TIMES
         CloseHeldNotes(d);
         MainCptrList.SortByStart(0);
         WriteMeasureRecords(d, timeSig, keySpec);
+        if (GetCaptureScreen().prepareMeasure)
+            GetCaptureScreen().prepareMeasure(d);
     }
     if (final)
         return d;
@@ -383,7 +385,16 @@ int32_t TranscribeCapturedMeasure(int32_t d, bool final, KeySpec& keySpec, TIMES
     run.measureEnd += D;
     run.recordsUsed = 0;
     TerminateAt(0);
+    const CaptureScreen& screen = GetCaptureScreen();
+    if (GetCaptureOptions().followMusic && screen.followMeasure)
+        screen.followMeasure(run.staff, run.measure, D);
+    else if (screen.prepareMeasure)
+        screen.prepareMeasure(D);
     ReopenCarries(D);
     TerminateAt(run.recordsUsed);
+    // The notes carried over start the new measure at its left edge.
+    if (screen.showNote)
+        for (int32_t i = 0; i < run.recordsUsed; ++i)
+            screen.showNote(*MainCptrList.At(i));
     return D;
 }

@@ -5,7 +5,10 @@
 #include <cstdio>
 #include <cstring>
 
+#include "stv/tools/region_option_passes.h"
 #include "velmar/entry/entryrec.h"
+#include "velmar/expressions/meas_expr_assign.h"
+#include "velmar/layout/clef_change.h"
 #include "velmar/entry/note_detail_copy.h"
 #include "velmar/entry/tentry.h"
 #include "velmar/entry/tgraf.h"
@@ -98,8 +101,31 @@ void KeepShare(TGRAF& frame, int16_t k, const KeySpec& key)
     }
 }
 
+// The measure's expression assignments of the source staff follow its
+// music: those of this layer, and on the first pass those of every layer.
+// Assignments to a staff list stay where they are.
+void MoveStaffExpressions(int16_t measure, int16_t staff, int16_t destStaff, int16_t layer, bool firstPass)
+{
+    if (destStaff == staff)
+        return;
+    int16_t count = 0;
+    MEASEXPRASSIGN probe;
+    probe.Load(measure, 0, &count);
+    for (int16_t index = 0; index < count; ++index) {
+        MEASEXPRASSIGN assignment;
+        if (!assignment.Load(measure, index))
+            continue;
+        const int16_t layerBits = int16_t(assignment.flag & kExprAssignLayerMask);
+        const bool ofLayer = layerBits == layer + 1 || (firstPass && layerBits == 0);
+        if (assignment.staffAssign != staff || assignment.staffList != 0 || !ofLayer)
+            continue;
+        assignment.staffAssign = destStaff;
+        assignment.Save(measure, index);
+    }
+}
+
 void ExplodeByChords(const TGRAF& source, int16_t staff, int16_t measure, const STVMUSICPOINT& destination,
-                     int16_t layer)
+                     int16_t layer, bool firstPass)
 {
     const ExplodeOptions& o = g_explodeOptions;
     const uint16_t list = destination.iuList;
@@ -113,9 +139,12 @@ void ExplodeByChords(const TGRAF& source, int16_t staff, int16_t measure, const 
         const KeySpec key(destStaff, destination.measure);
         KeepShare(frame, k, key);
         frame.SortAllNotesForKey(&key);
+        if (o.setClefs)
+            DropMidMeasureClefs(destStaff, destination.measure);
         frame.CalcAccidentals(&key);
         SaveTGF(&frame, destStaff, destination.measure, layer, nullptr, 0, false, false, 0);
         CopyDetailsOf(staff, measure, source, destStaff, destination.measure, frame, layer);
+        MoveStaffExpressions(measure, staff, destStaff, layer, firstPass);
     }
 }
 
@@ -145,6 +174,8 @@ void ExplodeByRecords(const STVMUSICPOINT& destination, int16_t layer)
             MainCptrList.PrepareMeasure(destination.measure, d, timeSig);
             MainCptrList.QuantizeMeasure(destStaff, destination.measure, clef, frame, true, d, timeSig, key);
         }
+        if (o.setClefs)
+            DropMidMeasureClefs(destStaff, destination.measure);
         if (MainCptrList.MakeEntries(frame, destStaff, destination.measure, layer, clef, d, false, INT_MAX) <= 0)
             SaveTGF(&frame, destStaff, destination.measure, layer, nullptr, 0, false, false, 0);
         SideCptrList.RemoveRange(0, SideCptrList.GetCount());
@@ -237,7 +268,6 @@ bool RunExplodeOptionsDialog(HWND owner)
 
 bool ExplodeMeasureLayer(const EREGION& region, const STVMUSICPOINT& destination, int16_t layer, bool firstPass)
 {
-    (void)firstPass;
     InitTranscriptionLists();
     if (!StartQuantizer()) {
         ClearTranscriptionLists();
@@ -271,7 +301,7 @@ bool ExplodeMeasureLayer(const EREGION& region, const STVMUSICPOINT& destination
     }
     if (o.staffCount > 0) {
         if (chordRoad)
-            ExplodeByChords(source, sourceStaff, measure, destination, layer);
+            ExplodeByChords(source, sourceStaff, measure, destination, layer, firstPass);
         else if (MainCptrList.CountRecords() > 0)
             ExplodeByRecords(destination, layer);
     }
@@ -279,3 +309,22 @@ bool ExplodeMeasureLayer(const EREGION& region, const STVMUSICPOINT& destination
     ClearTranscriptionLists();
     return true;
 }
+
+namespace {
+
+bool RunProgramExplodeDialog()
+{
+    return RunExplodeOptionsDialog(nullptr);
+}
+
+// The selection tool's explode and the region passes reach the explode
+// through the program's region steps.
+const bool g_explodeStepsInstalled = [] {
+    RegionMusicSteps& steps = ProgramRegionMusicSteps();
+    steps.explode = &ExplodeMeasureLayer;
+    steps.explodeClef = &GetExplodeClef;
+    steps.explodeOptions = &RunProgramExplodeDialog;
+    return true;
+}();
+
+}  // namespace

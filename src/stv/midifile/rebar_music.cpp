@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 
+#include "stv/tools/region_option_passes.h"
 #include "velmar/entry/tgraf.h"
 #include "velmar/entry/tgraf_save.h"
 #include "velmar/entrydraw/key_spec.h"
@@ -321,3 +322,19 @@ bool RebarRegionMusic(const EREGION& region, RebarProgress progress, void* data)
     RebarEnd();
     return !stop && !failed;
 }
+
+namespace {
+
+bool RebarProgramRegion(const EREGION& region)
+{
+    return RebarRegionMusic(region);
+}
+
+// The region passes' pre-pass re-pours the music through the program's
+// region steps.
+const bool g_rebarStepInstalled = [] {
+    ProgramRegionMusicSteps().rebar = &RebarProgramRegion;
+    return true;
+}();
+
+}  // namespace

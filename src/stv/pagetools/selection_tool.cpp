@@ -440,6 +440,8 @@ bool SelectionTool::OnMouseDown(const TM_MOUSECLICK_DATA& click)
     const int32_t itemTool = GetItemToolWord();
     if (itemTool != 0 && itemTool != kItemToolSuspended)
         return ToolTable::FindTool(itemTool)->SendMouseDown(click);
+    if (explodeMode)
+        return EditSelectTool::OnMouseDown(click);
     const POINT point{click.x, click.y};
     bool fallbackAllowed = true;
     bool handled = false;

@@ -225,6 +225,9 @@ bool EditSelectTool::OnMenuCommand(const TM_MENU_DATA& data)
             EndUndoEdit(0, 0);
         }
         return true;
+    case kExplodeSelectionCommand:
+        explodeMode = selected;
+        return true;
     case 62060:
         // Of the marked barline handles only the first stays marked.
         KeepFirstMeasureHandle();

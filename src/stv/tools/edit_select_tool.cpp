@@ -411,6 +411,17 @@ bool EditSelectTool::OnMouseDown(const TM_MOUSECLICK_DATA& click)
     lastHitRect = RECT{0, 0, 0, 0};
     HWND dropWindow = nullptr;
     const POINT point{click.x, click.y};
+    if (explodeMode) {
+        // The selection stays as it is: the click only names the first
+        // destination staff.
+        STVMUSICPOINT target;
+        if (!SelectOnClick(point, &target))
+            return false;
+        explodeMode = false;
+        lastClick = target;
+        ExplodeSelection(target);
+        return true;
+    }
     const bool hit = SelectRegionAtPoint(&lastClick, point, click.shift != 0, click.control != 0, &lastHitRect,
                                          optionFlag2 ? &dropWindow : nullptr, false, false, false);
     if (!hit)

@@ -109,12 +109,44 @@ void MirrorProgramMeasure(const EREGION& source, const STVMUSICPOINT& destinatio
     CreateMirrorFrames(source, destination, options, layer);
 }
 
-// A new staff at the bottom of the score with the default attributes; the
-// slot it got. Voice values of region events are not given to it.
-int16_t AddProgramStaff(int32_t)
+// A new staff at the bottom of the score; the slot it got. A voice value
+// other than the default is the clef the new staff starts with.
+int16_t AddProgramStaff(int32_t voiceValue)
 {
-    const int16_t staff = AddStaffForTransform(0, nullptr, nullptr);
+    const int16_t clef = int16_t(voiceValue);
+    const int16_t staff = AddStaffForTransform(0, voiceValue == kDefaultStaffVoiceValue ? nullptr : &clef, nullptr);
     return staff > 0 ? GetSlotFromInst(kScoreIUList, staff) : int16_t(0);
+}
+
+RegionMusicSteps& MusicSteps()
+{
+    static RegionMusicSteps steps;
+    return steps;
+}
+
+// The pre-pass re-pours the region's music into its measures as they now
+// are, before the measure attributes are pasted.
+bool RebarProgramRegion(const EREGION& region, const ItemSelectionFlags&)
+{
+    return !MusicSteps().rebar || MusicSteps().rebar(region);
+}
+
+// The region events explode the music onto the staves from the destination
+// on; the k-th new staff takes the k-th explode clef.
+bool ExplodeProgramMeasure(const EREGION& measure, const STVMUSICPOINT& destination, int16_t layer, bool firstLayer)
+{
+    return !MusicSteps().explode || MusicSteps().explode(measure, destination, layer, firstLayer);
+}
+
+int32_t ExplodeProgramClef(int16_t index)
+{
+    return MusicSteps().explodeClef ? MusicSteps().explodeClef(index) : kDefaultStaffVoiceValue;
+}
+
+// Without the explode options in the program the pass is refused.
+bool RunProgramExplodeOptions()
+{
+    return MusicSteps().explodeOptions && MusicSteps().explodeOptions();
 }
 
 RegionPassSteps ProgramSteps()
@@ -124,6 +156,10 @@ RegionPassSteps ProgramSteps()
     steps.spaceMeasure = &SpaceWithProgramSpacer;
     steps.respaceMeasure = &RespaceWithProgramSpacer;
     steps.addStaff = &AddProgramStaff;
+    steps.prePass = &RebarProgramRegion;
+    steps.regionEvents = &ExplodeProgramMeasure;
+    steps.regionEventVoiceValue = &ExplodeProgramClef;
+    steps.regionEventOptions = &RunProgramExplodeOptions;
     steps.mirrorOptions = &RunProgramMirrorOptions;
     steps.mirrorMeasure = &MirrorProgramMeasure;
     steps.moveLayers = &MoveProgramLayers;
@@ -199,6 +235,11 @@ const ItemSelectionFlags& DefaultClearOptions()
 }  // namespace region_option_passes
 
 using namespace region_option_passes;
+
+RegionMusicSteps& ProgramRegionMusicSteps()
+{
+    return MusicSteps();
+}
 
 void SetRegionPassSteps(const RegionPassSteps* steps)
 {
@@ -455,7 +496,7 @@ bool MirrorRegionPass(const STVMUSICPOINT& clickPoint)
     return true;
 }
 
-bool RegionEventPass(uint32_t, const STVMUSICPOINT& clickPoint)
+bool ExplodeSelection(const STVMUSICPOINT& clickPoint)
 {
     if (CurrentPartID != 0)
         return false;
@@ -467,7 +508,7 @@ bool RegionEventPass(uint32_t, const STVMUSICPOINT& clickPoint)
     if (region.IsVelmarRegionEmpty())
         return false;
     MassEditSession session;
-    session.Begin(&region, 0);
+    session.Begin(&region, (region.GetEndMeas() - region.GetStartMeas()) * 4 + 4);
     StartUndoEdit(0, 0, 0, nullptr, 0, nullptr);
     BeginDeferredEntryUpdates();
     bool ok = true;

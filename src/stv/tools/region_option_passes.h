@@ -46,10 +46,12 @@ constexpr int kCopySharedFramesQuestion = 7003;
 
 // The steps the passes run whose work belongs elsewhere. The program's own
 // steps space with the program's spacer, transpose percussion notes, move
-// layers and clear measure attributes; the pre- and post-pass, the frame
-// pass, the layer fill, the region events, the staff follow-up, the MIDI
-// data clear and the entry-detail clear are not installed by the program
-// yet (a missing step is skipped; a missing yes/no step answers yes).
+// layers, clear measure attributes, re-pour the region's music into its
+// measures (the pre-pass) and explode it onto several staves (the region
+// events, their options and the new staves' clefs); the post-pass, the
+// frame pass, the layer fill, the staff follow-up, the MIDI data clear and
+// the entry-detail clear are not installed by the program yet (a missing
+// step is skipped; a missing yes/no step answers yes).
 struct RegionPassSteps {
     bool (*prePass)(const EREGION& region, const ItemSelectionFlags& options) = nullptr;
     bool (*postPass)(const EREGION& region, const ItemSelectionFlags& options) = nullptr;
@@ -90,6 +92,19 @@ struct RegionPassSteps {
 };
 constexpr int32_t kDefaultStaffVoiceValue = -1;
 constexpr int32_t kRegionEventVoiceLimit = 8;
+// The steps of the program's passes that the transcription code owns: the
+// re-pour of a region's music, the explode of a measure's layer, the clef
+// of the k-th new explode staff and the explode options dialog. That code
+// fills them in as the program loads; a missing one is skipped (the options
+// refuse).
+struct RegionMusicSteps {
+    bool (*rebar)(const EREGION& region) = nullptr;
+    bool (*explode)(const EREGION& measure, const STVMUSICPOINT& destination, int16_t layer,
+                    bool firstLayer) = nullptr;
+    int16_t (*explodeClef)(int16_t index) = nullptr;
+    bool (*explodeOptions)() = nullptr;
+};
+RegionMusicSteps& ProgramRegionMusicSteps();
 // The program's steps; tests put their own in and null puts them back.
 void SetRegionPassSteps(const RegionPassSteps* steps);
 const RegionPassSteps& GetRegionPassSteps();
@@ -135,8 +150,9 @@ bool MirrorRegionPass(const STVMUSICPOINT& clickPoint);
 // dialogs install theirs as the program loads.
 using MirrorOptionsRunner = bool (*)(uint8_t* options, int32_t size);
 void SetMirrorOptionsRunner(MirrorOptionsRunner runner);
-// The region-event pass from the clicked staff over the selection, in the
-// score only, after the region-event options are confirmed; one undo step,
-// the views refreshed when it changed something. No key reaches it.
+// The explode pass from the clicked staff over the selection, in the score
+// only, after the explode options are confirmed; one undo step, the views
+// refreshed when it changed something. A click of a selection-based tool in
+// explode mode runs it.
 constexpr int32_t kRegionEventOptionsDialog = 50450;
-bool RegionEventPass(uint32_t key, const STVMUSICPOINT& clickPoint);
+bool ExplodeSelection(const STVMUSICPOINT& clickPoint);

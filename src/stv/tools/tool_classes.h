@@ -17,6 +17,10 @@ public:
     bool HandleMessage(int32_t message, LPARAM data) override;
 };
 
+// The command that puts a selection-based tool in explode mode: its next
+// click on a staff explodes the selection onto the staves from there.
+constexpr int32_t kExplodeSelectionCommand = 36110;
+
 // The base of the selection-based tools: both option flags on, the
 // selection state zeroed, and the selection region kept on activation.
 class EditSelectTool : public StavioTool {
@@ -37,6 +41,9 @@ public:
     // whether that copy may land in another window than the clicked one.
     bool optionFlag1 = true;
     bool optionFlag2 = true;
+    // Set by the explode command while a selection exists; the next click
+    // on a cell takes it off again, whatever the explode answers.
+    bool explodeMode = false;
     // The rubber band (device rectangle) and the copy target of the last
     // click.
     RECT lastHitRect{0, 0, 0, 0};

@@ -372,6 +372,20 @@ bool CollapseSingleClefList(int16_t staff, int16_t measure)
     return true;
 }
 
+bool DropMidMeasureClefs(int16_t staff, int16_t measure)
+{
+    GFHOLD holder;
+    if (!holder.Load(uint16_t(staff), uint16_t(measure)) || !(holder.flag & kFrameHolderHasClefList))
+        return false;
+    CLEFENUM first;
+    if (holder.GetClefListEntry(0, &first))
+        FoldIntoHolder(&holder, first);
+    else
+        holder.DeleteClefList();
+    holder.Save(uint16_t(staff), uint16_t(measure));
+    return true;
+}
+
 uint16_t ClefListIdOf(int16_t staff, int16_t measure)
 {
     GFHOLD holder;

@@ -58,6 +58,10 @@ int16_t ApplyClefChange(const EREGION& region, int16_t mode, int16_t clef, int16
 // and option flag go into the holder itself and the list is deleted; then the
 // tool selection list is cleared. A cell without a list is left alone.
 bool CollapseSingleClefList(int16_t staff, int16_t measure);
+// Drops the cell's clef changes inside the measure: the clef at its start
+// (entry 0 of its list) becomes the holder's own clef. True when a list was
+// there.
+bool DropMidMeasureClefs(int16_t staff, int16_t measure);
 // The cell's clef-list id; 0 without a holder or without a list.
 uint16_t ClefListIdOf(int16_t staff, int16_t measure);
 // The clef stored as the staff's own in its staff record.

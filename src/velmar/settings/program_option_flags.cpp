@@ -26,6 +26,10 @@ std::array<int32_t, kProgramOptionCount> MakeDefaults()
     bytes[174] = 60;
     bytes[175] = 64;
     bytes[176] = 1;
+    // Real-time transcription keeps no continuous data and has no
+    // controller chosen.
+    for (int32_t k = 0; k < 4; ++k)
+        bytes[size_t(kOptionCaptureControllers + k)] = 255;
     bytes[86] = 2;      // MIDI import: a value that never reads as 0
     bytes[194] = 600;   // auto-save interval in seconds
     bytes[437] = 100;   // the three defined zooms of the score views

@@ -24,6 +24,8 @@ enum : int32_t {
     kOptionMidiExportFormat = 261,
     kOptionShowPageLayoutIcons = 265,
     kOptionInterpretationStyle = 371,  // new interpretation settings start with a style
+    kOptionCaptureContDataFlags = 376,  // which continuous data real-time transcription keeps
+    kOptionCaptureControllers = 377,    // 377-380: its four chosen controllers, 255 none
     kOptionNoPostScriptPageFill = 381,
     kOptionPitchedExitMode = 451,      // notes pasted from a percussion staff onto a pitched one
     kOptionPercussionEntryMode = 452,  // notes pasted onto a percussion staff

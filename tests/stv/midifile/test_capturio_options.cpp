@@ -11,6 +11,7 @@
 #include "stv/midifile/capturio_options.h"
 #include "stv/midifile/capturio_support.h"
 #include "velmar/midifile/tempo_records.h"
+#include "velmar/settings/program_option_flags.h"
 #include "win32/winbase.h"
 
 namespace capturio_options_test {
@@ -81,6 +82,35 @@ TEST(CaptoContDataControllers, StoresOnlyValidSlotsAndPacksDistinctNumbers)
     EXPECT_EQ(options.GetController(1), 64);
     EXPECT_EQ(options.GetController(2), 255);
     EXPECT_EQ(options.GetController(3), 255);
+}
+
+TEST(CaptoContDataProgramOptions, TheProgramWideChoicesAreKeptInTheProgramOptions)
+{
+    ResetProgramOptions();
+    EXPECT_EQ(GetCaptoContDataOptions().GetFlags(), 0);
+    for (int k = 0; k < CaptoContDataOptions::kControllers; ++k)
+        EXPECT_EQ(GetCaptoContDataOptions().GetController(k), 255) << "none chosen in a new installation " << k;
+
+    // Changes go into the array...
+    GetCaptoContDataOptions().SetKind(0xE0, true);
+    GetCaptoContDataOptions().SetController(2, 11);
+    EXPECT_EQ(GetProgramOptionValue(376), CaptoContDataOptions::kPitchWheelMask);
+    EXPECT_EQ(GetProgramOptionValue(379), 11);
+    // ... and the array's values, as the settings file restores them, are
+    // what the next run reads; unknown flag bits are not taken.
+    SetProgramOptionValue(376, CaptoContDataOptions::kCaptureMask | CaptoContDataOptions::kControllerMask | 0x400);
+    SetProgramOptionValue(377, 64);
+    EXPECT_TRUE(GetCaptoContDataOptions().IsFlagA());
+    EXPECT_EQ(GetCaptoContDataOptions().GetFlags(),
+              CaptoContDataOptions::kCaptureMask | CaptoContDataOptions::kControllerMask);
+    EXPECT_TRUE(GetCaptoContDataOptions().IsCapturedKind(0xB0, 64));
+    EXPECT_FALSE(GetCaptoContDataOptions().IsCapturedKind(0xB0, 7));
+
+    // A copy is a value of its own.
+    CaptoContDataOptions copy = GetCaptoContDataOptions();
+    copy.Clear();
+    EXPECT_EQ(GetProgramOptionValue(377), 64);
+    ResetProgramOptions();
 }
 
 TEST(CaptoContDataPackets, TheTapPedalOfATappedRunIsNeverStored)

@@ -9,6 +9,10 @@
 #include "../markingtools/scripted_dialogs.h"
 #include "capturio_fixture.h"
 #include "stv/midifile/explode_music.h"
+#include "velmar/expressions/meas_expr_assign.h"
+#include "velmar/layout/clef_change.h"
+#include "velmar/layout/clef_list.h"
+#include "velmar/layout/gfhold.h"
 #include "velmar/layout/iulist.h"
 #include "velmar/records/layer_frame.h"
 #include "velmar/util/eregion.h"
@@ -165,6 +169,61 @@ TEST_F(ExplodeMusic, TheDialogRefusesNineStavesAndReadsTheClefDigits)
     const int16_t clefs[] = {3, 3, 0, 0};
     for (int16_t k = 0; k < 4; ++k)
         EXPECT_EQ(GetExplodeClef(k), clefs[k]) << k;
+}
+
+TEST_F(ExplodeMusic, WithTheClefOptionTheDestinationMeasuresLoseTheirClefChanges)
+{
+    for (const bool setClefs : {false, true}) {
+        SetUp();
+        GetExplodeOptions().setClefs = setClefs;
+        StoreChords({0, 2, 4, 7});
+        StoreScoreLayer(2, kMeasure, {{4096, {{0, 0, 0}}}});
+        // Staff 2 starts the measure in clef 0 and changes to clef 3 at beat 3.
+        CLEFLIST changes;
+        CLEFENUM start;
+        CLEFENUM later;
+        later.clef = 3;
+        later.clefVdu = 2048;
+        changes.Add(start);
+        changes.Add(later);
+        const uint16_t id = NewClefListId();
+        changes.Save(id);
+        GFHOLD holder;
+        ASSERT_TRUE(holder.Load(2, kMeasure));
+        holder.flag |= kFrameHolderHasClefList;
+        holder.clef = int16_t(id);
+        holder.Save(2, kMeasure);
+
+        Explode(1, 1);
+        EXPECT_EQ(ClefListIdOf(2, kMeasure) != 0, !setClefs) << setClefs;
+        EXPECT_EQ(Chords(2), std::vector<std::vector<int16_t>>(4, {60, 64})) << setClefs;
+        TearDown();
+    }
+    SetUp();
+}
+
+TEST_F(ExplodeMusic, TheSourceStaffsExpressionsOfTheLayerFollowTheMusicStaffListsStay)
+{
+    StoreChords({0, 2, 4, 7});
+    const struct {
+        uint16_t layerBits;
+        int16_t staffList;
+        int16_t staffAfter;
+    } cases[] = {{1, 0, 2}, {0, 0, 2}, {2, 0, 1}, {1, 3, 1}};
+    for (const auto& c : cases) {
+        MEASEXPRASSIGN assignment;
+        assignment.dynumber = 1;
+        assignment.staffAssign = 1;
+        assignment.flag = c.layerBits;
+        assignment.staffList = c.staffList;
+        ASSERT_GE(assignment.SaveNew(kMeasure), 0);
+    }
+    Explode(1, 1);
+    for (int16_t index = 0; index < int16_t(std::size(cases)); ++index) {
+        MEASEXPRASSIGN assignment;
+        ASSERT_TRUE(assignment.Load(kMeasure, index));
+        EXPECT_EQ(assignment.staffAssign, cases[index].staffAfter) << index;
+    }
 }
 
 TEST(ExplodeDigits, EachCharacterSetsItsDigitModuloTenTheRestStays)

@@ -504,11 +504,13 @@ TEST_F(RegionPasses, TheRegionEventPassRunsFromTheClickedStaffAndStopsAtTheFirst
     click.measure = 2;
 
     g_acceptEvents = false;
-    EXPECT_FALSE(RegionEventPass(0, click));
+    EXPECT_FALSE(ExplodeSelection(click));
     EXPECT_TRUE(Steps().empty());
 
     g_acceptEvents = true;
-    RegionEventPass(0, click);
+    ProgressRanges().clear();
+    ExplodeSelection(click);
+    EXPECT_EQ(ProgressRanges(), (std::vector<int32_t>{8})) << "four steps a measure";
     ASSERT_EQ(Steps().size(), 8u) << "two measures of four layers";
     EXPECT_EQ(Steps()[0], "events@2F0m2");
     EXPECT_EQ(Steps()[1], "events@2L1m2");
@@ -517,7 +519,7 @@ TEST_F(RegionPasses, TheRegionEventPassRunsFromTheClickedStaffAndStopsAtTheFirst
     Steps().clear();
     g_refuseFillAt1 = true;
     const uint32_t before = LastUndoNumber();
-    EXPECT_FALSE(RegionEventPass(0, click));
+    EXPECT_FALSE(ExplodeSelection(click));
     EXPECT_EQ(Steps(), (std::vector<std::string>{"events@2F0m2", "events@2L1m2", "events@2L2m2", "events@2L3m2",
                                                  "events@2F0m3"}));
     EXPECT_EQ(LastUndoNumber(), before) << "the refused pass is cancelled";
@@ -526,7 +528,7 @@ TEST_F(RegionPasses, TheRegionEventPassRunsFromTheClickedStaffAndStopsAtTheFirst
     Steps().clear();
     g_refuseFillAt1 = false;
     SetCurrentPartID(1, false);
-    EXPECT_FALSE(RegionEventPass(0, click));
+    EXPECT_FALSE(ExplodeSelection(click));
     SetCurrentPartID(0, false);
     EXPECT_TRUE(Steps().empty());
 }

@@ -1,0 +1,136 @@
+// The notes of a real-time transcription drawn while the user plays, in the
+// painted page view of a two-staff score: a played note shows as a head at
+// its place in the measure of the current tracker, a low key of the fixed
+// split shows on the second staff, and nothing is drawn for a tracker the
+// measure was not prepared for. The run's start makes the staff's tracker
+// current only with the follow option.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "stv/midifile/capturio_options.h"
+#include "stv/midifile/capturio_run.h"
+#include "support/page_view_window.h"
+#include "support/score_building.h"
+#include "velmar/layout/mspec.h"
+#include "velmar/midifile/cptr_record.h"
+#include "velmar/midifile/quantize_settings.h"
+#include "velmar/midifile/transcription_record_mode.h"
+#include "velmar/reports/current_tracker.h"
+
+namespace capturio_display_test {
+namespace {
+
+constexpr int kWidth = 1000;
+constexpr int kHeight = 600;
+
+class CaptureDisplay : public PageViewWindowTest {
+protected:
+    void SetUp() override
+    {
+        PageViewWindowTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        ASSERT_TRUE(AddStaffToScore(1, 0, 0));
+        ASSERT_TRUE(AddStaffToScore(2, 0, -300));
+        for (int16_t m = 1; m <= 2; ++m) {
+            MSPEC spec;
+            spec.ResetToDefaults();
+            spec.record.measpace = 400;
+            ASSERT_GT(spec.Append(), 0);
+        }
+        // The heads are drawn in the document's music font.
+        AddMusicFontToFontTable(uint16_t(kMusicFontDocumentFont));
+        ASSERT_TRUE(OpenWindow(kWidth, kHeight));
+        ASSERT_TRUE(Paint());
+        GetCapturioRun().secondStaff = 0;
+        SetTranscriptionRecordMode(kCaptureModeOneStaff);
+    }
+    void TearDown() override
+    {
+        GetCapturioRun().secondStaff = 0;
+        SetTranscriptionRecordMode(kCaptureModeOneStaff);
+        GetCaptureOptions() = CaptureOptions();
+        PageViewWindowTest::TearDown();
+    }
+    static CPTRRECORD Played(int32_t start, uint8_t key)
+    {
+        CPTRRECORD record;
+        record.Clear();
+        record.start = start;
+        record.playedKey = key;
+        record.key = key;
+        return record;
+    }
+    // New ink in a box of the staff's cell around a fraction of its width.
+    int InkAt(int16_t staff, int16_t measure, double fraction, const std::vector<uint32_t>& before)
+    {
+        IMTRACKER cell;
+        EXPECT_GE(TrackerOf(staff, measure, &cell), 0);
+        const POINT top = TrackerPageToDevice(cell, POINT{cell.left + int32_t(cell.width * fraction), cell.topLineY});
+        const POINT bottom =
+            TrackerPageToDevice(cell, POINT{cell.left + int32_t(cell.width * fraction), cell.bottomLineY});
+        return NewInk(before, Picture(), top.x - 4, std::min(top.y, bottom.y), top.x + 16, std::max(top.y, bottom.y));
+    }
+};
+
+}  // namespace
+
+TEST_F(CaptureDisplay, APlayedNoteShowsAsAHeadAtItsPlaceInTheCurrentMeasure)
+{
+    const int32_t index = TrackerOf(1, 1);
+    ASSERT_GE(index, 0);
+    SetCurrentTracker(index);
+    ASSERT_TRUE(PrepareCaptureNoteDrawing(index, 4096));
+    const std::vector<uint32_t> before = Picture();
+    IMTRACKER cell;
+    TrackerOf(1, 1, &cell);
+    ASSERT_NE(GetCaptureScreen().showNote, nullptr);
+    GetCaptureScreen().showNote(Played(2048, 64));
+    EXPECT_GT(InkAt(1, 1, 0.5, before), 20) << "the head at the measure's middle";
+    EXPECT_EQ(InkAt(1, 1, 0.05, before), 0) << "nothing at its start";
+    EXPECT_EQ(InkAt(2, 1, 0.5, before), 0) << "nothing on the other staff";
+}
+
+TEST_F(CaptureDisplay, ALowKeyOfTheFixedSplitShowsOnTheSecondStaff)
+{
+    SetTranscriptionRecordMode(kCaptureModeFixedSplit);
+    GetCapturioRun().secondStaff = 2;
+    GetQuantizeSettings().splitKeyNumber = 60;
+    const int32_t index = TrackerOf(1, 1);
+    ASSERT_TRUE(PrepareCaptureNoteDrawing(index, 4096));
+    const std::vector<uint32_t> before = Picture();
+    IMTRACKER cell;
+    TrackerOf(1, 1, &cell);
+    DrawCapturedNote(Played(0, 48), index, cell);
+    EXPECT_EQ(InkAt(1, 1, 0.0, before), 0);
+    EXPECT_GT(InkAt(2, 1, 0.0, before), 20);
+}
+
+TEST_F(CaptureDisplay, NothingIsDrawnForATrackerTheMeasureWasNotPreparedFor)
+{
+    const int32_t first = TrackerOf(1, 1);
+    const int32_t other = TrackerOf(1, 2);
+    ASSERT_GE(other, 0);
+    ASSERT_TRUE(PrepareCaptureNoteDrawing(first, 4096));
+    const std::vector<uint32_t> before = Picture();
+    IMTRACKER cell;
+    TrackerOf(1, 2, &cell);
+    DrawCapturedNote(Played(2048, 64), other, cell);
+    EXPECT_EQ(Picture(), before);
+    EXPECT_FALSE(PrepareCaptureNoteDrawing(9999, 4096)) << "no such tracker";
+}
+
+TEST_F(CaptureDisplay, TheRunsStartMakesTheStaffsTrackerCurrentOnlyWithTheFollowOption)
+{
+    ASSERT_NE(GetCaptureScreen().beginRun, nullptr);
+    SetCurrentTracker(TrackerOf(2, 2));
+    GetCaptureScreen().beginRun(true, 1, 2, 4096);
+    EXPECT_EQ(GetCurrentTracker(), TrackerOf(1, 2));
+    GetCaptureScreen().followMeasure(1, 1, 4096);
+    EXPECT_EQ(GetCurrentTracker(), TrackerOf(1, 1)) << "the next measure's tracker follows";
+    GetCaptureScreen().beginRun(false, 1, 2, 4096);
+    EXPECT_EQ(GetCurrentTracker(), -1);
+}
+
+}  // namespace capturio_display_test
