@@ -22,6 +22,7 @@
 #include "velmar/util/engine_math.h"
 #include "velmar/view/grid_and_guides.h"
 #include "velmar/view/music_window.h"
+#include "velmar/view/selection_handles.h"
 #include "velmar/view/selection_list.h"
 #include "velmar/view/view_mode.h"
 
