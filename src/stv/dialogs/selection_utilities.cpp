@@ -1,4 +1,4 @@
-#include "stv/dialogs/articulation_to_selection.h"
+#include "stv/dialogs/selection_utilities.h"
 
 #include "stv/measuretools/place_articulation.h"
 #include "stv/tools/articulation_tool.h"
@@ -13,6 +13,8 @@
 #include "velmar/records/articulation_def.h"
 #include "velmar/records/layer_frame.h"
 #include "velmar/services/view_services.h"
+#include "velmar/shapes/smart_shape.h"
+#include "velmar/shapes/smart_shape_marks.h"
 #include "velmar/spacing/auto_respace.h"
 #include "velmar/util/busy_progress.h"
 #include "velmar/view/cell_redraw.h"
@@ -85,7 +87,42 @@ private:
     const ArticDef& definition;
 };
 
+class SmartShapeResetWalk : public IterateEntries {
+public:
+    SmartShapeResetWalk(const EREGION& region, BUSYPROGRESS* progress) : IterateEntries(region, progress) {}
+    bool changed = false;
+
+protected:
+    void Entry(TENTRY& current) override
+    {
+        if (current.entryNumber == 0)
+            return;
+        SmartShapeEntMark mark;
+        for (int16_t incident = 0; mark.Load(current.entryNumber, incident); ++incident) {
+            SMARTSHAPE shape;
+            if (!shape.Load(uint16_t(mark.shapeNum)) || !shape.IsEntryAttached())
+                continue;
+            if (shape.ResetAdjustments() && shape.Save(uint16_t(mark.shapeNum), false, 0))
+                changed = true;
+        }
+    }
+};
+
 }  // namespace
+
+bool ResetSmartShapeAdjustmentsInRegion(const EREGION& region)
+{
+    BUSYPROGRESS progress;
+    StartUndoEdit(kResetSmartShapesUndoText, 0, 0, nullptr, 0, nullptr);
+    SmartShapeResetWalk walk(region, &progress);
+    if (!walk.Run()) {
+        CancelUndoEdit();
+        return false;
+    }
+    if (EndUndoEdit(0, 0) && walk.changed)
+        UpdateDocumentViews(0);
+    return true;
+}
 
 bool ApplyArticulationToRegion(const EREGION& region, const ArticulationApplication& application)
 {

@@ -1,5 +1,6 @@
-// One articulation on every note of a region: which entries take it, the
-// one undo step it makes, and what a user break and an empty choice leave.
+// The selection utilities: one articulation on every note of a region and
+// the reset of smart-shape adjustments; which entries they take, the one
+// undo step each makes, and what a user break and an empty choice leave.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -7,7 +8,7 @@
 #include "../../velmar/db/undo_edit_document.h"
 #include "../../velmar/entry/note_pitches.h"
 #include "../../velmar/entry/score_slots.h"
-#include "stv/dialogs/articulation_to_selection.h"
+#include "stv/dialogs/selection_utilities.h"
 #include "stv/measuretools/place_articulation.h"
 #include "stv/tools/articulation_tool.h"
 #include "velmar/db/undo_edit.h"
@@ -18,9 +19,10 @@
 #include "velmar/records/articulation_def.h"
 #include "velmar/records/layer_frame.h"
 #include "velmar/records/pitch_words.h"
+#include "velmar/shapes/smart_shape.h"
 #include "win32/winuser.h"
 
-namespace articulation_to_selection_test {
+namespace selection_utilities_test {
 
 namespace {
 
@@ -32,7 +34,7 @@ double FixedWidth(const FONTSPEC&, uint16_t)
     return 24.0;
 }
 
-class ArticulationToSelection : public UndoEditDocument {
+class SelectionUtilities : public UndoEditDocument {
 protected:
     void SetUp() override
     {
@@ -92,7 +94,7 @@ protected:
 
 }  // namespace
 
-TEST_F(ArticulationToSelection, RestsAndDurationsOutsideTheWindowGetNoneAndOneUndoStepTakesThemBack)
+TEST_F(SelectionUtilities, RestsAndDurationsOutsideTheWindowGetNoneAndOneUndoStepTakesThemBack)
 {
     struct Case {
         int32_t shortest;
@@ -120,7 +122,7 @@ TEST_F(ArticulationToSelection, RestsAndDurationsOutsideTheWindowGetNoneAndOneUn
     EXPECT_EQ(assign.posadder, 24) << "a symbol repeated sideways starts one space wide";
 }
 
-TEST_F(ArticulationToSelection, ABreakLeavesNoUndoStepAndNoChange)
+TEST_F(SelectionUtilities, ABreakLeavesNoUndoStepAndNoChange)
 {
     ASSERT_FALSE(CanUndo());
     ASSERT_TRUE(PostMessageA(nullptr, WM_KEYDOWN, VK_ESCAPE, 0));
@@ -131,20 +133,50 @@ TEST_F(ArticulationToSelection, ABreakLeavesNoUndoStepAndNoChange)
     EXPECT_FALSE(CanUndo());
 }
 
-TEST_F(ArticulationToSelection, NoChoiceOrADefinitionThatDoesNotLoadOpensNothing)
+TEST_F(SelectionUtilities, NoChoiceOrADefinitionThatDoesNotLoadOpensNothing)
 {
     SetArticSelectChooser([](HWND, int16_t, int16_t*, bool*) { return false; });
-    ApplyArticulationToSelection(Region());
+    ApplySelectionUtilities(Region());
     EXPECT_FALSE(CanUndo());
     SetArticSelectChooser([](HWND, int16_t, int16_t* chosen, bool*) {
         *chosen = kDefinition;
         return true;
     });
-    ApplyArticulationToSelection(Region());
+    ApplySelectionUtilities(Region());
     EXPECT_EQ(Counts(), std::vector<int16_t>({1, 0, 1, 1}));
     ArticulationApplication missing;
     missing.definition = 7;
     EXPECT_FALSE(ApplyArticulationToRegion(Region(), missing));
 }
 
-}  // namespace articulation_to_selection_test
+}  // namespace selection_utilities_test
+
+namespace selection_utilities_test {
+
+TEST_F(SelectionUtilities, ASmartShapeOnTheRegionsEntriesLosesItsAdjustmentsOnceAndASecondResetKeepsNoStep)
+{
+    TGRAF frame;
+    frame.LoadLayerFrame(uint16_t(kStaff), 1, 0, true, nullptr, false, false, nullptr);
+    SMARTSHAPE slur(kSmartShapeSlurUp, 0);
+    slur.flag |= kSmartShapeNotMeasureAttached;
+    slur.SetLeftEnd(SsEndPt{kStaff, 1, frame.GetEntry(0)->entryNumber});
+    slur.SetRightEnd(SsEndPt{kStaff, 1, frame.GetEntry(2)->entryNumber});
+    slur.fullCtlPtAdj.y1offset = 40;
+    slur.fullCtlPtAdj.flag |= kSmartShapeAdjUserSet;
+    const uint16_t id = slur.CreateWithMarks();
+    ASSERT_NE(id, 0);
+    ASSERT_FALSE(CanUndo());
+
+    ASSERT_TRUE(ResetSmartShapeAdjustmentsInRegion(Region()));
+    SMARTSHAPE reset;
+    ASSERT_TRUE(reset.Load(id));
+    EXPECT_TRUE(reset.fullCtlPtAdj.IsZero());
+    ASSERT_TRUE(ResetSmartShapeAdjustmentsInRegion(Region()));
+    ASSERT_TRUE(UndoToLevel(0));
+    SMARTSHAPE back;
+    ASSERT_TRUE(back.Load(id));
+    EXPECT_EQ(back.fullCtlPtAdj.y1offset, 40) << "the second reset changed nothing and left no step of its own";
+    EXPECT_FALSE(CanUndo());
+}
+
+}  // namespace selection_utilities_test

@@ -1,7 +1,7 @@
-// Putting one articulation on every note of the selection: the user picks
-// the definition, and each note entry of the region (only the current
-// layer while the view shows the active layer only) gets one assignment of
-// it, all in one undoable edit that a user break cancels. UI thread only.
+// Two utilities over the entries of a region (only the current layer while
+// the view shows the active layer only), each one undoable edit that a user
+// break cancels: one articulation put on every note entry, and the manual
+// adjustments of the entry-attached smart shapes taken away. UI thread only.
 #pragma once
 
 #include <cstdint>
@@ -30,3 +30,10 @@ bool ApplyArticulationToRegion(const EREGION& region, const ArticulationApplicat
 // The selection dialog, then ApplyArticulationToRegion; choosing nothing
 // changes nothing and opens no edit.
 void ApplyArticulationToSelection(const EREGION& region);
+
+constexpr int32_t kResetSmartShapesUndoText = 5970;
+
+// Resets the end-point and control-point adjustments of every
+// entry-attached smart shape marked on an entry of the region, saving only
+// the shapes that change; false after a user break (nothing kept).
+bool ResetSmartShapeAdjustmentsInRegion(const EREGION& region);
