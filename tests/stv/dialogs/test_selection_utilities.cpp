@@ -136,13 +136,13 @@ TEST_F(SelectionUtilities, ABreakLeavesNoUndoStepAndNoChange)
 TEST_F(SelectionUtilities, NoChoiceOrADefinitionThatDoesNotLoadOpensNothing)
 {
     SetArticSelectChooser([](HWND, int16_t, int16_t*, bool*) { return false; });
-    ApplySelectionUtilities(Region());
+    ApplyArticulationToSelection(Region());
     EXPECT_FALSE(CanUndo());
     SetArticSelectChooser([](HWND, int16_t, int16_t* chosen, bool*) {
         *chosen = kDefinition;
         return true;
     });
-    ApplySelectionUtilities(Region());
+    ApplyArticulationToSelection(Region());
     EXPECT_EQ(Counts(), std::vector<int16_t>({1, 0, 1, 1}));
     ArticulationApplication missing;
     missing.definition = 7;
