@@ -8,6 +8,7 @@
 #include "stv/dialogs/midi_listen_dialog.h"
 #include "stv/dialogs/symbol_select.h"
 #include "stv/percussion/percussion_menus.h"
+#include "stv/ui/mouse_drag.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/db/undo_edit.h"
 #include "velmar/maps/percussion_layout_check.h"
@@ -29,6 +30,9 @@ constexpr int kStaffLinesEachSide = 2;
 // The preview: the staff with the current note in its four noteheads.
 constexpr int32_t kPreviewStaffSpace = 24;
 constexpr int kPreviewLeadIn = 12;
+// The notehead handle: its x and how near a click must come.
+constexpr int kPreviewHandleX = 8;
+constexpr int kPreviewHandleReach = 6;
 
 // The items that only mean something while there is a current layout.
 constexpr int kLayoutItems[] = {kDesignerNoteTypeMenu, kDesignerQuarterPick, kDesignerQuarterChar,
@@ -45,6 +49,13 @@ void DrawDesignerLine(HDC dc, int x1, int y1, int x2, int y2)
 
 // One staff segment with the note at the position, in pixels at scale 100
 // (one page unit a pixel); `character` 0 draws the bare staff.
+// The device height of the preview's reference: ten half spaces below the
+// top line of the staff centred in the box.
+int PreviewReference(const RECT& box)
+{
+    return (box.top + box.bottom) / 2 - 2 * kPreviewStaffSpace + 5 * kPreviewStaffSpace;
+}
+
 void DrawDesignerStaff(HDC dc, const RECT& box, int16_t position, uint16_t character)
 {
     const int half = kPreviewStaffSpace / 2;
@@ -70,9 +81,14 @@ void DrawDesignerStaff(HDC dc, const RECT& box, int16_t position, uint16_t chara
 
 INT_PTR PreviewProc(HWND control, UINT message, WPARAM wParam, LPARAM lParam, void* data)
 {
-    if (message != WM_PAINT || !data)
+    auto* designer = static_cast<SCPercussionLayoutDesignerDlg*>(data);
+    if (designer && message == WM_LBUTTONDOWN) {
+        designer->PreviewClick(control, POINT{short(LOWORD(lParam)), short(HIWORD(lParam))});
+        return 0;
+    }
+    if (message != WM_PAINT || !designer)
         return DefWindowProcA(control, message, wParam, lParam);
-    const auto* values = static_cast<const PercussionNoteInfo*>(data);
+    const PercussionNoteInfo* values = &designer->Current();
     PAINTSTRUCT paint{};
     HDC dc = BeginPaint(control, &paint);
     RECT client{};
@@ -141,7 +157,7 @@ BOOL SCPercussionLayoutDesignerDlg::OnInitDialog()
     if (mapId != 0)
         map.Load(mapId);
     layouts.Assign(map.notes);
-    CreateDispControl(window, kDesignerPreview, PreviewProc, &values);
+    CreateDispControl(window, kDesignerPreview, PreviewProc, this);
     char name[kPercussionMapNameSize] = {};
     if (mapId == 0) {
         mapId = FindFreePercussionMapId();
@@ -217,6 +233,45 @@ void SCPercussionLayoutDesignerDlg::StoreCurrent()
         ::SendMessageA(list, LB_INSERTSTRING, WPARAM(current), LPARAM(NoteTypeLabel(values.percNoteType).c_str()));
         ::SendMessageA(list, LB_SETCURSEL, WPARAM(current), 0);
     }
+}
+
+int SCPercussionLayoutDesignerDlg::HandleHeight(HWND control) const
+{
+    RECT client{};
+    ::GetClientRect(control, &client);
+    return PreviewReference(client) - PercussionPreviewHeight(values.hLev, kPreviewStaffSpace);
+}
+
+void SCPercussionLayoutDesignerDlg::PreviewClick(HWND control, POINT at)
+{
+    if (current < 0 || current >= layouts.GetCount())
+        return;
+    const int handleY = HandleHeight(control);
+    if (at.x < kPreviewHandleX - kPreviewHandleReach || at.x > kPreviewHandleX + kPreviewHandleReach ||
+        at.y < handleY - kPreviewHandleReach || at.y > handleY + kPreviewHandleReach)
+        return;
+    RECT client{};
+    ::GetClientRect(control, &client);
+    DragState drag{this, control, PreviewReference(client), at.y};
+    TrackMouseDrag(control, at, &SCPercussionLayoutDesignerDlg::DragStep, &drag, kMouseDragFree);
+    StoreCurrent();
+}
+
+void SCPercussionLayoutDesignerDlg::DragStep(int32_t, int32_t dy, void* context)
+{
+    auto* drag = static_cast<DragState*>(context);
+    drag->y += dy;
+    SCPercussionLayoutDesignerDlg& designer = *drag->designer;
+    // Page units run up from the reference.
+    const int32_t r = drag->reference - drag->y;
+    int32_t position = r / (kPreviewStaffSpace / 2);
+    if (r > 0 && designer.values.hLev > 0)
+        ++position;
+    if (position == designer.values.hLev)
+        return;
+    designer.values.hLev = int16_t(position);
+    ::InvalidateRect(drag->control, nullptr, TRUE);
+    designer.SetItemShort(kDesignerPositionEdit, designer.values.hLev);
 }
 
 void SCPercussionLayoutDesignerDlg::PickCharacter(int display, uint16_t* character)

@@ -77,8 +77,20 @@ public:
     const PercussionNoteInfo& Current() const { return values; }
     SCPercNoteTypeMenu& Menu() { return menu; }
     const std::string& DefaultName() const { return loadedName; }
+    // A click in the preview: on the notehead handle it drags the note up
+    // and down the staff, one position per half space.
+    void PreviewClick(HWND control, POINT at);
+    // The handle's device height in the preview.
+    int HandleHeight(HWND control) const;
 
 private:
+    struct DragState {
+        SCPercussionLayoutDesignerDlg* designer;
+        HWND control;
+        int reference;
+        int y;
+    };
+    static void DragStep(int32_t dx, int32_t dy, void* context);
     void FillList();
     void ShowCurrent();
     void StoreCurrent();

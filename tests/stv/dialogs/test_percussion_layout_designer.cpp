@@ -363,4 +363,34 @@ TEST_F(PercussionLayoutDesigner, TheSelectionsEditStepIsOneUndoStepAndRefusesAMa
     EXPECT_EQ(StoredTypes(kMapId), std::vector<uint16_t>({38, 40}));
 }
 
+TEST_F(PercussionLayoutDesigner, DraggingTheNoteheadHandleMovesThePositionAndOKStoresIt)
+{
+    ScriptedDialogs dialogs;
+    ASSERT_TRUE(dialogs.Loaded());
+    StoreMap(kMapId, {Layout(38, 6)});
+    std::string shownWhileDragged;
+    int handleBefore = 0;
+    int handleAfter = 0;
+    dialogs.Then([&](HWND dialog) {
+        HWND preview = GetDlgItem(dialog, kDesignerPreview);
+        auto* designer = static_cast<SCPercussionLayoutDesignerDlg*>(CWnd::FromHandle(dialog));
+        handleBefore = designer->HandleHeight(preview);
+        const int x = 8;
+        PostMessageA(preview, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(x, handleBefore - 24));
+        PostMessageA(preview, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(x, handleBefore + 84));
+        PostMessageA(preview, WM_LBUTTONUP, 0, MAKELPARAM(x, handleBefore + 84));
+        SendMessageA(preview, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, handleBefore));
+        shownWhileDragged = ScriptedDialogs::Text(dialog, kDesignerPositionEdit);
+        handleAfter = designer->HandleHeight(preview);
+        ScriptedDialogs::Press(dialog, IDOK);
+    });
+    uint16_t id = kMapId;
+    ASSERT_TRUE(Run(&id));
+    EXPECT_EQ(shownWhileDragged, "-1") << "seven half spaces below the middle line";
+    EXPECT_EQ(handleAfter, handleBefore + 84);
+    PercussionMap stored(kMapId);
+    ASSERT_EQ(stored.notes.GetCount(), 1);
+    EXPECT_EQ(stored.notes.GetItems()[0].hLev, -1);
+}
+
 }  // namespace percussion_layout_designer_test
