@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <set>
+#include <vector>
 #include <unicode/unistr.h>
 
 #include "stv/dialogs/midi_listen_dialog.h"
@@ -17,6 +18,7 @@
 #include "velmar/options/notehead_options.h"
 #include "velmar/records/loaded_percussion_map.h"
 #include "velmar/records/percussion_maps.h"
+#include "velmar/util/dialog_bool.h"
 #include "velmar/util/dialog_items.h"
 #include "velmar/util/platform_services.h"
 #include "win32/winuser.h"
@@ -503,15 +505,103 @@ void SetPercussionMapChooser(PercussionMapChooser chooser)
     InstalledChooser = chooser;
 }
 
+namespace {
+
+struct MapSelection {
+    DrumLibSelectDialog* selection = nullptr;
+    uint16_t chosen = 0;
+    std::vector<uint16_t> ids;
+};
+
+void FillMapList(HWND dialog, MapSelection& state)
+{
+    HWND list = GetDlgItem(dialog, kDrumLibMapList);
+    SendMessageA(list, LB_RESETCONTENT, 0, 0);
+    state.ids.clear();
+    uint16_t id = 0;
+    while (NextPercussionMapId(&id)) {
+        char name[kPercussionMapNameSize] = {};
+        LoadPercussionMapName(id, name);
+        SendMessageA(list, LB_ADDSTRING, 0, LPARAM(name));
+        if (id == state.chosen)
+            SendMessageA(list, LB_SETCURSEL, WPARAM(state.ids.size()), 0);
+        state.ids.push_back(id);
+    }
+}
+
+uint16_t SelectedMap(HWND dialog, const MapSelection& state)
+{
+    const LRESULT row = SendDlgItemMessageA(dialog, kDrumLibMapList, LB_GETCURSEL, 0, 0);
+    if (row == LB_ERR || row < 0 || size_t(row) >= state.ids.size())
+        return 0;
+    return state.ids[size_t(row)];
+}
+
+INT_PTR DrumLibSelectProc(HWND dialog, UINT message, WPARAM wParam, LPARAM, void* userData)
+{
+    auto* state = static_cast<MapSelection*>(userData);
+    if (message == WM_INITDIALOG) {
+        state->selection->window = dialog;
+        FillMapList(dialog, *state);
+        return TRUE;
+    }
+    if (message != WM_COMMAND || HIWORD(wParam) != BN_CLICKED)
+        return FALSE;
+    switch (LOWORD(wParam)) {
+    case kDrumLibNewButton: {
+        uint16_t id = 0;
+        if (state->selection->CreateOrEditItem(&id, true)) {
+            state->chosen = id;
+            FillMapList(dialog, *state);
+        }
+        return TRUE;
+    }
+    case kDrumLibEditButton: {
+        uint16_t id = SelectedMap(dialog, *state);
+        if (id != 0 && state->selection->CreateOrEditItem(&id, false)) {
+            state->chosen = id;
+            FillMapList(dialog, *state);
+        }
+        return TRUE;
+    }
+    case IDOK: {
+        const uint16_t id = SelectedMap(dialog, *state);
+        if (id == 0) {
+            MessageBeep(MB_ICONWARNING);
+            return TRUE;
+        }
+        state->chosen = id;
+        EndDialogBool(dialog, 1);
+        return TRUE;
+    }
+    case IDCANCEL:
+        EndDialogBool(dialog, 0);
+        return TRUE;
+    default:
+        return FALSE;
+    }
+}
+
+}  // namespace
+
 bool SelectPercussionMap(HWND parent, uint16_t* mapId, bool* edited)
 {
     if (edited)
         *edited = false;
-    if (!mapId || !InstalledChooser)
+    if (!mapId)
         return false;
     DrumLibSelectDialog dialog(parent);
     uint16_t chosen = *mapId;
-    const bool picked = InstalledChooser(dialog, &chosen);
+    bool picked = false;
+    if (InstalledChooser) {
+        picked = InstalledChooser(dialog, &chosen);
+    } else {
+        MapSelection state;
+        state.selection = &dialog;
+        state.chosen = chosen;
+        picked = RunDialogBoxBool(kDrumLibSelectDialogId, DrumLibSelectProc, parent, &state, nullptr);
+        chosen = state.chosen;
+    }
     if (edited)
         *edited = dialog.editedExisting;
     if (picked)

@@ -131,13 +131,20 @@ public:
     bool editedExisting = false;
 };
 
-// The chooser that answers the selection (the shell's list, or a test's
-// script): it gets the dialog (for New and Edit) and the id in/out, and
+constexpr int32_t kDrumLibSelectDialogId = 7157;
+enum : int {
+    kDrumLibMapList = 100,
+    kDrumLibNewButton = 101,
+    kDrumLibEditButton = 102,
+};
+
+// A chooser that answers the selection in place of its dialog (a test's
+// script): it gets the selection (for New and Edit) and the id in/out, and
 // answers whether a map was picked.
 using PercussionMapChooser = bool (*)(DrumLibSelectDialog& dialog, uint16_t* mapId);
 void SetPercussionMapChooser(PercussionMapChooser chooser);
-// The drum-library selection with `*mapId` preselected; on a pick the id
-// is stored and true answered. `edited` (may be null) says whether an
-// existing map was edited while it was open. Without a chooser nothing is
-// picked.
+// The drum-library selection (dialog 7157, or the installed chooser) with
+// `*mapId` preselected; on a pick the id is stored and true answered.
+// `edited` (may be null) says whether an existing map was edited while it
+// was open.
 bool SelectPercussionMap(HWND parent, uint16_t* mapId, bool* edited);

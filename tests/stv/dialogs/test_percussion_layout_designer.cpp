@@ -393,4 +393,40 @@ TEST_F(PercussionLayoutDesigner, DraggingTheNoteheadHandleMovesThePositionAndOKS
     EXPECT_EQ(stored.notes.GetItems()[0].hLev, -1);
 }
 
+TEST_F(PercussionLayoutDesigner, TheDrumLibraryMakesANewMapThroughTheDesignerAndPicksIt)
+{
+    ScriptedDialogs dialogs;
+    ASSERT_TRUE(dialogs.Loaded());
+    StoreMap(kMapId, {Layout(38, 6)});
+    int rowsAfterNew = 0;
+    std::string picked;
+    dialogs.Then([&](HWND dialog) {
+        ScriptedDialogs::Press(dialog, kDrumLibNewButton);
+        rowsAfterNew = int(SendDlgItemMessageA(dialog, kDrumLibMapList, LB_GETCOUNT, 0, 0));
+        char text[64] = {};
+        const LRESULT row = SendDlgItemMessageA(dialog, kDrumLibMapList, LB_GETCURSEL, 0, 0);
+        SendDlgItemMessageA(dialog, kDrumLibMapList, LB_GETTEXT, WPARAM(row), LPARAM(text));
+        picked = text;
+        ScriptedDialogs::Press(dialog, IDOK);
+    });
+    dialogs.Then([](HWND dialog) {
+        ScriptedDialogs::Press(dialog, kDesignerAddButton);
+        StvPushPopupMenuAnswer(5);
+        SendDlgItemMessageA(dialog, kDesignerNoteTypeMenu, BM_CLICK, 0, 0);
+        SetDlgItemTextA(dialog, kDesignerNameEdit, "Kicks");
+        ScriptedDialogs::Press(dialog, IDOK);
+    });
+    uint16_t id = kMapId;
+    bool edited = true;
+    ASSERT_TRUE(SelectPercussionMap(nullptr, &id, &edited));
+    EXPECT_EQ(dialogs.shown, std::vector<int>({kDrumLibSelectDialogId, int(kPercussionLayoutDesignerId)}));
+    EXPECT_EQ(id, 2);
+    EXPECT_FALSE(edited) << "a new map is no edit of an existing one";
+    EXPECT_EQ(rowsAfterNew, 2);
+    EXPECT_EQ(picked, "Kicks");
+    EXPECT_EQ(StoredTypes(2), std::vector<uint16_t>({5}));
+    ASSERT_TRUE(UndoToLevel(0));
+    EXPECT_TRUE(StoredTypes(2).empty()) << "the new map is one undo step";
+}
+
 }  // namespace percussion_layout_designer_test
