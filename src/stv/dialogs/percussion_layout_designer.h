@@ -132,6 +132,8 @@ public:
 };
 
 constexpr int32_t kDrumLibSelectDialogId = 7157;
+// The Edit menu's way to the drum library.
+constexpr UINT kCommandDrumLibrary = 53190;
 enum : int {
     kDrumLibMapList = 100,
     kDrumLibNewButton = 101,
