@@ -481,7 +481,8 @@ bool DrumLibSelectDialog::CreateOrEditItem(uint16_t* mapId, bool isNew)
     if (!isNew) {
         OTHERBLOCK name{};
         if (!LoadOtherRecord(kPercussionMapNameTag, *mapId, 0, &name, nullptr)) {
-            EndUndoEdit(1, 0);
+            // A refused edit leaves no step behind.
+            EndUndoEdit(0, 0);
             return false;
         }
     }

@@ -351,6 +351,8 @@ TEST_F(PercussionLayoutDesigner, TheSelectionsEditStepIsOneUndoStepAndRefusesAMa
     SetPercussionMapChooser([](DrumLibSelectDialog& selection, uint16_t* id) {
         uint16_t missing = 9;
         EXPECT_FALSE(selection.CreateOrEditItem(&missing, false));
+        char text[256] = {};
+        EXPECT_FALSE(GetUndoMenuText(text, int32_t(sizeof text), 0)) << "a refused edit leaves no step";
         return selection.CreateOrEditItem(id, false);
     });
     uint16_t id = kMapId;
