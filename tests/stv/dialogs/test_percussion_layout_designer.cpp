@@ -13,6 +13,7 @@
 #include "stv/dialogs/percussion_layout_designer.h"
 #include "stv/dialogs/symbol_select.h"
 #include "stv/percussion/percussion_menus.h"
+#include "support/screen_surface.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/db/undo_edit.h"
 #include "velmar/db/undo_transaction.h"
@@ -429,6 +430,40 @@ TEST_F(PercussionLayoutDesigner, TheDrumLibraryMakesANewMapThroughTheDesignerAnd
     EXPECT_EQ(StoredTypes(2), std::vector<uint16_t>({5}));
     ASSERT_TRUE(UndoToLevel(0));
     EXPECT_TRUE(StoredTypes(2).empty()) << "the new map is one undo step";
+}
+
+TEST_F(PercussionLayoutDesigner, ThePreviewDrawsLedgerLinesOutsideTheStaff)
+{
+    ScriptedDialogs dialogs;
+    ASSERT_TRUE(dialogs.Loaded());
+    PercussionNoteInfo bare;
+    bare.percNoteType = 38;
+    StoreMap(kMapId, {bare});
+    // The ink's top and bottom edge for each position.
+    std::vector<std::pair<int, int>> seen;
+    dialogs.Then([&](HWND dialog) {
+        HWND preview = GetDlgItem(dialog, kDesignerPreview);
+        for (int16_t position : {int16_t(11), int16_t(12), int16_t(2), int16_t(0)}) {
+            SetDlgItemInt(dialog, kDesignerPositionEdit, UINT(position), TRUE);
+            SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(kDesignerPositionEdit, EN_KILLFOCUS),
+                         LPARAM(GetDlgItem(dialog, kDesignerPositionEdit)));
+            UpdateWindow(preview);
+            const RECT ink = WindowInkBox(preview);
+            seen.emplace_back(int(ink.top), int(ink.bottom));
+        }
+        ScriptedDialogs::Press(dialog, IDCANCEL);
+    });
+    uint16_t id = kMapId;
+    EXPECT_FALSE(Run(&id));
+    ASSERT_EQ(seen.size(), 4u);
+    const int staffTop = seen[0].first;
+    const int staffBottom = seen[0].second;
+    EXPECT_EQ(staffBottom - staffTop, 4 * 24) << "five lines a staff space apart";
+    EXPECT_EQ(seen[1].first, staffTop - 24) << "position 12: one ledger line above";
+    EXPECT_EQ(seen[1].second, staffBottom);
+    EXPECT_EQ(seen[2].first, staffTop) << "position 2 sits on the bottom line";
+    EXPECT_EQ(seen[2].second, staffBottom);
+    EXPECT_EQ(seen[3].second, staffBottom + 24) << "position 0: one ledger line below";
 }
 
 }  // namespace percussion_layout_designer_test
