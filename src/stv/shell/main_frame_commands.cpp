@@ -10,6 +10,7 @@
 #include "stv/clip/repeat_paste_dialog.h"
 #include "stv/dialogs/note_type_dialogs.h"
 #include "stv/dialogs/perc_midi_map_editor.h"
+#include "stv/dialogs/percussion_layout_designer.h"
 #include "stv/library/library_open.h"
 #include "stv/library/library_save.h"
 #include "stv/midifile/midi_file_export_command.h"
@@ -426,6 +427,13 @@ FrameCommandState FrameCommand(CMainFrame& frame, UINT id, bool run)
     case kCommandPercMidiMapEditor:
         if (run)
             RunPercMidiMapEditor();
+        return state;
+    case kCommandDrumLibrary:
+        state.enabled = CurrentDocumentNumber > 0;
+        if (run && state.enabled) {
+            uint16_t picked = 0;
+            SelectPercussionMap(MainWindowHandle, &picked, nullptr);
+        }
         return state;
     case kCommandConvertNoteTypes:
         state.enabled = CurrentDocumentNumber > 0;

@@ -109,7 +109,7 @@ bool IterateEntries::Run()
             }
             BeginCell();
             notationStyle = NotationStyleAt(staff, measure, 0);
-            const bool activeOnly = GetShowActiveLayerOnly();
+            const bool activeOnly = !everyLayer && GetShowActiveLayerOnly();
             for (layer = 0; layer < kLayerCount; ++layer) {
                 if (activeOnly && layer != GetCurrentLayer())
                     continue;

@@ -64,6 +64,8 @@ protected:
 
     EREGION region;
     BUSYPROGRESS* progress = nullptr;
+    // Set: every layer, whatever the view shows.
+    bool everyLayer = false;
     TGRAF frame;
     int16_t measure = 0;
     int16_t slot = 0;

@@ -1,0 +1,611 @@
+#include "stv/dialogs/percussion_layout_designer.h"
+
+#include <cstdio>
+#include <cstring>
+#include <set>
+#include <vector>
+#include <unicode/unistr.h>
+
+#include "stv/dialogs/midi_listen_dialog.h"
+#include "stv/dialogs/symbol_select.h"
+#include "stv/percussion/percussion_menus.h"
+#include "stv/ui/mouse_drag.h"
+#include "velmar/db/record_access_other.h"
+#include "velmar/db/undo_edit.h"
+#include "velmar/maps/percussion_layout_check.h"
+#include "velmar/maps/percussion_map.h"
+#include "velmar/maps/percussion_note_types.h"
+#include "velmar/options/notehead_options.h"
+#include "velmar/records/loaded_percussion_map.h"
+#include "velmar/records/percussion_maps.h"
+#include "velmar/util/dialog_bool.h"
+#include "velmar/util/dialog_items.h"
+#include "velmar/util/platform_services.h"
+#include "win32/winuser.h"
+
+namespace {
+
+constexpr int kCaptionSize = 128;
+constexpr int kPositionOfMiddleLine = 6;
+constexpr int kStaffLinesEachSide = 2;
+
+// The preview: the staff with the current note in its four noteheads.
+constexpr int32_t kPreviewStaffSpace = 24;
+constexpr int kPreviewLeadIn = 12;
+// The notehead handle: its x and how near a click must come.
+constexpr int kPreviewHandleX = 8;
+constexpr int kPreviewHandleReach = 6;
+
+// The items that only mean something while there is a current layout.
+constexpr int kLayoutItems[] = {kDesignerNoteTypeMenu, kDesignerQuarterPick, kDesignerQuarterChar,
+                                kDesignerHalfPick,     kDesignerHalfChar,    kDesignerWholePick,
+                                kDesignerWholeChar,    kDesignerBrevePick,   kDesignerBreveChar,
+                                kDesignerPositionEdit, kDesignerPreview,     kDesignerListenButton,
+                                kDesignerDeleteButton};
+
+void DrawDesignerLine(HDC dc, int x1, int y1, int x2, int y2)
+{
+    MoveToEx(dc, x1, y1, nullptr);
+    LineTo(dc, x2, y2);
+}
+
+// One staff segment with the note at the position, in pixels at scale 100
+// (one page unit a pixel); `character` 0 draws the bare staff.
+// The device height of the preview's reference: ten half spaces below the
+// top line of the staff centred in the box.
+int PreviewReference(const RECT& box)
+{
+    return (box.top + box.bottom) / 2 - 2 * kPreviewStaffSpace + 5 * kPreviewStaffSpace;
+}
+
+void DrawDesignerStaff(HDC dc, const RECT& box, int16_t position, uint16_t character)
+{
+    const int half = kPreviewStaffSpace / 2;
+    const int top = (box.top + box.bottom) / 2 - 2 * kPreviewStaffSpace;
+    for (int line = 0; line < 5; ++line)
+        DrawDesignerLine(dc, box.left, top + line * kPreviewStaffSpace, box.right, top + line * kPreviewStaffSpace);
+    if (character == 0)
+        return;
+    // Page y runs up: position p sits p half spaces above the reference,
+    // which lies ten half spaces below the top line.
+    const int reference = top + 10 * half;
+    const int y = reference - PercussionPreviewHeight(position, kPreviewStaffSpace);
+    const int centre = (box.left + box.right) / 2;
+    const int32_t ledgers = PercussionLedgerLines(position);
+    for (int32_t n = 1; n <= (ledgers < 0 ? -ledgers : ledgers); ++n) {
+        const int ledgerY = ledgers > 0 ? top - n * kPreviewStaffSpace : top + (4 + n) * kPreviewStaffSpace;
+        DrawDesignerLine(dc, centre - kPreviewStaffSpace, ledgerY, centre + kPreviewStaffSpace, ledgerY);
+    }
+    const char text[2] = {char(character & 0xFF), 0};
+    SetTextAlign(dc, TA_CENTER | TA_BASELINE);
+    TextOutA(dc, centre, y, text, 1);
+}
+
+INT_PTR PreviewProc(HWND control, UINT message, WPARAM wParam, LPARAM lParam, void* data)
+{
+    auto* designer = static_cast<SCPercussionLayoutDesignerDlg*>(data);
+    if (designer && message == WM_LBUTTONDOWN) {
+        designer->PreviewClick(control, POINT{short(LOWORD(lParam)), short(HIWORD(lParam))});
+        return 0;
+    }
+    if (message != WM_PAINT || !designer)
+        return DefWindowProcA(control, message, wParam, lParam);
+    const PercussionNoteInfo* values = &designer->Current();
+    PAINTSTRUCT paint{};
+    HDC dc = BeginPaint(control, &paint);
+    RECT client{};
+    GetClientRect(control, &client);
+    FillRect(dc, &client, HBRUSH(GetStockObject(WHITE_BRUSH)));
+    SetBkMode(dc, TRANSPARENT);
+    RECT lead = client;
+    lead.right = client.left + kPreviewLeadIn;
+    DrawDesignerStaff(dc, lead, values->hLev, 0);
+    const int column = (client.right - client.left - 9) / 4;
+    const uint16_t heads[4] = {values->closedNoteHead, values->halfNoteHead, values->wholeNoteHead,
+                               values->dWholeNoteHead};
+    for (int i = 0; i < 4; ++i) {
+        RECT box = client;
+        box.left = lead.right + i * column;
+        box.right = i == 3 ? client.right : box.left + column;
+        DrawDesignerStaff(dc, box, values->hLev, heads[i] ? heads[i] : uint16_t(' '));
+    }
+    EndPaint(control, &paint);
+    return 0;
+}
+
+
+}  // namespace
+
+int32_t PercussionLedgerLines(int16_t position)
+{
+    const int32_t above = (int32_t(position) - kPositionOfMiddleLine) / 2;
+    const int32_t size = above < 0 ? -above : above;
+    if (size <= kStaffLinesEachSide)
+        return 0;
+    return above >= 0 ? size - kStaffLinesEachSide : -(size - kStaffLinesEachSide);
+}
+
+int32_t PercussionPreviewHeight(int16_t position, int32_t staffSpace)
+{
+    return int32_t(position) * staffSpace / 2;
+}
+
+SCPercussionLayoutDesignerDlg::SCPercussionLayoutDesignerDlg(uint16_t id, const PercussionDesignerSettings& given,
+                                                             CWnd* parent)
+    : SCStavioDialog(kPercussionLayoutDesignerId, parent, true), mapId(id), settings(given), menu(1, 0)
+{
+}
+
+SCPercussionLayoutDesignerDlg::~SCPercussionLayoutDesignerDlg() = default;
+
+std::string SCPercussionLayoutDesignerDlg::NoteTypeLabel(uint16_t type) const
+{
+    std::string name;
+    icu::UnicodeString itemName;
+    icu::UnicodeString keyName;
+    GetPercussionNoteTypeName(name, type, settings.staff, 0, &itemName, &keyName);
+    icu::UnicodeString label;
+    FormatPercussionNoteTypeLabel(type, name, itemName, keyName, label);
+    std::string out;
+    label.toUTF8String(out);
+    return out;
+}
+
+BOOL SCPercussionLayoutDesignerDlg::OnInitDialog()
+{
+    HWND window = GetSafeHwnd();
+    menu.Bind(window, kDesignerNoteTypeMenu, GetPercussionNoteTypeMenu(), this, settings.staff);
+    PercussionMap map;
+    if (mapId != 0)
+        map.Load(mapId);
+    layouts.Assign(map.notes);
+    CreateDispControl(window, kDesignerPreview, PreviewProc, this);
+    char name[kPercussionMapNameSize] = {};
+    if (mapId == 0) {
+        mapId = FindFreePercussionMapId();
+        MakeDefaultPercussionMapName(mapId, name, int32_t(sizeof name));
+    } else {
+        LoadPercussionMapName(mapId, name);
+    }
+    loadedName = name;
+    // The caption grows by the name only while it fits.
+    char caption[kCaptionSize] = {};
+    ::GetWindowTextA(window, caption, kCaptionSize);
+    if (std::strlen(caption) + 2 + loadedName.size() < size_t(kCaptionSize)) {
+        std::strcat(caption, ": ");
+        std::strcat(caption, loadedName.c_str());
+        ::SetWindowTextA(window, caption);
+    }
+    LimitItemText(kDesignerNameEdit, kDesignerNameLength);
+    SetItemText(kDesignerNameEdit, loadedName.c_str());
+    if (current < 0 && layouts.GetCount() > 0)
+        current = 0;
+    FillList();
+    ShowCurrent();
+    return TRUE;
+}
+
+void SCPercussionLayoutDesignerDlg::FillList()
+{
+    HWND list = GetItem(kDesignerLayoutList);
+    if (!list)
+        return;
+    ::SendMessageA(list, LB_RESETCONTENT, 0, 0);
+    for (int32_t i = 0; i < layouts.GetCount(); ++i)
+        ::SendMessageA(list, LB_ADDSTRING, 0, LPARAM(NoteTypeLabel(layouts.GetItems()[i].percNoteType).c_str()));
+    ::SendMessageA(list, LB_SETCURSEL, WPARAM(current), 0);
+}
+
+void SCPercussionLayoutDesignerDlg::ShowCurrent()
+{
+    const bool has = current >= 0 && current < layouts.GetCount();
+    values = has ? layouts.GetItems()[current] : PercussionNoteInfo{};
+    menu.SelectNoteType(values.percNoteType);
+    SetItemShort(kDesignerPositionEdit, values.hLev);
+    SetItemUShort(kDesignerQuarterChar, values.closedNoteHead);
+    SetItemUShort(kDesignerHalfChar, values.halfNoteHead);
+    SetItemUShort(kDesignerWholeChar, values.wholeNoteHead);
+    SetItemUShort(kDesignerBreveChar, values.dWholeNoteHead);
+    if (HWND preview = GetItem(kDesignerPreview))
+        ::InvalidateRect(preview, nullptr, TRUE);
+    for (int item : kLayoutItems)
+        EnableItem(item, has);
+    EnableItem(kDesignerUpButton, has && current > 0);
+    EnableItem(kDesignerDownButton, has && current < layouts.GetCount() - 1);
+}
+
+void SCPercussionLayoutDesignerDlg::StoreCurrent()
+{
+    if (current < 0 || current >= layouts.GetCount())
+        return;
+    const int32_t type = menu.GetSelection();
+    values.percNoteType = type > 0 ? uint16_t(type) : 0;
+    values.hLev = GetItemShort(kDesignerPositionEdit);
+    values.closedNoteHead = GetItemUShort(kDesignerQuarterChar);
+    values.halfNoteHead = GetItemUShort(kDesignerHalfChar);
+    values.wholeNoteHead = GetItemUShort(kDesignerWholeChar);
+    values.dWholeNoteHead = GetItemUShort(kDesignerBreveChar);
+    layouts.GetItems()[current] = values;
+    if (HWND preview = GetItem(kDesignerPreview))
+        ::InvalidateRect(preview, nullptr, TRUE);
+    // The row's label follows its note type.
+    HWND list = GetItem(kDesignerLayoutList);
+    if (list) {
+        ::SendMessageA(list, LB_DELETESTRING, WPARAM(current), 0);
+        ::SendMessageA(list, LB_INSERTSTRING, WPARAM(current), LPARAM(NoteTypeLabel(values.percNoteType).c_str()));
+        ::SendMessageA(list, LB_SETCURSEL, WPARAM(current), 0);
+    }
+}
+
+int SCPercussionLayoutDesignerDlg::HandleHeight(HWND control) const
+{
+    RECT client{};
+    ::GetClientRect(control, &client);
+    return PreviewReference(client) - PercussionPreviewHeight(values.hLev, kPreviewStaffSpace);
+}
+
+void SCPercussionLayoutDesignerDlg::PreviewClick(HWND control, POINT at)
+{
+    if (current < 0 || current >= layouts.GetCount())
+        return;
+    const int handleY = HandleHeight(control);
+    if (at.x < kPreviewHandleX - kPreviewHandleReach || at.x > kPreviewHandleX + kPreviewHandleReach ||
+        at.y < handleY - kPreviewHandleReach || at.y > handleY + kPreviewHandleReach)
+        return;
+    RECT client{};
+    ::GetClientRect(control, &client);
+    DragState drag{this, control, PreviewReference(client), at.y};
+    TrackMouseDrag(control, at, &SCPercussionLayoutDesignerDlg::DragStep, &drag, kMouseDragFree);
+    StoreCurrent();
+}
+
+void SCPercussionLayoutDesignerDlg::DragStep(int32_t, int32_t dy, void* context)
+{
+    auto* drag = static_cast<DragState*>(context);
+    drag->y += dy;
+    SCPercussionLayoutDesignerDlg& designer = *drag->designer;
+    // Page units run up from the reference.
+    const int32_t r = drag->reference - drag->y;
+    int32_t position = r / (kPreviewStaffSpace / 2);
+    if (r > 0 && designer.values.hLev > 0)
+        ++position;
+    if (position == designer.values.hLev)
+        return;
+    designer.values.hLev = int16_t(position);
+    ::InvalidateRect(drag->control, nullptr, TRUE);
+    designer.SetItemShort(kDesignerPositionEdit, designer.values.hLev);
+}
+
+void SCPercussionLayoutDesignerDlg::PickCharacter(int display, uint16_t* character)
+{
+    // The picker knows the 8-bit code only; a cancelled pick keeps the
+    // stored 16-bit character.
+    uint32_t chosen = *character & 0xFFu;
+    const FONTSPEC& font = settings.noteheadFont;
+    if (DoSymbolSelectDialogFont(GetSafeHwnd(), &chosen, font.fontId, font.size, font.effects))
+        SetItemUShort(display, uint16_t(uint8_t(chosen)));
+    StoreCurrent();
+}
+
+void SCPercussionLayoutDesignerDlg::Add()
+{
+    LoadNoteheadOptions();
+    PercussionNoteInfo fresh{};
+    fresh.closedNoteHead = symQuartHead;
+    fresh.halfNoteHead = symHalfHead;
+    fresh.wholeNoteHead = symWholeHead;
+    fresh.dWholeNoteHead = symDwholeHead;
+    const int32_t at = current + 1;
+    layouts.InsertAt(at, 1, &fresh);
+    current = at;
+    FillList();
+    ShowCurrent();
+}
+
+void SCPercussionLayoutDesignerDlg::Delete()
+{
+    if (current < 0 || current >= layouts.GetCount())
+        return;
+    layouts.RemoveAt(current);
+    if (current >= layouts.GetCount())
+        current = layouts.GetCount() - 1;
+    FillList();
+    ShowCurrent();
+}
+
+void SCPercussionLayoutDesignerDlg::Move(int32_t by)
+{
+    const int32_t to = current + by;
+    if (current < 0 || to < 0 || to >= layouts.GetCount())
+        return;
+    const PercussionNoteInfo moved = layouts.GetItems()[current];
+    layouts.RemoveAt(current);
+    layouts.InsertAt(to, 1, &moved);
+    current = to;
+    FillList();
+    ShowCurrent();
+}
+
+void SCPercussionLayoutDesignerDlg::Listen()
+{
+    int16_t channel = 0;
+    int16_t key = 0;
+    if (!ListenForMidiNote(GetSafeHwnd(), 0, 0, &channel, &key, 0, nullptr, 0))
+        return;
+    HWND list = GetItem(kDesignerLayoutList);
+    if (list) {
+        ::SendMessageA(list, WM_SETREDRAW, FALSE, 0);
+        FillList();
+        ::SendMessageA(list, WM_SETREDRAW, TRUE, 0);
+        ::InvalidateRect(list, nullptr, TRUE);
+    }
+    ::MessageBeep(MB_OK);
+}
+
+bool SCPercussionLayoutDesignerDlg::CheckLayouts()
+{
+    HWND window = GetSafeHwnd();
+    if (layouts.GetCount() == 0) {
+        StvMessageBox(window, MB_OK | MB_ICONINFORMATION, kDesignerEmptyMessage);
+        return false;
+    }
+    for (int32_t i = 0; i < layouts.GetCount(); ++i) {
+        if (layouts.GetItems()[i].percNoteType != 0)
+            continue;
+        current = i;
+        FillList();
+        ShowCurrent();
+        StvMessageBox(window, MB_OK | MB_ICONINFORMATION, kDesignerNoTypeMessage);
+        return false;
+    }
+    std::set<uint16_t> seen;
+    for (int32_t i = 0; i < layouts.GetCount(); ++i) {
+        const uint16_t type = layouts.GetItems()[i].percNoteType;
+        if (seen.insert(type).second)
+            continue;
+        StvMessageBox(window, MB_OK | MB_ICONINFORMATION, kDesignerRepeatedTypeMessage, NoteTypeLabel(type).c_str());
+        return false;
+    }
+    const std::vector<uint16_t> lost = CollectUnlaidPercussionNoteTypes(mapId, layouts);
+    if (lost.empty())
+        return true;
+    std::string names;
+    for (uint16_t type : lost) {
+        if (!names.empty())
+            names += ", ";
+        names += NoteTypeLabel(type);
+    }
+    return StvMessageBox(window, MB_YESNO | MB_ICONQUESTION, kDesignerLoseCodesMessage, names.c_str()) == IDYES;
+}
+
+void SCPercussionLayoutDesignerDlg::OnOK()
+{
+    StoreCurrent();
+    if (!CheckLayouts())
+        return;
+    RemoveUnlaidPercussionNoteCodes(mapId, layouts);
+    char name[kDesignerNameLength + 1] = {};
+    GetItemText(kDesignerNameEdit, name, int16_t(sizeof name));
+    PercussionMap map;
+    map.mapId = mapId;
+    map.SetName(name);
+    map.notes.Assign(layouts);
+    map.Save(mapId);
+    ResetPercussionMapCache();
+    SCStavioDialog::OnOK();
+}
+
+void SCPercussionLayoutDesignerDlg::OnCancel()
+{
+    // The focus leaving an edit on the way out stores nothing.
+    cancelling = true;
+    SCStavioDialog::OnCancel();
+}
+
+BOOL SCPercussionLayoutDesignerDlg::OnCommand(WPARAM wParam, LPARAM lParam)
+{
+    const int id = LOWORD(wParam);
+    const int code = HIWORD(wParam);
+    if (code == EN_KILLFOCUS) {
+        if (!cancelling && (id == kDesignerPositionEdit || id == kDesignerQuarterChar || id == kDesignerHalfChar ||
+                            id == kDesignerWholeChar || id == kDesignerBreveChar))
+            StoreCurrent();
+        return TRUE;
+    }
+    if (id == kDesignerNoteTypeMenu && code == 1) {
+        StoreCurrent();
+        return TRUE;
+    }
+    if (id == kDesignerLayoutList) {
+        if (code == LBN_SELCHANGE) {
+            const LRESULT row = ::SendMessageA(GetItem(kDesignerLayoutList), LB_GETCURSEL, 0, 0);
+            current = row == LB_ERR ? -1 : int32_t(row);
+            ShowCurrent();
+        }
+        return TRUE;
+    }
+    if (code != BN_CLICKED && code != BN_DOUBLECLICKED)
+        return SCStavioDialog::OnCommand(wParam, lParam);
+    switch (id) {
+    case kDesignerQuarterPick:
+        PickCharacter(kDesignerQuarterChar, &values.closedNoteHead);
+        return TRUE;
+    case kDesignerHalfPick:
+        PickCharacter(kDesignerHalfChar, &values.halfNoteHead);
+        return TRUE;
+    case kDesignerWholePick:
+        PickCharacter(kDesignerWholeChar, &values.wholeNoteHead);
+        return TRUE;
+    case kDesignerBrevePick:
+        PickCharacter(kDesignerBreveChar, &values.dWholeNoteHead);
+        return TRUE;
+    case kDesignerAddButton:
+        Add();
+        return TRUE;
+    case kDesignerDeleteButton:
+        Delete();
+        return TRUE;
+    case kDesignerUpButton:
+        Move(-1);
+        return TRUE;
+    case kDesignerDownButton:
+        Move(1);
+        return TRUE;
+    case kDesignerListenButton:
+        Listen();
+        return TRUE;
+    default:
+        return SCStavioDialog::OnCommand(wParam, lParam);
+    }
+}
+
+bool RunPercussionLayoutDesigner(HWND parent, uint16_t* mapId, const PercussionDesignerSettings& settings)
+{
+    if (!mapId)
+        return false;
+    CWnd* owner = parent ? CWnd::FromHandle(parent) : nullptr;
+    SCPercussionLayoutDesignerDlg designer(*mapId, settings, owner);
+    if (designer.DoModal() != IDOK)
+        return false;
+    *mapId = designer.GetMapId();
+    return true;
+}
+
+// ---- Drum-library selection ----
+
+bool DrumLibSelectDialog::CreateOrEditItem(uint16_t* mapId, bool isNew)
+{
+    if (!mapId)
+        return false;
+    StartUndoEdit(isNew ? 5800 : 5801, 0, 0, nullptr, 0, nullptr);
+    if (!isNew) {
+        OTHERBLOCK name{};
+        if (!LoadOtherRecord(kPercussionMapNameTag, *mapId, 0, &name, nullptr)) {
+            // A refused edit leaves no step behind.
+            EndUndoEdit(0, 0);
+            return false;
+        }
+    }
+    uint16_t id = isNew ? 0 : *mapId;
+    const bool stored = RunPercussionLayoutDesigner(window, &id, settings);
+    EndUndoEdit(1, 0);
+    if (stored) {
+        *mapId = id;
+        if (!isNew)
+            editedExisting = true;
+    }
+    return stored;
+}
+
+namespace {
+PercussionMapChooser InstalledChooser = nullptr;
+}
+
+void SetPercussionMapChooser(PercussionMapChooser chooser)
+{
+    InstalledChooser = chooser;
+}
+
+namespace {
+
+struct MapSelection {
+    DrumLibSelectDialog* selection = nullptr;
+    uint16_t chosen = 0;
+    std::vector<uint16_t> ids;
+};
+
+void FillMapList(HWND dialog, MapSelection& state)
+{
+    HWND list = GetDlgItem(dialog, kDrumLibMapList);
+    SendMessageA(list, LB_RESETCONTENT, 0, 0);
+    state.ids.clear();
+    uint16_t id = 0;
+    while (NextPercussionMapId(&id)) {
+        char name[kPercussionMapNameSize] = {};
+        LoadPercussionMapName(id, name);
+        SendMessageA(list, LB_ADDSTRING, 0, LPARAM(name));
+        if (id == state.chosen)
+            SendMessageA(list, LB_SETCURSEL, WPARAM(state.ids.size()), 0);
+        state.ids.push_back(id);
+    }
+}
+
+uint16_t SelectedMap(HWND dialog, const MapSelection& state)
+{
+    const LRESULT row = SendDlgItemMessageA(dialog, kDrumLibMapList, LB_GETCURSEL, 0, 0);
+    if (row == LB_ERR || row < 0 || size_t(row) >= state.ids.size())
+        return 0;
+    return state.ids[size_t(row)];
+}
+
+INT_PTR DrumLibSelectProc(HWND dialog, UINT message, WPARAM wParam, LPARAM, void* userData)
+{
+    auto* state = static_cast<MapSelection*>(userData);
+    if (message == WM_INITDIALOG) {
+        state->selection->window = dialog;
+        FillMapList(dialog, *state);
+        return TRUE;
+    }
+    if (message != WM_COMMAND || HIWORD(wParam) != BN_CLICKED)
+        return FALSE;
+    switch (LOWORD(wParam)) {
+    case kDrumLibNewButton: {
+        uint16_t id = 0;
+        if (state->selection->CreateOrEditItem(&id, true)) {
+            state->chosen = id;
+            FillMapList(dialog, *state);
+        }
+        return TRUE;
+    }
+    case kDrumLibEditButton: {
+        uint16_t id = SelectedMap(dialog, *state);
+        if (id != 0 && state->selection->CreateOrEditItem(&id, false)) {
+            state->chosen = id;
+            FillMapList(dialog, *state);
+        }
+        return TRUE;
+    }
+    case IDOK: {
+        const uint16_t id = SelectedMap(dialog, *state);
+        if (id == 0) {
+            MessageBeep(MB_ICONWARNING);
+            return TRUE;
+        }
+        state->chosen = id;
+        EndDialogBool(dialog, 1);
+        return TRUE;
+    }
+    case IDCANCEL:
+        EndDialogBool(dialog, 0);
+        return TRUE;
+    default:
+        return FALSE;
+    }
+}
+
+}  // namespace
+
+bool SelectPercussionMap(HWND parent, uint16_t* mapId, bool* edited)
+{
+    if (edited)
+        *edited = false;
+    if (!mapId)
+        return false;
+    DrumLibSelectDialog dialog(parent);
+    uint16_t chosen = *mapId;
+    bool picked = false;
+    if (InstalledChooser) {
+        picked = InstalledChooser(dialog, &chosen);
+    } else {
+        MapSelection state;
+        state.selection = &dialog;
+        state.chosen = chosen;
+        picked = RunDialogBoxBool(kDrumLibSelectDialogId, DrumLibSelectProc, parent, &state, nullptr);
+        chosen = state.chosen;
+    }
+    if (edited)
+        *edited = dialog.editedExisting;
+    if (picked)
+        *mapId = chosen;
+    return picked;
+}

@@ -1,0 +1,152 @@
+// The percussion layout designer: edits one percussion map of the document,
+// the staff position and four notehead characters of each of its note
+// types, and on OK checks the list against the score, removes the note
+// codes that would lose their layout (after the user agreed) and stores
+// the map. The drum-library selection runs it inside one undoable edit.
+// UI thread only.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "stv/percussion/sc_perc_note_type_menu.h"
+#include "stv/ui/sc_stavio_dialog.h"
+#include "velmar/maps/percussion_note_info.h"
+#include "velmar/util/fontspec.h"
+#include "velmar/util/stvlist.h"
+
+constexpr UINT kPercussionLayoutDesignerId = 57160;
+enum : int {
+    kDesignerListenButton = 6,
+    kDesignerAddButton = 8,
+    kDesignerDeleteButton = 9,
+    kDesignerNameEdit = 10,
+    kDesignerNoteTypeMenu = 13,
+    kDesignerLayoutList = 14,
+    kDesignerPreview = 15,
+    kDesignerPositionEdit = 17,
+    kDesignerQuarterPick = 20,
+    kDesignerQuarterChar = 21,
+    kDesignerHalfPick = 22,
+    kDesignerHalfChar = 23,
+    kDesignerUpButton = 25,
+    kDesignerDownButton = 26,
+    kDesignerWholeChar = 28,
+    kDesignerWholePick = 29,
+    kDesignerBreveChar = 31,
+    kDesignerBrevePick = 32,
+};
+enum : int {
+    kDesignerListenPrompt = 5055,
+    kDesignerNoTypeMessage = 55020,
+    kDesignerEmptyMessage = 64824,
+    kDesignerLoseCodesMessage = 64825,
+    kDesignerRepeatedTypeMessage = 64826,
+};
+// The longest map name the name edit gives.
+constexpr int kDesignerNameLength = 47;
+
+// Ledger lines of a note at a staff position (2 bottom line, 10 top line):
+// positive above the staff, negative below, 0 for none.
+int32_t PercussionLedgerLines(int16_t position);
+// The page height of a position above the preview's reference (the top line
+// less ten half spaces) for a staff space.
+int32_t PercussionPreviewHeight(int16_t position, int32_t staffSpace);
+
+// What the selection dialog hands the designer: the font the notehead
+// characters are picked from, and the staff whose percussion MIDI map
+// names custom note types (-1 for none).
+struct PercussionDesignerSettings {
+    FONTSPEC noteheadFont{0, 24, 0};
+    int16_t staff = -1;
+};
+
+class SCPercussionLayoutDesignerDlg : public SCStavioDialog {
+public:
+    SCPercussionLayoutDesignerDlg(uint16_t mapId, const PercussionDesignerSettings& settings, CWnd* parent = nullptr);
+    ~SCPercussionLayoutDesignerDlg() override;
+
+    BOOL OnInitDialog() override;
+    void OnOK() override;
+    void OnCancel() override;
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+
+    uint16_t GetMapId() const { return mapId; }
+    int32_t GetCurrentIndex() const { return current; }
+    const STVLIST<PercussionNoteInfo>& Layouts() const { return layouts; }
+    const PercussionNoteInfo& Current() const { return values; }
+    SCPercNoteTypeMenu& Menu() { return menu; }
+    const std::string& DefaultName() const { return loadedName; }
+    // A click in the preview: on the notehead handle it drags the note up
+    // and down the staff, one position per half space.
+    void PreviewClick(HWND control, POINT at);
+    // The handle's device height in the preview.
+    int HandleHeight(HWND control) const;
+
+private:
+    struct DragState {
+        SCPercussionLayoutDesignerDlg* designer;
+        HWND control;
+        int reference;
+        int y;
+    };
+    static void DragStep(int32_t dx, int32_t dy, void* context);
+    void FillList();
+    void ShowCurrent();
+    void StoreCurrent();
+    void PickCharacter(int display, uint16_t* character);
+    void Add();
+    void Delete();
+    void Move(int32_t by);
+    void Listen();
+    // The checks of OK; false keeps the dialog open.
+    bool CheckLayouts();
+    std::string NoteTypeLabel(uint16_t type) const;
+
+    uint16_t mapId;
+    PercussionDesignerSettings settings;
+    bool cancelling = false;
+    STVLIST<PercussionNoteInfo> layouts;
+    int32_t current = -1;
+    PercussionNoteInfo values{};
+    SCPercNoteTypeMenu menu;
+    std::string loadedName;
+};
+
+// Shows the designer for the map (`*mapId` 0 makes a new one); true, with
+// the map's id in `*mapId`, when OK stored it.
+bool RunPercussionLayoutDesigner(HWND parent, uint16_t* mapId, const PercussionDesignerSettings& settings);
+
+// The drum-library selection's create and edit step: the designer inside
+// one undoable edit (named for a new or an edited map). An edit of a map
+// without a name record is refused.
+class DrumLibSelectDialog {
+public:
+    explicit DrumLibSelectDialog(HWND window = nullptr) : window(window) {}
+    bool CreateOrEditItem(uint16_t* mapId, bool isNew);
+
+    HWND window;
+    PercussionDesignerSettings settings;
+    // Set once an existing map was edited while the selection was open.
+    bool editedExisting = false;
+};
+
+constexpr int32_t kDrumLibSelectDialogId = 7157;
+// The Edit menu's way to the drum library.
+constexpr UINT kCommandDrumLibrary = 53190;
+enum : int {
+    kDrumLibMapList = 100,
+    kDrumLibNewButton = 101,
+    kDrumLibEditButton = 102,
+};
+
+// A chooser that answers the selection in place of its dialog (a test's
+// script): it gets the selection (for New and Edit) and the id in/out, and
+// answers whether a map was picked.
+using PercussionMapChooser = bool (*)(DrumLibSelectDialog& dialog, uint16_t* mapId);
+void SetPercussionMapChooser(PercussionMapChooser chooser);
+// The drum-library selection (dialog 7157, or the installed chooser) with
+// `*mapId` preselected; on a pick the id is stored and true answered.
+// `edited` (may be null) says whether an existing map was edited while it
+// was open.
+bool SelectPercussionMap(HWND parent, uint16_t* mapId, bool* edited);
