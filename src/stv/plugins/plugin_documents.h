@@ -57,4 +57,16 @@ STVHOST_API void SX_SetCurrentPartInView(int16_t part, uint32_t interfaceVersion
 // The next part definition after `part` (negative: the first); -1 at the end.
 STVHOST_API int32_t SX_GetNextPartID(int16_t part, uint32_t interfaceVersion);
 STVHOST_API int32_t SX_CountParts(uint32_t interfaceVersion);
+// The part's name as plain text (the default name when it stores none),
+// held by the host until the next call.
+STVHOST_API const char* SX_GetPartName(uint16_t part, uint32_t interfaceVersion);
+// The map file's path (260 bytes, zero-filled) and the name of the
+// percussion-map reference; the name only when it fits the capacity with
+// its terminator. 0 for a missing reference or a file that does not
+// resolve.
+STVHOST_API int16_t SX_GetPercMapRefData(uint16_t reference, char* path, char* name, int16_t nameCapacity,
+                                         uint32_t interfaceVersion);
+// A new percussion-map reference to the map file under the name; its id
+// (0 when none is free).
+STVHOST_API int16_t SX_CreatePercMapRefData(const char* path, const char* name, uint32_t interfaceVersion);
 }
