@@ -11,7 +11,10 @@
 #include "stv/shell/document_commands.h"
 #include "stv/shell/document_loading.h"
 #include "stv/shell/program_options.h"
+#include "stv/shell/stavio_view.h"
 #include "stv/shell/stv_multi_doc_template.h"
+#include "mfc/afxdoc.h"
+#include "velmar/view/music_window.h"
 #include "stv/tools/stv_tool_manager.h"
 #include "velmar/plugins/plugin_call_guard.h"
 #include "velmar/util/app_globals.h"
@@ -85,6 +88,18 @@ void RefreshFileHeader(int16_t document)
     header.SetTextsFromFileInfo();
     header.SaveToDocument();
     EndUndoEdit(0, 0);
+}
+
+// The score view whose window this is; null when none.
+CStavioView* FindScoreView(HWND window)
+{
+    if (!window)
+        return nullptr;
+    SCViewList views;
+    while (CStavioView* view = views.Next())
+        if (view->GetSafeHwnd() == window)
+            return view;
+    return nullptr;
 }
 
 // The commands run without an item of the main menu.
@@ -433,6 +448,35 @@ STVHOST_API int16_t SX_CreatePercMapRefData(const char* path, const char* name, 
     data.SetFileFromPath(path ? std::string(path) : std::string());
     data.Save(id);
     return int16_t(id);
+}
+
+STVHOST_API int16_t SX_GetWindowCount(uint32_t)
+{
+    int16_t count = 0;
+    SCViewList views;
+    while (views.Next())
+        ++count;
+    return count;
+}
+
+STVHOST_API HWND SX_GetCurrentWindow(uint32_t)
+{
+    return GetMusicWindowItem(kMusicViewItem);
+}
+
+STVHOST_API int16_t SX_SetCurrentWindow(HWND window, uint32_t)
+{
+    CStavioView* view = FindScoreView(window);
+    if (!view)
+        return 0;
+    if (auto* child = dynamic_cast<CMDIChildWnd*>(GetViewChildFrame(view)))
+        child->MDIActivate();
+    return 1;
+}
+
+STVHOST_API int16_t SX_CloseCurrentDocumentWindow(uint32_t interfaceVersion)
+{
+    return FindScoreView(SX_GetCurrentWindow(interfaceVersion)) ? 1 : 0;
 }
 
 }  // extern "C"

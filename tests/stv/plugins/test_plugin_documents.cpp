@@ -11,6 +11,10 @@
 
 #include "../../velmar/db/fresh_documents.h"
 #include "stv/plugins/plugin_documents.h"
+#include "velmar/docfile/binary_document_writer.h"
+#include "stv/shell/stv_multi_doc_template.h"
+#include "stv/shell/main_frame.h"
+#include "mfc/afxdoc.h"
 #include "velmar/docfile/document_file_header.h"
 #include "velmar/maps/percussion_midi_maps.h"
 #include "velmar/text/file_info_strings.h"
@@ -284,6 +288,81 @@ TEST(PlugInMenuCommands, OnlyEnabledItemsAndTheFewCommandsWithoutItemAreSent)
     }
     MainWindowHandle = kept;
     DestroyWindow(frame);
+}
+
+namespace {
+
+// The main frame and the document template of the program, with the score
+// windows they open.
+class PlugInWindows : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string pattern = (fs::temp_directory_path() / "stv-plugin-windows-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        root = pattern;
+        const int16_t source = int16_t(NewDocument());
+        ASSERT_GT(source, 0);
+        ASSERT_EQ(WriteBinaryDocumentToPath((root / "one.stv").c_str(), nullptr), 0);
+        CloseDocument(source);
+        fs::copy_file(root / "one.stv", root / "two.stv");
+
+        char className[41] = {};
+        LoadStringA(GetModuleHandleA(nullptr), kMainWindowClassStringId, className, sizeof className);
+        WNDCLASSA record{};
+        record.lpfnWndProc = AfxWndProc;
+        record.lpszClassName = className;
+        RegisterClassA(&record);
+        frame = new CMainFrame;
+        ASSERT_TRUE(frame->LoadFrame(128, WS_OVERLAPPEDWINDOW));
+        AfxSetMainWnd(frame);
+        MainWindowHandle = frame->GetSafeHwnd();
+        documents = new SCStvMultiDocTemplate;
+        AfxSetDocTemplate(documents);
+    }
+    void TearDown() override
+    {
+        if (frame) {
+            frame->CloseAllScoreDocuments(false);
+            frame->DestroyWindow();
+            delete frame;
+        }
+        AfxSetMainWnd(nullptr);
+        MainWindowHandle = nullptr;
+        AfxSetDocTemplate(nullptr);
+        delete documents;
+        std::error_code ignored;
+        fs::remove_all(root, ignored);
+    }
+
+    fs::path root;
+    CMainFrame* frame = nullptr;
+    SCStvMultiDocTemplate* documents = nullptr;
+};
+
+}  // namespace
+
+TEST_F(PlugInWindows, TheScoreViewsAreCountedAndOneIsMadeCurrentByItsWindow)
+{
+    EXPECT_EQ(SX_GetWindowCount(kVersion), 0);
+    EXPECT_EQ(SX_GetCurrentWindow(kVersion), nullptr);
+    EXPECT_EQ(SX_CloseCurrentDocumentWindow(kVersion), 0) << "no score view is current";
+    EXPECT_EQ(SX_SetCurrentWindow(nullptr, kVersion), 0);
+
+    ASSERT_GT(SX_OpenDocument((root / "one.stv").c_str(), 0, 0, 0, 0, 1, kVersion), 0);
+    const HWND first = SX_GetCurrentWindow(kVersion);
+    ASSERT_NE(first, nullptr);
+    ASSERT_GT(SX_OpenDocument((root / "two.stv").c_str(), 0, 0, 0, 0, 1, kVersion), 0);
+    const HWND second = SX_GetCurrentWindow(kVersion);
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(first, second);
+    EXPECT_EQ(SX_GetWindowCount(kVersion), 2);
+
+    EXPECT_EQ(SX_SetCurrentWindow(frame->GetSafeHwnd(), kVersion), 0) << "the main window is no score view";
+    EXPECT_EQ(SX_SetCurrentWindow(first, kVersion), 1);
+    EXPECT_EQ(SX_GetCurrentWindow(kVersion), first);
+    EXPECT_EQ(SX_CloseCurrentDocumentWindow(kVersion), 1);
+    EXPECT_EQ(SX_GetWindowCount(kVersion), 2) << "no window is closed";
 }
 
 }  // namespace plugin_documents_test
