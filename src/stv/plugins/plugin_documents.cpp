@@ -11,7 +11,10 @@
 #include "stv/shell/document_commands.h"
 #include "stv/shell/document_loading.h"
 #include "stv/shell/program_options.h"
+#include "stv/shell/stavio_view.h"
 #include "stv/shell/stv_multi_doc_template.h"
+#include "mfc/afxdoc.h"
+#include "velmar/view/music_window.h"
 #include "stv/tools/stv_tool_manager.h"
 #include "velmar/plugins/plugin_call_guard.h"
 #include "velmar/util/app_globals.h"
@@ -20,6 +23,11 @@
 #include "velmar/db/current_state.h"
 #include "velmar/db/document_switching.h"
 #include "velmar/db/document_table.h"
+#include "velmar/db/undo_edit.h"
+#include "velmar/docfile/document_file_header.h"
+#include "velmar/maps/percussion_midi_maps.h"
+#include "velmar/parts/part_definition_record.h"
+#include "velmar/placed/graphic_file_open.h"
 #include "velmar/parts/part_id_walk.h"
 #include "velmar/settings/derived_file_names.h"
 #include "velmar/settings/folder_paths.h"
@@ -65,6 +73,34 @@ public:
 private:
     int16_t previous;
 };
+
+// The undo text of the header refresh after a plug-in opened a document.
+constexpr int32_t kHeaderRefreshUndoId = 5707;
+
+// An opened document's file header takes the document's own title,
+// composer, copyright and description, in one undo level.
+void RefreshFileHeader(int16_t document)
+{
+    const CurrentDocument current{document};
+    StartUndoEdit(kHeaderRefreshUndoId, 0, 0, nullptr, 0, nullptr);
+    DocumentFileHeader header;
+    header.LoadFromDocument();
+    header.SetTextsFromFileInfo();
+    header.SaveToDocument();
+    EndUndoEdit(0, 0);
+}
+
+// The score view whose window this is; null when none.
+CStavioView* FindScoreView(HWND window)
+{
+    if (!window)
+        return nullptr;
+    SCViewList views;
+    while (CStavioView* view = views.Next())
+        if (view->GetSafeHwnd() == window)
+            return view;
+    return nullptr;
+}
 
 // The commands run without an item of the main menu.
 constexpr int32_t kCommandsWithoutItem[] = {10515, 12106, 12120, 12122, kPlugInScoreCommand, 32771};
@@ -155,6 +191,26 @@ bool ProgramPath(int16_t kind, std::string* out)
     }
     *out = buffer;
     return true;
+}
+
+// Plug-ins hand names as 8-bit text: each byte is the character of that
+// code; a character beyond that range reads as a question mark.
+icu::UnicodeString UnicodeOfEightBit(const char* text)
+{
+    icu::UnicodeString out;
+    for (const unsigned char* byte = reinterpret_cast<const unsigned char*>(text); byte && *byte; ++byte)
+        out.append(char16_t(*byte));
+    return out;
+}
+
+std::string EightBitOfUnicode(const icu::UnicodeString& text)
+{
+    std::string out;
+    for (int32_t i = 0; i < text.length(); ++i) {
+        const char16_t unit = text.charAt(i);
+        out.push_back(unit <= 0xFF ? char(unit) : '?');
+    }
+    return out;
 }
 
 }  // namespace
@@ -285,14 +341,20 @@ STVHOST_API int16_t SX_OpenDocument(const char* path, int16_t olderAsUntitled, i
         SetOpenTemplatesAsUntitled(templates);
         // Older documents open with their own path again afterwards.
         SetOpenOlderDocsAsUntitled(false);
-        return opened ? CurrentDocumentNumber : int16_t(0);
+        if (!opened)
+            return 0;
+        RefreshFileHeader(CurrentDocumentNumber);
+        return CurrentDocumentNumber;
     }
     VELMARFILE file;
     file.SetPathFrom(name);
     int16_t document = 0;
     const int32_t status = LoadDocumentFile(nullptr, file, &document, false, showNotice != 0, confirmConversion != 0,
                                             olderAsUntitled != 0, templatesAsUntitled != 0, nullptr, false);
-    return status == 0 ? document : int16_t(0);
+    if (status != 0 || document <= 0)
+        return 0;
+    RefreshFileHeader(document);
+    return document;
 }
 
 STVHOST_API int16_t SX_SaveDocument(const char* path, uint16_t document, int16_t secondKind,
@@ -341,6 +403,80 @@ STVHOST_API int32_t SX_GetNextPartID(int16_t part, uint32_t)
 STVHOST_API int32_t SX_CountParts(uint32_t)
 {
     return CountPartDefinitions();
+}
+
+STVHOST_API const char* SX_GetPartName(uint16_t part, uint32_t)
+{
+    static std::string held;
+    SCPartDefinition definition;
+    definition.partID = int16_t(part);
+    held = definition.GetPartName();
+    return held.c_str();
+}
+
+STVHOST_API int16_t SX_GetPercMapRefData(uint16_t reference, char* path, char* name, int16_t nameCapacity,
+                                         uint32_t)
+{
+    PlugInApiGuard guard(false);
+    PercMapRefData data;
+    if (!data.Load(reference))
+        return 0;
+    XFile* file = OpenPercussionMapFile(int16_t(data.fileRefId));
+    if (!file)
+        return 0;
+    char resolved[kFileRefPathBuffer] = {};
+    file->GetPath(resolved, int32_t(sizeof resolved), false, false);
+    delete file;
+    if (path) {
+        std::memset(path, 0, kPlugInPathSize);
+        std::memcpy(path, resolved, std::min<size_t>(std::strlen(resolved), kPlugInPathSize - 1));
+    }
+    const std::string text = EightBitOfUnicode(data.name);
+    if (name && nameCapacity > 0 && text.size() + 1 <= size_t(nameCapacity))
+        std::memcpy(name, text.c_str(), text.size() + 1);
+    return 1;
+}
+
+STVHOST_API int16_t SX_CreatePercMapRefData(const char* path, const char* name, uint32_t)
+{
+    PlugInApiGuard guard(true);
+    const uint16_t id = FindFreePercMapRefDataId();
+    if (id == 0)
+        return 0;
+    PercMapRefData data;
+    data.name = UnicodeOfEightBit(name);
+    data.SetFileFromPath(path ? std::string(path) : std::string());
+    data.Save(id);
+    return int16_t(id);
+}
+
+STVHOST_API int16_t SX_GetWindowCount(uint32_t)
+{
+    int16_t count = 0;
+    SCViewList views;
+    while (views.Next())
+        ++count;
+    return count;
+}
+
+STVHOST_API HWND SX_GetCurrentWindow(uint32_t)
+{
+    return GetMusicWindowItem(kMusicViewItem);
+}
+
+STVHOST_API int16_t SX_SetCurrentWindow(HWND window, uint32_t)
+{
+    CStavioView* view = FindScoreView(window);
+    if (!view)
+        return 0;
+    if (auto* child = dynamic_cast<CMDIChildWnd*>(GetViewChildFrame(view)))
+        child->MDIActivate();
+    return 1;
+}
+
+STVHOST_API int16_t SX_CloseCurrentDocumentWindow(uint32_t interfaceVersion)
+{
+    return FindScoreView(SX_GetCurrentWindow(interfaceVersion)) ? 1 : 0;
 }
 
 }  // extern "C"

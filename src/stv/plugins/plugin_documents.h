@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "velmar/plugins/host_api.h"
+#include "win32/wintypes.h"
 #include "velmar/plugins/stv_plugin.h"
 
 // Interface version from which plug-ins hand paths of any length.
@@ -57,4 +58,26 @@ STVHOST_API void SX_SetCurrentPartInView(int16_t part, uint32_t interfaceVersion
 // The next part definition after `part` (negative: the first); -1 at the end.
 STVHOST_API int32_t SX_GetNextPartID(int16_t part, uint32_t interfaceVersion);
 STVHOST_API int32_t SX_CountParts(uint32_t interfaceVersion);
+// The part's name as plain text (the default name when it stores none),
+// held by the host until the next call.
+STVHOST_API const char* SX_GetPartName(uint16_t part, uint32_t interfaceVersion);
+// The map file's path (260 bytes, zero-filled) and the name of the
+// percussion-map reference; the name only when it fits the capacity with
+// its terminator. 0 for a missing reference or a file that does not
+// resolve.
+STVHOST_API int16_t SX_GetPercMapRefData(uint16_t reference, char* path, char* name, int16_t nameCapacity,
+                                         uint32_t interfaceVersion);
+// A new percussion-map reference to the map file under the name; its id
+// (0 when none is free).
+// The number of score views of all documents.
+STVHOST_API int16_t SX_GetWindowCount(uint32_t interfaceVersion);
+// The current music view's window; null when there is none.
+STVHOST_API HWND SX_GetCurrentWindow(uint32_t interfaceVersion);
+// Activates the child frame of the score view with that window; 0 when no
+// score view has it.
+STVHOST_API int16_t SX_SetCurrentWindow(HWND window, uint32_t interfaceVersion);
+// 1 when the current window is a score view. No window is closed: the
+// child frame keeps its window.
+STVHOST_API int16_t SX_CloseCurrentDocumentWindow(uint32_t interfaceVersion);
+STVHOST_API int16_t SX_CreatePercMapRefData(const char* path, const char* name, uint32_t interfaceVersion);
 }

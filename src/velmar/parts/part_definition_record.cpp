@@ -58,14 +58,29 @@ bool SCPartDefinition::SetNeedsUpdateLayout(bool needed)
     return Save();
 }
 
-bool SCPartDefinition::SetPartName(const char* name)
+namespace {
+
+std::string DefaultPartName()
 {
     char fallback[64] = {};
-    if (!name || !*name) {
-        if (!LoadResString(kDefaultScoreNameId, fallback, int(sizeof fallback)) || fallback[0] == 0)
-            std::snprintf(fallback, sizeof fallback, "%s", kFallbackScoreName);
-        name = fallback;
-    }
+    if (!LoadResString(kDefaultScoreNameId, fallback, int(sizeof fallback)) || fallback[0] == 0)
+        std::snprintf(fallback, sizeof fallback, "%s", kFallbackScoreName);
+    return fallback;
+}
+
+}  // namespace
+
+std::string SCPartDefinition::GetPartName() const
+{
+    std::string name = PartNamePlainText(partID);
+    return name.empty() ? DefaultPartName() : name;
+}
+
+bool SCPartDefinition::SetPartName(const char* name)
+{
+    const std::string fallback = DefaultPartName();
+    if (!name || !*name)
+        name = fallback.c_str();
     const uint16_t text = CreateText(name, kPartNameTextKind);
     if (text == 0)
         return false;

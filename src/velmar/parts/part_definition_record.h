@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 // flags bit: the part's layout must be recomputed before it is shown.
 constexpr uint16_t kPartNeedsUpdateLayout = 0x0008;
@@ -19,6 +20,9 @@ public:
     // gives the default score name) and saves the definition with it. False
     // when the text or the definition could not be stored.
     bool SetPartName(const char* name);
+    // The name as plain text (inserts expanded, styles removed); the
+    // default score name when the part stores none.
+    std::string GetPartName() const;
     bool GetNeedsUpdateLayout() const { return (flags & kPartNeedsUpdateLayout) != 0; }
     // Sets or clears the switch and saves the definition.
     bool SetNeedsUpdateLayout(bool needed);
@@ -31,3 +35,6 @@ public:
     int16_t practiceInstrument = -1;
     int16_t reserved = 0;
 };
+
+// The stored name of the part as plain text; empty when it has none.
+std::string PartNamePlainText(int16_t part);

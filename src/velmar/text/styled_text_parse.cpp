@@ -77,18 +77,7 @@ void ParseCopyInsertText(const std::string& text, char* buffer, int32_t size, in
 // The plain text of the current part's name: inserts expanded, styles gone.
 std::string ParsePartNamePlainText()
 {
-    SCPartDefinition part;
-    if (!part.LoadPartDefinition(GetCurrentRecordPartID()) || part.nameTextID == 0)
-        return std::string();
-    if (g_styledTextInsertDepth >= kStyledTextInsertDepthLimit)
-        return std::string();
-    ++g_styledTextInsertDepth;
-    STYLED_TEXT_STREAM name;
-    name.LoadTextBlockText(part.nameTextID);
-    --g_styledTextInsertDepth;
-    std::string bytes;
-    name.GetRangeBytes(bytes, 0, name.GetCount(), true);
-    return bytes;
+    return PartNamePlainText(GetCurrentRecordPartID());
 }
 
 // The playing time of the whole score as the pass-count insert shows it.
@@ -490,4 +479,20 @@ void STYLED_TEXT_STREAM::ApplySmartQuotes()
             }
         }
     }
+}
+
+std::string PartNamePlainText(int16_t partId)
+{
+    SCPartDefinition part;
+    if (!part.LoadPartDefinition(partId) || part.nameTextID == 0)
+        return std::string();
+    if (g_styledTextInsertDepth >= kStyledTextInsertDepthLimit)
+        return std::string();
+    ++g_styledTextInsertDepth;
+    STYLED_TEXT_STREAM name;
+    name.LoadTextBlockText(part.nameTextID);
+    --g_styledTextInsertDepth;
+    std::string bytes;
+    name.GetRangeBytes(bytes, 0, name.GetCount(), true);
+    return bytes;
 }

@@ -2,13 +2,24 @@
 // save them, and see the linked part.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "../../velmar/db/fresh_documents.h"
 #include "stv/plugins/plugin_documents.h"
+#include "velmar/docfile/binary_document_writer.h"
+#include "stv/shell/stv_multi_doc_template.h"
+#include "stv/shell/main_frame.h"
+#include "mfc/afxdoc.h"
+#include "velmar/docfile/document_file_header.h"
+#include "velmar/maps/percussion_midi_maps.h"
+#include "velmar/text/file_info_strings.h"
+#include "velmar/parts/part_definition_record.h"
+#include "velmar/settings/folder_paths.h"
 #include "velmar/db/document_switching.h"
 #include "velmar/db/document_table.h"
 #include "velmar/util/app_globals.h"
@@ -84,11 +95,129 @@ TEST_F(PlugInDocuments, SavingUnderANewNameGivesTheDocumentThatPath)
     EXPECT_EQ(SX_SaveDocument(nullptr, 2, 0, kVersion), 1) << "now to its own file";
 }
 
+TEST_F(PlugInDocuments, AnOpenedDocumentsFileHeaderCarriesItsOwnTitle)
+{
+    fs::create_directories(folder);
+    const std::string name = (folder / "titled.stv").string();
+    ASSERT_EQ(SetCurrentDocument(2), 1);
+    SaveFileInfoStrings("Nocturne", "A. Writer", "", "", "", "", "");
+    ASSERT_EQ(SetCurrentDocument(1), 2);
+    ASSERT_EQ(SX_SaveDocument(name.c_str(), 2, 0, kVersion), 1);
+
+    EXPECT_EQ(SX_OpenDocument((folder / "missing.stv").string().c_str(), 0, 0, 0, 0, 0, kVersion), 0);
+    const int16_t opened = SX_OpenDocument(name.c_str(), 0, 0, 0, 0, 0, kVersion);
+    ASSERT_GT(opened, 0);
+    ASSERT_GE(SetCurrentDocument(opened), 0);
+    DocumentFileHeader header;
+    header.LoadFromDocument();
+    EXPECT_STREQ(header.title, "Nocturne");
+    EXPECT_STREQ(header.composer, "A. Writer");
+    SetCurrentDocument(1);
+    CloseDocument(opened);
+}
+
 TEST_F(PlugInDocuments, AScoreWithoutPartsHasNoNextPart)
 {
     EXPECT_EQ(SX_GetCurrentPartID(kVersion), 0);
     EXPECT_EQ(SX_CountParts(kVersion), 0);
     EXPECT_EQ(SX_GetNextPartID(-1, kVersion), -1);
+}
+
+TEST_F(PlugInDocuments, APartNameIsPlainTextWithTheDefaultWhenNoneIsStored)
+{
+    struct Case {
+        int16_t part;
+        const char* stored;  // null: the part stores no name
+        const char* expected;
+    };
+    const Case cases[] = {
+        {1, "Flute", "Flute"},
+        {2, "^size(12)Oboe^size(10) 2", "Oboe 2"},
+        {3, "A^^B", "A^B"},
+        {4, nullptr, "Score"},
+        {0, nullptr, "Score"},
+    };
+    for (const Case& c : cases) {
+        if (c.stored) {
+            SCPartDefinition part;
+            part.partID = c.part;
+            ASSERT_TRUE(part.SetPartName(c.stored));
+        }
+    }
+    for (const Case& c : cases) {
+        EXPECT_STREQ(SX_GetPartName(uint16_t(c.part), kVersion), c.expected) << c.part;
+    }
+    // The host keeps the last answer only: a second call replaces it.
+    const std::string first = SX_GetPartName(1, kVersion);
+    EXPECT_STREQ(SX_GetPartName(2, kVersion), "Oboe 2");
+    EXPECT_EQ(first, "Flute");
+}
+
+// Paths as the program keeps them: a drive and backslashes.
+std::string ProgramPathOf(const fs::path& path)
+{
+    std::string text = path.string();
+    for (char& c : text) {
+        if (c == '/') {
+            c = '\\';
+        }
+    }
+    return "C:" + text;
+}
+
+TEST_F(PlugInDocuments, APercussionMapReferenceIsCreatedAndReadBackWithItsFileAndName)
+{
+    struct KeptMapFolder {
+        char path[sizeof UserSubfolderPath];
+        KeptMapFolder() { std::memcpy(path, UserSubfolderPath, sizeof path); }
+        ~KeptMapFolder() { std::memcpy(UserSubfolderPath, path, sizeof path); }
+    } kept;
+    const fs::path maps = folder / "Maps";
+    fs::create_directories(maps);
+    std::ofstream(maps / "Kit.map") << "map";
+    std::snprintf(UserSubfolderPath, sizeof UserSubfolderPath, "%s", ProgramPathOf(maps).c_str());
+
+    // Names are 8-bit text: a byte above 127 comes back as the same byte.
+    const char name[] = "Drums \xE9";
+    const int16_t first = SX_CreatePercMapRefData(ProgramPathOf(maps / "Kit.map").c_str(), name, kVersion);
+    const int16_t second = SX_CreatePercMapRefData(ProgramPathOf(maps / "Kit.map").c_str(), "Toms", kVersion);
+    EXPECT_EQ(first, 1);
+    EXPECT_EQ(second, 2);
+    PercMapRefData stored;
+    ASSERT_TRUE(stored.Load(uint16_t(first)));
+    EXPECT_EQ(stored.name.length(), 7);
+    EXPECT_EQ(stored.name.charAt(6), char16_t(0xE9));
+
+    struct Case {
+        uint16_t reference;
+        int16_t capacity;
+        int16_t answer;
+        const char* name;  // what the name buffer holds afterwards
+    };
+    const Case cases[] = {
+        {uint16_t(first), 64, 1, name},
+        {uint16_t(first), 8, 1, name},        // name and terminator just fit
+        {uint16_t(first), 7, 1, "unchanged"},  // one byte short: the name is left out
+        {uint16_t(second), 0, 1, "unchanged"},
+        {9, 64, 0, "unchanged"},  // no such reference
+    };
+    for (const Case& c : cases) {
+        char path[kPlugInPathSize];
+        std::memset(path, 'x', sizeof path);
+        char buffer[64] = "unchanged";
+        EXPECT_EQ(SX_GetPercMapRefData(c.reference, path, buffer, c.capacity, kVersion), c.answer) << c.reference;
+        EXPECT_STREQ(buffer, c.name) << c.reference << " " << c.capacity;
+        if (c.answer == 1) {
+            EXPECT_TRUE(std::string(path).ends_with("Kit.map")) << path;
+            EXPECT_EQ(path[kPlugInPathSize - 1], 0);
+        }
+    }
+
+    // Without the map folder the file does not resolve.
+    fs::remove_all(maps);
+    char path[kPlugInPathSize] = {};
+    char buffer[64] = {};
+    EXPECT_EQ(SX_GetPercMapRefData(uint16_t(first), path, buffer, 64, kVersion), 0);
 }
 
 TEST(PlugInPaths, KnownKindsAreCopiedWholeAndOthersLeaveTheBufferAlone)
@@ -159,6 +288,81 @@ TEST(PlugInMenuCommands, OnlyEnabledItemsAndTheFewCommandsWithoutItemAreSent)
     }
     MainWindowHandle = kept;
     DestroyWindow(frame);
+}
+
+namespace {
+
+// The main frame and the document template of the program, with the score
+// windows they open.
+class PlugInWindows : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string pattern = (fs::temp_directory_path() / "stv-plugin-windows-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        root = pattern;
+        const int16_t source = int16_t(NewDocument());
+        ASSERT_GT(source, 0);
+        ASSERT_EQ(WriteBinaryDocumentToPath((root / "one.stv").c_str(), nullptr), 0);
+        CloseDocument(source);
+        fs::copy_file(root / "one.stv", root / "two.stv");
+
+        char className[41] = {};
+        LoadStringA(GetModuleHandleA(nullptr), kMainWindowClassStringId, className, sizeof className);
+        WNDCLASSA record{};
+        record.lpfnWndProc = AfxWndProc;
+        record.lpszClassName = className;
+        RegisterClassA(&record);
+        frame = new CMainFrame;
+        ASSERT_TRUE(frame->LoadFrame(128, WS_OVERLAPPEDWINDOW));
+        AfxSetMainWnd(frame);
+        MainWindowHandle = frame->GetSafeHwnd();
+        documents = new SCStvMultiDocTemplate;
+        AfxSetDocTemplate(documents);
+    }
+    void TearDown() override
+    {
+        if (frame) {
+            frame->CloseAllScoreDocuments(false);
+            frame->DestroyWindow();
+            delete frame;
+        }
+        AfxSetMainWnd(nullptr);
+        MainWindowHandle = nullptr;
+        AfxSetDocTemplate(nullptr);
+        delete documents;
+        std::error_code ignored;
+        fs::remove_all(root, ignored);
+    }
+
+    fs::path root;
+    CMainFrame* frame = nullptr;
+    SCStvMultiDocTemplate* documents = nullptr;
+};
+
+}  // namespace
+
+TEST_F(PlugInWindows, TheScoreViewsAreCountedAndOneIsMadeCurrentByItsWindow)
+{
+    EXPECT_EQ(SX_GetWindowCount(kVersion), 0);
+    EXPECT_EQ(SX_GetCurrentWindow(kVersion), nullptr);
+    EXPECT_EQ(SX_CloseCurrentDocumentWindow(kVersion), 0) << "no score view is current";
+    EXPECT_EQ(SX_SetCurrentWindow(nullptr, kVersion), 0);
+
+    ASSERT_GT(SX_OpenDocument((root / "one.stv").c_str(), 0, 0, 0, 0, 1, kVersion), 0);
+    const HWND first = SX_GetCurrentWindow(kVersion);
+    ASSERT_NE(first, nullptr);
+    ASSERT_GT(SX_OpenDocument((root / "two.stv").c_str(), 0, 0, 0, 0, 1, kVersion), 0);
+    const HWND second = SX_GetCurrentWindow(kVersion);
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(first, second);
+    EXPECT_EQ(SX_GetWindowCount(kVersion), 2);
+
+    EXPECT_EQ(SX_SetCurrentWindow(frame->GetSafeHwnd(), kVersion), 0) << "the main window is no score view";
+    EXPECT_EQ(SX_SetCurrentWindow(first, kVersion), 1);
+    EXPECT_EQ(SX_GetCurrentWindow(kVersion), first);
+    EXPECT_EQ(SX_CloseCurrentDocumentWindow(kVersion), 1);
+    EXPECT_EQ(SX_GetWindowCount(kVersion), 2) << "no window is closed";
 }
 
 }  // namespace plugin_documents_test
