@@ -1,0 +1,439 @@
+#include "stv/dialogs/select_dialog.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "velmar/db/record_access_other.h"
+#include "velmar/db/undo_edit.h"
+#include "win32/winuser.h"
+
+namespace {
+constexpr int32_t kMoveUndoText = 5804;
+// A nested layout (a resize reported while laying out) is skipped.
+bool g_inRelayout = false;
+}
+
+SelectDialog::SelectDialog(const SelectionDialogItem& selection, bool singleSelect)
+    : selection(selection), singleSelect(singleSelect)
+{
+}
+
+void SelectDialog::SetZoom(int32_t level)
+{
+    // A stored level from another font size or an older range must not
+    // leave the grid outside what it can lay out.
+    zoom = std::clamp(level, std::min(zoomMinimum, zoomMaximum), std::max(zoomMinimum, zoomMaximum));
+    SaveZoomSetting(zoom);
+    Layout();
+}
+
+void SelectDialog::Init(int32_t width, int32_t height, bool restoreZoom)
+{
+    SetupZoomRange();
+    clientWidth = width;
+    clientHeight = height;
+    selected.SetAll(false);
+    if (singleSelect)
+        multiSelect = false;
+    Rebuild();
+    if (restoreZoom)
+        SetZoom(LoadZoomSetting());
+    else
+        Layout();
+    initialised = true;
+}
+
+void SelectDialog::Rebuild()
+{
+    items.SetCount(0);
+    BuildItemList();
+    selected.Init(GetItemCount(), false);
+}
+
+void SelectDialog::ClampGridSize()
+{
+    rows = std::max<int16_t>(rows, 1);
+    columns = std::max<int16_t>(columns, 1);
+}
+
+void SelectDialog::Layout()
+{
+    if (g_inRelayout)
+        return;
+    g_inRelayout = true;
+    GetGridSize(&rows, &columns);
+    ClampGridSize();
+    const int32_t count = GetItemCount();
+    currentIndex = count > 0 ? std::clamp(FindItem(selection), 0, count - 1) : -1;
+    if (currentIndex >= 0)
+        selected.Set(currentIndex);
+    cellWidth = std::max(1, clientWidth / columns);
+    cellHeight = std::max(1, clientHeight / rows);
+    const int32_t page = rows * columns;
+    maximumScroll = count < page ? 0 : (count + columns - 1) / columns - rows;
+    scrollPosition = currentIndex < page ? 0 : currentIndex / columns - rows + 1;
+    selection = GetItemAt(currentIndex);
+    buttons.scrollBarEnabled = maximumScroll >= 1;
+    buttons.zoomShown = zoomMaximum != zoomMinimum;
+    buttons.zoomIn = buttons.zoomShown && zoom < zoomMaximum;
+    buttons.zoomOut = buttons.zoomShown && zoom > zoomMinimum;
+    Refresh();
+    g_inRelayout = false;
+}
+
+void SelectDialog::Resize(int32_t width, int32_t height)
+{
+    clientWidth = width;
+    clientHeight = height;
+    if (initialised)
+        Layout();
+}
+
+bool SelectDialog::IsItemValid(const SelectionDialogItem& item) const
+{
+    return item.id != kNoSelectionItem && OtherRecordExists(item.tag, item.id, 0);
+}
+
+bool SelectDialog::BuildItemList()
+{
+    const auto kind = static_cast<uint16_t>(GetRecordKind());
+    STVLIST<uint16_t> ids;
+    if (!CollectOtherCmpers(kind, 1, 0xFFFE, ids))
+        return false;
+    uint16_t id = 0;
+    for (int32_t i = 0; i < ids.GetCount(); ++i) {
+        if (ids.GetAt(i, &id))
+            items.Add(SelectionDialogItem{id, kind});
+    }
+    return items.GetCount() > 0;
+}
+
+void SelectDialog::InsertItemSorted(const SelectionDialogItem& item, int32_t)
+{
+    // Equal identifiers go before the entries already there.
+    int32_t at = items.GetCount();
+    while (at > 0 && item.id <= items[at - 1].id)
+        --at;
+    items.InsertAt(at, 1, &item);
+    selected.AppendBit(false);
+}
+
+SelectionDialogItem SelectDialog::GetItemAt(int32_t index) const
+{
+    SelectionDialogItem item{kNoSelectionItem, static_cast<uint16_t>(GetRecordKind())};
+    items.GetAt(index, &item);
+    return item;
+}
+
+int32_t SelectDialog::FindItem(const SelectionDialogItem& item) const
+{
+    SelectionDialogItem entry;
+    for (int32_t i = 0; i < items.GetCount(); ++i) {
+        if (items.GetAt(i, &entry) && entry == item)
+            return i;
+    }
+    return -1;
+}
+
+void SelectDialog::GetGridSize(int16_t* outRows, int16_t* outColumns)
+{
+    *outRows = static_cast<int16_t>(std::max(1, zoom + 9));
+    *outColumns = static_cast<int16_t>(std::max(1, zoom + 12));
+}
+
+int32_t SelectDialog::SelectCellAtPoint(int32_t x, int32_t y)
+{
+    if (x < 0 || y < 0)
+        return -1;
+    const int32_t row = y / cellHeight;
+    const int32_t column = x / cellWidth;
+    if (column >= columns)
+        return -1;
+    const int32_t index = (scrollPosition + row) * columns + column;
+    const SelectionDialogItem item = GetItemAt(index);
+    if (item.id == kNoSelectionItem || !IsItemValid(item))
+        return -1;
+    currentIndex = index;
+    return index;
+}
+
+bool SelectDialog::Click(int32_t x, int32_t y, bool shiftDown, bool ctrlDown)
+{
+    const int32_t anchor = currentIndex;
+    const int32_t hit = SelectCellAtPoint(x, y);
+    if (hit < 0)
+        return false;
+    int mode = 0;
+    if (multiSelect)
+        mode = shiftDown ? 1 : (ctrlDown ? 2 : 0);
+    if (mode == 1 && anchor >= 0) {
+        selected.SetRange(std::min(anchor, hit), std::max(anchor, hit), true);
+        currentIndex = anchor;
+    } else if (mode == 2) {
+        if (selected.Test(hit)) {
+            selected.Clear(hit);
+        } else {
+            selected.Set(hit);
+            selection = GetItemAt(hit);
+        }
+    } else {
+        selected.SetAll(false);
+        selected.Set(hit);
+        selection = GetItemAt(hit);
+    }
+    Refresh();
+    return true;
+}
+
+bool SelectDialog::DrawItem(HDC, int32_t, const SelectionDialogItem& item, const RECT&)
+{
+    return item.id != kNoSelectionItem;
+}
+
+int32_t SelectDialog::PaintGrid(HDC dc, int32_t firstRow, int32_t endRow)
+{
+    firstRow = std::max(0, firstRow);
+    endRow = std::min<int32_t>(endRow, rows);
+    if (!dc || firstRow >= endRow)
+        return 0;
+    const RECT band{0, firstRow * cellHeight - 1, clientWidth, endRow * cellHeight - 1};
+    FillRect(dc, &band, GetSysColorBrush(COLOR_WINDOW));
+    struct Drawn {
+        RECT cell;
+    };
+    std::vector<Drawn> drawn;
+    for (int32_t row = firstRow; row < endRow; ++row) {
+        for (int32_t column = 0; column < columns; ++column) {
+            const RECT cell{column * cellWidth, row * cellHeight - 1, column * cellWidth + cellWidth,
+                            row * cellHeight + cellHeight - 1};
+            const int32_t index = (scrollPosition + row) * columns + column;
+            const int saved = SaveDC(dc);
+            IntersectClipRect(dc, cell.left, cell.top, cell.right, cell.bottom);
+            const bool any = DrawItem(dc, index, GetItemAt(index), cell);
+            RestoreDC(dc, saved);
+            if (!any)
+                break;
+            drawn.push_back(Drawn{cell});
+            RECT inverted{};
+            if (selected.Test(index) && GetCellRect(index, &inverted))
+                InvertRect(dc, &inverted);
+        }
+    }
+    HPEN pen = CreatePen(PS_SOLID, 1, kSelectGridLineColor);
+    HGDIOBJ previous = SelectObject(dc, pen);
+    for (const Drawn& d : drawn) {
+        MoveToEx(dc, d.cell.left, d.cell.bottom, nullptr);
+        LineTo(dc, d.cell.right, d.cell.bottom);
+    }
+    if (firstRow > 0) {
+        MoveToEx(dc, 0, band.top, nullptr);
+        LineTo(dc, clientWidth, band.top);
+    }
+    for (const Drawn& d : drawn) {
+        MoveToEx(dc, d.cell.right, d.cell.top, nullptr);
+        LineTo(dc, d.cell.right, d.cell.bottom + 1);
+    }
+    SelectObject(dc, previous);
+    DeleteObject(pen);
+    return static_cast<int32_t>(drawn.size());
+}
+
+bool SelectDialog::GetCellRect(int32_t index, RECT* cell) const
+{
+    const int32_t first = scrollPosition * columns;
+    if (index < first || index >= first + rows * columns)
+        return false;
+    const int32_t r = (index - first) / columns;
+    const int32_t c = (index - first) % columns;
+    cell->left = c * cellWidth + (c > 0 ? 1 : 0);
+    cell->top = r * cellHeight - 1 + (r > 0 ? 1 : 0);
+    cell->right = c * cellWidth + cellWidth;
+    cell->bottom = r * cellHeight + cellHeight - 1;
+    return true;
+}
+
+bool SelectDialog::EnsureVisible(int32_t index)
+{
+    const int32_t row = index / columns;
+    int32_t position = scrollPosition;
+    if (row < scrollPosition)
+        position = row;
+    else if (row > scrollPosition + rows - 1)
+        position = row - rows + 1;
+    if (position == scrollPosition || maximumScroll < 1 || position < 0 || position > maximumScroll)
+        return false;
+    scrollPosition = position;
+    return true;
+}
+
+void SelectDialog::SelectIndex(int32_t target)
+{
+    if (GetItemAt(target).id == kNoSelectionItem)
+        return;
+    EnsureVisible(target);
+    selection = GetItemAt(target);
+    selected.SetAll(false);
+    selected.Set(target);
+    currentIndex = target;
+    Refresh();
+}
+
+bool SelectDialog::OnKeyDown(uint32_t virtualKey)
+{
+    const int32_t i = currentIndex;
+    const int32_t page = columns * (rows - 1);
+    int32_t target = -1;
+    switch (virtualKey) {
+    case VK_LEFT: target = i % columns == 0 ? i : i - 1; break;
+    case VK_RIGHT: target = i % columns == columns - 1 ? i : i + 1; break;
+    case VK_UP: target = i - columns; break;
+    case VK_DOWN: target = i + columns; break;
+    case VK_PRIOR:
+        target = i - page;
+        if (GetItemAt(target).id == kNoSelectionItem)
+            target = 0;
+        break;
+    case VK_NEXT:
+        target = i + page;
+        if (GetItemAt(target).id == kNoSelectionItem)
+            target = GetItemCount() - 1;
+        break;
+    case VK_HOME: target = 0; break;
+    case VK_END: target = GetItemCount() - 1; break;
+    default: return false;
+    }
+    if (i >= 0)
+        SelectIndex(target);
+    return true;
+}
+
+bool SelectDialog::OnVScroll(int32_t code, int32_t position)
+{
+    int32_t next = scrollPosition;
+    switch (code) {
+    case SB_LINEUP: next -= 1; break;
+    case SB_LINEDOWN: next += 1; break;
+    case SB_PAGEUP: next -= rows; break;
+    case SB_PAGEDOWN: next += rows; break;
+    case SB_TOP: next = 0; break;
+    case SB_BOTTOM: next = maximumScroll; break;
+    case SB_THUMBPOSITION:
+    case SB_THUMBTRACK: next = position; break;
+    default: break;
+    }
+    next = maximumScroll < 1 ? 0 : std::clamp(next, 0, maximumScroll);
+    if (maximumScroll < 1 || next == scrollPosition)
+        return false;
+    scrollPosition = next;
+    return true;
+}
+
+int32_t SelectDialog::CountSelected(bool stopAtTwo) const
+{
+    int32_t n = 0;
+    for (int32_t i = 0; i < selected.GetBitCount(); ++i) {
+        if (selected.Test(i) && ++n >= 2 && stopAtTwo)
+            break;
+    }
+    return n;
+}
+
+void SelectDialog::Refresh()
+{
+    const int32_t n = CountSelected(true);
+    const int32_t count = GetItemCount();
+    buttons.ok = buttons.edit = n == 1;
+    buttons.moveTowardStart = n > 0 && !selected.Test(0);
+    buttons.moveTowardEnd = n > 0 && !selected.Test(count - 1);
+    buttons.duplicate = buttons.remove = n > 0;
+}
+
+bool SelectDialog::MoveSelectedItems(bool towardStart)
+{
+    const int32_t count = GetItemCount();
+    if (count == 0 || (towardStart && selected.Test(0)) || (!towardStart && selected.Test(count - 1)))
+        return false;
+    StartUndoEdit(kMoveUndoText, 0, 0, nullptr, 0, nullptr);
+    const int32_t step = towardStart ? -1 : 1;
+    const BitVector before(selected);
+    selected.SetAll(false);
+    int32_t smallest = -1;
+    int32_t largest = -1;
+    const int32_t firstVisible = scrollPosition * columns;
+    const int32_t lastVisible = firstVisible + rows * columns - 1;
+    auto moveOne = [&](int32_t i) {
+        if (!before.Test(i))
+            return;
+        SwapItems(i, i + step);
+        selected.Set(currentIndex);
+        if (i >= firstVisible && i <= lastVisible) {
+            smallest = smallest < 0 ? i : std::min(smallest, i);
+            largest = std::max(largest, i);
+        }
+    };
+    if (towardStart) {
+        for (int32_t i = 1; i < count; ++i)
+            moveOne(i);
+    } else {
+        for (int32_t i = count - 2; i >= 0; --i)
+            moveOne(i);
+    }
+    selection = GetItemAt(currentIndex);
+    if (smallest >= 0) {
+        if (smallest + step < firstVisible)
+            EnsureVisible(smallest + step);
+        else if (largest + step > lastVisible)
+            EnsureVisible(largest + step);
+    }
+    EndUndoEdit(0, 0);
+    Refresh();
+    return true;
+}
+
+void SelectDialog::SwapItems(int32_t a, int32_t b)
+{
+    std::swap(items[a], items[b]);
+    currentIndex = b;
+}
+
+bool SelectDialog::HandleCommand(int32_t controlId, bool shiftDown)
+{
+    if (shiftDown)
+        return true;
+    switch (controlId) {
+    case kSelectOk:
+    case kSelectCancel:
+        closed = true;
+        closedWithOk = controlId == kSelectOk;
+        return true;
+    case kSelectZoomIn:
+    case kSelectZoomOut:
+        return true;
+    case kSelectMoveTowardStart:
+    case kSelectMoveTowardEnd:
+        MoveSelectedItems(controlId == kSelectMoveTowardStart);
+        return true;
+    default:
+        return false;
+    }
+}
+
+void SelectDialog::SetMinimumSize(int32_t width, int32_t height)
+{
+    minimumWidth = width;
+    minimumHeight = height;
+}
+
+bool SelectDialog::LimitSizing(RECT* proposed) const
+{
+    bool changed = false;
+    if (proposed->right - proposed->left < minimumWidth) {
+        proposed->right = proposed->left + minimumWidth;
+        changed = true;
+    }
+    if (proposed->bottom - proposed->top < minimumHeight) {
+        proposed->bottom = proposed->top + minimumHeight;
+        changed = true;
+    }
+    return changed;
+}

@@ -1,0 +1,155 @@
+// The selection grid that every definition picker of the program is built
+// on: equal cells in rows and columns, one per item, scrolled by rows, with
+// single, range and toggle selection, keyboard moves and the state of the
+// command buttons. Subclasses say which items exist and how many rows and
+// columns the grid has; the grid keeps every division safe by never letting
+// rows, columns or cell sizes fall below 1.
+#pragma once
+
+#include <cstdint>
+
+#include "velmar/expressions/expression_order_list.h"
+#include "velmar/util/bit_vector.h"
+#include "velmar/util/stvlist.h"
+#include "win32/wingdi.h"
+#include "win32/wintypes.h"
+
+constexpr uint16_t kNoSelectionItem = 0xFFFF;
+// The grid lines between the cells.
+constexpr COLORREF kSelectGridLineColor = RGB(193, 223, 233);
+
+// Control ids of the grid dialog.
+enum SelectDialogControl : int32_t {
+    kSelectOk = 1,
+    kSelectCancel = 2,
+    kSelectGrid = 20,
+    kSelectScrollBar = 25,
+    kSelectZoomIn = 40,
+    kSelectZoomOut = 41,
+    kSelectNew = 42,
+    kSelectEdit = 43,
+    kSelectDuplicate = 44,
+    kSelectDelete = 45,
+    kSelectMoveTowardStart = 47,
+    kSelectMoveTowardEnd = 48,
+};
+
+// What the buttons and the bar show after a layout or a selection change.
+struct SelectDialogButtons {
+    bool ok = false;
+    bool edit = false;
+    bool duplicate = false;
+    bool remove = false;
+    bool moveTowardStart = false;
+    bool moveTowardEnd = false;
+    bool zoomShown = false;
+    bool zoomIn = false;
+    bool zoomOut = false;
+    bool scrollBarEnabled = false;
+};
+
+class SelectDialog {
+public:
+    SelectDialog(const SelectionDialogItem& selection, bool singleSelect);
+    virtual ~SelectDialog() = default;
+
+    // Zoom range and level; the level is always kept inside the range.
+    virtual void SetupZoomRange() {}
+    void SetZoom(int32_t level);
+    virtual void SaveZoomSetting(int32_t) {}
+    virtual int32_t LoadZoomSetting() { return 0; }
+
+    // Builds the list, clears the selection and lays out for a grid client
+    // area of the given size; the stored zoom level is applied clamped.
+    void Init(int32_t clientWidth, int32_t clientHeight, bool restoreZoom);
+    void Rebuild();
+    void Layout();
+    void Resize(int32_t clientWidth, int32_t clientHeight);
+
+    // The definition the item names exists in the document.
+    virtual bool IsItemValid(const SelectionDialogItem& item) const;
+    // One item per definition of the grid's record kind; true when any.
+    virtual bool BuildItemList();
+    virtual void AddItem(const SelectionDialogItem& item) { InsertItemSorted(item, -1); }
+    virtual void InsertItemSorted(const SelectionDialogItem& item, int32_t after);
+    virtual SelectionDialogItem GetItemAt(int32_t index) const;
+    virtual int32_t FindItem(const SelectionDialogItem& item) const;
+    // False (nothing moved, no undo step) at the end it moves toward.
+    virtual bool MoveSelectedItems(bool towardStart);
+    virtual void SwapItems(int32_t a, int32_t b);
+    virtual int32_t GetRecordKind() const = 0;
+    virtual void GetGridSize(int16_t* rows, int16_t* columns);
+    virtual int32_t GetItemCount() const { return items.GetCount(); }
+
+    // Paints the rows first..end - 1 of the visible page on the grid's DC:
+    // the band in the window colour, each item drawn into its clipped cell
+    // (a row ends at the first cell that draws nothing), selected cells
+    // inverted, then the grid lines of the drawn cells. The number of cells
+    // drawn.
+    int32_t PaintGrid(HDC dc, int32_t firstRow, int32_t endRow);
+    // Draws one item into its cell; false when there is nothing to draw.
+    virtual bool DrawItem(HDC dc, int32_t index, const SelectionDialogItem& item, const RECT& cell);
+
+    // Hit test in grid client coordinates: the index (made current) or -1.
+    int32_t SelectCellAtPoint(int32_t x, int32_t y);
+    // A mouse press with the modifier keys held; true on a hit.
+    bool Click(int32_t x, int32_t y, bool shiftDown, bool ctrlDown);
+    // The cell's rectangle while it is on the visible page.
+    bool GetCellRect(int32_t index, RECT* cell) const;
+    // Arrow keys, page keys, Home and End; false for any other key.
+    bool OnKeyDown(uint32_t virtualKey);
+    bool OnVScroll(int32_t code, int32_t position);
+    bool EnsureVisible(int32_t index);
+    // A command button; with Shift held it does nothing. False when the id
+    // is not a command of the grid.
+    bool HandleCommand(int32_t controlId, bool shiftDown);
+    // Widens a proposed window rectangle to the first size; true when it
+    // had to.
+    bool LimitSizing(RECT* proposed) const;
+    void SetMinimumSize(int32_t width, int32_t height);
+
+    int32_t CountSelected(bool stopAtTwo) const;
+    void Refresh();
+
+    const SelectionDialogItem& GetSelection() const { return selection; }
+    const SelectDialogButtons& GetButtons() const { return buttons; }
+    int32_t GetCurrentIndex() const { return currentIndex; }
+    int32_t GetScrollPosition() const { return scrollPosition; }
+    int32_t GetMaximumScroll() const { return maximumScroll; }
+    int16_t GetRows() const { return rows; }
+    int16_t GetColumns() const { return columns; }
+    int32_t GetCellWidth() const { return cellWidth; }
+    int32_t GetCellHeight() const { return cellHeight; }
+    int32_t GetZoom() const { return zoom; }
+    bool IsSelected(int32_t index) const { return selected.Test(index); }
+    bool IsClosed() const { return closed; }
+    bool ClosedWithOk() const { return closedWithOk; }
+
+protected:
+    void SelectIndex(int32_t target);
+    void ClampGridSize();
+
+    SelectionDialogItem selection;
+    bool singleSelect = false;
+    bool multiSelect = true;
+    int32_t zoom = 0;
+    int32_t zoomMaximum = 0;
+    int32_t zoomMinimum = 0;
+    int16_t rows = 1;
+    int16_t columns = 1;
+    int32_t cellWidth = 1;
+    int32_t cellHeight = 1;
+    int32_t clientWidth = 0;
+    int32_t clientHeight = 0;
+    int32_t currentIndex = -1;
+    int32_t scrollPosition = 0;
+    int32_t maximumScroll = 0;
+    int32_t minimumWidth = 0;
+    int32_t minimumHeight = 0;
+    bool initialised = false;
+    bool closed = false;
+    bool closedWithOk = false;
+    STVLIST<SelectionDialogItem> items;
+    BitVector selected{16};
+    SelectDialogButtons buttons;
+};

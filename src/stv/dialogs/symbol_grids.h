@@ -1,0 +1,66 @@
+// The two pickers on the selection grid that show single characters: the
+// 256 codes of one font, and the document's articulation definitions.
+#pragma once
+
+#include <cstdint>
+
+#include "stv/dialogs/select_dialog.h"
+
+// How large a glyph of the font is at a point size (device pixels); the
+// symbol grid asks it for its cell size.
+typedef void (*SymbolGlyphMeasure)(int32_t pointSize, int32_t* glyphWidth, int32_t* glyphHeight);
+
+// 0.75 / z when z > 0, else 1 - z.
+double SymbolSizeFactor(int32_t zoom);
+// The font size times the factor, rounded half away from zero.
+int32_t SymbolDisplayedPointSize(int32_t fontSize, int32_t zoom);
+// The zoom levels that keep the displayed size between 8 and 80 points. A
+// size of 0 or less has the one level 0.
+void SymbolZoomRange(int32_t fontSize, int32_t* minimum, int32_t* maximum);
+// Rows and columns of cells that fit the client area, each at least 1, and
+// never more than 256 cells: a grid over that shrinks both ways down to 256
+// or just below, and then takes one more column.
+void SymbolGridSize(int32_t clientWidth, int32_t clientHeight, int32_t cellWidth, int32_t cellHeight,
+                    int16_t* rows, int16_t* columns);
+
+class SymbolSelectDialog : public SelectDialog {
+public:
+    SymbolSelectDialog(uint8_t character, int16_t fontSize, SymbolGlyphMeasure measure);
+
+    void SetupZoomRange() override;
+    void SetLabelSize(int32_t width, int32_t height);
+    bool IsItemValid(const SelectionDialogItem& item) const override { return item.id != kNoSelectionItem; }
+    bool BuildItemList() override { return true; }
+    SelectionDialogItem GetItemAt(int32_t index) const override;
+    int32_t FindItem(const SelectionDialogItem& item) const override;
+    int32_t GetRecordKind() const override { return 1; }
+    void GetGridSize(int16_t* rows, int16_t* columns) override;
+    int32_t GetItemCount() const override { return 256; }
+    int32_t GetZoomMinimum() const { return zoomMinimum; }
+    int32_t GetZoomMaximum() const { return zoomMaximum; }
+
+private:
+    int16_t fontSize;
+    SymbolGlyphMeasure measure;
+    int32_t labelWidth = 0;
+    int32_t labelHeight = 0;
+};
+
+// Where an articulation's symbols go in its cell: the flag word's bits
+// 0x2000 and 0x4000 choose the main symbol, the flipped one, or both.
+struct ArticCellSymbols {
+    bool main = false;
+    bool flipped = false;
+    int32_t mainBaseline = 0;     // baseline of a character symbol
+    int32_t flippedBaseline = 0;
+};
+ArticCellSymbols ArticCellLayout(uint16_t flags, const RECT& cell);
+
+class ArticSelectDialog : public SelectDialog {
+public:
+    ArticSelectDialog(const SelectionDialogItem& selection, bool singleSelect);
+
+    void SetupZoomRange() override;
+    int32_t GetRecordKind() const override { return 121; }
+    void GetGridSize(int16_t* rows, int16_t* columns) override;
+};
