@@ -12,14 +12,18 @@
 #include "velmar/entrydraw/key_spec.h"
 #include "velmar/entrydraw/note_keys.h"
 #include "velmar/graphics/gstate.h"
+#include "velmar/layout/measure_position_text.h"
 #include "velmar/layout/mspec.h"
 #include "velmar/layout/timesig.h"
+#include "velmar/midifile/midi_window_options.h"
 #include "velmar/midifile/tempo_records.h"
 #include "velmar/options/playback_transport_options.h"
 #include "velmar/playback/midi_event_record.h"
 #include "velmar/playback/patch_spec.h"
 #include "velmar/playback/performance_data.h"
 #include "velmar/records/pitch_context.h"
+#include "velmar/util/locale_helpers.h"
+#include "velmar/util/platform_services.h"
 #include "velmar/util/pitch_name.h"
 #include "velmar/view/selection_list.h"
 #include "win32/wingdi.h"
@@ -368,6 +372,30 @@ RECT CalcValueBlock(int16_t status, int32_t t0, int32_t b, int32_t value, int32_
     return block;
 }
 
+namespace {
+
+// Lines 14 pixels apart in every measure the graph shows.
+constexpr int32_t kEventTextLine = 14;
+
+void DrawEventTexts(HDC dc, const RECT& paint)
+{
+    GraphMeasure m;
+    for (const SELECTIONS* item = NextSelection(nullptr, false, true); item; item = NextSelection(item, false, true)) {
+        if (!m.Read(*item))
+            continue;
+        int32_t y = paint.top + kEventTextLine;
+        TempoDef tempo;
+        for (int16_t incident = 0; LoadTempoRecord(&tempo, m.measure, incident); ++incident, y += kEventTextLine)
+            DrawMidiEventText(dc, m.left, y, m.staff, m.measure, nullptr, &tempo);
+        MidiEventRecord event;
+        for (int16_t incident = 0; LoadMidiExpression(&event, m.staff, m.measure, incident);
+             ++incident, y += kEventTextLine)
+            DrawMidiEventText(dc, m.left, y, m.staff, m.measure, &event, nullptr);
+    }
+}
+
+}  // namespace
+
 void DrawMidiGraph(HDC dc, const RECT& paint)
 {
     hitRecords.clear();
@@ -388,6 +416,86 @@ void DrawMidiGraph(HDC dc, const RECT& paint)
     default:
         break;
     }
+    if (MidiShowDataAsText)
+        DrawEventTexts(dc, paint);
+}
+
+char* GetMidiEventKindName(int32_t status, int32_t subtype, char* buffer, int size)
+{
+    if (!buffer || size <= 0)
+        return buffer;
+    const char* name = "???";
+    switch (status) {
+    case 0xB0:
+        name = "CNTL";
+        break;
+    case 0xC0:
+        name = "PC";
+        break;
+    case 0xD0:
+        name = "PRES";
+        break;
+    case 0xE0:
+        name = "PW";
+        break;
+    case 255:
+        if (subtype == 'Q')
+            name = "TMP";
+        break;
+    default:
+        break;
+    }
+    std::snprintf(buffer, size_t(std::min(size, 12)), "%s", name);
+    return buffer;
+}
+
+MidiEventTextLine GetMidiEventText(int16_t staff, int16_t measure, const MidiEventRecord* event,
+                                   const TempoDef* tempo)
+{
+    MidiEventTextLine line;
+    char text[96] = "";
+    FormatMeasurePosition(staff, measure, event ? event->time : tempo ? tempo->eldur : 0, text, int(sizeof text));
+    line.position = text;
+    char kind[12] = "";
+    text[0] = '\0';
+    if (tempo) {
+        GetMidiEventKindName(255, 'Q', kind, int(sizeof kind));
+        TIMESIG timeSig;
+        timeSig.SetForStaffMeasure(staff, measure);
+        char rate[40] = "";
+        DoubleToText(rate, int(sizeof rate), double(TempoRecordBeatRate(*tempo, timeSig)) / 100.0, 2);
+        LocalizeDecimalPoint(rate);
+        std::snprintf(text, sizeof text, " %s (%s)", kind, rate);
+    } else if (event) {
+        const int32_t status = event->status & 0xF0;
+        GetMidiEventKindName(status, 0, kind, int(sizeof kind));
+        if (status == 0xC0) {
+            PatchSpec patch;
+            patch.kindProgram = event->data1;
+            patch.bank = event->data2;
+            std::snprintf(text, sizeof text, " %s (PT%d:MSB%d:LSB%d:PC%d)", kind, int(patch.GetKind()),
+                          int(patch.GetBankMSB()), int(patch.GetBankLSB()), int(patch.GetProgram()));
+        } else if (status == 0xE0) {
+            std::snprintf(text, sizeof text, " %s (LSB%d:MSB%d:=%d)", kind, int(event->data1), int(event->data2),
+                          int(event->data2) * 128 + int(event->data1) - 8192);
+        } else {
+            std::snprintf(text, sizeof text, " %s (%d:%d:%d)", kind, int(event->status & 0xFF), int(event->data1),
+                          int(event->data2));
+        }
+    }
+    line.value = text;
+    return line;
+}
+
+void DrawMidiEventText(HDC dc, int32_t x, int32_t y, int16_t staff, int16_t measure, const MidiEventRecord* event,
+                       const TempoDef* tempo)
+{
+    const MidiEventTextLine line = GetMidiEventText(staff, measure, event, tempo);
+    const int oldMode = SetBkMode(dc, TRANSPARENT);
+    TextOutA(dc, x, y, line.position.c_str(), int(line.position.size()));
+    const SIZE advance = TextSize(dc, line.position.c_str());
+    TextOutA(dc, x + advance.cx, y, line.value.c_str(), int(line.value.size()));
+    SetBkMode(dc, oldMode);
 }
 
 void DrawPitchAxis(HDC dc, const RECT& paint)

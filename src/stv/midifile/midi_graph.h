@@ -8,9 +8,13 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "win32/wintypes.h"
+
+struct MidiEventRecord;
+struct TempoDef;
 
 // Where the graph drew a note bar (note durations: from x to right at y) or
 // a velocity stem (key velocity: at x from y down to bottom), in graph-pane
@@ -41,3 +45,23 @@ void DrawHoverLine(POINT point);
 
 // x in a pane of a music-view x of the measure items.
 int32_t MusicViewXToPane(int32_t x);
+
+// The developer's text of the graph (while "Show Data As Text In MIDI
+// Window" is on): one line per tempo record and MIDI expression of each
+// measure, 14 pixels apart from 14 below the pane's top at the measure's
+// left edge.
+// The kind of an event in at most size - 1 characters: "CNTL", "PC",
+// "PRES", "PW", "TMP" for status 255 of subtype 'Q' (tempo records), else
+// "???". The buffer.
+char* GetMidiEventKindName(int32_t status, int32_t subtype, char* buffer, int size);
+// A line's two parts: the event's measure-and-beat position and its kind
+// with its values. Exactly one of event and tempo is given.
+struct MidiEventTextLine {
+    std::string position;
+    std::string value;
+};
+MidiEventTextLine GetMidiEventText(int16_t staff, int16_t measure, const MidiEventRecord* event,
+                                   const TempoDef* tempo);
+// Draws the line with its top at y: the position at x, the value after it.
+void DrawMidiEventText(HDC dc, int32_t x, int32_t y, int16_t staff, int16_t measure, const MidiEventRecord* event,
+                       const TempoDef* tempo);

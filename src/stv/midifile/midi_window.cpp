@@ -12,6 +12,7 @@
 #include "stv/shell/music_view_scroll.h"
 #include "stv/shell/music_window_access.h"
 #include "stv/tools/music_window_input.h"
+#include "stv/tools/selections.h"
 #include "stv/tools/stavio_tool.h"
 #include "stv/tools/stv_tool_manager.h"
 #include "stv/ui/mouse_drag.h"
@@ -349,20 +350,11 @@ void MarkNotesAt(const TM_MOUSECLICK_DATA& click)
         SelectSelectionItem(hit, true);
     } else {
         HWND graph = Pane(kMidiGraphPane);
-        struct Band {
-            POINT start;
-            POINT end;
-        } band{point, point};
-        TrackMouseDrag(
-            graph, point,
-            [](int32_t dx, int32_t dy, void* context) {
-                auto* b = static_cast<Band*>(context);
-                b->end.x += dx;
-                b->end.y += dy;
-            },
-            &band, kMouseDragFree);
-        RECT rect{std::min(band.start.x, band.end.x), std::min(band.start.y, band.end.y),
-                  std::max(band.start.x, band.end.x), std::max(band.start.y, band.end.y)};
+        // The hover line follows the pointer while the band is dragged.
+        RECT rect{point.x, point.y, point.x, point.y};
+        TrackRubberBand(
+            graph, point, &rect,
+            [](POINT pointer, void* context) { TrackHoverLine(static_cast<HWND>(context), pointer); }, graph);
         if (rect.right == rect.left)
             ++rect.right;
         if (rect.bottom == rect.top)

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "stv/midifile/midi_window.h"
 #include "stv/shell/main_frame.h"
 #include "velmar/db/undo_edit.h"
 #include "velmar/mixer/instrument_list_model.h"
@@ -258,6 +259,9 @@ void CBitCtrlBase::ApplyValue(int32_t value)
         return;
     case kMixerAllMuteButton:
         model.ToggleAllMute();
+        return;
+    case kMixerMidiWindowButton:
+        ToggleMidiWindow();
         return;
     default:
         return;

@@ -47,6 +47,7 @@ enum MixerControlType : int32_t {
     kMixerMasterFader = 18,
     kMixerReverbDial = 19,
     kMixerMasterVolumeIndicator = 20,
+    kMixerMidiWindowButton = 29,
 };
 
 // What every mixer control shares: the row it belongs to and its identity
@@ -67,7 +68,8 @@ public:
     int32_t ControlType() const { return int32_t(identity & 0xFFFF); }
     // Writes a user action into the model: the faders set their volume,
     // the dials their pan or reverb level, the mute, solo and record
-    // buttons toggle theirs; the other types do not change the model
+    // buttons toggle theirs, the MIDI-window button opens or closes the
+    // MIDI tool's data window; the other types do not change the model
     // through here.
     void ApplyValue(int32_t value);
     // The pair the control shows: value and enabled state (-1 inactive).

@@ -19,6 +19,8 @@ struct BandState {
     POINT start{0, 0};
     RECT band{0, 0, 0, 0};
     bool shown = false;
+    RubberBandStep step = nullptr;
+    void* context = nullptr;
 };
 
 RECT Spanned(POINT a, POINT b)
@@ -52,10 +54,26 @@ bool BandStep(HWND window, POINT*, POINT* current, int32_t, int32_t, int32_t, in
     state.band = Spanned(state.start, *current);
     InvertBand(window, state.band);
     state.shown = true;
+    if (state.step)
+        state.step(*current, state.context);
     return true;
 }
 
 }  // namespace
+
+void TrackRubberBand(HWND window, POINT start, RECT* band, RubberBandStep step, void* context)
+{
+    BandState state;
+    state.start = start;
+    state.band = RECT{start.x, start.y, start.x, start.y};
+    state.step = step;
+    state.context = context;
+    TrackMouseDrag(window, start, &BandStep, &state, kTrackConstrainNone);
+    if (state.shown)
+        InvertBand(window, state.band);
+    if (band)
+        *band = state.band;
+}
 
 bool TrackSelectionHandlesOf(SelectionList& list, HWND window, POINT start, bool unmarkFirst, RECT* rect,
                              bool* changed)
@@ -63,13 +81,7 @@ bool TrackSelectionHandlesOf(SelectionList& list, HWND window, POINT start, bool
     HWND music = GetMusicWindowItem(kMusicViewItem);
     RECT band{start.x, start.y, start.x, start.y};
     if (window && window != music) {
-        BandState state;
-        state.start = start;
-        state.band = band;
-        TrackMouseDrag(window, start, &BandStep, &state, kTrackConstrainNone);
-        if (state.shown)
-            InvertBand(window, state.band);
-        band = state.band;
+        TrackRubberBand(window, start, &band, nullptr, nullptr);
     } else {
         StvDragRectHandles tracker(music, start);
         tracker.flag = 0;

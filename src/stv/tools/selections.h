@@ -6,8 +6,16 @@
 #include "velmar/view/selection_list.h"
 #include "win32/wintypes.h"
 
+// A rubber band from the start point (window coordinates) while the button
+// is held: a dotted frame drawn inverted, so drawing it twice erases it,
+// and gone from the window at the end. The step, when given, gets the
+// pointer at every move with the context. The band spanned by the start
+// and the last pointer goes to `band`.
+typedef void (*RubberBandStep)(POINT pointer, void* context);
+void TrackRubberBand(HWND window, POINT start, RECT* band, RubberBandStep step, void* context);
+
 // Tracks a band from the start point while the button is held: on a window
-// other than the music view a dotted inverted band through TrackMouseDrag,
+// other than the music view the dotted inverted band of TrackRubberBand,
 // on the music view (also for null) the selection list's rubber band. The
 // band goes to `rect` when asked; then SelectHandlesInRect runs on the
 // current list, and its answer is the answer.

@@ -17,7 +17,7 @@
 
 #include "../../velmar/midifile/midi_bytes.h"
 #include "stv/midifile/midi_edit.h"
-#include "support/outside_tools.h"
+#include "support/mido_reading.h"
 #include "velmar/layout/iulist.h"
 #include "velmar/layout/mspec.h"
 #include "velmar/midifile/midi_file.h"
@@ -59,25 +59,7 @@ std::string UndoText()
     return text;
 }
 
-constexpr const char* kMidoScript = R"(
-import sys
-import mido
-f = mido.MidiFile(sys.argv[1])
-for i, track in enumerate(f.tracks):
-    t = 0
-    for m in track:
-        t += m.time
-        if m.type == 'set_tempo':
-            print('tempo', t, m.tempo)
-        elif m.type == 'note_on' and m.velocity > 0:
-            print('note', i, t, m.velocity)
-)";
-
-struct Exported {
-    std::map<int, std::vector<int>> velocities;  // by track, in time order
-    std::vector<std::pair<int, int>> tempi;      // (tick, microseconds a beat)
-    std::string text;
-};
+using Exported = MidoReading;
 
 class MidiEditEndToEnd : public midi_bytes::WorkingFileTest {
 protected:
@@ -123,30 +105,12 @@ protected:
         const std::string file = path + "." + name + ".mid";
         std::remove(file.c_str());
         EXPECT_EQ(ExportMidiFile(file.c_str(), kMidiExportFormatOne, nullptr, 0, 0), 0);
-        const std::string script = (std::filesystem::current_path() / "midi_edit_check.py").string();
-        std::ofstream(script) << kMidoScript;
-        out.text = CommandOutput(python + " " + script + " '" + file + "'");
-        std::remove(script.c_str());
+        out = ReadWithMido(file, 4 * 4096);
         if (name != "ramped")
             std::remove(file.c_str());
-        std::istringstream lines(out.text);
-        std::string word;
-        while (lines >> word) {
-            if (word == "tempo") {
-                int at = 0, tempo = 0;
-                lines >> at >> tempo;
-                out.tempi.push_back({at, tempo});
-            } else if (word == "note") {
-                int track = 0, at = 0, velocity = 0;
-                lines >> track >> at >> velocity;
-                if (at < 4 * 4096)
-                    out.velocities[track].push_back(velocity);
-            }
-        }
         return out;
     }
 
-    std::string python = std::filesystem::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3";
     int32_t keptUndoState = 0;
     int16_t keptBase = 64;
 };
@@ -155,7 +119,7 @@ protected:
 
 TEST_F(MidiEditEndToEnd, RampedVelocitiesRiseAndARampedTempoFallsInTheExportedFile)
 {
-    if (CommandOutput(python + " -c 'import mido' 2>&1 && echo ok").find("ok") == std::string::npos)
+    if (!MidoAvailable())
         GTEST_SKIP() << "python3-mido is not installed (scripts/deps installs it)";
     const EREGION region(kScoreIUList, 1, 1, 0, 2, 4, kEndOfMeasure);
     const Exported before = Export("before");

@@ -17,6 +17,7 @@
 #include "stv/midifile/midi_tool_commands.h"
 #include "stv/midifile/midi_value_dialogs.h"
 #include "stv/midifile/midi_window.h"
+#include "stv/mixer/bit_controls.h"
 #include "stv/pagetools/page_tool_modes.h"
 #include "support/graphics_state_guard.h"
 #include "support/score_building.h"
@@ -24,6 +25,8 @@
 #include "velmar/db/fresh_documents.h"
 #include "velmar/db/record_access_undo.h"
 #include "velmar/db/undo_edit.h"
+#include "velmar/layout/timesig.h"
+#include "velmar/midifile/midi_window_options.h"
 #include "velmar/midifile/tempo_records.h"
 #include "velmar/layout/iulist.h"
 #include "velmar/layout/mspec.h"
@@ -354,6 +357,142 @@ TEST_F(MidiTool, TheNotesOfAChordStandSideBySideAndMarkedOnlyHidesTheOthers)
     DeleteDC(dc);
 }
 
+TEST_F(MidiTool, ABandOverTheVelocityGraphMarksTheStemsInsideWhileTheHoverLineFollows)
+{
+    OpenDataWindow();
+    AddMeasureItem(1);
+    AddMeasureItem(2);
+    AddNoteItem(7, 1, 140, false);
+    AddNoteItem(8, 1, 180, false);
+    GetMidiToolState().view = kMidiViewVelocity;
+    HWND graph = PaneOf(kMidiGraphPane);
+    HWND axis = PaneOf(kMidiAxisPane);
+    InvalidateRect(graph, nullptr, TRUE);
+    UpdateWindow(graph);
+    UpdateWindow(axis);
+    ASSERT_EQ(GetMidiHitRecords().size(), 2u);
+    const MidiHitRecord inside = GetMidiHitRecords()[0];
+    const MidiHitRecord outside = GetMidiHitRecords()[1];
+    ASSERT_GT(outside.x, inside.x + 5);
+    ASSERT_GT(inside.y, 10);
+    // From above the first stem, so that the press hits nothing, down and
+    // across it; the second stem stays outside.
+    // Nothing of the window's opening is left in the queue for the drag.
+    ReleaseCapture();
+    for (MSG pending; PeekMessageA(&pending, nullptr, 0, 0, PM_REMOVE);)
+        DispatchMessageA(&pending);
+    const POINT start{inside.x - 5, inside.y - 8};
+    const POINT end{inside.x + 5, inside.y + 6};
+    PostMessageA(graph, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(inside.x, inside.y - 2));
+    PostMessageA(graph, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(end.x, end.y));
+    PostMessageA(graph, WM_LBUTTONUP, 0, MAKELPARAM(end.x, end.y));
+    SetHoverLineShown(false);
+    const std::vector<uint32_t> axisBefore = WindowPicture(axis, 48, HeightOf(axis));
+    TM_MOUSECLICK_DATA click;
+    click.window = graph;
+    click.x = start.x;
+    click.y = start.y;
+    EXPECT_TRUE(HandleMidiPaneClick(click));
+    EXPECT_TRUE(GetSelectionAt(inside.selectionIndex)->marked);
+    EXPECT_FALSE(GetSelectionAt(outside.selectionIndex)->marked);
+    EXPECT_TRUE(IsHoverLineShown()) << "the line stands at the pointer where the band ended";
+    EXPECT_NE(WindowPicture(axis, 48, HeightOf(axis)), axisBefore) << "drawn across the axis pane";
+}
+
+TEST_F(MidiTool, TheDevelopersTextNamesEachKindOfEvent)
+{
+    const struct {
+        int32_t status;
+        int32_t subtype;
+        const char* name;
+    } kinds[] = {{0xB0, 0, "CNTL"}, {0xC0, 0, "PC"},   {0xD0, 0, "PRES"}, {0xE0, 0, "PW"},
+                 {255, 'Q', "TMP"}, {255, 'R', "???"}, {0x90, 0, "???"}};
+    for (const auto& kind : kinds) {
+        char name[12] = "";
+        EXPECT_STREQ(GetMidiEventKindName(kind.status, kind.subtype, name, int(sizeof name)), kind.name);
+    }
+    char tiny[3] = "";
+    EXPECT_STREQ(GetMidiEventKindName(0xB0, 0, tiny, int(sizeof tiny)), "CN") << "cut to the buffer";
+}
+
+TEST_F(MidiTool, TheDevelopersTextShowsThePositionAndTheValuesOfEachEvent)
+{
+    const struct {
+        uint16_t status;
+        int16_t data1;
+        int16_t data2;
+        int32_t time;
+        const char* position;
+        const char* value;
+    } events[] = {
+        {0xB0, 7, 100, 1024, "2:2", " CNTL (176:7:100)"},
+        {0xE0, 0, 64, 0, "2:1", " PW (LSB0:MSB64:=0)"},
+        {0xE0, 127, 127, 1536, "2:2+512", " PW (LSB127:MSB127:=8191)"},
+        {0xC0, int16_t(0x0105), int16_t(0x0203), 3072, "2:4", " PC (PT1:MSB2:LSB3:PC5)"},
+    };
+    for (const auto& e : events) {
+        MidiEventRecord record;
+        record.time = e.time;
+        record.status = e.status;
+        record.data1 = e.data1;
+        record.data2 = e.data2;
+        const MidiEventTextLine line = GetMidiEventText(1, 2, &record, nullptr);
+        EXPECT_EQ(line.position, e.position);
+        EXPECT_EQ(line.value, e.value);
+    }
+    TempoDef tempo;
+    TIMESIG timeSig;
+    timeSig.SetForStaffMeasure(1, 20);
+    TempoEditValues values;
+    values.first = 12000;
+    values.second = 12000;
+    ASSERT_TRUE(EditTempoRecord(tempo, timeSig, TempoEdit::Ramp, values, 0, 4096));
+    const MidiEventTextLine line = GetMidiEventText(1, 20, nullptr, &tempo);
+    EXPECT_EQ(line.position, "8:1") << "a measure past the last is the last";
+    EXPECT_EQ(line.value.rfind(" TMP (", 0), 0u) << line.value;
+    EXPECT_EQ(line.value.back(), ')') << line.value;
+}
+
+TEST_F(MidiTool, WithTheDevelopersSwitchOnTheGraphWritesALinePerEvent)
+{
+    AddMeasureItem(1);
+    AddMeasureItem(2);
+    GetMidiToolState().view = kMidiViewContinuous;
+    GetMidiToolState().continuousStatus = 0xB0;
+    GetMidiToolState().controller = 7;
+    MidiEventRecord record;
+    record.Set(0, 0xB0, 7, 90);
+    ASSERT_GE(InsertMidiExpression(record, 1, 2), 0);
+    HDC dc = CreateCompatibleDC(nullptr);
+    HBITMAP bitmap = CreateCompatibleBitmap(dc, 200, 100);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    const auto inkIn = [&](int32_t left, int32_t top, int32_t right, int32_t bottom) {
+        int32_t ink = 0;
+        for (int32_t y = top; y < bottom; ++y) {
+            for (int32_t x = left; x < right; ++x)
+                ink += GetPixel(dc, x, y) != RGB(255, 255, 255) ? 1 : 0;
+        }
+        return ink;
+    };
+    const RECT all{0, 0, 200, 100};
+    const auto paint = [&] {
+        FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+        DrawMidiGraph(dc, all);
+    };
+    const bool kept = MidiShowDataAsText;
+    MidiShowDataAsText = false;
+    paint();
+    const int32_t plain = inkIn(100, 14, 200, 28);
+    MidiShowDataAsText = true;
+    paint();
+    const int32_t withText = inkIn(100, 14, 200, 28);
+    MidiShowDataAsText = kept;
+    EXPECT_GT(withText, plain) << "measure 2 has its line 14 below the top";
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+}
+
 TEST_F(MidiTool, TheValueBlocksOfTheWheelGrowFromTheCentre)
 {
     const RECT centred = CalcValueBlock(0xE0, 0, 128, 64, 0, 10);
@@ -511,10 +650,12 @@ TEST_F(MidiTool, ThePlaybackControlsButtonOpensAndClosesTheWindow)
     CloseMidiWindow();
     ASSERT_FALSE(IsMidiWindowOpen());
     SetCurERegion(kScoreIUList, 1, 2, 0, 2, 3, kEndOfMeasure);
-    ToggleMidiWindow();
+    CBitCtrlBase button;
+    button.identity = (7u << 16) | uint32_t(kMixerMidiWindowButton);
+    button.ApplyValue(1);
     EXPECT_TRUE(IsMidiWindowOpen());
     ASSERT_NE(GetMidiToolSpans(), nullptr) << "the spans live while the window is open";
-    ToggleMidiWindow();
+    button.ApplyValue(1);
     EXPECT_FALSE(IsMidiWindowOpen());
     EXPECT_EQ(GetMidiToolSpans(), nullptr);
 }

@@ -1,13 +1,16 @@
 // End to end: a page of two staves of quarters over eight measures in a
 // painted music window. The MIDI tool ramps the key velocities of measures
 // 1 to 4 from 40 to 100 and their tempo from 60 to 120 beats a minute
-// through its value dialogs (each one undo step under its name); Enter on
+// through its value dialogs (each one undo step under its name); the
+// exported performance, read back by mido, has the falling microseconds a
+// beat; Enter on
 // the region opens the data window above the music, the music view's paint
 // reports its measures and notes to it, and the axis, graph and ruler panes
 // are painted and written as PNG files (left beside the test for a person
 // to look at), which are read back and checked pixel by pixel.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <string>
@@ -18,6 +21,7 @@
 #include "stv/midifile/midi_tool.h"
 #include "stv/midifile/midi_tool_commands.h"
 #include "stv/midifile/midi_window.h"
+#include "support/mido_reading.h"
 #include "support/page_ink.h"
 #include "support/page_view_window.h"
 #include "support/score_building.h"
@@ -25,6 +29,7 @@
 #include "velmar/db/undo_edit.h"
 #include "velmar/layout/iulist.h"
 #include "velmar/layout/mspec.h"
+#include "velmar/midifile/midi_export.h"
 #include "velmar/midifile/tempo_records.h"
 #include "velmar/options/playback_transport_options.h"
 #include "velmar/util/app_globals.h"
@@ -150,6 +155,23 @@ TEST_F(MidiWindowEndToEnd, RampsThenEnterOpensTheWindowWhosePanesShowThem)
     RunMidiToolOperation(kMidiCmdRamp);
     EXPECT_NE(UndoText().find("Ramp Tempo"), std::string::npos) << UndoText();
     EXPECT_GT(TempoDef::Count(1), 1) << "the ramp stepped through the first measure";
+
+    // The exported performance, read by mido: the microseconds a beat fall
+    // as the tempo climbs. The file stays beside the test to be played.
+    if (MidoAvailable()) {
+        const std::string file = "midi-window-ramped.mid";
+        std::remove(file.c_str());
+        ASSERT_EQ(ExportMidiFile(file.c_str(), kMidiExportFormatOne, nullptr, 0, 0), 0);
+        const MidoReading exported = ReadWithMido(file, 4 * 4096);
+        ASSERT_GE(exported.tempi.size(), 2u) << exported.text;
+        EXPECT_NEAR(exported.tempi.front().second, 1000000, 50) << "60 beats a minute";
+        for (size_t i = 1; i < exported.tempi.size(); ++i) {
+            EXPECT_LT(exported.tempi[i].second, exported.tempi[i - 1].second)
+                << "at tick " << exported.tempi[i].first;
+        }
+    } else {
+        ADD_FAILURE() << "python3-mido is not installed (scripts/deps installs it)";
+    }
 
     // Enter on the region opens the data window.
     state.view = kMidiViewVelocity;

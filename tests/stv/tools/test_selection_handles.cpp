@@ -183,6 +183,41 @@ TEST_F(SelectionHandles, ARubberBandMarksTheHandlesInsideIt)
     EXPECT_EQ(WindowPixels(view), before) << "the band is gone from the screen";
 }
 
+TEST_F(SelectionHandles, ARubberBandHandsEveryPointerToItsStepAndLeavesTheWindowAsItWas)
+{
+    Post(WM_MOUSEMOVE, MK_LBUTTON, 70, 25);
+    Post(WM_MOUSEMOVE, MK_LBUTTON, 5, 40);
+    Post(WM_LBUTTONUP, 0, 5, 40);
+    const std::vector<BYTE> before = WindowPixels(view);
+    std::vector<POINT> seen;
+    RECT band{};
+    TrackRubberBand(
+        view, POINT{30, 30}, &band,
+        [](POINT pointer, void* context) { static_cast<std::vector<POINT>*>(context)->push_back(pointer); },
+        &seen);
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0].x, 70);
+    EXPECT_EQ(seen[0].y, 25);
+    EXPECT_EQ(seen[1].x, 5);
+    EXPECT_EQ(seen[1].y, 40);
+    EXPECT_EQ(band.left, 5) << "the band spans the start and the last pointer";
+    EXPECT_EQ(band.top, 30);
+    EXPECT_EQ(band.right, 30);
+    EXPECT_EQ(band.bottom, 40);
+    EXPECT_EQ(WindowPixels(view), before) << "the dotted frame is gone";
+}
+
+TEST_F(SelectionHandles, ARubberBandThatNeverMovesIsTheStartPoint)
+{
+    Post(WM_LBUTTONUP, 0, 30, 30);
+    RECT band{1, 2, 3, 4};
+    TrackRubberBand(view, POINT{30, 30}, &band, nullptr, nullptr);
+    EXPECT_EQ(band.left, 30);
+    EXPECT_EQ(band.right, 30);
+    EXPECT_EQ(band.top, 30);
+    EXPECT_EQ(band.bottom, 30);
+}
+
 TEST_F(SelectionHandles, AFiveByFiveBandMarksNothingSixWideDoes)
 {
     AddHandle(POINT{12, 12});

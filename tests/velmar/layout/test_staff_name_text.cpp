@@ -10,6 +10,7 @@
 #include "velmar/db/record_access_other.h"
 #include "velmar/db/record_access_text.h"
 #include "velmar/entry/measure_staff_info.h"
+#include "velmar/entry/record_array_storage.h"
 #include "velmar/layout/group_spec.h"
 #include "velmar/layout/iulist.h"
 #include "velmar/layout/placeholder_names.h"

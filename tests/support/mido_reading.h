@@ -1,0 +1,69 @@
+// Reading a standard MIDI file with mido (through the system's python3),
+// an independent reader of what the program exports: the note-on
+// velocities of each track and the set_tempo changes, with their ticks.
+#pragma once
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "support/outside_tools.h"
+
+struct MidoReading {
+    std::map<int, std::vector<int>> velocities;  // by track, in time order, notes before `untilTick`
+    std::vector<std::pair<int, int>> tempi;      // (tick, microseconds a beat)
+    std::string text;                            // what the reader printed
+};
+
+inline std::string MidoPython()
+{
+    return std::filesystem::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3";
+}
+
+inline bool MidoAvailable()
+{
+    return CommandOutput(MidoPython() + " -c 'import mido' 2>&1 && echo ok").find("ok") != std::string::npos;
+}
+
+// The script is written into the working folder for the run and removed.
+inline MidoReading ReadWithMido(const std::string& file, int untilTick)
+{
+    static constexpr const char* kScript = R"(
+import sys
+import mido
+f = mido.MidiFile(sys.argv[1])
+for i, track in enumerate(f.tracks):
+    t = 0
+    for m in track:
+        t += m.time
+        if m.type == 'set_tempo':
+            print('tempo', t, m.tempo)
+        elif m.type == 'note_on' and m.velocity > 0:
+            print('note', i, t, m.velocity)
+)";
+    MidoReading out;
+    const std::string script = (std::filesystem::current_path() / "mido_check.py").string();
+    std::ofstream(script) << kScript;
+    out.text = CommandOutput(MidoPython() + " " + script + " '" + file + "'");
+    std::remove(script.c_str());
+    std::istringstream lines(out.text);
+    std::string word;
+    while (lines >> word) {
+        if (word == "tempo") {
+            int at = 0, tempo = 0;
+            lines >> at >> tempo;
+            out.tempi.push_back({at, tempo});
+        } else if (word == "note") {
+            int track = 0, at = 0, velocity = 0;
+            lines >> track >> at >> velocity;
+            if (at < untilTick)
+                out.velocities[track].push_back(velocity);
+        }
+    }
+    return out;
+}
