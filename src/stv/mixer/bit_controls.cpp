@@ -11,6 +11,8 @@
 #include "stv/shell/main_frame.h"
 #include "velmar/db/undo_edit.h"
 #include "velmar/mixer/instrument_list_model.h"
+#include "velmar/playback/midi_naming.h"
+#include "velmar/playback/patch_spec.h"
 #include "velmar/playback/playback_run_services.h"
 #include "velmar/util/app_globals.h"
 #include "velmar/util/fader_scale.h"
@@ -220,7 +222,19 @@ void FocusMainWindow()
         SetFocus(MainWindowHandle);
 }
 
+MixerScrollFunction scrollHook = nullptr;
+
 }  // namespace
+
+void SetMixerScrollHook(MixerScrollFunction hook)
+{
+    scrollHook = hook;
+}
+
+MixerScrollFunction GetMixerScrollHook()
+{
+    return scrollHook;
+}
 
 void CBitCtrlBase::ApplyValue(int32_t value)
 {
@@ -259,6 +273,11 @@ void CBitCtrlBase::ApplyValue(int32_t value)
     case kMixerAllMuteButton:
         model.ToggleAllMute();
         return;
+    case 11:
+    case 12:
+        if (scrollHook)
+            scrollHook(ControlType());
+        return;
     default:
         return;
     }
@@ -291,6 +310,10 @@ void CBitCtrlBase::ReadModelValue(int32_t* value1, int32_t* value2) const
             *value1 = model.GetRowPan(row);
             *value2 = model.IsRowControllerEnabled(row, kPanController);
         }
+        return;
+    case 10:
+        *value1 = model.GetMasterReverbRoom();
+        *value2 = model.IsMasterReverbEnabled() ? 1 : 0;
         return;
     case kMixerReverbDial:
         *value1 = model.GetMasterReverbLevel();
@@ -869,6 +892,15 @@ constexpr char kLabelClassName[] = "StvMixerLabel";
 // Asks the label to draw itself once the messages before it are through.
 constexpr UINT kPaintLabelMessage = WM_USER + 0x3A1;
 constexpr int32_t kRowNameLabel = 28;
+constexpr int32_t kReverbRoomLabel = 10;
+constexpr int32_t kPatchLabel = 22;
+constexpr int32_t kChannelLabel = 24;
+constexpr int32_t kReverbRooms = 6;
+constexpr int kFirstReverbRoomString = 8335;
+constexpr int kMixedPatchString = 7311;
+constexpr int kNoPatchString = 7312;
+constexpr int kNoChannelString = 7313;
+constexpr int kMixedChannelString = 7316;
 constexpr size_t kLabelTextSize = 128;
 
 }  // namespace
@@ -918,12 +950,49 @@ void CBitText::SetText(const char* newText)
     std::snprintf(text, kLabelTextSize + 1, "%s", newText ? newText : "");
 }
 
-void CBitText::SetValue(int32_t, int32_t)
+void CBitText::SetValue(int32_t value1, int32_t)
 {
-    if (ControlType() == kRowNameLabel && row >= 0) {
-        char name[kLabelTextSize + 1] = {};
-        GetInstrumentListModel().GetRowName(row, name, int32_t(sizeof name));
-        SetText(name);
+    const InstrumentListModel& model = GetInstrumentListModel();
+    switch (ControlType()) {
+    case kRowNameLabel:
+        if (row >= 0) {
+            char name[kLabelTextSize + 1] = {};
+            model.GetRowName(row, name, int32_t(sizeof name));
+            SetText(name);
+        }
+        break;
+    case kReverbRoomLabel:
+        if (value1 >= 0 && value1 < kReverbRooms)
+            SetText(ResourceText(kFirstReverbRoomString + value1).c_str());
+        break;
+    case kPatchLabel:
+        if (row >= 0) {
+            PatchSpec patch;
+            const int16_t answer = model.GetRowPatch(row, &patch);
+            if (answer == -2) {
+                SetText(ResourceText(kMixedPatchString).c_str());
+            } else if (answer == -1) {
+                SetText(ResourceText(kNoPatchString).c_str());
+            } else {
+                char name[kLabelTextSize + 1] = {};
+                SetText(GetGMPatchName(patch.GetProgram(), name, int16_t(sizeof name)));
+            }
+        }
+        break;
+    case kChannelLabel:
+        if (row >= 0) {
+            const int16_t channel = model.GetRowChannel(row);
+            if (channel == -2) {
+                SetText(ResourceText(kMixedChannelString).c_str());
+            } else if (channel == -1) {
+                SetText(ResourceText(kNoChannelString).c_str());
+            } else {
+                SetText(std::to_string(channel + 1).c_str());
+            }
+        }
+        break;
+    default:
+        break;
     }
     SetTextOrigin(rect.left, rect.top);
 }

@@ -49,6 +49,13 @@ enum MixerControlType : int32_t {
     kMixerMasterVolumeIndicator = 20,
 };
 
+// What the mixer window's scroll arrows call with their control type (11
+// one row to the left, 12 one to the right); null while no mixer window
+// exists.
+using MixerScrollFunction = void (*)(int32_t controlType);
+void SetMixerScrollHook(MixerScrollFunction hook);
+MixerScrollFunction GetMixerScrollHook();
+
 // What every mixer control shares: the row it belongs to and its identity
 // (control type in the low 16 bits, a serial above). A control shows the
 // model's values through SetValue and changes the model through
