@@ -183,14 +183,7 @@ bool FitText(HDC dc, const char* text, int width, char* buffer, size_t bufferSiz
     return true;
 }
 
-namespace {
-
-constexpr int32_t kFaderUndoName = 64839;
-// The thumb's travel of a vertical fader starts below the track's top.
-constexpr int32_t kVerticalThumbInset = 4;
-constexpr char kFaderClassName[] = "StvMixerFader";
-
-bool BitmapSize(uint16_t id, int32_t* width, int32_t* height)
+bool MixerBitmapSize(uint16_t id, int32_t* width, int32_t* height)
 {
     HBITMAP bitmap = LoadBitmapA(AfxGetResourceHandle(), MAKEINTRESOURCEA(id));
     if (!bitmap)
@@ -203,7 +196,7 @@ bool BitmapSize(uint16_t id, int32_t* width, int32_t* height)
     return ok && info.bmWidth > 0 && info.bmHeight > 0;
 }
 
-void DrawBitmap(HDC dc, uint16_t id, int x, int y, int width, int height)
+void DrawMixerBitmap(HDC dc, uint16_t id, int x, int y, int width, int height)
 {
     HBITMAP bitmap = LoadBitmapA(AfxGetResourceHandle(), MAKEINTRESOURCEA(id));
     if (!bitmap)
@@ -215,6 +208,13 @@ void DrawBitmap(HDC dc, uint16_t id, int x, int y, int width, int height)
     DeleteDC(source);
     DeleteObject(bitmap);
 }
+
+namespace {
+
+constexpr int32_t kFaderUndoName = 64839;
+// The thumb's travel of a vertical fader starts below the track's top.
+constexpr int32_t kVerticalThumbInset = 4;
+constexpr char kFaderClassName[] = "StvMixerFader";
 
 void FocusMainWindow()
 {
@@ -399,7 +399,7 @@ bool CBitSlider::Init(uint16_t track, uint16_t thumb, CWnd* ownerWindow, int32_t
     value = start;
     range = high - low;
     last = POINT{-1, -1};
-    if (!BitmapSize(thumb, &thumbWidth, &thumbHeight) || !BitmapSize(track, &trackWidth, &trackHeight))
+    if (!MixerBitmapSize(thumb, &thumbWidth, &thumbHeight) || !MixerBitmapSize(track, &trackWidth, &trackHeight))
         return false;
     UpdateScale();
     SetPosition(start, true);
@@ -506,12 +506,12 @@ void CBitSlider::Paint()
     RECT box{};
     ::GetClientRect(m_hWnd, &box);
     const int height = box.bottom - box.top;
-    DrawBitmap(dc, trackBitmap, box.left, box.top + (height - trackHeight) / 2, trackWidth, trackHeight);
+    DrawMixerBitmap(dc, trackBitmap, box.left, box.top + (height - trackHeight) / 2, trackWidth, trackHeight);
     if (enabled) {
         if (vertical)
-            DrawBitmap(dc, thumbBitmap, box.left, box.top + offset, thumbWidth, thumbHeight);
+            DrawMixerBitmap(dc, thumbBitmap, box.left, box.top + offset, thumbWidth, thumbHeight);
         else
-            DrawBitmap(dc, thumbBitmap, box.left + offset, box.top + 2, thumbWidth, thumbHeight);
+            DrawMixerBitmap(dc, thumbBitmap, box.left + offset, box.top + 2, thumbWidth, thumbHeight);
     }
     EndPaint(m_hWnd, &paint);
 }
@@ -766,7 +766,7 @@ bool CBitButton::GetBitmapSize(int32_t* width, int32_t* height) const
     *width = 0;
     *height = 0;
     for (uint16_t id : bitmaps)
-        if (id && BitmapSize(id, width, height))
+        if (id && MixerBitmapSize(id, width, height))
             return true;
     *width = 0;
     *height = 0;
@@ -833,10 +833,10 @@ void CBitButton::Paint()
     HDC dc = BeginPaint(m_hWnd, &paint);
     const uint16_t id = HasBitmap(state) ? bitmaps[state] : (HasBitmap(previousState) ? bitmaps[previousState] : 0);
     int32_t width = 0, height = 0;
-    if (id && BitmapSize(id, &width, &height)) {
+    if (id && MixerBitmapSize(id, &width, &height)) {
         RECT box{};
         ::GetClientRect(m_hWnd, &box);
-        DrawBitmap(dc, id, box.left, box.top + (box.bottom - box.top - height) / 2, width, height);
+        DrawMixerBitmap(dc, id, box.left, box.top + (box.bottom - box.top - height) / 2, width, height);
     }
     EndPaint(m_hWnd, &paint);
 }
@@ -1060,7 +1060,7 @@ CBitMapCtrl::~CBitMapCtrl()
 bool CBitMapCtrl::SetBitmap(int slot, uint16_t bitmapId)
 {
     int32_t w = 0, h = 0;
-    if (slot < 0 || slot > 3 || !BitmapSize(bitmapId, &w, &h))
+    if (slot < 0 || slot > 3 || !MixerBitmapSize(bitmapId, &w, &h))
         return false;
     bitmaps[slot] = bitmapId;
     return true;
@@ -1075,7 +1075,7 @@ bool CBitMapCtrl::Create(CWnd* parent, int x, int y)
         record.lpszClassName = kIndicatorClassName;
         registered = RegisterClassA(&record) != 0;
     }
-    if (!bitmaps[1] || !BitmapSize(bitmaps[1], &width, &height))
+    if (!bitmaps[1] || !MixerBitmapSize(bitmaps[1], &width, &height))
         return false;
     const RECT box{x, y, x + width, y + height};
     return CreateEx(0, kIndicatorClassName, "", WS_CHILD, box, parent, 0) != FALSE;
@@ -1089,7 +1089,7 @@ bool CBitMapCtrl::Init(CWnd* ownerWindow, int32_t shownIndex, uint32_t identityW
     position = POINT{x, y};
     self = this;
     if (width == 0 && bitmaps[1])
-        BitmapSize(bitmaps[1], &width, &height);
+        MixerBitmapSize(bitmaps[1], &width, &height);
     return true;
 }
 
@@ -1119,10 +1119,10 @@ void CBitMapCtrl::Paint()
     HDC dc = BeginPaint(m_hWnd, &paint);
     int32_t w = 0, h = 0;
     const uint16_t id = bitmaps[shown];
-    if (id && BitmapSize(id, &w, &h)) {
+    if (id && MixerBitmapSize(id, &w, &h)) {
         RECT box{};
         ::GetClientRect(m_hWnd, &box);
-        DrawBitmap(dc, id, box.left, box.top + (box.bottom - box.top - h) / 2, w, h);
+        DrawMixerBitmap(dc, id, box.left, box.top + (box.bottom - box.top - h) / 2, w, h);
     }
     EndPaint(m_hWnd, &paint);
 }
@@ -1188,7 +1188,7 @@ bool CBitDial::Init(uint16_t knob, CWnd* ownerWindow, int32_t low, int32_t high,
     minimum = low;
     maximum = high;
     position = std::clamp(start, minimum, maximum);
-    if (!BitmapSize(knob, &knobWidth, &knobHeight))
+    if (!MixerBitmapSize(knob, &knobWidth, &knobHeight))
         return false;
     knobBitmap = knob;
     square = std::min(knobWidth, knobHeight);
@@ -1205,7 +1205,7 @@ bool CBitDial::Init(uint16_t knob, CWnd* ownerWindow, int32_t low, int32_t high,
 bool CBitDial::SetStateBitmap(int32_t s, uint16_t bitmapId)
 {
     int32_t w = 0, h = 0;
-    if (s < 0 || s > 7 || !BitmapSize(bitmapId, &w, &h))
+    if (s < 0 || s > 7 || !MixerBitmapSize(bitmapId, &w, &h))
         return false;
     stateBitmaps[s] = bitmapId;
     return true;
@@ -1326,8 +1326,8 @@ void CBitDial::Paint()
     }
     if (const uint16_t overlay = stateBitmaps[std::clamp(state, 0, 7)]) {
         int32_t w = 0, h = 0;
-        if (BitmapSize(overlay, &w, &h))
-            DrawBitmap(dc, overlay, box.left + (box.right - box.left) / 2 - w / 2 + 1,
+        if (MixerBitmapSize(overlay, &w, &h))
+            DrawMixerBitmap(dc, overlay, box.left + (box.right - box.left) / 2 - w / 2 + 1,
                        box.top + (box.bottom - box.top) / 2 - h / 2 - 1, w, h);
     }
     EndPaint(m_hWnd, &paint);

@@ -19,6 +19,11 @@ HFONT GetMixerFont(int style);
 // The text colour of style 0-4 (black for another style).
 COLORREF GetMixerTextColor(int style);
 
+// The size of a bitmap resource; false when it does not load or is empty.
+bool MixerBitmapSize(uint16_t id, int32_t* width, int32_t* height);
+// Copies a bitmap resource into `dc` at (x, y), `width` by `height`.
+void DrawMixerBitmap(HDC dc, uint16_t id, int x, int y, int width, int height);
+
 // The whole word replaced by the short form of the first key found in it;
 // a word holding no key comes back unchanged.
 std::string AbbreviateWord(const std::string& word);

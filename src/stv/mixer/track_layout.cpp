@@ -109,19 +109,6 @@ bool NewerWindowsFrame()
     return GetVersionExA(&version) && version.dwPlatformId == VER_PLATFORM_WIN32_NT && version.dwMajorVersion >= 6;
 }
 
-bool BackgroundSize(uint16_t id, int32_t* width, int32_t* height)
-{
-    HBITMAP bitmap = LoadBitmapA(AfxGetResourceHandle(), MAKEINTRESOURCEA(id));
-    if (!bitmap)
-        return false;
-    BITMAP info{};
-    const bool ok = GetObjectA(bitmap, int(sizeof info), &info) != 0;
-    DeleteObject(bitmap);
-    *width = info.bmWidth;
-    *height = info.bmHeight;
-    return ok && info.bmWidth > 0 && info.bmHeight > 0;
-}
-
 template <class Control>
 CBitCtrlBase* Kept(Control* control, bool made)
 {
@@ -237,7 +224,7 @@ bool MeasureLayout(int32_t set, int32_t panel)
     if (!CreateStripControls(probe, setOwner[set]))
         return false;
     int32_t width = 0, height = 0;
-    if (!BackgroundSize(def.backgroundId, &width, &height))
+    if (!MixerBitmapSize(def.backgroundId, &width, &height))
         return false;
     def.height = int16_t(height + (NewerWindowsFrame() ? kNewerFrameAllowance : kFrameAllowance));
     def.width = int16_t(width);
@@ -499,18 +486,10 @@ void PaintStripBackground(const TrackView& strip, HDC dc, int32_t visibleStrips)
     const TrackPanelDef* def = GetTrackPanelDef(strip.layoutSet, strip.panel);
     if (!def || !def->controlCount)
         return;
-    HBITMAP bitmap = LoadBitmapA(AfxGetResourceHandle(), MAKEINTRESOURCEA(def->backgroundId));
-    if (!bitmap)
-        return;
     const int32_t d = strip.panel == 1 ? visibleStrips : strip.slot;
     int32_t width = 0, height = 0;
-    BackgroundSize(def->backgroundId, &width, &height);
-    HDC source = CreateCompatibleDC(dc);
-    HGDIOBJ kept = SelectObject(source, bitmap);
-    BitBlt(dc, d * panels[strip.layoutSet][0].width, 0, width, height, source, 0, 0, SRCCOPY);
-    SelectObject(source, kept);
-    DeleteDC(source);
-    DeleteObject(bitmap);
+    if (MixerBitmapSize(def->backgroundId, &width, &height))
+        DrawMixerBitmap(dc, def->backgroundId, d * panels[strip.layoutSet][0].width, 0, width, height);
 }
 
 CBitCtrlBase* FindMixerControl(bool pane, int32_t type, int16_t row)
