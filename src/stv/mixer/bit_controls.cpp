@@ -12,6 +12,8 @@
 #include "stv/shell/main_frame.h"
 #include "velmar/db/undo_edit.h"
 #include "velmar/mixer/instrument_list_model.h"
+#include "velmar/playback/midi_naming.h"
+#include "velmar/playback/patch_spec.h"
 #include "velmar/playback/playback_run_services.h"
 #include "velmar/util/app_globals.h"
 #include "velmar/util/fader_scale.h"
@@ -182,14 +184,7 @@ bool FitText(HDC dc, const char* text, int width, char* buffer, size_t bufferSiz
     return true;
 }
 
-namespace {
-
-constexpr int32_t kFaderUndoName = 64839;
-// The thumb's travel of a vertical fader starts below the track's top.
-constexpr int32_t kVerticalThumbInset = 4;
-constexpr char kFaderClassName[] = "StvMixerFader";
-
-bool BitmapSize(uint16_t id, int32_t* width, int32_t* height)
+bool MixerBitmapSize(uint16_t id, int32_t* width, int32_t* height)
 {
     HBITMAP bitmap = LoadBitmapA(AfxGetResourceHandle(), MAKEINTRESOURCEA(id));
     if (!bitmap)
@@ -202,7 +197,7 @@ bool BitmapSize(uint16_t id, int32_t* width, int32_t* height)
     return ok && info.bmWidth > 0 && info.bmHeight > 0;
 }
 
-void DrawBitmap(HDC dc, uint16_t id, int x, int y, int width, int height)
+void DrawMixerBitmap(HDC dc, uint16_t id, int x, int y, int width, int height)
 {
     HBITMAP bitmap = LoadBitmapA(AfxGetResourceHandle(), MAKEINTRESOURCEA(id));
     if (!bitmap)
@@ -215,13 +210,32 @@ void DrawBitmap(HDC dc, uint16_t id, int x, int y, int width, int height)
     DeleteObject(bitmap);
 }
 
+namespace {
+
+constexpr int32_t kFaderUndoName = 64839;
+// The thumb's travel of a vertical fader starts below the track's top.
+constexpr int32_t kVerticalThumbInset = 4;
+constexpr char kFaderClassName[] = "StvMixerFader";
+
 void FocusMainWindow()
 {
     if (MainWindowHandle)
         SetFocus(MainWindowHandle);
 }
 
+MixerScrollFunction scrollHook = nullptr;
+
 }  // namespace
+
+void SetMixerScrollHook(MixerScrollFunction hook)
+{
+    scrollHook = hook;
+}
+
+MixerScrollFunction GetMixerScrollHook()
+{
+    return scrollHook;
+}
 
 void CBitCtrlBase::ApplyValue(int32_t value)
 {
@@ -263,6 +277,11 @@ void CBitCtrlBase::ApplyValue(int32_t value)
     case kMixerMidiWindowButton:
         ToggleMidiWindow();
         return;
+    case 11:
+    case 12:
+        if (scrollHook)
+            scrollHook(ControlType());
+        return;
     default:
         return;
     }
@@ -295,6 +314,10 @@ void CBitCtrlBase::ReadModelValue(int32_t* value1, int32_t* value2) const
             *value1 = model.GetRowPan(row);
             *value2 = model.IsRowControllerEnabled(row, kPanController);
         }
+        return;
+    case 10:
+        *value1 = model.GetMasterReverbRoom();
+        *value2 = model.IsMasterReverbEnabled() ? 1 : 0;
         return;
     case kMixerReverbDial:
         *value1 = model.GetMasterReverbLevel();
@@ -380,7 +403,7 @@ bool CBitSlider::Init(uint16_t track, uint16_t thumb, CWnd* ownerWindow, int32_t
     value = start;
     range = high - low;
     last = POINT{-1, -1};
-    if (!BitmapSize(thumb, &thumbWidth, &thumbHeight) || !BitmapSize(track, &trackWidth, &trackHeight))
+    if (!MixerBitmapSize(thumb, &thumbWidth, &thumbHeight) || !MixerBitmapSize(track, &trackWidth, &trackHeight))
         return false;
     UpdateScale();
     SetPosition(start, true);
@@ -487,12 +510,12 @@ void CBitSlider::Paint()
     RECT box{};
     ::GetClientRect(m_hWnd, &box);
     const int height = box.bottom - box.top;
-    DrawBitmap(dc, trackBitmap, box.left, box.top + (height - trackHeight) / 2, trackWidth, trackHeight);
+    DrawMixerBitmap(dc, trackBitmap, box.left, box.top + (height - trackHeight) / 2, trackWidth, trackHeight);
     if (enabled) {
         if (vertical)
-            DrawBitmap(dc, thumbBitmap, box.left, box.top + offset, thumbWidth, thumbHeight);
+            DrawMixerBitmap(dc, thumbBitmap, box.left, box.top + offset, thumbWidth, thumbHeight);
         else
-            DrawBitmap(dc, thumbBitmap, box.left + offset, box.top + 2, thumbWidth, thumbHeight);
+            DrawMixerBitmap(dc, thumbBitmap, box.left + offset, box.top + 2, thumbWidth, thumbHeight);
     }
     EndPaint(m_hWnd, &paint);
 }
@@ -747,7 +770,7 @@ bool CBitButton::GetBitmapSize(int32_t* width, int32_t* height) const
     *width = 0;
     *height = 0;
     for (uint16_t id : bitmaps)
-        if (id && BitmapSize(id, width, height))
+        if (id && MixerBitmapSize(id, width, height))
             return true;
     *width = 0;
     *height = 0;
@@ -814,10 +837,10 @@ void CBitButton::Paint()
     HDC dc = BeginPaint(m_hWnd, &paint);
     const uint16_t id = HasBitmap(state) ? bitmaps[state] : (HasBitmap(previousState) ? bitmaps[previousState] : 0);
     int32_t width = 0, height = 0;
-    if (id && BitmapSize(id, &width, &height)) {
+    if (id && MixerBitmapSize(id, &width, &height)) {
         RECT box{};
         ::GetClientRect(m_hWnd, &box);
-        DrawBitmap(dc, id, box.left, box.top + (box.bottom - box.top - height) / 2, width, height);
+        DrawMixerBitmap(dc, id, box.left, box.top + (box.bottom - box.top - height) / 2, width, height);
     }
     EndPaint(m_hWnd, &paint);
 }
@@ -873,6 +896,15 @@ constexpr char kLabelClassName[] = "StvMixerLabel";
 // Asks the label to draw itself once the messages before it are through.
 constexpr UINT kPaintLabelMessage = WM_USER + 0x3A1;
 constexpr int32_t kRowNameLabel = 28;
+constexpr int32_t kReverbRoomLabel = 10;
+constexpr int32_t kPatchLabel = 22;
+constexpr int32_t kChannelLabel = 24;
+constexpr int32_t kReverbRooms = 6;
+constexpr int kFirstReverbRoomString = 8335;
+constexpr int kMixedPatchString = 7311;
+constexpr int kNoPatchString = 7312;
+constexpr int kNoChannelString = 7313;
+constexpr int kMixedChannelString = 7316;
 constexpr size_t kLabelTextSize = 128;
 
 }  // namespace
@@ -922,12 +954,49 @@ void CBitText::SetText(const char* newText)
     std::snprintf(text, kLabelTextSize + 1, "%s", newText ? newText : "");
 }
 
-void CBitText::SetValue(int32_t, int32_t)
+void CBitText::SetValue(int32_t value1, int32_t)
 {
-    if (ControlType() == kRowNameLabel && row >= 0) {
-        char name[kLabelTextSize + 1] = {};
-        GetInstrumentListModel().GetRowName(row, name, int32_t(sizeof name));
-        SetText(name);
+    const InstrumentListModel& model = GetInstrumentListModel();
+    switch (ControlType()) {
+    case kRowNameLabel:
+        if (row >= 0) {
+            char name[kLabelTextSize + 1] = {};
+            model.GetRowName(row, name, int32_t(sizeof name));
+            SetText(name);
+        }
+        break;
+    case kReverbRoomLabel:
+        if (value1 >= 0 && value1 < kReverbRooms)
+            SetText(ResourceText(kFirstReverbRoomString + value1).c_str());
+        break;
+    case kPatchLabel:
+        if (row >= 0) {
+            PatchSpec patch;
+            const int16_t answer = model.GetRowPatch(row, &patch);
+            if (answer == -2) {
+                SetText(ResourceText(kMixedPatchString).c_str());
+            } else if (answer == -1) {
+                SetText(ResourceText(kNoPatchString).c_str());
+            } else {
+                char name[kLabelTextSize + 1] = {};
+                SetText(GetGMPatchName(patch.GetProgram(), name, int16_t(sizeof name)));
+            }
+        }
+        break;
+    case kChannelLabel:
+        if (row >= 0) {
+            const int16_t channel = model.GetRowChannel(row);
+            if (channel == -2) {
+                SetText(ResourceText(kMixedChannelString).c_str());
+            } else if (channel == -1) {
+                SetText(ResourceText(kNoChannelString).c_str());
+            } else {
+                SetText(std::to_string(channel + 1).c_str());
+            }
+        }
+        break;
+    default:
+        break;
     }
     SetTextOrigin(rect.left, rect.top);
 }
@@ -995,7 +1064,7 @@ CBitMapCtrl::~CBitMapCtrl()
 bool CBitMapCtrl::SetBitmap(int slot, uint16_t bitmapId)
 {
     int32_t w = 0, h = 0;
-    if (slot < 0 || slot > 3 || !BitmapSize(bitmapId, &w, &h))
+    if (slot < 0 || slot > 3 || !MixerBitmapSize(bitmapId, &w, &h))
         return false;
     bitmaps[slot] = bitmapId;
     return true;
@@ -1010,7 +1079,7 @@ bool CBitMapCtrl::Create(CWnd* parent, int x, int y)
         record.lpszClassName = kIndicatorClassName;
         registered = RegisterClassA(&record) != 0;
     }
-    if (!bitmaps[1] || !BitmapSize(bitmaps[1], &width, &height))
+    if (!bitmaps[1] || !MixerBitmapSize(bitmaps[1], &width, &height))
         return false;
     const RECT box{x, y, x + width, y + height};
     return CreateEx(0, kIndicatorClassName, "", WS_CHILD, box, parent, 0) != FALSE;
@@ -1024,7 +1093,7 @@ bool CBitMapCtrl::Init(CWnd* ownerWindow, int32_t shownIndex, uint32_t identityW
     position = POINT{x, y};
     self = this;
     if (width == 0 && bitmaps[1])
-        BitmapSize(bitmaps[1], &width, &height);
+        MixerBitmapSize(bitmaps[1], &width, &height);
     return true;
 }
 
@@ -1054,10 +1123,10 @@ void CBitMapCtrl::Paint()
     HDC dc = BeginPaint(m_hWnd, &paint);
     int32_t w = 0, h = 0;
     const uint16_t id = bitmaps[shown];
-    if (id && BitmapSize(id, &w, &h)) {
+    if (id && MixerBitmapSize(id, &w, &h)) {
         RECT box{};
         ::GetClientRect(m_hWnd, &box);
-        DrawBitmap(dc, id, box.left, box.top + (box.bottom - box.top - h) / 2, w, h);
+        DrawMixerBitmap(dc, id, box.left, box.top + (box.bottom - box.top - h) / 2, w, h);
     }
     EndPaint(m_hWnd, &paint);
 }
@@ -1123,7 +1192,7 @@ bool CBitDial::Init(uint16_t knob, CWnd* ownerWindow, int32_t low, int32_t high,
     minimum = low;
     maximum = high;
     position = std::clamp(start, minimum, maximum);
-    if (!BitmapSize(knob, &knobWidth, &knobHeight))
+    if (!MixerBitmapSize(knob, &knobWidth, &knobHeight))
         return false;
     knobBitmap = knob;
     square = std::min(knobWidth, knobHeight);
@@ -1140,7 +1209,7 @@ bool CBitDial::Init(uint16_t knob, CWnd* ownerWindow, int32_t low, int32_t high,
 bool CBitDial::SetStateBitmap(int32_t s, uint16_t bitmapId)
 {
     int32_t w = 0, h = 0;
-    if (s < 0 || s > 7 || !BitmapSize(bitmapId, &w, &h))
+    if (s < 0 || s > 7 || !MixerBitmapSize(bitmapId, &w, &h))
         return false;
     stateBitmaps[s] = bitmapId;
     return true;
@@ -1261,8 +1330,8 @@ void CBitDial::Paint()
     }
     if (const uint16_t overlay = stateBitmaps[std::clamp(state, 0, 7)]) {
         int32_t w = 0, h = 0;
-        if (BitmapSize(overlay, &w, &h))
-            DrawBitmap(dc, overlay, box.left + (box.right - box.left) / 2 - w / 2 + 1,
+        if (MixerBitmapSize(overlay, &w, &h))
+            DrawMixerBitmap(dc, overlay, box.left + (box.right - box.left) / 2 - w / 2 + 1,
                        box.top + (box.bottom - box.top) / 2 - h / 2 - 1, w, h);
     }
     EndPaint(m_hWnd, &paint);

@@ -19,6 +19,11 @@ HFONT GetMixerFont(int style);
 // The text colour of style 0-4 (black for another style).
 COLORREF GetMixerTextColor(int style);
 
+// The size of a bitmap resource; false when it does not load or is empty.
+bool MixerBitmapSize(uint16_t id, int32_t* width, int32_t* height);
+// Copies a bitmap resource into `dc` at (x, y), `width` by `height`.
+void DrawMixerBitmap(HDC dc, uint16_t id, int x, int y, int width, int height);
+
 // The whole word replaced by the short form of the first key found in it;
 // a word holding no key comes back unchanged.
 std::string AbbreviateWord(const std::string& word);
@@ -49,6 +54,13 @@ enum MixerControlType : int32_t {
     kMixerMasterVolumeIndicator = 20,
     kMixerMidiWindowButton = 29,
 };
+
+// What the mixer window's scroll arrows call with their control type (11
+// one row to the left, 12 one to the right); null while no mixer window
+// exists.
+using MixerScrollFunction = void (*)(int32_t controlType);
+void SetMixerScrollHook(MixerScrollFunction hook);
+MixerScrollFunction GetMixerScrollHook();
 
 // What every mixer control shares: the row it belongs to and its identity
 // (control type in the low 16 bits, a serial above). A control shows the

@@ -5,28 +5,6 @@
 #include "win32/winbase.h"
 #include "win32/winuser.h"
 
-TrackView::~TrackView()
-{
-    DestroyControls();
-}
-
-bool TrackView::AdoptControl(HWND control)
-{
-    if (!control || GetControlCount() >= kMaxControls)
-        return false;
-    if (std::find(m_controls.begin(), m_controls.end(), control) == m_controls.end())
-        m_controls.push_back(control);
-    return true;
-}
-
-void TrackView::DestroyControls()
-{
-    for (HWND control : m_controls)
-        if (IsWindow(control))
-            DestroyWindow(control);
-    m_controls.clear();
-}
-
 MCMDlg::~MCMDlg()
 {
     // The strips' controls go before the strip's own window.

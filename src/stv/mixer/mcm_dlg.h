@@ -6,30 +6,9 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
 
 #include "mfc/afxext.h"
-
-class TrackView {
-public:
-    // The most controls one strip owns.
-    static constexpr int32_t kMaxControls = 32;
-
-    TrackView() = default;
-    ~TrackView();
-    TrackView(const TrackView&) = delete;
-    TrackView& operator=(const TrackView&) = delete;
-
-    // Takes a control over (it is destroyed with the track view); false when
-    // the strip owns kMaxControls already or for no window.
-    bool AdoptControl(HWND control);
-    int32_t GetControlCount() const { return int32_t(m_controls.size()); }
-    // Destroys every control the strip owns.
-    void DestroyControls();
-
-private:
-    std::vector<HWND> m_controls;
-};
+#include "stv/mixer/track_layout.h"
 
 class MCMDlg : public CDialogBar {
 public:

@@ -23,7 +23,8 @@ enum class RecordRoute { Generic, Refused, SmartShape, Converter };
 
 constexpr uint16_t kPlugInSmartShapeTag = 217;
 constexpr uint16_t kChannelPlayTag = 124;
-constexpr uint16_t kKeyFormatTag = 162;
+// The key format record as plug-ins name it in their tags.
+constexpr uint16_t kPlugInKeyFormatTag = 162;
 constexpr uint16_t kPlayInstTag = 230;
 constexpr uint16_t kTempoDefinitionTag = 240;
 constexpr uint16_t kOptionGlobalsTag = 141;
@@ -95,7 +96,7 @@ RecordRoute RouteOfTag(uint32_t tag, RecordExport operation)
         case kPlugInSmartShapeTag:
             return RecordRoute::SmartShape;
         case kChannelPlayTag:
-        case kKeyFormatTag:
+        case kPlugInKeyFormatTag:
         case kPlayInstTag:
             return RecordRoute::Converter;
         default:
