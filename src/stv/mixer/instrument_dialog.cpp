@@ -45,8 +45,9 @@ BOOL SCNewInstrumentDialog::OnCommand(WPARAM wParam, LPARAM lParam)
 
 void SCNewInstrumentDialog::Refuse(int item)
 {
+    // At once, so that the next key typed goes into the field.
+    ::SetFocus(GetItem(item));
     SendMessageA(GetItem(item), EM_SETSEL, 0, -1);
-    FocusItem(item);
 }
 
 bool SCNewInstrumentDialog::ReadItem(int item, long low, long high, long* value, bool range, int labelId,
