@@ -22,7 +22,9 @@
 #include "velmar/util/fit_text_with_ellipsis.h"
 #include "win32/wingdi.h"
 #include "velmar/midifile/transcription_record_mode.h"
+#include "velmar/db/undo_edit.h"
 #include "velmar/mixer/instrument_list_model.h"
+#include "velmar/mixer/mixer_controller.h"
 #include "velmar/playback/playback_options.h"
 #include "velmar/util/platform_services.h"
 #include "win32/winuser.h"
@@ -775,6 +777,37 @@ INT_PTR UInstrumentListWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM
         case 104:
             model.SetAllSoloed(false);
             return 1;
+        case 105:
+            if (active != 0 && playing == 0) {
+                int16_t modelRow = -1;
+                int16_t entry = -1;
+                StaffViewRowToModel(editRow, &modelRow, &entry);
+                EndEdit(true, false);
+                const int16_t instrument = modelRow >= 0 ? RowInstrument(modelRow, entry) : int16_t(-1);
+                if (instrument >= 0)
+                    OpenInstrumentDialog(instrument);
+            }
+            return 1;
+        case 106:
+            // The new instrument gets its row in the instrument view; the
+            // staff view's rows are the model's and stay as they are.
+            if (playing == 0 && NewInstrument() >= 0)
+                MatchItemCount();
+            return 1;
+        case 107:
+            if (view == kInstrumentListInstrumentView && active != 0 && editor &&
+                editColumn == kListColumnInstrument && playing == 0) {
+                const int32_t row = editRow;
+                const int32_t column = editColumn;
+                const int32_t index = editInstrument;
+                EndEdit(true, false);
+                DeleteInstrument(index);
+                if (BeginEdit(row, column)) {
+                    SetFocus(editor);
+                    SendMessageA(editor, EM_SETSEL, 0, -1);
+                }
+            }
+            return 1;
         case 108:
         case 109:
             if (LOWORD(wParam) - 108 != view)
@@ -1241,6 +1274,95 @@ bool UInstrumentListWindow::HandleListClick(UINT message, int32_t x, int32_t y, 
         break;
     }
     return true;
+}
+
+int32_t UInstrumentListWindow::NewInstrument()
+{
+    if (!instruments)
+        return -1;
+    InstrumentDialogData data;
+    char base[kInstrumentNameBytes] = {};
+    LoadResString(kDefaultInstrumentNameString, base, sizeof base);
+    std::snprintf(data.name, sizeof data.name, "%s%d", base, int(instruments->Count() + 1));
+    if (!RunInstrumentDialog(window, &data))
+        return -1;
+    const int32_t index = instruments->AddNamed(data.name, data.channel, data.patch);
+    if (index == -1)
+        StvMessageBox(window, MB_ICONEXCLAMATION, kUsedNameString);
+    else if (index < 0)
+        StvMessageBox(window, MB_ICONEXCLAMATION, kNoFreeInstrumentString);
+    else
+        InvalidateAllRows({kListColumnProgram, kListColumnPatchName, kListColumnEnd, kListColumnBank});
+    return index;
+}
+
+bool UInstrumentListWindow::OpenInstrumentDialog(int16_t instrument)
+{
+    if (!instruments)
+        return false;
+    InstrumentListModel& model = GetInstrumentListModel();
+    const int32_t index = instruments->IndexOf(instrument);
+    InstrumentDialogData data;
+    if (index >= 0) {
+        data.channel = model.GetInstrumentChannel(instrument);
+        model.GetInstrumentPatch(instrument, &data.patch);
+        data.percussionMap = model.GetInstrumentPercussionMap(instrument, &data.percussionReference);
+        instruments->GetName(index, data.name);
+    } else {
+        data.channel = instrument == -2 ? int16_t(-2) : int16_t(-1);
+        LoadResString(instrument == -2 ? kMixedInstrumentString : kNoInstrumentString, data.name, sizeof data.name);
+    }
+    if (!RunInstrumentDialog(window, &data))
+        return false;
+    if (index < 0)
+        return true;
+    model.SetInstrumentPatch(instrument, data.patch);
+    model.SetInstrumentChannel(instrument, data.channel);
+    model.SetInstrumentPercussionMap(instrument, data.percussionMap);
+    if (instruments->Rename(index, data.name) != index)
+        InvalidateRect(list, nullptr, TRUE);
+    else
+        InvalidateAllRows({kListColumnInstrument, kListColumnProgram, kListColumnPatchName, kListColumnEnd,
+                           kListColumnChannel, kListColumnBank, kListColumnVolume, kListColumnVolumeSlider,
+                           kListColumnPan, kListColumnPanSlider, kListColumnReverb, kListColumnReverbSlider});
+    return true;
+}
+
+void UInstrumentListWindow::DeleteInstrument(int32_t index)
+{
+    if (!instruments || index < 0 || index >= instruments->Count())
+        return;
+    InstrumentListModel& model = GetInstrumentListModel();
+    StartUndoEdit(kDeleteInstrumentUndoId, 0, 0, nullptr, 0, nullptr);
+    const int16_t instrument = instruments->GetId(index);
+    const int32_t users = instruments->GetUsers(index);
+    const int32_t firstRow = instruments->FirstRowOf(index);
+    const bool wasExpanded = instruments->IsExpanded(index);
+    instruments->Delete(index);
+    for (int16_t row = 0; row < modelRows; ++row) {
+        bool changed = false;
+        for (int16_t entry = 0; entry < kEntriesPerStaffRow; ++entry) {
+            if (model.GetEntryInstrument(row, entry) == instrument) {
+                model.SetEntryInstrument(row, entry, -1, false);
+                changed = true;
+            }
+        }
+        if (changed) {
+            // The row's cells and its mixer strip follow the staff's lost
+            // instrument.
+            OnRowInstrumentChanged(row, -1);
+            if (MixerController* mixer = GetMixerController())
+                mixer->NotifyRow(row);
+        }
+    }
+    EndUndoEdit(0, 0);
+    CountUsers();
+    if (view == kInstrumentListInstrumentView) {
+        for (int32_t n = wasExpanded ? users : 1; n > 0 && firstRow >= 0; --n)
+            SendMessageA(list, LB_DELETESTRING, WPARAM(firstRow), 0);
+    }
+    MatchItemCount();
+    InvalidateRect(list, nullptr, TRUE);
 }
 
 void UInstrumentListWindow::UpdateButtons()

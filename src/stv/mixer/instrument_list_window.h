@@ -52,6 +52,8 @@ constexpr int kMixedInstrumentString = 7311;
 constexpr int kNoInstrumentString = 7312;
 constexpr int kMixedValueString = 7313;
 constexpr int kNoValueString = 7314;
+// The undoable step of deleting an instrument.
+constexpr int32_t kDeleteInstrumentUndoId = 5998;
 
 struct InstrumentListColumn {
     int16_t left = 0;
@@ -147,6 +149,15 @@ public:
     HWND GetEditField() const { return editor; }
     int32_t GetEditColumn() const { return editColumn; }
     void UpdateButtons();
+    // Runs the instrument dialog for a new instrument and makes it; the new
+    // table index, or a negative value.
+    int32_t NewInstrument();
+    // Runs the instrument dialog for an instrument and writes the result;
+    // true when the user confirmed.
+    bool OpenInstrumentDialog(int16_t instrument);
+    // Deletes the instrument at a table index and takes it out of every
+    // staff entry that played it.
+    void DeleteInstrument(int32_t index);
     // A decibel text in hundredths of a decibel; false when above 6.02 dB.
     static bool ReadDecibelText(const char* text, int16_t* value);
 

@@ -8,10 +8,13 @@
 
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "../../support/screen_surface.h"
 #include "../../velmar/mixer/mixer_model_document.h"
+#include "mfc/afxwin.h"
+#include "stv/mixer/instrument_dialog.h"
 #include "stv/mixer/instrument_table.h"
 #include "stv/mixer/range_error.h"
 #include "velmar/settings/settings_access.h"
@@ -597,6 +600,110 @@ TEST_F(InstrumentListEditing, WhilePlayingTheChannelCellIgnoresClicksAndTheProgr
     SendMessageA(list, WM_LBUTTONDOWN, 0, MAKELPARAM(at.x, at.y));
     EXPECT_TRUE(shown.IsEditing());
     EXPECT_EQ(shown.GetEditColumn(), kListColumnProgram);
+}
+
+namespace {
+
+std::function<void(HWND)> g_instrumentDialogStep;
+
+void DriveInstrumentDialog(HWND dialog, int, void*)
+{
+    if (g_instrumentDialogStep)
+        g_instrumentDialogStep(dialog);
+    else
+        SendMessageA(dialog, WM_COMMAND, WPARAM(IDCANCEL), 0);
+}
+
+}  // namespace
+
+class InstrumentListDialogs : public InstrumentListEditing {
+protected:
+    void SetUp() override
+    {
+        InstrumentListEditing::SetUp();
+        keptResources = AfxGetResourceHandle();
+        AfxSetResourceHandle(ResourceLibraryHandle);
+        StvSetModalDialogDriver(DriveInstrumentDialog, nullptr);
+    }
+    void TearDown() override
+    {
+        StvSetModalDialogDriver(nullptr, nullptr);
+        g_instrumentDialogStep = nullptr;
+        AfxSetResourceHandle(keptResources);
+        InstrumentListEditing::TearDown();
+    }
+    void Command(int id)
+    {
+        HWND window = shown.GetWindow();
+        SendMessageA(window, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), LPARAM(GetDlgItem(window, id)));
+    }
+    HINSTANCE keptResources = nullptr;
+};
+
+TEST_F(InstrumentListDialogs, TheInstrumentButtonOpensTheEditedRowsInstrumentAndWritesItBack)
+{
+    std::string shownName;
+    g_instrumentDialogStep = [&](HWND dialog) {
+        char text[32] = {};
+        GetDlgItemTextA(dialog, kInstrumentDialogName, text, sizeof text);
+        shownName = text;
+        SetDlgItemTextA(dialog, kInstrumentDialogName, "Bright brass");
+        SetDlgItemTextA(dialog, kInstrumentDialogChannel, "8");
+        SendMessageA(dialog, WM_COMMAND, WPARAM(IDOK), 0);
+    };
+    ASSERT_TRUE(shown.BeginEdit(0, kListColumnChannel));
+    Command(105);
+    EXPECT_EQ(shownName, "Brass");
+    EXPECT_FALSE(shown.IsEditing()) << "the edit was dropped first";
+    EXPECT_EQ(Model().GetInstrumentChannel(0), 7);
+    char name[kInstrumentNameBytes] = {};
+    shown.GetInstruments()->GetName(shown.GetInstruments()->IndexOf(0), name);
+    EXPECT_STREQ(name, "Bright brass");
+}
+
+TEST_F(InstrumentListDialogs, NewMakesAnInstrumentWithTheNumberedDefaultName)
+{
+    std::string shownName;
+    g_instrumentDialogStep = [&](HWND dialog) {
+        char text[32] = {};
+        GetDlgItemTextA(dialog, kInstrumentDialogName, text, sizeof text);
+        shownName = text;
+        SendMessageA(dialog, WM_COMMAND, WPARAM(IDOK), 0);
+    };
+    SendMessageA(shown.GetWindow(), WM_COMMAND, MAKEWPARAM(109, BN_CLICKED), 0);
+    const int32_t before = shown.GetInstruments()->Count();
+    Command(106);
+    EXPECT_EQ(shownName, String(7271) + std::to_string(before + 1));
+    EXPECT_EQ(shown.GetInstruments()->Count(), before + 1);
+    EXPECT_EQ(SendMessageA(shown.GetList(), LB_GETCOUNT, 0, 0), shown.GetInstruments()->CountRows());
+
+    g_instrumentDialogStep = [](HWND dialog) {
+        SetDlgItemTextA(dialog, kInstrumentDialogName, "spare");
+        SendMessageA(dialog, WM_COMMAND, WPARAM(IDOK), 0);
+    };
+    EXPECT_LT(shown.NewInstrument(), 0);
+    EXPECT_EQ(LastMessage(), String(7283)) << "a used name makes nothing";
+    EXPECT_EQ(shown.GetInstruments()->Count(), before + 1);
+    shown.SetPlaying(true);
+    Command(106);
+    EXPECT_EQ(shown.GetInstruments()->Count(), before + 1) << "nothing while playing";
+}
+
+TEST_F(InstrumentListDialogs, DeletingAnInstrumentTakesItOutOfEveryStaffInOneUndoableStep)
+{
+    SendMessageA(shown.GetWindow(), WM_COMMAND, MAKEWPARAM(109, BN_CLICKED), 0);
+    const int32_t index = shown.GetInstruments()->IndexOf(0);
+    const int32_t row = shown.GetInstruments()->FirstRowOf(index);
+    ASSERT_TRUE(shown.BeginEdit(row, kListColumnInstrument));
+    MarkHistory();
+    Command(107);
+    EXPECT_EQ(shown.GetInstruments()->IndexOf(0), -1);
+    EXPECT_EQ(Model().GetRowInstrument(0), -1);
+    EXPECT_EQ(Model().GetEntryInstrument(1, 0), -1);
+    EXPECT_EQ(Model().GetEntryInstrument(1, 1), 1) << "the other instrument stays";
+    EXPECT_EQ(HistoryIds(), std::vector<int32_t>{kDeleteInstrumentUndoId});
+    EXPECT_EQ(SendMessageA(shown.GetList(), LB_GETCOUNT, 0, 0), shown.GetInstruments()->CountRows());
+    EXPECT_TRUE(shown.IsEditing()) << "the next instrument's name is being typed";
 }
 
 class InstrumentListSettings : public InstrumentListContents {
