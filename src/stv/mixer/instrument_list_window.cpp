@@ -1207,7 +1207,7 @@ void UInstrumentListWindow::ToggleExpanded(int32_t listRow, int32_t x, int32_t y
 
 bool UInstrumentListWindow::HandleListClick(UINT message, int32_t x, int32_t y, bool control)
 {
-    if (!list || metrics.rowHeight <= 0)
+    if (!list || !instruments || metrics.rowHeight <= 0)
         return false;
     const int32_t listRow = y / metrics.rowHeight + int32_t(SendMessageA(list, LB_GETTOPINDEX, 0, 0));
     int32_t column = -1;
@@ -1268,9 +1268,30 @@ bool UInstrumentListWindow::HandleListClick(UINT message, int32_t x, int32_t y, 
         if (staffView && modelRow >= 0)
             model.ToggleSolo(modelRow, entry);
         break;
+    case kListColumnInstrument:
+    case kListColumnChannel:
+    case kListColumnBank:
+    case kListColumnProgram:
+    case kListColumnPatchName:
+    case kListColumnEnd:
+        // The instrument and patch choosers are not offered from the list
+        // yet; the instrument dialog is.
+        if (control || column == kListColumnBank) {
+            int16_t instrument = -1;
+            if (staffView) {
+                instrument = modelRow >= 0 ? RowInstrument(modelRow, entry) : int16_t(-1);
+            } else {
+                int32_t index = -1;
+                int32_t line = 0;
+                instruments->RowToItem(listRow, &index, &line);
+                instrument = index >= 0 && line == 0 ? instruments->GetId(index) : int16_t(-1);
+            }
+            if (instrument >= 0)
+                OpenInstrumentDialog(instrument);
+        }
+        break;
     default:
-        // The choosers, the sliders and the instrument dialog are not
-        // offered from the list yet.
+        // The sliders are not offered from the list yet.
         break;
     }
     return true;

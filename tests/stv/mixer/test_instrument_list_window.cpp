@@ -706,6 +706,27 @@ TEST_F(InstrumentListDialogs, DeletingAnInstrumentTakesItOutOfEveryStaffInOneUnd
     EXPECT_TRUE(shown.IsEditing()) << "the next instrument's name is being typed";
 }
 
+TEST_F(InstrumentListDialogs, ABankClickOrAControlClickOpensTheRowsInstrument)
+{
+    int opened = 0;
+    g_instrumentDialogStep = [&](HWND dialog) {
+        ++opened;
+        SendMessageA(dialog, WM_COMMAND, WPARAM(IDCANCEL), 0);
+    };
+    HWND list = shown.GetList();
+    POINT at = Centre(0, kListColumnBank);
+    SendMessageA(list, WM_LBUTTONDOWN, 0, MAKELPARAM(at.x, at.y));
+    EXPECT_EQ(opened, 1);
+    at = Centre(0, kListColumnChannel);
+    SendMessageA(list, WM_LBUTTONDOWN, MK_CONTROL, MAKELPARAM(at.x, at.y));
+    EXPECT_EQ(opened, 2);
+    EXPECT_FALSE(shown.IsEditing()) << "a control click does not type";
+    at = Centre(1, kListColumnBank);
+    SendMessageA(list, WM_LBUTTONDOWN, 0, MAKELPARAM(at.x, at.y));
+    EXPECT_EQ(opened, 2) << "a staff of mixed instruments has none to open";
+    EXPECT_EQ(Model().GetInstrumentChannel(0), 4) << "cancelled: nothing changes";
+}
+
 class InstrumentListSettings : public InstrumentListContents {
 protected:
     void SetUp() override
