@@ -1,13 +1,18 @@
 #include "stv/mixer/instrument_list_window.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <strings.h>
 #include <cstdio>
 #include <cstring>
 #include <new>
 #include <vector>
 
+#include "stv/mixer/instrument_dialog.h"
 #include "stv/mixer/instrument_table.h"
 #include "stv/mixer/midi_patch_group.h"
+#include "stv/mixer/range_error.h"
 #include "velmar/db/current_state.h"
 #include "velmar/layout/iulist.h"
 #include "velmar/settings/settings_access.h"
@@ -17,7 +22,9 @@
 #include "velmar/util/fit_text_with_ellipsis.h"
 #include "win32/wingdi.h"
 #include "velmar/midifile/transcription_record_mode.h"
+#include "velmar/db/undo_edit.h"
 #include "velmar/mixer/instrument_list_model.h"
+#include "velmar/mixer/mixer_controller.h"
 #include "velmar/playback/playback_options.h"
 #include "velmar/util/platform_services.h"
 #include "win32/winuser.h"
@@ -476,6 +483,11 @@ bool UInstrumentListWindow::Create()
         return false;
     window = created;
     list = GetDlgItem(window, kInstrumentListBox);
+    if (list) {
+        SetWindowLongPtrA(list, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+        listProcedure = reinterpret_cast<WNDPROC>(
+            SetWindowLongPtrA(list, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(ListProcedure)));
+    }
     Measure();
     g_instrumentListShown = GetSettingInt(kInstrumentListShowSetting, 0) != 0;
     RestoreWindowRectSetting(window, kInstrumentListPositionSetting);
@@ -579,6 +591,7 @@ bool UInstrumentListWindow::Build()
 
 void UInstrumentListWindow::Teardown()
 {
+    EndEdit(true, true);
     if (instruments) {
         instruments->Destroy();
         delete instruments;
@@ -619,9 +632,7 @@ void UInstrumentListWindow::InitButtons()
         ShowDlgItemIf(window, id, false);
         EnableDlgItemIf(window, id, false);
     }
-    // No cell is being edited, so there is no instrument to open.
-    EnableDlgItemIf(window, 105, false);
-    EnableDlgItemIf(window, 110, playing == 0);
+    UpdateButtons();
     bool sends = true;
     if (document > 0) {
         PlaybackOptions options;
@@ -749,7 +760,11 @@ INT_PTR UInstrumentListWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM
     }
     case WM_COMMAND: {
         InstrumentListModel& model = GetInstrumentListModel();
-        switch (LOWORD(wParam)) {
+        const WORD id = LOWORD(wParam);
+        // A refused text stays open for correction and the command is dropped.
+        if (id >= 101 && id <= 109 && id != 105 && id != 107 && !EndEdit(false, true))
+            return 1;
+        switch (id) {
         case 101:
             model.SetAllMuted(true);
             return 1;
@@ -762,10 +777,52 @@ INT_PTR UInstrumentListWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM
         case 104:
             model.SetAllSoloed(false);
             return 1;
+        case 105:
+            if (active != 0 && playing == 0) {
+                int16_t modelRow = -1;
+                int16_t entry = -1;
+                StaffViewRowToModel(editRow, &modelRow, &entry);
+                EndEdit(true, false);
+                const int16_t instrument = modelRow >= 0 ? RowInstrument(modelRow, entry) : int16_t(-1);
+                if (instrument >= 0)
+                    OpenInstrumentDialog(instrument);
+            }
+            return 1;
+        case 106:
+            // The new instrument gets its row in the instrument view; the
+            // staff view's rows are the model's and stay as they are.
+            if (playing == 0 && NewInstrument() >= 0)
+                MatchItemCount();
+            return 1;
+        case 107:
+            if (view == kInstrumentListInstrumentView && active != 0 && editor &&
+                editColumn == kListColumnInstrument && playing == 0) {
+                const int32_t row = editRow;
+                const int32_t column = editColumn;
+                const int32_t index = editInstrument;
+                EndEdit(true, false);
+                DeleteInstrument(index);
+                if (BeginEdit(row, column)) {
+                    SetFocus(editor);
+                    SendMessageA(editor, EM_SETSEL, 0, -1);
+                }
+            }
+            return 1;
         case 108:
         case 109:
             if (LOWORD(wParam) - 108 != view)
                 SetView(int16_t(LOWORD(wParam) - 108));
+            return 1;
+        case 110:
+            // The check box shows the document's choice; the copy changed
+            // here is not stored, so the document stays as it was.
+            if (playing == 0) {
+                PlaybackOptions options;
+                options.Load();
+                const bool on = IsDlgButtonChecked(window, 110) == BST_CHECKED;
+                options.flags = uint16_t(on ? options.flags | kPlaybackSendPatchesAtStart
+                                            : options.flags & ~kPlaybackSendPatchesAtStart);
+            }
             return 1;
         case 113:
         case 115:
@@ -785,6 +842,575 @@ INT_PTR UInstrumentListWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM
     default:
         return 0;
     }
+}
+
+// ---- Editing -----------------------------------------------------------------------
+
+namespace {
+
+constexpr int32_t kEditFieldId = 131;
+constexpr int32_t kEditTextSize = 256;
+constexpr int kControllerLabelString = 7746;
+constexpr int kDecibelRangeString = 7744;
+constexpr int16_t kMinusInfinity = -32768;
+constexpr int16_t kHighestAudioVolume = 602;
+
+bool IsInstrumentColumn(int32_t column)
+{
+    return column == kListColumnInstrument || column == kListColumnChannel || column == kListColumnBank ||
+           column == kListColumnProgram || column == kListColumnPatchName || column == kListColumnEnd;
+}
+
+bool IsControllerColumn(int32_t column)
+{
+    return column >= kListColumnVolume && column <= kListColumnReverbSlider;
+}
+
+// A typed number from `low` to `high` counted from 1.
+bool ReadNumber(const char* text, long low, long high, int16_t* value)
+{
+    const long number = std::atol(text);
+    if (number < low || number > high)
+        return false;
+    *value = int16_t(number);
+    return true;
+}
+
+}  // namespace
+
+bool UInstrumentListWindow::ReadDecibelText(const char* text, int16_t* value)
+{
+    if (std::strcmp(text, "-") == 0 || strncasecmp(text, "-inf", 2) == 0) {
+        *value = kMinusInfinity;
+        return true;
+    }
+    const double hundredths = std::trunc(std::atof(text) * 100.0);
+    if (!(hundredths <= kHighestAudioVolume))
+        return false;
+    *value = hundredths < kLowestShownAudioVolume ? kMinusInfinity : int16_t(hundredths);
+    return true;
+}
+
+void UInstrumentListWindow::EditRowToModel(int16_t* modelRow, int16_t* entry) const
+{
+    *modelRow = -1;
+    *entry = -1;
+    if (view == kInstrumentListStaffView)
+        StaffViewRowToModel(editRow, modelRow, entry);
+}
+
+bool UInstrumentListWindow::BeginEdit(int32_t listRow, int32_t column)
+{
+    if (!list || !instruments || column < 0 || column >= kInstrumentListColumnCount)
+        return false;
+    const InstrumentListModel& model = GetInstrumentListModel();
+    int32_t index = -1;
+    int32_t line = 0;
+    int32_t kind = kModelStaffRow;
+    int16_t modelRow = -1;
+    int16_t entry = -1;
+    if (view == kInstrumentListInstrumentView) {
+        instruments->RowToItem(listRow, &index, &line);
+    } else {
+        StaffViewRowToModel(listRow, &modelRow, &entry);
+        if (modelRow < 0 || modelRow >= modelRows)
+            return false;
+        kind = model.GetRowKind(modelRow);
+        index = instruments->IndexOf(RowInstrument(modelRow, entry));
+    }
+    const bool needsInstrument =
+        IsInstrumentColumn(column) || (IsControllerColumn(column) && kind == kModelStaffRow);
+    if (needsInstrument && (index < 0 || line != 0))
+        return false;
+    const int16_t instrument = index >= 0 ? instruments->GetId(index) : int16_t(-1);
+    char text[kEditTextSize] = {};
+    switch (column) {
+    case kListColumnInstrument:
+        instruments->GetName(index, text);
+        break;
+    case kListColumnChannel:
+        std::snprintf(text, sizeof text, "%d", model.GetInstrumentChannel(instrument) + 1);
+        break;
+    case kListColumnProgram: {
+        PatchSpec patch{};
+        model.GetInstrumentPatch(instrument, &patch);
+        std::snprintf(text, sizeof text, "%d", patch.GetProgram() + 1);
+        break;
+    }
+    case kListColumnRecordInput: {
+        if (modelRow < 0)
+            return false;
+        const int16_t channel = model.GetRecordChannel(modelRow, entry);
+        if (channel >= 0 && channel <= 127)
+            std::snprintf(text, sizeof text, "%d", channel + 1);
+        break;
+    }
+    case kListColumnVolume:
+    case kListColumnPan:
+    case kListColumnReverb: {
+        if (kind == kModelAudioRow) {
+            if (column == kListColumnVolume)
+                FormatAudioVolume(model.GetRowVolume(modelRow), text, sizeof text);
+            else
+                std::snprintf(text, sizeof text, "%d",
+                              column == kListColumnPan ? model.GetRowPan(modelRow) : model.GetRowReverb(modelRow));
+            break;
+        }
+        const int16_t channel = model.GetInstrumentChannel(instrument);
+        const int16_t shown = column == kListColumnVolume ? model.GetChannelVolume(channel)
+                              : column == kListColumnPan  ? model.GetChannelPan(channel)
+                                                          : model.GetChannelReverb(channel);
+        std::snprintf(text, sizeof text, "%d", shown);
+        break;
+    }
+    default:
+        return false;
+    }
+    const RECT cell = CellRect(listRow, column);
+    const DWORD style = WS_CHILD | WS_VISIBLE | (column == kListColumnInstrument ? 0 : DWORD(ES_CENTER));
+    editor = CreateWindowExA(0, "EDIT", text, style, cell.left, cell.top, cell.right - cell.left - 1,
+                             cell.bottom - cell.top - 1, list,
+                             reinterpret_cast<HMENU>(INT_PTR(kEditFieldId)), nullptr, nullptr);
+    if (!editor)
+        return false;
+    SendMessageA(editor, WM_SETFONT, WPARAM(SendMessageA(list, WM_GETFONT, 0, 0)), FALSE);
+    editInstrument = index;
+    editRow = listRow;
+    editColumn = column;
+    editRowKind = kind;
+    discardInvalid = 0;
+    apply = 1;
+    active = 1;
+    UpdateButtons();
+    return true;
+}
+
+bool UInstrumentListWindow::CheckEditText(const char* text, int16_t* value) const
+{
+    switch (editColumn) {
+    case kListColumnInstrument: {
+        if (text[0] == '\0') {
+            StvMessageBox(window, MB_ICONEXCLAMATION, kEmptyNameString);
+            return false;
+        }
+        // The name as it would be stored.
+        char wanted[kInstrumentNameBytes] = {};
+        CopyText(text, wanted, sizeof wanted);
+        for (int32_t i = 0; i < instruments->Count(); ++i) {
+            char name[kInstrumentNameBytes + 1] = {};
+            instruments->GetName(i, name);
+            if (i != editInstrument && strcasecmp(name, wanted) == 0) {
+                StvMessageBox(window, MB_ICONEXCLAMATION, kUsedNameString);
+                return false;
+            }
+        }
+        return true;
+    }
+    case kListColumnChannel:
+    case kListColumnRecordInput:
+        if (!ReadNumber(text, 1, 128, value)) {
+            ShowRangeError(window, 1, 128, kRangeChannelLabelString);
+            return false;
+        }
+        --*value;
+        return true;
+    case kListColumnProgram:
+        if (!ReadNumber(text, 1, 128, value)) {
+            StvMessageBox(window, MB_ICONEXCLAMATION, kProgramRangeString);
+            return false;
+        }
+        --*value;
+        return true;
+    case kListColumnVolume:
+        if (editRowKind == kModelAudioRow) {
+            if (!ReadDecibelText(text, value)) {
+                StvMessageBox(window, MB_ICONEXCLAMATION, kDecibelRangeString);
+                return false;
+            }
+            return true;
+        }
+        [[fallthrough]];
+    case kListColumnPan:
+    case kListColumnReverb:
+        if (!ReadNumber(text, 0, 127, value)) {
+            ShowRangeError(window, 0, 127, kControllerLabelString);
+            return false;
+        }
+        return true;
+    default:
+        return true;
+    }
+}
+
+void UInstrumentListWindow::ApplyEditText(const char* text, int16_t value)
+{
+    InstrumentListModel& model = GetInstrumentListModel();
+    int16_t modelRow = -1;
+    int16_t entry = -1;
+    EditRowToModel(&modelRow, &entry);
+    const int16_t instrument = editInstrument >= 0 ? instruments->GetId(editInstrument) : int16_t(-1);
+    const bool audio = editRowKind == kModelAudioRow;
+    switch (editColumn) {
+    case kListColumnInstrument: {
+        char name[kInstrumentNameBytes] = {};
+        CopyText(text, name, sizeof name);
+        const int32_t moved = instruments->Rename(editInstrument, name);
+        if (view == kInstrumentListInstrumentView && moved != editInstrument)
+            InvalidateRect(list, nullptr, TRUE);
+        break;
+    }
+    case kListColumnChannel:
+        model.SetInstrumentChannel(instrument, value);
+        break;
+    case kListColumnProgram: {
+        PatchSpec patch{};
+        model.GetInstrumentPatch(instrument, &patch);
+        patch.SetProgram(uint8_t(value));
+        model.SetInstrumentPatch(instrument, patch);
+        break;
+    }
+    case kListColumnRecordInput:
+        if (modelRow >= 0 && value != model.GetRecordChannel(modelRow, entry)) {
+            if (entry < 0)
+                model.SetRowRecordChannel(modelRow, value);
+            else
+                model.SetEntryRecordChannel(modelRow, entry, value);
+        }
+        break;
+    case kListColumnVolume:
+        if (audio)
+            model.SetRowVolume(modelRow, value);
+        else
+            model.SetChannelVolume(model.GetInstrumentChannel(instrument), value);
+        break;
+    case kListColumnPan:
+        if (audio)
+            model.SetRowPan(modelRow, value);
+        else
+            model.SetChannelPan(model.GetInstrumentChannel(instrument), value);
+        break;
+    case kListColumnReverb:
+        if (audio)
+            model.SetRowReverb(modelRow, value);
+        else
+            model.SetChannelReverb(model.GetInstrumentChannel(instrument), value);
+        break;
+    default:
+        break;
+    }
+}
+
+void UInstrumentListWindow::PlaceEditField()
+{
+    if (!editor)
+        return;
+    const RECT cell = CellRect(editRow, editColumn);
+    MoveWindow(editor, cell.left, cell.top, cell.right - cell.left - 1, cell.bottom - cell.top - 1, TRUE);
+}
+
+bool UInstrumentListWindow::EndEdit(bool discard, bool applyText)
+{
+    if (active == 0)
+        return true;
+    bool ended = true;
+    if (editor) {
+        discardInvalid = discard ? 1 : 0;
+        apply = applyText ? 1 : 0;
+        bool accepted = false;
+        char text[kEditTextSize + 1] = {};
+        int16_t value = 0;
+        if (apply != 0) {
+            GetWindowTextA(editor, text, kEditTextSize);
+            accepted = CheckEditText(text, &value);
+            ended = accepted || discardInvalid != 0;
+        }
+        if (ended) {
+            // The field goes first, so that the model's notices repaint the
+            // cell under it.
+            DestroyWindow(editor);
+            editor = nullptr;
+            active = 0;
+            if (apply != 0 && accepted)
+                ApplyEditText(text, value);
+            UpdateButtons();
+        } else {
+            const int32_t top = int32_t(SendMessageA(list, LB_GETTOPINDEX, 0, 0));
+            RECT client{};
+            GetClientRect(list, &client);
+            const int32_t visible = metrics.rowHeight > 0 ? client.bottom / metrics.rowHeight : 1;
+            if (editRow < top || editRow >= top + visible)
+                SendMessageA(list, LB_SETTOPINDEX, WPARAM(editRow), 0);
+            PlaceEditField();
+            SetFocus(editor);
+            SendMessageA(editor, EM_SETSEL, 0, -1);
+        }
+    }
+    if (popup) {
+        ::ShowWindow(popup, SW_HIDE);
+        popup = nullptr;
+        active = 0;
+    }
+    return ended;
+}
+
+LRESULT CALLBACK UInstrumentListWindow::ListProcedure(HWND listBox, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    auto* self = reinterpret_cast<UInstrumentListWindow*>(GetWindowLongPtrA(listBox, GWLP_USERDATA));
+    WNDPROC previous = self ? self->listProcedure : nullptr;
+    if (!previous)
+        return DefWindowProcA(listBox, message, wParam, lParam);
+    if (message == WM_LBUTTONDOWN || message == WM_LBUTTONDBLCLK || message == WM_RBUTTONDOWN ||
+        message == WM_RBUTTONDBLCLK) {
+        const int32_t x = int16_t(LOWORD(lParam));
+        const int32_t y = int16_t(HIWORD(lParam));
+        RECT client{};
+        GetClientRect(listBox, &client);
+        if (x < client.left || x >= client.right || y < client.top || y >= client.bottom) {
+            const LRESULT answer = CallWindowProcA(previous, listBox, message, wParam, lParam);
+            self->PlaceEditField();
+            return answer;
+        }
+        if (self->HandleListClick(message, x, y, (wParam & MK_CONTROL) != 0))
+            return 0;
+    }
+    return CallWindowProcA(previous, listBox, message, wParam, lParam);
+}
+
+void UInstrumentListWindow::ToggleExpanded(int32_t listRow, int32_t x, int32_t y)
+{
+    const RECT cell = CellRect(listRow, kListColumnName);
+    if (x < cell.left || x >= cell.left + metrics.expandBoxWidth || y < cell.top || y >= cell.bottom)
+        return;
+    if (view == kInstrumentListStaffView) {
+        int16_t modelRow = -1;
+        int16_t entry = -1;
+        StaffViewRowToModel(listRow, &modelRow, &entry);
+        if (modelRow < 0 || entry >= 0 || GetInstrumentListModel().GetRowKind(modelRow) != kModelStaffRow)
+            return;
+        SetExpanded(modelRow, !IsExpanded(modelRow));
+    } else {
+        int32_t index = -1;
+        int32_t line = 0;
+        instruments->RowToItem(listRow, &index, &line);
+        if (index < 0 || line != 0 || instruments->GetUsers(index) < 2)
+            return;
+        instruments->SetExpanded(index, !instruments->IsExpanded(index));
+    }
+    // The items carry no data, so matching the count is enough; the rows
+    // below move and are painted afresh.
+    MatchItemCount();
+    RECT below{};
+    GetClientRect(list, &below);
+    below.top = cell.top;
+    InvalidateRect(list, &below, TRUE);
+}
+
+bool UInstrumentListWindow::HandleListClick(UINT message, int32_t x, int32_t y, bool control)
+{
+    if (!list || !instruments || metrics.rowHeight <= 0)
+        return false;
+    const int32_t listRow = y / metrics.rowHeight + int32_t(SendMessageA(list, LB_GETTOPINDEX, 0, 0));
+    int32_t column = -1;
+    for (int32_t c = 0; c < kInstrumentListColumnCount && column < 0; ++c) {
+        if (columns[c].left <= x && x < columns[c].right)
+            column = c;
+    }
+    if (listRow < 0 || listRow >= int32_t(SendMessageA(list, LB_GETCOUNT, 0, 0))) {
+        EndEdit(false, true);
+        return true;
+    }
+    int16_t modelRow = -1;
+    int16_t entry = -1;
+    bool audio = false;
+    if (view == kInstrumentListStaffView) {
+        StaffViewRowToModel(listRow, &modelRow, &entry);
+        audio = modelRow >= 0 && GetInstrumentListModel().GetRowKind(modelRow) == kModelAudioRow;
+    }
+    if (audio && column != kListColumnMute && column != kListColumnSolo && column != kListColumnRecordArm &&
+        column != kListColumnVolume && column != kListColumnPan)
+        return true;
+    if (playing != 0 && column != kListColumnName && column != kListColumnMute && column != kListColumnSolo &&
+        column != kListColumnProgram && !(column >= kListColumnPatchName && column <= kListColumnReverbSlider))
+        return true;
+    if (message == WM_RBUTTONDOWN) {
+        // Typing never starts from the right button; the output-device menu
+        // of the channel cell is not offered yet.
+        EndEdit(false, true);
+        return false;
+    }
+    const bool staffView = view == kInstrumentListStaffView;
+    const bool types =
+        (column == kListColumnInstrument && !staffView && !control) ||
+        ((column == kListColumnChannel || column == kListColumnProgram) && !control) ||
+        (column == kListColumnRecordInput && staffView && entry < 4) ||
+        (staffView && (column == kListColumnVolume || column == kListColumnPan || column == kListColumnReverb));
+    if (types) {
+        if (!EndEdit(false, true))
+            return true;
+        if (BeginEdit(listRow, column)) {
+            SetFocus(editor);
+            SendMessageA(editor, EM_SETSEL, 0, -1);
+        }
+        return true;
+    }
+    if (!EndEdit(false, true))
+        return true;
+    InstrumentListModel& model = GetInstrumentListModel();
+    switch (column) {
+    case kListColumnName:
+        ToggleExpanded(listRow, x, y);
+        break;
+    case kListColumnMute:
+        if (staffView && modelRow >= 0)
+            model.ToggleMute(modelRow, entry);
+        break;
+    case kListColumnSolo:
+        if (staffView && modelRow >= 0)
+            model.ToggleSolo(modelRow, entry);
+        break;
+    case kListColumnInstrument:
+    case kListColumnChannel:
+    case kListColumnBank:
+    case kListColumnProgram:
+    case kListColumnPatchName:
+    case kListColumnEnd:
+        // The instrument and patch choosers are not offered from the list
+        // yet; the instrument dialog is.
+        if (control || column == kListColumnBank) {
+            int16_t instrument = -1;
+            if (staffView) {
+                instrument = modelRow >= 0 ? RowInstrument(modelRow, entry) : int16_t(-1);
+            } else {
+                int32_t index = -1;
+                int32_t line = 0;
+                instruments->RowToItem(listRow, &index, &line);
+                instrument = index >= 0 && line == 0 ? instruments->GetId(index) : int16_t(-1);
+            }
+            if (instrument >= 0)
+                OpenInstrumentDialog(instrument);
+        }
+        break;
+    default:
+        // The sliders are not offered from the list yet.
+        break;
+    }
+    return true;
+}
+
+int32_t UInstrumentListWindow::NewInstrument()
+{
+    if (!instruments)
+        return -1;
+    InstrumentDialogData data;
+    char base[kInstrumentNameBytes] = {};
+    LoadResString(kDefaultInstrumentNameString, base, sizeof base);
+    std::snprintf(data.name, sizeof data.name, "%s%d", base, int(instruments->Count() + 1));
+    if (!RunInstrumentDialog(window, &data))
+        return -1;
+    const int32_t index = instruments->AddNamed(data.name, data.channel, data.patch);
+    if (index == -1)
+        StvMessageBox(window, MB_ICONEXCLAMATION, kUsedNameString);
+    else if (index < 0)
+        StvMessageBox(window, MB_ICONEXCLAMATION, kNoFreeInstrumentString);
+    else
+        InvalidateAllRows({kListColumnProgram, kListColumnPatchName, kListColumnEnd, kListColumnBank});
+    return index;
+}
+
+bool UInstrumentListWindow::OpenInstrumentDialog(int16_t instrument)
+{
+    if (!instruments)
+        return false;
+    InstrumentListModel& model = GetInstrumentListModel();
+    const int32_t index = instruments->IndexOf(instrument);
+    InstrumentDialogData data;
+    if (index >= 0) {
+        data.channel = model.GetInstrumentChannel(instrument);
+        model.GetInstrumentPatch(instrument, &data.patch);
+        data.percussionMap = model.GetInstrumentPercussionMap(instrument, &data.percussionReference);
+        instruments->GetName(index, data.name);
+    } else {
+        data.channel = instrument == -2 ? int16_t(-2) : int16_t(-1);
+        LoadResString(instrument == -2 ? kMixedInstrumentString : kNoInstrumentString, data.name, sizeof data.name);
+    }
+    if (!RunInstrumentDialog(window, &data))
+        return false;
+    if (index < 0)
+        return true;
+    model.SetInstrumentPatch(instrument, data.patch);
+    model.SetInstrumentChannel(instrument, data.channel);
+    model.SetInstrumentPercussionMap(instrument, data.percussionMap);
+    if (instruments->Rename(index, data.name) != index)
+        InvalidateRect(list, nullptr, TRUE);
+    else
+        InvalidateAllRows({kListColumnInstrument, kListColumnProgram, kListColumnPatchName, kListColumnEnd,
+                           kListColumnChannel, kListColumnBank, kListColumnVolume, kListColumnVolumeSlider,
+                           kListColumnPan, kListColumnPanSlider, kListColumnReverb, kListColumnReverbSlider});
+    return true;
+}
+
+void UInstrumentListWindow::DeleteInstrument(int32_t index)
+{
+    if (!instruments || index < 0 || index >= instruments->Count())
+        return;
+    InstrumentListModel& model = GetInstrumentListModel();
+    StartUndoEdit(kDeleteInstrumentUndoId, 0, 0, nullptr, 0, nullptr);
+    const int16_t instrument = instruments->GetId(index);
+    const int32_t users = instruments->GetUsers(index);
+    const int32_t firstRow = instruments->FirstRowOf(index);
+    const bool wasExpanded = instruments->IsExpanded(index);
+    instruments->Delete(index);
+    for (int16_t row = 0; row < modelRows; ++row) {
+        bool changed = false;
+        for (int16_t entry = 0; entry < kEntriesPerStaffRow; ++entry) {
+            if (model.GetEntryInstrument(row, entry) == instrument) {
+                model.SetEntryInstrument(row, entry, -1, false);
+                changed = true;
+            }
+        }
+        if (changed) {
+            // The row's cells and its mixer strip follow the staff's lost
+            // instrument.
+            OnRowInstrumentChanged(row, -1);
+            if (MixerController* mixer = GetMixerController())
+                mixer->NotifyRow(row);
+        }
+    }
+    EndUndoEdit(0, 0);
+    CountUsers();
+    if (view == kInstrumentListInstrumentView) {
+        for (int32_t n = wasExpanded ? users : 1; n > 0 && firstRow >= 0; --n)
+            SendMessageA(list, LB_DELETESTRING, WPARAM(firstRow), 0);
+    }
+    MatchItemCount();
+    InvalidateRect(list, nullptr, TRUE);
+}
+
+void UInstrumentListWindow::UpdateButtons()
+{
+    if (!window)
+        return;
+    const bool idle = playing == 0;
+    EnableDlgItemIf(window, 107,
+                    idle && active != 0 && editor && editColumn == kListColumnInstrument &&
+                        view == kInstrumentListInstrumentView);
+    bool staffCell = false;
+    if (active != 0 && IsInstrumentColumn(editColumn)) {
+        int16_t modelRow = -1;
+        int16_t entry = -1;
+        StaffViewRowToModel(editRow, &modelRow, &entry);
+        staffCell = modelRow >= 0 && modelRow < modelRows &&
+                    GetInstrumentListModel().GetRowKind(modelRow) == kModelStaffRow;
+    }
+    EnableDlgItemIf(window, 105, idle && staffCell);
+    for (int32_t id : {110, 111, 106})
+        EnableDlgItemIf(window, id, idle);
+}
+
+void UInstrumentListWindow::SetPlaying(bool on)
+{
+    playing = on ? 1 : 0;
+    UpdateButtons();
 }
 
 // ---- Painting ------------------------------------------------------------------------

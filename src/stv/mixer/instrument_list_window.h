@@ -52,6 +52,8 @@ constexpr int kMixedInstrumentString = 7311;
 constexpr int kNoInstrumentString = 7312;
 constexpr int kMixedValueString = 7313;
 constexpr int kNoValueString = 7314;
+// The undoable step of deleting an instrument.
+constexpr int32_t kDeleteInstrumentUndoId = 5998;
 
 struct InstrumentListColumn {
     int16_t left = 0;
@@ -111,7 +113,9 @@ public:
     virtual void SyncDocument();
     void RefreshIfVisible();
     void Reload() override;
-    void SetPlaying(bool on) { playing = on ? 1 : 0; }
+    // While playback runs only some cells react and the buttons that would
+    // change the instruments are disabled.
+    void SetPlaying(bool on);
     // Builds the table, rows, columns and list of the current document.
     bool Build();
     void Teardown();
@@ -130,6 +134,32 @@ public:
     void OnRowRecordChannelChanged(int16_t row, int16_t entry) override;
     void OnRowInstrumentChanged(int16_t row, int16_t entry) override;
     void OnRecordModeChanged() override;
+
+    // ---- Editing -------------------------------------------------------------
+    // Starts typing in a cell; false when the cell cannot be typed in.
+    bool BeginEdit(int32_t listRow, int32_t column);
+    // Ends typing or choosing: with `apply` the typed text is checked and
+    // applied; a refused text keeps the field open (answer false) unless
+    // `discardInvalid` drops it.
+    bool EndEdit(bool discardInvalid, bool apply);
+    bool IsEditing() const { return active != 0; }
+    // A mouse button on the list at a point of its client area; false when
+    // the list's own handling should see it too.
+    bool HandleListClick(UINT message, int32_t x, int32_t y, bool control);
+    HWND GetEditField() const { return editor; }
+    int32_t GetEditColumn() const { return editColumn; }
+    void UpdateButtons();
+    // Runs the instrument dialog for a new instrument and makes it; the new
+    // table index, or a negative value.
+    int32_t NewInstrument();
+    // Runs the instrument dialog for an instrument and writes the result;
+    // true when the user confirmed.
+    bool OpenInstrumentDialog(int16_t instrument);
+    // Deletes the instrument at a table index and takes it out of every
+    // staff entry that played it.
+    void DeleteInstrument(int32_t index);
+    // A decibel text in hundredths of a decibel; false when above 6.02 dB.
+    static bool ReadDecibelText(const char* text, int16_t* value);
 
     HWND GetList() const { return list; }
     // The rectangle of a cell in list client coordinates.
@@ -198,6 +228,15 @@ protected:
     // The list rows a notice about a model row and entry names.
     void InvalidateRowCells(int16_t row, int16_t entry, std::initializer_list<int32_t> columnList);
     void InvalidateAllRows(std::initializer_list<int32_t> columnList);
+    // Checks the typed text of the edit cell: true when accepted (the value
+    // to store in `value`), otherwise false after telling the user why.
+    bool CheckEditText(const char* text, int16_t* value) const;
+    void ApplyEditText(const char* text, int16_t value);
+    // The model row and entry of the edit row in the staff view.
+    void EditRowToModel(int16_t* modelRow, int16_t* entry) const;
+    void PlaceEditField();
+    void ToggleExpanded(int32_t listRow, int32_t x, int32_t y);
+    static LRESULT CALLBACK ListProcedure(HWND list, UINT message, WPARAM wParam, LPARAM lParam);
     static INT_PTR DialogCallback(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, void* userData);
 
     HWND window = nullptr;
@@ -217,6 +256,15 @@ protected:
     int16_t headerHeight = 0;
     int16_t buttonAreaHeight = 0;
     int32_t editRowKind = -1;
+    WNDPROC listProcedure = nullptr;  // the list box's own procedure
+    HWND editor = nullptr;
+    HWND popup = nullptr;
+    uint8_t active = 0;
+    int32_t editRow = -1;
+    int32_t editColumn = -1;
+    int32_t editInstrument = -1;  // table index of the edited instrument
+    uint8_t discardInvalid = 0;
+    uint8_t apply = 1;
     InstrumentListMetrics metrics;
 };
 

@@ -8,10 +8,13 @@
 
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "../../support/screen_surface.h"
 #include "../../velmar/mixer/mixer_model_document.h"
+#include "mfc/afxwin.h"
+#include "stv/mixer/instrument_dialog.h"
 #include "stv/mixer/instrument_table.h"
 #include "stv/mixer/range_error.h"
 #include "velmar/settings/settings_access.h"
@@ -401,6 +404,327 @@ TEST_F(InstrumentListOnScreen, TheButtonsMuteAllAndSwitchToTheInstrumentView)
     EXPECT_EQ(ListPixel(blank), 0x000000u) << "the selected instrument's name cell is inverted";
     EXPECT_EQ(ListPixel(POINT{shown.GetColumn(kListColumnChannel).right - 2, blank.y}), 0xFFFFFFu)
         << "only that cell";
+}
+
+
+TEST(InstrumentListTyping, DecibelTextsReadAsHundredthsCutTowardZero)
+{
+    struct Case {
+        const char* text;
+        bool accepted;
+        int16_t value;
+    };
+    const Case cases[] = {
+        {"-i", true, -32768},    {"-Inf", true, -32768},  {"-", true, -32768},   {"-200", true, -32768},
+        {"6.02", true, 602},     {"1.159", true, 115},    {"-12.345", true, -1234}, {"0", true, 0},
+        {"-144", true, -14400},  {"6.03", false, 0},      {"1000", false, 0},
+    };
+    for (const Case& c : cases) {
+        int16_t value = 1;
+        EXPECT_EQ(UInstrumentListWindow::ReadDecibelText(c.text, &value), c.accepted) << c.text;
+        if (c.accepted) {
+            EXPECT_EQ(value, c.value) << c.text;
+        }
+    }
+}
+
+class InstrumentListEditing : public InstrumentListOnScreen {
+protected:
+    void SetUp() override
+    {
+        InstrumentListOnScreen::SetUp();
+        StvClearMessageBoxLog();
+    }
+    void TearDown() override
+    {
+        StvClearMessageBoxLog();
+        InstrumentListOnScreen::TearDown();
+    }
+    // Types a text into a fresh edit of the cell and ends the edit as a
+    // click elsewhere would; answers whether the edit ended.
+    bool Type(int32_t listRow, int32_t column, const char* text)
+    {
+        if (!shown.IsEditing()) {
+            EXPECT_TRUE(shown.BeginEdit(listRow, column)) << listRow << " " << column;
+        }
+        SetWindowTextA(shown.GetEditField(), text);
+        return shown.EndEdit(false, true);
+    }
+    static std::string LastMessage()
+    {
+        StvMessageBoxRecord box{};
+        const int count = StvMessageBoxLogCount();
+        if (count == 0 || !StvGetMessageBoxLog(count - 1, &box))
+            return "";
+        StvClearMessageBoxLog();
+        return box.text;
+    }
+    bool Enabled(int id) const { return IsWindowEnabled(GetDlgItem(shown.GetWindow(), id)) != FALSE; }
+};
+
+TEST_F(InstrumentListEditing, AnAudioVolumeTakesDecibelsAndRefusesMoreThanSixPointZeroTwo)
+{
+    ASSERT_TRUE(shown.BeginEdit(2, kListColumnVolume));
+    char text[32] = {};
+    GetWindowTextA(shown.GetEditField(), text, sizeof text);
+    EXPECT_STREQ(text, "-12.5") << "the field starts with the shown value";
+    EXPECT_TRUE(Type(2, kListColumnVolume, "-i"));
+    EXPECT_EQ(Model().GetRowVolume(2), -32768);
+    EXPECT_TRUE(Type(2, kListColumnVolume, "1.159"));
+    EXPECT_EQ(Model().GetRowVolume(2), 115);
+    EXPECT_FALSE(Type(2, kListColumnVolume, "6.03"));
+    EXPECT_EQ(LastMessage(), String(7744));
+    EXPECT_TRUE(shown.IsEditing()) << "kept open for correction";
+    EXPECT_EQ(Model().GetRowVolume(2), 115);
+    EXPECT_TRUE(shown.EndEdit(true, true)) << "an invalid text is dropped on request";
+    EXPECT_FALSE(shown.IsEditing());
+    EXPECT_EQ(Model().GetRowVolume(2), 115);
+}
+
+TEST_F(InstrumentListEditing, AChannelOutsideOneTo128ShowsTheRangeAndKeepsTheFieldOpen)
+{
+    char expected[256] = {};
+    std::snprintf(expected, sizeof expected, String(kRangeMessageString).c_str(),
+                  String(kRangeChannelLabelString).c_str(), "1", "128");
+    for (const char* refused : {"0", "129"}) {
+        EXPECT_FALSE(Type(0, kListColumnChannel, refused)) << refused;
+        EXPECT_EQ(LastMessage(), expected) << refused;
+        EXPECT_TRUE(shown.IsEditing()) << refused;
+        EXPECT_NE(shown.GetEditField(), nullptr);
+    }
+    EXPECT_EQ(Model().GetInstrumentChannel(0), 4);
+    EXPECT_TRUE(Type(0, kListColumnChannel, "12"));
+    EXPECT_EQ(Model().GetInstrumentChannel(0), 11) << "typed from 1, kept from 0";
+}
+
+TEST_F(InstrumentListEditing, ARenameToAnotherInstrumentsNameInOtherLettersIsRefused)
+{
+    EXPECT_FALSE(Type(0, kListColumnInstrument, "LOW BRASS"));
+    EXPECT_EQ(LastMessage(), String(7283));
+    EXPECT_FALSE(Type(0, kListColumnInstrument, ""));
+    EXPECT_EQ(LastMessage(), String(7282));
+    EXPECT_TRUE(Type(0, kListColumnInstrument, "BRASS")) << "its own name in other letters";
+    EXPECT_EQ(LastMessage(), "");
+    char name[kInstrumentNameBytes] = {};
+    shown.GetInstruments()->GetName(shown.GetInstruments()->IndexOf(0), name);
+    EXPECT_STREQ(name, "BRASS");
+}
+
+TEST_F(InstrumentListEditing, TypedProgramsAndControllersGoToTheInstrumentAndItsChannel)
+{
+    EXPECT_TRUE(Type(0, kListColumnProgram, "20"));
+    PatchSpec patch{};
+    Model().GetInstrumentPatch(0, &patch);
+    EXPECT_EQ(patch.GetProgram(), 19);
+    EXPECT_FALSE(Type(0, kListColumnProgram, "129"));
+    EXPECT_EQ(LastMessage(), String(7281));
+    shown.EndEdit(true, false);
+    EXPECT_TRUE(Type(0, kListColumnVolume, "80"));
+    EXPECT_EQ(Model().GetChannelVolume(4), 80);
+    EXPECT_FALSE(Type(0, kListColumnPan, "128"));
+    EXPECT_NE(LastMessage().find("127"), std::string::npos);
+    shown.EndEdit(true, false);
+    EXPECT_FALSE(shown.BeginEdit(1, kListColumnVolume)) << "a staff of mixed instruments has no one channel";
+    EXPECT_FALSE(shown.BeginEdit(2, kListColumnInstrument)) << "an audio row has no instrument";
+}
+
+TEST_F(InstrumentListEditing, ARefusedTextDropsTheCommandThatWouldEndIt)
+{
+    EXPECT_FALSE(Type(0, kListColumnChannel, "0"));
+    LastMessage();
+    HWND window = shown.GetWindow();
+    SendMessageA(window, WM_COMMAND, MAKEWPARAM(101, BN_CLICKED), LPARAM(GetDlgItem(window, 101)));
+    EXPECT_EQ(Model().GetRowMuteState(0), kMuteStateAudible) << "the command was dropped";
+    EXPECT_TRUE(shown.IsEditing());
+    SetWindowTextA(shown.GetEditField(), "3");
+    SendMessageA(window, WM_COMMAND, MAKEWPARAM(101, BN_CLICKED), LPARAM(GetDlgItem(window, 101)));
+    EXPECT_FALSE(shown.IsEditing());
+    EXPECT_EQ(Model().GetInstrumentChannel(0), 2);
+    EXPECT_EQ(Model().GetRowMuteState(0), kMuteStateMuted);
+}
+
+TEST_F(InstrumentListEditing, TheButtonsFollowTheEditedCellAndThePlayback)
+{
+    EXPECT_FALSE(Enabled(105));
+    EXPECT_TRUE(Enabled(110));
+    ASSERT_TRUE(shown.BeginEdit(0, kListColumnChannel));
+    EXPECT_TRUE(Enabled(105)) << "an instrument cell of a staff row";
+    shown.SetPlaying(true);
+    EXPECT_FALSE(Enabled(105));
+    EXPECT_FALSE(Enabled(110));
+    shown.SetPlaying(false);
+    EXPECT_TRUE(Enabled(105));
+    EXPECT_TRUE(shown.EndEdit(true, false));
+    EXPECT_FALSE(Enabled(105));
+    EXPECT_EQ(Model().GetInstrumentChannel(0), 4) << "an edit ended without applying changes nothing";
+}
+
+TEST_F(InstrumentListEditing, ClicksToggleMuteExpandStavesAndStartTyping)
+{
+    HWND list = shown.GetList();
+    auto click = [&](int32_t row, int32_t column, int dx = 0) {
+        const POINT at = Centre(row, column);
+        SendMessageA(list, WM_LBUTTONDOWN, 0, MAKELPARAM(at.x + dx, at.y));
+    };
+    click(0, kListColumnMute);
+    EXPECT_EQ(Model().GetRowMuteState(0), kMuteStateMuted);
+    UpdateWindow(list);
+    EXPECT_EQ(ListPixel(Centre(0, kListColumnMute)), 0x000000u);
+
+    click(2, kListColumnInstrument);
+    EXPECT_FALSE(shown.IsEditing()) << "an audio row's instrument cell does nothing";
+    click(2, kListColumnVolume);
+    EXPECT_TRUE(shown.IsEditing()) << "an audio row's volume is typed";
+    EXPECT_EQ(shown.GetEditColumn(), kListColumnVolume);
+    EXPECT_EQ(GetFocus(), shown.GetEditField());
+
+    const RECT name = shown.CellRect(0, kListColumnName);
+    const int32_t boxCentre = name.left + shown.GetMetrics().expandBoxWidth / 2;
+    SendMessageA(list, WM_LBUTTONDOWN, 0, MAKELPARAM(boxCentre, (name.top + name.bottom) / 2));
+    EXPECT_FALSE(shown.IsEditing()) << "the click ended the edit";
+    EXPECT_TRUE(shown.IsExpanded(0));
+    EXPECT_EQ(SendMessageA(list, LB_GETCOUNT, 0, 0), 3 + kEntriesPerStaffRow);
+    SendMessageA(list, WM_LBUTTONDOWN, 0, MAKELPARAM(boxCentre, (name.top + name.bottom) / 2));
+    EXPECT_FALSE(shown.IsExpanded(0));
+    EXPECT_EQ(SendMessageA(list, LB_GETCOUNT, 0, 0), 3);
+}
+
+TEST_F(InstrumentListEditing, WhilePlayingTheChannelCellIgnoresClicksAndTheProgramIsTyped)
+{
+    shown.SetPlaying(true);
+    HWND list = shown.GetList();
+    POINT at = Centre(0, kListColumnChannel);
+    SendMessageA(list, WM_LBUTTONDOWN, 0, MAKELPARAM(at.x, at.y));
+    EXPECT_FALSE(shown.IsEditing());
+    at = Centre(0, kListColumnProgram);
+    SendMessageA(list, WM_LBUTTONDOWN, 0, MAKELPARAM(at.x, at.y));
+    EXPECT_TRUE(shown.IsEditing());
+    EXPECT_EQ(shown.GetEditColumn(), kListColumnProgram);
+}
+
+namespace {
+
+std::function<void(HWND)> g_instrumentDialogStep;
+
+void DriveInstrumentDialog(HWND dialog, int, void*)
+{
+    if (g_instrumentDialogStep)
+        g_instrumentDialogStep(dialog);
+    else
+        SendMessageA(dialog, WM_COMMAND, WPARAM(IDCANCEL), 0);
+}
+
+}  // namespace
+
+class InstrumentListDialogs : public InstrumentListEditing {
+protected:
+    void SetUp() override
+    {
+        InstrumentListEditing::SetUp();
+        keptResources = AfxGetResourceHandle();
+        AfxSetResourceHandle(ResourceLibraryHandle);
+        StvSetModalDialogDriver(DriveInstrumentDialog, nullptr);
+    }
+    void TearDown() override
+    {
+        StvSetModalDialogDriver(nullptr, nullptr);
+        g_instrumentDialogStep = nullptr;
+        AfxSetResourceHandle(keptResources);
+        InstrumentListEditing::TearDown();
+    }
+    void Command(int id)
+    {
+        HWND window = shown.GetWindow();
+        SendMessageA(window, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), LPARAM(GetDlgItem(window, id)));
+    }
+    HINSTANCE keptResources = nullptr;
+};
+
+TEST_F(InstrumentListDialogs, TheInstrumentButtonOpensTheEditedRowsInstrumentAndWritesItBack)
+{
+    std::string shownName;
+    g_instrumentDialogStep = [&](HWND dialog) {
+        char text[32] = {};
+        GetDlgItemTextA(dialog, kInstrumentDialogName, text, sizeof text);
+        shownName = text;
+        SetDlgItemTextA(dialog, kInstrumentDialogName, "Bright brass");
+        SetDlgItemTextA(dialog, kInstrumentDialogChannel, "8");
+        SendMessageA(dialog, WM_COMMAND, WPARAM(IDOK), 0);
+    };
+    ASSERT_TRUE(shown.BeginEdit(0, kListColumnChannel));
+    Command(105);
+    EXPECT_EQ(shownName, "Brass");
+    EXPECT_FALSE(shown.IsEditing()) << "the edit was dropped first";
+    EXPECT_EQ(Model().GetInstrumentChannel(0), 7);
+    char name[kInstrumentNameBytes] = {};
+    shown.GetInstruments()->GetName(shown.GetInstruments()->IndexOf(0), name);
+    EXPECT_STREQ(name, "Bright brass");
+}
+
+TEST_F(InstrumentListDialogs, NewMakesAnInstrumentWithTheNumberedDefaultName)
+{
+    std::string shownName;
+    g_instrumentDialogStep = [&](HWND dialog) {
+        char text[32] = {};
+        GetDlgItemTextA(dialog, kInstrumentDialogName, text, sizeof text);
+        shownName = text;
+        SendMessageA(dialog, WM_COMMAND, WPARAM(IDOK), 0);
+    };
+    SendMessageA(shown.GetWindow(), WM_COMMAND, MAKEWPARAM(109, BN_CLICKED), 0);
+    const int32_t before = shown.GetInstruments()->Count();
+    Command(106);
+    EXPECT_EQ(shownName, String(7271) + std::to_string(before + 1));
+    EXPECT_EQ(shown.GetInstruments()->Count(), before + 1);
+    EXPECT_EQ(SendMessageA(shown.GetList(), LB_GETCOUNT, 0, 0), shown.GetInstruments()->CountRows());
+
+    g_instrumentDialogStep = [](HWND dialog) {
+        SetDlgItemTextA(dialog, kInstrumentDialogName, "spare");
+        SendMessageA(dialog, WM_COMMAND, WPARAM(IDOK), 0);
+    };
+    EXPECT_LT(shown.NewInstrument(), 0);
+    EXPECT_EQ(LastMessage(), String(7283)) << "a used name makes nothing";
+    EXPECT_EQ(shown.GetInstruments()->Count(), before + 1);
+    shown.SetPlaying(true);
+    Command(106);
+    EXPECT_EQ(shown.GetInstruments()->Count(), before + 1) << "nothing while playing";
+}
+
+TEST_F(InstrumentListDialogs, DeletingAnInstrumentTakesItOutOfEveryStaffInOneUndoableStep)
+{
+    SendMessageA(shown.GetWindow(), WM_COMMAND, MAKEWPARAM(109, BN_CLICKED), 0);
+    const int32_t index = shown.GetInstruments()->IndexOf(0);
+    const int32_t row = shown.GetInstruments()->FirstRowOf(index);
+    ASSERT_TRUE(shown.BeginEdit(row, kListColumnInstrument));
+    MarkHistory();
+    Command(107);
+    EXPECT_EQ(shown.GetInstruments()->IndexOf(0), -1);
+    EXPECT_EQ(Model().GetRowInstrument(0), -1);
+    EXPECT_EQ(Model().GetEntryInstrument(1, 0), -1);
+    EXPECT_EQ(Model().GetEntryInstrument(1, 1), 1) << "the other instrument stays";
+    EXPECT_EQ(HistoryIds(), std::vector<int32_t>{kDeleteInstrumentUndoId});
+    EXPECT_EQ(SendMessageA(shown.GetList(), LB_GETCOUNT, 0, 0), shown.GetInstruments()->CountRows());
+    EXPECT_TRUE(shown.IsEditing()) << "the next instrument's name is being typed";
+}
+
+TEST_F(InstrumentListDialogs, ABankClickOrAControlClickOpensTheRowsInstrument)
+{
+    int opened = 0;
+    g_instrumentDialogStep = [&](HWND dialog) {
+        ++opened;
+        SendMessageA(dialog, WM_COMMAND, WPARAM(IDCANCEL), 0);
+    };
+    HWND list = shown.GetList();
+    POINT at = Centre(0, kListColumnBank);
+    SendMessageA(list, WM_LBUTTONDOWN, 0, MAKELPARAM(at.x, at.y));
+    EXPECT_EQ(opened, 1);
+    at = Centre(0, kListColumnChannel);
+    SendMessageA(list, WM_LBUTTONDOWN, MK_CONTROL, MAKELPARAM(at.x, at.y));
+    EXPECT_EQ(opened, 2);
+    EXPECT_FALSE(shown.IsEditing()) << "a control click does not type";
+    at = Centre(1, kListColumnBank);
+    SendMessageA(list, WM_LBUTTONDOWN, 0, MAKELPARAM(at.x, at.y));
+    EXPECT_EQ(opened, 2) << "a staff of mixed instruments has none to open";
+    EXPECT_EQ(Model().GetInstrumentChannel(0), 4) << "cancelled: nothing changes";
 }
 
 class InstrumentListSettings : public InstrumentListContents {
