@@ -53,8 +53,8 @@ SCPrintScoreDlg::SCPrintScoreDlg(CWnd* parent)
     std::memcpy(pageList, settings.pageList, sizeof pageList - 1);
     pageList[sizeof pageList - 1] = 0;
     reverseOrder = settings.reverseOrder != 0;
-    printerFlag = settings.printerFlag != 0;
-    keepChoices = settings.dialogConfirmed != 0;
+    printerFlag = settings.printFlag != 0;
+    keepChoices = settings.useLayout != 0;
 }
 
 BOOL SCPrintScoreDlg::OnInitDialog()
@@ -147,5 +147,9 @@ void SCPrintScoreDlg::StorePrintChoices(PrintSettings& settings) const
     settings.lastPage = int16_t(GetToPage());
     settings.copies = int16_t(programCopies > 0 ? programCopies : GetCopies());
     settings.reverseOrder = reverseOrder ? 1 : 0;
-    settings.dialogConfirmed = 1;
+    settings.printFlag = printerFlag ? 1 : 0;
+    settings.tile = tilePages ? 1 : 0;
+    settings.tileOverlap = overlap;
+    std::memcpy(settings.pageList, pageList, sizeof settings.pageList);
+    settings.useLayout = 1;
 }

@@ -105,9 +105,11 @@ PrintSettings Pages(int16_t first, int16_t last, int16_t copies = 1)
 std::vector<int16_t> PagesPrinted(const PrintSettings& settings)
 {
     std::vector<int16_t> pages;
-    const char* list = settings.pageList[0] ? settings.pageList : nullptr;
-    for (int16_t page = GetNextPrintPage(settings, list, 0, nullptr); page != 0 && pages.size() < 100;
-         page = GetNextPrintPage(settings, list, page, nullptr))
+    const char* cursor = settings.pageList[0] ? settings.pageList : nullptr;
+    bool groupDone = true;
+    for (int16_t page = NextPrintPage(settings, 0, &cursor, &groupDone, settings.firstPage, settings.lastPage);
+         page != 0 && pages.size() < 100;
+         page = NextPrintPage(settings, page, &cursor, &groupDone, settings.firstPage, settings.lastPage))
         pages.push_back(page);
     return pages;
 }
@@ -121,6 +123,24 @@ int ProgressPosition()
 
 // ---- A print job on an empty document -------------------------------------
 
+// Gives the current document `pages` pages, each a copy of page 1.
+bool GiveDocumentPages(int16_t pages)
+{
+    PageSpec first;
+    if (!first.Load(1)) {
+        first.height = 3168;
+        first.width = 2448;
+        first.percent = 100;
+    }
+    for (int16_t page = 1; page <= pages; ++page) {
+        PageSpec spec = first;
+        spec.stavestr = page == 1 ? first.stavestr : int16_t(0);
+        if (!spec.Save(page))
+            return false;
+    }
+    return GetPageCount() >= pages;
+}
+
 class PrintJob : public ::testing::Test {
 protected:
     void SetUp() override
@@ -133,6 +153,7 @@ protected:
         printFolder_ = std::make_unique<ScopedPrintFolder>(folder_);
         document_ = int16_t(NewDocument());
         ASSERT_GT(document_, 0);
+        ASSERT_TRUE(GiveDocumentPages(4));
         PrintJobStatus = PRINTJOBSTATUS();
         dialog_ = CreateDialogParamA(ResourceLibraryHandle, MAKEINTRESOURCEA(kAbortDialogId), nullptr,
                                      AbortDialogProc, 0);
@@ -189,45 +210,52 @@ using printing_test::PrintJob;
 
 // ---- The next-page rule -----------------------------------------------------
 
-TEST(PrintSettingsPages, TheNextPageRuleFollowsRangeListOrderAndParity)
+TEST_F(PrintJob, TheNextPageRuleFollowsRangeTextOrderAndParity)
 {
+    ASSERT_GE(GetPageCount(), 4);
+    const int16_t count = GetPageCount();
     struct Case {
         const char* name;
-        PrintSettings settings;
+        const char* range;
+        int16_t first, last;
+        int16_t reverse;
+        int32_t parity;
         std::vector<int16_t> expected;
     };
-    std::vector<Case> cases;
-    cases.push_back({"range", printing_test::Pages(2, 4), {2, 3, 4}});
-    PrintSettings list = printing_test::Pages(1, 9);
-    std::snprintf(list.pageList, sizeof list.pageList, "%s", "1, 3-5 8");
-    cases.push_back({"list", list, {1, 3, 4, 5, 8}});
-    PrintSettings reversed = printing_test::Pages(1, 3);
-    reversed.reverseOrder = 1;
-    cases.push_back({"reverse", reversed, {3, 2, 1}});
-    PrintSettings odd = printing_test::Pages(1, 6);
-    odd.parity = 1;
-    cases.push_back({"odd", odd, {1, 3, 5}});
-    PrintSettings even = printing_test::Pages(1, 6);
-    even.parity = 2;
-    cases.push_back({"even", even, {2, 4, 6}});
-    PrintSettings hostile = printing_test::Pages(1, 2);
-    std::snprintf(hostile.pageList, sizeof hostile.pageList, "%s", "x-, 0, 99999999, 7-6 ,,");
-    cases.push_back({"hostile list", hostile, {7, 6}});
+    std::vector<int16_t> countdown;
+    for (int16_t p = count; p >= 1; --p)
+        countdown.push_back(p);
+    std::vector<int16_t> toCount;
+    for (int16_t p = 3; p <= count; ++p)
+        toCount.push_back(p);
+    const Case cases[] = {
+        {"range text", "2-4", 1, 9999, 0, 0, {2, 3, 4}},
+        {"one page", "2", 1, 9999, 0, 0, {2}},
+        {"groups", "1,3-4", 1, 9999, 0, 0, {1, 3, 4}},
+        {"past the page count", "3-9000", 1, 9999, 0, 0, toCount},
+        {"first to last", "", 2, 4, 0, 0, {2, 3, 4}},
+        {"reverse without text", "", 1, count, 1, 0, countdown},
+        {"odd from page two", "", 2, 4, 0, 1, {3}},
+        {"even", "", 1, 4, 0, 2, {2, 4}},
+        {"text without numbers", "x-,,", 1, 9999, 0, 0, {}},
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(printing_test::PagesPrinted(c.settings), c.expected);
+        PrintSettings settings = printing_test::Pages(c.first, c.last);
+        std::snprintf(settings.pageList, sizeof settings.pageList, "%s", c.range);
+        settings.reverseOrder = c.reverse;
+        settings.parity = c.parity;
+        EXPECT_EQ(printing_test::PagesPrinted(settings), c.expected);
     }
-    bool last = false;
-    EXPECT_EQ(GetNextPrintPage(printing_test::Pages(2, 4), nullptr, 3, &last), 4);
-    EXPECT_TRUE(last);
-    EXPECT_EQ(GetNextPrintPage(printing_test::Pages(2, 4), nullptr, 4, &last), 0);
 }
 
-TEST(PrintSettingsPages, SettingsNeedCopiesAndAPageRange)
+TEST(PrintSettingsPages, SettingsNeedCopiesAndToBeMarkedValid)
 {
-    EXPECT_TRUE(IsPrintSettingsValid(printing_test::Pages(1, 5)));
-    EXPECT_FALSE(IsPrintSettingsValid(printing_test::Pages(1, 5, 0)));
-    EXPECT_FALSE(IsPrintSettingsValid(printing_test::Pages(0, 0)));
+    EXPECT_TRUE(printing_test::Pages(1, 5).IsPrintable());
+    EXPECT_FALSE(printing_test::Pages(1, 5, 0).IsPrintable());
+    PrintSettings invalid = printing_test::Pages(1, 5);
+    invalid.settingsValid = 0;
+    EXPECT_FALSE(invalid.IsPrintable());
 }
 
 // ---- The default printer ----------------------------------------------------
@@ -424,23 +452,7 @@ protected:
             child->MDIActivate();
         return view;
     }
-    // Gives the current document `pages` pages, each a copy of page 1.
-    static bool GivePages(int16_t pages)
-    {
-        PageSpec first;
-        if (!first.Load(1)) {
-            first.height = 3168;
-            first.width = 2448;
-            first.percent = 100;
-        }
-        for (int16_t page = 1; page <= pages; ++page) {
-            PageSpec spec = first;
-            spec.stavestr = page == 1 ? first.stavestr : int16_t(0);
-            if (!spec.Save(page))
-                return false;
-        }
-        return GetPageCount() >= pages;
-    }
+    static bool GivePages(int16_t pages) { return GiveDocumentPages(pages); }
     fs::path JobFile() const { return root_ / (JobName() + ".pdf"); }
 
     fs::path root_;
@@ -560,7 +572,7 @@ TEST_F(ViewPrinting, TheDialogsItemsEnableEachOtherAndItsCopiesArePrintedByThePr
     StvSetModalDialogDriver(printing_test::DrivePrintDialog, &script);
     EXPECT_EQ(view->PrintView(nullptr, 0), 3);
     EXPECT_EQ(CurrentPrintSettings.copies, 3);
-    EXPECT_EQ(CurrentPrintSettings.dialogConfirmed, 1);
+    EXPECT_EQ(CurrentPrintSettings.useLayout, 1);
 }
 
 TEST_F(ViewPrinting, ThePrintDialogRunsInsideOneUndoLevelThatIsClosedWhetherConfirmedOrNot)
