@@ -358,6 +358,93 @@ TEST_F(PrintJob, CancelDuringPageTwoAbortsAfterItAndLaterCopiesAbortAtOnce)
     EXPECT_FALSE(std::filesystem::exists(JobFile())) << "an aborted job leaves no file";
 }
 
+// ---- Sheets: pages a sheet, tiles and marks -----------------------------------
+
+namespace printing_test {
+namespace {
+
+// Sheet `sheet` of a printed PDF as pixels, rendered by pdftoppm.
+PageImage RenderSheet(const fs::path& pdf, int sheet, const fs::path& stem)
+{
+    const std::string n = std::to_string(sheet);
+    CommandOutput("pdftoppm -png -r 36 -f " + n + " -l " + n + " -singlefile '" + pdf.string() + "' '" +
+                  stem.string() + "' 2>/dev/null");
+    return ReadPngPage(stem.string() + ".png");
+}
+
+// Pixels dark with the marks and light without, in a rectangle.
+int MarkInk(const PageImage& marked, const PageImage& plain, int x0, int y0, int x1, int y1)
+{
+    int count = 0;
+    for (int y = std::max(0, y0); y < std::min(y1, marked.height); ++y)
+        for (int x = std::max(0, x0); x < std::min(x1, marked.width); ++x)
+            if (marked.Dark(x, y) && !plain.Dark(x, y))
+                ++count;
+    return count;
+}
+
+// The mark ink at the four corners of the marked area of one half of a
+// sheet: how many corners have some.
+int InkedCorners(const PageImage& marked, const PageImage& plain, int left, int right)
+{
+    int x0 = right, x1 = left, y0 = marked.height, y1 = 0;
+    for (int y = 0; y < marked.height; ++y)
+        for (int x = left; x < right; ++x)
+            if (marked.Dark(x, y) && !plain.Dark(x, y)) {
+                x0 = std::min(x0, x);
+                x1 = std::max(x1, x + 1);
+                y0 = std::min(y0, y);
+                y1 = std::max(y1, y + 1);
+            }
+    if (x1 <= x0 || y1 <= y0)
+        return 0;
+    const int w = std::max(2, (x1 - x0) / 8);
+    const int h = std::max(2, (y1 - y0) / 8);
+    int corners = 0;
+    corners += MarkInk(marked, plain, x0, y0, x0 + w, y0 + h) > 0;
+    corners += MarkInk(marked, plain, x1 - w, y0, x1, y0 + h) > 0;
+    corners += MarkInk(marked, plain, x0, y1 - h, x0 + w, y1) > 0;
+    corners += MarkInk(marked, plain, x1 - w, y1 - h, x1, y1) > 0;
+    // Nothing in the middle: the marks stand outside the page.
+    if (MarkInk(marked, plain, x0 + w, y0 + h, x1 - w, y1 - h) > 0)
+        return -1;
+    return corners;
+}
+
+}  // namespace
+}  // namespace printing_test
+
+TEST_F(PrintJob, ThreePagesTwoASheetWithCropMarksMakeTwoSheetsWithMarksAtEveryPageCorner)
+{
+    ASSERT_TRUE(printing_test::GiveDocumentPages(3));
+    PrintSettings settings = printing_test::Pages(1, 3);
+    settings.pagesPerSheet = 2;
+    settings.useLayout = 1;
+    EXPECT_EQ(PrintCopies(settings, printer_, false), 1);
+    ASSERT_TRUE(std::filesystem::exists(JobFile()));
+    const std::filesystem::path plainPdf = folder_ / "plain.pdf";
+    std::filesystem::rename(JobFile(), plainPdf);
+    settings.cropMarks = 1;
+    PrintJobStatus.pagesDone = 0;
+    EXPECT_EQ(PrintCopies(settings, printer_, false), 1);
+    ASSERT_TRUE(std::filesystem::exists(JobFile()));
+    EXPECT_EQ(PdfPageCount(JobFile().string()), 2);
+    EXPECT_EQ(PdfPageCount(plainPdf.string()), 2);
+
+    const PageImage marked1 = printing_test::RenderSheet(JobFile(), 1, folder_ / "marked1");
+    const PageImage plain1 = printing_test::RenderSheet(plainPdf, 1, folder_ / "plain1");
+    const PageImage marked2 = printing_test::RenderSheet(JobFile(), 2, folder_ / "marked2");
+    const PageImage plain2 = printing_test::RenderSheet(plainPdf, 2, folder_ / "plain2");
+    ASSERT_GT(marked1.width, 0);
+    ASSERT_EQ(marked1.width, plain1.width);
+    ASSERT_EQ(marked2.width, plain2.width);
+    const int half = marked1.width / 2;
+    EXPECT_EQ(printing_test::InkedCorners(marked1, plain1, 0, half), 4);
+    EXPECT_EQ(printing_test::InkedCorners(marked1, plain1, half, marked1.width), 4);
+    EXPECT_EQ(printing_test::InkedCorners(marked2, plain2, 0, half), 4);
+    EXPECT_EQ(printing_test::InkedCorners(marked2, plain2, half, marked2.width), 0);
+}
+
 TEST_F(PrintJob, AJobThatDoesNotStartCountsMinusOne)
 {
     // The mend: the caller of PrintCopies sees -1 and answers 0 copies.
