@@ -8,6 +8,7 @@
 
 #include <unistd.h>
 
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -878,4 +879,162 @@ TEST(PrintSwitch, ANewDocumentSavedAndOpenedByTheProgramPrintsOneLetterPageWithI
     EXPECT_EQ(lineRows.size(), 5u);
     std::error_code ignored;
     fs::remove_all(root, ignored);
+}
+
+// ---- Tiles and pages a sheet --------------------------------------------------
+
+namespace sheet_layout_test {
+namespace {
+
+// A sheet of 1000 x 1400 device units at 288 dots per inch (one device
+// unit a VVPU), without margins.
+PrintSheetMetrics Sheet(int32_t pageWidth, int32_t pageHeight)
+{
+    PrintSheetMetrics sheet;
+    sheet.sheetWidth = 1000;
+    sheet.sheetHeight = 1400;
+    sheet.pageWidth = pageWidth;
+    sheet.pageHeight = pageHeight;
+    sheet.dpiX = 288;
+    sheet.dpiY = 288;
+    return sheet;
+}
+
+class SheetLayout : public ::testing::Test {
+protected:
+    void SetUp() override { GlobalGState.SetHardDisplacement(0, 0); }
+    GraphicsStateGuard graphics_;
+};
+
+}  // namespace
+}  // namespace sheet_layout_test
+
+using sheet_layout_test::Sheet;
+using sheet_layout_test::SheetLayout;
+
+TEST_F(SheetLayout, APageSmallerThanTheSheetIsOneTile)
+{
+    PrintSettings settings;
+    settings.tile = 1;
+    EXPECT_EQ(PlaceTile(0, Sheet(800, 1000), settings), 0);
+    EXPECT_EQ(GlobalGState.GetHardDisplacementX(), 0);
+    EXPECT_EQ(GlobalGState.GetHardDisplacementY(), 0);
+}
+
+TEST_F(SheetLayout, ALargePageIsCutIntoTilesThatStepAcrossThenDown)
+{
+    PrintSettings settings;
+    settings.tile = 1;
+    const PrintSheetMetrics sheet = Sheet(1800, 2000);  // two across, two down
+    struct Step {
+        int32_t tile, next, x, y;
+    };
+    const Step steps[] = {{0, 1, 0, 0}, {1, 2, -1000, 0}, {2, 3, 0, -1400}, {3, 0, -1000, -1400}};
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.tile);
+        GlobalGState.SetHardDisplacement(0, 0);
+        EXPECT_EQ(PlaceTile(s.tile, sheet, settings), s.next);
+        EXPECT_EQ(GlobalGState.GetHardDisplacementX(), s.x);
+        EXPECT_EQ(GlobalGState.GetHardDisplacementY(), s.y);
+    }
+    EXPECT_EQ(PlaceTile(4, sheet, settings), 0);
+}
+
+TEST_F(SheetLayout, MarginsAndOverlapThatFillTheSheetLeaveOneTile)
+{
+    PrintSettings settings;
+    settings.tile = 1;
+    struct Case {
+        const char* name;
+        int32_t margin, overlap;
+    };
+    const Case cases[] = {{"margins fill it", 500, 0}, {"overlap fills it", 0, 1400}, {"more than the sheet", 900, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PrintSheetMetrics sheet = Sheet(3000, 3000);
+        sheet.marginLeft = sheet.marginRight = sheet.marginTop = sheet.marginBottom = c.margin;
+        sheet.overlap = c.overlap;
+        GlobalGState.SetHardDisplacement(0, 0);
+        EXPECT_EQ(PlaceTile(0, sheet, settings), 0);
+        EXPECT_EQ(GlobalGState.GetHardDisplacementX(), 0);
+    }
+}
+
+TEST_F(SheetLayout, TwoPagesASheetNeverEnlargeOnePageMay)
+{
+    PrintSettings settings;
+    settings.pagesPerSheet = 1;
+    float scale = 0.0f;
+    EXPECT_EQ(PlaceNUp(0, &scale, Sheet(500, 700), settings), 0);
+    EXPECT_FLOAT_EQ(scale, 200.0f);
+
+    settings.pagesPerSheet = 2;
+    EXPECT_EQ(PlaceNUp(0, &scale, Sheet(100, 100), settings), 1);
+    EXPECT_FLOAT_EQ(scale, 100.0f);
+    GlobalGState.SetHardDisplacement(0, 0);
+    EXPECT_EQ(PlaceNUp(1, &scale, Sheet(1000, 1400), settings), 0);
+    EXPECT_FLOAT_EQ(scale, 50.0f);
+    EXPECT_EQ(GlobalGState.GetHardDisplacementX(), 500);  // the second page's half
+
+    settings.pagesPerSheet = 4;
+    GlobalGState.SetHardDisplacement(0, 0);
+    EXPECT_EQ(PlaceNUp(3, &scale, Sheet(1000, 1400), settings), 0);
+    EXPECT_FLOAT_EQ(scale, 50.0f);
+    EXPECT_EQ(GlobalGState.GetHardDisplacementX(), 500);
+    EXPECT_EQ(GlobalGState.GetHardDisplacementY(), 700);
+}
+
+TEST_F(SheetLayout, WithMarksTwoPagesASheetLeaveTheMarkBorderOnBothSidesOfEachPage)
+{
+    PrintSettings settings;
+    settings.pagesPerSheet = 2;
+    settings.cropMarks = 1;
+    float scale = 0.0f;
+    // Cells of 140 + 2 x 180 = 500 across: two fit at full size.
+    EXPECT_EQ(PlaceNUp(0, &scale, Sheet(140, 600), settings), 1);
+    EXPECT_FLOAT_EQ(scale, 100.0f);
+    EXPECT_EQ(GlobalGState.GetHardDisplacementX(), 180);
+    EXPECT_EQ(GlobalGState.GetHardDisplacementY(), 180);
+    GlobalGState.SetHardDisplacement(0, 0);
+    EXPECT_EQ(PlaceNUp(1, &scale, Sheet(140, 600), settings), 0);
+    EXPECT_EQ(GlobalGState.GetHardDisplacementX(), 500 + 180);
+}
+
+TEST(PrintSettingsRecord, ThePlugInFormIsPackedAndCarriesEveryFieldBothWays)
+{
+    EXPECT_EQ(sizeof(PrintSettingsRecord), 284u);
+    EXPECT_EQ(offsetof(PrintSettingsRecord, pageRange), 6u);
+    EXPECT_EQ(offsetof(PrintSettingsRecord, oddEven), 262u);
+    EXPECT_EQ(offsetof(PrintSettingsRecord, tileOverlap), 276u);
+    EXPECT_EQ(offsetof(PrintSettingsRecord, keepPrinterMargins), 282u);
+
+    PrintSettings settings;
+    settings.copies = 3;
+    settings.lastPage = 7;
+    std::snprintf(settings.pageList, sizeof settings.pageList, "%s", "2-4,6");
+    settings.parity = 2;
+    settings.cropMarks = 1;
+    settings.pagesPerSheet = 4;
+    settings.tileOverlap = 144;
+    settings.keepPrinterMargins = 1;
+    PrintSettingsRecord record{};
+    settings.CopyToRecord(record);
+    PrintSettings back;
+    back.settingsValid = 0;
+    back.SetFromRecord(record);
+    EXPECT_EQ(back.copies, 3);
+    EXPECT_EQ(back.lastPage, 7);
+    EXPECT_STREQ(back.pageList, "2-4,6");
+    EXPECT_EQ(back.parity, 2);
+    EXPECT_EQ(back.cropMarks, 1);
+    EXPECT_EQ(back.pagesPerSheet, 4);
+    EXPECT_EQ(back.tileOverlap, 144);
+    EXPECT_EQ(back.keepPrinterMargins, 1);
+    EXPECT_EQ(back.settingsValid, 1);
+
+    // A range text without its end is cut at the record's size.
+    for (char& c : record.pageRange)
+        c = '7';
+    back.SetFromRecord(record);
+    EXPECT_EQ(back.pageList[255], 0);
 }
