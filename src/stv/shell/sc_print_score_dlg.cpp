@@ -55,6 +55,10 @@ SCPrintScoreDlg::SCPrintScoreDlg(CWnd* parent)
     reverseOrder = settings.reverseOrder != 0;
     printerFlag = settings.printFlag != 0;
     keepChoices = settings.useLayout != 0;
+    firstChoice = settings.parity == 1 || settings.parity == 2 ? settings.parity : 0;
+    secondChoice = settings.pagesPerSheet == 2 || settings.pagesPerSheet == 4 ? settings.pagesPerSheet : 1;
+    tilePages = settings.tile != 0;
+    overlap = settings.tileOverlap;
 }
 
 BOOL SCPrintScoreDlg::OnInitDialog()
@@ -74,7 +78,7 @@ BOOL SCPrintScoreDlg::OnInitDialog()
     Tick(m_hWnd, kItemCheck23, false);
     Tick(m_hWnd, kItemCheck27, false);
     Tick(m_hWnd, kItemCheck28, true);
-    ::SetDlgItemInt(m_hWnd, kItemOverlap, 0, TRUE);
+    ::SetDlgItemInt(m_hWnd, kItemOverlap, UINT(overlap), TRUE);
     Tick(m_hWnd, kItemPrinterFlag, printerFlag);
     ::SetDlgItemTextA(m_hWnd, kItemPageList, pageList);
     return TRUE;
@@ -148,8 +152,12 @@ void SCPrintScoreDlg::StorePrintChoices(PrintSettings& settings) const
     settings.copies = int16_t(programCopies > 0 ? programCopies : GetCopies());
     settings.reverseOrder = reverseOrder ? 1 : 0;
     settings.printFlag = printerFlag ? 1 : 0;
+    settings.parity = firstChoice;
+    // Pages as they are print at their own size, one a sheet.
+    settings.pagesPerSheet = secondChoice == 1 ? 0 : secondChoice;
     settings.tile = tilePages ? 1 : 0;
     settings.tileOverlap = overlap;
     std::memcpy(settings.pageList, pageList, sizeof settings.pageList);
-    settings.useLayout = 1;
+    // Tiles are placed outside the pages-a-sheet layout.
+    settings.useLayout = tilePages ? 0 : 1;
 }
