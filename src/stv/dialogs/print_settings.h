@@ -1,53 +1,99 @@
 // The print settings: what the print dialog chose (copies, pages, the page
-// list, order and parity) and what printing reads back; the rule that picks
-// the next page to print and the placement of a page on its sheet. One
-// program-wide record, `CurrentPrintSettings`. UI thread only.
+// range text, order and parity, marks, tiling and pages a sheet) and what
+// printing reads back; the rule that picks the next page to print, the
+// placement of a page on its sheet and the printer's marks around it. One
+// program-wide record, `CurrentPrintSettings`, and its packed 284-byte form
+// that plug-ins read. UI thread only.
 #pragma once
 
 #include <cstdint>
 
+#pragma pack(push, 1)
+struct PrintSettingsRecord {
+    int16_t copies;
+    int16_t firstPage;
+    int16_t lastPage;
+    char pageRange[256];
+    int16_t oddEven;
+    int16_t reverseOrder;
+    int16_t cropMarks;
+    int16_t registrationMarks;
+    int16_t labelLine;
+    int16_t tile;
+    int16_t pagesPerSheet;
+    int32_t tileOverlap;
+    int16_t reserved2;
+    int16_t keepPrinterMargins;
+};
+#pragma pack(pop)
+static_assert(sizeof(PrintSettingsRecord) == 284);
+
 struct PrintSettings {
-    int16_t copies = 1;
-    int16_t firstPage = 1;
-    int16_t lastPage = 1;
-    int16_t includeFonts = 1;
-    char title[80] = {};
-    char pageList[256] = {};  // e.g. "1, 3-5": used instead of first and last page when not empty
-    int32_t parity = 0;       // 1 odd pages only, 2 even pages only
-    int16_t reverseOrder = 0;
-    int16_t dialogConfirmed = 0;
-    int32_t rangeExtra = 0;  // reset to 0 with the range
-    int16_t printerFlag = 0;
+    PrintSettings();
+
+    void CopyToRecord(PrintSettingsRecord& out) const;
+    void SetFromRecord(const PrintSettingsRecord& record);
+    // As SetFromRecord, and the print flag, the layout and validity set.
+    void SetFromRecordWithDefaults(const PrintSettingsRecord& record);
+    // Copies above 0 and settings marked valid.
+    bool IsPrintable() const;
+
+    int16_t copies;
+    int16_t firstPage;
+    int16_t lastPage;
+    int16_t printFlag;  // handed to the output context at each sheet
+    char title[80];     // printed in the label line
+    char pageList[256];  // e.g. "1-3,7": used instead of first and last page when not empty
+    int32_t parity;      // 0 all pages, 1 odd pages only, 2 even pages only
+    int16_t reverseOrder;
+    int16_t reserved;
+    int16_t cropMarks;
+    int16_t registrationMarks;
+    int16_t labelLine;
+    int16_t tile;           // a page larger than the sheet goes over several sheets
+    int32_t pagesPerSheet;  // 1, 2 side by side, 4 two by two; 0 as is
+    int16_t useLayout;      // the pages-per-sheet layout; the print dialog sets it on OK
+    int16_t settingsValid;
+    int32_t tileOverlap;  // VVPU
+    int16_t reserved2;
+    int16_t keepPrinterMargins;  // pages-per-sheet layout keeps the printer's margins free
 };
 
 extern PrintSettings CurrentPrintSettings;
 
-// Copies above 0 and a page range that names pages (first and last page not
-// 0).
-bool IsPrintSettingsValid(const PrintSettings& settings);
+// The page printed after `current` (0 to begin with), 0 when printing is
+// finished. `cursor` walks the page range text (null when it is empty) and
+// `groupDone` (set to begin with) tells that the range being read is
+// finished; order and parity come from the settings. Pages above the page count of the current part end printing.
+int16_t NextPrintPage(const PrintSettings& settings, int16_t current, const char** cursor, bool* groupDone, int16_t first, int16_t last);
 
-// The page printed after `page` (0: the first one): the page list when it
-// is not empty (null or empty: the first to the last page), in reverse order
-// when asked, skipping pages of the other parity. 0 when there is none;
-// `isLast` tells whether the answer is the last one.
-int16_t GetNextPrintPage(const PrintSettings& settings, const char* pageList, int16_t page, bool* isLast);
-
-// Where a page goes on its sheet: the scale (percent), whether the page
-// continues on further sheets and whether the sheet stays open for the next
-// page. Pages are placed one per sheet at their own size.
-struct PrintPlacement {
-    float scale = 100.0f;
-    bool continues = false;
-    bool sheetOpen = false;
-};
+// What placing a page on a sheet works from, in device units.
 struct PrintSheetMetrics {
-    int32_t physicalWidth = 0;  // device units
-    int32_t physicalHeight = 0;
-    int32_t marginTop = 0;
+    int32_t sheetWidth = 0;
+    int32_t sheetHeight = 0;
+    int32_t pageWidth = 0;
+    int32_t pageHeight = 0;
+    int32_t marginTop = 0;  // the negated physical offsets
     int32_t marginLeft = 0;
-    int32_t marginBottom = 0;
+    int32_t marginBottom = 0;  // what the printer cannot reach below and right
     int32_t marginRight = 0;
+    int32_t dpiX = 72;
+    int32_t dpiY = 72;
+    int32_t overlap = 0;  // VVPU
 };
-PrintPlacement PlacePrintPage(int16_t page, const PrintSheetMetrics& sheet, const PrintSettings& settings);
-// What the settings add to a printed page after the music (nothing here).
-void DrawPrintPageExtras(int16_t page, const PrintSettings& settings);
+
+// One tile of a page, moving the hard displacement; the next tile index,
+// 0 when the page is done. Margins and overlap that fill the sheet leave one
+// tile.
+int32_t PlaceTile(int32_t tile, const PrintSheetMetrics& sheet, const PrintSettings& settings);
+// One of the pages of a sheet, moving the hard displacement and setting the
+// scale; the next sub-page index, 0 when the sheet is full.
+int32_t PlaceNUp(int32_t subPage, float* scale, const PrintSheetMetrics& sheet, const PrintSettings& settings);
+// The page's size in device units at the given resolution.
+void GetPageSizeDevice(int16_t page, int32_t dpiX, int32_t dpiY, int32_t* width, int32_t* height);
+// Positions a page for the next sheet: tiles or pages a sheet. A sheet is
+// finished for the page when both indexes are back at 0.
+void PlacePageOnSheet(int16_t page, int32_t* tile, int32_t* subPage, float* scale, PrintSheetMetrics sheet,
+                      const PrintSettings& settings);
+// Crop marks, registration marks and the label line around the page (VVPU).
+void DrawPrinterMarks(bool crop, bool registration, bool label, int16_t page, const char* title);

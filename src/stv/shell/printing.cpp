@@ -150,8 +150,10 @@ void PrintPages(PrintSettings& settings, int32_t specialStaffFlag)
     const int32_t printableWidth = GetDeviceCaps(printer, HORZRES);
     const int32_t printableHeight = GetDeviceCaps(printer, VERTRES);
     PrintSheetMetrics sheet;
-    sheet.physicalWidth = GetDeviceCaps(printer, PHYSICALWIDTH);
-    sheet.physicalHeight = GetDeviceCaps(printer, PHYSICALHEIGHT);
+    sheet.sheetWidth = GetDeviceCaps(printer, PHYSICALWIDTH);
+    sheet.sheetHeight = GetDeviceCaps(printer, PHYSICALHEIGHT);
+    sheet.dpiX = dpiX;
+    sheet.dpiY = dpiY;
     const int32_t offsetX = GetDeviceCaps(printer, PHYSICALOFFSETX);
     const int32_t offsetY = GetDeviceCaps(printer, PHYSICALOFFSETY);
     int32_t screenX = 0, screenY = 0;
@@ -160,31 +162,41 @@ void PrintPages(PrintSettings& settings, int32_t specialStaffFlag)
     const int32_t printedHeight = RoundedRatio(printableHeight, screenY, dpiY);
     sheet.marginTop = -offsetY;
     sheet.marginLeft = -offsetX;
-    sheet.marginBottom = sheet.physicalHeight - offsetY - printedHeight;
-    sheet.marginRight = sheet.physicalWidth - offsetX - printedWidth;
+    sheet.marginBottom = sheet.sheetHeight - offsetY - printedHeight;
+    sheet.marginRight = sheet.sheetWidth - offsetX - printedWidth;
+    sheet.overlap = settings.tileOverlap;
 
-    const char* pageList = settings.pageList[0] ? settings.pageList : nullptr;
-    bool isLast = false;
-    int16_t page = GetNextPrintPage(settings, pageList, 0, &isLast);
+    const char* cursor = settings.pageList[0] ? settings.pageList : nullptr;
+    bool groupDone = true;
+    int16_t page = NextPrintPage(settings, 0, &cursor, &groupDone, settings.firstPage, settings.lastPage);
+    int32_t tile = 0;
+    int32_t subPage = 0;
     bool stop = false;
+    // A sheet is open from the first page or tile placed on it until both
+    // indexes come back to 0.
     bool sheetOpen = false;
     const MeasureDrawnHook keptHook = SetMeasureDrawnHook(MeasurePrinted);
     while (page != 0 && !stop && !PrintJobStatus.userAbort) {
         SetAbortItemNumber(kAbortItemPage, page);
         SetAbortItemText(kAbortItemMeasure, "");
-        if (!sheetOpen && StartPage(printer) < 1)
-            stop = true;
-        PrintPlacement placement;
-        if (!stop) {
-            GlobalGState.SetHardDisplacement(-offsetX, -offsetY);
-            // The page's bottom edge lies on the sheet's last row.
-            GlobalGState.SetDeviceYBase(sheet.physicalHeight);
-            placement = PlacePrintPage(page, sheet, settings);
+        if (!sheetOpen) {
+            if (StartPage(printer) < 1) {
+                stop = true;
+                break;
+            }
+            sheetOpen = true;
+        }
+        GlobalGState.SetHardDisplacement(-offsetX, -offsetY);
+        // The page's bottom edge lies on the sheet's last row.
+        GlobalGState.SetDeviceYBase(sheet.sheetHeight);
+        float scale = 100.0f;
+        PlacePageOnSheet(page, &tile, &subPage, &scale, sheet, settings);
+        {
             EGraphic saved;
             GlobalGState.ReleaseContextDC();
-            GlobalGState.SetScale(placement.scale, true, true);
-            GlobalGState.SetFontScaling(placement.scale, true);
-            BeginPostScriptJob(settings.includeFonts != 0);
+            GlobalGState.SetScale(scale, true, true);
+            GlobalGState.SetFontScaling(scale, true);
+            BeginPostScriptJob(settings.printFlag != 0);
             IMTREPORTLIST trackers;
             IMTREPORTLIST* keptTrackers = GetCurrentTrackerList();
             SetCurrentTrackerList(&trackers);
@@ -194,29 +206,30 @@ void PrintPages(PrintSettings& settings, int32_t specialStaffFlag)
             PageDrawer drawer(trackers);
             drawer.DrawPage(page, specialStaffFlag, nullptr, true, kLayoutModeDraw, nullptr, false);
             GlobalGState.ReleaseContextDC();
-            GlobalGState.SetScale(placement.scale, true, true);
-            DrawPrintPageExtras(page, settings);
+            GlobalGState.SetScale(scale, true, true);
+            DrawPrinterMarks(settings.cropMarks != 0, settings.registrationMarks != 0, settings.labelLine != 0, page,
+                             settings.title);
             // Printing is no change to the document.
             SetCurrentDocumentDirty(dirty);
             SetCurrentTrackerList(keptTrackers);
             EndPostScriptJob();
             ReleasePageFonts();
             AbortProc(printer, 0);
-            sheetOpen = placement.sheetOpen;
         }
-        if (!stop && !sheetOpen && EndPage(printer) < 0)
-            stop = true;
-        if (!placement.continues) {
-            page = GetNextPrintPage(settings, pageList, page, &isLast);
-            if (page == 0 && sheetOpen && !stop) {
-                sheetOpen = false;
-                if (EndPage(printer) < 0)
-                    stop = true;
-            }
+        if (tile == 0 && subPage == 0) {
+            sheetOpen = false;
+            if (EndPage(printer) < 0)
+                stop = true;
         }
-        ++PrintJobStatus.pagesDone;
-        UpdatePrintProgress(0, 0, PrintJobStatus.pagesDone, PrintJobStatus.pagesTotal);
+        if (tile == 0) {
+            page = NextPrintPage(settings, page, &cursor, &groupDone, settings.firstPage, settings.lastPage);
+            ++PrintJobStatus.pagesDone;
+            UpdatePrintProgress(0, 0, PrintJobStatus.pagesDone, PrintJobStatus.pagesTotal);
+        }
     }
+    // The last sheet of pages a sheet may be only partly filled.
+    if (sheetOpen && !stop && EndPage(printer) < 0)
+        stop = true;
     SetMeasureDrawnHook(keptHook);
     ResetPostScriptFontList();
     if (!stop) {

@@ -53,8 +53,12 @@ SCPrintScoreDlg::SCPrintScoreDlg(CWnd* parent)
     std::memcpy(pageList, settings.pageList, sizeof pageList - 1);
     pageList[sizeof pageList - 1] = 0;
     reverseOrder = settings.reverseOrder != 0;
-    printerFlag = settings.printerFlag != 0;
-    keepChoices = settings.dialogConfirmed != 0;
+    printerFlag = settings.printFlag != 0;
+    keepChoices = settings.useLayout != 0;
+    firstChoice = settings.parity == 1 || settings.parity == 2 ? settings.parity : 0;
+    secondChoice = settings.pagesPerSheet == 2 || settings.pagesPerSheet == 4 ? settings.pagesPerSheet : 1;
+    tilePages = settings.tile != 0;
+    overlap = settings.tileOverlap;
 }
 
 BOOL SCPrintScoreDlg::OnInitDialog()
@@ -74,7 +78,7 @@ BOOL SCPrintScoreDlg::OnInitDialog()
     Tick(m_hWnd, kItemCheck23, false);
     Tick(m_hWnd, kItemCheck27, false);
     Tick(m_hWnd, kItemCheck28, true);
-    ::SetDlgItemInt(m_hWnd, kItemOverlap, 0, TRUE);
+    ::SetDlgItemInt(m_hWnd, kItemOverlap, UINT(overlap), TRUE);
     Tick(m_hWnd, kItemPrinterFlag, printerFlag);
     ::SetDlgItemTextA(m_hWnd, kItemPageList, pageList);
     return TRUE;
@@ -147,5 +151,13 @@ void SCPrintScoreDlg::StorePrintChoices(PrintSettings& settings) const
     settings.lastPage = int16_t(GetToPage());
     settings.copies = int16_t(programCopies > 0 ? programCopies : GetCopies());
     settings.reverseOrder = reverseOrder ? 1 : 0;
-    settings.dialogConfirmed = 1;
+    settings.printFlag = printerFlag ? 1 : 0;
+    settings.parity = firstChoice;
+    // Pages as they are print at their own size, one a sheet.
+    settings.pagesPerSheet = secondChoice == 1 ? 0 : secondChoice;
+    settings.tile = tilePages ? 1 : 0;
+    settings.tileOverlap = overlap;
+    std::memcpy(settings.pageList, pageList, sizeof settings.pageList);
+    // Tiles are placed outside the pages-a-sheet layout.
+    settings.useLayout = tilePages ? 0 : 1;
 }

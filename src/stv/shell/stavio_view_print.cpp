@@ -42,7 +42,7 @@ constexpr int kPrinterUnavailableMessage = 7013;
 
 bool CStavioView::GetPrintFlag() const
 {
-    return CurrentPrintSettings.printerFlag != 0;
+    return CurrentPrintSettings.printFlag != 0;
 }
 
 void CStavioView::ResetPrintRange()
@@ -50,7 +50,6 @@ void CStavioView::ResetPrintRange()
     CurrentPrintSettings.firstPage = 1;
     CurrentPrintSettings.lastPage = std::max<int16_t>(1, GetPageCount());
     CurrentPrintSettings.pageList[0] = 0;
-    CurrentPrintSettings.rangeExtra = 0;
 }
 
 void CStavioView::SavePrintState()
@@ -113,12 +112,12 @@ int32_t CStavioView::PrintView(const PrintSettings* settings, int32_t kind)
                       document->GetTitle().c_str());
     if (!settings)
         ResetPrintRange();
-    CurrentPrintSettings.includeFonts = GetSettingBool(kSettingIncludeFonts, true) ? 1 : 0;
+    CurrentPrintSettings.printFlag = GetSettingBool(kSettingIncludeFonts, true) ? 1 : 0;
     PrintJobStatus = PRINTJOBSTATUS();
     HDC dc = nullptr;
     if (kind == 0 && !RunPrintDialog(&dc, false))
         return finish(0);
-    if (!IsPrintSettingsValid(CurrentPrintSettings)) {
+    if (!CurrentPrintSettings.IsPrintable()) {
         if (dc)
             DeleteDC(dc);
         return finish(0);

@@ -8,6 +8,7 @@
 
 #include <unistd.h>
 
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -105,9 +106,11 @@ PrintSettings Pages(int16_t first, int16_t last, int16_t copies = 1)
 std::vector<int16_t> PagesPrinted(const PrintSettings& settings)
 {
     std::vector<int16_t> pages;
-    const char* list = settings.pageList[0] ? settings.pageList : nullptr;
-    for (int16_t page = GetNextPrintPage(settings, list, 0, nullptr); page != 0 && pages.size() < 100;
-         page = GetNextPrintPage(settings, list, page, nullptr))
+    const char* cursor = settings.pageList[0] ? settings.pageList : nullptr;
+    bool groupDone = true;
+    for (int16_t page = NextPrintPage(settings, 0, &cursor, &groupDone, settings.firstPage, settings.lastPage);
+         page != 0 && pages.size() < 100;
+         page = NextPrintPage(settings, page, &cursor, &groupDone, settings.firstPage, settings.lastPage))
         pages.push_back(page);
     return pages;
 }
@@ -121,6 +124,24 @@ int ProgressPosition()
 
 // ---- A print job on an empty document -------------------------------------
 
+// Gives the current document `pages` pages, each a copy of page 1.
+bool GiveDocumentPages(int16_t pages)
+{
+    PageSpec first;
+    if (!first.Load(1)) {
+        first.height = 3168;
+        first.width = 2448;
+        first.percent = 100;
+    }
+    for (int16_t page = 1; page <= pages; ++page) {
+        PageSpec spec = first;
+        spec.stavestr = page == 1 ? first.stavestr : int16_t(0);
+        if (!spec.Save(page))
+            return false;
+    }
+    return GetPageCount() >= pages;
+}
+
 class PrintJob : public ::testing::Test {
 protected:
     void SetUp() override
@@ -133,6 +154,7 @@ protected:
         printFolder_ = std::make_unique<ScopedPrintFolder>(folder_);
         document_ = int16_t(NewDocument());
         ASSERT_GT(document_, 0);
+        ASSERT_TRUE(GiveDocumentPages(4));
         PrintJobStatus = PRINTJOBSTATUS();
         dialog_ = CreateDialogParamA(ResourceLibraryHandle, MAKEINTRESOURCEA(kAbortDialogId), nullptr,
                                      AbortDialogProc, 0);
@@ -189,45 +211,52 @@ using printing_test::PrintJob;
 
 // ---- The next-page rule -----------------------------------------------------
 
-TEST(PrintSettingsPages, TheNextPageRuleFollowsRangeListOrderAndParity)
+TEST_F(PrintJob, TheNextPageRuleFollowsRangeTextOrderAndParity)
 {
+    ASSERT_GE(GetPageCount(), 4);
+    const int16_t count = GetPageCount();
     struct Case {
         const char* name;
-        PrintSettings settings;
+        const char* range;
+        int16_t first, last;
+        int16_t reverse;
+        int32_t parity;
         std::vector<int16_t> expected;
     };
-    std::vector<Case> cases;
-    cases.push_back({"range", printing_test::Pages(2, 4), {2, 3, 4}});
-    PrintSettings list = printing_test::Pages(1, 9);
-    std::snprintf(list.pageList, sizeof list.pageList, "%s", "1, 3-5 8");
-    cases.push_back({"list", list, {1, 3, 4, 5, 8}});
-    PrintSettings reversed = printing_test::Pages(1, 3);
-    reversed.reverseOrder = 1;
-    cases.push_back({"reverse", reversed, {3, 2, 1}});
-    PrintSettings odd = printing_test::Pages(1, 6);
-    odd.parity = 1;
-    cases.push_back({"odd", odd, {1, 3, 5}});
-    PrintSettings even = printing_test::Pages(1, 6);
-    even.parity = 2;
-    cases.push_back({"even", even, {2, 4, 6}});
-    PrintSettings hostile = printing_test::Pages(1, 2);
-    std::snprintf(hostile.pageList, sizeof hostile.pageList, "%s", "x-, 0, 99999999, 7-6 ,,");
-    cases.push_back({"hostile list", hostile, {7, 6}});
+    std::vector<int16_t> countdown;
+    for (int16_t p = count; p >= 1; --p)
+        countdown.push_back(p);
+    std::vector<int16_t> toCount;
+    for (int16_t p = 3; p <= count; ++p)
+        toCount.push_back(p);
+    const Case cases[] = {
+        {"range text", "2-4", 1, 9999, 0, 0, {2, 3, 4}},
+        {"one page", "2", 1, 9999, 0, 0, {2}},
+        {"groups", "1,3-4", 1, 9999, 0, 0, {1, 3, 4}},
+        {"past the page count", "3-9000", 1, 9999, 0, 0, toCount},
+        {"first to last", "", 2, 4, 0, 0, {2, 3, 4}},
+        {"reverse without text", "", 1, count, 1, 0, countdown},
+        {"odd from page two", "", 2, 4, 0, 1, {3}},
+        {"even", "", 1, 4, 0, 2, {2, 4}},
+        {"text without numbers", "x-,,", 1, 9999, 0, 0, {}},
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(printing_test::PagesPrinted(c.settings), c.expected);
+        PrintSettings settings = printing_test::Pages(c.first, c.last);
+        std::snprintf(settings.pageList, sizeof settings.pageList, "%s", c.range);
+        settings.reverseOrder = c.reverse;
+        settings.parity = c.parity;
+        EXPECT_EQ(printing_test::PagesPrinted(settings), c.expected);
     }
-    bool last = false;
-    EXPECT_EQ(GetNextPrintPage(printing_test::Pages(2, 4), nullptr, 3, &last), 4);
-    EXPECT_TRUE(last);
-    EXPECT_EQ(GetNextPrintPage(printing_test::Pages(2, 4), nullptr, 4, &last), 0);
 }
 
-TEST(PrintSettingsPages, SettingsNeedCopiesAndAPageRange)
+TEST(PrintSettingsPages, SettingsNeedCopiesAndToBeMarkedValid)
 {
-    EXPECT_TRUE(IsPrintSettingsValid(printing_test::Pages(1, 5)));
-    EXPECT_FALSE(IsPrintSettingsValid(printing_test::Pages(1, 5, 0)));
-    EXPECT_FALSE(IsPrintSettingsValid(printing_test::Pages(0, 0)));
+    EXPECT_TRUE(printing_test::Pages(1, 5).IsPrintable());
+    EXPECT_FALSE(printing_test::Pages(1, 5, 0).IsPrintable());
+    PrintSettings invalid = printing_test::Pages(1, 5);
+    invalid.settingsValid = 0;
+    EXPECT_FALSE(invalid.IsPrintable());
 }
 
 // ---- The default printer ----------------------------------------------------
@@ -330,6 +359,93 @@ TEST_F(PrintJob, CancelDuringPageTwoAbortsAfterItAndLaterCopiesAbortAtOnce)
     EXPECT_FALSE(std::filesystem::exists(JobFile())) << "an aborted job leaves no file";
 }
 
+// ---- Sheets: pages a sheet, tiles and marks -----------------------------------
+
+namespace printing_test {
+namespace {
+
+// Sheet `sheet` of a printed PDF as pixels, rendered by pdftoppm.
+PageImage RenderSheet(const fs::path& pdf, int sheet, const fs::path& stem)
+{
+    const std::string n = std::to_string(sheet);
+    CommandOutput("pdftoppm -png -r 36 -f " + n + " -l " + n + " -singlefile '" + pdf.string() + "' '" +
+                  stem.string() + "' 2>/dev/null");
+    return ReadPngPage(stem.string() + ".png");
+}
+
+// Pixels dark with the marks and light without, in a rectangle.
+int MarkInk(const PageImage& marked, const PageImage& plain, int x0, int y0, int x1, int y1)
+{
+    int count = 0;
+    for (int y = std::max(0, y0); y < std::min(y1, marked.height); ++y)
+        for (int x = std::max(0, x0); x < std::min(x1, marked.width); ++x)
+            if (marked.Dark(x, y) && !plain.Dark(x, y))
+                ++count;
+    return count;
+}
+
+// The mark ink at the four corners of the marked area of one half of a
+// sheet: how many corners have some.
+int InkedCorners(const PageImage& marked, const PageImage& plain, int left, int right)
+{
+    int x0 = right, x1 = left, y0 = marked.height, y1 = 0;
+    for (int y = 0; y < marked.height; ++y)
+        for (int x = left; x < right; ++x)
+            if (marked.Dark(x, y) && !plain.Dark(x, y)) {
+                x0 = std::min(x0, x);
+                x1 = std::max(x1, x + 1);
+                y0 = std::min(y0, y);
+                y1 = std::max(y1, y + 1);
+            }
+    if (x1 <= x0 || y1 <= y0)
+        return 0;
+    const int w = std::max(2, (x1 - x0) / 8);
+    const int h = std::max(2, (y1 - y0) / 8);
+    int corners = 0;
+    corners += MarkInk(marked, plain, x0, y0, x0 + w, y0 + h) > 0;
+    corners += MarkInk(marked, plain, x1 - w, y0, x1, y0 + h) > 0;
+    corners += MarkInk(marked, plain, x0, y1 - h, x0 + w, y1) > 0;
+    corners += MarkInk(marked, plain, x1 - w, y1 - h, x1, y1) > 0;
+    // Nothing in the middle: the marks stand outside the page.
+    if (MarkInk(marked, plain, x0 + w, y0 + h, x1 - w, y1 - h) > 0)
+        return -1;
+    return corners;
+}
+
+}  // namespace
+}  // namespace printing_test
+
+TEST_F(PrintJob, ThreePagesTwoASheetWithCropMarksMakeTwoSheetsWithMarksAtEveryPageCorner)
+{
+    ASSERT_TRUE(printing_test::GiveDocumentPages(3));
+    PrintSettings settings = printing_test::Pages(1, 3);
+    settings.pagesPerSheet = 2;
+    settings.useLayout = 1;
+    EXPECT_EQ(PrintCopies(settings, printer_, false), 1);
+    ASSERT_TRUE(std::filesystem::exists(JobFile()));
+    const std::filesystem::path plainPdf = folder_ / "plain.pdf";
+    std::filesystem::rename(JobFile(), plainPdf);
+    settings.cropMarks = 1;
+    PrintJobStatus.pagesDone = 0;
+    EXPECT_EQ(PrintCopies(settings, printer_, false), 1);
+    ASSERT_TRUE(std::filesystem::exists(JobFile()));
+    EXPECT_EQ(PdfPageCount(JobFile().string()), 2);
+    EXPECT_EQ(PdfPageCount(plainPdf.string()), 2);
+
+    const PageImage marked1 = printing_test::RenderSheet(JobFile(), 1, folder_ / "marked1");
+    const PageImage plain1 = printing_test::RenderSheet(plainPdf, 1, folder_ / "plain1");
+    const PageImage marked2 = printing_test::RenderSheet(JobFile(), 2, folder_ / "marked2");
+    const PageImage plain2 = printing_test::RenderSheet(plainPdf, 2, folder_ / "plain2");
+    ASSERT_GT(marked1.width, 0);
+    ASSERT_EQ(marked1.width, plain1.width);
+    ASSERT_EQ(marked2.width, plain2.width);
+    const int half = marked1.width / 2;
+    EXPECT_EQ(printing_test::InkedCorners(marked1, plain1, 0, half), 4);
+    EXPECT_EQ(printing_test::InkedCorners(marked1, plain1, half, marked1.width), 4);
+    EXPECT_EQ(printing_test::InkedCorners(marked2, plain2, 0, half), 4);
+    EXPECT_EQ(printing_test::InkedCorners(marked2, plain2, half, marked2.width), 0);
+}
+
 TEST_F(PrintJob, AJobThatDoesNotStartCountsMinusOne)
 {
     // The mend: the caller of PrintCopies sees -1 and answers 0 copies.
@@ -424,23 +540,7 @@ protected:
             child->MDIActivate();
         return view;
     }
-    // Gives the current document `pages` pages, each a copy of page 1.
-    static bool GivePages(int16_t pages)
-    {
-        PageSpec first;
-        if (!first.Load(1)) {
-            first.height = 3168;
-            first.width = 2448;
-            first.percent = 100;
-        }
-        for (int16_t page = 1; page <= pages; ++page) {
-            PageSpec spec = first;
-            spec.stavestr = page == 1 ? first.stavestr : int16_t(0);
-            if (!spec.Save(page))
-                return false;
-        }
-        return GetPageCount() >= pages;
-    }
+    static bool GivePages(int16_t pages) { return GiveDocumentPages(pages); }
     fs::path JobFile() const { return root_ / (JobName() + ".pdf"); }
 
     fs::path root_;
@@ -560,7 +660,7 @@ TEST_F(ViewPrinting, TheDialogsItemsEnableEachOtherAndItsCopiesArePrintedByThePr
     StvSetModalDialogDriver(printing_test::DrivePrintDialog, &script);
     EXPECT_EQ(view->PrintView(nullptr, 0), 3);
     EXPECT_EQ(CurrentPrintSettings.copies, 3);
-    EXPECT_EQ(CurrentPrintSettings.dialogConfirmed, 1);
+    EXPECT_EQ(CurrentPrintSettings.useLayout, 1);
 }
 
 TEST_F(ViewPrinting, ThePrintDialogRunsInsideOneUndoLevelThatIsClosedWhetherConfirmedOrNot)
@@ -779,4 +879,162 @@ TEST(PrintSwitch, ANewDocumentSavedAndOpenedByTheProgramPrintsOneLetterPageWithI
     EXPECT_EQ(lineRows.size(), 5u);
     std::error_code ignored;
     fs::remove_all(root, ignored);
+}
+
+// ---- Tiles and pages a sheet --------------------------------------------------
+
+namespace sheet_layout_test {
+namespace {
+
+// A sheet of 1000 x 1400 device units at 288 dots per inch (one device
+// unit a VVPU), without margins.
+PrintSheetMetrics Sheet(int32_t pageWidth, int32_t pageHeight)
+{
+    PrintSheetMetrics sheet;
+    sheet.sheetWidth = 1000;
+    sheet.sheetHeight = 1400;
+    sheet.pageWidth = pageWidth;
+    sheet.pageHeight = pageHeight;
+    sheet.dpiX = 288;
+    sheet.dpiY = 288;
+    return sheet;
+}
+
+class SheetLayout : public ::testing::Test {
+protected:
+    void SetUp() override { GlobalGState.SetHardDisplacement(0, 0); }
+    GraphicsStateGuard graphics_;
+};
+
+}  // namespace
+}  // namespace sheet_layout_test
+
+using sheet_layout_test::Sheet;
+using sheet_layout_test::SheetLayout;
+
+TEST_F(SheetLayout, APageSmallerThanTheSheetIsOneTile)
+{
+    PrintSettings settings;
+    settings.tile = 1;
+    EXPECT_EQ(PlaceTile(0, Sheet(800, 1000), settings), 0);
+    EXPECT_EQ(GlobalGState.GetHardDisplacementX(), 0);
+    EXPECT_EQ(GlobalGState.GetHardDisplacementY(), 0);
+}
+
+TEST_F(SheetLayout, ALargePageIsCutIntoTilesThatStepAcrossThenDown)
+{
+    PrintSettings settings;
+    settings.tile = 1;
+    const PrintSheetMetrics sheet = Sheet(1800, 2000);  // two across, two down
+    struct Step {
+        int32_t tile, next, x, y;
+    };
+    const Step steps[] = {{0, 1, 0, 0}, {1, 2, -1000, 0}, {2, 3, 0, -1400}, {3, 0, -1000, -1400}};
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.tile);
+        GlobalGState.SetHardDisplacement(0, 0);
+        EXPECT_EQ(PlaceTile(s.tile, sheet, settings), s.next);
+        EXPECT_EQ(GlobalGState.GetHardDisplacementX(), s.x);
+        EXPECT_EQ(GlobalGState.GetHardDisplacementY(), s.y);
+    }
+    EXPECT_EQ(PlaceTile(4, sheet, settings), 0);
+}
+
+TEST_F(SheetLayout, MarginsAndOverlapThatFillTheSheetLeaveOneTile)
+{
+    PrintSettings settings;
+    settings.tile = 1;
+    struct Case {
+        const char* name;
+        int32_t margin, overlap;
+    };
+    const Case cases[] = {{"margins fill it", 500, 0}, {"overlap fills it", 0, 1400}, {"more than the sheet", 900, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PrintSheetMetrics sheet = Sheet(3000, 3000);
+        sheet.marginLeft = sheet.marginRight = sheet.marginTop = sheet.marginBottom = c.margin;
+        sheet.overlap = c.overlap;
+        GlobalGState.SetHardDisplacement(0, 0);
+        EXPECT_EQ(PlaceTile(0, sheet, settings), 0);
+        EXPECT_EQ(GlobalGState.GetHardDisplacementX(), 0);
+    }
+}
+
+TEST_F(SheetLayout, TwoPagesASheetNeverEnlargeOnePageMay)
+{
+    PrintSettings settings;
+    settings.pagesPerSheet = 1;
+    float scale = 0.0f;
+    EXPECT_EQ(PlaceNUp(0, &scale, Sheet(500, 700), settings), 0);
+    EXPECT_FLOAT_EQ(scale, 200.0f);
+
+    settings.pagesPerSheet = 2;
+    EXPECT_EQ(PlaceNUp(0, &scale, Sheet(100, 100), settings), 1);
+    EXPECT_FLOAT_EQ(scale, 100.0f);
+    GlobalGState.SetHardDisplacement(0, 0);
+    EXPECT_EQ(PlaceNUp(1, &scale, Sheet(1000, 1400), settings), 0);
+    EXPECT_FLOAT_EQ(scale, 50.0f);
+    EXPECT_EQ(GlobalGState.GetHardDisplacementX(), 500);  // the second page's half
+
+    settings.pagesPerSheet = 4;
+    GlobalGState.SetHardDisplacement(0, 0);
+    EXPECT_EQ(PlaceNUp(3, &scale, Sheet(1000, 1400), settings), 0);
+    EXPECT_FLOAT_EQ(scale, 50.0f);
+    EXPECT_EQ(GlobalGState.GetHardDisplacementX(), 500);
+    EXPECT_EQ(GlobalGState.GetHardDisplacementY(), 700);
+}
+
+TEST_F(SheetLayout, WithMarksTwoPagesASheetLeaveTheMarkBorderOnBothSidesOfEachPage)
+{
+    PrintSettings settings;
+    settings.pagesPerSheet = 2;
+    settings.cropMarks = 1;
+    float scale = 0.0f;
+    // Cells of 140 + 2 x 180 = 500 across: two fit at full size.
+    EXPECT_EQ(PlaceNUp(0, &scale, Sheet(140, 600), settings), 1);
+    EXPECT_FLOAT_EQ(scale, 100.0f);
+    EXPECT_EQ(GlobalGState.GetHardDisplacementX(), 180);
+    EXPECT_EQ(GlobalGState.GetHardDisplacementY(), 180);
+    GlobalGState.SetHardDisplacement(0, 0);
+    EXPECT_EQ(PlaceNUp(1, &scale, Sheet(140, 600), settings), 0);
+    EXPECT_EQ(GlobalGState.GetHardDisplacementX(), 500 + 180);
+}
+
+TEST(PrintSettingsRecord, ThePlugInFormIsPackedAndCarriesEveryFieldBothWays)
+{
+    EXPECT_EQ(sizeof(PrintSettingsRecord), 284u);
+    EXPECT_EQ(offsetof(PrintSettingsRecord, pageRange), 6u);
+    EXPECT_EQ(offsetof(PrintSettingsRecord, oddEven), 262u);
+    EXPECT_EQ(offsetof(PrintSettingsRecord, tileOverlap), 276u);
+    EXPECT_EQ(offsetof(PrintSettingsRecord, keepPrinterMargins), 282u);
+
+    PrintSettings settings;
+    settings.copies = 3;
+    settings.lastPage = 7;
+    std::snprintf(settings.pageList, sizeof settings.pageList, "%s", "2-4,6");
+    settings.parity = 2;
+    settings.cropMarks = 1;
+    settings.pagesPerSheet = 4;
+    settings.tileOverlap = 144;
+    settings.keepPrinterMargins = 1;
+    PrintSettingsRecord record{};
+    settings.CopyToRecord(record);
+    PrintSettings back;
+    back.settingsValid = 0;
+    back.SetFromRecord(record);
+    EXPECT_EQ(back.copies, 3);
+    EXPECT_EQ(back.lastPage, 7);
+    EXPECT_STREQ(back.pageList, "2-4,6");
+    EXPECT_EQ(back.parity, 2);
+    EXPECT_EQ(back.cropMarks, 1);
+    EXPECT_EQ(back.pagesPerSheet, 4);
+    EXPECT_EQ(back.tileOverlap, 144);
+    EXPECT_EQ(back.keepPrinterMargins, 1);
+    EXPECT_EQ(back.settingsValid, 1);
+
+    // A range text without its end is cut at the record's size.
+    for (char& c : record.pageRange)
+        c = '7';
+    back.SetFromRecord(record);
+    EXPECT_EQ(back.pageList[255], 0);
 }

@@ -57,7 +57,7 @@ TEST_F(PrintScoreDialog, ACancelAnswersFalseWithoutADeviceContextAndClosesItsEdi
 {
     CurrentPrintSettings.firstPage = 3;
     CurrentPrintSettings.lastPage = 4;
-    CurrentPrintSettings.dialogConfirmed = 0;
+    CurrentPrintSettings.useLayout = 0;
     int button = IDCANCEL;
     StvSetModalDialogDriver(AnswerPrintDialog, &button);
     HDC dc = HDC(1);
@@ -66,7 +66,7 @@ TEST_F(PrintScoreDialog, ACancelAnswersFalseWithoutADeviceContextAndClosesItsEdi
     EXPECT_EQ(UndoNestingStack.GetCount(), 0);
     EXPECT_EQ(CurrentPrintSettings.firstPage, 3);
     EXPECT_EQ(CurrentPrintSettings.lastPage, 4);
-    EXPECT_EQ(CurrentPrintSettings.dialogConfirmed, 0);
+    EXPECT_EQ(CurrentPrintSettings.useLayout, 0);
     ASSERT_EQ(StvModalDialogLogCount(), 1);
     StvModalDialogRecord record{};
     ASSERT_TRUE(StvGetModalDialogLog(0, &record));
@@ -82,7 +82,7 @@ TEST_F(PrintScoreDialog, OkHandsBackThePrinterThatPrintsPageOneAsAPdf)
     ASSERT_TRUE(RunPrintScoreDialog(&printer));
     ASSERT_NE(printer, nullptr);
     EXPECT_EQ(UndoNestingStack.GetCount(), 0);
-    EXPECT_NE(CurrentPrintSettings.dialogConfirmed, 0);
+    EXPECT_NE(CurrentPrintSettings.useLayout, 0);
 
     const std::string path = "print-score-dialog-" + std::to_string(getpid()) + ".pdf";
     std::remove(path.c_str());
