@@ -225,6 +225,21 @@ void FocusMainWindow()
 
 MixerScrollFunction scrollHook = nullptr;
 
+// Paints a bitmap at the left of a control's client area, centred
+// vertically: the face of buttons and pictures.
+void PaintCentredBitmap(HWND window, uint16_t id)
+{
+    PAINTSTRUCT paint{};
+    HDC dc = BeginPaint(window, &paint);
+    int32_t width = 0, height = 0;
+    if (id && MixerBitmapSize(id, &width, &height)) {
+        RECT box{};
+        ::GetClientRect(window, &box);
+        DrawMixerBitmap(dc, id, box.left, box.top + (box.bottom - box.top - height) / 2, width, height);
+    }
+    EndPaint(window, &paint);
+}
+
 }  // namespace
 
 void SetMixerScrollHook(MixerScrollFunction hook)
@@ -833,16 +848,7 @@ void CBitButton::Redraw()
 
 void CBitButton::Paint()
 {
-    PAINTSTRUCT paint{};
-    HDC dc = BeginPaint(m_hWnd, &paint);
-    const uint16_t id = HasBitmap(state) ? bitmaps[state] : (HasBitmap(previousState) ? bitmaps[previousState] : 0);
-    int32_t width = 0, height = 0;
-    if (id && MixerBitmapSize(id, &width, &height)) {
-        RECT box{};
-        ::GetClientRect(m_hWnd, &box);
-        DrawMixerBitmap(dc, id, box.left, box.top + (box.bottom - box.top - height) / 2, width, height);
-    }
-    EndPaint(m_hWnd, &paint);
+    PaintCentredBitmap(m_hWnd, HasBitmap(state) ? bitmaps[state] : (HasBitmap(previousState) ? bitmaps[previousState] : 0));
 }
 
 LRESULT CBitButton::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
@@ -1119,16 +1125,7 @@ void CBitMapCtrl::Redraw()
 
 void CBitMapCtrl::Paint()
 {
-    PAINTSTRUCT paint{};
-    HDC dc = BeginPaint(m_hWnd, &paint);
-    int32_t w = 0, h = 0;
-    const uint16_t id = bitmaps[shown];
-    if (id && MixerBitmapSize(id, &w, &h)) {
-        RECT box{};
-        ::GetClientRect(m_hWnd, &box);
-        DrawMixerBitmap(dc, id, box.left, box.top + (box.bottom - box.top - h) / 2, w, h);
-    }
-    EndPaint(m_hWnd, &paint);
+    PaintCentredBitmap(m_hWnd, bitmaps[shown]);
 }
 
 LRESULT CBitMapCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
