@@ -2,7 +2,8 @@
 // checked. Byte 0 bit 0 makes the rest a document in the private folder
 // (bit 1: with execute permission) whose path is the target; otherwise the
 // rest is the target. A target taken as safe holds no control character and
-// is a web or mail address or an existing document that is not a program.
+// is a web or mail address or an existing document that is not a program
+// (its path mapped as the opener maps it).
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,6 +15,7 @@
 
 #include "fuzz_support.h"
 #include "stv/texttools/text_link_target.h"
+#include "win32/path_map.h"
 
 namespace {
 
@@ -49,8 +51,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             std::abort();
     if (HasScheme(target, "http://") || HasScheme(target, "https://") || HasScheme(target, "mailto:"))
         return 0;
+    // A document link is a path as documents write them (a drive letter,
+    // back slashes): it names the file the mapped path names.
+    const std::string path = StvPosixPathFromAnsi(target.c_str());
     struct stat info {};
-    if (stat(target.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || (info.st_mode & 0111) != 0)
+    if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || (info.st_mode & 0111) != 0)
         std::abort();
     return 0;
 }
