@@ -511,6 +511,15 @@ bool IsListBoxWindow(HWND window)
     return w && w->cls && w->cls->system && SameClassName(w->cls->name, u"LISTBOX");
 }
 
+// An owner-drawn list box without LBS_HASSTRINGS keeps item data in place
+// of texts.
+bool ListBoxTakesText(HWND window)
+{
+    Guard guard(Lock());
+    auto w = Find(window);
+    return !w || !(w->style & LBS_OWNERDRAWFIXED) || (w->style & LBS_HASSTRINGS);
+}
+
 bool IsListBoxTextIn(UINT message)
 {
     return message == LB_ADDSTRING || message == LB_INSERTSTRING;
@@ -583,7 +592,7 @@ bool CallListAcross(WNDPROC proc, bool unicodeProc, HWND window, UINT message, W
 {
     const bool listBoxMessage =
         IsListBoxTextIn(message) || message == LB_GETTEXT || message == LB_GETTEXTLEN;
-    if (listBoxMessage && !IsListBoxWindow(window))
+    if (listBoxMessage && (!IsListBoxWindow(window) || !ListBoxTakesText(window)))
         return false;
     const bool textIn = IsItemTextIn(message) || IsListBoxTextIn(message);
     if (!textIn && !listBoxMessage && message != CB_GETLBTEXT && message != CB_GETLBTEXTLEN)

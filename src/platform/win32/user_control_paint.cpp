@@ -29,6 +29,7 @@ struct ControlPicture {
     HWND window = nullptr;
     HANDLE image = nullptr;  // a button's icon or bitmap, shown instead of its caption
     WPARAM imageType = 0;
+    HFONT font = nullptr;  // an edit's own font (WM_SETFONT); null for the dialog's
 };
 
 bool SameClass(const Text& name, const char* ascii)
@@ -66,6 +67,10 @@ std::vector<ControlPicture> Snapshot(HWND window)
         const Text& name = c->cls->name;
         if (SameClass(name, "EDIT")) {
             p.kind = Kind::Edit;
+            p.font = c->font;
+        } else if (SameClass(name, "LISTBOX") && (c->style & LBS_OWNERDRAWFIXED)) {
+            // Its parent draws the rows into the list's own surface.
+            p.kind = Kind::Other;
         } else if (SameClass(name, "COMBOBOX") || SameClass(name, "LISTBOX")) {
             p.kind = SameClass(name, "COMBOBOX") ? Kind::Combo : Kind::List;
             const size_t first = p.kind == Kind::List ? size_t(std::max(0, c->topIndex)) : 0;
@@ -247,10 +252,14 @@ BOOL StvPaintWindowPicture(HWND window, HDC dc)
         SetTextColor(dc, p.enabled ? RGB(0, 0, 0) : RGB(0x80, 0x80, 0x80));
         RECT inner{p.rect.left + kPad, p.rect.top, p.rect.right - kPad, p.rect.bottom};
         switch (p.kind) {
-        case Kind::Edit:
+        case Kind::Edit: {
             Frame(dc, p.rect, RGB(0xFF, 0xFF, 0xFF));
+            HGDIOBJ dialogFont = p.font ? SelectObject(dc, p.font) : nullptr;
             Write(dc, p.text, inner, DT_LEFT | DT_VCENTER);
+            if (dialogFont)
+                SelectObject(dc, dialogFont);
             break;
+        }
         case Kind::Combo: {
             // The closed combo box: its selection and the drop-down arrow.
             const int height = std::min<int>(p.rect.bottom - p.rect.top, 24);

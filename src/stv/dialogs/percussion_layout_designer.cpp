@@ -1,5 +1,6 @@
 #include "stv/dialogs/percussion_layout_designer.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <set>
@@ -20,7 +21,9 @@
 #include "velmar/records/percussion_maps.h"
 #include "velmar/util/dialog_bool.h"
 #include "velmar/util/dialog_items.h"
+#include "velmar/util/font_table.h"
 #include "velmar/util/platform_services.h"
+#include "win32/wingdi.h"
 #include "win32/winuser.h"
 
 namespace {
@@ -43,14 +46,23 @@ constexpr int kLayoutItems[] = {kDesignerNoteTypeMenu, kDesignerQuarterPick, kDe
                                 kDesignerPositionEdit, kDesignerPreview,     kDesignerListenButton,
                                 kDesignerDeleteButton};
 
+// The designer the list's row drawing reads: the one running modally.
+SCPercussionLayoutDesignerDlg* OpenDesigner = nullptr;
+
+constexpr COLORREF kRowRuleColour = RGB(128, 128, 128);
+constexpr int kRowLabelPoints = 9;
+constexpr int kScreenDotsPerInch = 96;
+// Where the four noteheads of a row start, as parts of their box's width.
+constexpr double kRowHeadOffsets[4] = {0.0, 0.225, 0.45, 0.675};
+// A music font's em spans four staff spaces.
+constexpr int kStaffSpacesPerEm = 4;
+
 void DrawDesignerLine(HDC dc, int x1, int y1, int x2, int y2)
 {
     MoveToEx(dc, x1, y1, nullptr);
     LineTo(dc, x2, y2);
 }
 
-// One staff segment with the note at the position, in pixels at scale 100
-// (one page unit a pixel); `character` 0 draws the bare staff.
 // The device height of the preview's reference: ten half spaces below the
 // top line of the staff centred in the box.
 int PreviewReference(const RECT& box)
@@ -58,27 +70,115 @@ int PreviewReference(const RECT& box)
     return (box.top + box.bottom) / 2 - 2 * kPreviewStaffSpace + 5 * kPreviewStaffSpace;
 }
 
-void DrawDesignerStaff(HDC dc, const RECT& box, int16_t position, uint16_t character)
+// Five staff lines a staff space apart, centred in the box; answers the top
+// line's height.
+int DrawStaffLines(HDC dc, const RECT& box, int space)
 {
-    const int half = kPreviewStaffSpace / 2;
-    const int top = (box.top + box.bottom) / 2 - 2 * kPreviewStaffSpace;
+    const int top = (box.top + box.bottom) / 2 - 2 * space;
     for (int line = 0; line < 5; ++line)
-        DrawDesignerLine(dc, box.left, top + line * kPreviewStaffSpace, box.right, top + line * kPreviewStaffSpace);
-    if (character == 0)
-        return;
-    // Page y runs up: position p sits p half spaces above the reference,
-    // which lies ten half spaces below the top line.
-    const int reference = top + 10 * half;
-    const int y = reference - PercussionPreviewHeight(position, kPreviewStaffSpace);
-    const int centre = (box.left + box.right) / 2;
+        DrawDesignerLine(dc, box.left, top + line * space, box.right, top + line * space);
+    return top;
+}
+
+// The ledger lines of a note at the position, `reach` either side of x.
+void DrawLedgerLines(HDC dc, int top, int space, int x, int reach, int16_t position)
+{
     const int32_t ledgers = PercussionLedgerLines(position);
     for (int32_t n = 1; n <= (ledgers < 0 ? -ledgers : ledgers); ++n) {
-        const int ledgerY = ledgers > 0 ? top - n * kPreviewStaffSpace : top + (4 + n) * kPreviewStaffSpace;
-        DrawDesignerLine(dc, centre - kPreviewStaffSpace, ledgerY, centre + kPreviewStaffSpace, ledgerY);
+        const int y = ledgers > 0 ? top - n * space : top + (4 + n) * space;
+        DrawDesignerLine(dc, x - reach, y, x + reach, y);
     }
-    const char text[2] = {char(character & 0xFF), 0};
+}
+
+// The height of a note at the position on a staff whose top line is at
+// `top`: page y runs up from the reference, ten half spaces below the top.
+int NoteHeight(int top, int space, int16_t position)
+{
+    return top + 5 * space - PercussionPreviewHeight(position, space);
+}
+
+int NoteheadPoints(const FONTSPEC& font)
+{
+    return font.size > 0 ? font.size : 24;
+}
+
+// The em of the notehead font, in pixels, for a staff space: the font's
+// point size against the 24 points whose em spans four staff spaces.
+int NoteheadEm(const FONTSPEC& font, int space)
+{
+    return NoteheadPoints(font) * kStaffSpacesPerEm * space / 24;
+}
+
+// The em of the notehead font at its own size at scale 100.
+int NoteheadEmAtFullScale(const FONTSPEC& font)
+{
+    return NoteheadPoints(font) * kScreenDotsPerInch / 72;
+}
+
+std::string InstalledFaceOf(const FONTSPEC& font)
+{
+    char name[LF_FACESIZE + 1] = {};
+    if (!FontNumToName(font.fontId, name, int32_t(sizeof name), nullptr) || !name[0] ||
+        !StvFontFamilyInstalled(name))
+        return "";
+    return name;
+}
+
+// The notehead font at the em height; the system font stands in when the
+// face is not installed (null answered then).
+HFONT MakeNoteheadFont(const std::string& face, int em)
+{
+    if (face.empty())
+        return nullptr;
+    return CreateFontA(-em, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                       DEFAULT_QUALITY, DEFAULT_PITCH, face.c_str());
+}
+
+void DrawNotehead(HDC dc, int x, int y, uint16_t character)
+{
+    const WCHAR text[1] = {WCHAR(character)};
+    TextOutW(dc, x, y, text, 1);
+}
+
+// One staff segment of the preview with the note at the position;
+// `character` 0 draws the bare staff.
+void DrawDesignerStaff(HDC dc, const RECT& box, int16_t position, uint16_t character)
+{
+    const int top = DrawStaffLines(dc, box, kPreviewStaffSpace);
+    if (character == 0)
+        return;
+    const int centre = (box.left + box.right) / 2;
+    DrawLedgerLines(dc, top, kPreviewStaffSpace, centre, kPreviewStaffSpace, position);
     SetTextAlign(dc, TA_CENTER | TA_BASELINE);
-    TextOutA(dc, centre, y, text, 1);
+    DrawNotehead(dc, centre, NoteHeight(top, kPreviewStaffSpace, position), character);
+}
+
+// The preview's picture: a bare lead-in, then the note in its four
+// noteheads, each on its own staff segment.
+void DrawPreview(HDC dc, const RECT& client, const SCPercussionLayoutDesignerDlg& designer)
+{
+    const PercussionNoteInfo& values = designer.Current();
+    FillRect(dc, &client, HBRUSH(GetStockObject(WHITE_BRUSH)));
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, COLORREF(designer.Settings().noteColour));
+    HFONT font = MakeNoteheadFont(designer.NoteheadFace(), NoteheadEm(designer.Settings().noteheadFont,
+                                                                      kPreviewStaffSpace));
+    HGDIOBJ keptFont = SelectObject(dc, font ? static_cast<HGDIOBJ>(font) : GetStockObject(SYSTEM_FONT));
+    RECT lead = client;
+    lead.right = client.left + kPreviewLeadIn;
+    DrawDesignerStaff(dc, lead, values.hLev, 0);
+    const int column = (client.right - client.left - 9) / 4;
+    const uint16_t heads[4] = {values.closedNoteHead, values.halfNoteHead, values.wholeNoteHead,
+                               values.dWholeNoteHead};
+    for (int i = 0; i < 4; ++i) {
+        RECT box = client;
+        box.left = lead.right + i * column;
+        box.right = i == 3 ? client.right : box.left + column;
+        DrawDesignerStaff(dc, box, values.hLev, heads[i] ? heads[i] : uint16_t(' '));
+    }
+    SelectObject(dc, keptFont);
+    if (font)
+        DeleteObject(font);
 }
 
 INT_PTR PreviewProc(HWND control, UINT message, WPARAM wParam, LPARAM lParam, void* data)
@@ -90,29 +190,124 @@ INT_PTR PreviewProc(HWND control, UINT message, WPARAM wParam, LPARAM lParam, vo
     }
     if (message != WM_PAINT || !designer)
         return DefWindowProcA(control, message, wParam, lParam);
-    const PercussionNoteInfo* values = &designer->Current();
     PAINTSTRUCT paint{};
     HDC dc = BeginPaint(control, &paint);
     RECT client{};
     GetClientRect(control, &client);
-    FillRect(dc, &client, HBRUSH(GetStockObject(WHITE_BRUSH)));
-    SetBkMode(dc, TRANSPARENT);
-    RECT lead = client;
-    lead.right = client.left + kPreviewLeadIn;
-    DrawDesignerStaff(dc, lead, values->hLev, 0);
-    const int column = (client.right - client.left - 9) / 4;
-    const uint16_t heads[4] = {values->closedNoteHead, values->halfNoteHead, values->wholeNoteHead,
-                               values->dWholeNoteHead};
-    for (int i = 0; i < 4; ++i) {
-        RECT box = client;
-        box.left = lead.right + i * column;
-        box.right = i == 3 ? client.right : box.left + column;
-        DrawDesignerStaff(dc, box, values->hLev, heads[i] ? heads[i] : uint16_t(' '));
+    // Drawn whole off-screen first, so that a redraw never flickers.
+    const int width = client.right - client.left;
+    const int height = client.bottom - client.top;
+    HDC memory = CreateCompatibleDC(dc);
+    HBITMAP bitmap = memory ? CreateCompatibleBitmap(dc, width, height) : nullptr;
+    if (bitmap) {
+        HGDIOBJ kept = SelectObject(memory, bitmap);
+        DrawPreview(memory, client, *designer);
+        BitBlt(dc, 0, 0, width, height, memory, 0, 0, SRCCOPY);
+        SelectObject(memory, kept);
+        DeleteObject(bitmap);
+    } else {
+        DrawPreview(dc, client, *designer);
     }
+    if (memory)
+        DeleteDC(memory);
     EndPaint(control, &paint);
     return 0;
 }
 
+// One row of the layout list: its note type's name, a small staff with the
+// note's place, and its four noteheads.
+void DrawLayoutRow(const DRAWITEMSTRUCT& item)
+{
+    HDC dc = item.hDC;
+    const RECT row = item.rcItem;
+    if (item.itemAction == ODA_SELECT) {
+        InvertRect(dc, &row);
+        return;
+    }
+    const int saved = SaveDC(dc);
+    IntersectClipRect(dc, row.left, row.top, row.right, row.bottom);
+    FillRect(dc, &row, HBRUSH(GetStockObject(WHITE_BRUSH)));
+    HPEN rule = CreatePen(PS_SOLID, 1, kRowRuleColour);
+    HGDIOBJ keptPen = SelectObject(dc, rule);
+    DrawDesignerLine(dc, row.left, row.bottom - 1, row.right, row.bottom - 1);
+    const SCPercussionLayoutDesignerDlg* designer = OpenDesigner;
+    if (designer && int32_t(item.itemID) < designer->Layouts().GetCount()) {
+        const PercussionNoteInfo& layout = designer->Layouts().GetItems()[item.itemID];
+        const int margin = designer->NineWidth();
+        const int split = row.left + (row.right - row.left) * 3 / 5;
+        const int middle = (row.top + row.bottom) / 2;
+        SetBkMode(dc, TRANSPARENT);
+        HFONT labelFont = CreateFontA(-(kRowLabelPoints * kScreenDotsPerInch / 72), 0, 0, 0, FW_NORMAL, 0, 0, 0,
+                                      ANSI_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                                      FF_SWISS, "");
+        HGDIOBJ keptFont = SelectObject(dc, labelFont);
+        SetTextColor(dc, RGB(0, 0, 0));
+        const std::string label = designer->NoteTypeLabel(layout.percNoteType);
+        RECT text{row.left + margin, row.top, split, row.bottom};
+        DrawTextA(dc, label.c_str(), -1, &text, DT_SINGLELINE | DT_VCENTER | DT_LEFT | DT_END_ELLIPSIS | DT_NOPREFIX);
+        DrawDesignerLine(dc, split, row.top, split, row.bottom - 1);
+        SelectObject(dc, GetStockObject(BLACK_PEN));
+        // The small staff at the list's scale, the note a filled square.
+        const int scale = designer->Settings().rowScale > 0 ? designer->Settings().rowScale : 100;
+        const int space = std::max(2, kPreviewStaffSpace * scale / 100);
+        const int rest = row.right - split;
+        RECT staff{split + margin, row.top, split + margin + rest / 4, row.bottom};
+        const int top = DrawStaffLines(dc, staff, space);
+        const int x = (staff.left + staff.right) / 2;
+        DrawLedgerLines(dc, top, space, x, space, layout.hLev);
+        const int y = NoteHeight(top, space, layout.hLev);
+        const RECT square{x - space / 2, y - space / 2, x - space / 2 + space, y - space / 2 + space};
+        HBRUSH noteBrush = CreateSolidBrush(COLORREF(designer->Settings().noteColour));
+        FillRect(dc, &square, noteBrush);
+        DeleteObject(noteBrush);
+        // The noteheads at scale 100.
+        const FONTSPEC& spec = designer->Settings().noteheadFont;
+        HFONT heads = MakeNoteheadFont(designer->NoteheadFace(), NoteheadEmAtFullScale(spec));
+        SelectObject(dc, heads ? static_cast<HGDIOBJ>(heads) : GetStockObject(SYSTEM_FONT));
+        SetTextColor(dc, COLORREF(designer->Settings().noteColour));
+        SetTextAlign(dc, TA_LEFT | TA_BASELINE);
+        const int headsLeft = staff.right;
+        const int headsWidth = row.right - headsLeft;
+        const uint16_t characters[4] = {layout.closedNoteHead, layout.halfNoteHead, layout.wholeNoteHead,
+                                        layout.dWholeNoteHead};
+        for (int i = 0; i < 4; ++i) {
+            if (characters[i])
+                DrawNotehead(dc, headsLeft + int(headsWidth * kRowHeadOffsets[i]), middle, characters[i]);
+        }
+        SelectObject(dc, keptFont);
+        if (heads)
+            DeleteObject(heads);
+        DeleteObject(labelFont);
+    }
+    SelectObject(dc, keptPen);
+    DeleteObject(rule);
+    RestoreDC(dc, saved);
+    if (item.itemState & ODS_SELECTED)
+        InvertRect(dc, &row);
+}
+
+// Eight rows fill the list's client height.
+int RowHeight(HWND list)
+{
+    RECT client{};
+    if (list)
+        ::GetClientRect(list, &client);
+    return std::clamp(int(client.bottom - client.top) / kDesignerVisibleRows, 1, 255);
+}
+
+// The width of "9" in the system font: the margin of the row drawing.
+int NineWidthOfSystemFont()
+{
+    HDC dc = CreateCompatibleDC(nullptr);
+    if (!dc)
+        return 0;
+    HGDIOBJ kept = SelectObject(dc, GetStockObject(SYSTEM_FONT));
+    SIZE size{0, 0};
+    GetTextExtentPoint32A(dc, "9", 1, &size);
+    SelectObject(dc, kept);
+    DeleteDC(dc);
+    return int(size.cx);
+}
 
 }  // namespace
 
@@ -143,7 +338,7 @@ std::string SCPercussionLayoutDesignerDlg::NoteTypeLabel(uint16_t type) const
     std::string name;
     icu::UnicodeString itemName;
     icu::UnicodeString keyName;
-    GetPercussionNoteTypeName(name, type, settings.staff, 0, &itemName, &keyName);
+    GetPercussionNoteTypeName(name, type, NameStaff(), 0, &itemName, &keyName);
     icu::UnicodeString label;
     FormatPercussionNoteTypeLabel(type, name, itemName, keyName, label);
     std::string out;
@@ -154,11 +349,18 @@ std::string SCPercussionLayoutDesignerDlg::NoteTypeLabel(uint16_t type) const
 BOOL SCPercussionLayoutDesignerDlg::OnInitDialog()
 {
     HWND window = GetSafeHwnd();
-    menu.Bind(window, kDesignerNoteTypeMenu, GetPercussionNoteTypeMenu(), this, settings.staff);
+    // The character items show their characters in the notehead font.
+    noteheadFace = InstalledFaceOf(settings.noteheadFont);
+    const int characterItems[4] = {kDesignerQuarterChar, kDesignerHalfChar, kDesignerWholeChar, kDesignerBreveChar};
+    for (int i = 0; i < 4; ++i)
+        characterFonts[i].Create(window, characterItems[i], noteheadFace.empty() ? nullptr : noteheadFace.c_str(),
+                                 noteheadFace.empty() ? 0 : NoteheadEmAtFullScale(settings.noteheadFont));
+    menu.Bind(window, kDesignerNoteTypeMenu, GetPercussionNoteTypeMenu(), this, NameStaff());
     PercussionMap map;
     if (mapId != 0)
         map.Load(mapId);
     layouts.Assign(map.notes);
+    nineWidth = NineWidthOfSystemFont();
     CreateDispControl(window, kDesignerPreview, PreviewProc, this);
     char name[kPercussionMapNameSize] = {};
     if (mapId == 0) {
@@ -180,6 +382,8 @@ BOOL SCPercussionLayoutDesignerDlg::OnInitDialog()
     SetItemText(kDesignerNameEdit, loadedName.c_str());
     if (current < 0 && layouts.GetCount() > 0)
         current = 0;
+    if (HWND list = GetItem(kDesignerLayoutList))
+        ::SendMessageA(list, LB_SETITEMHEIGHT, 0, MAKELPARAM(RowHeight(list), 0));
     FillList();
     ShowCurrent();
     return TRUE;
@@ -191,8 +395,9 @@ void SCPercussionLayoutDesignerDlg::FillList()
     if (!list)
         return;
     ::SendMessageA(list, LB_RESETCONTENT, 0, 0);
+    // The rows carry no text: the row drawing reads each one's layout.
     for (int32_t i = 0; i < layouts.GetCount(); ++i)
-        ::SendMessageA(list, LB_ADDSTRING, 0, LPARAM(NoteTypeLabel(layouts.GetItems()[i].percNoteType).c_str()));
+        ::SendMessageA(list, LB_ADDSTRING, 0, LPARAM(i));
     ::SendMessageA(list, LB_SETCURSEL, WPARAM(current), 0);
 }
 
@@ -202,10 +407,10 @@ void SCPercussionLayoutDesignerDlg::ShowCurrent()
     values = has ? layouts.GetItems()[current] : PercussionNoteInfo{};
     menu.SelectNoteType(values.percNoteType);
     SetItemShort(kDesignerPositionEdit, values.hLev);
-    SetItemUShort(kDesignerQuarterChar, values.closedNoteHead);
-    SetItemUShort(kDesignerHalfChar, values.halfNoteHead);
-    SetItemUShort(kDesignerWholeChar, values.wholeNoteHead);
-    SetItemUShort(kDesignerBreveChar, values.dWholeNoteHead);
+    ShowCharacter(kDesignerQuarterChar, values.closedNoteHead);
+    ShowCharacter(kDesignerHalfChar, values.halfNoteHead);
+    ShowCharacter(kDesignerWholeChar, values.wholeNoteHead);
+    ShowCharacter(kDesignerBreveChar, values.dWholeNoteHead);
     if (HWND preview = GetItem(kDesignerPreview))
         ::InvalidateRect(preview, nullptr, TRUE);
     for (int item : kLayoutItems)
@@ -221,20 +426,52 @@ void SCPercussionLayoutDesignerDlg::StoreCurrent()
     const int32_t type = menu.GetSelection();
     values.percNoteType = type > 0 ? uint16_t(type) : 0;
     values.hLev = GetItemShort(kDesignerPositionEdit);
-    values.closedNoteHead = GetItemUShort(kDesignerQuarterChar);
-    values.halfNoteHead = GetItemUShort(kDesignerHalfChar);
-    values.wholeNoteHead = GetItemUShort(kDesignerWholeChar);
-    values.dWholeNoteHead = GetItemUShort(kDesignerBreveChar);
+    values.closedNoteHead = ReadCharacter(kDesignerQuarterChar);
+    values.halfNoteHead = ReadCharacter(kDesignerHalfChar);
+    values.wholeNoteHead = ReadCharacter(kDesignerWholeChar);
+    values.dWholeNoteHead = ReadCharacter(kDesignerBreveChar);
     layouts.GetItems()[current] = values;
     if (HWND preview = GetItem(kDesignerPreview))
         ::InvalidateRect(preview, nullptr, TRUE);
-    // The row's label follows its note type.
+    InvalidateRow(current);
+}
+
+void SCPercussionLayoutDesignerDlg::InvalidateRow(int32_t row)
+{
     HWND list = GetItem(kDesignerLayoutList);
-    if (list) {
-        ::SendMessageA(list, LB_DELETESTRING, WPARAM(current), 0);
-        ::SendMessageA(list, LB_INSERTSTRING, WPARAM(current), LPARAM(NoteTypeLabel(values.percNoteType).c_str()));
-        ::SendMessageA(list, LB_SETCURSEL, WPARAM(current), 0);
+    if (!list)
+        return;
+    const int top = int(::SendMessageA(list, LB_GETTOPINDEX, 0, 0));
+    const int height = int(::SendMessageA(list, LB_GETITEMHEIGHT, 0, 0));
+    RECT client{};
+    ::GetClientRect(list, &client);
+    const RECT rect{client.left, (row - top) * height, client.right, (row - top + 1) * height};
+    RECT shown{};
+    if (::IntersectRect(&shown, &rect, &client))
+        ::InvalidateRect(list, &rect, FALSE);
+}
+
+// Characters up to 0xFF are shown as their 8-bit code; wider ones (a
+// stored 16-bit character) as themselves, so that reading keeps them.
+void SCPercussionLayoutDesignerDlg::ShowCharacter(int item, uint16_t character)
+{
+    if (character <= 0xFF) {
+        SetItemCharByte(item, uint8_t(character));
+        return;
     }
+    const WCHAR text[2] = {WCHAR(character), 0};
+    ::SetDlgItemTextW(GetSafeHwnd(), item, text);
+}
+
+uint16_t SCPercussionLayoutDesignerDlg::ReadCharacter(int item)
+{
+    WCHAR text[4] = {};
+    ::GetDlgItemTextW(GetSafeHwnd(), item, text, 4);
+    const uint16_t unit = uint16_t(text[0]);
+    uint8_t byte = 0;
+    if (unit <= 0xFF || UnicodeToCp1252(unit, &byte))
+        return GetItemCharByte(item);
+    return unit;
 }
 
 int SCPercussionLayoutDesignerDlg::HandleHeight(HWND control) const
@@ -283,7 +520,7 @@ void SCPercussionLayoutDesignerDlg::PickCharacter(int display, uint16_t* charact
     uint32_t chosen = *character & 0xFFu;
     const FONTSPEC& font = settings.noteheadFont;
     if (DoSymbolSelectDialogFont(GetSafeHwnd(), &chosen, font.fontId, font.size, font.effects))
-        SetItemUShort(display, uint16_t(uint8_t(chosen)));
+        ShowCharacter(display, uint16_t(uint8_t(chosen)));
     StoreCurrent();
 }
 
@@ -459,13 +696,31 @@ BOOL SCPercussionLayoutDesignerDlg::OnCommand(WPARAM wParam, LPARAM lParam)
     }
 }
 
+LRESULT SCPercussionLayoutDesignerDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_DRAWITEM && wParam == kDesignerLayoutList && lParam) {
+        DrawLayoutRow(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
+        return TRUE;
+    }
+    if (message == WM_MEASUREITEM && wParam == kDesignerLayoutList && lParam) {
+        reinterpret_cast<MEASUREITEMSTRUCT*>(lParam)->itemHeight = UINT(RowHeight(GetItem(kDesignerLayoutList)));
+        return TRUE;
+    }
+    return SCStavioDialog::WindowProc(message, wParam, lParam);
+}
+
 bool RunPercussionLayoutDesigner(HWND parent, uint16_t* mapId, const PercussionDesignerSettings& settings)
 {
     if (!mapId)
         return false;
     CWnd* owner = parent ? CWnd::FromHandle(parent) : nullptr;
     SCPercussionLayoutDesignerDlg designer(*mapId, settings, owner);
-    if (designer.DoModal() != IDOK)
+    // The list's rows read this designer while it runs.
+    SCPercussionLayoutDesignerDlg* const outer = OpenDesigner;
+    OpenDesigner = &designer;
+    const INT_PTR answer = designer.DoModal();
+    OpenDesigner = outer;
+    if (answer != IDOK)
         return false;
     *mapId = designer.GetMapId();
     return true;

@@ -12,6 +12,7 @@
 #include "stv/percussion/sc_perc_note_type_menu.h"
 #include "stv/ui/sc_stavio_dialog.h"
 #include "velmar/maps/percussion_note_info.h"
+#include "velmar/util/font_helpers.h"
 #include "velmar/util/fontspec.h"
 #include "velmar/util/stvlist.h"
 
@@ -53,13 +54,20 @@ int32_t PercussionLedgerLines(int16_t position);
 // less ten half spaces) for a staff space.
 int32_t PercussionPreviewHeight(int16_t position, int32_t staffSpace);
 
-// What the selection dialog hands the designer: the font the notehead
-// characters are picked from, and the staff whose percussion MIDI map
-// names custom note types (-1 for none).
+// What the selection dialog hands the designer: the scale (percent) of the
+// small staves in the list's rows, the font the notehead characters are
+// picked from and drawn in, the colour of the notes in the rows and the
+// preview, and the staff whose percussion MIDI map names custom note types
+// (used only when `staffGiven`; -1 for none).
 struct PercussionDesignerSettings {
+    int16_t rowScale = 25;
     FONTSPEC noteheadFont{0, 24, 0};
+    uint32_t noteColour = 0;
     int16_t staff = -1;
+    bool staffGiven = false;
 };
+// Rows of the layout list in view at once.
+constexpr int kDesignerVisibleRows = 8;
 
 class SCPercussionLayoutDesignerDlg : public SCStavioDialog {
 public:
@@ -70,6 +78,7 @@ public:
     void OnOK() override;
     void OnCancel() override;
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
     uint16_t GetMapId() const { return mapId; }
     int32_t GetCurrentIndex() const { return current; }
@@ -82,6 +91,13 @@ public:
     void PreviewClick(HWND control, POINT at);
     // The handle's device height in the preview.
     int HandleHeight(HWND control) const;
+    // The staff the note-type names are looked up for (-1 for none).
+    int16_t NameStaff() const { return settings.staffGiven ? settings.staff : int16_t(-1); }
+    const PercussionDesignerSettings& Settings() const { return settings; }
+    // The notehead font's face; empty when the font has no installed face.
+    const std::string& NoteheadFace() const { return noteheadFace; }
+    int NineWidth() const { return nineWidth; }
+    std::string NoteTypeLabel(uint16_t type) const;
 
 private:
     struct DragState {
@@ -101,7 +117,9 @@ private:
     void Listen();
     // The checks of OK; false keeps the dialog open.
     bool CheckLayouts();
-    std::string NoteTypeLabel(uint16_t type) const;
+    void ShowCharacter(int item, uint16_t character);
+    uint16_t ReadCharacter(int item);
+    void InvalidateRow(int32_t row);
 
     uint16_t mapId;
     PercussionDesignerSettings settings;
@@ -111,6 +129,9 @@ private:
     PercussionNoteInfo values{};
     SCPercNoteTypeMenu menu;
     std::string loadedName;
+    std::string noteheadFace;
+    int nineWidth = 0;
+    DialogItemFont characterFonts[4];
 };
 
 // Shows the designer for the map (`*mapId` 0 makes a new one); true, with

@@ -7,6 +7,8 @@
 #include "velmar/entry/entryrec.h"
 #include "velmar/entry/tentry.h"
 #include "velmar/entrydraw/key_spec.h"
+#include "velmar/graphics/egraphics_context.h"
+#include "velmar/graphics/gstate.h"
 #include "velmar/library/artic_assign_refs.h"
 #include "velmar/maps/notation_styles.h"
 #include "velmar/records/articulation_assign.h"
@@ -28,6 +30,28 @@ constexpr uint16_t kSymbolRepeatedDownwards = 0x0040;
 constexpr int16_t kRepeatExtent = 24;
 constexpr uint32_t kRespacedViewsHint = 4104;
 constexpr uint32_t kLayoutViewsHint = 16;
+
+// The screen's device context, at scale 100, on the current graphics
+// context while the articulations are placed: their placement measures
+// characters on it.
+class ScreenDeviceScope {
+public:
+    ScreenDeviceScope() : context(GlobalGState.GetCurrentContext())
+    {
+        acquired = context && context->AcquireScreenDC(100.0f);
+    }
+    ~ScreenDeviceScope()
+    {
+        if (acquired)
+            context->ReleaseScreenDC();
+    }
+    ScreenDeviceScope(const ScreenDeviceScope&) = delete;
+    ScreenDeviceScope& operator=(const ScreenDeviceScope&) = delete;
+
+private:
+    EGraphicsContext* context;
+    bool acquired = false;
+};
 
 class ArticulationWalk : public IterateEntries {
 public:
@@ -131,14 +155,20 @@ bool ApplyArticulationToRegion(const EREGION& region, const ArticulationApplicat
         return false;
     BUSYPROGRESS progress;
     StartUndoEdit(kApplyArticulationUndoText, 0, 0, nullptr, 0, nullptr);
-    ArticulationWalk walk(region, &progress, application, definition);
-    if (!walk.Run()) {
-        // Nothing of a broken-off run stays.
-        CancelUndoEdit();
-        return false;
+    bool changed = false;
+    uint16_t spaced = 0;
+    {
+        ScreenDeviceScope screen;
+        ArticulationWalk walk(region, &progress, application, definition);
+        if (!walk.Run()) {
+            // Nothing of a broken-off run stays.
+            CancelUndoEdit();
+            return false;
+        }
+        changed = walk.changed;
+        spaced = changed ? AutoRespaceRegion(region) : uint16_t(0);
     }
-    const uint16_t spaced = walk.changed ? AutoRespaceRegion(region) : uint16_t(0);
-    if (EndUndoEdit(0, 0) && walk.changed) {
+    if (EndUndoEdit(0, 0) && changed) {
         if (spaced != 0) {
             UpdateDocumentViews(kRespacedViewsHint);
             UpdateDocumentViews(kLayoutViewsHint);

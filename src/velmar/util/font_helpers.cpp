@@ -1,5 +1,6 @@
 #include "velmar/util/font_helpers.h"
 
+#include <cstring>
 #include <strings.h>
 
 #include "velmar/util/font_table.h"
@@ -54,7 +55,7 @@ bool FontRealizesAsDefined(int16_t font)
     return FaceRealisesForSet(name, uint8_t(GetCharSetOfEncoding(info.encoding)));
 }
 
-bool DialogItemFont::Create(HWND dialog, int item)
+bool DialogItemFont::Create(HWND dialog, int item, const char* face, int emPixels)
 {
     Release();
     HWND window = GetDlgItem(dialog, item);
@@ -66,6 +67,12 @@ bool DialogItemFont::Create(HWND dialog, int item)
         GetObjectA(GetStockObject(DEFAULT_GUI_FONT), int(sizeof logFont), &logFont);
     logFont.lfCharSet = ANSI_CHARSET;
     logFont.lfFaceName[0] = 0;
+    if (face) {
+        strncpy(logFont.lfFaceName, face, sizeof logFont.lfFaceName - 1);
+        logFont.lfFaceName[sizeof logFont.lfFaceName - 1] = 0;
+    }
+    if (emPixels > 0)
+        logFont.lfHeight = -emPixels;
     logFont.lfPitchAndFamily = FF_SWISS;
     HFONT made = CreateFontIndirectA(&logFont);
     if (!made)

@@ -17,8 +17,10 @@ bool DoesFontExist(const char* face, uint16_t encoding);
 bool FontRealizesAsDefined(int16_t font);
 
 // A font of its own for one dialog item: the dialog's font with the ANSI
-// set, no face name and the Swiss family. Release deletes it (the item must
-// not use it any more by then); the destructor releases too.
+// set, no face name and the Swiss family. An item that shows characters of
+// another font (a notehead, a symbol) names that face and the pixel height
+// of its em instead. Release deletes it (the item must not use it any more
+// by then); the destructor releases too.
 class DialogItemFont {
 public:
     DialogItemFont() = default;
@@ -27,7 +29,7 @@ public:
     DialogItemFont& operator=(const DialogItemFont&) = delete;
 
     // False (nothing set) when the item is missing or the font cannot be made.
-    bool Create(HWND dialog, int item);
+    bool Create(HWND dialog, int item, const char* face = nullptr, int emPixels = 0);
     void Release();
 
     HWND GetItem() const { return m_item; }

@@ -30,6 +30,7 @@
 #include "velmar/records/perc_note_code.h"
 #include "velmar/records/percussion_maps.h"
 #include "velmar/records/pitch_words.h"
+#include "velmar/util/font_table.h"
 #include "win32/winuser.h"
 
 namespace percussion_layout_designer_test {
@@ -182,6 +183,45 @@ bool Enabled(HWND dialog, int item)
 int CurrentRow(HWND dialog)
 {
     return int(SendDlgItemMessageA(dialog, kDesignerLayoutList, LB_GETCURSEL, 0, 0));
+}
+
+constexpr uint32_t kRed = 0xFF0000;
+constexpr uint32_t kGrey = 0x808080;
+
+// Settings that draw the noteheads in the music font and the notes red.
+PercussionDesignerSettings MusicFontSettings()
+{
+    PercussionDesignerSettings settings;
+    settings.noteheadFont = FONTSPEC{FontNameToNum("Cambrel", 1), 24, 0};
+    settings.noteColour = RGB(255, 0, 0);
+    return settings;
+}
+
+// A window's surface after it painted itself anew.
+std::vector<uint32_t> Repainted(HWND window, RECT* client)
+{
+    GetClientRect(window, client);
+    InvalidateRect(window, nullptr, TRUE);
+    UpdateWindow(window);
+    return WindowPicture(window, int(client->right), int(client->bottom));
+}
+
+int CountInk(const std::vector<uint32_t>& picture, int width, RECT box)
+{
+    int n = 0;
+    for (int y = int(box.top); y < int(box.bottom); ++y)
+        for (int x = int(box.left); x < int(box.right); ++x)
+            n += picture[size_t(y) * size_t(width) + size_t(x)] != 0xFFFFFF ? 1 : 0;
+    return n;
+}
+
+int CountColour(const std::vector<uint32_t>& picture, int width, RECT box, uint32_t colour)
+{
+    int n = 0;
+    for (int y = int(box.top); y < int(box.bottom); ++y)
+        for (int x = int(box.left); x < int(box.right); ++x)
+            n += picture[size_t(y) * size_t(width) + size_t(x)] == colour ? 1 : 0;
+    return n;
 }
 
 }  // namespace
@@ -464,6 +504,141 @@ TEST_F(PercussionLayoutDesigner, ThePreviewDrawsLedgerLinesOutsideTheStaff)
     EXPECT_EQ(seen[2].first, staffTop) << "position 2 sits on the bottom line";
     EXPECT_EQ(seen[2].second, staffBottom);
     EXPECT_EQ(seen[3].second, staffBottom + 24) << "position 0: one ledger line below";
+}
+
+TEST_F(PercussionLayoutDesigner, ListRowsAreDrawnWithTheirLabelStaffAndNoteheads)
+{
+    ScriptedDialogs dialogs;
+    ASSERT_TRUE(dialogs.Loaded());
+    StoreMap(kMapId, {Layout(38, 6), Layout(40, 10), Layout(5, 2)});
+    RECT client{};
+    std::vector<uint32_t> picture;
+    int rowHeight = 0;
+    int nine = 0;
+    dialogs.Then([&](HWND dialog) {
+        HWND list = GetDlgItem(dialog, kDesignerLayoutList);
+        rowHeight = int(SendMessageA(list, LB_GETITEMHEIGHT, 0, 0));
+        nine = static_cast<SCPercussionLayoutDesignerDlg*>(CWnd::FromHandle(dialog))->NineWidth();
+        picture = Repainted(list, &client);
+        ScriptedDialogs::Press(dialog, IDCANCEL);
+    });
+    uint16_t id = kMapId;
+    EXPECT_FALSE(RunPercussionLayoutDesigner(nullptr, &id, MusicFontSettings()));
+    const int width = int(client.right);
+    ASSERT_EQ(rowHeight, int(client.bottom) / kDesignerVisibleRows);
+    ASSERT_GT(nine, 0);
+    auto at = [&](int x, int y) { return picture[size_t(y) * size_t(width) + size_t(x)]; };
+    const int split = width * 3 / 5;
+    // Row 0 is the selected one: inverted, its white turned black.
+    EXPECT_EQ(at(1, 1), 0x000000u);
+    for (int row : {1, 2}) {
+        const int top = row * rowHeight;
+        EXPECT_EQ(at(1, top + rowHeight - 1), kGrey) << "the rule under row " << row;
+        EXPECT_EQ(at(split, top + rowHeight / 2), kGrey) << "the rule after the label of row " << row;
+        EXPECT_EQ(at(1, top + 1), 0xFFFFFFu) << "an unselected row stays white";
+        const RECT label{nine, top, split, top + rowHeight - 1};
+        EXPECT_GT(CountInk(picture, width, label), 0) << "the note type's name in row " << row;
+    }
+    // The small staff: a staff space of 6 at the rows' scale of 25, the
+    // note a red square on its line (position 10 the top line, 2 the bottom).
+    const int staffLeft = split + nine;
+    const int staffRight = staffLeft + (width - split) / 4;
+    const int x = (staffLeft + staffRight) / 2;
+    const int topMiddle = rowHeight + rowHeight / 2;
+    const int bottomMiddle = 2 * rowHeight + rowHeight / 2;
+    EXPECT_EQ(at(x + 1, topMiddle - 12 + 1), kRed) << "row 1: the top line";
+    EXPECT_EQ(at(x + 1, topMiddle + 12 + 1), 0xFFFFFFu);
+    EXPECT_EQ(at(x + 1, bottomMiddle + 12 + 1), kRed) << "row 2: the bottom line";
+    EXPECT_EQ(at(x + 1, bottomMiddle - 12 + 1), 0xFFFFFFu);
+    // The four noteheads in the rest of the row, in the notes' colour.
+    const RECT heads{staffRight, rowHeight, width, 2 * rowHeight - 1};
+    EXPECT_GT(CountColour(picture, width, heads, kRed), 20);
+    const RECT staff{staffLeft, rowHeight, staffRight, 2 * rowHeight - 1};
+    EXPECT_EQ(CountColour(picture, width, staff, kRed), 36) << "one square of six by six pixels";
+}
+
+TEST_F(PercussionLayoutDesigner, CharacterItemsShowTheGlyphInTheNoteheadFont)
+{
+    ScriptedDialogs dialogs;
+    ASSERT_TRUE(dialogs.Loaded());
+    StoreMap(kMapId, {Layout(38, 6)});
+    std::u16string quarter;
+    std::string face;
+    dialogs.Then([&](HWND dialog) {
+        WCHAR text[8] = {};
+        GetDlgItemTextW(dialog, kDesignerQuarterChar, text, 8);
+        quarter = reinterpret_cast<const char16_t*>(text);
+        LOGFONTA font{};
+        HFONT own = reinterpret_cast<HFONT>(SendDlgItemMessageA(dialog, kDesignerQuarterChar, WM_GETFONT, 0, 0));
+        if (own && GetObjectA(own, int(sizeof font), &font)) {
+            face = font.lfFaceName;
+        }
+        ScriptedDialogs::Press(dialog, IDOK);
+    });
+    uint16_t id = kMapId;
+    ASSERT_TRUE(RunPercussionLayoutDesigner(nullptr, &id, MusicFontSettings()));
+    EXPECT_EQ(quarter, std::u16string(1, char16_t(207))) << "the character itself, not its number";
+    EXPECT_EQ(face, "Cambrel");
+    PercussionMap stored(kMapId);
+    ASSERT_EQ(stored.notes.GetCount(), 1);
+    EXPECT_EQ(stored.notes.GetItems()[0].closedNoteHead, 207) << "read back from the shown character";
+}
+
+TEST_F(PercussionLayoutDesigner, ThePreviewDrawsTheNoteheadsInTheNoteheadFontAndColour)
+{
+    ScriptedDialogs dialogs;
+    ASSERT_TRUE(dialogs.Loaded());
+    StoreMap(kMapId, {Layout(38, 6)});
+    RECT client{};
+    std::vector<uint32_t> picture;
+    dialogs.Then([&](HWND dialog) {
+        picture = Repainted(GetDlgItem(dialog, kDesignerPreview), &client);
+        ScriptedDialogs::Press(dialog, IDCANCEL);
+    });
+    uint16_t id = kMapId;
+    EXPECT_FALSE(RunPercussionLayoutDesigner(nullptr, &id, MusicFontSettings()));
+    const int width = int(client.right);
+    ASSERT_GT(width, 0);
+    // The middle line of the staff centred in the preview: each column's
+    // notehead sits on it, red ink above and below the line.
+    const int middle = int(client.bottom) / 2;
+    const int column = (width - 9) / 4;
+    for (int i = 0; i < 4; ++i) {
+        const int left = 12 + i * column;
+        const RECT above{left, middle - 12, left + column, middle};
+        const RECT below{left, middle + 1, left + column, middle + 12};
+        EXPECT_GT(CountColour(picture, width, above, kRed), 0) << "column " << i;
+        EXPECT_GT(CountColour(picture, width, below, kRed), 0) << "column " << i;
+    }
+    EXPECT_EQ(CountColour(picture, width, RECT{0, 0, 12, int(client.bottom)}, kRed), 0) << "the bare lead-in";
+}
+
+TEST_F(PercussionLayoutDesigner, TheDrumLibraryHandsItsSettingsToTheDesigner)
+{
+    ScriptedDialogs dialogs;
+    ASSERT_TRUE(dialogs.Loaded());
+    StoreMap(kMapId, {Layout(38, 6), Layout(40, 6)});
+    RECT client{};
+    std::vector<uint32_t> picture;
+    int nine = 0;
+    dialogs.Then([&](HWND dialog) {
+        nine = static_cast<SCPercussionLayoutDesignerDlg*>(CWnd::FromHandle(dialog))->NineWidth();
+        picture = Repainted(GetDlgItem(dialog, kDesignerLayoutList), &client);
+        ScriptedDialogs::Press(dialog, IDCANCEL);
+    });
+    SetPercussionMapChooser([](DrumLibSelectDialog& selection, uint16_t* id) {
+        selection.settings = MusicFontSettings();
+        selection.settings.rowScale = 50;
+        return selection.CreateOrEditItem(id, false);
+    });
+    uint16_t id = kMapId;
+    EXPECT_FALSE(SelectPercussionMap(nullptr, &id, nullptr));
+    const int width = int(client.right);
+    ASSERT_GT(width, 0);
+    const int rowHeight = int(client.bottom) / kDesignerVisibleRows;
+    const int split = width * 3 / 5;
+    const RECT staff{split + nine, rowHeight, split + nine + (width - split) / 4, 2 * rowHeight - 1};
+    EXPECT_EQ(CountColour(picture, width, staff, kRed), 144) << "a square of twelve pixels at scale 50";
 }
 
 }  // namespace percussion_layout_designer_test
