@@ -19,6 +19,7 @@
 #include "velmar/shapes/smart_shape_marks.h"
 #include "velmar/spacing/auto_respace.h"
 #include "velmar/util/busy_progress.h"
+#include "velmar/util/current_selection.h"
 #include "velmar/view/cell_redraw.h"
 
 namespace {
@@ -188,4 +189,26 @@ void ApplyArticulationToSelection(const EREGION& region)
     ArticulationApplication application;
     application.definition = chosen;
     ApplyArticulationToRegion(region, application);
+}
+
+bool CanRunSelectionUtility(uint32_t command)
+{
+    if (command != kCommandApplyArticulation && command != kCommandResetSmartShapes)
+        return false;
+    EREGION region;
+    GetCurERegion(&region, false);
+    return !region.IsVelmarRegionEmpty();
+}
+
+bool RunSelectionUtility(uint32_t command)
+{
+    if (!CanRunSelectionUtility(command))
+        return false;
+    EREGION region;
+    GetCurERegion(&region, false);
+    if (command == kCommandApplyArticulation)
+        ApplyArticulationToSelection(region);
+    else
+        ResetSmartShapeAdjustmentsInRegion(region);
+    return true;
 }

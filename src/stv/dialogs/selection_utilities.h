@@ -37,3 +37,13 @@ constexpr int32_t kResetSmartShapesUndoText = 5970;
 // entry-attached smart shape marked on an entry of the region, saving only
 // the shapes that change; false after a user break (nothing kept).
 bool ResetSmartShapeAdjustmentsInRegion(const EREGION& region);
+
+// The Edit menu's ways to the two utilities over the current selection.
+constexpr uint32_t kCommandApplyArticulation = 53191;
+constexpr uint32_t kCommandResetSmartShapes = 53193;
+// Whether the command is one of the two and the current selection is not
+// empty.
+bool CanRunSelectionUtility(uint32_t command);
+// Runs the command's utility over the current selection; false for another
+// command or an empty selection.
+bool RunSelectionUtility(uint32_t command);

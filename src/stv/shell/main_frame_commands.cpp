@@ -11,6 +11,7 @@
 #include "stv/dialogs/note_type_dialogs.h"
 #include "stv/dialogs/perc_midi_map_editor.h"
 #include "stv/dialogs/percussion_layout_designer.h"
+#include "stv/dialogs/selection_utilities.h"
 #include "stv/library/library_open.h"
 #include "stv/library/library_save.h"
 #include "stv/midifile/midi_file_export_command.h"
@@ -434,6 +435,12 @@ FrameCommandState FrameCommand(CMainFrame& frame, UINT id, bool run)
             uint16_t picked = 0;
             SelectPercussionMap(MainWindowHandle, &picked, nullptr);
         }
+        return state;
+    case kCommandApplyArticulation:
+    case kCommandResetSmartShapes:
+        state.enabled = CurrentDocumentNumber > 0 && CanRunSelectionUtility(id);
+        if (run && state.enabled)
+            RunSelectionUtility(id);
         return state;
     case kCommandConvertNoteTypes:
         state.enabled = CurrentDocumentNumber > 0;

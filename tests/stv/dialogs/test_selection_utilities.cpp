@@ -20,6 +20,7 @@
 #include "velmar/records/layer_frame.h"
 #include "velmar/records/pitch_words.h"
 #include "velmar/shapes/smart_shape.h"
+#include "velmar/util/current_selection.h"
 #include "win32/winuser.h"
 
 namespace selection_utilities_test {
@@ -177,6 +178,28 @@ TEST_F(SelectionUtilities, ASmartShapeOnTheRegionsEntriesLosesItsAdjustmentsOnce
     ASSERT_TRUE(back.Load(id));
     EXPECT_EQ(back.fullCtlPtAdj.y1offset, 40) << "the second reset changed nothing and left no step of its own";
     EXPECT_FALSE(CanUndo());
+}
+
+TEST_F(SelectionUtilities, TheEditMenuCommandsRunTheUtilitiesOverTheCurrentSelectionOnly)
+{
+    SetArticSelectChooser([](HWND, int16_t, int16_t* chosen, bool*) {
+        *chosen = kDefinition;
+        return true;
+    });
+    EREGION none;
+    none.Clear();
+    SetCurERegionForPart(none, 0);
+    EXPECT_FALSE(CanRunSelectionUtility(kCommandApplyArticulation));
+    EXPECT_FALSE(RunSelectionUtility(kCommandApplyArticulation)) << "nothing selected";
+    EXPECT_EQ(Counts(), std::vector<int16_t>(4, 0));
+
+    const EREGION firstHalf(0, kStaff, 1, 0, kStaff, 1, 2047);
+    SetCurERegionForPart(firstHalf, 0);
+    EXPECT_FALSE(CanRunSelectionUtility(12106)) << "another command";
+    EXPECT_TRUE(CanRunSelectionUtility(kCommandResetSmartShapes));
+    ASSERT_TRUE(RunSelectionUtility(kCommandApplyArticulation));
+    EXPECT_EQ(Counts(), std::vector<int16_t>({1, 0, 0, 0})) << "only the entries the selection starts";
+    SetCurERegionForPart(none, 0);
 }
 
 }  // namespace selection_utilities_test
