@@ -3,6 +3,7 @@
 // and becomes a new score window whose performance, exported once more and
 // read by mido, plays the same notes in the same measures.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -68,7 +69,9 @@ struct MidoView {
 MidoView ReadWithMido(const std::string& midi)
 {
     MidoView view;
-    const std::string script = (fs::current_path() / "midi_open_from_menu.py").string();
+    // One script per process: the tests of this file may run side by side.
+    const std::string script =
+        (fs::current_path() / ("midi_open_from_menu_" + std::to_string(getpid()) + ".py")).string();
     std::ofstream(script) << kMidoScript;
     std::istringstream lines(CommandOutput("/usr/bin/python3 " + script + " '" + midi + "'"));
     std::remove(script.c_str());
