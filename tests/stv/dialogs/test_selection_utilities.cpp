@@ -13,6 +13,8 @@
 #include "stv/tools/articulation_tool.h"
 #include "velmar/db/undo_edit.h"
 #include "velmar/db/undo_transaction.h"
+#include "velmar/graphics/egraphics_context.h"
+#include "velmar/graphics/gstate.h"
 #include "velmar/entry/tgraf.h"
 #include "velmar/entry/tgraf_save.h"
 #include "velmar/records/articulation_assign.h"
@@ -30,8 +32,13 @@ namespace {
 constexpr int16_t kStaff = 1;
 constexpr int16_t kDefinition = 1;
 
+// Whether the articulation's placement measured with a device at hand.
+bool MeasuredOnADevice = false;
+
 double FixedWidth(const FONTSPEC&, uint16_t)
 {
+    EGraphicsContext* context = GlobalGState.GetCurrentContext();
+    MeasuredOnADevice = context && context->HasDevice();
     return 24.0;
 }
 
@@ -121,6 +128,24 @@ TEST_F(SelectionUtilities, RestsAndDurationsOutsideTheWindowGetNoneAndOneUndoSte
     const ArticAssign assign(frame.GetEntry(0)->entryNumber, 0);
     EXPECT_EQ(assign.imrkdef, kDefinition);
     EXPECT_EQ(assign.posadder, 24) << "a symbol repeated sideways starts one space wide";
+}
+
+TEST_F(SelectionUtilities, ArticulationsArePlacedOnTheScreensDeviceWhichIsLetGoAfterwards)
+{
+    EGraphicsContext* context = GlobalGState.GetCurrentContext();
+    ASSERT_NE(context, nullptr);
+    ASSERT_FALSE(context->HasDevice());
+    // A symbol centred on the notehead is measured as it is placed.
+    ArticDef centred;
+    centred.efxSymbolMain = '>';
+    centred.flag = kArticPlaceCentreOnNotehead;
+    ASSERT_TRUE(centred.Save(uint16_t(kDefinition + 1)));
+    MeasuredOnADevice = false;
+    ArticulationApplication application;
+    application.definition = int16_t(kDefinition + 1);
+    ASSERT_TRUE(ApplyArticulationToRegion(Region(), application));
+    EXPECT_TRUE(MeasuredOnADevice);
+    EXPECT_FALSE(context->HasDevice());
 }
 
 TEST_F(SelectionUtilities, ABreakLeavesNoUndoStepAndNoChange)
