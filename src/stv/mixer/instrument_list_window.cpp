@@ -855,7 +855,7 @@ namespace {
 constexpr int32_t kEditFieldId = 131;
 constexpr int32_t kEditTextSize = 256;
 constexpr int kControllerLabelString = 7746;
-constexpr int kDecibelRangeString = 7744;
+constexpr int kDecibelRangeString = 7317;
 constexpr int16_t kMinusInfinity = -32768;
 constexpr int16_t kHighestAudioVolume = 602;
 

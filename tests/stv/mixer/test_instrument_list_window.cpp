@@ -476,7 +476,7 @@ TEST_F(InstrumentListEditing, AnAudioVolumeTakesDecibelsAndRefusesMoreThanSixPoi
     EXPECT_TRUE(Type(2, kListColumnVolume, "1.159"));
     EXPECT_EQ(Model().GetRowVolume(2), 115);
     EXPECT_FALSE(Type(2, kListColumnVolume, "6.03"));
-    EXPECT_EQ(LastMessage(), String(7744));
+    EXPECT_EQ(LastMessage(), String(7317));
     EXPECT_TRUE(shown.IsEditing()) << "kept open for correction";
     EXPECT_EQ(Model().GetRowVolume(2), 115);
     EXPECT_TRUE(shown.EndEdit(true, true)) << "an invalid text is dropped on request";
