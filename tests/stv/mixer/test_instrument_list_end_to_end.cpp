@@ -6,13 +6,20 @@
 // test and read back, shows both rows with staff 2's mute square filled;
 // the exported MIDI file, read by mido, sets controller 7 to 80
 // on staff 2's channel and has no notes there; and undoing the two steps
-// brings both back.
+// brings both back. On an X server of the test's own (Xvfb) the program
+// itself opens the score file: its Window menu shows the list, whose rows
+// are on the screen; a mouse click mutes staff 2, 80 is typed into its
+// volume, and the saved file holds both, as the export of it read by mido
+// shows.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -24,6 +31,13 @@
 #include "stv/shell/main_frame_commands.h"
 #include "support/mido_reading.h"
 #include "support/page_ink.h"
+#include "support/spawned_program.h"
+#include "support/xvfb_server.h"
+#include "screen/screen.h"
+#include "velmar/db/document_switching.h"
+#include "velmar/docfile/binary_document_writer.h"
+#include "velmar/docfile/document_open.h"
+#include "velmar/util/velmarfile.h"
 #include "velmar/db/record_access_undo.h"
 #include "velmar/entry/entryrec.h"
 #include "velmar/entry/tgraf.h"
@@ -245,6 +259,219 @@ TEST_F(InstrumentListEndToEnd, AMuteClickAndATypedVolumeReachTheScoreTheWindowAn
     EXPECT_EQ(model.GetChannelVolume(kTubaChannel), volumeBefore);
 
     CloseInstrumentList();
+}
+
+
+namespace {
+
+constexpr int kWaitMs = 30000;
+
+std::vector<std::string> RunXdotool(const std::vector<std::string>& args, const std::vector<std::string>& env,
+                                    const fs::path& folder)
+{
+    stvtest::SpawnedProgram run = stvtest::SpawnProgram("xdotool", args, env, folder);
+    std::vector<std::string> lines;
+    std::string line;
+    while (run.output >= 0 && stvtest::ReadLine(run.output, line, kWaitMs))
+        lines.push_back(line);
+    stvtest::WaitForExit(run.pid, kWaitMs);
+    stvtest::EndSpawnedProgram(run);
+    return lines;
+}
+
+// The left edge and width of a title of the main window's menu bar, as the
+// frame lays them out: from x 2, each title its text's width and 16.
+bool MenuBarTitle(const char* wanted, int* left, int* width)
+{
+    HMENU menu = LoadMenuA(ResourceLibraryHandle, MAKEINTRESOURCEA(129));
+    HWND probe = CreateWindowExA(0, "STATIC", "", WS_OVERLAPPED, 0, 0, 100, 100, nullptr, nullptr, nullptr, nullptr);
+    if (!menu || !probe)
+        return false;
+    HDC dc = GetDC(probe);
+    int x = 2;
+    bool found = false;
+    for (int i = 0; i < GetMenuItemCount(menu) && !found; ++i) {
+        char text[128] = {};
+        GetMenuStringA(menu, UINT(i), text, sizeof text, MF_BYPOSITION);
+        std::string plain;
+        for (const char* c = text; *c; ++c)
+            if (*c != '&')
+                plain += *c;
+        SIZE size{0, 0};
+        GetTextExtentPoint32A(dc, plain.c_str(), int(plain.size()), &size);
+        if (plain == wanted) {
+            *left = x;
+            *width = int(size.cx) + 16;
+            found = true;
+        }
+        x += int(size.cx) + 16;
+    }
+    ReleaseDC(probe, dc);
+    DestroyWindow(probe);
+    DestroyMenu(menu);
+    return found;
+}
+
+bool IsBlack(const StvScreenImage& picture, POINT at)
+{
+    return at.x >= 0 && at.y >= 0 && at.x < picture.width && at.y < picture.height &&
+           (picture.At(at.x, at.y) & 0xFFFFFF) == 0;
+}
+
+int DarkOnScreen(const StvScreenImage& picture, const RECT& area)
+{
+    int dark = 0;
+    for (int y = std::max<int>(0, area.top); y < std::min<int>(picture.height, area.bottom); ++y)
+        for (int x = std::max<int>(0, area.left); x < std::min<int>(picture.width, area.right); ++x) {
+            const uint32_t p = picture.At(x, y);
+            dark += ((p >> 16) & 0xFF) < 0x80 && ((p >> 8) & 0xFF) < 0x80 && (p & 0xFF) < 0x80 ? 1 : 0;
+        }
+    return dark;
+}
+
+}  // namespace
+
+TEST_F(InstrumentListEndToEnd, OnAnXServerTheProgramsWindowMenuShowsTheListAndItsEditsAreSaved)
+{
+    if (!stvtest::OnPath("Xvfb") || !stvtest::OnPath("xdotool"))
+        GTEST_SKIP() << "Xvfb and xdotool are needed (scripts/deps installs them)";
+    const fs::path file = root / "two-staves.stv";
+    ASSERT_EQ(WriteBinaryDocumentToPath(file.c_str(), nullptr), 0);
+
+    // Where the program's list window will put its cells: the same window
+    // made here from the same template on the same score.
+    POINT listOffset{0, 0};
+    POINT muteCell{0, 0};
+    POINT volumeCell{0, 0};
+    POINT otherName{0, 0};
+    RECT rowNames[3] = {};
+    SIZE windowSize{0, 0};
+    {
+        ASSERT_TRUE(GetInstrumentListModel().Rebuild(0));
+        UInstrumentListWindow probe;
+        ASSERT_TRUE(probe.Create());
+        ASSERT_TRUE(probe.Build());
+        RECT outer{}, inner{};
+        GetWindowRect(probe.GetWindow(), &outer);
+        GetWindowRect(probe.GetList(), &inner);
+        windowSize = SIZE{outer.right - outer.left, outer.bottom - outer.top};
+        listOffset = POINT{inner.left - outer.left, inner.top - outer.top};
+        const auto at = [&](POINT p) { return POINT{p.x + listOffset.x, p.y + listOffset.y}; };
+        muteCell = at(Centre(probe, 1, kListColumnMute));
+        volumeCell = at(Centre(probe, 1, kListColumnVolume));
+        const RECT name = probe.CellRect(0, kListColumnName);
+        otherName = at(POINT{name.right - 4, (name.top + name.bottom) / 2});
+        const int32_t row = probe.GetMetrics().rowHeight;
+        for (int r = 0; r < 3; ++r) {
+            RECT text = name;
+            text.left += probe.GetMetrics().nameIndent + listOffset.x;
+            text.right += listOffset.x;
+            text.top = listOffset.y + r * row + 1;
+            text.bottom = listOffset.y + (r + 1) * row - 2;
+            rowNames[r] = text;
+        }
+        probe.Teardown();
+    }
+
+    stvtest::XvfbServer server;
+    ASSERT_TRUE(server.Start("1280x1024x24", kWaitMs)) << "Xvfb did not start";
+    fs::create_directories(root / "config");
+    fs::create_directories(root / "runtime");
+    std::vector<std::string> env = stvtest::EnvironmentWithout(
+        {"STV_CONFIG_HOME=", "XDG_RUNTIME_DIR=", "XDG_CONFIG_HOME=", "DISPLAY=", "STV_HEADLESS="});
+    env.push_back("STV_CONFIG_HOME=" + (root / "config").string());
+    env.push_back("XDG_RUNTIME_DIR=" + (root / "runtime").string());
+    env.push_back("DISPLAY=" + server.Display());
+    const fs::path program = fs::read_symlink("/proc/self/exe").parent_path() / "StavioVistel";
+    stvtest::SpawnedProgram run = stvtest::SpawnProgram(program.string(), {file.string()}, env, root);
+    ASSERT_GT(run.pid, 0);
+    std::string output;
+    ASSERT_TRUE(stvtest::WaitForOutput(run.output, output, "two-staves.stv: file kind 1", kWaitMs)) << output;
+    const std::vector<std::string> mains =
+        RunXdotool({"search", "--sync", "--onlyvisible", "--name", "^Stavio Vistel"}, env, root);
+    ASSERT_FALSE(mains.empty()) << output;
+    const std::string mainId = mains.front();
+
+    // Window > Instrument List: the title in the menu bar opens its popup
+    // (New Window, Cascade, Tile, a separator, Instrument List: items 20
+    // pixels high, separators 8, after a 2-pixel border).
+    int left = 0, width = 0;
+    ASSERT_TRUE(MenuBarTitle("Window", &left, &width));
+    const int menuBar = GetSystemMetrics(SM_CYMENU);
+    RunXdotool({"mousemove", "--window", mainId, std::to_string(left + width / 2), std::to_string(menuBar / 2),
+                "click", "1"},
+               env, root);
+    const int itemY = menuBar + 2 + 3 * 20 + 8 + 10;
+    RunXdotool({"mousemove", std::to_string(left + 40), std::to_string(itemY), "click", "1"}, env, root);
+    const std::vector<std::string> lists =
+        RunXdotool({"search", "--sync", "--onlyvisible", "--name", "^Instrument List$"}, env, root);
+    ASSERT_FALSE(lists.empty()) << "the menu command showed the window " << output;
+    const std::string listId = lists.front();
+    RunXdotool({"windowsize", listId, std::to_string(windowSize.cx), std::to_string(windowSize.cy)}, env, root);
+
+    // The rows on the screen: a name in each of the two staves' rows, none
+    // below; then the mute click fills staff 2's square.
+    StvScreenImage picture;
+    const auto look = [&](const std::function<bool()>& shows) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kWaitMs);
+        while (std::chrono::steady_clock::now() < deadline) {
+            if (StvCaptureXWindow(server.Display().c_str(), std::stoul(listId), &picture) && shows())
+                return true;
+        }
+        return false;
+    };
+    const bool rows = look([&] {
+        return DarkOnScreen(picture, rowNames[0]) > 10 && DarkOnScreen(picture, rowNames[1]) > 10 &&
+               DarkOnScreen(picture, rowNames[2]) == 0;
+    });
+    if (!rows)
+        StvWriteScreenImagePpm(picture, (fs::current_path() / "instrument-list-rows-on-screen.ppm").c_str());
+    EXPECT_TRUE(rows) << "two rows of staves on the screen";
+    const auto click = [&](POINT at) {
+        RunXdotool({"mousemove", "--window", listId, std::to_string(at.x), std::to_string(at.y), "click", "1"}, env,
+                   root);
+    };
+    click(muteCell);
+    const bool muted = look([&] { return IsBlack(picture, muteCell); });
+    // Left beside the test for a person to look at.
+    StvWriteScreenImagePpm(picture, (fs::current_path() / "instrument-list-muted-on-screen.ppm").c_str());
+    EXPECT_TRUE(muted) << "staff 2's mute square is filled on the screen";
+    click(volumeCell);
+    RunXdotool({"key", "--window", listId, "ctrl+a"}, env, root);
+    RunXdotool({"type", "--window", listId, "80"}, env, root);
+    click(otherName);
+
+    // Saved and closed: the file holds both changes.
+    RunXdotool({"key", "--window", mainId, "ctrl+s"}, env, root);
+    ASSERT_TRUE(StvRequestXWindowClose(server.Display().c_str(), std::stoul(mainId)));
+    EXPECT_EQ(stvtest::WaitForExit(run.pid, kWaitMs), 0) << output;
+    stvtest::EndSpawnedProgram(run);
+
+    const int32_t reopened = NewDocument();
+    ASSERT_GT(reopened, 0);
+    VELMARFILE saved;
+    saved.SetPathFrom(file.c_str());
+    int32_t kind = 0;
+    ASSERT_EQ(OpenDocumentFile(nullptr, saved, &kind, false, false, false), 0);
+    EXPECT_TRUE(StaffMuted(2)) << "record 230 of staff 2 plays no entry";
+    EXPECT_FALSE(StaffMuted(1));
+    EXPECT_EQ(StoredVolume(kTubaChannel), 80) << "the channel's spec holds the typed volume";
+    // The saved score's performance, read by mido.
+    if (MidoAvailable()) {
+        const std::string exported = "instrument-list-saved-score.mid";
+        std::remove(exported.c_str());
+        ASSERT_EQ(ExportMidiFile(exported.c_str(), kMidiExportWithSetup, nullptr, 0, 0), 0);
+        MidoReading read = ReadWithMido(exported, 1 << 30);
+        bool volume = false;
+        for (const MidoReading::Control& c : read.controls)
+            volume = volume || (c.channel == kTubaChannel && c.control == 7 && c.value == 80);
+        EXPECT_TRUE(volume) << read.text;
+        EXPECT_EQ(read.notesByChannel[kTubaChannel], 0) << read.text;
+        EXPECT_GT(read.notesByChannel[0], 0) << read.text;
+    } else {
+        ADD_FAILURE() << "python3-mido is not installed (scripts/deps installs it)";
+    }
+    CloseDocument(int16_t(reopened));
 }
 
 }  // namespace instrument_list_end_to_end_test
