@@ -11,6 +11,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "../../velmar/mixer/mixer_model_document.h"
 #include "mfc/afxwin.h"
@@ -265,6 +266,35 @@ TEST_F(PlaybackSettings, OkStoresTheSettingsAndBothSwitchesInOneUndoableStep)
         ASSERT_TRUE(RunPlaybackSettingsDialog(nullptr));
         EXPECT_EQ(BaseKeyVelocity, 0) << low;
     }
+}
+
+TEST_F(PlaybackSettings, SwingPresetsAndTheMeasureSpinsWriteTheirFields)
+{
+    std::vector<std::string> swings;
+    std::string spunStart;
+    std::string spunEnd;
+    g_step = [&](HWND dialog) {
+        char text[32] = {};
+        for (int command : {35296, 35297, 35299, 35295}) {
+            SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(command, 0), 0);
+            GetDlgItemTextA(dialog, kSettingsSwing, text, sizeof text);
+            swings.push_back(text);
+        }
+        SendMessageA(dialog, WM_VSCROLL, MAKEWPARAM(SB_THUMBPOSITION, 3), LPARAM(GetDlgItem(dialog, kSettingsStartSpin)));
+        GetDlgItemTextA(dialog, kSettingsStartField, text, sizeof text);
+        spunStart = text;
+        SendMessageA(dialog, WM_VSCROLL, MAKEWPARAM(SB_THUMBPOSITION, 4), LPARAM(GetDlgItem(dialog, kSettingsEndSpin)));
+        GetDlgItemTextA(dialog, kSettingsEndField, text, sizeof text);
+        spunEnd = text;
+        SetDlgItemTextA(dialog, kSettingsSwing, "75");
+        Ok(dialog);
+    };
+    ASSERT_TRUE(RunPlaybackSettingsDialog(nullptr));
+    // Swing shows as a share of a quarter note: 768 VDU is 75.
+    EXPECT_EQ(swings, (std::vector<std::string>{"75", "100", "150", "0"}));
+    EXPECT_EQ(std::atoi(spunStart.c_str()), 3);
+    EXPECT_EQ(std::atoi(spunEnd.c_str()), 4);
+    EXPECT_EQ(PlaybackSwing, 768);
 }
 
 }  // namespace playback_settings_dialog_test
