@@ -222,6 +222,9 @@ BOOL SCPlaybackSettings::OnInitDialog()
         SendMessageA(style, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name));
     }
     SendMessageA(style, CB_SETCURSEL, WPARAM(styleIndex), 0);
+    // The swing shown: the stored one, or the preset of the document's style;
+    // nothing is stored before OK.
+    int16_t shownSwing = PlaybackSwing;
     if (HasInterpretationPlugin()) {
         uint8_t record[kPlaybackStyleRecordBytes] = {};
         int16_t preset = -1;
@@ -236,7 +239,7 @@ BOOL SCPlaybackSettings::OnInitDialog()
         bool settable = false;
         const int16_t swing = PlaybackStyleSwing(PlaybackStyleOfIndex(styleIndex), &settable);
         if (settable)
-            PlaybackSwing = swing;
+            shownSwing = swing;
     } else {
         ::EnableWindow(style, FALSE);
         ::EnableWindow(GetItem(kSettingsStyleButton), FALSE);
@@ -266,7 +269,7 @@ BOOL SCPlaybackSettings::OnInitDialog()
     ::CheckDlgButton(GetSafeHwnd(), kSettingsToEnd, PlaybackPlayToEnd ? BST_CHECKED : BST_UNCHECKED);
     ::CheckDlgButton(GetSafeHwnd(), kSettingsStopAt, PlaybackPlayToEnd ? BST_UNCHECKED : BST_CHECKED);
 
-    SetSwing(PlaybackSwing);
+    SetSwing(shownSwing);
     PlaybackOptions options;
     options.Load();
     ::CheckDlgButton(GetSafeHwnd(), kSettingsDialogOption,

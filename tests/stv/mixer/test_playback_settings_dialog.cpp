@@ -20,6 +20,9 @@
 #include "velmar/layout/mspec.h"
 #include "velmar/options/playback_transport_options.h"
 #include "velmar/playback/playback_options.h"
+#include "velmar/plugins/internal_plugins.h"
+#include "velmar/plugins/stv_plugin.h"
+#include "velmar/entry/record_array_storage.h"
 #include "velmar/util/app_globals.h"
 #include "velmar/util/platform_services.h"
 #include "win32/winuser.h"
@@ -295,6 +298,60 @@ TEST_F(PlaybackSettings, SwingPresetsAndTheMeasureSpinsWriteTheirFields)
     EXPECT_EQ(std::atoi(spunStart.c_str()), 3);
     EXPECT_EQ(std::atoi(spunEnd.c_str()), 4);
     EXPECT_EQ(PlaybackSwing, 768);
+}
+
+namespace {
+
+// Stands in for the interpretation plug-in: notes the commands it is given.
+class InterpretationPlugIn : public StvPlugIn {
+public:
+    bool Invoke(int16_t code, void*) override
+    {
+        codes.push_back(code);
+        return true;
+    }
+    std::vector<int16_t> codes;
+};
+
+}  // namespace
+
+TEST_F(PlaybackSettings, WithTheInterpretationPlugInTheStyleSetsTheSwingAndIsStored)
+{
+    InterpretationPlugIn plugIn;
+    ASSERT_TRUE(InstallInternalPlugin(kKineticaPluginKey, &plugIn));
+    bool styleOn = false;
+    std::string swungText;
+    bool swungOn = false;
+    bool plainOn = true;
+    g_step = [&](HWND dialog) {
+        styleOn = IsWindowEnabled(GetDlgItem(dialog, kSettingsStyle)) != FALSE;
+        HWND style = GetDlgItem(dialog, kSettingsStyle);
+        const auto choose = [&](int16_t id) {
+            SendMessageA(style, CB_SETCURSEL, WPARAM(PlaybackStyleIndexOf(id)), 0);
+            SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(kSettingsStyle, CBN_SELCHANGE), LPARAM(style));
+        };
+        choose(5);
+        char text[32] = {};
+        GetDlgItemTextA(dialog, kSettingsSwing, text, sizeof text);
+        swungText = text;
+        swungOn = IsWindowEnabled(GetDlgItem(dialog, kSettingsSwing)) != FALSE;
+        choose(18);
+        plainOn = IsWindowEnabled(GetDlgItem(dialog, kSettingsSwing)) != FALSE;
+        Ok(dialog);
+    };
+    const bool confirmed = RunPlaybackSettingsDialog(nullptr);
+    InstallInternalPlugin(kKineticaPluginKey, nullptr);
+    ASSERT_TRUE(confirmed);
+    EXPECT_TRUE(styleOn);
+    EXPECT_EQ(swungText, "100") << "style 5 swings by a quarter note";
+    EXPECT_TRUE(swungOn);
+    EXPECT_FALSE(plainOn) << "style 18 has no swing";
+    EXPECT_EQ(PlaybackSwing, 0);
+    uint8_t record[kPlaybackStyleRecordBytes] = {};
+    ASSERT_EQ(LoadOtherArrayData(kPlaybackStyleRecordTag, 1, 0, record, kPlaybackStyleRecordBytes, nullptr),
+              kPlaybackStyleRecordBytes);
+    EXPECT_EQ(int16_t(record[12] | (record[13] << 8)), 18);
+    EXPECT_EQ(plugIn.codes, std::vector<int16_t>{kInterpretationApplyCommand}) << "the style is applied once";
 }
 
 }  // namespace playback_settings_dialog_test
