@@ -1408,6 +1408,17 @@ void UInstrumentListWindow::OnChooserChanged()
         UpdateStaffPlaySpecLive(modelRow);
 }
 
+bool UInstrumentListWindow::PrepareCellMenu(ContextPopupMenu& menu, int32_t listRow, int32_t column) const
+{
+    // The context menus' emptied submenu, opening at the cell's top-left
+    // corner.
+    const RECT cell = CellRect(listRow, column);
+    if (!menu.Init(list, POINT{cell.left, cell.top}, kInstrumentListMenuSubmenu))
+        return false;
+    menu.RemoveSubmenuAt(0);
+    return true;
+}
+
 bool UInstrumentListWindow::OpenPatchMenu(int32_t listRow)
 {
     const int16_t instrument = MenuInstrument(listRow);
@@ -1416,11 +1427,9 @@ bool UInstrumentListWindow::OpenPatchMenu(int32_t listRow)
     InstrumentListModel& model = GetInstrumentListModel();
     PatchSpec patch{};
     model.GetInstrumentPatch(instrument, &patch);
-    const RECT cell = CellRect(listRow, kListColumnPatchName);
     ContextPopupMenu menu;
-    if (!menu.Init(list, POINT{cell.left, cell.top}, kInstrumentListMenuSubmenu))
+    if (!PrepareCellMenu(menu, listRow, kListColumnPatchName))
         return false;
-    menu.RemoveSubmenuAt(0);
     HMENU items = menu.GetSubMenu();
     // Four columns of 32 programs.
     for (int program = 0; program < 128; ++program) {
@@ -1445,11 +1454,9 @@ bool UInstrumentListWindow::OpenOutputDeviceMenu(int32_t listRow)
         return false;
     InstrumentListModel& model = GetInstrumentListModel();
     const int16_t current = model.GetInstrumentChannel(instrument);
-    const RECT cell = CellRect(listRow, kListColumnChannel);
     ContextPopupMenu menu;
-    if (!menu.Init(list, POINT{cell.left, cell.top}, kInstrumentListMenuSubmenu))
+    if (!PrepareCellMenu(menu, listRow, kListColumnChannel))
         return false;
-    menu.RemoveSubmenuAt(0);
     HMENU items = menu.GetSubMenu();
     const int32_t devices = StvMidiBinding::StvCountMIDIDevices();
     for (int32_t d = 0; d < devices; ++d) {

@@ -15,6 +15,7 @@
 #include "win32/winuser.h"
 #include "win32/wintypes.h"
 
+class ContextPopupMenu;
 class InstrumentTable;
 
 constexpr int32_t kInstrumentListColumnCount = 17;
@@ -276,6 +277,7 @@ protected:
     // The row's instrument of the table for the patch and device menus; -1
     // when it has none.
     int16_t MenuInstrument(int32_t listRow) const;
+    bool PrepareCellMenu(ContextPopupMenu& menu, int32_t listRow, int32_t column) const;
     static LRESULT CALLBACK ListProcedure(HWND list, UINT message, WPARAM wParam, LPARAM lParam);
     static INT_PTR DialogCallback(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, void* userData);
 
