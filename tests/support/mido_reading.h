@@ -1,6 +1,7 @@
 // Reading a standard MIDI file with mido (through the system's python3),
 // an independent reader of what the program exports: the note-on
-// velocities of each track and the set_tempo changes, with their ticks.
+// velocities of each track and the set_tempo changes, with their ticks, the
+// note-ons of each channel and the control changes.
 #pragma once
 
 #include <cstdio>
@@ -17,6 +18,13 @@
 struct MidoReading {
     std::map<int, std::vector<int>> velocities;  // by track, in time order, notes before `untilTick`
     std::vector<std::pair<int, int>> tempi;      // (tick, microseconds a beat)
+    std::map<int, int> notesByChannel;           // note-ons counted by MIDI channel (0-15)
+    struct Control {
+        int channel;
+        int control;
+        int value;
+    };
+    std::vector<Control> controls;               // control changes in file order
     std::string text;                            // what the reader printed
 };
 
@@ -44,7 +52,9 @@ for i, track in enumerate(f.tracks):
         if m.type == 'set_tempo':
             print('tempo', t, m.tempo)
         elif m.type == 'note_on' and m.velocity > 0:
-            print('note', i, t, m.velocity)
+            print('note', i, t, m.velocity, m.channel)
+        elif m.type == 'control_change':
+            print('control', m.channel, m.control, m.value)
 )";
     MidoReading out;
     const std::string script = (std::filesystem::current_path() / "mido_check.py").string();
@@ -59,10 +69,15 @@ for i, track in enumerate(f.tracks):
             lines >> at >> tempo;
             out.tempi.push_back({at, tempo});
         } else if (word == "note") {
-            int track = 0, at = 0, velocity = 0;
-            lines >> track >> at >> velocity;
+            int track = 0, at = 0, velocity = 0, channel = 0;
+            lines >> track >> at >> velocity >> channel;
             if (at < untilTick)
                 out.velocities[track].push_back(velocity);
+            ++out.notesByChannel[channel];
+        } else if (word == "control") {
+            MidoReading::Control control{};
+            lines >> control.channel >> control.control >> control.value;
+            out.controls.push_back(control);
         }
     }
     return out;

@@ -26,6 +26,7 @@ BOOL SCNewInstrumentDialog::OnInitDialog()
                kInstrumentDialogPatchLabel, kInstrumentDialogHidden);
     group.SetPatch(data.patch);
     group.Refill();
+    percussionMenu.SelectMap(data.percussionMap, data.percussionReference);
     return TRUE;
 }
 

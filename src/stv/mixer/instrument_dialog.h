@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "stv/mixer/midi_patch_group.h"
+#include "stv/percussion/sc_perc_midi_map_menu.h"
 #include "stv/ui/sc_stavio_dialog.h"
 #include "velmar/playback/patch_spec.h"
 
@@ -49,6 +50,9 @@ public:
     void OnOK() override;
 
     InstrumentDialogData data;
+    // Shows the record's percussion map; no control of the dialog is bound
+    // to it, so the map passes through the dialog unchanged.
+    const SCPercMIDIMapMenu& GetPercussionMenu() const { return percussionMenu; }
 
 protected:
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
@@ -60,6 +64,7 @@ private:
     void Refuse(int item);
 
     UMidiPatchGroup group;
+    SCPercMIDIMapMenu percussionMenu;
 };
 
 // Runs the dialog over a record; true when the user confirmed (the record

@@ -13,6 +13,7 @@
 #include "stv/mixer/instrument_table.h"
 #include "stv/mixer/midi_patch_group.h"
 #include "stv/mixer/range_error.h"
+#include "stv/ui/context_popup_menu.h"
 #include "velmar/db/current_state.h"
 #include "velmar/layout/iulist.h"
 #include "velmar/settings/settings_access.h"
@@ -25,7 +26,10 @@
 #include "velmar/db/undo_edit.h"
 #include "velmar/mixer/instrument_list_model.h"
 #include "velmar/mixer/mixer_controller.h"
+#include "velmar/playback/play_state.h"
 #include "velmar/playback/playback_options.h"
+#include "velmar/playback/stv_midi_binding.h"
+#include "win32/commctrl.h"
 #include "velmar/util/platform_services.h"
 #include "win32/winuser.h"
 
@@ -851,7 +855,7 @@ namespace {
 constexpr int32_t kEditFieldId = 131;
 constexpr int32_t kEditTextSize = 256;
 constexpr int kControllerLabelString = 7746;
-constexpr int kDecibelRangeString = 7744;
+constexpr int kDecibelRangeString = 7317;
 constexpr int16_t kMinusInfinity = -32768;
 constexpr int16_t kHighestAudioVolume = 602;
 
@@ -1159,6 +1163,9 @@ LRESULT CALLBACK UInstrumentListWindow::ListProcedure(HWND listBox, UINT message
     WNDPROC previous = self ? self->listProcedure : nullptr;
     if (!previous)
         return DefWindowProcA(listBox, message, wParam, lParam);
+    if ((message == WM_COMMAND || message == WM_HSCROLL || message == WM_VSCROLL) &&
+        self->HandleListChild(message, wParam, lParam))
+        return 0;
     if (message == WM_LBUTTONDOWN || message == WM_LBUTTONDBLCLK || message == WM_RBUTTONDOWN ||
         message == WM_RBUTTONDBLCLK) {
         const int32_t x = int16_t(LOWORD(lParam));
@@ -1233,10 +1240,13 @@ bool UInstrumentListWindow::HandleListClick(UINT message, int32_t x, int32_t y, 
         column != kListColumnProgram && !(column >= kListColumnPatchName && column <= kListColumnReverbSlider))
         return true;
     if (message == WM_RBUTTONDOWN) {
-        // Typing never starts from the right button; the output-device menu
-        // of the channel cell is not offered yet.
-        EndEdit(false, true);
-        return false;
+        // Typing never starts from the right button.
+        if (!EndEdit(false, true))
+            return true;
+        if (column != kListColumnChannel)
+            return false;
+        OpenOutputDeviceMenu(listRow);
+        return true;
     }
     const bool staffView = view == kInstrumentListStaffView;
     const bool types =
@@ -1274,27 +1284,330 @@ bool UInstrumentListWindow::HandleListClick(UINT message, int32_t x, int32_t y, 
     case kListColumnProgram:
     case kListColumnPatchName:
     case kListColumnEnd:
-        // The instrument and patch choosers are not offered from the list
-        // yet; the instrument dialog is.
         if (control || column == kListColumnBank) {
-            int16_t instrument = -1;
-            if (staffView) {
-                instrument = modelRow >= 0 ? RowInstrument(modelRow, entry) : int16_t(-1);
-            } else {
-                int32_t index = -1;
-                int32_t line = 0;
-                instruments->RowToItem(listRow, &index, &line);
-                instrument = index >= 0 && line == 0 ? instruments->GetId(index) : int16_t(-1);
-            }
+            const int16_t instrument = ListRowInstrument(listRow);
             if (instrument >= 0)
                 OpenInstrumentDialog(instrument);
+        } else if (column == kListColumnInstrument && staffView) {
+            OpenInstrumentChooser(listRow);
+        } else if (column == kListColumnPatchName) {
+            OpenPatchMenu(listRow);
         }
         break;
+    case kListColumnVolumeSlider:
+    case kListColumnPanSlider:
+    case kListColumnReverbSlider:
+        OpenSlider(listRow, column, x, y);
+        break;
     default:
-        // The sliders are not offered from the list yet.
         break;
     }
     return true;
+}
+
+int16_t UInstrumentListWindow::ListRowInstrument(int32_t listRow) const
+{
+    if (!instruments)
+        return -1;
+    if (view == kInstrumentListStaffView) {
+        int16_t modelRow = -1;
+        int16_t entry = -1;
+        StaffViewRowToModel(listRow, &modelRow, &entry);
+        if (modelRow < 0 || modelRow >= modelRows || GetInstrumentListModel().GetRowKind(modelRow) != kModelStaffRow)
+            return -1;
+        return RowInstrument(modelRow, entry);
+    }
+    int32_t index = -1;
+    int32_t line = 0;
+    instruments->RowToItem(listRow, &index, &line);
+    return index >= 0 && line == 0 ? instruments->GetId(index) : int16_t(-1);
+}
+
+int16_t UInstrumentListWindow::MenuInstrument(int32_t listRow) const
+{
+    const int16_t instrument = ListRowInstrument(listRow);
+    return instrument >= 0 && instruments->IndexOf(instrument) >= 0 ? instrument : int16_t(-1);
+}
+
+bool UInstrumentListWindow::OpenInstrumentChooser(int32_t listRow)
+{
+    if (!list || !instruments || view != kInstrumentListStaffView)
+        return false;
+    int16_t modelRow = -1;
+    int16_t entry = -1;
+    StaffViewRowToModel(listRow, &modelRow, &entry);
+    if (modelRow < 0 || modelRow >= modelRows || GetInstrumentListModel().GetRowKind(modelRow) != kModelStaffRow)
+        return false;
+    HWND combo = instruments->GetCombo();
+    if (!combo)
+        return false;
+    // Item 0 makes a new instrument, item 1 is none, the table follows.
+    const int16_t instrument = RowInstrument(modelRow, entry);
+    int32_t item = 2;
+    if (instrument == -1)
+        item = 1;
+    else if (instrument == -2)
+        item = 0;
+    else if (const int32_t index = instruments->IndexOf(instrument); index >= 0)
+        item = index + 2;
+    const RECT cell = CellRect(listRow, kListColumnInstrument);
+    SetWindowPos(combo, nullptr, cell.left, cell.top, cell.right - cell.left, 100, SWP_NOZORDER | SWP_NOREDRAW);
+    SendMessageA(combo, WM_SETFONT, WPARAM(SendMessageA(list, WM_GETFONT, 0, 0)), FALSE);
+    SendMessageA(combo, CB_SETCURSEL, WPARAM(item), 0);
+    ::ShowWindow(combo, SW_SHOW);
+    UpdateWindow(combo);
+    popup = combo;
+    active = 1;
+    editRow = listRow;
+    editColumn = kListColumnInstrument;
+    editInstrument = -1;
+    editRowKind = kModelStaffRow;
+    UpdateButtons();
+    SendMessageA(combo, WM_LBUTTONDOWN, 0, 0);
+    return true;
+}
+
+void UInstrumentListWindow::OnChooserChanged()
+{
+    if (!instruments || popup != instruments->GetCombo() || editColumn != kListColumnInstrument)
+        return;
+    HWND combo = popup;
+    const int32_t item = int32_t(SendMessageA(combo, CB_GETCURSEL, 0, 0));
+    if (item < 0)
+        return;
+    int16_t modelRow = -1;
+    int16_t entry = -1;
+    StaffViewRowToModel(editRow, &modelRow, &entry);
+    if (modelRow < 0 || modelRow >= modelRows)
+        return;
+    InstrumentListModel& model = GetInstrumentListModel();
+    StartUndoEdit(kChooseInstrumentUndoId, 0, 0, nullptr, 0, nullptr);
+    bool chosen = true;
+    int16_t instrument = -1;
+    if (item == 0) {
+        const int32_t made = NewInstrument();
+        chosen = made >= 0;
+        if (chosen) {
+            instrument = instruments->GetId(made);
+            SendMessageA(combo, CB_SETCURSEL, WPARAM(made + 2), 0);
+        }
+    } else if (item >= 2) {
+        chosen = item - 2 < instruments->Count();
+        if (chosen)
+            instrument = instruments->GetId(item - 2);
+    }
+    if (chosen) {
+        if (entry < 0)
+            model.SetRowInstrument(modelRow, instrument);
+        else
+            model.SetEntryInstrument(modelRow, entry, instrument, true);
+        CountUsers();
+    }
+    EndUndoEdit(0, 0);
+    if (chosen)
+        UpdateStaffPlaySpecLive(modelRow);
+}
+
+bool UInstrumentListWindow::PrepareCellMenu(ContextPopupMenu& menu, int32_t listRow, int32_t column) const
+{
+    // The context menus' emptied submenu, opening at the cell's top-left
+    // corner.
+    const RECT cell = CellRect(listRow, column);
+    if (!menu.Init(list, POINT{cell.left, cell.top}, kInstrumentListMenuSubmenu))
+        return false;
+    menu.RemoveSubmenuAt(0);
+    return true;
+}
+
+bool UInstrumentListWindow::OpenPatchMenu(int32_t listRow)
+{
+    const int16_t instrument = MenuInstrument(listRow);
+    if (instrument < 0)
+        return false;
+    InstrumentListModel& model = GetInstrumentListModel();
+    PatchSpec patch{};
+    model.GetInstrumentPatch(instrument, &patch);
+    ContextPopupMenu menu;
+    if (!PrepareCellMenu(menu, listRow, kListColumnPatchName))
+        return false;
+    HMENU items = menu.GetSubMenu();
+    // Four columns of 32 programs.
+    for (int program = 0; program < 128; ++program) {
+        char text[256] = {};
+        FormatGeneralMidiItem(program, text, sizeof text);
+        const UINT flags = MF_STRING | (program > 0 && program % 32 == 0 ? UINT(MF_MENUBREAK) : 0u);
+        AppendMenuA(items, flags, UINT_PTR(program + 1), text);
+    }
+    menu.CheckItem(patch.GetProgram() + 1, true);
+    const int32_t chosen = menu.Track(0);
+    if (chosen < 1 || chosen > 128)
+        return true;
+    patch.SetProgram(uint8_t(chosen - 1));
+    model.SetInstrumentPatch(instrument, patch);
+    return true;
+}
+
+bool UInstrumentListWindow::OpenOutputDeviceMenu(int32_t listRow)
+{
+    const int16_t instrument = MenuInstrument(listRow);
+    if (instrument < 0)
+        return false;
+    InstrumentListModel& model = GetInstrumentListModel();
+    const int16_t current = model.GetInstrumentChannel(instrument);
+    ContextPopupMenu menu;
+    if (!PrepareCellMenu(menu, listRow, kListColumnChannel))
+        return false;
+    HMENU items = menu.GetSubMenu();
+    const int32_t devices = StvMidiBinding::StvCountMIDIDevices();
+    for (int32_t d = 0; d < devices; ++d) {
+        MIDIDEVICEINFO info;
+        std::memset(&info, 0, sizeof info);
+        StvMidiBinding::StvGetMIDIDeviceInfo(d, &info);
+        info.portName[sizeof info.portName - 1] = '\0';
+        if (info.baseChannel < 0) {
+            AppendMenuA(items, MF_STRING | MF_GRAYED, 0, info.portName);
+            continue;
+        }
+        HMENU channels = CreatePopupMenu();
+        if (!channels)
+            continue;
+        // The word after the base channel is the device's channel mask.
+        const auto mask = uint16_t(info.filled);
+        bool holdsCurrent = false;
+        for (int j = 0; j < 16; ++j) {
+            const int32_t channel = info.baseChannel + j;
+            // Instruments play on channels 0-127 only.
+            if ((mask & (1u << j)) == 0 || channel > 127)
+                continue;
+            char text[sizeof info.portName + 8] = {};
+            std::snprintf(text, sizeof text, "%s-%d", info.portName, j + 1);
+            const bool isCurrent = channel == current;
+            holdsCurrent = holdsCurrent || isCurrent;
+            AppendMenuA(channels, MF_STRING | (isCurrent ? UINT(MF_CHECKED) : 0u), UINT_PTR(channel + 1), text);
+        }
+        AppendMenuA(items, MF_POPUP | (holdsCurrent ? UINT(MF_CHECKED) : 0u), reinterpret_cast<UINT_PTR>(channels),
+                    info.portName);
+    }
+    const int32_t chosen = menu.Track(0);
+    if (chosen >= 1 && chosen <= 128)
+        model.SetInstrumentChannel(instrument, int16_t(chosen - 1));
+    return true;
+}
+
+namespace {
+
+uint8_t SliderController(int32_t column)
+{
+    return column == kListColumnVolumeSlider ? kVolumeController
+           : column == kListColumnPanSlider  ? kPanController
+                                              : kReverbController;
+}
+
+int32_t SliderUndoId(uint8_t controller)
+{
+    return controller == kVolumeController ? kVolumeSliderUndoId
+           : controller == kPanController  ? kPanSliderUndoId
+                                           : kReverbSliderUndoId;
+}
+
+}  // namespace
+
+bool UInstrumentListWindow::OpenSlider(int32_t listRow, int32_t column, int32_t x, int32_t y)
+{
+    if (!list || view != kInstrumentListStaffView || column < kListColumnVolumeSlider ||
+        column > kListColumnReverbSlider)
+        return false;
+    int16_t modelRow = -1;
+    int16_t entry = -1;
+    StaffViewRowToModel(listRow, &modelRow, &entry);
+    const int16_t instrument = MenuInstrument(listRow);
+    if (modelRow < 0 || instrument < 0)
+        return false;
+    const InstrumentListModel& model = GetInstrumentListModel();
+    const uint8_t controller = SliderController(column);
+    const bool volume = controller == kVolumeController;
+    HWND& slider = volume ? volumeSlider : panReverbSlider;
+    if (!slider) {
+        slider = CreateWindowExA(0, TRACKBAR_CLASSA, "Slider", WS_CHILD, 0, 0, 0, 0, list,
+                                 reinterpret_cast<HMENU>(INT_PTR(volume ? kVolumeSliderId : kPanReverbSliderId)),
+                                 nullptr, nullptr);
+        if (!slider)
+            return false;
+        SendMessageA(slider, TBM_SETRANGE, FALSE, MAKELPARAM(0, 127));
+    }
+    const int16_t value = entry < 0 ? model.GetRowController(modelRow, controller)
+                                    : model.GetEntryController(modelRow, entry, controller);
+    StartUndoEdit(SliderUndoId(controller), 0, 0, nullptr, 0, nullptr);
+    const RECT cell = CellRect(listRow, column);
+    MoveWindow(slider, cell.left, cell.top, cell.right - cell.left, cell.bottom - cell.top, FALSE);
+    SendMessageA(slider, TBM_SETPOS, TRUE, LPARAM(value));
+    ::ShowWindow(slider, SW_SHOW);
+    popup = slider;
+    active = 1;
+    editRow = listRow;
+    editColumn = column;
+    editInstrument = instruments->IndexOf(instrument);
+    editRowKind = kModelStaffRow;
+    sliderChannel = model.GetInstrumentChannel(instrument);
+    sliderController = controller;
+    UpdateButtons();
+    SendMessageA(slider, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x - cell.left, y - cell.top));
+    EndUndoEdit(0, 0);
+    return true;
+}
+
+void UInstrumentListWindow::OnSliderMoved(HWND slider)
+{
+    if (!slider || slider != popup || sliderChannel < 0)
+        return;
+    InstrumentListModel& model = GetInstrumentListModel();
+    const auto value = int16_t(SendMessageA(slider, TBM_GETPOS, 0, 0));
+    StartUndoEdit(SliderUndoId(sliderController), 0, 0, nullptr, 0, nullptr);
+    if (sliderController == kVolumeController)
+        model.SetChannelVolume(sliderChannel, value);
+    else if (sliderController == kPanController)
+        model.SetChannelPan(sliderChannel, value);
+    else
+        model.SetChannelReverb(sliderChannel, value);
+    EndUndoEdit(0, 0);
+}
+
+void UInstrumentListWindow::OnPatchComboChanged()
+{
+    if (!patchCombo || !instruments || editInstrument < 0 || editInstrument >= instruments->Count())
+        return;
+    const int32_t item = int32_t(SendMessageA(patchCombo, CB_GETCURSEL, 0, 0));
+    if (item < 0 || item > 127)
+        return;
+    InstrumentListModel& model = GetInstrumentListModel();
+    const int16_t instrument = instruments->GetId(editInstrument);
+    PatchSpec patch{};
+    model.GetInstrumentPatch(instrument, &patch);
+    patch.SetProgram(uint8_t(item));
+    model.SetInstrumentPatch(instrument, patch);
+}
+
+bool UInstrumentListWindow::HandleListChild(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_HSCROLL || message == WM_VSCROLL) {
+        HWND slider = reinterpret_cast<HWND>(lParam);
+        if (!slider || (slider != volumeSlider && slider != panReverbSlider))
+            return false;
+        if (LOWORD(wParam) != TB_ENDTRACK)
+            OnSliderMoved(slider);
+        return true;
+    }
+    if (HIWORD(wParam) != CBN_SELCHANGE)
+        return false;
+    if (LOWORD(wParam) == kInstrumentListNamesCombo) {
+        OnChooserChanged();
+        return true;
+    }
+    if (LOWORD(wParam) == kInstrumentListPatchCombo) {
+        OnPatchComboChanged();
+        return true;
+    }
+    return false;
 }
 
 int32_t UInstrumentListWindow::NewInstrument()

@@ -15,6 +15,7 @@
 #include "win32/winuser.h"
 #include "win32/wintypes.h"
 
+class ContextPopupMenu;
 class InstrumentTable;
 
 constexpr int32_t kInstrumentListColumnCount = 17;
@@ -52,8 +53,17 @@ constexpr int kMixedInstrumentString = 7311;
 constexpr int kNoInstrumentString = 7312;
 constexpr int kMixedValueString = 7313;
 constexpr int kNoValueString = 7314;
-// The undoable step of deleting an instrument.
+// The undoable steps of the list's edits.
 constexpr int32_t kDeleteInstrumentUndoId = 5998;
+constexpr int32_t kChooseInstrumentUndoId = 64838;
+constexpr int32_t kVolumeSliderUndoId = 64839;
+constexpr int32_t kPanSliderUndoId = 64834;
+constexpr int32_t kReverbSliderUndoId = 64836;
+// The context menu whose emptied submenu carries the patch and device menus.
+constexpr int32_t kInstrumentListMenuSubmenu = 75;
+// The sliders: one for volume, one shared by pan and reverb.
+constexpr int32_t kVolumeSliderId = 134;
+constexpr int32_t kPanReverbSliderId = 140;
 
 struct InstrumentListColumn {
     int16_t left = 0;
@@ -158,6 +168,31 @@ public:
     // Deletes the instrument at a table index and takes it out of every
     // staff entry that played it.
     void DeleteInstrument(int32_t index);
+    // The instrument a list row stands for in the view shown: -1 none, -2
+    // mixed; in the instrument view only an instrument's own row has one.
+    int16_t ListRowInstrument(int32_t listRow) const;
+    // Drops the table's names combo over the row's instrument cell; the
+    // chosen name goes to the staff or entry (OnChooserChanged).
+    bool OpenInstrumentChooser(int32_t listRow);
+    // The names combo's selection changed: none, a new instrument or one of
+    // the table for the chooser's row, in one undoable step.
+    void OnChooserChanged();
+    // The 128 General MIDI programs in four columns at the patch cell; the
+    // chosen one becomes the row's instrument's program. False when the row
+    // has no instrument of the table or the menu cannot be made.
+    bool OpenPatchMenu(int32_t listRow);
+    // The output channels of every MIDI device at the channel cell; the
+    // chosen one becomes the row's instrument's channel.
+    bool OpenOutputDeviceMenu(int32_t listRow);
+    // Shows the slider of a volume, pan or reverb slider column over the
+    // cell at the row's current value; its moves set the channel's value.
+    bool OpenSlider(int32_t listRow, int32_t column, int32_t x, int32_t y);
+    void OnSliderMoved(HWND slider);
+    // The hidden patch combo's selection becomes the edited instrument's
+    // program.
+    void OnPatchComboChanged();
+    HWND GetPopup() const { return popup; }
+    HWND GetPatchCombo() const { return patchCombo; }
     // A decibel text in hundredths of a decibel; false when above 6.02 dB.
     static bool ReadDecibelText(const char* text, int16_t* value);
 
@@ -236,6 +271,13 @@ protected:
     void EditRowToModel(int16_t* modelRow, int16_t* entry) const;
     void PlaceEditField();
     void ToggleExpanded(int32_t listRow, int32_t x, int32_t y);
+    // Command and scroll notifications of the list's children; true when
+    // handled.
+    bool HandleListChild(UINT message, WPARAM wParam, LPARAM lParam);
+    // The row's instrument of the table for the patch and device menus; -1
+    // when it has none.
+    int16_t MenuInstrument(int32_t listRow) const;
+    bool PrepareCellMenu(ContextPopupMenu& menu, int32_t listRow, int32_t column) const;
     static LRESULT CALLBACK ListProcedure(HWND list, UINT message, WPARAM wParam, LPARAM lParam);
     static INT_PTR DialogCallback(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, void* userData);
 
@@ -263,6 +305,10 @@ protected:
     int32_t editRow = -1;
     int32_t editColumn = -1;
     int32_t editInstrument = -1;  // table index of the edited instrument
+    HWND volumeSlider = nullptr;
+    HWND panReverbSlider = nullptr;
+    int16_t sliderChannel = -1;
+    uint8_t sliderController = 0;
     uint8_t discardInvalid = 0;
     uint8_t apply = 1;
     InstrumentListMetrics metrics;

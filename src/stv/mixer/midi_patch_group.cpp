@@ -6,6 +6,20 @@
 #include "velmar/util/platform_services.h"
 #include "win32/winuser.h"
 
+void FormatGeneralMidiItem(int program, char* text, int size)
+{
+    if (!text || size <= 0)
+        return;
+    text[0] = '\0';
+    char format[64] = {};
+    LoadResString(kGeneralMidiItemFormatString, format, sizeof format);
+    if (format[0] == '\0')
+        return;
+    char name[128] = {};
+    LoadResString(kGeneralMidiFirstNameString + (program & 0x7F), name, sizeof name);
+    std::snprintf(text, size_t(size), format, program + 1, name);
+}
+
 void FillGeneralMidiPatchCombo(HWND box)
 {
     if (!box)
@@ -13,14 +27,12 @@ void FillGeneralMidiPatchCombo(HWND box)
     HWND parent = GetParent(box);
     const int id = GetDlgCtrlID(box);
     FillComboFromResource(parent, id, kGeneralMidiPatchList);
-    char format[64] = {};
-    LoadResString(kGeneralMidiItemFormatString, format, sizeof format);
     const int count = int(SendMessageA(box, CB_GETCOUNT, 0, 0));
-    for (int program = 0; program < 128 && program < count && format[0] != '\0'; ++program) {
-        char name[128] = {};
-        LoadResString(kGeneralMidiFirstNameString + program, name, sizeof name);
+    for (int program = 0; program < 128 && program < count; ++program) {
         char text[256] = {};
-        std::snprintf(text, sizeof text, format, program + 1, name);
+        FormatGeneralMidiItem(program, text, sizeof text);
+        if (text[0] == '\0')
+            return;
         SendMessageA(box, CB_DELETESTRING, WPARAM(program), 0);
         SendMessageA(box, CB_INSERTSTRING, WPARAM(program), reinterpret_cast<LPARAM>(text));
     }

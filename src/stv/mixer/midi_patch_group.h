@@ -29,6 +29,9 @@ constexpr int kPatchListOtherItem = 129;
 // The ten controls in the order dialogs list them.
 constexpr int32_t kMidiPatchGroupItems = 10;
 
+// The text of program p (0-127) in the patch lists and menus: its number
+// from 1 and its General MIDI name.
+void FormatGeneralMidiItem(int program, char* text, int size);
 // Fills a combo box with the General MIDI names, each numbered from 1,
 // behind which stands the entry for any other patch.
 void FillGeneralMidiPatchCombo(HWND combo);

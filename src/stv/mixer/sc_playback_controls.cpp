@@ -141,6 +141,26 @@ int32_t BeatDurationOf(int16_t measure)
 
 }  // namespace
 
+MeasPos ReadMeasPosText(const char* text)
+{
+    if (!text)
+        return MeasPos();
+    const int bars = int(std::count(text, text + std::strlen(text), '|'));
+    short measure = 0;
+    int beat = 1;
+    int extra = 0;
+    if (bars == 0)
+        std::sscanf(text, "%hd", &measure);
+    else if (bars == 1)
+        std::sscanf(text, "%hd|%d", &measure, &beat);
+    else
+        std::sscanf(text, "%hd|%d|%d", &measure, &beat, &extra);
+    MeasPos read(measure, 0);
+    if (measure >= 1)
+        read.position = (beat - 1) * BeatDurationOf(measure) + extra;
+    return read;
+}
+
 bool GetTransportFaceSlice(UINT buttonId, bool styleFlag, TransportFaceSlice* out)
 {
     struct Row {
@@ -449,19 +469,7 @@ void SCPlaybackControls::ReadCounter(MeasPos* position, int16_t* pass) const
     char text[65] = {};
     if (HWND field = Control(kTransportCounter))
         ::GetWindowTextA(field, text, sizeof text);
-    const int bars = int(std::count(text, text + std::strlen(text), '|'));
-    short measure = 0;
-    int beat = 1;
-    int extra = 0;
-    if (bars == 0)
-        std::sscanf(text, "%hd", &measure);
-    else if (bars == 1)
-        std::sscanf(text, "%hd|%d", &measure, &beat);
-    else
-        std::sscanf(text, "%hd|%d|%d", &measure, &beat, &extra);
-    MeasPos read(measure, 0);
-    if (measure >= 1)
-        read.position = (beat - 1) * BeatDurationOf(measure) + extra;
+    const MeasPos read = ReadMeasPosText(text);
     if (position)
         *position = read;
     if (pass)

@@ -157,6 +157,10 @@ using TransportScanPoll = void (*)();
 void SetTransportScanPoll(TransportScanPoll poll);
 // Called from the idle routine while the engine plays, after the messages
 // were pumped; null by default. Tests drive the driver's clock with it.
+// A measure position typed as "measure", "measure|beat" or
+// "measure|beat|VDU" (beats from 1 in the measure's beat unit).
+MeasPos ReadMeasPosText(const char* text);
+
 using TransportIdleHook = void (*)();
 void SetTransportIdleHook(TransportIdleHook hook);
 

@@ -7,6 +7,7 @@
 #include "mfc/afxwin.h"
 #include "stv/markingtools/click_sound_dialog.h"
 #include "stv/mixer/instrument_list_window.h"
+#include "stv/mixer/playback_settings_dialog.h"
 #include "stv/clip/repeat_paste_dialog.h"
 #include "stv/dialogs/note_type_dialogs.h"
 #include "stv/dialogs/perc_midi_map_editor.h"
@@ -544,6 +545,14 @@ FrameCommandState FrameCommand(CMainFrame& frame, UINT id, bool run)
         state.check = IsInstrumentListShown() ? 1 : 0;
         if (run)
             ToggleInstrumentList();
+        return state;
+    case kCommandPlaybackSettings:
+        // The dialog edits the current document's playback settings.
+        state.enabled = CurrentDocumentNumber > 0;
+        if (run && state.enabled) {
+            ToolBracket modal(ToolBracket::kModal);
+            RunPlaybackSettingsDialog(MainWindowHandle);
+        }
         return state;
     case kCommandClickSound:
         if (run) {

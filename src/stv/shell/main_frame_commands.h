@@ -46,6 +46,7 @@ enum : UINT {
     kCommandModalBracket = 58561,
     kCommandClickSound = 11743,
     kCommandInstrumentList = 35290,
+    kCommandPlaybackSettings = 35291,
 };
 
 // New documents: the default file's text of the menu (6026, followed by

@@ -291,6 +291,12 @@ bool EDIT_TEXT_SCROLLER::SetUpFromText(const char* text, int16_t kind, int32_t s
                       true);
 }
 
+bool EDIT_TEXT_SCROLLER::SetUpFromTextInFont(const char* text, int16_t kind, int32_t style, const FONTSPEC& font)
+{
+    return SetUpBlock(text ? text : "", 0, kind, style, ScrollerFontKindFor(style, kind), nullptr, 100, true, true,
+                      true, &font);
+}
+
 bool EDIT_TEXT_SCROLLER::SetUpTextBlockText(uint16_t number, int16_t lineSpacing, bool spacingPercent, bool wordWrap,
                                             int32_t style, const TEXTINSERTCONTEXT* display, bool saveFirst)
 {

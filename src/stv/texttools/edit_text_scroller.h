@@ -71,6 +71,8 @@ public:
                    bool saveFirst);
     // The caret text given directly (text number 0).
     bool SetUpFromText(const char* text, int16_t textKind, int32_t styleKind, const TEXTINSERTCONTEXT* display);
+    // The same in one given font for the whole text.
+    bool SetUpFromTextInFont(const char* text, int16_t textKind, int32_t styleKind, const FONTSPEC& font);
     // The text of a text block (kind 2004; 2006 for style kind 8) with the
     // block's line spacing, its percent flag (0x1000) and word wrap (0x800).
     bool SetUpTextBlockText(uint16_t textNumber, int16_t lineSpacing, bool spacingPercent, bool wordWrap,

@@ -172,6 +172,25 @@ TEST_F(InstrumentDialog, BankFieldsCountOnlyWhenTheKindSendsThem)
     EXPECT_EQ(data.patch.GetBankLSB(), 0);
 }
 
+TEST_F(InstrumentDialog, ThePercussionMenuShowsTheRecordsMapWithoutAControlOfItsOwn)
+{
+    SCNewInstrumentDialog dialog;
+    dialog.data = data;
+    int32_t shownMap = -9;
+    HWND bound = nullptr;
+    g_act = [&](HWND window) {
+        shownMap = dialog.GetPercussionMenu().GetSelectedMap();
+        bound = dialog.GetPercussionMenu().GetSafeHwnd();
+        (void)window;
+        Ok(window);
+    };
+    ASSERT_EQ(dialog.DoModal(), IDOK);
+    EXPECT_EQ(shownMap, 7);
+    EXPECT_EQ(bound, nullptr) << "no control is bound to it";
+    EXPECT_EQ(dialog.data.percussionMap, 7) << "passed through";
+    EXPECT_EQ(dialog.data.percussionReference, 9);
+}
+
 TEST_F(InstrumentDialog, CancelLeavesTheRecordAlone)
 {
     g_act = [](HWND dialog) {

@@ -20,6 +20,9 @@
 #include "velmar/settings/settings_access.h"
 #include "velmar/util/dialog_items.h"
 #include "velmar/util/platform_services.h"
+#include "velmar/playback/fake_midi_procs.h"
+#include "velmar/playback/stv_midi_binding.h"
+#include "win32/commctrl.h"
 #include "win32/winuser.h"
 
 namespace instrument_list_window_test {
@@ -473,7 +476,7 @@ TEST_F(InstrumentListEditing, AnAudioVolumeTakesDecibelsAndRefusesMoreThanSixPoi
     EXPECT_TRUE(Type(2, kListColumnVolume, "1.159"));
     EXPECT_EQ(Model().GetRowVolume(2), 115);
     EXPECT_FALSE(Type(2, kListColumnVolume, "6.03"));
-    EXPECT_EQ(LastMessage(), String(7744));
+    EXPECT_EQ(LastMessage(), String(7317));
     EXPECT_TRUE(shown.IsEditing()) << "kept open for correction";
     EXPECT_EQ(Model().GetRowVolume(2), 115);
     EXPECT_TRUE(shown.EndEdit(true, true)) << "an invalid text is dropped on request";
@@ -725,6 +728,195 @@ TEST_F(InstrumentListDialogs, ABankClickOrAControlClickOpensTheRowsInstrument)
     SendMessageA(list, WM_LBUTTONDOWN, 0, MAKELPARAM(at.x, at.y));
     EXPECT_EQ(opened, 2) << "a staff of mixed instruments has none to open";
     EXPECT_EQ(Model().GetInstrumentChannel(0), 4) << "cancelled: nothing changes";
+}
+
+class InstrumentListChoosers : public InstrumentListDialogs {
+protected:
+    void SetUp() override
+    {
+        InstrumentListDialogs::SetUp();
+        StvClearPopupMenuScript();
+    }
+    void TearDown() override
+    {
+        StvClearPopupMenuScript();
+        StvMidiBinding::Detach();
+        InstrumentListDialogs::TearDown();
+    }
+    void Click(UINT message, int32_t row, int32_t column, WPARAM keys = 0)
+    {
+        const POINT at = Centre(row, column);
+        SendMessageA(shown.GetList(), message, keys, MAKELPARAM(at.x, at.y));
+    }
+    void Choose(int item)
+    {
+        HWND combo = shown.GetInstruments()->GetCombo();
+        SendMessageA(combo, CB_SETCURSEL, WPARAM(item), 0);
+        SendMessageA(shown.GetList(), WM_COMMAND, MAKEWPARAM(kInstrumentListNamesCombo, CBN_SELCHANGE),
+                     LPARAM(combo));
+    }
+    static std::vector<StvPopupMenuLogItem> ShownItems()
+    {
+        std::vector<StvPopupMenuLogItem> items;
+        StvPopupMenuRecord record{};
+        const int last = StvPopupMenuLogCount() - 1;
+        if (last < 0 || !StvGetPopupMenuLog(last, &record))
+            return items;
+        for (int i = 0; i < record.itemCount; ++i) {
+            StvPopupMenuLogItem item{};
+            if (StvGetPopupMenuLogItem(last, i, &item))
+                items.push_back(item);
+        }
+        return items;
+    }
+};
+
+TEST_F(InstrumentListChoosers, TheInstrumentChooserStartsAtTheRowsInstrumentAndGivesTheChosenOne)
+{
+    HWND combo = shown.GetInstruments()->GetCombo();
+    Click(WM_LBUTTONDOWN, 0, kListColumnInstrument);
+    EXPECT_EQ(shown.GetPopup(), combo);
+    EXPECT_TRUE(shown.IsEditing());
+    EXPECT_TRUE(IsWindowVisible(combo));
+    EXPECT_EQ(SendMessageA(combo, CB_GETCURSEL, 0, 0), IndexOf(0) + 2);
+    EXPECT_EQ(SendMessageA(combo, CB_GETDROPPEDSTATE, 0, 0), TRUE) << "dropped down at once";
+    RECT placed{};
+    GetDlgItemClientRect(shown.GetList(), kInstrumentListNamesCombo, &placed);
+    const RECT cell = shown.CellRect(0, kListColumnInstrument);
+    EXPECT_EQ(placed.left, cell.left);
+    EXPECT_EQ(placed.right - placed.left, cell.right - cell.left);
+
+    MarkHistory();
+    Choose(IndexOf(1) + 2);
+    EXPECT_EQ(Model().GetRowInstrument(0), 1);
+    EXPECT_EQ(HistoryIds(), std::vector<int32_t>{kChooseInstrumentUndoId});
+    Choose(1);
+    EXPECT_EQ(Model().GetRowInstrument(0), -1) << "item 1 is no instrument";
+    Click(WM_LBUTTONDOWN, 0, kListColumnMute);
+    EXPECT_FALSE(IsWindowVisible(combo)) << "the next click hides the chooser";
+    EXPECT_EQ(shown.GetPopup(), nullptr);
+
+    Click(WM_LBUTTONDOWN, 1, kListColumnInstrument);
+    EXPECT_EQ(SendMessageA(combo, CB_GETCURSEL, 0, 0), 0) << "a staff of mixed instruments starts at item 0";
+    Click(WM_LBUTTONDOWN, 0, kListColumnMute);
+    Click(WM_LBUTTONDOWN, 0, kListColumnInstrument);
+    EXPECT_EQ(SendMessageA(combo, CB_GETCURSEL, 0, 0), 1) << "a staff without an instrument starts at item 1";
+}
+
+TEST_F(InstrumentListChoosers, ChoosingTheFirstItemMakesAnInstrumentAndSelectsItInTheChooserAndTheRow)
+{
+    g_instrumentDialogStep = [](HWND dialog) {
+        SetDlgItemTextA(dialog, kInstrumentDialogName, "Alto horn");
+        SendMessageA(dialog, WM_COMMAND, WPARAM(IDOK), 0);
+    };
+    const int32_t before = shown.GetInstruments()->Count();
+    Click(WM_LBUTTONDOWN, 0, kListColumnInstrument);
+    Choose(0);
+    ASSERT_EQ(shown.GetInstruments()->Count(), before + 1);
+    const int16_t made = Model().GetRowInstrument(0);
+    const int32_t index = shown.GetInstruments()->IndexOf(made);
+    ASSERT_GE(index, 0);
+    char name[kInstrumentNameBytes] = {};
+    shown.GetInstruments()->GetName(index, name);
+    EXPECT_STREQ(name, "Alto horn");
+    EXPECT_EQ(SendMessageA(shown.GetInstruments()->GetCombo(), CB_GETCURSEL, 0, 0), index + 2);
+    EXPECT_EQ(shown.GetInstruments()->GetUsers(index), 1) << "the users are counted again";
+
+    g_instrumentDialogStep = nullptr;
+    Choose(0);
+    EXPECT_EQ(Model().GetRowInstrument(0), made) << "a cancelled dialog changes nothing";
+    EXPECT_EQ(shown.GetInstruments()->Count(), before + 1);
+}
+
+TEST_F(InstrumentListChoosers, ThePatchMenuShowsFourColumnsOf32ProgramsAndSetsTheChosenOne)
+{
+    StvPushPopupMenuAnswer(41);
+    Click(WM_LBUTTONDOWN, 0, kListColumnPatchName);
+    const std::vector<StvPopupMenuLogItem> items = ShownItems();
+    ASSERT_EQ(items.size(), 128u);
+    for (int q = 0; q < 128; ++q) {
+        const StvPopupMenuLogItem& item = items[size_t(q)];
+        EXPECT_EQ(item.command, UINT(q + 1)) << q;
+        EXPECT_EQ((item.state & MF_MENUBREAK) != 0, q == 32 || q == 64 || q == 96) << q;
+        EXPECT_EQ((item.state & MF_CHECKED) != 0, q == 0) << "the current program " << q;
+    }
+    char expected[256] = {};
+    std::snprintf(expected, sizeof expected, String(8128).c_str(), 41, String(8040).c_str());
+    EXPECT_STREQ(items[40].text, expected);
+    PatchSpec patch{};
+    Model().GetInstrumentPatch(0, &patch);
+    EXPECT_EQ(patch.GetProgram(), 40);
+
+    Click(WM_LBUTTONDOWN, 0, kListColumnPatchName);
+    Model().GetInstrumentPatch(0, &patch);
+    EXPECT_EQ(patch.GetProgram(), 40) << "a dismissed menu changes nothing";
+    const int shownMenus = StvPopupMenuLogCount();
+    Click(WM_LBUTTONDOWN, 1, kListColumnPatchName);
+    EXPECT_EQ(StvPopupMenuLogCount(), shownMenus) << "no menu for a staff of mixed instruments";
+}
+
+TEST_F(InstrumentListChoosers, TheDeviceMenuListsEachDevicesChannelsAndADeviceWithoutChannelsDisabled)
+{
+    StvMidiProcTable procs = fake_midi_procs::MakeCompleteFakeMidiProcs();
+    procs.StvCountMIDIDevices = []() -> int32_t { return 2; };
+    procs.StvGetMIDIDeviceInfo = [](int32_t index, MIDIDEVICEINFO* out) -> int32_t {
+        std::strcpy(out->portName, index == 0 ? "Silent" : "Synth");
+        out->baseChannel = int16_t(index == 0 ? -1 : 0);
+        out->filled = int16_t(index == 0 ? 0 : 0x0031);  // channels 1, 5 and 6
+        return 1;
+    };
+    ASSERT_TRUE(StvMidiBinding::Attach(fake_midi_procs::FakeMidiModule(), procs));
+    StvPushPopupMenuAnswer(6);
+    Click(WM_RBUTTONDOWN, 0, kListColumnChannel);
+    const std::vector<StvPopupMenuLogItem> items = ShownItems();
+    ASSERT_EQ(items.size(), 5u);
+    EXPECT_STREQ(items[0].text, "Silent");
+    EXPECT_NE(items[0].state & MF_GRAYED, 0u);
+    EXPECT_STREQ(items[1].text, "Synth");
+    EXPECT_NE(items[1].state & MF_CHECKED, 0u) << "it holds the instrument's channel 5";
+    const struct {
+        const char* text;
+        UINT command;
+        bool checked;
+    } channels[] = {{"Synth-1", 1, false}, {"Synth-5", 5, true}, {"Synth-6", 6, false}};
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_STREQ(items[2 + i].text, channels[i].text);
+        EXPECT_EQ(items[2 + i].depth, 1);
+        EXPECT_EQ(items[2 + i].command, channels[i].command);
+        EXPECT_EQ((items[2 + i].state & MF_CHECKED) != 0, channels[i].checked) << channels[i].text;
+    }
+    EXPECT_EQ(Model().GetInstrumentChannel(0), 5);
+    EXPECT_FALSE(shown.IsEditing()) << "the right button never types";
+    Click(WM_RBUTTONDOWN, 0, kListColumnChannel);
+    EXPECT_EQ(Model().GetInstrumentChannel(0), 5) << "dismissed";
+}
+
+TEST_F(InstrumentListChoosers, ASliderSetsItsChannelsValueAndThePatchComboTheEditedProgram)
+{
+    ASSERT_TRUE(shown.OpenSlider(0, kListColumnVolumeSlider, 0, 0));
+    HWND slider = shown.GetPopup();
+    ASSERT_NE(slider, nullptr);
+    EXPECT_EQ(GetDlgCtrlID(slider), kVolumeSliderId);
+    EXPECT_EQ(SendMessageA(slider, TBM_GETRANGEMAX, 0, 0), 127);
+    EXPECT_EQ(SendMessageA(slider, TBM_GETPOS, 0, 0), Model().GetRowVolume(0)) << "starts at the row's value";
+    SendMessageA(slider, TBM_SETPOS, TRUE, 90);
+    MarkHistory();
+    SendMessageA(shown.GetList(), WM_HSCROLL, MAKEWPARAM(TB_THUMBPOSITION, 90), LPARAM(slider));
+    EXPECT_EQ(Model().GetChannelVolume(4), 90);
+    EXPECT_EQ(HistoryIds(), std::vector<int32_t>{kVolumeSliderUndoId});
+    EXPECT_TRUE(shown.EndEdit(false, true));
+    EXPECT_FALSE(IsWindowVisible(slider));
+    EXPECT_FALSE(shown.OpenSlider(1, kListColumnPanSlider, 0, 0)) << "a staff of mixed instruments has no channel";
+
+    ASSERT_TRUE(shown.BeginEdit(0, kListColumnProgram));
+    HWND patches = shown.GetPatchCombo();
+    ASSERT_NE(patches, nullptr);
+    EXPECT_FALSE(IsWindowVisible(patches));
+    SendMessageA(patches, CB_SETCURSEL, 56, 0);
+    SendMessageA(shown.GetList(), WM_COMMAND, MAKEWPARAM(kInstrumentListPatchCombo, CBN_SELCHANGE), LPARAM(patches));
+    PatchSpec patch{};
+    Model().GetInstrumentPatch(0, &patch);
+    EXPECT_EQ(patch.GetProgram(), 56);
 }
 
 class InstrumentListSettings : public InstrumentListContents {
