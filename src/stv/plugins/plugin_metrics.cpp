@@ -11,6 +11,7 @@
 #include "velmar/reports/smart_shape_reports.h"
 #include "velmar/reports/staff_tracker.h"
 #include "velmar/util/engine_math.h"
+#include "win32/low_heap.h"
 
 namespace {
 
