@@ -19,7 +19,7 @@ constexpr int32_t kPlugInLayerCount = 4;
 
 // The key the note conversions keep between calls; null before the first.
 const KeySpec* GetPlugInKeptKey();
-// Frees the kept key (document teardown and tests).
+// Frees the kept key; the next conversion builds it again.
 void ReleasePlugInKeptKey();
 
 extern "C" {

@@ -18,6 +18,8 @@
 #include "../shell/saved_folders.h"
 #include "stv/plugins/plugin_playback.h"
 #include "velmar/chords/chord_assign.h"
+#include "velmar/docfile/practice_settings.h"
+#include "velmar/parts/part_definition_record.h"
 #include "velmar/entry/entryrec.h"
 #include "velmar/entry/tgraf.h"
 #include "velmar/entry/tgraf_save.h"
@@ -350,6 +352,74 @@ TEST_F(PlugInChordList, WithOnlyTheCurrentLayerShownOtherLayersChordsAreLeftOut)
     SetShowActiveLayerOnly(true);
     ASSERT_EQ(SXP_GetMiBACChordList(&region, record.get(), kVersion), kChordListDone);
     EXPECT_EQ(Half(*record, 0, 0), "") << "layer 2 is not the current layer";
+}
+
+namespace {
+
+class PlugInPracticeParts : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(OpenFreshDocuments({1})); }
+    void TearDown() override { CloseFreshDocuments({1}); }
+    static void DefinePart(int16_t part, bool inPracticeFile)
+    {
+        SCPartDefinition definition;
+        definition.partID = part;
+        definition.flags = inPracticeFile ? 0x0102 : 0x0002;
+        ASSERT_TRUE(definition.Save());
+    }
+    static void StoreSettings(int16_t multipleParts, int16_t chosenPart)
+    {
+        TXPSettings settings;
+        settings.words.MultipleParts = multipleParts;
+        settings.words.ChosenPart = chosenPart;
+        ASSERT_TRUE(settings.Save());
+    }
+};
+
+}  // namespace
+
+TEST_F(PlugInPracticeParts, EveryMarkedPartOrTheOneChosenGoesToThePracticeFile)
+{
+    DefinePart(1, true);
+    DefinePart(2, false);
+    DefinePart(3, true);
+    int16_t parts[8] = {-1, -1, -1, -1, -1, -1, -1, -1};
+    StoreSettings(1, 2);
+    SX_GetTXPParts(parts, kVersion);
+    EXPECT_EQ(parts[0], 2);
+    EXPECT_EQ(parts[1], 1);
+    EXPECT_EQ(parts[2], 3);
+    EXPECT_EQ(parts[3], -1) << "one id per part and no more";
+    StoreSettings(0, 2);
+    SX_GetTXPParts(parts, kVersion);
+    EXPECT_EQ(parts[0], 1);
+    EXPECT_EQ(parts[1], 2);
+    SX_GetTXPParts(nullptr, kVersion);
+}
+
+TEST_F(PlugInPracticeParts, WithoutASamplePlayerTheQueriesAnswerFalseAndClearTheirWords)
+{
+    int16_t value = 9, played = 9;
+    char text[16] = "kept";
+    EXPECT_EQ(SX_QueryK2Slot(1, 0, &value, &played, text, sizeof text, kVersion), 0);
+    EXPECT_EQ(value, 0);
+    EXPECT_EQ(played, 0);
+    int16_t words[5] = {9, 9, 9, 9, 9};
+    char names[4][64];
+    for (auto& name : names) {
+        std::strcpy(name, "kept");
+    }
+    EXPECT_EQ(SX_QueryLyraSlot_2010(1, 0, &words[0], &words[1], &words[2], &words[3], &words[4], names[0], 64,
+                                    names[1], 64, nullptr, 64, names[3], 0, kVersion),
+              0);
+    for (const int16_t word : words) {
+        EXPECT_EQ(word, 0);
+    }
+    EXPECT_STREQ(names[0], "") << "the cleared name fits and is copied";
+    EXPECT_STREQ(names[3], "kept") << "a buffer of no capacity is left alone";
+    EXPECT_EQ(SX_QueryLyraSlot(1, 0, &words[0], &words[1], &words[2], nullptr, &words[3], nullptr, nullptr, nullptr,
+                               nullptr, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0, kVersion),
+              0);
 }
 
 }  // namespace plugin_playback_test
