@@ -18,6 +18,7 @@
 #include "velmar/graphics/gstate.h"
 #include "velmar/measuredraw/layout_update.h"
 #include "velmar/plugins/plugin_call_guard.h"
+#include "velmar/reports/expression_report.h"
 #include "velmar/reports/smart_shape_reports.h"
 #include "velmar/reports/staff_tracker.h"
 #include "velmar/util/app_globals.h"
@@ -298,6 +299,67 @@ TEST_F(PlugInMetrics, TheFrameFormsAnswerEveryEntryAndStopAtTheFirstMissingOne)
     tgf.numEntries = 0;
     EXPECT_FALSE(GetTGFEntryMetricsForPlugIn(tgf, out, nullptr, false));
     FreePlugInArray(entries);
+}
+
+TEST_F(PlugInMetrics, MeasureShapesGiveThePointsTheirTypeNamesAndExpressionsFollow)
+{
+    EnsureTrackerCell(GetPlugInTrackerList(), kSystem, kStaff, kMeasure);
+    struct Case {
+        int16_t type;
+        int32_t startPoint;  // -1: no coordinates
+        int32_t startControl;
+        int32_t endPoint;
+        int32_t endControl;
+    };
+    const Case cases[] = {
+        {0, 5, 4, 1, 2},    {9, 5, 4, 1, 2},    {2, 3, -1, 1, -1},  {27, 3, -1, 1, -1}, {24, -1, -1, -1, -1},
+        {26, -1, -1, -1, -1}, {30, 2, -1, 1, -1}, {38, -1, -1, -1, -1}, {39, -1, -1, 0, -1}, {40, -1, -1, -1, -1},
+    };
+    for (const Case& c : cases) {
+        Meas_Att_Smartshape_Object shape(Smartshape_Object(uint16_t(100 + c.type), true, c.type, 0), kStaff, kMeasure,
+                                         kStaff, kMeasure);
+        for (int k = 0; k < 6; ++k) {
+            shape.handles.push_back({10 * k + 1, 10 * k + 2});
+        }
+        GetPlugInTrackerList().multiReports.measAttached.push_back(shape);
+    }
+    ReportKindLists* reports = GetPlugInTrackerList().GetCellReports(0);
+    ASSERT_NE(reports, nullptr);
+    Expression_Object forte(kStaff, kMeasure, 0, 0, 0);
+    forte.expressionId = 12;
+    forte.placement.x = 64 * 7;
+    forte.placement.y = 64 * 9;
+    reports->AddExpression(forte);
+
+    MeasureMetrics2009a out{};
+    ASSERT_TRUE(GetMeasureMetricsForPlugIn(kStaff, kMeasure, &out, false));
+    const size_t shapes = std::size(cases);
+    ASSERT_EQ(out.attachCount, int32_t(2 * shapes + 1));
+    const EAttachment* attached = PlugInAttachments(out.attach);
+    ASSERT_NE(attached, nullptr);
+    auto x = [](int32_t point) { return point < 0 ? 0 : 10 * point + 1; };
+    auto y = [](int32_t point) { return point < 0 ? 0 : 10 * point + 2; };
+    for (size_t i = 0; i < shapes; ++i) {
+        const Case& c = cases[i];
+        const EAttachment& start = attached[2 * i];
+        const EAttachment& end = attached[2 * i + 1];
+        EXPECT_EQ(start.id, 100 + c.type);
+        EXPECT_EQ(start.flags, 0);
+        EXPECT_EQ(start.x, x(c.startPoint)) << "type " << c.type;
+        EXPECT_EQ(start.y, y(c.startPoint)) << "type " << c.type;
+        EXPECT_EQ(start.cpx, x(c.startControl)) << "type " << c.type;
+        EXPECT_EQ(end.flags, 2);
+        EXPECT_EQ(end.x, x(c.endPoint)) << "type " << c.type;
+        EXPECT_EQ(end.cpy, y(c.endControl)) << "type " << c.type;
+    }
+    const EAttachment& expression = attached[2 * shapes];
+    EXPECT_EQ(expression.tagValue, kAttachMeasureExpression);
+    EXPECT_EQ(expression.id, 12);
+    EXPECT_EQ(expression.x, 7);
+    EXPECT_EQ(expression.y, 9);
+    FreeMeasureMetrics(&out);
+    EXPECT_EQ(out.attach, 0u);
+    FreeMeasureMetrics(&out);
 }
 
 // A score laid out on pages: the staff measure the plug-in asks for is
