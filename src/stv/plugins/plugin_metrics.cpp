@@ -1,5 +1,6 @@
 #include "stv/plugins/plugin_metrics.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <unordered_set>
@@ -142,11 +143,18 @@ void FillNoteSlot(const ENTREPORT& report, int32_t i, Slot* slot)
 {
     const NOTEREPORT& note = report.NoteAt(i);
     const ERECT rect = note.GetRect();
-    slot->noteStart = rect.left == INT_MAX ? INT_MAX : Round64(rect.left);
-    const int32_t right = rect.right == INT_MIN ? INT_MIN : Round64(rect.right);
-    slot->noteWidth = int16_t(right - slot->noteStart);
-    slot->hval = slot->noteStart + report.entryX;
     slot->noteID = note.noteId;
+    slot->noteStart = rect.left == INT_MAX ? INT_MAX : Round64(rect.left);
+    // A notehead that was not drawn has no extent: it is as wide as nothing
+    // and stands at the entry's offset.
+    if (rect.left == INT_MAX || rect.right == INT_MIN) {
+        slot->noteWidth = 0;
+        slot->hval = report.entryX;
+        return;
+    }
+    const int64_t width = int64_t(Round64(rect.right)) - slot->noteStart;
+    slot->noteWidth = int16_t(std::clamp<int64_t>(width, INT16_MIN, INT16_MAX));
+    slot->hval = int32_t(std::clamp<int64_t>(int64_t(slot->noteStart) + report.entryX, INT32_MIN, INT32_MAX));
 }
 
 void FillHead(const ENTREPORT& report, EntryMetricsHead* out)
@@ -340,7 +348,8 @@ bool FillEntry2009a(int16_t staff, int16_t measure, int32_t entry, EntryMetrics2
 
 int32_t Round64(int32_t value)
 {
-    return value >= 0 ? (value + 32) / 64 : (value - 32) / 64;
+    const int64_t wide = value;
+    return int32_t(wide >= 0 ? (wide + 32) / 64 : (wide - 32) / 64);
 }
 
 int32_t LayoutMeasurePageOffscreen(int16_t staff, int16_t measure, uint16_t drawFlags)

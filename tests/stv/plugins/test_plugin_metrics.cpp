@@ -97,6 +97,19 @@ TEST_F(PlugInMetrics, AChordOfFourteenNotesReportsItsCountInTwelveSlots)
         << "nothing is written past the twelfth slot";
 }
 
+TEST_F(PlugInMetrics, ANoteheadThatWasNotDrawnHasNoWidthAndStandsAtTheEntry)
+{
+    ENTREPORT report = DrawnEntry(7, 2);
+    report.noteTable[1].SetBoundsFromFixedRect(ERECT());
+    AddEntry(report);
+    EntryMetrics out{};
+    ASSERT_TRUE(GetEntryMetricsForPlugIn(kStaff, kMeasure, 7, &out, nullptr, false));
+    EXPECT_EQ(out.noteReports[1].noteStart, INT32_MAX);
+    EXPECT_EQ(out.noteReports[1].noteWidth, 0);
+    EXPECT_EQ(out.noteReports[1].hval, 100);
+    EXPECT_EQ(out.noteReports[0].noteWidth, 25);
+}
+
 TEST_F(PlugInMetrics, ARestReportsNoNotesAndLeavesTheSlotsAlone)
 {
     AddEntry(DrawnEntry(6, 0));
@@ -176,7 +189,8 @@ TEST_F(PlugInMetrics, SixtyFourthsRoundHalfAwayFromZero)
         int32_t rounded;
     };
     for (const Case c : {Case{0, 0}, Case{31, 0}, Case{32, 1}, Case{96, 2}, Case{-31, 0}, Case{-32, -1},
-                         Case{-96, -2}}) {
+                         Case{-96, -2},
+                         Case{INT32_MAX, 33554432}, Case{INT32_MIN, -33554432}}) {
         EXPECT_EQ(Round64(c.value), c.rounded) << c.value;
     }
 }
