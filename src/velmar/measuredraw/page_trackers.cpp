@@ -1,7 +1,6 @@
 #include "velmar/measuredraw/page_trackers.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "velmar/graphics/display_list_recording.h"
 #include "velmar/graphics/egraphics_context.h"
