@@ -2,6 +2,8 @@
 // the MIDI keys of notes, and move the view.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "../../velmar/db/fresh_documents.h"
 #include "../../velmar/entry/score_slots.h"
 #include "stv/plugins/plugin_score_queries.h"
@@ -10,6 +12,8 @@
 #include "velmar/entrydraw/key_spec.h"
 #include "velmar/layout/mspec.h"
 #include "velmar/plugins/plugin_call_guard.h"
+#include "velmar/services/view_services.h"
+#include "velmar/view/view_mode.h"
 #include "velmar/util/current_selection.h"
 
 namespace plugin_score_queries_test {
@@ -158,17 +162,55 @@ TEST_F(PlugInScoreQueries, ChordAnalysisAnswersZeroAndWritesNothing)
     EXPECT_EQ(flag, 7);
 }
 
-TEST_F(PlugInScoreQueries, ScrollingToAMeasureOutsideTheDocumentDoesNothing)
+namespace {
+
+struct PageVisit {
+    int32_t page;
+    bool scroll;
+};
+
+std::vector<PageVisit>& PageVisits()
 {
-    const STVREGION region{{0, 1, 2, 0}, {0, 1, 2, 4096}};
-    SX_SetCurERegion(&region, kVersion);
-    for (const int16_t measure : {int16_t(0), int16_t(-3), int16_t(5)}) {
-        SX_ScrollTo(measure, 0, kVersion);
-        SX_ScrollTo(measure, 1, kVersion);
+    static std::vector<PageVisit> visits;
+    return visits;
+}
+
+int32_t RecordPageVisit(int32_t page, bool scroll)
+{
+    PageVisits().push_back(PageVisit{page, scroll});
+    return 1;
+}
+
+}  // namespace
+
+TEST_F(PlugInScoreQueries, PageViewGoesToTheMeasuresPageOnlyForMeasuresOfTheDocument)
+{
+    ASSERT_EQ(GetCurrentViewMode(), kPageViewMode);
+    const ViewServices* kept = &GetViewServices();
+    ViewServices recording = *kept;
+    recording.goToPage = RecordPageVisit;
+    SetViewServices(&recording);
+    struct Case {
+        int16_t measure;
+        int16_t staff;
+        size_t visits;  // 0: nothing happens
+        bool scroll;
+    };
+    const Case cases[] = {
+        {0, 0, 0, false}, {-3, 1, 0, false}, {5, 0, 0, false}, {5, 2, 0, false},
+        {2, 0, 1, true},  {4, -1, 1, true},
+        // A staff not on the screen: the page first, without scrolling.
+        {3, 1, 1, false},
+    };
+    for (const Case& c : cases) {
+        PageVisits().clear();
+        SX_ScrollTo(c.measure, c.staff, kVersion);
+        ASSERT_EQ(PageVisits().size(), c.visits) << "measure " << c.measure << " staff " << c.staff;
+        if (c.visits) {
+            EXPECT_EQ(PageVisits()[0].scroll, c.scroll) << "measure " << c.measure << " staff " << c.staff;
+        }
     }
-    STVREGION selection{};
-    EXPECT_EQ(SX_GetCurERegions(nullptr, &selection, nullptr, kVersion), 1);
-    EXPECT_EQ(selection.start.measure, 2);
+    SetViewServices(kept);
 }
 
 TEST_F(PlugInScoreQueries, OnlyShownLayersAreReportedShown)
