@@ -186,10 +186,17 @@ int32_t RecordPageVisit(int32_t page, bool scroll)
 TEST_F(PlugInScoreQueries, PageViewGoesToTheMeasuresPageOnlyForMeasuresOfTheDocument)
 {
     ASSERT_EQ(GetCurrentViewMode(), kPageViewMode);
-    const ViewServices* kept = &GetViewServices();
-    ViewServices recording = *kept;
-    recording.goToPage = RecordPageVisit;
-    SetViewServices(&recording);
+    // The services in place come back however the test ends.
+    struct Installed {
+        const ViewServices* kept = &GetViewServices();
+        ViewServices recording = *kept;
+        Installed()
+        {
+            recording.goToPage = RecordPageVisit;
+            SetViewServices(&recording);
+        }
+        ~Installed() { SetViewServices(kept); }
+    } installed;
     struct Case {
         int16_t measure;
         int16_t staff;
@@ -210,7 +217,6 @@ TEST_F(PlugInScoreQueries, PageViewGoesToTheMeasuresPageOnlyForMeasuresOfTheDocu
             EXPECT_EQ(PageVisits()[0].scroll, c.scroll) << "measure " << c.measure << " staff " << c.staff;
         }
     }
-    SetViewServices(kept);
 }
 
 TEST_F(PlugInScoreQueries, OnlyShownLayersAreReportedShown)
