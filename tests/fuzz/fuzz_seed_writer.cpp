@@ -925,6 +925,7 @@ void WriteGridGuidesSeeds();
 void WriteToolBarLayoutSeeds();
 void WritePluginRecordSeeds();
 void WritePluginFrameSeeds();
+void WritePluginMetricSeeds();
 void WriteKineticaTextSeeds();
 void WritePercussionLibrarySeeds();
 void WriteMidNamSeeds();
@@ -1070,6 +1071,7 @@ int main(int argc, char** argv)
     WriteToolBarLayoutSeeds();
     WritePluginRecordSeeds();
     WritePluginFrameSeeds();
+    WritePluginMetricSeeds();
     WriteKineticaTextSeeds();
     WritePercussionLibrarySeeds();
     WriteMidNamSeeds();
@@ -2173,4 +2175,45 @@ void WritePluginFrameSeeds()
     Put("plugin_frames", "own_array.bin", call(0x10, 0, 1, 2, 0, 1, 2, 1));
     Put("plugin_frames", "freed_array.bin", call(0x22, 0, 1, 2, 0, 1, 2, 1));
     Put("plugin_frames", "free.bin", call(5, 0, 0, 1, 0, 1, 1, 1));
+}
+
+// Metric calls of plug-ins: a frame's entries drawn and one not drawn, a
+// count beyond the array, the plug-in's own and a freed array, records
+// handed in with made-up attachment addresses to free or to fill, a chord
+// of more notes than slots, and an entry whose measure is on no page.
+void WritePluginMetricSeeds()
+{
+    auto call = [](uint8_t operation, int16_t count, int32_t entry, uint32_t attachWord,
+                   const std::vector<int32_t>& entries) {
+        Bytes bytes;
+        bytes.push_back(operation);
+        bytes.push_back(uint8_t(count & 0xFF));
+        bytes.push_back(uint8_t((count >> 8) & 0xFF));
+        for (int shift = 0; shift < 32; shift += 8)
+            bytes.push_back(uint8_t((uint32_t(entry) >> shift) & 0xFF));
+        // The two output records, every 32-bit word the made-up address.
+        const size_t recordBytes = 304 + 80;
+        for (size_t i = 0; i < recordBytes / 4; ++i) {
+            for (int shift = 0; shift < 32; shift += 8)
+                bytes.push_back(uint8_t((attachWord >> shift) & 0xFF));
+        }
+        for (const int32_t number : entries) {
+            stvabi::EXENTRY record;
+            record.entnum = number;
+            record.dura = 1024;
+            const auto* raw = reinterpret_cast<const uint8_t*>(&record);
+            bytes.insert(bytes.end(), raw, raw + sizeof record);
+        }
+        return bytes;
+    };
+    Put("plugin_metrics", "frame_drawn.bin", call(0x20, 3, 0, 0, {1, 2, 3}));
+    Put("plugin_metrics", "frame_longer_missing.bin", call(0x21, 3, 0, 0, {1, 9, 2}));
+    Put("plugin_metrics", "count_beyond.bin", call(0x20, 40, 0, 0, {1}));
+    Put("plugin_metrics", "own_array.bin", call(0x29, 2, 0, 0, {1, 2}));
+    Put("plugin_metrics", "freed_array.bin", call(0x31, 2, 0, 0, {1, 2}));
+    Put("plugin_metrics", "free_made_up.bin", call(0x02, 0, 0, 0x12345678u, {}));
+    Put("plugin_metrics", "free_measure_made_up.bin", call(0x03, 0, 0, 0x00001000u, {}));
+    Put("plugin_metrics", "measure_fill.bin", call(0x24, 0, 0, 0x7FFF0000u, {}));
+    Put("plugin_metrics", "chord_past_slots.bin", call(0x25, 0, 3, 0x00000040u, {}));
+    Put("plugin_metrics", "entry_not_drawn.bin", call(0x05, 0, 1, 0, {}));
 }

@@ -1,7 +1,6 @@
 #include "velmar/measuredraw/page_trackers.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "velmar/graphics/display_list_recording.h"
 #include "velmar/graphics/egraphics_context.h"
@@ -19,6 +18,7 @@
 #include "velmar/util/measure_position.h"
 #include "velmar/playback/page_view_staff_list.h"
 #include "velmar/reports/staff_tracker.h"
+#include "velmar/util/layers.h"
 #include "velmar/view/view_mode.h"
 
 namespace {
@@ -130,13 +130,15 @@ bool DrawCellStaffLines(const IMTREPORTLIST& list, int32_t index)
     return true;
 }
 
-int32_t IMTREPORTLIST::BuildOffscreenCells(int16_t staff, int16_t measure)
+int32_t IMTREPORTLIST::BuildOffscreenCells(int16_t staff, int16_t measure, uint16_t drawFlags)
 {
     // A layout off screen must not add to the screen's recording.
     const bool wasRecording = GetScreenDisplayListState() == 1;
     if (wasRecording)
         StopScreenRecording();
     const uint16_t keptKind = GlobalGState.GetOutputKind();
+    const float keptFontScaling = GlobalGState.GetFontScaling();
+    const float keptViewScale = GlobalGState.GetViewScale();
     GlobalGState.SetOutputKind(16);
     // A measuring-only surface: a memory context of the screen's kind with a
     // 1 x 1 monochrome bitmap, so that the layout draws into nothing visible.
@@ -146,8 +148,10 @@ int32_t IMTREPORTLIST::BuildOffscreenCells(int16_t staff, int16_t measure)
     EGraphicsContext* context = GlobalGState.GetCurrentContext();
     const bool attached = memory && bitmap && context && context->AttachWindowDC(memory, 100.0f);
 
-    const float keptFontScaling = GlobalGState.GetFontScaling();
-    const uint16_t keptFlags = SetDrawFlags(0x200);
+    const uint16_t keptFlags = SetDrawFlags(drawFlags);
+    // Every layer is laid out, whatever the view shows.
+    const bool keptActiveOnly = GetShowActiveLayerOnly();
+    SetShowActiveLayerOnly(false);
     const bool keptColour = GetColorDisplay();
     SetPostScriptColorMode(false, true);
 
@@ -156,10 +160,13 @@ int32_t IMTREPORTLIST::BuildOffscreenCells(int16_t staff, int16_t measure)
         SetCurrentTrackerList(kept);
         SetPostScriptColorMode(keptColour, true);
         SetDrawFlags(keptFlags);
+        SetShowActiveLayerOnly(keptActiveOnly);
         if (attached)
             context->ReleaseScreenDC();
         GlobalGState.SetOutputKind(keptKind);
-        GlobalGState.SetFontScaling(float(std::lround(keptFontScaling)), true);
+        // The user's zoom comes back as it was, not rounded to a percent.
+        GlobalGState.SetFontScaling(keptFontScaling, true);
+        GlobalGState.SetViewScale(keptViewScale);
         if (keptBitmap)
             SelectObject(memory, keptBitmap);
         if (bitmap)

@@ -13,69 +13,82 @@
 
 namespace {
 
-constexpr int32_t kPluginGraphicRecordSize = 36;
-constexpr int32_t kPluginGraphicPathSize = 260;
+// The placement words the host sets itself: offset 22 and 34-35.
+constexpr size_t kPlacementHostWord = 22;
 
-bool PluginGraphicTag(uint32_t tag)
+// The graphic's key: a page graphic's page counts the leading blank pages
+// as the stored records do; page and shape graphics have no second key.
+GraphicID PlugInGraphicKey(int16_t type, const int16_t* keyRecord, int16_t incidence)
 {
-    return tag == uint32_t(kPageGraphicType) || tag == uint32_t(kShapeGraphicType) ||
-           tag == uint32_t(kMeasureGraphicType);
+    if (type == kMeasureGraphicType)
+        return GraphicID(CurrentDocumentNumber, type, keyRecord[0], keyRecord[1], incidence);
+    const int16_t first =
+        type == kPageGraphicType ? AdjustPageNumberForBlankPages(keyRecord[0], 0, false) : keyRecord[0];
+    return GraphicID(CurrentDocumentNumber, type, first, int16_t(-2), incidence);
 }
 
-bool PluginGraphicKind(int32_t kind)
+// Where the graphic's number stands in the key record.
+int32_t IncidenceWord(int16_t type)
 {
-    return kind == 13 || kind == 14 || kind == 15 || kind == 17 || (kind >= 64 && kind <= 67);
+    return type == kMeasureGraphicType ? 2 : 1;
 }
 
 }  // namespace
 
-int32_t SX_CreateGraphic(const char* path, int32_t kindCode, uint32_t tag, int16_t* keyRecord,
-                         const int16_t* placementRecord, int32_t recordSize, uint32_t)
+bool IsPlugInGraphicType(int32_t type)
 {
-    if (recordSize != kPluginGraphicRecordSize || !PluginGraphicTag(tag) || !PluginGraphicKind(kindCode) || !path ||
-        !keyRecord || !placementRecord)
-        return 0;
-    const bool measure = tag == uint32_t(kMeasureGraphicType);
-    const GraphicID key(CurrentDocumentNumber, int16_t(tag), keyRecord[0], measure ? keyRecord[1] : int16_t(-2), -1);
-    const int16_t page = measure ? int16_t(0) : AdjustPageNumberForBlankPages(keyRecord[0], 0, false);
-    const int16_t side = measure ? int16_t(0) : keyRecord[0];
+    return type == kPageGraphicType || type == kShapeGraphicType || type == kMeasureGraphicType;
+}
+
+bool IsPlugInGraphicFileKind(int32_t kind)
+{
+    return kind == 13 || kind == 14 || kind == 15 || kind == 17 || (kind >= 64 && kind <= 67);
+}
+
+bool CreatePlugInGraphic(const char* path, int16_t kind, int16_t type, int16_t* keyRecord, const int16_t* placement)
+{
+    if (!IsPlugInGraphicType(type) || !IsPlugInGraphicFileKind(kind) || !path || !keyRecord || !placement)
+        return false;
+    const GraphicID key = PlugInGraphicKey(type, keyRecord, -1);
+    const bool pageGraphic = type == kPageGraphicType;
+    const int16_t page = pageGraphic ? key.key1 : int16_t(0);
+    const int16_t side = pageGraphic ? keyRecord[0] : int16_t(0);
     VELMARFILE spec(path);
-    spec.fileKind = kindCode;
+    spec.fileKind = kind;
     spec.copied = 1;
     std::unique_ptr<XFile> file(NewFileReference(0, spec, nullptr, kFileRefGraphic));
     file->embeddedId = int16_t(AddGraphicFileToDocument(&file->GetFile(), true));
     if (file->embeddedId == 0)
-        return 0;
-    file->GetFile().fileKind = kindCode;
+        return false;
+    file->GetFile().fileKind = kind;
     GraphicRecord record;
     ClearRecord40(record);
-    std::memcpy(&record, placementRecord, kPluginGraphicRecordSize);
-    record.saved = 0;
+    auto* bytes = reinterpret_cast<uint8_t*>(&record);
+    const auto* given = reinterpret_cast<const uint8_t*>(placement);
+    std::memcpy(bytes, given, kPlacementHostWord);
+    std::memcpy(bytes + kPlacementHostWord + 2, given + kPlacementHostWord + 2, 10);
     record.embeddedId = 0;
     GraphicGroup* group = GetGraphicGroup();
-    std::shared_ptr<XGraphic> made =
-        group->AddGraphic(nullptr, key, page, side, POINT{0, 0}, file.release(), &record);
+    std::shared_ptr<XGraphic> made = group->AddGraphic(nullptr, key, page, side, POINT{0, 0}, file.release(), &record);
     if (!made)
-        return 0;
-    keyRecord[measure ? 2 : 1] = made->id->number;
-    return 1;
+        return false;
+    keyRecord[IncidenceWord(type)] = made->id->number;
+    return true;
 }
 
-int32_t SX_GetGraphicPath(char* path, int32_t* kindCode, const int16_t* keyRecord, uint32_t tag)
+bool GetPlugInGraphicPath(char* path, int16_t* kind, const int16_t* keyRecord, int16_t type)
 {
-    if (!PluginGraphicTag(tag) || !path || !keyRecord)
-        return 0;
-    const bool measure = tag == uint32_t(kMeasureGraphicType);
-    const GraphicID key(CurrentDocumentNumber, int16_t(tag), keyRecord[0], measure ? keyRecord[1] : int16_t(-2),
-                        measure ? keyRecord[2] : keyRecord[1]);
+    if (!IsPlugInGraphicType(type) || !path || !keyRecord)
+        return false;
+    const GraphicID key = PlugInGraphicKey(type, keyRecord, keyRecord[IncidenceWord(type)]);
     GraphicRecord record;
     if (!key.Load(&record) || record.embeddedId == 0)
-        return 0;
+        return false;
     VELMARFILE kept;
     if (!ExportGraphicFile(&kept, uint16_t(record.embeddedId)))
-        return 0;
-    std::snprintf(path, kPluginGraphicPathSize, "%s", kept.GetPath());
-    if (kindCode)
-        *kindCode = kept.fileKind;
-    return 1;
+        return false;
+    std::snprintf(path, kPlugInGraphicPathSize, "%s", kept.GetPath());
+    if (kind)
+        *kind = int16_t(kept.fileKind);
+    return true;
 }

@@ -446,9 +446,10 @@ public:
     bool UnionRegionCellRects(const EREGION& region, RECT* rect) const;
     // Lays the page that holds the measure out into this list off screen
     // (a measuring-only surface; the screen's recording paused meanwhile),
-    // then answers FindStaffTracker(staff, measure) in it
-    // (measuredraw/page_trackers.cpp).
-    int32_t BuildOffscreenCells(int16_t staff, int16_t measure);
+    // with the drawing options given and every layer drawn, then answers
+    // FindStaffTracker(staff, measure) in it. The view's scale and layer
+    // switch come back exactly as they were (measuredraw/page_trackers.cpp).
+    int32_t BuildOffscreenCells(int16_t staff, int16_t measure, uint16_t drawFlags = 0x200);
     // The system info of a system; null when none was laid out.
     const StaffSystemInfo* FindSystemInfo(int16_t system) const;
 

@@ -673,27 +673,26 @@ TEST_F(PlacedGraphicDrawing, PluginPlacesOnlyGraphicKindsAndKeepsTheFile)
     int16_t keyRecord[3] = {kShapeCmper, -1, -1};
     int16_t placement[20] = {};
     placement[7] = 1;
-    EXPECT_EQ(SX_CreateGraphic(path.c_str(), 15, kShapeGraphicType, keyRecord, placement, 40, 0), 0);
-    EXPECT_EQ(SX_CreateGraphic(path.c_str(), 9, kShapeGraphicType, keyRecord, placement, 36, 0), 0);
-    EXPECT_EQ(SX_CreateGraphic(path.c_str(), 15, 300, keyRecord, placement, 36, 0), 0);
+    EXPECT_FALSE(CreatePlugInGraphic(path.c_str(), 9, kShapeGraphicType, keyRecord, placement));
+    EXPECT_FALSE(CreatePlugInGraphic(path.c_str(), 15, 300, keyRecord, placement));
     EXPECT_FALSE(ShapeGraphicExists(nullptr, kShapeCmper, 0)) << "nothing was created";
 
-    ASSERT_EQ(SX_CreateGraphic(path.c_str(), 15, kShapeGraphicType, keyRecord, placement, 36, 0), 1);
+    ASSERT_TRUE(CreatePlugInGraphic(path.c_str(), 15, kShapeGraphicType, keyRecord, placement));
     EXPECT_EQ(keyRecord[1], 0);
     GraphicRecord stored;
     ASSERT_TRUE(ShapeGraphicExists(&stored, kShapeCmper, 0));
     EXPECT_EQ(stored.width, 80);
     EXPECT_NE(stored.embeddedId, 0);
     char kept[260] = {};
-    int32_t kind = 0;
-    EXPECT_EQ(SX_GetGraphicPath(kept, &kind, keyRecord, kShapeGraphicType), 1);
+    int16_t kind = 0;
+    EXPECT_TRUE(GetPlugInGraphicPath(kept, &kind, keyRecord, kShapeGraphicType));
     EXPECT_NE(kept[0], '\0');
 
     // A linked graphic gives no path.
     GraphicID linked = ShapeKey();
     ASSERT_TRUE(linked.SaveNew(PlacedRecord(0, 0, 10, 10, fileRef)));
     const int16_t linkedKey[3] = {kShapeCmper, linked.number, -1};
-    EXPECT_EQ(SX_GetGraphicPath(kept, &kind, linkedKey, kShapeGraphicType), 0);
+    EXPECT_FALSE(GetPlugInGraphicPath(kept, &kind, linkedKey, kShapeGraphicType));
     GetGraphicGroup()->FreeAll();
 }
 
