@@ -218,6 +218,7 @@ bool SaveDocumentOptions()
     SaveCurveResolutionOption();
     SaveMusicSpacingOptions();
     SaveDefaultTupletDef();
+    SaveMusicCharOptions();
     SaveTextDocumentOptions();
     SaveDocumentOptionWords();
     SaveViewSettings();

@@ -4,11 +4,11 @@
 // stem meets each notehead character, and the switch that places cross-staff
 // notes on their target staff.
 //
-// So far: every value starts at its default for the music font; the load
-// reads those the option records hold (rests: records 22, 23 and 24; the
-// stem-connection switch: record 45 word 5; the table: record 54, one entry a
-// incidence). The flag characters and the cross-staff switch keep their
-// defaults until the option pages that change them arrive. UI thread only.
+// Every value starts at its default for the music font; the load reads those
+// the option records hold (rests: records 22, 23 and 24; flags: records 19,
+// 21, 22, 24 and 87 to 90; slashes and repeat signs: records 56, 57 and 60;
+// the stem-connection switch: record 45 word 5; the table: record 54, one
+// entry a incidence). UI thread only.
 #pragma once
 
 #include <cstdint>
@@ -37,6 +37,8 @@ struct MusicCharsPrefs {
     uint16_t symTRest = 168;
     uint16_t symSxRest = 244;
     uint16_t symOteRest = 229;
+    // The rest a measure rest of any meter shows.
+    uint16_t symDefMeasRest = 183;
 
     // Slash noteheads and the beat slash of alternate notation.
     uint16_t symQuartSlash = 213;
@@ -96,3 +98,6 @@ void ResetMusicCharOptions();
 // Reads the values the current document's option records hold; what a
 // record does not hold keeps its value.
 void LoadMusicCharOptions();
+// Writes the characters, flag adjustments and the repeat number lift into
+// their option records, keeping the words other option groups hold there.
+void SaveMusicCharOptions();
