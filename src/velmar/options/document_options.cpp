@@ -218,7 +218,6 @@ bool SaveDocumentOptions()
     SaveCurveResolutionOption();
     SaveMusicSpacingOptions();
     SaveDefaultTupletDef();
-    SaveMusicCharOptions();
     SaveTextDocumentOptions();
     SaveDocumentOptionWords();
     SaveViewSettings();

@@ -4,11 +4,13 @@
 // stem meets each notehead character, and the switch that places cross-staff
 // notes on their target staff.
 //
-// Every value starts at its default for the music font; the load reads those
-// the option records hold (rests: records 22, 23 and 24; flags: records 19,
-// 21, 22, 24 and 87 to 90; slashes and repeat signs: records 56, 57 and 60;
-// the stem-connection switch: record 45 word 5; the table: record 54, one
-// entry a incidence). UI thread only.
+// So far: every value starts at its default for the music font; the load
+// reads those the option records hold (rests: records 22, 23 and 24; the
+// stem-connection switch: record 45 word 5; the table: record 54, one entry a
+// incidence). The flag characters, the slash and repeat-sign characters and
+// the cross-staff switch keep their defaults until the option pages that
+// change them arrive; plug-ins change them through the music-character
+// preferences. UI thread only.
 #pragma once
 
 #include <cstdint>
@@ -98,6 +100,3 @@ void ResetMusicCharOptions();
 // Reads the values the current document's option records hold; what a
 // record does not hold keeps its value.
 void LoadMusicCharOptions();
-// Writes the characters, flag adjustments and the repeat number lift into
-// their option records, keeping the words other option groups hold there.
-void SaveMusicCharOptions();

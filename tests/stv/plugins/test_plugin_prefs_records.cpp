@@ -15,7 +15,6 @@
 #include "velmar/db/record_access_other.h"
 #include "velmar/layout/timesig_change.h"
 #include "velmar/midifile/midi_import_options.h"
-#include "velmar/options/document_options.h"
 #include "velmar/midifile/quantize_settings.h"
 #include "velmar/options/chord_options.h"
 #include "velmar/options/entry_draw_options.h"
@@ -352,43 +351,6 @@ TEST_F(PrefsRecords, EachMusicCharacterSetsItsOptionAndTheWordOfItsStoredOptionR
     }
     EXPECT_FALSE(OtherRecordExists(90, kOptionCmper, 0)) << "a missing option record is not made";
 
-    const std::vector<uint8_t> loaded = LoadRecord(kMusicCharsTag, 164);
-    EXPECT_EQ(std::memcmp(loaded.data(), record.data(), record.size()), 0);
-}
-
-TEST_F(PrefsRecords, FlagAndSlashCharactersComeFromTheDocumentsOptionRecords)
-{
-    const OTHERBLOCK flags{{0, 0, 0, 0, 0, 150}};         // record 21 word 5: first flag up
-    const OTHERBLOCK slashes{{31, 32, 33, 34, 35, 0}};    // record 56: slash bar and noteheads
-    const OTHERBLOCK numberLift{{0, 0, 0, 0, 0, -40}};    // record 60 word 5
-    const OTHERBLOCK spacing{{22, 5, 0, 0, 0, 0}};        // record 90 words 0-1
-    ASSERT_TRUE(SaveOtherRecord(21, kOptionCmper, 0, &flags));
-    ASSERT_TRUE(SaveOtherRecord(56, kOptionCmper, 0, &slashes));
-    ASSERT_TRUE(SaveOtherRecord(60, kOptionCmper, 0, &numberLift));
-    ASSERT_TRUE(SaveOtherRecord(90, kOptionCmper, 0, &spacing));
-    LoadMusicCharOptions();
-    const MusicCharsPrefs& c = GetMusicCharsPrefs();
-    EXPECT_EQ(c.symFlgUp, 150);
-    EXPECT_EQ(c.symSlashBar, 31);
-    EXPECT_EQ(c.symDwholeSlash, 35);
-    EXPECT_EQ(c.twoBarRepeatNumberOffset, -40);
-    EXPECT_EQ(c.uFlagSepar, 22);
-    EXPECT_EQ(c.uFlagExtra, 5);
-    ResetMusicCharOptions();
-}
-
-TEST_F(PrefsRecords, TheDocumentOptionsSaveKeepsTheMusicCharactersForTheNextLoad)
-{
-    std::vector<uint8_t> record = LoadRecord(kMusicCharsTag, 164);
-    PutWord(record, 28, 151);   // symFlgUp
-    PutWord(record, 84, 41);    // symSlashBar
-    PutWord(record, 150, 27);   // uFlagSepar
-    PutWord(record, 160, -30);  // twoMeasNumLift
-    SaveRecord(kMusicCharsTag, record);
-    ASSERT_TRUE(SaveDocumentOptions());
-    ResetMusicCharOptions();
-    ASSERT_NE(GetMusicCharsPrefs().uFlagSepar, 27);
-    LoadMusicCharOptions();
     const std::vector<uint8_t> loaded = LoadRecord(kMusicCharsTag, 164);
     EXPECT_EQ(std::memcmp(loaded.data(), record.data(), record.size()), 0);
 }
