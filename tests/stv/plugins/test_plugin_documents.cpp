@@ -12,6 +12,7 @@
 #include "../../velmar/db/fresh_documents.h"
 #include "../../support/outside_tools.h"
 #include "stv/dialogs/print_settings.h"
+#include "stv/midifile/capturio_run.h"
 #include "velmar/graphics/current_printer.h"
 #include "stv/plugins/plugin_documents.h"
 #include "velmar/docfile/binary_document_writer.h"
@@ -407,6 +408,19 @@ TEST_F(PlugInWindows, TheWindowListCopiesOneRecordPerScoreViewUpToTheCapacity)
     EXPECT_EQ(now.window, records[other].window) << "the same number each time";
     EXPECT_EQ(now.document, records[other].document);
     EXPECT_EQ(now.isCurrent, 1);
+}
+
+TEST_F(PlugInWindows, WhileTheCaptureWindowShowsItIsTheCurrentWindow)
+{
+    ASSERT_GT(SX_OpenDocument((root / "one.stv").c_str(), 0, 0, 0, 0, 1, kVersion), 0);
+    const HWND view = SX_GetCurrentWindow(kVersion);
+    ASSERT_NE(view, nullptr);
+    CapturioRun& capture = GetCapturioRun();
+    const HWND kept = capture.window;
+    capture.window = frame->GetSafeHwnd();
+    EXPECT_EQ(SX_GetCurrentWindow(kVersion), frame->GetSafeHwnd());
+    capture.window = kept;
+    EXPECT_EQ(SX_GetCurrentWindow(kVersion), view);
 }
 
 TEST_F(PlugInWindows, WithoutAScoreWindowThereIsNoCurrentWindowRecord)
