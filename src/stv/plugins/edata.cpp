@@ -1131,6 +1131,10 @@ EData* MakeEDataForTag(uint32_t tag, const void* key, uint32_t version)
         return new (std::nothrow) ChordPrefsData(version, key);
     case MakeEDataTag('p', 'f', 'T', 'P'):
         return new (std::nothrow) TupletPrefsData(version, key);
+    case MakeEDataTag('p', 'f', 'g', 'p'):
+        return new (std::nothrow) GeneralPrefsData(version, key);
+    case MakeEDataTag('p', 'f', 'm', 'c'):
+        return new (std::nothrow) MusicCharsPrefsData(version, key);
     case MakeEDataTag('S', 'O', 'I', 'V'):
         return new (std::nothrow) ChordSuffixData(int16_t(OtherDataRecordType(tag)), version, key);
     default:

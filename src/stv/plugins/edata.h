@@ -288,6 +288,23 @@ public:
     bool Save(EDataId& id, EDataBuf& engine) override;
 };
 
+// The program's general preferences (held in memory, no option record).
+class GeneralPrefsData : public PrefsEData {
+public:
+    GeneralPrefsData(uint32_t version, const void* key) : PrefsEData(version, key, 64) {}
+    bool Load(EDataId& id, EDataBuf& engine) override;
+    bool Save(EDataId& id, EDataBuf& engine) override;
+};
+
+// The document's music characters and their positions; Save rewrites the
+// option records that exist.
+class MusicCharsPrefsData : public PrefsEData {
+public:
+    MusicCharsPrefsData(uint32_t version, const void* key) : PrefsEData(version, key, 164) {}
+    bool Load(EDataId& id, EDataBuf& engine) override;
+    bool Save(EDataId& id, EDataBuf& engine) override;
+};
+
 // Sets (or clears) the entry's flag bits of the kind the id's detail tag
 // belongs to.
 void UpdateEntryDetailFlag(const EDataId& id, bool set);

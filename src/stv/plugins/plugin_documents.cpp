@@ -8,7 +8,13 @@
 #include <utility>
 #include <vector>
 
+#include "stv/dialogs/print_settings.h"
+#include "stv/midifile/capturio_run.h"
 #include "stv/shell/document_commands.h"
+#include "stv/shell/stavio_child_frame.h"
+#include "stv/shell/view_state.h"
+#include "stv/tools/stavio_tool.h"
+#include "stv/tools/tool_table.h"
 #include "stv/shell/document_loading.h"
 #include "stv/shell/program_options.h"
 #include "stv/shell/stavio_view.h"
@@ -100,6 +106,79 @@ CStavioView* FindScoreView(HWND window)
         if (view->GetSafeHwnd() == window)
             return view;
     return nullptr;
+}
+
+// The windows given out to plug-ins by number: number n is entry n - 1.
+std::vector<HWND>& NumberedWindows()
+{
+    static std::vector<HWND> windows;
+    return windows;
+}
+
+uint32_t NumberOfWindow(HWND window)
+{
+    if (!window)
+        return 0;
+    std::vector<HWND>& windows = NumberedWindows();
+    const auto found = std::find(windows.begin(), windows.end(), window);
+    if (found != windows.end())
+        return uint32_t(found - windows.begin()) + 1;
+    windows.push_back(window);
+    return uint32_t(windows.size());
+}
+
+CStavioView* ActiveScoreView()
+{
+    auto* frame = dynamic_cast<CMDIFrameWnd*>(AfxGetMainWnd());
+    auto* child = dynamic_cast<CStavioChildFrame*>(frame ? frame->MDIGetActive() : nullptr);
+    return child ? child->GetStavioView() : nullptr;
+}
+
+EXDocWindow2009 DescribeWindow(CStavioView* view)
+{
+    EXDocWindow2009 info{};
+    const int16_t document = view->GetStavioDocument() ? view->GetStavioDocument()->GetEngineDocument() : 0;
+    EDOCREC row;
+    if (IsOpenDocument(document, &row)) {
+        const char* path = row.file.GetPath();
+        std::memcpy(info.path, path, std::min<size_t>(std::strlen(path), sizeof info.path - 1));
+    }
+    info.window = NumberOfWindow(view->GetSafeHwnd());
+    info.document = document;
+    info.isCurrent = view->GetSafeHwnd() == GetMusicWindowItem(kMusicViewItem) ? 1 : 0;
+    if (const ViewState* state = view->GetViewState()) {
+        info.isPageView = state->viewMode == 0 ? 1 : 0;
+        info.zoom = state->Zoom();
+    }
+    if (auto* child = dynamic_cast<CStavioChildFrame*>(GetViewChildFrame(view))) {
+        info.pageControl = child->GetPageBarPage();
+        info.measureBar = child->GetMeasureBarMeasure();
+    }
+    return info;
+}
+
+// Prints the document's first score window with the record's settings for
+// this one print, the current tool stepping aside meanwhile.
+int16_t PrintDocumentWithRecord(int16_t document, const PrintSettingsRecord& record)
+{
+    EDOCREC row;
+    if (!IsOpenDocument(document, &row))
+        return 0;
+    SCViewList views(document);
+    CStavioView* view = views.Next();
+    if (!view)
+        return 0;
+    PrintSettings settings = CurrentPrintSettings;
+    settings.SetFromRecord(record);
+    if (!settings.IsPrintable())
+        return 1;
+    const CurrentDocument current{document};
+    if (StavioTool* tool = ToolTable::FindTool(GetCurrentToolID()))
+        tool->SendDeactivate(0);
+    const int32_t copies = view->PrintView(&settings, 1);
+    if (StavioTool* tool = ToolTable::FindTool(GetCurrentToolID()))
+        tool->SendActivate(0);
+    return copies > 0 ? 1 : 0;
 }
 
 // The commands run without an item of the main menu.
@@ -461,12 +540,15 @@ STVHOST_API int16_t SX_GetWindowCount(uint32_t)
 
 STVHOST_API HWND SX_GetCurrentWindow(uint32_t)
 {
+    const HWND capture = GetCapturioRun().window;
+    if (capture && IsWindow(capture))
+        return capture;
     return GetMusicWindowItem(kMusicViewItem);
 }
 
 STVHOST_API int16_t SX_SetCurrentWindow(HWND window, uint32_t)
 {
-    CStavioView* view = FindScoreView(window);
+    CStavioView* view = FindScoreView(PlugInWindowOfNumber(window));
     if (!view)
         return 0;
     if (auto* child = dynamic_cast<CMDIChildWnd*>(GetViewChildFrame(view)))
@@ -479,4 +561,64 @@ STVHOST_API int16_t SX_CloseCurrentDocumentWindow(uint32_t interfaceVersion)
     return FindScoreView(SX_GetCurrentWindow(interfaceVersion)) ? 1 : 0;
 }
 
+STVHOST_API void SX_GetPrintSettings(PrintSettingsRecord* settings, uint32_t)
+{
+    if (settings)
+        CurrentPrintSettings.CopyToRecord(*settings);
+}
+
+STVHOST_API int16_t SX_PrintDocument(uint16_t document, const PrintSettingsRecord* settings, uint32_t)
+{
+    return settings ? PrintDocumentWithRecord(int16_t(document), *settings) : int16_t(0);
+}
+
+STVHOST_API int16_t SX_PrintCurrentDocument(const PrintSettingsRecord* settings, uint32_t)
+{
+    return settings ? PrintDocumentWithRecord(CurrentDocumentNumber, *settings) : int16_t(0);
+}
+
+STVHOST_API int16_t SX_PrintDocuments(const int16_t* documents, int16_t count, const PrintSettingsRecord* settings,
+                                      uint32_t)
+{
+    if (!settings || (count > 0 && !documents))
+        return 0;
+    int16_t result = 1;
+    for (int16_t i = 0; i < count; ++i)
+        result = PrintDocumentWithRecord(documents[i], *settings);
+    return result;
+}
+
+STVHOST_API int16_t SX_GetWindowInfoList(EXDocWindow2009* windows, int16_t capacity, uint32_t)
+{
+    if (!windows || capacity <= 0)
+        return 0;
+    SCViewList views;
+    int16_t copied = 0;
+    while (copied < capacity) {
+        CStavioView* view = views.Next();
+        if (!view)
+            break;
+        windows[copied++] = DescribeWindow(view);
+    }
+    return 0;
+}
+
+STVHOST_API int16_t SX_GetCurrentWindowInfo(EXDocWindow2009* window, uint32_t)
+{
+    CStavioView* view = ActiveScoreView();
+    if (!window || !view)
+        return 0;
+    *window = DescribeWindow(view);
+    return 1;
+}
+
 }  // extern "C"
+
+HWND PlugInWindowOfNumber(HWND windowOrNumber)
+{
+    const uintptr_t value = reinterpret_cast<uintptr_t>(windowOrNumber);
+    const std::vector<HWND>& windows = NumberedWindows();
+    if (value >= 1 && value <= windows.size())
+        return windows[value - 1];
+    return windowOrNumber;
+}

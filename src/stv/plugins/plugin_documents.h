@@ -9,6 +9,30 @@
 #include "win32/wintypes.h"
 #include "velmar/plugins/stv_plugin.h"
 
+struct PrintSettingsRecord;
+
+// One score window as plug-ins see it. The window slot has room for 32 bits
+// only: it holds the host's window number (1 and up, given out the first
+// time a window is listed and kept while the program runs), which
+// SX_SetCurrentWindow maps back to the window; 0 for none.
+#pragma pack(push, 1)
+struct EXDocWindow2009 {
+    char path[260];       // the document's file, empty for an unsaved document
+    uint32_t window;      // the host's window number
+    int16_t document;     // engine document number
+    int16_t isCurrent;    // 1: the current music view
+    int16_t isPageView;   // 1: page view (view mode 0)
+    int16_t zoom;         // percent, of the part or the score as the view shows
+    int16_t pageControl;  // the page shown in the window's page control
+    int16_t measureBar;   // the measure in the window's measure control
+};
+#pragma pack(pop)
+static_assert(sizeof(EXDocWindow2009) == 276);
+
+// The window a number given out in EXDocWindow2009 stands for; any other
+// value is taken as a window itself.
+HWND PlugInWindowOfNumber(HWND windowOrNumber);
+
 // Interface version from which plug-ins hand paths of any length.
 constexpr uint32_t kPlugInLongPathsVersion = 0x0E000000;
 // The second file kind SX_SaveDocument may ask for.
@@ -71,7 +95,8 @@ STVHOST_API int16_t SX_GetPercMapRefData(uint16_t reference, char* path, char* n
 // (0 when none is free).
 // The number of score views of all documents.
 STVHOST_API int16_t SX_GetWindowCount(uint32_t interfaceVersion);
-// The current music view's window; null when there is none.
+// The capture window while real-time transcription shows it, else the
+// current music view's window; null when there is neither.
 STVHOST_API HWND SX_GetCurrentWindow(uint32_t interfaceVersion);
 // Activates the child frame of the score view with that window; 0 when no
 // score view has it.
@@ -80,4 +105,21 @@ STVHOST_API int16_t SX_SetCurrentWindow(HWND window, uint32_t interfaceVersion);
 // child frame keeps its window.
 STVHOST_API int16_t SX_CloseCurrentDocumentWindow(uint32_t interfaceVersion);
 STVHOST_API int16_t SX_CreatePercMapRefData(const char* path, const char* name, uint32_t interfaceVersion);
+// The program's print settings in their 284-byte form.
+STVHOST_API void SX_GetPrintSettings(PrintSettingsRecord* settings, uint32_t interfaceVersion);
+// Prints the document's first score window with the settings for this one
+// print (the program's own settings are in force again afterwards); with
+// copies not above 0 nothing is printed. 0 for a document without a score
+// window, null settings or a print that failed.
+STVHOST_API int16_t SX_PrintDocument(uint16_t document, const PrintSettingsRecord* settings,
+                                     uint32_t interfaceVersion);
+STVHOST_API int16_t SX_PrintCurrentDocument(const PrintSettingsRecord* settings, uint32_t interfaceVersion);
+// Each listed document in order; the last one's answer (1 for none).
+STVHOST_API int16_t SX_PrintDocuments(const int16_t* documents, int16_t count, const PrintSettingsRecord* settings,
+                                      uint32_t interfaceVersion);
+// One record per score window of all documents, at most `capacity` of them
+// (none for 0 or less). Answers 0.
+STVHOST_API int16_t SX_GetWindowInfoList(EXDocWindow2009* windows, int16_t capacity, uint32_t interfaceVersion);
+// The record of the active score window; 0 (record untouched) when none.
+STVHOST_API int16_t SX_GetCurrentWindowInfo(EXDocWindow2009* window, uint32_t interfaceVersion);
 }

@@ -3,6 +3,7 @@
 #include "stv/shell/main_frame_transport.h"
 #include "stv/shell/program_options.h"
 #include "stv/shell/main_frame.h"
+#include "stv/plugins/plugin_app_services.h"
 #include "stv/shell/midi_driver_start.h"
 #include "stv/midifile/instrument_list_refresh.h"
 
@@ -507,6 +508,8 @@ BOOL CMainFrame::OnCmdMsg(UINT id, int code, void* extra, void* handlerInfo)
     }
     if (OnFrameCommand(id, code, extra, handlerInfo))
         return TRUE;
+    if (RoutePlugInMenuCommand(id, code, extra))
+        return TRUE;
     if (RouteTransportCommand(*this, id, code, extra, handlerInfo))
         return TRUE;
     if (RouteMainFrameCommand(*this, id, code, extra, handlerInfo))
@@ -516,6 +519,13 @@ BOOL CMainFrame::OnCmdMsg(UINT id, int code, void* extra, void* handlerInfo)
     // The frame's own table comes after the active view, its document and
     // its child frame.
     return RouteFrameCommandTable(*this, id, code, extra, handlerInfo);
+}
+
+void CMainFrame::OnInitMenuPopup(HMENU menu)
+{
+    if (IsPlugInMenu(menu))
+        FillPlugInMenu(menu);
+    CMDIFrameWnd::OnInitMenuPopup(menu);
 }
 
 LRESULT CMainFrame::OnCopyData(const COPYDATASTRUCT* data)

@@ -144,6 +144,8 @@ protected:
 
 public:
     BOOL OnCmdMsg(UINT id, int code, void* extra, void* handlerInfo) override;
+    // The Plug-ins menu is filled from the loaded plug-ins each time it opens.
+    void OnInitMenuPopup(HMENU menu) override;
     void OnUpdateFrameTitle(BOOL addToTitle) override;
 
 private:

@@ -21,6 +21,9 @@ struct QuantizeSettings {
     bool lyricsFromRecords = false;
     int16_t defaultVelocity = 64;      // velocity that needs no performance data
     int32_t splitKeyNumber = 60;       // two-staff recording: lower keys go to the second staff
+    // The entry mover's quantisation preference, held for the general
+    // preferences plug-ins exchange; the entry mover does not read it yet.
+    bool useFloatQuantInEntryMover = false;
 };
 
 // The program's settings, with their defaults until changed.

@@ -67,6 +67,7 @@ void LoadEntryDrawOptions()
     if (LoadEntryDrawWords(kEntryDrawSlashStemTag, w)) {
         o.halfSlashStemOffset = w[3];
         o.slashStemOffset = w[4];
+        o.quartSlashLift = w[5];
     }
     if (LoadEntryDrawWords(kEntryDrawRestShiftTag, w)) {
         o.drop8thRest = w[0];

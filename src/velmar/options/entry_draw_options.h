@@ -38,6 +38,7 @@ struct EntryDrawOptions {
     int16_t restStemletLength = 18;    // VVPU
     int16_t halfSlashStemOffset = 0;   // VVPU
     int16_t slashStemOffset = -12;     // VVPU
+    int16_t quartSlashLift = 0;        // VVPU, the quarter slash notehead (record 57 word 5)
 
     // Grace notes (record 58 word 4, record 78 word 1, record 37 word 0).
     uint8_t slashGraceNotes = 1;

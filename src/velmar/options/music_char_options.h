@@ -7,8 +7,10 @@
 // So far: every value starts at its default for the music font; the load
 // reads those the option records hold (rests: records 22, 23 and 24; the
 // stem-connection switch: record 45 word 5; the table: record 54, one entry a
-// incidence). The flag characters and the cross-staff switch keep their
-// defaults until the option pages that change them arrive. UI thread only.
+// incidence). The flag characters, the slash and repeat-sign characters and
+// the cross-staff switch keep their defaults until the option pages that
+// change them arrive; plug-ins change them through the music-character
+// preferences. UI thread only.
 #pragma once
 
 #include <cstdint>
@@ -37,6 +39,8 @@ struct MusicCharsPrefs {
     uint16_t symTRest = 168;
     uint16_t symSxRest = 244;
     uint16_t symOteRest = 229;
+    // The rest a measure rest of any meter shows.
+    uint16_t symDefMeasRest = 183;
 
     // Slash noteheads and the beat slash of alternate notation.
     uint16_t symQuartSlash = 213;

@@ -48,6 +48,7 @@ bool InArray(int32_t index)
 }  // namespace
 
 bool showDefaultGroupNames = false;
+bool redrawActiveWindowOnly = false;
 
 uint8_t GetProgramOption(int32_t index)
 {
@@ -75,4 +76,5 @@ void ResetProgramOptions()
 {
     programOptions = MakeDefaults();
     showDefaultGroupNames = false;
+    redrawActiveWindowOnly = false;
 }

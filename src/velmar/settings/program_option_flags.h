@@ -45,3 +45,7 @@ void ResetProgramOptions();
 // General preference: staff groups without a name show a placeholder while
 // hidden items are shown.
 extern bool showDefaultGroupNames;
+// General preference: redraw only the active score window after a change
+// (off by default). Held for the general preferences plug-ins exchange; the
+// views redraw every window of the document whatever it says.
+extern bool redrawActiveWindowOnly;

@@ -10,6 +10,10 @@
 #include <vector>
 
 #include "../../velmar/db/fresh_documents.h"
+#include "../../support/outside_tools.h"
+#include "stv/dialogs/print_settings.h"
+#include "stv/midifile/capturio_run.h"
+#include "velmar/graphics/current_printer.h"
 #include "stv/plugins/plugin_documents.h"
 #include "velmar/docfile/binary_document_writer.h"
 #include "stv/shell/stv_multi_doc_template.h"
@@ -363,6 +367,185 @@ TEST_F(PlugInWindows, TheScoreViewsAreCountedAndOneIsMadeCurrentByItsWindow)
     EXPECT_EQ(SX_GetCurrentWindow(kVersion), first);
     EXPECT_EQ(SX_CloseCurrentDocumentWindow(kVersion), 1);
     EXPECT_EQ(SX_GetWindowCount(kVersion), 2) << "no window is closed";
+}
+
+TEST_F(PlugInWindows, TheWindowListCopiesOneRecordPerScoreViewUpToTheCapacity)
+{
+    const int16_t one = SX_OpenDocument((root / "one.stv").c_str(), 0, 0, 0, 0, 1, kVersion);
+    ASSERT_GT(one, 0);
+    const int16_t two = SX_OpenDocument((root / "two.stv").c_str(), 0, 0, 0, 0, 1, kVersion);
+    ASSERT_GT(two, 0);
+    const HWND current = SX_GetCurrentWindow(kVersion);
+
+    EXDocWindow2009 records[4];
+    std::memset(records, 0x5A, sizeof records);
+    EXPECT_EQ(SX_GetWindowInfoList(records, 0, kVersion), 0);
+    EXPECT_EQ(records[0].document, 0x5A5A) << "capacity 0 copies nothing";
+    EXPECT_EQ(SX_GetWindowInfoList(records, 4, kVersion), 0);
+    EXPECT_EQ(records[2].document, 0x5A5A) << "one record per view, no more";
+    int currentCount = 0;
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(records[i].document == one || records[i].document == two);
+        EXPECT_NE(std::string(records[i].path).find(records[i].document == one ? "one.stv" : "two.stv"),
+                  std::string::npos);
+        EXPECT_EQ(records[i].isPageView, 1);
+        EXPECT_GT(records[i].zoom, 0);
+        EXPECT_GE(records[i].window, 1u);
+        EXPECT_LE(records[i].window, 0xFFFFu) << "a small number, not a pointer";
+        currentCount += records[i].isCurrent;
+    }
+    EXPECT_EQ(currentCount, 1);
+    EXPECT_NE(records[0].window, records[1].window);
+
+    // The numbers map back to their windows.
+    const int other = records[0].isCurrent ? 1 : 0;
+    HWND number = reinterpret_cast<HWND>(uintptr_t(records[other].window));
+    ASSERT_EQ(SX_SetCurrentWindow(number, kVersion), 1);
+    EXPECT_NE(SX_GetCurrentWindow(kVersion), current);
+    EXDocWindow2009 now{};
+    ASSERT_EQ(SX_GetCurrentWindowInfo(&now, kVersion), 1);
+    EXPECT_EQ(now.window, records[other].window) << "the same number each time";
+    EXPECT_EQ(now.document, records[other].document);
+    EXPECT_EQ(now.isCurrent, 1);
+}
+
+TEST_F(PlugInWindows, WhileTheCaptureWindowShowsItIsTheCurrentWindow)
+{
+    ASSERT_GT(SX_OpenDocument((root / "one.stv").c_str(), 0, 0, 0, 0, 1, kVersion), 0);
+    const HWND view = SX_GetCurrentWindow(kVersion);
+    ASSERT_NE(view, nullptr);
+    CapturioRun& capture = GetCapturioRun();
+    const HWND kept = capture.window;
+    capture.window = frame->GetSafeHwnd();
+    EXPECT_EQ(SX_GetCurrentWindow(kVersion), frame->GetSafeHwnd());
+    capture.window = kept;
+    EXPECT_EQ(SX_GetCurrentWindow(kVersion), view);
+}
+
+TEST_F(PlugInWindows, WithoutAScoreWindowThereIsNoCurrentWindowRecord)
+{
+    EXDocWindow2009 record;
+    std::memset(&record, 0x5A, sizeof record);
+    EXPECT_EQ(SX_GetCurrentWindowInfo(&record, kVersion), 0);
+    EXPECT_EQ(record.document, 0x5A5A) << "the record is untouched";
+}
+
+namespace {
+
+class PlugInPrinting : public PlugInWindows {
+protected:
+    void SetUp() override
+    {
+        PlugInWindows::SetUp();
+        if (!ResourceLibraryHandle) {
+            ASSERT_TRUE(LoadResourceLibrary());
+        }
+        printFolder = root / "printed";
+        fs::create_directories(printFolder);
+        const char* old = std::getenv("STV_PRINT_DIR");
+        hadFolder = old != nullptr;
+        oldFolder = old ? old : "";
+        setenv("STV_PRINT_DIR", printFolder.c_str(), 1);
+        kept = CurrentPrintSettings;
+        ASSERT_TRUE(GetDefaultPrinter());
+    }
+    void TearDown() override
+    {
+        FreeDefaultPrinter();
+        CurrentPrintSettings = kept;
+        if (hadFolder)
+            setenv("STV_PRINT_DIR", oldFolder.c_str(), 1);
+        else
+            unsetenv("STV_PRINT_DIR");
+        PlugInWindows::TearDown();
+    }
+    std::vector<fs::path> PrintedFiles() const
+    {
+        std::vector<fs::path> files;
+        for (const auto& entry : fs::directory_iterator(printFolder))
+            files.push_back(entry.path());
+        return files;
+    }
+    fs::path printFolder;
+    bool hadFolder = false;
+    std::string oldFolder;
+    PrintSettings kept;
+};
+
+}  // namespace
+
+TEST_F(PlugInPrinting, ThePrintSettingsRecordCarriesTheProgramsSettings)
+{
+    CurrentPrintSettings.copies = 3;
+    CurrentPrintSettings.firstPage = 2;
+    CurrentPrintSettings.lastPage = 7;
+    std::snprintf(CurrentPrintSettings.pageList, sizeof CurrentPrintSettings.pageList, "%s", "1-3,7");
+    CurrentPrintSettings.parity = 2;
+    CurrentPrintSettings.tileOverlap = 144;
+    CurrentPrintSettings.keepPrinterMargins = 1;
+    PrintSettingsRecord record;
+    std::memset(&record, 0x5A, sizeof record);
+    SX_GetPrintSettings(&record, kVersion);
+    const uint8_t* bytes = reinterpret_cast<const uint8_t*>(&record);
+    auto word = [&](int offset) {
+        int16_t value;
+        std::memcpy(&value, bytes + offset, 2);
+        return value;
+    };
+    EXPECT_EQ(word(0), 3);
+    EXPECT_EQ(word(2), 2);
+    EXPECT_EQ(word(4), 7);
+    EXPECT_STREQ(reinterpret_cast<const char*>(bytes + 6), "1-3,7");
+    EXPECT_EQ(word(262), 2);
+    int32_t overlap;
+    std::memcpy(&overlap, bytes + 276, 4);
+    EXPECT_EQ(overlap, 144);
+    EXPECT_EQ(word(282), 1);
+}
+
+TEST_F(PlugInPrinting, ADocumentPrintsWithTheRecordsSettingsForThatPrintOnly)
+{
+    const int16_t document = SX_OpenDocument((root / "one.stv").c_str(), 0, 0, 0, 0, 1, kVersion);
+    ASSERT_GT(document, 0);
+    CurrentPrintSettings.copies = 1;
+    CurrentPrintSettings.cropMarks = 0;
+    PrintSettingsRecord record{};
+    SX_GetPrintSettings(&record, kVersion);
+    record.copies = 1;
+    record.firstPage = 1;
+    record.lastPage = 1;
+    record.pageRange[0] = 0;
+    record.cropMarks = 1;
+
+    EXPECT_EQ(SX_PrintDocument(uint16_t(document), &record, kVersion), 1);
+    const std::vector<fs::path> printed = PrintedFiles();
+    ASSERT_EQ(printed.size(), 1u);
+    EXPECT_EQ(printed[0].extension(), ".pdf");
+    EXPECT_EQ(PdfPageCount(printed[0].string()), 1);
+    EXPECT_EQ(CurrentPrintSettings.cropMarks, 0) << "the program's own settings are back";
+
+    record.copies = 0;
+    fs::remove(printed[0]);
+    EXPECT_EQ(SX_PrintCurrentDocument(&record, kVersion), 1) << "nothing to print is no failure";
+    EXPECT_TRUE(PrintedFiles().empty());
+}
+
+TEST_F(PlugInPrinting, UnknownDocumentsAndMissingSettingsPrintNothing)
+{
+    PrintSettingsRecord record{};
+    SX_GetPrintSettings(&record, kVersion);
+    record.copies = 1;
+    EXPECT_EQ(SX_PrintDocument(40, &record, kVersion), 0);
+    const int16_t document = SX_OpenDocument((root / "one.stv").c_str(), 0, 0, 0, 0, 0, kVersion);
+    ASSERT_GT(document, 0);
+    EXPECT_EQ(SX_PrintDocument(uint16_t(document), &record, kVersion), 0) << "a document without a window";
+    EXPECT_EQ(SX_PrintDocument(uint16_t(document), nullptr, kVersion), 0);
+    const int16_t none[1] = {40};
+    EXPECT_EQ(SX_PrintDocuments(none, 0, &record, kVersion), 1) << "an empty list";
+    EXPECT_EQ(SX_PrintDocuments(none, 1, &record, kVersion), 0);
+    EXPECT_TRUE(PrintedFiles().empty());
+    CloseDocument(document);
 }
 
 }  // namespace plugin_documents_test
