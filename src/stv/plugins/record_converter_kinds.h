@@ -1,0 +1,20 @@
+// The converters of the record kinds, one object per kind (the tags that
+// select them: record_converters.cpp).
+#pragma once
+
+#include "stv/plugins/record_converters.h"
+
+// Expressions (edata_expressions.cpp).
+extern const RecordConverter kScoreExpressionConverter;
+// Repeats (edata_repeats.cpp).
+extern const RecordConverter kTextRepeatConverter;
+extern const RecordConverter kBackwardRepeatConverter;
+extern const RecordConverter kEndingRepeatConverter;
+// Staves, systems and measures (edata_staff.cpp).
+extern const RecordConverter kStaffSpecConverter;
+extern const RecordConverter kStaffAtPositionConverter;
+extern const RecordConverter kStaffSystemConverter;
+extern const RecordConverter kOlderStaffSystemConverter;
+extern const RecordConverter kInstrumentUsedConverter;
+extern const RecordConverter kMeasureSpecConverter;
+extern const RecordConverter kFrameHolderConverter;
