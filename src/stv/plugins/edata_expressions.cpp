@@ -125,7 +125,9 @@ bool SaveAssign(const uint8_t* key, const void* buffer, uint32_t size, uint32_t 
         std::memcpy(&assign, buffer, kAssignBytes);
     else
         assign = AssignFromOlderLayout(static_cast<const uint8_t*>(buffer), version);
-    assign.Save(Measure(key), Index(key));
+    // The measure's flag tells the drawing that it has expressions.
+    if (assign.Save(Measure(key), Index(key)) >= 0)
+        UpdateMeasureExprFlag(Measure(key));
     return true;
 }
 
@@ -144,7 +146,7 @@ bool CreateAssign(uint8_t* key, const void* buffer, uint32_t size, uint32_t vers
 
 bool DeleteAssign(const uint8_t* key, uint32_t)
 {
-    return DeleteMeasExprAssign(Measure(key), Index(key));
+    return DeleteMeasExprAssignAndUpdate(Measure(key), Index(key));
 }
 
 bool StepAssign(uint8_t* key, uint32_t, bool forward)

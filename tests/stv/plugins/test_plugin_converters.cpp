@@ -252,6 +252,22 @@ TEST_F(PlugInConverters, CreatingAnExpressionWithIncidentMinusOneAppendsAndAnswe
     EXPECT_EQ(SX_CreateEData(kSODY, measureZero.bytes, &record, sizeof record, kNewest), 0);
 }
 
+TEST_F(PlugInConverters, AnExpressionCreatedOrDeletedByAPlugInKeepsTheMeasuresExpressionFlag)
+{
+    MEASEXPRASSIGN record;
+    record.dynumber = 5;
+    record.staffAssign = 1;
+    Key key(5, 0xFFFF);
+    ASSERT_EQ(SX_CreateEData(kOtDY, key.bytes, &record, sizeof record, kNewest), 1);
+    MSPEC spec;
+    ASSERT_TRUE(spec.Load(5));
+    EXPECT_NE(spec.record.meflag & kMeflagExpressions, 0) << "so that the measure draws it";
+    ASSERT_EQ(SX_DeleteEData(kOtDY, key.bytes, kNewest), 1);
+    ASSERT_TRUE(spec.Load(5));
+    EXPECT_EQ(spec.record.meflag & kMeflagExpressions, 0);
+    EXPECT_EQ(SX_DeleteEData(kOtDY, key.bytes, kNewest), 0);
+}
+
 TEST_F(PlugInConverters, OlderExpressionLayoutsCarryTheStaffWhereTheirVersionPutsIt)
 {
     // 0x0D800000: the staff at offset 8 and flag bit 0x1000 set; the size
