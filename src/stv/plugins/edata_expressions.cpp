@@ -1,9 +1,18 @@
-// Expressions assigned to measures, in the plug-in layouts.
+// Expressions assigned to measures, the text and shape expression
+// definitions and the marking categories, in the plug-in layouts.
+#include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "stv/plugins/record_converter_kinds.h"
+#include "velmar/db/record_access_other.h"
 #include "velmar/entry/meas_pos_conversion.h"
+#include "velmar/entry/record_array_storage.h"
+#include "velmar/expressions/expression_defs.h"
+#include "velmar/expressions/marking_category.h"
 #include "velmar/expressions/meas_expr_assign.h"
+#include "velmar/expressions/shape_expression.h"
+#include "velmar/expressions/text_expression.h"
 #include "velmar/layout/iulist.h"
 #include "velmar/layout/mspec.h"
 
@@ -160,8 +169,294 @@ bool StepAssign(uint8_t* key, uint32_t, bool forward)
     return true;
 }
 
+
+// ---- Text and shape expression definitions ---------------------------------------------------
+
+constexpr uint32_t kDefinitionNewestVersion = 0x09000000;
+constexpr uint32_t kDefinitionWordsVersion = 0x0E000000;
+constexpr uint32_t kDefinitionBytes = 34;
+constexpr uint32_t kOlderShapeBytes = 12;
+// The description record of a text expression definition.
+constexpr int16_t kDescriptionIncident = 3;
+// Callers whose size is not the definition's get the in-memory form: four
+// bytes of no field, then the record.
+constexpr uint32_t kShapeObjectBytes = 38;
+static_assert(sizeof(ExprDefWords) == kDefinitionBytes);
+
+uint16_t Number(const uint8_t* key)
+{
+    return LayoutWord(key, 0);
+}
+
+// The 34 bytes a plug-in sees: before 0x0E000000 the word at 26 carries
+// the sum of the two vertical adjustments.
+void DefinitionImage(const ExprDefWords& words, uint32_t version, uint8_t* image)
+{
+    std::memcpy(image, &words, kDefinitionBytes);
+    if (version < kDefinitionWordsVersion)
+        SetLayoutWord(image, 26, uint16_t(words.noteYadjustBaseline + words.noteYadjustEntry));
+}
+
+void DefinitionFromImage(const uint8_t* image, uint32_t version, ExprDefWords& words)
+{
+    std::memcpy(static_cast<void*>(&words), image, 30);
+    words.noteYadjustBaseline = LayoutSignedWord(image, version < kDefinitionWordsVersion ? 26 : 30);
+    words.noteYadjustEntry = LayoutSignedWord(image, 32);
+}
+
+bool LoadTextDefinition(const uint8_t* key, void* buffer, uint32_t* size, uint32_t version)
+{
+    if (version < kDefinitionNewestVersion) {
+        *size = 0;
+        return false;
+    }
+    TextExpression expression;
+    const bool found = expression.Load(Number(key));
+    const std::string description = found ? std::string(expression.description) : std::string();
+    const uint32_t capacity = *size;
+    *size = found ? uint32_t(description.size()) + 35 : 0;
+    if (!found || !buffer)
+        return found;
+    uint8_t image[kDefinitionBytes];
+    DefinitionImage(expression, version, image);
+    uint32_t head = capacity;
+    PutLayout(buffer, &head, image, kDefinitionBytes);
+    // The description follows, cut to the buffer and always terminated in
+    // it.
+    if (capacity > kDefinitionBytes) {
+        auto* text = static_cast<char*>(buffer) + kDefinitionBytes;
+        const size_t room = capacity - kDefinitionBytes;
+        const size_t length = std::min(description.size(), room - 1);
+        std::memcpy(text, description.data(), length);
+        text[length] = 0;
+    }
+    return true;
+}
+
+bool SaveTextDefinition(const uint8_t* key, const void* buffer, uint32_t size, uint32_t version)
+{
+    if (version < kDefinitionNewestVersion || (buffer && size < kDefinitionBytes))
+        return false;
+    const uint16_t number = Number(key);
+    TextExprDef definition;
+    std::string description;
+    if (buffer) {
+        DefinitionFromImage(static_cast<const uint8_t*>(buffer), version, definition);
+        const char* text = static_cast<const char*>(buffer) + kDefinitionBytes;
+        const size_t room = size - kDefinitionBytes;
+        const char* end = static_cast<const char*>(std::memchr(text, 0, room));
+        description.assign(text, end ? end : text + room);
+    }
+    definition.Save(number);
+    if (!description.empty()) {
+        SaveOtherString(kTextExprDefTag, number, kDescriptionIncident, description.c_str());
+    } else {
+        const uint8_t empty[12] = {};
+        SaveOtherRecord(kTextExprDefTag, number, kDescriptionIncident, empty);
+    }
+    return true;
+}
+
+bool CreateTextDefinition(uint8_t* key, const void* buffer, uint32_t size, uint32_t version)
+{
+    if (LayoutSignedWord(key, 2) > 0)
+        return false;
+    if (Number(key) == 0xFFFF) {
+        const uint16_t number = NewTextExprDefID();
+        if (number == 0)
+            return false;
+        SetLayoutWord(key, 0, number);
+    }
+    return SaveTextDefinition(key, buffer, size, version);
+}
+
+bool DeleteTextDefinition(const uint8_t* key, uint32_t)
+{
+    return DeleteTextExprDef(Number(key));
+}
+
+bool StepTextDefinition(uint8_t* key, uint32_t, bool forward)
+{
+    uint16_t number = Number(key);
+    if (!(forward ? FindTextExprDefID(number) : FindPrevTextExprDefID(number)))
+        return false;
+    SetLayoutWord(key, 0, number);
+    SetLayoutWord(key, 2, 0);
+    return true;
+}
+
+uint32_t ShapeDefinitionBytes(uint32_t version)
+{
+    return version < kDefinitionNewestVersion ? kOlderShapeBytes : kDefinitionBytes;
+}
+
+bool LoadShapeDefinition(const uint8_t* key, void* buffer, uint32_t* size, uint32_t version)
+{
+    const uint32_t bytes = ShapeDefinitionBytes(version);
+    if (!buffer) {
+        *size = bytes;
+        return ShapeExprDefExists(Number(key));
+    }
+    ShapeExprDef definition;
+    const bool found = definition.Load(Number(key));
+    uint8_t image[kShapeObjectBytes] = {};
+    if (bytes == kOlderShapeBytes) {
+        SetLayoutWord(image, 0, definition.textOrShapeId);
+        SetLayoutWord(image, 4, uint16_t(definition.value));
+        SetLayoutWord(image, 6, uint16_t(definition.auxdata1));
+        SetLayoutWord(image, 8, uint16_t(definition.playPass));
+        SetLayoutWord(image, 10, definition.flag);
+        PutLayout(buffer, size, image, bytes);
+    } else if (*size == kDefinitionBytes) {
+        DefinitionImage(definition, version, image);
+        PutLayout(buffer, size, image, bytes);
+    } else {
+        DefinitionImage(definition, version, image + 4);
+        uint32_t capacity = std::min(*size, kShapeObjectBytes);
+        PutLayout(buffer, &capacity, image, kShapeObjectBytes);
+        *size = bytes;
+    }
+    return found;
+}
+
+bool SaveShapeDefinition(const uint8_t* key, const void* buffer, uint32_t size, uint32_t version)
+{
+    const uint32_t bytes = ShapeDefinitionBytes(version);
+    if (!LayoutReadable(buffer, size, bytes))
+        return false;
+    const uint16_t number = Number(key);
+    const auto* in = static_cast<const uint8_t*>(buffer);
+    ShapeExprDef definition;
+    if (bytes == kDefinitionBytes) {
+        DefinitionFromImage(in, version, definition);
+    } else {
+        ShapeExprDef stored;
+        stored.Load(number);
+        const int16_t old[6] = {LayoutSignedWord(in, 0), 0, LayoutSignedWord(in, 4), LayoutSignedWord(in, 6),
+                                LayoutSignedWord(in, 8), LayoutSignedWord(in, 10)};
+        definition.FromPre2K4(old);
+        std::memcpy(reinterpret_cast<uint8_t*>(static_cast<ExprDefWords*>(&definition)) + 12,
+                    reinterpret_cast<const uint8_t*>(static_cast<const ExprDefWords*>(&stored)) + 12,
+                    kDefinitionBytes - 12);
+    }
+    definition.Save(number);
+    return true;
+}
+
+bool CreateShapeDefinition(uint8_t* key, const void* buffer, uint32_t size, uint32_t version)
+{
+    if (LayoutSignedWord(key, 2) > 0)
+        return false;
+    if (Number(key) == 0xFFFF) {
+        const uint16_t number = NewShapeExprDefID();
+        if (number == 0)
+            return false;
+        SetLayoutWord(key, 0, number);
+    }
+    return SaveShapeDefinition(key, buffer, size, version);
+}
+
+bool DeleteShapeDefinition(const uint8_t* key, uint32_t)
+{
+    if (!ShapeExprDefExists(Number(key)))
+        return false;
+    return DeleteOtherRecords(kShapeExprDefTag, Number(key), 0, 0x7FFF);
+}
+
+bool StepShapeDefinition(uint8_t* key, uint32_t, bool forward)
+{
+    uint16_t number = Number(key);
+    if (!(forward ? FindShapeExprDefID(number) : FindPrevShapeExprDefID(number)))
+        return false;
+    SetLayoutWord(key, 0, number);
+    SetLayoutWord(key, 2, 0);
+    return true;
+}
+
+// The tag with the count 3 steps in the 34-byte layout.
+constexpr uint32_t kCountedShapeStepVersion = 0x09000000;
+
+// ---- Marking categories -------------------------------------------------------------------------
+
+constexpr uint32_t kCategoryBytes = 104;
+constexpr size_t kCategoryNameBytes = 64;
+constexpr size_t kCategoryWordsAt = 66;
+constexpr size_t kCategoryWords = 16;
+constexpr size_t kCategoryFlagsAt = 102;
+
+bool LoadCategory(const uint8_t* key, void* buffer, uint32_t* size, uint32_t)
+{
+    const int16_t number = int16_t(Number(key));
+    if (!buffer) {
+        *size = kCategoryBytes;
+        return MarkingCategoryExists(number);
+    }
+    MarkingCategory category;
+    const bool found = category.Load(number);
+    if (found) {
+        // The caller's own bytes stay where the layout writes nothing: the
+        // enclosure and staff list words, and a name that does not fit.
+        uint8_t image[kCategoryBytes] = {};
+        std::memcpy(image, buffer, std::min(*size, kCategoryBytes));
+        SetLayoutWord(image, 0, uint16_t(category.GetId()));
+        const Tutorix::CharString& name = category.GetName();
+        if (size_t(name.GetLength()) < kCategoryNameBytes) {
+            std::memset(image + 2, 0, kCategoryNameBytes);
+            std::memcpy(image + 2, name.GetText(), size_t(name.GetLength()));
+        }
+        std::memcpy(image + kCategoryWordsAt, &category.GetRecord(), 2 * kCategoryWords);
+        SetLayoutWord(image, kCategoryFlagsAt, category.GetRecord().flags);
+        uint32_t capacity = *size;
+        PutLayout(buffer, &capacity, image, kCategoryBytes);
+    }
+    *size = kCategoryBytes;
+    return found;
+}
+
+// Only an existing category under its own number is changed.
+bool SaveCategory(const uint8_t* key, const void* buffer, uint32_t size, uint32_t)
+{
+    if (!LayoutReadable(buffer, size, kCategoryBytes))
+        return false;
+    const auto* in = static_cast<const uint8_t*>(buffer);
+    const int16_t id = LayoutSignedWord(in, 0);
+    if (id <= 0 || id != int16_t(Number(key)) || !MarkingCategoryExists(id))
+        return false;
+    MarkingCategory category(id);
+    std::memcpy(static_cast<void*>(&category.GetRecord()), in + kCategoryWordsAt, 2 * kCategoryWords);
+    category.GetRecord().flags = LayoutWord(in, kCategoryFlagsAt);
+    const char* name = reinterpret_cast<const char*>(in + 2);
+    category.SetName(std::string(name, strnlen(name, kCategoryNameBytes - 1)).c_str());
+    return category.Save(id) == id;
+}
+
+bool StepCategory(uint8_t* key, uint32_t, bool forward)
+{
+    int16_t number = int16_t(Number(key));
+    if (!(forward ? FindMarkingCategory(number) : FindPrevMarkingCategory(number)))
+        return false;
+    SetLayoutWord(key, 0, uint16_t(number));
+    SetLayoutWord(key, 2, 0);
+    return true;
+}
+
 }  // namespace edata_expressions
 
 const RecordConverter kScoreExpressionConverter{edata_expressions::LoadAssign, edata_expressions::SaveAssign,
                                                 edata_expressions::CreateAssign, edata_expressions::DeleteAssign,
                                                 edata_expressions::StepAssign};
+const RecordConverter kTextExpressionDefinitionConverter{
+    edata_expressions::LoadTextDefinition, edata_expressions::SaveTextDefinition,
+    edata_expressions::CreateTextDefinition, edata_expressions::DeleteTextDefinition,
+    edata_expressions::StepTextDefinition};
+const RecordConverter kShapeExpressionDefinitionConverter{
+    edata_expressions::LoadShapeDefinition, edata_expressions::SaveShapeDefinition,
+    edata_expressions::CreateShapeDefinition, edata_expressions::DeleteShapeDefinition,
+    edata_expressions::StepShapeDefinition};
+const RecordConverter kCountedShapeExpressionDefinitionConverter{
+    edata_expressions::LoadShapeDefinition,  edata_expressions::SaveShapeDefinition,
+    edata_expressions::CreateShapeDefinition, edata_expressions::DeleteShapeDefinition,
+    edata_expressions::StepShapeDefinition,  edata_expressions::kCountedShapeStepVersion};
+// Categories are changed, never made or removed by plug-ins.
+const RecordConverter kMarkingCategoryConverter{edata_expressions::LoadCategory, edata_expressions::SaveCategory,
+                                                nullptr, nullptr, edata_expressions::StepCategory};

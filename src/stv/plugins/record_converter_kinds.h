@@ -6,6 +6,10 @@
 
 // Expressions (edata_expressions.cpp).
 extern const RecordConverter kScoreExpressionConverter;
+extern const RecordConverter kTextExpressionDefinitionConverter;
+extern const RecordConverter kShapeExpressionDefinitionConverter;
+extern const RecordConverter kCountedShapeExpressionDefinitionConverter;
+extern const RecordConverter kMarkingCategoryConverter;
 // Repeats (edata_repeats.cpp).
 extern const RecordConverter kTextRepeatConverter;
 extern const RecordConverter kBackwardRepeatConverter;

@@ -9,6 +9,14 @@ const RecordConverter* FindRecordConverter(uint32_t tag)
     case MakeEDataTag('o', 't', 'D', 'Y'):
     case MakeEDataTag('S', 'O', 'D', 'Y'):
         return &kScoreExpressionConverter;
+    case MakeEDataTag('S', 'O', 'D', 'T'):
+        return &kTextExpressionDefinitionConverter;
+    case MakeEDataTag('o', 't', 'D', 'O'):
+        return &kShapeExpressionDefinitionConverter;
+    case MakeMultiEDataTag('O', 3, 'D', 'O'):
+        return &kCountedShapeExpressionDefinitionConverter;
+    case MakeEDataTag('S', 'O', 'M', 'C'):
+        return &kMarkingCategoryConverter;
     case MakeEDataTag('o', 't', 'R', 'U'):
     case MakeEDataTag('S', 'O', 'R', 'U'):
         return &kTextRepeatConverter;
@@ -38,6 +46,8 @@ const RecordConverter* FindRecordConverter(uint32_t tag)
 bool StepRecordConverter(const RecordConverter& converter, uint8_t* key, void* buffer, uint32_t size,
                          uint32_t version, bool forward)
 {
+    if (converter.stepVersion != 0)
+        version = converter.stepVersion;
     if (!converter.step || !converter.step(key, version, forward))
         return false;
     if (!buffer)

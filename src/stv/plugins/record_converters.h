@@ -24,6 +24,8 @@ struct RecordConverter {
     // Moves the key to the next (previous) record of the kind; false, the
     // key unchanged, when there is none.
     bool (*step)(uint8_t* key, uint32_t version, bool forward) = nullptr;
+    // Previous and next load in this version's layout when it is not 0.
+    uint32_t stepVersion = 0;
 };
 
 // The converter of a tag that has one; null otherwise.

@@ -18,7 +18,10 @@
 #include "velmar/docfile/old_other_tags.h"
 #include "velmar/entry/other_short_array.h"
 #include "velmar/entry/record_array_storage.h"
+#include "velmar/expressions/marking_category.h"
 #include "velmar/expressions/meas_expr_assign.h"
+#include "velmar/expressions/shape_expression.h"
+#include "velmar/expressions/text_expression.h"
 #include "velmar/layout/gfhold.h"
 #include "velmar/layout/mspec.h"
 #include "velmar/layout/staff_spec.h"
@@ -47,6 +50,10 @@ const uint32_t kOBR = MakeMultiEDataTag('O', 2, 'B', 'R');
 const uint32_t kSOES = MakeEDataTag('S', 'O', 'E', 'S');
 const uint32_t kTextBlockText = MakeEDataTag('t', 'x', 'b', 'l');
 const uint32_t kSORS = MakeEDataTag('S', 'O', 'R', 'S');
+const uint32_t kSODT = MakeEDataTag('S', 'O', 'D', 'T');
+const uint32_t kOtDO = MakeEDataTag('o', 't', 'D', 'O');
+const uint32_t kCountedDO = MakeMultiEDataTag('O', 3, 'D', 'O');
+const uint32_t kSOMC = MakeEDataTag('S', 'O', 'M', 'C');
 
 struct Key {
     uint8_t bytes[8] = {};
@@ -297,6 +304,94 @@ TEST_F(PlugInConverters, OlderExpressionLayoutsCarryTheStaffWhereTheirVersionPut
     EXPECT_EQ(stored.staffAssign, 2);
     EXPECT_EQ(stored.dynumber, 3);
     EXPECT_EQ(stored.flag & 0x1000, 0) << "the older layout's own bit is not stored";
+}
+
+TEST_F(PlugInConverters, ATextDefinitionReportsItsDescriptionInItsSizeAndCutsItToTheBuffer)
+{
+    TextExprDef definition;
+    definition.value = 64;
+    definition.noteYadjustBaseline = 5;
+    definition.noteYadjustEntry = 7;
+    ASSERT_TRUE(definition.Save(4));
+    ASSERT_GE(SaveOtherString(kTextExprDefTag, 4, 3, "mezzoforte"), 0);
+    uint32_t size = 0;
+    ASSERT_EQ(SX_LoadEData(kSODT, Key(4).bytes, nullptr, &size, kNewest), 1);
+    EXPECT_EQ(size, 45u);
+    std::vector<uint8_t> bytes(60, 0xAB);
+    size = 40;
+    ASSERT_EQ(SX_LoadEData(kSODT, Key(4).bytes, bytes.data(), &size, kNewest), 1);
+    EXPECT_EQ(Word(bytes, 4), 64);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes.data() + 34)), "mezzo");
+    EXPECT_EQ(bytes[40], 0xAB);
+    // Older callers see the two adjustments summed at 26.
+    size = 34;
+    ASSERT_EQ(SX_LoadEData(kSODT, Key(4).bytes, bytes.data(), &size, 0x0D000000), 1);
+    EXPECT_EQ(Word(bytes, 26), 12);
+    // Saved back whole, definition and description come back.
+    bytes = Loaded(kSODT, Key(4), kNewest);
+    ASSERT_EQ(bytes.size(), 45u);
+    SetWord(bytes, 4, 80);
+    ASSERT_EQ(SX_SaveEData(kSODT, Key(4).bytes, bytes.data(), 45, kNewest), 1);
+    EXPECT_EQ(TextExprDef(4).value, 80);
+    EXPECT_EQ(Loaded(kSODT, Key(4), kNewest), bytes);
+    EXPECT_EQ(SX_SaveEData(kSODT, Key(4).bytes, bytes.data(), 30, kNewest), 0);
+}
+
+TEST_F(PlugInConverters, ShapeDefinitionsCrossIn34BytesOr12AndTheCountedTagStepsIn34)
+{
+    ShapeExprDef definition;
+    definition.textOrShapeId = 6;
+    definition.value = 9;
+    definition.measXadjust = 33;
+    ASSERT_TRUE(definition.Save(2));
+    std::vector<uint8_t> current = Loaded(kOtDO, Key(2), kNewest);
+    ASSERT_EQ(current.size(), 34u);
+    EXPECT_EQ(Word(current, 0), 6);
+    EXPECT_EQ(Word(current, 16), 33);
+    std::vector<uint8_t> older = Loaded(kOtDO, Key(2), 0x08000000);
+    ASSERT_EQ(older.size(), 12u);
+    EXPECT_EQ(Word(older, 4), 9);
+    SetWord(older, 4, 10);
+    ASSERT_EQ(SX_SaveEData(kOtDO, Key(2).bytes, older.data(), 12, 0x08000000), 1);
+    ShapeExprDef stored(2);
+    EXPECT_EQ(stored.value, 10);
+    EXPECT_EQ(stored.measXadjust, 33) << "the placement words stay";
+    // Stepping with the counted tag loads the 34-byte layout even for an
+    // older caller.
+    Key key(0);
+    std::vector<uint8_t> stepped(34, 0);
+    ASSERT_EQ(SX_NextEData(kCountedDO, key.bytes, stepped.data(), 34, 0x08000000), 1);
+    EXPECT_EQ(key.Word(0), 2);
+    EXPECT_EQ(Word(stepped, 16), 33);
+}
+
+TEST_F(PlugInConverters, AMarkingCategoryIsOnlyChangedUnderItsOwnExistingNumber)
+{
+    MarkingCategory category;
+    category.SetName("Tempo marks");
+    category.SetCategoryType(2);
+    const int16_t id = category.Save(30);
+    ASSERT_EQ(id, 30);
+    std::vector<uint8_t> bytes = Loaded(kSOMC, Key(30), kNewest);
+    ASSERT_EQ(bytes.size(), 104u);
+    EXPECT_EQ(Word(bytes, 0), 30);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes.data() + 2)), "Tempo marks");
+    EXPECT_EQ(Word(bytes, 66), 2);
+    SetWord(bytes, 66, 3);
+    std::memcpy(bytes.data() + 2, "Tempi", 6);
+    ASSERT_EQ(SX_SaveEData(kSOMC, Key(30).bytes, bytes.data(), 104, kNewest), 1);
+    MarkingCategory stored(30);
+    EXPECT_EQ(stored.GetCategoryType(), 3);
+    EXPECT_STREQ(stored.GetName().GetText(), "Tempi");
+    // A new number, a key other than the category's, a create or a delete
+    // change nothing.
+    SetWord(bytes, 0, 31);
+    EXPECT_EQ(SX_SaveEData(kSOMC, Key(31).bytes, bytes.data(), 104, kNewest), 0);
+    EXPECT_FALSE(MarkingCategoryExists(31));
+    EXPECT_EQ(SX_SaveEData(kSOMC, Key(30).bytes, bytes.data(), 104, kNewest), 0);
+    EXPECT_EQ(SX_CreateEData(kSOMC, Key(0xFFFF).bytes, bytes.data(), 104, kNewest), 0);
+    EXPECT_EQ(SX_DeleteEData(kSOMC, Key(30).bytes, kNewest), 0);
+    EXPECT_TRUE(MarkingCategoryExists(30));
 }
 
 // ---- Staves, systems, measures and frame holders -----------------------------------------------
