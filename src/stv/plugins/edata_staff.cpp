@@ -14,6 +14,8 @@
 #include "velmar/layout/iulist.h"
 #include "velmar/layout/mspec.h"
 #include "velmar/layout/staff_spec.h"
+#include "velmar/layout/staff_style_defs.h"
+#include "velmar/layout/staff_style_record.h"
 #include "velmar/layout/staff_system_spec.h"
 #include "velmar/measures/frame_filling.h"
 #include "velmar/util/eregion.h"
@@ -222,6 +224,66 @@ bool StepStaffSpec(uint8_t* key, uint32_t, bool forward)
     if (!found || staff == kPlaceholderStaff)
         return false;
     SetLayoutWord(key, 0, uint16_t(staff));
+    SetLayoutWord(key, 2, 0);
+    return true;
+}
+
+// ---- Staff style definitions ------------------------------------------------------------
+
+constexpr uint32_t kStaffStyleBytes = 144;
+static_assert(sizeof(StaffStyleRecord) == kStaffStyleBytes);
+
+// A style that is not stored loads as an empty definition, and answers 1.
+bool LoadStaffStyle(const uint8_t* key, void* buffer, uint32_t* size, uint32_t)
+{
+    const uint16_t id = Number(key);
+    if (!buffer) {
+        *size = kStaffStyleBytes;
+        return StaffStyleExists(id);
+    }
+    const StaffStyleRecord style(id);
+    PutLayout(buffer, size, &style, kStaffStyleBytes);
+    return true;
+}
+
+bool SaveStaffStyle(const uint8_t* key, const void* buffer, uint32_t size, uint32_t)
+{
+    if (!buffer)
+        return true;
+    if (size < kStaffStyleBytes)
+        return false;
+    StaffStyleRecord style;
+    style.Reset();
+    std::memcpy(static_cast<void*>(&style), buffer, kStaffStyleBytes);
+    // The name ends inside its field whatever the caller left there.
+    style.name[sizeof style.name - 1] = 0;
+    style.Save(Number(key));
+    return true;
+}
+
+bool CreateStaffStyle(uint8_t* key, const void* buffer, uint32_t size, uint32_t version)
+{
+    if (Number(key) == kNewNumber) {
+        const uint16_t id = NewStaffStyleId();
+        if (id == 0)
+            return false;
+        SetLayoutWord(key, 0, id);
+    }
+    return SaveStaffStyle(key, buffer, size, version);
+}
+
+bool DeleteStaffStyleDefinition(const uint8_t* key, uint32_t)
+{
+    DeleteStaffStyle(Number(key));
+    return true;
+}
+
+bool StepStaffStyle(uint8_t* key, uint32_t, bool forward)
+{
+    uint16_t id = Number(key);
+    if (!(forward ? NextStaffStyleId(&id) : PreviousStaffStyleId(&id)))
+        return false;
+    SetLayoutWord(key, 0, id);
     SetLayoutWord(key, 2, 0);
     return true;
 }
@@ -709,6 +771,14 @@ bool StepHolder(uint8_t* key, uint32_t, bool forward)
 const RecordConverter kStaffSpecConverter{edata_staff::LoadStaffSpec, edata_staff::SaveStaffSpec, nullptr, nullptr, edata_staff::StepStaffSpec};
 // Only loads: the other exports answer 0.
 const RecordConverter kStaffAtPositionConverter{edata_staff::LoadStaffAtPosition, nullptr, nullptr, nullptr, nullptr};
+// Stepping without a buffer moves the key and answers 0.
+const RecordConverter kStaffStyleConverter{edata_staff::LoadStaffStyle,
+                                           edata_staff::SaveStaffStyle,
+                                           edata_staff::CreateStaffStyle,
+                                           edata_staff::DeleteStaffStyleDefinition,
+                                           edata_staff::StepStaffStyle,
+                                           0,
+                                           false};
 const RecordConverter kStaffSystemConverter{edata_staff::LoadNewerSystem, edata_staff::SaveNewerSystem, edata_staff::CreateNewerSystem, edata_staff::DeleteSystem,
                                             edata_staff::StepSystem};
 const RecordConverter kOlderStaffSystemConverter{edata_staff::LoadOlderSystem, edata_staff::SaveOlderSystem, edata_staff::CreateOlderSystem, edata_staff::DeleteSystem,

@@ -17,6 +17,7 @@ extern const RecordConverter kEndingRepeatConverter;
 // Staves, systems and measures (edata_staff.cpp).
 extern const RecordConverter kStaffSpecConverter;
 extern const RecordConverter kStaffAtPositionConverter;
+extern const RecordConverter kStaffStyleConverter;
 extern const RecordConverter kStaffSystemConverter;
 extern const RecordConverter kOlderStaffSystemConverter;
 extern const RecordConverter kInstrumentUsedConverter;

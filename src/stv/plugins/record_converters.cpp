@@ -28,6 +28,8 @@ const RecordConverter* FindRecordConverter(uint32_t tag)
         return &kStaffSpecConverter;
     case MakeEDataTag('S', 'O', 'S', 'C'):
         return &kStaffAtPositionConverter;
+    case MakeEDataTag('S', 'O', 'S', 'Y'):
+        return &kStaffStyleConverter;
     case MakeEDataTag('S', 'O', 'S', 'S'):
         return &kStaffSystemConverter;
     case MakeMultiEDataTag('O', 2, 'S', 'S'):
@@ -51,7 +53,7 @@ bool StepRecordConverter(const RecordConverter& converter, uint8_t* key, void* b
     if (!converter.step || !converter.step(key, version, forward))
         return false;
     if (!buffer)
-        return true;
+        return converter.stepWithoutBufferAnswer;
     uint32_t capacity = size;
     return converter.load && converter.load(key, buffer, &capacity, version);
 }

@@ -26,6 +26,8 @@ struct RecordConverter {
     bool (*step)(uint8_t* key, uint32_t version, bool forward) = nullptr;
     // Previous and next load in this version's layout when it is not 0.
     uint32_t stepVersion = 0;
+    // What a step without a buffer answers once it has moved the key.
+    bool stepWithoutBufferAnswer = true;
 };
 
 // The converter of a tag that has one; null otherwise.

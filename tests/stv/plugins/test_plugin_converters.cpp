@@ -4,6 +4,8 @@
 // choose. Documents are built in memory.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -25,6 +27,7 @@
 #include "velmar/layout/gfhold.h"
 #include "velmar/layout/mspec.h"
 #include "velmar/layout/staff_spec.h"
+#include "velmar/layout/staff_style_record.h"
 #include "velmar/layout/staff_system_spec.h"
 #include "velmar/records/repeat_records.h"
 #include "win32/low_heap.h"
@@ -54,6 +57,7 @@ const uint32_t kSODT = MakeEDataTag('S', 'O', 'D', 'T');
 const uint32_t kOtDO = MakeEDataTag('o', 't', 'D', 'O');
 const uint32_t kCountedDO = MakeMultiEDataTag('O', 3, 'D', 'O');
 const uint32_t kSOMC = MakeEDataTag('S', 'O', 'M', 'C');
+const uint32_t kSOSY = MakeEDataTag('S', 'O', 'S', 'Y');
 
 struct Key {
     uint8_t bytes[8] = {};
@@ -437,6 +441,31 @@ TEST_F(PlugInConverters, ACurrentStaffSaveRewritesTheNameTextNumber)
     EXPECT_EQ(stored.fullNameId, 17);
     EXPECT_EQ(stored.transposition, 5);
     EXPECT_EQ(stored.clefWord, 3) << "the rest as it was";
+}
+
+TEST_F(PlugInConverters, StaffStylesLoadAsEmptyWhenMissingAndStepWithoutABufferAnsweringZero)
+{
+    StaffStyleRecord style;
+    style.Reset();
+    style.SetStyleName("Cambrel slashes");
+    style.record.transposition = 3;
+    ASSERT_TRUE(style.Save(7));
+    std::vector<uint8_t> bytes(144, 0xAB);
+    uint32_t size = 144;
+    ASSERT_EQ(SX_LoadEData(kSOSY, Key(9).bytes, bytes.data(), &size, kNewest), 1) << "a missing style loads empty";
+    EXPECT_EQ(std::count(bytes.begin(), bytes.end(), 0), 144);
+    bytes = Loaded(kSOSY, Key(7), kNewest);
+    ASSERT_EQ(bytes.size(), 144u);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes.data() + 96)), "Cambrel slashes");
+    SetWord(bytes, offsetof(StaffRecord, transposition), 4);
+    EXPECT_EQ(SX_SaveEData(kSOSY, Key(7).bytes, bytes.data(), 143, kNewest), 0);
+    ASSERT_EQ(SX_SaveEData(kSOSY, Key(7).bytes, bytes.data(), 144, kNewest), 1);
+    EXPECT_EQ(StaffStyleRecord(7).record.transposition, 4);
+    Key key(0);
+    EXPECT_EQ(SX_NextEData(kSOSY, key.bytes, nullptr, 0, kNewest), 0);
+    EXPECT_EQ(key.Word(0), 7) << "the key moved all the same";
+    EXPECT_EQ(SX_NextEData(kSOSY, key.bytes, nullptr, 0, kNewest), 0);
+    EXPECT_EQ(key.Word(0), 7);
 }
 
 TEST_F(PlugInConverters, TheOldestSystemLayoutShowsBetweenSystemsAtOffsetZeroOnlyAtOrBelowItsVersion)
