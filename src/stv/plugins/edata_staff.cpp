@@ -618,12 +618,21 @@ bool SaveMeasure(const uint8_t* key, const void* buffer, uint32_t size, uint32_t
     MeasSpecData record = stored.record;
     std::memcpy(&record, buffer, bytes);
     // A measure past the end: those before it are appended too, each with
-    // the caller's record.
-    while (!IsValidMeasure(measure)) {
-        const int16_t appended = AppendMeasures(1, true, 0);
-        if (appended <= 0)
+    // the caller's record. One append and one rebuild of the scratch
+    // frames serve them all.
+    if (!IsValidMeasure(measure)) {
+        const int32_t missing = measure - GetMeasureCount();
+        const int16_t first = AppendMeasures(int16_t(missing), true, 0);
+        if (first <= 0 || !IsValidMeasure(measure))
             return false;
-        StoreMeasure(appended, record);
+        for (int32_t m = first; m <= measure; ++m) {
+            MSPEC appended;
+            appended.record = record;
+            appended.measure = uint16_t(m);
+            appended.Save();
+        }
+        RebuildScratchStaffFrames(first, int16_t(measure));
+        return true;
     }
     StoreMeasure(int16_t(measure), record);
     return true;
@@ -631,7 +640,7 @@ bool SaveMeasure(const uint8_t* key, const void* buffer, uint32_t size, uint32_t
 
 bool CreateMeasure(uint8_t* key, const void* buffer, uint32_t size, uint32_t version)
 {
-    if (Incident(key) > 0)
+    if (Incident(key) > 0 || (buffer && size < MeasureBytes(version)))
         return false;
     if (Number(key) == kNewNumber) {
         const int16_t measure = AppendMeasures(1, true, 0);
@@ -639,6 +648,9 @@ bool CreateMeasure(uint8_t* key, const void* buffer, uint32_t size, uint32_t ver
             return false;
         SetLayoutWord(key, 0, uint16_t(measure));
     }
+    // Without a buffer the new measure keeps the record it was made with.
+    if (!buffer)
+        return IsValidMeasure(int16_t(Number(key)));
     return SaveMeasure(key, buffer, size, version);
 }
 
