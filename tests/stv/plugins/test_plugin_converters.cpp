@@ -17,6 +17,7 @@
 #include "velmar/db/record_access.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/db/record_access_text.h"
+#include "velmar/docfile/old_detail_tags.h"
 #include "velmar/docfile/old_other_tags.h"
 #include "velmar/entry/other_short_array.h"
 #include "velmar/entry/record_array_storage.h"
@@ -522,6 +523,19 @@ TEST_F(PlugInConverters, SavingAMeasurePastTheEndAppendsEveryMeasureUpToItWithTh
     EXPECT_EQ(Word(bytes, 0), 777);
 }
 
+TEST_F(PlugInConverters, OnlyAMeasureSaveThatChangesTheTimeSignatureRebuildsItsBeatFrames)
+{
+    ASSERT_FALSE(GFHOLDExists(0x7FFF, 3));
+    std::vector<uint8_t> bytes = Loaded(kSOMS, Key(3), kNewest);
+    SetWord(bytes, 0, 900);
+    ASSERT_EQ(SX_SaveEData(kSOMS, Key(3).bytes, bytes.data(), 26, kNewest), 1);
+    EXPECT_FALSE(GFHOLDExists(0x7FFF, 3)) << "a new width alone leaves the beat frames";
+    SetWord(bytes, 4, 3);
+    ASSERT_EQ(SX_SaveEData(kSOMS, Key(3).bytes, bytes.data(), 26, kNewest), 1);
+    EXPECT_TRUE(GFHOLDExists(0x7FFF, 3));
+    EXPECT_FALSE(GFHOLDExists(0x7FFF, 4));
+}
+
 TEST_F(PlugInConverters, AFrameHolderCrossesThroughALiveFrameArrayAndRefusesAnyOtherAddress)
 {
     auto* frames = static_cast<int16_t*>(LowHeapAlloc(4 * sizeof(int16_t)));
@@ -660,6 +674,33 @@ TEST_F(PlugInConverters, AnOlderCallerReadsEffectNumbersAsNamedEffectCommands)
     char unterminated[3] = {'a', 'b', 'c'};
     ASSERT_EQ(SX_SaveEData(kTextBlockText, Key(3).bytes, unterminated, 2, kNewest), 1);
     EXPECT_STREQ(GetTextData(2004, 3), "ab");
+}
+
+TEST_F(PlugInConverters, StringsInOtherAndDetailRecordsCrossWithTheirTerminator)
+{
+    struct {
+        const char* name;
+        uint32_t tag;
+        Key key;
+    } cases[] = {
+        {"other string", (uint32_t(0x6F73) << 16) | PlugInOtherTag(163), Key(0xFFFF)},
+        {"detail string", (uint32_t(0x6473) << 16) | uint16_t(NewDetailTagToOld(1040)), Key(0xFFFF, 3)},
+    };
+    for (auto& c : cases) {
+        ASSERT_EQ(SX_CreateEData(c.tag, c.key.bytes, nullptr, 0, kNewest), 1) << c.name;
+        ASSERT_NE(c.key.Word(0), 0xFFFF) << c.name;
+        uint32_t size = 0;
+        ASSERT_EQ(SX_LoadEData(c.tag, c.key.bytes, nullptr, &size, kNewest), 1) << c.name;
+        EXPECT_EQ(size, 2u) << c.name << ": the blank string";
+        const char text[] = "a name longer than one incident";
+        ASSERT_EQ(SX_SaveEData(c.tag, c.key.bytes, const_cast<char*>(text), sizeof text, kNewest), 1) << c.name;
+        std::vector<char> loaded(sizeof text, 'Z');
+        size = uint32_t(loaded.size());
+        ASSERT_EQ(SX_LoadEData(c.tag, c.key.bytes, loaded.data(), &size, kNewest), 1) << c.name;
+        EXPECT_STREQ(loaded.data(), text) << c.name;
+        ASSERT_EQ(SX_DeleteEData(c.tag, c.key.bytes, kNewest), 1) << c.name;
+        EXPECT_EQ(SX_LoadEData(c.tag, c.key.bytes, nullptr, &size, kNewest), 0) << c.name;
+    }
 }
 
 TEST_F(PlugInConverters, AnArrayOfThreeValuesReportsFourAndASaveReadsNoMoreThanItsBuffer)
