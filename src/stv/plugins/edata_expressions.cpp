@@ -7,6 +7,7 @@
 #include "stv/plugins/record_converter_kinds.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/entry/meas_pos_conversion.h"
+#include "velmar/entry/separates.h"
 #include "velmar/entry/record_array_storage.h"
 #include "velmar/expressions/expression_defs.h"
 #include "velmar/expressions/marking_category.h"
@@ -99,6 +100,19 @@ bool LoadAssign(const uint8_t* key, void* buffer, uint32_t* size, uint32_t versi
 
 // The record from an older layout: the whole position goes to the VDU
 // offset when the definition is there, else it is the graphic offset.
+// An older plug-in that sets the placements bit asks for the measure's
+// per-staff dynamic placements of the older files under its sub-key to go.
+void DeleteOlderPlacements(int16_t measure, int16_t subKey)
+{
+    const int16_t slots = CountInstSlots(0);
+    for (int16_t slot = 1; slot <= slots; ++slot) {
+        SEPARATES_DYNAMIC_Pre2k9 placements;
+        const int16_t incident = placements.FindOrInitForStaff(uint16_t(measure), GetInstFromSlot(0, slot), subKey);
+        if (incident >= 0)
+            DeleteOtherRecord(kSeparatesDynamicPre2k9Tag, uint16_t(measure), incident);
+    }
+}
+
 MEASEXPRASSIGN AssignFromOlderLayout(const uint8_t* in, uint32_t version)
 {
     uint16_t flag = LayoutWord(in, 10);
@@ -130,10 +144,13 @@ bool SaveAssign(const uint8_t* key, const void* buffer, uint32_t size, uint32_t 
     if (size < bytes)
         return false;
     MEASEXPRASSIGN assign;
-    if (bytes == kAssignBytes)
+    if (bytes == kAssignBytes) {
         std::memcpy(&assign, buffer, kAssignBytes);
-    else
+    } else {
         assign = AssignFromOlderLayout(static_cast<const uint8_t*>(buffer), version);
+        if (LayoutWord(buffer, 10) & kOlderPlacementsBit)
+            DeleteOlderPlacements(Measure(key), LayoutSignedWord(buffer, 6));
+    }
     // The measure's flag tells the drawing that it has expressions.
     if (assign.Save(Measure(key), Index(key)) >= 0)
         UpdateMeasureExprFlag(Measure(key));

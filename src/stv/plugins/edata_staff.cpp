@@ -1,5 +1,6 @@
 // Staff records, staff systems, instruments-used slots, measure
 // specifications and frame holders in the plug-in layouts.
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
@@ -13,6 +14,7 @@
 #include "velmar/layout/instused.h"
 #include "velmar/layout/iulist.h"
 #include "velmar/layout/mspec.h"
+#include "velmar/layout/old_staff_spec.h"
 #include "velmar/layout/staff_spec.h"
 #include "velmar/layout/staff_style_defs.h"
 #include "velmar/layout/staff_style_record.h"
@@ -276,6 +278,60 @@ bool DeleteStaffStyleDefinition(const uint8_t* key, uint32_t)
 {
     DeleteStaffStyle(Number(key));
     return true;
+}
+
+// Older plug-ins exchange a style in the 132-byte layout of older files:
+// the staff part, then the style part.
+constexpr uint32_t kOlderStaffStyleBytes = kOldStaffStyleBytes;
+
+bool LoadOlderStaffStyle(const uint8_t* key, void* buffer, uint32_t* size, uint32_t)
+{
+    const uint16_t id = Number(key);
+    if (!buffer) {
+        *size = kOlderStaffStyleBytes;
+        return StaffStyleExists(id);
+    }
+    OldStaffSpec older;
+    older.ResetAsStaffStyle();
+    older.CopyFromStaffStyle(StaffStyleRecord(id));
+    OldStaffStyleRecord image;
+    image.staff = older.record;
+    image.style = older.style;
+    PutLayout(buffer, size, &image, kOlderStaffStyleBytes);
+    return true;
+}
+
+// As many of the 132 bytes as the caller gives, over an older style at its
+// defaults.
+bool SaveOlderStaffStyle(const uint8_t* key, const void* buffer, uint32_t size, uint32_t)
+{
+    if (!buffer)
+        return true;
+    OldStaffSpec older;
+    older.ResetAsStaffStyle();
+    OldStaffStyleRecord image;
+    image.staff = older.record;
+    image.style = older.style;
+    std::memcpy(static_cast<void*>(&image), buffer, std::min(size, kOlderStaffStyleBytes));
+    image.style.name[sizeof image.style.name - 1] = 0;
+    older.record = image.staff;
+    older.style = image.style;
+    StaffStyleRecord style;
+    style.Reset();
+    older.CopyToStaffStyle(style);
+    style.Save(Number(key));
+    return true;
+}
+
+bool CreateOlderStaffStyle(uint8_t* key, const void* buffer, uint32_t size, uint32_t version)
+{
+    if (Number(key) == kNewNumber) {
+        const uint16_t id = NewStaffStyleId();
+        if (id == 0)
+            return false;
+        SetLayoutWord(key, 0, id);
+    }
+    return SaveOlderStaffStyle(key, buffer, size, version);
 }
 
 bool StepStaffStyle(uint8_t* key, uint32_t, bool forward)
@@ -791,6 +847,13 @@ const RecordConverter kStaffStyleConverter{edata_staff::LoadStaffStyle,
                                            edata_staff::StepStaffStyle,
                                            0,
                                            false};
+const RecordConverter kOlderStaffStyleConverter{edata_staff::LoadOlderStaffStyle,
+                                                edata_staff::SaveOlderStaffStyle,
+                                                edata_staff::CreateOlderStaffStyle,
+                                                edata_staff::DeleteStaffStyleDefinition,
+                                                edata_staff::StepStaffStyle,
+                                                0,
+                                                false};
 const RecordConverter kStaffSystemConverter{edata_staff::LoadNewerSystem, edata_staff::SaveNewerSystem, edata_staff::CreateNewerSystem, edata_staff::DeleteSystem,
                                             edata_staff::StepSystem};
 const RecordConverter kOlderStaffSystemConverter{edata_staff::LoadOlderSystem, edata_staff::SaveOlderSystem, edata_staff::CreateOlderSystem, edata_staff::DeleteSystem,

@@ -18,6 +18,7 @@ extern const RecordConverter kEndingRepeatConverter;
 extern const RecordConverter kStaffSpecConverter;
 extern const RecordConverter kStaffAtPositionConverter;
 extern const RecordConverter kStaffStyleConverter;
+extern const RecordConverter kOlderStaffStyleConverter;
 extern const RecordConverter kStaffSystemConverter;
 extern const RecordConverter kOlderStaffSystemConverter;
 extern const RecordConverter kInstrumentUsedConverter;

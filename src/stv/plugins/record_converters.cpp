@@ -30,6 +30,9 @@ const RecordConverter* FindRecordConverter(uint32_t tag)
         return &kStaffAtPositionConverter;
     case MakeEDataTag('S', 'O', 'S', 'Y'):
         return &kStaffStyleConverter;
+    case MakeMultiEDataTag('O', 8, 'S', 'Y'):
+    case MakeMultiEDataTag('O', 11, 'S', 'Y'):
+        return &kOlderStaffStyleConverter;
     case MakeEDataTag('S', 'O', 'S', 'S'):
         return &kStaffSystemConverter;
     case MakeMultiEDataTag('O', 2, 'S', 'S'):

@@ -399,6 +399,23 @@ TEST_F(PlugInConverters, AMarkingCategoryIsOnlyChangedUnderItsOwnExistingNumber)
     EXPECT_TRUE(MarkingCategoryExists(30));
 }
 
+TEST_F(PlugInConverters, AnOlderExpressionSaveWithThePlacementsBitRemovesThatSubKeysOlderPlacements)
+{
+    const OTHERBLOCK first{{1, 2, 10, 0, 0, 0}};
+    const OTHERBLOCK second{{2, 5, 20, 0, 0, 0}};
+    ASSERT_TRUE(SaveOtherRecord(207, 1, 0, &first));
+    ASSERT_TRUE(SaveOtherRecord(207, 1, 1, &second));
+    int16_t words[6] = {3, 0, 0, 2, 1, 0x0800};
+    ASSERT_EQ(SX_SaveEData(kSODY, Key(1, 0).bytes, words, 12, 0x0D000000), 1);
+    OTHERBLOCK left{};
+    ASSERT_TRUE(LoadOtherRecord(207, 1, 0, &left, nullptr));
+    EXPECT_EQ(left.words[0], 2) << "staff 2's placement stays";
+    EXPECT_FALSE(OtherRecordExists(207, 1, 1));
+    MEASEXPRASSIGN stored;
+    ASSERT_TRUE(stored.Load(1, 0));
+    EXPECT_EQ(stored.flag & 0x0800, 0);
+}
+
 // ---- Staves, systems, measures and frame holders -----------------------------------------------
 
 TEST_F(PlugInConverters, StaffRequestsForThePlaceholderOrANonZeroIncidentAnswerZero)
@@ -467,6 +484,29 @@ TEST_F(PlugInConverters, StaffStylesLoadAsEmptyWhenMissingAndStepWithoutABufferA
     EXPECT_EQ(key.Word(0), 7) << "the key moved all the same";
     EXPECT_EQ(SX_NextEData(kSOSY, key.bytes, nullptr, 0, kNewest), 0);
     EXPECT_EQ(key.Word(0), 7);
+}
+
+TEST_F(PlugInConverters, OlderPlugInsExchangeStylesInThe132ByteLayoutAndMayGiveFewerBytes)
+{
+    StaffStyleRecord style;
+    style.Reset();
+    style.SetStyleName("Cambrel cues");
+    style.record.transposition = 2;
+    ASSERT_TRUE(style.Save(5));
+    const uint32_t tag = MakeMultiEDataTag('O', 8, 'S', 'Y');
+    std::vector<uint8_t> bytes = Loaded(tag, Key(5), kNewest);
+    ASSERT_EQ(bytes.size(), 132u);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes.data() + 84)), "Cambrel cues");
+    EXPECT_EQ(Word(bytes, offsetof(StaffRecord, transposition)), 2);
+    SetWord(bytes, offsetof(StaffRecord, transposition), 6);
+    ASSERT_EQ(SX_SaveEData(tag, Key(5).bytes, bytes.data(), 132, kNewest), 1);
+    const StaffStyleRecord saved(5);
+    EXPECT_EQ(saved.record.transposition, 6);
+    EXPECT_STREQ(saved.name, "Cambrel cues");
+    // Only the staff part given: the style part takes its defaults.
+    ASSERT_EQ(SX_SaveEData(tag, Key(5).bytes, bytes.data(), 72, kNewest), 1);
+    EXPECT_STREQ(StaffStyleRecord(5).name, "");
+    EXPECT_EQ(StaffStyleRecord(5).record.transposition, 6);
 }
 
 TEST_F(PlugInConverters, TheOldestSystemLayoutShowsBetweenSystemsAtOffsetZeroOnlyAtOrBelowItsVersion)
