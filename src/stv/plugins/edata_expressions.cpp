@@ -8,12 +8,14 @@
 #include "velmar/db/record_access_other.h"
 #include "velmar/entry/meas_pos_conversion.h"
 #include "velmar/entry/separates.h"
+#include "velmar/entry/tgraf.h"
 #include "velmar/entry/record_array_storage.h"
 #include "velmar/expressions/expression_defs.h"
 #include "velmar/expressions/marking_category.h"
 #include "velmar/expressions/meas_expr_assign.h"
 #include "velmar/expressions/shape_expression.h"
 #include "velmar/expressions/text_expression.h"
+#include "velmar/layout/instused.h"
 #include "velmar/layout/iulist.h"
 #include "velmar/layout/mspec.h"
 
@@ -186,6 +188,74 @@ bool StepAssign(uint8_t* key, uint32_t, bool forward)
     return true;
 }
 
+
+// ---- Expressions attached to entries ---------------------------------------------------------
+
+// Older plug-ins attach an expression to an entry; the host places it in
+// the entry's measure instead, at the entry's position.
+constexpr uint32_t kEntryExpressionBytes = 10;
+constexpr int16_t kLayers = 4;
+
+struct EntryPlace {
+    int16_t measure = 0;
+    int16_t staff = 0;
+    int32_t elapsed = 0;
+};
+
+// The entry's measure, staff and position: a walk over the notated staves
+// of the score, measure by measure.
+bool LocateEntry(int32_t entryNumber, EntryPlace& place)
+{
+    if (entryNumber == 0)
+        return false;
+    const int16_t measures = GetMeasureCount();
+    const int16_t slots = CountInstSlots(0);
+    for (int16_t measure = 1; measure <= measures; ++measure) {
+        for (int16_t slot = 1; slot <= slots; ++slot) {
+            INSTUSED used;
+            const int16_t staff = GetInstFromSlot(0, slot, kAnySlotKind, &used);
+            if (staff <= 0 || used.IsNonStaffSlot())
+                continue;
+            for (int16_t layer = 0; layer < kLayers; ++layer) {
+                TGRAF frame;
+                if (!frame.LoadLayer(uint16_t(staff), uint16_t(measure), layer))
+                    continue;
+                for (int32_t i = 0; i < frame.GetEntryCount(); ++i) {
+                    const TENTRY* entry = frame.GetEntry(i);
+                    if (entry && entry->entryNumber == entryNumber) {
+                        place = {measure, staff, entry->elapsed};
+                        return true;
+                    }
+                }
+            }
+        }
+    }
+    return false;
+}
+
+bool CreateEntryExpression(uint8_t* key, const void* buffer, uint32_t size, uint32_t version)
+{
+    if (version >= kAssignNewestVersion || !LayoutReadable(buffer, size, kEntryExpressionBytes))
+        return false;
+    EntryPlace place;
+    if (!LocateEntry(int32_t(LayoutLong(key, 0)), place))
+        return false;
+    const int16_t current = LayoutSignedWord(buffer, 6);
+    MEASEXPRASSIGN assign;
+    assign.dynumber = LayoutSignedWord(buffer, 0);
+    assign.horzVvpuOff = LayoutSignedWord(buffer, 2);
+    assign.vertOff = LayoutSignedWord(buffer, 4);
+    uint16_t flag = current == 0 ? kExprAssignShape : 0;
+    flag = uint16_t(flag & ~0x0070u);
+    flag = uint16_t((flag & ~0x0001u) | (current != 0 ? 0x0001u : 0u));
+    assign.flag = flag;
+    assign.SetPlaybackKind(current != 0 ? 2 : 0);
+    // The offset stays the caller's, counted from the entry.
+    if (assign.LoadDefinition())
+        assign.SetMeasurePos(place.elapsed);
+    assign.staffAssign = place.staff > 0 ? place.staff : FirstStaffOfScore();
+    return assign.SaveNew(place.measure) >= 0;
+}
 
 // ---- Text and shape expression definitions ---------------------------------------------------
 
@@ -477,3 +547,7 @@ const RecordConverter kCountedShapeExpressionDefinitionConverter{
 // Categories are changed, never made or removed by plug-ins.
 const RecordConverter kMarkingCategoryConverter{edata_expressions::LoadCategory, edata_expressions::SaveCategory,
                                                 nullptr, nullptr, edata_expressions::StepCategory};
+// Only creates convert; the other exports of the tag reach the plain
+// entry-detail records.
+const RecordConverter kEntryExpressionConverter{nullptr, nullptr, edata_expressions::CreateEntryExpression, nullptr,
+                                                nullptr};

@@ -10,6 +10,7 @@ extern const RecordConverter kTextExpressionDefinitionConverter;
 extern const RecordConverter kShapeExpressionDefinitionConverter;
 extern const RecordConverter kCountedShapeExpressionDefinitionConverter;
 extern const RecordConverter kMarkingCategoryConverter;
+extern const RecordConverter kEntryExpressionConverter;
 // Repeats (edata_repeats.cpp).
 extern const RecordConverter kTextRepeatConverter;
 extern const RecordConverter kBackwardRepeatConverter;

@@ -17,6 +17,8 @@ const RecordConverter* FindRecordConverter(uint32_t tag)
         return &kCountedShapeExpressionDefinitionConverter;
     case MakeEDataTag('S', 'O', 'M', 'C'):
         return &kMarkingCategoryConverter;
+    case MakeEDataTag('e', 'd', 'E', 'D'):
+        return &kEntryExpressionConverter;
     case MakeEDataTag('o', 't', 'R', 'U'):
     case MakeEDataTag('S', 'O', 'R', 'U'):
         return &kTextRepeatConverter;

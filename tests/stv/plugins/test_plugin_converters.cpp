@@ -416,6 +416,34 @@ TEST_F(PlugInConverters, AnOlderExpressionSaveWithThePlacementsBitRemovesThatSub
     EXPECT_EQ(stored.flag & 0x0800, 0);
 }
 
+TEST_F(PlugInConverters, AnOlderEntryAttachedExpressionBecomesAnAssignmentAtItsEntrysPlace)
+{
+    StoreScoreLayer(2, 3, {{1024, {{1}}}, {1024, {{2}}}, {2048, {{3}}}});
+    TGRAF frame;
+    ASSERT_TRUE(frame.LoadLayer(2, 3, 0));
+    ASSERT_EQ(frame.GetEntryCount(), 3);
+    const int32_t entry = frame.GetEntry(1)->entryNumber;
+    TextExprDef definition;
+    ASSERT_TRUE(definition.Save(3));
+    const uint32_t tag = MakeEDataTag('e', 'd', 'E', 'D');
+    Key key;
+    std::memcpy(key.bytes, &entry, sizeof entry);
+    int16_t words[5] = {3, 24, -30, 1, 0};
+    EXPECT_EQ(SX_CreateEData(tag, key.bytes, words, 10, 0x0E000000), 0) << "current plug-ins place by measure";
+    EXPECT_EQ(SX_CreateEData(tag, key.bytes, words, 8, 0x0D000000), 0);
+    ASSERT_EQ(SX_CreateEData(tag, key.bytes, words, 10, 0x0D000000), 1);
+    ASSERT_EQ(CountMeasExprAssigns(3), 1);
+    MEASEXPRASSIGN made;
+    ASSERT_TRUE(made.Load(3, 0));
+    EXPECT_EQ(made.dynumber, 3);
+    EXPECT_EQ(made.staffAssign, 2);
+    EXPECT_EQ(made.vertOff, -30);
+    EXPECT_EQ(made.horzVvpuOff, 24);
+    EXPECT_EQ(made.GetMeasurePos(), 1024);
+    Key missing(0x7777, 0x0007);
+    EXPECT_EQ(SX_CreateEData(tag, missing.bytes, words, 10, 0x0D000000), 0);
+}
+
 // ---- Staves, systems, measures and frame holders -----------------------------------------------
 
 TEST_F(PlugInConverters, StaffRequestsForThePlaceholderOrANonZeroIncidentAnswerZero)
