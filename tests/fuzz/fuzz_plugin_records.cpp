@@ -19,10 +19,12 @@
 #include "velmar/db/record_access_text.h"
 #include "velmar/db/record_keys.h"
 #include "velmar/entry/record_array_storage.h"
+#include "velmar/expressions/expression_defs.h"
 #include "velmar/expressions/meas_expr_assign.h"
 #include "velmar/layout/gfhold.h"
 #include "velmar/layout/mspec.h"
 #include "velmar/layout/staff_spec.h"
+#include "velmar/layout/staff_style_record.h"
 #include "velmar/layout/staff_system_spec.h"
 #include "velmar/records/repeat_records.h"
 #include "velmar/plugins/plugin_call_guard.h"
@@ -75,6 +77,16 @@ void StoreFewRecords()
     const OTHERBLOCK style{{1, 2, 3, 12, 0, 0}};
     SaveOtherRecord(244, 1, 0, &style);
     SaveOtherArrayData(244, 1, 1, passes, sizeof passes, true);
+    TextExprDef definition;
+    definition.Save(1);
+    SaveOtherString(241, 1, 3, "a description");
+    ShapeExprDef shape;
+    shape.Save(1);
+    StaffStyleRecord style;
+    style.Reset();
+    style.Save(1);
+    const OTHERBLOCK placement{{1, 2, 0, 0, 0, 0}};
+    SaveOtherRecord(207, 1, 0, &placement);
     const int32_t entry = CreateEntry();
     const DETAILBLOCK detail{{1, 2, 3, 4, 5}};
     if (entry)
