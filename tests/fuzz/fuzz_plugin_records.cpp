@@ -82,9 +82,9 @@ void StoreFewRecords()
     SaveOtherString(241, 1, 3, "a description");
     ShapeExprDef shape;
     shape.Save(1);
-    StaffStyleRecord style;
-    style.Reset();
-    style.Save(1);
+    StaffStyleRecord staffStyle;
+    staffStyle.Reset();
+    staffStyle.Save(1);
     const OTHERBLOCK placement{{1, 2, 0, 0, 0, 0}};
     SaveOtherRecord(207, 1, 0, &placement);
     const int32_t entry = CreateEntry();
