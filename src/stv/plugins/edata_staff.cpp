@@ -52,7 +52,7 @@ constexpr uint32_t kStaffLegacyModeVersion = 0x10000000;
 constexpr uint32_t kStaffSpecBytes = 114;
 constexpr uint32_t kStaffSpecOlderBytes = 102;
 // Bytes 0-71 are the stored record's first fields; the tail from 84 on is
-// the spec's own: its staff number, the four record references and the
+// the staff spec's own: its staff number, the four record references and the
 // range the attributes hold over.
 constexpr size_t kStaffHeadBytes = 72;
 constexpr size_t kStaffTailOffset = 84;
@@ -103,7 +103,7 @@ void TakeOlderNotationWord(StaffSpec& spec, uint16_t older)
     spec.SetNotationInfo(info);
 }
 
-// The spec's 114 bytes in the current layout: record references as the
+// A staff spec's 114 bytes in the current layout: record references as the
 // two-character tags plug-ins know.
 void StaffSpecImage(const StaffSpec& spec, uint8_t* image)
 {
