@@ -3,7 +3,7 @@
 // the buffer is null (bit 7); bytes 1-4 the tag (first character first),
 // 5-12 the key, 13-16 the interface version (little-endian); the rest is the
 // plug-in's buffer, of exactly that size. The document holds a few records
-// of the plain kinds for the exports to find. Nothing may be read or written
+// of the plain kinds and one of each converted kind for the exports to find. Nothing may be read or written
 // outside the key and the buffer, and a failed call leaves the key alone.
 #include <cstddef>
 #include <cstdint>
@@ -16,7 +16,17 @@
 #include "velmar/db/record_access_entry.h"
 #include "velmar/db/record_access_entry_detail.h"
 #include "velmar/db/record_access_other.h"
+#include "velmar/db/record_access_text.h"
 #include "velmar/db/record_keys.h"
+#include "velmar/entry/record_array_storage.h"
+#include "velmar/expressions/expression_defs.h"
+#include "velmar/expressions/meas_expr_assign.h"
+#include "velmar/layout/gfhold.h"
+#include "velmar/layout/mspec.h"
+#include "velmar/layout/staff_spec.h"
+#include "velmar/layout/staff_style_record.h"
+#include "velmar/layout/staff_system_spec.h"
+#include "velmar/records/repeat_records.h"
 #include "velmar/plugins/plugin_call_guard.h"
 
 namespace {
@@ -32,6 +42,51 @@ void StoreFewRecords()
         const DETAILBLOCK detail{{i, 1, 2, 3, 4}};
         SaveDetailRecord(1040, 1, uint16_t(i + 1), 0, &detail);
     }
+    // One record of each converted kind: measures, a staff and its system,
+    // an expression, a frame holder, repeats with a pass list, a text, an
+    // array and a text repeat style.
+    for (int m = 0; m < 3; ++m) {
+        MSPEC spec;
+        spec.ResetToDefaults();
+        spec.Append();
+    }
+    StaffRecord staff;
+    staff.Save(1);
+    StaffSystemSpec system;
+    system.mestart = 1;
+    system.mend = 3;
+    system.Save(1);
+    MEASEXPRASSIGN assign;
+    assign.dynumber = 1;
+    assign.staffAssign = 1;
+    assign.SaveNew(1);
+    GFHOLD holder;
+    holder.frames[0] = 1;
+    holder.Save(1, 1);
+    RepeatBack back;
+    back.Save(2);
+    RepeatEndingStart ending;
+    ending.Save(2);
+    const int16_t passes[3] = {1, 2, 0};
+    SaveOtherArrayData(206, 2, 0, passes, sizeof passes, true);
+    TextRepeatAssign textRepeat;
+    textRepeat.Save(1, -1);
+    SaveText(2004, 1, "^nfx(3)name");
+    const int16_t values[4] = {5, 6, 7, 0};
+    SaveOtherArrayData(163, 5, 0, values, sizeof values, true);
+    const OTHERBLOCK style{{1, 2, 3, 12, 0, 0}};
+    SaveOtherRecord(244, 1, 0, &style);
+    SaveOtherArrayData(244, 1, 1, passes, sizeof passes, true);
+    TextExprDef definition;
+    definition.Save(1);
+    SaveOtherString(241, 1, 3, "a description");
+    ShapeExprDef shape;
+    shape.Save(1);
+    StaffStyleRecord staffStyle;
+    staffStyle.Reset();
+    staffStyle.Save(1);
+    const OTHERBLOCK placement{{1, 2, 0, 0, 0, 0}};
+    SaveOtherRecord(207, 1, 0, &placement);
     const int32_t entry = CreateEntry();
     const DETAILBLOCK detail{{1, 2, 3, 4, 5}};
     if (entry)
@@ -54,6 +109,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const uint32_t tag = (uint32_t(data[1]) << 24) | (uint32_t(data[2]) << 16) | (uint32_t(data[3]) << 8) | data[4];
     auto key = std::make_unique<uint8_t[]>(8);
     std::memcpy(key.get(), data + 5, 8);
+    // A measure saved far past the end appends every measure up to it, as
+    // it should; thousands of appended measures only measure the engine's
+    // speed, so the harness keeps to the first 64 beyond the end.
+    uint16_t measure = 0;
+    std::memcpy(&measure, key.get(), sizeof measure);
+    if (tag == 0x534F4D53 && (operation == 1 || operation == 2) && measure > 64 && measure != 0xFFFF)
+        return 0;
     uint32_t version = 0;
     std::memcpy(&version, data + 13, 4);
     const size_t bytes = size - kHeaderBytes;

@@ -1163,9 +1163,9 @@ EData* MakeEDataForTag(uint32_t tag, const void* key, uint32_t version)
     case 0x6474:  // 'dt'
         return new (std::nothrow) DetailData(engineTag, version, key);
     default:
-        // Preferences, globals, texts, strings, arrays, pages, groups and
-        // shapes other than those above have no object here.
-        return nullptr;
+        // Preferences, globals, pages, groups and shapes other than those
+        // above have no object here.
+        return NewOwnLayoutEData(tag, key, version);
     }
 }
 

@@ -315,6 +315,10 @@ void UpdateEntryDetailFlag(const EDataId& id, bool set);
 // (also for a multi-incident count of 0 or 0x80 and above).
 EData* NewEDataForTag(uint32_t tag, const void* key, uint32_t version);
 
+// Texts, strings, arrays and text repeat styles (edata_texts.cpp); null for
+// any other tag.
+EData* NewOwnLayoutEData(uint32_t tag, const void* key, uint32_t version);
+
 bool LoadEDataRecord(EData& data, EDataBuf& plugIn);
 bool SaveEDataRecord(EData& data, EDataBuf& plugIn);
 bool CreateEDataRecord(EData& data, EDataBuf& plugIn, void* key);

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "stv/plugins/edata.h"
+#include "stv/plugins/record_converters.h"
 #include "velmar/db/current_state.h"
 #include "velmar/docfile/old_detail_tags.h"
 #include "velmar/docfile/old_other_tags.h"
@@ -32,8 +33,7 @@ constexpr uint16_t kFirstDocumentOptionTag = 15;
 constexpr uint16_t kLastDocumentOptionTag = 113;
 constexpr uint16_t kRecordOptionCmper = 0xFFFE;
 
-// The tags with converters of their own, by kind. Kinds whose converters
-// this host does not have yet answer 0 for every export.
+// The tags with converters of their own, by kind (record_converters.h).
 RecordRoute RouteOfListedTag(uint32_t tag, RecordExport operation)
 {
     switch (tag) {
@@ -256,6 +256,35 @@ int16_t RunGeneric(RecordExport operation, uint32_t tag, void* key, void* buffer
     return answer ? 1 : 0;
 }
 
+// A tag without a converter in this host answers 0 for every export.
+int16_t RunConverter(RecordExport operation, uint32_t tag, void* key, void* buffer, uint32_t* size, uint32_t version)
+{
+    const RecordConverter* converter = FindRecordConverter(tag);
+    if (!converter)
+        return 0;
+    auto* keyBytes = static_cast<uint8_t*>(key);
+    bool answer = false;
+    switch (operation) {
+    case RecordExport::Load:
+        answer = converter->load && converter->load(keyBytes, buffer, size, version);
+        break;
+    case RecordExport::Save:
+        answer = converter->save && converter->save(keyBytes, buffer, *size, version);
+        break;
+    case RecordExport::Create:
+        answer = converter->create && converter->create(keyBytes, buffer, *size, version);
+        break;
+    case RecordExport::Delete:
+        answer = converter->remove && converter->remove(keyBytes, version);
+        break;
+    case RecordExport::Previous:
+    case RecordExport::Next:
+        answer = StepRecordConverter(*converter, keyBytes, buffer, *size, version, operation == RecordExport::Next);
+        break;
+    }
+    return answer ? 1 : 0;
+}
+
 int16_t RunRecordExport(RecordExport operation, uint32_t tag, void* key, void* buffer, uint32_t* size,
                         uint32_t version)
 {
@@ -266,8 +295,9 @@ int16_t RunRecordExport(RecordExport operation, uint32_t tag, void* key, void* b
         return 0;
     switch (RouteOfTag(tag, operation)) {
     case RecordRoute::Refused:
-    case RecordRoute::Converter:
         return 0;
+    case RecordRoute::Converter:
+        return RunConverter(operation, tag, key, buffer, size, version);
     case RecordRoute::SmartShape:
         if (operation == RecordExport::Load)
             return LoadSmartShapeForPlugIn(key, buffer, size, version) ? 1 : 0;

@@ -386,7 +386,7 @@ TEST_F(PlugInRecordObjects, PlainFormTagsOfConverterKindsReachTheConverterAndOth
     EXPECT_EQ(size, 12u) << "the record objects sized it";
     size = 555;
     EXPECT_EQ(SX_LoadEData(MakeEDataTag('S', 'O', 'M', 'S'), key.bytes, nullptr, &size, kVersion), 0);
-    EXPECT_EQ(size, 555u);
+    EXPECT_EQ(size, 26u) << "the converter sized it in its own layout";
     // 'edED' saves are refused; 'SOSC' is a plain (object-less) tag for all
     // but loads.
     int16_t buffer[6] = {};

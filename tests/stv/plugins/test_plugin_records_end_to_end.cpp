@@ -1,0 +1,267 @@
+// A plug-in library edits a score of our own through the record exports
+// alone: it places a dynamic on measure 1, widens measure 2 and rewrites
+// staff 1's full name through the staff record, its name's text block and
+// the block's text. The first page is drawn before and after into
+// "plugin-records-before.png" and "page-1.png" beside the test, for a person
+// to open; the pixels of the second show the mark, the wider measure and the
+// longer name.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "fixtures/record_extension_state.h"
+#include "support/page_ink.h"
+#include "support/recorded_drawing.h"
+#include "support/score_building.h"
+#include "velmar/db/current_state.h"
+#include "velmar/db/document_switching.h"
+#include "velmar/db/edoc_list.h"
+#include "velmar/docfile/old_other_tags.h"
+#include "velmar/expressions/meas_expr_assign.h"
+#include "velmar/expressions/text_expression.h"
+#include "velmar/layout/staff_name_text.h"
+#include "velmar/measuredraw/layout_update.h"
+#include "velmar/measuredraw/page_drawer.h"
+#include "velmar/plugins/stv_plugin.h"
+#include "velmar/reports/staff_tracker.h"
+#include "velmar/text/raw_text.h"
+#include "velmar/text/text_block.h"
+#include "win32/winbase.h"
+
+namespace plugin_records_end_to_end_test {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int16_t kFont = 44;
+constexpr int kWidth = 816;
+constexpr int kHeight = 1056;
+constexpr uint16_t kDynamic = 3;
+constexpr uint16_t kTextBlockTag = 183;
+
+int LeftmostDarkOnRow(const PageImage& page, int y)
+{
+    for (int x = 0; x < page.width; ++x)
+        if (page.Dark(x, y))
+            return x;
+    return page.width;
+}
+
+// The columns of staff 1 dark from its top to its bottom line: barlines.
+std::vector<int> BarlineColumns(const PageImage& page, const std::pair<int, int>& staff)
+{
+    std::vector<int> columns;
+    for (int x = 0; x < page.width; ++x) {
+        bool solid = true;
+        for (int y = staff.first; y <= staff.second && solid; ++y)
+            solid = page.Dark(x, y);
+        // A barline a few pixels thick counts once; the system's opening
+        // line is not one of them.
+        if (solid && (columns.empty() || x - columns.back() > 3) && x > LeftmostDarkOnRow(page, staff.first) + 3)
+            columns.push_back(x);
+    }
+    return columns;
+}
+
+int RightmostDarkOnRow(const PageImage& page, int y)
+{
+    for (int x = page.width - 1; x >= 0; --x)
+        if (page.Dark(x, y))
+            return x;
+    return -1;
+}
+
+int InkIn(const PageImage& page, int left, int top, int right, int bottom)
+{
+    int ink = 0;
+    for (int y = std::max(0, top); y <= std::min(page.height - 1, bottom); ++y)
+        for (int x = std::max(0, left); x <= std::min(page.width - 1, right); ++x)
+            ink += page.Dark(x, y) ? 1 : 0;
+    return ink;
+}
+
+// What a page shows of staff 1: its lines, its barlines, where its lines
+// start, and the ink left of them (the name) and around measure 1 off the
+// lines.
+struct StaffOneReading {
+    std::pair<int, int> staff{0, 0};
+    std::vector<int> barlines;
+    int linesStart = 0;
+    int linesEnd = 0;
+    PageBox name;
+    int markInk = 0;
+};
+
+StaffOneReading ReadStaffOne(const PageImage& page)
+{
+    StaffOneReading reading;
+    const auto dark = [&](int x, int y) { return page.Dark(x, y); };
+    const std::vector<int> rows = PageStaffLineRows(page.width, page.height, dark);
+    const auto staves = PageStaves(rows);
+    if (staves.size() < 2)
+        return reading;
+    reading.staff = staves[0];
+    reading.barlines = BarlineColumns(page, reading.staff);
+    reading.linesStart = LeftmostDarkOnRow(page, reading.staff.first);
+    reading.linesEnd = RightmostDarkOnRow(page, reading.staff.first);
+    const int gap = staves[1].first - staves[0].second;
+    reading.name = PageDarkBox(reading.linesStart - 2, page.height, [&](int x, int y) {
+        return y >= reading.staff.first - gap / 3 && y <= reading.staff.second + gap / 3 && page.Dark(x, y);
+    });
+    if (!reading.barlines.empty()) {
+        // Above and below the staff's lines, within measure 1.
+        const int left = reading.linesStart + 2;
+        const int right = reading.barlines[0] - 2;
+        reading.markInk = InkIn(page, left, reading.staff.second + 3, right, staves[1].first - 3) +
+                          InkIn(page, left, reading.staff.first - gap / 2, right, reading.staff.first - 3);
+    }
+    return reading;
+}
+
+class PlugInRecordsEndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::copy(std::begin(DefaultFonts), std::end(DefaultFonts), std::begin(savedFonts));
+        keptAnnotations = GetFontAnnotations();
+        UseMusicFontForEveryDefaultFont(kFont);
+        ASSERT_TRUE(AddFontAnnotationFile("Font Annotations/Cambrel.fan"));
+        folder = fs::current_path() / "plugin-records-end-to-end";
+        std::error_code ignored;
+        fs::remove_all(folder, ignored);
+        fs::create_directories(folder / "plug-ins");
+        fs::copy_file(STV_RECORD_EXTENSION_PATH, folder / "plug-ins" / "Records.sxt");
+        document = NewDocument();
+        ASSERT_GT(document, 0);
+        ASSERT_TRUE(BuildTwoStaffScoreOfEightMeasures(uint16_t(kFont)));
+        for (int16_t m = 1; m <= 8; ++m) {
+            StoreScoreLayer(1, m, {{2048, {{2}}}, {2048, {{4}}}});
+            StoreScoreLayer(2, m, {{4096, {{-5}}}});
+        }
+        StaffRecord staff;
+        ASSERT_TRUE(staff.Load(1));
+        staff.fullNameId = CreateStaffNameText("Alto", true);
+        ASSERT_NE(staff.fullNameId, 0);
+        ASSERT_TRUE(staff.Save(1));
+        TextExpression forte;
+        ASSERT_TRUE(forte.SetTextWithFont(FONTSPEC{kFont, 24, 0}, "f"));
+        ASSERT_TRUE(forte.Save(kDynamic));
+        GetDocumentList().ClearAllUndoHistories();
+    }
+    void TearDown() override
+    {
+        STVLIST<StvPlugIn>& list = GetPlugInList();
+        UnloadPlugInList(list, nullptr);
+        list.RemoveRange(before, list.GetCount() - before);
+        if (held)
+            FreeLibrary(held);
+        SetCurrentTrackerList(nullptr);
+        if (document > 0)
+            CloseDocument(int16_t(document));
+        GetFontAnnotations().Assign(keptAnnotations);
+        std::copy(std::begin(savedFonts), std::end(savedFonts), std::begin(DefaultFonts));
+    }
+
+    static PageImage Draw(const std::string& png)
+    {
+        UpdateLayoutFromMeasure(true, 1, -1, false, false);
+        MusicSurface surface(kWidth, kHeight, kFont);
+        EXPECT_TRUE(surface.DefineMusicFont());
+        EXPECT_TRUE(surface.BeginOutput(0, kHeight));
+        IMTREPORTLIST trackers;
+        SetCurrentTrackerList(&trackers);
+        PageDrawer drawer(trackers);
+        drawer.DrawPage(1, 0, nullptr, true, kLayoutModeDraw, nullptr, false);
+        SetCurrentTrackerList(nullptr);
+        std::remove(png.c_str());
+        EXPECT_TRUE(StvGdiWritePng(surface.dc, png.c_str()));
+        surface.EndOutput();
+        return ReadPngPage(png);
+    }
+
+    fs::path folder;
+    int32_t document = 0;
+    HMODULE held = nullptr;
+    int32_t before = 0;
+
+private:
+    FONTSPEC savedFonts[kDefaultFontCount]{};
+    FontAnnotationList keptAnnotations;
+};
+
+}  // namespace
+
+TEST_F(PlugInRecordsEndToEnd, APlugInsExpressionWiderMeasureAndNewStaffNameAreOnThePage)
+{
+    const PageImage first = Draw((folder / "plugin-records-before.png").string());
+    ASSERT_GT(first.width, 0);
+    const StaffOneReading was = ReadStaffOne(first);
+    ASSERT_GE(was.barlines.size(), 1u) << "staff 1 shows at least two measures";
+
+    held = LoadLibraryA((folder / "plug-ins" / "Records.sxt").string().c_str());
+    ASSERT_NE(held, nullptr);
+    auto stateOf = reinterpret_cast<RecordExtensionStateProc>(
+        reinterpret_cast<void (*)()>(GetProcAddress(held, "RecordExtensionStateOf")));
+    ASSERT_NE(stateOf, nullptr);
+    RecordExtensionState& state = *stateOf();
+    state = RecordExtensionState{};
+    state.expression = int16_t(kDynamic);
+    state.measureWidth = 1000;
+    std::snprintf(state.fullName, sizeof state.fullName, "%s", "Violoncello secondo");
+    state.textBlockTag = (uint32_t(0x6F74) << 16) | uint16_t(NewOtherTagToOld(kTextBlockTag));
+    StaffRecord staff;
+    ASSERT_TRUE(staff.Load(1));
+    const TEXTBLOCK block(staff.fullNameId);
+    state.textTag = (uint32_t(0x7478) << 16) | RawTextKindToTag(block.textTag);
+
+    before = GetPlugInList().GetCount();
+    ASSERT_TRUE(LoadPlugInFolder(nullptr, (folder / "plug-ins").string().c_str()));
+    ASSERT_EQ(GetPlugInList().GetCount(), before + 1);
+    ASSERT_TRUE(GetPlugInList().ElementAt(before).Invoke(0, nullptr));
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(state.answers[i], 1) << "export call " << i;
+    EXPECT_EQ(state.expressionIndex, 0);
+    EXPECT_EQ(state.nameText, block.textID);
+
+    // The records as the plug-in left them.
+    MEASEXPRASSIGN assign;
+    ASSERT_TRUE(assign.Load(1, 0));
+    EXPECT_EQ(assign.dynumber, int16_t(kDynamic));
+    EXPECT_EQ(assign.staffAssign, 1);
+    MSPEC widened;
+    ASSERT_TRUE(widened.Load(2));
+    EXPECT_EQ(widened.record.measpace, 1000);
+    ASSERT_TRUE(staff.Load(1));
+    EXPECT_NE(TEXTBLOCK(staff.fullNameId).GetRawText().find("Violoncello secondo"), std::string::npos);
+
+    const PageImage second = Draw((folder / "page-1.png").string());
+    ASSERT_EQ(second.width, kWidth);
+    const StaffOneReading now = ReadStaffOne(second);
+    ASSERT_GE(now.barlines.size(), 1u);
+    // Measure 2 against measure 1 (which begins where the lines do and holds
+    // the clef and time signature): narrower before, far wider now.
+    const auto ratio = [](const StaffOneReading& r) {
+        const int secondEnd = r.barlines.size() > 1 ? r.barlines[1] : r.linesEnd;
+        return double(secondEnd - r.barlines[0]) / double(r.barlines[0] - r.linesStart);
+    };
+    EXPECT_LT(ratio(was), 1.0);
+    EXPECT_GT(ratio(now), 1.15);
+    // The dynamic: ink off the lines of measure 1 that was not there.
+    EXPECT_GT(now.markInk, was.markInk + 20);
+    // The name: ink left of the staff both times, drawn differently now.
+    ASSERT_LE(was.name.left, was.name.right) << "the first name shows";
+    ASSERT_LE(now.name.left, now.name.right) << "the new name shows";
+    int changed = 0;
+    for (int y = was.staff.first - 40; y <= was.staff.second + 40; ++y)
+        for (int x = 0; x < was.linesStart - 2; ++x)
+            changed += first.Dark(x, y) != second.Dark(x, y) ? 1 : 0;
+    EXPECT_GT(changed, 50);
+}
+
+}  // namespace plugin_records_end_to_end_test
