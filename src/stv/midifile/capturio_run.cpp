@@ -20,6 +20,8 @@
 #include "velmar/mixer/staff_layer_inputs.h"
 #include "velmar/options/document_option_switches.h"
 #include "velmar/options/playback_transport_options.h"
+#include "velmar/playback/click_settings.h"
+#include "velmar/playback/playback_data_change.h"
 #include "velmar/playback/stv_midi_binding.h"
 #include "velmar/spacing/auto_respace.h"
 #include "velmar/util/app_globals.h"
@@ -36,8 +38,6 @@ CapturioRun g_run;
 KeySpec g_runKey(uint16_t(0));
 TIMESIG g_runTimeSig;
 std::vector<INPUTMAP_INFO> g_inputMap;
-// The list whose staves playback and recording walk.
-constexpr uint16_t kCapturePlayList = 65400;
 
 // The audio row of the instrument list.
 constexpr int16_t kCaptureAudioRow = 0x7FFF;
@@ -64,6 +64,7 @@ bool FailBegin(bool restoreOptions)
         g_run.editOpen = false;
     }
     g_run.capturing = false;
+    SetRealTimeRecording(false);
     return false;
 }
 
@@ -396,12 +397,15 @@ bool BeginCapture(bool startFromPlaybackBar, KeySpec& keySpec, TIMESIG& timeSig)
     if (g_run.staff == kCaptureAudioRow)
         options.beatSource = kCaptureBeatsFollowPlayback;
 
-    // Playing the score along is not part of a run yet.
-    if (options.playStaves || options.beatSource == kCaptureBeatsFollowPlayback) {
+    // Following playback's own time is not part of a run yet.
+    if (options.beatSource == kCaptureBeatsFollowPlayback) {
         WarningBeep();
         return FailBegin(true);
     }
-    g_run.countOffMeasures = 0;
+    // No count-off with an outside clock, in playback sync or when tapping.
+    const bool noCountOff = (options.clickBeats && options.beatSource == kCaptureBeatsExternalClock) ||
+                            options.beatSource == kCaptureBeatsFollowPlayback || options.IsTapMode();
+    g_run.countOffMeasures = noCountOff ? int16_t(0) : ClickSettings::GetZero();
     g_run.layer = targetLayer >= 0 && targetLayer <= 3 ? targetLayer : 0;
     if (IsAudioTrackCapture())
         return FailBegin(true);
@@ -446,6 +450,7 @@ bool BeginCapture(bool startFromPlaybackBar, KeySpec& keySpec, TIMESIG& timeSig)
         SetDlgItemInt(g_run.window, kCaptureBeatItem, UINT(options.tapTrigger.beatLength), TRUE);
         SetDlgItemInt(g_run.window, kCaptureSubdivisionItem, UINT(options.tapTrigger.subdivision), TRUE);
     }
+    SetRealTimeRecording(true);
     g_run.countOffVdu = 0;
     ResetCaptureInput();
     ClearCaptureCarries();
@@ -458,6 +463,7 @@ bool BeginCapture(bool startFromPlaybackBar, KeySpec& keySpec, TIMESIG& timeSig)
         g_run.secondClef = GetClefAtPosition(g_run.secondStaff, g_run.measure, 0);
     keySpec = KeySpec(g_run.staff, g_run.measure);
     g_run.measureDuration = timeSig.GetMeasureDuration();
+    g_run.countOffVdu = g_run.measureDuration * g_run.countOffMeasures;
     g_run.measureStart = g_run.countOffVdu;
     g_run.measureEnd = g_run.measureDuration + g_run.countOffVdu;
     if (GetCaptureScreen().beginRun)
@@ -484,11 +490,19 @@ bool BeginCapture(bool startFromPlaybackBar, KeySpec& keySpec, TIMESIG& timeSig)
     g_run.started = false;
 
     StvMidiBinding::StvAllocMIDI(kCaptureNoteQueue, kCaptureInputPackets);
-    if (options.clickBeats)
+    // The count-in of playback clicks on the same queue as the run's own.
+    if (options.clickBeats || options.playStaves)
         StvMidiBinding::StvAllocMIDI(kCaptureClickQueue, kCaptureClickPackets);
     StvMidiBinding::StvSyncMIDI(int16_t(g_run.driverState));
     StvMidiBinding::StvFilterMIDI(kCaptureKindFilter, kCaptureSystemFilter);
     g_run.lastIntervalTicks = g_run.lastIntervalVdu = 0;
+    g_run.playedOrder.clear();
+    if (options.playStaves) {
+        // The play engine starts the driver's clock; its first measures are
+        // generated once the run starts.
+        StartCapturePlayback(int16_t(std::clamp<int32_t>(g_run.countInBeats, 0, 0x7FFF)));
+        return true;
+    }
     StvMidiBinding::StvStartMIDI(true);
     StvMidiBinding::StvTimeMIDI(true);
     return true;
@@ -517,6 +531,7 @@ void CaptureTick(bool flush, KeySpec& keySpec, TIMESIG& timeSig)
 
 void EndCapture()
 {
+    StopCapturePlayback();
     StvMidiBinding::StvKillMIDI(false);
     StvMidiBinding::StvXmitEmpty(true);
     StvMidiBinding::StvStopMIDI();
@@ -530,6 +545,7 @@ void EndCapture()
         GetQuantizeSettings().resolution = g_run.savedResolution;
     g_run.capturing = false;
     g_run.running = false;
+    SetRealTimeRecording(false);
     RestoreLayout(true);
     RestoreBeatOptions();
     if (g_run.editOpen)

@@ -360,8 +360,7 @@ int32_t TranscribeCapturedMeasure(int32_t d, bool final, KeySpec& keySpec, TIMES
     if (final)
         return d;
     const int16_t previous = run.measure;
-    ++run.measure;
-    run.pass = 1;
+    NextCaptureMeasure(previous, &run.measure, &run.pass);
     while (!MeasureExists(run.measure)) {
         const int32_t before = GetMeasureCount();
         AppendCaptureMeasure(previous, 1);

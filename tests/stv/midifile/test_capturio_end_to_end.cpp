@@ -8,6 +8,7 @@
 // MIDI export reads back in mido with the played notes.
 #include "capturio_fixture.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -121,6 +122,35 @@ protected:
         StvRunDueTimerEvents();
         ASSERT_TRUE(MemoryKeyboard::Play(status, key, velocity));
         Tick();
+    }
+
+    // Note-ons on the first channel sent through the driver's output, by key.
+    static std::multiset<int> SentNoteOns()
+    {
+        std::multiset<int> keys;
+        StvMidiSentMessage sent{};
+        for (int k = 0; StvMemoryMidiSent(k, &sent); ++k) {
+            if (sent.length >= 3 && sent.bytes[0] == 0x90 && sent.bytes[2] > 0)
+                keys.insert(sent.bytes[1]);
+        }
+        return keys;
+    }
+    // The score plays along: beats come from playback, not from the click.
+    static void PlayAlong()
+    {
+        CaptureOptions& options = GetCaptureOptions();
+        options.clickBeats = false;
+        options.playStaves = true;
+    }
+    // One note a beat from `first` for `count` beats, each held 900 ms,
+    // with the clock stepped every half beat.
+    void PlayScale(int first, int count, const uint8_t* keys)
+    {
+        for (int b = first; b < first + count; ++b) {
+            Play(b * 1000 + 10, 0x90, keys[b - first], 90);
+            At(b * 1000 + 500);
+            Play(b * 1000 + 900, 0x80, keys[b - first], 0);
+        }
     }
 
     MemoryKeyboard keyboard;
@@ -270,5 +300,95 @@ TEST_F(CapturioEndToEnd, AnExternalClockGivesTheBeatsTheNotesArePlacedOn)
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(notes[size_t(i)], (Written{1024 * i, 1024 * (i + 1), kScale[i], false, false})) << i;
 }
+
+TEST_F(CapturioEndToEnd, TheScorePlaysAlongAndItsBeatsPlaceTheNotesPlayedAgainstIt)
+{
+    // The second staff accompanies in quarters; the first holds a whole
+    // note that the recording replaces and that stays silent meanwhile.
+    for (int16_t m = 1; m <= 8; ++m)
+        StoreScoreLayer(2, m, std::vector<ScoreEntry>(4, ScoreEntry{1024, {ScoreNote{}}}));
+    StoreScoreLayer(1, 1, {ScoreEntry{4096, {ScoreNote{12, 0, 0}}}});
+    const std::vector<Written> accompaniment = WrittenNotes(2, 1);
+    const std::vector<Written> replaced = WrittenNotes(1, 1);
+    ASSERT_EQ(accompaniment.size(), 4u);
+    ASSERT_EQ(replaced.size(), 1u);
+    ASSERT_EQ(std::count(std::begin(kScale), std::end(kScale), replaced[0].key), 0);
+    PlayAlong();
+    ASSERT_TRUE(Start());
+    CapturioRun& run = GetCapturioRun();
+    EXPECT_TRUE(run.measuresFromPlayback);
+    StvMemoryMidiClearSent();
+    At(0);
+    ASSERT_TRUE(run.started);
+    EXPECT_EQ(run.nextPlayMeasure, 5) << "four measures generated ahead";
+    PlayScale(0, 8, kScale);
+    At(9000);
+    Stop();
+    ASSERT_FALSE(run.running);
+    EXPECT_FALSE(run.measuresFromPlayback);
+
+    for (int16_t m = 1; m <= 2; ++m) {
+        const std::vector<Written> notes = WrittenNotes(1, m);
+        ASSERT_EQ(notes.size(), 4u) << "measure " << m;
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(notes[size_t(i)], (Written{1024 * i, 1024 * (i + 1), kScale[(m - 1) * 4 + i], false, false}));
+    }
+    const std::multiset<int> heard = SentNoteOns();
+    EXPECT_GE(heard.count(accompaniment[0].key), 8u) << "the accompaniment sounded on every beat that passed";
+    EXPECT_EQ(heard.count(replaced[0].key), 0u) << "the staff recorded into is silent";
+    SC_StaffPlaySpec play;
+    ASSERT_TRUE(play.Load(1));
+    EXPECT_TRUE(play.GetPlay(0)) << "and sounds again after the run";
+}
+
+TEST_F(CapturioEndToEnd, PlayingAlongPastTheLastMeasureAddsMeasuresAndKeepsTheBeat)
+{
+    PlaybackStartPosition = MeasPos(7, 0);
+    PlayAlong();
+    ASSERT_TRUE(Start());
+    At(0);
+    ASSERT_TRUE(GetCapturioRun().started);
+    // Measures 7 to 10: a note on the first beat of each.
+    const uint8_t keys[] = {60, 62, 64, 65};
+    for (int m = 0; m < 4; ++m) {
+        Play(m * 4000 + 10, 0x90, keys[m], 90);
+        for (int half = 1; half < 8; ++half)
+            At(m * 4000 + half * 500);
+        Play(m * 4000 + 3900, 0x80, keys[m], 0);
+    }
+    At(16000);
+    Stop();
+    EXPECT_GE(GetMeasureCount(), 10);
+    for (int m = 0; m < 4; ++m) {
+        const std::vector<Written> notes = WrittenNotes(1, int16_t(7 + m));
+        ASSERT_EQ(notes.size(), 1u) << "measure " << 7 + m;
+        EXPECT_EQ(notes[0], (Written{0, 4096, keys[m], false, false})) << "measure " << 7 + m;
+    }
+}
+
+struct AheadCase {
+    bool followMusic;
+    int16_t ahead;
+};
+class CapturioPlaybackAhead : public CapturioEndToEnd, public ::testing::WithParamInterface<AheadCase> {};
+
+TEST_P(CapturioPlaybackAhead, PlaybackIsGeneratedAheadOfTheMeasureSounding)
+{
+    GetCaptureOptions().followMusic = GetParam().followMusic;
+    EXPECT_EQ(CaptureMeasuresAhead(), GetParam().ahead);
+    PlayAlong();
+    ASSERT_TRUE(Start());
+    At(0);
+    ASSERT_TRUE(GetCapturioRun().started);
+    EXPECT_EQ(GetCapturioRun().nextPlayMeasure, 1 + GetParam().ahead);
+    // Two measures later playback has moved on by two.
+    for (int ms = 500; ms <= 8100; ms += 500)
+        At(ms);
+    EXPECT_EQ(GetCapturioRun().nextPlayMeasure, 3 + GetParam().ahead);
+    Stop();
+}
+
+INSTANTIATE_TEST_SUITE_P(Follow, CapturioPlaybackAhead,
+                         ::testing::Values(AheadCase{false, 4}, AheadCase{true, 6}));
 
 }  // namespace capturio_end_to_end_test
