@@ -6,8 +6,9 @@
 //
 // The engine calls its beat and measure hooks wherever it places packets,
 // which is the driver's timer thread when playing live. The hooks therefore
-// only note what happened; the run's timer step on the UI thread adds the
-// beats and generates the next measures.
+// only note what happened and queue count-in clicks with the driver (whose
+// queues have locks of their own); the run's timer step on the UI thread
+// adds the beats and generates the next measures.
 #include <algorithm>
 #include <mutex>
 
@@ -34,9 +35,8 @@ namespace {
 constexpr uint8_t kCaptureHeldQueues = uint8_t((1u << kCaptureNoteQueue) | (1u << kCaptureClickQueue));
 
 struct PlayedBeat {
-    int32_t ticks;
-    int32_t duration;
-    int16_t number;
+    int32_t ticks;  // since the run's start
+    bool first;
 };
 std::mutex g_beatsLock;
 std::vector<PlayedBeat> g_playedBeats;
@@ -64,21 +64,6 @@ std::vector<PlayedBeat> TakePlayedBeats()
     return beats;
 }
 
-void AddPlayedBeat(const PlayedBeat& beat)
-{
-    CapturioRun& run = GetCapturioRun();
-    if (!run.started)
-        return;
-    const int32_t t = beat.ticks - run.startTicks;
-    const int32_t end = t + EngineTimeToMs(beat.duration);
-    if (run.driverState != kCapturePlaybackSync)
-        AddCaptureBeat(t, run.beatsSeen == 0);
-    if (run.countInClicksLeft > 0)
-        SendCaptureClick(t, end, beat.number);
-    ++run.beatsSeen;
-    if (run.countInClicksLeft >= 0)
-        --run.countInClicksLeft;
-}
 
 // The staff's layer (and, when continuous data is recorded, its secondary
 // channel) is silent while it is being recorded into; its play spec as it
@@ -235,7 +220,7 @@ void CapturePlaybackStep()
     CapturioRun& run = GetCapturioRun();
     run.playbackStepWanted.value = false;
     for (const PlayedBeat& beat : TakePlayedBeats())
-        AddPlayedBeat(beat);
+        AddCaptureBeat(beat.ticks, beat.first);
     if (run.playbackBusy.value.exchange(true))
         return;
     if (run.playbackRunning) {
@@ -261,8 +246,21 @@ void CapturePlaybackStep()
 
 void OnCapturePlaybackBeat(int32_t ticks, int32_t beatDuration, int16_t beatNumber)
 {
-    const std::lock_guard<std::mutex> hold(g_beatsLock);
-    g_playedBeats.push_back({ticks, beatDuration, beatNumber});
+    CapturioRun& run = GetCapturioRun();
+    if (!run.started)
+        return;
+    const int32_t t = ticks - run.startTicks;
+    // The beat itself waits for the run's step; a click goes out now, as
+    // the engine places the beat ahead of its time, so that it sounds on it.
+    if (run.driverState != kCapturePlaybackSync) {
+        const std::lock_guard<std::mutex> hold(g_beatsLock);
+        g_playedBeats.push_back({t, run.beatsSeen == 0});
+    }
+    if (run.countInClicksLeft > 0)
+        SendCaptureClick(t, t + EngineTimeToMs(beatDuration), beatNumber);
+    ++run.beatsSeen;
+    if (run.countInClicksLeft >= 0)
+        --run.countInClicksLeft;
 }
 
 void OnCapturePlaybackMeasure(int16_t, int16_t)

@@ -366,6 +366,28 @@ TEST_F(CapturioEndToEnd, PlayingAlongPastTheLastMeasureAddsMeasuresAndKeepsTheBe
     }
 }
 
+TEST_F(CapturioEndToEnd, CountInClicksSoundOnTheRunsClickQueueOnThePlayedBeatsWhileTheyLast)
+{
+    PlayAlong();
+    ASSERT_TRUE(Start());
+    // The click settings give no count-off; a count-in of two is the run's.
+    GetCapturioRun().countInClicksLeft = 2;
+    StvMemoryMidiClearSent();
+    for (int ms = 0; ms <= 4100; ms += 5)
+        At(ms);
+    std::vector<DWORD> clicks;
+    StvMidiSentMessage sent{};
+    for (int k = 0; StvMemoryMidiSent(k, &sent); ++k) {
+        if (sent.length >= 3 && sent.bytes[0] == 0x99 && sent.bytes[2] > 0)
+            clicks.push_back(sent.time);
+    }
+    ASSERT_EQ(clicks.size(), 2u) << "two clicks, then none";
+    EXPECT_NEAR(double(clicks[1]) - double(clicks[0]), 1000.0, 20.0) << "a beat apart at 60";
+    EXPECT_EQ(GetCapturioRun().countInClicksLeft, -1);
+    EXPECT_GE(GetCapturioRun().beatsSeen, 4);
+    Stop();
+}
+
 struct AheadCase {
     bool followMusic;
     int16_t ahead;
