@@ -8,6 +8,9 @@
 
 #include <vector>
 
+#include "stv/shell/music_view_scroll.h"
+#include "velmar/layout/page_spec.h"
+
 #include "stv/midifile/capturio_options.h"
 #include "stv/midifile/capturio_run.h"
 #include "support/page_view_window.h"
@@ -131,6 +134,41 @@ TEST_F(CaptureDisplay, TheRunsStartMakesTheStaffsTrackerCurrentOnlyWithTheFollow
     EXPECT_EQ(GetCurrentTracker(), TrackerOf(1, 1)) << "the next measure's tracker follows";
     GetCaptureScreen().beginRun(false, 1, 2, 4096);
     EXPECT_EQ(GetCurrentTracker(), -1);
+}
+
+TEST_F(CaptureDisplay, FollowingTheMusicScrollsANewMeasureAtThePagesFootIntoSight)
+{
+    for (int16_t m = 3; m <= 40; ++m) {
+        MSPEC spec;
+        spec.ResetToDefaults();
+        spec.record.measpace = 400;
+        ASSERT_GT(spec.Append(), 0);
+    }
+    ASSERT_TRUE(Paint());
+    // The page's last system lies below the window.
+    int16_t last = int16_t(GetMeasureCount());
+    while (last > 1 && GetPageOfMeasure(last) != 1)
+        --last;
+    ASSERT_GT(last, 2);
+    IMTRACKER cell;
+    ASSERT_GE(TrackerOf(1, last, &cell), 0);
+    RECT rect{};
+    ASSERT_TRUE(GetTrackerDeviceRect(cell, &rect));
+    ASSERT_GT(rect.bottom, kHeight) << "out of sight before";
+    EXPECT_EQ(GetMusicViewScrollState().vertScrollPos, 0);
+
+    GetCaptureScreen().followMeasure(1, last, 4096);
+    EXPECT_GT(GetMusicViewScrollState().vertScrollPos, 0) << "scrolled down to it";
+    const int32_t index = GetCurrentTracker();
+    ASSERT_GE(index, 0);
+    ASSERT_NE(GetCurrentTrackerList()->GetTracker(index), nullptr);
+    const IMTRACKER shown = *GetCurrentTrackerList()->GetTracker(index);
+    EXPECT_EQ(shown.staff, 1);
+    EXPECT_EQ(shown.measure, last);
+    SetDrawingOriginFromScroll();
+    ASSERT_TRUE(GetTrackerDeviceRect(shown, &rect));
+    EXPECT_GE(rect.top, 0);
+    EXPECT_LE(rect.bottom, kHeight);
 }
 
 }  // namespace capturio_display_test
