@@ -21,9 +21,13 @@
 #include "velmar/options/document_option_switches.h"
 #include "velmar/options/playback_transport_options.h"
 #include "velmar/playback/click_settings.h"
+#include "velmar/playback/midi_thru.h"
+#include "velmar/playback/tempo_conversions.h"
+#include "stvmidi/driver_exports.h"
 #include "velmar/playback/playback_data_change.h"
 #include "velmar/playback/stv_midi_binding.h"
 #include "velmar/spacing/auto_respace.h"
+#include "velmar/text/lyric_smart_shapes.h"
 #include "velmar/util/app_globals.h"
 #include "velmar/util/dialog_bool.h"
 #include "velmar/util/engine_errors.h"
@@ -82,11 +86,14 @@ bool SameMeter(const TIMESIG& a, const TIMESIG& b)
     return a.GetBeatDuration(0) == b.GetBeatDuration(0);
 }
 
-// The score laid out once, as its own undo step.
-void LayOutAsOneStep()
+// The score laid out once, as its own undo step; after a run the lyric
+// lines follow the new music in the same step.
+void LayOutAsOneStep(bool updateLyrics)
 {
     StartUndoEdit(kCaptureLayoutUndoName, 0, 0, nullptr, 0, nullptr);
     UpdateLayoutFromMeasure(true, 1, -1, false, false);
+    if (updateLyrics)
+        UpdateLyricSmartShapes(true, true, 0, false, false);
     EndUndoEdit(0, 0);
 }
 
@@ -101,7 +108,7 @@ void SwitchLayoutOff()
     g_run.layoutSwitchedOff = true;
     SetDocumentAutomaticLayout(false);
     if (g_run.savedLayoutFlag)
-        LayOutAsOneStep();
+        LayOutAsOneStep(false);
 }
 
 void RestoreLayout(bool layOut)
@@ -111,7 +118,7 @@ void RestoreLayout(bool layOut)
     g_run.layoutSwitchedOff = false;
     SetDocumentAutomaticLayout(g_run.savedLayoutFlag);
     if (layOut && g_run.savedLayoutFlag)
-        LayOutAsOneStep();
+        LayOutAsOneStep(true);
 }
 
 }  // namespace
@@ -406,7 +413,17 @@ bool BeginCapture(bool startFromPlaybackBar, KeySpec& keySpec, TIMESIG& timeSig)
     const bool noCountOff = (options.clickBeats && options.beatSource == kCaptureBeatsExternalClock) ||
                             options.beatSource == kCaptureBeatsFollowPlayback || options.IsTapMode();
     g_run.countOffMeasures = noCountOff ? int16_t(0) : ClickSettings::GetZero();
-    g_run.layer = targetLayer >= 0 && targetLayer <= 3 ? targetLayer : 0;
+    g_run.layer = targetLayer >= 0 && targetLayer <= 3 ? targetLayer : GetCurrentLayer();
+    // What the user plays is echoed on the instrument of the staff (or of
+    // each armed staff and layer) recorded into.
+    if (mode == kCaptureModeByChannel) {
+        for (const INPUTMAP_INFO& entry : g_inputMap) {
+            if (entry.channel >= 0 && entry.channel < kCaptureChannels)
+                UpdateEchoMapForStaff(entry.staff, entry.layer, entry.channel);
+        }
+    } else {
+        UpdateEchoMapForStaff(g_run.staff, g_run.layer, -1);
+    }
     if (IsAudioTrackCapture())
         return FailBegin(true);
     MSPEC spec;
@@ -493,7 +510,12 @@ bool BeginCapture(bool startFromPlaybackBar, KeySpec& keySpec, TIMESIG& timeSig)
     // The count-in of playback clicks on the same queue as the run's own.
     if (options.clickBeats || options.playStaves)
         StvMidiBinding::StvAllocMIDI(kCaptureClickQueue, kCaptureClickPackets);
+    // The driver's clock runs at the run's tempo in the start measure's
+    // meter.
+    g_run.tempoRatio = InvertTempoRatio(timeSig.BeatsPerMinuteToTempo(std::max<int32_t>(GetCaptureTempo(), 1)));
     StvMidiBinding::StvSyncMIDI(int16_t(g_run.driverState));
+    const MidiSyncOptions sync{1, -1, 1, 0, g_run.tempoRatio, 0, 0};
+    StvMidiBinding::StvSetSyncOptions(&sync);
     StvMidiBinding::StvFilterMIDI(kCaptureKindFilter, kCaptureSystemFilter);
     g_run.lastIntervalTicks = g_run.lastIntervalVdu = 0;
     g_run.playedOrder.clear();

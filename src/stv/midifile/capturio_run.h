@@ -113,6 +113,7 @@ struct CapturioRun {
     int32_t measureDuration = 0;
     int32_t countOffVdu = 0;
     int32_t beatIntervalTicks = 0;
+    int32_t tempoRatio = 0;  // 16.16 milliseconds per VDU handed to the driver
     int32_t leadTicks = 0;
     int32_t countInBeats = 0;
     int32_t nextBeatTicks = 0;

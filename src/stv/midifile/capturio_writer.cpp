@@ -9,6 +9,7 @@
 #include "stv/midifile/capturio_options.h"
 #include "stv/midifile/capturio_run.h"
 #include "velmar/entry/tgraf.h"
+#include "velmar/entry/tgraf_save.h"
 #include "velmar/entrydraw/key_spec.h"
 #include "velmar/layout/mspec.h"
 #include "velmar/layout/timesig.h"
@@ -240,6 +241,15 @@ void ReopenCarries(int32_t D)
     run.pendingCarryCount = 0;
 }
 
+void SaveBackLayer(int16_t staff, int16_t measure, int16_t layer)
+{
+    TGRAF frame;
+    if (!frame.LoadLayerFrame(uint16_t(staff), uint16_t(measure), layer, true, nullptr, false, false, nullptr))
+        return;
+    if (frame.GetEntryCount() > 0)
+        SaveTGF(&frame, staff, measure, layer, nullptr, 0, false, false, 0);
+}
+
 }  // namespace
 
 void ClearCaptureCarries()
@@ -378,6 +388,13 @@ int32_t TranscribeCapturedMeasure(int32_t d, bool final, KeySpec& keySpec, TIMES
         return d;
     }
     LoadMeasureContext(keySpec, timeSig);
+    // The measure two back is stored again now that both its neighbours
+    // hold their new music, so that its chain to them is whole.
+    if (run.measure > 2) {
+        SaveBackLayer(run.staff, int16_t(run.measure - 2), run.layer);
+        if (run.secondStaff > 0)
+            SaveBackLayer(run.secondStaff, int16_t(run.measure - 2), run.layer);
+    }
     const int32_t D = timeSig.GetMeasureDuration();
     run.measureDuration = D;
     run.measureStart = run.measureEnd;
