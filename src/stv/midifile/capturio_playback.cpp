@@ -218,9 +218,11 @@ bool PlayNextCaptureMeasure()
 void CapturePlaybackStep()
 {
     CapturioRun& run = GetCapturioRun();
-    run.playbackStepWanted.value = false;
     for (const PlayedBeat& beat : TakePlayedBeats())
         AddCaptureBeat(beat.ticks, beat.first);
+    // Generation moves on when a new measure began to sound.
+    if (!run.playbackStepWanted.value.exchange(false))
+        return;
     if (run.playbackBusy.value.exchange(true))
         return;
     if (run.playbackRunning) {

@@ -25,6 +25,7 @@
 #include "velmar/playback/tempo_conversions.h"
 #include "stvmidi/driver_exports.h"
 #include "velmar/playback/playback_data_change.h"
+#include "velmar/playback/run_state.h"
 #include "velmar/playback/stv_midi_binding.h"
 #include "velmar/spacing/auto_respace.h"
 #include "velmar/text/lyric_smart_shapes.h"
@@ -568,6 +569,10 @@ void EndCapture()
     g_run.capturing = false;
     g_run.running = false;
     SetRealTimeRecording(false);
+    // What the run changed reaches playback now, as part of the run's step.
+    int32_t reason = 0;
+    if (TakePendingDataChange(&reason))
+        PlaybackDataChanged(char(reason), 1);
     RestoreLayout(true);
     RestoreBeatOptions();
     if (g_run.editOpen)

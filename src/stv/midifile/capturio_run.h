@@ -156,8 +156,8 @@ struct CapturioRun {
     int32_t savedPlaybackTempoUnit = 0;
     int16_t playedMeasures = 0;     // generated after the count-off
     CaptureFlag playbackBusy;
-    // Set by the playback engine's measure hook, wherever it runs; the next
-    // timer step takes it.
+    // Set by the playback engine's measure hook, wherever it runs, as a
+    // measure begins to sound; the next timer step then generates on.
     CaptureFlag playbackStepWanted;
     // The measures playback generated after the start measure, in the order
     // it plays them (repeats included): the measures the writer fills next.

@@ -188,6 +188,7 @@ TEST_F(CapturioRunTest, InPageViewTheAutomaticLayoutIsOffDuringTheRunAndBackAfte
 }  // namespace capturio_run_test
 
 #include "velmar/playback/output_channel.h"
+#include "velmar/playback/playback_data_change.h"
 #include "velmar/playback/midi_thru.h"
 #include "velmar/playback/play_specs.h"
 #include "velmar/playback/tempo_conversions.h"
@@ -253,6 +254,17 @@ TEST_F(CapturioRunTest, TheLayoutAfterARunBringsTheLyricLinesUpToDate)
     EXPECT_FALSE(after.Load(1));
     SetLyricShapesOption(option);
     SetDocumentAutomaticLayout(false);
+}
+
+TEST_F(CapturioRunTest, PlaybackDataChangesDuringARunWaitForItsEnd)
+{
+    ASSERT_TRUE(Start());
+    const uint32_t during = GetPlaybackDataSerial();
+    EXPECT_FALSE(PlaybackDataChanged(5, 0)) << "held back";
+    EXPECT_EQ(GetPlaybackDataSerial(), during);
+    Stop();
+    EXPECT_GT(GetPlaybackDataSerial(), during) << "applied as the run ends";
+    EXPECT_FALSE(IsRealTimeRecording());
 }
 
 }  // namespace capturio_run_test
