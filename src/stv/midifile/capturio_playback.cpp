@@ -157,11 +157,16 @@ bool StartCapturePlayback(int16_t countInBeats)
     UserBreakCallback = NeverBreak;
     SetPlayRunHeldQueues(kCaptureHeldQueues);
     const ClickRequest click = ClickSettings::MakeTranscriptionRequest(sync ? 2 : 0);
+    // In playback sync the player's taps drive the engine's time.
+    const int32_t keptSyncMode = GetPlayRunSyncMode();
+    if (sync)
+        SetPlayRunSyncMode(kCapturePlaybackSync);
     const bool started =
         StartPlayback(MeasPos(run.measure, 0), run.nextPlayPass, kCapturePlayList, true, run.playPerformanceBits,
                       kPlayOutputLive, kPlaySpecsChase, run.playMidiExpressions,
                       (playback.flags & kPlaybackTempoScaling) != 0, false, nullptr, &click,
                       PlaybackOptions::SendsPatchesAtStart(&playback), false);
+    SetPlayRunSyncMode(keptSyncMode);
     if (!started) {
         // Without playback the run still takes its input; no beat comes.
         run.measuresFromPlayback = true;

@@ -22,6 +22,9 @@
 #include "velmar/options/playback_transport_options.h"
 #include "velmar/playback/click_settings.h"
 #include "velmar/playback/midi_thru.h"
+#include "velmar/playback/playback_time_map.h"
+#include "velmar/midifile/tempo_records.h"
+#include "stv/midifile/capto_last_tempo.h"
 #include "velmar/playback/tempo_conversions.h"
 #include "stvmidi/driver_exports.h"
 #include "velmar/playback/playback_data_change.h"
@@ -120,6 +123,29 @@ void RestoreLayout(bool layOut)
     SetDocumentAutomaticLayout(g_run.savedLayoutFlag);
     if (layOut && g_run.savedLayoutFlag)
         LayOutAsOneStep(true);
+}
+
+// The beat rate of the last tempo a playback-sync run wrote, for the user
+// to confirm or correct; a changed rate rewrites the record.
+void AskLastCaptureTempo()
+{
+    if (g_run.lastTempoIncident < 0)
+        return;
+    TempoDef record;
+    if (!LoadTempoRecord(&record, g_run.lastTempoMeasure, g_run.lastTempoIncident))
+        return;
+    const uint32_t reso = StvMidiBinding::StvResoMIDI();
+    const int16_t R = int16_t(reso != 0 ? reso : kDefaultMidiResolution);
+    TIMESIG meter;
+    meter.SetForStaffMeasure(g_run.staff, g_run.lastTempoMeasure);
+    const int32_t rate = meter.TempoToBeatRate(TempoValueForTickRate(record, R));
+    SetCaptoLastTempo(rate);
+    if (RunCaptoLastTempoDialog(MainWindowHandle) != 1 || GetCaptoLastTempo() == rate)
+        return;
+    record.ratio = meter.BeatRateToTempo(GetCaptoLastTempo());
+    record.tickRate = R;
+    record.flags = uint16_t(record.flags & ~1u);
+    SaveTempoRecord(record, g_run.lastTempoMeasure, g_run.lastTempoIncident);
 }
 
 }  // namespace
@@ -405,10 +431,16 @@ bool BeginCapture(bool startFromPlaybackBar, KeySpec& keySpec, TIMESIG& timeSig)
     if (g_run.staff == kCaptureAudioRow)
         options.beatSource = kCaptureBeatsFollowPlayback;
 
-    // Following playback's own time is not part of a run yet.
+    // In playback sync the driver's clock starts at the tempo written at
+    // the start.
+    g_run.tempoRatio = 0;
+    g_run.lastTempoMeasure = 0;
+    g_run.lastTempoIncident = -1;
     if (options.beatSource == kCaptureBeatsFollowPlayback) {
-        WarningBeep();
-        return FailBegin(true);
+        int32_t inverse = 0;
+        int32_t rate = 0;
+        if (GetTempoAtPosition(MeasPos(g_run.measure, 0), &inverse, &rate) && rate > 0)
+            g_run.tempoRatio = inverse;
     }
     // No count-off with an outside clock, in playback sync or when tapping.
     const bool noCountOff = (options.clickBeats && options.beatSource == kCaptureBeatsExternalClock) ||
@@ -495,6 +527,11 @@ bool BeginCapture(bool startFromPlaybackBar, KeySpec& keySpec, TIMESIG& timeSig)
         g_run.driverState = kCaptureExternalClock;
         g_run.beatIntervalTicks = options.tapTrigger.beatLength;
         g_run.leadTicks = 0;
+    } else if (options.beatSource == kCaptureBeatsFollowPlayback) {
+        // The driver's time is the music's own position (VDU).
+        g_run.driverState = kCapturePlaybackSync;
+        g_run.beatIntervalTicks = options.tapTrigger.beatLength;
+        g_run.leadTicks = 0;
     } else {
         g_run.driverState = kCaptureInternalClick;
         const int32_t T = std::max<int32_t>(GetCaptureTempo(), 1);
@@ -513,13 +550,21 @@ bool BeginCapture(bool startFromPlaybackBar, KeySpec& keySpec, TIMESIG& timeSig)
         StvMidiBinding::StvAllocMIDI(kCaptureClickQueue, kCaptureClickPackets);
     // The driver's clock runs at the run's tempo in the start measure's
     // meter.
-    g_run.tempoRatio = InvertTempoRatio(timeSig.BeatsPerMinuteToTempo(std::max<int32_t>(GetCaptureTempo(), 1)));
+    if (g_run.tempoRatio == 0)
+        g_run.tempoRatio = InvertTempoRatio(timeSig.BeatsPerMinuteToTempo(std::max<int32_t>(GetCaptureTempo(), 1)));
     StvMidiBinding::StvSyncMIDI(int16_t(g_run.driverState));
     const MidiSyncOptions sync{1, -1, 1, 0, g_run.tempoRatio, 0, 0};
     StvMidiBinding::StvSetSyncOptions(&sync);
     StvMidiBinding::StvFilterMIDI(kCaptureKindFilter, kCaptureSystemFilter);
     g_run.lastIntervalTicks = g_run.lastIntervalVdu = 0;
     g_run.playedOrder.clear();
+    if (g_run.driverState == kCapturePlaybackSync) {
+        // Playback follows the player's taps from the start; the run starts
+        // with the first of them.
+        if (StartCapturePlayback(0))
+            PrimeCapturePlayback();
+        return true;
+    }
     if (options.playStaves) {
         // The play engine starts the driver's clock; its first measures are
         // generated once the run starts.
@@ -554,6 +599,7 @@ void CaptureTick(bool flush, KeySpec& keySpec, TIMESIG& timeSig)
 
 void EndCapture()
 {
+    const bool sync = g_run.driverState == kCapturePlaybackSync;
     StopCapturePlayback();
     StvMidiBinding::StvKillMIDI(false);
     StvMidiBinding::StvXmitEmpty(true);
@@ -574,6 +620,8 @@ void EndCapture()
     if (TakePendingDataChange(&reason))
         PlaybackDataChanged(char(reason), 1);
     RestoreLayout(true);
+    if (sync && g_run.editOpen)
+        AskLastCaptureTempo();
     RestoreBeatOptions();
     if (g_run.editOpen)
         AutoRespaceMeasures(g_run.startMeasure, g_run.measure, 0);

@@ -114,6 +114,9 @@ struct CapturioRun {
     int32_t countOffVdu = 0;
     int32_t beatIntervalTicks = 0;
     int32_t tempoRatio = 0;  // 16.16 milliseconds per VDU handed to the driver
+    // The last tempo record written in playback sync (incident -1: none).
+    int16_t lastTempoMeasure = 0;
+    int16_t lastTempoIncident = -1;
     int32_t leadTicks = 0;
     int32_t countInBeats = 0;
     int32_t nextBeatTicks = 0;

@@ -180,14 +180,20 @@ void ReplaceMeasureTempo(int16_t measure)
     const int16_t R = int16_t(reso != 0 ? reso : kDefaultMidiResolution);
     for (int32_t i = 0; i < run.tempoPackets.GetCount(); ++i) {
         const MIDIPACKET& p = run.tempoPackets.GetItems()[i];
-        const int64_t Q = (int64_t(p.data[1]) << 16) | (int64_t(p.data[2]) << 8) | p.data[3];
+        // A tempo meta event as the driver stores it: its length (3), then
+        // the microseconds a quarter, high byte first.
+        const int64_t Q = (int64_t(p.data[2]) << 16) | (int64_t(p.data[3]) << 8) | p.data[4];
         if (Q <= 0)
             continue;
         const int64_t v = int64_t(std::llround(6000000000.0 / double(Q)));
         const int64_t scale = int64_t(R) * 6000;
         const int64_t ratio = scale == 0 ? v : int64_t(std::llround(double(v) * 67108864.0 / double(scale)));
         const TempoDef record(p.time, int32_t(ratio), R, 0);
-        InsertTempoRecord(record, measure);
+        const int16_t incident = InsertTempoRecord(record, measure);
+        if (incident != -1) {
+            run.lastTempoMeasure = measure;
+            run.lastTempoIncident = incident;
+        }
     }
     run.tempoPackets.RemoveRange(0, run.tempoPackets.GetCount());
 }

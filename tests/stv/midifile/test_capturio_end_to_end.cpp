@@ -25,6 +25,8 @@
 #include "velmar/layout/iulist.h"
 #include "velmar/measuredraw/layout_update.h"
 #include "velmar/midifile/midi_export.h"
+#include "velmar/midifile/tempo_records.h"
+#include "velmar/layout/timesig.h"
 #include "velmar/entry/record_array_storage.h"
 #include "velmar/playback/output_channel.h"
 #include "velmar/playback/play_specs.h"
@@ -386,6 +388,89 @@ TEST_F(CapturioEndToEnd, CountInClicksSoundOnTheRunsClickQueueOnThePlayedBeatsWh
     EXPECT_EQ(GetCapturioRun().countInClicksLeft, -1);
     EXPECT_GE(GetCapturioRun().beatsSeen, 4);
     Stop();
+}
+
+// The last-tempo dialog as a person answers it: what it showed, and the
+// rate typed in before OK.
+std::string g_shownTempo;
+const char* g_typedTempo = nullptr;
+void AnswerLastTempo(HWND dialog, int, void*)
+{
+    char text[32] = {};
+    GetDlgItemTextA(dialog, 5, text, sizeof text);
+    g_shownTempo = text;
+    if (g_typedTempo)
+        SetDlgItemTextA(dialog, 5, g_typedTempo);
+    SendMessageA(dialog, WM_COMMAND, IDOK, 0);
+}
+
+TEST_F(CapturioEndToEnd, InPlaybackSyncTheTapsDriveThePlaybackAndTheTempoTheyGaveIsWrittenAndConfirmed)
+{
+    for (int16_t m = 1; m <= 8; ++m)
+        StoreScoreLayer(2, m, std::vector<ScoreEntry>(4, ScoreEntry{1024, {ScoreNote{2, 0, 0}}}));
+    const int16_t accompaniment = WrittenNotes(2, 1)[0].key;
+    PlayAlong();
+    GetCaptureOptions().beatSource = kCaptureBeatsFollowPlayback;
+    ASSERT_TRUE(Start());
+    CapturioRun& run = GetCapturioRun();
+    ASSERT_EQ(run.driverState, kCapturePlaybackSync);
+    EXPECT_EQ(run.nextPlayMeasure, 5) << "playback is generated at once";
+    StvMemoryMidiClearSent();
+    // The tap key (middle C) a second apart: four taps count in, the music
+    // runs from the fifth; a scale note just after each later tap.
+    const uint8_t keys[] = {64, 65, 67, 69, 71, 72, 74, 76};
+    for (int tap = 0; tap < 14; ++tap) {
+        const int32_t at = tap * 1000;
+        Play(at, 0x90, 60, 100);
+        Play(at + 5, 0x80, 60, 0);
+        if (tap == 0) {
+            EXPECT_TRUE(run.started) << "the first tap starts the run";
+        }
+        const int note = tap - 4;
+        if (note >= 0 && note < 8) {
+            Play(at + 10, 0x90, keys[note], 90);
+            At(at + 500);
+            Play(at + 900, 0x80, keys[note], 0);
+        } else {
+            At(at + 500);
+        }
+    }
+    g_shownTempo.clear();
+    g_typedTempo = "72";
+    StvSetModalDialogDriver(AnswerLastTempo, nullptr);
+    Stop();
+    StvSetModalDialogDriver(nullptr, nullptr);
+    g_typedTempo = nullptr;
+
+    for (int16_t m = 1; m <= 2; ++m) {
+        const std::vector<Written> notes = WrittenNotes(1, m);
+        ASSERT_EQ(notes.size(), 4u) << "measure " << m;
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(notes[size_t(i)], (Written{1024 * i, 1024 * (i + 1), keys[(m - 1) * 4 + i], false, false}));
+    }
+    const std::multiset<int> heard = SentNoteOns();
+    EXPECT_GE(heard.count(accompaniment), 8u) << "the accompaniment followed the taps";
+    EXPECT_EQ(heard.count(60), 0u) << "the taps drive the time and sound nothing";
+    int clicks = 0;
+    StvMidiSentMessage sent{};
+    for (int k = 0; StvMemoryMidiSent(k, &sent); ++k)
+        clicks += sent.length >= 2 && sent.bytes[0] == 0x99 ? 1 : 0;
+    EXPECT_EQ(clicks, 0) << "no count-in clicks in sync";
+    // The taps a second apart wrote 60 quarters a minute, which the user
+    // corrected to 72 at the end.
+    EXPECT_EQ(g_shownTempo, "60.00");
+    ASSERT_GE(TempoDef::Count(1), 1);
+    TempoDef first;
+    ASSERT_TRUE(LoadTempoRecord(&first, 1, 0));
+    TIMESIG meter;
+    meter.SetForStaffMeasure(1, 1);
+    EXPECT_NEAR(meter.TempoToBeatRate(first.ratio), 6000, 5);
+    const CapturioRun& ended = GetCapturioRun();
+    ASSERT_GE(ended.lastTempoIncident, 0);
+    TempoDef last;
+    ASSERT_TRUE(LoadTempoRecord(&last, ended.lastTempoMeasure, ended.lastTempoIncident));
+    EXPECT_NEAR(meter.TempoToBeatRate(TempoValueForTickRate(last, int16_t(StvMidiBinding::StvResoMIDI()))), 7200,
+                5);
 }
 
 struct AheadCase {

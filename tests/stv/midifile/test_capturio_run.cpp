@@ -75,7 +75,7 @@ TEST_F(CapturioRunTest, RefusalsLeaveNoRunAndNoEdit)
              SetTranscriptionRecordMode(kCaptureModeFixedSplit);
              SetStaffOwnTimeSignature(2, 1, 3, 1024);
          }, "same time signature", false},
-        {"the audio row", [] { SetCaptureTarget(0x7FFF, 0); }, nullptr, true},
+        {"the audio row", [] { SetCaptureTarget(0x7FFF, 0); }, nullptr, false},
     };
     for (const Case& c : cases) {
         SetUp();
