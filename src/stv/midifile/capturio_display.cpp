@@ -8,6 +8,7 @@
 
 #include "stv/entrytools/simple_entry_caret.h"
 #include "stv/midifile/capturio_options.h"
+#include "stv/shell/transcription_display.h"
 #include "stv/shell/view_navigation.h"
 #include "velmar/midifile/quantize_settings.h"
 #include "velmar/midifile/transcription_record_mode.h"
@@ -100,8 +101,29 @@ void BeginRunScreen(bool follow, int16_t staff, int16_t measure, int32_t measure
         SetCurrentTracker(-1);
 }
 
+void StartPlaybackDisplay(int16_t staff, int16_t measure, int16_t pass)
+{
+    ScrollToMeasure(staff, measure, kShowMeasure, nullptr, true, false, -1);
+    PlaybackFollowDisplay.Start(MeasPos(measure, 0), pass, 0);
+    if (PlaybackFollowDisplay.IsRunning())
+        PlaybackFollowDisplay.Update(true);
+}
+
+void UpdatePlaybackDisplay()
+{
+    PlaybackFollowDisplay.Update(false);
+}
+
+void ClosePlaybackDisplay()
+{
+    PlaybackFollowDisplay.Close();
+}
+
 const bool g_screenInstalled = [] {
     CaptureScreen& screen = GetCaptureScreen();
+    screen.startPlaybackDisplay = &StartPlaybackDisplay;
+    screen.updatePlaybackDisplay = &UpdatePlaybackDisplay;
+    screen.closePlaybackDisplay = &ClosePlaybackDisplay;
     screen.showNote = &ShowPlayedNote;
     screen.followMeasure = &FollowMeasure;
     screen.prepareMeasure = &PrepareCurrentMeasure;

@@ -14,6 +14,7 @@
 
 #include "stv/midifile/capturio_options.h"
 #include "stv/midifile/capturio_run.h"
+#include "velmar/layout/mspec.h"
 #include "velmar/midifile/transcription_record_mode.h"
 #include "velmar/options/playback_transport_options.h"
 #include "velmar/playback/click_settings.h"
@@ -241,12 +242,24 @@ void CapturePlaybackStep()
             run.reportedMeasure = measure;
             run.reportedPass = pass;
         }
+        // Playback that runs past the last measure adds the measures it
+        // reaches, so that the display can show them.
+        if (run.playbackDisplayStarted && measure > GetMeasureCount()) {
+            while (GetMeasureCount() < measure) {
+                const int32_t before = GetMeasureCount();
+                AppendCaptureMeasure(int16_t(before), 1);
+                if (GetMeasureCount() == before)
+                    break;
+            }
+        }
         const int16_t sounding = run.reportedMeasure > 0 ? run.reportedMeasure : run.measure;
         const int32_t wanted = CaptureMeasuresAhead() - (run.nextPlayMeasure - sounding);
         for (int32_t i = 0; i < wanted; ++i) {
             if (!PlayNextCaptureMeasure())
                 break;
         }
+        if (run.playbackDisplayStarted && GetCaptureScreen().updatePlaybackDisplay)
+            GetCaptureScreen().updatePlaybackDisplay();
     }
     run.playbackBusy.value = false;
 }
@@ -280,6 +293,9 @@ void StopCapturePlayback()
     CapturioRun& run = GetCapturioRun();
     if (!run.measuresFromPlayback)
         return;
+    if (run.playbackDisplayStarted && GetCaptureScreen().closePlaybackDisplay)
+        GetCaptureScreen().closePlaybackDisplay();
+    run.playbackDisplayStarted = false;
     PlacementState& placement = GetPlacementState();
     placement.positionCallback = nullptr;
     placement.measureCallback = nullptr;

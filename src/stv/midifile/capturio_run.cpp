@@ -561,8 +561,13 @@ bool BeginCapture(bool startFromPlaybackBar, KeySpec& keySpec, TIMESIG& timeSig)
     if (g_run.driverState == kCapturePlaybackSync) {
         // Playback follows the player's taps from the start; the run starts
         // with the first of them.
-        if (StartCapturePlayback(0))
+        if (StartCapturePlayback(0)) {
             PrimeCapturePlayback();
+            if (GetCaptureScreen().startPlaybackDisplay) {
+                GetCaptureScreen().startPlaybackDisplay(g_run.staff, g_run.measure, g_run.pass);
+                g_run.playbackDisplayStarted = true;
+            }
+        }
         return true;
     }
     if (options.playStaves) {

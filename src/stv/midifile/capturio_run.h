@@ -259,6 +259,12 @@ struct CaptureScreen {
     // As a run begins: with the follow option the staff's tracker of the
     // start measure becomes current; without it no tracker stays current.
     void (*beginRun)(bool follow, int16_t staff, int16_t measure, int32_t measureDuration) = nullptr;
+    // In playback sync the playback display follows the music: it starts at
+    // the run's start (the staff's measure brought into sight first), is
+    // updated as playback moves on and closes with the run.
+    void (*startPlaybackDisplay)(int16_t staff, int16_t measure, int16_t pass) = nullptr;
+    void (*updatePlaybackDisplay)() = nullptr;
+    void (*closePlaybackDisplay)() = nullptr;
 };
 CaptureScreen& GetCaptureScreen();
 struct IMTRACKER;

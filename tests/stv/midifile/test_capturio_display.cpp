@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "stv/shell/music_view_scroll.h"
+#include "stv/shell/transcription_display.h"
+#include "velmar/playback/click_settings.h"
 #include "velmar/layout/page_spec.h"
 
 #include "stv/midifile/capturio_options.h"
@@ -169,6 +171,24 @@ TEST_F(CaptureDisplay, FollowingTheMusicScrollsANewMeasureAtThePagesFootIntoSigh
     ASSERT_TRUE(GetTrackerDeviceRect(shown, &rect));
     EXPECT_GE(rect.top, 0);
     EXPECT_LE(rect.bottom, kHeight);
+}
+
+TEST_F(CaptureDisplay, InPlaybackSyncThePlaybackCursorFollowsFromTheRunsStartOnlyWithItsOption)
+{
+    ASSERT_NE(GetCaptureScreen().startPlaybackDisplay, nullptr);
+    const bool option = ClickSettings::GetPositionDisplay();
+    for (bool on : {true, false}) {
+        ClickSettings::SetPositionDisplay(on);
+        GetCaptureScreen().startPlaybackDisplay(1, 2, 1);
+        EXPECT_EQ(PlaybackFollowDisplay.IsRunning(), on) << on;
+        if (on) {
+            EXPECT_EQ(PlaybackFollowDisplay.shownMeasure.measure, 2);
+            EXPECT_GT(PlaybackFollowDisplay.drawCount, 0) << "drawn at once";
+        }
+        GetCaptureScreen().closePlaybackDisplay();
+        EXPECT_FALSE(PlaybackFollowDisplay.IsRunning()) << on;
+    }
+    ClickSettings::SetPositionDisplay(option);
 }
 
 }  // namespace capturio_display_test
