@@ -21,6 +21,7 @@
 #include "velmar/options/document_option_switches.h"
 #include "velmar/options/playback_transport_options.h"
 #include "velmar/playback/click_settings.h"
+#include "velmar/playback/host_playback_events.h"
 #include "velmar/playback/midi_thru.h"
 #include "velmar/playback/playback_time_map.h"
 #include "velmar/midifile/tempo_records.h"
@@ -303,6 +304,8 @@ void StartCapturioRun(bool startFromPlaybackBar)
 {
     if (g_run.running)
         return;
+    // The plug-in host prepares as for playback: a run may play the score.
+    HostOnPlaybackPrepare();
     g_run.running = true;
     if (GetTranscriptionRecordMode() == kCaptureModeByChannel)
         BuildCaptureInputMap();
