@@ -401,10 +401,18 @@ void AnswerLastTempo(HWND dialog, int, void*)
     g_shownTempo = text;
     if (g_typedTempo)
         SetDlgItemTextA(dialog, 5, g_typedTempo);
-    SendMessageA(dialog, WM_COMMAND, IDOK, 0);
+    SendMessageA(dialog, WM_COMMAND, g_typedTempo ? IDOK : IDCANCEL, 0);
 }
 
-TEST_F(CapturioEndToEnd, InPlaybackSyncTheTapsDriveThePlaybackAndTheTempoTheyGaveIsWrittenAndConfirmed)
+// What the user answers the last-tempo question with (null: Cancel), and
+// the rate the last tempo record then holds.
+struct LastTempoCase {
+    const char* typed;
+    int32_t rate;
+};
+class CapturioPlaybackSync : public CapturioEndToEnd, public ::testing::WithParamInterface<LastTempoCase> {};
+
+TEST_P(CapturioPlaybackSync, TheTapsDriveThePlaybackAndTheTempoTheyGaveIsWrittenAndConfirmed)
 {
     for (int16_t m = 1; m <= 8; ++m)
         StoreScoreLayer(2, m, std::vector<ScoreEntry>(4, ScoreEntry{1024, {ScoreNote{2, 0, 0}}}));
@@ -436,7 +444,7 @@ TEST_F(CapturioEndToEnd, InPlaybackSyncTheTapsDriveThePlaybackAndTheTempoTheyGav
         }
     }
     g_shownTempo.clear();
-    g_typedTempo = "72";
+    g_typedTempo = GetParam().typed;
     StvSetModalDialogDriver(AnswerLastTempo, nullptr);
     Stop();
     StvSetModalDialogDriver(nullptr, nullptr);
@@ -457,7 +465,7 @@ TEST_F(CapturioEndToEnd, InPlaybackSyncTheTapsDriveThePlaybackAndTheTempoTheyGav
         clicks += sent.length >= 2 && sent.bytes[0] == 0x99 ? 1 : 0;
     EXPECT_EQ(clicks, 0) << "no count-in clicks in sync";
     // The taps a second apart wrote 60 quarters a minute, which the user
-    // corrected to 72 at the end.
+    // may correct at the end.
     EXPECT_EQ(g_shownTempo, "60.00");
     ASSERT_GE(TempoDef::Count(1), 1);
     TempoDef first;
@@ -469,9 +477,12 @@ TEST_F(CapturioEndToEnd, InPlaybackSyncTheTapsDriveThePlaybackAndTheTempoTheyGav
     ASSERT_GE(ended.lastTempoIncident, 0);
     TempoDef last;
     ASSERT_TRUE(LoadTempoRecord(&last, ended.lastTempoMeasure, ended.lastTempoIncident));
-    EXPECT_NEAR(meter.TempoToBeatRate(TempoValueForTickRate(last, int16_t(StvMidiBinding::StvResoMIDI()))), 7200,
-                5);
+    EXPECT_NEAR(meter.TempoToBeatRate(TempoValueForTickRate(last, int16_t(StvMidiBinding::StvResoMIDI()))),
+                GetParam().rate, 5);
 }
+
+INSTANTIATE_TEST_SUITE_P(LastTempo, CapturioPlaybackSync,
+                         ::testing::Values(LastTempoCase{"72", 7200}, LastTempoCase{nullptr, 6000}));
 
 struct AheadCase {
     bool followMusic;
