@@ -163,7 +163,7 @@ bool StartCapturePlayback(int16_t countInBeats)
     if (sync)
         SetPlayRunSyncMode(kCapturePlaybackSync);
     const bool started =
-        StartPlayback(MeasPos(run.measure, 0), run.nextPlayPass, kCapturePlayList, true, run.playPerformanceBits,
+        StartPlayback(MeasPos(run.measure, run.startPosition), run.nextPlayPass, kCapturePlayList, true, run.playPerformanceBits,
                       kPlayOutputLive, kPlaySpecsChase, run.playMidiExpressions,
                       (playback.flags & kPlaybackTempoScaling) != 0, false, nullptr, &click,
                       PlaybackOptions::SendsPatchesAtStart(&playback), false);
@@ -198,7 +198,8 @@ bool PlayNextCaptureMeasure()
     CapturioRun& run = GetCapturioRun();
     if (!run.playbackRunning)
         return false;
-    MeasPos at(run.nextPlayMeasure, 0);
+    // The first measure plays from the run's start inside it.
+    MeasPos at(run.nextPlayMeasure, run.playedMeasures == 0 ? run.startPosition : 0);
     MeasPos workingEnd(run.nextPlayMeasure, kEndOfMeasure);
     int16_t pass = std::max<int16_t>(run.nextPlayPass, 1);
     const MeasPointAndPass generated{at.measure, 0, pass};

@@ -21,6 +21,7 @@
 #include "velmar/options/document_option_switches.h"
 #include "velmar/options/playback_transport_options.h"
 #include "velmar/playback/click_settings.h"
+#include "velmar/parts/measure_pickup.h"
 #include "velmar/playback/host_playback_events.h"
 #include "velmar/playback/midi_thru.h"
 #include "velmar/playback/playback_time_map.h"
@@ -519,6 +520,15 @@ bool BeginCapture(bool startFromPlaybackBar, KeySpec& keySpec, TIMESIG& timeSig)
     g_run.countOffVdu = g_run.measureDuration * g_run.countOffMeasures;
     g_run.measureStart = g_run.countOffVdu;
     g_run.measureEnd = g_run.measureDuration + g_run.countOffVdu;
+    // Playback that drives the run starts where a pickup's music does: the
+    // measure's first beat then lies that far before the run's first one.
+    g_run.startPosition = 0;
+    if (options.beatSource == kCaptureBeatsFollowPlayback && GetPickupValue(g_run.measure) > 0) {
+        g_run.startPosition = GetPickupStartPos(g_run.measure);
+        g_run.countOffVdu = -g_run.startPosition;
+        g_run.measureStart = g_run.countOffVdu;
+        g_run.measureEnd = g_run.measureDuration + g_run.countOffVdu;
+    }
     if (GetCaptureScreen().beginRun)
         GetCaptureScreen().beginRun(options.followMusic, g_run.staff, g_run.measure, g_run.measureDuration);
 

@@ -107,6 +107,7 @@ struct CapturioRun {
     int16_t measure = 1;
     int16_t pass = 1;
     int16_t startMeasure = 1;
+    int32_t startPosition = 0;  // VDU in the start measure where playback starts
     int16_t countOffMeasures = 0;
     int32_t measureStart = 0;
     int32_t measureEnd = 0;

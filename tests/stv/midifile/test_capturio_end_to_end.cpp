@@ -26,6 +26,7 @@
 #include "velmar/measuredraw/layout_update.h"
 #include "velmar/midifile/midi_export.h"
 #include "velmar/midifile/tempo_records.h"
+#include "velmar/parts/measure_pickup.h"
 #include "velmar/layout/timesig.h"
 #include "velmar/entry/record_array_storage.h"
 #include "velmar/playback/output_channel.h"
@@ -483,6 +484,41 @@ TEST_P(CapturioPlaybackSync, TheTapsDriveThePlaybackAndTheTempoTheyGaveIsWritten
 
 INSTANTIATE_TEST_SUITE_P(LastTempo, CapturioPlaybackSync,
                          ::testing::Values(LastTempoCase{"72", 7200}, LastTempoCase{nullptr, 6000}));
+
+TEST_F(CapturioEndToEnd, InPlaybackSyncAPickupsMusicTakesTheFirstTappedBeat)
+{
+    SetPickupValue(1024);
+    PlayAlong();
+    GetCaptureOptions().beatSource = kCaptureBeatsFollowPlayback;
+    ASSERT_TRUE(Start());
+    EXPECT_EQ(GetCapturioRun().startPosition, 3072);
+    // Four taps count in; a note just after each of the next five.
+    const uint8_t keys[] = {64, 65, 67, 69, 71};
+    for (int tap = 0; tap < 11; ++tap) {
+        const int32_t at = tap * 1000;
+        Play(at, 0x90, 60, 100);
+        Play(at + 5, 0x80, 60, 0);
+        const int note = tap - 4;
+        if (note >= 0 && note < 5) {
+            Play(at + 10, 0x90, keys[note], 90);
+            At(at + 500);
+            Play(at + 900, 0x80, keys[note], 0);
+        } else {
+            At(at + 500);
+        }
+    }
+    StvSetModalDialogDriver(AnswerLastTempo, nullptr);
+    Stop();
+    StvSetModalDialogDriver(nullptr, nullptr);
+    SetPickupValue(0);
+    const std::vector<Written> pickup = WrittenNotes(1, 1);
+    ASSERT_FALSE(pickup.empty());
+    EXPECT_EQ(pickup.back(), (Written{3072, 4096, keys[0], false, false})) << "the pickup's one beat";
+    const std::vector<Written> second = WrittenNotes(1, 2);
+    ASSERT_EQ(second.size(), 4u);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(second[size_t(i)], (Written{1024 * i, 1024 * (i + 1), keys[i + 1], false, false}));
+}
 
 struct AheadCase {
     bool followMusic;
