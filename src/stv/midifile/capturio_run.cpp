@@ -22,6 +22,8 @@
 #include "velmar/options/playback_transport_options.h"
 #include "velmar/playback/click_settings.h"
 #include "velmar/parts/measure_pickup.h"
+#include "velmar/reports/current_tracker.h"
+#include "velmar/reports/staff_tracker.h"
 #include "velmar/playback/host_playback_events.h"
 #include "velmar/playback/midi_thru.h"
 #include "velmar/playback/playback_time_map.h"
@@ -411,13 +413,24 @@ INT_PTR CaptureWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM, void
 
 bool BeginCapture(bool startFromPlaybackBar, KeySpec& keySpec, TIMESIG& timeSig)
 {
-    (void)startFromPlaybackBar;
     CaptureOptions& options = GetCaptureOptions();
     const int32_t mode = GetTranscriptionRecordMode();
     int16_t targetLayer = -1;
     g_run.staff = GetCaptureStaff(&targetLayer);
     if (mode == kCaptureModeByChannel)
         g_run.staff = g_inputMap.empty() ? int16_t(0) : g_inputMap.front().staff;
+    // A staff measure the user made current (a click in the score) is where
+    // the run records; without the playback bar's start the run starts at
+    // that measure and the bar moves there.
+    const IMTREPORTLIST* trackers = GetCurrentTrackerList();
+    const IMTRACKER* tracker = trackers ? trackers->GetTracker(GetCurrentTracker()) : nullptr;
+    if (tracker && tracker->staff > 0) {
+        g_run.staff = tracker->staff;
+        if (!startFromPlaybackBar && tracker->measure > 0) {
+            PlaybackStartPosition = MeasPos(tracker->measure, 0);
+            PlaybackStartPass = 1;
+        }
+    }
     g_run.startMeasure = PlaybackStartPosition.measure > 0 ? PlaybackStartPosition.measure : 1;
     g_run.measure = g_run.startMeasure;
     g_run.pass = std::max<int16_t>(PlaybackStartPass, 1);

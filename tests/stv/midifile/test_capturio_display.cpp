@@ -11,6 +11,8 @@
 #include "stv/shell/music_view_scroll.h"
 #include "stv/shell/transcription_display.h"
 #include "velmar/playback/click_settings.h"
+#include "velmar/options/playback_transport_options.h"
+#include "win32/winuser.h"
 #include "velmar/layout/page_spec.h"
 
 #include "stv/midifile/capturio_options.h"
@@ -189,6 +191,29 @@ TEST_F(CaptureDisplay, InPlaybackSyncThePlaybackCursorFollowsFromTheRunsStartOnl
         EXPECT_FALSE(PlaybackFollowDisplay.IsRunning()) << on;
     }
     ClickSettings::SetPositionDisplay(option);
+}
+
+TEST_F(CaptureDisplay, ARunRecordsIntoTheStaffMeasureMadeCurrentAndMovesThePlaybackBarThere)
+{
+    CaptureOptions& options = GetCaptureOptions();
+    options.clickBeats = false;
+    options.playStaves = false;
+    options.beatSource = kCaptureBeatsTappedOrClick;
+    options.showWindow = false;
+    SetCaptureTarget(1, 0);
+    PlaybackStartPosition = MeasPos(1, 0);
+    PlaybackStartPass = 1;
+    SetCurrentTracker(TrackerOf(2, 2));
+    StartCapturioRun(false);
+    CapturioRun& run = GetCapturioRun();
+    ASSERT_TRUE(run.capturing);
+    EXPECT_EQ(run.staff, 2);
+    EXPECT_EQ(run.measure, 2);
+    EXPECT_EQ(PlaybackStartPosition.measure, 2);
+    SendMessageA(run.window, WM_COMMAND, IDCANCEL, 0);
+    EXPECT_FALSE(run.running);
+    run = CapturioRun();
+    SetCaptureTarget(0, -1);
 }
 
 }  // namespace capturio_display_test
