@@ -10,6 +10,7 @@
 #include "stv/midifile/capturio_options.h"
 #include "stv/shell/transcription_display.h"
 #include "stv/shell/view_navigation.h"
+#include "velmar/services/view_services.h"
 #include "velmar/midifile/quantize_settings.h"
 #include "velmar/midifile/transcription_record_mode.h"
 #include "velmar/reports/current_tracker.h"
@@ -119,8 +120,16 @@ void ClosePlaybackDisplay()
     PlaybackFollowDisplay.Close();
 }
 
+void EndRunScreen(int16_t staff, int16_t measure)
+{
+    g_mapping = CaptureScreenMapping{};
+    ScrollToMeasure(staff, measure, kShowMeasure, nullptr, false, false, -1);
+    UpdateDocumentViews(0);
+}
+
 const bool g_screenInstalled = [] {
     CaptureScreen& screen = GetCaptureScreen();
+    screen.endRun = &EndRunScreen;
     screen.startPlaybackDisplay = &StartPlaybackDisplay;
     screen.updatePlaybackDisplay = &UpdatePlaybackDisplay;
     screen.closePlaybackDisplay = &ClosePlaybackDisplay;

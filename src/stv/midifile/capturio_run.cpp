@@ -659,5 +659,7 @@ void EndCapture()
     if (g_run.editOpen) {
         EndUndoEdit(0, 0);
         g_run.editOpen = false;
+        if (GetCaptureScreen().endRun)
+            GetCaptureScreen().endRun(g_run.staff, g_run.measure);
     }
 }

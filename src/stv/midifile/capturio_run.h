@@ -266,6 +266,9 @@ struct CaptureScreen {
     void (*startPlaybackDisplay)(int16_t staff, int16_t measure, int16_t pass) = nullptr;
     void (*updatePlaybackDisplay)() = nullptr;
     void (*closePlaybackDisplay)() = nullptr;
+    // As a run ends: the music window shows the staff's measure the run
+    // ended in and every view is drawn again.
+    void (*endRun)(int16_t staff, int16_t measure) = nullptr;
 };
 CaptureScreen& GetCaptureScreen();
 struct IMTRACKER;

@@ -216,4 +216,33 @@ TEST_F(CaptureDisplay, ARunRecordsIntoTheStaffMeasureMadeCurrentAndMovesThePlayb
     SetCaptureTarget(0, -1);
 }
 
+TEST_F(CaptureDisplay, AtTheRunsEndTheMusicWindowShowsTheMeasureItEndedIn)
+{
+    for (int16_t m = 3; m <= 40; ++m) {
+        MSPEC spec;
+        spec.ResetToDefaults();
+        spec.record.measpace = 400;
+        ASSERT_GT(spec.Append(), 0);
+    }
+    ASSERT_TRUE(Paint());
+    int16_t last = int16_t(GetMeasureCount());
+    while (last > 1 && GetPageOfMeasure(last) != 1)
+        --last;
+    CaptureOptions& options = GetCaptureOptions();
+    options.clickBeats = false;
+    options.playStaves = false;
+    options.beatSource = kCaptureBeatsTappedOrClick;
+    options.showWindow = false;
+    SetCaptureTarget(1, 0);
+    SetCurrentTracker(TrackerOf(1, last));
+    StartCapturioRun(false);
+    CapturioRun& run = GetCapturioRun();
+    ASSERT_TRUE(run.capturing);
+    EXPECT_EQ(GetMusicViewScrollState().vertScrollPos, 0) << "nothing follows during the run";
+    SendMessageA(run.window, WM_COMMAND, IDCANCEL, 0);
+    EXPECT_GT(GetMusicViewScrollState().vertScrollPos, 0) << "scrolled to the measure at the page's foot";
+    run = CapturioRun();
+    SetCaptureTarget(0, -1);
+}
+
 }  // namespace capturio_display_test
