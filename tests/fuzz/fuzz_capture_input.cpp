@@ -4,9 +4,12 @@
 // measures, ending with the flush of a Stop. Byte 0 chooses the options
 // (bit 0 the click instead of taps, bit 1 ties over the barline, bits 2-3
 // the record mode one staff, fixed split, floating split, by channel, bit 4
-// every continuous kind, bit 5 the meter keys); then each five bytes are a
-// packet: its delay in 50 ms steps (low nibble), status, two data bytes and
-// a virtual channel.
+// every continuous kind, bit 5 the meter keys, bit 6 the measures written as
+// in playback sync, where tempo metas become tempo records); then each five
+// bytes are a packet: its delay in 50 ms steps (low nibble), status, two
+// data bytes and a virtual channel (a tempo meta's three value bytes after
+// its length are the first data byte again, the channel byte being the
+// last).
 #include <cstddef>
 #include <cstdint>
 
@@ -77,6 +80,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         TIMESIG& timeSig = GetCaptureTimeSig();
         if (BeginCapture(false, key, timeSig)) {
             CapturioRun& run = GetCapturioRun();
+            const int32_t driverState = run.driverState;
+            if (data[0] & 0x40)
+                run.driverState = kCapturePlaybackSync;
             int32_t time = 1000;
             for (size_t at = 1, n = 0; at + 5 <= size && n < kMaxPackets; at += 5, ++n) {
                 time += (data[at] & 0x0F) * 50;
@@ -87,6 +93,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 packet.data[1] = data[at + 3];
                 packet.data[2] = data[at + 2];
                 packet.data[3] = data[at + 3];
+                packet.data[4] = data[at + 4];
                 packet.dataBytes = 2;
                 packet.virtChannel = data[at + 4];
                 OfferCapturedPacket(packet);
@@ -94,6 +101,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 }
             }
             CaptureTick(true, key, timeSig);
+            // The run ends without the closing tempo question.
+            run.driverState = driverState;
             EndCapture();
         }
         FreeCaptureBuffers();

@@ -7,6 +7,10 @@
 #include <cstdint>
 
 #include "stv/entrytools/simple_entry_caret.h"
+#include "stv/midifile/capturio_options.h"
+#include "stv/shell/transcription_display.h"
+#include "stv/shell/view_navigation.h"
+#include "velmar/services/view_services.h"
 #include "velmar/midifile/quantize_settings.h"
 #include "velmar/midifile/transcription_record_mode.h"
 #include "velmar/reports/current_tracker.h"
@@ -54,31 +58,81 @@ void PrepareCurrentMeasure(int32_t measureDuration)
         PrepareCaptureNoteDrawing(index, measureDuration);
 }
 
-// The staff's tracker in the new measure becomes current, when the page
-// last drawn shows it.
-void FollowMeasure(int16_t staff, int16_t measure, int32_t measureDuration)
+int32_t FindFollowedTracker(int16_t staff, int16_t measure)
 {
     const IMTREPORTLIST* list = GetCurrentTrackerList();
-    if (!list)
-        return;
-    const int32_t index = list->FindStaffTracker(staff, measure, nullptr);
+    return list ? list->FindStaffTracker(staff, measure, nullptr) : -1;
+}
+
+// The staff's tracker in the measure becomes current; with `scroll` the
+// music window is first scrolled (or turned to the page) to show it, and
+// scrolled once more when its trackers still lack it.
+void ShowMeasure(int16_t staff, int16_t measure, int32_t measureDuration, bool scroll)
+{
+    int32_t index = -1;
+    if (scroll) {
+        index = ScrollToMeasure(staff, measure, kShowMeasure, nullptr, true, false, -1);
+        if (index < 0)
+            index = FindFollowedTracker(staff, measure);
+        if (index < 0)
+            index = ScrollToMeasure(staff, measure, kShowMeasure, nullptr, true, true, -1);
+    } else {
+        index = FindFollowedTracker(staff, measure);
+    }
     if (index < 0)
         return;
     SetCurrentTracker(index);
     PrepareCaptureNoteDrawing(index, measureDuration);
 }
 
+// Each new measure of the run is brought into sight, except when playback
+// drives the run's time: the playback display then follows the music.
+void FollowMeasure(int16_t staff, int16_t measure, int32_t measureDuration)
+{
+    ShowMeasure(staff, measure, measureDuration,
+                GetCaptureOptions().beatSource != kCaptureBeatsFollowPlayback);
+}
+
 void BeginRunScreen(bool follow, int16_t staff, int16_t measure, int32_t measureDuration)
 {
     g_mapping = CaptureScreenMapping{};
     if (follow)
-        FollowMeasure(staff, measure, measureDuration);
+        ShowMeasure(staff, measure, measureDuration, true);
     else
         SetCurrentTracker(-1);
 }
 
+void StartPlaybackDisplay(int16_t staff, int16_t measure, int16_t pass)
+{
+    ScrollToMeasure(staff, measure, kShowMeasure, nullptr, true, false, -1);
+    PlaybackFollowDisplay.Start(MeasPos(measure, 0), pass, 0);
+    if (PlaybackFollowDisplay.IsRunning())
+        PlaybackFollowDisplay.Update(true);
+}
+
+void UpdatePlaybackDisplay()
+{
+    PlaybackFollowDisplay.Update(false);
+}
+
+void ClosePlaybackDisplay()
+{
+    PlaybackFollowDisplay.Close();
+}
+
+void EndRunScreen(int16_t staff, int16_t measure)
+{
+    g_mapping = CaptureScreenMapping{};
+    ScrollToMeasure(staff, measure, kShowMeasure, nullptr, false, false, -1);
+    UpdateDocumentViews(0);
+}
+
 const bool g_screenInstalled = [] {
     CaptureScreen& screen = GetCaptureScreen();
+    screen.endRun = &EndRunScreen;
+    screen.startPlaybackDisplay = &StartPlaybackDisplay;
+    screen.updatePlaybackDisplay = &UpdatePlaybackDisplay;
+    screen.closePlaybackDisplay = &ClosePlaybackDisplay;
     screen.showNote = &ShowPlayedNote;
     screen.followMeasure = &FollowMeasure;
     screen.prepareMeasure = &PrepareCurrentMeasure;

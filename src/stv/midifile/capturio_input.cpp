@@ -110,7 +110,10 @@ bool ConsumeControlPacket(const MIDIPACKET& p)
     if ((options.clickBeats || options.playStaves) && !run.started && MatchStartTrigger(p)) {
         run.started = true;
         run.startTicks = p.time;
-        AdvanceBeatClock();
+        if (options.playStaves)
+            PrimeCapturePlayback();
+        else
+            AdvanceBeatClock();
         return true;
     }
     if (options.IsTapMode())
@@ -218,8 +221,16 @@ bool ReadCaptureInput()
 {
     CapturioRun& run = GetCapturioRun();
     const CaptureOptions& options = GetCaptureOptions();
-    if (run.started && options.clickBeats)
-        AdvanceBeatClock();
+    if (run.started) {
+        if (run.driverState == kCapturePlaybackSync) {
+            CapturePlaybackStep();
+            AdvanceBeatClock();
+        } else if (options.playStaves) {
+            CapturePlaybackStep();
+        } else if (options.clickBeats) {
+            AdvanceBeatClock();
+        }
+    }
     if (options.startMode == 3 && run.driverState != kCaptureExternalClock &&
         run.driverState != kCapturePlaybackSync && !run.started && (options.clickBeats || options.playStaves)) {
         MIDIPACKET empty{};

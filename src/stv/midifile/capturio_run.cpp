@@ -20,8 +20,22 @@
 #include "velmar/mixer/staff_layer_inputs.h"
 #include "velmar/options/document_option_switches.h"
 #include "velmar/options/playback_transport_options.h"
+#include "velmar/playback/click_settings.h"
+#include "velmar/parts/measure_pickup.h"
+#include "velmar/reports/current_tracker.h"
+#include "velmar/reports/staff_tracker.h"
+#include "velmar/playback/host_playback_events.h"
+#include "velmar/playback/midi_thru.h"
+#include "velmar/playback/playback_time_map.h"
+#include "velmar/midifile/tempo_records.h"
+#include "stv/midifile/capto_last_tempo.h"
+#include "velmar/playback/tempo_conversions.h"
+#include "stvmidi/driver_exports.h"
+#include "velmar/playback/playback_data_change.h"
+#include "velmar/playback/run_state.h"
 #include "velmar/playback/stv_midi_binding.h"
 #include "velmar/spacing/auto_respace.h"
+#include "velmar/text/lyric_smart_shapes.h"
 #include "velmar/util/app_globals.h"
 #include "velmar/util/dialog_bool.h"
 #include "velmar/util/engine_errors.h"
@@ -36,8 +50,6 @@ CapturioRun g_run;
 KeySpec g_runKey(uint16_t(0));
 TIMESIG g_runTimeSig;
 std::vector<INPUTMAP_INFO> g_inputMap;
-// The list whose staves playback and recording walk.
-constexpr uint16_t kCapturePlayList = 65400;
 
 // The audio row of the instrument list.
 constexpr int16_t kCaptureAudioRow = 0x7FFF;
@@ -64,6 +76,7 @@ bool FailBegin(bool restoreOptions)
         g_run.editOpen = false;
     }
     g_run.capturing = false;
+    SetRealTimeRecording(false);
     return false;
 }
 
@@ -81,11 +94,14 @@ bool SameMeter(const TIMESIG& a, const TIMESIG& b)
     return a.GetBeatDuration(0) == b.GetBeatDuration(0);
 }
 
-// The score laid out once, as its own undo step.
-void LayOutAsOneStep()
+// The score laid out once, as its own undo step; after a run the lyric
+// lines follow the new music in the same step.
+void LayOutAsOneStep(bool updateLyrics)
 {
     StartUndoEdit(kCaptureLayoutUndoName, 0, 0, nullptr, 0, nullptr);
     UpdateLayoutFromMeasure(true, 1, -1, false, false);
+    if (updateLyrics)
+        UpdateLyricSmartShapes(true, true, 0, false, false);
     EndUndoEdit(0, 0);
 }
 
@@ -100,7 +116,7 @@ void SwitchLayoutOff()
     g_run.layoutSwitchedOff = true;
     SetDocumentAutomaticLayout(false);
     if (g_run.savedLayoutFlag)
-        LayOutAsOneStep();
+        LayOutAsOneStep(false);
 }
 
 void RestoreLayout(bool layOut)
@@ -110,7 +126,30 @@ void RestoreLayout(bool layOut)
     g_run.layoutSwitchedOff = false;
     SetDocumentAutomaticLayout(g_run.savedLayoutFlag);
     if (layOut && g_run.savedLayoutFlag)
-        LayOutAsOneStep();
+        LayOutAsOneStep(true);
+}
+
+// The beat rate of the last tempo a playback-sync run wrote, for the user
+// to confirm or correct; a changed rate rewrites the record.
+void AskLastCaptureTempo()
+{
+    if (g_run.lastTempoIncident < 0)
+        return;
+    TempoDef record;
+    if (!LoadTempoRecord(&record, g_run.lastTempoMeasure, g_run.lastTempoIncident))
+        return;
+    const uint32_t reso = StvMidiBinding::StvResoMIDI();
+    const int16_t R = int16_t(reso != 0 ? reso : kDefaultMidiResolution);
+    TIMESIG meter;
+    meter.SetForStaffMeasure(g_run.staff, g_run.lastTempoMeasure);
+    const int32_t rate = meter.TempoToBeatRate(TempoValueForTickRate(record, R));
+    SetCaptoLastTempo(rate);
+    if (RunCaptoLastTempoDialog(MainWindowHandle) != 1 || GetCaptoLastTempo() == rate)
+        return;
+    record.ratio = meter.BeatRateToTempo(GetCaptoLastTempo());
+    record.tickRate = R;
+    record.flags = uint16_t(record.flags & ~1u);
+    SaveTempoRecord(record, g_run.lastTempoMeasure, g_run.lastTempoIncident);
 }
 
 }  // namespace
@@ -268,6 +307,8 @@ void StartCapturioRun(bool startFromPlaybackBar)
 {
     if (g_run.running)
         return;
+    // The plug-in host prepares as for playback: a run may play the score.
+    HostOnPlaybackPrepare();
     g_run.running = true;
     if (GetTranscriptionRecordMode() == kCaptureModeByChannel)
         BuildCaptureInputMap();
@@ -372,13 +413,24 @@ INT_PTR CaptureWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM, void
 
 bool BeginCapture(bool startFromPlaybackBar, KeySpec& keySpec, TIMESIG& timeSig)
 {
-    (void)startFromPlaybackBar;
     CaptureOptions& options = GetCaptureOptions();
     const int32_t mode = GetTranscriptionRecordMode();
     int16_t targetLayer = -1;
     g_run.staff = GetCaptureStaff(&targetLayer);
     if (mode == kCaptureModeByChannel)
         g_run.staff = g_inputMap.empty() ? int16_t(0) : g_inputMap.front().staff;
+    // A staff measure the user made current (a click in the score) is where
+    // the run records; without the playback bar's start the run starts at
+    // that measure and the bar moves there.
+    const IMTREPORTLIST* trackers = GetCurrentTrackerList();
+    const IMTRACKER* tracker = trackers ? trackers->GetTracker(GetCurrentTracker()) : nullptr;
+    if (tracker && tracker->staff > 0) {
+        g_run.staff = tracker->staff;
+        if (!startFromPlaybackBar && tracker->measure > 0) {
+            PlaybackStartPosition = MeasPos(tracker->measure, 0);
+            PlaybackStartPass = 1;
+        }
+    }
     g_run.startMeasure = PlaybackStartPosition.measure > 0 ? PlaybackStartPosition.measure : 1;
     g_run.measure = g_run.startMeasure;
     g_run.pass = std::max<int16_t>(PlaybackStartPass, 1);
@@ -396,13 +448,32 @@ bool BeginCapture(bool startFromPlaybackBar, KeySpec& keySpec, TIMESIG& timeSig)
     if (g_run.staff == kCaptureAudioRow)
         options.beatSource = kCaptureBeatsFollowPlayback;
 
-    // Playing the score along is not part of a run yet.
-    if (options.playStaves || options.beatSource == kCaptureBeatsFollowPlayback) {
-        WarningBeep();
-        return FailBegin(true);
+    // In playback sync the driver's clock starts at the tempo written at
+    // the start.
+    g_run.tempoRatio = 0;
+    g_run.lastTempoMeasure = 0;
+    g_run.lastTempoIncident = -1;
+    if (options.beatSource == kCaptureBeatsFollowPlayback) {
+        int32_t inverse = 0;
+        int32_t rate = 0;
+        if (GetTempoAtPosition(MeasPos(g_run.measure, 0), &inverse, &rate) && rate > 0)
+            g_run.tempoRatio = inverse;
     }
-    g_run.countOffMeasures = 0;
-    g_run.layer = targetLayer >= 0 && targetLayer <= 3 ? targetLayer : 0;
+    // No count-off with an outside clock, in playback sync or when tapping.
+    const bool noCountOff = (options.clickBeats && options.beatSource == kCaptureBeatsExternalClock) ||
+                            options.beatSource == kCaptureBeatsFollowPlayback || options.IsTapMode();
+    g_run.countOffMeasures = noCountOff ? int16_t(0) : ClickSettings::GetZero();
+    g_run.layer = targetLayer >= 0 && targetLayer <= 3 ? targetLayer : GetCurrentLayer();
+    // What the user plays is echoed on the instrument of the staff (or of
+    // each armed staff and layer) recorded into.
+    if (mode == kCaptureModeByChannel) {
+        for (const INPUTMAP_INFO& entry : g_inputMap) {
+            if (entry.channel >= 0 && entry.channel < kCaptureChannels)
+                UpdateEchoMapForStaff(entry.staff, entry.layer, entry.channel);
+        }
+    } else {
+        UpdateEchoMapForStaff(g_run.staff, g_run.layer, -1);
+    }
     if (IsAudioTrackCapture())
         return FailBegin(true);
     MSPEC spec;
@@ -446,6 +517,7 @@ bool BeginCapture(bool startFromPlaybackBar, KeySpec& keySpec, TIMESIG& timeSig)
         SetDlgItemInt(g_run.window, kCaptureBeatItem, UINT(options.tapTrigger.beatLength), TRUE);
         SetDlgItemInt(g_run.window, kCaptureSubdivisionItem, UINT(options.tapTrigger.subdivision), TRUE);
     }
+    SetRealTimeRecording(true);
     g_run.countOffVdu = 0;
     ResetCaptureInput();
     ClearCaptureCarries();
@@ -458,8 +530,18 @@ bool BeginCapture(bool startFromPlaybackBar, KeySpec& keySpec, TIMESIG& timeSig)
         g_run.secondClef = GetClefAtPosition(g_run.secondStaff, g_run.measure, 0);
     keySpec = KeySpec(g_run.staff, g_run.measure);
     g_run.measureDuration = timeSig.GetMeasureDuration();
+    g_run.countOffVdu = g_run.measureDuration * g_run.countOffMeasures;
     g_run.measureStart = g_run.countOffVdu;
     g_run.measureEnd = g_run.measureDuration + g_run.countOffVdu;
+    // Playback that drives the run starts where a pickup's music does: the
+    // measure's first beat then lies that far before the run's first one.
+    g_run.startPosition = 0;
+    if (options.beatSource == kCaptureBeatsFollowPlayback && GetPickupValue(g_run.measure) > 0) {
+        g_run.startPosition = GetPickupStartPos(g_run.measure);
+        g_run.countOffVdu = -g_run.startPosition;
+        g_run.measureStart = g_run.countOffVdu;
+        g_run.measureEnd = g_run.measureDuration + g_run.countOffVdu;
+    }
     if (GetCaptureScreen().beginRun)
         GetCaptureScreen().beginRun(options.followMusic, g_run.staff, g_run.measure, g_run.measureDuration);
 
@@ -469,6 +551,11 @@ bool BeginCapture(bool startFromPlaybackBar, KeySpec& keySpec, TIMESIG& timeSig)
     const int32_t beat = std::max<int32_t>(options.tapTrigger.beatLength, 1);
     if (options.clickBeats && options.beatSource == kCaptureBeatsExternalClock) {
         g_run.driverState = kCaptureExternalClock;
+        g_run.beatIntervalTicks = options.tapTrigger.beatLength;
+        g_run.leadTicks = 0;
+    } else if (options.beatSource == kCaptureBeatsFollowPlayback) {
+        // The driver's time is the music's own position (VDU).
+        g_run.driverState = kCapturePlaybackSync;
         g_run.beatIntervalTicks = options.tapTrigger.beatLength;
         g_run.leadTicks = 0;
     } else {
@@ -484,11 +571,37 @@ bool BeginCapture(bool startFromPlaybackBar, KeySpec& keySpec, TIMESIG& timeSig)
     g_run.started = false;
 
     StvMidiBinding::StvAllocMIDI(kCaptureNoteQueue, kCaptureInputPackets);
-    if (options.clickBeats)
+    // The count-in of playback clicks on the same queue as the run's own.
+    if (options.clickBeats || options.playStaves)
         StvMidiBinding::StvAllocMIDI(kCaptureClickQueue, kCaptureClickPackets);
+    // The driver's clock runs at the run's tempo in the start measure's
+    // meter.
+    if (g_run.tempoRatio == 0)
+        g_run.tempoRatio = InvertTempoRatio(timeSig.BeatsPerMinuteToTempo(std::max<int32_t>(GetCaptureTempo(), 1)));
     StvMidiBinding::StvSyncMIDI(int16_t(g_run.driverState));
+    const MidiSyncOptions sync{1, -1, 1, 0, g_run.tempoRatio, 0, 0};
+    StvMidiBinding::StvSetSyncOptions(&sync);
     StvMidiBinding::StvFilterMIDI(kCaptureKindFilter, kCaptureSystemFilter);
     g_run.lastIntervalTicks = g_run.lastIntervalVdu = 0;
+    g_run.playedOrder.clear();
+    if (g_run.driverState == kCapturePlaybackSync) {
+        // Playback follows the player's taps from the start; the run starts
+        // with the first of them.
+        if (StartCapturePlayback(0)) {
+            PrimeCapturePlayback();
+            if (GetCaptureScreen().startPlaybackDisplay) {
+                GetCaptureScreen().startPlaybackDisplay(g_run.staff, g_run.measure, g_run.pass);
+                g_run.playbackDisplayStarted = true;
+            }
+        }
+        return true;
+    }
+    if (options.playStaves) {
+        // The play engine starts the driver's clock; its first measures are
+        // generated once the run starts.
+        StartCapturePlayback(int16_t(std::clamp<int32_t>(g_run.countInBeats, 0, 0x7FFF)));
+        return true;
+    }
     StvMidiBinding::StvStartMIDI(true);
     StvMidiBinding::StvTimeMIDI(true);
     return true;
@@ -517,6 +630,8 @@ void CaptureTick(bool flush, KeySpec& keySpec, TIMESIG& timeSig)
 
 void EndCapture()
 {
+    const bool sync = g_run.driverState == kCapturePlaybackSync;
+    StopCapturePlayback();
     StvMidiBinding::StvKillMIDI(false);
     StvMidiBinding::StvXmitEmpty(true);
     StvMidiBinding::StvStopMIDI();
@@ -530,12 +645,21 @@ void EndCapture()
         GetQuantizeSettings().resolution = g_run.savedResolution;
     g_run.capturing = false;
     g_run.running = false;
+    SetRealTimeRecording(false);
+    // What the run changed reaches playback now, as part of the run's step.
+    int32_t reason = 0;
+    if (TakePendingDataChange(&reason))
+        PlaybackDataChanged(char(reason), 1);
     RestoreLayout(true);
+    if (sync && g_run.editOpen)
+        AskLastCaptureTempo();
     RestoreBeatOptions();
     if (g_run.editOpen)
         AutoRespaceMeasures(g_run.startMeasure, g_run.measure, 0);
     if (g_run.editOpen) {
         EndUndoEdit(0, 0);
         g_run.editOpen = false;
+        if (GetCaptureScreen().endRun)
+            GetCaptureScreen().endRun(g_run.staff, g_run.measure);
     }
 }

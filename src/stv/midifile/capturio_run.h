@@ -6,12 +6,16 @@
 // the capture window's 50 ms timer.
 #pragma once
 
+#include <atomic>
 #include <climits>
 #include <cstdint>
+#include <deque>
 #include <vector>
 
 #include "stvmidi/midi_packet.h"
 #include "velmar/midifile/cptr_record.h"
+#include "velmar/playback/play_specs.h"
+#include "velmar/playback/time_map_store.h"
 #include "velmar/util/stvlist.h"
 #include "win32/wintypes.h"
 
@@ -30,6 +34,8 @@ struct CaptureBeat {
 #pragma pack(pop)
 static_assert(sizeof(CaptureBeat) == 9);
 
+// The list whose staves playback and recording walk.
+constexpr uint16_t kCapturePlayList = 65400;
 constexpr int32_t kCaptureRingSize = 512;
 constexpr int32_t kCaptureChannels = 128;
 constexpr int32_t kCaptureCarries = 16;
@@ -72,6 +78,19 @@ struct CaptureHeldCarry {
     uint8_t channel = 0;
 };
 
+// A flag that the playback engine's hooks may touch from the driver's
+// thread; a copy of the run's state copies its value.
+struct CaptureFlag {
+    std::atomic<bool> value{false};
+    CaptureFlag() = default;
+    CaptureFlag(const CaptureFlag& other) : value(other.value.load()) {}
+    CaptureFlag& operator=(const CaptureFlag& other)
+    {
+        value = other.value.load();
+        return *this;
+    }
+};
+
 struct CapturioRun {
     bool running = false;
     bool capturing = false;
@@ -88,12 +107,17 @@ struct CapturioRun {
     int16_t measure = 1;
     int16_t pass = 1;
     int16_t startMeasure = 1;
+    int32_t startPosition = 0;  // VDU in the start measure where playback starts
     int16_t countOffMeasures = 0;
     int32_t measureStart = 0;
     int32_t measureEnd = 0;
     int32_t measureDuration = 0;
     int32_t countOffVdu = 0;
     int32_t beatIntervalTicks = 0;
+    int32_t tempoRatio = 0;  // 16.16 milliseconds per VDU handed to the driver
+    // The last tempo record written in playback sync (incident -1: none).
+    int16_t lastTempoMeasure = 0;
+    int16_t lastTempoIncident = -1;
     int32_t leadTicks = 0;
     int32_t countInBeats = 0;
     int32_t nextBeatTicks = 0;
@@ -118,6 +142,35 @@ struct CapturioRun {
     int16_t pendingSubdivision = 0;
     bool pendingMeter = false;
     int32_t recordsUsed = 0;
+
+    // The score playing along (with the play option or in playback sync).
+    bool playbackRunning = false;
+    bool measuresFromPlayback = false;
+    bool playbackDisplayStarted = false;
+    int16_t nextPlayMeasure = 1;
+    int16_t nextPlayPass = 1;
+    int16_t playCountOff = -1;      // the engine's count-off counter
+    int16_t reportedMeasure = 0;    // the measure last reported sounding
+    int16_t reportedPass = 0;
+    int16_t beatsSeen = 0;
+    int16_t countInClicksLeft = 0;
+    uint16_t playPerformanceBits = 0;
+    bool playMidiExpressions = false;
+    int16_t savedPlaybackTempo = 0;
+    int32_t savedPlaybackTempoUnit = 0;
+    int16_t playedMeasures = 0;     // generated after the count-off
+    CaptureFlag playbackBusy;
+    // Set by the playback engine's measure hook, wherever it runs, as a
+    // measure begins to sound; the next timer step then generates on.
+    CaptureFlag playbackStepWanted;
+    // The measures playback generated after the start measure, in the order
+    // it plays them (repeats included): the measures the writer fills next.
+    std::deque<MeasPointAndPass> playedOrder;
+    struct SavedStaffPlaySpec {
+        SC_StaffPlaySpec spec;
+        int16_t staff = 0;
+    };
+    std::vector<SavedStaffPlaySpec> savedPlaySpecs;
 
     // Buffers, allocated once per run.
     std::vector<CaptureBeat> beats;
@@ -207,6 +260,15 @@ struct CaptureScreen {
     // As a run begins: with the follow option the staff's tracker of the
     // start measure becomes current; without it no tracker stays current.
     void (*beginRun)(bool follow, int16_t staff, int16_t measure, int32_t measureDuration) = nullptr;
+    // In playback sync the playback display follows the music: it starts at
+    // the run's start (the staff's measure brought into sight first), is
+    // updated as playback moves on and closes with the run.
+    void (*startPlaybackDisplay)(int16_t staff, int16_t measure, int16_t pass) = nullptr;
+    void (*updatePlaybackDisplay)() = nullptr;
+    void (*closePlaybackDisplay)() = nullptr;
+    // As a run ends: the music window shows the staff's measure the run
+    // ended in and every view is drawn again.
+    void (*endRun)(int16_t staff, int16_t measure) = nullptr;
 };
 CaptureScreen& GetCaptureScreen();
 struct IMTRACKER;
@@ -217,6 +279,27 @@ bool PrepareCaptureNoteDrawing(int32_t trackerIndex, int32_t measureDuration);
 // fixed split a key below the split point goes onto the second staff's
 // tracker of the measure when it has one.
 void DrawCapturedNote(const CPTRRECORD& record, int32_t trackerIndex, const IMTRACKER& tracker);
+
+// ---- Playback during a run ----
+// The score plays while the user records: the run starts the play engine
+// with hooks of its own, keeps playback a few measures ahead of the measure
+// sounding, takes its beats from the played beats and lets the writer
+// follow the order in which playback visits measures.
+// False when playback could not start: the run then takes its input
+// without beats.
+bool StartCapturePlayback(int16_t countInBeats);
+void PrimeCapturePlayback();
+int16_t CaptureMeasuresAhead();
+void CapturePlaybackStep();
+bool PlayNextCaptureMeasure();
+void StopCapturePlayback();
+void OnCapturePlaybackBeat(int32_t ticks, int32_t beatDuration, int16_t beatNumber);
+void OnCapturePlaybackMeasure(int16_t measure, int16_t pass);
+void SaveCapturePlaySpecs();
+void RestoreCapturePlaySpecs();
+// The next measure the writer fills: the next one playback generated, or
+// the one after `measure` on pass 1 when playback gave none.
+void NextCaptureMeasure(int16_t measure, int16_t* next, int16_t* nextPass);
 
 // ---- The measure writer ----
 int32_t TranscribeCapturedMeasure(int32_t measureDuration, bool final, KeySpec& keySpec, TIMESIG& timeSig);

@@ -9,6 +9,7 @@
 #include "stv/midifile/capturio_options.h"
 #include "stv/midifile/capturio_run.h"
 #include "velmar/entry/tgraf.h"
+#include "velmar/entry/tgraf_save.h"
 #include "velmar/entrydraw/key_spec.h"
 #include "velmar/layout/mspec.h"
 #include "velmar/layout/timesig.h"
@@ -179,14 +180,20 @@ void ReplaceMeasureTempo(int16_t measure)
     const int16_t R = int16_t(reso != 0 ? reso : kDefaultMidiResolution);
     for (int32_t i = 0; i < run.tempoPackets.GetCount(); ++i) {
         const MIDIPACKET& p = run.tempoPackets.GetItems()[i];
-        const int64_t Q = (int64_t(p.data[1]) << 16) | (int64_t(p.data[2]) << 8) | p.data[3];
+        // A tempo meta event as the driver stores it: its length (3), then
+        // the microseconds a quarter, high byte first.
+        const int64_t Q = (int64_t(p.data[2]) << 16) | (int64_t(p.data[3]) << 8) | p.data[4];
         if (Q <= 0)
             continue;
         const int64_t v = int64_t(std::llround(6000000000.0 / double(Q)));
         const int64_t scale = int64_t(R) * 6000;
         const int64_t ratio = scale == 0 ? v : int64_t(std::llround(double(v) * 67108864.0 / double(scale)));
         const TempoDef record(p.time, int32_t(ratio), R, 0);
-        InsertTempoRecord(record, measure);
+        const int16_t incident = InsertTempoRecord(record, measure);
+        if (incident != -1) {
+            run.lastTempoMeasure = measure;
+            run.lastTempoIncident = incident;
+        }
     }
     run.tempoPackets.RemoveRange(0, run.tempoPackets.GetCount());
 }
@@ -238,6 +245,15 @@ void ReopenCarries(int32_t D)
         record->playedEnd = record->end;
     }
     run.pendingCarryCount = 0;
+}
+
+void SaveBackLayer(int16_t staff, int16_t measure, int16_t layer)
+{
+    TGRAF frame;
+    if (!frame.LoadLayerFrame(uint16_t(staff), uint16_t(measure), layer, true, nullptr, false, false, nullptr))
+        return;
+    if (frame.GetEntryCount() > 0)
+        SaveTGF(&frame, staff, measure, layer, nullptr, 0, false, false, 0);
 }
 
 }  // namespace
@@ -360,8 +376,7 @@ int32_t TranscribeCapturedMeasure(int32_t d, bool final, KeySpec& keySpec, TIMES
     if (final)
         return d;
     const int16_t previous = run.measure;
-    ++run.measure;
-    run.pass = 1;
+    NextCaptureMeasure(previous, &run.measure, &run.pass);
     while (!MeasureExists(run.measure)) {
         const int32_t before = GetMeasureCount();
         AppendCaptureMeasure(previous, 1);
@@ -379,6 +394,13 @@ int32_t TranscribeCapturedMeasure(int32_t d, bool final, KeySpec& keySpec, TIMES
         return d;
     }
     LoadMeasureContext(keySpec, timeSig);
+    // The measure two back is stored again now that both its neighbours
+    // hold their new music, so that its chain to them is whole.
+    if (run.measure > 2) {
+        SaveBackLayer(run.staff, int16_t(run.measure - 2), run.layer);
+        if (run.secondStaff > 0)
+            SaveBackLayer(run.secondStaff, int16_t(run.measure - 2), run.layer);
+    }
     const int32_t D = timeSig.GetMeasureDuration();
     run.measureDuration = D;
     run.measureStart = run.measureEnd;

@@ -510,7 +510,11 @@ bool SendDuePlayPackets(bool send, int32_t dueTime, int32_t position, const PLAY
         SetMidiPacketValue(mark, PlacementWords32(p, 1));
         passStamp.flags = kMidiPacketPassStamp;
         SetMidiPacketValue(passStamp, int32_t(p.data[3]));
-        return StvMidiBinding::StvXmit(kPlacementQueue, &mark) && StvMidiBinding::StvXmit(kPlacementQueue, &passStamp);
+        if (!StvMidiBinding::StvXmit(kPlacementQueue, &mark) || !StvMidiBinding::StvXmit(kPlacementQueue, &passStamp))
+            return false;
+        if (s.measureCallback != nullptr)
+            s.measureCallback(int16_t(p.data[0]), int16_t(p.data[3]));
+        return true;
     }
     case kPlayKindPositionCallback:
         if (s.positionCallback != nullptr)

@@ -46,6 +46,10 @@ enum : uint16_t {
 
 // Called for every beat packet played: due time, beat unit, beat number.
 using PlacementPositionCallback = void (*)(int32_t dueTime, int32_t beatUnit, int16_t beat);
+// Called for every measure mark sent to the driver: the measure and its
+// repeat pass. It runs wherever placement runs (the driver's timer thread
+// when playing live), so it must not generate packets itself.
+using PlacementMeasureCallback = void (*)(int16_t measure, int16_t pass);
 
 // The last measure mark placed.
 struct PlacementMarkLatch {
@@ -78,6 +82,7 @@ struct PlacementState {
     uint16_t chaseMask = 0;
     int16_t followedStaff = -1;
     PlacementPositionCallback positionCallback = nullptr;
+    PlacementMeasureCallback measureCallback = nullptr;
     int32_t startTimeOffset = 0;
     // Where a run ends (a time-target advance stops past it).
     int32_t runEndPosition = 0x7FFFFFFF;

@@ -42,6 +42,12 @@ constexpr int kPlayRunBreakContext = 0;
 constexpr auto kPlayRunDrainPatience = std::chrono::seconds(5);
 
 int32_t PlayRunSyncModeSetting = 0;
+uint8_t PlayRunHeldQueues = 0;
+
+bool PlayRunQueueHeld(int16_t queue)
+{
+    return (PlayRunHeldQueues >> queue) & 1;
+}
 
 bool PlayRunExternalSync(int32_t mode)
 {
@@ -140,10 +146,13 @@ void PlayRunAbandonStart()
 bool AllocPlayDriverQueues()
 {
     for (std::size_t i = 0; i < std::size(kPlayRunQueues); ++i) {
-        if (StvMidiBinding::StvAllocMIDI(kPlayRunQueues[i].queue, kPlayRunQueues[i].packets))
+        if (PlayRunQueueHeld(kPlayRunQueues[i].queue) ||
+            StvMidiBinding::StvAllocMIDI(kPlayRunQueues[i].queue, kPlayRunQueues[i].packets))
             continue;
-        while (i-- > 0)
-            StvMidiBinding::StvFreeMIDI(kPlayRunQueues[i].queue);
+        while (i-- > 0) {
+            if (!PlayRunQueueHeld(kPlayRunQueues[i].queue))
+                StvMidiBinding::StvFreeMIDI(kPlayRunQueues[i].queue);
+        }
         return false;
     }
     return true;
@@ -151,8 +160,20 @@ bool AllocPlayDriverQueues()
 
 void FreePlayDriverQueues()
 {
-    for (const PlayRunQueueSize& q : kPlayRunQueues)
-        StvMidiBinding::StvFreeMIDI(q.queue);
+    for (const PlayRunQueueSize& q : kPlayRunQueues) {
+        if (!PlayRunQueueHeld(q.queue))
+            StvMidiBinding::StvFreeMIDI(q.queue);
+    }
+}
+
+void SetPlayRunHeldQueues(uint8_t queues)
+{
+    PlayRunHeldQueues = queues;
+}
+
+uint8_t GetPlayRunHeldQueues()
+{
+    return PlayRunHeldQueues;
 }
 
 void SetPlayRunSyncMode(int32_t mode)
@@ -491,6 +512,7 @@ bool StopPlayback(bool aborted, int32_t playSpecMode, int32_t outputKind, VELMAR
     }
     run.countOffClickHandler = nullptr;
     placement.positionCallback = nullptr;
+    placement.measureCallback = nullptr;
     if (playSpecMode == kPlaySpecsSnapshot)
         SaveChannelSnapshot();
     ClosePlayOutput(outputKind, false, writer);

@@ -41,6 +41,12 @@ enum : int32_t {
 // (10). False when one could not be had (those already had are freed again).
 bool AllocPlayDriverQueues();
 void FreePlayDriverQueues();
+// Driver queues (bit n: queue n) that another user holds while a run plays
+// along with it, such as a recording that reads the input queue 0 and
+// sounds its clicks on queue 3: the run neither allocates nor frees them,
+// so that what the other user has queued survives the run's start and end.
+void SetPlayRunHeldQueues(uint8_t queues);
+uint8_t GetPlayRunHeldQueues();
 
 // The sync mode the next runs give the driver: 1 its internal clock, 2 to 4
 // the external ones; 0 (the default) takes the playback options' mode.

@@ -8,6 +8,13 @@
 
 #include <vector>
 
+#include "stv/shell/music_view_scroll.h"
+#include "stv/shell/transcription_display.h"
+#include "velmar/playback/click_settings.h"
+#include "velmar/options/playback_transport_options.h"
+#include "win32/winuser.h"
+#include "velmar/layout/page_spec.h"
+
 #include "stv/midifile/capturio_options.h"
 #include "stv/midifile/capturio_run.h"
 #include "support/page_view_window.h"
@@ -131,6 +138,111 @@ TEST_F(CaptureDisplay, TheRunsStartMakesTheStaffsTrackerCurrentOnlyWithTheFollow
     EXPECT_EQ(GetCurrentTracker(), TrackerOf(1, 1)) << "the next measure's tracker follows";
     GetCaptureScreen().beginRun(false, 1, 2, 4096);
     EXPECT_EQ(GetCurrentTracker(), -1);
+}
+
+TEST_F(CaptureDisplay, FollowingTheMusicScrollsANewMeasureAtThePagesFootIntoSight)
+{
+    for (int16_t m = 3; m <= 40; ++m) {
+        MSPEC spec;
+        spec.ResetToDefaults();
+        spec.record.measpace = 400;
+        ASSERT_GT(spec.Append(), 0);
+    }
+    ASSERT_TRUE(Paint());
+    // The page's last system lies below the window.
+    int16_t last = int16_t(GetMeasureCount());
+    while (last > 1 && GetPageOfMeasure(last) != 1)
+        --last;
+    ASSERT_GT(last, 2);
+    IMTRACKER cell;
+    ASSERT_GE(TrackerOf(1, last, &cell), 0);
+    RECT rect{};
+    ASSERT_TRUE(GetTrackerDeviceRect(cell, &rect));
+    ASSERT_GT(rect.bottom, kHeight) << "out of sight before";
+    EXPECT_EQ(GetMusicViewScrollState().vertScrollPos, 0);
+
+    GetCaptureScreen().followMeasure(1, last, 4096);
+    EXPECT_GT(GetMusicViewScrollState().vertScrollPos, 0) << "scrolled down to it";
+    const int32_t index = GetCurrentTracker();
+    ASSERT_GE(index, 0);
+    ASSERT_NE(GetCurrentTrackerList()->GetTracker(index), nullptr);
+    const IMTRACKER shown = *GetCurrentTrackerList()->GetTracker(index);
+    EXPECT_EQ(shown.staff, 1);
+    EXPECT_EQ(shown.measure, last);
+    SetDrawingOriginFromScroll();
+    ASSERT_TRUE(GetTrackerDeviceRect(shown, &rect));
+    EXPECT_GE(rect.top, 0);
+    EXPECT_LE(rect.bottom, kHeight);
+}
+
+TEST_F(CaptureDisplay, InPlaybackSyncThePlaybackCursorFollowsFromTheRunsStartOnlyWithItsOption)
+{
+    ASSERT_NE(GetCaptureScreen().startPlaybackDisplay, nullptr);
+    const bool option = ClickSettings::GetPositionDisplay();
+    for (bool on : {true, false}) {
+        ClickSettings::SetPositionDisplay(on);
+        GetCaptureScreen().startPlaybackDisplay(1, 2, 1);
+        EXPECT_EQ(PlaybackFollowDisplay.IsRunning(), on) << on;
+        if (on) {
+            EXPECT_EQ(PlaybackFollowDisplay.shownMeasure.measure, 2);
+            EXPECT_GT(PlaybackFollowDisplay.drawCount, 0) << "drawn at once";
+        }
+        GetCaptureScreen().closePlaybackDisplay();
+        EXPECT_FALSE(PlaybackFollowDisplay.IsRunning()) << on;
+    }
+    ClickSettings::SetPositionDisplay(option);
+}
+
+TEST_F(CaptureDisplay, ARunRecordsIntoTheStaffMeasureMadeCurrentAndMovesThePlaybackBarThere)
+{
+    CaptureOptions& options = GetCaptureOptions();
+    options.clickBeats = false;
+    options.playStaves = false;
+    options.beatSource = kCaptureBeatsTappedOrClick;
+    options.showWindow = false;
+    SetCaptureTarget(1, 0);
+    PlaybackStartPosition = MeasPos(1, 0);
+    PlaybackStartPass = 1;
+    SetCurrentTracker(TrackerOf(2, 2));
+    StartCapturioRun(false);
+    CapturioRun& run = GetCapturioRun();
+    ASSERT_TRUE(run.capturing);
+    EXPECT_EQ(run.staff, 2);
+    EXPECT_EQ(run.measure, 2);
+    EXPECT_EQ(PlaybackStartPosition.measure, 2);
+    SendMessageA(run.window, WM_COMMAND, IDCANCEL, 0);
+    EXPECT_FALSE(run.running);
+    run = CapturioRun();
+    SetCaptureTarget(0, -1);
+}
+
+TEST_F(CaptureDisplay, AtTheRunsEndTheMusicWindowShowsTheMeasureItEndedIn)
+{
+    for (int16_t m = 3; m <= 40; ++m) {
+        MSPEC spec;
+        spec.ResetToDefaults();
+        spec.record.measpace = 400;
+        ASSERT_GT(spec.Append(), 0);
+    }
+    ASSERT_TRUE(Paint());
+    int16_t last = int16_t(GetMeasureCount());
+    while (last > 1 && GetPageOfMeasure(last) != 1)
+        --last;
+    CaptureOptions& options = GetCaptureOptions();
+    options.clickBeats = false;
+    options.playStaves = false;
+    options.beatSource = kCaptureBeatsTappedOrClick;
+    options.showWindow = false;
+    SetCaptureTarget(1, 0);
+    SetCurrentTracker(TrackerOf(1, last));
+    StartCapturioRun(false);
+    CapturioRun& run = GetCapturioRun();
+    ASSERT_TRUE(run.capturing);
+    EXPECT_EQ(GetMusicViewScrollState().vertScrollPos, 0) << "nothing follows during the run";
+    SendMessageA(run.window, WM_COMMAND, IDCANCEL, 0);
+    EXPECT_GT(GetMusicViewScrollState().vertScrollPos, 0) << "scrolled to the measure at the page's foot";
+    run = CapturioRun();
+    SetCaptureTarget(0, -1);
 }
 
 }  // namespace capturio_display_test

@@ -8,6 +8,7 @@
 // MIDI export reads back in mido with the played notes.
 #include "capturio_fixture.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -24,6 +25,9 @@
 #include "velmar/layout/iulist.h"
 #include "velmar/measuredraw/layout_update.h"
 #include "velmar/midifile/midi_export.h"
+#include "velmar/midifile/tempo_records.h"
+#include "velmar/parts/measure_pickup.h"
+#include "velmar/layout/timesig.h"
 #include "velmar/entry/record_array_storage.h"
 #include "velmar/playback/output_channel.h"
 #include "velmar/playback/play_specs.h"
@@ -121,6 +125,35 @@ protected:
         StvRunDueTimerEvents();
         ASSERT_TRUE(MemoryKeyboard::Play(status, key, velocity));
         Tick();
+    }
+
+    // Note-ons on the first channel sent through the driver's output, by key.
+    static std::multiset<int> SentNoteOns()
+    {
+        std::multiset<int> keys;
+        StvMidiSentMessage sent{};
+        for (int k = 0; StvMemoryMidiSent(k, &sent); ++k) {
+            if (sent.length >= 3 && sent.bytes[0] == 0x90 && sent.bytes[2] > 0)
+                keys.insert(sent.bytes[1]);
+        }
+        return keys;
+    }
+    // The score plays along: beats come from playback, not from the click.
+    static void PlayAlong()
+    {
+        CaptureOptions& options = GetCaptureOptions();
+        options.clickBeats = false;
+        options.playStaves = true;
+    }
+    // One note a beat from `first` for `count` beats, each held 900 ms,
+    // with the clock stepped every half beat.
+    void PlayScale(int first, int count, const uint8_t* keys)
+    {
+        for (int b = first; b < first + count; ++b) {
+            Play(b * 1000 + 10, 0x90, keys[b - first], 90);
+            At(b * 1000 + 500);
+            Play(b * 1000 + 900, 0x80, keys[b - first], 0);
+        }
     }
 
     MemoryKeyboard keyboard;
@@ -270,5 +303,246 @@ TEST_F(CapturioEndToEnd, AnExternalClockGivesTheBeatsTheNotesArePlacedOn)
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(notes[size_t(i)], (Written{1024 * i, 1024 * (i + 1), kScale[i], false, false})) << i;
 }
+
+TEST_F(CapturioEndToEnd, TheScorePlaysAlongAndItsBeatsPlaceTheNotesPlayedAgainstIt)
+{
+    // The second staff accompanies in quarters; the first holds a whole
+    // note that the recording replaces and that stays silent meanwhile.
+    for (int16_t m = 1; m <= 8; ++m)
+        StoreScoreLayer(2, m, std::vector<ScoreEntry>(4, ScoreEntry{1024, {ScoreNote{}}}));
+    StoreScoreLayer(1, 1, {ScoreEntry{4096, {ScoreNote{12, 0, 0}}}});
+    const std::vector<Written> accompaniment = WrittenNotes(2, 1);
+    const std::vector<Written> replaced = WrittenNotes(1, 1);
+    ASSERT_EQ(accompaniment.size(), 4u);
+    ASSERT_EQ(replaced.size(), 1u);
+    ASSERT_EQ(std::count(std::begin(kScale), std::end(kScale), replaced[0].key), 0);
+    PlayAlong();
+    ASSERT_TRUE(Start());
+    CapturioRun& run = GetCapturioRun();
+    EXPECT_TRUE(run.measuresFromPlayback);
+    StvMemoryMidiClearSent();
+    At(0);
+    ASSERT_TRUE(run.started);
+    EXPECT_EQ(run.nextPlayMeasure, 5) << "four measures generated ahead";
+    PlayScale(0, 8, kScale);
+    At(9000);
+    Stop();
+    ASSERT_FALSE(run.running);
+    EXPECT_FALSE(run.measuresFromPlayback);
+
+    for (int16_t m = 1; m <= 2; ++m) {
+        const std::vector<Written> notes = WrittenNotes(1, m);
+        ASSERT_EQ(notes.size(), 4u) << "measure " << m;
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(notes[size_t(i)], (Written{1024 * i, 1024 * (i + 1), kScale[(m - 1) * 4 + i], false, false}));
+    }
+    const std::multiset<int> heard = SentNoteOns();
+    EXPECT_GE(heard.count(accompaniment[0].key), 8u) << "the accompaniment sounded on every beat that passed";
+    EXPECT_EQ(heard.count(replaced[0].key), 0u) << "the staff recorded into is silent";
+    SC_StaffPlaySpec play;
+    ASSERT_TRUE(play.Load(1));
+    EXPECT_TRUE(play.GetPlay(0)) << "and sounds again after the run";
+}
+
+TEST_F(CapturioEndToEnd, PlayingAlongPastTheLastMeasureAddsMeasuresAndKeepsTheBeat)
+{
+    PlaybackStartPosition = MeasPos(7, 0);
+    PlayAlong();
+    ASSERT_TRUE(Start());
+    At(0);
+    ASSERT_TRUE(GetCapturioRun().started);
+    // Measures 7 to 10: a note on the first beat of each.
+    const uint8_t keys[] = {60, 62, 64, 65};
+    for (int m = 0; m < 4; ++m) {
+        Play(m * 4000 + 10, 0x90, keys[m], 90);
+        for (int half = 1; half < 8; ++half)
+            At(m * 4000 + half * 500);
+        Play(m * 4000 + 3900, 0x80, keys[m], 0);
+    }
+    At(16000);
+    Stop();
+    EXPECT_GE(GetMeasureCount(), 10);
+    for (int m = 0; m < 4; ++m) {
+        const std::vector<Written> notes = WrittenNotes(1, int16_t(7 + m));
+        ASSERT_EQ(notes.size(), 1u) << "measure " << 7 + m;
+        EXPECT_EQ(notes[0], (Written{0, 4096, keys[m], false, false})) << "measure " << 7 + m;
+    }
+}
+
+TEST_F(CapturioEndToEnd, CountInClicksSoundOnTheRunsClickQueueOnThePlayedBeatsWhileTheyLast)
+{
+    PlayAlong();
+    ASSERT_TRUE(Start());
+    // The click settings give no count-off; a count-in of two is the run's.
+    GetCapturioRun().countInClicksLeft = 2;
+    StvMemoryMidiClearSent();
+    for (int ms = 0; ms <= 4100; ms += 5)
+        At(ms);
+    std::vector<DWORD> clicks;
+    StvMidiSentMessage sent{};
+    for (int k = 0; StvMemoryMidiSent(k, &sent); ++k) {
+        if (sent.length >= 3 && sent.bytes[0] == 0x99 && sent.bytes[2] > 0)
+            clicks.push_back(sent.time);
+    }
+    ASSERT_EQ(clicks.size(), 2u) << "two clicks, then none";
+    EXPECT_NEAR(double(clicks[1]) - double(clicks[0]), 1000.0, 20.0) << "a beat apart at 60";
+    EXPECT_EQ(GetCapturioRun().countInClicksLeft, -1);
+    EXPECT_GE(GetCapturioRun().beatsSeen, 4);
+    Stop();
+}
+
+// The last-tempo dialog as a person answers it: what it showed, and the
+// rate typed in before OK.
+std::string g_shownTempo;
+const char* g_typedTempo = nullptr;
+void AnswerLastTempo(HWND dialog, int, void*)
+{
+    char text[32] = {};
+    GetDlgItemTextA(dialog, 5, text, sizeof text);
+    g_shownTempo = text;
+    if (g_typedTempo)
+        SetDlgItemTextA(dialog, 5, g_typedTempo);
+    SendMessageA(dialog, WM_COMMAND, g_typedTempo ? IDOK : IDCANCEL, 0);
+}
+
+// What the user answers the last-tempo question with (null: Cancel), and
+// the rate the last tempo record then holds.
+struct LastTempoCase {
+    const char* typed;
+    int32_t rate;
+};
+class CapturioPlaybackSync : public CapturioEndToEnd, public ::testing::WithParamInterface<LastTempoCase> {};
+
+TEST_P(CapturioPlaybackSync, TheTapsDriveThePlaybackAndTheTempoTheyGaveIsWrittenAndConfirmed)
+{
+    for (int16_t m = 1; m <= 8; ++m)
+        StoreScoreLayer(2, m, std::vector<ScoreEntry>(4, ScoreEntry{1024, {ScoreNote{2, 0, 0}}}));
+    const int16_t accompaniment = WrittenNotes(2, 1)[0].key;
+    PlayAlong();
+    GetCaptureOptions().beatSource = kCaptureBeatsFollowPlayback;
+    ASSERT_TRUE(Start());
+    CapturioRun& run = GetCapturioRun();
+    ASSERT_EQ(run.driverState, kCapturePlaybackSync);
+    EXPECT_EQ(run.nextPlayMeasure, 5) << "playback is generated at once";
+    StvMemoryMidiClearSent();
+    // The tap key (middle C) a second apart: four taps count in, the music
+    // runs from the fifth; a scale note just after each later tap.
+    const uint8_t keys[] = {64, 65, 67, 69, 71, 72, 74, 76};
+    for (int tap = 0; tap < 14; ++tap) {
+        const int32_t at = tap * 1000;
+        Play(at, 0x90, 60, 100);
+        Play(at + 5, 0x80, 60, 0);
+        if (tap == 0) {
+            EXPECT_TRUE(run.started) << "the first tap starts the run";
+        }
+        const int note = tap - 4;
+        if (note >= 0 && note < 8) {
+            Play(at + 10, 0x90, keys[note], 90);
+            At(at + 500);
+            Play(at + 900, 0x80, keys[note], 0);
+        } else {
+            At(at + 500);
+        }
+    }
+    g_shownTempo.clear();
+    g_typedTempo = GetParam().typed;
+    StvSetModalDialogDriver(AnswerLastTempo, nullptr);
+    Stop();
+    StvSetModalDialogDriver(nullptr, nullptr);
+    g_typedTempo = nullptr;
+
+    for (int16_t m = 1; m <= 2; ++m) {
+        const std::vector<Written> notes = WrittenNotes(1, m);
+        ASSERT_EQ(notes.size(), 4u) << "measure " << m;
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(notes[size_t(i)], (Written{1024 * i, 1024 * (i + 1), keys[(m - 1) * 4 + i], false, false}));
+    }
+    const std::multiset<int> heard = SentNoteOns();
+    EXPECT_GE(heard.count(accompaniment), 8u) << "the accompaniment followed the taps";
+    EXPECT_EQ(heard.count(60), 0u) << "the taps drive the time and sound nothing";
+    int clicks = 0;
+    StvMidiSentMessage sent{};
+    for (int k = 0; StvMemoryMidiSent(k, &sent); ++k)
+        clicks += sent.length >= 2 && sent.bytes[0] == 0x99 ? 1 : 0;
+    EXPECT_EQ(clicks, 0) << "no count-in clicks in sync";
+    // The taps a second apart wrote 60 quarters a minute, which the user
+    // may correct at the end.
+    EXPECT_EQ(g_shownTempo, "60.00");
+    ASSERT_GE(TempoDef::Count(1), 1);
+    TempoDef first;
+    ASSERT_TRUE(LoadTempoRecord(&first, 1, 0));
+    TIMESIG meter;
+    meter.SetForStaffMeasure(1, 1);
+    EXPECT_NEAR(meter.TempoToBeatRate(first.ratio), 6000, 5);
+    const CapturioRun& ended = GetCapturioRun();
+    ASSERT_GE(ended.lastTempoIncident, 0);
+    TempoDef last;
+    ASSERT_TRUE(LoadTempoRecord(&last, ended.lastTempoMeasure, ended.lastTempoIncident));
+    EXPECT_NEAR(meter.TempoToBeatRate(TempoValueForTickRate(last, int16_t(StvMidiBinding::StvResoMIDI()))),
+                GetParam().rate, 5);
+}
+
+INSTANTIATE_TEST_SUITE_P(LastTempo, CapturioPlaybackSync,
+                         ::testing::Values(LastTempoCase{"72", 7200}, LastTempoCase{nullptr, 6000}));
+
+TEST_F(CapturioEndToEnd, InPlaybackSyncAPickupsMusicTakesTheFirstTappedBeat)
+{
+    SetPickupValue(1024);
+    PlayAlong();
+    GetCaptureOptions().beatSource = kCaptureBeatsFollowPlayback;
+    ASSERT_TRUE(Start());
+    EXPECT_EQ(GetCapturioRun().startPosition, 3072);
+    // Four taps count in; a note just after each of the next five.
+    const uint8_t keys[] = {64, 65, 67, 69, 71};
+    for (int tap = 0; tap < 11; ++tap) {
+        const int32_t at = tap * 1000;
+        Play(at, 0x90, 60, 100);
+        Play(at + 5, 0x80, 60, 0);
+        const int note = tap - 4;
+        if (note >= 0 && note < 5) {
+            Play(at + 10, 0x90, keys[note], 90);
+            At(at + 500);
+            Play(at + 900, 0x80, keys[note], 0);
+        } else {
+            At(at + 500);
+        }
+    }
+    StvSetModalDialogDriver(AnswerLastTempo, nullptr);
+    Stop();
+    StvSetModalDialogDriver(nullptr, nullptr);
+    SetPickupValue(0);
+    const std::vector<Written> pickup = WrittenNotes(1, 1);
+    ASSERT_FALSE(pickup.empty());
+    EXPECT_EQ(pickup.back(), (Written{3072, 4096, keys[0], false, false})) << "the pickup's one beat";
+    const std::vector<Written> second = WrittenNotes(1, 2);
+    ASSERT_EQ(second.size(), 4u);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(second[size_t(i)], (Written{1024 * i, 1024 * (i + 1), keys[i + 1], false, false}));
+}
+
+struct AheadCase {
+    bool followMusic;
+    int16_t ahead;
+};
+class CapturioPlaybackAhead : public CapturioEndToEnd, public ::testing::WithParamInterface<AheadCase> {};
+
+TEST_P(CapturioPlaybackAhead, PlaybackIsGeneratedAheadOfTheMeasureSounding)
+{
+    GetCaptureOptions().followMusic = GetParam().followMusic;
+    EXPECT_EQ(CaptureMeasuresAhead(), GetParam().ahead);
+    PlayAlong();
+    ASSERT_TRUE(Start());
+    At(0);
+    ASSERT_TRUE(GetCapturioRun().started);
+    EXPECT_EQ(GetCapturioRun().nextPlayMeasure, 1 + GetParam().ahead);
+    // Two measures later playback has moved on by two.
+    for (int ms = 500; ms <= 8100; ms += 500)
+        At(ms);
+    EXPECT_EQ(GetCapturioRun().nextPlayMeasure, 3 + GetParam().ahead);
+    Stop();
+}
+
+INSTANTIATE_TEST_SUITE_P(Follow, CapturioPlaybackAhead,
+                         ::testing::Values(AheadCase{false, 4}, AheadCase{true, 6}));
 
 }  // namespace capturio_end_to_end_test

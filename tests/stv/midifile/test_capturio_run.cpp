@@ -75,7 +75,7 @@ TEST_F(CapturioRunTest, RefusalsLeaveNoRunAndNoEdit)
              SetTranscriptionRecordMode(kCaptureModeFixedSplit);
              SetStaffOwnTimeSignature(2, 1, 3, 1024);
          }, "same time signature", false},
-        {"the audio row", [] { SetCaptureTarget(0x7FFF, 0); }, nullptr, true},
+        {"the audio row", [] { SetCaptureTarget(0x7FFF, 0); }, nullptr, false},
     };
     for (const Case& c : cases) {
         SetUp();
@@ -183,6 +183,88 @@ TEST_F(CapturioRunTest, InPageViewTheAutomaticLayoutIsOffDuringTheRunAndBackAfte
     StartCapturioRun(false);
     EXPECT_TRUE(GetDocumentAutomaticLayout()) << "a run that does not start leaves it alone";
     SetDocumentAutomaticLayout(false);
+}
+
+}  // namespace capturio_run_test
+
+#include "velmar/playback/output_channel.h"
+#include "velmar/playback/playback_data_change.h"
+#include "velmar/playback/midi_thru.h"
+#include "velmar/playback/play_specs.h"
+#include "velmar/playback/tempo_conversions.h"
+#include "velmar/shapes/smart_shape.h"
+#include "velmar/text/lyric_smart_shapes.h"
+
+namespace capturio_run_test {
+
+TEST_F(CapturioRunTest, WhatThePlayerPlaysEchoesOnTheRecordedStaffsInstrument)
+{
+    InstPlayRecordExt instrument;
+    instrument.Clear();
+    instrument.record.channel = 5;
+    ASSERT_TRUE(instrument.Save(1));
+    SC_StaffPlaySpec play;
+    play.ResetPlay();
+    for (int16_t which = 0; which < kStaffSelectorCount; ++which)
+        play.SetRouteId(which, 0);
+    ASSERT_TRUE(play.Save(1));
+    const int32_t mode = GetThruChannelMode();
+    SetThruChannelMode(kThruByStaffTable);
+    SetStaffThruChannel(-1, 0);
+    ASSERT_TRUE(Start());
+    for (int16_t input : {0, 3, 127})
+        EXPECT_EQ(GetThruOutputChannel(input), 5) << input;
+    Stop();
+    SetThruChannelMode(mode);
+}
+
+TEST_F(CapturioRunTest, TheDriversClockIsGivenTheClickTempoInTheStartMeasuresMeter)
+{
+    struct Case {
+        int32_t bpm;
+        int32_t msPerUnit;  // 16.16
+    };
+    // A quarter (1024 VDU) a beat: 60 a minute is 1000 / 1024 ms a VDU.
+    for (const Case c : {Case{60, 64000}, Case{120, 32000}}) {
+        GetCaptureOptions().clickTempo = c.bpm;
+        ASSERT_TRUE(Start()) << c.bpm;
+        EXPECT_NEAR(GetCapturioRun().tempoRatio, c.msPerUnit, 1) << c.bpm;
+        Stop();
+    }
+}
+
+TEST_F(CapturioRunTest, TheLayoutAfterARunBringsTheLyricLinesUpToDate)
+{
+    // A stale hyphen in a score without lyrics goes with the next update.
+    SMARTSHAPE shape;
+    shape.shapeType = kLyricHyphenShapeType;
+    shape.flag = 0x8000 | kSmartShapeNotMeasureAttached;
+    shape.SetLeftEndpoint(1, 1, 5, 0);
+    shape.SetRightEndpoint(1, 1, 6, 0);
+    ASSERT_TRUE(shape.Save(1, 0, 0));
+    const bool option = GetLyricShapesOption();
+    SetLyricShapesOption(true);
+    MarkLyricShapesDirty();
+    SetDocumentAutomaticLayout(true);
+    ASSERT_TRUE(Start());
+    SMARTSHAPE during;
+    EXPECT_TRUE(during.Load(1)) << "the layout before the run leaves the lyrics alone";
+    Stop();
+    SMARTSHAPE after;
+    EXPECT_FALSE(after.Load(1));
+    SetLyricShapesOption(option);
+    SetDocumentAutomaticLayout(false);
+}
+
+TEST_F(CapturioRunTest, PlaybackDataChangesDuringARunWaitForItsEnd)
+{
+    ASSERT_TRUE(Start());
+    const uint32_t during = GetPlaybackDataSerial();
+    EXPECT_FALSE(PlaybackDataChanged(5, 0)) << "held back";
+    EXPECT_EQ(GetPlaybackDataSerial(), during);
+    Stop();
+    EXPECT_GT(GetPlaybackDataSerial(), during) << "applied as the run ends";
+    EXPECT_FALSE(IsRealTimeRecording());
 }
 
 }  // namespace capturio_run_test

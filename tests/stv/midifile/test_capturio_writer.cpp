@@ -217,9 +217,10 @@ TEST_F(CapturioWriter, InPlaybackSyncTheTempoPacketsReplaceTheMeasuresTempoRecor
     Taps(0, 1);
     GetCapturioRun().driverState = kCapturePlaybackSync;
     // 500000 microseconds a quarter: 120 quarters a minute.
-    MIDIPACKET tempo = Packet(kFirstTap + 500, 0xFF, 0x51, 0x07);
-    tempo.data[2] = 0xA1;
-    tempo.data[3] = 0x20;
+    MIDIPACKET tempo = Packet(kFirstTap + 500, 0xFF, 0x51, 3);
+    tempo.data[2] = 0x07;
+    tempo.data[3] = 0xA1;
+    tempo.data[4] = 0x20;
     OfferCapturedPacket(tempo);
     Taps(2, 5);
     Feed({On(4.5, 60)});

@@ -374,6 +374,19 @@ TEST_F(PacketPlacement, MeasureMarksReachTheDriversMarkStamps)
     EXPECT_EQ(pass, 2);
 }
 
+TEST_F(PacketPlacement, EveryMeasureMarkSentTellsTheMeasureHookItsMeasureAndPass)
+{
+    static std::vector<std::pair<int16_t, int16_t>> told;
+    told.clear();
+    GetPlacementState().measureCallback = [](int16_t measure, int16_t pass) { told.emplace_back(measure, pass); };
+    Queue(HarnessPacket(0, kPlayKindMeasureMark, 7, 0, 0, 2));
+    Queue(HarnessPacket(5, kPlayKindMeasureMark, 8, 0, 0, 1));
+    EXPECT_TRUE(Place());
+    GetPlacementState().measureCallback = nullptr;
+    const std::vector<std::pair<int16_t, int16_t>> expected = {{7, 2}, {8, 1}};
+    EXPECT_EQ(told, expected);
+}
+
 TEST_F(PacketPlacement, ReleasingARouteEndsItsSoundingNotes)
 {
     Queue(HarnessPacket(0, MIDI_KEYON, 60));

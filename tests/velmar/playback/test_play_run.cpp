@@ -274,6 +274,25 @@ TEST_F(PlayRunWithLoggedDriver, AStartAtTheVeryBeginningTakesTheQueuesAndSendsTe
     EXPECT_TRUE(StopRun(true));
 }
 
+TEST_F(PlayRunWithLoggedDriver, QueuesHeldByARecordingAreNeitherTakenNorFreedByTheRun)
+{
+    SetPlayRunHeldQueues(uint8_t((1u << 0) | (1u << 3)));
+    ASSERT_TRUE(StartAt(MeasPos(1, 0), 1, kPlaySpecsChase));
+    EXPECT_TRUE(StopRun(true));
+    SetPlayRunHeldQueues(0);
+    std::vector<int32_t> allocated;
+    std::vector<int32_t> freed;
+    for (const PlayRunDriverCall& call : DriverCalls()) {
+        if (call.op == "alloc")
+            allocated.push_back(call.value);
+        if (call.op == "free")
+            freed.push_back(call.value);
+    }
+    const std::vector<int32_t> expected = {2, 4, 5, 6, 1};
+    EXPECT_EQ(allocated, expected);
+    EXPECT_EQ(freed, expected);
+}
+
 TEST_F(PlayRunWithLoggedDriver, ALaterPassOfTheFirstMeasureRunsNoChaseButTakesItsTimeFromTheMap)
 {
     RecordMeasureTime(MeasPos(1, 0), 2, 16000);
