@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "../../velmar/db/fresh_documents.h"
+#include "win32/low_heap.h"
 #include "stv/plugins/plugin_frames.h"
 #include "stv/plugins/plugin_metrics.h"
 #include "support/score_building.h"
