@@ -264,6 +264,13 @@ public:
             XNextEvent(m_display, &event);
             Handle(event);
             ++handled;
+            // A key or button goes to the window that has the focus when it is
+            // taken: one such event per turn lets the messages already posted
+            // (a click that opens an edit field, say) run before the next key
+            // picks its window.
+            const int type = event.type;
+            if (type == KeyPress || type == KeyRelease || type == ButtonPress || type == ButtonRelease)
+                break;
         }
         return handled;
     }
