@@ -1,0 +1,331 @@
+// The selection grid as a running dialog: the grid window paints its cells
+// into its own surface, mouse and keys reach it through its window
+// procedure, the buttons follow the selection, and the launchers of the
+// character and articulation grids answer what was chosen.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "../../velmar/measuredraw/music_font_document.h"
+#include "stv/dialogs/select_dialog.h"
+#include "stv/dialogs/symbol_grids.h"
+#include "stv/dialogs/symbol_select.h"
+#include "support/page_ink.h"
+#include "support/screen_surface.h"
+#include "velmar/expressions/metatools.h"
+#include "velmar/records/articulation_def.h"
+#include "velmar/util/app_globals.h"
+#include "velmar/util/dialog_bool.h"
+#include "velmar/graphics/win_font_cache.h"
+#include "win32/windows.h"
+
+namespace select_dialog_window_test {
+
+constexpr uint32_t kWhite = 0xFFFFFF;
+constexpr uint32_t kGridLine = 0xC1DFE9;
+
+// A grid over a fixed list, run as a real dialog.
+class WindowGrid : public SelectDialog {
+public:
+    explicit WindowGrid(int32_t count, uint16_t selected)
+        : SelectDialog(nullptr, 0, 0, SelectionDialogItem{selected, 7}, false), count(count)
+    {
+    }
+    bool BuildItemList() override
+    {
+        for (int32_t i = 1; i <= count; ++i)
+            items.Add(SelectionDialogItem{uint16_t(i), 7});
+        return count > 0;
+    }
+    bool IsItemValid(const SelectionDialogItem& item) const override { return item.id != kNoSelectionItem; }
+    int32_t GetRecordKind() const override { return 7; }
+    bool DrawItem(HDC dc, int32_t, const SelectionDialogItem& item, const RECT& cell) override
+    {
+        if (item.id == kNoSelectionItem)
+            return false;
+        DrawNumberLabel(dc, item.id, cell);
+        return true;
+    }
+    int32_t count;
+};
+
+std::function<void(HWND)> g_driver;
+// Set by a script that ended the dialog through a posted message.
+bool g_endedByScript = false;
+
+void RunDriver(HWND dialog, int, void*)
+{
+    g_endedByScript = false;
+    if (g_driver)
+        g_driver(dialog);
+    // Whatever the script left open ends here.
+    if (!g_endedByScript && IsWindow(dialog))
+        SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+}
+
+// Delivers what the windows posted.
+void DeliverPosted()
+{
+    MSG message{};
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE))
+        DispatchMessageA(&message);
+}
+
+void HoldKey(int key, bool down)
+{
+    BYTE keys[256] = {};
+    GetKeyboardState(keys);
+    keys[key] = down ? 0x80 : 0;
+    SetKeyboardState(keys);
+}
+
+LPARAM PointOf(const SelectDialog& grid, int32_t index)
+{
+    RECT cell{};
+    EXPECT_TRUE(grid.GetCellRect(index, &cell));
+    return MAKELPARAM((cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2);
+}
+
+bool Enabled(HWND dialog, int item)
+{
+    return IsWindowEnabled(GetDlgItem(dialog, item)) != FALSE;
+}
+
+// The resource library for the templates and titles, and the driver.
+class GridDialog : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        keptLibrary = ResourceLibraryHandle;
+        ResourceLibraryHandle = LoadLibraryA(kResourceLibraryName);
+        ASSERT_NE(ResourceLibraryHandle, nullptr);
+        StvSetModalDialogDriver(RunDriver, nullptr);
+    }
+    void TearDown() override
+    {
+        g_driver = nullptr;
+        HoldKey(VK_SHIFT, false);
+        HoldKey(VK_CONTROL, false);
+        StvSetModalDialogDriver(nullptr, nullptr);
+        FreeLibrary(ResourceLibraryHandle);
+        ResourceLibraryHandle = keptLibrary;
+    }
+    HMODULE keptLibrary = nullptr;
+};
+
+TEST_F(GridDialog, TheGridWindowPaintsItsCellsLinesAndTheInvertedSelection)
+{
+    WindowGrid grid(30, 3);
+    g_driver = [&](HWND dialog) {
+        HWND window = grid.GetGridWindow();
+        ASSERT_NE(window, nullptr);
+        EXPECT_EQ(GetDlgItem(dialog, kSelectGrid), window);
+        UpdateWindow(window);
+        RECT first{}, selected{}, last{};
+        ASSERT_TRUE(grid.GetCellRect(0, &first));
+        ASSERT_TRUE(grid.GetCellRect(2, &selected));
+        ASSERT_TRUE(grid.GetCellRect(29, &last));
+        EXPECT_EQ(WindowPixel(window, first.right - 3, first.bottom - 3), kWhite) << "a cell is white";
+        EXPECT_EQ(WindowPixel(window, first.right, (first.top + first.bottom) / 2), kGridLine);
+        EXPECT_EQ(WindowPixel(window, (first.left + first.right) / 2, first.bottom), kGridLine);
+        EXPECT_EQ(WindowPixel(window, selected.right - 3, selected.bottom - 3), 0u) << "the selection is inverted";
+        // The number label in its own colour at the cell's top-left corner.
+        int labelInk = 0;
+        for (int y = first.top; y < first.top + grid.GetLabelHeight(); ++y)
+            for (int x = first.left; x < first.left + 12; ++x)
+                labelInk += WindowPixel(window, x, y) != kWhite ? 1 : 0;
+        EXPECT_GT(labelInk, 3);
+        EXPECT_EQ(WindowPixel(window, last.right + grid.GetCellWidth() / 2, (last.top + last.bottom) / 2), kWhite)
+            << "nothing past the last item";
+        EXPECT_TRUE(Enabled(dialog, kSelectOk));
+        EXPECT_FALSE(Enabled(dialog, kSelectScrollBar)) << "30 items fit one page";
+    };
+    EXPECT_FALSE(grid.Run());
+}
+
+TEST_F(GridDialog, MouseAndKeysThroughTheWindowsChooseAndADoubleClickEndsWithOk)
+{
+    WindowGrid grid(200, 1);
+    g_driver = [&](HWND dialog) {
+        HWND window = grid.GetGridWindow();
+        ASSERT_EQ(grid.GetMaximumScroll(), 200 / 12 + 1 - 9);
+        EXPECT_TRUE(Enabled(dialog, kSelectScrollBar));
+        SendMessageA(window, WM_LBUTTONDOWN, MK_LBUTTON, PointOf(grid, 5));
+        EXPECT_EQ(grid.GetSelection().id, 6);
+        // Shift-click back to the start: the range, the anchor stays current.
+        HoldKey(VK_SHIFT, true);
+        SendMessageA(window, WM_LBUTTONDOWN, MK_LBUTTON | MK_SHIFT, PointOf(grid, 2));
+        HoldKey(VK_SHIFT, false);
+        EXPECT_EQ(grid.CountSelected(false), 4);
+        EXPECT_EQ(grid.GetCurrentIndex(), 5);
+        EXPECT_FALSE(Enabled(dialog, kSelectOk)) << "OK needs one item";
+        EXPECT_FALSE(Enabled(dialog, kSelectEdit));
+        // Ctrl-click on a selected cell leaves the selection item.
+        HoldKey(VK_CONTROL, true);
+        SendMessageA(window, WM_LBUTTONDOWN, MK_LBUTTON | MK_CONTROL, PointOf(grid, 3));
+        HoldKey(VK_CONTROL, false);
+        EXPECT_FALSE(grid.IsSelected(3));
+        EXPECT_EQ(grid.GetSelection().id, 6);
+        // Keys sent to the grid reach the dialog.
+        SendMessageA(window, WM_KEYDOWN, VK_END, 0);
+        EXPECT_EQ(grid.GetCurrentIndex(), 199);
+        EXPECT_EQ(grid.GetScrollPosition(), grid.GetMaximumScroll());
+        EXPECT_EQ(GetScrollPos(GetDlgItem(dialog, kSelectScrollBar), SB_CTL), grid.GetMaximumScroll());
+        SendMessageA(window, WM_KEYDOWN, VK_HOME, 0);
+        SendMessageA(window, WM_KEYDOWN, VK_DOWN, 0);
+        SendMessageA(window, WM_KEYDOWN, VK_RIGHT, 0);
+        EXPECT_EQ(grid.GetCurrentIndex(), 13);
+        EXPECT_TRUE(Enabled(dialog, kSelectOk));
+        SendMessageA(dialog, WM_VSCROLL, MAKEWPARAM(SB_PAGEDOWN, 0), 0);
+        EXPECT_EQ(grid.GetScrollPosition(), grid.GetMaximumScroll());
+        SendMessageA(window, WM_LBUTTONDOWN, MK_LBUTTON, PointOf(grid, 9 * 12 + 4));
+        SendMessageA(window, WM_LBUTTONDBLCLK, MK_LBUTTON, PointOf(grid, 9 * 12 + 4));
+        DeliverPosted();
+        g_endedByScript = true;
+    };
+    EXPECT_TRUE(grid.Run());
+    EXPECT_EQ(grid.GetSelection().id, 9 * 12 + 4 + 1);
+}
+
+TEST_F(GridDialog, ACommandWithShiftHeldAndSizingBelowTheFirstSizeAreRefused)
+{
+    WindowGrid grid(5, 2);
+    g_driver = [&](HWND dialog) {
+        HoldKey(VK_SHIFT, true);
+        SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+        HoldKey(VK_SHIFT, false);
+        ASSERT_TRUE(IsWindow(dialog)) << "the dialog is still open";
+        RECT frame{};
+        GetWindowRect(dialog, &frame);
+        RECT proposed{frame.left, frame.top, frame.left + 50, frame.top + 40};
+        EXPECT_EQ(SendMessageA(dialog, WM_SIZING, 8, reinterpret_cast<LPARAM>(&proposed)), 1);
+        EXPECT_EQ(proposed.right - proposed.left, frame.right - frame.left);
+        EXPECT_EQ(proposed.bottom - proposed.top, frame.bottom - frame.top);
+        RECT larger{frame.left, frame.top, frame.right + 40, frame.bottom + 30};
+        EXPECT_EQ(SendMessageA(dialog, WM_SIZING, 8, reinterpret_cast<LPARAM>(&larger)), 0);
+        SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+        g_endedByScript = true;
+    };
+    EXPECT_TRUE(grid.Run());
+    EXPECT_EQ(grid.GetSelection().id, 2);
+}
+
+TEST_F(GridDialog, AnEmptyListDisablesTheBarOkAndEdit)
+{
+    WindowGrid grid(0, 1);
+    g_driver = [&](HWND dialog) {
+        UpdateWindow(grid.GetGridWindow());
+        EXPECT_EQ(WindowInkBox(grid.GetGridWindow()).right, -1) << "no cell is drawn";
+        EXPECT_FALSE(Enabled(dialog, kSelectOk));
+        EXPECT_FALSE(Enabled(dialog, kSelectEdit));
+        EXPECT_FALSE(Enabled(dialog, kSelectScrollBar));
+        SendMessageA(grid.GetGridWindow(), WM_KEYDOWN, VK_END, 0);
+        EXPECT_EQ(grid.GetCurrentIndex(), -1);
+    };
+    EXPECT_FALSE(grid.Run());
+}
+
+// The character and articulation grids in a document with the music font.
+class PickerDialog : public MusicFontDocument {
+protected:
+    void SetUp() override
+    {
+        MusicFontDocument::SetUp();
+        AddMusicFontToFontTable(kMusicFontDocumentFont);
+        ASSERT_TRUE(WindowsFontCache.AddFontDocRec(CurrentDocumentNumber, kMusicFontDocumentFont,
+                                                   MakeEncoding(SYMBOL_CHARSET), 0, "Cambrel"));
+        keptLibrary = ResourceLibraryHandle;
+        ResourceLibraryHandle = LoadLibraryA(kResourceLibraryName);
+        ASSERT_NE(ResourceLibraryHandle, nullptr);
+        StvSetModalDialogDriver(RunDriver, nullptr);
+    }
+    void TearDown() override
+    {
+        g_driver = nullptr;
+        StvSetModalDialogDriver(nullptr, nullptr);
+        FreeLibrary(ResourceLibraryHandle);
+        ResourceLibraryHandle = keptLibrary;
+        MusicFontDocument::TearDown();
+    }
+    HMODULE keptLibrary = nullptr;
+};
+
+TEST_F(PickerDialog, TheCharacterGridOfTheMusicFontSavedAsAPngAndAClickChoosesACode)
+{
+    std::string png;
+    uint32_t expected = 0;
+    g_driver = [&](HWND dialog) {
+        HWND window = GetDlgItem(dialog, kSelectGrid);
+        ASSERT_NE(window, nullptr);
+        EXPECT_EQ(GetDlgItem(dialog, kSelectDelete), nullptr);
+        char font[64] = {};
+        GetDlgItemTextA(dialog, kSymbolSelectFontName, font, sizeof font);
+        EXPECT_STREQ(font, "Cambrel");
+        UpdateWindow(window);
+        char path[] = "/tmp/symbol_grid_XXXXXX";
+        const int file = mkstemp(path);
+        ASSERT_GE(file, 0);
+        close(file);
+        png = std::string(path) + ".png";
+        std::rename(path, png.c_str());
+        HDC dc = GetDC(window);
+        EXPECT_TRUE(StvGdiWritePng(dc, png.c_str()));
+        ReleaseDC(window, dc);
+        // One row down and one to the right of the first code.
+        auto* grid = static_cast<SymbolSelectDialog*>(GetDialogUserData(dialog));
+        ASSERT_NE(grid, nullptr);
+        expected = uint32_t(grid->GetColumns() + 1);
+        SendMessageA(window, WM_KEYDOWN, VK_HOME, 0);
+        SendMessageA(window, WM_KEYDOWN, VK_DOWN, 0);
+        SendMessageA(window, WM_KEYDOWN, VK_RIGHT, 0);
+        SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+        g_endedByScript = true;
+    };
+    uint32_t character = 0;
+    const bool ok = DoSymbolSelectDialogFont(nullptr, &character, kMusicFontDocumentFont, 24, 0);
+    ASSERT_FALSE(png.empty());
+    const PageImage image = ReadPngPage(png);
+    std::remove(png.c_str());
+    ASSERT_GT(image.width, 100);
+    ASSERT_GT(image.height, 100);
+    int lines = 0, white = 0, label = 0, dark = 0;
+    for (const uint32_t pixel : image.pixels) {
+        lines += pixel == kGridLine ? 1 : 0;
+        white += pixel == kWhite ? 1 : 0;
+        // The labels' blue-grey, or its blend with white.
+        const int r = int(pixel >> 16) & 0xFF, g = int(pixel >> 8) & 0xFF, b = int(pixel) & 0xFF;
+        label += (b > r + 10 && b > g + 10 && r < 200) ? 1 : 0;
+        dark += PageGrey(pixel) < 60 ? 1 : 0;
+    }
+    EXPECT_GT(white, int(image.pixels.size()) / 2) << "the cells are white";
+    EXPECT_GT(lines, image.width) << "grid lines between the cells";
+    EXPECT_GT(label, 50) << "number labels";
+    EXPECT_GT(dark, 200) << "music characters";
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(character, expected);
+}
+
+TEST_F(PickerDialog, TheSymbolGridNeverHoldsMoreThan256CellsAndAClickChoosesTheCode)
+{
+    g_driver = [&](HWND dialog) {
+        auto* grid = static_cast<SymbolSelectDialog*>(GetDialogUserData(dialog));
+        ASSERT_NE(grid, nullptr);
+        EXPECT_LE(grid->GetRows() * grid->GetColumns(), 256 + grid->GetRows());
+        EXPECT_GE(grid->GetRows(), 1);
+        EXPECT_GE(grid->GetColumns(), 1);
+        EXPECT_GT(grid->GetCellWidth(), grid->GetLabelWidth());
+        const int32_t target = grid->GetScrollPosition() * grid->GetColumns() + 1;
+        SendMessageA(grid->GetGridWindow(), WM_LBUTTONDOWN, MK_LBUTTON, PointOf(*grid, target));
+        SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+        g_endedByScript = true;
+    };
+    uint8_t character = 200;
+    EXPECT_TRUE(DoSymbolSelectDialog(nullptr, &character, FONTSPEC{kMusicFontDocumentFont, 24, 0}));
+    EXPECT_NE(character, 200);
+}
+
+}  // namespace select_dialog_window_test
