@@ -57,8 +57,13 @@ std::function<void(HWND)> g_driver;
 // Set by a script that ended the dialog through a posted message.
 bool g_endedByScript = false;
 
-void RunDriver(HWND dialog, int, void*)
+void RunDriver(HWND dialog, int templateId, void*)
 {
+    // A question the grid asks on its way is answered with Cancel.
+    if (templateId != kSelectDialogTemplate && templateId != kSymbolSelectTemplate) {
+        SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+        return;
+    }
     g_endedByScript = false;
     if (g_driver)
         g_driver(dialog);
@@ -326,6 +331,105 @@ TEST_F(PickerDialog, TheSymbolGridNeverHoldsMoreThan256CellsAndAClickChoosesTheC
     uint8_t character = 200;
     EXPECT_TRUE(DoSymbolSelectDialog(nullptr, &character, FONTSPEC{kMusicFontDocumentFont, 24, 0}));
     EXPECT_NE(character, 200);
+}
+
+// An articulation drawn as a character of the music font; both display bits
+// set shows the flipped character alone.
+void SaveArticulation(uint16_t id, uint8_t main, uint8_t flipped, uint16_t flags)
+{
+    ArticDef definition;
+    definition.efxSymbolMain = main;
+    definition.efxSymbolFlipped = flipped;
+    definition.sizeFontMain = uint16_t(kMusicFontDocumentFont | (24 << 8));
+    definition.sizeFontFlipped = definition.sizeFontMain;
+    definition.flag = flags;
+    ASSERT_TRUE(definition.Save(id));
+}
+
+uint16_t ArticOfMetatool(uint16_t key)
+{
+    METAARTIC metatool;
+    return metatool.Load(key) ? uint16_t(metatool.words[0]) : 0;
+}
+
+// The rows of a cell's column band that hold ink below its number label.
+int InkRowsBelowLabel(HWND window, const RECT& cell, int labelHeight, int* lowest)
+{
+    int rows = 0;
+    *lowest = -1;
+    for (int y = cell.top + labelHeight + 1; y < cell.bottom - 1; ++y) {
+        bool ink = false;
+        for (int x = cell.left + 1; x < cell.right - 1 && !ink; ++x)
+            ink = WindowPixel(window, x, y) != kWhite && WindowPixel(window, x, y) != kGridLine;
+        if (ink) {
+            ++rows;
+            *lowest = y;
+        }
+    }
+    return rows;
+}
+
+TEST_F(PickerDialog, ArticulationsAreDrawnMovedWithTheirMetatoolsDeletedAndDuplicated)
+{
+    SaveArticulation(1, 62, 0, 0);             // an accent, main symbol alone
+    SaveArticulation(2, 46, 46, 0x2000 | 0x4000);  // a staccato dot, flipped alone
+    constexpr uint16_t kFirstKey = 'A';
+    constexpr uint16_t kSecondKey = 'S';
+    ASSERT_TRUE(METAARTIC(1).Save(kFirstKey));
+    ASSERT_TRUE(METAARTIC(2).Save(kSecondKey));
+    SelectionDialogItem item{2, kArticDefTag};
+    bool changed = true;
+    g_driver = [&](HWND dialog) {
+        auto* grid = static_cast<ArticSelectDialog*>(GetDialogUserData(dialog));
+        ASSERT_NE(grid, nullptr);
+        ASSERT_EQ(grid->GetItemCount(), 2);
+        EXPECT_EQ(grid->GetCurrentIndex(), 1);
+        HWND window = grid->GetGridWindow();
+        UpdateWindow(window);
+        RECT first{}, second{};
+        ASSERT_TRUE(grid->GetCellRect(0, &first));
+        ASSERT_TRUE(grid->GetCellRect(1, &second));
+        int lowest = -1;
+        EXPECT_GT(InkRowsBelowLabel(window, first, grid->GetLabelHeight(), &lowest), 3) << "the accent";
+        // The selected cell is inverted: read it plain after selecting the
+        // first.
+        SendMessageA(window, WM_LBUTTONDOWN, MK_LBUTTON, PointOf(*grid, 0));
+        UpdateWindow(window);
+        EXPECT_GT(InkRowsBelowLabel(window, second, grid->GetLabelHeight(), &lowest), 0) << "the dot";
+        EXPECT_GT(lowest, (second.top + second.bottom) / 2) << "the flipped dot alone sits at two thirds";
+
+        // The second moves toward the start; the metatools follow it.
+        SendMessageA(window, WM_LBUTTONDOWN, MK_LBUTTON, PointOf(*grid, 1));
+        SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(kSelectMoveTowardStart, BN_CLICKED), 0);
+        EXPECT_EQ(ArticDef(1).flag, 0x6000);
+        EXPECT_EQ(ArticOfMetatool(kSecondKey), 1);
+        EXPECT_EQ(ArticOfMetatool(kFirstKey), 2);
+        EXPECT_EQ(grid->GetCurrentIndex(), 0);
+        EXPECT_FALSE(Enabled(dialog, kSelectMoveTowardStart));
+
+        // Deleting it takes its metatool; the other's follows its definition
+        // down.
+        SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(kSelectDelete, BN_CLICKED), 0);
+        ASSERT_EQ(grid->GetItemCount(), 1);
+        EXPECT_EQ(ArticDef(1).flag, 0);
+        EXPECT_FALSE(ArticDefExists(2));
+        EXPECT_EQ(ArticOfMetatool(kSecondKey), 0);
+        EXPECT_EQ(ArticOfMetatool(kFirstKey), 1);
+
+        // A duplicate comes after it and is the selection.
+        SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(kSelectDuplicate, BN_CLICKED), 0);
+        ASSERT_EQ(grid->GetItemCount(), 2);
+        EXPECT_EQ(grid->GetSelection().id, 2);
+        EXPECT_TRUE(grid->IsSelected(1));
+        EXPECT_FALSE(grid->IsSelected(0));
+        EXPECT_EQ(ArticDef(2).efxSymbolMain, 62);
+        SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+        g_endedByScript = true;
+    };
+    EXPECT_TRUE(DoArticSelectDialog(nullptr, &item, &changed, false));
+    EXPECT_EQ(item.id, 2);
+    EXPECT_EQ(item.tag, kArticDefTag);
+    EXPECT_FALSE(changed) << "nothing was edited";
 }
 
 }  // namespace select_dialog_window_test
