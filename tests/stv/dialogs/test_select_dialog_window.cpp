@@ -20,6 +20,7 @@
 #include "velmar/records/articulation_def.h"
 #include "velmar/util/app_globals.h"
 #include "velmar/util/dialog_bool.h"
+#include "velmar/settings/settings_access.h"
 #include "velmar/graphics/win_font_cache.h"
 #include "win32/windows.h"
 
@@ -430,6 +431,42 @@ TEST_F(PickerDialog, ArticulationsAreDrawnMovedWithTheirMetatoolsDeletedAndDupli
     EXPECT_EQ(item.id, 2);
     EXPECT_EQ(item.tag, kArticDefTag);
     EXPECT_FALSE(changed) << "nothing was edited";
+}
+
+TEST_F(PickerDialog, TheZoomLevelAndWindowPlaceAreKeptClampedIntoTheRange)
+{
+    const SettingID zoomSetting = MakeSettingID(kSettingsSectionSettings, 603);
+    const SettingID placeSetting = MakeSettingID(kSettingsSectionSettings, 604);
+    ASSERT_TRUE(SetSettingInt(zoomSetting, 9));
+    SaveArticulation(1, 62, 0, 0);
+    RECT placed{};
+    g_driver = [&](HWND dialog) {
+        auto* grid = static_cast<ArticSelectDialog*>(GetDialogUserData(dialog));
+        ASSERT_NE(grid, nullptr);
+        EXPECT_EQ(grid->GetZoom(), 4) << "the largest level of the range";
+        EXPECT_EQ(grid->GetRows(), 8);
+        EXPECT_FALSE(Enabled(dialog, kSelectZoomIn));
+        EXPECT_TRUE(Enabled(dialog, kSelectZoomOut));
+        SetWindowPos(dialog, nullptr, 30, 40, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+        GetWindowRect(dialog, &placed);
+    };
+    SelectionDialogItem item{1, kArticDefTag};
+    EXPECT_FALSE(DoArticSelectDialog(nullptr, &item, nullptr, true));
+    EXPECT_EQ(GetSettingInt(zoomSetting, 0), 4);
+    char text[64] = {};
+    GetSettingString(placeSetting, "", text, sizeof text);
+    int left = 0, top = 0;
+    ASSERT_EQ(std::sscanf(text, "%d %d", &left, &top), 2) << text;
+    EXPECT_EQ(left, placed.left);
+    EXPECT_EQ(top, placed.top);
+    // The next run opens where this one was left.
+    g_driver = [&](HWND dialog) {
+        RECT frame{};
+        GetWindowRect(dialog, &frame);
+        EXPECT_EQ(frame.left, placed.left);
+        EXPECT_EQ(frame.top, placed.top);
+    };
+    EXPECT_FALSE(DoArticSelectDialog(nullptr, &item, nullptr, true));
 }
 
 }  // namespace select_dialog_window_test
