@@ -3,6 +3,9 @@
 // procedure, the buttons follow the selection, and the launchers of the
 // character and articulation grids answer what was chosen.
 #include <gtest/gtest.h>
+#include <poll.h>
+
+#include <chrono>
 
 #include <cstdio>
 #include <functional>
@@ -14,7 +17,10 @@
 #include "stv/dialogs/select_dialog.h"
 #include "stv/dialogs/symbol_grids.h"
 #include "stv/dialogs/symbol_select.h"
+#include "screen/screen.h"
 #include "support/page_ink.h"
+#include "support/scoped_environment.h"
+#include "support/xvfb_server.h"
 #include "support/screen_surface.h"
 #include "velmar/expressions/metatools.h"
 #include "velmar/records/articulation_def.h"
@@ -467,6 +473,51 @@ TEST_F(PickerDialog, TheZoomLevelAndWindowPlaceAreKeptClampedIntoTheRange)
         EXPECT_EQ(frame.top, placed.top);
     };
     EXPECT_FALSE(DoArticSelectDialog(nullptr, &item, nullptr, true));
+}
+
+TEST_F(PickerDialog, OnAnXScreenTheCharacterGridOpensInAWindowOfItsOwn)
+{
+    if (!stvtest::OnPath("Xvfb"))
+        GTEST_SKIP() << "Xvfb is needed (scripts/deps installs it)";
+    constexpr int kScreenWaitMs = 30000;
+    stvtest::XvfbServer server;
+    ASSERT_TRUE(server.Start("1024x768x24", kScreenWaitMs)) << "Xvfb did not start";
+    ScopedEnvironment display("DISPLAY", server.Display());
+    ScopedEnvironment real("STV_HEADLESS", "0");
+    StvScreen* screen = StvStartScreen();
+    if (!screen || screen->Kind() != StvScreenKind::X11)
+        GTEST_SKIP() << "this process started its screen headless already";
+    int lineInk = 0;
+    int darkInk = 0;
+    g_driver = [&](HWND dialog) {
+        HWND window = GetDlgItem(dialog, kSelectGrid);
+        RECT frame{}, place{};
+        GetWindowRect(dialog, &frame);
+        GetWindowRect(window, &place);
+        const RECT area{place.left - frame.left, place.top - frame.top, place.right - frame.left,
+                        place.bottom - frame.top};
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kScreenWaitMs);
+        while (std::chrono::steady_clock::now() < deadline) {
+            screen->ProcessEvents();
+            StvUpdateScreen();
+            StvScreenImage captured;
+            if (screen->Capture(dialog, &captured) && captured.width > 0) {
+                lineInk = captured.CountColour(area, kGridLine);
+                darkInk = captured.CountColour(area, 0x000000);
+                if (lineInk > 200 && darkInk > 50)
+                    break;
+            }
+            pollfd wait{screen->EventDescriptor(), POLLIN, 0};
+            poll(&wait, 1, 50);
+        }
+    };
+    uint8_t character = 65;
+    EXPECT_FALSE(DoSymbolSelectDialog(nullptr, &character, FONTSPEC{kMusicFontDocumentFont, 24, 0}));
+    StvUpdateScreen();
+    StvStopScreen();
+    EXPECT_GT(lineInk, 200) << "the grid lines are on the screen";
+    EXPECT_GT(darkInk, 50) << "the characters and the selected cell are on the screen";
+    EXPECT_EQ(character, 65) << "Cancel keeps the character";
 }
 
 }  // namespace select_dialog_window_test
