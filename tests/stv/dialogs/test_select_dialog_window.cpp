@@ -241,6 +241,50 @@ TEST_F(GridDialog, AnEmptyListDisablesTheBarOkAndEdit)
     EXPECT_FALSE(grid.Run());
 }
 
+// A grid whose editor makes a new item with an identifier already there.
+class EditingGrid : public WindowGrid {
+public:
+    using WindowGrid::WindowGrid;
+    bool EditItem(SelectionDialogItem* item, bool isNew) override
+    {
+        ++edits;
+        if (isNew)
+            item->id = 3;
+        return answer;
+    }
+    bool BuildItemList() override
+    {
+        for (const uint16_t id : list)
+            items.Add(SelectionDialogItem{id, 7});
+        return true;
+    }
+    std::vector<uint16_t> list{1, 2, 3, 4};
+    bool answer = true;
+    int edits = 0;
+};
+
+TEST_F(GridDialog, NewPutsTheEditedItemBeforeAnEqualOneAndEditMarksTheDialogChanged)
+{
+    EditingGrid grid(4, 1);
+    g_driver = [&](HWND dialog) {
+        SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(kSelectNew, BN_CLICKED), 0);
+        ASSERT_EQ(grid.GetItemCount(), 5);
+        EXPECT_EQ(grid.GetCurrentIndex(), 2) << "the new item goes before the equal one";
+        EXPECT_EQ(grid.CountSelected(false), 1);
+        EXPECT_FALSE(grid.WasChanged());
+        grid.answer = false;
+        SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(kSelectEdit, BN_CLICKED), 0);
+        EXPECT_FALSE(grid.WasChanged()) << "a cancelled editor changes nothing";
+        grid.answer = true;
+        SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(kSelectEdit, BN_CLICKED), 0);
+        EXPECT_TRUE(grid.WasChanged());
+        EXPECT_EQ(grid.edits, 3);
+        EXPECT_EQ(grid.GetItemCount(), 5);
+    };
+    EXPECT_FALSE(grid.Run());
+    EXPECT_TRUE(grid.WasChanged()) << "an edit stays made when the dialog is cancelled";
+}
+
 // The character and articulation grids in a document with the music font.
 class PickerDialog : public MusicFontDocument {
 protected:
