@@ -17,6 +17,7 @@
 #include "stv/dialogs/select_dialog.h"
 #include "stv/dialogs/symbol_grids.h"
 #include "stv/dialogs/symbol_select.h"
+#include "stv/tools/articulation_tool.h"
 #include "screen/screen.h"
 #include "support/page_ink.h"
 #include "support/scoped_environment.h"
@@ -481,6 +482,29 @@ TEST_F(PickerDialog, ArticulationsAreDrawnMovedWithTheirMetatoolsDeletedAndDupli
     EXPECT_EQ(item.id, 2);
     EXPECT_EQ(item.tag, kArticDefTag);
     EXPECT_FALSE(changed) << "nothing was edited";
+}
+
+TEST_F(PickerDialog, TheArticulationToolsPickerRunsTheGridWhenNoChooserAnswers)
+{
+    SaveArticulation(1, 62, 0, 0);
+    SaveArticulation(2, 46, 46, 0);
+    g_driver = [&](HWND dialog) {
+        auto* grid = static_cast<ArticSelectDialog*>(GetDialogUserData(dialog));
+        ASSERT_NE(grid, nullptr);
+        EXPECT_EQ(grid->GetCurrentIndex(), 0);
+        // Single selection: Shift adds nothing to a click.
+        HoldKey(VK_SHIFT, true);
+        SendMessageA(grid->GetGridWindow(), WM_LBUTTONDOWN, MK_LBUTTON | MK_SHIFT, PointOf(*grid, 1));
+        HoldKey(VK_SHIFT, false);
+        EXPECT_EQ(grid->CountSelected(false), 1);
+        SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+        g_endedByScript = true;
+    };
+    int16_t chosen = 0;
+    bool changed = true;
+    EXPECT_TRUE(DoArticSelectDialog(nullptr, 1, &chosen, &changed));
+    EXPECT_EQ(chosen, 2);
+    EXPECT_FALSE(changed);
 }
 
 TEST_F(PickerDialog, TheZoomLevelAndWindowPlaceAreKeptClampedIntoTheRange)
