@@ -691,7 +691,16 @@ bool SelectDialog::MoveSelectedItems(bool towardStart)
 
 void SelectDialog::SwapItems(int32_t a, int32_t b)
 {
-    std::swap(items[a], items[b]);
+    const SelectionDialogItem first = GetItemAt(a);
+    const SelectionDialogItem second = GetItemAt(b);
+    SwapItemReferences(a, b);
+    // Definitions exchange their records and keep their numbers, so the
+    // list stays in identifier order; a list of other things changes its
+    // own order.
+    const bool definitions = first.tag == second.tag && DefinitionExists(first.tag, first.id) &&
+                             DefinitionExists(second.tag, second.id);
+    if (!definitions || !SwapDefinitions(first.tag, first.id, second.id))
+        std::swap(items[a], items[b]);
     currentIndex = b;
 }
 

@@ -19,7 +19,6 @@ namespace {
 constexpr int32_t kSymbolCells = 256;
 constexpr int32_t kSmallestSymbolPoints = 8;
 constexpr int32_t kLargestSymbolPoints = 80;
-constexpr uint16_t kArticKind = 121;
 // Fitted shapes keep this far from the cell's edges.
 constexpr int32_t kShapeCellInset = 6;
 constexpr int32_t kFontNameLength = 129;
@@ -313,15 +312,6 @@ bool ArticSelectDialog::DrawItem(HDC dc, int32_t, const SelectionDialogItem& ite
             DrawCharacterAt(definition.GetFlippedFont(), definition.GetFlippedSymbol(), x, shown.flippedBaseline);
     }
     return true;
-}
-
-void ArticSelectDialog::SwapItems(int32_t a, int32_t b)
-{
-    const SelectionDialogItem first = GetItemAt(a);
-    const SelectionDialogItem second = GetItemAt(b);
-    SwapItemReferences(a, b);
-    SwapDefinitions(kArticKind, first.id, second.id);
-    currentIndex = FindItem(second);
 }
 
 void ArticSelectDialog::SwapItemReferences(int32_t a, int32_t b)

@@ -99,8 +99,8 @@ public:
     // The number label, then the main or flipped symbol or both, as
     // character or fitted shape.
     bool DrawItem(HDC dc, int32_t index, const SelectionDialogItem& item, const RECT& cell) override;
-    // The definitions change places; the metatools that name them follow.
-    void SwapItems(int32_t a, int32_t b) override;
+    // The metatools that name two definitions follow them when they change
+    // places.
     void SwapItemReferences(int32_t a, int32_t b) override;
     void RemoveItemReferences(const SelectionDialogItem& item, int32_t index) override;
 };

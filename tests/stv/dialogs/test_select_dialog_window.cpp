@@ -292,6 +292,9 @@ protected:
     void SetUp() override
     {
         MusicFontDocument::SetUp();
+        // Every run starts from the grids' first zoom level and place.
+        for (const uint16_t key : {603, 604, 621, 622})
+            SetSettingString(MakeSettingID(kSettingsSectionSettings, key), nullptr);
         AddMusicFontToFontTable(kMusicFontDocumentFont);
         ASSERT_TRUE(WindowsFontCache.AddFontDocRec(CurrentDocumentNumber, kMusicFontDocumentFont,
                                                    MakeEncoding(SYMBOL_CHARSET), 0, "Cambrel"));
