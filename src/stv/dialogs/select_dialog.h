@@ -1,9 +1,12 @@
 // The selection grid that every definition picker of the program is built
 // on: equal cells in rows and columns, one per item, scrolled by rows, with
 // single, range and toggle selection, keyboard moves and the state of the
-// command buttons. Subclasses say which items exist and how many rows and
-// columns the grid has; the grid keeps every division safe by never letting
-// rows, columns or cell sizes fall below 1.
+// command buttons. It runs as a modal dialog whose grid is a window of its
+// own, painted on the screen graphics context; New, Edit, Duplicate, Delete
+// and the moves act on the definitions in one undo step each. Subclasses
+// say which items exist, how many rows and columns the grid has and how a
+// cell is drawn; the grid keeps every division safe by never letting rows,
+// columns or cell sizes fall below 1.
 #pragma once
 
 #include <cstdint>
