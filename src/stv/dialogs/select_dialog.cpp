@@ -3,19 +3,317 @@
 #include <algorithm>
 #include <vector>
 
+#include "stv/library/definition_management.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/db/undo_edit.h"
+#include "velmar/graphics/gstate.h"
+#include "velmar/graphics/gstate_scales.h"
+#include "velmar/settings/settings_access.h"
+#include "velmar/util/default_fonts.h"
+#include "velmar/util/dialog_bool.h"
+#include "velmar/util/dialog_items.h"
+#include "velmar/util/font_table.h"
+#include "velmar/util/platform_services.h"
 #include "win32/winuser.h"
 
 namespace {
 constexpr int32_t kMoveUndoText = 5804;
+constexpr int32_t kDuplicateUndoText = 5802;
+constexpr int32_t kDeleteUndoText = 5803;
+// The number labels are measured in this font of the sans-serif face.
+constexpr int kLabelFontHeight = 14;
 // A nested layout (a resize reported while laying out) is skipped.
 bool g_inRelayout = false;
+
+bool KeyDown(int key)
+{
+    return GetKeyState(key) < 0;
+}
 }
 
 SelectDialog::SelectDialog(const SelectionDialogItem& selection, bool singleSelect)
     : selection(selection), singleSelect(singleSelect)
 {
+}
+
+SelectDialog::SelectDialog(HWND parent, int32_t titleId, int32_t kind, const SelectionDialogItem& selection,
+                           bool singleSelect)
+    : window(parent), titleStringId(titleId), kindArgument(kind), selection(selection), singleSelect(singleSelect)
+{
+    if (titleId != 0)
+        LoadResString(titleId, title, sizeof title);
+}
+
+SelectDialog::~SelectDialog()
+{
+    if (labelFont)
+        DeleteObject(labelFont);
+}
+
+uint32_t SelectDialog::SettingOfKey(uint16_t key)
+{
+    return MakeSettingID(kSettingsSectionSettings, key);
+}
+
+void SelectDialog::SaveZoomSetting(int32_t level)
+{
+    if (GetZoomSettingKey() != 0)
+        SetSettingInt(SettingOfKey(GetZoomSettingKey()), level);
+}
+
+int32_t SelectDialog::LoadZoomSetting()
+{
+    return GetZoomSettingKey() != 0 ? GetSettingInt(SettingOfKey(GetZoomSettingKey()), 0) : 0;
+}
+
+void SelectDialog::SaveWindowRect()
+{
+    if (window && initialised && GetWindowSettingKey() != 0)
+        SaveWindowRectSetting(window, SettingOfKey(GetWindowSettingKey()));
+}
+
+void SelectDialog::RestoreWindowRect()
+{
+    if (window && GetWindowSettingKey() != 0)
+        RestoreWindowRectSetting(window, SettingOfKey(GetWindowSettingKey()));
+}
+
+bool SelectDialog::Run()
+{
+    const float keptView = GlobalGState.GetViewScale();
+    GlobalGState.SetViewScale(100.0f);
+    const bool ok = RunDialogBoxBool(GetTemplateID(), DialogProc, window, this, nullptr);
+    GlobalGState.SetViewScale(float(int32_t(keptView)));
+    return ok;
+}
+
+void SelectDialog::SetupAnchors()
+{
+    for (const int item : {kSelectOk, kSelectCancel, kSelectZoomIn, kSelectZoomOut, kSelectCornerControl})
+        SetDlgItemAnchor(window, item, kDlgAnchorRight | kDlgAnchorBottom);
+    for (const int item : {kSelectNew, kSelectEdit, kSelectDuplicate, kSelectDelete, kSelectMoveTowardStart,
+                           kSelectMoveTowardEnd})
+        SetDlgItemAnchor(window, item, kDlgAnchorLeft | kDlgAnchorBottom);
+    SetDlgItemAnchor(window, kSelectGrid, kDlgAnchorLeft | kDlgAnchorTop | kDlgAnchorRight | kDlgAnchorBottom);
+    SetDlgItemAnchor(window, kSelectScrollBar, kDlgAnchorTop | kDlgAnchorRight | kDlgAnchorBottom);
+}
+
+void SelectDialog::SetUpLabelFont(HDC dc)
+{
+    if (!labelFont) {
+        char face[kFontNameBufferSize] = {};
+        GetSansSerifFaceName(face, sizeof face);
+        labelFont = CreateFontA(kLabelFontHeight, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, 0, 0, 0,
+                                0, face);
+    }
+    if (!dc || !labelFont)
+        return;
+    HGDIOBJ kept = SelectObject(dc, labelFont);
+    TEXTMETRICA metrics{};
+    if (GetTextMetricsA(dc, &metrics))
+        labelHeight = metrics.tmHeight;
+    SIZE size{};
+    if (GetTextExtentPoint32A(dc, "999", 3, &size))
+        labelWidth = size.cx;
+    SelectObject(dc, kept);
+}
+
+int32_t SelectDialog::DrawNumberLabel(HDC dc, int32_t value, const RECT& cell) const
+{
+    char text[16];
+    const int length = snprintf(text, sizeof text, "%d", value);
+    if (!dc || length <= 0)
+        return 0;
+    HGDIOBJ keptFont = labelFont ? SelectObject(dc, labelFont) : nullptr;
+    const COLORREF keptColor = SetTextColor(dc, kSelectLabelColor);
+    const int keptMode = SetBkMode(dc, TRANSPARENT);
+    const UINT keptAlign = SetTextAlign(dc, TA_LEFT | TA_TOP);
+    TextOutA(dc, cell.left + 2, cell.top, text, length);
+    SIZE size{};
+    GetTextExtentPoint32A(dc, text, length, &size);
+    SetTextAlign(dc, keptAlign);
+    SetBkMode(dc, keptMode);
+    SetTextColor(dc, keptColor);
+    if (keptFont)
+        SelectObject(dc, keptFont);
+    return size.cx;
+}
+
+void SelectDialog::Init(HWND dialog, bool restoreZoom)
+{
+    window = dialog;
+    SetupAnchors();
+    StGStateScales scales;
+    savedScale = GlobalGState.GetScale();
+    savedFontScaling = GlobalGState.GetFontScaling();
+    GlobalGState.SetScale(100.0f, true, false);
+    GlobalGState.SetFontScaling(100.0f, true);
+    RECT frame{};
+    GetWindowRect(dialog, &frame);
+    SetMinimumSize(frame.right - frame.left, frame.bottom - frame.top);
+    scrollBar = GetDlgItem(dialog, kSelectScrollBar);
+    grid = CreateDispControl(dialog, kSelectGrid, GridProc, this);
+    if (grid) {
+        HDC dc = GetDC(grid);
+        SetUpLabelFont(dc);
+        ReleaseDC(grid, dc);
+    }
+    RECT client{};
+    if (grid)
+        GetClientRect(grid, &client);
+    Init(client.right - client.left, client.bottom - client.top, false);
+    initialised = false;
+    RestoreWindowRect();
+    if (grid)
+        GetClientRect(grid, &client);
+    clientWidth = client.right - client.left;
+    clientHeight = client.bottom - client.top;
+    if (restoreZoom)
+        SetZoom(LoadZoomSetting());
+    else
+        Layout();
+    if (title[0])
+        SetWindowTextA(dialog, title);
+    if (grid)
+        SetFocus(grid);
+    initialised = true;
+}
+
+void SelectDialog::ShowButtons() const
+{
+    if (!window)
+        return;
+    auto enable = [this](int item, bool on) {
+        if (HWND control = GetDlgItem(window, item))
+            EnableWindow(control, on ? TRUE : FALSE);
+    };
+    enable(kSelectOk, buttons.ok);
+    enable(kSelectEdit, buttons.edit);
+    enable(kSelectDuplicate, buttons.duplicate);
+    enable(kSelectDelete, buttons.remove);
+    enable(kSelectMoveTowardStart, buttons.moveTowardStart);
+    enable(kSelectMoveTowardEnd, buttons.moveTowardEnd);
+    for (const int item : {kSelectZoomIn, kSelectZoomOut}) {
+        if (HWND control = GetDlgItem(window, item))
+            ShowWindow(control, buttons.zoomShown ? SW_SHOW : SW_HIDE);
+    }
+    enable(kSelectZoomIn, buttons.zoomIn);
+    enable(kSelectZoomOut, buttons.zoomOut);
+    if (scrollBar) {
+        SetScrollRange(scrollBar, SB_CTL, 0, maximumScroll, FALSE);
+        SetScrollPos(scrollBar, SB_CTL, scrollPosition, TRUE);
+        EnableWindow(scrollBar, buttons.scrollBarEnabled ? TRUE : FALSE);
+    }
+}
+
+void SelectDialog::RepaintGrid() const
+{
+    if (!grid)
+        return;
+    InvalidateRect(grid, nullptr, TRUE);
+    UpdateWindow(grid);
+}
+
+INT_PTR SelectDialog::DialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, void* userData)
+{
+    auto* self = static_cast<SelectDialog*>(userData);
+    if (!self)
+        return 0;
+    // Whatever a handler does to the drawing scales, the program's drawing
+    // goes on at its own scales afterwards.
+    StGStateScales scales;
+    if (const INT_PTR answer = self->PreFilterMessage(message, wParam, lParam))
+        return answer;
+    switch (message) {
+    case WM_INITDIALOG:
+        self->Init(dialog, true);
+        return 1;
+    case WM_MOVE:
+        self->SaveWindowRect();
+        return 0;
+    case WM_SIZING: {
+        auto* proposed = reinterpret_cast<RECT*>(lParam);
+        const bool widened = proposed && self->LimitSizing(proposed);
+        self->SaveWindowRect();
+        // A dialog's answer to a message goes through its result word.
+        SetWindowLongPtrA(dialog, DWLP_MSGRESULT, widened ? TRUE : FALSE);
+        return 1;
+    }
+    case WM_KEYDOWN: {
+        const bool handled = self->OnKeyDown(uint32_t(wParam));
+        if (handled)
+            self->RepaintGrid();
+        return handled ? 1 : 0;
+    }
+    case WM_COMMAND:
+        // A button pressed with Shift held is taken and does nothing.
+        if (KeyDown(VK_SHIFT))
+            return 1;
+        return self->HandleCommand(LOWORD(wParam), false) ? 1 : 0;
+    case WM_VSCROLL:
+        if (self->OnVScroll(LOWORD(wParam), int16_t(HIWORD(wParam)))) {
+            if (self->scrollBar)
+                SetScrollPos(self->scrollBar, SB_CTL, self->scrollPosition, TRUE);
+            self->RepaintGrid();
+        }
+        return 0;
+    default:
+        return 0;
+    }
+}
+
+INT_PTR SelectDialog::GridProc(HWND control, UINT message, WPARAM wParam, LPARAM lParam, void* data)
+{
+    auto* self = static_cast<SelectDialog*>(data);
+    switch (message) {
+    case WM_NCHITTEST:
+        return HTCLIENT;
+    case WM_GETDLGCODE:
+        return DLGC_WANTARROWS;
+    case WM_ERASEBKGND: {
+        RECT client{};
+        GetClientRect(control, &client);
+        FillRect(reinterpret_cast<HDC>(wParam), &client, GetSysColorBrush(COLOR_WINDOW));
+        return 1;
+    }
+    default:
+        break;
+    }
+    if (!self)
+        return DefWindowProcA(control, message, wParam, lParam);
+    switch (message) {
+    case WM_SIZE:
+        self->Resize(LOWORD(lParam), HIWORD(lParam));
+        return 0;
+    case WM_PAINT: {
+        PAINTSTRUCT paint{};
+        HDC dc = BeginPaint(control, &paint);
+        if (dc) {
+            StGStatePlacement placement;
+            const bool attached = GlobalGState.BeginOutputToDC(dc, 100.0f, kOutputScreen, false);
+            self->PaintGrid(dc, 0, self->rows);
+            if (attached)
+                GlobalGState.EndOutput();
+        }
+        EndPaint(control, &paint);
+        return 0;
+    }
+    case WM_KEYDOWN:
+        if (self->window)
+            return SendMessageA(self->window, WM_KEYDOWN, wParam, lParam);
+        return 0;
+    case WM_LBUTTONDOWN:
+        SetFocus(control);
+        if (self->Click(int16_t(LOWORD(lParam)), int16_t(HIWORD(lParam)), KeyDown(VK_SHIFT), KeyDown(VK_CONTROL)))
+            self->RepaintGrid();
+        return 0;
+    case WM_LBUTTONDBLCLK:
+        if (self->SelectCellAtPoint(int16_t(LOWORD(lParam)), int16_t(HIWORD(lParam))) >= 0 && self->window)
+            PostMessageA(self->window, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+        return 0;
+    default:
+        return DefWindowProcA(control, message, wParam, lParam);
+    }
 }
 
 void SelectDialog::SetZoom(int32_t level)
@@ -346,6 +644,7 @@ void SelectDialog::Refresh()
     buttons.moveTowardStart = n > 0 && !selected.Test(0);
     buttons.moveTowardEnd = n > 0 && !selected.Test(count - 1);
     buttons.duplicate = buttons.remove = n > 0;
+    ShowButtons();
 }
 
 bool SelectDialog::MoveSelectedItems(bool towardStart)
@@ -392,7 +691,16 @@ bool SelectDialog::MoveSelectedItems(bool towardStart)
 
 void SelectDialog::SwapItems(int32_t a, int32_t b)
 {
-    std::swap(items[a], items[b]);
+    const SelectionDialogItem first = GetItemAt(a);
+    const SelectionDialogItem second = GetItemAt(b);
+    SwapItemReferences(a, b);
+    // Definitions exchange their records and keep their numbers, so the
+    // list stays in identifier order; a list of other things changes its
+    // own order.
+    const bool definitions = first.tag == second.tag && DefinitionExists(first.tag, first.id) &&
+                             DefinitionExists(second.tag, second.id);
+    if (!definitions || !SwapDefinitions(first.tag, first.id, second.id))
+        std::swap(items[a], items[b]);
     currentIndex = b;
 }
 
@@ -400,22 +708,164 @@ bool SelectDialog::HandleCommand(int32_t controlId, bool shiftDown)
 {
     if (shiftDown)
         return true;
+    auto uncheck = [this](int item) {
+        if (window)
+            CheckDlgButton(window, item, BST_UNCHECKED);
+    };
     switch (controlId) {
     case kSelectOk:
     case kSelectCancel:
+        OnClose(controlId == kSelectCancel);
         closed = true;
         closedWithOk = controlId == kSelectOk;
+        if (window) {
+            GlobalGState.SetScale(savedScale, true, false);
+            GlobalGState.SetFontScaling(savedFontScaling, true);
+            EndDialogBool(window, closedWithOk ? 1 : 0);
+        }
         return true;
     case kSelectZoomIn:
     case kSelectZoomOut:
+        uncheck(controlId);
+        return true;
+    case kSelectNew:
+    case kSelectEdit:
+        EditCommand(controlId == kSelectNew);
+        return true;
+    case kSelectDuplicate: {
+        HCURSOR kept = SetCursor(LoadCursorA(nullptr, IDC_WAIT));
+        DuplicateSelected();
+        SetCursor(kept);
+        Refresh();
+        RepaintGrid();
+        if (grid)
+            SetFocus(grid);
+        return true;
+    }
+    case kSelectDelete:
+        DeleteSelected();
+        RepaintGrid();
+        if (grid)
+            SetFocus(grid);
         return true;
     case kSelectMoveTowardStart:
     case kSelectMoveTowardEnd:
         MoveSelectedItems(controlId == kSelectMoveTowardStart);
+        Refresh();
+        RepaintGrid();
+        uncheck(kSelectMoveTowardStart);
+        uncheck(kSelectMoveTowardEnd);
         return true;
     default:
         return false;
     }
+}
+
+void SelectDialog::EditCommand(bool isNew)
+{
+    SelectionDialogItem item = isNew ? SelectionDialogItem{0, selection.tag} : selection;
+    if (isNew && item.tag == 0)
+        item.tag = static_cast<uint16_t>(GetRecordKind());
+    if (EditItem(&item, isNew)) {
+        selection = item;
+        if (isNew) {
+            selected.SetAll(false);
+            AddItem(item);
+        } else {
+            changed = true;
+        }
+    }
+    Layout();
+    RepaintGrid();
+    if (grid)
+        SetFocus(grid);
+}
+
+bool SelectDialog::DuplicateItem(const SelectionDialogItem& item, SelectionDialogItem* copy)
+{
+    uint16_t number = 0;
+    if (!DuplicateDefinition(item.tag, item.id, &number, false))
+        return false;
+    *copy = SelectionDialogItem{number, item.tag};
+    return true;
+}
+
+void SelectDialog::DuplicateSelected()
+{
+    StartUndoEdit(kDuplicateUndoText, 0, 0, nullptr, 0, nullptr);
+    const BitVector before(selected);
+    for (int32_t i = before.GetBitCount() - 1; i >= 0; --i) {
+        if (!before.Test(i))
+            continue;
+        SelectionDialogItem copy;
+        if (!DuplicateItem(GetItemAt(i), &copy))
+            continue;
+        selected.Clear(FindItem(GetItemAt(i)));
+        selection = copy;
+        InsertItemSorted(copy, i);
+        const int32_t at = FindItem(copy);
+        if (at >= 0)
+            selected.Set(at);
+    }
+    AfterDuplicate();
+    EndUndoEdit(0, 0);
+    Layout();
+}
+
+bool SelectDialog::DeleteItem(HWND owner, const SelectionDialogItem& item, bool* itemChanged, uint32_t* answer)
+{
+    return DeleteDefinition(owner, item.tag, item.id, titleStringId, *answer, itemChanged, kDefinitionReplaceAsk,
+                            false);
+}
+
+void SelectDialog::RemoveItemReferences(const SelectionDialogItem&, int32_t index)
+{
+    for (int32_t i = std::max(index, 0); i <= GetItemCount() - 2; ++i)
+        SwapItemReferences(i, i + 1);
+}
+
+bool SelectDialog::DeleteSelected()
+{
+    StartUndoEdit(kDeleteUndoText, 0, 0, nullptr, 0, nullptr);
+    uint32_t answer = 0;
+    bool anyChanged = false;
+    bool refused = false;
+    int32_t remembered = -1;
+    const BitVector before(selected);
+    for (int32_t i = before.GetBitCount() - 1; i >= 0; --i) {
+        if (!before.Test(i))
+            continue;
+        const SelectionDialogItem item = GetItemAt(i);
+        bool itemChanged = false;
+        if (!DeleteItem(window, item, &itemChanged, &answer)) {
+            anyChanged = anyChanged || itemChanged;
+            refused = true;
+            break;
+        }
+        anyChanged = anyChanged || itemChanged;
+        RemoveItemReferences(item, i);
+        remembered = i;
+    }
+    if (refused) {
+        CancelUndoEdit();
+        AfterDelete(false);
+        Rebuild();
+    } else {
+        Rebuild();
+        int32_t at = remembered;
+        if (at >= GetItemCount())
+            at = GetItemCount() - 1;
+        selection = GetItemAt(at);
+        currentIndex = at;
+        if (at >= 0)
+            selected.Set(at);
+        Layout();
+        AfterDelete(true);
+        EndUndoEdit(0, 0);
+    }
+    if (anyChanged)
+        changed = true;
+    return !refused;
 }
 
 void SelectDialog::SetMinimumSize(int32_t width, int32_t height)

@@ -1,5 +1,7 @@
 #include "stv/dialogs/symbol_select.h"
 
+#include "stv/dialogs/symbol_grids.h"
+
 namespace {
 SymbolSelectChooser g_symbolSelectChooser = nullptr;
 }
@@ -11,8 +13,15 @@ void SetSymbolSelectChooser(SymbolSelectChooser chooser)
 
 bool DoSymbolSelectDialogFont(HWND parent, uint32_t* character, int16_t fontId, int16_t size, uint16_t effects)
 {
-    if (!g_symbolSelectChooser || !character)
+    if (!character)
         return false;
+    if (!g_symbolSelectChooser) {
+        uint8_t code = uint8_t(*character & 0xFF);
+        if (!DoSymbolSelectDialog(parent, &code, FONTSPEC{fontId, size, effects}))
+            return false;
+        *character = code;
+        return true;
+    }
     uint32_t chosen = *character;
     if (!g_symbolSelectChooser(parent, &chosen, fontId, size, effects))
         return false;

@@ -1,6 +1,5 @@
-// The symbol selection dialog for a font as it stands so far: the character
-// is chosen by an installed chooser (the symbol palette, or a test's
-// script). Without one the dialog counts as cancelled.
+// The symbol selection dialog for a font: the grid of its 256 codes. An
+// installed chooser (a test's script) answers in its place.
 #pragma once
 
 #include <cstdint>

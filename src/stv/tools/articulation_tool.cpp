@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "stv/dialogs/articulation_definition_dialog.h"
+#include "stv/dialogs/symbol_grids.h"
 #include "stv/measuretools/place_articulation.h"
 #include "stv/ui/context_popup_menu.h"
 #include "velmar/util/dialog_bool.h"
@@ -305,8 +306,15 @@ bool DoArticSelectDialog(HWND parent, int16_t current, int16_t* chosen, bool* de
 {
     if (definitionsChanged)
         *definitionsChanged = false;
-    if (!theChooser || !chosen)
+    if (!chosen)
         return false;
+    if (!theChooser) {
+        SelectionDialogItem item{uint16_t(current), kArticDefTag};
+        const bool ok = DoArticSelectDialog(parent, &item, definitionsChanged, true);
+        if (ok)
+            *chosen = int16_t(item.id);
+        return ok;
+    }
     int16_t choice = current;
     bool changed = false;
     if (!theChooser(parent, current, &choice, &changed)) {

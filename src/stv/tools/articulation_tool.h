@@ -57,11 +57,10 @@ constexpr uint32_t kEditFlagRespaceArticulations = 0x0008;
 uint32_t GetArticulationEditFlags();
 void SetArticulationEditFlags(uint32_t flags);
 
-// The articulation selection: a first form whose choosing is answered by an
-// installed chooser (the shell's grid of definitions, or a test's script).
-// The chooser gets the current id and answers true with its choice in
-// `chosen`; it sets `definitionsChanged` when definitions were edited on
-// the way. Without a chooser the selection counts as cancelled.
+// The articulation selection: the grid of the document's definitions, or
+// an installed chooser (a test's script) in its place. The chooser gets the
+// current id and answers true with its choice in `chosen`; it sets
+// `definitionsChanged` when definitions were edited on the way.
 typedef bool (*ArticSelectChooser)(HWND parent, int16_t current, int16_t* chosen, bool* definitionsChanged);
 void SetArticSelectChooser(ArticSelectChooser chooser);
 // True on OK with the chosen id in `chosen` (left alone on Cancel).

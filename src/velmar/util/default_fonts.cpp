@@ -236,3 +236,8 @@ void SetDefaultFontSpec(int32_t entry, int16_t font, int16_t size, uint16_t effe
     if (IsDefaultFontEntry(entry))
         DefaultFonts[entry] = FONTSPEC{font, size, effects};
 }
+
+void GetSansSerifFaceName(char* name, int size)
+{
+    ReadFontSetting(kSansSerifFontSetting, kSansSerifFontNameId, name, size);
+}

@@ -12,6 +12,9 @@
 extern int16_t SystemFont;
 extern int16_t SerifFont;
 extern int16_t SansSerifFont;
+// The face name of the sans-serif font: its setting in section "Settings",
+// else the string-table default.
+void GetSansSerifFaceName(char* name, int size);
 extern int16_t FretboardFont;
 extern int16_t FretboardSize;  // points
 extern int16_t LabelFont;
