@@ -1,0 +1,324 @@
+// The floating mixer window: as many strips as rows up to 16 and the master
+// on their right, a right edge that grows and shrinks by whole strips, the
+// arrows that move the strips over more rows, each score window's own first
+// row and strip count, and the controller that makes the window, shows what
+// the model changes and says when the window cannot be made.
+#include "stv/mixer/mixer_dlg.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "../../velmar/mixer/mixer_model_document.h"
+#include "stv/mixer/bit_controls.h"
+#include "stv/mixer/mixer_frame_values.h"
+#include "stv/mixer/mixer_window_controller.h"
+#include "velmar/util/app_globals.h"
+#include "velmar/util/platform_services.h"
+#include "win32/winbase.h"
+#include "win32/winuser.h"
+
+namespace mixer_dlg_test {
+namespace {
+
+// A score window as the mixer sees it: a window keeping the two values.
+class FakeScoreFrame : public CWnd, public MixerFrameValues {
+public:
+    FakeScoreFrame()
+    {
+        Attach(CreateWindowExA(0, "STATIC", "", WS_OVERLAPPED, 0, 0, 300, 200, nullptr, nullptr, nullptr, nullptr));
+    }
+    ~FakeScoreFrame() override
+    {
+        HWND window = Detach();
+        if (window)
+            ::DestroyWindow(window);
+    }
+    int32_t GetTrackCount() const override { return tracks; }
+    void SetTrackCount(int32_t count) override { tracks = count > 15 ? 16 : count; }
+    int32_t GetFirstTrack() const override { return first; }
+    void SetFirstTrack(int32_t row) override { first = row < 0 ? 0 : row; }
+    int32_t tracks = 0;
+    int32_t first = 0;
+};
+
+std::vector<std::string>& DebugLines()
+{
+    static std::vector<std::string> lines;
+    return lines;
+}
+
+void KeepDebugLine(const char* text)
+{
+    DebugLines().emplace_back(text);
+}
+
+std::string String(int id)
+{
+    char text[512] = {};
+    LoadResString(id, text, int(sizeof text));
+    return text;
+}
+
+class MixerWindow : public mixer_model_test::MixerModelDocument {
+protected:
+    void SetUp() override
+    {
+        MixerModelDocument::SetUp();
+        ASSERT_TRUE(ResourceLibraryHandle || LoadResourceLibrary());
+        AfxSetResourceHandle(ResourceLibraryHandle);
+        DebugLines().clear();
+        StvSetDebugSink(KeepDebugLine);
+        StvClearMessageBoxLog();
+    }
+    void TearDown() override
+    {
+        DestroyMixerController();
+        StvSetDebugSink(nullptr);
+        StvClearMessageBoxLog();
+        AfxSetResourceHandle(nullptr);
+        MixerModelDocument::TearDown();
+    }
+    // `staves` staff rows; the mixer made and bound to `frame`.
+    MixerDlg* OpenMixer(int16_t staves, FakeScoreFrame& frame)
+    {
+        // Staff s plays through instrument s - 1 on channel s.
+        for (int16_t s = 1; s <= staves; ++s) {
+            AddSlot(s, kInstSlotStaff);
+            StoreInstrument(int16_t(s - 1), s);
+            StoreStaffSpec(s, {int16_t(s - 1)});
+        }
+        EXPECT_TRUE(Model().Rebuild(0));
+        EXPECT_TRUE(ShowFloatingMixer(true));
+        MixerDlgController* controller = GetMixerDlgController();
+        if (!controller || !controller->Window())
+            return nullptr;
+        GetMixerController()->AttachToFrame(frame.GetSafeHwnd(), 0);
+        // The rows as the model's rebuild announces them.
+        EXPECT_TRUE(Model().Rebuild(0));
+        Paint();
+        return controller->Window();
+    }
+    static void Paint()
+    {
+        if (MixerDlgController* controller = GetMixerDlgController())
+            SendMessageA(controller->GetWindow(), WM_PAINT, 0, 0);
+    }
+    static bool Shown(HWND window) { return (GetWindowLongA(window, GWL_STYLE) & WS_VISIBLE) != 0; }
+    static HWND ControlWindow(const TrackView& strip, int index)
+    {
+        return strip.controls[size_t(index)]->self->GetSafeHwnd();
+    }
+    static bool Logged(const char* text)
+    {
+        for (const std::string& line : DebugLines())
+            if (line == text)
+                return true;
+        return false;
+    }
+};
+
+TEST_F(MixerWindow, ThreeRowsShowThreeStripsAndTheMasterAndTheRightEdgeCannotGrowPastThem)
+{
+    FakeScoreFrame frame;
+    MixerDlg* mixer = OpenMixer(3, frame);
+    ASSERT_NE(mixer, nullptr);
+    EXPECT_TRUE(mixer->IsInitialised());
+    EXPECT_EQ(mixer->RowCount(), 3);
+    EXPECT_EQ(mixer->VisibleStrips(), 3);
+    EXPECT_EQ(frame.tracks, 3);
+    for (int slot = 0; slot < kMixerStripSlots; ++slot) {
+        // The pan dial stands for the strip's controls.
+        EXPECT_EQ(Shown(ControlWindow(mixer->Strip(slot), 0)), slot < 3) << slot;
+        EXPECT_EQ(mixer->Strip(slot).row, slot < 3 ? slot : -1) << slot;
+    }
+    EXPECT_TRUE(Shown(ControlWindow(mixer->Strip(kMixerStripSlots), 0))) << "the master strip";
+    // The window is three strips and the master wide, plus the frame.
+    RECT window{}, client{};
+    GetWindowRect(mixer->GetSafeHwnd(), &window);
+    GetClientRect(mixer->GetSafeHwnd(), &client);
+    const int32_t border = ((window.right - window.left) - (client.right - client.left)) / 2;
+    EXPECT_EQ(window.right - window.left, 3 * 58 + 84 + border + 6);
+    EXPECT_EQ(window.bottom - window.top, GetTrackPanelDef(0, 1)->height);
+    // The master strip's controls lie right of the third strip.
+    RECT master{};
+    GetWindowRect(ControlWindow(mixer->Strip(kMixerStripSlots), 0), &master);
+    RECT third{};
+    GetWindowRect(ControlWindow(mixer->Strip(2), 0), &third);
+    EXPECT_GT(master.left, third.right);
+
+    // Dragging the right edge a strip and more to the right adds none.
+    RECT proposed = window;
+    mixer->OnSizing(WMSZ_RIGHT, &proposed, 500);
+    proposed.right += 70;
+    mixer->OnSizing(WMSZ_RIGHT, &proposed, 570);
+    EXPECT_TRUE(Logged("MAXED OUT\n"));
+    EXPECT_FALSE(mixer->LayoutPending());
+    SendMessageA(mixer->GetSafeHwnd(), WM_CAPTURECHANGED, 0, 0);
+    EXPECT_EQ(mixer->SizingEdge(), 0);
+    Paint();
+    EXPECT_EQ(mixer->VisibleStrips(), 3);
+}
+
+TEST_F(MixerWindow, DraggingTheRightEdgeLeftRemovesAStripEachTimeTheCursorPassesMostOfAStripWidth)
+{
+    FakeScoreFrame frame;
+    MixerDlg* mixer = OpenMixer(5, frame);
+    ASSERT_NE(mixer, nullptr);
+    ASSERT_EQ(mixer->VisibleStrips(), 5);
+    RECT window{};
+    GetWindowRect(mixer->GetSafeHwnd(), &window);
+    RECT proposed = window;
+    mixer->OnSizing(WMSZ_RIGHT, &proposed, 600);
+    // 38 pixels (a strip less 20) is not yet enough; 39 is.
+    mixer->OnSizing(WMSZ_RIGHT, &proposed, 600 - 38);
+    EXPECT_FALSE(mixer->LayoutPending());
+    mixer->OnSizing(WMSZ_RIGHT, &proposed, 600 - 39);
+    EXPECT_TRUE(mixer->LayoutPending());
+    EXPECT_EQ(proposed.right, window.right - 60) << "a strip and two pixels narrower";
+    EXPECT_EQ(mixer->TargetRect().right, window.right - 58);
+}
+
+TEST_F(MixerWindow, TwentyRowsShowSixteenStripsAndTheRightArrowMovesThemOneRowOn)
+{
+    FakeScoreFrame frame;
+    MixerDlg* mixer = OpenMixer(20, frame);
+    ASSERT_NE(mixer, nullptr);
+    EXPECT_EQ(mixer->VisibleStrips(), 16);
+    const TrackView& last = mixer->Strip(15);
+    const TrackView& first = mixer->Strip(0);
+    EXPECT_EQ(last.arrowBits, 2) << "only the last strip points right";
+    EXPECT_EQ(first.arrowBits, 0);
+    HWND right = ControlWindow(last, 14);
+    EXPECT_TRUE(Shown(right));
+    EXPECT_FALSE(Shown(ControlWindow(first, 13)));
+    // The arrow answers a press once the mouse is over it.
+    SendMessageA(right, WM_MOUSEMOVE, 0, 0);
+    SendMessageA(right, WM_LBUTTONDOWN, MK_LBUTTON, 0);
+    SendMessageA(right, WM_LBUTTONUP, 0, 0);
+    EXPECT_EQ(frame.first, 1);
+    EXPECT_EQ(first.row, 1);
+    EXPECT_EQ(last.row, 16);
+    EXPECT_EQ(first.arrowBits, 1) << "the first strip now points left";
+    EXPECT_TRUE(Shown(ControlWindow(first, 13)));
+    // Scrolling stops at either end.
+    for (int i = 0; i < 10; ++i)
+        MixerScrollHook(kMixerScrollRight);
+    EXPECT_EQ(frame.first, 4);
+    EXPECT_EQ(last.row, 19);
+    for (int i = 0; i < 10; ++i)
+        MixerScrollHook(kMixerScrollLeft);
+    EXPECT_EQ(frame.first, 0);
+}
+
+TEST_F(MixerWindow, EachScoreWindowReopensTheMixerAtItsOwnFirstRowAndStripCount)
+{
+    FakeScoreFrame one;
+    MixerDlg* mixer = OpenMixer(20, one);
+    ASSERT_NE(mixer, nullptr);
+    MixerScrollHook(kMixerScrollRight);
+    MixerScrollHook(kMixerScrollRight);
+    ASSERT_EQ(one.first, 2);
+    FakeScoreFrame two;
+    two.tracks = 5;
+    GetMixerController()->AttachToFrame(two.GetSafeHwnd(), 0);
+    Paint();
+    EXPECT_EQ(mixer->VisibleStrips(), 5);
+    EXPECT_EQ(mixer->Strip(0).row, 0);
+    EXPECT_FALSE(Shown(ControlWindow(mixer->Strip(5), 0))) << "strips beyond the count hide";
+    GetMixerController()->AttachToFrame(one.GetSafeHwnd(), -1);
+    Paint();
+    EXPECT_EQ(mixer->VisibleStrips(), 16);
+    EXPECT_EQ(mixer->Strip(0).row, 2);
+    EXPECT_EQ(two.first, 0);
+    EXPECT_EQ(two.tracks, 5);
+}
+
+TEST_F(MixerWindow, TheStripsShowWhatTheModelChanges)
+{
+    FakeScoreFrame frame;
+    AddSlot(9, kInstSlotNonStaff);
+    MixerDlg* mixer = OpenMixer(2, frame);
+    ASSERT_NE(mixer, nullptr);
+    ASSERT_EQ(mixer->VisibleStrips(), 3);
+    // Row 0 is the audio row (its slot came first), rows 1-2 staves.
+    ASSERT_EQ(mixer->Strip(0).rowKind, 1);
+    struct Case {
+        int16_t row;
+        int16_t volume;
+        int32_t fader;
+    };
+    // An audio row's volume in hundredths of a decibel: 0 dB sits at 152.
+    const Case cases[] = {{0, 0, 152}, {0, -14400, 0}, {1, 64, 64}, {2, 100, 100}};
+    for (const Case& c : cases) {
+        Model().SetRowVolume(c.row, c.volume);
+        const auto* fader = static_cast<const CBitSlider*>(FindMixerControl(false, kMixerRowVolumeFader, c.row));
+        ASSERT_NE(fader, nullptr) << c.row;
+        EXPECT_EQ(fader->Value(), c.fader) << c.row << " " << c.volume;
+    }
+    Model().ToggleMute(1, -1);
+    const auto* mute = static_cast<const CBitButton*>(FindMixerControl(false, kMixerMuteButton, 1));
+    ASSERT_NE(mute, nullptr);
+    EXPECT_EQ(Model().GetRowMuteState(1), 1);
+    EXPECT_EQ(mute->State(), 2) << "the button shows it on";
+    // The master fader shows what the host side hands the mixer.
+    GetMixerController()->SetMasterFader(90);
+    const auto* master = static_cast<const CBitSlider*>(FindMixerControl(false, kMixerMasterFader, -1));
+    ASSERT_NE(master, nullptr);
+    EXPECT_EQ(master->Value(), 90);
+}
+
+TEST_F(MixerWindow, ShowingAndHidingKeepsTheWindowAndTheCloseBoxWithoutAScoreWindowDoesNothing)
+{
+    FakeScoreFrame frame;
+    MixerDlg* mixer = OpenMixer(2, frame);
+    ASSERT_NE(mixer, nullptr);
+    HWND window = mixer->GetSafeHwnd();
+    EXPECT_TRUE(IsMixerWindowShown());
+    EXPECT_TRUE(Shown(window));
+    SendMessageA(window, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(IsWindow(window));
+    EXPECT_TRUE(Shown(window)) << "no score window is there to take command 35440";
+    EXPECT_TRUE(ShowFloatingMixer(false));
+    EXPECT_FALSE(IsMixerWindowShown());
+    EXPECT_FALSE(Shown(window));
+    EXPECT_TRUE(ShowFloatingMixer(true));
+    EXPECT_EQ(GetMixerDlgController()->GetWindow(), window) << "the same window again";
+    EXPECT_TRUE(Shown(window));
+    EXPECT_EQ(StvMessageBoxLogCount(), 0);
+}
+
+TEST_F(MixerWindow, AMixerOfADocumentWithoutStavesSaysSoWhenShown)
+{
+    ASSERT_TRUE(Model().Rebuild(0));
+    EXPECT_TRUE(ShowFloatingMixer(true));
+    ASSERT_EQ(StvMessageBoxLogCount(), 1);
+    StvMessageBoxRecord box{};
+    ASSERT_TRUE(StvGetMessageBoxLog(0, &box));
+    EXPECT_EQ(std::string(box.text), String(8327));
+    EXPECT_EQ(box.type & MB_ICONMASK, UINT(MB_ICONEXCLAMATION));
+}
+
+TEST_F(MixerWindow, AWindowThatCannotBeMadeSaysSoLeavesNoControllerAndTheNextShowTriesAgain)
+{
+    AddSlot(1, kInstSlotStaff);
+    ASSERT_TRUE(Model().Rebuild(0));
+    // Without the resource library neither the template nor the strips load.
+    AfxSetResourceHandle(nullptr);
+    EXPECT_FALSE(ShowFloatingMixer(true));
+    EXPECT_EQ(GetMixerDlgController(), nullptr);
+    EXPECT_FALSE(IsMixerWindowShown());
+    EXPECT_EQ(GetMixerController(), nullptr);
+    ASSERT_GE(StvMessageBoxLogCount(), 1);
+    StvMessageBoxRecord box{};
+    ASSERT_TRUE(StvGetMessageBoxLog(StvMessageBoxLogCount() - 1, &box));
+    EXPECT_EQ(std::string(box.text), String(8324));
+    AfxSetResourceHandle(ResourceLibraryHandle);
+    EXPECT_TRUE(ShowFloatingMixer(true));
+    ASSERT_NE(GetMixerDlgController(), nullptr);
+    EXPECT_TRUE(GetMixerDlgController()->Window()->IsInitialised());
+}
+
+}  // namespace
+}  // namespace mixer_dlg_test
