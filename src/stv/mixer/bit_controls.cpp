@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "stv/midifile/midi_window.h"
+#include "stv/mixer/strip_menus.h"
+#include "stv/mixer/track_layout.h"
 #include "stv/shell/main_frame.h"
 #include "velmar/db/undo_edit.h"
 #include "velmar/mixer/instrument_list_model.h"
@@ -297,6 +299,12 @@ void CBitCtrlBase::ApplyValue(int32_t value)
         if (scrollHook)
             scrollHook(ControlType());
         return;
+    case kMixerPatchButton:
+    case kMixerReverbRoomButton:
+        // The menu opens once the click is through.
+        if (HWND window = self ? self->GetSafeHwnd() : nullptr)
+            PostMessageA(window, kMixerStripMenuMessage, WPARAM(ControlType()), 0);
+        return;
     default:
         return;
     }
@@ -569,6 +577,10 @@ LRESULT CBitSlider::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_DESTROY:
         EndDrag();
         break;
+    case WM_RBUTTONUP:
+        if (enabled && !dragging)
+            RunStripEnableMenu(*this, m_hWnd, at);
+        return 0;
     case WM_MOUSEWHEEL:
         return 0;
     case WM_KEYDOWN: {
@@ -888,7 +900,10 @@ LRESULT CBitButton::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     case WM_RBUTTONDOWN:
     case WM_RBUTTONUP:
-        // The strips' enable menu is not offered here.
+        // A button's setting has no on/off menu.
+        return 0;
+    case kMixerStripMenuMessage:
+        RunStripChoiceMenu(*this, m_hWnd);
         return 0;
     default:
         break;
@@ -1138,6 +1153,9 @@ LRESULT CBitMapCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_LBUTTONUP:
     case WM_LBUTTONDBLCLK:
         return 0;
+    case WM_RBUTTONUP:
+        RunStripEnableMenu(*this, m_hWnd, POINT{int16_t(LOWORD(lParam)), int16_t(HIWORD(lParam))});
+        return 0;
     default:
         break;
     }
@@ -1343,6 +1361,11 @@ LRESULT CBitDial::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     case WM_ERASEBKGND:
         return 1;
+    case WM_RBUTTONUP:
+        // An inert dial offers no menu.
+        if (state != 6 && !dragging)
+            RunStripEnableMenu(*this, m_hWnd, at);
+        return 0;
     case WM_LBUTTONDOWN:
         if (state == kDialInert || captured)
             return 0;

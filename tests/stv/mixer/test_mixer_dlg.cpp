@@ -16,6 +16,8 @@
 #include "stv/mixer/mixer_window_controller.h"
 #include "velmar/util/app_globals.h"
 #include "velmar/util/platform_services.h"
+#include "velmar/playback/patch_spec.h"
+#include "velmar/playback/play_specs.h"
 #include "win32/winbase.h"
 #include "win32/winuser.h"
 
@@ -318,6 +320,99 @@ TEST_F(MixerWindow, AWindowThatCannotBeMadeSaysSoLeavesNoControllerAndTheNextSho
     EXPECT_TRUE(ShowFloatingMixer(true));
     ASSERT_NE(GetMixerDlgController(), nullptr);
     EXPECT_TRUE(GetMixerDlgController()->Window()->IsInitialised());
+}
+
+// The items of the last popup shown: command, checked and text.
+struct ShownItem {
+    UINT command;
+    bool checked;
+    std::string text;
+};
+
+std::vector<ShownItem> LastPopupItems()
+{
+    std::vector<ShownItem> items;
+    const int last = StvPopupMenuLogCount() - 1;
+    StvPopupMenuLogItem item{};
+    for (int i = 0; last >= 0 && StvGetPopupMenuLogItem(last, i, &item); ++i)
+        items.push_back({item.command, (item.state & MF_CHECKED) != 0, item.text});
+    return items;
+}
+
+TEST_F(MixerWindow, TheRightButtonOnAFaderOrDialSwitchesItsSettingAndOnAButtonOpensNoMenu)
+{
+    FakeScoreFrame frame;
+    MixerDlg* mixer = OpenMixer(2, frame);
+    ASSERT_NE(mixer, nullptr);
+    StvClearPopupMenuScript();
+    Model().SetRowVolumeEnabled(1, true);
+    ASSERT_EQ(Model().IsRowVolumeEnabled(1), 1);
+    const TrackView& strip = mixer->Strip(1);
+    // Off chosen on the fader: the row's volume is no longer sent.
+    StvPushPopupMenuAnswer(60005);
+    SendMessageA(ControlWindow(strip, 4), WM_RBUTTONUP, 0, MAKELPARAM(3, 40));
+    ASSERT_EQ(StvPopupMenuLogCount(), 1);
+    std::vector<ShownItem> items = LastPopupItems();
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(items[0].command, 60006u);
+    EXPECT_TRUE(items[0].checked) << "On is ticked while the volume is on";
+    EXPECT_FALSE(items[1].checked);
+    EXPECT_EQ(Model().IsRowVolumeEnabled(1), 0);
+    // The pan dial switches the pan; dismissing the menu changes nothing.
+    const int16_t pan = Model().IsRowControllerEnabled(1, kPanController);
+    SendMessageA(ControlWindow(strip, 0), WM_RBUTTONUP, 0, MAKELPARAM(10, 10));
+    EXPECT_EQ(StvPopupMenuLogCount(), 2);
+    EXPECT_EQ(Model().IsRowControllerEnabled(1, kPanController), pan);
+    // The mute button has no setting to switch.
+    SendMessageA(ControlWindow(strip, 1), WM_RBUTTONUP, 0, MAKELPARAM(3, 3));
+    EXPECT_EQ(StvPopupMenuLogCount(), 2) << "no menu for a mute button";
+    StvClearPopupMenuScript();
+}
+
+TEST_F(MixerWindow, ThePatchButtonOffersTheGeneralMidiPatchesAndTheRoomButtonTheRooms)
+{
+    FakeScoreFrame frame;
+    MixerDlg* mixer = OpenMixer(2, frame);
+    ASSERT_NE(mixer, nullptr);
+    StvClearPopupMenuScript();
+    PatchSpec patch;
+    patch.kindProgram = 0x0000;
+    Model().SetRowPatch(0, patch);
+    // Program 41 (item 45) chosen from the first strip's patch button.
+    StvPushPopupMenuAnswer(4 + 40);
+    SendMessageA(ControlWindow(mixer->Strip(0), 9), WM_LBUTTONDOWN, MK_LBUTTON, 0);
+    SendMessageA(ControlWindow(mixer->Strip(0), 9), WM_LBUTTONUP, 0, 0);
+    EXPECT_EQ(StvPopupMenuLogCount(), 0) << "the menu waits until the click is through";
+    MSG msg{};
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
+        DispatchMessageA(&msg);
+    ASSERT_EQ(StvPopupMenuLogCount(), 1);
+    const std::vector<ShownItem> items = LastPopupItems();
+    ASSERT_EQ(items.size(), 130u);
+    EXPECT_EQ(items[0].text, "Instrument...");
+    EXPECT_EQ(items[2].text, "1. Acoustic Grand Piano");
+    EXPECT_TRUE(items[2].checked) << "the current program";
+    PatchSpec now;
+    ASSERT_EQ(Model().GetRowPatch(0, &now), 0);
+    EXPECT_EQ(now.GetProgram(), 40);
+    const auto* label = static_cast<const CBitText*>(FindMixerControl(false, kMixerPatchLabel, 0));
+    ASSERT_NE(label, nullptr);
+    EXPECT_STRNE(label->Text(), "Aco Grd Pno") << "the label shows the new patch";
+
+    // The master strip's room button: Medium Hall chosen.
+    const TrackView& master = mixer->Strip(kMixerStripSlots);
+    StvPushPopupMenuAnswer(4);
+    SendMessageA(ControlWindow(master, 2), WM_LBUTTONDOWN, MK_LBUTTON, 0);
+    SendMessageA(ControlWindow(master, 2), WM_LBUTTONUP, 0, 0);
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
+        DispatchMessageA(&msg);
+    ASSERT_EQ(StvPopupMenuLogCount(), 2);
+    const std::vector<ShownItem> rooms = LastPopupItems();
+    ASSERT_EQ(rooms.size(), 6u);
+    EXPECT_EQ(rooms[2].text, "Large Room");
+    EXPECT_TRUE(rooms[2].checked) << "the room before the choice";
+    EXPECT_EQ(Model().GetMasterReverbRoom(), 3);
+    StvClearPopupMenuScript();
 }
 
 }  // namespace
