@@ -771,6 +771,9 @@ int TooltipStringOf(int32_t type)
     }
 }
 
+constexpr UINT_PTR kArrowRepeatTimer = 0x4D52;
+constexpr UINT kArrowRepeatMs = 500;
+
 bool IsScrollArrow(int32_t type)
 {
     return type == 11 || type == 12;
@@ -782,6 +785,13 @@ CBitButton::~CBitButton()
 {
     if (m_hWnd)
         DestroyWindow();
+}
+
+void CBitButton::StopRepeat()
+{
+    if (repeating && m_hWnd)
+        KillTimer(m_hWnd, kArrowRepeatTimer);
+    repeating = false;
 }
 
 bool CBitButton::SetStateBitmap(int32_t s, uint16_t bitmapId)
@@ -885,19 +895,40 @@ LRESULT CBitButton::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_LBUTTONDBLCLK:
         if (message == WM_LBUTTONDBLCLK && IsScrollArrow(ControlType()))
             return 0;
-        if (state == kButtonInactive || (state == kButtonOff && IsScrollArrow(ControlType())))
+        if (state == kButtonInactive || (state == kButtonOff && IsScrollArrow(ControlType()))) {
+            StopRepeat();
             return 0;
+        }
         ApplyValue(-1);
         if (HasBitmap(kButtonPressed))
             SetState(kButtonPressed);
         down = true;
+        // A held arrow acts again every half second. The timer belongs to
+        // the arrow's window, so it ends with the window whatever the
+        // mixer does meanwhile.
+        if (IsScrollArrow(ControlType()) && !repeating && m_hWnd)
+            repeating = SetTimer(m_hWnd, kArrowRepeatTimer, kArrowRepeatMs, nullptr) != 0;
+        return 0;
+    case WM_TIMER:
+        if (wParam != kArrowRepeatTimer)
+            break;
+        if (down && repeating && ::IsWindowVisible(m_hWnd) && state != kButtonInactive)
+            ApplyValue(-1);
+        else
+            StopRepeat();
         return 0;
     case WM_LBUTTONUP:
+        StopRepeat();
         if (HasBitmap(kButtonPressed))
             SetState(kButtonOff);
         down = false;
         FocusMainWindow();
         return 0;
+    case WM_CAPTURECHANGED:
+    case WM_DESTROY:
+        StopRepeat();
+        down = false;
+        break;
     case WM_RBUTTONDOWN:
     case WM_RBUTTONUP:
         // A button's setting has no on/off menu.

@@ -415,5 +415,41 @@ TEST_F(MixerWindow, ThePatchButtonOffersTheGeneralMidiPatchesAndTheRoomButtonThe
     StvClearPopupMenuScript();
 }
 
+TEST_F(MixerWindow, AHeldArrowMovesOnAtEachRepeatUntilItIsReleasedOrTheMixerHides)
+{
+    FakeScoreFrame frame;
+    MixerDlg* mixer = OpenMixer(20, frame);
+    ASSERT_NE(mixer, nullptr);
+    HWND right = ControlWindow(mixer->Strip(15), 14);
+    // The arrow's repeat timer comes as WM_TIMER to the arrow itself.
+    constexpr WPARAM kRepeat = 0x4D52;
+    SendMessageA(right, WM_MOUSEMOVE, 0, 0);
+    SendMessageA(right, WM_LBUTTONDOWN, MK_LBUTTON, 0);
+    EXPECT_EQ(frame.first, 1) << "once at the press";
+    SendMessageA(right, WM_TIMER, kRepeat, 0);
+    SendMessageA(right, WM_TIMER, kRepeat, 0);
+    EXPECT_EQ(frame.first, 3) << "once at each repeat";
+    SendMessageA(right, WM_LBUTTONUP, 0, 0);
+    SendMessageA(right, WM_TIMER, kRepeat, 0);
+    EXPECT_EQ(frame.first, 3) << "released: no more";
+    // Held again while the mixer is hidden: the repeat stops.
+    SendMessageA(right, WM_MOUSEMOVE, 0, 0);
+    SendMessageA(right, WM_LBUTTONDOWN, MK_LBUTTON, 0);
+    ASSERT_EQ(frame.first, 4);
+    ASSERT_TRUE(ShowFloatingMixer(false));
+    SendMessageA(right, WM_TIMER, kRepeat, 0);
+    SendMessageA(right, WM_TIMER, kRepeat, 0);
+    EXPECT_EQ(frame.first, 4);
+    // The mixer destroyed mid-hold leaves no repeat behind.
+    ASSERT_TRUE(ShowFloatingMixer(true));
+    SendMessageA(right, WM_MOUSEMOVE, 0, 0);
+    SendMessageA(right, WM_LBUTTONDOWN, MK_LBUTTON, 0);
+    DestroyMixerController();
+    EXPECT_FALSE(IsWindow(right));
+    MSG msg{};
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
+        DispatchMessageA(&msg);
+}
+
 }  // namespace
 }  // namespace mixer_dlg_test
