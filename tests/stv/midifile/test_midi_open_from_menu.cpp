@@ -4,6 +4,8 @@
 // read by mido, plays the same notes in the same measures.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -68,7 +70,10 @@ struct MidoView {
 MidoView ReadWithMido(const std::string& midi)
 {
     MidoView view;
-    const std::string script = (fs::current_path() / "midi_open_from_menu.py").string();
+    // One script per test process: the suite's tests run side by side in
+    // one folder.
+    const std::string script =
+        (fs::current_path() / ("midi_open_from_menu-" + std::to_string(getpid()) + ".py")).string();
     std::ofstream(script) << kMidoScript;
     std::istringstream lines(CommandOutput("/usr/bin/python3 " + script + " '" + midi + "'"));
     std::remove(script.c_str());

@@ -67,7 +67,8 @@ for track in f.tracks:
         if m.type == 'control_change' and m.control == 7:
             print('volume', m.channel, m.value)
 )";
-    const std::string script = (fs::current_path() / "mixer_on_screen.py").string();
+    // The script lies beside the file, in the test's own folder.
+    const std::string script = (fs::path(midi).parent_path() / "mixer_on_screen.py").string();
     std::ofstream(script) << kScript;
     *text = CommandOutput(MidoPython() + " " + script + " '" + midi + "'");
     std::remove(script.c_str());
