@@ -6,6 +6,7 @@
 #include "stv/mixer/mixer_dlg.h"
 #include "stv/mixer/mixer_frame_values.h"
 #include "velmar/mixer/instrument_list_model.h"
+#include "velmar/util/app_globals.h"
 #include "velmar/util/platform_services.h"
 #include "win32/winuser.h"
 
@@ -176,6 +177,22 @@ void MixerDlgController::InvalidateMixerWindow()
 {
     if (window && window->GetSafeHwnd())
         ::InvalidateRect(window->GetSafeHwnd(), nullptr, FALSE);
+}
+
+void MixerDlgController::OnAppActivate(bool active)
+{
+    if (MainWindowHandle && ::IsWindow(MainWindowHandle))
+        ::SetFocus(MainWindowHandle);
+    HWND mixer = GetWindow();
+    if (!mixer)
+        return;
+    if (active) {
+        SyncMasterFader();
+        return;
+    }
+    POINT cursor{};
+    ::GetCursorPos(&cursor);
+    ::PostMessageA(mixer, WM_LBUTTONUP, 0, MAKELPARAM(WORD(cursor.x), WORD(cursor.y)));
 }
 
 void MixerDlgController::RefreshFromStaves()

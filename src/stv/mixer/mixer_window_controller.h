@@ -53,6 +53,10 @@ public:
     // The meters of the shown strips take `level`.
     void RefreshMeters(int32_t level);
     void InvalidateMixerWindow();
+    // The program came to the front (the master fader catches up) or went
+    // behind (a drag in the mixer ends: it gets the button-up it will not
+    // see). The keyboard goes to the main window either way.
+    void OnAppActivate(bool active);
 
     void RefreshFromStaves() override;
     void AttachWindow(HWND frame, int32_t firstTrack) override;

@@ -451,5 +451,32 @@ TEST_F(MixerWindow, AHeldArrowMovesOnAtEachRepeatUntilItIsReleasedOrTheMixerHide
         DispatchMessageA(&msg);
 }
 
+TEST_F(MixerWindow, LeavingTheProgramEndsAMixerDragAndComingBackShowsTheMasterVolume)
+{
+    FakeScoreFrame frame;
+    MixerDlg* mixer = OpenMixer(2, frame);
+    ASSERT_NE(mixer, nullptr);
+    MSG msg{};
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
+        DispatchMessageA(&msg);
+    ASSERT_TRUE(SetCursorPos(300, 40));
+    GetMixerDlgController()->OnAppActivate(false);
+    int buttonUps = 0;
+    while (PeekMessageA(&msg, mixer->GetSafeHwnd(), 0, 0, PM_REMOVE)) {
+        if (msg.message == WM_LBUTTONUP) {
+            ++buttonUps;
+            EXPECT_EQ(int16_t(LOWORD(msg.lParam)), 300);
+            EXPECT_EQ(int16_t(HIWORD(msg.lParam)), 40);
+        }
+    }
+    EXPECT_EQ(buttonUps, 1);
+    // The master fader shows the model's master volume again.
+    auto* master = static_cast<CBitSlider*>(FindMixerControl(false, kMixerMasterFader, -1));
+    ASSERT_NE(master, nullptr);
+    master->SetValue(20, 1);
+    GetMixerDlgController()->OnAppActivate(true);
+    EXPECT_EQ(master->Value(), Model().GetMasterVolume());
+}
+
 }  // namespace
 }  // namespace mixer_dlg_test
