@@ -10,6 +10,7 @@
 #include "velmar/db/current_state.h"
 #include "velmar/mixer/instrument_list_model.h"
 #include "velmar/util/app_globals.h"
+#include "velmar/util/dialog_items.h"
 #include "velmar/util/platform_services.h"
 #include "win32/winuser.h"
 
@@ -90,6 +91,7 @@ BOOL MixerDlg::OnInitDialog()
     AssignRows(-1);
     focus = false;
     initialised = true;
+    RestoreWindowRectSetting(m_hWnd, kMixerPositionSetting);
     SizeForStrips(rowCount);
     Invalidate(FALSE);
     if (CMDIChildWnd* active = GetActiveMDIChild()) {
@@ -104,6 +106,8 @@ BOOL MixerDlg::OnInitDialog()
 
 BOOL MixerDlg::DestroyWindow()
 {
+    if (initialised && m_hWnd)
+        SaveWindowRectSetting(m_hWnd, kMixerPositionSetting);
     initialised = false;
     for (TrackView& strip : strips)
         DestroyStripControls(strip);

@@ -3,7 +3,8 @@
 // When there are more rows than strips the arrows on the first and last
 // strip move the strips over the rows. The window follows a score window
 // (its "attached frame"), which keeps the mixer's first row and strip count
-// for itself. Only the right edge resizes the window, one strip at a time.
+// for itself. Only the right edge resizes the window, one strip at a time;
+// the window opens where it was when it last went.
 // All controls of all 17 strips are made once per window; scrolling and
 // resizing only rebind rows and move or show controls. UI thread only.
 #pragma once
@@ -20,6 +21,8 @@ constexpr UINT kMixerDialogTemplate = 61147;
 // The frame command that shows or hides the mixer; the close box sends it.
 constexpr UINT kCmdShowMixer = 35440;
 constexpr int32_t kMixerStripSlots = 16;
+// Where the mixer window was last: section "Mixer", key "WindowPos".
+constexpr uint32_t kMixerPositionSetting = (3908u << 16) | 300u;
 
 class MixerDlg : public CDialog {
 public:

@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -14,6 +17,7 @@
 #include "stv/mixer/bit_controls.h"
 #include "stv/mixer/mixer_frame_values.h"
 #include "stv/mixer/mixer_window_controller.h"
+#include "velmar/settings/settings_access.h"
 #include "velmar/util/app_globals.h"
 #include "velmar/util/platform_services.h"
 #include "velmar/playback/patch_spec.h"
@@ -73,10 +77,20 @@ protected:
         DebugLines().clear();
         StvSetDebugSink(KeepDebugLine);
         StvClearMessageBoxLog();
+        // The mixer's remembered place goes to a settings file of the test's.
+        std::memcpy(savedIniPath_, ProgramIniPath, sizeof savedIniPath_);
+        std::string pattern = (std::filesystem::temp_directory_path() / "stv-mixer-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        folder_ = pattern;
+        std::snprintf(ProgramIniPath, sizeof ProgramIniPath, "%s", (folder_ / "Vistel.ini").c_str());
     }
     void TearDown() override
     {
         DestroyMixerController();
+        std::memcpy(ProgramIniPath, savedIniPath_, sizeof savedIniPath_);
+        std::error_code ignored;
+        if (!folder_.empty())
+            std::filesystem::remove_all(folder_, ignored);
         StvSetDebugSink(nullptr);
         StvClearMessageBoxLog();
         AfxSetResourceHandle(nullptr);
@@ -112,6 +126,8 @@ protected:
     {
         return strip.controls[size_t(index)]->self->GetSafeHwnd();
     }
+    char savedIniPath_[sizeof ProgramIniPath] = {};
+    std::filesystem::path folder_;
     static bool Logged(const char* text)
     {
         for (const std::string& line : DebugLines())
@@ -476,6 +492,24 @@ TEST_F(MixerWindow, LeavingTheProgramEndsAMixerDragAndComingBackShowsTheMasterVo
     master->SetValue(20, 1);
     GetMixerDlgController()->OnAppActivate(true);
     EXPECT_EQ(master->Value(), Model().GetMasterVolume());
+}
+
+TEST_F(MixerWindow, TheMixerOpensWhereItWasWhenItLastWent)
+{
+    FakeScoreFrame frame;
+    MixerDlg* mixer = OpenMixer(2, frame);
+    ASSERT_NE(mixer, nullptr);
+    RECT before{};
+    GetWindowRect(mixer->GetSafeHwnd(), &before);
+    MoveWindow(mixer->GetSafeHwnd(), 310, 220, before.right - before.left, before.bottom - before.top, FALSE);
+    DestroyMixerController();
+    ASSERT_TRUE(ShowFloatingMixer(true));
+    ASSERT_NE(GetMixerDlgController(), nullptr);
+    RECT again{};
+    GetWindowRect(GetMixerDlgController()->GetWindow(), &again);
+    EXPECT_EQ(again.left, 310);
+    EXPECT_EQ(again.top, 220);
+    EXPECT_EQ(again.right - again.left, before.right - before.left) << "as wide as its strips";
 }
 
 }  // namespace

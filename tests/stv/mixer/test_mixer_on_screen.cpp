@@ -341,6 +341,9 @@ TEST_F(MixerOnScreen, TheWindowMenuShowsTheMixerAndItsFaderChangesTheStaffsVolum
     ASSERT_EQ(mixers.size(), 1u) << output;
     const std::string mixerId = mixers[0];
 
+    // The mixer floats over the main window's corner, as a person would
+    // bring it to the front before using it.
+    Xdotool({"windowraise", mixerId});
     // Two strips and the master: the window is that wide (its frame adds a
     // few pixels), each strip's band is drawn, not blank.
     StvScreenImage shown;
