@@ -300,6 +300,7 @@ void CBitCtrlBase::ApplyValue(int32_t value)
             scrollHook(ControlType());
         return;
     case kMixerPatchButton:
+    case kMixerChannelButton:
     case kMixerReverbRoomButton:
         // The menu opens once the click is through.
         if (HWND window = self ? self->GetSafeHwnd() : nullptr)

@@ -32,6 +32,7 @@ constexpr int kPatchItemFormatString = 8128;
 constexpr int kFirstRoomString = 8335;
 constexpr int32_t kRooms = 6;
 constexpr int32_t kPatches = 128;
+constexpr int32_t kChannelsPerPort = 16;
 // The patch items stand in columns of this many.
 constexpr int32_t kItemsPerColumn = 33;
 
@@ -140,6 +141,49 @@ bool RunPatchMenu(const CBitCtrlBase& control, HWND window)
     return true;
 }
 
+// One popup per output port of the driver with a base channel, holding the
+// port's 16 channels; a port without one is listed greyed.
+bool RunChannelMenu(const CBitCtrlBase& control, HWND window)
+{
+    InstrumentListModel& model = GetInstrumentListModel();
+    if (control.row < 0)
+        return false;
+    const int16_t channel = model.GetRowChannel(control.row);
+    if (channel == -1 || channel == -2)
+        return false;
+    ContextPopupMenu menu;
+    if (!menu.Init(window, BelowControl(window), kChoiceSubmenu))
+        return false;
+    HMENU popup = menu.GetSubMenu();
+    DeleteMenu(popup, 0, MF_BYPOSITION);
+    const int32_t devices = StvMidiBinding::StvCountMIDIDevices();
+    for (int32_t d = 0; d < devices; ++d) {
+        MIDIDEVICEINFO info{};
+        StvMidiBinding::StvGetMIDIDeviceInfo(d, &info);
+        info.portName[sizeof info.portName - 1] = 0;
+        if (info.baseChannel < 0) {
+            AppendMenuA(popup, MF_STRING | MF_GRAYED, 0, info.portName);
+            continue;
+        }
+        HMENU channels = CreatePopupMenu();
+        bool current = false;
+        for (int32_t j = 0; j < kChannelsPerPort; ++j) {
+            char text[8] = {};
+            std::snprintf(text, sizeof text, "%d", j + 1);
+            const bool here = info.baseChannel + j == channel;
+            AppendMenuA(channels, MF_STRING | (here ? MF_CHECKED : 0), UINT_PTR(info.baseChannel + j + 1), text);
+            current = current || here;
+        }
+        AppendMenuA(popup, MF_POPUP | (current ? MF_CHECKED : 0), reinterpret_cast<UINT_PTR>(channels),
+                    info.portName);
+    }
+    const int32_t chosen = menu.Track(0);
+    if (chosen > 0)
+        model.SetRowChannel(control.row, int16_t(chosen - 1));
+    FocusMainWindow();
+    return true;
+}
+
 bool RunReverbRoomMenu(HWND window)
 {
     InstrumentListModel& model = GetInstrumentListModel();
@@ -188,6 +232,8 @@ bool RunStripChoiceMenu(CBitCtrlBase& control, HWND window)
     switch (control.ControlType()) {
     case kMixerPatchButton:
         return RunPatchMenu(control, window);
+    case kMixerChannelButton:
+        return RunChannelMenu(control, window);
     case kMixerReverbRoomButton:
         return RunReverbRoomMenu(window);
     default:

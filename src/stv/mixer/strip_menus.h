@@ -1,6 +1,7 @@
 // The menus of the mixer's strips: the right button on a fader, dial or
-// indicator offers to switch its setting on or off; the patch and the
-// reverb-room buttons offer the General MIDI patches and the rooms. Each
+// indicator offers to switch its setting on or off; the patch, channel and
+// reverb-room buttons offer the General MIDI patches, the driver's output
+// channels port by port and the rooms. Each
 // menu changes the model only when an item is chosen. UI thread only.
 #pragma once
 
@@ -16,6 +17,7 @@ constexpr UINT kMixerStripMenuMessage = WM_APP + 0x317;
 // client coordinates); false, with no menu, for a type without a setting
 // or a setting that does not apply to the row.
 bool RunStripEnableMenu(CBitCtrlBase& control, HWND window, POINT point);
-// The menu of a patch (23) or reverb-room (31) button below the button;
-// false when none opens (another type, or a row of mixed patches).
+// The menu of a patch (23), channel (25) or reverb-room (31) button below
+// the button; false when none opens (another type, a row of mixed patches
+// or of mixed channels).
 bool RunStripChoiceMenu(CBitCtrlBase& control, HWND window);

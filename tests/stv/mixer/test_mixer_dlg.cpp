@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -21,7 +22,10 @@
 #include "velmar/util/app_globals.h"
 #include "velmar/util/platform_services.h"
 #include "velmar/playback/patch_spec.h"
+#include "velmar/playback/stv_midi_binding.h"
+#include "velmar/settings/folder_paths.h"
 #include "velmar/playback/play_specs.h"
+#include "win32/mmsystem.h"
 #include "win32/winbase.h"
 #include "win32/winuser.h"
 
@@ -510,6 +514,68 @@ TEST_F(MixerWindow, TheMixerOpensWhereItWasWhenItLastWent)
     EXPECT_EQ(again.left, 310);
     EXPECT_EQ(again.top, 220);
     EXPECT_EQ(again.right - again.left, before.right - before.left) << "as wide as its strips";
+}
+
+// The mixer with the MIDI driver loaded on two memory ports.
+class MixerWithDriver : public MixerWindow {
+protected:
+    void SetUp() override
+    {
+        MixerWindow::SetUp();
+        std::memcpy(savedUserFolder_, UserDataFolderPath, sizeof savedUserFolder_);
+        std::snprintf(UserDataFolderPath, sizeof UserDataFolderPath, "%s", folder_.c_str());
+        std::ofstream(folder_ / "STVMIDI.INI") << "[MMEDRVR]\nOutName1=Port A\nOutBase1=1\nOutName2=Port B\nOutBase2=17\n";
+        StvSetManualTimerEvents(TRUE);
+        StvUseMemoryMidi("Port A\0Port B\0", "");
+        StvMidiBinding::ForgetKillVersion();
+        ASSERT_EQ(StvMidiBinding::Load("StvMidi", true, nullptr), kMidiLoadStarted);
+    }
+    void TearDown() override
+    {
+        StvMidiBinding::StvStopMIDI();
+        StvMidiBinding::Unload();
+        StvMidiBinding::ForgetKillVersion();
+        StvRunDueTimerEvents();
+        StvUseMemoryMidi(nullptr, nullptr);
+        StvSetManualTimerEvents(FALSE);
+        std::memcpy(UserDataFolderPath, savedUserFolder_, sizeof savedUserFolder_);
+        MixerWindow::TearDown();
+    }
+    char savedUserFolder_[kFolderPathSize] = {};
+};
+
+TEST_F(MixerWithDriver, TheChannelButtonOffersEachPortsChannelsAndTheChoiceBecomesTheRowsChannel)
+{
+    FakeScoreFrame frame;
+    MixerDlg* mixer = OpenMixer(2, frame);
+    ASSERT_NE(mixer, nullptr);
+    ASSERT_GE(StvMidiBinding::StvCountMIDIDevices(), 1);
+    MIDIDEVICEINFO first{};
+    StvMidiBinding::StvGetMIDIDeviceInfo(0, &first);
+    StvClearPopupMenuScript();
+    // Row 1 plays on channel 2 (its staff's instrument); channel 5 of the
+    // first port is chosen.
+    ASSERT_EQ(Model().GetRowChannel(1), 2);
+    StvPushPopupMenuAnswer(UINT(first.baseChannel + 4 + 1));
+    HWND button = ControlWindow(mixer->Strip(1), 11);
+    SendMessageA(button, WM_LBUTTONDOWN, MK_LBUTTON, 0);
+    SendMessageA(button, WM_LBUTTONUP, 0, 0);
+    MSG msg{};
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
+        DispatchMessageA(&msg);
+    ASSERT_EQ(StvPopupMenuLogCount(), 1);
+    const std::vector<ShownItem> items = LastPopupItems();
+    // The first port's popup and its sixteen channels, the current one ticked.
+    ASSERT_GE(items.size(), 17u);
+    EXPECT_EQ(items[0].text, first.portName);
+    EXPECT_EQ(items[0].checked, first.baseChannel <= 2 && 2 < first.baseChannel + 16);
+    EXPECT_EQ(items[1].text, "1");
+    EXPECT_EQ(items[16].text, "16");
+    EXPECT_EQ(Model().GetRowChannel(1), first.baseChannel + 4);
+    const auto* label = static_cast<const CBitText*>(FindMixerControl(false, kMixerChannelLabel, 1));
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(std::string(label->Text()), std::to_string(first.baseChannel + 4 + 1)) << "counted from 1";
+    StvClearPopupMenuScript();
 }
 
 }  // namespace
