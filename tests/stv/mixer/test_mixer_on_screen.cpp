@@ -338,8 +338,20 @@ TEST_F(MixerOnScreen, TheWindowMenuShowsTheMixerAndItsFaderChangesTheStaffsVolum
         }
         ADD_FAILURE() << all;
     }
-    ASSERT_EQ(mixers.size(), 1u) << output;
-    const std::string mixerId = mixers[0];
+    // The mixer is the window of that name as high as its strips (a search
+    // may list a window more than once while the screen changes).
+    std::string mixerId, seen;
+    for (const std::string& id : mixers) {
+        StvScreenImage picture;
+        const bool read = Capture(id, &picture);
+        seen += id + " " + std::to_string(picture.width) + "x" + std::to_string(picture.height) + "; ";
+        if (read && picture.height >= 300 && picture.width >= 2 * kStripWidth + kMasterWidth &&
+            (mixerId.empty() || mixerId == id))
+            mixerId = id;
+        else if (read && !mixerId.empty() && mixerId != id && picture.height >= 300)
+            ADD_FAILURE() << "a second mixer window: " << seen;
+    }
+    ASSERT_FALSE(mixerId.empty()) << seen << output;
 
     // The mixer floats over the main window's corner, as a person would
     // bring it to the front before using it.
@@ -360,16 +372,22 @@ TEST_F(MixerOnScreen, TheWindowMenuShowsTheMixerAndItsFaderChangesTheStaffsVolum
     EXPECT_GT(ColoursIn(png, kStripWidth + 8, 2 * kStripWidth - 8), 8) << "the second staff's strip";
 
     // The first strip's fader (11 pixels wide at 23, from 126 to 239 below
-    // the strip's top) dragged to its foot.
-    Xdotool({"mousemove", "--window", mixerId, "30", "190", "mousedown", "1"});
-    Xdotool({"mousemove", "--window", mixerId, "30", "250"});
-    Xdotool({"mousemove", "--window", mixerId, "30", "330", "mouseup", "1"});
+    // the strip's top) dragged to its foot. While the program is still
+    // bringing its main window up that window may come over the mixer and
+    // take the drag; the mixer is then brought to the front and the drag
+    // made again, as a person would.
     StvScreenImage moved;
     const RECT fader{15, 110, 45, 280};
     bool changed = false;
-    const auto dragDeadline = Clock::now() + std::chrono::milliseconds(kWaitMs);
-    while (!changed && Clock::now() < dragDeadline)
-        changed = Capture(mixerId, &moved) && Changed(png, moved, fader) > 20;
+    for (int attempt = 0; attempt < 3 && !changed; ++attempt) {
+        Xdotool({"windowraise", mixerId});
+        Xdotool({"mousemove", "--window", mixerId, "30", "190", "mousedown", "1"});
+        Xdotool({"mousemove", "--window", mixerId, "30", "250"});
+        Xdotool({"mousemove", "--window", mixerId, "30", "330", "mouseup", "1"});
+        const auto dragDeadline = Clock::now() + std::chrono::milliseconds(kWaitMs / 3);
+        while (!changed && Clock::now() < dragDeadline)
+            changed = Capture(mixerId, &moved) && Changed(png, moved, fader) > 20;
+    }
     StvScreenImage movedPng;
     ASSERT_TRUE(WritePngAndReadBack(moved, fs::current_path() / "mixer-fader-moved.png", &movedPng));
     EXPECT_TRUE(changed) << "the fader's thumb did not move on the screen";
