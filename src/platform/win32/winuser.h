@@ -194,6 +194,12 @@ typedef struct tagMINMAXINFO {
 #define WM_ENTERMENULOOP 0x0211
 #define WM_EXITMENULOOP 0x0212
 #define WM_SIZING 0x0214
+// WM_SIZING's wParam: the edge being dragged (lParam points at the
+// proposed window rectangle, which the handler may change).
+#define WMSZ_LEFT 1
+#define WMSZ_RIGHT 2
+#define WMSZ_TOP 3
+#define WMSZ_BOTTOM 6
 #define WM_CAPTURECHANGED 0x0215
 #define WM_MOVING 0x0216
 #define WM_ENTERSIZEMOVE 0x0231
@@ -228,6 +234,15 @@ typedef struct tagMINMAXINFO {
 #define HTNOWHERE 0
 #define HTCLIENT 1
 #define HTCAPTION 2
+// The sizing borders, from the left edge round to the lower right corner.
+#define HTLEFT 10
+#define HTRIGHT 11
+#define HTTOP 12
+#define HTTOPLEFT 13
+#define HTTOPRIGHT 14
+#define HTBOTTOM 15
+#define HTBOTTOMLEFT 16
+#define HTBOTTOMRIGHT 17
 // WM_MOUSEACTIVATE
 #define MA_ACTIVATE 1
 #define MA_ACTIVATEANDEAT 2

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "stv/midifile/midi_window.h"
+#include "stv/mixer/strip_menus.h"
+#include "stv/mixer/track_layout.h"
 #include "stv/shell/main_frame.h"
 #include "velmar/db/undo_edit.h"
 #include "velmar/mixer/instrument_list_model.h"
@@ -297,6 +299,13 @@ void CBitCtrlBase::ApplyValue(int32_t value)
         if (scrollHook)
             scrollHook(ControlType());
         return;
+    case kMixerPatchButton:
+    case kMixerChannelButton:
+    case kMixerReverbRoomButton:
+        // The menu opens once the click is through.
+        if (HWND window = self ? self->GetSafeHwnd() : nullptr)
+            PostMessageA(window, kMixerStripMenuMessage, WPARAM(ControlType()), 0);
+        return;
     default:
         return;
     }
@@ -569,6 +578,10 @@ LRESULT CBitSlider::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_DESTROY:
         EndDrag();
         break;
+    case WM_RBUTTONUP:
+        if (enabled && !dragging)
+            RunStripEnableMenu(*this, m_hWnd, at);
+        return 0;
     case WM_MOUSEWHEEL:
         return 0;
     case WM_KEYDOWN: {
@@ -759,6 +772,9 @@ int TooltipStringOf(int32_t type)
     }
 }
 
+constexpr UINT_PTR kArrowRepeatTimer = 0x4D52;
+constexpr UINT kArrowRepeatMs = 500;
+
 bool IsScrollArrow(int32_t type)
 {
     return type == 11 || type == 12;
@@ -770,6 +786,13 @@ CBitButton::~CBitButton()
 {
     if (m_hWnd)
         DestroyWindow();
+}
+
+void CBitButton::StopRepeat()
+{
+    if (repeating && m_hWnd)
+        KillTimer(m_hWnd, kArrowRepeatTimer);
+    repeating = false;
 }
 
 bool CBitButton::SetStateBitmap(int32_t s, uint16_t bitmapId)
@@ -873,22 +896,46 @@ LRESULT CBitButton::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_LBUTTONDBLCLK:
         if (message == WM_LBUTTONDBLCLK && IsScrollArrow(ControlType()))
             return 0;
-        if (state == kButtonInactive || (state == kButtonOff && IsScrollArrow(ControlType())))
+        if (state == kButtonInactive || (state == kButtonOff && IsScrollArrow(ControlType()))) {
+            StopRepeat();
             return 0;
+        }
         ApplyValue(-1);
         if (HasBitmap(kButtonPressed))
             SetState(kButtonPressed);
         down = true;
+        // A held arrow acts again every half second. The timer belongs to
+        // the arrow's window, so it ends with the window whatever the
+        // mixer does meanwhile.
+        if (IsScrollArrow(ControlType()) && !repeating && m_hWnd)
+            repeating = SetTimer(m_hWnd, kArrowRepeatTimer, kArrowRepeatMs, nullptr) != 0;
+        return 0;
+    case WM_TIMER:
+        if (wParam != kArrowRepeatTimer)
+            break;
+        if (down && repeating && ::IsWindowVisible(m_hWnd) && state != kButtonInactive)
+            ApplyValue(-1);
+        else
+            StopRepeat();
         return 0;
     case WM_LBUTTONUP:
+        StopRepeat();
         if (HasBitmap(kButtonPressed))
             SetState(kButtonOff);
         down = false;
         FocusMainWindow();
         return 0;
+    case WM_CAPTURECHANGED:
+    case WM_DESTROY:
+        StopRepeat();
+        down = false;
+        break;
     case WM_RBUTTONDOWN:
     case WM_RBUTTONUP:
-        // The strips' enable menu is not offered here.
+        // A button's setting has no on/off menu.
+        return 0;
+    case kMixerStripMenuMessage:
+        RunStripChoiceMenu(*this, m_hWnd);
         return 0;
     default:
         break;
@@ -1138,6 +1185,9 @@ LRESULT CBitMapCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_LBUTTONUP:
     case WM_LBUTTONDBLCLK:
         return 0;
+    case WM_RBUTTONUP:
+        RunStripEnableMenu(*this, m_hWnd, POINT{int16_t(LOWORD(lParam)), int16_t(HIWORD(lParam))});
+        return 0;
     default:
         break;
     }
@@ -1343,6 +1393,11 @@ LRESULT CBitDial::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     case WM_ERASEBKGND:
         return 1;
+    case WM_RBUTTONUP:
+        // An inert dial offers no menu.
+        if (state != 6 && !dragging)
+            RunStripEnableMenu(*this, m_hWnd, at);
+        return 0;
     case WM_LBUTTONDOWN:
         if (state == kDialInert || captured)
             return 0;

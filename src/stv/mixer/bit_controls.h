@@ -184,7 +184,8 @@ private:
 // A push button of up to eight state pictures: 0 off, 1 off under the
 // mouse, 2 on, 3 on under the mouse, 4 mixed, 5 mixed under the mouse,
 // 6 inactive, 7 pressed. A state without a picture shows the previous
-// state's. A press writes the button's action into the model.
+// state's. A press writes the button's action into the model; a scroll
+// arrow held down acts again every 500 ms while it is shown.
 class CBitButton : public CWnd, public CBitCtrlBase {
 public:
     CBitButton() = default;
@@ -208,6 +209,7 @@ protected:
 private:
     bool HasBitmap(int32_t s) const { return s >= 0 && s < 8 && bitmaps[s] != 0; }
     void Paint();
+    void StopRepeat();
 
     uint16_t bitmaps[8] = {};
     CWnd* owner = nullptr;
@@ -215,6 +217,7 @@ private:
     int32_t previousState = 0;
     std::string tooltip;
     bool down = false;
+    bool repeating = false;  // a held scroll arrow's timer runs
 };
 
 // A text label in one of the five text styles. It draws into its parent's

@@ -102,13 +102,6 @@ HWND WindowOf(const CBitCtrlBase* control)
     return control && control->self ? control->self->GetSafeHwnd() : nullptr;
 }
 
-bool NewerWindowsFrame()
-{
-    OSVERSIONINFOA version{};
-    version.dwOSVersionInfoSize = sizeof version;
-    return GetVersionExA(&version) && version.dwPlatformId == VER_PLATFORM_WIN32_NT && version.dwMajorVersion >= 6;
-}
-
 template <class Control>
 CBitCtrlBase* Kept(Control* control, bool made)
 {
@@ -272,6 +265,13 @@ bool LoadPanel(int32_t set, int32_t panel)
 }
 
 }  // namespace strip_layout
+
+bool NewerWindowsFrame()
+{
+    OSVERSIONINFOA version{};
+    version.dwOSVersionInfoSize = sizeof version;
+    return GetVersionExA(&version) && version.dwPlatformId == VER_PLATFORM_WIN32_NT && version.dwMajorVersion >= 6;
+}
 
 TrackView::~TrackView()
 {

@@ -89,6 +89,9 @@ public:
     int32_t rowKind = 0;  // 0 staff row, 1 audio row
 };
 
+// Whether the system draws the newer, wider window frames (NT 6 and on).
+bool NewerWindowsFrame();
+
 // The loaded layout of a set and panel; null outside sets 0-1 and panels 0-1.
 TrackPanelDef* GetTrackPanelDef(int32_t set, int32_t panel);
 // Loads the floating mixer's layouts (set 0; set 1 shares its table).

@@ -1,5 +1,6 @@
 #include "stv/shell/main_frame_commands.h"
 #include "stv/mixer/instrument_list_window.h"
+#include "stv/mixer/mixer_window_controller.h"
 #include "stv/shell/main_frame_transport.h"
 #include "stv/shell/program_options.h"
 #include "stv/shell/main_frame.h"
@@ -563,6 +564,10 @@ LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == WM_COPYDATA)
         return OnCopyData(reinterpret_cast<const COPYDATASTRUCT*>(lParam));
+    if (message == WM_ACTIVATEAPP) {
+        if (MixerDlgController* mixer = GetMixerDlgController())
+            mixer->OnAppActivate(wParam != 0);
+    }
     if (message == kFrameHelpMessage || message == kFrameMenuHelpMessage) {
         LPARAM value = lParam;
         // Kind 0 of WM_USER names a dialog: its id is in its user word.

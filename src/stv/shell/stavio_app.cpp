@@ -15,6 +15,7 @@
 #include "stv/measuretools/beat_chart_window.h"
 #include "stv/measuretools/split_point_window.h"
 #include "stv/midifile/midi_window.h"
+#include "stv/mixer/mixer_window_controller.h"
 #include "stv/entrytools/simple_entry_tool_proc.h"
 #include "stv/entrytools/special_tools_proc.h"
 #include "stv/shell/command_line_info.h"
@@ -452,6 +453,8 @@ bool SCStavioApp::InitEngineAndOptions()
     // context and the options dialog; meanwhile their steps answer success.
     // Without its percussion note-type library the program cannot start.
     InstallSharedPercussionMenus();
+    // Command 35440 makes and shows the floating mixer.
+    InstallMixerWindow();
     if (!LoadPercussionLibraryFile())
         return false;
     Step("percussion library");
@@ -517,6 +520,7 @@ int SCStavioApp::ExitInstance()
     // The documents went with the main frame; the template goes now. The
     // engine: no playback runs once the main frame has closed, so the
     // document table is emptied.
+    DestroyMixerController();
     AfxSetDocTemplate(nullptr);
     delete m_documentTemplate;
     m_documentTemplate = nullptr;

@@ -14,6 +14,7 @@
 #include "stv/shell/sc_ruler.h"
 #include "stv/shell/vertical_scroll_bar.h"
 #include "stv/mixer/mcm_dlg.h"
+#include "stv/mixer/mixer_frame_values.h"
 
 class CStavioView;
 
@@ -49,7 +50,7 @@ enum : UINT {
 constexpr int32_t kPageLayoutToolId = 33019;
 constexpr int32_t kScrollViewFallbackToolId = 33000;
 
-class CStavioChildFrame : public CMDIChildWnd {
+class CStavioChildFrame : public CMDIChildWnd, public MixerFrameValues {
 public:
     // The frame's title: its document's title, then " - " and the current
     // part's name while a named part is shown; at most 515 characters.
@@ -67,9 +68,10 @@ public:
     // The studio view's track strip (its window is never made).
     MCMDlg& GetTrackStrip() { return m_trackStrip; }
     // The rows of the score the mixer and the track strip show (at most 16).
-    void SetTrackCount(int32_t count) { m_trackCount = count > 15 ? 16 : count; }
-    int32_t GetTrackCount() const { return m_trackCount; }
-    int32_t GetFirstTrack() const { return m_firstTrack; }
+    void SetTrackCount(int32_t count) override { m_trackCount = count > 15 ? 16 : count; }
+    int32_t GetTrackCount() const override { return m_trackCount; }
+    int32_t GetFirstTrack() const override { return m_firstTrack; }
+    void SetFirstTrack(int32_t row) override { m_firstTrack = row < 0 ? 0 : row; }
     CStavioView* GetStavioView() const;
 
     // View modes: 0 page view, 1 scroll view, 3 studio view.

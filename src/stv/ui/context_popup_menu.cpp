@@ -33,6 +33,9 @@ constexpr ContextMenuEntry kContextMenuEntries[] = {
     // The measure fields' submenu: its one placeholder item is removed
     // before the edit commands and bookmarks are added.
     {75, 0, ""},
+    // The mixer's on/off menu of a fader's, dial's or indicator's setting.
+    {76, 60006, "On"},
+    {76, 60005, "Off"},
     // The repeat tool: an ending, a backward repeat, a text repeat and a
     // forward repeat barline under the mouse, then the selected measures.
     {54, 15080, "Edit Ending..."},

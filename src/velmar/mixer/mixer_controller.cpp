@@ -3,6 +3,7 @@
 namespace {
 MixerController* mixerController = nullptr;
 bool mixerWindowShown = false;
+MixerWindowShowFunction showHook = nullptr;
 }  // namespace
 
 MixerController* GetMixerController()
@@ -25,6 +26,7 @@ void MixerController::AttachToFrame(HWND frame, int32_t first)
     if (first >= 0)
         firstTrack = first;
     ++attachCount;
+    AttachWindow(frame, first);
     if (shown)
         ShowMixerWindow(true);
 }
@@ -32,13 +34,28 @@ void MixerController::AttachToFrame(HWND frame, int32_t first)
 void MixerController::SetWindowValue(int32_t value)
 {
     windowValue = value;
-    if (value == 0)
+    if (value == 0) {
         attachedFrame = nullptr;
+        DetachWindow();
+    }
 }
 
-void ShowMixerWindow(bool show)
+bool ShowMixerWindow(bool show)
 {
+    if (showHook)
+        return showHook(show);
     mixerWindowShown = show;
+    return true;
+}
+
+void SetMixerWindowShowHook(MixerWindowShowFunction hook)
+{
+    showHook = hook;
+}
+
+void SetMixerWindowShownFlag(bool shown)
+{
+    mixerWindowShown = shown;
 }
 
 bool IsMixerWindowShown()

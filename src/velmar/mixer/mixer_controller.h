@@ -4,8 +4,7 @@
 // updates of its strips' controls. One program-wide controller, none until
 // the mixer is first opened.
 //
-// So far: the window and its strips are not built yet, so the notices
-// reach nothing here; a window controller overrides them.
+// The program's window controller overrides the notices and the hooks.
 #pragma once
 
 #include <cstdint>
@@ -17,7 +16,13 @@ public:
     virtual ~MixerController() = default;
 
     // Moves the window's master fader (0..127 in use).
-    void SetMasterFader(uint16_t value) { masterFader = value; }
+    void SetMasterFader(uint16_t value)
+    {
+        masterFader = value;
+        ShowMasterFader(value);
+    }
+    // What a window controller's master fader shows of it.
+    virtual void ShowMasterFader(uint16_t /*value*/) {}
     uint16_t GetMasterFader() const { return masterFader; }
     // Refreshes every strip (their plug-in names and values).
     void RefreshAll() { ++refreshCount; }
@@ -47,6 +52,11 @@ public:
     // first track (-1 keeps the first track it has); a shown window is
     // hidden and shown again around the change.
     void AttachToFrame(HWND frame, int32_t firstTrack);
+    // What a window controller does while its window is bound anew (the
+    // window is hidden meanwhile); -1 keeps the frame's own first track.
+    virtual void AttachWindow(HWND /*frame*/, int32_t /*firstTrack*/) {}
+    // The bound score frame went.
+    virtual void DetachWindow() {}
     HWND GetAttachedFrame() const { return attachedFrame; }
     int32_t GetFirstTrack() const { return firstTrack; }
     int32_t GetAttachCount() const { return attachCount; }
@@ -68,6 +78,14 @@ private:
 MixerController* GetMixerController();
 void SetMixerController(MixerController* controller);
 
-// The mixer window (frame command 35440) shown or hidden.
-void ShowMixerWindow(bool show);
+// The mixer window (frame command 35440) shown or hidden. With a window
+// hook installed the program's window is made, shown or hidden through it
+// and the shown flag follows what it answers; false only when the window
+// could not be made.
+bool ShowMixerWindow(bool show);
 bool IsMixerWindowShown();
+// What shows or hides the program's mixer window; null keeps only the flag.
+using MixerWindowShowFunction = bool (*)(bool show);
+void SetMixerWindowShowHook(MixerWindowShowFunction hook);
+// Sets the shown flag alone (for the window hook).
+void SetMixerWindowShownFlag(bool shown);
