@@ -151,6 +151,25 @@ TEST_F(InterpretationRun, OpacityRisesToTheMiddleAndFallsAgain)
     EXPECT_FLOAT_EQ(kinetica::ProgressOpacity(25), 0.77f);
 }
 
+TEST_F(InterpretationRun, TheProgressWindowTakesItsOpacityAsAlpha)
+{
+    fake_sx_host::Reset(1, 1);
+    HWND window = CreateWindowExA(0, "Static", "progress", WS_POPUP, 0, 0, 200, 80, nullptr, nullptr, nullptr,
+                                  nullptr);
+    ASSERT_NE(window, nullptr);
+    kinetica::State().progressWindow = window;
+    const std::pair<float, int> steps[] = {{0, 102}, {500, 229}, {500, 102}};
+    for (const auto& [amount, alpha] : steps) {
+        kinetica::ProgressTick(amount);
+        BYTE seen = 0;
+        ASSERT_TRUE(GetLayeredWindowAttributes(window, nullptr, &seen, nullptr));
+        EXPECT_EQ(seen, alpha) << amount;
+    }
+    EXPECT_TRUE(IsWindowVisible(window));
+    kinetica::State().progressWindow = nullptr;
+    DestroyWindow(window);
+}
+
 TEST_F(InterpretationRun, TheRunShowsItsProgressWindowAndClosesIt)
 {
     fake_sx_host::Host& host = fake_sx_host::Reset(2, 2);

@@ -675,6 +675,25 @@ TEST_F(UserWindows, ClassRegistrationRulesHold)
     DestroyWindow(button);
 }
 
+TEST_F(UserWindows, OnlyALayeredWindowTakesAnOpacity)
+{
+    HWND plain = Top();
+    EXPECT_FALSE(SetLayeredWindowAttributes(plain, 0, 100, LWA_ALPHA));
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_PARAMETER));
+    EXPECT_FALSE(SetLayeredWindowAttributes(nullptr, 0, 100, LWA_ALPHA));
+
+    SetWindowLongA(plain, GWL_EXSTYLE, GetWindowLongA(plain, GWL_EXSTYLE) | WS_EX_LAYERED);
+    BYTE alpha = 0;
+    DWORD flags = 7;
+    ASSERT_TRUE(GetLayeredWindowAttributes(plain, nullptr, &alpha, &flags));
+    EXPECT_EQ(alpha, 255) << "opaque until given an opacity";
+    EXPECT_EQ(flags, 0u);
+    ASSERT_TRUE(SetLayeredWindowAttributes(plain, 0, 102, LWA_ALPHA));
+    ASSERT_TRUE(GetLayeredWindowAttributes(plain, nullptr, &alpha, &flags));
+    EXPECT_EQ(alpha, 102);
+    EXPECT_EQ(flags, DWORD(LWA_ALPHA));
+}
+
 TEST_F(UserWindows, SystemMetricsDescribeOneFullHdScreen)
 {
     const std::pair<int, int> cases[] = {

@@ -237,6 +237,10 @@ struct Window {
     HFONT font = nullptr;
     HANDLE image = nullptr;
     WPARAM imageType = 0;  // IMAGE_BITMAP or IMAGE_ICON, as BM_SETIMAGE gave it
+    // Layered windows: the surface's alpha and colour key, with LWA_ flags.
+    BYTE layeredAlpha = 255;
+    COLORREF layeredKey = 0;
+    DWORD layeredFlags = 0;
     // Controls
     int check = BST_UNCHECKED;
     bool pushed = false;

@@ -1174,6 +1174,13 @@ STVPLATFORM_API BOOL WINAPI ShowWindow(HWND window, int command);
 STVPLATFORM_API BOOL WINAPI IsWindowVisible(HWND window);
 STVPLATFORM_API BOOL WINAPI IsIconic(HWND window);
 STVPLATFORM_API BOOL WINAPI IsZoomed(HWND window);
+// The opacity of a window with WS_EX_LAYERED: its surface's alpha (0-255)
+// with LWA_ALPHA. Other windows refuse it with ERROR_INVALID_PARAMETER; a
+// window never given one reads as opaque.
+#define LWA_COLORKEY 0x00000001
+#define LWA_ALPHA 0x00000002
+STVPLATFORM_API BOOL WINAPI SetLayeredWindowAttributes(HWND window, COLORREF key, BYTE alpha, DWORD flags);
+STVPLATFORM_API BOOL WINAPI GetLayeredWindowAttributes(HWND window, COLORREF* key, BYTE* alpha, DWORD* flags);
 STVPLATFORM_API BOOL WINAPI MoveWindow(HWND window, int x, int y, int width, int height, BOOL repaint);
 // A top-level window's placement: its show state and the rectangle it has
 // when neither minimised nor maximised (the one the window comes back to).
