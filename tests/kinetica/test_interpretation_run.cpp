@@ -201,11 +201,14 @@ TEST_F(InterpretationRun, EarlierTempoAndMidiDataOfTheRegionAreRemoved)
     fake_sx_host::PutStyleRecord(2, 0);
     fake_sx_host::PutRecord(Tag4('o', 't', 'A', 'C'), fake_sx_host::OtherKey(2, 0), std::vector<uint8_t>(12, 1));
     fake_sx_host::PutRecord(Tag4('d', 't', 'M', 'E'), fake_sx_host::DetailKey(1, 3, 0), std::vector<uint8_t>(10, 1));
+    // Staff 2 in measure 3: the program takes the measure first.
+    fake_sx_host::PutRecord(Tag4('d', 't', 'M', 'E'), fake_sx_host::DetailKey(2, 3, 0), std::vector<uint8_t>(10, 1));
     EXPECT_TRUE(kinetica::ApplyCurrentStyle());
     EXPECT_EQ(fake_sx_host::CountLog("deleteTempo:"), 3);
     EXPECT_EQ(fake_sx_host::CountLog("deleteMidi:"), 6);
     EXPECT_FALSE(fake_sx_host::HasRecord(Tag4('o', 't', 'A', 'C'), fake_sx_host::OtherKey(2, 0)));
     EXPECT_FALSE(fake_sx_host::HasRecord(Tag4('d', 't', 'M', 'E'), fake_sx_host::DetailKey(1, 3, 0)));
+    EXPECT_FALSE(fake_sx_host::HasRecord(Tag4('d', 't', 'M', 'E'), fake_sx_host::DetailKey(2, 3, 0)));
 }
 
 TEST_F(InterpretationRun, TempoModeNoEffectKeepsTheTempoRecordsAndSkipsTheTempoPasses)
