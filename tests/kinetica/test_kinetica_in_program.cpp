@@ -4,7 +4,9 @@
 // earlier tempo records and MIDI controller data are removed by the run
 // that MIDI export asks for (types 3 and 1 in one undo step of the
 // program's), and one undo brings them back; the program's playback hook
-// does the same and takes it back again when playback ends.
+// does the same and takes it back again when playback ends. The run's
+// progress window is looked at as it closes: its texts, its bar at the
+// percentage it shows, visible and faded.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -20,6 +22,8 @@
 #include "velmar/playback/playback_interpretation.h"
 #include "velmar/plugins/internal_plugins.h"
 #include "velmar/shapes/interpretation_settings.h"
+#include "win32/commctrl.h"
+#include "win32/winbase.h"
 #include "win32/winuser.h"
 
 namespace kinetica_in_program_test {
@@ -31,6 +35,39 @@ constexpr int16_t kMeasures = 3;
 constexpr int16_t kSettleStyle = 3;
 constexpr int16_t kInterpret = 1;
 
+// The progress window as it was when it closed.
+struct ProgressSeen {
+    int32_t closed = 0;
+    bool visible = false;
+    bool titled = false;
+    bool escapeHint = false;
+    int32_t barPosition = -1;
+    int32_t percentShown = -1;
+    BYTE alpha = 0;
+};
+ProgressSeen g_progress;
+
+LRESULT CALLBACK WatchProgressWindow(int code, WPARAM wParam, LPARAM lParam)
+{
+    HWND window = reinterpret_cast<HWND>(wParam);
+    HWND bar = code == HCBT_DESTROYWND ? GetDlgItem(window, 1080) : nullptr;
+    if (bar) {
+        ++g_progress.closed;
+        g_progress.visible = IsWindowVisible(window) != 0;
+        for (HWND item = GetWindow(window, GW_CHILD); item; item = GetWindow(item, GW_HWNDNEXT)) {
+            char text[128] = {};
+            GetWindowTextA(item, text, sizeof text);
+            g_progress.titled = g_progress.titled || std::string(text) == "Pre-processing file for Kinetica...";
+            g_progress.escapeHint = g_progress.escapeHint || std::string(text) == "(Press Esc to skip)";
+        }
+        g_progress.barPosition = int32_t(SendMessageA(bar, PBM_GETPOS, 0, 0));
+        BOOL ok = FALSE;
+        g_progress.percentShown = int32_t(GetDlgItemInt(window, 1081, &ok, TRUE));
+        GetLayeredWindowAttributes(window, nullptr, &g_progress.alpha, nullptr);
+    }
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
 class KineticaInProgram : public UndoEditDocument {
 protected:
     void SetUp() override
@@ -41,9 +78,12 @@ protected:
         AppendCommonTimeMeasures(kMeasures);
         UnloadInternalPlugins(nullptr);
         StvClearMessageBoxLog();
+        g_progress = ProgressSeen{};
+        watch = SetWindowsHookExA(WH_CBT, WatchProgressWindow, nullptr, GetCurrentThreadId());
     }
     void TearDown() override
     {
+        UnhookWindowsHookEx(watch);
         UnloadInternalPlugins(nullptr);
         StvClearMessageBoxLog();
         UndoEditDocument::TearDown();
@@ -93,6 +133,8 @@ protected:
             }
         }
     }
+
+    HHOOK watch = nullptr;
 };
 
 }  // namespace
@@ -115,6 +157,15 @@ TEST_F(KineticaInProgram, TheRunBeforeMidiExportRemovesEarlierDataInOneUndoStep)
 
     ASSERT_TRUE(UndoToLevel(0));
     EXPECT_EQ(EarlierData(), kMeasures * (kStaves + 1));
+
+    EXPECT_EQ(g_progress.closed, 1);
+    EXPECT_TRUE(g_progress.visible);
+    EXPECT_TRUE(g_progress.titled);
+    EXPECT_TRUE(g_progress.escapeHint);
+    EXPECT_GT(g_progress.percentShown, 0);
+    EXPECT_EQ(g_progress.barPosition, g_progress.percentShown);
+    const int32_t p = g_progress.percentShown;
+    EXPECT_EQ(g_progress.alpha, BYTE((p * (100 - p) / 50 + 40) * 255 / 100));
 }
 
 TEST_F(KineticaInProgram, PlaybackInterpretsAndTakesItBackWhenItEnds)
@@ -137,6 +188,7 @@ TEST_F(KineticaInProgram, AStyleWithoutInterpretationLeavesTheScoreAlone)
     EXPECT_FALSE(ApplyPlaybackInterpretation());
     EXPECT_TRUE(InvokeInternalPlugin(kKineticaPluginKey, kInterpret, nullptr));
     EXPECT_EQ(EarlierData(), kMeasures * (kStaves + 1));
+    EXPECT_EQ(g_progress.closed, 0) << "no run, no progress window";
 }
 
 }  // namespace kinetica_in_program_test

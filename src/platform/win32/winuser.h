@@ -1528,10 +1528,15 @@ STVPLATFORM_API BOOL WINAPI EndDialog(HWND dialog, INT_PTR result);
 // WH_MSGFILTER hooks of the calling thread: IsDialogMessage offers every
 // message to them with MSGF_DIALOGBOX first (so the modal loop does too) and
 // takes it when a hook answers nonzero. The newest hook runs first; a hook
-// passes on with CallNextHookEx. Other hook kinds are refused.
+// passes on with CallNextHookEx. Other hook kinds than these two are refused.
 STV_DECLARE_HANDLE(HHOOK);
 typedef LRESULT(CALLBACK* HOOKPROC)(int code, WPARAM wParam, LPARAM lParam);
 #define WH_MSGFILTER (-1)
+// WH_CBT hooks of the calling thread hear HCBT_DESTROYWND (the window in
+// wParam) before a window is destroyed, while it and its items still stand;
+// a nonzero answer keeps the window.
+#define WH_CBT 5
+#define HCBT_DESTROYWND 4
 #define MSGF_DIALOGBOX 0
 #define MSGF_MESSAGEBOX 1
 #define MSGF_MENU 2
