@@ -298,7 +298,8 @@ FAKE_SX void SX_DeleteTempoRecords(int16_t measure, uint32_t)
     }
 }
 
-FAKE_SX void SX_DeleteMidiExpressions(int16_t staff, int16_t measure, uint32_t)
+// The measure first, as the program's export takes them.
+FAKE_SX void SX_DeleteMidiExpressions(int16_t measure, int16_t staff, uint32_t)
 {
     g_host.log.push_back("deleteMidi:" + std::to_string(staff) + ":" + std::to_string(measure));
     for (auto it = g_host.records.begin(); it != g_host.records.end();) {

@@ -172,3 +172,79 @@ TEST(DocumentQueries, StaffNamesLoseTheirCaretCommands)
 }
 
 }  // namespace test_host_binding
+
+namespace test_host_binding {
+
+namespace {
+
+// A staff group of the staff list 0: its staves, bracket kind and name.
+void PutGroup(int16_t number, int16_t firstStaff, int16_t lastStaff, int16_t kind, const char* name)
+{
+    std::vector<uint8_t> group(32, 0);
+    const int16_t block = int16_t(number == 0 ? 0 : 100 + number);
+    const int16_t words[4] = {firstStaff, lastStaff, kind, int16_t(name ? block : 0)};
+    std::memcpy(group.data(), words, sizeof words);
+    fake_sx_host::PutRecord(Tag4('S', 'D', 'N', 'G'), fake_sx_host::OtherKey(0, number), group);
+    if (!name)
+        return;
+    std::vector<uint8_t> textBlock(26, 0);
+    const int16_t text = int16_t(200 + number);
+    std::memcpy(textBlock.data(), &text, 2);
+    fake_sx_host::PutRecord(Tag4('S', 'O', 'T', 'X'), fake_sx_host::OtherKey(block, 0), textBlock);
+    fake_sx_host::PutRecord(Tag4('t', 'x', 'b', 'l'), fake_sx_host::OtherKey(text, 0),
+                            std::vector<uint8_t>(name, name + std::strlen(name)));
+}
+
+}  // namespace
+
+TEST(DocumentQueries, StaffGroupsAreFoundByTheSlotsOfTheirStaves)
+{
+    fake_sx_host::Host& host = fake_sx_host::Reset(6, 1);
+    host.staves = {15, 16, 17, 18, 19, 20};
+    PutGroup(1, 15, 20, 1, "Orchestra");    // slots 1-6
+    PutGroup(2, 17, 18, 2, "Violins");      // slots 3-4
+    PutGroup(3, 19, 17, 0, nullptr);        // slots 3-5, no bracket, no name
+    PutGroup(4, 16, 17, 0, "Winds");        // slots 2-3, no bracket
+    const stvabi::STVREGION region{};
+    EXPECT_STREQ(kinetica::GroupNameForStaff(3, region).CStr(), "Violins");
+    EXPECT_STREQ(kinetica::GroupNameForStaff(2, region).CStr(), "Winds");
+    EXPECT_TRUE(kinetica::GroupNameForStaff(6, region).IsEmpty()) << "six staves is no small group";
+
+    int16_t first = 0;
+    int16_t last = 0;
+    kinetica::KnString name;
+    EXPECT_EQ(kinetica::GroupForStaff(3, &first, &last, &name, region, false), 1);
+    EXPECT_EQ(std::make_pair(first, last), std::make_pair(int16_t(1), int16_t(6)));
+    EXPECT_STREQ(name.CStr(), "Orchestra");
+    EXPECT_EQ(kinetica::GroupForStaff(4, &first, &last, &name, region, true), 2);
+    EXPECT_EQ(std::make_pair(first, last), std::make_pair(int16_t(3), int16_t(4)));
+    EXPECT_EQ(kinetica::GroupForStaff(2, &first, &last, &name, region, true), 3) << "no bracket counts as 3";
+    EXPECT_STREQ(name.CStr(), "Winds");
+
+    fake_sx_host::Reset(2, 1);
+    EXPECT_EQ(kinetica::GroupForStaff(1, &first, &last, &name, region, false), 0);
+    EXPECT_TRUE(kinetica::GroupNameForStaff(1, region).IsEmpty());
+}
+
+TEST(DocumentQueries, AWordChainEndsAtItsFirstEmptyItem)
+{
+    fake_sx_host::Reset(1, 1);
+    const auto put = [](int16_t incident, int16_t first) {
+        std::vector<uint8_t> item(12, 0);
+        const int16_t words[6] = {first, 2, 3, 4, 5, int16_t(incident + 60)};
+        std::memcpy(item.data(), words, sizeof words);
+        fake_sx_host::PutRecord(Tag4('o', 't', 'D', 'C'), fake_sx_host::OtherKey(7, incident), item);
+    };
+    put(0, 11);
+    put(1, 12);
+    put(2, 0);
+    put(3, 14);
+    kinetica::WordChainItem items[8];
+    ASSERT_EQ(kinetica::ReadWordChain(7, items, 8), 2);
+    EXPECT_EQ(items[1].words[0], 12);
+    EXPECT_EQ(items[1].words[5], 61);
+    EXPECT_EQ(kinetica::ReadWordChain(7, items, 1), 1) << "no more than the room given";
+    EXPECT_EQ(kinetica::ReadWordChain(8, items, 8), 0);
+}
+
+}  // namespace test_host_binding

@@ -151,6 +151,25 @@ TEST_F(InterpretationRun, OpacityRisesToTheMiddleAndFallsAgain)
     EXPECT_FLOAT_EQ(kinetica::ProgressOpacity(25), 0.77f);
 }
 
+TEST_F(InterpretationRun, TheProgressWindowTakesItsOpacityAsAlpha)
+{
+    fake_sx_host::Reset(1, 1);
+    HWND window = CreateWindowExA(0, "Static", "progress", WS_POPUP, 0, 0, 200, 80, nullptr, nullptr, nullptr,
+                                  nullptr);
+    ASSERT_NE(window, nullptr);
+    kinetica::State().progressWindow = window;
+    const std::pair<float, int> steps[] = {{0, 102}, {500, 229}, {500, 102}};
+    for (const auto& [amount, alpha] : steps) {
+        kinetica::ProgressTick(amount);
+        BYTE seen = 0;
+        ASSERT_TRUE(GetLayeredWindowAttributes(window, nullptr, &seen, nullptr));
+        EXPECT_EQ(seen, alpha) << amount;
+    }
+    EXPECT_TRUE(IsWindowVisible(window));
+    kinetica::State().progressWindow = nullptr;
+    DestroyWindow(window);
+}
+
 TEST_F(InterpretationRun, TheRunShowsItsProgressWindowAndClosesIt)
 {
     fake_sx_host::Host& host = fake_sx_host::Reset(2, 2);
@@ -182,11 +201,14 @@ TEST_F(InterpretationRun, EarlierTempoAndMidiDataOfTheRegionAreRemoved)
     fake_sx_host::PutStyleRecord(2, 0);
     fake_sx_host::PutRecord(Tag4('o', 't', 'A', 'C'), fake_sx_host::OtherKey(2, 0), std::vector<uint8_t>(12, 1));
     fake_sx_host::PutRecord(Tag4('d', 't', 'M', 'E'), fake_sx_host::DetailKey(1, 3, 0), std::vector<uint8_t>(10, 1));
+    // Staff 2 in measure 3: the program takes the measure first.
+    fake_sx_host::PutRecord(Tag4('d', 't', 'M', 'E'), fake_sx_host::DetailKey(2, 3, 0), std::vector<uint8_t>(10, 1));
     EXPECT_TRUE(kinetica::ApplyCurrentStyle());
     EXPECT_EQ(fake_sx_host::CountLog("deleteTempo:"), 3);
     EXPECT_EQ(fake_sx_host::CountLog("deleteMidi:"), 6);
     EXPECT_FALSE(fake_sx_host::HasRecord(Tag4('o', 't', 'A', 'C'), fake_sx_host::OtherKey(2, 0)));
     EXPECT_FALSE(fake_sx_host::HasRecord(Tag4('d', 't', 'M', 'E'), fake_sx_host::DetailKey(1, 3, 0)));
+    EXPECT_FALSE(fake_sx_host::HasRecord(Tag4('d', 't', 'M', 'E'), fake_sx_host::DetailKey(2, 3, 0)));
 }
 
 TEST_F(InterpretationRun, TempoModeNoEffectKeepsTheTempoRecordsAndSkipsTheTempoPasses)

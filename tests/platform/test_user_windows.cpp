@@ -675,6 +675,73 @@ TEST_F(UserWindows, ClassRegistrationRulesHold)
     DestroyWindow(button);
 }
 
+namespace {
+
+// What the destruction hook saw: each window with its child count then.
+std::vector<std::pair<HWND, int>> g_destroyed;
+bool g_keep = false;
+
+LRESULT CALLBACK DestructionHook(int code, WPARAM wParam, LPARAM lParam)
+{
+    if (code == HCBT_DESTROYWND) {
+        HWND window = reinterpret_cast<HWND>(wParam);
+        int children = 0;
+        for (HWND c = GetWindow(window, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
+            ++children;
+        g_destroyed.emplace_back(window, children);
+        if (g_keep)
+            return 1;
+    }
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+}  // namespace
+
+TEST_F(UserWindows, ADestructionHookSeesTheWindowWhileItStandsAndMayKeepIt)
+{
+    g_destroyed.clear();
+    g_keep = false;
+    HHOOK hook = SetWindowsHookExA(WH_CBT, DestructionHook, nullptr, GetCurrentThreadId());
+    ASSERT_NE(hook, nullptr);
+    HWND top = Top();
+    HWND child = Child(top, 7);
+    ASSERT_TRUE(DestroyWindow(top));
+    ASSERT_FALSE(g_destroyed.empty());
+    EXPECT_EQ(g_destroyed.front(), std::make_pair(top, 1)) << "heard first, with its item still there";
+    EXPECT_FALSE(IsWindow(child));
+
+    g_destroyed.clear();
+    g_keep = true;
+    HWND kept = Top();
+    EXPECT_FALSE(DestroyWindow(kept));
+    EXPECT_TRUE(IsWindow(kept));
+    g_keep = false;
+    ASSERT_TRUE(UnhookWindowsHookEx(hook));
+    g_destroyed.clear();
+    EXPECT_TRUE(DestroyWindow(kept));
+    EXPECT_TRUE(g_destroyed.empty()) << "no hook after unhooking";
+    EXPECT_EQ(SetWindowsHookExA(14, DestructionHook, nullptr, 0), nullptr);
+}
+
+TEST_F(UserWindows, OnlyALayeredWindowTakesAnOpacity)
+{
+    HWND plain = Top();
+    EXPECT_FALSE(SetLayeredWindowAttributes(plain, 0, 100, LWA_ALPHA));
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_PARAMETER));
+    EXPECT_FALSE(SetLayeredWindowAttributes(nullptr, 0, 100, LWA_ALPHA));
+
+    SetWindowLongA(plain, GWL_EXSTYLE, GetWindowLongA(plain, GWL_EXSTYLE) | WS_EX_LAYERED);
+    BYTE alpha = 0;
+    DWORD flags = 7;
+    ASSERT_TRUE(GetLayeredWindowAttributes(plain, nullptr, &alpha, &flags));
+    EXPECT_EQ(alpha, 255) << "opaque until given an opacity";
+    EXPECT_EQ(flags, 0u);
+    ASSERT_TRUE(SetLayeredWindowAttributes(plain, 0, 102, LWA_ALPHA));
+    ASSERT_TRUE(GetLayeredWindowAttributes(plain, nullptr, &alpha, &flags));
+    EXPECT_EQ(alpha, 102);
+    EXPECT_EQ(flags, DWORD(LWA_ALPHA));
+}
+
 TEST_F(UserWindows, SystemMetricsDescribeOneFullHdScreen)
 {
     const std::pair<int, int> cases[] = {

@@ -3,6 +3,7 @@
 #include <sys/mman.h>
 
 #include <cstring>
+#include <utility>
 
 #include "kinetica/host/host_binding.h"
 #include "kinetica/model/text_utils.h"
@@ -22,6 +23,11 @@ constexpr uint32_t kTagMeasureSpec = Tag4('S', 'O', 'M', 'S');
 constexpr uint32_t kTagEntryDetailWords = Tag4('e', 'd', 'n', 'C');
 constexpr uint32_t kTagMidiExpression = Tag4('d', 't', 'M', 'E');
 constexpr uint32_t kTagFileInfo = Tag4('o', 't', 'F', 'I');
+constexpr uint32_t kTagStaffGroup = Tag4('S', 'D', 'N', 'G');
+constexpr uint32_t kTagWordChain = Tag4('o', 't', 'D', 'C');
+constexpr int16_t kLastStaffGroup = 255;
+constexpr int16_t kLastWordChainItem = 170;
+constexpr int16_t kBracketKindWhenNone = 3;
 
 // The frame holder's layer array crosses as a 32-bit address: a block of
 // the low address space, kept for the library's life (0 when none).
@@ -96,6 +102,113 @@ int16_t StaffCount()
     while (slots < INT16_MAX && SlotToInst(int16_t(slots + 1), 0) != 0)
         ++slots;
     return slots;
+}
+
+namespace {
+
+// One staff group as the passes see it: its slots in the staff list, its
+// bracket kind and the number of its name's text block.
+struct StaffGroup {
+    int16_t firstSlot = 0;
+    int16_t lastSlot = 0;
+    int16_t kind = 0;
+    int16_t nameBlock = 0;
+};
+
+bool LoadStaffGroup(int16_t list, int16_t number, StaffGroup* group)
+{
+    OtherKey key{list, number, {}};
+    uint8_t record[32] = {};
+    if (!LoadFixed(kTagStaffGroup, &key, record, sizeof record, kApiVersion))
+        return false;
+    // The group names its first and last staff; their slots in the list
+    // bound it, in either order.
+    int16_t first = InstToSlot(Word(record, 0), list);
+    int16_t last = InstToSlot(Word(record, 2), list);
+    if (first > last)
+        std::swap(first, last);
+    group->firstSlot = first;
+    group->lastSlot = last;
+    group->kind = Word(record, 4);
+    group->nameBlock = Word(record, 6);
+    return first > 0;
+}
+
+KnString GroupName(const StaffGroup& group)
+{
+    KnString name;
+    if (group.nameBlock != 0)
+        TextBlockText(group.nameBlock, &name, kTagTextBlockText);
+    return name;
+}
+
+}  // namespace
+
+KnString GroupNameForStaff(int16_t slot, const stvabi::STVREGION& region)
+{
+    KnString best;
+    int32_t bestWidth = 0;
+    for (int16_t number = 1; number <= kLastStaffGroup; ++number) {
+        StaffGroup group;
+        if (!LoadStaffGroup(int16_t(region.start.iuList), number, &group))
+            continue;
+        const int32_t width = group.lastSlot - group.firstSlot + 1;
+        if (slot < group.firstSlot || slot > group.lastSlot || width > 4)
+            continue;
+        if (bestWidth != 0 && width >= bestWidth)
+            continue;
+        KnString name = GroupName(group);
+        if (name.IsEmpty())
+            continue;
+        best = name;
+        bestWidth = width;
+    }
+    return best;
+}
+
+int16_t GroupForStaff(int16_t slot, int16_t* firstSlot, int16_t* lastSlot, KnString* name,
+                      const stvabi::STVREGION& region, bool smallest)
+{
+    int16_t kind = 0;
+    int32_t bestWidth = 0;
+    for (int16_t number = 1; number <= kLastStaffGroup; ++number) {
+        StaffGroup group;
+        if (!LoadStaffGroup(int16_t(region.start.iuList), number, &group))
+            continue;
+        if (slot < group.firstSlot || slot > group.lastSlot)
+            continue;
+        const int32_t width = group.lastSlot - group.firstSlot + 1;
+        if (bestWidth != 0 && (smallest ? width >= bestWidth : width <= bestWidth))
+            continue;
+        KnString groupName = GroupName(group);
+        // A group without a bracket or a name groups nothing a listener hears.
+        if (group.kind == 0 && groupName.IsEmpty())
+            continue;
+        kind = group.kind == 0 ? kBracketKindWhenNone : group.kind;
+        bestWidth = width;
+        if (firstSlot)
+            *firstSlot = group.firstSlot;
+        if (lastSlot)
+            *lastSlot = group.lastSlot;
+        if (name)
+            *name = groupName;
+    }
+    return kind;
+}
+
+int32_t ReadWordChain(int16_t number, WordChainItem* items, int32_t capacity)
+{
+    int32_t count = 0;
+    for (int16_t incident = 0; incident <= kLastWordChainItem && count < capacity; ++incident) {
+        OtherKey key{number, incident, {}};
+        WordChainItem item;
+        if (!LoadFixed(kTagWordChain, &key, item.words, sizeof item.words, kApiVersion) || item.words[0] == 0)
+            break;
+        if (items)
+            items[count] = item;
+        ++count;
+    }
+    return count;
 }
 
 int16_t FrameHolderWord(int16_t measure, int16_t staff)

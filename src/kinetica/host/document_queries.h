@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "kinetica/model/kn_string.h"
+#include "stv/plugins/plugin_interface.h"
 
 namespace kinetica {
 
@@ -38,6 +39,20 @@ struct FrameHolder {
 };
 
 int16_t StaffCount();
+// Staff groups of the region's staff list (1 to 255): the name of the
+// smallest group of at most four staves around the slot that has one
+// (empty when none); and the bracket kind of the widest (or, with
+// `smallest`, the narrowest) group around the slot, with its slots and name
+// (0 when none).
+KnString GroupNameForStaff(int16_t slot, const stvabi::STVREGION& region);
+int16_t GroupForStaff(int16_t slot, int16_t* firstSlot, int16_t* lastSlot, KnString* name,
+                      const stvabi::STVREGION& region, bool smallest);
+// The six-word items of a word chain, in order, up to the item whose first
+// word is 0.
+struct WordChainItem {
+    int16_t words[6] = {};
+};
+int32_t ReadWordChain(int16_t number, WordChainItem* items, int32_t capacity);
 int16_t FrameHolderWord(int16_t measure, int16_t staff);
 bool LoadFrameHolder(int16_t measure, int16_t staff, FrameHolder* out);
 // The staff's MIDI channel (from 0); -1 when a record is missing.

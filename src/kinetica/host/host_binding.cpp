@@ -207,8 +207,9 @@ int16_t GetMaxLayers(uint32_t version)
 
 void DeleteMidiExpressions(int16_t staff, int16_t measure, uint32_t version)
 {
+    // The program's export takes the measure first.
     using Fn = void (*)(int16_t, int16_t, uint32_t);
-    KN_HOST_CALL(DeleteMidiExpressions, void(), Fn, staff, measure, version);
+    KN_HOST_CALL(DeleteMidiExpressions, void(), Fn, measure, staff, version);
 }
 
 void DeleteTempoRecords(int16_t measure, uint32_t version)

@@ -141,6 +141,21 @@ float ProgressOpacity(int32_t percent)
     return float(percent * (100 - percent) / 50 + 40) / 100.0f;
 }
 
+namespace {
+
+// The progress window fades in and out at the ends of the run: its surface
+// takes the opacity as alpha.
+void ApplyOpacity(HWND window, int32_t percent)
+{
+    const int32_t hundredths = percent * (100 - percent) / 50 + 40;
+    const LONG exStyle = GetWindowLongA(window, GWL_EXSTYLE);
+    if (!(exStyle & WS_EX_LAYERED))
+        SetWindowLongA(window, GWL_EXSTYLE, exStyle | WS_EX_LAYERED);
+    SetLayeredWindowAttributes(window, 0, BYTE(hundredths * 255 / 100), LWA_ALPHA);
+}
+
+}  // namespace
+
 void SetProgressStep(int32_t item)
 {
     const HWND window = State().progressWindow;
@@ -164,6 +179,7 @@ bool ProgressTick(float amount)
         return carryOn;
     SetDlgCntlVal(window, kProgressPercent, nullptr, p);
     state.progressOpacity = ProgressOpacity(p);
+    ApplyOpacity(window, p);
     ShowWindow(window, SW_SHOW);
     SendDlgItemMessageA(window, kProgressBar, PBM_SETPOS, WPARAM(p), 0);
     RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);

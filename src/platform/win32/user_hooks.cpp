@@ -1,5 +1,6 @@
-// Message-filter hooks (WH_MSGFILTER) per thread. A hook handle is a counter
-// value, never an address; the chain is kept newest first.
+// Message-filter hooks (WH_MSGFILTER) and window-destruction hooks (WH_CBT)
+// per thread. A hook handle is a counter value, never an address; each
+// kind's chain is kept newest first.
 #include "win32/user_internal.h"
 
 #include <algorithm>
@@ -12,6 +13,7 @@ struct Hook {
     HHOOK handle;
     HOOKPROC proc;
     DWORD thread;
+    int kind;
 };
 
 struct HookTable {
@@ -28,19 +30,20 @@ HookTable& Table()
 
 HHOOK Install(int kind, HOOKPROC proc, DWORD threadId)
 {
-    if (kind != WH_MSGFILTER || !proc) {
+    if ((kind != WH_MSGFILTER && kind != WH_CBT) || !proc) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
     std::lock_guard<std::mutex> lock(Table().mutex);
     HHOOK handle = reinterpret_cast<HHOOK>(Table().next++);
-    Table().hooks.insert(Table().hooks.begin(), Hook{handle, proc, threadId ? threadId : GetCurrentThreadId()});
+    Table().hooks.insert(Table().hooks.begin(), Hook{handle, proc, threadId ? threadId : GetCurrentThreadId(), kind});
     return handle;
 }
 
-// The procedure of the hook after `after` (the first with none) on the
-// calling thread; null at the end of the chain.
-HOOKPROC NextFor(HHOOK after, HHOOK* which)
+// The procedure of the hook of that kind after `after` (the first with
+// none) on the calling thread; null at the end of the chain. With `after`
+// the kind is that hook's own.
+HOOKPROC NextFor(HHOOK after, HHOOK* which, int kind = WH_MSGFILTER)
 {
     const DWORD thread = GetCurrentThreadId();
     std::lock_guard<std::mutex> lock(Table().mutex);
@@ -48,9 +51,10 @@ HOOKPROC NextFor(HHOOK after, HHOOK* which)
     for (const Hook& hook : Table().hooks) {
         if (!passed) {
             passed = hook.handle == after;
+            kind = hook.kind;
             continue;
         }
-        if (hook.thread == thread) {
+        if (hook.thread == thread && hook.kind == kind) {
             *which = hook.handle;
             return hook.proc;
         }
@@ -59,6 +63,17 @@ HOOKPROC NextFor(HHOOK after, HHOOK* which)
 }
 
 }  // namespace
+
+namespace stvuser {
+
+bool CbtHooksRefuse(int code, WPARAM wParam, LPARAM lParam)
+{
+    HHOOK which = nullptr;
+    HOOKPROC proc = NextFor(nullptr, &which, WH_CBT);
+    return proc && proc(code, wParam, lParam) != 0;
+}
+
+}  // namespace stvuser
 
 extern "C" {
 

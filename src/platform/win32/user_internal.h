@@ -237,6 +237,10 @@ struct Window {
     HFONT font = nullptr;
     HANDLE image = nullptr;
     WPARAM imageType = 0;  // IMAGE_BITMAP or IMAGE_ICON, as BM_SETIMAGE gave it
+    // Layered windows: the surface's alpha and colour key, with LWA_ flags.
+    BYTE layeredAlpha = 255;
+    COLORREF layeredKey = 0;
+    DWORD layeredFlags = 0;
     // Controls
     int check = BST_UNCHECKED;
     bool pushed = false;
@@ -300,6 +304,9 @@ using Guard = std::lock_guard<std::recursive_mutex>;
 std::shared_ptr<Window> Find(HWND window);
 // As Find, and sets ERROR_INVALID_WINDOW_HANDLE when missing.
 std::shared_ptr<Window> FindOrFail(HWND window);
+// Offers a window event to the thread's WH_CBT hooks; true when one refuses
+// it (nonzero answer).
+bool CbtHooksRefuse(int code, WPARAM wParam, LPARAM lParam);
 // As FindOrFail, and refuses the desktop with ERROR_ACCESS_DENIED: it is
 // neither destroyed nor moved.
 std::shared_ptr<Window> FindOrFailNotDesktop(HWND window);

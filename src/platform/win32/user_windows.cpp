@@ -424,6 +424,13 @@ BOOL WINAPI DestroyWindow(HWND window)
     auto w = FindOrFailNotDesktop(window);
     if (!w)
         return FALSE;
+    bool destroying = false;
+    {
+        Guard guard(Lock());
+        destroying = w->destroying;
+    }
+    if (!destroying && CbtHooksRefuse(HCBT_DESTROYWND, reinterpret_cast<WPARAM>(window), 0))
+        return FALSE;
     std::vector<HWND> owned;
     {
         Guard guard(Lock());

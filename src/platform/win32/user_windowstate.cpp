@@ -348,6 +348,37 @@ BOOL WINAPI IsWindowVisible(HWND window)
     return TRUE;
 }
 
+BOOL WINAPI SetLayeredWindowAttributes(HWND window, COLORREF key, BYTE alpha, DWORD flags)
+{
+    Guard guard(Lock());
+    auto w = Find(window);
+    if (!w || !(w->exStyle & WS_EX_LAYERED)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    w->layeredAlpha = alpha;
+    w->layeredKey = key;
+    w->layeredFlags = flags & (LWA_ALPHA | LWA_COLORKEY);
+    return TRUE;
+}
+
+BOOL WINAPI GetLayeredWindowAttributes(HWND window, COLORREF* key, BYTE* alpha, DWORD* flags)
+{
+    Guard guard(Lock());
+    auto w = Find(window);
+    if (!w || !(w->exStyle & WS_EX_LAYERED)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    if (key)
+        *key = w->layeredKey;
+    if (alpha)
+        *alpha = w->layeredAlpha;
+    if (flags)
+        *flags = w->layeredFlags;
+    return TRUE;
+}
+
 BOOL WINAPI IsIconic(HWND window)
 {
     return HasStyle(window, WS_MINIMIZE) ? TRUE : FALSE;

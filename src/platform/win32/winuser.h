@@ -1189,6 +1189,13 @@ STVPLATFORM_API BOOL WINAPI ShowWindow(HWND window, int command);
 STVPLATFORM_API BOOL WINAPI IsWindowVisible(HWND window);
 STVPLATFORM_API BOOL WINAPI IsIconic(HWND window);
 STVPLATFORM_API BOOL WINAPI IsZoomed(HWND window);
+// The opacity of a window with WS_EX_LAYERED: its surface's alpha (0-255)
+// with LWA_ALPHA. Other windows refuse it with ERROR_INVALID_PARAMETER; a
+// window never given one reads as opaque.
+#define LWA_COLORKEY 0x00000001
+#define LWA_ALPHA 0x00000002
+STVPLATFORM_API BOOL WINAPI SetLayeredWindowAttributes(HWND window, COLORREF key, BYTE alpha, DWORD flags);
+STVPLATFORM_API BOOL WINAPI GetLayeredWindowAttributes(HWND window, COLORREF* key, BYTE* alpha, DWORD* flags);
 STVPLATFORM_API BOOL WINAPI MoveWindow(HWND window, int x, int y, int width, int height, BOOL repaint);
 // A top-level window's placement: its show state and the rectangle it has
 // when neither minimised nor maximised (the one the window comes back to).
@@ -1536,10 +1543,15 @@ STVPLATFORM_API BOOL WINAPI EndDialog(HWND dialog, INT_PTR result);
 // WH_MSGFILTER hooks of the calling thread: IsDialogMessage offers every
 // message to them with MSGF_DIALOGBOX first (so the modal loop does too) and
 // takes it when a hook answers nonzero. The newest hook runs first; a hook
-// passes on with CallNextHookEx. Other hook kinds are refused.
+// passes on with CallNextHookEx. Other hook kinds than these two are refused.
 STV_DECLARE_HANDLE(HHOOK);
 typedef LRESULT(CALLBACK* HOOKPROC)(int code, WPARAM wParam, LPARAM lParam);
 #define WH_MSGFILTER (-1)
+// WH_CBT hooks of the calling thread hear HCBT_DESTROYWND (the window in
+// wParam) before a window is destroyed, while it and its items still stand;
+// a nonzero answer keeps the window.
+#define WH_CBT 5
+#define HCBT_DESTROYWND 4
 #define MSGF_DIALOGBOX 0
 #define MSGF_MESSAGEBOX 1
 #define MSGF_MENU 2

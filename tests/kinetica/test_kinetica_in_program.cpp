@@ -1,0 +1,194 @@
+// The built KN.so inside the program itself: loaded from the internal
+// plug-in folder without a message, it binds the program's own exports. On
+// a score of two staves and three measures whose interpretation style is 2,
+// earlier tempo records and MIDI controller data are removed by the run
+// that MIDI export asks for (types 3 and 1 in one undo step of the
+// program's), and one undo brings them back; the program's playback hook
+// does the same and takes it back again when playback ends. The run's
+// progress window is looked at as it closes: its texts, its bar at the
+// percentage it shows, visible and faded.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "../velmar/db/undo_edit_document.h"
+#include "../velmar/entry/score_slots.h"
+#include "velmar/db/record_access.h"
+#include "velmar/db/undo_edit.h"
+#include "velmar/entry/record_array_storage.h"
+#include "velmar/midifile/tempo_records.h"
+#include "velmar/playback/midi_event_record.h"
+#include "velmar/playback/playback_interpretation.h"
+#include "velmar/plugins/internal_plugins.h"
+#include "velmar/shapes/interpretation_settings.h"
+#include "win32/commctrl.h"
+#include "win32/winbase.h"
+#include "win32/winuser.h"
+
+namespace kinetica_in_program_test {
+
+namespace {
+
+constexpr int16_t kStaves = 2;
+constexpr int16_t kMeasures = 3;
+constexpr int16_t kSettleStyle = 3;
+constexpr int16_t kInterpret = 1;
+
+// The progress window as it was when it closed.
+struct ProgressSeen {
+    int32_t closed = 0;
+    bool visible = false;
+    bool titled = false;
+    bool escapeHint = false;
+    int32_t barPosition = -1;
+    int32_t percentShown = -1;
+    BYTE alpha = 0;
+};
+ProgressSeen g_progress;
+
+LRESULT CALLBACK WatchProgressWindow(int code, WPARAM wParam, LPARAM lParam)
+{
+    HWND window = reinterpret_cast<HWND>(wParam);
+    HWND bar = code == HCBT_DESTROYWND ? GetDlgItem(window, 1080) : nullptr;
+    if (bar) {
+        ++g_progress.closed;
+        g_progress.visible = IsWindowVisible(window) != 0;
+        for (HWND item = GetWindow(window, GW_CHILD); item; item = GetWindow(item, GW_HWNDNEXT)) {
+            char text[128] = {};
+            GetWindowTextA(item, text, sizeof text);
+            g_progress.titled = g_progress.titled || std::string(text) == "Pre-processing file for Kinetica...";
+            g_progress.escapeHint = g_progress.escapeHint || std::string(text) == "(Press Esc to skip)";
+        }
+        g_progress.barPosition = int32_t(SendMessageA(bar, PBM_GETPOS, 0, 0));
+        BOOL ok = FALSE;
+        g_progress.percentShown = int32_t(GetDlgItemInt(window, 1081, &ok, TRUE));
+        GetLayeredWindowAttributes(window, nullptr, &g_progress.alpha, nullptr);
+    }
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+class KineticaInProgram : public UndoEditDocument {
+protected:
+    void SetUp() override
+    {
+        UndoEditDocument::SetUp();
+        InstallRecordAccessHooks();
+        MakeScoreSlots({1, 2});
+        AppendCommonTimeMeasures(kMeasures);
+        UnloadInternalPlugins(nullptr);
+        StvClearMessageBoxLog();
+        g_progress = ProgressSeen{};
+        watch = SetWindowsHookExA(WH_CBT, WatchProgressWindow, nullptr, GetCurrentThreadId());
+    }
+    void TearDown() override
+    {
+        UnhookWindowsHookEx(watch);
+        UnloadInternalPlugins(nullptr);
+        StvClearMessageBoxLog();
+        UndoEditDocument::TearDown();
+    }
+
+    // The document's interpretation settings, naming the style.
+    static void SetStyle(int16_t style)
+    {
+        uint8_t record[kInterpretationSettingsBytes] = {};
+        std::memcpy(record + kInterpretationStyleOffset, &style, sizeof style);
+        ASSERT_NE(SaveOtherArrayData(kInterpretationSettingsTag, kInterpretationSettingsCmper, 0, record,
+                                     kInterpretationSettingsBytes, true),
+                  0);
+    }
+    // What an earlier run left: a tempo record in every measure and a
+    // volume controller on every staff measure.
+    static void PutEarlierData()
+    {
+        for (int16_t m = 1; m <= kMeasures; ++m) {
+            ASSERT_GE(InsertTempoRecord(TempoDef(0, 1000, 1024, 0), m), 0);
+            for (int16_t staff = 1; staff <= kStaves; ++staff) {
+                MidiEventRecord volume;
+                volume.Set(0, 0xB0, 7, 90);
+                ASSERT_GE(InsertMidiExpression(volume, staff, m), 0);
+            }
+        }
+    }
+    // Tempo records and MIDI controller records left in the score.
+    static int32_t EarlierData()
+    {
+        int32_t count = 0;
+        for (int16_t m = 1; m <= kMeasures; ++m) {
+            count += TempoDef::Count(m);
+            for (int16_t staff = 1; staff <= kStaves; ++staff)
+                count += CountMidiExpressions(staff, m);
+        }
+        return count;
+    }
+    static void LoadKinetica()
+    {
+        InitializeInternalPlugins(nullptr, STV_INTERNAL_PLUGIN_FOLDER);
+        ASSERT_NE(GetInternalPlugin(kKineticaPluginKey), nullptr);
+        for (int i = 0; i < StvMessageBoxLogCount(); ++i) {
+            StvMessageBoxRecord box{};
+            if (StvGetMessageBoxLog(i, &box)) {
+                ADD_FAILURE() << "message at start: " << box.text;
+            }
+        }
+    }
+
+    HHOOK watch = nullptr;
+};
+
+}  // namespace
+
+TEST_F(KineticaInProgram, TheRunBeforeMidiExportRemovesEarlierDataInOneUndoStep)
+{
+    SetStyle(2);
+    PutEarlierData();
+    ASSERT_EQ(EarlierData(), kMeasures * (kStaves + 1));
+    LoadKinetica();
+
+    const size_t before = History().size();
+    StartUndoEdit(kInterpretationApplyUndoId, 1, 0, nullptr, 0, nullptr);
+    EXPECT_TRUE(InvokeInternalPlugin(kKineticaPluginKey, kSettleStyle, nullptr));
+    EXPECT_TRUE(InvokeInternalPlugin(kKineticaPluginKey, kInterpret, nullptr));
+    EndUndoEdit(1, 0);
+    EXPECT_EQ(EarlierData(), 0);
+    EXPECT_EQ(Depth(), 0) << "the plug-in closed every edit it opened";
+    ASSERT_EQ(History().size(), before + 1);
+
+    ASSERT_TRUE(UndoToLevel(0));
+    EXPECT_EQ(EarlierData(), kMeasures * (kStaves + 1));
+
+    EXPECT_EQ(g_progress.closed, 1);
+    EXPECT_TRUE(g_progress.visible);
+    EXPECT_TRUE(g_progress.titled);
+    EXPECT_TRUE(g_progress.escapeHint);
+    EXPECT_GT(g_progress.percentShown, 0);
+    EXPECT_EQ(g_progress.barPosition, g_progress.percentShown);
+    const int32_t p = g_progress.percentShown;
+    EXPECT_EQ(g_progress.alpha, BYTE((p * (100 - p) / 50 + 40) * 255 / 100));
+}
+
+TEST_F(KineticaInProgram, PlaybackInterpretsAndTakesItBackWhenItEnds)
+{
+    SetStyle(2);
+    PutEarlierData();
+    LoadKinetica();
+    ASSERT_TRUE(ApplyPlaybackInterpretation());
+    EXPECT_EQ(EarlierData(), 0);
+    RemovePlaybackInterpretation(false, false);
+    EXPECT_EQ(EarlierData(), kMeasures * (kStaves + 1));
+    EXPECT_EQ(Depth(), 0);
+}
+
+TEST_F(KineticaInProgram, AStyleWithoutInterpretationLeavesTheScoreAlone)
+{
+    SetStyle(kInterpretationStyleOff);
+    PutEarlierData();
+    LoadKinetica();
+    EXPECT_FALSE(ApplyPlaybackInterpretation());
+    EXPECT_TRUE(InvokeInternalPlugin(kKineticaPluginKey, kInterpret, nullptr));
+    EXPECT_EQ(EarlierData(), kMeasures * (kStaves + 1));
+    EXPECT_EQ(g_progress.closed, 0) << "no run, no progress window";
+}
+
+}  // namespace kinetica_in_program_test
