@@ -4,7 +4,6 @@
 #include "stv/mixer/instrument_list_window.h"
 #include "stv/shell/playback_window_lock.h"
 #include "stv/tools/stavio_tool.h"
-#include "stv/tools/stv_tool_manager.h"
 #include "stv/tools/tool_table.h"
 #include "velmar/db/undo_edit.h"
 #include "velmar/layout/iulist.h"
@@ -16,11 +15,6 @@
 #include "win32/winuser.h"
 
 namespace {
-
-StavioTool* CurrentTool()
-{
-    return ToolTable::FindTool(GetToolManager().GetCurrentTool());
-}
 
 // Mouse input that waited while the music played: the main window still
 // gets its clicks, one by one; what was meant for the instrument list
@@ -53,9 +47,8 @@ INSTUSED SlotOfStaff(uint16_t listId, int16_t staff)
 
 bool PlayMeasureRange(int16_t staff, int16_t firstMeasure, int16_t endMeasure, uint16_t listId, bool keepClick)
 {
-    StavioTool* tool = CurrentTool();
-    if (tool)
-        tool->SendPlaybackBegin();
+    StavioTool* tool = ToolTable::FindCurrentTool();
+    tool->SendPlaybackBegin();
     StartUndoEdit(kMeasureRangePlayUndoId, 0, 0, nullptr, 0, nullptr);
 
     PlaybackOptions options;
@@ -101,8 +94,7 @@ bool PlayMeasureRange(int16_t staff, int16_t firstMeasure, int16_t endMeasure, u
 
     // A run that changed nothing leaves no undo step.
     EndUndoEdit(0, 0);
-    if (tool)
-        tool->SendPlaybackEnd();
+    tool->SendPlaybackEnd();
     return played;
 }
 

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "mfc/afxdoc.h"
+#include "stv/dialogs/entry_audition.h"
 #include "stv/shell/interface_style.h"
 #include "stv/shell/main_frame.h"
 #include "stv/shell/music_view_scroll.h"
@@ -622,6 +623,9 @@ void SCPlaybackControls::Play()
     // The immediate note player holds queue 2, which the run's counter
     // reads: its notes go silent and it lets the driver go.
     VelmarMidiPlayer::DestroyInstance();
+    // Notes auditioned at once end before the run, and the driver they
+    // started goes with them.
+    GetEntryAudition().Clear();
     SetPlayingState(true);
     EnableMainWindowForPlayback(GetParent(), false);
     EnableCounterControls(false);
