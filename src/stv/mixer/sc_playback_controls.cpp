@@ -6,10 +6,12 @@
 #include <cstring>
 
 #include "mfc/afxdoc.h"
+#include "stv/dialogs/entry_audition.h"
 #include "stv/shell/interface_style.h"
 #include "stv/shell/main_frame.h"
 #include "stv/shell/music_view_scroll.h"
 #include "stv/shell/music_window_access.h"
+#include "stv/shell/playback_window_lock.h"
 #include "stv/shell/stv_multi_doc_template.h"
 #include "stv/tools/stavio_tool.h"
 #include "stv/tools/stv_tool_manager.h"
@@ -105,19 +107,6 @@ int16_t LeftmostMeasureInView()
         if (const IMTRACKER* tracker = list->GetTracker(0); tracker && tracker->measure > 0)
             return tracker->measure;
     return 1;
-}
-
-// The frame's toolbars and score views take no input while the music plays:
-// an edit under the running engine would change what it is reading.
-void EnableFrameForPlayback(CWnd* barParent, bool enable)
-{
-    if (auto* frame = dynamic_cast<CMainFrame*>(barParent))
-        if (HWND toolbar = frame->MainToolbar().GetSafeHwnd())
-            ::EnableWindow(toolbar, enable ? TRUE : FALSE);
-    SCViewList views;
-    while (CStavioView* view = views.Next())
-        if (HWND window = view->GetSafeHwnd())
-            ::EnableWindow(window, enable ? TRUE : FALSE);
 }
 
 StavioTool* CurrentTool()
@@ -642,8 +631,11 @@ void SCPlaybackControls::Play()
     // The immediate note player holds queue 2, which the run's counter
     // reads: its notes go silent and it lets the driver go.
     VelmarMidiPlayer::DestroyInstance();
+    // Notes auditioned at once end before the run, and the driver they
+    // started goes with them.
+    GetEntryAudition().Clear();
     SetPlayingState(true);
-    EnableFrameForPlayback(GetParent(), false);
+    EnableMainWindowForPlayback(GetParent(), false);
     EnableCounterControls(false);
     EnableTempoControls(false);
     StatusProgressState savedStatus;
@@ -689,7 +681,7 @@ void SCPlaybackControls::Play()
         CurrentDocumentDirtyState = dirtyState;
     }
     savedStatus.Restore();
-    EnableFrameForPlayback(GetParent(), true);
+    EnableMainWindowForPlayback(GetParent(), true);
     if (tool)
         tool->SendPlaybackEnd();
     if (!nowPaused) {

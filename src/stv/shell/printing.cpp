@@ -17,6 +17,7 @@
 #include "velmar/graphics/print_job.h"
 #include "velmar/layout/mspec.h"
 #include "velmar/layout/page_spec.h"
+#include "velmar/layout/staff_spec.h"
 #include "velmar/layout/staff_system_spec.h"
 #include "velmar/measuredraw/page_drawer.h"
 #include "velmar/playback/page_view_staff_list.h"
@@ -187,10 +188,17 @@ void PrintPages(PrintSettings& settings, int32_t specialStaffFlag)
             sheetOpen = true;
         }
         GlobalGState.SetHardDisplacement(-offsetX, -offsetY);
-        // The page's bottom edge lies on the sheet's last row.
-        GlobalGState.SetDeviceYBase(sheet.sheetHeight);
         float scale = 100.0f;
         PlacePageOnSheet(page, &tile, &subPage, &scale, sheet, settings);
+        // The placement measures from the sheet's top: the page's top edge
+        // lies on the sheet's first row, its bottom edge as far down as the
+        // page is high at its scale. (Held at the sheet's last row, a page
+        // made smaller sank to the bottom, and the pages of the lower row
+        // of four a sheet fell off the sheet.)
+        int32_t pageWidth = 0;
+        int32_t pageHeight = 0;
+        GetPageSizeDevice(page, dpiX, dpiY, &pageWidth, &pageHeight);
+        GlobalGState.SetDeviceYBase(ScalePercentRounded(pageHeight, int32_t(scale)));
         {
             EGraphic saved;
             GlobalGState.ReleaseContextDC();

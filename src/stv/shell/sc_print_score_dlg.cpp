@@ -22,13 +22,13 @@ enum : int {
     kItemTwoUp = 18,
     kItemFourUp = 19,
     kItemTile = 20,
-    kItemCheck22 = 22,
-    kItemCheck23 = 23,
+    kItemCropMarks = 22,
+    kItemRegistrationMarks = 23,
     kItemPageList = 24,
     kItemOverlap = 25,
     kItemPrinterFlag = 26,
-    kItemCheck27 = 27,
-    kItemCheck28 = 28,
+    kItemLabelLine = 27,
+    kItemWholeSheet = 28,
     kItemKeepChoices = 171,
     kItemHelp = 32000,
 };
@@ -59,6 +59,10 @@ SCPrintScoreDlg::SCPrintScoreDlg(CWnd* parent)
     secondChoice = settings.pagesPerSheet == 2 || settings.pagesPerSheet == 4 ? settings.pagesPerSheet : 1;
     tilePages = settings.tile != 0;
     overlap = settings.tileOverlap;
+    cropMarks = settings.cropMarks != 0;
+    registrationMarks = settings.registrationMarks != 0;
+    labelLine = settings.labelLine != 0;
+    keepPrinterMargins = settings.keepPrinterMargins != 0;
 }
 
 BOOL SCPrintScoreDlg::OnInitDialog()
@@ -74,10 +78,10 @@ BOOL SCPrintScoreDlg::OnInitDialog()
     Tick(m_hWnd, kItemReverse, reverseOrder);
     Tick(m_hWnd, kItemTile, tilePages);
     Tick(m_hWnd, kItemKeepChoices, keepChoices);
-    Tick(m_hWnd, kItemCheck22, false);
-    Tick(m_hWnd, kItemCheck23, false);
-    Tick(m_hWnd, kItemCheck27, false);
-    Tick(m_hWnd, kItemCheck28, true);
+    Tick(m_hWnd, kItemCropMarks, cropMarks);
+    Tick(m_hWnd, kItemRegistrationMarks, registrationMarks);
+    Tick(m_hWnd, kItemLabelLine, labelLine);
+    Tick(m_hWnd, kItemWholeSheet, !keepPrinterMargins);
     ::SetDlgItemInt(m_hWnd, kItemOverlap, UINT(overlap), TRUE);
     Tick(m_hWnd, kItemPrinterFlag, printerFlag);
     ::SetDlgItemTextA(m_hWnd, kItemPageList, pageList);
@@ -124,10 +128,10 @@ void SCPrintScoreDlg::OnOK()
     reverseOrder = IsDlgItemChecked(m_hWnd, kItemReverse);
     tilePages = IsDlgItemChecked(m_hWnd, kItemTile);
     keepChoices = IsDlgItemChecked(m_hWnd, kItemKeepChoices);
-    check22 = IsDlgItemChecked(m_hWnd, kItemCheck22);
-    check23 = IsDlgItemChecked(m_hWnd, kItemCheck23);
-    check27 = IsDlgItemChecked(m_hWnd, kItemCheck27);
-    check28 = !IsDlgItemChecked(m_hWnd, kItemCheck28);
+    cropMarks = IsDlgItemChecked(m_hWnd, kItemCropMarks);
+    registrationMarks = IsDlgItemChecked(m_hWnd, kItemRegistrationMarks);
+    labelLine = IsDlgItemChecked(m_hWnd, kItemLabelLine);
+    keepPrinterMargins = !IsDlgItemChecked(m_hWnd, kItemWholeSheet);
     printerFlag = IsDlgItemChecked(m_hWnd, kItemPrinterFlag);
     BOOL read = FALSE;
     overlap = int32_t(::GetDlgItemInt(m_hWnd, kItemOverlap, &read, TRUE));
@@ -158,6 +162,10 @@ void SCPrintScoreDlg::StorePrintChoices(PrintSettings& settings) const
     settings.tile = tilePages ? 1 : 0;
     settings.tileOverlap = overlap;
     std::memcpy(settings.pageList, pageList, sizeof settings.pageList);
+    settings.cropMarks = cropMarks ? 1 : 0;
+    settings.registrationMarks = registrationMarks ? 1 : 0;
+    settings.labelLine = labelLine ? 1 : 0;
+    settings.keepPrinterMargins = keepPrinterMargins ? 1 : 0;
     // Tiles are placed outside the pages-a-sheet layout.
     settings.useLayout = tilePages ? 0 : 1;
 }

@@ -1,8 +1,8 @@
 // The program's print dialog: the printer dialog with the program's own
 // template (353) holding, besides pages and copies, the page list, the
-// order, two three-way choices and further check boxes. On OK it reads every
-// item back; `StorePrintChoices` keeps the pages, copies and order in the
-// print settings. UI thread only.
+// order, two three-way choices, the printer's marks and whether the whole
+// sheet is used. On OK it reads every item back; `StorePrintChoices` keeps
+// them in the print settings. UI thread only.
 #pragma once
 
 #include <cstdint>
@@ -19,8 +19,8 @@ public:
 
     BOOL OnInitDialog() override;
     void OnOK() override;
-    // After OK: first and last page, copies and order into the settings,
-    // which are then marked as confirmed.
+    // After OK: pages, copies, order, parity, layout, marks and margins into
+    // the settings.
     void StorePrintChoices(PrintSettings& settings) const;
 
     int32_t firstChoice = 0;   // 0, 1 or 2
@@ -28,10 +28,12 @@ public:
     bool reverseOrder = false;
     bool tilePages = false;    // item 20
     bool keepChoices = false;  // item 171
-    bool check22 = false;
-    bool check23 = false;
-    bool check27 = false;
-    bool check28 = true;       // kept inverted
+    bool cropMarks = false;          // item 22
+    bool registrationMarks = false;  // item 23
+    bool labelLine = false;          // item 27
+    // Item 28 ticks the use of the whole sheet: pages a sheet leave the
+    // printer's margins free when it is clear.
+    bool keepPrinterMargins = false;
     bool printerFlag = false;  // item 26
     int32_t overlap = 0;       // item 25, VVPU
     char pageList[256] = {};

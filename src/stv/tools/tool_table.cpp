@@ -17,6 +17,7 @@
 #include "stv/texttools/text_tool.h"
 #include "stv/tools/articulation_tool.h"
 #include "stv/tools/chord_tool.h"
+#include "stv/tools/stv_tool_manager.h"
 #include "stv/tools/tool_classes.h"
 #include "velmar/parts/part_voicing.h"
 
@@ -136,6 +137,11 @@ StavioTool* ToolTable::FindTool(int32_t toolId)
             if (tool->GetToolID() == toolId)
                 return tool;
     return Get().Find(toolId);
+}
+
+StavioTool* ToolTable::FindCurrentTool()
+{
+    return FindTool(GetToolManager().GetCurrentTool());
 }
 
 void ToolTable::AddTool(StavioTool* tool)

@@ -63,6 +63,8 @@ public:
     // it (never null). A tool added with AddTool stands in for the table's
     // tool of its id (tests and tools built elsewhere).
     static StavioTool* FindTool(int32_t toolId);
+    // FindTool of the tool manager's current tool (never null).
+    static StavioTool* FindCurrentTool();
     static StavioTool* GetNullTool();
     static void AddTool(StavioTool* tool);
     static void RemoveTool(StavioTool* tool);

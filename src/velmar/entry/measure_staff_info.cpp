@@ -1,11 +1,13 @@
 #include "velmar/entry/measure_staff_info.h"
 
+#include "velmar/chords/fret_instrument.h"
 #include "velmar/parts/measure_pickup.h"
 #include "velmar/entrydraw/key_spec.h"
 #include "velmar/layout/mspec.h"
 #include "velmar/layout/staff_spec.h"
 #include "velmar/measuredraw/shown_clef.h"
 #include "velmar/records/loaded_percussion_map.h"
+#include "velmar/settings/program_option_flags.h"
 
 void MeasureStaffInfo::Load(int16_t staff, int16_t measure)
 {
@@ -13,6 +15,10 @@ void MeasureStaffInfo::Load(int16_t staff, int16_t measure)
     const StaffSpec spec(staff, measure, 0);
     actualClef = GetClefAtPosition(staff, measure, 0);
     shownClef = IsPercussionStaffMode() ? int16_t(0) : actualClef;
+    if (spec.GetNotationStyle() == kTablatureStyle && GetProgramOption(kOptionTablatureAsStandard) != 0) {
+        const FretInstrument instrument(spec.record.fretInstId);
+        shownClef = actualClef = instrument.rec.rapidClef;
+    }
     MSPEC measureSpec;
     measureSpec.Load(measure);
     // The key as the staff shows it: transposed while the score is shown

@@ -24,7 +24,8 @@ struct MeasureStaffInfo {
 
     // The key is the one the staff shows (transposed while the score is
     // shown transposed); both clefs are the clef in effect at the measure
-    // start, the shown one 0 in percussion-staff mode.
+    // start, the shown one 0 in percussion-staff mode; a tablature staff
+    // shown in standard notation takes its fret instrument's clef for both.
     void Load(int16_t staff, int16_t measure);
 };
 #pragma pack(pop)

@@ -40,6 +40,7 @@ ClickState MakeDefaultClickState()
 }
 
 ClickState Clicks = MakeDefaultClickState();
+uint8_t ClickDuringPlaybackByte = 0;
 
 ClickSound& Sound(int kind, int config)
 {
@@ -158,6 +159,8 @@ int32_t ClickSettings::GetValueA() { return Clicks.valueA; }
 void ClickSettings::SetValueA(int32_t value) { Clicks.valueA = value; }
 bool ClickSettings::GetPositionDisplay() { return Clicks.positionDisplay != 0; }
 void ClickSettings::SetPositionDisplay(bool on) { Clicks.positionDisplay = on ? 1 : 0; }
+uint8_t ClickSettings::GetByte20() { return ClickDuringPlaybackByte; }
+void ClickSettings::SetByte20(uint8_t value) { ClickDuringPlaybackByte = value; }
 
 void ClickSettings::Reset()
 {
@@ -233,7 +236,7 @@ ClickRequest ClickSettings::MakePlayRequest()
 {
     ClickRequest request;
     request.clicksOn = 0;
-    request.clickDuringPlayback = 0;
+    request.clickDuringPlayback = GetByte20();
     request.clickCount = GetCount();
     request.countOffMeasures = GetZero();
     GetFlagsA(&request.flagsA[0], &request.flagsA[1]);

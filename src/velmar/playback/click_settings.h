@@ -53,6 +53,10 @@ public:
     static int16_t GetZero() { return 0; }
     static bool GetPositionDisplay();
     static void SetPositionDisplay(bool on);
+    // The click-during-playback byte: nonzero makes a measure-range play
+    // click through the whole run. 0 at start-up; Reset leaves it.
+    static uint8_t GetByte20();
+    static void SetByte20(uint8_t value);
 
     // The defaults: channel 9; kind 0 500 ms, note 37 at 127; kind 1 250 ms,
     // note 37 at 100; configuration 0, two clicks, flag pairs (1, 0).
@@ -62,7 +66,8 @@ public:
     static void LoadFromDocument();
     static void SaveToDocument();
 
-    // The request of the playback controls' play command, and of the
+    // The request of the playback controls' play command (its click during
+    // playback from GetByte20), and of the
     // playback that accompanies real-time transcription (mode 2: no
     // count-off and no flags).
     static ClickRequest MakePlayRequest();

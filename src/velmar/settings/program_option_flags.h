@@ -27,6 +27,8 @@ enum : int32_t {
     kOptionCaptureContDataFlags = 376,  // which continuous data real-time transcription keeps
     kOptionCaptureControllers = 377,    // 377-380: its four chosen controllers, 255 none
     kOptionNoPostScriptPageFill = 381,
+    // Tablature staves shown in standard notation, in their fret instrument's clef.
+    kOptionTablatureAsStandard = 383,
     kOptionPitchedExitMode = 451,      // notes pasted from a percussion staff onto a pitched one
     kOptionPercussionEntryMode = 452,  // notes pasted onto a percussion staff
     kProgramOptionCount = 470,

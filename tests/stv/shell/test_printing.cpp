@@ -446,6 +446,35 @@ TEST_F(PrintJob, ThreePagesTwoASheetWithCropMarksMakeTwoSheetsWithMarksAtEveryPa
     EXPECT_EQ(printing_test::InkedCorners(marked2, plain2, half, marked2.width), 0);
 }
 
+TEST_F(PrintJob, FourPagesASheetKeepTheirLowerRowOnTheSheet)
+{
+    ASSERT_TRUE(printing_test::GiveDocumentPages(4));
+    PrintSettings settings = printing_test::Pages(1, 4);
+    settings.pagesPerSheet = 4;
+    settings.useLayout = 1;
+    settings.cropMarks = 1;
+    EXPECT_EQ(PrintCopies(settings, printer_, false), 1);
+    ASSERT_TRUE(std::filesystem::exists(JobFile()));
+    EXPECT_EQ(PdfPageCount(JobFile().string()), 1);
+    const PageImage sheet = printing_test::RenderSheet(JobFile(), 1, folder_ / "four");
+    ASSERT_GT(sheet.width, 0);
+    // The crop marks at the outer corners of the four cells: the lower
+    // row's bottom marks stand near the sheet's foot, not below it.
+    const auto inkIn = [&sheet](int x0, int x1, int y0, int y1) {
+        int dark = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x)
+                dark += sheet.Dark(x, y) ? 1 : 0;
+        return dark;
+    };
+    const int w = sheet.width / 16;
+    const int h = sheet.height;
+    EXPECT_GT(inkIn(0, w, 0, h * 3 / 100), 0) << "top left";
+    EXPECT_GT(inkIn(sheet.width - w, sheet.width, 0, h * 3 / 100), 0) << "top right";
+    EXPECT_GT(inkIn(0, w, h * 85 / 100, h), 0) << "bottom left";
+    EXPECT_GT(inkIn(sheet.width - w, sheet.width, h * 85 / 100, h), 0) << "bottom right";
+}
+
 TEST_F(PrintJob, AJobThatDoesNotStartCountsMinusOne)
 {
     // The mend: the caller of PrintCopies sees -1 and answers 0 copies.
@@ -558,6 +587,14 @@ struct DialogScript {
     bool clickTwoUp = false;
     std::vector<int> enabled;  // items 17, 18, 19, 20, 171
     int copies = 0;
+    // The printer's marks (items 22, 23, 27) ticked, and the whole sheet
+    // (item 28) as given.
+    bool cropMarks = false;
+    bool registrationMarks = false;
+    bool labelLine = false;
+    bool wholeSheet = true;
+    // What the boxes showed when the dialog came up: 22, 23, 27, 28.
+    std::vector<int> shown;
 };
 
 void DrivePrintDialog(HWND dialog, int templateId, void* user)
@@ -575,6 +612,12 @@ void DrivePrintDialog(HWND dialog, int templateId, void* user)
     }
     for (int item : {17, 18, 19, 20, 171})
         script->enabled.push_back(IsWindowEnabled(GetDlgItem(dialog, item)) ? 1 : 0);
+    for (int item : {22, 23, 27, 28})
+        script->shown.push_back(IsDlgButtonChecked(dialog, item) == BST_CHECKED ? 1 : 0);
+    CheckDlgButton(dialog, 22, script->cropMarks ? BST_CHECKED : BST_UNCHECKED);
+    CheckDlgButton(dialog, 23, script->registrationMarks ? BST_CHECKED : BST_UNCHECKED);
+    CheckDlgButton(dialog, 27, script->labelLine ? BST_CHECKED : BST_UNCHECKED);
+    CheckDlgButton(dialog, 28, script->wholeSheet ? BST_CHECKED : BST_UNCHECKED);
     if (script->copies > 0)
         SetDlgItemInt(dialog, IDC_PRINT_COPIES, UINT(script->copies), FALSE);
     const int button = script->cancel ? IDCANCEL : IDOK;
@@ -661,6 +704,95 @@ TEST_F(ViewPrinting, TheDialogsItemsEnableEachOtherAndItsCopiesArePrintedByThePr
     EXPECT_EQ(view->PrintView(nullptr, 0), 3);
     EXPECT_EQ(CurrentPrintSettings.copies, 3);
     EXPECT_EQ(CurrentPrintSettings.useLayout, 1);
+}
+
+TEST_F(ViewPrinting, TheDialogsMarkAndSheetBoxesGoIntoTheSettingsAndComeBackTicked)
+{
+    struct Case {
+        bool crop;
+        bool registration;
+        bool label;
+        bool wholeSheet;
+    };
+    for (const Case& c : {Case{true, false, true, false}, Case{false, true, false, true}}) {
+        CStavioView* view = OpenUntitledView();
+        ASSERT_NE(view, nullptr);
+        printing_test::DialogScript script;
+        script.cropMarks = c.crop;
+        script.registrationMarks = c.registration;
+        script.labelLine = c.label;
+        script.wholeSheet = c.wholeSheet;
+        StvSetModalDialogDriver(printing_test::DrivePrintDialog, &script);
+        EXPECT_EQ(view->PrintView(nullptr, 0), 1);
+        EXPECT_EQ(CurrentPrintSettings.cropMarks, c.crop ? 1 : 0);
+        EXPECT_EQ(CurrentPrintSettings.registrationMarks, c.registration ? 1 : 0);
+        EXPECT_EQ(CurrentPrintSettings.labelLine, c.label ? 1 : 0);
+        EXPECT_EQ(CurrentPrintSettings.keepPrinterMargins, c.wholeSheet ? 0 : 1);
+        // The next dialog starts from what this one chose.
+        printing_test::DialogScript again;
+        again.cancel = true;
+        StvSetModalDialogDriver(printing_test::DrivePrintDialog, &again);
+        EXPECT_EQ(view->PrintView(nullptr, 0), 0);
+        const std::vector<int> shown = {c.crop, c.registration, c.label, c.wholeSheet};
+        EXPECT_EQ(again.shown, shown);
+    }
+    CurrentPrintSettings = PrintSettings();
+}
+
+TEST_F(ViewPrinting, CropMarksTickedInTheDialogMarkEveryPageCornerOfTwoPagesASheet)
+{
+    CStavioView* view = OpenUntitledView();
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(GivePages(3));
+    printing_test::DialogScript plainScript;
+    plainScript.clickTwoUp = true;
+    StvSetModalDialogDriver(printing_test::DrivePrintDialog, &plainScript);
+    ASSERT_EQ(view->PrintView(nullptr, 0), 1);
+    ASSERT_TRUE(std::filesystem::exists(JobFile()));
+    const std::filesystem::path plainPdf = JobFile().parent_path() / "dialog_plain.pdf";
+    std::filesystem::rename(JobFile(), plainPdf);
+
+    printing_test::DialogScript markedScript;
+    markedScript.clickTwoUp = true;
+    markedScript.cropMarks = true;
+    StvSetModalDialogDriver(printing_test::DrivePrintDialog, &markedScript);
+    ASSERT_EQ(view->PrintView(nullptr, 0), 1);
+    ASSERT_TRUE(std::filesystem::exists(JobFile()));
+    EXPECT_EQ(PdfPageCount(JobFile().string()), 2);
+    EXPECT_EQ(PdfPageCount(plainPdf.string()), 2);
+    const std::filesystem::path stem = JobFile().parent_path();
+    const PageImage marked1 = printing_test::RenderSheet(JobFile(), 1, stem / "dialog_marked1");
+    const PageImage plain1 = printing_test::RenderSheet(plainPdf, 1, stem / "dialog_plain1");
+    const PageImage marked2 = printing_test::RenderSheet(JobFile(), 2, stem / "dialog_marked2");
+    const PageImage plain2 = printing_test::RenderSheet(plainPdf, 2, stem / "dialog_plain2");
+    ASSERT_GT(marked1.width, 0);
+    ASSERT_EQ(marked1.width, plain1.width);
+    ASSERT_EQ(marked2.width, plain2.width);
+    // The pages fill the sheet's upper half from its top; the marks stand
+    // in the blank border round each page: ink there that the sheet
+    // without marks does not have, in the four corners of each page's
+    // cell. The second sheet holds only a left page.
+    const auto inkNear = [](const PageImage& image, int column, bool bottom) {
+        const int w = image.width / 16;
+        const int top = bottom ? image.height * 44 / 100 : 0;
+        const int end = bottom ? image.height / 2 : image.height * 3 / 100;
+        const int edges[] = {0, image.width / 2 - w, image.width / 2, image.width - w};
+        int dark = 0;
+        for (int y = top; y < end; ++y)
+            for (int x = edges[column]; x < edges[column] + w; ++x)
+                dark += image.Dark(x, y) ? 1 : 0;
+        return dark;
+    };
+    // Columns: the left page's left and right edge, the right page's.
+    for (bool bottom : {false, true}) {
+        for (int column : {0, 1, 2, 3}) {
+            EXPECT_GT(inkNear(marked1, column, bottom), 0) << column << bottom;
+            EXPECT_EQ(inkNear(plain1, column, bottom), 0) << column << bottom;
+            EXPECT_EQ(inkNear(marked2, column, bottom) > 0, column < 2) << column << bottom;
+        }
+    }
+    std::filesystem::remove(plainPdf);
+    CurrentPrintSettings = PrintSettings();
 }
 
 TEST_F(ViewPrinting, ThePrintDialogRunsInsideOneUndoLevelThatIsClosedWhetherConfirmedOrNot)

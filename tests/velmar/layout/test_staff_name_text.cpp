@@ -7,6 +7,7 @@
 #include <string>
 
 #include "../records/records_fixture.h"
+#include "velmar/chords/fret_instrument.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/db/record_access_text.h"
 #include "velmar/entry/measure_staff_info.h"
@@ -17,6 +18,7 @@
 #include "velmar/layout/staff_name_text.h"
 #include "velmar/layout/staff_spec.h"
 #include "velmar/parts/measure_pickup.h"
+#include "velmar/settings/program_option_flags.h"
 #include "velmar/text/text_block.h"
 #include "velmar/util/default_fonts.h"
 #include "velmar/util/platform_services.h"
@@ -183,6 +185,30 @@ TEST_F(StaffNameText, TheFirstMeasureWithAPickupLastsThePickup)
     const TIMESIG shown = info.timeSig;
     EXPECT_EQ(int32_t(info.measureDuration), shown.GetMeasureDuration()) << "no pickup past measure 1";
     SetPickupValue(0);
+}
+
+TEST_F(StaffNameText, ATablatureStaffShownInStandardNotationTakesItsInstrumentsClef)
+{
+    records_fixture::AddMeasures(1);
+    FretInstrument instrument;
+    instrument.rec.rapidClef = 3;
+    ASSERT_TRUE(instrument.Save(true));
+    StaffSpec spec;
+    spec.record.flagsA |= kStaffFlagTablature;
+    spec.record.fretInstId = instrument.id;
+    SaveOtherArrayData(kStaffRecordTag, 1, 0, &spec.record, sizeof spec.record, true);
+    struct Case {
+        uint8_t asStandard;
+        int16_t clef;
+    };
+    for (const Case& c : {Case{0, 0}, Case{1, 3}}) {
+        SetProgramOption(kOptionTablatureAsStandard, c.asStandard);
+        MeasureStaffInfo info;
+        info.Load(1, 1);
+        EXPECT_EQ(info.shownClef, c.clef) << int(c.asStandard);
+        EXPECT_EQ(info.actualClef, c.clef) << int(c.asStandard);
+    }
+    SetProgramOption(kOptionTablatureAsStandard, 0);
 }
 
 }  // namespace staff_name_text_test
