@@ -10,6 +10,7 @@
 #include "velmar/graphics/draw_font.h"
 #include "velmar/graphics/egraphics_context.h"
 #include "velmar/graphics/gstate.h"
+#include "velmar/graphics/gstate_scales.h"
 #include "velmar/records/articulation_def.h"
 #include "velmar/util/font_table.h"
 #include "velmar/util/platform_services.h"

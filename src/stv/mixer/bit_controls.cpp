@@ -219,12 +219,6 @@ constexpr int32_t kFaderUndoName = 64839;
 constexpr int32_t kVerticalThumbInset = 4;
 constexpr char kFaderClassName[] = "StvMixerFader";
 
-void FocusMainWindow()
-{
-    if (MainWindowHandle)
-        SetFocus(MainWindowHandle);
-}
-
 MixerScrollFunction scrollHook = nullptr;
 
 // Paints a bitmap at the left of a control's client area, centred
@@ -567,7 +561,7 @@ LRESULT CBitSlider::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
             if (owner && owner->GetSafeHwnd())
                 owner->ShowWindow(SW_SHOW);
             EndDrag();
-            FocusMainWindow();
+            ReturnFocusToMainWindow();
         }
         return 0;
     case WM_CAPTURECHANGED:
@@ -923,7 +917,7 @@ LRESULT CBitButton::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         if (HasBitmap(kButtonPressed))
             SetState(kButtonOff);
         down = false;
-        FocusMainWindow();
+        ReturnFocusToMainWindow();
         return 0;
     case WM_CAPTURECHANGED:
     case WM_DESTROY:
@@ -1423,7 +1417,7 @@ LRESULT CBitDial::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
             dragging = false;
         }
         EndDrag();
-        FocusMainWindow();
+        ReturnFocusToMainWindow();
         return 0;
     case WM_CAPTURECHANGED:
         if (captured && HWND(lParam) != m_hWnd)
@@ -1450,4 +1444,10 @@ LRESULT CBitDial::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         break;
     }
     return CWnd::WindowProc(message, wParam, lParam);
+}
+
+void ReturnFocusToMainWindow()
+{
+    if (MainWindowHandle)
+        SetFocus(MainWindowHandle);
 }

@@ -14,6 +14,10 @@
 bool CreateMixerFonts();
 // Deletes the five fonts; the styles have no font afterwards.
 void DeleteMixerFonts();
+
+// A mixer control hands the keyboard back to the main window once it has
+// taken its click or menu.
+void ReturnFocusToMainWindow();
 // The font of style 0-4; null for another style or while none is made.
 HFONT GetMixerFont(int style);
 // The text colour of style 0-4 (black for another style).

@@ -80,12 +80,6 @@ void WriteSetting(const CBitCtrlBase& control, bool on)
     model.SetRowControllerEnabled(control.row, type == kMixerPanDial ? kPanController : kVolumeController, on);
 }
 
-void FocusMainWindow()
-{
-    if (MainWindowHandle)
-        SetFocus(MainWindowHandle);
-}
-
 std::string Text(int id)
 {
     char text[256] = {};
@@ -137,7 +131,7 @@ bool RunPatchMenu(const CBitCtrlBase& control, HWND window)
     } else if (chosen == kDriverSetupCommand) {
         StvMidiBinding::StvConfigMIDIDriver(MainWindowHandle, 0);
     }
-    FocusMainWindow();
+    ReturnFocusToMainWindow();
     return true;
 }
 
@@ -180,7 +174,7 @@ bool RunChannelMenu(const CBitCtrlBase& control, HWND window)
     const int32_t chosen = menu.Track(0);
     if (chosen > 0)
         model.SetRowChannel(control.row, int16_t(chosen - 1));
-    FocusMainWindow();
+    ReturnFocusToMainWindow();
     return true;
 }
 
@@ -199,7 +193,7 @@ bool RunReverbRoomMenu(HWND window)
     const int32_t chosen = menu.Track(0);
     if (chosen >= 1 && chosen <= kRooms)
         model.SetMasterReverbRoom(int16_t(chosen - 1));
-    FocusMainWindow();
+    ReturnFocusToMainWindow();
     return true;
 }
 
@@ -222,7 +216,7 @@ bool RunStripEnableMenu(CBitCtrlBase& control, HWND window, POINT point)
         if (wanted != setting)
             WriteSetting(control, wanted == 1);
     }
-    FocusMainWindow();
+    ReturnFocusToMainWindow();
     return true;
 }
 
