@@ -18,6 +18,7 @@
 #include "stv/plugins/plugin_dialogs.h"
 #include "stv/plugins/plugin_documents.h"
 #include "support/scoped_environment.h"
+#include "velmar/plugins/internal_plugins.h"
 #include "velmar/plugins/stv_plugin.h"
 #include "velmar/util/app_globals.h"
 #include "win32/winbase.h"
@@ -87,6 +88,24 @@ TEST(NotexioInProgram, LoadsListsItsItemsShowsAboutAndStartsTheJavaVmOnImport)
     EXPECT_TRUE(plugIn.GetMenuStatus(1));
     EXPECT_TRUE(plugIn.GetMenuStatus(2));
     plugIn.Unload(nullptr);
+}
+
+TEST(NotexioInProgram, StartUpLoadsItIntoTheMusicXmlSlotByItsPlatformName)
+{
+    ScopedEnvironment headless("STV_HEADLESS", "1");
+    notexio_test::PluginFolder folder("", "");
+    fs::copy_file(NOTEXIO_LIBRARY, folder.Path() / "Notexio.so");
+    StvClearMessageBoxLog();
+    InitializeInternalPlugins(nullptr, folder.Path().c_str());
+    StvPlugIn* loaded = GetInternalPlugin(kXmlPluginKey);
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(fs::path(loaded->GetPath()).filename(), "Notexio.dll");
+    EXPECT_NE(loaded->GetModule(), nullptr);
+    // Only the interpretation plug-in, which this folder lacks, is missed.
+    for (const std::string& text : LoggedBoxes())
+        EXPECT_EQ(text.find("Notexio"), std::string::npos) << text;
+    UnloadInternalPlugins(nullptr);
+    EXPECT_EQ(GetInternalPlugin(kXmlPluginKey), nullptr);
 }
 
 }  // namespace
