@@ -19,7 +19,7 @@ using namespace notexio;
 // The about item's text in the plug-in's code page (Windows-1252).
 constexpr const char* kAbout = "\xDC" "ber Parlex Light";
 
-class EntryPoints : public ::testing::Test {
+class NotexioEntryPoints : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -38,7 +38,7 @@ protected:
     }
 };
 
-TEST_F(EntryPoints, ReleaseYearFollowsTheTopByteOfTheHostVersion)
+TEST_F(NotexioEntryPoints, ReleaseYearFollowsTheTopByteOfTheHostVersion)
 {
     const struct {
         uint32_t version;
@@ -51,14 +51,14 @@ TEST_F(EntryPoints, ReleaseYearFollowsTheTopByteOfTheHostVersion)
         EXPECT_EQ(GetHostReleaseYear(c.version), c.year) << std::hex << c.version;
 }
 
-TEST_F(EntryPoints, VersionKeepsTheHostWordAndAnswersThe2011Interface)
+TEST_F(NotexioEntryPoints, VersionKeepsTheHostWordAndAnswersThe2011Interface)
 {
     EXPECT_EQ(ExtensionVersion(0x0D000000), 0x10000000u);
     EXPECT_EQ(State().hostVersion, 0x0D000000u);
     EXPECT_EQ(State().hostReleaseYear, 2008);
 }
 
-TEST_F(EntryPoints, InitSetsTheLinkedPartBitAndKeepsTheWindow)
+TEST_F(NotexioEntryPoints, InitSetsTheLinkedPartBitAndKeepsTheWindow)
 {
     int32_t flags = 0x10;
     HWND window = reinterpret_cast<HWND>(0x1234);
@@ -68,7 +68,7 @@ TEST_F(EntryPoints, InitSetsTheLinkedPartBitAndKeepsTheWindow)
     EXPECT_EQ(State().hostEditionCode, 1);
 }
 
-TEST_F(EntryPoints, ThreeItemsWithTheirTextsAndStatusWords)
+TEST_F(NotexioEntryPoints, ThreeItemsWithTheirTextsAndStatusWords)
 {
     ExtensionVersion(0x10000000);
     const struct {
@@ -96,14 +96,14 @@ TEST_F(EntryPoints, ThreeItemsWithTheirTextsAndStatusWords)
     }
 }
 
-TEST_F(EntryPoints, AHostBefore2004GetsNoNoDocumentFlag)
+TEST_F(NotexioEntryPoints, AHostBefore2004GetsNoNoDocumentFlag)
 {
     ExtensionVersion(0x08000000);
     for (int16_t index = 0; index < 3; ++index)
         EXPECT_EQ(Enumerated(index).itemFlags, 0x55555555) << index;
 }
 
-TEST_F(EntryPoints, AnIndexPastTheItemsEndsTheListYetWritesTheStatusWords)
+TEST_F(NotexioEntryPoints, AnIndexPastTheItemsEndsTheListYetWritesTheStatusWords)
 {
     for (int16_t index : {int16_t(3), int16_t(100), int16_t(-1)}) {
         int16_t answer = 7;
@@ -115,7 +115,7 @@ TEST_F(EntryPoints, AnIndexPastTheItemsEndsTheListYetWritesTheStatusWords)
     }
 }
 
-TEST_F(EntryPoints, MenuStatesFollowTheJavaFailedFlag)
+TEST_F(NotexioEntryPoints, MenuStatesFollowTheJavaFailedFlag)
 {
     const struct {
         bool failed;
@@ -131,7 +131,7 @@ TEST_F(EntryPoints, MenuStatesFollowTheJavaFailedFlag)
     }
 }
 
-TEST_F(EntryPoints, AboutShowsItsInformationAlertAndAnswersNotDone)
+TEST_F(NotexioEntryPoints, AboutShowsItsInformationAlertAndAnswersNotDone)
 {
     EXPECT_EQ(ExtensionInvoke(nullptr, kAboutCommand), 0);
     ASSERT_EQ(notexio_fake_host::Get().alerts.size(), 1u);
@@ -139,13 +139,13 @@ TEST_F(EntryPoints, AboutShowsItsInformationAlertAndAnswersNotDone)
     EXPECT_EQ(notexio_fake_host::Get().alerts[0].style, kAlertInformation);
 }
 
-TEST_F(EntryPoints, AnUnknownCommandDoesNothing)
+TEST_F(NotexioEntryPoints, AnUnknownCommandDoesNothing)
 {
     EXPECT_EQ(ExtensionInvoke(nullptr, 7), 0);
     EXPECT_TRUE(notexio_fake_host::Get().alerts.empty());
 }
 
-TEST_F(EntryPoints, ADocumentIsEmptyWithoutFrameHoldersOrWithTheEndMarkerFirst)
+TEST_F(NotexioEntryPoints, ADocumentIsEmptyWithoutFrameHoldersOrWithTheEndMarkerFirst)
 {
     auto& host = notexio_fake_host::Get();
     host.hasFrameHolder = false;
@@ -157,7 +157,7 @@ TEST_F(EntryPoints, ADocumentIsEmptyWithoutFrameHoldersOrWithTheEndMarkerFirst)
     EXPECT_FALSE(IsDocumentEmpty());
 }
 
-TEST_F(EntryPoints, ImportOnAHostBefore2004RefusesANonEmptyDocument)
+TEST_F(NotexioEntryPoints, ImportOnAHostBefore2004RefusesANonEmptyDocument)
 {
     ExtensionVersion(0x08000000);
     auto& host = notexio_fake_host::Get();
@@ -170,7 +170,7 @@ TEST_F(EntryPoints, ImportOnAHostBefore2004RefusesANonEmptyDocument)
     EXPECT_FALSE(State().javaFailed);
 }
 
-TEST_F(EntryPoints, TerminateBeforeAnyConversionDoesNothing)
+TEST_F(NotexioEntryPoints, TerminateBeforeAnyConversionDoesNothing)
 {
     ExtensionTerminate(nullptr);
     EXPECT_TRUE(notexio_fake_host::Get().alerts.empty());
