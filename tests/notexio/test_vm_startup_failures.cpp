@@ -139,27 +139,33 @@ TEST_F(StartupFailures, OutOfMemoryIsRetriedWithASmallerHeapThenAnotherFailureEn
     EXPECT_EQ(ExtensionGetMenuStatus(kAboutCommand), 1);
 }
 
-TEST_F(StartupFailures, ThreeOutOfMemoryAnswersEndAfterTheSmallestHeap)
+// The answers of successive JNI_CreateJavaVM calls, how many calls they
+// give and the heap limit of the last one; one case per process.
+struct CreateAnswers {
+    const char* script;
+    int calls;
+    const char* lastHeapLimit;
+};
+
+class CreateAnswersInTurn : public StartupFailures, public ::testing::WithParamInterface<CreateAnswers> {};
+
+TEST_P(CreateAnswersInTurn, OnlyOutOfMemoryIsRetriedEachTimeWithASmallerHeap)
 {
-    ScopedEnvironment script("NOTEXIO_FAKE_JVM", "create=-4,-4,-4");
+    ScopedEnvironment script("NOTEXIO_FAKE_JVM", GetParam().script);
     notexio_test::PluginFolder folder("", NOTEXIO_FAKE_JVM);
     UseFolder(folder);
     EXPECT_FALSE(StartJavaVM());
-    EXPECT_EQ(FakeCount("FakeJvmCreateCalls"), 3);
-    EXPECT_EQ(FakeLastHeapLimit(), "-Xmx128m");
+    EXPECT_EQ(FakeCount("FakeJvmCreateCalls"), GetParam().calls);
+    EXPECT_EQ(FakeLastHeapLimit(), GetParam().lastHeapLimit);
     EXPECT_EQ(notexio_fake_host::AlertIds(), std::vector<int16_t>{31});
+    EXPECT_TRUE(State().javaFailed);
 }
 
-TEST_F(StartupFailures, AnotherFailureOnTheFirstCallIsNotRetried)
-{
-    ScopedEnvironment script("NOTEXIO_FAKE_JVM", "create=-3,-4");
-    notexio_test::PluginFolder folder("", NOTEXIO_FAKE_JVM);
-    UseFolder(folder);
-    EXPECT_FALSE(StartJavaVM());
-    EXPECT_EQ(FakeCount("FakeJvmCreateCalls"), 1);
-    EXPECT_EQ(FakeLastHeapLimit(), "-Xmx256m");
-    EXPECT_EQ(notexio_fake_host::AlertIds(), std::vector<int16_t>{31});
-}
+INSTANTIATE_TEST_SUITE_P(Answers, CreateAnswersInTurn,
+                         ::testing::Values(CreateAnswers{"create=-4,-4,-4", 3, "-Xmx128m"},
+                                           CreateAnswers{"create=-4,-1", 2, "-Xmx192m"},
+                                           CreateAnswers{"create=-3,-4", 1, "-Xmx256m"},
+                                           CreateAnswers{"create=-1", 1, "-Xmx256m"}));
 
 TEST_F(StartupFailures, TheFirstRegisteredRuntimeThatOpensIsUsed)
 {
