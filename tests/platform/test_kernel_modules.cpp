@@ -97,6 +97,33 @@ TEST(KernelModules, LoadCountKeepsTheModuleUntilTheLastFree)
     EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_HANDLE));
 }
 
+TEST(KernelModules, AnAddressNamesTheModuleWhoseFileHoldsIt)
+{
+    constexpr DWORD kFromAddress =
+        GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT;
+    HMODULE library = LoadLibraryA("VISTELRES.DLL");
+    ASSERT_NE(library, nullptr);
+    FARPROC inLibrary = GetProcAddress(library, "StvModuleResources");
+    ASSERT_NE(inLibrary, nullptr);
+    HMODULE found = nullptr;
+    EXPECT_TRUE(GetModuleHandleExA(kFromAddress, reinterpret_cast<LPCSTR>(inLibrary), &found));
+    EXPECT_EQ(found, library);
+    EXPECT_TRUE(GetModuleHandleExA(kFromAddress, reinterpret_cast<LPCSTR>(&ProgramFolder), &found));
+    EXPECT_EQ(found, GetModuleHandleA(nullptr));
+    const char local = 0;
+    SetLastError(0);
+    EXPECT_FALSE(GetModuleHandleExA(kFromAddress, &local, &found));
+    EXPECT_EQ(found, nullptr);
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_MOD_NOT_FOUND));
+    SetLastError(0);
+    EXPECT_FALSE(GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS, reinterpret_cast<LPCSTR>(inLibrary),
+                                    &found));
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_PARAMETER));
+    // The load count stayed as it was: one free unloads the library.
+    EXPECT_TRUE(FreeLibrary(library));
+    EXPECT_EQ(GetModuleHandleA("VISTELRES.DLL"), nullptr);
+}
+
 TEST(KernelModules, MissingModuleAnswersNullWithModuleNotFound)
 {
     const char* names[] = {"NoSuchModule.dll", "uxtheme.dll", "/no/such/folder/Thing.DLL", "",

@@ -536,6 +536,41 @@ HMODULE WINAPI GetModuleHandleW(LPCWSTR name)
     return OpenModule(Utf8Name(name).c_str(), true);
 }
 
+BOOL WINAPI GetModuleHandleExA(DWORD flags, LPCSTR name, HMODULE* module)
+{
+    constexpr DWORD kOffered = GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT;
+    if (!module || flags != kOffered) {
+        if (module)
+            *module = nullptr;
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    *module = nullptr;
+    Dl_info info{};
+    struct link_map* owner = nullptr;
+    if (!name || !dladdr1(name, &info, reinterpret_cast<void**>(&owner), RTLD_DL_LINKMAP) || !owner) {
+        SetLastError(ERROR_MOD_NOT_FOUND);
+        return FALSE;
+    }
+    StvModule* found = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(g_modulesMutex);
+        ProgramModuleLocked();
+        for (const auto& entry : Modules()) {
+            if (entry->linkMap == owner) {
+                found = entry.get();
+                break;
+            }
+        }
+    }
+    if (!found) {
+        SetLastError(ERROR_MOD_NOT_FOUND);
+        return FALSE;
+    }
+    *module = reinterpret_cast<HMODULE>(found);
+    return TRUE;
+}
+
 FARPROC WINAPI GetProcAddress(HMODULE handle, LPCSTR name)
 {
     StvModule* module = StvModuleFromHandle(handle);

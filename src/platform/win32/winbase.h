@@ -65,6 +65,15 @@ STVPLATFORM_API BOOL WINAPI FreeLibrary(HMODULE module);
 // load count is not changed.
 STVPLATFORM_API HMODULE WINAPI GetModuleHandleA(LPCSTR name);
 STVPLATFORM_API HMODULE WINAPI GetModuleHandleW(LPCWSTR name);
+// With GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS the name is an address, and the
+// module is the loaded one whose file holds it (the program for its own
+// code). The load count is left as it is only with
+// GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT, the one form offered; any
+// other flags fail with ERROR_INVALID_PARAMETER. FALSE and a null handle
+// (ERROR_MOD_NOT_FOUND) for an address no loaded module holds.
+#define GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT 0x00000002
+#define GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS 0x00000004
+STVPLATFORM_API BOOL WINAPI GetModuleHandleExA(DWORD flags, LPCSTR name, HMODULE* module);
 // Null module: the running program and what it has loaded globally. An
 // ordinal (MAKEINTRESOURCEA(n)) is looked up in the table that the module's
 // own StvModuleOrdinals() export answers (win32/module_ordinals.h); a module

@@ -1,0 +1,428 @@
+#include "notexio/jvm/class_cache.h"
+
+#include <initializer_list>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace notexio {
+
+namespace {
+
+struct FieldSpec {
+    const char* name;
+    const char* type;
+};
+
+struct ClassSpec {
+    const char* name;  // below the package
+    std::initializer_list<FieldSpec> fields;
+    bool constructor = false;  // its no-argument constructor is cached too
+};
+
+// A group: its classes are found first, then their members in order.
+using GroupSpec = std::initializer_list<ClassSpec>;
+
+#define NX_CLASS(name) "Lcom/brevanti/staviotools/" name ";"
+#define NX_ARRAY(name) "[Lcom/brevanti/staviotools/" name ";"
+constexpr const char* kString = "Ljava/lang/String;";
+
+// The classes every native shares; all are found before any of their fields.
+const GroupSpec kCoreClasses = {
+    {"Tgf",
+     {{"ptr", "I"},
+      {"iuList", "S"},
+      {"staffSlot", "S"},
+      {"inst", "S"},
+      {"meas", "S"},
+      {"layer", "S"},
+      {"isMirror", "Z"},
+      {"frame", "S"},
+      {"pent", "I"},
+      {"numEntries", "S"},
+      {"ptp", "I"},
+      {"numTuplets", "S"},
+      {"versionValue", "I"}}},
+    {"Entry",
+     {{"exentry", "I"},
+      {"entnum", "I"},
+      {"dura", "S"},
+      {"orgposi", "S"},
+      {"ef", "I"},
+      {"xef", "S"},
+      {"numNotes", "S"},
+      {"elldur", "I"},
+      {"actdur", "I"},
+      {"clef", "S"}}},
+    {"Note", {{"exnote", "I"}, {"tcd", "S"}, {"alteration", "S"}, {"noteID", "S"}, {"flag", "I"}}},
+    {"TupletInfo",
+     {{"stoff", "S"}, {"enoff", "S"}, {"logInci", "S"}, {"tupPeriod", "I"}, {"tpDef", NX_CLASS("Tuplet")}}},
+    {"ERegion", {{"start", NX_CLASS("EMusicPoint")}, {"end", NX_CLASS("EMusicPoint")}}},
+    {"EMusicPoint", {{"iuList", "S"}, {"iuSlot", "S"}, {"meas", "S"}, {"duraPos", "I"}}},
+    {"Other", {{"cmper", "S"}, {"inci", "S"}, {"tagValue", "I"}, {"versionValue", "I"}}},
+    {"OtherString", {{"text", kString}, {"encoding", kString}}},
+    {"Detail", {{"cmper1", "S"}, {"cmper2", "S"}, {"inci", "S"}, {"tagValue", "I"}, {"versionValue", "I"}}},
+    {"DetailString", {{"text", kString}, {"encoding", kString}}},
+    {"EntryDetail", {{"entryNumber", "I"}, {"inci", "S"}, {"tagValue", "I"}, {"versionValue", "I"}}},
+    {"Settings", {{"tagValue", "I"}, {"values", "[S"}}},
+    {"FieldInfo", {{"values", "[S"}}},
+    {"Settings77",
+     {{"partsPageHeight", "I"}, {"partsPageWidth", "I"}, {"partsPageScaling", "S"}, {"partsLeftTop", "S"}}},
+    {"RawText",
+     {{"rawTextNumber", "S"},
+      {"tagValue", "I"},
+      {"text", kString},
+      {"encoding", kString},
+      {"font", "S"},
+      {"size", "S"},
+      {"efx", "S"},
+      {"red", "I"},
+      {"green", "I"},
+      {"blue", "I"},
+      {"tracking", "I"},
+      {"baselineShift", "I"},
+      {"superscript", "I"},
+      {"singleCaret", "Z"}}},
+    {"Prefs", {{"prefNumber", "S"}, {"tagValue", "I"}, {"versionValue", "I"}}},
+    {"Globals", {{"globalsNumber", "S"}, {"tagValue", "I"}, {"versionValue", "I"}}},
+};
+
+// The record groups, in lookup order. A group's members are those of the
+// classes its converters share; the converters of each record kind add the
+// members of their own records to their group.
+const std::initializer_list<GroupSpec> kGroups = {
+    {{"Enclosure", {}}, {"RepeatEnclosure", {}}, {"TextExpEnclosure", {}}},
+    {{"ArticulationDefinition", {}}},
+    {{"BackwardRepeat", {}}},
+    {{"BeatChart", {}}, {"Allotment", {}}},
+    {{"Bookmark", {}}},
+    {{"ChordPlayback", {}}},
+    {{"ChordSuffix", {}}},
+    {{"CompositeTimeLower", {}}, {"CompositeTimeUpper", {}}},
+    {{"CustomLineDefinition", {}}},
+    {{"DrumStaffData", {}}, {"DrumStaffData2010", {}}},
+    {{"EndingRepeat", {}}},
+    {{"ExecutableShapeDef", {}}, {"ExecutableShapeSamples", {}}},
+    {{"FontInfo", {}}},
+    {{"FreezeMeasures", {}}},
+    {{"FretInstrument", {}}},
+    {{"OtherGraphic", {}}, {"MeasGraphic", {}}},
+    {{"InstrumentUsed", {}}},
+    {{"MarkingCategory", {}}},
+    {{"MeasNumberRegion", {}}},
+    {{"MeasNumberSeparate", {}}},
+    {{"MeasureSpec", {}}},
+    {{"MultimeasureRest", {}}},
+    {{"NamePos", {}}},
+    {{"OssiaBounds", {}}, {"OssiaHeader", {}}, {"OssiaMusic", {}}, {"PageOssiaAssign", {}}, {"MeasOssiaAssign", {}}},
+    {{"PageSpec", {}}},
+    {{"PageText", {}}},
+    {{"PlayDump", {}}},
+    {{"ScoreExpression", {}}},
+    {{"SeparatePlacement", {}}},
+    {{"Expression", {}}, {"ShapeExpression", {}}, {"TextExpression", {}}},
+    {{"Shape", {}}, {"PathInst", {}, true}, {"PathData", {}, true}},
+    {{"SsEndPt", {}},
+     {"SsEndPtAdj", {}},
+     {"SsCtlPtAdj", {}},
+     {"SsTermSeg", {}},
+     {"SmartShape", {}},
+     {"CenterShape", {}},
+     {"SmartShapeMeasMark", {}},
+     {"SmartShapeEntMark", {}},
+     {"SmartShapeLyrMark", {}}},
+    {{"StaffList", {}}},
+    {{"StaffSpec", {}}},
+    {{"StaffStyle", {}}, {"StaffStyleAssign", {}}},
+    {{"StaffSystemSpec", {}}, {"StaffEnduction", {}}},
+    {{"Tempo", {}}},
+    {{"TextBlock", {}}},
+    {{"TextRepeat", {}}},
+    {{"TextRepeatStyle", {}}},
+    {{"ClefElement", {}}},
+    {{"FileDesc", {}}},
+    {{"FretGroup", {}}},
+    {{"FretStyle", {}}},
+    {{"FrozenSplit", {}}},
+    {{"Kinetica", {}}},
+    {{"AcciAmount", {}}, {"AcciOrder", {}}, {"KeyFormat", {}}, {"KeyMap", {}}, {"ToneCenter", {}}, {"ClefOctave", {}}},
+    {{"PartDef", {}}},
+    {{"StvPatch", {}}, {"InstDefinition", {}}, {"ChannelPlayData", {}}},
+    {{"PlayInst", {}}},
+    {{"PlaybackDataPrefs", {}}},
+    {{"Gfhold", {}}},
+    {{"GroupSpec", {}}},
+    {{"MeasureText", {}}},
+    {{"MidiExpression", {}}},
+    {{"PercussionNoteDef", {}}, {"PercussionNoteDef2010", {}}},
+    {{"Baseline", {}}, {"LyricBaseline", {}}},
+    {{"Fretboard", {}}},
+    {{"MeasureFloat", {}}},
+    {{"AccidentalMods", {}}},
+    {{"Alter", {}}},
+    {{"ArticulationDetail", {}}},
+    {{"BeamMods", {}}, {"BeamExtMods", {}}, {"BrokenBeamMods", {}}},
+    {{"Chord", {}}, {"LearnedChord", {}}, {"Chord2010", {}}},
+    {{"CrossStaff", {}}},
+    {{"DotMods", {}}},
+    {{"NoteheadMods", {}}},
+    {{"PercNoteCode", {}}},
+    {{"PerformanceData", {}}},
+    {{"SecondaryBeamBreakMods", {}}},
+    {{"StaffExpression", {}}},
+    {{"CustomStemMods", {}}, {"StemModsBase", {}}},
+    {{"TablatureMods", {}}},
+    {{"TieMods", {}}},
+    {{"Tuplet", {}}},
+    {{"Lyric", {}}, {"LyricEntryInfo", {}}},
+    {{"ChordPrefs", {}}, {"DefaultFontPrefs", {}}, {"GeneralPrefs", {}}, {"LayerPrefs", {}}, {"TupletPrefs", {}}},
+    {{"MusicCharsPrefs", {}}},
+    {{"Header",
+      {{"type", kString},
+       {"copyright", kString},
+       {"status", "[B"},
+       {"created", NX_CLASS("Header$FileVersionInfo")},
+       {"modified", NX_CLASS("Header$FileVersionInfo")},
+       {"printed", NX_CLASS("Header$FileVersionInfo")},
+       {"title", kString},
+       {"composer", kString},
+       {"userCopyright", kString},
+       {"encoding", kString}}},
+     {"Header$FileVersionInfo",
+      {{"year", "S"},
+       {"month", "S"},
+       {"day", "S"},
+       {"modifiedBy", kString},
+       {"velmarVersion", "I"},
+       {"application", kString},
+       {"platform", kString},
+       {"appVersion", "I"},
+       {"fileVersion", "I"}}}},
+    {{"ClefDef", {}}},
+    {{"EntryMetrics$ERect", {{"top", "I"}, {"left", "I"}, {"right", "I"}, {"bottom", "I"}}},
+     {"Attachment",
+      {{"tagValue", "I"}, {"id", "I"}, {"flags", "I"}, {"x", "I"}, {"y", "I"}, {"cpx", "I"}, {"cpy", "I"}},
+      true},
+     {"EntryMetrics$NoteMetrics",
+      {{"hval", "I"},
+       {"noteStart", "I"},
+       {"noteWidth", "S"},
+       {"noteID", "S"},
+       {"attach", NX_ARRAY("Attachment")},
+       {"attachCount", "I"}}},
+     {"EntryMetrics",
+      {{"layer", "S"},
+       {"vdu", "I"},
+       {"symDur", "S"},
+       {"numNotes", "S"},
+       {"entryFlags", "I"},
+       {"headRect", NX_CLASS("EntryMetrics$ERect")},
+       {"stemRect", NX_CLASS("EntryMetrics$ERect")},
+       {"secondsDivider", "S"},
+       {"lastDot", "I"},
+       {"firstAcci", "I"},
+       {"noteReports", NX_ARRAY("EntryMetrics$NoteMetrics")},
+       {"attach", NX_ARRAY("Attachment")},
+       {"attachCount", "I"},
+       {"versionValue", "I"}}},
+     {"MeasureMetrics",
+      {{"ssys", "S"},
+       {"iu", "S"},
+       {"slot", "S"},
+       {"horzPercent", "I"},
+       {"meWidth", "S"},
+       {"scaleWidth", "S"},
+       {"percent", "I"},
+       {"lperc", "I"},
+       {"ssysTop", "I"},
+       {"fipTop", "I"},
+       {"fipBottom", "I"},
+       {"fipTopStaffLine", "I"},
+       {"mePosAdj", "I"},
+       {"frontRepWidth", "S"},
+       {"backRepWidth", "S"},
+       {"barWidth", "S"},
+       {"leftEdge", "I"},
+       {"attach", NX_ARRAY("Attachment")},
+       {"attachCount", "I"},
+       {"top", "I"},
+       {"left", "I"},
+       {"bottom", "I"},
+       {"right", "I"},
+       {"topStaffLine", "I"},
+       {"versionValue", "I"}}}},
+};
+
+struct CachedClassEntry {
+    jclass type = nullptr;
+    std::unordered_map<std::string, jfieldID> fields;
+    jmethodID constructor = nullptr;
+};
+
+struct Cache {
+    JavaStringClass string;
+    std::unordered_map<std::string, CachedClassEntry> classes;
+    std::vector<jclass> references;  // every global reference, in lookup order
+    int32_t fieldCount = 0;
+    int32_t methodCount = 0;
+};
+
+Cache& TheCache()
+{
+    static Cache cache;
+    return cache;
+}
+
+jclass Keep(JNIEnv* env, const std::string& key, const std::string& jniName)
+{
+    jclass type = FindClassGlobalRef(jniName.c_str(), env);
+    if (!type)
+        return nullptr;
+    TheCache().references.push_back(type);
+    TheCache().classes[key].type = type;
+    return type;
+}
+
+bool CacheStringClass(JNIEnv* env)
+{
+    JavaStringClass& strings = TheCache().string;
+    strings.type = Keep(env, "java/lang/String", "java/lang/String");
+    if (!strings.type)
+        return false;
+    const struct {
+        jmethodID* slot;
+        const char* name;
+        const char* signature;
+    } methods[] = {
+        {&strings.fromBytes, "<init>", "([B)V"},
+        {&strings.fromBytesWithEncoding, "<init>", "([BLjava/lang/String;)V"},
+        {&strings.getBytes, "getBytes", "()[B"},
+        {&strings.getBytesWithEncoding, "getBytes", "(Ljava/lang/String;)[B"},
+    };
+    for (const auto& method : methods) {
+        *method.slot = env->GetMethodID(strings.type, method.name, method.signature);
+        if (!*method.slot)
+            return false;
+        ++TheCache().methodCount;
+    }
+    return true;
+}
+
+// Finds the group's classes, then each class's members in order.
+bool InitFieldIDs(JNIEnv* env, const GroupSpec& group)
+{
+    for (const ClassSpec& spec : group) {
+        if (!Keep(env, spec.name, std::string(kConverterPackage) + spec.name))
+            return false;
+    }
+    for (const ClassSpec& spec : group) {
+        CachedClassEntry& entry = TheCache().classes[spec.name];
+        for (const FieldSpec& field : spec.fields) {
+            jfieldID id = env->GetFieldID(entry.type, field.name, field.type);
+            if (!id)
+                return false;
+            entry.fields[field.name] = id;
+            ++TheCache().fieldCount;
+        }
+        if (spec.constructor) {
+            entry.constructor = env->GetMethodID(entry.type, "<init>", "()V");
+            if (!entry.constructor)
+                return false;
+            ++TheCache().methodCount;
+        }
+    }
+    return true;
+}
+
+const CachedClassEntry* FindEntry(std::string_view name)
+{
+    const auto& classes = TheCache().classes;
+    auto found = classes.find(std::string(name));
+    return found == classes.end() ? nullptr : &found->second;
+}
+
+}  // namespace
+
+const JavaStringClass& JavaString()
+{
+    return TheCache().string;
+}
+
+jclass FindClassGlobalRef(const char* name, JNIEnv* env)
+{
+    try {
+        jclass local = env->FindClass(name);
+        if (!local)
+            return nullptr;
+        auto global = static_cast<jclass>(env->NewGlobalRef(local));
+        env->DeleteLocalRef(local);
+        return global;
+    } catch (...) {
+        return nullptr;
+    }
+}
+
+bool CacheJavaClassesAndMethods(JNIEnv* env)
+{
+    try {
+        if (!CacheStringClass(env))
+            return false;
+        if (!InitFieldIDs(env, kCoreClasses))
+            return false;
+        for (const GroupSpec& group : kGroups) {
+            if (!InitFieldIDs(env, group))
+                return false;
+        }
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+void ReleaseJavaClasses(JNIEnv* env)
+{
+    Cache& cache = TheCache();
+    if (env) {
+        for (jclass type : cache.references)
+            env->DeleteGlobalRef(type);
+    }
+    cache = Cache();
+}
+
+jclass CachedClass(std::string_view name)
+{
+    const CachedClassEntry* entry = FindEntry(name);
+    return entry ? entry->type : nullptr;
+}
+
+jfieldID CachedField(std::string_view className, std::string_view field)
+{
+    const CachedClassEntry* entry = FindEntry(className);
+    if (!entry)
+        return nullptr;
+    auto found = entry->fields.find(std::string(field));
+    return found == entry->fields.end() ? nullptr : found->second;
+}
+
+jmethodID CachedConstructor(std::string_view className)
+{
+    const CachedClassEntry* entry = FindEntry(className);
+    return entry ? entry->constructor : nullptr;
+}
+
+int32_t CachedClassCount()
+{
+    return int32_t(TheCache().references.size());
+}
+
+int32_t CachedFieldCount()
+{
+    return TheCache().fieldCount;
+}
+
+int32_t CachedMethodCount()
+{
+    return TheCache().methodCount;
+}
+
+}  // namespace notexio

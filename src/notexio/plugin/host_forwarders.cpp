@@ -1,0 +1,274 @@
+#include "notexio/plugin/host_forwarders.h"
+
+#include <array>
+
+#include "win32/winbase.h"
+
+namespace notexio {
+
+namespace {
+
+// The programs of the host family, in the order they are looked for.
+constexpr std::array<const char*, 1> kHostProgramNames = {"StavioVistel.exe"};
+// An export every host has: a running program that has it is a host.
+constexpr const char* kHostMarkerExport = "SX_GetStavioPath";
+
+int32_t g_lookups = 0;
+
+template <typename Fn>
+struct Binding {
+    Fn function = nullptr;
+    bool resolved = false;
+};
+
+template <typename Fn>
+Fn Bind(Binding<Fn>& binding, const char* name)
+{
+    if (!binding.resolved) {
+        binding.resolved = true;
+        if (HMODULE host = GetHostModule()) {
+            ++g_lookups;
+            binding.function = reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(host, name)));
+        }
+    }
+    return binding.function;
+}
+
+// One forwarder body: bind once, then call, or give the missing-function
+// answer.
+#define NX_FORWARD(name, missing, Signature, ...)            \
+    static Binding<Signature> binding;                       \
+    const Signature function = Bind(binding, #name);         \
+    if (!function)                                           \
+        return missing;                                      \
+    return function(__VA_ARGS__)
+
+}  // namespace
+
+HMODULE LocateHostModule()
+{
+    for (const char* name : kHostProgramNames) {
+        if (HMODULE module = GetModuleHandleA(name))
+            return module;
+    }
+    HMODULE program = GetModuleHandleA(nullptr);
+    if (program && GetProcAddress(program, kHostMarkerExport))
+        return program;
+    return nullptr;
+}
+
+HMODULE GetHostModule()
+{
+    static bool resolved = false;
+    static HMODULE module = nullptr;
+    if (!resolved) {
+        resolved = true;
+        module = LocateHostModule();
+    }
+    return module;
+}
+
+int32_t HostLookupCount()
+{
+    return g_lookups;
+}
+
+int16_t SX_LoadEData(uint32_t tag, void* key, void* buffer, uint32_t* size, uint32_t version)
+{
+    using Fn = int16_t (*)(uint32_t, void*, void*, uint32_t*, uint32_t);
+    NX_FORWARD(SX_LoadEData, int16_t(0), Fn, tag, key, buffer, size, version);
+}
+
+int16_t SX_SaveEData(uint32_t tag, void* key, void* buffer, uint32_t size, uint32_t version)
+{
+    using Fn = int16_t (*)(uint32_t, void*, void*, uint32_t, uint32_t);
+    NX_FORWARD(SX_SaveEData, int16_t(0), Fn, tag, key, buffer, size, version);
+}
+
+int16_t SX_CreateEData(uint32_t tag, void* key, void* buffer, uint32_t size, uint32_t version)
+{
+    using Fn = int16_t (*)(uint32_t, void*, void*, uint32_t, uint32_t);
+    NX_FORWARD(SX_CreateEData, int16_t(0), Fn, tag, key, buffer, size, version);
+}
+
+int16_t SX_DeleteEData(uint32_t tag, void* key, uint32_t version)
+{
+    using Fn = int16_t (*)(uint32_t, void*, uint32_t);
+    NX_FORWARD(SX_DeleteEData, int16_t(0), Fn, tag, key, version);
+}
+
+int16_t SX_PreviousEData(uint32_t tag, void* key, void* buffer, uint32_t size, uint32_t version)
+{
+    using Fn = int16_t (*)(uint32_t, void*, void*, uint32_t, uint32_t);
+    NX_FORWARD(SX_PreviousEData, int16_t(0), Fn, tag, key, buffer, size, version);
+}
+
+int16_t SX_NextEData(uint32_t tag, void* key, void* buffer, uint32_t size, uint32_t version)
+{
+    using Fn = int16_t (*)(uint32_t, void*, void*, uint32_t, uint32_t);
+    NX_FORWARD(SX_NextEData, int16_t(0), Fn, tag, key, buffer, size, version);
+}
+
+int16_t SX_AlertMessage(HWND owner, int16_t style, int16_t stringId, const char* text)
+{
+    using Fn = int16_t (*)(HWND, int16_t, int16_t, const char*, uint32_t);
+    NX_FORWARD(SX_AlertMessage, int16_t(0), Fn, owner, style, stringId, text, kInterfaceVersion);
+}
+
+int16_t SX_ExecuteMenuItem(int32_t command)
+{
+    using Fn = int16_t (*)(int32_t, uint32_t);
+    NX_FORWARD(SX_ExecuteMenuItem, int16_t(0), Fn, command, kInterfaceVersion);
+}
+
+int16_t SX_GetCurrentVelmarDocument()
+{
+    using Fn = int16_t (*)(uint32_t);
+    NX_FORWARD(SX_GetCurrentVelmarDocument, int16_t(0), Fn, kInterfaceVersion);
+}
+
+void SX_RedrawMusic()
+{
+    using Fn = void (*)(uint32_t, uint32_t);
+    NX_FORWARD(SX_RedrawMusic, void(), Fn, 0, kInterfaceVersion);
+}
+
+int32_t SX_GetMaxLayers()
+{
+    using Fn = int32_t (*)(uint32_t);
+    NX_FORWARD(SX_GetMaxLayers, 4, Fn, kInterfaceVersion);
+}
+
+void SX_SetCurERegion(const stvabi::STVREGION* region)
+{
+    using Fn = void (*)(const stvabi::STVREGION*, uint32_t);
+    NX_FORWARD(SX_SetCurERegion, void(), Fn, region, kInterfaceVersion);
+}
+
+int16_t SX_StartStavioEdit(const char* undoText)
+{
+    using Fn = int16_t (*)(const char*, uint32_t);
+    NX_FORWARD(SX_StartStavioEdit, int16_t(0), Fn, undoText, kInterfaceVersion);
+}
+
+int16_t SX_EndStavioEdit()
+{
+    using Fn = int16_t (*)(uint32_t);
+    NX_FORWARD(SX_EndStavioEdit, int16_t(0), Fn, kInterfaceVersion);
+}
+
+void SX_CancelStavioEdit()
+{
+    using Fn = void (*)(uint32_t);
+    NX_FORWARD(SX_CancelStavioEdit, void(), Fn, kInterfaceVersion);
+}
+
+int16_t SX_SlotToInst(int16_t slot, int16_t staffList)
+{
+    using Fn = int16_t (*)(int16_t, int16_t, uint32_t);
+    NX_FORWARD(SX_SlotToInst, int16_t(0), Fn, slot, staffList, kInterfaceVersion);
+}
+
+int16_t SX_InstToSlot(int16_t staff, int16_t staffList)
+{
+    using Fn = int16_t (*)(int16_t, int16_t, uint32_t);
+    NX_FORWARD(SX_InstToSlot, int16_t(0), Fn, staff, staffList, kInterfaceVersion);
+}
+
+void SX_ScrollTo(int16_t measure, int16_t staff)
+{
+    using Fn = void (*)(int16_t, int16_t, uint32_t);
+    NX_FORWARD(SX_ScrollTo, void(), Fn, measure, staff, kInterfaceVersion);
+}
+
+void SX_UpdateLayout(int16_t page, int16_t flag)
+{
+    using Fn = void (*)(int16_t, int16_t, uint32_t);
+    NX_FORWARD(SX_UpdateLayout, void(), Fn, page, flag, kInterfaceVersion);
+}
+
+int32_t SX_GetMeasureDuration(int16_t staff, int16_t measure)
+{
+    using Fn = int32_t (*)(int16_t, int16_t, uint32_t);
+    NX_FORWARD(SX_GetMeasureDuration, 0, Fn, staff, measure, kInterfaceVersion);
+}
+
+int16_t SX_InsertMeasures(int16_t position, int16_t count, int16_t flag)
+{
+    using Fn = int16_t (*)(int16_t, int16_t, int16_t, uint32_t);
+    NX_FORWARD(SX_InsertMeasures, int16_t(0), Fn, position, count, flag, kInterfaceVersion);
+}
+
+int16_t SX_DeleteMeasures(int16_t first, int16_t count, int16_t flag)
+{
+    using Fn = int16_t (*)(int16_t, int16_t, int16_t, uint32_t);
+    NX_FORWARD(SX_DeleteMeasures, int16_t(0), Fn, first, count, flag, kInterfaceVersion);
+}
+
+int16_t SX_NewVelmarDocument()
+{
+    using Fn = int16_t (*)(uint32_t);
+    NX_FORWARD(SX_NewVelmarDocument, int16_t(0), Fn, kInterfaceVersion);
+}
+
+int32_t SX_CloseVelmarDocument(int16_t document)
+{
+    using Fn = int32_t (*)(int16_t, uint32_t);
+    NX_FORWARD(SX_CloseVelmarDocument, 0, Fn, document, kInterfaceVersion);
+}
+
+int32_t SX_IsVelmarDocumentDirty(int16_t document)
+{
+    using Fn = int32_t (*)(int16_t, uint32_t);
+    NX_FORWARD(SX_IsVelmarDocumentDirty, 0, Fn, document, kInterfaceVersion);
+}
+
+void SX_SetVelmarDocumentDirty(int16_t document, int16_t dirty)
+{
+    using Fn = void (*)(int16_t, int16_t, uint32_t);
+    NX_FORWARD(SX_SetVelmarDocumentDirty, void(), Fn, document, dirty, kInterfaceVersion);
+}
+
+int32_t SX_GetCurrentPartID()
+{
+    using Fn = int32_t (*)(uint32_t);
+    NX_FORWARD(SX_GetCurrentPartID, -1, Fn, kInterfaceVersion);
+}
+
+void SX_SetCurrentPartID(int16_t part)
+{
+    using Fn = void (*)(int16_t, uint32_t);
+    NX_FORWARD(SX_SetCurrentPartID, void(), Fn, part, kInterfaceVersion);
+}
+
+int32_t SX_GetNextPartID(int16_t part)
+{
+    using Fn = int32_t (*)(int16_t, uint32_t);
+    NX_FORWARD(SX_GetNextPartID, -1, Fn, part, kInterfaceVersion);
+}
+
+int32_t SX_CountParts()
+{
+    using Fn = int32_t (*)(uint32_t);
+    NX_FORWARD(SX_CountParts, -1, Fn, kInterfaceVersion);
+}
+
+int32_t SX_GetTextEncoding()
+{
+    using Fn = int32_t (*)(uint32_t);
+    NX_FORWARD(SX_GetTextEncoding, -2, Fn, kInterfaceVersion);
+}
+
+int16_t SX_GetStavioPath(int16_t kind, char* path, uint32_t version)
+{
+    using Fn = int16_t (*)(int16_t, char*, uint32_t);
+    NX_FORWARD(SX_GetStavioPath, int16_t(0), Fn, kind, path, version);
+}
+
+int16_t SX_GetDocumentPath(int16_t document, char* path, uint32_t version)
+{
+    using Fn = int16_t (*)(int16_t, char*, uint32_t);
+    NX_FORWARD(SX_GetDocumentPath, int16_t(0), Fn, document, path, version);
+}
+
+}  // namespace notexio

@@ -1,0 +1,70 @@
+// The plug-in's only way to the host. Notexio links nothing of the program:
+// each host service is the running program's exported `SX_` function, found
+// by name on the first call of its forwarder here and remembered, found or
+// not. A forwarder carries the host function's own name (kept apart from the
+// program's exports by this namespace and the library's hidden visibility)
+// and adds the interface version word where the host wants the plug-in's
+// own. A function the host lacks answers like a failed call.
+#pragma once
+
+#include <cstdint>
+
+#include "stv/plugins/plugin_interface.h"
+#include "win32/wintypes.h"
+
+namespace notexio {
+
+// The interface this plug-in speaks to the host.
+constexpr uint32_t kInterfaceVersion = 0x10000000;
+
+// The module of the running host, looked for once (a null answer is kept
+// too).
+HMODULE GetHostModule();
+// The first loaded module of the host family's program names; the running
+// program itself when none of them is loaded but it exports the host's
+// services (a host under another file name); null otherwise.
+HMODULE LocateHostModule();
+// How many exports the forwarders have asked the system for so far: one per
+// host function at most, however often it is called.
+int32_t HostLookupCount();
+
+// Record access: the caller passes the record-layout version word.
+int16_t SX_LoadEData(uint32_t tag, void* key, void* buffer, uint32_t* size, uint32_t version);
+int16_t SX_SaveEData(uint32_t tag, void* key, void* buffer, uint32_t size, uint32_t version);
+int16_t SX_CreateEData(uint32_t tag, void* key, void* buffer, uint32_t size, uint32_t version);
+int16_t SX_DeleteEData(uint32_t tag, void* key, uint32_t version);
+int16_t SX_PreviousEData(uint32_t tag, void* key, void* buffer, uint32_t size, uint32_t version);
+int16_t SX_NextEData(uint32_t tag, void* key, void* buffer, uint32_t size, uint32_t version);
+
+// Host services with the plug-in's interface version added.
+int16_t SX_AlertMessage(HWND owner, int16_t style, int16_t stringId, const char* text);
+int16_t SX_ExecuteMenuItem(int32_t command);
+int16_t SX_GetCurrentVelmarDocument();
+void SX_RedrawMusic();
+int32_t SX_GetMaxLayers();
+void SX_SetCurERegion(const stvabi::STVREGION* region);
+int16_t SX_StartStavioEdit(const char* undoText);
+int16_t SX_EndStavioEdit();
+void SX_CancelStavioEdit();
+int16_t SX_SlotToInst(int16_t slot, int16_t staffList);
+int16_t SX_InstToSlot(int16_t staff, int16_t staffList);
+void SX_ScrollTo(int16_t measure, int16_t staff);
+void SX_UpdateLayout(int16_t page, int16_t flag);
+int32_t SX_GetMeasureDuration(int16_t staff, int16_t measure);
+int16_t SX_InsertMeasures(int16_t position, int16_t count, int16_t flag);
+int16_t SX_DeleteMeasures(int16_t first, int16_t count, int16_t flag);
+int16_t SX_NewVelmarDocument();
+int32_t SX_CloseVelmarDocument(int16_t document);
+int32_t SX_IsVelmarDocumentDirty(int16_t document);
+void SX_SetVelmarDocumentDirty(int16_t document, int16_t dirty);
+int32_t SX_GetCurrentPartID();
+void SX_SetCurrentPartID(int16_t part);
+int32_t SX_GetNextPartID(int16_t part);
+int32_t SX_CountParts();
+int32_t SX_GetTextEncoding();
+
+// Host services whose version word the caller passes.
+int16_t SX_GetStavioPath(int16_t kind, char* path, uint32_t version);
+int16_t SX_GetDocumentPath(int16_t document, char* path, uint32_t version);
+
+}  // namespace notexio

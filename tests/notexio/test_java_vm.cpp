@@ -1,0 +1,106 @@
+// The JDK's VM started by the plug-in on the hand-written converter jar:
+// every class and member of the contract cached, Pdk's natives registered
+// and answering the converter; a jar lacking one field fails the start and
+// destroys the VM.
+#include <string>
+#include <vector>
+
+#include "java_vm_fixture.h"
+#include "notexio/jvm/class_cache.h"
+#include "notexio/jvm/pdk_natives.h"
+#include "notexio/plugin/menu_commands.h"
+#include "win32/winbase.h"
+
+namespace notexio_java_vm_test {
+namespace {
+
+using namespace notexio;
+
+class JavaVm : public notexio_test::JavaVmTest {
+protected:
+    jclass Pdk() { return env_->FindClass(kPdkClassName); }
+};
+
+TEST_F(JavaVm, StartsWithEveryClassAndMemberCached)
+{
+    ASSERT_TRUE(started_);
+    EXPECT_TRUE(notexio_fake_host::Get().alerts.empty());
+    EXPECT_EQ(CachedClassCount(), 148);
+    EXPECT_EQ(CachedMethodCount(), 7);
+    EXPECT_EQ(CachedFieldCount(), 83 + 19 + 56);
+    EXPECT_NE(CachedField("Other", "cmper"), nullptr);
+    EXPECT_NE(CachedField("MeasureMetrics", "versionValue"), nullptr);
+    EXPECT_NE(CachedField("Header$FileVersionInfo", "fileVersion"), nullptr);
+    EXPECT_NE(CachedConstructor("Attachment"), nullptr);
+    EXPECT_NE(CachedClass("Kinetica"), nullptr);
+    EXPECT_EQ(CachedField("Other", "noSuchField"), nullptr);
+    EXPECT_FALSE(State().javaFailed);
+}
+
+TEST_F(JavaVm, TheConverterReachesTheRegisteredNatives)
+{
+    ASSERT_TRUE(started_);
+    ExtensionVersion(0x0E000000);
+    jclass pdk = Pdk();
+    ASSERT_NE(pdk, nullptr);
+    const struct {
+        const char* name;
+        jint value;
+    } ints[] = {{"getMajorVersion", 4}, {"getMinorVersion", 0}, {"stavioVersion", 0x0E000000}, {"sxtVersion", 1}};
+    for (const auto& c : ints) {
+        jmethodID method = env_->GetStaticMethodID(pdk, c.name, "()I");
+        ASSERT_NE(method, nullptr) << c.name;
+        EXPECT_EQ(env_->CallStaticIntMethod(pdk, method), c.value) << c.name;
+        ASSERT_FALSE(env_->ExceptionCheck()) << c.name;
+    }
+    jmethodID dtd = env_->GetStaticMethodID(pdk, "getPartwiseDtdPath", "()Ljava/lang/String;");
+    auto path = static_cast<jstring>(env_->CallStaticObjectMethod(pdk, dtd));
+    ASSERT_FALSE(env_->ExceptionCheck());
+    ASSERT_NE(path, nullptr);
+    const char* text = env_->GetStringUTFChars(path, nullptr);
+    EXPECT_EQ(std::string(text), folder_->Path().string() + "/DTD/partwise.dtd");
+    env_->ReleaseStringUTFChars(path, text);
+    // A native whose work is still to come refuses.
+    jmethodID load = env_->GetStaticMethodID(pdk, "loadOther", "(Lcom/brevanti/staviotools/Other;SSI)Z");
+    EXPECT_FALSE(env_->CallStaticBooleanMethod(pdk, load, nullptr, jshort(1), jshort(0), jint(0)));
+    EXPECT_FALSE(env_->ExceptionCheck());
+}
+
+TEST_F(JavaVm, ASecondStartIsNotNeededAndTerminateReleasesTheClasses)
+{
+    ASSERT_TRUE(started_);
+    EXPECT_TRUE(EnsureJavaVM());
+    ExtensionTerminate(nullptr);
+    EXPECT_EQ(CachedClassCount(), 0);
+    EXPECT_TRUE(notexio_fake_host::Get().alerts.empty());
+}
+
+class JavaVmLackingField : public notexio_test::JavaVmTest {
+protected:
+    void SetUp() override { StartWith(NOTEXIO_LACKING_JAR); }
+};
+
+TEST_F(JavaVmLackingField, OneMissingFieldFailsTheStartAndDestroysTheVm)
+{
+    EXPECT_FALSE(started_);
+    EXPECT_EQ(notexio_fake_host::AlertIds(), std::vector<int16_t>{32});
+    EXPECT_TRUE(State().javaFailed);
+    EXPECT_EQ(Runtime().vm, nullptr);
+    EXPECT_EQ(Runtime().env, nullptr);
+    EXPECT_EQ(CachedClassCount(), 0);
+    // The VM library reports no VM any more.
+    GetCreatedJavaVMsProc created = GetCreatedJavaVMs();
+    ASSERT_NE(created, nullptr);
+    JavaVM* vm = nullptr;
+    jsize count = -1;
+    EXPECT_EQ(created(&vm, 1, &count), 0);
+    EXPECT_EQ(count, 0);
+    // Later attempts fail at once; the end of the plug-in calls no JNI.
+    EXPECT_FALSE(StartJavaVM());
+    EXPECT_EQ(notexio_fake_host::AlertIds(), (std::vector<int16_t>{32, 31}));
+    ExtensionTerminate(nullptr);
+    EXPECT_EQ(notexio_fake_host::Get().alerts.size(), 2u);
+}
+
+}  // namespace
+}  // namespace notexio_java_vm_test
