@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "stv/plugins/edata.h"
+#include "stv/plugins/edata_converters.h"
 #include "velmar/db/current_state.h"
 #include "velmar/docfile/old_detail_tags.h"
 #include "velmar/docfile/old_other_tags.h"
@@ -17,9 +18,10 @@
 namespace {
 
 enum class RecordExport { Load, Save, Create, Delete, Previous, Next };
+static_assert(int(RecordExport::Next) == int(EDataExport::Next));
 
 // Where a tag goes for an export.
-enum class RecordRoute { Generic, Refused, SmartShape, Converter };
+enum class RecordRoute { Generic, Refused, Converter };
 
 constexpr uint16_t kPlugInSmartShapeTag = 217;
 constexpr uint16_t kChannelPlayTag = 124;
@@ -94,7 +96,6 @@ RecordRoute RouteOfTag(uint32_t tag, RecordExport operation)
     if (IsOtherDataTag(tag)) {
         switch (OtherDataRecordType(tag)) {
         case kPlugInSmartShapeTag:
-            return RecordRoute::SmartShape;
         case kChannelPlayTag:
         case kPlugInKeyFormatTag:
         case kPlayInstTag:
@@ -121,57 +122,57 @@ RecordRoute RouteOfTag(uint32_t tag, RecordExport operation)
     return RecordRoute::Generic;
 }
 
-// ---- The smart shape converter -------------------------------------------------
-
-int32_t PlugInSmartShapeBytes(uint32_t version)
+// The converter of a tag the dispatch routes to one; null for the kinds
+// this host has no converter for yet.
+EDataConverter ConverterOfTag(uint32_t tag)
 {
-    return version < kPlugInLyricShapesVersion ? kSmartShapeForm84Bytes : kSmartShapeBytes;
-}
-
-uint16_t KeyNumber(const void* key)
-{
-    uint16_t number;
-    std::memcpy(&number, key, sizeof(number));
-    return number;
-}
-
-bool LoadSmartShapeForPlugIn(const void* key, void* buffer, uint32_t* size, uint32_t version)
-{
-    const int32_t bytes = PlugInSmartShapeBytes(version);
-    SMARTSHAPE shape;
-    const bool found = shape.Load(KeyNumber(key));
-    if (!buffer) {
-        *size = uint32_t(bytes);
-        return found;
+    switch (tag) {
+    case MakeEDataTag('S', 'O', 'T', 'X'): return TextBlockRecords;
+    case MakeMultiEDataTag('E', 3, 'T', 'P'): return TupletRecords;
+    case MakeEDataTag('e', 'd', 'I', 'M'): return ArticulationRecords;
+    case MakeEDataTag('S', 'D', 'C', 'h'): return ChordRecords;
+    case MakeMultiEDataTag('E', 2, 'C', 'h'): return ChordRecords;
+    case MakeEDataTag('e', 'd', 'a', 'c'): return PerformanceRecords;
+    case MakeEDataTag('d', 't', 'M', 'E'): return MidiExpressionRecords;
+    default: break;
     }
-    if (!found || *size < uint32_t(bytes))
-        return false;
-    SmartShapeData out = shape;
-    out.startLyricTag = uint16_t(NewDetailTagToOld(shape.startLyricTag));
-    out.endLyricTag = uint16_t(NewDetailTagToOld(shape.endLyricTag));
-    std::memcpy(buffer, &out, size_t(bytes));
-    *size = uint32_t(bytes);
-    return true;
+    if (IsOtherDataTag(tag)) {
+        switch (OtherDataRecordType(tag)) {
+        case kPlugInSmartShapeTag: return SmartShapeRecords;
+        case kChannelPlayTag: return ChannelPlayRecords;
+        case kPlugInKeyFormatTag: return KeyFormatRecords;
+        case kPlayInstTag: return PlayInstRecords;
+        default: return nullptr;
+        }
+    }
+    switch (DetailDataRecordType(tag)) {
+    case 1032:
+    case 1033: return KeyMapRecords;
+    case 1048:
+    case 1049:
+    case 1050:
+    case 1106:
+    case 1107:
+    case 1108: return LyricRecords;
+    default: return nullptr;
+    }
 }
 
-bool SaveSmartShapeForPlugIn(const void* key, const void* buffer, uint32_t size, uint32_t version)
+int16_t RunConverter(RecordExport operation, uint32_t tag, void* key, void* buffer, uint32_t* size,
+                     uint32_t version)
 {
-    const uint16_t number = KeyNumber(key);
-    const int32_t bytes = PlugInSmartShapeBytes(version);
-    if (!buffer || number == 0 || size < uint32_t(bytes))
-        return false;
-    // A plug-in that knows only the shorter form leaves the lyric ends of
-    // the stored shape as they are.
-    SMARTSHAPE shape;
-    shape.Load(number);
-    SmartShapeData in = shape;
-    std::memcpy(&in, buffer, size_t(bytes));
-    if (bytes == kSmartShapeBytes) {
-        in.startLyricTag = OldDetailTagToNew(int16_t(in.startLyricTag));
-        in.endLyricTag = OldDetailTagToNew(int16_t(in.endLyricTag));
-    }
-    static_cast<SmartShapeData&>(shape) = in;
-    return shape.Save(number, false, 0);
+    const EDataConverter converter = ConverterOfTag(tag);
+    if (!converter)
+        return 0;
+    EDataCall call;
+    call.operation = EDataExport(int(operation));
+    call.tag = tag;
+    call.key = static_cast<uint8_t*>(key);
+    call.buffer = static_cast<uint8_t*>(buffer);
+    call.capacity = *size;
+    call.size = operation == RecordExport::Load ? size : nullptr;
+    call.version = version;
+    return converter(call) ? 1 : 0;
 }
 
 // ---- After generic saves and creates ---------------------------------------------
@@ -266,14 +267,9 @@ int16_t RunRecordExport(RecordExport operation, uint32_t tag, void* key, void* b
         return 0;
     switch (RouteOfTag(tag, operation)) {
     case RecordRoute::Refused:
+        return 0;
     case RecordRoute::Converter:
-        return 0;
-    case RecordRoute::SmartShape:
-        if (operation == RecordExport::Load)
-            return LoadSmartShapeForPlugIn(key, buffer, size, version) ? 1 : 0;
-        if (operation == RecordExport::Save)
-            return SaveSmartShapeForPlugIn(key, buffer, *size, version) ? 1 : 0;
-        return 0;
+        return RunConverter(operation, tag, key, buffer, size, version);
     case RecordRoute::Generic:
         break;
     }
