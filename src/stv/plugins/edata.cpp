@@ -1,4 +1,5 @@
 #include "stv/plugins/edata.h"
+#include "stv/plugins/edata_pages.h"
 
 #include "velmar/text/raw_text.h"
 
@@ -1122,6 +1123,8 @@ EData* MakeEDataForTag(uint32_t tag, const void* key, uint32_t version)
     if (engineTag == kEdataNoteAlterationTag && GetDetailRecMgr(uint16_t(kEdataNoteAlterationTag)))
         return new (std::nothrow) MultiInciEntryDetailData(kEdataNoteAlterationTag, version, key, 2);
 
+    if (EData* own = NewOwnLayoutEData(tag, key, version))
+        return own;
     switch (tag) {
     case MakeEDataTag('p', 'f', 'L', 'A'):
         return new (std::nothrow) LayerPrefsData(version, key);

@@ -25,7 +25,7 @@ constexpr uint32_t kMidiExpressionBytes = 10;
 constexpr uint32_t kPerformanceBytes = 10;
 constexpr uint32_t kKeyFormatBytes = 12;
 constexpr uint32_t kKeyMapBytes = 10;
-constexpr uint16_t kNoNumber = 0xFFFF;
+constexpr uint16_t kNoPlaybackNumber = 0xFFFF;
 
 // ---- Channel mixer words ---------------------------------------------------------
 
@@ -213,7 +213,7 @@ bool MidiExpressionRecords(EDataCall& call)
         SaveMidiExpression(MidiExpressionFromCaller(call), staff, measure, incident);
         return true;
     case EDataExport::Create: {
-        if (call.Word(0) == kNoNumber || staff == -1 || !call.Holds(kMidiExpressionBytes))
+        if (call.Word(0) == kNoPlaybackNumber || staff == -1 || !call.Holds(kMidiExpressionBytes))
             return false;
         const MidiEventRecord record = MidiExpressionFromCaller(call);
         if (incident >= 0)
@@ -349,7 +349,7 @@ bool KeyFormatRecords(EDataCall& call)
         return LoadKeyFormat(call);
     case EDataExport::Save:
     case EDataExport::Create: {
-        if (number == kNoNumber || call.SignedWord(2) != 0 || !call.buffer || call.capacity < kKeyFormatBytes)
+        if (number == kNoPlaybackNumber || call.SignedWord(2) != 0 || !call.buffer || call.capacity < kKeyFormatBytes)
             return false;
         KeyAttributes record;
         std::memcpy(static_cast<void*>(&record), call.buffer, kKeyFormatBytes);
@@ -378,7 +378,7 @@ bool KeyMapRecords(EDataCall& call)
         return LoadKeyMapRecord(call);
     case EDataExport::Save:
     case EDataExport::Create: {
-        if (keyNumber == kNoNumber || call.Word(2) == kNoNumber || !call.buffer || call.capacity < kKeyMapBytes)
+        if (keyNumber == kNoPlaybackNumber || call.Word(2) == kNoPlaybackNumber || !call.buffer || call.capacity < kKeyMapBytes)
             return false;
         if (call.operation == EDataExport::Create && call.SignedWord(4) == -1)
             call.SetWord(4, uint16_t(CountDetailIncidents(tag, keyNumber, call.Word(2))));

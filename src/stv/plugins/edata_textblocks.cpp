@@ -21,7 +21,7 @@ namespace {
 constexpr uint32_t kTextBlockTagWordVersion = 0x09000000;
 constexpr uint32_t kChordPositionKeyVersion = 0x0F000000;
 constexpr uint32_t kLyricTenWordsVersion = 0x10000000;
-constexpr uint16_t kNewNumber = 0xFFFF;
+constexpr uint16_t kNewTextOrShapeNumber = 0xFFFF;
 constexpr int32_t kTextBlockWords = 12;
 constexpr uint32_t kTextBlockBytes = 26;
 constexpr uint32_t kOlderTextBlockBytes = 48;
@@ -75,7 +75,7 @@ bool SaveTextBlock(EDataCall& call)
     const uint32_t bytes = TextBlockBytes(call.version);
     const uint16_t number = call.Word(0);
     // Number 0 names no block: the engine would store the record as a new one.
-    if (number == 0 || number == kNewNumber || !call.Holds(bytes))
+    if (number == 0 || number == kNewTextOrShapeNumber || !call.Holds(bytes))
         return false;
     TEXTBLOCK block;
     if (call.buffer) {
@@ -103,7 +103,7 @@ bool TextBlockRecords(EDataCall& call)
     case EDataExport::Create: {
         if (call.SignedWord(2) > 0 || !call.Holds(TextBlockBytes(call.version)))
             return false;
-        if (call.Word(0) == kNewNumber) {
+        if (call.Word(0) == kNewTextOrShapeNumber) {
             const uint16_t number = NewTextBlockID();
             if (number == 0)
                 return false;
@@ -158,7 +158,7 @@ bool SaveSmartShape(EDataCall& call)
 {
     const uint32_t bytes = SmartShapeBytes(call.version);
     const uint16_t number = call.Word(0);
-    if (call.SignedWord(2) != 0 || number == 0 || number == kNewNumber || !call.Holds(bytes))
+    if (call.SignedWord(2) != 0 || number == 0 || number == kNewTextOrShapeNumber || !call.Holds(bytes))
         return false;
     SMARTSHAPE shape;
     if (call.buffer) {
@@ -189,7 +189,7 @@ bool SmartShapeRecords(EDataCall& call)
     case EDataExport::Create:
         if (call.SignedWord(2) != 0 || !call.Holds(SmartShapeBytes(call.version)))
             return false;
-        if (call.Word(0) == kNewNumber) {
+        if (call.Word(0) == kNewTextOrShapeNumber) {
             const uint16_t number = NewSmartShapeID();
             if (number == 0)
                 return false;
