@@ -1,14 +1,19 @@
 #include "stv/plugins/plugin_pickers.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "stv/dialogs/shape_select_dialog.h"
+#include "stv/shell/help_commands.h"
 #include "stv/dialogs/symbol_select.h"
 #include "stv/markingtools/expression_tool.h"
 #include "stv/tools/articulation_tool.h"
 #include "stv/ui/font_dialog_fields.h"
 #include "velmar/docfile/document_file_header.h"
+#include "velmar/expressions/expression_defs.h"
+#include "velmar/expressions/rehearsal_mark_sequence.h"
+#include "velmar/expressions/rehearsal_mark_text.h"
 #include "velmar/docfile/old_detail_tags.h"
 #include "velmar/options/document_options.h"
 #include "velmar/plugins/plugin_call_guard.h"
@@ -19,18 +24,18 @@
 #include "velmar/text/lyric_syllables.h"
 #include "velmar/text/raw_text.h"
 #include "velmar/text/text_style.h"
-#include "velmar/util/app_globals.h"
+#include "velmar/text/text_block.h"
+#include "velmar/util/bounded_copy.h"
 #include "velmar/util/font_table.h"
 #include "velmar/util/fontspec.h"
 #include "velmar/util/pitch_name.h"
-#include "win32/winuser.h"
 
 namespace {
 
 constexpr uint32_t kPickerLyricTagsVersion = 0x10000000;
 constexpr int32_t kFontNameBytes = 256;
 constexpr int32_t kPitchNameBytes = 8;
-constexpr UINT kFontDialogTitleString = 7156;
+constexpr int32_t kFontDialogTitleString = 7156;
 constexpr int32_t kShapePickerTitle = 7035;
 constexpr uint16_t kShapeDefinitionType = 214;
 constexpr uint16_t kExecShapeDefinitionType = 136;
@@ -99,19 +104,21 @@ void PlugInTextStyleOut(const TEXTSTYLE& style, void* out)
 
 // ---- Pickers ----------------------------------------------------------------------
 
-STVHOST_API int16_t SX_FontDialog(HWND owner, void* font, const char* title, int16_t leaveOutSize,
-                                  int16_t leaveOutStyle, uint32_t)
+STVHOST_API int16_t SX_FontDialog(HWND owner, void* font, const char*, int16_t leaveOutSize, int16_t leaveOutStyle,
+                                  uint32_t)
 {
     PlugInApiGuard guard(true);
     if (!font)
         return 0;
-    FONTSPEC chosen = FontRecordIn(font);
-    char sample[256] = {};
-    if (!title || !*title) {
-        LoadStringA(ResourceLibraryHandle, kFontDialogTitleString, sample, sizeof sample);
-        title = sample;
-    }
-    const bool ok = RunFontDialogFontSpec(owner, &chosen, title, leaveOutSize == 0, leaveOutStyle == 0);
+    const FONTSPEC given = FontRecordIn(font);
+    FONTSPEC chosen = given;
+    // The dialog answers from its chooser first (the shell's, or a script);
+    // what the plug-in leaves out stays as it gave it.
+    const bool ok = RunFontDialogFontSpec(owner, &chosen, kFontDialogTitleString, 0);
+    if (leaveOutSize != 0)
+        chosen.size = given.size;
+    if (leaveOutStyle != 0)
+        chosen.effects = given.effects;
     std::memcpy(font, &chosen, sizeof(chosen));
     return ok ? 1 : 0;
 }
@@ -288,6 +295,33 @@ STVHOST_API int16_t SX_SyllableInfo(uint16_t lyricTag, int16_t lyric, int16_t sy
         text[count] = '\0';
     }
     return 1;
+}
+
+// ---- Rehearsal marks and help ----------------------------------------------------------
+
+STVHOST_API int16_t SX_AutoRehearsalInsert(uint16_t expression, int16_t measure, int16_t number, char* text,
+                                           int16_t capacity, uint32_t)
+{
+    TextExprDef definition;
+    if (!text || capacity <= 0 || expression == 0 || !definition.Load(expression) || definition.textOrShapeId == 0 ||
+        !TextBlockExists(definition.textOrShapeId))
+        return 0;
+    const int16_t style = definition.categorySpecific;
+    const int32_t sequence = number != 0 ? number : RehearsalMarkSequence(style, measure, int16_t(expression));
+    std::string mark;
+    GetRehearsalMarkText(mark, style, sequence);
+    if (mark.size() + 1 <= size_t(capacity))
+        std::memcpy(text, mark.c_str(), mark.size() + 1);
+    else
+        ReportStringOverflow();
+    return 1;
+}
+
+STVHOST_API void SX_OpenHelpItem(const char* text, uint32_t)
+{
+    if (!text || !*text)
+        return;
+    ShowHelpTopic(0, std::atoi(text + 1));
 }
 
 // ---- Note names and the text encoding -----------------------------------------------------

@@ -47,6 +47,12 @@ STVHOST_API const char* SX_ParseCaretCommand(const char* text, int16_t* literal,
 STVHOST_API int16_t SX_SyllableInfo(uint16_t lyricTag, int16_t lyric, int16_t syllable, char* text,
                                     int16_t capacity, int16_t* length, void* style, int16_t* hyphen,
                                     int32_t* width, uint32_t version);
+// The text of a rehearsal mark of the text expression at the measure (the
+// number 0: the mark's own number there); nothing is placed.
+STVHOST_API int16_t SX_AutoRehearsalInsert(uint16_t expression, int16_t measure, int16_t number, char* text,
+                                           int16_t capacity, uint32_t version);
+// The text's characters after its first are the help topic's number.
+STVHOST_API void SX_OpenHelpItem(const char* text, uint32_t version);
 // `text` holds at least 8 characters.
 STVHOST_API void SX_MidiNoteToString(int16_t key, char* text, int16_t octaveOption, uint16_t spelling,
                                      uint32_t version);

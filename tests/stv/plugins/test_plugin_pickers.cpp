@@ -10,6 +10,9 @@
 #include "stv/markingtools/expression_tool.h"
 #include "stv/plugins/plugin_pickers.h"
 #include "stv/tools/articulation_tool.h"
+#include "stv/ui/font_dialog_fields.h"
+#include "velmar/expressions/expression_defs.h"
+#include "velmar/text/text_block.h"
 #include "velmar/db/record_access_text.h"
 #include "velmar/docfile/old_detail_tags.h"
 #include "velmar/text/raw_text.h"
@@ -181,6 +184,50 @@ TEST_F(PlugInPickers, NoteNamesAndTheUnrecordedEncoding)
     SX_MidiNoteToString(61, name, 0, 0, kVersion);
     EXPECT_EQ(SX_StringToMidiNote(name, kVersion), 61);
     EXPECT_EQ(SX_GetTextEncoding(kVersion), -1);
+}
+
+namespace {
+
+bool PickFont(HWND, int16_t* fontId, int16_t* size, uint16_t* effects, int32_t)
+{
+    *fontId = 3;
+    *size = 18;
+    *effects = 1;
+    return true;
+}
+
+}  // namespace
+
+TEST_F(PlugInPickers, TheFontPickerKeepsWhatThePlugInLeavesOut)
+{
+    SetFontDialogChooser(&PickFont);
+    int16_t font[3] = {1, 12, 0};
+    ASSERT_EQ(SX_FontDialog(nullptr, font, nullptr, 1, 0, kVersion), 1);
+    EXPECT_EQ(font[0], 3);
+    EXPECT_EQ(font[1], 12);
+    EXPECT_EQ(font[2], 1);
+    int16_t all[3] = {1, 12, 0};
+    ASSERT_EQ(SX_FontDialog(nullptr, all, "Title", 0, 1, kVersion), 1);
+    EXPECT_EQ(all[1], 18);
+    EXPECT_EQ(all[2], 0);
+    SetFontDialogChooser(nullptr);
+}
+
+TEST_F(PlugInPickers, ARehearsalMarkTextIsMadeForTheNumberAndNothingIsPlaced)
+{
+    TEXTBLOCK block;
+    const uint16_t blockId = block.Save(0);
+    ASSERT_NE(blockId, 0);
+    TextExprDef mark;
+    mark.textOrShapeId = blockId;
+    mark.categorySpecific = 1;
+    ASSERT_TRUE(mark.Save(4));
+    char text[16] = "unchanged";
+    ASSERT_EQ(SX_AutoRehearsalInsert(4, 2, 3, text, 16, kVersion), 1);
+    EXPECT_STREQ(text, "C");
+    std::strcpy(text, "unchanged");
+    EXPECT_EQ(SX_AutoRehearsalInsert(5, 2, 3, text, 16, kVersion), 0);
+    EXPECT_STREQ(text, "unchanged");
 }
 
 }  // namespace plugin_pickers_test
