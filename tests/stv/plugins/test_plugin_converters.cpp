@@ -434,4 +434,63 @@ TEST_F(PlugInConverters, AnOlderCallersKeyMapChangesKeepTheKeyFormatsMapBitTrue)
     EXPECT_EQ(SX_SaveEData(OtherTag(162), withIncident.bytes, mine, 12, kCurrent), 0);
 }
 
+TEST_F(PlugInConverters, EachKindSavesWhatItLoadedAndLoadsItBackTheSame)
+{
+    StoreSectionBlock(3);
+    const int32_t entry = CreateEntry();
+    TupletDef tuplet;
+    tuplet.tupNum = 5;
+    ASSERT_GE(tuplet.CreateForEntry(entry), 0);
+    ArticAssign artic;
+    artic.imrkdef = 4;
+    artic.posadd = -7;
+    ASSERT_EQ(artic.Create(entry), 0);
+    ChordAssign chord;
+    chord.suffix = 3;
+    ASSERT_GE(chord.Create(1, 1), 0);
+    LyricAssign lyric;
+    lyric.rawTextNum = 2;
+    lyric.syll = 4;
+    ASSERT_GE(SaveLyricAssign(lyric, 1106, entry, kLyricAssignAppend, false), 0);
+    SC_StaffPlaySpec(3).Save(2);
+    MidiEventRecord event;
+    event.Set(128, 0xB0, 10, 64);
+    ASSERT_GE(SaveMidiExpression(event, 2, 1, kMidiExpressionAppend), 0);
+    const int16_t format[6] = {0, 60, 0, 1, 0, 0};
+    ASSERT_TRUE(SaveOtherRecord(162, 2, 0, format));
+    struct Case {
+        const char* name;
+        uint32_t tag;
+        Key key;
+        uint32_t version;
+        uint32_t bytes = 0;
+    } cases[] = {
+        {"text block", kTextBlockTag, Key::Words(3), kCurrent},
+        {"older text block", kTextBlockTag, Key::Words(3), 0x08000000},
+        {"tuplet", kTupletTag, Key::Entry(entry, 0), kCurrent},
+        {"older tuplet", kTupletTag, Key::Entry(entry, 0), 0x09000000},
+        {"articulation", kArticulationTag, Key::Entry(entry, 0), kCurrent},
+        {"chord", kChordTag, Key::Words(1, 1, 0), 0x0F000000},
+        // A lyric's size is not asked for: a query without a buffer answers 0.
+        {"lyric", DetailTag(1106), Key::Entry(entry, 0), kCurrent, 20},
+        {"older lyric", DetailTag(1048), Key::Entry(entry, 0), 0x0F000000, 10},
+        {"channel", OtherTag(kChannelPlaySpecTag), Key::Words(9), kCurrent},
+        {"staff playback", OtherTag(kStaffPlaySpecTag), Key::Words(2), kCurrent},
+        {"older staff playback", OtherTag(kStaffPlaySpecTag), Key::Words(2), 0x0A000000},
+        {"MIDI event", kMidiExpressionTag, Key::Words(1, 2, 0), kCurrent},
+        {"key format", OtherTag(162), Key::Words(2), kCurrent},
+    };
+    for (Case& c : cases) {
+        uint32_t size = c.bytes;
+        if (size == 0)
+            SX_LoadEData(c.tag, c.key.bytes, nullptr, &size, c.version);
+        std::vector<uint8_t> first(size, 0xEE);
+        ASSERT_EQ(SX_LoadEData(c.tag, c.key.bytes, first.data(), &size, c.version), 1) << c.name;
+        ASSERT_EQ(SX_SaveEData(c.tag, c.key.bytes, first.data(), size, c.version), 1) << c.name;
+        std::vector<uint8_t> second(size, 0x11);
+        ASSERT_EQ(SX_LoadEData(c.tag, c.key.bytes, second.data(), &size, c.version), 1) << c.name;
+        EXPECT_EQ(first, second) << c.name;
+    }
+}
+
 }  // namespace plugin_converters_test

@@ -239,4 +239,51 @@ TEST_F(PlugInOwnLayouts, AGroupWithoutMeasuresSpansThemAllAndOneOfASystemGetsANe
     EXPECT_EQ(size, 38u);
 }
 
+TEST_F(PlugInOwnLayouts, EachKindSavesWhatItLoadedAndLoadsItBackTheSame)
+{
+    StorePage(1);
+    GroupSpec group;
+    group.startInst = 1;
+    group.endInst = 3;
+    group.bracID = 2;
+    ASSERT_TRUE(group.Save(1, 0));
+    MeasNumbRegion region;
+    region.startMeas = 1;
+    region.endMeas = 9;
+    region.region = 1;
+    region.scoreData.flags = 0x0040;
+    region.scoreData.incidence = 4;
+    std::strcpy(region.suffix, ".");
+    ASSERT_TRUE(region.Save(0));
+    SHAPEDEF shape;
+    const PATHINST instruction{0x7374, 2, 2, 0, 0};
+    PATHDATA words[2] = {};
+    words[1].l = 5;
+    ASSERT_TRUE(shape.SetLists(&instruction, 1, words, 2));
+    ASSERT_EQ(shape.Save(3), 3);
+    struct Case {
+        const char* name;
+        uint32_t tag;
+        Key key;
+        uint32_t version;
+    } cases[] = {
+        {"page", kPageTag, Key(1), kCurrent},
+        {"group", kGroupTag, Key(0, 1), kCurrent},
+        {"oldest group", kGroupTag, Key(0, 1), kOldest},
+        {"clef", kClefTag, Key(3), kCurrent},
+        {"region", kRegionTag, Key(1), kCurrent},
+        {"shape", kShapeTag, Key(3), kCurrent},
+    };
+    for (Case& c : cases) {
+        uint32_t size = 0;
+        ASSERT_EQ(SX_LoadEData(c.tag, c.key.bytes, nullptr, &size, c.version), 1) << c.name;
+        std::vector<uint8_t> first(size, 0xEE);
+        ASSERT_EQ(SX_LoadEData(c.tag, c.key.bytes, first.data(), &size, c.version), 1) << c.name;
+        ASSERT_EQ(SX_SaveEData(c.tag, c.key.bytes, first.data(), size, c.version), 1) << c.name;
+        std::vector<uint8_t> second(size, 0x11);
+        ASSERT_EQ(SX_LoadEData(c.tag, c.key.bytes, second.data(), &size, c.version), 1) << c.name;
+        EXPECT_EQ(first, second) << c.name;
+    }
+}
+
 }  // namespace plugin_own_layouts_test
