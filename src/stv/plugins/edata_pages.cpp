@@ -14,6 +14,7 @@
 #include "velmar/layout/iulist.h"
 #include "velmar/layout/page_spec.h"
 #include "velmar/layout/staff_system_spec.h"
+#include "velmar/measures/staff_tool_settings.h"
 #include "velmar/options/clef_definitions.h"
 #include "velmar/options/document_options.h"
 #include "velmar/options/page_format.h"
@@ -240,6 +241,7 @@ bool GroupSpecData::Create(EDataId& at, EDataBuf& engine, bool blank)
         }
         group.endInst = last;
         group.fullNameXadj = kNewGroupNameOffset;
+        group.bracPos = DefaultBracketOffset;
         group.flag = kNewGroupFlags;
     }
     group.Save(at.SignedWord(2), 0);

@@ -12,6 +12,7 @@
 #include "velmar/layout/group_spec.h"
 #include "velmar/layout/page_spec.h"
 #include "velmar/layout/staff_system_spec.h"
+#include "velmar/measures/staff_tool_settings.h"
 #include "velmar/options/clef_definitions.h"
 #include "velmar/options/page_format.h"
 #include "velmar/records/meas_num_region.h"
@@ -233,6 +234,16 @@ TEST_F(PlugInOwnLayouts, AGroupWithoutMeasuresSpansThemAllAndOneOfASystemGetsANe
     EXPECT_EQ(limited.endMeas, 8);
     ASSERT_TRUE(stored.Load(1, 0));
     EXPECT_EQ(stored.endMeas, kGroupToTheEnd);
+    // A blank group: a new id, the name offset, the bracket where the staff
+    // tool puts brackets back, and the default bar and barline settings.
+    Key blank(0, 0xFFFF);
+    ASSERT_EQ(SX_CreateEData(kGroupTag, blank.bytes, nullptr, 0, kCurrent), 1);
+    EXPECT_EQ(blank.Word(2), 3);
+    GroupSpec made;
+    ASSERT_TRUE(made.Load(3, 0));
+    EXPECT_EQ(made.fullNameXadj, -48);
+    EXPECT_EQ(made.bracPos, DefaultBracketOffset);
+    EXPECT_EQ(made.flag, 0x0440);
     uint32_t size = 0;
     EXPECT_EQ(SX_LoadEData(kGroupTag, Key(3, 1).bytes, nullptr, &size, kCurrent), 0);
     ASSERT_EQ(SX_LoadEData(kGroupTag, Key(0, 1).bytes, nullptr, &size, kOldest), 1);
