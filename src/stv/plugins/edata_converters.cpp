@@ -82,3 +82,27 @@ bool StepOtherIncident(EDataCall& call, uint16_t tag)
     call.SetWord(2, uint16_t(key.incident));
     return true;
 }
+
+int16_t GetLayoutWord(const uint8_t* at)
+{
+    int16_t value;
+    std::memcpy(&value, at, sizeof(value));
+    return value;
+}
+
+void PutLayoutWord(uint8_t* at, int16_t value)
+{
+    std::memcpy(at, &value, sizeof(value));
+}
+
+int32_t GetLayoutLong(const uint8_t* at)
+{
+    int32_t value;
+    std::memcpy(&value, at, sizeof(value));
+    return value;
+}
+
+void PutLayoutLong(uint8_t* at, int32_t value)
+{
+    std::memcpy(at, &value, sizeof(value));
+}

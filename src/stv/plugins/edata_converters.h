@@ -44,6 +44,12 @@ struct EDataCall {
 
 using EDataConverter = bool (*)(EDataCall& call);
 
+// A 16-bit or 32-bit field of a plug-in layout, at any byte offset.
+int16_t GetLayoutWord(const uint8_t* at);
+void PutLayoutWord(uint8_t* at, int16_t value);
+int32_t GetLayoutLong(const uint8_t* at);
+void PutLayoutLong(uint8_t* at, int32_t value);
+
 // The record-key searches of the current part, moving the call's key; false,
 // the key unchanged, at the end. To incident 0 of the next (previous) cmper:
 bool StepOtherCmper(EDataCall& call, uint16_t tag);

@@ -1,4 +1,5 @@
 #include "stv/plugins/edata_pages.h"
+#include "stv/plugins/edata_converters.h"
 
 #include <cstring>
 #include <new>
@@ -28,17 +29,7 @@ constexpr uint16_t kNoPageOrShapeNumber = 0xFFFF;
 constexpr uint16_t kOwnLayoutCmperLimit = 0xFFFE;
 constexpr int16_t kClefCode = 0x6366;  // 'cf'
 
-int16_t GetOwnLayoutWord(const uint8_t* at)
-{
-    int16_t value;
-    std::memcpy(&value, at, sizeof(value));
-    return value;
-}
 
-void PutOwnLayoutWord(uint8_t* at, int16_t value)
-{
-    std::memcpy(at, &value, sizeof(value));
-}
 
 bool IsOldestOwnLayout(const EDataId& id)
 {
@@ -127,8 +118,8 @@ bool PageSpecData::Create(EDataId& at, EDataBuf& engine, bool blank)
     for (int32_t i = 0; i < kPageSpecBytes; ++i)
         empty = empty && engine.data[i] == 0;
     if (empty) {
-        PutOwnLayoutWord(engine.data + 10, int16_t(kExchangedPageFlag));
-        PutOwnLayoutWord(engine.data + 20, CurrentPageFormat().PagePercent);
+        PutLayoutWord(engine.data + 10, int16_t(kExchangedPageFlag));
+        PutLayoutWord(engine.data + 20, CurrentPageFormat().PagePercent);
     }
     return Save(at, engine);
 }
@@ -267,7 +258,7 @@ bool GroupSpecData::FromPlugInLayout(EDataBuf& engine, EDataBuf& plugIn)
     if (plugIn.data && plugIn.data != engine.data)
         std::memcpy(engine.data, plugIn.data, size_t(plugIn.size < kOldestGroupBytes ? plugIn.size : kOldestGroupBytes));
     const GroupSpec stored(id.SignedWord(2));
-    PutOwnLayoutWord(engine.data + offsetof(GroupSpec, customBarShape), stored.customBarShape);
+    PutLayoutWord(engine.data + offsetof(GroupSpec, customBarShape), stored.customBarShape);
     return true;
 }
 
@@ -285,17 +276,7 @@ int64_t PackedShapeBytes(int64_t instructions, int64_t data)
     return kShapeHeadBytes + kShapeInstructionBytes * instructions + kShapeDataBytes * data;
 }
 
-void PutOwnLayoutLong(uint8_t* at, int32_t value)
-{
-    std::memcpy(at, &value, sizeof(value));
-}
 
-int32_t GetOwnLayoutLong(const uint8_t* at)
-{
-    int32_t value;
-    std::memcpy(&value, at, sizeof(value));
-    return value;
-}
 
 // The shape the caller's bytes describe; false when the counts run past
 // the buffer.
@@ -303,8 +284,8 @@ bool UnpackShape(const EDataBuf& engine, uint16_t number, SHAPEDEF& shape)
 {
     if (!engine.data || engine.size < kShapeHeadBytes)
         return false;
-    const int32_t instructions = GetOwnLayoutLong(engine.data + 58);
-    const int32_t data = GetOwnLayoutLong(engine.data + 62);
+    const int32_t instructions = GetLayoutLong(engine.data + 58);
+    const int32_t data = GetLayoutLong(engine.data + 62);
     if (instructions < 0 || data < 0 || PackedShapeBytes(instructions, data) > engine.size)
         return false;
     // The layout carries the first fields only; the rest (the last
@@ -344,10 +325,10 @@ bool ShapeData::Load(EDataId& at, EDataBuf& engine)
     if (!engine.Allocate(int32_t(PackedShapeBytes(instructions, data))))
         return false;
     std::memcpy(engine.data, static_cast<const ShapeDefFields*>(&shape), kShapeFixedBytes);
-    PutOwnLayoutLong(engine.data + 50, kShapeHeadBytes);
-    PutOwnLayoutLong(engine.data + 54, kShapeHeadBytes + kShapeInstructionBytes * instructions);
-    PutOwnLayoutLong(engine.data + 58, instructions);
-    PutOwnLayoutLong(engine.data + 62, data);
+    PutLayoutLong(engine.data + 50, kShapeHeadBytes);
+    PutLayoutLong(engine.data + 54, kShapeHeadBytes + kShapeInstructionBytes * instructions);
+    PutLayoutLong(engine.data + 58, instructions);
+    PutLayoutLong(engine.data + 62, data);
     if (instructions > 0)
         std::memcpy(engine.data + kShapeHeadBytes, shape.GetInstructions(), size_t(instructions) * sizeof(PATHINST));
     if (data > 0)
@@ -462,7 +443,7 @@ bool ClefDefinitionData::ToPlugInLayout(EDataBuf& engine, EDataBuf& plugIn)
         return EData::ToPlugInLayout(engine, plugIn);
     uint8_t older[kOldestClefBytes];
     std::memcpy(older, engine.data, kOldestClefBytes);
-    PutOwnLayoutWord(older + 2 * kClefOffsetWord, ToOldestClefOffset(GetOwnLayoutWord(older + 2 * kClefOffsetWord)));
+    PutLayoutWord(older + 2 * kClefOffsetWord, ToOldestClefOffset(GetLayoutWord(older + 2 * kClefOffsetWord)));
     if (plugIn.data && plugIn.size > 0)
         std::memcpy(plugIn.data, older, size_t(plugIn.size < kOldestClefBytes ? plugIn.size : kOldestClefBytes));
     return true;
@@ -478,8 +459,8 @@ bool ClefDefinitionData::FromPlugInLayout(EDataBuf& engine, EDataBuf& plugIn)
         std::memcpy(engine.data, stored, kClefDefBytes);
     if (plugIn.data && plugIn.data != engine.data)
         std::memcpy(engine.data, plugIn.data, size_t(plugIn.size < kOldestClefBytes ? plugIn.size : kOldestClefBytes));
-    const int32_t offset = int32_t(GetOwnLayoutWord(engine.data + 2 * kClefOffsetWord)) * kOldestClefUnit;
-    PutOwnLayoutWord(engine.data + 2 * kClefOffsetWord, int16_t(offset));
+    const int32_t offset = int32_t(GetLayoutWord(engine.data + 2 * kClefOffsetWord)) * kOldestClefUnit;
+    PutLayoutWord(engine.data + 2 * kClefOffsetWord, int16_t(offset));
     return true;
 }
 
@@ -512,14 +493,14 @@ void PackOlderRegion(const MeasNumbRegion& region, uint8_t out[kOlderRegionBytes
     const bool start = UsesStartNumbers(half);
     const FONTSPEC& font = start ? half.startFont : half.multipleFont;
     std::memcpy(out, &font, sizeof(font));
-    PutOwnLayoutWord(out + 6, region.startMeas);
-    PutOwnLayoutWord(out + 8, region.endMeas);
-    PutOwnLayoutWord(out + 10, half.incidence);
-    PutOwnLayoutWord(out + 12, int16_t(int8_t(region.startChar & 0xFF)));
-    PutOwnLayoutWord(out + 14, region.base);
-    PutOwnLayoutWord(out + 16, region.offset);
-    PutOwnLayoutWord(out + 18, start ? half.startXdisp : half.multipleXdisp);
-    PutOwnLayoutWord(out + 20, start ? half.startYdisp : half.multipleYdisp);
+    PutLayoutWord(out + 6, region.startMeas);
+    PutLayoutWord(out + 8, region.endMeas);
+    PutLayoutWord(out + 10, half.incidence);
+    PutLayoutWord(out + 12, int16_t(int8_t(region.startChar & 0xFF)));
+    PutLayoutWord(out + 14, region.base);
+    PutLayoutWord(out + 16, region.offset);
+    PutLayoutWord(out + 18, start ? half.startXdisp : half.multipleXdisp);
+    PutLayoutWord(out + 20, start ? half.startYdisp : half.multipleYdisp);
     CopyAffix(reinterpret_cast<char*>(out + 22), region.prefix);
     CopyAffix(reinterpret_cast<char*>(out + 46), region.suffix);
     const Enclosure& enclosure = start ? half.startEnclosure : half.multipleEnclosure;
@@ -539,9 +520,9 @@ void PackOlderRegion(const MeasNumbRegion& region, uint8_t out[kOlderRegionBytes
         flags |= 0x0800;
     if (half.flags & 0x0400)
         flags |= 0x0400;
-    PutOwnLayoutWord(out + 82, int16_t(flags));
-    PutOwnLayoutWord(out + 84, half.startWith);
-    PutOwnLayoutWord(out + 86, region.region);
+    PutLayoutWord(out + 82, int16_t(flags));
+    PutLayoutWord(out + 84, half.startWith);
+    PutLayoutWord(out + 86, region.region);
 }
 
 }  // namespace
@@ -612,7 +593,7 @@ bool MeasNumberRegionData::Create(EDataId& at, EDataBuf& engine, bool blank)
         if (stored.region > highest)
             highest = stored.region;
     }
-    PutOwnLayoutWord(engine.data + offsetof(MeasNumbRegion, region), int16_t(highest + 1));
+    PutLayoutWord(engine.data + offsetof(MeasNumbRegion, region), int16_t(highest + 1));
     return Save(at, engine);
 }
 

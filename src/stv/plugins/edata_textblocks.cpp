@@ -33,18 +33,6 @@ constexpr uint32_t kOlderChordBytes = 20;
 constexpr uint32_t kLyricBytes = 20;
 constexpr uint32_t kOlderLyricBytes = 10;
 
-void PutLayoutWord(uint8_t* at, uint16_t value)
-{
-    std::memcpy(at, &value, sizeof(value));
-}
-
-uint16_t GetLayoutWord(const uint8_t* at)
-{
-    uint16_t value;
-    std::memcpy(&value, at, sizeof(value));
-    return value;
-}
-
 // ---- Text blocks ---------------------------------------------------------------
 
 uint32_t TextBlockBytes(uint32_t version)
@@ -65,7 +53,7 @@ bool LoadTextBlock(EDataCall& call)
     std::memcpy(layout, &block, kTextBlockWords * 2);
     if (bytes == kTextBlockBytes) {
         const uint16_t kind = block.GetRawTextKind();
-        PutLayoutWord(layout + 24, kind >= 2001 && kind <= 2007 ? RawTextKindToTag(kind) : uint16_t(0));
+        PutLayoutWord(layout + 24, int16_t(kind >= 2001 && kind <= 2007 ? RawTextKindToTag(kind) : 0));
     }
     return call.Deliver(layout, bytes) && found;
 }
@@ -80,7 +68,7 @@ bool SaveTextBlock(EDataCall& call)
     TEXTBLOCK block;
     if (call.buffer) {
         std::memcpy(static_cast<void*>(&block), call.buffer, kTextBlockWords * 2);
-        block.textTag = bytes == kTextBlockBytes ? RawTextTagToKind(GetLayoutWord(call.buffer + 24)) : kTextBlockTextTag;
+        block.textTag = bytes == kTextBlockBytes ? RawTextTagToKind(uint16_t(GetLayoutWord(call.buffer + 24))) : kTextBlockTextTag;
     }
     block.Save(number);
     return true;
@@ -358,11 +346,11 @@ void ChordToLayout(const ChordAssign& chord, uint8_t layout[kChordBytes])
     uint16_t words[15];
     std::memcpy(words, &chord, sizeof(words));
     for (int i = 0; i < 10; ++i)
-        PutLayoutWord(layout + 2 * i, words[kChordLayoutWords[i]]);
+        PutLayoutWord(layout + 2 * i, int16_t(words[kChordLayoutWords[i]]));
     std::memcpy(layout + 20, &chord.horzDav, 4);
-    PutLayoutWord(layout + 24, uint16_t(chord.chPercent));
-    PutLayoutWord(layout + 26, chord.fbPercent);
-    PutLayoutWord(layout + 28, uint16_t(0));
+    PutLayoutWord(layout + 24, chord.chPercent);
+    PutLayoutWord(layout + 26, int16_t(chord.fbPercent));
+    PutLayoutWord(layout + 28, 0);
 }
 
 ChordAssign ChordFromLayout(const uint8_t* layout)
@@ -371,11 +359,11 @@ ChordAssign ChordFromLayout(const uint8_t* layout)
     uint16_t words[15];
     std::memcpy(words, &chord, sizeof(words));
     for (int i = 0; i < 10; ++i)
-        words[kChordLayoutWords[i]] = GetLayoutWord(layout + 2 * i);
+        words[kChordLayoutWords[i]] = uint16_t(GetLayoutWord(layout + 2 * i));
     std::memcpy(&chord, words, sizeof(words));
     std::memcpy(&chord.horzDav, layout + 20, 4);
-    chord.chPercent = int16_t(GetLayoutWord(layout + 24));
-    chord.fbPercent = GetLayoutWord(layout + 26);
+    chord.chPercent = GetLayoutWord(layout + 24);
+    chord.fbPercent = uint16_t(GetLayoutWord(layout + 26));
     return chord;
 }
 
