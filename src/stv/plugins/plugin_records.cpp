@@ -6,14 +6,12 @@
 #include "stv/plugins/edata.h"
 #include "stv/plugins/edata_converters.h"
 #include "velmar/db/current_state.h"
-#include "velmar/docfile/old_detail_tags.h"
 #include "velmar/docfile/old_other_tags.h"
 #include "velmar/options/default_font_table.h"
 #include "velmar/options/document_options.h"
 #include "velmar/playback/playback_data_change.h"
 #include "velmar/plugins/plugin_call_guard.h"
 #include "velmar/shapes/music_font_option_block.h"
-#include "velmar/shapes/smart_shape.h"
 
 namespace {
 
