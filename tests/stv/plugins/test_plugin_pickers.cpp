@@ -7,6 +7,7 @@
 
 #include "../../velmar/db/record_access_document.h"
 #include "stv/dialogs/shape_select_dialog.h"
+#include "stv/dialogs/symbol_select.h"
 #include "stv/markingtools/expression_tool.h"
 #include "stv/plugins/plugin_pickers.h"
 #include "stv/tools/articulation_tool.h"
@@ -196,7 +197,25 @@ bool PickFont(HWND, int16_t* fontId, int16_t* size, uint16_t* effects, int32_t)
     return true;
 }
 
+bool PickSymbol(HWND, uint32_t* character, int16_t fontId, int16_t, uint16_t)
+{
+    *character = fontId == 2 ? 'q' : 'z';
+    return true;
+}
+
 }  // namespace
+
+TEST_F(PlugInPickers, TheSymbolPickerChangesTheCharacterOnlyWhenOneIsChosen)
+{
+    const int16_t font[3] = {2, 24, 0};
+    uint8_t character = 'a';
+    EXPECT_EQ(SX_SymbolDialog(nullptr, &character, font, kVersion), 0);
+    EXPECT_EQ(character, 'a');
+    SetSymbolSelectChooser(&PickSymbol);
+    ASSERT_EQ(SX_SymbolDialog(nullptr, &character, font, kVersion), 1);
+    EXPECT_EQ(character, 'q');
+    SetSymbolSelectChooser(nullptr);
+}
 
 TEST_F(PlugInPickers, TheFontPickerKeepsWhatThePlugInLeavesOut)
 {
