@@ -367,22 +367,52 @@ ChordAssign ChordFromLayout(const uint8_t* layout)
     return chord;
 }
 
+// The index of the n-th chord symbol at the entry's position in its staff
+// measure, counting in incident order; -1 when there are not that many.
+int16_t ChordIncidentForEntry(int16_t n, const EntryPlace& place)
+{
+    if (n < 0)
+        return -1;
+    int16_t index = -1;
+    int16_t seen = 0;
+    while (FindChordAssignFrom(place.staff, place.measure, index)) {
+        ChordAssign chord;
+        if (!chord.Load(place.staff, place.measure, index) || chord.horzDav != place.elapsed)
+            continue;
+        if (seen++ == n)
+            return index;
+    }
+    return -1;
+}
+
 bool LoadChord(EDataCall& call)
 {
     const bool current = call.version >= kChordPositionKeyVersion;
-    call.ReportSize(current ? kChordBytes : kOlderChordBytes);
+    const uint32_t bytes = current ? kChordBytes : kOlderChordBytes;
+    call.ReportSize(bytes);
     if (!call.buffer)
         return true;
-    // The older layout names the chord by an entry, which this host does
-    // not resolve.
-    if (!current)
-        return false;
+    int16_t staff = call.SignedWord(0);
+    int16_t measure = call.SignedWord(2);
+    int16_t index = call.SignedWord(4);
+    if (!current) {
+        // The older key names an entry and counts the chord symbols at its
+        // position.
+        EntryPlace place;
+        if (!LocateEntry(call.Long(0), place))
+            return false;
+        staff = place.staff;
+        measure = place.measure;
+        index = ChordIncidentForEntry(index, place);
+        if (index < 0)
+            return false;
+    }
     ChordAssign chord;
-    if (!chord.Load(call.SignedWord(0), call.SignedWord(2), call.SignedWord(4)))
+    if (!chord.Load(staff, measure, index))
         return false;
     uint8_t layout[kChordBytes];
     ChordToLayout(chord, layout);
-    return call.Deliver(layout, kChordBytes);
+    return call.Deliver(layout, bytes);
 }
 
 bool SaveChord(EDataCall& call)

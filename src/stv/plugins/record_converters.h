@@ -86,6 +86,18 @@ bool StepOtherIncident(EDataCall& call, uint16_t tag);
 // Detail keys (cmp1, cmp2, incident), incident by incident:
 bool StepDetailIncident(EDataCall& call, uint16_t tag);
 
+// Where an entry sits in the score.
+struct EntryPlace {
+    int16_t measure = 0;
+    int16_t staff = 0;
+    int32_t elapsed = 0;
+};
+
+// The entry's measure, staff and position: a walk over the notated staves
+// of the score, measure by measure, layer by layer; false when no frame
+// holds it. Its cost grows with the document.
+bool LocateEntry(int32_t entryNumber, EntryPlace& place);
+
 // ---- Shared by the converters ----------------------------------------------------
 
 // Words of a record key or a plug-in layout, read and written unaligned.
