@@ -8,7 +8,10 @@
 // Every converter keeps to the caller's memory: a load writes at most the
 // capacity the caller gives (the size argument still reports the layout's
 // size), and a save or create whose buffer is shorter than the layout it
-// reads answers 0 and stores nothing.
+// reads answers 0 and stores nothing. The kinds with one function per
+// export hand a shorter buffer what fits of the layout (PutLayout); the
+// kinds over the call hand a layout whole or not at all and then answer 0
+// (EDataCall::Deliver).
 #pragma once
 
 #include <cstdint>
