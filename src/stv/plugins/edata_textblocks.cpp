@@ -8,6 +8,7 @@
 #include "stv/plugins/plugin_records.h"
 #include "velmar/chords/chord_assign.h"
 #include "velmar/chords/chord_range_deletion.h"
+#include "velmar/chords/entry_chord.h"
 #include "velmar/docfile/old_detail_tags.h"
 #include "velmar/layout/tuplet_def.h"
 #include "velmar/records/articulation_assign.h"
@@ -415,9 +416,38 @@ bool LoadChord(EDataCall& call)
     return call.Deliver(layout, bytes);
 }
 
+// The older layout is the entry chord's image: the chord the key resolves
+// to (or an empty one appended at index -1) takes its words, the entry's
+// position and the stored chord's two scales.
+bool SaveOlderChord(EDataCall& call)
+{
+    if (!call.buffer || call.capacity < kOlderChordBytes)
+        return false;
+    EntryPlace place;
+    if (!LocateEntry(call.Long(0), place))
+        return false;
+    const int16_t asked = call.SignedWord(4);
+    const int16_t index =
+        asked == -1 ? ChordAssign().Create(place.staff, place.measure) : ChordIncidentForEntry(asked, place);
+    if (index < 0)
+        return false;
+    ChordAssign chord;
+    if (!chord.Load(place.staff, place.measure, index))
+        return false;
+    ENTRYCHORD older;
+    std::memcpy(static_cast<void*>(&older), call.buffer, kOlderChordBytes);
+    older.ToChordAssign(place.elapsed, chord.chPercent, chord.fbPercent, chord);
+    if (!chord.Save(place.staff, place.measure, index))
+        return false;
+    SetChordDisplayFlag(place.measure, true);
+    return true;
+}
+
 bool SaveChord(EDataCall& call)
 {
-    if (call.version < kChordPositionKeyVersion || !call.buffer || call.capacity < kChordBytes)
+    if (call.version < kChordPositionKeyVersion)
+        return SaveOlderChord(call);
+    if (!call.buffer || call.capacity < kChordBytes)
         return false;
     const int16_t staff = call.SignedWord(0);
     const int16_t measure = call.SignedWord(2);
@@ -441,7 +471,9 @@ bool ChordRecords(EDataCall& call)
     case EDataExport::Save:
         return SaveChord(call);
     case EDataExport::Create:
-        if (call.Word(0) == 0 || call.Word(2) == 0 || call.SignedWord(4) != -1)
+        // A current key names a staff and a measure; an older one an entry.
+        if (call.SignedWord(4) != -1 ||
+            (call.version >= kChordPositionKeyVersion && (call.Word(0) == 0 || call.Word(2) == 0)))
             return false;
         return SaveChord(call);
     case EDataExport::Delete:

@@ -473,6 +473,7 @@ TEST_F(PlugInConverters, AnOlderChordIsFoundByItsEntryAndCountedAmongTheChordsAt
     StoreScoreLayer(2, 3, {{1024, {{1}}}, {1024, {{2}}}, {2048, {{3}}}});
     TGRAF frame;
     ASSERT_TRUE(frame.LoadLayer(2, 3, 0));
+    // The second entry, at 1024.
     const int32_t entry = frame.GetEntry(1)->entryNumber;
     // Two chords at the entry's position, one elsewhere between them.
     const int16_t suffixes[3] = {11, 12, 13};
@@ -501,6 +502,56 @@ TEST_F(PlugInConverters, AnOlderChordIsFoundByItsEntryAndCountedAmongTheChordsAt
     EXPECT_EQ(SX_LoadEData(tag, third.bytes, bytes.data(), &size, older), 0);
     Key nowhere(0x7777, 0x0007);
     EXPECT_EQ(SX_LoadEData(tag, nowhere.bytes, bytes.data(), &size, older), 0);
+}
+
+TEST_F(PlugInConverters, AnOlderChordSavesIntoTheChordItsEntryNamesAndCreatesOneAtTheEntrysPosition)
+{
+    // A quarter, then a half at 1024.
+    StoreScoreLayer(2, 3, {{1024, {{1}}}, {2048, {{3}}}});
+    TGRAF frame;
+    ASSERT_TRUE(frame.LoadLayer(2, 3, 0));
+    const int32_t entry = frame.GetEntry(1)->entryNumber;
+    ChordAssign first;
+    first.horzDav = 1024;
+    first.chPercent = 80;
+    ASSERT_EQ(first.Create(2, 3), 0);
+    const uint32_t tag = MakeEDataTag('S', 'D', 'C', 'h');
+    const uint32_t older = 0x0E000000;
+    const uint16_t low = uint16_t(entry & 0xFFFF);
+    const uint16_t high = uint16_t(entry >> 16);
+    std::vector<uint8_t> bytes(20, 0);
+    SetWord(bytes, 0, 0x60E2);  // root word
+    SetWord(bytes, 4, 21);      // suffix
+    SetWord(bytes, 10, 40);     // fretboard offset
+    Key atFirst(low, high, 0);
+    EXPECT_EQ(SX_SaveEData(tag, atFirst.bytes, bytes.data(), 19, older), 0) << "shorter than the layout";
+    ASSERT_EQ(SX_SaveEData(tag, atFirst.bytes, bytes.data(), 20, older), 1);
+    ChordAssign stored;
+    ASSERT_TRUE(stored.Load(2, 3, 0));
+    EXPECT_EQ(stored.showPlay, 0x60E2);
+    EXPECT_EQ(stored.suffix, 21);
+    EXPECT_EQ(stored.fbPosadd, 40);
+    EXPECT_EQ(stored.horzDav, 1024);
+    EXPECT_EQ(stored.chPercent, 80) << "the stored scale stays";
+
+    SetWord(bytes, 4, 22);
+    Key appended(low, high, 0xFFFF);
+    ASSERT_EQ(SX_CreateEData(tag, appended.bytes, bytes.data(), 20, older), 1);
+    ASSERT_EQ(CountStaffMeasureChords(2, 3), 2);
+    ASSERT_TRUE(stored.Load(2, 3, 1));
+    EXPECT_EQ(stored.suffix, 22);
+    EXPECT_EQ(stored.horzDav, 1024);
+    // The new chord is the entry's second.
+    Key second(low, high, 1);
+    std::vector<uint8_t> loaded(20, 0);
+    uint32_t size = 20;
+    ASSERT_EQ(SX_LoadEData(tag, second.bytes, loaded.data(), &size, older), 1);
+    EXPECT_EQ(loaded, bytes);
+    Key beyond(low, high, 2);
+    EXPECT_EQ(SX_SaveEData(tag, beyond.bytes, bytes.data(), 20, older), 0);
+    Key nowhere(0x7777, 0x0007, 0xFFFF);
+    EXPECT_EQ(SX_CreateEData(tag, nowhere.bytes, bytes.data(), 20, older), 0);
+    EXPECT_EQ(CountStaffMeasureChords(2, 3), 2);
 }
 
 // ---- Staves, systems, measures and frame holders -----------------------------------------------
