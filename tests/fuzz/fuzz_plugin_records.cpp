@@ -21,10 +21,15 @@
 #include "velmar/db/record_access_other.h"
 #include "velmar/db/record_access_text.h"
 #include "velmar/db/record_keys.h"
+#include "velmar/entry/entryrec.h"
 #include "velmar/entry/record_array_storage.h"
+#include "velmar/entry/tentry.h"
+#include "velmar/entry/tgraf.h"
+#include "velmar/entry/tgraf_save.h"
 #include "velmar/expressions/expression_defs.h"
 #include "velmar/expressions/meas_expr_assign.h"
 #include "velmar/layout/gfhold.h"
+#include "velmar/layout/instused.h"
 #include "velmar/layout/group_spec.h"
 #include "velmar/layout/mspec.h"
 #include "velmar/layout/page_spec.h"
@@ -96,6 +101,25 @@ void StoreOwnLayoutKinds(int32_t entry)
     SavePerformanceData(&performance, entry, kPerformanceDataNewIncident);
 }
 
+// Staff 1 in the score's staff list with two rests in measure 1, so that
+// keys naming an entry (older chord symbols) find one, and the chord the
+// own-layout kinds store sits at the first.
+void StoreEntriesOfStaffOne()
+{
+    INSTUSED slot;
+    slot.inst = 1;
+    CreateOtherRecords(kInstUsedTag, 0, 2, &slot);
+    TGRAF frame;
+    for (int i = 0; i < 2; ++i) {
+        TENTRY entry;
+        entry.notatedDuration = 1024;
+        entry.flags = uint32_t(kEntryValid) | uint32_t(kEntryRestAtLayerPosition);
+        frame.AppendEntryCopy(entry);
+    }
+    frame.CalcElapsedAndDurations(0);
+    SaveTGF(&frame, 1, 1, 0, nullptr, 0, false, false, 0);
+}
+
 void StoreFewRecords()
 {
     for (int16_t i = 0; i < 4; ++i) {
@@ -150,6 +174,7 @@ void StoreFewRecords()
     staffStyle.Save(1);
     const OTHERBLOCK placement{{1, 2, 0, 0, 0, 0}};
     SaveOtherRecord(207, 1, 0, &placement);
+    StoreEntriesOfStaffOne();
     const int32_t entry = CreateEntry();
     const DETAILBLOCK detail{{1, 2, 3, 4, 5}};
     if (entry)
