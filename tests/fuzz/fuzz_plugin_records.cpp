@@ -3,8 +3,10 @@
 // the buffer is null (bit 7); bytes 1-4 the tag (first character first),
 // 5-12 the key, 13-16 the interface version (little-endian); the rest is the
 // plug-in's buffer, of exactly that size. The document holds a few records
-// of the plain kinds and one of each converted kind for the exports to find. Nothing may be read or written
-// outside the key and the buffer, and a failed call leaves the key alone.
+// of the plain kinds, one of each converted kind and of the kinds with
+// layouts of their own for the exports to find. Nothing may be read or
+// written outside the key and the buffer, and a failed call leaves the key
+// alone.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -12,26 +14,111 @@
 
 #include "fuzz_support.h"
 #include "stv/plugins/plugin_records.h"
+#include "velmar/chords/chord_assign.h"
 #include "velmar/db/record_access_detail.h"
 #include "velmar/db/record_access_entry.h"
 #include "velmar/db/record_access_entry_detail.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/db/record_access_text.h"
 #include "velmar/db/record_keys.h"
+#include "velmar/entry/entryrec.h"
 #include "velmar/entry/record_array_storage.h"
+#include "velmar/entry/tentry.h"
+#include "velmar/entry/tgraf.h"
+#include "velmar/entry/tgraf_save.h"
 #include "velmar/expressions/expression_defs.h"
 #include "velmar/expressions/meas_expr_assign.h"
 #include "velmar/layout/gfhold.h"
+#include "velmar/layout/instused.h"
+#include "velmar/layout/group_spec.h"
 #include "velmar/layout/mspec.h"
+#include "velmar/layout/page_spec.h"
 #include "velmar/layout/staff_spec.h"
 #include "velmar/layout/staff_style_record.h"
 #include "velmar/layout/staff_system_spec.h"
-#include "velmar/records/repeat_records.h"
+#include "velmar/layout/tuplet_def.h"
+#include "velmar/playback/midi_event_record.h"
+#include "velmar/playback/performance_data.h"
+#include "velmar/playback/play_specs.h"
 #include "velmar/plugins/plugin_call_guard.h"
+#include "velmar/records/articulation_assign.h"
+#include "velmar/records/meas_num_region.h"
+#include "velmar/records/repeat_records.h"
+#include "velmar/shapes/shapedef.h"
+#include "velmar/shapes/smart_shape.h"
+#include "velmar/text/lyric_assign.h"
+#include "velmar/text/text_block.h"
 
 namespace {
 
 constexpr size_t kHeaderBytes = 17;
+
+// One or two records of each kind with a layout of its own.
+void StoreOwnLayoutKinds(int32_t entry)
+{
+    TEXTBLOCK block;
+    block.textTag = 2003;
+    block.Save(1);
+    SMARTSHAPE shape(kSmartShapeSlurUp, 0);
+    shape.Save(1, false, 0);
+    for (int16_t page = 1; page <= 2; ++page) {
+        PageSpec spec;
+        spec.percent = 100;
+        spec.Save(page);
+    }
+    MeasNumbRegion region;
+    region.startMeas = 1;
+    region.endMeas = 5;
+    region.region = 1;
+    region.Save(0);
+    SC_StaffPlaySpec(1).Save(1);
+    SHAPEDEF definition;
+    const PATHINST instruction{0x7374, 2, 2, 0, 0};
+    PATHDATA words[2] = {};
+    definition.SetLists(&instruction, 1, words, 2);
+    definition.Save(2);
+    MidiEventRecord event;
+    event.Set(0, 0xB0, 7, 90);
+    SaveMidiExpression(event, 1, 1, kMidiExpressionAppend);
+    ChordAssign chord;
+    chord.Create(1, 1);
+    GroupSpec group;
+    group.startInst = 1;
+    group.endInst = 1;
+    group.Save(1, 0);
+    if (!entry)
+        return;
+    TupletDef().CreateForEntry(entry);
+    ArticAssign artic;
+    artic.imrkdef = 1;
+    artic.Create(entry);
+    SaveText(2002, 1, "la la-lo");
+    LyricAssign lyric;
+    lyric.rawTextNum = 1;
+    lyric.syll = 1;
+    SaveLyricAssign(lyric, 1106, entry, kLyricAssignAppend, false);
+    PerformanceData performance;
+    SavePerformanceData(&performance, entry, kPerformanceDataNewIncident);
+}
+
+// Staff 1 in the score's staff list with two rests in measure 1, so that
+// keys naming an entry (older chord symbols) find one, and the chord the
+// own-layout kinds store sits at the first.
+void StoreEntriesOfStaffOne()
+{
+    INSTUSED slot;
+    slot.inst = 1;
+    CreateOtherRecords(kInstUsedTag, 0, 2, &slot);
+    TGRAF frame;
+    for (int i = 0; i < 2; ++i) {
+        TENTRY entry;
+        entry.notatedDuration = 1024;
+        entry.flags = uint32_t(kEntryValid) | uint32_t(kEntryRestAtLayerPosition);
+        frame.AppendEntryCopy(entry);
+    }
+    frame.CalcElapsedAndDurations(0);
+    SaveTGF(&frame, 1, 1, 0, nullptr, 0, false, false, 0);
+}
 
 void StoreFewRecords()
 {
@@ -87,10 +174,12 @@ void StoreFewRecords()
     staffStyle.Save(1);
     const OTHERBLOCK placement{{1, 2, 0, 0, 0, 0}};
     SaveOtherRecord(207, 1, 0, &placement);
+    StoreEntriesOfStaffOne();
     const int32_t entry = CreateEntry();
     const DETAILBLOCK detail{{1, 2, 3, 4, 5}};
     if (entry)
         CreateEntryDetailRecord(1021, entry, &detail);
+    StoreOwnLayoutKinds(entry);
 }
 
 }  // namespace

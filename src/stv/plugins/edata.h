@@ -315,8 +315,9 @@ void UpdateEntryDetailFlag(const EDataId& id, bool set);
 // (also for a multi-incident count of 0 or 0x80 and above).
 EData* NewEDataForTag(uint32_t tag, const void* key, uint32_t version);
 
-// Texts, strings, arrays and text repeat styles (edata_texts.cpp); null for
-// any other tag.
+// Texts, strings, arrays and text repeat styles (edata_texts.cpp); pages,
+// staff groups, shapes, clefs and measure number regions (edata_pages.h);
+// null for any other tag.
 EData* NewOwnLayoutEData(uint32_t tag, const void* key, uint32_t version);
 
 bool LoadEDataRecord(EData& data, EDataBuf& plugIn);

@@ -196,43 +196,6 @@ bool StepAssign(uint8_t* key, uint32_t, bool forward)
 constexpr uint32_t kEntryExpressionBytes = 10;
 constexpr int16_t kLayers = 4;
 
-struct EntryPlace {
-    int16_t measure = 0;
-    int16_t staff = 0;
-    int32_t elapsed = 0;
-};
-
-// The entry's measure, staff and position: a walk over the notated staves
-// of the score, measure by measure.
-bool LocateEntry(int32_t entryNumber, EntryPlace& place)
-{
-    if (entryNumber == 0)
-        return false;
-    const int16_t measures = GetMeasureCount();
-    const int16_t slots = CountInstSlots(0);
-    for (int16_t measure = 1; measure <= measures; ++measure) {
-        for (int16_t slot = 1; slot <= slots; ++slot) {
-            INSTUSED used;
-            const int16_t staff = GetInstFromSlot(0, slot, kAnySlotKind, &used);
-            if (staff <= 0 || used.IsNonStaffSlot())
-                continue;
-            for (int16_t layer = 0; layer < kLayers; ++layer) {
-                TGRAF frame;
-                if (!frame.LoadLayer(uint16_t(staff), uint16_t(measure), layer))
-                    continue;
-                for (int32_t i = 0; i < frame.GetEntryCount(); ++i) {
-                    const TENTRY* entry = frame.GetEntry(i);
-                    if (entry && entry->entryNumber == entryNumber) {
-                        place = {measure, staff, entry->elapsed};
-                        return true;
-                    }
-                }
-            }
-        }
-    }
-    return false;
-}
-
 bool CreateEntryExpression(uint8_t* key, const void* buffer, uint32_t size, uint32_t version)
 {
     if (version >= kAssignNewestVersion || !LayoutReadable(buffer, size, kEntryExpressionBytes))
@@ -551,3 +514,32 @@ const RecordConverter kMarkingCategoryConverter{edata_expressions::LoadCategory,
 // entry-detail records.
 const RecordConverter kEntryExpressionConverter{nullptr, nullptr, edata_expressions::CreateEntryExpression, nullptr,
                                                 nullptr};
+
+bool LocateEntry(int32_t entryNumber, EntryPlace& place)
+{
+    if (entryNumber == 0)
+        return false;
+    const int16_t measures = GetMeasureCount();
+    const int16_t slots = CountInstSlots(0);
+    for (int16_t measure = 1; measure <= measures; ++measure) {
+        for (int16_t slot = 1; slot <= slots; ++slot) {
+            INSTUSED used;
+            const int16_t staff = GetInstFromSlot(0, slot, kAnySlotKind, &used);
+            if (staff <= 0 || used.IsNonStaffSlot())
+                continue;
+            for (int16_t layer = 0; layer < edata_expressions::kLayers; ++layer) {
+                TGRAF frame;
+                if (!frame.LoadLayer(uint16_t(staff), uint16_t(measure), layer))
+                    continue;
+                for (int32_t i = 0; i < frame.GetEntryCount(); ++i) {
+                    const TENTRY* entry = frame.GetEntry(i);
+                    if (entry && entry->entryNumber == entryNumber) {
+                        place = {measure, staff, entry->elapsed};
+                        return true;
+                    }
+                }
+            }
+        }
+    }
+    return false;
+}

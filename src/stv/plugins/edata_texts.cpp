@@ -9,6 +9,7 @@
 #include <string>
 
 #include "stv/plugins/edata.h"
+#include "stv/plugins/edata_pages.h"
 #include "velmar/db/record_access_detail.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/db/record_access_text.h"
@@ -413,8 +414,22 @@ private:
 EData* NewOwnLayoutEData(uint32_t tag, const void* key, uint32_t version)
 {
     using namespace edata_texts;
-    if (tag == MakeEDataTag('S', 'O', 'R', 'S'))
+    switch (tag) {
+    case MakeEDataTag('S', 'O', 'R', 'S'):
         return new (std::nothrow) TextRepeatStyleData(version, key);
+    case MakeEDataTag('S', 'O', 'P', 'S'):
+        return new (std::nothrow) PageSpecData(version, key);
+    case MakeEDataTag('S', 'D', 'N', 'G'):
+        return new (std::nothrow) GroupSpecData(version, key);
+    case MakeEDataTag('S', 'O', 'S', 'D'):
+        return new (std::nothrow) ShapeData(version, key);
+    case MakeEDataTag('g', 'b', 'c', 'f'):
+        return new (std::nothrow) ClefDefinitionData(version, key);
+    case MakeEDataTag('S', 'O', 'M', 'N'):
+        return new (std::nothrow) MeasNumberRegionData(version, key);
+    default:
+        break;
+    }
     switch (FamilyOf(tag)) {
     case kEDataFamilyText:
         return TextDataKind(tag) ? new (std::nothrow) TextData(TextDataKind(tag), version, key) : nullptr;

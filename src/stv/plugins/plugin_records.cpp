@@ -6,27 +6,18 @@
 #include "stv/plugins/edata.h"
 #include "stv/plugins/record_converters.h"
 #include "velmar/db/current_state.h"
-#include "velmar/docfile/old_detail_tags.h"
 #include "velmar/docfile/old_other_tags.h"
 #include "velmar/options/default_font_table.h"
 #include "velmar/options/document_options.h"
 #include "velmar/playback/playback_data_change.h"
 #include "velmar/plugins/plugin_call_guard.h"
 #include "velmar/shapes/music_font_option_block.h"
-#include "velmar/shapes/smart_shape.h"
 
 namespace {
 
-enum class RecordExport { Load, Save, Create, Delete, Previous, Next };
-
 // Where a tag goes for an export.
-enum class RecordRoute { Generic, Refused, SmartShape, Converter };
+enum class RecordRoute { Generic, Refused, Converter };
 
-constexpr uint16_t kPlugInSmartShapeTag = 217;
-constexpr uint16_t kChannelPlayTag = 124;
-// The key format record as plug-ins name it in their tags.
-constexpr uint16_t kPlugInKeyFormatTag = 162;
-constexpr uint16_t kPlayInstTag = 230;
 constexpr uint16_t kTempoDefinitionTag = 240;
 constexpr uint16_t kOptionGlobalsTag = 141;
 constexpr uint16_t kFirstDocumentOptionTag = 15;
@@ -34,7 +25,7 @@ constexpr uint16_t kLastDocumentOptionTag = 113;
 constexpr uint16_t kRecordOptionCmper = 0xFFFE;
 
 // The tags with converters of their own, by kind (record_converters.h).
-RecordRoute RouteOfListedTag(uint32_t tag, RecordExport operation)
+RecordRoute RouteOfListedTag(uint32_t tag, EDataExport operation)
 {
     switch (tag) {
     // Refused outright: the percussion staff settings and two detail kinds.
@@ -46,12 +37,12 @@ RecordRoute RouteOfListedTag(uint32_t tag, RecordExport operation)
     // Entry-attached expressions: loads, deletes and steps are plain
     // records; a save is refused; a create converts.
     case MakeEDataTag('e', 'd', 'E', 'D'):
-        if (operation == RecordExport::Save)
+        if (operation == EDataExport::Save)
             return RecordRoute::Refused;
-        return operation == RecordExport::Create ? RecordRoute::Converter : RecordRoute::Generic;
+        return operation == EDataExport::Create ? RecordRoute::Converter : RecordRoute::Generic;
     // The staff at a measure position converts on load only.
     case MakeEDataTag('S', 'O', 'S', 'C'):
-        return operation == RecordExport::Load ? RecordRoute::Converter : RecordRoute::Generic;
+        return operation == EDataExport::Load ? RecordRoute::Converter : RecordRoute::Generic;
     case MakeEDataTag('o', 't', 'D', 'Y'):
     case MakeEDataTag('S', 'O', 'D', 'Y'):
     case MakeEDataTag('S', 'O', 'D', 'T'):
@@ -84,94 +75,17 @@ RecordRoute RouteOfListedTag(uint32_t tag, RecordExport operation)
     }
 }
 
-RecordRoute RouteOfTag(uint32_t tag, RecordExport operation)
+RecordRoute RouteOfTag(uint32_t tag, EDataExport operation)
 {
     const RecordRoute listed = RouteOfListedTag(tag, operation);
     if (listed != RecordRoute::Generic)
         return listed;
     if (MakeEDataTag('e', 'd', 'E', 'D') == tag || MakeEDataTag('S', 'O', 'S', 'C') == tag)
         return RecordRoute::Generic;
-    if (IsOtherDataTag(tag)) {
-        switch (OtherDataRecordType(tag)) {
-        case kPlugInSmartShapeTag:
-            return RecordRoute::SmartShape;
-        case kChannelPlayTag:
-        case kPlugInKeyFormatTag:
-        case kPlayInstTag:
-            return RecordRoute::Converter;
-        default:
-            return RecordRoute::Generic;
-        }
-    }
-    if (IsDetailDataTag(tag)) {
-        switch (DetailDataRecordType(tag)) {
-        case 1032:
-        case 1033:
-        case 1048:
-        case 1049:
-        case 1050:
-        case 1106:
-        case 1107:
-        case 1108:
-            return RecordRoute::Converter;
-        default:
-            return RecordRoute::Generic;
-        }
-    }
+    // Other and detail records convert by record type.
+    if ((IsOtherDataTag(tag) || IsDetailDataTag(tag)) && FindRecordConverter(tag))
+        return RecordRoute::Converter;
     return RecordRoute::Generic;
-}
-
-// ---- The smart shape converter -------------------------------------------------
-
-int32_t PlugInSmartShapeBytes(uint32_t version)
-{
-    return version < kPlugInLyricShapesVersion ? kSmartShapeForm84Bytes : kSmartShapeBytes;
-}
-
-uint16_t KeyNumber(const void* key)
-{
-    uint16_t number;
-    std::memcpy(&number, key, sizeof(number));
-    return number;
-}
-
-bool LoadSmartShapeForPlugIn(const void* key, void* buffer, uint32_t* size, uint32_t version)
-{
-    const int32_t bytes = PlugInSmartShapeBytes(version);
-    SMARTSHAPE shape;
-    const bool found = shape.Load(KeyNumber(key));
-    if (!buffer) {
-        *size = uint32_t(bytes);
-        return found;
-    }
-    if (!found || *size < uint32_t(bytes))
-        return false;
-    SmartShapeData out = shape;
-    out.startLyricTag = uint16_t(NewDetailTagToOld(shape.startLyricTag));
-    out.endLyricTag = uint16_t(NewDetailTagToOld(shape.endLyricTag));
-    std::memcpy(buffer, &out, size_t(bytes));
-    *size = uint32_t(bytes);
-    return true;
-}
-
-bool SaveSmartShapeForPlugIn(const void* key, const void* buffer, uint32_t size, uint32_t version)
-{
-    const uint16_t number = KeyNumber(key);
-    const int32_t bytes = PlugInSmartShapeBytes(version);
-    if (!buffer || number == 0 || size < uint32_t(bytes))
-        return false;
-    // A plug-in that knows only the shorter form leaves the lyric ends of
-    // the stored shape as they are.
-    SMARTSHAPE shape;
-    shape.Load(number);
-    SmartShapeData in = shape;
-    std::memcpy(&in, buffer, size_t(bytes));
-    if (bytes == kSmartShapeBytes) {
-        in.startLyricTag = OldDetailTagToNew(int16_t(in.startLyricTag));
-        in.endLyricTag = OldDetailTagToNew(int16_t(in.endLyricTag));
-    }
-    static_cast<SmartShapeData&>(shape) = in;
-    return shape.Save(number, false, 0);
 }
 
 // ---- After generic saves and creates ---------------------------------------------
@@ -188,14 +102,14 @@ void ApplyMusicFontOfTheDefaultFonts()
     SaveDocumentOptions();
 }
 
-void AfterGenericChange(uint32_t tag, const void* key, RecordExport operation)
+void AfterGenericChange(uint32_t tag, const void* key, EDataExport operation)
 {
     const uint16_t other = OldOtherTagToNew(int16_t(tag & 0xFFFF));
     if (other < 1 || other > 321)
         return;
     uint16_t number;
     std::memcpy(&number, key, sizeof(number));
-    if (operation == RecordExport::Save &&
+    if (operation == EDataExport::Save &&
         (other == kOptionGlobalsTag ||
          (other >= kFirstDocumentOptionTag && other <= kLastDocumentOptionTag && number == kRecordOptionCmper))) {
         // The option globals are read back from the records the plug-in
@@ -221,7 +135,7 @@ bool NoDocument()
     return CurrentDocumentNumber <= 0;
 }
 
-int16_t RunGeneric(RecordExport operation, uint32_t tag, void* key, void* buffer, uint32_t* size,
+int16_t RunGeneric(EDataExport operation, uint32_t tag, void* key, void* buffer, uint32_t* size,
                    uint32_t version)
 {
     std::unique_ptr<EData> data(NewEDataForTag(tag, key, version));
@@ -229,67 +143,55 @@ int16_t RunGeneric(RecordExport operation, uint32_t tag, void* key, void* buffer
     bool answer = false;
     if (data) {
         switch (operation) {
-        case RecordExport::Load:
+        case EDataExport::Load:
             answer = LoadEDataRecord(*data, plugIn);
             break;
-        case RecordExport::Save:
+        case EDataExport::Save:
             answer = SaveEDataRecord(*data, plugIn);
             break;
-        case RecordExport::Create:
+        case EDataExport::Create:
             answer = CreateEDataRecord(*data, plugIn, key);
             break;
-        case RecordExport::Delete:
+        case EDataExport::Delete:
             answer = DeleteEDataRecord(*data);
             break;
-        case RecordExport::Previous:
+        case EDataExport::Previous:
             answer = PreviousEDataRecord(*data, plugIn, key);
             break;
-        case RecordExport::Next:
+        case EDataExport::Next:
             answer = NextEDataRecord(*data, plugIn, key);
             break;
         }
     }
-    if (operation == RecordExport::Load)
+    if (operation == EDataExport::Load)
         *size = uint32_t(plugIn.size);
-    if (answer && (operation == RecordExport::Save || operation == RecordExport::Create))
+    if (answer && (operation == EDataExport::Save || operation == EDataExport::Create))
         AfterGenericChange(tag, key, operation);
     return answer ? 1 : 0;
 }
 
 // A tag without a converter in this host answers 0 for every export.
-int16_t RunConverter(RecordExport operation, uint32_t tag, void* key, void* buffer, uint32_t* size, uint32_t version)
+int16_t RunConverter(EDataExport operation, uint32_t tag, void* key, void* buffer, uint32_t* size, uint32_t version)
 {
     const RecordConverter* converter = FindRecordConverter(tag);
     if (!converter)
         return 0;
-    auto* keyBytes = static_cast<uint8_t*>(key);
-    bool answer = false;
-    switch (operation) {
-    case RecordExport::Load:
-        answer = converter->load && converter->load(keyBytes, buffer, size, version);
-        break;
-    case RecordExport::Save:
-        answer = converter->save && converter->save(keyBytes, buffer, *size, version);
-        break;
-    case RecordExport::Create:
-        answer = converter->create && converter->create(keyBytes, buffer, *size, version);
-        break;
-    case RecordExport::Delete:
-        answer = converter->remove && converter->remove(keyBytes, version);
-        break;
-    case RecordExport::Previous:
-    case RecordExport::Next:
-        answer = StepRecordConverter(*converter, keyBytes, buffer, *size, version, operation == RecordExport::Next);
-        break;
-    }
-    return answer ? 1 : 0;
+    EDataCall call;
+    call.operation = operation;
+    call.tag = tag;
+    call.key = static_cast<uint8_t*>(key);
+    call.buffer = static_cast<uint8_t*>(buffer);
+    call.capacity = *size;
+    call.size = operation == EDataExport::Load ? size : nullptr;
+    call.version = version;
+    return RunRecordConverter(*converter, call) ? 1 : 0;
 }
 
-int16_t RunRecordExport(RecordExport operation, uint32_t tag, void* key, void* buffer, uint32_t* size,
+int16_t RunRecordExport(EDataExport operation, uint32_t tag, void* key, void* buffer, uint32_t* size,
                         uint32_t version)
 {
     const bool editing =
-        operation == RecordExport::Save || operation == RecordExport::Create || operation == RecordExport::Delete;
+        operation == EDataExport::Save || operation == EDataExport::Create || operation == EDataExport::Delete;
     PlugInApiGuard guard(editing);
     if (NoDocument() || !key)
         return 0;
@@ -298,12 +200,6 @@ int16_t RunRecordExport(RecordExport operation, uint32_t tag, void* key, void* b
         return 0;
     case RecordRoute::Converter:
         return RunConverter(operation, tag, key, buffer, size, version);
-    case RecordRoute::SmartShape:
-        if (operation == RecordExport::Load)
-            return LoadSmartShapeForPlugIn(key, buffer, size, version) ? 1 : 0;
-        if (operation == RecordExport::Save)
-            return SaveSmartShapeForPlugIn(key, buffer, *size, version) ? 1 : 0;
-        return 0;
     case RecordRoute::Generic:
         break;
     }
@@ -316,33 +212,33 @@ STVHOST_API int16_t SX_LoadEData(uint32_t tag, void* key, void* buffer, uint32_t
 {
     if (!size) {
         uint32_t none = 0;
-        return buffer ? 0 : RunRecordExport(RecordExport::Load, tag, key, nullptr, &none, version);
+        return buffer ? 0 : RunRecordExport(EDataExport::Load, tag, key, nullptr, &none, version);
     }
-    return RunRecordExport(RecordExport::Load, tag, key, buffer, size, version);
+    return RunRecordExport(EDataExport::Load, tag, key, buffer, size, version);
 }
 
 STVHOST_API int16_t SX_SaveEData(uint32_t tag, void* key, void* buffer, uint32_t size, uint32_t version)
 {
-    return RunRecordExport(RecordExport::Save, tag, key, buffer, &size, version);
+    return RunRecordExport(EDataExport::Save, tag, key, buffer, &size, version);
 }
 
 STVHOST_API int16_t SX_CreateEData(uint32_t tag, void* key, void* buffer, uint32_t size, uint32_t version)
 {
-    return RunRecordExport(RecordExport::Create, tag, key, buffer, &size, version);
+    return RunRecordExport(EDataExport::Create, tag, key, buffer, &size, version);
 }
 
 STVHOST_API int16_t SX_DeleteEData(uint32_t tag, void* key, uint32_t version)
 {
     uint32_t size = 0;
-    return RunRecordExport(RecordExport::Delete, tag, key, nullptr, &size, version);
+    return RunRecordExport(EDataExport::Delete, tag, key, nullptr, &size, version);
 }
 
 STVHOST_API int16_t SX_PreviousEData(uint32_t tag, void* key, void* buffer, uint32_t size, uint32_t version)
 {
-    return RunRecordExport(RecordExport::Previous, tag, key, buffer, &size, version);
+    return RunRecordExport(EDataExport::Previous, tag, key, buffer, &size, version);
 }
 
 STVHOST_API int16_t SX_NextEData(uint32_t tag, void* key, void* buffer, uint32_t size, uint32_t version)
 {
-    return RunRecordExport(RecordExport::Next, tag, key, buffer, &size, version);
+    return RunRecordExport(EDataExport::Next, tag, key, buffer, &size, version);
 }

@@ -1,4 +1,5 @@
-// The converters of the record kinds, one object per kind (the tags that
+// The converters of the record kinds, one object per kind, and the
+// functions over the call of the kinds that answer through one (the tags that
 // select them: record_converters.cpp).
 #pragma once
 
@@ -25,3 +26,29 @@ extern const RecordConverter kOlderStaffSystemConverter;
 extern const RecordConverter kInstrumentUsedConverter;
 extern const RecordConverter kMeasureSpecConverter;
 extern const RecordConverter kFrameHolderConverter;
+// Text blocks, smart shapes and entry-attached records (edata_textblocks.cpp).
+extern const RecordConverter kTextBlockConverter;
+extern const RecordConverter kSmartShapeConverter;
+extern const RecordConverter kTupletConverter;
+extern const RecordConverter kArticulationConverter;
+extern const RecordConverter kChordConverter;
+extern const RecordConverter kLyricConverter;
+bool TextBlockRecords(EDataCall& call);
+bool SmartShapeRecords(EDataCall& call);
+bool TupletRecords(EDataCall& call);
+bool ArticulationRecords(EDataCall& call);
+bool ChordRecords(EDataCall& call);
+bool LyricRecords(EDataCall& call);
+// Playback records (edata_playback.cpp).
+extern const RecordConverter kChannelPlayConverter;
+extern const RecordConverter kPlayInstConverter;
+extern const RecordConverter kMidiExpressionConverter;
+extern const RecordConverter kPerformanceConverter;
+extern const RecordConverter kKeyFormatConverter;
+extern const RecordConverter kKeyMapConverter;
+bool ChannelPlayRecords(EDataCall& call);
+bool PlayInstRecords(EDataCall& call);
+bool MidiExpressionRecords(EDataCall& call);
+bool PerformanceRecords(EDataCall& call);
+bool KeyFormatRecords(EDataCall& call);
+bool KeyMapRecords(EDataCall& call);

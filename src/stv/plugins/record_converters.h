@@ -1,17 +1,57 @@
 // The record kinds whose plug-in layouts differ from the engine records:
-// each kind has its own converter, a set of operations that the record
-// exports call in place of the plain record objects (edata.h). A converter
-// builds the caller's layout from the engine record and back, choosing the
-// layout by the caller's interface version.
+// each kind has its own converter, which the record exports call in place of
+// the plain record objects (edata.h). A converter builds the caller's layout
+// from the engine record and back, choosing the layout by the caller's
+// interface version. It answers through one function over the call, or
+// through one function per export.
 //
 // Every converter keeps to the caller's memory: a load writes at most the
 // capacity the caller gives (the size argument still reports the layout's
 // size), and a save or create whose buffer is shorter than the layout it
-// reads answers 0 and stores nothing.
+// reads answers 0 and stores nothing. The kinds with one function per
+// export hand a shorter buffer what fits of the layout (PutLayout); the
+// kinds over the call hand a layout whole or not at all and then answer 0
+// (EDataCall::Deliver).
 #pragma once
 
 #include <cstdint>
 #include <cstring>
+
+enum class EDataExport { Load, Save, Create, Delete, Previous, Next };
+
+// One export as a converter sees it.
+struct EDataCall {
+    EDataExport operation = EDataExport::Load;
+    uint32_t tag = 0;
+    uint8_t* key = nullptr;      // 8 bytes
+    uint8_t* buffer = nullptr;   // may be null
+    uint32_t capacity = 0;       // the caller's buffer size
+    uint32_t* size = nullptr;    // loads: the layout's size is written here
+    uint32_t version = 0;
+
+    uint16_t Word(int at) const;
+    int16_t SignedWord(int at) const { return int16_t(Word(at)); }
+    int32_t Long(int at) const;
+    void SetWord(int at, uint16_t value);
+    void SetLong(int at, int32_t value);
+    // An entry number kept in the key as a detail pair: the high word first.
+    int32_t EntryOfPair() const { return int32_t((uint32_t(Word(0)) << 16) | Word(2)); }
+
+    bool IsLoad() const { return operation == EDataExport::Load; }
+    bool IsStep() const { return operation == EDataExport::Previous || operation == EDataExport::Next; }
+    bool Forward() const { return operation == EDataExport::Next; }
+
+    // Writes the layout's size for a load.
+    void ReportSize(uint32_t bytes) const;
+    // Hands `bytes` of a loaded layout to the caller: false (nothing
+    // written) when the buffer is null or shorter than the layout.
+    bool Deliver(const void* layout, uint32_t bytes) const;
+    // Whether a save or create may read `bytes` of layout: a null buffer
+    // passes (the kind then stores its defaults), a shorter one does not.
+    bool Holds(uint32_t bytes) const;
+    // A step's tail: with a buffer the kind's load of the new key runs.
+    bool LoadAfterStep(bool (*load)(EDataCall&));
+};
 
 struct RecordConverter {
     // `*size` in: the buffer's capacity; out: the layout's size. A null
@@ -28,15 +68,38 @@ struct RecordConverter {
     uint32_t stepVersion = 0;
     // What a step without a buffer answers once it has moved the key.
     bool stepWithoutBufferAnswer = true;
+    // A kind that answers every export through one function over the call
+    // sets only this.
+    bool (*run)(EDataCall& call) = nullptr;
 };
 
 // The converter of a tag that has one; null otherwise.
 const RecordConverter* FindRecordConverter(uint32_t tag);
 
-// Previous and next: the step, then (with a buffer) the load of the new key
-// with the caller's size as capacity. Null buffer: the step's answer.
-bool StepRecordConverter(const RecordConverter& converter, uint8_t* key, void* buffer, uint32_t size,
-                         uint32_t version, bool forward);
+// Runs one export through the converter. Previous and next: the step, then
+// (with a buffer) the load of the new key with the caller's size as
+// capacity; null buffer: the step's answer.
+bool RunRecordConverter(const RecordConverter& converter, EDataCall& call);
+
+// The record-key searches of the current part, moving the call's key; false,
+// the key unchanged, at the end. To incident 0 of the next (previous) cmper:
+bool StepOtherCmper(EDataCall& call, uint16_t tag);
+// To the next (previous) incident, over cmpers (key: cmper, incident):
+bool StepOtherIncident(EDataCall& call, uint16_t tag);
+// Detail keys (cmp1, cmp2, incident), incident by incident:
+bool StepDetailIncident(EDataCall& call, uint16_t tag);
+
+// Where an entry sits in the score.
+struct EntryPlace {
+    int16_t measure = 0;
+    int16_t staff = 0;
+    int32_t elapsed = 0;
+};
+
+// The entry's measure, staff and position: a walk over the notated staves
+// of the score, measure by measure, layer by layer; false when no frame
+// holds it. Its cost grows with the document.
+bool LocateEntry(int32_t entryNumber, EntryPlace& place);
 
 // ---- Shared by the converters ----------------------------------------------------
 

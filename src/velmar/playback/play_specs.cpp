@@ -112,20 +112,34 @@ bool SC_ChannelPlaySpec::Load(int16_t newChannel)
     int16_t words[6] = {};
     if (!LoadOtherRecord(kChannelPlaySpecTag, PlaySpecCmper(newChannel), 0, words, nullptr))
         return false;
+    FromWords(words);
+    return true;
+}
+
+bool SC_ChannelPlaySpec::Save(int16_t toChannel) const
+{
+    int16_t words[6];
+    ToWords(words);
+    return SaveOtherRecord(kChannelPlaySpecTag, PlaySpecCmper(toChannel), 0, words);
+}
+
+void SC_ChannelPlaySpec::ToWords(int16_t words[6]) const
+{
+    const ControllerSetting* settings[3] = {&volume, &pan, &reverb};
+    for (int i = 0; i < 3; ++i) {
+        words[2 * i] = settings[i]->value;
+        words[2 * i + 1] = int16_t(settings[i]->flags);
+    }
+}
+
+void SC_ChannelPlaySpec::FromWords(const int16_t words[6])
+{
     ControllerSetting* settings[3] = {&volume, &pan, &reverb};
     for (int i = 0; i < 3; ++i) {
         settings[i]->ResetTracking();
         settings[i]->value = words[2 * i];
         settings[i]->flags = uint16_t(words[2 * i + 1]);
     }
-    return true;
-}
-
-bool SC_ChannelPlaySpec::Save(int16_t toChannel) const
-{
-    const int16_t words[6] = {volume.value, int16_t(volume.flags), pan.value,
-                              int16_t(pan.flags),   reverb.value, int16_t(reverb.flags)};
-    return SaveOtherRecord(kChannelPlaySpecTag, PlaySpecCmper(toChannel), 0, words);
 }
 
 ControllerSetting* SC_ChannelPlaySpec::SettingFor(uint8_t controller)
@@ -301,29 +315,37 @@ bool SC_StaffPlaySpec::Load(int16_t staff)
     if (LoadOtherArrayData(kStaffPlaySpecTag, uint16_t(staff), 0, words, kStaffPlaySpecBytes, nullptr) !=
         kStaffPlaySpecBytes)
         return false;
-    for (int i = 0; i < kStaffSelectorCount; ++i) {
-        StaffPlayChannel& entry = channels[i];
-        entry.route = 0;
-        entry.level.ResetTracking();
-        entry.flags = 0;
-        entry.route = words[4 * i];
-        entry.level.value = words[4 * i + 1];
-        entry.level.flags = uint16_t(words[4 * i + 2]);
-        entry.flags = uint16_t(words[4 * i + 3]);
-    }
+    FromWords(words);
     return true;
 }
 
 bool SC_StaffPlaySpec::Save(int16_t staff) const
 {
     int16_t words[kStaffPlaySpecBytes / 2] = {};
+    ToWords(words);
+    return SaveOtherArrayData(kStaffPlaySpecTag, uint16_t(staff), 0, words, kStaffPlaySpecBytes, true) > 0;
+}
+
+void SC_StaffPlaySpec::ToWords(int16_t words[kStaffPlaySpecBytes / 2]) const
+{
     for (int i = 0; i < kStaffSelectorCount; ++i) {
         words[4 * i] = channels[i].route;
         words[4 * i + 1] = channels[i].level.value;
         words[4 * i + 2] = int16_t(channels[i].level.flags);
         words[4 * i + 3] = int16_t(channels[i].flags);
     }
-    return SaveOtherArrayData(kStaffPlaySpecTag, uint16_t(staff), 0, words, kStaffPlaySpecBytes, true) > 0;
+}
+
+void SC_StaffPlaySpec::FromWords(const int16_t words[kStaffPlaySpecBytes / 2])
+{
+    for (int i = 0; i < kStaffSelectorCount; ++i) {
+        StaffPlayChannel& entry = channels[i];
+        entry.level.ResetTracking();
+        entry.route = words[4 * i];
+        entry.level.value = words[4 * i + 1];
+        entry.level.flags = uint16_t(words[4 * i + 2]);
+        entry.flags = uint16_t(words[4 * i + 3]);
+    }
 }
 
 StaffPlayChannel* SC_StaffPlaySpec::Entry(int16_t selector)

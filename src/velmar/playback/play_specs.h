@@ -72,6 +72,9 @@ public:
     bool Load(int16_t channel);
     bool Save(int16_t channel) const;
     bool SaveOwn() const { return Save(channel); }
+    // The six stored words of record 124 (value and flags of each setting).
+    void ToWords(int16_t words[6]) const;
+    void FromWords(const int16_t words[6]);
 
     // Adjusts a controller event of the score before it is sent; false: do
     // not send it.
@@ -137,6 +140,10 @@ public:
     // unchanged and answers false.
     bool Load(int16_t staff);
     bool Save(int16_t staff) const;
+    // The 24 stored words of record 230: route, level value, level flags
+    // and flags of each selector in turn.
+    void ToWords(int16_t words[kStaffPlaySpecBytes / 2]) const;
+    void FromWords(const int16_t words[kStaffPlaySpecBytes / 2]);
 
     // Per selector 0-5; other selectors answer the defaults and set nothing.
     int16_t GetRouteId(int16_t selector) const;

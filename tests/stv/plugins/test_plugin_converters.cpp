@@ -17,6 +17,7 @@
 #include "velmar/db/record_access.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/db/record_access_text.h"
+#include "velmar/chords/chord_assign.h"
 #include "velmar/docfile/old_detail_tags.h"
 #include "velmar/docfile/old_other_tags.h"
 #include "velmar/entry/other_short_array.h"
@@ -370,6 +371,29 @@ TEST_F(PlugInConverters, ShapeDefinitionsCrossIn34BytesOr12AndTheCountedTagSteps
     EXPECT_EQ(Word(stepped, 16), 33);
 }
 
+TEST_F(PlugInConverters, ACurrentCallersShapeDefinitionInAnotherSizeComesAfterFourZeroBytes)
+{
+    ShapeExprDef definition;
+    definition.textOrShapeId = 6;
+    definition.measXadjust = 33;
+    ASSERT_TRUE(definition.Save(2));
+    const std::vector<uint8_t> plain = Loaded(kOtDO, Key(2), kNewest);
+    ASSERT_EQ(plain.size(), 34u);
+    for (const uint32_t capacity : {20u, 38u, 44u}) {
+        std::vector<uint8_t> bytes(50, 0xAB);
+        uint32_t size = capacity;
+        ASSERT_EQ(SX_LoadEData(kOtDO, Key(2).bytes, bytes.data(), &size, kNewest), 1) << capacity;
+        EXPECT_EQ(size, 34u) << capacity;
+        const uint32_t written = std::min(capacity, 38u);
+        std::vector<uint8_t> expected(4, 0);
+        expected.insert(expected.end(), plain.begin(), plain.end());
+        expected.resize(written);
+        EXPECT_EQ(std::vector<uint8_t>(bytes.begin(), bytes.begin() + written), expected) << capacity;
+        EXPECT_EQ(std::vector<uint8_t>(bytes.begin() + written, bytes.end()), std::vector<uint8_t>(50 - written, 0xAB))
+            << capacity;
+    }
+}
+
 TEST_F(PlugInConverters, AMarkingCategoryIsOnlyChangedUnderItsOwnExistingNumber)
 {
     MarkingCategory category;
@@ -442,6 +466,92 @@ TEST_F(PlugInConverters, AnOlderEntryAttachedExpressionBecomesAnAssignmentAtItsE
     EXPECT_EQ(made.GetMeasurePos(), 1024);
     Key missing(0x7777, 0x0007);
     EXPECT_EQ(SX_CreateEData(tag, missing.bytes, words, 10, 0x0D000000), 0);
+}
+
+TEST_F(PlugInConverters, AnOlderChordIsFoundByItsEntryAndCountedAmongTheChordsAtItsPosition)
+{
+    StoreScoreLayer(2, 3, {{1024, {{1}}}, {1024, {{2}}}, {2048, {{3}}}});
+    TGRAF frame;
+    ASSERT_TRUE(frame.LoadLayer(2, 3, 0));
+    // The second entry, at 1024.
+    const int32_t entry = frame.GetEntry(1)->entryNumber;
+    // Two chords at the entry's position, one elsewhere between them.
+    const int16_t suffixes[3] = {11, 12, 13};
+    const int32_t positions[3] = {1024, 2048, 1024};
+    for (int i = 0; i < 3; ++i) {
+        ChordAssign chord;
+        chord.suffix = suffixes[i];
+        chord.horzDav = positions[i];
+        ASSERT_GE(chord.Create(2, 3), 0);
+    }
+    const uint32_t tag = MakeEDataTag('S', 'D', 'C', 'h');
+    const uint32_t older = 0x0E000000;
+    for (const auto& [index, suffix] : std::vector<std::pair<int16_t, int16_t>>{{0, 11}, {1, 13}}) {
+        const Key key(uint16_t(entry & 0xFFFF), uint16_t(entry >> 16), uint16_t(index));
+        std::vector<uint8_t> bytes(30, 0xEE);
+        uint32_t size = 30;
+        Key asked = key;
+        ASSERT_EQ(SX_LoadEData(tag, asked.bytes, bytes.data(), &size, older), 1) << index;
+        EXPECT_EQ(size, 20u);
+        EXPECT_EQ(Word(bytes, 4), suffix) << index;
+        EXPECT_EQ(std::vector<uint8_t>(bytes.begin() + 20, bytes.end()), std::vector<uint8_t>(10, 0xEE));
+    }
+    Key third(uint16_t(entry & 0xFFFF), uint16_t(entry >> 16), 2);
+    std::vector<uint8_t> bytes(20, 0);
+    uint32_t size = 20;
+    EXPECT_EQ(SX_LoadEData(tag, third.bytes, bytes.data(), &size, older), 0);
+    Key nowhere(0x7777, 0x0007);
+    EXPECT_EQ(SX_LoadEData(tag, nowhere.bytes, bytes.data(), &size, older), 0);
+}
+
+TEST_F(PlugInConverters, AnOlderChordSavesIntoTheChordItsEntryNamesAndCreatesOneAtTheEntrysPosition)
+{
+    // A quarter, then a half at 1024.
+    StoreScoreLayer(2, 3, {{1024, {{1}}}, {2048, {{3}}}});
+    TGRAF frame;
+    ASSERT_TRUE(frame.LoadLayer(2, 3, 0));
+    const int32_t entry = frame.GetEntry(1)->entryNumber;
+    ChordAssign first;
+    first.horzDav = 1024;
+    first.chPercent = 80;
+    ASSERT_EQ(first.Create(2, 3), 0);
+    const uint32_t tag = MakeEDataTag('S', 'D', 'C', 'h');
+    const uint32_t older = 0x0E000000;
+    const uint16_t low = uint16_t(entry & 0xFFFF);
+    const uint16_t high = uint16_t(entry >> 16);
+    std::vector<uint8_t> bytes(20, 0);
+    SetWord(bytes, 0, 0x60E2);  // root word
+    SetWord(bytes, 4, 21);      // suffix
+    SetWord(bytes, 10, 40);     // fretboard offset
+    Key atFirst(low, high, 0);
+    EXPECT_EQ(SX_SaveEData(tag, atFirst.bytes, bytes.data(), 19, older), 0) << "shorter than the layout";
+    ASSERT_EQ(SX_SaveEData(tag, atFirst.bytes, bytes.data(), 20, older), 1);
+    ChordAssign stored;
+    ASSERT_TRUE(stored.Load(2, 3, 0));
+    EXPECT_EQ(stored.showPlay, 0x60E2);
+    EXPECT_EQ(stored.suffix, 21);
+    EXPECT_EQ(stored.fbPosadd, 40);
+    EXPECT_EQ(stored.horzDav, 1024);
+    EXPECT_EQ(stored.chPercent, 80) << "the stored scale stays";
+
+    SetWord(bytes, 4, 22);
+    Key appended(low, high, 0xFFFF);
+    ASSERT_EQ(SX_CreateEData(tag, appended.bytes, bytes.data(), 20, older), 1);
+    ASSERT_EQ(CountStaffMeasureChords(2, 3), 2);
+    ASSERT_TRUE(stored.Load(2, 3, 1));
+    EXPECT_EQ(stored.suffix, 22);
+    EXPECT_EQ(stored.horzDav, 1024);
+    // The new chord is the entry's second.
+    Key second(low, high, 1);
+    std::vector<uint8_t> loaded(20, 0);
+    uint32_t size = 20;
+    ASSERT_EQ(SX_LoadEData(tag, second.bytes, loaded.data(), &size, older), 1);
+    EXPECT_EQ(loaded, bytes);
+    Key beyond(low, high, 2);
+    EXPECT_EQ(SX_SaveEData(tag, beyond.bytes, bytes.data(), 20, older), 0);
+    Key nowhere(0x7777, 0x0007, 0xFFFF);
+    EXPECT_EQ(SX_CreateEData(tag, nowhere.bytes, bytes.data(), 20, older), 0);
+    EXPECT_EQ(CountStaffMeasureChords(2, 3), 2);
 }
 
 // ---- Staves, systems, measures and frame holders -----------------------------------------------

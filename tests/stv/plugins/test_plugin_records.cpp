@@ -96,8 +96,8 @@ TEST_F(PlugInRecords, BadRequestsAnswerZeroAndWriteNothing)
     EXPECT_EQ(SX_LoadEData(PlugInOtherTag(218), &otherKey, &data, &size, 0x0A000000), 0);
     uint32_t small = 40;
     EXPECT_EQ(SX_LoadEData(tag, &shapeKey, &data, &small, 0x0A000000), 0);
-    EXPECT_EQ(small, 40u);
-    EXPECT_EQ(SX_SaveEData(tag, &shapeKey, &data, small, 0x0A000000), 0);
+    EXPECT_EQ(small, uint32_t(kSmartShapeBytes));
+    EXPECT_EQ(SX_SaveEData(tag, &shapeKey, &data, 40, 0x0A000000), 0);
     // A plain other record cannot be saved from no buffer.
     EXPECT_EQ(SX_SaveEData(PlugInOtherTag(218), &otherKey, nullptr, size, 0x0A000000), 0);
 }
