@@ -29,6 +29,7 @@
 #include "stv/mixer/instrument_list_window.h"
 #include "stv/shell/main_frame.h"
 #include "stv/shell/main_frame_commands.h"
+#include "support/menu_bar_layout.h"
 #include "support/mido_reading.h"
 #include "support/page_ink.h"
 #include "support/spawned_program.h"
@@ -279,39 +280,6 @@ std::vector<std::string> RunXdotool(const std::vector<std::string>& args, const 
     return lines;
 }
 
-// The left edge and width of a title of the main window's menu bar, as the
-// frame lays them out: from x 2, each title its text's width and 16.
-bool MenuBarTitle(const char* wanted, int* left, int* width)
-{
-    HMENU menu = LoadMenuA(ResourceLibraryHandle, MAKEINTRESOURCEA(129));
-    HWND probe = CreateWindowExA(0, "STATIC", "", WS_OVERLAPPED, 0, 0, 100, 100, nullptr, nullptr, nullptr, nullptr);
-    if (!menu || !probe)
-        return false;
-    HDC dc = GetDC(probe);
-    int x = 2;
-    bool found = false;
-    for (int i = 0; i < GetMenuItemCount(menu) && !found; ++i) {
-        char text[128] = {};
-        GetMenuStringA(menu, UINT(i), text, sizeof text, MF_BYPOSITION);
-        std::string plain;
-        for (const char* c = text; *c; ++c)
-            if (*c != '&')
-                plain += *c;
-        SIZE size{0, 0};
-        GetTextExtentPoint32A(dc, plain.c_str(), int(plain.size()), &size);
-        if (plain == wanted) {
-            *left = x;
-            *width = int(size.cx) + 16;
-            found = true;
-        }
-        x += int(size.cx) + 16;
-    }
-    ReleaseDC(probe, dc);
-    DestroyWindow(probe);
-    DestroyMenu(menu);
-    return found;
-}
-
 bool IsBlack(const StvScreenImage& picture, POINT at)
 {
     return at.x >= 0 && at.y >= 0 && at.x < picture.width && at.y < picture.height &&
@@ -392,16 +360,14 @@ TEST_F(InstrumentListEndToEnd, OnAnXServerTheProgramsWindowMenuShowsTheListAndIt
     ASSERT_FALSE(mains.empty()) << output;
     const std::string mainId = mains.front();
 
-    // Window > Instrument List: the title in the menu bar opens its popup
-    // (New Window, Cascade, Tile, a separator, Instrument List: items 20
-    // pixels high, separators 8, after a 2-pixel border).
+    // Window > Instrument List: the title in the menu bar opens its popup.
     int left = 0, width = 0;
-    ASSERT_TRUE(MenuBarTitle("Window", &left, &width));
+    ASSERT_TRUE(stvtest::MenuBarTitle("Window", &left, &width));
     const int menuBar = GetSystemMetrics(SM_CYMENU);
     RunXdotool({"mousemove", "--window", mainId, std::to_string(left + width / 2), std::to_string(menuBar / 2),
                 "click", "1"},
                env, root);
-    const int itemY = menuBar + 2 + 3 * 20 + 8 + 10;
+    const int itemY = menuBar + stvtest::MenuItemCentre("Window", kCommandInstrumentList);
     RunXdotool({"mousemove", std::to_string(left + 40), std::to_string(itemY), "click", "1"}, env, root);
     const std::vector<std::string> lists =
         RunXdotool({"search", "--sync", "--onlyvisible", "--name", "^Instrument List$"}, env, root);

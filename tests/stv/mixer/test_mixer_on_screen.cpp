@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "screen/screen.h"
+#include "support/menu_bar_layout.h"
 #include "support/mido_reading.h"
 #include "support/outside_tools.h"
 #include "support/spawned_program.h"
@@ -48,9 +49,8 @@ constexpr int kWaitMs = 30000;
 // The strip layouts' widths: a row strip and the master strip.
 constexpr int kStripWidth = 58;
 constexpr int kMasterWidth = 84;
-// Menu items are 20 pixels high, separators 8, after a 2-pixel border.
-constexpr int kItemHeight = 20;
-constexpr int kSeparatorHeight = 8;
+// Window > Mixer.
+constexpr UINT kMixerCommand = 35440;
 
 fs::path ProgramFolder()
 {
@@ -273,15 +273,6 @@ protected:
         ASSERT_FALSE(popup.empty()) << "the menu's popup did not open";
         Xdotool({"mousemove", "--window", popup, "40", std::to_string(itemY), "click", "1"});
     }
-    // The width of a menu bar title as the frame measures it.
-    static int TitleWidth(const char* text)
-    {
-        HDC dc = GetDC(nullptr);
-        SIZE size{0, 0};
-        GetTextExtentPoint32A(dc, text, int(std::char_traits<char>::length(text)), &size);
-        ReleaseDC(nullptr, dc);
-        return int(size.cx) + 16;
-    }
     bool Capture(const std::string& id, StvScreenImage* picture) const
     {
         return StvCaptureXWindow(display_.c_str(), std::stoul(id), picture);
@@ -320,11 +311,12 @@ TEST_F(MixerOnScreen, TheWindowMenuShowsTheMixerAndItsFaderChangesTheStaffsVolum
     }
     ASSERT_FALSE(mainId.empty()) << names;
 
-    // Window > Mixer: the third title; Mixer follows three items, a
-    // separator and Instrument List.
-    const int windowTitle = 2 + TitleWidth("File") + TitleWidth("Edit") + 12;
-    ASSERT_NO_FATAL_FAILURE(
-        ChooseFromMenu(mainId, windowTitle, 2 + 4 * kItemHeight + kSeparatorHeight + kItemHeight / 2));
+    // Window > Mixer.
+    int titleLeft = 0, titleWidth = 0;
+    ASSERT_TRUE(stvtest::MenuBarTitle("Window", &titleLeft, &titleWidth));
+    const int mixerItem = stvtest::MenuItemCentre("Window", kMixerCommand);
+    ASSERT_GT(mixerItem, 0);
+    ASSERT_NO_FATAL_FAILURE(ChooseFromMenu(mainId, titleLeft + 12, mixerItem));
     std::vector<std::string> mixers;
     const auto shownDeadline = Clock::now() + std::chrono::milliseconds(kWaitMs);
     while (mixers.empty() && Clock::now() < shownDeadline)
