@@ -200,6 +200,7 @@ bool SaveDocumentOptions()
         SpecialEditUndoRecord(kSpecialEditDocumentOptions).AddToCurrentTransaction();
     SaveLayoutOptions();
     SaveClefOptions();
+    SaveEntryDrawDotOptions();
     // The table is made by a new document and by opening a file; here it is
     // kept up to date.
     if (OtherRecordExists(kDefaultFontsTag, kOptionRecordCmper, 0))
