@@ -99,6 +99,9 @@ TEST_F(ChordOptionsPage, TheCharacterButtonNeedsAChosenEntryAndMarksOnlyANewChar
         });
         EXPECT_EQ(changedAfterChoice, choice.changed);
         EXPECT_EQ(symChordSharp, uint16_t(choice.chosen));
+        // Kept in the document's records.
+        LoadDocumentOptions();
+        EXPECT_EQ(symChordSharp, uint16_t(choice.chosen));
         EXPECT_EQ(History().size(), before + (choice.changed ? 1u : 0u));
     }
     EXPECT_EQ(SCChordOptionsPage::GetRememberedCharacter(), 3) << "kept while the program runs";
