@@ -11,6 +11,7 @@
 
 #include "option_page_sheet.h"
 #include "stv/dialogs/symbol_select.h"
+#include "stv/options/document_options_sheet.h"
 #include "stv/options/time_signature_page.h"
 #include "stv/options/tuplet_def_page.h"
 #include "velmar/db/undo_transaction.h"
@@ -241,6 +242,34 @@ TEST_F(TimeSignatureTupletPages, SymbolButtonsChangeThePageOnlyForANewCharacter)
         }
         EXPECT_EQ(History().size(), before + (c.changed ? 1u : 0u));
     }
+}
+
+}  // namespace time_signature_tuplet_pages_test
+
+namespace time_signature_tuplet_pages_test {
+
+std::vector<std::string> g_listed;
+void ReadPageList(HWND dialog, int templateId, void*)
+{
+    if (templateId != STV_PROPERTY_SHEET_TEMPLATE)
+        return;
+    HWND list = GetDlgItem(dialog, kPageListItem);
+    const int count = int(SendMessageA(list, LB_GETCOUNT, 0, 0));
+    for (int i = 0; i < count; ++i) {
+        char text[128] = {};
+        SendMessageA(list, LB_GETTEXT, WPARAM(i), reinterpret_cast<LPARAM>(text));
+        g_listed.emplace_back(text);
+    }
+    PressCancel(dialog);
+}
+
+TEST_F(TimeSignatureTupletPages, TheDocumentOptionsSheetListsItsPagesByName)
+{
+    g_listed.clear();
+    StvSetModalDialogDriver(ReadPageList, nullptr);
+    EXPECT_FALSE(RunDocumentOptionsSheet());
+    const std::vector<std::string> expected = {"Augmentation Dots", "Chords", "Clefs", "Time Signatures", "Tuplets"};
+    EXPECT_EQ(g_listed, expected);
 }
 
 }  // namespace time_signature_tuplet_pages_test
