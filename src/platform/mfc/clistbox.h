@@ -28,7 +28,12 @@ public:
     }
 
     // The item's index (sorted boxes place it in order); LB_ERR or LB_ERRSPACE.
-    int AddString(const char* text) { return int(SendMessage(LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text))); }
+    // The text is 8-bit: it goes through the 8-bit message (SendMessage is
+    // the wide one).
+    int AddString(const char* text)
+    {
+        return int(::SendMessageA(m_hWnd, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text)));
+    }
     int GetCount() { return int(SendMessage(LB_GETCOUNT)); }
     int GetCurSel() { return int(SendMessage(LB_GETCURSEL)); }
     // -1 clears the selection; LB_ERR for an index past the items.

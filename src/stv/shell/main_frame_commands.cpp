@@ -47,6 +47,7 @@
 #include "velmar/util/item_selection_flags.h"
 #include "velmar/util/velmarfile.h"
 #include "velmar/view/music_window.h"
+#include "stv/options/document_options_sheet.h"
 #include "velmar/util/app_globals.h"
 #include "velmar/util/current_selection.h"
 #include "velmar/util/platform_services.h"
@@ -552,6 +553,14 @@ FrameCommandState FrameCommand(CMainFrame& frame, UINT id, bool run)
         if (run && state.enabled) {
             ToolBracket modal(ToolBracket::kModal);
             RunPlaybackSettingsDialog(MainWindowHandle);
+        }
+        return state;
+    case kCommandDocumentOptions:
+        // The sheet edits the current document's options.
+        state.enabled = CurrentDocumentNumber > 0;
+        if (run && state.enabled) {
+            ToolBracket modal(ToolBracket::kModal);
+            RunDocumentOptionsSheet();
         }
         return state;
     case kCommandClickSound:

@@ -47,6 +47,7 @@ enum : UINT {
     kCommandClickSound = 11743,
     kCommandInstrumentList = 35290,
     kCommandPlaybackSettings = 35291,
+    kCommandDocumentOptions = 36130,
 };
 
 // New documents: the default file's text of the menu (6026, followed by

@@ -337,6 +337,14 @@ void SaveChordOptions()
         w[4] = flatLift;
         w[5] = naturalLift;
     });
-    // The naming and character options are changed by no command yet; their
-    // records stay as the document brought them.
+    // So does it the accidental characters.
+    UpdateChordOptionWords(kChordCharacterOptionTag, 0, [](int16_t* w) {
+        w[0] = int16_t(symChordNatural);
+        w[1] = int16_t(symChordFlat);
+        w[2] = int16_t(symChordSharp);
+        w[3] = int16_t(symChordDflat);
+        w[4] = int16_t(symChordDsharp);
+    });
+    // The naming options are changed by no command yet; their records stay
+    // as the document brought them.
 }

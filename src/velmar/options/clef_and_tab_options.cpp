@@ -2,6 +2,7 @@
 
 #include "velmar/options/document_options.h"
 #include "velmar/db/record_access_other.h"
+#include "velmar/options/option_record_defaults.h"
 
 int16_t ClefChangePercent = kDefaultClefChangePercent;
 int16_t DefaultClef = 0;
@@ -17,6 +18,18 @@ constexpr uint16_t kClefOptionTag = 27;
 constexpr uint16_t kDefaultClefOptionTag = 15;
 constexpr uint16_t kClefSystemOptionTag = 41;
 constexpr uint16_t kStaffDistanceOptionTag = 111;
+constexpr uint16_t kCourtesyOptionTag = 58;
+constexpr uint16_t kCourtesyClefBit = 0x0004;
+
+// Rewrites the words `change` sets in incidence 0 of an option record.
+template <typename Change>
+void SaveClefWords(uint16_t tag, Change change)
+{
+    int16_t w[6] = {};
+    PrepareOptionWordsForUpdate(tag, 0, w);
+    change(w);
+    SaveOtherRecord(tag, kOptionRecordCmper, 0, w);
+}
 
 }  // namespace
 
@@ -34,8 +47,13 @@ void ResetClefAndTabOptions()
 void LoadClefAndTabOptions()
 {
     int16_t w[6] = {};
-    if (LoadOtherRecord(kClefOptionTag, kOptionRecordCmper, 0, w, nullptr) && w[2] > 0)
-        ClefChangePercent = w[2];
+    if (LoadOtherRecord(kClefOptionTag, kOptionRecordCmper, 0, w, nullptr)) {
+        if (w[2] > 0)
+            ClefChangePercent = w[2];
+        ClefChangeOffset = w[3];
+    }
+    if (LoadOtherRecord(kCourtesyOptionTag, kOptionRecordCmper, 0, w, nullptr))
+        CourtesyClefsAtSystemEnd = (uint16_t(w[3]) & kCourtesyClefBit) != 0 ? 1 : 0;
     if (LoadOtherRecord(kDefaultClefOptionTag, kOptionRecordCmper, 0, w, nullptr))
         DefaultClef = w[0];
     if (LoadOtherRecord(kClefSystemOptionTag, kOptionRecordCmper, 0, w, nullptr))
@@ -44,4 +62,18 @@ void LoadClefAndTabOptions()
         TabSlideFallingOption = w[0] != 0 ? 1 : 0;
         TabSlideRisingOption = w[1] != 0 ? 1 : 0;
     }
+}
+
+void SaveClefOptions()
+{
+    SaveClefWords(kClefOptionTag, [](int16_t* w) {
+        w[2] = ClefChangePercent;
+        w[3] = ClefChangeOffset;
+    });
+    SaveClefWords(kDefaultClefOptionTag, [](int16_t* w) { w[0] = DefaultClef; });
+    SaveClefWords(kClefSystemOptionTag, [](int16_t* w) { w[1] = ClefFirstSystemOnly ? 1 : 0; });
+    SaveClefWords(kCourtesyOptionTag, [](int16_t* w) {
+        const uint16_t others = uint16_t(w[3]) & uint16_t(~kCourtesyClefBit);
+        w[3] = int16_t(others | (CourtesyClefsAtSystemEnd ? kCourtesyClefBit : 0));
+    });
 }

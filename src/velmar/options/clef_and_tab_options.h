@@ -5,9 +5,9 @@
 // word 1) and the two tablature-slide switches (record 111, incidence 1,
 // words 0 and 1: falling and rising slides).
 //
-// So far: the values start at their defaults and the load reads them from
-// the option records; the option pages take them over when they arrive.
-// UI thread only.
+// The values start at their defaults, the load reads them from the option
+// records and the save writes the clef options back (the clef option page
+// edits them). UI thread only.
 #pragma once
 
 #include <cstdint>
@@ -24,10 +24,10 @@ extern int16_t DefaultClef;
 constexpr int16_t kDefaultClefChangeOffset = -8;
 extern int16_t ClefChangeOffset;
 // Non-zero: a clef change at the next measure is drawn at the end of a
-// system too (on).
+// system too (on; record 58 word 3 bit 2).
 extern uint8_t CourtesyClefsAtSystemEnd;
 // Non-zero: clefs that only repeat the clef in effect are drawn at the start
-// of the first system alone (off).
+// of the first system alone (off). The change offset is record 27 word 3.
 extern uint8_t ClefFirstSystemOnly;
 // Non-zero is on; both are on in a new document.
 extern uint8_t TabSlideFallingOption;
@@ -38,3 +38,6 @@ void ResetClefAndTabOptions();
 // Reads the values from the current document's option records; a missing
 // record keeps them. A stored clef size of 0 or less keeps the default.
 void LoadClefAndTabOptions();
+// Writes the clef options into their option records, keeping the other
+// words (and the other courtesy bits) of those records.
+void SaveClefOptions();

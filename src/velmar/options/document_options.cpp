@@ -199,6 +199,8 @@ bool SaveDocumentOptions()
     if (GetCurrentUndoTransaction() != 0)
         SpecialEditUndoRecord(kSpecialEditDocumentOptions).AddToCurrentTransaction();
     SaveLayoutOptions();
+    SaveClefOptions();
+    SaveEntryDrawDotOptions();
     // The table is made by a new document and by opening a file; here it is
     // kept up to date.
     if (OtherRecordExists(kDefaultFontsTag, kOptionRecordCmper, 0))

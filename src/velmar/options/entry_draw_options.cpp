@@ -2,6 +2,7 @@
 
 #include "velmar/options/document_options.h"
 #include "velmar/db/record_access_other.h"
+#include "velmar/options/option_record_defaults.h"
 
 EntryDrawOptions DocEntryDrawOptions;
 
@@ -19,6 +20,17 @@ constexpr uint16_t kEntryDrawRestShiftTag = 58;
 constexpr uint16_t kEntryDrawLineWidthsTag = 78;
 constexpr uint16_t kEntryDrawStemLiftTag = 79;
 constexpr uint16_t kEntryDrawRestDotTag = 82;
+constexpr uint16_t kEntryDrawDotSwitchTag = 41;
+
+// Rewrites the words `change` sets in incidence 0 of an option record.
+template <typename Change>
+void SaveEntryDrawWords(uint16_t tag, Change change)
+{
+    int16_t w[6] = {};
+    PrepareOptionWordsForUpdate(tag, 0, w);
+    change(w);
+    SaveOtherRecord(tag, kOptionRecordCmper, 0, w);
+}
 
 bool LoadEntryDrawWords(uint16_t tag, int16_t* words)
 {
@@ -56,8 +68,12 @@ void LoadEntryDrawOptions()
         o.symDot = uint16_t(w[4]);
     if (LoadEntryDrawWords(kEntryDrawRestExtrasTag, w))
         o.flaggedRestExtraWidth = w[4];
-    if (LoadEntryDrawWords(kEntryDrawDotSpaceTag, w))
+    if (LoadEntryDrawWords(kEntryDrawDotSpaceTag, w)) {
+        o.flagDotSpace = w[0];
         o.dotSpace = w[1];
+    }
+    if (LoadEntryDrawWords(kEntryDrawDotSwitchTag, w))
+        o.dotSwitch = w[0] != 0 ? 1 : 0;
     if (LoadEntryDrawWords(kEntryDrawGraceSizeTag, w))
         o.graceNoteSize = w[0];
     if (LoadEntryDrawWords(kEntryDrawShortRestShiftTag, w)) {
@@ -84,4 +100,19 @@ void LoadEntryDrawOptions()
         o.restDotSpace = w[0];
         o.restDotVertAdjust = w[1];
     }
+}
+
+void SaveEntryDrawDotOptions()
+{
+    const EntryDrawOptions& o = DocEntryDrawOptions;
+    SaveEntryDrawWords(kEntryDrawDotCharTag, [&o](int16_t* w) { w[4] = int16_t(o.symDot); });
+    SaveEntryDrawWords(kEntryDrawDotSpaceTag, [&o](int16_t* w) {
+        w[0] = o.flagDotSpace;
+        w[1] = o.dotSpace;
+    });
+    SaveEntryDrawWords(kEntryDrawDotSwitchTag, [&o](int16_t* w) { w[0] = o.dotSwitch ? 1 : 0; });
+    SaveEntryDrawWords(kEntryDrawRestDotTag, [&o](int16_t* w) {
+        w[0] = o.restDotSpace;
+        w[1] = o.restDotVertAdjust;
+    });
 }

@@ -27,11 +27,14 @@ struct EntryDrawOptions {
     int16_t drop128thRest = -48;
     int16_t flaggedRestExtraWidth = 0;  // VVPU
 
-    // Dots (record 21 word 4, record 82 words 0-1, record 35 word 1).
+    // Dots (record 21 word 4, record 82 words 0-1, record 35 words 0-1,
+    // record 41 word 0).
     uint16_t symDot = '.';
     int16_t restDotSpace = 8;        // VVPU
     int16_t restDotVertAdjust = -2;  // VVPU
     int16_t dotSpace = 8;            // VVPU
+    int16_t flagDotSpace = 0;        // VVPU after the flag of some short notes
+    uint8_t dotSwitch = 1;           // kept with the document, not yet read by the drawing
 
     // Stems (record 79 words 0-1, record 17 word 2, record 57 words 3-4).
     int32_t defStemLift = 256;         // 1/64 VVPU
@@ -62,3 +65,6 @@ void ResetEntryDrawOptions();
 // Reads the values from the current document's option records; a missing
 // record keeps them.
 void LoadEntryDrawOptions();
+// Writes the dot options back into their option records, keeping the other
+// words of those records.
+void SaveEntryDrawDotOptions();

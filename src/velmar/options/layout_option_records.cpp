@@ -13,10 +13,14 @@
 #include "velmar/layout/iulist.h"
 #include "velmar/layout/meas_spacing_opts.h"
 #include "velmar/options/option_record_defaults.h"
+#include "velmar/options/tuplet_options.h"
 
 namespace {
 
 constexpr int kWords = 6;
+// Record 58's fourth word holds the courtesy switches, one bit each.
+constexpr uint16_t kCourtesyFlagsTag = 58;
+constexpr uint16_t kCourtesyTimeSigBit = 0x0002;
 constexpr uint16_t kPartsPageFormatTag = 91;
 constexpr int32_t kPartsStoredBytes = 100;
 constexpr int32_t kPartsStoredWords = kPartsStoredBytes / 2;
@@ -59,6 +63,12 @@ enum WordRule : uint8_t {
     kZeroIsStaffHeight,  // a stored 0 loads as the standard staff height
 };
 
+// A character option held as an unsigned word, stored as the record's word.
+int16_t* AsWord(uint16_t& character)
+{
+    return reinterpret_cast<int16_t*>(&character);
+}
+
 struct OptionWord {
     uint16_t tag;
     int16_t incidence;
@@ -91,8 +101,27 @@ const OptionWord kOptionWords[] = {
     {31, 0, 1, kTakeAny, [] { return &ScorePageFormat.SystemValueB; }},
     {31, 0, 2, kTakeAny, [] { return &ScorePageFormat.SystemValueD; }},
     {31, 0, 3, kTakeAny, [] { return &ScorePageFormat.SystemValueC; }},
+    {28, 0, 4, kTakeAny, [] { return &TupletOption28e; }},
+    {28, 0, 5, kTakeAny, [] { return &TupletOption28f; }},
+    // The score's time-signature set is the first of the page, the parts'
+    // the second; their spaces before and after are the time spaces.
+    {32, 0, 3, kTakeAny, [] { return &ScoreTimeSigOptions.timeSpaceBefore; }},
+    {32, 0, 4, kTakeAny, [] { return &ScoreTimeSigOptions.timeSpaceAfter; }},
+    {32, 0, 5, kTakeAny, [] { return &TimeSigOption32f; }},
+    {32, 1, 0, kTakeAny, [] { return &TimeSigOption32g; }},
+    {32, 1, 1, kTakeAny, [] { return &TimeSigOption32h; }},
+    {32, 1, 2, kTakeAny, [] { return &TimeSigOption32i; }},
+    {32, 1, 3, kTakeAny, [] { return &PartTimeSigOptions.timeSpaceBefore; }},
+    {32, 1, 4, kTakeAny, [] { return &PartTimeSigOptions.timeSpaceAfter; }},
+    {32, 1, 5, kTakeAny, [] { return AsWord(PartTimeSigOptions.symPlusForTimeSig); }},
+    {32, 2, 0, kTakeAny, [] { return AsWord(PartTimeSigOptions.timeSymCommon); }},
+    {32, 2, 1, kTakeAny, [] { return AsWord(PartTimeSigOptions.timeSymCut); }},
     {33, 0, 0, kTakeAny, [] { return &GetMeasSpacingOpts().ClefSpace1; }},
     {33, 0, 1, kTakeAny, [] { return &GetMeasSpacingOpts().ClefSpace2; }},
+    {33, 0, 4, kTakeAny, [] { return AsWord(ScoreTimeSigOptions.timeSymCommon); }},
+    {33, 0, 5, kTakeAny, [] { return AsWord(ScoreTimeSigOptions.timeSymCut); }},
+    {37, 0, 1, kTakeAny, [] { return &TimeSigOption37b; }},
+    {37, 0, 5, kTakeAny, [] { return &TupletOption37f; }},
     {52, 0, 5, kTakeAny, [] { return &GetMeasSpacingOpts().ClefSpace3; }},
     {53, 0, 0, kTakeAny, [] { return &GetMeasSpacingOpts().FrontSpace; }},
     {53, 0, 1, kTakeAny, [] { return &GetMeasSpacingOpts().BackSpace; }},
@@ -100,6 +129,10 @@ const OptionWord kOptionWords[] = {
     {53, 0, 4, kTakeAny, [] { return &GetMeasSpacingOpts().ClefSpace4; }},
     {53, 0, 5, kTakeAny, [] { return &GetMeasSpacingOpts().KeySpace4; }},
     {55, 2, 2, kTakeAny, [] { return &GetMeasSpacingOpts().ThirdSpace; }},
+    {56, 0, 5, kTakeNonZero, [] { return AsWord(ScoreTimeSigOptions.symPlusForTimeSig); }},
+    {81, 0, 0, kTakeAny, [] { return &TimeSigOption81a; }},
+    {81, 0, 1, kTakeAny, [] { return &TimeSigOption81b; }},
+    {83, 0, 0, kTakeAny, [] { return &TupletLineWidth; }},
     {55, 2, 3, kTakeAny, [] { return &GetMeasSpacingOpts().LastSpace; }},
     {90, 0, 3, kTakeNonZero, [] { return &ScorePageFormat.SystemPercent; }},
     {107, 0, 2, kZeroIsStaffHeight, [] { return &ScorePageFormat.StaffHeight; }},
@@ -146,6 +179,8 @@ void LoadOptionWords()
         AbbreviateCommonTime = w[2] != 0;
         AbbreviateCutTime = w[3] != 0;
     }
+    if (LoadLayoutOptionWords(kCourtesyFlagsTag, 0, w))
+        CourtesyTimeSig = (uint16_t(w[3]) & kCourtesyTimeSigBit) != 0 ? 1 : 0;
     if (LoadLayoutOptionWords(111, 2, w)) {
         SetDefaultStaffDistance(w[0]);
         SetStaffOption2(w[1]);
@@ -168,6 +203,10 @@ void SaveOptionWords()
     SaveWords(33, 0, [](int16_t* w) {
         w[2] = AbbreviateCommonTime ? 1 : 0;
         w[3] = AbbreviateCutTime ? 1 : 0;
+    });
+    SaveWords(kCourtesyFlagsTag, 0, [](int16_t* w) {
+        const uint16_t others = uint16_t(w[3]) & uint16_t(~kCourtesyTimeSigBit);
+        w[3] = int16_t(others | (CourtesyTimeSig ? kCourtesyTimeSigBit : 0));
     });
     SaveWords(111, 2, [](int16_t* w) {
         w[0] = GetDefaultStaffDistance();
@@ -208,8 +247,8 @@ void ResetLayoutOptions()
     ScorePageFormat = PAGEFORMAT();
     PartsPageFormat = PartsPAGEFORMAT();
     GetMeasSpacingOpts() = MeasSpacingOpts();
-    AbbreviateCommonTime = true;
-    AbbreviateCutTime = true;
+    ResetTimeSigOptions();
+    ResetTupletOptions();
     SetDefaultStaffDistance(-320);
     SetStaffOption2(50);
     SetStaffOption3(1);

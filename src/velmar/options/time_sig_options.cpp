@@ -48,3 +48,28 @@ const TimeSigOptions& CurrentTimeSigOptions()
 
 bool AbbreviateCommonTime = true;
 bool AbbreviateCutTime = true;
+
+int16_t TimeSigOption81a = 0;
+int16_t TimeSigOption81b = 0;
+int16_t TimeSigOption32f = 0;
+int16_t TimeSigOption32g = 0;
+int16_t TimeSigOption32h = 0;
+int16_t TimeSigOption32i = 0;
+int16_t TimeSigOption37b = 6;
+uint8_t CourtesyTimeSig = 1;
+
+void ResetTimeSigOptions()
+{
+    ScoreTimeSigOptions = DefaultScoreTimeSigOptions();
+    PartTimeSigOptions = DefaultPartTimeSigOptions();
+    AbbreviateCommonTime = true;
+    AbbreviateCutTime = true;
+    TimeSigOption81a = 0;
+    TimeSigOption81b = 0;
+    TimeSigOption32f = 0;
+    TimeSigOption32g = 0;
+    TimeSigOption32h = 0;
+    TimeSigOption32i = 0;
+    TimeSigOption37b = 6;
+    CourtesyTimeSig = 1;
+}

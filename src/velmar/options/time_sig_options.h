@@ -35,3 +35,19 @@ const TimeSigOptions& CurrentTimeSigOptions();
 // words 2 and 3; both on in a new document).
 extern bool AbbreviateCommonTime;
 extern bool AbbreviateCutTime;
+
+// The further time-signature options of the document, kept in their option
+// records so that they travel with it: three distances of each set (the
+// score's first), a number and the courtesy switch (record 58's flag word
+// bit 1; on in a new document). The drawing reads none of them yet.
+extern int16_t TimeSigOption81a;
+extern int16_t TimeSigOption81b;
+extern int16_t TimeSigOption32f;
+extern int16_t TimeSigOption32g;
+extern int16_t TimeSigOption32h;
+extern int16_t TimeSigOption32i;
+extern int16_t TimeSigOption37b;
+extern uint8_t CourtesyTimeSig;
+
+// Every time-signature option back to a new document's value.
+void ResetTimeSigOptions();

@@ -1,0 +1,38 @@
+#include "stv/options/document_options_sheet.h"
+
+#include "stv/options/aug_dot_options_page.h"
+#include "stv/options/chord_options_page.h"
+#include "stv/options/clef_options_page.h"
+#include "stv/options/sc_stv_option_property_page.h"
+#include "stv/options/time_signature_page.h"
+#include "stv/options/tuplet_def_page.h"
+#include "stv/ui/document_views.h"
+#include "win32/winuser.h"
+
+std::vector<std::unique_ptr<SCStvOptionPropertyPage>> MakeDocumentOptionPages()
+{
+    std::vector<std::unique_ptr<SCStvOptionPropertyPage>> pages;
+    pages.push_back(std::make_unique<SCAugDotOptionsPage>());
+    pages.push_back(std::make_unique<SCChordOptionsPage>());
+    pages.push_back(std::make_unique<SCClefOptionsPage>());
+    pages.push_back(std::make_unique<SCTimeSignature>());
+    pages.push_back(std::make_unique<SCTupletDefPage>());
+    return pages;
+}
+
+bool RunDocumentOptionsSheet(uint32_t startPage)
+{
+    // The pages outlive the sheet that shows them.
+    std::vector<std::unique_ptr<SCStvOptionPropertyPage>> pages = MakeDocumentOptionPages();
+    SCStvListPropertySheet sheet(startPage);
+    sheet.SetTitleId(kDocumentOptionsTitle);
+    for (const auto& page : pages) {
+        sheet.AddPage(page.get());
+        if (startPage != 0 && page->GetTemplateId() == startPage)
+            sheet.SetActivePage(sheet.GetPageCount() - 1);
+    }
+    const bool ok = sheet.DoModal() == IDOK;
+    // A page may have been applied through Apply before a Cancel.
+    UpdateDocumentViews(0);
+    return ok;
+}

@@ -1,0 +1,20 @@
+// The Document Options sheet: the option pages of the current document in
+// one list sheet. OK (or Apply) applies each changed page as an undoable
+// edit of its own, and the document's views are redrawn afterwards.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class SCStvOptionPropertyPage;
+
+constexpr int32_t kDocumentOptionsTitle = 57535;
+
+// The pages of the sheet in their list order, each made fresh from the
+// current document's options.
+std::vector<std::unique_ptr<SCStvOptionPropertyPage>> MakeDocumentOptionPages();
+
+// Runs the sheet modally (over the main window) over the current document, starting on the page
+// with template `startPage` (0 the first). True when it closed with OK.
+bool RunDocumentOptionsSheet(uint32_t startPage = 0);

@@ -1,0 +1,182 @@
+#include "stv/options/tuplet_def_page.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "velmar/options/tuplet_options.h"
+#include "velmar/util/dialog_items.h"
+#include "velmar/util/platform_services.h"
+#include "win32/winuser.h"
+
+IMPLEMENT_DYNCREATE(SCTupletDefPage, SCStvOptionPropertyPage)
+
+namespace {
+
+constexpr int32_t kTupletFieldUnit = 0;
+
+// A combo of the definition's flag word: its list, the bits it sets, their
+// lowest bit and the largest value it offers.
+struct FlagCombo {
+    int combo;
+    int list;
+    uint16_t mask;
+    int shift;
+    int largest;
+};
+constexpr FlagCombo kFlagCombos[] = {
+    {kTupletNumberCombo, 1056, 0x000F, 0, 4},
+    {kTupletShapeCombo, 1062, 0x0070, 4, 4},
+    {kTupletBracketStyleCombo, 1061, 0x3000, 12, 3},
+};
+
+// The check boxes of the two flag words.
+struct FlagCheck {
+    int check;
+    bool wordB;
+    uint16_t bit;
+};
+constexpr FlagCheck kFlagChecks[] = {
+    {kTupletPlacementCheck, false, 0x0080},  {kTupletFlagsA100Check, false, 0x0100},
+    {kTupletFlagsA200Check, false, 0x0200},  {kTupletFlagsA400Check, false, 0x0400},
+    {kTupletFlagsA800Check, false, 0x0800},  {kTupletFlagsA4000Check, false, 0x4000},
+    {kTupletFlagsB1Check, true, 0x0001},     {kTupletFlagsB2Check, true, 0x0002},
+    {kTupletFlagsB4Check, true, 0x0004},     {kTupletFlagsB8Check, true, 0x0008},
+};
+
+// The bracket mode's bits: 0x8000 of the first word, 0x10 of the second.
+constexpr uint16_t kBracketBitA = 0x8000;
+constexpr uint16_t kBracketBitB = 0x0010;
+
+// The definition's measurement fields; hook lengths are shown negated.
+struct DefinitionField {
+    int field;
+    int16_t TupletDef::*value;
+    bool negated;
+};
+constexpr DefinitionField kDefinitionFields[] = {
+    {kTupletNumberXField, &TupletDef::tupOffX, false},
+    {kTupletNumberYField, &TupletDef::tupOffY, false},
+    {kTupletBracketXField, &TupletDef::brackOffX, false},
+    {kTupletBracketYField, &TupletDef::brackOffY, false},
+    {kTupletLeftHookLenField, &TupletDef::leftHookLen, true},
+    {kTupletLeftHookExtField, &TupletDef::leftHookExt, false},
+    {kTupletRightHookLenField, &TupletDef::rightHookLen, true},
+    {kTupletRightHookExtField, &TupletDef::rightHookExt, false},
+    {kTupletSlopeField, &TupletDef::slope, false},
+};
+
+int ComboValue(const TupletDef& def, const FlagCombo& combo) { return (def.flag & combo.mask) >> combo.shift; }
+
+uint16_t& FlagWord(TupletDef& def, bool wordB) { return wordB ? def.tuplFlag : def.flag; }
+
+}  // namespace
+
+SCTupletDefPage::SCTupletDefPage() : SCStvOptionPropertyPage(kTupletDefPageTemplate, 0) { LoadFromOptions(); }
+
+void SCTupletDefPage::LoadFromOptions()
+{
+    m_definition = DefaultTupletDef;
+    m_setting1 = TupletOption28e;
+    m_setting2 = TupletOption28f;
+    m_lineWidth = TupletLineWidth;
+    m_tenths = TupletOption37f;
+    m_initialised = 0;
+    m_changed = 0;
+}
+
+void SCTupletDefPage::FillControls()
+{
+    for (const FlagCombo& combo : kFlagCombos) {
+        FillComboFromResource(m_hWnd, combo.combo, combo.list);
+        SetComboSel(m_hWnd, combo.combo, ComboValue(m_definition, combo) + 1);
+    }
+    for (const FlagCheck& check : kFlagChecks)
+        SetItemCheck(check.check, (FlagWord(m_definition, check.wordB) & check.bit) != 0);
+    const bool bracketA = (m_definition.flag & kBracketBitA) != 0;
+    const bool bracketB = (m_definition.tuplFlag & kBracketBitB) != 0;
+    const int radio = !bracketA ? kTupletBracketNeverRadio
+                                : (bracketB ? kTupletBracketAlwaysRadio : kTupletBracketOnNumberRadio);
+    SetItemCheck(kTupletBracketNeverRadio, radio == kTupletBracketNeverRadio);
+    SetItemCheck(kTupletBracketOnNumberRadio, radio == kTupletBracketOnNumberRadio);
+    SetItemCheck(kTupletBracketAlwaysRadio, radio == kTupletBracketAlwaysRadio);
+    for (const DefinitionField& field : kDefinitionFields) {
+        const int16_t value = m_definition.*field.value;
+        SetItemMeasurementShort(field.field, field.negated ? int16_t(-value) : value, kTupletFieldUnit);
+    }
+    SetItemMeasurementShort(kTupletSetting1Field, m_setting1, kTupletFieldUnit);
+    SetItemMeasurementShort(kTupletSetting2Field, m_setting2, kTupletFieldUnit);
+    SetItemDouble(kTupletTenthsField, m_tenths / 10.0, 1);
+    SetItemMeasurementFixedShort(kTupletLineWidthField, m_lineWidth, kTupletFieldUnit);
+}
+
+void SCTupletDefPage::ReadControls()
+{
+    for (const FlagCombo& combo : kFlagCombos) {
+        const int value = GetComboSel(m_hWnd, combo.combo) - 1;
+        m_definition.flag = uint16_t(m_definition.flag & ~combo.mask);
+        if (value >= 0 && value <= combo.largest)
+            m_definition.flag = uint16_t(m_definition.flag | (value << combo.shift));
+    }
+    for (const FlagCheck& check : kFlagChecks) {
+        uint16_t& word = FlagWord(m_definition, check.wordB);
+        word = IsItemChecked(check.check) ? uint16_t(word | check.bit) : uint16_t(word & ~check.bit);
+    }
+    const int mode = IsItemChecked(kTupletBracketNeverRadio) ? 0 : (IsItemChecked(kTupletBracketOnNumberRadio) ? 1 : 2);
+    m_definition.flag = mode >= 1 ? uint16_t(m_definition.flag | kBracketBitA) : uint16_t(m_definition.flag & ~kBracketBitA);
+    m_definition.tuplFlag =
+        mode == 2 ? uint16_t(m_definition.tuplFlag | kBracketBitB) : uint16_t(m_definition.tuplFlag & ~kBracketBitB);
+    for (const DefinitionField& field : kDefinitionFields) {
+        const int16_t value = GetItemMeasurementShort(field.field, kTupletFieldUnit);
+        m_definition.*field.value = field.negated ? int16_t(-value) : value;
+    }
+    m_setting1 = GetItemMeasurementShort(kTupletSetting1Field, kTupletFieldUnit);
+    m_setting2 = GetItemMeasurementShort(kTupletSetting2Field, kTupletFieldUnit);
+    m_lineWidth = GetItemMeasurementFixedShort(kTupletLineWidthField, kTupletFieldUnit);
+}
+
+BOOL SCTupletDefPage::OnKillActive()
+{
+    bool refused = false;
+    // An unchanged page keeps its copy as loaded.
+    if (m_changed) {
+        ReadControls();
+        const double typed = GetItemDouble(kTupletTenthsField) * 10.0;
+        const double tenths = std::isfinite(typed) ? std::round(std::clamp(typed, -32768.0, 32767.0)) : 0.0;
+        if (tenths < 0.0 || tenths > kTupletTenthsMaximum) {
+            StvMessageBox(m_hWnd, MB_ICONEXCLAMATION, kTupletTenthsRangeMessage);
+            m_tenths = int16_t(std::clamp(tenths, 0.0, double(kTupletTenthsMaximum)));
+            SetItemDouble(kTupletTenthsField, m_tenths / 10.0, 6);
+            FocusItem(kTupletTenthsField);
+            refused = true;
+        } else {
+            m_tenths = int16_t(tenths);
+        }
+    }
+    m_initialised = 0;
+    if (refused)
+        return FALSE;
+    return SCStvPropertyPage::OnKillActive();
+}
+
+void SCTupletDefPage::StoreToOptions()
+{
+    SetDefaultTupletDef(m_definition);
+    TupletOption28e = m_setting1;
+    TupletOption28f = m_setting2;
+    TupletLineWidth = m_lineWidth;
+    TupletOption37f = m_tenths;
+}
+
+LRESULT SCTupletDefPage::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_COMMAND && HIWORD(wParam) == CBN_SELCHANGE) {
+        for (const FlagCombo& combo : kFlagCombos) {
+            if (LOWORD(wParam) == combo.combo) {
+                if (GetComboSel(m_hWnd, combo.combo) != ComboValue(m_definition, combo) + 1)
+                    MarkChanged();
+                return 0;
+            }
+        }
+    }
+    return SCStvOptionPropertyPage::WindowProc(message, wParam, lParam);
+}
