@@ -814,8 +814,10 @@ void SelectDialog::DuplicateSelected()
 
 bool SelectDialog::DeleteItem(HWND owner, const SelectionDialogItem& item, bool* itemChanged, uint32_t* answer)
 {
-    return DeleteDefinition(owner, item.tag, item.id, titleStringId, *answer, itemChanged, kDefinitionReplaceAsk,
-                            false);
+    // One definition in use asks where its uses go; several ask one
+    // question whose answer holds for the rest of the run.
+    const uint16_t replacement = CountSelected(true) > 1 ? kDefinitionReplaceQuestion : kDefinitionReplaceAsk;
+    return DeleteDefinition(owner, item.tag, item.id, titleStringId, *answer, itemChanged, replacement, false);
 }
 
 void SelectDialog::RemoveItemReferences(const SelectionDialogItem&, int32_t index)
@@ -826,7 +828,9 @@ void SelectDialog::RemoveItemReferences(const SelectionDialogItem&, int32_t inde
 
 bool SelectDialog::DeleteSelected()
 {
-    StartUndoEdit(kDeleteUndoText, 0, 0, nullptr, 0, nullptr);
+    // A run refused half-way is taken back alone, even inside an edit that
+    // is still open; what it deleted joins that edit's step.
+    SeparateUndoEdit edit(kDeleteUndoText);
     uint32_t answer = 0;
     bool anyChanged = false;
     bool refused = false;
@@ -847,7 +851,7 @@ bool SelectDialog::DeleteSelected()
         remembered = i;
     }
     if (refused) {
-        CancelUndoEdit();
+        edit.Cancel();
         AfterDelete(false);
         Rebuild();
     } else {
@@ -861,7 +865,7 @@ bool SelectDialog::DeleteSelected()
             selected.Set(at);
         Layout();
         AfterDelete(true);
-        EndUndoEdit(0, 0);
+        edit.End();
     }
     if (anyChanged)
         changed = true;
