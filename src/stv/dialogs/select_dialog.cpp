@@ -29,6 +29,22 @@ bool KeyDown(int key)
 {
     return GetKeyState(key) < 0;
 }
+
+// The client area in the brush the dialog answers for its background; the
+// brush is the answer's to give up, so it is deleted after the fill.
+void FillDialogBackground(HWND dialog, HDC dc)
+{
+    if (!dc)
+        return;
+    auto brush = reinterpret_cast<HBRUSH>(
+        SendMessageA(dialog, WM_CTLCOLORDLG, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(dialog)));
+    if (!brush)
+        return;
+    RECT client{};
+    GetClientRect(dialog, &client);
+    FillRect(dc, &client, brush);
+    DeleteObject(brush);
+}
 }
 
 SelectDialog::SelectDialog(const SelectionDialogItem& selection, bool singleSelect)
@@ -239,6 +255,22 @@ INT_PTR SelectDialog::DialogProc(HWND dialog, UINT message, WPARAM wParam, LPARA
         SetWindowLongPtrA(dialog, DWLP_MSGRESULT, widened ? TRUE : FALSE);
         return 1;
     }
+    case WM_PAINT: {
+        PAINTSTRUCT paint{};
+        HDC dc = BeginPaint(dialog, &paint);
+        if (dc) {
+            StGStatePlacement placement;
+            const bool attached = GlobalGState.BeginOutputToDC(dc, 100.0f, kOutputScreen, false);
+            FillDialogBackground(dialog, dc);
+            if (attached)
+                GlobalGState.EndOutput();
+        }
+        EndPaint(dialog, &paint);
+        return 1;
+    }
+    case WM_ERASEBKGND:
+        FillDialogBackground(dialog, reinterpret_cast<HDC>(wParam));
+        return 0;
     case WM_KEYDOWN: {
         const bool handled = self->OnKeyDown(uint32_t(wParam));
         if (handled)
