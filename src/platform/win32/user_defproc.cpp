@@ -91,6 +91,16 @@ LRESULT DefProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, bool un
     case WM_PAINT:
         MarkPainted(window);
         return 0;
+    case WM_CTLCOLORDLG: {
+        // A dialog that asks for its background gets the face colour, a
+        // system brush that deleting leaves in place.
+        HDC dc = reinterpret_cast<HDC>(wParam);
+        if (dc) {
+            SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
+            SetBkColor(dc, GetSysColor(COLOR_3DFACE));
+        }
+        return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_3DFACE));
+    }
     case WM_ERASEBKGND: {
         Guard guard(Lock());
         auto w = Find(window);

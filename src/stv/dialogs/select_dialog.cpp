@@ -29,6 +29,22 @@ bool KeyDown(int key)
 {
     return GetKeyState(key) < 0;
 }
+
+// The client area in the brush the dialog answers for its background; the
+// brush is the answer's to give up, so it is deleted after the fill.
+void FillDialogBackground(HWND dialog, HDC dc)
+{
+    if (!dc)
+        return;
+    auto brush = reinterpret_cast<HBRUSH>(
+        SendMessageA(dialog, WM_CTLCOLORDLG, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(dialog)));
+    if (!brush)
+        return;
+    RECT client{};
+    GetClientRect(dialog, &client);
+    FillRect(dc, &client, brush);
+    DeleteObject(brush);
+}
 }
 
 SelectDialog::SelectDialog(const SelectionDialogItem& selection, bool singleSelect)
@@ -239,6 +255,22 @@ INT_PTR SelectDialog::DialogProc(HWND dialog, UINT message, WPARAM wParam, LPARA
         SetWindowLongPtrA(dialog, DWLP_MSGRESULT, widened ? TRUE : FALSE);
         return 1;
     }
+    case WM_PAINT: {
+        PAINTSTRUCT paint{};
+        HDC dc = BeginPaint(dialog, &paint);
+        if (dc) {
+            StGStatePlacement placement;
+            const bool attached = GlobalGState.BeginOutputToDC(dc, 100.0f, kOutputScreen, false);
+            FillDialogBackground(dialog, dc);
+            if (attached)
+                GlobalGState.EndOutput();
+        }
+        EndPaint(dialog, &paint);
+        return 1;
+    }
+    case WM_ERASEBKGND:
+        FillDialogBackground(dialog, reinterpret_cast<HDC>(wParam));
+        return 0;
     case WM_KEYDOWN: {
         const bool handled = self->OnKeyDown(uint32_t(wParam));
         if (handled)
@@ -814,8 +846,10 @@ void SelectDialog::DuplicateSelected()
 
 bool SelectDialog::DeleteItem(HWND owner, const SelectionDialogItem& item, bool* itemChanged, uint32_t* answer)
 {
-    return DeleteDefinition(owner, item.tag, item.id, titleStringId, *answer, itemChanged, kDefinitionReplaceAsk,
-                            false);
+    // One definition in use asks where its uses go; several ask one
+    // question whose answer holds for the rest of the run.
+    const uint16_t replacement = CountSelected(true) > 1 ? kDefinitionReplaceQuestion : kDefinitionReplaceAsk;
+    return DeleteDefinition(owner, item.tag, item.id, titleStringId, *answer, itemChanged, replacement, false);
 }
 
 void SelectDialog::RemoveItemReferences(const SelectionDialogItem&, int32_t index)
@@ -826,7 +860,9 @@ void SelectDialog::RemoveItemReferences(const SelectionDialogItem&, int32_t inde
 
 bool SelectDialog::DeleteSelected()
 {
-    StartUndoEdit(kDeleteUndoText, 0, 0, nullptr, 0, nullptr);
+    // A run refused half-way is taken back alone, even inside an edit that
+    // is still open; what it deleted joins that edit's step.
+    SeparateUndoEdit edit(kDeleteUndoText);
     uint32_t answer = 0;
     bool anyChanged = false;
     bool refused = false;
@@ -847,7 +883,7 @@ bool SelectDialog::DeleteSelected()
         remembered = i;
     }
     if (refused) {
-        CancelUndoEdit();
+        edit.Cancel();
         AfterDelete(false);
         Rebuild();
     } else {
@@ -861,7 +897,7 @@ bool SelectDialog::DeleteSelected()
             selected.Set(at);
         Layout();
         AfterDelete(true);
-        EndUndoEdit(0, 0);
+        edit.End();
     }
     if (anyChanged)
         changed = true;

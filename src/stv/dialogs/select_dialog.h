@@ -102,7 +102,8 @@ public:
     virtual void AfterDelete(bool) {}
     virtual void AfterMove() {}
     // Deletes the selected items from the last to the first in one undo
-    // step; false (the step cancelled) when one was refused.
+    // step, which joins the step of an edit still open; false (the run
+    // taken back) when one was refused.
     bool DeleteSelected();
     // What refers to items by their place follows a swap or a deletion.
     virtual void SwapItemReferences(int32_t, int32_t) {}

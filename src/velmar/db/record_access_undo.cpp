@@ -1,6 +1,7 @@
 #include "velmar/db/record_access_undo.h"
 
 #include "velmar/db/edoc_list.h"
+#include "velmar/db/undo_transaction_list.h"
 
 uint32_t BeginUndoTransaction(int32_t undoId, int32_t toolId, const void* data, int16_t length, const char* name)
 {
@@ -50,6 +51,12 @@ bool MergeUndoTransactions(uint32_t first, uint32_t last, int32_t undoId)
 bool MergeUndoTransactionsInto(uint32_t target, uint32_t first, uint32_t last, int32_t undoId)
 {
     return GetDocumentList().MergeUndoTransactionsInto(target, first, last, undoId);
+}
+
+bool ReopenUndoTransaction(uint32_t number)
+{
+    UndoTransactionList* history = GetDocumentList().GetCurrentUndoList();
+    return history && history->Reopen(number);
 }
 
 int32_t FindUndoTransactionIndex(int16_t document, uint32_t number)

@@ -21,6 +21,9 @@ uint32_t GetPreviousUndoTransactionNumber(uint32_t number, uint8_t includeHidden
 uint32_t GetLastUndoTransactionNumber();
 bool MergeUndoTransactions(uint32_t first, uint32_t last, int32_t undoId);
 bool MergeUndoTransactionsInto(uint32_t target, uint32_t first, uint32_t last, int32_t undoId);
+// Opens the newest transaction of the current document again (see
+// UndoTransactionList::Reopen).
+bool ReopenUndoTransaction(uint32_t number);
 // The position in the document's history of the first transaction numbered
 // at or above `number`.
 int32_t FindUndoTransactionIndex(int16_t document, uint32_t number);

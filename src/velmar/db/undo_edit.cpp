@@ -234,6 +234,61 @@ void CancelUndoEdit()
     UndoRecordingState = level.previousState;
 }
 
+SeparateUndoEdit::SeparateUndoEdit(int32_t undoId)
+{
+    const uint32_t open = GetCurrentUndoTransaction();
+    if (open != 0 && UndoRecordingState == kUndoRecordingOn) {
+        // Kept even when empty: it is the one opened again at the end.
+        EndUndoTransaction(1, 0);
+        outer = open;
+        if (BeginUndoTransaction(undoId, 0, nullptr, 0, nullptr) != 0)
+            return;
+        // No transaction of our own: what follows records into the first.
+        finished = true;
+        ReopenUndoTransaction(outer);
+        return;
+    }
+    StartUndoEdit(undoId, 0, 0, nullptr, 0, nullptr);
+}
+
+SeparateUndoEdit::~SeparateUndoEdit()
+{
+    End();
+}
+
+bool SeparateUndoEdit::End()
+{
+    if (finished)
+        return false;
+    finished = true;
+    if (outer == 0)
+        return EndUndoEdit(0, 0);
+    const bool kept = EndUndoTransaction(0, 0);
+    FoldIntoOuter();
+    return kept;
+}
+
+void SeparateUndoEdit::Cancel()
+{
+    if (finished)
+        return;
+    finished = true;
+    if (outer == 0) {
+        CancelUndoEdit();
+        return;
+    }
+    CancelUndoTransaction();
+    FoldIntoOuter();
+}
+
+void SeparateUndoEdit::FoldIntoOuter()
+{
+    const uint32_t last = GetLastUndoTransactionNumber();
+    if (last != 0 && last != outer)
+        MergeUndoTransactions(outer, last, DocUndoInfo(outer).undoId);
+    ReopenUndoTransaction(outer);
+}
+
 bool UndoToLevel(uint32_t level)
 {
     if (GetCurrentUndoTransaction() != 0)

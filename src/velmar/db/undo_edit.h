@@ -29,6 +29,32 @@ uint32_t StartUndoEdit(int32_t undoId, uint8_t force, int32_t toolId, const void
 bool EndUndoEdit(uint8_t keepWhenEmpty, uint8_t unused);
 // Ends one nesting level by undoing what its transaction recorded.
 void CancelUndoEdit();
+// An edit that can be taken back on its own even while another edit's
+// transaction is open: that one is closed first and this edit records into a
+// transaction of its own; ending or cancelling folds what it kept into the
+// first one, which is open again afterwards under its own number. With no
+// transaction open it is the plain StartUndoEdit / EndUndoEdit pair. An edit
+// neither ended nor cancelled is ended when it goes.
+class SeparateUndoEdit {
+public:
+    explicit SeparateUndoEdit(int32_t undoId);
+    ~SeparateUndoEdit();
+    SeparateUndoEdit(const SeparateUndoEdit&) = delete;
+    SeparateUndoEdit& operator=(const SeparateUndoEdit&) = delete;
+
+    // True when the edit was kept (as EndUndoEdit answers).
+    bool End();
+    void Cancel();
+    // The transaction that was open when the edit began, 0 when none.
+    uint32_t GetOuterTransaction() const { return outer; }
+
+private:
+    void FoldIntoOuter();
+
+    uint32_t outer = 0;
+    bool finished = false;
+};
+
 // Undo down to and including the level (0: the current level) / redo up to
 // the last transaction below the level (0: the next visible one); true when
 // they ran. Both refuse while a transaction is open.

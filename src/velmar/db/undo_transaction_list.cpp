@@ -164,6 +164,18 @@ uint32_t UndoTransactionList::Begin(int32_t undoId, int32_t toolId, const void* 
     return number;
 }
 
+bool UndoTransactionList::Reopen(uint32_t number)
+{
+    if (number == 0 || OpenUndoTransaction.number != 0 || count == 0 || position != count ||
+        GetItems()[count - 1].number != number)
+        return false;
+    position = beginPosition = count - 1;
+    OpenUndoTransaction = {number, CurrentDocumentNumber};
+    g_openOwner = this;
+    g_services.setUndoLevel(CurrentDocumentNumber, GetPreviousNumber(number, true));
+    return true;
+}
+
 bool UndoTransactionList::End(bool keepWhenEmpty)
 {
     if (OpenUndoTransaction.number == 0 || OpenUndoTransaction.document != CurrentDocumentNumber)

@@ -71,6 +71,10 @@ public:
     uint32_t Redo(UndoApplyTarget* target);
     uint32_t BeginImplicit();
     void EndImplicit(uint32_t number);
+    // Opens again the newest transaction when nothing is open and none has
+    // been undone since it closed; the document goes back to the level it
+    // had while the transaction was open. False when it cannot.
+    bool Reopen(uint32_t number);
 
     int32_t IndexOf(uint32_t number) const;
     uint32_t GetNextNumber(uint32_t number, bool includeHidden) const;

@@ -160,6 +160,60 @@ TEST_F(GridDialog, TheGridWindowPaintsItsCellsLinesAndTheInvertedSelection)
     EXPECT_FALSE(grid.Run());
 }
 
+// A grid that answers its own background brush, made afresh each time.
+class TintedGrid : public WindowGrid {
+public:
+    using WindowGrid::WindowGrid;
+    static constexpr COLORREF kTint = RGB(30, 140, 90);
+    INT_PTR PreFilterMessage(UINT message, WPARAM, LPARAM) override
+    {
+        if (message != WM_CTLCOLORDLG)
+            return 0;
+        brushes.push_back(CreateSolidBrush(kTint));
+        return reinterpret_cast<INT_PTR>(brushes.back());
+    }
+    std::vector<HBRUSH> brushes;
+};
+
+TEST_F(GridDialog, TheDialogPaintsAndErasesItsBackgroundInTheBrushItAnswers)
+{
+    constexpr uint32_t kFace = 0xF0F0F0;
+    constexpr uint32_t kTinted = 0x1E8C5A;
+    // Points of the dialog's client area that no control covers.
+    const std::vector<POINT> bare{{4, 4}, {200, 231}, {360, 250}, {415, 286}};
+    for (const bool tinted : {false, true}) {
+        SCOPED_TRACE(tinted ? "the dialog's own brush" : "the face colour by default");
+        const uint32_t expected = tinted ? kTinted : kFace;
+        TintedGrid tintedGrid(30, 3);
+        WindowGrid plainGrid(30, 3);
+        SelectDialog& grid = tinted ? static_cast<SelectDialog&>(tintedGrid) : plainGrid;
+        g_driver = [&](HWND dialog) {
+            InvalidateRect(dialog, nullptr, FALSE);
+            UpdateWindow(dialog);
+            for (const POINT& p : bare)
+                EXPECT_EQ(WindowPixel(dialog, p.x, p.y, 0), expected) << p.x << "," << p.y;
+            // The grid keeps its own white cells.
+            HWND window = grid.GetGridWindow();
+            UpdateWindow(window);
+            RECT first{};
+            ASSERT_TRUE(grid.GetCellRect(0, &first));
+            EXPECT_EQ(WindowPixel(window, first.right - 3, first.bottom - 3), kWhite);
+
+            // Erasing fills the device it is given.
+            MemorySurface surface(60, 40);
+            SendMessageA(dialog, WM_ERASEBKGND, reinterpret_cast<WPARAM>(surface.dc), 0);
+            EXPECT_EQ(surface.Pixel(5, 5), expected);
+            EXPECT_EQ(surface.Pixel(59, 39), expected);
+        };
+        EXPECT_FALSE(grid.Run());
+        if (tinted) {
+            EXPECT_GE(tintedGrid.brushes.size(), 2u);
+            for (HBRUSH brush : tintedGrid.brushes)
+                EXPECT_EQ(GetObjectType(brush), 0u) << "each brush is deleted after its fill";
+        }
+    }
+}
+
 TEST_F(GridDialog, MouseAndKeysThroughTheWindowsChooseAndADoubleClickEndsWithOk)
 {
     WindowGrid grid(200, 1);

@@ -161,6 +161,64 @@ TEST_F(UndoEdit, CancelOfAnInnerLevelOnlyPopsIt)
     EXPECT_EQ(History(), std::vector<uint32_t>{outer});
 }
 
+struct SeparateCase {
+    const char* what;
+    bool outerChanges;   // the open edit changed something before
+    bool cancel;         // the separate edit is cancelled
+    int16_t countAfter;  // records after the separate edit ends
+};
+
+class UndoEditSeparate : public UndoEdit, public ::testing::WithParamInterface<SeparateCase> {};
+
+TEST_P(UndoEditSeparate, AnEditInsideAnOpenOneIsTakenBackAloneAndTheOpenOneGoesOn)
+{
+    const SeparateCase& c = GetParam();
+    const uint32_t kept = Edit(1);
+    const uint32_t outer = StartUndoEdit(0, 0, kToolId, nullptr, 0, "outer");
+    ASSERT_NE(outer, 0u);
+    if (c.outerChanges)
+        Append(2);
+    {
+        SeparateUndoEdit separate(0);
+        EXPECT_EQ(separate.GetOuterTransaction(), outer);
+        EXPECT_NE(GetCurrentUndoTransaction(), outer) << "the separate edit records in one of its own";
+        Append(3);
+        if (c.cancel)
+            separate.Cancel();
+        else
+            separate.End();
+        EXPECT_EQ(GetCurrentUndoTransaction(), outer) << "the open edit is open again";
+    }
+    EXPECT_EQ(Count(), c.countAfter);
+    EXPECT_EQ(uint32_t(GetUndoLevel()), kept) << "the level stays where the open edit began";
+    Append(4);
+    EXPECT_TRUE(EndUndoEdit(0, 0));
+    EXPECT_EQ(GetCurrentUndoTransaction(), 0u);
+    EXPECT_EQ(Depth(), 0);
+    EXPECT_EQ(History(), (std::vector<uint32_t>{kept, outer})) << "one step for the open edit and what joined it";
+    ASSERT_TRUE(UndoToLevel(0));
+    EXPECT_EQ(Count(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(UndoEdit, UndoEditSeparate,
+                         ::testing::Values(SeparateCase{"kept into a changed edit", true, false, 3},
+                                           SeparateCase{"cancelled in a changed edit", true, true, 2},
+                                           SeparateCase{"kept into an edit with no change yet", false, false, 2},
+                                           SeparateCase{"cancelled in an edit with no change yet", false, true, 1}));
+
+TEST_F(UndoEdit, ASeparateEditWithNothingOpenIsThePlainPair)
+{
+    {
+        SeparateUndoEdit separate(0);
+        EXPECT_EQ(separate.GetOuterTransaction(), 0u);
+        EXPECT_EQ(Depth(), 1);
+        Append(1);
+    }
+    EXPECT_EQ(Depth(), 0) << "an edit not ended is ended when it goes";
+    EXPECT_EQ(GetCurrentUndoTransaction(), 0u);
+    EXPECT_EQ(History().size(), 1u);
+}
+
 TEST_F(UndoEdit, ForcedEditWithRecordingOffCanBeCancelled)
 {
     Edit(1);
