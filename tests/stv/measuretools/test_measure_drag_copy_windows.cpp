@@ -21,6 +21,7 @@
 #include "stv/clip/scrap_clip.h"
 #include "stv/shell/main_frame.h"
 #include "stv/shell/music_view_scroll.h"
+#include "stv/shell/music_window.h"
 #include "stv/shell/music_window_access.h"
 #include "stv/shell/stavio_child_frame.h"
 #include "stv/shell/stavio_view.h"
