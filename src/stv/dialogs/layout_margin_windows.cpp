@@ -138,6 +138,12 @@ SCPageLayoutEditSysMargins::SCPageLayoutEditSysMargins()
 {
 }
 
+SCPageLayoutEditSysMargins::~SCPageLayoutEditSysMargins()
+{
+    if (GetSafeHwnd())
+        DestroyWindow();
+}
+
 void SCPageLayoutEditSysMargins::SaveChecks()
 {
     for (size_t i = 0; i < std::size(kSystemChecks); ++i)
@@ -328,6 +334,12 @@ void SCPageLayoutEditSysMargins::Apply()
 SCPgLayoutEditPageMargins::SCPgLayoutEditPageMargins()
     : SCLayoutMarginWindow(kPageMarginsWindowId, kPageMarginsLocationKey)
 {
+}
+
+SCPgLayoutEditPageMargins::~SCPgLayoutEditPageMargins()
+{
+    if (GetSafeHwnd())
+        DestroyWindow();
 }
 
 void SCPgLayoutEditPageMargins::SaveChecks()

@@ -80,6 +80,8 @@ private:
 class SCPageLayoutEditSysMargins : public SCLayoutMarginWindow {
 public:
     SCPageLayoutEditSysMargins();
+    // The window goes while the object is whole, so its state is saved.
+    ~SCPageLayoutEditSysMargins() override;
     void Apply() override;
     // Shows a system's values; -1: the first of the range (1 when none).
     void LoadSystem(int16_t system, bool force);
@@ -100,6 +102,7 @@ private:
 class SCPgLayoutEditPageMargins : public SCLayoutMarginWindow {
 public:
     SCPgLayoutEditPageMargins();
+    ~SCPgLayoutEditPageMargins() override;
     void Apply() override;
 
 protected:

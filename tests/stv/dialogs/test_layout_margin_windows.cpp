@@ -195,6 +195,12 @@ TEST_F(LayoutMarginWindows, UncheckedSystemMarginsStayInTheRecordsButReachThePag
     ASSERT_TRUE(again.CreateHidden(nullptr));
     EXPECT_EQ(IsDlgButtonChecked(again.GetSafeHwnd(), kSystemLeftCheck), UINT(BST_UNCHECKED));
     EXPECT_EQ(IsDlgButtonChecked(again.GetSafeHwnd(), kSystemRightCheck), UINT(BST_CHECKED));
+    // Destroying the window saves its boxes too.
+    CheckDlgButton(again.GetSafeHwnd(), kSystemRightCheck, BST_UNCHECKED);
+    again.DestroyWindow();
+    SCPageLayoutEditSysMargins third;
+    ASSERT_TRUE(third.CreateHidden(nullptr));
+    EXPECT_EQ(IsDlgButtonChecked(third.GetSafeHwnd(), kSystemRightCheck), UINT(BST_UNCHECKED));
 }
 
 TEST_F(LayoutMarginWindows, ThePageRangeChoiceIsStoredAsAllPagesSoTheNextOpeningSelectsAllPages)
