@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "stv/dialogs/category_designer.h"
+#include "stv/dialogs/page_format_dialog.h"
 #include "velmar/db/current_state.h"
 #include "velmar/db/document_table.h"
 #include "velmar/docfile/binary_document_writer.h"
@@ -52,6 +53,9 @@ constexpr DocumentCommand kDocumentCommands[] = {
     {kCategoryDesignerCommand, RunCategoryDesigner, DocumentCommandAlwaysEnabled},
     {kSaveDocumentCommand, SaveDocumentCommand, CurrentDocumentIsOpen},
     {kSaveDocumentAsCommand, SaveDocumentAsCommand, CurrentDocumentIsOpen},
+    // The page formats of the score and of the linked parts.
+    {kPageFormatForScoreCommand, RunPageFormatForScoreCommand, CurrentDocumentIsOpen},
+    {kPageFormatForPartsCommand, RunPageFormatForPartsCommand, CurrentDocumentIsOpen},
 };
 
 }  // namespace

@@ -280,6 +280,11 @@ void SetUpdatePageFormatOnMargins(bool on)
     pageLayoutValues.updateOnMargins = on;
 }
 
+bool ShouldUpdateScorePageFormat()
+{
+    return pageLayoutValues.updateOnMargins && CurrentPartNumber() == 0;
+}
+
 bool GetUpdatePageFormatOnResize()
 {
     return pageLayoutValues.updateOnResize;

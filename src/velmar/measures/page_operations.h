@@ -51,6 +51,9 @@ void RefreshAfterPageChange();
 bool GetUpdatePageFormatOnMargins();
 void SetUpdatePageFormatOnMargins(bool on);
 bool GetUpdatePageFormatOnResize();
+// Whether the page-layout edits carry into the score's page format: the
+// option is on and the score, not a part, is being edited.
+bool ShouldUpdateScorePageFormat();
 void SetUpdatePageFormatOnResize(bool on);
 bool GetPageLayoutFlagA();
 void SetPageLayoutFlagA(bool on);

@@ -270,3 +270,22 @@ TEST_F(SystemLayoutDialogs, TheInsertCommandInsertsFrozenSystemsBeforeTheChosenO
     EXPECT_FALSE(DoInsertSystemsCommand());
     EXPECT_EQ(GetMeasureCount(), 11);
 }
+
+TEST_F(SystemLayoutDialogs, AllPagesStoreTheLastPageAsZeroNotTheEnd)
+{
+    for (const int32_t stored : {0, int32_t(kSpaceAllPagesRadio)}) {
+        GetSystemLayoutValues() = SystemLayoutValues();
+        GetSystemLayoutValues().pageChoice = stored;
+        GetSystemLayoutValues().lastPage = 7;
+        g_systemDrivers.push_back([](HWND window) {
+            // A stored choice of 0 opens as all pages.
+            EXPECT_EQ(IsDlgButtonChecked(window, kSpaceAllPagesRadio), UINT(BST_CHECKED));
+            PressSystemButton(window, IDOK);
+        });
+        SCSpaceSystemsEvenly dialog;
+        ASSERT_EQ(dialog.DoModal(), IDOK);
+        EXPECT_EQ(GetSystemLayoutValues().pageChoice, kSpaceAllPagesRadio);
+        EXPECT_EQ(GetSystemLayoutValues().firstPage, 1);
+        EXPECT_EQ(GetSystemLayoutValues().lastPage, 0);
+    }
+}

@@ -1,0 +1,275 @@
+#include "stv/dialogs/page_format_dialog.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "stv/dialogs/resize_dialogs.h"
+#include "velmar/db/undo_edit.h"
+#include "velmar/options/document_options.h"
+#include "velmar/util/dialog_items.h"
+#include "velmar/util/engine_math.h"
+#include "velmar/util/format_measurement.h"
+#include "velmar/util/platform_services.h"
+#include "win32/winuser.h"
+
+namespace {
+
+// A standard staff is 96 VVPU high; the system bottom field shows the margin
+// below it, the record keeps it from the staff's top line.
+constexpr int32_t kStandardStaffHeight = 96;
+// 6144 in 1/64 VVPU: the 96-VVPU staff that scales at 100 percent.
+constexpr int32_t kFullScaleStaffHeight64 = 6144;
+
+int16_t Clamp16(int32_t value)
+{
+    return int16_t(std::clamp<int32_t>(value, -32768, 32767));
+}
+
+// A 16-bit length and whether the field shows it negated.
+struct LengthField {
+    int item;
+    int16_t PAGEFORMAT::*field;
+    bool negated;
+};
+
+constexpr LengthField kLengthFields[] = {
+    {kFormatTopField, &PAGEFORMAT::TopMargin, true},
+    {kFormatLeftField, &PAGEFORMAT::LeftMargin, false},
+    {kFormatBottomField, &PAGEFORMAT::BottomMargin, false},
+    {kFormatRightField, &PAGEFORMAT::RightMargin, true},
+    {kFormatFacingTopField, &PAGEFORMAT::FacingTopMargin, true},
+    {kFormatFacingLeftField, &PAGEFORMAT::FacingLeftMargin, false},
+    {kFormatFacingBottomField, &PAGEFORMAT::FacingBottomMargin, false},
+    {kFormatFacingRightField, &PAGEFORMAT::FacingRightMargin, true},
+    {kFormatFirstPageTopField, &PAGEFORMAT::FirstPageTopMargin, true},
+    {kFormatSystemAField, &PAGEFORMAT::SystemValueA, true},
+    {kFormatSystemBField, &PAGEFORMAT::SystemValueB, false},
+    {kFormatSystemDField, &PAGEFORMAT::SystemValueD, true},
+    {kFormatSystemEField, &PAGEFORMAT::SystemValueE, true},
+    {kFormatFirstSystemAField, &PAGEFORMAT::FirstSystemValueA, true},
+    {kFormatFirstSystemBField, &PAGEFORMAT::FirstSystemValueB, false},
+    {kFormatFirstSystemEField, &PAGEFORMAT::FirstSystemValueE, true},
+};
+
+}  // namespace
+
+int32_t PageFormatTotalScaling(int32_t height64, int32_t systemPercent)
+{
+    const int32_t a = RoundHalfAwayToInt32(double(height64) * 10000.0 / kFullScaleStaffHeight64);
+    const int32_t b = RoundHalfAwayToInt32(double(a) * systemPercent / 100.0);
+    return b / 100;
+}
+
+SCPageFormat::SCPageFormat(UINT templateId, PAGEFORMAT* record, int32_t undoNameId)
+    : SCStavioDialog(templateId, nullptr, true),
+      m_record(record),
+      m_unit(GetMeasurementUnit()),
+      m_undoNameId(undoNameId)
+{
+}
+
+SCPageFormatForScore::SCPageFormatForScore()
+    : SCPageFormat(kPageFormatForScoreDialog, &ScorePageFormat, kUndoPageFormatForScore)
+{
+}
+
+SCPageFormatForParts::SCPageFormatForParts()
+    : SCPageFormat(kPageFormatForPartsDialog, &PartsPageFormat.format, kUndoPageFormatForParts)
+{
+}
+
+void SCPageFormat::WriteControls(const PAGEFORMAT& record)
+{
+    SetItemMeasurementLong(kFormatHeightField, record.PageHeight, m_unit);
+    SetItemMeasurementLong(kFormatWidthField, record.PageWidth, m_unit);
+    for (const LengthField& f : kLengthFields) {
+        const int32_t stored = record.*f.field;
+        SetItemMeasurementLong(f.item, f.negated ? -stored : stored, m_unit);
+    }
+    SetItemMeasurementLong(kFormatSystemCField, -int32_t(record.SystemValueC) - kStandardStaffHeight, m_unit);
+    SetItemMeasurementFixed(kFormatStaffHeightField, int32_t(record.StaffHeight) * 4, m_unit);
+    const bool landscape = record.PageHeight < record.PageWidth;
+    ::CheckRadioButton(GetSafeHwnd(), kFormatLandscapeRadio, kFormatPortraitRadio,
+                       landscape ? kFormatLandscapeRadio : kFormatPortraitRadio);
+}
+
+void SCPageFormat::ReadControls(PAGEFORMAT* record)
+{
+    if (!record)
+        return;
+    record->PageHeight = GetItemMeasurementLong(kFormatHeightField, m_unit);
+    record->PageWidth = GetItemMeasurementLong(kFormatWidthField, m_unit);
+    for (const LengthField& f : kLengthFields) {
+        const int32_t shown = GetItemMeasurementLong(f.item, m_unit);
+        record->*f.field = Clamp16(f.negated ? -shown : shown);
+    }
+    record->SystemValueC = Clamp16(-(GetItemMeasurementLong(kFormatSystemCField, m_unit) + kStandardStaffHeight));
+    const int32_t height64 = GetItemMeasurementFixed(kFormatStaffHeightField, m_unit);
+    record->StaffHeight = Clamp16(RoundHalfAwayToInt32(double(height64) / 4.0));
+}
+
+int SCPageFormat::FindPaperSize(int32_t larger, int32_t smaller) const
+{
+    return ::FindPaperSize(m_paperSizes, larger, smaller);
+}
+
+void SCPageFormat::SizeChanged()
+{
+    const int32_t height = GetItemMeasurementLong(kFormatHeightField, m_unit);
+    const int32_t width = GetItemMeasurementLong(kFormatWidthField, m_unit);
+    ::CheckRadioButton(GetSafeHwnd(), kFormatLandscapeRadio, kFormatPortraitRadio,
+                       height < width ? kFormatLandscapeRadio : kFormatPortraitRadio);
+    SetComboSel(GetSafeHwnd(), kFormatPaperCombo, FindPaperSize(std::max(height, width), std::min(height, width)));
+}
+
+void SCPageFormat::PaperChosen()
+{
+    const int a = GetComboSel(GetSafeHwnd(), kFormatPaperCombo) - 1;
+    if (a < 0 || a >= int(m_paperSizes.size()))
+        return;
+    const PaperSize& size = m_paperSizes[size_t(a)];
+    const bool portrait = IsButtonChecked(kFormatPortraitRadio);
+    SetItemMeasurementLong(kFormatHeightField, portrait ? size.second : size.first, m_unit);
+    SetItemMeasurementLong(kFormatWidthField, portrait ? size.first : size.second, m_unit);
+    SizeChanged();
+}
+
+void SCPageFormat::Orient(bool landscape)
+{
+    const int32_t height = GetItemMeasurementLong(kFormatHeightField, m_unit);
+    const int32_t width = GetItemMeasurementLong(kFormatWidthField, m_unit);
+    if (landscape ? height > width : height < width) {
+        SetItemMeasurementLong(kFormatHeightField, width, m_unit);
+        SetItemMeasurementLong(kFormatWidthField, height, m_unit);
+    }
+}
+
+void SCPageFormat::SwitchUnit()
+{
+    PAGEFORMAT scratch;
+    ReadControls(&scratch);
+    const int chosen = GetComboSel(GetSafeHwnd(), kFormatUnitCombo);
+    if (chosen > 0)
+        m_unit = chosen;
+    WriteControls(scratch);
+}
+
+void SCPageFormat::UpdateTotalScaling()
+{
+    const int32_t height64 = GetItemMeasurementFixed(kFormatStaffHeightField, m_unit);
+    const int32_t percent = GetItemShort(kFormatSystemPercentField);
+    char text[32] = {};
+    std::snprintf(text, sizeof text, "%d %%", PageFormatTotalScaling(height64, percent));
+    SetItemText(kFormatTotalScalingText, text);
+}
+
+void SCPageFormat::EnableWithCheck(int check, std::initializer_list<int> items)
+{
+    const bool on = IsButtonChecked(check);
+    for (int item : items)
+        EnableItem(item, on);
+}
+
+BOOL SCPageFormat::OnInitDialog()
+{
+    const BOOL result = SCStavioDialog::OnInitDialog();
+    HWND window = GetSafeHwnd();
+    m_paperSizes = LoadPaperSizes();
+    for (const PaperSize& size : m_paperSizes)
+        ::SendDlgItemMessageA(window, kFormatPaperCombo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(size.name.c_str()));
+    char other[128] = {};
+    LoadResString(kOtherPaperSizeStringId, other, sizeof other);
+    ::SendDlgItemMessageA(window, kFormatPaperCombo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(other));
+    if (m_record)
+        WriteControls(*m_record);
+    SizeChanged();
+    if (m_record) {
+        SetItemShort(kFormatPagePercentField, m_record->PagePercent);
+        SetItemShort(kFormatSystemPercentField, m_record->SystemPercent);
+        ::CheckDlgButton(window, kFormatFirstPageOwnTopCheck, m_record->FirstPageOwnTopMargin ? BST_CHECKED : 0);
+        ::CheckDlgButton(window, kFormatFirstSystemOwnCheck, m_record->FirstSystemOwnValues ? BST_CHECKED : 0);
+        ::CheckDlgButton(window, kFormatUseFacingCheck, m_record->UseFacingMargins ? BST_CHECKED : 0);
+    }
+    UpdateTotalScaling();
+    EnableWithCheck(kFormatFirstPageOwnTopCheck, {kFormatFirstPageTopField});
+    EnableWithCheck(kFormatFirstSystemOwnCheck,
+                    {kFormatFirstSystemAField, kFormatFirstSystemBField, kFormatFirstSystemEField});
+    EnableWithCheck(kFormatUseFacingCheck,
+                    {kFormatFacingTopField, kFormatFacingLeftField, kFormatFacingRightField, kFormatFacingBottomField});
+    FillComboFromResource(window, kFormatUnitCombo, kMeasurementUnitListResource);
+    SetComboSel(window, kFormatUnitCombo, m_unit);
+    return result;
+}
+
+BOOL SCPageFormat::OnCommand(WPARAM wParam, LPARAM lParam)
+{
+    const int item = LOWORD(wParam);
+    const int code = HIWORD(wParam);
+    switch (item) {
+    case kFormatUseFacingCheck:
+        EnableWithCheck(kFormatUseFacingCheck,
+                        {kFormatFacingTopField, kFormatFacingLeftField, kFormatFacingRightField, kFormatFacingBottomField});
+        return TRUE;
+    case kFormatFirstPageOwnTopCheck:
+        EnableWithCheck(kFormatFirstPageOwnTopCheck, {kFormatFirstPageTopField});
+        return TRUE;
+    case kFormatFirstSystemOwnCheck:
+        EnableWithCheck(kFormatFirstSystemOwnCheck,
+                        {kFormatFirstSystemAField, kFormatFirstSystemBField, kFormatFirstSystemEField});
+        return TRUE;
+    case kFormatUnitCombo:
+        if (code == CBN_SELCHANGE)
+            SwitchUnit();
+        return TRUE;
+    case kFormatPaperCombo:
+        if (code == CBN_SELCHANGE)
+            PaperChosen();
+        return TRUE;
+    case kFormatPortraitRadio:
+    case kFormatLandscapeRadio:
+        if (code == BN_CLICKED)
+            Orient(item == kFormatLandscapeRadio);
+        return TRUE;
+    case kFormatHeightField:
+    case kFormatWidthField:
+        if (code == EN_CHANGE)
+            SizeChanged();
+        return TRUE;
+    case kFormatSystemPercentField:
+    case kFormatStaffHeightField:
+        if (code == EN_CHANGE)
+            UpdateTotalScaling();
+        return TRUE;
+    default:
+        return SCStavioDialog::OnCommand(wParam, lParam);
+    }
+}
+
+void SCPageFormat::OnOK()
+{
+    if (m_record) {
+        SaveDocumentOptions();
+        StartUndoEdit(m_undoNameId, 0, 0, nullptr, 0, nullptr);
+        ReadControls(m_record);
+        m_record->FirstPageOwnTopMargin = IsButtonChecked(kFormatFirstPageOwnTopCheck) ? 1 : 0;
+        m_record->FirstSystemOwnValues = IsButtonChecked(kFormatFirstSystemOwnCheck) ? 1 : 0;
+        m_record->UseFacingMargins = IsButtonChecked(kFormatUseFacingCheck) ? 1 : 0;
+        m_record->PagePercent = std::max(kSmallestFormatPercent, GetItemShort(kFormatPagePercentField));
+        m_record->SystemPercent = std::max(kSmallestFormatPercent, GetItemShort(kFormatSystemPercentField));
+        SaveDocumentOptions();
+        EndUndoEdit(1, 0);
+    }
+    SCStavioDialog::OnOK();
+}
+
+void RunPageFormatForScoreCommand()
+{
+    SCPageFormatForScore dialog;
+    dialog.DoModal();
+}
+
+void RunPageFormatForPartsCommand()
+{
+    SCPageFormatForParts dialog;
+    dialog.DoModal();
+}
