@@ -2,6 +2,7 @@
 
 #include "mfc/afxwin.h"
 #include "stv/mixer/instrument_list_window.h"
+#include "stv/mixer/mixer_window_controller.h"
 #include "stv/shell/playback_window_lock.h"
 #include "stv/tools/stavio_tool.h"
 #include "stv/tools/tool_table.h"
@@ -12,22 +13,57 @@
 #include "velmar/playback/playback_options.h"
 #include "velmar/services/progress_services.h"
 #include "velmar/util/app_globals.h"
+#include "velmar/util/user_break.h"
 #include "win32/winuser.h"
 
 namespace {
 
+// The floating mixer's window while it exists.
+HWND MixerWindow()
+{
+    MixerDlgController* mixer = GetMixerDlgController();
+    return mixer ? mixer->GetWindow() : nullptr;
+}
+
+void DropMouseMessagesOf(HWND window)
+{
+    MSG msg{};
+    if (window)
+        while (::PeekMessageA(&msg, window, WM_MOUSEFIRST, WM_MOUSELAST, PM_REMOVE)) {
+        }
+}
+
+// The break test that was in place when the run began; the run's own test
+// hands the answer on to it.
+UserBreakCallbackProc OuterBreakTest = nullptr;
+
+// The engine asks this between the pieces it plays: the mixer's faders and
+// buttons stay in the hand while the rest of the main window waits, so its
+// mouse input is passed on at once. Whether to break off stays what it was
+// before the run: the outer test, or a left click in the music view.
+bool WhilePlayingRange()
+{
+    MSG msg{};
+    if (HWND mixer = MixerWindow())
+        while (::PeekMessageA(&msg, mixer, WM_MOUSEFIRST, WM_MOUSELAST, PM_REMOVE))
+            ::DispatchMessageA(&msg);
+    if (OuterBreakTest)
+        return OuterBreakTest();
+    return PeekUserBreak(kBreakOnMouseClick, false);
+}
+
 // Mouse input that waited while the music played: the main window still
-// gets its clicks, one by one; what was meant for the instrument list
-// window during the run is dropped.
+// gets its clicks, one by one; what was meant for the mixer or the
+// instrument list window in the last moments of the run is dropped, since
+// it was aimed at values the run has since moved on from.
 void SettleWaitingMouseInput()
 {
     MSG msg{};
     if (MainWindowHandle)
         while (::PeekMessageA(&msg, MainWindowHandle, WM_MOUSEFIRST, WM_MOUSELAST, PM_REMOVE))
             ::DispatchMessageA(&msg);
-    if (HWND list = GetInstrumentListWindow())
-        while (::PeekMessageA(&msg, list, WM_MOUSEFIRST, WM_MOUSELAST, PM_REMOVE)) {
-        }
+    DropMouseMessagesOf(MixerWindow());
+    DropMouseMessagesOf(GetInstrumentListWindow());
 }
 
 // The one slot of the staff, as the list has it (a plain staff slot when
@@ -47,8 +83,10 @@ INSTUSED SlotOfStaff(uint16_t listId, int16_t staff)
 
 bool PlayMeasureRange(int16_t staff, int16_t firstMeasure, int16_t endMeasure, uint16_t listId, bool keepClick)
 {
+    // A plug-in may ask for playback while no tool is current.
     StavioTool* tool = ToolTable::FindCurrentTool();
-    tool->SendPlaybackBegin();
+    if (tool)
+        tool->SendPlaybackBegin();
     StartUndoEdit(kMeasureRangePlayUndoId, 0, 0, nullptr, 0, nullptr);
 
     PlaybackOptions options;
@@ -74,6 +112,13 @@ bool PlayMeasureRange(int16_t staff, int16_t firstMeasure, int16_t endMeasure, u
     CWnd* frame = AfxGetMainWnd();
     EnableMainWindowForPlayback(frame, false);
 
+    // A run inside a run keeps the outer run's test in place.
+    const bool ownsBreakTest = UserBreakCallback != WhilePlayingRange;
+    if (ownsBreakTest) {
+        OuterBreakTest = UserBreakCallback;
+        UserBreakCallback = WhilePlayingRange;
+    }
+
     const ClickRequest click = ClickSettings::MakePlayRequest();
     const MeasPos start(firstMeasure, 0);
     const MeasPos end(endMeasure != 0 ? endMeasure : kPlayRunAfterLastMeasure, 0);
@@ -83,6 +128,10 @@ bool PlayMeasureRange(int16_t staff, int16_t firstMeasure, int16_t endMeasure, u
                    (options.flags & kPlaybackMidiExpressions) != 0, (options.flags & kPlaybackTempoScaling) != 0,
                    false, true, nullptr, &click, sendPatches, false, 0);
 
+    if (ownsBreakTest) {
+        UserBreakCallback = OuterBreakTest;
+        OuterBreakTest = nullptr;
+    }
     EnableMainWindowForPlayback(frame, true);
     savedStatus.Restore();
     SettleWaitingMouseInput();
@@ -94,7 +143,8 @@ bool PlayMeasureRange(int16_t staff, int16_t firstMeasure, int16_t endMeasure, u
 
     // A run that changed nothing leaves no undo step.
     EndUndoEdit(0, 0);
-    tool->SendPlaybackEnd();
+    if (tool)
+        tool->SendPlaybackEnd();
     return played;
 }
 

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "stv/dialogs/measure_range_play.h"
 #include "stv/dialogs/midi_listen_dialog.h"
 #include "stv/plugins/plugin_region_edits.h"
 #include "velmar/chords/chord_assign.h"
 #include "velmar/chords/chord_naming.h"
-#include "velmar/db/undo_edit.h"
 #include "velmar/docfile/practice_settings.h"
 #include "velmar/entry/tentry.h"
 #include "velmar/entry/tgraf.h"
@@ -19,17 +19,13 @@
 #include "velmar/layout/timesig.h"
 #include "velmar/parts/part_definition_record.h"
 #include "velmar/parts/part_id_walk.h"
-#include "velmar/playback/play_outputs.h"
-#include "velmar/playback/play_run.h"
 #include "velmar/playback/play_specs.h"
-#include "velmar/playback/playback_options.h"
 #include "velmar/plugins/plugin_call_guard.h"
 #include "velmar/util/bounded_copy.h"
 #include "velmar/util/eregion.h"
 #include "velmar/util/layers.h"
 #include "velmar/vihost/host_services.h"
 #include "velmar/vihost/instrument_slots.h"
-#include "win32/winuser.h"
 
 namespace {
 
@@ -50,13 +46,6 @@ struct MiBACChord {
     int32_t sequence = 0;
     char text[kChordTextSize] = {};
 };
-
-void DiscardMouseMessages()
-{
-    MSG message;
-    while (PeekMessageA(&message, nullptr, WM_MOUSEFIRST, WM_MOUSELAST, PM_REMOVE)) {
-    }
-}
 
 // The chord of the staff measure at the position, as text in the key; false
 // when there is none or its text cannot be made.
@@ -141,44 +130,12 @@ void Put(int16_t* out, int32_t value)
 
 }  // namespace
 
-bool PlayMeasureRange(int16_t staff, int16_t first, int16_t end, uint16_t iuList)
-{
-    StartUndoEdit(kPlaybackRunUndoText, 0, 0, nullptr, 0, nullptr);
-    PlaybackOptions options;
-    options.Load();
-    uint16_t list = iuList;
-    if (staff > 0) {
-        INSTUSED slot;
-        const IULIST given(iuList);
-        if (given.GetSlotFromInst(staff, kAnySlotKind, &slot) == 0) {
-            slot = INSTUSED();
-            slot.inst = staff;
-        }
-        DeleteInstListAndPair(kPlugInPlaybackIUList);
-        IULIST alone(kPlugInPlaybackIUList);
-        alone.AppendSlot(slot);
-        list = kPlugInPlaybackIUList;
-    }
-    const MeasPos start(first, 0);
-    const MeasPos stop(end != 0 ? end : kPlayRunAfterLastMeasure, 0);
-    const bool played =
-        PlayRegion(start, 1, stop, 0, list, (options.flags & kPlaybackRebuildRepeats) != 0,
-                   uint16_t(options.flags & kPlaybackPerformanceOptions), kPlayOutputLive, options.keptWord,
-                   (options.flags & kPlaybackMidiExpressions) != 0, (options.flags & kPlaybackTempoScaling) != 0,
-                   false, true, nullptr, nullptr, PlaybackOptions::SendsPatchesAtStart(&options), false, 0);
-    DiscardMouseMessages();
-    if (staff > 0)
-        DeleteInstListAndPair(kPlugInPlaybackIUList);
-    EndUndoEdit(0, 0);
-    return played;
-}
-
 extern "C" {
 
 STVHOST_API void SX_Playback(int16_t first, int16_t last, int16_t staff, uint16_t iuList, uint32_t)
 {
     PlugInApiGuard guard(false);
-    PlayMeasureRange(staff, first, last != 0 ? int16_t(last + 1) : int16_t(0), iuList);
+    PlayMeasureRange(staff, first, last != 0 ? int16_t(last + 1) : int16_t(0), iuList, true);
 }
 
 STVHOST_API int16_t SX_ListenToMidi(HWND owner, PlugInMidiEvent* event, uint32_t)

@@ -10,19 +10,8 @@
 #include "velmar/util/music_point.h"
 #include "win32/wintypes.h"
 
-// The staff list a one-staff playback plays, made for the run and deleted
-// after it.
-constexpr uint16_t kPlugInPlaybackIUList = 0xFFF9;
-// The undo step that holds what a playback run changes.
-constexpr int32_t kPlaybackRunUndoText = 5707;
 // The playback system plug-ins are told.
 constexpr int32_t kPlugInPlaybackSystem = 5;
-
-// Plays from the start of `first` up to the start of `end` (0: to the end of
-// the piece), every staff of the list (staff 0) or that staff alone; returns
-// when the run has ended. Mouse messages that came in meanwhile are
-// discarded. False when the run could not start or was broken off.
-bool PlayMeasureRange(int16_t staff, int16_t first, int16_t end, uint16_t iuList);
 
 #pragma pack(push, 1)
 // The event the listen dialog heard (5 bytes).
@@ -54,7 +43,8 @@ enum : int32_t {
 
 extern "C" {
 // Plays measures first to last (0: to the end) of the staff (0: every staff
-// of the list).
+// of the list) as the program's play command does, clicks kept; returns
+// when the run has ended.
 STVHOST_API void SX_Playback(int16_t first, int16_t last, int16_t staff, uint16_t iuList,
                              uint32_t interfaceVersion);
 // Waits in the listen dialog for one MIDI event; 1 with the event written,

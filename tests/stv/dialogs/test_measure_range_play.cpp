@@ -8,10 +8,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "mfc/afxwin.h"
+#include "stv/mixer/mixer_window_controller.h"
 #include "stv/shell/main_frame.h"
 #include "stv/tools/stavio_tool.h"
 #include "stv/tools/stv_tool_manager.h"
@@ -32,7 +37,10 @@
 #include "velmar/playback/run_state.h"
 #include "velmar/playback/tempo_conversions.h"
 #include "velmar/records/layer_frame.h"
+#include "velmar/settings/settings_access.h"
+#include "velmar/util/app_globals.h"
 #include "velmar/util/user_break.h"
+#include "win32/winuser.h"
 
 namespace measure_range_play_test {
 
@@ -198,6 +206,80 @@ TEST_F(MeasureRangePlay, AStoredRequestPlaysItsStaffFromItsMeasureToTheEnd)
     ASSERT_TRUE(PlayFromMeasureRecord(record, true));
     EXPECT_EQ(During().singleListStaff, 1);
     EXPECT_EQ(IULIST(kSingleStaffPlayList).GetCount(), 0);
+}
+
+namespace {
+
+WNDPROC& MixerProc()
+{
+    static WNDPROC proc = nullptr;
+    return proc;
+}
+
+// The mixer window notes the mouse moves it is given.
+LRESULT CALLBACK CountingMixer(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_MOUSEMOVE)
+        Heard().push_back("mixer mouse");
+    return CallWindowProcA(MixerProc(), window, message, wParam, lParam);
+}
+
+HWND OpenMixerWindow()
+{
+    MixerDlgController* mixer = GetMixerDlgController();
+    return mixer ? mixer->GetWindow() : nullptr;
+}
+
+// Each poll of the run finds the mixer's mouse input already handed on and
+// moves the mouse over the mixer once more.
+bool MoveOverMixer()
+{
+    MSG waiting{};
+    HWND mixer = OpenMixerWindow();
+    if (PeekMessageA(&waiting, mixer, WM_MOUSEFIRST, WM_MOUSELAST, PM_NOREMOVE))
+        Heard().push_back("mixer waiting");
+    PostMessageA(mixer, WM_MOUSEMOVE, 0, 0);
+    return WatchRun();
+}
+
+}  // namespace
+
+TEST_F(MeasureRangePlay, TheMixerTakesItsMouseInputWhileTheRunPlaysAndWhatIsLeftAtTheEndIsDropped)
+{
+    ASSERT_TRUE(ResourceLibraryHandle || LoadResourceLibrary());
+    AfxSetResourceHandle(ResourceLibraryHandle);
+    char savedIni[sizeof ProgramIniPath] = {};
+    std::memcpy(savedIni, ProgramIniPath, sizeof savedIni);
+    std::string folder = (std::filesystem::temp_directory_path() / "stv-range-mixer-XXXXXX").string();
+    ASSERT_NE(mkdtemp(folder.data()), nullptr);
+    std::snprintf(ProgramIniPath, sizeof ProgramIniPath, "%s/Vistel.ini", folder.c_str());
+    ASSERT_TRUE(CreateMixerController());
+    HWND mixer = OpenMixerWindow();
+    ASSERT_NE(mixer, nullptr);
+    MixerProc() = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrA(mixer, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&CountingMixer)));
+    ASSERT_TRUE(PostMessageA(mixer, WM_MOUSEMOVE, 0, 0));
+    Heard().clear();
+    UserBreakCallback = MoveOverMixer;
+
+    const bool played = PlayMeasureRange(0, 1, 0, kScoreIUList, true);
+    MSG left{};
+    const bool anyLeft = PeekMessageA(&left, mixer, WM_MOUSEFIRST, WM_MOUSELAST, PM_NOREMOVE) != FALSE;
+    const auto polls = std::count(Heard().begin(), Heard().end(), "poll");
+    const auto handed = std::count(Heard().begin(), Heard().end(), "mixer mouse");
+    const auto waiting = std::count(Heard().begin(), Heard().end(), "mixer waiting");
+
+    DestroyMixerController();
+    std::memcpy(ProgramIniPath, savedIni, sizeof savedIni);
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+    AfxSetResourceHandle(nullptr);
+
+    ASSERT_TRUE(played);
+    ASSERT_GT(polls, 0);
+    EXPECT_EQ(waiting, 0) << "each poll finds the mixer's input handed on";
+    EXPECT_EQ(handed, polls) << "the first move and one per poll but the last";
+    EXPECT_FALSE(anyLeft) << "the move of the last poll is dropped";
 }
 
 }  // namespace measure_range_play_test

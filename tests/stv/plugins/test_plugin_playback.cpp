@@ -4,6 +4,7 @@
 // about the playback system.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -16,7 +17,13 @@
 #include "../../velmar/db/fresh_documents.h"
 #include "../../velmar/entry/score_slots.h"
 #include "../shell/saved_folders.h"
+#include "stv/dialogs/measure_range_play.h"
+#include "mfc/afxwin.h"
 #include "stv/plugins/plugin_playback.h"
+#include "stv/shell/main_frame.h"
+#include "stv/tools/stavio_tool.h"
+#include "stv/tools/stv_tool_manager.h"
+#include "stv/tools/tool_table.h"
 #include "velmar/chords/chord_assign.h"
 #include "velmar/docfile/practice_settings.h"
 #include "velmar/parts/part_definition_record.h"
@@ -35,10 +42,12 @@
 #include "velmar/records/layer_frame.h"
 #include "velmar/records/pitch_context.h"
 #include "velmar/settings/folder_paths.h"
+#include "velmar/util/app_globals.h"
 #include "velmar/util/layers.h"
 #include "velmar/util/user_break.h"
 #include "win32/mmsystem.h"
 #include "win32/winbase.h"
+#include "win32/winuser.h"
 
 namespace plugin_playback_test {
 
@@ -202,7 +211,7 @@ TEST_F(PlugInPlayback, MeasuresFiveToEightOfStaffTwoPlayAlone)
     for (int16_t m = 5; m <= 8; ++m) {
         EXPECT_EQ(keys.count(KeyOf(2, m)), 4u) << "measure " << m;
     }
-    IULIST left(kPlugInPlaybackIUList);
+    IULIST left(kSingleStaffPlayList);
     EXPECT_EQ(left.GetCount(), 0) << "the one-staff list goes after the run";
 }
 
@@ -221,6 +230,98 @@ TEST_F(PlugInPlayback, LastMeasureZeroPlaysEveryStaffToTheEnd)
             EXPECT_EQ(keys.count(KeyOf(staff, m)), 1u) << "staff " << staff << " measure " << m;
         }
     }
+}
+
+namespace {
+
+std::vector<std::string>& Told()
+{
+    static std::vector<std::string> told;
+    return told;
+}
+
+class TellingTool : public StavioTool {
+public:
+    explicit TellingTool(int32_t id) : StavioTool(id, 0) {}
+
+protected:
+    // The running display steps the tool aside and back around the run.
+    bool OnActivate(int32_t) override { return true; }
+    bool OnDeactivate(int32_t) override { return true; }
+    bool OnPlaybackBegin() override
+    {
+        Told().push_back("begin");
+        return true;
+    }
+    bool OnPlaybackEnd() override
+    {
+        Told().push_back("end");
+        return true;
+    }
+};
+
+WNDPROC& MainWindowProc()
+{
+    static WNDPROC proc = nullptr;
+    return proc;
+}
+
+// The main window notes the mouse moves it is given.
+LRESULT CALLBACK CountingMainWindow(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_MOUSEMOVE)
+        Told().push_back("mouse");
+    return CallWindowProcA(MainWindowProc(), window, message, wParam, lParam);
+}
+
+// While the music plays the main window's mouse input waits in the queue.
+bool NoteWaitingMouseInput()
+{
+    MSG waiting{};
+    if (PeekMessageA(&waiting, MainWindowHandle, WM_MOUSEMOVE, WM_MOUSEMOVE, PM_NOREMOVE))
+        Told().push_back("waiting");
+    return AdvanceClock();
+}
+
+}  // namespace
+
+TEST_F(PlugInPlayback, TheToolHearsTheRunAndTheMainWindowGetsItsMouseInputAfterIt)
+{
+    constexpr int32_t kToolId = 33011;
+    TellingTool tool(kToolId);
+    CMainFrame frame;
+    AfxSetMainWnd(&frame);
+    GetToolManager().SetEnabled(true);
+    TheToolDispatchState = ToolDispatchState();
+    TheToolDispatchState.activatedToolId = kToolId;
+    GetToolManager().SetCurrentToolID(kToolId);
+    ToolTable::AddTool(&tool);
+    HWND main = CreateWindowExA(0, "STATIC", "", WS_OVERLAPPED, 0, 0, 50, 50, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(main, nullptr);
+    MainWindowProc() = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrA(main, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&CountingMainWindow)));
+    const HWND savedMain = MainWindowHandle;
+    MainWindowHandle = main;
+    Told().clear();
+    UserBreakCallback = NoteWaitingMouseInput;
+    ASSERT_TRUE(PostMessageA(main, WM_MOUSEMOVE, 0, 0));
+
+    SX_Playback(5, 6, 0, kFirstReservedIUList, kVersion);
+
+    MainWindowHandle = savedMain;
+    ToolTable::RemoveTool(&tool);
+    GetToolManager().SetCurrentToolID(0);
+    GetToolManager().SetEnabled(false);
+    TheToolDispatchState = ToolDispatchState();
+    AfxSetMainWnd(nullptr);
+    DestroyWindow(main);
+    EXPECT_EQ(NoteOns().size(), size_t(2 * 4 * 2));
+    ASSERT_GE(Told().size(), 4u);
+    EXPECT_EQ(Told().front(), "begin");
+    EXPECT_EQ(Told()[1], "waiting");
+    EXPECT_EQ(Told()[Told().size() - 2], "mouse") << "dispatched once the run is over";
+    EXPECT_EQ(Told().back(), "end");
+    EXPECT_EQ(std::count(Told().begin(), Told().end(), "mouse"), 1);
 }
 
 TEST_F(PlugInPlayback, TheFixedAnswersStayFixed)
