@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstdlib>
 
+#include "stv/dialogs/measure_range_play.h"
 #include "stv/entrytools/special_tool_handles.h"
 #include "stv/midifile/midi_edit_notes.h"
 #include "stv/midifile/midi_tool.h"
@@ -647,8 +648,8 @@ void CopyMidiToolData(const EREGION& source, const STVMUSICPOINT& destination)
 
 void PlayMidiToolRegion(const EREGION& region)
 {
-    const MeasPos start{region.GetStartMeas(), 0};
-    const MeasPos end{region.GetEndMeas(), kEndOfMeasure};
-    PlayRegion(start, 1, end, 0, region.GetIUList(), true, 0, 0, 0, true, true, false, true, nullptr, nullptr, true,
-               true, FirstStaff(region, false));
+    // The program's play command: the tool hears the run, the main window
+    // waits for it, and a staff of its own plays alone.
+    PlayMeasureRange(FirstStaff(region, false), region.GetStartMeas(), int16_t(region.GetEndMeas() + 1),
+                     region.GetIUList(), true);
 }

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "mfc/afxwin.h"
+#include "stv/midifile/midi_tool_commands.h"
 #include "stv/mixer/mixer_window_controller.h"
 #include "stv/shell/main_frame.h"
 #include "stv/tools/stavio_tool.h"
@@ -39,6 +40,7 @@
 #include "velmar/records/layer_frame.h"
 #include "velmar/settings/settings_access.h"
 #include "velmar/util/app_globals.h"
+#include "velmar/util/eregion.h"
 #include "velmar/util/user_break.h"
 #include "win32/winuser.h"
 
@@ -206,6 +208,29 @@ TEST_F(MeasureRangePlay, AStoredRequestPlaysItsStaffFromItsMeasureToTheEnd)
     ASSERT_TRUE(PlayFromMeasureRecord(record, true));
     EXPECT_EQ(During().singleListStaff, 1);
     EXPECT_EQ(IULIST(kSingleStaffPlayList).GetCount(), 0);
+}
+
+TEST_F(MeasureRangePlay, TheMidiToolPlaysItsRegionsFirstStaffThroughThePlayCommand)
+{
+    struct Case {
+        int16_t staff;
+        int16_t first;
+        int16_t last;
+    };
+    // The second region ends on the last measure: the run goes to the end.
+    for (const Case& c : {Case{2, 1, 2}, Case{1, 2, 3}}) {
+        Heard().clear();
+        During() = DuringRun();
+        EREGION region;
+        region.Set(kScoreIUList, c.staff, c.first, 0, c.staff, c.last, kEndOfMeasure);
+        PlayMidiToolRegion(region);
+        ASSERT_GE(Heard().size(), 3u) << c.staff;
+        EXPECT_EQ(Heard().front(), "begin") << c.staff;
+        EXPECT_EQ(Heard()[1], "poll") << c.staff;
+        EXPECT_EQ(Heard().back(), "end") << c.staff;
+        EXPECT_EQ(During().singleListStaff, c.staff);
+        EXPECT_EQ(IULIST(kSingleStaffPlayList).GetCount(), 0) << c.staff;
+    }
 }
 
 namespace {
