@@ -89,9 +89,24 @@ void COXBitmapButton::DrawItem(LPDRAWITEMSTRUCT item)
         ::DeleteDC(source);
         x += info.bmWidth + 4;
     }
+    int captionRight = area.right - 4;
+    if (m_styleEx & OXBB_EX_DROPDOWN) {
+        // The drop-down arrow: a small downward triangle at the right edge,
+        // in rows that narrow by one pixel on each side.
+        constexpr int kArrowWidth = 7;
+        const int arrowLeft = area.right - 4 - kArrowWidth;
+        const int arrowTop = area.top + (area.bottom - area.top - (kArrowWidth + 1) / 2) / 2;
+        HBRUSH ink = ::CreateSolidBrush(::GetSysColor(COLOR_BTNTEXT));
+        for (int row = 0; row < (kArrowWidth + 1) / 2; ++row) {
+            const RECT line{arrowLeft + row, arrowTop + row, arrowLeft + kArrowWidth - row, arrowTop + row + 1};
+            ::FillRect(dc, &line, ink);
+        }
+        ::DeleteObject(ink);
+        captionRight = arrowLeft - 2;
+    }
     char caption[256] = {};
     ::GetWindowTextA(m_hWnd, caption, sizeof caption);
-    RECT text{x, area.top, area.right - 4, area.bottom};
+    RECT text{x, area.top, captionRight, area.bottom};
     ::SetBkMode(dc, TRANSPARENT);
     ::DrawTextA(dc, caption, -1, &text, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
 }

@@ -14,6 +14,7 @@
 #include "velmar/db/record_access_other.h"
 #include "velmar/db/undo_edit.h"
 #include "velmar/entry/record_array_storage.h"
+#include "velmar/expressions/metatools.h"
 #include "velmar/layout/mspec.h"
 #include "velmar/layout/timesig.h"
 #include "velmar/mixer/play_settings_snapshot.h"
@@ -25,10 +26,9 @@
 #include "velmar/plugins/internal_plugins.h"
 #include "velmar/util/app_globals.h"
 #include "velmar/util/platform_services.h"
+#include "mfc/oxbitmapbutton.h"
 #include "win32/commctrl.h"
 #include "win32/winuser.h"
-
-bool MidiExportUsesPlaybackRange = false;
 
 namespace {
 
@@ -125,7 +125,33 @@ void SetPlaybackEndPosition(const MeasPos& position)
     PlaybackEndPosition = position;
 }
 
+// The swing presets' button: a press drops the presets' menu down under it
+// instead of clicking, and the button comes up again once one is chosen.
+class SwingPresetButton : public COXBitmapButton {
+public:
+    explicit SwingPresetButton(SCPlaybackSettings* owner) : owner(owner) {}
+
+protected:
+    BOOL OnDropDown() override
+    {
+        owner->ShowSwingPresets();
+        if (IsPressed())
+            TogglePressed();
+        return TRUE;
+    }
+
+private:
+    SCPlaybackSettings* owner;
+};
+
 SCPlaybackSettings::SCPlaybackSettings(CWnd* parent) : SCStavioDialog(kPlaybackSettingsDialog, parent, true) {}
+
+SCPlaybackSettings::~SCPlaybackSettings() = default;
+
+const COXBitmapButton* SCPlaybackSettings::GetSwingPresetButton() const
+{
+    return swingPresets.get();
+}
 
 bool SCPlaybackSettings::IsChecked(int item)
 {
@@ -269,13 +295,20 @@ BOOL SCPlaybackSettings::OnInitDialog()
     ::CheckDlgButton(GetSafeHwnd(), kSettingsToEnd, PlaybackPlayToEnd ? BST_CHECKED : BST_UNCHECKED);
     ::CheckDlgButton(GetSafeHwnd(), kSettingsStopAt, PlaybackPlayToEnd ? BST_UNCHECKED : BST_CHECKED);
 
+    // The dialog object outlives its windows (the playback bar holds it), so
+    // each opening binds a fresh button to the item.
+    swingPresets = std::make_unique<SwingPresetButton>(this);
+    if (swingPresets->SubclassDlgItem(kSettingsSwingPresets, GetSafeHwnd()))
+        swingPresets->SetStyleEx(swingPresets->GetStyleEx() | OXBB_EX_DROPDOWN, TRUE);
+    else
+        swingPresets.reset();
     SetSwing(shownSwing);
     PlaybackOptions options;
     options.Load();
     ::CheckDlgButton(GetSafeHwnd(), kSettingsDialogOption,
                      (options.flags & kPlaybackDialogOption) != 0 ? BST_CHECKED : BST_UNCHECKED);
     ::CheckDlgButton(GetSafeHwnd(), kSettingsExportFromStart,
-                     MidiExportUsesPlaybackRange ? BST_CHECKED : BST_UNCHECKED);
+                     GetPlaybackStartOption() != 0 ? BST_CHECKED : BST_UNCHECKED);
     const bool timeCode = (options.frameRateKind & kTimeCodeDisplayBit) != 0;
     ::CheckDlgButton(GetSafeHwnd(), kSettingsTimeCode, timeCode ? BST_CHECKED : BST_UNCHECKED);
     ::CheckDlgButton(GetSafeHwnd(), kSettingsClockTime, timeCode ? BST_UNCHECKED : BST_CHECKED);
@@ -292,7 +325,7 @@ void SCPlaybackSettings::RefreshDocumentControls()
         ::CheckDlgButton(GetSafeHwnd(), kSettingsDialogOption,
                          (options.flags & kPlaybackDialogOption) != 0 ? BST_CHECKED : BST_UNCHECKED);
         ::CheckDlgButton(GetSafeHwnd(), kSettingsExportFromStart,
-                         MidiExportUsesPlaybackRange ? BST_CHECKED : BST_UNCHECKED);
+                         GetPlaybackStartOption() != 0 ? BST_CHECKED : BST_UNCHECKED);
     }
     uint8_t record[kPlaybackStyleRecordBytes] = {};
     if (LoadStyleRecord(record))
@@ -351,24 +384,9 @@ BOOL SCPlaybackSettings::OnCommand(WPARAM wParam, LPARAM lParam)
     case kSettingsStyleButton:
         InvokeInternalPlugin(kKineticaPluginKey, kInterpretationSettingsCommand, nullptr);
         return TRUE;
-    case kSettingsSwingPresets: {
-        HMENU bar = LoadMenuA(ResourceLibraryHandle, MAKEINTRESOURCEA(kSwingPresetMenu));
-        HMENU presets = bar ? GetSubMenu(bar, 0) : nullptr;
-        if (presets) {
-            RECT button{};
-            ::GetWindowRect(GetItem(kSettingsSwingPresets), &button);
-            const auto chosen = int(TrackPopupMenu(presets, TPM_LEFTALIGN | TPM_RETURNCMD | TPM_NONOTIFY,
-                                                   int(button.left), int(button.bottom), 0, GetSafeHwnd(),
-                                                   nullptr));
-            if (chosen != 0)
-                SetSwing(chosen > kSwingPresetFirstCommand && chosen <= kSwingPresetLastCommand
-                             ? kSwingPresets[chosen - kSwingPresetFirstCommand]
-                             : int16_t(0));
-        }
-        if (bar)
-            DestroyMenu(bar);
+    case kSettingsSwingPresets:
+        ShowSwingPresets();
         return TRUE;
-    }
     case kSettingsListen:
         RunClickDialog(GetSafeHwnd());
         return TRUE;
@@ -380,8 +398,29 @@ BOOL SCPlaybackSettings::OnCommand(WPARAM wParam, LPARAM lParam)
     }
 }
 
+void SCPlaybackSettings::ShowSwingPresets()
+{
+    HMENU bar = LoadMenuA(ResourceLibraryHandle, MAKEINTRESOURCEA(kSwingPresetMenu));
+    HMENU presets = bar ? GetSubMenu(bar, 0) : nullptr;
+    if (presets) {
+        RECT button{};
+        ::GetWindowRect(GetItem(kSettingsSwingPresets), &button);
+        const auto chosen = int(TrackPopupMenu(presets, TPM_LEFTALIGN | TPM_RETURNCMD | TPM_NONOTIFY,
+                                               int(button.left), int(button.bottom), 0, GetSafeHwnd(), nullptr));
+        if (chosen != 0)
+            SetSwing(chosen > kSwingPresetFirstCommand && chosen <= kSwingPresetLastCommand
+                         ? kSwingPresets[chosen - kSwingPresetFirstCommand]
+                         : int16_t(0));
+    }
+    if (bar)
+        DestroyMenu(bar);
+}
+
 LRESULT SCPlaybackSettings::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
+    // The button gives its item back while the item still exists.
+    if (message == WM_DESTROY)
+        swingPresets.reset();
     if (message == WM_VSCROLL && LOWORD(wParam) == SB_THUMBPOSITION) {
         HWND spin = reinterpret_cast<HWND>(lParam);
         const int field = spin && spin == GetItem(kSettingsStartSpin) ? kSettingsStartField
@@ -501,7 +540,7 @@ void SCPlaybackSettings::OnOK()
     const int16_t velocity = typed > 126 ? int16_t(127) : typed < 1 ? int16_t(0) : int16_t(typed);
     BaseKeyVelocity = velocity;
     PlaybackBaseKeyVelocity = velocity;
-    MidiExportUsesPlaybackRange = IsChecked(kSettingsExportFromStart);
+    SetPlaybackStartOption(IsChecked(kSettingsExportFromStart) ? 1 : 0);
     EndUndoEdit(0, 0);
     SCStavioDialog::OnOK();
 }

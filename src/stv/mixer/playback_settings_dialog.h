@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "stv/ui/sc_stavio_dialog.h"
 #include "velmar/util/measure_position.h"
@@ -65,18 +66,18 @@ int32_t PlaybackStyleIndexOf(int16_t style);
 // style that lets it be set without a preset answers -1.
 int16_t PlaybackStyleSwing(int16_t style, bool* swingSettable);
 
-// Held for the run of the program: the MIDI-file export starts at the
-// stored playback start.
-extern bool MidiExportUsesPlaybackRange;
-
 // The stored end: measure 0x7FFF or 0 means the end of the piece (the
 // measure after the last one, or 0x7FFF without measures) with play-to-end
 // set; any other position clears play-to-end.
 void SetPlaybackEndPosition(const MeasPos& position);
 
+class COXBitmapButton;
+class SwingPresetButton;
+
 class SCPlaybackSettings : public SCStavioDialog {
 public:
     explicit SCPlaybackSettings(CWnd* parent = nullptr);
+    ~SCPlaybackSettings() override;
 
     BOOL OnInitDialog() override;
     void OnOK() override;
@@ -84,6 +85,10 @@ public:
     // the interpretation style.
     void RefreshDocumentControls();
     int32_t GetStyleIndex() const { return styleIndex; }
+    // Pops the swing presets under their button and writes the one chosen.
+    void ShowSwingPresets();
+    // The presets' drop-down button while the dialog's window exists.
+    const COXBitmapButton* GetSwingPresetButton() const;
 
 protected:
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
@@ -105,6 +110,7 @@ private:
     bool IsChecked(int item);
 
     int32_t styleIndex = 2;
+    std::unique_ptr<SwingPresetButton> swingPresets;
 };
 
 // Runs the dialog on the current document; true when the user confirmed.

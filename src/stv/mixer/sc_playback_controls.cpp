@@ -1075,6 +1075,7 @@ void SCPlaybackControls::OnPassDropDown()
 
 void SCPlaybackControls::RefreshFromDocument()
 {
+    settingsDialog.RefreshDocumentControls();
     switch (PlaybackStartMode) {
     case kPlaybackStartCounter:
         SetPosition(MeasPos(1, 0), 1, !removingInterpretation, !removingInterpretation);

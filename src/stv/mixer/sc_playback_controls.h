@@ -14,6 +14,7 @@
 #include <cstdint>
 
 #include "mfc/afxext.h"
+#include "stv/mixer/playback_settings_dialog.h"
 #include "stv/shell/sc_bitmap_menu.h"
 #include "velmar/util/measure_position.h"
 
@@ -229,6 +230,9 @@ public:
     const SCTransportButton* TransportButton(UINT id) const;
     int CalcThickness() const override { return barHeight; }
     int GetBarWidth() const { return barWidth; }
+    // The playback settings the bar carries; its document-dependent
+    // controls follow the bar's document refresh.
+    SCPlaybackSettings& GetSettingsDialog() { return settingsDialog; }
     // The dock bar DockBeside chose (59419-59422), 0 for none.
     UINT GetDockBarId() const { return dockBarId; }
     // The passes of a measure in one performance (at least 1).
@@ -263,6 +267,7 @@ private:
     bool suppressTempoChange = false;
     bool transportEnabled = false;
     MeasPos startScratch{-1, 0};
+    SCPlaybackSettings settingsDialog;
     TransportRecord transport;
     SCTransportButton buttons[5];
     SCFastForwardRewind scanButtons[2];

@@ -802,7 +802,7 @@ void ApplyPlaybackInterpretation(int32_t mode, PlaybackStartKept* kept)
     if (!LoadInterpretationSettings(settings) || GetInterpretationStyle(settings) == kInterpretationStyleOff)
         return;
     InvokeInternalPlugin(kKineticaPluginKey, kInterpretationPrepareItem, nullptr);
-    if (mode == kMidiExportWithSetup && PlaybackStartMode != kPlaybackStartStored) {
+    if (mode == kMidiExportWithSetup && GetPlaybackStartOption() == 0) {
         kept->moved = true;
         kept->mode = PlaybackStartMode;
         kept->position = PlaybackStartPosition;
@@ -819,7 +819,7 @@ void ApplyPlaybackInterpretation(int32_t mode, PlaybackStartKept* kept)
 // pass. A stored start outside the piece leaves the range as it is.
 void TakeStoredPlaybackStart(int32_t mode, MidiExportRange* range)
 {
-    if ((mode != kMidiExportPlain && mode != kMidiExportWithSetup) || PlaybackStartMode != kPlaybackStartStored)
+    if ((mode != kMidiExportPlain && mode != kMidiExportWithSetup) || GetPlaybackStartOption() == 0)
         return;
     const int16_t measure = PlaybackStartPosition.measure;
     if (measure < 1 || measure > GetMeasSpecCount())

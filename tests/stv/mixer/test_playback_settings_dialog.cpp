@@ -15,6 +15,7 @@
 
 #include "../../velmar/mixer/mixer_model_document.h"
 #include "mfc/afxwin.h"
+#include "mfc/oxbitmapbutton.h"
 #include "stv/mixer/range_error.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/layout/mspec.h"
@@ -23,8 +24,10 @@
 #include "velmar/plugins/internal_plugins.h"
 #include "velmar/plugins/stv_plugin.h"
 #include "velmar/entry/record_array_storage.h"
+#include "velmar/expressions/metatools.h"
 #include "velmar/util/app_globals.h"
 #include "velmar/util/platform_services.h"
+#include "win32/wingdi.h"
 #include "win32/winuser.h"
 
 namespace playback_settings_dialog_test {
@@ -91,7 +94,7 @@ protected:
         g_step = nullptr;
         StvClearMessageBoxLog();
         ResetPlaybackTransportOptions();
-        MidiExportUsesPlaybackRange = false;
+        SetPlaybackStartOption(0);
         AfxSetResourceHandle(keptResources);
         MixerModelDocument::TearDown();
     }
@@ -251,7 +254,7 @@ TEST_F(PlaybackSettings, OkStoresTheSettingsAndBothSwitchesInOneUndoableStep)
     EXPECT_EQ(PlaybackPlayToEnd, 1);
     EXPECT_EQ(BaseKeyVelocity, 127);
     EXPECT_EQ(PlaybackBaseKeyVelocity, 127);
-    EXPECT_TRUE(MidiExportUsesPlaybackRange);
+    EXPECT_EQ(GetPlaybackStartOption(), 1);
     uint8_t stored[12] = {};
     ASSERT_TRUE(LoadOtherRecord(kPlaybackOptionsTag, 0, 0, stored, nullptr));
     const uint16_t display = uint16_t(stored[8] | (stored[9] << 8));
@@ -298,6 +301,74 @@ TEST_F(PlaybackSettings, SwingPresetsAndTheMeasureSpinsWriteTheirFields)
     EXPECT_EQ(std::atoi(spunStart.c_str()), 3);
     EXPECT_EQ(std::atoi(spunEnd.c_str()), 4);
     EXPECT_EQ(PlaybackSwing, 768);
+}
+
+// The presets drop down from their button: a press pops the menu, writes
+// the preset chosen and lets the button up again; the same dialog object,
+// as the playback bar keeps it, binds its button anew at each opening.
+TEST_F(PlaybackSettings, TheSwingPresetsDropDownFromTheirButtonAtEveryOpening)
+{
+    SCPlaybackSettings dialog;
+    struct Seen {
+        bool dropDown = false;
+        std::string swing;
+        bool pressedAfter = true;
+    };
+    std::vector<Seen> seen;
+    g_step = [&](HWND window) {
+        Seen now;
+        const COXBitmapButton* bitmapButton = dialog.GetSwingPresetButton();
+        now.dropDown = bitmapButton && (bitmapButton->GetStyleEx() & OXBB_EX_DROPDOWN) != 0;
+        StvPushPopupMenuAnswer(seen.empty() ? 35297 : 35299);
+        SendMessageA(GetDlgItem(window, kSettingsSwingPresets), BM_CLICK, 0, 0);
+        char text[32] = {};
+        GetDlgItemTextA(window, kSettingsSwing, text, sizeof text);
+        now.swing = text;
+        now.pressedAfter = bitmapButton && bitmapButton->IsPressed();
+        seen.push_back(now);
+        SendMessageA(window, WM_COMMAND, WPARAM(IDCANCEL), 0);
+    };
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_TRUE(seen[0].dropDown);
+    EXPECT_TRUE(seen[1].dropDown) << "the second opening binds the button again";
+    EXPECT_EQ(seen[0].swing, "100") << "1024 VDU";
+    EXPECT_EQ(seen[1].swing, "150") << "1536 VDU";
+    EXPECT_FALSE(seen[0].pressedAfter);
+    EXPECT_FALSE(seen[1].pressedAfter);
+    EXPECT_EQ(dialog.GetSwingPresetButton(), nullptr) << "no button outlives the dialog's window";
+    EXPECT_EQ(PlaybackSwing, 0) << "a cancelled dialog stores nothing";
+}
+
+// A drop-down button draws its arrow in the text colour at its right edge.
+TEST(SwingPresetButtonFace, ADropDownButtonDrawsItsArrowAtTheRightEdge)
+{
+    HWND button = CreateWindowExA(0, "BUTTON", "", WS_POPUP | BS_OWNERDRAW, 0, 0, 40, 20, nullptr, nullptr,
+                                  nullptr, nullptr);
+    ASSERT_NE(button, nullptr);
+    COXBitmapButton face;
+    ASSERT_TRUE(face.SubclassWindow(button));
+    HDC screen = GetDC(nullptr);
+    HDC dc = CreateCompatibleDC(screen);
+    HBITMAP canvas = CreateCompatibleBitmap(screen, 40, 20);
+    HGDIOBJ old = SelectObject(dc, canvas);
+    DRAWITEMSTRUCT item{};
+    item.hDC = dc;
+    item.rcItem = RECT{0, 0, 40, 20};
+    face.DrawItem(&item);
+    const COLORREF plain = GetPixel(dc, 32, 8);
+    face.SetStyleEx(OXBB_EX_DROPDOWN, FALSE);
+    face.DrawItem(&item);
+    // The arrow spans x 29..35; its widest row is at y (20 - 4) / 2 = 8.
+    const COLORREF arrowRow = GetPixel(dc, 32, 8);
+    SelectObject(dc, old);
+    DeleteObject(canvas);
+    DeleteDC(dc);
+    ReleaseDC(nullptr, screen);
+    EXPECT_EQ(arrowRow, GetSysColor(COLOR_BTNTEXT));
+    EXPECT_NE(plain, GetSysColor(COLOR_BTNTEXT)) << "no arrow without the drop-down style";
+    face.DestroyWindow();
 }
 
 namespace {

@@ -10,6 +10,7 @@
 #include "mfc/afxwin.h"
 #include "stv/mixer/sc_playback_controls.h"
 #include "velmar/db/undo_transaction.h"
+#include "velmar/entry/record_array_storage.h"
 #include "velmar/util/app_globals.h"
 #include "velmar/reports/staff_tracker.h"
 #include "velmar/db/meas_spec_list_mgr.h"
@@ -336,6 +337,24 @@ TEST_F(PlaybackControlsBar, TheTempoMenuChoosesTheBeatUnitInOneUndoStep)
     bar.RefreshFromDocument();
     EXPECT_EQ(bar.GetTempoBeatUnit(), 29102);
     EXPECT_EQ(bar.GetPlayState(), kTransportStopped);
+}
+
+TEST_F(PlaybackControlsBar, TheDocumentRefreshCarriesTheStyleRecordIntoTheSettings)
+{
+    // A record of style 16 (combo index 14): the settings follow the
+    // document that became active.
+    uint8_t record[kPlaybackStyleRecordBytes] = {};
+    record[12] = 16;
+    record[14] = 0xFF;
+    record[15] = 0xFF;
+    SaveOtherArrayData(kPlaybackStyleRecordTag, 1, 0, record, kPlaybackStyleRecordBytes, false);
+    uint8_t stored[kPlaybackStyleRecordBytes] = {};
+    ASSERT_EQ(LoadOtherArrayData(kPlaybackStyleRecordTag, 1, 0, stored, kPlaybackStyleRecordBytes, nullptr),
+              kPlaybackStyleRecordBytes);
+    EXPECT_EQ(bar.GetSettingsDialog().GetStyleIndex(), 2) << "the settings' first style";
+    bar.RefreshFromDocument();
+    EXPECT_EQ(bar.GetSettingsDialog().GetStyleIndex(), PlaybackStyleIndexOf(16));
+    EXPECT_EQ(bar.GetSettingsDialog().GetStyleIndex(), 14);
 }
 
 TEST_F(PlaybackControlsBar, ThePassListHoldsAsManyPassesAsTheMeasureIsPlayed)

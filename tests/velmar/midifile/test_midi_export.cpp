@@ -644,10 +644,11 @@ public:
     int16_t startAtApply = 0;
 };
 
-// The set-up export plays from the stored start when playback starts there,
-// to the end; when playback starts elsewhere it plays the piece and the
-// interpretation sees the start at measure 1, which is put back afterwards.
-TEST_F(MidiExport, TheSetUpExportStartsAtTheStoredStartOnlyWhenPlaybackStartsThere)
+// The plain and set-up exports play from the stored start when the export
+// is asked to start there, to the end, whatever the start mode of the bar;
+// otherwise they play the piece and the set-up export's interpretation sees
+// the start at measure 1, which is put back afterwards.
+TEST_F(MidiExport, ThePlainAndSetUpExportsStartAtTheStoredStartOnlyWhenAskedTo)
 {
     if (!std::filesystem::exists("/usr/bin/python3") ||
         CommandOutput("/usr/bin/python3 -c 'import mido' && echo ok").empty())
@@ -663,20 +664,26 @@ TEST_F(MidiExport, TheSetUpExportStartsAtTheStoredStartOnlyWhenPlaybackStartsThe
     const std::vector<std::pair<int, int>> whole = {{0, 60}, {4096, 62}, {8192, 64}};
     const std::vector<std::pair<int, int>> fromSecond = {{0, 62}, {4096, 64}};
     struct Case {
+        uint8_t fromStart;
         int32_t startMode;
         int32_t exportMode;
         std::vector<std::pair<int, int>> notes;
         int16_t startAtApply;
     };
     const Case cases[] = {
-        {kPlaybackStartStored, kMidiExportWithSetup, fromSecond, 2},
-        {kPlaybackStartStored, kMidiExportFormatOne, whole, 2},
-        {kPlaybackStartCounter, kMidiExportWithSetup, whole, 1},
-        {kPlaybackStartLeftmost, kMidiExportWithSetup, whole, 1},
-        {kPlaybackStartCounter, kMidiExportFormatOne, whole, 2},
+        {1, kPlaybackStartStored, kMidiExportWithSetup, fromSecond, 2},
+        {1, kPlaybackStartCounter, kMidiExportWithSetup, fromSecond, 2},
+        {1, kPlaybackStartLeftmost, kMidiExportPlain, fromSecond, 2},
+        {1, kPlaybackStartStored, kMidiExportFormatOne, whole, 2},
+        {0, kPlaybackStartStored, kMidiExportWithSetup, whole, 1},
+        {0, kPlaybackStartStored, kMidiExportPlain, whole, 2},
+        {0, kPlaybackStartCounter, kMidiExportWithSetup, whole, 1},
+        {0, kPlaybackStartCounter, kMidiExportFormatOne, whole, 2},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE("start mode " + std::to_string(c.startMode) + ", export mode " + std::to_string(c.exportMode));
+        SCOPED_TRACE("from start " + std::to_string(c.fromStart) + ", start mode " + std::to_string(c.startMode) +
+                     ", export mode " + std::to_string(c.exportMode));
+        SetPlaybackStartOption(c.fromStart);
         PlaybackStartMode = c.startMode;
         PlaybackStartPosition = MeasPos(2, 0);
         PlaybackStartPass = 1;
@@ -686,7 +693,9 @@ TEST_F(MidiExport, TheSetUpExportStartsAtTheStoredStartOnlyWhenPlaybackStartsThe
         EXPECT_EQ(plugIn.startAtApply, c.startAtApply);
         EXPECT_EQ(PlaybackStartPosition.measure, 2) << "the stored start after the export";
         EXPECT_EQ(PlaybackStartMode, c.startMode);
+        EXPECT_EQ(GetPlaybackStartOption(), c.fromStart);
     }
+    SetPlaybackStartOption(0);
 }
 
 }  // namespace midi_export_test
