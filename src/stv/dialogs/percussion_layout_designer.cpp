@@ -13,6 +13,7 @@
 #include "stv/ui/mouse_drag.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/db/undo_edit.h"
+#include "velmar/graphics/gstate.h"
 #include "velmar/maps/percussion_layout_check.h"
 #include "velmar/maps/percussion_map.h"
 #include "velmar/maps/percussion_note_types.h"
@@ -23,6 +24,7 @@
 #include "velmar/util/dialog_items.h"
 #include "velmar/util/font_table.h"
 #include "velmar/util/platform_services.h"
+#include "velmar/view/selection_handles.h"
 #include "win32/wingdi.h"
 #include "win32/winuser.h"
 
@@ -35,9 +37,10 @@ constexpr int kStaffLinesEachSide = 2;
 // The preview: the staff with the current note in its four noteheads.
 constexpr int32_t kPreviewStaffSpace = 24;
 constexpr int kPreviewLeadIn = 12;
-// The notehead handle: its x and how near a click must come.
+// The notehead handle: its x in the lead-in and its selection item key.
 constexpr int kPreviewHandleX = 8;
-constexpr int kPreviewHandleReach = 6;
+constexpr uint16_t kNoteheadHandleKey = 1;
+constexpr int16_t kNoteheadHandleKind = 1;
 
 // The items that only mean something while there is a current layout.
 constexpr int kLayoutItems[] = {kDesignerNoteTypeMenu, kDesignerQuarterPick, kDesignerQuarterChar,
@@ -202,11 +205,13 @@ INT_PTR PreviewProc(HWND control, UINT message, WPARAM wParam, LPARAM lParam, vo
     if (bitmap) {
         HGDIOBJ kept = SelectObject(memory, bitmap);
         DrawPreview(memory, client, *designer);
+        designer->DrawNoteheadHandle(control, memory);
         BitBlt(dc, 0, 0, width, height, memory, 0, 0, SRCCOPY);
         SelectObject(memory, kept);
         DeleteObject(bitmap);
     } else {
         DrawPreview(dc, client, *designer);
+        designer->DrawNoteheadHandle(control, dc);
     }
     if (memory)
         DeleteDC(memory);
@@ -362,6 +367,14 @@ BOOL SCPercussionLayoutDesignerDlg::OnInitDialog()
     layouts.Assign(map.notes);
     nineWidth = NineWidthOfSystemFont();
     CreateDispControl(window, kDesignerPreview, PreviewProc, this);
+    handles.Clear(false);
+    if (SELECTIONS* handle = handles.AddItems(1)) {
+        handle->itemKind = kNoteheadHandleKind;
+        handle->keyLow = kNoteheadHandleKey;
+        handle->handleKind = kHandleSquare;
+        handle->locked = false;
+        handle->valid = true;
+    }
     char name[kPercussionMapNameSize] = {};
     if (mapId == 0) {
         mapId = FindFreePercussionMapId();
@@ -481,13 +494,42 @@ int SCPercussionLayoutDesignerDlg::HandleHeight(HWND control) const
     return PreviewReference(client) - PercussionPreviewHeight(values.hLev, kPreviewStaffSpace);
 }
 
+void SCPercussionLayoutDesignerDlg::PlaceNoteheadHandle(HWND control)
+{
+    if (handles.GetCount() == 0)
+        return;
+    SELECTIONS& handle = handles.GetItems()[0];
+    handle.point = POINT{kPreviewHandleX, HandleHeight(control)};
+    // A background saved at the old place would be put back at the new one.
+    handle.DeleteCachedBitmap();
+    handle.drawn = false;
+}
+
+void SCPercussionLayoutDesignerDlg::DrawNoteheadHandle(HWND control, HDC dc)
+{
+    if (current < 0 || current >= layouts.GetCount())
+        return;
+    PlaceNoteheadHandle(control);
+    // The preview's handles are in its own client coordinates.
+    const int32_t keptX = GlobalGState.GetHardDisplacementX();
+    const int32_t keptY = GlobalGState.GetHardDisplacementY();
+    GlobalGState.SetHardDisplacement(0, 0);
+    SelectionList* kept = GetSelectionList();
+    SetSelectionList(&handles);
+    DrawSelections(control, dc, false);
+    SetSelectionList(kept);
+    GlobalGState.SetHardDisplacement(keptX, keptY);
+    // The picture under the handle is redrawn whole on every paint.
+    handles.GetItems()[0].DeleteCachedBitmap();
+    handles.GetItems()[0].drawn = false;
+}
+
 void SCPercussionLayoutDesignerDlg::PreviewClick(HWND control, POINT at)
 {
     if (current < 0 || current >= layouts.GetCount())
         return;
-    const int handleY = HandleHeight(control);
-    if (at.x < kPreviewHandleX - kPreviewHandleReach || at.x > kPreviewHandleX + kPreviewHandleReach ||
-        at.y < handleY - kPreviewHandleReach || at.y > handleY + kPreviewHandleReach)
+    PlaceNoteheadHandle(control);
+    if (!handles.HitTestAt(at, 0, 0, true))
         return;
     RECT client{};
     ::GetClientRect(control, &client);

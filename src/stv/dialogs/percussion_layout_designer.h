@@ -15,6 +15,7 @@
 #include "velmar/util/font_helpers.h"
 #include "velmar/util/fontspec.h"
 #include "velmar/util/stvlist.h"
+#include "velmar/view/selection_list.h"
 
 constexpr UINT kPercussionLayoutDesignerId = 57160;
 enum : int {
@@ -91,6 +92,10 @@ public:
     void PreviewClick(HWND control, POINT at);
     // The handle's device height in the preview.
     int HandleHeight(HWND control) const;
+    // The notehead handle drawn over the preview's picture in `dc`, with the
+    // selection handles' own drawing.
+    void DrawNoteheadHandle(HWND control, HDC dc);
+    const SELECTIONS* NoteheadHandle() const { return handles.GetCount() > 0 ? &handles.GetItems()[0] : nullptr; }
     // The staff the note-type names are looked up for (-1 for none).
     int16_t NameStaff() const { return settings.staffGiven ? settings.staff : int16_t(-1); }
     const PercussionDesignerSettings& Settings() const { return settings; }
@@ -120,6 +125,8 @@ private:
     void ShowCharacter(int item, uint16_t character);
     uint16_t ReadCharacter(int item);
     void InvalidateRow(int32_t row);
+    // The handle moved to its place beside the current note in the preview.
+    void PlaceNoteheadHandle(HWND control);
 
     uint16_t mapId;
     PercussionDesignerSettings settings;
@@ -132,6 +139,8 @@ private:
     std::string noteheadFace;
     int nineWidth = 0;
     DialogItemFont characterFonts[4];
+    // The preview's own handles: the one notehead handle (key 1).
+    SelectionList handles;
 };
 
 // Shows the designer for the map (`*mapId` 0 makes a new one); true, with

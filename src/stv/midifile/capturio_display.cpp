@@ -8,11 +8,13 @@
 
 #include "stv/entrytools/simple_entry_caret.h"
 #include "stv/midifile/capturio_options.h"
+#include "stv/mixer/sc_playback_controls.h"
 #include "stv/shell/transcription_display.h"
 #include "stv/shell/view_navigation.h"
 #include "velmar/services/view_services.h"
 #include "velmar/midifile/quantize_settings.h"
 #include "velmar/midifile/transcription_record_mode.h"
+#include "velmar/options/playback_transport_options.h"
 #include "velmar/reports/current_tracker.h"
 #include "velmar/reports/staff_tracker.h"
 #include "velmar/view/music_window.h"
@@ -85,21 +87,37 @@ void ShowMeasure(int16_t staff, int16_t measure, int32_t measureDuration, bool s
     PrepareCaptureNoteDrawing(index, measureDuration);
 }
 
+// Recording by channel, each armed staff's tracker of the measure is made
+// current in turn, so that every staff recorded into shows the measure.
+void ShowInputStaves(int16_t measure)
+{
+    if (GetTranscriptionRecordMode() != kCaptureModeByChannel)
+        return;
+    for (const INPUTMAP_INFO& entry : GetCaptureInputMap()) {
+        const int32_t index = FindFollowedTracker(entry.staff, measure);
+        if (index >= 0)
+            SetCurrentTracker(index);
+    }
+}
+
 // Each new measure of the run is brought into sight, except when playback
 // drives the run's time: the playback display then follows the music.
 void FollowMeasure(int16_t staff, int16_t measure, int32_t measureDuration)
 {
     ShowMeasure(staff, measure, measureDuration,
                 GetCaptureOptions().beatSource != kCaptureBeatsFollowPlayback);
+    ShowInputStaves(measure);
 }
 
 void BeginRunScreen(bool follow, int16_t staff, int16_t measure, int32_t measureDuration)
 {
     g_mapping = CaptureScreenMapping{};
-    if (follow)
+    if (follow) {
         ShowMeasure(staff, measure, measureDuration, true);
-    else
+        ShowInputStaves(measure);
+    } else {
         SetCurrentTracker(-1);
+    }
 }
 
 void StartPlaybackDisplay(int16_t staff, int16_t measure, int16_t pass)
@@ -125,6 +143,9 @@ void EndRunScreen(int16_t staff, int16_t measure)
     g_mapping = CaptureScreenMapping{};
     ScrollToMeasure(staff, measure, kShowMeasure, nullptr, false, false, -1);
     UpdateDocumentViews(0);
+    // The playback bar's display shows the start the run moved it to.
+    if (SCPlaybackControls* bar = GetPlaybackControls())
+        bar->SetPosition(PlaybackStartPosition, PlaybackStartPass, true, false);
 }
 
 const bool g_screenInstalled = [] {
@@ -137,6 +158,7 @@ const bool g_screenInstalled = [] {
     screen.followMeasure = &FollowMeasure;
     screen.prepareMeasure = &PrepareCurrentMeasure;
     screen.beginRun = &BeginRunScreen;
+    screen.showInputStaves = &ShowInputStaves;
     return true;
 }();
 

@@ -17,6 +17,7 @@
 #include "velmar/midifile/quantize_settings.h"
 #include "velmar/midifile/transcription_record_mode.h"
 #include "velmar/midifile/transcription_split.h"
+#include "velmar/mixer/instrument_list_model.h"
 #include "velmar/mixer/staff_layer_inputs.h"
 #include "velmar/options/document_option_switches.h"
 #include "velmar/options/playback_transport_options.h"
@@ -85,6 +86,20 @@ int16_t FollowingStaff(int16_t staff)
 {
     const int16_t slot = GetSlotFromInst(kScoreIUList, staff);
     return slot > 0 ? GetInstFromSlot(kScoreIUList, slot + 1) : 0;
+}
+
+// The instrument list's row of a staff; the audio row (its first) for the
+// audio staff; -1 when the list has none.
+int16_t InstrumentListRowOf(int16_t staff)
+{
+    const InstrumentListModel& model = GetInstrumentListModel();
+    if (staff != kCaptureAudioRow)
+        return model.RowOfStaff(staff);
+    for (int16_t row = 0; row < model.GetRowCount(); ++row) {
+        if (model.GetRowKind(row) == kModelAudioRow)
+            return row;
+    }
+    return -1;
 }
 
 bool SameMeter(const TIMESIG& a, const TIMESIG& b)
@@ -310,6 +325,13 @@ void StartCapturioRun(bool startFromPlaybackBar)
     // The plug-in host prepares as for playback: a run may play the score.
     HostOnPlaybackPrepare();
     g_run.running = true;
+    if (!startFromPlaybackBar) {
+        // The instrument list shows whether the staff measure made current
+        // records the audio row: that is recording into all staves.
+        const IMTREPORTLIST* trackers = GetCurrentTrackerList();
+        if (const IMTRACKER* tracker = trackers ? trackers->GetTracker(GetCurrentTracker()) : nullptr)
+            GetInstrumentListModel().SyncMultiRecordMode(tracker->staff == kCaptureAudioRow);
+    }
     if (GetTranscriptionRecordMode() == kCaptureModeByChannel)
         BuildCaptureInputMap();
     if (!HasCaptureTarget(startFromPlaybackBar)) {
@@ -453,6 +475,15 @@ bool BeginCapture(bool startFromPlaybackBar, KeySpec& keySpec, TIMESIG& timeSig)
     g_run.tempoRatio = 0;
     g_run.lastTempoMeasure = 0;
     g_run.lastTempoIncident = -1;
+    // The instrument list marks the row being recorded (by channel every
+    // armed row is marked already). A row marked for one of its layers keeps
+    // that choice.
+    if (!startFromPlaybackBar && mode != kCaptureModeByChannel) {
+        InstrumentListModel& model = GetInstrumentListModel();
+        const int16_t row = InstrumentListRowOf(g_run.staff);
+        if (row >= 0 && model.GetRowRecordState(row) == 0)
+            model.SyncRowRecordArmed(row, true);
+    }
     if (options.beatSource == kCaptureBeatsFollowPlayback) {
         int32_t inverse = 0;
         int32_t rate = 0;

@@ -267,8 +267,12 @@ struct CaptureScreen {
     void (*updatePlaybackDisplay)() = nullptr;
     void (*closePlaybackDisplay)() = nullptr;
     // As a run ends: the music window shows the staff's measure the run
-    // ended in and every view is drawn again.
+    // ended in, every view is drawn again and the playback bar's display
+    // shows the run's start.
     void (*endRun)(int16_t staff, int16_t measure) = nullptr;
+    // Recording by channel: the tracker of each armed staff in the measure
+    // made current in turn.
+    void (*showInputStaves)(int16_t measure) = nullptr;
 };
 CaptureScreen& GetCaptureScreen();
 struct IMTRACKER;

@@ -372,6 +372,9 @@ int32_t TranscribeCapturedMeasure(int32_t d, bool final, KeySpec& keySpec, TIMES
         WriteMeasureRecords(d, timeSig, keySpec);
         if (GetCaptureScreen().prepareMeasure)
             GetCaptureScreen().prepareMeasure(d);
+    } else if (GetCaptureOptions().followMusic && GetCaptureScreen().showInputStaves) {
+        // A silent measure still shows on every staff recorded into.
+        GetCaptureScreen().showInputStaves(run.measure);
     }
     if (final)
         return d;

@@ -3,6 +3,8 @@
 // and the drum-library selection's undoable create and edit step.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -213,6 +215,22 @@ int CountInk(const std::vector<uint32_t>& picture, int width, RECT box)
         for (int x = int(box.left); x < int(box.right); ++x)
             n += picture[size_t(y) * size_t(width) + size_t(x)] != 0xFFFFFF ? 1 : 0;
     return n;
+}
+
+// The first and last rows and columns of the non-white pixels inside
+// `box`; left above right when there are none.
+RECT InkBox(const std::vector<uint32_t>& picture, int width, RECT box)
+{
+    RECT ink{box.right, box.bottom, box.left - 1, box.top - 1};
+    for (int y = int(box.top); y < int(box.bottom); ++y)
+        for (int x = int(box.left); x < int(box.right); ++x)
+            if (picture[size_t(y) * size_t(width) + size_t(x)] != 0xFFFFFF) {
+                ink.left = std::min(ink.left, LONG(x));
+                ink.top = std::min(ink.top, LONG(y));
+                ink.right = std::max(ink.right, LONG(x));
+                ink.bottom = std::max(ink.bottom, LONG(y));
+            }
+    return ink;
 }
 
 int CountColour(const std::vector<uint32_t>& picture, int width, RECT box, uint32_t colour)
@@ -436,6 +454,72 @@ TEST_F(PercussionLayoutDesigner, DraggingTheNoteheadHandleMovesThePositionAndOKS
     EXPECT_EQ(stored.notes.GetItems()[0].hLev, -1);
 }
 
+TEST_F(PercussionLayoutDesigner, ThePreviewDrawsTheNoteheadHandleBesideTheNoteAndMovesItWithThePosition)
+{
+    ScriptedDialogs dialogs;
+    ASSERT_TRUE(dialogs.Loaded());
+    StoreMap(kMapId, {Layout(38, 9)});
+    struct Seen {
+        int handleY;
+        RECT ink;
+        int black;
+    };
+    std::vector<Seen> seen;
+    RECT client{};
+    int staffTop = 0;
+    dialogs.Then([&](HWND dialog) {
+        HWND preview = GetDlgItem(dialog, kDesignerPreview);
+        auto* designer = static_cast<SCPercussionLayoutDesignerDlg*>(CWnd::FromHandle(dialog));
+        // Positions 9 and 3 lie in the top and the bottom space of the staff:
+        // between those lines the lead-in holds nothing but the handle.
+        for (int16_t position : {int16_t(9), int16_t(3)}) {
+            SetDlgItemInt(dialog, kDesignerPositionEdit, UINT(position), TRUE);
+            SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(kDesignerPositionEdit, EN_KILLFOCUS),
+                         LPARAM(GetDlgItem(dialog, kDesignerPositionEdit)));
+            const std::vector<uint32_t> picture = Repainted(preview, &client);
+            staffTop = int(client.bottom) / 2 - 2 * 24;
+            const int line = position == 9 ? staffTop : staffTop + 3 * 24;
+            const RECT space{0, line + 1, 12, line + 24};
+            seen.push_back({designer->HandleHeight(preview), InkBox(picture, int(client.right), space),
+                            CountColour(picture, int(client.right), space, 0x000000)});
+        }
+        ScriptedDialogs::Press(dialog, IDCANCEL);
+    });
+    uint16_t id = kMapId;
+    EXPECT_FALSE(RunPercussionLayoutDesigner(nullptr, &id, MusicFontSettings()));
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0].handleY, staffTop + 12) << "position 9: half way down the top space";
+    EXPECT_EQ(seen[1].handleY, staffTop + 3 * 24 + 12) << "position 3: half way down the bottom space";
+    for (const Seen& at : seen) {
+        ASSERT_LE(at.ink.left, at.ink.right) << "the handle is drawn in the lead-in";
+        EXPECT_GT(at.black, 0) << "the handle's frame";
+        EXPECT_LE(std::abs(int(at.ink.left + at.ink.right) / 2 - 8), 1) << "centred at x 8";
+        EXPECT_LE(std::abs(int(at.ink.top + at.ink.bottom) / 2 - at.handleY), 1) << "centred on the note's height";
+        EXPECT_LT(at.ink.bottom - at.ink.top, 24) << "a small square, not a staff line";
+    }
+}
+
+TEST_F(PercussionLayoutDesigner, ThePreviewDrawsNoHandleWithoutACurrentLayout)
+{
+    ScriptedDialogs dialogs;
+    ASSERT_TRUE(dialogs.Loaded());
+    StoreMap(kMapId, {});
+    RECT client{};
+    std::vector<uint32_t> picture;
+    dialogs.Then([&](HWND dialog) {
+        picture = Repainted(GetDlgItem(dialog, kDesignerPreview), &client);
+        ScriptedDialogs::Press(dialog, IDCANCEL);
+    });
+    uint16_t id = kMapId;
+    EXPECT_FALSE(Run(&id));
+    ASSERT_GT(client.bottom, 0);
+    const int staffTop = int(client.bottom) / 2 - 2 * 24;
+    for (int line = 0; line < 4; ++line) {
+        const RECT space{0, staffTop + line * 24 + 1, 12, staffTop + (line + 1) * 24};
+        EXPECT_EQ(CountInk(picture, int(client.right), space), 0) << "space " << line;
+    }
+}
+
 TEST_F(PercussionLayoutDesigner, TheDrumLibraryMakesANewMapThroughTheDesignerAndPicksIt)
 {
     ScriptedDialogs dialogs;
@@ -487,8 +571,10 @@ TEST_F(PercussionLayoutDesigner, ThePreviewDrawsLedgerLinesOutsideTheStaff)
             SetDlgItemInt(dialog, kDesignerPositionEdit, UINT(position), TRUE);
             SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(kDesignerPositionEdit, EN_KILLFOCUS),
                          LPARAM(GetDlgItem(dialog, kDesignerPositionEdit)));
-            UpdateWindow(preview);
-            const RECT ink = WindowInkBox(preview);
+            RECT client{};
+            const std::vector<uint32_t> picture = Repainted(preview, &client);
+            // Right of the lead-in, away from the notehead handle.
+            const RECT ink = InkBox(picture, int(client.right), RECT{12, 0, client.right, client.bottom});
             seen.emplace_back(int(ink.top), int(ink.bottom));
         }
         ScriptedDialogs::Press(dialog, IDCANCEL);

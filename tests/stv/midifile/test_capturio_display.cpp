@@ -17,12 +17,16 @@
 
 #include "stv/midifile/capturio_options.h"
 #include "stv/midifile/capturio_run.h"
+#include "stv/mixer/sc_playback_controls.h"
 #include "support/page_view_window.h"
 #include "support/score_building.h"
 #include "velmar/layout/mspec.h"
 #include "velmar/midifile/cptr_record.h"
 #include "velmar/midifile/quantize_settings.h"
 #include "velmar/midifile/transcription_record_mode.h"
+#include "velmar/mixer/instrument_list_model.h"
+#include "velmar/mixer/staff_layer_inputs.h"
+#include "velmar/layout/iulist.h"
 #include "velmar/reports/current_tracker.h"
 
 namespace capturio_display_test {
@@ -140,6 +144,64 @@ TEST_F(CaptureDisplay, TheRunsStartMakesTheStaffsTrackerCurrentOnlyWithTheFollow
     EXPECT_EQ(GetCurrentTracker(), -1);
 }
 
+TEST_F(CaptureDisplay, RecordingByChannelMakesEachArmedStaffsTrackerCurrentInTurn)
+{
+    ASSERT_NE(GetCaptureScreen().showInputStaves, nullptr);
+    ASSERT_TRUE(CopyInstListToReservedList(kScoreIUList));
+    WriteStaffLayerInput(1, 1, INPUTCHANNELINFO(0, true));
+    WriteStaffLayerInput(2, 1, INPUTCHANNELINFO(1, true));
+    SetTranscriptionRecordMode(kCaptureModeByChannel);
+    BuildCaptureInputMap();
+    ASSERT_EQ(GetCaptureInputMap().size(), 2u);
+    // The input map goes by channel: staff 1, then staff 2, whose tracker
+    // is current last.
+    SetCurrentTracker(-1);
+    GetCaptureScreen().beginRun(true, 1, 2, 4096);
+    EXPECT_EQ(GetCurrentTracker(), TrackerOf(2, 2));
+    GetCaptureScreen().followMeasure(1, 1, 4096);
+    EXPECT_EQ(GetCurrentTracker(), TrackerOf(2, 1)) << "the next measure";
+    SetTranscriptionRecordMode(kCaptureModeOneStaff);
+    GetCaptureScreen().followMeasure(1, 2, 4096);
+    EXPECT_EQ(GetCurrentTracker(), TrackerOf(1, 2)) << "one staff: only the recorded staff's tracker";
+    FreeCaptureInputMap();
+}
+
+TEST_F(CaptureDisplay, ARunMarksTheInstrumentListRowOfTheStaffItRecordsIntoAndKeepsALayerMark)
+{
+    ASSERT_TRUE(CopyInstListToReservedList(kScoreIUList));
+    InstrumentListModel& model = GetInstrumentListModel();
+    ASSERT_TRUE(model.Rebuild(0));
+    const int16_t row1 = model.RowOfStaff(1);
+    const int16_t row2 = model.RowOfStaff(2);
+    ASSERT_GE(row1, 0);
+    ASSERT_GE(row2, 0);
+    CaptureOptions& options = GetCaptureOptions();
+    options.clickBeats = false;
+    options.playStaves = false;
+    options.beatSource = kCaptureBeatsTappedOrClick;
+    options.showWindow = false;
+    CapturioRun& run = GetCapturioRun();
+    // The staff measure made current is recorded into: its row is marked.
+    SetCaptureTarget(1, 0);
+    SetCurrentTracker(TrackerOf(2, 1));
+    StartCapturioRun(false);
+    ASSERT_TRUE(run.capturing);
+    EXPECT_TRUE(model.IsRowRecordArmed(row2));
+    EXPECT_EQ(model.GetRowRecordState(row1), 0);
+    SendMessageA(run.window, WM_COMMAND, IDCANCEL, 0);
+    run = CapturioRun();
+    // A row already marked for a layer keeps the layer.
+    SetCaptureTarget(1, 0);
+    SetCurrentTracker(TrackerOf(1, 1));
+    StartCapturioRun(false);
+    ASSERT_TRUE(run.capturing);
+    EXPECT_TRUE(model.IsEntryRecordArmed(row1, 0));
+    EXPECT_FALSE(model.IsRowRecordArmed(row1));
+    SendMessageA(run.window, WM_COMMAND, IDCANCEL, 0);
+    run = CapturioRun();
+    SetCaptureTarget(0, -1);
+}
+
 TEST_F(CaptureDisplay, FollowingTheMusicScrollsANewMeasureAtThePagesFootIntoSight)
 {
     for (int16_t m = 3; m <= 40; ++m) {
@@ -204,6 +266,10 @@ TEST_F(CaptureDisplay, ARunRecordsIntoTheStaffMeasureMadeCurrentAndMovesThePlayb
     PlaybackStartPosition = MeasPos(1, 0);
     PlaybackStartPass = 1;
     SetCurrentTracker(TrackerOf(2, 2));
+    SCPlaybackControls bar;
+    SCPlaybackControls* keptBar = GetPlaybackControls();
+    SetPlaybackControls(&bar);
+    bar.SetPosition(MeasPos(1, 0), 1, false, false);
     StartCapturioRun(false);
     CapturioRun& run = GetCapturioRun();
     ASSERT_TRUE(run.capturing);
@@ -212,6 +278,8 @@ TEST_F(CaptureDisplay, ARunRecordsIntoTheStaffMeasureMadeCurrentAndMovesThePlayb
     EXPECT_EQ(PlaybackStartPosition.measure, 2);
     SendMessageA(run.window, WM_COMMAND, IDCANCEL, 0);
     EXPECT_FALSE(run.running);
+    EXPECT_EQ(bar.GetCounterPosition().measure, 2) << "the bar's display shows the run's start";
+    SetPlaybackControls(keptBar);
     run = CapturioRun();
     SetCaptureTarget(0, -1);
 }
