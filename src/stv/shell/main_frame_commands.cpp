@@ -13,6 +13,7 @@
 #include "stv/dialogs/perc_midi_map_editor.h"
 #include "stv/dialogs/percussion_layout_designer.h"
 #include "stv/dialogs/selection_utilities.h"
+#include "stv/dialogs/smart_find.h"
 #include "stv/library/library_open.h"
 #include "stv/library/library_save.h"
 #include "stv/midifile/midi_file_export_command.h"
@@ -443,6 +444,11 @@ FrameCommandState FrameCommand(CMainFrame& frame, UINT id, bool run)
         state.enabled = CurrentDocumentNumber > 0 && CanRunSelectionUtility(id);
         if (run && state.enabled)
             RunSelectionUtility(id);
+        return state;
+    case kCommandSmartFind:
+        state.enabled = CurrentDocumentNumber > 0 && CanRunSmartFind();
+        if (run && state.enabled)
+            RunSmartFind();
         return state;
     case kCommandConvertNoteTypes:
         state.enabled = CurrentDocumentNumber > 0;

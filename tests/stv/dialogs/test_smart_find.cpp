@@ -1,0 +1,273 @@
+// Smart Find over a score: the entry lists read from the measures, the
+// search cursor from one occurrence to the next, a user break, the end of
+// the region, and the articulations painted in one undo step.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "../../velmar/db/undo_edit_document.h"
+#include "../../velmar/entry/score_slots.h"
+#include "stv/dialogs/smart_find.h"
+#include "velmar/db/undo_edit.h"
+#include "velmar/db/undo_transaction.h"
+#include "velmar/entry/entryrec.h"
+#include "velmar/entry/tgraf.h"
+#include "velmar/library/artic_assign_refs.h"
+#include "velmar/entry/tgraf_save.h"
+#include "velmar/records/articulation_assign.h"
+#include "velmar/records/layer_frame.h"
+#include "velmar/records/pitch_words.h"
+#include "velmar/util/busy_progress.h"
+#include "velmar/util/app_globals.h"
+#include "velmar/util/current_selection.h"
+#include "velmar/util/user_break.h"
+#include "mfc/afxwin.h"
+#include "win32/windows.h"
+
+namespace smart_find_test {
+
+namespace {
+
+constexpr int16_t kStaff = 1;
+
+std::function<void(HWND)> Driver;
+
+void DriveDialog(HWND dialog, int, void*)
+{
+    const auto driver = Driver;
+    Driver = nullptr;
+    if (driver)
+        driver(dialog);
+}
+
+void Click(HWND dialog, int item)
+{
+    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(item, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, item)));
+}
+
+int16_t SelectedMeasure()
+{
+    EREGION region;
+    GetCurERegion(&region, false);
+    return region.GetStartMeas();
+}
+
+// Negative lengths are rests.
+void StoreMeasure(int16_t measure, std::initializer_list<int16_t> lengths)
+{
+    TGRAF frame;
+    for (int16_t length : lengths) {
+        TENTRY entry;
+        entry.notatedDuration = length < 0 ? int16_t(-length) : length;
+        entry.flags = kEntryValid | (length < 0 ? 0u : kEntryIsNote);
+        entry.SetNoteCount(1);
+        entry.notes[0] = {DisplacementToPitchWord(2, 0), kNoteInUse | (1u << 16)};
+        frame.AppendEntryCopy(entry);
+    }
+    frame.CalcElapsedAndDurations(0);
+    SaveTGF(&frame, kStaff, measure, 0, nullptr, 0, false, false, 0);
+}
+
+std::vector<int32_t> EntryNumbers(int16_t measure)
+{
+    TGRAF frame;
+    frame.LoadLayerFrame(uint16_t(kStaff), uint16_t(measure), 0, true, nullptr, false, false, nullptr);
+    std::vector<int32_t> out;
+    for (int32_t i = 0; i < frame.GetEntryCount(); ++i)
+        out.push_back(frame.GetEntry(i)->entryNumber);
+    return out;
+}
+
+int16_t ArticulationCount(int32_t entry)
+{
+    int16_t count = 0;
+    ArticAssign assign;
+    assign.Load(entry, 0, &count);
+    return count;
+}
+
+class SmartFind : public UndoEditDocument {
+protected:
+    void SetUp() override
+    {
+        UndoEditDocument::SetUp();
+        keptRecording = UndoRecordingState;
+        UndoRecordingState = kUndoRecordingOn;
+        MakeScoreSlots({kStaff});
+        AppendCommonTimeMeasures(6);
+        // A quarter, two eighths and a half rest in measures 1, 3 and 4;
+        // measure 2 empty; a whole rest in measure 5, four quarters in 6.
+        for (int16_t measure : {int16_t(1), int16_t(3), int16_t(4)})
+            StoreMeasure(measure, {1024, 512, 512, -2048});
+        StoreMeasure(5, {-4096});
+        StoreMeasure(6, {1024, 1024, 1024, 1024});
+    }
+    void TearDown() override
+    {
+        UndoRecordingState = keptRecording;
+        UndoEditDocument::TearDown();
+    }
+    static EREGION Measures(int16_t first, int16_t last)
+    {
+        return EREGION(0, kStaff, first, 0, kStaff, last, 0x7FFFFFFF);
+    }
+
+private:
+    int32_t keptRecording = 0;
+};
+
+}  // namespace
+
+TEST_F(SmartFind, AnEmptyMeasureReadsAsOneRestOfTheWholeMeasure)
+{
+    SmartFindEntryList list;
+    ASSERT_TRUE(BuildSmartFindEntryList(Measures(1, 2), 0, nullptr, &list));
+    ASSERT_EQ(list.Count(), 5);
+    EXPECT_FALSE(list.entries[4].isNote);
+    EXPECT_EQ(list.entries[4].duration, 4096);
+    EXPECT_EQ(list.points[4].measure, 2);
+    EXPECT_EQ(list.points[4].position, 0);
+    EXPECT_EQ(list.points[2].position, 1536);
+    // A region over two staves gives no list.
+    MakeScoreSlots({kStaff, 2});
+    EXPECT_FALSE(BuildSmartFindEntryList(EREGION(0, kStaff, 1, 0, 2, 1, 0x7FFFFFFF), 0, nullptr, &list));
+    EXPECT_EQ(list.Count(), 0);
+}
+
+TEST_F(SmartFind, EachPressFindsTheNextOccurrenceButNeverThePatternItself)
+{
+    SmartFindSearch search;
+    search.Start(Measures(1, 1), Measures(1, 5), 0);
+    ASSERT_EQ(search.Next(nullptr), SmartFindSearch::kFound);
+    EXPECT_EQ(search.GetFoundRegion().GetStartMeas(), 3);
+    EXPECT_EQ(search.GetFoundRegion().GetEndMeas(), 3);
+    EXPECT_EQ(search.GetFoundRegion().GetEndVDU(), 4096);
+    ASSERT_EQ(search.Next(nullptr), SmartFindSearch::kFound);
+    EXPECT_EQ(search.GetFoundRegion().GetStartMeas(), 4);
+    EXPECT_EQ(search.Next(nullptr), SmartFindSearch::kNotFound);
+    EXPECT_TRUE(search.IsExhausted());
+}
+
+TEST_F(SmartFind, AnEmptyMeasureMatchesAWholeRestOfThePattern)
+{
+    SmartFindSearch search;
+    // The whole rest and the quarter after it: a rest that is not the
+    // pattern's last is measured.
+    search.Start(EREGION(0, kStaff, 5, 0, kStaff, 6, 0), Measures(1, 5), 0);
+    ASSERT_EQ(search.Next(nullptr), SmartFindSearch::kFound);
+    EXPECT_EQ(search.GetFoundRegion().GetStartMeas(), 2);
+}
+
+TEST_F(SmartFind, APatternOverSeveralStavesFindsNothing)
+{
+    MakeScoreSlots({kStaff, 2});
+    SmartFindSearch search;
+    search.Start(EREGION(0, kStaff, 1, 0, 2, 1, 0x7FFFFFFF), Measures(1, 5), 0);
+    EXPECT_EQ(search.Next(nullptr), SmartFindSearch::kNotFound);
+    EXPECT_TRUE(search.IsExhausted());
+}
+
+TEST_F(SmartFind, ABreakKeepsTheCursorWhereItWas)
+{
+    SmartFindSearch search;
+    search.Start(Measures(1, 1), Measures(1, 5), 0);
+    ASSERT_EQ(search.Next(nullptr), SmartFindSearch::kFound);
+    const int32_t index = search.GetResumeIndex();
+    ASSERT_TRUE(PostMessageA(nullptr, WM_KEYDOWN, VK_ESCAPE, 0));
+    BUSYPROGRESS progress;
+    EXPECT_EQ(search.Next(&progress), SmartFindSearch::kBrokeOff);
+    EXPECT_EQ(search.GetResumeIndex(), index);
+    EXPECT_EQ(search.GetResumeLayer(), 0);
+    EXPECT_FALSE(search.IsExhausted());
+    ASSERT_EQ(search.Next(&progress), SmartFindSearch::kFound);
+    EXPECT_EQ(search.GetFoundRegion().GetStartMeas(), 4);
+}
+
+TEST_F(SmartFind, PaintCopiesTheArticulationsOfEachGroupHeadInOneUndoStep)
+{
+    const std::vector<int32_t> source = EntryNumbers(1);
+    ArticAssign staccato;
+    staccato.imrkdef = 1;
+    ASSERT_GE(staccato.Create(source[0]), 0);
+    SmartFindSearch search;
+    search.Start(Measures(1, 1), Measures(1, 5), 0);
+    ASSERT_EQ(search.Next(nullptr), SmartFindSearch::kFound);
+    const std::vector<int32_t> target = EntryNumbers(3);
+    ASSERT_TRUE(PaintSmartFindArticulations(search, false));
+    EXPECT_EQ(ArticulationCount(target[0]), 1);
+    EXPECT_EQ(ArticulationCount(target[1]), 0);
+    ENTRYREC record;
+    ASSERT_TRUE(LoadEntry(target[0], &record));
+    EXPECT_NE(record.flags & kEntryHasArticulations, 0u);
+    ASSERT_TRUE(UndoToLevel(0));
+    EXPECT_EQ(ArticulationCount(target[0]), 0) << "one undo step takes the paint back";
+    EXPECT_EQ(ArticulationCount(source[0]), 1);
+    // Replacing twice leaves one, not two.
+    ASSERT_TRUE(PaintSmartFindArticulations(search, true));
+    ASSERT_TRUE(PaintSmartFindArticulations(search, true));
+    EXPECT_EQ(ArticulationCount(target[0]), 1);
+}
+
+TEST_F(SmartFind, TheDialogSelectsEachOccurrencePaintsItAndEndsWithTheEndMessage)
+{
+    HMODULE keptLibrary = ResourceLibraryHandle;
+    ResourceLibraryHandle = LoadLibraryA(kResourceLibraryName);
+    ASSERT_NE(ResourceLibraryHandle, nullptr);
+    HINSTANCE keptResources = AfxGetResourceHandle();
+    AfxSetResourceHandle(ResourceLibraryHandle);
+    StvSetModalDialogDriver(DriveDialog, nullptr);
+    StvClearMessageBoxLog();
+    const std::vector<int32_t> source = EntryNumbers(1);
+    ArticAssign staccato;
+    staccato.imrkdef = 1;
+    ASSERT_GE(staccato.Create(source[0]), 0);
+    const uint32_t keptOptions = SmartFindOptions;
+    SmartFindOptions = 0xFFFFFFFF & ~kSmartFindOptionReplace;
+    Driver = [](HWND window) {
+        EXPECT_FALSE(IsWindowEnabled(GetDlgItem(window, kSmartFindPaint)));
+        EXPECT_FALSE(IsWindowVisible(GetDlgItem(window, kSmartFindClose)));
+        EXPECT_EQ(IsDlgButtonChecked(window, kSmartFindReplace), UINT(BST_UNCHECKED));
+        Click(window, kSmartFindFind);
+        EXPECT_EQ(SelectedMeasure(), 3);
+        EXPECT_TRUE(IsWindowEnabled(GetDlgItem(window, kSmartFindPaint)));
+        EXPECT_TRUE(IsWindowVisible(GetDlgItem(window, kSmartFindFindNext)));
+        EXPECT_FALSE(IsWindowVisible(GetDlgItem(window, kSmartFindFind)));
+        Click(window, kSmartFindPaint);
+        EXPECT_TRUE(IsWindowVisible(GetDlgItem(window, kSmartFindClose)));
+        Click(window, kSmartFindFindNext);
+        EXPECT_EQ(SelectedMeasure(), 4);
+        Click(window, kSmartFindPaint);
+        // Turning an option off is kept once something was painted.
+        CheckDlgButton(window, kSmartFindCopyExpressions, BST_UNCHECKED);
+        Click(window, kSmartFindCopyExpressions);
+        StvPushMessageBoxAnswer(IDOK);
+        Click(window, kSmartFindFindNext);
+    };
+    CSmartFindDlg dialog(Measures(1, 1), Measures(1, 5));
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+    EXPECT_EQ(ArticulationCount(EntryNumbers(3)[0]), 1);
+    EXPECT_EQ(ArticulationCount(EntryNumbers(4)[0]), 1);
+    EXPECT_EQ(ArticulationCount(EntryNumbers(4)[1]), 0);
+    ASSERT_EQ(StvMessageBoxLogCount(), 1);
+    StvMessageBoxRecord box;
+    ASSERT_TRUE(StvGetMessageBoxLog(0, &box));
+    EXPECT_NE(std::string(box.text).find("without finding"), std::string::npos);
+    EXPECT_EQ(SmartFindOptions & kSmartFindOptionExpressions, 0u);
+    EXPECT_EQ(SelectedMeasure(), 0) << "closing clears the selection";
+    SmartFindOptions = keptOptions;
+    StvSetModalDialogDriver(nullptr, nullptr);
+    AfxSetResourceHandle(keptResources);
+    FreeLibrary(ResourceLibraryHandle);
+    ResourceLibraryHandle = keptLibrary;
+}
+
+TEST_F(SmartFind, NothingFoundPaintsNothing)
+{
+    SmartFindSearch search;
+    search.Start(Measures(1, 1), Measures(1, 5), 0);
+    EXPECT_FALSE(PaintSmartFindArticulations(search, false));
+}
+
+}  // namespace smart_find_test
