@@ -20,7 +20,7 @@ enum : uint16_t {
 
 struct StemBeamOptions {
     int16_t beamSlopeStyle = 2;            // 1, 2 or 3
-    uint16_t beamingFlags = 0;
+    uint16_t beamingFlags = 0x001A;       // as a new document's record holds it
     int16_t maxBeamRise = 12;              // VVPU
     int16_t beamSpacing = 18;              // VVPU
     int16_t minBeamReach = 0;              // VVPU

@@ -257,6 +257,7 @@ TEST_F(TieContourDialog, TheSwitchesEnableTheirFieldsAndResetRestoresTheDefaults
         Press(window, kTieResetButton);
         EXPECT_EQ(Text(window, kTieLeftHeightField), "18") << "the short contour again";
         EXPECT_TRUE(Checked(window, kTieSwitch2SetRadio));
+        EXPECT_EQ(SendMessageA(GetDlgItem(window, kTieContourCombo), CB_GETCOUNT, 0, 0), 4) << "refilled, not added to";
         Press(window, IDOK);
     });
     const TieContourSettings& s = dialog.GetSettings();
