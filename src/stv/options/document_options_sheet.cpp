@@ -1,6 +1,7 @@
 #include "stv/options/document_options_sheet.h"
 
 #include "stv/options/aug_dot_options_page.h"
+#include "stv/options/beam_options_page.h"
 #include "stv/options/chord_options_page.h"
 #include "stv/options/clef_options_page.h"
 #include "stv/options/sc_stv_option_property_page.h"
@@ -13,6 +14,7 @@ std::vector<std::unique_ptr<SCStvOptionPropertyPage>> MakeDocumentOptionPages()
 {
     std::vector<std::unique_ptr<SCStvOptionPropertyPage>> pages;
     pages.push_back(std::make_unique<SCAugDotOptionsPage>());
+    pages.push_back(std::make_unique<SCBeamOptionsPage>());
     pages.push_back(std::make_unique<SCChordOptionsPage>());
     pages.push_back(std::make_unique<SCClefOptionsPage>());
     pages.push_back(std::make_unique<SCTimeSignature>());

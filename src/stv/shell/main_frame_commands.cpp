@@ -49,6 +49,7 @@
 #include "velmar/util/velmarfile.h"
 #include "velmar/view/music_window.h"
 #include "stv/options/document_options_sheet.h"
+#include "stv/options/tie_contour_dialog.h"
 #include "velmar/util/app_globals.h"
 #include "velmar/util/current_selection.h"
 #include "velmar/util/platform_services.h"
@@ -567,6 +568,14 @@ FrameCommandState FrameCommand(CMainFrame& frame, UINT id, bool run)
         if (run && state.enabled) {
             ToolBracket modal(ToolBracket::kModal);
             RunDocumentOptionsSheet();
+        }
+        return state;
+    case kCommandTieContours:
+        // The dialog edits the current document's tie options.
+        state.enabled = CurrentDocumentNumber > 0;
+        if (run && state.enabled) {
+            ToolBracket modal(ToolBracket::kModal);
+            RunTieContourDialog(MainWindowHandle);
         }
         return state;
     case kCommandClickSound:

@@ -48,6 +48,7 @@ enum : UINT {
     kCommandInstrumentList = 35290,
     kCommandPlaybackSettings = 35291,
     kCommandDocumentOptions = 36130,
+    kCommandTieContours = 36131,
 };
 
 // New documents: the default file's text of the menu (6026, followed by

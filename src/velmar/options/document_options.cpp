@@ -207,6 +207,7 @@ bool SaveDocumentOptions()
         SaveDefaultFontsRecord();
     SaveMultiMeasRestOptions();
     SaveTieOptions();
+    SaveStemBeamOptions();
     GridAndGuides::Get().SaveToDocument();
     SavePitchColors();
     SaveChordOptions();

@@ -3,11 +3,11 @@
 // stem distances of record 34, the reversed-stem allowance (record 35 word
 // 2), the beam thickness (record 76 words 4 and 5, one 32-bit value) and the
 // cross-staff switch (record 26 word 4) and the width of a stem line (record
-// 78 word 5).
+// 78 word 5), and a further beam distance of record 17 (word 3).
 //
-// So far: the values start at the defaults of a new document and the
-// load reads them from the option records; the option pages take them over
-// when they arrive. UI thread only.
+// The values start at the defaults of a new document and the load reads
+// them from the option records; the save writes back the beam values the
+// beam option page edits. UI thread only.
 #pragma once
 
 #include <cstdint>
@@ -20,13 +20,14 @@ enum : uint16_t {
 
 struct StemBeamOptions {
     int16_t beamSlopeStyle = 2;            // 1, 2 or 3
-    uint16_t beamingFlags = 0;
+    uint16_t beamingFlags = 0x001A;       // as a new document's record holds it
     int16_t maxBeamRise = 12;              // VVPU
     int16_t beamSpacing = 18;              // VVPU
     int16_t minBeamReach = 0;              // VVPU
     int16_t stemLength = 84;               // VVPU
     int16_t shortStemLength = 60;          // VVPU
     int32_t beamThickness = 768;           // 1/64 VVPU
+    int16_t beamOption17d = 18;            // VVPU
     int16_t reversedStemAllowance = 432;   // VVPU
     uint8_t crossStaffNotation = 1;        // cross-staff notes sit on their target staff
     int16_t stemLineWidth = 224;           // 1/64 VVPU
@@ -39,3 +40,7 @@ void ResetStemBeamOptions();
 // Reads the values from the current document's option records; a missing
 // record keeps them.
 void LoadStemBeamOptions();
+// Writes the beaming style and word, the beam distances and the beam
+// thickness into their option records (the other words of those records
+// are kept).
+void SaveStemBeamOptions();
