@@ -201,7 +201,7 @@ const JNINativeMethod kPdkNatives[] = {
     {const_cast<char*>("saveGlobals"), const_cast<char*>("(" NX_TYPE("Globals") ")Z"), Native(RefusedBoolean)},
     {const_cast<char*>("loadHeader"), const_cast<char*>("(" NX_TYPE("Header") ")Z"), Native(RefusedBoolean)},
     {const_cast<char*>("saveHeader"), const_cast<char*>("(" NX_TYPE("Header") ")Z"), Native(RefusedBoolean)},
-    // The staff specification with staff styles applied.
+    // The staff record with staff styles applied.
     {const_cast<char*>("loadCurrentStaffSpec"), const_cast<char*>("(" NX_TYPE("Other") "SSI)Z"),
      Native(RefusedBoolean)},
 };

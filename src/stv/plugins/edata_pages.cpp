@@ -38,7 +38,7 @@ bool IsOldestOwnLayout(const EDataId& id)
 
 }  // namespace
 
-// ---- Page specifications -------------------------------------------------------------
+// ---- Page records -------------------------------------------------------------
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The record objects whose plug-in layouts are their own: page
-// specifications ('SOPS'), staff groups ('SDNG'), shape definitions
+// records ('SOPS'), staff groups ('SDNG'), shape definitions
 // ('SOSD'), the clef definition table ('gbcf') and measure number regions
 // ('SOMN'). They run the record objects' protocols (edata.h).
 #pragma once

@@ -1,5 +1,5 @@
 // Staff records, staff systems, instruments-used slots, measure
-// specifications and frame holders in the plug-in layouts.
+// records and frame holders in the plug-in layouts.
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -610,7 +610,7 @@ bool StepSlotList(uint8_t* key, uint32_t, bool forward)
     return true;
 }
 
-// ---- Measure specifications -------------------------------------------------------------
+// ---- Measure records -------------------------------------------------------------
 
 constexpr uint32_t kMeasureNewestVersion = 0x0A000000;
 constexpr uint32_t kMeasureBytes = 26;

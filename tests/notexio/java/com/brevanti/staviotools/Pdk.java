@@ -107,6 +107,6 @@ public class Pdk {
     public static native boolean loadHeader(Header header);
     public static native boolean saveHeader(Header header);
 
-    // The staff specification with staff styles applied.
+    // The staff record with staff styles applied.
     public static native boolean loadCurrentStaffSpec(Other record, short cmper, short inci, int direction);
 }
