@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "stv/pagetools/note_mover.h"
 #include "stv/tools/region_option_passes.h"
 #include "velmar/entry/entryrec.h"
 #include "velmar/expressions/meas_expr_assign.h"
@@ -19,6 +20,7 @@
 #include "velmar/measuredraw/shown_clef.h"
 #include "velmar/midifile/beat_grid.h"
 #include "velmar/midifile/cptr_record.h"
+#include "velmar/midifile/quantize_settings.h"
 #include "velmar/midifile/transcription_split.h"
 #include "velmar/options/clef_and_tab_options.h"
 #include "velmar/records/layer_frame.h"
@@ -148,7 +150,26 @@ void ExplodeByChords(const TGRAF& source, int16_t staff, int16_t measure, const 
     }
 }
 
-void ExplodeByRecords(const STVMUSICPOINT& destination, int16_t layer)
+// The quantiser's grid of the time signature's beats, so that the beats
+// of a source that had tuplets are divided again after their notes.
+void FillExplodeBeatGrid(const TIMESIG& timeSig, int16_t measure, int32_t duration)
+{
+    FQ_BEATS* grid = GridBeats();
+    if (!grid)
+        return;
+    BuildBeatTable(timeSig, duration);
+    const STVLIST<NoteMoverBeat>& table = GetBeatTable();
+    int32_t cells = 0;
+    for (int32_t i = 0; i < table.GetCount() && cells < kGridBeatCells - 1; ++i, ++cells) {
+        NoteMoverBeat row;
+        table.GetAt(i, &row);
+        grid[cells] = FQ_BEATS{row.start, row.length, 0, 0, 0};
+    }
+    grid[cells] = FQ_BEATS{INT_MAX, INT_MAX, 0, 0, 0};
+    GridMeasure() = measure;
+}
+
+void ExplodeByRecords(const STVMUSICPOINT& destination, int16_t layer, bool tuplets)
 {
     const ExplodeOptions& o = g_explodeOptions;
     MainCptrList.DistributeToGroups(o.staffCount, o.oneEach, o.shareKind, o.reverse, o.digits);
@@ -170,14 +191,26 @@ void ExplodeByRecords(const STVMUSICPOINT& destination, int16_t layer)
         const int32_t d = timeSig.GetMeasureDuration();
         const int16_t clef = GetClefAtPosition(destStaff, destination.measure, 0);
         TGRAF frame;
+        QuantizeSettings& settings = GetQuantizeSettings();
+        const int32_t keptMode = settings.fqMode;
+        if (tuplets) {
+            settings.fqMode = 2;
+            FillExplodeBeatGrid(timeSig, destination.measure, d);
+        }
         if (MainCptrList.CountRecords() > 0) {
             MainCptrList.PrepareMeasure(destination.measure, d, timeSig);
             MainCptrList.QuantizeMeasure(destStaff, destination.measure, clef, frame, true, d, timeSig, key);
         }
+        settings.fqMode = keptMode;
         if (o.setClefs)
             DropMidMeasureClefs(destStaff, destination.measure);
         if (MainCptrList.MakeEntries(frame, destStaff, destination.measure, layer, clef, d, false, INT_MAX) <= 0)
             SaveTGF(&frame, destStaff, destination.measure, layer, nullptr, 0, false, false, 0);
+        if (tuplets) {
+            // The beats divided after their notes become tuplets again.
+            FillExplodeBeatGrid(timeSig, destination.measure, d);
+            RequantizeLayer(destStaff, destination.measure, layer, clef);
+        }
         SideCptrList.RemoveRange(0, SideCptrList.GetCount());
     }
 }
@@ -281,6 +314,7 @@ bool ExplodeMeasureLayer(const EREGION& region, const STVMUSICPOINT& destination
     MainCptrList.At(0)->start = MainCptrList.At(0)->end = INT_MAX;
     const bool single = region.GetStartSlot() == region.GetEndSlot();
     bool chordRoad = false;
+    bool tuplets = false;
     TGRAF source;
     int16_t sourceStaff = 0;
     for (int16_t slot = region.GetStartSlot(); slot <= region.GetEndSlot(); ++slot) {
@@ -296,6 +330,8 @@ bool ExplodeMeasureLayer(const EREGION& region, const STVMUSICPOINT& destination
             chordRoad = true;
             break;
         }
+        if (HasEntryTuplets(frame, false))
+            tuplets = true;
         const KeySpec key(staff, measure);
         frame.EntriesToEvents(MainCptrList, MainCptrList.CountRecords() > 0, &key);
     }
@@ -303,7 +339,7 @@ bool ExplodeMeasureLayer(const EREGION& region, const STVMUSICPOINT& destination
         if (chordRoad)
             ExplodeByChords(source, sourceStaff, measure, destination, layer, firstPass);
         else if (MainCptrList.CountRecords() > 0)
-            ExplodeByRecords(destination, layer);
+            ExplodeByRecords(destination, layer, tuplets);
     }
     EndQuantizer();
     ClearTranscriptionLists();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <vector>
 
 #include "stv/tools/region_option_passes.h"
 #include "velmar/entry/tgraf.h"
@@ -35,6 +36,12 @@ struct RebarReadState {
     bool failed = false;
 };
 RebarReadState g_rebar;
+
+// The beat grid of the read windows, carried from measure to measure in
+// running time: each window's beats and grid points are analysed over the
+// whole window, so a measure's grid agrees with its neighbours'.
+std::vector<FQ_BEATS> RebarBeatList;
+std::vector<FQ_CHOP> RebarChopList;
 
 constexpr int32_t kRebarWindow = 0x4000;
 
@@ -95,6 +102,94 @@ int32_t ReadMeasureRecords(int16_t measure, int32_t total)
         }
     }
     return total + MeasureDuration(g_rebar.staff, measure);
+}
+
+// Beats and grid points of the quantiser since its last terminator.
+int32_t GridCells(const FQ_BEATS* beats)
+{
+    int32_t n = 0;
+    while (n < kGridBeatCells && beats[n].beatStart != INT_MAX)
+        ++n;
+    return n;
+}
+
+int32_t GridCells(const FQ_CHOP* chops)
+{
+    int32_t n = 0;
+    while (n < kGridChopCells && chops[n].from != INT_MAX)
+        ++n;
+    return n;
+}
+
+void SaveRebarGrid()
+{
+    const FQ_BEATS* beats = GridBeats();
+    const FQ_CHOP* chops = GridChops();
+    if (!beats || !chops)
+        return;
+    const int32_t beatCount = GridCells(beats);
+    int32_t k = 0;
+    if (!RebarBeatList.empty()) {
+        const int32_t lastStart = RebarBeatList.back().beatStart;
+        while (k < beatCount && beats[k].beatStart < lastStart)
+            ++k;
+        if (k < beatCount) {
+            if (beats[k].beatStart == lastStart)
+                RebarBeatList.pop_back();
+            else
+                RebarBeatList.back().beatLength = beats[k].beatStart - lastStart;
+        }
+    }
+    RebarBeatList.insert(RebarBeatList.end(), beats + k, beats + beatCount);
+    const int32_t chopCount = GridCells(chops);
+    int32_t c = 0;
+    if (!RebarChopList.empty()) {
+        const int32_t lastAt = RebarChopList.back().at;
+        while (c < chopCount && chops[c].at < lastAt)
+            ++c;
+        if (c < chopCount && chops[c].at == lastAt)
+            RebarChopList.pop_back();
+    }
+    RebarChopList.insert(RebarChopList.end(), chops + c, chops + chopCount);
+}
+
+void LoadRebarGrid(int16_t measure, int32_t end, int32_t start)
+{
+    FQ_BEATS* beats = GridBeats();
+    FQ_CHOP* chops = GridChops();
+    if (!beats || !chops)
+        return;
+    const int32_t have = int32_t(RebarBeatList.size());
+    int32_t taken = 0;
+    while (taken < have && (end == INT_MAX || RebarBeatList[size_t(taken)].beatStart < end))
+        ++taken;
+    // One beat more closes the measure's last beat.
+    taken = std::min({taken + 1, have, kGridBeatCells - 1});
+    for (int32_t k = 0; k < taken; ++k) {
+        beats[k] = RebarBeatList[size_t(k)];
+        beats[k].beatStart = std::max(beats[k].beatStart - start, 0);
+    }
+    beats[taken] = {INT_MAX, INT_MAX, 0, 0, 0};
+    GridMeasure() = measure;
+    const bool regionEnd = end == INT_MAX;
+    const int32_t keepFrom = taken > 0 && !regionEnd ? RebarBeatList[size_t(taken - 1)].beatStart : INT_MAX;
+    const int32_t chopEnd = taken > 0 && taken < have ? RebarBeatList[size_t(taken)].beatStart : INT_MAX;
+    int32_t cells = 0;
+    size_t c = 0;
+    for (; c < RebarChopList.size() && RebarChopList[c].at < chopEnd && cells < kGridChopCells - 1; ++c) {
+        chops[cells] = RebarChopList[c];
+        chops[cells].from = std::max(chops[cells].from - start, 0);
+        chops[cells].at = std::max(chops[cells].at - start, 0);
+        ++cells;
+    }
+    chops[cells] = {INT_MAX, INT_MAX, 0};
+    // The last loaded beat and its grid points begin the next measure's grid.
+    size_t dropChops = 0;
+    while (dropChops < RebarChopList.size() && RebarChopList[dropChops].at < keepFrom)
+        ++dropChops;
+    RebarChopList.erase(RebarChopList.begin(), RebarChopList.begin() + std::ptrdiff_t(dropChops));
+    const int32_t dropBeats = regionEnd ? have : std::max(taken - 1, 0);
+    RebarBeatList.erase(RebarBeatList.begin(), RebarBeatList.begin() + dropBeats);
 }
 
 void MoveBeyondMeasure(int32_t end, int32_t beat)
@@ -206,24 +301,36 @@ void WriteRebarMeasure(int16_t staff, int16_t measure, int16_t layer)
     timeSig.SetForStaffMeasure(staff, measure);
     const KeySpec key(staff, measure);
     const int32_t d = timeSig.GetMeasureDuration();
-    if (GetQuantizeSettings().fqMode != 0 && GridBeats()) {
-        // The measure's own beats: the grid of the quantiser.
-        FQ_BEATS* beats = GridBeats();
-        const int32_t beat = std::max(timeSig.GetBeatDuration(0), int32_t(1));
-        int32_t k = 0;
-        for (int32_t at = 0; k < kGridBeatCells - 1; at += beat, ++k) {
-            beats[k] = {at, at >= d ? INT_MAX : beat, 0, 0, 0};
-            if (at >= d)
-                break;
-        }
-        beats[std::min(k + 1, kGridBeatCells - 1)] = {INT_MAX, INT_MAX, 0, 0, 0};
-        GridMeasure() = measure;
-    }
     MainCptrList.PrepareMeasure(measure, d, timeSig);
     MainCptrList.QuantizeMeasure(staff, measure, clef, frame, true, d, timeSig, key);
     if (MainCptrList.MakeEntries(frame, staff, measure, layer, clef, d, false, INT_MAX) <= 0)
         SaveTGF(&frame, staff, measure, layer, nullptr, 0, false, false, 0);
     EmptyList(MainCptrList);
+}
+
+// The window's records quantised in running time over one grid, built
+// from the window's first measure on.
+void BuildRebarWindowGrid(const TIMESIG& timeSig, int16_t last)
+{
+    CptrList& list = MainCptrList;
+    const int32_t n = list.CountRecords();
+    if (n == 0)
+        return;
+    const int32_t D = std::max(timeSig.GetMeasureDuration(), int32_t(1));
+    int32_t firstStart = INT_MAX, latestEnd = 0;
+    for (int32_t i = 0; i < n; ++i) {
+        firstStart = std::min(firstStart, list.At(i)->start);
+        if (list.At(i)->end != INT_MAX)
+            latestEnd = std::max(latestEnd, list.At(i)->end);
+    }
+    // The smallest multiple of the measure that reaches the latest end.
+    const int32_t g = int32_t(std::min<int64_t>(std::max<int64_t>((int64_t(latestEnd) + D - 1) / D * D, D), INT_MAX));
+    const bool grid = GetQuantizeSettings().fqMode != 0 && GridBeats() &&
+                      BuildRebarBeats(g_rebar.staff, g_rebar.windowMeasure, g_rebar.windowTotal, last, firstStart,
+                                      latestEnd) > 0;
+    list.PrepareMeasure(g_rebar.windowMeasure, std::max(g_rebar.windowTotal + D, g), timeSig);
+    if (grid)
+        SaveRebarGrid();
 }
 
 void RebarMeasure(int16_t staff, int16_t m, int16_t first, int16_t last, int16_t layer)
@@ -251,18 +358,70 @@ void RebarMeasure(int16_t staff, int16_t m, int16_t first, int16_t last, int16_t
     TIMESIG timeSig;
     timeSig.SetForStaffMeasure(staff, m);
     MoveBeyondMeasure(s.pouredTotal + D, timeSig.GetBeatDuration(0));
+    BuildRebarWindowGrid(timeSig, last);
     AppendAllRecords(MainCptrList, RebarPendingList);
     if (m == last)
         AppendAllRecords(RebarCarryList, RebarPendingList);
     if (s.failed)
         return;
-    PourMeasure(s.pouredTotal, m == last ? INT_MAX : s.pouredTotal + D);
+    const int32_t end = m == last ? INT_MAX : s.pouredTotal + D;
+    PourMeasure(s.pouredTotal, end);
+    if (GetQuantizeSettings().fqMode != 0)
+        LoadRebarGrid(m, end, s.pouredTotal);
     if (!s.failed)
         WriteRebarMeasure(staff, m, layer);
     s.pouredTotal += D;
 }
 
 }  // namespace
+
+int32_t BuildRebarBeats(int16_t staff, int16_t measure, int32_t windowTotal, int16_t last, int32_t firstStart,
+                        int32_t latestEnd)
+{
+    FQ_BEATS* beats = GridBeats();
+    if (!beats)
+        return 0;
+    std::fill(beats, beats + kGridBeatCells, FQ_BEATS{INT_MAX, INT_MAX, 0, 0, 0});
+    GridMeasure() = measure;
+    const int32_t resolution = std::max(GetQuantizeSettings().resolution, int32_t(1));
+    TIMESIG timeSig;
+    timeSig.SetForStaffMeasure(staff, measure);
+    const int32_t B = std::max(timeSig.GetBeatDuration(0), int32_t(1));
+    const int32_t lead = std::max(resolution, B);
+    const int64_t from = std::max<int64_t>(int64_t(firstStart) / resolution * resolution - lead, 0) / B * B;
+    const int64_t stop = (int64_t(latestEnd) + resolution - 1) / resolution * resolution + lead;
+    int64_t measureStart = windowTotal;
+    int64_t E = measureStart + timeSig.GetMeasureDuration();
+    int16_t current = measure;
+    int32_t index = 0;
+    // Beats before the window's first measure (carried notes) are as long
+    // as its first beat; within the measures they follow the signature.
+    int64_t at = std::min(from, measureStart);
+    int32_t k = 0;
+    while (k < kGridBeatCells - 2 && at < stop) {
+        if (at >= E && current < last) {
+            ++current;
+            timeSig.SetForStaffMeasure(staff, current);
+            measureStart = E;
+            E += timeSig.GetMeasureDuration();
+            index = 0;
+        }
+        int32_t length = B;
+        if (at >= measureStart) {
+            const int32_t count = std::max<int32_t>(timeSig.GetBeatCount(), 1);
+            length = std::max(timeSig.GetBeatDuration(index % count), int32_t(1));
+            ++index;
+        }
+        if (at + length > INT_MAX / 2)
+            break;
+        if (at + length > from)
+            beats[k++] = {int32_t(at), length, 0, 0, 0};
+        at += length;
+    }
+    beats[k] = {int32_t(std::min<int64_t>(at, INT_MAX - 1)), INT_MAX, 0, 0, 0};
+    beats[k + 1] = {INT_MAX, INT_MAX, 0, 0, 0};
+    return k + 1;
+}
 
 bool RebarBegin()
 {
@@ -286,6 +445,8 @@ void RebarEnd()
         EndQuantizer();
     RebarPendingList.SetCount(0);
     RebarCarryList.SetCount(0);
+    RebarBeatList.clear();
+    RebarChopList.clear();
     ClearTranscriptionLists();
 }
 
@@ -309,6 +470,8 @@ bool RebarRegionMusic(const EREGION& region, RebarProgress progress, void* data)
                 continue;
             EmptyList(RebarPendingList);
             EmptyList(RebarCarryList);
+            RebarBeatList.clear();
+            RebarChopList.clear();
             for (int16_t m = first; m <= last && !g_rebar.failed; ++m) {
                 if (progress && !progress(m, layer, data)) {
                     stop = true;

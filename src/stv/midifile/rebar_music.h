@@ -18,4 +18,12 @@ using RebarProgress = bool (*)(int16_t measure, int16_t layer, void* data);
 // progress broke off. The measures written so far stay re-poured.
 bool RebarRegionMusic(const EREGION& region, RebarProgress progress = nullptr, void* data = nullptr);
 bool RebarBegin();
+// The quantiser's beats over a read window in running time: from just
+// before the first note to just past the latest end, beat after beat with
+// the time signature of each measure the window crosses (up to `last`),
+// where a grid of one measure would stop at its barline. Answers the cells
+// before the terminator (the last one the open-ended closing beat); 0
+// without quantiser state.
+int32_t BuildRebarBeats(int16_t staff, int16_t measure, int32_t windowTotal, int16_t last, int32_t firstStart,
+                        int32_t latestEnd);
 void RebarEnd();

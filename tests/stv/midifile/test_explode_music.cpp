@@ -9,6 +9,10 @@
 #include "../markingtools/scripted_dialogs.h"
 #include "capturio_fixture.h"
 #include "stv/midifile/explode_music.h"
+#include "stv/pagetools/note_mover.h"
+#include "velmar/entry/tgraf_save.h"
+#include "velmar/layout/timesig.h"
+#include "velmar/midifile/beat_grid.h"
 #include "velmar/expressions/meas_expr_assign.h"
 #include "velmar/layout/clef_change.h"
 #include "velmar/layout/clef_list.h"
@@ -136,6 +140,38 @@ TEST_F(ExplodeMusic, SeveralSourceStavesAreReadBackAndQuantisedAfresh)
               (std::vector<Written>{{0, 2048, 64, false, false}, {2048, 4096, 64, false, false}}));
     EXPECT_EQ(WrittenNotes(2, kMeasure),
               (std::vector<Written>{{0, 2048, 60, false, false}, {2048, 4096, 60, false, false}}));
+}
+
+TEST_F(ExplodeMusic, TupletsReadBackFromSeveralStavesComeOutAgain)
+{
+    TGRAF frame;
+    for (const int16_t duration : {341, 341, 342, 1024, 2048}) {
+        TENTRY entry;
+        entry.notatedDuration = duration;
+        entry.flags = kEntryValid | (duration < 1024 ? kEntryIsNote : 0u);
+        if (duration < 1024) {
+            entry.SetNoteCount(1);
+            entry.notes[0] = {uint16_t(2 << 4), kNoteInUse | (1u << 16)};
+        }
+        frame.AppendEntryCopy(entry);
+    }
+    frame.CalcElapsedAndDurations(0);
+    SaveTGF(&frame, 1, kMeasure, 0, nullptr, 0, false, false, 0);
+    TIMESIG common;
+    common.SetForStaffMeasure(1, kMeasure);
+    ASSERT_TRUE(StartQuantizer());
+    BuildBeatTable(common, common.GetMeasureDuration());
+    RequantizeLayer(1, kMeasure, 0, 0);
+    EndQuantizer();
+    StoreScoreLayer(2, kMeasure, {{4096, {{0, 0, 0}}}});
+    GetExplodeOptions().staffCount = 1;
+    Explode(1, 2);
+    TGRAF after;
+    ASSERT_TRUE(after.LoadLayerFrame(1, kMeasure, 0, true, nullptr, false, false, nullptr));
+    ASSERT_GE(after.GetEntryCount(), 3);
+    EXPECT_TRUE(after.GetEntry(0)->flags & kEntryHasTuplets) << "the beat of three";
+    // The whole note of the second staff sounds with the triplet's first note.
+    EXPECT_EQ(Starts(1), (std::vector<int32_t>{0, 341, 683}));
 }
 
 TEST_F(ExplodeMusic, NoDestinationStavesWritesNothing)

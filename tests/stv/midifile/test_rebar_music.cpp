@@ -3,10 +3,15 @@
 // saved empty, and dense music loses no note.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <vector>
 
 #include "capturio_fixture.h"
 #include "stv/midifile/rebar_music.h"
+#include "velmar/layout/indep_sig_rec.h"
+#include "velmar/layout/staff_spec.h"
+#include "velmar/layout/timesig.h"
+#include "velmar/midifile/beat_grid.h"
 #include "velmar/layout/iulist.h"
 #include "velmar/util/eregion.h"
 
@@ -92,6 +97,64 @@ TEST_F(RebarMusic, ABreakLeavesTheRestAndARegionWithoutSlotsIsRefused)
     EXPECT_EQ(WrittenNotes(1, 1), (std::vector<Written>{{3072, 4096, 67, true, false}}));
     EXPECT_EQ(WrittenNotes(1, 2), second) << "the measure after the break is untouched";
     EXPECT_FALSE(RebarRegionMusic(EREGION(kScoreIUList, 0, 1, 0, 0, 2, 4096)));
+}
+
+struct WindowBeatsCase {
+    const char* name;
+    int32_t firstStart;
+    int32_t latestEnd;
+    std::vector<int32_t> starts;  // the closing open-ended beat last
+};
+
+// Measure 1 in 4/4, measure 2 in 3/4, measure 3 in 4/4 again: a grid of
+// one measure stops at 4096, the window's runs on over the barlines.
+TEST_F(RebarMusic, TheWindowGridRunsOnOverBarlinesWithEachMeasuresBeats)
+{
+    IndepSigRec own;
+    own.flags = kIndepSigHasTime;
+    TIMESIG three;
+    three.Set(3, 1024, false, false);
+    own.SetTimeSig(three);
+    StaffRecord record;
+    ASSERT_TRUE(record.Load(1));
+    record.flagsB = uint16_t(record.flagsB | 0x4000);
+    ASSERT_TRUE(record.Save(1));
+    ASSERT_TRUE(own.Save(1, 2));
+    IndepSigRec four;
+    four.flags = kIndepSigHasTime;
+    TIMESIG common;
+    common.Set(4, 1024, false, false);
+    four.SetTimeSig(common);
+    ASSERT_TRUE(four.Save(1, 3));
+    GetQuantizeSettings().fqMode = 1;
+    GetQuantizeSettings().resolution = 256;
+    ASSERT_TRUE(StartQuantizer());
+    const std::vector<WindowBeatsCase> cases = {
+        {"within the first measure", 0, 2048, {0, 1024, 2048, 3072}},
+        {"over the barline", 0, 5000, {0, 1024, 2048, 3072, 4096, 5120, 6144}},
+        {"into the third measure", 3072, 8000, {2048, 3072, 4096, 5120, 6144, 7168, 8192, 9216}},
+        {"late start", 2100, 3000, {1024, 2048, 3072, 4096}},
+    };
+    for (const WindowBeatsCase& c : cases) {
+        const int32_t cells = BuildRebarBeats(1, 1, 0, 3, c.firstStart, c.latestEnd);
+        std::vector<int32_t> starts;
+        for (int32_t k = 0; k < cells; ++k)
+            starts.push_back(GridBeats()[k].beatStart);
+        EXPECT_EQ(starts, c.starts) << c.name;
+        EXPECT_EQ(GridBeats()[cells - 1].beatLength, INT_MAX) << c.name;
+        EXPECT_EQ(GridBeats()[cells].beatStart, INT_MAX) << c.name;
+        EXPECT_EQ(GridMeasure(), 1) << c.name;
+    }
+    EndQuantizer();
+}
+
+TEST_F(RebarMusic, WithTheBeatGridAHalfNoteOverTheBarlineStillBecomesTiedQuarters)
+{
+    GetQuantizeSettings().fqMode = 1;
+    StoreScoreLayer(1, 1, {{1024, {}}, {1024, {}}, {1024, {}}, {2048, {{4, 0, 0}}}});
+    ASSERT_TRUE(RebarRegionMusic(Measures(1, 3)));
+    EXPECT_EQ(WrittenNotes(1, 1), (std::vector<Written>{{3072, 4096, 67, true, false}}));
+    EXPECT_EQ(WrittenNotes(1, 2), (std::vector<Written>{{0, 1024, 67, false, true}}));
 }
 
 }  // namespace rebar_music_test
