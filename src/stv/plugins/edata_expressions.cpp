@@ -18,6 +18,7 @@
 #include "velmar/layout/instused.h"
 #include "velmar/layout/iulist.h"
 #include "velmar/layout/mspec.h"
+#include "velmar/text/text_block.h"
 
 namespace edata_expressions {
 
@@ -95,9 +96,9 @@ bool LoadAssign(const uint8_t* key, void* buffer, uint32_t* size, uint32_t versi
         }
         SetLayoutWord(image, 10, flag);
     }
-    PutLayout(buffer, size, image, bytes);
+    const bool whole = PutLayout(buffer, size, image, bytes);
     *size = kAssignBytes;
-    return found;
+    return whole && found;
 }
 
 // The record from an older layout: the whole position goes to the VDU
@@ -254,12 +255,98 @@ void DefinitionFromImage(const uint8_t* image, uint32_t version, ExprDefWords& w
     words.noteYadjustEntry = LayoutSignedWord(image, 32);
 }
 
+// Copies a text after a head of `at` bytes into the caller's buffer, cut to
+// its capacity and always terminated inside it; nothing when the head takes
+// it all.
+void PutTextAfterHead(void* buffer, uint32_t capacity, uint32_t at, const std::string& text)
+{
+    if (capacity <= at)
+        return;
+    auto* out = static_cast<char*>(buffer) + at;
+    const size_t length = std::min<size_t>(text.size(), capacity - at - 1);
+    std::memcpy(out, text.data(), length);
+    out[length] = 0;
+}
+
+// Older plug-ins read a text expression as its first font, its effects, the
+// value and playback words and its text on one line.
+constexpr uint32_t kOlderTextHeadBytes = 12;
+constexpr size_t kOlderTextMaxBytes = 96;
+
+std::string OlderExpressionText(const TextExpression& expression)
+{
+    std::string text = GetTextBlockPlainText(expression.textOrShapeId);
+    std::replace(text.begin(), text.end(), '\r', ' ');
+    std::replace(text.begin(), text.end(), '\n', ' ');
+    if (text.size() > kOlderTextMaxBytes)
+        text.resize(kOlderTextMaxBytes);
+    return text;
+}
+
+bool LoadOlderTextDefinition(uint16_t number, void* buffer, uint32_t* size)
+{
+    TextExpression expression;
+    const bool found = expression.Load(number);
+    const uint32_t capacity = *size;
+    const std::string text = found ? OlderExpressionText(expression) : std::string();
+    *size = found ? uint32_t(text.size()) + kOlderTextHeadBytes + 1 : 0;
+    if (!found || !buffer)
+        return found;
+    TEXTSTYLE first;
+    expression.text.GetStyleAt(0, &first);
+    uint8_t head[kOlderTextHeadBytes] = {};
+    SetLayoutWord(head, 0, uint16_t((first.font & 0xFF) | ((first.size & 0xFF) << 8)));
+    SetLayoutWord(head, 2, first.efx);
+    SetLayoutWord(head, 4, uint16_t(expression.value));
+    SetLayoutWord(head, 6, uint16_t(expression.auxdata1));
+    SetLayoutWord(head, 8, uint16_t(expression.playPass));
+    SetLayoutWord(head, 10, expression.flag);
+    std::memcpy(buffer, head, std::min(capacity, kOlderTextHeadBytes));
+    PutTextAfterHead(buffer, capacity, kOlderTextHeadBytes, text);
+    return true;
+}
+
+// An older plug-in's expression becomes a current one: its text rewritten
+// as caret text in its font, the placement words kept from the definition
+// stored so far. Records the conversion stores that the definition did not
+// have before (its playback list, its enclosure) go again.
+bool SaveOlderTextDefinition(uint16_t number, const void* buffer, uint32_t size)
+{
+    if (buffer && size < kOlderTextHeadBytes)
+        return false;
+    TextExpressionPre2K4 older;
+    older.id = number;
+    if (buffer) {
+        std::memcpy(static_cast<TextExprDefPre2K4Words*>(&older), buffer, kOlderTextHeadBytes);
+        const char* text = static_cast<const char*>(buffer) + kOlderTextHeadBytes;
+        const size_t room = std::min<size_t>(size - kOlderTextHeadBytes, sizeof older.text - 1);
+        const char* end = static_cast<const char*>(std::memchr(text, 0, room));
+        std::memcpy(older.text, text, size_t((end ? end : text + room) - text));
+    }
+    if ((older.flag & kTextExprHasEnclosure) && !older.enclosure.Load(kTextExprEnclosureTag, number))
+        older.enclosure.Init();
+    const TextExprDef stored(number);
+    const bool hadPlayList = OtherRecordExists(kTextExprPlayListTag, number, 0);
+    const bool hadEnclosure = Enclosure::Exists(kTextExprEnclosureTag, number);
+    TextExpression expression;
+    expression.FromPre2K4(older);
+    auto* words = reinterpret_cast<uint8_t*>(static_cast<ExprDefWords*>(&expression));
+    const auto* kept = reinterpret_cast<const uint8_t*>(static_cast<const ExprDefWords*>(&stored));
+    std::memcpy(words + 12, kept + 12, 14);
+    std::memcpy(words + 28, kept + 28, 6);
+    SetLayoutWord(words, 26, 7);
+    expression.Save(number);
+    if (!hadPlayList)
+        DeleteOtherRecord(kTextExprPlayListTag, number, 0);
+    if (!hadEnclosure)
+        Enclosure::Delete(kTextExprEnclosureTag, number);
+    return true;
+}
+
 bool LoadTextDefinition(const uint8_t* key, void* buffer, uint32_t* size, uint32_t version)
 {
-    if (version < kDefinitionNewestVersion) {
-        *size = 0;
-        return false;
-    }
+    if (version < kDefinitionNewestVersion)
+        return LoadOlderTextDefinition(Number(key), buffer, size);
     TextExpression expression;
     const bool found = expression.Load(Number(key));
     const std::string description = found ? std::string(expression.description) : std::string();
@@ -270,22 +357,16 @@ bool LoadTextDefinition(const uint8_t* key, void* buffer, uint32_t* size, uint32
     uint8_t image[kDefinitionBytes];
     DefinitionImage(expression, version, image);
     uint32_t head = capacity;
-    PutLayout(buffer, &head, image, kDefinitionBytes);
-    // The description follows, cut to the buffer and always terminated in
-    // it.
-    if (capacity > kDefinitionBytes) {
-        auto* text = static_cast<char*>(buffer) + kDefinitionBytes;
-        const size_t room = capacity - kDefinitionBytes;
-        const size_t length = std::min(description.size(), room - 1);
-        std::memcpy(text, description.data(), length);
-        text[length] = 0;
-    }
+    PutLayoutCut(buffer, &head, image, kDefinitionBytes);
+    PutTextAfterHead(buffer, capacity, kDefinitionBytes, description);
     return true;
 }
 
 bool SaveTextDefinition(const uint8_t* key, const void* buffer, uint32_t size, uint32_t version)
 {
-    if (version < kDefinitionNewestVersion || (buffer && size < kDefinitionBytes))
+    if (version < kDefinitionNewestVersion)
+        return SaveOlderTextDefinition(Number(key), buffer, size);
+    if (buffer && size < kDefinitionBytes)
         return false;
     const uint16_t number = Number(key);
     TextExprDef definition;
@@ -356,14 +437,14 @@ bool LoadShapeDefinition(const uint8_t* key, void* buffer, uint32_t* size, uint3
         SetLayoutWord(image, 6, uint16_t(definition.auxdata1));
         SetLayoutWord(image, 8, uint16_t(definition.playPass));
         SetLayoutWord(image, 10, definition.flag);
-        PutLayout(buffer, size, image, bytes);
+        return PutLayout(buffer, size, image, bytes) && found;
     } else if (*size == kDefinitionBytes) {
         DefinitionImage(definition, version, image);
-        PutLayout(buffer, size, image, bytes);
+        return PutLayout(buffer, size, image, bytes) && found;
     } else {
         DefinitionImage(definition, version, image + 4);
         uint32_t capacity = std::min(*size, kShapeObjectBytes);
-        PutLayout(buffer, &capacity, image, kShapeObjectBytes);
+        PutLayoutCut(buffer, &capacity, image, kShapeObjectBytes);
         *size = bytes;
     }
     return found;
@@ -457,7 +538,10 @@ bool LoadCategory(const uint8_t* key, void* buffer, uint32_t* size, uint32_t)
         std::memcpy(image + kCategoryWordsAt, &category.GetRecord(), 2 * kCategoryWords);
         SetLayoutWord(image, kCategoryFlagsAt, category.GetRecord().flags);
         uint32_t capacity = *size;
-        PutLayout(buffer, &capacity, image, kCategoryBytes);
+        if (!PutLayout(buffer, &capacity, image, kCategoryBytes)) {
+            *size = kCategoryBytes;
+            return false;
+        }
     }
     *size = kCategoryBytes;
     return found;

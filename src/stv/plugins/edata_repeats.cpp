@@ -79,12 +79,17 @@ uint16_t CommonOldFlags(uint16_t flag)
     return old;
 }
 
-// Copies the first `count` of `bytes` of an image to the caller, leaving
-// alone the words the layout does not write: `skip` lists byte ranges.
-void PutLayoutSkipping(void* buffer, uint32_t* size, const uint8_t* image, uint32_t bytes,
+// Copies an image whole to the caller, leaving alone the words the layout
+// does not write (`skip` lists byte ranges); false, nothing written, for a
+// shorter buffer.
+bool PutLayoutSkipping(void* buffer, uint32_t* size, const uint8_t* image, uint32_t bytes,
                        std::initializer_list<std::pair<uint32_t, uint32_t>> skip)
 {
-    const uint32_t capacity = std::min(*size, bytes);
+    if (*size < bytes) {
+        *size = bytes;
+        return false;
+    }
+    const uint32_t capacity = bytes;
     auto* out = static_cast<uint8_t*>(buffer);
     for (uint32_t i = 0; i < capacity; ++i) {
         bool skipped = false;
@@ -94,6 +99,7 @@ void PutLayoutSkipping(void* buffer, uint32_t* size, const uint8_t* image, uint3
             out[i] = image[i];
     }
     *size = bytes;
+    return true;
 }
 
 // ---- Text repeats -------------------------------------------------------------------------
@@ -138,14 +144,13 @@ bool LoadTextRepeat(const uint8_t* key, void* buffer, uint32_t* size, uint32_t v
     uint8_t image[kTextRepeatBytes] = {};
     if (NewestLayout(version)) {
         std::memcpy(image, assign.GetData(), kTextRepeatBytes);
-        PutLayout(buffer, size, image, bytes);
+        return PutLayout(buffer, size, image, bytes) && found;
     } else {
         for (int w = 1; w <= 3; ++w)
             SetLayoutWord(image, 2 * w, uint16_t(assign.words[w]));
         SetLayoutWord(image, 10, TextRepeatOldFlags(assign.GetFlag()));
-        PutLayoutSkipping(buffer, size, image, bytes, {{8, 10}});
+        return PutLayoutSkipping(buffer, size, image, bytes, {{8, 10}}) && found;
     }
-    return found;
 }
 
 bool SaveTextRepeat(const uint8_t* key, const void* buffer, uint32_t size, uint32_t version)
@@ -225,8 +230,7 @@ bool LoadBack(const uint8_t* key, void* buffer, uint32_t* size, uint32_t version
             SetLayoutWord(image, 2 * (w - 1), uint16_t(back.words[w]));
         SetLayoutWord(image, 12, uint16_t(back.words[9]));
         SetLayoutWord(image, 14, uint16_t(back.words[10]));
-        PutLayout(buffer, size, image, bytes);
-        return found;
+        return PutLayout(buffer, size, image, bytes) && found;
     }
     const uint16_t flag = back.GetFlag();
     for (int w = 1; w <= 4; ++w)
@@ -247,8 +251,7 @@ bool LoadBack(const uint8_t* key, void* buffer, uint32_t* size, uint32_t version
     SetLayoutWord(image, 10, old);
     SetLayoutWord(image, 18, uint16_t(back.words[9]));
     SetLayoutWord(image, 20, uint16_t(back.words[10]));
-    PutLayoutSkipping(buffer, size, image, bytes, {{12, 18}, {22, 24}});
-    return found;
+    return PutLayoutSkipping(buffer, size, image, bytes, {{12, 18}, {22, 24}}) && found;
 }
 
 bool SaveBack(const uint8_t* key, const void* buffer, uint32_t size, uint32_t version)
@@ -380,8 +383,7 @@ bool LoadEnding(const uint8_t* key, void* buffer, uint32_t* size, uint32_t versi
     }
     SetLayoutWord(image, int(countAt), uint16_t(count));
     std::memcpy(image + countAt + 2, passes, 2 * size_t(count));
-    PutLayout(buffer, size, image, bytes);
-    return found;
+    return PutLayout(buffer, size, image, bytes) && found;
 }
 
 // The caller's pass numbers as the stored list, with its terminating 0:

@@ -51,6 +51,7 @@ constexpr uint32_t kStaffIncidentVersion = 0x0B000000;
 constexpr uint32_t kStaffLegacyModeVersion = 0x10000000;
 constexpr uint32_t kStaffSpecBytes = 114;
 constexpr uint32_t kStaffSpecOlderBytes = 102;
+constexpr uint32_t kStaffSpecOldestBytes = 66;
 // Bytes 0-71 are the stored record's first fields; the tail from 84 on is
 // the staff spec's own: its staff number, the four record references and the
 // range the attributes hold over.
@@ -64,16 +65,17 @@ static_assert(offsetof(StaffSpec, stylesApplied) == kStaffSpecBytes);
 
 uint32_t StaffSpecBytes(uint32_t version)
 {
+    if (version < kStaffSpecOlderVersion)
+        return kStaffSpecOldestBytes;
     return version < kStaffSpecNewestVersion ? kStaffSpecOlderBytes : kStaffSpecBytes;
 }
 
-// This host has no layout for plug-ins older than the 102-byte one. A key
-// of a staff at a position holds the measure where others hold the
+// A key of a staff at a position holds the measure where others hold the
 // incident.
 bool StaffKeyAccepted(const uint8_t* key, uint32_t version, bool withIncident = true)
 {
     const int16_t staff = int16_t(Number(key));
-    if (staff <= 0 || staff == kPlaceholderStaff || version < kStaffSpecOlderVersion)
+    if (staff <= 0 || staff == kPlaceholderStaff)
         return false;
     return !withIncident || version < kStaffIncidentVersion || Incident(key) == 0;
 }
@@ -154,6 +156,53 @@ void CurrentStaffImage(const uint8_t* older, uint8_t* current)
     std::memcpy(current + 86, older + 74, kStaffSpecBytes - 86);
 }
 
+// The 66-byte layout of the oldest plug-ins, made from the 102-byte one: the
+// tablature offset travels in whole steps of 256 in the high byte of word
+// 1 (its low byte would carry a capo, which this program's fret instruments
+// have not), words 2-16, the staff number, then the record references and
+// the range.
+void OldestStaffImage(const uint8_t* older, uint8_t* oldest)
+{
+    std::memset(oldest, 0, kStaffSpecOldestBytes);
+    SetLayoutWord(oldest, 0, LayoutWord(older, 0));
+    const int32_t steps = RoundHalfAway(int32_t(LayoutLong(older, 40)) / 256.0);
+    SetLayoutWord(oldest, 2, uint16_t((steps & 0xFF) << 8));
+    std::memcpy(oldest + 4, older + 4, 30);
+    SetLayoutWord(oldest, 36, LayoutWord(older, 72));
+    std::memcpy(oldest + 38, older + 74, 16);
+    std::memcpy(oldest + 54, older + 90, 12);
+}
+
+// The 102-byte image a 66-byte save stands for, over the staff as stored
+// (`stored`, in the 102-byte layout): what the oldest layout has no place
+// for is kept, and the line spacing becomes an even number of steps, at
+// least two, as those plug-ins drew staves.
+void OlderImageFromOldest(const uint8_t* oldest, uint8_t* image)
+{
+    const int32_t storedOffset = int32_t(LayoutLong(image, 40));
+    const int8_t steps = int8_t(LayoutWord(oldest, 2) >> 8);
+    if (steps != RoundHalfAway(storedOffset / 256.0))
+        SetLayoutLong(image, 40, uint32_t(int32_t(steps) * 256));
+    SetLayoutWord(image, 0, LayoutWord(oldest, 0));
+    std::memcpy(image + 4, oldest + 4, 30);
+    const int32_t spacing = int32_t(LayoutLong(image, 36));
+    const int32_t even = std::max<int32_t>(2, 2 * RoundHalfAway(spacing / 128.0));
+    SetLayoutLong(image, 36, uint32_t(even * 64));
+    SetLayoutWord(image, 72, LayoutWord(oldest, 36));
+    std::memcpy(image + 74, oldest + 38, 16);
+    std::memcpy(image + 90, oldest + 54, 12);
+}
+
+// The staff's image in the 102-byte layout.
+void StoredOlderImage(int16_t staff, uint32_t version, StaffSpec& spec, uint8_t* older)
+{
+    spec.LoadAt(staff, 0, 0, version);
+    spec.StoreLegacyModeFlag();
+    uint8_t current[kStaffSpecBytes];
+    StaffSpecImage(spec, current);
+    OlderStaffImage(current, spec, older);
+}
+
 bool LoadStaffAt(const uint8_t* key, void* buffer, uint32_t* size, uint32_t version, int16_t measure,
                  int32_t position)
 {
@@ -174,13 +223,16 @@ bool LoadStaffAt(const uint8_t* key, void* buffer, uint32_t* size, uint32_t vers
     uint8_t current[kStaffSpecBytes];
     StaffSpecImage(spec, current);
     if (bytes == kStaffSpecBytes) {
-        PutLayout(buffer, size, current, bytes);
-    } else {
-        uint8_t older[kStaffSpecOlderBytes];
-        OlderStaffImage(current, spec, older);
-        PutLayout(buffer, size, older, bytes);
+        return PutLayout(buffer, size, current, bytes) && found;
     }
-    return found;
+    uint8_t older[kStaffSpecOlderBytes];
+    OlderStaffImage(current, spec, older);
+    if (bytes == kStaffSpecOlderBytes) {
+        return PutLayout(buffer, size, older, bytes) && found;
+    }
+    uint8_t oldest[kStaffSpecOldestBytes];
+    OldestStaffImage(older, oldest);
+    return PutLayout(buffer, size, oldest, bytes) && found;
 }
 
 bool LoadStaffSpec(const uint8_t* key, void* buffer, uint32_t* size, uint32_t version)
@@ -201,19 +253,71 @@ bool SaveStaffSpec(const uint8_t* key, const void* buffer, uint32_t size, uint32
     const int16_t staff = int16_t(Number(key));
     const auto* in = static_cast<const uint8_t*>(buffer);
     uint8_t current[kStaffSpecBytes];
+    // The oldest layout names a notation only for a tablature staff (flag
+    // 0x200 of the word at 10); any other keeps the stored one.
+    bool takesNotation = bytes == kStaffSpecOlderBytes;
+    uint16_t storedNotation = 0;
+    uint8_t older[kStaffSpecOlderBytes];
+    if (bytes == kStaffSpecOldestBytes) {
+        StaffSpec stored;
+        StoredOlderImage(staff, version, stored, older);
+        storedNotation = stored.record.notationWord;
+        OlderImageFromOldest(in, older);
+        takesNotation = (LayoutWord(in, 10) & 0x200) != 0;
+        in = older;
+    }
     if (bytes == kStaffSpecBytes)
         std::memcpy(current, in, bytes);
     else
         CurrentStaffImage(in, current);
     StaffSpec spec;
     StaffSpecFromImage(current, spec);
-    if (bytes == kStaffSpecOlderBytes)
+    if (takesNotation)
         TakeOlderNotationWord(spec, LayoutWord(in, 4));
+    else if (bytes == kStaffSpecOldestBytes)
+        spec.record.notationWord = storedNotation;
     if (version < kStaffIncidentVersion)
         spec.RefreshHasStyleAssignments(staff);
     if (version < kStaffLegacyModeVersion)
         spec.ApplyLegacyModeFlag();
     spec.SaveStaff(staff);
+    return true;
+}
+
+// A new staff after slot N of the score's list (the key's number; 0 or -1:
+// after the last), the layout brought up to date, then the caller's layout
+// saved over it. Without a buffer the new staff keeps its defaults.
+bool CreateStaffSpec(uint8_t* key, const void* buffer, uint32_t size, uint32_t version)
+{
+    if (version >= kStaffIncidentVersion && Incident(key) != 0)
+        return false;
+    const PlugInStaffListEdits* edits = GetPlugInStaffListEdits();
+    if (!edits || !edits->insert || (buffer && size < StaffSpecBytes(version)))
+        return false;
+    const int16_t after = int16_t(Number(key));
+    const int16_t slots = CountInstSlots(kScoreIUList);
+    const int16_t position = after <= 0 || after >= slots ? int16_t(0) : int16_t(after + 1);
+    const int16_t staff = edits->insert(position);
+    if (staff == 0)
+        return false;
+    SetLayoutWord(key, 0, uint16_t(staff));
+    SetLayoutWord(key, 2, 0);
+    return !buffer || SaveStaffSpec(key, buffer, size, version);
+}
+
+// The staff leaves the score's lists, every part and every system, the
+// staves below it moving up.
+bool DeleteStaffSpec(const uint8_t* key, uint32_t)
+{
+    const int16_t staff = int16_t(Number(key));
+    const PlugInStaffListEdits* edits = GetPlugInStaffListEdits();
+    if (staff <= 0 || staff == kPlaceholderStaff || !edits || !edits->remove)
+        return false;
+    INSTUSED used;
+    const int16_t slot = GetSlotFromInst(kScoreIUList, staff, kAnySlotKind, &used);
+    if (slot == 0)
+        return false;
+    edits->remove(slot, staff, used.slotKind);
     return true;
 }
 
@@ -244,8 +348,7 @@ bool LoadStaffStyle(const uint8_t* key, void* buffer, uint32_t* size, uint32_t)
         return StaffStyleExists(id);
     }
     const StaffStyleRecord style(id);
-    PutLayout(buffer, size, &style, kStaffStyleBytes);
-    return true;
+    return PutLayout(buffer, size, &style, kStaffStyleBytes);
 }
 
 bool SaveStaffStyle(const uint8_t* key, const void* buffer, uint32_t size, uint32_t)
@@ -297,7 +400,7 @@ bool LoadOlderStaffStyle(const uint8_t* key, void* buffer, uint32_t* size, uint3
     OldStaffStyleRecord image;
     image.staff = older.record;
     image.style = older.style;
-    PutLayout(buffer, size, &image, kOlderStaffStyleBytes);
+    PutLayoutCut(buffer, size, &image, kOlderStaffStyleBytes);
     return true;
 }
 
@@ -454,7 +557,7 @@ bool LoadSystem(const uint8_t* key, void* buffer, uint32_t* size, uint32_t versi
     const bool found = system.Load(number);
     uint8_t image[kSystemBytes];
     SystemImage(system, bytes, newerTag, version, image);
-    PutLayout(buffer, size, image, bytes);
+    PutLayoutCut(buffer, size, image, bytes);
     return found;
 }
 
@@ -556,10 +659,10 @@ bool LoadSlot(const uint8_t* key, void* buffer, uint32_t* size, uint32_t)
     uint8_t image[kSlotUsedBytes] = {};
     SetLayoutWord(image, 0, uint16_t(used.inst));
     SetLayoutLong(image, 8, uint32_t(used.separ));
-    uint32_t capacity = *size < kSlotUsedBytes ? *size : kSlotUsedBytes;
-    PutLayout(buffer, &capacity, image, kSlotUsedBytes);
+    uint32_t capacity = *size;
+    const bool whole = PutLayout(buffer, &capacity, image, kSlotUsedBytes);
     *size = kSlotBytes;
-    return found;
+    return whole && found;
 }
 
 // Inside a part, only a staff the score has may take a slot.
@@ -634,8 +737,7 @@ bool LoadMeasure(const uint8_t* key, void* buffer, uint32_t* size, uint32_t vers
     const bool found = spec.Load(measure);
     uint8_t image[kMeasureBytes];
     std::memcpy(image, &spec.record, kMeasureBytes);
-    PutLayout(buffer, size, image, bytes);
-    return found;
+    return PutLayout(buffer, size, image, bytes) && found;
 }
 
 bool SameTimeSignature(const MeasSpecData& a, const MeasSpecData& b)
@@ -776,8 +878,7 @@ bool LoadHolder(const uint8_t* key, void* buffer, uint32_t* size, uint32_t versi
     } else {
         std::memcpy(image + 4, holder.frames, sizeof holder.frames);
     }
-    PutLayout(buffer, size, image, bytes);
-    return found;
+    return PutLayout(buffer, size, image, bytes) && found;
 }
 
 bool SaveHolder(const uint8_t* key, const void* buffer, uint32_t size, uint32_t version)
@@ -836,7 +937,9 @@ bool StepHolder(uint8_t* key, uint32_t, bool forward)
 
 }  // namespace edata_staff
 
-const RecordConverter kStaffSpecConverter{edata_staff::LoadStaffSpec, edata_staff::SaveStaffSpec, nullptr, nullptr, edata_staff::StepStaffSpec};
+const RecordConverter kStaffSpecConverter{edata_staff::LoadStaffSpec, edata_staff::SaveStaffSpec,
+                                          edata_staff::CreateStaffSpec, edata_staff::DeleteStaffSpec,
+                                          edata_staff::StepStaffSpec};
 // Only loads: the other exports answer 0.
 const RecordConverter kStaffAtPositionConverter{edata_staff::LoadStaffAtPosition, nullptr, nullptr, nullptr, nullptr};
 // Stepping without a buffer moves the key and answers 0.

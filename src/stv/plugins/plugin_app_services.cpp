@@ -3,10 +3,13 @@
 #include <string>
 
 #include "mfc/afxwin.h"
+#include "stv/measuretools/staff_tool_staves.h"
+#include "stv/plugins/record_converters.h"
 #include "stv/tools/stavio_tool.h"
 #include "stv/tools/stv_tool_manager.h"
 #include "stv/tools/tool_table.h"
 #include "velmar/plugins/plugin_call_guard.h"
+#include "velmar/layout/iulist.h"
 #include "velmar/plugins/stv_plugin.h"
 #include "velmar/util/app_globals.h"
 #include "win32/winuser.h"
@@ -23,6 +26,15 @@ const PlugInToolServices kPlugInToolServices = {
     [](int32_t kind) { PlugInCurrentTool()->SendActivate(kind); },
     []() { return IsActivationNested(); },
     []() { return TheToolDispatchState.toolActive; },
+};
+
+// A plug-in's staff goes in one default staff distance below the slot
+// above it, and leaves with the staves below it moving up.
+const PlugInStaffListEdits kPlugInStaffListEdits = {
+    [](int16_t position) { return InsertStaves(1, GetDefaultStaffDistance(), position, true); },
+    [](int16_t slot, int16_t staff, int16_t slotKind) {
+        RemoveStaffFromList(kScoreIUList, slot, staff, slotKind, true);
+    },
 };
 
 uint32_t nextPlugInCommand = kFirstPlugInMenuCommand;
@@ -57,6 +69,12 @@ void InstallPlugInServices()
 {
     SetPlugInToolServices(&kPlugInToolServices);
     SetPlugInCommandIdAssigner(AssignPlugInMenuCommand);
+    InstallPlugInStaffListEdits();
+}
+
+void InstallPlugInStaffListEdits()
+{
+    SetPlugInStaffListEdits(&kPlugInStaffListEdits);
 }
 
 bool IsPlugInMenu(HMENU popup)

@@ -14,6 +14,9 @@ constexpr uint32_t kLastPlugInMenuCommand = 37998;
 constexpr uint32_t kNoPlugInsMenuCommand = 37999;
 
 void InstallPlugInServices();
+// Only the staff tool's list edits that plug-ins create and delete staves
+// through (part of InstallPlugInServices).
+void InstallPlugInStaffListEdits();
 
 // Whether the popup is the Plug-ins menu (it holds a command of the range).
 bool IsPlugInMenu(HMENU popup);

@@ -7,6 +7,8 @@
 
 namespace {
 
+const PlugInStaffListEdits* staffListEdits = nullptr;
+
 constexpr uint16_t kPlugInSmartShapeTag = 217;
 constexpr uint16_t kChannelPlayTag = 124;
 // The key format record as plug-ins name it in their tags.
@@ -49,6 +51,16 @@ const RecordConverter* ConverterOfRecordType(uint32_t tag)
 }
 
 }  // namespace
+
+void SetPlugInStaffListEdits(const PlugInStaffListEdits* edits)
+{
+    staffListEdits = edits;
+}
+
+const PlugInStaffListEdits* GetPlugInStaffListEdits()
+{
+    return staffListEdits;
+}
 
 const RecordConverter* FindRecordConverter(uint32_t tag)
 {

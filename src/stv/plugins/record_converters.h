@@ -8,10 +8,10 @@
 // Every converter keeps to the caller's memory: a load writes at most the
 // capacity the caller gives (the size argument still reports the layout's
 // size), and a save or create whose buffer is shorter than the layout it
-// reads answers 0 and stores nothing. The kinds with one function per
-// export hand a shorter buffer what fits of the layout (PutLayout); the
-// kinds over the call hand a layout whole or not at all and then answer 0
-// (EDataCall::Deliver).
+// reads answers 0 and stores nothing. A load hands its layout whole or not
+// at all, and then answers 0 (PutLayout, EDataCall::Deliver); only the
+// kinds that bound their copy by the caller's size hand over what fits
+// (PutLayoutCut).
 #pragma once
 
 #include <cstdint>
@@ -73,6 +73,20 @@ struct RecordConverter {
     bool (*run)(EDataCall& call) = nullptr;
 };
 
+// Staves come and go through the staff tool's list edits, which the program
+// installs with its plug-in services; until then a plug-in can neither
+// create nor delete a staff.
+struct PlugInStaffListEdits {
+    // One new staff at the slot position of the score's list (0: at the
+    // end), the layout brought up to date; the new staff, 0 when none.
+    int16_t (*insert)(int16_t position) = nullptr;
+    // The staff at the slot of the score's list leaves it, every part and
+    // every system.
+    void (*remove)(int16_t slot, int16_t staff, int16_t slotKind) = nullptr;
+};
+void SetPlugInStaffListEdits(const PlugInStaffListEdits* edits);
+const PlugInStaffListEdits* GetPlugInStaffListEdits();
+
 // The converter of a tag that has one; null otherwise.
 const RecordConverter* FindRecordConverter(uint32_t tag);
 
@@ -129,9 +143,22 @@ inline void SetLayoutLong(void* bytes, int at, uint32_t value)
     std::memcpy(static_cast<uint8_t*>(bytes) + at, &value, sizeof value);
 }
 
-// Hands a finished layout image to a loading caller: at most its capacity
-// of bytes, and the layout's size in the size argument.
-inline void PutLayout(void* buffer, uint32_t* size, const void* image, uint32_t layoutSize)
+// Hands a finished layout image whole to a loading caller: false, nothing
+// written, when the buffer is null or shorter than the layout; the size
+// argument says the layout's size either way.
+inline bool PutLayout(void* buffer, uint32_t* size, const void* image, uint32_t layoutSize)
+{
+    const bool fits = buffer && *size >= layoutSize;
+    if (fits)
+        std::memcpy(buffer, image, layoutSize);
+    *size = layoutSize;
+    return fits;
+}
+
+// The kinds that bound their copy by the caller's size (staff systems,
+// older staff styles, the heads of expression definitions) hand over what
+// fits of the layout.
+inline void PutLayoutCut(void* buffer, uint32_t* size, const void* image, uint32_t layoutSize)
 {
     if (buffer)
         std::memcpy(buffer, image, *size < layoutSize ? *size : layoutSize);

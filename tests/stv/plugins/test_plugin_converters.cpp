@@ -12,6 +12,7 @@
 
 #include "../../velmar/db/record_access_document.h"
 #include "stv/plugins/edata.h"
+#include "stv/plugins/plugin_app_services.h"
 #include "stv/plugins/plugin_records.h"
 #include "support/score_building.h"
 #include "velmar/db/record_access.h"
@@ -27,11 +28,13 @@
 #include "velmar/expressions/shape_expression.h"
 #include "velmar/expressions/text_expression.h"
 #include "velmar/layout/gfhold.h"
+#include "velmar/layout/iulist.h"
 #include "velmar/layout/mspec.h"
 #include "velmar/layout/staff_spec.h"
 #include "velmar/layout/staff_style_record.h"
 #include "velmar/layout/staff_system_spec.h"
 #include "velmar/records/repeat_records.h"
+#include "velmar/text/text_block.h"
 #include "win32/low_heap.h"
 
 namespace plugin_converters_test {
@@ -166,6 +169,7 @@ const LayoutCase kLayouts[] = {
     {"measure, 11 words", kSOMS, Key(2), 0x09FFFFFF, 24},
     {"staff, current", kSOIS, Key(1), 0x0F000000, 114},
     {"staff, 102 bytes", kSOIS, Key(1), 0x0E000000, 102},
+    {"staff, 66 bytes", kSOIS, Key(1), 0x07FFFFFF, 66},
     {"staff at a position", kSOSC, Key(1, 2), 0x10000000, 114},
     {"system, 28 bytes", kSOSS, Key(1), 0x0A000000, 28},
     {"system, 24 bytes", kSOSS, Key(1), 0x06000000, 24},
@@ -237,6 +241,101 @@ TEST_F(PlugInConverters, ASaveFromAShortBufferAnswersZeroAndALoadedRecordSavesBa
         ASSERT_EQ(SX_SaveEData(c.tag, key.bytes, bytes.data(), read, c.version), 1) << c.name;
         EXPECT_EQ(Loaded(c.tag, key, c.version), bytes) << c.name;
     }
+}
+
+struct ShortBufferCase {
+    const char* name;
+    uint32_t tag;
+    Key key;
+    uint32_t version;
+    uint32_t written;  // the bytes a full load writes
+    bool cut;          // the kind hands a shorter buffer what fits
+};
+
+// Systems and older staff styles bound their copy by the caller's size;
+// every other kind hands its layout whole or not at all.
+const ShortBufferCase kShortBuffers[] = {
+    {"expression, current", kSODY, Key(1, 0), 0x0E000000, 24, false},
+    {"expression, 12 bytes", kOtDY, Key(1, 0), 0x0D000000, 12, false},
+    {"measure", kSOMS, Key(2), 0x0A000000, 26, false},
+    {"staff, current", kSOIS, Key(1), 0x0F000000, 114, false},
+    {"staff, 102 bytes", kSOIS, Key(1), 0x0E000000, 102, false},
+    {"staff, 66 bytes", kSOIS, Key(1), 0x07000000, 66, false},
+    {"staff at a position", kSOSC, Key(1, 2), 0x10000000, 114, false},
+    {"instruments-used slot", kSOIu, Key(0, 0), 0x10000000, 12, false},
+    {"frame holder, four frames", kSDGF, Key(1, 2), 0x08000000, 12, false},
+    {"text repeat", kSORU, Key(2, 0), 0x0A000000, 14, false},
+    {"backward repeat, older", kOBR, Key(4), 0x09000000, 24, false},
+    {"ending, older", kSOES, Key(3), 0x09000000, 28, false},
+    {"staff style", kSOSY, Key(1), 0x10000000, 144, false},
+    {"system, 28 bytes", kSOSS, Key(1), 0x0A000000, 28, true},
+    {"system, 22 bytes", kSOSS, Key(1), 0x05000005, 22, true},
+    {"system, older tag", kOlderSS, Key(1), 0x10000000, 24, true},
+    {"older staff style", MakeMultiEDataTag('O', 8, 'S', 'Y'), Key(1), 0x10000000, 132, true},
+};
+
+TEST_F(PlugInConverters, AShortBufferGetsWhatFitsOfABoundedKindAndNothingOfTheOthers)
+{
+    for (const ShortBufferCase& c : kShortBuffers) {
+        Key key = c.key;
+        uint32_t reported = 0;
+        SX_LoadEData(c.tag, key.bytes, nullptr, &reported, c.version);
+        std::vector<uint8_t> whole(reported, 0);
+        uint32_t size = reported;
+        ASSERT_EQ(SX_LoadEData(c.tag, key.bytes, whole.data(), &size, c.version), 1) << c.name;
+        std::vector<uint8_t> bytes(200, 0xAB);
+        size = c.written - 2;
+        const int16_t answer = SX_LoadEData(c.tag, key.bytes, bytes.data(), &size, c.version);
+        EXPECT_EQ(size, reported) << c.name;
+        std::vector<uint8_t> expected(200, 0xAB);
+        if (c.cut)
+            std::copy(whole.begin(), whole.begin() + (c.written - 2), expected.begin());
+        EXPECT_EQ(answer, c.cut ? 1 : 0) << c.name;
+        EXPECT_EQ(bytes, expected) << c.name;
+    }
+}
+
+// ---- Creating and deleting staves ---------------------------------------------------------
+
+TEST_F(PlugInConverters, CreatingAStaffInsertsItAfterTheKeysSlotAndDeletingItTakesItOut)
+{
+    InstallPlugInStaffListEdits();
+    ASSERT_EQ(CountInstSlots(kScoreIUList), 2);
+    // Number 0: after the last slot, with the defaults.
+    Key atEnd(0);
+    ASSERT_EQ(SX_CreateEData(kSOIS, atEnd.bytes, nullptr, 0, kNewest), 1);
+    const int16_t third = int16_t(atEnd.Word(0));
+    EXPECT_EQ(third, 3);
+    EXPECT_TRUE(StaffExists(third));
+    EXPECT_EQ(GetInstFromSlot(kScoreIUList, 3), third);
+
+    // After slot 1, taking the caller's layout.
+    std::vector<uint8_t> layout = Loaded(kSOIS, Key(1), kNewest);
+    SetWord(layout, 18, 12);
+    Key afterFirst(1);
+    ASSERT_EQ(SX_CreateEData(kSOIS, afterFirst.bytes, layout.data(), uint32_t(layout.size()), kNewest), 1);
+    const int16_t fourth = int16_t(afterFirst.Word(0));
+    EXPECT_EQ(fourth, 4);
+    EXPECT_EQ(GetInstFromSlot(kScoreIUList, 2), fourth);
+    EXPECT_EQ(GetInstFromSlot(kScoreIUList, 3), 2);
+    StaffRecord record;
+    ASSERT_TRUE(record.Load(fourth));
+    EXPECT_EQ(record.topBarlineOffset, 12);
+
+    // Refused: an incident, a short buffer; nothing is added.
+    Key withIncident(0, 1);
+    EXPECT_EQ(SX_CreateEData(kSOIS, withIncident.bytes, nullptr, 0, kNewest), 0);
+    Key shortBuffer(0);
+    EXPECT_EQ(SX_CreateEData(kSOIS, shortBuffer.bytes, layout.data(), 100, kNewest), 0);
+    EXPECT_EQ(CountInstSlots(kScoreIUList), 4);
+
+    ASSERT_EQ(SX_DeleteEData(kSOIS, Key(uint16_t(fourth)).bytes, kNewest), 1);
+    EXPECT_EQ(CountInstSlots(kScoreIUList), 3);
+    EXPECT_EQ(GetSlotFromInst(kScoreIUList, fourth), 0);
+    EXPECT_EQ(GetInstFromSlot(kScoreIUList, 2), 2);
+    EXPECT_EQ(SX_DeleteEData(kSOIS, Key(uint16_t(fourth)).bytes, kNewest), 0) << "no longer in the score";
+    EXPECT_EQ(SX_DeleteEData(kSOIS, Key(0x7FFF).bytes, kNewest), 0);
+    EXPECT_EQ(SX_DeleteEData(kSOIS, Key(0).bytes, kNewest), 0);
 }
 
 // ---- Measure expressions ------------------------------------------------------------------
@@ -341,6 +440,83 @@ TEST_F(PlugInConverters, ATextDefinitionReportsItsDescriptionInItsSizeAndCutsItT
     EXPECT_EQ(TextExprDef(4).value, 80);
     EXPECT_EQ(Loaded(kSODT, Key(4), kNewest), bytes);
     EXPECT_EQ(SX_SaveEData(kSODT, Key(4).bytes, bytes.data(), 30, kNewest), 0);
+}
+
+TEST_F(PlugInConverters, AnOlderCallerReadsATextExpressionAsFontWordsAndTextOnOneLine)
+{
+    TextExpression expression;
+    ASSERT_TRUE(expression.SetTextWithFont(FONTSPEC{kFont, 24, 0x0002}, "poco a poco"));
+    expression.value = 64;
+    expression.measXadjust = 33;
+    ASSERT_TRUE(expression.Save(6));
+    constexpr uint32_t kOlder = 0x08FFFFFF;
+    uint32_t size = 0;
+    ASSERT_EQ(SX_LoadEData(kSODT, Key(6).bytes, nullptr, &size, kOlder), 1);
+    EXPECT_EQ(size, 12u + 11u + 1u);
+    std::vector<uint8_t> bytes(40, 0xAB);
+    size = 40;
+    ASSERT_EQ(SX_LoadEData(kSODT, Key(6).bytes, bytes.data(), &size, kOlder), 1);
+    EXPECT_EQ(Word(bytes, 0), kFont | (24 << 8));
+    EXPECT_EQ(Word(bytes, 2), 0x0002);
+    EXPECT_EQ(Word(bytes, 4), 64);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes.data() + 12)), "poco a poco");
+    // A short buffer takes the head and what fits of the text, terminated.
+    std::vector<uint8_t> cut(20, 0xAB);
+    size = 17;
+    ASSERT_EQ(SX_LoadEData(kSODT, Key(6).bytes, cut.data(), &size, kOlder), 1);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(cut.data() + 12)), "poco");
+    EXPECT_EQ(cut[17], 0xAB);
+    EXPECT_EQ(SX_LoadEData(kSODT, Key(9).bytes, nullptr, &size, kOlder), 0);
+    EXPECT_EQ(size, 0u);
+
+    // Saved back with another text and value: the text is the expression's,
+    // in the caller's font, and the placement stays.
+    std::vector<uint8_t> changed(bytes.begin(), bytes.begin() + 12);
+    SetWord(changed, 4, 80);
+    for (const char c : std::string("dim."))
+        changed.push_back(uint8_t(c));
+    changed.push_back(0);
+    ASSERT_EQ(SX_SaveEData(kSODT, Key(6).bytes, changed.data(), uint32_t(changed.size()), kOlder), 1);
+    TextExpression stored;
+    ASSERT_TRUE(stored.Load(6));
+    EXPECT_EQ(stored.value, 80);
+    EXPECT_EQ(stored.measXadjust, 33);
+    EXPECT_EQ(GetTextBlockPlainText(stored.textOrShapeId), "dim.");
+    EXPECT_EQ(Loaded(kSODT, Key(6), kOlder), changed);
+    EXPECT_EQ(SX_SaveEData(kSODT, Key(6).bytes, changed.data(), 10, kOlder), 0);
+}
+
+TEST_F(PlugInConverters, TheOldestStaffLayoutCarriesTheTablatureOffsetInStepsAndKeepsWhatItCannotHold)
+{
+    StaffRecord record;
+    ASSERT_TRUE(record.Load(1));
+    record.tabOffset = -1024;
+    record.lineSpacing = 1600;
+    record.tabMetrics[2] = 321;
+    record.fretInstId = 4;
+    ASSERT_TRUE(record.Save(1));
+    constexpr uint32_t kOldest = 0x07000000;
+    std::vector<uint8_t> oldest = Loaded(kSOIS, Key(1), kOldest);
+    ASSERT_EQ(oldest.size(), 66u);
+    EXPECT_EQ(int8_t(Word(oldest, 2) >> 8), -4);
+    EXPECT_EQ(Word(oldest, 2) & 0xFF, 0);
+    EXPECT_EQ(Word(oldest, 18), uint16_t(record.topBarlineOffset));
+    EXPECT_EQ(Word(oldest, 34), 0);
+    EXPECT_EQ(Word(oldest, 46), PlugInOtherTag(kStaffFullNamePosTag));
+    // Saved with another top barline offset and a tablature offset of
+    // -6 steps; the line spacing becomes an even number of steps.
+    SetWord(oldest, 18, 12);
+    SetWord(oldest, 2, uint16_t(uint8_t(-6) << 8));
+    ASSERT_EQ(SX_SaveEData(kSOIS, Key(1).bytes, oldest.data(), 66, kOldest), 1);
+    StaffRecord stored;
+    ASSERT_TRUE(stored.Load(1));
+    EXPECT_EQ(stored.topBarlineOffset, 12);
+    EXPECT_EQ(stored.tabOffset, -6 * 256);
+    EXPECT_EQ(stored.lineSpacing, 26 * 64);
+    EXPECT_EQ(stored.tabMetrics[2], 321);
+    EXPECT_EQ(stored.fretInstId, 4);
+    EXPECT_EQ(stored.notationWord, record.notationWord);
+    EXPECT_EQ(SX_SaveEData(kSOIS, Key(1).bytes, oldest.data(), 64, kOldest), 0);
 }
 
 TEST_F(PlugInConverters, ShapeDefinitionsCrossIn34BytesOr12AndTheCountedTagStepsIn34)
