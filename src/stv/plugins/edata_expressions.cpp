@@ -309,7 +309,8 @@ bool LoadOlderTextDefinition(uint16_t number, void* buffer, uint32_t* size)
 // An older plug-in's expression becomes a current one: its text rewritten
 // as caret text in its font, the placement words kept from the definition
 // stored so far. Records the conversion stores that the definition did not
-// have before (its playback list, its enclosure) go again.
+// have before (its playback list, its enclosure) go again, and so does the
+// text block the new text replaces.
 bool SaveOlderTextDefinition(uint16_t number, const void* buffer, uint32_t size)
 {
     if (buffer && size < kOlderTextHeadBytes)
@@ -336,6 +337,9 @@ bool SaveOlderTextDefinition(uint16_t number, const void* buffer, uint32_t size)
     std::memcpy(words + 28, kept + 28, 6);
     SetLayoutWord(words, 26, 7);
     expression.Save(number);
+    if (stored.textOrShapeId != 0 && stored.textOrShapeId != expression.textOrShapeId &&
+        TextExprDefExists(number))
+        DeleteTextBlock(stored.textOrShapeId);
     if (!hadPlayList)
         DeleteOtherRecord(kTextExprPlayListTag, number, 0);
     if (!hadEnclosure)

@@ -482,6 +482,8 @@ TEST_F(PlugInConverters, AnOlderCallerReadsATextExpressionAsFontWordsAndTextOnOn
     EXPECT_EQ(stored.value, 80);
     EXPECT_EQ(stored.measXadjust, 33);
     EXPECT_EQ(GetTextBlockPlainText(stored.textOrShapeId), "dim.");
+    EXPECT_NE(stored.textOrShapeId, expression.textOrShapeId);
+    EXPECT_FALSE(TextBlockExists(expression.textOrShapeId)) << "the replaced text does not stay behind";
     EXPECT_EQ(Loaded(kSODT, Key(6), kOlder), changed);
     EXPECT_EQ(SX_SaveEData(kSODT, Key(6).bytes, changed.data(), 10, kOlder), 0);
 }
