@@ -4,17 +4,21 @@
 // the block's text. The first page is drawn before and after into
 // "plugin-records-before.png" and "page-1.png" beside the test, for a person
 // to open; the pixels of the second show the mark, the wider measure and the
-// longer name.
+// longer name. Another run adds a staff like staff 2 between the two and
+// deletes it again: "plugin-staff-added.png" shows three staves in each
+// system, and "plugin-staff-deleted.png" two.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <iterator>
 #include <string>
 #include <vector>
 
 #include "fixtures/record_extension_state.h"
+#include "stv/plugins/plugin_app_services.h"
 #include "support/page_ink.h"
 #include "support/recorded_drawing.h"
 #include "support/score_building.h"
@@ -24,6 +28,7 @@
 #include "velmar/docfile/old_other_tags.h"
 #include "velmar/expressions/meas_expr_assign.h"
 #include "velmar/expressions/text_expression.h"
+#include "velmar/layout/iulist.h"
 #include "velmar/layout/staff_name_text.h"
 #include "velmar/measuredraw/layout_update.h"
 #include "velmar/measuredraw/page_drawer.h"
@@ -185,6 +190,36 @@ protected:
         return ReadPngPage(png);
     }
 
+    // Loads the plug-in library and the folder; the library's state.
+    RecordExtensionState* LoadRecordsPlugIn()
+    {
+        held = LoadLibraryA((folder / "plug-ins" / "Records.sxt").string().c_str());
+        if (!held)
+            return nullptr;
+        auto stateOf = reinterpret_cast<RecordExtensionStateProc>(
+            reinterpret_cast<void (*)()>(GetProcAddress(held, "RecordExtensionStateOf")));
+        before = GetPlugInList().GetCount();
+        if (!stateOf || !LoadPlugInFolder(nullptr, (folder / "plug-ins").string().c_str()) ||
+            GetPlugInList().GetCount() != before + 1)
+            return nullptr;
+        return stateOf();
+    }
+
+    // The staves of the page's first system: it alone is indented, so its
+    // staves' lines start further right than the other systems'.
+    static size_t StavesOfFirstSystem(const PageImage& page)
+    {
+        const auto dark = [&](int x, int y) { return page.Dark(x, y); };
+        const auto staves = PageStaves(PageStaffLineRows(page.width, page.height, dark));
+        if (staves.empty())
+            return 0;
+        const int indent = LeftmostDarkOnRow(page, staves[0].first);
+        size_t count = 1;
+        while (count < staves.size() && std::abs(LeftmostDarkOnRow(page, staves[count].first) - indent) <= 3)
+            ++count;
+        return count;
+    }
+
     fs::path folder;
     int32_t document = 0;
     HMODULE held = nullptr;
@@ -262,6 +297,37 @@ TEST_F(PlugInRecordsEndToEnd, APlugInsExpressionWiderMeasureAndNewStaffNameAreOn
         for (int x = 0; x < was.linesStart - 2; ++x)
             changed += first.Dark(x, y) != second.Dark(x, y) ? 1 : 0;
     EXPECT_GT(changed, 50);
+}
+
+TEST_F(PlugInRecordsEndToEnd, AStaffAPlugInAddsIsDrawnInEverySystemAndGoesAgainWhenItDeletesIt)
+{
+    InstallPlugInStaffListEdits();
+    const PageImage first = Draw((folder / "plugin-staff-before.png").string());
+    ASSERT_EQ(StavesOfFirstSystem(first), 2u);
+    RecordExtensionState* state = LoadRecordsPlugIn();
+    ASSERT_NE(state, nullptr);
+
+    *state = RecordExtensionState{};
+    state->staffEdit = 1;
+    state->staff = 2;
+    state->afterSlot = 1;
+    ASSERT_TRUE(GetPlugInList().ElementAt(before).Invoke(0, nullptr));
+    EXPECT_EQ(state->answers[0], 1);
+    EXPECT_EQ(state->answers[1], 1);
+    ASSERT_EQ(state->newStaff, 3);
+    EXPECT_EQ(GetInstFromSlot(kScoreIUList, 2), 3);
+    const PageImage added = Draw((folder / "plugin-staff-added.png").string());
+    ASSERT_EQ(added.width, kWidth);
+    EXPECT_EQ(StavesOfFirstSystem(added), 3u);
+
+    *state = RecordExtensionState{};
+    state->staffEdit = 2;
+    state->staff = 3;
+    ASSERT_TRUE(GetPlugInList().ElementAt(before).Invoke(0, nullptr));
+    EXPECT_EQ(state->answers[0], 1);
+    EXPECT_EQ(CountInstSlots(kScoreIUList), 2);
+    const PageImage deleted = Draw((folder / "plugin-staff-deleted.png").string());
+    EXPECT_EQ(StavesOfFirstSystem(deleted), 2u);
 }
 
 }  // namespace plugin_records_end_to_end_test
