@@ -1,6 +1,7 @@
 // The custom line grid: its cells draw each line (also one that no longer
 // exists keeps its cell), its size follows the zoom, and New opens the
-// custom line dialog and keeps the line it confirmed under a new id.
+// custom line dialog and keeps the line it confirmed under a new id. The
+// preset arrowhead grid: five cells, each inked, and no Delete or Move.
 #include "stv/dialogs/line_style_grid.h"
 
 #include <gtest/gtest.h>
@@ -102,6 +103,52 @@ TEST_F(LineStyleGrid, ACancelledEditKeepsTheLineAsItWas)
     ASSERT_TRUE(stored.Load(2));
     EXPECT_EQ(stored.lineType, kCustomLineSolid);
     EXPECT_EQ(stored.GetSolidWidth(), 100);
+}
+
+TEST(PresetArrowheadGrid, HasExactlyFiveCellsWithIdentifiersZeroToFour)
+{
+    PresetArrowheadSelectDialog grid(SelectionDialogItem{0, kPresetArrowheadKind});
+    EXPECT_EQ(grid.GetItemCount(), 5);
+    for (int32_t i = 0; i < 5; ++i) {
+        EXPECT_EQ(grid.GetItemAt(i).id, i);
+        EXPECT_EQ(grid.GetItemAt(i).tag, kPresetArrowheadKind);
+        EXPECT_EQ(grid.FindItem(SelectionDialogItem{uint16_t(i), kPresetArrowheadKind}), i);
+    }
+    EXPECT_EQ(grid.GetItemAt(5).id, kNoSelectionItem);
+    EXPECT_EQ(grid.FindItem(SelectionDialogItem{5, kPresetArrowheadKind}), -1);
+}
+
+TEST_F(LineStyleGrid, EachArrowheadCellHasInk)
+{
+    PresetArrowheadSelectDialog grid(SelectionDialogItem{0, kPresetArrowheadKind});
+    for (uint16_t id = 0; id < 5; ++id) {
+        ScreenSurface surface(60, 60, 31002);
+        ASSERT_TRUE(surface.BeginOutput(0, 60));
+        EXPECT_TRUE(grid.DrawItem(surface.dc, id, SelectionDialogItem{id, kPresetArrowheadKind}, RECT{0, 0, 60, 60}));
+        surface.EndOutput();
+        EXPECT_FALSE(surface.IsBlank()) << "arrowhead " << id;
+    }
+}
+
+TEST_F(LineStyleGrid, TheArrowheadDialogHasNoDeleteOrMoveButtonsAndOkKeepsTheChosenArrowhead)
+{
+    ScriptedDialogs dialogs;
+    ASSERT_TRUE(dialogs.Loaded());
+    bool buttonsGone = false;
+    bool editStays = false;
+    dialogs.Then([&](HWND dialog) {
+        buttonsGone = !GetDlgItem(dialog, kSelectDelete) && !GetDlgItem(dialog, kSelectMoveTowardStart) &&
+                      !GetDlgItem(dialog, kSelectMoveTowardEnd);
+        editStays = GetDlgItem(dialog, kSelectEdit) != nullptr;
+        ScriptedDialogs::Press(dialog, IDOK);
+    });
+    SelectionDialogItem item{3, kPresetArrowheadKind};
+    bool changed = true;
+    ASSERT_TRUE(DoPresetArrowheadSelectDialog(nullptr, &item, &changed));
+    EXPECT_TRUE(buttonsGone);
+    EXPECT_TRUE(editStays);
+    EXPECT_EQ(item.id, 3);
+    EXPECT_FALSE(changed);
 }
 
 }  // namespace line_style_grid_test
