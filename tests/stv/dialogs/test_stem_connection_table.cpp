@@ -1,0 +1,93 @@
+// The stem-connection table's operations: the count stops at the first
+// free entry, duplicates go there, copies and swaps stay inside the table,
+// a removal closes the gap and clears the last slot.
+#include "stv/dialogs/stem_connection_table.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+
+namespace stem_connection_table_test {
+
+using Table = std::array<StemConnection, kStemConnectionCount>;
+
+// Entries 0 to n-1 in use, entry i with character 100 + i and offsets i.
+Table Filled(int32_t n)
+{
+    Table table{};
+    for (int32_t i = 0; i < n; ++i)
+        table[size_t(i)] = StemConnection{0, uint16_t(100 + i), {int16_t(i), int16_t(-i), int16_t(2 * i), 0}};
+    return table;
+}
+
+TEST(StemConnectionTable, TheCountStopsAtTheFirstFreeEntryEvenWithLaterOnesFilled)
+{
+    Table table = Filled(6);
+    table[3].character = 0;
+    EXPECT_EQ(StemConnectionCount(table.data(), kStemConnectionCount), 3);
+    EXPECT_EQ(StemConnectionCount(Filled(0).data(), kStemConnectionCount), 0);
+    EXPECT_EQ(StemConnectionCount(Filled(kStemConnectionCount).data(), kStemConnectionCount), kStemConnectionCount);
+}
+
+TEST(StemConnectionTable, ADuplicateGoesIntoTheFirstFreeSlotAndAFullTableTakesNone)
+{
+    Table table = Filled(3);
+    EXPECT_EQ(DuplicateStemConnection(table.data(), kStemConnectionCount, 1), 3);
+    EXPECT_EQ(table[3].character, 101);
+    EXPECT_EQ(table[3].values[2], 2);
+    Table full = Filled(kStemConnectionCount);
+    EXPECT_EQ(DuplicateStemConnection(full.data(), kStemConnectionCount, 0), -1);
+    EXPECT_EQ(DuplicateStemConnection(table.data(), kStemConnectionCount, kStemConnectionCount), -1)
+        << "a source outside the table";
+}
+
+TEST(StemConnectionTable, CopiesAndSwapsRefuseSlotsOutsideTheTable)
+{
+    struct Case {
+        int32_t a;
+        int32_t b;
+        bool done;
+    };
+    const Case cases[] = {{0, 2, true}, {2, 0, true}, {-1, 0, false}, {0, -1, false}, {128, 0, false}, {0, 128, false}};
+    for (const Case& c : cases) {
+        Table table = Filled(4);
+        EXPECT_EQ(CopyStemConnection(table.data(), kStemConnectionCount, c.a, c.b), c.done) << c.a << " " << c.b;
+        Table swapped = Filled(4);
+        EXPECT_EQ(SwapStemConnections(swapped.data(), kStemConnectionCount, c.a, c.b), c.done) << c.a << " " << c.b;
+        if (c.done) {
+            EXPECT_EQ(table[size_t(c.b)].character, 100 + c.a);
+            EXPECT_EQ(swapped[size_t(c.a)].character, 100 + c.b);
+            EXPECT_EQ(swapped[size_t(c.b)].character, 100 + c.a);
+        }
+    }
+}
+
+TEST(StemConnectionTable, ARemovalClosesTheGapAndClearsOnlyTheLastSlot)
+{
+    Table table = Filled(5);
+    ASSERT_TRUE(RemoveStemConnection(table.data(), kStemConnectionCount, 1));
+    EXPECT_EQ(table[1].character, 102);
+    EXPECT_EQ(table[3].character, 104);
+    EXPECT_EQ(table[4].character, 0);
+    EXPECT_EQ(StemConnectionCount(table.data(), kStemConnectionCount), 4);
+
+    Table full = Filled(kStemConnectionCount);
+    ASSERT_TRUE(RemoveStemConnection(full.data(), kStemConnectionCount, 127));
+    EXPECT_EQ(full[126].character, 100 + 126) << "entry 126 stays";
+    EXPECT_EQ(full[127].character, 0);
+    EXPECT_EQ(full[127].values[0], 0);
+    EXPECT_FALSE(RemoveStemConnection(full.data(), kStemConnectionCount, 128));
+    EXPECT_FALSE(RemoveStemConnection(full.data(), kStemConnectionCount, -1));
+}
+
+TEST(StemConnectionTable, ClearingOffsetsKeepsTheFontAndTheCharacter)
+{
+    StemConnection entry{7, 192, {768, -768, 5, 6}};
+    ClearStemConnectionOffsets(entry);
+    EXPECT_EQ(entry.font, 7);
+    EXPECT_EQ(entry.character, 192);
+    for (int16_t value : entry.values)
+        EXPECT_EQ(value, 0);
+}
+
+}  // namespace stem_connection_table_test
