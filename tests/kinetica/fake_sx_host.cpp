@@ -150,6 +150,7 @@ using fake_sx_host::g_host;
 FAKE_SX int16_t SX_LoadEData(uint32_t tag, void* key, void* buffer, uint32_t* size, uint32_t version)
 {
     g_host.loadVersions.push_back(version);
+    g_host.loadTags.push_back(tag);
     const fake_sx_host::Key k = fake_sx_host::KeyOf(key);
     if (tag == fake_sx_host::kFrameHolderTag) {
         auto it = g_host.frameHolders.find({fake_sx_host::Word(k, 0), fake_sx_host::Word(k, 2)});
@@ -180,6 +181,10 @@ FAKE_SX int16_t SX_LoadEData(uint32_t tag, void* key, void* buffer, uint32_t* si
 
 FAKE_SX int16_t SX_SaveEData(uint32_t tag, void* key, void* buffer, uint32_t size, uint32_t)
 {
+    for (uint32_t failing : g_host.failingSaves) {
+        if (failing == tag)
+            return 0;
+    }
     const auto* bytes = static_cast<const uint8_t*>(buffer);
     g_host.records[{tag, fake_sx_host::KeyOf(key)}] = std::vector<uint8_t>(bytes, bytes + size);
     g_host.log.push_back("save");
@@ -189,7 +194,16 @@ FAKE_SX int16_t SX_SaveEData(uint32_t tag, void* key, void* buffer, uint32_t siz
 FAKE_SX int16_t SX_CreateEData(uint32_t tag, void* key, void* buffer, uint32_t size, uint32_t)
 {
     const auto* bytes = static_cast<const uint8_t*>(buffer);
+    for (uint32_t failing : g_host.failingSaves) {
+        if (failing == tag)
+            return 0;
+    }
     std::vector<uint8_t> record = bytes ? std::vector<uint8_t>(bytes, bytes + size) : std::vector<uint8_t>(size, 0);
+    if (tag == fake_sx_host::kMidiExpressionTag) {
+        std::vector<uint8_t> logged(static_cast<const uint8_t*>(key), static_cast<const uint8_t*>(key) + 4);
+        logged.insert(logged.end(), record.begin(), record.end());
+        g_host.createdMidi.push_back(std::move(logged));
+    }
     g_host.records[{tag, fake_sx_host::KeyOf(key)}] = std::move(record);
     g_host.log.push_back("create");
     return 1;
@@ -356,5 +370,14 @@ FAKE_SX int32_t SX_GetDlgCntlVal(HWND, int32_t item, char*, int16_t, uint32_t)
 FAKE_SX int16_t SX_AlertMessage(HWND, int16_t, int16_t, const char* text, uint32_t)
 {
     g_host.alerts.push_back(text ? text : "");
+    return 1;
+}
+
+FAKE_SX int16_t SX_GetStavioPath(int16_t kind, char* path, uint32_t)
+{
+    if (!path || kind != 15 || g_host.dataFolder.empty() || g_host.dataFolder.size() >= 260)
+        return 0;
+    std::memset(path, 0, 260);
+    std::memcpy(path, g_host.dataFolder.data(), g_host.dataFolder.size());
     return 1;
 }

@@ -7,6 +7,7 @@
 #include "kinetica/model/interpretation_model.h"
 #include "kinetica/run/interpretation_run.h"
 #include "kinetica/run/plugin_state.h"
+#include "kinetica/settings/kn_file.h"
 #include "win32/winuser.h"
 
 namespace test_interpretation_run {
@@ -221,8 +222,12 @@ TEST_F(InterpretationRun, TempoModeNoEffectKeepsTheTempoRecordsAndSkipsTheTempoP
     fake_sx_host::PutRecord(Tag4('O', 3, 'k', 'n'), fake_sx_host::OtherKey(1, 0), style);
     kinetica::SetPassHook(kinetica::Pass::InterpretFermatas, RecordFermatas);
     kinetica::SetPassHook(kinetica::Pass::WritePerformanceData, RecordWriter);
-    kinetica::State().preferences.tempoMode = kinetica::kModeNoEffect;
+    // The mode comes from the preference set the document carries.
+    kinetica::PrefSet set;
+    set.settings.tempoMode = kinetica::kModeNoEffect;
+    kinetica::AttachPrefSetToDocument(set);
     EXPECT_TRUE(kinetica::ApplyCurrentStyle());
+    EXPECT_EQ(kinetica::State().preferences.tempoMode, kinetica::kModeNoEffect);
     EXPECT_EQ(fake_sx_host::CountLog("deleteTempo:"), 0);
     EXPECT_EQ(fake_sx_host::CountLog("deleteMidi:"), 3);
     EXPECT_EQ(g_passOrder, std::vector<int>{2});
@@ -230,7 +235,8 @@ TEST_F(InterpretationRun, TempoModeNoEffectKeepsTheTempoRecordsAndSkipsTheTempoP
     fake_sx_host::Reset(1, 3);
     fake_sx_host::PutRecord(Tag4('O', 3, 'k', 'n'), fake_sx_host::OtherKey(1, 0), style);
     g_passOrder.clear();
-    kinetica::State().preferences.tempoMode = 0;
+    set.settings.tempoMode = 1;
+    kinetica::AttachPrefSetToDocument(set);
     EXPECT_TRUE(kinetica::ApplyCurrentStyle());
     EXPECT_EQ((g_passOrder), (std::vector<int>{1, 2}));
 }

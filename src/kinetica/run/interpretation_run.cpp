@@ -7,6 +7,7 @@
 #include "kinetica/host/host_binding.h"
 #include "kinetica/model/interpretation_model.h"
 #include "kinetica/run/plugin_state.h"
+#include "kinetica/settings/kn_file.h"
 #include "win32/commctrl.h"
 #include "win32/winuser.h"
 
@@ -445,6 +446,7 @@ bool ApplyCurrentStyle()
 {
     PluginState& state = State();
     SelectPlaybackStyle(0);
+    SelectRunPrefSet();
     const int16_t style = state.style.Style();
     if (style == 0 || style == 1)
         return true;
