@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "kinetica/fake_sx_host.h"
+#include "kinetica/scratch_folder.h"
 #include "kinetica/host/host_binding.h"
 #include "kinetica/model/interpretation_model.h"
 #include "kinetica/run/interpretation_run.h"
@@ -258,6 +259,28 @@ TEST_F(InterpretationRun, NoWithTheBoxTickedEndsTheRunAndIsNotAskedAgain)
     EXPECT_TRUE(questionShown);
 
     fake_sx_host::Host& again = SharedChannelScore();
+    EXPECT_TRUE(kinetica::ApplyCurrentStyle());
+    EXPECT_EQ(again.messagesShown, 0);
+    EXPECT_EQ(g_seen.loads, 1);
+}
+
+TEST_F(InterpretationRun, NoWithTheBoxTickedIsKeptInThePreferenceSetFile)
+{
+    kinetica_tests::ScratchFolder folder;
+    fake_sx_host::Host& host = SharedChannelScore();
+    host.dataFolder = folder.Path();
+    host.messageButton = 2;
+    host.messageBoxTicked = true;
+    EXPECT_TRUE(kinetica::ApplyCurrentStyle());
+    EXPECT_EQ(host.messagesShown, 1);
+    const std::vector<uint8_t> bytes = kinetica_tests::FileBytes(folder / "Kinetica/KN.dat");
+    ASSERT_GE(bytes.size(), 14u);
+    EXPECT_EQ(bytes[12], 0x30);
+
+    // A later load of the library (its permissions anew) still does not ask.
+    fake_sx_host::Host& again = SharedChannelScore();
+    again.dataFolder = folder.Path();
+    kinetica::State().messagePermissions = 0xFFFF;
     EXPECT_TRUE(kinetica::ApplyCurrentStyle());
     EXPECT_EQ(again.messagesShown, 0);
     EXPECT_EQ(g_seen.loads, 1);

@@ -298,7 +298,11 @@ bool AskAboutSharedChannels()
     int32_t answer = 0;
     Dialog(kMessageDialog, MessageProcedure, state.hostWindow, 1, reinterpret_cast<LONG_PTR>(&answer));
     if (answer < 0) {
+        // Kept in the preference-set file, so that later runs do not ask.
         state.messagePermissions &= uint16_t(~1u);
+        ReadPrefSetFile();
+        PrefSets().listOptions |= kListNeverShowMessages;
+        WritePrefSetFile();
         state.preferences.listOptions |= kNeverShowMessages;
         RunPass(Pass::DeriveSettings);
     }
