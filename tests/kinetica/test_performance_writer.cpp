@@ -149,6 +149,42 @@ TEST_F(PerformanceWriter, IncorporatedVelocitiesKeepTheLargerOfStoredAndModel)
     }
 }
 
+int16_t ModulationApproach(int32_t)
+{
+    return 3;
+}
+
+int16_t LevelThirty(int32_t)
+{
+    return 30;
+}
+
+TEST_F(PerformanceWriter, SampleonAttacksIncorporateTheStoredVelocityAgainstTheAttackBase)
+{
+    kinetica::RunSet().settings.velocityMode = kinetica::kModeIncorporate;
+    kinetica::WriterServices services;
+    services.dynamicApproachOfNote = ModulationApproach;
+    services.spanValueOfNote = LevelThirty;
+    kinetica::SetWriterServices(services);
+    kinetica::InterpretationModel& model = kinetica::Model();
+    model.Cell(model.CellIndex(1, 1)).staff.libraryName = "staviosampleon";
+    // d = 90 - 80 + 30 = 40 against the stored velocity.
+    PutPerformance(1, 0, Performance{1, 0, 0, 0, 20});
+    PutPerformance(2, 0, Performance{1, 0, 0, 0, 50});
+    PutPerformance(3, 0, Performance{1, 0, 0, 0, 50});
+    AddNote(1, 90);
+    AddNote(2, 90);
+    AddNote(3, 90).staffSlot = 2;  // not a Sampleon slot
+    EXPECT_TRUE(kinetica::WritePerformanceData());
+    Performance p{};
+    ASSERT_TRUE(GetPerformance(1, 0, &p));
+    EXPECT_EQ(p.velocity, 90);
+    ASSERT_TRUE(GetPerformance(2, 0, &p));
+    EXPECT_EQ(p.velocity, 50 + 80 - 30);
+    ASSERT_TRUE(GetPerformance(3, 0, &p));
+    EXPECT_EQ(p.velocity, 90);
+}
+
 TEST_F(PerformanceWriter, IncorporatedTimesAverageTheStartAndKeepTheLargerEnd)
 {
     kinetica::RunSet().settings.startStopMode = kinetica::kModeIncorporate;

@@ -73,14 +73,15 @@ bool EntryIsWritten(const InterpretationModel& model, int32_t i, const ModelNote
     return false;
 }
 
-int16_t Velocity(const PrefSettings& prefs, const ModelNote& note, int32_t i, bool loaded, int16_t stored)
+int16_t Velocity(const InterpretationModel& model, const PrefSettings& prefs, const ModelNote& note, int32_t i,
+                 bool loaded, int16_t stored)
 {
     if (prefs.velocityMode == kModeNoEffect)
         return loaded ? stored : 0;
     if (prefs.velocityMode != kModeIncorporate || !loaded)
         return note.velocity;
-    if ((prefs.optionBits & kOptimiseAttacks) && g_services.slotUsesSampleonLibrary &&
-        g_services.slotUsesSampleonLibrary(note.staffSlot) && g_services.dynamicApproachOfNote &&
+    if ((prefs.optionBits & kOptimiseAttacks) && model.SlotUsesSampleonLibrary(note.staffSlot) &&
+        g_services.dynamicApproachOfNote &&
         g_services.dynamicApproachOfNote(i) == kApproachModulation) {
         const int16_t level = g_services.spanValueOfNote ? g_services.spanValueOfNote(i) : 0;
         const auto d = int16_t(note.velocity - int16_t(prefs.attackBaseValue) + level);
@@ -117,7 +118,7 @@ bool WriteNotes(InterpretationModel& model, const PrefSettings& prefs)
                 stored = PerformanceRecord{};
         }
         PerformanceRecord out;
-        out.velocity = Velocity(prefs, note, i, loaded, stored.velocity);
+        out.velocity = Velocity(model, prefs, note, i, loaded, stored.velocity);
         if (prefs.startStopMode == kModeNoEffect) {
             out.startAdd = loaded ? stored.startAdd : 0;
             out.endAdd = loaded ? stored.endAdd : 0;

@@ -19,10 +19,9 @@ enum ControllerKind : int16_t {
 };
 
 // What the writer asks of the passes' services; each has a neutral answer
-// until its service is set: no sampled-library slot, the automatic dynamic
-// approach, level 0, and the anticipation at 120 quarter notes a minute.
+// until its service is set: the automatic dynamic approach, level 0, and
+// the anticipation at 120 quarter notes a minute.
 struct WriterServices {
-    bool (*slotUsesSampleonLibrary)(int16_t slot) = nullptr;
     int16_t (*dynamicApproachOfNote)(int32_t note) = nullptr;
     int16_t (*spanValueOfNote)(int32_t note) = nullptr;
     int32_t (*anticipationInVdu)(int16_t measure, int32_t position, int32_t milliseconds) = nullptr;

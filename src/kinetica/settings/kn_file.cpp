@@ -260,6 +260,7 @@ bool ImportPrefSetsFromFile(const char* path)
         Alert(owner, kAlertStop, ItemOr(kListString, kCorruptItem, "File is corrupt or bad format!"));
         return false;
     }
+    SetCurrentVelmarDocument(document);
     const std::vector<uint8_t> bytes = ReadDocumentBlob(kAttachedSetTag, kAttachedSetKey);
     PrefSet set;
     const bool found = !bytes.empty() && UnpackPrefSet(set, bytes.data(), bytes.size()) != 0;
