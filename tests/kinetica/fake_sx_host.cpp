@@ -381,3 +381,45 @@ FAKE_SX int16_t SX_GetStavioPath(int16_t kind, char* path, uint32_t)
     std::memcpy(path, g_host.dataFolder.data(), g_host.dataFolder.size());
     return 1;
 }
+
+FAKE_SX int16_t SX_GetCurrentVelmarDocument(uint32_t)
+{
+    return g_host.currentDocument;
+}
+
+FAKE_SX void SX_SetCurrentVelmarDocument(int16_t document, uint32_t)
+{
+    auto it = g_host.parkedDocuments.find(document);
+    if (document == g_host.currentDocument || it == g_host.parkedDocuments.end())
+        return;
+    fake_sx_host::Host::Records records = std::move(it->second);
+    g_host.parkedDocuments.erase(it);
+    if (g_host.currentDocument != 0)
+        g_host.parkedDocuments[g_host.currentDocument] = std::move(g_host.records);
+    g_host.records = std::move(records);
+    g_host.currentDocument = document;
+}
+
+FAKE_SX void SX_CloseVelmarDocument(int16_t document, uint32_t)
+{
+    g_host.log.push_back("close:" + std::to_string(document));
+    if (document == g_host.currentDocument) {
+        g_host.records.clear();
+        g_host.currentDocument = 0;
+    } else {
+        g_host.parkedDocuments.erase(document);
+    }
+}
+
+FAKE_SX int16_t SX_OpenDocument(const char* path, int16_t, int16_t, int16_t, int16_t, int16_t, uint32_t)
+{
+    auto it = g_host.documentFiles.find(path ? path : "");
+    if (it == g_host.documentFiles.end())
+        return 0;
+    int16_t number = 2;
+    while (g_host.parkedDocuments.count(number) || number == g_host.currentDocument)
+        ++number;
+    g_host.parkedDocuments[number] = it->second;
+    g_host.log.push_back("open:" + it->first);
+    return number;
+}

@@ -40,6 +40,13 @@ struct Host {
     bool articulationFailsButFills = false;
     // What SX_SaveTGF was given.
     std::vector<stvabi::EXENTRY> savedEntries;
+    // Documents SX_OpenDocument can open, by path: their records. The
+    // current document's records are `records`; the other open ones are
+    // parked by number.
+    using Records = std::map<std::pair<uint32_t, Key>, std::vector<uint8_t>>;
+    std::map<std::string, Records> documentFiles;
+    int16_t currentDocument = 1;
+    std::map<int16_t, Records> parkedDocuments;
     // What SX_GetStavioPath answers for kind 15 (none when empty).
     std::string dataFolder;
     // Saves of these tags fail (the disk is full).

@@ -177,6 +177,41 @@ TEST_F(PrefSetFile, ACorruptImportChangesNothingAndSaysSo)
     EXPECT_EQ(fake_sx_host::Get().alerts[0], "File is corrupt or bad format!");
 }
 
+TEST_F(PrefSetFile, ADocumentsAttachedSetIsImportedAndTheCurrentDocumentKept)
+{
+    // A score carrying a set of its own, made as the plug-in attaches one.
+    PrefSet carried = kinetica_tests::SampleSet();
+    carried.settings.setState = kinetica::kSetAttached;
+    kinetica::AttachPrefSetToDocument(carried);
+    fake_sx_host::Host& host = fake_sx_host::Get();
+    host.documentFiles["/scores/carrying.stv"] = host.records;
+    host.documentFiles["/scores/plain.stv"] = {};
+    host.records.clear();
+    fake_sx_host::PutStyleRecord(2, 0);
+
+    PrefSets() = ListOf({Version8Set("Default Prefs")});
+    EXPECT_TRUE(kinetica::ImportPrefSetsFromFile("/scores/carrying.stv"));
+    ASSERT_EQ(PrefSets().Count(), 2);
+    EXPECT_STREQ(PrefSets().sets[1].name, "Strings (imported)");
+    EXPECT_EQ(PrefSets().sets[1].settings.setState & kinetica::kSetAttached, 0);
+    EXPECT_EQ(host.currentDocument, 1);
+    EXPECT_TRUE(fake_sx_host::HasRecord(kAttachedTag, fake_sx_host::OtherKey(1, 0))) << "the style record is back";
+    EXPECT_FALSE(fake_sx_host::HasRecord(kAttachedTag, fake_sx_host::OtherKey(2, 0)));
+    EXPECT_EQ(fake_sx_host::CountLog("close:"), 1);
+    EXPECT_TRUE(host.alerts.empty());
+    // Once held, the same set is not imported again.
+    EXPECT_TRUE(kinetica::ImportPrefSetsFromFile("/scores/carrying.stv"));
+    EXPECT_EQ(PrefSets().Count(), 2);
+
+    EXPECT_FALSE(kinetica::ImportPrefSetsFromFile("/scores/plain.stv"));
+    EXPECT_FALSE(kinetica::ImportPrefSetsFromFile("/scores/missing.stv"));
+    EXPECT_EQ(PrefSets().Count(), 2);
+    ASSERT_EQ(host.alerts.size(), 2u);
+    EXPECT_EQ(host.alerts[0], "This file has no KN prefs attached. Nothing was imported.");
+    EXPECT_EQ(host.alerts[1], "File is corrupt or bad format!");
+    EXPECT_EQ(host.currentDocument, 1);
+}
+
 TEST_F(PrefSetFile, TheImportDialogImportsTheChosenFileAndACancelNothing)
 {
     const std::string imported = folder / "KN.dat";
