@@ -150,6 +150,7 @@ using fake_sx_host::g_host;
 FAKE_SX int16_t SX_LoadEData(uint32_t tag, void* key, void* buffer, uint32_t* size, uint32_t version)
 {
     g_host.loadVersions.push_back(version);
+    g_host.loadTags.push_back(tag);
     const fake_sx_host::Key k = fake_sx_host::KeyOf(key);
     if (tag == fake_sx_host::kFrameHolderTag) {
         auto it = g_host.frameHolders.find({fake_sx_host::Word(k, 0), fake_sx_host::Word(k, 2)});
@@ -180,6 +181,10 @@ FAKE_SX int16_t SX_LoadEData(uint32_t tag, void* key, void* buffer, uint32_t* si
 
 FAKE_SX int16_t SX_SaveEData(uint32_t tag, void* key, void* buffer, uint32_t size, uint32_t)
 {
+    for (uint32_t failing : g_host.failingSaves) {
+        if (failing == tag)
+            return 0;
+    }
     const auto* bytes = static_cast<const uint8_t*>(buffer);
     g_host.records[{tag, fake_sx_host::KeyOf(key)}] = std::vector<uint8_t>(bytes, bytes + size);
     g_host.log.push_back("save");
@@ -189,7 +194,16 @@ FAKE_SX int16_t SX_SaveEData(uint32_t tag, void* key, void* buffer, uint32_t siz
 FAKE_SX int16_t SX_CreateEData(uint32_t tag, void* key, void* buffer, uint32_t size, uint32_t)
 {
     const auto* bytes = static_cast<const uint8_t*>(buffer);
+    for (uint32_t failing : g_host.failingSaves) {
+        if (failing == tag)
+            return 0;
+    }
     std::vector<uint8_t> record = bytes ? std::vector<uint8_t>(bytes, bytes + size) : std::vector<uint8_t>(size, 0);
+    if (tag == fake_sx_host::kMidiExpressionTag) {
+        std::vector<uint8_t> logged(static_cast<const uint8_t*>(key), static_cast<const uint8_t*>(key) + 4);
+        logged.insert(logged.end(), record.begin(), record.end());
+        g_host.createdMidi.push_back(std::move(logged));
+    }
     g_host.records[{tag, fake_sx_host::KeyOf(key)}] = std::move(record);
     g_host.log.push_back("create");
     return 1;
@@ -357,4 +371,55 @@ FAKE_SX int16_t SX_AlertMessage(HWND, int16_t, int16_t, const char* text, uint32
 {
     g_host.alerts.push_back(text ? text : "");
     return 1;
+}
+
+FAKE_SX int16_t SX_GetStavioPath(int16_t kind, char* path, uint32_t)
+{
+    if (!path || kind != 15 || g_host.dataFolder.empty() || g_host.dataFolder.size() >= 260)
+        return 0;
+    std::memset(path, 0, 260);
+    std::memcpy(path, g_host.dataFolder.data(), g_host.dataFolder.size());
+    return 1;
+}
+
+FAKE_SX int16_t SX_GetCurrentVelmarDocument(uint32_t)
+{
+    return g_host.currentDocument;
+}
+
+FAKE_SX void SX_SetCurrentVelmarDocument(int16_t document, uint32_t)
+{
+    auto it = g_host.parkedDocuments.find(document);
+    if (document == g_host.currentDocument || it == g_host.parkedDocuments.end())
+        return;
+    fake_sx_host::Host::Records records = std::move(it->second);
+    g_host.parkedDocuments.erase(it);
+    if (g_host.currentDocument != 0)
+        g_host.parkedDocuments[g_host.currentDocument] = std::move(g_host.records);
+    g_host.records = std::move(records);
+    g_host.currentDocument = document;
+}
+
+FAKE_SX void SX_CloseVelmarDocument(int16_t document, uint32_t)
+{
+    g_host.log.push_back("close:" + std::to_string(document));
+    if (document == g_host.currentDocument) {
+        g_host.records.clear();
+        g_host.currentDocument = 0;
+    } else {
+        g_host.parkedDocuments.erase(document);
+    }
+}
+
+FAKE_SX int16_t SX_OpenDocument(const char* path, int16_t, int16_t, int16_t, int16_t, int16_t, uint32_t)
+{
+    auto it = g_host.documentFiles.find(path ? path : "");
+    if (it == g_host.documentFiles.end())
+        return 0;
+    int16_t number = 2;
+    while (g_host.parkedDocuments.count(number) || number == g_host.currentDocument)
+        ++number;
+    g_host.parkedDocuments[number] = it->second;
+    g_host.log.push_back("open:" + it->first);
+    return number;
 }

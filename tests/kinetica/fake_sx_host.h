@@ -27,6 +27,7 @@ struct Host {
     std::map<std::pair<int16_t, int16_t>, std::array<int16_t, 4>> frameHolders;
     std::vector<std::string> log;
     std::vector<uint32_t> loadVersions;  // the version of every SX_LoadEData
+    std::vector<uint32_t> loadTags;      // and its tag
     std::vector<std::string> alerts;
     // Scripted message box: the button pressed and the check box.
     int32_t messageButton = 3;
@@ -39,6 +40,19 @@ struct Host {
     bool articulationFailsButFills = false;
     // What SX_SaveTGF was given.
     std::vector<stvabi::EXENTRY> savedEntries;
+    // Documents SX_OpenDocument can open, by path: their records. The
+    // current document's records are `records`; the other open ones are
+    // parked by number.
+    using Records = std::map<std::pair<uint32_t, Key>, std::vector<uint8_t>>;
+    std::map<std::string, Records> documentFiles;
+    int16_t currentDocument = 1;
+    std::map<int16_t, Records> parkedDocuments;
+    // What SX_GetStavioPath answers for kind 15 (none when empty).
+    std::string dataFolder;
+    // Saves of these tags fail (the disk is full).
+    std::vector<uint32_t> failingSaves;
+    // The order of MIDI expressions created, as (staff, measure, data).
+    std::vector<std::vector<uint8_t>> createdMidi;
 };
 
 // Clears the host: a document of `staves` staves (numbers 1, 2 ...) and

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "kinetica/fake_sx_host.h"
+#include "kinetica/model/performance_writer.h"
 #include "kinetica/run/entry_dispatch.h"
 #include "kinetica/run/interpretation_run.h"
 #include "kinetica/run/plugin_state.h"
@@ -41,6 +42,8 @@ TEST(EntryPoints, VersionAndInitAnswerAsTheHostExpects)
     EXPECT_EQ(kinetica::ExtensionInit(nullptr, &flags), 1);
     EXPECT_EQ(flags, 0);
     EXPECT_EQ(kinetica::State().messagePermissions, 0xFFFF);
+    // The run ends with the writer.
+    EXPECT_EQ(kinetica::GetPassHook(kinetica::Pass::WritePerformanceData), &kinetica::WritePerformanceData);
 }
 
 TEST(EntryPoints, EachTypeOpensTheEditsItShould)

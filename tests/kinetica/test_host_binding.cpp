@@ -119,9 +119,9 @@ TEST(HostBinding, AFunctionTheHostLacksAnswersFailureInsteadOfBeingCalled)
     EXPECT_EQ(kinetica::GetMeasureDuration(1, 1), 0);
     EXPECT_EQ(kinetica::NoteToMidi(nullptr, 0), 0);
     EXPECT_EQ(kinetica::InsertEXENTRY(nullptr, 0, 1), 0);
-    EXPECT_EQ(kinetica::GetCurrentVelmarDocument(), 0);
+    EXPECT_EQ(kinetica::QueryK2Slot(1, 0, nullptr, nullptr, nullptr, 0), 0);
     char path[16] = "kept";
-    kinetica::GetStavioPath(15, path);
+    kinetica::GetDocumentPath(1, path);
     EXPECT_STREQ(path, "kept");
 }
 

@@ -3,10 +3,12 @@
 #include <algorithm>
 
 #include "kinetica/fake_sx_host.h"
+#include "kinetica/scratch_folder.h"
 #include "kinetica/host/host_binding.h"
 #include "kinetica/model/interpretation_model.h"
 #include "kinetica/run/interpretation_run.h"
 #include "kinetica/run/plugin_state.h"
+#include "kinetica/settings/kn_file.h"
 #include "win32/winuser.h"
 
 namespace test_interpretation_run {
@@ -221,8 +223,12 @@ TEST_F(InterpretationRun, TempoModeNoEffectKeepsTheTempoRecordsAndSkipsTheTempoP
     fake_sx_host::PutRecord(Tag4('O', 3, 'k', 'n'), fake_sx_host::OtherKey(1, 0), style);
     kinetica::SetPassHook(kinetica::Pass::InterpretFermatas, RecordFermatas);
     kinetica::SetPassHook(kinetica::Pass::WritePerformanceData, RecordWriter);
-    kinetica::State().preferences.tempoMode = kinetica::kModeNoEffect;
+    // The mode comes from the preference set the document carries.
+    kinetica::PrefSet set;
+    set.settings.tempoMode = kinetica::kModeNoEffect;
+    kinetica::AttachPrefSetToDocument(set);
     EXPECT_TRUE(kinetica::ApplyCurrentStyle());
+    EXPECT_EQ(kinetica::State().preferences.tempoMode, kinetica::kModeNoEffect);
     EXPECT_EQ(fake_sx_host::CountLog("deleteTempo:"), 0);
     EXPECT_EQ(fake_sx_host::CountLog("deleteMidi:"), 3);
     EXPECT_EQ(g_passOrder, std::vector<int>{2});
@@ -230,7 +236,8 @@ TEST_F(InterpretationRun, TempoModeNoEffectKeepsTheTempoRecordsAndSkipsTheTempoP
     fake_sx_host::Reset(1, 3);
     fake_sx_host::PutRecord(Tag4('O', 3, 'k', 'n'), fake_sx_host::OtherKey(1, 0), style);
     g_passOrder.clear();
-    kinetica::State().preferences.tempoMode = 0;
+    set.settings.tempoMode = 1;
+    kinetica::AttachPrefSetToDocument(set);
     EXPECT_TRUE(kinetica::ApplyCurrentStyle());
     EXPECT_EQ((g_passOrder), (std::vector<int>{1, 2}));
 }
@@ -252,6 +259,28 @@ TEST_F(InterpretationRun, NoWithTheBoxTickedEndsTheRunAndIsNotAskedAgain)
     EXPECT_TRUE(questionShown);
 
     fake_sx_host::Host& again = SharedChannelScore();
+    EXPECT_TRUE(kinetica::ApplyCurrentStyle());
+    EXPECT_EQ(again.messagesShown, 0);
+    EXPECT_EQ(g_seen.loads, 1);
+}
+
+TEST_F(InterpretationRun, NoWithTheBoxTickedIsKeptInThePreferenceSetFile)
+{
+    kinetica_tests::ScratchFolder folder;
+    fake_sx_host::Host& host = SharedChannelScore();
+    host.dataFolder = folder.Path();
+    host.messageButton = 2;
+    host.messageBoxTicked = true;
+    EXPECT_TRUE(kinetica::ApplyCurrentStyle());
+    EXPECT_EQ(host.messagesShown, 1);
+    const std::vector<uint8_t> bytes = kinetica_tests::FileBytes(folder / "Kinetica/KN.dat");
+    ASSERT_GE(bytes.size(), 14u);
+    EXPECT_EQ(bytes[12], 0x30);
+
+    // A later load of the library (its permissions anew) still does not ask.
+    fake_sx_host::Host& again = SharedChannelScore();
+    again.dataFolder = folder.Path();
+    kinetica::State().messagePermissions = 0xFFFF;
     EXPECT_TRUE(kinetica::ApplyCurrentStyle());
     EXPECT_EQ(again.messagesShown, 0);
     EXPECT_EQ(g_seen.loads, 1);

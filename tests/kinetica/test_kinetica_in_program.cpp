@@ -9,11 +9,15 @@
 // percentage it shows, visible and faded.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "../velmar/db/undo_edit_document.h"
 #include "../velmar/entry/score_slots.h"
+#include "kinetica/scratch_folder.h"
+#include "support/outside_tools.h"
 #include "velmar/db/record_access.h"
 #include "velmar/db/undo_edit.h"
 #include "velmar/entry/record_array_storage.h"
@@ -21,6 +25,7 @@
 #include "velmar/playback/midi_event_record.h"
 #include "velmar/playback/playback_interpretation.h"
 #include "velmar/plugins/internal_plugins.h"
+#include "velmar/settings/folder_paths.h"
 #include "velmar/shapes/interpretation_settings.h"
 #include "win32/commctrl.h"
 #include "win32/winbase.h"
@@ -189,6 +194,30 @@ TEST_F(KineticaInProgram, AStyleWithoutInterpretationLeavesTheScoreAlone)
     EXPECT_TRUE(InvokeInternalPlugin(kKineticaPluginKey, kInterpret, nullptr));
     EXPECT_EQ(EarlierData(), kMeasures * (kStaves + 1));
     EXPECT_EQ(g_progress.closed, 0) << "no run, no progress window";
+}
+
+TEST_F(KineticaInProgram, TheFirstRunWritesTheDefaultPreferenceSetIntoTheDataFolder)
+{
+    kinetica_tests::ScratchFolder folder;
+    char kept[kFolderPathSize] = {};
+    std::memcpy(kept, DocStylesFolderPath, sizeof kept);
+    std::snprintf(DocStylesFolderPath, sizeof DocStylesFolderPath, "%s", folder.Path().c_str());
+    SetStyle(2);
+    LoadKinetica();
+    StartUndoEdit(kInterpretationApplyUndoId, 1, 0, nullptr, 0, nullptr);
+    EXPECT_TRUE(InvokeInternalPlugin(kKineticaPluginKey, kInterpret, nullptr));
+    EndUndoEdit(1, 0);
+    std::memcpy(DocStylesFolderPath, kept, sizeof kept);
+
+    const std::string file = folder / "Kinetica/KN.dat";
+    ASSERT_TRUE(std::filesystem::exists(file));
+    EXPECT_EQ(std::filesystem::file_size(file), 14u + 138u);
+    // As a person reads it in a dump: the mark, one set, its name.
+    const std::string dump = CommandOutput("od -A d -t x1z -v -w152 '" + file + "'");
+    EXPECT_EQ(dump.compare(0, 20, "0000000 11 ee 00 ff "), 0) << dump;
+    EXPECT_NE(dump.find(" 01 00 00 00 10 00 11 ee 00 ff "), std::string::npos) << dump;
+    EXPECT_NE(dump.find("..Default Prefs.."), std::string::npos) << dump;
+    EXPECT_NE(dump.find("\n0000152\n"), std::string::npos) << dump;
 }
 
 }  // namespace kinetica_in_program_test

@@ -1,5 +1,7 @@
 #include "kinetica/host/host_binding.h"
 
+#include "kinetica/settings/record_maps.h"
+
 #include <cstring>
 
 #include "win32/winbase.h"
@@ -381,6 +383,10 @@ uint32_t ChooseRecordVersion(uint32_t tag, uint32_t size, uint32_t version)
 
 int16_t LoadRecord(uint32_t tag, void* key, void* buffer, uint32_t* size, uint32_t version)
 {
+    // Records the host keeps as fields of its option records.
+    FieldMap map;
+    if (FindFieldMap(tag, &map))
+        return AssembleOptionRecord(buffer, size, map) ? 1 : 0;
     version = ChooseRecordVersion(tag, size ? *size : 0, version);
     if (buffer && size && (tag == kTagArticulationDef || tag == kTagFontInfo)) {
         // A failed load may still have filled the record: then it counts.

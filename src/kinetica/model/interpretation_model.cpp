@@ -65,6 +65,12 @@ const StaffPlaybackAttributes& InterpretationModel::SlotInstrument(int16_t slot)
     return cells[size_t(i)].staff;
 }
 
+bool InterpretationModel::SlotUsesSampleonLibrary(int16_t slot) const
+{
+    const StaffPlaybackAttributes& staff = SlotInstrument(slot);
+    return staff.deviceName.Contains("sampleon") || staff.libraryName.Contains("sampleon");
+}
+
 int16_t InterpretationModel::SlotStaffId(int16_t slot) const
 {
     return SlotInstrument(slot).staffNumber;

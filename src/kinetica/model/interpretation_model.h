@@ -246,6 +246,10 @@ public:
     stvabi::STVREGION workRegion{};
     int16_t graceLead = 0;
     int16_t runFlags = 0;
+
+    // Whether the slot plays on a Sampleon device or library (its
+    // first-measure attributes name one).
+    bool SlotUsesSampleonLibrary(int16_t slot) const;
 };
 
 // The one model of the loaded library.

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "kinetica/host/host_binding.h"
+#include "kinetica/model/performance_writer.h"
 #include "kinetica/run/interpretation_run.h"
 #include "kinetica/run/plugin_state.h"
 #include "win32/winbase.h"
@@ -75,6 +76,7 @@ int16_t ExtensionInit(HWND, int32_t* flags)
     if (flags)
         *flags = 0;
     State().messagePermissions = 0xFFFF;
+    SetPassHook(Pass::WritePerformanceData, WritePerformanceData);
     return 1;
 }
 

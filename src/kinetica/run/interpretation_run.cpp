@@ -7,6 +7,7 @@
 #include "kinetica/host/host_binding.h"
 #include "kinetica/model/interpretation_model.h"
 #include "kinetica/run/plugin_state.h"
+#include "kinetica/settings/kn_file.h"
 #include "win32/commctrl.h"
 #include "win32/winuser.h"
 
@@ -297,7 +298,11 @@ bool AskAboutSharedChannels()
     int32_t answer = 0;
     Dialog(kMessageDialog, MessageProcedure, state.hostWindow, 1, reinterpret_cast<LONG_PTR>(&answer));
     if (answer < 0) {
+        // Kept in the preference-set file, so that later runs do not ask.
         state.messagePermissions &= uint16_t(~1u);
+        ReadPrefSetFile();
+        PrefSets().listOptions |= kListNeverShowMessages;
+        WritePrefSetFile();
         state.preferences.listOptions |= kNeverShowMessages;
         RunPass(Pass::DeriveSettings);
     }
@@ -445,6 +450,7 @@ bool ApplyCurrentStyle()
 {
     PluginState& state = State();
     SelectPlaybackStyle(0);
+    SelectRunPrefSet();
     const int16_t style = state.style.Style();
     if (style == 0 || style == 1)
         return true;
