@@ -1,5 +1,7 @@
 #include "stv/options/document_options_sheet.h"
 
+#include "stv/options/accidentals_page.h"
+#include "stv/options/alt_notation_page.h"
 #include "stv/options/aug_dot_options_page.h"
 #include "stv/options/beam_options_page.h"
 #include "stv/options/chord_options_page.h"
@@ -13,6 +15,8 @@
 std::vector<std::unique_ptr<SCStvOptionPropertyPage>> MakeDocumentOptionPages()
 {
     std::vector<std::unique_ptr<SCStvOptionPropertyPage>> pages;
+    pages.push_back(std::make_unique<SCAccidentalsPage>());
+    pages.push_back(std::make_unique<SCAltNotOptionsPage>());
     pages.push_back(std::make_unique<SCAugDotOptionsPage>());
     pages.push_back(std::make_unique<SCBeamOptionsPage>());
     pages.push_back(std::make_unique<SCChordOptionsPage>());
