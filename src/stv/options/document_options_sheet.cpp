@@ -6,6 +6,9 @@
 #include "stv/options/beam_options_page.h"
 #include "stv/options/chord_options_page.h"
 #include "stv/options/clef_options_page.h"
+#include "stv/options/flags_page.h"
+#include "stv/options/grace_note_page.h"
+#include "stv/options/key_signature_page.h"
 #include "stv/options/sc_stv_option_property_page.h"
 #include "stv/options/time_signature_page.h"
 #include "stv/options/tuplet_def_page.h"
@@ -21,6 +24,9 @@ std::vector<std::unique_ptr<SCStvOptionPropertyPage>> MakeDocumentOptionPages()
     pages.push_back(std::make_unique<SCBeamOptionsPage>());
     pages.push_back(std::make_unique<SCChordOptionsPage>());
     pages.push_back(std::make_unique<SCClefOptionsPage>());
+    pages.push_back(std::make_unique<SCFlagsPage>());
+    pages.push_back(std::make_unique<SCGraceNoteOptionsPage>());
+    pages.push_back(std::make_unique<SCKeySignatureOptions>());
     pages.push_back(std::make_unique<SCTimeSignature>());
     pages.push_back(std::make_unique<SCTupletDefPage>());
     return pages;
