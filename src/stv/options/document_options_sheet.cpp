@@ -10,6 +10,8 @@
 #include "stv/options/grace_note_page.h"
 #include "stv/options/key_signature_page.h"
 #include "stv/options/sc_stv_option_property_page.h"
+#include "stv/options/staff_options_page.h"
+#include "stv/options/stem_options_page.h"
 #include "stv/options/time_signature_page.h"
 #include "stv/options/tuplet_def_page.h"
 #include "stv/ui/document_views.h"
@@ -27,6 +29,8 @@ std::vector<std::unique_ptr<SCStvOptionPropertyPage>> MakeDocumentOptionPages()
     pages.push_back(std::make_unique<SCFlagsPage>());
     pages.push_back(std::make_unique<SCGraceNoteOptionsPage>());
     pages.push_back(std::make_unique<SCKeySignatureOptions>());
+    pages.push_back(std::make_unique<SCStaffOptionsPage>());
+    pages.push_back(std::make_unique<SCStemOptionsPage>());
     pages.push_back(std::make_unique<SCTimeSignature>());
     pages.push_back(std::make_unique<SCTupletDefPage>());
     return pages;
