@@ -78,16 +78,8 @@ void SCChordOptionsPage::StoreToOptions()
 
 void SCChordOptionsPage::ChooseCharacter()
 {
-    const int entry = g_rememberedChordCharacter;
-    if (entry < 1 || entry > 5)
-        return;
-    uint16_t character = m_block.characters[entry - 1];
-    if (!ChooseOptionPageCharacter(m_hWnd, kChordCharacterFont, &character))
-        return;
-    if (character == m_block.characters[entry - 1])
-        return;
-    m_block.characters[entry - 1] = character;
-    MarkChanged();
+    if (ChooseOptionPageEntryCharacter(m_hWnd, kChordCharacterFont, g_rememberedChordCharacter, m_block.characters, 5))
+        MarkChanged();
 }
 
 LRESULT SCChordOptionsPage::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)

@@ -1,10 +1,17 @@
 #include "stv/options/document_options_sheet.h"
 
+#include "stv/options/accidentals_page.h"
+#include "stv/options/alt_notation_page.h"
 #include "stv/options/aug_dot_options_page.h"
 #include "stv/options/beam_options_page.h"
 #include "stv/options/chord_options_page.h"
 #include "stv/options/clef_options_page.h"
+#include "stv/options/flags_page.h"
+#include "stv/options/grace_note_page.h"
+#include "stv/options/key_signature_page.h"
 #include "stv/options/sc_stv_option_property_page.h"
+#include "stv/options/staff_options_page.h"
+#include "stv/options/stem_options_page.h"
 #include "stv/options/time_signature_page.h"
 #include "stv/options/tuplet_def_page.h"
 #include "stv/ui/document_views.h"
@@ -13,10 +20,17 @@
 std::vector<std::unique_ptr<SCStvOptionPropertyPage>> MakeDocumentOptionPages()
 {
     std::vector<std::unique_ptr<SCStvOptionPropertyPage>> pages;
+    pages.push_back(std::make_unique<SCAccidentalsPage>());
+    pages.push_back(std::make_unique<SCAltNotOptionsPage>());
     pages.push_back(std::make_unique<SCAugDotOptionsPage>());
     pages.push_back(std::make_unique<SCBeamOptionsPage>());
     pages.push_back(std::make_unique<SCChordOptionsPage>());
     pages.push_back(std::make_unique<SCClefOptionsPage>());
+    pages.push_back(std::make_unique<SCFlagsPage>());
+    pages.push_back(std::make_unique<SCGraceNoteOptionsPage>());
+    pages.push_back(std::make_unique<SCKeySignatureOptions>());
+    pages.push_back(std::make_unique<SCStaffOptionsPage>());
+    pages.push_back(std::make_unique<SCStemOptionsPage>());
     pages.push_back(std::make_unique<SCTimeSignature>());
     pages.push_back(std::make_unique<SCTupletDefPage>());
     return pages;

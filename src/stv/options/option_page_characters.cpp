@@ -18,3 +18,14 @@ bool ChooseOptionPageCharacter(HWND page, int32_t fontEntry, uint16_t* character
     *character = uint16_t(chosen & 0xFFu);
     return true;
 }
+
+bool ChooseOptionPageEntryCharacter(HWND page, int32_t fontEntry, int entry, uint16_t* characters, int count)
+{
+    if (!characters || entry < 1 || entry > count)
+        return false;
+    uint16_t character = characters[entry - 1];
+    if (!ChooseOptionPageCharacter(page, fontEntry, &character) || character == characters[entry - 1])
+        return false;
+    characters[entry - 1] = character;
+    return true;
+}

@@ -268,7 +268,9 @@ TEST_F(TimeSignatureTupletPages, TheDocumentOptionsSheetListsItsPagesByName)
     g_listed.clear();
     StvSetModalDialogDriver(ReadPageList, nullptr);
     EXPECT_FALSE(RunDocumentOptionsSheet());
-    const std::vector<std::string> expected = {"Augmentation Dots", "Beams", "Chords", "Clefs", "Time Signatures", "Tuplets"};
+    const std::vector<std::string> expected = {"Accidentals", "Alternate Notation", "Augmentation Dots", "Beams",
+                                               "Chords", "Clefs", "Flags", "Grace Notes", "Key Signatures",
+                                               "Staves", "Stems", "Time Signatures", "Tuplets"};
     EXPECT_EQ(g_listed, expected);
 }
 

@@ -1,0 +1,48 @@
+// The document-option page of grace notes: their size, the size of grace
+// notes in their own percentage, the distance before the main note, the
+// width of the slash and whether grace notes are slashed, and a duration.
+// Applying the page is one undoable edit of the document options.
+#pragma once
+
+#include <cstdint>
+
+#include "stv/options/sc_stv_option_property_page.h"
+
+constexpr UINT kGraceNotePageTemplate = 63145;
+constexpr int32_t kGraceNotePageName = 9701;
+constexpr int32_t kGraceNotePageUndo = 5978;
+
+// Items of template 63145.
+enum : int {
+    kGraceNoteDurationField = 63146,
+    kGraceNoteSizeField = 63148,
+    kGraceNoteSlashCheck = 63149,
+    kGraceNoteSlashWidthField = 63150,
+    kGraceNoteDistanceField = 63151,
+    kGraceNotePercentField = 63152,
+};
+
+class SCGraceNoteOptionsPage : public SCStvOptionPropertyPage {
+    DECLARE_DYNCREATE(SCGraceNoteOptionsPage)
+public:
+    SCGraceNoteOptionsPage();
+
+    void LoadFromOptions() override;
+    int32_t GetListNameStringID() const override { return kGraceNotePageName; }
+
+    struct Block {
+        int16_t size = 0;        // percent
+        int16_t percent = 0;
+        int16_t distance = 0;    // VVPU
+        int16_t slashWidth = 0;  // 1/64 VVPU
+        uint8_t slashed = 0;
+        int16_t duration = 0;    // VDU
+    };
+    Block m_block;
+
+protected:
+    void FillControls() override;
+    void ReadControls() override;
+    void StoreToOptions() override;
+    int32_t GetUndoStringID() const override { return kGraceNotePageUndo; }
+};
