@@ -39,6 +39,8 @@ struct Host {
     bool articulationFailsButFills = false;
     // What SX_SaveTGF was given.
     std::vector<stvabi::EXENTRY> savedEntries;
+    // Entries SX_LoadTGF gives the frame of (slot, measure, layer).
+    std::map<std::array<int16_t, 3>, std::vector<stvabi::EXENTRY>> frames;
 };
 
 // Clears the host: a document of `staves` staves (numbers 1, 2 ...) and
