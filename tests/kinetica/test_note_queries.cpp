@@ -1,0 +1,192 @@
+#include <gtest/gtest.h>
+
+#include "kinetica/model/note_queries.h"
+#include "model_building.h"
+
+namespace test_note_queries {
+
+using model_building::ModelBuilder;
+namespace kn = kinetica;
+
+kn::ModelNote& NoteAt(int32_t i)
+{
+    return kn::Model().notes.items[size_t(i)];
+}
+
+TEST(NoteQueries, RestAfterIsTheFollowingRestOfTheVoice)
+{
+    ModelBuilder build(2, 2);
+    const int32_t beforeRest = build.Note(1, 0, 1024, 60);
+    build.Rest(1, 1024, 512);
+    const int32_t beforeNote = build.Note(1, 1536, 512, 62);
+    build.Note(1, 2048, 2048, 64);
+    const int32_t lastOfVoice = build.Note(2, 0, 4096, 65);
+    const int32_t last = build.Entry(2, 1, 0, 0, 4096, {48});
+    struct Case {
+        int32_t note;
+        int32_t rest;
+    };
+    const Case cases[] = {{0, 0}, {beforeRest, 512}, {beforeNote, 0}, {lastOfVoice, 4096}, {last, 4096}};
+    for (const Case& c : cases)
+        EXPECT_EQ(kn::RestAfter(c.note), c.rest) << c.note;
+    EXPECT_EQ(kn::RestBefore(beforeNote), 512);
+    EXPECT_EQ(kn::RestBefore(1), 4096);
+    EXPECT_EQ(kn::RestBefore(last), 4096);
+}
+
+TEST(NoteQueries, TiedDurationSpansTheWholeChainFromAnyOfItsNotes)
+{
+    ModelBuilder build(1, 1);
+    const int32_t half = build.Note(1, 0, 2048, 60, kn::kNoteTiedForward);
+    const int32_t quarter = build.Note(1, 2048, 1024, 60, kn::kNoteTiedForward | kn::kNoteTiedBack);
+    const int32_t eighth = build.Note(1, 3072, 512, 60, kn::kNoteTiedBack);
+    const int32_t after = build.Note(1, 3584, 512, 62);
+    for (int32_t note : {half, quarter, eighth})
+        EXPECT_EQ(kn::TiedDuration(note), 2048 + 1024 + 512) << note;
+    EXPECT_EQ(kn::TiedDuration(after), 512);
+}
+
+TEST(NoteQueries, ATieStopsAtARestOrAnotherVoice)
+{
+    ModelBuilder build(2, 1);
+    const int32_t tiedIntoRest = build.Note(1, 0, 1024, 60, kn::kNoteTiedForward);
+    build.Rest(1, 1024, 3072);
+    const int32_t tiedAcrossSlots = build.Entry(2, 1, 0, 0, 4096, {60}, kn::kNoteTiedBack);
+    EXPECT_EQ(kn::TiedDuration(tiedIntoRest), 1024);
+    EXPECT_EQ(kn::TiedDuration(tiedAcrossSlots), 4096);
+}
+
+TEST(NoteQueries, BeatPositionsIgnoreSixteenthsButNotZeroLengthRests)
+{
+    ModelBuilder build(1, 1);
+    const int32_t sixteenthOnOne = build.Note(1, 0, 256, 60);
+    const int32_t zeroRest = build.Rest(1, 0, 0);
+    const int32_t quarterOnTwo = build.Note(1, 1024, 512, 60);
+    const int32_t offBeat = build.Note(1, 1536, 512, 60);
+    EXPECT_FALSE(kn::OnQuarterBeat(sixteenthOnOne));
+    EXPECT_TRUE(kn::OnQuarterBeat(zeroRest));
+    EXPECT_TRUE(kn::OnQuarterBeat(quarterOnTwo));
+    EXPECT_FALSE(kn::OnQuarterBeat(offBeat));
+    EXPECT_TRUE(kn::OnOffBeatEighth(offBeat));
+}
+
+TEST(NoteQueries, OffBeatEntriesAreMarkedOnlyInSimpleQuarterMetres)
+{
+    {
+        ModelBuilder build(1, 1, 2, 1536);
+        build.Note(1, 0, 512, 60);
+        const int32_t offBeat = build.Note(1, 512, 1024, 62, kn::kNoteTiedForward);
+        build.Note(1, 1536, 1536, 64);
+        kn::MarkOffBeatEntry(offBeat);
+        EXPECT_EQ(NoteAt(offBeat).noteFlags & kn::kNoteOffBeat, 0u);
+    }
+    ModelBuilder build(1, 1);
+    const int32_t onBeat = build.Note(1, 0, 512, 60);
+    const int32_t syncopated = build.Note(1, 512, 1024, 62, kn::kNoteTiedForward);
+    build.Note(1, 1536, 2560, 64);
+    kn::MarkOffBeatEntry(onBeat);
+    kn::MarkOffBeatEntry(syncopated);
+    EXPECT_EQ(NoteAt(onBeat).noteFlags & kn::kNoteOffBeat, 0u);
+    EXPECT_NE(NoteAt(syncopated).noteFlags & kn::kNoteOffBeat, 0u);
+}
+
+TEST(NoteQueries, ALoneChordRaisesItsTopAndLowersTheRest)
+{
+    ModelBuilder build(1, 1);
+    const int32_t head = build.Entry(1, 1, 0, 0, 4096, {48, 55, 64});
+    kn::BalanceChordVoices(head);
+    EXPECT_EQ(NoteAt(head).velocity, 64 - 8);
+    EXPECT_EQ(NoteAt(head + 1).velocity, 64 - 8);
+    EXPECT_EQ(NoteAt(head + 2).velocity, 64 + 6);
+}
+
+TEST(NoteQueries, AMovingInnerVoiceStandsOutUnderAHeldTop)
+{
+    ModelBuilder build(1, 1);
+    build.Entry(1, 1, 0, 0, 1024, {48, 55, 67});
+    const int32_t middle = build.Entry(1, 1, 0, 1024, 1024, {48, 57, 67});
+    build.Entry(1, 1, 0, 2048, 2048, {48, 55, 67});
+    kn::BalanceChordVoices(middle);
+    EXPECT_EQ(NoteAt(middle).velocity, 64 - 8);      // held bass
+    EXPECT_EQ(NoteAt(middle + 1).velocity, 64 + 3);  // moving inner voice
+    EXPECT_EQ(NoteAt(middle + 2).velocity, 64 - 2);  // top, with a voice raised
+}
+
+TEST(NoteQueries, NeighboursOutOfReachAnswerNone)
+{
+    ModelBuilder build(1, 1);
+    build.Note(1, 0, 1024, 60);
+    const int32_t note = build.Note(1, 1024, 1024, 67);
+    build.Note(1, 2048, 1024, 72);
+    int16_t upper = 0;
+    int16_t lower = 0;
+    kn::NeighbourAlterations(note, 2, upper, lower);
+    EXPECT_EQ(upper, kn::kNoNeighbour);
+    EXPECT_EQ(lower, kn::kNoNeighbour);
+    NoteAt(note + 1).displacement = int16_t(NoteAt(note).displacement + 1);
+    NoteAt(note + 1).alteration = -1;
+    kn::NeighbourAlterations(note, 2, upper, lower);
+    EXPECT_EQ(upper, -1);
+    EXPECT_EQ(lower, kn::kNoNeighbour);
+}
+
+TEST(NoteQueries, NeighboursInAVoiceSkipGracesAndStopAtRests)
+{
+    ModelBuilder build(1, 2);
+    const int32_t first = build.Note(1, 0, 1024, 60);
+    build.Entry(1, 1, 0, 1024, 128, {62}, 0, kn::kEntryGrace);
+    const int32_t main = build.Note(1, 1024, 1024, 64);
+    build.Rest(1, 2048, 2048);
+    const int32_t nextMeasure = build.Note(2, 0, 4096, 65);
+    EXPECT_EQ(kn::NextMainNote(first), main);
+    EXPECT_EQ(kn::PrevMainNote(main), first);
+    EXPECT_EQ(kn::NextMainNote(main), 0);
+    EXPECT_EQ(kn::GracesBefore(main), 1);
+    EXPECT_EQ(kn::GraceRunLength(first + 1, true), 1);
+    EXPECT_TRUE(kn::LeadsToMainNote(first + 1));
+    EXPECT_EQ(kn::PrevMainNote(nextMeasure), 0);
+}
+
+TEST(NoteQueries, RestRunsSumUpToAWholeNote)
+{
+    ModelBuilder build(1, 2);
+    build.Note(1, 0, 1024, 60);
+    int32_t rest = build.Rest(1, 1024, 1024);
+    const int32_t lastRest = build.Rest(1, 2048, 2048);
+    build.Rest(2, 0, 4096);
+    EXPECT_EQ(kn::RestRunLength(rest), 1024 + 2048 + 4096);
+    EXPECT_EQ(rest, lastRest + 1);
+    int32_t sounding = 1;
+    EXPECT_EQ(kn::RestRunLength(sounding), 0);
+}
+
+TEST(NoteQueries, LayerQueriesAnswerNothingPastTheChunk)
+{
+    ModelBuilder build(1, 1);
+    const int32_t first = build.Entry(1, 1, 0, 1024, 3072, {60});
+    const int32_t second = build.Entry(1, 1, 1, 0, 2048, {64});
+    build.Entry(1, 1, 1, 2048, 2048, {65});
+    EXPECT_EQ(kn::LayerFirstNote(1, 1, 0), first);
+    EXPECT_EQ(kn::LayerFirstNote(1, 2, 0), 0);
+    EXPECT_EQ(kn::EarliestLayer(1, 1), 1);
+    EXPECT_EQ(kn::LatestEndingLayer(1, 1), 0);
+    EXPECT_FALSE(kn::IsCellEmpty(1, 1));
+    EXPECT_FALSE(kn::MeasureHasNoNotes(1));
+    EXPECT_EQ(kn::NearestEntryAt(1, 1, 100, false), second);
+}
+
+TEST(NoteQueries, EntriesAreFoundByNumberAndNoteId)
+{
+    ModelBuilder build(1, 1);
+    build.Note(1, 0, 2048, 60);
+    const int32_t chord = build.Entry(1, 1, 0, 2048, 2048, {64, 67, 72});
+    int32_t found = 0;
+    ASSERT_TRUE(kn::FindEntry(NoteAt(chord).entryNumber, found, 0, 2));
+    EXPECT_EQ(found, chord + 2);
+    EXPECT_EQ(kn::FindNote(NoteAt(chord).entryNumber, 2), chord + 1);
+    found = 0;
+    EXPECT_FALSE(kn::FindEntry(99, found, 0, 0));
+    EXPECT_EQ(found, 0);
+}
+
+}  // namespace test_note_queries
