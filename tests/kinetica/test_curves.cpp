@@ -86,6 +86,41 @@ TEST(Curves, ControllerLevelsFollowThePowerOrTheSineLaw)
     EXPECT_DOUBLE_EQ(kn::ControllerCurveExponent(1), 1.97);
 }
 
+TEST(Curves, ASpanRampsTheVelocitiesUnderIt)
+{
+    ModelBuilder build(1, 2);
+    const int32_t before = build.Note(1, 0, 1024, 60);
+    const int32_t start = build.Note(1, 1024, 2048, 62);
+    const int32_t middle = build.Note(1, 3072, 1024, 64);
+    const int32_t end = build.Note(2, 1024, 1024, 65);
+    const int32_t after = build.Note(2, 2048, 1024, 67);
+    const int32_t outside = build.Note(2, 3072, 1024, 69);
+    kn::SpanEvent span{};
+    span.staffSlot = 1;
+    span.measure = 1;
+    span.position = 1024;
+    span.endMeasure = 2;
+    span.endPosition = 1024;
+    span.effectiveEndMeasure = 2;
+    span.effectiveEndPosition = 3072;
+    span.length = 4096;
+    span.startLevel = 40;
+    span.endLevel = 80;
+    span.offset = 2;
+    kn::ApplySpanRamp(span);
+    auto velocity = [](int32_t i) { return kn::Model().notes.items[size_t(i)].velocity; };
+    EXPECT_EQ(span.levelDifference, 40);
+    EXPECT_EQ(span.value5, 40);
+    EXPECT_EQ(velocity(before), 64);
+    EXPECT_EQ(velocity(start), 64 + 2);
+    EXPECT_EQ(velocity(middle), 64 + 20 + 2);
+    EXPECT_EQ(velocity(end), 64 + 40 + 2);
+    EXPECT_EQ(velocity(after), 64 + 40 + 2);
+    EXPECT_EQ(velocity(outside), 64);
+    EXPECT_NE(kn::Model().notes.items[size_t(middle)].noteFlags & 0x40u, 0u);
+    EXPECT_EQ(kn::Model().notes.items[size_t(after)].noteFlags & 0x40u, 0u);
+}
+
 TEST(Curves, HairpinLevelsMoveByTheRoomLeft)
 {
     ModelBuilder build(1, 1);

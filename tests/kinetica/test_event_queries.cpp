@@ -191,6 +191,29 @@ TEST(EventQueries, TechniqueStatesFollowTheMarksOfTheSlot)
     EXPECT_EQ(kn::MuteStateAt(other, false), 101);
 }
 
+TEST(EventQueries, NotesUnderAPizzicatoOfAStringStaffAreMarked)
+{
+    ModelBuilder build(2, 2);
+    build.Cell(1, 1).staff.instrumentBits = 0x1000;
+    const int32_t plucked = build.Note(1, 0, 1024, 60);
+    const int32_t chord = build.Entry(1, 1, 0, 1024, 1024, {60, 64, 67});
+    const int32_t bowed = build.Note(1, 2048, 2048, 62);
+    const int32_t secondRange = build.Note(2, 0, 4096, 62);
+    const int32_t wind = build.Entry(2, 1, 0, 0, 4096, {72});
+    AddTechniqueMark(1, 1, 0, 106);
+    AddTechniqueMark(1, 1, 1024, 106);
+    AddTechniqueMark(1, 1, 2048, 61);
+    AddTechniqueMark(1, 2, 0, 106);
+    AddTechniqueMark(2, 1, 0, 106);
+    kn::MarkTechniqueRanges();
+    auto flagged = [](int32_t i) { return (kn::Model().notes.items[size_t(i)].articulationFlags & 0x4) != 0; };
+    EXPECT_TRUE(flagged(plucked));
+    EXPECT_FALSE(flagged(chord));
+    EXPECT_FALSE(flagged(bowed));
+    EXPECT_TRUE(flagged(secondRange));
+    EXPECT_FALSE(flagged(wind));
+}
+
 TEST(EventQueries, DefinitionsAreAppendedAndFoundByKindAndValue)
 {
     ModelBuilder build(1, 1);

@@ -189,4 +189,78 @@ TEST(NoteQueries, EntriesAreFoundByNumberAndNoteId)
     EXPECT_EQ(found, 0);
 }
 
+TEST(NoteQueries, ARepeatedKeyIsMarkedOnlyWhenItFollowsWithoutAGap)
+{
+    ModelBuilder build(1, 2);
+    const int32_t held = build.Note(1, 0, 1024, 60);
+    const int32_t repeated = build.Entry(1, 1, 0, 1024, 1024, {55, 60});
+    const int32_t beforeGap = build.Note(1, 2048, 512, 62);
+    build.Rest(1, 2560, 512);
+    const int32_t afterGap = build.Note(1, 3072, 1024, 62);
+    const int32_t acrossBar = build.Note(2, 0, 4096, 62);
+    EXPECT_TRUE(kn::MarkRepeatedKey(held, false));
+    EXPECT_NE(NoteAt(repeated + 1).articulationFlags & 0x80000000u, 0u);
+    EXPECT_EQ(NoteAt(repeated).articulationFlags, 0u);
+    EXPECT_FALSE(kn::MarkRepeatedKey(held, true));
+    EXPECT_FALSE(kn::MarkRepeatedKey(beforeGap, false));
+    EXPECT_TRUE(kn::MarkRepeatedKey(afterGap, false));
+    EXPECT_NE(NoteAt(acrossBar).articulationFlags & 0x80000000u, 0u);
+}
+
+TEST(NoteQueries, AKeyStillSoundsFromAnotherLayer)
+{
+    ModelBuilder build(1, 2);
+    const int32_t held = build.Entry(1, 1, 0, 0, 4096, {60});
+    const int32_t nextBar = build.Entry(1, 2, 0, 0, 4096, {60});
+    const int32_t struck = build.Entry(1, 1, 1, 1024, 1024, {60});
+    const int32_t other = build.Entry(1, 1, 1, 2048, 1024, {62});
+    EXPECT_EQ(kn::SameKeyStillSounding(struck), held);
+    EXPECT_EQ(kn::SameKeyStillSounding(other), 0);
+    EXPECT_EQ(kn::SameKeyStillSounding(held), 0);
+    EXPECT_EQ(kn::SameKeyStillSounding(nextBar), held);
+}
+
+TEST(NoteQueries, ARangeMarksItsStartItsInsideAndItsEnd)
+{
+    ModelBuilder build(1, 2);
+    const int32_t first = build.Note(1, 0, 2048, 60);
+    const int32_t inside = build.Note(1, 2048, 2048, 62);
+    const int32_t last = build.Entry(1, 2, 0, 0, 4096, {64, 67});
+    kn::MarkRange(first, last + 1);
+    EXPECT_NE(NoteAt(first).noteFlags & kn::kNoteRangeStart, 0u);
+    EXPECT_NE(NoteAt(inside).noteFlags & kn::kNoteRangeInside, 0u);
+    EXPECT_NE(NoteAt(last).noteFlags & kn::kNoteRangeEnd, 0u);
+    EXPECT_NE(NoteAt(last + 1).noteFlags & kn::kNoteRangeEnd, 0u);
+    EXPECT_EQ(NoteAt(first).noteFlags & kn::kNoteRangeInside, 0u);
+}
+
+TEST(NoteQueries, ARangeOverAnOpenArticulationLeavesItsEndUnmarked)
+{
+    ModelBuilder build(1, 1);
+    const int32_t first = build.Note(1, 0, 1024, 60);
+    const int32_t inside = build.Note(1, 1024, 1024, 62);
+    const int32_t last = build.Note(1, 2048, 2048, 64);
+    NoteAt(inside).articulationFlags = 0x100000;
+    kn::MarkRange(first, last);
+    EXPECT_EQ(NoteAt(last).noteFlags & kn::kNoteRangeEnd, 0u);
+}
+
+TEST(NoteQueries, CopiedArticulationsFollowTheLengthOfTheNewNote)
+{
+    ModelBuilder build(1, 1);
+    const int32_t from = build.Note(1, 0, 256, 60);
+    const int32_t same = build.Note(1, 256, 256, 60);
+    const int32_t longer = build.Note(1, 512, 3584, 60);
+    NoteAt(from).articulationCodes[0] = 64;
+    NoteAt(from).articulationCodes[1] = 33;
+    kn::CopyArticulations(from, same);
+    EXPECT_EQ(NoteAt(same).articulationCodes[0], 64);
+    EXPECT_EQ(NoteAt(same).articulationCodes[1], 33);
+    kn::CopyArticulations(from, longer);
+    EXPECT_EQ(NoteAt(longer).articulationCodes[0], 190);
+    EXPECT_EQ(NoteAt(longer).articulationCodes[1], 33);
+    kn::CopyArticulations(from, 0);
+    EXPECT_EQ(NoteAt(0).articulationCodes[0], 0);
+}
+
 }  // namespace test_note_queries

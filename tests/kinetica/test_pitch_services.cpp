@@ -260,6 +260,25 @@ TEST(PitchServices, ByteOrderRoutinesMoveTheRightBytes)
     EXPECT_DOUBLE_EQ(kn::WeightedByteSum(bytes, 3), 1 + 4 + 9);
 }
 
+TEST(PitchServices, DenseFiguresFillingTheMeasureAreAccompaniment)
+{
+    ModelBuilder build(1, 1);
+    for (int32_t p = 0; p < 4096; p += 512)
+        build.Note(1, p, 512, 60);
+    kn::AccompanimentRun run{1, 8, 4, 0, 1024, 6, 0, 0, 0};
+    EXPECT_TRUE(kn::IsAccompanimentRun(run));
+    EXPECT_FLOAT_EQ(run.density1, 6.0f / 7.0f);
+    run.upperBound = 3;
+    EXPECT_FALSE(kn::IsAccompanimentRun(run));
+    run.unit = 512;
+    run.count2 = 2;
+    run.lowerBound = 0;
+    EXPECT_TRUE(kn::IsAccompanimentRun(run));
+    EXPECT_FLOAT_EQ(run.density2, 1.0f);
+    kn::AccompanimentRun empty{5, 5, 0, 0, 0, 0, 0, 0, 0};
+    EXPECT_FALSE(kn::IsAccompanimentRun(empty));
+}
+
 TEST(PitchServices, MarksDifferWhenAnyFieldDoes)
 {
     kn::MarkEvent a{};

@@ -47,6 +47,7 @@ constexpr int32_t kLinearCurveIndex = 16;
 constexpr int32_t kSineFloor = 10;
 constexpr int32_t kLevelTop = 127;
 constexpr int32_t kLoudPartner = 51;
+constexpr uint32_t kNoteRamped = 0x40;
 
 bool IsCurvedKind(int16_t kind)
 {
@@ -165,6 +166,49 @@ int32_t ScaleControllerLevel(int32_t level, int32_t reference, int32_t value, co
     const double shaped = std::pow(double(level - kSineFloor) / (kLevelTop - kSineFloor), x);
     const int32_t c = int32_t((std::sin((shaped - 0.5) * std::numbers::pi) + 1) * kLevelTop / 2);
     return c < 1 ? 1 : c;
+}
+
+void ApplySpanRamp(SpanEvent& span)
+{
+    InterpretationModel& model = Model();
+    span.levelDifference = int16_t(span.endLevel - span.startLevel);
+    span.slope = span.length == 0 ? 1.0f : float(span.levelDifference) / float(span.length);
+    const int16_t effectiveMeasure = span.effectiveEndMeasure != 0 ? span.effectiveEndMeasure : span.endMeasure;
+    const int32_t effectivePosition = span.effectiveEndMeasure != 0 ? span.effectiveEndPosition : span.endPosition;
+    auto before = [](int16_t m1, int32_t p1, int16_t m2, int32_t p2) { return m1 < m2 || (m1 == m2 && p1 < p2); };
+    for (int16_t layer = 0; layer < kLayerCount; ++layer) {
+        int32_t first = 0;
+        for (int16_t m = span.measure; m <= effectiveMeasure && first == 0; ++m) {
+            const int32_t cell = model.CellIndex(span.staffSlot, m);
+            if (cell != 0 && model.cells[size_t(cell)].layers[layer].first > 0)
+                first = model.cells[size_t(cell)].layers[layer].first;
+        }
+        int16_t previousMeasure = span.measure;
+        int32_t sum = 0;
+        for (int32_t j = first; j > 0 && j < model.notes.count; ++j) {
+            ModelNote& note = model.notes.items[size_t(j)];
+            if (note.layer != layer || note.staffSlot != span.staffSlot ||
+                !before(note.measure, note.position, effectiveMeasure, effectivePosition))
+                break;
+            if (before(note.measure, note.position, span.measure, span.position))
+                continue;
+            if (before(span.endMeasure, span.endPosition, note.measure, note.position)) {
+                note.velocity = int16_t(note.velocity + span.offset + span.levelDifference);
+                continue;
+            }
+            if (note.measure != previousMeasure) {
+                sum += model.MeasureLength(int16_t(note.measure - 1));
+                previousMeasure = note.measure;
+            }
+            // The base level is the first level the ramp started from.
+            if (span.value5 == 0)
+                span.value5 = span.startLevel;
+            const double rise = double(span.slope) * (note.position + sum - span.position) + span.offset +
+                                (span.startLevel - span.value5);
+            note.velocity = int16_t(note.velocity + int32_t(rise));
+            note.noteFlags |= kNoteRamped;
+        }
+    }
 }
 
 int32_t HairpinTargetLevel(int32_t level, uint32_t flags, int32_t shortness, int32_t spanIndex,

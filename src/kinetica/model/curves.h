@@ -1,7 +1,7 @@
 // The numeric laws that shape a performance: the timing offset that follows
 // the beats of a measure (the rhythmic feel), the power and sine laws that
-// map a level onto a controller value, and the level a hairpin or automatic
-// expression reaches.
+// map a level onto a controller value, the velocity ramp a span lays over
+// its notes, and the level a hairpin or automatic expression reaches.
 #pragma once
 
 #include <cstdint>
@@ -31,6 +31,10 @@ int16_t SwingSixth(const CurveSettings& settings);
 // curve's 1.0).
 double ControllerCurveExponent(int32_t index);
 int32_t ScaleControllerLevel(int32_t level, int32_t reference, int32_t value, const SpanEvent& span);
+// Ramps the velocities of the notes under the span from its start level to
+// its end level; notes after its end and before its effective end get the
+// whole difference.
+void ApplySpanRamp(SpanEvent& span);
 
 // HairpinTargetLevel flags.
 constexpr uint32_t kLevelShortRise = 0x40000;

@@ -13,6 +13,11 @@ constexpr int16_t kMuteLast = 105;
 constexpr int16_t kCustomText = 1000;
 constexpr int16_t kOrdinaryPlaying = 60;
 constexpr int16_t kNaturalBowing = 61;
+constexpr int16_t kPizzicato = 106;
+constexpr int16_t kPizzicatoEnds[] = {61, 108, 109, 110, 113, 115, 119, 120, 121, 122, 128, 301};
+constexpr uint32_t kInstrumentStringFamily = 0x1000;
+constexpr uint32_t kArticulationUnderPizzicato = 0x4;
+constexpr uint32_t kNoteWrittenFlag = 0x1;
 
 bool ValidNote(int32_t note)
 {
@@ -211,6 +216,69 @@ int16_t CustomTextStateAt(int32_t note)
     return TechniqueState(
         note, kOrdinaryPlaying, [](int16_t code) { return code >= kCustomText; },
         [](int16_t code, int16_t) { return code == kOrdinaryPlaying; });
+}
+
+namespace {
+
+bool EndsPizzicato(int16_t code)
+{
+    for (int16_t end : kPizzicatoEnds) {
+        if (code == end)
+            return true;
+    }
+    return false;
+}
+
+// Flags the written sounding notes of the slot from (m1, p1) up to, not
+// including, (m2, p2), except in chords of three or more notes.
+void MarkUnderPizzicato(int16_t slot, int16_t m1, int32_t p1, int16_t m2, int32_t p2)
+{
+    InterpretationModel& model = Model();
+    for (int16_t m = m1; m <= m2 && m <= model.LastMeasure(); ++m) {
+        for (int16_t layer = 0; layer < kLayerCount; ++layer) {
+            const int32_t first = LayerFirstNote(slot, m, layer);
+            const int32_t last = LayerLastNote(slot, m, layer);
+            for (int32_t j = first; j > 0 && j <= last && ValidNote(j); ++j) {
+                ModelNote& n = model.notes.items[size_t(j)];
+                if (!(n.noteFlags & kNoteWrittenFlag) || !IsSounding(j) || n.chordSize >= 3)
+                    continue;
+                if (PointBefore(n.measure, n.position, m1, p1) || !PointBefore(n.measure, n.position, m2, p2))
+                    continue;
+                n.articulationFlags |= kArticulationUnderPizzicato;
+            }
+        }
+    }
+}
+
+}  // namespace
+
+void MarkTechniqueRanges()
+{
+    const InterpretationModel& model = Model();
+    for (int16_t slot = model.FirstSlot(); slot >= 1 && slot <= model.LastSlot(); ++slot) {
+        if (!(model.SlotInstrument(slot).instrumentBits & kInstrumentStringFamily))
+            continue;
+        bool open = false;
+        int16_t openMeasure = 0;
+        int32_t openPosition = 0;
+        for (int32_t i = 1; i < model.marks.count; ++i) {
+            const MarkEvent& mark = model.marks.items[size_t(i)];
+            if (!IsTechniqueMark(mark) || mark.staffSlot != slot)
+                continue;
+            if (!open) {
+                if (mark.techniqueCode == kPizzicato) {
+                    open = true;
+                    openMeasure = mark.measure;
+                    openPosition = mark.position;
+                }
+            } else if (EndsPizzicato(mark.techniqueCode)) {
+                MarkUnderPizzicato(slot, openMeasure, openPosition, mark.measure, mark.position);
+                open = false;
+            }
+        }
+        if (open)
+            MarkUnderPizzicato(slot, openMeasure, openPosition, int16_t(model.LastMeasure() + 1), 0);
+    }
 }
 
 MarkEvent CopyDefinitionAt(int32_t i)

@@ -40,6 +40,9 @@ int16_t MuteStateAt(int32_t note, bool exact);
 int16_t BowingStateAt(int32_t note);
 int16_t PlayingPositionStateAt(int32_t note);
 int16_t CustomTextStateAt(int32_t note);
+// Marks the notes of string staves that lie under a pizzicato until the
+// technique that ends it (articulation flag 0x4).
+void MarkTechniqueRanges();
 
 // Definition cache and note runs.
 MarkEvent CopyDefinitionAt(int32_t i);

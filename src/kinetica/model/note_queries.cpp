@@ -1,5 +1,6 @@
 #include "kinetica/model/note_queries.h"
 
+#include <cmath>
 #include <cstdlib>
 
 namespace kinetica {
@@ -7,6 +8,8 @@ namespace kinetica {
 namespace {
 
 constexpr uint32_t kNoteNotMain = 0x800000;
+constexpr uint32_t kArticulationRepeatedKey = 0x80000000;
+constexpr uint32_t kArticulationRangeOpen = 0x100000;
 constexpr uint16_t kLayerNotWritten = 0x1;
 constexpr uint32_t kRunFlagGraceLead = 0x1;
 constexpr int32_t kQuarter = 1024;
@@ -311,6 +314,34 @@ int32_t NearestEntryAt(int16_t measure, int16_t slot, int32_t position, bool not
     return best == 0 ? 0 : EntryHead(best);
 }
 
+int32_t SameKeyStillSounding(int32_t i)
+{
+    const InterpretationModel& model = Model();
+    if (!Valid(i))
+        return 0;
+    const ModelNote& note = N(i);
+    const bool startsMeasure = note.position == 0;
+    if (startsMeasure && note.measure <= model.FirstMeasure())
+        return 0;
+    const int16_t measure = startsMeasure ? int16_t(note.measure - 1) : note.measure;
+    const int32_t until = startsMeasure ? model.MeasureLength(measure) : note.position;
+    for (int16_t layer = 0; layer < kLayerCount; ++layer) {
+        int32_t first = 0;
+        int32_t last = 0;
+        if (!LayerRange(note.staffSlot, measure, layer, first, last))
+            continue;
+        if (!startsMeasure && last > i - 1)
+            last = i - 1;
+        for (int32_t j = last; j >= first; --j) {
+            if (!IsSounding(j) || N(j).position + N(j).duration < until)
+                break;
+            if (N(j).key == note.key)
+                return j;
+        }
+    }
+    return 0;
+}
+
 int32_t NextMainNote(int32_t i)
 {
     if (!Valid(i))
@@ -435,6 +466,32 @@ int32_t TiedNoteInNextEntry(int32_t i)
             found = j;
     }
     return found;
+}
+
+bool MarkRepeatedKey(int32_t i, bool onlyMarked)
+{
+    if (!Valid(i))
+        return false;
+    const ModelNote& note = N(i);
+    int32_t next = NextEntry(i);
+    while (Valid(next) && SameSlot(i, next) && !(N(next).noteFlags & kNoteWritten))
+        next = NextEntry(next);
+    if (!Valid(next) || !SameSlot(i, next))
+        return false;
+    const int32_t end = note.position + note.duration;
+    const ModelNote& following = N(next);
+    const bool sameMeasure = following.measure == note.measure && following.position <= end;
+    const bool nextMeasure = following.measure == note.measure + 1 && following.position == 0 &&
+                             end >= Model().MeasureLength(note.measure);
+    if (!sameMeasure && !nextMeasure)
+        return false;
+    for (int32_t j = next; j <= EntryLast(next) && Valid(j); ++j) {
+        if (N(j).key == note.key && (!onlyMarked || (N(j).noteFlags & kNoteOrnamentPart))) {
+            N(j).articulationFlags |= kArticulationRepeatedKey;
+            return true;
+        }
+    }
+    return false;
 }
 
 bool NextIsWrittenGrace(int32_t i)
@@ -680,6 +737,78 @@ bool HasCode3842(int32_t i)
 bool HasCode3843(int32_t i)
 {
     return HasArticulation(i, 3843);
+}
+
+namespace {
+
+// The length class of a notated duration: a power of two.
+int32_t DurationClass(int32_t duration)
+{
+    if (duration <= 0)
+        return 0;
+    const double exponent = std::trunc(std::trunc(std::log(double(duration))) / std::log(2.0));
+    return int32_t(std::pow(2.0, exponent));
+}
+
+}  // namespace
+
+void CopyArticulations(int32_t from, int32_t to)
+{
+    if (!Valid(from) || !Valid(to))
+        return;
+    const int32_t m = DurationClass(N(from).notatedDuration);
+    const int32_t o = DurationClass(N(to).notatedDuration);
+    for (int32_t k = 0; k < 8; ++k) {
+        const int16_t code = N(from).articulationCodes[k];
+        int16_t copied = code;
+        if (m != o) {
+            if (code == 64)
+                copied = m - o / 2 > 0 ? 64 : 190;
+            else if (code == 190)
+                copied = m == 4 * o ? 33 : 190;
+        }
+        N(to).articulationCodes[k] = copied;
+    }
+}
+
+void MarkRange(int32_t first, int32_t last)
+{
+    if (!Valid(first) || !Valid(last))
+        return;
+    const int32_t firstHead = EntryHead(first);
+    const int32_t lastHead = EntryHead(last);
+    MarkEntry(firstHead, kNoteRangeStart);
+    const ModelNote start = N(firstHead);
+    const ModelNote end = N(lastHead);
+    const int16_t layers[2] = {start.layer, end.layer};
+    bool open = false;
+    // The notes between the two points, in the layers of either end, are
+    // taken from the cells so that an end in a lower layer finds them too.
+    for (int16_t m = start.measure; m <= end.measure; ++m) {
+        for (int32_t l = 0; l < (start.layer == end.layer ? 1 : 2); ++l) {
+            int32_t from = 0;
+            int32_t to = 0;
+            if (!LayerRange(start.staffSlot, m, layers[l], from, to))
+                continue;
+            for (int32_t j = from; j <= to; ++j) {
+                if (EntryHead(j) == firstHead || EntryHead(j) == lastHead)
+                    continue;
+                const ModelNote& n = N(j);
+                const bool afterStart = m > start.measure || n.position >= start.position;
+                const bool beforeEnd = m < end.measure || n.position < end.position;
+                if (!afterStart || !beforeEnd)
+                    continue;
+                N(j).noteFlags |= kNoteRangeInside;
+                open = open || (n.articulationFlags & kArticulationRangeOpen);
+            }
+        }
+    }
+    if (open)
+        return;
+    for (int32_t j = lastHead; j <= EntryLast(lastHead) && Valid(j); ++j) {
+        if (!(N(j).noteFlags & kNoteRangeInside))
+            N(j).noteFlags |= kNoteRangeEnd;
+    }
 }
 
 void MarkEntry(int32_t i, uint32_t bits)

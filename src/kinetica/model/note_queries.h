@@ -56,6 +56,7 @@ void SetWriteFlagFrom(int16_t slot, int16_t measure, bool on);
 uint32_t& MarkNoteNearest(int16_t measure, int16_t slot, int32_t position);
 int32_t NearestNotePosition(int16_t measure, int16_t slot, int32_t position);
 int32_t NearestEntryAt(int16_t measure, int16_t slot, int32_t position, bool notAfter);
+int32_t SameKeyStillSounding(int32_t i);
 
 // Neighbours in a voice.
 int32_t NextMainNote(int32_t i);
@@ -68,6 +69,7 @@ constexpr int16_t kNoNeighbour = 255;
 void NeighbourAlterations(int32_t i, int32_t reach, int16_t& upper, int16_t& lower);
 bool SameChordShape(int32_t a, int32_t b);
 int32_t TiedNoteInNextEntry(int32_t i);
+bool MarkRepeatedKey(int32_t i, bool onlyMarked);
 bool NextIsWrittenGrace(int32_t i);
 
 // Grace-note runs.
@@ -98,8 +100,12 @@ bool HasCode76Or111(int32_t i);
 bool HasCode3841(int32_t i);
 bool HasCode3842(int32_t i);
 bool HasCode3843(int32_t i);
+// Gives note `to` the codes of note `from`, the length-dependent ones
+// adjusted to to's notated duration.
+void CopyArticulations(int32_t from, int32_t to);
 
 // Marks on notes.
+void MarkRange(int32_t first, int32_t last);
 void MarkEntry(int32_t i, uint32_t bits);
 void MarkAdjacentSlot(int32_t i, uint32_t bits, int32_t direction);
 void MarkNotesUnder(const MarkEvent& mark, uint32_t bits);

@@ -329,6 +329,19 @@ void StringHarmonicsPass(uint32_t styleOptions)
     }
 }
 
+bool IsAccompanimentRun(AccompanimentRun& run)
+{
+    if (run.lastNote == run.firstNote)
+        return false;
+    run.density1 = float(run.count1) / float(run.lastNote - run.firstNote);
+    const int32_t spread = run.upperBound - run.lowerBound - 1;
+    run.density2 = spread == 0 ? 0.0f : float(run.count2) / float(spread);
+    const int32_t measureLength = Model().MeasureLength(Model().GetNote(run.lastNote, false).measure);
+    if (run.density1 > 0.75f && int64_t(run.upperBound) * run.unit >= measureLength && run.unit <= 1024)
+        return true;
+    return run.density2 >= 0.8f && run.unit < 1024;
+}
+
 int32_t TempoOfRecord(const TempoRecord& record, int16_t measure)
 {
     if (!(record.flag & 1)) {

@@ -52,6 +52,21 @@ constexpr uint32_t kStyleStringHarmonics = 0x00080000;
 // bits of the style in effect).
 void StringHarmonicsPass(uint32_t styleOptions);
 
+// The record of a run of accompaniment notes: its notes, the bounds and
+// unit of its figure, two counts, and the two densities the test leaves.
+struct AccompanimentRun {
+    int32_t firstNote = 0;
+    int32_t lastNote = 0;
+    int32_t upperBound = 0;
+    int32_t lowerBound = 0;
+    int16_t unit = 0;
+    int16_t count1 = 0;
+    int16_t count2 = 0;
+    float density1 = 0;
+    float density2 = 0;
+};
+bool IsAccompanimentRun(AccompanimentRun& run);
+
 // The document's tempo record ('otAC').
 struct TempoRecord {
     int32_t eldur = 0;
