@@ -279,6 +279,42 @@ TEST(PitchServices, DenseFiguresFillingTheMeasureAreAccompaniment)
     EXPECT_FALSE(kn::IsAccompanimentRun(empty));
 }
 
+TEST(PitchServices, OrnamentsOnLowSustainedNotesAreSlowerWhenHumanised)
+{
+    ModelBuilder build(1, 1);
+    const int32_t low = build.Note(1, 0, 1024, 30);
+    const int32_t middle = build.Note(1, 1024, 1024, 48);
+    const int32_t high = build.Note(1, 2048, 2048, 72);
+    kn::StaffPlaybackAttributes strings;
+    strings.instrumentBits = kn::kInstrumentSustaining;
+    const kn::OrnamentSpeeds humanised{1000, 1600, true};
+    struct Case {
+        int32_t note;
+        int32_t speed;
+    };
+    const Case cases[] = {{low, 800}, {middle, 900}, {high, 1000}};
+    for (const Case& c : cases)
+        EXPECT_EQ(kn::OrnamentSpeedForNote(c.note, strings, humanised), c.speed) << c.note;
+    EXPECT_EQ(kn::OrnamentSpeedForNote(middle, strings, kn::OrnamentSpeeds{1000, 1600, false}), 1000);
+    kn::StaffPlaybackAttributes timpani;
+    timpani.instrumentNumber = 'A';
+    EXPECT_EQ(kn::OrnamentSpeedForNote(middle, timpani, humanised), 1600);
+    timpani.libraryName = "staviosampleon";
+    EXPECT_EQ(kn::OrnamentSpeedForNote(middle, timpani, humanised), 2000);
+}
+
+TEST(PitchServices, SampleonStavesAreKnownByDeviceOrLibrary)
+{
+    ModelBuilder build(2, 1);
+    build.Cell(2, 1).staff.deviceName = "sampleongeneralmidi";
+    const int32_t first = build.Entry(1, 1, 0, 0, 4096, {60});
+    const int32_t second = build.Entry(2, 1, 0, 0, 4096, {60});
+    EXPECT_FALSE(kn::SlotUsesSampleonLibrary(1));
+    EXPECT_TRUE(kn::SlotUsesSampleonLibrary(2));
+    EXPECT_FALSE(kn::NoteUsesSampleonLibrary(first));
+    EXPECT_TRUE(kn::NoteUsesSampleonLibrary(second));
+}
+
 TEST(PitchServices, MarksDifferWhenAnyFieldDoes)
 {
     kn::MarkEvent a{};

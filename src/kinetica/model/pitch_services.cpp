@@ -329,6 +329,28 @@ void StringHarmonicsPass(uint32_t styleOptions)
     }
 }
 
+int32_t OrnamentSpeedForNote(int32_t note, const StaffPlaybackAttributes& staff, const OrnamentSpeeds& speeds)
+{
+    constexpr uint32_t kInstrumentUnpitched = 0x8000;
+    constexpr int16_t kTimpani = 'A';
+    double base = speeds.trillSpeed;
+    double factor = 1;
+    const int32_t key = Model().GetNote(note, false).key;
+    // Low notes of sustaining instruments speak slower.
+    if (staff.IsSustaining() && speeds.humanise) {
+        if (key <= 36)
+            factor = 0.8;
+        else if (key < 60)
+            factor = double(key - 60) / 120 + 1;
+    }
+    if (staff.instrumentNumber == kTimpani || (staff.instrumentBits & kInstrumentUnpitched)) {
+        base = speeds.tremoloSpeed;
+        if (staff.deviceName.Contains("sampleon") || staff.libraryName.Contains("sampleon"))
+            factor = 1.25;
+    }
+    return int32_t(factor * base);
+}
+
 bool IsAccompanimentRun(AccompanimentRun& run)
 {
     if (run.lastNote == run.firstNote)

@@ -52,6 +52,16 @@ constexpr uint32_t kStyleStringHarmonics = 0x00080000;
 // bits of the style in effect).
 void StringHarmonicsPass(uint32_t styleOptions);
 
+// The working values an ornament's speed starts from (notes per minute)
+// and the preference set's humanising of rolls and trills.
+struct OrnamentSpeeds {
+    int32_t trillSpeed = 0;
+    int32_t tremoloSpeed = 0;
+    bool humanise = false;
+};
+// Notes per minute of an ornament on the note, played by `staff`.
+int32_t OrnamentSpeedForNote(int32_t note, const StaffPlaybackAttributes& staff, const OrnamentSpeeds& speeds);
+
 // The record of a run of accompaniment notes: its notes, the bounds and
 // unit of its figure, two counts, and the two densities the test leaves.
 struct AccompanimentRun {
