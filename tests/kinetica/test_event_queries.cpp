@@ -214,6 +214,67 @@ TEST(EventQueries, NotesUnderAPizzicatoOfAStringStaffAreMarked)
     EXPECT_FALSE(flagged(wind));
 }
 
+kn::SpanEvent& SpanFromTo(int16_t measure, int32_t position, int16_t endMeasure, int32_t endPosition, int32_t flags)
+{
+    kn::SpanEvent& span = AddSpan(1, measure, position, 0, flags);
+    span.endMeasure = endMeasure;
+    span.endPosition = endPosition;
+    return span;
+}
+
+kn::SpanEvent CurrentEndingAt(int16_t measure, int32_t position)
+{
+    kn::SpanEvent current{};
+    current.staffSlot = 1;
+    current.endMeasure = measure;
+    current.endPosition = position;
+    return current;
+}
+
+TEST(EventQueries, ASpanWithoutAnEndTakesTheCurrentSpansEnd)
+{
+    ModelBuilder build(1, 3);
+    SpanFromTo(1, 0, 0, 0, kn::kSpanRising);
+    uint32_t result = 0;
+    EXPECT_EQ(kn::LinkSpanEnd(0, CurrentEndingAt(2, 0), result, 0), 0);
+    const kn::SpanEvent& s = kn::Model().spans.items[0];
+    EXPECT_EQ(result, kn::kLinkOpenEnd);
+    EXPECT_EQ(s.endMeasure, 2);
+    EXPECT_EQ(s.endPosition, 0);
+    EXPECT_NE(s.flags & kn::kSpanEndsWithCurrent, 0);
+    EXPECT_EQ(s.length, 4096);
+}
+
+TEST(EventQueries, ASpanEndJoinsAKindedSpanStartingCloseAfterIt)
+{
+    ModelBuilder build(1, 3);
+    SpanFromTo(1, 0, 1, 2048, 0);
+    SpanFromTo(1, 3072, 2, 1024, 1);
+    uint32_t result = 0;
+    EXPECT_EQ(kn::LinkSpanEnd(0, CurrentEndingAt(1, 3072), result, 0), 1);
+    const kn::SpanEvent& s = kn::Model().spans.items[0];
+    EXPECT_EQ(result & kn::kLinkOpenEnd, 0u);
+    EXPECT_EQ(s.endMeasure, 2);
+    EXPECT_EQ(s.endPosition, 1024);
+    EXPECT_EQ(s.length, 4096 + 1024);
+}
+
+TEST(EventQueries, ARisingSpanPairsWithTheFallingOneInsideIt)
+{
+    ModelBuilder build(1, 3);
+    SpanFromTo(1, 0, 2, 0, kn::kSpanEndFromNext | kn::kSpanRising);
+    SpanFromTo(1, 2048, 2, 0, kn::kSpanFalling);
+    uint32_t result = 0;
+    EXPECT_EQ(kn::LinkSpanEnd(0, CurrentEndingAt(2, 0), result, 0), 0);
+    const kn::SpanEvent& s = kn::Model().spans.items[0];
+    EXPECT_EQ(result, kn::kLinkNextFalls | kn::kLinkCloseToNext | kn::kLinkOpenEnd);
+    EXPECT_EQ(s.endMeasure, 1);
+    EXPECT_EQ(s.endPosition, 2048);
+    EXPECT_EQ(s.mergedWith, 1);
+    EXPECT_NE(s.flags & kn::kSpanPaired, 0);
+    EXPECT_NE(kn::Model().spans.items[1].flags & kn::kSpanPaired, 0);
+}
+
 TEST(EventQueries, DefinitionsAreAppendedAndFoundByKindAndValue)
 {
     ModelBuilder build(1, 1);

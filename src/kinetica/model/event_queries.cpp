@@ -519,4 +519,185 @@ int32_t RestBetweenSpans(const SpanEvent& a, const SpanEvent& b)
     return 0;
 }
 
+namespace {
+
+constexpr int32_t kEndGap = 16;
+constexpr int32_t kCloseDistance = 2048;
+constexpr int32_t kJoinDistance = 1024;
+constexpr int32_t kRestSearchDistance = 1536;
+constexpr int32_t kFarDistance = 2047;
+constexpr int16_t kLightSwing = 256;
+constexpr int16_t kMediumSwing = 512;
+
+bool HasHighFlags(const SpanEvent& span)
+{
+    return uint32_t(span.flags) > 0xFFFF;
+}
+
+int32_t SpanKind(const SpanEvent& span)
+{
+    return span.flags & kSpanKindMask;
+}
+
+// `kEndGap` VDU before the span's start, in the measure before when it
+// starts that close to its measure's start.
+void EndJustBefore(SpanEvent& s, const SpanEvent& next)
+{
+    if (next.position < kEndGap && next.measure > 1) {
+        s.endMeasure = int16_t(next.measure - 1);
+        s.endPosition = Model().MeasureLength(s.endMeasure) - kEndGap;
+    } else {
+        s.endMeasure = next.measure;
+        s.endPosition = next.position - kEndGap;
+    }
+}
+
+void TakeEndOf(SpanEvent& s, const SpanEvent& other)
+{
+    s.endMeasure = other.endMeasure;
+    s.endPosition = other.endPosition;
+}
+
+void EffectiveEndAt(SpanEvent& s, int16_t measure, int32_t position)
+{
+    s.effectiveEndMeasure = measure;
+    s.effectiveEndPosition = position;
+}
+
+}  // namespace
+
+int32_t LinkSpanEnd(int32_t start, const SpanEvent& current, uint32_t& resultFlags, int16_t swing)
+{
+    InterpretationModel& model = Model();
+    resultFlags = 0;
+    if (start < 0 || start >= model.spans.count)
+        return start;
+    SpanEvent& s = model.spans.items[size_t(start)];
+    int32_t result = start;
+    bool stopped = false;
+    bool counted = false;
+    int32_t r = start + 1;
+    for (; r < model.spans.count; ++r) {
+        SpanEvent& next = model.spans.items[size_t(r)];
+        if (next.staffSlot != s.staffSlot ||
+            !PointBefore(next.measure, next.position, current.endMeasure, current.endPosition))
+            break;
+        if (!HasHighFlags(next)) {
+            if (SpanKind(next) == 0)
+                continue;
+            if ((s.flags & kSpanEndFromNext) && s.endMeasure == 0)
+                TakeEndOf(s, next);
+            EffectiveEndAt(s, next.endMeasure, next.endPosition);
+            stopped = true;
+            break;
+        }
+        if (counted)
+            continue;
+        counted = true;
+        if (next.flags & kSpanFalling)
+            resultFlags |= kLinkNextFalls;
+        else if (next.flags & kSpanRising)
+            resultFlags |= kLinkNextRises;
+        if (s.flags & kSpanEndFromNext) {
+            const bool sRises = s.flags & kSpanRising;
+            const bool sFalls = s.flags & kSpanFalling;
+            const bool rRises = next.flags & kSpanRising;
+            const bool rFalls = next.flags & kSpanFalling;
+            if (sFalls && rRises) {
+                s.endMeasure = next.measure;
+                s.endPosition = next.position;
+            } else if (sRises && rFalls) {
+                s.endMeasure = next.measure;
+                s.endPosition = next.position;
+                s.flags |= kSpanPaired;
+                next.flags |= kSpanPaired;
+            } else if ((sRises && rRises) || (sFalls && rFalls)) {
+                TakeEndOf(s, next);
+                next.flags &= ~kSpanMadeByRoutine;
+            }
+            EffectiveEndAt(s, s.endMeasure, s.endPosition);
+        } else {
+            if (EndsInside(s, next))
+                EndJustBefore(s, next);
+            if ((next.flags & kSpanEndFromNext) ||
+                PointAtOrBefore(s.endMeasure, s.endPosition, next.endMeasure, next.endPosition))
+                resultFlags |= kLinkInsideNext;
+            else
+                next.flags |= kSpanOverlapped;
+            if ((s.flags & kSpanRising) && (next.flags & kSpanFalling)) {
+                s.flags |= kSpanPaired;
+                next.flags |= kSpanPaired;
+            }
+        }
+        s.mergedWith = r;
+        if (model.MeasureSpan(s.endMeasure, s.endPosition, next.measure, next.position) <= kCloseDistance)
+            resultFlags |= kLinkCloseToNext;
+    }
+
+    if (!stopped) {
+        if (r - 1 >= 0) {
+            SpanEvent& previous = model.spans.items[size_t(r - 1)];
+            if ((previous.flags & kSpanFalling) && (current.flags & 0x800) && swing < kLightSwing) {
+                const bool sameMeasure = current.endMeasure == previous.endMeasure &&
+                                         current.endPosition - previous.endPosition <= current.length / 2;
+                const bool nextMeasure =
+                    current.endMeasure == previous.endMeasure + 1 &&
+                    (current.length - current.endPosition) / 2 >=
+                        model.MeasureLength(previous.endMeasure) - previous.endPosition;
+                if (sameMeasure || nextMeasure)
+                    previous.flags |= kSpanEndsWithCurrent;
+            }
+        }
+        resultFlags |= kLinkOpenEnd;
+        if (r < model.spans.count && model.spans.items[size_t(r)].staffSlot == s.staffSlot) {
+            const SpanEvent& found = model.spans.items[size_t(r)];
+            if (SpanKind(found) != 0) {
+                if (model.MeasureSpan(s.endMeasure, s.endPosition, found.measure, found.position) <= kJoinDistance) {
+                    resultFlags &= ~kLinkOpenEnd;
+                    TakeEndOf(s, found);
+                    EffectiveEndAt(s, found.endMeasure, found.endPosition);
+                    result = r;
+                }
+            } else if (found.flags & kSpanChained) {
+                resultFlags &= ~kLinkOpenEnd;
+                result = r;
+            }
+        }
+    }
+
+    if ((s.flags & kSpanRising) && start >= 2 && model.spans.items[size_t(start - 1)].staffSlot == s.staffSlot &&
+        (model.spans.items[size_t(start - 1)].flags & kSpanChained))
+        s.flags |= kSpanChained;
+    if (result == start || (s.flags & kSpanEndFromNext)) {
+        if (s.endMeasure == 0 || PointAtOrBefore(current.endMeasure, current.endPosition, s.endMeasure, s.endPosition)) {
+            resultFlags |= kLinkOpenEnd;
+            s.endMeasure = current.endMeasure;
+            s.endPosition = current.endPosition;
+            s.flags |= kSpanEndsWithCurrent;
+        }
+        if ((s.flags & kSpanFalling) && swing < kMediumSwing && s.endMeasure == current.endMeasure &&
+            current.endPosition - s.endPosition < kJoinDistance)
+            s.flags |= kSpanEndsWithCurrent;
+    } else {
+        const SpanEvent& found = model.spans.items[size_t(result)];
+        const int32_t distance = model.MeasureSpan(s.endMeasure, s.endPosition, found.measure, found.position);
+        // An end already joined to the found span's end lies past its start:
+        // it stays.
+        if (distance > kFarDistance) {
+            resultFlags |= kLinkOpenEnd;
+        } else if (distance >= 0 && distance <= kRestSearchDistance && !(resultFlags & kLinkInsideNext)) {
+            const int32_t rest = RestBetweenSpans(s, found);
+            if (rest != 0) {
+                s.endMeasure = NoteAt(rest).measure;
+                s.endPosition = NoteAt(rest).position;
+            } else {
+                EndJustBefore(s, found);
+            }
+        }
+    }
+    s.length = model.MeasureSpan(s.measure, s.position, s.endMeasure, s.endPosition);
+    s.offset = 0;
+    return result;
+}
+
 }  // namespace kinetica

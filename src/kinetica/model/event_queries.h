@@ -76,4 +76,24 @@ bool EndsBeforeStartOf(const SpanEvent& a, const SpanEvent& b);
 bool EndsBeforeEndOf(const SpanEvent& a, const SpanEvent& b);
 int32_t RestBetweenSpans(const SpanEvent& a, const SpanEvent& b);
 
+// Span pairing bits.
+constexpr int32_t kSpanMadeByRoutine = 0x10000;
+constexpr int32_t kSpanOverlapped = 0x100000;
+constexpr int32_t kSpanEndsWithCurrent = 0x200000;
+constexpr int32_t kSpanChained = 0x800000;
+constexpr int32_t kSpanRising = 0x2000000;
+constexpr int32_t kSpanFalling = 0x4000000;
+constexpr int32_t kSpanEndFromNext = 0x8000000;
+constexpr int32_t kSpanPaired = int32_t(0x80000000);
+// Result flags of LinkSpanEnd.
+constexpr uint32_t kLinkOpenEnd = 0x1;
+constexpr uint32_t kLinkInsideNext = 0x2;
+constexpr uint32_t kLinkNextRises = 0x10;
+constexpr uint32_t kLinkNextFalls = 0x20;
+constexpr uint32_t kLinkCloseToNext = 0x40;
+// Settles where span `start` ends against the spans after it on its staff,
+// while the hairpin pass works on span `current`; `swing` is the style's.
+// Returns the span whose start the end leads to (`start` itself when none).
+int32_t LinkSpanEnd(int32_t start, const SpanEvent& current, uint32_t& resultFlags, int16_t swing);
+
 }  // namespace kinetica
