@@ -315,6 +315,45 @@ TEST(PitchServices, SampleonStavesAreKnownByDeviceOrLibrary)
     EXPECT_TRUE(kn::NoteUsesSampleonLibrary(second));
 }
 
+void PutMeasureFlags(int16_t measure, uint8_t flags)
+{
+    std::vector<uint8_t> spec(26, 0);
+    spec[10] = flags;
+    fake_sx_host::PutRecord(kn::Tag4('S', 'O', 'M', 'S'), fake_sx_host::OtherKey(measure, 0), spec);
+}
+
+TEST(PitchServices, MeasureEndsAreReadFromBarlinesAndRepeats)
+{
+    fake_sx_host::Reset(1, 4);
+    ModelBuilder build(1, 4);
+    kn::Model().wholeDocument.end.measure = 4;
+    PutMeasureFlags(1, 0);
+    PutMeasureFlags(2, 0x50);
+    PutMeasureFlags(3, 0x4);
+    std::vector<uint8_t> repeat(16, 0);
+    repeat[0] = 2;
+    fake_sx_host::PutRecord(kn::Tag4('O', 2, 'B', 'R'), fake_sx_host::OtherKey(3, 0), repeat);
+    PutMeasureFlags(4, 0x1);
+    std::vector<uint8_t> jump(14, 0);
+    jump[2] = 9;
+    jump[10] = 4 << 4;
+    fake_sx_host::PutRecord(kn::Tag4('S', 'O', 'R', 'U'), fake_sx_host::OtherKey(4, 0), jump);
+    struct Case {
+        int16_t measure;
+        int16_t force;
+        int16_t kind;
+    };
+    const Case cases[] = {{1, 0, -1}, {2, 0, 0}, {3, 0, -1}, {3, 1, 2}, {4, 0, 9}, {5, 0, -1}};
+    for (const Case& c : cases)
+        EXPECT_EQ(kn::MeasureEndKind(c.measure, c.force), c.kind) << c.measure << " force " << c.force;
+    std::vector<uint8_t> options(12, 0);
+    options[10] = 1;
+    fake_sx_host::PutRecord(kn::Tag4('o', 't', '0', '9'), fake_sx_host::OtherKey(-2, 0), options);
+    PutMeasureFlags(4, 0);
+    EXPECT_EQ(kn::MeasureEndKind(4, 0), 0);
+    EXPECT_EQ(kn::MeasureEndKind(1, 0), -1);
+}
+
 TEST(PitchServices, MarksDifferWhenAnyFieldDoes)
 {
     kn::MarkEvent a{};

@@ -364,6 +364,55 @@ bool IsAccompanimentRun(AccompanimentRun& run)
     return run.density2 >= 0.8f && run.unit < 1024;
 }
 
+int16_t MeasureEndKind(int16_t measure, int16_t force)
+{
+    constexpr uint32_t kTagBackwardRepeat = Tag4('O', 2, 'B', 'R');
+    constexpr uint32_t kTagTextRepeat = Tag4('S', 'O', 'R', 'U');
+    constexpr uint8_t kFinalBarline = 5;
+    constexpr uint8_t kBackwardRepeat = 0x4;
+    constexpr uint8_t kTextRepeats = 0x1;
+    constexpr uint32_t kJumpKind = 4;
+    constexpr uint32_t kStopKind = 1;
+    const InterpretationModel& model = Model();
+    uint8_t spec[26] = {};
+    if (!LoadMeasureSpec(measure, spec))
+        return -1;
+    const uint8_t flags = spec[10];
+    // The playback options may treat the document's last measure as final.
+    const bool final = (flags >> 4) == kFinalBarline ||
+                       (DocumentOptionRecordWord('0', '9', 5) != 0 && measure == model.wholeDocument.end.measure);
+    int16_t r = final ? 0 : -1;
+    if ((flags & kBackwardRepeat) && (measure == model.LastMeasure() || final || force == 1)) {
+        OtherKey key{measure, 0, {}};
+        uint8_t record[16] = {};
+        uint32_t size = sizeof record;
+        int16_t count = 0;
+        if (LoadRecord(kTagBackwardRepeat, &key, record, &size))
+            std::memcpy(&count, record, sizeof count);
+        r = count > 0 ? count : 0;
+    }
+    if (flags & kTextRepeats) {
+        for (int16_t incident = 0; incident < 0x7FFF; ++incident) {
+            OtherKey key{measure, incident, {}};
+            uint8_t record[14] = {};
+            uint32_t size = sizeof record;
+            if (!LoadRecord(kTagTextRepeat, &key, record, &size))
+                break;
+            uint32_t word = 0;
+            std::memcpy(&word, record + 10, sizeof word);
+            const uint32_t kind = (word >> 4) & 0x7;
+            if (kind == kJumpKind) {
+                int16_t target = 0;
+                std::memcpy(&target, record + 2, sizeof target);
+                return target;
+            }
+            if (kind == kStopKind && r == 0)
+                return -1;
+        }
+    }
+    return r;
+}
+
 int32_t TempoOfRecord(const TempoRecord& record, int16_t measure)
 {
     if (!(record.flag & 1)) {

@@ -77,6 +77,11 @@ struct AccompanimentRun {
 };
 bool IsAccompanimentRun(AccompanimentRun& run);
 
+// How measure `measure` ends for the final-bar pass: 0 a final bar, -1
+// none (or no measure record), or the repeat count or jump target its
+// repeats give; `force` 1 treats its backward repeat as the last.
+int16_t MeasureEndKind(int16_t measure, int16_t force);
+
 // The document's tempo record ('otAC').
 struct TempoRecord {
     int32_t eldur = 0;
