@@ -568,22 +568,27 @@ bool LeadsToMainNote(int32_t i)
     return Valid(next) && SameSlot(i, next) && !IsGrace(next) && !(N(next).noteFlags & kNoteNotMain);
 }
 
-bool EntryHasTieForward(int32_t i)
+namespace {
+
+bool SomeNoteOfEntryHas(int32_t i, uint32_t noteFlag)
 {
     for (int32_t j = EntryHead(i); Valid(j) && j <= EntryLast(i); ++j) {
-        if (N(j).noteFlags & kNoteTiedForward)
+        if (N(j).noteFlags & noteFlag)
             return true;
     }
     return false;
 }
 
+}  // namespace
+
+bool EntryHasTieForward(int32_t i)
+{
+    return SomeNoteOfEntryHas(i, kNoteTiedForward);
+}
+
 bool EntryHasTieBack(int32_t i)
 {
-    for (int32_t j = EntryHead(i); Valid(j) && j <= EntryLast(i); ++j) {
-        if (N(j).noteFlags & kNoteTiedBack)
-            return true;
-    }
-    return false;
+    return SomeNoteOfEntryHas(i, kNoteTiedBack);
 }
 
 int32_t TiedDuration(int32_t i)
