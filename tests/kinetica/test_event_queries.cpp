@@ -275,6 +275,71 @@ TEST(EventQueries, ARisingSpanPairsWithTheFallingOneInsideIt)
     EXPECT_NE(kn::Model().spans.items[1].flags & kn::kSpanPaired, 0);
 }
 
+TEST(EventQueries, MarksAreFoundByKeyAndFollowInsertedNotes)
+{
+    ModelBuilder build(2, 2);
+    const int32_t note = build.Note(2, 1024, 1024, 60);
+    kn::MarkEvent& technique = AddTechniqueMark(1, 1, 0, 106);
+    technique.flags = kn::kMarkActiveTechnique;
+    technique.key = 5;
+    kn::MarkEvent& expression = AddTechniqueMark(1, 1, 512, 0);
+    expression.kind = kn::kMarkAttachedExpression;
+    expression.value1 = 33;
+    kn::MarkEvent& byNote = AddTechniqueMark(2, 1, 0, 0);
+    byNote.kind = 25;
+    byNote.passWord = kn::kMarkHoldsNoteIndices;
+    byNote.position = 4;
+    byNote.endPosition = 2;
+    EXPECT_EQ(kn::FindMarkByKey(5), technique.index);
+    EXPECT_EQ(kn::FindMarkByKey(0), 0);
+    EXPECT_EQ(kn::CopyMarkAt(99).index, 0);
+    EXPECT_EQ(kn::ActiveTechniqueMark(note), technique.index);
+    EXPECT_TRUE(kn::HasAttachedExpressionAt(1, 2, 0, 33));
+    EXPECT_FALSE(kn::HasAttachedExpressionAt(1, 1, 0, 33));
+    EXPECT_FALSE(kn::HasAttachedExpressionAt(1, 2, 0, 34));
+    kn::ShiftMarkPositions(3, 2);
+    EXPECT_EQ(byNote.position, 6);
+    EXPECT_EQ(byNote.endPosition, 2);
+    EXPECT_EQ(expression.position, 512);
+}
+
+TEST(EventQueries, SoundingTimeFollowsTheTieChainAndTheDurationPercentage)
+{
+    ModelBuilder build(1, 1);
+    const int32_t note = build.Note(1, 0, 1024, 60, 0x40000000);
+    build.Note(1, 1024, 1024, 60, 0x20000000);
+    AddTempo(1, 0, 120, 1024);
+    EXPECT_EQ(kn::SoundingTime(note, kn::TempoOfNote(note)), 100);
+    kn::Model().notes.items[size_t(note)].articulationFlags = 0x100000;
+    kn::Model().notes.items[size_t(note)].durationPercent = 50;
+    EXPECT_EQ(kn::SoundingTime(note, 240), 50);
+    EXPECT_EQ(kn::SoundingTime(note, 0), 100);
+}
+
+TEST(EventQueries, SpansFindTheirGroupAndTheRestBetweenThem)
+{
+    ModelBuilder build(1, 2);
+    build.Note(1, 0, 2048, 60);
+    const int32_t rest = build.Rest(1, 2048, 1024);
+    build.Note(1, 3072, 1024, 62);
+    const int32_t opening = AddSpan(1, 1, 0, 0, 0x2000000 | 1).index;
+    kn::SpanEvent& inner = AddSpan(1, 1, 1024, 0, 1);
+    inner.endMeasure = 1;
+    inner.endPosition = 1536;
+    kn::SpanEvent& later = AddSpan(1, 2, 0, 0, 1);
+    EXPECT_EQ(kn::FirstSpanOfGroup(later.index), opening);
+    EXPECT_EQ(kn::FirstSpanOfGroup(opening), opening);
+    EXPECT_EQ(kn::RestBetweenSpans(inner, later), rest);
+    inner.endPosition = 2560;
+    EXPECT_EQ(kn::RestBetweenSpans(inner, later), 0);
+    EXPECT_EQ(kn::SpanValueOfNote(rest), 0);
+    kn::NoteRun run{};
+    run.firstNote = 1;
+    run.lastNote = 3;
+    EXPECT_EQ(kn::AddNoteRun(run), 1);
+    EXPECT_EQ(kn::Model().noteRuns.items[1].lastNote, 3);
+}
+
 TEST(EventQueries, DefinitionsAreAppendedAndFoundByKindAndValue)
 {
     ModelBuilder build(1, 1);

@@ -263,4 +263,116 @@ TEST(NoteQueries, CopiedArticulationsFollowTheLengthOfTheNewNote)
     EXPECT_EQ(NoteAt(0).articulationCodes[0], 0);
 }
 
+TEST(NoteQueries, InsertedNotesShiftLayerSpansFramesAndEntryNumbers)
+{
+    ModelBuilder build(1, 2);
+    build.Note(1, 0, 2048, 60);
+    const int32_t second = build.Note(1, 2048, 2048, 62);
+    const int32_t third = build.Note(2, 0, 2048, 64);
+    build.Note(2, 2048, 2048, 65);
+    kn::ShiftLayerSpans(third, 1);
+    EXPECT_EQ(build.Cell(1, 1).layers[0].last, second);
+    EXPECT_EQ(build.Cell(1, 2).layers[0].first, third + 1);
+    EXPECT_EQ(build.Cell(1, 2).layers[0].last, third + 2);
+    kn::ShiftLayerSpans(third, 5);  // past the notes: nothing moves
+    EXPECT_EQ(build.Cell(1, 2).layers[0].first, third + 1);
+    kn::ShiftFrameIndices(1, 1, 1);
+    EXPECT_EQ(NoteAt(second).frameIndex, 2);
+    EXPECT_EQ(NoteAt(third).frameIndex, 0);
+    kn::RenumberEntries(third, 2, 100);
+    EXPECT_EQ(NoteAt(third).entryNumber, 99);
+    EXPECT_EQ(NoteAt(third + 1).entryNumber, 100);
+    kn::SetWriteFlagFrom(1, 2, false);
+    EXPECT_EQ(NoteAt(third + 1).noteFlags & kn::kNoteWritten, 0u);
+    EXPECT_NE(NoteAt(second).noteFlags & kn::kNoteWritten, 0u);
+}
+
+TEST(NoteQueries, NearestNotesAndTheSlotBelowAreFoundByPosition)
+{
+    ModelBuilder build(2, 1);
+    build.Note(1, 0, 1024, 60);
+    const int32_t beat = build.Note(1, 1024, 3072, 62);
+    const int32_t belowStart = build.Entry(2, 1, 0, 0, 1024, {48});
+    const int32_t below = build.Entry(2, 1, 0, 1024, 3072, {50});
+    uint32_t& flags = kn::MarkNoteNearest(1, 1, 900);
+    EXPECT_EQ(&flags, &NoteAt(beat).noteFlags);
+    EXPECT_NE(flags & kn::kNoteNearestMark, 0u);
+    EXPECT_EQ(kn::NearestNotePosition(1, 1, 900), 1024);
+    EXPECT_EQ(kn::NearestNotePosition(1, 1, 500), 0);
+    kn::MarkAdjacentSlot(beat, 0x10, 1);
+    EXPECT_NE(NoteAt(below).noteFlags & 0x10u, 0u);
+    EXPECT_EQ(NoteAt(belowStart).noteFlags & 0x10u, 0u);
+    kn::MarkEvent mark{};
+    mark.staffSlot = 2;
+    mark.measure = 1;
+    mark.position = 600;
+    mark.endMeasure = 1;
+    mark.endPosition = 4096;
+    kn::MarkNotesUnder(mark, 0x20);
+    EXPECT_EQ(NoteAt(belowStart).articulationFlags & 0x20u, 0u);
+    EXPECT_NE(NoteAt(below).articulationFlags & 0x20u, 0u);
+}
+
+TEST(NoteQueries, GraceLeadsAreRecognisedBeforeTheirMainNotes)
+{
+    ModelBuilder build(1, 1);
+    const int32_t grace = build.Entry(1, 1, 0, 0, 128, {63}, 0, kn::kEntryGrace);
+    const int32_t main = build.Note(1, 0, 1024, 62);
+    EXPECT_FALSE(kn::PrecededByFlaggedGrace(main));
+    NoteAt(grace).entryFlags2 = kn::kEntryWordGraceLead;
+    EXPECT_TRUE(kn::PrecededByFlaggedGrace(main));
+    NoteAt(grace).entryFlags2 = 0;
+    kn::Model().runFlags = 1;
+    EXPECT_TRUE(kn::PrecededByFlaggedGrace(main));
+    kn::Model().runFlags = 0;
+    NoteAt(grace).displacement = int16_t(NoteAt(main).displacement + 1);
+    EXPECT_TRUE(kn::FollowsUpperGrace(main));
+    EXPECT_FALSE(kn::NextIsWrittenGrace(main));
+    EXPECT_EQ(kn::GraceRunLength(main, false), 0);
+}
+
+TEST(NoteQueries, RhythmicFiguresAreFoundFromTheirFirstNote)
+{
+    ModelBuilder build(1, 2);
+    const int32_t lead = build.Note(1, 0, 1024, 60);
+    build.Note(1, 1024, 512, 62);
+    build.Note(1, 1536, 256, 64);
+    build.Note(1, 1792, 256, 65);
+    const int32_t offBeat = build.Note(1, 2048 + 512, 512, 67);
+    const int32_t held = build.Note(1, 3072, 1024, 69);
+    const int32_t chord = build.Entry(1, 2, 0, 0, 2048, {60, 64, 67});
+    const int32_t transposed = build.Entry(1, 2, 0, 2048, 2048, {62, 66, 69});
+    EXPECT_TRUE(kn::StartsEighthSixteenthSixteenth(lead));
+    EXPECT_FALSE(kn::StartsEighthSixteenthSixteenth(offBeat));
+    EXPECT_EQ(kn::RunEnd(offBeat), held);
+    EXPECT_EQ(kn::RunEnd(lead), 0);
+    EXPECT_TRUE(kn::SameChordShape(chord, transposed + 2));
+    EXPECT_FALSE(kn::SameChordShape(chord, held));
+    EXPECT_EQ(kn::LastNoteOfEntryKey(chord + 1), 69);
+    EXPECT_EQ(kn::LastNoteOfEntryKey(chord + 2), 67);
+    NoteAt(held).noteFlags |= kn::kNoteTiedForward;
+    EXPECT_FALSE(kn::OffBeatHeld(held));
+    NoteAt(chord + 2).noteFlags |= kn::kNoteTiedBack;
+    EXPECT_EQ(kn::TiedNoteInNextEntry(held), 0);
+    NoteAt(transposed + 1).key = 64;
+    NoteAt(transposed + 1).noteFlags |= kn::kNoteTiedBack;
+    EXPECT_EQ(kn::TiedNoteInNextEntry(chord + 1), transposed + 1);
+}
+
+TEST(NoteQueries, AnOffBeatEighthBeforeARestIsHeld)
+{
+    ModelBuilder build(1, 1);
+    build.Note(1, 0, 512, 60);
+    const int32_t offBeat = build.Note(1, 512, 512, 62);
+    build.Rest(1, 1024, 3072);
+    EXPECT_TRUE(kn::OffBeatHeld(offBeat));
+    EXPECT_EQ(kn::ArticulationSlot(offBeat, 76), -1);
+    NoteAt(offBeat).articulationCodes[0] = 111;
+    NoteAt(offBeat).articulationCodes[1] = 3842;
+    EXPECT_TRUE(kn::HasCode76Or111(offBeat));
+    EXPECT_EQ(kn::ArticulationSlot(offBeat, 3842), 1);
+    EXPECT_TRUE(kn::HasCode3842(offBeat));
+    EXPECT_FALSE(kn::HasCode3843(offBeat));
+}
+
 }  // namespace test_note_queries

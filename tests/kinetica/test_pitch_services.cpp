@@ -177,6 +177,39 @@ TEST(PitchServices, AViolinsArtificialHarmonicSoundsTwoOctavesUpAndSofter)
     EXPECT_EQ(host.savedEntries[0].notes[0].flag & 0x400080u, 0u);
 }
 
+TEST(PitchServices, EntriesAreSilencedAndNotesFlaggedInTheirFrames)
+{
+    fake_sx_host::Host& host = fake_sx_host::Reset(1, 1);
+    ModelBuilder build(1, 1);
+    const int32_t first = build.Note(1, 0, 2048, 60);
+    const int32_t second = build.Note(1, 2048, 2048, 62);
+    std::vector<stvabi::EXENTRY> entries(2);
+    for (stvabi::EXENTRY& e : entries) {
+        e.ef = 0x80000000 | 0x40000000;
+        e.numNotes = 1;
+        e.notes[0].noteID = 1;
+        e.notes[0].flag = 0x80000000;
+    }
+    entries[0].entnum = NoteAt(first).entryNumber;
+    entries[1].entnum = NoteAt(second).entryNumber;
+    host.frames[{1, 1, 0}] = entries;
+    kn::MarkNoteInFrame(second, kn::kFrameEntrySilenced);
+    ASSERT_EQ(host.savedEntries.size(), 2u);
+    EXPECT_EQ(host.savedEntries[1].xef & 0x400, 0x400);
+    EXPECT_EQ(host.savedEntries[1].ef & 0x02000000u, 0x02000000u);
+    EXPECT_EQ(host.savedEntries[0].xef & 0x400, 0);
+    kn::MarkNoteInFrame(first, 2);
+    EXPECT_EQ(host.savedEntries[0].xef & 0x400, 0x400);
+    EXPECT_EQ(host.savedEntries[1].xef & 0x400, 0x400);
+    EXPECT_EQ(host.savedEntries[1].ef & 0x02000000u, 0u);
+    kn::SetNoteFrameFlags(first, 0x400000, false);
+    EXPECT_EQ(host.savedEntries[0].notes[0].flag & 0x400000u, 0x400000u);
+    host.savedEntries.clear();
+    NoteAt(first).entryNumber = 0;
+    kn::SetNoteFrameFlags(first, 0x400000, true);
+    EXPECT_TRUE(host.savedEntries.empty());
+}
+
 TEST(PitchServices, HarmonicsSoundAsWrittenWithoutTheStyleOption)
 {
     fake_sx_host::Host& host = fake_sx_host::Reset(1, 1);
