@@ -293,6 +293,23 @@ TEST(PitchServices, ByteOrderRoutinesMoveTheRightBytes)
     EXPECT_DOUBLE_EQ(kn::WeightedByteSum(bytes, 3), 1 + 4 + 9);
 }
 
+TEST(PitchServices, AResizedBufferIsZeroFilledAndWeighsEachZeroAsOne)
+{
+    kn::WeightedBuffer buffer;
+    EXPECT_EQ(buffer.word1, -1);
+    EXPECT_EQ(buffer.word2, -1);
+    buffer.ResizeBuffer(4);
+    buffer.bytes[3] = 10;
+    EXPECT_DOUBLE_EQ(buffer.UpdateSum(), 1 + 2 + 3 + 40);
+    buffer.ResizeBuffer(2);
+    EXPECT_EQ(buffer.Length(), 2);
+    EXPECT_EQ(buffer.bytes[1], 0);
+    EXPECT_DOUBLE_EQ(buffer.UpdateSum(), 3);
+    EXPECT_DOUBLE_EQ(buffer.sum, 3);
+    buffer.ResizeBuffer(-1);
+    EXPECT_EQ(buffer.Length(), 0);
+}
+
 TEST(PitchServices, DenseFiguresFillingTheMeasureAreAccompaniment)
 {
     ModelBuilder build(1, 1);

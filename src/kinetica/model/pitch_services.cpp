@@ -484,4 +484,15 @@ double WeightedByteSum(const uint8_t* buffer, int32_t count)
     return sum;
 }
 
+void WeightedBuffer::ResizeBuffer(int32_t length)
+{
+    std::vector<uint8_t>(size_t(length > 0 ? length : 0), 0).swap(bytes);
+}
+
+double WeightedBuffer::UpdateSum()
+{
+    sum = WeightedByteSum(bytes.data(), Length());
+    return sum;
+}
+
 }  // namespace kinetica

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 #include "kinetica/model/interpretation_model.h"
 
@@ -104,5 +105,19 @@ void SwapWordHalves32(uint32_t& value);
 void Reverse32(uint32_t& value);
 void Swap16Run(uint8_t* buffer, int32_t from, int32_t to);
 double WeightedByteSum(const uint8_t* buffer, int32_t count);
+// A byte buffer with the weighted sum of its bytes and two words of its
+// user (-1 until set).
+struct WeightedBuffer {
+    std::vector<uint8_t> bytes;
+    double sum = 0;
+    int32_t word1 = -1;
+    int32_t word2 = -1;
+
+    int32_t Length() const { return int32_t(bytes.size()); }
+    // A zero-filled buffer of `length` bytes (none for a negative length).
+    void ResizeBuffer(int32_t length);
+    // Keeps and returns the weighted sum of the bytes.
+    double UpdateSum();
+};
 
 }  // namespace kinetica
