@@ -263,8 +263,30 @@ FAKE_SX stvabi::TGF* SX_LoadTGF(int16_t list, int16_t slot, int16_t measure, int
     tgf->staffSlot = slot;
     tgf->meas = measure;
     tgf->layer = layer;
+    const auto frame = g_host.frames.find({slot, measure, layer});
+    if (frame != g_host.frames.end()) {
+        stvabi::EXENTRY* entries = fake_sx_host::NewLowEntries(*tgf, int16_t(frame->second.size()));
+        for (size_t i = 0; entries && i < frame->second.size(); ++i)
+            entries[i] = frame->second[i];
+    }
     g_host.log.push_back("loadTGF");
     return tgf;
+}
+
+// Keys of a major scale from its tonic, which lies above middle C by seven
+// half tones per sharp (or below by seven per flat).
+FAKE_SX int16_t SX_NoteToMidi(stvabi::EXNOTE* note, int16_t key, uint32_t)
+{
+    if (!note)
+        return 0;
+    static constexpr int16_t kScale[7] = {0, 2, 4, 5, 7, 9, 11};
+    const int32_t low = key & 0xFF;
+    const int32_t count = low < 8 ? low : low - 256;
+    const int32_t tonic = ((7 * count) % 12 + 12) % 12;
+    const int32_t step = note->tcd;
+    const int32_t degree = ((step % 7) + 7) % 7;
+    const int32_t octaves = (step - degree) / 7;
+    return int16_t(60 + tonic + kScale[degree] + 12 * octaves + note->alteration);
 }
 
 FAKE_SX void SX_FreeTGF(stvabi::TGF* tgf, uint32_t)

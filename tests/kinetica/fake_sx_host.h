@@ -53,6 +53,8 @@ struct Host {
     std::vector<uint32_t> failingSaves;
     // The order of MIDI expressions created, as (staff, measure, data).
     std::vector<std::vector<uint8_t>> createdMidi;
+    // Entries SX_LoadTGF gives the frame of (slot, measure, layer).
+    std::map<std::array<int16_t, 3>, std::vector<stvabi::EXENTRY>> frames;
 };
 
 // Clears the host: a document of `staves` staves (numbers 1, 2 ...) and

@@ -112,7 +112,8 @@ TEST(HostBinding, EditsReachTheHostOncePerOpenedEdit)
 TEST(HostBinding, AFunctionTheHostLacksAnswersFailureInsteadOfBeingCalled)
 {
     fake_sx_host::Reset(1, 1);
-    // The fake host exports none of these.
+    // The fake host exports none of these (its key function answers 0 for
+    // no note, as a missing one does).
     char name[256] = "stale";
     kinetica::FontNumToName(3, name);
     EXPECT_STREQ(name, "");

@@ -165,4 +165,16 @@ void InterpretationModel::Reset(uint32_t flags)
     ResetNoteRuns();
 }
 
+bool SlotUsesSampleonLibrary(int16_t slot)
+{
+    // The names are kept in lower case.
+    const StaffPlaybackAttributes& staff = Model().SlotInstrument(slot);
+    return staff.deviceName.Contains("sampleon") || staff.libraryName.Contains("sampleon");
+}
+
+bool NoteUsesSampleonLibrary(int32_t noteIndex)
+{
+    return SlotUsesSampleonLibrary(Model().GetNote(noteIndex, false).staffSlot);
+}
+
 }  // namespace kinetica

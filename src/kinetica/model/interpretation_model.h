@@ -255,4 +255,9 @@ public:
 // The one model of the loaded library.
 InterpretationModel& Model();
 
+// Whether the staff of slot s (its first-measure attributes) or of a note
+// plays on a Sampleon device or library.
+bool SlotUsesSampleonLibrary(int16_t slot);
+bool NoteUsesSampleonLibrary(int32_t noteIndex);
+
 }  // namespace kinetica

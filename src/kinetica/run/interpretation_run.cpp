@@ -6,6 +6,7 @@
 #include "kinetica/host/document_queries.h"
 #include "kinetica/host/host_binding.h"
 #include "kinetica/model/interpretation_model.h"
+#include "kinetica/model/pitch_services.h"
 #include "kinetica/run/plugin_state.h"
 #include "kinetica/settings/kn_file.h"
 #include "win32/commctrl.h"
@@ -269,7 +270,7 @@ int32_t EstimateNoteCount()
             if (holder.frames[0] == 0)
                 continue;
             ++counted;
-            const int r = std::rand() & 0x7FFF;
+            const int r = NextRandom();
             if (r * 20 / 32767 != 10)
                 continue;
             stvabi::TGF* frame = LoadTGF(0, s, m, 0, 0);

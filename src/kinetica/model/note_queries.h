@@ -1,0 +1,121 @@
+// What the passes ask of the notes of the model: where a layer's notes
+// start and end, what follows or precedes an entry in its voice, how long a
+// tied note sounds, which grace notes lead to a main note, where a note
+// sits in the beat, and a few fixed changes of note fields. All rely on the
+// loading order: the notes of an entry are consecutive (its first note is at
+// i - chord index, the next entry at first + chord size), and the notes of
+// one voice (staff slot and layer) are consecutive in the array.
+#pragma once
+
+#include <cstdint>
+
+#include "kinetica/model/interpretation_model.h"
+
+namespace kinetica {
+
+// Entry flags.
+constexpr uint32_t kEntrySounding = 0x40000000;
+constexpr uint32_t kEntryGrace = 0x800000;
+// Note flags.
+constexpr uint32_t kNoteWritten = 0x1;
+constexpr uint32_t kNoteRangeStart = 0x2;
+constexpr uint32_t kNoteRangeInside = 0x4;
+constexpr uint32_t kNoteRangeEnd = 0x8;
+constexpr uint32_t kNoteNearestMark = 0x800;
+constexpr uint32_t kNoteOrnamentPart = 0x2000;
+constexpr uint32_t kNoteTiedBack = 0x20000000;
+constexpr uint32_t kNoteTiedForward = 0x40000000;
+constexpr uint32_t kNoteOffBeat = 0x80000000;
+// The 16-bit entry flag word: the entry's grace note leads in.
+constexpr uint16_t kEntryWordGraceLead = 0x100;
+// A rest run stops once it reaches a whole note.
+constexpr int32_t kWholeNote = 4096;
+
+// Entry navigation.
+int32_t EntryHead(int32_t i);
+int32_t NextEntry(int32_t i);
+// The first note of the entry before i's entry; 0 when none.
+int32_t PreviousEntry(int32_t i);
+bool IsSounding(int32_t i);
+bool IsGrace(int32_t i);
+bool SameVoice(int32_t a, int32_t b);
+
+// Layers and cells.
+int32_t LayerFirstNote(int16_t slot, int16_t measure, int16_t layer);
+int32_t LayerLastNote(int16_t slot, int16_t measure, int16_t layer);
+int16_t EarliestLayer(int16_t slot, int16_t measure);
+int16_t LatestEndingLayer(int16_t slot, int16_t measure);
+bool IsCellEmpty(int16_t measure, int16_t slot);
+bool MeasureHasNoNotes(int16_t measure);
+void ShiftLayerSpans(int32_t from, int32_t delta);
+void ShiftFrameIndices(int32_t first, int32_t delta, int32_t count);
+void RenumberEntries(int32_t first, int32_t count, int32_t base);
+void SetWriteFlagFrom(int16_t slot, int16_t measure, bool on);
+
+// Nearest notes.
+uint32_t& MarkNoteNearest(int16_t measure, int16_t slot, int32_t position);
+int32_t NearestNotePosition(int16_t measure, int16_t slot, int32_t position);
+int32_t NearestEntryAt(int16_t measure, int16_t slot, int32_t position, bool notAfter);
+int32_t SameKeyStillSounding(int32_t i);
+
+// Neighbours in a voice.
+int32_t NextMainNote(int32_t i);
+int32_t PrevMainNote(int32_t i);
+int32_t RestAfter(int32_t i);
+int32_t RestBefore(int32_t i);
+int16_t NoteKey(int32_t i);
+int16_t LastNoteOfEntryKey(int32_t i);
+constexpr int16_t kNoNeighbour = 255;
+void NeighbourAlterations(int32_t i, int32_t reach, int16_t& upper, int16_t& lower);
+bool SameChordShape(int32_t a, int32_t b);
+int32_t TiedNoteInNextEntry(int32_t i);
+bool MarkRepeatedKey(int32_t i, bool onlyMarked);
+bool NextIsWrittenGrace(int32_t i);
+
+// Grace-note runs.
+int32_t GraceRunLength(int32_t i, bool sameKey);
+int32_t GracesBefore(int32_t i);
+bool PrecededByFlaggedGrace(int32_t i);
+bool FollowsUpperGrace(int32_t i);
+bool StartsEighthSixteenthSixteenth(int32_t i);
+bool LeadsToMainNote(int32_t i);
+
+// Durations and ties.
+bool EntryHasTieForward(int32_t i);
+bool EntryHasTieBack(int32_t i);
+int32_t TiedDuration(int32_t i);
+int32_t RestRunLength(int32_t& i);
+
+// Beat positions.
+bool OnQuarterBeat(int32_t i);
+bool OnOffBeatEighth(int32_t i);
+bool OffBeatHeld(int32_t i);
+int32_t RunEnd(int32_t i);
+void MarkOffBeatEntry(int32_t i);
+
+// Articulation codes.
+int32_t ArticulationSlot(int32_t i, int16_t code);
+bool HasArticulation(int32_t i, int16_t code);
+bool HasCode76Or111(int32_t i);
+bool HasCode3841(int32_t i);
+bool HasCode3842(int32_t i);
+bool HasCode3843(int32_t i);
+// Gives note `to` the codes of note `from`, the length-dependent ones
+// adjusted to to's notated duration.
+void CopyArticulations(int32_t from, int32_t to);
+
+// Marks on notes.
+void MarkRange(int32_t first, int32_t last);
+void MarkEntry(int32_t i, uint32_t bits);
+void MarkAdjacentSlot(int32_t i, uint32_t bits, int32_t direction);
+void MarkNotesUnder(const MarkEvent& mark, uint32_t bits);
+void SetNoteFlags(int32_t i, uint32_t value);
+
+// Entry lookup.
+bool FindEntry(int32_t entryNumber, int32_t& i, int32_t last, int32_t toChordEnd);
+int32_t FindNote(int32_t entryNumber, int16_t noteId);
+
+// Raises the moving voice of a chord over the held ones.
+void BalanceChordVoices(int32_t head);
+
+}  // namespace kinetica
