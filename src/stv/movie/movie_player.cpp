@@ -188,8 +188,11 @@ int64_t GstMoviePlayer::GetPosition() const
 void GstMoviePlayer::SetPosition(int64_t position)
 {
     const gint64 at = position < 0 ? 0 : position * 100;
-    gst_element_seek_simple(pipeline->playbin, GST_FORMAT_TIME,
-                            GstSeekFlags(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE), at);
+    if (gst_element_seek_simple(pipeline->playbin, GST_FORMAT_TIME,
+                                GstSeekFlags(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE), at))
+        // A flushing seek completes asynchronously: wait until the picture at
+        // the new place has arrived, so that the position reads back at once.
+        gst_element_get_state(pipeline->playbin, nullptr, nullptr, kOpenWait);
 }
 
 void GstMoviePlayer::SetVolume(int32_t hundredthsDb)

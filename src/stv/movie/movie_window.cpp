@@ -149,7 +149,7 @@ BOOL SCMovieDialog::OnInitDialog()
     }
     SetItemStringID(kFileNameItem, kMovieNoFileString);
     FillComboFromResource(m_hWnd, kSizeItem, kMovieSizeList);
-    SetComboSel(m_hWnd, kSizeItem, sizeIndex - 1);
+    SetComboSel(m_hWnd, kSizeItem, sizeIndex);
     ::SendMessageA(GetItem(kPositionItem), TBM_SETRANGE, TRUE, MAKELONG(0, 100));
     ::SendMessageA(GetItem(kVolumeItem), TBM_SETRANGE, TRUE, MAKELONG(0, 100));
     ::SendMessageA(GetItem(kVolumeItem), TBM_SETPOS, TRUE, 100);
@@ -167,7 +167,7 @@ BOOL SCMovieDialog::OnInitDialog()
 
 void SCMovieDialog::OnCancel()
 {
-    ShowMovieWindow(false);
+    SendMessage(WM_CLOSE);
 }
 
 void SCMovieDialog::OnOK() {}
@@ -181,7 +181,7 @@ void SCMovieDialog::Relayout()
     if (!player || !player->GetNativeSize(&width, &height))
         width = height = 0;
     picture = MoviePictureBoxFor(width, height, player ? sizeIndex : 2);
-    SetComboSel(m_hWnd, kSizeItem, sizeIndex - 1);
+    SetComboSel(m_hWnd, kSizeItem, sizeIndex);
     const bool ownTransport = player != nullptr;
     const int32_t clientHeight = layout.Arrange(picture.box, ownTransport);
     if (!ownTransport) {
@@ -191,11 +191,12 @@ void SCMovieDialog::Relayout()
         ShowItem(kVolumeItem);
         ShowItem(kVolumeLabelItem);
     }
-    const int frame = GetSystemMetrics(SM_CXDLGFRAME);
-    const int caption = GetSystemMetrics(SM_CYCAPTION);
+    // The frame and caption around a client area as wide as the picture box.
+    RECT outer{0, 0, picture.box.right, clientHeight};
+    AdjustWindowRectEx(&outer, GetStyle(), FALSE, DWORD(::GetWindowLongA(m_hWnd, GWL_EXSTYLE)));
     RECT r{};
     GetWindowRect(&r);
-    MoveWindow(r.left, r.top, picture.box.right + 2 * frame, clientHeight + caption + 2 * frame, TRUE);
+    MoveWindow(r.left, r.top, outer.right - outer.left, outer.bottom - outer.top, TRUE);
     for (int item : {int(kPlayItem), int(kPositionItem), int(kStepBackItem), int(kStepForwardItem)}) {
         ShowItemIf(item, ownTransport);
         EnableItem(item, ownTransport);
@@ -445,7 +446,7 @@ BOOL SCMovieDialog::OnCommand(WPARAM wParam, LPARAM lParam)
         return TRUE;
     case kSizeItem:
         if (code == CBN_SELCHANGE)
-            SelectSize(GetComboSel(m_hWnd, kSizeItem) + 1);
+            SelectSize(GetComboSel(m_hWnd, kSizeItem));
         return TRUE;
     default:
         return SCStavioDialog::OnCommand(wParam, lParam);
@@ -479,12 +480,19 @@ LRESULT SCMovieDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         break;
     case WM_PAINT: {
         const LRESULT result = SCStavioDialog::WindowProc(message, wParam, lParam);
+        // The window's face with its buttons, sliders and texts, then the
+        // picture over it.
+        HDC dc = ::GetDC(m_hWnd);
+        StvPaintWindowPicture(m_hWnd, dc);
+        ::ReleaseDC(m_hWnd, dc);
         paintedSerial = 0;
         PaintNewFrame();
         return result;
     }
     case WM_CLOSE:
-        ShowMovieWindow(false);
+        // Closing only hides: the movie stays for the next showing.
+        ShowWindow(SW_HIDE);
+        WriteState();
         return 0;
     case WM_DESTROY:
         if (initialised)
