@@ -11,6 +11,8 @@
 #include "support/screen_surface.h"
 #include "velmar/playback/playback_run_services.h"
 #include "velmar/playback/run_state.h"
+#include "velmar/db/fresh_documents.h"
+#include "velmar/db/record_access_other.h"
 #include "velmar/util/app_globals.h"
 #include "velmar/util/platform_services.h"
 #include "win32/commctrl.h"
@@ -265,3 +267,73 @@ TEST(MovieKinds, TheExtensionNamesTheKindAndThePlayer)
 
 }  // namespace
 }  // namespace movie_window_test
+
+namespace movie_window_document_test {
+namespace {
+
+class MovieWindowWithDocument : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(ResourceLibraryHandle || LoadResourceLibrary());
+        AfxSetResourceHandle(ResourceLibraryHandle);
+        ASSERT_TRUE(OpenFreshDocuments({1}));
+    }
+    void TearDown() override
+    {
+        DestroyMovieWindow();
+        SetMovieSyncOn(false);
+        GetRunMovieSettings() = RunMovieSettings();
+        CloseFreshDocuments({1});
+    }
+    static MovieWindowState StoredState()
+    {
+        MovieWindowState state;
+        state.sizeIndex = -1;
+        LoadOtherRecord(kMovieStateTag, 0, 0, &state, nullptr);
+        return state;
+    }
+};
+
+TEST_F(MovieWindowWithDocument, WindowMovieMakesTheOneWindowAndShowsOrHidesIt)
+{
+    EXPECT_EQ(GetMovieWindowHandle(), nullptr);
+    // Nothing happens to a window that does not exist.
+    ShowMovieWindow(true);
+    EXPECT_FALSE(IsMovieWindowShown());
+
+    ToggleMovieWindow();
+    SCMovieDialog* window = GetMovieWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(GetMovieWindowHandle(), window->GetSafeHwnd());
+    EXPECT_TRUE(IsMovieWindowShown());
+    EXPECT_EQ(StoredState().visible, 1);
+    EXPECT_EQ(StoredState().sizeIndex, 2);
+
+    // The sync box and the size choice are kept in the document, outside
+    // the undo steps.
+    const HWND dialog = window->GetSafeHwnd();
+    CheckDlgButton(dialog, 50014, BST_CHECKED);
+    SendMessageA(dialog, WM_COMMAND, 50014, 0);
+    EXPECT_TRUE(IsMovieSyncOn());
+    EXPECT_EQ(StoredState().syncFlag, 1);
+    window->UsePlayer(std::make_shared<StandInMoviePlayer>(64, 48, 10000000), "clip.avi");
+    SendMessageA(GetDlgItem(dialog, 50010), CB_SETCURSEL, 2, 0);
+    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(50010, CBN_SELCHANGE), LPARAM(GetDlgItem(dialog, 50010)));
+    EXPECT_EQ(StoredState().sizeIndex, 3);
+
+    ToggleMovieWindow();
+    EXPECT_FALSE(IsMovieWindowShown());
+    EXPECT_EQ(StoredState().visible, 0);
+    EXPECT_EQ(GetMovieWindow(), window);
+
+    // Removing the movie empties the window.
+    ClearMovie();
+    EXPECT_EQ(window->GetPlayer(), nullptr);
+    EXPECT_EQ(GetMovieSyncPlayer(), nullptr);
+    DestroyMovieWindow();
+    EXPECT_EQ(GetMovieWindowHandle(), nullptr);
+}
+
+}  // namespace
+}  // namespace movie_window_document_test
