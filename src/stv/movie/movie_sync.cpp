@@ -1,9 +1,12 @@
 #include "stv/movie/movie_sync.h"
 
+#include <algorithm>
 #include <atomic>
 #include <mutex>
 
+#include "stv/mixer/sc_playback_controls.h"
 #include "stv/movie/movie_player.h"
+#include "velmar/playback/playback_time_map.h"
 #include "velmar/playback/playback_options.h"
 #include "velmar/playback/playback_run_services.h"
 #include "velmar/playback/run_state.h"
@@ -91,8 +94,36 @@ void SeekMovieToScoreTime(int32_t scoreTime)
 {
     if (!movie_sync::syncFlag)
         return;
-    if (std::shared_ptr<MoviePlayer> movie = GetMovieSyncPlayer())
-        movie->SetPosition(int64_t(MovieTimeForScoreTime(scoreTime)) * 10000);
+    std::shared_ptr<MoviePlayer> movie = GetMovieSyncPlayer();
+    if (!movie)
+        return;
+    // A score time before the sync point holds the movie at its sync time,
+    // where the start marker will start it; after its end it stands at the end.
+    int64_t at = int64_t(MovieTimeForScoreTime(scoreTime)) * 10000;
+    at = std::max<int64_t>(at, int64_t(movie_sync::syncMovieTime) * 10000);
+    if (const int64_t end = movie->GetDuration(); end > 0)
+        at = std::min(at, end);
+    movie->SetPosition(std::max<int64_t>(at, 0));
+}
+
+void SeekMovieToMeasPos(const MeasPos& position, int16_t pass)
+{
+    if (!IsMovieSyncActive())
+        return;
+    int32_t scoreTime = 0;
+    if (GetPlaybackTimeAtMeasPos(position, pass, &scoreTime))
+        SeekMovieToScoreTime(scoreTime);
+}
+
+void SyncMovieToCounter()
+{
+    SCPlaybackControls* bar = GetPlaybackControls();
+    if (!movie_sync::syncFlag || !bar)
+        return;
+    MeasPos position;
+    int16_t pass = 1;
+    bar->ReadCounter(&position, &pass);
+    SeekMovieToMeasPos(position, pass);
 }
 
 void PrepareMovieSyncForRun()

@@ -15,6 +15,7 @@
 #include "velmar/plugins/host_api.h"
 
 class MoviePlayer;
+struct MeasPos;
 
 // The player the exports and the sync operations use (null: no movie).
 void SetMovieSyncPlayer(std::shared_ptr<MoviePlayer> player);
@@ -42,6 +43,10 @@ int32_t ScoreTimeForMovieTime(int32_t movieTime);
 
 // With sync active, the movie goes to the movie time of `scoreTime`.
 void SeekMovieToScoreTime(int32_t scoreTime);
+// With sync active, the movie goes to the score time of the position.
+void SeekMovieToMeasPos(const MeasPos& position, int16_t pass);
+// With the sync flag set, the movie goes to the playback bar's counter.
+void SyncMovieToCounter();
 // A run starts: the sync times come from the document's playback options,
 // the start position and end score time from the movie, and the run learns
 // when the movie starts and ends.

@@ -442,6 +442,8 @@ BOOL SCMovieDialog::OnCommand(WPARAM wParam, LPARAM lParam)
         return TRUE;
     case kSyncItem:
         SetMovieSyncOn(IsItemChecked(kSyncItem));
+        // Tied again, the movie goes where the score's counter stands.
+        SyncMovieToCounter();
         WriteState();
         return TRUE;
     case kSizeItem:

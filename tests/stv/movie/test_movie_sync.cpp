@@ -5,6 +5,7 @@
 #include "stv/movie/movie_sync.h"
 #include "stv/movie/movie_stand_in_player.h"
 #include "velmar/playback/run_state.h"
+#include "win32/winbase.h"
 
 namespace movie_sync_test {
 namespace {
@@ -40,6 +41,33 @@ TEST_F(MovieSync, ScoreAndMovieTimesMapThroughTheSyncPoint)
     EXPECT_TRUE(IsMovieSyncActive());
     SeekMovieToScoreTime(3000);
     EXPECT_EQ(player->position, 6000 * 10000);
+    // Before the sync point the movie waits at its sync time, after its end
+    // at the end.
+    SeekMovieToScoreTime(1000);
+    EXPECT_EQ(player->position, 5000 * 10000);
+    SeekMovieToScoreTime(20000);
+    EXPECT_EQ(player->position, 100000000);
+}
+
+TEST_F(MovieSync, TheDriverFindsBothCallbacksInTheRunningProgram)
+{
+    // As the MIDI driver looks them up: by name in the program's own module.
+    using StartFunction = void (*)(int32_t, int32_t);
+    using TimeFunction = int32_t (*)(int32_t);
+    HMODULE program = GetModuleHandleA(nullptr);
+    auto start = reinterpret_cast<StartFunction>(
+        reinterpret_cast<void (*)()>(GetProcAddress(program, "QMCB_StartMovie")));
+    auto time = reinterpret_cast<TimeFunction>(
+        reinterpret_cast<void (*)()>(GetProcAddress(program, "QMCB_GetStvTimeMIDIForMovieSync")));
+    ASSERT_NE(start, nullptr);
+    ASSERT_NE(time, nullptr);
+    EXPECT_EQ(time(4321), 4321);
+    auto player = std::make_shared<StandInMoviePlayer>(64, 48, 100000000);
+    SetMovieSyncPlayer(player);
+    start(0x10000, 1000);
+    EXPECT_TRUE(player->running);
+    player->position = 2500 * 10000;
+    EXPECT_EQ(time(0), 3500);
 }
 
 TEST_F(MovieSync, TheClockFollowsTheMovieOnlyWhileItRuns)
