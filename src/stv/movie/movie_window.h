@@ -18,7 +18,6 @@ constexpr UINT kMovieDialogTemplate = 50000;
 // Window > Movie shows or hides the window.
 constexpr UINT kCmdShowMovieWindow = 35447;
 constexpr int kMovieNoFileString = 57546;
-constexpr int kMovieCannotOpenString = 57545;
 constexpr int kMovieSizeList = 54014;
 constexpr const char* kMovieProfileSection = "MoviePlayer";
 constexpr const char* kMovieProfileLocation = "Dialog Location";

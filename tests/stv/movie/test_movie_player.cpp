@@ -228,19 +228,32 @@ TEST_F(MoviePlayerWithClip, OnARealScreenTheWindowShowsTheClipsPicture)
     EXPECT_TRUE(painted) << "the picture did not reach the screen; see " << png;
     EXPECT_EQ(back.At(picture.left + 10, picture.top + 20), shown.At(picture.left + 10, picture.top + 20));
 
-    // Playing on its own (not tied to the score) brings later pictures: the
-    // counter moves on.
+    // Playing on its own (not tied to the score), the window's timer brings
+    // the later pictures to the screen (the clip's noise patch changes from
+    // picture to picture) and moves the counter on.
     window.CheckDlgButton(50014, BST_UNCHECKED);
     window.SendMessage(WM_COMMAND, 50014);
     window.SendMessage(WM_COMMAND, 50008);
     EXPECT_TRUE(player->IsRunning());
-    MovieFrame frame;
-    player->CopyFrameAfter(0, &frame);
-    ASSERT_TRUE(player->WaitForFrameAfter(frame.serial + 3, kWaitMs));
-    window.UpdateCounter();
+    const RECT noise{picture.left + 250, picture.top + 190, picture.left + 310, picture.top + 235};
+    auto differs = [&](const StvScreenImage& a, const StvScreenImage& b) {
+        int changed = 0;
+        for (int y = noise.top; y < noise.bottom && y < a.height && y < b.height; ++y)
+            for (int x = noise.left; x < noise.right && x < a.width && x < b.width; ++x)
+                changed += a.At(x, y) != b.At(x, y) ? 1 : 0;
+        return changed > 100;
+    };
+    StvScreenImage later;
     char counter[64] = {};
-    window.GetDlgItemText(50006, counter, int(sizeof counter));
-    EXPECT_STRNE(counter, "00:00:00.000");
+    bool moved = false;
+    const auto playDeadline = Clock::now() + std::chrono::milliseconds(kWaitMs);
+    while (!moved && Clock::now() < playDeadline) {
+        PumpMessages();
+        ASSERT_TRUE(StvCaptureXWindow(display.c_str(), std::stoul(id), &later));
+        window.GetDlgItemText(50006, counter, int(sizeof counter));
+        moved = differs(shown, later) && std::string(counter) != "00:00:00.000" && *counter;
+    }
+    EXPECT_TRUE(moved) << "counter " << counter;
     window.DestroyWindow();
     StvStopScreen();
 }
