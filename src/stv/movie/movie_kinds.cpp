@@ -43,3 +43,27 @@ int32_t MoviePlayerKind(int32_t fileKind)
         return 0;
     return fileKind == 34 || fileKind == 39 || fileKind == 40 ? 1 : 2;
 }
+
+const char* MovieFileFilter()
+{
+    static const std::string filter = [] {
+        std::string patterns;
+        for (const MovieKind& k : kMovieKinds) {
+            if (!patterns.empty())
+                patterns += ';';
+            patterns += "*.";
+            for (const char* c = k.extension; *c; ++c)
+                patterns += char(std::tolower(static_cast<unsigned char>(*c)));
+        }
+        std::string text = "Movies and sounds";
+        text += '\0';
+        text += patterns;
+        text += '\0';
+        text += "All files";
+        text += '\0';
+        text += "*.*";
+        text += '\0';
+        return text;
+    }();
+    return filter.c_str();
+}

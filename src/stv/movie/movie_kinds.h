@@ -10,3 +10,8 @@ int32_t MovieFileKind(const char* path);
 // "QT", "M4V"), which show a drawn controller bar, 2 for every other one;
 // 0 for kind 0.
 int32_t MoviePlayerKind(int32_t fileKind);
+
+// The open dialog's filter of the accepted kinds: "Movies and sounds", then
+// "*.mov;*.wmv;..." and "All files", "*.*", each text ended by a NUL and
+// the whole by one more.
+const char* MovieFileFilter();

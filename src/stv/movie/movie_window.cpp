@@ -44,8 +44,6 @@ constexpr UINT kCounterPeriodMs = 67;
 // The playback bar's commands, sent to the main window.
 constexpr UINT kBarPlayCommand = 9905;
 constexpr UINT kBarPauseCommand = 9908;
-// The file type of the movie kinds in the open-file dialog.
-constexpr int32_t kMovieFileType = 149;
 
 SCMovieDialog* theWindow = nullptr;
 
@@ -431,8 +429,9 @@ BOOL SCMovieDialog::OnCommand(WPARAM wParam, LPARAM lParam)
         request.hwndOwner = m_hWnd;
         request.lpstrFile = path;
         request.nMaxFile = sizeof path;
-        request.Flags = OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST;
-        (void)kMovieFileType;
+        request.lpstrFilter = MovieFileFilter();
+        request.nFilterIndex = 1;
+        request.Flags = OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR;
         if (GetOpenFileNameA(&request))
             OpenMovie(path);
         return TRUE;

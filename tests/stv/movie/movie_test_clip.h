@@ -1,6 +1,7 @@
 // The movie tests' clip: ten seconds of GStreamer's test pictures (colour
 // bars, 320 x 240, 10 frames a second) as MJPEG in an AVI file, made once
-// per test run by gst-launch-1.0 in the test's temporary folder.
+// per test process by gst-launch-1.0 in the test's temporary folder (the
+// on-screen test keeps its PNG there while the process runs).
 #pragma once
 
 #include <cstdlib>
@@ -9,19 +10,31 @@
 
 #include "support/xvfb_server.h"
 
+// The folder of the clip, removed when the test process ends.
+struct MovieTestClipFolder {
+    std::filesystem::path path;
+    ~MovieTestClipFolder()
+    {
+        std::error_code ignored;
+        if (!path.empty())
+            std::filesystem::remove_all(path, ignored);
+    }
+};
+
 // The clip's path; empty when GStreamer's tools or plug-ins are missing.
 inline std::string MovieTestClip()
 {
+    static MovieTestClipFolder folder;
     static const std::string made = [] {
         namespace fs = std::filesystem;
         if (!stvtest::OnPath("gst-launch-1.0"))
             return std::string();
         const char* tmp = std::getenv("TEST_TMPDIR");
-        const fs::path folder = fs::path(tmp && *tmp ? tmp : fs::temp_directory_path().string()) /
-                                ("movie-clip-" + std::to_string(::getpid()));
+        folder.path = fs::path(tmp && *tmp ? tmp : fs::temp_directory_path().string()) /
+                      ("movie-clip-" + std::to_string(::getpid()));
         std::error_code ignored;
-        fs::create_directories(folder, ignored);
-        const fs::path clip = folder / "bars.avi";
+        fs::create_directories(folder.path, ignored);
+        const fs::path clip = folder.path / "bars.avi";
         const std::string command =
             "gst-launch-1.0 -q videotestsrc num-buffers=100 pattern=smpte ! "
             "video/x-raw,width=320,height=240,framerate=10/1 ! jpegenc ! avimux ! filesink location='" +

@@ -23,6 +23,7 @@
 #include "support/xvfb_server.h"
 #include "velmar/util/app_globals.h"
 #include "velmar/util/platform_services.h"
+#include "win32/commdlg.h"
 #include "win32/winuser.h"
 
 namespace movie_player_test {
@@ -123,6 +124,41 @@ TEST_F(MoviePlayerWithClip, AFileThatIsNoMovieDoesNotOpen)
     }
     EXPECT_EQ(GstMoviePlayer::Open(fake.string()), nullptr);
     EXPECT_EQ(GstMoviePlayer::Open((folder / "missing.avi").string()), nullptr);
+}
+
+TEST_F(MoviePlayerWithClip, TheChosenFileOpensAndTiesTheMovieToTheScore)
+{
+    ASSERT_TRUE(ResourceLibraryHandle || LoadResourceLibrary());
+    AfxSetResourceHandle(ResourceLibraryHandle);
+    SCMovieDialog window;
+    ASSERT_TRUE(window.Create(kMovieDialogTemplate, nullptr));
+    // A cancelled choice changes nothing.
+    StvClearOpenFileScript();
+    StvClearOpenFileLog();
+    StvPushOpenFileAnswer(nullptr);
+    window.SendMessage(WM_COMMAND, 50009);
+    EXPECT_EQ(window.GetPlayer(), nullptr);
+    StvPushOpenFileAnswer(clip.c_str());
+    window.SendMessage(WM_COMMAND, 50009);
+    ASSERT_NE(window.GetPlayer(), nullptr);
+    char name[64] = {};
+    window.GetDlgItemText(50004, name, int(sizeof name));
+    EXPECT_STREQ(name, "bars.avi");
+    EXPECT_EQ(window.GetPlayerKind(), 2);
+    EXPECT_NEAR(double(window.GetDuration()), double(10 * kSecond), double(kSecond) / 5);
+    const RECT& picture = window.GetPicture();
+    EXPECT_EQ(picture.right - picture.left, 320);
+    EXPECT_EQ(picture.bottom - picture.top, 240);
+    // A chosen movie follows the score from then on.
+    EXPECT_TRUE(IsMovieSyncOn());
+    EXPECT_EQ(window.IsDlgButtonChecked(50014), UINT(BST_CHECKED));
+    // The dialog offered the movie kinds.
+    StvOpenFileRecord shown{};
+    ASSERT_EQ(StvOpenFileLogCount(), 2);
+    ASSERT_TRUE(StvGetOpenFileLog(1, &shown));
+    EXPECT_NE(std::string(shown.filter).find("*.avi"), std::string::npos) << shown.filter;
+    window.DestroyWindow();
+    SetMovieSyncOn(false);
 }
 
 // The picture as a PNG beside the test, read back through cairo's own PNG
