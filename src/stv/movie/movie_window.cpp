@@ -409,6 +409,25 @@ void SCMovieDialog::WriteState()
     movie_window::WriteRecord(kMovieStateTag, &state);
 }
 
+void SCMovieDialog::LoadStateFromDocument()
+{
+    MovieWindowState state;
+    int16_t volume = 0;
+    const bool stored = CurrentDocumentNumber > 0 && LoadOtherRecord(kMovieStateTag, 0, 0, &state, nullptr);
+    if (!stored)
+        state = MovieWindowState();
+    if (CurrentDocumentNumber <= 0 || !LoadOtherRecord(kMovieVolumeTag, 0, 0, &volume, nullptr))
+        volume = 0;
+    sizeIndex = state.sizeIndex >= 1 && state.sizeIndex <= 3 ? state.sizeIndex : 2;
+    Relayout();
+    if (state.syncFlag != 0)
+        CheckItem(movie_window::kSyncItem);
+    else
+        UncheckItem(movie_window::kSyncItem);
+    SetMovieSyncOn(state.syncFlag != 0);
+    ApplyVolume(volume);
+}
+
 BOOL SCMovieDialog::OnCommand(WPARAM wParam, LPARAM lParam)
 {
     using namespace movie_window;
@@ -530,6 +549,7 @@ SCMovieDialog* GetMovieWindow()
     }
     theWindow = window;
     SetMovieWindowHandle(window->GetSafeHwnd());
+    window->LoadStateFromDocument();
     return theWindow;
 }
 

@@ -59,6 +59,9 @@ public:
     void UpdateCounter();
     // Writes the window's state (record 290) into the current document.
     void WriteState();
+    // Takes the size, the sync box and the volume the current document
+    // keeps (size 2, sync off and full volume without them).
+    void LoadStateFromDocument();
 
     int32_t GetPlayerKind() const { return playerKind; }
     int32_t GetSizeIndex() const { return sizeIndex; }

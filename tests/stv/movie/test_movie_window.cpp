@@ -335,5 +335,23 @@ TEST_F(MovieWindowWithDocument, WindowMovieMakesTheOneWindowAndShowsOrHidesIt)
     EXPECT_EQ(GetMovieWindowHandle(), nullptr);
 }
 
+TEST_F(MovieWindowWithDocument, TheWindowTakesTheSizeSyncAndVolumeTheDocumentKeeps)
+{
+    MovieWindowState state;
+    state.syncFlag = 1;
+    state.sizeIndex = 3;
+    ASSERT_TRUE(SaveOtherRecord(kMovieStateTag, 0, 0, &state));
+    const int16_t volume = -2500;
+    ASSERT_TRUE(SaveOtherRecord(kMovieVolumeTag, 0, 0, &volume));
+    SCMovieDialog* window = GetMovieWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->GetSizeIndex(), 3);
+    EXPECT_TRUE(IsMovieSyncOn());
+    EXPECT_EQ(IsDlgButtonChecked(window->GetSafeHwnd(), 50014), UINT(BST_CHECKED));
+    EXPECT_EQ(SendMessageA(GetDlgItem(window->GetSafeHwnd(), 50013), TBM_GETPOS, 0, 0), 50);
+    // Made by the menu, the window stays hidden until it is shown.
+    EXPECT_FALSE(IsMovieWindowShown());
+}
+
 }  // namespace
 }  // namespace movie_window_document_test
