@@ -1,7 +1,6 @@
 // The movie tests' clip: ten seconds of GStreamer's test pictures (colour
 // bars, 320 x 240, 10 frames a second) as MJPEG in an AVI file, made once
-// per test process by gst-launch-1.0 in the test's temporary folder (the
-// on-screen test keeps its PNG there while the process runs).
+// per test process by gst-launch-1.0 in the test's temporary folder.
 #pragma once
 
 #include <cstdlib>

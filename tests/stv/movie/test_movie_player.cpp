@@ -4,8 +4,6 @@
 // window shows its picture, read back from the server and kept as a PNG.
 #include <gtest/gtest.h>
 
-#include <cairo.h>
-
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -20,6 +18,7 @@
 #include "stv/movie/movie_window.h"
 #include "support/scoped_environment.h"
 #include "support/spawned_program.h"
+#include "support/screen_picture_png.h"
 #include "support/xvfb_server.h"
 #include "velmar/util/app_globals.h"
 #include "velmar/util/platform_services.h"
@@ -161,40 +160,6 @@ TEST_F(MoviePlayerWithClip, TheChosenFileOpensAndTiesTheMovieToTheScore)
     SetMovieSyncOn(false);
 }
 
-// The picture as a PNG beside the test, read back through cairo's own PNG
-// reader: what a person opening the file sees.
-bool WritePngAndReadBack(const StvScreenImage& picture, const fs::path& path, StvScreenImage* back)
-{
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, picture.width, picture.height);
-    cairo_surface_flush(surface);
-    unsigned char* data = cairo_image_surface_get_data(surface);
-    const int stride = cairo_image_surface_get_stride(surface);
-    for (int y = 0; y < picture.height; ++y)
-        for (int x = 0; x < picture.width; ++x)
-            reinterpret_cast<uint32_t*>(data + size_t(y) * size_t(stride))[x] = picture.At(x, y);
-    cairo_surface_mark_dirty(surface);
-    const bool written = cairo_surface_write_to_png(surface, path.c_str()) == CAIRO_STATUS_SUCCESS;
-    cairo_surface_destroy(surface);
-    if (!written)
-        return false;
-    cairo_surface_t* read = cairo_image_surface_create_from_png(path.c_str());
-    const bool ok = cairo_surface_status(read) == CAIRO_STATUS_SUCCESS;
-    if (ok) {
-        cairo_surface_flush(read);
-        back->width = cairo_image_surface_get_width(read);
-        back->height = cairo_image_surface_get_height(read);
-        back->pixels.assign(size_t(back->width) * size_t(back->height), 0);
-        const unsigned char* pixels = cairo_image_surface_get_data(read);
-        const int readStride = cairo_image_surface_get_stride(read);
-        for (int y = 0; y < back->height; ++y)
-            for (int x = 0; x < back->width; ++x)
-                back->pixels[size_t(y) * size_t(back->width) + size_t(x)] =
-                    reinterpret_cast<const uint32_t*>(pixels + size_t(y) * size_t(readStride))[x] & 0xFFFFFF;
-    }
-    cairo_surface_destroy(read);
-    return ok;
-}
-
 // Dispatches what waits for the windows (paints, timers) and brings the
 // screen in step, as the program's message loop does when idle.
 void PumpMessages()
@@ -259,8 +224,8 @@ TEST_F(MoviePlayerWithClip, OnARealScreenTheWindowShowsTheClipsPicture)
                   (shown.At(picture.left + 320 * 5 / 7 - 10, picture.top + 20) >> 8 & 0xFF) < 0x40;
     }
     StvScreenImage back;
-    const fs::path png = fs::path(clip).parent_path() / "movie-window.png";
-    ASSERT_TRUE(WritePngAndReadBack(shown, png, &back));
+    const fs::path png = fs::current_path() / "movie-window.png";
+    ASSERT_TRUE(stvtest::WritePngAndReadBack(shown, png, &back));
     EXPECT_TRUE(painted) << "the picture did not reach the screen; see " << png;
     EXPECT_EQ(back.At(picture.left + 10, picture.top + 20), shown.At(picture.left + 10, picture.top + 20));
 
