@@ -16,7 +16,7 @@ namespace {
 
 using stvuser::Text;
 
-enum class Kind { Edit, Combo, List, Button, Check, Static, Table, Tree, Other };
+enum class Kind { Edit, Combo, List, Button, Check, Static, Table, Tree, Trackbar, Other };
 
 struct ControlPicture {
     Kind kind = Kind::Other;
@@ -30,6 +30,7 @@ struct ControlPicture {
     HANDLE image = nullptr;  // a button's icon or bitmap, shown instead of its caption
     WPARAM imageType = 0;
     HFONT font = nullptr;  // an edit's own font (WM_SETFONT); null for the dialog's
+    int trackMin = 0, trackMax = 0, trackPos = 0;  // a trackbar's range and position
 };
 
 bool SameClass(const Text& name, const char* ascii)
@@ -94,6 +95,11 @@ std::vector<ControlPicture> Snapshot(HWND window)
             p.kind = Kind::Table;
         } else if (SameClass(name, "SYSTREEVIEW32")) {
             p.kind = Kind::Tree;
+        } else if (SameClass(name, "MSCTLS_TRACKBAR32") && !(c->style & TBS_VERT)) {
+            p.kind = Kind::Trackbar;
+            p.trackMin = c->trackMin;
+            p.trackMax = c->trackMax;
+            p.trackPos = c->trackPos;
         }
         pictures.push_back(std::move(p));
     }
@@ -320,6 +326,17 @@ BOOL StvPaintWindowPicture(HWND window, HDC dc)
         case Kind::Tree:
             PaintTree(dc, p);
             break;
+        case Kind::Trackbar: {
+            // A horizontal groove with the thumb at the position.
+            constexpr int kThumb = 10;
+            const int mid = (p.rect.top + p.rect.bottom) / 2;
+            Frame(dc, RECT{p.rect.left + kThumb / 2, mid - 2, p.rect.right - kThumb / 2, mid + 2}, RGB(0xC0, 0xC0, 0xC0));
+            const int span = std::max(1, p.trackMax - p.trackMin);
+            const int travel = std::max(0, int(p.rect.right - p.rect.left) - kThumb);
+            const int x = p.rect.left + int(int64_t(p.trackPos - p.trackMin) * travel / span);
+            Frame(dc, RECT{x, p.rect.top + 2, x + kThumb, p.rect.bottom - 2}, GetSysColor(COLOR_BTNFACE));
+            break;
+        }
         case Kind::Other: {
             // A control that paints itself (a preview, an editor) shows
             // what its own surface holds, once it has one.

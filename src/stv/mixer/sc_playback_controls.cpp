@@ -7,6 +7,7 @@
 
 #include "mfc/afxdoc.h"
 #include "stv/dialogs/entry_audition.h"
+#include "stv/movie/movie_sync.h"
 #include "stv/shell/interface_style.h"
 #include "stv/shell/main_frame.h"
 #include "stv/shell/music_view_scroll.h"
@@ -449,8 +450,8 @@ void SCPlaybackControls::SetPosition(const MeasPos& position, int16_t pass, bool
         if (GetPlaybackTimeAtMeasPos(position, pass, &ms))
             currentStartMs = ms;
     }
-    // Moving the movie: no movie window is made in this program.
-    (void)moveMovie;
+    if (moveMovie)
+        SeekMovieToMeasPos(position, pass);
 }
 
 void SCPlaybackControls::ReadCounter(MeasPos* position, int16_t* pass) const

@@ -30,6 +30,7 @@
 #include "velmar/db/undo_edit.h"
 #include "velmar/layout/iulist.h"
 #include "velmar/mixer/mixer_controller.h"
+#include "stv/movie/movie_window.h"
 #include "velmar/playback/playback_time_span.h"
 #include "velmar/parts/part_definition_record.h"
 #include "velmar/parts/part_voicing.h"
@@ -280,6 +281,12 @@ bool CStavioChildFrame::HandleFrameOwnCommand(UINT id, int code, void* extra)
         else
             ShowMixerWindow(!IsMixerWindowShown());
         return true;
+    case kCmdShowMovieWindow:
+        if (ui)
+            ui->SetCheck(IsMovieWindowShown());
+        else
+            ToggleMovieWindow();
+        return true;
     case kCmdUpdateLyricShapes:
         if (!ui) {
             StartUndoEdit(kLyricShapesUndoId, 0, 0, nullptr, 0, nullptr);
@@ -392,6 +399,9 @@ LRESULT CStavioChildFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam
         // (this one is still counted).
         if (GetMixerController() && SCViewList().ViewCount() <= 1)
             ShowMixerWindow(false);
+        // Nor has the movie window, whose movie belongs to the document.
+        if (SCViewList().ViewCount() <= 1)
+            ShowMovieWindow(false);
         if (MixerController* mixer = GetMixerController())
             mixer->SetWindowValue(0);
         if (LastCaptureFrame == m_hWnd)

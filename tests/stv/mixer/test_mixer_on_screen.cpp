@@ -24,6 +24,7 @@
 #include "support/mido_reading.h"
 #include "support/outside_tools.h"
 #include "support/spawned_program.h"
+#include "support/screen_picture_png.h"
 #include "support/xvfb_server.h"
 #include "stv/shell/document_loading.h"
 #include "velmar/db/document_switching.h"
@@ -136,40 +137,6 @@ bool ExportScore(const fs::path& score, const fs::path& midi)
     if (!written)
         return ::testing::AssertionFailure() << "stored " << stored << " rows " << rows;
     return ::testing::AssertionSuccess();
-}
-
-// The picture as a PNG beside the test, read back through cairo's own PNG
-// reader: what a person opening the file sees.
-bool WritePngAndReadBack(const StvScreenImage& picture, const fs::path& path, StvScreenImage* back)
-{
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, picture.width, picture.height);
-    cairo_surface_flush(surface);
-    unsigned char* data = cairo_image_surface_get_data(surface);
-    const int stride = cairo_image_surface_get_stride(surface);
-    for (int y = 0; y < picture.height; ++y)
-        for (int x = 0; x < picture.width; ++x)
-            reinterpret_cast<uint32_t*>(data + size_t(y) * size_t(stride))[x] = picture.At(x, y);
-    cairo_surface_mark_dirty(surface);
-    const bool written = cairo_surface_write_to_png(surface, path.c_str()) == CAIRO_STATUS_SUCCESS;
-    cairo_surface_destroy(surface);
-    if (!written)
-        return false;
-    cairo_surface_t* read = cairo_image_surface_create_from_png(path.c_str());
-    const bool ok = cairo_surface_status(read) == CAIRO_STATUS_SUCCESS;
-    if (ok) {
-        cairo_surface_flush(read);
-        back->width = cairo_image_surface_get_width(read);
-        back->height = cairo_image_surface_get_height(read);
-        back->pixels.assign(size_t(back->width) * size_t(back->height), 0);
-        const unsigned char* pixels = cairo_image_surface_get_data(read);
-        const int readStride = cairo_image_surface_get_stride(read);
-        for (int y = 0; y < back->height; ++y)
-            for (int x = 0; x < back->width; ++x)
-                back->pixels[size_t(y) * size_t(back->width) + size_t(x)] =
-                    reinterpret_cast<const uint32_t*>(pixels + size_t(y) * size_t(readStride))[x] & 0xFFFFFF;
-    }
-    cairo_surface_destroy(read);
-    return ok;
 }
 
 // How many different colours a column band of the picture holds.
@@ -358,7 +325,7 @@ TEST_F(MixerOnScreen, TheWindowMenuShowsTheMixerAndItsFaderChangesTheStaffsVolum
                 ColoursIn(shown, 2 * kStripWidth + 8, 2 * kStripWidth + kMasterWidth - 8) > 8 &&
                 ColoursIn(shown, 8, kStripWidth - 8) > 8;
     StvScreenImage png;
-    ASSERT_TRUE(WritePngAndReadBack(shown, fs::current_path() / "mixer-on-screen.png", &png));
+    ASSERT_TRUE(stvtest::WritePngAndReadBack(shown, fs::current_path() / "mixer-on-screen.png", &png));
     ASSERT_TRUE(drawn) << "the mixer's strips are missing from its picture";
     EXPECT_LT(png.width, 3 * kStripWidth + kMasterWidth) << "one strip for each of the two staves";
     EXPECT_GT(ColoursIn(png, kStripWidth + 8, 2 * kStripWidth - 8), 8) << "the second staff's strip";
@@ -381,7 +348,7 @@ TEST_F(MixerOnScreen, TheWindowMenuShowsTheMixerAndItsFaderChangesTheStaffsVolum
             changed = Capture(mixerId, &moved) && Changed(png, moved, fader) > 20;
     }
     StvScreenImage movedPng;
-    ASSERT_TRUE(WritePngAndReadBack(moved, fs::current_path() / "mixer-fader-moved.png", &movedPng));
+    ASSERT_TRUE(stvtest::WritePngAndReadBack(moved, fs::current_path() / "mixer-fader-moved.png", &movedPng));
     EXPECT_TRUE(changed) << "the fader's thumb did not move on the screen";
     EXPECT_EQ(Changed(png, movedPng, RECT{2 * kStripWidth + 8, 0, png.width, png.height}), 0)
         << "the master strip stays as it was";

@@ -1,0 +1,110 @@
+// The movie window: a modeless window beside the score that plays a video or
+// sound file, with a play/pause button, a position slider, step buttons, a
+// volume slider, the file's name, a time counter, a size choice and a check
+// box that ties the movie to score playback (movie_sync.h). At most one
+// exists; closing it only hides it. Its place on the screen is kept in the
+// profile, the movie's size, sync and volume in the document. UI thread only.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "stv/movie/movie_player.h"
+#include "stv/movie/movie_window_layout.h"
+#include "stv/ui/sc_stavio_dialog.h"
+
+constexpr UINT kMovieDialogTemplate = 50000;
+// Window > Movie shows or hides the window.
+constexpr UINT kCmdShowMovieWindow = 35447;
+constexpr int kMovieNoFileString = 57546;
+constexpr int kMovieSizeList = 54014;
+constexpr const char* kMovieProfileSection = "MoviePlayer";
+constexpr const char* kMovieProfileLocation = "Dialog Location";
+// Document records of the window's state and volume (other records, cmper 0).
+constexpr uint16_t kMovieStateTag = 290;
+constexpr uint16_t kMovieVolumeTag = 291;
+
+struct MovieWindowState {
+    int16_t syncFlag = 0;
+    int16_t sizeIndex = 2;
+    int16_t visible = 0;
+    int16_t unused[3] = {0, 0, 0};
+};
+static_assert(sizeof(MovieWindowState) == 12);
+
+class SCMovieDialog : public SCStavioDialog {
+public:
+    SCMovieDialog();
+    ~SCMovieDialog() override;
+
+    BOOL OnInitDialog() override;
+    void OnCancel() override;
+    void OnOK() override;
+
+    // Opens a movie file; false (the window empty, string 57546 as its name)
+    // when its kind is not accepted or no player opens it.
+    bool OpenMovie(const std::string& path);
+    // Closes the player and shows the window empty.
+    void CloseMovie();
+    void PlayPause();
+    // Steps by `percent` of the movie (limited to its start and end).
+    void Step(int32_t percent);
+    void SelectSize(int32_t sizeIndex);
+    // The volume in hundredths of a decibel; the slider follows.
+    void ApplyVolume(int32_t hundredthsDb);
+    // Paints the player's newest picture when it changed; true when painted.
+    bool PaintNewFrame();
+    // Updates the counter, the position slider and the play button.
+    void UpdateCounter();
+    // Writes the window's state (record 290) into the current document.
+    void WriteState();
+    // Takes the size, the sync box and the volume the current document
+    // keeps (size 2, sync off and full volume without them).
+    void LoadStateFromDocument();
+
+    int32_t GetPlayerKind() const { return playerKind; }
+    int32_t GetSizeIndex() const { return sizeIndex; }
+    int64_t GetDuration() const { return duration; }
+    const RECT& GetPicture() const { return picture.picture; }
+    const MovieWindowLayout& GetLayout() const { return layout; }
+    std::shared_ptr<MoviePlayer> GetPlayer() const { return player; }
+    // Puts a player in the window (a stand-in player in tests).
+    void UsePlayer(std::shared_ptr<MoviePlayer> next, const std::string& name);
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+
+private:
+    void Relayout();
+    void OnPositionSlider(int code);
+    void OnVolumeSlider();
+    void PlacePlayButton(bool running);
+
+    int32_t playerKind = 0;
+    int32_t sizeIndex = 2;
+    int64_t duration = 0;
+    MovieWindowLayout layout;
+    MoviePictureBox picture;
+    std::shared_ptr<MoviePlayer> player;
+    uint64_t paintedSerial = 0;
+    MovieFrame frame;
+    bool dragging = false;
+    bool dragSyncWasActive = false;
+    bool dragWasRunning = false;
+    bool initialised = false;
+};
+
+// The one movie window, made hidden on first use (null when its template
+// cannot be made).
+SCMovieDialog* GetMovieWindow();
+// Shows or hides the window and writes its state; nothing without a window.
+void ShowMovieWindow(bool show);
+bool IsMovieWindowShown();
+// Window > Movie: makes the window on first use, then shows or hides it.
+void ToggleMovieWindow();
+void ClearMovie();
+void SaveMovieWindowPosition();
+// Ends the window and its player.
+void DestroyMovieWindow();

@@ -1,0 +1,152 @@
+// The movie window from the program's own menu: on an X server of the
+// test's own (Xvfb) the program opens the sample score, Window > Movie shows
+// the empty movie window, and the picture read back from the server holds
+// its controls below the empty 300 x 150 picture box; the close box hides it.
+// Every wait has a time limit and waits on what the screen shows.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "screen/screen.h"
+#include "support/menu_bar_layout.h"
+#include "support/spawned_program.h"
+#include "support/xvfb_server.h"
+#include "velmar/util/app_globals.h"
+#include "velmar/util/platform_services.h"
+#include "win32/winuser.h"
+
+namespace movie_on_screen_test {
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+using Started = stvtest::SpawnedProgram;
+
+constexpr int kWaitMs = 30000;
+constexpr UINT kMovieCommand = 35447;
+
+class MovieOnScreen : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!stvtest::OnPath("Xvfb") || !stvtest::OnPath("xdotool"))
+            GTEST_SKIP() << "Xvfb and xdotool are needed (scripts/deps installs them)";
+        std::string pattern = (fs::temp_directory_path() / "stv-movie-screen-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        root_ = pattern;
+        fs::create_directories(root_ / "config");
+        fs::create_directories(root_ / "runtime");
+        ASSERT_TRUE(server_.Start("1280x1024x24", kWaitMs)) << "Xvfb did not start";
+        display_ = server_.Display();
+        ASSERT_TRUE(ResourceLibraryHandle || LoadResourceLibrary());
+    }
+    void TearDown() override
+    {
+        for (Started& s : started_)
+            stvtest::EndSpawnedProgram(s);
+        server_.Stop();
+        std::error_code ignored;
+        if (!root_.empty())
+            fs::remove_all(root_, ignored);
+    }
+    Started Start(const std::string& program, const std::vector<std::string>& args)
+    {
+        std::vector<std::string> env = stvtest::EnvironmentWithout(
+            {"STV_CONFIG_HOME=", "XDG_RUNTIME_DIR=", "XDG_CONFIG_HOME=", "DISPLAY=", "STV_HEADLESS="});
+        env.push_back("STV_CONFIG_HOME=" + (root_ / "config").string());
+        env.push_back("XDG_RUNTIME_DIR=" + (root_ / "runtime").string());
+        env.push_back("DISPLAY=" + display_);
+        env.push_back("STV_MOVIE_SILENT=1");
+        Started s = stvtest::SpawnProgram(program, args, env, root_);
+        EXPECT_GT(s.pid, 0) << program;
+        started_.push_back(s);
+        return s;
+    }
+    std::vector<std::string> Xdotool(const std::vector<std::string>& args)
+    {
+        Started run = Start("xdotool", args);
+        std::string line;
+        std::vector<std::string> lines;
+        while (stvtest::ReadLine(run.output, line, kWaitMs))
+            lines.push_back(line);
+        stvtest::WaitForExit(run.pid, kWaitMs);
+        return lines;
+    }
+    std::vector<std::string> Search(const std::string& name)
+    {
+        std::vector<std::string> found;
+        const auto deadline = Clock::now() + std::chrono::milliseconds(kWaitMs);
+        while (found.empty() && Clock::now() < deadline)
+            found = Xdotool({"search", "--onlyvisible", "--name", name});
+        return found;
+    }
+
+    fs::path root_;
+    std::string display_;
+    stvtest::XvfbServer server_;
+    std::vector<Started> started_;
+};
+
+TEST_F(MovieOnScreen, WindowMovieShowsTheEmptyMovieWindowAndItsCloseBoxHidesIt)
+{
+    const fs::path sample = fs::path(STV_SOURCE_DIR) / "testdata" / "scores" / "sample.stv";
+    const fs::path program = fs::read_symlink("/proc/self/exe").parent_path() / "StavioVistel";
+    const Started run = Start(program.string(), {sample.string()});
+    std::string output;
+    ASSERT_TRUE(stvtest::WaitForOutput(run.output, output, "sample.stv: file kind 1", kWaitMs)) << output;
+    const std::vector<std::string> mains = Search("^Stavio Vistel");
+    ASSERT_FALSE(mains.empty());
+    const std::string mainId = mains.front();
+
+    int titleLeft = 0, titleWidth = 0;
+    ASSERT_TRUE(stvtest::MenuBarTitle("Window", &titleLeft, &titleWidth));
+    const int item = stvtest::MenuItemCentre("Window", kMovieCommand);
+    ASSERT_GT(item, 0) << "Window > Movie is not in the menu";
+    const std::vector<std::string> before = Xdotool({"search", "--onlyvisible", "--class", "Stavio"});
+    const int menuBar = GetSystemMetrics(SM_CYMENU);
+    Xdotool({"mousemove", "--window", mainId, std::to_string(titleLeft + 12), std::to_string(menuBar / 2), "click",
+             "1"});
+    std::string popup;
+    const auto popupDeadline = Clock::now() + std::chrono::milliseconds(kWaitMs);
+    while (popup.empty() && Clock::now() < popupDeadline) {
+        for (const std::string& id : Xdotool({"search", "--onlyvisible", "--class", "Stavio"})) {
+            bool old = false;
+            for (const std::string& b : before)
+                old = old || b == id;
+            if (!old)
+                popup = id;
+        }
+    }
+    ASSERT_FALSE(popup.empty()) << "the Window menu did not open";
+    Xdotool({"mousemove", "--window", popup, "40", std::to_string(item), "click", "1"});
+
+    const std::vector<std::string> movies = Search("^Movie$");
+    ASSERT_FALSE(movies.empty()) << "Window > Movie showed no movie window";
+    // The empty window: a 300-pixel picture box and its rows of controls
+    // ("Movie...", "Remove", the size and sync rows) drawn on the face.
+    StvScreenImage shown;
+    bool drawn = false;
+    const auto drawnDeadline = Clock::now() + std::chrono::milliseconds(kWaitMs);
+    while (!drawn && Clock::now() < drawnDeadline) {
+        ASSERT_TRUE(StvCaptureXWindow(display_.c_str(), std::stoul(movies.front()), &shown));
+        int dark = 0;
+        for (int y = 150; y < shown.height; ++y)
+            for (int x = 0; x < shown.width; ++x)
+                dark += (shown.At(x, y) & 0xFF) < 0x60 ? 1 : 0;
+        drawn = shown.width == 300 && dark > 100;
+    }
+    EXPECT_TRUE(drawn) << shown.width << " x " << shown.height;
+
+    ASSERT_TRUE(StvRequestXWindowClose(display_.c_str(), std::stoul(movies.front())));
+    bool hidden = false;
+    const auto hiddenDeadline = Clock::now() + std::chrono::milliseconds(kWaitMs);
+    while (!hidden && Clock::now() < hiddenDeadline)
+        hidden = Xdotool({"search", "--onlyvisible", "--name", "^Movie$"}).empty();
+    EXPECT_TRUE(hidden);
+}
+
+}  // namespace
+}  // namespace movie_on_screen_test

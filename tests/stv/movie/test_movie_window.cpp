@@ -1,0 +1,357 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "mfc/afxwin.h"
+#include "stv/movie/movie_kinds.h"
+#include "stv/movie/movie_stand_in_player.h"
+#include "stv/movie/movie_sync.h"
+#include "stv/movie/movie_window.h"
+#include "support/screen_surface.h"
+#include "velmar/playback/playback_run_services.h"
+#include "velmar/playback/run_state.h"
+#include "velmar/db/fresh_documents.h"
+#include "velmar/db/record_access_other.h"
+#include "velmar/util/app_globals.h"
+#include "velmar/util/platform_services.h"
+#include "win32/commctrl.h"
+#include "win32/winuser.h"
+
+namespace movie_window_test {
+namespace {
+
+constexpr int kPositionSlider = 50012;
+constexpr int kVolumeSlider = 50013;
+constexpr int kFileName = 50004;
+constexpr int kSizeCombo = 50010;
+constexpr int kSyncBox = 50014;
+
+class MovieWindow : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(ResourceLibraryHandle || LoadResourceLibrary());
+        AfxSetResourceHandle(ResourceLibraryHandle);
+        WriteProfileStringA(kMovieProfileSection, kMovieProfileLocation, nullptr);
+    }
+    void TearDown() override
+    {
+        window.reset();
+        SetMovieSyncPlayer(nullptr);
+        SetMovieSyncOn(false);
+        GetRunMovieSettings() = RunMovieSettings();
+        WriteProfileStringA(kMovieProfileSection, kMovieProfileLocation, nullptr);
+    }
+    SCMovieDialog& Make()
+    {
+        window = std::make_unique<SCMovieDialog>();
+        EXPECT_TRUE(window->Create(kMovieDialogTemplate, nullptr));
+        return *window;
+    }
+    std::shared_ptr<StandInMoviePlayer> Play(int32_t width, int32_t height, int64_t duration)
+    {
+        auto player = std::make_shared<StandInMoviePlayer>(width, height, duration);
+        window->UsePlayer(player, "clip.avi");
+        return player;
+    }
+    std::string Text(int item) const
+    {
+        char text[256] = {};
+        GetDlgItemTextA(window->GetSafeHwnd(), item, text, int(sizeof text));
+        return text;
+    }
+    HWND Item(int item) const { return GetDlgItem(window->GetSafeHwnd(), item); }
+
+    std::unique_ptr<SCMovieDialog> window;
+};
+
+TEST_F(MovieWindow, AStoredLocationPutsTheWindowsTopAndLeftThere)
+{
+    WriteProfileStringA(kMovieProfileSection, kMovieProfileLocation, "120,40");
+    Make();
+    RECT r{};
+    window->GetWindowRect(&r);
+    EXPECT_EQ(r.top, 120);
+    EXPECT_EQ(r.left, 40);
+    // Moved, the window keeps its new place for the next time.
+    window->MoveWindow(70, 90, r.right - r.left, r.bottom - r.top, FALSE);
+    window->DestroyWindow();
+    char text[32] = {};
+    GetProfileStringA(kMovieProfileSection, kMovieProfileLocation, "", text, sizeof text);
+    EXPECT_STREQ(text, "90,70");
+}
+
+TEST_F(MovieWindow, AFileNoPlayerOpensLeavesTheWindowEmpty)
+{
+    Make();
+    for (const char* path : {"/no/such/folder/clip.avi", "/etc/hostname.txt", STV_SOURCE_DIR "/README.md"}) {
+        EXPECT_FALSE(window->OpenMovie(path)) << path;
+        EXPECT_EQ(Text(kFileName), "No movie") << path;
+        const RECT& picture = window->GetPicture();
+        EXPECT_EQ(picture.right - picture.left, 300) << path;
+        EXPECT_EQ(picture.bottom - picture.top, 150) << path;
+        EXPECT_EQ(window->GetPlayerKind(), 0);
+    }
+    // Without the window's own transport its controls do not show.
+    EXPECT_FALSE(IsWindowVisible(Item(50008)));
+    EXPECT_FALSE(IsWindowVisible(Item(kVolumeSlider)));
+}
+
+TEST_F(MovieWindow, TheSizeChoiceHalvesOrDoublesThePictureAndANarrowOneIsCentred)
+{
+    Make();
+    Play(640, 480, 10000000);
+    const struct {
+        int32_t width, height, size;
+        RECT picture;
+        int32_t boxWidth;
+    } cases[] = {
+        {640, 480, 1, {0, 0, 320, 240}, 320},
+        {640, 480, 2, {0, 0, 640, 480}, 640},
+        {640, 480, 3, {0, 0, 1280, 960}, 1280},
+        {100, 80, 2, {75, 0, 175, 80}, 250},
+    };
+    for (const auto& c : cases) {
+        Play(c.width, c.height, 10000000);
+        SendMessageA(Item(kSizeCombo), CB_SETCURSEL, WPARAM(c.size - 1), 0);
+        SendMessageA(window->GetSafeHwnd(), WM_COMMAND, MAKEWPARAM(kSizeCombo, CBN_SELCHANGE),
+                     LPARAM(Item(kSizeCombo)));
+        const RECT& p = window->GetPicture();
+        EXPECT_EQ(p.left, c.picture.left) << c.width << " at " << c.size;
+        EXPECT_EQ(p.right, c.picture.right) << c.width << " at " << c.size;
+        EXPECT_EQ(p.bottom, c.picture.bottom) << c.width << " at " << c.size;
+        // The window is as wide as the box and the step button ends at its edge.
+        RECT client{};
+        GetClientRect(window->GetSafeHwnd(), &client);
+        EXPECT_EQ(client.right, c.boxWidth) << c.width << " at " << c.size;
+        RECT step{};
+        GetWindowRect(Item(50003), &step);
+        POINT corner{step.right, step.top};
+        ScreenToClient(window->GetSafeHwnd(), &corner);
+        EXPECT_EQ(corner.x, c.boxWidth) << c.width << " at " << c.size;
+        EXPECT_GT(corner.y, p.bottom);
+    }
+}
+
+TEST_F(MovieWindow, StepsStayWithinTheMovie)
+{
+    Make();
+    const int64_t duration = 100000000;  // 10 s
+    auto player = Play(320, 240, duration);
+    player->position = duration * 995 / 1000;
+    SendMessageA(window->GetSafeHwnd(), WM_COMMAND, 50003, 0);
+    EXPECT_EQ(player->position, duration);
+    player->position = 0;
+    SendMessageA(window->GetSafeHwnd(), WM_COMMAND, 50001, 0);
+    EXPECT_EQ(player->position, 0);
+    // A running movie pauses before it steps.
+    player->running = true;
+    player->position = duration / 2;
+    SendMessageA(window->GetSafeHwnd(), WM_COMMAND, 50003, 0);
+    EXPECT_FALSE(player->running);
+    EXPECT_EQ(player->position, duration / 100 * 51);
+}
+
+TEST_F(MovieWindow, TheVolumeSliderSetsHundredthsOfADecibel)
+{
+    Make();
+    auto player = Play(320, 240, 100000000);
+    const struct {
+        int slider;
+        int32_t volume;
+    } cases[] = {{0, -10000}, {1, -4950}, {50, -2500}, {100, 0}};
+    for (const auto& c : cases) {
+        SendMessageA(Item(kVolumeSlider), TBM_SETPOS, TRUE, c.slider);
+        SendMessageA(window->GetSafeHwnd(), WM_HSCROLL, SB_ENDSCROLL, LPARAM(Item(kVolumeSlider)));
+        EXPECT_EQ(player->volume, c.volume) << c.slider;
+    }
+    window->ApplyVolume(-10000);
+    EXPECT_EQ(SendMessageA(Item(kVolumeSlider), TBM_GETPOS, 0, 0), 0);
+    window->ApplyVolume(-2500);
+    EXPECT_EQ(SendMessageA(Item(kVolumeSlider), TBM_GETPOS, 0, 0), 50);
+    EXPECT_DOUBLE_EQ(MovieVolumeGain(0), 1.0);
+    EXPECT_DOUBLE_EQ(MovieVolumeGain(-10000), 0.0);
+    EXPECT_NEAR(MovieVolumeGain(-2000), 0.1, 1e-12);
+}
+
+TEST_F(MovieWindow, DraggingThePositionSliderSeeksAndPutsSyncBack)
+{
+    Make();
+    const int64_t duration = 100000000;
+    auto player = Play(320, 240, duration);
+    SetMovieSyncOn(true);
+    player->running = true;
+    SendMessageA(Item(kPositionSlider), TBM_SETPOS, TRUE, 30);
+    SendMessageA(window->GetSafeHwnd(), WM_HSCROLL, SB_THUMBTRACK, LPARAM(Item(kPositionSlider)));
+    EXPECT_FALSE(IsMovieSyncOn());
+    EXPECT_FALSE(player->running);
+    EXPECT_EQ(player->position, duration / 100 * 30);
+    SendMessageA(Item(kPositionSlider), TBM_SETPOS, TRUE, 40);
+    SendMessageA(window->GetSafeHwnd(), WM_HSCROLL, SB_ENDSCROLL, LPARAM(Item(kPositionSlider)));
+    EXPECT_EQ(player->position, duration / 100 * 40);
+    EXPECT_TRUE(IsMovieSyncOn());
+    EXPECT_EQ(IsDlgButtonChecked(window->GetSafeHwnd(), kSyncBox), UINT(BST_CHECKED));
+    EXPECT_TRUE(player->running);
+}
+
+TEST_F(MovieWindow, TheCounterShowsTheMoviesTimeAndTheSliderItsShare)
+{
+    Make();
+    auto player = Play(320, 240, 100000000);
+    player->position = 25000000;  // 2.5 s of 10
+    window->UpdateCounter();
+    EXPECT_EQ(Text(50006), "00:00:02.500");
+    EXPECT_EQ(SendMessageA(Item(kPositionSlider), TBM_GETPOS, 0, 0), 25);
+}
+
+TEST_F(MovieWindow, TheNewestPictureIsPaintedIntoThePictureBox)
+{
+    Make();
+    auto player = Play(100, 80, 100000000);
+    ASSERT_TRUE(window->PaintNewFrame());
+    // The picture is centred in the 250-pixel box.
+    EXPECT_EQ(WindowPixel(window->GetSafeHwnd(), 125, 40), 0xC02010u);
+    EXPECT_NE(WindowPixel(window->GetSafeHwnd(), 30, 40), 0xC02010u);
+    // The same picture is not painted twice; a new one is.
+    EXPECT_FALSE(window->PaintNewFrame());
+    player->frame.pixels.assign(player->frame.pixels.size(), 0x0000FF00u);
+    ++player->frame.serial;
+    ASSERT_TRUE(window->PaintNewFrame());
+    EXPECT_EQ(WindowPixel(window->GetSafeHwnd(), 125, 40), 0x00FF00u);
+}
+
+TEST_F(MovieWindow, PlaybackStartAndStopMessagesDriveTheSyncedMovie)
+{
+    Make();
+    SetMovieWindowHandle(window->GetSafeHwnd());
+    auto player = Play(320, 240, 100000000);
+    SetMovieSyncOn(true);
+    SendMessageA(window->GetSafeHwnd(), kMovieWindowPrepare, 0, 0);
+    EXPECT_EQ(GetRunMovieSettings().movieEnd, 10000);
+    QMCB_StartMovie(0x10000, 100);
+    EXPECT_TRUE(player->running);
+    SendMessageA(window->GetSafeHwnd(), kMovieWindowStop, 0, 0);
+    EXPECT_FALSE(player->running);
+    EXPECT_FALSE(IsMovieRunning());
+    SetMovieWindowHandle(nullptr);
+}
+
+TEST_F(MovieWindow, TheCloseBoxOnlyHidesTheWindowAndItsMovieStays)
+{
+    Make();
+    auto player = Play(320, 240, 100000000);
+    window->ShowWindow(SW_SHOW);
+    SendMessageA(window->GetSafeHwnd(), WM_CLOSE, 0, 0);
+    EXPECT_TRUE(IsWindow(window->GetSafeHwnd()));
+    EXPECT_FALSE(IsWindowVisible(window->GetSafeHwnd()));
+    EXPECT_EQ(window->GetPlayer(), player);
+    EXPECT_EQ(Text(kFileName), "clip.avi");
+}
+
+TEST(MovieKinds, TheExtensionNamesTheKindAndThePlayer)
+{
+    const struct {
+        const char* path;
+        int32_t kind, player;
+    } cases[] = {
+        {"C:\\films\\a.mov", 34, 1}, {"/films/a.QT", 40, 1}, {"a.m4v", 39, 1}, {"a.avi", 37, 2},
+        {"a.Wav", 33, 2}, {"a.mpv2", 58, 2}, {"a.swf", 62, 2}, {"a.txt", 0, 0}, {"noextension", 0, 0},
+        {"/a.b/clip", 0, 0},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(MovieFileKind(c.path), c.kind) << c.path;
+        EXPECT_EQ(MoviePlayerKind(MovieFileKind(c.path)), c.player) << c.path;
+    }
+}
+
+}  // namespace
+}  // namespace movie_window_test
+
+namespace movie_window_document_test {
+namespace {
+
+class MovieWindowWithDocument : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(ResourceLibraryHandle || LoadResourceLibrary());
+        AfxSetResourceHandle(ResourceLibraryHandle);
+        ASSERT_TRUE(OpenFreshDocuments({1}));
+    }
+    void TearDown() override
+    {
+        DestroyMovieWindow();
+        SetMovieSyncOn(false);
+        GetRunMovieSettings() = RunMovieSettings();
+        CloseFreshDocuments({1});
+    }
+    static MovieWindowState StoredState()
+    {
+        MovieWindowState state;
+        state.sizeIndex = -1;
+        LoadOtherRecord(kMovieStateTag, 0, 0, &state, nullptr);
+        return state;
+    }
+};
+
+TEST_F(MovieWindowWithDocument, WindowMovieMakesTheOneWindowAndShowsOrHidesIt)
+{
+    EXPECT_EQ(GetMovieWindowHandle(), nullptr);
+    // Nothing happens to a window that does not exist.
+    ShowMovieWindow(true);
+    EXPECT_FALSE(IsMovieWindowShown());
+
+    ToggleMovieWindow();
+    SCMovieDialog* window = GetMovieWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(GetMovieWindowHandle(), window->GetSafeHwnd());
+    EXPECT_TRUE(IsMovieWindowShown());
+    EXPECT_EQ(StoredState().visible, 1);
+    EXPECT_EQ(StoredState().sizeIndex, 2);
+
+    // The sync box and the size choice are kept in the document, outside
+    // the undo steps.
+    const HWND dialog = window->GetSafeHwnd();
+    CheckDlgButton(dialog, 50014, BST_CHECKED);
+    SendMessageA(dialog, WM_COMMAND, 50014, 0);
+    EXPECT_TRUE(IsMovieSyncOn());
+    EXPECT_EQ(StoredState().syncFlag, 1);
+    window->UsePlayer(std::make_shared<StandInMoviePlayer>(64, 48, 10000000), "clip.avi");
+    SendMessageA(GetDlgItem(dialog, 50010), CB_SETCURSEL, 2, 0);
+    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(50010, CBN_SELCHANGE), LPARAM(GetDlgItem(dialog, 50010)));
+    EXPECT_EQ(StoredState().sizeIndex, 3);
+
+    ToggleMovieWindow();
+    EXPECT_FALSE(IsMovieWindowShown());
+    EXPECT_EQ(StoredState().visible, 0);
+    EXPECT_EQ(GetMovieWindow(), window);
+
+    // Removing the movie empties the window.
+    ClearMovie();
+    EXPECT_EQ(window->GetPlayer(), nullptr);
+    EXPECT_EQ(GetMovieSyncPlayer(), nullptr);
+    DestroyMovieWindow();
+    EXPECT_EQ(GetMovieWindowHandle(), nullptr);
+}
+
+TEST_F(MovieWindowWithDocument, TheWindowTakesTheSizeSyncAndVolumeTheDocumentKeeps)
+{
+    MovieWindowState state;
+    state.syncFlag = 1;
+    state.sizeIndex = 3;
+    ASSERT_TRUE(SaveOtherRecord(kMovieStateTag, 0, 0, &state));
+    const int16_t volume = -2500;
+    ASSERT_TRUE(SaveOtherRecord(kMovieVolumeTag, 0, 0, &volume));
+    SCMovieDialog* window = GetMovieWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->GetSizeIndex(), 3);
+    EXPECT_TRUE(IsMovieSyncOn());
+    EXPECT_EQ(IsDlgButtonChecked(window->GetSafeHwnd(), 50014), UINT(BST_CHECKED));
+    EXPECT_EQ(SendMessageA(GetDlgItem(window->GetSafeHwnd(), 50013), TBM_GETPOS, 0, 0), 50);
+    // Made by the menu, the window stays hidden until it is shown.
+    EXPECT_FALSE(IsMovieWindowShown());
+}
+
+}  // namespace
+}  // namespace movie_window_document_test
