@@ -330,10 +330,10 @@ TEST(EventLists, CellsAreCopiedOutAndStoredBackOnlyInsideTheChunk)
     cell.measure = 4;
     cell.staffSlot = 2;
     cell.key = 5;
-    cell.staff.fullName = "Flute";
+    cell.staff.staffName = "flute";
     StoreCell(model, cell);
     EXPECT_EQ(CopyCellOf(model, 4, 2).key, 5);
-    EXPECT_STREQ(CopyCellOf(model, 4, 2).staff.fullName.CStr(), "Flute");
+    EXPECT_STREQ(CopyCellOf(model, 4, 2).staff.staffName.CStr(), "flute");
     EXPECT_EQ(CopyCellOf(model, 4, 2).index, model.CellIndex(2, 4));
     cell.measure = 5;
     cell.key = 9;

@@ -5,6 +5,7 @@
 #include "kinetica/host/host_binding.h"
 #include "kinetica/run/interpretation_run.h"
 #include "kinetica/run/plugin_state.h"
+#include "kinetica/settings/instrument_names.h"
 #include "win32/winbase.h"
 #include "win32/winuser.h"
 
@@ -75,6 +76,7 @@ int16_t ExtensionInit(HWND, int32_t* flags)
     if (flags)
         *flags = 0;
     State().messagePermissions = 0xFFFF;
+    LoadInstrumentNames();
     return 1;
 }
 
