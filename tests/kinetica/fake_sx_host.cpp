@@ -224,7 +224,8 @@ FAKE_SX int16_t SX_LoadEData(uint32_t tag, void* key, void* buffer, uint32_t* si
     g_host.loadVersions.push_back(version);
     const fake_sx_host::Key k = fake_sx_host::KeyOf(key);
     if (tag == fake_sx_host::kFrameHolderTag) {
-        auto it = g_host.frameHolders.find({fake_sx_host::Word(k, 0), fake_sx_host::Word(k, 2)});
+        // Keyed by staff, then measure, as the program keys them.
+        auto it = g_host.frameHolders.find({fake_sx_host::Word(k, 2), fake_sx_host::Word(k, 0)});
         if (it == g_host.frameHolders.end() || !buffer)
             return 0;
         uint32_t address = 0;

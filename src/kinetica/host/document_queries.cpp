@@ -1,12 +1,11 @@
 #include "kinetica/host/document_queries.h"
 
-#include <sys/mman.h>
-
 #include <cstring>
 #include <utility>
 
 #include "kinetica/host/host_binding.h"
 #include "kinetica/model/text_utils.h"
+#include "win32/low_heap.h"
 
 namespace kinetica {
 
@@ -30,13 +29,11 @@ constexpr int16_t kLastWordChainItem = 170;
 constexpr int16_t kBracketKindWhenNone = 3;
 
 // The frame holder's layer array crosses as a 32-bit address: a block of
-// the low address space, kept for the library's life (0 when none).
+// the shared low heap, which the host checks before it writes there, kept
+// for the library's life (0 when none).
 int16_t* LowLayerArray()
 {
-    static int16_t* block = [] {
-        void* p = mmap(nullptr, 4096, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_32BIT, -1, 0);
-        return p == MAP_FAILED ? static_cast<int16_t*>(nullptr) : static_cast<int16_t*>(p);
-    }();
+    static int16_t* block = static_cast<int16_t*>(LowHeapAlloc(128 * sizeof(int16_t)));
     return block;
 }
 
@@ -49,7 +46,8 @@ bool LoadHolderRecord(int16_t measure, int16_t staff, FrameHolder* holder, int16
     if (layers < 0 || layers > 64)
         layers = 4;
     std::memset(frames, 0, 128 * sizeof(int16_t));
-    OtherKey key{measure, staff, {}};
+    // The host keys a staff measure's holder by staff, then measure.
+    OtherKey key{staff, measure, {}};
     uint8_t record[10] = {};
     const uint32_t address = uint32_t(uintptr_t(frames));
     std::memcpy(record + 6, &address, sizeof address);
