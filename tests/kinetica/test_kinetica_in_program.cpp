@@ -4,7 +4,9 @@
 // earlier tempo records and MIDI controller data are removed by the run
 // that MIDI export asks for (types 3 and 1 in one undo step of the
 // program's), and one undo brings them back; the program's playback hook
-// does the same and takes it back again when playback ends. The run's
+// does the same and takes it back again when playback ends. A run loads
+// every staff measure: the entries an interrupted run generated are gone
+// and the note entries it read are marked. The run's
 // progress window is looked at as it closes: its texts, its bar at the
 // percentage it shows, visible and faded.
 #include <gtest/gtest.h>
