@@ -1,6 +1,8 @@
 #include "kinetica/model/event_lists.h"
 
+#include <cstdint>
 #include <cstring>
+#include <new>
 #include <type_traits>
 #include <vector>
 
@@ -21,7 +23,12 @@ bool Grow(ModelArray<T>& array, int32_t step)
     const int64_t capacity = int64_t(array.Capacity()) + step;
     if (capacity > INT32_MAX / int64_t(sizeof(T)))
         return false;
-    std::vector<T> larger(static_cast<size_t>(capacity));
+    std::vector<T> larger;
+    try {
+        larger.resize(static_cast<size_t>(capacity));
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
     if (array.count > 0)
         std::memcpy(static_cast<void*>(larger.data()), array.items.data(), size_t(array.count) * sizeof(T));
     array.items.swap(larger);
@@ -170,8 +177,8 @@ bool InsertBlankNotes(InterpretationModel& model, int32_t after, int32_t n)
 int32_t InsertMark(InterpretationModel& model, const MarkEvent& mark)
 {
     ModelArray<MarkEvent>& marks = model.marks;
-    if (marks.count >= marks.Capacity() - 1)
-        GrowModelArray(model, kArrayMarks);
+    if (marks.count >= marks.Capacity() - 1 && !GrowModelArray(model, kArrayMarks))
+        return -1;
     if (marks.count < 1)
         marks.count = 1;
     const Point key = MarkPoint(model, mark);
@@ -203,8 +210,8 @@ int32_t InsertMark(InterpretationModel& model, const MarkEvent& mark)
 void InsertTempoEvent(InterpretationModel& model, const TempoEvent& event)
 {
     ModelArray<TempoEvent>& tempos = model.tempos;
-    if (tempos.count >= tempos.Capacity())
-        GrowModelArray(model, kArrayTempos);
+    if (tempos.count >= tempos.Capacity() && !GrowModelArray(model, kArrayTempos))
+        return;
     int32_t place = 0;
     while (place < tempos.count) {
         TempoEvent& other = tempos.items[size_t(place)];
@@ -298,10 +305,9 @@ int32_t InsertControllerEvent(InterpretationModel& model, const ControllerEvent*
             return place;
         }
     }
-    if (storage.count >= storage.Capacity()) {
-        GrowModelArray(model, kArrayControllers);
-        GrowModelArray(model, kArrayControllerOrder);
-    }
+    if (storage.count >= storage.Capacity() &&
+        !(GrowModelArray(model, kArrayControllers) && GrowModelArray(model, kArrayControllerOrder)))
+        return 0;
     if (model.controllerOrder.size() < size_t(storage.Capacity()))
         model.controllerOrder.resize(size_t(storage.Capacity()), 0);
     const int32_t index = storage.count;
@@ -317,8 +323,8 @@ int32_t InsertControllerEvent(InterpretationModel& model, const ControllerEvent*
 int32_t InsertSpan(InterpretationModel& model, const SpanEvent& span)
 {
     ModelArray<SpanEvent>& spans = model.spans;
-    if (spans.count >= spans.Capacity())
-        GrowModelArray(model, kArraySpans);
+    if (spans.count >= spans.Capacity() && !GrowModelArray(model, kArraySpans))
+        return -1;
     const Point key = SpanPoint(span);
     int32_t place = spans.count;
     for (int32_t i = 0; i < spans.count; ++i) {
@@ -347,7 +353,8 @@ int32_t AddSpan(InterpretationModel& model, int16_t measure, int16_t slot, int32
     span.curveKind = finalValue;
     const int32_t place = InsertSpan(model, span);
     // Only the copy routine marks its spans as made here.
-    model.spans.items[size_t(place)].flags = flags;
+    if (place >= 0)
+        model.spans.items[size_t(place)].flags = flags;
     return place;
 }
 

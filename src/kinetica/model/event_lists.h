@@ -61,7 +61,7 @@ void StoreCell(InterpretationModel& model, const StaffMeasureCell& cell);
 bool InsertBlankNotes(InterpretationModel& model, int32_t after, int32_t n);
 
 // The mark's place in the list, or -1 for a tempo-change mark that
-// overlaps one already listed.
+// overlaps one already listed (or when the list cannot grow).
 int32_t InsertMark(InterpretationModel& model, const MarkEvent& mark);
 
 void InsertTempoEvent(InterpretationModel& model, const TempoEvent& event);
@@ -70,11 +70,12 @@ void AddTempoPoint(InterpretationModel& model, int16_t measure, int32_t position
 void BuildTempoMeasureIndex(InterpretationModel& model);
 
 // Returns the event's order position (the hint for the next one of a
-// rising series); 0 when refused.
+// rising series); 0 when refused or when the lists cannot grow.
 int32_t InsertControllerEvent(InterpretationModel& model, const ControllerEvent* event, int32_t hint);
 
 int32_t AddSpan(InterpretationModel& model, int16_t measure, int16_t slot, int32_t position, int16_t code,
                 int32_t flags, int16_t finalValue);
+// The span's place; -1 when the list cannot grow.
 int32_t InsertSpan(InterpretationModel& model, const SpanEvent& span);
 // -1 when a span with the same staff slot, start and end is listed.
 int32_t AddSpanOnce(InterpretationModel& model, int16_t slot, int16_t measure, int32_t position,
