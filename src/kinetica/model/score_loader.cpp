@@ -200,7 +200,8 @@ void AppendStandInRest(InterpretationModel& model, int32_t length, int16_t measu
     AppendNote(model, rest);
 }
 
-// The notes of one loaded frame; true when the frame was changed.
+}  // namespace
+
 bool LoadFrameEntries(InterpretationModel& model, stvabi::TGF* frame, int16_t key, int16_t measure, int16_t layer,
                       int16_t slot)
 {
@@ -269,6 +270,8 @@ bool LoadFrameEntries(InterpretationModel& model, stvabi::TGF* frame, int16_t ke
     }
     return changed;
 }
+
+namespace {
 
 // Loads layer `layer` of one staff measure; false when no note came of it.
 bool LoadLayer(InterpretationModel& model, int16_t slot, int16_t staff, int16_t measure, int16_t layer, int16_t key,

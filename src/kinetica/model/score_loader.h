@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "kinetica/model/interpretation_model.h"
+#include "stv/plugins/plugin_interface.h"
 
 namespace kinetica {
 
@@ -38,5 +39,11 @@ bool LoadRegionIntoModel(InterpretationModel& model);
 // no group results.
 bool ComputeBeatGroups(StaffMeasureCell& cell);
 void MarkShortenedByPerformanceData(ModelNote& note);
+// Appends the notes and rests of one loaded frame of a staff measure's
+// layer, in the measure's key, deleting generated entries and clearing
+// the marks of muted ones; true when the frame was changed (the caller
+// stores it).
+bool LoadFrameEntries(InterpretationModel& model, stvabi::TGF* frame, int16_t key, int16_t measure, int16_t layer,
+                      int16_t slot);
 
 }  // namespace kinetica
