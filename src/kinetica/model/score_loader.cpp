@@ -24,13 +24,6 @@ constexpr uint8_t kCompositeBeats = 0x80;
 constexpr uint8_t kCompositeUnits = 0x40;
 constexpr int16_t kLastLayer = 3;
 
-int16_t WordAt(const uint8_t* bytes, int32_t offset)
-{
-    int16_t w;
-    std::memcpy(&w, bytes + offset, sizeof w);
-    return w;
-}
-
 int16_t Clamp16(int64_t v)
 {
     return int16_t(v > 32767 ? 32767 : (v < -32768 ? -32768 : v));
@@ -61,7 +54,7 @@ void ReadUpperItems(int16_t number, UpperItem (&items)[kMaxGroups + 1])
         if (!LoadRecord(kTagUpperItems, &key, record, &size))
             break;
         for (int32_t i = 0; i < 2 && n < kMaxGroups; ++i, ++n)
-            items[n] = {WordAt(record, i * 6), WordAt(record, i * 6 + 2), WordAt(record, i * 6 + 4)};
+            items[n] = {RecordWord(record, i * 6), RecordWord(record, i * 6 + 2), RecordWord(record, i * 6 + 4)};
     }
 }
 
@@ -75,7 +68,7 @@ void ReadLowerItems(int16_t number, LowerItem (&items)[kMaxGroups + 1])
         if (!LoadRecord(kTagLowerItems, &key, record, &size))
             break;
         for (int32_t i = 0; i < 3 && n < kMaxGroups; ++i, ++n)
-            items[n] = {WordAt(record, i * 4), WordAt(record, i * 4 + 2)};
+            items[n] = {RecordWord(record, i * 4), RecordWord(record, i * 4 + 2)};
     }
 }
 
@@ -125,8 +118,8 @@ void SplitUnevenMetre(BeatGroup (&groups)[kMaxGroups])
 
 int32_t BuildCompositeGroups(const uint8_t* spec, BeatGroup (&groups)[kMaxGroups])
 {
-    const int16_t beats = WordAt(spec, 4);
-    const int16_t unit = WordAt(spec, 6);
+    const int16_t beats = RecordWord(spec, 4);
+    const int16_t unit = RecordWord(spec, 6);
     const uint8_t flags = spec[8];
     const bool compositeBeats = (flags & kCompositeBeats) != 0;
     const bool compositeUnits = (flags & kCompositeUnits) != 0;
@@ -317,7 +310,7 @@ bool ComputeBeatGroups(StaffMeasureCell& cell)
     const bool composite = (spec[8] & (kCompositeBeats | kCompositeUnits)) != 0;
     int32_t n = 0;
     if (!composite) {
-        groups[0] = {WordAt(spec, 4), WordAt(spec, 6)};
+        groups[0] = {RecordWord(spec, 4), RecordWord(spec, 6)};
         n = 1;
     } else {
         n = BuildCompositeGroups(spec, groups);
@@ -347,7 +340,7 @@ void MarkShortenedByPerformanceData(ModelNote& note)
     const int64_t d = note.duration;
     if (d == 0)
         return;
-    const int64_t p = (int64_t(WordAt(record, 4)) + d) * 100 / d;
+    const int64_t p = (int64_t(RecordWord(record, 4)) + d) * 100 / d;
     if (p < 60) {
         note.articulationFlags |= kShortenedByData;
         note.durationPercent = Clamp16(p);

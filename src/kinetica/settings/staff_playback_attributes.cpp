@@ -48,13 +48,6 @@ struct StaffSpecWords {
     int16_t transposition = 0;
 };
 
-int16_t WordAt(const uint8_t* bytes, int32_t offset)
-{
-    int16_t w;
-    std::memcpy(&w, bytes + offset, sizeof w);
-    return w;
-}
-
 bool LoadStaffSpecWords(int16_t staff, StaffSpecWords* out)
 {
     OtherKey key{staff, 0, {}};
@@ -62,9 +55,9 @@ bool LoadStaffSpecWords(int16_t staff, StaffSpecWords* out)
     uint32_t size = sizeof spec;
     if (staff == 0 || !LoadRecord(kTagStaffSpec, &key, spec, &size, 0x08000000))
         return false;
-    out->notationStyle = int16_t(WordAt(spec, 0) & 0xFF);
-    out->flags = uint16_t(WordAt(spec, 2));
-    const auto word = uint16_t(WordAt(spec, 4));
+    out->notationStyle = int16_t(RecordWord(spec, 0) & 0xFF);
+    out->flags = uint16_t(RecordWord(spec, 2));
+    const auto word = uint16_t(RecordWord(spec, 4));
     if (word & kTranspositionInLowByte) {
         out->transposition = int16_t(int8_t(word & 0xFF));
     } else {
