@@ -927,6 +927,7 @@ void WritePluginRecordSeeds();
 void WritePluginFrameSeeds();
 void WritePluginMetricSeeds();
 void WriteKineticaTextSeeds();
+void WriteKineticaFrameSeeds();
 void WritePercussionLibrarySeeds();
 void WriteMidNamSeeds();
 
@@ -1073,6 +1074,7 @@ int main(int argc, char** argv)
     WritePluginFrameSeeds();
     WritePluginMetricSeeds();
     WriteKineticaTextSeeds();
+    WriteKineticaFrameSeeds();
     WritePercussionLibrarySeeds();
     WriteMidNamSeeds();
     WritePasteClipSeeds();
@@ -1655,6 +1657,50 @@ void WriteKineticaTextSeeds()
         bytes.insert(bytes.end(), text.begin(), text.end());
         Put("kinetica_text", seed.name, bytes);
     }
+}
+
+// Entry frames as the host hands them to the interpretation plug-in: a
+// chord and a rest, an entry an interrupted run left, a muted entry and
+// one whose note count runs past its slots.
+void WriteKineticaFrameSeeds()
+{
+    auto entry = [](int32_t number, int32_t position, int16_t duration, int16_t notes, uint32_t flags) {
+        stvabi::EXENTRY e;
+        e.entnum = number;
+        e.dura = duration;
+        e.elldur = position;
+        e.actdur = duration;
+        e.ef = 0x80000000u | flags | (notes > 0 ? 0x40000000u : 0u);
+        e.numNotes = notes;
+        for (int16_t i = 0; i < notes && i < stvabi::kNoteSlots; ++i) {
+            e.notes[i].tcd = int16_t(i * 2);
+            e.notes[i].noteID = int16_t(i + 1);
+            e.notes[i].flag = 0x80000000u | uint32_t(i + 1) << 16;
+        }
+        return e;
+    };
+    auto frame = [](uint8_t choice, std::initializer_list<stvabi::EXENTRY> entries) {
+        Bytes bytes{choice};
+        for (const stvabi::EXENTRY& e : entries) {
+            const auto* raw = reinterpret_cast<const uint8_t*>(&e);
+            bytes.insert(bytes.end(), raw, raw + sizeof e);
+        }
+        return bytes;
+    };
+    Put("kinetica_frames", "chord_and_rest.bin",
+        frame(0x04, {entry(1, 0, 1536, 3, 0), entry(2, 1536, 1536, 0, 0x8000)}));
+    Put("kinetica_frames", "interrupted_run.bin",
+        frame(0x00, {entry(1, 0, 1024, 1, 0x20000), entry(2, 1024, 1024, 1, 0x18000000u),
+                     entry(3, 2048, 2048, 2, 0x18000000u | 0x20000)}));
+    stvabi::EXENTRY muted = entry(4, 0, 2048, 2, 0x22000000u | 0x400000);
+    muted.xef = 0x400;
+    muted.notes[0].flag |= 0x400080;
+    Put("kinetica_frames", "muted.bin", frame(0x03, {muted}));
+    stvabi::EXENTRY crowded = entry(5, 0, 1024, 12, 0x8000 | 0x200000);
+    crowded.numNotes = 0x7FFF;
+    stvabi::EXENTRY negative = entry(6, 1024, 512, 1, 0);
+    negative.numNotes = -3;
+    Put("kinetica_frames", "note_count_past_slots.bin", frame(0x3C, {crowded, negative}));
 }
 
 // Percussion note-type library files with their checksum line made by the

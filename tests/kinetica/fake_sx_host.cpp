@@ -131,6 +131,78 @@ stvabi::EXENTRY* NewLowEntries(stvabi::TGF& tgf, int16_t count)
     return entries;
 }
 
+namespace {
+
+void PutText(int16_t block, const std::string& text)
+{
+    std::vector<uint8_t> textBlock(26, 0);
+    std::memcpy(textBlock.data(), &block, 2);
+    PutRecord(Tag4('S', 'O', 'T', 'X'), OtherKey(block, 0), textBlock);
+    PutRecord(Tag4('t', 'x', 'b', 'l'), OtherKey(block, 0), std::vector<uint8_t>(text.begin(), text.end()));
+}
+
+void PutWord(std::vector<uint8_t>& bytes, size_t offset, int16_t word)
+{
+    std::memcpy(bytes.data() + offset, &word, 2);
+}
+
+}  // namespace
+
+void SetStaff(int16_t staff, const std::string& name, int16_t style, uint16_t flags, uint16_t transposition)
+{
+    std::vector<uint8_t> spec(102, 0);
+    PutWord(spec, 0, style);
+    PutWord(spec, 2, int16_t(flags));
+    PutWord(spec, 4, int16_t(transposition));
+    if (!name.empty()) {
+        const auto block = int16_t(500 + staff);
+        PutWord(spec, 6, block);
+        PutText(block, name);
+    }
+    PutRecord(Tag4('S', 'O', 'I', 'S'), OtherKey(staff, 0), spec);
+}
+
+void AddStaffGroup(int16_t number, int16_t firstStaff, int16_t lastStaff, int16_t kind, const std::string& name)
+{
+    std::vector<uint8_t> group(32, 0);
+    PutWord(group, 0, firstStaff);
+    PutWord(group, 2, lastStaff);
+    PutWord(group, 4, kind);
+    if (!name.empty()) {
+        const auto block = int16_t(800 + number);
+        PutWord(group, 6, block);
+        PutText(block, name);
+    }
+    PutRecord(Tag4('S', 'D', 'N', 'G'), OtherKey(0, number), group);
+}
+
+void SetTimeSignature(int16_t measure, int16_t beats, int16_t unit, uint8_t compositeFlags)
+{
+    std::vector<uint8_t> spec(26, 0);
+    PutWord(spec, 4, beats);
+    PutWord(spec, 6, unit);
+    spec[8] = compositeFlags;
+    PutRecord(Tag4('S', 'O', 'M', 'S'), OtherKey(measure, 0), spec);
+}
+
+stvabi::EXENTRY Entry(int32_t number, int32_t position, int16_t duration, std::vector<int16_t> displacements,
+                      uint32_t extraFlags)
+{
+    stvabi::EXENTRY e;
+    e.entnum = number;
+    e.dura = duration;
+    e.elldur = position;
+    e.actdur = duration;
+    e.ef = 0x80000000u | extraFlags | (displacements.empty() ? 0u : 0x40000000u);
+    e.numNotes = int16_t(displacements.size());
+    for (size_t i = 0; i < displacements.size() && i < size_t(stvabi::kNoteSlots); ++i) {
+        e.notes[i].tcd = displacements[i];
+        e.notes[i].noteID = int16_t(i + 1);
+        e.notes[i].flag = 0x80000000u | uint32_t(i + 1) << 16;
+    }
+    return e;
+}
+
 void PutStyleRecord(int16_t style, uint32_t options)
 {
     std::vector<uint8_t> record(36, 0);
@@ -153,7 +225,8 @@ FAKE_SX int16_t SX_LoadEData(uint32_t tag, void* key, void* buffer, uint32_t* si
     g_host.loadTags.push_back(tag);
     const fake_sx_host::Key k = fake_sx_host::KeyOf(key);
     if (tag == fake_sx_host::kFrameHolderTag) {
-        auto it = g_host.frameHolders.find({fake_sx_host::Word(k, 0), fake_sx_host::Word(k, 2)});
+        // Keyed by staff, then measure, as the program keys them.
+        auto it = g_host.frameHolders.find({fake_sx_host::Word(k, 2), fake_sx_host::Word(k, 0)});
         if (it == g_host.frameHolders.end() || !buffer)
             return 0;
         uint32_t address = 0;
@@ -255,6 +328,9 @@ FAKE_SX int16_t SX_InstToSlot(int16_t staff, int16_t, uint32_t)
 
 FAKE_SX stvabi::TGF* SX_LoadTGF(int16_t list, int16_t slot, int16_t measure, int16_t layer, int16_t, uint32_t)
 {
+    const auto scripted = g_host.frames.find({slot, measure, layer});
+    if (scripted != g_host.frames.end() && scripted->second.failsToLoad)
+        return nullptr;
     auto* tgf = static_cast<stvabi::TGF*>(fake_sx_host::LowBlock(sizeof(stvabi::TGF)));
     if (!tgf)
         return nullptr;
@@ -263,11 +339,12 @@ FAKE_SX stvabi::TGF* SX_LoadTGF(int16_t list, int16_t slot, int16_t measure, int
     tgf->staffSlot = slot;
     tgf->meas = measure;
     tgf->layer = layer;
-    const auto frame = g_host.frames.find({slot, measure, layer});
-    if (frame != g_host.frames.end()) {
-        stvabi::EXENTRY* entries = fake_sx_host::NewLowEntries(*tgf, int16_t(frame->second.size()));
-        for (size_t i = 0; entries && i < frame->second.size(); ++i)
-            entries[i] = frame->second[i];
+    if (scripted != g_host.frames.end()) {
+        const fake_sx_host::Frame& frame = scripted->second;
+        tgf->isMirror = frame.sharedWord;
+        stvabi::EXENTRY* entries = fake_sx_host::NewLowEntries(*tgf, int16_t(frame.entries.size()));
+        for (size_t i = 0; entries && i < frame.entries.size(); ++i)
+            entries[i] = frame.entries[i];
     }
     g_host.log.push_back("loadTGF");
     return tgf;
@@ -304,7 +381,42 @@ FAKE_SX int16_t SX_SaveTGF(stvabi::TGF* tgf, uint32_t)
         return 0;
     const auto* entries = reinterpret_cast<const stvabi::EXENTRY*>(uintptr_t(tgf->pent));
     g_host.savedEntries.assign(entries, entries + tgf->numEntries);
+    ++g_host.framesSaved;
+    const auto scripted = g_host.frames.find({tgf->staffSlot, tgf->meas, tgf->layer});
+    if (scripted != g_host.frames.end())
+        scripted->second.entries = g_host.savedEntries;
     return 1;
+}
+
+FAKE_SX int16_t SX_DeleteEXENTRY(stvabi::TGF* tgf, int16_t first, int16_t count, uint32_t)
+{
+    if (!tgf || !tgf->pent || first < 0 || count < 1 || first + count > tgf->numEntries)
+        return 0;
+    auto* entries = reinterpret_cast<stvabi::EXENTRY*>(uintptr_t(tgf->pent));
+    std::memmove(static_cast<void*>(entries + first), entries + first + count,
+                 size_t(tgf->numEntries - first - count) * sizeof(stvabi::EXENTRY));
+    tgf->numEntries = int16_t(tgf->numEntries - count);
+    g_host.log.push_back("deleteEntry");
+    return 1;
+}
+
+FAKE_SX int16_t SX_GetKeySig(int16_t measure, int16_t staff, int16_t, int16_t*, uint32_t)
+{
+    const auto it = g_host.keys.find({measure, staff});
+    return it == g_host.keys.end() ? int16_t(0) : it->second;
+}
+
+FAKE_SX int32_t SX_GetMeasureDuration(int16_t staff, int16_t measure, uint32_t)
+{
+    const auto it = g_host.measureLengths.find({staff, measure});
+    return it == g_host.measureLengths.end() ? 4096 : it->second;
+}
+
+// Middle C plus the displacement and alteration, raised by the key's
+// sharps: enough to tell the notes and keys apart.
+FAKE_SX int16_t SX_NoteToMidi(stvabi::EXNOTE* note, int16_t key, uint32_t)
+{
+    return note ? int16_t(60 + note->tcd + note->alteration + (key & 0xFF) % 12) : int16_t(0);
 }
 
 FAKE_SX void SX_StartStavioEdit(const char* text, uint32_t)

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -16,6 +17,12 @@
 namespace fake_sx_host {
 
 using Key = std::array<uint8_t, 8>;
+
+struct Frame {
+    std::vector<stvabi::EXENTRY> entries;
+    int16_t sharedWord = 0;
+    bool failsToLoad = false;
+};
 
 struct Host {
     std::map<std::pair<uint32_t, Key>, std::vector<uint8_t>> records;
@@ -53,8 +60,14 @@ struct Host {
     std::vector<uint32_t> failingSaves;
     // The order of MIDI expressions created, as (staff, measure, data).
     std::vector<std::vector<uint8_t>> createdMidi;
-    // Entries SX_LoadTGF gives the frame of (slot, measure, layer).
-    std::map<std::array<int16_t, 3>, std::vector<stvabi::EXENTRY>> frames;
+    // Entry frames by (slot, measure, layer), loaded by SX_LoadTGF and
+    // written back by SX_SaveTGF; a slot measure without one loads empty.
+    std::map<std::tuple<int16_t, int16_t, int16_t>, Frame> frames;
+    int32_t framesSaved = 0;
+    // Keys by (measure, staff) and measure lengths by (staff, measure);
+    // 0 and 4096 when not given.
+    std::map<std::pair<int16_t, int16_t>, int16_t> keys;
+    std::map<std::pair<int16_t, int16_t>, int32_t> measureLengths;
 };
 
 // Clears the host: a document of `staves` staves (numbers 1, 2 ...) and
@@ -74,6 +87,18 @@ void SetStaffChannel(int16_t staff, int16_t channel);
 // Gives the frame an entry array in low memory (as the host's are), freed
 // by SX_FreeTGF; entries zeroed.
 stvabi::EXENTRY* NewLowEntries(stvabi::TGF& tgf, int16_t count);
+// A staff record with its notation style, flag word and transposition
+// word, and a full name (none when empty) in its own text block.
+void SetStaff(int16_t staff, const std::string& name, int16_t style, uint16_t flags, uint16_t transposition);
+// A staff group of the list 0 from the first to the last staff, with its
+// bracket kind and name (none when empty).
+void AddStaffGroup(int16_t number, int16_t firstStaff, int16_t lastStaff, int16_t kind, const std::string& name);
+// A measure record with its time signature and composite flag byte.
+void SetTimeSignature(int16_t measure, int16_t beats, int16_t unit, uint8_t compositeFlags = 0);
+// An entry of a frame: a note entry with its slots' displacements, or a
+// rest (none).
+stvabi::EXENTRY Entry(int32_t number, int32_t position, int16_t duration, std::vector<int16_t> displacements,
+                      uint32_t extraFlags = 0);
 // A style record naming `style`, swing -1 and the option bits.
 void PutStyleRecord(int16_t style, uint32_t options);
 

@@ -117,8 +117,6 @@ TEST(HostBinding, AFunctionTheHostLacksAnswersFailureInsteadOfBeingCalled)
     char name[256] = "stale";
     kinetica::FontNumToName(3, name);
     EXPECT_STREQ(name, "");
-    EXPECT_EQ(kinetica::GetMeasureDuration(1, 1), 0);
-    EXPECT_EQ(kinetica::NoteToMidi(nullptr, 0), 0);
     EXPECT_EQ(kinetica::InsertEXENTRY(nullptr, 0, 1), 0);
     EXPECT_EQ(kinetica::QueryK2Slot(1, 0, nullptr, nullptr, nullptr, 0), 0);
     char path[16] = "kept";

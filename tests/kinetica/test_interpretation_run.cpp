@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 
 #include "kinetica/fake_sx_host.h"
 #include "kinetica/scratch_folder.h"

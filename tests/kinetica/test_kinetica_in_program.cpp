@@ -4,7 +4,9 @@
 // earlier tempo records and MIDI controller data are removed by the run
 // that MIDI export asks for (types 3 and 1 in one undo step of the
 // program's), and one undo brings them back; the program's playback hook
-// does the same and takes it back again when playback ends. The run's
+// does the same and takes it back again when playback ends. A run loads
+// every staff measure: the entries an interrupted run generated are gone
+// and the note entries it read are marked. The run's
 // progress window is looked at as it closes: its texts, its bar at the
 // percentage it shows, visible and faded.
 #include <gtest/gtest.h>
@@ -13,11 +15,13 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "../velmar/db/undo_edit_document.h"
 #include "../velmar/entry/score_slots.h"
 #include "kinetica/scratch_folder.h"
 #include "support/outside_tools.h"
+#include "support/score_building.h"
 #include "velmar/db/record_access.h"
 #include "velmar/db/undo_edit.h"
 #include "velmar/entry/record_array_storage.h"
@@ -218,6 +222,55 @@ TEST_F(KineticaInProgram, TheFirstRunWritesTheDefaultPreferenceSetIntoTheDataFol
     EXPECT_NE(dump.find(" 01 00 00 00 10 00 11 ee 00 ff "), std::string::npos) << dump;
     EXPECT_NE(dump.find("..Default Prefs.."), std::string::npos) << dump;
     EXPECT_NE(dump.find("\n0000152\n"), std::string::npos) << dump;
+}
+
+// Entry flags of the stored layer 1 of a staff measure; empty when none.
+std::vector<uint32_t> StoredEntryFlags(int16_t staff, int16_t measure)
+{
+    TGRAF frame;
+    std::vector<uint32_t> flags;
+    if (!frame.LoadLayerEntries(uint16_t(staff), uint16_t(measure), 0))
+        return flags;
+    for (int32_t i = 0; i < frame.GetEntryCount(); ++i)
+        flags.push_back(frame.GetEntry(i)->flags);
+    return flags;
+}
+
+TEST_F(KineticaInProgram, ARunRemovesWhatAnInterruptedRunLeftAndMarksTheEntriesItRead)
+{
+    constexpr uint32_t kGenerated = 0x08000000 | 0x10000000;
+    constexpr uint32_t kSeen = 0x20000;
+    SetStyle(2);
+    StoreScoreLayer(1, 1, {{1536, {{0}, {2}}}, {1536, {{4}}}, {1024, {}}});
+    StoreScoreLayer(2, 2, {{2048, {{1}}}, {2048, {}}});
+    {
+        // An earlier run generated the second entry and was stopped.
+        TGRAF frame;
+        ASSERT_TRUE(frame.LoadLayerEntries(1, 1, 0));
+        ASSERT_EQ(frame.GetEntryCount(), 3);
+        frame.GetEntry(1)->flags |= kGenerated;
+        SaveTGF(&frame, 1, 1, 0, nullptr, 0, false, false, 0);
+    }
+    ASSERT_EQ(StoredEntryFlags(1, 1).size(), 3u);
+    LoadKinetica();
+
+    StartUndoEdit(kInterpretationApplyUndoId, 1, 0, nullptr, 0, nullptr);
+    EXPECT_TRUE(InvokeInternalPlugin(kKineticaPluginKey, kSettleStyle, nullptr));
+    EXPECT_TRUE(InvokeInternalPlugin(kKineticaPluginKey, kInterpret, nullptr));
+    EndUndoEdit(1, 0);
+    EXPECT_EQ(Depth(), 0);
+
+    const std::vector<uint32_t> first = StoredEntryFlags(1, 1);
+    ASSERT_EQ(first.size(), 2u) << "the generated entry is gone";
+    EXPECT_NE(first[0] & kSeen, 0u) << "a note entry the run read";
+    EXPECT_EQ(first[1] & kGenerated, 0u);
+    const std::vector<uint32_t> second = StoredEntryFlags(2, 2);
+    ASSERT_EQ(second.size(), 2u);
+    EXPECT_NE(second[0] & kSeen, 0u);
+
+    // One undo brings the earlier state back.
+    ASSERT_TRUE(UndoToLevel(0));
+    EXPECT_EQ(StoredEntryFlags(1, 1).size(), 3u);
 }
 
 }  // namespace kinetica_in_program_test

@@ -164,7 +164,7 @@ TEST(PitchServices, AViolinsArtificialHarmonicSoundsTwoOctavesUpAndSofter)
         frameEntry.notes[k].noteID = int16_t(k + 1);
         frameEntry.notes[k].flag = 0x80000000;
     }
-    host.frames[{1, 1, 0}] = {frameEntry};
+    host.frames[{1, 1, 0}].entries = {frameEntry};
 
     kn::StringHarmonicsPass(kn::kStyleStringHarmonics);
 
@@ -192,7 +192,7 @@ TEST(PitchServices, EntriesAreSilencedAndNotesFlaggedInTheirFrames)
     }
     entries[0].entnum = NoteAt(first).entryNumber;
     entries[1].entnum = NoteAt(second).entryNumber;
-    host.frames[{1, 1, 0}] = entries;
+    host.frames[{1, 1, 0}].entries = entries;
     kn::MarkNoteInFrame(second, kn::kFrameEntrySilenced);
     ASSERT_EQ(host.savedEntries.size(), 2u);
     EXPECT_EQ(host.savedEntries[1].xef & 0x400, 0x400);

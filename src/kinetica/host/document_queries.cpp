@@ -1,12 +1,11 @@
 #include "kinetica/host/document_queries.h"
 
-#include <sys/mman.h>
-
 #include <cstring>
 #include <utility>
 
 #include "kinetica/host/host_binding.h"
 #include "kinetica/model/text_utils.h"
+#include "win32/low_heap.h"
 
 namespace kinetica {
 
@@ -30,13 +29,11 @@ constexpr int16_t kLastWordChainItem = 170;
 constexpr int16_t kBracketKindWhenNone = 3;
 
 // The frame holder's layer array crosses as a 32-bit address: a block of
-// the low address space, kept for the library's life (0 when none).
+// the shared low heap, which the host checks before it writes there, kept
+// for the library's life (0 when none).
 int16_t* LowLayerArray()
 {
-    static int16_t* block = [] {
-        void* p = mmap(nullptr, 4096, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_32BIT, -1, 0);
-        return p == MAP_FAILED ? static_cast<int16_t*>(nullptr) : static_cast<int16_t*>(p);
-    }();
+    static int16_t* block = static_cast<int16_t*>(LowHeapAlloc(128 * sizeof(int16_t)));
     return block;
 }
 
@@ -49,7 +46,8 @@ bool LoadHolderRecord(int16_t measure, int16_t staff, FrameHolder* holder, int16
     if (layers < 0 || layers > 64)
         layers = 4;
     std::memset(frames, 0, 128 * sizeof(int16_t));
-    OtherKey key{measure, staff, {}};
+    // The host keys a staff measure's holder by staff, then measure.
+    OtherKey key{staff, measure, {}};
     uint8_t record[10] = {};
     const uint32_t address = uint32_t(uintptr_t(frames));
     std::memcpy(record + 6, &address, sizeof address);
@@ -60,13 +58,6 @@ bool LoadHolderRecord(int16_t measure, int16_t staff, FrameHolder* holder, int16
     for (int32_t i = 0; i < 4 && i < layers; ++i)
         holder->frames[i] = frames[i];
     return true;
-}
-
-int16_t Word(const uint8_t* bytes, int32_t offset)
-{
-    int16_t w;
-    std::memcpy(&w, bytes + offset, sizeof w);
-    return w;
 }
 
 void SetWord(uint8_t* bytes, int32_t offset, int16_t w)
@@ -90,11 +81,18 @@ bool LoadChannelKey(int16_t slot, uint8_t playback[48], OtherKey* channelKey)
     std::memset(playback, 0, 48);
     if (!LoadFixed(kTagStaffPlayback, &key, playback, 48, 0x0B000000))
         return false;
-    *channelKey = OtherKey{int16_t(Word(playback, 16) + 1), 0, {}};
+    *channelKey = OtherKey{int16_t(RecordWord(playback, 16) + 1), 0, {}};
     return true;
 }
 
 }  // namespace
+
+int16_t RecordWord(const uint8_t* bytes, int32_t offset)
+{
+    int16_t w;
+    std::memcpy(&w, bytes + offset, sizeof w);
+    return w;
+}
 
 int16_t StaffCount()
 {
@@ -123,14 +121,14 @@ bool LoadStaffGroup(int16_t list, int16_t number, StaffGroup* group)
         return false;
     // The group names its first and last staff; their slots in the list
     // bound it, in either order.
-    int16_t first = InstToSlot(Word(record, 0), list);
-    int16_t last = InstToSlot(Word(record, 2), list);
+    int16_t first = InstToSlot(RecordWord(record, 0), list);
+    int16_t last = InstToSlot(RecordWord(record, 2), list);
     if (first > last)
         std::swap(first, last);
     group->firstSlot = first;
     group->lastSlot = last;
-    group->kind = Word(record, 4);
-    group->nameBlock = Word(record, 6);
+    group->kind = RecordWord(record, 4);
+    group->nameBlock = RecordWord(record, 6);
     return first > 0;
 }
 
@@ -242,20 +240,20 @@ int16_t StaffChannel(int16_t slot, int16_t* word2, int16_t* word3, bool* noEntry
     if (!LoadFixed(kTagChannel, &channelKey, channel, sizeof channel, 0x0B000000))
         return -1;
     if (word2)
-        *word2 = Word(channel, 2);
+        *word2 = RecordWord(channel, 2);
     if (word3)
-        *word3 = Word(channel, 4);
+        *word3 = RecordWord(channel, 4);
     if (noEntryInUse) {
         bool inUse = false;
         static const int32_t kEntries[4][2] = {{16, 22}, {24, 30}, {32, 38}, {40, 46}};
         for (const auto& entry : kEntries) {
-            const int16_t value = Word(playback, entry[0]);
-            const int16_t flags = Word(playback, entry[1]);
+            const int16_t value = RecordWord(playback, entry[0]);
+            const int16_t flags = RecordWord(playback, entry[1]);
             inUse = inUse || ((flags & 0x3) != 0 && value != -1);
         }
         *noEntryInUse = !inUse;
     }
-    return Word(channel, 0);
+    return RecordWord(channel, 0);
 }
 
 bool SetStaffChannelValue(int16_t slot, int16_t value)
@@ -266,7 +264,7 @@ bool SetStaffChannelValue(int16_t slot, int16_t value)
         return false;
     uint8_t pan[12] = {};
     LoadFixed(kTagChannelPan, &channelKey, pan, sizeof pan, kApiVersion);
-    SetWord(pan, 0, int16_t(Word(pan, 0) | 1));
+    SetWord(pan, 0, int16_t(RecordWord(pan, 0) | 1));
     SetWord(pan, 2, value);
     return SaveRecord(kTagChannelPan, &channelKey, pan, sizeof pan) != 0;
 }
@@ -299,7 +297,7 @@ bool TextBlockText(int32_t block, KnString* out, uint32_t textTag)
             out->Clear();
         return false;
     }
-    return TextOfRecord(Word(record, 0), out, textTag);
+    return TextOfRecord(RecordWord(record, 0), out, textTag);
 }
 
 KnString StaffNameText(int16_t slot, bool full)
@@ -311,7 +309,7 @@ KnString StaffNameText(int16_t slot, bool full)
         return KnString();
     // The name block numbers follow the notation-style, flag and
     // transposition words.
-    const int16_t block = Word(spec, full ? 6 : 8);
+    const int16_t block = RecordWord(spec, full ? 6 : 8);
     KnString text;
     if (!TextBlockText(block, &text, kTagTextBlockText))
         return KnString();
@@ -352,7 +350,7 @@ int16_t EntryDetailWord(int32_t entry, int16_t incident)
     uint8_t record[10] = {};
     if (!LoadFixed(kTagEntryDetailWords, &key, record, sizeof record, 0x0F000000))
         return 0;
-    return Word(record, 0);
+    return RecordWord(record, 0);
 }
 
 bool SetEntryDetailWords(int32_t entry, int16_t incident, const int16_t words[4])
@@ -377,7 +375,7 @@ int16_t DocumentOptionRecordWord(char digit1, char digit2, int32_t word)
     uint8_t record[12] = {};
     if (word < 0 || word > 5 || !LoadFixed(Tag4('o', 't', digit1, digit2), &key, record, sizeof record, kApiVersion))
         return 0;
-    return Word(record, word * 2);
+    return RecordWord(record, word * 2);
 }
 
 int16_t DocumentSwing()
@@ -400,7 +398,7 @@ int16_t DocumentOptionWord()
     uint8_t record[12] = {};
     if (!LoadFixed(kTagFileInfo, &key, record, sizeof record, kApiVersion))
         return 0;
-    return Word(record, 0);
+    return RecordWord(record, 0);
 }
 
 int16_t PlaybackEndMeasure()
@@ -409,7 +407,7 @@ int16_t PlaybackEndMeasure()
     uint8_t record[12] = {};
     if (!LoadFixed(Tag4('o', 't', '3', '7'), &key, record, sizeof record, kApiVersion))
         return 0x7FFF;
-    return Word(record, 4);
+    return RecordWord(record, 4);
 }
 
 KnString DocumentPathName()

@@ -38,6 +38,9 @@ struct FrameHolder {
     int16_t frames[4] = {};
 };
 
+// The 16-bit word at a byte offset of a record image.
+int16_t RecordWord(const uint8_t* bytes, int32_t offset);
+
 int16_t StaffCount();
 // Staff groups of the region's staff list (1 to 255): the name of the
 // smallest group of at most four staves around the slot that has one

@@ -7,6 +7,7 @@
 #include "kinetica/host/host_binding.h"
 #include "kinetica/model/interpretation_model.h"
 #include "kinetica/model/pitch_services.h"
+#include "kinetica/model/score_loader.h"
 #include "kinetica/run/plugin_state.h"
 #include "kinetica/settings/kn_file.h"
 #include "win32/commctrl.h"
@@ -44,10 +45,13 @@ bool RunPass(Pass pass)
 
 void ReadStaffAttributes(int16_t slot, StaffPlaybackAttributes& out)
 {
+    if (!g_attributesReader) {
+        BuildStaffPlaybackAttributes(out, slot, Model().workRegion);
+        return;
+    }
     out = StaffPlaybackAttributes{};
     out.staffNumber = SlotToInst(slot, 0);
-    if (g_attributesReader)
-        g_attributesReader(slot, out);
+    g_attributesReader(slot, out);
 }
 
 int32_t Percent(float accumulator)
@@ -422,11 +426,18 @@ bool ApplyInterpretationPasses()
     model.workRegion = whole;
     model.AllocateCells(int16_t(whole.end.measure - whole.start.measure + 1), whole.end.slot, whole.start.measure);
     SetProgressStep(kStepRetrievingNotes);
+    // The staves are classified together: brackets and braces group them.
+    StaffAttributeTable table;
+    if (!g_attributesReader)
+        BuildStaffAttributeTable(table, whole);
     for (int16_t s = whole.start.slot; s <= whole.end.slot; ++s) {
         StaffMeasureCell& cell = model.Cell(model.CellIndex(s, whole.start.measure));
         cell.staffSlot = s;
         cell.measure = whole.start.measure;
-        ReadStaffAttributes(s, cell.staff);
+        if (g_attributesReader || s > table.Count())
+            ReadStaffAttributes(s, cell.staff);
+        else
+            cell.staff = table.At(s);
     }
     RunPass(Pass::GroupStaffSections);
 
@@ -437,10 +448,14 @@ bool ApplyInterpretationPasses()
     }
     const int32_t estimate = EstimateNoteCount();
     model.ResetNotes(estimate > kMinimumNoteCapacity ? estimate : kMinimumNoteCapacity);
-    for (int16_t s = whole.start.slot; s <= whole.end.slot && result; ++s)
-        result = ProgressTick(float(slotWeight));
-    if (result)
-        result = RunPass(Pass::LoadScore);
+    if (GetPassHook(Pass::LoadScore)) {
+        for (int16_t s = whole.start.slot; s <= whole.end.slot && result; ++s)
+            result = ProgressTick(float(slotWeight));
+        if (result)
+            result = RunPass(Pass::LoadScore);
+    } else {
+        result = LoadRegionIntoModel(model);
+    }
     if (result)
         result = RunPasses();
     ResetInterpretationModel(kResetCellsToo);

@@ -12,7 +12,9 @@ namespace kinetica {
 
 // The never-show-messages bit of the preference-set list's option bits.
 constexpr uint32_t kNeverShowMessages = 0x20;
-// Modes of the preference set: "KN (Incorporate Data)" and "No KN Effect".
+// Modes of the preference set: "KN (Ignore Data)", "KN (Incorporate Data)"
+// and "No KN Effect".
+constexpr int16_t kModeIgnoreData = 1;
 constexpr int16_t kModeIncorporate = 2;
 constexpr int16_t kModeNoEffect = 3;
 
@@ -30,6 +32,7 @@ struct PlaybackStyle {
 struct RunPreferences {
     int16_t tempoMode = 0;
     int16_t continuousMode = 0;
+    int16_t startStopMode = 0;
     uint32_t listOptions = 0;
 };
 

@@ -1,0 +1,408 @@
+#include "kinetica/model/event_lists.h"
+
+#include <cstdint>
+#include <cstring>
+#include <new>
+#include <type_traits>
+#include <vector>
+
+namespace kinetica {
+
+// Growth, insertion and moves copy these records as raw bytes.
+static_assert(std::is_trivially_copyable_v<ModelNote>);
+static_assert(std::is_trivially_copyable_v<ControllerEvent>);
+static_assert(std::is_trivially_copyable_v<SpanEvent>);
+static_assert(std::is_trivially_copyable_v<MarkEvent>);
+static_assert(std::is_trivially_copyable_v<TempoEvent>);
+
+namespace {
+
+template <typename T>
+bool Grow(ModelArray<T>& array, int32_t step)
+{
+    const int64_t capacity = int64_t(array.Capacity()) + step;
+    if (capacity > INT32_MAX / int64_t(sizeof(T)))
+        return false;
+    std::vector<T> larger;
+    try {
+        larger.resize(static_cast<size_t>(capacity));
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    if (array.count > 0)
+        std::memcpy(static_cast<void*>(larger.data()), array.items.data(), size_t(array.count) * sizeof(T));
+    array.items.swap(larger);
+    return true;
+}
+
+// Opens a gap of n elements at `place`, moving the later ones up and
+// rewriting their index fields; the caller has made room.
+template <typename T>
+void OpenGap(ModelArray<T>& array, int32_t place, int32_t n)
+{
+    T* items = array.items.data();
+    const int32_t moved = array.count - place;
+    if (moved > 0)
+        std::memmove(static_cast<void*>(items + place + n), items + place, size_t(moved) * sizeof(T));
+    array.count += n;
+    for (int32_t i = place + n; i < array.count; ++i)
+        items[i].index = i;
+}
+
+struct Point {
+    int16_t slot;
+    int16_t measure;
+    int32_t position;
+};
+
+int Compare(const Point& a, const Point& b)
+{
+    if (a.slot != b.slot)
+        return a.slot < b.slot ? -1 : 1;
+    if (a.measure != b.measure)
+        return a.measure < b.measure ? -1 : 1;
+    if (a.position != b.position)
+        return a.position < b.position ? -1 : 1;
+    return 0;
+}
+
+bool Before(int16_t m1, int32_t p1, int16_t m2, int32_t p2)
+{
+    return m1 < m2 || (m1 == m2 && p1 < p2);
+}
+
+Point MarkPoint(const InterpretationModel& model, const MarkEvent& mark)
+{
+    if (mark.kind == kMarkOnNote) {
+        const int32_t note = mark.position;
+        if (note > 0 && note < model.notes.count) {
+            const ModelNote& n = model.notes.items[size_t(note)];
+            return {n.staffSlot, n.measure, n.position};
+        }
+    }
+    return {mark.staffSlot, mark.measure, mark.position};
+}
+
+bool IsTempoChange(const MarkEvent& mark)
+{
+    return (mark.kind == kMarkTempoChangeA || mark.kind == kMarkTempoChangeB) && mark.measure != 0;
+}
+
+bool TempoChangesClash(const MarkEvent& a, const MarkEvent& b)
+{
+    if (a.measure == b.measure && a.position == b.position)
+        return true;
+    const bool aEndsAfterBStarts = !Before(a.endMeasure, a.endPosition, b.measure, b.position);
+    const bool bEndsAfterAStarts = !Before(b.endMeasure, b.endPosition, a.measure, a.position);
+    return aEndsAfterBStarts && bEndsAfterAStarts;
+}
+
+Point SpanPoint(const SpanEvent& span)
+{
+    return {span.staffSlot, span.measure, span.position};
+}
+
+}  // namespace
+
+bool GrowModelArray(InterpretationModel& model, int32_t kind)
+{
+    switch (kind) {
+    case kArrayNotes:
+        return Grow(model.notes, kNoteGrowth);
+    case kArrayControllers:
+        return Grow(model.controllers, kControllerGrowth);
+    case kArrayControllerOrder:
+        model.controllerOrder.resize(size_t(model.controllers.Capacity()), 0);
+        return true;
+    case kArraySpans:
+        return Grow(model.spans, kSpanGrowth);
+    case kArrayMarks:
+        return Grow(model.marks, kMarkGrowth);
+    case kArrayTempos:
+        return Grow(model.tempos, kTempoGrowth);
+    default:
+        return false;
+    }
+}
+
+int32_t AppendNote(InterpretationModel& model, const ModelNote& note)
+{
+    if (model.notes.count >= model.notes.Capacity() && !GrowModelArray(model, kArrayNotes))
+        return 0;
+    const int32_t index = model.notes.count++;
+    model.notes.items[size_t(index)] = note;
+    model.notes.items[size_t(index)].index = index;
+    return index;
+}
+
+StaffMeasureCell CopyCellOf(const InterpretationModel& model, int16_t measure, int16_t slot)
+{
+    return model.CopyCellAt(model.CellIndex(slot, measure));
+}
+
+void StoreCell(InterpretationModel& model, const StaffMeasureCell& cell)
+{
+    if (cell.measure < model.FirstMeasure() || cell.measure > model.LastMeasure() || cell.staffSlot < 1 ||
+        cell.staffSlot > model.staffCount)
+        return;
+    const int32_t index = model.CellIndex(cell.staffSlot, cell.measure);
+    if (index == 0)
+        return;
+    StaffMeasureCell& place = model.Cell(index);
+    place = cell;
+    place.index = index;
+}
+
+bool InsertBlankNotes(InterpretationModel& model, int32_t after, int32_t n)
+{
+    if (n <= 0)
+        return true;
+    ModelArray<ModelNote>& notes = model.notes;
+    if (after > notes.count - 1)
+        after = notes.count - 1;
+    if (after < 0)
+        after = 0;
+    while (notes.count + n >= notes.Capacity()) {
+        if (!GrowModelArray(model, kArrayNotes))
+            return false;
+    }
+    OpenGap(notes, after + 1, n);
+    for (int32_t i = after + 1; i <= after + n; ++i) {
+        notes.items[size_t(i)] = ModelNote{};
+        notes.items[size_t(i)].index = i;
+    }
+    return true;
+}
+
+int32_t InsertMark(InterpretationModel& model, const MarkEvent& mark)
+{
+    ModelArray<MarkEvent>& marks = model.marks;
+    if (marks.count >= marks.Capacity() - 1 && !GrowModelArray(model, kArrayMarks))
+        return -1;
+    if (marks.count < 1)
+        marks.count = 1;
+    const Point key = MarkPoint(model, mark);
+    const bool tempoChange = IsTempoChange(mark);
+    int32_t place = marks.count;
+    // A tempo change written in several staves enters the list once: the
+    // whole list is looked at, whichever staff came first.
+    for (int32_t i = 1; i < marks.count; ++i) {
+        const MarkEvent& other = marks.items[size_t(i)];
+        if (tempoChange && IsTempoChange(other) && TempoChangesClash(mark, other))
+            return -1;
+        if (place != marks.count)
+            continue;
+        const int c = Compare(MarkPoint(model, other), key);
+        if (c > 0 || (c == 0 && mark.kind == kMarkOnNote))
+            place = i;
+        if (place != marks.count && !tempoChange)
+            break;
+    }
+    OpenGap(marks, place, 1);
+    MarkEvent& stored = marks.items[size_t(place)];
+    stored = mark;
+    if (stored.referencePosition == -1)
+        stored.referencePosition = stored.position;
+    stored.index = place;
+    return place;
+}
+
+void InsertTempoEvent(InterpretationModel& model, const TempoEvent& event)
+{
+    ModelArray<TempoEvent>& tempos = model.tempos;
+    if (tempos.count >= tempos.Capacity() && !GrowModelArray(model, kArrayTempos))
+        return;
+    int32_t place = 0;
+    while (place < tempos.count) {
+        TempoEvent& other = tempos.items[size_t(place)];
+        if (Before(other.measure, other.position, event.measure, event.position)) {
+            ++place;
+            continue;
+        }
+        if (other.measure == event.measure && other.position == event.position) {
+            if ((other.flags & kTempoFixed) && !(event.flags & kTempoFixed)) {
+                // The fixed event moves one VDU earlier, so that it still
+                // rules from this point on.
+                other.position -= 1;
+                break;
+            }
+            other = event;
+            other.index = place;
+            return;
+        }
+        break;
+    }
+    OpenGap(tempos, place, 1);
+    tempos.items[size_t(place)] = event;
+    tempos.items[size_t(place)].index = place;
+}
+
+void AddTempoPoint(InterpretationModel& model, int16_t measure, int32_t position, int32_t tempoCount,
+                   uint16_t flags, int16_t kindValue)
+{
+    TempoEvent event;
+    event.measure = measure;
+    event.position = position;
+    event.tempoCount = tempoCount;
+    event.beatUnit = 512;
+    event.staffSlot = model.FirstSlot();
+    std::memcpy(event.passData2, &kindValue, sizeof kindValue);
+    event.kind = 1;
+    event.flags = uint16_t(flags | kTempoMetronome);
+    InsertTempoEvent(model, event);
+}
+
+void BuildTempoMeasureIndex(InterpretationModel& model)
+{
+    const int16_t last = model.LastMeasure();
+    std::vector<int32_t>().swap(model.tempoMeasureStarts);
+    if (last < 0)
+        return;
+    model.tempoMeasureStarts.assign(size_t(last) + 1, 0);
+    // The list is in time order, so the stopping place only moves forward
+    // from one measure to the next.
+    int32_t scan = 0;
+    int32_t remembered = 0;
+    for (int16_t m = 1; m <= last; ++m) {
+        while (scan < model.tempos.count) {
+            const TempoEvent& event = model.tempos.items[size_t(scan)];
+            if (event.kind == 1 && (event.measure > m || (event.measure == m && event.position > 0)))
+                break;
+            remembered = scan++;
+        }
+        model.tempoMeasureStarts[size_t(m)] = remembered;
+    }
+}
+
+int32_t InsertControllerEvent(InterpretationModel& model, const ControllerEvent* event, int32_t hint)
+{
+    ModelArray<ControllerEvent>& storage = model.controllers;
+    if (!event || hint < 0 || hint > storage.count)
+        return 0;
+    ControllerEvent e = *event;
+    if ((e.kind == kControllerVolume || e.kind == kControllerModulation) && e.value >= 128)
+        e.value = 127;
+    if (e.measure == model.workRegion.start.measure) {
+        if (e.position < 0)
+            e.position = 0;
+        if (!(e.flags & kControllerBeforeMinimum) && e.position < 10)
+            e.position = 10;
+    }
+    int32_t place = hint;
+    for (; place < storage.count; ++place) {
+        ControllerEvent& other = storage.items[size_t(model.controllerOrder[size_t(place)])];
+        if (other.staffSlot > e.staffSlot)
+            break;
+        if (other.staffSlot != e.staffSlot)
+            continue;
+        if (Before(e.measure, e.position, other.measure, other.position))
+            break;
+        if (other.measure == e.measure && other.position == e.position && other.kind == e.kind &&
+            e.kind != kControllerTechnique) {
+            const int32_t index = other.index;
+            other = e;
+            other.index = index;
+            return place;
+        }
+    }
+    if (storage.count >= storage.Capacity() &&
+        !(GrowModelArray(model, kArrayControllers) && GrowModelArray(model, kArrayControllerOrder)))
+        return 0;
+    if (model.controllerOrder.size() < size_t(storage.Capacity()))
+        model.controllerOrder.resize(size_t(storage.Capacity()), 0);
+    const int32_t index = storage.count;
+    int32_t* order = model.controllerOrder.data();
+    std::memmove(order + place + 1, order + place, size_t(storage.count - place) * sizeof(int32_t));
+    order[place] = index;
+    storage.items[size_t(index)] = e;
+    storage.items[size_t(index)].index = index;
+    ++storage.count;
+    return place;
+}
+
+int32_t InsertSpan(InterpretationModel& model, const SpanEvent& span)
+{
+    ModelArray<SpanEvent>& spans = model.spans;
+    if (spans.count >= spans.Capacity() && !GrowModelArray(model, kArraySpans))
+        return -1;
+    const Point key = SpanPoint(span);
+    int32_t place = spans.count;
+    for (int32_t i = 0; i < spans.count; ++i) {
+        if (Compare(SpanPoint(spans.items[size_t(i)]), key) > 0) {
+            place = i;
+            break;
+        }
+    }
+    OpenGap(spans, place, 1);
+    SpanEvent& stored = spans.items[size_t(place)];
+    stored = span;
+    stored.flags |= kSpanMadeHere;
+    stored.index = place;
+    return place;
+}
+
+int32_t AddSpan(InterpretationModel& model, int16_t measure, int16_t slot, int32_t position, int16_t code,
+                int32_t flags, int16_t finalValue)
+{
+    SpanEvent span;
+    span.staffSlot = slot;
+    span.measure = span.endMeasure = measure;
+    span.position = span.endPosition = position;
+    span.code = code;
+    span.flags = flags;
+    span.curveKind = finalValue;
+    const int32_t place = InsertSpan(model, span);
+    // Only the copy routine marks its spans as made here.
+    if (place >= 0)
+        model.spans.items[size_t(place)].flags = flags;
+    return place;
+}
+
+int32_t AddSpanOnce(InterpretationModel& model, int16_t slot, int16_t measure, int32_t position,
+                    int16_t endMeasure, int32_t endPosition, int32_t flags)
+{
+    for (int32_t i = 0; i < model.spans.count; ++i) {
+        const SpanEvent& s = model.spans.items[size_t(i)];
+        if (s.staffSlot == slot && s.measure == measure && s.position == position && s.endMeasure == endMeasure &&
+            s.endPosition == endPosition)
+            return -1;
+    }
+    SpanEvent span;
+    span.staffSlot = slot;
+    span.measure = measure;
+    span.position = position;
+    span.endMeasure = endMeasure;
+    span.endPosition = endPosition;
+    span.flags = flags;
+    return InsertSpan(model, span);
+}
+
+int32_t TrailingRestLength(const InterpretationModel& model, int16_t slot, int16_t measure, int32_t position)
+{
+    if (position == 0 && measure > model.FirstMeasure()) {
+        --measure;
+        position = model.MeasureLength(measure);
+    }
+    const StaffMeasureCell cell = model.CopyCellAt(model.CellIndex(slot, measure));
+    if (cell.index == 0)
+        return kNoRestLength;
+    int32_t shortest = kNoRestLength;
+    for (const LayerSpan& layer : cell.layers) {
+        if ((layer.flags & 1) || layer.first <= 0 || layer.last < layer.first || layer.last >= model.notes.count)
+            continue;
+        int32_t length = 0;
+        for (int32_t i = layer.last; i >= layer.first; --i) {
+            const ModelNote& n = model.notes.items[size_t(i)];
+            if (n.position + n.duration > position)
+                continue;
+            if (n.entryFlags & 0x40000000u)
+                break;
+            length += n.duration;
+        }
+        if (length < shortest)
+            shortest = length;
+    }
+    return shortest;
+}
+
+}  // namespace kinetica

@@ -1,0 +1,386 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "kinetica/model/event_lists.h"
+
+namespace test_event_lists {
+
+using namespace kinetica;
+
+void SetRegion(InterpretationModel& model, int16_t slots, int16_t first, int16_t measures)
+{
+    model.Reset(kResetCellsToo);
+    model.workRegion.start.slot = 1;
+    model.workRegion.start.measure = first;
+    model.workRegion.end.slot = slots;
+    model.workRegion.end.measure = int16_t(first + measures - 1);
+    model.AllocateCells(measures, slots, first);
+}
+
+ControllerEvent Controller(int16_t slot, int16_t measure, int32_t position, int16_t kind, int16_t value,
+                           uint16_t flags = 0)
+{
+    ControllerEvent e;
+    e.staffSlot = slot;
+    e.measure = measure;
+    e.position = position;
+    e.kind = kind;
+    e.value = value;
+    e.flags = flags;
+    return e;
+}
+
+const ControllerEvent* Ptr(const ControllerEvent& e)
+{
+    return &e;
+}
+
+TEST(EventLists, GrowthKeepsTheContentsAndRaisesTheCapacityByTheStep)
+{
+    InterpretationModel model;
+    SetRegion(model, 1, 1, 1);
+    model.notes.items[1].position = 77;
+    model.notes.count = 2;
+    const int32_t notes = model.notes.Capacity();
+    ASSERT_TRUE(GrowModelArray(model, kArrayNotes));
+    EXPECT_EQ(model.notes.Capacity(), notes + 2048);
+    EXPECT_EQ(model.notes.items[1].position, 77);
+    EXPECT_EQ(model.notes.count, 2);
+    struct Case {
+        int32_t kind;
+        int32_t step;
+    };
+    const Case steps[] = {{kArrayControllers, 8192}, {kArraySpans, 2048}, {kArrayMarks, 256}, {kArrayTempos, 256}};
+    for (const Case& c : steps) {
+        const int32_t before = c.kind == kArrayControllers ? model.controllers.Capacity()
+                               : c.kind == kArraySpans     ? model.spans.Capacity()
+                               : c.kind == kArrayMarks     ? model.marks.Capacity()
+                                                           : model.tempos.Capacity();
+        ASSERT_TRUE(GrowModelArray(model, c.kind));
+        const int32_t after = c.kind == kArrayControllers ? model.controllers.Capacity()
+                              : c.kind == kArraySpans     ? model.spans.Capacity()
+                              : c.kind == kArrayMarks     ? model.marks.Capacity()
+                                                          : model.tempos.Capacity();
+        EXPECT_EQ(after - before, c.step) << c.kind;
+    }
+    ASSERT_TRUE(GrowModelArray(model, kArrayControllerOrder));
+    EXPECT_EQ(int32_t(model.controllerOrder.size()), model.controllers.Capacity());
+    EXPECT_FALSE(GrowModelArray(model, 7));
+    EXPECT_FALSE(GrowModelArray(model, 0));
+}
+
+TEST(EventLists, AppendedNotesGrowTheArrayPastItsFirstCapacity)
+{
+    InterpretationModel model;
+    SetRegion(model, 1, 1, 1);
+    for (int32_t i = 1; i <= 40; ++i) {
+        ModelNote note;
+        note.position = i;
+        ASSERT_EQ(AppendNote(model, note), i);
+    }
+    EXPECT_EQ(model.notes.count, 41);
+    EXPECT_EQ(model.notes.items[40].position, 40);
+    EXPECT_EQ(model.notes.items[40].index, 40);
+}
+
+TEST(EventLists, VolumeAndModulationAreClampedTo127)
+{
+    InterpretationModel model;
+    SetRegion(model, 1, 1, 4);
+    InsertControllerEvent(model, Ptr(Controller(1, 2, 100, kControllerVolume, 130)), 0);
+    InsertControllerEvent(model, Ptr(Controller(1, 2, 200, kControllerModulation, 200)), 0);
+    InsertControllerEvent(model, Ptr(Controller(1, 2, 300, 8, 200)), 0);
+    EXPECT_EQ(model.controllers.items[0].value, 127);
+    EXPECT_EQ(model.controllers.items[1].value, 127);
+    EXPECT_EQ(model.controllers.items[2].value, 200);
+}
+
+TEST(EventLists, EventsAtTheRegionStartKeepTheMinimumOffset)
+{
+    struct Case {
+        int16_t measure;
+        int32_t position;
+        uint16_t flags;
+        int32_t stored;
+    };
+    const Case cases[] = {
+        {1, 3, 0, 10}, {1, 3, kControllerBeforeMinimum, 3}, {1, -50, 0, 10}, {1, -50, kControllerBeforeMinimum, 0},
+        {2, 3, 0, 3},  {2, -50, 0, -50},
+    };
+    for (const Case& c : cases) {
+        InterpretationModel model;
+        SetRegion(model, 1, 1, 4);
+        InsertControllerEvent(model, Ptr(Controller(1, c.measure, c.position, kControllerVolume, 64, c.flags)), 0);
+        EXPECT_EQ(model.controllers.items[0].position, c.stored) << c.measure << " " << c.position << " " << c.flags;
+    }
+}
+
+TEST(EventLists, ASecondVolumeEventAtOnePlaceReplacesTheFirstButTechniquesCoincide)
+{
+    InterpretationModel model;
+    SetRegion(model, 2, 1, 4);
+    InsertControllerEvent(model, Ptr(Controller(1, 2, 100, kControllerVolume, 40)), 0);
+    InsertControllerEvent(model, Ptr(Controller(1, 2, 100, kControllerVolume, 90)), 0);
+    ASSERT_EQ(model.controllers.count, 1);
+    EXPECT_EQ(model.controllers.items[0].value, 90);
+    InsertControllerEvent(model, Ptr(Controller(1, 2, 100, kControllerTechnique, 1)), 0);
+    InsertControllerEvent(model, Ptr(Controller(1, 2, 100, kControllerTechnique, 2)), 0);
+    EXPECT_EQ(model.controllers.count, 3);
+}
+
+TEST(EventLists, TheOrderTableSortsBySlotMeasureAndPositionWhileStorageKeepsInsertionOrder)
+{
+    InterpretationModel model;
+    SetRegion(model, 3, 1, 4);
+    InsertControllerEvent(model, Ptr(Controller(2, 1, 500, 8, 1)), 0);
+    InsertControllerEvent(model, Ptr(Controller(1, 3, 0, 8, 2)), 0);
+    InsertControllerEvent(model, Ptr(Controller(1, 2, 700, 8, 3)), 0);
+    InsertControllerEvent(model, Ptr(Controller(1, 2, 700, 9, 4)), 0);
+    const int16_t expected[] = {3, 4, 2, 1};
+    for (int32_t i = 0; i < 4; ++i)
+        EXPECT_EQ(model.controllers.items[size_t(model.controllerOrder[size_t(i)])].value, expected[i]) << i;
+    EXPECT_EQ(model.controllers.items[0].value, 1);
+    EXPECT_EQ(InsertControllerEvent(model, nullptr, 0), 0);
+    EXPECT_EQ(InsertControllerEvent(model, Ptr(Controller(1, 2, 0, 8, 5)), -1), 0);
+    EXPECT_EQ(InsertControllerEvent(model, Ptr(Controller(1, 2, 0, 8, 5)), 9), 0);
+    EXPECT_EQ(model.controllers.count, 4);
+}
+
+TEST(EventLists, ControllerStorageAndOrderGrowTogether)
+{
+    InterpretationModel model;
+    SetRegion(model, 1, 1, 40);
+    int32_t hint = 0;
+    for (int16_t m = 1; m <= 40; ++m)
+        hint = InsertControllerEvent(model, Ptr(Controller(1, m, 100, 8, m)), hint);
+    EXPECT_EQ(model.controllers.count, 40);
+    EXPECT_EQ(int32_t(model.controllerOrder.size()), model.controllers.Capacity());
+    EXPECT_EQ(model.controllers.items[size_t(model.controllerOrder[39])].measure, 40);
+}
+
+TEST(EventLists, AComputedTempoPointDoesNotOverrideAFixedEvent)
+{
+    InterpretationModel model;
+    SetRegion(model, 1, 1, 4);
+    TempoEvent fixed;
+    fixed.measure = 2;
+    fixed.position = 512;
+    fixed.tempoCount = 60;
+    fixed.kind = 1;
+    fixed.flags = kTempoFixed;
+    InsertTempoEvent(model, fixed);
+    AddTempoPoint(model, 2, 512, 90, 0, 0);
+    ASSERT_EQ(model.tempos.count, 2);
+    EXPECT_EQ(model.tempos.items[0].tempoCount, 90);
+    EXPECT_EQ(model.tempos.items[0].position, 512);
+    EXPECT_EQ(model.tempos.items[1].tempoCount, 60);
+    EXPECT_EQ(model.tempos.items[1].position, 511);
+    EXPECT_EQ(model.tempos.items[1].index, 1);
+    // A second computed point at the same place replaces the first.
+    AddTempoPoint(model, 2, 512, 70, 0, 0);
+    EXPECT_EQ(model.tempos.count, 2);
+    EXPECT_EQ(model.tempos.items[0].tempoCount, 70);
+}
+
+TEST(EventLists, ATempoPointIsACountOfEighthsOnTheFirstSlot)
+{
+    InterpretationModel model;
+    SetRegion(model, 3, 1, 4);
+    model.workRegion.start.slot = 2;
+    AddTempoPoint(model, 3, 0, 120, 0x8, 5);
+    AddTempoPoint(model, 1, 0, 100, 0, 0);
+    ASSERT_EQ(model.tempos.count, 2);
+    const TempoEvent& e = model.tempos.items[1];
+    EXPECT_EQ(e.measure, 3);
+    EXPECT_EQ(e.beatUnit, 512);
+    EXPECT_EQ(e.staffSlot, 2);
+    EXPECT_EQ(e.kind, 1);
+    EXPECT_EQ(e.flags, 0x18);
+    int16_t kindValue = 0;
+    std::memcpy(&kindValue, e.passData2, 2);
+    EXPECT_EQ(kindValue, 5);
+}
+
+TEST(EventLists, TheMeasureStartTableNamesTheLastEventAtOrBeforeEachMeasure)
+{
+    InterpretationModel model;
+    SetRegion(model, 1, 1, 5);
+    AddTempoPoint(model, 1, 0, 100, 0, 0);
+    AddTempoPoint(model, 2, 0, 110, 0, 0);
+    AddTempoPoint(model, 2, 300, 120, 0, 0);
+    AddTempoPoint(model, 4, 100, 130, 0, 0);
+    BuildTempoMeasureIndex(model);
+    ASSERT_EQ(model.tempoMeasureStarts.size(), 6u);
+    const int32_t expected[] = {0, 0, 1, 2, 2, 3};
+    for (int32_t m = 1; m <= 5; ++m)
+        EXPECT_EQ(model.tempoMeasureStarts[size_t(m)], expected[m]) << m;
+}
+
+MarkEvent Mark(int16_t kind, int16_t slot, int16_t measure, int32_t position, int16_t endMeasure = 0,
+               int32_t endPosition = 0)
+{
+    MarkEvent mark;
+    mark.kind = kind;
+    mark.staffSlot = slot;
+    mark.measure = measure;
+    mark.position = position;
+    mark.endMeasure = endMeasure;
+    mark.endPosition = endPosition;
+    return mark;
+}
+
+TEST(EventLists, ARitardandoInThreeStavesEntersTheMarkListOnce)
+{
+    InterpretationModel model;
+    SetRegion(model, 3, 1, 8);
+    EXPECT_EQ(InsertMark(model, Mark(kMarkTempoChangeA, 3, 2, 0, 4, 0)), 1);
+    EXPECT_EQ(InsertMark(model, Mark(kMarkTempoChangeA, 1, 2, 0, 4, 0)), -1);
+    EXPECT_EQ(InsertMark(model, Mark(kMarkTempoChangeB, 2, 3, 512, 5, 0)), -1);
+    EXPECT_EQ(model.marks.count, 2);
+    EXPECT_EQ(InsertMark(model, Mark(kMarkTempoChangeA, 1, 6, 0, 7, 0)), 1);
+    EXPECT_EQ(model.marks.count, 3);
+}
+
+TEST(EventLists, MarksAreSortedAndOneOnANoteGoesBeforeItsEquals)
+{
+    InterpretationModel model;
+    SetRegion(model, 2, 1, 4);
+    ModelNote note;
+    note.staffSlot = 1;
+    note.measure = 2;
+    note.position = 256;
+    AppendNote(model, note);
+    InsertMark(model, Mark(101, 2, 1, 0));
+    InsertMark(model, Mark(101, 1, 2, 256));
+    MarkEvent later = Mark(102, 1, 2, 256);
+    later.referencePosition = 9;
+    InsertMark(model, later);
+    EXPECT_EQ(InsertMark(model, Mark(kMarkOnNote, 0, 0, 1)), 1);
+    const int16_t kinds[] = {0, kMarkOnNote, 101, 102, 101};
+    ASSERT_EQ(model.marks.count, 5);
+    for (int32_t i = 1; i < 5; ++i) {
+        EXPECT_EQ(model.marks.items[size_t(i)].kind, kinds[i]) << i;
+        EXPECT_EQ(model.marks.items[size_t(i)].index, i);
+    }
+    EXPECT_EQ(model.marks.items[2].referencePosition, 256);
+    EXPECT_EQ(model.marks.items[3].referencePosition, 9);
+}
+
+TEST(EventLists, MarksKeepOneSpareElement)
+{
+    InterpretationModel model;
+    SetRegion(model, 1, 1, 4);
+    for (int32_t i = 0; i < 15; ++i)
+        InsertMark(model, Mark(101, 1, 1, i));
+    EXPECT_EQ(model.marks.count, 16);
+    EXPECT_GT(model.marks.Capacity(), model.marks.count);
+}
+
+TEST(EventLists, TwoBlankNotesAfterNoteFiveMoveNoteSixToEight)
+{
+    InterpretationModel model;
+    SetRegion(model, 1, 1, 1);
+    for (int32_t i = 1; i <= 8; ++i) {
+        ModelNote note;
+        note.position = i * 100;
+        note.articulationCodes[0] = int16_t(i);
+        AppendNote(model, note);
+    }
+    ASSERT_TRUE(InsertBlankNotes(model, 5, 2));
+    EXPECT_EQ(model.notes.count, 11);
+    EXPECT_EQ(model.notes.items[8].position, 600);
+    EXPECT_EQ(model.notes.items[8].index, 8);
+    for (int32_t i : {6, 7}) {
+        EXPECT_EQ(model.notes.items[size_t(i)].position, 0);
+        EXPECT_EQ(model.notes.items[size_t(i)].articulationCodes[0], 0);
+        EXPECT_EQ(model.notes.items[size_t(i)].index, i);
+    }
+    // Past the last note: appended at the end.
+    ASSERT_TRUE(InsertBlankNotes(model, 99, 20));
+    EXPECT_EQ(model.notes.count, 31);
+    EXPECT_EQ(model.notes.items[10].position, 800);
+}
+
+TEST(EventLists, SpansAreSortedAndAddedOncePerPlace)
+{
+    InterpretationModel model;
+    SetRegion(model, 2, 1, 4);
+    EXPECT_EQ(AddSpan(model, 2, 1, 0, 7, 0x2, 3), 0);
+    EXPECT_EQ(AddSpan(model, 1, 2, 0, 8, 0, 0), 1);
+    EXPECT_EQ(AddSpan(model, 1, 1, 0, 9, 0, 0), 0);
+    EXPECT_EQ(model.spans.items[1].code, 7);
+    EXPECT_EQ(model.spans.items[1].flags, 0x2);
+    EXPECT_EQ(model.spans.items[1].curveKind, 3);
+    EXPECT_EQ(model.spans.items[1].endMeasure, 2);
+    EXPECT_EQ(AddSpanOnce(model, 1, 3, 0, 4, 0, 0x1), 2);
+    EXPECT_EQ(AddSpanOnce(model, 1, 3, 0, 4, 0, 0x1), -1);
+    EXPECT_EQ(model.spans.items[2].flags, 0x10001);
+    SpanEvent copy = model.spans.items[0];
+    EXPECT_EQ(InsertSpan(model, copy), 1);
+    EXPECT_EQ(model.spans.items[1].flags, kSpanMadeHere);
+    EXPECT_EQ(model.spans.count, 5);
+}
+
+TEST(EventLists, CellsAreCopiedOutAndStoredBackOnlyInsideTheChunk)
+{
+    InterpretationModel model;
+    SetRegion(model, 2, 3, 2);
+    StaffMeasureCell cell = CopyCellOf(model, 4, 2);
+    cell.measure = 4;
+    cell.staffSlot = 2;
+    cell.key = 5;
+    cell.staff.staffName = "flute";
+    StoreCell(model, cell);
+    EXPECT_EQ(CopyCellOf(model, 4, 2).key, 5);
+    EXPECT_STREQ(CopyCellOf(model, 4, 2).staff.staffName.CStr(), "flute");
+    EXPECT_EQ(CopyCellOf(model, 4, 2).index, model.CellIndex(2, 4));
+    cell.measure = 5;
+    cell.key = 9;
+    StoreCell(model, cell);
+    cell.measure = 4;
+    cell.staffSlot = 3;
+    StoreCell(model, cell);
+    EXPECT_EQ(model.Cell(0).key, 0);
+    EXPECT_EQ(CopyCellOf(model, 5, 2).index, 0);
+}
+
+TEST(EventLists, TrailingRestsAreMeasuredBackToTheLastNote)
+{
+    InterpretationModel model;
+    SetRegion(model, 1, 1, 2);
+    model.workRegion.start.slot = 1;
+    model.Cell(model.CellIndex(1, 1)).measureLength = 4096;
+    model.Cell(model.CellIndex(1, 2)).measureLength = 4096;
+    struct Item {
+        int32_t position;
+        int32_t duration;
+        bool note;
+    };
+    const Item layer0[] = {{0, 1024, true}, {1024, 1024, false}, {2048, 2048, false}};
+    const Item layer1[] = {{0, 3072, true}, {3072, 1024, false}};
+    StaffMeasureCell& cell = model.Cell(model.CellIndex(1, 1));
+    auto add = [&](const Item* items, int32_t n, LayerSpan& span) {
+        span.first = model.notes.count;
+        for (int32_t i = 0; i < n; ++i) {
+            ModelNote note;
+            note.position = items[i].position;
+            note.duration = items[i].duration;
+            note.entryFlags = items[i].note ? 0xC0000000u : 0x80000000u;
+            span.last = AppendNote(model, note);
+        }
+    };
+    add(layer0, 3, cell.layers[0]);
+    add(layer1, 2, cell.layers[1]);
+    cell.layers[2].flags = 1;
+    cell.layers[3].flags = 1;
+    EXPECT_EQ(TrailingRestLength(model, 1, 1, 4096), 1024);
+    EXPECT_EQ(TrailingRestLength(model, 1, 2, 0), 1024);
+    EXPECT_EQ(TrailingRestLength(model, 1, 1, 2048), 0);
+    cell.layers[1].flags = 1;
+    EXPECT_EQ(TrailingRestLength(model, 1, 1, 4096), 3072);
+    cell.layers[0].flags = 1;
+    EXPECT_EQ(TrailingRestLength(model, 1, 1, 4096), kNoRestLength);
+}
+
+}  // namespace test_event_lists
