@@ -352,20 +352,6 @@ FAKE_SX stvabi::TGF* SX_LoadTGF(int16_t list, int16_t slot, int16_t measure, int
 
 // Keys of a major scale from its tonic, which lies above middle C by seven
 // half tones per sharp (or below by seven per flat).
-FAKE_SX int16_t SX_NoteToMidi(stvabi::EXNOTE* note, int16_t key, uint32_t)
-{
-    if (!note)
-        return 0;
-    static constexpr int16_t kScale[7] = {0, 2, 4, 5, 7, 9, 11};
-    const int32_t low = key & 0xFF;
-    const int32_t count = low < 8 ? low : low - 256;
-    const int32_t tonic = ((7 * count) % 12 + 12) % 12;
-    const int32_t step = note->tcd;
-    const int32_t degree = ((step % 7) + 7) % 7;
-    const int32_t octaves = (step - degree) / 7;
-    return int16_t(60 + tonic + kScale[degree] + 12 * octaves + note->alteration);
-}
-
 FAKE_SX void SX_FreeTGF(stvabi::TGF* tgf, uint32_t)
 {
     if (!tgf)
@@ -416,7 +402,18 @@ FAKE_SX int32_t SX_GetMeasureDuration(int16_t staff, int16_t measure, uint32_t)
 // sharps: enough to tell the notes and keys apart.
 FAKE_SX int16_t SX_NoteToMidi(stvabi::EXNOTE* note, int16_t key, uint32_t)
 {
-    return note ? int16_t(60 + note->tcd + note->alteration + (key & 0xFF) % 12) : int16_t(0);
+    if (!note)
+        return 0;
+    if (!g_host.noteToMidiByScale)
+        return int16_t(60 + note->tcd + note->alteration + (key & 0xFF) % 12);
+    static constexpr int16_t kScale[7] = {0, 2, 4, 5, 7, 9, 11};
+    const int32_t low = key & 0xFF;
+    const int32_t count = low < 8 ? low : low - 256;
+    const int32_t tonic = ((7 * count) % 12 + 12) % 12;
+    const int32_t step = note->tcd;
+    const int32_t degree = ((step % 7) + 7) % 7;
+    const int32_t octaves = (step - degree) / 7;
+    return int16_t(60 + tonic + kScale[degree] + 12 * octaves + note->alteration);
 }
 
 FAKE_SX void SX_StartStavioEdit(const char* text, uint32_t)

@@ -64,6 +64,9 @@ struct Host {
     // written back by SX_SaveTGF; a slot measure without one loads empty.
     std::map<std::tuple<int16_t, int16_t, int16_t>, Frame> frames;
     int32_t framesSaved = 0;
+    // SX_NoteToMidi: by the major scale of the key (the program's way) when
+    // set; else middle C plus the displacement and the key's low bits.
+    bool noteToMidiByScale = false;
     // Keys by (measure, staff) and measure lengths by (staff, measure);
     // 0 and 4096 when not given.
     std::map<std::pair<int16_t, int16_t>, int16_t> keys;

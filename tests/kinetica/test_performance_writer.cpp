@@ -339,7 +339,7 @@ TEST_F(PerformanceWriter, TempoRecordsCountTheirIncidentsPerMeasure)
 TEST_F(PerformanceWriter, ControllerEventsBecomeTheirMidiMessages)
 {
     kinetica::InterpretationModel& model = kinetica::Model();
-    model.Cell(model.CellIndex(2, 1)).staff.instrumentNumber = 0x41;  // timpani
+    model.Cell(model.CellIndex(2, 1)).staff.instrumentBits = 0x41;  // timpani
     AddController(4, 9000);
     AddController(4, -9000);
     AddController(4, 0);

@@ -119,7 +119,7 @@ TEST(PitchServices, KeysAwayAreSpelledWithSharpsInTheNotesKey)
 
 TEST(PitchServices, TheNthBlackKeyIsFoundByItsStep)
 {
-    fake_sx_host::Reset(1, 1);
+    fake_sx_host::Reset(1, 1).noteToMidiByScale = true;
     ModelBuilder build(1, 1);
     const int32_t note = build.Note(1, 0, 1024, 60);
     NoteAt(note).displacement = 0;
@@ -201,7 +201,7 @@ TEST(PitchServices, EntriesAreSilencedAndNotesFlaggedInTheirFrames)
     kn::MarkNoteInFrame(first, 2);
     EXPECT_EQ(host.savedEntries[0].xef & 0x400, 0x400);
     EXPECT_EQ(host.savedEntries[1].xef & 0x400, 0x400);
-    EXPECT_EQ(host.savedEntries[1].ef & 0x02000000u, 0u);
+    EXPECT_EQ(host.savedEntries[1].ef & 0x02000000u, 0x02000000u) << "the frame keeps the earlier mark";
     kn::SetNoteFrameFlags(first, 0x400000, false);
     EXPECT_EQ(host.savedEntries[0].notes[0].flag & 0x400000u, 0x400000u);
     host.savedEntries.clear();
@@ -228,7 +228,7 @@ TEST(PitchServices, AHarpHarmonicSoundsAnOctaveUp)
 {
     fake_sx_host::Reset(1, 1);
     ModelBuilder build(1, 1);
-    build.Cell(1, 1).staff.instrumentNumber = 'S';
+    build.Cell(1, 1).staff.instrumentBits = (build.Cell(1, 1).staff.instrumentBits & ~0xFFu) | 'S';
     const int32_t note = build.Note(1, 0, 4096, 55);
     NoteAt(note).articulationCodes[0] = 76;
     kn::StringHarmonicsPass(kn::kStyleStringHarmonics);
@@ -347,7 +347,7 @@ TEST(PitchServices, OrnamentsOnLowSustainedNotesAreSlowerWhenHumanised)
         EXPECT_EQ(kn::OrnamentSpeedForNote(c.note, strings, humanised), c.speed) << c.note;
     EXPECT_EQ(kn::OrnamentSpeedForNote(middle, strings, kn::OrnamentSpeeds{1000, 1600, false}), 1000);
     kn::StaffPlaybackAttributes timpani;
-    timpani.instrumentNumber = 'A';
+    timpani.instrumentBits = 'A';
     EXPECT_EQ(kn::OrnamentSpeedForNote(middle, timpani, humanised), 1600);
     timpani.libraryName = "staviosampleon";
     EXPECT_EQ(kn::OrnamentSpeedForNote(middle, timpani, humanised), 2000);

@@ -31,10 +31,18 @@ constexpr int16_t kMarkOnNote = 25;  // the position field holds a note index
 constexpr int16_t kMarkTempoChangeA = 63;
 constexpr int16_t kMarkTempoChangeB = 64;
 
-// Controller kinds the insertion clamps or lets coincide.
-constexpr int16_t kControllerVolume = 3;
-constexpr int16_t kControllerModulation = 15;
-constexpr int16_t kControllerTechnique = 22;
+// Controller event kinds: the insertion clamps or lets some coincide, the
+// writer turns each into its message.
+enum ControllerKind : int16_t {
+    kControllerVolume = 3,
+    kControllerPitchBend = 4,
+    kControllerPressure = 5,
+    kControllerModulation = 15,
+    kControllerProgram = 20,
+    kControllerRaw = 21,
+    kControllerTechnique = 22,
+};
+
 constexpr uint16_t kControllerBeforeMinimum = 0x4;  // may sit before 10 VDU at the region start
 
 constexpr uint16_t kTempoFixed = 0x1;

@@ -212,7 +212,7 @@ bool WriteContinuous(InterpretationModel& model, const PrefSettings& prefs, bool
         if (event.staffSlot != previousSlot || event.measure != previousMeasure) {
             const StaffPlaybackAttributes& staff = model.SlotInstrument(event.staffSlot);
             staffNumber = staff.staffNumber;
-            quietVolume = (staff.instrumentBits & kUnpitchedPercussion) || staff.instrumentNumber == kTimpani;
+            quietVolume = (staff.instrumentBits & kUnpitchedPercussion) || staff.InstrumentNumber() == kTimpani;
             previousSlot = event.staffSlot;
             previousMeasure = event.measure;
         }

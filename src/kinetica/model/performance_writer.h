@@ -6,17 +6,9 @@
 
 #include <cstdint>
 
-namespace kinetica {
+#include "kinetica/model/event_lists.h"
 
-// Controller event kinds the writer knows.
-enum ControllerKind : int16_t {
-    kControllerVolume = 3,
-    kControllerPitchBend = 4,
-    kControllerPressure = 5,
-    kControllerProgram = 20,
-    kControllerRaw = 21,
-    kControllerTechnique = 22,
-};
+namespace kinetica {
 
 // What the writer asks of the passes' services; each has a neutral answer
 // until its service is set: the automatic dynamic approach, level 0, and

@@ -320,7 +320,7 @@ void StringHarmonicsPass(uint32_t styleOptions)
                     InterpretationModel::AddArticulationCode(first, kStringHarmonicCode);
                 }
             }
-        } else if (staff.instrumentNumber == kHarpInstrument && HasCode76Or111(i)) {
+        } else if (staff.InstrumentNumber() == kHarpInstrument && HasCode76Or111(i)) {
             first.velocity = int16_t(first.velocity - kHarmonicSoftening);
             first.keyOffset = int16_t(first.keyOffset + 12);
             InterpretationModel::AddArticulationCode(first, kStringHarmonicCode);
@@ -343,7 +343,7 @@ int32_t OrnamentSpeedForNote(int32_t note, const StaffPlaybackAttributes& staff,
         else if (key < 60)
             factor = double(key - 60) / 120 + 1;
     }
-    if (staff.instrumentNumber == kTimpani || (staff.instrumentBits & kInstrumentUnpitched)) {
+    if (staff.InstrumentNumber() == kTimpani || (staff.instrumentBits & kInstrumentUnpitched)) {
         base = speeds.tremoloSpeed;
         if (staff.deviceName.Contains("sampleon") || staff.libraryName.Contains("sampleon"))
             factor = 1.25;
