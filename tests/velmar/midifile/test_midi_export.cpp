@@ -44,6 +44,7 @@
 #include "velmar/plugins/internal_plugins.h"
 #include "velmar/shapes/interpretation_settings.h"
 #include "velmar/util/velmarfile.h"
+#include "velmar/view/music_window.h"
 #include "win32/winuser.h"
 
 namespace midi_export_test {
@@ -354,6 +355,31 @@ TEST_F(MidiExport, CancelDuringTheSecondTrackLeavesNoFile)
     EXPECT_EQ(cancel.seen, 2);
     EXPECT_FALSE(std::filesystem::exists(out));
     EXPECT_FALSE(std::filesystem::exists(out + ".part"));
+}
+
+// A click in the music view while the performance is written breaks the
+// export off: no file, and no failure message for what the user asked for.
+TEST_F(MidiExport, AClickInTheMusicViewWhileThePerformanceIsWrittenCancelsTheExport)
+{
+    ImportScore({{{60, 0, 1024}, {62, 4096, 5120}, {64, 8192, 9216}}});
+    ASSERT_TRUE(RegisterProgramWindowClasses());
+    HWND frame = CreateWindowExA(0, kSelHandleWindowClass, "music", WS_OVERLAPPEDWINDOW, 0, 0, 400, 300, nullptr,
+                                 nullptr, nullptr, nullptr);
+    HWND view = CreateWindowExA(0, kSelHandleWindowClass, "view", WS_CHILD, 0, 0, 400, 300, frame, nullptr,
+                                nullptr, nullptr);
+    ASSERT_NE(view, nullptr);
+    SetMusicWindowItems(frame, view);
+    MSG waiting{};
+    while (PeekMessageA(&waiting, nullptr, WM_KEYFIRST, WM_MOUSELAST, PM_REMOVE)) {
+    }
+    ASSERT_TRUE(PostMessageA(view, WM_LBUTTONDOWN, 0, 0));
+    StvClearMessageBoxLog();
+    const int32_t result = ExportMidiFile(out.c_str(), kMidiExportFormatOne, nullptr, 0, 0);
+    SetMusicWindowItems(nullptr, nullptr);
+    DestroyWindow(frame);
+    EXPECT_EQ(result, kMidiExportCancelled);
+    EXPECT_FALSE(std::filesystem::exists(out));
+    EXPECT_EQ(StvMessageBoxLogCount(), 0);
 }
 
 TEST_F(MidiExport, AFailedWriteReportsItsErrorAndLeavesNoFile)
