@@ -25,6 +25,14 @@ struct MidoReading {
         int value;
     };
     std::vector<Control> controls;               // control changes in file order
+    struct Program {
+        int track;
+        int tick;
+        int channel;
+        int program;
+    };
+    std::vector<Program> programs;               // program changes in file order
+    std::map<int, int> trackEnds;                // by track, the tick of its end
     std::string text;                            // what the reader printed
 };
 
@@ -55,6 +63,10 @@ for i, track in enumerate(f.tracks):
             print('note', i, t, m.velocity, m.channel)
         elif m.type == 'control_change':
             print('control', m.channel, m.control, m.value)
+        elif m.type == 'program_change':
+            print('program', i, t, m.channel, m.program)
+        elif m.type == 'end_of_track':
+            print('end', i, t)
 )";
     MidoReading out;
     const std::string script = (std::filesystem::current_path() / "mido_check.py").string();
@@ -78,6 +90,14 @@ for i, track in enumerate(f.tracks):
             MidoReading::Control control{};
             lines >> control.channel >> control.control >> control.value;
             out.controls.push_back(control);
+        } else if (word == "program") {
+            MidoReading::Program program{};
+            lines >> program.track >> program.tick >> program.channel >> program.program;
+            out.programs.push_back(program);
+        } else if (word == "end") {
+            int track = 0, at = 0;
+            lines >> track >> at;
+            out.trackEnds[track] = at;
         }
     }
     return out;

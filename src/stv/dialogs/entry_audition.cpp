@@ -2,14 +2,21 @@
 
 #include <vector>
 
+#include "stv/shell/music_view_scroll.h"
 #include "stv/tools/stavio_tool.h"
 #include "stv/tools/tool_table.h"
 #include "velmar/entry/entryrec.h"
 #include "velmar/entry/tentry.h"
 #include "velmar/entrydraw/key_spec.h"
 #include "velmar/entrydraw/note_keys.h"
+#include "velmar/entry/measure_staff_info.h"
+#include "velmar/graphics/gstate.h"
+#include "velmar/layout/cursor_staff_pos.h"
+#include "velmar/layout/gfhold.h"
+#include "velmar/layout/meas_spacing_opts.h"
 #include "velmar/layout/iulist.h"
 #include "velmar/layout/mspec.h"
+#include "velmar/layout/staff_spec.h"
 #include "velmar/options/playback_transport_options.h"
 #include "velmar/playback/output_channel.h"
 #include "velmar/playback/patch_spec.h"
@@ -41,6 +48,79 @@ MIDIPACKET ChannelPacket(int16_t channel, uint8_t status, uint8_t key, uint8_t v
     packet.data[0] = key;
     packet.data[1] = velocity;
     return packet;
+}
+
+// Bits of the measure's display word: spacing by the frame's own duration
+// and the positioning mode.
+constexpr uint16_t kAuditionUseFrameDuration = 0x0008;
+constexpr uint16_t kAuditionPositionMode = 0x0007;
+
+// What laying the frames out changes of the drawing state, put back when
+// the preparation ends.
+class AuditionDrawingKept {
+public:
+    AuditionDrawingKept()
+        : scale(GlobalGState.GetScale()), fontScaling(GlobalGState.GetFontScaling()),
+          measureOrigin(GlobalGState.measureOrigin), cursorStaff(GetCursorStaffVPos())
+    {
+    }
+    ~AuditionDrawingKept()
+    {
+        GlobalGState.SetScale(scale, true, true);
+        GlobalGState.SetFontScaling(fontScaling, true);
+        GlobalGState.measureOrigin = measureOrigin;
+        SetCursorStaffVPos(cursorStaff);
+    }
+    AuditionDrawingKept(const AuditionDrawingKept&) = delete;
+    AuditionDrawingKept& operator=(const AuditionDrawingKept&) = delete;
+
+private:
+    float scale;
+    float fontScaling;
+    int32_t measureOrigin;
+    int32_t cursorStaff;
+};
+
+// The frame's entries take the places they have on screen: note positions
+// on the tracker's staff, horizontal positions over the measure's width as
+// the tracker has it, so that a point in the view finds the entry under it.
+// The notes keep their sounding pitches: nothing here transposes them.
+void LayOutAuditionFrame(AuditionItem& item, const MSPEC& spec, const KeySpec& key)
+{
+    TGRAF& frame = item.frame;
+    if (frame.GetEntryCount() == 0)
+        return;
+    const int16_t staff = item.staff;
+    const int16_t measure = item.measure;
+    MeasureStaffInfo info;
+    info.Load(staff, measure);
+    const StaffSpec staffSpec(staff, measure, 0);
+    GFHOLD holder;
+    if (!holder.Load(uint16_t(staff), uint16_t(measure)))
+        holder.clef = info.actualClef;
+    const uint16_t frameId = uint16_t(holder.frames[item.layer & 3]);
+    if (frameId != 0)
+        frame.ApplyFrameOptions(frameId, uint16_t(staff), uint16_t(measure), &info.timeSig, &key, false);
+    frame.ResetAutoFlagsInRange(0, INT32_MAX);
+    frame.ApplyClef(staffSpec, holder, 0, INT32_MAX);
+
+    const float staffPercent = item.tracker.systemScale * item.tracker.staffScale / 100.0f;
+    GlobalGState.SetFontScaling(staffPercent, true);
+    const int32_t staffY = item.tracker.staffY;
+    SetCursorStaffVPos(staffY);
+    frame.ApplyStaffSpecToEntries(measure, staffSpec, staffY, 0, INT32_MAX);
+    frame.CalcEntryLayouts(0, 0, staff, measure, staffSpec, &key, staffY, 0, INT32_MAX);
+
+    const MeasSpacingOpts& spacing = GetMeasSpacingOpts();
+    const int32_t front = spacing.GetFrontSpaceOfMSPEC(spec.record);
+    const int32_t back = spacing.GetBackSpaceOfMSPEC(spec.record);
+    const int32_t width = item.tracker.width - front - back;
+    GlobalGState.measureOrigin = item.tracker.left + front;
+    if (width > 0) {
+        const uint16_t flags = spec.record.auxflag;
+        frame.PositionEntries(width, width, info.timeSig, (flags & kAuditionUseFrameDuration) != 0,
+                              int16_t(flags & kAuditionPositionMode), measure, front, back, true);
+    }
 }
 
 // The staves an audition of the key covers, top to bottom.
@@ -177,6 +257,8 @@ void EntryAudition::Prepare()
 
     PatchSpec patches[kPlayChannelCount] = {};
     ApplyInstPlayRecordsToSpecs(patches);
+    const AuditionDrawingKept keptDrawing;
+    GlobalGState.SetScale(GetCurrentViewPercent(), true, true);
     bool channelSent[kPlayChannelCount] = {};
     for (int32_t i = 0; i < itemCount; ++i) {
         AuditionItem& item = items[i];
@@ -198,6 +280,7 @@ void EntryAudition::Prepare()
                                       percussion, false, &keySpec) != 0) {
             item.keyCode = code;
             item.percussion = percussion;
+            LayOutAuditionFrame(item, spec, keySpec);
         }
     }
 }

@@ -11,6 +11,7 @@
 #include "velmar/playback/click_settings.h"
 #include "velmar/playback/play_run.h"
 #include "velmar/playback/playback_options.h"
+#include "velmar/playback/run_state.h"
 #include "velmar/services/progress_services.h"
 #include "velmar/util/app_globals.h"
 #include "velmar/util/user_break.h"
@@ -95,6 +96,11 @@ bool PlayMeasureRange(int16_t staff, int16_t firstMeasure, int16_t endMeasure, u
     if (!keepClick)
         ClickSettings::SetByte20(0);
     const bool sendPatches = PlaybackOptions::SendsPatchesAtStart(&options);
+    // A run asked for by a plug-in or the MIDI tool is the score's alone: a
+    // movie that follows playback would jump to wherever the range starts.
+    RunMovieSettings& movie = GetRunMovieSettings();
+    const bool keptMovieSync = movie.syncOn;
+    movie.syncOn = false;
 
     uint16_t playedList = listId;
     if (staff != 0) {
@@ -138,6 +144,7 @@ bool PlayMeasureRange(int16_t staff, int16_t firstMeasure, int16_t endMeasure, u
     ::SetCursor(previousCursor);
     if (!keepClick)
         ClickSettings::SetByte20(keptClick);
+    movie.syncOn = keptMovieSync;
     if (staff != 0)
         DeleteInstListAndPair(kSingleStaffPlayList);
 

@@ -1,6 +1,8 @@
 #include "stv/entrytools/handle_drawing_flags.h"
 
 #include "stv/entrytools/special_tool_handles.h"
+#include "velmar/graphics/gstate.h"
+#include "velmar/view/selection_list.h"
 
 namespace {
 
@@ -68,3 +70,9 @@ int16_t SetHandleStaff(int16_t staff)
     return previous;
 }
 int16_t GetHandleStaff() { return int16_t(GetSpecialHandleHooks().noteFilter); }
+
+void SetHandlePoint(uint32_t key, SELECTIONS* record, int32_t x, int32_t y)
+{
+    record->SetPosition(x + GlobalGState.pageXOffset, y, 0, 0);
+    record->SetKey(key);
+}

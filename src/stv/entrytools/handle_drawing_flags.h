@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+struct SELECTIONS;
+
 bool SetDrawingModeFlag(bool on);
 bool GetDrawingModeFlag();
 
@@ -43,3 +45,8 @@ int16_t GetHandleLayer();
 // 0 every staff, -1 the next one drawn, else that staff.
 int16_t SetHandleStaff(int16_t staff);
 int16_t GetHandleStaff();
+
+// Places a handle: the record gets the device point of the page position
+// (x, y) in the current drawing state, the horizontal page offset added to
+// x, and the key of what the handle edits.
+void SetHandlePoint(uint32_t key, SELECTIONS* record, int32_t x, int32_t y);

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "stv/entrytools/edited_cell_view.h"
+#include "stv/entrytools/handle_drawing_flags.h"
 #include "stv/entrytools/staff_tracker_access.h"
 #include "velmar/reports/staff_tracker.h"
 #include "velmar/util/layers.h"
@@ -80,17 +81,15 @@ void FillBeamPair(SELECTIONS* pair, const BeamHandleInfo& info, int32_t firstX, 
 {
     SELECTIONS& start = pair[0];
     SELECTIONS& end = pair[1];
-    start.SetKey(info.entry);
     start.itemKind = startKind;
-    start.SetPosition(firstX, BeamY(info, firstX), 0, 0);
+    SetHandlePoint(info.entry, &start, firstX, BeamY(info, firstX));
     start.toolWords[0] = info.run;
     start.toolWords[1] = info.rise;
     start.toolWords[2] = info.x0;
     start.toolWords[3] = info.y0;
     start.toolWords[4] = info.stemUp ? 1 : 0;
-    end.SetKey(info.entry);
     end.itemKind = endKind;
-    end.SetPosition(lastX, BeamY(info, lastX), 0, 0);
+    SetHandlePoint(info.entry, &end, lastX, BeamY(info, lastX));
     end.extraKeyWords[0] = levelWord;
     end.extraKeyWords[1] = secondary;
     end.extraKeyWords[2] = index;
@@ -299,10 +298,9 @@ void AddNoteHandle(const NoteHandleInfo& info)
         item = AddSelectionItems(1);
     if (!item)
         return;
-    item->SetKey(info.entry);
     item->itemKind = info.altered ? kSpecialNoteAltered : kSpecialNotePlain;
     item->staffWord = noteIndex;
-    item->SetPosition(info.x, info.y, 0, 0);
+    SetHandlePoint(info.entry, item, info.x, info.y);
     item->SetAuxData(stuff);
 }
 
@@ -325,9 +323,8 @@ void AddAccidentalHandle(uint32_t entry, int16_t noteIndex, int32_t x, int32_t y
     stuff.offsetY = offsetY;
     stuff.flags[0] = flag0;
     stuff.flags[1] = flag1;
-    item->SetKey(entry);
     item->itemKind = altered ? kSpecialAccidentalAltered : kSpecialAccidentalPlain;
-    item->SetPosition(x, y, 0, 0);
+    SetHandlePoint(entry, item, x, y);
     item->SetAuxData(stuff);
 }
 
@@ -341,13 +338,11 @@ void AddStemHandles(uint32_t entry, int32_t firstX64, int32_t firstY, int32_t se
         return;
     const int16_t kind =
         altered ? (beamStemMode ? kSpecialBeamStemAltered : kSpecialStemAltered) : kSpecialStemPlain;
-    pair[0].SetKey(entry);
     pair[0].itemKind = kind;
-    pair[0].SetPosition(HandleRoundDiv(firstX64, 64), firstY, 0, 0);
+    SetHandlePoint(entry, &pair[0], HandleRoundDiv(firstX64, 64), firstY);
     pair[0].extraKeyWords[0] = 1;  // the first stem end
-    pair[1].SetKey(entry);
     pair[1].itemKind = kind;
-    pair[1].SetPosition(HandleRoundDiv(secondX64, 64), secondY, 0, 0);
+    SetHandlePoint(entry, &pair[1], HandleRoundDiv(secondX64, 64), secondY);
     pair[1].extraKeyWords[0] = 0;
 }
 
@@ -360,9 +355,8 @@ void AddCustomStemHandle(uint32_t entry, int32_t x64, int32_t y64, int16_t tag, 
         item = AddSelectionItems(1);
     if (!item)
         return;
-    item->SetKey(entry);
     item->itemKind = tag;
-    item->SetPosition(HandleRoundDiv(x64, 64), HandleRoundDiv(y64, 64), 0, 0);
+    SetHandlePoint(entry, item, HandleRoundDiv(x64, 64), HandleRoundDiv(y64, 64));
     item->extraKeyWords[0] = flag;
 }
 
@@ -430,15 +424,14 @@ void AddDotHandles(uint32_t entry, const ENOTE& note, int32_t dotCount, int32_t 
         stuff.note = note;
         stuff.first = i == 0 ? 1 : 0;
         SELECTIONS& item = items[i];
-        item.SetKey(entry);
         item.itemKind = kSpecialDot;
         item.staffWord = noteIndex;
         if (i == 0) {
-            item.SetPosition(firstX, y, 0, 0);
+            SetHandlePoint(entry, &item, firstX, y);
             item.point.x -= halfW;
             item.point.y -= halfH;
         } else {
-            item.SetPosition(lastX, y, 0, 0);
+            SetHandlePoint(entry, &item, lastX, y);
             item.point.x += halfW;
             item.point.y += halfH;
         }
@@ -563,9 +556,8 @@ void AddToggleHandles(const ToggleEntry* entries, int32_t count)
         ToggleMarks(code, entry, &above, &below);
         const bool tall = (entry.flags & 0x10000000) != 0;
         SELECTIONS& up = items[0];
-        up.SetKey(entry.entry);
         up.itemKind = kSpecialToggleAbove;
-        up.SetPosition(entry.x, tracker.topLineY + kToggleDistance, 0, 0);
+        SetHandlePoint(entry.entry, &up, entry.x, tracker.topLineY + kToggleDistance);
         up.point.x += halfW;
         if (tall)
             up.point.y -= raise;
@@ -573,9 +565,8 @@ void AddToggleHandles(const ToggleEntry* entries, int32_t count)
         up.marked = above;
         if (withBelow) {
             SELECTIONS& down = items[1];
-            down.SetKey(entry.entry);
             down.itemKind = kSpecialToggleBelow;
-            down.SetPosition(entry.x, tracker.bottomLineY - kToggleDistance, 0, 0);
+            SetHandlePoint(entry.entry, &down, entry.x, tracker.bottomLineY - kToggleDistance);
             down.point.x += halfW;
             if (tall)
                 down.point.y += raise;
@@ -639,12 +630,11 @@ void AddTieHandles(const TieHandleInfo& info)
     const int16_t kind = info.endPiece ? kSpecialTieEndSide : kSpecialTieStartSide;
     for (int32_t i = 0; i < kTieHandleCount; ++i) {
         SELECTIONS& item = items[i];
-        item.SetKey(entry);
         item.itemKind = kind;
         item.staffWord = info.noteId;
         item.extraKeyWords[0] = int16_t((i << 8) | bits);
         item.extraKeyWords[1] = info.layer;
-        item.SetPosition(at[i].x, at[i].y, 0, 0);
+        SetHandlePoint(entry, &item, at[i].x, at[i].y);
         if (fresh) {
             item.handleKind = i >= 3 ? kHandleHidden : 0;
             item.locked = i >= 3;
@@ -683,16 +673,14 @@ void AddFlipStubHandles(const ToggleEntry& entry, int32_t x64)
     const int32_t raise = tall ? GetHandleHeight() * 3 / 2 : 0;
     constexpr int32_t kStubDistance = 24 * 11 / 4;
     SELECTIONS& up = items[0];
-    up.SetKey(entry.entry);
     up.itemKind = kSpecialToggleAbove;
-    up.SetPosition(x, tracker.topLineY + kStubDistance, 0, 0);
+    SetHandlePoint(entry.entry, &up, x, tracker.topLineY + kStubDistance);
     up.point.y -= raise;
     up.toolWords[0] = entry.position;
     up.marked = entry.hasStub && !entry.stubDown;
     SELECTIONS& down = items[1];
-    down.SetKey(entry.entry);
     down.itemKind = kSpecialToggleBelow;
-    down.SetPosition(x, tracker.bottomLineY - kStubDistance, 0, 0);
+    SetHandlePoint(entry.entry, &down, x, tracker.bottomLineY - kStubDistance);
     down.point.y += raise;
     down.toolWords[0] = entry.position;
     down.marked = entry.hasStub && entry.stubDown;

@@ -28,6 +28,7 @@
 #include "velmar/playback/play_run.h"
 #include "velmar/playback/midi_naming.h"
 #include "velmar/playback/play_specs.h"
+#include "velmar/playback/range_play.h"
 #include "velmar/playback/play_state.h"
 #include "velmar/playback/playback_options.h"
 #include "velmar/playback/time_code.h"
@@ -866,11 +867,25 @@ int32_t ExportMidiFile(const char* destination, int32_t mode, const EREGION* reg
     // the program has not started one.
     const bool loadedHere = !StvMidiBinding::IsLoaded() && StvMidiBinding::Load("StvMidi", true, nullptr) == kMidiLoadStarted;
     const MeasPos end(range.endMeasure != 0 ? range.endMeasure : kPlayRunAfterLastMeasure, 0);
-    const bool rendered = PlayRegion(MeasPos(range.startMeasure, 0), range.startPass, end, range.endPass,
-                                     staffList ? kExportStaffList : kAllStavesIUList, true, 3, kPlayOutputCollectFirst, kPlaySpecsPrepare, true, false,
-                                     false, false, &playRun, nullptr, true, false, 0);
-    int32_t result = kMidiExportNoRun;
-    if (rendered) {
+    // The run is written measure by measure into the temporary file; every
+    // channel's patch opens it, so that the file plays with the sounds the
+    // score asks for from its first note. The performance data stays on:
+    // edited velocities and timings belong in the file as they sound.
+    PlaybackRunValues run;
+    run.playSpecMode = kPlaySpecsPrepare;
+    run.reenableControls = false;
+    run.initialPatch = true;
+    run.endMark = true;
+    PlaybackSink sink;
+    sink.outputKind = kPlayOutputCollectFirst;
+    sink.writer = &playRun;
+    bool started = false;
+    const bool generated = RunPlaybackRange(MeasPos(range.startMeasure, 0), range.startPass, end, range.endPass,
+                                            staffList ? kExportStaffList : kAllStavesIUList, run, true, true, true,
+                                            false, sink, nullptr, 0, &started);
+    // A click in the music view broke the run off: nothing is written.
+    int32_t result = started && !generated ? kMidiExportCancelled : kMidiExportNoRun;
+    if (started && generated) {
         VELMARFILE out(destination);
         result = RunMidiExport(out, playRun, perStaff, range, mode, markers, patches, practice, arrangement);
     }

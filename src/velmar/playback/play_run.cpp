@@ -455,14 +455,8 @@ int32_t PlayFromPosition(MeasPos* current, int16_t* currentPass, const MeasPos& 
         if (countOffMeasure)
             continue;
         if (at.measure == 0 || endReached) {
-            if (emitEndMark) {
-                MeasPos mark = end;
-                if (mark.measure == kPlayRunAfterLastMeasure)
-                    mark.measure = int16_t(GetMeasureCount() + 1);
-                MSPEC spec;
-                const int32_t duration = spec.Load(mark.measure) ? TIMESIG(spec).GetMeasureDuration() : 0;
-                QueueMeasureMarkPacket(mark, 1, run.generationTime, outputKind, renderTarget != nullptr, duration);
-            }
+            if (emitEndMark)
+                QueueRunEndMark(end, outputKind, renderTarget != nullptr);
             result = 1;
             break;
         }
@@ -477,6 +471,16 @@ int32_t PlayFromPosition(MeasPos* current, int16_t* currentPass, const MeasPos& 
     run.hasRenderTarget = savedHasTarget;
     run.renderTarget = savedTarget;
     return result;
+}
+
+bool QueueRunEndMark(const MeasPos& end, int32_t outputKind, bool render)
+{
+    MeasPos mark = end;
+    if (mark.measure == kPlayRunAfterLastMeasure)
+        mark.measure = int16_t(GetMeasureCount() + 1);
+    MSPEC spec;
+    const int32_t duration = spec.Load(mark.measure) ? TIMESIG(spec).GetMeasureDuration() : 0;
+    return QueueMeasureMarkPacket(mark, 1, GetRunState().generationTime, outputKind, render, duration);
 }
 
 // ---- The stop -----------------------------------------------------------------------

@@ -82,6 +82,11 @@ int32_t PlayFromPosition(MeasPos* current, int16_t* currentPass, const MeasPos& 
                          int32_t outputKind, PlacementTarget* renderTarget, PlayState& state, bool clampStartToPickup,
                          bool emitEndMark, int16_t countOffMeasures, int32_t clickUnit, int16_t staffNumber);
 
+// The measure mark that closes a performance at its end (after the last
+// measure for kPlayRunAfterLastMeasure), at the generation time reached:
+// a written performance keeps the length of its last measure by it.
+bool QueueRunEndMark(const MeasPos& end, int32_t outputKind, bool render);
+
 // Plays the music from measure 1 up to the start at once, sending only the
 // patches, controllers, pitch bends and pressures it meets, so that the
 // channels are in the state they would have at the start.

@@ -27,12 +27,13 @@ bool StartPlaybackWithFlags(const MeasPos& start, int16_t startPass, uint16_t li
     return StartPlayback(start, startPass, listId, (optionBits & kRangePlayClearRepeats) != 0,
                          uint16_t(optionBits & kRangePlayPerformance), sink.outputKind, run.playSpecMode,
                          (optionBits & kRangePlayMidiExpressions) != 0, (optionBits & kRangePlayTempoScaling) != 0,
-                         false, sink.writer, click, false, false);
+                         false, sink.writer, click, run.initialPatch, run.clampStartToPickup);
 }
 
 bool RunPlaybackMeasureLoop(const MeasPos& start, int16_t startPass, const MeasPos& end, int16_t endPass,
                             uint16_t listId, const PlaybackRunValues& run, uint16_t optionBits,
-                            const PlaybackSink& sink, const ClickRequest* click, int16_t staffNumber)
+                            const PlaybackSink& sink, const ClickRequest* click, int16_t staffNumber,
+                            bool* started)
 {
     StatusProgressState savedStatus;
     savedStatus.Save();
@@ -43,7 +44,10 @@ bool RunPlaybackMeasureLoop(const MeasPos& start, int16_t startPass, const MeasP
     const HCURSOR previousCursor = SetCursor(WaitCursor);
 
     bool finished = true;
-    if (StartPlaybackWithFlags(start, startPass, listId, run, optionBits, sink, click)) {
+    const bool running = StartPlaybackWithFlags(start, startPass, listId, run, optionBits, sink, click);
+    if (started)
+        *started = running;
+    if (running) {
         MeasPos current = start;
         MeasPos chunkEnd(start.measure, kEndOfMeasure);
         int16_t pass = startPass;
@@ -55,14 +59,17 @@ bool RunPlaybackMeasureLoop(const MeasPos& start, int16_t startPass, const MeasP
             if (!PlayMeasures(&current, &chunkEnd, &pass, end, endPass, lastChunk, listId,
                               (optionBits & kRangePlayMidiExpressions) != 0,
                               uint16_t(optionBits & kRangePlayPerformance), sink.outputKind, nullptr, kClickUnitNone,
-                              false, GetPlayState(), false, nullptr, staffNumber, false)) {
+                              false, GetPlayState(), run.clampStartToPickup, nullptr, staffNumber, false)) {
                 // The engine's own break test leaves the click waiting.
                 FlushMouseBreaks();
                 finished = false;
                 break;
             }
-            if (current.measure == 0 || (endPass == 0 && current.measure == end.measure) || lastChunk)
+            if (current.measure == 0 || (endPass == 0 && current.measure == end.measure) || lastChunk) {
+                if (run.endMark)
+                    QueueRunEndMark(end, sink.outputKind, false);
                 break;
+            }
             if (PeekMouseBreak()) {
                 finished = false;
                 break;
@@ -82,7 +89,8 @@ bool RunPlaybackMeasureLoop(const MeasPos& start, int16_t startPass, const MeasP
 
 bool RunPlaybackRange(const MeasPos& start, int16_t startPass, const MeasPos& end, int16_t endPass, uint16_t listId,
                       const PlaybackRunValues& run, bool clearRepeats, bool performance, bool midiExpressions,
-                      bool tempoScaling, const PlaybackSink& sink, const ClickRequest* click, int16_t staffNumber)
+                      bool tempoScaling, const PlaybackSink& sink, const ClickRequest* click, int16_t staffNumber,
+                      bool* started)
 {
     uint16_t bits = 0;
     if (clearRepeats)
@@ -93,5 +101,6 @@ bool RunPlaybackRange(const MeasPos& start, int16_t startPass, const MeasPos& en
         bits |= kRangePlayMidiExpressions;
     if (tempoScaling)
         bits |= kRangePlayTempoScaling;
-    return RunPlaybackMeasureLoop(start, startPass, end, endPass, listId, run, bits, sink, click, staffNumber);
+    return RunPlaybackMeasureLoop(start, startPass, end, endPass, listId, run, bits, sink, click, staffNumber,
+                                  started);
 }

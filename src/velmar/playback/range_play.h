@@ -21,8 +21,11 @@ struct PlaybackSink {
 
 // What a range run hands unchanged to the start and the stop of the run.
 struct PlaybackRunValues {
-    int32_t playSpecMode = 0;      // kPlaySpecs… of play_run.h
-    bool reenableControls = true;  // the stop enables the playback controls again
+    int32_t playSpecMode = 0;         // kPlaySpecs… of play_run.h
+    bool reenableControls = true;     // the stop enables the playback controls again
+    bool initialPatch = false;        // the start sends every channel's patch first
+    bool clampStartToPickup = false;  // a start inside a pickup moves to its music
+    bool endMark = false;             // a range generated to its end closes with a measure mark
 };
 
 // Playback option bits a range run passes on, as the options record has them.
@@ -54,4 +57,5 @@ bool RunPlaybackMeasureLoop(const MeasPos& start, int16_t startPass, const MeasP
 // RunPlaybackMeasureLoop with the option bits made from four switches.
 bool RunPlaybackRange(const MeasPos& start, int16_t startPass, const MeasPos& end, int16_t endPass, uint16_t listId,
                       const PlaybackRunValues& run, bool clearRepeats, bool performance, bool midiExpressions,
-                      bool tempoScaling, const PlaybackSink& sink, const ClickRequest* click, int16_t staffNumber);
+                      bool tempoScaling, const PlaybackSink& sink, const ClickRequest* click, int16_t staffNumber,
+                      bool* started = nullptr);

@@ -17,6 +17,10 @@
 #include "velmar/db/record_access_document.h"
 #include "velmar/entry/entryrec.h"
 #include "velmar/entry/tentry.h"
+#include "velmar/entry/tgraf_save.h"
+#include "velmar/graphics/gstate.h"
+#include "velmar/layout/cursor_staff_pos.h"
+#include "velmar/layout/meas_spacing_opts.h"
 #include "velmar/layout/instused.h"
 #include "velmar/layout/iulist.h"
 #include "velmar/layout/mspec.h"
@@ -25,6 +29,7 @@
 #include "velmar/playback/output_channel.h"
 #include "velmar/playback/play_specs.h"
 #include "velmar/records/layer_frame.h"
+#include "velmar/reports/staff_tracker.h"
 #include "velmar/util/current_selection.h"
 #include "velmar/util/layers.h"
 
@@ -268,6 +273,71 @@ TEST_F(EntryAuditionTest, TheSelectionsMeasureIsPreparedPerStaffAndShownLayerAnd
     EXPECT_EQ(SentNotes(), expected);
     EXPECT_EQ(audition.GetItemCount(), 0);
     EXPECT_FALSE(audition.IsMidiStarted());
+}
+
+// The prepared frame lies where the staff measure is on screen: its entries
+// sit on the tracker's staff, left to right inside the measure's music, and
+// the drawing state is as it was before the preparation.
+TEST_F(EntryAuditionTest, APreparedFrameTakesTheEntryPlacesOfItsStaffMeasureOnScreen)
+{
+    MSPEC spec;
+    spec.ResetToDefaults();
+    ASSERT_EQ(spec.Append(), 1);
+    IULIST score(kScoreIUList);
+    INSTUSED slot;
+    slot.inst = 1;
+    slot.slotKind = kInstSlotStaff;
+    ASSERT_TRUE(score.AppendSlot(slot));
+    TGRAF stored;
+    for (int16_t step : {0, 2, 4, 7}) {
+        TENTRY entry = NoteEntry({step});
+        entry.notatedDuration = 1024;
+        stored.AppendEntryCopy(entry);
+    }
+    stored.CalcElapsedAndDurations(0);
+    SaveTGF(&stored, 1, 1, 0, nullptr, 0, false, false, 0);
+
+    IMTREPORTLIST trackers;
+    IMTRACKER cell;
+    cell.system = 1;
+    cell.staff = 1;
+    cell.slot = 1;
+    cell.measure = 1;
+    cell.staffY = -700;
+    cell.left = 1500;
+    cell.width = 1400;
+    trackers.InsertTracker(cell);
+    IMTREPORTLIST* keptList = GetCurrentTrackerList();
+    SetCurrentTrackerList(&trackers);
+    const float keptScale = GlobalGState.GetScale();
+    const int32_t keptOrigin = GlobalGState.measureOrigin;
+    const int32_t keptCursor = GetCursorStaffVPos();
+
+    SetShowActiveLayerOnly(true);
+    SetCurERegion(kScoreIUList, 1, 1, 0, 1, 1, 0);
+    EntryAudition& audition = GetEntryAudition();
+    audition.Prepare();
+    SetShowActiveLayerOnly(false);
+    SetCurrentTrackerList(keptList);
+
+    ASSERT_EQ(audition.GetItemCount(), 1);
+    const TGRAF& frame = audition.GetItem(0)->frame;
+    ASSERT_EQ(frame.GetEntryCount(), 4);
+    const MeasSpacingOpts& spacing = GetMeasSpacingOpts();
+    const int32_t music =
+        cell.width - spacing.GetFrontSpaceOfMSPEC(spec.record) - spacing.GetBackSpaceOfMSPEC(spec.record);
+    int32_t previous = -1;
+    for (int32_t i = 0; i < frame.GetEntryCount(); ++i) {
+        const TENTRY* entry = frame.GetEntry(i);
+        EXPECT_EQ(entry->staffRefY, cell.staffY) << i;
+        EXPECT_GT(entry->xPos, previous) << i;
+        EXPECT_LT(entry->xPos, music) << i;
+        previous = entry->xPos;
+    }
+    EXPECT_GT(previous, music / 2) << "the last quarter lies in the second half of the measure";
+    EXPECT_EQ(GlobalGState.GetScale(), keptScale);
+    EXPECT_EQ(GlobalGState.measureOrigin, keptOrigin);
+    EXPECT_EQ(GetCursorStaffVPos(), keptCursor);
 }
 
 }  // namespace entry_audition_test

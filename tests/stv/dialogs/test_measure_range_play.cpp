@@ -59,6 +59,7 @@ struct DuringRun {
     int32_t polls = 0;
     int16_t singleListStaff = -1;
     uint8_t clickByte = 0xFF;
+    bool movieSync = true;
 };
 DuringRun& During()
 {
@@ -73,6 +74,7 @@ bool WatchRun()
         IULIST single(kSingleStaffPlayList);
         during.singleListStaff = single.GetCount() == 1 ? single.GetInstFromSlot(1) : int16_t(0);
         during.clickByte = ClickSettings::GetByte20();
+        during.movieSync = GetRunMovieSettings().syncOn;
     }
     Heard().push_back("poll");
     // The stand-in driver plays nothing out: what the run queued is taken
@@ -143,6 +145,7 @@ protected:
         GetRunState() = RunState();
         ClickSettings::SetByte20(0);
         ClickSettings::SetPositionDisplay(true);
+        GetRunMovieSettings() = RunMovieSettings();
         ToolTable::RemoveTool(&tool);
         GetToolManager().SetCurrentToolID(0);
         GetToolManager().SetEnabled(false);
@@ -196,6 +199,17 @@ TEST_F(MeasureRangePlay, WithoutKeepClickTheRunDoesNotClickAndTheByteComesBack)
         ASSERT_TRUE(PlayMeasureRange(0, 1, 2, kScoreIUList, c.keepClick));
         EXPECT_EQ(During().clickByte, c.during) << c.keepClick;
         EXPECT_EQ(ClickSettings::GetByte20(), 1) << c.keepClick;
+    }
+}
+
+TEST_F(MeasureRangePlay, AMovieDoesNotFollowTheRunAndFollowsPlaybackAgainAfterIt)
+{
+    for (const bool syncOn : {true, false}) {
+        During() = DuringRun();
+        GetRunMovieSettings().syncOn = syncOn;
+        ASSERT_TRUE(PlayMeasureRange(0, 1, 2, kScoreIUList, true));
+        EXPECT_FALSE(During().movieSync) << syncOn;
+        EXPECT_EQ(GetRunMovieSettings().syncOn, syncOn);
     }
 }
 

@@ -1,13 +1,16 @@
 // The handle switches by name over the special tools' hook flags: each
 // setter answers the previous value, switching a handle flag on takes the
 // current layer as the handle layer, the MIDI tool's flag leaves it, and
-// the handle layer takes only -1 to 3.
+// the handle layer takes only -1 to 3; a handle is placed at the device
+// point of its page position, the page offset included.
 #include "stv/entrytools/handle_drawing_flags.h"
 
 #include <gtest/gtest.h>
 
 #include "stv/entrytools/special_tool_handles.h"
+#include "support/graphics_state_guard.h"
 #include "velmar/util/layers.h"
+#include "velmar/view/selection_list.h"
 
 namespace handle_drawing_flags_test {
 
@@ -82,6 +85,28 @@ TEST_F(HandleDrawingFlags, TheDrawingModeAndTheHandleStaffAnswerTheirPreviousVal
     EXPECT_EQ(SetHandleStaff(-1), 0);
     EXPECT_EQ(SetHandleStaff(5), -1);
     EXPECT_EQ(GetHandleStaff(), 5);
+}
+
+TEST_F(HandleDrawingFlags, AHandleLiesAtTheDevicePointOfItsPagePositionWithThePageOffset)
+{
+    const GraphicsStateGuard guard;
+    GraphicsStateGuard::OneDeviceUnitPerVvpu();
+    GlobalGState.SetDeviceYBase(500);
+    struct Case {
+        int32_t pageOffset;
+        int32_t x;
+        int32_t y;
+        POINT device;
+    };
+    for (const Case& c : {Case{0, 100, 40, {100, 460}}, Case{36, 100, -20, {136, 520}}}) {
+        GlobalGState.pageXOffset = c.pageOffset;
+        SELECTIONS record;
+        SetHandlePoint(0x00050009, &record, c.x, c.y);
+        EXPECT_EQ(record.point.x, c.device.x) << c.pageOffset;
+        EXPECT_EQ(record.point.y, c.device.y) << c.pageOffset;
+        EXPECT_EQ(record.keyHigh, 5);
+        EXPECT_EQ(record.keyLow, 9);
+    }
 }
 
 }  // namespace handle_drawing_flags_test

@@ -31,9 +31,12 @@
 #include "velmar/midifile/midi_import_options.h"
 #include "velmar/midifile/quantize_settings.h"
 #include "velmar/layout/iulist.h"
+#include "velmar/playback/output_channel.h"
+#include "velmar/playback/patch_spec.h"
 #include "velmar/playback/play_specs.h"
 #include "velmar/playback/playback_options.h"
 #include "velmar/options/playback_transport_options.h"
+#include "support/mido_reading.h"
 #include "support/outside_tools.h"
 #include "support/scoped_environment.h"
 #include "velmar/db/record_access_other.h"
@@ -41,6 +44,7 @@
 #include "velmar/plugins/internal_plugins.h"
 #include "velmar/shapes/interpretation_settings.h"
 #include "velmar/util/velmarfile.h"
+#include "velmar/view/music_window.h"
 #include "win32/winuser.h"
 
 namespace midi_export_test {
@@ -351,6 +355,31 @@ TEST_F(MidiExport, CancelDuringTheSecondTrackLeavesNoFile)
     EXPECT_EQ(cancel.seen, 2);
     EXPECT_FALSE(std::filesystem::exists(out));
     EXPECT_FALSE(std::filesystem::exists(out + ".part"));
+}
+
+// A click in the music view while the performance is written breaks the
+// export off: no file, and no failure message for what the user asked for.
+TEST_F(MidiExport, AClickInTheMusicViewWhileThePerformanceIsWrittenCancelsTheExport)
+{
+    ImportScore({{{60, 0, 1024}, {62, 4096, 5120}, {64, 8192, 9216}}});
+    ASSERT_TRUE(RegisterProgramWindowClasses());
+    HWND frame = CreateWindowExA(0, kSelHandleWindowClass, "music", WS_OVERLAPPEDWINDOW, 0, 0, 400, 300, nullptr,
+                                 nullptr, nullptr, nullptr);
+    HWND view = CreateWindowExA(0, kSelHandleWindowClass, "view", WS_CHILD, 0, 0, 400, 300, frame, nullptr,
+                                nullptr, nullptr);
+    ASSERT_NE(view, nullptr);
+    SetMusicWindowItems(frame, view);
+    MSG waiting{};
+    while (PeekMessageA(&waiting, nullptr, WM_KEYFIRST, WM_MOUSELAST, PM_REMOVE)) {
+    }
+    ASSERT_TRUE(PostMessageA(view, WM_LBUTTONDOWN, 0, 0));
+    StvClearMessageBoxLog();
+    const int32_t result = ExportMidiFile(out.c_str(), kMidiExportFormatOne, nullptr, 0, 0);
+    SetMusicWindowItems(nullptr, nullptr);
+    DestroyWindow(frame);
+    EXPECT_EQ(result, kMidiExportCancelled);
+    EXPECT_FALSE(std::filesystem::exists(out));
+    EXPECT_EQ(StvMessageBoxLogCount(), 0);
 }
 
 TEST_F(MidiExport, AFailedWriteReportsItsErrorAndLeavesNoFile)
@@ -696,6 +725,39 @@ TEST_F(MidiExport, ThePlainAndSetUpExportsStartAtTheStoredStartOnlyWhenAskedTo)
         EXPECT_EQ(GetPlaybackStartOption(), c.fromStart);
     }
     SetPlaybackStartOption(0);
+}
+
+// The written file, as an outside reader sees it: the staff's track opens
+// with the program its instrument plays, before its first note, and the
+// conductor track lasts to the end of the last measure, also when that
+// measure ends in silence.
+TEST_F(MidiExport, TheStaffTrackOpensWithItsProgramAndTheFileLastsToTheEndOfTheLastMeasure)
+{
+    if (!MidoAvailable())
+        GTEST_SKIP() << "python3-mido is not installed (scripts/deps installs it)";
+    ImportScore({{{60, 0, 1024}, {62, 4096, 5120}}});
+    const IULIST score(kScoreIUList);
+    SC_StaffPlaySpec spec;
+    ASSERT_TRUE(spec.Load(score.GetInstFromSlot(1)));
+    const int16_t route = spec.GetRouteId(kStaffSelectorPrimary);
+    ASSERT_GE(route, 0);
+    OUTPUTCHANNEL instrument;
+    ASSERT_TRUE(LoadInstPlayRecord(&instrument, route + 1));
+    PatchSpec violin;
+    violin.Set(kPatchProgramOnly, 40, 0, 0);
+    instrument.SetPatch(violin);
+    ASSERT_TRUE(SaveInstPlayRecord(&instrument, route + 1));
+
+    ASSERT_EQ(ExportMidiFile(out.c_str(), kMidiExportFormatOne, nullptr, 0, 0), 0);
+    const MidoReading read = ReadWithMido(out, INT_MAX);
+    ASSERT_FALSE(read.programs.empty()) << read.text;
+    const MidoReading::Program& opening = read.programs.front();
+    EXPECT_EQ(opening.track, 1);
+    EXPECT_EQ(opening.tick, 0);
+    EXPECT_EQ(opening.channel, instrument.channel % 16);
+    EXPECT_EQ(opening.program, 40);
+    ASSERT_EQ(read.velocities.at(1).size(), 2u) << read.text;
+    EXPECT_EQ(read.trackEnds.at(0), 2 * 4 * 1024) << read.text;
 }
 
 }  // namespace midi_export_test

@@ -84,7 +84,8 @@ protected:
         return taken;
     }
 
-    bool Run(const MeasPos& start, int16_t startPass, const MeasPos& end, int16_t endPass)
+    bool Run(const MeasPos& start, int16_t startPass, const MeasPos& end, int16_t endPass, bool endMark = false,
+             bool* started = nullptr)
     {
         std::filesystem::remove(path);
         VELMARFILE out(path.c_str());
@@ -93,8 +94,9 @@ protected:
         sink.writer = &out;
         PlaybackRunValues values;
         values.playSpecMode = kPlaySpecsPrepare;
+        values.endMark = endMark;
         return RunPlaybackRange(start, startPass, end, endPass, kAllStavesIUList, values, true, false, true, true,
-                                sink, nullptr, 0);
+                                sink, nullptr, 0, started);
     }
 
     // The measures of the measure marks in the written file, in order.
@@ -156,10 +158,29 @@ TEST_F(RangePlay, AClickInTheMusicViewBreaksTheRangeOffAndIsTakenFromTheQueue)
     EXPECT_FALSE(IsPlayRunActive());
 }
 
-TEST_F(RangePlay, ARunThatCannotStartHasNothingToBreakOff)
+TEST_F(RangePlay, ARunThatCannotStartHasNothingToBreakOffButSaysItDidNotStart)
 {
-    EXPECT_TRUE(Run(MeasPos(9, 0), 1, MeasPos(10, 0), 0));
+    bool started = true;
+    EXPECT_TRUE(Run(MeasPos(9, 0), 1, MeasPos(10, 0), 0, false, &started));
+    EXPECT_FALSE(started);
     EXPECT_FALSE(IsPlayRunActive());
+    ASSERT_TRUE(Run(MeasPos(1, 0), 1, MeasPos(2, 0), 0, false, &started));
+    EXPECT_TRUE(started);
+}
+
+// A written performance closes with a mark at its end, after the last
+// measure when it runs to the end of the piece.
+TEST_F(RangePlay, WithTheEndMarkARangeRunToItsEndClosesWithTheMeasureAfterIt)
+{
+    struct Case {
+        int16_t first;
+        int16_t end;
+        std::vector<int16_t> measures;
+    };
+    for (const Case& c : {Case{1, 4, {1, 2, 3, 4}}, Case{4, kPlayRunAfterLastMeasure, {4, 5, 6}}}) {
+        ASSERT_TRUE(Run(MeasPos(c.first, 0), 1, MeasPos(c.end, 0), 0, true)) << c.first;
+        EXPECT_EQ(MarkedMeasures(), c.measures) << c.first << " to " << c.end;
+    }
 }
 
 }  // namespace range_play_test
