@@ -1,5 +1,6 @@
 #include "fake_host.h"
 
+#include <algorithm>
 #include <cstring>
 
 #define FAKE_EXPORT extern "C" __attribute__((visibility("default")))
@@ -16,6 +17,19 @@ Host& Reset()
 {
     Get() = Host();
     return Get();
+}
+
+KeyBytes OtherKey(uint16_t cmper, uint16_t inci)
+{
+    KeyBytes key{};
+    std::memcpy(key.data(), &cmper, 2);
+    std::memcpy(key.data() + 2, &inci, 2);
+    return key;
+}
+
+void PutOther(uint32_t tag, uint16_t cmper, uint16_t inci, std::vector<uint8_t> payload)
+{
+    Get().records[{tag, OtherKey(cmper, inci)}] = std::move(payload);
 }
 
 std::vector<int16_t> AlertIds()
@@ -45,24 +59,147 @@ FAKE_EXPORT int16_t SX_GetStavioPath(int16_t kind, char* path, uint32_t)
     return 1;
 }
 
-FAKE_EXPORT int16_t SX_LoadEData(uint32_t, void*, void* buffer, uint32_t* size, uint32_t)
+namespace {
+
+using notexio_fake_host::KeyBytes;
+using notexio_fake_host::RecordCall;
+
+constexpr uint32_t kFrameHolderTag = 0x53444746;
+
+KeyBytes ReadKey(const void* key)
+{
+    KeyBytes bytes{};
+    if (key)
+        std::memcpy(bytes.data(), key, bytes.size());
+    return bytes;
+}
+
+void Log(char operation, uint32_t tag, const void* key, uint32_t size, const void* buffer, uint32_t version)
+{
+    Get().recordCalls.push_back({operation, tag, ReadKey(key), size, buffer != nullptr, version});
+}
+
+// Key order: the 16-bit words from the first.
+bool KeyBefore(const KeyBytes& a, const KeyBytes& b)
+{
+    for (size_t i = 0; i < a.size(); i += 2) {
+        const uint16_t x = uint16_t(a[i] | a[i + 1] << 8);
+        const uint16_t y = uint16_t(b[i] | b[i + 1] << 8);
+        if (x != y)
+            return x < y;
+    }
+    return false;
+}
+
+int16_t Deliver(const std::vector<uint8_t>& payload, void* buffer, uint32_t size)
+{
+    if (buffer)
+        std::memcpy(buffer, payload.data(), std::min<size_t>(size, payload.size()));
+    return 1;
+}
+
+int16_t Neighbour(uint32_t tag, void* key, void* buffer, uint32_t size, bool next)
+{
+    const KeyBytes from = ReadKey(key);
+    const std::pair<const std::pair<uint32_t, KeyBytes>, std::vector<uint8_t>>* found = nullptr;
+    for (const auto& record : Get().records) {
+        if (record.first.first != tag)
+            continue;
+        const KeyBytes& at = record.first.second;
+        if (next ? KeyBefore(from, at) && (!found || KeyBefore(at, found->first.second))
+                 : KeyBefore(at, from) && (!found || KeyBefore(found->first.second, at)))
+            found = &record;
+    }
+    if (!found)
+        return 0;
+    std::memcpy(key, found->first.second.data(), 8);
+    return Deliver(found->second, buffer, size);
+}
+
+}  // namespace
+
+FAKE_EXPORT int16_t SX_LoadEData(uint32_t tag, void* key, void* buffer, uint32_t* size, uint32_t version)
 {
     ++Get().recordLoads;
+    if (Get().useRecordStore) {
+        Log('L', tag, key, size ? *size : 0, buffer, version);
+        auto found = Get().records.find({tag, ReadKey(key)});
+        if (found == Get().records.end())
+            return 0;
+        return Deliver(found->second, buffer, size ? *size : 0);
+    }
     if (buffer && size)
         std::memset(buffer, 0x5A, *size);
     return 1;
 }
 
-FAKE_EXPORT int16_t SX_NextEData(uint32_t, void* key, void*, uint32_t, uint32_t)
+FAKE_EXPORT int16_t SX_NextEData(uint32_t tag, void* key, void* buffer, uint32_t size, uint32_t version)
 {
-    if (!Get().hasFrameHolder)
+    if (tag == kFrameHolderTag && !Get().useRecordStore) {
+        if (!Get().hasFrameHolder)
+            return 0;
+        std::memcpy(key, &Get().firstFrameHolderMeasure, sizeof(uint16_t));
+        return 1;
+    }
+    Log('N', tag, key, size, buffer, version);
+    return Neighbour(tag, key, buffer, size, true);
+}
+
+FAKE_EXPORT int16_t SX_PreviousEData(uint32_t tag, void* key, void* buffer, uint32_t size, uint32_t version)
+{
+    Log('P', tag, key, size, buffer, version);
+    return Neighbour(tag, key, buffer, size, false);
+}
+
+FAKE_EXPORT int16_t SX_SaveEData(uint32_t tag, void* key, void* buffer, uint32_t size, uint32_t version)
+{
+    Log('S', tag, key, size, buffer, version);
+    auto found = Get().records.find({tag, ReadKey(key)});
+    if (found == Get().records.end())
         return 0;
-    std::memcpy(key, &Get().firstFrameHolderMeasure, sizeof(uint16_t));
+    const auto* bytes = static_cast<const uint8_t*>(buffer);
+    found->second.assign(bytes, bytes + size);
     return 1;
+}
+
+FAKE_EXPORT int16_t SX_CreateEData(uint32_t tag, void* key, void* buffer, uint32_t size, uint32_t version)
+{
+    Log('C', tag, key, size, buffer, version);
+    std::memcpy(key, Get().createdKey.data(), 8);
+    if (Get().createAnswer == 0)
+        return 0;
+    const auto* bytes = static_cast<const uint8_t*>(buffer);
+    Get().records[{tag, Get().createdKey}] = buffer ? std::vector<uint8_t>(bytes, bytes + size) : std::vector<uint8_t>();
+    return Get().createAnswer;
+}
+
+FAKE_EXPORT int16_t SX_DeleteEData(uint32_t tag, void* key, uint32_t version)
+{
+    Log('D', tag, key, 0, nullptr, version);
+    return Get().records.erase({tag, ReadKey(key)}) != 0 ? 1 : 0;
 }
 
 FAKE_EXPORT int16_t SX_ExecuteMenuItem(int32_t command, uint32_t)
 {
     Get().executedCommands.push_back(command);
     return Get().executeAnswer;
+}
+
+FAKE_EXPORT void SX_RedrawMusic(uint32_t, uint32_t)
+{
+    ++Get().redraws;
+}
+
+FAKE_EXPORT int16_t SX_GetCurrentVelmarDocument(uint32_t)
+{
+    return Get().currentDocument;
+}
+
+FAKE_EXPORT int16_t SX_GetDocumentPath(int16_t document, char* path, uint32_t)
+{
+    if (document != Get().currentDocument || Get().documentPath.empty())
+        return 0;
+    std::strncpy(path, Get().documentPath.c_str(), 259);
+    path[259] = '\0';
+    return 1;
 }

@@ -60,7 +60,7 @@ TEST_F(JavaVm, TheConverterReachesTheRegisteredNatives)
     const char* text = env_->GetStringUTFChars(path, nullptr);
     EXPECT_EQ(std::string(text), folder_->Path().string() + "/DTD/partwise.dtd");
     env_->ReleaseStringUTFChars(path, text);
-    // A native whose work is still to come refuses.
+    // A record native refuses a null object.
     jmethodID load = env_->GetStaticMethodID(pdk, "loadOther", "(Lcom/brevanti/staviotools/Other;SSI)Z");
     EXPECT_FALSE(env_->CallStaticBooleanMethod(pdk, load, nullptr, jshort(1), jshort(0), jint(0)));
     EXPECT_FALSE(env_->ExceptionCheck());

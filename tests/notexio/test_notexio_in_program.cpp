@@ -21,6 +21,7 @@
 #include "velmar/plugins/internal_plugins.h"
 #include "velmar/plugins/stv_plugin.h"
 #include "velmar/util/app_globals.h"
+#include "win32/commdlg.h"
 #include "win32/winbase.h"
 #include "win32/winuser.h"
 
@@ -82,8 +83,13 @@ TEST(NotexioInProgram, LoadsListsItsItemsShowsAboutAndStartsTheJavaVmOnImport)
 
     EXPECT_EQ(CreatedVms(), -1) << "no VM before the first conversion";
     EXPECT_TRUE(plugIn.GetMenuStatus(1));
+    StvClearOpenFileScript();
+    StvPushOpenFileAnswer((folder.Path() / "score.xml").c_str());
     plugIn.Invoke(1, nullptr);
-    EXPECT_EQ(LoggedBoxes().size(), 1u) << "start-up showed an alert: " << LoggedBoxes().back();
+    // No main window here to make the new document in: the import says so
+    // and goes on into the current document, starting the VM on the way.
+    ASSERT_EQ(LoggedBoxes().size(), 2u) << "start-up showed an alert: " << LoggedBoxes().back();
+    EXPECT_EQ(LoggedBoxes()[1], "Es konnte kein neues Stavio-Dokument erzeugt werden.");
     EXPECT_EQ(CreatedVms(), 1);
     EXPECT_TRUE(plugIn.GetMenuStatus(1));
     EXPECT_TRUE(plugIn.GetMenuStatus(2));

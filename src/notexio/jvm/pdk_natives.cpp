@@ -4,6 +4,7 @@
 
 #include "notexio/jvm/java_strings.h"
 #include "notexio/jvm/vm_startup.h"
+#include "notexio/natives/record_dispatch.h"
 #include "notexio/plugin/plugin_state.h"
 
 namespace notexio {
@@ -168,22 +169,22 @@ const JNINativeMethod kPdkNatives[] = {
     {const_cast<char*>("getMeasureMetrics"), const_cast<char*>("(SS" NX_TYPE("MeasureMetrics") "Z)Z"),
      Native(RefusedBoolean)},
     // Records by tag.
-    {const_cast<char*>("createOther"), const_cast<char*>("(" NX_TYPE("Other") "SS)Z"), Native(RefusedBoolean)},
-    {const_cast<char*>("loadOther"), const_cast<char*>("(" NX_TYPE("Other") "SSI)Z"), Native(RefusedBoolean)},
-    {const_cast<char*>("saveOther"), const_cast<char*>("(" NX_TYPE("Other") ")Z"), Native(RefusedBoolean)},
-    {const_cast<char*>("deleteOther"), const_cast<char*>("(" NX_TYPE("Other") ")Z"), Native(RefusedBoolean)},
-    {const_cast<char*>("createDetail"), const_cast<char*>("(" NX_TYPE("Detail") "SSS)Z"), Native(RefusedBoolean)},
-    {const_cast<char*>("loadDetail"), const_cast<char*>("(" NX_TYPE("Detail") "SSSI)Z"), Native(RefusedBoolean)},
-    {const_cast<char*>("saveDetail"), const_cast<char*>("(" NX_TYPE("Detail") ")Z"), Native(RefusedBoolean)},
-    {const_cast<char*>("deleteDetail"), const_cast<char*>("(" NX_TYPE("Detail") ")Z"), Native(RefusedBoolean)},
+    {const_cast<char*>("createOther"), const_cast<char*>("(" NX_TYPE("Other") "SS)Z"), Native(CreateOtherNative)},
+    {const_cast<char*>("loadOther"), const_cast<char*>("(" NX_TYPE("Other") "SSI)Z"), Native(LoadOtherNative)},
+    {const_cast<char*>("saveOther"), const_cast<char*>("(" NX_TYPE("Other") ")Z"), Native(SaveOtherNative)},
+    {const_cast<char*>("deleteOther"), const_cast<char*>("(" NX_TYPE("Other") ")Z"), Native(DeleteOtherNative)},
+    {const_cast<char*>("createDetail"), const_cast<char*>("(" NX_TYPE("Detail") "SSS)Z"), Native(CreateDetailNative)},
+    {const_cast<char*>("loadDetail"), const_cast<char*>("(" NX_TYPE("Detail") "SSSI)Z"), Native(LoadDetailNative)},
+    {const_cast<char*>("saveDetail"), const_cast<char*>("(" NX_TYPE("Detail") ")Z"), Native(SaveDetailNative)},
+    {const_cast<char*>("deleteDetail"), const_cast<char*>("(" NX_TYPE("Detail") ")Z"), Native(DeleteDetailNative)},
     {const_cast<char*>("createEntryDetail"), const_cast<char*>("(" NX_TYPE("EntryDetail") "IS)Z"),
-     Native(RefusedBoolean)},
+     Native(CreateEntryDetailNative)},
     {const_cast<char*>("loadEntryDetail"), const_cast<char*>("(" NX_TYPE("EntryDetail") "ISI)Z"),
-     Native(RefusedBoolean)},
+     Native(LoadEntryDetailNative)},
     {const_cast<char*>("saveEntryDetail"), const_cast<char*>("(" NX_TYPE("EntryDetail") ")Z"),
-     Native(RefusedBoolean)},
+     Native(SaveEntryDetailNative)},
     {const_cast<char*>("deleteEntryDetail"), const_cast<char*>("(" NX_TYPE("EntryDetail") ")Z"),
-     Native(RefusedBoolean)},
+     Native(DeleteEntryDetailNative)},
     {const_cast<char*>("getOtherGraphicPath"), const_cast<char*>("(" NX_TYPE("Other") ")Z"), Native(RefusedBoolean)},
     {const_cast<char*>("getDetailGraphicPath"), const_cast<char*>("(" NX_TYPE("Detail") ")Z"),
      Native(RefusedBoolean)},
