@@ -192,6 +192,7 @@ FAKE_EXPORT void SX_RedrawMusic(uint32_t, uint32_t)
 
 FAKE_EXPORT int16_t SX_GetCurrentVelmarDocument(uint32_t)
 {
+    ++Get().documentQueries;
     return Get().currentDocument;
 }
 
@@ -202,4 +203,47 @@ FAKE_EXPORT int16_t SX_GetDocumentPath(int16_t document, char* path, uint32_t)
     std::strncpy(path, Get().documentPath.c_str(), 259);
     path[259] = '\0';
     return 1;
+}
+
+FAKE_EXPORT int16_t SX_NoteToMidi(const void*, int16_t, uint32_t)
+{
+    ++Get().noteToMidiCalls;
+    return 60;
+}
+
+FAKE_EXPORT int16_t SX_FontNameToNum(const char* name, uint32_t)
+{
+    Get().lastFontName = name;
+    return Get().fontNumber;
+}
+
+// Font 1 is the music font; no other exists.
+FAKE_EXPORT int16_t SX_FontNumToName(int16_t font, char* name, uint32_t)
+{
+    if (font != 1)
+        return 0;
+    std::strcpy(name, "Cambrel");
+    return 1;
+}
+
+namespace {
+int g_massEditSession = 0;
+}
+
+FAKE_EXPORT void* SX_StartMassEdit(const void*, int16_t, uint32_t)
+{
+    return &g_massEditSession;
+}
+
+FAKE_EXPORT int16_t SX_MassEditProgress(void* session, int16_t, int16_t, int16_t, int16_t, uint32_t)
+{
+    if (session == &g_massEditSession)
+        ++Get().massEditSteps;
+    return 1;
+}
+
+FAKE_EXPORT void SX_EndMassEdit(void* session, int16_t, uint32_t)
+{
+    if (session == &g_massEditSession)
+        ++Get().massEditsEnded;
 }

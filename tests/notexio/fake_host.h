@@ -52,6 +52,13 @@ struct Host {
     std::vector<int32_t> executedCommands;
     int16_t executeAnswer = 1;
     int32_t redraws = 0;
+    // Services the natives forward: the calls seen and what they answer.
+    int32_t noteToMidiCalls = 0;
+    std::string lastFontName;
+    int16_t fontNumber = 9;
+    int32_t massEditSteps = 0;
+    int32_t massEditsEnded = 0;
+    int32_t documentQueries = 0;
     // The current document and the path SX_GetDocumentPath gives it (empty:
     // the call fails and leaves the buffer as it was).
     int16_t currentDocument = 1;

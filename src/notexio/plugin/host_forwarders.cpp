@@ -271,4 +271,53 @@ int16_t SX_GetDocumentPath(int16_t document, char* path, uint32_t version)
     NX_FORWARD(SX_GetDocumentPath, int16_t(0), Fn, document, path, version);
 }
 
+int16_t SX_NoteToMidi(const void* note, int16_t keyCode)
+{
+    using Fn = int16_t (*)(const void*, int16_t, uint32_t);
+    NX_FORWARD(SX_NoteToMidi, int16_t(0), Fn, note, keyCode, kInterfaceVersion);
+}
+
+int16_t SX_FontNameToNum(const char* name)
+{
+    using Fn = int16_t (*)(const char*, uint32_t);
+    NX_FORWARD(SX_FontNameToNum, int16_t(0), Fn, name, kInterfaceVersion);
+}
+
+int16_t SX_FontNumToName(int16_t font, char* name)
+{
+    using Fn = int16_t (*)(int16_t, char*, uint32_t);
+    NX_FORWARD(SX_FontNumToName, int16_t(0), Fn, font, name, kInterfaceVersion);
+}
+
+int16_t SX_AutoRehearsalInsert(int16_t expression, int16_t measure, int16_t number, char* text, int16_t capacity)
+{
+    using Fn = int16_t (*)(int16_t, int16_t, int16_t, char*, int16_t, uint32_t);
+    NX_FORWARD(SX_AutoRehearsalInsert, int16_t(0), Fn, expression, measure, number, text, capacity,
+               kInterfaceVersion);
+}
+
+void* SX_StartMassEdit(const void* region, int16_t option)
+{
+    using Fn = void* (*)(const void*, int16_t, uint32_t);
+    NX_FORWARD(SX_StartMassEdit, nullptr, Fn, region, option, kInterfaceVersion);
+}
+
+int16_t SX_MassEditProgress(void* handle, int16_t current, int16_t total, int16_t step, int16_t option)
+{
+    using Fn = int16_t (*)(void*, int16_t, int16_t, int16_t, int16_t, uint32_t);
+    NX_FORWARD(SX_MassEditProgress, int16_t(0), Fn, handle, current, total, step, option, kInterfaceVersion);
+}
+
+void SX_EndMassEdit(void* handle, int16_t flag)
+{
+    using Fn = void (*)(void*, int16_t, uint32_t);
+    NX_FORWARD(SX_EndMassEdit, void(), Fn, handle, flag, kInterfaceVersion);
+}
+
+int16_t SX_SetDefaultMusicFont(int16_t font, int16_t size, int16_t effects, uint32_t version)
+{
+    using Fn = int16_t (*)(int16_t, int16_t, int16_t, uint32_t);
+    NX_FORWARD(SX_SetDefaultMusicFont, int16_t(0), Fn, font, size, effects, version);
+}
+
 }  // namespace notexio

@@ -63,7 +63,17 @@ int32_t SX_GetNextPartID(int16_t part);
 int32_t SX_CountParts();
 int32_t SX_GetTextEncoding();
 
+// Fonts, notes, rehearsal marks and the progress of long edits.
+int16_t SX_NoteToMidi(const void* note, int16_t keyCode);
+int16_t SX_FontNameToNum(const char* name);
+int16_t SX_FontNumToName(int16_t font, char* name);
+int16_t SX_AutoRehearsalInsert(int16_t expression, int16_t measure, int16_t number, char* text, int16_t capacity);
+void* SX_StartMassEdit(const void* region, int16_t option);
+int16_t SX_MassEditProgress(void* handle, int16_t current, int16_t total, int16_t step, int16_t option);
+void SX_EndMassEdit(void* handle, int16_t flag);
+
 // Host services whose version word the caller passes.
+int16_t SX_SetDefaultMusicFont(int16_t font, int16_t size, int16_t effects, uint32_t version);
 int16_t SX_GetStavioPath(int16_t kind, char* path, uint32_t version);
 int16_t SX_GetDocumentPath(int16_t document, char* path, uint32_t version);
 
