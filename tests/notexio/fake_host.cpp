@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include "stv/plugins/plugin_interface.h"
+#include "win32/low_heap.h"
+
 #define FAKE_EXPORT extern "C" __attribute__((visibility("default")))
 
 namespace notexio_fake_host {
@@ -246,4 +249,98 @@ FAKE_EXPORT void SX_EndMassEdit(void* session, int16_t, uint32_t)
 {
     if (session == &g_massEditSession)
         ++Get().massEditsEnded;
+}
+
+namespace {
+
+using stvabi::EXENTRY;
+using stvabi::TGF;
+
+bool CurrentFrame(uint32_t version)
+{
+    return version > 0x0A00FFFF;
+}
+
+}  // namespace
+
+FAKE_EXPORT void* SX_LoadTGF(int16_t iuList, int16_t slot, int16_t measure, int16_t layer, int16_t, uint32_t version)
+{
+    Get().frameCalls.push_back({'L', version});
+    auto* tgf = static_cast<TGF*>(LowHeapAlloc(CurrentFrame(version) ? sizeof(TGF) : 20));
+    TGF header;
+    header.iuList = iuList;
+    header.staffSlot = slot;
+    header.inst = int16_t(slot + 100);
+    header.meas = measure;
+    header.layer = layer;
+    header.frame = 5;
+    const auto count = int16_t(Get().frameNoteCounts.size());
+    if (count > 0) {
+        auto* entries = static_cast<EXENTRY*>(LowHeapAlloc(sizeof(EXENTRY) * size_t(count)));
+        for (int16_t i = 0; i < count; ++i) {
+            EXENTRY& e = entries[i];
+            e.entnum = 1000 + i;
+            e.dura = 1024;
+            e.numNotes = Get().frameNoteCounts[size_t(i)];
+            e.elldur = 1024 * i;
+            e.actdur = 1024;
+            e.clef = 3;
+            for (int n = 0; n < stvabi::kNoteSlots; ++n) {
+                e.notes[n].tcd = int16_t(n);
+                e.notes[n].noteID = int16_t(n + 1);
+            }
+        }
+        header.pent = LowHeapAddress(entries);
+        header.numEntries = count;
+    }
+    if (CurrentFrame(version))
+        header.ptp = 0x10;  // never read by these tests
+    std::memcpy(tgf, &header, CurrentFrame(version) ? sizeof(TGF) : 20);
+    return tgf;
+}
+
+FAKE_EXPORT int16_t SX_FreeTGF(void* frame, uint32_t version)
+{
+    Get().frameCalls.push_back({'F', version});
+    if (!frame)
+        return 0;
+    TGF header;
+    std::memcpy(static_cast<void*>(&header), frame, 20);
+    LowHeapFree(LowHeapPointer(header.pent));
+    LowHeapFree(frame);
+    return 0;
+}
+
+FAKE_EXPORT int16_t SX_SaveTGF(void*, uint32_t version)
+{
+    Get().frameCalls.push_back({'S', version});
+    return 1;
+}
+
+FAKE_EXPORT int32_t SX_GetTGFDuration(void*, uint32_t version)
+{
+    Get().frameCalls.push_back({'U', version});
+    return 4096;
+}
+
+FAKE_EXPORT int16_t SX_InsertEXENTRY(void* frame, int16_t position, int16_t count, uint32_t version)
+{
+    Get().frameCalls.push_back({'I', version});
+    TGF header;
+    std::memcpy(static_cast<void*>(&header), frame, 20);
+    if (position < 0 || position > header.numEntries || count < 1)
+        return 0;
+    const int32_t total = header.numEntries + count;
+    auto* entries = static_cast<EXENTRY*>(LowHeapAlloc(sizeof(EXENTRY) * size_t(total)));
+    const auto* old = static_cast<const EXENTRY*>(LowHeapPointer(header.pent));
+    for (int32_t i = 0, from = 0; i < total; ++i) {
+        if (i >= position && i < position + count)
+            continue;
+        entries[i] = old[from++];
+    }
+    LowHeapFree(LowHeapPointer(header.pent));
+    header.pent = LowHeapAddress(entries);
+    header.numEntries = int16_t(total);
+    std::memcpy(frame, &header, 20);
+    return 1;
 }

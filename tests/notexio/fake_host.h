@@ -59,6 +59,11 @@ struct Host {
     int32_t massEditSteps = 0;
     int32_t massEditsEnded = 0;
     int32_t documentQueries = 0;
+    // Frames: the entries SX_LoadTGF hands out (numNotes of each; the other
+    // fields numbered from the entry's index), and the version words of
+    // the frame calls in order ('L'oad, 'S'ave, 'F'ree, 'I'nsert, 'U'ration).
+    std::vector<int16_t> frameNoteCounts;
+    std::vector<std::pair<char, uint32_t>> frameCalls;
     // The current document and the path SX_GetDocumentPath gives it (empty:
     // the call fails and leaves the buffer as it was).
     int16_t currentDocument = 1;

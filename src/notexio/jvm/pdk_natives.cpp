@@ -4,6 +4,7 @@
 
 #include "notexio/jvm/java_strings.h"
 #include "notexio/jvm/vm_startup.h"
+#include "notexio/natives/frame_natives.h"
 #include "notexio/natives/host_service_natives.h"
 #include "notexio/natives/record_dispatch.h"
 #include "notexio/plugin/plugin_state.h"
@@ -22,16 +23,6 @@ namespace {
 jboolean JNICALL RefusedBoolean(JNIEnv*, jclass)
 {
     return JNI_FALSE;
-}
-
-jint JNICALL RefusedInt(JNIEnv*, jclass)
-{
-    return 0;
-}
-
-jshort JNICALL RefusedShort(JNIEnv*, jclass)
-{
-    return 0;
 }
 
 jstring JNICALL RefusedString(JNIEnv*, jclass)
@@ -127,7 +118,7 @@ const JNINativeMethod kPdkNatives[] = {
     {const_cast<char*>("setCurrentPartID"), const_cast<char*>("(S)V"), Native(SetCurrentPartIdNative)},
     {const_cast<char*>("getNextPartID"), const_cast<char*>("(S)S"), Native(GetNextPartIdNative)},
     {const_cast<char*>("countParts"), const_cast<char*>("()I"), Native(CountPartsNative)},
-    {const_cast<char*>("setCurERegion"), const_cast<char*>("(" NX_TYPE("ERegion") ")V"), Native(Ignored)},
+    {const_cast<char*>("setCurERegion"), const_cast<char*>("(" NX_TYPE("ERegion") ")V"), Native(SetCurERegionNative)},
     {const_cast<char*>("setDefaultMusicFont"), const_cast<char*>("(SSS)Z"), Native(SetDefaultMusicFontNative)},
     {const_cast<char*>("getTextEncoding"), const_cast<char*>("()I"), Native(GetTextEncodingNative)},
     {const_cast<char*>("parseCaretCommand"), const_cast<char*>("(" NX_TYPE("RawText") NX_STRING ")" NX_STRING),
@@ -146,19 +137,19 @@ const JNINativeMethod kPdkNatives[] = {
     {const_cast<char*>("getTimepartXslPath"), const_cast<char*>("()" NX_STRING), Native(GetTimepartXslPath)},
     {const_cast<char*>("getTo10XslPath"), const_cast<char*>("()" NX_STRING), Native(GetTo10XslPath)},
     // Entry frames, entries and notes.
-    {const_cast<char*>("loadTgf"), const_cast<char*>("(" NX_TYPE("Tgf") "SSSSZ)I"), Native(RefusedInt)},
-    {const_cast<char*>("saveTgf"), const_cast<char*>("(" NX_TYPE("Tgf") ")Z"), Native(RefusedBoolean)},
-    {const_cast<char*>("freeTgf"), const_cast<char*>("(" NX_TYPE("Tgf") ")I"), Native(RefusedInt)},
-    {const_cast<char*>("getTgfDuration"), const_cast<char*>("(" NX_TYPE("Tgf") ")I"), Native(RefusedInt)},
-    {const_cast<char*>("insertExentry"), const_cast<char*>("(" NX_TYPE("Tgf") "SS)Z"), Native(RefusedBoolean)},
-    {const_cast<char*>("deleteExentry"), const_cast<char*>("(" NX_TYPE("Tgf") "SS)Z"), Native(RefusedBoolean)},
-    {const_cast<char*>("getExentry"), const_cast<char*>("(" NX_TYPE("Tgf") "S)I"), Native(RefusedInt)},
+    {const_cast<char*>("loadTgf"), const_cast<char*>("(" NX_TYPE("Tgf") "SSSSZ)I"), Native(LoadTgfNative)},
+    {const_cast<char*>("saveTgf"), const_cast<char*>("(" NX_TYPE("Tgf") ")Z"), Native(SaveTgfNative)},
+    {const_cast<char*>("freeTgf"), const_cast<char*>("(" NX_TYPE("Tgf") ")I"), Native(FreeTgfNative)},
+    {const_cast<char*>("getTgfDuration"), const_cast<char*>("(" NX_TYPE("Tgf") ")I"), Native(GetTgfDurationNative)},
+    {const_cast<char*>("insertExentry"), const_cast<char*>("(" NX_TYPE("Tgf") "SS)Z"), Native(InsertExentryNative)},
+    {const_cast<char*>("deleteExentry"), const_cast<char*>("(" NX_TYPE("Tgf") "SS)Z"), Native(DeleteExentryNative)},
+    {const_cast<char*>("getExentry"), const_cast<char*>("(" NX_TYPE("Tgf") "S)I"), Native(GetExentryNative)},
     {const_cast<char*>("getEntry"), const_cast<char*>("(" NX_TYPE("Entry") NX_TYPE("Tgf") "S)Z"),
-     Native(RefusedBoolean)},
-    {const_cast<char*>("setEntry"), const_cast<char*>("(" NX_TYPE("Entry") ")Z"), Native(RefusedBoolean)},
-    {const_cast<char*>("getNote"), const_cast<char*>("(" NX_TYPE("Note") "IS)Z"), Native(RefusedBoolean)},
-    {const_cast<char*>("setNote"), const_cast<char*>("(" NX_TYPE("Note") "IS)Z"), Native(RefusedBoolean)},
-    {const_cast<char*>("tgfNoteToMidi"), const_cast<char*>("(" NX_TYPE("Tgf") "SSS)S"), Native(RefusedShort)},
+     Native(GetEntryNative)},
+    {const_cast<char*>("setEntry"), const_cast<char*>("(" NX_TYPE("Entry") ")Z"), Native(SetEntryNative)},
+    {const_cast<char*>("getNote"), const_cast<char*>("(" NX_TYPE("Note") "IS)Z"), Native(GetNoteNative)},
+    {const_cast<char*>("setNote"), const_cast<char*>("(" NX_TYPE("Note") "IS)Z"), Native(SetNoteNative)},
+    {const_cast<char*>("tgfNoteToMidi"), const_cast<char*>("(" NX_TYPE("Tgf") "SSS)S"), Native(TgfNoteToMidiNative)},
     {const_cast<char*>("getTupletInfo"), const_cast<char*>("(" NX_TYPE("TupletInfo") NX_TYPE("Tgf") "S)Z"),
      Native(RefusedBoolean)},
     // Metrics.

@@ -320,4 +320,41 @@ int16_t SX_SetDefaultMusicFont(int16_t font, int16_t size, int16_t effects, uint
     NX_FORWARD(SX_SetDefaultMusicFont, int16_t(0), Fn, font, size, effects, version);
 }
 
+void* SX_LoadTGF(int16_t staffList, int16_t slot, int16_t measure, int16_t layer, int16_t loadMirrored,
+                 uint32_t version)
+{
+    using Fn = void* (*)(int16_t, int16_t, int16_t, int16_t, int16_t, uint32_t);
+    NX_FORWARD(SX_LoadTGF, nullptr, Fn, staffList, slot, measure, layer, loadMirrored, version);
+}
+
+int16_t SX_SaveTGF(void* frame, uint32_t version)
+{
+    using Fn = int16_t (*)(void*, uint32_t);
+    NX_FORWARD(SX_SaveTGF, int16_t(0), Fn, frame, version);
+}
+
+int16_t SX_FreeTGF(void* frame, uint32_t version)
+{
+    using Fn = int16_t (*)(void*, uint32_t);
+    NX_FORWARD(SX_FreeTGF, int16_t(0), Fn, frame, version);
+}
+
+int32_t SX_GetTGFDuration(void* frame, uint32_t version)
+{
+    using Fn = int32_t (*)(void*, uint32_t);
+    NX_FORWARD(SX_GetTGFDuration, 0, Fn, frame, version);
+}
+
+int16_t SX_InsertEXENTRY(void* frame, int16_t position, int16_t count, uint32_t version)
+{
+    using Fn = int16_t (*)(void*, int16_t, int16_t, uint32_t);
+    NX_FORWARD(SX_InsertEXENTRY, int16_t(0), Fn, frame, position, count, version);
+}
+
+int16_t SX_DeleteEXENTRY(void* frame, int16_t first, int16_t count, uint32_t version)
+{
+    using Fn = int16_t (*)(void*, int16_t, int16_t, uint32_t);
+    NX_FORWARD(SX_DeleteEXENTRY, int16_t(0), Fn, frame, first, count, version);
+}
+
 }  // namespace notexio

@@ -72,6 +72,16 @@ void* SX_StartMassEdit(const void* region, int16_t option);
 int16_t SX_MassEditProgress(void* handle, int16_t current, int16_t total, int16_t step, int16_t option);
 void SX_EndMassEdit(void* handle, int16_t flag);
 
+// Entry frames: the handle is the host's header; the caller passes the
+// layout word.
+void* SX_LoadTGF(int16_t staffList, int16_t slot, int16_t measure, int16_t layer, int16_t loadMirrored,
+                 uint32_t version);
+int16_t SX_SaveTGF(void* frame, uint32_t version);
+int16_t SX_FreeTGF(void* frame, uint32_t version);
+int32_t SX_GetTGFDuration(void* frame, uint32_t version);
+int16_t SX_InsertEXENTRY(void* frame, int16_t position, int16_t count, uint32_t version);
+int16_t SX_DeleteEXENTRY(void* frame, int16_t first, int16_t count, uint32_t version);
+
 // Host services whose version word the caller passes.
 int16_t SX_SetDefaultMusicFont(int16_t font, int16_t size, int16_t effects, uint32_t version);
 int16_t SX_GetStavioPath(int16_t kind, char* path, uint32_t version);
