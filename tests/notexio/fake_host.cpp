@@ -344,3 +344,116 @@ FAKE_EXPORT int16_t SX_InsertEXENTRY(void* frame, int16_t position, int16_t coun
     std::memcpy(frame, &header, 20);
     return 1;
 }
+
+namespace {
+
+void PutInt(void* record, size_t at, int32_t value)
+{
+    std::memcpy(static_cast<uint8_t*>(record) + at, &value, sizeof value);
+}
+
+void PutShort(void* record, size_t at, int16_t value)
+{
+    std::memcpy(static_cast<uint8_t*>(record) + at, &value, sizeof value);
+}
+
+uint32_t Attachments()
+{
+    if (Get().attachmentAddress != 0)
+        return Get().attachmentAddress;
+    static void* list = [] {
+        auto* block = static_cast<int32_t*>(LowHeapAlloc(2 * 28));
+        for (int i = 0; i < 14; ++i)
+            block[i] = 100 + i;
+        return static_cast<void*>(block);
+    }();
+    return LowHeapAddress(list);
+}
+
+void FillMeasure(void* record, bool newer)
+{
+    PutShort(record, 0, 4);     // ssys
+    PutInt(record, 52, 1200);   // left
+    if (newer) {
+        PutInt(record, 68, 77);  // leftEdge
+        PutInt(record, 72, int32_t(Attachments()));
+        PutInt(record, 76, 2);
+    }
+}
+
+void FillEntry(void* record, bool newer, int32_t entry)
+{
+    PutShort(record, 8, Get().metricsNotes);
+    PutInt(record, 2, entry * 10);
+    PutInt(record, 14, 5);  // head rectangle left
+    const size_t report = newer ? 20 : 12;
+    for (int j = 0; j < 12; ++j)
+        PutInt(record, 56 + report * size_t(j), 1000 + j);
+    if (newer) {
+        PutInt(record, 296, int32_t(Attachments()));
+        PutInt(record, 300, 2);
+    }
+}
+
+}  // namespace
+
+FAKE_EXPORT int16_t SX_GetEntryMetrics(int16_t, int16_t, int32_t entry, void* record, void* measure, int16_t, uint32_t)
+{
+    if (measure)
+        FillMeasure(measure, false);
+    if (Get().metricsFail)
+        return 0;
+    FillEntry(record, false, entry);
+    return 1;
+}
+
+FAKE_EXPORT int16_t SX_GetEntryMetrics2009a(int16_t, int16_t, int32_t entry, void* record, void* measure, int16_t,
+                                            uint32_t)
+{
+    if (measure)
+        FillMeasure(measure, true);
+    if (Get().metricsFail)
+        return 0;
+    FillEntry(record, true, entry);
+    return 1;
+}
+
+FAKE_EXPORT int16_t SX_GetTGFEntryMetrics(void* frame, void* records, void* measure, int16_t, uint32_t version)
+{
+    Get().metricsVersions.push_back(version);
+    int16_t count = 0;
+    std::memcpy(&count, static_cast<uint8_t*>(frame) + 18, 2);
+    for (int16_t i = 0; i < count; ++i)
+        FillEntry(static_cast<uint8_t*>(records) + 200 * size_t(i), false, i + 1);
+    if (measure)
+        FillMeasure(measure, false);
+    return 1;
+}
+
+FAKE_EXPORT int16_t SX_GetTGFEntryMetrics2009a(void* frame, void* records, void* measure, int16_t, uint32_t version)
+{
+    Get().metricsVersions.push_back(version);
+    int16_t count = 0;
+    std::memcpy(&count, static_cast<uint8_t*>(frame) + 18, 2);
+    for (int16_t i = 0; i < count; ++i)
+        FillEntry(static_cast<uint8_t*>(records) + 304 * size_t(i), true, i + 1);
+    if (measure)
+        FillMeasure(measure, true);
+    return 1;
+}
+
+FAKE_EXPORT int16_t SX_GetMeasureMetrics(int16_t, int16_t, void* record, int16_t, uint32_t)
+{
+    FillMeasure(record, true);
+    return 1;
+}
+
+FAKE_EXPORT void SX_FreeEntryMetrics(void*, uint32_t)
+{
+    ++Get().entryMetricsFreed;
+}
+
+FAKE_EXPORT void SX_FreeMeasureMetrics(void*, uint32_t)
+{
+    ++Get().measureMetricsFreed;
+}

@@ -64,6 +64,16 @@ struct Host {
     // the frame calls in order ('L'oad, 'S'ave, 'F'ree, 'I'nsert, 'U'ration).
     std::vector<int16_t> frameNoteCounts;
     std::vector<std::pair<char, uint32_t>> frameCalls;
+    // Metrics: the entry records' note count, whether the entry call fails
+    // (the measure record is written all the same), the attachment list's
+    // address (0: a live list of two), the version words of the frame calls
+    // and how many records were given back.
+    int16_t metricsNotes = 3;
+    bool metricsFail = false;
+    uint32_t attachmentAddress = 0;
+    std::vector<uint32_t> metricsVersions;
+    int32_t entryMetricsFreed = 0;
+    int32_t measureMetricsFreed = 0;
     // The current document and the path SX_GetDocumentPath gives it (empty:
     // the call fails and leaves the buffer as it was).
     int16_t currentDocument = 1;

@@ -6,6 +6,7 @@
 #include "notexio/jvm/vm_startup.h"
 #include "notexio/natives/frame_natives.h"
 #include "notexio/natives/host_service_natives.h"
+#include "notexio/natives/metrics_natives.h"
 #include "notexio/natives/record_dispatch.h"
 #include "notexio/plugin/plugin_state.h"
 
@@ -154,12 +155,12 @@ const JNINativeMethod kPdkNatives[] = {
      Native(RefusedBoolean)},
     // Metrics.
     {const_cast<char*>("getEntryMetrics"),
-     const_cast<char*>("(SSI" NX_TYPE("EntryMetrics") NX_TYPE("MeasureMetrics") "Z)Z"), Native(RefusedBoolean)},
+     const_cast<char*>("(SSI" NX_TYPE("EntryMetrics") NX_TYPE("MeasureMetrics") "Z)Z"), Native(GetEntryMetricsNative)},
     {const_cast<char*>("getTgfEntryMetrics"),
      const_cast<char*>("(" NX_TYPE("Tgf") "[" NX_TYPE("EntryMetrics") NX_TYPE("MeasureMetrics") "Z)Z"),
-     Native(RefusedBoolean)},
+     Native(GetTgfEntryMetricsNative)},
     {const_cast<char*>("getMeasureMetrics"), const_cast<char*>("(SS" NX_TYPE("MeasureMetrics") "Z)Z"),
-     Native(RefusedBoolean)},
+     Native(GetMeasureMetricsNative)},
     // Records by tag.
     {const_cast<char*>("createOther"), const_cast<char*>("(" NX_TYPE("Other") "SS)Z"), Native(CreateOtherNative)},
     {const_cast<char*>("loadOther"), const_cast<char*>("(" NX_TYPE("Other") "SSI)Z"), Native(LoadOtherNative)},

@@ -357,4 +357,50 @@ int16_t SX_DeleteEXENTRY(void* frame, int16_t first, int16_t count, uint32_t ver
     NX_FORWARD(SX_DeleteEXENTRY, int16_t(0), Fn, frame, first, count, version);
 }
 
+int16_t SX_GetEntryMetrics(int16_t staff, int16_t measure, int32_t entry, void* record, void* measureRecord,
+                           int16_t refresh)
+{
+    using Fn = int16_t (*)(int16_t, int16_t, int32_t, void*, void*, int16_t, uint32_t);
+    NX_FORWARD(SX_GetEntryMetrics, int16_t(0), Fn, staff, measure, entry, record, measureRecord, refresh, 0x0E000000);
+}
+
+int16_t SX_GetEntryMetrics2009a(int16_t staff, int16_t measure, int32_t entry, void* record, void* measureRecord,
+                                int16_t refresh)
+{
+    using Fn = int16_t (*)(int16_t, int16_t, int32_t, void*, void*, int16_t, uint32_t);
+    NX_FORWARD(SX_GetEntryMetrics2009a, int16_t(0), Fn, staff, measure, entry, record, measureRecord, refresh,
+               kInterfaceVersion);
+}
+
+int16_t SX_GetTGFEntryMetrics(void* frame, void* records, void* measureRecord, int16_t refresh, uint32_t version)
+{
+    using Fn = int16_t (*)(void*, void*, void*, int16_t, uint32_t);
+    NX_FORWARD(SX_GetTGFEntryMetrics, int16_t(0), Fn, frame, records, measureRecord, refresh, version);
+}
+
+int16_t SX_GetTGFEntryMetrics2009a(void* frame, void* records, void* measureRecord, int16_t refresh,
+                                   uint32_t version)
+{
+    using Fn = int16_t (*)(void*, void*, void*, int16_t, uint32_t);
+    NX_FORWARD(SX_GetTGFEntryMetrics2009a, int16_t(0), Fn, frame, records, measureRecord, refresh, version);
+}
+
+int16_t SX_GetMeasureMetrics(int16_t staff, int16_t measure, void* record, int16_t refresh)
+{
+    using Fn = int16_t (*)(int16_t, int16_t, void*, int16_t, uint32_t);
+    NX_FORWARD(SX_GetMeasureMetrics, int16_t(0), Fn, staff, measure, record, refresh, kInterfaceVersion);
+}
+
+void SX_FreeEntryMetrics(void* record)
+{
+    using Fn = void (*)(void*, uint32_t);
+    NX_FORWARD(SX_FreeEntryMetrics, void(), Fn, record, kInterfaceVersion);
+}
+
+void SX_FreeMeasureMetrics(void* record)
+{
+    using Fn = void (*)(void*, uint32_t);
+    NX_FORWARD(SX_FreeMeasureMetrics, void(), Fn, record, kInterfaceVersion);
+}
+
 }  // namespace notexio

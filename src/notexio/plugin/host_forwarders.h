@@ -82,6 +82,19 @@ int32_t SX_GetTGFDuration(void* frame, uint32_t version);
 int16_t SX_InsertEXENTRY(void* frame, int16_t position, int16_t count, uint32_t version);
 int16_t SX_DeleteEXENTRY(void* frame, int16_t first, int16_t count, uint32_t version);
 
+// Page geometry in the records of both generations; the frame calls
+// take the caller's version word.
+int16_t SX_GetEntryMetrics(int16_t staff, int16_t measure, int32_t entry, void* record, void* measureRecord,
+                           int16_t refresh);
+int16_t SX_GetEntryMetrics2009a(int16_t staff, int16_t measure, int32_t entry, void* record, void* measureRecord,
+                                int16_t refresh);
+int16_t SX_GetTGFEntryMetrics(void* frame, void* records, void* measureRecord, int16_t refresh, uint32_t version);
+int16_t SX_GetTGFEntryMetrics2009a(void* frame, void* records, void* measureRecord, int16_t refresh,
+                                   uint32_t version);
+int16_t SX_GetMeasureMetrics(int16_t staff, int16_t measure, void* record, int16_t refresh);
+void SX_FreeEntryMetrics(void* record);
+void SX_FreeMeasureMetrics(void* record);
+
 // Host services whose version word the caller passes.
 int16_t SX_SetDefaultMusicFont(int16_t font, int16_t size, int16_t effects, uint32_t version);
 int16_t SX_GetStavioPath(int16_t kind, char* path, uint32_t version);
