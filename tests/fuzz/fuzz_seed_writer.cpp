@@ -927,6 +927,7 @@ void WritePluginRecordSeeds();
 void WritePluginFrameSeeds();
 void WritePluginMetricSeeds();
 void WriteKineticaTextSeeds();
+void WriteHostIniNameSeeds();
 void WritePercussionLibrarySeeds();
 void WriteMidNamSeeds();
 
@@ -1073,6 +1074,7 @@ int main(int argc, char** argv)
     WritePluginFrameSeeds();
     WritePluginMetricSeeds();
     WriteKineticaTextSeeds();
+    WriteHostIniNameSeeds();
     WritePercussionLibrarySeeds();
     WriteMidNamSeeds();
     WritePasteClipSeeds();
@@ -1655,6 +1657,24 @@ void WriteKineticaTextSeeds()
         bytes.insert(bytes.end(), text.begin(), text.end());
         Put("kinetica_text", seed.name, bytes);
     }
+}
+
+// Command lines as the program may be started with: quoted and plain
+// program paths, the switch with a plain, quoted, unclosed and overlong
+// name, and none.
+void WriteHostIniNameSeeds()
+{
+    const std::string overlong = "x -i\"\\" + std::string(400, 'a') + "\"";
+    const std::pair<const char*, std::string> seeds[] = {
+        {"quoted_program.txt", "\"C:\\Program Files\\Stavio\\StavioVistel.exe\" -i other.ini"},
+        {"quoted_name.txt", "StavioVistel.exe -i\"D:\\Settings\\My Stavio.ini\" -x"},
+        {"plain_name.txt", "StavioVistel.exe -iMy.ini -x"},
+        {"unclosed.txt", "StavioVistel.exe -I\"unclosed.ini"},
+        {"overlong.txt", overlong},
+        {"none.txt", "StavioVistel.exe /p score.stv"},
+    };
+    for (const auto& [name, text] : seeds)
+        Put("host_ini_name", name, Bytes(text.begin(), text.end()));
 }
 
 // Percussion note-type library files with their checksum line made by the
