@@ -129,7 +129,10 @@ FAKE_EXPORT int16_t SX_LoadEData(uint32_t tag, void* key, void* buffer, uint32_t
         auto found = Get().records.find({tag, ReadKey(key)});
         if (found == Get().records.end())
             return 0;
-        return Deliver(found->second, buffer, size ? *size : 0);
+        Deliver(found->second, buffer, size ? *size : 0);
+        if (size)
+            *size = uint32_t(found->second.size());
+        return 1;
     }
     if (buffer && size)
         std::memset(buffer, 0x5A, *size);

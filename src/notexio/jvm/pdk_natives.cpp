@@ -8,6 +8,7 @@
 #include "notexio/natives/host_service_natives.h"
 #include "notexio/natives/metrics_natives.h"
 #include "notexio/natives/record_dispatch.h"
+#include "notexio/natives/settings_natives.h"
 #include "notexio/plugin/plugin_state.h"
 
 namespace notexio {
@@ -182,19 +183,19 @@ const JNINativeMethod kPdkNatives[] = {
     {const_cast<char*>("getDetailGraphicPath"), const_cast<char*>("(" NX_TYPE("Detail") ")Z"),
      Native(RefusedBoolean)},
     // Settings, texts, preferences, globals and the header.
-    {const_cast<char*>("loadSettings"), const_cast<char*>("(" NX_TYPE("Settings") "S)Z"), Native(RefusedBoolean)},
-    {const_cast<char*>("saveSettings"), const_cast<char*>("(" NX_TYPE("Settings") "S)Z"), Native(RefusedBoolean)},
-    {const_cast<char*>("createRawText"), const_cast<char*>("(" NX_TYPE("RawText") "S)Z"), Native(RefusedBoolean)},
-    {const_cast<char*>("loadRawText"), const_cast<char*>("(" NX_TYPE("RawText") "SI)Z"), Native(RefusedBoolean)},
-    {const_cast<char*>("saveRawText"), const_cast<char*>("(" NX_TYPE("RawText") ")Z"), Native(RefusedBoolean)},
-    {const_cast<char*>("deleteRawText"), const_cast<char*>("(" NX_TYPE("RawText") ")Z"), Native(RefusedBoolean)},
-    {const_cast<char*>("anyRawText"), const_cast<char*>("(" NX_TYPE("RawText") ")Z"), Native(RefusedBoolean)},
+    {const_cast<char*>("loadSettings"), const_cast<char*>("(" NX_TYPE("Settings") "S)Z"), Native(LoadSettingsNative)},
+    {const_cast<char*>("saveSettings"), const_cast<char*>("(" NX_TYPE("Settings") "S)Z"), Native(SaveSettingsNative)},
+    {const_cast<char*>("createRawText"), const_cast<char*>("(" NX_TYPE("RawText") "S)Z"), Native(CreateRawTextNative)},
+    {const_cast<char*>("loadRawText"), const_cast<char*>("(" NX_TYPE("RawText") "SI)Z"), Native(LoadRawTextNative)},
+    {const_cast<char*>("saveRawText"), const_cast<char*>("(" NX_TYPE("RawText") ")Z"), Native(SaveRawTextNative)},
+    {const_cast<char*>("deleteRawText"), const_cast<char*>("(" NX_TYPE("RawText") ")Z"), Native(DeleteRawTextNative)},
+    {const_cast<char*>("anyRawText"), const_cast<char*>("(" NX_TYPE("RawText") ")Z"), Native(AnyRawTextNative)},
     {const_cast<char*>("loadPrefs"), const_cast<char*>("(" NX_TYPE("Prefs") "S)Z"), Native(RefusedBoolean)},
     {const_cast<char*>("savePrefs"), const_cast<char*>("(" NX_TYPE("Prefs") ")Z"), Native(RefusedBoolean)},
     {const_cast<char*>("loadGlobals"), const_cast<char*>("(" NX_TYPE("Globals") "S)Z"), Native(RefusedBoolean)},
     {const_cast<char*>("saveGlobals"), const_cast<char*>("(" NX_TYPE("Globals") ")Z"), Native(RefusedBoolean)},
-    {const_cast<char*>("loadHeader"), const_cast<char*>("(" NX_TYPE("Header") ")Z"), Native(RefusedBoolean)},
-    {const_cast<char*>("saveHeader"), const_cast<char*>("(" NX_TYPE("Header") ")Z"), Native(RefusedBoolean)},
+    {const_cast<char*>("loadHeader"), const_cast<char*>("(" NX_TYPE("Header") ")Z"), Native(LoadHeaderNative)},
+    {const_cast<char*>("saveHeader"), const_cast<char*>("(" NX_TYPE("Header") ")Z"), Native(SaveHeaderNative)},
     // The staff record with staff styles applied.
     {const_cast<char*>("loadCurrentStaffSpec"), const_cast<char*>("(" NX_TYPE("Other") "SSI)Z"),
      Native(RefusedBoolean)},
