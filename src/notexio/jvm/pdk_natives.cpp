@@ -7,6 +7,7 @@
 #include "notexio/natives/frame_natives.h"
 #include "notexio/natives/host_service_natives.h"
 #include "notexio/natives/metrics_natives.h"
+#include "notexio/natives/prefs_natives.h"
 #include "notexio/natives/record_dispatch.h"
 #include "notexio/natives/settings_natives.h"
 #include "notexio/plugin/plugin_state.h"
@@ -190,10 +191,10 @@ const JNINativeMethod kPdkNatives[] = {
     {const_cast<char*>("saveRawText"), const_cast<char*>("(" NX_TYPE("RawText") ")Z"), Native(SaveRawTextNative)},
     {const_cast<char*>("deleteRawText"), const_cast<char*>("(" NX_TYPE("RawText") ")Z"), Native(DeleteRawTextNative)},
     {const_cast<char*>("anyRawText"), const_cast<char*>("(" NX_TYPE("RawText") ")Z"), Native(AnyRawTextNative)},
-    {const_cast<char*>("loadPrefs"), const_cast<char*>("(" NX_TYPE("Prefs") "S)Z"), Native(RefusedBoolean)},
-    {const_cast<char*>("savePrefs"), const_cast<char*>("(" NX_TYPE("Prefs") ")Z"), Native(RefusedBoolean)},
-    {const_cast<char*>("loadGlobals"), const_cast<char*>("(" NX_TYPE("Globals") "S)Z"), Native(RefusedBoolean)},
-    {const_cast<char*>("saveGlobals"), const_cast<char*>("(" NX_TYPE("Globals") ")Z"), Native(RefusedBoolean)},
+    {const_cast<char*>("loadPrefs"), const_cast<char*>("(" NX_TYPE("Prefs") "S)Z"), Native(LoadPrefsNative)},
+    {const_cast<char*>("savePrefs"), const_cast<char*>("(" NX_TYPE("Prefs") ")Z"), Native(SavePrefsNative)},
+    {const_cast<char*>("loadGlobals"), const_cast<char*>("(" NX_TYPE("Globals") "S)Z"), Native(LoadGlobalsNative)},
+    {const_cast<char*>("saveGlobals"), const_cast<char*>("(" NX_TYPE("Globals") ")Z"), Native(SaveGlobalsNative)},
     {const_cast<char*>("loadHeader"), const_cast<char*>("(" NX_TYPE("Header") ")Z"), Native(LoadHeaderNative)},
     {const_cast<char*>("saveHeader"), const_cast<char*>("(" NX_TYPE("Header") ")Z"), Native(SaveHeaderNative)},
     // The staff record with staff styles applied.
