@@ -21,7 +21,6 @@
 #include "support/recorded_drawing.h"
 #include "support/scoped_environment.h"
 #include "support/score_building.h"
-#include "stv/plugins/plugin_interface.h"
 #include "velmar/db/document_switching.h"
 #include "velmar/db/edoc_list.h"
 #include "velmar/measuredraw/layout_update.h"
@@ -83,9 +82,9 @@ TEST(NotexioEndToEnd, AScoreWrittenAsAListingReadsBackIntoTheSameMusic)
     StvPlugIn* plugIn = GetInternalPlugin(kXmlPluginKey);
     ASSERT_NE(plugIn, nullptr);
     StvClearMessageBoxLog();  // the interpretation plug-in this folder lacks
-    const auto exportXml = reinterpret_cast<stvabi::ImportXmlProc>(
+    const auto exportXml = reinterpret_cast<ImportXmlProc>(
         reinterpret_cast<void*>(GetProcAddress(plugIn->GetModule(), "ExportXml")));
-    const auto importXml = reinterpret_cast<stvabi::ImportXmlProc>(
+    const auto importXml = reinterpret_cast<ImportXmlProc>(
         reinterpret_cast<void*>(GetProcAddress(plugIn->GetModule(), "ImportXml")));
     ASSERT_NE(exportXml, nullptr);
     ASSERT_NE(importXml, nullptr);

@@ -97,10 +97,4 @@ static_assert(sizeof(MenuItemRecord) == 206);
 static_assert(offsetof(MenuItemRecord, needsSelection) == 192);
 #pragma pack(pop)
 
-// The MusicXML plug-in's import export "ImportXml": (owner window or null,
-// the file's path, flag of which the low byte counts) -> nonzero when the
-// file was read into the current document. The program's open command
-// reads only the answer's low byte.
-using ImportXmlProc = int32_t (*)(void* window, const char* path, int32_t flag);
-
 }  // namespace stvabi

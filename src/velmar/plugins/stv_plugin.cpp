@@ -3,7 +3,6 @@
 #include <cfenv>
 #include <cstring>
 
-#include "stv/plugins/plugin_interface.h"
 #include "velmar/db/current_state.h"
 #include "velmar/entry/beat_chart_cache.h"
 #include "velmar/midifile/instrument_list_refresh.h"
@@ -293,7 +292,7 @@ bool StvPlugIn::ImportXmlFile(void* data)
     constexpr uint32_t kInterfaceVersion = 0x10000000;
     constexpr int32_t kImportFailed = -3;
     const VELMARFILE* file = static_cast<const VELMARFILE*>(data);
-    const auto importXml = module ? EntryPoint<stvabi::ImportXmlProc>(module, "ImportXml") : nullptr;
+    const auto importXml = module ? EntryPoint<ImportXmlProc>(module, "ImportXml") : nullptr;
     bool imported = false;
     bool opened = false;
     if (importXml) {
