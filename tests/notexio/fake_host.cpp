@@ -296,8 +296,24 @@ FAKE_EXPORT void* SX_LoadTGF(int16_t iuList, int16_t slot, int16_t measure, int1
         header.pent = LowHeapAddress(entries);
         header.numEntries = count;
     }
-    if (CurrentFrame(version))
-        header.ptp = 0x10;  // never read by these tests
+    if (CurrentFrame(version)) {
+        const int16_t tuplets = Get().frameTuplets;
+        if (tuplets > 0) {
+            auto* list = static_cast<stvabi::TupletInfo*>(LowHeapAlloc(sizeof(stvabi::TupletInfo) * size_t(tuplets)));
+            for (int16_t i = 0; i < tuplets; ++i) {
+                list[i].stoff = i;
+                list[i].enoff = int16_t(i + 2);
+                list[i].tupPeriod = 2048;
+                list[i].tpDef[0] = 3;   // tupNum
+                list[i].tpDef[28] = 9;  // slope
+            }
+            header.ptp = LowHeapAddress(list);
+            header.numTuplets = tuplets;
+        } else {
+            header.ptp = 0x10;  // no live block
+            header.numTuplets = 1;
+        }
+    }
     std::memcpy(tgf, &header, CurrentFrame(version) ? sizeof(TGF) : 20);
     return tgf;
 }
@@ -459,4 +475,14 @@ FAKE_EXPORT void SX_FreeEntryMetrics(void*, uint32_t)
 FAKE_EXPORT void SX_FreeMeasureMetrics(void*, uint32_t)
 {
     ++Get().measureMetricsFreed;
+}
+
+FAKE_EXPORT int16_t SX_GetGraphicPath(char* path, int16_t* kind, const int16_t* key, uint32_t, uint32_t version)
+{
+    Get().graphicVersions.push_back(version);
+    if (key[0] != 1)
+        return 0;
+    std::strcpy(path, "/graphics/logo.png");
+    *kind = 13;
+    return 1;
 }

@@ -64,6 +64,11 @@ struct Host {
     // the frame calls in order ('L'oad, 'S'ave, 'F'ree, 'I'nsert, 'U'ration).
     std::vector<int16_t> frameNoteCounts;
     std::vector<std::pair<char, uint32_t>> frameCalls;
+    // Tuplets of the current-layout frames (0: the tuplet address is no
+    // live block), each numbered from its index.
+    int16_t frameTuplets = 0;
+    // SX_GetGraphicPath: the version words asked with.
+    std::vector<uint32_t> graphicVersions;
     // Metrics: the entry records' note count, whether the entry call fails
     // (the measure record is written all the same), the attachment list's
     // address (0: a live list of two), the version words of the frame calls

@@ -158,5 +158,35 @@ TEST_F(FrameNatives, AnEmptyLayerHasNoFirstEntryAndABadHandleNoFrame)
     EXPECT_EQ(TgfNoteToMidiNative(env_, nullptr, tgf, 1, 1, 0), -1);
 }
 
+TEST_F(FrameNatives, TupletsComeOnlyFromTheCurrentLayoutsLiveList)
+{
+    ASSERT_TRUE(started_);
+    auto& host = notexio_fake_host::Get();
+    jobject info = Make("TupletInfo");
+    jobject definition = Make("Tuplet");
+    env_->SetObjectField(info, Field(info, "tpDef", "Lcom/brevanti/staviotools/Tuplet;"), definition);
+    SetShort(definition, "endEnt", 7);
+
+    jobject old = Loaded(0x0A000000);
+    EXPECT_FALSE(GetTupletInfoNative(env_, nullptr, info, old, 0)) << "the older layout has none";
+    FreeTgfNative(env_, nullptr, old);
+    jobject unlisted = Loaded(0x10000000);
+    EXPECT_FALSE(GetTupletInfoNative(env_, nullptr, info, unlisted, 0)) << "a tuplet address that is no live list";
+    FreeTgfNative(env_, nullptr, unlisted);
+
+    host.frameTuplets = 2;
+    jobject tgf = Loaded(0x10000000);
+    EXPECT_EQ(Short(tgf, "numTuplets"), 2);
+    ASSERT_TRUE(GetTupletInfoNative(env_, nullptr, info, tgf, 1));
+    EXPECT_EQ(Short(info, "stoff"), 1);
+    EXPECT_EQ(Short(info, "enoff"), 3);
+    EXPECT_EQ(Int(info, "tupPeriod"), 2048);
+    EXPECT_EQ(Short(definition, "tupNum"), 3);
+    EXPECT_EQ(Short(definition, "slope"), 9);
+    EXPECT_EQ(Short(definition, "endEnt"), 0);
+    EXPECT_FALSE(GetTupletInfoNative(env_, nullptr, info, tgf, 2));
+    EXPECT_FALSE(GetTupletInfoNative(env_, nullptr, info, tgf, -1));
+}
+
 }  // namespace
 }  // namespace notexio_frame_natives_test

@@ -164,5 +164,37 @@ TEST_F(RecordDispatch, CreateWritesBackTheHostsKeyEvenWhenRefused)
     EXPECT_EQ(Calls()[0].size, 6u);
 }
 
+TEST_F(RecordDispatch, GraphicPathsNeedAGraphicTagAndA2009Layout)
+{
+    ASSERT_TRUE(started_);
+    const uint32_t pageGraphic = RecordTag('O', 3, 'p', 'g');
+    jmethodID path = env_->GetStaticMethodID(pdk_, "getOtherGraphicPath", "(Lcom/brevanti/staviotools/Other;)Z");
+    const auto Text = [this](jobject object) {
+        auto text = static_cast<jstring>(env_->GetObjectField(object, env_->GetFieldID(env_->GetObjectClass(object), "filePath", "Ljava/lang/String;")));
+        if (!text)
+            return std::string("<null>");
+        const char* chars = env_->GetStringUTFChars(text, nullptr);
+        std::string copy = chars;
+        env_->ReleaseStringUTFChars(text, chars);
+        return copy;
+    };
+    jobject graphic = Make("OtherGraphic", pageGraphic, 0x0D000000);
+    SetShort(graphic, "cmper", 1);
+    EXPECT_FALSE(env_->CallStaticBooleanMethod(pdk_, path, graphic));
+    for (const uint32_t version : {0x0E000000u, 0x10000000u}) {
+        env_->SetIntField(graphic, env_->GetFieldID(env_->GetObjectClass(graphic), "versionValue", "I"), jint(version));
+        ASSERT_TRUE(env_->CallStaticBooleanMethod(pdk_, path, graphic));
+        EXPECT_EQ(Text(graphic), "/graphics/logo.png");
+        EXPECT_EQ(Short(graphic, "fileType"), 13);
+    }
+    EXPECT_EQ(notexio_fake_host::Get().graphicVersions, (std::vector<uint32_t>{0x0E000000, 0x10000000}));
+    SetShort(graphic, "cmper", 2);
+    EXPECT_TRUE(env_->CallStaticBooleanMethod(pdk_, path, graphic)) << "a string was made";
+    EXPECT_EQ(Text(graphic), "") << "a missing graphic leaves the cleared path";
+    jobject notGraphic = Make("OtherGraphic", kFieldInfo, 0x10000000);
+    EXPECT_FALSE(env_->CallStaticBooleanMethod(pdk_, path, notGraphic));
+    EXPECT_EQ(notexio_fake_host::Get().graphicVersions.size(), 3u);
+}
+
 }  // namespace
 }  // namespace notexio_record_dispatch_test

@@ -154,7 +154,7 @@ const JNINativeMethod kPdkNatives[] = {
     {const_cast<char*>("setNote"), const_cast<char*>("(" NX_TYPE("Note") "IS)Z"), Native(SetNoteNative)},
     {const_cast<char*>("tgfNoteToMidi"), const_cast<char*>("(" NX_TYPE("Tgf") "SSS)S"), Native(TgfNoteToMidiNative)},
     {const_cast<char*>("getTupletInfo"), const_cast<char*>("(" NX_TYPE("TupletInfo") NX_TYPE("Tgf") "S)Z"),
-     Native(RefusedBoolean)},
+     Native(GetTupletInfoNative)},
     // Metrics.
     {const_cast<char*>("getEntryMetrics"),
      const_cast<char*>("(SSI" NX_TYPE("EntryMetrics") NX_TYPE("MeasureMetrics") "Z)Z"), Native(GetEntryMetricsNative)},
@@ -180,9 +180,9 @@ const JNINativeMethod kPdkNatives[] = {
      Native(SaveEntryDetailNative)},
     {const_cast<char*>("deleteEntryDetail"), const_cast<char*>("(" NX_TYPE("EntryDetail") ")Z"),
      Native(DeleteEntryDetailNative)},
-    {const_cast<char*>("getOtherGraphicPath"), const_cast<char*>("(" NX_TYPE("Other") ")Z"), Native(RefusedBoolean)},
+    {const_cast<char*>("getOtherGraphicPath"), const_cast<char*>("(" NX_TYPE("Other") ")Z"), Native(GetOtherGraphicPathNative)},
     {const_cast<char*>("getDetailGraphicPath"), const_cast<char*>("(" NX_TYPE("Detail") ")Z"),
-     Native(RefusedBoolean)},
+     Native(GetDetailGraphicPathNative)},
     // Settings, texts, preferences, globals and the header.
     {const_cast<char*>("loadSettings"), const_cast<char*>("(" NX_TYPE("Settings") "S)Z"), Native(LoadSettingsNative)},
     {const_cast<char*>("saveSettings"), const_cast<char*>("(" NX_TYPE("Settings") "S)Z"), Native(SaveSettingsNative)},

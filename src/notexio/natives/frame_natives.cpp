@@ -1,6 +1,7 @@
 #include "notexio/natives/frame_natives.h"
 
 #include <cstring>
+#include <iterator>
 
 #include "notexio/jvm/class_cache.h"
 #include "notexio/plugin/host_forwarders.h"
@@ -296,6 +297,43 @@ jboolean JNICALL SetNoteNative(JNIEnv* env, jclass, jobject note, jint entry, js
         slot->alteration = env->GetShortField(note, NoteField("alteration"));
         slot->noteID = env->GetShortField(note, NoteField("noteID"));
         slot->flag = uint32_t(env->GetIntField(note, NoteField("flag")));
+        return JNI_TRUE;
+    } catch (...) {
+        return JNI_FALSE;
+    }
+}
+
+// The tuplets of a frame exist in the current layout only; a record is
+// read only inside the frame's live tuplet array.
+jboolean JNICALL GetTupletInfoNative(JNIEnv* env, jclass, jobject info, jobject tgf, jshort index)
+{
+    try {
+        Frame frame;
+        if (!info || !OpenFrame(env, tgf, frame) || !frame.current)
+            return JNI_FALSE;
+        if (index < 0 || index >= frame.header.numTuplets)
+            return JNI_FALSE;
+        const auto* record = static_cast<const TupletInfo*>(
+            Resolve(frame.header.ptp + uint32_t(sizeof(TupletInfo)) * uint32_t(index), int32_t(sizeof(TupletInfo))));
+        if (!record)
+            return JNI_FALSE;
+        env->SetShortField(info, CachedField("TupletInfo", "stoff"), record->stoff);
+        env->SetShortField(info, CachedField("TupletInfo", "enoff"), record->enoff);
+        env->SetShortField(info, CachedField("TupletInfo", "logInci"), record->logInci);
+        env->SetIntField(info, CachedField("TupletInfo", "tupPeriod"), record->tupPeriod);
+        jobject definition = env->GetObjectField(info, CachedField("TupletInfo", "tpDef"));
+        if (!definition)
+            return JNI_FALSE;
+        static const char* const kDefinitionFields[] = {
+            "tupNum",    "tupSymDur", "refNum",      "refDur",      "tuplFlag",     "tupOffX",      "tupOffY", "brackOffX",
+            "brackOffY", "flag",      "leftHookLen", "leftHookExt", "rightHookLen", "rightHookExt", "slope"};
+        for (size_t i = 0; i < std::size(kDefinitionFields); ++i) {
+            int16_t word = 0;
+            std::memcpy(&word, record->tpDef + 2 * i, sizeof word);
+            env->SetShortField(definition, CachedField("Tuplet", kDefinitionFields[i]), word);
+        }
+        env->SetShortField(definition, CachedField("Tuplet", "endEnt"), 0);
+        env->DeleteLocalRef(definition);
         return JNI_TRUE;
     } catch (...) {
         return JNI_FALSE;

@@ -28,6 +28,7 @@ jboolean JNICALL GetEntryNative(JNIEnv* env, jclass, jobject entry, jobject tgf,
 jboolean JNICALL SetEntryNative(JNIEnv* env, jclass, jobject entry);
 jboolean JNICALL GetNoteNative(JNIEnv* env, jclass, jobject note, jint entry, jshort index);
 jboolean JNICALL SetNoteNative(JNIEnv* env, jclass, jobject note, jint entry, jshort index);
+jboolean JNICALL GetTupletInfoNative(JNIEnv* env, jclass, jobject info, jobject tgf, jshort index);
 jshort JNICALL TgfNoteToMidiNative(JNIEnv* env, jclass, jobject tgf, jshort entry, jshort note, jshort keyCode);
 void JNICALL SetCurERegionNative(JNIEnv* env, jclass, jobject region);
 

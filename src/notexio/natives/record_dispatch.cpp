@@ -1,9 +1,14 @@
 #include "notexio/natives/record_dispatch.h"
 
 #include <algorithm>
+#include <initializer_list>
 #include <array>
 #include <span>
 #include <vector>
+
+#include "notexio/jvm/class_cache.h"
+#include "notexio/jvm/java_strings.h"
+#include "notexio/plugin/host_forwarders.h"
 
 namespace notexio {
 
@@ -292,7 +297,49 @@ jboolean Delete(JNIEnv* env, jobject object, RecordFamily family)
     }
 }
 
+// The graphic's path and file type into the object's fields; the path
+// buffer is cleared first, so a failed query gives an empty path.
+jboolean GraphicPath(JNIEnv* env, jobject object, RecordFamily family, const char* className,
+                     std::initializer_list<uint32_t> tags)
+{
+    try {
+        if (!object)
+            return JNI_FALSE;
+        const uint32_t tag = ObjectTag(env, object, family);
+        if (std::find(tags.begin(), tags.end(), tag) == tags.end())
+            return JNI_FALSE;
+        const uint32_t version = ObjectVersion(env, object, family);
+        if (version < 0x0E000000)
+            return JNI_FALSE;
+        HostPath path{};
+        int16_t fileType = 0;
+        RecordKey key = KeyFromObject(env, object, family);
+        SX_GetGraphicPath(path.data(), &fileType, key.data(), tag, version < 0x0F000000 ? 0x0E000000 : kCurrentLayout);
+        path.back() = '\0';
+        jstring text = NewJavaStringFromPath(env, path);
+        if (!text)
+            return JNI_FALSE;
+        env->SetObjectField(object, CachedField(className, "filePath"), text);
+        env->DeleteLocalRef(text);
+        env->SetShortField(object, CachedField(className, "fileType"), fileType);
+        return JNI_TRUE;
+    } catch (...) {
+        return JNI_FALSE;
+    }
+}
+
 }  // namespace
+
+jboolean JNICALL GetOtherGraphicPathNative(JNIEnv* env, jclass, jobject object)
+{
+    return GraphicPath(env, object, RecordFamily::Other, "OtherGraphic",
+                       {RecordTag('O', 3, 'p', 'g'), RecordTag('O', 3, 's', 'g')});
+}
+
+jboolean JNICALL GetDetailGraphicPathNative(JNIEnv* env, jclass, jobject object)
+{
+    return GraphicPath(env, object, RecordFamily::Detail, "MeasGraphic", {RecordTag('D', 4, 'm', 'g')});
+}
 
 const RecordKind* FindRecordKind(RecordFamily family, uint32_t tag)
 {

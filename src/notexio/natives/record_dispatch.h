@@ -52,5 +52,9 @@ jboolean JNICALL LoadEntryDetailNative(JNIEnv* env, jclass, jobject object, jint
                                        jint direction);
 jboolean JNICALL SaveEntryDetailNative(JNIEnv* env, jclass, jobject object);
 jboolean JNICALL DeleteEntryDetailNative(JNIEnv* env, jclass, jobject object);
+// The file of a placed graphic: page graphics of OtherGraphic, measure
+// graphics of MeasGraphic.
+jboolean JNICALL GetOtherGraphicPathNative(JNIEnv* env, jclass, jobject object);
+jboolean JNICALL GetDetailGraphicPathNative(JNIEnv* env, jclass, jobject object);
 
 }  // namespace notexio

@@ -403,4 +403,10 @@ void SX_FreeMeasureMetrics(void* record)
     NX_FORWARD(SX_FreeMeasureMetrics, void(), Fn, record, kInterfaceVersion);
 }
 
+int16_t SX_GetGraphicPath(char* path, int16_t* fileType, void* key, uint32_t tag, uint32_t version)
+{
+    using Fn = int16_t (*)(char*, int16_t*, void*, uint32_t, uint32_t);
+    NX_FORWARD(SX_GetGraphicPath, int16_t(0), Fn, path, fileType, key, tag, version);
+}
+
 }  // namespace notexio

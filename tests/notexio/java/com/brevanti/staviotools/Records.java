@@ -23,8 +23,14 @@ class ExecutableShapeSamples {}
 class FontInfo {}
 class FreezeMeasures {}
 class FretInstrument {}
-class OtherGraphic {}
-class MeasGraphic {}
+class OtherGraphic extends Other {
+    String filePath;
+    short fileType;
+}
+class MeasGraphic extends Detail {
+    String filePath;
+    short fileType;
+}
 class InstrumentUsed {}
 class MarkingCategory {}
 class MeasNumberRegion {}
@@ -113,7 +119,24 @@ class CustomStemMods {}
 class StemModsBase {}
 class TablatureMods {}
 class TieMods {}
-class Tuplet {}
+class Tuplet extends EntryDetail {
+    short tupNum;
+    short tupSymDur;
+    short refNum;
+    short refDur;
+    short tuplFlag;
+    short tupOffX;
+    short tupOffY;
+    short brackOffX;
+    short brackOffY;
+    short flag;
+    short leftHookLen;
+    short leftHookExt;
+    short rightHookLen;
+    short rightHookExt;
+    short slope;
+    short endEnt;
+}
 class Lyric {}
 class LyricEntryInfo {}
 class ChordPrefs extends Prefs {
