@@ -1,6 +1,7 @@
 #include "fake_host.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 #include "stv/plugins/plugin_interface.h"
@@ -485,4 +486,22 @@ FAKE_EXPORT int16_t SX_GetGraphicPath(char* path, int16_t* kind, const int16_t* 
     std::strcpy(path, "/graphics/logo.png");
     *kind = 13;
     return 1;
+}
+
+// A doubled caret is a literal one; "^size(n)" sets the size; anything else
+// answers a place outside the text.
+FAKE_EXPORT const char* SX_ParseCaretCommand(const char* text, int16_t* literal, uint32_t, void* font, uint32_t)
+{
+    static const char kElsewhere[] = "elsewhere";
+    if (text[0] == '^' && text[1] == '^') {
+        *literal = 1;
+        return text + 2;
+    }
+    *literal = 0;
+    if (std::strncmp(text, "^size(", 6) == 0) {
+        const auto size = int16_t(std::atoi(text + 6));
+        std::memcpy(static_cast<uint8_t*>(font) + 2, &size, 2);
+        return std::strchr(text, ')') + 1;
+    }
+    return kElsewhere;
 }

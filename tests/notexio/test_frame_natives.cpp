@@ -188,5 +188,31 @@ TEST_F(FrameNatives, TupletsComeOnlyFromTheCurrentLayoutsLiveList)
     EXPECT_FALSE(GetTupletInfoNative(env_, nullptr, info, tgf, -1));
 }
 
+TEST_F(FrameNatives, ACaretCommandChangesTheFontFieldsAndAnswersTheRest)
+{
+    ASSERT_TRUE(started_);
+    jobject raw = Make("RawText");
+    SetShort(raw, "size", 12);
+    SetInt(raw, "red", 200);
+    const auto Parse = [&](const char* text) -> std::string {
+        auto rest = static_cast<jstring>(ParseCaretCommandNative(env_, nullptr, raw, env_->NewStringUTF(text)));
+        if (!rest)
+            return "<null>";
+        const char* chars = env_->GetStringUTFChars(rest, nullptr);
+        std::string copy = chars;
+        env_->ReleaseStringUTFChars(rest, chars);
+        return copy;
+    };
+    const auto Literal = [&] { return env_->GetBooleanField(raw, Field(raw, "singleCaret", "Z")) != JNI_FALSE; };
+    EXPECT_EQ(Parse("^^after"), "after");
+    EXPECT_TRUE(Literal());
+    EXPECT_EQ(Short(raw, "size"), 12) << "the font fields stay";
+    EXPECT_EQ(Int(raw, "red"), 200);
+    EXPECT_EQ(Parse("^size(36)rest"), "rest");
+    EXPECT_FALSE(Literal());
+    EXPECT_EQ(Short(raw, "size"), 36);
+    EXPECT_EQ(Parse("^font(1)x"), "<null>") << "a place outside the text is not read";
+}
+
 }  // namespace
 }  // namespace notexio_frame_natives_test

@@ -28,11 +28,6 @@ jboolean JNICALL RefusedBoolean(JNIEnv*, jclass)
     return JNI_FALSE;
 }
 
-jstring JNICALL RefusedString(JNIEnv*, jclass)
-{
-    return nullptr;
-}
-
 void JNICALL Ignored(JNIEnv*, jclass) {}
 
 // The converter's own version of the interface.
@@ -125,7 +120,7 @@ const JNINativeMethod kPdkNatives[] = {
     {const_cast<char*>("setDefaultMusicFont"), const_cast<char*>("(SSS)Z"), Native(SetDefaultMusicFontNative)},
     {const_cast<char*>("getTextEncoding"), const_cast<char*>("()I"), Native(GetTextEncodingNative)},
     {const_cast<char*>("parseCaretCommand"), const_cast<char*>("(" NX_TYPE("RawText") NX_STRING ")" NX_STRING),
-     Native(RefusedString)},
+     Native(ParseCaretCommandNative)},
     {const_cast<char*>("countInstruments"), const_cast<char*>("(SZ)S"), Native(CountInstrumentsNative)},
     {const_cast<char*>("countItems"), const_cast<char*>("(S)S"), Native(CountItemsNative)},
     {const_cast<char*>("stavioVersion"), const_cast<char*>("()I"), Native(StavioVersion)},

@@ -2,8 +2,11 @@
 
 #include <cstring>
 #include <iterator>
+#include <memory>
 
 #include "notexio/jvm/class_cache.h"
+#include "notexio/jvm/java_strings.h"
+#include "notexio/plugin/plugin_state.h"
 #include "notexio/plugin/host_forwarders.h"
 #include "stv/plugins/plugin_frames.h"
 #include "win32/low_heap.h"
@@ -375,6 +378,66 @@ void JNICALL SetCurERegionNative(JNIEnv* env, jclass, jobject region)
         }
         SX_SetCurERegion(&record);
     } catch (...) {
+    }
+}
+
+jstring JNICALL ParseCaretCommandNative(JNIEnv* env, jclass, jobject rawText, jstring text)
+{
+    try {
+        if (!rawText || !text)
+            return nullptr;
+        const auto field = [](const char* name) { return CachedField("RawText", name); };
+        const auto tag = uint32_t(env->GetIntField(rawText, field("tagValue")));
+        auto encoding = static_cast<jstring>(env->GetObjectField(rawText, field("encoding")));
+        std::unique_ptr<char[]> bytes = GetJavaStringBytesWithEncoding(text, encoding, env);
+        if (!bytes) {
+            if (encoding)
+                env->DeleteLocalRef(encoding);
+            return nullptr;
+        }
+        uint8_t font[22] = {};
+        const auto put16 = [&font](size_t at, int16_t value) { std::memcpy(font + at, &value, 2); };
+        const auto put32 = [&font](size_t at, int32_t value) { std::memcpy(font + at, &value, 4); };
+        put16(0, env->GetShortField(rawText, field("font")));
+        put16(2, env->GetShortField(rawText, field("size")));
+        put16(4, env->GetShortField(rawText, field("efx")));
+        font[6] = uint8_t(env->GetIntField(rawText, field("red")));
+        font[7] = uint8_t(env->GetIntField(rawText, field("green")));
+        font[8] = uint8_t(env->GetIntField(rawText, field("blue")));
+        put32(10, env->GetIntField(rawText, field("tracking")));
+        put32(14, env->GetIntField(rawText, field("baselineShift")));
+        put32(18, env->GetIntField(rawText, field("superscript")));
+        int16_t literal = 0;
+        const size_t length = std::strlen(bytes.get());
+        const char* after = SX_ParseCaretCommand(bytes.get(), &literal, tag, font,
+                                                 HostFromYear(2009) ? 0x10000000 : 0x0D000000);
+        int16_t word = 0;
+        int32_t wide = 0;
+        std::memcpy(&word, font, 2);
+        env->SetShortField(rawText, field("font"), word);
+        std::memcpy(&word, font + 2, 2);
+        env->SetShortField(rawText, field("size"), word);
+        std::memcpy(&word, font + 4, 2);
+        env->SetShortField(rawText, field("efx"), word);
+        env->SetIntField(rawText, field("red"), font[6]);
+        env->SetIntField(rawText, field("green"), font[7]);
+        env->SetIntField(rawText, field("blue"), font[8]);
+        std::memcpy(&wide, font + 10, 4);
+        env->SetIntField(rawText, field("tracking"), wide);
+        std::memcpy(&wide, font + 14, 4);
+        env->SetIntField(rawText, field("baselineShift"), wide);
+        std::memcpy(&wide, font + 18, 4);
+        env->SetIntField(rawText, field("superscript"), wide);
+        env->SetBooleanField(rawText, field("singleCaret"), literal != 0 ? JNI_TRUE : JNI_FALSE);
+        // Only a place inside the text handed over is read on.
+        jstring rest = nullptr;
+        if (after >= bytes.get() && after <= bytes.get() + length)
+            rest = NewJavaStringWithEncoding(env, after, encoding);
+        if (encoding)
+            env->DeleteLocalRef(encoding);
+        return rest;
+    } catch (...) {
+        return nullptr;
     }
 }
 

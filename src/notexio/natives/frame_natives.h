@@ -31,5 +31,8 @@ jboolean JNICALL SetNoteNative(JNIEnv* env, jclass, jobject note, jint entry, js
 jboolean JNICALL GetTupletInfoNative(JNIEnv* env, jclass, jobject info, jobject tgf, jshort index);
 jshort JNICALL TgfNoteToMidiNative(JNIEnv* env, jclass, jobject tgf, jshort entry, jshort note, jshort keyCode);
 void JNICALL SetCurERegionNative(JNIEnv* env, jclass, jobject region);
+// One caret command of styled text applied to the raw text's font fields;
+// the text after it, null when the host answers no place inside the text.
+jstring JNICALL ParseCaretCommandNative(JNIEnv* env, jclass, jobject rawText, jstring text);
 
 }  // namespace notexio

@@ -409,4 +409,10 @@ int16_t SX_GetGraphicPath(char* path, int16_t* fileType, void* key, uint32_t tag
     NX_FORWARD(SX_GetGraphicPath, int16_t(0), Fn, path, fileType, key, tag, version);
 }
 
+const char* SX_ParseCaretCommand(const char* text, int16_t* literal, uint32_t tag, void* font, uint32_t version)
+{
+    using Fn = const char* (*)(const char*, int16_t*, uint32_t, void*, uint32_t);
+    NX_FORWARD(SX_ParseCaretCommand, nullptr, Fn, text, literal, tag, font, version);
+}
+
 }  // namespace notexio

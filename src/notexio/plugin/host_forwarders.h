@@ -96,6 +96,7 @@ void SX_FreeEntryMetrics(void* record);
 void SX_FreeMeasureMetrics(void* record);
 
 // Host services whose version word the caller passes.
+const char* SX_ParseCaretCommand(const char* text, int16_t* literal, uint32_t tag, void* font, uint32_t version);
 int16_t SX_GetGraphicPath(char* path, int16_t* fileType, void* key, uint32_t tag, uint32_t version);
 int16_t SX_SetDefaultMusicFont(int16_t font, int16_t size, int16_t effects, uint32_t version);
 int16_t SX_GetStavioPath(int16_t kind, char* path, uint32_t version);
