@@ -8,6 +8,7 @@
 #include "java_vm_fixture.h"
 #include "notexio/jvm/conversion.h"
 #include "win32/commdlg.h"
+#include "win32/float_control.h"
 
 namespace notexio_conversion_test {
 namespace {
@@ -56,6 +57,7 @@ protected:
 TEST_F(Conversion, ImportHandsOverPathWindowAndOptionsAndAnswersTheReader)
 {
     ASSERT_TRUE(started_);
+    _control87(0x037F, 0xFFFF);
     SetStaticBool(kReaderClassName, "answer", true);
     const HWND window = reinterpret_cast<HWND>(uintptr_t(0x1234));
     EXPECT_EQ(ImportXml(window, "/tmp/score.xml", 0x101), 1);
@@ -64,6 +66,7 @@ TEST_F(Conversion, ImportHandsOverPathWindowAndOptionsAndAnswersTheReader)
     EXPECT_TRUE(StaticBool(kReaderClassName, "lastMismatchWarned"));
     EXPECT_FALSE(StaticBool(kReaderClassName, "lastOpenCompressed")) << "uncompressed before any dialog";
     EXPECT_EQ(State().hostWindow, window);
+    EXPECT_EQ(_control87(0, 0), kJavaFloatControlWord) << "53-bit precision, nearest, all masked";
 
     SetStaticBool(kReaderClassName, "answer", false);
     EXPECT_EQ(ImportXml(nullptr, "/tmp/score.xml", 0x100), 0) << "only the flag's low byte counts";
