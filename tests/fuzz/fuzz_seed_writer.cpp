@@ -928,6 +928,7 @@ void WritePluginFrameSeeds();
 void WritePluginMetricSeeds();
 void WriteKineticaTextSeeds();
 void WriteKineticaFrameSeeds();
+void WriteHostIniNameSeeds();
 void WritePercussionLibrarySeeds();
 void WriteMidNamSeeds();
 
@@ -1075,6 +1076,7 @@ int main(int argc, char** argv)
     WritePluginMetricSeeds();
     WriteKineticaTextSeeds();
     WriteKineticaFrameSeeds();
+    WriteHostIniNameSeeds();
     WritePercussionLibrarySeeds();
     WriteMidNamSeeds();
     WritePasteClipSeeds();
@@ -1701,6 +1703,24 @@ void WriteKineticaFrameSeeds()
     stvabi::EXENTRY negative = entry(6, 1024, 512, 1, 0);
     negative.numNotes = -3;
     Put("kinetica_frames", "note_count_past_slots.bin", frame(0x3C, {crowded, negative}));
+}
+
+// Command lines as the program may be started with: quoted and plain
+// program paths, the switch with a plain, quoted, unclosed and overlong
+// name, and none.
+void WriteHostIniNameSeeds()
+{
+    const std::string overlong = "x -i\"\\" + std::string(400, 'a') + "\"";
+    const std::pair<const char*, std::string> seeds[] = {
+        {"quoted_program.txt", "\"C:\\Program Files\\Stavio\\StavioVistel.exe\" -i other.ini"},
+        {"quoted_name.txt", "StavioVistel.exe -i\"D:\\Settings\\My Stavio.ini\" -x"},
+        {"plain_name.txt", "StavioVistel.exe -iMy.ini -x"},
+        {"unclosed.txt", "StavioVistel.exe -I\"unclosed.ini"},
+        {"overlong.txt", overlong},
+        {"none.txt", "StavioVistel.exe /p score.stv"},
+    };
+    for (const auto& [name, text] : seeds)
+        Put("host_ini_name", name, Bytes(text.begin(), text.end()));
 }
 
 // Percussion note-type library files with their checksum line made by the

@@ -8,8 +8,11 @@
 #include <vector>
 
 #include "fake_host.h"
+#include "notexio/jvm/conversion.h"
 #include "notexio/plugin/menu_commands.h"
 #include "notexio/plugin/plugin_state.h"
+#include "win32/commdlg.h"
+#include "win32/winuser.h"
 
 namespace notexio_entry_points_test {
 namespace {
@@ -168,6 +171,72 @@ TEST_F(NotexioEntryPoints, ImportOnAHostBefore2004RefusesANonEmptyDocument)
     EXPECT_EQ(notexio_fake_host::AlertIds(), std::vector<int16_t>{22});
     EXPECT_EQ(host.alerts[0].style, kAlertInformation);
     EXPECT_FALSE(State().javaFailed);
+}
+
+TEST_F(NotexioEntryPoints, ExportTitleOfA2002HostComesFromTheCaption)
+{
+    ExtensionVersion(0x07000000);
+    const struct {
+        const char* caption;
+        const char* title;
+    } cases[] = {
+        {"Score [Etude.stv] - Editor", "Etude"},
+        {"Score [Etude.stv - Editor", "Etude"},
+        {"My.Folder\\Song.stv", "My.Folder\\Song"},
+        {"Untitled", "Untitled"},
+    };
+    for (const auto& c : cases) {
+        HWND window = CreateWindowExA(0, "Static", c.caption, WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr,
+                                      nullptr);
+        ASSERT_NE(window, nullptr);
+        State().hostWindow = window;
+        char title[kXmlPathSize];
+        std::memset(title, 'x', sizeof title);
+        GetExportTitleFromHostWindow(title);
+        EXPECT_STREQ(title, c.title) << c.caption;
+        DestroyWindow(window);
+    }
+}
+
+TEST_F(NotexioEntryPoints, ExportTitleOfALaterHostIsTheDocumentPathWithoutItsExtension)
+{
+    ExtensionVersion(0x10000000);
+    auto& host = notexio_fake_host::Get();
+    char title[kXmlPathSize] = "stale";
+    host.documentPath = "/scores/v1.2/Etude.stv";
+    GetExportTitleFromHostWindow(title);
+    EXPECT_STREQ(title, "/scores/v1.2/Etude");
+    host.documentPath.clear();
+    GetExportTitleFromHostWindow(title);
+    EXPECT_STREQ(title, "") << "an untitled document gives no name";
+}
+
+TEST_F(NotexioEntryPoints, ACancelledDialogEndsTheImportAndExportCommands)
+{
+    ExtensionVersion(0x10000000);
+    StvClearOpenFileScript();
+    StvPushOpenFileAnswer(nullptr);
+    StvPushOpenFileAnswer(nullptr);
+    EXPECT_EQ(ExtensionInvoke(nullptr, kImportCommand), 0);
+    EXPECT_EQ(ExtensionInvoke(nullptr, kExportCommand), 0);
+    EXPECT_TRUE(notexio_fake_host::Get().executedCommands.empty()) << "no new document without a file";
+    EXPECT_TRUE(notexio_fake_host::Get().alerts.empty());
+}
+
+TEST_F(NotexioEntryPoints, ImportOnA2004HostMakesANewDocumentAndGoesOnWhenThatFails)
+{
+    ExtensionVersion(0x09000000);
+    auto& host = notexio_fake_host::Get();
+    host.executeAnswer = 0;
+    host.pluginFolder = "/nonexistent-notexio-folder";
+    StvClearOpenFileScript();
+    StvPushOpenFileAnswer("/tmp/in.xml");
+    EXPECT_EQ(ExtensionInvoke(nullptr, kImportCommand), 0);
+    EXPECT_EQ(host.executedCommands, std::vector<int32_t>{kNewDocumentCommand});
+    ASSERT_FALSE(host.alerts.empty());
+    EXPECT_EQ(host.alerts[0].textId, 27);
+    EXPECT_EQ(host.alerts[0].style, kAlertInformation);
+    EXPECT_GT(host.alerts.size(), 1u) << "the import still ran and met the missing Java runtime";
 }
 
 TEST_F(NotexioEntryPoints, TerminateBeforeAnyConversionDoesNothing)

@@ -44,10 +44,8 @@ TEST(HostForwarders, MissingServicesAnswerLikeFailedCalls)
     EXPECT_EQ(notexio::SX_GetCurrentPartID(), -1);
     EXPECT_EQ(notexio::SX_GetNextPartID(0), -1);
     EXPECT_EQ(notexio::SX_GetTextEncoding(), -2);
-    EXPECT_EQ(notexio::SX_GetCurrentVelmarDocument(), 0);
-    std::array<char, 260> path{};
-    EXPECT_EQ(notexio::SX_GetDocumentPath(1, path.data(), 0x10000000), 0);
-    EXPECT_EQ(path[0], '\0');
+    EXPECT_EQ(notexio::SX_NewVelmarDocument(), 0);
+    EXPECT_EQ(notexio::SX_IsVelmarDocumentDirty(1), 0);
 }
 
 }  // namespace

@@ -27,7 +27,7 @@ TEST_F(JavaVm, StartsWithEveryClassAndMemberCached)
     EXPECT_TRUE(notexio_fake_host::Get().alerts.empty());
     EXPECT_EQ(CachedClassCount(), 148);
     EXPECT_EQ(CachedMethodCount(), 7);
-    EXPECT_EQ(CachedFieldCount(), 83 + 19 + 56);
+    EXPECT_EQ(CachedFieldCount(), 83 + 19 + 56 + 148 + 16 + 4);
     EXPECT_NE(CachedField("Other", "cmper"), nullptr);
     EXPECT_NE(CachedField("MeasureMetrics", "versionValue"), nullptr);
     EXPECT_NE(CachedField("Header$FileVersionInfo", "fileVersion"), nullptr);
@@ -60,7 +60,7 @@ TEST_F(JavaVm, TheConverterReachesTheRegisteredNatives)
     const char* text = env_->GetStringUTFChars(path, nullptr);
     EXPECT_EQ(std::string(text), folder_->Path().string() + "/DTD/partwise.dtd");
     env_->ReleaseStringUTFChars(path, text);
-    // A native whose work is still to come refuses.
+    // A record native refuses a null object.
     jmethodID load = env_->GetStaticMethodID(pdk, "loadOther", "(Lcom/brevanti/staviotools/Other;SSI)Z");
     EXPECT_FALSE(env_->CallStaticBooleanMethod(pdk, load, nullptr, jshort(1), jshort(0), jint(0)));
     EXPECT_FALSE(env_->ExceptionCheck());

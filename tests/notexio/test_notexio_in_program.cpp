@@ -21,6 +21,8 @@
 #include "velmar/plugins/internal_plugins.h"
 #include "velmar/plugins/stv_plugin.h"
 #include "velmar/util/app_globals.h"
+#include "velmar/util/velmarfile.h"
+#include "win32/commdlg.h"
 #include "win32/winbase.h"
 #include "win32/winuser.h"
 
@@ -82,8 +84,13 @@ TEST(NotexioInProgram, LoadsListsItsItemsShowsAboutAndStartsTheJavaVmOnImport)
 
     EXPECT_EQ(CreatedVms(), -1) << "no VM before the first conversion";
     EXPECT_TRUE(plugIn.GetMenuStatus(1));
+    StvClearOpenFileScript();
+    StvPushOpenFileAnswer((folder.Path() / "score.xml").c_str());
     plugIn.Invoke(1, nullptr);
-    EXPECT_EQ(LoggedBoxes().size(), 1u) << "start-up showed an alert: " << LoggedBoxes().back();
+    // No main window here to make the new document in: the import says so
+    // and goes on into the current document, starting the VM on the way.
+    ASSERT_EQ(LoggedBoxes().size(), 2u) << "start-up showed an alert: " << LoggedBoxes().back();
+    EXPECT_EQ(LoggedBoxes()[1], "Es konnte kein neues Stavio-Dokument erzeugt werden.");
     EXPECT_EQ(CreatedVms(), 1);
     EXPECT_TRUE(plugIn.GetMenuStatus(1));
     EXPECT_TRUE(plugIn.GetMenuStatus(2));
@@ -106,6 +113,31 @@ TEST(NotexioInProgram, StartUpLoadsItIntoTheMusicXmlSlotByItsPlatformName)
         EXPECT_EQ(text.find("Notexio"), std::string::npos) << text;
     UnloadInternalPlugins(nullptr);
     EXPECT_EQ(GetInternalPlugin(kXmlPluginKey), nullptr);
+}
+
+TEST(NotexioInProgram, OpeningAFileWithoutANewDocumentReportsTheFailedImport)
+{
+    ScopedEnvironment headless("STV_HEADLESS", "1");
+    notexio_test::PluginFolder folder(NOTEXIO_TEST_JAR, NOTEXIO_VM_LIBRARY);
+    fs::copy_file(NOTEXIO_LIBRARY, folder.Path() / "Notexio.so");
+    StvClearMessageBoxLog();
+    InitializeInternalPlugins(nullptr, folder.Path().c_str());
+    StvPlugIn* loaded = GetInternalPlugin(kXmlPluginKey);
+    ASSERT_NE(loaded, nullptr);
+    ASSERT_NE(GetProcAddress(loaded->GetModule(), "ImportXml"), nullptr);
+    const size_t before = LoggedBoxes().size();
+    // No main window here: the new document cannot be made, the import
+    // does not run and the file's failure is shown.
+    const std::string path = (folder.Path() / "Etude.xml").string();
+    VELMARFILE file(path.c_str());
+    StvPushMessageBoxAnswer(IDOK);
+    EXPECT_FALSE(loaded->Invoke(-1, &file));
+    const std::vector<std::string> shown = LoggedBoxes();
+    ASSERT_EQ(shown.size(), before + 1);
+    // The engine's error texts are not loaded here: the box names the code.
+    EXPECT_NE(shown.back().find("-3"), std::string::npos) << shown.back();
+    EXPECT_EQ(CreatedVms(), -1) << "the converter was not started";
+    UnloadInternalPlugins(nullptr);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "notexio/plugin/plugin_state.h"
 #include "plugin_folder.h"
 #include "support/scoped_environment.h"
+#include "win32/commdlg.h"
 #include "win32/winbase.h"
 #include "win32/winreg.h"
 
@@ -197,6 +198,8 @@ TEST_F(StartupFailures, TheImportCommandStartsTheVmOnItsFirstUse)
     notexio_test::PluginFolder folder("", NOTEXIO_FAKE_JVM);
     UseFolder(folder);
     ExtensionVersion(0x10000000);
+    StvClearOpenFileScript();
+    StvPushOpenFileAnswer("/tmp/score.xml");
     EXPECT_EQ(ExtensionInvoke(nullptr, kImportCommand), 0);
     EXPECT_EQ(FakeCount("FakeJvmCreateCalls"), 1);
     EXPECT_EQ(ExtensionGetMenuStatus(kImportCommand), 0);

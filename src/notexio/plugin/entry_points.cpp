@@ -1,5 +1,6 @@
-// The six entry points the host finds by name. With the conversion entry
-// points to come, these are the only symbols the library exports.
+// The six entry points the host finds by name and the two conversions the
+// host's own open command calls: the only symbols the library exports.
+#include "notexio/jvm/conversion.h"
 #include "notexio/plugin/menu_commands.h"
 
 #define NX_EXPORT extern "C" __attribute__((visibility("default")))
@@ -34,4 +35,14 @@ NX_EXPORT int16_t StavioExtensionGetMenuStatus(int16_t command)
 NX_EXPORT void StavioExtensionTerminate(HWND window)
 {
     notexio::ExtensionTerminate(window);
+}
+
+NX_EXPORT int32_t ImportXml(HWND window, const char* path, int32_t flag)
+{
+    return notexio::ImportXml(window, path, flag);
+}
+
+NX_EXPORT int32_t ExportXml(HWND window, const char* path, int32_t flag)
+{
+    return notexio::ExportXml(window, path, flag);
 }

@@ -271,4 +271,148 @@ int16_t SX_GetDocumentPath(int16_t document, char* path, uint32_t version)
     NX_FORWARD(SX_GetDocumentPath, int16_t(0), Fn, document, path, version);
 }
 
+int16_t SX_NoteToMidi(const void* note, int16_t keyCode)
+{
+    using Fn = int16_t (*)(const void*, int16_t, uint32_t);
+    NX_FORWARD(SX_NoteToMidi, int16_t(0), Fn, note, keyCode, kInterfaceVersion);
+}
+
+int16_t SX_FontNameToNum(const char* name)
+{
+    using Fn = int16_t (*)(const char*, uint32_t);
+    NX_FORWARD(SX_FontNameToNum, int16_t(0), Fn, name, kInterfaceVersion);
+}
+
+int16_t SX_FontNumToName(int16_t font, char* name)
+{
+    using Fn = int16_t (*)(int16_t, char*, uint32_t);
+    NX_FORWARD(SX_FontNumToName, int16_t(0), Fn, font, name, kInterfaceVersion);
+}
+
+int16_t SX_AutoRehearsalInsert(int16_t expression, int16_t measure, int16_t number, char* text, int16_t capacity)
+{
+    using Fn = int16_t (*)(int16_t, int16_t, int16_t, char*, int16_t, uint32_t);
+    NX_FORWARD(SX_AutoRehearsalInsert, int16_t(0), Fn, expression, measure, number, text, capacity,
+               kInterfaceVersion);
+}
+
+void* SX_StartMassEdit(const void* region, int16_t option)
+{
+    using Fn = void* (*)(const void*, int16_t, uint32_t);
+    NX_FORWARD(SX_StartMassEdit, nullptr, Fn, region, option, kInterfaceVersion);
+}
+
+int16_t SX_MassEditProgress(void* handle, int16_t current, int16_t total, int16_t step, int16_t option)
+{
+    using Fn = int16_t (*)(void*, int16_t, int16_t, int16_t, int16_t, uint32_t);
+    NX_FORWARD(SX_MassEditProgress, int16_t(0), Fn, handle, current, total, step, option, kInterfaceVersion);
+}
+
+void SX_EndMassEdit(void* handle, int16_t flag)
+{
+    using Fn = void (*)(void*, int16_t, uint32_t);
+    NX_FORWARD(SX_EndMassEdit, void(), Fn, handle, flag, kInterfaceVersion);
+}
+
+int16_t SX_SetDefaultMusicFont(int16_t font, int16_t size, int16_t effects, uint32_t version)
+{
+    using Fn = int16_t (*)(int16_t, int16_t, int16_t, uint32_t);
+    NX_FORWARD(SX_SetDefaultMusicFont, int16_t(0), Fn, font, size, effects, version);
+}
+
+void* SX_LoadTGF(int16_t staffList, int16_t slot, int16_t measure, int16_t layer, int16_t loadMirrored,
+                 uint32_t version)
+{
+    using Fn = void* (*)(int16_t, int16_t, int16_t, int16_t, int16_t, uint32_t);
+    NX_FORWARD(SX_LoadTGF, nullptr, Fn, staffList, slot, measure, layer, loadMirrored, version);
+}
+
+int16_t SX_SaveTGF(void* frame, uint32_t version)
+{
+    using Fn = int16_t (*)(void*, uint32_t);
+    NX_FORWARD(SX_SaveTGF, int16_t(0), Fn, frame, version);
+}
+
+int16_t SX_FreeTGF(void* frame, uint32_t version)
+{
+    using Fn = int16_t (*)(void*, uint32_t);
+    NX_FORWARD(SX_FreeTGF, int16_t(0), Fn, frame, version);
+}
+
+int32_t SX_GetTGFDuration(void* frame, uint32_t version)
+{
+    using Fn = int32_t (*)(void*, uint32_t);
+    NX_FORWARD(SX_GetTGFDuration, 0, Fn, frame, version);
+}
+
+int16_t SX_InsertEXENTRY(void* frame, int16_t position, int16_t count, uint32_t version)
+{
+    using Fn = int16_t (*)(void*, int16_t, int16_t, uint32_t);
+    NX_FORWARD(SX_InsertEXENTRY, int16_t(0), Fn, frame, position, count, version);
+}
+
+int16_t SX_DeleteEXENTRY(void* frame, int16_t first, int16_t count, uint32_t version)
+{
+    using Fn = int16_t (*)(void*, int16_t, int16_t, uint32_t);
+    NX_FORWARD(SX_DeleteEXENTRY, int16_t(0), Fn, frame, first, count, version);
+}
+
+int16_t SX_GetEntryMetrics(int16_t staff, int16_t measure, int32_t entry, void* record, void* measureRecord,
+                           int16_t refresh)
+{
+    using Fn = int16_t (*)(int16_t, int16_t, int32_t, void*, void*, int16_t, uint32_t);
+    NX_FORWARD(SX_GetEntryMetrics, int16_t(0), Fn, staff, measure, entry, record, measureRecord, refresh, 0x0E000000);
+}
+
+int16_t SX_GetEntryMetrics2009a(int16_t staff, int16_t measure, int32_t entry, void* record, void* measureRecord,
+                                int16_t refresh)
+{
+    using Fn = int16_t (*)(int16_t, int16_t, int32_t, void*, void*, int16_t, uint32_t);
+    NX_FORWARD(SX_GetEntryMetrics2009a, int16_t(0), Fn, staff, measure, entry, record, measureRecord, refresh,
+               kInterfaceVersion);
+}
+
+int16_t SX_GetTGFEntryMetrics(void* frame, void* records, void* measureRecord, int16_t refresh, uint32_t version)
+{
+    using Fn = int16_t (*)(void*, void*, void*, int16_t, uint32_t);
+    NX_FORWARD(SX_GetTGFEntryMetrics, int16_t(0), Fn, frame, records, measureRecord, refresh, version);
+}
+
+int16_t SX_GetTGFEntryMetrics2009a(void* frame, void* records, void* measureRecord, int16_t refresh,
+                                   uint32_t version)
+{
+    using Fn = int16_t (*)(void*, void*, void*, int16_t, uint32_t);
+    NX_FORWARD(SX_GetTGFEntryMetrics2009a, int16_t(0), Fn, frame, records, measureRecord, refresh, version);
+}
+
+int16_t SX_GetMeasureMetrics(int16_t staff, int16_t measure, void* record, int16_t refresh)
+{
+    using Fn = int16_t (*)(int16_t, int16_t, void*, int16_t, uint32_t);
+    NX_FORWARD(SX_GetMeasureMetrics, int16_t(0), Fn, staff, measure, record, refresh, kInterfaceVersion);
+}
+
+void SX_FreeEntryMetrics(void* record)
+{
+    using Fn = void (*)(void*, uint32_t);
+    NX_FORWARD(SX_FreeEntryMetrics, void(), Fn, record, kInterfaceVersion);
+}
+
+void SX_FreeMeasureMetrics(void* record)
+{
+    using Fn = void (*)(void*, uint32_t);
+    NX_FORWARD(SX_FreeMeasureMetrics, void(), Fn, record, kInterfaceVersion);
+}
+
+int16_t SX_GetGraphicPath(char* path, int16_t* fileType, void* key, uint32_t tag, uint32_t version)
+{
+    using Fn = int16_t (*)(char*, int16_t*, void*, uint32_t, uint32_t);
+    NX_FORWARD(SX_GetGraphicPath, int16_t(0), Fn, path, fileType, key, tag, version);
+}
+
+const char* SX_ParseCaretCommand(const char* text, int16_t* literal, uint32_t tag, void* font, uint32_t version)
+{
+    using Fn = const char* (*)(const char*, int16_t*, uint32_t, void*, uint32_t);
+    NX_FORWARD(SX_ParseCaretCommand, nullptr, Fn, text, literal, tag, font, version);
+}
+
 }  // namespace notexio

@@ -63,7 +63,42 @@ int32_t SX_GetNextPartID(int16_t part);
 int32_t SX_CountParts();
 int32_t SX_GetTextEncoding();
 
+// Fonts, notes, rehearsal marks and the progress of long edits.
+int16_t SX_NoteToMidi(const void* note, int16_t keyCode);
+int16_t SX_FontNameToNum(const char* name);
+int16_t SX_FontNumToName(int16_t font, char* name);
+int16_t SX_AutoRehearsalInsert(int16_t expression, int16_t measure, int16_t number, char* text, int16_t capacity);
+void* SX_StartMassEdit(const void* region, int16_t option);
+int16_t SX_MassEditProgress(void* handle, int16_t current, int16_t total, int16_t step, int16_t option);
+void SX_EndMassEdit(void* handle, int16_t flag);
+
+// Entry frames: the handle is the host's header; the caller passes the
+// layout word.
+void* SX_LoadTGF(int16_t staffList, int16_t slot, int16_t measure, int16_t layer, int16_t loadMirrored,
+                 uint32_t version);
+int16_t SX_SaveTGF(void* frame, uint32_t version);
+int16_t SX_FreeTGF(void* frame, uint32_t version);
+int32_t SX_GetTGFDuration(void* frame, uint32_t version);
+int16_t SX_InsertEXENTRY(void* frame, int16_t position, int16_t count, uint32_t version);
+int16_t SX_DeleteEXENTRY(void* frame, int16_t first, int16_t count, uint32_t version);
+
+// Page geometry in the records of both generations; the frame calls
+// take the caller's version word.
+int16_t SX_GetEntryMetrics(int16_t staff, int16_t measure, int32_t entry, void* record, void* measureRecord,
+                           int16_t refresh);
+int16_t SX_GetEntryMetrics2009a(int16_t staff, int16_t measure, int32_t entry, void* record, void* measureRecord,
+                                int16_t refresh);
+int16_t SX_GetTGFEntryMetrics(void* frame, void* records, void* measureRecord, int16_t refresh, uint32_t version);
+int16_t SX_GetTGFEntryMetrics2009a(void* frame, void* records, void* measureRecord, int16_t refresh,
+                                   uint32_t version);
+int16_t SX_GetMeasureMetrics(int16_t staff, int16_t measure, void* record, int16_t refresh);
+void SX_FreeEntryMetrics(void* record);
+void SX_FreeMeasureMetrics(void* record);
+
 // Host services whose version word the caller passes.
+const char* SX_ParseCaretCommand(const char* text, int16_t* literal, uint32_t tag, void* font, uint32_t version);
+int16_t SX_GetGraphicPath(char* path, int16_t* fileType, void* key, uint32_t tag, uint32_t version);
+int16_t SX_SetDefaultMusicFont(int16_t font, int16_t size, int16_t effects, uint32_t version);
 int16_t SX_GetStavioPath(int16_t kind, char* path, uint32_t version);
 int16_t SX_GetDocumentPath(int16_t document, char* path, uint32_t version);
 

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstring>
 
+#include "notexio/jvm/conversion.h"
 #include "notexio/jvm/vm_startup.h"
 #include "notexio/plugin/host_forwarders.h"
 #include "notexio/plugin/plugin_state.h"
@@ -142,23 +143,27 @@ int16_t ShowAboutBox()
     return 0;
 }
 
-// Neither command converts yet: the file dialogs and the converter drive
-// are still to come. Each goes as far as a running Java VM (started on the
-// first use, as a conversion would) and answers "not done".
 int16_t RunImportCommand()
 {
     if (!HostFromYear(2004) && !IsDocumentEmpty()) {
         ShowAlert(kAlertInformation, 22);
         return 0;
     }
-    EnsureJavaVM();
-    return 0;
+    char path[kXmlPathSize] = {};
+    if (!ChooseXmlFileToOpen(path))
+        return 0;
+    if (HostFromYear(2004) && SX_ExecuteMenuItem(kNewDocumentCommand) == 0)
+        ShowAlert(kAlertInformation, 27);
+    return ImportXml(State().hostWindow, path, 1) != 0 ? 1 : 0;
 }
 
 int16_t RunExportCommand()
 {
-    EnsureJavaVM();
-    return 0;
+    char path[kXmlPathSize] = {};
+    GetExportTitleFromHostWindow(path);
+    if (!ChooseXmlFileToSave(path))
+        return 0;
+    return ExportXml(State().hostWindow, path, 1) != 0 ? 1 : 0;
 }
 
 bool IsDocumentEmpty()

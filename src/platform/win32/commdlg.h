@@ -70,9 +70,11 @@ typedef struct StvOpenFileRecord {
     DWORD maxFile;
     BOOL chosen;
     BOOL save;  // asked through GetSaveFileNameA
-    // Of a dialog with a hook (see below): its title, the default extension
-    // it answered with, the extension-less name it was started with, and the
-    // dialog's rectangle on the screen when it closed.
+    // Its title and default extension (of a dialog with a hook, see below:
+    // the extension it answered with), whether it had a hook, and the
+    // dialog's rectangle on the screen when it closed. A dialog without a
+    // hook takes the filter choices pushed with StvPushFileDialogFilter
+    // before its answer and closes with the last one when it confirms.
     char title[STV_FILE_DIALOG_TEXT_SIZE];
     char defExt[STV_FILE_DIALOG_TEXT_SIZE];
     BOOL hooked;

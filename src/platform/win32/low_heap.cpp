@@ -4,7 +4,8 @@
 
 #include <cstring>
 #include <mutex>
-#include <unordered_map>
+#include <iterator>
+#include <map>
 
 namespace {
 
@@ -20,7 +21,7 @@ constexpr uint64_t kLowBlockMagic = 0x4C4F57424C4B31ull;
 // from outside is looked up here before its header is touched.
 struct LiveBlocks {
     std::mutex lock;
-    std::unordered_map<const void*, SIZE_T> sizes;
+    std::map<const void*, SIZE_T, std::less<>> sizes;
 };
 
 LiveBlocks& Live()
@@ -74,6 +75,20 @@ SIZE_T LowHeapBlockSize(LPCVOID block)
     const std::lock_guard<std::mutex> hold(live.lock);
     const auto found = live.sizes.find(block);
     return found == live.sizes.end() ? 0 : found->second;
+}
+
+SIZE_T LowHeapRoomAt(LPCVOID address)
+{
+    if (!address)
+        return 0;
+    LiveBlocks& live = Live();
+    const std::lock_guard<std::mutex> hold(live.lock);
+    auto after = live.sizes.upper_bound(address);
+    if (after == live.sizes.begin())
+        return 0;
+    const auto& [start, size] = *std::prev(after);
+    const auto offset = SIZE_T(static_cast<const char*>(address) - static_cast<const char*>(start));
+    return offset < size ? size - offset : 0;
 }
 
 }  // extern "C"

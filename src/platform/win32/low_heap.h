@@ -18,6 +18,10 @@ void LowHeapFree(LPVOID block);
 // and for any other address, so that an address handed back from outside
 // can be checked before it is read.
 SIZE_T LowHeapBlockSize(LPCVOID block);
+// The bytes from `address` to the end of the live block that holds it; 0
+// when no live block does. An address inside a block (a record of an array)
+// is checked with this before it is read.
+SIZE_T LowHeapRoomAt(LPCVOID address);
 
 }  // extern "C"
 

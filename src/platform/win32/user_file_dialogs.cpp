@@ -139,6 +139,16 @@ BOOL AnswerFileDialog(LPOPENFILENAMEA info, bool save)
         // Without a hook nothing changes the name: the one it started with.
         answer = std::string(info->lpstrFile, strnlen(info->lpstrFile, info->nMaxFile));
     }
+    // Without a hook only the filter choices of the script mean anything:
+    // the last one is the filter the dialog closes with.
+    std::vector<stvfiledlg::HookedStep>& steps = FileDialogClicks();
+    for (const stvfiledlg::HookedStep& step : steps) {
+        if (step.kind == stvfiledlg::HookedStep::Filter && answer)
+            info->nFilterIndex = DWORD(step.value);
+    }
+    std::erase_if(steps, [](const stvfiledlg::HookedStep& step) { return step.kind == stvfiledlg::HookedStep::Filter; });
+    CopyFileDialogText(record.title, info->lpstrTitle);
+    CopyFileDialogText(record.defExt, info->lpstrDefExt);
     bool chosen = false;
     if (answer) {
         if (answer->size() + 1 > info->nMaxFile) {

@@ -101,6 +101,10 @@ typedef BOOL (WINAPI* StvDllMainProc)(HINSTANCE module, DWORD reason, LPVOID res
 // size - 1 is cut and terminated; the answer is then size and the last error
 // ERROR_INSUFFICIENT_BUFFER.
 STVPLATFORM_API DWORD WINAPI GetModuleFileNameA(HMODULE module, LPSTR buffer, DWORD size);
+// The process's command line as one text: the program path and each
+// argument, an argument holding a blank in double quotes, joined by single
+// blanks. The text stays the same for the life of the process.
+STVPLATFORM_API LPSTR WINAPI GetCommandLineA();
 STVPLATFORM_API DWORD WINAPI GetModuleFileNameW(HMODULE module, LPWSTR buffer, DWORD size);
 
 // ---- Resources ---------------------------------------------------------

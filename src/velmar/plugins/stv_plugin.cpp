@@ -12,8 +12,10 @@
 #include "velmar/settings/settings_access.h"
 #include "velmar/util/assertion_report.h"
 #include "velmar/util/bounded_copy.h"
+#include "velmar/util/engine_errors.h"
 #include "velmar/util/platform_services.h"
 #include "velmar/util/tutorix/char_string.h"
+#include "velmar/util/velmarfile.h"
 #include "win32/winbase.h"
 #include "win32/winuser.h"
 
@@ -271,11 +273,48 @@ bool StvPlugIn::Invoke(int16_t itemIndex, void* data)
     return result >= 0;
 }
 
-bool StvPlugIn::ImportXmlFile(void* /*file*/)
+namespace {
+
+// The program's own services, found among its exports as the plug-ins
+// find them.
+template <typename Proc>
+Proc ProgramService(const char* name)
 {
-    // The MusicXML import runs through the internal plug-in list's own
-    // export; until that list loads its libraries there is nothing to call.
-    return false;
+    return EntryPoint<Proc>(GetModuleHandleA(nullptr), name);
+}
+
+}  // namespace
+
+bool StvPlugIn::ImportXmlFile(void* data)
+{
+    constexpr int32_t kPathSize = 1024;
+    constexpr int32_t kNewDocumentCommand = 32771;
+    constexpr uint32_t kInterfaceVersion = 0x10000000;
+    constexpr int32_t kImportFailed = -3;
+    const VELMARFILE* file = static_cast<const VELMARFILE*>(data);
+    const auto importXml = module ? EntryPoint<ImportXmlProc>(module, "ImportXml") : nullptr;
+    bool imported = false;
+    bool opened = false;
+    if (importXml) {
+        char path[kPathSize] = {};
+        file->CopyPath(path, kPathSize);
+        using ExecuteMenuItemProc = int16_t (*)(int32_t, uint32_t);
+        const auto execute = ProgramService<ExecuteMenuItemProc>("SX_ExecuteMenuItem");
+        opened = execute && execute(kNewDocumentCommand, kInterfaceVersion) != 0;
+        if (opened) {
+            PlugInCallScope scope(this, 0);
+            imported = (importXml(nullptr, path, 1) & 0xFF) != 0;
+        }
+    }
+    if (!imported) {
+        ReportVelmarError(kImportFailed, file);
+        using CloseWindowProc = int16_t (*)(uint32_t);
+        if (opened) {
+            if (const auto close = ProgramService<CloseWindowProc>("SX_CloseCurrentDocumentWindow"))
+                close(kInterfaceVersion);
+        }
+    }
+    return imported;
 }
 
 void StvPlugIn::Terminate(HWND window)

@@ -90,6 +90,12 @@ struct StvPlugInEntryTable {
     void Reset() { *this = StvPlugInEntryTable{}; }
 };
 
+// The MusicXML plug-in's import export "ImportXml": (owner window or null,
+// the file's path, flag of which the low byte counts) -> nonzero when the
+// file was read into the current document. The program's open command
+// reads only the answer's low byte.
+using ImportXmlProc = int32_t (*)(void* window, const char* path, int32_t flag);
+
 class StvPlugIn {
 public:
     StvPlugIn();

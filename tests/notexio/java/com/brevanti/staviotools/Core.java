@@ -99,7 +99,7 @@ class FieldInfo {
     short[] values;
 }
 
-class Settings77 {
+class Settings77 extends Settings {
     int partsPageHeight;
     int partsPageWidth;
     short partsPageScaling;

@@ -23,8 +23,14 @@ class ExecutableShapeSamples {}
 class FontInfo {}
 class FreezeMeasures {}
 class FretInstrument {}
-class OtherGraphic {}
-class MeasGraphic {}
+class OtherGraphic extends Other {
+    String filePath;
+    short fileType;
+}
+class MeasGraphic extends Detail {
+    String filePath;
+    short fileType;
+}
 class InstrumentUsed {}
 class MarkingCategory {}
 class MeasNumberRegion {}
@@ -113,16 +119,188 @@ class CustomStemMods {}
 class StemModsBase {}
 class TablatureMods {}
 class TieMods {}
-class Tuplet {}
+class Tuplet extends EntryDetail {
+    short tupNum;
+    short tupSymDur;
+    short refNum;
+    short refDur;
+    short tuplFlag;
+    short tupOffX;
+    short tupOffY;
+    short brackOffX;
+    short brackOffY;
+    short flag;
+    short leftHookLen;
+    short leftHookExt;
+    short rightHookLen;
+    short rightHookExt;
+    short slope;
+    short endEnt;
+}
 class Lyric {}
 class LyricEntryInfo {}
-class ChordPrefs {}
-class DefaultFontPrefs {}
-class GeneralPrefs {}
-class LayerPrefs {}
-class TupletPrefs {}
-class MusicCharsPrefs {}
-class ClefDef {}
+class ChordPrefs extends Prefs {
+    short chordStyle;
+    boolean useSimpleChordSpelling;
+    short defChordAlignment;
+    short sharpLift;
+    short flatLift;
+    short naturalLift;
+}
+class DefaultFontPrefs extends Prefs {
+    short font;
+    short size;
+    short efx;
+}
+class GeneralPrefs extends Prefs {
+    short xpandMins;
+    boolean noVoice2;
+    boolean softEbeats;
+    boolean tdialCap;
+    boolean captureVelocity;
+    boolean captureDurations;
+    boolean mexprCap;
+    short resolution;
+    short fqMode;
+    short notUsed;
+    short fqTemper;
+    short splitKeyNumber;
+    boolean allowPartialMeasures;
+    short rebarStopFlags;
+    boolean rebeamOnRebar;
+    short unitsOfMeasurement;
+    short undoEnabled;
+    boolean rebarWhenTimeSigChanged;
+    short pitchRepresentationType;
+    short pitchRepresentationValue;
+    boolean showDefaultStaffNames;
+    boolean showDefaultGroupNames;
+    boolean recalcSystems;
+    boolean recalcMeasures;
+    boolean recalcRetainFrozenMeasures;
+    boolean recalcRespaceMeas;
+    boolean recalcAuto;
+    boolean useFloatQuantInEntryMover;
+    boolean allowRedrawInterrupt;
+    boolean redrawActiveWindowOnly;
+    boolean dottedRestsAreLegal;
+}
+class LayerPrefs extends Prefs {
+    short restOffset;
+    short flag;
+}
+class TupletPrefs extends Prefs {
+    short tupNum;
+    short tupSymDur;
+    short refNum;
+    short refDur;
+    short tuplFlag;
+    short tupOffX;
+    short tupOffY;
+    short brackOffX;
+    short brackOffY;
+    short flag;
+    short leftHookLen;
+    short leftHookExt;
+    short rightHookLen;
+    short rightHookExt;
+    short slope;
+    short endEnt;
+}
+class MusicCharsPrefs extends Prefs {
+    short symQuartHead;
+    short symHalfHead;
+    short symWholeHead;
+    short symDwholeHead;
+    short symOteRest;
+    short symSxRest;
+    short symTRest;
+    short symSRest;
+    short symERest;
+    short symQRest;
+    short symHRest;
+    short symWRest;
+    short symDwRest;
+    short symDefMeasRest;
+    short symFlgUp;
+    short symFlgDn;
+    short symFlg2Up;
+    short symFlg2Dn;
+    short symFlg16Up;
+    short symFlg16Dn;
+    short symFlgStUp;
+    short symFlgStDn;
+    short symNatural;
+    short symFlat;
+    short symSharp;
+    short symDblFlat;
+    short symDblSharp;
+    short symPNatural;
+    short symPFlat;
+    short symPSharp;
+    short symPDblFlat;
+    short symPDblSharp;
+    short symChordNatural;
+    short symChordFlat;
+    short symChordSharp;
+    short symChordDflat;
+    short symChordDsharp;
+    short symKeysigNatural;
+    short symKeysigFlat;
+    short symKeysigSharp;
+    short symKeysigDblFlat;
+    short symKeysigDblSharp;
+    short symSlashBar;
+    short symQuartSlash;
+    short symHalfSlash;
+    short symWholeSlash;
+    short symDwholeSlash;
+    short symOneBarRepeat;
+    short symTwoBarRepeat;
+    short symDot;
+    short symForRepDot;
+    short symPlusForTimeSig;
+    int defStemLift;
+    short drop8thRest;
+    short drop16thRest;
+    short drop32ndRest;
+    short drop64thRest;
+    short drop128thRest;
+    short flgUpHadj;
+    short flgDnHadj;
+    short flg2UpHadj;
+    short flg2DnHadj;
+    short flg16UpHadj;
+    short flg16DnHadj;
+    short flgStUpHadj;
+    short flgStDnHadj;
+    short flgUpVadj;
+    short flgDnVadj;
+    short flg2UpVadj;
+    short flg2DnVadj;
+    short flg16UpVadj;
+    short flg16DnVadj;
+    short flgStUpVadj;
+    short flgStDnVadj;
+    short uFlagSepar;
+    short uFlagExtra;
+    short quartSlashLift;
+    short quartSlashStemLift;
+    short halfSlashStemLift;
+    short twoMeasNumLift;
+    boolean straightFlags;
+}
+class ClefDef extends Globals {
+    short adjust;
+    short clefChar;
+    short clefYdisp;
+    short baseAdjust;
+    short shapeID;
+    short font;
+    short size;
+    short efx;
+    short flag;
+}
 
 class PathInst {
     PathInst() {}

@@ -1,10 +1,18 @@
 package com.brevanti.staviotools;
 
-// A reader that reads nothing: enough for the plug-in to drive.
+// A reader that reads nothing and keeps what the plug-in handed it, for the
+// tests to look at: the last instance's window, options and path.
 public class StavioFromXml {
     public boolean mismatchWarned;
     public boolean openCompressed;
     private int hwnd;
+
+    static int lastHwnd = -1;
+    static boolean lastMismatchWarned;
+    static boolean lastOpenCompressed;
+    static String lastPath;
+    static boolean answer;
+    static boolean raise;
 
     public StavioFromXml() {}
 
@@ -13,6 +21,12 @@ public class StavioFromXml {
     }
 
     public boolean read(String path) {
-        return false;
+        lastHwnd = hwnd;
+        lastMismatchWarned = mismatchWarned;
+        lastOpenCompressed = openCompressed;
+        lastPath = path;
+        if (raise)
+            throw new IllegalStateException("reader raised");
+        return answer;
     }
 }

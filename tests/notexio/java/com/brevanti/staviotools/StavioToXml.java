@@ -1,12 +1,21 @@
 package com.brevanti.staviotools;
 
-// A writer that writes nothing: enough for the plug-in to drive.
+// A writer that writes nothing and keeps what the plug-in handed it, for the
+// tests to look at.
 public class StavioToXml {
     public boolean numberingWarned;
     public boolean saveToVersion10;
     public boolean saveToVersion11;
     public boolean saveCompressed;
     private int hwnd;
+
+    static int lastHwnd = -1;
+    static boolean lastNumberingWarned;
+    static boolean lastVersion10;
+    static boolean lastVersion11;
+    static boolean lastCompressed;
+    static String lastPath;
+    static boolean answer;
 
     public StavioToXml() {}
 
@@ -15,6 +24,12 @@ public class StavioToXml {
     }
 
     public boolean write(String path) {
-        return false;
+        lastHwnd = hwnd;
+        lastNumberingWarned = numberingWarned;
+        lastVersion10 = saveToVersion10;
+        lastVersion11 = saveToVersion11;
+        lastCompressed = saveCompressed;
+        lastPath = path;
+        return answer;
     }
 }
