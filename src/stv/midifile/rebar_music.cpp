@@ -301,7 +301,17 @@ void WriteRebarMeasure(int16_t staff, int16_t measure, int16_t layer)
     timeSig.SetForStaffMeasure(staff, measure);
     const KeySpec key(staff, measure);
     const int32_t d = timeSig.GetMeasureDuration();
-    MainCptrList.PrepareMeasure(measure, d, timeSig);
+    if (GridMeasure() == measure && IsBeatGridActive()) {
+        // The read window already moved the notes onto its grid, whose
+        // beats and grid points are loaded for this measure: choosing the
+        // points again from notes already on them would pick a coarser
+        // division and pull the notes off it. Only what lies past the
+        // barline (tied notes beyond the region's end) goes.
+        MainCptrList.DropFrom(d);
+        MainCptrList.SortByStart(0);
+    } else {
+        MainCptrList.PrepareMeasure(measure, d, timeSig);
+    }
     MainCptrList.QuantizeMeasure(staff, measure, clef, frame, true, d, timeSig, key);
     if (MainCptrList.MakeEntries(frame, staff, measure, layer, clef, d, false, INT_MAX) <= 0)
         SaveTGF(&frame, staff, measure, layer, nullptr, 0, false, false, 0);

@@ -158,3 +158,48 @@ TEST_F(RebarMusic, WithTheBeatGridAHalfNoteOverTheBarlineStillBecomesTiedQuarter
 }
 
 }  // namespace rebar_music_test
+
+namespace rebar_music_test {
+
+struct WindowChopsCase {
+    const char* name;
+    int32_t fqMode;
+    int32_t resolution;
+    std::vector<ScoreEntry> entries;  // measure 1, the rest of the measure silent
+    std::vector<int32_t> starts;      // the written starts of measure 1
+};
+
+// The grid points of a beat are chosen once, over the read window, from
+// the notes as they stand. Choosing them again per measure from notes
+// already moved onto those points picks a coarser division and pulls the
+// notes off it: the quintuplet's second note would fall to 256, the
+// septuplet's to the quintuplet's point. Tuplet notes read back at their
+// written places, rounded to whole VDU.
+TEST_F(RebarMusic, EachBeatKeepsTheGridPointsItsReadWindowChose)
+{
+    const std::vector<WindowChopsCase> cases = {
+        {"a quintuplet", 2, 128, {{160, {{0, 0, 0}}}, {864, {{2, 0, 0}}}, {3072, {}}}, {0, 205}},
+        {"a septuplet", 2, 128, {{100, {{0, 0, 0}}}, {924, {{2, 0, 0}}}, {3072, {}}}, {0, 146}},
+        {"a triplet", 2, 256, {{341, {{0, 0, 0}}}, {341, {{1, 0, 0}}}, {342, {{2, 0, 0}}}, {3072, {}}},
+         {0, 341, 683}},
+        {"sixteenths", 1, 256, {{256, {{0, 0, 0}}}, {256, {{1, 0, 0}}}, {512, {{2, 0, 0}}}, {3072, {}}},
+         {0, 256, 512}},
+    };
+    for (const WindowChopsCase& c : cases) {
+        GetQuantizeSettings().fqMode = c.fqMode;
+        GetQuantizeSettings().resolution = c.resolution;
+        StoreScoreLayer(1, 1, c.entries);
+        StoreScoreLayer(1, 2, {{4096, {{4, 0, 0}}}});
+        ASSERT_TRUE(RebarRegionMusic(Measures(1, 2))) << c.name;
+        std::vector<int32_t> starts;
+        for (const Written& w : WrittenNotes(1, 1)) {
+            if (!w.tiedFrom) {
+                starts.push_back(w.start);
+            }
+        }
+        EXPECT_EQ(starts, c.starts) << c.name;
+        EXPECT_EQ(WrittenNotes(1, 2), (std::vector<Written>{{0, 4096, 67, false, false}})) << c.name;
+    }
+}
+
+}  // namespace rebar_music_test
