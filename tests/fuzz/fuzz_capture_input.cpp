@@ -9,9 +9,15 @@
 // bytes are a packet: its delay in 50 ms steps (low nibble), status, two
 // data bytes and a virtual channel (a tempo meta's three value bytes after
 // its length are the first data byte again, the channel byte being the
-// last).
+// last). With bit 7 of byte 0 the triggers and meter keys are instead read
+// back as the settings file gives them to the program options: 31 16-bit
+// values (little-endian) follow byte 0, six for each of the start trigger,
+// the tap trigger and the three meter keys, then the meter-key switch; what
+// is read must start and beat a run and come back the same when stored and
+// read again.
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "fuzz_support.h"
 #include "velmar/db/record_access_other.h"
@@ -30,6 +36,41 @@
 namespace {
 
 constexpr int kMaxPackets = 64;
+constexpr size_t kStoredTriggerValues = kCaptureTriggerRecords * kCaptureTriggerEntries + 1;
+
+// The stored trigger values into the options; the offset of the packets.
+size_t ReadStoredTriggers(const uint8_t* data, size_t size)
+{
+    if (size < 1 + 2 * kStoredTriggerValues)
+        return size;
+    std::vector<int32_t> array(470, 0);
+    size_t at = 1;
+    auto next = [&] {
+        const int32_t value = int16_t(uint16_t(data[at] | (data[at + 1] << 8)));
+        at += 2;
+        return value;
+    };
+    for (int record = 0; record < kCaptureTriggerRecords; ++record)
+        for (int entry = 0; entry < kCaptureTriggerEntries; ++entry)
+            array[size_t(kCaptureTriggerSlots[record][entry])] = next();
+    array[size_t(kOptionCaptureMeterKeysOn)] = next();
+    LoadCaptureTriggerOptions(array.data());
+    const CaptureOptions& options = GetCaptureOptions();
+    if (options.startTrigger.status < 0x80 || options.tapTrigger.status < 0x80 ||
+        options.tapTrigger.beatLength <= 0 || options.tapTrigger.subdivision < 0)
+        __builtin_trap();
+    const CaptureOptions read = options;
+    std::vector<int32_t> stored(470, 0);
+    StoreCaptureTriggerOptions(stored.data());
+    LoadCaptureTriggerOptions(stored.data());
+    bool same = options.startTrigger == read.startTrigger && options.tapTrigger == read.tapTrigger &&
+                options.meterKeysOn == read.meterKeysOn;
+    for (int k = 0; k < kCaptureMeterKeys; ++k)
+        same = same && options.meterKeys[k] == read.meterKeys[k];
+    if (!same)
+        __builtin_trap();
+    return at;
+}
 
 void MakeCaptureScore()
 {
@@ -74,6 +115,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const int32_t modes[] = {0, 1, 3, 6};
     SetTranscriptionRecordMode(modes[(data[0] >> 2) & 3]);
     GetCaptoContDataOptions().SetFlags((data[0] & 0x10) ? 0x3F : 0);
+    const size_t packets = (data[0] & 0x80) ? ReadStoredTriggers(data, size) : 1;
     SetCaptureTarget(1, 0);
     if (HasCaptureTarget(false) && AllocateCaptureBuffers()) {
         KeySpec& key = GetCaptureKeySpec();
@@ -84,7 +126,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             if (data[0] & 0x40)
                 run.driverState = kCapturePlaybackSync;
             int32_t time = 1000;
-            for (size_t at = 1, n = 0; at + 5 <= size && n < kMaxPackets; at += 5, ++n) {
+            for (size_t at = packets, n = 0; at + 5 <= size && n < kMaxPackets; at += 5, ++n) {
                 time += (data[at] & 0x0F) * 50;
                 MIDIPACKET packet{};
                 packet.time = time;

@@ -41,6 +41,68 @@ CaptureOptions& GetCaptureOptions()
     return g_captureOptions;
 }
 
+// Entries of the real-time transcription's share of the array; the click
+// duration (61) lies between the first meter key and the second.
+const int32_t kCaptureTriggerSlots[kCaptureTriggerRecords][kCaptureTriggerEntries] = {
+    {72, 73, 74, 75, 76, 77},  // start trigger
+    {78, 79, 80, 81, 82, 83},  // tap trigger
+    {53, 54, 55, 56, 57, 58},  // meter keys
+    {62, 63, 64, 65, 66, 67},
+    {68, 69, 70, 71, 84, 85},
+};
+
+namespace {
+
+CaptureTrigger* CaptureTriggerRecord(CaptureOptions& options, int record)
+{
+    if (record == 0)
+        return &options.startTrigger;
+    if (record == 1)
+        return &options.tapTrigger;
+    return &options.meterKeys[record - 2];
+}
+
+}  // namespace
+
+void StoreCaptureTriggerOptions(int32_t* array)
+{
+    CaptureOptions& options = GetCaptureOptions();
+    for (int record = 0; record < kCaptureTriggerRecords; ++record) {
+        const CaptureTrigger& trigger = *CaptureTriggerRecord(options, record);
+        const int32_t* slot = kCaptureTriggerSlots[record];
+        array[slot[0]] = trigger.status;
+        array[slot[1]] = trigger.data1;
+        array[slot[2]] = trigger.data2;
+        array[slot[3]] = trigger.beatLength;
+        array[slot[4]] = trigger.subdivision;
+        array[slot[5]] = trigger.setByMeterKey;
+    }
+    array[kOptionCaptureMeterKeysOn] = options.meterKeysOn ? 1 : 0;
+}
+
+void LoadCaptureTriggerOptions(const int32_t* array)
+{
+    CaptureOptions& options = GetCaptureOptions();
+    for (int record = 0; record < kCaptureTriggerRecords; ++record) {
+        const int32_t* slot = kCaptureTriggerSlots[record];
+        CaptureTrigger read;
+        read.status = uint8_t(array[slot[0]]);
+        read.data1 = uint8_t(array[slot[1]]);
+        read.data2 = uint8_t(array[slot[2]]);
+        read.beatLength = int16_t(array[slot[3]]);
+        read.subdivision = int16_t(array[slot[4]]);
+        read.setByMeterKey = int16_t(array[slot[5]] != 0 ? 1 : 0);
+        // A start or tap trigger without a status byte (an entry never
+        // written) would never match: the current one stays.
+        if (record < 2 && read.status < 0x80)
+            continue;
+        if (record == 1 && (read.beatLength <= 0 || read.subdivision < 0))
+            continue;
+        *CaptureTriggerRecord(options, record) = read;
+    }
+    options.meterKeysOn = array[kOptionCaptureMeterKeysOn] != 0;
+}
+
 int16_t GetCaptureTempo()
 {
     CaptureOptions& options = GetCaptureOptions();

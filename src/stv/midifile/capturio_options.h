@@ -20,6 +20,7 @@ struct CaptureTrigger {
     int16_t beatLength = 0;   // VDU
     int16_t subdivision = 0;  // VDU
     int16_t setByMeterKey = 0;
+    bool operator==(const CaptureTrigger&) const = default;
 };
 #pragma pack(pop)
 static_assert(sizeof(CaptureTrigger) == 11);
@@ -59,6 +60,23 @@ struct CaptureOptions {
     bool IsTapMode() const { return !clickBeats && !playStaves && beatSource == kCaptureBeatsTappedOrClick; }
 };
 CaptureOptions& GetCaptureOptions();
+
+// The trigger records and the meter-key switch are kept in the program
+// options array with the other preferences: each record as six entries
+// (status, first and second data byte as bytes; beat length, subdivision
+// and the set-by-meter-key flag as 16-bit values), the switch as a flag.
+constexpr int kCaptureTriggerEntries = 6;
+// The start trigger, the tap trigger and the three meter keys, in that order.
+constexpr int kCaptureTriggerRecords = 2 + kCaptureMeterKeys;
+extern const int32_t kCaptureTriggerSlots[kCaptureTriggerRecords][kCaptureTriggerEntries];
+constexpr int32_t kOptionCaptureMeterKeysOn = 59;
+// Into the array the settings file is written from.
+void StoreCaptureTriggerOptions(int32_t* array);
+// Back from the array read from the settings file. A start or tap trigger
+// without a status byte, or a tap trigger without a beat length or with a
+// negative subdivision, would leave the run without a start or a beat: the
+// current one is kept instead.
+void LoadCaptureTriggerOptions(const int32_t* array);
 
 // Beats per minute of the internal click: the click tempo with its own
 // tempo (0 is stored back as 1), else the document's playback tempo.

@@ -121,36 +121,52 @@ int32_t GridCells(const FQ_CHOP* chops)
     return n;
 }
 
-void SaveRebarGrid()
+// Appends the quantiser's grid to the carried one. The grid of a new read
+// window takes over from the window's first beat: the carried beats there
+// were only the lead past the earlier window's last note, analysed without
+// the notes this window moved onto its own grid points. Any other grid (of
+// tied notes carried into a measure) adds only the beats after the carried
+// ones.
+void SaveRebarGrid(bool newWindow, int32_t windowTotal)
 {
     const FQ_BEATS* beats = GridBeats();
     const FQ_CHOP* chops = GridChops();
     if (!beats || !chops)
         return;
     const int32_t beatCount = GridCells(beats);
+    const int32_t chopCount = GridCells(chops);
     int32_t k = 0;
+    int32_t c = 0;
     if (!RebarBeatList.empty()) {
-        const int32_t lastStart = RebarBeatList.back().beatStart;
-        while (k < beatCount && beats[k].beatStart < lastStart)
-            ++k;
-        if (k < beatCount) {
-            if (beats[k].beatStart == lastStart)
-                RebarBeatList.pop_back();
-            else
-                RebarBeatList.back().beatLength = beats[k].beatStart - lastStart;
+        int32_t from = RebarBeatList.back().beatStart;
+        if (newWindow) {
+            int32_t first = 0;
+            while (first < beatCount && beats[first].beatStart < windowTotal)
+                ++first;
+            if (first < beatCount)
+                from = std::min(from, beats[first].beatStart);
         }
+        while (k < beatCount && beats[k].beatStart < from)
+            ++k;
+        if (k == beatCount)
+            return;
+        const int32_t at = beats[k].beatStart;
+        while (!RebarBeatList.empty() && RebarBeatList.back().beatStart >= at)
+            RebarBeatList.pop_back();
+        if (!RebarBeatList.empty())
+            RebarBeatList.back().beatLength = at - RebarBeatList.back().beatStart;
+        while (!RebarChopList.empty() && RebarChopList.back().at >= at)
+            RebarChopList.pop_back();
+        while (c < chopCount && chops[c].at < at)
+            ++c;
     }
     RebarBeatList.insert(RebarBeatList.end(), beats + k, beats + beatCount);
-    const int32_t chopCount = GridCells(chops);
-    int32_t c = 0;
-    if (!RebarChopList.empty()) {
-        const int32_t lastAt = RebarChopList.back().at;
-        while (c < chopCount && chops[c].at < lastAt)
-            ++c;
-        if (c < chopCount && chops[c].at == lastAt)
-            RebarChopList.pop_back();
-    }
+    const size_t joined = RebarChopList.size();
     RebarChopList.insert(RebarChopList.end(), chops + c, chops + chopCount);
+    // The first appended point's cell begins halfway from the carried point before it.
+    if (joined > 0 && joined < RebarChopList.size()) {
+        RebarChopList[joined].from = int32_t((int64_t(RebarChopList[joined - 1].at) + RebarChopList[joined].at) / 2);
+    }
 }
 
 void LoadRebarGrid(int16_t measure, int32_t end, int32_t start)
@@ -287,6 +303,33 @@ void PourMeasure(int32_t start, int32_t end)
     pending.SortByStart(0);
 }
 
+// Whether every start and end inside the measure lies on a point of the
+// grid loaded for it, as the read window's quantising left them.
+bool RecordsOnLoadedGrid(int32_t measureDuration)
+{
+    const FQ_CHOP* chops = GridChops();
+    if (!chops)
+        return false;
+    std::vector<int32_t> times;
+    const int32_t n = MainCptrList.CountRecords();
+    times.reserve(size_t(n) * 2);
+    for (int32_t i = 0; i < n; ++i) {
+        for (const int32_t t : {MainCptrList.At(i)->start, MainCptrList.At(i)->end}) {
+            if (t >= 0 && t < measureDuration)
+                times.push_back(t);
+        }
+    }
+    std::sort(times.begin(), times.end());
+    int32_t cell = 0;
+    for (const int32_t t : times) {
+        while (cell < kGridChopCells - 1 && chops[cell].at != INT_MAX && chops[cell].at < t)
+            ++cell;
+        if (chops[cell].at != t)
+            return false;
+    }
+    return true;
+}
+
 void WriteRebarMeasure(int16_t staff, int16_t measure, int16_t layer)
 {
     const int16_t clef = GetClefAtPosition(staff, measure, 0);
@@ -301,7 +344,19 @@ void WriteRebarMeasure(int16_t staff, int16_t measure, int16_t layer)
     timeSig.SetForStaffMeasure(staff, measure);
     const KeySpec key(staff, measure);
     const int32_t d = timeSig.GetMeasureDuration();
-    MainCptrList.PrepareMeasure(measure, d, timeSig);
+    if (GridMeasure() == measure && IsBeatGridActive() && RecordsOnLoadedGrid(d)) {
+        // The read window already moved the notes onto its grid, whose
+        // beats and grid points are loaded for this measure: choosing the
+        // points again from notes already on them would pick a coarser
+        // division and pull the notes off it. Only what lies past the
+        // barline (tied notes beyond the region's end) goes. Notes off the
+        // loaded points (quantised by a window whose grid a later one
+        // replaced) have the measure's grid worked out afresh.
+        MainCptrList.DropFrom(d);
+        MainCptrList.SortByStart(0);
+    } else {
+        MainCptrList.PrepareMeasure(measure, d, timeSig);
+    }
     MainCptrList.QuantizeMeasure(staff, measure, clef, frame, true, d, timeSig, key);
     if (MainCptrList.MakeEntries(frame, staff, measure, layer, clef, d, false, INT_MAX) <= 0)
         SaveTGF(&frame, staff, measure, layer, nullptr, 0, false, false, 0);
@@ -310,7 +365,7 @@ void WriteRebarMeasure(int16_t staff, int16_t measure, int16_t layer)
 
 // The window's records quantised in running time over one grid, built
 // from the window's first measure on.
-void BuildRebarWindowGrid(const TIMESIG& timeSig, int16_t last)
+void BuildRebarWindowGrid(const TIMESIG& timeSig, int16_t last, bool newWindow)
 {
     CptrList& list = MainCptrList;
     const int32_t n = list.CountRecords();
@@ -330,7 +385,7 @@ void BuildRebarWindowGrid(const TIMESIG& timeSig, int16_t last)
                                       latestEnd) > 0;
     list.PrepareMeasure(g_rebar.windowMeasure, std::max(g_rebar.windowTotal + D, g), timeSig);
     if (grid)
-        SaveRebarGrid();
+        SaveRebarGrid(newWindow, g_rebar.windowTotal);
 }
 
 void RebarMeasure(int16_t staff, int16_t m, int16_t first, int16_t last, int16_t layer)
@@ -346,7 +401,9 @@ void RebarMeasure(int16_t staff, int16_t m, int16_t first, int16_t last, int16_t
         s.readTotal = 0;
         s.pouredTotal = 0;
     }
-    if (s.readMeasure <= last && (s.readTotal - s.pouredTotal < kRebarWindow || s.readMeasure - m < 2)) {
+    const bool newWindow =
+        s.readMeasure <= last && (s.readTotal - s.pouredTotal < kRebarWindow || s.readMeasure - m < 2);
+    if (newWindow) {
         s.windowMeasure = s.readMeasure;
         s.windowTotal = s.readTotal;
         while (s.readMeasure <= last && !(s.windowTotal + kRebarWindow <= s.readTotal &&
@@ -358,7 +415,7 @@ void RebarMeasure(int16_t staff, int16_t m, int16_t first, int16_t last, int16_t
     TIMESIG timeSig;
     timeSig.SetForStaffMeasure(staff, m);
     MoveBeyondMeasure(s.pouredTotal + D, timeSig.GetBeatDuration(0));
-    BuildRebarWindowGrid(timeSig, last);
+    BuildRebarWindowGrid(timeSig, last, newWindow);
     AppendAllRecords(MainCptrList, RebarPendingList);
     if (m == last)
         AppendAllRecords(RebarCarryList, RebarPendingList);

@@ -20,6 +20,7 @@
 #include "velmar/util/item_selection_flags.h"
 #include "velmar/util/pitch_name.h"
 #include "stv/markingtools/beat_attachment.h"
+#include "stv/midifile/capturio_options.h"
 #include "stv/texttools/text_tool.h"
 
 #include "win32/winbase.h"
@@ -335,6 +336,7 @@ void GetProgramOptionsArray(int32_t* array)
             array[i] = *field != 0 ? 1 : 0;
     array[kItemSelectionWordIndex] = current.optionWordA;
     StoreMidiImportOptions(array);
+    StoreCaptureTriggerOptions(array);
 }
 
 void SetProgramOptionsFromArray(const int32_t* array)
@@ -391,6 +393,7 @@ void SetProgramOptionsFromArray(const int32_t* array)
     if (AutoSaveOn)
         StartAutoSaveTimer();
     LoadMidiImportOptions(array);
+    LoadCaptureTriggerOptions(array);
 }
 
 bool LoadProgramOptions()

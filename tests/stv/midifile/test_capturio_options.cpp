@@ -243,3 +243,117 @@ TEST(SplitPointDialog, OkStoresTheTypedKeyAndTheFixedSplitCancelChangesNothing)
 }
 
 }  // namespace capturio_options_test
+
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "stv/shell/program_options.h"
+
+namespace capturio_options_test {
+namespace {
+
+// The program's preferences written to a settings file of the test's own.
+class CaptureTriggerOptions : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        folder_ = std::filesystem::temp_directory_path() / ("stv_capture_triggers_" + std::to_string(getpid()));
+        std::filesystem::create_directories(folder_);
+        std::snprintf(savedIni_, sizeof savedIni_, "%s", ProgramIniPath);
+        std::snprintf(ProgramIniPath, sizeof ProgramIniPath, "%s", (folder_ / "Vistel.ini").string().c_str());
+        ResetProgramOptions();
+        GetCaptureOptions() = CaptureOptions();
+    }
+    void TearDown() override
+    {
+        std::snprintf(ProgramIniPath, sizeof ProgramIniPath, "%s", savedIni_);
+        ResetProgramOptions();
+        GetCaptureOptions() = CaptureOptions();
+        std::error_code ignored;
+        std::filesystem::remove_all(folder_, ignored);
+    }
+
+    std::filesystem::path folder_;
+    char savedIni_[260] = {};
+};
+
+}  // namespace
+
+TEST_F(CaptureTriggerOptions, TheTriggersAndTheMeterKeysComeBackFromTheSettingsFile)
+{
+    CaptureOptions& options = GetCaptureOptions();
+    options.startTrigger = {0, 0xB1, 67, 127, 0, 0, 0};
+    options.tapTrigger = {0, 0x99, 36, 100, 1536, 512, 1};
+    options.meterKeys[0] = {0, 0x90, 48, 1, 1024, 256, 0};
+    options.meterKeys[1] = {0, 0x90, 50, 1, 1536, 512, 0};
+    options.meterKeys[2] = {0, 0xC0, 5, 0, 2048, 1024, 0};
+    options.meterKeysOn = true;
+    const CaptureOptions saved = options;
+    ASSERT_TRUE(SaveProgramOptions(true));
+
+    GetCaptureOptions() = CaptureOptions();
+    ASSERT_TRUE(LoadProgramOptions());
+    EXPECT_EQ(options.startTrigger, saved.startTrigger);
+    EXPECT_EQ(options.tapTrigger, saved.tapTrigger);
+    for (int k = 0; k < kCaptureMeterKeys; ++k)
+        EXPECT_EQ(options.meterKeys[k], saved.meterKeys[k]) << "meter key " << k;
+    EXPECT_TRUE(options.meterKeysOn);
+
+    // Switched off and saved again, the keys stay but are not used.
+    options.meterKeysOn = false;
+    ASSERT_TRUE(SaveProgramOptions(true));
+    options.meterKeysOn = true;
+    ASSERT_TRUE(LoadProgramOptions());
+    EXPECT_FALSE(options.meterKeysOn);
+    EXPECT_EQ(options.meterKeys[2], saved.meterKeys[2]);
+}
+
+TEST_F(CaptureTriggerOptions, AStoredTriggerThatCouldNotStartOrBeatTheRunKeepsTheCurrentOne)
+{
+    const CaptureTrigger start = GetCaptureOptions().startTrigger;
+    const CaptureTrigger tap = GetCaptureOptions().tapTrigger;
+    const int32_t* startSlots = kCaptureTriggerSlots[0];
+    const int32_t* tapSlots = kCaptureTriggerSlots[1];
+    const struct {
+        const char* what;
+        int32_t slot;
+        int32_t value;
+        bool startTaken;
+        bool tapTaken;
+    } cases[] = {
+        {"a start trigger without a status byte", startSlots[0], 0x40, false, true},
+        {"a tap trigger without a status byte", tapSlots[0], 0, true, false},
+        {"a tap trigger without a beat length", tapSlots[3], 0, true, false},
+        {"a negative beat length", tapSlots[3], -1024, true, false},
+        {"a negative subdivision", tapSlots[4], -2, true, false},
+        {"a tap trigger without a subdivision", tapSlots[4], 0, true, true},
+    };
+    for (const auto& c : cases) {
+        std::vector<int32_t> array(kProgramOptionsArraySize, 0);
+        GetCaptureOptions().startTrigger = {0, 0xB2, 20, 1, 0, 0, 0};
+        GetCaptureOptions().tapTrigger = {0, 0x92, 40, 1, 512, 128, 0};
+        GetProgramOptionsArray(array.data());
+        const CaptureTrigger storedStart = GetCaptureOptions().startTrigger;
+        CaptureTrigger storedTap = GetCaptureOptions().tapTrigger;
+        if (c.slot == tapSlots[4]) {
+            storedTap.subdivision = int16_t(c.value);
+        }
+        array[size_t(c.slot)] = c.value;
+        GetCaptureOptions().startTrigger = start;
+        GetCaptureOptions().tapTrigger = tap;
+        SetProgramOptionsFromArray(array.data());
+        if (c.startTaken) {
+            EXPECT_EQ(GetCaptureOptions().startTrigger, storedStart) << c.what;
+        } else {
+            EXPECT_EQ(GetCaptureOptions().startTrigger, start) << c.what;
+        }
+        if (c.tapTaken) {
+            EXPECT_EQ(GetCaptureOptions().tapTrigger, storedTap) << c.what;
+        } else {
+            EXPECT_EQ(GetCaptureOptions().tapTrigger, tap) << c.what;
+        }
+    }
+}
+
+}  // namespace capturio_options_test

@@ -158,3 +158,97 @@ TEST_F(RebarMusic, WithTheBeatGridAHalfNoteOverTheBarlineStillBecomesTiedQuarter
 }
 
 }  // namespace rebar_music_test
+
+namespace rebar_music_test {
+
+struct WindowChopsCase {
+    const char* name;
+    int32_t fqMode;
+    int32_t resolution;
+    std::vector<ScoreEntry> entries;  // measure 1, the rest of the measure silent
+    std::vector<int32_t> starts;      // the written starts of measure 1
+};
+
+// The grid points of a beat are chosen once, over the read window, from
+// the notes as they stand. Choosing them again per measure from notes
+// already moved onto those points picks a coarser division and pulls the
+// notes off it: the quintuplet's second note would fall to 256, the
+// septuplet's to the quintuplet's point. Tuplet notes read back at their
+// written places, rounded to whole VDU.
+TEST_F(RebarMusic, EachBeatKeepsTheGridPointsItsReadWindowChose)
+{
+    const std::vector<WindowChopsCase> cases = {
+        {"a quintuplet", 2, 128, {{160, {{0, 0, 0}}}, {864, {{2, 0, 0}}}, {3072, {}}}, {0, 205}},
+        {"a septuplet", 2, 128, {{100, {{0, 0, 0}}}, {924, {{2, 0, 0}}}, {3072, {}}}, {0, 146}},
+        {"a triplet", 2, 256, {{341, {{0, 0, 0}}}, {341, {{1, 0, 0}}}, {342, {{2, 0, 0}}}, {3072, {}}},
+         {0, 341, 683}},
+        {"sixteenths", 1, 256, {{256, {{0, 0, 0}}}, {256, {{1, 0, 0}}}, {512, {{2, 0, 0}}}, {3072, {}}},
+         {0, 256, 512}},
+    };
+    for (const WindowChopsCase& c : cases) {
+        GetQuantizeSettings().fqMode = c.fqMode;
+        GetQuantizeSettings().resolution = c.resolution;
+        StoreScoreLayer(1, 1, c.entries);
+        StoreScoreLayer(1, 2, {{4096, {{4, 0, 0}}}});
+        ASSERT_TRUE(RebarRegionMusic(Measures(1, 2))) << c.name;
+        std::vector<int32_t> starts;
+        for (const Written& w : WrittenNotes(1, 1)) {
+            if (!w.tiedFrom) {
+                starts.push_back(w.start);
+            }
+        }
+        EXPECT_EQ(starts, c.starts) << c.name;
+        EXPECT_EQ(WrittenNotes(1, 2), (std::vector<Written>{{0, 4096, 67, false, false}})) << c.name;
+    }
+}
+
+}  // namespace rebar_music_test
+
+namespace rebar_music_test {
+
+// Six measures span two read windows: the second window's grid joins the
+// first's where the first ends, and every measure keeps its eighths and
+// its triplet, written as one.
+TEST_F(RebarMusic, MusicOverSeveralReadWindowsKeepsItsRhythm)
+{
+    const std::vector<ScoreEntry> measure = {{512, {{0, 0, 0}}},  {512, {{1, 0, 0}}}, {1024, {{2, 0, 0}}},
+                                             {341, {{3, 0, 0}}},  {341, {{4, 0, 0}}}, {342, {{5, 0, 0}}},
+                                             {1024, {{6, 0, 0}}}};
+    for (int16_t m = 1; m <= 6; ++m) {
+        StoreScoreLayer(1, m, measure);
+    }
+    ASSERT_TRUE(RebarRegionMusic(Measures(1, 6)));
+    const std::vector<Written> expected = {{0, 512, 60, false, false},     {512, 1024, 62, false, false},
+                                           {1024, 2048, 64, false, false}, {2048, 2389, 65, false, false},
+                                           {2389, 2731, 67, false, false}, {2731, 3072, 69, false, false},
+                                           {3072, 4096, 71, false, false}};
+    for (int16_t m = 1; m <= 6; ++m) {
+        EXPECT_EQ(WrittenNotes(1, m), expected) << "measure " << m;
+    }
+}
+
+}  // namespace rebar_music_test
+
+namespace rebar_music_test {
+
+// The second read window begins at measure 5, where the first one's grid
+// ran on only as far as the tied half note needed: the quintuplet there
+// takes the grid points of the window that holds it.
+TEST_F(RebarMusic, ANewReadWindowsGridTakesOverFromItsFirstMeasure)
+{
+    GetQuantizeSettings().resolution = 128;
+    for (int16_t m = 1; m <= 3; ++m) {
+        StoreScoreLayer(1, m, {{4096, {{0, 0, 0}}}});
+    }
+    StoreScoreLayer(1, 4, {{1024, {}}, {1024, {}}, {1024, {}}, {2048, {{4, 0, 0}}}});
+    StoreScoreLayer(1, 5, {{1024, {}}, {160, {{0, 0, 0}}}, {864, {{2, 0, 0}}}, {2048, {}}});
+    StoreScoreLayer(1, 6, {{160, {{0, 0, 0}}}, {864, {{2, 0, 0}}}, {3072, {}}});
+    ASSERT_TRUE(RebarRegionMusic(Measures(1, 6)));
+    EXPECT_EQ(WrittenNotes(1, 4), (std::vector<Written>{{3072, 4096, 67, true, false}}));
+    EXPECT_EQ(WrittenNotes(1, 5), (std::vector<Written>{{0, 1024, 67, false, true},
+                                                        {1024, 1229, 60, false, false},
+                                                        {1229, 2048, 64, false, false}}));
+    EXPECT_EQ(WrittenNotes(1, 6), (std::vector<Written>{{0, 205, 60, false, false}, {205, 1024, 64, false, false}}));
+}
+
+}  // namespace rebar_music_test
