@@ -20,6 +20,7 @@
 #include "velmar/util/app_globals.h"
 #include "velmar/util/fader_scale.h"
 #include "velmar/util/platform_services.h"
+#include "win32/commctrl.h"
 #include "win32/winbase.h"
 #include "win32/wingdi.h"
 #include "win32/winuser.h"
@@ -210,6 +211,72 @@ void DrawMixerBitmap(HDC dc, uint16_t id, int x, int y, int width, int height)
     SelectObject(source, kept);
     DeleteDC(source);
     DeleteObject(bitmap);
+}
+
+namespace {
+
+constexpr UINT kTooltipDelayMs = 100;
+// The pointer rests on a control this long before its hover notice.
+constexpr DWORD kHoverMs = 1;
+
+}  // namespace
+
+bool MixerTooltip::Create(HWND window)
+{
+    Destroy();
+    control = window;
+    tip = CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, 0, 0, 0,
+                          0, window, nullptr, nullptr, nullptr);
+    if (!tip)
+        return false;
+    char empty[] = "";
+    TOOLINFOA tool{};
+    tool.cbSize = sizeof tool;
+    tool.uFlags = TTF_IDISHWND;
+    tool.hwnd = ::GetParent(window);
+    tool.uId = UINT_PTR(window);
+    tool.lpszText = empty;
+    ::SendMessageA(tip, TTM_ADDTOOLA, 0, LPARAM(&tool));
+    ::SendMessageA(tip, TTM_SETDELAYTIME, TTDT_AUTOMATIC, MAKELPARAM(kTooltipDelayMs, 0));
+    return true;
+}
+
+void MixerTooltip::Destroy()
+{
+    if (tip && ::IsWindow(tip))
+        ::DestroyWindow(tip);
+    tip = nullptr;
+    tracking = false;
+}
+
+void MixerTooltip::SetText(const std::string& text)
+{
+    if (!tip)
+        return;
+    std::string copy = text;
+    TOOLINFOA tool{};
+    tool.cbSize = sizeof tool;
+    tool.uFlags = TTF_IDISHWND;
+    tool.hwnd = ::GetParent(control);
+    tool.uId = UINT_PTR(control);
+    tool.lpszText = copy.data();
+    ::SendMessageA(tip, TTM_UPDATETIPTEXTA, 0, LPARAM(&tool));
+}
+
+void MixerTooltip::Relay(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (!tip || !control)
+        return;
+    if ((message < WM_MOUSEFIRST || message > WM_MOUSELAST) && message != WM_MOUSELEAVE)
+        return;
+    POINT at{int16_t(LOWORD(lParam)), int16_t(HIWORD(lParam))};
+    ::ClientToScreen(control, &at);
+    MSG relayed{control, message, wParam, lParam, GetMessageTime(), at};
+    ::SendMessageA(tip, TTM_RELAYEVENT, 0, LPARAM(&relayed));
+    if (message == WM_MOUSEMOVE && !tracking) {
+        TRACKMOUSEEVENT track{sizeof track, TME_HOVER | TME_LEAVE, control, kHoverMs};
+        tracking = TrackMouseEvent(&track) != FALSE;
+    }
 }
 
 namespace {
@@ -428,8 +495,10 @@ bool CBitSlider::Init(uint16_t track, uint16_t thumb, CWnd* ownerWindow, int32_t
     owner = ownerWindow;
     identity = identityWord;
     self = this;
-    if (m_hWnd)
+    if (m_hWnd) {
+        tooltip.Create(m_hWnd);
         ShowWindow(SW_HIDE);
+    }
     return true;
 }
 
@@ -490,6 +559,12 @@ std::string CBitSlider::TooltipText() const
     return text;
 }
 
+void CBitSlider::UpdateTooltip()
+{
+    if (enabled)
+        tooltip.SetText(TooltipText());
+}
+
 void CBitSlider::BeginDrag(POINT at)
 {
     if (m_hWnd)
@@ -541,9 +616,17 @@ void CBitSlider::Paint()
 LRESULT CBitSlider::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     const POINT at{int16_t(LOWORD(lParam)), int16_t(HIWORD(lParam))};
+    tooltip.Relay(message, wParam, lParam);
     switch (message) {
     case WM_PAINT:
         Paint();
+        return 0;
+    case WM_MOUSEHOVER:
+        Redraw();
+        UpdateTooltip();
+        return 0;
+    case WM_MOUSELEAVE:
+        tooltip.Left();
         return 0;
     case WM_ERASEBKGND:
         return 1;
@@ -561,6 +644,7 @@ LRESULT CBitSlider::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
             if (owner && owner->GetSafeHwnd())
                 owner->ShowWindow(SW_SHOW);
             EndDrag();
+            UpdateTooltip();
             ReturnFocusToMainWindow();
         }
         return 0;
@@ -571,6 +655,7 @@ LRESULT CBitSlider::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     case WM_DESTROY:
         EndDrag();
+        tooltip.Destroy();
         break;
     case WM_RBUTTONUP:
         if (enabled && !dragging)
@@ -835,9 +920,16 @@ bool CBitButton::Init(CWnd* ownerWindow, int32_t initialState, uint32_t identity
     self = this;
     const int text = TooltipStringOf(ControlType());
     tooltip = text ? ResourceText(text) : std::string();
-    if (m_hWnd)
+    if (m_hWnd) {
+        tip.Create(m_hWnd);
         ShowWindow(SW_HIDE);
+    }
     return true;
+}
+
+void CBitButton::UpdateTooltip()
+{
+    tip.SetText(tooltip);
 }
 
 void CBitButton::SetState(int32_t newState)
@@ -870,9 +962,14 @@ void CBitButton::Paint()
 
 LRESULT CBitButton::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
+    tip.Relay(message, wParam, lParam);
     switch (message) {
     case WM_PAINT:
         Paint();
+        return 0;
+    case WM_MOUSEHOVER:
+        Redraw();
+        UpdateTooltip();
         return 0;
     case WM_MOUSEMOVE:
         if (state == kButtonOff && HasBitmap(kButtonOffHover))
@@ -881,6 +978,7 @@ LRESULT CBitButton::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
             SetState(kButtonOnHover);
         return 0;
     case WM_MOUSELEAVE:
+        tip.Left();
         if (state == kButtonOffHover)
             SetState(kButtonOff);
         else if (state == kButtonOnHover)
@@ -917,12 +1015,15 @@ LRESULT CBitButton::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         if (HasBitmap(kButtonPressed))
             SetState(kButtonOff);
         down = false;
+        UpdateTooltip();
         ReturnFocusToMainWindow();
         return 0;
     case WM_CAPTURECHANGED:
     case WM_DESTROY:
         StopRepeat();
         down = false;
+        if (message == WM_DESTROY)
+            tip.Destroy();
         break;
     case WM_RBUTTONDOWN:
     case WM_RBUTTONUP:
@@ -1244,6 +1345,8 @@ bool CBitDial::Init(uint16_t knob, CWnd* ownerWindow, int32_t low, int32_t high,
     state = 2;
     identity = identityWord;
     self = this;
+    if (m_hWnd && tooltip.Create(m_hWnd))
+        UpdateTooltip();
     return true;
 }
 
@@ -1292,6 +1395,12 @@ void CBitDial::Redraw()
 std::string CBitDial::TooltipText() const
 {
     return state == kDialInert ? std::string() : std::to_string(position);
+}
+
+void CBitDial::UpdateTooltip()
+{
+    if (state != kDialInert)
+        tooltip.SetText(TooltipText());
 }
 
 double CBitDial::AngleOf(int32_t p) const
@@ -1381,9 +1490,30 @@ void CBitDial::Paint()
 LRESULT CBitDial::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     const POINT at{int16_t(LOWORD(lParam)), int16_t(HIWORD(lParam))};
+    tooltip.Relay(message, wParam, lParam);
     switch (message) {
     case WM_PAINT:
         Paint();
+        return 0;
+    case WM_MOUSEHOVER:
+        if (state == kDialInert)
+            return 0;
+        if (state == 0 && stateBitmaps[0])
+            state = 1;
+        else if (state == 2 && stateBitmaps[2])
+            state = 3;
+        Redraw();
+        UpdateTooltip();
+        return 0;
+    case WM_MOUSELEAVE:
+        tooltip.Left();
+        if (state == kDialInert)
+            return 0;
+        if (state == 1 && stateBitmaps[1])
+            state = 0;
+        else if (state == 3 && stateBitmaps[3])
+            state = 2;
+        Redraw();
         return 0;
     case WM_ERASEBKGND:
         return 1;
@@ -1416,6 +1546,7 @@ LRESULT CBitDial::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
             SetPosition(PositionAt(at), true, true);
             dragging = false;
         }
+        UpdateTooltip();
         EndDrag();
         ReturnFocusToMainWindow();
         return 0;
@@ -1425,6 +1556,7 @@ LRESULT CBitDial::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     case WM_DESTROY:
         EndDrag();
+        tooltip.Destroy();
         break;
     case WM_KEYDOWN: {
         if (state == kDialInert)
