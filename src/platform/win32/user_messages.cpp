@@ -424,16 +424,17 @@ std::shared_ptr<ThreadQueue> CurrentQueue()
     return t_queue;
 }
 
+// The queue of a live window; null for a window that is gone.
+std::shared_ptr<ThreadQueue> QueueOfWindow(HWND window)
+{
+    Guard guard(Lock());
+    auto w = Find(window);
+    return w ? w->queue : nullptr;
+}
+
 void ForgetWindowTimers(HWND window)
 {
-    std::shared_ptr<ThreadQueue> q;
-    {
-        Guard guard(Lock());
-        auto w = Find(window);
-        if (!w)
-            return;
-        q = w->queue;
-    }
+    const std::shared_ptr<ThreadQueue> q = QueueOfWindow(window);
     if (!q)
         return;
     std::lock_guard<std::mutex> lock(q->mutex);
@@ -448,14 +449,7 @@ void ForgetWindowTimers(HWND window)
 
 void ArmMessageTimer(HWND window, UINT message, UINT elapseMs, WPARAM wParam, LPARAM lParam)
 {
-    std::shared_ptr<ThreadQueue> q;
-    {
-        Guard guard(Lock());
-        auto w = Find(window);
-        if (!w)
-            return;
-        q = w->queue;
-    }
+    const std::shared_ptr<ThreadQueue> q = QueueOfWindow(window);
     if (!q)
         return;
     {
@@ -478,14 +472,7 @@ void ArmMessageTimer(HWND window, UINT message, UINT elapseMs, WPARAM wParam, LP
 
 void DropMessageTimer(HWND window, UINT message)
 {
-    std::shared_ptr<ThreadQueue> q;
-    {
-        Guard guard(Lock());
-        auto w = Find(window);
-        if (!w)
-            return;
-        q = w->queue;
-    }
+    const std::shared_ptr<ThreadQueue> q = QueueOfWindow(window);
     if (!q)
         return;
     std::lock_guard<std::mutex> lock(q->mutex);

@@ -288,6 +288,21 @@ constexpr char kFaderClassName[] = "StvMixerFader";
 
 MixerScrollFunction scrollHook = nullptr;
 
+// Registers a mixer control's window class the first time a control of it
+// is made; the controls with a mouse action show the hand over themselves.
+// True once the class is there.
+bool RegisterMixerControlClass(const char* name, bool handCursor)
+{
+    WNDCLASSA known{};
+    if (GetClassInfoA(nullptr, name, &known))
+        return true;
+    WNDCLASSA record{};
+    record.lpfnWndProc = DefWindowProcA;
+    record.lpszClassName = name;
+    record.hCursor = handCursor ? LoadCursorA(nullptr, IDC_HAND) : nullptr;
+    return RegisterClassA(&record) != 0;
+}
+
 // Paints a bitmap at the left of a control's client area, centred
 // vertically: the face of buttons and pictures.
 void PaintCentredBitmap(HWND window, uint16_t id)
@@ -464,14 +479,8 @@ CBitSlider::~CBitSlider()
 
 bool CBitSlider::Create(CWnd* parent, int x, int y)
 {
-    static bool registered = false;
-    if (!registered) {
-        WNDCLASSA record{};
-        record.lpfnWndProc = DefWindowProcA;
-        record.lpszClassName = kFaderClassName;
-        record.hCursor = LoadCursorA(nullptr, IDC_HAND);
-        registered = RegisterClassA(&record) != 0;
-    }
+    if (!RegisterMixerControlClass(kFaderClassName, true))
+        return false;
     const int width = vertical ? 11 : 113;
     const int height = vertical ? 113 : 11;
     const RECT box{x, y, x + width, y + height};
@@ -738,13 +747,8 @@ bool CBitLevel::GetBitmapSize(int slot, int32_t* outWidth, int32_t* outHeight) c
 
 bool CBitLevel::Create(CWnd* parent, int x, int y)
 {
-    static bool registered = false;
-    if (!registered) {
-        WNDCLASSA record{};
-        record.lpfnWndProc = DefWindowProcA;
-        record.lpszClassName = kLevelClassName;
-        registered = RegisterClassA(&record) != 0;
-    }
+    if (!RegisterMixerControlClass(kLevelClassName, false))
+        return false;
     if (!GetBitmapSize(0, &width, &height))
         return false;
     const RECT box{x, y, x + width, y + height};
@@ -896,14 +900,8 @@ bool CBitButton::GetBitmapSize(int32_t* width, int32_t* height) const
 
 bool CBitButton::Create(CWnd* parent, int x, int y)
 {
-    static bool registered = false;
-    if (!registered) {
-        WNDCLASSA record{};
-        record.lpfnWndProc = DefWindowProcA;
-        record.lpszClassName = kButtonClassName;
-        record.hCursor = LoadCursorA(nullptr, IDC_HAND);
-        registered = RegisterClassA(&record) != 0;
-    }
+    if (!RegisterMixerControlClass(kButtonClassName, true))
+        return false;
     int32_t width = 0, height = 0;
     if (!GetBitmapSize(&width, &height))
         return false;
@@ -1065,13 +1063,8 @@ CBitText::~CBitText()
 
 bool CBitText::Create(CWnd* parent)
 {
-    static bool registered = false;
-    if (!registered) {
-        WNDCLASSA record{};
-        record.lpfnWndProc = DefWindowProcA;
-        record.lpszClassName = kLabelClassName;
-        registered = RegisterClassA(&record) != 0;
-    }
+    if (!RegisterMixerControlClass(kLabelClassName, false))
+        return false;
     const RECT box{0, 0, 0, 0};
     return CreateEx(0, kLabelClassName, "", WS_CHILD | WS_VISIBLE, box, parent, 0) != FALSE;
 }
@@ -1220,13 +1213,8 @@ bool CBitMapCtrl::SetBitmap(int slot, uint16_t bitmapId)
 
 bool CBitMapCtrl::Create(CWnd* parent, int x, int y)
 {
-    static bool registered = false;
-    if (!registered) {
-        WNDCLASSA record{};
-        record.lpfnWndProc = DefWindowProcA;
-        record.lpszClassName = kIndicatorClassName;
-        registered = RegisterClassA(&record) != 0;
-    }
+    if (!RegisterMixerControlClass(kIndicatorClassName, false))
+        return false;
     if (!bitmaps[1] || !MixerBitmapSize(bitmaps[1], &width, &height))
         return false;
     const RECT box{x, y, x + width, y + height};
@@ -1315,14 +1303,8 @@ CBitDial::~CBitDial()
 
 bool CBitDial::Create(CWnd* parent)
 {
-    static bool registered = false;
-    if (!registered) {
-        WNDCLASSA record{};
-        record.lpfnWndProc = DefWindowProcA;
-        record.lpszClassName = kDialClassName;
-        record.hCursor = LoadCursorA(nullptr, IDC_HAND);
-        registered = RegisterClassA(&record) != 0;
-    }
+    if (!RegisterMixerControlClass(kDialClassName, true))
+        return false;
     const RECT box{0, 0, 42, 42};
     return CreateEx(0, kDialClassName, "", WS_CHILD, box, parent, 0) != FALSE;
 }
