@@ -4,6 +4,7 @@
 // queue (GetMessage) with a bound on the messages taken.
 #include "win32/commctrl.h"
 #include "win32/windows.h"
+#include "screen/screen.h"
 
 #include <gtest/gtest.h>
 
@@ -188,6 +189,24 @@ TEST_F(MouseTracking, ATooltipShowsItsToolsTextBelowTheRestingPointerAndHidesOnA
     EXPECT_EQ(tipBox.left, pointer.x);
     EXPECT_GT(tipBox.top, pointer.y);
     EXPECT_GT(tipBox.right - tipBox.left, 10);
+    // Drawn: a black border round the pale tip colour, and the text on it.
+    UpdateWindow(g_tip);
+    int width = 0, height = 0, stride = 0;
+    const BYTE* pixels = StvGdiGetWindowPixels(g_tip, &width, &height, &stride);
+    ASSERT_NE(pixels, nullptr);
+    auto pixel = [&](int x, int y) { return reinterpret_cast<const uint32_t*>(pixels + y * stride)[x] & 0xFFFFFFu; };
+    EXPECT_EQ(pixel(0, 0), 0u);
+    EXPECT_EQ(pixel(width / 2, 1), 0xFFFFE1u);
+    int inked = 0;
+    for (int y = 2; y < height - 2; ++y)
+        for (int x = 2; x < width - 2; ++x)
+            inked += pixel(x, y) != 0xFFFFE1u ? 1 : 0;
+    EXPECT_GT(inked, 5) << "the text";
+    // The screen shows the same picture.
+    StvScreenImage shownOnScreen;
+    ASSERT_TRUE(StvComposeWindow(g_tip, &shownOnScreen));
+    EXPECT_EQ(shownOnScreen.At(0, 0) & 0xFFFFFFu, 0u);
+    EXPECT_EQ(shownOnScreen.At(width / 2, 1) & 0xFFFFFFu, 0xFFFFE1u);
 
     PostMessageA(first_, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(4, 8));
     ASSERT_TRUE(PumpUntil([] { return IsWindowVisible(g_tip) == FALSE; }));
