@@ -125,7 +125,7 @@ TEST_F(MouseTracking, AResolvedHoverComesOnceWithTheLastPointAndMovingAwayLeaves
     EXPECT_EQ(Query().hwndTrack, nullptr);
 }
 
-TEST_F(MouseTracking, ACancelledHoverNeverComesAndBadRequestsFail)
+TEST_F(MouseTracking, ACancelledHoverNeverComesAGoneWindowIsTrackedNoMoreAndBadRequestsFail)
 {
     ASSERT_TRUE(Track(first_, TME_HOVER, 1));
     ASSERT_TRUE(Track(first_, TME_HOVER | TME_CANCEL, 0));
@@ -142,6 +142,12 @@ TEST_F(MouseTracking, ACancelledHoverNeverComesAndBadRequestsFail)
     KillTimer(top_, 3);
     EXPECT_TRUE(timer);
     EXPECT_TRUE(g_seen.empty());
+
+    HWND passing = CreateWindowExA(0, "StvTrackedTest", "", WS_CHILD | WS_VISIBLE, 0, 60, 20, 20, top_, nullptr,
+                                   nullptr, nullptr);
+    ASSERT_TRUE(Track(passing, TME_LEAVE | TME_HOVER, 1));
+    DestroyWindow(passing);
+    EXPECT_EQ(Query().hwndTrack, nullptr);
 
     EXPECT_FALSE(TrackMouseEvent(nullptr));
     TRACKMOUSEEVENT small{sizeof small - 4, TME_LEAVE, first_, 0};

@@ -342,6 +342,8 @@ void DropMessageTimer(HWND window, UINT message);
 // Called for every message dispatched to a window: mouse moves and hover
 // notices drive the tracking that TrackMouseEvent asked for.
 void NoteMouseTracking(const MSG& msg);
+// A window that goes is tracked no more.
+void ForgetMouseTracking(HWND window);
 // After a WM_PAINT reached the window: it is valid again.
 void MarkPainted(HWND window);
 

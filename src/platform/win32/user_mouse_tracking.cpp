@@ -114,6 +114,15 @@ void NoteMouseTracking(const MSG& msg)
         PostMessageW(leaving, WM_MOUSELEAVE, 0, 0);
 }
 
+void ForgetMouseTracking(HWND window)
+{
+    std::lock_guard<std::mutex> lock(TrackingLock());
+    if (Tracked().window == window)
+        Tracked() = Tracking{};
+    if (LastMove().window == window)
+        LastMove() = Move{};
+}
+
 }  // namespace stvuser
 
 using namespace stvuser;
