@@ -591,6 +591,8 @@ void CBitSlider::DragTo(POINT at)
         value = std::clamp(int32_t(double(vertical ? travel - offset : offset) / scale), minimum, maximum);
     Redraw();
     ApplyValue(value);
+    // A tip that shows during the drag reads the value the thumb has now.
+    UpdateTooltip();
     last = at;
 }
 
@@ -1521,6 +1523,7 @@ LRESULT CBitDial::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
                 SetPosition(p, true, true);
             anyDialDragged = true;
             lastDialPosition = position;
+            UpdateTooltip();
         }
         return 0;
     case WM_LBUTTONUP:

@@ -72,6 +72,34 @@ TEST_F(MixerTooltips, RestingOnAnAudioFaderAtTheTopShowsItsDecibels)
     EXPECT_GT(tip.top, control.top) << "the tip stands below the pointer";
 }
 
+TEST_F(MixerTooltips, ATipThatComesUpDuringADragReadsTheValueTheThumbHasNow)
+{
+    CBitSlider fader;
+    ASSERT_TRUE(fader.Create(&host_, 10, 10));
+    ASSERT_TRUE(fader.Init(61041, 61042, &host_, 0, 127, 0, (1u << 16) | uint32_t(kMixerMasterFader)));
+    HWND window = fader.GetSafeHwnd();
+    ASSERT_EQ(HoverText(window, fader.TooltipWindow()), "0");
+    // Pressing on the thumb (at the foot for 0) puts the tip away; the drag
+    // up to offset 53 makes 64, and resting there brings the tip back.
+    PostMessageA(window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 103));
+    PostMessageA(window, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(5, 53));
+    MSG msg{};
+    bool hidden = false;
+    for (int i = 0; i < 300 && !(hidden && IsWindowVisible(fader.TooltipWindow())); ++i) {
+        if (GetMessageA(&msg, nullptr, 0, 0) <= 0)
+            break;
+        DispatchMessageA(&msg);
+        hidden = hidden || !IsWindowVisible(fader.TooltipWindow());
+    }
+    EXPECT_TRUE(hidden);
+    ASSERT_TRUE(IsWindowVisible(fader.TooltipWindow()));
+    EXPECT_EQ(fader.Value(), 64);
+    char text[16] = {};
+    GetWindowTextA(fader.TooltipWindow(), text, int(sizeof text));
+    EXPECT_STREQ(text, "64");
+    SendMessageA(window, WM_LBUTTONUP, 0, MAKELPARAM(5, 53));
+}
+
 TEST_F(MixerTooltips, RestingOnAStripButtonShowsItsName)
 {
     struct Case {
