@@ -169,6 +169,43 @@ typedef struct tagNMLISTVIEW {
 typedef void (*StvProgressObserver)(HWND bar, int position, void* user);
 extern "C" STVPLATFORM_API void StvSetProgressObserver(StvProgressObserver observer, void* user);
 
+// The tooltip ("tooltips_class32"): a pop-up window owned by the window it
+// serves. Its tools are windows (TTF_IDISHWND) or rectangles of a window;
+// the mouse messages it is relayed (TTM_RELAYEVENT) start its initial delay
+// when the pointer rests on a tool, and when the delay has run the tip shows
+// the tool's text below the pointer (the window's own text is that text
+// too) until the pointer leaves, a button goes down or the pop-up time runs.
+#define TOOLTIPS_CLASSA "tooltips_class32"
+#define TTS_ALWAYSTIP 0x01
+#define TTS_NOPREFIX 0x02
+#define TTF_IDISHWND 0x0001
+#define TTF_SUBCLASS 0x0010
+#define TTDT_AUTOMATIC 0  // the initial delay; pop-up ten times it, reshow a fifth
+#define TTDT_RESHOW 1
+#define TTDT_AUTOPOP 2
+#define TTDT_INITIAL 3
+#define TTM_ACTIVATE (WM_USER + 1)      // wParam FALSE hides the tip and keeps it hidden
+#define TTM_SETDELAYTIME (WM_USER + 3)  // wParam TTDT_*, lParam LOWORD milliseconds
+#define TTM_ADDTOOLA (WM_USER + 4)      // lParam TOOLINFOA*; TRUE when added
+#define TTM_DELTOOLA (WM_USER + 5)
+#define TTM_RELAYEVENT (WM_USER + 7)    // lParam MSG*
+#define TTM_GETTEXTA (WM_USER + 11)     // wParam the buffer's size (80 when 0)
+#define TTM_UPDATETIPTEXTA (WM_USER + 12)
+#define TTM_GETTOOLCOUNT (WM_USER + 13)
+#define TTM_GETDELAYTIME (WM_USER + 21)
+#define TTM_POP (WM_USER + 28)
+typedef struct tagTOOLINFOA {
+    UINT cbSize;
+    UINT uFlags;
+    HWND hwnd;
+    UINT_PTR uId;
+    RECT rect;
+    HINSTANCE hinst;
+    LPSTR lpszText;
+    LPARAM lParam;
+    void* lpReserved;
+} TOOLINFOA, *LPTOOLINFOA;
+
 #define NM_CLICK (0U - 2U)
 #define NM_DBLCLK (0U - 3U)
 #define LVN_FIRST (0U - 100U)

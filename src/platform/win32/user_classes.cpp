@@ -47,6 +47,7 @@ ClassTable& Table()
         MakeSystemClass(*t, "SysTabControl32", TabControlProc, 0);
         MakeSystemClass(*t, "SysTreeView32", TreeViewProc, 0);
         MakeSystemClass(*t, "msctls_updown32", UpDownProc, 0);
+        MakeSystemClass(*t, "tooltips_class32", TooltipProc, 0);
         MakeSystemClass(*t, "#32770", DialogClassProc, DLGWINDOWEXTRA);
         MakeSystemClass(*t, "#32769", nullptr, 0);  // the desktop: no procedure of its own
         return t;

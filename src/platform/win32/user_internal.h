@@ -335,6 +335,15 @@ LRESULT CallProc(WNDPROC proc, bool unicodeProc, HWND window, UINT message, WPAR
                  LPARAM lParam, bool unicodeCaller);
 std::shared_ptr<ThreadQueue> CurrentQueue();
 void ForgetWindowTimers(HWND window);
+// A one-shot timer of this layer's own: after `elapseMs` the window's queue
+// gives `message` with these parameters once (an armed one is set anew).
+void ArmMessageTimer(HWND window, UINT message, UINT elapseMs, WPARAM wParam, LPARAM lParam);
+void DropMessageTimer(HWND window, UINT message);
+// Called for every message dispatched to a window: mouse moves and hover
+// notices drive the tracking that TrackMouseEvent asked for.
+void NoteMouseTracking(const MSG& msg);
+// A window that goes is tracked no more.
+void ForgetMouseTracking(HWND window);
 // After a WM_PAINT reached the window: it is valid again.
 void MarkPainted(HWND window);
 
@@ -351,6 +360,7 @@ LRESULT CALLBACK ListBoxProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT CALLBACK TabControlProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT CALLBACK TreeViewProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT CALLBACK UpDownProc(HWND, UINT, WPARAM, LPARAM);
+LRESULT CALLBACK TooltipProc(HWND, UINT, WPARAM, LPARAM);
 
 // What the flat picture of a list view or a tree view shows (user_control_paint.cpp):
 // the list view's rows with their cells joined, the state image of each row

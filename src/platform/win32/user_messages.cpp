@@ -22,6 +22,12 @@ struct Timer {
     UINT elapse = 0;
     TIMERPROC proc = nullptr;
     std::chrono::steady_clock::time_point due;
+    // WM_TIMER for the program's timers; another message for a one-shot
+    // timer of this layer's own (the mouse hover), sent once with these
+    // parameters and then dropped.
+    UINT message = WM_TIMER;
+    WPARAM wParam = 0;
+    LPARAM lParam = 0;
 };
 
 struct ThreadQueue {
@@ -233,16 +239,25 @@ BOOL PeekCore(LPMSG out, HWND filter, UINT low, UINT high, UINT flags, uint64_t*
             return TRUE;
         }
     }
-    if (InRange(WM_TIMER, low, high)) {
+    {
         Guard guard(Lock());
         std::unique_lock<std::mutex> lock(q->mutex);
         const auto now = std::chrono::steady_clock::now();
-        for (Timer& timer : q->timers) {
-            if (timer.due > now || !WindowMatches(filter, timer.window))
+        for (auto it = q->timers.begin(); it != q->timers.end(); ++it) {
+            Timer& timer = *it;
+            if (!InRange(timer.message, low, high) || timer.due > now || !WindowMatches(filter, timer.window))
                 continue;
-            msg = MSG{timer.window, WM_TIMER, timer.id, reinterpret_cast<LPARAM>(timer.proc), Now(), {0, 0}};
-            if (remove)
-                timer.due = now + std::chrono::milliseconds(timer.elapse);
+            if (timer.message == WM_TIMER) {
+                msg = MSG{timer.window, WM_TIMER, timer.id, reinterpret_cast<LPARAM>(timer.proc), Now(), {0, 0}};
+                if (remove)
+                    timer.due = now + std::chrono::milliseconds(timer.elapse);
+            } else {
+                msg = MSG{timer.window, timer.message, timer.wParam, timer.lParam, Now(), {0, 0}};
+                if (remove) {
+                    q->timers.erase(it);
+                    ++q->changes;
+                }
+            }
             NoteRetrieved(*q, msg);
             *out = msg;
             return TRUE;
@@ -360,6 +375,7 @@ LRESULT Dispatch(const MSG* msg, bool unicode)
         return 0;
     if (!FindOrFail(msg->hwnd))
         return 0;
+    NoteMouseTracking(*msg);
     if (DeliverCopyDataFromOtherProcess(msg))
         return 0;
     return Deliver(msg->hwnd, msg->message, msg->wParam, msg->lParam, unicode);
@@ -408,16 +424,17 @@ std::shared_ptr<ThreadQueue> CurrentQueue()
     return t_queue;
 }
 
+// The queue of a live window; null for a window that is gone.
+std::shared_ptr<ThreadQueue> QueueOfWindow(HWND window)
+{
+    Guard guard(Lock());
+    auto w = Find(window);
+    return w ? w->queue : nullptr;
+}
+
 void ForgetWindowTimers(HWND window)
 {
-    std::shared_ptr<ThreadQueue> q;
-    {
-        Guard guard(Lock());
-        auto w = Find(window);
-        if (!w)
-            return;
-        q = w->queue;
-    }
+    const std::shared_ptr<ThreadQueue> q = QueueOfWindow(window);
     if (!q)
         return;
     std::lock_guard<std::mutex> lock(q->mutex);
@@ -428,6 +445,41 @@ void ForgetWindowTimers(HWND window)
     posted.erase(std::remove_if(posted.begin(), posted.end(), [window](const MSG& m) { return m.hwnd == window; }),
                  posted.end());
     ++q->changes;
+}
+
+void ArmMessageTimer(HWND window, UINT message, UINT elapseMs, WPARAM wParam, LPARAM lParam)
+{
+    const std::shared_ptr<ThreadQueue> q = QueueOfWindow(window);
+    if (!q)
+        return;
+    {
+        std::lock_guard<std::mutex> lock(q->mutex);
+        auto it = std::find_if(q->timers.begin(), q->timers.end(),
+                               [&](const Timer& t) { return t.window == window && t.message == message; });
+        if (it == q->timers.end()) {
+            q->timers.emplace_back();
+            it = q->timers.end() - 1;
+        }
+        it->window = window;
+        it->message = message;
+        it->wParam = wParam;
+        it->lParam = lParam;
+        it->due = std::chrono::steady_clock::now() + std::chrono::milliseconds(elapseMs);
+        ++q->changes;
+    }
+    q->wake.notify_all();
+}
+
+void DropMessageTimer(HWND window, UINT message)
+{
+    const std::shared_ptr<ThreadQueue> q = QueueOfWindow(window);
+    if (!q)
+        return;
+    std::lock_guard<std::mutex> lock(q->mutex);
+    const auto before = q->timers.size();
+    std::erase_if(q->timers, [&](const Timer& t) { return t.window == window && t.message == message; });
+    if (q->timers.size() != before)
+        ++q->changes;
 }
 
 LRESULT CallProc(WNDPROC proc, bool unicodeProc, HWND window, UINT message, WPARAM wParam, LPARAM lParam,
@@ -701,7 +753,7 @@ UINT_PTR WINAPI SetTimer(HWND window, UINT_PTR id, UINT elapseMs, TIMERPROC call
     {
         std::lock_guard<std::mutex> lock(q->mutex);
         auto it = std::find_if(q->timers.begin(), q->timers.end(), [&](const Timer& t) {
-            return t.window == window && t.id == id && (window || id);
+            return t.message == WM_TIMER && t.window == window && t.id == id && (window || id);
         });
         if (it == q->timers.end()) {
             Timer t;
@@ -711,7 +763,7 @@ UINT_PTR WINAPI SetTimer(HWND window, UINT_PTR id, UINT elapseMs, TIMERPROC call
                 do {
                     t.id = ++q->nextTimerId;
                 } while (std::any_of(q->timers.begin(), q->timers.end(),
-                                     [&](const Timer& o) { return !o.window && o.id == t.id; }));
+                                     [&](const Timer& o) { return o.message == WM_TIMER && !o.window && o.id == t.id; }));
             }
             q->timers.push_back(t);
             it = q->timers.end() - 1;
@@ -740,7 +792,7 @@ BOOL WINAPI KillTimer(HWND window, UINT_PTR id)
         q = CurrentQueue();
     std::lock_guard<std::mutex> lock(q->mutex);
     auto it = std::find_if(q->timers.begin(), q->timers.end(),
-                           [&](const Timer& t) { return t.window == window && t.id == id; });
+                           [&](const Timer& t) { return t.message == WM_TIMER && t.window == window && t.id == id; });
     if (it == q->timers.end()) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;

@@ -261,6 +261,7 @@ void FinishDestroy(HWND window)
         hook(window);
 
     ForgetWindowTimers(window);
+    ForgetMouseTracking(window);
     HMENU menu = nullptr;
     HMENU systemMenu = nullptr;
     {

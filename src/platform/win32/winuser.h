@@ -1278,6 +1278,26 @@ STVPLATFORM_API HWND WINAPI SetCapture(HWND window);
 STVPLATFORM_API BOOL WINAPI ReleaseCapture();
 STVPLATFORM_API HWND WINAPI GetCapture();
 
+// ---- Mouse tracking (user_mouse_tracking.cpp) ------------------------------
+// One window at a time is tracked: a mouse move dispatched to another window
+// ends the tracking with WM_MOUSELEAVE to it (TME_LEAVE); the pointer
+// resting in it for the hover time (moves start the time again) gives it one
+// WM_MOUSEHOVER with the last point in client coordinates (TME_HOVER).
+#define TME_HOVER 0x00000001
+#define TME_LEAVE 0x00000002
+#define TME_QUERY 0x40000000
+#define TME_CANCEL 0x80000000
+#define HOVER_DEFAULT 0xFFFFFFFF
+typedef struct tagTRACKMOUSEEVENT {
+    DWORD cbSize;
+    DWORD dwFlags;
+    HWND hwndTrack;
+    DWORD dwHoverTime;
+} TRACKMOUSEEVENT, *LPTRACKMOUSEEVENT;
+// FALSE for a missing record, a record of the wrong size or a window that
+// does not exist.
+STVPLATFORM_API BOOL WINAPI TrackMouseEvent(LPTRACKMOUSEEVENT track);
+
 STVPLATFORM_API int WINAPI GetSystemMetrics(int index);
 
 // ---- Monitors (user_monitors.cpp) -----------------------------------------

@@ -20,6 +20,7 @@
 #include "velmar/util/app_globals.h"
 #include "velmar/util/fader_scale.h"
 #include "velmar/util/platform_services.h"
+#include "win32/commctrl.h"
 #include "win32/winbase.h"
 #include "win32/wingdi.h"
 #include "win32/winuser.h"
@@ -214,12 +215,93 @@ void DrawMixerBitmap(HDC dc, uint16_t id, int x, int y, int width, int height)
 
 namespace {
 
+constexpr UINT kTooltipDelayMs = 100;
+// The pointer rests on a control this long before its hover notice.
+constexpr DWORD kHoverMs = 1;
+
+}  // namespace
+
+bool MixerTooltip::Create(HWND window)
+{
+    Destroy();
+    control = window;
+    tip = CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, 0, 0, 0,
+                          0, window, nullptr, nullptr, nullptr);
+    if (!tip)
+        return false;
+    char empty[] = "";
+    TOOLINFOA tool{};
+    tool.cbSize = sizeof tool;
+    tool.uFlags = TTF_IDISHWND;
+    tool.hwnd = ::GetParent(window);
+    tool.uId = UINT_PTR(window);
+    tool.lpszText = empty;
+    ::SendMessageA(tip, TTM_ADDTOOLA, 0, LPARAM(&tool));
+    ::SendMessageA(tip, TTM_SETDELAYTIME, TTDT_AUTOMATIC, MAKELPARAM(kTooltipDelayMs, 0));
+    return true;
+}
+
+void MixerTooltip::Destroy()
+{
+    if (tip && ::IsWindow(tip))
+        ::DestroyWindow(tip);
+    tip = nullptr;
+    tracking = false;
+}
+
+void MixerTooltip::SetText(const std::string& text)
+{
+    if (!tip)
+        return;
+    std::string copy = text;
+    TOOLINFOA tool{};
+    tool.cbSize = sizeof tool;
+    tool.uFlags = TTF_IDISHWND;
+    tool.hwnd = ::GetParent(control);
+    tool.uId = UINT_PTR(control);
+    tool.lpszText = copy.data();
+    ::SendMessageA(tip, TTM_UPDATETIPTEXTA, 0, LPARAM(&tool));
+}
+
+void MixerTooltip::Relay(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (!tip || !control)
+        return;
+    if ((message < WM_MOUSEFIRST || message > WM_MOUSELAST) && message != WM_MOUSELEAVE)
+        return;
+    POINT at{int16_t(LOWORD(lParam)), int16_t(HIWORD(lParam))};
+    ::ClientToScreen(control, &at);
+    MSG relayed{control, message, wParam, lParam, GetMessageTime(), at};
+    ::SendMessageA(tip, TTM_RELAYEVENT, 0, LPARAM(&relayed));
+    if (message == WM_MOUSEMOVE && !tracking) {
+        TRACKMOUSEEVENT track{sizeof track, TME_HOVER | TME_LEAVE, control, kHoverMs};
+        tracking = TrackMouseEvent(&track) != FALSE;
+    }
+}
+
+namespace {
+
 constexpr int32_t kFaderUndoName = 64839;
 // The thumb's travel of a vertical fader starts below the track's top.
 constexpr int32_t kVerticalThumbInset = 4;
 constexpr char kFaderClassName[] = "StvMixerFader";
 
 MixerScrollFunction scrollHook = nullptr;
+
+// Registers a mixer control's window class the first time a control of it
+// is made; the controls with a mouse action show the hand over themselves.
+// True once the class is there.
+bool RegisterMixerControlClass(const char* name, bool handCursor)
+{
+    WNDCLASSA known{};
+    if (GetClassInfoA(nullptr, name, &known))
+        return true;
+    WNDCLASSA record{};
+    record.lpfnWndProc = DefWindowProcA;
+    record.lpszClassName = name;
+    record.hCursor = handCursor ? LoadCursorA(nullptr, IDC_HAND) : nullptr;
+    return RegisterClassA(&record) != 0;
+}
 
 // Paints a bitmap at the left of a control's client area, centred
 // vertically: the face of buttons and pictures.
@@ -397,14 +479,8 @@ CBitSlider::~CBitSlider()
 
 bool CBitSlider::Create(CWnd* parent, int x, int y)
 {
-    static bool registered = false;
-    if (!registered) {
-        WNDCLASSA record{};
-        record.lpfnWndProc = DefWindowProcA;
-        record.lpszClassName = kFaderClassName;
-        record.hCursor = LoadCursorA(nullptr, IDC_HAND);
-        registered = RegisterClassA(&record) != 0;
-    }
+    if (!RegisterMixerControlClass(kFaderClassName, true))
+        return false;
     const int width = vertical ? 11 : 113;
     const int height = vertical ? 113 : 11;
     const RECT box{x, y, x + width, y + height};
@@ -428,8 +504,10 @@ bool CBitSlider::Init(uint16_t track, uint16_t thumb, CWnd* ownerWindow, int32_t
     owner = ownerWindow;
     identity = identityWord;
     self = this;
-    if (m_hWnd)
+    if (m_hWnd) {
+        tooltip.Create(m_hWnd);
         ShowWindow(SW_HIDE);
+    }
     return true;
 }
 
@@ -490,6 +568,12 @@ std::string CBitSlider::TooltipText() const
     return text;
 }
 
+void CBitSlider::UpdateTooltip()
+{
+    if (enabled)
+        tooltip.SetText(TooltipText());
+}
+
 void CBitSlider::BeginDrag(POINT at)
 {
     if (m_hWnd)
@@ -507,6 +591,8 @@ void CBitSlider::DragTo(POINT at)
         value = std::clamp(int32_t(double(vertical ? travel - offset : offset) / scale), minimum, maximum);
     Redraw();
     ApplyValue(value);
+    // A tip that shows during the drag reads the value the thumb has now.
+    UpdateTooltip();
     last = at;
 }
 
@@ -541,9 +627,17 @@ void CBitSlider::Paint()
 LRESULT CBitSlider::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     const POINT at{int16_t(LOWORD(lParam)), int16_t(HIWORD(lParam))};
+    tooltip.Relay(message, wParam, lParam);
     switch (message) {
     case WM_PAINT:
         Paint();
+        return 0;
+    case WM_MOUSEHOVER:
+        Redraw();
+        UpdateTooltip();
+        return 0;
+    case WM_MOUSELEAVE:
+        tooltip.Left();
         return 0;
     case WM_ERASEBKGND:
         return 1;
@@ -561,6 +655,7 @@ LRESULT CBitSlider::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
             if (owner && owner->GetSafeHwnd())
                 owner->ShowWindow(SW_SHOW);
             EndDrag();
+            UpdateTooltip();
             ReturnFocusToMainWindow();
         }
         return 0;
@@ -571,6 +666,7 @@ LRESULT CBitSlider::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     case WM_DESTROY:
         EndDrag();
+        tooltip.Destroy();
         break;
     case WM_RBUTTONUP:
         if (enabled && !dragging)
@@ -653,13 +749,8 @@ bool CBitLevel::GetBitmapSize(int slot, int32_t* outWidth, int32_t* outHeight) c
 
 bool CBitLevel::Create(CWnd* parent, int x, int y)
 {
-    static bool registered = false;
-    if (!registered) {
-        WNDCLASSA record{};
-        record.lpfnWndProc = DefWindowProcA;
-        record.lpszClassName = kLevelClassName;
-        registered = RegisterClassA(&record) != 0;
-    }
+    if (!RegisterMixerControlClass(kLevelClassName, false))
+        return false;
     if (!GetBitmapSize(0, &width, &height))
         return false;
     const RECT box{x, y, x + width, y + height};
@@ -811,14 +902,8 @@ bool CBitButton::GetBitmapSize(int32_t* width, int32_t* height) const
 
 bool CBitButton::Create(CWnd* parent, int x, int y)
 {
-    static bool registered = false;
-    if (!registered) {
-        WNDCLASSA record{};
-        record.lpfnWndProc = DefWindowProcA;
-        record.lpszClassName = kButtonClassName;
-        record.hCursor = LoadCursorA(nullptr, IDC_HAND);
-        registered = RegisterClassA(&record) != 0;
-    }
+    if (!RegisterMixerControlClass(kButtonClassName, true))
+        return false;
     int32_t width = 0, height = 0;
     if (!GetBitmapSize(&width, &height))
         return false;
@@ -835,9 +920,16 @@ bool CBitButton::Init(CWnd* ownerWindow, int32_t initialState, uint32_t identity
     self = this;
     const int text = TooltipStringOf(ControlType());
     tooltip = text ? ResourceText(text) : std::string();
-    if (m_hWnd)
+    if (m_hWnd) {
+        tip.Create(m_hWnd);
         ShowWindow(SW_HIDE);
+    }
     return true;
+}
+
+void CBitButton::UpdateTooltip()
+{
+    tip.SetText(tooltip);
 }
 
 void CBitButton::SetState(int32_t newState)
@@ -870,9 +962,14 @@ void CBitButton::Paint()
 
 LRESULT CBitButton::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
+    tip.Relay(message, wParam, lParam);
     switch (message) {
     case WM_PAINT:
         Paint();
+        return 0;
+    case WM_MOUSEHOVER:
+        Redraw();
+        UpdateTooltip();
         return 0;
     case WM_MOUSEMOVE:
         if (state == kButtonOff && HasBitmap(kButtonOffHover))
@@ -881,6 +978,7 @@ LRESULT CBitButton::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
             SetState(kButtonOnHover);
         return 0;
     case WM_MOUSELEAVE:
+        tip.Left();
         if (state == kButtonOffHover)
             SetState(kButtonOff);
         else if (state == kButtonOnHover)
@@ -917,12 +1015,15 @@ LRESULT CBitButton::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         if (HasBitmap(kButtonPressed))
             SetState(kButtonOff);
         down = false;
+        UpdateTooltip();
         ReturnFocusToMainWindow();
         return 0;
     case WM_CAPTURECHANGED:
     case WM_DESTROY:
         StopRepeat();
         down = false;
+        if (message == WM_DESTROY)
+            tip.Destroy();
         break;
     case WM_RBUTTONDOWN:
     case WM_RBUTTONUP:
@@ -964,13 +1065,8 @@ CBitText::~CBitText()
 
 bool CBitText::Create(CWnd* parent)
 {
-    static bool registered = false;
-    if (!registered) {
-        WNDCLASSA record{};
-        record.lpfnWndProc = DefWindowProcA;
-        record.lpszClassName = kLabelClassName;
-        registered = RegisterClassA(&record) != 0;
-    }
+    if (!RegisterMixerControlClass(kLabelClassName, false))
+        return false;
     const RECT box{0, 0, 0, 0};
     return CreateEx(0, kLabelClassName, "", WS_CHILD | WS_VISIBLE, box, parent, 0) != FALSE;
 }
@@ -1119,13 +1215,8 @@ bool CBitMapCtrl::SetBitmap(int slot, uint16_t bitmapId)
 
 bool CBitMapCtrl::Create(CWnd* parent, int x, int y)
 {
-    static bool registered = false;
-    if (!registered) {
-        WNDCLASSA record{};
-        record.lpfnWndProc = DefWindowProcA;
-        record.lpszClassName = kIndicatorClassName;
-        registered = RegisterClassA(&record) != 0;
-    }
+    if (!RegisterMixerControlClass(kIndicatorClassName, false))
+        return false;
     if (!bitmaps[1] || !MixerBitmapSize(bitmaps[1], &width, &height))
         return false;
     const RECT box{x, y, x + width, y + height};
@@ -1214,14 +1305,8 @@ CBitDial::~CBitDial()
 
 bool CBitDial::Create(CWnd* parent)
 {
-    static bool registered = false;
-    if (!registered) {
-        WNDCLASSA record{};
-        record.lpfnWndProc = DefWindowProcA;
-        record.lpszClassName = kDialClassName;
-        record.hCursor = LoadCursorA(nullptr, IDC_HAND);
-        registered = RegisterClassA(&record) != 0;
-    }
+    if (!RegisterMixerControlClass(kDialClassName, true))
+        return false;
     const RECT box{0, 0, 42, 42};
     return CreateEx(0, kDialClassName, "", WS_CHILD, box, parent, 0) != FALSE;
 }
@@ -1244,6 +1329,8 @@ bool CBitDial::Init(uint16_t knob, CWnd* ownerWindow, int32_t low, int32_t high,
     state = 2;
     identity = identityWord;
     self = this;
+    if (m_hWnd && tooltip.Create(m_hWnd))
+        UpdateTooltip();
     return true;
 }
 
@@ -1292,6 +1379,12 @@ void CBitDial::Redraw()
 std::string CBitDial::TooltipText() const
 {
     return state == kDialInert ? std::string() : std::to_string(position);
+}
+
+void CBitDial::UpdateTooltip()
+{
+    if (state != kDialInert)
+        tooltip.SetText(TooltipText());
 }
 
 double CBitDial::AngleOf(int32_t p) const
@@ -1381,9 +1474,30 @@ void CBitDial::Paint()
 LRESULT CBitDial::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     const POINT at{int16_t(LOWORD(lParam)), int16_t(HIWORD(lParam))};
+    tooltip.Relay(message, wParam, lParam);
     switch (message) {
     case WM_PAINT:
         Paint();
+        return 0;
+    case WM_MOUSEHOVER:
+        if (state == kDialInert)
+            return 0;
+        if (state == 0 && stateBitmaps[0])
+            state = 1;
+        else if (state == 2 && stateBitmaps[2])
+            state = 3;
+        Redraw();
+        UpdateTooltip();
+        return 0;
+    case WM_MOUSELEAVE:
+        tooltip.Left();
+        if (state == kDialInert)
+            return 0;
+        if (state == 1 && stateBitmaps[1])
+            state = 0;
+        else if (state == 3 && stateBitmaps[3])
+            state = 2;
+        Redraw();
         return 0;
     case WM_ERASEBKGND:
         return 1;
@@ -1409,6 +1523,7 @@ LRESULT CBitDial::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
                 SetPosition(p, true, true);
             anyDialDragged = true;
             lastDialPosition = position;
+            UpdateTooltip();
         }
         return 0;
     case WM_LBUTTONUP:
@@ -1416,6 +1531,7 @@ LRESULT CBitDial::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
             SetPosition(PositionAt(at), true, true);
             dragging = false;
         }
+        UpdateTooltip();
         EndDrag();
         ReturnFocusToMainWindow();
         return 0;
@@ -1425,6 +1541,7 @@ LRESULT CBitDial::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     case WM_DESTROY:
         EndDrag();
+        tooltip.Destroy();
         break;
     case WM_KEYDOWN: {
         if (state == kDialInert)

@@ -59,6 +59,33 @@ enum MixerControlType : int32_t {
     kMixerMidiWindowButton = 29,
 };
 
+// The tooltip of one control: a tip window whose single tool is the whole
+// control, showing its text 100 ms after the pointer comes to rest on it.
+// The control relays its mouse messages and, on its first move, asks for
+// the hover (after 1 ms) and leave notices, at which it sets the text.
+class MixerTooltip {
+public:
+    MixerTooltip() = default;
+    MixerTooltip(const MixerTooltip&) = delete;
+    MixerTooltip& operator=(const MixerTooltip&) = delete;
+    ~MixerTooltip() { Destroy(); }
+    // False when the tip window cannot be made.
+    bool Create(HWND control);
+    void Destroy();
+    HWND Window() const { return tip; }
+    void SetText(const std::string& text);
+    // Hands a mouse message of the control to the tip, and asks for the
+    // hover and leave notices on the first move after a leave.
+    void Relay(UINT message, WPARAM wParam, LPARAM lParam);
+    // The pointer left the control: the next move asks again.
+    void Left() { tracking = false; }
+
+private:
+    HWND tip = nullptr;
+    HWND control = nullptr;
+    bool tracking = false;
+};
+
 // What the mixer window's scroll arrows call with their control type (11
 // one row to the left, 12 one to the right); null while no mixer window
 // exists.
@@ -122,6 +149,9 @@ public:
     void Redraw() override;
     // The tooltip text: decibels for an audio row, the value otherwise.
     std::string TooltipText() const;
+    // An enabled fader hands its text to its tip window.
+    void UpdateTooltip();
+    HWND TooltipWindow() const { return tooltip.Window(); }
 
     int32_t Value() const { return value; }
     int32_t Offset() const { return offset; }
@@ -151,6 +181,7 @@ private:
     int32_t travel = 0;
     bool dragging = false;
     bool enabled = true;
+    MixerTooltip tooltip;
 };
 
 // A level meter: a bitmap partly covered in black; the lit part is the
@@ -206,6 +237,8 @@ public:
     int32_t State() const { return state; }
     void SetState(int32_t newState);
     const std::string& TooltipText() const { return tooltip; }
+    void UpdateTooltip();
+    HWND TooltipWindow() const { return tip.Window(); }
 
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -220,6 +253,7 @@ private:
     int32_t state = 0;
     int32_t previousState = 0;
     std::string tooltip;
+    MixerTooltip tip;
     bool down = false;
     bool repeating = false;  // a held scroll arrow's timer runs
 };
@@ -300,6 +334,8 @@ public:
     void SetValue(int32_t value1, int32_t value2) override;
     void Redraw() override;
     std::string TooltipText() const;
+    void UpdateTooltip();
+    HWND TooltipWindow() const { return tooltip.Window(); }
     // The angle of a position in radians and the position at a point of
     // the knob square.
     double AngleOf(int32_t position) const;
@@ -325,4 +361,5 @@ private:
     int32_t square = 0;
     uint16_t stateBitmaps[8] = {};
     int32_t state = 2;
+    MixerTooltip tooltip;
 };

@@ -9,6 +9,8 @@
 #include "stv/shell/music_window_access.h"
 #include "velmar/db/current_state.h"
 #include "velmar/mixer/instrument_list_model.h"
+#include "velmar/playback/playback_run_services.h"
+#include "velmar/playback/row_meter.h"
 #include "velmar/util/app_globals.h"
 #include "velmar/util/dialog_items.h"
 #include "velmar/util/platform_services.h"
@@ -181,15 +183,33 @@ void MixerDlg::AttachToFrame(HWND frame, int32_t first)
 
 void MixerDlg::RefreshMeters(int32_t level)
 {
+    const InstrumentListModel& model = GetInstrumentListModel();
     for (int32_t i = 0; i < visible && i < kMixerStripSlots; ++i) {
         const TrackView& strip = strips[size_t(i)];
         if (strip.row < 0)
             continue;
-        const int32_t shown = std::max(level, 0);
-        UpdateMixerControls(false, kMixerLevelMeter, strip.row, shown, -1);
-        if (strip.rowKind == 1)
-            UpdateMixerControls(false, kMixerSecondLevelMeter, strip.row, shown, -1);
+        // An audio row has a meter for each side; a staff row one, read
+        // through the instrument it plays.
+        const int16_t instrument = strip.rowKind == 1 ? int16_t(0) : model.GetRowInstrument(strip.row);
+        const int32_t first = level == -1 ? GetRowMeterLevel(strip.row, instrument, 0) : std::max(level, 0);
+        UpdateMixerControls(false, kMixerLevelMeter, strip.row, first, -1);
+        if (strip.rowKind == 1) {
+            const int32_t second = level == -1 ? GetRowMeterLevel(strip.row, 0, 1) : std::max(level, 0);
+            UpdateMixerControls(false, kMixerSecondLevelMeter, strip.row, second, -1);
+        }
     }
+}
+
+void MixerDlg::FollowPlayback(bool running)
+{
+    if (!m_hWnd)
+        return;
+    if (running) {
+        ::SetTimer(m_hWnd, kMeterTimer, kMeterRefreshMs, nullptr);
+        return;
+    }
+    ::KillTimer(m_hWnd, kMeterTimer);
+    RefreshMeters(0);
 }
 
 void MixerDlg::SetMasterFaderValue(int32_t value)
@@ -413,6 +433,15 @@ LRESULT MixerDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         ::InvalidateRect(m_hWnd, nullptr, FALSE);
         return result;
     }
+    case WM_TIMER:
+        if (wParam != kMeterTimer)
+            break;
+        // The run may have ended without a word to the mixer.
+        if (IsPlaybackRunningNotified())
+            RefreshMeters(-1);
+        else
+            FollowPlayback(false);
+        return 0;
     case WM_CLOSE:
         RequestHide();
         return 0;

@@ -21,6 +21,9 @@ constexpr UINT kMixerDialogTemplate = 61147;
 // The frame command that shows or hides the mixer; the close box sends it.
 constexpr UINT kCmdShowMixer = 35440;
 constexpr int32_t kMixerStripSlots = 16;
+// The meters' refresh while playing: about fifteen times a second.
+constexpr UINT_PTR kMeterTimer = 0x4D4D;
+constexpr UINT kMeterRefreshMs = 66;
 // Where the mixer window was last: section "Mixer", key "WindowPos".
 constexpr uint32_t kMixerPositionSetting = (3908u << 16) | 300u;
 
@@ -51,8 +54,12 @@ public:
     void AttachToFrame(HWND frame, int32_t first);
     HWND GetAttachedFrame() const { return attachedFrame; }
     void SetAttachedFrame(HWND frame) { attachedFrame = frame; }
-    // Each meter of a shown strip goes to `level`.
+    // Each meter of a shown strip goes to `level`; -1 reads each row's
+    // level from the playback engine.
     void RefreshMeters(int32_t level);
+    // While playback runs the meters take the engine's levels every 66 ms;
+    // when it stops they go dark.
+    void FollowPlayback(bool running);
     void SetMasterFaderValue(int32_t value);
 
     // Width to show `n` strips (at most 16) and the master.

@@ -6,6 +6,7 @@
 #include "stv/mixer/mixer_dlg.h"
 #include "stv/mixer/mixer_frame_values.h"
 #include "velmar/mixer/instrument_list_model.h"
+#include "velmar/playback/playback_run_services.h"
 #include "velmar/util/app_globals.h"
 #include "velmar/util/platform_services.h"
 #include "win32/winuser.h"
@@ -82,6 +83,9 @@ bool MixerDlgController::CreateMixerWindow()
     }
     window = std::move(made);
     SetMixerScrollHook(MixerScrollHook);
+    // A mixer opened in the middle of a run follows it from the start.
+    if (IsPlaybackRunningNotified())
+        window->FollowPlayback(true);
     return true;
 }
 
@@ -145,10 +149,14 @@ void MixerDlgController::NotifyAllSolo()
     mixer_control::Refresh(kMixerAllSoloButton, -1);
 }
 
-void MixerDlgController::NotifyPlaybackRunning(bool, int32_t)
+void MixerDlgController::NotifyPlaybackRunning(bool running, int32_t)
 {
-    // A stopped run leaves every meter dark.
-    RefreshMeters(0);
+    // The meters follow the run while it plays; a stopped run leaves every
+    // meter dark.
+    if (window)
+        window->FollowPlayback(running);
+    else
+        RefreshMeters(0);
     InvalidateMixerWindow();
 }
 

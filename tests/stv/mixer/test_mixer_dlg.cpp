@@ -25,6 +25,8 @@
 #include "velmar/playback/stv_midi_binding.h"
 #include "velmar/settings/folder_paths.h"
 #include "velmar/playback/play_specs.h"
+#include "velmar/playback/play_state.h"
+#include "velmar/playback/playback_run_services.h"
 #include "win32/mmsystem.h"
 #include "win32/winbase.h"
 #include "win32/winuser.h"
@@ -514,6 +516,56 @@ TEST_F(MixerWindow, TheMixerOpensWhereItWasWhenItLastWent)
     EXPECT_EQ(again.left, 310);
     EXPECT_EQ(again.top, 220);
     EXPECT_EQ(again.right - again.left, before.right - before.left) << "as wide as its strips";
+}
+
+TEST_F(MixerWindow, WhilePlayingTheMetersTakeEachRowsLevelAndGoDarkWhenItStops)
+{
+    FakeScoreFrame frame;
+    MixerDlg* mixer = OpenMixer(2, frame);
+    ASSERT_NE(mixer, nullptr);
+    // The run plays staves 1 and 2 through routes 0 and 1; staff 1 sounds a
+    // note of velocity 90, staff 2 nothing.
+    PlayState& state = GetPlayState();
+    state.Clear();
+    ASSERT_TRUE(state.routes.SetCount(kPlayRouteCount));
+    ASSERT_TRUE(state.channels.SetCount(kPlayChannelCount));
+    ASSERT_TRUE(state.staves.SetCount(2));
+    for (int16_t staff : {1, 2}) {
+        state.staffNumbers.Add(staff);
+        PLAY_SPEC_INDEX index;
+        index.element = state.staffSpecs.Add(SC_StaffPlaySpec());
+        state.specIndex.Add(index);
+    }
+    state.StaffStateAt(0)->notes[0].notatedKey = 60;
+    state.StaffStateAt(0)->notes[0].velocity = 90;
+    state.StaffStateAt(0)->noteEvents = 1;
+    auto meterOf = [mixer](int32_t slot) {
+        return dynamic_cast<CBitLevel*>(mixer->Strip(slot).controls[6]);
+    };
+    ASSERT_NE(meterOf(0), nullptr);
+    ASSERT_EQ(meterOf(0)->ControlType(), kMixerLevelMeter);
+
+    SetPlayRunPlaying(true);
+    NotifyPlaybackRunning(true);
+    GetMixerController()->NotifyPlaybackRunning(true, 0);
+    // The refresh timer's first tick.
+    MSG msg{};
+    bool ticked = false;
+    for (int i = 0; i < 200 && !ticked; ++i) {
+        ASSERT_GT(GetMessageA(&msg, nullptr, 0, 0), 0);
+        ticked = msg.message == WM_TIMER && msg.hwnd == mixer->GetSafeHwnd() && msg.wParam == kMeterTimer;
+        DispatchMessageA(&msg);
+    }
+    EXPECT_TRUE(ticked);
+    EXPECT_EQ(meterOf(0)->Level(), 90);
+    EXPECT_EQ(meterOf(1)->Level(), 0);
+
+    SetPlayRunPlaying(false);
+    NotifyPlaybackRunning(false);
+    GetMixerController()->NotifyPlaybackRunning(false, 0);
+    EXPECT_EQ(meterOf(0)->Level(), 0);
+    EXPECT_FALSE(KillTimer(mixer->GetSafeHwnd(), kMeterTimer)) << "no refresh while stopped";
+    state.Clear();
 }
 
 // The mixer with the MIDI driver loaded on two memory ports.

@@ -4,8 +4,10 @@
 // the mouse drags the first staff's fader to its foot, and the picture of
 // the window (kept as a PNG) shows the fader moved. Ctrl+S saves the
 // score, whose MIDI export, read by mido, sets the first staff's channel to
-// volume 0 where the untouched score's export set 100. Every wait has a
-// time limit and waits on an event or on what the screen shows.
+// volume 0 where the untouched score's export set 100. The pointer resting
+// on the second staff's fader then brings up its tooltip reading "100" (kept
+// as a PNG too). Every wait has a time limit and waits on an event or on
+// what the screen shows.
 #include <gtest/gtest.h>
 
 #include <cairo.h>
@@ -52,6 +54,8 @@ constexpr int kStripWidth = 58;
 constexpr int kMasterWidth = 84;
 // Window > Mixer.
 constexpr UINT kMixerCommand = 35440;
+// A tooltip's ground (the system's info colour) as the screen's pixels hold it.
+constexpr uint32_t kTipColour = 0xFFFFE1;
 
 fs::path ProgramFolder()
 {
@@ -365,6 +369,29 @@ TEST_F(MixerOnScreen, TheWindowMenuShowsTheMixerAndItsFaderChangesTheStaffsVolum
     const std::map<int, int> after = ExportedVolumes((root_ / "after.mid").string(), &text);
     // The first staff's channel went to 0, the second's stayed.
     EXPECT_EQ(after, (std::map<int, int>{{0, 0}, {1, 100}})) << text;
+
+    // The pointer resting on the second staff's fader brings up its tooltip
+    // below the pointer: a window of the program reading the fader's value
+    // on the pale tip colour. It goes again after a second, so the pointer
+    // comes back until the tip is caught. The tip stands over the mixer, so
+    // the mixer is raised before, not while it shows.
+    StvScreenImage tip;
+    bool tipDrawn = false;
+    Xdotool({"windowraise", mixerId});
+    const auto tipDeadline = Clock::now() + std::chrono::milliseconds(kWaitMs);
+    for (int attempt = 0; !tipDrawn && Clock::now() < tipDeadline; ++attempt) {
+        Xdotool({"mousemove", "--window", mixerId, std::to_string(kStripWidth + 30), std::to_string(180 + attempt % 2)});
+        const auto wait = Clock::now() + std::chrono::milliseconds(2000);
+        while (!tipDrawn && Clock::now() < wait)
+            for (const std::string& id : Xdotool({"search", "--onlyvisible", "--name", "^100$"}))
+                tipDrawn = tipDrawn || (Capture(id, &tip) && tip.width > 10 && tip.height > 8 &&
+                                        (tip.At(tip.width / 2, 1) & 0xFFFFFF) == kTipColour);
+    }
+    ASSERT_TRUE(tipDrawn) << "no tooltip came up over the fader";
+    StvScreenImage tipPng;
+    ASSERT_TRUE(WritePngAndReadBack(tip, fs::current_path() / "mixer-fader-tooltip.png", &tipPng));
+    EXPECT_EQ(tipPng.At(0, 0), 0u) << "the tip's black border";
+    EXPECT_GE(ColoursIn(tipPng, 2, tipPng.width - 2), 3) << "its text is drawn on the tip colour";
 }
 
 }  // namespace

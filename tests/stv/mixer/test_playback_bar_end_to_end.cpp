@@ -3,7 +3,9 @@
 // whose clock the test moves from the engine's idle callback. The notes
 // sound a second apart, the counter follows the driver into measure 2, a
 // fader change reaches the port at once as controller 7, and Stop silences
-// the port and sets the counter back to the stored start.
+// the port and sets the counter back to the stored start. With the mixer
+// shown, its meter's picture lights with the run's notes and goes dark
+// when the run stops.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -16,7 +18,11 @@
 
 #include "../../velmar/db/fresh_documents.h"
 #include "../shell/saved_folders.h"
+#include "../../support/screen_surface.h"
 #include "mfc/afxwin.h"
+#include "stv/mixer/bit_controls.h"
+#include "stv/mixer/mixer_dlg.h"
+#include "stv/mixer/mixer_window_controller.h"
 #include "stv/mixer/sc_playback_controls.h"
 #include "stv/shell/main_frame.h"
 #include "velmar/entry/entryrec.h"
@@ -56,6 +62,10 @@ struct RunLog {
     bool stopSent = false;
     int32_t faderAtMs = 0;
     bool playingAtFader = false;
+    // The mixer's meter of staff 1, read every 100 ms of the run.
+    CBitLevel* meter = nullptr;
+    int32_t loudest = 0;
+    int litRows = 0;
 };
 
 RunLog& Log()
@@ -195,6 +205,32 @@ protected:
     CWinApp app{"StavioVistel"};
 };
 
+// How many rows of a meter's middle column are lit, from the bottom.
+int LitRows(CBitLevel& meter)
+{
+    meter.UpdateWindow();
+    int lit = 0;
+    for (int y = 112; y >= 0 && WindowPixel(meter.GetSafeHwnd(), 2, y, 0) != 0; --y)
+        ++lit;
+    return lit;
+}
+
+// As AdvanceAndAct, and every 100 ms the mixer's meters take the engine's
+// levels, as the mixer's refresh does while playing.
+void AdvanceWatchingTheMeter()
+{
+    AdvanceAndAct();
+    RunLog& log = Log();
+    MixerDlgController* mixer = GetMixerDlgController();
+    if (!mixer || !log.meter || log.clockMs % 100 != 0 || !IsPlayRunPlaying())
+        return;
+    mixer->RefreshMeters(-1);
+    if (log.meter->Level() > log.loudest) {
+        log.loudest = log.meter->Level();
+        log.litRows = LitRows(*log.meter);
+    }
+}
+
 TEST_F(PlaybackBarEndToEnd, PlayFromTheFrameSoundsTwoMeasuresFollowsThemAndStopSilencesThePort)
 {
     CMainFrame frame;
@@ -241,6 +277,44 @@ TEST_F(PlaybackBarEndToEnd, PlayFromTheFrameSoundsTwoMeasuresFollowsThemAndStopS
     for (size_t i = lastNote + 1; i < heard.size(); ++i)
         allNotesOff = allNotesOff || (heard[i].bytes[0] == 0xB0 && heard[i].bytes[1] == 123);
     EXPECT_TRUE(allNotesOff);
+    frame.CloseMainWindow(false);
+    MSG msg{};
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    }
+}
+
+TEST_F(PlaybackBarEndToEnd, WhileTheFramePlaysTheMixersMeterLightsWithTheNotesAndStopDarkensIt)
+{
+    CMainFrame frame;
+    ASSERT_TRUE(frame.LoadFrame(128, WS_OVERLAPPEDWINDOW));
+    AfxSetMainWnd(&frame);
+    ASSERT_TRUE(GetInstrumentListModel().Rebuild(0));
+    ASSERT_TRUE(ShowFloatingMixer(true));
+    MixerDlg* mixer = GetMixerDlgController()->Window();
+    ASSERT_NE(mixer, nullptr);
+    SendMessageA(mixer->GetSafeHwnd(), WM_PAINT, 0, 0);
+    ASSERT_EQ(mixer->VisibleStrips(), 1);
+    auto* meter = dynamic_cast<CBitLevel*>(mixer->Strip(0).controls[6]);
+    ASSERT_NE(meter, nullptr);
+    meter->ShowWindow(SW_SHOW);
+    EXPECT_EQ(LitRows(*meter), 0) << "dark before the run";
+    Log().frame = frame.GetSafeHwnd();
+    Log().meter = meter;
+    SetTransportIdleHook(&AdvanceWatchingTheMeter);
+
+    SendMessageA(frame.GetSafeHwnd(), WM_COMMAND, kTransportPlay, 0);
+
+    EXPECT_TRUE(Log().stopSent);
+    // The run's notes at the instrument's velocity light the meter; its
+    // channel's volume and the mixer's leave it as loud as the notes.
+    EXPECT_GT(Log().loudest, 60);
+    EXPECT_GT(Log().litRows, 40) << "the lit part shows in the meter's picture";
+    EXPECT_EQ(LitRows(*meter), 0) << "dark again once the run stopped";
+    mixer->RefreshMeters(-1);
+    EXPECT_EQ(meter->Level(), 0) << "a stopped run gives no level";
+    Log().meter = nullptr;
+    DestroyMixerController();
+    AfxSetMainWnd(nullptr);
     frame.CloseMainWindow(false);
     MSG msg{};
     while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
