@@ -6,6 +6,7 @@
 #include "kinetica/model/performance_writer.h"
 #include "kinetica/run/interpretation_run.h"
 #include "kinetica/run/plugin_state.h"
+#include "kinetica/settings/working_settings.h"
 #include "win32/winbase.h"
 #include "win32/winuser.h"
 
@@ -77,6 +78,7 @@ int16_t ExtensionInit(HWND, int32_t* flags)
         *flags = 0;
     State().messagePermissions = 0xFFFF;
     SetPassHook(Pass::WritePerformanceData, WritePerformanceData);
+    InstallRunServices();
     return 1;
 }
 
