@@ -150,6 +150,23 @@ int16_t StoredStyleNumber()
     return g_storedStyle;
 }
 
+bool SettleStyleRecord(const PlaybackStyleRecord& loaded, int32_t mode, PlaybackStyleRecord& out)
+{
+    // Styles 0 and 1 name no preset of their own: they play the Standard.
+    const int16_t style =
+        loaded.Style() == kStyleNone || loaded.Style() == kStyleOff ? kStyleStandard : loaded.Style();
+    if (mode == 1) {
+        if (loaded.Word(0) != 0) {
+            out = loaded;
+            return false;
+        }
+        out = StylePreset(style);
+        return true;
+    }
+    out = style == kStyleCustom ? loaded : StylePreset(style);
+    return true;
+}
+
 bool SelectPlaybackStyle(int32_t mode)
 {
     PlaybackStyleRecord& current = CurrentStyle();
@@ -166,36 +183,28 @@ bool SelectPlaybackStyle(int32_t mode)
         return true;
     }
     g_storedStyle = loaded.Style();
-    // Styles 0 and 1 name no preset of their own: they play the Standard.
-    const int16_t style = loaded.Style() == kStyleNone || loaded.Style() == kStyleOff ? kStyleStandard : loaded.Style();
-    const bool ownSettings = loaded.Word(0) != 0;
-    if (mode == 1) {
-        if (ownSettings) {
-            current = loaded;
-            return false;
-        }
-        current = StylePreset(style);
-        return true;
+    return SettleStyleRecord(loaded, mode, current);
+}
+
+int16_t MatchingPresetStyle(const PlaybackStyleRecord& record)
+{
+    for (int32_t position = 1; position < kStyleListLength - 1; ++position) {
+        const int16_t style = kStyleList[position];
+        if (record.SameSettings(StylePreset(style)))
+            return style;
     }
-    if (style == kStyleCustom)
-        current = loaded;
-    else
-        current = StylePreset(style);
-    return true;
+    return 0;
 }
 
 bool AdoptMatchingPreset(PlaybackStyleRecord& record)
 {
-    for (int32_t position = 1; position <= 15; ++position) {
-        const int16_t style = kStyleList[position];
-        if (!record.SameSettings(StylePreset(style)))
-            continue;
-        record.SetStyle(style);
-        StyleKey key;
-        SaveRecord(kTagStyle, &key, record.bytes, sizeof record.bytes);
-        return true;
-    }
-    return false;
+    const int16_t style = MatchingPresetStyle(record);
+    if (style == 0)
+        return false;
+    record.SetStyle(style);
+    StyleKey key;
+    SaveRecord(kTagStyle, &key, record.bytes, sizeof record.bytes);
+    return true;
 }
 
 bool StoreCustomStyle(PlaybackStyleRecord& record)

@@ -96,6 +96,8 @@ int16_t StyleListPosition(int16_t style);
 // Mode 0: the custom style keeps the record, every other style loads its
 // preset (true).
 bool SelectPlaybackStyle(int32_t mode);
+// The same rules on a record as loaded: the record in effect into `out`.
+bool SettleStyleRecord(const PlaybackStyleRecord& loaded, int32_t mode, PlaybackStyleRecord& out);
 // The style number the document's record held when it was last selected
 // (before any preset replaced it); the Standard style when the document
 // had none.
@@ -107,6 +109,9 @@ PlaybackStyleRecord& CurrentStyle();
 // same settings gives the record its style number, and the record is
 // stored again. True when one matched.
 bool AdoptMatchingPreset(PlaybackStyleRecord& record);
+// The style of the first named preset (list positions 1 to 15) with the
+// record's settings; 0 when none has them.
+int16_t MatchingPresetStyle(const PlaybackStyleRecord& record);
 // Stores custom settings as the document's record: the words from offset
 // 20 on are all 0x8000. False when the host refused it.
 bool StoreCustomStyle(PlaybackStyleRecord& record);
