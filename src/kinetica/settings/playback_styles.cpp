@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "kinetica/host/document_queries.h"
 #include "kinetica/host/host_binding.h"
 #include "kinetica/run/plugin_state.h"
 
@@ -57,11 +58,10 @@ constexpr int16_t kStyleList[kStyleListLength] = {1, 18, 4, 2, 3, 8, 19, 11, 10,
 
 int16_t g_storedStyle = kStyleStandard;
 
-struct StyleKey {
-    int16_t cmper = kStyleCmper;
-    int16_t incident = 0;
-    int16_t unused[2] = {};
-};
+OtherKey StyleKey()
+{
+    return OtherKey{kStyleCmper, 0, {}};
+}
 
 }  // namespace
 
@@ -170,7 +170,7 @@ bool SettleStyleRecord(const PlaybackStyleRecord& loaded, int32_t mode, Playback
 bool SelectPlaybackStyle(int32_t mode)
 {
     PlaybackStyleRecord& current = CurrentStyle();
-    StyleKey key;
+    OtherKey key = StyleKey();
     PlaybackStyleRecord loaded;
     uint32_t size = sizeof loaded.bytes;
     if (!LoadRecord(kTagStyle, &key, loaded.bytes, &size)) {
@@ -202,7 +202,7 @@ bool AdoptMatchingPreset(PlaybackStyleRecord& record)
     if (style == 0)
         return false;
     record.SetStyle(style);
-    StyleKey key;
+    OtherKey key = StyleKey();
     SaveRecord(kTagStyle, &key, record.bytes, sizeof record.bytes);
     return true;
 }
@@ -211,7 +211,7 @@ bool StoreCustomStyle(PlaybackStyleRecord& record)
 {
     for (int32_t offset = kCustomFillOffset; offset < kStyleRecordSize; offset += 2)
         record.SetWord(offset, kCustomFillWord);
-    StyleKey key;
+    OtherKey key = StyleKey();
     return SaveRecord(kTagStyle, &key, record.bytes, sizeof record.bytes) != 0;
 }
 
