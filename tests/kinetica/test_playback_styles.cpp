@@ -193,6 +193,35 @@ TEST_F(PlaybackStyles, CustomSettingsEqualToAPresetAreStoredAsThatStyle)
     EXPECT_EQ(RecordOf(StoredRecord()).Style(), 9);
 }
 
+TEST_F(PlaybackStyles, CustomJazzSettingsSwingADocumentWithoutSwingOnly)
+{
+    auto documentSwing = [] {
+        const std::vector<uint8_t> r = fake_sx_host::GetRecord(kSwingTag, fake_sx_host::OtherKey(-2, 0));
+        int16_t word = 0;
+        if (r.size() >= 2) {
+            std::memcpy(&word, r.data(), 2);
+        }
+        return word;
+    };
+    kn::PlaybackStyleRecord jazz = kn::StylePreset(kn::kStyleJazz);
+    jazz.SetStyle(kn::kStyleCustom);
+    ASSERT_TRUE(kn::StoreCustomStyle(jazz));
+    ASSERT_TRUE(kn::AdoptMatchingPreset(jazz));
+    EXPECT_TRUE(kn::SettleAdoptedStyleSwing(jazz));
+    EXPECT_EQ(documentSwing(), 1024);
+
+    std::vector<uint8_t> light(12, 0);
+    const int16_t v = 768;
+    std::memcpy(light.data(), &v, 2);
+    fake_sx_host::PutRecord(kSwingTag, fake_sx_host::OtherKey(-2, 0), light);
+    EXPECT_FALSE(kn::SettleAdoptedStyleSwing(jazz));
+    EXPECT_EQ(documentSwing(), 768);
+
+    fake_sx_host::PutRecord(kSwingTag, fake_sx_host::OtherKey(-2, 0), std::vector<uint8_t>(12, 0));
+    EXPECT_FALSE(kn::SettleAdoptedStyleSwing(kn::StylePreset(6)));
+    EXPECT_EQ(documentSwing(), 0);
+}
+
 TEST_F(PlaybackStyles, AFailedStoreIsReported)
 {
     fake_sx_host::Get().failingSaves.push_back(kStyleTag);

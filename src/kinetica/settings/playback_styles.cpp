@@ -207,6 +207,13 @@ bool AdoptMatchingPreset(PlaybackStyleRecord& record)
     return true;
 }
 
+bool SettleAdoptedStyleSwing(const PlaybackStyleRecord& record)
+{
+    if (record.Style() != kStyleJazz || DocumentSwing() != 0)
+        return false;
+    return SetDocumentSwing(kSwingStandard);
+}
+
 bool StoreCustomStyle(PlaybackStyleRecord& record)
 {
     for (int32_t offset = kCustomFillOffset; offset < kStyleRecordSize; offset += 2)

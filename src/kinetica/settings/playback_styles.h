@@ -112,6 +112,10 @@ bool AdoptMatchingPreset(PlaybackStyleRecord& record);
 // The style of the first named preset (list positions 1 to 15) with the
 // record's settings; 0 when none has them.
 int16_t MatchingPresetStyle(const PlaybackStyleRecord& record);
+// After AdoptMatchingPreset: custom settings that turned out to be the Jazz
+// style give a document without swing the standard swing; a document's own
+// swing is kept. True when the swing was set.
+bool SettleAdoptedStyleSwing(const PlaybackStyleRecord& record);
 // Stores custom settings as the document's record: the words from offset
 // 20 on are all 0x8000. False when the host refused it.
 bool StoreCustomStyle(PlaybackStyleRecord& record);
