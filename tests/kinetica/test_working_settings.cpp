@@ -4,8 +4,10 @@
 #include <vector>
 
 #include "kinetica/fake_sx_host.h"
+#include "kinetica/model_building.h"
 #include "kinetica/host/host_binding.h"
 #include "kinetica/model/interpretation_model.h"
+#include "kinetica/run/interpretation_run.h"
 #include "kinetica/run/plugin_state.h"
 #include "kinetica/settings/playback_styles.h"
 #include "kinetica/settings/preference_sets.h"
@@ -150,6 +152,27 @@ TEST_F(WorkingSettings, TheServicesTakeTheStyleThePreferenceSetAndTheWorkingValu
     kn::DeriveWorkingSettings();
     EXPECT_FALSE(kn::RunCurveSettings().viennaWaltzFeel);
     EXPECT_TRUE(kn::RunOrnamentSpeeds().humanise);
+}
+
+TEST_F(WorkingSettings, TheHarmonicsPassOfARunFollowsTheStyleInEffect)
+{
+    kn::InstallRunServices();
+    const kn::PassHook harmonics = kn::GetPassHook(kn::Pass::StringHarmonics);
+    ASSERT_NE(harmonics, nullptr);
+    const struct {
+        int16_t style;
+        int16_t keyOffset;
+    } cases[] = {{18, 12}, {6, 0}};  // Standard plays harmonics as they sound, Rock as written
+    for (const auto& c : cases) {
+        model_building::ModelBuilder build(1, 1);
+        build.Cell(1, 1).staff.instrumentNumber = 'S';  // a harp
+        const int32_t note = build.Note(1, 0, 4096, 55);
+        kn::Model().notes.items[size_t(note)].articulationCodes[0] = 76;
+        kn::State().style = kn::StylePreset(c.style);
+        EXPECT_TRUE(harmonics());
+        EXPECT_EQ(kn::Model().notes.items[size_t(note)].keyOffset, c.keyOffset) << c.style;
+    }
+    kn::SetPassHook(kn::Pass::StringHarmonics, nullptr);
 }
 
 }  // namespace test_working_settings
