@@ -929,6 +929,7 @@ void WritePluginMetricSeeds();
 void WriteKineticaTextSeeds();
 void WriteKineticaFrameSeeds();
 void WriteHostIniNameSeeds();
+void WriteKineticaStyleSeeds();
 void WritePercussionLibrarySeeds();
 void WriteMidNamSeeds();
 
@@ -1077,6 +1078,7 @@ int main(int argc, char** argv)
     WriteKineticaTextSeeds();
     WriteKineticaFrameSeeds();
     WriteHostIniNameSeeds();
+    WriteKineticaStyleSeeds();
     WritePercussionLibrarySeeds();
     WriteMidNamSeeds();
     WritePasteClipSeeds();
@@ -1721,6 +1723,36 @@ void WriteHostIniNameSeeds()
     };
     for (const auto& [name, text] : seeds)
         Put("host_ini_name", name, Bytes(text.begin(), text.end()));
+}
+
+// Playback style records of the interpretation plug-in behind a byte whose
+// bit 0 is the selection mode: a style number alone, custom settings, the
+// settings of a named style stored as custom, numbers past the style table,
+// the empty style and a record cut short.
+void WriteKineticaStyleSeeds()
+{
+    auto record = [](uint8_t mode, uint32_t options, int16_t style, int16_t swing, std::initializer_list<int16_t> percents) {
+        Bytes bytes(37, 0);
+        bytes[0] = mode;
+        std::memcpy(bytes.data() + 1, &options, 4);
+        int32_t offset = 4;
+        for (int16_t p : percents) {
+            std::memcpy(bytes.data() + 1 + offset, &p, 2);
+            offset += 2;
+        }
+        std::memcpy(bytes.data() + 1 + 12, &style, 2);
+        std::memcpy(bytes.data() + 1 + 14, &swing, 2);
+        return bytes;
+    };
+    Put("kinetica_style", "style_only.bin", record(0, 0, 10, -1, {}));
+    Put("kinetica_style", "custom_mode1.bin", record(1, 0x00001234, 9, 1280, {33, 20, 10, 60}));
+    Put("kinetica_style", "rock_as_custom.bin", record(0, 0x0A8282FC, 9, -1, {10, 90, 0, 60}));
+    Put("kinetica_style", "past_table.bin", record(0, 0, 20, 0, {}));
+    Put("kinetica_style", "negative_style.bin", record(1, 0, -3, 0, {}));
+    Put("kinetica_style", "empty_style.bin", record(0, 0, 15, 0, {}));
+    Bytes cut = record(1, 0x2F9880FC, 18, 0, {25, 25, 5, 60});
+    cut.resize(11);
+    Put("kinetica_style", "cut_short.bin", cut);
 }
 
 // Percussion note-type library files with their checksum line made by the

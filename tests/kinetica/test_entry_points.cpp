@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "kinetica/fake_sx_host.h"
 #include "kinetica/model/performance_writer.h"
 #include "kinetica/run/entry_dispatch.h"
@@ -89,7 +91,9 @@ TEST(EntryPoints, SettlingTheStyleCreatesTheRecordOnce)
     kinetica::ExtensionInvoke(nullptr, 3);
     ASSERT_TRUE(fake_sx_host::HasRecord(tag, key));
     EXPECT_EQ(fake_sx_host::GetRecord(tag, key).size(), 36u);
-    EXPECT_EQ(kinetica::State().style.Style(), 2);
+    EXPECT_EQ(kinetica::State().style.Style(), 18);
+    const kinetica::PlaybackStyleRecord standard = kinetica::StylePreset(18);
+    EXPECT_EQ(std::memcmp(fake_sx_host::GetRecord(tag, key).data(), standard.bytes, 36), 0);
     kinetica::ExtensionInvoke(nullptr, 3);
     EXPECT_EQ(fake_sx_host::CountLog("create"), 1);
 }

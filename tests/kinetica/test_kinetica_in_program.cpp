@@ -8,7 +8,9 @@
 // every staff measure: the entries an interrupted run generated are gone
 // and the note entries it read are marked. The run's
 // progress window is looked at as it closes: its texts, its bar at the
-// percentage it shows, visible and faded.
+// percentage it shows, visible and faded. Settling the style of a score
+// without one gives it the Standard record; a run in the Samba style gives
+// the score light swing, and the saved file opens again with both.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -24,13 +26,17 @@
 #include "support/score_building.h"
 #include "velmar/db/record_access.h"
 #include "velmar/db/undo_edit.h"
+#include "velmar/docfile/binary_document_writer.h"
+#include "velmar/docfile/document_open.h"
 #include "velmar/entry/record_array_storage.h"
 #include "velmar/midifile/tempo_records.h"
+#include "velmar/options/playback_document_options.h"
 #include "velmar/playback/midi_event_record.h"
 #include "velmar/playback/playback_interpretation.h"
 #include "velmar/plugins/internal_plugins.h"
 #include "velmar/settings/folder_paths.h"
 #include "velmar/shapes/interpretation_settings.h"
+#include "velmar/util/velmarfile.h"
 #include "win32/commctrl.h"
 #include "win32/winbase.h"
 #include "win32/winuser.h"
@@ -141,6 +147,23 @@ protected:
                 ADD_FAILURE() << "message at start: " << box.text;
             }
         }
+    }
+
+    // The document's interpretation settings as stored; empty when it has
+    // none of exactly 36 bytes.
+    static std::vector<uint8_t> StoredSettings()
+    {
+        std::vector<uint8_t> record(kInterpretationSettingsBytes);
+        if (LoadOtherArrayData(kInterpretationSettingsTag, kInterpretationSettingsCmper, 0, record.data(),
+                               kInterpretationSettingsBytes, nullptr) != kInterpretationSettingsBytes)
+            record.clear();
+        return record;
+    }
+    static int16_t WordOf(const std::vector<uint8_t>& record, size_t offset)
+    {
+        int16_t v = 0;
+        std::memcpy(&v, record.data() + offset, sizeof v);
+        return v;
     }
 
     HHOOK watch = nullptr;
@@ -271,6 +294,53 @@ TEST_F(KineticaInProgram, ARunRemovesWhatAnInterruptedRunLeftAndMarksTheEntriesI
     // One undo brings the earlier state back.
     ASSERT_TRUE(UndoToLevel(0));
     EXPECT_EQ(StoredEntryFlags(1, 1).size(), 3u);
+}
+
+TEST_F(KineticaInProgram, SettlingTheStyleOfAScoreWithoutOneLeavesTheStandardRecord)
+{
+    ASSERT_TRUE(StoredSettings().empty());
+    LoadKinetica();
+    EXPECT_TRUE(InvokeInternalPlugin(kKineticaPluginKey, kSettleStyle, nullptr));
+    const std::vector<uint8_t> record = StoredSettings();
+    ASSERT_EQ(record.size(), 36u);
+    EXPECT_EQ(WordOf(record, kInterpretationStyleOffset), 18);
+    uint32_t options = 0;
+    std::memcpy(&options, record.data(), sizeof options);
+    EXPECT_EQ(options, 0x2F9880FCu);
+    EXPECT_EQ(WordOf(record, 4), 25) << "rhythmic feel";
+    EXPECT_EQ(WordOf(record, 16), 5) << "mood";
+    EXPECT_EQ(Depth(), 0);
+}
+
+TEST_F(KineticaInProgram, ASambaRunSwingsTheScoreAndTheSavedFileKeepsBothRecords)
+{
+    kinetica_tests::ScratchFolder folder;
+    char kept[kFolderPathSize] = {};
+    std::memcpy(kept, DocStylesFolderPath, sizeof kept);
+    std::snprintf(DocStylesFolderPath, sizeof DocStylesFolderPath, "%s", folder.Path().c_str());
+    SetStyle(13);
+    ASSERT_EQ(GetSwingOption(), 0);
+    LoadKinetica();
+    StartUndoEdit(kInterpretationApplyUndoId, 1, 0, nullptr, 0, nullptr);
+    EXPECT_TRUE(InvokeInternalPlugin(kKineticaPluginKey, kSettleStyle, nullptr));
+    EXPECT_TRUE(InvokeInternalPlugin(kKineticaPluginKey, kInterpret, nullptr));
+    EndUndoEdit(1, 0);
+    std::memcpy(DocStylesFolderPath, kept, sizeof kept);
+    EXPECT_EQ(GetSwingOption(), 768);
+
+    const std::string saved = folder / "samba.stv";
+    ASSERT_EQ(WriteBinaryDocumentToPath(saved.c_str(), "samba"), 0);
+    GetDocumentList().ClearDocument(int16_t(CurrentDocumentNumber));
+    ASSERT_TRUE(StoredSettings().empty());
+    ASSERT_EQ(GetSwingOption(), 0);
+    VELMARFILE file;
+    file.SetPathFrom(saved.c_str());
+    int32_t kind = 0;
+    ASSERT_EQ(OpenDocumentFile(nullptr, file, &kind, false, false, false), 0);
+    const std::vector<uint8_t> record = StoredSettings();
+    ASSERT_EQ(record.size(), 36u);
+    EXPECT_EQ(WordOf(record, kInterpretationStyleOffset), 13);
+    EXPECT_EQ(GetSwingOption(), 768);
 }
 
 }  // namespace kinetica_in_program_test

@@ -8,6 +8,7 @@
 #include "kinetica/model/performance_writer.h"
 #include "kinetica/run/plugin_state.h"
 #include "kinetica/settings/preference_sets.h"
+#include "kinetica/settings/working_settings.h"
 #include "win32/winuser.h"
 
 namespace test_performance_writer {
@@ -383,6 +384,26 @@ TEST_F(PerformanceWriter, AnticipationMovesEventsPastTheOpeningHalfBeat)
     EXPECT_EQ(midi[2].eldur, -early);
     EXPECT_EQ(midi[3].eldur, 600);
     EXPECT_EQ(midi[4].eldur, 600);
+}
+
+TEST_F(PerformanceWriter, TheRunsServicesAnticipateAtTheTempoOfTheModel)
+{
+    kinetica::InstallRunServices();
+    kinetica::RunSet().settings.anticipationMs = 100;
+    // 60 quarter notes a minute: a quarter note lasts one second.
+    kinetica::InterpretationModel& model = kinetica::Model();
+    kinetica::TempoEvent& tempo = model.tempos.items[size_t(model.tempos.count)];
+    tempo = kinetica::TempoEvent{};
+    tempo.index = model.tempos.count++;
+    tempo.measure = 1;
+    tempo.tempoCount = 60;
+    tempo.beatUnit = 1024;
+    tempo.kind = 1;
+    AddController(15, 3, 2, 1024);
+    EXPECT_TRUE(kinetica::WritePerformanceData());
+    const std::vector<Midi> midi = Created();
+    ASSERT_EQ(midi.size(), 1u);
+    EXPECT_EQ(midi[0].eldur, 1024 - 100 * 1024 / 1000);
 }
 
 TEST_F(PerformanceWriter, NoEffectOnContinuousDataDropsVolumeEventsOnly)

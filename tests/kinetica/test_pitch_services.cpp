@@ -166,7 +166,7 @@ TEST(PitchServices, AViolinsArtificialHarmonicSoundsTwoOctavesUpAndSofter)
     }
     host.frames[{1, 1, 0}].entries = {frameEntry};
 
-    kn::StringHarmonicsPass(kn::kStyleStringHarmonics);
+    kn::StringHarmonicsPass(kn::kOptionStringHarmonics);
 
     EXPECT_EQ(NoteAt(lower).keyOffset, 24);
     EXPECT_EQ(NoteAt(lower).velocity, 64 - 8);
@@ -231,7 +231,7 @@ TEST(PitchServices, AHarpHarmonicSoundsAnOctaveUp)
     build.Cell(1, 1).staff.instrumentBits = (build.Cell(1, 1).staff.instrumentBits & ~0xFFu) | 'S';
     const int32_t note = build.Note(1, 0, 4096, 55);
     NoteAt(note).articulationCodes[0] = 76;
-    kn::StringHarmonicsPass(kn::kStyleStringHarmonics);
+    kn::StringHarmonicsPass(kn::kOptionStringHarmonics);
     EXPECT_EQ(NoteAt(note).keyOffset, 12);
     EXPECT_EQ(NoteAt(note).velocity, 64 - 8);
     EXPECT_EQ(NoteAt(note).articulationCodes[1], 3841);

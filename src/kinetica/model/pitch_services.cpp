@@ -301,7 +301,7 @@ void StringHarmonicsPass(uint32_t styleOptions)
             continue;
         }
         first.keyOffset = 0;
-        if (!(styleOptions & kStyleStringHarmonics)) {
+        if (!(styleOptions & kOptionStringHarmonics)) {
             i = next;
             continue;
         }

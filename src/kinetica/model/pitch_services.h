@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "kinetica/model/interpretation_model.h"
+#include "kinetica/settings/playback_styles.h"
 
 namespace kinetica {
 
@@ -47,8 +48,6 @@ void SetNoteFrameFlags(int32_t note, uint32_t mask, bool clear);
 
 // Whether the note's custom notehead is one of the harmonic shapes.
 bool HasHarmonicNotehead(int32_t note);
-// Style option: string harmonics are played as they sound.
-constexpr uint32_t kStyleStringHarmonics = 0x00080000;
 // Sounds harmonics on string and harp staves (`styleOptions`: the option
 // bits of the style in effect).
 void StringHarmonicsPass(uint32_t styleOptions);

@@ -7,6 +7,7 @@
 #include "kinetica/run/interpretation_run.h"
 #include "kinetica/run/plugin_state.h"
 #include "kinetica/settings/instrument_names.h"
+#include "kinetica/settings/working_settings.h"
 #include "win32/winbase.h"
 #include "win32/winuser.h"
 
@@ -79,6 +80,7 @@ int16_t ExtensionInit(HWND, int32_t* flags)
     State().messagePermissions = 0xFFFF;
     SetPassHook(Pass::WritePerformanceData, WritePerformanceData);
     LoadInstrumentNames();
+    InstallRunServices();
     return 1;
 }
 

@@ -10,6 +10,7 @@
 #include "kinetica/model/score_loader.h"
 #include "kinetica/run/plugin_state.h"
 #include "kinetica/settings/kn_file.h"
+#include "kinetica/settings/working_settings.h"
 #include "win32/commctrl.h"
 #include "win32/winuser.h"
 
@@ -17,8 +18,6 @@ namespace kinetica {
 
 namespace {
 
-constexpr uint32_t kTagStyle = Tag4('O', 3, 'k', 'n');
-constexpr int16_t kDefaultStyle = 2;
 constexpr int32_t kMinimumNoteCapacity = 2048;
 constexpr int32_t kLoadingWeight = 300;
 constexpr int16_t kPlaybackToEnd = 0x7FFF;
@@ -115,26 +114,6 @@ PassHook GetPassHook(Pass pass)
 void SetStaffAttributesReader(StaffAttributesReader reader)
 {
     g_attributesReader = reader;
-}
-
-bool SelectPlaybackStyle(int32_t mode)
-{
-    PlaybackStyle style;
-    int16_t key[4] = {1, 0, 0, 0};
-    uint32_t size = sizeof style.bytes;
-    if (LoadRecord(kTagStyle, key, style.bytes, &size)) {
-        State().style = style;
-        return false;
-    }
-    // A document without a style record plays the default style; the
-    // settling invocation gives it the record.
-    PlaybackStyle fresh;
-    fresh.SetStyle(kDefaultStyle);
-    fresh.SetSwing(-1);
-    State().style = fresh;
-    if (mode == 1)
-        CreateRecord(kTagStyle, key, fresh.bytes, sizeof fresh.bytes);
-    return true;
 }
 
 bool IsEscapeKeyDown()
@@ -309,7 +288,7 @@ bool AskAboutSharedChannels()
         PrefSets().listOptions |= kListNeverShowMessages;
         WritePrefSetFile();
         state.preferences.listOptions |= kNeverShowMessages;
-        RunPass(Pass::DeriveSettings);
+        DeriveWorkingSettings();
     }
     return answer != kAnswerNo && answer != -kAnswerNo;
 }
@@ -404,7 +383,7 @@ bool ApplyInterpretationPasses()
     InterpretationModel& model = Model();
     PluginState& state = State();
     state.sharedChannelAsked = false;
-    RunPass(Pass::DeriveSettings);
+    DeriveWorkingSettings();
 
     stvabi::STVREGION selection{};
     stvabi::STVREGION whole{};
@@ -467,10 +446,13 @@ bool ApplyCurrentStyle()
     PluginState& state = State();
     SelectPlaybackStyle(0);
     SelectRunPrefSet();
+    // A document whose own record says "no interpretation" is left alone,
+    // as is one whose style's preset interprets nothing.
+    const int16_t stored = StoredStyleNumber();
     const int16_t style = state.style.Style();
-    if (style == 0 || style == 1)
+    if (stored == kStyleNone || stored == kStyleOff || style == kStyleNone || style == kStyleOff)
         return true;
-    if (state.style.Swing() != -1)
+    if (state.style.Swing() != kSwingFromDocument)
         SetDocumentSwing(state.style.Swing());
     if (!state.engineOnlyHost)
         Dialog(kProgressDialog, ProgressProcedure, GetCurrentWindow(), 2, 0);

@@ -7,26 +7,13 @@
 
 #include <cstdint>
 
+#include "kinetica/settings/playback_styles.h"
 #include "kinetica/settings/staff_playback_attributes.h"
 
 namespace kinetica {
 
-// Style option bits that gate passes.
-constexpr uint32_t kOptionPedalMarkings = 0x04;
-constexpr uint32_t kOptionHairpins = 0x10;
-constexpr uint32_t kOptionGlissandi = 0x20;
-constexpr uint32_t kOptionTempoChanges = 0x40;
-constexpr uint32_t kOptionFermatas = 0x80;
-constexpr uint32_t kOptionFinalBars = 0x200;
-constexpr uint32_t kOptionAutoPedal = 0x00020000;
-constexpr uint32_t kOptionDottedRhythms = 0x00100000;
-constexpr uint32_t kOptionAutoExpression = 0x00800000;
-constexpr uint32_t kOptionSoftenAccompaniments = 0x01000000;
-constexpr uint32_t kOptionCadences = 0x20000000;
-
 // The passes of a run, in the order they run.
 enum class Pass {
-    DeriveSettings,
     LoadScore,
     IncorporateUserTempo,
     IncorporateUserControllers,
@@ -68,11 +55,6 @@ PassHook GetPassHook(Pass pass);
 // number, from the host).
 using StaffAttributesReader = void (*)(int16_t slot, StaffPlaybackAttributes& out);
 void SetStaffAttributesReader(StaffAttributesReader reader);
-
-// Reads the document's style record into the run state; mode 1 creates it
-// from the default when the document has none. True when the record was
-// created.
-bool SelectPlaybackStyle(int32_t mode);
 
 bool ApplyCurrentStyle();
 bool ApplyInterpretationPasses();

@@ -8,37 +8,6 @@
 
 namespace kinetica {
 
-uint32_t PlaybackStyle::Options() const
-{
-    uint32_t options;
-    std::memcpy(&options, bytes, sizeof options);
-    return options;
-}
-
-int16_t PlaybackStyle::Style() const
-{
-    int16_t style;
-    std::memcpy(&style, bytes + 12, sizeof style);
-    return style;
-}
-
-int16_t PlaybackStyle::Swing() const
-{
-    int16_t swing;
-    std::memcpy(&swing, bytes + 14, sizeof swing);
-    return swing;
-}
-
-void PlaybackStyle::SetStyle(int16_t style)
-{
-    std::memcpy(bytes + 12, &style, sizeof style);
-}
-
-void PlaybackStyle::SetSwing(int16_t swing)
-{
-    std::memcpy(bytes + 14, &swing, sizeof swing);
-}
-
 PluginState& State()
 {
     static PluginState state;

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "kinetica/model/kn_string.h"
+#include "kinetica/settings/playback_styles.h"
 #include "win32/wintypes.h"
 
 namespace kinetica {
@@ -17,16 +18,6 @@ constexpr uint32_t kNeverShowMessages = 0x20;
 constexpr int16_t kModeIgnoreData = 1;
 constexpr int16_t kModeIncorporate = 2;
 constexpr int16_t kModeNoEffect = 3;
-
-// The document's playback style record (36 bytes) in effect for a run.
-struct PlaybackStyle {
-    uint8_t bytes[36] = {};
-    uint32_t Options() const;
-    int16_t Style() const;
-    int16_t Swing() const;
-    void SetStyle(int16_t style);
-    void SetSwing(int16_t swing);
-};
 
 // The preference values a run reads, and the list's option bits.
 struct RunPreferences {
@@ -47,7 +38,7 @@ struct PluginState {
     float progressAccumulator = 0;
     float progressOpacity = 0;
     bool sharedChannelAsked = false;
-    PlaybackStyle style;
+    PlaybackStyleRecord style;
     RunPreferences preferences;
 };
 
