@@ -165,7 +165,7 @@ TEST_F(WorkingSettings, TheHarmonicsPassOfARunFollowsTheStyleInEffect)
     } cases[] = {{18, 12}, {6, 0}};  // Standard plays harmonics as they sound, Rock as written
     for (const auto& c : cases) {
         model_building::ModelBuilder build(1, 1);
-        build.Cell(1, 1).staff.instrumentNumber = 'S';  // a harp
+        build.Cell(1, 1).staff.instrumentBits = 'S';  // a harp
         const int32_t note = build.Note(1, 0, 4096, 55);
         kn::Model().notes.items[size_t(note)].articulationCodes[0] = 76;
         kn::State().style = kn::StylePreset(c.style);
