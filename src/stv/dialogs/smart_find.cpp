@@ -3,23 +3,23 @@
 #include <algorithm>
 
 #include "stv/shell/view_navigation.h"
-#include "velmar/entry/enote.h"
-#include "velmar/expressions/meas_expr_assign.h"
-#include "velmar/layout/iulist.h"
-#include "velmar/shapes/smart_shape_region.h"
 #include "velmar/db/current_state.h"
 #include "velmar/db/record_access_entry.h"
 #include "velmar/db/record_access_entry_detail.h"
 #include "velmar/db/undo_edit.h"
+#include "velmar/entry/enote.h"
 #include "velmar/entry/entryrec.h"
 #include "velmar/entry/region_slots.h"
 #include "velmar/entry/tgraf.h"
 #include "velmar/entry/tie_flags.h"
+#include "velmar/expressions/meas_expr_assign.h"
+#include "velmar/layout/iulist.h"
 #include "velmar/layout/mspec.h"
 #include "velmar/library/artic_assign_refs.h"
 #include "velmar/records/layer_frame.h"
 #include "velmar/services/region_highlight_services.h"
 #include "velmar/services/view_services.h"
+#include "velmar/shapes/smart_shape_region.h"
 #include "velmar/util/busy_progress.h"
 #include "velmar/util/current_selection.h"
 #include "velmar/util/layers.h"
@@ -269,8 +269,7 @@ void ForEachRegionExpression(const EREGION& regionIn, Visit visit)
         int32_t to = kEndOfMeasure;
         RegionSpanInMeasure(region, measure, kEndOfMeasure, &from, &to);
         MEASEXPRASSIGN assign;
-        int16_t count = 0;
-        for (int16_t index = 0; assign.Load(measure, index, &count);) {
+        for (int16_t index = 0; assign.Load(measure, index);) {
             const int32_t position = assign.GetMeasurePos();
             const bool inside = assign.GetStaff(region.GetIUList(), false) == staff && position >= from &&
                                 position <= to;
