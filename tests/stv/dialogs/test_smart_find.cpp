@@ -336,8 +336,9 @@ TEST_F(SmartFind, PaintRebuildsNoteAttachedShapesBetweenTheMatchingHeads)
     SmartFindSearch search;
     search.Start(Measures(1, 1), Measures(1, 5), 0);
     ASSERT_EQ(search.Next(nullptr), SmartFindSearch::kFound);
-    // Without its box nothing follows.
-    EXPECT_FALSE(PaintSmartFindOccurrence(search, kSmartFindOptionMeasureShapes));
+    // Without either shape box nothing follows, and the next paint still
+    // rebuilds the shape.
+    EXPECT_FALSE(PaintSmartFindOccurrence(search, kSmartFindOptionArticulations));
     ASSERT_EQ(StoredShapes().size(), 1u);
     ASSERT_TRUE(PaintSmartFindOccurrence(search, kSmartFindOptionEntryShapes));
     const std::vector<int32_t> target = EntryNumbers(3);
