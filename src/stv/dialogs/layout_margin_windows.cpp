@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <string>
 
 #include "mfc/afxwin.h"
@@ -110,6 +111,16 @@ void SCLayoutMarginWindow::SaveState()
 void SCLayoutMarginWindow::OnOK()
 {
     Apply();
+}
+
+void SCLayoutMarginWindow::ShowAgain()
+{
+    HWND window = GetSafeHwnd();
+    if (!window)
+        return;
+    Load();
+    ::ShowWindow(window, SW_SHOW);
+    ::SetActiveWindow(window);
 }
 
 void SCLayoutMarginWindow::OnCancel()
@@ -570,4 +581,64 @@ void SCPgLayoutEditPageMargins::Apply()
     RelayOut();
     EndUndoEdit(1, 0);
     ShowMargins(Clamp16(top), Clamp16(left), Clamp16(right), Clamp16(bottom));
+}
+
+namespace {
+
+std::unique_ptr<SCPageLayoutEditSysMargins>& SystemMarginsWindow()
+{
+    static std::unique_ptr<SCPageLayoutEditSysMargins> window;
+    return window;
+}
+
+std::unique_ptr<SCPgLayoutEditPageMargins>& PageMarginsWindow()
+{
+    static std::unique_ptr<SCPgLayoutEditPageMargins> window;
+    return window;
+}
+
+// Made hidden on first use; made afresh when its window has gone since.
+template <class Window>
+bool ShowMarginWindow(std::unique_ptr<Window>& window)
+{
+    if (window && !window->GetSafeHwnd())
+        window.reset();
+    if (!window) {
+        auto made = std::make_unique<Window>();
+        if (!made->CreateHidden(AfxGetMainWnd()))
+            return false;
+        window = std::move(made);
+        ::ShowWindow(window->GetSafeHwnd(), SW_SHOW);
+        return true;
+    }
+    window->ShowAgain();
+    return true;
+}
+
+}  // namespace
+
+bool ShowSystemMarginsWindow()
+{
+    return ShowMarginWindow(SystemMarginsWindow());
+}
+
+bool ShowPageMarginsWindow()
+{
+    return ShowMarginWindow(PageMarginsWindow());
+}
+
+SCPageLayoutEditSysMargins* GetSystemMarginsWindow()
+{
+    return SystemMarginsWindow().get();
+}
+
+SCPgLayoutEditPageMargins* GetPageMarginsWindow()
+{
+    return PageMarginsWindow().get();
+}
+
+void DestroyLayoutMarginWindows()
+{
+    SystemMarginsWindow().reset();
+    PageMarginsWindow().reset();
 }

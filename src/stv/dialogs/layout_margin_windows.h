@@ -63,6 +63,8 @@ public:
     void OnCancel() override;
 
     virtual void Apply() = 0;
+    // Shown again, with the values of the document as they are now.
+    void ShowAgain();
 
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -125,3 +127,14 @@ private:
 // start): the system window's top, left, right, bottom and distance, the
 // page window's top, left, bottom and right.
 void ResetLayoutMarginChecks();
+
+// The page-layout tool's two windows: each made once over the main window
+// the first time it is asked for, then shown again (with the values of the
+// moment) and hidden by Cancel. False when the window could not be made.
+bool ShowSystemMarginsWindow();
+bool ShowPageMarginsWindow();
+// The windows made so far; null before the first showing.
+SCPageLayoutEditSysMargins* GetSystemMarginsWindow();
+SCPgLayoutEditPageMargins* GetPageMarginsWindow();
+// Both windows go (their state saved) before the main window does.
+void DestroyLayoutMarginWindows();

@@ -4,12 +4,15 @@
 #include <cstdio>
 
 #include "stv/dialogs/resize_dialogs.h"
+#include "velmar/graphics/current_printer.h"
+#include "velmar/settings/program_option_flags.h"
 #include "velmar/db/undo_edit.h"
 #include "velmar/options/document_options.h"
 #include "velmar/util/dialog_items.h"
 #include "velmar/util/engine_math.h"
 #include "velmar/util/format_measurement.h"
 #include "velmar/util/platform_services.h"
+#include "win32/wingdi.h"
 #include "win32/winuser.h"
 
 namespace {
@@ -272,4 +275,42 @@ void RunPageFormatForPartsCommand()
 {
     SCPageFormatForParts dialog;
     dialog.DoModal();
+}
+
+bool GetShowPaperSizeWarning()
+{
+    return GetProgramOptionValue(kOptionShowPaperSizeWarning) != 0;
+}
+
+void SetShowPaperSizeWarning(bool show)
+{
+    SetProgramOptionValue(kOptionShowPaperSizeWarning, show ? 1 : 0);
+}
+
+bool CheckPaperSizeBeforePrinting()
+{
+    return true;
+}
+
+bool GetPrinterPaperSize(int32_t* width, int32_t* height, float* scale)
+{
+    HDC printer = CreatePrinterDC();
+    if (!printer)
+        return false;
+    const int dpiX = GetDeviceCaps(printer, LOGPIXELSX);
+    const int dpiY = GetDeviceCaps(printer, LOGPIXELSY);
+    // Points first, then VVPU (four to the point), each step kept as a
+    // float as the printer code has always measured the sheet.
+    auto toVvpu = [](int dots, int dpi) {
+        if (dpi <= 0)
+            return int32_t(0);
+        const float points = float(dots) / float(dpi) * 72.0f;
+        const float vvpu = points * 288.0f / 72.0f;
+        return RoundHalfAwayToInt32(vvpu);
+    };
+    *width = toVvpu(GetDeviceCaps(printer, PHYSICALWIDTH), dpiX);
+    *height = toVvpu(GetDeviceCaps(printer, PHYSICALHEIGHT), dpiY);
+    *scale = float(dpiX) / 32.0f;
+    DeleteDC(printer);
+    return true;
 }

@@ -108,3 +108,14 @@ void RunPageFormatForPartsCommand();
 // The total scaling shown under the staff height: a staff of `height64`
 // (1/64 VVPU) at `systemPercent`, in whole percent.
 int32_t PageFormatTotalScaling(int32_t height64, int32_t systemPercent);
+
+// Whether the paper-size warning is shown (on until a person turns it off);
+// a program preference kept with the program options.
+bool GetShowPaperSizeWarning();
+void SetShowPaperSizeWarning(bool show);
+// Asked by the view before it prints; nothing is printed on false. The
+// printer's paper is not compared with the pages yet, so always true.
+bool CheckPaperSizeBeforePrinting();
+// The program printer's whole sheet in VVPU and its dots per inch over 32;
+// false, nothing set, without a printer.
+bool GetPrinterPaperSize(int32_t* width, int32_t* height, float* scale);

@@ -7,15 +7,19 @@
 #include "velmar/db/record_access_entry.h"
 #include "velmar/db/record_access_entry_detail.h"
 #include "velmar/db/undo_edit.h"
+#include "velmar/entry/enote.h"
 #include "velmar/entry/entryrec.h"
 #include "velmar/entry/region_slots.h"
 #include "velmar/entry/tgraf.h"
 #include "velmar/entry/tie_flags.h"
+#include "velmar/expressions/meas_expr_assign.h"
+#include "velmar/layout/iulist.h"
 #include "velmar/layout/mspec.h"
 #include "velmar/library/artic_assign_refs.h"
 #include "velmar/records/layer_frame.h"
 #include "velmar/services/region_highlight_services.h"
 #include "velmar/services/view_services.h"
+#include "velmar/shapes/smart_shape_region.h"
 #include "velmar/util/busy_progress.h"
 #include "velmar/util/current_selection.h"
 #include "velmar/util/layers.h"
@@ -196,6 +200,13 @@ SmartFindSearch::Outcome SmartFindSearch::Next(BUSYPROGRESS* progress)
             found.end = last;
             found.end.position = last.position + candidates.notated[size_t(match.end)];
             found.SetIUList(first.iuList);
+            // A final rest may run longer than the pattern's: the occurrence
+            // reaches no further than the pattern's own length.
+            EREGION patternSpan = patternRegion;
+            patternSpan.Normalize();
+            const int32_t length = patternSpan.CalcDuration();
+            if (length > 0 && found.CalcDuration() > length)
+                found.SetFromPointAndDuration(first, length);
             foundStart = i;
             // The last occurrence is still shown; the next press ends.
             if (!Advance())
@@ -211,15 +222,131 @@ SmartFindSearch::Outcome SmartFindSearch::Next(BUSYPROGRESS* progress)
     return kNotFound;
 }
 
-bool PaintSmartFindArticulations(const SmartFindSearch& search, bool replace)
+namespace {
+
+// The VDU from the region's start point to (measure, position), counted as
+// the region counts its own span, and the point that lies that far from
+// another region's start; a point filling its measure stays on that
+// measure's last position rather than the end marker.
+int32_t SmartFindDurationTo(const EREGION& region, int16_t measure, int32_t position)
+{
+    EREGION upTo = region;
+    upTo.SetEndMeas(measure);
+    upTo.SetEndVDU(position);
+    return upTo.CalcDuration();
+}
+
+STVMUSICPOINT SmartFindPointAfterStart(const EREGION& region, int32_t length)
+{
+    STVMUSICPOINT start;
+    region.GetStartPoint(&start);
+    EREGION reach;
+    reach.SetFromPointAndDuration(start, length);
+    STVMUSICPOINT point;
+    reach.GetEndPoint(&point);
+    if (point.position == kEndOfMeasure) {
+        MSPEC spec;
+        point.position = spec.Load(point.measure) ? spec.GetDuration(point.measure, true) : 0;
+    }
+    return point;
+}
+
+// The region's start staff and, through `visit`, each measure expression of
+// that staff lying in the region: (measure, index, assignment). The visitor
+// answers whether the assignment at that index is gone, so the walk looks
+// at the same index again.
+template <typename Visit>
+void ForEachRegionExpression(const EREGION& regionIn, Visit visit)
+{
+    EREGION region = regionIn;
+    region.Normalize();
+    const int16_t staff = RegionSlotStaff(region, region.GetStartSlot());
+    if (staff <= 0)
+        return;
+    for (int32_t m = region.GetStartMeas(); m > 0 && m <= region.GetEndMeas(); ++m) {
+        const int16_t measure = int16_t(m);
+        int32_t from = 0;
+        int32_t to = kEndOfMeasure;
+        RegionSpanInMeasure(region, measure, kEndOfMeasure, &from, &to);
+        MEASEXPRASSIGN assign;
+        for (int16_t index = 0; assign.Load(measure, index);) {
+            const int32_t position = assign.GetMeasurePos();
+            const bool inside = assign.GetStaff(region.GetIUList(), false) == staff && position >= from &&
+                                position <= to;
+            if (inside && visit(measure, index, assign))
+                continue;
+            ++index;
+        }
+    }
+}
+
+}  // namespace
+
+int32_t CopySmartFindExpressions(const EREGION& patternIn, const EREGION& found)
+{
+    EREGION pattern = patternIn;
+    pattern.Normalize();
+    const int16_t staff = RegionSlotStaff(found, found.GetStartSlot());
+    if (staff <= 0)
+        return 0;
+    // Gathered first: a found region sharing a measure with the pattern must
+    // not copy its own copies.
+    struct Copy {
+        int16_t measure;
+        MEASEXPRASSIGN assign;
+    };
+    std::vector<Copy> copies;
+    ForEachRegionExpression(pattern, [&](int16_t measure, int16_t, const MEASEXPRASSIGN& assign) {
+        const STVMUSICPOINT at =
+            SmartFindPointAfterStart(found, SmartFindDurationTo(pattern, measure, assign.GetMeasurePos()));
+        MEASEXPRASSIGN copy = assign;
+        copy.staffAssign = staff;
+        copy.SetMeasurePos(at.position);
+        copies.push_back({at.measure, copy});
+        return false;
+    });
+    int32_t copied = 0;
+    for (const Copy& copy : copies) {
+        if (copy.measure > 0 && copy.assign.SaveNew(copy.measure) >= 0)
+            ++copied;
+    }
+    return copied;
+}
+
+int32_t DeleteRegionMeasureExpressions(const EREGION& region)
+{
+    int32_t deleted = 0;
+    ForEachRegionExpression(region, [&](int16_t measure, int16_t index, const MEASEXPRASSIGN&) {
+        if (!DeleteMeasExprAssignAndUpdate(measure, index))
+            return false;
+        ++deleted;
+        return true;
+    });
+    return deleted;
+}
+
+bool PaintSmartFindOccurrence(const SmartFindSearch& search, uint32_t options)
 {
     const int32_t s = search.GetFoundStartIndex();
     const std::vector<SmartFindEntry>& pattern = search.GetPattern().entries;
-    const std::vector<SmartFindEntry>& target = search.GetCandidates().entries;
+    const SmartFindEntryList& candidates = search.GetCandidates();
+    const std::vector<SmartFindEntry>& target = candidates.entries;
     if (s < 0 || pattern.empty() || s >= int32_t(target.size()))
         return false;
+    const bool entryShapes = (options & kSmartFindOptionEntryShapes) != 0;
+    const bool articulations = (options & kSmartFindOptionArticulations) != 0;
+    const bool measureShapes = (options & kSmartFindOptionMeasureShapes) != 0;
+    const bool expressions = (options & kSmartFindOptionExpressions) != 0;
+    const bool replace = (options & kSmartFindOptionReplace) != 0;
+    const EREGION& found = search.GetFoundRegion();
     StartUndoEdit(kSmartFindPaintUndoText, 0, 0, nullptr, 0, nullptr);
-    bool changed = false;
+    int32_t changes = 0;
+    // Note-attached shapes follow the group heads: the one check box rules
+    // slurs and every other shape attached to notes alike.
+    SmartShapeCopyBatch shapeLog;
+    shapeLog.copySlurs = entryShapes ? 1 : 0;
+    shapeLog.copyOtherShapes = entryShapes ? 1 : 0;
+    shapeLog.Begin();
     const int32_t n = int32_t(pattern.size());
     const int32_t m = int32_t(target.size());
     int32_t p = 0;
@@ -233,24 +360,43 @@ bool PaintSmartFindArticulations(const SmartFindSearch& search, bool replace)
             break;
         const int32_t from = pattern[size_t(p)].number;
         const int32_t to = target[size_t(c)].number;
-        if (from != 0 && to != 0) {
-            const bool done = replace ? ReplaceEntryDetails(kArticulationDetailTag, from, to)
-                                      : CopyEntryDetails(kArticulationDetailTag, from, to);
-            ENTRYREC record;
-            if (done && LoadEntry(to, &record)) {
-                record.flags |= kEntryHasArticulations;
-                SaveEntry(&record);
-                changed = true;
+        ENTRYREC record;
+        if (from != 0 && to != 0 && LoadEntry(to, &record)) {
+            if (entryShapes) {
+                const STVMUSICPOINT& at = candidates.points[size_t(c)];
+                const int16_t staff = GetInstFromSlot(at.iuList, at.slot);
+                const int16_t noteId = record.noteCount > 0 ? GetNoteId(record.notes[0]) : int16_t(0);
+                shapeLog.NoteEntryCopy(from, to, staff, at.measure, noteId);
+            }
+            if (articulations) {
+                const bool done = replace ? ReplaceEntryDetails(kArticulationDetailTag, from, to)
+                                          : CopyEntryDetails(kArticulationDetailTag, from, to);
+                if (done && LoadEntry(to, &record)) {
+                    record.flags |= kEntryHasArticulations;
+                    SaveEntry(&record);
+                    ++changes;
+                }
             }
         }
         p = GroupSmartFindEntries(pattern, p, n - 1).end + 1;
         c = GroupSmartFindEntries(target, c, m - 1).end + 1;
     }
-    if (!changed) {
-        CancelUndoEdit();
-        return false;
+    if (replace && (entryShapes || measureShapes))
+        changes += DeleteRegionSmartShapes(found, entryShapes, entryShapes, measureShapes);
+    // Closed whatever the boxes say, so that the next paint starts a log of
+    // its own.
+    changes += shapeLog.End();
+    if (measureShapes)
+        changes += CopyRegionSmartShapes(search.GetPatternRegion(), found);
+    if (expressions) {
+        if (replace)
+            changes += DeleteRegionMeasureExpressions(found);
+        changes += CopySmartFindExpressions(search.GetPatternRegion(), found);
     }
+    // An edit that changed nothing leaves no undo step behind.
     EndUndoEdit(0, 0);
+    if (changes == 0)
+        return false;
     UpdateDocumentViews(0);
     return true;
 }
@@ -348,8 +494,12 @@ void CSmartFindDlg::Paint()
         m_painted = true;
         ::ShowWindow(GetItem(kSmartFindClose), SW_SHOW);
     }
-    if (m_options[1])
-        PaintSmartFindArticulations(m_search, m_options[4] != 0);
+    uint32_t options = 0;
+    for (size_t i = 0; i < 5; ++i) {
+        if (m_options[i])
+            options |= kOptionBoxes[i].bit;
+    }
+    PaintSmartFindOccurrence(m_search, options);
 }
 
 void CSmartFindDlg::OnCancel()

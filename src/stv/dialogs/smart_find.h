@@ -97,11 +97,23 @@ private:
     bool exhausted = false;
 };
 
-// Copies (or, with `replace`, puts instead) the articulations of each
-// pattern group's head onto the head of the matching group of the found
-// passage, as one undoable edit; false when nothing was found or nothing
-// changed.
-bool PaintSmartFindArticulations(const SmartFindSearch& search, bool replace);
+// Paints the pattern onto the occurrence last found, as one undoable edit,
+// with the markings the option bits choose: articulations of each pattern
+// group's head onto the head of the matching group; note-attached smart
+// shapes whose two ends are both group heads, rebuilt between the matching
+// heads; measure-attached smart shapes and measure expressions lying in the
+// pattern, at the same distance from the occurrence's start. With the
+// replace bit the occurrence's own markings of the chosen kinds go first.
+// False when nothing was found or nothing changed.
+bool PaintSmartFindOccurrence(const SmartFindSearch& search, uint32_t options);
+
+// Copies the measure expressions of the pattern's staff lying in the
+// pattern region to the same distance from the found region's start, onto
+// the staff of its start slot. The number copied.
+int32_t CopySmartFindExpressions(const EREGION& pattern, const EREGION& found);
+// Deletes the measure expressions of the region's start staff lying in it.
+// The number deleted.
+int32_t DeleteRegionMeasureExpressions(const EREGION& region);
 
 class CSmartFindDlg : public SCStavioDialog {
 public:

@@ -1,4 +1,5 @@
 #include "stv/shell/main_frame_commands.h"
+#include "stv/dialogs/layout_margin_windows.h"
 #include "stv/mixer/instrument_list_window.h"
 #include "stv/mixer/mixer_window_controller.h"
 #include "stv/shell/main_frame_transport.h"
@@ -675,6 +676,8 @@ void CMainFrame::CloseMainWindow(bool)
         SavePlacementAtClose();
     SaveProgramOptions(false);
     StopMidiDriver();
+    // The page-layout tool's margin windows go while the frame is whole.
+    DestroyLayoutMarginWindows();
     if (window && IsWindow(window))
         ::DestroyWindow(window);
     if (MainWindowHandle == window)

@@ -86,7 +86,7 @@ constexpr KindRange kKindRanges[] = {
     {306, 306, Kind::Flag},   {307, 308, Kind::Int16},  {331, 331, Kind::Flag},   {334, 335, Kind::Flag},
     {336, 359, Kind::Byte},   {360, 374, Kind::Flag},   {376, 376, Kind::Int16},  {377, 380, Kind::Byte},
     {381, 396, Kind::Flag},   {398, 423, Kind::Flag},   {431, 436, Kind::Flag},   {449, 450, Kind::Flag},
-    {454, 457, Kind::Flag},
+    {454, 457, Kind::Flag},   {424, 424, Kind::Flag},
     // Written from the live value, never read back.
     {163, 163, Kind::WriteOnly}, {189, 189, Kind::WriteOnly}, {209, 209, Kind::WriteOnly},
     {247, 248, Kind::WriteOnly}, {251, 251, Kind::WriteOnly}, {296, 296, Kind::WriteOnly},

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "mfc/afxdoc.h"
+#include "stv/dialogs/page_format_dialog.h"
 #include "stv/dialogs/print_settings.h"
 #include "stv/shell/music_view_scroll.h"
 #include "stv/shell/music_window_access.h"
@@ -117,7 +118,7 @@ int32_t CStavioView::PrintView(const PrintSettings* settings, int32_t kind)
     HDC dc = nullptr;
     if (kind == 0 && !RunPrintDialog(&dc, false))
         return finish(0);
-    if (!CurrentPrintSettings.IsPrintable()) {
+    if (!CurrentPrintSettings.IsPrintable() || !CheckPaperSizeBeforePrinting()) {
         if (dc)
             DeleteDC(dc);
         return finish(0);

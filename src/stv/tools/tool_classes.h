@@ -114,7 +114,7 @@ STV_PLAIN_TOOL(GraphicsTool);
 STV_PLAIN_TOOL(CapturioTool);
 STV_PLAIN_TOOL(NoteMoverTool);
 STV_PLAIN_TOOL(OssiaTool);
-STV_PLAIN_TOOL(PageLayoutTool);
+// PageLayoutTool: stv/pagetools/page_layout_tool.h.
 STV_PLAIN_TOOL(ResizeTool);
 STV_PLAIN_TOOL(RapidEntryTool);
 STV_PLAIN_TOOL(TempoTool);

@@ -1,4 +1,5 @@
 #include "stv/tools/tool_table.h"
+#include "stv/pagetools/page_layout_tool.h"
 
 #include <algorithm>
 

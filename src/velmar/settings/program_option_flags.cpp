@@ -11,7 +11,7 @@ std::array<int32_t, kProgramOptionCount> MakeDefaults()
     for (int32_t index : {kOptionReflowSystemsOverPages, kOptionRefillSystems, kOptionKeepMeasureLocks,
                           kOptionAutoUpdateLayout, kOptionResizeAlsoPageFormat, kOptionMidiExportMarkers,
                           kOptionMidiExportConfirm, kOptionMidiExportFormat, kOptionPitchedExitMode,
-                          kOptionPercussionEntryMode, kOptionShowPitchNames})
+                          kOptionPercussionEntryMode, kOptionShowPitchNames, kOptionShowPaperSizeWarning})
         bytes[size_t(index)] = 1;
     // The MIDI data filter: notes, all controllers, program changes and the
     // pitch wheel pass.

@@ -29,6 +29,7 @@ enum : int32_t {
     kOptionNoPostScriptPageFill = 381,
     // Tablature staves shown in standard notation, in their fret instrument's clef.
     kOptionTablatureAsStandard = 383,
+    kOptionShowPaperSizeWarning = 424,  // the paper-size warning is shown (on by default)
     kOptionPitchedExitMode = 451,      // notes pasted from a percussion staff onto a pitched one
     kOptionPercussionEntryMode = 452,  // notes pasted onto a percussion staff
     kProgramOptionCount = 470,

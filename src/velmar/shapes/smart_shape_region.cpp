@@ -48,17 +48,21 @@ void SmartShapeRegionTarget(const EREGION& destination, int32_t length, int16_t*
 
 // Deletes the shapes of an entry's marks that the flags choose; a deletion
 // removes the mark, so the walk stays at the same incident.
-void SmartShapeRegionDeleteEntryShapes(int32_t entry, bool slurs, bool others)
+int32_t SmartShapeRegionDeleteEntryShapes(int32_t entry, bool slurs, bool others)
 {
+    int32_t deleted = 0;
     SmartShapeEntMark mark;
     for (int16_t incident = 0; mark.Load(entry, incident);) {
         SMARTSHAPE shape;
         const bool loaded = shape.Load(uint16_t(mark.shapeNum));
         const bool chosen = loaded && (shape.IsSlur() ? slurs : others);
-        if (chosen && DeleteSmartShape(uint16_t(mark.shapeNum)))
+        if (chosen && DeleteSmartShape(uint16_t(mark.shapeNum))) {
+            ++deleted;
             continue;
+        }
         ++incident;
     }
+    return deleted;
 }
 
 }  // namespace
@@ -122,8 +126,9 @@ int32_t CopyRegionSmartShapes(const EREGION& source, const EREGION& destination)
     return copied;
 }
 
-void DeleteRegionSmartShapes(const EREGION& region, bool slurs, bool otherEntryShapes, bool measureShapes)
+int32_t DeleteRegionSmartShapes(const EREGION& region, bool slurs, bool otherEntryShapes, bool measureShapes)
 {
+    int32_t deleted = 0;
     const int16_t first = region.GetStartMeas();
     const int16_t last = region.GetEndMeas();
     if (slurs || otherEntryShapes) {
@@ -142,7 +147,7 @@ void DeleteRegionSmartShapes(const EREGION& region, bool slurs, bool otherEntryS
                     for (int32_t e = 0; e < frame.GetEntryCount(); ++e) {
                         const TENTRY* entry = frame.GetEntry(e);
                         if (entry && entry->elapsed >= from && entry->elapsed <= to)
-                            SmartShapeRegionDeleteEntryShapes(entry->entryNumber, slurs, otherEntryShapes);
+                            deleted += SmartShapeRegionDeleteEntryShapes(entry->entryNumber, slurs, otherEntryShapes);
                     }
                 }
                 return true;
@@ -156,23 +161,25 @@ void DeleteRegionSmartShapes(const EREGION& region, bool slurs, bool otherEntryS
             for (int16_t incident = 0; mark.Load(measure, incident);) {
                 SMARTSHAPE shape;
                 if (shape.Load(uint16_t(mark.shapeNum)) && shape.CheckAttachFlags() &&
-                    SmartShapeLiesInRegion(shape, region, measure) && DeleteSmartShape(uint16_t(mark.shapeNum)))
+                    SmartShapeLiesInRegion(shape, region, measure) && DeleteSmartShape(uint16_t(mark.shapeNum))) {
+                    ++deleted;
                     continue;
+                }
                 ++incident;
             }
         }
         UpdateMeasureMarkFlag(measure);
     }
+    return deleted;
 }
 
 // ---- Entry copies ----------------------------------------------------------------
 
-void SmartShapeCopyBatch::End()
+int32_t SmartShapeCopyBatch::End()
 {
     if (nesting <= 0)
-        return;
-    if (--nesting == 0)
-        Flush();
+        return 0;
+    return --nesting == 0 ? Flush() : 0;
 }
 
 bool SmartShapeCopyBatch::NoteEntryCopy(int32_t source, int32_t dest, int16_t staff, int16_t measure, int16_t noteId)

@@ -28,7 +28,8 @@ int32_t CopyRegionSmartShapes(const EREGION& source, const EREGION& destination)
 // with `otherEntryShapes`) and, with `measureShapes`, the measure-attached
 // shapes lying in the region; then every measure's smart-shape flag says
 // whether marks remain. Slots are scanned until the first without a staff.
-void DeleteRegionSmartShapes(const EREGION& region, bool slurs, bool otherEntryShapes, bool measureShapes);
+// The number of shapes deleted.
+int32_t DeleteRegionSmartShapes(const EREGION& region, bool slurs, bool otherEntryShapes, bool measureShapes);
 
 // One end of a shape copy: the copied entry and where it lies; an entry
 // number of 0 is not set.
@@ -54,8 +55,9 @@ struct SmartShapeCopyItem {
 class SmartShapeCopyBatch {
 public:
     void Begin() { ++nesting; }
-    // Ignored when no batch is open; the outermost End flushes.
-    void End();
+    // Ignored when no batch is open; the outermost End flushes. The number
+    // of shapes the flush created (0 for an inner End).
+    int32_t End();
     // Records that entry `source` was copied as `dest` at (staff, measure,
     // noteId); nothing while no batch is open. Always true.
     bool NoteEntryCopy(int32_t source, int32_t dest, int16_t staff, int16_t measure, int16_t noteId);

@@ -5,6 +5,9 @@
 #include <iterator>
 
 #include "stv/dialogs/page_format_dialog.h"
+#include "stv/shell/program_options.h"
+#include "velmar/graphics/current_printer.h"
+#include "velmar/settings/program_option_flags.h"
 
 namespace page_format_dialog_test {
 
@@ -207,4 +210,38 @@ TEST(PaperSizes, TheShippedListHoldsTheCommonPapers)
         EXPECT_EQ(FindPaperSize(sizes, papers[i].larger, papers[i].smaller), int(i) + 1) << papers[i].name;
     }
     EXPECT_EQ(FindPaperSize(sizes, 3168, 2449), 5);
+}
+
+TEST(PaperSizeWarning, IsShownUntilTurnedOffAndTheProgramOptionsKeepTheChoice)
+{
+    ResetProgramOptions();
+    EXPECT_TRUE(GetShowPaperSizeWarning());
+    SetShowPaperSizeWarning(false);
+    std::vector<int32_t> options(size_t(kProgramOptionsArraySize), 0);
+    GetProgramOptionsArray(options.data());
+    EXPECT_EQ(options[size_t(kOptionShowPaperSizeWarning)], 0);
+    options[size_t(kOptionShowPaperSizeWarning)] = 7;  // any other value reads as on
+    SetProgramOptionsFromArray(options.data());
+    EXPECT_TRUE(GetShowPaperSizeWarning());
+    EXPECT_TRUE(CheckPaperSizeBeforePrinting());
+    ResetProgramOptions();
+}
+
+TEST(PaperSizeWarning, ThePrintersSheetIsMeasuredInVvpu)
+{
+    SetCurrentPrinter(nullptr, nullptr, nullptr);
+    int32_t width = -1;
+    int32_t height = -1;
+    float scale = -1.0f;
+    EXPECT_FALSE(GetPrinterPaperSize(&width, &height, &scale));
+    EXPECT_EQ(width, -1) << "nothing is set without a printer";
+    EXPECT_EQ(height, -1);
+    EXPECT_EQ(scale, -1.0f);
+    // A Letter sheet at 600 dots per inch.
+    SetCurrentPrinter(nullptr, "Test Printer", nullptr);
+    ASSERT_TRUE(GetPrinterPaperSize(&width, &height, &scale));
+    EXPECT_EQ(width, 2448);
+    EXPECT_EQ(height, 3168);
+    EXPECT_FLOAT_EQ(scale, 600.0f / 32.0f);
+    SetCurrentPrinter(nullptr, nullptr, nullptr);
 }

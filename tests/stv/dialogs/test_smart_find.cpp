@@ -16,6 +16,9 @@
 #include "velmar/entry/tgraf.h"
 #include "velmar/library/artic_assign_refs.h"
 #include "velmar/entry/tgraf_save.h"
+#include "velmar/expressions/meas_expr_assign.h"
+#include "velmar/layout/mspec.h"
+#include "velmar/shapes/smart_shape.h"
 #include "velmar/records/articulation_assign.h"
 #include "velmar/records/layer_frame.h"
 #include "velmar/records/pitch_words.h"
@@ -86,6 +89,49 @@ int16_t ArticulationCount(int32_t entry)
     ArticAssign assign;
     assign.Load(entry, 0, &count);
     return count;
+}
+
+// Entry-attached when both ends name entries, measure-attached otherwise.
+int16_t StoreShape(bool entryAttached, SsEndPt left, SsEndPt right)
+{
+    SMARTSHAPE shape;
+    shape.shapeType = entryAttached ? kSmartShapeSlurUp : kSmartShapeSolidLine;
+    shape.flag = kSmartShapeTypeValid | (entryAttached ? kSmartShapeNotMeasureAttached : 0u);
+    shape.SetLeftEnd(left);
+    shape.SetRightEnd(right);
+    return int16_t(shape.CreateWithMarks());
+}
+
+// Every stored shape, in id order.
+std::vector<SMARTSHAPE> StoredShapes()
+{
+    std::vector<SMARTSHAPE> out;
+    uint16_t id = 0;
+    while (FindSmartShape(&id)) {
+        SMARTSHAPE shape;
+        if (shape.Load(id))
+            out.push_back(shape);
+    }
+    return out;
+}
+
+void StoreExpression(int16_t staff, int16_t measure, int32_t position, int16_t expression)
+{
+    MEASEXPRASSIGN assign;
+    assign.dynumber = expression;
+    assign.staffAssign = staff;
+    assign.SetMeasurePos(position);
+    assign.SaveNew(measure);
+}
+
+// (expression, staff, position) of each assignment of the measure.
+std::vector<std::vector<int32_t>> Expressions(int16_t measure)
+{
+    std::vector<std::vector<int32_t>> out;
+    MEASEXPRASSIGN assign;
+    for (int16_t index = 0; assign.Load(measure, index); ++index)
+        out.push_back({assign.dynumber, assign.staffAssign, assign.GetMeasurePos()});
+    return out;
 }
 
 class SmartFind : public UndoEditDocument {
@@ -195,7 +241,7 @@ TEST_F(SmartFind, PaintCopiesTheArticulationsOfEachGroupHeadInOneUndoStep)
     search.Start(Measures(1, 1), Measures(1, 5), 0);
     ASSERT_EQ(search.Next(nullptr), SmartFindSearch::kFound);
     const std::vector<int32_t> target = EntryNumbers(3);
-    ASSERT_TRUE(PaintSmartFindArticulations(search, false));
+    ASSERT_TRUE(PaintSmartFindOccurrence(search, kSmartFindOptionArticulations));
     EXPECT_EQ(ArticulationCount(target[0]), 1);
     EXPECT_EQ(ArticulationCount(target[1]), 0);
     ENTRYREC record;
@@ -205,8 +251,8 @@ TEST_F(SmartFind, PaintCopiesTheArticulationsOfEachGroupHeadInOneUndoStep)
     EXPECT_EQ(ArticulationCount(target[0]), 0) << "one undo step takes the paint back";
     EXPECT_EQ(ArticulationCount(source[0]), 1);
     // Replacing twice leaves one, not two.
-    ASSERT_TRUE(PaintSmartFindArticulations(search, true));
-    ASSERT_TRUE(PaintSmartFindArticulations(search, true));
+    ASSERT_TRUE(PaintSmartFindOccurrence(search, kSmartFindOptionArticulations | kSmartFindOptionReplace));
+    ASSERT_TRUE(PaintSmartFindOccurrence(search, kSmartFindOptionArticulations | kSmartFindOptionReplace));
     EXPECT_EQ(ArticulationCount(target[0]), 1);
 }
 
@@ -267,7 +313,89 @@ TEST_F(SmartFind, NothingFoundPaintsNothing)
 {
     SmartFindSearch search;
     search.Start(Measures(1, 1), Measures(1, 5), 0);
-    EXPECT_FALSE(PaintSmartFindArticulations(search, false));
+    EXPECT_FALSE(PaintSmartFindOccurrence(search, kSmartFindOptionArticulations));
+}
+
+TEST_F(SmartFind, AnOccurrenceEndingInALongerRestReachesNoFurtherThanThePattern)
+{
+    SmartFindSearch search;
+    // The quarter, two eighths and the half rest, the region ending on beat
+    // three: the rest runs a beat past the region.
+    search.Start(EREGION(0, kStaff, 1, 0, kStaff, 1, 3071), Measures(1, 5), 0);
+    ASSERT_EQ(search.Next(nullptr), SmartFindSearch::kFound);
+    EXPECT_EQ(search.GetFoundRegion().GetStartMeas(), 3);
+    EXPECT_EQ(search.GetFoundRegion().GetEndMeas(), 3);
+    EXPECT_EQ(search.GetFoundRegion().GetEndVDU(), 3071);
+}
+
+TEST_F(SmartFind, PaintRebuildsNoteAttachedShapesBetweenTheMatchingHeads)
+{
+    const std::vector<int32_t> source = EntryNumbers(1);
+    const int16_t slur = StoreShape(true, {kStaff, 1, source[0]}, {kStaff, 1, source[2]});
+    ASSERT_NE(slur, 0);
+    SmartFindSearch search;
+    search.Start(Measures(1, 1), Measures(1, 5), 0);
+    ASSERT_EQ(search.Next(nullptr), SmartFindSearch::kFound);
+    // Without either shape box nothing follows, and the next paint still
+    // rebuilds the shape.
+    EXPECT_FALSE(PaintSmartFindOccurrence(search, kSmartFindOptionArticulations));
+    ASSERT_EQ(StoredShapes().size(), 1u);
+    ASSERT_TRUE(PaintSmartFindOccurrence(search, kSmartFindOptionEntryShapes));
+    const std::vector<int32_t> target = EntryNumbers(3);
+    std::vector<SMARTSHAPE> shapes = StoredShapes();
+    ASSERT_EQ(shapes.size(), 2u);
+    EXPECT_EQ(shapes[1].GetLeftEnd(), (SsEndPt{kStaff, 3, target[0]}));
+    EXPECT_EQ(shapes[1].GetRightEnd(), (SsEndPt{kStaff, 3, target[2]}));
+    EXPECT_EQ(shapes[1].GetShapeType(), kSmartShapeSlurUp);
+    // Replacing takes the copy away before making it again: still one.
+    ASSERT_TRUE(PaintSmartFindOccurrence(search, kSmartFindOptionEntryShapes | kSmartFindOptionReplace));
+    shapes = StoredShapes();
+    ASSERT_EQ(shapes.size(), 2u);
+    EXPECT_EQ(shapes[0].GetLeftEnd(), (SsEndPt{kStaff, 1, source[0]})) << "the pattern's own slur stays";
+    EXPECT_EQ(shapes[1].GetRightEnd(), (SsEndPt{kStaff, 3, target[2]}));
+    // Each paint is one undo step.
+    ASSERT_TRUE(UndoToLevel(0));
+    ASSERT_EQ(StoredShapes().size(), 2u);
+    ASSERT_TRUE(UndoToLevel(0));
+    EXPECT_EQ(StoredShapes().size(), 1u);
+}
+
+TEST_F(SmartFind, PaintCopiesMeasureShapesAtTheSameDistanceAndReplacesTheOccurrencesOwn)
+{
+    const int16_t line = StoreShape(false, {kStaff, 1, 1024}, {kStaff, 1, 3072});
+    const int16_t old = StoreShape(false, {kStaff, 3, 0}, {kStaff, 3, 512});
+    ASSERT_NE(line, 0);
+    ASSERT_NE(old, 0);
+    SmartFindSearch search;
+    search.Start(Measures(1, 1), Measures(1, 5), 0);
+    ASSERT_EQ(search.Next(nullptr), SmartFindSearch::kFound);
+    ASSERT_TRUE(PaintSmartFindOccurrence(search, kSmartFindOptionMeasureShapes | kSmartFindOptionReplace));
+    const std::vector<SMARTSHAPE> shapes = StoredShapes();
+    ASSERT_EQ(shapes.size(), 2u) << "the occurrence's own line went";
+    EXPECT_EQ(shapes[0].GetLoadedId(), uint16_t(line));
+    EXPECT_EQ(shapes[1].GetLeftEnd(), (SsEndPt{kStaff, 3, 1024}));
+    EXPECT_EQ(shapes[1].GetRightEnd(), (SsEndPt{kStaff, 3, 3072}));
+}
+
+TEST_F(SmartFind, PaintCopiesTheMeasureExpressionsOfThePatternsStaff)
+{
+    MakeScoreSlots({kStaff, 2});
+    StoreExpression(kStaff, 1, 1536, 7);
+    StoreExpression(2, 1, 0, 8);
+    StoreExpression(kStaff, 3, 0, 9);
+    StoreExpression(kStaff, 4, 0, 9);
+    SmartFindSearch search;
+    search.Start(Measures(1, 1), Measures(1, 5), 0);
+    ASSERT_EQ(search.Next(nullptr), SmartFindSearch::kFound);
+    ASSERT_TRUE(PaintSmartFindOccurrence(search, kSmartFindOptionExpressions));
+    EXPECT_EQ(Expressions(3), (std::vector<std::vector<int32_t>>{{9, kStaff, 0}, {7, kStaff, 1536}}));
+    ASSERT_EQ(search.Next(nullptr), SmartFindSearch::kFound);
+    ASSERT_TRUE(PaintSmartFindOccurrence(search, kSmartFindOptionExpressions | kSmartFindOptionReplace));
+    EXPECT_EQ(Expressions(4), (std::vector<std::vector<int32_t>>{{7, kStaff, 1536}}));
+    EXPECT_EQ(Expressions(1).size(), 2u) << "the pattern keeps its own";
+    MSPEC spec;
+    ASSERT_TRUE(spec.Load(4));
+    EXPECT_NE(spec.record.meflag & kMeflagExpressions, 0);
 }
 
 }  // namespace smart_find_test
