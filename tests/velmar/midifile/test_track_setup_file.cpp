@@ -73,7 +73,10 @@ std::vector<uint8_t> StoredBytes(const MidiImportTrack& track)
 // and the records as given.
 std::vector<uint8_t> Container(const std::vector<uint8_t>& records, const char* platform, bool bigEndian)
 {
-    const std::string path = TestPath("track_setup_header.tmp");
+    // Tests run as parallel processes in one folder: one header file each.
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    const std::string name = std::string("track_setup_header_") + (test ? test->name() : "none") + ".tmp";
+    const std::string path = TestPath(name.c_str());
     VELMARFILE file(path.c_str());
     EXPECT_EQ(file.Open(kFileOpenWrite), 0);
     DocumentFileHeader header;
