@@ -303,6 +303,16 @@ TEST_F(FileDialogWindow, OpenRefusesAMissingFileOrFolderWhenTheyMustExist)
         ASSERT_EQ(StvMessageBoxLogCount(), 1);
         EXPECT_NE(MessageText(0).find(c.message), std::string::npos) << MessageText(0);
     }
+    // A whole path typed in the box is taken as it is.
+    const std::string whole = (root_ / "sub" / "song.stv").string();
+    g_drive = [&](HWND dialog) {
+        SetDlgItemTextA(dialog, edt1, whole.c_str());
+        PostClick(dialog, IDOK);
+    };
+    StvClearMessageBoxLog();
+    OPENFILENAMEA typed = Request(OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST);
+    EXPECT_TRUE(GetOpenFileNameA(&typed)) << MessageText(0);
+    EXPECT_EQ(std::string(file_), Kept(whole));
     // Without the flags a new name is taken as it is.
     g_drive = [&](HWND dialog) {
         SetDlgItemTextA(dialog, edt1, "missing.stv");

@@ -94,9 +94,20 @@ std::string PathOfBox(HWND dialog, const DialogState& state)
 {
     const std::string text = BoxText(dialog);
     const std::string folder = ShownFolder(state);
-    if (text.empty() || IsAbsolutePath(text) || (!state.live && NamesFolder(text)) || folder.empty())
-        return text;
-    return InFolder(folder, text);
+    if (!state.live) {
+        if (text.empty() || NamesFolder(text) || folder.empty())
+            return text;
+        return InFolder(folder, text);
+    }
+    // A person's path comes back whole and in the program's form.
+    std::string typed = text;
+    if (typed.size() >= 2 && typed.front() == '"' && typed.back() == '"')
+        typed = typed.substr(1, typed.size() - 2);
+    const std::string path =
+        typed.empty() || IsAbsolutePath(typed) || folder.empty() ? typed : InFolder(folder, typed);
+    char full[MAX_PATH] = {};
+    const DWORD length = path.empty() ? 0 : GetFullPathNameA(path.c_str(), DWORD(sizeof full), full, nullptr);
+    return length > 0 && length < sizeof full ? std::string(full) : path;
 }
 
 // A CDM_GET answer: the text's size with its NUL; the text when it fits.
@@ -548,7 +559,7 @@ HWND CreateFileDialogWindow(LPOPENFILENAMEA info, DialogState& state, bool save,
     control("LISTBOX", "", WS_BORDER | WS_TABSTOP | LBS_NOTIFY, 12, kListTop, 536, 240, lst1);
     control("STATIC", "File name:", SS_LEFT, 12, 293, 76, 20, stc3);
     control("EDIT", info->lpstrFile, WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 90, 290, 360, 22, edt1);
-    control("BUTTON", save ? "&Save" : "&Open", WS_TABSTOP | BS_DEFPUSHBUTTON, 460, 290, 88, 24, IDOK);
+    control("BUTTON", save ? "Save" : "Open", WS_TABSTOP | BS_DEFPUSHBUTTON, 460, 290, 88, 24, IDOK);
     control("STATIC", "Files of type:", SS_LEFT, 12, 323, 76, 20, stc2);
     control("COMBOBOX", "", WS_TABSTOP | CBS_DROPDOWNLIST, 90, 320, 360, 24, cmb1);
     control("BUTTON", "Cancel", WS_TABSTOP | BS_PUSHBUTTON, 460, 320, 88, 24, IDCANCEL);
