@@ -193,6 +193,9 @@ TEST_F(FileDialogWindow, TheFilterChoiceListsItsFilesAndComesBackInTheIndex)
 {
     initialDir_ = root_.string();
     g_drive = [&](HWND dialog) {
+        // A file made after the folder was read shows only once the folder
+        // is read again: a filter choice reads nothing.
+        std::ofstream(root_ / "late.txt") << "x";
         Post(GetDlgItem(dialog, cmb1), CB_SETCURSEL, 1);
         Post(dialog, WM_COMMAND, MAKEWPARAM(cmb1, CBN_SELCHANGE));
         // "[..]", "[sub]", "other.txt", "top.stv"
@@ -209,6 +212,23 @@ void PostTyped(HWND dialog, const char* text)
 {
     for (const char* c = text; *c; ++c)
         Post(GetDlgItem(dialog, edt1), WM_CHAR, WPARAM(static_cast<unsigned char>(*c)));
+}
+
+TEST_F(FileDialogWindow, TheMouseOnTheListOpensAFolderAndPutsAFilesNameInTheBox)
+{
+    initialDir_ = root_.string();
+    std::string box;
+    g_drive = [&](HWND dialog) {
+        HWND list = GetDlgItem(dialog, lst1);
+        const int row = STV_LISTBOX_ITEM_HEIGHT;
+        // A double click on "[sub]", then a press on "song.stv" there.
+        Post(list, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(20, row * 1 + row / 2));
+        Post(list, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(20, row * 1 + row / 2));
+        PostClick(dialog, IDOK);
+    };
+    OPENFILENAMEA info = Request(OFN_FILEMUSTEXIST);
+    ASSERT_TRUE(GetOpenFileNameA(&info));
+    EXPECT_EQ(std::string(file_), Kept(root_ / "sub" / "song.stv"));
 }
 
 TEST_F(FileDialogWindow, EnterOnAFolderRowEntersItAndATypedNameGetsTheDefaultExtension)

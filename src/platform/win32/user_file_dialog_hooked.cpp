@@ -291,7 +291,6 @@ bool Refused(HWND child, LRESULT answered)
     return answered != 0 || GetWindowLongPtrA(child, DWLP_MSGRESULT) != 0;
 }
 
-
 // ---- A person's dialog --------------------------------------------------
 
 // The folder the dialog starts in: the one it is given, else the folder of
@@ -362,7 +361,6 @@ bool Acceptable(HWND dialog, const DialogState& state, const std::string& path)
                     MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) == IDYES;
     return true;
 }
-
 
 // Takes the file-name box as the answer. A person's box naming a folder
 // enters it; a name the checks refuse keeps the dialog open.
