@@ -231,6 +231,45 @@ TEST_F(FileDialogWindow, TheMouseOnTheListOpensAFolderAndPutsAFilesNameInTheBox)
     EXPECT_EQ(std::string(file_), Kept(root_ / "sub" / "song.stv"));
 }
 
+TEST_F(FileDialogWindow, ALongListScrollsToTheRowChosenAndByTheWheel)
+{
+    // "[..]" and 40 files: more rows than the list shows at once.
+    fs::create_directories(root_ / "many");
+    for (int i = 0; i < 40; ++i)
+        std::ofstream(root_ / "many" / ("n" + std::to_string(100 + i) + ".stv")) << "x";
+    initialDir_ = (root_ / "many").string();
+    struct Case {
+        const char* what;
+        std::function<void(HWND)> scroll;
+        std::string chosen;  // the file of the list's top row afterwards
+    };
+    const int row = STV_LISTBOX_ITEM_HEIGHT;
+    const Case cases[] = {
+        // End selects the last row and the list shows it at its foot.
+        {"end key", [](HWND list) { Post(list, WM_KEYDOWN, VK_END); }, ""},
+        // Two notches down: six rows.
+        {"wheel", [](HWND list) { Post(list, WM_MOUSEWHEEL, MAKEWPARAM(0, WORD(-240)), 0); }, "n105.stv"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        int shown = 0;
+        g_drive = [&](HWND dialog) {
+            HWND list = GetDlgItem(dialog, lst1);
+            RECT r{};
+            GetWindowRect(list, &r);
+            shown = int(r.bottom - r.top - 2) / row;
+            c.scroll(list);
+            Post(list, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(20, row / 2));
+            PostClick(dialog, IDOK);
+        };
+        OPENFILENAMEA info = Request(OFN_FILEMUSTEXIST);
+        ASSERT_TRUE(GetOpenFileNameA(&info));
+        // With "[..]" above them the 40 files are rows 1 to 40.
+        const std::string top = c.chosen.empty() ? "n" + std::to_string(100 + 41 - shown - 1) + ".stv" : c.chosen;
+        EXPECT_EQ(std::string(file_), Kept(root_ / "many" / top));
+    }
+}
+
 TEST_F(FileDialogWindow, EnterOnAFolderRowEntersItAndATypedNameGetsTheDefaultExtension)
 {
     initialDir_ = root_.string();

@@ -417,6 +417,34 @@ Confirmed ConfirmBox(HWND dialog, DialogState& state, HWND child, HookedOutcome&
     return Confirmed::Done;
 }
 
+// How many whole rows the list shows, as its picture draws them inside its
+// frame.
+int RowsInView(HWND list)
+{
+    RECT r{};
+    GetWindowRect(list, &r);
+    return std::max(1, int(r.bottom - r.top - 2 * kListBorder) / STV_LISTBOX_ITEM_HEIGHT);
+}
+
+void ScrollListTo(HWND dialog, HWND list, int top)
+{
+    const int count = int(SendMessageA(list, LB_GETCOUNT, 0, 0));
+    top = std::clamp(top, 0, std::max(0, count - RowsInView(list)));
+    SendMessageA(list, LB_SETTOPINDEX, WPARAM(top), 0);
+    InvalidateRect(dialog, nullptr, FALSE);
+}
+
+// The list scrolls as little as it must to show the row.
+void KeepRowInView(HWND dialog, HWND list, int index)
+{
+    const int top = int(SendMessageA(list, LB_GETTOPINDEX, 0, 0));
+    const int rows = RowsInView(list);
+    if (index < top)
+        ScrollListTo(dialog, list, index);
+    else if (index >= top + rows)
+        ScrollListTo(dialog, list, index - rows + 1);
+}
+
 // The row a person picked: a folder is entered, a file is the answer.
 void ActivateRow(HWND dialog, DialogState& state, int index)
 {
@@ -468,6 +496,13 @@ bool LiveMessage(HWND dialog, DialogState& state, UINT message, WPARAM wParam, L
     case WM_CLOSE:
         state.ended = true;
         return true;
+    case WM_MOUSEWHEEL: {
+        // Three rows a notch, wherever the pointer is in the dialog.
+        HWND list = GetDlgItem(dialog, lst1);
+        const int notches = static_cast<SHORT>(HIWORD(wParam)) / 120;
+        ScrollListTo(dialog, list, int(SendMessageA(list, LB_GETTOPINDEX, 0, 0)) - 3 * notches);
+        return true;
+    }
     case WM_COMMAND: {
         const int id = LOWORD(wParam);
         const int code = HIWORD(wParam);
@@ -479,6 +514,8 @@ bool LiveMessage(HWND dialog, DialogState& state, UINT message, WPARAM wParam, L
             state.ended = true;
         } else if (id == lst1 && code == LBN_SELCHANGE) {
             const int index = int(SendDlgItemMessageA(dialog, lst1, LB_GETCURSEL, 0, 0));
+            if (index >= 0)
+                KeepRowInView(dialog, GetDlgItem(dialog, lst1), index);
             if (index >= 0 && size_t(index) < state.rows.size() && state.rows[size_t(index)].kind == ListedRow::File)
                 SetDlgItemTextA(dialog, edt1, state.rows[size_t(index)].name.c_str());
             if (state.child)
@@ -504,7 +541,8 @@ bool LiveMessage(HWND dialog, DialogState& state, UINT message, WPARAM wParam, L
 }
 
 // The list box draws its rows but takes no mouse: a press selects the row
-// under it, a second press on it soon after opens it.
+// under it, a second press on it soon after opens it, and the wheel scrolls
+// it.
 LRESULT CALLBACK ListProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam)
 {
     HWND dialog = GetParent(list);
@@ -514,7 +552,8 @@ LRESULT CALLBACK ListProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam)
     if (message == WM_LBUTTONDOWN || message == WM_LBUTTONDBLCLK) {
         SetFocus(list);
         const POINT point{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-        const int index = (int(point.y) - kListBorder) / STV_LISTBOX_ITEM_HEIGHT;
+        const int index = (int(point.y) - kListBorder) / STV_LISTBOX_ITEM_HEIGHT +
+                          int(SendMessageA(list, LB_GETTOPINDEX, 0, 0));
         if (point.y >= kListBorder && index < int(state->rows.size())) {
             const bool twice = message == WM_LBUTTONDBLCLK || state->clicks.Press(list, 0, point, GetMessageTime());
             SendMessageA(list, LB_SETCURSEL, WPARAM(index), 0);
@@ -524,6 +563,8 @@ LRESULT CALLBACK ListProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam)
         }
         return 0;
     }
+    if (message == WM_MOUSEWHEEL)
+        return SendMessageA(dialog, message, wParam, lParam);
     return CallWindowProcA(state->listProc, list, message, wParam, lParam);
 }
 
