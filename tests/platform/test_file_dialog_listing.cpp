@@ -35,7 +35,8 @@ protected:
         root_ = pattern;
         fs::create_directories(root_ / "beta");
         fs::create_directories(root_ / "Alpha");
-        for (const char* name : {"notes.txt", "a.stv", "B.MID", "c.midi", "noext", "song.stv.bak"})
+        fs::create_directories(root_ / ".cache");
+        for (const char* name : {"notes.txt", "a.stv", "B.MID", "c.midi", "noext", "song.stv.bak", ".hidden.stv"})
             std::ofstream(root_ / name) << "x";
     }
     void TearDown() override
@@ -46,7 +47,7 @@ protected:
     fs::path root_;
 };
 
-TEST_F(FileDialogListing, ReadsFoldersFirstThenFilesEachInNameOrder)
+TEST_F(FileDialogListing, ReadsFoldersFirstThenFilesEachInNameOrderLeavingOutHiddenOnes)
 {
     const std::vector<stvfiledlg::FolderEntry> entries = stvfiledlg::ReadFolder(root_.string());
     std::vector<std::string> names;

@@ -56,7 +56,10 @@ std::vector<FolderEntry> ReadFolder(const std::string& folder)
         return folders;
     do {
         const char* name = found.cFileName;
-        if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0)
+        // Hidden entries (the dot files) stay out of the list, as they stay
+        // out of a person's way; a typed name still reaches them.
+        if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0 ||
+            (found.dwFileAttributes & FILE_ATTRIBUTE_HIDDEN))
             continue;
         if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
             folders.push_back({name, true});

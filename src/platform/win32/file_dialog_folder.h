@@ -15,8 +15,8 @@ struct FolderEntry {
     bool folder = false;
 };
 
-// The entries of a folder without "." and "..", folders first, each part in
-// name order; empty for a folder that cannot be read.
+// The entries of a folder without "." and ".." and the hidden ones, folders
+// first, each part in name order; empty for a folder that cannot be read.
 STVPLATFORM_API std::vector<FolderEntry> ReadFolder(const std::string& folder);
 
 // The descriptions of a filter's pairs (texts ended by NUL, the list by one
