@@ -64,6 +64,13 @@ void PostOpenRow(HWND dialog, int row)
     Post(dialog, WM_COMMAND, MAKEWPARAM(lst1, LBN_DBLCLK));
 }
 
+// Keys a person types into the name box.
+void PostTyped(HWND dialog, const char* text)
+{
+    for (const char* c = text; *c; ++c)
+        Post(GetDlgItem(dialog, edt1), WM_CHAR, WPARAM(static_cast<unsigned char>(*c)));
+}
+
 void PostClick(HWND dialog, int id)
 {
     Post(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED));
@@ -207,12 +214,6 @@ TEST_F(FileDialogWindow, TheFilterChoiceListsItsFilesAndComesBackInTheIndex)
     EXPECT_EQ(info.nFilterIndex, 2u);
 }
 
-// Keys a person types into the name box.
-void PostTyped(HWND dialog, const char* text)
-{
-    for (const char* c = text; *c; ++c)
-        Post(GetDlgItem(dialog, edt1), WM_CHAR, WPARAM(static_cast<unsigned char>(*c)));
-}
 
 TEST_F(FileDialogWindow, TheMouseOnTheListOpensAFolderAndPutsAFilesNameInTheBox)
 {
@@ -229,6 +230,21 @@ TEST_F(FileDialogWindow, TheMouseOnTheListOpensAFolderAndPutsAFilesNameInTheBox)
     OPENFILENAMEA info = Request(OFN_FILEMUSTEXIST);
     ASSERT_TRUE(GetOpenFileNameA(&info));
     EXPECT_EQ(std::string(file_), Kept(root_ / "sub" / "song.stv"));
+}
+
+TEST_F(FileDialogWindow, TheNameTypedReplacesTheNameItStartedWith)
+{
+    initialDir_.clear();
+    g_drive = [&](HWND dialog) {
+        PostTyped(dialog, "fresh");
+        PostClick(dialog, IDOK);
+    };
+    OPENFILENAMEA info = Request(OFN_OVERWRITEPROMPT);
+    info.lpstrInitialDir = nullptr;
+    std::strcpy(file_, (root_ / "sub" / "song.stv").string().c_str());
+    ASSERT_TRUE(GetSaveFileNameA(&info));
+    EXPECT_EQ(std::string(file_), Kept(root_ / "sub" / "fresh.stv"));
+    EXPECT_EQ(StvMessageBoxLogCount(), 0);
 }
 
 TEST_F(FileDialogWindow, ALongListScrollsToTheRowChosenAndByTheWheel)

@@ -728,7 +728,9 @@ HookedOutcome RunFileDialogWindow(LPOPENFILENAMEA info, bool save)
     if (disableOwner)
         EnableWindow(owner, FALSE);
     ShowWindow(dialog, SW_SHOW);
+    // The name it starts with is selected: what the person types replaces it.
     SetFocus(GetDlgItem(dialog, edt1));
+    SendDlgItemMessageA(dialog, edt1, EM_SETSEL, 0, -1);
     StvFileDialogDriver driver = nullptr;
     void* user = nullptr;
     {

@@ -1,9 +1,11 @@
-// File > Open on a real screen: on an X server of the test's own (Xvfb) the
-// program's menu opens the file dialog as a window of its own, whose picture
-// read back from the server (kept as a PNG and read again) shows the list of
-// the folder and its rows; a path typed into its name box and Enter open the
-// score under that path, and its page shows in the main window. Every wait has a time limit
-// and waits on what the screen or the program shows.
+// The file dialogs on a real screen: on an X server of the test's own (Xvfb)
+// File > Open from the program's menu shows the file dialog as a window of
+// its own, whose picture read back from the server (kept as a PNG and read
+// again) shows the list of the folder and its rows; a path typed into its
+// name box and Enter open the score under that path, and its page shows in
+// the main window. File > Save As shows the same dialog with the program's
+// hook, and the name typed there is written. Every wait has a time limit and
+// waits on what the screen, the program or the disk shows.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -191,6 +193,47 @@ TEST_F(FileOpenDialogOnScreen, FileOpenShowsTheDialogAndThePathTypedThereOpensTh
         page = StvCaptureXWindow(display_.c_str(), std::stoul(mainId), &main) && pageShown(main);
     EXPECT_TRUE(page) << "no score page shows in the main window";
     EXPECT_TRUE(Xdotool({"search", "--onlyvisible", "--name", "^Open$"}).empty());
+}
+
+TEST_F(FileOpenDialogOnScreen, SaveAsShowsTheProgramsOwnDialogAndTheNameTypedThereIsWritten)
+{
+    const fs::path program = fs::read_symlink("/proc/self/exe").parent_path() / "StavioVistel";
+    const Started run = Start(program.string(), {(root_ / "scores" / "chosen.stv").string()});
+    std::string output;
+    ASSERT_TRUE(stvtest::WaitForOutput(run.output, output, "chosen.stv: file kind 1", kWaitMs)) << output;
+    const std::vector<std::string> mains = Search("^Stavio Vistel");
+    ASSERT_FALSE(mains.empty());
+    const std::string mainId = mains.front();
+
+    constexpr UINT kSaveAsCommand = 57604;
+    int titleLeft = 0, titleWidth = 0;
+    ASSERT_TRUE(stvtest::MenuBarTitle("File", &titleLeft, &titleWidth));
+    const int item = stvtest::MenuItemCentre("File", kSaveAsCommand);
+    ASSERT_GT(item, 0) << "File > Save As is not in the menu";
+    const std::vector<std::string> before = Xdotool({"search", "--onlyvisible", "--class", "Stavio"});
+    const int menuBar = GetSystemMetrics(SM_CYMENU);
+    Xdotool({"mousemove", "--window", mainId, std::to_string(titleLeft + 12), std::to_string(menuBar / 2), "click",
+             "1"});
+    const std::string popup = NewWindow(before);
+    ASSERT_FALSE(popup.empty()) << "the File menu did not open";
+    Xdotool({"mousemove", "--window", popup, "40", std::to_string(item), "click", "1"});
+
+    // The dialog with the program's hook: a new window of its own, starting
+    // in the score's folder with the score's name in its box.
+    const std::string dialog = NewWindow(before);
+    ASSERT_FALSE(dialog.empty()) << "File > Save As showed no dialog";
+    // The score's name is selected in the box: the name typed replaces it.
+    Xdotool({"type", "--window", dialog, "--delay", "5", "copy"});
+    Xdotool({"key", "--window", dialog, "Return"});
+
+    // Written under the name typed with the document's extension added.
+    const fs::path written = root_ / "scores" / "copy.stv";
+    const auto deadline = Clock::now() + std::chrono::milliseconds(kWaitMs);
+    bool saved = false;
+    while (!saved && Clock::now() < deadline)
+        saved = !Xdotool({"search", "--onlyvisible", "--class", "Stavio"}).empty() && fs::exists(written) &&
+                fs::file_size(written) > 0;
+    EXPECT_TRUE(saved) << output;
 }
 
 }  // namespace
