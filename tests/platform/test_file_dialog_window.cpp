@@ -448,7 +448,7 @@ TEST_F(FileDialogWindow, AHookedDialogHostsItsHookAndHearsTheFolderChanges)
     EXPECT_EQ(std::string(current), current_);
 }
 
-TEST_F(FileDialogWindow, CancelAndNobodyAnsweringBothCancel)
+TEST_F(FileDialogWindow, CancelTheCloseBoxEscapeAndNobodyAnsweringAllCancel)
 {
     initialDir_ = root_.string();
     g_drive = [&](HWND dialog) { PostClick(dialog, IDCANCEL); };
@@ -458,10 +458,16 @@ TEST_F(FileDialogWindow, CancelAndNobodyAnsweringBothCancel)
     EXPECT_STREQ(file_, "kept.stv");
     g_drive = [&](HWND dialog) { Post(dialog, WM_CLOSE); };
     EXPECT_FALSE(GetSaveFileNameA(&info));
+    g_drive = [&](HWND dialog) {
+        Post(GetDlgItem(dialog, edt1), WM_KEYDOWN, VK_ESCAPE);
+        // Had Escape not ended it, this would choose a file.
+        PostOpenRow(dialog, 2);
+    };
+    EXPECT_FALSE(GetOpenFileNameA(&info));
     g_drive = nullptr;
     EXPECT_FALSE(GetOpenFileNameA(&info));
     EXPECT_EQ(CommDlgExtendedError(), 0u);
-    EXPECT_EQ(StvOpenFileLogCount(), 3);
+    EXPECT_EQ(StvOpenFileLogCount(), 4);
 }
 
 }  // namespace
