@@ -115,6 +115,30 @@ TEST_F(HookedDialogTest, ATypedPathIsTakenAsItStandsAndACancelAnswersFalse)
     EXPECT_FALSE(g_log.fileOk);
 }
 
+TEST_F(HookedDialogTest, APathThatJustFitsWithItsNulIsChosenAndOneLongerIsTooSmall)
+{
+    const std::string path = "/elsewhere/fits.bin";
+    for (const DWORD room : {DWORD(path.size() + 1), DWORD(path.size())}) {
+        SCOPED_TRACE(room);
+        StvPushOpenFileAnswer(path.c_str());
+        std::memset(file, 0, sizeof file);
+        info.lStructSize = sizeof info;
+        info.lpstrFile = file;
+        info.nMaxFile = room;
+        info.lpstrInitialDir = "/tmp/folder";
+        info.Flags = OFN_EXPLORER | OFN_ENABLEHOOK | OFN_ENABLETEMPLATE;
+        info.lpfnHook = reinterpret_cast<void*>(&TestHook);
+        info.hInstance = nullptr;
+        info.lpTemplateName = MAKEINTRESOURCEA(kTemplate);
+        const bool fits = room > path.size();
+        EXPECT_EQ(GetSaveFileNameA(&info) != FALSE, fits);
+        EXPECT_EQ(CommDlgExtendedError(), fits ? 0u : DWORD(FNERR_BUFFERTOOSMALL));
+        if (fits) {
+            EXPECT_EQ(std::string(file), path);
+        }
+    }
+}
+
 TEST(Monitors, OneScriptableMonitorAnswersForWindowsOnItAndFallsBackOtherwise)
 {
     EXPECT_EQ(MonitorFromWindow(nullptr, MONITOR_DEFAULTTONULL), nullptr);

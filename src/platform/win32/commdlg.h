@@ -1,5 +1,7 @@
-// The common file-open and file-save dialogs of the platform layer. No dialog is shown: the
-// answer is the next scripted answer (a path, or a cancel), else a cancel.
+// The common file-open and file-save dialogs of the platform layer. The
+// answer is the next scripted answer (a path, or a cancel). With nothing
+// scripted, a program on a screen shows the dialog window to its person (see
+// "A person's dialog" below); without a screen the answer is a cancel.
 // Every request is logged for the tests, with the folder, the file name it
 // started with, the filter and the flags it was given.
 #pragma once
@@ -133,8 +135,15 @@ typedef struct _OFNOTIFYA {
 #define CDM_SETCONTROLTEXT (CDM_FIRST + 0x0004) // wParam the control id, lParam the text
 #define CDM_SETDEFEXT (CDM_FIRST + 0x0006)      // lParam the extension without its dot
 
-// The file-name box of the explorer-style dialog.
+// The controls of the explorer-style dialog: the file-name box, the list of
+// the folder shown, the filter choice, the folder's label and the labels of
+// the filter choice and the box.
 #define edt1 0x0480
+#define lst1 0x0460
+#define cmb1 0x0470
+#define stc1 0x0440
+#define stc2 0x0441
+#define stc3 0x0442
 
 // Test hooks of the hooked dialog. A click on a control of the template, in
 // the order pushed; the next hooked dialog takes them all. An answer that
@@ -145,6 +154,33 @@ STVPLATFORM_API void StvPushFileDialogClick(int controlId);
 STVPLATFORM_API void StvPushFileDialogFilter(int index);
 STVPLATFORM_API void StvPushFileDialogHelp();
 STVPLATFORM_API void StvPushFileDialogKeepName();
+
+// ---- A person's dialog ------------------------------------------------------
+// With no scripted answer or step and a screen a person sees, both calls run
+// the explorer-style dialog window in a modal loop (its owner disabled
+// meanwhile). It starts in lpstrInitialDir, else the folder of lpstrFile,
+// else the current folder, with the name part of lpstrFile in the box. The
+// list (lst1) shows ".." (but in a root), the sub-folders in brackets and the
+// files matching the filter chosen in cmb1 (from lpstrFilter, starting at
+// nFilterIndex, which follows the choice); the folder is read once each time
+// it is entered. A double click, or Enter on a folder row, enters it; a
+// click on a file puts its name in the box. OK takes the box: a folder it
+// names is entered; otherwise lpstrDefExt is added to a name without an
+// extension (an Open keeps an existing file's name as typed). With
+// OFN_PATHMUSTEXIST or OFN_FILEMUSTEXIST a missing folder, and on Open with
+// OFN_FILEMUSTEXIST a missing file, are refused in a message box; on Save
+// with OFN_OVERWRITEPROMPT an existing file is replaced only when the person
+// answers Yes (No is the default). The answer then fills lpstrFile as a
+// scripted one does (FNERR_BUFFERTOOSMALL ends the dialog when it does not
+// fit); a hook's dialog, CDN_ notices and refusals work as above, with
+// CDN_FOLDERCHANGE, CDN_SELCHANGE and CDN_TYPECHANGE as the person acts.
+// Cancel, Escape and the close box cancel.
+//
+// Test hook: with a driver set the dialog window runs without a screen too;
+// the driver is called once the dialog is shown, and the messages it posts
+// (or sends) play; when none are left the dialog cancels. Null clears it.
+typedef void (*StvFileDialogDriver)(HWND dialog, void* user);
+STVPLATFORM_API void StvSetFileDialogDriver(StvFileDialogDriver driver, void* user);
 
 }  // extern "C"
 

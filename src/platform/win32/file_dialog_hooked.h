@@ -1,5 +1,6 @@
-// The explorer-style file dialog with a hook and a template, as a real
-// window of the window model (see commdlg.h). Internal to the platform layer.
+// The explorer-style file dialog as a real window of the window model, played
+// by a script or used by a person (see commdlg.h). Internal to the platform
+// layer.
 #pragma once
 
 #include <functional>
@@ -39,6 +40,18 @@ struct HookedOutcome {
 };
 
 HookedOutcome RunHookedFileDialog(LPOPENFILENAMEA info, const HookedAnswer& answer);
+
+// The dialog as a person uses it, in a modal loop until OK or Cancel (see
+// commdlg.h); with a hook the hook's dialog is its child as above.
+HookedOutcome RunFileDialogWindow(LPOPENFILENAMEA info, bool save);
+// Whether a test drives the person's dialog (StvSetFileDialogDriver).
+bool FileDialogHasDriver();
+
+// lpstrFile, nFileOffset, nFileExtension and lpstrFileTitle from the chosen
+// path, or with `names` the folder and the names of a multi-selection (the
+// title then stays). False, nothing written, when it does not fit nMaxFile.
+bool FillChosenFile(LPOPENFILENAMEA info, const std::string& folder, const std::vector<std::string>& names,
+                    const std::string& path);
 
 // The answer of CommDlgExtendedError, for the other common dialogs too.
 void SetExtendedError(DWORD error);

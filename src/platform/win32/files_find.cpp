@@ -66,13 +66,6 @@ bool MatchesPattern(const char* pattern, const char* name)
     return *pattern == 0;
 }
 
-bool NameMatches(const std::string& pattern, const std::string& name)
-{
-    // "*.*" asks for every name, with or without a dot, as it always has.
-    if (pattern == "*.*")
-        return true;
-    return MatchesPattern(pattern.c_str(), name.c_str());
-}
 
 FILETIME FileTimeOf(const struct timespec& time)
 {
@@ -132,6 +125,14 @@ bool ComesBefore(const WIN32_FIND_DATAA& a, const WIN32_FIND_DATAA& b)
 
 }  // namespace
 
+bool StvNameMatchesPattern(const std::string& pattern, const std::string& name)
+{
+    // "*.*" asks for every name, with or without a dot, as it always has.
+    if (pattern == "*.*")
+        return true;
+    return MatchesPattern(pattern.c_str(), name.c_str());
+}
+
 extern "C" {
 
 HANDLE WINAPI FindFirstFileA(LPCSTR pattern, LPWIN32_FIND_DATAA data)
@@ -166,7 +167,7 @@ HANDLE WINAPI FindFirstFileA(LPCSTR pattern, LPWIN32_FIND_DATAA data)
     auto search = std::make_shared<FolderSearch>();
     while (const dirent* entry = readdir(listing)) {
         WIN32_FIND_DATAA found;
-        if (!FindDataOf(folder, entry->d_name, &found) || !NameMatches(namePattern, found.cFileName))
+        if (!FindDataOf(folder, entry->d_name, &found) || !StvNameMatchesPattern(namePattern, found.cFileName))
             continue;
         search->matches.push_back(found);
     }

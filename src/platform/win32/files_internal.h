@@ -71,6 +71,10 @@ bool StvFilePathArgument(const char* ansiPath, std::string* posixPath, size_t li
 bool StvIsReadOnlyMode(mode_t mode);
 // The folder part of a POSIX path: "." without a slash, "/" for the root.
 std::string StvFolderOf(const std::string& posixPath);
+// Whether a name matches a folder search's name pattern: '*' takes any run
+// of characters, '?' one, others match without regard to case, and "*.*"
+// matches every name.
+bool StvNameMatchesPattern(const std::string& pattern, const std::string& name);
 
 // ---- Durability ----
 // Opens the path with the open(2) flags (O_RDONLY for a file, with

@@ -2,6 +2,8 @@
 #include "win32/commdlg.h"
 #include "win32/file_dialog_hooked.h"
 
+#include "screen/screen.h"
+
 #include <cstdio>
 #include <cstring>
 #include <deque>
@@ -78,9 +80,30 @@ void CopyFilter(char* out, const char* filter)
     }
 }
 
+// What a dialog window ended with goes into the record and the extended
+// error. The caller holds the lock.
+bool RecordWindowOutcome(LPOPENFILENAMEA info, const stvfiledlg::HookedOutcome& outcome, bool hooked, bool save,
+                         StvOpenFileRecord& record)
+{
+    record.hooked = hooked ? TRUE : FALSE;
+    record.dialogRect = outcome.rect;
+    record.refusals = outcome.refusals;
+    record.finalFilterIndex = info->nFilterIndex;
+    CopyFileDialogText(record.title, info->lpstrTitle);
+    CopyFileDialogText(record.defExt, outcome.defExt.c_str());
+    if (outcome.tooSmall)
+        g_fileDialogError = FNERR_BUFFERTOOSMALL;
+    const bool chosen = outcome.confirmed && outcome.fileFilled;
+    record.chosen = chosen ? TRUE : FALSE;
+    record.save = save ? TRUE : FALSE;
+    FileLog().push_back(record);
+    return chosen;
+}
+
 // Both dialogs take their answers from the one script and write one log.
-// The script's lock is not held while a hooked dialog runs: its hook may
-// call anything.
+// With nothing scripted, a person on a screen (or a test's driver) uses the
+// dialog window. The script's lock is not held while a dialog window runs:
+// its hook may call anything.
 BOOL AnswerFileDialog(LPOPENFILENAMEA info, bool save)
 {
     std::unique_lock<std::mutex> lock(g_fileDialogMutex);
@@ -98,13 +121,20 @@ BOOL AnswerFileDialog(LPOPENFILENAMEA info, bool save)
     record.filterIndex = info->nFilterIndex;
     record.flags = info->Flags;
     record.maxFile = info->nMaxFile;
+    g_fileDialogError = 0;
+    const bool hooked = (info->Flags & OFN_EXPLORER) && (info->Flags & OFN_ENABLEHOOK) && info->lpfnHook;
+    const bool scripted = !FileAnswers().empty() || !FileDialogClicks().empty();
+    if (!scripted && (StvScreenIsReal() || stvfiledlg::FileDialogHasDriver())) {
+        lock.unlock();
+        const stvfiledlg::HookedOutcome outcome = stvfiledlg::RunFileDialogWindow(info, save);
+        lock.lock();
+        return RecordWindowOutcome(info, outcome, hooked, save, record) ? TRUE : FALSE;
+    }
     std::optional<std::string> answer;
     if (!FileAnswers().empty()) {
         answer = FileAnswers().front();
         FileAnswers().pop_front();
     }
-    g_fileDialogError = 0;
-    const bool hooked = (info->Flags & OFN_EXPLORER) && (info->Flags & OFN_ENABLEHOOK) && info->lpfnHook;
     if (hooked) {
         std::vector<stvfiledlg::HookedStep> clicks;
         clicks.swap(FileDialogClicks());
@@ -119,22 +149,9 @@ BOOL AnswerFileDialog(LPOPENFILENAMEA info, bool save)
             std::lock_guard<std::mutex> relock(g_fileDialogMutex);
             return NextHookedAnswerLocked();
         };
-        stvfiledlg::HookedOutcome outcome = stvfiledlg::RunHookedFileDialog(info, script);
+        const stvfiledlg::HookedOutcome outcome = stvfiledlg::RunHookedFileDialog(info, script);
         lock.lock();
-        record.hooked = TRUE;
-        record.dialogRect = outcome.rect;
-        record.refusals = outcome.refusals;
-        record.finalFilterIndex = info->nFilterIndex;
-        CopyFileDialogText(record.title, info->lpstrTitle);
-        CopyFileDialogText(record.defExt, outcome.defExt.c_str());
-        answer.reset();
-        if (outcome.tooSmall)
-            g_fileDialogError = FNERR_BUFFERTOOSMALL;
-        const bool chosen = outcome.confirmed && outcome.fileFilled;
-        record.chosen = chosen ? TRUE : FALSE;
-        record.save = save ? TRUE : FALSE;
-        FileLog().push_back(record);
-        return chosen ? TRUE : FALSE;
+        return RecordWindowOutcome(info, outcome, true, save, record) ? TRUE : FALSE;
     } else if (answer && *answer == kKeepName) {
         // Without a hook nothing changes the name: the one it started with.
         answer = std::string(info->lpstrFile, strnlen(info->lpstrFile, info->nMaxFile));
@@ -151,20 +168,10 @@ BOOL AnswerFileDialog(LPOPENFILENAMEA info, bool save)
     CopyFileDialogText(record.defExt, info->lpstrDefExt);
     bool chosen = false;
     if (answer) {
-        if (answer->size() + 1 > info->nMaxFile) {
-            g_fileDialogError = FNERR_BUFFERTOOSMALL;
-        } else {
-            std::memcpy(info->lpstrFile, answer->c_str(), answer->size() + 1);
-            const size_t slash = answer->find_last_of("\\/");
-            const size_t nameAt = slash == std::string::npos ? 0 : slash + 1;
-            const size_t dot = answer->rfind('.');
-            info->nFileOffset = static_cast<WORD>(nameAt);
-            info->nFileExtension =
-                static_cast<WORD>(dot == std::string::npos || dot < nameAt ? answer->size() : dot + 1);
-            if (info->lpstrFileTitle && info->nMaxFileTitle > 0)
-                std::snprintf(info->lpstrFileTitle, info->nMaxFileTitle, "%s", answer->c_str() + nameAt);
+        if (stvfiledlg::FillChosenFile(info, std::string(), {}, *answer))
             chosen = true;
-        }
+        else
+            g_fileDialogError = FNERR_BUFFERTOOSMALL;
     }
     record.chosen = chosen ? TRUE : FALSE;
     record.save = save ? TRUE : FALSE;
