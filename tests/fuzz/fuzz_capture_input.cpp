@@ -14,7 +14,11 @@
 // values (little-endian) follow byte 0, six for each of the start trigger,
 // the tap trigger and the three meter keys, then the meter-key switch; what
 // is read must start and beat a run and come back the same when stored and
-// read again.
+// read again. Ten more 16-bit values, when there, are the run's other
+// options as stored: click beats, play along, click tempo, beat source, own
+// tempo, start mode, ties over the barline, record channel, the capture
+// window and following the music; what is read must be a value the run
+// knows and come back the same too.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -37,6 +41,12 @@ namespace {
 
 constexpr int kMaxPackets = 64;
 constexpr size_t kStoredTriggerValues = kCaptureTriggerRecords * kCaptureTriggerEntries + 1;
+constexpr int32_t kRunOptionSlots[] = {
+    kOptionCaptureClickBeats, kOptionCapturePlayStaves, kOptionCaptureClickTempo, kOptionCaptureBeatSource,
+    kOptionCaptureUseOwnTempo, kOptionCaptureStartMode,  kOptionCaptureTieOver,    kOptionCaptureRecordChannel,
+    kOptionShowCaptureWindow, kOptionCaptureFollowMusic,
+};
+constexpr size_t kStoredRunValues = sizeof kRunOptionSlots / sizeof kRunOptionSlots[0];
 
 // The stored trigger values into the options; the offset of the packets.
 size_t ReadStoredTriggers(const uint8_t* data, size_t size)
@@ -68,6 +78,24 @@ size_t ReadStoredTriggers(const uint8_t* data, size_t size)
     for (int k = 0; k < kCaptureMeterKeys; ++k)
         same = same && options.meterKeys[k] == read.meterKeys[k];
     if (!same)
+        __builtin_trap();
+    if (size < at + 2 * kStoredRunValues)
+        return at;
+    for (int32_t slot : kRunOptionSlots)
+        array[size_t(slot)] = next();
+    LoadCaptureRunOptions(array.data());
+    if (options.beatSource < kCaptureBeatsTappedOrClick || options.beatSource > kCaptureBeatsFollowPlayback ||
+        options.startMode < 0 || options.startMode > 3 || options.recordChannel < 0 || options.recordChannel > 128 ||
+        options.clickTempo < 1)
+        __builtin_trap();
+    const CaptureOptions loaded = options;
+    StoreCaptureRunOptions(stored.data());
+    LoadCaptureRunOptions(stored.data());
+    if (options.clickBeats != loaded.clickBeats || options.playStaves != loaded.playStaves ||
+        options.clickTempo != loaded.clickTempo || options.beatSource != loaded.beatSource ||
+        options.useOwnTempo != loaded.useOwnTempo || options.startMode != loaded.startMode ||
+        options.tieOver != loaded.tieOver || options.recordChannel != loaded.recordChannel ||
+        options.showWindow != loaded.showWindow || options.followMusic != loaded.followMusic)
         __builtin_trap();
     return at;
 }

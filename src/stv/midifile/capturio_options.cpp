@@ -103,6 +103,45 @@ void LoadCaptureTriggerOptions(const int32_t* array)
     options.meterKeysOn = array[kOptionCaptureMeterKeysOn] != 0;
 }
 
+void StoreCaptureRunOptions(int32_t* array)
+{
+    const CaptureOptions& options = GetCaptureOptions();
+    array[kOptionCaptureClickBeats] = options.clickBeats ? 1 : 0;
+    array[kOptionCapturePlayStaves] = options.playStaves ? 1 : 0;
+    array[kOptionCaptureClickTempo] = int16_t(options.clickTempo);
+    array[kOptionCaptureBeatSource] = options.beatSource;
+    array[kOptionCaptureUseOwnTempo] = options.useOwnTempo ? 1 : 0;
+    array[kOptionCaptureStartMode] = options.startMode;
+    array[kOptionCaptureTieOver] = options.tieOver ? 1 : 0;
+    array[kOptionCaptureRecordChannel] = int16_t(options.recordChannel);
+    array[kOptionShowCaptureWindow] = options.showWindow ? 1 : 0;
+    array[kOptionCaptureFollowMusic] = options.followMusic ? 1 : 0;
+}
+
+void LoadCaptureRunOptions(const int32_t* array)
+{
+    CaptureOptions& options = GetCaptureOptions();
+    options.clickBeats = array[kOptionCaptureClickBeats] != 0;
+    options.playStaves = array[kOptionCapturePlayStaves] != 0;
+    options.useOwnTempo = array[kOptionCaptureUseOwnTempo] != 0;
+    options.tieOver = array[kOptionCaptureTieOver] != 0;
+    options.showWindow = array[kOptionShowCaptureWindow] != 0;
+    options.followMusic = array[kOptionCaptureFollowMusic] != 0;
+
+    const int16_t tempo = int16_t(array[kOptionCaptureClickTempo]);
+    if (tempo >= 0)
+        options.clickTempo = tempo == 0 ? 1 : tempo;
+    const int32_t source = array[kOptionCaptureBeatSource];
+    if (source >= kCaptureBeatsTappedOrClick && source <= kCaptureBeatsFollowPlayback)
+        options.beatSource = source;
+    const int32_t startMode = array[kOptionCaptureStartMode];
+    if (startMode >= 0 && startMode <= 3)
+        options.startMode = startMode;
+    const int16_t channel = int16_t(array[kOptionCaptureRecordChannel]);
+    if (channel >= 0 && channel <= 128)
+        options.recordChannel = channel;
+}
+
 int16_t GetCaptureTempo()
 {
     CaptureOptions& options = GetCaptureOptions();

@@ -78,6 +78,27 @@ void StoreCaptureTriggerOptions(int32_t* array);
 // current one is kept instead.
 void LoadCaptureTriggerOptions(const int32_t* array);
 
+// The run's other options in the same array, beside the transcription's
+// other values: flags as 0 or 1, the click tempo and the record channel as
+// 16-bit values, the beat source and the start mode as 32-bit values.
+enum : int32_t {
+    kOptionCaptureClickBeats = 42,
+    kOptionCapturePlayStaves = 43,
+    kOptionCaptureClickTempo = 44,
+    kOptionCaptureBeatSource = 60,
+    kOptionCaptureUseOwnTempo = 165,
+    kOptionCaptureStartMode = 184,
+    kOptionCaptureTieOver = 195,
+    kOptionCaptureRecordChannel = 262,
+    kOptionShowCaptureWindow = 263,
+    kOptionCaptureFollowMusic = 435,
+};
+void StoreCaptureRunOptions(int32_t* array);
+// A beat source or start mode the run does not know, a record channel
+// outside the 128 input channels or a negative click tempo (an edited
+// settings file) keeps the current value; a click tempo of 0 reads as 1.
+void LoadCaptureRunOptions(const int32_t* array);
+
 // Beats per minute of the internal click: the click tempo with its own
 // tempo (0 is stored back as 1), else the document's playback tempo.
 int16_t GetCaptureTempo();

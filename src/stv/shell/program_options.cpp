@@ -337,6 +337,7 @@ void GetProgramOptionsArray(int32_t* array)
     array[kItemSelectionWordIndex] = current.optionWordA;
     StoreMidiImportOptions(array);
     StoreCaptureTriggerOptions(array);
+    StoreCaptureRunOptions(array);
 }
 
 void SetProgramOptionsFromArray(const int32_t* array)
@@ -394,6 +395,7 @@ void SetProgramOptionsFromArray(const int32_t* array)
         StartAutoSaveTimer();
     LoadMidiImportOptions(array);
     LoadCaptureTriggerOptions(array);
+    LoadCaptureRunOptions(array);
 }
 
 bool LoadProgramOptions()

@@ -247,6 +247,8 @@ TEST(SplitPointDialog, OkStoresTheTypedKeyAndTheFixedSplitCancelChangesNothing)
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 
 #include "stv/shell/program_options.h"
 
@@ -353,6 +355,109 @@ TEST_F(CaptureTriggerOptions, AStoredTriggerThatCouldNotStartOrBeatTheRunKeepsTh
         } else {
             EXPECT_EQ(GetCaptureOptions().tapTrigger, tap) << c.what;
         }
+    }
+}
+
+namespace {
+
+// An entry of the options array as the settings file holds it, ten entries
+// to a key.
+int32_t StoredEntry(const std::filesystem::path& ini, int32_t index)
+{
+    std::ifstream in(ini);
+    const std::string key = "g" + std::to_string(index / 10 * 10) + "=";
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.rfind(key, 0) != 0)
+            continue;
+        std::istringstream values(line.substr(key.size()));
+        int32_t value = 0;
+        for (int k = 0; k <= index % 10; ++k)
+            values >> value;
+        return value;
+    }
+    return -99999;
+}
+
+}  // namespace
+
+TEST_F(CaptureTriggerOptions, TheRunsOtherOptionsComeBackFromTheSettingsFile)
+{
+    const CaptureOptions defaults;
+    CaptureOptions& options = GetCaptureOptions();
+    options.clickBeats = !defaults.clickBeats;
+    options.playStaves = !defaults.playStaves;
+    options.beatSource = kCaptureBeatsExternalClock;
+    options.startMode = 0;
+    options.recordChannel = 128;
+    options.followMusic = !defaults.followMusic;
+    options.showWindow = !defaults.showWindow;
+    options.clickTempo = 132;
+    options.useOwnTempo = !defaults.useOwnTempo;
+    options.tieOver = !defaults.tieOver;
+    const CaptureOptions saved = options;
+    ASSERT_TRUE(SaveProgramOptions(true));
+    EXPECT_EQ(StoredEntry(folder_ / "Vistel.ini", kOptionShowCaptureWindow), 0);
+    EXPECT_EQ(StoredEntry(folder_ / "Vistel.ini", kOptionCaptureClickTempo), 132);
+
+    options = CaptureOptions();
+    ASSERT_TRUE(LoadProgramOptions());
+    EXPECT_EQ(options.clickBeats, saved.clickBeats);
+    EXPECT_EQ(options.playStaves, saved.playStaves);
+    EXPECT_EQ(options.beatSource, saved.beatSource);
+    EXPECT_EQ(options.startMode, saved.startMode);
+    EXPECT_EQ(options.recordChannel, saved.recordChannel);
+    EXPECT_EQ(options.followMusic, saved.followMusic);
+    EXPECT_EQ(options.showWindow, saved.showWindow);
+    EXPECT_EQ(options.clickTempo, saved.clickTempo);
+    EXPECT_EQ(options.useOwnTempo, saved.useOwnTempo);
+    EXPECT_EQ(options.tieOver, saved.tieOver);
+
+    // And back to the defaults, saved over the file.
+    options = CaptureOptions();
+    ASSERT_TRUE(SaveProgramOptions(true));
+    options = saved;
+    ASSERT_TRUE(LoadProgramOptions());
+    EXPECT_EQ(options.showWindow, defaults.showWindow);
+    EXPECT_EQ(options.tieOver, defaults.tieOver);
+    EXPECT_EQ(options.beatSource, defaults.beatSource);
+    EXPECT_EQ(options.startMode, defaults.startMode);
+    EXPECT_EQ(options.recordChannel, defaults.recordChannel);
+}
+
+TEST_F(CaptureTriggerOptions, AStoredRunOptionTheRunCannotUseKeepsTheCurrentOne)
+{
+    const struct {
+        const char* what;
+        int32_t slot;
+        int32_t value;
+        int32_t CaptureOptions::*field;
+        int32_t expected;
+    } cases[] = {
+        {"a beat source past the playback one", kOptionCaptureBeatSource, 3, &CaptureOptions::beatSource, 2},
+        {"a negative beat source", kOptionCaptureBeatSource, -1, &CaptureOptions::beatSource, 2},
+        {"a known beat source", kOptionCaptureBeatSource, 0, &CaptureOptions::beatSource, 0},
+        {"an unknown start mode", kOptionCaptureStartMode, 9, &CaptureOptions::startMode, 3},
+        {"a known start mode", kOptionCaptureStartMode, 1, &CaptureOptions::startMode, 1},
+        {"a channel past the last input channel", kOptionCaptureRecordChannel, 129, &CaptureOptions::recordChannel, 9},
+        {"a negative channel", kOptionCaptureRecordChannel, -3, &CaptureOptions::recordChannel, 9},
+        {"the last input channel", kOptionCaptureRecordChannel, 128, &CaptureOptions::recordChannel, 128},
+        {"a negative click tempo", kOptionCaptureClickTempo, -60, &CaptureOptions::clickTempo, 75},
+        {"a click tempo of 0", kOptionCaptureClickTempo, 0, &CaptureOptions::clickTempo, 1},
+        {"a click tempo kept in 16 bits", kOptionCaptureClickTempo, 0x10000 + 96, &CaptureOptions::clickTempo, 96},
+    };
+    for (const auto& c : cases) {
+        CaptureOptions& options = GetCaptureOptions();
+        options = CaptureOptions();
+        std::vector<int32_t> array(kProgramOptionsArraySize, 0);
+        GetProgramOptionsArray(array.data());
+        array[size_t(c.slot)] = c.value;
+        options.beatSource = kCaptureBeatsFollowPlayback;
+        options.startMode = 3;
+        options.recordChannel = 9;
+        options.clickTempo = 75;
+        SetProgramOptionsFromArray(array.data());
+        EXPECT_EQ(options.*c.field, c.expected) << c.what;
     }
 }
 
