@@ -7,7 +7,8 @@
 // files, are read back as pixels and must agree. A second score adds a 3/4
 // section, a key change, a repeat with two endings and a staff style: its
 // records, listed and read back, equal the original's kind by kind as the
-// program's own record exports give them.
+// program's own record exports give them, and both print as many pages
+// (pdfinfo).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -24,7 +25,9 @@
 #include "notexio/natives/record_dispatch.h"
 #include "plugin_folder.h"
 #include "stv/plugins/plugin_records.h"
+#include "support/outside_tools.h"
 #include "support/page_ink.h"
+#include "support/pdf_pages.h"
 #include "support/recorded_drawing.h"
 #include "support/scoped_environment.h"
 #include "support/score_building.h"
@@ -262,6 +265,8 @@ TEST_F(NotexioEndToEnd, MeasuresRepeatsEndingsAndStylesReadBackIntoTheSameRecord
     EXPECT_EQ(before[kStaffStyleTag].size(), 1u);
     EXPECT_EQ(before[kStyleAssignTag].size(), 1u);
     const PageImage pageBefore = DrawFirstPage((folder_.Path() / "original.png").string());
+    const std::string printedBefore = (folder_.Path() / "original.pdf").string();
+    ASSERT_TRUE(PrintPagesToPdf(printedBefore, 1, -1));
 
     const fs::path listing = folder_.Path() / "score.listing";
     ASSERT_EQ(exportXml_(nullptr, listing.c_str(), 1), 1);
@@ -282,6 +287,10 @@ TEST_F(NotexioEndToEnd, MeasuresRepeatsEndingsAndStylesReadBackIntoTheSameRecord
         EXPECT_EQ(RecordsOf(tag), before[tag]) << "records of tag " << std::hex << tag;
     }
     const PageImage pageAfter = DrawFirstPage((folder_.Path() / "copy.png").string());
+    const std::string printedAfter = (folder_.Path() / "copy.pdf").string();
+    ASSERT_TRUE(PrintPagesToPdf(printedAfter, 1, -1));
+    EXPECT_GT(PdfPageCount(printedBefore), 0);
+    EXPECT_EQ(PdfPageCount(printedAfter), PdfPageCount(printedBefore));
     ASSERT_EQ(pageAfter.width, pageBefore.width);
     ASSERT_EQ(pageAfter.height, pageBefore.height);
     int differing = 0;
