@@ -117,7 +117,10 @@ protected:
     }
     jfieldID Id(jobject object, const char* name, const char* signature)
     {
-        return env_->GetFieldID(env_->GetObjectClass(object), name, signature);
+        jclass type = env_->GetObjectClass(object);
+        jfieldID field = env_->GetFieldID(type, name, signature);
+        env_->DeleteLocalRef(type);
+        return field;
     }
     // An object of the kind's class with its arrays made.
     jobject Make(const char* javaClass, uint32_t tag, uint32_t version = kCurrentLayout)
@@ -333,6 +336,7 @@ TEST_F(OtherConverters, EveryKindCrossesBothWaysInEveryLayout)
         const uint32_t tag = layout.tag ? layout.tag : test.tag;
         const uint32_t size = layout.passCountAt ? uint32_t(layout.passCountAt + 4) : layout.size;
         SCOPED_TRACE(std::string(kind->javaClass) + " layout " + std::to_string(layout.size));
+        ASSERT_EQ(env_->PushLocalFrame(64), 0);
         host.records.clear();
         host.recordCalls.clear();
         host.createAnswer = 1;
@@ -468,6 +472,7 @@ TEST_F(OtherConverters, EveryKindCrossesBothWaysInEveryLayout)
         EXPECT_FALSE(Create(refused, 1, 2));
         EXPECT_EQ(Short(refused, "cmper"), 9);
         EXPECT_EQ(Short(refused, "inci"), 4);
+        env_->PopLocalFrame(nullptr);
     }
 }
 
@@ -823,13 +828,14 @@ TEST_F(OtherConverters, TheCurrentStaffSpecificationIsReadAtAPoint)
 {
     ASSERT_TRUE(started_);
     constexpr uint32_t kCurrentStaffSpec = RecordTag('S', 'O', 'S', 'C');
-    jmethodID current =
-        env_->GetStaticMethodID(pdk_, "loadCurrentStaffSpec", "(Lcom/brevanti/staviotools/Other;SSI)Z");
-    ASSERT_NE(current, nullptr);
+    const auto LoadAt = [this](jobject object, jshort staff, jshort measure, jint position) {
+        return Call("loadCurrentStaffSpec", "(Lcom/brevanti/staviotools/Other;SSI)Z", object, staff, measure,
+                    position);
+    };
     jobject staff = Make("StaffSpec", kStaffSpec);
     SetShort(staff, "cmper", 7);
     SetShort(staff, "inci", 3);
-    EXPECT_FALSE(env_->CallStaticBooleanMethod(pdk_, current, staff, jshort(2), jshort(4), jint(512)));
+    EXPECT_FALSE(LoadAt(staff, 2, 4, 512));
     EXPECT_EQ(Short(staff, "cmper"), 7);
     EXPECT_EQ(Short(staff, "inci"), 3);
 
@@ -838,7 +844,7 @@ TEST_F(OtherConverters, TheCurrentStaffSpecificationIsReadAtAPoint)
     PutWordIn(record, 12, 3);
     const notexio_fake_host::KeyBytes point{2, 0, 4, 0, 0, 2, 0, 0};
     notexio_fake_host::Get().records[{kCurrentStaffSpec, point}] = record;
-    ASSERT_TRUE(env_->CallStaticBooleanMethod(pdk_, current, staff, jshort(2), jshort(4), jint(512)));
+    ASSERT_TRUE(LoadAt(staff, 2, 4, 512));
     EXPECT_EQ(Short(staff, "clefs"), 3);
     EXPECT_EQ(Short(staff, "cmper"), 2);
     EXPECT_EQ(Short(staff, "inci"), 0);
