@@ -176,7 +176,7 @@ FAKE_EXPORT int16_t SX_CreateEData(uint32_t tag, void* key, void* buffer, uint32
     if (Get().createAnswer == 0)
         return 0;
     const auto* bytes = static_cast<const uint8_t*>(buffer);
-    Get().records[{tag, Get().createdKey}] = buffer ? std::vector<uint8_t>(bytes, bytes + size) : std::vector<uint8_t>();
+    Get().records[{tag, Get().createdKey}] = buffer ? std::vector<uint8_t>(bytes, bytes + size) : Get().createdDefaults;
     return Get().createAnswer;
 }
 

@@ -40,6 +40,8 @@ struct Host {
     std::vector<RecordCall> recordCalls;
     KeyBytes createdKey{};
     int16_t createAnswer = 1;
+    // What a create without a buffer stores: the host's own new record.
+    std::vector<uint8_t> createdDefaults;
     // What SX_GetStavioPath answers for the plug-in folder (kind 11); empty:
     // the call fails.
     std::string pluginFolder;

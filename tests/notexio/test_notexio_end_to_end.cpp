@@ -4,7 +4,11 @@
 // through the program's own frame services, and reads the listing back into
 // a new score of the same staves and measures. The listing is the file a
 // person would open in an editor; the two scores' first pages, drawn to PNG
-// files, are read back as pixels and must agree.
+// files, are read back as pixels and must agree. A second score adds a 3/4
+// section, a key change, a repeat with two endings and a staff style: its
+// records, listed and read back, equal the original's kind by kind as the
+// program's own record exports give them, and both print as many pages
+// (pdfinfo).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,12 +16,18 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <cstring>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "notexio/natives/record_dispatch.h"
 #include "plugin_folder.h"
+#include "stv/plugins/plugin_records.h"
+#include "support/outside_tools.h"
 #include "support/page_ink.h"
+#include "support/pdf_pages.h"
 #include "support/recorded_drawing.h"
 #include "support/scoped_environment.h"
 #include "support/score_building.h"
@@ -64,30 +74,48 @@ PageImage DrawFirstPage(const std::string& png)
     return ReadPngPage(png);
 }
 
-TEST(NotexioEndToEnd, AScoreWrittenAsAListingReadsBackIntoTheSameMusic)
-{
-    ScopedEnvironment headless("STV_HEADLESS", "1");
-    ASSERT_TRUE(ResourceLibraryHandle || LoadResourceLibrary());
-    FONTSPEC savedFonts[std::size(DefaultFonts)];
-    std::copy(std::begin(DefaultFonts), std::end(DefaultFonts), std::begin(savedFonts));
-    UseMusicFontForEveryDefaultFont(kFont);
-    ASSERT_TRUE(AddFontAnnotationFile("Font Annotations/Cambrel.fan"));
+// The program with Notexio and the demonstration converter loaded.
+class NotexioEndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(ResourceLibraryHandle || LoadResourceLibrary());
+        std::copy(std::begin(DefaultFonts), std::end(DefaultFonts), std::begin(savedFonts_));
+        UseMusicFontForEveryDefaultFont(kFont);
+        ASSERT_TRUE(AddFontAnnotationFile("Font Annotations/Cambrel.fan"));
+        fs::copy_file(NOTEXIO_LIBRARY, folder_.Path() / "Notexio.so");
+        // The folder the program names as its plug-ins' folder.
+        std::snprintf(ProgramRootFolder, sizeof ProgramRootFolder, "%s", folder_.Path().c_str());
+        StvClearMessageBoxLog();
+        InitializeInternalPlugins(nullptr, folder_.Path().c_str());
+        StvPlugIn* plugIn = GetInternalPlugin(kXmlPluginKey);
+        ASSERT_NE(plugIn, nullptr);
+        StvClearMessageBoxLog();  // the interpretation plug-in this folder lacks
+        exportXml_ = reinterpret_cast<ImportXmlProc>(
+            reinterpret_cast<void*>(GetProcAddress(plugIn->GetModule(), "ExportXml")));
+        importXml_ = reinterpret_cast<ImportXmlProc>(
+            reinterpret_cast<void*>(GetProcAddress(plugIn->GetModule(), "ImportXml")));
+        ASSERT_NE(exportXml_, nullptr);
+        ASSERT_NE(importXml_, nullptr);
+    }
+    void TearDown() override
+    {
+        UnloadInternalPlugins(nullptr);
+        std::copy(std::begin(savedFonts_), std::end(savedFonts_), std::begin(DefaultFonts));
+    }
 
-    notexio_test::PluginFolder folder(NOTEXIO_DEMO_JAR, NOTEXIO_VM_LIBRARY);
-    fs::copy_file(NOTEXIO_LIBRARY, folder.Path() / "Notexio.so");
-    // The folder the program names as its plug-ins' folder.
-    std::snprintf(ProgramRootFolder, sizeof ProgramRootFolder, "%s", folder.Path().c_str());
-    StvClearMessageBoxLog();
-    InitializeInternalPlugins(nullptr, folder.Path().c_str());
-    StvPlugIn* plugIn = GetInternalPlugin(kXmlPluginKey);
-    ASSERT_NE(plugIn, nullptr);
-    StvClearMessageBoxLog();  // the interpretation plug-in this folder lacks
-    const auto exportXml = reinterpret_cast<ImportXmlProc>(
-        reinterpret_cast<void*>(GetProcAddress(plugIn->GetModule(), "ExportXml")));
-    const auto importXml = reinterpret_cast<ImportXmlProc>(
-        reinterpret_cast<void*>(GetProcAddress(plugIn->GetModule(), "ImportXml")));
-    ASSERT_NE(exportXml, nullptr);
-    ASSERT_NE(importXml, nullptr);
+    ScopedEnvironment headless_{"STV_HEADLESS", "1"};
+    FONTSPEC savedFonts_[std::size(DefaultFonts)];
+    notexio_test::PluginFolder folder_{NOTEXIO_DEMO_JAR, NOTEXIO_VM_LIBRARY};
+    ImportXmlProc exportXml_ = nullptr;
+    ImportXmlProc importXml_ = nullptr;
+};
+
+TEST_F(NotexioEndToEnd, AScoreWrittenAsAListingReadsBackIntoTheSameMusic)
+{
+    const auto& folder = folder_;
+    const auto exportXml = exportXml_;
+    const auto importXml = importXml_;
 
     // The score: a treble and a bass staff, two measures of music.
     const int32_t original = NewDocument();
@@ -135,8 +163,144 @@ TEST(NotexioEndToEnd, AScoreWrittenAsAListingReadsBackIntoTheSameMusic)
 
     CloseDocument(int16_t(copy));
     CloseDocument(int16_t(original));
-    UnloadInternalPlugins(nullptr);
-    std::copy(std::begin(savedFonts), std::end(savedFonts), std::begin(DefaultFonts));
+}
+
+using Key = std::array<uint8_t, 8>;
+
+Key OtherKey(uint16_t cmper, uint16_t inci)
+{
+    Key key{};
+    std::memcpy(key.data(), &cmper, 2);
+    std::memcpy(key.data() + 2, &inci, 2);
+    return key;
+}
+
+void PutWord(std::vector<uint8_t>& record, size_t at, int16_t value)
+{
+    std::memcpy(record.data() + at, &value, 2);
+}
+
+// Every record of a tag in the current document, by key, as the program's
+// exports give it in the current layout.
+std::map<Key, std::vector<uint8_t>> RecordsOf(uint32_t tag)
+{
+    std::map<Key, std::vector<uint8_t>> records;
+    Key key{};
+    // Some kinds step only with a buffer to load into.
+    std::vector<uint8_t> step(1024, 0);
+    while (records.size() < 1000 &&
+           SX_NextEData(tag, key.data(), step.data(), uint32_t(step.size()), notexio::kCurrentLayout)) {
+        uint32_t size = 0;
+        if (!SX_LoadEData(tag, key.data(), nullptr, &size, notexio::kCurrentLayout))
+            break;
+        std::vector<uint8_t> bytes(size, 0);
+        if (!SX_LoadEData(tag, key.data(), bytes.data(), &size, notexio::kCurrentLayout))
+            break;
+        records[key] = bytes;
+    }
+    return records;
+}
+
+constexpr uint32_t kMeasureSpecTag = notexio::RecordTag('S', 'O', 'M', 'S');
+constexpr uint32_t kRepeatTag = notexio::RecordTag('O', 2, 'B', 'R');
+constexpr uint32_t kEndingTag = notexio::RecordTag('S', 'O', 'E', 'S');
+constexpr uint32_t kStaffSpecTag = notexio::RecordTag('S', 'O', 'I', 'S');
+constexpr uint32_t kStaffStyleTag = notexio::RecordTag('S', 'O', 'S', 'Y');
+constexpr uint32_t kStyleAssignTag = notexio::RecordTag('O', 2, 'S', 'y');
+
+TEST_F(NotexioEndToEnd, MeasuresRepeatsEndingsAndStylesReadBackIntoTheSameRecords)
+{
+    const int32_t original = NewDocument();
+    ASSERT_GT(original, 0);
+    ASSERT_TRUE(BuildTwoStaffScoreOfEightMeasures(uint16_t(kFont)));
+    StoreScoreLayer(1, 1, {{4096, {{0}, {4}}}});
+    StoreScoreLayer(2, 1, {{4096, {{-7}}}});
+    // Measures 3 and 4 in 3/4, a key of one sharp from measure 5.
+    for (uint16_t measure = 3; measure <= 8; ++measure) {
+        Key key = OtherKey(measure, 0);
+        std::vector<uint8_t> spec(26, 0);
+        uint32_t size = 26;
+        ASSERT_TRUE(SX_LoadEData(kMeasureSpecTag, key.data(), spec.data(), &size, notexio::kCurrentLayout));
+        if (measure <= 4) {
+            PutWord(spec, 4, 3);
+            PutWord(spec, 6, 1024);
+        } else {
+            PutWord(spec, 2, 1);
+        }
+        ASSERT_TRUE(SX_SaveEData(kMeasureSpecTag, key.data(), spec.data(), 26, notexio::kCurrentLayout));
+    }
+    // A repeat back to measure 1 at the end of measure 4; the first ending
+    // over measure 3, the second over measure 4.
+    std::vector<uint8_t> repeat(16, 0);
+    PutWord(repeat, 2, 1);
+    Key repeatKey = OtherKey(4, 0);
+    ASSERT_TRUE(SX_CreateEData(kRepeatTag, repeatKey.data(), repeat.data(), 16, notexio::kCurrentLayout));
+    for (uint16_t pass = 1; pass <= 2; ++pass) {
+        std::vector<uint8_t> ending(24, 0);
+        PutWord(ending, 20, 1);
+        PutWord(ending, 22, int16_t(pass));
+        Key key = OtherKey(uint16_t(2 + pass), 0);
+        ASSERT_TRUE(SX_CreateEData(kEndingTag, key.data(), ending.data(), 24, notexio::kCurrentLayout));
+    }
+    // A staff style over measures 5 and 6 of the second staff.
+    std::vector<uint8_t> style(144, 0);
+    std::memcpy(style.data() + 96, "Cambrel tacet", 13);
+    Key styleKey = OtherKey(1, 0);
+    ASSERT_TRUE(SX_CreateEData(kStaffStyleTag, styleKey.data(), style.data(), 144, notexio::kCurrentLayout));
+    std::vector<uint8_t> assign(24, 0);
+    PutWord(assign, 0, int16_t(styleKey[0]));
+    PutWord(assign, 12, 5);
+    PutWord(assign, 18, 6);
+    Key assignKey = OtherKey(2, 0);
+    ASSERT_TRUE(SX_CreateEData(kStyleAssignTag, assignKey.data(), assign.data(), 24, notexio::kCurrentLayout));
+
+    const uint32_t tags[] = {kMeasureSpecTag, kRepeatTag, kEndingTag, kStaffSpecTag, kStaffStyleTag, kStyleAssignTag};
+    std::map<uint32_t, std::map<Key, std::vector<uint8_t>>> before;
+    for (const uint32_t tag : tags)
+        before[tag] = RecordsOf(tag);
+    EXPECT_EQ(before[kMeasureSpecTag].size(), 8u);
+    EXPECT_EQ(before[kRepeatTag].size(), 1u);
+    EXPECT_EQ(before[kEndingTag].size(), 2u);
+    EXPECT_EQ(before[kStaffSpecTag].size(), 2u);
+    EXPECT_EQ(before[kStaffStyleTag].size(), 1u);
+    EXPECT_EQ(before[kStyleAssignTag].size(), 1u);
+    const PageImage pageBefore = DrawFirstPage((folder_.Path() / "original.png").string());
+    const std::string printedBefore = (folder_.Path() / "original.pdf").string();
+    ASSERT_TRUE(PrintPagesToPdf(printedBefore, 1, -1));
+
+    const fs::path listing = folder_.Path() / "score.listing";
+    ASSERT_EQ(exportXml_(nullptr, listing.c_str(), 1), 1);
+    const std::string text = ReadText(listing);
+    EXPECT_NE(text.find("record MeasureSpec 3 0 measpace="), std::string::npos) << text;
+    EXPECT_NE(text.find("beats=3 divBeat=1024"), std::string::npos) << text;
+    EXPECT_NE(text.find("record BackwardRepeat 4 0"), std::string::npos) << text;
+    EXPECT_NE(text.find("record EndingRepeat 4 0"), std::string::npos) << text;
+    EXPECT_NE(text.find("numTotalPasses=1 multiTotalPasses=[2]"), std::string::npos) << text;
+    // "Cambrel tacet" in the listing's hexadecimal text form.
+    EXPECT_NE(text.find("styleName=x43616d6272656c207461636574"), std::string::npos) << text;
+
+    const int32_t copy = NewDocument();
+    ASSERT_GT(copy, 0);
+    ASSERT_TRUE(BuildTwoStaffScoreOfEightMeasures(uint16_t(kFont)));
+    ASSERT_EQ(importXml_(nullptr, listing.c_str(), 1), 1);
+    for (const uint32_t tag : tags) {
+        EXPECT_EQ(RecordsOf(tag), before[tag]) << "records of tag " << std::hex << tag;
+    }
+    const PageImage pageAfter = DrawFirstPage((folder_.Path() / "copy.png").string());
+    const std::string printedAfter = (folder_.Path() / "copy.pdf").string();
+    ASSERT_TRUE(PrintPagesToPdf(printedAfter, 1, -1));
+    EXPECT_GT(PdfPageCount(printedBefore), 0);
+    EXPECT_EQ(PdfPageCount(printedAfter), PdfPageCount(printedBefore));
+    ASSERT_EQ(pageAfter.width, pageBefore.width);
+    ASSERT_EQ(pageAfter.height, pageBefore.height);
+    int differing = 0;
+    for (size_t i = 0; i < pageBefore.pixels.size(); ++i)
+        differing += pageBefore.pixels[i] != pageAfter.pixels[i];
+    EXPECT_EQ(differing, 0) << "the copy's page is the original's";
+    EXPECT_EQ(StvMessageBoxLogCount(), 0) << "no alert on the way";
+
+    CloseDocument(int16_t(copy));
+    CloseDocument(int16_t(original));
 }
 
 }  // namespace

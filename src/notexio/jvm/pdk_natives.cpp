@@ -10,6 +10,7 @@
 #include "notexio/natives/prefs_natives.h"
 #include "notexio/natives/record_dispatch.h"
 #include "notexio/natives/settings_natives.h"
+#include "notexio/natives/staff_spec_natives.h"
 #include "notexio/plugin/plugin_state.h"
 
 namespace notexio {
@@ -19,15 +20,8 @@ namespace {
 #define NX_TYPE(name) "Lcom/brevanti/staviotools/" name ";"
 #define NX_STRING "Ljava/lang/String;"
 
-// The natives whose work is still to come answer the failure value of their
-// result type, so that the converter sees a refused call and goes no
-// further; the JNI calling convention lets one body serve every argument
-// list of a result type.
-jboolean JNICALL RefusedBoolean(JNIEnv*, jclass)
-{
-    return JNI_FALSE;
-}
-
+// The natives whose work is still to come do nothing; the JNI calling
+// convention lets one body serve every argument list.
 void JNICALL Ignored(JNIEnv*, jclass) {}
 
 // The converter's own version of the interface.
@@ -194,7 +188,7 @@ const JNINativeMethod kPdkNatives[] = {
     {const_cast<char*>("saveHeader"), const_cast<char*>("(" NX_TYPE("Header") ")Z"), Native(SaveHeaderNative)},
     // The staff record with staff styles applied.
     {const_cast<char*>("loadCurrentStaffSpec"), const_cast<char*>("(" NX_TYPE("Other") "SSI)Z"),
-     Native(RefusedBoolean)},
+     Native(LoadCurrentStaffSpecNative)},
 };
 
 }  // namespace

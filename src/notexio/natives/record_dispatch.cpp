@@ -6,6 +6,7 @@
 #include <span>
 #include <vector>
 
+#include "notexio/converters/other_record_layouts.h"
 #include "notexio/jvm/class_cache.h"
 #include "notexio/jvm/java_strings.h"
 #include "notexio/plugin/host_forwarders.h"
@@ -223,9 +224,17 @@ const std::vector<const RecordKind*>& SortedKinds(RecordFamily family)
     return sorted[size_t(family)];
 }
 
-const RecordConverter* ConverterOf(const RecordKind* kind)
+// A row's own converter, else the table-driven one for the other records it
+// describes.
+const RecordConverter* ConverterOf(RecordFamily family, const RecordKind* kind)
 {
-    return kind ? kind->converter : nullptr;
+    if (!kind)
+        return nullptr;
+    if (kind->converter)
+        return kind->converter;
+    if (family == RecordFamily::Other && FindOtherKindSpec(kind->tag))
+        return TableRecordConverter();
+    return nullptr;
 }
 
 jboolean Answer(bool value)
@@ -240,7 +249,7 @@ jboolean Create(JNIEnv* env, jobject object, RecordFamily family, const RecordKe
             return JNI_FALSE;
         const uint32_t tag = ObjectTag(env, object, family);
         const RecordKind* kind = FindRecordKind(family, tag);
-        const RecordConverter* converter = ConverterOf(kind);
+        const RecordConverter* converter = ConverterOf(family, kind);
         if (!converter || !converter->create || kind->refusesCreate)
             return JNI_FALSE;
         return Answer(converter->create(env, object, tag, key));
@@ -256,7 +265,7 @@ jboolean Load(JNIEnv* env, jobject object, RecordFamily family, const RecordKey&
             return JNI_FALSE;
         const uint32_t tag = ObjectTag(env, object, family);
         const RecordKind* kind = FindRecordKind(family, tag);
-        const RecordConverter* converter = ConverterOf(kind);
+        const RecordConverter* converter = ConverterOf(family, kind);
         if (!converter || !converter->load)
             return JNI_FALSE;
         if (kind->loadsByKeyOnly && direction != kLoadByKey)
@@ -273,7 +282,7 @@ jboolean Save(JNIEnv* env, jobject object, RecordFamily family)
         if (!object)
             return JNI_FALSE;
         const uint32_t tag = ObjectTag(env, object, family);
-        const RecordConverter* converter = ConverterOf(FindRecordKind(family, tag));
+        const RecordConverter* converter = ConverterOf(family, FindRecordKind(family, tag));
         if (!converter || !converter->save)
             return JNI_FALSE;
         return Answer(converter->save(env, object, tag));
@@ -288,7 +297,7 @@ jboolean Delete(JNIEnv* env, jobject object, RecordFamily family)
         if (!object)
             return JNI_FALSE;
         const uint32_t tag = ObjectTag(env, object, family);
-        const RecordConverter* converter = ConverterOf(FindRecordKind(family, tag));
+        const RecordConverter* converter = ConverterOf(family, FindRecordKind(family, tag));
         if (converter && converter->remove)
             return Answer(converter->remove(env, object, tag));
         return Answer(DeleteRecord(env, object, family, tag, kCurrentLayout));

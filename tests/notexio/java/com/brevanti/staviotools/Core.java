@@ -95,7 +95,7 @@ class Settings {
     short[] values;
 }
 
-class FieldInfo {
+class FieldInfo extends Other {
     short[] values;
 }
 

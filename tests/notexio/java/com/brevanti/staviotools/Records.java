@@ -6,22 +6,94 @@ class Enclosure {}
 class RepeatEnclosure {}
 class TextExpEnclosure {}
 class ArticulationDefinition {}
-class BackwardRepeat {}
-class BeatChart {}
-class Allotment {}
+class BackwardRepeat extends Other {
+    short current;
+    short actuate;
+    short target;
+    short pos1;
+    short line1;
+    short flag;
+    short staffList;
+    short pos2;
+    short line2;
+}
+class BeatChart extends Other {
+    int dura;
+    short posi;
+    short nextPosi;
+    short minPos;
+    boolean inciZero;
+}
+class Allotment extends Other {
+    short value;
+}
 class Bookmark {}
-class ChordPlayback {}
-class ChordSuffix {}
-class CompositeTimeLower {}
-class CompositeTimeUpper {}
+class ChordPlayback extends Other {
+    short[] keys;
+}
+class ChordSuffix extends Other {
+    short symbol;
+    short xdisp;
+    short ydisp;
+    short sizeFont;
+    short efx;
+    short flag;
+}
+class CompositeTimeLower extends Other {
+    short main1;
+    boolean chainstart1;
+    short main2;
+    boolean chainstart2;
+    short main3;
+    boolean chainstart3;
+}
+class CompositeTimeUpper extends Other {
+    short main1;
+    short fraction1;
+    boolean chainstart1;
+    short main2;
+    short fraction2;
+    boolean chainstart2;
+}
 class CustomLineDefinition {}
 class DrumStaffData {}
 class DrumStaffData2010 {}
-class EndingRepeat {}
-class ExecutableShapeDef {}
-class ExecutableShapeSamples {}
+class EndingRepeat extends Other {
+    short current;
+    short staffList;
+    short nextEnd;
+    short textPos;
+    short pos;
+    short line;
+    short flag;
+    short endLine;
+    short textLine;
+    short pos2;
+    short line2;
+    short numTotalPasses;
+    short[] multiTotalPasses;
+}
+class ExecutableShapeDef extends Other {
+    short shapeID;
+    short timeScale;
+    short levelScale;
+    short sampleRate;
+    short repeatCount;
+    short flag;
+}
+class ExecutableShapeSamples extends Other {
+    short value1;
+    short value2;
+    short value3;
+    short value4;
+    short value5;
+    short value6;
+}
 class FontInfo {}
-class FreezeMeasures {}
+class FreezeMeasures extends Other {
+    short measure;
+    short mode;
+}
 class FretInstrument {}
 class OtherGraphic extends Other {
     String filePath;
@@ -35,7 +107,21 @@ class InstrumentUsed {}
 class MarkingCategory {}
 class MeasNumberRegion {}
 class MeasNumberSeparate {}
-class MeasureSpec {}
+class MeasureSpec extends Other {
+    short measpace;
+    short key;
+    short beats;
+    short divBeat;
+    short auxflag;
+    short meflag;
+    short dispBeats;
+    short dispDivBeat;
+    short newflag;
+    short customBarShape;
+    short customLeftBarShape;
+    short frontSpaceExtra;
+    short backSpaceExtra;
+}
 class MultimeasureRest {}
 class NamePos {}
 class OssiaBounds {}
@@ -61,29 +147,163 @@ class CenterShape {}
 class SmartShapeMeasMark {}
 class SmartShapeEntMark {}
 class SmartShapeLyrMark {}
-class StaffList {}
-class StaffSpec {}
-class StaffStyle {}
-class StaffStyleAssign {}
-class StaffSystemSpec {}
+class StaffList extends Other {
+    short[] staves;
+}
+class StaffSpec extends Other {
+    short botBarlineOffset;
+    short baseYoff;
+    short capoLowFret;
+    short altFlag;
+    short mfont;
+    short sizeEfx;
+    short flag;
+    short clefs;
+    short topLines;
+    short botLines;
+    short topBarlineOffset;
+    short transposition;
+    short instflag;
+    short dwWholeRest;
+    short halfOtherRest;
+    short stemReversal;
+    short fullName;
+    short abbrvName;
+    short repeatDotsOff;
+    int lineSpace;
+    int vertTabNumOff;
+    short moreFlags;
+    short fretInstID;
+    int horzStemOffUp;
+    int horzStemOffDown;
+    int vertStemStartOffUp;
+    int vertStemStartOffDown;
+    int vertStemEndOffUp;
+    int vertStemEndOffDown;
+    short altFlag2;
+    short staffID;
+    short shapeNoteTag;
+    short shapeNoteCmper;
+    short drumStaffTag;
+    short drumStaffCmper;
+    short fullNamePosTag;
+    short fullNamePosCmper;
+    short abbrvNamePosTag;
+    short abbrvNamePosCmper;
+    short rangeStartMeas;
+    int rangeStartVdu;
+    short rangeEndMeas;
+    int rangeEndVdu;
+}
+class StaffStyle extends Other {
+    short botBarlineOffset;
+    short baseYoff;
+    short capoLowFret;
+    short altFlag;
+    short mfont;
+    short sizeEfx;
+    short flag;
+    short clefs;
+    short topLines;
+    short botLines;
+    short topBarlineOffset;
+    short transposition;
+    short instflag;
+    short dwWholeRest;
+    short halfOtherRest;
+    short stemReversal;
+    short fullName;
+    short abbrvName;
+    short repeatDotsOff;
+    int lineSpace;
+    int vertTabNumOff;
+    short moreFlags;
+    short fretInstID;
+    int horzStemOffUp;
+    int horzStemOffDown;
+    int vertStemStartOffUp;
+    int vertStemStartOffDown;
+    int vertStemEndOffUp;
+    int vertStemEndOffDown;
+    short altFlag2;
+    short mask1;
+    short mask2;
+    short mask3;
+    short sfflag;
+    String styleName;
+}
+class StaffStyleAssign extends Other {
+    short style;
+    short startMeas;
+    int startVdu;
+    short endMeas;
+    int endVdu;
+}
+class StaffSystemSpec extends Other {
+    short top;
+    short left;
+    short right;
+    short bottom;
+    short mestart;
+    short staveflag;
+    short mend;
+    int horzPercent;
+    short ssysPercent;
+    short betweenSystems;
+    short staffHeight;
+    short extraStartSystemSpace;
+    short extraEndSystemSpace;
+}
 class StaffEnduction {}
-class Tempo {}
+class Tempo extends Other {
+    int eldur;
+    int ratio;
+    short unit;
+    short flag;
+}
 class TextBlock {}
 class TextRepeat {}
 class TextRepeatStyle {}
-class ClefElement {}
+class ClefElement extends Other {
+    short clef;
+    short clefVdu;
+    short percent;
+    short offset;
+}
 class FileDesc {}
 class FretGroup {}
 class FretStyle {}
-class FrozenSplit {}
+class FrozenSplit extends Other {
+    short preSplitMeas;
+    short preSplitWidth;
+    short postSplitMeas;
+    short postSplitStart;
+    short postSplitWidth;
+}
 class Kinetica {}
-class AcciAmount {}
-class AcciOrder {}
-class KeyFormat {}
-class KeyMap {}
-class ToneCenter {}
+class AcciAmount extends Other {
+    short[] amount;
+}
+class AcciOrder extends Other {
+    short[] acci;
+}
+class KeyFormat extends Other {
+    short semiTones;
+    short scaleTones;
+}
+class KeyMap extends Other {
+    int[] keych;
+}
+class ToneCenter extends Other {
+    short[] tcent;
+}
 class ClefOctave {}
-class PartDef {}
+class PartDef extends Other {
+    short nameID;
+    short partOrder;
+    short copies;
+    short flags;
+}
 class StvPatch {}
 class InstDefinition {}
 class ChannelPlayData {}

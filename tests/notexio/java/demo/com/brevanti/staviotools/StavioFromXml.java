@@ -4,6 +4,7 @@ import java.io.BufferedReader;
 import java.io.FileInputStream;
 import java.io.IOException;
 import java.io.InputStreamReader;
+import java.lang.reflect.Field;
 import java.nio.charset.StandardCharsets;
 import java.util.ArrayList;
 import java.util.LinkedHashMap;
@@ -12,7 +13,8 @@ import java.util.Map;
 
 // The demonstration reader for the end-to-end test: the listing the demo
 // writer writes, its entries put into layer 1 of each staff slot and
-// measure of the current document, which has the staves and measures.
+// measure of the current document, which has the staves and measures; then
+// its records, each saved over the document's own or made when it has none.
 public class StavioFromXml {
     public boolean mismatchWarned;
     public boolean openCompressed;
@@ -26,11 +28,16 @@ public class StavioFromXml {
 
     public boolean read(String path) {
         Map<String, List<String[]>> frames = new LinkedHashMap<>();
+        List<String> records = new ArrayList<>();
         try (BufferedReader in = new BufferedReader(new InputStreamReader(new FileInputStream(path), StandardCharsets.US_ASCII))) {
             String line = in.readLine();
             if (line == null || !line.startsWith("listing "))
                 return false;
             while ((line = in.readLine()) != null) {
+                if (line.startsWith("record ")) {
+                    records.add(line);
+                    continue;
+                }
                 String[] words = line.split(" ");
                 frames.computeIfAbsent(words[1] + " " + words[3], k -> new ArrayList<>()).add(words);
             }
@@ -73,6 +80,65 @@ public class StavioFromXml {
             if (!saved)
                 return false;
         }
+        for (String line : records) {
+            if (!readRecord(line.split(" ")))
+                return false;
+        }
         return true;
+    }
+
+    private static Object decode(Class<?> type, String text) {
+        if (text.equals("-"))
+            return null;
+        if (type == short.class)
+            return Short.parseShort(text);
+        if (type == int.class)
+            return Integer.parseInt(text);
+        if (type == boolean.class)
+            return Boolean.parseBoolean(text);
+        if (type == String.class) {
+            byte[] bytes = new byte[(text.length() - 1) / 2];
+            for (int i = 0; i < bytes.length; ++i)
+                bytes[i] = (byte) Integer.parseInt(text.substring(1 + 2 * i, 3 + 2 * i), 16);
+            return new String(bytes, StandardCharsets.UTF_8);
+        }
+        return null;
+    }
+
+    private static boolean readRecord(String[] words) {
+        try {
+            Other record = StavioToXml.newRecord(words[1]);
+            short cmper = Short.parseShort(words[2]);
+            short inci = Short.parseShort(words[3]);
+            for (int i = 4; i < words.length; ++i) {
+                int equals = words[i].indexOf('=');
+                Field field = record.getClass().getDeclaredField(words[i].substring(0, equals));
+                String value = words[i].substring(equals + 1);
+                if (field.getType() == short[].class) {
+                    short[] elements = (short[]) field.get(record);
+                    if (elements == null) {
+                        elements = new short[8];
+                        field.set(record, elements);
+                    }
+                    String inner = value.substring(1, value.length() - 1);
+                    String[] items = inner.isEmpty() ? new String[0] : inner.split(",");
+                    for (int n = 0; n < items.length; ++n)
+                        elements[n] = Short.parseShort(items[n]);
+                } else {
+                    field.set(record, decode(field.getType(), value));
+                }
+            }
+            record.cmper = cmper;
+            record.inci = inci;
+            if (Pdk.saveOther(record))
+                return true;
+            // A kind the host fills itself when made takes its fields by a
+            // save after the create.
+            if (!Pdk.createOther(record, cmper, inci))
+                return false;
+            return Pdk.saveOther(record);
+        } catch (ReflectiveOperationException | RuntimeException e) {
+            return false;
+        }
     }
 }

@@ -4,12 +4,18 @@ import java.io.FileOutputStream;
 import java.io.IOException;
 import java.io.OutputStreamWriter;
 import java.io.PrintWriter;
+import java.lang.reflect.Field;
 import java.nio.charset.StandardCharsets;
 
 // A demonstration writer for the end-to-end test: every entry of layer 1
 // of every staff slot of the score and every measure, one line each, with
 // its notes, as a plain listing a person can read in an editor:
 //   staff <slot> measure <m> entry <i> duration <d> flags <hex> notes <n>: <tcd>/<alteration> ...
+// then every measure, repeat, ending, staff and staff style record, each
+// with its fields by name:
+//   record <class> <cmper> <inci> <field>=<value> ...
+// (arrays as comma-separated elements without their trailing zeros, texts
+// as the hexadecimal digits of their bytes, a null as -).
 public class StavioToXml {
     public boolean numberingWarned;
     public boolean saveToVersion10;
@@ -57,8 +63,73 @@ public class StavioToXml {
                     Pdk.freeTgf(tgf);
                 }
             }
+            if (!listRecords(out))
+                return false;
             return !out.checkError();
         } catch (IOException e) {
+            return false;
+        }
+    }
+
+    // The record kinds the listing carries, in order, with their tags.
+    static final String[][] KINDS = {
+        {"MeasureSpec", "534F4D53"}, {"BackwardRepeat", "4F024252"}, {"EndingRepeat", "534F4553"},
+        {"StaffSpec", "534F4953"}, {"StaffStyle", "4F085359"}, {"StaffStyleAssign", "4F025379"},
+    };
+
+    static Other newRecord(String kind) throws ReflectiveOperationException {
+        Other record = (Other) Class.forName("com.brevanti.staviotools." + kind).getDeclaredConstructor().newInstance();
+        for (String[] row : KINDS) {
+            if (row[0].equals(kind))
+                record.tagValue = (int) Long.parseLong(row[1], 16);
+        }
+        record.versionValue = 0x10000000;
+        if (record instanceof EndingRepeat)
+            ((EndingRepeat) record).multiTotalPasses = new short[256];
+        return record;
+    }
+
+    static String encode(Object value) {
+        if (value == null)
+            return "-";
+        if (value instanceof short[]) {
+            short[] elements = (short[]) value;
+            int used = elements.length;
+            while (used > 0 && elements[used - 1] == 0)
+                --used;
+            StringBuilder text = new StringBuilder("[");
+            for (int i = 0; i < used; ++i)
+                text.append(i > 0 ? "," : "").append(elements[i]);
+            return text.append(']').toString();
+        }
+        if (value instanceof String) {
+            StringBuilder text = new StringBuilder("x");
+            for (byte b : ((String) value).getBytes(StandardCharsets.UTF_8))
+                text.append(String.format("%02x", b));
+            return text.toString();
+        }
+        return value.toString();
+    }
+
+    private static boolean listRecords(PrintWriter out) {
+        try {
+            for (String[] kind : KINDS) {
+                short cmper = 0;
+                short inci = 0;
+                for (int guard = 0; guard < 10000; ++guard) {
+                    Other record = newRecord(kind[0]);
+                    if (!Pdk.loadOther(record, cmper, inci, 1))
+                        break;
+                    cmper = record.cmper;
+                    inci = record.inci;
+                    StringBuilder line = new StringBuilder("record " + kind[0] + " " + cmper + " " + inci);
+                    for (Field field : record.getClass().getDeclaredFields())
+                        line.append(' ').append(field.getName()).append('=').append(encode(field.get(record)));
+                    out.println(line);
+                }
+            }
+            return true;
+        } catch (ReflectiveOperationException e) {
             return false;
         }
     }

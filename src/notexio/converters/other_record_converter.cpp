@@ -1,0 +1,382 @@
+// The one converter of every kind in other_record_layouts: it takes the
+// kind's descriptor from the record tag and the layout from the object's
+// layout word, then moves the rows. Only the ending record, whose size
+// follows its count of passes, has steps of its own.
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cstring>
+#include <vector>
+
+#include "notexio/converters/other_record_layouts.h"
+#include "notexio/jvm/class_cache.h"
+#include "notexio/jvm/java_strings.h"
+#include "notexio/natives/record_contract.h"
+#include "notexio/plugin/host_forwarders.h"
+
+namespace notexio {
+
+static_assert(std::endian::native == std::endian::little, "records cross in the host's little-endian order");
+
+namespace {
+
+int16_t WordAt(const uint8_t* record, uint16_t at)
+{
+    int16_t value;
+    std::memcpy(&value, record + at, sizeof value);
+    return value;
+}
+
+int32_t LongAt(const uint8_t* record, uint16_t at)
+{
+    int32_t value;
+    std::memcpy(&value, record + at, sizeof value);
+    return value;
+}
+
+void PutWord(uint8_t* record, uint16_t at, int16_t value)
+{
+    std::memcpy(record + at, &value, sizeof value);
+}
+
+void PutLong(uint8_t* record, uint16_t at, int32_t value)
+{
+    std::memcpy(record + at, &value, sizeof value);
+}
+
+void RaiseNullArray(JNIEnv* env, const char* field)
+{
+    jclass failure = env->FindClass("java/lang/NullPointerException");
+    if (failure) {
+        env->ThrowNew(failure, field);
+        env->DeleteLocalRef(failure);
+    }
+}
+
+// Copies `count` elements of a Java array into the record. A null or short
+// array leaves its exception pending for the Java caller.
+void PutRun(JNIEnv* env, jobject object, jfieldID field, const FieldRow& row, uint8_t* record)
+{
+    jobject array = env->GetObjectField(object, field);
+    if (!array) {
+        RaiseNullArray(env, row.name);
+        return;
+    }
+    if (row.carry == FieldCarry::ShortRun) {
+        std::array<jshort, 8> values{};
+        env->GetShortArrayRegion(static_cast<jshortArray>(array), 0, jsize(row.count), values.data());
+        for (uint16_t i = 0; i < row.count; ++i)
+            PutWord(record, uint16_t(row.offset + 2 * i), values[i]);
+    } else {
+        std::array<jint, 8> values{};
+        env->GetIntArrayRegion(static_cast<jintArray>(array), 0, jsize(row.count), values.data());
+        for (uint16_t i = 0; i < row.count; ++i)
+            PutLong(record, uint16_t(row.offset + 4 * i), values[i]);
+    }
+    env->DeleteLocalRef(array);
+}
+
+// Copies the record's run into elements 0 to count-1 of the array the
+// object holds; a null array is left null and the exception raised.
+void TakeRun(JNIEnv* env, jobject object, jfieldID field, const FieldRow& row, const uint8_t* record)
+{
+    jobject array = env->GetObjectField(object, field);
+    if (!array) {
+        RaiseNullArray(env, row.name);
+        return;
+    }
+    if (row.carry == FieldCarry::ShortRun) {
+        std::array<jshort, 8> values{};
+        for (uint16_t i = 0; i < row.count; ++i)
+            values[i] = WordAt(record, uint16_t(row.offset + 2 * i));
+        env->SetShortArrayRegion(static_cast<jshortArray>(array), 0, jsize(row.count), values.data());
+    } else {
+        std::array<jint, 8> values{};
+        for (uint16_t i = 0; i < row.count; ++i)
+            values[i] = LongAt(record, uint16_t(row.offset + 4 * i));
+        env->SetIntArrayRegion(static_cast<jintArray>(array), 0, jsize(row.count), values.data());
+    }
+    env->DeleteLocalRef(array);
+}
+
+bool IsKindObject(JNIEnv* env, jobject object, const OtherKindSpec& kind)
+{
+    // A field of one class read on an object of another would corrupt the
+    // VM: such an object is refused before any field is touched.
+    jclass type = CachedClass(kind.javaClass);
+    return type && env->IsInstanceOf(object, type);
+}
+
+uint32_t LayoutWord(JNIEnv* env, jobject object, const OtherKindSpec& kind)
+{
+    return kind.layouts.size() > 1 ? ObjectVersion(env, object, RecordFamily::Other) : 0;
+}
+
+uint32_t RecordTagOf(const OtherLayout& layout, uint32_t objectTag)
+{
+    return layout.tag ? layout.tag : objectTag;
+}
+
+// The ending record: header, count word and passes.
+struct PassRecord {
+    std::vector<uint8_t> bytes;
+    uint32_t size = 0;
+};
+
+uint16_t PassesAt(const OtherLayout& layout)
+{
+    return uint16_t(layout.passCountAt + 2);
+}
+
+int32_t LimitedPasses(int32_t count)
+{
+    return std::clamp(count, 0, kMostEndingPasses);
+}
+
+// False when the object's fields cannot be had; no host is called then.
+bool PassRecordFromObject(JNIEnv* env, jobject object, const OtherKindSpec& kind, const OtherLayout& layout,
+                          PassRecord& record)
+{
+    const int32_t count = LimitedPasses(env->GetShortField(object, CachedField(kind.javaClass, "numTotalPasses")));
+    record.size = uint32_t(PassesAt(layout) + 2 * std::max(count, 1));
+    record.bytes.assign(record.size, 0);
+    if (!FillRecordFromObject(env, object, kind.javaClass, layout.rows, record.bytes.data()))
+        return false;
+    PutWord(record.bytes.data(), layout.passCountAt, int16_t(count));
+    if (count == 0)
+        return true;
+    jobject array = env->GetObjectField(object, CachedField(kind.javaClass, "multiTotalPasses"));
+    if (!array) {
+        RaiseNullArray(env, "multiTotalPasses");
+        return false;
+    }
+    std::vector<jshort> passes(size_t(count), 0);
+    env->GetShortArrayRegion(static_cast<jshortArray>(array), 0, count, passes.data());
+    env->DeleteLocalRef(array);
+    if (env->ExceptionCheck())
+        return false;
+    for (int32_t i = 0; i < count; ++i)
+        PutWord(record.bytes.data(), uint16_t(PassesAt(layout) + 2 * i), passes[size_t(i)]);
+    return true;
+}
+
+bool CreateEnding(JNIEnv* env, jobject object, const OtherKindSpec& kind, const OtherLayout& layout, uint32_t tag,
+                  const RecordKey& key)
+{
+    PassRecord record;
+    if (!PassRecordFromObject(env, object, kind, layout, record))
+        return false;
+    return CreateRecord(env, object, RecordFamily::Other, tag, key, record.bytes.data(), record.size,
+                        layout.version);
+}
+
+bool SaveEnding(JNIEnv* env, jobject object, const OtherKindSpec& kind, const OtherLayout& layout, uint32_t tag)
+{
+    PassRecord record;
+    if (!PassRecordFromObject(env, object, kind, layout, record))
+        return false;
+    return SaveRecord(env, object, RecordFamily::Other, tag, record.bytes.data(), record.size, layout.version);
+}
+
+bool LoadEnding(JNIEnv* env, jobject object, const OtherKindSpec& kind, const OtherLayout& layout, uint32_t tag,
+                RecordKey key, int32_t direction)
+{
+    const uint32_t onePass = uint32_t(PassesAt(layout) + 2);
+    if (direction == kLoadPrevious || direction == kLoadNext) {
+        const int16_t moved = direction == kLoadNext ? SX_NextEData(tag, key.data(), nullptr, onePass, layout.version)
+                                                     : SX_PreviousEData(tag, key.data(), nullptr, onePass, layout.version);
+        if (moved == 0)
+            return false;
+    } else if (direction != kLoadByKey) {
+        return false;
+    }
+    uint32_t size = 0;
+    if (SX_LoadEData(tag, key.data(), nullptr, &size, layout.version) == 0)
+        return false;
+    // The header is read whole even from a record that is shorter; the
+    // passes are only those the reported size holds.
+    std::vector<uint8_t> bytes(std::max(size, onePass), 0);
+    uint32_t loaded = size;
+    if (SX_LoadEData(tag, key.data(), bytes.data(), &loaded, layout.version) == 0)
+        return false;
+    const int32_t held = size > PassesAt(layout) ? int32_t((size - PassesAt(layout)) / 2) : 0;
+    const int32_t count = std::min(LimitedPasses(WordAt(bytes.data(), layout.passCountAt)), held);
+    if (!FillObjectFromRecord(env, object, kind.javaClass, layout.rows, bytes.data()))
+        return false;
+    env->SetShortField(object, CachedField(kind.javaClass, "numTotalPasses"), jshort(count));
+    if (count > 0) {
+        jobject array = env->GetObjectField(object, CachedField(kind.javaClass, "multiTotalPasses"));
+        if (!array) {
+            RaiseNullArray(env, "multiTotalPasses");
+            return false;
+        }
+        std::vector<jshort> passes(size_t(count), 0);
+        for (int32_t i = 0; i < count; ++i)
+            passes[size_t(i)] = WordAt(bytes.data(), uint16_t(PassesAt(layout) + 2 * i));
+        env->SetShortArrayRegion(static_cast<jshortArray>(array), 0, count, passes.data());
+        env->DeleteLocalRef(array);
+        if (env->ExceptionCheck())
+            return false;
+    }
+    WriteKeyToObject(env, object, RecordFamily::Other, key);
+    return true;
+}
+
+bool LoadFixed(JNIEnv* env, jobject object, const OtherKindSpec& kind, const OtherLayout& layout, uint32_t tag,
+               RecordKey key, int32_t direction)
+{
+    std::array<uint8_t, kLargestOtherRecord> record{};
+    if (!LoadRecordBuffer(tag, key, direction, record.data(), layout.size, layout.version))
+        return false;
+    if (!FillObjectFromRecord(env, object, kind.javaClass, layout.rows, record.data()))
+        return false;
+    WriteKeyToObject(env, object, RecordFamily::Other, key);
+    return true;
+}
+
+bool Create(JNIEnv* env, jobject object, uint32_t objectTag, const RecordKey& key)
+{
+    const OtherKindSpec* kind = FindOtherKindSpec(objectTag);
+    if (!kind || !IsKindObject(env, object, *kind))
+        return false;
+    const OtherLayout& layout = SelectOtherLayout(*kind, LayoutWord(env, object, *kind));
+    const uint32_t tag = RecordTagOf(layout, objectTag);
+    if (layout.passCountAt)
+        return CreateEnding(env, object, *kind, layout, tag, key);
+    std::array<uint8_t, kLargestOtherRecord> record{};
+    if (kind->createsWithoutBuffer)
+        return CreateRecord(env, object, RecordFamily::Other, tag, key, nullptr, layout.size, layout.version);
+    if (!FillRecordFromObject(env, object, kind->javaClass, layout.rows, record.data()))
+        return false;
+    return CreateRecord(env, object, RecordFamily::Other, tag, key, record.data(), layout.size, layout.version);
+}
+
+bool Load(JNIEnv* env, jobject object, uint32_t objectTag, const RecordKey& key, int32_t direction)
+{
+    const OtherKindSpec* kind = FindOtherKindSpec(objectTag);
+    if (!kind || !IsKindObject(env, object, *kind))
+        return false;
+    const OtherLayout& layout = SelectOtherLayout(*kind, LayoutWord(env, object, *kind));
+    const uint32_t tag = RecordTagOf(layout, objectTag);
+    if (layout.passCountAt)
+        return LoadEnding(env, object, *kind, layout, tag, key, direction);
+    return LoadFixed(env, object, *kind, layout, tag, key, direction);
+}
+
+bool Save(JNIEnv* env, jobject object, uint32_t objectTag)
+{
+    const OtherKindSpec* kind = FindOtherKindSpec(objectTag);
+    if (!kind || !IsKindObject(env, object, *kind))
+        return false;
+    const OtherLayout& layout = SelectOtherLayout(*kind, LayoutWord(env, object, *kind));
+    const uint32_t tag = RecordTagOf(layout, objectTag);
+    if (layout.passCountAt)
+        return SaveEnding(env, object, *kind, layout, tag);
+    std::array<uint8_t, kLargestOtherRecord> record{};
+    if (!FillRecordFromObject(env, object, kind->javaClass, layout.rows, record.data()))
+        return false;
+    return SaveRecord(env, object, RecordFamily::Other, tag, record.data(), layout.size, layout.version);
+}
+
+bool Remove(JNIEnv* env, jobject object, uint32_t objectTag)
+{
+    const OtherKindSpec* kind = FindOtherKindSpec(objectTag);
+    if (!kind)
+        return false;
+    if (!kind->deletesOwnLayout)
+        return DeleteRecord(env, object, RecordFamily::Other, objectTag, kCurrentLayout);
+    const OtherLayout& layout = SelectOtherLayout(*kind, ObjectVersion(env, object, RecordFamily::Other));
+    return DeleteRecord(env, object, RecordFamily::Other, RecordTagOf(layout, objectTag), layout.version);
+}
+
+const RecordConverter kTableConverter{Create, Load, Save, Remove};
+
+}  // namespace
+
+const RecordConverter* TableRecordConverter()
+{
+    return &kTableConverter;
+}
+
+bool FillRecordFromObject(JNIEnv* env, jobject object, const char* javaClass, std::span<const FieldRow> rows,
+                          uint8_t* record)
+{
+    for (const FieldRow& row : rows) {
+        if (env->ExceptionCheck())
+            return false;
+        jfieldID field = CachedField(javaClass, row.name);
+        switch (row.carry) {
+        case FieldCarry::Short:
+            PutWord(record, row.offset, env->GetShortField(object, field));
+            break;
+        case FieldCarry::Int:
+            PutLong(record, row.offset, env->GetIntField(object, field));
+            break;
+        case FieldCarry::IntAsWord:
+            PutWord(record, row.offset, int16_t(uint16_t(uint32_t(env->GetIntField(object, field)))));
+            break;
+        case FieldCarry::Boolean:
+            PutWord(record, row.offset, env->GetBooleanField(object, field) ? 1 : 0);
+            break;
+        case FieldCarry::ShortRun:
+        case FieldCarry::IntRun:
+            PutRun(env, object, field, row, record);
+            break;
+        case FieldCarry::Name: {
+            auto text = static_cast<jstring>(env->GetObjectField(object, field));
+            CopyJavaStringToBuffer(text, reinterpret_cast<char*>(record + row.offset), env, row.count, true);
+            if (text)
+                env->DeleteLocalRef(text);
+            break;
+        }
+        case FieldCarry::ZeroShort:
+        case FieldCarry::ZeroInt:
+            break;
+        }
+    }
+    return !env->ExceptionCheck();
+}
+
+bool FillObjectFromRecord(JNIEnv* env, jobject object, const char* javaClass, std::span<const FieldRow> rows,
+                          const uint8_t* record)
+{
+    for (const FieldRow& row : rows) {
+        if (env->ExceptionCheck())
+            return false;
+        jfieldID field = CachedField(javaClass, row.name);
+        switch (row.carry) {
+        case FieldCarry::Short:
+            env->SetShortField(object, field, WordAt(record, row.offset));
+            break;
+        case FieldCarry::Int:
+            env->SetIntField(object, field, LongAt(record, row.offset));
+            break;
+        case FieldCarry::IntAsWord:
+            env->SetIntField(object, field, WordAt(record, row.offset));
+            break;
+        case FieldCarry::Boolean:
+            env->SetBooleanField(object, field, WordAt(record, row.offset) != 0 ? JNI_TRUE : JNI_FALSE);
+            break;
+        case FieldCarry::ShortRun:
+        case FieldCarry::IntRun:
+            TakeRun(env, object, field, row, record);
+            break;
+        case FieldCarry::Name: {
+            jstring text = NewJavaStringFromBuffer(row.count, env, reinterpret_cast<const char*>(record + row.offset));
+            env->SetObjectField(object, field, text);
+            if (text)
+                env->DeleteLocalRef(text);
+            break;
+        }
+        case FieldCarry::ZeroShort:
+            env->SetShortField(object, field, 0);
+            break;
+        case FieldCarry::ZeroInt:
+            env->SetIntField(object, field, 0);
+            break;
+        }
+    }
+    return !env->ExceptionCheck();
+}
+
+}  // namespace notexio

@@ -1,0 +1,80 @@
+// The other records that are copied between the host's packed byte layout
+// and their Java objects by one table-driven converter: each kind is a
+// descriptor (its Java class, its layouts chosen by the object's layout
+// word, and per layout the record tag, size, version word and field rows).
+// A record is little-endian 16-bit words on 2-byte steps; 32-bit values may
+// start at any even offset. Words a layout does not carry are zero.
+#pragma once
+
+#include <jni.h>
+
+#include <cstdint>
+#include <span>
+
+#include "notexio/natives/record_dispatch.h"
+
+namespace notexio {
+
+// How a row moves one Java field.
+enum class FieldCarry : uint8_t {
+    Short,        // one word, a Java short
+    Int,          // four bytes, a Java int
+    IntAsWord,    // one word, a Java int: its low 16 bits out, sign-extended in
+    Boolean,      // one word: 1 or 0 out, not 0 in
+    ShortRun,     // `count` words, elements 0 to count-1 of a short[]
+    IntRun,       // `count` 32-bit values, elements 0 to count-1 of an int[]
+    Name,         // `count` bytes of text, default encoding, terminated
+    ZeroShort,    // not in this layout: a load sets the short to 0
+    ZeroInt,      // not in this layout: a load sets the int to 0
+};
+
+struct FieldRow {
+    const char* name;
+    FieldCarry carry;
+    uint16_t offset;
+    uint16_t count = 1;
+};
+
+struct OtherLayout {
+    uint32_t from;     // the lowest layout word (unsigned) that selects it
+    uint32_t tag;      // the record tag; 0: the object's own tag
+    uint16_t size;     // for a record of passes: the size up to the count
+    uint32_t version;  // the layout word passed to the host
+    std::span<const FieldRow> rows;
+    // A record that ends in a count and that many pass words: the count's
+    // offset, 0 for a fixed-size record.
+    uint16_t passCountAt = 0;
+};
+
+struct OtherKindSpec {
+    const char* javaClass;
+    std::span<const OtherLayout> layouts;  // newest first
+    bool createsWithoutBuffer = false;     // the host fills a new record itself
+    bool deletesOwnLayout = false;         // delete passes the layout's tag and word
+};
+
+// The largest fixed record of these kinds, in bytes.
+constexpr uint16_t kLargestOtherRecord = 144;
+// The most passes an ending record carries.
+constexpr int32_t kMostEndingPasses = 256;
+
+// The descriptor of a dispatch tag; null for a kind not converted here.
+const OtherKindSpec* FindOtherKindSpec(uint32_t tag);
+// The layout a layout word selects (unsigned comparison).
+const OtherLayout& SelectOtherLayout(const OtherKindSpec& kind, uint32_t version);
+// Every descriptor, for the tests that check each against the class cache.
+std::span<const OtherKindSpec* const> OtherKindSpecs();
+
+// The table-driven converter of every kind above.
+const RecordConverter* TableRecordConverter();
+
+// Copies the object's carried fields into a zero-filled record, and back.
+// False when a field could not be copied (a null or too short array, a
+// name whose bytes cannot be had): the copy stops there and the Java
+// exception stays pending for the caller, who then calls no host.
+bool FillRecordFromObject(JNIEnv* env, jobject object, const char* javaClass, std::span<const FieldRow> rows,
+                          uint8_t* record);
+bool FillObjectFromRecord(JNIEnv* env, jobject object, const char* javaClass, std::span<const FieldRow> rows,
+                          const uint8_t* record);
+
+}  // namespace notexio
