@@ -3,6 +3,7 @@
 #include "mfc/afxwin.h"
 #include "stv/mixer/instrument_list_window.h"
 #include "stv/mixer/mixer_window_controller.h"
+#include "stv/movie/movie_sync.h"
 #include "stv/shell/playback_window_lock.h"
 #include "stv/tools/stavio_tool.h"
 #include "stv/tools/tool_table.h"
@@ -98,9 +99,11 @@ bool PlayMeasureRange(int16_t staff, int16_t firstMeasure, int16_t endMeasure, u
     const bool sendPatches = PlaybackOptions::SendsPatchesAtStart(&options);
     // A run asked for by a plug-in or the MIDI tool is the score's alone: a
     // movie that follows playback would jump to wherever the range starts.
+    // The movie window's sync box shows the switch while the run lasts.
     RunMovieSettings& movie = GetRunMovieSettings();
-    const bool keptMovieSync = movie.syncOn;
-    movie.syncOn = false;
+    const bool keptRunSync = movie.syncOn;
+    const bool keptMovieSync = IsMovieSyncOn();
+    SetMovieSyncOn(false);
 
     uint16_t playedList = listId;
     if (staff != 0) {
@@ -144,7 +147,8 @@ bool PlayMeasureRange(int16_t staff, int16_t firstMeasure, int16_t endMeasure, u
     ::SetCursor(previousCursor);
     if (!keepClick)
         ClickSettings::SetByte20(keptClick);
-    movie.syncOn = keptMovieSync;
+    SetMovieSyncOn(keptMovieSync);
+    movie.syncOn = keptRunSync;
     if (staff != 0)
         DeleteInstListAndPair(kSingleStaffPlayList);
 

@@ -4,6 +4,7 @@
 // own that is gone afterwards and is heard on its own channel alone, and
 // the click byte is back after a run without clicks.
 #include "stv/dialogs/measure_range_play.h"
+#include "stv/movie/movie_sync.h"
 
 #include <gtest/gtest.h>
 
@@ -60,6 +61,7 @@ struct DuringRun {
     int16_t singleListStaff = -1;
     uint8_t clickByte = 0xFF;
     bool movieSync = true;
+    bool movieSyncBox = true;
 };
 DuringRun& During()
 {
@@ -75,6 +77,7 @@ bool WatchRun()
         during.singleListStaff = single.GetCount() == 1 ? single.GetInstFromSlot(1) : int16_t(0);
         during.clickByte = ClickSettings::GetByte20();
         during.movieSync = GetRunMovieSettings().syncOn;
+        during.movieSyncBox = IsMovieSyncOn();
     }
     Heard().push_back("poll");
     // The stand-in driver plays nothing out: what the run queued is taken
@@ -206,10 +209,12 @@ TEST_F(MeasureRangePlay, AMovieDoesNotFollowTheRunAndFollowsPlaybackAgainAfterIt
 {
     for (const bool syncOn : {true, false}) {
         During() = DuringRun();
-        GetRunMovieSettings().syncOn = syncOn;
+        SetMovieSyncOn(syncOn);
         ASSERT_TRUE(PlayMeasureRange(0, 1, 2, kScoreIUList, true));
         EXPECT_FALSE(During().movieSync) << syncOn;
+        EXPECT_FALSE(During().movieSyncBox) << "the sync box shows the run's switch";
         EXPECT_EQ(GetRunMovieSettings().syncOn, syncOn);
+        EXPECT_EQ(IsMovieSyncOn(), syncOn);
     }
 }
 
