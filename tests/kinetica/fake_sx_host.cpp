@@ -272,6 +272,34 @@ FAKE_SX int16_t SX_CreateEData(uint32_t tag, void* key, void* buffer, uint32_t s
             return 0;
     }
     std::vector<uint8_t> record = bytes ? std::vector<uint8_t>(bytes, bytes + size) : std::vector<uint8_t>(size, 0);
+    int16_t cmper = 0;
+    std::memcpy(&cmper, key, 2);
+    if (cmper == -1) {
+        // The program gives a new definition the next free number.
+        int16_t next = 1;
+        for (const auto& [k, v] : g_host.records) {
+            int16_t existing = 0;
+            std::memcpy(&existing, k.second.data(), 2);
+            if (k.first == tag && existing >= next)
+                next = int16_t(existing + 1);
+        }
+        std::memcpy(key, &next, 2);
+    }
+    int16_t incident = 0;
+    std::memcpy(&incident, static_cast<uint8_t*>(key) + 2, 2);
+    if (incident == -1) {
+        // A measure's next assignment goes after the ones it has.
+        int16_t next = 0;
+        for (const auto& [k, v] : g_host.records) {
+            int16_t existingCmper = 0;
+            int16_t existing = 0;
+            std::memcpy(&existingCmper, k.second.data(), 2);
+            std::memcpy(&existing, k.second.data() + 2, 2);
+            if (k.first == tag && existingCmper == cmper && existing >= next)
+                next = int16_t(existing + 1);
+        }
+        std::memcpy(static_cast<uint8_t*>(key) + 2, &next, 2);
+    }
     if (tag == fake_sx_host::kMidiExpressionTag) {
         std::vector<uint8_t> logged(static_cast<const uint8_t*>(key), static_cast<const uint8_t*>(key) + 4);
         logged.insert(logged.end(), record.begin(), record.end());

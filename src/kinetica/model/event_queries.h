@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "kinetica/model/event_lists.h"
 #include "kinetica/model/interpretation_model.h"
 
 namespace kinetica {
@@ -19,7 +20,6 @@ constexpr int16_t kMarkTechnique = 101;
 constexpr int16_t kMarkTechniqueEnd = 102;
 // Tempo events.
 constexpr int16_t kTempoChange = 1;
-constexpr uint16_t kTempoFixed = 0x1;
 constexpr int32_t kDefaultEighthsPerMinute = 120;
 // Spans.
 constexpr int32_t kSpanKindMask = 0xF;
