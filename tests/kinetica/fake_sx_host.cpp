@@ -324,7 +324,20 @@ FAKE_SX int16_t SX_NextEData(uint32_t tag, void* key, void* buffer, uint32_t siz
 
 FAKE_SX int16_t SX_DeleteEData(uint32_t tag, void* key, uint32_t)
 {
-    return int16_t(g_host.records.erase({tag, fake_sx_host::KeyOf(key)}));
+    const fake_sx_host::Key k = fake_sx_host::KeyOf(key);
+    const int16_t erased = int16_t(g_host.records.erase({tag, k}));
+    if (erased && tag == fake_sx_host::Tag4('S', 'O', 'D', 'Y')) {
+        // A measure's later expression assignments move down one place.
+        const int16_t measure = fake_sx_host::Word(k, 0);
+        for (int16_t incident = int16_t(fake_sx_host::Word(k, 2) + 1);; ++incident) {
+            auto it = g_host.records.find({tag, fake_sx_host::OtherKey(measure, incident)});
+            if (it == g_host.records.end())
+                break;
+            g_host.records[{tag, fake_sx_host::OtherKey(measure, int16_t(incident - 1))}] = it->second;
+            g_host.records.erase(it);
+        }
+    }
+    return erased;
 }
 
 FAKE_SX int16_t SX_GetCurERegions(int32_t* word, stvabi::STVREGION* selection, stvabi::STVREGION* whole, uint32_t)
