@@ -94,6 +94,18 @@ protected:
         fake_sx_host::PutRecord(kScoreExpressionTag, fake_sx_host::OtherKey(measure, incident), record);
     }
 
+    // The spans with exactly these flags.
+    static std::vector<kinetica::SpanEvent> Spans(int32_t flags)
+    {
+        const kinetica::InterpretationModel& model = kinetica::Model();
+        std::vector<kinetica::SpanEvent> out;
+        for (int32_t i = 0; i < model.spans.count; ++i) {
+            if (model.spans.items[size_t(i)].flags == flags)
+                out.push_back(model.spans.items[size_t(i)]);
+        }
+        return out;
+    }
+
     model_building::ModelBuilder builder_{2, 4};
 };
 
@@ -174,12 +186,47 @@ TEST_F(ExpressionScan, AnUnassignedCrescendoStartsOnEveryStaff)
     Definition(8, "molto cresc.");
     Place(3, 0, 8, 2048, 0);
     ASSERT_TRUE(kinetica::InterpretExpressionsAndTempo(kAllOptions));
-    const kinetica::InterpretationModel& model = kinetica::Model();
-    ASSERT_EQ(model.spans.count, 2);
-    for (int32_t i = 0; i < 2; ++i) {
-        EXPECT_EQ(model.spans.items[size_t(i)].flags, 0x0A000000 | 0x40000);
-        EXPECT_EQ(model.spans.items[size_t(i)].measure, 3);
-        EXPECT_EQ(model.spans.items[size_t(i)].position, 2048);
+    const std::vector<kinetica::SpanEvent> starts = Spans(0x0A000000 | 0x40000);
+    ASSERT_EQ(starts.size(), 2u);
+    for (const kinetica::SpanEvent& span : starts) {
+        EXPECT_EQ(span.measure, 3);
+        EXPECT_EQ(span.position, 2048);
+    }
+    EXPECT_NE(starts[0].staffSlot, starts[1].staffSlot);
+}
+
+TEST_F(ExpressionScan, EveryStaffStartsAtTheDocumentsLevelUnlessMarked)
+{
+    Definition(9, "KN: Vel=70", 2, 70);
+    Place(1, 0, 9, 0, 2);
+    ASSERT_TRUE(kinetica::InterpretExpressionsAndTempo(kAllOptions));
+    const std::vector<kinetica::SpanEvent> levels = Spans(1);
+    ASSERT_EQ(levels.size(), 2u);
+    for (const kinetica::SpanEvent& span : levels) {
+        EXPECT_EQ(span.measure, 1);
+        EXPECT_EQ(span.position, 0);
+        EXPECT_EQ(span.code, span.staffSlot == 2 ? 70 : 0);
+    }
+}
+
+TEST_F(ExpressionScan, ADynamicFarBelowAPianosUpperStaffActsOnBoth)
+{
+    builder_.Cell(1, 1).staff.AddAttributeFlags(kinetica::kStaffKeyboardLike | kinetica::kStaffBraceFirst);
+    builder_.Cell(2, 1).staff.AddAttributeFlags(kinetica::kStaffKeyboardLike | kinetica::kStaffBraceLast);
+    Definition(9, "KN: Vel=70", 2, 70);
+    Place(2, 0, 9, 0, 1);
+    std::vector<uint8_t> placed = fake_sx_host::GetRecord(kScoreExpressionTag, fake_sx_host::OtherKey(2, 0));
+    for (int16_t height : {int16_t(-97), int16_t(-96)}) {
+        kinetica::Model().ResetSpanList();
+        kinetica::Model().ResetDefinitionCache();
+        std::memcpy(placed.data() + 6, &height, 2);
+        fake_sx_host::PutRecord(kScoreExpressionTag, fake_sx_host::OtherKey(2, 0), placed);
+        ASSERT_TRUE(kinetica::InterpretExpressionsAndTempo(kAllOptions));
+        int32_t slots = 0;
+        for (const kinetica::SpanEvent& span : Spans(1)) {
+            slots += span.measure == 2 && span.code == 70;
+        }
+        EXPECT_EQ(slots, height < -96 ? 2 : 1) << height;
     }
 }
 

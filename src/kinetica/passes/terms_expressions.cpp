@@ -51,6 +51,8 @@ constexpr int16_t kLevelVelocity = 1;
 constexpr int16_t kLevelModulation = 2;
 constexpr int16_t kLevelVolume = 0x10;
 constexpr uint16_t kTempoFromScore = 0x11;
+// Four staff spaces below the staff's top line.
+constexpr int32_t kBelowUpperStaff = -96;
 
 struct Row {
     int16_t category;
@@ -296,6 +298,25 @@ KnString DefinitionText(int16_t number)
     return StripCaretCommands(text);
 }
 
+// The other staff of a keyboard's grand staff that an expression placed
+// far below the upper staff, or above the lower one, also acts on; 0 when
+// none.
+int16_t GrandStaffPartner(const Placed& p, const MarkEvent& d)
+{
+    const InterpretationModel& model = Model();
+    if (p.slot == 0)
+        return 0;
+    const StaffPlaybackAttributes& staff = model.SlotInstrument(p.slot);
+    if (!staff.IsKeyboardLike())
+        return 0;
+    const int32_t height = p.vertOff + d.value4;
+    if (!staff.IsBraceLast() && p.slot != model.LastSlot() && height < kBelowUpperStaff)
+        return int16_t(p.slot + 1);
+    if (!staff.IsBraceFirst() && p.slot > model.FirstSlot() && height > 0)
+        return int16_t(p.slot - 1);
+    return 0;
+}
+
 void Apply(const Placed& p, const MarkEvent& d, uint32_t options)
 {
     InterpretationModel& model = Model();
@@ -323,9 +344,16 @@ void Apply(const Placed& p, const MarkEvent& d, uint32_t options)
         const uint32_t bit = d.kind == kTermCodeSforzando
                                  ? kNoteSforzando
                                  : (d.kind == kTermCodeFortePiano ? kNoteFortePiano : kNoteFortePianissimo);
+        const int32_t head = NearestEntryAt(p.measure, slot, p.position, false);
         MarkEntryNotes(p.measure, slot, p.position, bit);
-        if (d.kind != kTermCodeSforzando)
+        const int16_t partner = GrandStaffPartner(p, d);
+        if (partner != 0 && head > 0)
+            MarkEntryNotes(p.measure, partner, model.notes.items[size_t(head)].position, bit);
+        if (d.kind != kTermCodeSforzando) {
             AddSpan(model, p.measure, slot, p.position, d.value1, kLevelVelocity, 101);
+            if (partner != 0)
+                AddSpan(model, p.measure, partner, p.position, d.value1, kLevelVelocity, 0);
+        }
         break;
     }
     case kTermCodeTechnique:
@@ -369,8 +397,11 @@ void Apply(const Placed& p, const MarkEvent& d, uint32_t options)
         break;
     case kTermCodeCrescendo:
     case kTermCodeDiminuendo:
-        if (hairpinsOrTempo)
+        if (hairpinsOrTempo) {
             ForEachSlot(p, AddCrescendoStart, d);
+            if (const int16_t partner = GrandStaffPartner(p, d); partner != 0)
+                AddCrescendoStart(p, partner, d);
+        }
         break;
     case kTermCodeTempo:
         if (d.value1 > 10 && uint16_t(d.value2) >= 128) {
@@ -386,13 +417,32 @@ void Apply(const Placed& p, const MarkEvent& d, uint32_t options)
         }
         break;
     case kTermCodeDynamic:
-        if (p.slot != 0)
+        if (p.slot != 0) {
             AddDynamicLevel(p, p.slot, d);
-        else if (p.hasStaffList)
+            if (const int16_t partner = GrandStaffPartner(p, d); partner != 0)
+                AddDynamicLevel(p, partner, d);
+        } else if (p.hasStaffList)
             ForEachSlot(p, AddDynamicLevel, d);
         break;
     default:
         break;
+    }
+}
+
+// Every staff without a level at the start of measure 1 starts at the
+// document's level.
+void AddStartingLevels()
+{
+    InterpretationModel& model = Model();
+    const int16_t level = DocumentOptionWord();
+    for (int16_t s = model.FirstSlot(); s >= 1 && s <= model.LastSlot(); ++s) {
+        bool has = false;
+        for (int32_t i = 0; i < model.spans.count && !has; ++i) {
+            const SpanEvent& span = model.spans.items[size_t(i)];
+            has = span.staffSlot == s && span.measure == 1 && span.position == 0 && (span.flags & 0x1F) != 0;
+        }
+        if (!has)
+            AddSpan(model, 1, s, 0, level, kLevelVelocity, 0);
     }
 }
 
@@ -483,6 +533,7 @@ bool InterpretExpressionsAndTempo(uint32_t options)
         return false;
     if (model.tempos.count == 0 || PointBefore(1, 0, model.tempos.items[0].measure, model.tempos.items[0].position))
         InsertTempoEvent(model, StartingTempoEvent());
+    AddStartingLevels();
     return ProgressTick(50);
 }
 
