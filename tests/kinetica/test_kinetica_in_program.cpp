@@ -3,7 +3,8 @@
 // a score of two staves and three measures whose interpretation style is 2,
 // earlier tempo records and MIDI controller data are removed by the run
 // that MIDI export asks for (types 3 and 1 in one undo step of the
-// program's), and one undo brings them back; the program's playback hook
+// program's), which writes only the document's starting tempo, and one
+// undo brings them back; the program's playback hook
 // does the same and takes it back again when playback ends. A run loads
 // every staff measure: the entries an interrupted run generated are gone
 // and the note entries it read are marked. The run's
@@ -131,6 +132,10 @@ protected:
         }
         return count;
     }
+    // After a run: the earlier data gone, and the one tempo record the run
+    // writes itself, the document's starting tempo at the start of the
+    // score (no tempo mark gives another).
+    static bool OnlyTheRunsStartingTempoLeft() { return EarlierData() == 1 && TempoDef::Count(1) == 1; }
     static void LoadKinetica()
     {
         InitializeInternalPlugins(nullptr, STV_INTERNAL_PLUGIN_FOLDER);
@@ -160,7 +165,7 @@ TEST_F(KineticaInProgram, TheRunBeforeMidiExportRemovesEarlierDataInOneUndoStep)
     EXPECT_TRUE(InvokeInternalPlugin(kKineticaPluginKey, kSettleStyle, nullptr));
     EXPECT_TRUE(InvokeInternalPlugin(kKineticaPluginKey, kInterpret, nullptr));
     EndUndoEdit(1, 0);
-    EXPECT_EQ(EarlierData(), 0);
+    EXPECT_TRUE(OnlyTheRunsStartingTempoLeft());
     EXPECT_EQ(Depth(), 0) << "the plug-in closed every edit it opened";
     ASSERT_EQ(History().size(), before + 1);
 
@@ -183,7 +188,7 @@ TEST_F(KineticaInProgram, PlaybackInterpretsAndTakesItBackWhenItEnds)
     PutEarlierData();
     LoadKinetica();
     ASSERT_TRUE(ApplyPlaybackInterpretation());
-    EXPECT_EQ(EarlierData(), 0);
+    EXPECT_TRUE(OnlyTheRunsStartingTempoLeft());
     RemovePlaybackInterpretation(false, false);
     EXPECT_EQ(EarlierData(), kMeasures * (kStaves + 1));
     EXPECT_EQ(Depth(), 0);
