@@ -12,6 +12,7 @@
 // percentage it shows, visible and faded.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -21,17 +22,23 @@
 #include "../velmar/db/undo_edit_document.h"
 #include "../velmar/entry/score_slots.h"
 #include "kinetica/scratch_folder.h"
+#include "support/mido_reading.h"
 #include "support/outside_tools.h"
 #include "support/score_building.h"
 #include "velmar/db/record_access.h"
+#include "velmar/db/record_access_text.h"
+#include "velmar/expressions/expression_defs.h"
+#include "velmar/expressions/meas_expr_assign.h"
 #include "velmar/db/undo_edit.h"
 #include "velmar/entry/record_array_storage.h"
+#include "velmar/midifile/midi_export.h"
 #include "velmar/midifile/tempo_records.h"
 #include "velmar/playback/midi_event_record.h"
 #include "velmar/playback/playback_interpretation.h"
 #include "velmar/plugins/internal_plugins.h"
 #include "velmar/settings/folder_paths.h"
 #include "velmar/shapes/interpretation_settings.h"
+#include "velmar/text/text_block.h"
 #include "win32/commctrl.h"
 #include "win32/winbase.h"
 #include "win32/winuser.h"
@@ -276,6 +283,73 @@ TEST_F(KineticaInProgram, ARunRemovesWhatAnInterruptedRunLeftAndMarksTheEntriesI
     // One undo brings the earlier state back.
     ASSERT_TRUE(UndoToLevel(0));
     EXPECT_EQ(StoredEntryFlags(1, 1).size(), 3u);
+}
+
+// A "poco rit." in measure 2 of a score with notes in every measure: the
+// run writes falling tempo records from there on, and the file the MIDI
+// export writes (read by mido) slows down the same way.
+TEST_F(KineticaInProgram, APocoRitardandoSlowsTheTempoOfTheExportedFile)
+{
+    uint8_t style[kInterpretationSettingsBytes] = {};
+    const uint32_t options = 0x10 | 0x40;  // hairpins and dynamics, tempo changes
+    const int16_t number = 2;
+    std::memcpy(style, &options, sizeof options);
+    std::memcpy(style + kInterpretationStyleOffset, &number, sizeof number);
+    ASSERT_NE(SaveOtherArrayData(kInterpretationSettingsTag, kInterpretationSettingsCmper, 0, style,
+                                 kInterpretationSettingsBytes, true),
+              0);
+    for (int16_t m = 1; m <= kMeasures; ++m)
+        StoreScoreLayer(1, m, {ScoreEntry{4096, {ScoreNote{0, 0}}}});
+    const uint16_t text = GetFreeTextNumber(kExprTextKind);
+    ASSERT_TRUE(SaveText(kExprTextKind, text, "poco rit."));
+    TEXTBLOCK block(0, kExprTextKind);
+    block.textID = text;
+    TextExprDef definition;
+    definition.textOrShapeId = block.Save(0);
+    ASSERT_TRUE(definition.Save(1));
+    MEASEXPRASSIGN assign;
+    assign.dynumber = 1;
+    assign.staffAssign = 1;
+    ASSERT_GE(assign.SaveNew(2), 0);
+    LoadKinetica();
+
+    StartUndoEdit(kInterpretationApplyUndoId, 1, 0, nullptr, 0, nullptr);
+    EXPECT_TRUE(InvokeInternalPlugin(kKineticaPluginKey, kSettleStyle, nullptr));
+    EXPECT_TRUE(InvokeInternalPlugin(kKineticaPluginKey, kInterpret, nullptr));
+    EndUndoEdit(1, 0);
+    // Measure 1 keeps the starting tempo; from measure 2 on the tempo falls.
+    ASSERT_EQ(TempoDef::Count(1), 1);
+    std::vector<int32_t> ratios;
+    for (int16_t m = 2; m <= kMeasures; ++m) {
+        for (int16_t i = 0; i < TempoDef::Count(m); ++i)
+            ratios.push_back(TempoDef(m, i).ratio);
+    }
+    ASSERT_GE(ratios.size(), 8u);
+    const int32_t start = TempoDef(1, 0).ratio;
+    EXPECT_EQ(ratios.front(), start);
+    for (size_t i = 1; i + 1 < ratios.size(); ++i) {
+        EXPECT_LE(ratios[i], ratios[i - 1]) << "point " << i;
+    }
+    EXPECT_LT(ratios[ratios.size() - 2], start * 3 / 4);
+
+    if (MidoAvailable()) {
+        const std::string file = "kinetica-poco-rit.mid";
+        std::remove(file.c_str());
+        ASSERT_EQ(ExportMidiFile(file.c_str(), kMidiExportWithSetup, nullptr, 0, 0), 0);
+        const MidoReading read = ReadWithMido(file, 1 << 30);
+        std::remove(file.c_str());
+        ASSERT_GE(read.tempi.size(), 8u) << read.text;
+        int32_t slower = 0;
+        for (size_t i = 1; i < read.tempi.size(); ++i)
+            slower += read.tempi[i].second > read.tempi[i - 1].second;
+        EXPECT_GE(slower, 6) << read.text;
+        int32_t slowest = 0;
+        for (const auto& tempo : read.tempi)
+            slowest = std::max(slowest, tempo.second);
+        EXPECT_GT(slowest, read.tempi.front().second * 5 / 4) << read.text;
+    } else {
+        ADD_FAILURE() << "python3-mido is not installed (scripts/deps installs it)";
+    }
 }
 
 }  // namespace kinetica_in_program_test

@@ -136,6 +136,9 @@ TEST_F(ExpressionScan, ATempoMarkGivesAFixedTempoAndMeasureOneGetsTheStartingTem
     ASSERT_EQ(model.tempos.count, 2);
     EXPECT_EQ(model.tempos.items[0].measure, 1);
     EXPECT_EQ(model.tempos.items[0].position, 0);
+    // The document names no starting tempo: it starts at 120 eighths.
+    EXPECT_EQ(model.tempos.items[0].tempoCount, 120);
+    EXPECT_EQ(model.tempos.items[0].beatUnit, 512);
     EXPECT_EQ(model.tempos.items[1].measure, 2);
     EXPECT_EQ(model.tempos.items[1].position, 512);
     EXPECT_EQ(model.tempos.items[1].tempoCount, 96);

@@ -429,6 +429,18 @@ void Apply(const Placed& p, const MarkEvent& d, uint32_t options)
     }
 }
 
+// The document's starting tempo; a document without one (a count or
+// unit of 0) starts at 120 eighths a minute, written as such.
+TempoEvent StartingTempo()
+{
+    TempoEvent event = StartingTempoEvent();
+    if (int64_t(event.tempoCount) * event.beatUnit / 512 == 0) {
+        event.tempoCount = kDefaultEighthsPerMinute;
+        event.beatUnit = 512;
+    }
+    return event;
+}
+
 // Every staff without a level at the start of measure 1 starts at the
 // document's level.
 void AddStartingLevels()
@@ -532,7 +544,7 @@ bool InterpretExpressionsAndTempo(uint32_t options)
     if (!ProgressTick(20) || !ProgressTick(30))
         return false;
     if (model.tempos.count == 0 || PointBefore(1, 0, model.tempos.items[0].measure, model.tempos.items[0].position))
-        InsertTempoEvent(model, StartingTempoEvent());
+        InsertTempoEvent(model, StartingTempo());
     AddStartingLevels();
     return ProgressTick(50);
 }
