@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "kinetica/fake_sx_host.h"
@@ -123,6 +124,58 @@ TEST(MusicFontClasses, SortTurnsAndAccidentals)
     EXPECT_TRUE(kinetica::IsAccidentalSymbol('\x81'));
     EXPECT_FALSE(kinetica::IsAccidentalSymbol('T'));
     EXPECT_FALSE(kinetica::IsTurnSymbolChar('#'));
+}
+
+// A custom line's record: its words at the byte offsets given, and the
+// number of its text at 28.
+void PutShape(int16_t number, std::vector<std::pair<int32_t, int16_t>> words, const std::string& text)
+{
+    std::vector<uint8_t> record(72, 0);
+    for (const auto& [offset, word] : words)
+        std::memcpy(record.data() + offset, &word, 2);
+    const int16_t textNumber = int16_t(number + 100);
+    std::memcpy(record.data() + 28, &textNumber, 2);
+    fake_sx_host::PutRecord(Tag4('O', 6, 'l', 's'), fake_sx_host::OtherKey(number, 0), record);
+    if (!text.empty()) {
+        fake_sx_host::PutRecord(Tag4('t', 'x', 's', 's'), fake_sx_host::OtherKey(textNumber, 0),
+                                std::vector<uint8_t>(text.begin(), text.end()));
+    }
+}
+
+TEST(ShapeTerms, ATextLineReportsItsIntensityInTheShapeNumber)
+{
+    fake_sx_host::Reset(1, 2);
+    PutShape(3, {}, "poco rit.");
+    int16_t shape = 3;
+    EXPECT_TRUE(kinetica::ShapeTextMatchesTerm(&shape, kinetica::kTermRitardando, 0x17C000));
+    EXPECT_EQ(shape, -2);
+    shape = 3;
+    EXPECT_FALSE(kinetica::ShapeTextMatchesTerm(&shape, kinetica::kTermCrescendo, 0x17C000));
+    EXPECT_EQ(shape, 3);
+    shape = 9;
+    EXPECT_FALSE(kinetica::ShapeTextMatchesTerm(&shape, kinetica::kTermRitardando, 0x17C000)) << "no record";
+}
+
+TEST(ShapeTerms, TheRecordTestAndPedalLinesNeedNoText)
+{
+    fake_sx_host::Reset(1, 2);
+    PutShape(1, {{0, 0}, {2, 4}}, "");
+    PutShape(2, {{0, 2}, {2, 126}}, "");
+    PutShape(3, {{0, 2}, {2, 125}}, "");
+    PutShape(4, {{14, 2}, {16, 3}, {18, 1}}, "");
+    PutShape(5, {{14, 0}, {16, 2}, {22, 0}}, "");
+    const struct {
+        int16_t shape;
+        int16_t category;
+        uint32_t options;
+        bool matches;
+    } cases[] = {{1, 3, kinetica::kTermShapeRecord, true}, {2, 3, kinetica::kTermShapeRecord, true},
+                 {3, 3, kinetica::kTermShapeRecord, false}, {4, kinetica::kTermPedalDown, 0x3C000, true},
+                 {4, 3, 0x3C000, false}, {5, kinetica::kTermPedalDown, 0x3C000, false}};
+    for (const auto& c : cases) {
+        int16_t shape = c.shape;
+        EXPECT_EQ(kinetica::ShapeTextMatchesTerm(&shape, c.category, c.options), c.matches) << c.shape;
+    }
 }
 
 class CommandExpressions : public ::testing::Test {
