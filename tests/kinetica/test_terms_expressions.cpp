@@ -241,6 +241,36 @@ TEST_F(ExpressionScan, WithoutTheStyleOptionsTempoWordsAreLeftAlone)
     EXPECT_EQ(kinetica::Model().marks.count, 1);
 }
 
+TEST_F(ExpressionScan, TextBlocksNamingASoloOrPizzicatoMarkTheirStaff)
+{
+    const auto text = [](int16_t staff, int16_t measure, int16_t block, int16_t position, const std::string& words) {
+        std::vector<uint8_t> record(10, 0);
+        std::memcpy(record.data(), &block, 2);
+        std::memcpy(record.data() + 2, &position, 2);
+        fake_sx_host::PutRecord(Tag4('d', 't', 'm', 't'), fake_sx_host::DetailKey(staff, measure, 0), record);
+        std::vector<uint8_t> blockRecord(26, 0);
+        std::memcpy(blockRecord.data(), &block, 2);
+        fake_sx_host::PutRecord(kTextBlockTag, fake_sx_host::OtherKey(block, 0), blockRecord);
+        fake_sx_host::PutRecord(Tag4('t', 'x', 'b', 'l'), fake_sx_host::OtherKey(block, 0),
+                                std::vector<uint8_t>(words.begin(), words.end()));
+    };
+    text(1, 2, 20, 100, "Solo");
+    text(2, 3, 21, 0, "pizz.");
+    text(2, 4, 22, 0, "dolce");
+    ASSERT_TRUE(kinetica::InterpretExpressionsAndTempo(kAllOptions | 0x08000000));
+    const kinetica::InterpretationModel& model = kinetica::Model();
+    ASSERT_EQ(model.marks.count, 3);
+    EXPECT_EQ(model.marks.items[1].techniqueCode, 50);
+    EXPECT_EQ(model.marks.items[1].staffSlot, 1);
+    EXPECT_EQ(model.marks.items[1].position, 100);
+    EXPECT_EQ(model.marks.items[2].techniqueCode, 106);
+    EXPECT_EQ(model.marks.items[2].staffSlot, 2);
+    kinetica::Model().ResetMarks();
+    kinetica::Model().ResetDefinitionCache();
+    ASSERT_TRUE(kinetica::InterpretExpressionsAndTempo(kAllOptions));
+    EXPECT_EQ(kinetica::Model().marks.count, 1) << "without the style's solo detection";
+}
+
 TEST_F(ExpressionScan, EscStopsThePass)
 {
     StvSetAsyncKeyState(VK_ESCAPE, TRUE);

@@ -23,6 +23,9 @@ constexpr uint32_t kTagScoreExpression = Tag4('S', 'O', 'D', 'Y');
 constexpr uint32_t kTagTextExpression = Tag4('S', 'O', 'D', 'T');
 constexpr uint32_t kTagShapeExpression = Tag4('O', 3, 'D', 'O');
 constexpr uint32_t kTagExpressionText = Tag4('t', 'x', 'x', 'p');
+constexpr uint32_t kTagMeasureText = Tag4('d', 't', 'm', 't');
+constexpr uint32_t kTagTextBlockText = Tag4('t', 'x', 'b', 'l');
+constexpr uint32_t kOptionDetectSolo = 0x08000000;
 constexpr uint32_t kScoreExpressionVersion = 0x0E000000;
 constexpr uint32_t kTextExpressionVersion = 0x09000000;
 constexpr int32_t kRetrievingScoreItems = 7;
@@ -441,6 +444,45 @@ TempoEvent StartingTempo()
     return event;
 }
 
+// Solo, tutti and a few technique words in the text blocks attached to
+// measures become technique marks of their staff.
+void DetectSoloTexts()
+{
+    static constexpr Row kTextRows[] = {
+        {19, 0x38000, kTermCodeTechnique, 50, 0},   {20, 0x38000, kTermCodeTechnique, 51, 0},
+        {46, kExactWords, kTermCodeTechnique, 60, -2}, {47, kExactWords, kTermCodeTechnique, 61, -2},
+        {34, kExactWords, kTermCodeTechnique, 101, 0}, {36, kExactWords, kTermCodeTechnique, 106, 0},
+        {41, kExactWords, kTermCodeTechnique, 102, 0},
+    };
+    InterpretationModel& model = Model();
+    DetailKey key{};
+    uint8_t record[10] = {};
+    while (NextRecord(kTagMeasureText, &key, record, sizeof record)) {
+        const int16_t slot = InstToSlot(key.cmper1, 0);
+        if (slot < model.FirstSlot() || slot > model.LastSlot() || slot <= 0)
+            continue;
+        if (key.cmper2 < model.FirstMeasure() || key.cmper2 > model.LastMeasure())
+            continue;
+        KnString text;
+        if (!TextBlockText(Word(record, 0), &text, kTagTextBlockText))
+            continue;
+        for (const Row& row : kTextRows) {
+            KnString work(text);
+            if (!MatchTerm(work, row.category, row.options))
+                continue;
+            MarkEvent mark;
+            mark.kind = kTermCodeTechnique;
+            mark.flags = kDefinitionTechnique;
+            mark.techniqueCode = row.subCode;
+            mark.staffSlot = slot;
+            mark.measure = key.cmper2;
+            mark.position = Word(record, 2) + row.shift;
+            InsertMark(model, mark);
+            break;
+        }
+    }
+}
+
 // Every staff without a level at the start of measure 1 starts at the
 // document's level.
 void AddStartingLevels()
@@ -546,6 +588,8 @@ bool InterpretExpressionsAndTempo(uint32_t options)
     if (model.tempos.count == 0 || PointBefore(1, 0, model.tempos.items[0].measure, model.tempos.items[0].position))
         InsertTempoEvent(model, StartingTempo());
     AddStartingLevels();
+    if (options & kOptionDetectSolo)
+        DetectSoloTexts();
     return ProgressTick(50);
 }
 
