@@ -927,6 +927,7 @@ void WritePluginRecordSeeds();
 void WritePluginFrameSeeds();
 void WritePluginMetricSeeds();
 void WriteKineticaTextSeeds();
+void WriteKineticaTermSeeds();
 void WriteKineticaFrameSeeds();
 void WriteHostIniNameSeeds();
 void WriteKineticaStyleSeeds();
@@ -1076,6 +1077,7 @@ int main(int argc, char** argv)
     WritePluginFrameSeeds();
     WritePluginMetricSeeds();
     WriteKineticaTextSeeds();
+    WriteKineticaTermSeeds();
     WriteKineticaFrameSeeds();
     WriteHostIniNameSeeds();
     WriteKineticaStyleSeeds();
@@ -1660,6 +1662,37 @@ void WriteKineticaTextSeeds()
         const std::string text = seed.text;
         bytes.insert(bytes.end(), text.begin(), text.end());
         Put("kinetica_text", seed.name, bytes);
+    }
+}
+
+// Expression texts as the interpretation plug-in classifies them, each
+// behind its option bits, category and playback-type byte.
+void WriteKineticaTermSeeds()
+{
+    struct Seed {
+        const char* name;
+        uint32_t options;
+        uint8_t category;
+        uint8_t type;
+        const char* text;
+    };
+    const Seed seeds[] = {
+        {"molto_rit.bin", 0x17C000, 2, 0, "molto rit."},
+        {"poco_a_poco.bin", 0x17C000, 3, 0, "poco a poco cresc."},
+        {"turn.bin", 0x10808000, 30, 0, "n T b"},
+        {"fermata.bin", 0x1003C000, 9, 0, "U"},
+        {"sforzando.bin", 0x10004000, 6, 0, "\xA7"},
+        {"technique.bin", 0xFC000, 41, 17, "con sord."},
+        {"caret.bin", 0x3C000, 24, 0, "^fontid(3)a tempo^^\r\n"},
+    };
+    for (const Seed& seed : seeds) {
+        Bytes bytes(4);
+        std::memcpy(bytes.data(), &seed.options, 4);
+        bytes.push_back(seed.category);
+        bytes.push_back(seed.type);
+        const std::string text = seed.text;
+        bytes.insert(bytes.end(), text.begin(), text.end());
+        Put("kinetica_terms", seed.name, bytes);
     }
 }
 

@@ -272,6 +272,34 @@ FAKE_SX int16_t SX_CreateEData(uint32_t tag, void* key, void* buffer, uint32_t s
             return 0;
     }
     std::vector<uint8_t> record = bytes ? std::vector<uint8_t>(bytes, bytes + size) : std::vector<uint8_t>(size, 0);
+    int16_t cmper = 0;
+    std::memcpy(&cmper, key, 2);
+    if (cmper == -1) {
+        // The program gives a new definition the next free number.
+        int16_t next = 1;
+        for (const auto& [k, v] : g_host.records) {
+            int16_t existing = 0;
+            std::memcpy(&existing, k.second.data(), 2);
+            if (k.first == tag && existing >= next)
+                next = int16_t(existing + 1);
+        }
+        std::memcpy(key, &next, 2);
+    }
+    int16_t incident = 0;
+    std::memcpy(&incident, static_cast<uint8_t*>(key) + 2, 2);
+    if (incident == -1) {
+        // A measure's next assignment goes after the ones it has.
+        int16_t next = 0;
+        for (const auto& [k, v] : g_host.records) {
+            int16_t existingCmper = 0;
+            int16_t existing = 0;
+            std::memcpy(&existingCmper, k.second.data(), 2);
+            std::memcpy(&existing, k.second.data() + 2, 2);
+            if (k.first == tag && existingCmper == cmper && existing >= next)
+                next = int16_t(existing + 1);
+        }
+        std::memcpy(static_cast<uint8_t*>(key) + 2, &next, 2);
+    }
     if (tag == fake_sx_host::kMidiExpressionTag) {
         std::vector<uint8_t> logged(static_cast<const uint8_t*>(key), static_cast<const uint8_t*>(key) + 4);
         logged.insert(logged.end(), record.begin(), record.end());
@@ -296,7 +324,20 @@ FAKE_SX int16_t SX_NextEData(uint32_t tag, void* key, void* buffer, uint32_t siz
 
 FAKE_SX int16_t SX_DeleteEData(uint32_t tag, void* key, uint32_t)
 {
-    return int16_t(g_host.records.erase({tag, fake_sx_host::KeyOf(key)}));
+    const fake_sx_host::Key k = fake_sx_host::KeyOf(key);
+    const int16_t erased = int16_t(g_host.records.erase({tag, k}));
+    if (erased && tag == fake_sx_host::Tag4('S', 'O', 'D', 'Y')) {
+        // A measure's later expression assignments move down one place.
+        const int16_t measure = fake_sx_host::Word(k, 0);
+        for (int16_t incident = int16_t(fake_sx_host::Word(k, 2) + 1);; ++incident) {
+            auto it = g_host.records.find({tag, fake_sx_host::OtherKey(measure, incident)});
+            if (it == g_host.records.end())
+                break;
+            g_host.records[{tag, fake_sx_host::OtherKey(measure, int16_t(incident - 1))}] = it->second;
+            g_host.records.erase(it);
+        }
+    }
+    return erased;
 }
 
 FAKE_SX int16_t SX_GetCurERegions(int32_t* word, stvabi::STVREGION* selection, stvabi::STVREGION* whole, uint32_t)

@@ -3,7 +3,8 @@
 // a score of two staves and three measures whose interpretation style is 2,
 // earlier tempo records and MIDI controller data are removed by the run
 // that MIDI export asks for (types 3 and 1 in one undo step of the
-// program's), and one undo brings them back; the program's playback hook
+// program's), which writes only the document's starting tempo, and one
+// undo brings them back; the program's playback hook
 // does the same and takes it back again when playback ends. A run loads
 // every staff measure: the entries an interrupted run generated are gone
 // and the note entries it read are marked. The run's
@@ -13,6 +14,7 @@
 // the score light swing, and the saved file opens again with both.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -22,13 +24,18 @@
 #include "../velmar/db/undo_edit_document.h"
 #include "../velmar/entry/score_slots.h"
 #include "kinetica/scratch_folder.h"
+#include "support/mido_reading.h"
 #include "support/outside_tools.h"
 #include "support/score_building.h"
 #include "velmar/db/record_access.h"
+#include "velmar/db/record_access_text.h"
+#include "velmar/expressions/expression_defs.h"
+#include "velmar/expressions/meas_expr_assign.h"
 #include "velmar/db/undo_edit.h"
 #include "velmar/docfile/binary_document_writer.h"
 #include "velmar/docfile/document_open.h"
 #include "velmar/entry/record_array_storage.h"
+#include "velmar/midifile/midi_export.h"
 #include "velmar/midifile/tempo_records.h"
 #include "velmar/options/playback_document_options.h"
 #include "velmar/playback/midi_event_record.h"
@@ -37,6 +44,7 @@
 #include "velmar/settings/folder_paths.h"
 #include "velmar/shapes/interpretation_settings.h"
 #include "velmar/util/velmarfile.h"
+#include "velmar/text/text_block.h"
 #include "win32/commctrl.h"
 #include "win32/winbase.h"
 #include "win32/winuser.h"
@@ -137,6 +145,10 @@ protected:
         }
         return count;
     }
+    // After a run: the earlier data gone, and the one tempo record the run
+    // writes itself, the document's starting tempo at the start of the
+    // score (no tempo mark gives another).
+    static bool OnlyTheRunsStartingTempoLeft() { return EarlierData() == 1 && TempoDef::Count(1) == 1; }
     static void LoadKinetica()
     {
         InitializeInternalPlugins(nullptr, STV_INTERNAL_PLUGIN_FOLDER);
@@ -183,7 +195,7 @@ TEST_F(KineticaInProgram, TheRunBeforeMidiExportRemovesEarlierDataInOneUndoStep)
     EXPECT_TRUE(InvokeInternalPlugin(kKineticaPluginKey, kSettleStyle, nullptr));
     EXPECT_TRUE(InvokeInternalPlugin(kKineticaPluginKey, kInterpret, nullptr));
     EndUndoEdit(1, 0);
-    EXPECT_EQ(EarlierData(), 0);
+    EXPECT_TRUE(OnlyTheRunsStartingTempoLeft());
     EXPECT_EQ(Depth(), 0) << "the plug-in closed every edit it opened";
     ASSERT_EQ(History().size(), before + 1);
 
@@ -206,7 +218,7 @@ TEST_F(KineticaInProgram, PlaybackInterpretsAndTakesItBackWhenItEnds)
     PutEarlierData();
     LoadKinetica();
     ASSERT_TRUE(ApplyPlaybackInterpretation());
-    EXPECT_EQ(EarlierData(), 0);
+    EXPECT_TRUE(OnlyTheRunsStartingTempoLeft());
     RemovePlaybackInterpretation(false, false);
     EXPECT_EQ(EarlierData(), kMeasures * (kStaves + 1));
     EXPECT_EQ(Depth(), 0);
@@ -341,6 +353,73 @@ TEST_F(KineticaInProgram, ASambaRunSwingsTheScoreAndTheSavedFileKeepsBothRecords
     ASSERT_EQ(record.size(), 36u);
     EXPECT_EQ(WordOf(record, kInterpretationStyleOffset), 13);
     EXPECT_EQ(GetSwingOption(), 768);
+}
+
+// A "poco rit." in measure 2 of a score with notes in every measure: the
+// run writes falling tempo records from there on, and the file the MIDI
+// export writes (read by mido) slows down the same way.
+TEST_F(KineticaInProgram, APocoRitardandoSlowsTheTempoOfTheExportedFile)
+{
+    uint8_t style[kInterpretationSettingsBytes] = {};
+    const uint32_t options = 0x10 | 0x40;  // hairpins and dynamics, tempo changes
+    const int16_t number = 2;
+    std::memcpy(style, &options, sizeof options);
+    std::memcpy(style + kInterpretationStyleOffset, &number, sizeof number);
+    ASSERT_NE(SaveOtherArrayData(kInterpretationSettingsTag, kInterpretationSettingsCmper, 0, style,
+                                 kInterpretationSettingsBytes, true),
+              0);
+    for (int16_t m = 1; m <= kMeasures; ++m)
+        StoreScoreLayer(1, m, {ScoreEntry{4096, {ScoreNote{0, 0}}}});
+    const uint16_t text = GetFreeTextNumber(kExprTextKind);
+    ASSERT_TRUE(SaveText(kExprTextKind, text, "poco rit."));
+    TEXTBLOCK block(0, kExprTextKind);
+    block.textID = text;
+    TextExprDef definition;
+    definition.textOrShapeId = block.Save(0);
+    ASSERT_TRUE(definition.Save(1));
+    MEASEXPRASSIGN assign;
+    assign.dynumber = 1;
+    assign.staffAssign = 1;
+    ASSERT_GE(assign.SaveNew(2), 0);
+    LoadKinetica();
+
+    StartUndoEdit(kInterpretationApplyUndoId, 1, 0, nullptr, 0, nullptr);
+    EXPECT_TRUE(InvokeInternalPlugin(kKineticaPluginKey, kSettleStyle, nullptr));
+    EXPECT_TRUE(InvokeInternalPlugin(kKineticaPluginKey, kInterpret, nullptr));
+    EndUndoEdit(1, 0);
+    // Measure 1 keeps the starting tempo; from measure 2 on the tempo falls.
+    ASSERT_EQ(TempoDef::Count(1), 1);
+    std::vector<int32_t> ratios;
+    for (int16_t m = 2; m <= kMeasures; ++m) {
+        for (int16_t i = 0; i < TempoDef::Count(m); ++i)
+            ratios.push_back(TempoDef(m, i).ratio);
+    }
+    ASSERT_GE(ratios.size(), 8u);
+    const int32_t start = TempoDef(1, 0).ratio;
+    EXPECT_EQ(ratios.front(), start);
+    for (size_t i = 1; i + 1 < ratios.size(); ++i) {
+        EXPECT_LE(ratios[i], ratios[i - 1]) << "point " << i;
+    }
+    EXPECT_LT(ratios[ratios.size() - 2], start * 3 / 4);
+
+    if (MidoAvailable()) {
+        const std::string file = "kinetica-poco-rit.mid";
+        std::remove(file.c_str());
+        ASSERT_EQ(ExportMidiFile(file.c_str(), kMidiExportWithSetup, nullptr, 0, 0), 0);
+        const MidoReading read = ReadWithMido(file, 1 << 30);
+        std::remove(file.c_str());
+        ASSERT_GE(read.tempi.size(), 8u) << read.text;
+        int32_t slower = 0;
+        for (size_t i = 1; i < read.tempi.size(); ++i)
+            slower += read.tempi[i].second > read.tempi[i - 1].second;
+        EXPECT_GE(slower, 6) << read.text;
+        int32_t slowest = 0;
+        for (const auto& tempo : read.tempi)
+            slowest = std::max(slowest, tempo.second);
+        EXPECT_GT(slowest, read.tempi.front().second * 5 / 4) << read.text;
+    } else {
+        ADD_FAILURE() << "python3-mido is not installed (scripts/deps installs it)";
+    }
 }
 
 }  // namespace kinetica_in_program_test

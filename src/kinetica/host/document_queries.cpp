@@ -19,6 +19,11 @@ constexpr uint32_t kTagStaffPlayback = Tag4('O', 4, 'P', 'L');
 constexpr uint32_t kTagChannel = Tag4('o', 't', 'O', 'C');
 constexpr uint32_t kTagChannelPan = Tag4('o', 't', 'C', 'P');
 constexpr uint32_t kTagMeasureSpec = Tag4('S', 'O', 'M', 'S');
+constexpr uint32_t kTagScoreExpression = Tag4('S', 'O', 'D', 'Y');
+constexpr uint32_t kTagMeasureExpression = Tag4('o', 't', 'D', 'Y');
+// The measure spec's flag word and its bit for measures holding expressions.
+constexpr int32_t kMeasureFlagWord = 10;
+constexpr uint16_t kMeasureHasExpressions = 0x4000;
 constexpr uint32_t kTagEntryDetailWords = Tag4('e', 'd', 'n', 'C');
 constexpr uint32_t kTagMidiExpression = Tag4('d', 't', 'M', 'E');
 constexpr uint32_t kTagFileInfo = Tag4('o', 't', 'F', 'I');
@@ -321,6 +326,41 @@ bool LoadMeasureSpec(int16_t measure, uint8_t out[26])
     OtherKey key{measure, 0, {}};
     std::memset(out, 0, 26);
     return LoadFixed(kTagMeasureSpec, &key, out, 26, 0x0A010000);
+}
+
+int16_t InsertExpression(int16_t definition, int16_t measure, int32_t position, int16_t staff, int16_t offset,
+                         uint16_t flags, bool noteAttached)
+{
+    if (definition == 0)
+        return 0;
+    uint8_t spec[26];
+    if (LoadMeasureSpec(measure, spec)) {
+        const auto word = uint16_t(RecordWord(spec, kMeasureFlagWord));
+        if (!(word & kMeasureHasExpressions)) {
+            const auto marked = uint16_t(word | kMeasureHasExpressions);
+            std::memcpy(spec + kMeasureFlagWord, &marked, 2);
+            OtherKey specKey{measure, 0, {}};
+            SaveRecord(kTagMeasureSpec, &specKey, spec, sizeof spec, 0x0A010000);
+        }
+    }
+    OtherKey key{measure, -1, {}};
+    auto put = [](uint8_t* record, int32_t at, int16_t word) { std::memcpy(record + at, &word, 2); };
+    if (noteAttached) {
+        uint8_t record[24] = {};
+        put(record, 0, definition);
+        put(record, position < 0 ? 4 : 2, int16_t(position));
+        put(record, 6, offset);
+        put(record, 8, staff);
+        put(record, 10, int16_t(flags));
+        return CreateRecord(kTagScoreExpression, &key, record, sizeof record, 0x0E000000);
+    }
+    uint8_t record[12] = {};
+    put(record, 0, definition);
+    put(record, 2, int16_t(position));
+    put(record, 4, offset);
+    put(record, 8, staff);
+    put(record, 10, int16_t(flags + 0x1400));
+    return CreateRecord(kTagMeasureExpression, &key, record, sizeof record, 0x0C010000);
 }
 
 int16_t MeasureRepeatKind(int16_t measure)

@@ -69,6 +69,12 @@ int16_t MeasureRepeatKind(int16_t measure);
 bool MeasureHasForwardRepeat(int16_t measure);
 int16_t EntryDetailWord(int32_t entry, int16_t incident);
 bool SetEntryDetailWords(int32_t entry, int16_t incident, const int16_t words[4]);
+// Places expression definition `definition` in a measure: note-attached
+// as a 'SODY' assignment, else measure-attached as an 'otDY' one; the
+// measure is marked as holding expressions. The host's create answer; 0
+// for definition 0.
+int16_t InsertExpression(int16_t definition, int16_t measure, int32_t position, int16_t staff, int16_t offset,
+                         uint16_t flags, bool noteAttached);
 bool CreateMidiExpressionRecord(const DetailKey& key, const uint8_t data[10]);
 int16_t DocumentSwing();
 bool SetDocumentSwing(int16_t value);

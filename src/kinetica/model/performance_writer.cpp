@@ -6,6 +6,7 @@
 #include "kinetica/host/document_queries.h"
 #include "kinetica/host/host_binding.h"
 #include "kinetica/model/interpretation_model.h"
+#include "kinetica/passes/terms.h"
 #include "kinetica/run/interpretation_run.h"
 #include "kinetica/run/plugin_state.h"
 #include "kinetica/settings/preference_sets.h"
@@ -150,6 +151,19 @@ struct TempoRecord {
 };
 static_assert(sizeof(TempoRecord) == 12);
 
+constexpr int16_t kTextTempoOffset = 20;
+constexpr uint16_t kWrittenExpression = 0x8000;
+
+void PlaceTextTempo(const TempoEvent& event, int16_t pass)
+{
+    const uint16_t definition =
+        MakeCommandExpression(kCommandTempo, int16_t(event.tempoCount), event.beatUnit, pass, false);
+    if (definition == kNoDefinition)
+        return;
+    InsertExpression(int16_t(definition), event.measure, event.position, SlotToInst(event.staffSlot, 0),
+                     kTextTempoOffset, kWrittenExpression, true);
+}
+
 void WriteTempo(const InterpretationModel& model, const PrefSettings& prefs)
 {
     if (prefs.tempoMode == kModeNoEffect)
@@ -159,10 +173,17 @@ void WriteTempo(const InterpretationModel& model, const PrefSettings& prefs)
         const TempoEvent& event = model.tempos.items[size_t(i)];
         if (i > 0 && event.measure != model.tempos.items[size_t(i - 1)].measure)
             counter = 0;
-        // Tempos asked for as text expressions (a parameter above 0) are the
-        // command expressions' to write; none is written here.
-        if (event.kind != 1 || Int16At(event.passData2, 0) != 0)
+        if (event.kind != 1)
             continue;
+        // A tempo asked for as a text expression (a parameter above 0)
+        // plays through the hidden "KN: tempo=" definition placed where
+        // the event is; a negative parameter writes nothing.
+        const int16_t textTempo = Int16At(event.passData2, 0);
+        if (textTempo != 0) {
+            if (textTempo > 0)
+                PlaceTextTempo(event, textTempo);
+            continue;
+        }
         TempoRecord record;
         record.eldur = event.position;
         record.unit = 1000;

@@ -4,6 +4,8 @@
 
 #include "kinetica/host/host_binding.h"
 #include "kinetica/model/performance_writer.h"
+#include "kinetica/passes/tempo_shaping.h"
+#include "kinetica/passes/terms_expressions.h"
 #include "kinetica/run/interpretation_run.h"
 #include "kinetica/run/plugin_state.h"
 #include "kinetica/settings/instrument_names.h"
@@ -79,6 +81,8 @@ int16_t ExtensionInit(HWND, int32_t* flags)
         *flags = 0;
     State().messagePermissions = 0xFFFF;
     SetPassHook(Pass::WritePerformanceData, WritePerformanceData);
+    InstallExpressionsPass();
+    InstallTempoShapingPasses();
     LoadInstrumentNames();
     InstallRunServices();
     return 1;

@@ -1,0 +1,281 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "kinetica/fake_sx_host.h"
+#include "kinetica/host/host_binding.h"
+#include "kinetica/model/event_lists.h"
+#include "kinetica/model/event_queries.h"
+#include "kinetica/model/interpretation_model.h"
+#include "kinetica/passes/terms_expressions.h"
+#include "kinetica/run/interpretation_run.h"
+#include "model_building.h"
+#include "win32/winuser.h"
+
+namespace test_terms_expressions {
+
+using kinetica::KnString;
+using kinetica::Tag4;
+
+constexpr uint32_t kScoreExpressionTag = Tag4('S', 'O', 'D', 'Y');
+constexpr uint32_t kTextExpressionTag = Tag4('S', 'O', 'D', 'T');
+constexpr uint32_t kTextBlockTag = Tag4('S', 'O', 'T', 'X');
+constexpr uint32_t kExpressionTextTag = Tag4('t', 'x', 'x', 'p');
+constexpr uint32_t kAllOptions = kinetica::kOptionHairpins | kinetica::kOptionTempoChanges |
+                                 kinetica::kOptionFermatas | kinetica::kOptionPedalMarkings |
+                                 kinetica::kOptionOrnaments;
+
+struct ClassCase {
+    const char* text;
+    int16_t type;
+    int16_t code;
+    int16_t subCode;
+    uint16_t kindBits;
+};
+
+class TermClassification : public ::testing::TestWithParam<ClassCase> {};
+
+TEST_P(TermClassification, TriesTheCategoriesInOrder)
+{
+    const ClassCase& c = GetParam();
+    const kinetica::TermClass found = kinetica::ClassifyTermText(KnString(c.text), c.type);
+    EXPECT_EQ(found.code, c.code) << c.text;
+    EXPECT_EQ(found.subCode, c.subCode) << c.text;
+    EXPECT_EQ(found.kindBits, c.kindBits) << c.text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, TermClassification,
+    ::testing::Values(ClassCase{"poco a poco cresc.", 0, 65, 0, 0}, ClassCase{"molto rit.", 0, 64, 0, 0x100},
+                      ClassCase{"cresc. molto", 0, 65, 0, 0x100}, ClassCase{"poco accel.", 0, 63, 0, 0x80},
+                      ClassCase{"dim.", 0, 66, 0, 0}, ClassCase{"a tempo", 0, 73, 0, 0},
+                      ClassCase{"tempo primo", 0, 79, 0, 0}, ClassCase{"U", 0, 68, 0, 0},
+                      ClassCase{"sfz", 0, 74, 0, 0}, ClassCase{"SFZ", 0, 79, 0, 0}, ClassCase{"fp", 0, 75, 0, 0},
+                      ClassCase{"solo", 0, 101, 50, 0x400}, ClassCase{"pizz.", 0, 101, 106, 0x400},
+                      ClassCase{"ord.", 0, 101, 60, 0x400}, ClassCase{"con sord.", 0, 101, 102, 0x400},
+                      ClassCase{"Ped.", 0, 70, 0, 0}, ClassCase{"G.P.", 0, 67, 0, 0},
+                      ClassCase{"#T", 0, 52, 0, 0}, ClassCase{"knoff", 0, 78, 0, 0},
+                      ClassCase{"dolce", 0, 79, 0, 0}, ClassCase{"dolce", 17, 78, 0, 0}));
+
+class ExpressionScan : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        fake_sx_host::Reset(2, 4);
+        StvSetAsyncKeyState(VK_ESCAPE, FALSE);
+        for (int16_t s = 1; s <= 2; ++s)
+            builder_.Cell(s, 1).staff.staffNumber = s;
+    }
+
+    // A text definition with its text block and text.
+    static void Definition(int16_t number, const std::string& text, uint16_t flag = 0, int16_t value = 0,
+                           int16_t aux = 0)
+    {
+        std::vector<uint8_t> record(36 + text.size(), 0);
+        const int16_t words[] = {number, 0, value, aux, 0, int16_t(flag)};
+        std::memcpy(record.data(), words, sizeof words);
+        std::memcpy(record.data() + 34, text.data(), text.size());
+        fake_sx_host::PutRecord(kTextExpressionTag, fake_sx_host::OtherKey(number, 0), record);
+        std::vector<uint8_t> block(26, 0);
+        std::memcpy(block.data(), &number, 2);
+        fake_sx_host::PutRecord(kTextBlockTag, fake_sx_host::OtherKey(number, 0), block);
+        fake_sx_host::PutRecord(kExpressionTextTag, fake_sx_host::OtherKey(number, 0),
+                                std::vector<uint8_t>(text.begin(), text.end()));
+    }
+
+    static void Place(int16_t measure, int16_t incident, int16_t number, int16_t position, int16_t staff,
+                      uint16_t flag = 0x200)
+    {
+        std::vector<uint8_t> record(24, 0);
+        const int16_t words[] = {number, position, 0, 0, staff, int16_t(flag)};
+        std::memcpy(record.data(), words, sizeof words);
+        fake_sx_host::PutRecord(kScoreExpressionTag, fake_sx_host::OtherKey(measure, incident), record);
+    }
+
+    // The spans with exactly these flags.
+    static std::vector<kinetica::SpanEvent> Spans(int32_t flags)
+    {
+        const kinetica::InterpretationModel& model = kinetica::Model();
+        std::vector<kinetica::SpanEvent> out;
+        for (int32_t i = 0; i < model.spans.count; ++i) {
+            if (model.spans.items[size_t(i)].flags == flags)
+                out.push_back(model.spans.items[size_t(i)]);
+        }
+        return out;
+    }
+
+    model_building::ModelBuilder builder_{2, 4};
+};
+
+TEST_F(ExpressionScan, AnEarlierRunsMarkIsDeletedAndTheNextTakesItsPlace)
+{
+    Definition(1, "KN: tempo=80", 0x100 | 1, 80, 512);
+    Definition(2, "rit.");
+    Place(2, 0, 1, 0, 1, 0x8000 | 0x200);
+    Place(2, 1, 2, 1024, 0);
+    ASSERT_TRUE(kinetica::InterpretExpressionsAndTempo(kAllOptions));
+    const std::vector<uint8_t> left = fake_sx_host::GetRecord(kScoreExpressionTag, fake_sx_host::OtherKey(2, 0));
+    ASSERT_EQ(left.size(), 24u);
+    EXPECT_EQ(left[0], 2);
+    EXPECT_FALSE(fake_sx_host::HasRecord(kScoreExpressionTag, fake_sx_host::OtherKey(2, 1)));
+    const kinetica::InterpretationModel& model = kinetica::Model();
+    ASSERT_EQ(model.marks.count, 2);
+    EXPECT_EQ(model.marks.items[1].kind, kinetica::kTermCodeRitardando);
+    EXPECT_EQ(model.marks.items[1].measure, 2);
+    EXPECT_EQ(model.marks.items[1].position, 1024);
+}
+
+TEST_F(ExpressionScan, ATempoMarkGivesAFixedTempoAndMeasureOneGetsTheStartingTempo)
+{
+    Definition(3, "q = 96", 1, 96, 1024);
+    Place(2, 0, 3, 512, 0);
+    ASSERT_TRUE(kinetica::InterpretExpressionsAndTempo(kAllOptions));
+    const kinetica::InterpretationModel& model = kinetica::Model();
+    ASSERT_EQ(model.tempos.count, 2);
+    EXPECT_EQ(model.tempos.items[0].measure, 1);
+    EXPECT_EQ(model.tempos.items[0].position, 0);
+    // The document names no starting tempo: it starts at 120 eighths.
+    EXPECT_EQ(model.tempos.items[0].tempoCount, 120);
+    EXPECT_EQ(model.tempos.items[0].beatUnit, 512);
+    EXPECT_EQ(model.tempos.items[1].measure, 2);
+    EXPECT_EQ(model.tempos.items[1].position, 512);
+    EXPECT_EQ(model.tempos.items[1].tempoCount, 96);
+    EXPECT_EQ(model.tempos.items[1].beatUnit, 1024);
+    EXPECT_EQ(model.tempos.items[1].flags, 0x11);
+}
+
+TEST_F(ExpressionScan, AGrandPauseActsOnlyWhereNoStaffSounds)
+{
+    builder_.Entry(1, 2, 0, 0, 4096, {60});
+    Definition(4, "G.P.");
+    Place(2, 0, 4, 0, 0);
+    Place(3, 0, 4, 0, 0);
+    ASSERT_TRUE(kinetica::InterpretExpressionsAndTempo(kAllOptions));
+    EXPECT_FALSE(builder_.Cell(1, 2).cellFlags & 0x2000000);
+    EXPECT_TRUE(builder_.Cell(1, 3).cellFlags & 0x2000000);
+}
+
+TEST_F(ExpressionScan, ASforzandoMarksTheWholeChord)
+{
+    const int32_t head = builder_.Entry(2, 1, 0, 1024, 1024, {48, 55, 64});
+    Definition(5, "sfz");
+    Place(1, 0, 5, 1000, 2);
+    ASSERT_TRUE(kinetica::InterpretExpressionsAndTempo(kAllOptions));
+    for (int32_t j = head; j < head + 3; ++j) {
+        EXPECT_TRUE(kinetica::Model().notes.items[size_t(j)].noteFlags & 0x100000) << j;
+    }
+}
+
+TEST_F(ExpressionScan, InterpretationOffHoldsUntilAnUnknownStaffText)
+{
+    const int32_t m2 = builder_.Entry(1, 2, 0, 0, 4096, {60});
+    const int32_t m3 = builder_.Entry(1, 3, 0, 0, 4096, {62});
+    const int32_t other = builder_.Entry(2, 2, 0, 0, 4096, {50});
+    Definition(6, "knoff");
+    Definition(7, "dolce");
+    Place(2, 0, 6, 0, 1);
+    Place(3, 0, 7, 0, 1);
+    ASSERT_TRUE(kinetica::InterpretExpressionsAndTempo(kAllOptions));
+    const kinetica::InterpretationModel& model = kinetica::Model();
+    EXPECT_FALSE(model.notes.items[size_t(m2)].noteFlags & 1);
+    EXPECT_TRUE(model.notes.items[size_t(m3)].noteFlags & 1);
+    EXPECT_TRUE(model.notes.items[size_t(other)].noteFlags & 1);
+}
+
+TEST_F(ExpressionScan, AnUnassignedCrescendoStartsOnEveryStaff)
+{
+    Definition(8, "molto cresc.");
+    Place(3, 0, 8, 2048, 0);
+    ASSERT_TRUE(kinetica::InterpretExpressionsAndTempo(kAllOptions));
+    const std::vector<kinetica::SpanEvent> starts = Spans(0x0A000000 | 0x40000);
+    ASSERT_EQ(starts.size(), 2u);
+    for (const kinetica::SpanEvent& span : starts) {
+        EXPECT_EQ(span.measure, 3);
+        EXPECT_EQ(span.position, 2048);
+    }
+    EXPECT_NE(starts[0].staffSlot, starts[1].staffSlot);
+}
+
+TEST_F(ExpressionScan, EveryStaffStartsAtTheDocumentsLevelUnlessMarked)
+{
+    Definition(9, "KN: Vel=70", 2, 70);
+    Place(1, 0, 9, 0, 2);
+    ASSERT_TRUE(kinetica::InterpretExpressionsAndTempo(kAllOptions));
+    const std::vector<kinetica::SpanEvent> levels = Spans(1);
+    ASSERT_EQ(levels.size(), 2u);
+    for (const kinetica::SpanEvent& span : levels) {
+        EXPECT_EQ(span.measure, 1);
+        EXPECT_EQ(span.position, 0);
+        EXPECT_EQ(span.code, span.staffSlot == 2 ? 70 : 0);
+    }
+}
+
+TEST_F(ExpressionScan, ADynamicFarBelowAPianosUpperStaffActsOnBoth)
+{
+    builder_.Cell(1, 1).staff.AddAttributeFlags(kinetica::kStaffKeyboardLike | kinetica::kStaffBraceFirst);
+    builder_.Cell(2, 1).staff.AddAttributeFlags(kinetica::kStaffKeyboardLike | kinetica::kStaffBraceLast);
+    Definition(9, "KN: Vel=70", 2, 70);
+    Place(2, 0, 9, 0, 1);
+    std::vector<uint8_t> placed = fake_sx_host::GetRecord(kScoreExpressionTag, fake_sx_host::OtherKey(2, 0));
+    for (int16_t height : {int16_t(-97), int16_t(-96)}) {
+        kinetica::Model().ResetSpanList();
+        kinetica::Model().ResetDefinitionCache();
+        std::memcpy(placed.data() + 6, &height, 2);
+        fake_sx_host::PutRecord(kScoreExpressionTag, fake_sx_host::OtherKey(2, 0), placed);
+        ASSERT_TRUE(kinetica::InterpretExpressionsAndTempo(kAllOptions));
+        int32_t slots = 0;
+        for (const kinetica::SpanEvent& span : Spans(1)) {
+            slots += span.measure == 2 && span.code == 70;
+        }
+        EXPECT_EQ(slots, height < -96 ? 2 : 1) << height;
+    }
+}
+
+TEST_F(ExpressionScan, WithoutTheStyleOptionsTempoWordsAreLeftAlone)
+{
+    Definition(2, "rit.");
+    Place(2, 0, 2, 0, 0);
+    ASSERT_TRUE(kinetica::InterpretExpressionsAndTempo(0));
+    EXPECT_EQ(kinetica::Model().marks.count, 1);
+}
+
+TEST_F(ExpressionScan, TextBlocksNamingASoloOrPizzicatoMarkTheirStaff)
+{
+    const auto text = [](int16_t staff, int16_t measure, int16_t block, int16_t position, const std::string& words) {
+        std::vector<uint8_t> record(10, 0);
+        std::memcpy(record.data(), &block, 2);
+        std::memcpy(record.data() + 2, &position, 2);
+        fake_sx_host::PutRecord(Tag4('d', 't', 'm', 't'), fake_sx_host::DetailKey(staff, measure, 0), record);
+        std::vector<uint8_t> blockRecord(26, 0);
+        std::memcpy(blockRecord.data(), &block, 2);
+        fake_sx_host::PutRecord(kTextBlockTag, fake_sx_host::OtherKey(block, 0), blockRecord);
+        fake_sx_host::PutRecord(Tag4('t', 'x', 'b', 'l'), fake_sx_host::OtherKey(block, 0),
+                                std::vector<uint8_t>(words.begin(), words.end()));
+    };
+    text(1, 2, 20, 100, "Solo");
+    text(2, 3, 21, 0, "pizz.");
+    text(2, 4, 22, 0, "dolce");
+    ASSERT_TRUE(kinetica::InterpretExpressionsAndTempo(kAllOptions | 0x08000000));
+    const kinetica::InterpretationModel& model = kinetica::Model();
+    ASSERT_EQ(model.marks.count, 3);
+    EXPECT_EQ(model.marks.items[1].techniqueCode, 50);
+    EXPECT_EQ(model.marks.items[1].staffSlot, 1);
+    EXPECT_EQ(model.marks.items[1].position, 100);
+    EXPECT_EQ(model.marks.items[2].techniqueCode, 106);
+    EXPECT_EQ(model.marks.items[2].staffSlot, 2);
+    kinetica::Model().ResetMarks();
+    kinetica::Model().ResetDefinitionCache();
+    ASSERT_TRUE(kinetica::InterpretExpressionsAndTempo(kAllOptions));
+    EXPECT_EQ(kinetica::Model().marks.count, 1) << "without the style's solo detection";
+}
+
+TEST_F(ExpressionScan, EscStopsThePass)
+{
+    StvSetAsyncKeyState(VK_ESCAPE, TRUE);
+    EXPECT_FALSE(kinetica::InterpretExpressionsAndTempo(kAllOptions));
+    StvSetAsyncKeyState(VK_ESCAPE, FALSE);
+}
+
+}  // namespace test_terms_expressions
