@@ -25,7 +25,6 @@ constexpr uint32_t kTagShapeExpression = Tag4('O', 3, 'D', 'O');
 constexpr uint32_t kTagExpressionText = Tag4('t', 'x', 'x', 'p');
 constexpr uint32_t kTagMeasureText = Tag4('d', 't', 'm', 't');
 constexpr uint32_t kTagTextBlockText = Tag4('t', 'x', 'b', 'l');
-constexpr uint32_t kOptionDetectSolo = 0x08000000;
 constexpr uint32_t kScoreExpressionVersion = 0x0E000000;
 constexpr uint32_t kTextExpressionVersion = 0x09000000;
 constexpr int32_t kRetrievingScoreItems = 7;
@@ -588,7 +587,7 @@ bool InterpretExpressionsAndTempo(uint32_t options)
     if (model.tempos.count == 0 || PointBefore(1, 0, model.tempos.items[0].measure, model.tempos.items[0].position))
         InsertTempoEvent(model, StartingTempo());
     AddStartingLevels();
-    if (options & kOptionDetectSolo)
+    if (options & kOptionSoloDetection)
         DetectSoloTexts();
     return ProgressTick(50);
 }

@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "kinetica/model/kn_string.h"
+#include "kinetica/settings/playback_styles.h"
 
 namespace kinetica {
 
@@ -53,9 +54,6 @@ struct TermClass {
 // The meaning of an expression text (a definition of playback type 17
 // switches the interpretation off when nothing else matches).
 TermClass ClassifyTermText(const KnString& text, int16_t playbackType);
-
-// Style option: trills, ornaments and tremolos are interpreted.
-constexpr uint32_t kOptionOrnaments = 0x8000;
 
 // False when the user pressed Esc at one of its progress points.
 bool InterpretExpressionsAndTempo(uint32_t styleOptions);
