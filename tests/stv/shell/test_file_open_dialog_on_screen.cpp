@@ -220,7 +220,10 @@ TEST_F(FileOpenDialogOnScreen, SaveAsShowsTheProgramsOwnDialogAndTheNameTypedThe
 
     // The dialog with the program's hook: a new window of its own, starting
     // in the score's folder with the score's name in its box.
-    const std::string dialog = NewWindow(before);
+    // The menu may still be on the screen as the dialog comes up.
+    std::vector<std::string> seen = before;
+    seen.push_back(popup);
+    const std::string dialog = NewWindow(seen);
     ASSERT_FALSE(dialog.empty()) << "File > Save As showed no dialog";
     // The score's name is selected in the box: the name typed replaces it.
     Xdotool({"type", "--window", dialog, "--delay", "5", "copy"});
