@@ -1,0 +1,37 @@
+// The editor of one entry of the stem-connection table: the entry's
+// character and font, its four offsets as measurements, and the index of
+// the entry edited, moved through by its spin buttons. The dialog works on
+// a copy of the whole table; OK stores every entry back into the document's
+// table, Cancel leaves it as it was. Stems attach by the table while the
+// dialog runs.
+#pragma once
+
+#include <cstdint>
+
+#include "velmar/options/music_char_options.h"
+#include "win32/wintypes.h"
+
+constexpr int32_t kStemConnectionEditorDialog = 374;
+
+enum StemConnectionEditorItem : int {
+    kStemEditorPreview = 5,
+    kStemEditorIndex = 11,
+    kStemEditorIndexSpin = 12,
+    kStemEditorCharacterButton = 13,
+    kStemEditorCharacter = 14,
+    kStemEditorFontButton = 15,
+    kStemEditorFontText = 17,
+    kStemEditorUpHorizontal = 22,
+    kStemEditorUpVertical = 23,
+    kStemEditorDownHorizontal = 25,
+    kStemEditorDownVertical = 26,
+    kStemEditorReset = 27,
+};
+
+// What a new entry starts as.
+constexpr uint16_t kNewStemConnectionCharacter = 192;
+
+// The editor on entry `index` (one outside the table edits entry 0); a
+// new entry starts as character 192 of the default music font with no
+// offsets. True for OK. The caller holds the undoable edit.
+bool RunStemConnectionEditor(HWND parent, int32_t index, bool isNew);

@@ -1,0 +1,197 @@
+// The stem-connection editor and its grid: the index field is held to the
+// entries in use plus the one edited; Cancel leaves the table, OK stores
+// it; a new entry starts as character 192 without offsets; a full table
+// gives no new entry; every change of the grid reaches the document's
+// option record, so a saved and reopened document keeps it.
+#include "stv/dialogs/stem_connection_editor.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "../../velmar/db/undo_edit_document.h"
+#include "../markingtools/scripted_dialogs.h"
+#include "stv/dialogs/stem_connection_grid.h"
+#include "velmar/db/record_access_other.h"
+#include "velmar/docfile/binary_document_writer.h"
+#include "velmar/docfile/document_open.h"
+#include "velmar/options/document_options.h"
+#include "velmar/options/music_char_options.h"
+#include "velmar/util/dialog_items.h"
+#include "velmar/util/format_measurement.h"
+#include "velmar/util/velmarfile.h"
+#include "win32/windows.h"
+
+namespace stem_connection_editor_test {
+
+using scripted_dialogs::ScriptedDialogs;
+
+constexpr uint16_t kStemConnectionRecord = 54;
+
+class StemConnectionEditor : public UndoEditDocument {
+protected:
+    void SetUp() override
+    {
+        UndoEditDocument::SetUp();
+        ResetMusicCharOptions();
+    }
+    void TearDown() override
+    {
+        ResetMusicCharOptions();
+        UndoEditDocument::TearDown();
+    }
+
+    static StemConnection* Table() { return GetMusicCharsPrefs().stemConnections; }
+
+    static void Fill(int32_t count)
+    {
+        for (int32_t i = 0; i < kStemConnectionCount; ++i)
+            Table()[i] = StemConnection();
+        for (int32_t i = 0; i < count; ++i)
+            Table()[i] = StemConnection{0, uint16_t(200 + i % 50), {int16_t(64 * i), -64, 0, 0}};
+    }
+
+    static void Type(HWND dialog, int item, int32_t value64)
+    {
+        SetDlgItemMeasurementFixed(dialog, item, value64, GetMeasurementUnit());
+        SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(item, EN_KILLFOCUS), 0);
+    }
+
+    static void TypeIndex(HWND dialog, UINT value)
+    {
+        SetDlgItemInt(dialog, kStemEditorIndex, value, FALSE);
+        SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(kStemEditorIndex, EN_KILLFOCUS), 0);
+    }
+
+    static int32_t Shown(HWND dialog, int item)
+    {
+        BOOL read = FALSE;
+        return int32_t(GetDlgItemInt(dialog, item, &read, FALSE));
+    }
+};
+
+TEST_F(StemConnectionEditor, TheIndexIsHeldToTheEntriesInUseAndTypingZeroEditsTheFirst)
+{
+    Fill(3);
+    ScriptedDialogs dialogs;
+    ASSERT_TRUE(dialogs.Loaded());
+    int32_t shownFirst = 0;
+    int32_t shownAfterNine = 0;
+    int32_t shownAfterZero = 0;
+    dialogs.Then([&](HWND dialog) {
+        shownFirst = Shown(dialog, kStemEditorIndex);
+        TypeIndex(dialog, 9);
+        shownAfterNine = Shown(dialog, kStemEditorIndex);
+        TypeIndex(dialog, 0);
+        shownAfterZero = Shown(dialog, kStemEditorIndex);
+        Type(dialog, kStemEditorUpVertical, 832);
+        ScriptedDialogs::Press(dialog, IDOK);
+    });
+    EXPECT_TRUE(RunStemConnectionEditor(nullptr, 5, false));
+    EXPECT_EQ(shownFirst, 6);
+    EXPECT_EQ(shownAfterNine, 6) << "entries 1 to 6 can be reached";
+    EXPECT_EQ(shownAfterZero, 1);
+    EXPECT_EQ(Table()[0].values[0], 832) << "entry 0 was the one edited";
+    EXPECT_EQ(Table()[0].character, 200);
+}
+
+TEST_F(StemConnectionEditor, CancelLeavesTheTableAndANewEntryStartsAsCharacter192)
+{
+    Fill(2);
+    ScriptedDialogs dialogs;
+    ASSERT_TRUE(dialogs.Loaded());
+    dialogs.Then([&](HWND dialog) {
+        Type(dialog, kStemEditorUpVertical, 640);
+        ScriptedDialogs::Press(dialog, IDCANCEL);
+    });
+    EXPECT_FALSE(RunStemConnectionEditor(nullptr, 1, false));
+    EXPECT_EQ(Table()[1].values[0], 64);
+    std::string character;
+    dialogs.Then([&](HWND dialog) {
+        character = ScriptedDialogs::Text(dialog, kStemEditorCharacter);
+        ScriptedDialogs::Press(dialog, IDOK);
+    });
+    EXPECT_TRUE(RunStemConnectionEditor(nullptr, 2, true));
+    EXPECT_EQ(Table()[2].character, kNewStemConnectionCharacter);
+    EXPECT_EQ(Table()[2].values[0], 0);
+    EXPECT_EQ(Table()[2].values[1], 0);
+    EXPECT_FALSE(character.empty());
+    EXPECT_EQ(GetMusicCharsPrefs().stemConnectionsOn, 0) << "the attach switch is back as it was";
+}
+
+TEST_F(StemConnectionEditor, AFullTableGivesNoNewEntry)
+{
+    Fill(kStemConnectionCount);
+    ScriptedDialogs dialogs;
+    ASSERT_TRUE(dialogs.Loaded());
+    StemConnectionSelectDialog grid(SelectionDialogItem{0, kStemConnectionItemKind});
+    grid.Init(400, 300, false);
+    EXPECT_EQ(grid.GetItemCount(), kStemConnectionCount);
+    SelectionDialogItem item{0, kStemConnectionItemKind};
+    const int32_t levels = UndoNestingStack.GetCount();
+    EXPECT_FALSE(grid.EditItem(&item, true));
+    EXPECT_TRUE(dialogs.shown.empty()) << "no editor opened";
+    EXPECT_EQ(UndoNestingStack.GetCount(), levels);
+}
+
+TEST_F(StemConnectionEditor, GridChangesReachTheOptionRecord)
+{
+    Fill(3);
+    StemConnectionSelectDialog grid(SelectionDialogItem{1, kStemConnectionItemKind});
+    grid.Init(400, 300, false);
+    ASSERT_EQ(grid.GetItemCount(), 3);
+    StartUndoEdit(0, 0, kToolId, nullptr, 0, "copy");
+    SelectionDialogItem copy;
+    ASSERT_TRUE(grid.DuplicateItem(SelectionDialogItem{1, kStemConnectionItemKind}, &copy));
+    EndUndoEdit(0, 0);
+    EXPECT_EQ(copy.id, 3);
+    EXPECT_EQ(CountOtherIncidents(kStemConnectionRecord, kOptionRecordCmper), 4);
+    ASSERT_TRUE(grid.MoveSelectedItems(true));
+    StemConnection stored;
+    ASSERT_TRUE(LoadOtherRecord(kStemConnectionRecord, kOptionRecordCmper, 0, &stored, nullptr));
+    EXPECT_EQ(stored.character, 201) << "the move is in the record";
+    ASSERT_TRUE(grid.DeleteSelected());
+    EXPECT_EQ(CountOtherIncidents(kStemConnectionRecord, kOptionRecordCmper), 3);
+    ResetMusicCharOptions();
+    LoadDocumentOptions();
+    EXPECT_EQ(Table()[0].character, 200);
+    EXPECT_EQ(Table()[2].character, 201);
+    EXPECT_EQ(Table()[3].character, 0);
+}
+
+// As a user would: the grid's Edit opens the editor on entry 0, the
+// up-stem vertical offset is typed, OK; the document written to a file and
+// opened again holds the offset in its option record.
+TEST_F(StemConnectionEditor, AnEditedOffsetIsKeptThroughASaveAndReopen)
+{
+    Fill(1);
+    ASSERT_TRUE(SaveDocumentOptions());
+    ScriptedDialogs dialogs;
+    ASSERT_TRUE(dialogs.Loaded());
+    dialogs.Then([&](HWND dialog) {
+        Type(dialog, kStemEditorUpVertical, 1216);
+        ScriptedDialogs::Press(dialog, IDOK);
+    });
+    StemConnectionSelectDialog grid(SelectionDialogItem{0, kStemConnectionItemKind});
+    grid.Init(400, 300, false);
+    EXPECT_TRUE(grid.HandleCommand(kSelectEdit, false));
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0], kStemConnectionEditorDialog);
+    EXPECT_TRUE(grid.WasChanged());
+    const std::string path = (std::filesystem::current_path() / "stem_connection_edit.stv").string();
+    ASSERT_EQ(WriteBinaryDocumentToPath(path.c_str(), "stem connections"), 0);
+    ResetMusicCharOptions();
+    VELMARFILE file;
+    file.SetPathFrom(path.c_str());
+    int32_t kind = 0;
+    ASSERT_EQ(OpenDocumentFile(nullptr, file, &kind, false, false, false), 0);
+    StemConnection stored;
+    ASSERT_TRUE(LoadOtherRecord(kStemConnectionRecord, kOptionRecordCmper, 0, &stored, nullptr));
+    EXPECT_EQ(stored.values[0], 1216);
+    EXPECT_EQ(Table()[0].values[0], 1216);
+    std::remove(path.c_str());
+}
+
+}  // namespace stem_connection_editor_test
