@@ -13,6 +13,9 @@
 
 #include "../../velmar/db/undo_edit_document.h"
 #include "../markingtools/scripted_dialogs.h"
+#include "mfc/afxwin.h"
+#include "stv/shell/main_frame.h"
+#include "stv/shell/main_frame_commands.h"
 #include "stv/dialogs/stem_connection_grid.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/docfile/binary_document_writer.h"
@@ -192,6 +195,37 @@ TEST_F(StemConnectionEditor, AnEditedOffsetIsKeptThroughASaveAndReopen)
     EXPECT_EQ(stored.values[0], 1216);
     EXPECT_EQ(Table()[0].values[0], 1216);
     std::remove(path.c_str());
+}
+
+// The road a person takes: Options > Stem Connections opens the grid,
+// Edit opens the editor on the first entry, the offset is typed, OK in
+// both; the document's table and its option record hold the offset.
+TEST_F(StemConnectionEditor, OptionsStemConnectionsEditAndOkChangesTheDocumentsTable)
+{
+    Fill(1);
+    ScriptedDialogs dialogs;
+    ASSERT_TRUE(dialogs.Loaded());
+    dialogs.Then([&](HWND grid) {
+        ScriptedDialogs::Press(grid, kSelectEdit);
+        ScriptedDialogs::Press(grid, IDOK);
+    });
+    dialogs.Then([&](HWND editor) {
+        Type(editor, kStemEditorUpVertical, 1088);
+        ScriptedDialogs::Press(editor, IDOK);
+    });
+    CMainFrame frame;
+    CCmdUI ui;
+    ui.m_nID = kCommandStemConnections;
+    ui.m_nCheck = -1;
+    ASSERT_TRUE(RouteFrameCommandTable(frame, kCommandStemConnections, CN_UPDATE_COMMAND_UI, &ui, nullptr));
+    ASSERT_TRUE(ui.m_bEnabled);
+    ASSERT_TRUE(RouteFrameCommandTable(frame, kCommandStemConnections, CN_COMMAND, nullptr, nullptr));
+    ASSERT_EQ(dialogs.shown.size(), 2u);
+    EXPECT_EQ(dialogs.shown[1], kStemConnectionEditorDialog);
+    EXPECT_EQ(Table()[0].values[0], 1088);
+    StemConnection stored;
+    ASSERT_TRUE(LoadOtherRecord(kStemConnectionRecord, kOptionRecordCmper, 0, &stored, nullptr));
+    EXPECT_EQ(stored.values[0], 1088);
 }
 
 }  // namespace stem_connection_editor_test
