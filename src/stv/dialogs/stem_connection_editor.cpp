@@ -1,13 +1,19 @@
 #include "stv/dialogs/stem_connection_editor.h"
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <new>
 
 #include "stv/dialogs/stem_connection_table.h"
+#include "stv/dialogs/symbol_grids.h"
 #include "stv/dialogs/symbol_select.h"
 #include "stv/ui/font_dialog_fields.h"
 #include "stv/ui/spin_control.h"
+#include "velmar/graphics/draw_font.h"
+#include "velmar/graphics/egraphics_context.h"
+#include "velmar/graphics/gstate.h"
+#include "velmar/options/stem_beam_options.h"
 #include "velmar/util/dialog_bool.h"
 #include "velmar/util/dialog_items.h"
 #include "velmar/util/fontspec.h"
@@ -37,6 +43,13 @@ struct StemConnectionEditor {
     USpinControl spin;
 
     StemConnection& Entry() { return entries[index]; }
+
+    void Redraw() const
+    {
+        HWND preview = GetDlgItem(dialog, kStemEditorPreview);
+        if (preview)
+            InvalidateRect(preview, nullptr, TRUE);
+    }
 
     void ShowFont() const
     {
@@ -77,6 +90,23 @@ struct StemConnectionEditor {
         StoreEntry();
         index = int16_t(std::clamp(spin.GetValue() - 1, 0, kStemConnectionCount - 1));
         ShowEntry();
+        Redraw();
+    }
+
+    static INT_PTR PreviewProc(HWND control, UINT message, WPARAM wParam, LPARAM lParam, void* data)
+    {
+        auto* editor = static_cast<StemConnectionEditor*>(data);
+        if (!editor || message != WM_PAINT)
+            return DefWindowProcA(control, message, wParam, lParam);
+        PAINTSTRUCT paint{};
+        HDC dc = BeginPaint(control, &paint);
+        if (dc) {
+            RECT client{};
+            GetClientRect(control, &client);
+            PaintStemConnectionPreview(dc, client, editor->Entry(), kStemConnectionPreviewZoom);
+        }
+        EndPaint(control, &paint);
+        return 0;
     }
 
     void Init()
@@ -87,6 +117,7 @@ struct StemConnectionEditor {
         if (isNew)
             entries[index] = StemConnection{0, kNewStemConnectionCharacter, {0, 0, 0, 0}};
         ShowEntry();
+        CreateDispControl(dialog, kStemEditorPreview, PreviewProc, this);
         const int32_t count = StemConnectionCount(entries, kStemConnectionCount);
         spin.Attach(dialog, kStemEditorIndexSpin, 1, std::max(count, index + 1), index + 1);
     }
@@ -110,6 +141,7 @@ struct StemConnectionEditor {
             return;
         Entry().character = uint16_t(character & 0xFF);
         SetDlgItemCharByte(dialog, kStemEditorCharacter, uint8_t(Entry().character));
+        Redraw();
     }
 
     void ChooseFont()
@@ -122,6 +154,7 @@ struct StemConnectionEditor {
         // document's music font's.
         Entry().font = font.fontId;
         ShowFont();
+        Redraw();
     }
 
     INT_PTR Command(int id, int code)
@@ -154,14 +187,17 @@ struct StemConnectionEditor {
         case kStemEditorUpVertical:
         case kStemEditorDownHorizontal:
         case kStemEditorDownVertical:
-            if (code == EN_KILLFOCUS && !closing)
+            if (code == EN_KILLFOCUS && !closing) {
                 StoreEntry();
+                Redraw();
+            }
             return TRUE;
         case kStemEditorReset:
             if (code == BN_CLICKED) {
                 StoreEntry();
                 ClearStemConnectionOffsets(Entry());
                 ShowEntry();
+                Redraw();
             }
             return TRUE;
         default: return FALSE;
@@ -189,6 +225,58 @@ INT_PTR StemConnectionEditorProc(HWND dialog, UINT message, WPARAM wParam, LPARA
 }
 
 }  // namespace
+
+void PaintStemConnectionPreview(HDC target, const RECT& client, const StemConnection& entry, float zoom)
+{
+    const int32_t width = client.right - client.left;
+    const int32_t height = client.bottom - client.top;
+    if (!target || width <= 0 || height <= 0)
+        return;
+    HDC dc = CreateCompatibleDC(target);
+    HBITMAP bitmap = dc ? CreateCompatibleBitmap(target, width, height) : nullptr;
+    if (!bitmap) {
+        if (dc)
+            DeleteDC(dc);
+        return;
+    }
+    HGDIOBJ keptBitmap = SelectObject(dc, bitmap);
+    PatBlt(dc, 0, 0, width, height, WHITENESS);
+    if (entry.character != 0 && GlobalGState.BeginOutputToDC(dc, zoom, kOutputScreen, false)) {
+        const FONTSPEC font = EntryFont(entry);
+        EGraphicsContext* context = GlobalGState.GetCurrentContext();
+        SetDrawFont(font);
+        const int32_t characterWidth =
+            context ? GlobalGState.VvpuToDevX(context->CharWidthVVPU64(entry.character & 0xFF) / 64) : 0;
+        const int32_t margin = width * kStemConnectionPreviewMargin / 100;
+        const int32_t x = margin + (width - 2 * margin - characterWidth) / 2;
+        const int32_t baseline = height / 2;
+        DrawCharacterAt(font, uint8_t(entry.character & 0xFF), x, baseline);
+        // Offsets are 1/64 VVPU, positive up and right.
+        auto toX = [](int32_t value64) { return int32_t(std::lround(GlobalGState.VvpuToDevXd(value64 / 64.0))); };
+        auto toY = [](int32_t value64) { return int32_t(std::lround(GlobalGState.VvpuToDevYd(value64 / 64.0))); };
+        const int32_t stem = toY(kStemConnectionPreviewStem * 64);
+        const int32_t penWidth = std::max(1, toX(DocStemBeamOptions.stemLineWidth));
+        const int32_t upX = x + characterWidth + toX(entry.values[2]) - penWidth / 2;
+        const int32_t upY = baseline - toY(entry.values[0]);
+        const int32_t downX = x + toX(entry.values[3]) + penWidth / 2;
+        const int32_t downY = baseline - toY(entry.values[1]);
+        GlobalGState.EndOutput();
+        HPEN pen = CreatePen(PS_SOLID, penWidth, RGB(0, 0, 0));
+        HGDIOBJ keptPen = pen ? SelectObject(dc, pen) : nullptr;
+        MoveToEx(dc, upX, upY, nullptr);
+        LineTo(dc, upX, upY - stem);
+        MoveToEx(dc, downX, downY, nullptr);
+        LineTo(dc, downX, downY + stem);
+        if (keptPen)
+            SelectObject(dc, keptPen);
+        if (pen)
+            DeleteObject(pen);
+    }
+    BitBlt(target, client.left, client.top, width, height, dc, 0, 0, SRCCOPY);
+    SelectObject(dc, keptBitmap);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+}
 
 bool RunStemConnectionEditor(HWND parent, int32_t index, bool isNew)
 {

@@ -28,6 +28,13 @@ enum StemConnectionEditorItem : int {
     kStemEditorReset = 27,
 };
 
+// The zoom (percent) the preview starts at.
+constexpr float kStemConnectionPreviewZoom = 1600.0f;
+// Each side of the preview keeps this share (percent) of its width free.
+constexpr int32_t kStemConnectionPreviewMargin = 15;
+// The stems of the preview: 3.5 staff spaces (VVPU).
+constexpr int32_t kStemConnectionPreviewStem = 84;
+
 // What a new entry starts as.
 constexpr uint16_t kNewStemConnectionCharacter = 192;
 
@@ -35,3 +42,10 @@ constexpr uint16_t kNewStemConnectionCharacter = 192;
 // new entry starts as character 192 of the default music font with no
 // offsets. True for OK. The caller holds the undoable edit.
 bool RunStemConnectionEditor(HWND parent, int32_t index, bool isNew);
+
+// The preview of an entry painted through an off-screen bitmap onto the
+// target: its notehead centred with the baseline on the middle row, an
+// up-stem rising from the up-stem connection point and a down-stem falling
+// from the down-stem point, at the zoom. An entry without a character
+// leaves the area white; nothing is painted when no bitmap can be made.
+void PaintStemConnectionPreview(HDC target, const RECT& client, const StemConnection& entry, float zoom);

@@ -11,6 +11,8 @@
 #include <filesystem>
 #include <string>
 
+#include "../../support/page_ink.h"
+#include "../../support/screen_surface.h"
 #include "../../velmar/db/undo_edit_document.h"
 #include "../markingtools/scripted_dialogs.h"
 #include "mfc/afxwin.h"
@@ -226,6 +228,41 @@ TEST_F(StemConnectionEditor, OptionsStemConnectionsEditAndOkChangesTheDocumentsT
     StemConnection stored;
     ASSERT_TRUE(LoadOtherRecord(kStemConnectionRecord, kOptionRecordCmper, 0, &stored, nullptr));
     EXPECT_EQ(stored.values[0], 1088);
+}
+
+// The preview a person looks at, saved as PNG and read back by cairo: an
+// up-stem connection raised by 10 VVPU lifts the top of the up-stem by as
+// much, a down-stem connection lowered by 10 VVPU lowers the down-stem's
+// end; an entry without a character stays white.
+TEST_F(StemConnectionEditor, ThePreviewsStemsFollowTheConnectionOffsets)
+{
+    constexpr float kZoom = 400.0f;
+    constexpr int kMoved = 13;  // 10 VVPU at 400 percent, 3 VVPU a pixel
+    struct Case {
+        StemConnection entry;
+        const char* png;
+    };
+    const Case cases[] = {
+        {StemConnection{0, kNewStemConnectionCharacter, {0, 0, 0, 0}}, "stem_preview_plain.png"},
+        {StemConnection{0, kNewStemConnectionCharacter, {640, -640, 0, 0}}, "stem_preview_moved.png"},
+        {StemConnection{0, 0, {640, -640, 0, 0}}, "stem_preview_empty.png"},
+    };
+    PageBox boxes[3];
+    for (int i = 0; i < 3; ++i) {
+        ScreenSurface surface(224, 260, 31002);
+        PaintStemConnectionPreview(surface.dc, RECT{0, 0, 224, 260}, cases[i].entry, kZoom);
+        std::remove(cases[i].png);
+        ASSERT_TRUE(StvGdiWritePng(surface.dc, cases[i].png));
+        const PageImage image = ReadPngPage(cases[i].png);
+        ASSERT_EQ(image.width, 224) << cases[i].png;
+        boxes[i] = PageDarkBox(image.width, image.height, [&image](int x, int y) { return image.Dark(x, y); });
+        std::remove(cases[i].png);
+    }
+    ASSERT_LE(boxes[0].left, boxes[0].right) << "the plain entry left ink";
+    EXPECT_GT(boxes[0].top, kMoved);
+    EXPECT_NEAR(boxes[0].top - boxes[1].top, kMoved, 1);
+    EXPECT_NEAR(boxes[1].bottom - boxes[0].bottom, kMoved, 1);
+    EXPECT_GT(boxes[2].left, boxes[2].right) << "no character, no ink";
 }
 
 }  // namespace stem_connection_editor_test
