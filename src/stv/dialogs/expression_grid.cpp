@@ -10,6 +10,7 @@
 #include "stv/markingtools/expression_region.h"
 #include "stv/markingtools/expression_select_dialog.h"
 #include "stv/markingtools/select_dialog_item_editing.h"
+#include "velmar/graphics/egraphics_context_hard_gdiplus.h"
 #include "velmar/db/undo_edit.h"
 #include "velmar/entry/show_staff_list.h"
 #include "velmar/expressions/expression_defs.h"
@@ -29,7 +30,6 @@ constexpr int32_t kZoomMinimum = -3;
 constexpr int32_t kZoomMaximum = 4;
 // The inset of a shape expression in its cell.
 constexpr int32_t kShapeCellInset = 6;
-constexpr int32_t kDefaultScreenPixelsPerInch = 96;
 
 bool IsTextItem(const SelectionDialogItem& item)
 {
@@ -80,14 +80,6 @@ std::string DescriptionOfCopy(const std::string& description, const std::string&
     return kept + " " + suffix;
 }
 
-int32_t ScreenPixelsPerInch()
-{
-    HDC screen = GetDC(nullptr);
-    int32_t ppi = screen ? GetDeviceCaps(screen, LOGPIXELSY) : 0;
-    if (screen)
-        ReleaseDC(nullptr, screen);
-    return ppi > 0 ? ppi : kDefaultScreenPixelsPerInch;
-}
 
 }  // namespace
 

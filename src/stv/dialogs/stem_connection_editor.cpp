@@ -9,7 +9,9 @@
 #include "stv/dialogs/symbol_grids.h"
 #include "stv/dialogs/symbol_select.h"
 #include "stv/ui/font_dialog_fields.h"
+#include "stv/ui/mouse_drag.h"
 #include "stv/ui/spin_control.h"
+#include "velmar/graphics/egraphics_context_hard_gdiplus.h"
 #include "velmar/graphics/draw_font.h"
 #include "velmar/graphics/egraphics_context.h"
 #include "velmar/graphics/gstate.h"
@@ -21,6 +23,7 @@
 #include "win32/windows.h"
 
 namespace {
+
 
 // The edited entry's font with the size and effects of the first default
 // font (the document's music font).
@@ -41,6 +44,7 @@ struct StemConnectionEditor {
     bool isNew = false;
     bool closing = false;
     USpinControl spin;
+    StemConnectionPreviewView view;
 
     StemConnection& Entry() { return entries[index]; }
 
@@ -96,17 +100,64 @@ struct StemConnectionEditor {
     static INT_PTR PreviewProc(HWND control, UINT message, WPARAM wParam, LPARAM lParam, void* data)
     {
         auto* editor = static_cast<StemConnectionEditor*>(data);
-        if (!editor || message != WM_PAINT)
+        if (!editor)
+            return DefWindowProcA(control, message, wParam, lParam);
+        if (message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN) {
+            editor->StartDrag(control, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}, message == WM_RBUTTONDOWN);
+            return 0;
+        }
+        if (message != WM_PAINT)
             return DefWindowProcA(control, message, wParam, lParam);
         PAINTSTRUCT paint{};
         HDC dc = BeginPaint(control, &paint);
         if (dc) {
             RECT client{};
             GetClientRect(control, &client);
-            PaintStemConnectionPreview(dc, client, editor->Entry(), kStemConnectionPreviewZoom);
+            PaintStemConnectionPreview(dc, client, editor->Entry(), kStemConnectionPreviewZoom, &editor->view);
         }
         EndPaint(control, &paint);
         return 0;
+    }
+
+    // What a drag moves: the view, or one stem's connection point.
+    enum class Dragged { kView, kUpStem, kDownStem };
+    Dragged dragged = Dragged::kView;
+
+    static void DragStep(int32_t dx, int32_t dy, void* context)
+    {
+        auto* editor = static_cast<StemConnectionEditor*>(context);
+        if (editor->dragged == Dragged::kView) {
+            editor->view.offset.x += dx;
+            editor->view.offset.y += dy;
+        } else {
+            const bool up = editor->dragged == Dragged::kUpStem;
+            DragStemConnection(editor->Entry(), up, dx, dy, kStemConnectionPreviewZoom);
+            const int32_t unit = GetMeasurementUnit();
+            const StemConnection& entry = editor->Entry();
+            SetDlgItemMeasurementFixed(editor->dialog, up ? kStemEditorUpVertical : kStemEditorDownVertical,
+                                       entry.values[up ? 0 : 1], unit);
+            SetDlgItemMeasurementFixed(editor->dialog, up ? kStemEditorUpHorizontal : kStemEditorDownHorizontal,
+                                       entry.values[up ? 2 : 3], unit);
+        }
+        editor->Redraw();
+    }
+
+    void StartDrag(HWND control, POINT at, bool pan)
+    {
+        StoreEntry();
+        if (pan)
+            dragged = Dragged::kView;
+        else if (PtInRect(&view.upHandle, at))
+            dragged = Dragged::kUpStem;
+        else if (PtInRect(&view.downHandle, at))
+            dragged = Dragged::kDownStem;
+        else
+            return;
+        HCURSOR kept = pan ? SetCursor(LoadProgramCursor(kHandCursorId)) : nullptr;
+        TrackMouseDrag(control, at, &StemConnectionEditor::DragStep, this, kMouseDragShiftConstrains);
+        if (kept)
+            SetCursor(kept);
+        Redraw();
     }
 
     void Init()
@@ -226,8 +277,23 @@ INT_PTR StemConnectionEditorProc(HWND dialog, UINT message, WPARAM wParam, LPARA
 
 }  // namespace
 
-void PaintStemConnectionPreview(HDC target, const RECT& client, const StemConnection& entry, float zoom)
+void DragStemConnection(StemConnection& entry, bool upStem, int32_t dx, int32_t dy, float zoom)
 {
+    if (zoom <= 0.0f)
+        return;
+    // 3 VVPU a pixel at 100 percent; the offsets are 1/64 VVPU.
+    auto toValue = [zoom](int32_t pixels) { return int32_t(std::lround(pixels * 3.0 * 64.0 * 100.0 / zoom)); };
+    int16_t& horizontal = entry.values[upStem ? 2 : 3];
+    int16_t& vertical = entry.values[upStem ? 0 : 1];
+    horizontal = int16_t(std::clamp(horizontal + toValue(dx), -32768, 32767));
+    vertical = int16_t(std::clamp(vertical - toValue(dy), -32768, 32767));
+}
+
+void PaintStemConnectionPreview(HDC target, const RECT& client, const StemConnection& entry, float zoom,
+                                StemConnectionPreviewView* view)
+{
+    if (view)
+        view->upHandle = view->downHandle = RECT{0, 0, 0, 0};
     const int32_t width = client.right - client.left;
     const int32_t height = client.bottom - client.top;
     if (!target || width <= 0 || height <= 0)
@@ -248,8 +314,9 @@ void PaintStemConnectionPreview(HDC target, const RECT& client, const StemConnec
         const int32_t characterWidth =
             context ? GlobalGState.VvpuToDevX(context->CharWidthVVPU64(entry.character & 0xFF) / 64) : 0;
         const int32_t margin = width * kStemConnectionPreviewMargin / 100;
-        const int32_t x = margin + (width - 2 * margin - characterWidth) / 2;
-        const int32_t baseline = height / 2;
+        const POINT offset = view ? view->offset : POINT{0, 0};
+        const int32_t x = margin + (width - 2 * margin - characterWidth) / 2 + offset.x;
+        const int32_t baseline = height / 2 + offset.y;
         DrawCharacterAt(font, uint8_t(entry.character & 0xFF), x, baseline);
         // Offsets are 1/64 VVPU, positive up and right.
         auto toX = [](int32_t value64) { return int32_t(std::lround(GlobalGState.VvpuToDevXd(value64 / 64.0))); };
@@ -261,6 +328,12 @@ void PaintStemConnectionPreview(HDC target, const RECT& client, const StemConnec
         const int32_t downX = x + toX(entry.values[3]) + penWidth / 2;
         const int32_t downY = baseline - toY(entry.values[1]);
         GlobalGState.EndOutput();
+        if (view) {
+            const int32_t grow = std::max(1, ScreenPixelsPerInch() / 12);
+            view->upHandle = RECT{upX - penWidth - grow, upY - stem - grow, upX + penWidth + grow, upY + grow};
+            view->downHandle =
+                RECT{downX - penWidth - grow, downY - grow, downX + penWidth + grow, downY + stem + grow};
+        }
         HPEN pen = CreatePen(PS_SOLID, penWidth, RGB(0, 0, 0));
         HGDIOBJ keptPen = pen ? SelectObject(dc, pen) : nullptr;
         MoveToEx(dc, upX, upY, nullptr);

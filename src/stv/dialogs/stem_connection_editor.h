@@ -43,9 +43,23 @@ constexpr uint16_t kNewStemConnectionCharacter = 192;
 // offsets. True for OK. The caller holds the undoable edit.
 bool RunStemConnectionEditor(HWND parent, int32_t index, bool isNew);
 
+// Where the preview is looked at and what its paint found: the view offset
+// (pixels, moved by dragging with the right button) in, the two stems'
+// handle rectangles (preview pixels, grown on every side by a twelfth of
+// an inch) out; empty handles when nothing was drawn.
+struct StemConnectionPreviewView {
+    POINT offset{0, 0};
+    RECT upHandle{0, 0, 0, 0};
+    RECT downHandle{0, 0, 0, 0};
+};
+
 // The preview of an entry painted through an off-screen bitmap onto the
 // target: its notehead centred with the baseline on the middle row, an
 // up-stem rising from the up-stem connection point and a down-stem falling
 // from the down-stem point, at the zoom. An entry without a character
 // leaves the area white; nothing is painted when no bitmap can be made.
-void PaintStemConnectionPreview(HDC target, const RECT& client, const StemConnection& entry, float zoom);
+void PaintStemConnectionPreview(HDC target, const RECT& client, const StemConnection& entry, float zoom,
+                                StemConnectionPreviewView* view = nullptr);
+// A drag of a stem's handle by (dx, dy) preview pixels at the zoom: that
+// stem's horizontal and vertical offsets move with it (up is positive).
+void DragStemConnection(StemConnection& entry, bool upStem, int32_t dx, int32_t dy, float zoom);

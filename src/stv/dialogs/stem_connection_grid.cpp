@@ -7,6 +7,7 @@
 #include "stv/dialogs/stem_connection_editor.h"
 #include "stv/dialogs/stem_connection_table.h"
 #include "stv/dialogs/symbol_grids.h"
+#include "velmar/graphics/egraphics_context_hard_gdiplus.h"
 #include "velmar/db/undo_edit.h"
 #include "velmar/graphics/gstate.h"
 #include "velmar/options/document_options.h"
@@ -22,7 +23,6 @@ constexpr int32_t kZoomMinimum = -2;
 constexpr int32_t kZoomMaximum = 1;
 constexpr int32_t kGridColumns = 4;
 constexpr int32_t kPointsPerInch = 72;
-constexpr int32_t kDefaultScreenPixelsPerInch = 96;
 constexpr int32_t kFontNameGap = 6;
 
 StemConnection* Table()
@@ -60,14 +60,6 @@ bool ChangeStemConnections(int32_t undoId, Change change)
     return changed;
 }
 
-int32_t ScreenPixelsPerInch()
-{
-    HDC screen = GetDC(nullptr);
-    const int32_t ppi = screen ? GetDeviceCaps(screen, LOGPIXELSY) : 0;
-    if (screen)
-        ReleaseDC(nullptr, screen);
-    return ppi > 0 ? ppi : kDefaultScreenPixelsPerInch;
-}
 
 }  // namespace
 

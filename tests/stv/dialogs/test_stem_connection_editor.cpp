@@ -265,4 +265,46 @@ TEST_F(StemConnectionEditor, ThePreviewsStemsFollowTheConnectionOffsets)
     EXPECT_GT(boxes[2].left, boxes[2].right) << "no character, no ink";
 }
 
+// Dragging the up-stem's handle in the editor's preview six pixels up
+// raises that connection by six pixels at the preview's zoom; the fields
+// follow and OK stores it.
+TEST_F(StemConnectionEditor, DraggingTheUpStemHandleRaisesItsConnection)
+{
+    Fill(1);
+    ScriptedDialogs dialogs;
+    ASSERT_TRUE(dialogs.Loaded());
+    bool hit = false;
+    dialogs.Then([&](HWND dialog) {
+        HWND preview = GetDlgItem(dialog, kStemEditorPreview);
+        ASSERT_NE(preview, nullptr);
+        RECT client{};
+        GetClientRect(preview, &client);
+        ScreenSurface surface(client.right, client.bottom, 31003);
+        StemConnectionPreviewView view;
+        PaintStemConnectionPreview(surface.dc, client, Table()[0], kStemConnectionPreviewZoom, &view);
+        const POINT at{(view.upHandle.left + view.upHandle.right) / 2, (view.upHandle.top + view.upHandle.bottom) / 2};
+        hit = PtInRect(&view.upHandle, at) && !PtInRect(&view.downHandle, at);
+        PostMessageA(preview, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(at.x, at.y - 6));
+        PostMessageA(preview, WM_LBUTTONUP, 0, MAKELPARAM(at.x, at.y - 6));
+        SendMessageA(preview, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(at.x, at.y));
+        ScriptedDialogs::Press(dialog, IDOK);
+    });
+    ASSERT_TRUE(RunStemConnectionEditor(nullptr, 0, false));
+    EXPECT_TRUE(hit);
+    EXPECT_EQ(Table()[0].values[0], 6 * 3 * 64 * 100 / 1600);
+    EXPECT_EQ(Table()[0].values[2], 0) << "no sideways move";
+}
+
+TEST_F(StemConnectionEditor, AHandleDragMovesThatStemsOffsetsByThePixelsAtTheZoom)
+{
+    StemConnection entry{0, 200, {0, 0, 0, 0}};
+    DragStemConnection(entry, true, 2, -4, 400.0f);
+    EXPECT_EQ(entry.values[2], 2 * 3 * 64 / 4);
+    EXPECT_EQ(entry.values[0], 4 * 3 * 64 / 4) << "up is positive";
+    DragStemConnection(entry, false, -1, 3, 1600.0f);
+    EXPECT_EQ(entry.values[3], -12);
+    EXPECT_EQ(entry.values[1], -36);
+    EXPECT_EQ(entry.values[0], 192) << "the other stem stays";
+}
+
 }  // namespace stem_connection_editor_test
