@@ -284,10 +284,9 @@ bool ExprSelectDialog::EditItem(SelectionDialogItem* item, bool isNew)
     order.BuildExpressionItems();
     if (order.FindItem(key) < 0)
         order.AppendItem(key);
-    if (!isNew) {
-        Rebuild();
-        changed = true;
-    }
+    // A new expression joins the grid where the order puts it.
+    Rebuild();
+    changed = true;
     return true;
 }
 

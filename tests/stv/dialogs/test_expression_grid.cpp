@@ -11,6 +11,7 @@
 #include <string>
 
 #include "../../velmar/db/undo_edit_document.h"
+#include "stv/markingtools/select_dialog_item_editing.h"
 #include "velmar/expressions/expression_defs.h"
 #include "velmar/expressions/marking_category.h"
 #include "velmar/expressions/metatools.h"
@@ -20,6 +21,13 @@
 #include "win32/windows.h"
 
 namespace expression_grid_test {
+
+bool AcceptAsText(TextExpression& text, ShapeExpression&, uint8_t* textKind)
+{
+    text.SetDescription("new one");
+    *textKind = 1;
+    return true;
+}
 
 class ExpressionGrid : public UndoEditDocument {
 protected:
@@ -231,6 +239,26 @@ TEST_F(ExpressionGrid, DeletingAnExpressionDropsItsMetatoolAndRenumbersTheHigher
     EXPECT_EQ(FindExprMetatool(2, true, 0), uint16_t('C')) << "expression 3 became 2";
     METADYNAM gone;
     EXPECT_FALSE(gone.Load('B') && gone.words[0] != 0);
+}
+
+TEST_F(ExpressionGrid, ANewExpressionFromTheDesignerJoinsTheGridSelected)
+{
+    StoreText(1, kDynamics, "forte");
+    ExprSelectDialog grid(SelectionDialogItem{1, kTextExprDefTag}, false, -1, false);
+    grid.Init(400, 300, false);
+    ASSERT_EQ(grid.GetItemCount(), 1);
+    SetExpressionDesigner(&AcceptAsText);
+    EXPECT_TRUE(grid.HandleCommand(kSelectNew, false));
+    SetExpressionDesigner(nullptr);
+    ASSERT_EQ(grid.GetItemCount(), 2);
+    const SelectionDialogItem made = grid.GetSelection();
+    EXPECT_EQ(made.tag, kTextExprDefTag);
+    EXPECT_NE(made.id, 1);
+    EXPECT_EQ(grid.GetItemAt(grid.GetCurrentIndex()), made);
+    EXPECT_TRUE(grid.WasChanged());
+    TextExpression stored;
+    ASSERT_TRUE(stored.Load(made.id));
+    EXPECT_STREQ(stored.GetDescription(), "new one");
 }
 
 }  // namespace expression_grid_test
