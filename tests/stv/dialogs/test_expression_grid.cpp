@@ -11,6 +11,7 @@
 #include <string>
 
 #include "../../velmar/db/undo_edit_document.h"
+#include "../markingtools/scripted_dialogs.h"
 #include "stv/markingtools/select_dialog_item_editing.h"
 #include "velmar/expressions/expression_defs.h"
 #include "velmar/expressions/marking_category.h"
@@ -259,6 +260,42 @@ TEST_F(ExpressionGrid, ANewExpressionFromTheDesignerJoinsTheGridSelected)
     TextExpression stored;
     ASSERT_TRUE(stored.Load(made.id));
     EXPECT_STREQ(stored.GetDescription(), "new one");
+}
+
+// The dialog as it runs: its own template, no Delete button, the New
+// caption naming the category, the staff-list button for a caller that
+// asks for a list, and OK answering the current expression.
+TEST_F(ExpressionGrid, TheDialogRunsOnItsTemplateAndOkAnswersTheExpression)
+{
+    StoreText(1, kDynamics, "forte");
+    StoreText(2, kTempo, "allegro");
+    scripted_dialogs::ScriptedDialogs dialogs;
+    ASSERT_TRUE(dialogs.Loaded());
+    bool deleteGone = false;
+    bool staffButtonShown = false;
+    std::string newCaption;
+    std::string categoryLine;
+    dialogs.Then([&](HWND dialog) {
+        deleteGone = GetDlgItem(dialog, kSelectDelete) == nullptr;
+        staffButtonShown = IsWindowVisible(GetDlgItem(dialog, kExprSelectStaffListButton)) != FALSE;
+        newCaption = scripted_dialogs::ScriptedDialogs::Text(dialog, kSelectNew);
+        categoryLine = scripted_dialogs::ScriptedDialogs::Text(dialog, kExprSelectCategoryText);
+        SendMessageA(GetDlgItem(dialog, kSelectGrid), WM_KEYDOWN, VK_RIGHT, 0);
+        scripted_dialogs::ScriptedDialogs::Press(dialog, IDOK);
+    });
+    SelectionDialogItem item{1, kTextExprDefTag};
+    int16_t staffList = 5;
+    bool changed = true;
+    ASSERT_TRUE(DoSelectionDialog(nullptr, &item, &changed, true, -1, &staffList));
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0], kExprSelectTemplate);
+    EXPECT_TRUE(deleteGone);
+    EXPECT_TRUE(staffButtonShown);
+    EXPECT_EQ(newCaption, Text(kExprNewCaptionStart) + "Dynamics" + Text(kExprNewCaptionEnd));
+    EXPECT_EQ(categoryLine, "Dynamics: forte");
+    EXPECT_EQ(item, (SelectionDialogItem{2, kTextExprDefTag}));
+    EXPECT_EQ(staffList, kNoExprStaffList) << "no list was chosen";
+    EXPECT_FALSE(changed);
 }
 
 }  // namespace expression_grid_test
