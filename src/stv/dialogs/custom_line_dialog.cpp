@@ -1,5 +1,6 @@
 #include "stv/dialogs/custom_line_dialog.h"
 
+#include "stv/dialogs/line_style_grid.h"
 #include "stv/dialogs/symbol_grids.h"
 #include "stv/pagetools/custom_line_text_position.h"
 #include "stv/texttools/raw_text_dialogs.h"
@@ -305,6 +306,24 @@ int RadioOfValueField(int item)
     }
 }
 
+// The preset arrowhead grid on the end's arrowhead (fields hold 1 to 5,
+// the grid's cells 0 to 4); the chosen one becomes the end's preset.
+void ChoosePresetArrowhead(HWND dialog, CustomLineDialogRecord& record, bool start)
+{
+    const int field = start ? kCustomLineStartPresetId : kCustomLineEndPresetId;
+    const int32_t shown = GetDlgItemLong(dialog, field);
+    SelectionDialogItem item{uint16_t(shown >= 1 && shown <= kPresetArrowheadItems ? shown - 1 : 0),
+                             kPresetArrowheadKind};
+    if (!DoPresetArrowheadSelectDialog(dialog, &item, nullptr))
+        return;
+    SetDlgItemLong(dialog, field, int32_t(item.id) + 1);
+    if (start)
+        CheckRadioButton(dialog, kCustomLineStartRadioNone, kCustomLineStartRadioHook, kCustomLineStartRadioPreset);
+    else
+        CheckRadioButton(dialog, kCustomLineEndRadioNone, kCustomLineEndRadioHook, kCustomLineEndRadioPreset);
+    StoreAndRedraw(dialog, record);
+}
+
 bool StoredOnFocusLoss(int item)
 {
     for (int stored : kStoredOnFocusLoss)
@@ -381,7 +400,12 @@ INT_PTR OnCommand(HWND dialog, CustomLineDialogRecord& record, int item, int cod
             return TRUE;
         }
     }
-    // The arrowhead choosers offer nothing yet: the ends keep their values.
+    if (item == kCustomLineStartPresetChooser || item == kCustomLineEndPresetChooser) {
+        ChoosePresetArrowhead(dialog, record, item == kCustomLineStartPresetChooser);
+        return TRUE;
+    }
+    // The custom arrowhead choosers offer nothing yet: the ends keep their
+    // values.
     return FALSE;
 }
 

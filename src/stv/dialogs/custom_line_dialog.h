@@ -16,7 +16,7 @@ constexpr int32_t kCustomLineDialog = 5036;
 // The line-type names: consecutive strings from here on.
 constexpr int32_t kCustomLineTypeNames = 4095;
 // The undo text of the edits made by the text slots.
-constexpr int32_t kCustomLineTextUndoId = 5707;
+constexpr int32_t kCustomLineTextUndoId = 5793;
 // What a line gets when it first becomes dashed or a character line (1/64
 // VVPU for the lengths).
 constexpr int16_t kCustomLineFirstWidth = 224;

@@ -176,7 +176,7 @@ public:
     void SetMinimumSize(int32_t width, int32_t height);
 
     int32_t CountSelected(bool stopAtTwo) const;
-    void Refresh();
+    virtual void Refresh();
 
     const SelectionDialogItem& GetSelection() const { return selection; }
     const SelectDialogButtons& GetButtons() const { return buttons; }

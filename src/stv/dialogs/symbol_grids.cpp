@@ -24,6 +24,27 @@ constexpr int32_t kLargestSymbolPoints = 80;
 constexpr int32_t kShapeCellInset = 6;
 constexpr int32_t kFontNameLength = 129;
 
+// Every metatool key that names the articulation.
+std::vector<uint16_t> ArticMetatoolKeys(uint16_t id)
+{
+    std::vector<uint16_t> keys;
+    for (uint16_t key = FindArticMetatool(int16_t(id), 0); key != 0; key = FindArticMetatool(int16_t(id), key))
+        keys.push_back(key);
+    return keys;
+}
+
+void PointArticMetatools(const std::vector<uint16_t>& keys, uint16_t id)
+{
+    for (const uint16_t key : keys) {
+        METAARTIC metatool;
+        if (!metatool.Load(key))
+            continue;
+        metatool.words[0] = int16_t(id);
+        metatool.Save(key);
+    }
+}
+}
+
 // Draws one character with its baseline at a device point on the current
 // graphics context.
 void DrawCharacterAt(const FONTSPEC& font, uint8_t character, int32_t x, int32_t baseline)
@@ -44,27 +65,6 @@ int32_t RealisedAscent(const FONTSPEC& font)
     if (!QueryRealisedFontMetrics(font.fontId, font.size, &metrics))
         return 0;
     return GlobalGState.VvpuToDevY(metrics.tmAscent);
-}
-
-// Every metatool key that names the articulation.
-std::vector<uint16_t> ArticMetatoolKeys(uint16_t id)
-{
-    std::vector<uint16_t> keys;
-    for (uint16_t key = FindArticMetatool(int16_t(id), 0); key != 0; key = FindArticMetatool(int16_t(id), key))
-        keys.push_back(key);
-    return keys;
-}
-
-void PointArticMetatools(const std::vector<uint16_t>& keys, uint16_t id)
-{
-    for (const uint16_t key : keys) {
-        METAARTIC metatool;
-        if (!metatool.Load(key))
-            continue;
-        metatool.words[0] = int16_t(id);
-        metatool.Save(key);
-    }
-}
 }
 
 double SymbolSizeFactor(int32_t zoom)

@@ -7,6 +7,13 @@
 #include "stv/dialogs/select_dialog.h"
 #include "velmar/util/fontspec.h"
 
+// One character of the font drawn with its baseline at a device point on
+// the current graphics context; nothing without a context or a size.
+void DrawCharacterAt(const FONTSPEC& font, uint8_t character, int32_t x, int32_t baseline);
+// The device ascent of the font realised on the current graphics context;
+// 0 when it cannot be realised.
+int32_t RealisedAscent(const FONTSPEC& font);
+
 // Dialog templates and title strings of the two pickers.
 constexpr int32_t kSymbolSelectTemplate = 61067;
 constexpr int32_t kSymbolSelectTitle = 7034;

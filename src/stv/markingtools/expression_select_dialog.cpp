@@ -217,7 +217,7 @@ void FillSelectionList(HWND dialog, const SelectionWindowData& data, uint16_t id
 // expressions again with the edited one highlighted.
 void EditFromSelection(HWND dialog, SelectionWindowData* data, bool request)
 {
-    ExprSelectDialog editor;
+    ExprDefinitionEditor editor;
     for (const SelectionDialogItem& item : data->items) {
         editor.gridItems.Add(item);
         editor.allItems.Add(item);

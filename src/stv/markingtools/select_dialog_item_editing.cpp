@@ -238,7 +238,7 @@ void UpdateExpressionItems(STVLIST<SelectionDialogItem>& items, bool renumbered)
     }
 }
 
-bool ExprSelectDialog::EditItemDefinition(SelectionDialogItem* key, bool request)
+bool ExprDefinitionEditor::EditItemDefinition(SelectionDialogItem* key, bool request)
 {
     if (!key)
         return false;

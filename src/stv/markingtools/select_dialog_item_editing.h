@@ -72,7 +72,7 @@ public:
     bool EditItemDefinition(bool request, int16_t* id);
 };
 
-class ExprSelectDialog {
+class ExprDefinitionEditor {
 public:
     // The item's expression (a new one for id 0 or a missing definition)
     // edited in the expression designer and stored on OK; an expression

@@ -14,6 +14,7 @@
 #include "stv/dialogs/percussion_layout_designer.h"
 #include "stv/dialogs/selection_utilities.h"
 #include "stv/dialogs/smart_find.h"
+#include "stv/dialogs/stem_connection_grid.h"
 #include "stv/library/library_open.h"
 #include "stv/library/library_save.h"
 #include "stv/midifile/midi_file_export_command.h"
@@ -576,6 +577,18 @@ FrameCommandState FrameCommand(CMainFrame& frame, UINT id, bool run)
         if (run && state.enabled) {
             ToolBracket modal(ToolBracket::kModal);
             RunTieContourDialog(MainWindowHandle);
+        }
+        return state;
+    case kCommandStemConnections:
+        // The grid edits the current document's stem-connection table.
+        state.enabled = CurrentDocumentNumber > 0;
+        if (run && state.enabled) {
+            ToolBracket modal(ToolBracket::kModal);
+            SelectionDialogItem item{0, kStemConnectionItemKind};
+            bool changed = false;
+            DoStemConnectionSelectDialog(MainWindowHandle, &item, &changed, true);
+            if (changed)
+                UpdateDocumentViews(0);
         }
         return state;
     case kCommandClickSound:

@@ -49,6 +49,7 @@ enum : UINT {
     kCommandPlaybackSettings = 35291,
     kCommandDocumentOptions = 36130,
     kCommandTieContours = 36131,
+    kCommandStemConnections = 36132,
 };
 
 // New documents: the default file's text of the menu (6026, followed by

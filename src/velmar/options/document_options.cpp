@@ -213,6 +213,7 @@ bool SaveDocumentOptions()
     SaveChordOptions();
     ClickSettings::SaveToDocument();
     SaveSlurConnectionTable();
+    SaveStemConnectionTable();
     SaveSlurShapeBySpanTable();
     SaveDefaultLineStyles();
     SaveSlurOptions();

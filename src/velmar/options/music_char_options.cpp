@@ -66,3 +66,15 @@ void LoadMusicCharOptions()
         p.stemConnections[i] = entry;
     }
 }
+
+void SaveStemConnectionTable()
+{
+    const MusicCharsPrefs& p = CurrentMusicChars;
+    int16_t used = 0;
+    while (used < kStemConnectionCount && p.stemConnections[used].character != 0)
+        ++used;
+    for (int16_t i = 0; i < used; ++i)
+        SaveOtherRecord(kStemConnectionOption, kOptionRecordCmper, i, &p.stemConnections[i]);
+    if (OtherRecordExists(kStemConnectionOption, kOptionRecordCmper, used))
+        DeleteOtherRecords(kStemConnectionOption, kOptionRecordCmper, used, 0x7FFF);
+}

@@ -100,3 +100,6 @@ void ResetMusicCharOptions();
 // Reads the values the current document's option records hold; what a
 // record does not hold keeps its value.
 void LoadMusicCharOptions();
+// The stem-connection table into its option record, one entry an incidence
+// up to the first entry whose character is 0; the incidences after it go.
+void SaveStemConnectionTable();

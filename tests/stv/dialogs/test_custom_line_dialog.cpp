@@ -3,6 +3,7 @@
 // arrowhead number choosing its radio, the one vertical adjustment, a text
 // slot emptied in the text editor, and the preview's picture as a PNG file.
 #include "stv/dialogs/custom_line_dialog.h"
+#include "stv/dialogs/select_dialog.h"
 
 #include <gtest/gtest.h>
 
@@ -151,6 +152,32 @@ TEST_F(CustomLineDialog, TypingAnEndsValueChecksItsStyleAndOkStoresBoth)
         EXPECT_EQ(line.GetEndPointData(c.start), c.data) << c.field;
         EXPECT_EQ(line.GetEndPointStyle(!c.start), kCustomLineEndNone) << c.field;
     }
+}
+
+TEST_F(CustomLineDialog, ThePresetChooserOpensTheArrowheadGridAndOkMakesTheChoiceTheEndsPreset)
+{
+    ScriptedDialogs dialogs;
+    ASSERT_TRUE(dialogs.Loaded());
+    std::string shownAfter;
+    bool radioChecked = false;
+    dialogs.Then([&](HWND dialog) {
+        SetDlgItemTextA(dialog, kCustomLineEndPresetId, "2");
+        ScriptedDialogs::Press(dialog, kCustomLineEndPresetChooser);
+        shownAfter = ScriptedDialogs::Text(dialog, kCustomLineEndPresetId);
+        radioChecked = IsDlgButtonChecked(dialog, kCustomLineEndRadioPreset) == BST_CHECKED;
+        ScriptedDialogs::Press(dialog, IDOK);
+    });
+    dialogs.Then([&](HWND grid) {
+        SendMessageA(GetDlgItem(grid, kSelectGrid), WM_KEYDOWN, VK_RIGHT, 0);
+        ScriptedDialogs::Press(grid, IDOK);
+    });
+    CustomLine line;
+    ASSERT_TRUE(EditCustomLine(nullptr, line));
+    ASSERT_EQ(dialogs.shown.size(), 2u);
+    EXPECT_EQ(shownAfter, "3") << "the cell after arrowhead 2";
+    EXPECT_TRUE(radioChecked);
+    EXPECT_EQ(line.GetEndPointStyle(false), kCustomLineEndPresetArrow);
+    EXPECT_EQ(line.GetEndPointData(false), 3);
 }
 
 TEST_F(CustomLineDialog, TheVerticalFieldShowsTheStartAdjustmentAndSetsBoth)

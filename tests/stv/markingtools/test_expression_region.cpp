@@ -175,7 +175,7 @@ TEST_F(ExpressionRegions, ATextExpressionTurnedIntoAShapeTakesANewIdAndItsAssign
 {
     Drawn(1, 2, kLeftEdgeText, 800);
     Drawn(1, 3, kRightEdgeText, 1400);
-    ExprSelectDialog dialog;
+    ExprDefinitionEditor dialog;
     for (uint16_t id : {kBeatText, kLeftEdgeText, kRightEdgeText, kGroupText, kOtherBeatText}) {
         dialog.allItems.Add(SelectionDialogItem{id, kTextExprDefTag});
         dialog.gridItems.Add(SelectionDialogItem{id, kTextExprDefTag});
@@ -208,7 +208,7 @@ TEST_F(ExpressionRegions, ATextExpressionTurnedIntoAShapeTakesANewIdAndItsAssign
 
 TEST_F(ExpressionRegions, ANewShapeItemOpensTheDesignerAsTextAndACancelUndoesTheDesignersEdits)
 {
-    ExprSelectDialog dialog;
+    ExprDefinitionEditor dialog;
     SetExpressionDesigner(&AnswerDesigner);
     DesignerAccepts = false;
     SelectionDialogItem fresh{0, kShapeExprDefTag};
@@ -225,7 +225,7 @@ TEST_F(ExpressionRegions, ANewShapeItemOpensTheDesignerAsTextAndACancelUndoesThe
 
 TEST_F(ExpressionRegions, ANewTextItemIsStoredUnderANewIdWhenAsked)
 {
-    ExprSelectDialog dialog;
+    ExprDefinitionEditor dialog;
     SetExpressionDesigner(&AnswerDesigner);
     DesignerAccepts = true;
     DesignerAnswerKind = 1;
@@ -514,7 +514,7 @@ TEST_F(ExpressionRegions, AnEditedPlacementResetsTheOffsetsItsAssignmentsNoLonge
     assign.horzVvpuOff = 25;
     ASSERT_GE(assign.Save(2, 0), 0);
     SetExpressionDesigner(&MoveToTheLeftEdge);
-    ExprSelectDialog dialog;
+    ExprDefinitionEditor dialog;
     SelectionDialogItem key{kBeatText, kTextExprDefTag};
     ASSERT_TRUE(dialog.EditItemDefinition(&key, false));
     EXPECT_EQ(key.id, kBeatText) << "the same expression";

@@ -1,0 +1,143 @@
+// The selection grid of text and shape expressions: both kinds in one grid,
+// in the document's expression order, with the marking category of the
+// selection named above the grid and in the New button. Typing a letter or
+// digit binds that metatool key to the selected expression; moves change
+// only the order; a duplicate's description is marked as a copy. When the
+// caller asks for a staff list, a pop-up of the document's staff lists
+// chooses one and ends the dialog.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "stv/dialogs/select_dialog.h"
+#include "velmar/expressions/expression_order_list.h"
+#include "velmar/expressions/meas_expr_assign.h"
+
+constexpr int32_t kExprSelectTemplate = 63560;
+constexpr int32_t kExprSelectTitle = 7037;
+// The grid's kind argument.
+constexpr int32_t kExprSelectKind = 4;
+// The category value of "all categories".
+constexpr uint16_t kAllMarkingCategories = 0x7FFF;
+// A shape expression is listed only with this flag-word bit.
+constexpr uint16_t kShapeExprListed = 0x0800;
+
+enum ExprSelectControl : int32_t {
+    kExprSelectCategoryText = 26,
+    kExprSelectCategoryCombo = 30,
+    kExprSelectResetCombo = 49,
+    kExprSelectMoveCombo = 50,
+    kExprSelectStaffListButton = 51,
+};
+
+// The commands of the staff-list pop-up: no list, all staves, the
+// assign-staves dialog; a stored list n answers kExprStaffListAssign + n.
+enum : int32_t {
+    kExprStaffListDismissed = 83,
+    kExprStaffListNone = 50509,
+    kExprStaffListAll = 50510,
+    kExprStaffListAssign = 50511,
+};
+// What the chosen staff list holds while nothing was chosen.
+constexpr int16_t kNoExprStaffList = -1;
+
+// Strings of the New caption (before and after the category's name) and
+// the suffix a duplicate's description gets.
+constexpr int32_t kExprNewCaptionStart = 6535;
+constexpr int32_t kExprNewCaptionEnd = 6536;
+constexpr int32_t kExprDuplicateSuffix = 62524;
+// The longest description a duplicate keeps.
+constexpr int32_t kExprDescriptionChars = 96;
+// The longest category name the New caption shows.
+constexpr int32_t kExprNewCaptionNameChars = 20;
+
+class ExprSelectDialog : public SelectDialog {
+public:
+    ExprSelectDialog(const SelectionDialogItem& selection, bool singleSelect, int16_t designerValue,
+                     bool allowStaffList);
+    ExprSelectDialog(HWND parent, const SelectionDialogItem& selection, bool singleSelect, int16_t designerValue,
+                     bool allowStaffList);
+
+    // The order is stored as it stands when the dialog ends.
+    void OnClose(bool cancelled) override;
+    int32_t GetTemplateID() const override { return kExprSelectTemplate; }
+    void SetupAnchors() override {}
+    void SetupZoomRange() override;
+    uint16_t GetZoomSettingKey() const override { return 601; }
+    uint16_t GetWindowSettingKey() const override { return 602; }
+    using SelectDialog::Init;
+    // The base set-up, then the order, the restored zoom and no Delete.
+    void Init(HWND dialog, bool restoreZoom) override;
+    int32_t GetRecordKind() const override { return kTextExprDefTag; }
+    void GetGridSize(int16_t* rows, int16_t* columns) override;
+
+    // The grid's items follow the expression order.
+    bool BuildItemList() override;
+    bool IsItemValid(const SelectionDialogItem& item) const override;
+    void AddItem(const SelectionDialogItem&) override {}
+    // Appended, then moved back until it follows the grid item `after`
+    // (when that is an item), and placed after it in the order as well.
+    void InsertItemSorted(const SelectionDialogItem& item, int32_t after) override;
+    int32_t FindItem(const SelectionDialogItem& item) const override;
+    // Only the order changes: definitions keep their ids.
+    void SwapItems(int32_t a, int32_t b) override;
+    void AfterMove() override;
+    bool DeleteItem(HWND window, const SelectionDialogItem& item, bool* changed, uint32_t* answer) override;
+    void AfterDelete(bool succeeded) override;
+    bool DuplicateItem(const SelectionDialogItem& item, SelectionDialogItem* copy) override;
+    void AfterDuplicate() override;
+    // The expression designer on the item, one undoable edit.
+    bool EditItem(SelectionDialogItem* item, bool isNew) override;
+    // The deleted expression's metatool goes; the metatools of its kind
+    // aiming above it follow the renumbering.
+    void RemoveItemReferences(const SelectionDialogItem& item, int32_t index) override;
+    bool DrawItem(HDC dc, int32_t index, const SelectionDialogItem& item, const RECT& cell) override;
+    // A letter or digit (keypad digits too) binds that metatool key to the
+    // selected expression; other keys move as in every grid.
+    bool OnKeyDown(uint32_t virtualKey) override;
+    bool HandleCommand(int32_t controlId, bool shiftDown) override;
+    void Refresh() override;
+
+    // The category shown by the combo, else the one every selected
+    // expression shares (0 when they differ or nothing is selected).
+    int16_t CommonCategory() const;
+    // The category's name and, for a single selection, its description;
+    // empty without a category.
+    void UpdateCategoryText();
+    // What the staff-list pop-up's command does: true when it ends the
+    // dialog.
+    bool ApplyStaffListCommand(int32_t command);
+
+    bool IsNewEnabled() const { return newEnabled; }
+    const std::string& GetNewCaption() const { return newCaption; }
+    const std::string& GetCategoryText() const { return categoryText; }
+    bool IsStaffListButtonShown() const { return staffAssignment; }
+    bool IsStaffListButtonEnabled() const { return staffListEnabled; }
+    int16_t GetChosenStaffList() const { return staffList; }
+    int16_t GetDesignerValue() const { return designerValue; }
+    const ExpressionOrderList& GetExpressionOrder() const { return order; }
+
+private:
+    void EnsureOrder();
+    void ShowStaffListMenu();
+
+    int16_t designerValue = -1;
+    ExpressionOrderList order;
+    bool orderBuilt = false;
+    bool staffAssignment = false;
+    int16_t staffList = kNoExprStaffList;
+    uint16_t category = kAllMarkingCategories;
+    bool newEnabled = false;
+    bool staffListEnabled = false;
+    std::string newCaption;
+    std::string categoryText;
+};
+
+// The grid over the parent: true for OK, with the chosen expression in
+// `item` and, when `staffList` is given (which allows choosing one), the
+// chosen staff list (-1 none, 0 all staves, n list n). `changed` (may be
+// null) tells whether definitions were changed. The designer value is -1
+// unless the caller has one of its own.
+bool DoSelectionDialog(HWND parent, SelectionDialogItem* item, bool* changed, bool singleSelect,
+                       int16_t designerValue, int16_t* staffList);
