@@ -4,6 +4,7 @@
 
 #include "kinetica/host/host_binding.h"
 #include "kinetica/model/performance_writer.h"
+#include "kinetica/passes/seating.h"
 #include "kinetica/run/interpretation_run.h"
 #include "kinetica/run/plugin_state.h"
 #include "kinetica/settings/instrument_names.h"
@@ -81,6 +82,7 @@ int16_t ExtensionInit(HWND, int32_t* flags)
     SetPassHook(Pass::WritePerformanceData, WritePerformanceData);
     LoadInstrumentNames();
     InstallRunServices();
+    InstallEnsemblePasses();
     return 1;
 }
 
@@ -132,8 +134,12 @@ int16_t ExtensionInvoke(HWND window, int16_t type)
             g_preferences(FindSettingsWindow(window));
         break;
     case kInvokeSeatStaves:
-        if (g_seatStaves)
+        // The pans of all staves change as one undo step.
+        if (g_seatStaves) {
+            BeginEdit(settingsText.CStr());
             g_seatStaves(window);
+            EndEdit();
+        }
         break;
     default:
         break;
