@@ -6,10 +6,13 @@
 
 #include "kinetica/fake_sx_host.h"
 #include "kinetica/host/host_binding.h"
+#include "kinetica/model/event_lists.h"
 #include "kinetica/model/interpretation_model.h"
 #include "kinetica/passes/seating.h"
 #include "kinetica/run/entry_dispatch.h"
 #include "kinetica/settings/instrument_names.h"
+#include "kinetica/settings/playback_styles.h"
+#include "kinetica/settings/preference_sets.h"
 #include "kinetica/settings/staff_playback_attributes.h"
 
 namespace test_seating {
@@ -145,6 +148,68 @@ TEST(StereoSeating, TheSeatingCommandStoresEveryStaffsPan)
         EXPECT_NE(pan[0] & 1, 0) << "the pan is in use";
     }
     EXPECT_EQ(Model().CellCount() <= 1, true);
+}
+
+}  // namespace test_seating
+
+namespace test_seating {
+
+// A region of the model with each slot's instrument in its first cell.
+void ModelOfStaves(std::initializer_list<uint32_t> instruments, std::initializer_list<uint16_t> flags)
+{
+    InterpretationModel& model = Model();
+    model.Reset(kResetCellsToo);
+    const int16_t n = int16_t(instruments.size());
+    model.workRegion.start.slot = 1;
+    model.workRegion.start.measure = 1;
+    model.workRegion.end.slot = n;
+    model.workRegion.end.measure = 1;
+    model.AllocateCells(1, n, 1);
+    int16_t s = 0;
+    for (uint32_t bits : instruments) {
+        ++s;
+        StaffMeasureCell& cell = model.Cell(model.CellIndex(s, 1));
+        cell.measure = 1;
+        cell.staffSlot = s;
+        cell.measureLength = 4096;
+        cell.staff.instrumentBits = bits;
+        cell.staff.attributeFlags = *(flags.begin() + (s - 1));
+    }
+}
+
+TEST(EnsembleMarks, ASmallEnsembleWithAKeyboardHasItsTopStaffAsSoloistAndEveryStaffStartsAtItsLevel)
+{
+    CurrentStyle() = PlaybackStyleRecord();
+    CurrentStyle().SetOptions(kOptionSoloDetection);
+    RunSet() = PrefSet();
+    ModelOfStaves({0x115A, kWordPiano, kWordPiano}, {0, kStaffKeyboardLike | kStaffBraceFirst,
+                                                     kStaffKeyboardLike | kStaffBraceLast});
+    ASSERT_TRUE(MarkEnsembleAndStartLevels());
+    InterpretationModel& model = Model();
+    const uint16_t want[3] = {kStaffSectionLeader, kStaffSolo, kStaffEnsembleKeyboardLower};
+    const int16_t levels[3] = {95 + 7, 95 + 15, 95};
+    for (int16_t s = 1; s <= 3; ++s)
+        EXPECT_EQ(model.SlotInstrument(s).attributeFlags & 0x7, want[s - 1]) << s;
+    ASSERT_EQ(model.controllers.count, 3);
+    for (int32_t i = 0; i < 3; ++i) {
+        const ControllerEvent& event = model.controllers.items[size_t(model.controllerOrder[size_t(i)])];
+        EXPECT_EQ(event.kind, kControllerVolume);
+        EXPECT_EQ(event.position, 0);
+        EXPECT_EQ(event.value, levels[event.staffSlot - 1]) << event.staffSlot;
+    }
+    model.Reset(kResetCellsToo);
+}
+
+TEST(EnsembleMarks, WithoutSoloDetectionOnlyTheStartLevelsAreAdded)
+{
+    CurrentStyle() = PlaybackStyleRecord();
+    RunSet() = PrefSet();
+    ModelOfStaves({0x115A}, {0});
+    ASSERT_TRUE(MarkEnsembleAndStartLevels());
+    EXPECT_EQ(Model().SlotInstrument(1).attributeFlags, 0);
+    ASSERT_EQ(Model().controllers.count, 1);
+    EXPECT_EQ(Model().controllers.items[size_t(Model().controllerOrder[0])].value, 95);
+    Model().Reset(kResetCellsToo);
 }
 
 }  // namespace test_seating
