@@ -147,7 +147,7 @@ TEST(StereoSeating, TheSeatingCommandStoresEveryStaffsPan)
         EXPECT_EQ(value, want[staff - 1]) << staff;
         EXPECT_NE(pan[0] & 1, 0) << "the pan is in use";
     }
-    EXPECT_EQ(Model().CellCount() <= 1, true);
+    EXPECT_LE(Model().CellCount(), 1) << "the model is emptied after seating";
 }
 
 }  // namespace test_seating
