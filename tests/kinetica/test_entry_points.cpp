@@ -4,6 +4,7 @@
 
 #include "kinetica/fake_sx_host.h"
 #include "kinetica/model/performance_writer.h"
+#include "kinetica/passes/seating.h"
 #include "kinetica/run/entry_dispatch.h"
 #include "kinetica/run/interpretation_run.h"
 #include "kinetica/run/plugin_state.h"
@@ -61,12 +62,13 @@ TEST(EntryPoints, EachTypeOpensTheEditsItShould)
         {2, 1, "start:Kinetica Settings"},
         {3, 1, "start:Kinetica Settings"},
         {4, 0, nullptr},
-        {5, 0, nullptr},
+        {5, 1, "start:Kinetica Settings"},
         {6, 1, "start:Kinetica"},
         {7, 0, nullptr},
     };
     kinetica::SetCustomStyleDialog(CountDialog);
     kinetica::SetPreferencesDialog(CountDialog);
+    kinetica::SetSeatStaves(CountDialog);
     for (const Case& c : cases) {
         fake_sx_host::Host& host = fake_sx_host::Reset(1, 2);
         fake_sx_host::PutStyleRecord(1, 0);  // no run: the edits alone
@@ -77,10 +79,11 @@ TEST(EntryPoints, EachTypeOpensTheEditsItShould)
         if (c.undoText) {
             EXPECT_EQ(host.log.front(), c.undoText) << c.type;
         }
-        EXPECT_EQ(g_dialogRuns, c.type == 2 || c.type == 4 ? 1 : 0) << c.type;
+        EXPECT_EQ(g_dialogRuns, c.type == 2 || c.type == 4 || c.type == 5 ? 1 : 0) << c.type;
     }
     kinetica::SetCustomStyleDialog(nullptr);
     kinetica::SetPreferencesDialog(nullptr);
+    kinetica::SetSeatStaves(kinetica::AutoSeatStaves);
 }
 
 TEST(EntryPoints, SettlingTheStyleCreatesTheRecordOnce)

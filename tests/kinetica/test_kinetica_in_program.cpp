@@ -7,7 +7,9 @@
 // undo brings them back; the program's playback hook
 // does the same and takes it back again when playback ends. A run loads
 // every staff measure: the entries an interrupted run generated are gone
-// and the note entries it read are marked. The run's
+// and the note entries it read are marked, every note gets its performance
+// record, the preference file appears in the data folder, and the saved
+// score opens again with the records. The run's
 // progress window is looked at as it closes: its texts, its bar at the
 // percentage it shows, visible and faded. Settling the style of a score
 // without one gives it the Standard record; a run in the Samba style gives
@@ -34,11 +36,13 @@
 #include "velmar/db/undo_edit.h"
 #include "velmar/docfile/binary_document_writer.h"
 #include "velmar/docfile/document_open.h"
+#include "velmar/entry/enote.h"
 #include "velmar/entry/record_array_storage.h"
 #include "velmar/midifile/midi_export.h"
 #include "velmar/midifile/tempo_records.h"
 #include "velmar/options/playback_document_options.h"
 #include "velmar/playback/midi_event_record.h"
+#include "velmar/playback/performance_data.h"
 #include "velmar/playback/playback_interpretation.h"
 #include "velmar/plugins/internal_plugins.h"
 #include "velmar/settings/folder_paths.h"
@@ -129,19 +133,20 @@ protected:
             ASSERT_GE(InsertTempoRecord(TempoDef(0, 1000, 1024, 0), m), 0);
             for (int16_t staff = 1; staff <= kStaves; ++staff) {
                 MidiEventRecord volume;
-                volume.Set(0, 0xB0, 7, 90);
+                volume.Set(0, 0xB0, 7, kEarlierVolume);
                 ASSERT_GE(InsertMidiExpression(volume, staff, m), 0);
             }
         }
     }
-    // Tempo records and MIDI controller records left in the score.
+    // Tempo records and the earlier volume controllers left in the score
+    // (a run writes each staff's own starting level).
     static int32_t EarlierData()
     {
         int32_t count = 0;
         for (int16_t m = 1; m <= kMeasures; ++m) {
             count += TempoDef::Count(m);
             for (int16_t staff = 1; staff <= kStaves; ++staff)
-                count += CountMidiExpressions(staff, m);
+                count += int32_t(VolumesOf(staff, m, kEarlierVolume).size());
         }
         return count;
     }
@@ -149,6 +154,20 @@ protected:
     // writes itself, the document's starting tempo at the start of the
     // score (no tempo mark gives another).
     static bool OnlyTheRunsStartingTempoLeft() { return EarlierData() == 1 && TempoDef::Count(1) == 1; }
+    // The volume controllers of a staff measure: their values, or with
+    // `only` those of that value.
+    static std::vector<int16_t> VolumesOf(int16_t staff, int16_t measure, int16_t only = -1)
+    {
+        std::vector<int16_t> values;
+        const int16_t n = CountMidiExpressions(staff, measure);
+        for (int16_t i = 0; i < n; ++i) {
+            const MidiEventRecord event = MidiEventRecord::Load(staff, measure, i);
+            if (event.IsController(7) && (only < 0 || event.data2 == only))
+                values.push_back(event.data2);
+        }
+        return values;
+    }
+    static constexpr int16_t kEarlierVolume = 90;
     static void LoadKinetica()
     {
         InitializeInternalPlugins(nullptr, STV_INTERNAL_PLUGIN_FOLDER);
@@ -235,30 +254,6 @@ TEST_F(KineticaInProgram, AStyleWithoutInterpretationLeavesTheScoreAlone)
     EXPECT_EQ(g_progress.closed, 0) << "no run, no progress window";
 }
 
-TEST_F(KineticaInProgram, TheFirstRunWritesTheDefaultPreferenceSetIntoTheDataFolder)
-{
-    kinetica_tests::ScratchFolder folder;
-    char kept[kFolderPathSize] = {};
-    std::memcpy(kept, DocStylesFolderPath, sizeof kept);
-    std::snprintf(DocStylesFolderPath, sizeof DocStylesFolderPath, "%s", folder.Path().c_str());
-    SetStyle(2);
-    LoadKinetica();
-    StartUndoEdit(kInterpretationApplyUndoId, 1, 0, nullptr, 0, nullptr);
-    EXPECT_TRUE(InvokeInternalPlugin(kKineticaPluginKey, kInterpret, nullptr));
-    EndUndoEdit(1, 0);
-    std::memcpy(DocStylesFolderPath, kept, sizeof kept);
-
-    const std::string file = folder / "Kinetica/KN.dat";
-    ASSERT_TRUE(std::filesystem::exists(file));
-    EXPECT_EQ(std::filesystem::file_size(file), 14u + 138u);
-    // As a person reads it in a dump: the mark, one set, its name.
-    const std::string dump = CommandOutput("od -A d -t x1z -v -w152 '" + file + "'");
-    EXPECT_EQ(dump.compare(0, 20, "0000000 11 ee 00 ff "), 0) << dump;
-    EXPECT_NE(dump.find(" 01 00 00 00 10 00 11 ee 00 ff "), std::string::npos) << dump;
-    EXPECT_NE(dump.find("..Default Prefs.."), std::string::npos) << dump;
-    EXPECT_NE(dump.find("\n0000152\n"), std::string::npos) << dump;
-}
-
 // Entry flags of the stored layer 1 of a staff measure; empty when none.
 std::vector<uint32_t> StoredEntryFlags(int16_t staff, int16_t measure)
 {
@@ -271,13 +266,67 @@ std::vector<uint32_t> StoredEntryFlags(int16_t staff, int16_t measure)
     return flags;
 }
 
-TEST_F(KineticaInProgram, ARunRemovesWhatAnInterruptedRunLeftAndMarksTheEntriesItRead)
+// One note of the stored layer 1 with the performance record it has.
+struct NotePerformance {
+    int32_t entryIndex = 0;
+    bool found = false;
+    PerformanceData data;
+};
+std::vector<NotePerformance> StoredNotePerformance(int16_t staff, int16_t measure)
+{
+    TGRAF frame;
+    std::vector<NotePerformance> notes;
+    if (!frame.LoadLayerEntries(uint16_t(staff), uint16_t(measure), 0))
+        return notes;
+    for (int32_t i = 0; i < frame.GetEntryCount(); ++i) {
+        const TENTRY* entry = frame.GetEntry(i);
+        if ((entry->flags & kEntryIsNote) == 0)
+            continue;
+        for (int16_t n = 0; n < entry->noteCount; ++n) {
+            NotePerformance note;
+            note.entryIndex = i;
+            note.found = FindNotePerformanceData(&note.data, entry->entryNumber, GetNoteId(entry->notes[n])) >= 0;
+            notes.push_back(note);
+        }
+    }
+    return notes;
+}
+
+// A measure of `beats` beats of `unit` VDU.
+void SetMeter(int32_t measure, int16_t beats, int16_t unit)
+{
+    MeasSpecData record;
+    ASSERT_TRUE(GetDocumentList().GetMeasSpecListMgr()->LoadMeasure(measure, &record));
+    record.beats = beats;
+    record.divBeat = unit;
+    ASSERT_TRUE(GetDocumentList().GetMeasSpecListMgr()->SaveMeasure(measure, record, false));
+}
+
+// The whole road of a run inside the program on a score of two staves, a
+// 6/8 and a 3/4 measure, that an interrupted run left with a generated
+// entry: every note read gets its performance record (the first downbeat
+// starting 10 late, so that the controllers before it sound first) and
+// every staff its starting volume, the
+// generated entry is gone, the preference file is made in the data folder,
+// one undo brings the earlier state back, and the saved file opens again
+// with the records.
+TEST_F(KineticaInProgram, ARunOnAnInterruptedScoreWritesEveryNoteAndTheSavedFileKeepsTheRecords)
 {
     constexpr uint32_t kGenerated = 0x08000000 | 0x10000000;
     constexpr uint32_t kSeen = 0x20000;
+    kinetica_tests::ScratchFolder folder;
+    char kept[kFolderPathSize] = {};
+    std::memcpy(kept, DocStylesFolderPath, sizeof kept);
+    std::snprintf(DocStylesFolderPath, sizeof DocStylesFolderPath, "%s", folder.Path().c_str());
+
+    ASSERT_TRUE(GetDocumentList().GetMeasSpecListMgr()->DeleteMeasure(kMeasures, false));
+    SetMeter(1, 6, 512);
+    SetMeter(2, 3, 1024);
     SetStyle(2);
-    StoreScoreLayer(1, 1, {{1536, {{0}, {2}}}, {1536, {{4}}}, {1024, {}}});
-    StoreScoreLayer(2, 2, {{2048, {{1}}}, {2048, {}}});
+    StoreScoreLayer(1, 1, {{1536, {{0}, {2}}}, {512, {{4}}}, {1536, {{4}}}});
+    StoreScoreLayer(2, 1, {{3072, {{1}}}});
+    StoreScoreLayer(1, 2, {{1024, {{0}}}, {2048, {}}});
+    StoreScoreLayer(2, 2, {{2048, {{-3}}}, {1024, {{-2}}}});
     {
         // An earlier run generated the second entry and was stopped.
         TGRAF frame;
@@ -293,6 +342,7 @@ TEST_F(KineticaInProgram, ARunRemovesWhatAnInterruptedRunLeftAndMarksTheEntriesI
     EXPECT_TRUE(InvokeInternalPlugin(kKineticaPluginKey, kSettleStyle, nullptr));
     EXPECT_TRUE(InvokeInternalPlugin(kKineticaPluginKey, kInterpret, nullptr));
     EndUndoEdit(1, 0);
+    std::memcpy(DocStylesFolderPath, kept, sizeof kept);
     EXPECT_EQ(Depth(), 0);
 
     const std::vector<uint32_t> first = StoredEntryFlags(1, 1);
@@ -303,9 +353,55 @@ TEST_F(KineticaInProgram, ARunRemovesWhatAnInterruptedRunLeftAndMarksTheEntriesI
     ASSERT_EQ(second.size(), 2u);
     EXPECT_NE(second[0] & kSeen, 0u);
 
+    // Every note has its record; the downbeat of the first measure starts 10 late.
+    auto expectEveryNoteWritten = [](const char* when) {
+        const int16_t notesPerCell[2][2] = {{3, 1}, {1, 2}};
+        for (int16_t staff = 1; staff <= kStaves; ++staff) {
+            for (int16_t m = 1; m <= 2; ++m) {
+                const std::vector<NotePerformance> notes = StoredNotePerformance(staff, m);
+                ASSERT_EQ(int32_t(notes.size()), notesPerCell[staff - 1][m - 1]) << when;
+                for (const NotePerformance& note : notes) {
+                    EXPECT_TRUE(note.found) << when << " staff " << staff << " measure " << m;
+                    if (m == 1 && note.entryIndex == 0) {
+                        EXPECT_EQ(note.data.startOffset, 10) << when << " staff " << staff;
+                    }
+                }
+            }
+        }
+    };
+    expectEveryNoteWritten("after the run");
+    // Each staff starts at its base level (75 % of 127), the staves of a
+    // small ensemble half the soloist's raise of 15 above it.
+    for (int16_t staff = 1; staff <= kStaves; ++staff) {
+        EXPECT_EQ(VolumesOf(staff, 1), (std::vector<int16_t>{95 + 7})) << staff;
+        EXPECT_TRUE(VolumesOf(staff, 2).empty()) << staff;
+    }
+
+    const std::string file = folder / "Kinetica/KN.dat";
+    ASSERT_TRUE(std::filesystem::exists(file));
+    EXPECT_EQ(std::filesystem::file_size(file), 14u + 138u);
+    // As a person reads it in a dump: the mark, one set, its name.
+    const std::string dump = CommandOutput("od -A d -t x1z -v -w152 '" + file + "'");
+    EXPECT_EQ(dump.compare(0, 20, "0000000 11 ee 00 ff "), 0) << dump;
+    EXPECT_NE(dump.find(" 01 00 00 00 10 00 11 ee 00 ff "), std::string::npos) << dump;
+    EXPECT_NE(dump.find("..Default Prefs.."), std::string::npos) << dump;
+    EXPECT_NE(dump.find("\n0000152\n"), std::string::npos) << dump;
+
+    const std::string saved = folder / "interpreted.stv";
+    ASSERT_EQ(WriteBinaryDocumentToPath(saved.c_str(), "interpreted"), 0);
     // One undo brings the earlier state back.
     ASSERT_TRUE(UndoToLevel(0));
     EXPECT_EQ(StoredEntryFlags(1, 1).size(), 3u);
+
+    GetDocumentList().ClearDocument(int16_t(CurrentDocumentNumber));
+    ASSERT_TRUE(StoredNotePerformance(1, 1).empty());
+    VELMARFILE reopened;
+    reopened.SetPathFrom(saved.c_str());
+    int32_t kind = 0;
+    ASSERT_EQ(OpenDocumentFile(nullptr, reopened, &kind, false, false, false), 0);
+    EXPECT_EQ(StoredEntryFlags(1, 1).size(), 2u);
+    expectEveryNoteWritten("after reopening");
+    EXPECT_EQ(VolumesOf(1, 1), (std::vector<int16_t>{95 + 7}));
 }
 
 TEST_F(KineticaInProgram, SettlingTheStyleOfAScoreWithoutOneLeavesTheStandardRecord)

@@ -116,8 +116,8 @@ protected:
         std::vector<Midi> out;
         for (const std::vector<uint8_t>& b : fake_sx_host::Get().createdMidi) {
             Midi m;
-            std::memcpy(&m.staff, b.data(), 2);
-            std::memcpy(&m.measure, b.data() + 2, 2);
+            std::memcpy(&m.measure, b.data(), 2);
+            std::memcpy(&m.staff, b.data() + 2, 2);
             std::memcpy(&m.eldur, b.data() + 4, 4);
             std::memcpy(&m.status, b.data() + 8, 2);
             std::memcpy(&m.data1, b.data() + 10, 2);

@@ -255,9 +255,10 @@ bool WriteContinuous(InterpretationModel& model, const PrefSettings& prefs, bool
         uint8_t data[10];
         std::memcpy(data, &position, 4);
         std::memcpy(data + 4, message, 6);
+        // The program keys a measure's MIDI data by the measure first.
         DetailKey key;
-        key.cmper1 = staffNumber;
-        key.cmper2 = event.measure;
+        key.cmper1 = event.measure;
+        key.cmper2 = staffNumber;
         key.incident = -1;
         if (!CreateMidiExpressionRecord(key, data)) {
             Alert(kDiskFull);

@@ -6,6 +6,7 @@
 #include "kinetica/model/performance_writer.h"
 #include "kinetica/passes/tempo_shaping.h"
 #include "kinetica/passes/terms_expressions.h"
+#include "kinetica/passes/seating.h"
 #include "kinetica/run/interpretation_run.h"
 #include "kinetica/run/plugin_state.h"
 #include "kinetica/settings/instrument_names.h"
@@ -85,6 +86,7 @@ int16_t ExtensionInit(HWND, int32_t* flags)
     InstallTempoShapingPasses();
     LoadInstrumentNames();
     InstallRunServices();
+    InstallEnsemblePasses();
     return 1;
 }
 
@@ -136,8 +138,12 @@ int16_t ExtensionInvoke(HWND window, int16_t type)
             g_preferences(FindSettingsWindow(window));
         break;
     case kInvokeSeatStaves:
-        if (g_seatStaves)
+        // The pans of all staves change as one undo step.
+        if (g_seatStaves) {
+            BeginEdit(settingsText.CStr());
             g_seatStaves(window);
+            EndEdit();
+        }
         break;
     default:
         break;
