@@ -389,7 +389,7 @@ TEST_F(MixerOnScreen, TheWindowMenuShowsTheMixerAndItsFaderChangesTheStaffsVolum
     }
     ASSERT_TRUE(tipDrawn) << "no tooltip came up over the fader";
     StvScreenImage tipPng;
-    ASSERT_TRUE(WritePngAndReadBack(tip, fs::current_path() / "mixer-fader-tooltip.png", &tipPng));
+    ASSERT_TRUE(stvtest::WritePngAndReadBack(tip, fs::current_path() / "mixer-fader-tooltip.png", &tipPng));
     EXPECT_EQ(tipPng.At(0, 0), 0u) << "the tip's black border";
     EXPECT_GE(ColoursIn(tipPng, 2, tipPng.width - 2), 3) << "its text is drawn on the tip colour";
 }
