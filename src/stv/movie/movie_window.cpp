@@ -374,6 +374,7 @@ void SCMovieDialog::PlacePlayButton(bool running)
     if (face && button && HBITMAP(::SendMessageA(button, BM_GETIMAGE, IMAGE_BITMAP, 0)) != face) {
         ::SendMessageA(button, BM_SETIMAGE, IMAGE_BITMAP, LPARAM(face));
         ::InvalidateRect(button, nullptr, TRUE);
+        RedrawItem(movie_window::kPlayItem);
     }
 }
 
@@ -474,14 +475,39 @@ void SCMovieDialog::UpdateCounter()
         const int64_t position = player->GetPosition();
         ms = int32_t(position / 10000);
         const int64_t percent = duration > 0 ? position * 100 / duration : 0;
-        if (!dragging)
-            ::SendMessageA(GetItem(movie_window::kPositionItem), TBM_SETPOS, TRUE, LPARAM(percent));
+        HWND slider = GetItem(movie_window::kPositionItem);
+        if (!dragging && ::SendMessageA(slider, TBM_GETPOS, 0, 0) != LRESULT(percent)) {
+            ::SendMessageA(slider, TBM_SETPOS, TRUE, LPARAM(percent));
+            RedrawItem(movie_window::kPositionItem);
+        }
         PlacePlayButton(player->IsRunning());
     }
     char text[kTimeTextMinBuffer] = {};
     const int64_t units = int64_t(ms) * GetTimeTextUnitsPerSecond() / 1000;
-    if (FormatTimeText(int32_t(units), text, int(sizeof text), 2))
-        SetItemText(movie_window::kCounterItem, text);
+    if (FormatTimeText(int32_t(units), text, int(sizeof text), 2)) {
+        char shown[kTimeTextMinBuffer] = {};
+        ::GetWindowTextA(GetItem(movie_window::kCounterItem), shown, int(sizeof shown));
+        if (std::strcmp(shown, text) != 0) {
+            SetItemText(movie_window::kCounterItem, text);
+            RedrawItem(movie_window::kCounterItem);
+        }
+    }
+}
+
+void SCMovieDialog::RedrawItem(int item)
+{
+    // The controls are drawn as part of the window's face: the face is
+    // drawn again where the control is.
+    HWND control = GetItem(item);
+    if (!control || !m_hWnd)
+        return;
+    RECT r{};
+    ::GetWindowRect(control, &r);
+    POINT corners[2] = {{r.left, r.top}, {r.right, r.bottom}};
+    ::ScreenToClient(m_hWnd, &corners[0]);
+    ::ScreenToClient(m_hWnd, &corners[1]);
+    const RECT client{corners[0].x, corners[0].y, corners[1].x, corners[1].y};
+    ::InvalidateRect(m_hWnd, &client, FALSE);
 }
 
 int32_t SCMovieDialog::ControllerVolume() const
@@ -847,6 +873,19 @@ void LoadMovieFromDocument()
 {
     if (SCMovieDialog* window = movie_window::theWindow; window && window->GetSafeHwnd())
         window->LoadMovieFromDocument();
+}
+
+void OpenDocumentMovie()
+{
+    if (CurrentDocumentNumber > 0 && DocumentHasMovieReference()) {
+        // Made afresh, the window has taken the document's movie already.
+        if (movie_window::theWindow)
+            LoadMovieFromDocument();
+        else
+            GetMovieWindow();
+        return;
+    }
+    LoadMovieFromDocument();
 }
 
 void SaveMovieWindowPosition()

@@ -116,6 +116,7 @@ private:
     void OnVolumeSlider();
     void PlacePlayButton(bool running);
     void LoadButtonFaces();
+    void RedrawItem(int item);
     void PaintControllerBar();
     void OnBarMouse(UINT message, int32_t x, int32_t y);
     int32_t ControllerVolume() const;
@@ -155,6 +156,9 @@ void ToggleMovieWindow();
 void ClearMovie();
 // Restores the current document's movie into the window; nothing without one.
 void LoadMovieFromDocument();
+// A score just opened: with a movie of its own the window is made when
+// needed and takes it, else the window (if any) is emptied.
+void OpenDocumentMovie();
 void SaveMovieWindowPosition();
 // Ends the window and its player.
 void DestroyMovieWindow();

@@ -226,8 +226,9 @@ CDocument* SCStvMultiDocTemplate::OpenDocumentFile(const char* path, BOOL makeVi
     m_lastKind = kind;
     if (m_lastStatus != 0 || engine <= 0)
         return nullptr;
-    // The movie window shows the movie of the score just opened.
-    LoadMovieFromDocument();
+    // A score with a movie brings up the movie window with it; any other
+    // leaves the window empty.
+    OpenDocumentMovie();
     return ShowEngineDocument(engine, makeVisible);
 }
 
