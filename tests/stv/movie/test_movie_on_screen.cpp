@@ -163,9 +163,10 @@ TEST_F(MovieOnScreen, WindowMovieShowsTheEmptyMovieWindowAndItsCloseBoxHidesIt)
 }
 
 
-// The sample score with the clip as its movie, the movie window shown and
-// not tied to the score, saved as `path`.
-::testing::AssertionResult WriteScoreWithMovie(const fs::path& sample, const std::string& clip, const fs::path& path)
+// The sample score with the clip as its movie and the movie window shown,
+// tied to the score's playback or not, saved as `path`.
+::testing::AssertionResult WriteScoreWithMovie(const fs::path& sample, const std::string& clip, const fs::path& path,
+                                               bool sync)
 {
     int16_t document = 0;
     int32_t kind = 0;
@@ -177,6 +178,7 @@ TEST_F(MovieOnScreen, WindowMovieShowsTheEmptyMovieWindowAndItsCloseBoxHidesIt)
     reference->SaveReference(false, true);
     MovieWindowState state;
     state.visible = 1;
+    state.syncFlag = sync ? 1 : 0;
     const bool stored = SaveOtherRecord(kMovieStateTag, 0, 0, &state);
     const int32_t saved = SaveCurrentDocumentToPath(path.c_str());
     CloseDocument(document);
@@ -204,6 +206,7 @@ std::vector<uint32_t> PixelsIn(const StvScreenImage& picture, int left, int top,
     return pixels;
 }
 
+// Untied to the score, the window's Play runs the film at once.
 TEST_F(MovieOnScreen, AScoreSavedWithItsMovieOpensWithTheFilmAndPlayRunsItWithTheCounter)
 {
     const std::string clip = MovieTestClip();
@@ -212,7 +215,7 @@ TEST_F(MovieOnScreen, AScoreSavedWithItsMovieOpensWithTheFilmAndPlayRunsItWithTh
     }
     const fs::path sample = fs::path(STV_SOURCE_DIR) / "testdata" / "scores" / "sample.stv";
     const fs::path score = root_ / "scored.stv";
-    ASSERT_TRUE(WriteScoreWithMovie(sample, clip, score));
+    ASSERT_TRUE(WriteScoreWithMovie(sample, clip, score, false));
     const fs::path program = fs::read_symlink("/proc/self/exe").parent_path() / "StavioVistel";
     const Started run = Start(program.string(), {score.string()});
     std::string output;
@@ -233,7 +236,8 @@ TEST_F(MovieOnScreen, AScoreSavedWithItsMovieOpensWithTheFilmAndPlayRunsItWithTh
                    ColoursIn(shown, 0, 20, 320, 140) >= 6;
     }
     StvScreenImage png;
-    ASSERT_TRUE(stvtest::WritePngAndReadBack(shown, fs::current_path() / "movie-with-score.png", &png));
+    const std::string kept = "movie-with-score";
+    ASSERT_TRUE(stvtest::WritePngAndReadBack(shown, fs::current_path() / (kept + ".png"), &png));
     stvtest::WaitForOutput(run.output, output, "\x01", 500);
     ASSERT_TRUE(pictured) << "no film in the window: " << shown.width << " x " << shown.height << output;
     EXPECT_GE(ColoursIn(png, 0, 20, 320, 140), 6u) << "the bars in the kept picture";
@@ -249,26 +253,22 @@ TEST_F(MovieOnScreen, AScoreSavedWithItsMovieOpensWithTheFilmAndPlayRunsItWithTh
     const std::vector<uint32_t> noiseBefore = PixelsIn(shown, 240, 180, 320, 240);
     const std::vector<uint32_t> counterBefore = PixelsIn(shown, 0, kRowsTop + 112, 120, kRowsTop + 132);
     StvScreenImage running;
-    bool pressed = false;
-    for (int attempt = 0; attempt < 3 && !pressed; ++attempt) {
+    bool pressed = false, counted = false, ran = false;
+    for (int attempt = 0; attempt < 3 && !ran; ++attempt) {
         Xdotool({"windowraise", movies.front()});
         Xdotool({"mousemove", "--window", movies.front(), "28", std::to_string(kRowsTop + 12), "click", "1"});
-        const auto pressDeadline = Clock::now() + std::chrono::milliseconds(kWaitMs / 3);
-        while (!pressed && Clock::now() < pressDeadline)
-            pressed = StvCaptureXWindow(display_.c_str(), movieId, &running) &&
-                      PixelsIn(running, 0, kRowsTop, 56, kRowsTop + 24) != faceBefore;
+        const auto runDeadline = Clock::now() + std::chrono::milliseconds(kWaitMs / 3);
+        while (!(pressed && counted && ran) && Clock::now() < runDeadline) {
+            if (!StvCaptureXWindow(display_.c_str(), movieId, &running))
+                continue;
+            pressed = pressed || PixelsIn(running, 0, kRowsTop, 56, kRowsTop + 24) != faceBefore;
+            ran = ran || PixelsIn(running, 240, 180, 320, 240) != noiseBefore;
+            counted = counted || PixelsIn(running, 0, kRowsTop + 112, 120, kRowsTop + 132) != counterBefore;
+        }
     }
     EXPECT_TRUE(pressed) << "the play button did not turn to pause";
-    bool counted = false, ran = false;
-    const auto countDeadline = Clock::now() + std::chrono::milliseconds(kWaitMs);
-    while (!(counted && ran) && Clock::now() < countDeadline) {
-        if (!StvCaptureXWindow(display_.c_str(), movieId, &running))
-            continue;
-        ran = ran || PixelsIn(running, 240, 180, 320, 240) != noiseBefore;
-        counted = counted || PixelsIn(running, 0, kRowsTop + 112, 120, kRowsTop + 132) != counterBefore;
-    }
     StvScreenImage runningPng;
-    ASSERT_TRUE(stvtest::WritePngAndReadBack(running, fs::current_path() / "movie-running.png", &runningPng));
+    ASSERT_TRUE(stvtest::WritePngAndReadBack(running, fs::current_path() / (kept + "-running.png"), &runningPng));
     EXPECT_TRUE(ran) << "the film did not run";
     EXPECT_TRUE(counted) << "the counter did not follow the running film";
 }

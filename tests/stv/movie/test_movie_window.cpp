@@ -363,6 +363,31 @@ TEST(MovieControllerVolume, ControllerVolumesAndDecibelsMeetAtFullAndSilent)
     EXPECT_EQ(MovieControllerVolumeForDecibels(500), 256);
 }
 
+
+TEST_F(MovieWindow, TheTransportButtonsShowDrawnFacesThatFollowPlayAndPause)
+{
+    Make();
+    auto player = Play(320, 240, 100000000);
+    const HWND dialog = window->GetSafeHwnd();
+    const RECT play = window->GetLayout().working[kMoviePlaySlot];
+    // The 24 x 18 face is centred on the button; its glyph's middle is
+    // inked for play and open between the two bars for pause.
+    const int x = (play.left + play.right - 24) / 2 + 12, y = (play.top + play.bottom - 18) / 2 + 9;
+    SendMessageA(dialog, WM_PAINT, 0, 0);
+    EXPECT_EQ(WindowPixel(dialog, x, y), 0x202020u);
+    window->PlayPause();
+    SendMessageA(dialog, WM_PAINT, 0, 0);
+    EXPECT_NE(WindowPixel(dialog, x, y), 0x202020u);
+    EXPECT_EQ(WindowPixel(dialog, x - 4, y), 0x202020u);
+    // The step buttons' faces: a bar at the outer side of each.
+    const RECT forward = window->GetLayout().working[kMovieStepForwardSlot];
+    const int fx = (forward.left + forward.right - 24) / 2, fy = (forward.top + forward.bottom - 18) / 2 + 9;
+    EXPECT_EQ(WindowPixel(dialog, fx + 16, fy), 0x202020u);
+    const RECT back = window->GetLayout().working[kMovieStepBackSlot];
+    const int bx = (back.left + back.right - 24) / 2, by = (back.top + back.bottom - 18) / 2 + 9;
+    EXPECT_EQ(WindowPixel(dialog, bx + 7, by), 0x202020u);
+}
+
 }  // namespace
 }  // namespace movie_window_test
 
