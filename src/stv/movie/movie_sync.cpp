@@ -5,7 +5,9 @@
 #include <mutex>
 
 #include "stv/mixer/sc_playback_controls.h"
+#include "mfc/afxwin.h"
 #include "stv/movie/movie_player.h"
+#include "stv/shell/stavio_app.h"
 #include "velmar/playback/playback_time_map.h"
 #include "velmar/playback/playback_options.h"
 #include "velmar/playback/playback_run_services.h"
@@ -78,7 +80,12 @@ int32_t GetMovieEndScoreTime() { return movie_sync::movieEndScoreTime; }
 int32_t GetMovieStartPosition() { return movie_sync::movieStartPosition; }
 int32_t GetMovieStartDriverTime() { return movie_sync::movieStartDriverTime; }
 bool IsMovieRunning() { return movie_sync::movieRunning; }
-void SetMovieRunning(bool running) { movie_sync::movieRunning = running; }
+void SetMovieRunning(bool running)
+{
+    movie_sync::movieRunning = running;
+    if (auto* app = dynamic_cast<SCStavioApp*>(AfxGetApp()))
+        app->m_movieRunning = running;
+}
 
 int32_t MovieTimeForScoreTime(int32_t scoreTime)
 {
@@ -155,7 +162,7 @@ void StopMovieSyncForRun()
         return;
     if (std::shared_ptr<MoviePlayer> movie = GetMovieSyncPlayer())
         movie->Pause();
-    movie_sync::movieRunning = false;
+    SetMovieRunning(false);
 }
 
 void QMCB_StartMovie(int32_t rate, int32_t driverTime)
@@ -164,7 +171,7 @@ void QMCB_StartMovie(int32_t rate, int32_t driverTime)
     movie_sync::movieStartDriverTime = driverTime;
     if (std::shared_ptr<MoviePlayer> movie = GetMovieSyncPlayer()) {
         movie->Run();
-        movie_sync::movieRunning = true;
+        SetMovieRunning(true);
     }
 }
 

@@ -5,11 +5,14 @@
 #include <cstring>
 
 #include "mfc/afxwin.h"
+#include "stv/mixer/sc_playback_controls.h"
 #include "stv/movie/movie_kinds.h"
 #include "stv/movie/movie_sync.h"
 #include "velmar/db/current_state.h"
+#include "velmar/placed/graphic_file_open.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/playback/playback_run_services.h"
+#include "velmar/playback/playback_time_map.h"
 #include "velmar/util/dialog_items.h"
 #include "velmar/util/format_time_text.h"
 #include "velmar/util/main_window.h"
@@ -43,6 +46,7 @@ constexpr UINT_PTR kCounterTimer = 1;
 constexpr UINT kCounterPeriodMs = 67;
 // The playback bar's commands, sent to the main window.
 constexpr UINT kBarPlayCommand = 9905;
+constexpr UINT kBarStopCommand = 9906;
 constexpr UINT kBarPauseCommand = 9908;
 
 SCMovieDialog* theWindow = nullptr;
@@ -87,13 +91,43 @@ void WriteWindowLocation(HWND window)
 
 // Writes a document record of the window with undo recording off: the
 // window's state is no edit of the score.
+// Set while the window takes its movie and state from the document, which
+// the window's own notices must not write back over meanwhile.
+bool restoring = false;
+
 void WriteRecord(uint16_t tag, const void* record)
+{
+    if (CurrentDocumentNumber <= 0 || restoring)
+        return;
+    const int32_t undo = UndoRecordingState;
+    UndoRecordingState = kUndoRecordingOff;
+    SaveOtherRecord(tag, 0, 0, record);
+    UndoRecordingState = undo;
+}
+
+// The document's reference to its movie file is the one movie reference
+// (number 0); it is written and deleted outside the undo steps, as the
+// window's state is.
+void StoreMovieReference(const std::string& path)
+{
+    if (CurrentDocumentNumber <= 0)
+        return;
+    VELMARFILE spec;
+    spec.SetPathFrom(path.c_str());
+    std::unique_ptr<XFile> reference(NewMovieReference(spec));
+    const int32_t undo = UndoRecordingState;
+    UndoRecordingState = kUndoRecordingOff;
+    reference->SaveReference(false, true);
+    UndoRecordingState = undo;
+}
+
+void DeleteMovieReference()
 {
     if (CurrentDocumentNumber <= 0)
         return;
     const int32_t undo = UndoRecordingState;
     UndoRecordingState = kUndoRecordingOff;
-    SaveOtherRecord(tag, 0, 0, record);
+    DeleteFileReference(kFileRefMovie, 0);
     UndoRecordingState = undo;
 }
 
@@ -126,6 +160,30 @@ SCMovieDialog::~SCMovieDialog()
 {
     if (m_hWnd)
         DestroyWindow();
+    FreeButtonFaces();
+}
+
+void SCMovieDialog::LoadButtonFaces()
+{
+    using namespace movie_window;
+    FreeButtonFaces();
+    const int ids[4] = {kMovieStepForwardBitmap, kMovieStepBackBitmap, kMoviePlayBitmap, kMoviePauseBitmap};
+    for (int i = 0; i < 4; ++i)
+        faces[i] = LoadBitmapA(AfxGetResourceHandle(), MAKEINTRESOURCEA(ids[i]));
+    // A button whose face is missing keeps its caption.
+    if (faces[0])
+        ::SendMessageA(GetItem(kStepForwardItem), BM_SETIMAGE, IMAGE_BITMAP, LPARAM(faces[0]));
+    if (faces[1])
+        ::SendMessageA(GetItem(kStepBackItem), BM_SETIMAGE, IMAGE_BITMAP, LPARAM(faces[1]));
+}
+
+void SCMovieDialog::FreeButtonFaces()
+{
+    for (HBITMAP& face : faces) {
+        if (face)
+            DeleteObject(face);
+        face = nullptr;
+    }
 }
 
 BOOL SCMovieDialog::OnInitDialog()
@@ -134,6 +192,7 @@ BOOL SCMovieDialog::OnInitDialog()
     SCStavioDialog::OnInitDialog();
     HideItem(kHiddenItemB);
     HideItem(kHiddenItemA);
+    LoadButtonFaces();
     // The rectangles of the template, relative to the play button.
     GetWindowRect(&layout.window);
     RECT play{};
@@ -152,6 +211,7 @@ BOOL SCMovieDialog::OnInitDialog()
     ::SendMessageA(GetItem(kVolumeItem), TBM_SETRANGE, TRUE, MAKELONG(0, 100));
     ::SendMessageA(GetItem(kVolumeItem), TBM_SETPOS, TRUE, 100);
     initialised = true;
+    PlacePlayButton(false);
     Relayout();
     int top = 0, left = 0;
     const std::string location = ReadLocation();
@@ -179,8 +239,15 @@ void SCMovieDialog::Relayout()
     if (!player || !player->GetNativeSize(&width, &height))
         width = height = 0;
     picture = MoviePictureBoxFor(width, height, player ? sizeIndex : 2);
+    controllerBar = MovieControllerBar();
+    if (player && playerKind == 1) {
+        // The controller's bar goes below the picture, in place of the
+        // window's own transport row.
+        picture.box.bottom += kMovieControllerBarHeight;
+        controllerBar = MovieControllerBar::Below(picture.box);
+    }
     SetComboSel(m_hWnd, kSizeItem, sizeIndex);
-    const bool ownTransport = player != nullptr;
+    const bool ownTransport = player != nullptr && playerKind != 1;
     const int32_t clientHeight = layout.Arrange(picture.box, ownTransport);
     if (!ownTransport) {
         HideItem(kVolumeItem);
@@ -208,11 +275,11 @@ void SCMovieDialog::Relayout()
     Invalidate(TRUE);
 }
 
-void SCMovieDialog::UsePlayer(std::shared_ptr<MoviePlayer> next, const std::string& name)
+void SCMovieDialog::UsePlayer(std::shared_ptr<MoviePlayer> next, const std::string& name, int32_t kind)
 {
     CloseMovie();
     player = std::move(next);
-    playerKind = player ? 2 : 0;
+    playerKind = player ? (kind == 1 ? 1 : 2) : 0;
     duration = player ? player->GetDuration() : 0;
     SetMovieSyncPlayer(player);
     sizeIndex = 2;
@@ -224,6 +291,20 @@ void SCMovieDialog::UsePlayer(std::shared_ptr<MoviePlayer> next, const std::stri
 bool SCMovieDialog::OpenMovie(const std::string& path)
 {
     using namespace movie_window;
+    if (!OpenMovieFile(path))
+        return false;
+    StoreMovieReference(path);
+    // A chosen movie follows the score from then on.
+    if (!IsItemChecked(kSyncItem)) {
+        CheckItem(kSyncItem);
+        OnCommand(MAKEWPARAM(kSyncItem, BN_CLICKED), LPARAM(GetItem(kSyncItem)));
+    }
+    return true;
+}
+
+bool SCMovieDialog::OpenMovieFile(const std::string& path)
+{
+    using namespace movie_window;
     const int32_t kind = MovieFileKind(path.c_str());
     std::shared_ptr<MoviePlayer> opened;
     if (kind != 0)
@@ -232,14 +313,38 @@ bool SCMovieDialog::OpenMovie(const std::string& path)
         CloseMovie();
         return false;
     }
-    UsePlayer(opened, FileNameOf(path));
-    playerKind = MoviePlayerKind(kind);
-    // A chosen movie follows the score from then on.
-    if (!IsItemChecked(kSyncItem)) {
-        CheckItem(kSyncItem);
-        OnCommand(MAKEWPARAM(kSyncItem, BN_CLICKED), LPARAM(GetItem(kSyncItem)));
-    }
+    UsePlayer(opened, FileNameOf(path), MoviePlayerKind(kind));
     return true;
+}
+
+std::string SCMovieDialog::DocumentMoviePath()
+{
+    if (CurrentDocumentNumber <= 0)
+        return {};
+    std::unique_ptr<XFile> reference(OpenGraphicFile(0, nullptr, 0, kFileRefMovie));
+    return reference ? std::string(reference->GetFile().GetPath()) : std::string();
+}
+
+void SCMovieDialog::LoadMovieFromDocument()
+{
+    using namespace movie_window;
+    const bool wasRestoring = restoring;
+    restoring = true;
+    const std::string path = DocumentMoviePath();
+    if (path.empty()) {
+        CloseMovie();
+    } else if (!FileExists(path.c_str())) {
+        CloseMovie();
+        StvMessageBox(m_hWnd, MB_ICONEXCLAMATION | MB_OK, kMovieMissingFileString, path.c_str());
+    } else if (!OpenMovieFile(path)) {
+        CloseMovie();
+    }
+    MovieWindowState state;
+    const bool stored = CurrentDocumentNumber > 0 && LoadOtherRecord(kMovieStateTag, 0, 0, &state, nullptr);
+    LoadStateFromDocument();
+    if (stored)
+        ShowWindow(state.visible != 0 ? SW_SHOW : SW_HIDE);
+    restoring = wasRestoring;
 }
 
 void SCMovieDialog::CloseMovie()
@@ -254,6 +359,8 @@ void SCMovieDialog::CloseMovie()
     player.reset();
     playerKind = 0;
     duration = 0;
+    pendingPlay = false;
+    trackingBar = false;
     Relayout();
     SetItemStringID(kFileNameItem, kMovieNoFileString);
     PlacePlayButton(false);
@@ -262,6 +369,13 @@ void SCMovieDialog::CloseMovie()
 void SCMovieDialog::PlacePlayButton(bool running)
 {
     SetItemText(movie_window::kPlayItem, running ? "Pause" : "Play");
+    HBITMAP face = faces[running ? 3 : 2];
+    HWND button = GetItem(movie_window::kPlayItem);
+    if (face && button && HBITMAP(::SendMessageA(button, BM_GETIMAGE, IMAGE_BITMAP, 0)) != face) {
+        ::SendMessageA(button, BM_SETIMAGE, IMAGE_BITMAP, LPARAM(face));
+        ::InvalidateRect(button, nullptr, TRUE);
+        RedrawItem(movie_window::kPlayItem);
+    }
 }
 
 void SCMovieDialog::PlayPause()
@@ -324,8 +438,9 @@ void SCMovieDialog::OnVolumeSlider()
         return;
     const auto position = int32_t(::SendMessageA(GetItem(movie_window::kVolumeItem), TBM_GETPOS, 0, 0));
     player->SetVolume(movie_window::VolumeForSlider(position));
-    const int16_t volume = int16_t(player->GetVolume());
-    movie_window::WriteRecord(kMovieVolumeTag, &volume);
+    MovieVolumeRecord record;
+    record.volume = int16_t(player->GetVolume());
+    movie_window::WriteRecord(kMovieVolumeTag, &record);
 }
 
 void SCMovieDialog::OnPositionSlider(int code)
@@ -360,14 +475,166 @@ void SCMovieDialog::UpdateCounter()
         const int64_t position = player->GetPosition();
         ms = int32_t(position / 10000);
         const int64_t percent = duration > 0 ? position * 100 / duration : 0;
-        if (!dragging)
-            ::SendMessageA(GetItem(movie_window::kPositionItem), TBM_SETPOS, TRUE, LPARAM(percent));
+        HWND slider = GetItem(movie_window::kPositionItem);
+        if (!dragging && ::SendMessageA(slider, TBM_GETPOS, 0, 0) != LRESULT(percent)) {
+            ::SendMessageA(slider, TBM_SETPOS, TRUE, LPARAM(percent));
+            RedrawItem(movie_window::kPositionItem);
+        }
         PlacePlayButton(player->IsRunning());
     }
     char text[kTimeTextMinBuffer] = {};
     const int64_t units = int64_t(ms) * GetTimeTextUnitsPerSecond() / 1000;
-    if (FormatTimeText(int32_t(units), text, int(sizeof text), 2))
-        SetItemText(movie_window::kCounterItem, text);
+    if (FormatTimeText(int32_t(units), text, int(sizeof text), 2)) {
+        char shown[kTimeTextMinBuffer] = {};
+        ::GetWindowTextA(GetItem(movie_window::kCounterItem), shown, int(sizeof shown));
+        if (std::strcmp(shown, text) != 0) {
+            SetItemText(movie_window::kCounterItem, text);
+            RedrawItem(movie_window::kCounterItem);
+        }
+    }
+}
+
+void SCMovieDialog::RedrawItem(int item)
+{
+    // The controls are drawn as part of the window's face: the face is
+    // drawn again where the control is.
+    HWND control = GetItem(item);
+    if (!control || !m_hWnd)
+        return;
+    RECT r{};
+    ::GetWindowRect(control, &r);
+    POINT corners[2] = {{r.left, r.top}, {r.right, r.bottom}};
+    ::ScreenToClient(m_hWnd, &corners[0]);
+    ::ScreenToClient(m_hWnd, &corners[1]);
+    const RECT client{corners[0].x, corners[0].y, corners[1].x, corners[1].y};
+    ::InvalidateRect(m_hWnd, &client, FALSE);
+}
+
+int32_t SCMovieDialog::ControllerVolume() const
+{
+    return player ? MovieControllerVolumeForDecibels(player->GetVolume()) : kMovieControllerFullVolume;
+}
+
+bool SCMovieDialog::FilterControllerAction(MovieControllerAction action, int64_t value)
+{
+    using namespace movie_window;
+    switch (action) {
+    case kMovieActionPlay: {
+        SCPlaybackControls* bar = GetPlaybackControls();
+        if (!IsMovieSyncOn() || !bar)
+            return false;
+        const int32_t rate = int32_t(value);
+        if (!bar->IsPlaying() && rate == 0)
+            return true;
+        if (rate != 0) {
+            // The score starts the movie: the bar's Play goes out once the
+            // click is over.
+            pendingPlay = true;
+            pendingRate = rate;
+            return true;
+        }
+        // Stopping the movie while the score plays pauses the score too,
+        // unless the movie has already run out.
+        const int32_t movieMs = player ? int32_t(player->GetPosition() / 10000) : 0;
+        if (ScoreTimeForMovieTime(movieMs) < GetMovieEndScoreTime())
+            if (HWND main = MainFrameWindow())
+                ::SendMessageA(main, WM_COMMAND, kBarPauseCommand, 0);
+        return false;
+    }
+    case kMovieActionGoToTime: {
+        const int32_t ms = int32_t(std::clamp<int64_t>(value, 0, INT32_MAX));
+        char text[kTimeTextMinBuffer] = {};
+        const int64_t units = int64_t(ms) * GetTimeTextUnitsPerSecond() / 1000;
+        if (FormatTimeText(int32_t(units), text, int(sizeof text), 2))
+            SetItemText(kCounterItem, text);
+        SCPlaybackControls* bar = GetPlaybackControls();
+        if (IsMovieSyncOn() && !insideGoTo && bar) {
+            insideGoTo = true;
+            // The score's counter goes to the score time of the movie time.
+            MeasPos position{};
+            int16_t pass = 1;
+            if (FindMeasPosAtPlaybackTime(std::max(0, ScoreTimeForMovieTime(ms)), &position, &pass))
+                bar->SetPosition(position, 1, false, true);
+            insideGoTo = false;
+        }
+        return false;
+    }
+    case kMovieActionSetVolume: {
+        MovieVolumeRecord record;
+        record.volume = int16_t(std::clamp<int64_t>(value, 0, kMovieControllerFullVolume));
+        if (player)
+            player->SetVolume(MovieDecibelsForControllerVolume(record.volume));
+        WriteRecord(kMovieVolumeTag, &record);
+        return true;
+    }
+    }
+    return false;
+}
+
+void SCMovieDialog::RaiseControllerAction(MovieControllerAction action, int64_t value)
+{
+    if (!player || playerKind != 1)
+        return;
+    if (!FilterControllerAction(action, value)) {
+        switch (action) {
+        case kMovieActionPlay:
+            if (value != 0)
+                player->Run();
+            else
+                player->Pause();
+            SetMovieRunning(value != 0);
+            break;
+        case kMovieActionGoToTime:
+            player->SetPosition(std::clamp<int64_t>(value * 10000, 0, duration));
+            break;
+        case kMovieActionSetVolume:
+            break;
+        }
+    }
+    PaintControllerBar();
+}
+
+void SCMovieDialog::OnBarMouse(UINT message, int32_t x, int32_t y)
+{
+    using namespace movie_window;
+    const int64_t durationMs = duration / 10000;
+    if (message == WM_LBUTTONDOWN) {
+        MovieControllerAction action{};
+        int64_t value = 0;
+        if (!controllerBar.ActionAt(x, y, player->IsRunning(), durationMs, &action, &value))
+            return;
+        if (action == kMovieActionGoToTime) {
+            trackingBar = true;
+            ::SetCapture(m_hWnd);
+        }
+        RaiseControllerAction(action, value);
+        return;
+    }
+    if (message == WM_MOUSEMOVE) {
+        if (trackingBar)
+            RaiseControllerAction(kMovieActionGoToTime, controllerBar.TimeAt(x, durationMs));
+        return;
+    }
+    // The click is over.
+    if (trackingBar) {
+        trackingBar = false;
+        ::ReleaseCapture();
+    }
+    if (pendingPlay) {
+        pendingPlay = false;
+        if (HWND main = MainFrameWindow())
+            ::PostMessageA(main, WM_COMMAND, pendingRate != 0 ? kBarPlayCommand : kBarStopCommand, 0);
+    }
+}
+
+void SCMovieDialog::PaintControllerBar()
+{
+    if (!player || playerKind != 1 || !m_hWnd)
+        return;
+    HDC dc = ::GetDC(m_hWnd);
+    DrawMovieControllerBar(dc, controllerBar, faces[player->IsRunning() ? 3 : 2], player->GetPosition() / 10000,
+                           duration / 10000, ControllerVolume());
+    ::ReleaseDC(m_hWnd, dc);
 }
 
 bool SCMovieDialog::PaintNewFrame()
@@ -412,12 +679,16 @@ void SCMovieDialog::WriteState()
 void SCMovieDialog::LoadStateFromDocument()
 {
     MovieWindowState state;
-    int16_t volume = 0;
+    MovieVolumeRecord record;
     const bool stored = CurrentDocumentNumber > 0 && LoadOtherRecord(kMovieStateTag, 0, 0, &state, nullptr);
     if (!stored)
         state = MovieWindowState();
-    if (CurrentDocumentNumber <= 0 || !LoadOtherRecord(kMovieVolumeTag, 0, 0, &volume, nullptr))
-        volume = 0;
+    int16_t volume = playerKind == 1 ? int16_t(kMovieControllerFullVolume) : int16_t(0);
+    if (CurrentDocumentNumber > 0 && LoadOtherRecord(kMovieVolumeTag, 0, 0, &record, nullptr))
+        volume = record.volume;
+    // The controller keeps its volume in its own unit.
+    if (playerKind == 1)
+        volume = int16_t(MovieDecibelsForControllerVolume(volume));
     sizeIndex = state.sizeIndex >= 1 && state.sizeIndex <= 3 ? state.sizeIndex : 2;
     Relayout();
     if (state.syncFlag != 0)
@@ -489,8 +760,19 @@ LRESULT SCMovieDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         if (wParam == kCounterTimer) {
             UpdateCounter();
             PaintNewFrame();
+            PaintControllerBar();
             return 0;
         }
+        break;
+    case WM_LBUTTONDOWN:
+    case WM_MOUSEMOVE:
+    case WM_LBUTTONUP:
+        if (player && playerKind == 1)
+            OnBarMouse(message, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+        break;
+    case WM_CANCELMODE:
+    case WM_CAPTURECHANGED:
+        trackingBar = false;
         break;
     case WM_SHOWWINDOW:
         if (wParam)
@@ -507,6 +789,7 @@ LRESULT SCMovieDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         ::ReleaseDC(m_hWnd, dc);
         paintedSerial = 0;
         PaintNewFrame();
+        PaintControllerBar();
         return result;
     }
     case WM_CLOSE:
@@ -549,7 +832,7 @@ SCMovieDialog* GetMovieWindow()
     }
     theWindow = window;
     SetMovieWindowHandle(window->GetSafeHwnd());
-    window->LoadStateFromDocument();
+    window->LoadMovieFromDocument();
     return theWindow;
 }
 
@@ -582,7 +865,27 @@ void ClearMovie()
     if (!window)
         return;
     window->CloseMovie();
+    movie_window::DeleteMovieReference();
     window->ApplyVolume(0);
+}
+
+void LoadMovieFromDocument()
+{
+    if (SCMovieDialog* window = movie_window::theWindow; window && window->GetSafeHwnd())
+        window->LoadMovieFromDocument();
+}
+
+void OpenDocumentMovie()
+{
+    if (CurrentDocumentNumber > 0 && DocumentHasMovieReference()) {
+        // Made afresh, the window has taken the document's movie already.
+        if (movie_window::theWindow)
+            LoadMovieFromDocument();
+        else
+            GetMovieWindow();
+        return;
+    }
+    LoadMovieFromDocument();
 }
 
 void SaveMovieWindowPosition()

@@ -2,6 +2,7 @@
 // message loop with the key pre-translation, and the shutdown order.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -44,6 +45,10 @@ public:
     // Set by a program without a screen: after the command line's documents
     // were opened the main window is closed.
     bool m_endAfterCommandLineDocuments = false;
+    // Set while the movie window's movie runs, whether the window or score
+    // playback started it; the MIDI driver's thread sets it when it starts
+    // the movie.
+    std::atomic<bool> m_movieRunning{false};
 
     // The start-up and exit steps taken, in order, for tests.
     const std::vector<std::string>& Steps() const { return m_steps; }

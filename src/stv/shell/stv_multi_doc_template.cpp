@@ -6,6 +6,7 @@
 #include "screen/screen.h"
 #include "stv/dialogs/new_document_content.h"
 #include "stv/mixer/instrument_list_window.h"
+#include "stv/movie/movie_window.h"
 #include "stv/shell/document_commands.h"
 #include "stv/shell/document_loading.h"
 #include "stv/tools/stv_tool_manager.h"
@@ -225,6 +226,9 @@ CDocument* SCStvMultiDocTemplate::OpenDocumentFile(const char* path, BOOL makeVi
     m_lastKind = kind;
     if (m_lastStatus != 0 || engine <= 0)
         return nullptr;
+    // A score with a movie brings up the movie window with it; any other
+    // leaves the window empty.
+    OpenDocumentMovie();
     return ShowEngineDocument(engine, makeVisible);
 }
 

@@ -4,6 +4,7 @@
 
 #include "stv/movie/movie_sync.h"
 #include "stv/movie/movie_stand_in_player.h"
+#include "stv/shell/stavio_app.h"
 #include "velmar/playback/run_state.h"
 #include "win32/winbase.h"
 
@@ -130,6 +131,33 @@ TEST_F(MovieSync, ARunLearnsWhenTheMovieStartsAndEndsInScoreTime)
     SetMovieSyncOn(false);
     PrepareMovieSyncForRun();
     EXPECT_EQ(GetRunMovieSettings().movieEnd, 0);
+}
+
+
+// The program's application object knows whether the movie runs, whoever
+// started or stopped it.
+TEST_F(MovieSync, TheApplicationsMovieFlagFollowsTheMovieStartingAndStopping)
+{
+    SCStavioApp app;
+    auto player = std::make_shared<StandInMoviePlayer>(64, 48, 100000000);
+    SetMovieSyncPlayer(player);
+    SetMovieSyncOn(true);
+    EXPECT_FALSE(app.m_movieRunning);
+    QMCB_StartMovie(0x10000, 4000);
+    EXPECT_TRUE(app.m_movieRunning);
+    EXPECT_TRUE(player->running);
+    StopMovieSyncForRun();
+    EXPECT_FALSE(app.m_movieRunning);
+    EXPECT_FALSE(player->running);
+
+    // Without a movie nothing starts, and the flag stays clear.
+    SetMovieSyncPlayer(nullptr);
+    QMCB_StartMovie(0x10000, 5000);
+    EXPECT_FALSE(app.m_movieRunning);
+    SetMovieRunning(true);
+    EXPECT_TRUE(app.m_movieRunning);
+    SetMovieRunning(false);
+    EXPECT_FALSE(app.m_movieRunning);
 }
 
 }  // namespace

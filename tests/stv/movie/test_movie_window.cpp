@@ -1,21 +1,29 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 
 #include "mfc/afxwin.h"
+#include "stv/mixer/sc_playback_controls.h"
+#include "stv/movie/movie_controller_bar.h"
 #include "stv/movie/movie_kinds.h"
 #include "stv/movie/movie_stand_in_player.h"
+#include "stv/movie/movie_test_clip.h"
+#include "stv/shell/document_commands.h"
+#include "stv/shell/document_loading.h"
 #include "stv/movie/movie_sync.h"
 #include "stv/movie/movie_window.h"
 #include "support/screen_surface.h"
 #include "velmar/playback/playback_run_services.h"
 #include "velmar/playback/run_state.h"
+#include "velmar/db/document_switching.h"
 #include "velmar/db/fresh_documents.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/util/app_globals.h"
 #include "velmar/util/platform_services.h"
 #include "win32/commctrl.h"
+#include "win32/commdlg.h"
 #include "win32/winuser.h"
 
 namespace movie_window_test {
@@ -265,6 +273,121 @@ TEST(MovieKinds, TheExtensionNamesTheKindAndThePlayer)
     }
 }
 
+
+// A movie of the QuickTime kinds gets the drawn controller bar below its
+// picture instead of the window's own transport row.
+TEST_F(MovieWindow, AQuickTimeKindMovieIsDrivenFromItsDrawnControllerBar)
+{
+    Make();
+    auto player = std::make_shared<StandInMoviePlayer>(320, 240, 100000000);
+    window->UsePlayer(player, "clip.mov", 1);
+    EXPECT_EQ(window->GetPlayerKind(), 1);
+    const MovieControllerBar& bar = window->GetControllerBar();
+    EXPECT_EQ(bar.bar.top, 240);
+    EXPECT_EQ(bar.bar.bottom, 240 + kMovieControllerBarHeight);
+    EXPECT_EQ(bar.bar.right, 320);
+    EXPECT_FALSE(IsWindowVisible(Item(50008)));
+    EXPECT_FALSE(IsWindowVisible(Item(kPositionSlider)));
+    EXPECT_FALSE(IsWindowVisible(Item(kVolumeSlider)));
+
+    const HWND dialog = window->GetSafeHwnd();
+    const auto click = [&](int x, int y) {
+        SendMessageA(dialog, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
+        SendMessageA(dialog, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
+    };
+    const int middle = (bar.bar.top + bar.bar.bottom) / 2;
+    // The play face, then the pause face while it runs (the pause face has
+    // a gap where the play triangle is inked).
+    SendMessageA(dialog, WM_PAINT, 0, 0);
+    const int glyphX = bar.play.left + 1 + 12, glyphY = bar.play.top + 1 + 9;
+    EXPECT_EQ(WindowPixel(dialog, glyphX, glyphY), 0x202020u);
+    click(bar.play.left + 5, middle);
+    EXPECT_TRUE(player->running);
+    EXPECT_TRUE(IsMovieRunning());
+    EXPECT_NE(WindowPixel(dialog, glyphX, glyphY), 0x202020u);
+    EXPECT_EQ(WindowPixel(dialog, bar.play.left + 1 + 8, glyphY), 0x202020u);
+    click(bar.play.left + 5, middle);
+    EXPECT_FALSE(player->running);
+    EXPECT_FALSE(IsMovieRunning());
+
+    // The track's middle is the movie's middle, its thumb follows.
+    click((bar.track.left + bar.track.right) / 2, middle);
+    const int64_t half = (bar.track.right - bar.track.left) / 2;
+    EXPECT_EQ(player->position, 10000 * (10000 * half / (bar.track.right - bar.track.left)));
+    EXPECT_EQ(WindowPixel(dialog, int(bar.track.left + half), middle), 0x202020u);
+    // The wedge's right end is full volume, its left end silence.
+    click(bar.volume.right - 1, middle);
+    EXPECT_EQ(player->volume, 0);
+    click(bar.volume.left, middle);
+    EXPECT_EQ(player->volume, -10000);
+}
+
+TEST_F(MovieWindow, WithSyncOnTheControllersPlayWaitsForTheScore)
+{
+    Make();
+    auto player = std::make_shared<StandInMoviePlayer>(320, 240, 100000000);
+    window->UsePlayer(player, "clip.mov", 1);
+    // Without the playback bar the controller plays on its own.
+    SetMovieSyncOn(true);
+    EXPECT_FALSE(window->FilterControllerAction(kMovieActionPlay, kMovieNormalRate));
+
+    SCPlaybackControls score;
+    SetPlaybackControls(&score);
+    EXPECT_TRUE(window->FilterControllerAction(kMovieActionPlay, kMovieNormalRate));
+    EXPECT_TRUE(window->HasPendingControllerPlay());
+    EXPECT_FALSE(player->running) << "the score starts the movie when it reaches the sync point";
+    // The end of the click sends the pending request on.
+    SendMessageA(window->GetSafeHwnd(), WM_LBUTTONUP, 0, 0);
+    EXPECT_FALSE(window->HasPendingControllerPlay());
+    // Stopping a movie while the score is stopped too is consumed.
+    EXPECT_TRUE(window->FilterControllerAction(kMovieActionPlay, 0));
+    // Moving in time shows the time; the volume is the controller's own.
+    EXPECT_FALSE(window->FilterControllerAction(kMovieActionGoToTime, 2500));
+    EXPECT_EQ(Text(50006), "00:00:02.500");
+    EXPECT_TRUE(window->FilterControllerAction(kMovieActionSetVolume, 128));
+    EXPECT_EQ(player->volume, MovieDecibelsForControllerVolume(128));
+    SetPlaybackControls(nullptr);
+}
+
+TEST(MovieControllerVolume, ControllerVolumesAndDecibelsMeetAtFullAndSilent)
+{
+    struct Case {
+        int32_t volume;
+        int32_t hundredthsDb;
+    };
+    for (const Case c : {Case{256, 0}, Case{0, -10000}, Case{128, -602}, Case{64, -1204}}) {
+        EXPECT_EQ(MovieDecibelsForControllerVolume(c.volume), c.hundredthsDb) << c.volume;
+        EXPECT_EQ(MovieControllerVolumeForDecibels(c.hundredthsDb), c.volume) << c.hundredthsDb;
+    }
+    EXPECT_EQ(MovieDecibelsForControllerVolume(300), 0);
+    EXPECT_EQ(MovieControllerVolumeForDecibels(500), 256);
+}
+
+
+TEST_F(MovieWindow, TheTransportButtonsShowDrawnFacesThatFollowPlayAndPause)
+{
+    Make();
+    auto player = Play(320, 240, 100000000);
+    const HWND dialog = window->GetSafeHwnd();
+    const RECT play = window->GetLayout().working[kMoviePlaySlot];
+    // The 24 x 18 face is centred on the button; its glyph's middle is
+    // inked for play and open between the two bars for pause.
+    const int x = (play.left + play.right - 24) / 2 + 12, y = (play.top + play.bottom - 18) / 2 + 9;
+    SendMessageA(dialog, WM_PAINT, 0, 0);
+    EXPECT_EQ(WindowPixel(dialog, x, y), 0x202020u);
+    window->PlayPause();
+    SendMessageA(dialog, WM_PAINT, 0, 0);
+    EXPECT_NE(WindowPixel(dialog, x, y), 0x202020u);
+    EXPECT_EQ(WindowPixel(dialog, x - 4, y), 0x202020u);
+    // The step buttons' faces: a bar at the outer side of each.
+    const RECT forward = window->GetLayout().working[kMovieStepForwardSlot];
+    const int fx = (forward.left + forward.right - 24) / 2, fy = (forward.top + forward.bottom - 18) / 2 + 9;
+    EXPECT_EQ(WindowPixel(dialog, fx + 16, fy), 0x202020u);
+    const RECT back = window->GetLayout().working[kMovieStepBackSlot];
+    const int bx = (back.left + back.right - 24) / 2, by = (back.top + back.bottom - 18) / 2 + 9;
+    EXPECT_EQ(WindowPixel(dialog, bx + 7, by), 0x202020u);
+}
+
 }  // namespace
 }  // namespace movie_window_test
 
@@ -341,7 +464,8 @@ TEST_F(MovieWindowWithDocument, TheWindowTakesTheSizeSyncAndVolumeTheDocumentKee
     state.syncFlag = 1;
     state.sizeIndex = 3;
     ASSERT_TRUE(SaveOtherRecord(kMovieStateTag, 0, 0, &state));
-    const int16_t volume = -2500;
+    MovieVolumeRecord volume;
+    volume.volume = -2500;
     ASSERT_TRUE(SaveOtherRecord(kMovieVolumeTag, 0, 0, &volume));
     SCMovieDialog* window = GetMovieWindow();
     ASSERT_NE(window, nullptr);
@@ -351,6 +475,67 @@ TEST_F(MovieWindowWithDocument, TheWindowTakesTheSizeSyncAndVolumeTheDocumentKee
     EXPECT_EQ(SendMessageA(GetDlgItem(window->GetSafeHwnd(), 50013), TBM_GETPOS, 0, 0), 50);
     // Made by the menu, the window stays hidden until it is shown.
     EXPECT_FALSE(IsMovieWindowShown());
+}
+
+
+// The movie is chosen in the window, the score saved and opened again: the
+// window plays the same file, and tells of it when the file has gone.
+TEST_F(MovieWindowWithDocument, AChosenMovieComesBackWithTheSavedScoreAndAGoneOneLeavesItEmpty)
+{
+    namespace fs = std::filesystem;
+    const std::string clip = MovieTestClip();
+    if (clip.empty()) {
+        GTEST_SKIP() << "GStreamer cannot make the test clip";
+    }
+    const fs::path folder = fs::path(clip).parent_path() / "reopen";
+    fs::create_directories(folder);
+    const fs::path movie = folder / "scene.avi";
+    fs::copy_file(clip, movie, fs::copy_options::overwrite_existing);
+    const fs::path score = folder / "scored.stv";
+
+    SCMovieDialog* window = GetMovieWindow();
+    ASSERT_NE(window, nullptr);
+    const HWND dialog = window->GetSafeHwnd();
+    StvPushOpenFileAnswer(movie.string().c_str());
+    SendMessageA(dialog, WM_COMMAND, 50009, 0);
+    ASSERT_NE(window->GetPlayer(), nullptr);
+    EXPECT_EQ(SCMovieDialog::DocumentMoviePath(), movie.string());
+    ASSERT_EQ(SaveCurrentDocumentToPath(score.string().c_str()), 0);
+
+    window->CloseMovie();
+    SetMovieSyncOn(false);
+    int16_t opened = 0;
+    ASSERT_EQ(OpenDocumentPath(score.string().c_str(), &opened, nullptr), 0);
+    ASSERT_GT(opened, 0);
+    EXPECT_EQ(StoredState().syncFlag, 1);
+    LoadMovieFromDocument();
+    ASSERT_NE(window->GetPlayer(), nullptr);
+    char name[256] = {};
+    GetDlgItemTextA(dialog, 50004, name, int(sizeof name));
+    EXPECT_STREQ(name, "scene.avi");
+    EXPECT_GT(window->GetDuration(), 0);
+    EXPECT_TRUE(IsMovieSyncOn()) << "the sync box chosen with the movie is kept";
+
+    fs::remove(movie);
+    StvClearMessageBoxLog();
+    StvPushMessageBoxAnswer(IDOK);
+    LoadMovieFromDocument();
+    EXPECT_EQ(window->GetPlayer(), nullptr);
+    GetDlgItemTextA(dialog, 50004, name, int(sizeof name));
+    EXPECT_STREQ(name, "No movie");
+    ASSERT_EQ(StvMessageBoxLogCount(), 1);
+    StvMessageBoxRecord box{};
+    ASSERT_TRUE(StvGetMessageBoxLog(0, &box));
+    EXPECT_NE(std::string(box.text).find(movie.string()), std::string::npos) << box.text;
+    EXPECT_EQ(SCMovieDialog::DocumentMoviePath(), movie.string()) << "the reference stays for the file's return";
+
+    // Removing the movie takes it out of the document too.
+    ClearMovie();
+    EXPECT_EQ(SCMovieDialog::DocumentMoviePath(), "");
+    DestroyMovieWindow();
+    SetCurrentDocument(1);
+    CloseDocument(opened);
+    fs::remove_all(folder);
 }
 
 }  // namespace
