@@ -17,6 +17,7 @@
 #include "velmar/db/record_access_text.h"
 #include "velmar/docfile/old_detail_tags.h"
 #include "velmar/text/raw_text.h"
+#include "velmar/util/pitch_name.h"
 
 namespace plugin_pickers_test {
 namespace {
@@ -185,6 +186,38 @@ TEST_F(PlugInPickers, NoteNamesAndTheUnrecordedEncoding)
     SX_MidiNoteToString(61, name, 0, 0, kVersion);
     EXPECT_EQ(SX_StringToMidiNote(name, kVersion), 61);
     EXPECT_EQ(SX_GetTextEncoding(kVersion), -1);
+}
+
+TEST_F(PlugInPickers, NoteNamesFollowTheCallersOctaveNumberingAndSpelling)
+{
+    struct Case {
+        int16_t programOffset;
+        int16_t key;
+        int16_t octaveOption;
+        uint16_t spelling;
+        const char* name;
+    };
+    const Case cases[] = {
+        {0, 60, 0, 0, "C4"},       {0, 60, 12, 0, "C5"},       {0, 60, -12, 0, "C3"},
+        {12, 60, 0, 0, "C4"},      {12, 60, 7, 0, "C5"},       {-12, 61, 99, 0, "C#3"},
+        {0, 61, 0, 0, "C#4"},      {0, 61, 0, 1, "Db4"},       {0, 63, 0, 1, "Eb4"},
+        {0, 66, 0, 1, "Gb4"},      {0, 68, 12, 1, "Ab5"},      {0, 70, 0, 1, "Bb4"},
+        {0, 70, 0, 0, "Bb4"},      {0, 64, 0, 1, "E4"},        {0, 0, 0, 0, "C-1"},
+        {0, 1, 0, 1, "Db-1"},      {0, 127, 0, 1, "G9"},       {0, -32764, -12, 1, "Ab-2732"},
+    };
+    for (const Case& c : cases) {
+        SetMiddleCOctaveOffset(c.programOffset);
+        char name[8];
+        std::memset(name, 'x', sizeof name);
+        SX_MidiNoteToString(c.key, name, c.octaveOption, c.spelling, kVersion);
+        EXPECT_STREQ(name, c.name) << c.key << " octave " << c.octaveOption << " spelling " << c.spelling;
+        // The program's own numbering reads the text back when the call used it.
+        if (c.octaveOption == c.programOffset) {
+            EXPECT_EQ(SX_StringToMidiNote(name, kVersion), c.key) << c.name;
+        }
+        EXPECT_EQ(GetMiddleCOctaveOffset(), c.programOffset);
+    }
+    SetMiddleCOctaveOffset(0);
 }
 
 namespace {
