@@ -14,6 +14,7 @@
 #include "velmar/expressions/expression_defs.h"
 #include "velmar/expressions/rehearsal_mark_sequence.h"
 #include "velmar/expressions/rehearsal_mark_text.h"
+#include "velmar/graphics/gstate_scales.h"
 #include "velmar/docfile/old_detail_tags.h"
 #include "velmar/options/document_options.h"
 #include "velmar/plugins/plugin_call_guard.h"
@@ -272,6 +273,9 @@ STVHOST_API int16_t SX_SyllableInfo(uint16_t lyricTag, int16_t lyric, int16_t sy
     char copied[kSyllableBytes] = {};
     const int32_t bytes = ExtractSyllableText(copied, kSyllableBytes, position, atSyllable);
     if (width) {
+        // A plug-in gets the syllable's width at actual size, whatever the
+        // view's zoom; the zoom is back when this ends.
+        StGStateScales kept(100.0f, false);
         TEXTSTYLE measured = atSyllable;
         const char* point = position;
         *width = DrawSyllableText(&point, measured, 0, 0, false, true, false, nullptr);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "../../velmar/db/record_access_document.h"
+#include "../../velmar/records/records_fixture.h"
 #include "stv/dialogs/shape_select_dialog.h"
 #include "stv/dialogs/symbol_select.h"
 #include "stv/markingtools/expression_tool.h"
@@ -16,6 +17,7 @@
 #include "velmar/text/text_block.h"
 #include "velmar/db/record_access_text.h"
 #include "velmar/docfile/old_detail_tags.h"
+#include "velmar/graphics/gstate.h"
 #include "velmar/text/raw_text.h"
 #include "velmar/util/pitch_name.h"
 
@@ -167,6 +169,40 @@ TEST_F(PlugInPickers, ALyricTagIsReadAsTheCallersVersionKnowsIt)
     EXPECT_EQ(length, 2);
     EXPECT_EQ(hyphen, 1);
     EXPECT_EQ(SX_SyllableInfo(chorusTag, 1, 9, text, 16, &length, nullptr, &hyphen, nullptr, kVersion), 0);
+}
+
+namespace {
+
+// Draws on an offscreen device with the lyrics' default font set up.
+class PlugInPickersDrawing : public records_fixture::DrawingTest<PlugInPickers> {
+protected:
+    PlugInPickersDrawing() : DrawingTest(400, 200, LyricFont()) {}
+    static int16_t LyricFont()
+    {
+        TEXTSTYLE style;
+        GetDefaultTextStyle(2002, &style);
+        return style.font;
+    }
+};
+
+}  // namespace
+
+TEST_F(PlugInPickersDrawing, ASyllableIsMeasuredAtActualSizeWhateverTheZoom)
+{
+    ASSERT_TRUE(SaveText(2002, 1, "^size(12)Wonderful wide"));
+    const uint16_t chorusTag = uint16_t(NewDetailTagToOld(1106));
+    int32_t actual = -1;
+    ASSERT_EQ(SX_SyllableInfo(chorusTag, 1, 1, nullptr, 0, nullptr, nullptr, nullptr, &actual, kVersion), 1);
+    ASSERT_GT(actual, 0);
+    for (const float zoom : {7.0f, 33.0f, 50.0f, 61.0f, 200.0f, 333.0f}) {
+        GlobalGState.SetScale(zoom, true, false);
+        GlobalGState.SetFontScaling(zoom, true);
+        int32_t width = -1;
+        ASSERT_EQ(SX_SyllableInfo(chorusTag, 1, 1, nullptr, 0, nullptr, nullptr, nullptr, &width, kVersion), 1);
+        EXPECT_EQ(width, actual) << "at " << zoom << " percent";
+        EXPECT_EQ(GlobalGState.GetScale(), zoom) << "the zoom is back";
+        EXPECT_EQ(GlobalGState.GetFontScaling(), zoom);
+    }
 }
 
 TEST_F(PlugInPickers, FontsAreNamedAndNumberedThroughTheDocumentsTable)
