@@ -295,20 +295,9 @@ int16_t InsertStaves(int16_t count, int32_t distanceStep, int16_t position, bool
         const int16_t staff = int16_t(NewStaffId(0, searchStart));
         if (staff == 0)
             break;
-        if (position != 0) {
-            InsertStaffSlot(slot, distanceStep, staff, true);
-        } else {
-            // Staves added at the end go into the score's list alone: the
-            // systems take them up when they are laid out again.
-            IULIST score(kScoreIUList);
-            INSTUSED added;
-            if (slot == 0 || score.GetInstFromSlot(slot, kAnySlotKind, &added) == 0)
-                added.separ = -distanceStep;
-            added.inst = staff;
-            added.slotKind = kInstSlotStaff;
-            added.separ += distanceStep;
-            score.AppendSlot(added);
-        }
+        // At the end the new slot is appended to every system's list as
+        // well, so systems already laid out show the staff at once.
+        InsertStaffSlot(slot, distanceStep, staff, position != 0);
         CreateStaffRecords(staff, false);
         AddStaffToCategoryLists(staff);
         last = staff;

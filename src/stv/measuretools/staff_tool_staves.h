@@ -39,8 +39,9 @@ int16_t InsertStaves(int16_t count, int32_t distanceStep, int16_t position, bool
 // The staff's playback and staff records (the non-staff flag set for a
 // non-staff slot).
 void CreateStaffRecords(int16_t staff, bool nonStaff);
-// The new staff's slot into list 0 and, for a position, into every system
-// list, the staves below moving down by the step.
+// The new staff's slot into list 0 and, unless list 0 was empty, into every
+// system list; inserted at a position, the staves below move down by the
+// step.
 void InsertStaffSlot(int16_t position, int32_t distanceStep, int16_t staff, bool atPosition);
 // In every list that holds the staff, the slots below it move down by the
 // step.

@@ -14,6 +14,7 @@
 #include "velmar/expressions/expression_defs.h"
 #include "velmar/expressions/rehearsal_mark_sequence.h"
 #include "velmar/expressions/rehearsal_mark_text.h"
+#include "velmar/graphics/gstate_scales.h"
 #include "velmar/docfile/old_detail_tags.h"
 #include "velmar/options/document_options.h"
 #include "velmar/plugins/plugin_call_guard.h"
@@ -272,6 +273,9 @@ STVHOST_API int16_t SX_SyllableInfo(uint16_t lyricTag, int16_t lyric, int16_t sy
     char copied[kSyllableBytes] = {};
     const int32_t bytes = ExtractSyllableText(copied, kSyllableBytes, position, atSyllable);
     if (width) {
+        // A plug-in gets the syllable's width at actual size, whatever the
+        // view's zoom; the zoom is back when this ends.
+        StGStateScales kept(100.0f, false);
         TEXTSTYLE measured = atSyllable;
         const char* point = position;
         *width = DrawSyllableText(&point, measured, 0, 0, false, true, false, nullptr);
@@ -326,11 +330,30 @@ STVHOST_API void SX_OpenHelpItem(const char* text, uint32_t)
 
 // ---- Note names and the text encoding -----------------------------------------------------
 
-STVHOST_API void SX_MidiNoteToString(int16_t key, char* text, int16_t, uint16_t, uint32_t)
+STVHOST_API void SX_MidiNoteToString(int16_t key, char* text, int16_t octaveOption, uint16_t spelling, uint32_t)
 {
     PlugInApiGuard guard(false);
-    if (text)
-        FormatPitchName(key, text, kPitchNameBytes, true);
+    if (!text)
+        return;
+    // The caller's middle-C numbering (0, 12 or -12) stands in for the
+    // program's own; any other value leaves the program's numbering.
+    const int32_t programOffset = GetMiddleCOctaveOffset();
+    const int32_t offset = octaveOption == 0 || octaveOption == 12 || octaveOption == -12 ? octaveOption
+                                                                                          : programOffset;
+    const int32_t shifted = int32_t(key) + offset - programOffset;
+    const int32_t semitone = ((shifted % 12) + 12) % 12;
+    const bool flatted = spelling != 0 && (semitone == 1 || semitone == 3 || semitone == 6 || semitone == 8);
+    if (!flatted) {
+        FormatPitchName(shifted, text, kPitchNameBytes, true);
+        return;
+    }
+    // A flat spelling names the black key from the note above it, which
+    // lies in the same octave for these four keys.
+    char above[kPitchNameBytes] = {};
+    FormatPitchName(shifted + 1, above, kPitchNameBytes, true);
+    text[0] = above[0];
+    text[1] = 'b';
+    std::memcpy(text + 2, above + 1, std::strlen(above + 1) + 1);
 }
 
 STVHOST_API int16_t SX_StringToMidiNote(const char* text, uint32_t)

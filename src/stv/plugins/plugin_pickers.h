@@ -53,7 +53,11 @@ STVHOST_API int16_t SX_AutoRehearsalInsert(uint16_t expression, int16_t measure,
                                            int16_t capacity, uint32_t version);
 // The text's characters after its first are the help topic's number.
 STVHOST_API void SX_OpenHelpItem(const char* text, uint32_t version);
-// `text` holds at least 8 characters.
+// `text` holds at least 8 characters. The octave option is the middle-C
+// numbering of the text (0: C4, 12: C5, -12: C3 for key 60; any other value
+// the program's option); a spelling option of 0 spells black keys as the
+// program does ("C#" ... "Bb"), any other value with flats ("Db", "Eb",
+// "Gb", "Ab", "Bb").
 STVHOST_API void SX_MidiNoteToString(int16_t key, char* text, int16_t octaveOption, uint16_t spelling,
                                      uint32_t version);
 STVHOST_API int16_t SX_StringToMidiNote(const char* text, uint32_t version);

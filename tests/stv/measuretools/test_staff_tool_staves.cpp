@@ -231,16 +231,26 @@ TEST_F(StaffToolStaves, MarkedGroupHandlesDeleteTheirGroupsOrClearTheBracketWord
     EXPECT_FALSE(DeleteSelectedGroups(false, true)) << "no group handle";
 }
 
-TEST_F(StaffToolStaves, InsertingAtTheEndAppendsToTheScoreListOnly)
+TEST_F(StaffToolStaves, InsertingAtTheEndAppendsToTheScoreListAndEverySystem)
 {
     StoreList(1, {1, 2, 3});
+    StoreList(2, {1, 3});
     const std::vector<int32_t> score = ListDistances(kScoreIUList);
-    const int16_t staff = InsertStaves(1, kStep, 0, false);
-    ASSERT_NE(staff, 0);
-    EXPECT_EQ(ListStaves(kScoreIUList), Staves({1, 2, 3, staff}));
-    EXPECT_EQ(ListDistances(kScoreIUList).back(), score.back() + kStep);
-    EXPECT_EQ(ListStaves(1), Staves({1, 2, 3}));
-    EXPECT_TRUE(StaffExists(staff));
+    const std::vector<int32_t> system2 = ListDistances(2);
+    const int16_t last = InsertStaves(2, kStep, 0, false);
+    ASSERT_NE(last, 0);
+    const Staves staves = ListStaves(kScoreIUList);
+    ASSERT_EQ(staves.size(), 5u);
+    const int16_t first = int16_t(staves[3]);
+    EXPECT_EQ(staves, Staves({1, 2, 3, first, last}));
+    EXPECT_EQ(ListDistances(kScoreIUList),
+              std::vector<int32_t>({score[0], score[1], score[2], score[2] + kStep, score[2] + 2 * kStep}));
+    EXPECT_EQ(ListStaves(1), Staves({1, 2, 3, first, last}));
+    EXPECT_EQ(ListStaves(2), Staves({1, 3, first, last}));
+    EXPECT_EQ(ListDistances(2),
+              std::vector<int32_t>({system2[0], system2[1], system2[1] + kStep, system2[1] + 2 * kStep}));
+    EXPECT_TRUE(StaffExists(first));
+    EXPECT_TRUE(StaffExists(last));
 }
 
 TEST_F(StaffToolStaves, InsertingAtAPositionGoesIntoEverySystemAndMovesTheStavesBelow)

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "../../velmar/db/record_access_document.h"
+#include "../../velmar/records/records_fixture.h"
 #include "stv/dialogs/shape_select_dialog.h"
 #include "stv/dialogs/symbol_select.h"
 #include "stv/markingtools/expression_tool.h"
@@ -16,7 +17,9 @@
 #include "velmar/text/text_block.h"
 #include "velmar/db/record_access_text.h"
 #include "velmar/docfile/old_detail_tags.h"
+#include "velmar/graphics/gstate.h"
 #include "velmar/text/raw_text.h"
+#include "velmar/util/pitch_name.h"
 
 namespace plugin_pickers_test {
 namespace {
@@ -168,6 +171,40 @@ TEST_F(PlugInPickers, ALyricTagIsReadAsTheCallersVersionKnowsIt)
     EXPECT_EQ(SX_SyllableInfo(chorusTag, 1, 9, text, 16, &length, nullptr, &hyphen, nullptr, kVersion), 0);
 }
 
+namespace {
+
+// Draws on an offscreen device with the lyrics' default font set up.
+class PlugInPickersDrawing : public records_fixture::DrawingTest<PlugInPickers> {
+protected:
+    PlugInPickersDrawing() : DrawingTest(400, 200, LyricFont()) {}
+    static int16_t LyricFont()
+    {
+        TEXTSTYLE style;
+        GetDefaultTextStyle(2002, &style);
+        return style.font;
+    }
+};
+
+}  // namespace
+
+TEST_F(PlugInPickersDrawing, ASyllableIsMeasuredAtActualSizeWhateverTheZoom)
+{
+    ASSERT_TRUE(SaveText(2002, 1, "^size(12)Wonderful wide"));
+    const uint16_t chorusTag = uint16_t(NewDetailTagToOld(1106));
+    int32_t actual = -1;
+    ASSERT_EQ(SX_SyllableInfo(chorusTag, 1, 1, nullptr, 0, nullptr, nullptr, nullptr, &actual, kVersion), 1);
+    ASSERT_GT(actual, 0);
+    for (const float zoom : {7.0f, 33.0f, 50.0f, 61.0f, 200.0f, 333.0f}) {
+        GlobalGState.SetScale(zoom, true, false);
+        GlobalGState.SetFontScaling(zoom, true);
+        int32_t width = -1;
+        ASSERT_EQ(SX_SyllableInfo(chorusTag, 1, 1, nullptr, 0, nullptr, nullptr, nullptr, &width, kVersion), 1);
+        EXPECT_EQ(width, actual) << "at " << zoom << " percent";
+        EXPECT_EQ(GlobalGState.GetScale(), zoom) << "the zoom is back";
+        EXPECT_EQ(GlobalGState.GetFontScaling(), zoom);
+    }
+}
+
 TEST_F(PlugInPickers, FontsAreNamedAndNumberedThroughTheDocumentsTable)
 {
     const int16_t number = SX_FontNameToNum("Cambrel", kVersion);
@@ -185,6 +222,38 @@ TEST_F(PlugInPickers, NoteNamesAndTheUnrecordedEncoding)
     SX_MidiNoteToString(61, name, 0, 0, kVersion);
     EXPECT_EQ(SX_StringToMidiNote(name, kVersion), 61);
     EXPECT_EQ(SX_GetTextEncoding(kVersion), -1);
+}
+
+TEST_F(PlugInPickers, NoteNamesFollowTheCallersOctaveNumberingAndSpelling)
+{
+    struct Case {
+        int16_t programOffset;
+        int16_t key;
+        int16_t octaveOption;
+        uint16_t spelling;
+        const char* name;
+    };
+    const Case cases[] = {
+        {0, 60, 0, 0, "C4"},       {0, 60, 12, 0, "C5"},       {0, 60, -12, 0, "C3"},
+        {12, 60, 0, 0, "C4"},      {12, 60, 7, 0, "C5"},       {-12, 61, 99, 0, "C#3"},
+        {0, 61, 0, 0, "C#4"},      {0, 61, 0, 1, "Db4"},       {0, 63, 0, 1, "Eb4"},
+        {0, 66, 0, 1, "Gb4"},      {0, 68, 12, 1, "Ab5"},      {0, 70, 0, 1, "Bb4"},
+        {0, 70, 0, 0, "Bb4"},      {0, 64, 0, 1, "E4"},        {0, 0, 0, 0, "C-1"},
+        {0, 1, 0, 1, "Db-1"},      {0, 127, 0, 1, "G9"},       {0, -32764, -12, 1, "Ab-2732"},
+    };
+    for (const Case& c : cases) {
+        SetMiddleCOctaveOffset(c.programOffset);
+        char name[8];
+        std::memset(name, 'x', sizeof name);
+        SX_MidiNoteToString(c.key, name, c.octaveOption, c.spelling, kVersion);
+        EXPECT_STREQ(name, c.name) << c.key << " octave " << c.octaveOption << " spelling " << c.spelling;
+        // The program's own numbering reads the text back when the call used it.
+        if (c.octaveOption == c.programOffset) {
+            EXPECT_EQ(SX_StringToMidiNote(name, kVersion), c.key) << c.name;
+        }
+        EXPECT_EQ(GetMiddleCOctaveOffset(), c.programOffset);
+    }
+    SetMiddleCOctaveOffset(0);
 }
 
 namespace {

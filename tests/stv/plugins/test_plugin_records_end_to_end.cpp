@@ -6,7 +6,10 @@
 // to open; the pixels of the second show the mark, the wider measure and the
 // longer name. Another run adds a staff like staff 2 between the two and
 // deletes it again: "plugin-staff-added.png" shows three staves in each
-// system, and "plugin-staff-deleted.png" two.
+// system, and "plugin-staff-deleted.png" two. A staff added at the end, by
+// the plug-in and then by the staff tool's insert command, shows in every
+// system of the pages "staff-at-end-by-plug-in-<page>.png" and
+// "staff-at-end-by-staff-tool-<page>.png".
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -18,6 +21,7 @@
 #include <vector>
 
 #include "fixtures/record_extension_state.h"
+#include "stv/measuretools/staff_tool_staves.h"
 #include "stv/plugins/plugin_app_services.h"
 #include "support/page_ink.h"
 #include "support/recorded_drawing.h"
@@ -29,6 +33,7 @@
 #include "velmar/expressions/meas_expr_assign.h"
 #include "velmar/expressions/text_expression.h"
 #include "velmar/layout/iulist.h"
+#include "velmar/layout/page_spec.h"
 #include "velmar/layout/staff_name_text.h"
 #include "velmar/measuredraw/layout_update.h"
 #include "velmar/measuredraw/page_drawer.h"
@@ -137,7 +142,9 @@ protected:
         keptAnnotations = GetFontAnnotations();
         UseMusicFontForEveryDefaultFont(kFont);
         ASSERT_TRUE(AddFontAnnotationFile("Font Annotations/Cambrel.fan"));
-        folder = fs::current_path() / "plugin-records-end-to-end";
+        // A folder of each test's own, as the tests run side by side.
+        folder = fs::current_path() / "plugin-records-end-to-end" /
+                 ::testing::UnitTest::GetInstance()->current_test_info()->name();
         std::error_code ignored;
         fs::remove_all(folder, ignored);
         fs::create_directories(folder / "plug-ins");
@@ -173,7 +180,7 @@ protected:
         std::copy(std::begin(savedFonts), std::end(savedFonts), std::begin(DefaultFonts));
     }
 
-    static PageImage Draw(const std::string& png)
+    static PageImage Draw(const std::string& png, int16_t page = 1)
     {
         UpdateLayoutFromMeasure(true, 1, -1, false, false);
         MusicSurface surface(kWidth, kHeight, kFont);
@@ -182,7 +189,7 @@ protected:
         IMTREPORTLIST trackers;
         SetCurrentTrackerList(&trackers);
         PageDrawer drawer(trackers);
-        drawer.DrawPage(1, 0, nullptr, true, kLayoutModeDraw, nullptr, false);
+        drawer.DrawPage(page, 0, nullptr, true, kLayoutModeDraw, nullptr, false);
         SetCurrentTrackerList(nullptr);
         std::remove(png.c_str());
         EXPECT_TRUE(StvGdiWritePng(surface.dc, png.c_str()));
@@ -218,6 +225,27 @@ protected:
         while (count < staves.size() && std::abs(LeftmostDarkOnRow(page, staves[count].first) - indent) <= 3)
             ++count;
         return count;
+    }
+
+    // Every staff drawn on the page, in all its systems.
+    static size_t StavesOnPage(const PageImage& page)
+    {
+        const auto dark = [&](int x, int y) { return page.Dark(x, y); };
+        return PageStaves(PageStaffLineRows(page.width, page.height, dark)).size();
+    }
+
+    // Draws every page to "<stem>-<page>.png" and answers the staves drawn
+    // on each; the systems of a taller score run over more pages.
+    std::vector<size_t> StavesOnEachPage(const std::string& stem) const
+    {
+        std::vector<size_t> staves;
+        UpdateLayoutFromMeasure(true, 1, -1, false, false);
+        const int16_t pages = GetPageCount();
+        for (int16_t page = 1; page <= pages; ++page) {
+            const std::string png = (folder / (stem + "-" + std::to_string(page) + ".png")).string();
+            staves.push_back(StavesOnPage(Draw(png, page)));
+        }
+        return staves;
     }
 
     fs::path folder;
@@ -328,6 +356,43 @@ TEST_F(PlugInRecordsEndToEnd, AStaffAPlugInAddsIsDrawnInEverySystemAndGoesAgainW
     EXPECT_EQ(CountInstSlots(kScoreIUList), 2);
     const PageImage deleted = Draw((folder / "plugin-staff-deleted.png").string());
     EXPECT_EQ(StavesOfFirstSystem(deleted), 2u);
+}
+
+TEST_F(PlugInRecordsEndToEnd, AStaffAddedAtTheEndByAPlugInOrTheStaffToolIsDrawnInEverySystem)
+{
+    InstallPlugInStaffListEdits();
+    // Each system shows the same staves, so every page holds whole systems
+    // of the score's staff count, and all pages together the same systems.
+    const auto expectEverySystemHolds = [](const std::vector<size_t>& pages, size_t staves, size_t systems) {
+        size_t total = 0;
+        for (size_t page = 0; page < pages.size(); ++page) {
+            EXPECT_EQ(pages[page] % staves, 0u) << "page " << page + 1 << " holds " << pages[page] << " staves";
+            total += pages[page];
+        }
+        EXPECT_EQ(total, staves * systems);
+    };
+    const std::vector<size_t> first = StavesOnEachPage("staff-at-end-before");
+    ASSERT_EQ(first.size(), 1u);
+    ASSERT_EQ(first[0] % 2, 0u);
+    const size_t systems = first[0] / 2;
+    ASSERT_GT(systems, 1u) << "several systems are laid out before the staff comes";
+
+    RecordExtensionState* state = LoadRecordsPlugIn();
+    ASSERT_NE(state, nullptr);
+    *state = RecordExtensionState{};
+    state->staffEdit = 1;
+    state->staff = 2;
+    state->afterSlot = 0;
+    ASSERT_TRUE(GetPlugInList().ElementAt(before).Invoke(0, nullptr));
+    EXPECT_EQ(state->answers[1], 1);
+    ASSERT_NE(state->newStaff, 0);
+    EXPECT_EQ(GetInstFromSlot(kScoreIUList, 3), state->newStaff);
+    expectEverySystemHolds(StavesOnEachPage("staff-at-end-by-plug-in"), 3, systems);
+
+    // The staff tool's own insert command, at the end as well.
+    InsertStavesCommand(1, GetDefaultStaffDistance(), 0, 0);
+    ASSERT_EQ(CountInstSlots(kScoreIUList), 4);
+    expectEverySystemHolds(StavesOnEachPage("staff-at-end-by-staff-tool"), 4, systems);
 }
 
 }  // namespace plugin_records_end_to_end_test
