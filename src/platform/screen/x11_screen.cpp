@@ -78,6 +78,23 @@ WPARAM ButtonState(unsigned state)
     return keys;
 }
 
+// The modifiers an event says were down, for the message it becomes: a key
+// sent to a window (not typed on the keyboard) carries Shift in its state
+// without any event for the Shift key itself.
+UINT ModifiersOf(unsigned state)
+{
+    UINT modifiers = 0;
+    if (state & ShiftMask)
+        modifiers |= STV_MODIFIER_SHIFT;
+    if (state & ControlMask)
+        modifiers |= STV_MODIFIER_CONTROL;
+    if (state & Mod1Mask)
+        modifiers |= STV_MODIFIER_ALT;
+    if (state & LockMask)
+        modifiers |= STV_MODIFIER_CAPS_LOCK;
+    return modifiers;
+}
+
 class X11Screen : public StvScreen {
 public:
     explicit X11Screen(Display* display) : m_display(display), m_screen(DefaultScreen(display))
@@ -417,8 +434,8 @@ private:
             if (!target)
                 return;
             const int delta = e.button == 4 ? kWheelDelta : -kWheelDelta;
-            PostMessageW(target, WM_MOUSEWHEEL, MAKEWPARAM(WORD(ButtonState(e.state)), WORD(short(delta))),
-                         MAKELPARAM(WORD(short(onScreen.x)), WORD(short(onScreen.y))));
+            StvPostInputMessage(target, WM_MOUSEWHEEL, MAKEWPARAM(WORD(ButtonState(e.state)), WORD(short(delta))),
+                                MAKELPARAM(WORD(short(onScreen.x)), WORD(short(onScreen.y))), ModifiersOf(e.state));
             return;
         }
         HWND target = MouseTarget(top, POINT{e.x, e.y}, &client);
@@ -442,7 +459,8 @@ private:
         // X reports the state before the event: the pressed button counts.
         const WPARAM bit = e.button == 1 ? MK_LBUTTON : e.button == 2 ? MK_MBUTTON : MK_RBUTTON;
         keys = press ? (keys | bit) : (keys & ~bit);
-        PostMessageW(target, message, keys, MAKELPARAM(WORD(short(client.x)), WORD(short(client.y))));
+        StvPostInputMessage(target, message, keys, MAKELPARAM(WORD(short(client.x)), WORD(short(client.y))),
+                            ModifiersOf(e.state));
     }
 
     void Key(HWND top, XKeyEvent& e, bool press)
@@ -458,7 +476,7 @@ private:
         const LPARAM bits = LPARAM(1) | (LPARAM(e.keycode & 0xFF) << 16) | (press ? 0 : (LPARAM(3) << 30));
         if (vk) {
             const UINT message = press ? (alt ? WM_SYSKEYDOWN : WM_KEYDOWN) : (alt ? WM_SYSKEYUP : WM_KEYUP);
-            PostMessageW(target, message, vk, bits);
+            StvPostInputMessage(target, message, vk, bits, ModifiersOf(e.state));
             return;
         }
         // A key no virtual key stands for types its character directly.
@@ -501,8 +519,9 @@ private:
         case MotionNotify: {
             POINT client{};
             if (HWND target = MouseTarget(top, POINT{event.xmotion.x, event.xmotion.y}, &client))
-                PostMessageW(target, WM_MOUSEMOVE, ButtonState(event.xmotion.state),
-                             MAKELPARAM(WORD(short(client.x)), WORD(short(client.y))));
+                StvPostInputMessage(target, WM_MOUSEMOVE, ButtonState(event.xmotion.state),
+                                    MAKELPARAM(WORD(short(client.x)), WORD(short(client.y))),
+                                    ModifiersOf(event.xmotion.state));
             break;
         }
         case KeyPress:

@@ -30,10 +30,17 @@ struct Timer {
     LPARAM lParam = 0;
 };
 
+// A posted message, with the modifier keys that a screen's key or button
+// event says were down when it happened (StvPostInputMessage), or none.
+struct PostedMessage : MSG {
+    bool hasModifiers = false;
+    UINT modifiers = 0;
+};
+
 struct ThreadQueue {
     std::mutex mutex;
     std::condition_variable wake;
-    std::deque<MSG> posted;
+    std::deque<PostedMessage> posted;
     uint64_t changes = 0;  // bumped on every post, quit or timer change
     bool quit = false;
     int quitCode = 0;
@@ -146,8 +153,28 @@ bool WindowMatches(HWND filter, HWND window)
     return window == filter || IsDescendant(filter, window);
 }
 
-void NoteKey(ThreadQueue& q, const MSG& msg)
+// The modifier keys as the event of a message from the screen had them: a
+// synthetic event sent to a window comes without the modifiers' own key
+// events, and the state it carries is the one its character follows. Only
+// this thread's view changes; no key is pressed on the keyboard.
+void NoteModifiers(ThreadQueue& q, UINT modifiers)
 {
+    auto hold = [&q](UINT vk, bool down) {
+        q.keys[vk] = static_cast<BYTE>(down ? (q.keys[vk] | 0x80) : (q.keys[vk] & ~0x80));
+    };
+    hold(VK_SHIFT, (modifiers & STV_MODIFIER_SHIFT) != 0);
+    hold(VK_CONTROL, (modifiers & STV_MODIFIER_CONTROL) != 0);
+    hold(VK_MENU, (modifiers & STV_MODIFIER_ALT) != 0);
+    const bool locked = (modifiers & STV_MODIFIER_CAPS_LOCK) != 0;
+    q.keys[VK_CAPITAL] = static_cast<BYTE>(locked ? (q.keys[VK_CAPITAL] | 0x01) : (q.keys[VK_CAPITAL] & ~0x01));
+}
+
+void NoteKey(ThreadQueue& q, const PostedMessage& msg)
+{
+    // The state before the event comes first: a modifier's own key then
+    // counts as it changes.
+    if (msg.hasModifiers)
+        NoteModifiers(q, msg.modifiers);
     auto set = [&q](UINT vk, bool down) {
         if (vk > 255)
             return;
@@ -205,8 +232,9 @@ BOOL PeekCore(LPMSG out, HWND filter, UINT low, UINT high, UINT flags, uint64_t*
                 continue;
             msg = *it;
             if (remove) {
+                const PostedMessage taken = *it;
                 q->posted.erase(it);
-                NoteKey(*q, msg);
+                NoteKey(*q, taken);
             }
             NoteRetrieved(*q, msg);
             *out = msg;
@@ -317,13 +345,13 @@ BOOL GetCore(LPMSG msg, HWND filter, UINT low, UINT high)
     }
 }
 
-BOOL Post(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+BOOL Post(HWND window, UINT message, WPARAM wParam, LPARAM lParam, const UINT* modifiers = nullptr)
 {
     std::shared_ptr<ThreadQueue> q;
     POINT pt{0, 0};
     if (window == HWND_BROADCAST) {
         for (HWND top : TopLevelWindows())
-            Post(top, message, wParam, lParam);
+            Post(top, message, wParam, lParam, modifiers);
         return TRUE;
     }
     if (window) {
@@ -341,7 +369,11 @@ BOOL Post(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
         q = CurrentQueue();
     {
         std::lock_guard<std::mutex> lock(q->mutex);
-        q->posted.push_back(MSG{window, message, wParam, lParam, Now(), pt});
+        PostedMessage posted{};
+        static_cast<MSG&>(posted) = MSG{window, message, wParam, lParam, Now(), pt};
+        posted.hasModifiers = modifiers != nullptr;
+        posted.modifiers = modifiers ? *modifiers : 0;
+        q->posted.push_back(posted);
         ++q->changes;
     }
     q->wake.notify_all();
@@ -587,6 +619,11 @@ BOOL WINAPI PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam
 BOOL WINAPI PostMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     return Post(window, message, wParam, lParam);
+}
+
+BOOL StvPostInputMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT modifiers)
+{
+    return Post(window, message, wParam, lParam, &modifiers);
 }
 
 BOOL WINAPI PeekMessageA(LPMSG msg, HWND window, UINT filterMin, UINT filterMax, UINT remove)

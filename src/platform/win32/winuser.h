@@ -1459,6 +1459,16 @@ STVPLATFORM_API SHORT WINAPI GetAsyncKeyState(int virtualKey);
 // Test hook: holds a key down (or lets it go) for GetAsyncKeyState on every
 // thread, as a keyboard would.
 STVPLATFORM_API void StvSetAsyncKeyState(int virtualKey, BOOL down);
+// Posts a screen's key or mouse message with the modifier keys its event had
+// down (STV_MODIFIER_ bits): when the message is taken from the queue,
+// GetKeyState's Shift, Control and Alt and the Caps Lock toggle follow them,
+// so that TranslateMessage types the character the event stands for even
+// when the modifiers' own key events never came (events sent to a window).
+#define STV_MODIFIER_SHIFT 0x01
+#define STV_MODIFIER_CONTROL 0x02
+#define STV_MODIFIER_ALT 0x04
+#define STV_MODIFIER_CAPS_LOCK 0x08
+STVPLATFORM_API BOOL StvPostInputMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT modifiers);
 // The thread's 256 key states as GetKeyState sees them (high bit down, bit 0
 // toggled); SetKeyboardState writes them all back.
 STVPLATFORM_API BOOL WINAPI GetKeyboardState(BYTE* keys);

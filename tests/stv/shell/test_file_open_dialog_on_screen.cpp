@@ -115,6 +115,10 @@ protected:
 
 TEST_F(FileOpenDialogOnScreen, FileOpenShowsTheDialogAndThePathTypedThereOpensTheScore)
 {
+    // A path with capitals and a shifted mark: the keys sent to the dialog
+    // carry Shift in their own state only.
+    fs::create_directories(root_ / "Scores");
+    fs::copy_file(root_ / "scores" / "chosen.stv", root_ / "Scores" / "Chosen_Take2.stv");
     const fs::path program = fs::read_symlink("/proc/self/exe").parent_path() / "StavioVistel";
     const Started run = Start(program.string(), {"-x"});
     const std::vector<std::string> mains = Xdotool({"search", "--sync", "--onlyvisible", "--class", "Stavio"});
@@ -178,13 +182,13 @@ TEST_F(FileOpenDialogOnScreen, FileOpenShowsTheDialogAndThePathTypedThereOpensTh
 
     // The dialog starts in the program's current folder; the path typed goes
     // on from there.
-    Xdotool({"type", "--window", dialogId, "--delay", "5", "scores/chosen.stv"});
+    Xdotool({"type", "--window", dialogId, "--delay", "5", "Scores/Chosen_Take2.stv"});
     Xdotool({"key", "--window", dialogId, "Return"});
 
     // The program reports the score it opened under the path the dialog
     // answered, in the program's form.
     std::string output;
-    EXPECT_TRUE(stvtest::WaitForOutput(run.output, output, "\\scores\\chosen.stv: file kind 1", kWaitMs))
+    EXPECT_TRUE(stvtest::WaitForOutput(run.output, output, "\\Scores\\Chosen_Take2.stv: file kind 1", kWaitMs))
         << output;
     // The score window inside the main window shows its white page.
     bool page = false;
