@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -270,6 +271,116 @@ TEST_F(ExpressionScan, TextBlocksNamingASoloOrPizzicatoMarkTheirStaff)
     ASSERT_TRUE(kinetica::InterpretExpressionsAndTempo(kAllOptions));
     EXPECT_EQ(kinetica::Model().marks.count, 1) << "without the style's solo detection";
 }
+
+struct ListCase {
+    std::vector<int16_t> members;
+    std::vector<int16_t> slots;
+};
+
+class CrescendoStaffList : public ExpressionScan, public ::testing::WithParamInterface<ListCase> {};
+
+TEST_P(CrescendoStaffList, AnUnassignedCrescendoStartsOnTheStavesItsListNames)
+{
+    const ListCase& c = GetParam();
+    for (size_t i = 0; i < c.members.size(); ++i) {
+        std::vector<uint8_t> item(12, 0);
+        std::memcpy(item.data(), &c.members[i], 2);
+        fake_sx_host::PutRecord(Tag4('o', 't', 'D', 'C'), fake_sx_host::OtherKey(5, int16_t(i)), item);
+    }
+    Definition(8, "cresc.");
+    Place(2, 0, 8, 512, 0);
+    std::vector<uint8_t> placed = fake_sx_host::GetRecord(kScoreExpressionTag, fake_sx_host::OtherKey(2, 0));
+    const int16_t list = 5;
+    std::memcpy(placed.data() + 14, &list, 2);
+    fake_sx_host::PutRecord(kScoreExpressionTag, fake_sx_host::OtherKey(2, 0), placed);
+    ASSERT_TRUE(kinetica::InterpretExpressionsAndTempo(kAllOptions));
+    std::vector<int16_t> slots;
+    for (const kinetica::SpanEvent& span : Spans(0x0A000000)) {
+        slots.push_back(span.staffSlot);
+    }
+    std::sort(slots.begin(), slots.end());
+    EXPECT_EQ(slots, c.slots);
+}
+
+INSTANTIATE_TEST_SUITE_P(Members, CrescendoStaffList,
+                         ::testing::Values(ListCase{{int16_t(0xFFFD)}, {1, 2}}, ListCase{{int16_t(0xFFFE)}, {2}},
+                                           ListCase{{int16_t(0xFFFF)}, {1}}, ListCase{{2}, {2}},
+                                           ListCase{{1, 2, int16_t(0xFFFD)}, {1, 2}}, ListCase{{9}, {}},
+                                           ListCase{{}, {}}));
+
+struct AccentCase {
+    const char* text;
+    uint32_t instrumentBits;
+    int32_t markedNotes;
+};
+
+class AccentOnChord : public ExpressionScan, public ::testing::WithParamInterface<AccentCase> {};
+
+TEST_P(AccentOnChord, ASustainingInstrumentTakesItOnTheFirstNoteOnly)
+{
+    const AccentCase& c = GetParam();
+    builder_.Cell(2, 1).staff.instrumentBits = c.instrumentBits;
+    const int32_t head = builder_.Entry(2, 1, 0, 1024, 1024, {48, 55, 64});
+    Definition(5, c.text);
+    Place(1, 0, 5, 1000, 2);
+    ASSERT_TRUE(kinetica::InterpretExpressionsAndTempo(kAllOptions));
+    int32_t marked = 0;
+    for (int32_t j = head; j < head + 3; ++j) {
+        marked += (kinetica::Model().notes.items[size_t(j)].noteFlags & 0x700000) != 0;
+    }
+    EXPECT_EQ(marked, c.markedNotes) << c.text;
+    EXPECT_TRUE(kinetica::Model().notes.items[size_t(head)].noteFlags & 0x700000) << c.text;
+}
+
+INSTANTIATE_TEST_SUITE_P(Instruments, AccentOnChord,
+                         ::testing::Values(AccentCase{"sfz", 0, 3}, AccentCase{"sfz", kinetica::kInstrumentSustaining, 1},
+                                           AccentCase{"fp", 0, 3}, AccentCase{"fp", kinetica::kInstrumentSustaining, 1},
+                                           AccentCase{"fpp", kinetica::kInstrumentSustaining, 1}));
+
+struct BaselineCase {
+    int16_t vertMeasAlign;
+    int16_t measYadjust;
+    int16_t above;  // baseline records; 0: none
+    int16_t below;
+    int32_t staves;
+};
+
+class DefinitionBaseline : public ExpressionScan, public ::testing::WithParamInterface<BaselineCase> {};
+
+TEST_P(DefinitionBaseline, APianoDynamicsHeightCountsFromItsBaseline)
+{
+    const BaselineCase& c = GetParam();
+    builder_.Cell(1, 1).staff.AddAttributeFlags(kinetica::kStaffKeyboardLike | kinetica::kStaffBraceFirst);
+    builder_.Cell(2, 1).staff.AddAttributeFlags(kinetica::kStaffKeyboardLike | kinetica::kStaffBraceLast);
+    Definition(9, "KN: Vel=70", 2, 70);
+    std::vector<uint8_t> definition = fake_sx_host::GetRecord(kTextExpressionTag, fake_sx_host::OtherKey(9, 0));
+    std::memcpy(definition.data() + 24, &c.vertMeasAlign, 2);
+    std::memcpy(definition.data() + 26, &c.measYadjust, 2);
+    fake_sx_host::PutRecord(kTextExpressionTag, fake_sx_host::OtherKey(9, 0), definition);
+    const auto baseline = [](char which, int16_t offset) {
+        if (offset == 0) {
+            return;
+        }
+        std::vector<uint8_t> record(4, 0);
+        std::memcpy(record.data(), &offset, 2);
+        fake_sx_host::PutRecord(Tag4('d', 't', 'X', which), fake_sx_host::DetailKey(-2, 0, 0), record);
+    };
+    baseline('A', c.above);
+    baseline('B', c.below);
+    Place(2, 0, 9, 0, 1);
+    ASSERT_TRUE(kinetica::InterpretExpressionsAndTempo(kAllOptions));
+    int32_t slots = 0;
+    for (const kinetica::SpanEvent& span : Spans(1)) {
+        slots += span.measure == 2 && span.code == 70;
+    }
+    EXPECT_EQ(slots, c.staves);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Placements, DefinitionBaseline,
+    ::testing::Values(BaselineCase{2, -97, 0, 0, 2}, BaselineCase{2, -96, 0, 0, 1}, BaselineCase{0, 0, -100, 0, 2},
+                      BaselineCase{1, 0, 0, -100, 2}, BaselineCase{0, 0, 0, -100, 1}, BaselineCase{2, 0, -100, -100, 1},
+                      BaselineCase{0, -50, -50, 0, 2}, BaselineCase{0, -48, -48, 0, 1}));
 
 TEST_F(ExpressionScan, EscStopsThePass)
 {

@@ -1,5 +1,7 @@
 #include "kinetica/passes/terms_expressions.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -25,6 +27,10 @@ constexpr uint32_t kTagShapeExpression = Tag4('O', 3, 'D', 'O');
 constexpr uint32_t kTagExpressionText = Tag4('t', 'x', 'x', 'p');
 constexpr uint32_t kTagMeasureText = Tag4('d', 't', 'm', 't');
 constexpr uint32_t kTagTextBlockText = Tag4('t', 'x', 'b', 'l');
+constexpr uint32_t kTagBaselineAbove = Tag4('d', 't', 'X', 'A');
+constexpr uint32_t kTagBaselineBelow = Tag4('d', 't', 'X', 'B');
+constexpr int32_t kDefinitionVertMeasAlign = 24;
+constexpr int32_t kDefinitionMeasYadjust = 26;
 constexpr uint32_t kScoreExpressionVersion = 0x0E000000;
 constexpr uint32_t kTextExpressionVersion = 0x09000000;
 constexpr int32_t kRetrievingScoreItems = 7;
@@ -112,8 +118,25 @@ struct Placed {
     int16_t slot = 0;  // 0: all staves
     int32_t position = 0;
     int16_t vertOff = 0;
-    bool hasStaffList = false;
+    int16_t staffList = 0;  // 0: no list
 };
+
+// A definition's height above its staff: its own offset, measured from the
+// document's expression baseline above or below the staff when it is
+// placed against one (a missing baseline counts as 0).
+int16_t VerticalOffset(const uint8_t* definition)
+{
+    int32_t offset = Word(definition, kDefinitionMeasYadjust);
+    const int16_t align = Word(definition, kDefinitionVertMeasAlign);
+    if (align == 0 || align == 1) {
+        DetailKey key{kDocumentOptionCmper, 0, 0, 0};
+        uint8_t baseline[4] = {};
+        uint32_t size = sizeof baseline;
+        if (LoadRecord(align == 0 ? kTagBaselineAbove : kTagBaselineBelow, &key, baseline, &size))
+            offset += Word(baseline, 0);
+    }
+    return int16_t(std::clamp(offset, int32_t(INT16_MIN), int32_t(INT16_MAX)));
+}
 
 // A definition's cache entry: created, loaded and classified on first use.
 int32_t DefinitionEntry(int16_t number, bool shape)
@@ -152,7 +175,7 @@ int32_t DefinitionEntry(int16_t number, bool shape)
     entry.passWord = Word(record.data(), 8);
     const auto flag = uint16_t(Word(record.data(), 10));
     entry.value3 = int16_t(flag);
-    entry.value4 = Word(record.data(), 18);
+    entry.value4 = VerticalOffset(record.data());
     type = (flag & kDefinitionConverted) ? 0 : int16_t(flag & 0xFF);
     if (type == 176 && entry.value2 == 1)
         type = 2;
@@ -186,13 +209,55 @@ void ForEachSlot(const Placed& p, void (*action)(const Placed&, int16_t, const M
         action(p, s, d);
 }
 
+// Members of a staff list that stand for slots of the region rather than
+// for one instrument.
+constexpr int16_t kListEverySlot = int16_t(0xFFFD);
+constexpr int16_t kListLastSlot = int16_t(0xFFFE);
+constexpr int16_t kListFirstSlot = int16_t(0xFFFF);
+constexpr int32_t kStaffListItems = 171;
+
+// The action for each slot of the region that the expression's staff list
+// names; a slot named twice is acted on once.
+void ForEachListedSlot(const Placed& p, void (*action)(const Placed&, int16_t, const MarkEvent&), const MarkEvent& d)
+{
+    const InterpretationModel& model = Model();
+    std::vector<WordChainItem> items(kStaffListItems);
+    const int32_t count = ReadWordChain(p.staffList, items.data(), kStaffListItems);
+    std::vector<bool> done(size_t(model.LastSlot() + 1), false);
+    const auto once = [&](int16_t s) {
+        if (s < model.FirstSlot() || s > model.LastSlot() || s <= 0 || done[size_t(s)])
+            return;
+        done[size_t(s)] = true;
+        action(p, s, d);
+    };
+    for (int32_t i = 0; i < count; ++i) {
+        for (const int16_t member : items[size_t(i)].words) {
+            if (member == 0)
+                continue;
+            if (member == kListEverySlot) {
+                for (int16_t s = model.FirstSlot(); s >= 1 && s <= model.LastSlot(); ++s)
+                    once(s);
+            } else if (member == kListLastSlot) {
+                once(model.LastSlot());
+            } else if (member == kListFirstSlot) {
+                once(model.FirstSlot());
+            } else {
+                once(model.SlotOfStaffId(member));
+            }
+        }
+    }
+}
+
+// A sustaining instrument takes the accent on the entry's first note only;
+// any other instrument on every note of the chord.
 void MarkEntryNotes(int16_t measure, int16_t slot, int32_t position, uint32_t bits)
 {
     const int32_t head = NearestEntryAt(measure, slot, position, false);
     if (head <= 0)
         return;
     ModelNote& first = Model().notes.items[size_t(head)];
-    for (int32_t j = head; j < head + first.chordSize && j < Model().notes.count; ++j)
+    const int32_t size = Model().SlotInstrument(slot).IsSustaining() ? 1 : first.chordSize;
+    for (int32_t j = head; j < head + size && j < Model().notes.count; ++j)
         Model().notes.items[size_t(j)].noteFlags |= bits;
 }
 
@@ -400,7 +465,10 @@ void Apply(const Placed& p, const MarkEvent& d, uint32_t options)
     case kTermCodeCrescendo:
     case kTermCodeDiminuendo:
         if (hairpinsOrTempo) {
-            ForEachSlot(p, AddCrescendoStart, d);
+            if (p.slot == 0 && p.staffList != 0)
+                ForEachListedSlot(p, AddCrescendoStart, d);
+            else
+                ForEachSlot(p, AddCrescendoStart, d);
             if (const int16_t partner = GrandStaffPartner(p, d); partner != 0)
                 AddCrescendoStart(p, partner, d);
         }
@@ -423,7 +491,7 @@ void Apply(const Placed& p, const MarkEvent& d, uint32_t options)
             AddDynamicLevel(p, p.slot, d);
             if (const int16_t partner = GrandStaffPartner(p, d); partner != 0)
                 AddDynamicLevel(p, partner, d);
-        } else if (p.hasStaffList)
+        } else if (p.staffList != 0)
             ForEachSlot(p, AddDynamicLevel, d);
         break;
     default:
@@ -578,7 +646,7 @@ bool InterpretExpressionsAndTempo(uint32_t options)
         if (p.position < 0 && d.commandValue == 0)
             p.position = 0;
         p.vertOff = Word(record, 6);
-        p.hasStaffList = Word(record, 14) != 0;
+        p.staffList = Word(record, 14);
         Apply(p, d, options);
     }
     // A run is one chunk: the progress shares are whole.
