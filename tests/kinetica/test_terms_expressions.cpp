@@ -12,6 +12,7 @@
 #include "kinetica/model/interpretation_model.h"
 #include "kinetica/passes/terms_expressions.h"
 #include "kinetica/run/interpretation_run.h"
+#include "kinetica/settings/preference_sets.h"
 #include "model_building.h"
 #include "win32/winuser.h"
 
@@ -381,6 +382,74 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(BaselineCase{2, -97, 0, 0, 2}, BaselineCase{2, -96, 0, 0, 1}, BaselineCase{0, 0, -100, 0, 2},
                       BaselineCase{1, 0, 0, -100, 2}, BaselineCase{0, 0, 0, -100, 1}, BaselineCase{2, 0, -100, -100, 1},
                       BaselineCase{0, -50, -50, 0, 2}, BaselineCase{0, -48, -48, 0, 1}));
+
+struct FortePianoCase {
+    const char* text;
+    bool allowAdjustments;
+    int16_t level;
+    bool saved;
+};
+
+class FortePianoDefinition : public ExpressionScan, public ::testing::WithParamInterface<FortePianoCase> {
+protected:
+    void TearDown() override { kinetica::PrefSets().listOptions = kinetica::kListAllowTemporaryAdjustments; }
+};
+
+TEST_P(FortePianoDefinition, BecomesAVelocityDynamicOfItsOwnLevel)
+{
+    const FortePianoCase& c = GetParam();
+    kinetica::PrefSets().listOptions = c.allowAdjustments ? kinetica::kListAllowTemporaryAdjustments : 0;
+    builder_.Entry(1, 2, 0, 0, 1024, {60});
+    Definition(5, c.text, 0, 90);
+    Place(2, 0, 5, 0, 1);
+    ASSERT_TRUE(kinetica::InterpretExpressionsAndTempo(kAllOptions));
+    int32_t levels = 0;
+    for (const kinetica::SpanEvent& span : Spans(1)) {
+        if (span.measure == 2) {
+            EXPECT_EQ(span.code, c.level) << c.text;
+            ++levels;
+        }
+    }
+    EXPECT_EQ(levels, 1) << c.text;
+    const std::vector<uint8_t> record = fake_sx_host::GetRecord(kTextExpressionTag, fake_sx_host::OtherKey(5, 0));
+    ASSERT_GE(record.size(), 12u);
+    int16_t value = 0;
+    uint16_t flag = 0;
+    std::memcpy(&value, record.data() + 4, 2);
+    std::memcpy(&flag, record.data() + 10, 2);
+    EXPECT_EQ(value, c.saved ? c.level : 90) << c.text;
+    EXPECT_EQ(flag, c.saved ? 0x102 : 0) << c.text;
+    // The converted definition is read by its text again and keeps its meaning.
+    kinetica::Model().ResetSpanList();
+    kinetica::Model().ResetDefinitionCache();
+    ASSERT_TRUE(kinetica::InterpretExpressionsAndTempo(kAllOptions));
+    const int32_t entry = kinetica::FindDefinitionById(5, 8);
+    ASSERT_GE(entry, 0);
+    EXPECT_EQ(kinetica::CopyDefinitionAt(entry).kind,
+              c.level == 49 ? kinetica::kTermCodeFortePiano : kinetica::kTermCodeFortePianissimo)
+        << c.text;
+}
+
+INSTANTIATE_TEST_SUITE_P(Words, FortePianoDefinition,
+                         ::testing::Values(FortePianoCase{"fp", true, 49, true}, FortePianoCase{"fp", false, 49, true},
+                                           FortePianoCase{"fpp", true, 36, true},
+                                           FortePianoCase{"fpp", false, 36, false}));
+
+TEST_F(ExpressionScan, AVolumeControllerMarkFlagsItsNoteAndSetsAVolumeLevel)
+{
+    const int32_t head = builder_.Entry(2, 3, 0, 512, 1024, {60, 64});
+    Definition(10, "KN: CC7=80", 176, 80, 7);
+    Place(3, 0, 10, 500, 2);
+    ASSERT_TRUE(kinetica::InterpretExpressionsAndTempo(kAllOptions));
+    const kinetica::InterpretationModel& model = kinetica::Model();
+    EXPECT_TRUE(model.notes.items[size_t(head)].articulationFlags & 0x80000000u);
+    EXPECT_FALSE(model.notes.items[size_t(head) + 1].articulationFlags & 0x80000000u);
+    const std::vector<kinetica::SpanEvent> levels = Spans(0x10);
+    ASSERT_EQ(levels.size(), 1u);
+    EXPECT_EQ(levels[0].staffSlot, 2);
+    EXPECT_EQ(levels[0].measure, 3);
+    EXPECT_EQ(levels[0].code, 80);
+}
 
 TEST_F(ExpressionScan, EscStopsThePass)
 {

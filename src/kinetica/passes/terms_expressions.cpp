@@ -16,6 +16,7 @@
 #include "kinetica/passes/terms.h"
 #include "kinetica/run/interpretation_run.h"
 #include "kinetica/run/plugin_state.h"
+#include "kinetica/settings/preference_sets.h"
 
 namespace kinetica {
 
@@ -29,7 +30,14 @@ constexpr uint32_t kTagMeasureText = Tag4('d', 't', 'm', 't');
 constexpr uint32_t kTagTextBlockText = Tag4('t', 'x', 'b', 'l');
 constexpr uint32_t kTagBaselineAbove = Tag4('d', 't', 'X', 'A');
 constexpr uint32_t kTagBaselineBelow = Tag4('d', 't', 'X', 'B');
+constexpr int32_t kDefinitionValue = 4;
+constexpr int32_t kDefinitionFlag = 10;
 constexpr int32_t kDefinitionVertMeasAlign = 24;
+constexpr uint16_t kDefinitionVelocity = 2;
+constexpr int16_t kFortePianoLevel = 49;
+constexpr int16_t kFortePianissimoLevel = 36;
+constexpr int16_t kControllerVolume = 7;
+constexpr uint32_t kArticulationVolumeMark = 0x80000000u;
 constexpr int32_t kDefinitionMeasYadjust = 26;
 constexpr uint32_t kScoreExpressionVersion = 0x0E000000;
 constexpr uint32_t kTextExpressionVersion = 0x09000000;
@@ -138,6 +146,25 @@ int16_t VerticalOffset(const uint8_t* definition)
     return int16_t(std::clamp(offset, int32_t(INT16_MIN), int32_t(INT16_MAX)));
 }
 
+// A forte-piano word becomes a key-velocity dynamic of its own level, so
+// that the document plays the falling level even without this plug-in; a
+// forte-pianissimo word only with the user's leave to adjust score items.
+// The converted bit keeps it classified by its text in later runs.
+void GiveFortePianoLevel(std::vector<uint8_t>& record, OtherKey& key, MarkEvent* entry)
+{
+    const bool piano = entry->kind == kTermCodeFortePiano;
+    const auto flag = uint16_t(uint16_t(entry->value3) | kDefinitionConverted | kDefinitionVelocity);
+    const int16_t level = piano ? kFortePianoLevel : kFortePianissimoLevel;
+    const bool changed = flag != uint16_t(entry->value3) || level != entry->value1;
+    entry->value3 = int16_t(flag);
+    entry->value1 = level;
+    if (!changed || (!piano && !(PrefSets().listOptions & kListAllowTemporaryAdjustments)))
+        return;
+    std::memcpy(record.data() + kDefinitionValue, &level, 2);
+    std::memcpy(record.data() + kDefinitionFlag, &flag, 2);
+    SaveRecord(kTagTextExpression, &key, record.data(), uint32_t(record.size()), kTextExpressionVersion);
+}
+
 // A definition's cache entry: created, loaded and classified on first use.
 int32_t DefinitionEntry(int16_t number, bool shape)
 {
@@ -177,7 +204,7 @@ int32_t DefinitionEntry(int16_t number, bool shape)
     entry.value3 = int16_t(flag);
     entry.value4 = VerticalOffset(record.data());
     type = (flag & kDefinitionConverted) ? 0 : int16_t(flag & 0xFF);
-    if (type == 176 && entry.value2 == 1)
+    if (type == 176 && (entry.value2 == 1 || entry.value2 == kControllerVolume))
         type = 2;
     entry.commandValue = type;
     if (type == 0 || type == 16 || type == 17) {
@@ -188,6 +215,8 @@ int32_t DefinitionEntry(int16_t number, bool shape)
         entry.techniqueCode = c.subCode;
         entry.flags = uint16_t(entry.flags | c.kindBits);
         entry.value5 = int16_t(c.positionShift);
+        if (c.code == kTermCodeFortePiano || c.code == kTermCodeFortePianissimo)
+            GiveFortePianoLevel(record, key, &entry);
     } else if (type == 1) {
         entry.kind = kTermCodeTempo;
     } else if (type == 2) {
@@ -487,6 +516,12 @@ void Apply(const Placed& p, const MarkEvent& d, uint32_t options)
         }
         break;
     case kTermCodeDynamic:
+        if ((uint16_t(d.value3) & 0xFF) == 176 && d.value2 == kControllerVolume) {
+            // The note the volume change starts on, for the hairpin pass.
+            const int32_t head = NearestEntryAt(p.measure, slot, p.position, false);
+            if (head > 0)
+                model.notes.items[size_t(head)].articulationFlags |= kArticulationVolumeMark;
+        }
         if (p.slot != 0) {
             AddDynamicLevel(p, p.slot, d);
             if (const int16_t partner = GrandStaffPartner(p, d); partner != 0)
