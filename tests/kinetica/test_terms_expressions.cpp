@@ -451,6 +451,48 @@ TEST_F(ExpressionScan, AVolumeControllerMarkFlagsItsNoteAndSetsAVolumeLevel)
     EXPECT_EQ(levels[0].code, 80);
 }
 
+struct AlignCase {
+    bool allowAdjustments;
+    int16_t type;
+    uint16_t placedFlag;
+    int16_t written;
+    int16_t moved;      // the record's position afterwards
+    uint16_t flagAfter;
+};
+
+class MarkAlignment : public ExpressionScan, public ::testing::WithParamInterface<AlignCase> {
+protected:
+    void TearDown() override { kinetica::PrefSets().listOptions = kinetica::kListAllowTemporaryAdjustments; }
+};
+
+TEST_P(MarkAlignment, AMarkJustAfterItsNoteIsMovedOntoIt)
+{
+    const AlignCase& c = GetParam();
+    kinetica::PrefSets().listOptions = c.allowAdjustments ? kinetica::kListAllowTemporaryAdjustments : 0;
+    builder_.Entry(1, 2, 0, 1024, 1024, {60});
+    if (c.type == 1) {
+        Definition(3, "q = 96", 1, 96, 1024);
+    } else {
+        Definition(3, "KN: Vel=70", 2, 70);
+    }
+    Place(2, 0, 3, c.written, 1, c.placedFlag);
+    ASSERT_TRUE(kinetica::InterpretExpressionsAndTempo(kAllOptions));
+    const std::vector<uint8_t> record = fake_sx_host::GetRecord(kScoreExpressionTag, fake_sx_host::OtherKey(2, 0));
+    ASSERT_EQ(record.size(), 24u);
+    int16_t position = 0;
+    uint16_t flag = 0;
+    std::memcpy(&position, record.data() + 2, 2);
+    std::memcpy(&flag, record.data() + 10, 2);
+    EXPECT_EQ(position, c.moved);
+    EXPECT_EQ(flag, c.flagAfter);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Marks, MarkAlignment,
+    ::testing::Values(AlignCase{true, 2, 0x200, 1100, 1024, 0x600}, AlignCase{true, 2, 0x200, 1400, 1400, 0x600},
+                      AlignCase{true, 2, 0x200, 1000, 1000, 0x600}, AlignCase{false, 2, 0x200, 1100, 1100, 0x200},
+                      AlignCase{true, 1, 0x200, 1100, 1100, 0x200}, AlignCase{true, 1, 0x400, 1100, 1024, 0x400}));
+
 TEST_F(ExpressionScan, EscStopsThePass)
 {
     StvSetAsyncKeyState(VK_ESCAPE, TRUE);

@@ -8,6 +8,7 @@
 #include "kinetica/host/document_queries.h"
 #include "kinetica/host/host_binding.h"
 #include "kinetica/model/event_lists.h"
+#include "kinetica/model/curves.h"
 #include "kinetica/model/event_queries.h"
 #include "kinetica/model/interpretation_model.h"
 #include "kinetica/model/note_queries.h"
@@ -17,6 +18,8 @@
 #include "kinetica/run/interpretation_run.h"
 #include "kinetica/run/plugin_state.h"
 #include "kinetica/settings/preference_sets.h"
+#include "kinetica/settings/record_maps.h"
+#include "kinetica/settings/working_settings.h"
 
 namespace kinetica {
 
@@ -47,6 +50,9 @@ constexpr int32_t kRetrievingScoreItems = 7;
 constexpr uint16_t kExpressionWrittenHere = 0x8000;
 constexpr uint16_t kExpressionIsShape = 0x2000;
 constexpr uint16_t kExpressionPositioned = 0x200 | 0x400;
+constexpr uint16_t kExpressionPositionedFree = 0x400;
+// How far back a mark may be moved onto its note.
+constexpr int32_t kAlignReach = 256;
 // Definition flags.
 constexpr uint16_t kDefinitionConverted = 0x100;
 constexpr uint16_t kDefinitionNoFermata = 0x800;
@@ -413,6 +419,56 @@ int16_t GrandStaffPartner(const Placed& p, const MarkEvent& d)
     return 0;
 }
 
+bool AdjustmentsAllowed()
+{
+    return (PrefSets().listOptions & kListAllowTemporaryAdjustments) != 0;
+}
+
+// With the user's leave, a tempo or dynamic mark written just before the
+// note it belongs to is moved onto that note (less a rushed beat's timing),
+// so that it takes effect on the note and not a moment early; the record is
+// saved back positioned.
+void AlignToItsNote(OtherKey& key, uint8_t (&record)[24], Placed* p, const MarkEvent& d)
+{
+    const InterpretationModel& model = Model();
+    const int16_t type = d.commandValue;
+    const auto flag = uint16_t(Word(record, 10));
+    if (!AdjustmentsAllowed() || (type != 1 && type != 2) || (type == 1 && !(flag & kExpressionPositionedFree)))
+        return;
+    if (p->measure < model.FirstMeasure() || p->measure > model.LastMeasure())
+        return;
+    if (p->measure == 1 && PlaybackPrefsFlag())
+        return;
+    const int16_t written = Word(record, 2);
+    int32_t position = written;
+    Placed at = *p;
+    at.slot = p->slot != 0 ? p->slot : model.FirstSlot();
+    if (at.slot >= model.FirstSlot() && at.slot <= model.LastSlot()) {
+        const int16_t partner = GrandStaffPartner(at, d);
+        const int32_t head = partner != 0 ? NearestEntryAt(p->measure, partner, written, false)
+                                          : NearestEntryAt(p->measure, at.slot, written, true);
+        if (head > 0)
+            position = model.notes.items[size_t(head)].position;
+        if (d.value2 != kControllerVolume) {
+            const int16_t offset = BeatTimingOffset(p->measure, written, RunCurveSettings());
+            if (offset < 0)
+                position += offset;
+        }
+    }
+    int16_t moved = written;
+    if (position < written && written - position < kAlignReach)
+        moved = int16_t(position);
+    uint16_t newFlag = uint16_t(flag | kExpressionPositionedFree);
+    if (position == 0 && d.value2 == kControllerVolume)
+        newFlag = uint16_t(flag ^ kExpressionPositionedFree);
+    std::memcpy(record + 2, &moved, 2);
+    std::memcpy(record + 10, &newFlag, 2);
+    SaveRecord(kTagScoreExpression, &key, record, sizeof record, kScoreExpressionVersion);
+    p->position = (newFlag & kExpressionPositioned) ? moved : 0;
+    if (p->position < 0 && d.commandValue == 0)
+        p->position = 0;
+}
+
 void Apply(const Placed& p, const MarkEvent& d, uint32_t options)
 {
     InterpretationModel& model = Model();
@@ -682,6 +738,7 @@ bool InterpretExpressionsAndTempo(uint32_t options)
             p.position = 0;
         p.vertOff = Word(record, 6);
         p.staffList = Word(record, 14);
+        AlignToItsNote(key, record, &p, d);
         Apply(p, d, options);
     }
     // A run is one chunk: the progress shares are whole.
