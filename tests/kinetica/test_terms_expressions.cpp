@@ -493,6 +493,43 @@ INSTANTIATE_TEST_SUITE_P(
                       AlignCase{true, 2, 0x200, 1000, 1000, 0x600}, AlignCase{false, 2, 0x200, 1100, 1100, 0x200},
                       AlignCase{true, 1, 0x200, 1100, 1100, 0x200}, AlignCase{true, 1, 0x400, 1100, 1024, 0x400}));
 
+struct ShapePlayedCase {
+    uint16_t flag;
+    uint32_t options;
+    bool allowAdjustments;
+    int16_t code;
+    uint16_t flagAfter;
+};
+
+class ShapePlayedDefinition : public ExpressionScan, public ::testing::WithParamInterface<ShapePlayedCase> {
+protected:
+    void TearDown() override { kinetica::PrefSets().listOptions = kinetica::kListAllowTemporaryAdjustments; }
+};
+
+TEST_P(ShapePlayedDefinition, ATempoMarkPlayedByAShapeIsReadByItsWordsOnlyWithLeave)
+{
+    const ShapePlayedCase& c = GetParam();
+    kinetica::PrefSets().listOptions = c.allowAdjustments ? kinetica::kListAllowTemporaryAdjustments : 0;
+    Definition(4, "rit.", c.flag, 4, 0);
+    Place(2, 0, 4, 0, 0);
+    ASSERT_TRUE(kinetica::InterpretExpressionsAndTempo(c.options));
+    const int32_t entry = kinetica::FindDefinitionById(4, 8);
+    ASSERT_GE(entry, 0);
+    EXPECT_EQ(kinetica::CopyDefinitionAt(entry).kind, c.code);
+    const std::vector<uint8_t> record = fake_sx_host::GetRecord(kTextExpressionTag, fake_sx_host::OtherKey(4, 0));
+    uint16_t flag = 0;
+    std::memcpy(&flag, record.data() + 10, 2);
+    EXPECT_EQ(flag, c.flagAfter);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Definitions, ShapePlayedDefinition,
+    ::testing::Values(ShapePlayedCase{0x2001, kAllOptions, true, kinetica::kTermCodeRitardando, 0x2000},
+                      ShapePlayedCase{0x2001, kAllOptions, false, kinetica::kTermCodeIgnored, 0x2001},
+                      ShapePlayedCase{0x2001, kinetica::kOptionTempoChanges, true, kinetica::kTermCodeIgnored, 0x2001},
+                      ShapePlayedCase{0x2002, kAllOptions, true, kinetica::kTermCodeIgnored, 0x2002},
+                      ShapePlayedCase{0x2000, kAllOptions, true, kinetica::kTermCodeRitardando, 0x2000}));
+
 TEST_F(ExpressionScan, EscStopsThePass)
 {
     StvSetAsyncKeyState(VK_ESCAPE, TRUE);

@@ -56,6 +56,7 @@ constexpr int32_t kAlignReach = 256;
 // Definition flags.
 constexpr uint16_t kDefinitionConverted = 0x100;
 constexpr uint16_t kDefinitionNoFermata = 0x800;
+constexpr uint16_t kDefinitionRunsShape = 0x2000;
 
 // Note and articulation bits the marks leave.
 constexpr uint32_t kNoteNonArpeggio = 0x10;
@@ -152,6 +153,11 @@ int16_t VerticalOffset(const uint8_t* definition)
     return int16_t(std::clamp(offset, int32_t(INT16_MIN), int32_t(INT16_MAX)));
 }
 
+bool AdjustmentsAllowed()
+{
+    return (PrefSets().listOptions & kListAllowTemporaryAdjustments) != 0;
+}
+
 // A forte-piano word becomes a key-velocity dynamic of its own level, so
 // that the document plays the falling level even without this plug-in; a
 // forte-pianissimo word only with the user's leave to adjust score items.
@@ -164,7 +170,7 @@ void GiveFortePianoLevel(std::vector<uint8_t>& record, OtherKey& key, MarkEvent*
     const bool changed = flag != uint16_t(entry->value3) || level != entry->value1;
     entry->value3 = int16_t(flag);
     entry->value1 = level;
-    if (!changed || (!piano && !(PrefSets().listOptions & kListAllowTemporaryAdjustments)))
+    if (!changed || (!piano && !AdjustmentsAllowed()))
         return;
     std::memcpy(record.data() + kDefinitionValue, &level, 2);
     std::memcpy(record.data() + kDefinitionFlag, &flag, 2);
@@ -172,7 +178,7 @@ void GiveFortePianoLevel(std::vector<uint8_t>& record, OtherKey& key, MarkEvent*
 }
 
 // A definition's cache entry: created, loaded and classified on first use.
-int32_t DefinitionEntry(int16_t number, bool shape)
+int32_t DefinitionEntry(int16_t number, bool shape, uint32_t options)
 {
     const uint16_t kind = shape ? kDefinitionShape : kDefinitionText;
     const int32_t found = FindDefinitionById(number, kind);
@@ -209,7 +215,19 @@ int32_t DefinitionEntry(int16_t number, bool shape)
     const auto flag = uint16_t(Word(record.data(), 10));
     entry.value3 = int16_t(flag);
     entry.value4 = VerticalOffset(record.data());
-    type = (flag & kDefinitionConverted) ? 0 : int16_t(flag & 0xFF);
+    if ((flag & 0xFF) != 0 && (flag & kDefinitionRunsShape)) {
+        // Played by a shape of the host's: a tempo mark may be read by its
+        // words instead, with leave to adjust; any other is left to the host.
+        if ((flag & 0xFF) != 1 || !(options & kOptionHairpins) || !AdjustmentsAllowed()) {
+            entry.kind = kTermCodeIgnored;
+            return AddDefinition(entry) - 1;
+        }
+        const auto plain = uint16_t(flag & ~0xFFu);
+        std::memcpy(record.data() + kDefinitionFlag, &plain, 2);
+        SaveRecord(kTagTextExpression, &key, record.data(), uint32_t(record.size()), kTextExpressionVersion);
+        entry.value3 = int16_t(plain);
+    }
+    type = (uint16_t(entry.value3) & kDefinitionConverted) ? 0 : int16_t(uint16_t(entry.value3) & 0xFF);
     if (type == 176 && (entry.value2 == 1 || entry.value2 == kControllerVolume))
         type = 2;
     entry.commandValue = type;
@@ -417,11 +435,6 @@ int16_t GrandStaffPartner(const Placed& p, const MarkEvent& d)
     if (!staff.IsBraceFirst() && p.slot > model.FirstSlot() && height > 0)
         return int16_t(p.slot - 1);
     return 0;
-}
-
-bool AdjustmentsAllowed()
-{
-    return (PrefSets().listOptions & kListAllowTemporaryAdjustments) != 0;
 }
 
 // With the user's leave, a tempo or dynamic mark written just before the
@@ -727,7 +740,7 @@ bool InterpretExpressionsAndTempo(uint32_t options)
             reread = true;
             continue;
         }
-        const int32_t entry = DefinitionEntry(number, (flag & kExpressionIsShape) != 0);
+        const int32_t entry = DefinitionEntry(number, (flag & kExpressionIsShape) != 0, options);
         if (entry < 0)
             continue;
         const MarkEvent d = CopyDefinitionAt(entry);
