@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "kinetica/model/interpretation_model.h"
 #include "kinetica/passes/terms_expressions.h"
 #include "kinetica/run/interpretation_run.h"
+#include "kinetica/settings/preference_sets.h"
 #include "model_building.h"
 #include "win32/winuser.h"
 
@@ -270,6 +272,263 @@ TEST_F(ExpressionScan, TextBlocksNamingASoloOrPizzicatoMarkTheirStaff)
     ASSERT_TRUE(kinetica::InterpretExpressionsAndTempo(kAllOptions));
     EXPECT_EQ(kinetica::Model().marks.count, 1) << "without the style's solo detection";
 }
+
+struct ListCase {
+    std::vector<int16_t> members;
+    std::vector<int16_t> slots;
+};
+
+class CrescendoStaffList : public ExpressionScan, public ::testing::WithParamInterface<ListCase> {};
+
+TEST_P(CrescendoStaffList, AnUnassignedCrescendoStartsOnTheStavesItsListNames)
+{
+    const ListCase& c = GetParam();
+    for (size_t i = 0; i < c.members.size(); ++i) {
+        std::vector<uint8_t> item(12, 0);
+        std::memcpy(item.data(), &c.members[i], 2);
+        fake_sx_host::PutRecord(Tag4('o', 't', 'D', 'C'), fake_sx_host::OtherKey(5, int16_t(i)), item);
+    }
+    Definition(8, "cresc.");
+    Place(2, 0, 8, 512, 0);
+    std::vector<uint8_t> placed = fake_sx_host::GetRecord(kScoreExpressionTag, fake_sx_host::OtherKey(2, 0));
+    const int16_t list = 5;
+    std::memcpy(placed.data() + 14, &list, 2);
+    fake_sx_host::PutRecord(kScoreExpressionTag, fake_sx_host::OtherKey(2, 0), placed);
+    ASSERT_TRUE(kinetica::InterpretExpressionsAndTempo(kAllOptions));
+    std::vector<int16_t> slots;
+    for (const kinetica::SpanEvent& span : Spans(0x0A000000)) {
+        slots.push_back(span.staffSlot);
+    }
+    std::sort(slots.begin(), slots.end());
+    EXPECT_EQ(slots, c.slots);
+}
+
+INSTANTIATE_TEST_SUITE_P(Members, CrescendoStaffList,
+                         ::testing::Values(ListCase{{int16_t(0xFFFD)}, {1, 2}}, ListCase{{int16_t(0xFFFE)}, {2}},
+                                           ListCase{{int16_t(0xFFFF)}, {1}}, ListCase{{2}, {2}},
+                                           ListCase{{1, 2, int16_t(0xFFFD)}, {1, 2}}, ListCase{{9}, {}},
+                                           ListCase{{}, {}}));
+
+struct AccentCase {
+    const char* text;
+    uint32_t instrumentBits;
+    int32_t markedNotes;
+};
+
+class AccentOnChord : public ExpressionScan, public ::testing::WithParamInterface<AccentCase> {};
+
+TEST_P(AccentOnChord, ASustainingInstrumentTakesItOnTheFirstNoteOnly)
+{
+    const AccentCase& c = GetParam();
+    builder_.Cell(2, 1).staff.instrumentBits = c.instrumentBits;
+    const int32_t head = builder_.Entry(2, 1, 0, 1024, 1024, {48, 55, 64});
+    Definition(5, c.text);
+    Place(1, 0, 5, 1000, 2);
+    ASSERT_TRUE(kinetica::InterpretExpressionsAndTempo(kAllOptions));
+    int32_t marked = 0;
+    for (int32_t j = head; j < head + 3; ++j) {
+        marked += (kinetica::Model().notes.items[size_t(j)].noteFlags & 0x700000) != 0;
+    }
+    EXPECT_EQ(marked, c.markedNotes) << c.text;
+    EXPECT_TRUE(kinetica::Model().notes.items[size_t(head)].noteFlags & 0x700000) << c.text;
+}
+
+INSTANTIATE_TEST_SUITE_P(Instruments, AccentOnChord,
+                         ::testing::Values(AccentCase{"sfz", 0, 3}, AccentCase{"sfz", kinetica::kInstrumentSustaining, 1},
+                                           AccentCase{"fp", 0, 3}, AccentCase{"fp", kinetica::kInstrumentSustaining, 1},
+                                           AccentCase{"fpp", kinetica::kInstrumentSustaining, 1}));
+
+struct BaselineCase {
+    int16_t vertMeasAlign;
+    int16_t measYadjust;
+    int16_t above;  // baseline records; 0: none
+    int16_t below;
+    int32_t staves;
+};
+
+class DefinitionBaseline : public ExpressionScan, public ::testing::WithParamInterface<BaselineCase> {};
+
+TEST_P(DefinitionBaseline, APianoDynamicsHeightCountsFromItsBaseline)
+{
+    const BaselineCase& c = GetParam();
+    builder_.Cell(1, 1).staff.AddAttributeFlags(kinetica::kStaffKeyboardLike | kinetica::kStaffBraceFirst);
+    builder_.Cell(2, 1).staff.AddAttributeFlags(kinetica::kStaffKeyboardLike | kinetica::kStaffBraceLast);
+    Definition(9, "KN: Vel=70", 2, 70);
+    std::vector<uint8_t> definition = fake_sx_host::GetRecord(kTextExpressionTag, fake_sx_host::OtherKey(9, 0));
+    std::memcpy(definition.data() + 24, &c.vertMeasAlign, 2);
+    std::memcpy(definition.data() + 26, &c.measYadjust, 2);
+    fake_sx_host::PutRecord(kTextExpressionTag, fake_sx_host::OtherKey(9, 0), definition);
+    const auto baseline = [](char which, int16_t offset) {
+        if (offset == 0) {
+            return;
+        }
+        std::vector<uint8_t> record(4, 0);
+        std::memcpy(record.data(), &offset, 2);
+        fake_sx_host::PutRecord(Tag4('d', 't', 'X', which), fake_sx_host::DetailKey(-2, 0, 0), record);
+    };
+    baseline('A', c.above);
+    baseline('B', c.below);
+    Place(2, 0, 9, 0, 1);
+    ASSERT_TRUE(kinetica::InterpretExpressionsAndTempo(kAllOptions));
+    int32_t slots = 0;
+    for (const kinetica::SpanEvent& span : Spans(1)) {
+        slots += span.measure == 2 && span.code == 70;
+    }
+    EXPECT_EQ(slots, c.staves);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Placements, DefinitionBaseline,
+    ::testing::Values(BaselineCase{2, -97, 0, 0, 2}, BaselineCase{2, -96, 0, 0, 1}, BaselineCase{0, 0, -100, 0, 2},
+                      BaselineCase{1, 0, 0, -100, 2}, BaselineCase{0, 0, 0, -100, 1}, BaselineCase{2, 0, -100, -100, 1},
+                      BaselineCase{0, -50, -50, 0, 2}, BaselineCase{0, -48, -48, 0, 1}));
+
+struct FortePianoCase {
+    const char* text;
+    bool allowAdjustments;
+    int16_t level;
+    bool saved;
+};
+
+class FortePianoDefinition : public ExpressionScan, public ::testing::WithParamInterface<FortePianoCase> {
+protected:
+    void TearDown() override { kinetica::PrefSets().listOptions = kinetica::kListAllowTemporaryAdjustments; }
+};
+
+TEST_P(FortePianoDefinition, BecomesAVelocityDynamicOfItsOwnLevel)
+{
+    const FortePianoCase& c = GetParam();
+    kinetica::PrefSets().listOptions = c.allowAdjustments ? kinetica::kListAllowTemporaryAdjustments : 0;
+    builder_.Entry(1, 2, 0, 0, 1024, {60});
+    Definition(5, c.text, 0, 90);
+    Place(2, 0, 5, 0, 1);
+    ASSERT_TRUE(kinetica::InterpretExpressionsAndTempo(kAllOptions));
+    int32_t levels = 0;
+    for (const kinetica::SpanEvent& span : Spans(1)) {
+        if (span.measure == 2) {
+            EXPECT_EQ(span.code, c.level) << c.text;
+            ++levels;
+        }
+    }
+    EXPECT_EQ(levels, 1) << c.text;
+    const std::vector<uint8_t> record = fake_sx_host::GetRecord(kTextExpressionTag, fake_sx_host::OtherKey(5, 0));
+    ASSERT_GE(record.size(), 12u);
+    int16_t value = 0;
+    uint16_t flag = 0;
+    std::memcpy(&value, record.data() + 4, 2);
+    std::memcpy(&flag, record.data() + 10, 2);
+    EXPECT_EQ(value, c.saved ? c.level : 90) << c.text;
+    EXPECT_EQ(flag, c.saved ? 0x102 : 0) << c.text;
+    // The converted definition is read by its text again and keeps its meaning.
+    kinetica::Model().ResetSpanList();
+    kinetica::Model().ResetDefinitionCache();
+    ASSERT_TRUE(kinetica::InterpretExpressionsAndTempo(kAllOptions));
+    const int32_t entry = kinetica::FindDefinitionById(5, 8);
+    ASSERT_GE(entry, 0);
+    EXPECT_EQ(kinetica::CopyDefinitionAt(entry).kind,
+              c.level == 49 ? kinetica::kTermCodeFortePiano : kinetica::kTermCodeFortePianissimo)
+        << c.text;
+}
+
+INSTANTIATE_TEST_SUITE_P(Words, FortePianoDefinition,
+                         ::testing::Values(FortePianoCase{"fp", true, 49, true}, FortePianoCase{"fp", false, 49, true},
+                                           FortePianoCase{"fpp", true, 36, true},
+                                           FortePianoCase{"fpp", false, 36, false}));
+
+TEST_F(ExpressionScan, AVolumeControllerMarkFlagsItsNoteAndSetsAVolumeLevel)
+{
+    const int32_t head = builder_.Entry(2, 3, 0, 512, 1024, {60, 64});
+    Definition(10, "KN: CC7=80", 176, 80, 7);
+    Place(3, 0, 10, 500, 2);
+    ASSERT_TRUE(kinetica::InterpretExpressionsAndTempo(kAllOptions));
+    const kinetica::InterpretationModel& model = kinetica::Model();
+    EXPECT_TRUE(model.notes.items[size_t(head)].articulationFlags & 0x80000000u);
+    EXPECT_FALSE(model.notes.items[size_t(head) + 1].articulationFlags & 0x80000000u);
+    const std::vector<kinetica::SpanEvent> levels = Spans(0x10);
+    ASSERT_EQ(levels.size(), 1u);
+    EXPECT_EQ(levels[0].staffSlot, 2);
+    EXPECT_EQ(levels[0].measure, 3);
+    EXPECT_EQ(levels[0].code, 80);
+}
+
+struct AlignCase {
+    bool allowAdjustments;
+    int16_t type;
+    uint16_t placedFlag;
+    int16_t written;
+    int16_t moved;      // the record's position afterwards
+    uint16_t flagAfter;
+};
+
+class MarkAlignment : public ExpressionScan, public ::testing::WithParamInterface<AlignCase> {
+protected:
+    void TearDown() override { kinetica::PrefSets().listOptions = kinetica::kListAllowTemporaryAdjustments; }
+};
+
+TEST_P(MarkAlignment, AMarkJustAfterItsNoteIsMovedOntoIt)
+{
+    const AlignCase& c = GetParam();
+    kinetica::PrefSets().listOptions = c.allowAdjustments ? kinetica::kListAllowTemporaryAdjustments : 0;
+    builder_.Entry(1, 2, 0, 1024, 1024, {60});
+    if (c.type == 1) {
+        Definition(3, "q = 96", 1, 96, 1024);
+    } else {
+        Definition(3, "KN: Vel=70", 2, 70);
+    }
+    Place(2, 0, 3, c.written, 1, c.placedFlag);
+    ASSERT_TRUE(kinetica::InterpretExpressionsAndTempo(kAllOptions));
+    const std::vector<uint8_t> record = fake_sx_host::GetRecord(kScoreExpressionTag, fake_sx_host::OtherKey(2, 0));
+    ASSERT_EQ(record.size(), 24u);
+    int16_t position = 0;
+    uint16_t flag = 0;
+    std::memcpy(&position, record.data() + 2, 2);
+    std::memcpy(&flag, record.data() + 10, 2);
+    EXPECT_EQ(position, c.moved);
+    EXPECT_EQ(flag, c.flagAfter);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Marks, MarkAlignment,
+    ::testing::Values(AlignCase{true, 2, 0x200, 1100, 1024, 0x600}, AlignCase{true, 2, 0x200, 1400, 1400, 0x600},
+                      AlignCase{true, 2, 0x200, 1000, 1000, 0x600}, AlignCase{false, 2, 0x200, 1100, 1100, 0x200},
+                      AlignCase{true, 1, 0x200, 1100, 1100, 0x200}, AlignCase{true, 1, 0x400, 1100, 1024, 0x400}));
+
+struct ShapePlayedCase {
+    uint16_t flag;
+    uint32_t options;
+    bool allowAdjustments;
+    int16_t code;
+    uint16_t flagAfter;
+};
+
+class ShapePlayedDefinition : public ExpressionScan, public ::testing::WithParamInterface<ShapePlayedCase> {
+protected:
+    void TearDown() override { kinetica::PrefSets().listOptions = kinetica::kListAllowTemporaryAdjustments; }
+};
+
+TEST_P(ShapePlayedDefinition, ATempoMarkPlayedByAShapeIsReadByItsWordsOnlyWithLeave)
+{
+    const ShapePlayedCase& c = GetParam();
+    kinetica::PrefSets().listOptions = c.allowAdjustments ? kinetica::kListAllowTemporaryAdjustments : 0;
+    Definition(4, "rit.", c.flag, 4, 0);
+    Place(2, 0, 4, 0, 0);
+    ASSERT_TRUE(kinetica::InterpretExpressionsAndTempo(c.options));
+    const int32_t entry = kinetica::FindDefinitionById(4, 8);
+    ASSERT_GE(entry, 0);
+    EXPECT_EQ(kinetica::CopyDefinitionAt(entry).kind, c.code);
+    const std::vector<uint8_t> record = fake_sx_host::GetRecord(kTextExpressionTag, fake_sx_host::OtherKey(4, 0));
+    uint16_t flag = 0;
+    std::memcpy(&flag, record.data() + 10, 2);
+    EXPECT_EQ(flag, c.flagAfter);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Definitions, ShapePlayedDefinition,
+    ::testing::Values(ShapePlayedCase{0x2001, kAllOptions, true, kinetica::kTermCodeRitardando, 0x2000},
+                      ShapePlayedCase{0x2001, kAllOptions, false, kinetica::kTermCodeIgnored, 0x2001},
+                      ShapePlayedCase{0x2001, kinetica::kOptionTempoChanges, true, kinetica::kTermCodeIgnored, 0x2001},
+                      ShapePlayedCase{0x2002, kAllOptions, true, kinetica::kTermCodeIgnored, 0x2002},
+                      ShapePlayedCase{0x2000, kAllOptions, true, kinetica::kTermCodeRitardando, 0x2000}));
 
 TEST_F(ExpressionScan, EscStopsThePass)
 {

@@ -1,11 +1,14 @@
 #include "kinetica/passes/terms_expressions.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
 #include "kinetica/host/document_queries.h"
 #include "kinetica/host/host_binding.h"
 #include "kinetica/model/event_lists.h"
+#include "kinetica/model/curves.h"
 #include "kinetica/model/event_queries.h"
 #include "kinetica/model/interpretation_model.h"
 #include "kinetica/model/note_queries.h"
@@ -14,6 +17,9 @@
 #include "kinetica/passes/terms.h"
 #include "kinetica/run/interpretation_run.h"
 #include "kinetica/run/plugin_state.h"
+#include "kinetica/settings/preference_sets.h"
+#include "kinetica/settings/record_maps.h"
+#include "kinetica/settings/working_settings.h"
 
 namespace kinetica {
 
@@ -25,6 +31,17 @@ constexpr uint32_t kTagShapeExpression = Tag4('O', 3, 'D', 'O');
 constexpr uint32_t kTagExpressionText = Tag4('t', 'x', 'x', 'p');
 constexpr uint32_t kTagMeasureText = Tag4('d', 't', 'm', 't');
 constexpr uint32_t kTagTextBlockText = Tag4('t', 'x', 'b', 'l');
+constexpr uint32_t kTagBaselineAbove = Tag4('d', 't', 'X', 'A');
+constexpr uint32_t kTagBaselineBelow = Tag4('d', 't', 'X', 'B');
+constexpr int32_t kDefinitionValue = 4;
+constexpr int32_t kDefinitionFlag = 10;
+constexpr int32_t kDefinitionVertMeasAlign = 24;
+constexpr uint16_t kDefinitionVelocity = 2;
+constexpr int16_t kFortePianoLevel = 49;
+constexpr int16_t kFortePianissimoLevel = 36;
+constexpr int16_t kControllerVolume = 7;
+constexpr uint32_t kArticulationVolumeMark = 0x80000000u;
+constexpr int32_t kDefinitionMeasYadjust = 26;
 constexpr uint32_t kScoreExpressionVersion = 0x0E000000;
 constexpr uint32_t kTextExpressionVersion = 0x09000000;
 constexpr int32_t kRetrievingScoreItems = 7;
@@ -33,9 +50,13 @@ constexpr int32_t kRetrievingScoreItems = 7;
 constexpr uint16_t kExpressionWrittenHere = 0x8000;
 constexpr uint16_t kExpressionIsShape = 0x2000;
 constexpr uint16_t kExpressionPositioned = 0x200 | 0x400;
+constexpr uint16_t kExpressionPositionedFree = 0x400;
+// How far back a mark may be moved onto its note.
+constexpr int32_t kAlignReach = 256;
 // Definition flags.
 constexpr uint16_t kDefinitionConverted = 0x100;
 constexpr uint16_t kDefinitionNoFermata = 0x800;
+constexpr uint16_t kDefinitionRunsShape = 0x2000;
 
 // Note and articulation bits the marks leave.
 constexpr uint32_t kNoteNonArpeggio = 0x10;
@@ -112,11 +133,52 @@ struct Placed {
     int16_t slot = 0;  // 0: all staves
     int32_t position = 0;
     int16_t vertOff = 0;
-    bool hasStaffList = false;
+    int16_t staffList = 0;  // 0: no list
 };
 
+// A definition's height above its staff: its own offset, measured from the
+// document's expression baseline above or below the staff when it is
+// placed against one (a missing baseline counts as 0).
+int16_t VerticalOffset(const uint8_t* definition)
+{
+    int32_t offset = Word(definition, kDefinitionMeasYadjust);
+    const int16_t align = Word(definition, kDefinitionVertMeasAlign);
+    if (align == 0 || align == 1) {
+        DetailKey key{kDocumentOptionCmper, 0, 0, 0};
+        uint8_t baseline[4] = {};
+        uint32_t size = sizeof baseline;
+        if (LoadRecord(align == 0 ? kTagBaselineAbove : kTagBaselineBelow, &key, baseline, &size))
+            offset += Word(baseline, 0);
+    }
+    return int16_t(std::clamp(offset, int32_t(INT16_MIN), int32_t(INT16_MAX)));
+}
+
+bool AdjustmentsAllowed()
+{
+    return (PrefSets().listOptions & kListAllowTemporaryAdjustments) != 0;
+}
+
+// A forte-piano word becomes a key-velocity dynamic of its own level, so
+// that the document plays the falling level even without this plug-in; a
+// forte-pianissimo word only with the user's leave to adjust score items.
+// The converted bit keeps it classified by its text in later runs.
+void GiveFortePianoLevel(std::vector<uint8_t>& record, OtherKey& key, MarkEvent* entry)
+{
+    const bool piano = entry->kind == kTermCodeFortePiano;
+    const auto flag = uint16_t(uint16_t(entry->value3) | kDefinitionConverted | kDefinitionVelocity);
+    const int16_t level = piano ? kFortePianoLevel : kFortePianissimoLevel;
+    const bool changed = flag != uint16_t(entry->value3) || level != entry->value1;
+    entry->value3 = int16_t(flag);
+    entry->value1 = level;
+    if (!changed || (!piano && !AdjustmentsAllowed()))
+        return;
+    std::memcpy(record.data() + kDefinitionValue, &level, 2);
+    std::memcpy(record.data() + kDefinitionFlag, &flag, 2);
+    SaveRecord(kTagTextExpression, &key, record.data(), uint32_t(record.size()), kTextExpressionVersion);
+}
+
 // A definition's cache entry: created, loaded and classified on first use.
-int32_t DefinitionEntry(int16_t number, bool shape)
+int32_t DefinitionEntry(int16_t number, bool shape, uint32_t options)
 {
     const uint16_t kind = shape ? kDefinitionShape : kDefinitionText;
     const int32_t found = FindDefinitionById(number, kind);
@@ -152,9 +214,21 @@ int32_t DefinitionEntry(int16_t number, bool shape)
     entry.passWord = Word(record.data(), 8);
     const auto flag = uint16_t(Word(record.data(), 10));
     entry.value3 = int16_t(flag);
-    entry.value4 = Word(record.data(), 18);
-    type = (flag & kDefinitionConverted) ? 0 : int16_t(flag & 0xFF);
-    if (type == 176 && entry.value2 == 1)
+    entry.value4 = VerticalOffset(record.data());
+    if ((flag & 0xFF) != 0 && (flag & kDefinitionRunsShape)) {
+        // Played by a shape of the host's: a tempo mark may be read by its
+        // words instead, with leave to adjust; any other is left to the host.
+        if ((flag & 0xFF) != 1 || !(options & kOptionHairpins) || !AdjustmentsAllowed()) {
+            entry.kind = kTermCodeIgnored;
+            return AddDefinition(entry) - 1;
+        }
+        const auto plain = uint16_t(flag & ~0xFFu);
+        std::memcpy(record.data() + kDefinitionFlag, &plain, 2);
+        SaveRecord(kTagTextExpression, &key, record.data(), uint32_t(record.size()), kTextExpressionVersion);
+        entry.value3 = int16_t(plain);
+    }
+    type = (uint16_t(entry.value3) & kDefinitionConverted) ? 0 : int16_t(uint16_t(entry.value3) & 0xFF);
+    if (type == 176 && (entry.value2 == 1 || entry.value2 == kControllerVolume))
         type = 2;
     entry.commandValue = type;
     if (type == 0 || type == 16 || type == 17) {
@@ -165,6 +239,8 @@ int32_t DefinitionEntry(int16_t number, bool shape)
         entry.techniqueCode = c.subCode;
         entry.flags = uint16_t(entry.flags | c.kindBits);
         entry.value5 = int16_t(c.positionShift);
+        if (c.code == kTermCodeFortePiano || c.code == kTermCodeFortePianissimo)
+            GiveFortePianoLevel(record, key, &entry);
     } else if (type == 1) {
         entry.kind = kTermCodeTempo;
     } else if (type == 2) {
@@ -186,13 +262,55 @@ void ForEachSlot(const Placed& p, void (*action)(const Placed&, int16_t, const M
         action(p, s, d);
 }
 
+// Members of a staff list that stand for slots of the region rather than
+// for one instrument.
+constexpr int16_t kListEverySlot = int16_t(0xFFFD);
+constexpr int16_t kListLastSlot = int16_t(0xFFFE);
+constexpr int16_t kListFirstSlot = int16_t(0xFFFF);
+constexpr int32_t kStaffListItems = 171;
+
+// The action for each slot of the region that the expression's staff list
+// names; a slot named twice is acted on once.
+void ForEachListedSlot(const Placed& p, void (*action)(const Placed&, int16_t, const MarkEvent&), const MarkEvent& d)
+{
+    const InterpretationModel& model = Model();
+    std::vector<WordChainItem> items(kStaffListItems);
+    const int32_t count = ReadWordChain(p.staffList, items.data(), kStaffListItems);
+    std::vector<bool> done(size_t(model.LastSlot() + 1), false);
+    const auto once = [&](int16_t s) {
+        if (s < model.FirstSlot() || s > model.LastSlot() || s <= 0 || done[size_t(s)])
+            return;
+        done[size_t(s)] = true;
+        action(p, s, d);
+    };
+    for (int32_t i = 0; i < count; ++i) {
+        for (const int16_t member : items[size_t(i)].words) {
+            if (member == 0)
+                continue;
+            if (member == kListEverySlot) {
+                for (int16_t s = model.FirstSlot(); s >= 1 && s <= model.LastSlot(); ++s)
+                    once(s);
+            } else if (member == kListLastSlot) {
+                once(model.LastSlot());
+            } else if (member == kListFirstSlot) {
+                once(model.FirstSlot());
+            } else {
+                once(model.SlotOfStaffId(member));
+            }
+        }
+    }
+}
+
+// A sustaining instrument takes the accent on the entry's first note only;
+// any other instrument on every note of the chord.
 void MarkEntryNotes(int16_t measure, int16_t slot, int32_t position, uint32_t bits)
 {
     const int32_t head = NearestEntryAt(measure, slot, position, false);
     if (head <= 0)
         return;
     ModelNote& first = Model().notes.items[size_t(head)];
-    for (int32_t j = head; j < head + first.chordSize && j < Model().notes.count; ++j)
+    const int32_t size = Model().SlotInstrument(slot).IsSustaining() ? 1 : first.chordSize;
+    for (int32_t j = head; j < head + size && j < Model().notes.count; ++j)
         Model().notes.items[size_t(j)].noteFlags |= bits;
 }
 
@@ -319,6 +437,51 @@ int16_t GrandStaffPartner(const Placed& p, const MarkEvent& d)
     return 0;
 }
 
+// With the user's leave, a tempo or dynamic mark written just before the
+// note it belongs to is moved onto that note (less a rushed beat's timing),
+// so that it takes effect on the note and not a moment early; the record is
+// saved back positioned.
+void AlignToItsNote(OtherKey& key, uint8_t (&record)[24], Placed* p, const MarkEvent& d)
+{
+    const InterpretationModel& model = Model();
+    const int16_t type = d.commandValue;
+    const auto flag = uint16_t(Word(record, 10));
+    if (!AdjustmentsAllowed() || (type != 1 && type != 2) || (type == 1 && !(flag & kExpressionPositionedFree)))
+        return;
+    if (p->measure < model.FirstMeasure() || p->measure > model.LastMeasure())
+        return;
+    if (p->measure == 1 && PlaybackPrefsFlag())
+        return;
+    const int16_t written = Word(record, 2);
+    int32_t position = written;
+    Placed at = *p;
+    at.slot = p->slot != 0 ? p->slot : model.FirstSlot();
+    if (at.slot >= model.FirstSlot() && at.slot <= model.LastSlot()) {
+        const int16_t partner = GrandStaffPartner(at, d);
+        const int32_t head = partner != 0 ? NearestEntryAt(p->measure, partner, written, false)
+                                          : NearestEntryAt(p->measure, at.slot, written, true);
+        if (head > 0)
+            position = model.notes.items[size_t(head)].position;
+        if (d.value2 != kControllerVolume) {
+            const int16_t offset = BeatTimingOffset(p->measure, written, RunCurveSettings());
+            if (offset < 0)
+                position += offset;
+        }
+    }
+    int16_t moved = written;
+    if (position < written && written - position < kAlignReach)
+        moved = int16_t(position);
+    uint16_t newFlag = uint16_t(flag | kExpressionPositionedFree);
+    if (position == 0 && d.value2 == kControllerVolume)
+        newFlag = uint16_t(flag ^ kExpressionPositionedFree);
+    std::memcpy(record + 2, &moved, 2);
+    std::memcpy(record + 10, &newFlag, 2);
+    SaveRecord(kTagScoreExpression, &key, record, sizeof record, kScoreExpressionVersion);
+    p->position = (newFlag & kExpressionPositioned) ? moved : 0;
+    if (p->position < 0 && d.commandValue == 0)
+        p->position = 0;
+}
+
 void Apply(const Placed& p, const MarkEvent& d, uint32_t options)
 {
     InterpretationModel& model = Model();
@@ -400,7 +563,10 @@ void Apply(const Placed& p, const MarkEvent& d, uint32_t options)
     case kTermCodeCrescendo:
     case kTermCodeDiminuendo:
         if (hairpinsOrTempo) {
-            ForEachSlot(p, AddCrescendoStart, d);
+            if (p.slot == 0 && p.staffList != 0)
+                ForEachListedSlot(p, AddCrescendoStart, d);
+            else
+                ForEachSlot(p, AddCrescendoStart, d);
             if (const int16_t partner = GrandStaffPartner(p, d); partner != 0)
                 AddCrescendoStart(p, partner, d);
         }
@@ -419,11 +585,17 @@ void Apply(const Placed& p, const MarkEvent& d, uint32_t options)
         }
         break;
     case kTermCodeDynamic:
+        if ((uint16_t(d.value3) & 0xFF) == 176 && d.value2 == kControllerVolume) {
+            // The note the volume change starts on, for the hairpin pass.
+            const int32_t head = NearestEntryAt(p.measure, slot, p.position, false);
+            if (head > 0)
+                model.notes.items[size_t(head)].articulationFlags |= kArticulationVolumeMark;
+        }
         if (p.slot != 0) {
             AddDynamicLevel(p, p.slot, d);
             if (const int16_t partner = GrandStaffPartner(p, d); partner != 0)
                 AddDynamicLevel(p, partner, d);
-        } else if (p.hasStaffList)
+        } else if (p.staffList != 0)
             ForEachSlot(p, AddDynamicLevel, d);
         break;
     default:
@@ -568,7 +740,7 @@ bool InterpretExpressionsAndTempo(uint32_t options)
             reread = true;
             continue;
         }
-        const int32_t entry = DefinitionEntry(number, (flag & kExpressionIsShape) != 0);
+        const int32_t entry = DefinitionEntry(number, (flag & kExpressionIsShape) != 0, options);
         if (entry < 0)
             continue;
         const MarkEvent d = CopyDefinitionAt(entry);
@@ -578,7 +750,8 @@ bool InterpretExpressionsAndTempo(uint32_t options)
         if (p.position < 0 && d.commandValue == 0)
             p.position = 0;
         p.vertOff = Word(record, 6);
-        p.hasStaffList = Word(record, 14) != 0;
+        p.staffList = Word(record, 14);
+        AlignToItsNote(key, record, &p, d);
         Apply(p, d, options);
     }
     // A run is one chunk: the progress shares are whole.
