@@ -12,6 +12,7 @@
 #include "stv/options/sc_stv_option_property_page.h"
 #include "stv/options/staff_options_page.h"
 #include "stv/options/stem_options_page.h"
+#include "stv/options/text_options_page.h"
 #include "stv/options/time_signature_page.h"
 #include "stv/options/tuplet_def_page.h"
 #include "stv/ui/document_views.h"
@@ -31,6 +32,7 @@ std::vector<std::unique_ptr<SCStvOptionPropertyPage>> MakeDocumentOptionPages()
     pages.push_back(std::make_unique<SCKeySignatureOptions>());
     pages.push_back(std::make_unique<SCStaffOptionsPage>());
     pages.push_back(std::make_unique<SCStemOptionsPage>());
+    pages.push_back(std::make_unique<SCTextOptionsPage>());
     pages.push_back(std::make_unique<SCTimeSignature>());
     pages.push_back(std::make_unique<SCTupletDefPage>());
     return pages;

@@ -10,8 +10,6 @@
 #include "velmar/util/platform_services.h"
 #include "win32/winuser.h"
 
-float Float111b = 1.0f;
-
 const TieContour DefaultTieContours[kTieContourCount] = {
     {174, {409, 18, 8}, {409, 18, 8}},
     {288, {409, 36, 8}, {409, 36, 8}},

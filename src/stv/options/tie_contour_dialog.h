@@ -48,10 +48,6 @@ enum : int {
     kTieSwitch3Check = 63367,
 };
 
-// A float of the document options that the dialog edits beside the tie
-// options (1.0 in a new document). It is kept while the program runs.
-extern float Float111b;
-
 #pragma pack(push, 1)
 struct TieContourSettings {
     // 0 short, 1 medium, 2 long ties, 3 the end-piece contour.

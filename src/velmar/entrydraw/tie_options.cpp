@@ -82,6 +82,7 @@ TieOptions DocTieOptions{};
 TieOffsetPair TieEndPointOffsets[kTiePlacementTypes]{};
 TieContour TieContours[kTieContourCount]{};
 int32_t OldTieConversionForm = 0;
+float Float111b = kDefaultFloat111b;
 
 void DocOptions98To100::SetDefaults(uint16_t tag)
 {

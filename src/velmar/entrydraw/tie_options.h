@@ -77,6 +77,15 @@ extern TieOptions DocTieOptions;
 extern TieOffsetPair TieEndPointOffsets[kTiePlacementTypes];
 extern TieContour TieContours[kTieContourCount];
 
+// A float the tie contour dialog edits beside the tie options: words 2 and 3
+// of option record 111, incidence 0, loaded and saved with the document
+// options (1.0 in a new document).
+constexpr uint16_t kTieFloatOptionTag = 111;
+constexpr int16_t kTieFloatOptionIncidence = 0;
+constexpr int32_t kTieFloatOptionWord = 2;
+constexpr float kDefaultFloat111b = 1.0f;
+extern float Float111b;
+
 // The program preference that chooses how old tie settings convert: 1 keeps
 // relative insets, any other value fixed ones.
 extern int32_t OldTieConversionForm;

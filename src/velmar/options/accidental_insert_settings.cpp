@@ -1,5 +1,8 @@
 #include "velmar/options/accidental_insert_settings.h"
 
+#include <cstring>
+
+#include "velmar/options/option_storage_forms.h"
 #include "velmar/text/caret_codes.h"
 
 namespace {
@@ -34,4 +37,58 @@ const AccidentalInsertSettings& GetAccidentalInsertEntry(int16_t code)
     case tti_dbFlat: return DocumentAccidentalInserts[kAccidentalInsertDoubleFlat];
     default: return DocumentAccidentalInserts[kAccidentalInsertNatural];
     }
+}
+
+void TextAccidentalTable::SetDefaults()
+{
+    for (int32_t i = 0; i < kAccidentalInsertCount; ++i)
+        entries[i] = kAccidentalInsertDefaults[i];
+}
+
+bool TextAccidentalTable::operator==(const TextAccidentalTable& other) const
+{
+    // The entries are packed with no padding: their bytes are their values.
+    return std::memcmp(entries, other.entries, sizeof entries) == 0;
+}
+
+void TextAccidentalTable::ToWords(int16_t words[kTextAccidentalTableWords]) const
+{
+    for (int32_t i = 0; i < kAccidentalInsertCount; ++i) {
+        const AccidentalInsertSettings& e = entries[i];
+        int16_t* w = words + i * 9;
+        PutOptionPair(w, e.spaceBefore);
+        PutOptionPair(w + 2, e.spaceAfter);
+        w[4] = e.raise;
+        w[5] = int16_t(e.fontID);
+        w[6] = e.sizePercent;
+        w[7] = int16_t(e.effects);
+        w[8] = int16_t(e.glyph);
+    }
+}
+
+void TextAccidentalTable::FromWords(const int16_t words[kTextAccidentalTableWords])
+{
+    for (int32_t i = 0; i < kAccidentalInsertCount; ++i) {
+        AccidentalInsertSettings& e = entries[i];
+        const int16_t* w = words + i * 9;
+        e.spaceBefore = OptionPairValue(w);
+        e.spaceAfter = OptionPairValue(w + 2);
+        e.raise = w[4];
+        e.fontID = uint16_t(w[5]);
+        e.sizePercent = w[6];
+        e.effects = uint16_t(w[7]);
+        e.glyph = uint16_t(w[8]);
+    }
+}
+
+TextAccidentalTable TextAccidentalTable::FromDocument()
+{
+    TextAccidentalTable table;
+    std::memcpy(table.entries, DocumentAccidentalInserts, sizeof table.entries);
+    return table;
+}
+
+void TextAccidentalTable::ApplyToDocument() const
+{
+    std::memcpy(DocumentAccidentalInserts, entries, sizeof entries);
 }

@@ -32,3 +32,25 @@ void SetDefaultAccidentalInsertSettings();
 // The entry of an accidental insert code: sharp, flat, double sharp and
 // double flat by their named codes; every other code the natural entry.
 const AccidentalInsertSettings& GetAccidentalInsertEntry(int16_t code);
+
+// The whole table as one value, as the option page edits it and option
+// record 92 holds it: per entry nine 16-bit words, the two 32-bit spaces
+// high word first, then raise, font id, size, effects and the character.
+constexpr uint16_t kTextAccidentalTableTag = 92;
+constexpr int32_t kTextAccidentalTableWords = kAccidentalInsertCount * 9;
+constexpr int32_t kTextAccidentalTableSize = kTextAccidentalTableWords * 2;
+
+struct TextAccidentalTable {
+    AccidentalInsertSettings entries[kAccidentalInsertCount];
+
+    void SetDefaults();
+    bool operator==(const TextAccidentalTable& other) const;
+
+    void ToWords(int16_t words[kTextAccidentalTableWords]) const;
+    void FromWords(const int16_t words[kTextAccidentalTableWords]);
+
+    // The current document's table, and back.
+    static TextAccidentalTable FromDocument();
+    void ApplyToDocument() const;
+};
+static_assert(sizeof(TextAccidentalTable) == kTextAccidentalTableSize);

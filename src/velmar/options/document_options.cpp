@@ -47,6 +47,7 @@
 #include "velmar/options/document_option_words.h"
 #include "velmar/maps/percussion_midi_maps.h"
 #include "velmar/options/option_record_defaults.h"
+#include "velmar/options/option_storage_forms.h"
 
 OTHERBLOCK PartViewSettings{};
 
@@ -71,6 +72,10 @@ void LoadTieOptions()
             std::memcpy(a.data, stored, size_t(a.size));
     }
     block.ApplyToGlobals();
+    Float111b = kDefaultFloat111b;
+    int16_t words[6] = {};
+    if (LoadOtherRecord(kTieFloatOptionTag, kOptionRecordCmper, kTieFloatOptionIncidence, words, nullptr))
+        Float111b = float(FloatOptionFromWords(words + kTieFloatOptionWord));
 }
 
 // Writes the tie option globals as arrays 98, 99 and 100.
@@ -82,6 +87,11 @@ void SaveTieOptions()
     SaveOtherArrayData(kTieEndPointOffsetsTag, kOptionRecordCmper, 0, block.endPointOffsets,
                        kTieEndPointOffsetsSize, true);
     SaveOtherArrayData(kTieContoursTag, kOptionRecordCmper, 0, block.contours, kTieContoursSize, true);
+    // The record's other words belong to other option groups and stay.
+    int16_t words[6] = {};
+    PrepareOptionWordsForUpdate(kTieFloatOptionTag, kTieFloatOptionIncidence, words);
+    PutFloatOptionWords(words + kTieFloatOptionWord, Float111b);
+    SaveOtherRecord(kTieFloatOptionTag, kOptionRecordCmper, kTieFloatOptionIncidence, words);
 }
 
 // The pitch colour table is option record 113; a missing or short record
@@ -243,6 +253,7 @@ void SetDefaultDocumentOptions()
     DocOptions98To100 ties;
     ties.SetDefaults(0);
     ties.ApplyToGlobals();
+    Float111b = kDefaultFloat111b;
     GridAndGuides::Get().SetDefaults();
     DocPitchColors.ResetToDefaults();
     ResetLayoutOptions();

@@ -15,6 +15,10 @@ constexpr uint16_t kDefaultDblSharp = 220;
 constexpr int16_t kDefaultAccidentalGlyphSpacing = 4;
 constexpr int16_t kDefaultKeySymbolSize = 24;
 
+// The alternate accidental characters, natural, flat, sharp, double sharp
+// and double flat in words 0 to 4.
+constexpr uint16_t kAlternateAccidentalsTag = 52;
+
 // Record 55, incidence 2, word 1: the octave option.
 constexpr uint16_t kKeySigOctaveOptionTag = 55;
 constexpr int16_t kKeySigOctaveOptionIncidence = 2;
@@ -80,6 +84,17 @@ void ResetKeySignatureOptions()
     symSharp = symPSharp = symKeysigSharp = kDefaultSharp;
     symDblFlat = symPDblFlat = symKeysigDblFlat = kDefaultDblFlat;
     symDblSharp = symPDblSharp = symKeysigDblSharp = kDefaultDblSharp;
+    // The alternate set is not the plain one: a new document's record holds
+    // characters of its own, and the values in memory must agree with it
+    // before the document is ever reopened.
+    int16_t alternates[6];
+    if (GetDefaultOptionRecord(kAlternateAccidentalsTag, alternates)) {
+        symPNatural = uint16_t(alternates[0]);
+        symPFlat = uint16_t(alternates[1]);
+        symPSharp = uint16_t(alternates[2]);
+        symPDblSharp = uint16_t(alternates[3]);
+        symPDblFlat = uint16_t(alternates[4]);
+    }
     AccidentalGlyphSpacing = kDefaultAccidentalGlyphSpacing;
     KeyCancellationSpacing = 0;
     KeySymbolFont = FONTSPEC{0, kDefaultKeySymbolSize, 0};
@@ -97,7 +112,7 @@ void LoadKeySignatureOptions()
         symDblSharp = uint16_t(w[2]);
         symDblFlat = uint16_t(w[3]);
     }
-    if (LoadOption(52, w)) {
+    if (LoadOption(kAlternateAccidentalsTag, w)) {
         symPNatural = uint16_t(w[0]);
         symPFlat = uint16_t(w[1]);
         symPSharp = uint16_t(w[2]);

@@ -2,6 +2,8 @@
 
 #include "velmar/chords/chord_playback_switch.h"
 #include "velmar/db/record_access_other.h"
+#include "velmar/entry/record_array_storage.h"
+#include "velmar/options/accidental_insert_settings.h"
 #include "velmar/options/document_options.h"
 #include "velmar/options/option_storage_forms.h"
 
@@ -14,6 +16,7 @@ void ResetTextDocumentOptions()
     DocumentTextCaretOptions = TextCaretOptions{};
     DocumentTextBlockDefaults = TextBlockDefaults{};
     DocumentTextToolDefaults = TextToolDefaults{};
+    SetDefaultAccidentalInsertSettings();
     // Chord symbols play in a document that does not say otherwise.
     SetChordPlayback(1);
 }
@@ -42,6 +45,16 @@ void LoadTextDocumentOptions()
         tool.flag97d = w[3] != 0;
         tool.optionFlag97e = w[4] != 0;
     }
+    if (LoadOtherRecord(kCaretOptionTag, kOptionRecordCmper, 0, w, nullptr) && w[5] >= 0 && w[5] <= 2)
+        DocumentTextCaretOptions.defaultDateFormat = w[5];
+    // A table cut short is not taken in part: its entries keep the defaults.
+    int16_t table[kTextAccidentalTableWords] = {};
+    if (LoadOtherArrayData(kTextAccidentalTableTag, kOptionRecordCmper, 0, table, kTextAccidentalTableSize,
+                           nullptr) == kTextAccidentalTableSize) {
+        TextAccidentalTable accidentals;
+        accidentals.FromWords(table);
+        accidentals.ApplyToDocument();
+    }
 }
 
 void SaveTextDocumentOptions()
@@ -60,4 +73,7 @@ void SaveTextDocumentOptions()
     const int16_t words97[6] = {int16_t(tool.option97a), int16_t(tool.option97b), wrap,
                                 int16_t(tool.flag97d ? 1 : 0), int16_t(tool.optionFlag97e ? 1 : 0), 0};
     SaveOtherRecord(kTextToolOptionTag, kOptionRecordCmper, 0, words97);
+    int16_t table[kTextAccidentalTableWords] = {};
+    TextAccidentalTable::FromDocument().ToWords(table);
+    SaveOtherArrayData(kTextAccidentalTableTag, kOptionRecordCmper, 0, table, kTextAccidentalTableSize, true);
 }

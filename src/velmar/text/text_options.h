@@ -52,9 +52,12 @@ extern TextToolDefaults DocumentTextToolDefaults;
 constexpr uint16_t kTextStyleOptionTag = 95;
 constexpr uint16_t kTextBlockOptionTag = 96;
 constexpr uint16_t kTextToolOptionTag = 97;
+// Word 5 of record 19 holds the date format of a date insert without an
+// argument; the accidental table of text inserts is record 92.
+constexpr uint16_t kCaretOptionTag = 19;
 
 // The defaults of a new document (chord playback on included).
 void ResetTextDocumentOptions();
-// Each of the three records present replaces what it holds.
+// Each of the records present replaces what it holds.
 void LoadTextDocumentOptions();
 void SaveTextDocumentOptions();

@@ -137,7 +137,6 @@ TEST_F(AccidentalPages, TheCharacterButtonsNeedAChosenEntryAndMarkOnlyANewCharac
         bool changed;
     };
     // The eighth entry is the alternate sharp, as the document holds it.
-    LoadDocumentOptions();
     const uint16_t altSharp = symPSharp;
     for (const Choice& c : {Choice{altSharp, false}, Choice{'w', true}}) {
         SCOPED_TRACE(c.chosen);

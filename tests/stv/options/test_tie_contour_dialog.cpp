@@ -9,6 +9,7 @@
 
 #include "option_page_sheet.h"
 #include "stv/options/tie_contour_dialog.h"
+#include "velmar/db/record_access_other.h"
 #include "velmar/db/undo_edit.h"
 #include "velmar/entrydraw/tie_options.h"
 
@@ -304,6 +305,29 @@ TEST_F(TieContourDialog, OkFromTheMenuStoresTheTieOptionsAsOneStepThatUndoes)
     EXPECT_EQ(TieContours[0].left.height, 18);
     EXPECT_FALSE(DocTieOptions.fixedEndPieceContour);
     EXPECT_EQ(DocTieOptions.insetMode, 1);
+}
+
+TEST_F(TieContourDialog, TheFourthValueIsSavedWithTheDocumentOptionsAndComesBackOnReopening)
+{
+    DialogDriver() = [](HWND window) {
+        Type(window, kTieValue4Field, "2.5");
+        Press(window, IDOK);
+    };
+    ASSERT_TRUE(RunTieContourDialog(nullptr));
+    DialogDriver() = nullptr;
+    int16_t w[6] = {};
+    ASSERT_TRUE(LoadOtherRecord(kTieFloatOptionTag, kOptionRecordCmper, kTieFloatOptionIncidence, w, nullptr));
+    EXPECT_EQ(w[2], 0);
+    EXPECT_EQ(w[3], 25000) << "x 10000, high word first";
+    EXPECT_EQ(w[0], 0) << "the other float of the record stays";
+    EXPECT_EQ(w[1], 10000);
+    // What a program started afresh would hold before reading the document.
+    Float111b = 7.0f;
+    LoadDocumentOptions();
+    EXPECT_FLOAT_EQ(Float111b, 2.5f);
+    EXPECT_FLOAT_EQ(StartSettings().value4, 2.5f);
+    ASSERT_TRUE(UndoLastTransaction());
+    EXPECT_FLOAT_EQ(Float111b, 1.0f);
 }
 
 TEST_F(TieContourDialog, CancelFromTheMenuChangesNothing)

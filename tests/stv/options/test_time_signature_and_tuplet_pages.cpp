@@ -270,7 +270,7 @@ TEST_F(TimeSignatureTupletPages, TheDocumentOptionsSheetListsItsPagesByName)
     EXPECT_FALSE(RunDocumentOptionsSheet());
     const std::vector<std::string> expected = {"Accidentals", "Alternate Notation", "Augmentation Dots", "Beams",
                                                "Chords", "Clefs", "Flags", "Grace Notes", "Key Signatures",
-                                               "Staves", "Stems", "Time Signatures", "Tuplets"};
+                                               "Staves", "Stems", "Text", "Time Signatures", "Tuplets"};
     EXPECT_EQ(g_listed, expected);
 }
 

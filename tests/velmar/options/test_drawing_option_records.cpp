@@ -120,4 +120,20 @@ TEST_F(DrawingOptionRecords, KeySignatureSpacesAndSwitchesComeFromTheirWords)
     EXPECT_TRUE(options.keySigPageStartOnly);
 }
 
+TEST_F(DrawingOptionRecords, ANewDocumentsAlternateAccidentalsAgreeWithTheRecordItsSaveMakes)
+{
+    LoadDocumentOptions();
+    const uint16_t inMemory[5] = {symPNatural, symPFlat, symPSharp, symPDblSharp, symPDblFlat};
+    EXPECT_NE(symPSharp, symSharp) << "the alternate set has characters of its own";
+    SaveDocumentOptions();
+    int16_t w[6] = {};
+    ASSERT_TRUE(LoadOtherRecord(52, kOptionRecordCmper, 0, w, nullptr));
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(uint16_t(w[i]), inMemory[i]) << "word " << i;
+    }
+    LoadDocumentOptions();
+    EXPECT_EQ(symPSharp, inMemory[2]) << "reopening changes nothing";
+    EXPECT_EQ(symPDblFlat, inMemory[4]);
+}
+
 }  // namespace drawing_option_records_test
