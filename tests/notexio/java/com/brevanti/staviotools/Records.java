@@ -319,8 +319,20 @@ class Baseline {}
 class LyricBaseline {}
 class Fretboard {}
 class MeasureFloat {}
-class AccidentalMods {}
-class Alter {}
+class AccidentalMods extends EntryDetail {
+    short noteID;
+    short resizePercent;
+    short vertPos;
+    short horizPos;
+    short fontChar;
+    short fontID;
+    short fontSize;
+    short efx;
+    short flag;
+}
+class Alter extends EntryDetail {
+    short percent;
+}
 class ArticulationDetail {}
 class BeamMods {}
 class BeamExtMods {}
@@ -329,8 +341,24 @@ class Chord {}
 class LearnedChord {}
 class Chord2010 {}
 class CrossStaff {}
-class DotMods {}
-class NoteheadMods {}
+class DotMods extends EntryDetail {
+    short noteID;
+    short horizPos;
+    short vertPos;
+    short interspacing;
+}
+class NoteheadMods extends EntryDetail {
+    short noteID;
+    short resizePercent;
+    short horizPos;
+    short axdisp;
+    short fontChar;
+    short flag;
+    short fontID;
+    short fontSize;
+    short efx;
+    short vertPos;
+}
 class PercNoteCode {}
 class PerformanceData {}
 class SecondaryBeamBreakMods {}
@@ -338,7 +366,22 @@ class StaffExpression {}
 class CustomStemMods {}
 class StemModsBase {}
 class TablatureMods {}
-class TieMods {}
+class TieMods extends EntryDetail {
+    short noteID;
+    short xstart;
+    short xend;
+    short placementOpts;
+    short flag;
+    short ystart;
+    short yend;
+    short startPtAdj;
+    short endPtAdj;
+    short insetRatio1;
+    short height1;
+    short insetRatio2;
+    short height2;
+    short cpFlag;
+}
 class Tuplet extends EntryDetail {
     short tupNum;
     short tupSymDur;
