@@ -2,8 +2,9 @@
 // VM and the fake host: every kind in every layout crosses both ways with
 // its words where its layout puts them and the words it does not carry
 // written as 0; the notehead's layout (and with it its tag) follows the
-// object's layout word; tie tags pass unchanged; a field a layout lacks
-// keeps its Java value; refused and misdirected calls leave the object.
+// object's layout word; tie, beam and stem tags pass unchanged; beam breaks
+// are single bytes in the object's own array; a field a layout lacks keeps
+// its Java value; refused and misdirected calls leave the object.
 #include <cstring>
 #include <set>
 #include <string>
@@ -30,6 +31,9 @@ constexpr uint32_t kOlderNotehead = RecordTag('e', 'd', 'C', 'N');
 constexpr uint32_t kTieEnd = RecordTag('E', 3, 'T', 'e');
 constexpr uint32_t kTieStart = RecordTag('E', 3, 'T', 's');
 constexpr uint32_t kOlderNoteheadWord = 0x06000200;
+constexpr uint32_t kStem = RecordTag('e', 'd', 'S', 'T');
+constexpr uint32_t kCustomStem = RecordTag('e', 'd', 'S', 'U');
+constexpr uint32_t kBeamBreaks = RecordTag('e', 'd', 's', 'B');
 
 KeyBytes EntryKey(int32_t entry, int16_t inci)
 {
@@ -134,13 +138,17 @@ TEST_F(EntryDetailConverters, EveryRowIsACachedFieldOfItsClassInsideItsRecord)
         ASSERT_NE(CachedClass(kind->javaClass), nullptr) << kind->javaClass;
         for (const OtherLayout& layout : kind->layouts) {
             EXPECT_LE(layout.size, kLargestEntryDetailRecord) << kind->javaClass;
-            std::set<uint16_t> words;
+            std::set<uint16_t> bytes;
             for (const FieldRow& row : layout.rows) {
-                EXPECT_EQ(row.carry, FieldCarry::Short) << kind->javaClass << "." << row.name;
+                const bool flags = row.carry == FieldCarry::ByteFlags;
+                EXPECT_TRUE(flags || row.carry == FieldCarry::Short) << kind->javaClass << "." << row.name;
                 EXPECT_NE(CachedField(kind->javaClass, row.name), nullptr) << kind->javaClass << "." << row.name;
-                EXPECT_LE(row.offset + 2, layout.size) << kind->javaClass << "." << row.name;
+                const uint16_t width = flags ? row.count : 2;
+                EXPECT_LE(row.offset + width, layout.size) << kind->javaClass << "." << row.name;
                 EXPECT_EQ(row.offset % 2, 0) << kind->javaClass << "." << row.name;
-                EXPECT_TRUE(words.insert(row.offset).second) << kind->javaClass << " word " << row.offset << " twice";
+                for (uint16_t at = row.offset; at < row.offset + width; ++at) {
+                    EXPECT_TRUE(bytes.insert(at).second) << kind->javaClass << " byte " << at << " twice";
+                }
             }
         }
     }
@@ -166,6 +174,17 @@ const LayoutCase kLayoutCases[] = {
     {kNotehead, 0x80000000, kNotehead, 20, kCurrentLayout, {18}},
     {kTieEnd, kCurrentLayout, kTieEnd, 30, kCurrentLayout, {10}},
     {kTieStart, kCurrentLayout, kTieStart, 30, kCurrentLayout, {10}},
+    {RecordTag('E', 2, 'B', 'H'), kCurrentLayout, RecordTag('E', 2, 'B', 'H'), 20, kCurrentLayout, {14, 16, 18}},
+    {RecordTag('E', 2, 'B', 'L'), kCurrentLayout, RecordTag('E', 2, 'B', 'L'), 20, kCurrentLayout, {14, 16, 18}},
+    {RecordTag('E', 2, 'b', 'H'), kCurrentLayout, RecordTag('E', 2, 'b', 'H'), 20, kCurrentLayout, {14, 16, 18}},
+    {RecordTag('E', 2, 'b', 'L'), kCurrentLayout, RecordTag('E', 2, 'b', 'L'), 20, kCurrentLayout, {14, 16, 18}},
+    {RecordTag('e', 'd', 'U', 'E'), kCurrentLayout, RecordTag('e', 'd', 'U', 'E'), 10, kCurrentLayout, {4, 6}},
+    {RecordTag('e', 'd', 'D', 'E'), kCurrentLayout, RecordTag('e', 'd', 'D', 'E'), 10, kCurrentLayout, {4, 6}},
+    {RecordTag('e', 'd', 'u', 'b'), kCurrentLayout, RecordTag('e', 'd', 'u', 'b'), 10, kCurrentLayout, {0, 2, 4, 6}},
+    {kStem, kCurrentLayout, kStem, 10, kCurrentLayout, {4, 6}},
+    {RecordTag('e', 'd', 'S', 't'), kCurrentLayout, RecordTag('e', 'd', 'S', 't'), 10, kCurrentLayout, {4, 6}},
+    {kCustomStem, kCurrentLayout, kCustomStem, 10, kCurrentLayout, {2, 8}},
+    {RecordTag('e', 'd', 's', 'l'), kCurrentLayout, RecordTag('e', 'd', 's', 'l'), 10, kCurrentLayout, {2, 8}},
 };
 
 TEST_F(EntryDetailConverters, EveryKindCrossesBothWaysUnderTheTagSizeAndWordOfItsLayout)
@@ -219,6 +238,76 @@ TEST_F(EntryDetailConverters, EveryKindCrossesBothWaysUnderTheTagSizeAndWordOfIt
         }
         env_->PopLocalFrame(nullptr);
     }
+}
+
+TEST_F(EntryDetailConverters, StemAdjustmentsSitWhereTheirKindPutsThem)
+{
+    ASSERT_TRUE(started_);
+    Clear();
+    std::vector<uint8_t> record(10, 0);
+    record[8] = 0x34;
+    record[4] = 0x12;
+    Stored(kStem, 3, 0) = record;
+    Stored(kCustomStem, 3, 0) = record;
+    jobject stem = Make("StemModsBase", kStem);
+    jobject custom = Make("CustomStemMods", kCustomStem);
+    ASSERT_TRUE(Load(stem, 3, 0, kLoadByKey));
+    ASSERT_TRUE(Load(custom, 3, 0, kLoadByKey));
+    EXPECT_EQ(Short(stem, "horizAdjust"), 0x34);
+    EXPECT_EQ(Short(custom, "horizAdjust"), 0x12);
+}
+
+TEST_F(EntryDetailConverters, SecondaryBeamBreaksAreOneByteEachInTheArrayTheObjectHolds)
+{
+    ASSERT_TRUE(started_);
+    auto& host = notexio_fake_host::Get();
+    Clear();
+    host.createdKey = EntryKey(40, 0);
+    jobject object = Make("SecondaryBeamBreakMods", kBeamBreaks);
+    jbooleanArray breaks = env_->NewBooleanArray(9);
+    const jboolean sent[9] = {JNI_TRUE, JNI_FALSE, JNI_TRUE};
+    env_->SetBooleanArrayRegion(breaks, 0, 9, sent);
+    env_->SetObjectField(object, Id(object, "breaks", "[Z"), breaks);
+    ASSERT_TRUE(Create(object, 40, 0));
+    EXPECT_EQ(Stored(kBeamBreaks, 40, 0), (std::vector<uint8_t>{1, 0, 1, 0, 0, 0, 0, 0, 0, 0}));
+
+    // A stored byte counts when it is not 0; the tenth byte is not read.
+    Stored(kBeamBreaks, 40, 0) = {0, 0, 5, 0, 0, 0, 0, 0, 1, 7};
+    ASSERT_TRUE(Load(object, 40, 0, kLoadByKey));
+    jobject held = env_->GetObjectField(object, Id(object, "breaks", "[Z"));
+    EXPECT_TRUE(env_->IsSameObject(held, breaks));
+    jboolean taken[9] = {};
+    env_->GetBooleanArrayRegion(breaks, 0, 9, taken);
+    EXPECT_EQ(taken[0], JNI_FALSE);
+    EXPECT_EQ(taken[2], JNI_TRUE);
+    EXPECT_EQ(taken[8], JNI_TRUE);
+    ASSERT_TRUE(Save(object));
+    EXPECT_EQ(Stored(kBeamBreaks, 40, 0), (std::vector<uint8_t>{0, 0, 1, 0, 0, 0, 0, 0, 1, 0}));
+}
+
+TEST_F(EntryDetailConverters, MissingOrShortBeamBreaksAnswerFalseWithoutTheHost)
+{
+    ASSERT_TRUE(started_);
+    Clear();
+    Stored(kBeamBreaks, 40, 0) = std::vector<uint8_t>(10, 1);
+    jobject object = Make("SecondaryBeamBreakMods", kBeamBreaks);
+    jmethodID save = env_->GetStaticMethodID(pdk_, "saveEntryDetail", "(Lcom/brevanti/staviotools/EntryDetail;)Z");
+    jmethodID load =
+        env_->GetStaticMethodID(pdk_, "loadEntryDetail", "(Lcom/brevanti/staviotools/EntryDetail;ISI)Z");
+    for (jobject array : {jobject(nullptr), jobject(env_->NewBooleanArray(4))}) {
+        notexio_fake_host::Get().recordCalls.clear();
+        env_->SetObjectField(object, Id(object, "breaks", "[Z"), array);
+        // The Java caller gets the exception; the VM goes on.
+        EXPECT_FALSE(env_->CallStaticBooleanMethod(pdk_, save, object));
+        EXPECT_TRUE(env_->ExceptionCheck());
+        env_->ExceptionClear();
+        EXPECT_TRUE(Calls().empty());
+        EXPECT_FALSE(env_->CallStaticBooleanMethod(pdk_, load, object, jint(40), jshort(0), kLoadByKey));
+        EXPECT_TRUE(env_->ExceptionCheck());
+        env_->ExceptionClear();
+        EXPECT_EQ(Int(object, "entryNumber"), 0);
+    }
+    EXPECT_EQ(Stored(kBeamBreaks, 40, 0), std::vector<uint8_t>(10, 1));
 }
 
 TEST_F(EntryDetailConverters, ANoteheadLoadLeavesTheFieldsItsLayoutLacks)

@@ -27,8 +27,9 @@ TEST_F(JavaVm, StartsWithEveryClassAndMemberCached)
     EXPECT_TRUE(notexio_fake_host::Get().alerts.empty());
     EXPECT_EQ(CachedClassCount(), 148);
     EXPECT_EQ(CachedMethodCount(), 7);
-    // The last term: the accidental, alteration, dot, notehead and tie fields.
-    EXPECT_EQ(CachedFieldCount(), 83 + 19 + 56 + 148 + 16 + 4 + 194 + 38);
+    // The last terms: the accidental, alteration, dot, notehead and tie
+    // fields, and those of beams and stems.
+    EXPECT_EQ(CachedFieldCount(), 83 + 19 + 56 + 148 + 16 + 4 + 194 + 38 + 18);
     EXPECT_NE(CachedField("Other", "cmper"), nullptr);
     EXPECT_NE(CachedField("MeasureMetrics", "versionValue"), nullptr);
     EXPECT_NE(CachedField("Header$FileVersionInfo", "fileVersion"), nullptr);

@@ -54,6 +54,25 @@ constexpr std::array<FieldRow, 14> kTieModsRows{{{"noteID", Short, 0},
                                                  {"height2", Short, 26},
                                                  {"cpFlag", Short, 28}}};
 
+// Beams and stems: several kinds answer to more than one tag, which the
+// host tells apart; the object's own tag is passed on.
+constexpr std::array<FieldRow, 7> kBeamModsRows{{{"startHorizAdjust", Short, 0},
+                                                 {"startVertAdjust", Short, 2},
+                                                 {"endHorizAdjust", Short, 4},
+                                                 {"endVertAdjust", Short, 6},
+                                                 {"secondaryBeamVdu", Short, 8},
+                                                 {"mode", Short, 10},
+                                                 {"beamWidth", Short, 12}}};
+constexpr std::array<FieldRow, 3> kBeamExtModsRows{
+    {{"leftAdjust", Short, 0}, {"rightAdjust", Short, 2}, {"beams", Short, 8}}};
+constexpr std::array<FieldRow, 1> kBrokenBeamModsRows{{{"beamDir", Short, 8}}};
+// One byte per secondary beam; the tenth byte stays zero.
+constexpr std::array<FieldRow, 1> kSecondaryBeamBreakModsRows{{{"breaks", ByteFlags, 0, 9}}};
+constexpr std::array<FieldRow, 3> kStemModsBaseRows{
+    {{"topVertAdjust", Short, 0}, {"downVertAdjust", Short, 2}, {"horizAdjust", Short, 8}}};
+constexpr std::array<FieldRow, 3> kCustomStemModsRows{
+    {{"shapeID", Short, 0}, {"horizAdjust", Short, 4}, {"vertAdjust", Short, 6}}};
+
 constexpr std::array<OtherLayout, 1> kAccidentalModsLayouts{
     {{0, RecordTag('E', 2, 'A', 'h'), 20, kCurrentLayout, kAccidentalModsRows}}};
 constexpr std::array<OtherLayout, 1> kAlterLayouts{{{0, RecordTag('e', 'd', 'A', 'S'), 10, kCurrentLayout, kAlterRows}}};
@@ -65,11 +84,26 @@ constexpr std::array<OtherLayout, 2> kNoteheadModsLayouts{
      {0, RecordTag('e', 'd', 'C', 'N'), 10, kOlderNoteheadLayout, kOlderNoteheadModsRows}}};
 constexpr std::array<OtherLayout, 1> kTieModsLayouts{{{0, 0, 30, kCurrentLayout, kTieModsRows}}};
 
+constexpr std::array<OtherLayout, 1> kBeamModsLayouts{{{0, 0, 20, kCurrentLayout, kBeamModsRows}}};
+constexpr std::array<OtherLayout, 1> kBeamExtModsLayouts{{{0, 0, 10, kCurrentLayout, kBeamExtModsRows}}};
+constexpr std::array<OtherLayout, 1> kBrokenBeamModsLayouts{
+    {{0, RecordTag('e', 'd', 'u', 'b'), 10, kCurrentLayout, kBrokenBeamModsRows}}};
+constexpr std::array<OtherLayout, 1> kSecondaryBeamBreakModsLayouts{
+    {{0, RecordTag('e', 'd', 's', 'B'), 10, kCurrentLayout, kSecondaryBeamBreakModsRows}}};
+constexpr std::array<OtherLayout, 1> kStemModsBaseLayouts{{{0, 0, 10, kCurrentLayout, kStemModsBaseRows}}};
+constexpr std::array<OtherLayout, 1> kCustomStemModsLayouts{{{0, 0, 10, kCurrentLayout, kCustomStemModsRows}}};
+
 const OtherKindSpec kAccidentalMods{"AccidentalMods", kAccidentalModsLayouts};
 const OtherKindSpec kAlter{"Alter", kAlterLayouts};
 const OtherKindSpec kDotMods{"DotMods", kDotModsLayouts};
 const OtherKindSpec kNoteheadMods{"NoteheadMods", kNoteheadModsLayouts, false, true};
 const OtherKindSpec kTieMods{"TieMods", kTieModsLayouts};
+const OtherKindSpec kBeamMods{"BeamMods", kBeamModsLayouts};
+const OtherKindSpec kBeamExtMods{"BeamExtMods", kBeamExtModsLayouts};
+const OtherKindSpec kBrokenBeamMods{"BrokenBeamMods", kBrokenBeamModsLayouts};
+const OtherKindSpec kSecondaryBeamBreakMods{"SecondaryBeamBreakMods", kSecondaryBeamBreakModsLayouts};
+const OtherKindSpec kStemModsBase{"StemModsBase", kStemModsBaseLayouts};
+const OtherKindSpec kCustomStemMods{"CustomStemMods", kCustomStemModsLayouts};
 
 struct TagSpec {
     uint32_t tag;
@@ -81,9 +115,18 @@ const TagSpec kTagSpecs[] = {
     {RecordTag('e', 'd', 'd', 'o'), &kDotMods},      {RecordTag('E', 2, 'c', 'n'), &kNoteheadMods},
     {RecordTag('e', 'd', 'C', 'N'), &kNoteheadMods}, {RecordTag('E', 3, 'T', 'e'), &kTieMods},
     {RecordTag('E', 3, 'T', 's'), &kTieMods},
+    {RecordTag('E', 2, 'B', 'H'), &kBeamMods},       {RecordTag('E', 2, 'B', 'L'), &kBeamMods},
+    {RecordTag('E', 2, 'b', 'H'), &kBeamMods},       {RecordTag('E', 2, 'b', 'L'), &kBeamMods},
+    {RecordTag('e', 'd', 'U', 'E'), &kBeamExtMods},  {RecordTag('e', 'd', 'D', 'E'), &kBeamExtMods},
+    {RecordTag('e', 'd', 'u', 'b'), &kBrokenBeamMods}, {RecordTag('e', 'd', 's', 'B'), &kSecondaryBeamBreakMods},
+    {RecordTag('e', 'd', 'S', 'T'), &kStemModsBase}, {RecordTag('e', 'd', 'S', 't'), &kStemModsBase},
+    {RecordTag('e', 'd', 'S', 'U'), &kCustomStemMods}, {RecordTag('e', 'd', 's', 'l'), &kCustomStemMods},
 };
 
-const OtherKindSpec* const kAllSpecs[] = {&kAccidentalMods, &kAlter, &kDotMods, &kNoteheadMods, &kTieMods};
+const OtherKindSpec* const kAllSpecs[] = {&kAccidentalMods, &kAlter,          &kDotMods,
+                                           &kNoteheadMods,   &kTieMods,       &kBeamMods,
+                                           &kBeamExtMods,    &kBrokenBeamMods, &kSecondaryBeamBreakMods,
+                                           &kStemModsBase,   &kCustomStemMods};
 
 const std::vector<TagSpec>& SortedTagSpecs()
 {

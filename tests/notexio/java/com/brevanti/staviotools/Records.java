@@ -334,9 +334,23 @@ class Alter extends EntryDetail {
     short percent;
 }
 class ArticulationDetail {}
-class BeamMods {}
-class BeamExtMods {}
-class BrokenBeamMods {}
+class BeamMods extends EntryDetail {
+    short startHorizAdjust;
+    short startVertAdjust;
+    short endHorizAdjust;
+    short endVertAdjust;
+    short secondaryBeamVdu;
+    short mode;
+    short beamWidth;
+}
+class BeamExtMods extends EntryDetail {
+    short leftAdjust;
+    short rightAdjust;
+    short beams;
+}
+class BrokenBeamMods extends EntryDetail {
+    short beamDir;
+}
 class Chord {}
 class LearnedChord {}
 class Chord2010 {}
@@ -361,10 +375,20 @@ class NoteheadMods extends EntryDetail {
 }
 class PercNoteCode {}
 class PerformanceData {}
-class SecondaryBeamBreakMods {}
+class SecondaryBeamBreakMods extends EntryDetail {
+    boolean[] breaks;
+}
 class StaffExpression {}
-class CustomStemMods {}
-class StemModsBase {}
+class CustomStemMods extends EntryDetail {
+    short shapeID;
+    short horizAdjust;
+    short vertAdjust;
+}
+class StemModsBase extends EntryDetail {
+    short topVertAdjust;
+    short downVertAdjust;
+    short horizAdjust;
+}
 class TablatureMods {}
 class TieMods extends EntryDetail {
     short noteID;
