@@ -2,7 +2,8 @@
 // VM and the fake host: every kind in every layout crosses both ways with
 // its words where its layout puts them and the words it does not carry
 // written as 0; the notehead's layout (and with it its tag) follows the
-// object's layout word; tie, beam and stem tags pass unchanged; beam breaks
+// object's layout word; tie, beam and stem tags pass unchanged; the staff
+// expression keeps its older word; beam breaks
 // are single bytes in the object's own array; a field a layout lacks keeps
 // its Java value; refused and misdirected calls leave the object.
 #include <cstring>
@@ -34,6 +35,10 @@ constexpr uint32_t kOlderNoteheadWord = 0x06000200;
 constexpr uint32_t kStem = RecordTag('e', 'd', 'S', 'T');
 constexpr uint32_t kCustomStem = RecordTag('e', 'd', 'S', 'U');
 constexpr uint32_t kBeamBreaks = RecordTag('e', 'd', 's', 'B');
+constexpr uint32_t kStaffExpression = RecordTag('e', 'd', 'E', 'D');
+constexpr uint32_t kStaffExpressionWord = 0x0D000000;
+constexpr uint32_t kEntryShapeMark = RecordTag('e', 'd', 'E', 'x');
+constexpr uint32_t kLyricShapeMark = RecordTag('e', 'd', 'L', 'x');
 
 KeyBytes EntryKey(int32_t entry, int16_t inci)
 {
@@ -185,6 +190,11 @@ const LayoutCase kLayoutCases[] = {
     {RecordTag('e', 'd', 'S', 't'), kCurrentLayout, RecordTag('e', 'd', 'S', 't'), 10, kCurrentLayout, {4, 6}},
     {kCustomStem, kCurrentLayout, kCustomStem, 10, kCurrentLayout, {2, 8}},
     {RecordTag('e', 'd', 's', 'l'), kCurrentLayout, RecordTag('e', 'd', 's', 'l'), 10, kCurrentLayout, {2, 8}},
+    {RecordTag('e', 'd', 'I', 'M'), kCurrentLayout, RecordTag('e', 'd', 'I', 'M'), 10, kCurrentLayout, {}},
+    {kStaffExpression, kCurrentLayout, kStaffExpression, 10, kStaffExpressionWord, {}},
+    {RecordTag('e', 'd', 'a', 'c'), kCurrentLayout, RecordTag('e', 'd', 'a', 'c'), 10, kCurrentLayout, {}},
+    {kEntryShapeMark, kCurrentLayout, kEntryShapeMark, 10, kCurrentLayout, {2, 4, 6, 8}},
+    {kLyricShapeMark, kCurrentLayout, kLyricShapeMark, 10, kCurrentLayout, {2, 4, 6, 8}},
 };
 
 TEST_F(EntryDetailConverters, EveryKindCrossesBothWaysUnderTheTagSizeAndWordOfItsLayout)
@@ -308,6 +318,39 @@ TEST_F(EntryDetailConverters, MissingOrShortBeamBreaksAnswerFalseWithoutTheHost)
         EXPECT_EQ(Int(object, "entryNumber"), 0);
     }
     EXPECT_EQ(Stored(kBeamBreaks, 40, 0), std::vector<uint8_t>(10, 1));
+}
+
+TEST_F(EntryDetailConverters, AStaffExpressionCrossesWithItsOwnWordButIsDeletedWithTheCurrentOne)
+{
+    ASSERT_TRUE(started_);
+    Clear();
+    notexio_fake_host::Get().createdKey = EntryKey(21, 0);
+    jobject object = Make("StaffExpression", kStaffExpression);
+    ASSERT_TRUE(Create(object, 21, 0));
+    ASSERT_TRUE(Load(object, 21, 0, kLoadByKey));
+    ASSERT_TRUE(Save(object));
+    ASSERT_TRUE(Delete(object));
+    ASSERT_EQ(Calls().size(), 4u);
+    const uint32_t words[] = {kStaffExpressionWord, kStaffExpressionWord, kStaffExpressionWord, kCurrentLayout};
+    for (size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(Calls()[i].tag, kStaffExpression);
+        EXPECT_EQ(Calls()[i].version, words[i]) << Calls()[i].operation;
+    }
+}
+
+TEST_F(EntryDetailConverters, TheTwoSmartShapeMarksOfOneShapeDifferOnlyInTheirTag)
+{
+    ASSERT_TRUE(started_);
+    Clear();
+    notexio_fake_host::Get().createdKey = EntryKey(30, 1);
+    jobject entryMark = Make("SmartShapeEntMark", kEntryShapeMark);
+    jobject lyricMark = Make("SmartShapeLyrMark", kLyricShapeMark);
+    SetShort(entryMark, "shapeNum", 7);
+    SetShort(lyricMark, "shapeNum", 7);
+    ASSERT_TRUE(Create(entryMark, 30, 1));
+    ASSERT_TRUE(Create(lyricMark, 30, 1));
+    EXPECT_EQ(Stored(kLyricShapeMark, 30, 1), (std::vector<uint8_t>{7, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(Stored(kEntryShapeMark, 30, 1), Stored(kLyricShapeMark, 30, 1));
 }
 
 TEST_F(EntryDetailConverters, ANoteheadLoadLeavesTheFieldsItsLayoutLacks)

@@ -73,6 +73,26 @@ constexpr std::array<FieldRow, 3> kStemModsBaseRows{
 constexpr std::array<FieldRow, 3> kCustomStemModsRows{
     {{"shapeID", Short, 0}, {"horizAdjust", Short, 4}, {"vertAdjust", Short, 6}}};
 
+// Entries tied to articulations, expressions and smart shapes, and the
+// per-note playback values. The expression keeps an older layout word.
+constexpr uint32_t kStaffExpressionLayout = 0x0D000000;
+constexpr std::array<FieldRow, 5> kArticulationDetailRows{{{"imrkdef", Short, 0},
+                                                           {"posadd", Short, 2},
+                                                           {"posadder", Short, 4},
+                                                           {"noteadd", Short, 6},
+                                                           {"lonoadd", Short, 8}}};
+constexpr std::array<FieldRow, 5> kStaffExpressionRows{{{"dynumber", Short, 0},
+                                                        {"posadd", Short, 2},
+                                                        {"lineadd", Short, 4},
+                                                        {"current", Short, 6},
+                                                        {"flag", Short, 8}}};
+constexpr std::array<FieldRow, 5> kPerformanceDataRows{{{"noteID", Short, 0},
+                                                        {"startAdd", Short, 2},
+                                                        {"endAdd", Short, 4},
+                                                        {"keyAdd", Short, 6},
+                                                        {"velocity", Short, 8}}};
+constexpr std::array<FieldRow, 1> kSmartShapeMarkRows{{{"shapeNum", Short, 0}}};
+
 constexpr std::array<OtherLayout, 1> kAccidentalModsLayouts{
     {{0, RecordTag('E', 2, 'A', 'h'), 20, kCurrentLayout, kAccidentalModsRows}}};
 constexpr std::array<OtherLayout, 1> kAlterLayouts{{{0, RecordTag('e', 'd', 'A', 'S'), 10, kCurrentLayout, kAlterRows}}};
@@ -93,6 +113,17 @@ constexpr std::array<OtherLayout, 1> kSecondaryBeamBreakModsLayouts{
 constexpr std::array<OtherLayout, 1> kStemModsBaseLayouts{{{0, 0, 10, kCurrentLayout, kStemModsBaseRows}}};
 constexpr std::array<OtherLayout, 1> kCustomStemModsLayouts{{{0, 0, 10, kCurrentLayout, kCustomStemModsRows}}};
 
+constexpr std::array<OtherLayout, 1> kArticulationDetailLayouts{
+    {{0, RecordTag('e', 'd', 'I', 'M'), 10, kCurrentLayout, kArticulationDetailRows}}};
+constexpr std::array<OtherLayout, 1> kStaffExpressionLayouts{
+    {{0, RecordTag('e', 'd', 'E', 'D'), 10, kStaffExpressionLayout, kStaffExpressionRows}}};
+constexpr std::array<OtherLayout, 1> kPerformanceDataLayouts{
+    {{0, RecordTag('e', 'd', 'a', 'c'), 10, kCurrentLayout, kPerformanceDataRows}}};
+constexpr std::array<OtherLayout, 1> kSmartShapeEntMarkLayouts{
+    {{0, RecordTag('e', 'd', 'E', 'x'), 10, kCurrentLayout, kSmartShapeMarkRows}}};
+constexpr std::array<OtherLayout, 1> kSmartShapeLyrMarkLayouts{
+    {{0, RecordTag('e', 'd', 'L', 'x'), 10, kCurrentLayout, kSmartShapeMarkRows}}};
+
 const OtherKindSpec kAccidentalMods{"AccidentalMods", kAccidentalModsLayouts};
 const OtherKindSpec kAlter{"Alter", kAlterLayouts};
 const OtherKindSpec kDotMods{"DotMods", kDotModsLayouts};
@@ -104,6 +135,12 @@ const OtherKindSpec kBrokenBeamMods{"BrokenBeamMods", kBrokenBeamModsLayouts};
 const OtherKindSpec kSecondaryBeamBreakMods{"SecondaryBeamBreakMods", kSecondaryBeamBreakModsLayouts};
 const OtherKindSpec kStemModsBase{"StemModsBase", kStemModsBaseLayouts};
 const OtherKindSpec kCustomStemMods{"CustomStemMods", kCustomStemModsLayouts};
+const OtherKindSpec kArticulationDetail{"ArticulationDetail", kArticulationDetailLayouts};
+// Its delete is the generic one, with the current layout word.
+const OtherKindSpec kStaffExpression{"StaffExpression", kStaffExpressionLayouts};
+const OtherKindSpec kPerformanceData{"PerformanceData", kPerformanceDataLayouts};
+const OtherKindSpec kSmartShapeEntMark{"SmartShapeEntMark", kSmartShapeEntMarkLayouts};
+const OtherKindSpec kSmartShapeLyrMark{"SmartShapeLyrMark", kSmartShapeLyrMarkLayouts};
 
 struct TagSpec {
     uint32_t tag;
@@ -121,12 +158,17 @@ const TagSpec kTagSpecs[] = {
     {RecordTag('e', 'd', 'u', 'b'), &kBrokenBeamMods}, {RecordTag('e', 'd', 's', 'B'), &kSecondaryBeamBreakMods},
     {RecordTag('e', 'd', 'S', 'T'), &kStemModsBase}, {RecordTag('e', 'd', 'S', 't'), &kStemModsBase},
     {RecordTag('e', 'd', 'S', 'U'), &kCustomStemMods}, {RecordTag('e', 'd', 's', 'l'), &kCustomStemMods},
+    {RecordTag('e', 'd', 'I', 'M'), &kArticulationDetail}, {RecordTag('e', 'd', 'E', 'D'), &kStaffExpression},
+    {RecordTag('e', 'd', 'a', 'c'), &kPerformanceData}, {RecordTag('e', 'd', 'E', 'x'), &kSmartShapeEntMark},
+    {RecordTag('e', 'd', 'L', 'x'), &kSmartShapeLyrMark},
 };
 
 const OtherKindSpec* const kAllSpecs[] = {&kAccidentalMods, &kAlter,          &kDotMods,
                                            &kNoteheadMods,   &kTieMods,       &kBeamMods,
                                            &kBeamExtMods,    &kBrokenBeamMods, &kSecondaryBeamBreakMods,
-                                           &kStemModsBase,   &kCustomStemMods};
+                                           &kStemModsBase,   &kCustomStemMods, &kArticulationDetail,
+                                           &kStaffExpression, &kPerformanceData, &kSmartShapeEntMark,
+                                           &kSmartShapeLyrMark};
 
 const std::vector<TagSpec>& SortedTagSpecs()
 {

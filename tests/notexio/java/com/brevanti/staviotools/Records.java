@@ -145,8 +145,12 @@ class SsTermSeg {}
 class SmartShape {}
 class CenterShape {}
 class SmartShapeMeasMark {}
-class SmartShapeEntMark {}
-class SmartShapeLyrMark {}
+class SmartShapeEntMark extends EntryDetail {
+    short shapeNum;
+}
+class SmartShapeLyrMark extends EntryDetail {
+    short shapeNum;
+}
 class StaffList extends Other {
     short[] staves;
 }
@@ -333,7 +337,13 @@ class AccidentalMods extends EntryDetail {
 class Alter extends EntryDetail {
     short percent;
 }
-class ArticulationDetail {}
+class ArticulationDetail extends EntryDetail {
+    short imrkdef;
+    short posadd;
+    short posadder;
+    short noteadd;
+    short lonoadd;
+}
 class BeamMods extends EntryDetail {
     short startHorizAdjust;
     short startVertAdjust;
@@ -374,11 +384,23 @@ class NoteheadMods extends EntryDetail {
     short vertPos;
 }
 class PercNoteCode {}
-class PerformanceData {}
+class PerformanceData extends EntryDetail {
+    short noteID;
+    short startAdd;
+    short endAdd;
+    short keyAdd;
+    short velocity;
+}
 class SecondaryBeamBreakMods extends EntryDetail {
     boolean[] breaks;
 }
-class StaffExpression {}
+class StaffExpression extends EntryDetail {
+    short dynumber;
+    short posadd;
+    short lineadd;
+    short current;
+    short flag;
+}
 class CustomStemMods extends EntryDetail {
     short shapeID;
     short horizAdjust;
