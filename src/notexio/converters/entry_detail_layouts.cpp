@@ -1,6 +1,5 @@
 #include "notexio/converters/entry_detail_layouts.h"
 
-#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -142,12 +141,7 @@ const OtherKindSpec kPerformanceData{"PerformanceData", kPerformanceDataLayouts}
 const OtherKindSpec kSmartShapeEntMark{"SmartShapeEntMark", kSmartShapeEntMarkLayouts};
 const OtherKindSpec kSmartShapeLyrMark{"SmartShapeLyrMark", kSmartShapeLyrMarkLayouts};
 
-struct TagSpec {
-    uint32_t tag;
-    const OtherKindSpec* kind;
-};
-
-const TagSpec kTagSpecs[] = {
+const KindTag kTagSpecs[] = {
     {RecordTag('E', 2, 'A', 'h'), &kAccidentalMods}, {RecordTag('e', 'd', 'A', 'S'), &kAlter},
     {RecordTag('e', 'd', 'd', 'o'), &kDotMods},      {RecordTag('E', 2, 'c', 'n'), &kNoteheadMods},
     {RecordTag('e', 'd', 'C', 'N'), &kNoteheadMods}, {RecordTag('E', 3, 'T', 'e'), &kTieMods},
@@ -170,13 +164,9 @@ const OtherKindSpec* const kAllSpecs[] = {&kAccidentalMods, &kAlter,          &k
                                            &kStaffExpression, &kPerformanceData, &kSmartShapeEntMark,
                                            &kSmartShapeLyrMark};
 
-const std::vector<TagSpec>& SortedTagSpecs()
+const std::vector<KindTag>& SortedTagSpecs()
 {
-    static const std::vector<TagSpec> sorted = [] {
-        std::vector<TagSpec> rows(std::begin(kTagSpecs), std::end(kTagSpecs));
-        std::sort(rows.begin(), rows.end(), [](const TagSpec& a, const TagSpec& b) { return a.tag < b.tag; });
-        return rows;
-    }();
+    static const std::vector<KindTag> sorted = SortedKindTags(kTagSpecs);
     return sorted;
 }
 
@@ -184,10 +174,7 @@ const std::vector<TagSpec>& SortedTagSpecs()
 
 const OtherKindSpec* FindEntryDetailKindSpec(uint32_t tag)
 {
-    const auto& rows = SortedTagSpecs();
-    auto found = std::lower_bound(rows.begin(), rows.end(), tag,
-                                  [](const TagSpec& row, uint32_t value) { return row.tag < value; });
-    return found != rows.end() && found->tag == tag ? found->kind : nullptr;
+    return FindKindByTag(SortedTagSpecs(), tag);
 }
 
 std::span<const OtherKindSpec* const> EntryDetailKindSpecs()

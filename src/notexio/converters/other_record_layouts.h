@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <span>
+#include <vector>
 
 #include "notexio/natives/record_dispatch.h"
 
@@ -60,6 +61,16 @@ constexpr uint16_t kLargestOtherRecord = 144;
 constexpr uint16_t kMostByteFlags = 16;
 // The most passes an ending record carries.
 constexpr int32_t kMostEndingPasses = 256;
+
+// A dispatch tag and the descriptor of its kind.
+struct KindTag {
+    uint32_t tag;
+    const OtherKindSpec* kind;
+};
+// The rows in tag order, for FindKindByTag.
+std::vector<KindTag> SortedKindTags(std::span<const KindTag> rows);
+// The descriptor of a tag among rows in tag order; null when none has it.
+const OtherKindSpec* FindKindByTag(const std::vector<KindTag>& sorted, uint32_t tag);
 
 // The descriptor of a dispatch tag; null for a kind not converted here.
 const OtherKindSpec* FindOtherKindSpec(uint32_t tag);
