@@ -53,6 +53,8 @@ const char* Signature(FieldCarry carry)
         return "[S";
     case FieldCarry::IntRun:
         return "[I";
+    case FieldCarry::ByteFlags:
+        return "[Z";
     case FieldCarry::Name:
         break;
     }
@@ -73,6 +75,8 @@ uint16_t Width(const FieldRow& row)
         return uint16_t(2 * row.count);
     case FieldCarry::IntRun:
         return uint16_t(4 * row.count);
+    case FieldCarry::ByteFlags:
+        return row.count;
     case FieldCarry::Name:
         return row.count;
     default:
@@ -176,6 +180,14 @@ protected:
             }
             return;
         }
+        case FieldCarry::ByteFlags: {
+            auto array = static_cast<jbooleanArray>(env_->GetObjectField(object, field));
+            for (jsize i = 0; i < 8; ++i) {
+                const jboolean element = (value + i) % 2 ? JNI_TRUE : JNI_FALSE;
+                env_->SetBooleanArrayRegion(array, i, 1, &element);
+            }
+            return;
+        }
         case FieldCarry::Name:
             env_->SetObjectField(object, field, env_->NewStringUTF(("Cambrel " + std::to_string(value)).c_str()));
             return;
@@ -204,6 +216,12 @@ protected:
         case FieldCarry::IntRun: {
             jint element = 0;
             env_->GetIntArrayRegion(static_cast<jintArray>(env_->GetObjectField(object, field)), 0, 1, &element);
+            return element;
+        }
+        case FieldCarry::ByteFlags: {
+            jboolean element = JNI_FALSE;
+            env_->GetBooleanArrayRegion(static_cast<jbooleanArray>(env_->GetObjectField(object, field)), 0, 1,
+                                        &element);
             return element;
         }
         case FieldCarry::Name:

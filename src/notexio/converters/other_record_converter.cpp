@@ -67,6 +67,11 @@ void PutRun(JNIEnv* env, jobject object, jfieldID field, const FieldRow& row, ui
         env->GetShortArrayRegion(static_cast<jshortArray>(array), 0, jsize(row.count), values.data());
         for (uint16_t i = 0; i < row.count; ++i)
             PutWord(record, uint16_t(row.offset + 2 * i), values[i]);
+    } else if (row.carry == FieldCarry::ByteFlags) {
+        std::array<jboolean, kMostByteFlags> values{};
+        env->GetBooleanArrayRegion(static_cast<jbooleanArray>(array), 0, jsize(row.count), values.data());
+        for (uint16_t i = 0; i < row.count; ++i)
+            record[row.offset + i] = values[i] == JNI_TRUE ? 1 : 0;
     } else {
         std::array<jint, 8> values{};
         env->GetIntArrayRegion(static_cast<jintArray>(array), 0, jsize(row.count), values.data());
@@ -90,6 +95,11 @@ void TakeRun(JNIEnv* env, jobject object, jfieldID field, const FieldRow& row, c
         for (uint16_t i = 0; i < row.count; ++i)
             values[i] = WordAt(record, uint16_t(row.offset + 2 * i));
         env->SetShortArrayRegion(static_cast<jshortArray>(array), 0, jsize(row.count), values.data());
+    } else if (row.carry == FieldCarry::ByteFlags) {
+        std::array<jboolean, kMostByteFlags> values{};
+        for (uint16_t i = 0; i < row.count; ++i)
+            values[i] = record[row.offset + i] != 0 ? JNI_TRUE : JNI_FALSE;
+        env->SetBooleanArrayRegion(static_cast<jbooleanArray>(array), 0, jsize(row.count), values.data());
     } else {
         std::array<jint, 8> values{};
         for (uint16_t i = 0; i < row.count; ++i)
@@ -320,6 +330,7 @@ bool FillRecordFromObject(JNIEnv* env, jobject object, const char* javaClass, st
             break;
         case FieldCarry::ShortRun:
         case FieldCarry::IntRun:
+        case FieldCarry::ByteFlags:
             PutRun(env, object, field, row, record);
             break;
         case FieldCarry::Name: {
@@ -359,6 +370,7 @@ bool FillObjectFromRecord(JNIEnv* env, jobject object, const char* javaClass, st
             break;
         case FieldCarry::ShortRun:
         case FieldCarry::IntRun:
+        case FieldCarry::ByteFlags:
             TakeRun(env, object, field, row, record);
             break;
         case FieldCarry::Name: {

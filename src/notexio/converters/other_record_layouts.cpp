@@ -361,12 +361,7 @@ const OtherKindSpec kStaffSpec{"StaffSpec", kStaffSpecLayouts, true, true};
 const OtherKindSpec kStaffStyle{"StaffStyle", kStaffStyleLayouts, false, true};
 const OtherKindSpec kStaffSystem{"StaffSystemSpec", kStaffSystemLayouts, true, true};
 
-struct TagSpec {
-    uint32_t tag;
-    const OtherKindSpec* kind;
-};
-
-const TagSpec kTagSpecs[] = {
+const KindTag kTagSpecs[] = {
     {RecordTag('o', 't', 'F', 'I'), &kFieldInfo},
     {RecordTag('o', 't', 'I', 'K'), &kChordPlayback},
     {RecordTag('o', 't', 'D', 'A'), &kAllotment},
@@ -410,13 +405,9 @@ const OtherKindSpec* const kAllSpecs[] = {
     &kStaffSpec,      &kStaffStyle,         &kStaffSystem,
 };
 
-const std::vector<TagSpec>& SortedTagSpecs()
+const std::vector<KindTag>& SortedTagSpecs()
 {
-    static const std::vector<TagSpec> sorted = [] {
-        std::vector<TagSpec> rows(std::begin(kTagSpecs), std::end(kTagSpecs));
-        std::sort(rows.begin(), rows.end(), [](const TagSpec& a, const TagSpec& b) { return a.tag < b.tag; });
-        return rows;
-    }();
+    static const std::vector<KindTag> sorted = SortedKindTags(kTagSpecs);
     return sorted;
 }
 
@@ -424,10 +415,7 @@ const std::vector<TagSpec>& SortedTagSpecs()
 
 const OtherKindSpec* FindOtherKindSpec(uint32_t tag)
 {
-    const auto& rows = SortedTagSpecs();
-    auto found = std::lower_bound(rows.begin(), rows.end(), tag,
-                                  [](const TagSpec& row, uint32_t value) { return row.tag < value; });
-    return found != rows.end() && found->tag == tag ? found->kind : nullptr;
+    return FindKindByTag(SortedTagSpecs(), tag);
 }
 
 const OtherLayout& SelectOtherLayout(const OtherKindSpec& kind, uint32_t version)
@@ -437,6 +425,20 @@ const OtherLayout& SelectOtherLayout(const OtherKindSpec& kind, uint32_t version
             return layout;
     }
     return kind.layouts.back();
+}
+
+std::vector<KindTag> SortedKindTags(std::span<const KindTag> rows)
+{
+    std::vector<KindTag> sorted(rows.begin(), rows.end());
+    std::sort(sorted.begin(), sorted.end(), [](const KindTag& a, const KindTag& b) { return a.tag < b.tag; });
+    return sorted;
+}
+
+const OtherKindSpec* FindKindByTag(const std::vector<KindTag>& sorted, uint32_t tag)
+{
+    auto found = std::lower_bound(sorted.begin(), sorted.end(), tag,
+                                  [](const KindTag& row, uint32_t value) { return row.tag < value; });
+    return found != sorted.end() && found->tag == tag ? found->kind : nullptr;
 }
 
 std::span<const OtherKindSpec* const> OtherKindSpecs()

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <span>
+#include <vector>
 
 #include "notexio/natives/record_dispatch.h"
 
@@ -23,6 +24,7 @@ enum class FieldCarry : uint8_t {
     Boolean,      // one word: 1 or 0 out, not 0 in
     ShortRun,     // `count` words, elements 0 to count-1 of a short[]
     IntRun,       // `count` 32-bit values, elements 0 to count-1 of an int[]
+    ByteFlags,    // `count` bytes, elements 0 to count-1 of a boolean[]: 1 or 0 out, not 0 in
     Name,         // `count` bytes of text, default encoding, terminated
     ZeroShort,    // not in this layout: a load sets the short to 0
     ZeroInt,      // not in this layout: a load sets the int to 0
@@ -55,8 +57,20 @@ struct OtherKindSpec {
 
 // The largest fixed record of these kinds, in bytes.
 constexpr uint16_t kLargestOtherRecord = 144;
+// The most flags a row of single-byte flags carries.
+constexpr uint16_t kMostByteFlags = 16;
 // The most passes an ending record carries.
 constexpr int32_t kMostEndingPasses = 256;
+
+// A dispatch tag and the descriptor of its kind.
+struct KindTag {
+    uint32_t tag;
+    const OtherKindSpec* kind;
+};
+// The rows in tag order, for FindKindByTag.
+std::vector<KindTag> SortedKindTags(std::span<const KindTag> rows);
+// The descriptor of a tag among rows in tag order; null when none has it.
+const OtherKindSpec* FindKindByTag(const std::vector<KindTag>& sorted, uint32_t tag);
 
 // The descriptor of a dispatch tag; null for a kind not converted here.
 const OtherKindSpec* FindOtherKindSpec(uint32_t tag);

@@ -6,6 +6,7 @@
 #include <span>
 #include <vector>
 
+#include "notexio/converters/entry_detail_layouts.h"
 #include "notexio/converters/other_record_layouts.h"
 #include "notexio/jvm/class_cache.h"
 #include "notexio/jvm/java_strings.h"
@@ -224,8 +225,8 @@ const std::vector<const RecordKind*>& SortedKinds(RecordFamily family)
     return sorted[size_t(family)];
 }
 
-// A row's own converter, else the table-driven one for the other records it
-// describes.
+// A row's own converter, else the table-driven one for the other records or
+// entry details it describes.
 const RecordConverter* ConverterOf(RecordFamily family, const RecordKind* kind)
 {
     if (!kind)
@@ -234,6 +235,8 @@ const RecordConverter* ConverterOf(RecordFamily family, const RecordKind* kind)
         return kind->converter;
     if (family == RecordFamily::Other && FindOtherKindSpec(kind->tag))
         return TableRecordConverter();
+    if (family == RecordFamily::EntryDetail && FindEntryDetailKindSpec(kind->tag))
+        return EntryDetailTableConverter();
     return nullptr;
 }
 

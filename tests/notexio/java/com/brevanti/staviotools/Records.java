@@ -145,8 +145,12 @@ class SsTermSeg {}
 class SmartShape {}
 class CenterShape {}
 class SmartShapeMeasMark {}
-class SmartShapeEntMark {}
-class SmartShapeLyrMark {}
+class SmartShapeEntMark extends EntryDetail {
+    short shapeNum;
+}
+class SmartShapeLyrMark extends EntryDetail {
+    short shapeNum;
+}
 class StaffList extends Other {
     short[] staves;
 }
@@ -319,26 +323,111 @@ class Baseline {}
 class LyricBaseline {}
 class Fretboard {}
 class MeasureFloat {}
-class AccidentalMods {}
-class Alter {}
-class ArticulationDetail {}
-class BeamMods {}
-class BeamExtMods {}
-class BrokenBeamMods {}
+class AccidentalMods extends EntryDetail {
+    short noteID;
+    short resizePercent;
+    short vertPos;
+    short horizPos;
+    short fontChar;
+    short fontID;
+    short fontSize;
+    short efx;
+    short flag;
+}
+class Alter extends EntryDetail {
+    short percent;
+}
+class ArticulationDetail extends EntryDetail {
+    short imrkdef;
+    short posadd;
+    short posadder;
+    short noteadd;
+    short lonoadd;
+}
+class BeamMods extends EntryDetail {
+    short startHorizAdjust;
+    short startVertAdjust;
+    short endHorizAdjust;
+    short endVertAdjust;
+    short secondaryBeamVdu;
+    short mode;
+    short beamWidth;
+}
+class BeamExtMods extends EntryDetail {
+    short leftAdjust;
+    short rightAdjust;
+    short beams;
+}
+class BrokenBeamMods extends EntryDetail {
+    short beamDir;
+}
 class Chord {}
 class LearnedChord {}
 class Chord2010 {}
 class CrossStaff {}
-class DotMods {}
-class NoteheadMods {}
+class DotMods extends EntryDetail {
+    short noteID;
+    short horizPos;
+    short vertPos;
+    short interspacing;
+}
+class NoteheadMods extends EntryDetail {
+    short noteID;
+    short resizePercent;
+    short horizPos;
+    short axdisp;
+    short fontChar;
+    short flag;
+    short fontID;
+    short fontSize;
+    short efx;
+    short vertPos;
+}
 class PercNoteCode {}
-class PerformanceData {}
-class SecondaryBeamBreakMods {}
-class StaffExpression {}
-class CustomStemMods {}
-class StemModsBase {}
+class PerformanceData extends EntryDetail {
+    short noteID;
+    short startAdd;
+    short endAdd;
+    short keyAdd;
+    short velocity;
+}
+class SecondaryBeamBreakMods extends EntryDetail {
+    boolean[] breaks;
+}
+class StaffExpression extends EntryDetail {
+    short dynumber;
+    short posadd;
+    short lineadd;
+    short current;
+    short flag;
+}
+class CustomStemMods extends EntryDetail {
+    short shapeID;
+    short horizAdjust;
+    short vertAdjust;
+}
+class StemModsBase extends EntryDetail {
+    short topVertAdjust;
+    short downVertAdjust;
+    short horizAdjust;
+}
 class TablatureMods {}
-class TieMods {}
+class TieMods extends EntryDetail {
+    short noteID;
+    short xstart;
+    short xend;
+    short placementOpts;
+    short flag;
+    short ystart;
+    short yend;
+    short startPtAdj;
+    short endPtAdj;
+    short insetRatio1;
+    short height1;
+    short insetRatio2;
+    short height2;
+    short cpFlag;
+}
 class Tuplet extends EntryDetail {
     short tupNum;
     short tupSymDur;
