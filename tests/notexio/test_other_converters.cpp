@@ -842,7 +842,7 @@ TEST_F(OtherConverters, ObjectsThatCannotBeCopiedNeverReachTheHost)
     EXPECT_TRUE(Calls().empty());
 }
 
-TEST_F(OtherConverters, TheCurrentStaffSpecificationIsReadAtAPoint)
+TEST_F(OtherConverters, TheCurrentStaffSpecIsReadAtAPoint)
 {
     ASSERT_TRUE(started_);
     constexpr uint32_t kCurrentStaffSpec = RecordTag('S', 'O', 'S', 'C');

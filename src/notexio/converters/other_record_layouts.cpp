@@ -77,7 +77,7 @@ constexpr std::array<FieldRow, 4> kTempoRows{
     {{"eldur", Int, 0}, {"ratio", Int, 4}, {"unit", Short, 8}, {"flag", Short, 10}}};
 constexpr std::array<FieldRow, 1> kStaffListRows{{{"staves", ShortRun, 0, 6}}};
 
-// Repeats, endings and measure specifications: the current layout lacks
+// Repeats, endings and measure spec records: the current layout lacks
 // the older one's `current`, the older one lacks `staffList`.
 
 constexpr std::array<FieldRow, 9> kBackwardRepeatRows{{{"actuate", Short, 0},
@@ -138,7 +138,7 @@ constexpr auto kOlderMeasureSpecRows =
     Join(kMeasureSpecCommonRows,
          std::array<FieldRow, 2>{{{"frontSpaceExtra", ZeroShort, 0}, {"backSpaceExtra", ZeroShort, 0}}});
 
-// Staff specifications and staff styles share the first part of their
+// Staff spec records and staff styles share the first part of their
 // three layouts.
 
 constexpr std::array<FieldRow, 15> kStaffHeadRows{{{"altFlag", Short, 4},
@@ -190,8 +190,8 @@ constexpr auto kStaffShared66Rows =
                                    {"vertStemEndOffUp", ZeroInt, 0},
                                    {"vertStemEndOffDown", ZeroInt, 0}}});
 
-// The references and the measure range that end every staff
-// specification, from `at`.
+// The references and the measure range that end every staff spec
+// record, from `at`.
 constexpr std::array<FieldRow, 13> StaffTailRows(uint16_t at)
 {
     return {{{"staffID", Short, at},

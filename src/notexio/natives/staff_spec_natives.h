@@ -1,4 +1,4 @@
-// The staff specification in force at a point of a measure, with the staff
+// The staff spec record in force at a point of a measure, with the staff
 // styles assigned there applied, as the host answers it.
 #pragma once
 

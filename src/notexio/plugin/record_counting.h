@@ -1,5 +1,5 @@
 // Counts the host's record interface cannot give: how many measures,
-// staves, pages, system specifications and expression definitions a
+// staves, pages, system records and expression definitions a
 // document has, found by probing record numbers and kept while they stay
 // right; and the host's INI file as its command line names it.
 #pragma once
