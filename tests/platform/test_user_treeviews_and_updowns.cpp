@@ -365,4 +365,63 @@ TEST(UserControlPictures, AButtonWithAPictureShowsThePictureInsteadOfItsCaption)
     DeleteObject(red);
 }
 
+TEST(UserControlPictures, APushedButtonShowsItsPressedPictureAndTheRaisedOneAgainWhenLetGo)
+{
+    HWND dialog = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 100, 60, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(dialog, nullptr);
+    HWND button = CreateWindowExA(0, "BUTTON", "Go", WS_CHILD | WS_VISIBLE, 10, 10, 60, 30, dialog,
+                                  HMENU(INT_PTR(1)), nullptr, nullptr);
+    ASSERT_NE(button, nullptr);
+    HDC screen = GetDC(dialog);
+    const auto solid = [&](COLORREF colour) {
+        HDC paint = CreateCompatibleDC(screen);
+        HBITMAP picture = CreateCompatibleBitmap(screen, 16, 16);
+        HGDIOBJ kept = SelectObject(paint, picture);
+        const RECT all{0, 0, 16, 16};
+        HBRUSH brush = CreateSolidBrush(colour);
+        FillRect(paint, &all, brush);
+        DeleteObject(brush);
+        SelectObject(paint, kept);
+        DeleteDC(paint);
+        return picture;
+    };
+    HBITMAP raised = solid(RGB(255, 0, 0));
+    HBITMAP pressed = solid(RGB(0, 0, 255));
+    SendMessageA(button, BM_SETIMAGE, IMAGE_BITMAP, LPARAM(raised));
+    EXPECT_EQ(StvSetButtonPressedImage(button, pressed), nullptr);
+    EXPECT_EQ(StvGetButtonPressedImage(button), pressed);
+
+    HDC dc = CreateCompatibleDC(screen);
+    HBITMAP surface = CreateCompatibleBitmap(screen, 100, 60);
+    HGDIOBJ old = SelectObject(dc, surface);
+    const auto middle = [&] {
+        EXPECT_TRUE(StvPaintWindowPicture(dialog, dc));
+        int width = 0, height = 0, stride = 0;
+        const BYTE* pixels = StvGdiGetSurfacePixels(dc, &width, &height, &stride);
+        return pixels ? reinterpret_cast<const uint32_t*>(pixels + 25 * stride)[40] & 0xFFFFFF : 0u;
+    };
+    EXPECT_EQ(middle(), 0xFF0000u);
+    SendMessageA(button, BM_SETSTATE, TRUE, 0);
+    EXPECT_EQ(middle(), 0x0000FFu);
+    SendMessageA(button, BM_SETSTATE, FALSE, 0);
+    EXPECT_EQ(middle(), 0xFF0000u);
+    // The mouse pushes it for as long as the button is held.
+    SendMessageA(button, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+    EXPECT_EQ(middle(), 0x0000FFu);
+    SendMessageA(button, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+    EXPECT_EQ(middle(), 0xFF0000u);
+    // Without a pressed picture the raised one shows while pushed.
+    EXPECT_EQ(StvSetButtonPressedImage(button, nullptr), pressed);
+    SendMessageA(button, BM_SETSTATE, TRUE, 0);
+    EXPECT_EQ(middle(), 0xFF0000u);
+
+    SelectObject(dc, old);
+    DeleteObject(surface);
+    DeleteDC(dc);
+    ReleaseDC(dialog, screen);
+    DestroyWindow(dialog);
+    DeleteObject(raised);
+    DeleteObject(pressed);
+}
+
 }  // namespace user_treeviews_and_updowns_test

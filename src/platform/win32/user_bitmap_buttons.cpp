@@ -1,6 +1,8 @@
 // Bitmap buttons: a push button that shows a bitmap of the program's
 // resources instead of its text. Nothing is drawn; the button remembers
 // which bitmap it shows, and its pressed look is the button's pushed state.
+// A pictured push button may also keep a second picture for its pushed
+// state, which the window picture shows while it is pushed.
 #include "win32/user_internal.h"
 
 #include <map>
@@ -51,4 +53,22 @@ void StvSetButtonPressed(HWND button, BOOL pressed)
 BOOL StvIsButtonPressed(HWND button)
 {
     return IsWindow(button) && (SendMessageW(button, BM_GETSTATE, 0, 0) & BST_PUSHED) != 0;
+}
+
+HBITMAP StvSetButtonPressedImage(HWND button, HBITMAP pressed)
+{
+    stvuser::Guard guard(stvuser::Lock());
+    auto w = stvuser::Find(button);
+    if (!w)
+        return nullptr;
+    HANDLE old = w->pressedImage;
+    w->pressedImage = pressed;
+    return static_cast<HBITMAP>(old);
+}
+
+HBITMAP StvGetButtonPressedImage(HWND button)
+{
+    stvuser::Guard guard(stvuser::Lock());
+    auto w = stvuser::Find(button);
+    return w ? static_cast<HBITMAP>(w->pressedImage) : nullptr;
 }

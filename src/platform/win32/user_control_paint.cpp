@@ -1,7 +1,8 @@
 // A picture of a window and its standard controls in a device context: the
 // face of the window, then each visible child as its class looks (edits,
 // combo boxes and list boxes as white framed boxes with their texts, buttons
-// as framed faces with their captions or their pictures, check boxes with their mark, labels
+// as framed faces with their captions or their pictures (a pushed
+// one its pressed picture, when it has one), check boxes with their mark, labels
 // as text). The controls keep no pixels of their own; this is how a dialog's
 // surface is seen without a screen.
 #include "win32/user_internal.h"
@@ -89,6 +90,10 @@ std::vector<ControlPicture> Snapshot(HWND window)
             p.checked = c->check == BST_CHECKED;
             p.image = c->image;
             p.imageType = c->imageType;
+            if (c->pushed && c->pressedImage && p.kind == Kind::Button) {
+                p.image = c->pressedImage;
+                p.imageType = IMAGE_BITMAP;
+            }
         } else if (SameClass(name, "STATIC")) {
             p.kind = Kind::Static;
         } else if (SameClass(name, "SYSLISTVIEW32")) {

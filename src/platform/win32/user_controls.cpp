@@ -142,6 +142,28 @@ bool Inside(HWND window, LPARAM point)
     return x >= 0 && y >= 0 && x < std::max<LONG>(r.right, 1) && y < std::max<LONG>(r.bottom, 1);
 }
 
+// A push button's pushed state; the state it had before. A button with a
+// pressed picture changes its face, so its place in the parent is painted
+// again.
+bool SetPushed(HWND button, bool pushed)
+{
+    bool was = false, repaint = false;
+    RECT place{};
+    {
+        Guard guard(Lock());
+        auto w = Find(button);
+        if (!w)
+            return false;
+        was = w->pushed;
+        w->pushed = pushed;
+        repaint = was != pushed && w->pressedImage;
+        place = w->rect;
+    }
+    if (repaint)
+        InvalidateRect(GetParent(button), &place, FALSE);
+    return was;
+}
+
 // ---- Edit controls -----------------------------------------------------
 
 struct EditState {
@@ -344,12 +366,9 @@ LRESULT CALLBACK ButtonProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
         return (IsCheckType(type) ? w->check : 0) | (w->pushed ? BST_PUSHED : 0) |
                (GetFocus() == window ? BST_FOCUS : 0);
     }
-    case BM_SETSTATE: {
-        Guard guard(Lock());
-        if (auto w = Find(window))
-            w->pushed = wParam != 0;
+    case BM_SETSTATE:
+        SetPushed(window, wParam != 0);
         return 0;
-    }
     case BM_SETIMAGE: {
         Guard guard(Lock());
         auto w = Find(window);
@@ -380,24 +399,13 @@ LRESULT CALLBACK ButtonProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
     case WM_LBUTTONDOWN:
         if (style & WS_DISABLED)
             return 0;
-        {
-            Guard guard(Lock());
-            if (auto w = Find(window))
-                w->pushed = true;
-        }
+        SetPushed(window, true);
         SetCapture(window);
         if (type != BS_GROUPBOX)
             SetFocus(window);
         return 0;
     case WM_LBUTTONUP: {
-        bool wasPushed = false;
-        {
-            Guard guard(Lock());
-            if (auto w = Find(window)) {
-                wasPushed = w->pushed;
-                w->pushed = false;
-            }
-        }
+        const bool wasPushed = SetPushed(window, false);
         if (GetCapture() == window)
             ReleaseCapture();
         if (wasPushed && Inside(window, lParam) && type != BS_GROUPBOX)

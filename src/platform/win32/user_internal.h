@@ -237,6 +237,7 @@ struct Window {
     HFONT font = nullptr;
     HANDLE image = nullptr;
     WPARAM imageType = 0;  // IMAGE_BITMAP or IMAGE_ICON, as BM_SETIMAGE gave it
+    HANDLE pressedImage = nullptr;  // a push button's bitmap while pushed
     // Layered windows: the surface's alpha and colour key, with LWA_ flags.
     BYTE layeredAlpha = 255;
     COLORREF layeredKey = 0;

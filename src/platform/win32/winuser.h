@@ -1951,6 +1951,11 @@ STVPLATFORM_API BOOL StvSetButtonBitmap(HWND button, int bitmapId);
 STVPLATFORM_API int StvGetButtonBitmap(HWND button);
 STVPLATFORM_API void StvSetButtonPressed(HWND button, BOOL pressed);
 STVPLATFORM_API BOOL StvIsButtonPressed(HWND button);
+// A second picture a push button shows instead of its BM_SETIMAGE bitmap
+// while it is pushed (null: the one picture in both states). The button
+// does not own it; the previous one is returned.
+STVPLATFORM_API HBITMAP StvSetButtonPressedImage(HWND button, HBITMAP pressed);
+STVPLATFORM_API HBITMAP StvGetButtonPressedImage(HWND button);
 
 // A modal drag with the mouse captured by the window: every mouse move
 // waiting for it calls the step with the movement since the last point;

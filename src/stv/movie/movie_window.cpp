@@ -168,21 +168,32 @@ void SCMovieDialog::LoadButtonFaces()
     using namespace movie_window;
     FreeButtonFaces();
     const int ids[4] = {kMovieStepForwardBitmap, kMovieStepBackBitmap, kMoviePlayBitmap, kMoviePauseBitmap};
-    for (int i = 0; i < 4; ++i)
+    for (int i = 0; i < 4; ++i) {
         faces[i] = LoadBitmapA(AfxGetResourceHandle(), MAKEINTRESOURCEA(ids[i]));
+        pressedFaces[i] = LoadBitmapA(AfxGetResourceHandle(), MAKEINTRESOURCEA(ids[i] + 1));
+    }
+    ShowButtonFace(kStepForwardItem, 0);
+    ShowButtonFace(kStepBackItem, 1);
+}
+
+void SCMovieDialog::ShowButtonFace(int item, int face)
+{
+    HWND button = GetItem(item);
     // A button whose face is missing keeps its caption.
-    if (faces[0])
-        ::SendMessageA(GetItem(kStepForwardItem), BM_SETIMAGE, IMAGE_BITMAP, LPARAM(faces[0]));
-    if (faces[1])
-        ::SendMessageA(GetItem(kStepBackItem), BM_SETIMAGE, IMAGE_BITMAP, LPARAM(faces[1]));
+    if (!button || !faces[face])
+        return;
+    ::SendMessageA(button, BM_SETIMAGE, IMAGE_BITMAP, LPARAM(faces[face]));
+    StvSetButtonPressedImage(button, pressedFaces[face]);
 }
 
 void SCMovieDialog::FreeButtonFaces()
 {
-    for (HBITMAP& face : faces) {
-        if (face)
-            DeleteObject(face);
-        face = nullptr;
+    for (HBITMAP* set : {faces, pressedFaces}) {
+        for (int i = 0; i < 4; ++i) {
+            if (set[i])
+                DeleteObject(set[i]);
+            set[i] = nullptr;
+        }
     }
 }
 
@@ -369,10 +380,10 @@ void SCMovieDialog::CloseMovie()
 void SCMovieDialog::PlacePlayButton(bool running)
 {
     SetItemText(movie_window::kPlayItem, running ? "Pause" : "Play");
-    HBITMAP face = faces[running ? 3 : 2];
+    const int face = running ? 3 : 2;
     HWND button = GetItem(movie_window::kPlayItem);
-    if (face && button && HBITMAP(::SendMessageA(button, BM_GETIMAGE, IMAGE_BITMAP, 0)) != face) {
-        ::SendMessageA(button, BM_SETIMAGE, IMAGE_BITMAP, LPARAM(face));
+    if (faces[face] && button && HBITMAP(::SendMessageA(button, BM_GETIMAGE, IMAGE_BITMAP, 0)) != faces[face]) {
+        ShowButtonFace(movie_window::kPlayItem, face);
         ::InvalidateRect(button, nullptr, TRUE);
         RedrawItem(movie_window::kPlayItem);
     }

@@ -121,6 +121,8 @@ private:
     void OnBarMouse(UINT message, int32_t x, int32_t y);
     int32_t ControllerVolume() const;
     void FreeButtonFaces();
+    // The raised face and, while pushed, the pressed one of a transport button.
+    void ShowButtonFace(int item, int face);
 
     int32_t playerKind = 0;
     int32_t sizeIndex = 2;
@@ -140,8 +142,9 @@ private:
     int32_t pendingRate = 0;
     bool trackingBar = false;
     bool insideGoTo = false;
-    // Raised faces of step forward, step back, play and pause.
+    // Raised and pressed faces of step forward, step back, play and pause.
     HBITMAP faces[4] = {nullptr, nullptr, nullptr, nullptr};
+    HBITMAP pressedFaces[4] = {nullptr, nullptr, nullptr, nullptr};
 };
 
 // The one movie window, made hidden on first use (null when its template

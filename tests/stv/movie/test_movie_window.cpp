@@ -388,6 +388,40 @@ TEST_F(MovieWindow, TheTransportButtonsShowDrawnFacesThatFollowPlayAndPause)
     EXPECT_EQ(WindowPixel(dialog, bx + 7, by), 0x202020u);
 }
 
+TEST_F(MovieWindow, APushedTransportButtonShowsItsPressedFaceUntilItIsLetGo)
+{
+    Make();
+    Play(320, 240, 100000000);
+    const HWND dialog = window->GetSafeHwnd();
+    // The raised faces have a light ground, the pressed ones a darker one;
+    // a point just inside each face's corner shows which is drawn.
+    struct Case {
+        int item;
+        int slot;
+    };
+    for (const Case c : {Case{50008, kMoviePlaySlot}, Case{50003, kMovieStepForwardSlot},
+                         Case{50001, kMovieStepBackSlot}}) {
+        const RECT r = window->GetLayout().working[c.slot];
+        const int x = (r.left + r.right - 24) / 2 + 2, y = (r.top + r.bottom - 18) / 2 + 2;
+        SendMessageA(dialog, WM_PAINT, 0, 0);
+        EXPECT_EQ(WindowPixel(dialog, x, y), 0xF0F0F0u) << c.item;
+        SendMessageA(Item(c.item), BM_SETSTATE, TRUE, 0);
+        SendMessageA(dialog, WM_PAINT, 0, 0);
+        EXPECT_EQ(WindowPixel(dialog, x, y), 0xC8C8C8u) << c.item;
+        SendMessageA(Item(c.item), BM_SETSTATE, FALSE, 0);
+        SendMessageA(dialog, WM_PAINT, 0, 0);
+        EXPECT_EQ(WindowPixel(dialog, x, y), 0xF0F0F0u) << c.item;
+    }
+    // The pause face has its own pressed look once the movie runs.
+    window->PlayPause();
+    const RECT play = window->GetLayout().working[kMoviePlaySlot];
+    const int px = (play.left + play.right - 24) / 2 + 2, py = (play.top + play.bottom - 18) / 2 + 2;
+    SendMessageA(Item(50008), BM_SETSTATE, TRUE, 0);
+    SendMessageA(dialog, WM_PAINT, 0, 0);
+    EXPECT_EQ(WindowPixel(dialog, px, py), 0xC8C8C8u);
+    EXPECT_EQ(WindowPixel(dialog, px + 10, py + 7), 0xC8C8C8u) << "the pause face's open middle";
+}
+
 }  // namespace
 }  // namespace movie_window_test
 
