@@ -1,5 +1,6 @@
 #include "stv/options/stem_options_page.h"
 
+#include "stv/dialogs/stem_connection_grid.h"
 #include "stv/options/option_record_words.h"
 #include "velmar/options/entry_draw_options.h"
 #include "velmar/options/music_char_options.h"
@@ -91,4 +92,26 @@ void SCStemOptionsPage::StoreToOptions()
     o.beamingFlags = uint16_t(m_block.flag ? o.beamingFlags & ~kStemFlagBit : o.beamingFlags | kStemFlagBit);
     GetMusicCharsPrefs().stemConnectionsOn = m_block.connections;
     StoreOptionWord(kConnectionsWord, m_block.connections);
+}
+
+void SCStemOptionsPage::EditStemConnections()
+{
+    const bool connectionsOn = IsItemChecked(kStemConnectionsCheck);
+    SelectionDialogItem item{0, kStemConnectionItemKind};
+    bool tableChanged = false;
+    DoStemConnectionSelectDialog(m_hWnd, &item, &tableChanged, true);
+    // A table just edited is meant to be used: the page turns the switch on.
+    if (tableChanged && !connectionsOn) {
+        SetItemCheck(kStemConnectionsCheck, true);
+        MarkChanged();
+    }
+}
+
+LRESULT SCStemOptionsPage::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_COMMAND && LOWORD(wParam) == kStemConnectionsButton && HIWORD(wParam) == BN_CLICKED) {
+        EditStemConnections();
+        return 0;
+    }
+    return SCStvOptionPropertyPage::WindowProc(message, wParam, lParam);
 }

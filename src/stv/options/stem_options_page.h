@@ -2,7 +2,9 @@
 // stemlet, the allowance for reversed stems, the stem line width and the
 // stem lift, the stem switch of the beaming word (shown inverted) and
 // whether stems follow the stem-connection table. Applying the page is one
-// undoable edit of the document options.
+// undoable edit of the document options. The page's button opens the
+// stem-connection grid, whose changes are the document's own undoable
+// edits of its table, kept whether the page is applied or cancelled.
 #pragma once
 
 #include <cstdint>
@@ -15,6 +17,7 @@ constexpr int32_t kStemOptionsPageUndo = 5527;
 
 // Items of template 63292.
 enum : int {
+    kStemConnectionsButton = 63293,
     kStemFlagCheck = 63294,
     kStemStemletField = 63295,
     kStemLengthField = 63296,
@@ -50,4 +53,9 @@ protected:
     void ReadControls() override;
     void StoreToOptions() override;
     int32_t GetUndoStringID() const override { return kStemOptionsPageUndo; }
+    // The button opens the stem-connection grid over the page.
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+private:
+    void EditStemConnections();
 };

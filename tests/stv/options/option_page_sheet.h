@@ -26,10 +26,34 @@ inline std::function<void(HWND)>& Driver()
     return driver;
 }
 
+// The dialogs a page opens over the sheet, answered in order; one without
+// a step left is cancelled. Their templates are logged as they show.
+inline std::vector<std::function<void(HWND)>>& NestedSteps()
+{
+    static std::vector<std::function<void(HWND)>> steps;
+    return steps;
+}
+inline std::vector<int>& NestedShown()
+{
+    static std::vector<int> shown;
+    return shown;
+}
+
 inline void Drive(HWND dialog, int templateId, void*)
 {
-    if (templateId == STV_PROPERTY_SHEET_TEMPLATE && Driver())
-        Driver()(dialog);
+    if (templateId == STV_PROPERTY_SHEET_TEMPLATE) {
+        if (Driver())
+            Driver()(dialog);
+        return;
+    }
+    NestedShown().push_back(templateId);
+    if (NestedSteps().empty()) {
+        SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+        return;
+    }
+    const std::function<void(HWND)> step = NestedSteps().front();
+    NestedSteps().erase(NestedSteps().begin());
+    step(dialog);
 }
 
 inline HWND ShownPage(HWND sheet) { return reinterpret_cast<HWND>(SendMessageA(sheet, PSM_GETCURRENTPAGEHWND, 0, 0)); }
@@ -75,6 +99,8 @@ protected:
     void TearDown() override
     {
         Driver() = nullptr;
+        NestedSteps().clear();
+        NestedShown().clear();
         StvSetModalDialogDriver(nullptr, nullptr);
         StvClearMessageBoxScript();
         StvClearMessageBoxLog();

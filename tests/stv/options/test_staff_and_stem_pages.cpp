@@ -1,20 +1,26 @@
 // The staff and stem pages driven by messages in their sheet: the staff
 // distance shown downwards and stored negative, the stem box that shows a
 // bit of the beaming word inverted, one undo step per apply and nothing on
-// Cancel.
+// Cancel; the stem-connection button opens the grid, whose edits reach the
+// document's table and turn the page's switch on.
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "option_page_sheet.h"
+#include "stv/dialogs/select_dialog.h"
+#include "stv/dialogs/stem_connection_editor.h"
+#include "stv/dialogs/stem_connection_grid.h"
 #include "stv/options/document_options_sheet.h"
 #include "stv/options/option_record_words.h"
 #include "stv/options/staff_options_page.h"
 #include "stv/options/stem_options_page.h"
+#include "velmar/db/record_access_other.h"
 #include "velmar/layout/iulist.h"
 #include "velmar/options/entry_draw_options.h"
 #include "velmar/options/music_char_options.h"
 #include "velmar/options/stem_beam_options.h"
+#include "velmar/util/dialog_items.h"
 
 namespace staff_and_stem_pages_test {
 
@@ -26,6 +32,40 @@ using option_page_sheet::Text;
 using option_page_sheet::Type;
 
 using StaffAndStemPages = option_page_sheet::OptionPageSheet;
+
+constexpr uint16_t kStemConnectionRecord = 54;
+
+// A click on a dialog's button as its parent hears it.
+void PressIn(HWND dialog, int button)
+{
+    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(dialog, button)));
+}
+
+// One connection entry in the document, stored as when it was opened, the
+// page's switch off.
+void OneStemConnection()
+{
+    ResetMusicCharOptions();
+    GetMusicCharsPrefs().stemConnections[0] = StemConnection{0, 200, {64, -64, 0, 0}};
+    ASSERT_TRUE(SaveDocumentOptions());
+    RegisterDisplayControlClass(nullptr);
+}
+
+// The grid's Edit on the first entry; the editor types the up-stem offset
+// and closes with `editorButton`; the grid closes with `gridButton`.
+void ScriptGridEdit(int editorButton, int gridButton)
+{
+    option_page_sheet::NestedSteps().push_back([=](HWND grid) {
+        PressIn(grid, kSelectEdit);
+        PressIn(grid, gridButton);
+    });
+    option_page_sheet::NestedSteps().push_back([=](HWND editor) {
+        SetDlgItemMeasurementFixed(editor, kStemEditorUpVertical, 1088, GetMeasurementUnit());
+        SendMessageA(editor, WM_COMMAND, MAKEWPARAM(kStemEditorUpVertical, EN_KILLFOCUS), 0);
+        PressIn(editor, editorButton);
+    });
+}
 
 TEST_F(StaffAndStemPages, TheStaffDistanceShowsDownwardsAndIsStoredNegative)
 {
@@ -112,6 +152,63 @@ TEST_F(StaffAndStemPages, TheStemPageStoresItsMeasurementsAsOneStep)
     EXPECT_EQ(DocStemBeamOptions.stemLength, 84);
     EXPECT_EQ(DocStemBeamOptions.stemLineWidth, 224);
     EXPECT_EQ(DocEntryDrawOptions.defStemLift, 256);
+    EXPECT_EQ(GetMusicCharsPrefs().stemConnectionsOn, 0);
+}
+
+// The grid's change is its own undoable edit of the table, kept whichever
+// way the sheet closes; the switch the page turned on is stored only by OK.
+TEST_F(StaffAndStemPages, TheStemConnectionButtonEditsTheTableAndTurnsTheSwitchOn)
+{
+    for (const bool ok : {false, true}) {
+        SCOPED_TRACE(ok ? "OK" : "Cancel");
+        OneStemConnection();
+        ScriptGridEdit(IDOK, IDOK);
+        option_page_sheet::NestedShown().clear();
+        SCStemOptionsPage page;
+        bool before = true;
+        bool after = false;
+        RunPage(page, [&](HWND sheet, HWND window) {
+            before = Checked(window, kStemConnectionsCheck);
+            Click(window, kStemConnectionsButton);
+            after = Checked(window, kStemConnectionsCheck);
+            if (ok)
+                PressOk(sheet);
+            else
+                PressCancel(sheet);
+        });
+        ASSERT_EQ(option_page_sheet::NestedShown().size(), 2u);
+        EXPECT_EQ(option_page_sheet::NestedShown()[1], kStemConnectionEditorDialog);
+        EXPECT_FALSE(before);
+        EXPECT_TRUE(after);
+        StemConnection stored;
+        ASSERT_TRUE(LoadOtherRecord(kStemConnectionRecord, kOptionRecordCmper, 0, &stored, nullptr));
+        EXPECT_EQ(stored.values[0], 1088);
+        LoadDocumentOptions();
+        EXPECT_EQ(GetMusicCharsPrefs().stemConnections[0].values[0], 1088);
+        EXPECT_EQ(GetMusicCharsPrefs().stemConnectionsOn, ok ? 1 : 0);
+    }
+}
+
+TEST_F(StaffAndStemPages, CancelInTheStemConnectionEditorLeavesTableAndPage)
+{
+    OneStemConnection();
+    ScriptGridEdit(IDCANCEL, IDCANCEL);
+    const size_t before = History().size();
+    SCStemOptionsPage page;
+    bool after = true;
+    RunPage(page, [&](HWND sheet, HWND window) {
+        Click(window, kStemConnectionsButton);
+        after = Checked(window, kStemConnectionsCheck);
+        PressOk(sheet);
+    });
+    EXPECT_EQ(option_page_sheet::NestedShown().size(), 2u);
+    EXPECT_FALSE(after);
+    EXPECT_EQ(History().size(), before) << "nothing changed, nothing to undo";
+    StemConnection stored;
+    ASSERT_TRUE(LoadOtherRecord(kStemConnectionRecord, kOptionRecordCmper, 0, &stored, nullptr));
+    EXPECT_EQ(stored.values[0], 64);
+    LoadDocumentOptions();
+    EXPECT_EQ(GetMusicCharsPrefs().stemConnections[0].values[0], 64);
     EXPECT_EQ(GetMusicCharsPrefs().stemConnectionsOn, 0);
 }
 
