@@ -20,30 +20,6 @@ static_assert(std::endian::native == std::endian::little, "records cross in the 
 
 namespace {
 
-int16_t WordAt(const uint8_t* record, uint16_t at)
-{
-    int16_t value;
-    std::memcpy(&value, record + at, sizeof value);
-    return value;
-}
-
-int32_t LongAt(const uint8_t* record, uint16_t at)
-{
-    int32_t value;
-    std::memcpy(&value, record + at, sizeof value);
-    return value;
-}
-
-void PutWord(uint8_t* record, uint16_t at, int16_t value)
-{
-    std::memcpy(record + at, &value, sizeof value);
-}
-
-void PutLong(uint8_t* record, uint16_t at, int32_t value)
-{
-    std::memcpy(record + at, &value, sizeof value);
-}
-
 void RaiseNullArray(JNIEnv* env, const char* field)
 {
     jclass failure = env->FindClass("java/lang/NullPointerException");
@@ -66,7 +42,7 @@ void PutRun(JNIEnv* env, jobject object, jfieldID field, const FieldRow& row, ui
         std::array<jshort, 8> values{};
         env->GetShortArrayRegion(static_cast<jshortArray>(array), 0, jsize(row.count), values.data());
         for (uint16_t i = 0; i < row.count; ++i)
-            PutWord(record, uint16_t(row.offset + 2 * i), values[i]);
+            PutRecordWord(record, uint16_t(row.offset + 2 * i), values[i]);
     } else if (row.carry == FieldCarry::ByteFlags) {
         std::array<jboolean, kMostByteFlags> values{};
         env->GetBooleanArrayRegion(static_cast<jbooleanArray>(array), 0, jsize(row.count), values.data());
@@ -76,7 +52,7 @@ void PutRun(JNIEnv* env, jobject object, jfieldID field, const FieldRow& row, ui
         std::array<jint, 8> values{};
         env->GetIntArrayRegion(static_cast<jintArray>(array), 0, jsize(row.count), values.data());
         for (uint16_t i = 0; i < row.count; ++i)
-            PutLong(record, uint16_t(row.offset + 4 * i), values[i]);
+            PutRecordLong(record, uint16_t(row.offset + 4 * i), values[i]);
     }
     env->DeleteLocalRef(array);
 }
@@ -93,7 +69,7 @@ void TakeRun(JNIEnv* env, jobject object, jfieldID field, const FieldRow& row, c
     if (row.carry == FieldCarry::ShortRun) {
         std::array<jshort, 8> values{};
         for (uint16_t i = 0; i < row.count; ++i)
-            values[i] = WordAt(record, uint16_t(row.offset + 2 * i));
+            values[i] = RecordWordAt(record, uint16_t(row.offset + 2 * i));
         env->SetShortArrayRegion(static_cast<jshortArray>(array), 0, jsize(row.count), values.data());
     } else if (row.carry == FieldCarry::ByteFlags) {
         std::array<jboolean, kMostByteFlags> values{};
@@ -103,7 +79,7 @@ void TakeRun(JNIEnv* env, jobject object, jfieldID field, const FieldRow& row, c
     } else {
         std::array<jint, 8> values{};
         for (uint16_t i = 0; i < row.count; ++i)
-            values[i] = LongAt(record, uint16_t(row.offset + 4 * i));
+            values[i] = RecordLongAt(record, uint16_t(row.offset + 4 * i));
         env->SetIntArrayRegion(static_cast<jintArray>(array), 0, jsize(row.count), values.data());
     }
     env->DeleteLocalRef(array);
@@ -152,7 +128,7 @@ bool PassRecordFromObject(JNIEnv* env, jobject object, const OtherKindSpec& kind
     record.bytes.assign(record.size, 0);
     if (!FillRecordFromObject(env, object, kind.javaClass, layout.rows, record.bytes.data()))
         return false;
-    PutWord(record.bytes.data(), layout.passCountAt, int16_t(count));
+    PutRecordWord(record.bytes.data(), layout.passCountAt, int16_t(count));
     if (count == 0)
         return true;
     jobject array = env->GetObjectField(object, CachedField(kind.javaClass, "multiTotalPasses"));
@@ -166,7 +142,7 @@ bool PassRecordFromObject(JNIEnv* env, jobject object, const OtherKindSpec& kind
     if (env->ExceptionCheck())
         return false;
     for (int32_t i = 0; i < count; ++i)
-        PutWord(record.bytes.data(), uint16_t(PassesAt(layout) + 2 * i), passes[size_t(i)]);
+        PutRecordWord(record.bytes.data(), uint16_t(PassesAt(layout) + 2 * i), passes[size_t(i)]);
     return true;
 }
 
@@ -210,7 +186,7 @@ bool LoadEnding(JNIEnv* env, jobject object, const OtherKindSpec& kind, const Ot
     if (SX_LoadEData(tag, key.data(), bytes.data(), &loaded, layout.version) == 0)
         return false;
     const int32_t held = size > PassesAt(layout) ? int32_t((size - PassesAt(layout)) / 2) : 0;
-    const int32_t count = std::min(LimitedPasses(WordAt(bytes.data(), layout.passCountAt)), held);
+    const int32_t count = std::min(LimitedPasses(RecordWordAt(bytes.data(), layout.passCountAt)), held);
     if (!FillObjectFromRecord(env, object, kind.javaClass, layout.rows, bytes.data()))
         return false;
     env->SetShortField(object, CachedField(kind.javaClass, "numTotalPasses"), jshort(count));
@@ -222,7 +198,7 @@ bool LoadEnding(JNIEnv* env, jobject object, const OtherKindSpec& kind, const Ot
         }
         std::vector<jshort> passes(size_t(count), 0);
         for (int32_t i = 0; i < count; ++i)
-            passes[size_t(i)] = WordAt(bytes.data(), uint16_t(PassesAt(layout) + 2 * i));
+            passes[size_t(i)] = RecordWordAt(bytes.data(), uint16_t(PassesAt(layout) + 2 * i));
         env->SetShortArrayRegion(static_cast<jshortArray>(array), 0, count, passes.data());
         env->DeleteLocalRef(array);
         if (env->ExceptionCheck())
@@ -317,16 +293,16 @@ bool FillRecordFromObject(JNIEnv* env, jobject object, const char* javaClass, st
         jfieldID field = CachedField(javaClass, row.name);
         switch (row.carry) {
         case FieldCarry::Short:
-            PutWord(record, row.offset, env->GetShortField(object, field));
+            PutRecordWord(record, row.offset, env->GetShortField(object, field));
             break;
         case FieldCarry::Int:
-            PutLong(record, row.offset, env->GetIntField(object, field));
+            PutRecordLong(record, row.offset, env->GetIntField(object, field));
             break;
         case FieldCarry::IntAsWord:
-            PutWord(record, row.offset, int16_t(uint16_t(uint32_t(env->GetIntField(object, field)))));
+            PutRecordWord(record, row.offset, int16_t(uint16_t(uint32_t(env->GetIntField(object, field)))));
             break;
         case FieldCarry::Boolean:
-            PutWord(record, row.offset, env->GetBooleanField(object, field) ? 1 : 0);
+            PutRecordWord(record, row.offset, env->GetBooleanField(object, field) ? 1 : 0);
             break;
         case FieldCarry::ShortRun:
         case FieldCarry::IntRun:
@@ -357,16 +333,16 @@ bool FillObjectFromRecord(JNIEnv* env, jobject object, const char* javaClass, st
         jfieldID field = CachedField(javaClass, row.name);
         switch (row.carry) {
         case FieldCarry::Short:
-            env->SetShortField(object, field, WordAt(record, row.offset));
+            env->SetShortField(object, field, RecordWordAt(record, row.offset));
             break;
         case FieldCarry::Int:
-            env->SetIntField(object, field, LongAt(record, row.offset));
+            env->SetIntField(object, field, RecordLongAt(record, row.offset));
             break;
         case FieldCarry::IntAsWord:
-            env->SetIntField(object, field, WordAt(record, row.offset));
+            env->SetIntField(object, field, RecordWordAt(record, row.offset));
             break;
         case FieldCarry::Boolean:
-            env->SetBooleanField(object, field, WordAt(record, row.offset) != 0 ? JNI_TRUE : JNI_FALSE);
+            env->SetBooleanField(object, field, RecordWordAt(record, row.offset) != 0 ? JNI_TRUE : JNI_FALSE);
             break;
         case FieldCarry::ShortRun:
         case FieldCarry::IntRun:

@@ -8,7 +8,9 @@
 #include <jni.h>
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 namespace notexio {
 
@@ -71,5 +73,28 @@ bool SaveRecord(JNIEnv* env, jobject object, RecordFamily family, uint32_t tag, 
                 uint32_t version);
 // SX_DeleteEData under the object's key.
 bool DeleteRecord(JNIEnv* env, jobject object, RecordFamily family, uint32_t tag, uint32_t version);
+
+// Little-endian fields of a record buffer, read and written in place (the
+// buffers are packed on 2-byte steps, so a field may sit unaligned).
+inline int16_t RecordWordAt(const uint8_t* record, size_t at)
+{
+    int16_t value;
+    std::memcpy(&value, record + at, sizeof value);
+    return value;
+}
+inline int32_t RecordLongAt(const uint8_t* record, size_t at)
+{
+    int32_t value;
+    std::memcpy(&value, record + at, sizeof value);
+    return value;
+}
+inline void PutRecordWord(uint8_t* record, size_t at, int16_t value)
+{
+    std::memcpy(record + at, &value, sizeof value);
+}
+inline void PutRecordLong(uint8_t* record, size_t at, int32_t value)
+{
+    std::memcpy(record + at, &value, sizeof value);
+}
 
 }  // namespace notexio

@@ -51,30 +51,6 @@ RecordKey TextKey(int16_t number)
     return RecordKey::Other(number, 0);
 }
 
-int16_t ShortAt(const uint8_t* bytes, size_t at)
-{
-    int16_t value;
-    std::memcpy(&value, bytes + at, sizeof value);
-    return value;
-}
-
-int32_t IntAt(const uint8_t* bytes, size_t at)
-{
-    int32_t value;
-    std::memcpy(&value, bytes + at, sizeof value);
-    return value;
-}
-
-void PutShort(uint8_t* bytes, size_t at, int16_t value)
-{
-    std::memcpy(bytes + at, &value, sizeof value);
-}
-
-void PutInt(uint8_t* bytes, size_t at, int32_t value)
-{
-    std::memcpy(bytes + at, &value, sizeof value);
-}
-
 bool IsPartsPageFormat(uint32_t tag, jshort inci)
 {
     return tag == kPartsPageFormatTag && inci == 0;
@@ -143,10 +119,10 @@ jboolean JNICALL LoadSettingsNative(JNIEnv* env, jclass, jobject settings, jshor
         if (!Succeeded(SX_LoadEData(tag, key.data(), record.data(), &size, kCurrentLayout)))
             return JNI_FALSE;
         if (IsPartsPageFormat(tag, inci)) {
-            env->SetIntField(settings, Field("Settings77", "partsPageHeight"), IntAt(record.data(), 0));
-            env->SetIntField(settings, Field("Settings77", "partsPageWidth"), IntAt(record.data(), 4));
-            env->SetShortField(settings, Field("Settings77", "partsPageScaling"), ShortAt(record.data(), 8));
-            env->SetShortField(settings, Field("Settings77", "partsLeftTop"), ShortAt(record.data(), 10));
+            env->SetIntField(settings, Field("Settings77", "partsPageHeight"), RecordLongAt(record.data(), 0));
+            env->SetIntField(settings, Field("Settings77", "partsPageWidth"), RecordLongAt(record.data(), 4));
+            env->SetShortField(settings, Field("Settings77", "partsPageScaling"), RecordWordAt(record.data(), 8));
+            env->SetShortField(settings, Field("Settings77", "partsLeftTop"), RecordWordAt(record.data(), 10));
             return JNI_TRUE;
         }
         auto values = static_cast<jshortArray>(env->GetObjectField(settings, Field("Settings", "values")));
@@ -171,10 +147,10 @@ jboolean JNICALL SaveSettingsNative(JNIEnv* env, jclass, jobject settings, jshor
         RecordKey key = RecordKey::Other(kSettingsRecordNumber, inci);
         std::array<uint8_t, kSettingsSize> record{};
         if (IsPartsPageFormat(tag, inci)) {
-            PutInt(record.data(), 0, env->GetIntField(settings, Field("Settings77", "partsPageHeight")));
-            PutInt(record.data(), 4, env->GetIntField(settings, Field("Settings77", "partsPageWidth")));
-            PutShort(record.data(), 8, env->GetShortField(settings, Field("Settings77", "partsPageScaling")));
-            PutShort(record.data(), 10, env->GetShortField(settings, Field("Settings77", "partsLeftTop")));
+            PutRecordLong(record.data(), 0, env->GetIntField(settings, Field("Settings77", "partsPageHeight")));
+            PutRecordLong(record.data(), 4, env->GetIntField(settings, Field("Settings77", "partsPageWidth")));
+            PutRecordWord(record.data(), 8, env->GetShortField(settings, Field("Settings77", "partsPageScaling")));
+            PutRecordWord(record.data(), 10, env->GetShortField(settings, Field("Settings77", "partsLeftTop")));
         } else {
             auto values = static_cast<jshortArray>(env->GetObjectField(settings, Field("Settings", "values")));
             if (!values)
@@ -339,11 +315,11 @@ jboolean JNICALL LoadHeaderNative(JNIEnv* env, jclass, jobject header)
             env->SetShortField(info, Field(kInfo, "month"), jshort(block[1]));
             env->SetShortField(info, Field(kInfo, "day"), jshort(block[2]));
             SetString(env, info, kInfo, "modifiedBy", FieldString(env, block + 3, 3, nullptr));
-            env->SetIntField(info, Field(kInfo, "velmarVersion"), IntAt(block, 6));
+            env->SetIntField(info, Field(kInfo, "velmarVersion"), RecordLongAt(block, 6));
             SetString(env, info, kInfo, "application", FieldString(env, block + 10, 4, nullptr));
             SetString(env, info, kInfo, "platform", FieldString(env, block + 14, 4, nullptr));
-            env->SetIntField(info, Field(kInfo, "appVersion"), IntAt(block, 18));
-            env->SetIntField(info, Field(kInfo, "fileVersion"), IntAt(block, 22));
+            env->SetIntField(info, Field(kInfo, "appVersion"), RecordLongAt(block, 18));
+            env->SetIntField(info, Field(kInfo, "fileVersion"), RecordLongAt(block, 22));
             env->DeleteLocalRef(info);
         }
         return JNI_TRUE;
@@ -389,11 +365,11 @@ jboolean JNICALL SaveHeaderNative(JNIEnv* env, jclass, jobject header)
             block[1] = uint8_t(env->GetShortField(info, Field(kInfo, "month")));
             block[2] = uint8_t(env->GetShortField(info, Field(kInfo, "day")));
             PutTextField(env, info, kInfo, "modifiedBy", block + 3, 3, false, nullptr);
-            PutInt(block, 6, env->GetIntField(info, Field(kInfo, "velmarVersion")));
+            PutRecordLong(block, 6, env->GetIntField(info, Field(kInfo, "velmarVersion")));
             PutTextField(env, info, kInfo, "application", block + 10, 4, false, nullptr);
             PutTextField(env, info, kInfo, "platform", block + 14, 4, false, nullptr);
-            PutInt(block, 18, env->GetIntField(info, Field(kInfo, "appVersion")));
-            PutInt(block, 22, env->GetIntField(info, Field(kInfo, "fileVersion")));
+            PutRecordLong(block, 18, env->GetIntField(info, Field(kInfo, "appVersion")));
+            PutRecordLong(block, 22, env->GetIntField(info, Field(kInfo, "fileVersion")));
             std::memset(block + 26, 0, kVersionBlockSize - 26);
             env->DeleteLocalRef(info);
         }
