@@ -1,0 +1,247 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "kinetica/model/interpretation_model.h"
+#include "kinetica/model/event_lists.h"
+#include "kinetica/model/note_queries.h"
+#include "kinetica/model/pitch_services.h"
+#include "kinetica/passes/controller_curves.h"
+#include "kinetica/passes/dynamics.h"
+#include "kinetica/settings/playback_styles.h"
+#include "kinetica/settings/preference_sets.h"
+#include "kinetica/model_building.h"
+
+namespace test_controller_curves {
+
+using namespace kinetica;
+using model_building::ModelBuilder;
+
+// Three 4/4 measures without tempo marks: a quarter lasts a second.
+class ControllerCurves : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        RunSet() = PrefSet();
+        RunSet().settings.optionBits = 0;
+        CurrentStyle() = PlaybackStyleRecord();
+        Model().ResetControllerList();
+        Model().ResetSpanList();
+    }
+
+    // The controller events in list order.
+    static std::vector<ControllerEvent> Events()
+    {
+        const InterpretationModel& model = Model();
+        std::vector<ControllerEvent> events;
+        for (int32_t k = 0; k < model.controllers.count; ++k)
+            events.push_back(model.controllers.items[size_t(model.controllerOrder[size_t(k)])]);
+        return events;
+    }
+    static ModelNote& At(int32_t i) { return Model().notes.items[size_t(i)]; }
+
+    ModelBuilder build{1, 3};
+};
+
+TEST_F(ControllerCurves, ARampSendsAboutTwentyEventsASecondAndNoRepeatedValue)
+{
+    struct Case {
+        const char* what;
+        int16_t kind;
+        int16_t from;
+        int32_t to;
+        size_t events;
+    };
+    const Case cases[] = {
+        {"a volume ramp over a second", kControllerVolume, 0, 100, 1024 * 20 * 60 / (120 * 512) + 1},
+        {"a ramp of four values", kControllerVolume, 0, 4, 4},
+        {"a full bend", kControllerPitchBend, 0, 8191, 109 + 1},
+    };
+    for (const Case& c : cases) {
+        Model().ResetControllerList();
+        BuildControllerRamp(RampRequest(1, c.kind, 0, 2, 0, c.from, 2, 1024, c.to));
+        const std::vector<ControllerEvent> events = Events();
+        ASSERT_EQ(events.size(), c.events) << c.what;
+        EXPECT_EQ(events.front().value, c.from) << c.what;
+        EXPECT_EQ(events.front().position, 0) << c.what;
+        EXPECT_NEAR(events.back().value, c.to, (c.to - c.from) / 20 + 1) << c.what;
+        for (size_t k = 1; k < events.size(); ++k) {
+            EXPECT_NE(events[k].value, events[k - 1].value) << c.what;
+            EXPECT_GT(events[k].position, events[k - 1].position) << c.what;
+            EXPECT_EQ(events[k].kind, c.kind) << c.what;
+        }
+    }
+}
+
+TEST_F(ControllerCurves, ARampAcrossABarLineCarriesIntoTheNextMeasure)
+{
+    BuildControllerRamp(RampRequest(1, kControllerVolume, kRampCubic, 1, 3072, 20, 2, 1024, 120));
+    const std::vector<ControllerEvent> events = Events();
+    ASSERT_GE(events.size(), 9u);
+    EXPECT_EQ(events.front().measure, 1);
+    EXPECT_EQ(events.back().measure, 2);
+    for (const ControllerEvent& e : events) {
+        EXPECT_LT(e.position, 4096);
+    }
+    // The cubic curve starts and ends gently.
+    EXPECT_LT(events[1].value - events[0].value, 5);
+}
+
+TEST_F(ControllerCurves, ARampWithoutChangeOrLengthSendsNothing)
+{
+    BuildControllerRamp(RampRequest(1, kControllerVolume, 0, 2, 0, 64, 2, 1024, 64));
+    BuildControllerRamp(RampRequest(1, kControllerVolume, 0, 2, 512, 20, 2, 512, 90));
+    EXPECT_TRUE(Events().empty());
+}
+
+TEST_F(ControllerCurves, GlidesWiderThanTheBendRangeDoNothing)
+{
+    const int32_t a = build.Note(2, 0, 1024, 60);
+    const int32_t b = build.Note(2, 1024, 1024, 65);
+    EXPECT_EQ(PitchBendGlide(a, b, 0, 2), 0);
+    EXPECT_TRUE(Events().empty());
+    EXPECT_EQ(At(a).noteFlags & 0x10000000u, 0u);
+}
+
+TEST_F(ControllerCurves, AGlideWithoutABendRangeDoesNothing)
+{
+    RunSet().settings.pitchBendRange = 0;
+    const int32_t a = build.Note(2, 0, 1024, 60);
+    const int32_t b = build.Note(2, 1024, 1024, 60);
+    EXPECT_EQ(PitchBendGlide(a, b, 0, 0), 0);
+    EXPECT_TRUE(Events().empty());
+}
+
+TEST_F(ControllerCurves, ASoloStringHalfToneGlideBendsExactly6000)
+{
+    RunSet().settings.pitchBendRange = 12;
+    const int32_t a = build.Note(2, 0, 1024, 60);
+    const int32_t b = build.Note(2, 1024, 1024, 61);
+    EXPECT_EQ(PitchBendGlide(a, b, kGlideFixedBends, 2), kGlideSilenceFirst);
+    const std::vector<ControllerEvent> events = Events();
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events.front().value, -6000);
+    EXPECT_EQ(events.front().kind, kControllerPitchBend);
+    EXPECT_EQ(events.back().value, 0);
+    // B sounds from A's time, bent down to A's pitch.
+    EXPECT_EQ(At(b).startOffset, -1024);
+    EXPECT_NE(At(a).noteFlags & 0x10000000u, 0u);
+}
+
+TEST_F(ControllerCurves, AGlideFromATiedNoteBendsTheNoteItself)
+{
+    RunSet().settings.pitchBendRange = 2;
+    const int32_t a = build.Note(2, 0, 1024, 60, kNoteTiedBack);
+    const int32_t b = build.Note(2, 1024, 1024, 62);
+    EXPECT_EQ(PitchBendGlide(a, b, 0, 0), 0);
+    const std::vector<ControllerEvent> events = Events();
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events.front().value, 0);
+    // The last step comes close to the bend of a whole tone (8190).
+    EXPECT_GT(events.back().value, 8100);
+    EXPECT_LE(events.back().value, 2 * (8191 / 2));
+    EXPECT_EQ(At(a).endOffset, -256);
+    EXPECT_EQ(At(b).startOffset, 0);
+}
+
+TEST_F(ControllerCurves, AWobbleEndsWithTheBendCentred)
+{
+    const int32_t note = build.Note(2, 0, 1024, 60);
+    ShakeCurve(note, kShakeWobble);
+    const std::vector<ControllerEvent> events = Events();
+    ASSERT_GE(events.size(), 2u);
+    EXPECT_EQ(events.front().value, 0);
+    EXPECT_EQ(events.back().value, 0);
+    bool bent = false;
+    for (const ControllerEvent& e : events) {
+        bent = bent || e.value != 0;
+        EXPECT_EQ(e.kind, kControllerPitchBend);
+    }
+    EXPECT_TRUE(bent);
+}
+
+TEST_F(ControllerCurves, ASpanRampUsesTheControllerOfTheApproach)
+{
+    RunSet().settings.hairpinCurve = 4;
+    SpanEvent span;
+    span.staffSlot = 1;
+    span.measure = span.endMeasure = 2;
+    span.position = 0;
+    span.endPosition = 2048;
+    span.startLevel = 40;
+    span.target = 100;
+    struct Case {
+        int16_t approach;
+        int16_t kind;
+    };
+    for (const Case c : {Case{kApproachModulation, kControllerModulation}, Case{kApproachVolume, kControllerVolume},
+                         Case{kApproachExpressionOnly, kControllerExpression}}) {
+        Model().ResetControllerList();
+        SpanRamp(span, c.approach);
+        const std::vector<ControllerEvent> events = Events();
+        ASSERT_FALSE(events.empty()) << c.approach;
+        EXPECT_EQ(events.front().kind, c.kind);
+        EXPECT_EQ(events.front().value, 40);
+        EXPECT_NEAR(events.back().value, 100, 4);
+    }
+}
+
+// A phrase over measures 1 and 2 of one staff: its opening span at level
+// 50, a dynamic mark of 100 at measure 2 and one of 120 at its beat 3.
+class PhraseVelocities : public ControllerCurves {
+protected:
+    void SetUp() override
+    {
+        ControllerCurves::SetUp();
+        SpanEvent opening;
+        opening.staffSlot = 1;
+        opening.measure = opening.endMeasure = 1;
+        opening.target = 50;
+        opening.flags = 0x10000;
+        InsertSpan(Model(), opening);
+        AddSpan(Model(), 2, 1, 0, 100, 1, 0);
+        AddSpan(Model(), 2, 1, 2048, 120, 1, 0);
+        notes[0] = build.Note(1, 0, 4096, 60);
+        notes[1] = build.Note(2, 0, 2048, 60);
+        notes[2] = build.Note(2, 2048, 2048, 60);
+        notes[3] = build.Note(3, 0, 4096, 60);
+        phrase.staffSlot = 1;
+        phrase.measure = 1;
+        phrase.endMeasure = 3;
+    }
+    int32_t Change(int32_t k) const { return At(notes[k]).velocity - 64; }
+
+    int32_t notes[4] = {};
+    SpanEvent phrase;
+};
+
+TEST_F(PhraseVelocities, ASwellLiftsSegmentsBelowTheTargetAndLowersThoseAbove)
+{
+    SpanVelocitySwell(phrase, 100, 0);
+    EXPECT_EQ(Change(0), 40);
+    EXPECT_EQ(Change(1), 0);
+    EXPECT_EQ(Change(2), -24);
+    // The note at the phrase's end is not under it.
+    EXPECT_EQ(Change(3), 0);
+}
+
+TEST_F(PhraseVelocities, AttackVelocitiesBringEverySegmentToTheBase)
+{
+    EXPECT_TRUE(SpanAttackVelocities(phrase, kApproachExpressionOnly, 0));
+    EXPECT_EQ(Change(0), 40 - 50);
+    EXPECT_EQ(Change(1), 40 - 100);
+    EXPECT_EQ(Change(2), 40 - 120);
+}
+
+TEST_F(PhraseVelocities, NothingChangesWithoutAnOpeningSpanOrTarget)
+{
+    EXPECT_FALSE(SpanAttackVelocities(phrase, kApproachVolume, 0));
+    EXPECT_FALSE(SpanAttackVelocities(phrase, kApproachModulation, -1));
+    SpanVelocitySwell(phrase, 0, 0);
+    SpanVelocitySwell(phrase, 100, -1);
+    for (int32_t k = 0; k < 4; ++k) {
+        EXPECT_EQ(Change(k), 0);
+    }
+}
+
+}  // namespace test_controller_curves
