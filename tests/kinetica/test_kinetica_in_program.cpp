@@ -39,6 +39,10 @@
 #include "velmar/entry/enote.h"
 #include "velmar/entry/record_array_storage.h"
 #include "velmar/midifile/midi_export.h"
+#include "velmar/midifile/midi_file.h"
+#include "velmar/midifile/midi_file_writer.h"
+#include "velmar/midifile/midi_import_options.h"
+#include "velmar/midifile/quantize_settings.h"
 #include "velmar/midifile/tempo_records.h"
 #include "velmar/options/playback_document_options.h"
 #include "velmar/playback/midi_event_record.h"
@@ -516,6 +520,77 @@ TEST_F(KineticaInProgram, APocoRitardandoSlowsTheTempoOfTheExportedFile)
     } else {
         ADD_FAILURE() << "python3-mido is not installed (scripts/deps installs it)";
     }
+}
+
+// Four even quarters in common time under a style with rhythmic accents:
+// the file the MIDI export writes (read by mido) plays them with the
+// metre's accents, beat 1 strongest, beat 3 next, beats 2 and 4 alike.
+TEST_F(KineticaInProgram, RhythmicAccentsShowInTheVelocitiesOfTheExportedFile)
+{
+    // The score comes in as the program opens a MIDI file: one track of
+    // four quarters of even velocity.
+    const std::string source = "kinetica-accents-source.mid";
+    {
+        VELMARFILE out(source.c_str());
+        ASSERT_EQ(out.Open(kFileOpenWrite), 0);
+        ASSERT_EQ(WriteMidiHeaderChunk(out, 1, 2, false), 0);
+        int32_t length = 0;
+        ASSERT_EQ(BeginMidiTrackChunk(out, &length, false), 0);
+        ASSERT_EQ(WriteTempoEvent(out, 0, 2048 * 65536 / 1000, 1000), 0);
+        ASSERT_EQ(WriteTimeSigEvent(out, 0, 4, 2, 1024), 0);
+        ASSERT_EQ(WriteEndOfTrack(out, 0), 0);
+        ASSERT_EQ(EndMidiTrackChunk(out, length), 0);
+        ASSERT_EQ(BeginMidiTrackChunk(out, &length, false), 0);
+        for (int32_t beat = 0; beat < 4; ++beat) {
+            ASSERT_EQ(WriteChannelEvent(out, beat * 1024, 3, 0x90, 60, 64), 0);
+            ASSERT_EQ(WriteChannelEvent(out, beat * 1024 + 1024, 3, 0x80, 60, 0), 0);
+        }
+        ASSERT_EQ(WriteEndOfTrack(out, 4096), 0);
+        ASSERT_EQ(EndMidiTrackChunk(out, length), 0);
+        ASSERT_EQ(out.Close(), 0);
+    }
+    GetMidiImportOptions() = MidiImportOptions();
+    GetQuantizeSettings() = QuantizeSettings();
+    MidiFile midi(source.c_str());
+    ASSERT_EQ(midi.Read(), 1);
+    std::remove(source.c_str());
+    uint8_t style[kInterpretationSettingsBytes] = {};
+    const uint32_t options = 0x8;  // slurs
+    const int16_t accents = 60;
+    const int16_t number = 2;
+    std::memcpy(style, &options, sizeof options);
+    std::memcpy(style + 6, &accents, sizeof accents);
+    std::memcpy(style + kInterpretationStyleOffset, &number, sizeof number);
+    ASSERT_NE(SaveOtherArrayData(kInterpretationSettingsTag, kInterpretationSettingsCmper, 0, style,
+                                 kInterpretationSettingsBytes, true),
+              0);
+    LoadKinetica();
+    StartUndoEdit(kInterpretationApplyUndoId, 1, 0, nullptr, 0, nullptr);
+    EXPECT_TRUE(InvokeInternalPlugin(kKineticaPluginKey, kSettleStyle, nullptr));
+    EXPECT_TRUE(InvokeInternalPlugin(kKineticaPluginKey, kInterpret, nullptr));
+    EndUndoEdit(1, 0);
+
+    if (!MidoAvailable()) {
+        ADD_FAILURE() << "python3-mido is not installed (scripts/deps installs it)";
+        return;
+    }
+    const std::string file = "kinetica-accents.mid";
+    std::remove(file.c_str());
+    ASSERT_EQ(ExportMidiFile(file.c_str(), kMidiExportFormatOne, nullptr, 0, 0), 0);
+    const MidoReading read = ReadWithMido(file, 1 << 30);
+    std::remove(file.c_str());
+    std::vector<int> velocities;
+    for (const auto& [track, list] : read.velocities) {
+        if (list.size() == 4)
+            velocities = list;
+    }
+    ASSERT_EQ(velocities.size(), 4u) << read.text;
+    // The accents stand as 12 : 4 : 8 : 4, whatever the scale the style's
+    // percentage gives them.
+    EXPECT_GT(velocities[0], velocities[2]) << read.text;
+    EXPECT_GT(velocities[2], velocities[1]) << read.text;
+    EXPECT_EQ(velocities[3], velocities[1]) << read.text;
+    EXPECT_EQ(velocities[0] - velocities[1], 2 * (velocities[2] - velocities[1])) << read.text;
 }
 
 }  // namespace kinetica_in_program_test
