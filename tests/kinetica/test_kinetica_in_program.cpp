@@ -527,9 +527,14 @@ TEST_F(KineticaInProgram, APocoRitardandoSlowsTheTempoOfTheExportedFile)
 // metre's accents, beat 1 strongest, beat 3 next, beats 2 and 4 alike.
 TEST_F(KineticaInProgram, RhythmicAccentsShowInTheVelocitiesOfTheExportedFile)
 {
+    // The run reads and writes its preference file in a folder of its own.
+    kinetica_tests::ScratchFolder folder;
+    char kept[kFolderPathSize] = {};
+    std::memcpy(kept, DocStylesFolderPath, sizeof kept);
+    std::snprintf(DocStylesFolderPath, sizeof DocStylesFolderPath, "%s", folder.Path().c_str());
     // The score comes in as the program opens a MIDI file: one track of
     // four quarters of even velocity.
-    const std::string source = "kinetica-accents-source.mid";
+    const std::string source = folder / "source.mid";
     {
         VELMARFILE out(source.c_str());
         ASSERT_EQ(out.Open(kFileOpenWrite), 0);
@@ -569,13 +574,13 @@ TEST_F(KineticaInProgram, RhythmicAccentsShowInTheVelocitiesOfTheExportedFile)
     EXPECT_TRUE(InvokeInternalPlugin(kKineticaPluginKey, kSettleStyle, nullptr));
     EXPECT_TRUE(InvokeInternalPlugin(kKineticaPluginKey, kInterpret, nullptr));
     EndUndoEdit(1, 0);
+    std::memcpy(DocStylesFolderPath, kept, sizeof kept);
 
     if (!MidoAvailable()) {
         ADD_FAILURE() << "python3-mido is not installed (scripts/deps installs it)";
         return;
     }
-    const std::string file = "kinetica-accents.mid";
-    std::remove(file.c_str());
+    const std::string file = folder / "accents.mid";
     ASSERT_EQ(ExportMidiFile(file.c_str(), kMidiExportFormatOne, nullptr, 0, 0), 0);
     const MidoReading read = ReadWithMido(file, 1 << 30);
     std::remove(file.c_str());
