@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "kinetica/model/interpretation_model.h"
@@ -8,8 +9,10 @@
 #include "kinetica/model/pitch_services.h"
 #include "kinetica/passes/controller_curves.h"
 #include "kinetica/passes/dynamics.h"
+#include "kinetica/passes/note_shaping.h"
 #include "kinetica/settings/playback_styles.h"
 #include "kinetica/settings/preference_sets.h"
+#include "kinetica/settings/working_settings.h"
 #include "kinetica/model_building.h"
 
 namespace test_controller_curves {
@@ -184,6 +187,93 @@ TEST_F(ControllerCurves, ASpanRampUsesTheControllerOfTheApproach)
         EXPECT_EQ(events.front().value, 40);
         EXPECT_NEAR(events.back().value, 100, 4);
     }
+}
+
+TEST_F(ControllerCurves, AShakeBendsOverTheNoteAndItsContinuationsAndTakesThemOver)
+{
+    RunSet().settings.pitchBendRange = 12;
+    DeriveWorkingSettings();
+    const int32_t shaken = build.Note(2, 0, 2048, 60, 0x1000000);
+    const int32_t continued = build.Note(2, 2048, 2048, 60, 0x1000000 | 0x2000000);
+    const int32_t after = build.Note(3, 0, 1024, 62);
+    ShakeCurve(shaken, kShakeBend);
+    const std::vector<ControllerEvent> events = Events();
+    ASSERT_GT(events.size(), 20u);
+    int32_t highest = 0;
+    for (const ControllerEvent& e : events) {
+        EXPECT_EQ(e.kind, kControllerPitchBend);
+        EXPECT_GE(e.value, 0);
+        highest = std::max<int32_t>(highest, e.value);
+    }
+    // Three half tones of 682 units, without mood.
+    EXPECT_EQ(highest, 3 * 682);
+    EXPECT_EQ(events.front().value, 0);
+    EXPECT_EQ(events.back().value, 0);
+    EXPECT_NE(At(shaken).noteFlags & kNoteOrnamentPart, 0u);
+    EXPECT_NE(At(continued).noteFlags & kNoteOrnamentPart, 0u);
+    EXPECT_EQ(At(after).noteFlags & kNoteOrnamentPart, 0u);
+}
+
+bool EverySlotPlaysSoloStrings(int16_t)
+{
+    return true;
+}
+
+TEST_F(ControllerCurves, LongSoloStringNotesGetAnAutomaticVibrato)
+{
+    RunSet().settings.optionBits = kPrefAutoVibrato;
+    NoteShapingServices services;
+    services.soloStringLibrary = EverySlotPlaysSoloStrings;
+    SetNoteShapingServices(services);
+    SetRandomSource([] { return kRandomMax / 2 + 1; });
+    struct Case {
+        const char* what;
+        int32_t duration;
+        uint32_t flags;
+        int16_t approach;
+        int32_t start;  // 0: no vibrato
+        int32_t peak;
+    };
+    // The middle of the random range: 7 of 15, 6 of 12.
+    const Case cases[] = {
+        {"a second", 1024, 0, kApproachExpressionOnly, 7, 6 + 115},
+        {"half a second", 512, 0, kApproachExpressionOnly, 7 + 45, 7 + 100},
+        {"a quarter second", 256, 0, kApproachExpressionOnly, 0, 0},
+        {"a quarter second under a fermata", 256, kNoteNearestMark, kApproachExpressionOnly, 7 + 45, 7 + 100},
+        {"a second played by volume", 1024, 0, kApproachVolume, 0, 0},
+    };
+    for (const Case& c : cases) {
+        ModelBuilder fresh(1, 3);
+        Model().ResetControllerList();
+        fresh.Note(2, 0, c.duration, 67, c.flags);
+        fresh.Rest(2, c.duration, 4096 - c.duration);
+        SpanEvent span;
+        span.staffSlot = 1;
+        span.measure = 2;
+        span.endMeasure = 3;
+        AutoVibrato(span, c.approach);
+        int32_t first = -1;
+        int32_t peak = 0;
+        int32_t pressure = 0;
+        for (const ControllerEvent& e : Events()) {
+            if (e.kind == kControllerModulation) {
+                if (first < 0)
+                    first = e.value;
+                peak = std::max<int32_t>(peak, e.value);
+            } else if (e.kind == kControllerPressure) {
+                pressure = std::max<int32_t>(pressure, e.value);
+            }
+        }
+        if (c.start == 0) {
+            EXPECT_TRUE(Events().empty()) << c.what;
+            continue;
+        }
+        EXPECT_EQ(first, c.start) << c.what;
+        EXPECT_EQ(peak, c.peak) << c.what;
+        EXPECT_GT(pressure, 40) << c.what;
+    }
+    SetNoteShapingServices(NoteShapingServices());
+    SetRandomSource(RandomSource());
 }
 
 // A phrase over measures 1 and 2 of one staff: its opening span at level

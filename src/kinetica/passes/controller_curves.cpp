@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <numbers>
 #include <vector>
 
 #include "kinetica/model/curves.h"
@@ -12,6 +13,7 @@
 #include "kinetica/model/event_queries.h"
 #include "kinetica/model/note_queries.h"
 #include "kinetica/passes/dynamics.h"
+#include "kinetica/passes/note_shaping.h"
 #include "kinetica/settings/preference_sets.h"
 #include "kinetica/settings/working_settings.h"
 
@@ -362,7 +364,7 @@ int32_t PitchBendGlide(int32_t a, int32_t b, int32_t via, int32_t maximum)
 int32_t ShakeCurve(int32_t n, int32_t kind)
 {
     InterpretationModel& model = Model();
-    if (n <= 0 || n >= model.notes.count || kind != kShakeWobble)
+    if (n <= 0 || n >= model.notes.count || (kind != kShakeWobble && kind != kShakeBend))
         return 0;
     const ModelNote note = NoteRef(n);
     if (note.duration <= 0)
@@ -371,26 +373,97 @@ int32_t ShakeCurve(int32_t n, int32_t kind)
     const int32_t g = int32_t(int64_t(note.duration) * 2400 / (int64_t(tempo) * 512));
     ControllerEvent e;
     e.staffSlot = note.staffSlot;
-    e.measure = note.measure;
     e.kind = kControllerPitchBend;
     int32_t place = 0;
-    int32_t lastPosition = note.position;
-    for (int32_t i = 0; i < g; ++i) {
-        const int32_t p = note.position + i * (note.duration / g);
-        const double x = double(p - note.position) * 2048 / note.duration;
-        double value = 0;
-        if (x > 0) {
-            const double k = std::trunc(x / 128);
-            value = (1 - std::cos(k * k)) * (60000 / x) - std::sqrt(x);
-        }
-        e.position = p;
-        e.value = int16_t(std::clamp(value, -8192.0, 8191.0));
+    int32_t last = note.position;
+    auto send = [&](int32_t offset, int32_t value) {
+        e.measure = note.measure;
+        e.position = note.position;
+        MovePoint(e.measure, e.position, offset);
+        e.value = int16_t(std::clamp(value, -8192, 8191));
         place = InsertControllerEvent(model, &e, 0);
-        lastPosition = p;
+        last = offset;
+    };
+    if (kind == kShakeWobble) {
+        for (int32_t i = 0; i < g; ++i) {
+            const int32_t offset = i * (note.duration / g);
+            const double x = double(offset) * 2048 / note.duration;
+            double value = 0;
+            if (x > 0) {
+                const double k = std::trunc(x / 128);
+                value = (1 - std::cos(k * k)) * (60000 / x) - std::sqrt(x);
+            }
+            send(offset, int32_t(value));
+        }
+        send(last + 1, 0);
+        return place;
     }
-    e.position = lastPosition + 1;
-    e.value = 0;
-    return InsertControllerEvent(model, &e, 0) > 0 ? place + 1 : place;
+
+    // The shake runs over the note and its continuations, which it takes
+    // over from the ornament passes.
+    const int32_t mood = RunCurveSettings().mood;
+    int32_t length = 0;
+    int32_t lastEntry = 0;
+    for (int32_t j = EntryHead(n); j > 0 && j < model.notes.count && SameVoice(n, j); j = NextEntry(j)) {
+        const uint32_t flags = NoteRef(j).noteFlags;
+        if (!(flags & 0x1000000) || (lastEntry != 0 && !(flags & 0x2000000)))
+            break;
+        MarkChord(j, kNoteOrnamentPart);
+        length += NoteRef(j).duration;
+        lastEntry = j;
+    }
+    if (lastEntry == 0)
+        return 0;
+    if (EntryHasTieForward(lastEntry)) {
+        length -= 64;
+    } else {
+        const int32_t after = NextEntry(lastEntry);
+        if (after > 0 && after < model.notes.count && SameVoice(n, after))
+            length += int32_t(-0.2 * NoteRef(after).duration);
+    }
+    if (length >= 1536)
+        length -= std::min(768, int32_t(RandomOffset(50) * 1024 * mood / 2000));
+    const int32_t speed = Working().trillNotesPerMinute * 9 / 10 * 8 / 10;
+    if (speed <= 0 || length <= 0 || g <= 0)
+        return 0;
+    int32_t v = tempo * 512 / speed;
+    const int32_t jitter = -int32_t(RandomOffset(100) * 32 * mood / 2000);
+    if (std::abs(jitter) <= 64)
+        v += jitter;
+    if (v <= 0)
+        return 0;
+    int32_t w = length / v;
+    if (w % 2 != 0) {
+        ++w;
+        v = length / w;
+    }
+    if (v <= 0)
+        return 0;
+    const double d = 2.0 * v / 7;
+    const double amplitude = 3.0 * Working().bendPerHalfTone * (1 - RandomOffset(50) * mood / 15000);
+    const int32_t count = 8 * g;
+    bool sent = false;
+    int32_t previous = 0;
+    for (int32_t i = 0; i < count; ++i) {
+        const int32_t offset = int32_t(int64_t(i) * length / count);
+        const double phase = offset % (2 * v);
+        double value = 0;
+        if (phase < v - d || (w > 6 && offset < 3 * v))
+            value = 0;
+        else if (phase < v)
+            value = (std::sin(((phase + d - v) / d - 0.5) * std::numbers::pi) + 1) * amplitude / 2;
+        else if (phase < 2 * v - d)
+            value = amplitude;
+        else
+            value = (std::sin(((phase - (2 * v - d)) / d + 0.5) * std::numbers::pi) + 1) * amplitude / 2;
+        const int32_t bend = int32_t(value);
+        if (!sent || bend != previous)
+            send(offset, bend);
+        sent = true;
+        previous = bend;
+    }
+    send(last + 1, 0);
+    return place;
 }
 
 void SpanRamp(const SpanEvent& span, int16_t approach)
@@ -434,6 +507,100 @@ void SpanRamp(const SpanEvent& span, int16_t approach)
 void SpanRamp(const SpanEvent& span)
 {
     SpanRamp(span, DynamicApproachAt(span.staffSlot, span.measure, span.position));
+}
+
+void AutoVibrato(const SpanEvent& span, int16_t approach)
+{
+    InterpretationModel& model = Model();
+    if (!(RunSet().settings.optionBits & kPrefAutoVibrato) || approach != kApproachExpressionOnly ||
+        !SlotUsesSoloStringLibrary(span.staffSlot))
+        return;
+    const int32_t tempo = (TempoOr120(span.endMeasure, span.endPosition) + TempoOr120(span.measure, span.position)) / 2;
+    // From the first layer-1 note of the span's measures to the last.
+    int32_t first = 0;
+    for (int16_t m = span.measure; m <= span.endMeasure && first == 0; ++m)
+        first = LayerFirstNote(span.staffSlot, m, 0);
+    int32_t last = 0;
+    for (int16_t m = span.endMeasure; m >= span.measure && last == 0; --m)
+        last = LayerLastNote(span.staffSlot, m, 0);
+    struct Chain {
+        bool set = false;
+        int16_t measure = 0;
+        int32_t position = 0;
+        int32_t length = 0;
+    } chain;
+    auto open = [&](const ModelNote& note) {
+        chain.set = true;
+        chain.measure = note.measure;
+        chain.position = note.position;
+        chain.length = note.duration;
+    };
+    for (int32_t i = first; i > 0 && i <= last && i < model.notes.count; ++i) {
+        const ModelNote& note = model.notes.items[size_t(i)];
+        if (note.chordIndex != 0 || note.staffSlot != span.staffSlot || note.layer != 0)
+            continue;
+        if (PointBefore(note.measure, note.position, span.measure, span.position))
+            continue;
+        if (!PointBefore(note.measure, note.position, span.endMeasure, span.endPosition))
+            break;
+        if (!IsSounding(i) || !(note.noteFlags & kNoteWritten)) {
+            chain = Chain{};
+            continue;
+        }
+        if ((note.noteFlags & kNoteOrnamentPart) || HasCode3841(i) || (note.articulationFlags & 0x100000))
+            continue;
+        const bool tiedBack = (note.noteFlags & kNoteTiedBack) != 0;
+        const bool fermata = (note.noteFlags & kNoteNearestMark) != 0;
+        if (note.noteFlags & kNoteTiedForward) {
+            if (chain.set && tiedBack)
+                chain.length += note.duration;
+            else
+                open(note);
+            continue;
+        }
+        if (chain.set) {
+            if (tiedBack)
+                chain.length += note.duration;
+        } else if ((note.duration >= 512 || fermata) && !tiedBack) {
+            open(note);
+        } else if (fermata) {
+            open(note);
+        }
+        const int32_t tenths = chain.set ? int32_t(std::floor(chain.length * 6000.0 / (tempo * 512.0) + 0.5)) : 0;
+        if ((chain.set && tenths > 44) || fermata) {
+            const int32_t e = int32_t(RandomOffset(15));
+            const bool shortOne = tenths <= 50;
+            const int32_t startValue = shortOne ? e + 45 : e;
+            const int32_t peak = shortOne ? int32_t(RandomOffset(15)) + 100 : int32_t(RandomOffset(12)) + 115;
+            const int32_t delay = shortOne ? 0 : tempo * std::min(tenths - 50, 35) * 512 / 6000;
+            const uint16_t rise = shortOne ? kRampQuadratic : kRampCubic;
+            int16_t m0 = chain.measure;
+            int32_t p0 = chain.position;
+            ControllerEvent held =
+                RampRequest(span.staffSlot, kControllerModulation, 0, m0, p0, int16_t(startValue), 0, 0, 0);
+            InsertControllerEvent(model, &held, 0);
+            int16_t m1 = m0;
+            int32_t p1 = p0;
+            MovePoint(m1, p1, delay);
+            int16_t m2 = m0;
+            int32_t p2 = p0;
+            MovePoint(m2, p2, delay + (chain.length - delay) * (int32_t(RandomOffset(-8)) + 27) / 100);
+            int16_t m3 = m0;
+            int32_t p3 = p0;
+            MovePoint(m3, p3, chain.length);
+            BuildControllerRamp(
+                RampRequest(span.staffSlot, kControllerModulation, rise, m1, p1, int16_t(startValue), m2, p2, peak));
+            BuildControllerRamp(
+                RampRequest(span.staffSlot, kControllerModulation, kRampQuadratic, m2, p2, int16_t(peak), m3, p3, 0));
+            BuildControllerRamp(RampRequest(span.staffSlot, kControllerPressure, kRampCubic, m1, p1, 0, m3, p3, 50));
+        }
+        chain = Chain{};
+    }
+}
+
+void AutoVibrato(const SpanEvent& span)
+{
+    AutoVibrato(span, DynamicApproachAt(span.staffSlot, span.measure, span.position));
 }
 
 void SpanVelocitySwell(const SpanEvent& span, int32_t target, int32_t opening)

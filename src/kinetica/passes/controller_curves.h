@@ -41,9 +41,11 @@ constexpr int32_t kGlideFixedBends = -1;
 constexpr int32_t kGlideSilenceFirst = 2;
 int32_t PitchBendGlide(int32_t a, int32_t b, int32_t via, int32_t maximum);
 
-// The decaying pitch wobble of a guitar note (kind 1). Returns the order
-// position of its last event.
+// The decaying pitch wobble of a guitar note (kind 1), or the pitch-bend
+// shake of a wind note over the note and its shake continuations (kind 2),
+// which it takes over. Returns the order position of its last event.
 constexpr int32_t kShakeWobble = 1;
+constexpr int32_t kShakeBend = 2;
 int32_t ShakeCurve(int32_t note, int32_t kind);
 
 // The controller ramp of a dynamic span, on the controller that carries
@@ -52,6 +54,14 @@ int32_t ShakeCurve(int32_t note, int32_t kind);
 // span's start.
 void SpanRamp(const SpanEvent& span, int16_t approach);
 void SpanRamp(const SpanEvent& span);
+
+// The automatic vibrato of the expression-only (6) span on a solo-string
+// staff: modulation rising and falling over each long note or tied chain,
+// and channel pressure under it. The one-argument form asks the approach
+// in force at the span's start.
+constexpr int16_t kPrefAutoVibrato = 0x4000;
+void AutoVibrato(const SpanEvent& span, int16_t approach);
+void AutoVibrato(const SpanEvent& span);
 
 // Velocity offsets of the notes under the analysed span, by the dynamic
 // segments that open with span `opening` of the span list: a swell towards
