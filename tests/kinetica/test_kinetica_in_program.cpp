@@ -522,9 +522,9 @@ TEST_F(KineticaInProgram, APocoRitardandoSlowsTheTempoOfTheExportedFile)
     }
 }
 
-// Four even quarters in common time under a style with rhythmic accents:
-// the file the MIDI export writes (read by mido) plays them with the
-// metre's accents, beat 1 strongest, beat 3 next, beats 2 and 4 alike.
+// Four even quarters in common time in the Classical style (25 % rhythmic
+// accents): the file the MIDI export writes (read by mido) plays them with
+// the metre's accents of 12, 4, 8 and 4 at that scale, +5, +1, +3 and +1.
 TEST_F(KineticaInProgram, RhythmicAccentsShowInTheVelocitiesOfTheExportedFile)
 {
     // The run reads and writes its preference file in a folder of its own.
@@ -559,16 +559,7 @@ TEST_F(KineticaInProgram, RhythmicAccentsShowInTheVelocitiesOfTheExportedFile)
     MidiFile midi(source.c_str());
     ASSERT_EQ(midi.Read(), 1);
     std::remove(source.c_str());
-    uint8_t style[kInterpretationSettingsBytes] = {};
-    const uint32_t options = 0x8;  // slurs
-    const int16_t accents = 60;
-    const int16_t number = 2;
-    std::memcpy(style, &options, sizeof options);
-    std::memcpy(style + 6, &accents, sizeof accents);
-    std::memcpy(style + kInterpretationStyleOffset, &number, sizeof number);
-    ASSERT_NE(SaveOtherArrayData(kInterpretationSettingsTag, kInterpretationSettingsCmper, 0, style,
-                                 kInterpretationSettingsBytes, true),
-              0);
+    SetStyle(2);
     LoadKinetica();
     StartUndoEdit(kInterpretationApplyUndoId, 1, 0, nullptr, 0, nullptr);
     EXPECT_TRUE(InvokeInternalPlugin(kKineticaPluginKey, kSettleStyle, nullptr));
@@ -590,12 +581,9 @@ TEST_F(KineticaInProgram, RhythmicAccentsShowInTheVelocitiesOfTheExportedFile)
             velocities = list;
     }
     ASSERT_EQ(velocities.size(), 4u) << read.text;
-    // The accents stand as 12 : 4 : 8 : 4, whatever the scale the style's
-    // percentage gives them.
-    EXPECT_GT(velocities[0], velocities[2]) << read.text;
-    EXPECT_GT(velocities[2], velocities[1]) << read.text;
+    EXPECT_EQ(velocities[0] - velocities[1], 5 - 1) << read.text;
+    EXPECT_EQ(velocities[2] - velocities[1], 3 - 1) << read.text;
     EXPECT_EQ(velocities[3], velocities[1]) << read.text;
-    EXPECT_EQ(velocities[0] - velocities[1], 2 * (velocities[2] - velocities[1])) << read.text;
 }
 
 }  // namespace kinetica_in_program_test
