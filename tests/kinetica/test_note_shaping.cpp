@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "kinetica/model/event_lists.h"
 #include "kinetica/model/interpretation_model.h"
 #include "kinetica/model/note_queries.h"
 #include "kinetica/model/pitch_services.h"
@@ -38,6 +39,7 @@ protected:
     {
         SetRandomSource(RandomSource());
         SetDynamicsServices(DynamicsServices());
+        Model().ResetSpanList();
     }
 
     void Staff(uint32_t bits)
@@ -205,6 +207,50 @@ TEST_F(NoteShaping, RepeatedPercussionStrokesOnlyGetARandomLead)
     EXPECT_EQ(At(second).startOffset, 0);
     EXPECT_EQ(At(last).startOffset, 0);
     EXPECT_NE(At(second).articulationFlags & 0x80000000u, 0u);
+}
+
+bool EverySlotPlaysSoloStrings(int16_t)
+{
+    return true;
+}
+
+int16_t ExpressionOnlyApproach(int16_t, int16_t, int32_t)
+{
+    return kApproachExpressionOnly;
+}
+
+TEST_F(NoteShaping, SoloStringAttacksFollowTheLevelAndTheLengthOfTheNote)
+{
+    Staff(kViolin);
+    RunSet().settings.optionBits = kPrefOptimiseSoloStrings;
+    NoteShapingServices library;
+    library.soloStringLibrary = EverySlotPlaysSoloStrings;
+    SetNoteShapingServices(library);
+    DynamicsServices approach;
+    approach.dynamicApproachAt = ExpressionOnlyApproach;
+    SetDynamicsServices(approach);
+    // A dynamic mark of level 100 over the measure; a second lasts 100
+    // hundredths.
+    AddSpan(Model(), 1, 1, 0, 100, 1, 0);
+    const int32_t plain = build.Note(1, 0, 1024, 60);
+    const int32_t slurred = build.Note(1, 1024, 1024, 62, kNoteRangeInside);
+    build.Note(1, 2048, 1024, 64);
+    ShapeNoteVelocityAndTiming();
+    SetNoteShapingServices(NoteShapingServices());
+    EXPECT_EQ(At(plain).velocity, 64 + 10000 * 127 / 16129 - 40);
+    EXPECT_EQ(At(slurred).velocity, 64 + 60 - 40);
+}
+
+TEST_F(NoteShaping, QuietTimpaniStrokesFollowTheirCurve)
+{
+    Staff(0x8000 | 0x41);
+    RunSet().settings.optionBits = kPrefHumaniseRolls;
+    AddSpan(Model(), 1, 1, 0, 20, 1, 0);
+    const int32_t stroke = build.Note(1, 0, 1024, 45);
+    At(stroke).velocity = 0;
+    ShapeNoteVelocityAndTiming();
+    // Level 20 on the curve of 40 and 20: 20 x 20 / 80.
+    EXPECT_EQ(At(stroke).velocity, 5);
 }
 
 TEST_F(NoteShaping, RestsAndUnwrittenNotesAreLeftAlone)

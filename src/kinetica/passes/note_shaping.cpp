@@ -60,12 +60,34 @@ struct NoteContext {
     StaffPlaybackAttributes staff;
     int32_t tempo = 0;       // L, eighths a minute
     int32_t centis = 0;      // m
-    int32_t level = 0;       // n
-    int16_t approach = 0;    // c
     bool sampleon = false;
     bool preShort = false;
     bool repeatKnown = false;
     bool repeat = false;
+    bool levelKnown = false;
+    int32_t level = 0;       // n
+    bool approachKnown = false;
+    int16_t approach = 0;    // c
+
+    // The level and the approach are asked of the span and technique
+    // lists only by the rules that need them.
+    int32_t Level()
+    {
+        if (!levelKnown) {
+            level = SpanValueOfNote(index);
+            levelKnown = true;
+        }
+        return level;
+    }
+    int16_t Approach()
+    {
+        if (!approachKnown) {
+            const ModelNote& note = Model().notes.items[size_t(index)];
+            approach = DynamicApproachAt(note.staffSlot, note.measure, note.position);
+            approachKnown = true;
+        }
+        return approach;
+    }
 
     bool Repeat()
     {
@@ -87,8 +109,6 @@ NoteContext ContextOf(int32_t i)
     const int32_t t = TempoOfNote(i);
     c.tempo = t > 0 ? t : kDefaultEighthsPerMinute;
     c.centis = int32_t(int64_t(note.duration) * 6000 / (int64_t(c.tempo) * 512));
-    c.level = SpanValueOfNote(i);
-    c.approach = DynamicApproachAt(note.staffSlot, note.measure, note.position);
     c.sampleon = model.SlotUsesSampleonLibrary(note.staffSlot);
     c.preShort = (note.articulationFlags & kArticulationPreShort) != 0;
     return c;
@@ -104,9 +124,10 @@ int32_t LowKeySoftening(int32_t k)
 void SampleonAttack(ModelNote& note, NoteContext& c)
 {
     const uint32_t nf = note.noteFlags;
-    const int32_t n = c.level;
+    const int32_t n = c.Level();
+    const int16_t approach = c.Approach();
     const int32_t attackBase = RunSet().settings.attackBaseValue;
-    if (c.approach == kApproachVelocityOnly) {
+    if (approach == kApproachVelocityOnly) {
         const int32_t w = note.velocity + n;
         if (w < 127) {
             note.velocity = Add(note.velocity, int32_t(0.0015500031 * w * w + 0.6062992 * w + 25 - w));
@@ -114,7 +135,7 @@ void SampleonAttack(ModelNote& note, NoteContext& c)
         }
         return;
     }
-    if (c.approach != kApproachModulation)
+    if (approach != kApproachModulation)
         return;
     if (note.articulationFlags & kArticulationAttack) {
         const int32_t v = note.workValue;
@@ -154,7 +175,7 @@ void SoloStringAttack(ModelNote& note, NoteContext& c)
 {
     const uint32_t nf = note.noteFlags;
     const int32_t m = c.centis;
-    const int32_t n = c.level;
+    const int32_t n = c.Level();
     const int32_t w = m < 31 ? int32_t(20 - 0.6666667 * m) : 0;
     const bool opens = !(nf & kNoteRangeInside) || (note.articulationFlags & kArticulationRepeatsKey) ||
                        (nf & kNoteRangeStart);
@@ -173,7 +194,7 @@ void SoloStringAttack(ModelNote& note, NoteContext& c)
     note.velocity = Add(note.velocity, v < 0 ? -40 : std::min(v, 127) - 40);
 }
 
-void PercussionVelocity(ModelNote& note, const NoteContext& c)
+void PercussionVelocity(ModelNote& note, NoteContext& c)
 {
     int32_t w = 40;
     int32_t v = 20;
@@ -196,7 +217,7 @@ void PercussionVelocity(ModelNote& note, const NoteContext& c)
             break;
         }
     }
-    const int32_t x = note.velocity + c.level;
+    const int32_t x = note.velocity + c.Level();
     if (x < w) {
         const double d = double(w - 2 * v) / w;
         const double a = (1 - d) / (2 * w);
@@ -234,7 +255,7 @@ void ShapeVelocity(ModelNote& note, NoteContext& c)
     if (sustaining && c.sampleon && (optionBits & kPrefOptimiseSampleonAttacks))
         SampleonAttack(note, c);
     else if (SlotUsesSoloStringLibrary(note.staffSlot) && (optionBits & kPrefOptimiseSoloStrings) &&
-             c.approach == kApproachExpressionOnly)
+             c.Approach() == kApproachExpressionOnly)
         SoloStringAttack(note, c);
     if ((optionBits & kPrefHumaniseRolls) && (staff.IsTimpani() || staff.IsUnpitchedPercussion()))
         PercussionVelocity(note, c);
