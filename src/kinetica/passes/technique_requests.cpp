@@ -213,7 +213,10 @@ void SetTechniqueRequest(int32_t note, StaffTechniqueTable& table, int32_t tempo
                 r = table.Has(kSlotColLegno) ? kRequestColLegno : PlayingPositionRequest(note, table, r);
                 break;
             case kStateCustomText: r = kRequestCustomText; break;
-            case kStateArco: r |= kRequestPlain; break;
+            // Bowed notes still take the playing position in force: without
+            // it no arco note could be played sul ponticello, flautando or
+            // sul tasto.
+            case kStateArco: r = PlayingPositionRequest(note, table, r | kRequestPlain); break;
             default: r = PlayingPositionRequest(note, table, r); break;
             }
         }
