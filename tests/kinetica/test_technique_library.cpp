@@ -108,6 +108,52 @@ TEST(TechniqueLibrary, EveryTechniqueRowHasACodeOrIsAPassageOrCustomRow)
     EXPECT_EQ(TechniqueCodeOf(rows[63].instrumentClass, rows[63].technique), kCodeFalls);
 }
 
+TEST(TechniqueCombos, ValuesAreShownAsTheItemsOfTheirLists)
+{
+    // A brass "Solo passage" is stored as 17 and shown as that item, not
+    // as item 17 of the list.
+    const ComboCodes brass = TechniqueCodesOfClass(13);
+    EXPECT_EQ(ComboValueOfItem(brass, 16), 17);
+    EXPECT_EQ(ComboItemOfValue(brass, 17), 16);
+    EXPECT_EQ(ComboItemOfValue(brass, 10), 11);
+    EXPECT_EQ(TechniqueListString(21), 313);
+    // A violin's triggered tremolo is the strings' item 11.
+    const ComboCodes violin = TechniqueCodesOfClass(5);
+    EXPECT_EQ(ComboItemOfValue(violin, 26), 11);
+    EXPECT_EQ(ComboValueOfItem(violin, 11), 26);
+    EXPECT_EQ(TechniqueListString(5), 314);
+    // A third action of kind 0 shows no item.
+    EXPECT_EQ(ComboItemOfValue(ActionKindCodes(3), 0), 0);
+    EXPECT_EQ(ComboItemOfValue(ActionKindCodes(3), 17), 5);
+    EXPECT_EQ(ComboItemOfValue(ActionKindCodes(1), 4), 9);
+    EXPECT_EQ(ComboItemOfValue(ActionKindCodes(2), 20), 12);
+    EXPECT_EQ(ComboItemOfValue(FilterKindCodes(), 13), 12);
+    EXPECT_EQ(ComboValueOfItem(InstrumentClassCodes(), 10), 26);
+    EXPECT_EQ(ComboItemOfValue(InstrumentClassCodes(), 31), 30);
+    // Without a list the item is the value.
+    EXPECT_EQ(ComboValueOfItem(ComboCodes{}, 7), 7);
+    EXPECT_EQ(TechniqueListString(1), 0);
+    EXPECT_EQ(TechniqueListString(30), 317);
+    EXPECT_EQ(TechniqueListString(25), 320);
+}
+
+TEST(TechniqueCombos, EveryLibraryRowIsAnItemOfItsLists)
+{
+    int32_t count = 0;
+    const InstrumentTechnique* rows = BuiltInTechniques(&count);
+    for (int32_t i = 0; i < count; ++i) {
+        const InstrumentTechnique& row = rows[i];
+        if (row.instrumentClass == kFolderClass)
+            continue;
+        const int32_t item = ComboItemOfValue(TechniqueCodesOfClass(row.instrumentClass), row.technique);
+        EXPECT_EQ(ComboValueOfItem(TechniqueCodesOfClass(row.instrumentClass), item), row.technique) << row.name;
+        EXPECT_GT(ComboItemOfValue(ActionKindCodes(1), row.action1Kind), 0) << row.name;
+        EXPECT_GT(ComboItemOfValue(ActionKindCodes(2), row.action2Kind), 0) << row.name;
+        EXPECT_GT(ComboItemOfValue(FilterKindCodes(), row.filterKind), 0) << row.name;
+        EXPECT_GT(ComboItemOfValue(InstrumentClassCodes(), row.instrumentClass), 0) << row.name;
+    }
+}
+
 class DefaultPrefFile : public ::testing::Test {
 protected:
     void SetUp() override

@@ -161,7 +161,107 @@ struct Library {
     }
 };
 
+const int16_t kClassItems[] = {2, 3, 4, 5, 6, 7, 8, 19, 9, 26, 10, 23, 28, 11, 27,
+                               20, 24, 12, 13, 15, 14, 16, 21, 17, 18, 22, 25, 29, 30, 31};
+const int16_t kCustomItems[] = {1};
+const int16_t kSustainingItems[] = {1, 2, 3, 4, 5, 6, 8, 9, 7};
+const int16_t kStringItems[] = {1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 26, 11, 12, 29, 13,
+                                14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 27, 28, 25};
+const int16_t kWindItems[] = {1, 2, 3, 9, 4, 5, 6, 7, 10, 11, 8};
+const int16_t kBrassItems[] = {1, 2, 3, 16, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 17, 18, 15};
+const int16_t kHarpItems[] = {1, 2, 3, 4, 6, 5};
+const int16_t kPercussionItems[] = {1, 2, 3, 4};
+const int16_t kOrganItems[] = {2, 3};
+const int16_t kAction1Items[] = {1, 2, 3, 14, 15, 16, 17, 18, 4, 5, 6, 7, 8, 9, 10, 11, 12, 19, 13, 20};
+const int16_t kAction2Items[] = {1, 2, 3, 14, 15, 16, 17, 18, 12, 19, 13, 20};
+const int16_t kAction3Items[] = {1, 14, 15, 16, 17, 18};
+const int16_t kFilterItems[] = {1, 2, 10, 9, 3, 11, 4, 5, 6, 12, 7, 13};
+
+template <size_t N>
+ComboCodes Codes(const int16_t (&codes)[N])
+{
+    ComboCodes list;
+    list.codes = codes;
+    list.count = int32_t(N);
+    return list;
+}
+
+// The family list of a class with the string naming its items.
+struct Family {
+    ComboCodes codes;
+    int16_t stringId = 0;
+};
+
+Family FamilyOf(int16_t c)
+{
+    if (c == 2 || c == 30)
+        return {Codes(kCustomItems), 317};
+    if (c == 3)
+        return {Codes(kSustainingItems), 318};
+    if (c >= 4 && c <= 8)
+        return {Codes(kStringItems), 314};
+    if ((c >= 9 && c <= 12) || c == 19 || c == 20 || c == 23 || c == 24 || (c >= 26 && c <= 28))
+        return {Codes(kWindItems), 316};
+    if ((c >= 13 && c <= 16) || c == 21)
+        return {Codes(kBrassItems), 313};
+    if (c == 17)
+        return {Codes(kHarpItems), 315};
+    if (c == 18 || c == 22)
+        return {Codes(kPercussionItems), 319};
+    if (c == 25)
+        return {Codes(kPercussionItems), 320};
+    if (c == 29 || c == 31)
+        return {Codes(kOrganItems), 321};
+    return {};
+}
+
 }  // namespace
+
+ComboCodes InstrumentClassCodes()
+{
+    return Codes(kClassItems);
+}
+
+ComboCodes TechniqueCodesOfClass(int16_t instrumentClass)
+{
+    return FamilyOf(instrumentClass).codes;
+}
+
+int16_t TechniqueListString(int16_t instrumentClass)
+{
+    return FamilyOf(instrumentClass).stringId;
+}
+
+ComboCodes ActionKindCodes(int32_t action)
+{
+    switch (action) {
+    case 1: return Codes(kAction1Items);
+    case 2: return Codes(kAction2Items);
+    case 3: return Codes(kAction3Items);
+    default: return {};
+    }
+}
+
+ComboCodes FilterKindCodes()
+{
+    return Codes(kFilterItems);
+}
+
+int32_t ComboItemOfValue(const ComboCodes& list, int16_t value)
+{
+    for (int32_t i = 0; i < list.count; ++i) {
+        if (list.codes[i] == value)
+            return i + 1;
+    }
+    return value;
+}
+
+int16_t ComboValueOfItem(const ComboCodes& list, int32_t item)
+{
+    if (!list.codes)
+        return int16_t(item);
+    return item >= 1 && item <= list.count ? list.codes[item - 1] : int16_t(0);
+}
 
 const InstrumentTechnique* BuiltInTechniques(int32_t* count)
 {
