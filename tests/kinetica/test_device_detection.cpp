@@ -32,6 +32,7 @@ TEST(DriverDeviceName, ThePortHoldingTheChannelNamesTheDevice)
         // As the driver writes its keys.
         {"[MMEDRVR]\r\nOutBase2=17\r\nOutName2=My Synth\r\n", 20, "externalmysynth"},
         {"OutBase2=17\nOutName2=My Synth\n", 16, "externalmysynth"},
+        {"OutBase2=17\nOutName2=My Synth\rOther\n", 16, "externalmysynth"},
         {"OutBase2=17\nOutName2=My Synth\n", 31, "externalmysynth"},
         {"OutBase2=17\nOutName2=My Synth\n", 32, "softsynth"},
         {"OutBase2=17\nOutName2=My Synth\n", 15, "softsynth"},

@@ -229,11 +229,10 @@ KnString DriverDeviceName(const char* text, int32_t length, int16_t channel)
         const int32_t at = ValueOfKey(text, length, "OutName", port);
         if (at >= 0) {
             int32_t end = at;
-            while (end < length && text[end] != '\n' && text[end] != '\0')
+            // A carriage return ends the line as a line feed does: the file's
+            // line ends are no part of the name.
+            while (end < length && text[end] != '\n' && text[end] != '\r' && text[end] != '\0')
                 ++end;
-            // The line ends of the file are no part of the name.
-            if (end > at && text[end - 1] == '\r')
-                --end;
             KnString device;
             device.SetLength(end - at);
             std::memcpy(device.CStr(), text + at, size_t(end - at));
