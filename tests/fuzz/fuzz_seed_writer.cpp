@@ -928,6 +928,7 @@ void WritePluginFrameSeeds();
 void WritePluginMetricSeeds();
 void WriteKineticaTextSeeds();
 void WriteKineticaTermSeeds();
+void WriteKineticaDriverIniSeeds();
 void WriteKineticaFrameSeeds();
 void WriteHostIniNameSeeds();
 void WriteKineticaStyleSeeds();
@@ -1078,6 +1079,7 @@ int main(int argc, char** argv)
     WritePluginMetricSeeds();
     WriteKineticaTextSeeds();
     WriteKineticaTermSeeds();
+    WriteKineticaDriverIniSeeds();
     WriteKineticaFrameSeeds();
     WriteHostIniNameSeeds();
     WriteKineticaStyleSeeds();
@@ -1693,6 +1695,32 @@ void WriteKineticaTermSeeds()
         const std::string text = seed.text;
         bytes.insert(bytes.end(), text.begin(), text.end());
         Put("kinetica_terms", seed.name, bytes);
+    }
+}
+
+// The MIDI driver's settings text as the interpretation plug-in reads it,
+// behind the channel asked about.
+void WriteKineticaDriverIniSeeds()
+{
+    struct Seed {
+        const char* name;
+        int8_t channel;
+        const char* text;
+    };
+    const Seed seeds[] = {
+        {"driver_lines.bin", 20,
+         "[MMEDRVR]\r\nOutName1=Default MIDI Output Device\r\nOutBase1=1\r\nOutName2=My Synth\r\nOutBase2=17\r\n"},
+        {"blanks.bin", 20, "[MMEDRVR]\nOutBase2 = 17\nOutName2 = My Synth\n"},
+        {"own_synth.bin", 3, "OutBase1=1\nOutName1=Tutorix SoftSynth\n"},
+        {"no_name.bin", 3, "OutBase1=1\nOutMatch1=0\n"},
+        {"no_channel.bin", -1, "OutBase1=1\nOutName1=Port\n"},
+        {"bad_base.bin", 0, "OutBase1=x\nOutName1=Broken\nOutBase2=-3\nOutName2=Low\nOutBase3=1"},
+    };
+    for (const Seed& seed : seeds) {
+        Bytes bytes{uint8_t(seed.channel)};
+        const std::string text = seed.text;
+        bytes.insert(bytes.end(), text.begin(), text.end());
+        Put("kinetica_driver_ini", seed.name, bytes);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <sys/mman.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "win32/wintypes.h"
@@ -547,10 +548,51 @@ FAKE_SX int16_t SX_AlertMessage(HWND, int16_t, int16_t, const char* text, uint32
 
 FAKE_SX int16_t SX_GetStavioPath(int16_t kind, char* path, uint32_t)
 {
-    if (!path || kind != 15 || g_host.dataFolder.empty() || g_host.dataFolder.size() >= 260)
+    const std::string& answer = kind == 12 ? g_host.programPath : g_host.dataFolder;
+    if (!path || (kind != 15 && kind != 12) || answer.empty() || answer.size() >= 260)
         return 0;
     std::memset(path, 0, 260);
-    std::memcpy(path, g_host.dataFolder.data(), g_host.dataFolder.size());
+    std::memcpy(path, answer.data(), answer.size());
+    return 1;
+}
+
+FAKE_SX int16_t SX_QueryK2Slot(int16_t slot, int16_t position, int16_t* library, int16_t* channel, char* text,
+                               int16_t length, uint32_t)
+{
+    auto it = g_host.samplers.find({slot, position});
+    if (it == g_host.samplers.end())
+        return 0;
+    if (library)
+        *library = it->second.library;
+    if (channel)
+        *channel = it->second.channel;
+    if (text && length > 0) {
+        const size_t n = std::min(it->second.patch.size(), size_t(length - 1));
+        std::memcpy(text, it->second.patch.data(), n);
+        text[n] = 0;
+    }
+    return 1;
+}
+
+FAKE_SX int16_t SX_QueryLyraSlot(int16_t slot, int16_t position, int16_t* kind, int16_t* channel, int16_t*,
+                                 const void*, int16_t*, const void*, const void*, const void*, const void*,
+                                 char* name0, int16_t capacity0, char* name1, int16_t capacity1, char* name2,
+                                 int16_t capacity2, char* name3, int16_t capacity3, uint32_t)
+{
+    auto it = g_host.players.find({slot, position});
+    if (it == g_host.players.end())
+        return 0;
+    if (kind)
+        *kind = it->second.kind;
+    if (channel)
+        *channel = it->second.channel;
+    char* const names[4] = {name0, name1, name2, name3};
+    const int16_t capacities[4] = {capacity0, capacity1, capacity2, capacity3};
+    for (int i = 0; i < 4; ++i) {
+        const std::string& name = it->second.names[size_t(i)];
+        if (names[i] && capacities[i] > 0 && name.size() < size_t(capacities[i]))
+            std::memcpy(names[i], name.c_str(), name.size() + 1);
+    }
     return 1;
 }
 

@@ -71,6 +71,24 @@ struct Host {
     // 0 and 4096 when not given.
     std::map<std::pair<int16_t, int16_t>, int16_t> keys;
     std::map<std::pair<int16_t, int16_t>, int32_t> measureLengths;
+    // What SX_GetStavioPath answers for kind 12, the program's path (none
+    // when empty).
+    std::string programPath;
+    // Sample players by (slot, position): a sampler's library number, the
+    // channel it plays (from 1) and its patch; a player's kind, channel
+    // (from 0) and four names.
+    struct SamplerAnswer {
+        int16_t library = 0;
+        int16_t channel = 0;
+        std::string patch;
+    };
+    struct PlayerAnswer {
+        int16_t kind = 3;
+        int16_t channel = 0;
+        std::array<std::string, 4> names;
+    };
+    std::map<std::pair<int16_t, int16_t>, SamplerAnswer> samplers;
+    std::map<std::pair<int16_t, int16_t>, PlayerAnswer> players;
 };
 
 // Clears the host: a document of `staves` staves (numbers 1, 2 ...) and

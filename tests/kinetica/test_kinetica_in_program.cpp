@@ -383,13 +383,17 @@ TEST_F(KineticaInProgram, ARunOnAnInterruptedScoreWritesEveryNoteAndTheSavedFile
 
     const std::string file = folder / "Kinetica/KN.dat";
     ASSERT_TRUE(std::filesystem::exists(file));
-    EXPECT_EQ(std::filesystem::file_size(file), 14u + 138u);
-    // As a person reads it in a dump: the mark, one set, its name.
+    // One set and the 107 rows of the built-in technique library.
+    EXPECT_EQ(std::filesystem::file_size(file), 14u + 138u + 107u * 350u);
+    // As a person reads it in a dump: the mark, one set, its row count and
+    // name, the library's first folder.
     const std::string dump = CommandOutput("od -A d -t x1z -v -w152 '" + file + "'");
     EXPECT_EQ(dump.compare(0, 20, "0000000 11 ee 00 ff "), 0) << dump;
     EXPECT_NE(dump.find(" 01 00 00 00 10 00 11 ee 00 ff "), std::string::npos) << dump;
-    EXPECT_NE(dump.find("..Default Prefs.."), std::string::npos) << dump;
-    EXPECT_NE(dump.find("\n0000152\n"), std::string::npos) << dump;
+    EXPECT_NE(dump.find(" 6b 00 44 65 "), std::string::npos) << dump;
+    EXPECT_NE(dump.find("k.Default Prefs.."), std::string::npos) << dump;
+    EXPECT_NE(dump.find("General controls"), std::string::npos) << dump;
+    EXPECT_NE(dump.find("\n0037602\n"), std::string::npos) << dump;
 
     const std::string saved = folder / "interpreted.stv";
     ASSERT_EQ(WriteBinaryDocumentToPath(saved.c_str(), "interpreted"), 0);

@@ -71,7 +71,9 @@ TEST_F(PrefSetFile, AMissingOrEmptyFileIsWrittenWithTheOneDefaultSet)
         EXPECT_STREQ(PrefSets().sets[0].name, "Default Prefs");
         EXPECT_EQ(PrefSets().sets[0].settings.settingsVersion, 8);
         const std::vector<uint8_t> bytes = FileBytes(KnDat());
-        ASSERT_EQ(bytes.size(), 14u + 138u) << empty;
+        // One set header and the built-in library's rows.
+        ASSERT_EQ(bytes.size(), 14u + 138u + 107u * 350u) << empty;
+        EXPECT_EQ(PrefSets().sets[0].TechniqueRows(), 107);
         EXPECT_EQ((std::vector<uint8_t>(bytes.begin(), bytes.begin() + 14)),
                   (std::vector<uint8_t>{0x11, 0xEE, 0x00, 0xFF, 0, 0, 0, 0x1A, 1, 0, 0, 0, 0x10, 0}));
         EXPECT_STREQ(reinterpret_cast<const char*>(bytes.data() + 14 + 74), "Default Prefs");

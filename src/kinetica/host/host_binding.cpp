@@ -276,6 +276,17 @@ int16_t QueryK2Slot(int16_t slot, int16_t channel, int16_t* value1, int16_t* val
     KN_HOST_CALL(QueryK2Slot, int16_t(0), Fn, slot, channel, value1, value2, text, length, version);
 }
 
+int16_t QueryLyraSlot(int16_t slot, int16_t channel, int16_t* kind, int16_t* number0, int16_t* number1,
+                      int16_t* number2, char* const names[4], const int16_t capacities[4], uint32_t version)
+{
+    using Fn = int16_t (*)(int16_t, int16_t, int16_t*, int16_t*, int16_t*, const void*, int16_t*, const void*,
+                           const void*, const void*, const void*, char*, int16_t, char*, int16_t, char*, int16_t,
+                           char*, int16_t, uint32_t);
+    KN_HOST_CALL(QueryLyraSlot, int16_t(0), Fn, slot, channel, kind, number0, number1, nullptr, number2, nullptr,
+                 nullptr, nullptr, nullptr, names[0], capacities[0], names[1], capacities[1], names[2],
+                 capacities[2], names[3], capacities[3], version);
+}
+
 #undef KN_HOST_CALL
 
 // ---- Undoable edits --------------------------------------------------------

@@ -62,6 +62,11 @@ int16_t OpenDocument(const char* path, int16_t option1, int16_t option2, int16_t
 void OpenHelpItem(const char* text, uint32_t version = kApiVersion);
 int16_t QueryK2Slot(int16_t slot, int16_t channel, int16_t* value1, int16_t* value2, char* text, int16_t length,
                     uint32_t version = kApiVersion);
+// The sample player of a slot: its kind (3 when it holds the player), the
+// channel it plays and two further words, and four names.
+int16_t QueryLyraSlot(int16_t slot, int16_t channel, int16_t* kind, int16_t* number0, int16_t* number1,
+                      int16_t* number2, char* const names[4], const int16_t capacities[4],
+                      uint32_t version = kApiVersion);
 
 // Undoable edits: one host edit per outermost pair.
 void BeginEdit(const char* undoText, uint32_t version = kApiVersion);

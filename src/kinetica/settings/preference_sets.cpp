@@ -5,6 +5,7 @@
 
 #include "kinetica/model/kn_string.h"
 #include "kinetica/run/plugin_state.h"
+#include "kinetica/settings/technique_library.h"
 
 namespace kinetica {
 
@@ -323,12 +324,15 @@ PrefSet& RunSet()
 void ResetPrefSetToDefaults(PrefSet& set)
 {
     set = PrefSet{};
+    AppendBuiltInTechniques(set);
 }
 
 void ResetPrefSetList(PrefSetList& list, int32_t count)
 {
     list = PrefSetList{};
     list.sets.resize(size_t(count > 0 ? count : 0));
+    for (PrefSet& set : list.sets)
+        ResetPrefSetToDefaults(set);
 }
 
 void BuildDefaultPrefSetList(PrefSetList& list, uint32_t hostVersion)

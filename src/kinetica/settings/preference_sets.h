@@ -134,6 +134,7 @@ struct PrefSetList {
 PrefSetList& PrefSets();
 PrefSet& RunSet();
 
+// The default settings and the built-in technique library.
 void ResetPrefSetToDefaults(PrefSet& set);
 // Header reset to defaults and `count` default sets.
 void ResetPrefSetList(PrefSetList& list, int32_t count);

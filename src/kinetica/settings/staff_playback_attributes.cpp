@@ -5,6 +5,7 @@
 #include "kinetica/host/document_queries.h"
 #include "kinetica/host/host_binding.h"
 #include "kinetica/model/text_utils.h"
+#include "kinetica/settings/device_detection.h"
 #include "kinetica/settings/instrument_names.h"
 
 namespace kinetica {
@@ -165,8 +166,8 @@ void BuildStaffPlaybackAttributes(StaffPlaybackAttributes& record, int16_t slot,
 
     record.staffName = canonical;
     record.plainName = plain;
-    // Device, library and patch names stay empty until the staff's sample
-    // player can be asked.
+    DeviceNameForStaff(slot, &record.deviceName);
+    LibraryAndPatchForStaff(slot, &record.libraryName, &record.patchName);
     bool noEntryInUse = false;
     const int16_t channel = StaffChannel(slot, &record.channelWord2, &record.channelWord3, &noEntryInUse);
     record.channel = channel;
