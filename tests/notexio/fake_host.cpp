@@ -530,7 +530,10 @@ FAKE_EXPORT int16_t SX_GetGraphicPath(char* path, int16_t* kind, const int16_t* 
     if (key[0] != 1)
         return 0;
     std::strcpy(path, "/graphics/logo.png");
-    *kind = 13;
+    // A host that fills the file type as 32 bits: the plug-in keeps the
+    // low half.
+    const int32_t wide = 0x0005000D;
+    std::memcpy(kind, &wide, sizeof wide);
     return 1;
 }
 
