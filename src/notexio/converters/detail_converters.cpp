@@ -191,17 +191,17 @@ const DetailKindSpec kPercussion{"PercussionNoteDef", kPercussionLayouts};
 const DetailKindSpec kFretboard{"Fretboard", kFretboardLayouts, {}, DetailSteps::Fretboard};
 const DetailKindSpec kFrameHolder{"Gfhold", kFrameHolderLayouts, {}, DetailSteps::FrameHolder, kUseLayoutWord};
 const DetailKindSpec kGroup{"GroupSpec", kGroupLayouts, {}, DetailSteps::Common, kUseLayoutWord};
-const DetailKindSpec kBaseline{"Baseline",   kBaselineLayouts, {}, DetailSteps::Common,
-                               0x0C000000,   0x0C000000,       0x05000005};
+// Baselines cross in the current layout whatever the host; only their
+// delete names the host's word.
+const DetailKindSpec kBaseline{"Baseline", kBaselineLayouts, {}, DetailSteps::Common, 0x0C000000, 0x0C000000, 0x05000005};
 const DetailKindSpec kLyricBaseline{"LyricBaseline", kLyricBaselineLayouts, {}, DetailSteps::LyricBaseline,
                                     kUseLayoutWord};
 const DetailKindSpec kGraphic{"MeasGraphic", kGraphicLayouts, {}, DetailSteps::Graphic};
 
-const DetailKindSpec* const kAllKinds[] = {&kText,        &kCenterShape,  &kSeparate,    &kMeasureText,
-                                           &kMidiExpression, &kEnduction, &kClefOctave,  &kOssiaAssign,
-                                           &kMeasureFloat, &kChord,       &kLearnedChord, &kPercussion,
-                                           &kFretboard,   &kFrameHolder,  &kGroup,       &kBaseline,
-                                           &kLyricBaseline, &kGraphic};
+const DetailKindSpec* const kAllKinds[] = {
+    &kText, &kCenterShape, &kSeparate, &kMeasureText, &kMidiExpression, &kEnduction, &kClefOctave,
+    &kOssiaAssign, &kMeasureFloat, &kChord, &kLearnedChord, &kPercussion, &kFretboard, &kFrameHolder,
+    &kGroup, &kBaseline, &kLyricBaseline, &kGraphic};
 
 struct DetailTag {
     uint32_t tag;
