@@ -931,6 +931,7 @@ void WriteKineticaTermSeeds();
 void WriteKineticaDriverIniSeeds();
 void WriteKineticaFrameSeeds();
 void WriteHostIniNameSeeds();
+void WriteShapeRecordSeeds();
 void WriteKineticaStyleSeeds();
 void WritePercussionLibrarySeeds();
 void WriteMidNamSeeds();
@@ -1082,6 +1083,7 @@ int main(int argc, char** argv)
     WriteKineticaDriverIniSeeds();
     WriteKineticaFrameSeeds();
     WriteHostIniNameSeeds();
+    WriteShapeRecordSeeds();
     WriteKineticaStyleSeeds();
     WritePercussionLibrarySeeds();
     WriteMidNamSeeds();
@@ -1784,6 +1786,46 @@ void WriteHostIniNameSeeds()
     };
     for (const auto& [name, text] : seeds)
         Put("host_ini_name", name, Bytes(text.begin(), text.end()));
+}
+
+// Stored shape records as the host hands them to the Notexio plug-in: a
+// header of 66 bytes (table offsets and counts at 50 to 65), 8-byte
+// instructions and 9-byte data items; whole ones, tables moved, counts past
+// the bytes, negative and wrapping counts, a header alone, a cut record.
+void WriteShapeRecordSeeds()
+{
+    auto shape = [](int32_t instructions, int32_t items, int32_t instrucOff, int32_t dataOff) {
+        Bytes bytes;
+        Add16(bytes, 1);
+        for (int i = 0; i < 12; ++i)
+            Add32(bytes, uint32_t(i * 0x01010101));
+        Add32(bytes, uint32_t(instrucOff));
+        Add32(bytes, uint32_t(dataOff));
+        Add32(bytes, uint32_t(instructions));
+        Add32(bytes, uint32_t(items));
+        for (int i = 0; i < std::max(instructions, 0) && i < 16; ++i) {
+            Add16(bytes, uint16_t(10 + i));
+            bytes.push_back(uint8_t(200 + i));
+            bytes.push_back(uint8_t(i));
+            Add16(bytes, uint16_t(i));
+            Add16(bytes, 0x40);
+        }
+        for (int j = 0; j < std::max(items, 0) && j < 16; ++j) {
+            Add32(bytes, 0x3F000000);
+            Add32(bytes, uint32_t(1000 * j));
+            bytes.push_back(uint8_t(j % 3));
+        }
+        return bytes;
+    };
+    Put("shape_record", "whole.bin", shape(3, 5, 66, 90));
+    Put("shape_record", "tables_swapped.bin", shape(3, 5, 111, 66));
+    Put("shape_record", "instructions_past_end.bin", shape(9, 5, 66, 90));
+    Put("shape_record", "negative_count.bin", shape(3, -1, 66, 90));
+    Put("shape_record", "wrapping_count.bin", shape(0x20000001, 0, 66, 90));
+    Put("shape_record", "header_only.bin", shape(0, 0, 66, 66));
+    Bytes cut = shape(3, 5, 66, 90);
+    cut.resize(cut.size() - 1);
+    Put("shape_record", "cut_short.bin", cut);
 }
 
 // Playback style records of the interpretation plug-in behind a byte whose

@@ -120,6 +120,38 @@ int16_t Neighbour(uint32_t tag, void* key, void* buffer, uint32_t size, bool nex
     return Deliver(found->second, buffer, size);
 }
 
+// A current-layout frame holder names its frame array at offset 6: the
+// host takes at most four frames from a live low-heap block there, or
+// gives them back into it.
+bool CurrentFrameHolder(uint32_t tag, uint32_t version, const void* buffer)
+{
+    return tag == kFrameHolderTag && version == 0x10000000 && buffer != nullptr;
+}
+
+int16_t* FrameArrayOf(const void* buffer, size_t& count)
+{
+    uint32_t address = 0;
+    std::memcpy(&address, static_cast<const uint8_t*>(buffer) + 6, 4);
+    Get().lastFrameArray = address;
+    count = std::min<size_t>(4, LowHeapRoomAt(LowHeapPointer(address)) / 2);
+    return static_cast<int16_t*>(LowHeapPointer(address));
+}
+
+void TakeFrames(const void* key, const void* buffer)
+{
+    size_t count = 0;
+    int16_t* frames = FrameArrayOf(buffer, count);
+    Get().frameHolderFrames[ReadKey(key)].assign(frames, frames + count);
+}
+
+void GiveFrames(const void* key, void* buffer)
+{
+    size_t count = 0;
+    int16_t* frames = FrameArrayOf(buffer, count);
+    const std::vector<int16_t>& stored = Get().frameHolderFrames[ReadKey(key)];
+    std::copy_n(stored.begin(), std::min(count, stored.size()), frames);
+}
+
 }  // namespace
 
 FAKE_EXPORT int16_t SX_LoadEData(uint32_t tag, void* key, void* buffer, uint32_t* size, uint32_t version)
@@ -127,9 +159,18 @@ FAKE_EXPORT int16_t SX_LoadEData(uint32_t tag, void* key, void* buffer, uint32_t
     ++Get().recordLoads;
     if (Get().useRecordStore) {
         Log('L', tag, key, size ? *size : 0, buffer, version);
+        if (CurrentFrameHolder(tag, version, buffer)) {
+            size_t frames = 0;
+            FrameArrayOf(buffer, frames);
+        }
         auto found = Get().records.find({tag, ReadKey(key)});
         if (found == Get().records.end())
             return 0;
+        if (CurrentFrameHolder(tag, version, buffer)) {
+            Deliver(found->second, buffer, std::min<uint32_t>(size ? *size : 0, 6));
+            GiveFrames(key, buffer);
+            return 1;
+        }
         Deliver(found->second, buffer, size ? *size : 0);
         if (size)
             *size = uint32_t(found->second.size());
@@ -166,17 +207,22 @@ FAKE_EXPORT int16_t SX_SaveEData(uint32_t tag, void* key, void* buffer, uint32_t
         return 0;
     const auto* bytes = static_cast<const uint8_t*>(buffer);
     found->second.assign(bytes, bytes + size);
+    if (CurrentFrameHolder(tag, version, buffer))
+        TakeFrames(key, buffer);
     return 1;
 }
 
 FAKE_EXPORT int16_t SX_CreateEData(uint32_t tag, void* key, void* buffer, uint32_t size, uint32_t version)
 {
     Log('C', tag, key, size, buffer, version);
-    std::memcpy(key, Get().createdKey.data(), 8);
+    if (!Get().createKeepsKey)
+        std::memcpy(key, Get().createdKey.data(), 8);
     if (Get().createAnswer == 0)
         return 0;
     const auto* bytes = static_cast<const uint8_t*>(buffer);
-    Get().records[{tag, Get().createdKey}] = buffer ? std::vector<uint8_t>(bytes, bytes + size) : Get().createdDefaults;
+    Get().records[{tag, ReadKey(key)}] = buffer ? std::vector<uint8_t>(bytes, bytes + size) : Get().createdDefaults;
+    if (CurrentFrameHolder(tag, version, buffer))
+        TakeFrames(key, buffer);
     return Get().createAnswer;
 }
 
@@ -484,8 +530,29 @@ FAKE_EXPORT int16_t SX_GetGraphicPath(char* path, int16_t* kind, const int16_t* 
     if (key[0] != 1)
         return 0;
     std::strcpy(path, "/graphics/logo.png");
-    *kind = 13;
+    // A host that fills the file type as 32 bits: the plug-in keeps the
+    // low half.
+    const int32_t wide = 0x0005000D;
+    std::memcpy(kind, &wide, sizeof wide);
     return 1;
+}
+
+FAKE_EXPORT int16_t SX_CreateGraphic(const char* path, int16_t kind, uint32_t tag, int16_t* key,
+                                     const int16_t* placement, int32_t size, uint32_t version)
+{
+    notexio_fake_host::Host::GraphicCreate call;
+    call.path = path;
+    call.fileType = kind;
+    call.tag = tag;
+    call.key = ReadKey(key);
+    const auto* bytes = reinterpret_cast<const uint8_t*>(placement);
+    call.record.assign(bytes, bytes + std::max(size, 0));
+    call.size = size;
+    call.version = version;
+    Get().graphicCreates.push_back(call);
+    if (Get().graphicCreateAnswer != 0)
+        key[1] = 7;
+    return Get().graphicCreateAnswer;
 }
 
 // A doubled caret is a literal one; "^size(n)" sets the size; anything else

@@ -1,7 +1,7 @@
 // The program as Notexio sees it, exported from the test executable: the
 // few `SX_` functions the plug-in's entry points and start-up call, found by
 // name exactly as in the program. SX_GetMaxLayers is left out on purpose: a
-// host may lack a service.
+// host may lack a service (only the converter tests add it, fake_layers.cpp).
 #pragma once
 
 #include <array>
@@ -39,6 +39,8 @@ struct Host {
     std::map<std::pair<uint32_t, KeyBytes>, std::vector<uint8_t>> records;
     std::vector<RecordCall> recordCalls;
     KeyBytes createdKey{};
+    // Creates keep the key they are given (records of one run under one pair).
+    bool createKeepsKey = false;
     int16_t createAnswer = 1;
     // What a create without a buffer stores: the host's own new record.
     std::vector<uint8_t> createdDefaults;
@@ -71,6 +73,26 @@ struct Host {
     int16_t frameTuplets = 0;
     // SX_GetGraphicPath: the version words asked with.
     std::vector<uint32_t> graphicVersions;
+    // SX_CreateGraphic: what it was handed, and its answer (on success
+    // the new graphic's number goes into cmper2 of the key).
+    struct GraphicCreate {
+        std::string path;
+        int16_t fileType = 0;
+        uint32_t tag = 0;
+        KeyBytes key{};
+        std::vector<uint8_t> record;
+        int32_t size = 0;
+        uint32_t version = 0;
+    };
+    std::vector<GraphicCreate> graphicCreates;
+    int16_t graphicCreateAnswer = 1;
+    // The frame holders of the current layout, whose frame numbers the
+    // host reads and writes through the address at offset 6: the frames
+    // stored per key, and the frame array the last call named.
+    std::map<KeyBytes, std::vector<int16_t>> frameHolderFrames;
+    uint32_t lastFrameArray = 0;
+    // The layer count the jvm tests' host answers (fake_layers.cpp).
+    int32_t maxLayers = 4;
     // Metrics: the entry records' note count, whether the entry call fails
     // (the measure record is written all the same), the attachment list's
     // address (0: a live list of two), the version words of the frame calls

@@ -8,7 +8,9 @@
 // section, a key change, a repeat with two endings and a staff style: its
 // records, listed and read back, equal the original's kind by kind as the
 // program's own record exports give them, and both print as many pages
-// (pdfinfo).
+// (pdfinfo). A third adds a chord symbol with its fretboard diagram and a
+// measure text, which read back into the same detail records and print the
+// same text (pdftotext).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -291,6 +293,103 @@ TEST_F(NotexioEndToEnd, MeasuresRepeatsEndingsAndStylesReadBackIntoTheSameRecord
     ASSERT_TRUE(PrintPagesToPdf(printedAfter, 1, -1));
     EXPECT_GT(PdfPageCount(printedBefore), 0);
     EXPECT_EQ(PdfPageCount(printedAfter), PdfPageCount(printedBefore));
+    ASSERT_EQ(pageAfter.width, pageBefore.width);
+    ASSERT_EQ(pageAfter.height, pageBefore.height);
+    int differing = 0;
+    for (size_t i = 0; i < pageBefore.pixels.size(); ++i)
+        differing += pageBefore.pixels[i] != pageAfter.pixels[i];
+    EXPECT_EQ(differing, 0) << "the copy's page is the original's";
+    EXPECT_EQ(StvMessageBoxLogCount(), 0) << "no alert on the way";
+
+    CloseDocument(int16_t(copy));
+    CloseDocument(int16_t(original));
+}
+
+Key DetailKey(int16_t cmper1, int16_t cmper2, int16_t inci)
+{
+    Key key{};
+    std::memcpy(key.data(), &cmper1, 2);
+    std::memcpy(key.data() + 2, &cmper2, 2);
+    std::memcpy(key.data() + 4, &inci, 2);
+    return key;
+}
+
+std::vector<uint8_t> WordRecord(std::initializer_list<int16_t> words)
+{
+    std::vector<uint8_t> record;
+    for (int16_t word : words) {
+        record.push_back(uint8_t(uint16_t(word) & 0xFF));
+        record.push_back(uint8_t(uint16_t(word) >> 8));
+    }
+    return record;
+}
+
+constexpr uint32_t kChordTag = notexio::RecordTag('S', 'D', 'C', 'h');
+constexpr uint32_t kFretboardTag = notexio::RecordTag('d', 't', 'f', 'b');
+constexpr uint32_t kMeasureTextTag = notexio::RecordTag('d', 't', 'm', 't');
+
+// A chord symbol over measure 3 with its fretboard diagram (two cells and a
+// barre, a head record and two continuation records) and a measure text
+// record: listed, read into a new score, they are the same records, and
+// both scores print the same text.
+TEST_F(NotexioEndToEnd, ChordSymbolsWithTheirFretboardsReadBackIntoTheSameRecords)
+{
+    const int32_t original = NewDocument();
+    ASSERT_GT(original, 0);
+    ASSERT_TRUE(BuildTwoStaffScoreOfEightMeasures(uint16_t(kFont)));
+    StoreScoreLayer(1, 1, {{4096, {{0}, {4}}}});
+    StoreScoreLayer(1, 3, {{4096, {{2}}}});
+    std::vector<uint8_t> chord = WordRecord({1, 0, 0, 40, 0, 0, 0, 0, 0, 0, 0, 0, 100, 100, 0});
+    Key chordKey = DetailKey(1, 3, -1);
+    ASSERT_TRUE(SX_CreateEData(kChordTag, chordKey.data(), chord.data(), uint32_t(chord.size()), notexio::kCurrentLayout));
+    const std::vector<uint8_t> board[] = {WordRecord({4, 1, 0, 2, 1}), WordRecord({3, 1, 5, 2, 0}),
+                                          WordRecord({1, 6, 0, 0, 0})};
+    for (int16_t inci = 0; inci < 3; ++inci) {
+        Key key = DetailKey(1, 3, inci);
+        std::vector<uint8_t> record = board[inci];
+        ASSERT_TRUE(SX_CreateEData(kFretboardTag, key.data(), record.data(), 10, notexio::kCurrentLayout)) << inci;
+    }
+    std::vector<uint8_t> measureText = WordRecord({0, 24, -36, 0, 0});
+    Key textKey = DetailKey(2, 5, 0);
+    ASSERT_TRUE(SX_CreateEData(kMeasureTextTag, textKey.data(), measureText.data(), 10, notexio::kCurrentLayout));
+
+    const uint32_t tags[] = {kChordTag, kFretboardTag, kMeasureTextTag};
+    std::map<uint32_t, std::map<Key, std::vector<uint8_t>>> before;
+    for (const uint32_t tag : tags)
+        before[tag] = RecordsOf(tag);
+    EXPECT_EQ(before[kChordTag].size(), 1u);
+    EXPECT_EQ(before[kFretboardTag].size(), 3u);
+    EXPECT_EQ(before[kMeasureTextTag].size(), 1u);
+    const PageImage pageBefore = DrawFirstPage((folder_.Path() / "original.png").string());
+    const std::string printedBefore = (folder_.Path() / "original.pdf").string();
+    ASSERT_TRUE(PrintPagesToPdf(printedBefore, 1, -1));
+
+    const fs::path listing = folder_.Path() / "score.listing";
+    ASSERT_EQ(exportXml_(nullptr, listing.c_str(), 1), 1);
+    const std::string text = ReadText(listing);
+    EXPECT_NE(text.find("detail Chord2010 1 3 "), std::string::npos) << text;
+    EXPECT_NE(text.find("detail Fretboard 1 3 0 numFrets=4 fretNum=1 fretFlags=0 numFretCells=2 numFretBarres=1 "
+                        "cellLocation=[3,5] cellFingItems=[1,2] barreFret=[1] barreStrings=[6]"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("detail MeasureText 2 5 0 block=0 xdisp=24 ydisp=-36"), std::string::npos) << text;
+
+    const int32_t copy = NewDocument();
+    ASSERT_GT(copy, 0);
+    ASSERT_TRUE(BuildTwoStaffScoreOfEightMeasures(uint16_t(kFont)));
+    StoreScoreLayer(1, 1, {{4096, {{0}, {4}}}});
+    StoreScoreLayer(1, 3, {{4096, {{2}}}});
+    ASSERT_EQ(importXml_(nullptr, listing.c_str(), 1), 1);
+    for (const uint32_t tag : tags) {
+        EXPECT_EQ(RecordsOf(tag), before[tag]) << "records of tag " << std::hex << tag;
+    }
+    const PageImage pageAfter = DrawFirstPage((folder_.Path() / "copy.png").string());
+    const std::string printedAfter = (folder_.Path() / "copy.pdf").string();
+    ASSERT_TRUE(PrintPagesToPdf(printedAfter, 1, -1));
+    EXPECT_GT(PdfPageCount(printedBefore), 0);
+    EXPECT_EQ(PdfPageCount(printedAfter), PdfPageCount(printedBefore));
+    EXPECT_EQ(CommandOutput("pdftotext -layout '" + printedAfter + "' -"),
+              CommandOutput("pdftotext -layout '" + printedBefore + "' -"));
     ASSERT_EQ(pageAfter.width, pageBefore.width);
     ASSERT_EQ(pageAfter.height, pageBefore.height);
     int differing = 0;

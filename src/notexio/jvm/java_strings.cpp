@@ -194,4 +194,19 @@ bool CopyJavaStringToPath(jstring text, char* buffer, JNIEnv* env)
     }
 }
 
+std::unique_ptr<char[]> GetJavaTextFieldBytes(JNIEnv* env, jobject object, jfieldID text, jfieldID encoding,
+                                              size_t* length)
+{
+    auto value = static_cast<jstring>(env->GetObjectField(object, text));
+    auto named = static_cast<jstring>(env->GetObjectField(object, encoding));
+    std::unique_ptr<char[]> bytes = value ? GetJavaStringBytesWithEncoding(value, named, env) : nullptr;
+    if (value)
+        env->DeleteLocalRef(value);
+    if (named)
+        env->DeleteLocalRef(named);
+    if (bytes)
+        *length = std::strlen(bytes.get());
+    return bytes;
+}
+
 }  // namespace notexio

@@ -30,6 +30,11 @@ jstring NewJavaStringFromPath(JNIEnv* env, HostPath path);
 // when getBytes raised (that exception stays pending for the Java caller).
 std::unique_ptr<char[]> GetJavaStringBytes(jstring text, JNIEnv* env);
 std::unique_ptr<char[]> GetJavaStringBytesWithEncoding(jstring text, jstring encoding, JNIEnv* env);
+// The bytes of an object's text field in the encoding its other field
+// names, zero-terminated, and their count before the zero; null for a null
+// text or when getBytes raised.
+std::unique_ptr<char[]> GetJavaTextFieldBytes(JNIEnv* env, jobject object, jfieldID text, jfieldID encoding,
+                                              size_t* length);
 
 // Writes the string into a field of `count` bytes: a shorter text is padded
 // with zeros; a longer one is cut to count - 1 bytes and a zero when

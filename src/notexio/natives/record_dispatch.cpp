@@ -6,8 +6,10 @@
 #include <span>
 #include <vector>
 
+#include "notexio/converters/detail_converters.h"
 #include "notexio/converters/entry_detail_layouts.h"
 #include "notexio/converters/other_record_layouts.h"
+#include "notexio/converters/shape_converter.h"
 #include "notexio/jvm/class_cache.h"
 #include "notexio/jvm/java_strings.h"
 #include "notexio/plugin/host_forwarders.h"
@@ -61,7 +63,7 @@ const RecordKind kOtherKinds[] = {
     {RecordTag('S', 'O', 'R', 'S'), "TextRepeatStyle"},
     {RecordTag('S', 'O', 'R', 'U'), "TextRepeat"},
     {RecordTag('o', 't', 'R', 'U'), "TextRepeat"},
-    {RecordTag('S', 'O', 'S', 'D'), "Shape", nullptr, true},
+    {RecordTag('S', 'O', 'S', 'D'), "Shape", ShapeConverter(), true},
     {RecordTag('S', 'O', 'T', 'X'), "TextBlock"},
     {RecordTag('o', 'n', 'F', 'N'), "FontInfo"},
     {RecordTag('o', 's', 'D', 'L'), "OtherString"},
@@ -237,6 +239,8 @@ const RecordConverter* ConverterOf(RecordFamily family, const RecordKind* kind)
         return TableRecordConverter();
     if (family == RecordFamily::EntryDetail && FindEntryDetailKindSpec(kind->tag))
         return EntryDetailTableConverter();
+    if (family == RecordFamily::Detail && FindDetailKindSpec(kind->tag))
+        return DetailTableConverter();
     return nullptr;
 }
 

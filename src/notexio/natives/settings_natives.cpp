@@ -60,16 +60,7 @@ bool IsPartsPageFormat(uint32_t tag, jshort inci)
 // that ends the record; null when they cannot be had.
 std::unique_ptr<char[]> EncodedText(JNIEnv* env, jobject object, const char* className, size_t* length)
 {
-    auto text = static_cast<jstring>(env->GetObjectField(object, Field(className, "text")));
-    auto encoding = static_cast<jstring>(env->GetObjectField(object, Field(className, "encoding")));
-    std::unique_ptr<char[]> bytes = text ? GetJavaStringBytesWithEncoding(text, encoding, env) : nullptr;
-    if (text)
-        env->DeleteLocalRef(text);
-    if (encoding)
-        env->DeleteLocalRef(encoding);
-    if (bytes)
-        *length = std::strlen(bytes.get());
-    return bytes;
+    return GetJavaTextFieldBytes(env, object, Field(className, "text"), Field(className, "encoding"), length);
 }
 
 // A field of `width` bytes as a Java string up to its first zero.

@@ -403,10 +403,31 @@ void SX_FreeMeasureMetrics(void* record)
     NX_FORWARD(SX_FreeMeasureMetrics, void(), Fn, record, kInterfaceVersion);
 }
 
+namespace {
+
+int16_t GraphicPathCall(char* path, int32_t* fileType, void* key, uint32_t tag, uint32_t version)
+{
+    using Fn = int16_t (*)(char*, int32_t*, void*, uint32_t, uint32_t);
+    NX_FORWARD(SX_GetGraphicPath, int16_t(0), Fn, path, fileType, key, tag, version);
+}
+
+}  // namespace
+
 int16_t SX_GetGraphicPath(char* path, int16_t* fileType, void* key, uint32_t tag, uint32_t version)
 {
-    using Fn = int16_t (*)(char*, int16_t*, void*, uint32_t, uint32_t);
-    NX_FORWARD(SX_GetGraphicPath, int16_t(0), Fn, path, fileType, key, tag, version);
+    int32_t wide = 0;
+    const int16_t answer = GraphicPathCall(path, &wide, key, tag, version);
+    *fileType = int16_t(uint16_t(uint32_t(wide) & 0xFFFF));
+    return answer;
+}
+
+int16_t SX_CreateGraphic(const char* path, uint32_t fileType, uint32_t tag, void* key, const void* record,
+                         uint32_t version)
+{
+    constexpr int32_t kPlacementSize = 36;
+    using Fn = int16_t (*)(const char*, int16_t, uint32_t, void*, const void*, int32_t, uint32_t);
+    NX_FORWARD(SX_CreateGraphic, int16_t(0), Fn, path, int16_t(uint16_t(fileType & 0xFFFF)), tag, key, record,
+               kPlacementSize, version);
 }
 
 const char* SX_ParseCaretCommand(const char* text, int16_t* literal, uint32_t tag, void* font, uint32_t version)

@@ -97,7 +97,14 @@ void SX_FreeMeasureMetrics(void* record);
 
 // Host services whose version word the caller passes.
 const char* SX_ParseCaretCommand(const char* text, int16_t* literal, uint32_t tag, void* font, uint32_t version);
+// Hosts differ in the width of the file type they write: every caller goes
+// through this one forwarder, which hands the host a zeroed 32-bit variable
+// and keeps its low 16 bits.
 int16_t SX_GetGraphicPath(char* path, int16_t* fileType, void* key, uint32_t tag, uint32_t version);
+// Places a graphic made from the file; the host is also handed the size of
+// the placement record, which is always that of the 36-byte layout.
+int16_t SX_CreateGraphic(const char* path, uint32_t fileType, uint32_t tag, void* key, const void* record,
+                         uint32_t version);
 int16_t SX_SetDefaultMusicFont(int16_t font, int16_t size, int16_t effects, uint32_t version);
 int16_t SX_GetStavioPath(int16_t kind, char* path, uint32_t version);
 int16_t SX_GetDocumentPath(int16_t document, char* path, uint32_t version);

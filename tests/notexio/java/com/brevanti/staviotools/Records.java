@@ -2,7 +2,14 @@ package com.brevanti.staviotools;
 
 // The record classes of the converter contract with no members the plug-in
 // looks up yet: each need only be there.
-class Enclosure {}
+class Enclosure {
+    short xAdd;
+    short yAdd;
+    short xMargin;
+    short yMargin;
+    short lineWidth;
+    short flag;
+}
 class RepeatEnclosure {}
 class TextExpEnclosure {}
 class ArticulationDefinition {}
@@ -102,11 +109,35 @@ class OtherGraphic extends Other {
 class MeasGraphic extends Detail {
     String filePath;
     short fileType;
+    short tgraphicVersion;
+    short left;
+    short bottom;
+    short width;
+    short height;
+    short fDescID;
+    short angle;
+    short displayFlags;
+    short alignFlags;
+    short start;
+    short end;
+    short savedRecord;
+    short origWidth;
+    short origHeight;
+    short rightPgAlignFlags;
+    short rightPgLeft;
+    short rightPgBottom;
+    short graphicCmper;
 }
 class InstrumentUsed {}
 class MarkingCategory {}
 class MeasNumberRegion {}
-class MeasNumberSeparate {}
+class MeasNumberSeparate extends Detail {
+    short region;
+    short x1add;
+    short x2add;
+    short flag;
+    Enclosure encl;
+}
 class MeasureSpec extends Other {
     short measpace;
     short key;
@@ -128,7 +159,12 @@ class OssiaBounds {}
 class OssiaHeader {}
 class OssiaMusic {}
 class PageOssiaAssign {}
-class MeasOssiaAssign {}
+class MeasOssiaAssign extends Detail {
+    short arbnum;
+    short topadd;
+    short leftadd;
+    short flags;
+}
 class PageSpec {}
 class PageText {}
 class PlayDump {}
@@ -137,13 +173,49 @@ class SeparatePlacement {}
 class Expression {}
 class ShapeExpression {}
 class TextExpression {}
-class Shape {}
+class Shape extends Other {
+    short floatData;
+    float curpntX;
+    float curpntY;
+    float startPointX;
+    float startPointY;
+    float startObjectX;
+    float startObjectY;
+    int boundRectLeft;
+    int boundRectTop;
+    int boundRectRight;
+    int boundRectBottom;
+    int horzPerc;
+    int vertPerc;
+    int instrucOff;
+    int dataOff;
+    int instrucLen;
+    int dataLen;
+    short shapeCmper1;
+    short shapeCmper2;
+    PathInst[] pathInst;
+    PathData[] pathData;
+}
 class SsEndPt {}
-class SsEndPtAdj {}
-class SsCtlPtAdj {}
+class SsEndPtAdj {
+    short xoffset;
+    short yoffset;
+    short flag;
+}
+class SsCtlPtAdj {
+    short x1offset;
+    short y1offset;
+    short x2offset;
+    short y2offset;
+    short flag;
+}
 class SsTermSeg {}
 class SmartShape {}
-class CenterShape {}
+class CenterShape extends Detail {
+    SsEndPtAdj breakAdj1;
+    SsEndPtAdj breakAdj2;
+    SsCtlPtAdj ctlPtAdj;
+}
 class SmartShapeMeasMark {}
 class SmartShapeEntMark extends EntryDetail {
     short shapeNum;
@@ -258,7 +330,9 @@ class StaffSystemSpec extends Other {
     short extraStartSystemSpace;
     short extraEndSystemSpace;
 }
-class StaffEnduction {}
+class StaffEnduction extends Detail {
+    short staffPercent;
+}
 class Tempo extends Other {
     int eldur;
     int ratio;
@@ -301,7 +375,9 @@ class KeyMap extends Other {
 class ToneCenter extends Other {
     short[] tcent;
 }
-class ClefOctave {}
+class ClefOctave extends Detail {
+    short[] ocadds;
+}
 class PartDef extends Other {
     short nameID;
     short partOrder;
@@ -313,16 +389,77 @@ class InstDefinition {}
 class ChannelPlayData {}
 class PlayInst {}
 class PlaybackDataPrefs {}
-class Gfhold {}
-class GroupSpec {}
-class MeasureText {}
-class MidiExpression {}
-class PercussionNoteDef {}
+class Gfhold extends Detail {
+    short clef;
+    short flag;
+    short clefPercent;
+    short[] frames;
+    int framePtr;
+}
+class GroupSpec extends Detail {
+    short startInst;
+    short endInst;
+    short fullNameID;
+    short fullNameXadj;
+    short fullNameYadj;
+    short bracID;
+    short bracPos;
+    short bracTop;
+    short bracBot;
+    short bracFlag;
+    short flag;
+    short abrvNameID;
+    short abrvNameXadj;
+    short abrvNameYadj;
+    short auxFlag;
+    short customBarShape;
+    short startMeas;
+    short endMeas;
+}
+class MeasureText extends Detail {
+    short block;
+    short xdisp;
+    short ydisp;
+    short flag;
+}
+class MidiExpression extends Detail {
+    int eldur;
+    short status;
+    short data1;
+    short data2;
+}
+class PercussionNoteDef extends Detail {
+    short midiNote;
+    short staffPos;
+    short closedNotehead;
+    short openNotehead;
+}
 class PercussionNoteDef2010 {}
-class Baseline {}
-class LyricBaseline {}
-class Fretboard {}
-class MeasureFloat {}
+class Baseline extends Detail {
+    int offset;
+}
+class LyricBaseline extends Baseline {
+    short lyricNumber;
+}
+class Fretboard extends Detail {
+    short numFrets;
+    short fretNum;
+    short fretFlags;
+    short numFretCells;
+    short numFretBarres;
+    short[] cellLocation;
+    short[] cellFingItems;
+    short[] barreFret;
+    short[] barreStrings;
+}
+class MeasureFloat extends Detail {
+    short key;
+    short beats;
+    short divBeat;
+    short flag;
+    short dispBeats;
+    short dispDivBeat;
+}
 class AccidentalMods extends EntryDetail {
     short noteID;
     short resizePercent;
@@ -362,8 +499,33 @@ class BrokenBeamMods extends EntryDetail {
     short beamDir;
 }
 class Chord {}
-class LearnedChord {}
-class Chord2010 {}
+class LearnedChord extends Detail {
+    short reg;
+    short altBass;
+    short suffix;
+    short posadd;
+    short lineadd;
+    short fbPosadd;
+    short fbLineadd;
+    short fbStyleID;
+    short fbData;
+    short capoData;
+}
+class Chord2010 extends Detail {
+    short showPlay;
+    short altBass;
+    short suffix;
+    short posadd;
+    short lineadd;
+    short fbPosadd;
+    short fbLineadd;
+    short fbStyleID;
+    short fbData;
+    short capoData;
+    int horzVdu;
+    short chPercent;
+    short fbPercent;
+}
 class CrossStaff {}
 class DotMods extends EntryDetail {
     short noteID;
@@ -612,10 +774,18 @@ class ClefDef extends Globals {
 }
 
 class PathInst {
+    short tag;
+    short revNum;
+    short numData;
+    short dataOff;
+    short flag;
     PathInst() {}
 }
 
 class PathData {
+    float f;
+    int l;
+    boolean floatData;
     PathData() {}
 }
 

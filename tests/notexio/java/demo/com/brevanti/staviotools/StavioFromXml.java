@@ -34,7 +34,7 @@ public class StavioFromXml {
             if (line == null || !line.startsWith("listing "))
                 return false;
             while ((line = in.readLine()) != null) {
-                if (line.startsWith("record ")) {
+                if (line.startsWith("record ") || line.startsWith("detail ")) {
                     records.add(line);
                     continue;
                 }
@@ -81,7 +81,7 @@ public class StavioFromXml {
                 return false;
         }
         for (String line : records) {
-            if (!readRecord(line.split(" ")))
+            if (!(line.startsWith("detail ") ? readDetail(line.split(" ")) : readRecord(line.split(" "))))
                 return false;
         }
         return true;
@@ -103,6 +103,40 @@ public class StavioFromXml {
             return new String(bytes, StandardCharsets.UTF_8);
         }
         return null;
+    }
+
+    // A detail record of the listing: saved over the document's own, else
+    // made; chord symbols are always made anew, with the host's own incident.
+    private static boolean readDetail(String[] words) {
+        try {
+            Detail record = StavioToXml.newDetail(words[1]);
+            short cmper1 = Short.parseShort(words[2]);
+            short cmper2 = Short.parseShort(words[3]);
+            short inci = Short.parseShort(words[4]);
+            for (int i = 5; i < words.length; ++i) {
+                int equals = words[i].indexOf('=');
+                Field field = record.getClass().getDeclaredField(words[i].substring(0, equals));
+                String value = words[i].substring(equals + 1);
+                if (field.getType() == short[].class) {
+                    String inner = value.substring(1, value.length() - 1);
+                    String[] items = inner.isEmpty() ? new String[0] : inner.split(",");
+                    short[] elements = new short[Math.max(items.length, 8)];
+                    for (int n = 0; n < items.length; ++n)
+                        elements[n] = Short.parseShort(items[n]);
+                    field.set(record, elements);
+                } else {
+                    field.set(record, decode(field.getType(), value));
+                }
+            }
+            record.cmper1 = cmper1;
+            record.cmper2 = cmper2;
+            record.inci = inci;
+            if (record instanceof Chord2010)
+                return Pdk.createDetail(record, cmper1, cmper2, (short) -1);
+            return Pdk.saveDetail(record) || Pdk.createDetail(record, cmper1, cmper2, inci);
+        } catch (ReflectiveOperationException | RuntimeException e) {
+            return false;
+        }
     }
 
     private static boolean readRecord(String[] words) {

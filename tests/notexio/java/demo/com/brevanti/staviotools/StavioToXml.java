@@ -65,6 +65,8 @@ public class StavioToXml {
             }
             if (!listRecords(out))
                 return false;
+            if (!listDetails(out))
+                return false;
             return !out.checkError();
         } catch (IOException e) {
             return false;
@@ -76,6 +78,61 @@ public class StavioToXml {
         {"MeasureSpec", "534F4D53"}, {"BackwardRepeat", "4F024252"}, {"EndingRepeat", "534F4553"},
         {"StaffSpec", "534F4953"}, {"StaffStyle", "4F085359"}, {"StaffStyleAssign", "4F025379"},
     };
+
+    // The detail kinds the listing carries, in order, with their tags; each
+    // chord symbol is followed by the fretboard diagram kept under its staff
+    // and measure, when there is one.
+    static final String[][] DETAIL_KINDS = {
+        {"MeasureText", "64746D74"}, {"MidiExpression", "64744D45"}, {"Chord2010", "53444368"},
+        {"Fretboard", "64746662"},
+    };
+
+    static Detail newDetail(String kind) throws ReflectiveOperationException {
+        Detail record = (Detail) Class.forName("com.brevanti.staviotools." + kind).getDeclaredConstructor().newInstance();
+        for (String[] row : DETAIL_KINDS) {
+            if (row[0].equals(kind))
+                record.tagValue = (int) Long.parseLong(row[1], 16);
+        }
+        record.versionValue = 0x10000000;
+        return record;
+    }
+
+    static String detailLine(Detail record) throws IllegalAccessException {
+        StringBuilder line = new StringBuilder("detail " + record.getClass().getSimpleName() + " " + record.cmper1 + " "
+                                               + record.cmper2 + " " + record.inci);
+        for (Field field : record.getClass().getDeclaredFields())
+            line.append(' ').append(field.getName()).append('=').append(encode(field.get(record)));
+        return line.toString();
+    }
+
+    private static boolean listDetails(PrintWriter out) {
+        try {
+            for (String[] kind : DETAIL_KINDS) {
+                if (kind[0].equals("Fretboard"))
+                    continue;
+                short cmper1 = 0;
+                short cmper2 = 0;
+                short inci = 0;
+                for (int guard = 0; guard < 10000; ++guard) {
+                    Detail record = newDetail(kind[0]);
+                    if (!Pdk.loadDetail(record, cmper1, cmper2, inci, 1))
+                        break;
+                    cmper1 = record.cmper1;
+                    cmper2 = record.cmper2;
+                    inci = record.inci;
+                    out.println(detailLine(record));
+                    if (record instanceof Chord2010) {
+                        Detail board = newDetail("Fretboard");
+                        if (Pdk.loadDetail(board, cmper1, cmper2, (short) 0, 0))
+                            out.println(detailLine(board));
+                    }
+                }
+            }
+            return true;
+        } catch (ReflectiveOperationException e) {
+            return false;
+        }
+    }
 
     static Other newRecord(String kind) throws ReflectiveOperationException {
         Other record = (Other) Class.forName("com.brevanti.staviotools." + kind).getDeclaredConstructor().newInstance();
