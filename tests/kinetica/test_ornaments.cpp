@@ -24,6 +24,7 @@ using namespace kinetica;
 constexpr uint32_t kViolin = 0x115A;
 constexpr uint32_t kSnare = 0x8000;
 constexpr uint32_t kMarimba = 0x10000;
+constexpr uint32_t kTimpani = 0x10041;
 constexpr int16_t kTwoSharps = 2;
 
 fake_sx_host::Frame& FrameAt(int16_t measure)
@@ -77,7 +78,7 @@ protected:
 
     // Loads the frames of both measures; a quarter-note tempo of 120
     // (T = 240) unless `tempo` says otherwise.
-    void Load(uint32_t instrument = kViolin, int16_t key = 0, int32_t tempo = 240)
+    void Load(uint32_t instrument = kViolin, int16_t key = 0, int32_t tempo = 240, const char* library = "")
     {
         host->keys[{1, 1}] = key;
         host->keys[{2, 1}] = key;
@@ -96,6 +97,7 @@ protected:
         cell.staffSlot = 1;
         cell.staff.staffNumber = 1;
         cell.staff.instrumentBits = instrument;
+        cell.staff.libraryName = library;
         ASSERT_TRUE(LoadRegionIntoModel(model));
         if (tempo > 0)
             AddTempoPoint(model, 1, 0, tempo, kTempoFixed, 0);
@@ -488,6 +490,52 @@ TEST_F(Ornaments, AHumanisedTrillStartsSlowerAndStillFillsItsNote)
     for (const stvabi::EXENTRY& e : written)
         total += e.actdur;
     EXPECT_EQ(total, 4096);
+}
+
+TEST_F(Ornaments, AHumanisedDrumRollLoosensEveryStrokeButTheFirst)
+{
+    RunSet().settings.optionBits = kPrefHumaniseRolls;
+    FrameAt(1).entries = {fake_sx_host::Entry(1, 0, 2048, {0}), fake_sx_host::Entry(2, 2048, 2048, {0})};
+    Load(kSnare);
+    const int32_t main = Find(1);
+    NoteAt(main).noteFlags |= kNoteTrillLine;
+    RealizeOrnaments();
+    // Rolls at the tremolo speed: 170 VDU a stroke at T = 240.
+    const std::vector<stvabi::EXENTRY> written = WrittenEntries();
+    ASSERT_EQ(written.size(), size_t(2048 / 170));
+    EXPECT_EQ(NoteAt(main + 1).startOffset, 0);
+    EXPECT_EQ(NoteAt(main + 1).velocity, 0);
+    bool someVelocityMoved = false;
+    for (size_t n = 1; n < written.size(); ++n) {
+        const ModelNote& stroke = NoteAt(main + 1 + int32_t(n));
+        EXPECT_GE(stroke.startOffset, 0);
+        EXPECT_LE(stroke.startOffset, 30);
+        someVelocityMoved = someVelocityMoved || stroke.velocity != 0;
+    }
+    EXPECT_TRUE(someVelocityMoved);
+}
+
+TEST_F(Ornaments, ASampleonTimpaniRollAltersItsSamplesAndSendsItsRollControllers)
+{
+    RunSet().settings.optionBits = kPrefHumaniseRolls | 0x80;
+    FrameAt(1).entries = {fake_sx_host::Entry(1, 1024, 2048, {0}), fake_sx_host::Entry(2, 3072, 1024, {0})};
+    Load(kTimpani, 0, 240, "sampleon timpani");
+    const int32_t main = Find(1);
+    NoteAt(main).noteFlags |= kNoteTrillLine;
+    RealizeOrnaments();
+    ASSERT_GE(WrittenEntries().size(), 4u);
+    EXPECT_EQ(NoteAt(main + 2).keyOffset, 24);
+    EXPECT_EQ(NoteAt(main + 3).keyOffset, 0);
+    std::vector<std::vector<int32_t>> events;
+    for (int32_t e = 0; e < Model().controllers.count; ++e) {
+        const ControllerEvent& c = Model().controllers.items[size_t(e)];
+        if (c.kind == 18 || c.kind == 19) {
+            events.push_back({c.position, c.kind, c.value});
+        }
+    }
+    const std::vector<std::vector<int32_t>> want = {
+        {1024 - 32, 18, 105}, {1024 - 32, 19, 20}, {3072 - 64, 18, 10}, {3072 - 64, 19, 10}};
+    EXPECT_EQ(events, want);
 }
 
 }  // namespace test_ornaments

@@ -266,6 +266,144 @@ std::vector<int32_t> PatternLengths(const OrnamentPlan& plan, const TrillTiming&
     return lengths;
 }
 
+// Preference option bits of the Sampleon effects.
+constexpr int16_t kPrefPercussionRollControllers = 0x80;
+constexpr int16_t kPrefTrillControllers = 0x100;
+constexpr int16_t kRollControllerA = 18;
+constexpr int16_t kRollControllerB = 19;
+constexpr int16_t kTrillController = 17;
+constexpr int32_t kControllerLead = 32;
+constexpr int32_t kControllerTail = 64;
+
+void AddController(int16_t slot, int16_t measure, int32_t position, int16_t kind, int16_t value)
+{
+    ControllerEvent event;
+    event.staffSlot = slot;
+    event.measure = measure;
+    event.position = position;
+    event.kind = kind;
+    event.value = value;
+    InsertControllerEvent(Model(), &event, 0);
+}
+
+// The roll and trill controllers that Sampleon libraries answer to.
+void SampleonControllers(const ModelNote& main, const StaffPlaybackAttributes& staff, const OrnamentPlan& plan)
+{
+    if (!SlotUsesSampleonLibrary(main.staffSlot))
+        return;
+    const int16_t options = RunSet().settings.optionBits;
+    const int32_t before = main.position - kControllerLead;
+    const int32_t end = main.position + main.duration - kControllerTail;
+    if ((options & kPrefPercussionRollControllers) && staff.IsDrums()) {
+        int16_t a = 0;
+        int16_t b = 0;
+        if (staff.IsTimpani()) {
+            a = 105;
+            b = 20;
+        } else if (main.key == 35 || main.key == 36) {
+            a = 45;
+            b = 24;
+        } else if (main.key == 56 || main.key == 57) {
+            a = 15;
+            b = 18;
+        } else if (main.key == 59 || main.key == 60) {
+            a = 23;
+            b = 28;
+        } else {
+            a = int16_t(ControllerValueAt(main.staffSlot, main.measure, main.position, kRollControllerA));
+            b = int16_t(ControllerValueAt(main.staffSlot, main.measure, main.position, kRollControllerB));
+        }
+        AddController(main.staffSlot, main.measure, before, kRollControllerA, a);
+        AddController(main.staffSlot, main.measure, before, kRollControllerB, b);
+        AddController(main.staffSlot, main.measure, end, kRollControllerA, 10);
+        AddController(main.staffSlot, main.measure, end, kRollControllerB, 10);
+    } else if (options & kPrefTrillControllers) {
+        if ((plan.mode & (kOrnamentPattern | kOrnamentTwoEntryTremolo)) && staff.IsSustaining()) {
+            AddController(main.staffSlot, main.measure, before, kTrillController, 110);
+            AddController(main.staffSlot, main.measure, end, kTrillController, 64);
+        } else if ((plan.mode & kOrnamentStrokes) && staff.IsString()) {
+            AddController(main.staffSlot, main.measure, before, kRollControllerB, 40);
+            AddController(main.staffSlot, main.measure, end, kRollControllerB, 5);
+        }
+    }
+}
+
+int32_t RandomUpTo(int32_t most)
+{
+    return NextRandom() % (most + 1);
+}
+
+// Rolls on drums and timpani: neighbouring samples, a wandering velocity
+// and a loose start for every stroke. `strokes` holds the first model note
+// of each stroke and `sizes` its notes.
+void HumanisePercussionRoll(const std::vector<int32_t>& strokes, const std::vector<int32_t>& sizes,
+                            const ModelNote& main, const StaffPlaybackAttributes& staff, const OrnamentPlan& plan,
+                            int32_t level)
+{
+    const bool sampleon = SlotUsesSampleonLibrary(main.staffSlot);
+    const int32_t c = int32_t(strokes.size());
+    const bool timpani = staff.IsTimpani();
+    bool halveSlope = false;
+    double floor = 0;
+    if (sampleon) {
+        if (level > 55)
+            floor = (level - 55) * 5 / 12;
+        if (level <= 30)
+            halveSlope = true;
+        else if (level <= 64)
+            floor = (level - 64) / 68 + 1;
+    } else {
+        floor = level < 102 ? (level - 28) * 30 / 73 : 30;
+        if (staff.IsUnpitchedPercussion() && (RunStyleOptions() & kOptionExactDiddles))
+            floor /= 2;
+    }
+    double walk = 0;
+    int32_t segmentLeft = 0;
+    double step = 0;
+    bool down = true;
+    for (int32_t n = 0; n < c; ++n) {
+        if (n == plan.graceStrokes && !(main.noteFlags & kNoteTiedBack))
+            continue;
+        if (c > 5) {
+            if (segmentLeft == 0) {
+                segmentLeft = 3 + RandomUpTo(6);
+                if (segmentLeft > c - n)
+                    segmentLeft = c - n;
+                double slope = 8 + RandomUpTo(8);
+                if (halveSlope)
+                    slope /= 2;
+                step = (down ? -slope : slope) / segmentLeft;
+                down = !down;
+            }
+            walk += step;
+            --segmentLeft;
+        }
+        for (int32_t k = 0; k < sizes[size_t(n)]; ++k) {
+            ModelNote& note = N(strokes[size_t(n)] + k);
+            if (sampleon && n % 2 == 1) {
+                if (timpani)
+                    note.keyOffset = 24;
+                else if (main.key == 35 || main.key == 56 || main.key == 59 || main.key == 89)
+                    note.keyOffset = 1;
+                else if (main.key == 36 || main.key == 57 || main.key == 60 || main.key == 90)
+                    note.keyOffset = -1;
+            }
+            if (c > 5) {
+                const int32_t noise = sampleon ? RandomUpTo(6) - 3 : RandomUpTo(14) - 7;
+                double offset = walk + noise - floor;
+                if (level < 30 && offset < 0)
+                    offset = -offset;
+                if (timpani)
+                    offset /= 2.3;
+                note.velocity = int16_t(note.velocity + std::lround(offset));
+            } else {
+                note.velocity = int16_t(note.velocity - 4 - RandomUpTo(7));
+            }
+            note.startOffset = int16_t(note.startOffset + RandomUpTo(sampleon ? 18 : 30));
+        }
+    }
+}
+
 }  // namespace
 
 char PatternLetter(const std::string& pattern, int32_t n)
@@ -500,6 +638,8 @@ int32_t WriteOutOrnament(const OrnamentPlan& given)
     for (int32_t& m : muted)
         shift(m);
 
+    SampleonControllers(main, staff, plan);
+
     // The document: earlier written entries behind the main entry go, the
     // new ones come in, the main entry is muted.
     const int16_t anchorFrame = N(anchor).frameIndex;
@@ -589,8 +729,12 @@ int32_t WriteOutOrnament(const OrnamentPlan& given)
                               GraceRunLength(next, false) >= 2;
     const uint32_t everyStrokeSameLength = kOrnamentStrokes | kOrnamentAlternation | kOrnamentTwoEntryTremolo;
     int32_t at = first;
+    std::vector<int32_t> strokeNotes;
+    std::vector<int32_t> strokeSizes;
     for (size_t e = 0; e < entries.size(); ++e) {
         const WrittenEntry& entry = entries[e];
+        strokeNotes.push_back(at);
+        strokeSizes.push_back(int32_t(entry.notes.size()));
         const bool last = e + 1 == entries.size();
         for (size_t k = 0; k < entry.notes.size(); ++k, ++at) {
             const WrittenNote& w = entry.notes[k];
@@ -647,6 +791,9 @@ int32_t WriteOutOrnament(const OrnamentPlan& given)
             }
         }
     }
+    if ((RunSet().settings.optionBits & kPrefHumaniseRolls) && staff.IsDrums() &&
+        (plan.mode & (kOrnamentStrokes | kOrnamentAlternation)))
+        HumanisePercussionRoll(strokeNotes, strokeSizes, main, staff, plan, SpanValueOfNote(mainIndex));
     if (!written)
         return total;
     ShiftFrameIndices(first, int32_t(entries.size()) - removed, total);
