@@ -518,4 +518,70 @@ TEST_F(KineticaInProgram, APocoRitardandoSlowsTheTempoOfTheExportedFile)
     }
 }
 
+// A grace note before a quarter note, played on the beat: the run writes
+// the grace note and the rest of the main note as hidden entries right
+// behind the main entry, which launches them; a second run leaves the
+// number of hidden entries unchanged, and the saved score opens again with
+// them.
+TEST_F(KineticaInProgram, AGraceNoteOnTheBeatIsWrittenOutBehindItsMainEntryOnceForEveryRun)
+{
+    constexpr uint32_t kWritten = 0xD8028000;
+    constexpr uint32_t kGrace = 0x00800000;
+    kinetica_tests::ScratchFolder folder;
+    char kept[kFolderPathSize] = {};
+    std::memcpy(kept, DocStylesFolderPath, sizeof kept);
+    std::snprintf(DocStylesFolderPath, sizeof DocStylesFolderPath, "%s", folder.Path().c_str());
+    uint8_t style[kInterpretationSettingsBytes] = {};
+    const uint32_t options = 0x8000;  // trills, ornaments, tremolos; mood 0
+    const int16_t number = 2;
+    std::memcpy(style, &options, sizeof options);
+    std::memcpy(style + kInterpretationStyleOffset, &number, sizeof number);
+    ASSERT_NE(SaveOtherArrayData(kInterpretationSettingsTag, kInterpretationSettingsCmper, 0, style,
+                                 kInterpretationSettingsBytes, true),
+              0);
+    StoreScoreLayer(1, 1, {{256, {{1}}}, {1024, {{0}}}, {1024, {{2}}}, {2048, {}}});
+    {
+        TGRAF frame;
+        ASSERT_TRUE(frame.LoadLayerEntries(1, 1, 0));
+        frame.GetEntry(0)->flags |= kGrace;
+        SaveTGF(&frame, 1, 1, 0, nullptr, 0, false, false, 0);
+    }
+    LoadKinetica();
+    auto run = [] {
+        StartUndoEdit(kInterpretationApplyUndoId, 1, 0, nullptr, 0, nullptr);
+        EXPECT_TRUE(InvokeInternalPlugin(kKineticaPluginKey, kSettleStyle, nullptr));
+        EXPECT_TRUE(InvokeInternalPlugin(kKineticaPluginKey, kInterpret, nullptr));
+        EndUndoEdit(1, 0);
+    };
+    auto hiddenEntries = [] {
+        int32_t count = 0;
+        for (uint32_t flags : StoredEntryFlags(1, 1))
+            count += (flags & kWritten) == kWritten;
+        return count;
+    };
+    run();
+    ASSERT_EQ(StoredEntryFlags(1, 1).size(), 6u);
+    EXPECT_EQ(hiddenEntries(), 2);
+
+    const std::vector<uint32_t> flags = StoredEntryFlags(1, 1);
+    EXPECT_EQ(flags[1] & 0x22000000u, 0x22000000u) << "the main entry launches the written ones";
+    EXPECT_EQ(flags[2] & kWritten, kWritten);
+    EXPECT_EQ(flags[3] & kWritten, kWritten);
+    EXPECT_NE(flags[4] & kWritten, kWritten) << "the next note is the score's own";
+
+    run();
+    EXPECT_EQ(StoredEntryFlags(1, 1).size(), 6u) << "the second run writes the same entries again";
+    EXPECT_EQ(hiddenEntries(), 2);
+    std::memcpy(DocStylesFolderPath, kept, sizeof kept);
+
+    const std::string saved = folder / "grace.stv";
+    ASSERT_EQ(WriteBinaryDocumentToPath(saved.c_str(), "grace"), 0);
+    GetDocumentList().ClearDocument(int16_t(CurrentDocumentNumber));
+    VELMARFILE reopened;
+    reopened.SetPathFrom(saved.c_str());
+    int32_t kind = 0;
+    ASSERT_EQ(OpenDocumentFile(nullptr, reopened, &kind, false, false, false), 0);
+    EXPECT_EQ(hiddenEntries(), 2);
+}
+
 }  // namespace kinetica_in_program_test

@@ -696,7 +696,9 @@ int32_t WriteOutOrnament(const OrnamentPlan& given)
                         if (clearFirstTie && k == 0)
                             x.notes[mn.chordIndex].flag &= ~kFirstNoteTie;
                     }
-                    x.ef |= kMutedEntryFlags;
+                    // The main entry launches the written ones as its second voice.
+                    if (index == anchorFrame)
+                        x.ef |= kMutedEntryFlags;
                 }
                 written = SaveTGF(frame) != 0;
             }
