@@ -155,8 +155,23 @@ TEST_F(Ornaments, AFlamStrokeLastsFortyMillisecondsOfTheTempoWithExactDiddles)
         EXPECT_EQ(plan.note, Find(2));
         // 40 ms at 2048 (or 1024) VDU a second, times 0.8 for one stroke.
         EXPECT_EQ(plan.length, int32_t(tempo * 0.341333 * 0.8)) << tempo;
+        RealizeOrnaments();
         EXPECT_EQ(FrameAt(1).entries[0].notes[0].flag & kMutedNoteFlags, kMutedNoteFlags) << "the grace note is muted";
+        ASSERT_EQ(WrittenEntries().size(), 2u);
+        EXPECT_EQ(NoteAt(Find(2) + 1).startOffset, 0) << "at the very start the strokes stay on the beat";
     }
+    // Later on, the grace stroke comes before the beat, softer.
+    FrameAt(1).entries = {fake_sx_host::Entry(1, 0, 1024, {0}), fake_sx_host::Entry(2, 1024, 256, {0}, kEntryGrace),
+                          fake_sx_host::Entry(3, 1024, 1024, {0})};
+    Load(kSnare, 0, 240);
+    RealizeOrnaments();
+    const int32_t length = int32_t(240 * 0.341333 * 0.8);
+    const ModelNote& grace = NoteAt(Find(3) + 1);
+    const ModelNote& stroke = NoteAt(Find(3) + 2);
+    EXPECT_EQ(grace.startOffset, -length);
+    EXPECT_EQ(grace.velocity, -15);
+    EXPECT_EQ(stroke.startOffset, -length);
+    EXPECT_EQ(stroke.velocity, 0);
 }
 
 TEST_F(Ornaments, TremoloStrokesAreMeasuredOrPlayedAtTheTremoloSpeed)
@@ -536,6 +551,29 @@ TEST_F(Ornaments, ASampleonTimpaniRollAltersItsSamplesAndSendsItsRollControllers
     const std::vector<std::vector<int32_t>> want = {
         {1024 - 32, 18, 105}, {1024 - 32, 19, 20}, {3072 - 64, 18, 10}, {3072 - 64, 19, 10}};
     EXPECT_EQ(events, want);
+}
+
+TEST_F(Ornaments, AJazzTurnEndsItsNoteWithShortNotesTowardsTheNextOne)
+{
+    struct Case {
+        int16_t nextStep;
+        std::string letters;
+    };
+    const Case cases[] = {{1, "OPONO"}, {-1, "OPO"}, {2, "OP"}, {-2, "OP"}, {4, ""}};
+    for (const Case& c : cases) {
+        FrameAt(1).entries = {fake_sx_host::Entry(1, 0, 1024, {0}), fake_sx_host::Entry(2, 1024, 1024, {c.nextStep})};
+        Load();
+        NoteAt(Find(1)).articulationFlags |= kArticulationJazzTurn;
+        RealizeOrnaments();
+        const std::vector<stvabi::EXENTRY> written = WrittenEntries();
+        ASSERT_EQ(written.size(), c.letters.size()) << "next step " << c.nextStep;
+        const int32_t n = int32_t(written.size());
+        for (int32_t k = 0; k < n; ++k) {
+            const char letter = written[size_t(k)].notes[0].tcd == 0 ? 'O' : written[size_t(k)].notes[0].tcd == 1 ? 'P' : 'N';
+            EXPECT_EQ(letter, c.letters[size_t(k)]) << "next step " << c.nextStep << " note " << k;
+            EXPECT_EQ(written[size_t(k)].actdur, k == 0 ? 1024 - 100 * (n - 1) : 100);
+        }
+    }
 }
 
 }  // namespace test_ornaments

@@ -612,6 +612,10 @@ int32_t WriteOutOrnament(const OrnamentPlan& given)
         }
         muted.push_back(i);
     }
+    // Grace strokes before a struck note are played by the written notes.
+    for (int32_t g = EntryHead(anchor) - 1, k = 0; k < plan.graceStrokes && Valid(g) && IsGrace(g);
+         ++k, g = EntryHead(g) - 1)
+        muted.push_back(g);
     for (const WrittenEntry& e : entries) {
         if (e.length <= 0 || e.notes.empty())
             return 0;

@@ -384,8 +384,6 @@ bool GraceStrokes(int32_t i, const OrnamentSettings& s, OrnamentPlan& plan)
         main = NextEntry(main);
     if (!Valid(main) || !IsSounding(main) || IsGrace(main) || N(main).staffSlot != N(i).staffSlot)
         return false;
-    for (int32_t g = i, k = 0; k < run; ++k, g = NextEntry(g))
-        MarkNoteInFrame(g, kFrameNoteReplaced);
     plan.note = main;
     plan.graceStrokes = int16_t(run);
     plan.resume = NextEntry(main);
@@ -463,7 +461,7 @@ bool JazzTurn(int32_t i, OrnamentPlan& plan)
     const char* letters = d == -1 ? "OPONO" : d == 1 ? "OPO" : (d == 2 || d == -2) ? "OP" : nullptr;
     if (!letters)
         return false;
-    Pattern(plan, letters, kJazzTurnLength, kOrnamentTurn | kOrnamentTurnAtEnd);
+    Pattern(plan, letters, kJazzTurnLength, kOrnamentTurnAtEnd);
     return true;
 }
 
