@@ -793,7 +793,7 @@ int32_t WriteOutOrnament(const OrnamentPlan& given)
             model.notes.items[size_t(at)] = note;
             if (written && main.detailValue != 0 && note.entryNumber != 0) {
                 const int16_t words[4] = {note.noteId, note.chordIndex, main.detailValue, 0};
-                SetEntryDetailWords(note.entryNumber, 0, words);
+                SetEntryDetailWords(note.entryNumber, note.chordIndex, words);
             }
         }
     }

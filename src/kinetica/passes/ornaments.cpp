@@ -561,7 +561,7 @@ bool RealizeOrnaments()
             next += WriteOutOrnament(plan);
         i = next;
         if (++visited % tickEvery == 0)
-            ProgressTick(0.1f);
+            ProgressTick(1.0f);
     }
     return true;
 }
