@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "kinetica/fake_sx_host.h"
+#include "kinetica/host/document_queries.h"
 #include "kinetica/model/event_lists.h"
 #include "kinetica/model/interpretation_model.h"
 #include "kinetica/model/note_queries.h"
@@ -573,6 +574,22 @@ TEST_F(Ornaments, AJazzTurnEndsItsNoteWithShortNotesTowardsTheNextOne)
             EXPECT_EQ(letter, c.letters[size_t(k)]) << "next step " << c.nextStep << " note " << k;
             EXPECT_EQ(written[size_t(k)].actdur, k == 0 ? 1024 - 100 * (n - 1) : 100);
         }
+    }
+}
+
+TEST_F(Ornaments, EveryWrittenNoteOfANoteWithADetailCarriesItsIdAndTheDetail)
+{
+    FrameAt(1).entries = {fake_sx_host::Entry(1, 0, 1024, {0}), fake_sx_host::Entry(2, 1024, 1024, {0})};
+    Load();
+    const int32_t main = Find(1);
+    Code(main, 109);
+    NoteAt(main).detailValue = 7;
+    RealizeOrnaments();
+    ASSERT_EQ(WrittenEntries().size(), 3u);
+    for (int32_t n = 1; n <= 3; ++n) {
+        const ModelNote& note = NoteAt(main + n);
+        ASSERT_NE(note.entryNumber, 0);
+        EXPECT_EQ(EntryDetailWord(note.entryNumber, 0), note.noteId) << "note " << n;
     }
 }
 
