@@ -38,10 +38,13 @@
 #include "velmar/docfile/document_open.h"
 #include "velmar/entry/enote.h"
 #include "velmar/entry/record_array_storage.h"
+#include "velmar/layout/iulist.h"
 #include "velmar/midifile/midi_export.h"
 #include "velmar/midifile/tempo_records.h"
 #include "velmar/options/playback_document_options.h"
 #include "velmar/playback/midi_event_record.h"
+#include "velmar/playback/output_channel.h"
+#include "velmar/playback/play_specs.h"
 #include "velmar/playback/performance_data.h"
 #include "velmar/playback/playback_interpretation.h"
 #include "velmar/plugins/internal_plugins.h"
@@ -49,6 +52,7 @@
 #include "velmar/shapes/interpretation_settings.h"
 #include "velmar/util/velmarfile.h"
 #include "velmar/text/text_block.h"
+#include "velmar/util/layers.h"
 #include "win32/commctrl.h"
 #include "win32/winbase.h"
 #include "win32/winuser.h"
@@ -520,9 +524,11 @@ TEST_F(KineticaInProgram, APocoRitardandoSlowsTheTempoOfTheExportedFile)
 
 // A grace note before a quarter note, played on the beat: the run writes
 // the grace note and the rest of the main note as hidden entries right
-// behind the main entry, which launches them; a second run leaves the
-// number of hidden entries unchanged, and the saved score opens again with
-// them.
+// behind the main entry, which launches them, and mutes both written
+// notes; in the file the MIDI export writes (read by mido) the grace note
+// sounds on the beat and the main note once, right after it. A second run
+// leaves the number of hidden entries unchanged, and the saved score opens
+// again with them.
 TEST_F(KineticaInProgram, AGraceNoteOnTheBeatIsWrittenOutBehindItsMainEntryOnceForEveryRun)
 {
     constexpr uint32_t kWritten = 0xD8028000;
@@ -539,6 +545,20 @@ TEST_F(KineticaInProgram, AGraceNoteOnTheBeatIsWrittenOutBehindItsMainEntryOnceF
     ASSERT_NE(SaveOtherArrayData(kInterpretationSettingsTag, kInterpretationSettingsCmper, 0, style,
                                  kInterpretationSettingsBytes, true),
               0);
+    // Staff 1 plays an instrument on channel 0, so that the export hears it.
+    InstPlayRecordExt instrument;
+    instrument.SetName("Keys");
+    instrument.record.channel = 0;
+    ASSERT_TRUE(instrument.Save(1));
+    ASSERT_TRUE(SC_StaffPlaySpec(0).Save(1));
+    IULIST list(kFirstReservedIUList);
+    INSTUSED slot;
+    slot.inst = 1;
+    slot.slotKind = kInstSlotStaff;
+    ASSERT_TRUE(list.AppendSlot(slot));
+    LayerPrefs plays{};
+    plays.flag = 0x1000;
+    ASSERT_TRUE(plays.Save(0));
     StoreScoreLayer(1, 1, {{256, {{1}}}, {1024, {{0}}}, {1024, {{2}}}, {2048, {}}});
     {
         TGRAF frame;
@@ -568,6 +588,23 @@ TEST_F(KineticaInProgram, AGraceNoteOnTheBeatIsWrittenOutBehindItsMainEntryOnceF
     EXPECT_EQ(flags[2] & kWritten, kWritten);
     EXPECT_EQ(flags[3] & kWritten, kWritten);
     EXPECT_NE(flags[4] & kWritten, kWritten) << "the next note is the score's own";
+
+    if (MidoAvailable()) {
+        const std::string file = "kinetica-grace-on-the-beat.mid";
+        std::remove(file.c_str());
+        ASSERT_EQ(ExportMidiFile(file.c_str(), kMidiExportFormatOne, nullptr, 0, 0), 0);
+        const MidoReading read = ReadWithMido(file, 1 << 30);
+        std::remove(file.c_str());
+        ASSERT_EQ(read.pitches.size(), 3u) << read.text;
+        const std::vector<MidoReading::Pitch>& notes = read.pitches;
+        // Grace, main, next: D, C, E, each once.
+        EXPECT_EQ(notes[0].key, notes[1].key + 2) << read.text;
+        EXPECT_EQ(notes[2].key, notes[1].key + 4) << read.text;
+        EXPECT_LT(notes[0].tick, notes[1].tick) << "the grace note comes first, on the beat";
+        EXPECT_LT(notes[1].tick - notes[0].tick, (notes[2].tick - notes[0].tick) / 2) << "the grace note is short";
+    } else {
+        ADD_FAILURE() << "python3-mido is not installed (scripts/deps installs it)";
+    }
 
     run();
     EXPECT_EQ(StoredEntryFlags(1, 1).size(), 6u) << "the second run writes the same entries again";
