@@ -405,14 +405,35 @@ FAKE_SX void SX_FreeTGF(stvabi::TGF* tgf, uint32_t)
 
 FAKE_SX int16_t SX_SaveTGF(stvabi::TGF* tgf, uint32_t)
 {
-    if (!tgf)
+    if (!tgf || g_host.frameSavesFail)
         return 0;
-    const auto* entries = reinterpret_cast<const stvabi::EXENTRY*>(uintptr_t(tgf->pent));
+    auto* entries = reinterpret_cast<stvabi::EXENTRY*>(uintptr_t(tgf->pent));
+    for (int16_t i = 0; entries && i < tgf->numEntries; ++i) {
+        if (entries[i].entnum == 0)
+            entries[i].entnum = ++g_host.lastEntryNumber;
+    }
     g_host.savedEntries.assign(entries, entries + tgf->numEntries);
     ++g_host.framesSaved;
     const auto scripted = g_host.frames.find({tgf->staffSlot, tgf->meas, tgf->layer});
     if (scripted != g_host.frames.end())
         scripted->second.entries = g_host.savedEntries;
+    return 1;
+}
+
+FAKE_SX int16_t SX_InsertEXENTRY(stvabi::TGF* tgf, int16_t position, int16_t count, uint32_t)
+{
+    if (g_host.entryInsertsFail || !tgf || position < 0 || position > tgf->numEntries || count < 0 ||
+        size_t(tgf->numEntries + count) * sizeof(stvabi::EXENTRY) > (1 << 16))
+        return 0;
+    if (!tgf->pent && !fake_sx_host::NewLowEntries(*tgf, 0))
+        return 0;
+    auto* entries = reinterpret_cast<stvabi::EXENTRY*>(uintptr_t(tgf->pent));
+    std::memmove(static_cast<void*>(entries + position + count), entries + position,
+                 size_t(tgf->numEntries - position) * sizeof(stvabi::EXENTRY));
+    for (int16_t i = position; i < position + count; ++i)
+        entries[i] = stvabi::EXENTRY{};
+    tgf->numEntries = int16_t(tgf->numEntries + count);
+    g_host.log.push_back("insertEntry");
     return 1;
 }
 

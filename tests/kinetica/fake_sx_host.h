@@ -64,6 +64,11 @@ struct Host {
     // written back by SX_SaveTGF; a slot measure without one loads empty.
     std::map<std::tuple<int16_t, int16_t, int16_t>, Frame> frames;
     int32_t framesSaved = 0;
+    // SX_InsertEXENTRY or SX_SaveTGF fail; a stored frame gives its new
+    // entries the numbers after this one.
+    bool entryInsertsFail = false;
+    bool frameSavesFail = false;
+    int32_t lastEntryNumber = 1000;
     // SX_NoteToMidi: by the major scale of the key (the program's way) when
     // set; else middle C plus the displacement and the key's low bits.
     bool noteToMidiByScale = false;

@@ -56,6 +56,10 @@
 #include "win32/commctrl.h"
 #include "win32/winbase.h"
 #include "win32/winuser.h"
+#include "velmar/layout/iulist.h"
+#include "velmar/playback/output_channel.h"
+#include "velmar/playback/play_specs.h"
+#include "velmar/util/layers.h"
 
 namespace kinetica_in_program_test {
 
@@ -588,6 +592,105 @@ TEST_F(KineticaInProgram, RhythmicAccentsShowInTheVelocitiesOfTheExportedFile)
     EXPECT_EQ(velocities[0] - velocities[1], 5 - 1) << read.text;
     EXPECT_EQ(velocities[2] - velocities[1], 3 - 1) << read.text;
     EXPECT_EQ(velocities[3], velocities[1]) << read.text;
+}
+
+// A grace note before a quarter note, played on the beat: the run writes
+// the grace note and the rest of the main note as hidden entries right
+// behind the main entry, which launches them, and mutes both written
+// notes; in the file the MIDI export writes (read by mido) the grace note
+// sounds on the beat and the main note once, right after it. A second run
+// leaves the number of hidden entries unchanged, and the saved score opens
+// again with them.
+TEST_F(KineticaInProgram, AGraceNoteOnTheBeatIsWrittenOutBehindItsMainEntryOnceForEveryRun)
+{
+    constexpr uint32_t kWritten = 0xD8028000;
+    constexpr uint32_t kGrace = 0x00800000;
+    kinetica_tests::ScratchFolder folder;
+    char kept[kFolderPathSize] = {};
+    std::memcpy(kept, DocStylesFolderPath, sizeof kept);
+    std::snprintf(DocStylesFolderPath, sizeof DocStylesFolderPath, "%s", folder.Path().c_str());
+    uint8_t style[kInterpretationSettingsBytes] = {};
+    const uint32_t options = 0x8000;  // trills, ornaments, tremolos; mood 0
+    const int16_t number = 2;
+    std::memcpy(style, &options, sizeof options);
+    std::memcpy(style + kInterpretationStyleOffset, &number, sizeof number);
+    ASSERT_NE(SaveOtherArrayData(kInterpretationSettingsTag, kInterpretationSettingsCmper, 0, style,
+                                 kInterpretationSettingsBytes, true),
+              0);
+    // Staff 1 plays an instrument on channel 0, so that the export hears it.
+    InstPlayRecordExt instrument;
+    instrument.SetName("Keys");
+    instrument.record.channel = 0;
+    ASSERT_TRUE(instrument.Save(1));
+    ASSERT_TRUE(SC_StaffPlaySpec(0).Save(1));
+    IULIST list(kFirstReservedIUList);
+    INSTUSED slot;
+    slot.inst = 1;
+    slot.slotKind = kInstSlotStaff;
+    ASSERT_TRUE(list.AppendSlot(slot));
+    LayerPrefs plays{};
+    plays.flag = 0x1000;
+    ASSERT_TRUE(plays.Save(0));
+    StoreScoreLayer(1, 1, {{256, {{1}}}, {1024, {{0}}}, {1024, {{2}}}, {2048, {}}});
+    {
+        TGRAF frame;
+        ASSERT_TRUE(frame.LoadLayerEntries(1, 1, 0));
+        frame.GetEntry(0)->flags |= kGrace;
+        SaveTGF(&frame, 1, 1, 0, nullptr, 0, false, false, 0);
+    }
+    LoadKinetica();
+    auto run = [] {
+        StartUndoEdit(kInterpretationApplyUndoId, 1, 0, nullptr, 0, nullptr);
+        EXPECT_TRUE(InvokeInternalPlugin(kKineticaPluginKey, kSettleStyle, nullptr));
+        EXPECT_TRUE(InvokeInternalPlugin(kKineticaPluginKey, kInterpret, nullptr));
+        EndUndoEdit(1, 0);
+    };
+    auto hiddenEntries = [] {
+        int32_t count = 0;
+        for (uint32_t flags : StoredEntryFlags(1, 1))
+            count += (flags & kWritten) == kWritten;
+        return count;
+    };
+    run();
+    ASSERT_EQ(StoredEntryFlags(1, 1).size(), 6u);
+    EXPECT_EQ(hiddenEntries(), 2);
+
+    const std::vector<uint32_t> flags = StoredEntryFlags(1, 1);
+    EXPECT_EQ(flags[1] & 0x22000000u, 0x22000000u) << "the main entry launches the written ones";
+    EXPECT_EQ(flags[2] & kWritten, kWritten);
+    EXPECT_EQ(flags[3] & kWritten, kWritten);
+    EXPECT_NE(flags[4] & kWritten, kWritten) << "the next note is the score's own";
+
+    if (MidoAvailable()) {
+        const std::string file = "kinetica-grace-on-the-beat.mid";
+        std::remove(file.c_str());
+        ASSERT_EQ(ExportMidiFile(file.c_str(), kMidiExportFormatOne, nullptr, 0, 0), 0);
+        const MidoReading read = ReadWithMido(file, 1 << 30);
+        std::remove(file.c_str());
+        ASSERT_EQ(read.pitches.size(), 3u) << read.text;
+        const std::vector<MidoReading::Pitch>& notes = read.pitches;
+        // Grace, main, next: D, C, E, each once.
+        EXPECT_EQ(notes[0].key, notes[1].key + 2) << read.text;
+        EXPECT_EQ(notes[2].key, notes[1].key + 4) << read.text;
+        EXPECT_LT(notes[0].tick, notes[1].tick) << "the grace note comes first, on the beat";
+        EXPECT_LT(notes[1].tick - notes[0].tick, (notes[2].tick - notes[0].tick) / 2) << "the grace note is short";
+    } else {
+        ADD_FAILURE() << "python3-mido is not installed (scripts/deps installs it)";
+    }
+
+    run();
+    EXPECT_EQ(StoredEntryFlags(1, 1).size(), 6u) << "the second run writes the same entries again";
+    EXPECT_EQ(hiddenEntries(), 2);
+    std::memcpy(DocStylesFolderPath, kept, sizeof kept);
+
+    const std::string saved = folder / "grace.stv";
+    ASSERT_EQ(WriteBinaryDocumentToPath(saved.c_str(), "grace"), 0);
+    GetDocumentList().ClearDocument(int16_t(CurrentDocumentNumber));
+    VELMARFILE reopened;
+    reopened.SetPathFrom(saved.c_str());
+    int32_t kind = 0;
+    ASSERT_EQ(OpenDocumentFile(nullptr, reopened, &kind, false, false, false), 0);
+    EXPECT_EQ(hiddenEntries(), 2);
 }
 
 }  // namespace kinetica_in_program_test

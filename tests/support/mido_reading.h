@@ -33,6 +33,12 @@ struct MidoReading {
     };
     std::vector<Program> programs;               // program changes in file order
     std::map<int, int> trackEnds;                // by track, the tick of its end
+    struct Pitch {
+        int track;
+        int tick;
+        int key;
+    };
+    std::vector<Pitch> pitches;                  // sounding note-ons in file order
     std::string text;                            // what the reader printed
 };
 
@@ -61,6 +67,7 @@ for i, track in enumerate(f.tracks):
             print('tempo', t, m.tempo)
         elif m.type == 'note_on' and m.velocity > 0:
             print('note', i, t, m.velocity, m.channel)
+            print('pitch', i, t, m.note)
         elif m.type == 'control_change':
             print('control', m.channel, m.control, m.value)
         elif m.type == 'program_change':
@@ -94,6 +101,10 @@ for i, track in enumerate(f.tracks):
             MidoReading::Program program{};
             lines >> program.track >> program.tick >> program.channel >> program.program;
             out.programs.push_back(program);
+        } else if (word == "pitch") {
+            MidoReading::Pitch pitch{};
+            lines >> pitch.track >> pitch.tick >> pitch.key;
+            out.pitches.push_back(pitch);
         } else if (word == "end") {
             int track = 0, at = 0;
             lines >> track >> at;
