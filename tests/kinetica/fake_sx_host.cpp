@@ -1,5 +1,7 @@
 #include "kinetica/fake_sx_host.h"
 
+#include <algorithm>
+
 #include <sys/mman.h>
 
 #include <cstring>
@@ -406,13 +408,46 @@ FAKE_SX int16_t SX_SaveTGF(stvabi::TGF* tgf, uint32_t)
 {
     if (!tgf)
         return 0;
-    const auto* entries = reinterpret_cast<const stvabi::EXENTRY*>(uintptr_t(tgf->pent));
+    auto* entries = reinterpret_cast<stvabi::EXENTRY*>(uintptr_t(tgf->pent));
+    for (int16_t i = 0; entries && g_host.numbersNewEntries && i < tgf->numEntries; ++i)
+        g_host.lastEntryNumber = std::max(g_host.lastEntryNumber, entries[i].entnum);
+    for (int16_t i = 0; entries && g_host.numbersNewEntries && i < tgf->numEntries; ++i) {
+        if (entries[i].entnum == 0)
+            entries[i].entnum = ++g_host.lastEntryNumber;
+    }
     g_host.savedEntries.assign(entries, entries + tgf->numEntries);
     ++g_host.framesSaved;
     const auto scripted = g_host.frames.find({tgf->staffSlot, tgf->meas, tgf->layer});
     if (scripted != g_host.frames.end())
         scripted->second.entries = g_host.savedEntries;
     return 1;
+}
+
+FAKE_SX int16_t SX_InsertEXENTRY(stvabi::TGF* tgf, int16_t position, int16_t count, uint32_t)
+{
+    constexpr int32_t kRoom = (1 << 16) / int32_t(sizeof(stvabi::EXENTRY));
+    if (!tgf || position < 0 || count < 1 || position > tgf->numEntries || tgf->numEntries + count > kRoom)
+        return 0;
+    if (!tgf->pent && !fake_sx_host::NewLowEntries(*tgf, 0))
+        return 0;
+    auto* entries = reinterpret_cast<stvabi::EXENTRY*>(uintptr_t(tgf->pent));
+    std::memmove(static_cast<void*>(entries + position + count), entries + position,
+                 size_t(tgf->numEntries - position) * sizeof(stvabi::EXENTRY));
+    for (int16_t i = 0; i < count; ++i)
+        entries[position + i] = stvabi::EXENTRY{};
+    tgf->numEntries = int16_t(tgf->numEntries + count);
+    g_host.log.push_back("insertEntry");
+    return 1;
+}
+
+FAKE_SX int16_t SX_FontNumToName(int16_t font, char* name, uint32_t)
+{
+    if (!name)
+        return 0;
+    const auto it = g_host.fontNames.find(font);
+    const std::string text = it == g_host.fontNames.end() ? std::string() : it->second;
+    std::memcpy(name, text.c_str(), text.size() + 1);
+    return it != g_host.fontNames.end();
 }
 
 FAKE_SX int16_t SX_DeleteEXENTRY(stvabi::TGF* tgf, int16_t first, int16_t count, uint32_t)

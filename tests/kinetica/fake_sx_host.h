@@ -71,6 +71,13 @@ struct Host {
     // 0 and 4096 when not given.
     std::map<std::pair<int16_t, int16_t>, int16_t> keys;
     std::map<std::pair<int16_t, int16_t>, int32_t> measureLengths;
+    // SX_FontNumToName: the names of the document's fonts by number (an
+    // empty name for others).
+    std::map<int16_t, std::string> fontNames;
+    // SX_SaveTGF numbers the entries that have none yet, after the highest
+    // entry number it has seen.
+    bool numbersNewEntries = false;
+    int32_t lastEntryNumber = 0;
 };
 
 // Clears the host: a document of `staves` staves (numbers 1, 2 ...) and
