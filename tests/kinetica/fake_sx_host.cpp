@@ -406,7 +406,7 @@ FAKE_SX void SX_FreeTGF(stvabi::TGF* tgf, uint32_t)
 
 FAKE_SX int16_t SX_SaveTGF(stvabi::TGF* tgf, uint32_t)
 {
-    if (!tgf)
+    if (!tgf || g_host.frameSavesFail)
         return 0;
     auto* entries = reinterpret_cast<stvabi::EXENTRY*>(uintptr_t(tgf->pent));
     for (int16_t i = 0; entries && g_host.numbersNewEntries && i < tgf->numEntries; ++i)

@@ -77,6 +77,8 @@ struct Host {
     // SX_SaveTGF numbers the entries that have none yet, after the highest
     // entry number it has seen.
     bool numbersNewEntries = false;
+    // SX_SaveTGF refuses every frame.
+    bool frameSavesFail = false;
     int32_t lastEntryNumber = 0;
 };
 

@@ -5,6 +5,7 @@
 #include "kinetica/host/host_binding.h"
 #include "kinetica/model/performance_writer.h"
 #include "kinetica/passes/articulations.h"
+#include "kinetica/passes/glissandi.h"
 #include "kinetica/passes/tempo_shaping.h"
 #include "kinetica/passes/terms_expressions.h"
 #include "kinetica/passes/seating.h"
@@ -89,6 +90,7 @@ int16_t ExtensionInit(HWND, int32_t* flags)
     InstallRunServices();
     InstallEnsemblePasses();
     InstallArticulationPasses();
+    InstallGlissandoPass();
     return 1;
 }
 
