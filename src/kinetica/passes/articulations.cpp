@@ -20,8 +20,8 @@ namespace {
 
 constexpr uint32_t kTagArticulationDetail = Tag4('e', 'd', 'I', 'M');
 constexpr uint32_t kTagArticulationDefinition = Tag4('O', 4, 'I', 'X');
-constexpr uint32_t kDetailBytes = 10;
-constexpr uint32_t kDefinitionBytes = 48;
+constexpr size_t kDetailBytes = 10;
+constexpr size_t kDefinitionBytes = 48;
 
 // Word offsets of the definition record.
 constexpr int32_t kSymbolMain = 0;
@@ -150,7 +150,7 @@ struct VelocityPlacement {
 };
 std::vector<VelocityPlacement> g_placements;
 
-void AskForVelocity(const ModelNote& note, int16_t velocity)
+void QueueVelocity(const ModelNote& note, int16_t velocity)
 {
     const uint16_t definition = MakeCommandExpression(kCommandVelocity, velocity, 0, 0, false);
     if (definition == kNoDefinition)
@@ -179,7 +179,8 @@ bool RollsAllowed()
 
 // The definition's own playback effect: durations and velocity, else a
 // rolled attack that the run realises itself.
-void TakePlaybackEffect(ModelNote& note, DefinitionValues& v, int16_t number, bool cached, uint8_t* record)
+void TakePlaybackEffect(ModelNote& note, DefinitionValues& v, int16_t number, bool cached, uint8_t (*record)[48],
+                        ArticulationSource& source)
 {
     const int32_t c = uint8_t(v.character);
     const bool plainEffect = v.durationTop >= kShortestPlainDuration && v.durationTop <= kFullPercent &&
@@ -206,27 +207,27 @@ void TakePlaybackEffect(ModelNote& note, DefinitionValues& v, int16_t number, bo
     if (cached || keepsFullAttack || !record)
         return;
     // The host would roll the chord as well: the run plays the roll.
-    PutWord(record, kStartTopNote, 0);
-    PutWord(record, kStartBotNote, 0);
-    PutWord(record, kFlag2, int16_t(v.flag2 & ~kFlag2PlaybackEffect));
-    OtherKey key{number, 0, {}};
-    SaveRecord(kTagArticulationDefinition, &key, record, kDefinitionBytes);
+    PutWord(*record, kStartTopNote, 0);
+    PutWord(*record, kStartBotNote, 0);
+    PutWord(*record, kFlag2, int16_t(v.flag2 & ~kFlag2PlaybackEffect));
+    source.SaveDefinition(number, *record);
 }
 
 enum class After { Next, General };
 
-After TranslateByFamily(ModelNote& note, int16_t& code, int32_t c, int16_t family, int16_t posadd)
+After TranslateByFamily(ModelNote& note, int16_t& code, int32_t c, int16_t family, int16_t posadd,
+                        ArticulationSource& source)
 {
     switch (family) {
     case kFamilyCambrel:
         for (const DynamicsGlyph& glyph : kCambrelDynamics) {
             if (glyph.character == c) {
-                AskForVelocity(note, glyph.velocity);
+                source.AskForVelocity(note, glyph.velocity);
                 return After::Next;
             }
         }
         if (c == kCambrelPianoLigature)
-            AskForVelocity(note, kPianoVelocity);
+            source.AskForVelocity(note, kPianoVelocity);
         return After::General;
     case kFamilyVendemisExtra: {
         static constexpr int16_t kFrom[] = {133, 134, 132, 136, 135};
@@ -402,16 +403,14 @@ int16_t BoplineSymbolGroup(int32_t character)
     return 0;
 }
 
-int32_t RecognizeArticulationFonts(ModelNote& note)
+int32_t RecognizeArticulations(ModelNote& note, ArticulationSource& source)
 {
     for (int16_t& code : note.articulationCodes)
         code = 0;
     int32_t count = 0;
-    for (int16_t incident = 0;; ++incident) {
-        EntryDetailKey detailKey{note.entryNumber, incident, 0};
+    for (int16_t incident = 0; incident >= 0; ++incident) {
         uint8_t detail[kDetailBytes] = {};
-        uint32_t detailSize = sizeof detail;
-        if (!LoadRecord(kTagArticulationDetail, &detailKey, detail, &detailSize))
+        if (!source.LoadDetail(note.entryNumber, incident, detail))
             break;
         // An articulation that gave no code leaves its slot to the next.
         if (note.articulationCodes[count] != 0)
@@ -427,13 +426,11 @@ int32_t RecognizeArticulationFonts(ModelNote& note)
         if (cached) {
             v = ValuesOf(CopyDefinitionAt(found));
         } else {
-            OtherKey key{number, 0, {}};
-            uint32_t size = sizeof record;
-            if (!LoadRecord(kTagArticulationDefinition, &key, record, &size))
+            if (!source.LoadDefinition(number, record))
                 continue;
             const int16_t sizeFont = RecordWord(record, kSizeFontMain);
             char fontName[256] = {};
-            FontNumToName(int16_t(sizeFont & 0xFF), fontName);
+            source.FontName(int16_t(sizeFont & 0xFF), fontName);
             fontName[sizeof fontName - 1] = 0;
             v.family = ArticulationFontFamily(fontName);
             v.character = RecordWord(record, kSymbolMain);
@@ -446,7 +443,7 @@ int32_t RecognizeArticulationFonts(ModelNote& note)
             v.durationTop = RecordWord(record, kDurTopNote);
             v.amplitudeTop = RecordWord(record, kAmpTopNote);
             if (v.flag2 & kFlag2Shape) {
-                const int32_t signature = ShapeSignature(RecordWord(record, kMainShape));
+                const int32_t signature = source.ShapeSignatureOf(RecordWord(record, kMainShape));
                 for (const int32_t known : kShapeSignatures) {
                     if (signature == known) {
                         v.character = 79;
@@ -456,14 +453,52 @@ int32_t RecognizeArticulationFonts(ModelNote& note)
             }
             AddDefinition(SummaryOf(number, v));
         }
-        TakePlaybackEffect(note, v, number, cached, cached ? nullptr : record);
+        TakePlaybackEffect(note, v, number, cached, cached ? nullptr : &record, source);
         const int32_t c = uint8_t(v.character);
         int16_t& code = note.articulationCodes[count];
         code = int16_t(c);
-        if (TranslateByFamily(note, code, c, v.family, posadd) == After::General)
+        if (TranslateByFamily(note, code, c, v.family, posadd, source) == After::General)
             ApplyGeneralRules(note, code, c, v.pointSize);
     }
     return count < kArticulationCodeSlots && note.articulationCodes[count] != 0 ? count + 1 : count;
+}
+
+namespace {
+
+// The articulations as the document holds them, through the host.
+class DocumentArticulations final : public ArticulationSource {
+public:
+    bool LoadDetail(int32_t entry, int16_t incident, uint8_t (&detail)[10]) override
+    {
+        EntryDetailKey key{entry, incident, 0};
+        uint32_t size = sizeof detail;
+        return LoadRecord(kTagArticulationDetail, &key, detail, &size) != 0;
+    }
+    bool LoadDefinition(int16_t number, uint8_t (&record)[48]) override
+    {
+        OtherKey key{number, 0, {}};
+        uint32_t size = sizeof record;
+        return LoadRecord(kTagArticulationDefinition, &key, record, &size) != 0;
+    }
+    void FontName(int16_t font, char (&name)[256]) override { FontNumToName(font, name); }
+    int32_t ShapeSignatureOf(int16_t shape) override { return ShapeSignature(shape); }
+    void SaveDefinition(int16_t number, const uint8_t (&record)[48]) override
+    {
+        // A failed save leaves the program's own roll in place as well.
+        OtherKey key{number, 0, {}};
+        uint8_t copy[kDefinitionBytes];
+        std::memcpy(copy, record, sizeof copy);
+        SaveRecord(kTagArticulationDefinition, &key, copy, kDefinitionBytes);
+    }
+    void AskForVelocity(const ModelNote& note, int16_t velocity) override { QueueVelocity(note, velocity); }
+};
+
+}  // namespace
+
+int32_t RecognizeArticulationFonts(ModelNote& note)
+{
+    DocumentArticulations document;
+    return RecognizeArticulations(note, document);
 }
 
 bool PlaceArticulationVelocities()

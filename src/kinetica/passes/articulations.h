@@ -57,10 +57,28 @@ constexpr uint32_t kNoteAccentMark = 0x4000;
 constexpr uint32_t kNoteTremoloMark = 0x800000;
 constexpr uint32_t kNoteShake = 0x1000000;
 
+// Where the articulations of an entry are read from: the document through
+// the host, or bytes held in memory.
+class ArticulationSource {
+public:
+    virtual ~ArticulationSource() = default;
+    virtual bool LoadDetail(int32_t entry, int16_t incident, uint8_t (&detail)[10]) = 0;
+    virtual bool LoadDefinition(int16_t number, uint8_t (&record)[48]) = 0;
+    // The name of a font of the document (empty when it cannot be read).
+    virtual void FontName(int16_t font, char (&name)[256]) = 0;
+    virtual int32_t ShapeSignatureOf(int16_t shape) = 0;
+    virtual void SaveDefinition(int16_t number, const uint8_t (&record)[48]) = 0;
+    // A dynamics glyph asks for a key-velocity command at the note.
+    virtual void AskForVelocity(const ModelNote& note, int16_t velocity) = 0;
+};
+
 // Fills the articulation codes, flags and percentages of a note whose entry
 // number, key, measure, position and staff slot are set, before it joins
 // the model (the note loaded last is the one before it); the number of
-// codes stored.
+// codes stored. Definitions are read once per run (the model's definition
+// cache).
+int32_t RecognizeArticulations(ModelNote& note, ArticulationSource& source);
+// The same from the document.
 int32_t RecognizeArticulationFonts(ModelNote& note);
 
 // Places the key-velocity commands the articulations of this run asked
