@@ -933,6 +933,7 @@ void WriteKineticaFrameSeeds();
 void WriteHostIniNameSeeds();
 void WriteShapeRecordSeeds();
 void WriteKineticaStyleSeeds();
+void WriteKineticaArticulationSeeds();
 void WritePercussionLibrarySeeds();
 void WriteMidNamSeeds();
 
@@ -1085,6 +1086,7 @@ int main(int argc, char** argv)
     WriteHostIniNameSeeds();
     WriteShapeRecordSeeds();
     WriteKineticaStyleSeeds();
+    WriteKineticaArticulationSeeds();
     WritePercussionLibrarySeeds();
     WriteMidNamSeeds();
     WritePasteClipSeeds();
@@ -1856,6 +1858,83 @@ void WriteKineticaStyleSeeds()
     Bytes cut = record(1, 0x2F9880FC, 18, 0, {25, 25, 5, 60});
     cut.resize(11);
     Put("kinetica_style", "cut_short.bin", cut);
+}
+
+// An entry's articulations as the interpretation plug-in reads them: a
+// staccato and a piano glyph of "Cambrel", nine Bopline falls moved left,
+// two uses of one arpeggio, a shape drawn like a symbol, Etcher tremolo
+// and roll marks with a small fermata, and missing definitions in a cut
+// record.
+void WriteKineticaArticulationSeeds()
+{
+    auto put16 = [](Bytes& b, int16_t v) {
+        b.push_back(uint8_t(v & 0xFF));
+        b.push_back(uint8_t((uint16_t(v) >> 8) & 0xFF));
+    };
+    auto detail = [&](int16_t definition, int16_t posadd) {
+        Bytes b;
+        for (int16_t w : {definition, posadd, int16_t(0), int16_t(0), int16_t(0)})
+            put16(b, w);
+        return b;
+    };
+    struct Definition {
+        int16_t number;
+        int16_t character;
+        int16_t font;
+        int16_t size;
+        uint16_t flag2;
+        int16_t startTop;
+        int16_t startBottom;
+        int16_t duration;
+        int16_t amplitude;
+        int16_t shape;
+    };
+    auto seed = [&](uint8_t flags, std::initializer_list<Bytes> details, std::initializer_list<Definition> definitions,
+                    int32_t signature) {
+        Bytes b{flags, uint8_t(details.size())};
+        for (const Bytes& d : details)
+            b.insert(b.end(), d.begin(), d.end());
+        b.push_back(uint8_t(definitions.size()));
+        for (const Definition& d : definitions) {
+            put16(b, d.number);
+            Bytes record(48, 0);
+            auto at = [&](size_t offset, int16_t v) { std::memcpy(record.data() + offset, &v, 2); };
+            at(0, d.character);
+            at(2, int16_t(d.font | d.size << 8));
+            at(22, int16_t(d.flag2));
+            at(32, d.shape);
+            at(36, d.startTop);
+            at(38, d.startBottom);
+            at(40, d.duration);
+            at(44, d.amplitude);
+            b.insert(b.end(), record.begin(), record.end());
+        }
+        for (int i = 0; i < 4; ++i)
+            b.push_back(uint8_t(uint32_t(signature) >> (8 * i)));
+        for (const char* font : {"Other", "Cambrel", "Bopline", "VendemisExtra", "EtcherTextB", "EtcherFontExtra",
+                                 "Articulations"}) {
+            b.insert(b.end(), font, font + std::strlen(font) + 1);
+        }
+        return b;
+    };
+    Put("kinetica_articulations", "staccato_and_piano_glyph.bin",
+        seed(1, {detail(1, 0), detail(2, 0)},
+             {{1, 46, 1, 24, 0x60, 100, 100, 50, 100, 0}, {2, 112, 1, 24, 0, 0, 0, 0, 0, 0}}, 0));
+    const Bytes fall = detail(3, -40);
+    Put("kinetica_articulations", "nine_bopline_falls.bin",
+        seed(0, {fall, fall, fall, fall, fall, fall, fall, fall, fall}, {{3, 171, 2, 24, 0, 0, 0, 0, 0, 0}}, 0));
+    Put("kinetica_articulations", "shared_arpeggio.bin",
+        seed(1, {detail(4, 0), detail(4, 0)}, {{4, 103, 1, 24, 0x40, 0, 60, 100, 100, 0}}, 0));
+    Put("kinetica_articulations", "shape_drawn_like_a_symbol.bin",
+        seed(2, {detail(5, 0), detail(6, 0)},
+             {{5, 0, 0, 24, 0x02, 0, 0, 0, 0, 7}, {6, 43, 1, 24, 0, 0, 0, 0, 0, 0}}, 2446832));
+    Put("kinetica_articulations", "etcher_marks_and_a_small_fermata.bin",
+        seed(0, {detail(10, 0), detail(11, 0), detail(12, 0)},
+             {{10, 46, 5, 24, 0, 0, 0, 0, 0, 0}, {11, 85, 0, 17, 0, 0, 0, 0, 0, 0}, {12, 72, 4, 24, 0, 0, 0, 0, 0, 0}},
+             0));
+    Bytes cut = seed(3, {detail(9, 0), detail(8, 0)}, {{8, 66, 6, 24, 0, 0, 0, 0, 0, 0}}, -1);
+    cut.resize(40);
+    Put("kinetica_articulations", "missing_definitions_cut.bin", cut);
 }
 
 // Percussion note-type library files with their checksum line made by the

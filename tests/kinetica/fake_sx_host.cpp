@@ -1,5 +1,7 @@
 #include "kinetica/fake_sx_host.h"
 
+#include <algorithm>
+
 #include <sys/mman.h>
 
 #include <algorithm>
@@ -408,6 +410,8 @@ FAKE_SX int16_t SX_SaveTGF(stvabi::TGF* tgf, uint32_t)
     if (!tgf || g_host.frameSavesFail)
         return 0;
     auto* entries = reinterpret_cast<stvabi::EXENTRY*>(uintptr_t(tgf->pent));
+    for (int16_t i = 0; entries && i < tgf->numEntries; ++i)
+        g_host.lastEntryNumber = std::max(g_host.lastEntryNumber, entries[i].entnum);
     for (int16_t i = 0; entries && i < tgf->numEntries; ++i) {
         if (entries[i].entnum == 0)
             entries[i].entnum = ++g_host.lastEntryNumber;
@@ -435,6 +439,16 @@ FAKE_SX int16_t SX_InsertEXENTRY(stvabi::TGF* tgf, int16_t position, int16_t cou
     tgf->numEntries = int16_t(tgf->numEntries + count);
     g_host.log.push_back("insertEntry");
     return 1;
+}
+
+FAKE_SX int16_t SX_FontNumToName(int16_t font, char* name, uint32_t)
+{
+    if (!name)
+        return 0;
+    const auto it = g_host.fontNames.find(font);
+    const std::string text = it == g_host.fontNames.end() ? std::string() : it->second;
+    std::memcpy(name, text.c_str(), text.size() + 1);
+    return it != g_host.fontNames.end();
 }
 
 FAKE_SX int16_t SX_DeleteEXENTRY(stvabi::TGF* tgf, int16_t first, int16_t count, uint32_t)

@@ -94,6 +94,9 @@ struct Host {
     };
     std::map<std::pair<int16_t, int16_t>, SamplerAnswer> samplers;
     std::map<std::pair<int16_t, int16_t>, PlayerAnswer> players;
+    // SX_FontNumToName: the names of the document's fonts by number (an
+    // empty name for others).
+    std::map<int16_t, std::string> fontNames;
 };
 
 // Clears the host: a document of `staves` staves (numbers 1, 2 ...) and

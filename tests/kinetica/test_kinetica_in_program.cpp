@@ -13,7 +13,8 @@
 // progress window is looked at as it closes: its texts, its bar at the
 // percentage it shows, visible and faded. Settling the style of a score
 // without one gives it the Standard record; a run in the Samba style gives
-// the score light swing, and the saved file opens again with both.
+// the score light swing, and the saved file opens again with both. A piano
+// glyph used as an articulation gives its note one key-velocity command.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -33,6 +34,7 @@
 #include "velmar/db/record_access_text.h"
 #include "velmar/expressions/expression_defs.h"
 #include "velmar/expressions/meas_expr_assign.h"
+#include "velmar/expressions/text_expression.h"
 #include "velmar/db/undo_edit.h"
 #include "velmar/docfile/binary_document_writer.h"
 #include "velmar/docfile/document_open.h"
@@ -47,6 +49,8 @@
 #include "velmar/options/playback_document_options.h"
 #include "velmar/playback/midi_event_record.h"
 #include "velmar/playback/performance_data.h"
+#include "velmar/records/articulation_assign.h"
+#include "velmar/records/articulation_def.h"
 #include "velmar/playback/playback_interpretation.h"
 #include "velmar/plugins/internal_plugins.h"
 #include "velmar/settings/folder_paths.h"
@@ -691,6 +695,67 @@ TEST_F(KineticaInProgram, AGraceNoteOnTheBeatIsWrittenOutBehindItsMainEntryOnceF
     int32_t kind = 0;
     ASSERT_EQ(OpenDocumentFile(nullptr, reopened, &kind, false, false, false), 0);
     EXPECT_EQ(hiddenEntries(), 2);
+}
+
+}  // namespace kinetica_in_program_test
+
+namespace kinetica_in_program_test {
+
+// A piano glyph of the music font "Cambrel" put on a note as an
+// articulation: each run places one key-velocity command "KN: Vel=49" at
+// the note, on its staff, and the next run takes it away before placing it
+// again, so that two runs leave one.
+TEST_F(KineticaInProgram, APianoGlyphArticulationPlacesOneVelocityCommandAtItsNote)
+{
+    constexpr uint16_t kCambrelFont = 21;
+    uint8_t style[kInterpretationSettingsBytes] = {};
+    const int16_t number = 2;
+    std::memcpy(style + kInterpretationStyleOffset, &number, sizeof number);
+    ASSERT_NE(SaveOtherArrayData(kInterpretationSettingsTag, kInterpretationSettingsCmper, 0, style,
+                                 kInterpretationSettingsBytes, true),
+              0);
+    AddMusicFontToFontTable(kCambrelFont);
+    const ScoreEntry quarter{1024, {ScoreNote{0, 0}}};
+    for (int16_t m = 1; m <= kMeasures; ++m)
+        StoreScoreLayer(1, m, {quarter, quarter, quarter, quarter});
+    ArticDef piano;
+    piano.efxSymbolMain = 112;
+    piano.sizeFontMain = uint16_t(kCambrelFont | 24 << 8);
+    ASSERT_TRUE(piano.Save(1));
+    TGRAF frame;
+    ASSERT_TRUE(frame.LoadLayer(1, 2, 0));
+    TENTRY* second = frame.GetEntry(1);
+    ASSERT_NE(second, nullptr);
+    second->flags |= 0x00200000;
+    const int32_t entry = second->entryNumber;
+    SaveTGF(&frame, 1, 2, 0, nullptr, 0, false, false, 0);
+    ArticAssign assign;
+    assign.imrkdef = 1;
+    ASSERT_GE(assign.Create(entry), 0);
+    LoadKinetica();
+
+    for (int run = 0; run < 2; ++run) {
+        StartUndoEdit(kInterpretationApplyUndoId, 1, 0, nullptr, 0, nullptr);
+        EXPECT_TRUE(InvokeInternalPlugin(kKineticaPluginKey, kSettleStyle, nullptr));
+        EXPECT_TRUE(InvokeInternalPlugin(kKineticaPluginKey, kInterpret, nullptr));
+        EndUndoEdit(1, 0);
+    }
+    int32_t placed = 0;
+    for (int16_t m = 1; m <= kMeasures; ++m) {
+        for (int16_t i = 0;; ++i) {
+            MEASEXPRASSIGN found;
+            if (!found.Load(m, i))
+                break;
+            TextExpression definition;
+            if (!definition.Load(uint16_t(found.dynumber)) || std::string(definition.description) != "KN: Vel=49")
+                continue;
+            ++placed;
+            EXPECT_EQ(m, 2);
+            EXPECT_EQ(found.staffAssign, 1);
+            EXPECT_EQ(found.horzVduOffLo, 1024);
+        }
+    }
+    EXPECT_EQ(placed, 1);
 }
 
 }  // namespace kinetica_in_program_test

@@ -3,7 +3,10 @@
 #include <cstring>
 #include <utility>
 
+#include <vector>
+
 #include "kinetica/host/host_binding.h"
+#include "kinetica/model/pitch_services.h"
 #include "kinetica/model/text_utils.h"
 #include "win32/low_heap.h"
 
@@ -21,6 +24,7 @@ constexpr uint32_t kTagChannelPan = Tag4('o', 't', 'C', 'P');
 constexpr uint32_t kTagMeasureSpec = Tag4('S', 'O', 'M', 'S');
 constexpr uint32_t kTagScoreExpression = Tag4('S', 'O', 'D', 'Y');
 constexpr uint32_t kTagMeasureExpression = Tag4('o', 't', 'D', 'Y');
+constexpr uint32_t kTagShapeDefinition = Tag4('S', 'O', 'S', 'D');
 // The measure spec's flag word and its bit for measures holding expressions.
 constexpr int32_t kMeasureFlagWord = 10;
 constexpr uint16_t kMeasureHasExpressions = 0x4000;
@@ -361,6 +365,21 @@ int16_t InsertExpression(int16_t definition, int16_t measure, int32_t position, 
     put(record, 8, staff);
     put(record, 10, int16_t(flags + 0x1400));
     return CreateRecord(kTagMeasureExpression, &key, record, sizeof record, 0x0C010000);
+}
+
+int32_t ShapeSignature(int16_t shape)
+{
+    constexpr uint32_t kShortestShape = 45;
+    constexpr uint32_t kLongestShape = 0x10000;
+    OtherKey key{shape, 0, {}};
+    uint32_t size = 0;
+    if (!LoadRecord(kTagShapeDefinition, &key, nullptr, &size) || size <= kShortestShape || size > kLongestShape)
+        return 0;
+    std::vector<uint8_t> bytes(size, 0);
+    uint32_t loaded = size;
+    if (!LoadRecord(kTagShapeDefinition, &key, bytes.data(), &loaded))
+        return 0;
+    return int32_t(WeightedByteSum(bytes.data(), int32_t(size)));
 }
 
 int16_t MeasureRepeatKind(int16_t measure)

@@ -65,6 +65,10 @@ bool TextOfRecord(int32_t number, KnString* out, uint32_t textTag);
 bool TextBlockText(int32_t block, KnString* out, uint32_t textTag);
 KnString StaffNameText(int16_t slot, bool full);
 bool LoadMeasureSpec(int16_t measure, uint8_t out[26]);
+// The weighted sum of a shape's bytes (each byte, 1 for a zero byte, times
+// its place from 1) that tells drawn symbols apart; 0 when the shape is
+// missing or too short to be one.
+int32_t ShapeSignature(int16_t shape);
 int16_t MeasureRepeatKind(int16_t measure);
 bool MeasureHasForwardRepeat(int16_t measure);
 int16_t EntryDetailWord(int32_t entry, int16_t incident);

@@ -5,6 +5,7 @@
 #include "kinetica/host/document_queries.h"
 #include "kinetica/host/host_binding.h"
 #include "kinetica/model/event_lists.h"
+#include "kinetica/passes/articulations.h"
 #include "kinetica/run/interpretation_run.h"
 #include "kinetica/run/plugin_state.h"
 
@@ -254,9 +255,14 @@ bool LoadFrameEntries(InterpretationModel& model, stvabi::TGF* frame, int16_t ke
                     chordNote.detailValue = EntryDetailWord(e.entnum, n);
                 if (seenBefore)
                     MarkShortenedByPerformanceData(chordNote);
+                // The further notes of a chord carry no codes of their own.
+                if (n == 0 && (e.ef & kEntryArticulations))
+                    RecognizeArticulationFonts(chordNote);
                 AppendNote(model, chordNote);
             }
         } else {
+            if (e.ef & kEntryArticulations)
+                RecognizeArticulationFonts(note);
             AppendNote(model, note);
         }
         ++i;
@@ -356,6 +362,7 @@ bool LoadRegionIntoModel(InterpretationModel& model)
     if (firstSlot < 1 || lastSlot < firstSlot || firstMeasure < 1 || lastMeasure < firstMeasure)
         return true;
     const float slotWeight = float(kLoadingWeight / lastSlot);
+    ForgetArticulationVelocities();
     for (int16_t s = firstSlot; s <= lastSlot; ++s) {
         if (!ProgressTick(slotWeight))
             return false;

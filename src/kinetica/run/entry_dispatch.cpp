@@ -6,6 +6,8 @@
 #include "kinetica/model/performance_writer.h"
 #include "kinetica/passes/note_shaping.h"
 #include "kinetica/passes/ornaments.h"
+#include "kinetica/passes/articulations.h"
+#include "kinetica/passes/glissandi.h"
 #include "kinetica/passes/tempo_shaping.h"
 #include "kinetica/passes/terms_expressions.h"
 #include "kinetica/passes/seating.h"
@@ -91,6 +93,8 @@ int16_t ExtensionInit(HWND, int32_t* flags)
     InstallEnsemblePasses();
     InstallNoteShapingPass();
     InstallOrnamentPass();
+    InstallArticulationPasses();
+    InstallGlissandoPass();
     return 1;
 }
 

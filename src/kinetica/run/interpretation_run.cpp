@@ -313,6 +313,7 @@ bool RunPasses()
     RunPass(Pass::MarkEnsembleAndStartLevels);
     if (!RunPass(Pass::InterpretExpressionsAndTempo))
         return false;
+    RunPass(Pass::PlaceArticulationVelocities);
     RunPass(Pass::SendPitchBendRanges);
     if ((options & kOptionAutoExpression) && (prefs.listOptions & 0x10))
         RunPass(Pass::FollowSoloDynamics);

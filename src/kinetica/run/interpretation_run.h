@@ -20,6 +20,7 @@ enum class Pass {
     GroupStaffSections,
     MarkEnsembleAndStartLevels,
     InterpretExpressionsAndTempo,
+    PlaceArticulationVelocities,
     SendPitchBendRanges,
     FollowSoloDynamics,
     ClearStaleMutes,

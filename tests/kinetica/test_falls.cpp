@@ -1,0 +1,180 @@
+#include <gtest/gtest.h>
+
+#include "kinetica/fake_sx_host.h"
+#include "kinetica/model/interpretation_model.h"
+#include "kinetica/model/pitch_services.h"
+#include "kinetica/passes/falls.h"
+#include "kinetica/run/plugin_state.h"
+#include "kinetica/settings/preference_sets.h"
+#include "kinetica/settings/working_settings.h"
+#include "model_building.h"
+
+namespace test_falls {
+
+using kinetica::Model;
+using kinetica::PitchRamp;
+using model_building::ModelBuilder;
+
+// With a bend range of 2 half tones.
+constexpr int32_t kUnit = 4095;
+constexpr int32_t kCapped = 8191;
+
+class Falls : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        fake_sx_host::Reset(1, 2);
+        kinetica::State().style = kinetica::PlaybackStyleRecord{};
+        kinetica::RunSet().settings = kinetica::PrefSettings{};
+        kinetica::RunSet().settings.pitchBendRange = 2;
+        kinetica::DeriveWorkingSettings();
+        Model().ResetTempoList();
+        Model().ResetControllerList();
+        Model().ResetSpanList();
+    }
+    void TearDown() override { kinetica::SetRandomSource(nullptr); }
+};
+
+TEST_F(Falls, TheBendDepthsOfRangeTwoCapAtAFullBendExceptTheScoop)
+{
+    const kinetica::WorkingSettings& w = kinetica::Working();
+    EXPECT_EQ(w.bendPerHalfTone, kUnit);
+    EXPECT_EQ(w.bendSpan21, kCapped);
+    EXPECT_EQ(w.bendSpan46, kCapped);
+    EXPECT_EQ(w.bendSpan65, kCapped);
+    EXPECT_EQ(w.bendSpan115, 47092);
+}
+
+struct RampCase {
+    const char* what;
+    uint32_t code;
+    int32_t position;
+    int32_t duration;
+    int32_t halfTones;
+    bool timpani;
+    int32_t count;
+    PitchRamp first;
+};
+
+class PitchEffects : public Falls, public ::testing::WithParamInterface<RampCase> {};
+
+TEST_P(PitchEffects, GiveTheirRamps)
+{
+    const RampCase& c = GetParam();
+    ModelBuilder model(1, 2);
+    if (c.timpani) {
+        model.Cell(1, 1).staff.instrumentBits = 0x41;
+    }
+    const int32_t note = model.Entry(1, 1, 0, c.position, c.duration, {45});
+    PitchRamp ramps[2];
+    ASSERT_EQ(kinetica::PitchEffectRamps(note, c.code, c.halfTones, ramps), c.count) << c.what;
+    if (c.count == 0) {
+        return;
+    }
+    EXPECT_EQ(ramps[0].from, c.first.from) << c.what;
+    EXPECT_EQ(ramps[0].to, c.first.to) << c.what;
+    EXPECT_EQ(ramps[0].start, c.first.start) << c.what;
+    EXPECT_EQ(ramps[0].end, c.first.end) << c.what;
+    EXPECT_EQ(ramps[0].shape, c.first.shape) << c.what;
+    EXPECT_EQ(ramps[0].slot, 1) << c.what;
+    EXPECT_EQ(ramps[0].measure, 1) << c.what;
+}
+
+PitchRamp Ramp(int32_t from, int32_t to, int32_t start, int32_t end, uint32_t shape)
+{
+    PitchRamp r;
+    r.from = from;
+    r.to = to;
+    r.start = start;
+    r.end = end;
+    r.shape = shape;
+    return r;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ByEffect, PitchEffects,
+    ::testing::Values(
+        RampCase{"scoop", kinetica::kEffectScoop, 0, 1024, 0, false, 1, Ramp(-47092, 0, 0, 341, 0x200)},
+        RampCase{"scoop of a three half tone bend", kinetica::kEffectScoop, 0, 1024, 3, false, 1,
+                 Ramp(-3 * kUnit, 0, 0, 341, 0x200)},
+        RampCase{"bend down", kinetica::kEffectBendDown, 1024, 2048, 0, false, 1,
+                 Ramp(47092, 0, 1024, 1365, 0x200)},
+        RampCase{"half tone", kinetica::kEffectHalfToneBend, 0, 1024, 0, false, 1,
+                 Ramp(0, kUnit / 2, 0, 512, 0x8400)},
+        RampCase{"dip", kinetica::kEffectDip, 0, 1536, 0, false, 2, Ramp(0, -kUnit, 0, 512, 0x400)},
+        RampCase{"fall on a half", kinetica::kEffectFall, 0, 2048, 0, false, 1,
+                 Ramp(0, -kCapped, 2048 - 554, 2048 - 128, 0x200)},
+        RampCase{"fall on a quarter", kinetica::kEffectFall, 0, 1024, 0, false, 1,
+                 Ramp(0, -kCapped, 213, 1024 - 128, 0x200)},
+        RampCase{"fall on an eighth", kinetica::kEffectFall, 0, 512, 0, false, 1,
+                 Ramp(0, -kCapped, 170, 512 - 128, 0x200)},
+        RampCase{"fall on timpani", kinetica::kEffectFall, 0, 2048, 0, true, 1,
+                 Ramp(0, -(8 * kCapped / 12), 682, 2048 - 128, 0x200)},
+        RampCase{"late doit", kinetica::kEffectLateDoit, 0, 1024, 0, false, 1,
+                 Ramp(0, kCapped, 213 + (896 - 213) / 3, 896, 0x200)},
+        RampCase{"doit", kinetica::kEffectDoit, 0, 2048, 0, false, 1, Ramp(0, kCapped, 1494, 1920, 0x200)},
+        RampCase{"two effects at once", kinetica::kEffectFall | kinetica::kEffectDoit, 0, 2048, 0, false, 0,
+                 PitchRamp{}},
+        RampCase{"no effect", 0x4, 0, 2048, 0, false, 0, PitchRamp{}}));
+
+TEST_F(Falls, TheMoodSpreadsTheDepthByAtMostAboutHalf)
+{
+    ModelBuilder model(1, 2);
+    const int32_t note = model.Entry(1, 1, 0, 0, 2048, {60});
+    kinetica::State().style.SetMood(100);
+    PitchRamp ramps[2];
+    kinetica::SetRandomSource([] { return 0; });
+    kinetica::PitchEffectRamps(note, kinetica::kEffectDoit, 0, ramps);
+    EXPECT_EQ(ramps[0].to, int32_t(kCapped * (1.0 - 100.0 / 210.0)));
+    kinetica::SetRandomSource([] { return kinetica::kRandomMax; });
+    kinetica::PitchEffectRamps(note, kinetica::kEffectDoit, 0, ramps);
+    EXPECT_EQ(ramps[0].to, int32_t(kCapped * (1.0 + 100.0 / 210.0)));
+}
+
+TEST_F(Falls, AFallShortensAndFadesItsNoteAndResetsTheBendBeforeTheNextNote)
+{
+    ModelBuilder model(1, 2);
+    const int32_t note = model.Entry(1, 1, 0, 0, 2048, {60});
+    model.Entry(1, 1, 0, 2048, 2048, {62});
+    // The reset is the first controller event: its place in the order.
+    EXPECT_EQ(kinetica::RealizeNotePitchEffect(note, kinetica::kEffectFall, 0), 0);
+    EXPECT_EQ(Model().notes.items[size_t(note)].endOffset, -128);
+    ASSERT_EQ(Model().controllers.count, 1);
+    const kinetica::ControllerEvent& reset = Model().controllers.items[size_t(Model().controllers.count - 1)];
+    EXPECT_EQ(reset.kind, kinetica::kControllerPitchBend);
+    EXPECT_EQ(reset.value, 0);
+    EXPECT_EQ(reset.measure, 1);
+    EXPECT_EQ(reset.position, 2048 - 64);
+    ASSERT_EQ(Model().spans.count, 1);
+    const kinetica::SpanEvent& fade = Model().spans.items[0];
+    EXPECT_EQ(fade.flags & 0x5200000, 0x5200000);
+    EXPECT_EQ(fade.staffSlot, 1);
+    EXPECT_EQ(fade.position, 2048 - 554);
+    EXPECT_EQ(fade.endPosition, 2048 - 128);
+}
+
+TEST_F(Falls, ARestAfterTheFallDelaysTheResetAndAShortNoteEndsLater)
+{
+    ModelBuilder model(1, 2);
+    const int32_t note = model.Entry(1, 1, 0, 0, 512, {60});
+    model.Rest(1, 512, 768);
+    Model().notes.items[size_t(note)].articulationFlags = 0x100000;
+    Model().notes.items[size_t(note)].durationPercent = 50;
+    kinetica::RealizeNotePitchEffect(note, kinetica::kEffectFall, 0);
+    EXPECT_EQ(Model().notes.items[size_t(note)].endOffset, 512 / 3 - 128);
+    const kinetica::ControllerEvent& reset = Model().controllers.items[size_t(Model().controllers.count - 1)];
+    EXPECT_EQ(reset.position, 512 + 2 * 768 / 3);
+}
+
+TEST_F(Falls, StartEffectsAnswerZeroAndOtherCodesTheTempo)
+{
+    ModelBuilder model(1, 2);
+    const int32_t note = model.Entry(1, 1, 0, 0, 1024, {60});
+    EXPECT_EQ(kinetica::RealizeNotePitchEffect(note, kinetica::kEffectScoop, 0), 0);
+    EXPECT_EQ(kinetica::RealizeNotePitchEffect(note, kinetica::kEffectDip, 0), 0);
+    EXPECT_EQ(kinetica::RealizeNotePitchEffect(note, 0x4, 0), 120);
+    EXPECT_EQ(Model().notes.items[size_t(note)].endOffset, 0);
+    EXPECT_EQ(Model().spans.count, 0);
+}
+
+}  // namespace test_falls
