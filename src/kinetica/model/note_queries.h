@@ -23,6 +23,9 @@ constexpr uint32_t kNoteRangeInside = 0x4;
 constexpr uint32_t kNoteRangeEnd = 0x8;
 constexpr uint32_t kNoteNearestMark = 0x800;
 constexpr uint32_t kNoteOrnamentPart = 0x2000;
+// A fermata holds the note; a shake is played on it (by its articulation).
+constexpr uint32_t kNoteFermata = 0x800;
+constexpr uint32_t kNoteShake = 0x1000000;
 constexpr uint32_t kNoteTiedBack = 0x20000000;
 constexpr uint32_t kNoteTiedForward = 0x40000000;
 constexpr uint32_t kNoteOffBeat = 0x80000000;

@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "kinetica/model/interpretation_model.h"
+#include "kinetica/model/note_queries.h"
 
 namespace kinetica {
 
@@ -52,10 +53,8 @@ constexpr uint32_t kArticulationFall = 0x10000000;
 constexpr uint32_t kArticulationLateDoit = 0x20000000;
 constexpr uint32_t kArticulationDoit = 0x40000000;
 // Note flags set here (and the sforzando flag of the dynamics pass).
-constexpr uint32_t kNoteFermata = 0x800;
 constexpr uint32_t kNoteAccentMark = 0x4000;
 constexpr uint32_t kNoteTremoloMark = 0x800000;
-constexpr uint32_t kNoteShake = 0x1000000;
 
 // Where the articulations of an entry are read from: the document through
 // the host, or bytes held in memory.

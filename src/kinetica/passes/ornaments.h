@@ -11,6 +11,7 @@
 #include <string>
 
 #include "kinetica/model/pitch_services.h"
+#include "kinetica/model/note_queries.h"
 
 namespace kinetica {
 
@@ -27,12 +28,10 @@ constexpr uint32_t kOrnamentTurnAtEnd = 0x4000;
 constexpr uint32_t kOrnamentAlternation = 0x8000;
 
 // Note flags the pass reads or sets.
-constexpr uint32_t kNoteFermata = 0x800;
 constexpr uint32_t kNoteHeldChord = 0x400;
 constexpr uint32_t kNoteRealised = 0x1000;
 constexpr uint32_t kNoteSlidePairStart = 0x20000;
 constexpr uint32_t kNoteTrillLine = 0x800000;
-constexpr uint32_t kNoteShake = 0x1000000;
 constexpr uint32_t kNoteTrillContinued = 0x2000000;
 constexpr uint32_t kNoteTechniqueTremolo = 0x8001000;
 // Articulation flags.

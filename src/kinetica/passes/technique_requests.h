@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "kinetica/passes/articulations.h"
 #include "kinetica/settings/preference_sets.h"
 #include "kinetica/settings/staff_playback_attributes.h"
 #include "kinetica/settings/technique_codes.h"
@@ -14,10 +15,7 @@
 namespace kinetica {
 
 // Articulation flags read here.
-constexpr uint32_t kArticulationFall = 0x10000000;
 constexpr uint32_t kArticulationRiseEnd = 0x20000000 | 0x40000000;
-constexpr uint32_t kArticulationPlayedShort = 0x100000;
-constexpr uint32_t kArticulationAccented = 0x200000;
 constexpr uint32_t kArticulationDownBow = 0x400000;
 constexpr uint32_t kArticulationUpBow = 0x800000;
 // Note flags read here.
