@@ -361,10 +361,24 @@ class BeamExtMods extends EntryDetail {
 class BrokenBeamMods extends EntryDetail {
     short beamDir;
 }
-class Chord {}
+class Chord extends EntryDetail {
+    short reg;
+    short altBass;
+    short suffix;
+    short posadd;
+    short lineadd;
+    short fbPosadd;
+    short fbLineadd;
+    short fbStyleID;
+    short fbData;
+    short capoData;
+}
 class LearnedChord {}
 class Chord2010 {}
-class CrossStaff {}
+class CrossStaff extends EntryDetail {
+    short noteID;
+    short instrument;
+}
 class DotMods extends EntryDetail {
     short noteID;
     short horizPos;
@@ -383,7 +397,10 @@ class NoteheadMods extends EntryDetail {
     short efx;
     short vertPos;
 }
-class PercNoteCode {}
+class PercNoteCode extends EntryDetail {
+    short noteID;
+    short noteType;
+}
 class PerformanceData extends EntryDetail {
     short noteID;
     short startAdd;
@@ -411,7 +428,10 @@ class StemModsBase extends EntryDetail {
     short downVertAdjust;
     short horizAdjust;
 }
-class TablatureMods {}
+class TablatureMods extends EntryDetail {
+    short noteID;
+    short stringNumber;
+}
 class TieMods extends EntryDetail {
     short noteID;
     short xstart;
@@ -446,8 +466,32 @@ class Tuplet extends EntryDetail {
     short slope;
     short endEnt;
 }
-class Lyric {}
-class LyricEntryInfo {}
+class Lyric extends EntryDetail {
+    short rawTextNum;
+    short syll;
+    short horzOff;
+    short vertOff;
+    short wext;
+    short floatingHorzOff;
+    short lyrFlags;
+    String syllStr;
+    short syllLen;
+    short font;
+    short size;
+    short efx;
+    int red;
+    int green;
+    int blue;
+    int tracking;
+    int baselineShift;
+    int superscript;
+    boolean hyphen;
+    int width;
+    String encoding;
+}
+class LyricEntryInfo extends EntryDetail {
+    short flag;
+}
 class ChordPrefs extends Prefs {
     short chordStyle;
     boolean useSimpleChordSpelling;
