@@ -8,6 +8,7 @@
 
 #include "notexio/converters/entry_detail_layouts.h"
 #include "notexio/converters/other_record_layouts.h"
+#include "notexio/converters/smart_shape_converter.h"
 #include "notexio/jvm/class_cache.h"
 #include "notexio/jvm/java_strings.h"
 #include "notexio/plugin/host_forwarders.h"
@@ -42,8 +43,8 @@ const RecordKind kOtherKinds[] = {
     {RecordTag('O', 8, 'f', 'I'), "FretInstrument"},
     {RecordTag('O', 9, 'f', 'I'), "FretInstrument"},
     {RecordTag('O', 6, 'l', 's'), "CustomLineDefinition"},
-    {RecordTag('O', 7, 'S', 'x'), "SmartShape"},
-    {RecordTag('O', 8, 'S', 'x'), "SmartShape"},
+    {RecordTag('O', 7, 'S', 'x'), "SmartShape", SmartShapeConverter()},
+    {RecordTag('O', 8, 'S', 'x'), "SmartShape", SmartShapeConverter()},
     {RecordTag('O', 8, 'S', 'Y'), "StaffStyle"},
     {RecordTag('O', 11, 'S', 'Y'), "StaffStyle"},
     {RecordTag('O', 13, 'f', 't'), "FretStyle"},
@@ -99,7 +100,7 @@ const RecordKind kOtherKinds[] = {
     {RecordTag('o', 't', 'K', 'F'), "KeyFormat"},
     {RecordTag('o', 't', 'K', 'M'), "KeyMap"},
     {RecordTag('o', 't', 'M', 'P'), "StvPatch"},
-    {RecordTag('o', 't', 'M', 'x'), "SmartShapeMeasMark"},
+    {RecordTag('o', 't', 'M', 'x'), "SmartShapeMeasMark", SmartShapeMeasureMarkConverter()},
     {RecordTag('o', 't', 'N', 'S'), "NamePos"},
     {RecordTag('o', 't', 'N', 'Y'), "NamePos"},
     {RecordTag('o', 't', 'N', 'y'), "NamePos"},

@@ -138,13 +138,49 @@ class Expression {}
 class ShapeExpression {}
 class TextExpression {}
 class Shape {}
-class SsEndPt {}
-class SsEndPtAdj {}
-class SsCtlPtAdj {}
-class SsTermSeg {}
-class SmartShape {}
+class SsEndPt {
+    short inst;
+    short meas;
+    int vduOrEntry;
+}
+class SsEndPtAdj {
+    short xoffset;
+    short yoffset;
+    short flag;
+}
+class SsCtlPtAdj {
+    short x1offset;
+    short y1offset;
+    short x2offset;
+    short y2offset;
+    short flag;
+}
+class SsTermSeg {
+    SsEndPt endPt;
+    SsEndPtAdj endPtAdj;
+    SsCtlPtAdj ctlPtAdj;
+    SsEndPtAdj breakAdj;
+}
+class SmartShape extends Other {
+    short shapeType;
+    int flag;
+    SsTermSeg startTermSeg;
+    SsTermSeg endTermSeg;
+    SsCtlPtAdj fullCtlPtAdj;
+    short startNoteID;
+    short endNoteID;
+    short ssLineStyleID;
+    short flag2;
+    short startLyricNum;
+    short endLyricNum;
+    short startLyricTag;
+    short endLyricTag;
+}
 class CenterShape {}
-class SmartShapeMeasMark {}
+class SmartShapeMeasMark extends Other {
+    short shapeNum;
+    short centerShapeNum;
+}
 class SmartShapeEntMark extends EntryDetail {
     short shapeNum;
 }
