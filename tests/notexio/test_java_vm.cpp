@@ -31,8 +31,9 @@ TEST_F(JavaVm, StartsWithEveryClassAndMemberCached)
     // fields, those of beams and stems, and those of articulations,
     // expressions, smart-shape marks and playback values, then those of
     // lyrics, chord symbols, cross-staff, tablature and percussion notes,
-    // and those of smart shapes and their measure marks.
-    EXPECT_EQ(CachedFieldCount(), 83 + 19 + 56 + 148 + 16 + 4 + 194 + 38 + 18 + 17 + 38 + 30);
+    // those of smart shapes and their measure marks, and those of texts,
+    // expressions and text repeats.
+    EXPECT_EQ(CachedFieldCount(), 83 + 19 + 56 + 148 + 16 + 4 + 194 + 38 + 18 + 17 + 38 + 30 + 91);
     EXPECT_NE(CachedField("Other", "cmper"), nullptr);
     EXPECT_NE(CachedField("MeasureMetrics", "versionValue"), nullptr);
     EXPECT_NE(CachedField("Header$FileVersionInfo", "fileVersion"), nullptr);

@@ -9,6 +9,7 @@
 #include "notexio/converters/entry_detail_layouts.h"
 #include "notexio/converters/other_record_layouts.h"
 #include "notexio/converters/smart_shape_converter.h"
+#include "notexio/converters/text_converters.h"
 #include "notexio/jvm/class_cache.h"
 #include "notexio/jvm/java_strings.h"
 #include "notexio/plugin/host_forwarders.h"
@@ -48,7 +49,7 @@ const RecordKind kOtherKinds[] = {
     {RecordTag('O', 8, 'S', 'Y'), "StaffStyle"},
     {RecordTag('O', 11, 'S', 'Y'), "StaffStyle"},
     {RecordTag('O', 13, 'f', 't'), "FretStyle"},
-    {RecordTag('S', 'O', 'D', 'T'), "TextExpression"},
+    {RecordTag('S', 'O', 'D', 'T'), "TextExpression", TextExpressionConverter()},
     {RecordTag('S', 'O', 'D', 'Y'), "ScoreExpression"},
     {RecordTag('o', 't', 'D', 'Y'), "ScoreExpression"},
     {RecordTag('S', 'O', 'E', 'S'), "EndingRepeat"},
@@ -90,7 +91,7 @@ const RecordKind kOtherKinds[] = {
     {RecordTag('o', 't', 'i', 'o'), "StaffList"},
     {RecordTag('o', 't', 'D', 'S'), "DrumStaffData2010"},
     {RecordTag('o', 't', 'F', 'Y'), "DrumStaffData2010"},
-    {RecordTag('o', 't', 'D', 'e'), "TextExpEnclosure"},
+    {RecordTag('o', 't', 'D', 'e'), "TextExpEnclosure", TextExpressionEnclosureConverter()},
     {RecordTag('o', 't', 'D', 'i'), "PercussionNoteDef2010"},
     {RecordTag('o', 't', 'F', 'I'), "FieldInfo"},
     {RecordTag('o', 't', 'F', 'M'), "FreezeMeasures"},

@@ -2,9 +2,18 @@ package com.brevanti.staviotools;
 
 // The record classes of the converter contract with no members the plug-in
 // looks up yet: each need only be there.
-class Enclosure {}
+class Enclosure {
+    short xAdd;
+    short yAdd;
+    short xMargin;
+    short yMargin;
+    short lineWidth;
+    short flag;
+}
 class RepeatEnclosure {}
-class TextExpEnclosure {}
+class TextExpEnclosure extends Other {
+    Enclosure enclosure;
+}
 class ArticulationDefinition {}
 class BackwardRepeat extends Other {
     short current;
@@ -132,11 +141,54 @@ class MeasOssiaAssign {}
 class PageSpec {}
 class PageText {}
 class PlayDump {}
-class ScoreExpression {}
+class ScoreExpression extends Other {
+    short dynumber;
+    short horzVduOffLo;
+    short horzVvpuOff;
+    short vertOff;
+    short staffAssign;
+    short flag;
+    short staffGroup;
+    short staffList;
+    short horzVduOffHi;
+    short graceNoteIndex;
+    short rehearsalMarkOffset;
+    short posadd;
+    short lineadd;
+    short indivPos;
+    short current;
+}
 class SeparatePlacement {}
-class Expression {}
-class ShapeExpression {}
-class TextExpression {}
+class Expression extends Other {
+    short value;
+    short auxdata1;
+    short playPass;
+    short flag;
+    short measAlign;
+    short measExprAlign;
+    short measXadjust;
+    short noteAlign;
+    short noteExprAlign;
+    short noteXadjust;
+    short vertMeasAlign;
+    short category;
+    short measYadjust;
+    short vertNoteAlign;
+    short noteYadjustBaseline;
+    short noteYadjustEntry;
+}
+class ShapeExpression extends Expression {
+    short shapedef;
+}
+class TextExpression extends Expression {
+    short textIDKey;
+    short categorySpecific;
+    String descText;
+    short sizeFont;
+    short efx;
+    String text;
+    String encoding;
+}
 class Shape {}
 class SsEndPt {
     short inst;
@@ -301,9 +353,41 @@ class Tempo extends Other {
     short unit;
     short flag;
 }
-class TextBlock {}
-class TextRepeat {}
-class TextRepeatStyle {}
+class TextBlock extends Other {
+    short textID;
+    short width;
+    short height;
+    short shapeID;
+    short lineSpacing;
+    short xadd;
+    short yadd;
+    short flag;
+    short insetHi;
+    short insetLo;
+    short stdLineHi;
+    short stdLineLo;
+    short textTag;
+}
+class TextRepeat extends Other {
+    short horzPos;
+    short actuate;
+    short target;
+    short repnum;
+    short vertPos;
+    short flag;
+    short staffList;
+    short current;
+}
+class TextRepeatStyle extends Other {
+    short posadd;
+    short lineadd;
+    short font;
+    short size;
+    short efx;
+    short flag;
+    short numTotalPasses;
+    short[] multiTotalPasses;
+}
 class ClefElement extends Other {
     short clef;
     short clefVdu;
