@@ -290,17 +290,14 @@ bool SaveTextExpression(JNIEnv* env, jobject object, uint32_t)
     return SaveRecord(env, object, kFamily, record.tag, record.bytes.data(), uint32_t(record.bytes.size()), version);
 }
 
-// Reads a record whose size the host reports first. The buffer is never
+// Reads a record of the size the host reported. The buffer is never
 // smaller than the layout's words and has a zero after the record, so that
 // a short or unterminated record gives no bytes from outside it.
-bool ReadSizedRecord(uint32_t tag, RecordKey& key, uint32_t version, uint32_t least, std::vector<uint8_t>& bytes)
+bool ReadSizedRecord(RecordKey& key, uint32_t version, uint32_t size, uint32_t least, std::vector<uint8_t>& bytes)
 {
-    uint32_t size = 0;
-    if (int16_t(SX_LoadEData(tag, key.data(), nullptr, &size, version)) == 0)
-        return false;
     bytes.assign(size_t(std::max(size, least)) + 1, 0);
     uint32_t loaded = size;
-    return int16_t(SX_LoadEData(tag, key.data(), bytes.data(), &loaded, version)) != 0;
+    return int16_t(SX_LoadEData(kTextExpressionTag, key.data(), bytes.data(), &loaded, version)) != 0;
 }
 
 bool LoadTextExpression(JNIEnv* env, jobject object, uint32_t, const RecordKey& given, int32_t direction)
@@ -320,34 +317,31 @@ bool LoadTextExpression(JNIEnv* env, jobject object, uint32_t, const RecordKey& 
     } else if (direction != kLoadByKey) {
         return false;
     }
+    uint32_t size = 0;
+    if (int16_t(SX_LoadEData(kTextExpressionTag, key.data(), nullptr, &size, layout.version)) == 0)
+        return false;
     std::vector<uint8_t> bytes;
     jstring text = nullptr;
-    if (oldest) {
-        uint32_t size = 0;
-        if (int16_t(SX_LoadEData(kTextExpressionTag, key.data(), nullptr, &size, layout.version)) == 0)
+    if (oldest && int32_t(size) < int32_t(kTextlessSize)) {
+        // No text: the words are a record of their own.
+        bytes.assign(kTextlessSize, 0);
+        uint32_t loaded = kTextlessSize;
+        if (int16_t(SX_LoadEData(kTextlessTag, key.data(), bytes.data(), &loaded, layout.version)) == 0)
             return false;
-        if (int32_t(size) < int32_t(kTextlessSize)) {
-            bytes.assign(kTextlessSize, 0);
-            uint32_t loaded = kTextlessSize;
-            if (int16_t(SX_LoadEData(kTextlessTag, key.data(), bytes.data(), &loaded, layout.version)) == 0)
-                return false;
-            if (!FillObjectFromRecord(env, object, kTextExpressionClass, layout.rows, bytes.data()))
-                return false;
-            text = NewJavaString(env, "");
-        } else {
-            if (!ReadSizedRecord(kTextExpressionTag, key, layout.version, kTextlessSize, bytes))
-                return false;
-            if (!FillObjectFromRecord(env, object, kTextExpressionClass, layout.rows, bytes.data()))
-                return false;
-            auto encoding =
-                static_cast<jstring>(env->GetObjectField(object, CachedField(kTextExpressionClass, "encoding")));
-            text = NewJavaStringWithEncoding(env, reinterpret_cast<const char*>(bytes.data() + kOldestTextAt),
-                                             encoding);
-            if (encoding)
-                env->DeleteLocalRef(encoding);
-        }
+        if (!FillObjectFromRecord(env, object, kTextExpressionClass, layout.rows, bytes.data()))
+            return false;
+        text = NewJavaString(env, "");
+    } else if (oldest) {
+        if (!ReadSizedRecord(key, layout.version, size, kTextlessSize, bytes))
+            return false;
+        if (!FillObjectFromRecord(env, object, kTextExpressionClass, layout.rows, bytes.data()))
+            return false;
+        auto encoding = static_cast<jstring>(env->GetObjectField(object, CachedField(kTextExpressionClass, "encoding")));
+        text = NewJavaStringWithEncoding(env, reinterpret_cast<const char*>(bytes.data() + kOldestTextAt), encoding);
+        if (encoding)
+            env->DeleteLocalRef(encoding);
     } else {
-        if (!ReadSizedRecord(kTextExpressionTag, key, layout.version, kDescriptionAt + 1, bytes))
+        if (!ReadSizedRecord(key, layout.version, size, kDescriptionAt + 1, bytes))
             return false;
         if (!FillObjectFromRecord(env, object, kTextExpressionClass, layout.rows, bytes.data()))
             return false;
