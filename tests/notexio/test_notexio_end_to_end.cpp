@@ -8,8 +8,9 @@
 // section, a key change, a repeat with two endings and a staff style: its
 // records, listed and read back, equal the original's kind by kind as the
 // program's own record exports give them, and both print as many pages
-// (pdfinfo). A third has a triplet and a verse of lyrics: the tuplet, the
-// verse's text and each syllable's assignment come back equal, the listing
+// (pdfinfo). A third has a triplet, a slur and a verse of lyrics: the
+// tuplet, the slur with its measure and entry marks, the verse's text and
+// each syllable's assignment come back equal, the listing
 // carries each syllable's text and style as the program gives them, and
 // both printed PDFs give the same text, the syllables included
 // (pdftotext).
@@ -47,6 +48,7 @@
 #include "velmar/plugins/internal_plugins.h"
 #include "velmar/plugins/stv_plugin.h"
 #include "velmar/reports/staff_tracker.h"
+#include "velmar/shapes/smart_shape.h"
 #include "velmar/text/lyric_assign.h"
 #include "velmar/util/app_globals.h"
 #include "velmar/util/font_table.h"
@@ -317,6 +319,9 @@ TEST_F(NotexioEndToEnd, MeasuresRepeatsEndingsAndStylesReadBackIntoTheSameRecord
 constexpr uint32_t kTupletTag = notexio::RecordTag('E', 3, 'T', 'P');
 constexpr uint32_t kVerseAssignTag = notexio::RecordTag('S', 'd', 'v', 'E');
 constexpr uint32_t kVerseTextTag = notexio::RecordTag('t', 'x', 'v', 'e');
+constexpr uint32_t kSmartShapeTag = notexio::RecordTag('O', 8, 'S', 'x');
+constexpr uint32_t kShapeMeasureMarkTag = notexio::RecordTag('o', 't', 'M', 'x');
+constexpr uint32_t kShapeEntryMarkTag = notexio::RecordTag('e', 'd', 'E', 'x');
 constexpr uint32_t kEntryHasLyrics = 0x00100000;
 constexpr int16_t kLyricFont = 2;
 constexpr const char* kVerseText = "one two three four five";
@@ -388,7 +393,7 @@ std::vector<int32_t> MarkEntries(int16_t staff, int16_t measure, const std::vect
     return numbers;
 }
 
-TEST_F(NotexioEndToEnd, ATripletAndAVerseReadBackIntoTheSameDetailsAndPrintTheSameText)
+TEST_F(NotexioEndToEnd, ATripletASlurAndAVerseReadBackIntoTheSameDetailsAndPrintTheSameText)
 {
     const FONTSPEC keptVerseFont = DefaultFonts[9];
     DefaultFonts[9] = FONTSPEC{kLyricFont, 14, 0};
@@ -423,14 +428,24 @@ TEST_F(NotexioEndToEnd, ATripletAndAVerseReadBackIntoTheSameDetailsAndPrintTheSa
         ASSERT_GE(SaveLyricAssign(assign, kLyricAssignVerseTag, first[size_t(syllable - 1)], kLyricAssignAppend, false),
                   0);
     }
+    // A slur from the triplet's first note to the half note.
+    SMARTSHAPE slur(kSmartShapeSlurUp, 0);
+    slur.flag |= kSmartShapeNotMeasureAttached;
+    slur.SetLeftEnd(SsEndPt{1, 1, first[0]});
+    slur.SetRightEnd(SsEndPt{1, 1, first[4]});
+    ASSERT_NE(slur.CreateWithMarks(), 0);
     GetDocumentList().ClearAllUndoHistories();
     UpdateLayoutFromMeasure(true, 1, -1, false, false);
-    const uint32_t tags[] = {kTupletTag, kVerseTextTag};
+    const uint32_t tags[] = {kTupletTag, kVerseTextTag, kSmartShapeTag, kShapeMeasureMarkTag};
     std::map<uint32_t, std::vector<std::vector<uint8_t>>> before;
     for (const uint32_t tag : tags)
         before[tag] = RecordValuesOf(tag);
     EXPECT_EQ(before[kTupletTag].size(), 1u);
     EXPECT_EQ(before[kVerseTextTag].size(), 1u);
+    EXPECT_EQ(before[kSmartShapeTag].size(), 1u);
+    EXPECT_FALSE(before[kShapeMeasureMarkTag].empty());
+    const std::vector<std::vector<uint8_t>> shapeMarksBefore = EntryDetailsOf(kShapeEntryMarkTag, first);
+    EXPECT_FALSE(shapeMarksBefore[0].empty()) << "the slur's first entry is marked";
     const std::vector<std::vector<uint8_t>> versesBefore = EntryDetailsOf(kVerseAssignTag, first);
     for (const auto& verse : versesBefore) {
         EXPECT_FALSE(verse.empty()) << "each entry has its syllable";
@@ -447,7 +462,12 @@ TEST_F(NotexioEndToEnd, ATripletAndAVerseReadBackIntoTheSameDetailsAndPrintTheSa
     // "three", the third syllable, as the lyric's text from the program.
     EXPECT_NE(text.find("syllStr=x7468726565"), std::string::npos) << text;
     EXPECT_NE(text.find("text 74787665 1 x"), std::string::npos) << text;
-    EXPECT_NE(text.find("noteflags"), std::string::npos) << text;
+    EXPECT_NE(text.find("record SmartShape 1 0 shapeType="), std::string::npos) << text;
+    EXPECT_NE(text.find("startTermSeg.endPt.vduOrEntry=" + std::to_string(first[0]) + " "), std::string::npos)
+        << text;
+    EXPECT_NE(text.find("endTermSeg.endPt.vduOrEntry=" + std::to_string(first[4]) + " "), std::string::npos) << text;
+    EXPECT_NE(text.find("record SmartShapeMeasMark 1 "), std::string::npos) << text;
+    EXPECT_NE(text.find("detail SmartShapeEntMark 1 1 0 0 shapeNum=1"), std::string::npos) << text;
 
     const int32_t copy = NewDocument();
     ASSERT_GT(copy, 0);
@@ -458,6 +478,8 @@ TEST_F(NotexioEndToEnd, ATripletAndAVerseReadBackIntoTheSameDetailsAndPrintTheSa
         EXPECT_EQ(RecordValuesOf(tag), before[tag]) << "records of tag " << std::hex << tag;
     }
     EXPECT_EQ(EntryDetailsOf(kVerseAssignTag, EntryNumbers(1, 1)), versesBefore);
+    EXPECT_EQ(EntryDetailsOf(kShapeEntryMarkTag, EntryNumbers(1, 1)), shapeMarksBefore);
+    EXPECT_EQ(EntryNumbers(1, 1), first) << "the slur's ends name the same entries";
     const fs::path again = folder_.Path() / "details-again.listing";
     ASSERT_EQ(exportXml_(nullptr, again.c_str(), 1), 1);
     EXPECT_EQ(ReadText(again), text) << "the copy lists the same entries, texts and details";

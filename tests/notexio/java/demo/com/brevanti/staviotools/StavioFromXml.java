@@ -173,20 +173,24 @@ public class StavioFromXml {
             short inci = Short.parseShort(words[3]);
             for (int i = 4; i < words.length; ++i) {
                 int equals = words[i].indexOf('=');
-                Field field = record.getClass().getDeclaredField(words[i].substring(0, equals));
+                String[] path = words[i].substring(0, equals).split("\\.");
+                Object holder = record;
+                for (int p = 0; p + 1 < path.length; ++p)
+                    holder = holder.getClass().getDeclaredField(path[p]).get(holder);
+                Field field = holder.getClass().getDeclaredField(path[path.length - 1]);
                 String value = words[i].substring(equals + 1);
                 if (field.getType() == short[].class) {
-                    short[] elements = (short[]) field.get(record);
+                    short[] elements = (short[]) field.get(holder);
                     if (elements == null) {
                         elements = new short[8];
-                        field.set(record, elements);
+                        field.set(holder, elements);
                     }
                     String inner = value.substring(1, value.length() - 1);
                     String[] items = inner.isEmpty() ? new String[0] : inner.split(",");
                     for (int n = 0; n < items.length; ++n)
                         elements[n] = Short.parseShort(items[n]);
                 } else {
-                    field.set(record, decode(field.getType(), value));
+                    field.set(holder, decode(field.getType(), value));
                 }
             }
             record.cmper = cmper;

@@ -93,6 +93,7 @@ public class StavioToXml {
     // The entry details the listing carries, with their tags.
     static final String[][] DETAIL_KINDS = {
         {"Tuplet", "45035450"}, {"Lyric", "53647645"}, {"ArticulationDetail", "6564494D"},
+        {"SmartShapeEntMark", "65644578"},
     };
     // The texts it carries: the verses.
     static final int VERSE_TEXTS = 0x74787665;
@@ -143,6 +144,7 @@ public class StavioToXml {
     static final String[][] KINDS = {
         {"MeasureSpec", "534F4D53"}, {"BackwardRepeat", "4F024252"}, {"EndingRepeat", "534F4553"},
         {"StaffSpec", "534F4953"}, {"StaffStyle", "4F085359"}, {"StaffStyleAssign", "4F025379"},
+        {"SmartShape", "4F085378"}, {"SmartShapeMeasMark", "6F744D78"},
     };
 
     static Other newRecord(String kind) throws ReflectiveOperationException {
@@ -154,7 +156,34 @@ public class StavioToXml {
         record.versionValue = 0x10000000;
         if (record instanceof EndingRepeat)
             ((EndingRepeat) record).multiTotalPasses = new short[256];
+        makeParts(record);
         return record;
+    }
+
+    // A field holding an object of the converter's own classes (a smart
+    // shape's end points and adjustments) is listed and read field by
+    // field under its dotted path.
+    static boolean isPart(Field field) {
+        return field.getType().getName().startsWith("com.brevanti.staviotools.");
+    }
+
+    static void makeParts(Object holder) throws ReflectiveOperationException {
+        for (Field field : holder.getClass().getDeclaredFields()) {
+            if (!isPart(field))
+                continue;
+            Object part = field.getType().getDeclaredConstructor().newInstance();
+            field.set(holder, part);
+            makeParts(part);
+        }
+    }
+
+    static void appendFields(StringBuilder line, Object holder, String prefix) throws ReflectiveOperationException {
+        for (Field field : holder.getClass().getDeclaredFields()) {
+            if (isPart(field))
+                appendFields(line, field.get(holder), prefix + field.getName() + ".");
+            else
+                line.append(' ').append(prefix).append(field.getName()).append('=').append(encode(field.get(holder)));
+        }
     }
 
     static String encode(Object value) {
@@ -191,8 +220,7 @@ public class StavioToXml {
                     cmper = record.cmper;
                     inci = record.inci;
                     StringBuilder line = new StringBuilder("record " + kind[0] + " " + cmper + " " + inci);
-                    for (Field field : record.getClass().getDeclaredFields())
-                        line.append(' ').append(field.getName()).append('=').append(encode(field.get(record)));
+                    appendFields(line, record, "");
                     out.println(line);
                 }
             }
