@@ -29,8 +29,7 @@ Chosen Choose(JNIEnv* env, jobject object, uint32_t objectTag)
     const OtherKindSpec* kind = FindEntryDetailKindSpec(objectTag);
     if (!kind)
         return chosen;
-    jclass type = CachedClass(kind->javaClass);
-    if (!type || !env->IsInstanceOf(object, type))
+    if (!IsObjectOfClass(env, object, kind->javaClass))
         return chosen;
     const uint32_t version = kind->layouts.size() > 1 ? ObjectVersion(env, object, kFamily) : 0;
     chosen.kind = kind;

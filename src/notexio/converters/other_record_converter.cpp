@@ -87,10 +87,7 @@ void TakeRun(JNIEnv* env, jobject object, jfieldID field, const FieldRow& row, c
 
 bool IsKindObject(JNIEnv* env, jobject object, const OtherKindSpec& kind)
 {
-    // A field of one class read on an object of another would corrupt the
-    // VM: such an object is refused before any field is touched.
-    jclass type = CachedClass(kind.javaClass);
-    return type && env->IsInstanceOf(object, type);
+    return IsObjectOfClass(env, object, kind.javaClass);
 }
 
 uint32_t LayoutWord(JNIEnv* env, jobject object, const OtherKindSpec& kind)
@@ -302,6 +299,12 @@ const RecordConverter kTableConverter{Create, Load, Save, Remove};
 const RecordConverter* TableRecordConverter()
 {
     return &kTableConverter;
+}
+
+bool IsObjectOfClass(JNIEnv* env, jobject object, const char* javaClass)
+{
+    jclass type = CachedClass(javaClass);
+    return type && object && env->IsInstanceOf(object, type);
 }
 
 bool FillRecordFromObject(JNIEnv* env, jobject object, const char* javaClass, std::span<const FieldRow> rows,

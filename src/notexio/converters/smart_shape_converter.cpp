@@ -82,14 +82,6 @@ const ShapeLayout& SelectShapeLayout(JNIEnv* env, jobject object)
     return kShapeLayouts[std::size(kShapeLayouts) - 1];
 }
 
-bool IsInstance(JNIEnv* env, jobject object, const char* javaClass)
-{
-    // A field of one class read on an object of another would corrupt the
-    // VM: such an object is refused before any field is touched.
-    jclass type = CachedClass(javaClass);
-    return type && env->IsInstanceOf(object, type);
-}
-
 // The local references of one call, all released when it ends.
 class LocalFrame {
 public:
@@ -194,7 +186,7 @@ bool FillShapeObject(JNIEnv* env, jobject shape, const ShapeLayout& layout, cons
 
 bool CreateShape(JNIEnv* env, jobject object, uint32_t, const RecordKey& key)
 {
-    if (!IsInstance(env, object, "SmartShape"))
+    if (!IsObjectOfClass(env, object, "SmartShape"))
         return false;
     LocalFrame frame(env);
     ShapeTree tree;
@@ -209,7 +201,7 @@ bool CreateShape(JNIEnv* env, jobject object, uint32_t, const RecordKey& key)
 
 bool LoadShape(JNIEnv* env, jobject object, uint32_t, const RecordKey& key, int32_t direction)
 {
-    if (!IsInstance(env, object, "SmartShape"))
+    if (!IsObjectOfClass(env, object, "SmartShape"))
         return false;
     LocalFrame frame(env);
     ShapeTree tree;
@@ -228,7 +220,7 @@ bool LoadShape(JNIEnv* env, jobject object, uint32_t, const RecordKey& key, int3
 
 bool SaveShape(JNIEnv* env, jobject object, uint32_t)
 {
-    if (!IsInstance(env, object, "SmartShape"))
+    if (!IsObjectOfClass(env, object, "SmartShape"))
         return false;
     LocalFrame frame(env);
     ShapeTree tree;
@@ -244,7 +236,7 @@ bool SaveShape(JNIEnv* env, jobject object, uint32_t)
 // Whichever tag the object carries, the layout word picks the record.
 bool DeleteShape(JNIEnv* env, jobject object, uint32_t)
 {
-    if (!IsInstance(env, object, "SmartShape"))
+    if (!IsObjectOfClass(env, object, "SmartShape"))
         return false;
     const ShapeLayout& layout = SelectShapeLayout(env, object);
     return DeleteRecord(env, object, kFamily, layout.tag, layout.deleteVersion);
@@ -259,7 +251,7 @@ constexpr const char* kMeasureMarkClass = "SmartShapeMeasMark";
 
 bool CreateMark(JNIEnv* env, jobject object, uint32_t, const RecordKey& key)
 {
-    if (!IsInstance(env, object, kMeasureMarkClass))
+    if (!IsObjectOfClass(env, object, kMeasureMarkClass))
         return false;
     std::array<uint8_t, kMeasureMarkSize> record{};
     if (!FillRecordFromObject(env, object, kMeasureMarkClass, kMeasureMarkRows, record.data()))
@@ -270,7 +262,7 @@ bool CreateMark(JNIEnv* env, jobject object, uint32_t, const RecordKey& key)
 
 bool LoadMark(JNIEnv* env, jobject object, uint32_t, const RecordKey& key, int32_t direction)
 {
-    if (!IsInstance(env, object, kMeasureMarkClass))
+    if (!IsObjectOfClass(env, object, kMeasureMarkClass))
         return false;
     std::array<uint8_t, kMeasureMarkSize> record{};
     RecordKey found = key;
@@ -284,7 +276,7 @@ bool LoadMark(JNIEnv* env, jobject object, uint32_t, const RecordKey& key, int32
 
 bool SaveMark(JNIEnv* env, jobject object, uint32_t)
 {
-    if (!IsInstance(env, object, kMeasureMarkClass))
+    if (!IsObjectOfClass(env, object, kMeasureMarkClass))
         return false;
     std::array<uint8_t, kMeasureMarkSize> record{};
     if (!FillRecordFromObject(env, object, kMeasureMarkClass, kMeasureMarkRows, record.data()))

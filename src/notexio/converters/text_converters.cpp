@@ -186,14 +186,6 @@ const std::vector<KindTag>& SortedTagSpecs()
     return sorted;
 }
 
-bool IsInstance(JNIEnv* env, jobject object, const char* javaClass)
-{
-    // A field of one class read on an object of another would corrupt the
-    // VM: such an object is refused before any field is touched.
-    jclass type = CachedClass(javaClass);
-    return type && env->IsInstanceOf(object, type);
-}
-
 // ---- Text expression definitions -----------------------------------------------------
 
 constexpr const char* kTextExpressionClass = "TextExpression";
@@ -268,7 +260,7 @@ bool TextRecordFromObject(JNIEnv* env, jobject object, const OtherLayout& layout
 
 bool CreateTextExpression(JNIEnv* env, jobject object, uint32_t, const RecordKey& key)
 {
-    if (!IsInstance(env, object, kTextExpressionClass))
+    if (!IsObjectOfClass(env, object, kTextExpressionClass))
         return false;
     const OtherLayout& layout = TextLayoutOf(env, object);
     TextRecord record;
@@ -280,7 +272,7 @@ bool CreateTextExpression(JNIEnv* env, jobject object, uint32_t, const RecordKey
 
 bool SaveTextExpression(JNIEnv* env, jobject object, uint32_t)
 {
-    if (!IsInstance(env, object, kTextExpressionClass))
+    if (!IsObjectOfClass(env, object, kTextExpressionClass))
         return false;
     const OtherLayout& layout = TextLayoutOf(env, object);
     TextRecord record;
@@ -302,7 +294,7 @@ bool ReadSizedRecord(RecordKey& key, uint32_t version, uint32_t size, uint32_t l
 
 bool LoadTextExpression(JNIEnv* env, jobject object, uint32_t, const RecordKey& given, int32_t direction)
 {
-    if (!IsInstance(env, object, kTextExpressionClass))
+    if (!IsObjectOfClass(env, object, kTextExpressionClass))
         return false;
     const OtherLayout& layout = TextLayoutOf(env, object);
     const bool oldest = IsOldest(layout);
@@ -376,7 +368,7 @@ constexpr std::array<FieldRow, 6> kEnclosureRows{{{"xAdd", Short, 0},
 // is nothing to send or fill, and no host is called.
 jobject HeldEnclosure(JNIEnv* env, jobject holder)
 {
-    if (!IsInstance(env, holder, kEnclosureHolderClass))
+    if (!IsObjectOfClass(env, holder, kEnclosureHolderClass))
         return nullptr;
     return env->GetObjectField(holder, CachedField(kEnclosureHolderClass, "enclosure"));
 }
