@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "java_vm_fixture.h"
+#include "record_test_objects.h"
 #include "notexio/converters/entry_detail_layouts.h"
 #include "notexio/jvm/class_cache.h"
 #include "notexio/jvm/pdk_natives.h"
@@ -22,7 +22,7 @@ namespace notexio_entry_detail_converters_test {
 namespace {
 
 using namespace notexio;
-using notexio_fake_host::KeyBytes;
+using notexio_test::WordIn;
 
 constexpr uint32_t kAccidental = RecordTag('E', 2, 'A', 'h');
 constexpr uint32_t kAlter = RecordTag('e', 'd', 'A', 'S');
@@ -46,20 +46,6 @@ constexpr uint32_t kOlderTupletWord = 0x09000000;
 constexpr uint32_t kChord = RecordTag('E', 2, 'C', 'h');
 constexpr uint32_t kChordWord = 0x0E000000;
 
-KeyBytes EntryKey(int32_t entry, int16_t inci)
-{
-    KeyBytes key{};
-    std::memcpy(key.data(), &entry, 4);
-    std::memcpy(key.data() + 4, &inci, 2);
-    return key;
-}
-
-int16_t WordIn(const std::vector<uint8_t>& record, size_t at)
-{
-    int16_t value = 0;
-    std::memcpy(&value, record.data() + at, sizeof value);
-    return value;
-}
 
 // A value of its own for each row, negative for every other one.
 jshort ValueOf(size_t index)
@@ -67,108 +53,7 @@ jshort ValueOf(size_t index)
     return index % 2 ? jshort(-int32_t(index + 2)) : jshort(0x100 + 3 * index);
 }
 
-class EntryDetailConverters : public notexio_test::JavaVmTest {
-protected:
-    void SetUp() override
-    {
-        JavaVmTest::SetUp();
-        notexio_fake_host::Get().useRecordStore = true;
-        pdk_ = env_ ? env_->FindClass(kPdkClassName) : nullptr;
-    }
-    jfieldID Id(jobject object, const char* name, const char* signature)
-    {
-        jclass type = env_->GetObjectClass(object);
-        jfieldID field = env_->GetFieldID(type, name, signature);
-        env_->DeleteLocalRef(type);
-        return field;
-    }
-    jobject Make(const char* javaClass, uint32_t tag, uint32_t version = kCurrentLayout)
-    {
-        const std::string name = std::string(kConverterPackage) + javaClass;
-        jclass type = env_->FindClass(name.c_str());
-        jobject object = env_->AllocObject(type);
-        env_->DeleteLocalRef(type);
-        SetInt(object, "tagValue", jint(tag));
-        SetInt(object, "versionValue", jint(version));
-        return object;
-    }
-    jshort Short(jobject object, const char* name) { return env_->GetShortField(object, Id(object, name, "S")); }
-    void SetShort(jobject object, const char* name, jshort value)
-    {
-        env_->SetShortField(object, Id(object, name, "S"), value);
-    }
-    jint Int(jobject object, const char* name) { return env_->GetIntField(object, Id(object, name, "I")); }
-    bool Bool(jobject object, const char* name)
-    {
-        return env_->GetBooleanField(object, Id(object, name, "Z")) != JNI_FALSE;
-    }
-    void SetBool(jobject object, const char* name, bool value)
-    {
-        env_->SetBooleanField(object, Id(object, name, "Z"), value ? JNI_TRUE : JNI_FALSE);
-    }
-    // Java strings here are read and written as UTF-8.
-    std::string Text(jobject object, const char* name)
-    {
-        auto text = static_cast<jstring>(env_->GetObjectField(object, Id(object, name, "Ljava/lang/String;")));
-        if (!text)
-            return "<null>";
-        const char* chars = env_->GetStringUTFChars(text, nullptr);
-        std::string copy = chars ? chars : "";
-        env_->ReleaseStringUTFChars(text, chars);
-        env_->DeleteLocalRef(text);
-        return copy;
-    }
-    void SetText(jobject object, const char* name, const char* value)
-    {
-        jstring text = env_->NewStringUTF(value);
-        env_->SetObjectField(object, Id(object, name, "Ljava/lang/String;"), text);
-        env_->DeleteLocalRef(text);
-    }
-    void SetInt(jobject object, const char* name, jint value) { env_->SetIntField(object, Id(object, name, "I"), value); }
-
-    template <typename... Args>
-    bool Call(const char* native, const char* signature, Args... args)
-    {
-        jmethodID method = env_->GetStaticMethodID(pdk_, native, signature);
-        EXPECT_NE(method, nullptr) << native;
-        const bool answer = env_->CallStaticBooleanMethod(pdk_, method, args...) != JNI_FALSE;
-        EXPECT_FALSE(env_->ExceptionCheck()) << native;
-        return answer;
-    }
-    bool Create(jobject object, jint entry, jshort inci)
-    {
-        return Call("createEntryDetail", "(Lcom/brevanti/staviotools/EntryDetail;IS)Z", object, entry, inci);
-    }
-    bool Load(jobject object, jint entry, jshort inci, jint direction)
-    {
-        return Call("loadEntryDetail", "(Lcom/brevanti/staviotools/EntryDetail;ISI)Z", object, entry, inci,
-                    direction);
-    }
-    bool Save(jobject object)
-    {
-        return Call("saveEntryDetail", "(Lcom/brevanti/staviotools/EntryDetail;)Z", object);
-    }
-    bool Delete(jobject object)
-    {
-        return Call("deleteEntryDetail", "(Lcom/brevanti/staviotools/EntryDetail;)Z", object);
-    }
-    std::vector<uint8_t>& Stored(uint32_t tag, int32_t entry, int16_t inci)
-    {
-        return notexio_fake_host::Get().records[{tag, EntryKey(entry, inci)}];
-    }
-    const std::vector<notexio_fake_host::RecordCall>& Calls() { return notexio_fake_host::Get().recordCalls; }
-    void Clear()
-    {
-        auto& host = notexio_fake_host::Get();
-        host.records.clear();
-        host.recordCalls.clear();
-        host.createAnswer = 1;
-        host.syllables.clear();
-        host.syllableCalls.clear();
-    }
-
-    jclass pdk_ = nullptr;
-};
+class EntryDetailConverters : public notexio_test::EntryDetailRecordTest {};
 
 TEST_F(EntryDetailConverters, EveryRowIsACachedFieldOfItsClassInsideItsRecord)
 {

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "java_vm_fixture.h"
+#include "record_test_objects.h"
 #include "notexio/jvm/pdk_natives.h"
 #include "notexio/natives/record_contract.h"
 #include "notexio/natives/record_dispatch.h"
@@ -18,57 +18,26 @@ namespace {
 
 using namespace notexio;
 using notexio_fake_host::OtherKey;
+using notexio_test::LongIn;
+using notexio_test::WordIn;
 
 constexpr uint32_t kNewerShape = RecordTag('O', 8, 'S', 'x');
 constexpr uint32_t kOlderShape = RecordTag('O', 7, 'S', 'x');
 constexpr uint32_t kMeasureMark = RecordTag('o', 't', 'M', 'x');
-constexpr const char* kPackage = "com/brevanti/staviotools/";
 
-int16_t WordIn(const std::vector<uint8_t>& record, size_t at)
-{
-    int16_t value = 0;
-    std::memcpy(&value, record.data() + at, sizeof value);
-    return value;
-}
-
-int32_t LongIn(const std::vector<uint8_t>& record, size_t at)
-{
-    int32_t value = 0;
-    std::memcpy(&value, record.data() + at, sizeof value);
-    return value;
-}
-
-class SmartShapeConverters : public notexio_test::JavaVmTest {
+class SmartShapeConverters : public notexio_test::OtherRecordTest {
 protected:
-    void SetUp() override
+    static std::string Signature(const char* javaClass)
     {
-        JavaVmTest::SetUp();
-        notexio_fake_host::Get().useRecordStore = true;
-        pdk_ = env_ ? env_->FindClass(kPdkClassName) : nullptr;
-    }
-    jfieldID Id(jobject object, const char* name, const char* signature)
-    {
-        jclass type = env_->GetObjectClass(object);
-        jfieldID field = env_->GetFieldID(type, name, signature);
-        env_->DeleteLocalRef(type);
-        return field;
-    }
-    jobject New(const char* javaClass)
-    {
-        jclass type = env_->FindClass((std::string(kPackage) + javaClass).c_str());
-        jobject object = env_->AllocObject(type);
-        env_->DeleteLocalRef(type);
-        return object;
+        return std::string("L").append(kConverterPackage).append(javaClass).append(";");
     }
     void Hold(jobject holder, const char* name, const char* javaClass, jobject part)
     {
-        const std::string signature = std::string("L") + kPackage + javaClass + ";";
-        env_->SetObjectField(holder, Id(holder, name, signature.c_str()), part);
+        env_->SetObjectField(holder, Id(holder, name, Signature(javaClass).c_str()), part);
     }
     jobject Part(jobject holder, const char* name, const char* javaClass)
     {
-        const std::string signature = std::string("L") + kPackage + javaClass + ";";
-        return env_->GetObjectField(holder, Id(holder, name, signature.c_str()));
+        return env_->GetObjectField(holder, Id(holder, name, Signature(javaClass).c_str()));
     }
     // The object holding the path's last field (holder fields separated by
     // dots), and that field's name.
@@ -90,9 +59,7 @@ protected:
     // A shape with its whole tree of nested objects.
     jobject MakeShape(uint32_t tag, uint32_t version)
     {
-        jobject shape = New("SmartShape");
-        SetInt(shape, "tagValue", jint(tag));
-        SetInt(shape, "versionValue", jint(version));
+        jobject shape = Make("SmartShape", tag, version);
         for (const char* segmentName : {"startTermSeg", "endTermSeg"}) {
             jobject segment = New("SsTermSeg");
             Hold(segment, "endPt", "SsEndPt", New("SsEndPt"));
@@ -104,47 +71,6 @@ protected:
         Hold(shape, "fullCtlPtAdj", "SsCtlPtAdj", New("SsCtlPtAdj"));
         return shape;
     }
-    jshort Short(jobject object, const char* name) { return env_->GetShortField(object, Id(object, name, "S")); }
-    void SetShort(jobject object, const char* name, jshort value)
-    {
-        env_->SetShortField(object, Id(object, name, "S"), value);
-    }
-    jint Int(jobject object, const char* name) { return env_->GetIntField(object, Id(object, name, "I")); }
-    void SetInt(jobject object, const char* name, jint value) { env_->SetIntField(object, Id(object, name, "I"), value); }
-
-    template <typename... Args>
-    bool Call(const char* native, const char* signature, Args... args)
-    {
-        jmethodID method = env_->GetStaticMethodID(pdk_, native, signature);
-        EXPECT_NE(method, nullptr) << native;
-        const bool answer = env_->CallStaticBooleanMethod(pdk_, method, args...) != JNI_FALSE;
-        EXPECT_FALSE(env_->ExceptionCheck()) << native;
-        return answer;
-    }
-    bool Create(jobject object, jshort cmper, jshort inci)
-    {
-        return Call("createOther", "(Lcom/brevanti/staviotools/Other;SS)Z", object, cmper, inci);
-    }
-    bool Load(jobject object, jshort cmper, jshort inci, jint direction)
-    {
-        return Call("loadOther", "(Lcom/brevanti/staviotools/Other;SSI)Z", object, cmper, inci, direction);
-    }
-    bool Save(jobject object) { return Call("saveOther", "(Lcom/brevanti/staviotools/Other;)Z", object); }
-    bool Delete(jobject object) { return Call("deleteOther", "(Lcom/brevanti/staviotools/Other;)Z", object); }
-    std::vector<uint8_t>& Stored(uint32_t tag, uint16_t cmper, uint16_t inci)
-    {
-        return notexio_fake_host::Get().records[{tag, OtherKey(cmper, inci)}];
-    }
-    const std::vector<notexio_fake_host::RecordCall>& Calls() { return notexio_fake_host::Get().recordCalls; }
-    void Clear()
-    {
-        auto& host = notexio_fake_host::Get();
-        host.records.clear();
-        host.recordCalls.clear();
-        host.createAnswer = 1;
-    }
-
-    jclass pdk_ = nullptr;
 };
 
 // Every field of the tree set to a value of its own, and where it lands.

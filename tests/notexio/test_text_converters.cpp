@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "java_vm_fixture.h"
+#include "record_test_objects.h"
 #include "notexio/converters/text_converters.h"
 #include "notexio/jvm/class_cache.h"
 #include "notexio/jvm/pdk_natives.h"
@@ -23,6 +23,7 @@ namespace {
 
 using namespace notexio;
 using notexio_fake_host::OtherKey;
+using notexio_test::WordIn;
 
 constexpr uint32_t kTextBlock = RecordTag('S', 'O', 'T', 'X');
 constexpr uint32_t kScoreExpression = RecordTag('S', 'O', 'D', 'Y');
@@ -35,73 +36,14 @@ constexpr uint32_t kTextRepeatStyle = RecordTag('S', 'O', 'R', 'S');
 constexpr uint32_t kTextExpression = RecordTag('S', 'O', 'D', 'T');
 constexpr uint32_t kTextlessExpression = RecordTag('o', 't', 'D', 'T');
 constexpr uint32_t kEnclosure = RecordTag('o', 't', 'D', 'e');
-constexpr const char* kPackage = "com/brevanti/staviotools/";
-
-int16_t WordIn(const std::vector<uint8_t>& record, size_t at)
-{
-    int16_t value = 0;
-    std::memcpy(&value, record.data() + at, sizeof value);
-    return value;
-}
 
 jshort ValueOf(size_t index)
 {
     return index % 2 ? jshort(-int32_t(index + 2)) : jshort(0x100 + 3 * index);
 }
 
-class TextConverters : public notexio_test::JavaVmTest {
+class TextConverters : public notexio_test::OtherRecordTest {
 protected:
-    void SetUp() override
-    {
-        JavaVmTest::SetUp();
-        notexio_fake_host::Get().useRecordStore = true;
-        pdk_ = env_ ? env_->FindClass(kPdkClassName) : nullptr;
-    }
-    jfieldID Id(jobject object, const char* name, const char* signature)
-    {
-        jclass type = env_->GetObjectClass(object);
-        jfieldID field = env_->GetFieldID(type, name, signature);
-        env_->DeleteLocalRef(type);
-        return field;
-    }
-    jobject New(const char* javaClass)
-    {
-        jclass type = env_->FindClass((std::string(kPackage) + javaClass).c_str());
-        jobject object = env_->AllocObject(type);
-        env_->DeleteLocalRef(type);
-        return object;
-    }
-    jobject Make(const char* javaClass, uint32_t tag, uint32_t version = kCurrentLayout)
-    {
-        jobject object = New(javaClass);
-        SetInt(object, "tagValue", jint(tag));
-        SetInt(object, "versionValue", jint(version));
-        return object;
-    }
-    jshort Short(jobject object, const char* name) { return env_->GetShortField(object, Id(object, name, "S")); }
-    void SetShort(jobject object, const char* name, jshort value)
-    {
-        env_->SetShortField(object, Id(object, name, "S"), value);
-    }
-    void SetInt(jobject object, const char* name, jint value) { env_->SetIntField(object, Id(object, name, "I"), value); }
-    // Java strings here are read and written as UTF-8.
-    std::string Text(jobject object, const char* name)
-    {
-        auto text = static_cast<jstring>(env_->GetObjectField(object, Id(object, name, "Ljava/lang/String;")));
-        if (!text)
-            return "<null>";
-        const char* chars = env_->GetStringUTFChars(text, nullptr);
-        std::string copy = chars ? chars : "";
-        env_->ReleaseStringUTFChars(text, chars);
-        env_->DeleteLocalRef(text);
-        return copy;
-    }
-    void SetText(jobject object, const char* name, const std::u16string& value)
-    {
-        jstring text = env_->NewString(reinterpret_cast<const jchar*>(value.data()), jsize(value.size()));
-        env_->SetObjectField(object, Id(object, name, "Ljava/lang/String;"), text);
-        env_->DeleteLocalRef(text);
-    }
     void SetPasses(jobject style, jsize length, jshort first)
     {
         jshortArray passes = env_->NewShortArray(length);
@@ -121,39 +63,6 @@ protected:
         return values;
     }
 
-    template <typename... Args>
-    bool Call(const char* native, const char* signature, Args... args)
-    {
-        jmethodID method = env_->GetStaticMethodID(pdk_, native, signature);
-        EXPECT_NE(method, nullptr) << native;
-        const bool answer = env_->CallStaticBooleanMethod(pdk_, method, args...) != JNI_FALSE;
-        EXPECT_FALSE(env_->ExceptionCheck()) << native;
-        return answer;
-    }
-    bool Create(jobject object, jshort cmper, jshort inci)
-    {
-        return Call("createOther", "(Lcom/brevanti/staviotools/Other;SS)Z", object, cmper, inci);
-    }
-    bool Load(jobject object, jshort cmper, jshort inci, jint direction)
-    {
-        return Call("loadOther", "(Lcom/brevanti/staviotools/Other;SSI)Z", object, cmper, inci, direction);
-    }
-    bool Save(jobject object) { return Call("saveOther", "(Lcom/brevanti/staviotools/Other;)Z", object); }
-    bool Delete(jobject object) { return Call("deleteOther", "(Lcom/brevanti/staviotools/Other;)Z", object); }
-    std::vector<uint8_t>& Stored(uint32_t tag, uint16_t cmper, uint16_t inci)
-    {
-        return notexio_fake_host::Get().records[{tag, OtherKey(cmper, inci)}];
-    }
-    const std::vector<notexio_fake_host::RecordCall>& Calls() { return notexio_fake_host::Get().recordCalls; }
-    void Clear()
-    {
-        auto& host = notexio_fake_host::Get();
-        host.records.clear();
-        host.recordCalls.clear();
-        host.createAnswer = 1;
-    }
-
-    jclass pdk_ = nullptr;
 };
 
 TEST_F(TextConverters, EveryRowIsACachedFieldOfItsClassInsideItsRecord)

@@ -184,17 +184,22 @@ bool FillShapeObject(JNIEnv* env, jobject shape, const ShapeLayout& layout, cons
     return true;
 }
 
-bool CreateShape(JNIEnv* env, jobject object, uint32_t, const RecordKey& key)
+// The record a create or save sends; false for an object of another class
+// or a tree with a part missing.
+bool ShapeRecordFromObject(JNIEnv* env, jobject object, const ShapeLayout& layout, uint8_t* record)
 {
     if (!IsObjectOfClass(env, object, "SmartShape"))
         return false;
     LocalFrame frame(env);
     ShapeTree tree;
-    if (!frame.pushed() || !GatherTree(env, object, tree))
-        return false;
+    return frame.pushed() && GatherTree(env, object, tree) && FillShapeRecord(env, object, layout, tree, record);
+}
+
+bool CreateShape(JNIEnv* env, jobject object, uint32_t, const RecordKey& key)
+{
     const ShapeLayout& layout = SelectShapeLayout(env, object);
     std::array<uint8_t, kLargestShapeRecord> record{};
-    if (!FillShapeRecord(env, object, layout, tree, record.data()))
+    if (!ShapeRecordFromObject(env, object, layout, record.data()))
         return false;
     return CreateRecord(env, object, kFamily, layout.tag, key, record.data(), layout.size, layout.version);
 }
@@ -220,15 +225,9 @@ bool LoadShape(JNIEnv* env, jobject object, uint32_t, const RecordKey& key, int3
 
 bool SaveShape(JNIEnv* env, jobject object, uint32_t)
 {
-    if (!IsObjectOfClass(env, object, "SmartShape"))
-        return false;
-    LocalFrame frame(env);
-    ShapeTree tree;
-    if (!frame.pushed() || !GatherTree(env, object, tree))
-        return false;
     const ShapeLayout& layout = SelectShapeLayout(env, object);
     std::array<uint8_t, kLargestShapeRecord> record{};
-    if (!FillShapeRecord(env, object, layout, tree, record.data()))
+    if (!ShapeRecordFromObject(env, object, layout, record.data()))
         return false;
     return SaveRecord(env, object, kFamily, layout.tag, record.data(), layout.size, layout.version);
 }
