@@ -8,9 +8,10 @@
 // section, a key change, a repeat with two endings and a staff style: its
 // records, listed and read back, equal the original's kind by kind as the
 // program's own record exports give them, and both print as many pages
-// (pdfinfo). A third has a triplet, a slur and a verse of lyrics: the
-// tuplet, the slur with its measure and entry marks, the verse's text and
-// each syllable's assignment come back equal, the listing
+// (pdfinfo). A third has a triplet, a tie over the barline, a slur and a
+// verse of lyrics: the notes with their ties, the tuplet, the slur with its
+// measure and entry marks, the verse's text and each syllable's assignment
+// come back equal, the listing
 // carries each syllable's text and style as the program gives them, and
 // both printed PDFs give the same text, the syllables included
 // (pdftotext).
@@ -43,6 +44,7 @@
 #include "velmar/entry/entryrec.h"
 #include "velmar/entry/record_array_storage.h"
 #include "velmar/entry/tgraf.h"
+#include "velmar/entrydraw/tie_marks.h"
 #include "velmar/measuredraw/layout_update.h"
 #include "velmar/measuredraw/page_drawer.h"
 #include "velmar/plugins/internal_plugins.h"
@@ -393,7 +395,7 @@ std::vector<int32_t> MarkEntries(int16_t staff, int16_t measure, const std::vect
     return numbers;
 }
 
-TEST_F(NotexioEndToEnd, ATripletASlurAndAVerseReadBackIntoTheSameDetailsAndPrintTheSameText)
+TEST_F(NotexioEndToEnd, ATripletATieASlurAndAVerseReadBackIntoTheSameDetailsAndPrintTheSameText)
 {
     const FONTSPEC keptVerseFont = DefaultFonts[9];
     DefaultFonts[9] = FONTSPEC{kLyricFont, 14, 0};
@@ -401,12 +403,14 @@ TEST_F(NotexioEndToEnd, ATripletASlurAndAVerseReadBackIntoTheSameDetailsAndPrint
     ASSERT_GT(original, 0);
     ASSERT_TRUE(BuildTwoStaffScoreOfEightMeasures(uint16_t(kFont)));
     PrepareLyrics();
-    // A triplet of eighths, a quarter and a half note, then two half notes.
-    StoreScoreLayer(1, 1, {{512, {{0}}}, {512, {{1}}}, {512, {{2}}}, {1024, {{3}}}, {2048, {{4}}}});
+    // A triplet of eighths, a quarter and a half note tied over the barline
+    // into the next measure's half note.
+    StoreScoreLayer(1, 1,
+                    {{512, {{0}}}, {512, {{1}}}, {512, {{2}}}, {1024, {{3}}}, {2048, {{4, 0, kNoteTiedTo}}}});
     const std::vector<int32_t> first =
         MarkEntries(1, 1, {kEntryStartsTuplet | kEntryHasLyrics, kEntryHasLyrics, kEntryHasLyrics, kEntryHasLyrics,
                            kEntryHasLyrics});
-    StoreScoreLayer(1, 2, {{2048, {{4}}}, {2048, {{2}}}});
+    StoreScoreLayer(1, 2, {{2048, {{4, 0, kNoteTiedFrom}}}, {2048, {{2}}}});
     StoreScoreLayer(2, 1, {{4096, {{-7}}}});
     StoreScoreLayer(2, 2, {{4096, {{-3}}}});
     ASSERT_EQ(first.size(), 5u);
@@ -462,6 +466,12 @@ TEST_F(NotexioEndToEnd, ATripletASlurAndAVerseReadBackIntoTheSameDetailsAndPrint
     // "three", the third syllable, as the lyric's text from the program.
     EXPECT_NE(text.find("syllStr=x7468726565"), std::string::npos) << text;
     EXPECT_NE(text.find("text 74787665 1 x"), std::string::npos) << text;
+    // The tie: its start at the end of measure 1, its end at the start of 2.
+    EXPECT_NE(text.find("entry 4 duration 2048 flags c0100000 notes 1: 4/0 noteflags c0010000"), std::string::npos)
+        << text;
+    EXPECT_NE(text.find("measure 2 entry 0 duration 2048 flags c0000000 notes 1: 4/0 noteflags a0010000"),
+              std::string::npos)
+        << text;
     EXPECT_NE(text.find("record SmartShape 1 0 shapeType="), std::string::npos) << text;
     EXPECT_NE(text.find("startTermSeg.endPt.vduOrEntry=" + std::to_string(first[0]) + " "), std::string::npos)
         << text;
@@ -482,7 +492,7 @@ TEST_F(NotexioEndToEnd, ATripletASlurAndAVerseReadBackIntoTheSameDetailsAndPrint
     EXPECT_EQ(EntryNumbers(1, 1), first) << "the slur's ends name the same entries";
     const fs::path again = folder_.Path() / "details-again.listing";
     ASSERT_EQ(exportXml_(nullptr, again.c_str(), 1), 1);
-    EXPECT_EQ(ReadText(again), text) << "the copy lists the same entries, texts and details";
+    EXPECT_EQ(ReadText(again), text) << "the copy lists the same entries, ties, texts and details";
     UpdateLayoutFromMeasure(true, 1, -1, false, false);
     const std::string printedAfter = (folder_.Path() / "details-copy.pdf").string();
     ASSERT_TRUE(PrintPagesToPdf(printedAfter, 1, -1));
