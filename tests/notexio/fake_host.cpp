@@ -572,3 +572,29 @@ FAKE_EXPORT const char* SX_ParseCaretCommand(const char* text, int16_t* literal,
     }
     return kElsewhere;
 }
+
+// The host copies at most capacity - 1 bytes of the syllable and a zero, and
+// answers its own length, whatever it copied.
+FAKE_EXPORT int16_t SX_SyllableInfo(uint32_t tag, int16_t lyric, int16_t syllable, char* text, int16_t capacity,
+                                    int16_t* length, void* style, int16_t* hyphen, int32_t* width, uint32_t version)
+{
+    Get().syllableCalls.push_back({tag, lyric, syllable, capacity, version});
+    const auto found = Get().syllables.find({lyric, syllable});
+    if (found == Get().syllables.end())
+        return 0;
+    const auto& held = found->second;
+    if (text && capacity > 0) {
+        const size_t count = std::min(held.text.size(), size_t(capacity - 1));
+        std::memcpy(text, held.text.data(), count);
+        text[count] = '\0';
+    }
+    if (length)
+        *length = held.length;
+    if (style)
+        std::memcpy(style, held.style.data(), std::min<size_t>(held.style.size(), 22));
+    if (hyphen)
+        *hyphen = held.hyphen;
+    if (width)
+        *width = held.width;
+    return 1;
+}

@@ -107,6 +107,25 @@ struct Host {
     // the call fails and leaves the buffer as it was).
     int16_t currentDocument = 1;
     std::string documentPath;
+    // SX_SyllableInfo: the syllables by (lyric number, syllable index), what
+    // it fills for each (only `styleBytes` of the 22-byte style, the length
+    // and hyphen as 16-bit values), and the calls seen.
+    struct Syllable {
+        std::string text;
+        std::vector<uint8_t> style;
+        int16_t length = 0;
+        int16_t hyphen = 0;
+        int32_t width = 0;
+    };
+    std::map<std::pair<int16_t, int16_t>, Syllable> syllables;
+    struct SyllableCall {
+        uint32_t tag = 0;
+        int16_t lyric = 0;
+        int16_t syllable = 0;
+        int16_t capacity = 0;
+        uint32_t version = 0;
+    };
+    std::vector<SyllableCall> syllableCalls;
 };
 
 Host& Reset();

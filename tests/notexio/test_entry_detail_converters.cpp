@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "java_vm_fixture.h"
+#include "record_test_objects.h"
 #include "notexio/converters/entry_detail_layouts.h"
 #include "notexio/jvm/class_cache.h"
 #include "notexio/jvm/pdk_natives.h"
@@ -22,7 +22,7 @@ namespace notexio_entry_detail_converters_test {
 namespace {
 
 using namespace notexio;
-using notexio_fake_host::KeyBytes;
+using notexio_test::WordIn;
 
 constexpr uint32_t kAccidental = RecordTag('E', 2, 'A', 'h');
 constexpr uint32_t kAlter = RecordTag('e', 'd', 'A', 'S');
@@ -39,21 +39,13 @@ constexpr uint32_t kStaffExpression = RecordTag('e', 'd', 'E', 'D');
 constexpr uint32_t kStaffExpressionWord = 0x0D000000;
 constexpr uint32_t kEntryShapeMark = RecordTag('e', 'd', 'E', 'x');
 constexpr uint32_t kLyricShapeMark = RecordTag('e', 'd', 'L', 'x');
+constexpr uint32_t kVerse = RecordTag('e', 'd', 'v', 'e');
+constexpr uint32_t kOlderLyricWord = 0x0F000200;
+constexpr uint32_t kTuplet = RecordTag('E', 3, 'T', 'P');
+constexpr uint32_t kOlderTupletWord = 0x09000000;
+constexpr uint32_t kChord = RecordTag('E', 2, 'C', 'h');
+constexpr uint32_t kChordWord = 0x0E000000;
 
-KeyBytes EntryKey(int32_t entry, int16_t inci)
-{
-    KeyBytes key{};
-    std::memcpy(key.data(), &entry, 4);
-    std::memcpy(key.data() + 4, &inci, 2);
-    return key;
-}
-
-int16_t WordIn(const std::vector<uint8_t>& record, size_t at)
-{
-    int16_t value = 0;
-    std::memcpy(&value, record.data() + at, sizeof value);
-    return value;
-}
 
 // A value of its own for each row, negative for every other one.
 jshort ValueOf(size_t index)
@@ -61,80 +53,7 @@ jshort ValueOf(size_t index)
     return index % 2 ? jshort(-int32_t(index + 2)) : jshort(0x100 + 3 * index);
 }
 
-class EntryDetailConverters : public notexio_test::JavaVmTest {
-protected:
-    void SetUp() override
-    {
-        JavaVmTest::SetUp();
-        notexio_fake_host::Get().useRecordStore = true;
-        pdk_ = env_ ? env_->FindClass(kPdkClassName) : nullptr;
-    }
-    jfieldID Id(jobject object, const char* name, const char* signature)
-    {
-        jclass type = env_->GetObjectClass(object);
-        jfieldID field = env_->GetFieldID(type, name, signature);
-        env_->DeleteLocalRef(type);
-        return field;
-    }
-    jobject Make(const char* javaClass, uint32_t tag, uint32_t version = kCurrentLayout)
-    {
-        const std::string name = std::string(kConverterPackage) + javaClass;
-        jclass type = env_->FindClass(name.c_str());
-        jobject object = env_->AllocObject(type);
-        env_->DeleteLocalRef(type);
-        SetInt(object, "tagValue", jint(tag));
-        SetInt(object, "versionValue", jint(version));
-        return object;
-    }
-    jshort Short(jobject object, const char* name) { return env_->GetShortField(object, Id(object, name, "S")); }
-    void SetShort(jobject object, const char* name, jshort value)
-    {
-        env_->SetShortField(object, Id(object, name, "S"), value);
-    }
-    jint Int(jobject object, const char* name) { return env_->GetIntField(object, Id(object, name, "I")); }
-    void SetInt(jobject object, const char* name, jint value) { env_->SetIntField(object, Id(object, name, "I"), value); }
-
-    template <typename... Args>
-    bool Call(const char* native, const char* signature, Args... args)
-    {
-        jmethodID method = env_->GetStaticMethodID(pdk_, native, signature);
-        EXPECT_NE(method, nullptr) << native;
-        const bool answer = env_->CallStaticBooleanMethod(pdk_, method, args...) != JNI_FALSE;
-        EXPECT_FALSE(env_->ExceptionCheck()) << native;
-        return answer;
-    }
-    bool Create(jobject object, jint entry, jshort inci)
-    {
-        return Call("createEntryDetail", "(Lcom/brevanti/staviotools/EntryDetail;IS)Z", object, entry, inci);
-    }
-    bool Load(jobject object, jint entry, jshort inci, jint direction)
-    {
-        return Call("loadEntryDetail", "(Lcom/brevanti/staviotools/EntryDetail;ISI)Z", object, entry, inci,
-                    direction);
-    }
-    bool Save(jobject object)
-    {
-        return Call("saveEntryDetail", "(Lcom/brevanti/staviotools/EntryDetail;)Z", object);
-    }
-    bool Delete(jobject object)
-    {
-        return Call("deleteEntryDetail", "(Lcom/brevanti/staviotools/EntryDetail;)Z", object);
-    }
-    std::vector<uint8_t>& Stored(uint32_t tag, int32_t entry, int16_t inci)
-    {
-        return notexio_fake_host::Get().records[{tag, EntryKey(entry, inci)}];
-    }
-    const std::vector<notexio_fake_host::RecordCall>& Calls() { return notexio_fake_host::Get().recordCalls; }
-    void Clear()
-    {
-        auto& host = notexio_fake_host::Get();
-        host.records.clear();
-        host.recordCalls.clear();
-        host.createAnswer = 1;
-    }
-
-    jclass pdk_ = nullptr;
-};
+class EntryDetailConverters : public notexio_test::EntryDetailRecordTest {};
 
 TEST_F(EntryDetailConverters, EveryRowIsACachedFieldOfItsClassInsideItsRecord)
 {
@@ -146,8 +65,10 @@ TEST_F(EntryDetailConverters, EveryRowIsACachedFieldOfItsClassInsideItsRecord)
             std::set<uint16_t> bytes;
             for (const FieldRow& row : layout.rows) {
                 const bool flags = row.carry == FieldCarry::ByteFlags;
-                EXPECT_TRUE(flags || row.carry == FieldCarry::Short) << kind->javaClass << "." << row.name;
                 EXPECT_NE(CachedField(kind->javaClass, row.name), nullptr) << kind->javaClass << "." << row.name;
+                if (row.carry == FieldCarry::ZeroShort)
+                    continue;
+                EXPECT_TRUE(flags || row.carry == FieldCarry::Short) << kind->javaClass << "." << row.name;
                 const uint16_t width = flags ? row.count : 2;
                 EXPECT_LE(row.offset + width, layout.size) << kind->javaClass << "." << row.name;
                 EXPECT_EQ(row.offset % 2, 0) << kind->javaClass << "." << row.name;
@@ -195,6 +116,22 @@ const LayoutCase kLayoutCases[] = {
     {RecordTag('e', 'd', 'a', 'c'), kCurrentLayout, RecordTag('e', 'd', 'a', 'c'), 10, kCurrentLayout, {}},
     {kEntryShapeMark, kCurrentLayout, kEntryShapeMark, 10, kCurrentLayout, {2, 4, 6, 8}},
     {kLyricShapeMark, kCurrentLayout, kLyricShapeMark, 10, kCurrentLayout, {2, 4, 6, 8}},
+    {kVerse, kCurrentLayout, kVerse, 20, kCurrentLayout, {14, 16, 18}},
+    {kVerse, kOlderLyricWord - 1, kVerse, 10, kOlderLyricWord, {}},
+    {kVerse, 0x0FFFFFFF, kVerse, 10, kOlderLyricWord, {}},
+    {RecordTag('e', 'd', 'c', 'h'), kCurrentLayout, RecordTag('e', 'd', 'c', 'h'), 20, kCurrentLayout, {14, 16, 18}},
+    {RecordTag('e', 'd', 's', 'e'), kCurrentLayout, RecordTag('e', 'd', 's', 'e'), 20, kCurrentLayout, {14, 16, 18}},
+    {RecordTag('S', 'd', 'v', 'E'), kCurrentLayout, RecordTag('S', 'd', 'v', 'E'), 20, kCurrentLayout, {14, 16, 18}},
+    {RecordTag('S', 'd', 'c', 'H'), 0x0F000000, RecordTag('S', 'd', 'c', 'H'), 10, kOlderLyricWord, {}},
+    {RecordTag('S', 'd', 's', 'E'), kCurrentLayout, RecordTag('S', 'd', 's', 'E'), 20, kCurrentLayout, {14, 16, 18}},
+    {RecordTag('e', 'd', 'L', 'E'), kCurrentLayout, RecordTag('e', 'd', 'L', 'E'), 10, kCurrentLayout, {0, 2, 4, 6}},
+    {kTuplet, 0x0A000000, kTuplet, 30, kCurrentLayout, {}},
+    {kTuplet, 0x09FFFFFF, kTuplet, 30, kOlderTupletWord, {}},
+    {kChord, kCurrentLayout, kChord, 20, kChordWord, {}},
+    {kChord, 0x05FFFFFF, kChord, 20, kChordWord, {14, 16, 18}},
+    {RecordTag('e', 'd', 'C', 'D'), kCurrentLayout, RecordTag('e', 'd', 'C', 'D'), 10, kCurrentLayout, {4, 6, 8}},
+    {RecordTag('e', 'd', 'G', 'N'), kCurrentLayout, RecordTag('e', 'd', 'G', 'N'), 10, kCurrentLayout, {4, 6, 8}},
+    {RecordTag('e', 'd', 'n', 'C'), kCurrentLayout, RecordTag('e', 'd', 'n', 'C'), 10, kCurrentLayout, {4, 6, 8}},
 };
 
 TEST_F(EntryDetailConverters, EveryKindCrossesBothWaysUnderTheTagSizeAndWordOfItsLayout)
@@ -210,9 +147,19 @@ TEST_F(EntryDetailConverters, EveryKindCrossesBothWaysUnderTheTagSizeAndWordOfIt
         Clear();
         host.createdKey = EntryKey(70001, 2);
 
+        // Only the rows the layout carries; a field it lacks is set to 0 by
+        // a load.
+        std::vector<FieldRow> rows;
+        std::vector<const char*> zeroed;
+        for (const FieldRow& row : layout.rows) {
+            if (row.carry == FieldCarry::ZeroShort)
+                zeroed.push_back(row.name);
+            else
+                rows.push_back(row);
+        }
         jobject sent = Make(kind->javaClass, test.objectTag, test.version);
-        for (size_t i = 0; i < layout.rows.size(); ++i)
-            SetShort(sent, layout.rows[i].name, ValueOf(i));
+        for (size_t i = 0; i < rows.size(); ++i)
+            SetShort(sent, rows[i].name, ValueOf(i));
         ASSERT_TRUE(Create(sent, 0, 0));
         EXPECT_EQ(Int(sent, "entryNumber"), 70001);
         EXPECT_EQ(Short(sent, "inci"), 2);
@@ -226,18 +173,23 @@ TEST_F(EntryDetailConverters, EveryKindCrossesBothWaysUnderTheTagSizeAndWordOfIt
         ASSERT_TRUE(Save(sent));
         const std::vector<uint8_t> record = Stored(test.tag, 70001, 2);
         ASSERT_EQ(record.size(), test.size);
-        for (size_t i = 0; i < layout.rows.size(); ++i) {
-            EXPECT_EQ(WordIn(record, layout.rows[i].offset), ValueOf(i)) << layout.rows[i].name;
+        for (size_t i = 0; i < rows.size(); ++i) {
+            EXPECT_EQ(WordIn(record, rows[i].offset), ValueOf(i)) << rows[i].name;
         }
         for (uint16_t at : test.zeroWords) {
             EXPECT_EQ(WordIn(record, at), 0) << "word " << at;
         }
-        EXPECT_EQ(record.size(), 2 * (layout.rows.size() + test.zeroWords.size()));
+        EXPECT_EQ(record.size(), 2 * (rows.size() + test.zeroWords.size()));
 
         jobject taken = Make(kind->javaClass, test.objectTag, test.version);
+        for (const char* name : zeroed)
+            SetShort(taken, name, 77);
         ASSERT_TRUE(Load(taken, 70001, 2, kLoadByKey));
-        for (size_t i = 0; i < layout.rows.size(); ++i) {
-            EXPECT_EQ(Short(taken, layout.rows[i].name), ValueOf(i)) << layout.rows[i].name;
+        for (size_t i = 0; i < rows.size(); ++i) {
+            EXPECT_EQ(Short(taken, rows[i].name), ValueOf(i)) << rows[i].name;
+        }
+        for (const char* name : zeroed) {
+            EXPECT_EQ(Short(taken, name), 0) << name;
         }
         EXPECT_EQ(Int(taken, "entryNumber"), 70001);
         EXPECT_EQ(Short(taken, "inci"), 2);
@@ -353,40 +305,47 @@ TEST_F(EntryDetailConverters, TheTwoSmartShapeMarksOfOneShapeDifferOnlyInTheirTa
     EXPECT_EQ(Stored(kEntryShapeMark, 30, 1), Stored(kLyricShapeMark, 30, 1));
 }
 
-TEST_F(EntryDetailConverters, ANoteheadLoadLeavesTheFieldsItsLayoutLacks)
+TEST_F(EntryDetailConverters, ALoadLeavesTheFieldsItsLayoutLacks)
 {
     ASSERT_TRUE(started_);
-    const char* const newerLacks[] = {"axdisp"};
-    const char* const olderLacks[] = {"vertPos", "flag", "fontID", "fontSize", "efx"};
     struct Case {
+        const char* javaClass;
+        uint32_t objectTag;
         uint32_t version;
         uint32_t tag;
         uint16_t size;
+        const char* first;  // the field of the word at 0
         std::vector<const char*> lacking;
     };
     const Case cases[] = {
-        {kCurrentLayout, kNotehead, 20, {std::begin(newerLacks), std::end(newerLacks)}},
-        {0x06000000, kOlderNotehead, 10, {std::begin(olderLacks), std::end(olderLacks)}},
+        {"NoteheadMods", kNotehead, kCurrentLayout, kNotehead, 20, "noteID", {"axdisp"}},
+        {"NoteheadMods", kNotehead, 0x06000000, kOlderNotehead, 10, "noteID",
+         {"vertPos", "flag", "fontID", "fontSize", "efx"}},
+        {"Chord", kChord, 0x05FFFFFF, kChord, 20, "reg", {"fbStyleID", "fbData", "capoData"}},
+        {"Lyric", kVerse, 0x0FFFFFFF, kVerse, 10, "rawTextNum", {"lyrFlags"}},
     };
     for (const Case& test : cases) {
-        SCOPED_TRACE(test.size);
+        SCOPED_TRACE(std::string(test.javaClass) + " " + std::to_string(test.size));
         Clear();
         Stored(test.tag, 12, 0).assign(test.size, 0x11);
-        jobject object = Make("NoteheadMods", kNotehead, test.version);
+        jobject object = Make(test.javaClass, test.objectTag, test.version);
         for (const char* name : test.lacking)
             SetShort(object, name, -7);
         ASSERT_TRUE(Load(object, 12, 0, kLoadByKey));
-        EXPECT_EQ(Short(object, "noteID"), 0x1111);
+        EXPECT_EQ(Short(object, test.first), 0x1111);
         for (const char* name : test.lacking) {
             EXPECT_EQ(Short(object, name), -7) << name;
         }
         // Nor does a save read them: the record holds only its own words.
         ASSERT_TRUE(Save(object));
         EXPECT_EQ(Stored(test.tag, 12, 0).size(), test.size);
+        for (uint16_t at = 0; at < test.size; at += 2) {
+            EXPECT_NE(WordIn(Stored(test.tag, 12, 0), at), -7) << "word " << at;
+        }
     }
 }
 
-TEST_F(EntryDetailConverters, ANoteheadDeletesInItsOwnLayoutOthersWithTheCurrentWord)
+TEST_F(EntryDetailConverters, NoteheadsLyricsAndTupletsDeleteInTheirOwnLayoutOthersWithTheCurrentWord)
 {
     ASSERT_TRUE(started_);
     struct Case {
@@ -400,6 +359,12 @@ TEST_F(EntryDetailConverters, ANoteheadDeletesInItsOwnLayoutOthersWithTheCurrent
         {kOlderNotehead, 0x07000000, kNotehead, kCurrentLayout},
         {kTieStart, 0x06000000, kTieStart, kCurrentLayout},
         {kAlter, 0x06000000, kAlter, kCurrentLayout},
+        {kVerse, 0x10000000, kVerse, kCurrentLayout},
+        {RecordTag('S', 'd', 's', 'E'), 0x0FFFFFFF, RecordTag('S', 'd', 's', 'E'), kOlderLyricWord},
+        {kTuplet, 0x0A000000, kTuplet, kCurrentLayout},
+        {kTuplet, 0x09FFFFFF, kTuplet, kOlderTupletWord},
+        {kChord, 0x05000000, kChord, kCurrentLayout},
+        {RecordTag('e', 'd', 'n', 'C'), 0x05000000, RecordTag('e', 'd', 'n', 'C'), kCurrentLayout},
     };
     for (const Case& test : cases) {
         const OtherKindSpec* kind = FindEntryDetailKindSpec(test.objectTag);
@@ -483,6 +448,190 @@ TEST_F(EntryDetailConverters, AnObjectOfAnotherClassNeverReachesTheHost)
     EXPECT_FALSE(Save(tie));
     EXPECT_FALSE(Load(tie, 1, 0, kLoadByKey));
     EXPECT_TRUE(Calls().empty());
+}
+
+TEST_F(EntryDetailConverters, ALyricLoadTakesItsSyllableTextAndStyleFromTheHost)
+{
+    ASSERT_TRUE(started_);
+    auto& host = notexio_fake_host::Get();
+    struct Case {
+        uint32_t version;
+        uint16_t size;
+        uint32_t word;
+    };
+    for (const Case& test : {Case{kCurrentLayout, 20, kCurrentLayout}, Case{0x0FFFFFFF, 10, kOlderLyricWord}}) {
+        SCOPED_TRACE(test.size);
+        Clear();
+        host.syllableCalls.clear();
+        std::vector<uint8_t> record(test.size, 0);
+        record[0] = 4;   // lyric 4
+        record[2] = 2;   // its second syllable
+        if (test.size == 20) {
+            record[10] = 9;  // floating offset
+            record[12] = 3;  // lyric flags
+        }
+        Stored(kVerse, 60, 1) = record;
+        // A syllable longer than the text buffer, a colour word with a
+        // fourth byte the converter does not read.
+        notexio_fake_host::Host::Syllable syllable;
+        syllable.text = std::string(300, 'a');
+        syllable.length = 300;
+        syllable.style = {5, 0, 12, 0, 2, 0, 0x10, 0x20, 0x30, 0xFF};
+        const int32_t tracking = -20, shift = 70000, superscript = 3;
+        syllable.style.resize(22);
+        std::memcpy(syllable.style.data() + 10, &tracking, 4);
+        std::memcpy(syllable.style.data() + 14, &shift, 4);
+        std::memcpy(syllable.style.data() + 18, &superscript, 4);
+        syllable.hyphen = 1;
+        syllable.width = 1234;
+        host.syllables[{4, 2}] = syllable;
+
+        jobject lyric = Make("Lyric", kVerse, test.version);
+        SetShort(lyric, "floatingHorzOff", 5);
+        SetShort(lyric, "lyrFlags", 6);
+        ASSERT_TRUE(Load(lyric, 60, 1, kLoadByKey));
+        ASSERT_EQ(host.syllableCalls.size(), 1u);
+        EXPECT_EQ(host.syllableCalls[0].tag, kVerse);
+        EXPECT_EQ(host.syllableCalls[0].lyric, 4);
+        EXPECT_EQ(host.syllableCalls[0].syllable, 2);
+        EXPECT_EQ(host.syllableCalls[0].capacity, 256);
+        EXPECT_EQ(host.syllableCalls[0].version, test.word);
+
+        EXPECT_EQ(Text(lyric, "syllStr"), std::string(255, 'a'));
+        EXPECT_EQ(Short(lyric, "syllLen"), 300);
+        EXPECT_EQ(Short(lyric, "font"), 5);
+        EXPECT_EQ(Short(lyric, "size"), 12);
+        EXPECT_EQ(Short(lyric, "efx"), 2);
+        EXPECT_EQ(Int(lyric, "red"), 16);
+        EXPECT_EQ(Int(lyric, "green"), 32);
+        EXPECT_EQ(Int(lyric, "blue"), 48);
+        EXPECT_EQ(Int(lyric, "tracking"), -20);
+        EXPECT_EQ(Int(lyric, "baselineShift"), 70000);
+        EXPECT_EQ(Int(lyric, "superscript"), 3);
+        EXPECT_TRUE(Bool(lyric, "hyphen"));
+        EXPECT_EQ(Int(lyric, "width"), 1234);
+        EXPECT_EQ(Short(lyric, "floatingHorzOff"), test.size == 20 ? 9 : 0);
+        EXPECT_EQ(Short(lyric, "lyrFlags"), test.size == 20 ? 3 : 6);
+        EXPECT_EQ(Int(lyric, "entryNumber"), 60);
+
+        // The text and style never go back to the document.
+        SetText(lyric, "syllStr", "changed");
+        SetShort(lyric, "font", 99);
+        ASSERT_TRUE(Save(lyric));
+        EXPECT_EQ(Stored(kVerse, 60, 1), record);
+    }
+}
+
+TEST_F(EntryDetailConverters, AStyleTheHostFillsOnlyInPartGivesZerosForTheRest)
+{
+    ASSERT_TRUE(started_);
+    auto& host = notexio_fake_host::Get();
+    Clear();
+    Stored(kVerse, 61, 0) = std::vector<uint8_t>(20, 0);
+    notexio_fake_host::Host::Syllable syllable;
+    syllable.text = "la";
+    syllable.length = 2;
+    syllable.style = {7, 0, 11, 0};  // font and size only
+    host.syllables[{0, 0}] = syllable;
+    jobject lyric = Make("Lyric", kVerse);
+    for (const char* name : {"red", "green", "blue", "tracking", "baselineShift", "superscript", "width"})
+        SetInt(lyric, name, 99);
+    ASSERT_TRUE(Load(lyric, 61, 0, kLoadByKey));
+    EXPECT_EQ(Text(lyric, "syllStr"), "la");
+    EXPECT_EQ(Short(lyric, "font"), 7);
+    EXPECT_EQ(Short(lyric, "size"), 11);
+    EXPECT_EQ(Short(lyric, "efx"), 0);
+    for (const char* name : {"red", "green", "blue", "tracking", "baselineShift", "superscript", "width"}) {
+        EXPECT_EQ(Int(lyric, name), 0) << name;
+    }
+    EXPECT_FALSE(Bool(lyric, "hyphen"));
+}
+
+TEST_F(EntryDetailConverters, ALyricWithoutItsSyllableLoadsWithAnEmptyTextAndWithoutARecordNotAtAll)
+{
+    ASSERT_TRUE(started_);
+    auto& host = notexio_fake_host::Get();
+    Clear();
+    host.syllableCalls.clear();
+    jobject lyric = Make("Lyric", kVerse);
+    SetText(lyric, "syllStr", "kept");
+    SetShort(lyric, "syllLen", 4);
+    SetInt(lyric, "red", 8);
+    SetBool(lyric, "hyphen", true);
+    EXPECT_FALSE(Load(lyric, 62, 0, kLoadByKey));
+    EXPECT_TRUE(host.syllableCalls.empty());
+    EXPECT_EQ(Text(lyric, "syllStr"), "kept");
+    EXPECT_EQ(Short(lyric, "syllLen"), 4);
+
+    Stored(kVerse, 62, 0) = std::vector<uint8_t>(20, 0);
+    ASSERT_TRUE(Load(lyric, 62, 0, kLoadByKey));
+    EXPECT_EQ(host.syllableCalls.size(), 1u);
+    EXPECT_EQ(Text(lyric, "syllStr"), "");
+    EXPECT_EQ(Short(lyric, "syllLen"), 0);
+    EXPECT_EQ(Int(lyric, "red"), 0);
+    EXPECT_FALSE(Bool(lyric, "hyphen"));
+    EXPECT_EQ(Int(lyric, "entryNumber"), 62);
+}
+
+TEST_F(EntryDetailConverters, ASyllableIsDecodedWithTheLyricsEncodingOrTheDefault)
+{
+    ASSERT_TRUE(started_);
+    auto& host = notexio_fake_host::Get();
+    struct Case {
+        const char* encoding;  // null: no encoding string
+        std::string bytes;
+        std::string expected;  // as UTF-8
+    };
+    const Case cases[] = {
+        {"ISO-8859-1", "caf\xE9", "caf\xC3\xA9"},
+        {"UTF-8", "caf\xC3\xA9", "caf\xC3\xA9"},
+        {nullptr, "plain", "plain"},
+        {"", "plain", "plain"},
+        {"no-such-charset", "plain", "plain"},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.encoding ? test.encoding : "null");
+        Clear();
+        Stored(kVerse, 63, 0) = std::vector<uint8_t>(20, 0);
+        notexio_fake_host::Host::Syllable syllable;
+        syllable.text = test.bytes;
+        syllable.length = int16_t(test.bytes.size());
+        host.syllables[{0, 0}] = syllable;
+        jobject lyric = Make("Lyric", kVerse);
+        if (test.encoding)
+            SetText(lyric, "encoding", test.encoding);
+        ASSERT_TRUE(Load(lyric, 63, 0, kLoadByKey));
+        EXPECT_EQ(Text(lyric, "syllStr"), test.expected);
+    }
+}
+
+TEST_F(EntryDetailConverters, ATupletsWordAtEightIsItsFlagOrItsEndEntryByLayout)
+{
+    ASSERT_TRUE(started_);
+    auto& host = notexio_fake_host::Get();
+    struct Case {
+        uint32_t version;
+        const char* atEight;
+        const char* zeroed;
+        uint32_t word;
+    };
+    for (const Case& test : {Case{0x0A000000, "tuplFlag", "endEnt", kCurrentLayout},
+                             Case{0x09FFFFFF, "endEnt", "tuplFlag", kOlderTupletWord}}) {
+        SCOPED_TRACE(test.atEight);
+        Clear();
+        host.createdKey = EntryKey(15, 0);
+        jobject tuplet = Make("Tuplet", kTuplet, test.version);
+        SetShort(tuplet, test.atEight, 0x0123);
+        SetShort(tuplet, test.zeroed, 0x0456);
+        ASSERT_TRUE(Create(tuplet, 15, 0));
+        EXPECT_EQ(WordIn(Stored(kTuplet, 15, 0), 8), 0x0123);
+        EXPECT_EQ(Calls().back().version, test.word);
+        jobject back = Make("Tuplet", kTuplet, test.version);
+        SetShort(back, test.zeroed, 0x0456);
+        ASSERT_TRUE(Load(back, 15, 0, kLoadByKey));
+        EXPECT_EQ(Short(back, test.atEight), 0x0123);
+        EXPECT_EQ(Short(back, test.zeroed), 0);
+    }
 }
 
 }  // namespace

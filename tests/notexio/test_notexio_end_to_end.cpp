@@ -10,7 +10,12 @@
 // program's own record exports give them, and both print as many pages
 // (pdfinfo). A third adds a chord symbol with its fretboard diagram and a
 // measure text, which read back into the same detail records and print the
-// same text (pdftotext).
+// same text (pdftotext). A fourth has a triplet, a tie over the barline, a
+// slur and a verse of lyrics: the notes with their ties, the tuplet, the
+// slur with its measure and entry marks, the verse's text and each
+// syllable's assignment come back equal, the listing carries each
+// syllable's text and style as the program gives them, and both printed
+// PDFs give the same text, the syllables included (pdftotext).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -43,6 +48,15 @@
 #include "velmar/util/app_globals.h"
 #include "win32/winbase.h"
 #include "win32/winuser.h"
+#include "velmar/db/record_access_other.h"
+#include "velmar/db/record_access_text.h"
+#include "velmar/entry/entryrec.h"
+#include "velmar/entry/record_array_storage.h"
+#include "velmar/entry/tgraf.h"
+#include "velmar/entrydraw/tie_marks.h"
+#include "velmar/shapes/smart_shape.h"
+#include "velmar/text/lyric_assign.h"
+#include "velmar/util/font_table.h"
 
 namespace notexio_end_to_end_test {
 namespace {
@@ -403,4 +417,195 @@ TEST_F(NotexioEndToEnd, ChordSymbolsWithTheirFretboardsReadBackIntoTheSameRecord
 }
 
 }  // namespace
+constexpr uint32_t kTupletTag = notexio::RecordTag('E', 3, 'T', 'P');
+constexpr uint32_t kVerseAssignTag = notexio::RecordTag('S', 'd', 'v', 'E');
+constexpr uint32_t kVerseTextTag = notexio::RecordTag('t', 'x', 'v', 'e');
+constexpr uint32_t kSmartShapeTag = notexio::RecordTag('O', 8, 'S', 'x');
+constexpr uint32_t kShapeMeasureMarkTag = notexio::RecordTag('o', 't', 'M', 'x');
+constexpr uint32_t kShapeEntryMarkTag = notexio::RecordTag('e', 'd', 'E', 'x');
+constexpr uint32_t kEntryHasLyrics = 0x00100000;
+constexpr int16_t kLyricFont = 2;
+constexpr const char* kVerseText = "one two three four five";
+
+// The records of a tag in key order, without their keys: the entries of two
+// documents need not have the same numbers.
+std::vector<std::vector<uint8_t>> RecordValuesOf(uint32_t tag)
+{
+    std::vector<std::vector<uint8_t>> values;
+    for (const auto& [key, bytes] : RecordsOf(tag))
+        values.push_back(bytes);
+    return values;
+}
+
+// The entry numbers of the staff's measure.
+std::vector<int32_t> EntryNumbers(int16_t staff, int16_t measure)
+{
+    TGRAF frame;
+    std::vector<int32_t> numbers;
+    EXPECT_NE(frame.LoadLayerFrame(uint16_t(staff), uint16_t(measure), 0, true, nullptr, false, false, nullptr), 0);
+    for (int32_t i = 0; i < frame.GetEntryCount(); ++i)
+        numbers.push_back(frame.GetEntry(i)->entryNumber);
+    return numbers;
+}
+
+// The first detail of the tag on each entry, as the program's exports give
+// it by key (an empty record where the entry has none).
+std::vector<std::vector<uint8_t>> EntryDetailsOf(uint32_t tag, const std::vector<int32_t>& entries)
+{
+    std::vector<std::vector<uint8_t>> values;
+    for (const int32_t entry : entries) {
+        Key key{};
+        std::memcpy(key.data(), &entry, 4);
+        std::vector<uint8_t> bytes(64, 0);
+        uint32_t size = uint32_t(bytes.size());
+        if (SX_LoadEData(tag, key.data(), bytes.data(), &size, notexio::kCurrentLayout))
+            bytes.resize(std::min<size_t>(size, bytes.size()));
+        else
+            bytes.clear();
+        values.push_back(bytes);
+    }
+    return values;
+}
+
+// What a document needs besides the music for its lyrics to print as text:
+// a text font for the verse and the verse's baseline.
+void PrepareLyrics()
+{
+    FONTINFO text;
+    text.SetEncoding(MakeEncoding(ANSI_CHARSET), false);
+    SaveOtherRecord(kFontTableTag, uint16_t(kLyricFont), 0, &text);
+    SaveOtherString(kFontTableTag, uint16_t(kLyricFont), 1, "DejaVu Sans");
+    SetDocumentDefaultLyricBaselines(kLyricAssignVerseTag);
+}
+
+// The entry numbers of the staff's measure, after the flags are added to
+// its entries.
+std::vector<int32_t> MarkEntries(int16_t staff, int16_t measure, const std::vector<uint32_t>& flags)
+{
+    TGRAF frame;
+    std::vector<int32_t> numbers;
+    EXPECT_NE(frame.LoadLayerFrame(uint16_t(staff), uint16_t(measure), 0, true, nullptr, false, false, nullptr), 0);
+    for (int32_t i = 0; i < frame.GetEntryCount(); ++i) {
+        if (size_t(i) < flags.size())
+            frame.GetEntry(i)->flags |= flags[size_t(i)];
+        numbers.push_back(frame.GetEntry(i)->entryNumber);
+    }
+    SaveTGF(&frame, staff, measure, 0, nullptr, 0, false, false, 0);
+    return numbers;
+}
+
+TEST_F(NotexioEndToEnd, ATripletATieASlurAndAVerseReadBackIntoTheSameDetailsAndPrintTheSameText)
+{
+    const FONTSPEC keptVerseFont = DefaultFonts[9];
+    DefaultFonts[9] = FONTSPEC{kLyricFont, 14, 0};
+    const int32_t original = NewDocument();
+    ASSERT_GT(original, 0);
+    ASSERT_TRUE(BuildTwoStaffScoreOfEightMeasures(uint16_t(kFont)));
+    PrepareLyrics();
+    // A triplet of eighths, a quarter and a half note tied over the barline
+    // into the next measure's half note.
+    StoreScoreLayer(1, 1,
+                    {{512, {{0}}}, {512, {{1}}}, {512, {{2}}}, {1024, {{3}}}, {2048, {{4, 0, kNoteTiedTo}}}});
+    const std::vector<int32_t> first =
+        MarkEntries(1, 1, {kEntryStartsTuplet | kEntryHasLyrics, kEntryHasLyrics, kEntryHasLyrics, kEntryHasLyrics,
+                           kEntryHasLyrics});
+    StoreScoreLayer(1, 2, {{2048, {{4, 0, kNoteTiedFrom}}}, {2048, {{2}}}});
+    StoreScoreLayer(2, 1, {{4096, {{-7}}}});
+    StoreScoreLayer(2, 2, {{4096, {{-3}}}});
+    ASSERT_EQ(first.size(), 5u);
+    // The triplet: three eighths in the time of two.
+    std::vector<uint8_t> tuplet(30, 0);
+    PutWord(tuplet, 0, 3);
+    PutWord(tuplet, 2, 512);
+    PutWord(tuplet, 4, 2);
+    PutWord(tuplet, 6, 512);
+    Key tupletKey{};
+    std::memcpy(tupletKey.data(), &first[0], 4);
+    ASSERT_TRUE(SX_CreateEData(kTupletTag, tupletKey.data(), tuplet.data(), 30, notexio::kCurrentLayout));
+    // A verse of five syllables under the five entries.
+    ASSERT_TRUE(SaveText(2001, 1, kVerseText));
+    for (int16_t syllable = 1; syllable <= 5; ++syllable) {
+        LyricAssign assign;
+        assign.rawTextNum = 1;
+        assign.syll = syllable;
+        ASSERT_GE(SaveLyricAssign(assign, kLyricAssignVerseTag, first[size_t(syllable - 1)], kLyricAssignAppend, false),
+                  0);
+    }
+    // A slur from the triplet's first note to the half note.
+    SMARTSHAPE slur(kSmartShapeSlurUp, 0);
+    slur.flag |= kSmartShapeNotMeasureAttached;
+    slur.SetLeftEnd(SsEndPt{1, 1, first[0]});
+    slur.SetRightEnd(SsEndPt{1, 1, first[4]});
+    ASSERT_NE(slur.CreateWithMarks(), 0);
+    GetDocumentList().ClearAllUndoHistories();
+    UpdateLayoutFromMeasure(true, 1, -1, false, false);
+    const uint32_t tags[] = {kTupletTag, kVerseTextTag, kSmartShapeTag, kShapeMeasureMarkTag};
+    std::map<uint32_t, std::vector<std::vector<uint8_t>>> before;
+    for (const uint32_t tag : tags)
+        before[tag] = RecordValuesOf(tag);
+    EXPECT_EQ(before[kTupletTag].size(), 1u);
+    EXPECT_EQ(before[kVerseTextTag].size(), 1u);
+    EXPECT_EQ(before[kSmartShapeTag].size(), 1u);
+    EXPECT_FALSE(before[kShapeMeasureMarkTag].empty());
+    const std::vector<std::vector<uint8_t>> shapeMarksBefore = EntryDetailsOf(kShapeEntryMarkTag, first);
+    EXPECT_FALSE(shapeMarksBefore[0].empty()) << "the slur's first entry is marked";
+    const std::vector<std::vector<uint8_t>> versesBefore = EntryDetailsOf(kVerseAssignTag, first);
+    for (const auto& verse : versesBefore) {
+        EXPECT_FALSE(verse.empty()) << "each entry has its syllable";
+    }
+    const std::string printedBefore = (folder_.Path() / "details-original.pdf").string();
+    ASSERT_TRUE(PrintPagesToPdf(printedBefore, 1, -1));
+
+    const fs::path listing = folder_.Path() / "details.listing";
+    ASSERT_EQ(exportXml_(nullptr, listing.c_str(), 1), 1);
+    const std::string text = ReadText(listing);
+    EXPECT_NE(text.find("detail Tuplet 1 1 0 0 tupNum=3 tupSymDur=512 refNum=2 refDur=512"), std::string::npos)
+        << text;
+    EXPECT_NE(text.find("detail Lyric 1 1 2 0 rawTextNum=1 syll=3"), std::string::npos) << text;
+    // "three", the third syllable, as the lyric's text from the program.
+    EXPECT_NE(text.find("syllStr=x7468726565"), std::string::npos) << text;
+    EXPECT_NE(text.find("text 74787665 1 x"), std::string::npos) << text;
+    // The tie: its start at the end of measure 1, its end at the start of 2.
+    EXPECT_NE(text.find("entry 4 duration 2048 flags c0100000 notes 1: 4/0 noteflags c0010000"), std::string::npos)
+        << text;
+    EXPECT_NE(text.find("measure 2 entry 0 duration 2048 flags c0000000 notes 1: 4/0 noteflags a0010000"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("record SmartShape 1 0 shapeType="), std::string::npos) << text;
+    EXPECT_NE(text.find("startTermSeg.endPt.vduOrEntry=" + std::to_string(first[0]) + " "), std::string::npos)
+        << text;
+    EXPECT_NE(text.find("endTermSeg.endPt.vduOrEntry=" + std::to_string(first[4]) + " "), std::string::npos) << text;
+    EXPECT_NE(text.find("record SmartShapeMeasMark 1 "), std::string::npos) << text;
+    EXPECT_NE(text.find("detail SmartShapeEntMark 1 1 0 0 shapeNum=1"), std::string::npos) << text;
+
+    const int32_t copy = NewDocument();
+    ASSERT_GT(copy, 0);
+    ASSERT_TRUE(BuildTwoStaffScoreOfEightMeasures(uint16_t(kFont)));
+    PrepareLyrics();
+    ASSERT_EQ(importXml_(nullptr, listing.c_str(), 1), 1);
+    for (const uint32_t tag : tags) {
+        EXPECT_EQ(RecordValuesOf(tag), before[tag]) << "records of tag " << std::hex << tag;
+    }
+    EXPECT_EQ(EntryDetailsOf(kVerseAssignTag, EntryNumbers(1, 1)), versesBefore);
+    EXPECT_EQ(EntryDetailsOf(kShapeEntryMarkTag, EntryNumbers(1, 1)), shapeMarksBefore);
+    EXPECT_EQ(EntryNumbers(1, 1), first) << "the slur's ends name the same entries";
+    const fs::path again = folder_.Path() / "details-again.listing";
+    ASSERT_EQ(exportXml_(nullptr, again.c_str(), 1), 1);
+    EXPECT_EQ(ReadText(again), text) << "the copy lists the same entries, ties, texts and details";
+    UpdateLayoutFromMeasure(true, 1, -1, false, false);
+    const std::string printedAfter = (folder_.Path() / "details-copy.pdf").string();
+    ASSERT_TRUE(PrintPagesToPdf(printedAfter, 1, -1));
+    const std::string wordsBefore = CommandOutput("pdftotext -layout '" + printedBefore + "' -");
+    const std::string wordsAfter = CommandOutput("pdftotext -layout '" + printedAfter + "' -");
+    for (const char* syllable : {"one", "two", "three", "four", "five"}) {
+        EXPECT_NE(wordsBefore.find(syllable), std::string::npos) << syllable << " in: " << wordsBefore;
+    }
+    EXPECT_EQ(wordsAfter, wordsBefore);
+    EXPECT_EQ(StvMessageBoxLogCount(), 0) << "no alert on the way";
+
+    CloseDocument(int16_t(copy));
+    CloseDocument(int16_t(original));
+    DefaultFonts[9] = keptVerseFont;
+}
+
 }  // namespace notexio_end_to_end_test

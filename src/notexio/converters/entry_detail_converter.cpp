@@ -5,7 +5,9 @@
 
 #include "notexio/converters/entry_detail_layouts.h"
 #include "notexio/jvm/class_cache.h"
+#include "notexio/jvm/java_strings.h"
 #include "notexio/natives/record_contract.h"
+#include "notexio/plugin/host_forwarders.h"
 
 namespace notexio {
 
@@ -27,14 +29,63 @@ Chosen Choose(JNIEnv* env, jobject object, uint32_t objectTag)
     const OtherKindSpec* kind = FindEntryDetailKindSpec(objectTag);
     if (!kind)
         return chosen;
-    jclass type = CachedClass(kind->javaClass);
-    if (!type || !env->IsInstanceOf(object, type))
+    if (!IsObjectOfClass(env, object, kind->javaClass))
         return chosen;
     const uint32_t version = kind->layouts.size() > 1 ? ObjectVersion(env, object, kFamily) : 0;
     chosen.kind = kind;
     chosen.layout = &SelectOtherLayout(*kind, version);
     chosen.tag = chosen.layout->tag ? chosen.layout->tag : objectTag;
     return chosen;
+}
+
+// The syllable a loaded lyric record names, from the host: its text (the
+// object's encoding, or the VM's default) and style, or an empty text and
+// zeros when the host has no such syllable. Everything the host may leave
+// unfilled starts as zero, so that no stale bytes reach Java.
+void TakeSyllable(JNIEnv* env, jobject object, uint32_t tag, const OtherLayout& layout, const uint8_t* record)
+{
+    constexpr const char* kLyric = "Lyric";
+    std::array<char, 256> text{};
+    std::array<uint8_t, 22> style{};
+    int32_t length = 0;
+    int32_t hyphen = 0;
+    int32_t width = 0;
+    const bool found = int16_t(SX_SyllableInfo(tag, RecordWordAt(record, 0), RecordWordAt(record, 2), text.data(),
+                                               &length, style.data(), &hyphen, &width, layout.version)) != 0;
+    text.back() = '\0';
+    if (!found)
+        style.fill(0);
+    jstring syllable = nullptr;
+    if (found) {
+        auto encoding = static_cast<jstring>(env->GetObjectField(object, CachedField(kLyric, "encoding")));
+        syllable = NewJavaStringWithEncoding(env, text.data(), encoding);
+        if (encoding)
+            env->DeleteLocalRef(encoding);
+    } else {
+        syllable = NewJavaString(env, "");
+    }
+    env->SetObjectField(object, CachedField(kLyric, "syllStr"), syllable);
+    if (syllable)
+        env->DeleteLocalRef(syllable);
+    const auto setShort = [&](const char* name, int16_t value) {
+        env->SetShortField(object, CachedField(kLyric, name), value);
+    };
+    const auto setInt = [&](const char* name, int32_t value) {
+        env->SetIntField(object, CachedField(kLyric, name), value);
+    };
+    setShort("syllLen", found ? int16_t(uint16_t(uint32_t(length))) : 0);
+    setShort("font", RecordWordAt(style.data(), 0));
+    setShort("size", RecordWordAt(style.data(), 2));
+    setShort("efx", RecordWordAt(style.data(), 4));
+    setInt("red", style[6]);
+    setInt("green", style[7]);
+    setInt("blue", style[8]);
+    setInt("tracking", RecordLongAt(style.data(), 10));
+    setInt("baselineShift", RecordLongAt(style.data(), 14));
+    setInt("superscript", RecordLongAt(style.data(), 18));
+    env->SetBooleanField(object, CachedField(kLyric, "hyphen"),
+                         found && uint16_t(uint32_t(hyphen)) != 0 ? JNI_TRUE : JNI_FALSE);
+    setInt("width", found ? width : 0);
 }
 
 bool Create(JNIEnv* env, jobject object, uint32_t objectTag, const RecordKey& key)
@@ -60,6 +111,8 @@ bool Load(JNIEnv* env, jobject object, uint32_t objectTag, const RecordKey& key,
         return false;
     if (!FillObjectFromRecord(env, object, chosen.kind->javaClass, chosen.layout->rows, record.data()))
         return false;
+    if (chosen.kind == LyricKindSpec())
+        TakeSyllable(env, object, chosen.tag, *chosen.layout, record.data());
     WriteKeyToObject(env, object, kFamily, found);
     return true;
 }

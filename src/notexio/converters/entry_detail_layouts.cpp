@@ -92,6 +92,62 @@ constexpr std::array<FieldRow, 5> kPerformanceDataRows{{{"noteID", Short, 0},
                                                         {"velocity", Short, 8}}};
 constexpr std::array<FieldRow, 1> kSmartShapeMarkRows{{{"shapeNum", Short, 0}}};
 
+// Lyrics: the assignment of a syllable to an entry, in a layout the
+// object's layout word chooses, and a flag word per entry.
+constexpr uint32_t kOlderLyricLayout = 0x0F000200;
+constexpr std::array<FieldRow, 7> kLyricRows{{{"rawTextNum", Short, 0},
+                                             {"syll", Short, 2},
+                                             {"horzOff", Short, 4},
+                                             {"vertOff", Short, 6},
+                                             {"wext", Short, 8},
+                                             {"floatingHorzOff", Short, 10},
+                                             {"lyrFlags", Short, 12}}};
+// The older record has no floating offset (a load sets it to 0) and no
+// lyric flags (kept).
+constexpr std::array<FieldRow, 6> kOlderLyricRows{{{"rawTextNum", Short, 0},
+                                                  {"syll", Short, 2},
+                                                  {"horzOff", Short, 4},
+                                                  {"vertOff", Short, 6},
+                                                  {"wext", Short, 8},
+                                                  {"floatingHorzOff", ZeroShort, 0}}};
+constexpr std::array<FieldRow, 1> kLyricEntryInfoRows{{{"flag", Short, 8}}};
+
+// Tuplets keep one size in both layouts; the word at 8 is the flag word in
+// the newer one and the end entry in the older, the other field set to 0.
+constexpr uint32_t kOlderTupletLayout = 0x09000000;
+#define NX_TUPLET_ROWS(wordAt8, zeroed)                                                                    \
+    {{{"tupNum", Short, 0},       {"tupSymDur", Short, 2},     {"refNum", Short, 4},                        \
+      {"refDur", Short, 6},       {wordAt8, Short, 8},         {"tupOffX", Short, 10},                      \
+      {"tupOffY", Short, 12},     {"brackOffX", Short, 14},    {"brackOffY", Short, 16},                    \
+      {"flag", Short, 18},        {"leftHookLen", Short, 20},  {"leftHookExt", Short, 22},                  \
+      {"rightHookLen", Short, 24}, {"rightHookExt", Short, 26}, {"slope", Short, 28},                       \
+      {zeroed, ZeroShort, 0}}}
+constexpr std::array<FieldRow, 16> kTupletRows NX_TUPLET_ROWS("tuplFlag", "endEnt");
+constexpr std::array<FieldRow, 16> kOlderTupletRows NX_TUPLET_ROWS("endEnt", "tuplFlag");
+#undef NX_TUPLET_ROWS
+
+// A chord symbol keeps the host's older layout word in every layout; its
+// fretboard words cross only for a layout word that knows them, and a load
+// in the other layout leaves them.
+constexpr uint32_t kChordLayout = 0x0E000000;
+constexpr std::array<FieldRow, 10> kChordRows{{{"reg", Short, 0},
+                                              {"altBass", Short, 2},
+                                              {"suffix", Short, 4},
+                                              {"posadd", Short, 6},
+                                              {"lineadd", Short, 8},
+                                              {"fbPosadd", Short, 10},
+                                              {"fbLineadd", Short, 12},
+                                              {"fbStyleID", Short, 14},
+                                              {"fbData", Short, 16},
+                                              {"capoData", Short, 18}}};
+constexpr std::span<const FieldRow> kOlderChordRows{kChordRows.data(), 7};
+
+// A note of the entry on another staff, in tablature or of a percussion
+// note type: the note and one word.
+constexpr std::array<FieldRow, 2> kCrossStaffRows{{{"noteID", Short, 0}, {"instrument", Short, 2}}};
+constexpr std::array<FieldRow, 2> kTablatureModsRows{{{"noteID", Short, 0}, {"stringNumber", Short, 2}}};
+constexpr std::array<FieldRow, 2> kPercNoteCodeRows{{{"noteID", Short, 0}, {"noteType", Short, 2}}};
+
 constexpr std::array<OtherLayout, 1> kAccidentalModsLayouts{
     {{0, RecordTag('E', 2, 'A', 'h'), 20, kCurrentLayout, kAccidentalModsRows}}};
 constexpr std::array<OtherLayout, 1> kAlterLayouts{{{0, RecordTag('e', 'd', 'A', 'S'), 10, kCurrentLayout, kAlterRows}}};
@@ -123,6 +179,23 @@ constexpr std::array<OtherLayout, 1> kSmartShapeEntMarkLayouts{
 constexpr std::array<OtherLayout, 1> kSmartShapeLyrMarkLayouts{
     {{0, RecordTag('e', 'd', 'L', 'x'), 10, kCurrentLayout, kSmartShapeMarkRows}}};
 
+constexpr std::array<OtherLayout, 2> kLyricLayouts{
+    {{kCurrentLayout, 0, 20, kCurrentLayout, kLyricRows}, {0, 0, 10, kOlderLyricLayout, kOlderLyricRows}}};
+constexpr std::array<OtherLayout, 1> kLyricEntryInfoLayouts{
+    {{0, RecordTag('e', 'd', 'L', 'E'), 10, kCurrentLayout, kLyricEntryInfoRows}}};
+constexpr std::array<OtherLayout, 2> kTupletLayouts{
+    {{0x0A000000, RecordTag('E', 3, 'T', 'P'), 30, kCurrentLayout, kTupletRows},
+     {0, RecordTag('E', 3, 'T', 'P'), 30, kOlderTupletLayout, kOlderTupletRows}}};
+constexpr std::array<OtherLayout, 2> kChordLayouts{
+    {{0x06000000, RecordTag('E', 2, 'C', 'h'), 20, kChordLayout, kChordRows},
+     {0, RecordTag('E', 2, 'C', 'h'), 20, kChordLayout, kOlderChordRows}}};
+constexpr std::array<OtherLayout, 1> kCrossStaffLayouts{
+    {{0, RecordTag('e', 'd', 'C', 'D'), 10, kCurrentLayout, kCrossStaffRows}}};
+constexpr std::array<OtherLayout, 1> kTablatureModsLayouts{
+    {{0, RecordTag('e', 'd', 'G', 'N'), 10, kCurrentLayout, kTablatureModsRows}}};
+constexpr std::array<OtherLayout, 1> kPercNoteCodeLayouts{
+    {{0, RecordTag('e', 'd', 'n', 'C'), 10, kCurrentLayout, kPercNoteCodeRows}}};
+
 const OtherKindSpec kAccidentalMods{"AccidentalMods", kAccidentalModsLayouts};
 const OtherKindSpec kAlter{"Alter", kAlterLayouts};
 const OtherKindSpec kDotMods{"DotMods", kDotModsLayouts};
@@ -141,6 +214,16 @@ const OtherKindSpec kPerformanceData{"PerformanceData", kPerformanceDataLayouts}
 const OtherKindSpec kSmartShapeEntMark{"SmartShapeEntMark", kSmartShapeEntMarkLayouts};
 const OtherKindSpec kSmartShapeLyrMark{"SmartShapeLyrMark", kSmartShapeLyrMarkLayouts};
 
+// The lyric's load also asks the host for its syllable; its delete, like
+// the tuplet's, passes the layout's word. The chord's is the generic one.
+const OtherKindSpec kLyric{"Lyric", kLyricLayouts, false, true};
+const OtherKindSpec kLyricEntryInfo{"LyricEntryInfo", kLyricEntryInfoLayouts};
+const OtherKindSpec kTuplet{"Tuplet", kTupletLayouts, false, true};
+const OtherKindSpec kChord{"Chord", kChordLayouts};
+const OtherKindSpec kCrossStaff{"CrossStaff", kCrossStaffLayouts};
+const OtherKindSpec kTablatureMods{"TablatureMods", kTablatureModsLayouts};
+const OtherKindSpec kPercNoteCode{"PercNoteCode", kPercNoteCodeLayouts};
+
 const KindTag kTagSpecs[] = {
     {RecordTag('E', 2, 'A', 'h'), &kAccidentalMods}, {RecordTag('e', 'd', 'A', 'S'), &kAlter},
     {RecordTag('e', 'd', 'd', 'o'), &kDotMods},      {RecordTag('E', 2, 'c', 'n'), &kNoteheadMods},
@@ -155,6 +238,12 @@ const KindTag kTagSpecs[] = {
     {RecordTag('e', 'd', 'I', 'M'), &kArticulationDetail}, {RecordTag('e', 'd', 'E', 'D'), &kStaffExpression},
     {RecordTag('e', 'd', 'a', 'c'), &kPerformanceData}, {RecordTag('e', 'd', 'E', 'x'), &kSmartShapeEntMark},
     {RecordTag('e', 'd', 'L', 'x'), &kSmartShapeLyrMark},
+    {RecordTag('e', 'd', 'v', 'e'), &kLyric},        {RecordTag('e', 'd', 'c', 'h'), &kLyric},
+    {RecordTag('e', 'd', 's', 'e'), &kLyric},        {RecordTag('S', 'd', 'v', 'E'), &kLyric},
+    {RecordTag('S', 'd', 'c', 'H'), &kLyric},        {RecordTag('S', 'd', 's', 'E'), &kLyric},
+    {RecordTag('e', 'd', 'L', 'E'), &kLyricEntryInfo}, {RecordTag('E', 3, 'T', 'P'), &kTuplet},
+    {RecordTag('E', 2, 'C', 'h'), &kChord},          {RecordTag('e', 'd', 'C', 'D'), &kCrossStaff},
+    {RecordTag('e', 'd', 'G', 'N'), &kTablatureMods}, {RecordTag('e', 'd', 'n', 'C'), &kPercNoteCode},
 };
 
 const OtherKindSpec* const kAllSpecs[] = {&kAccidentalMods, &kAlter,          &kDotMods,
@@ -162,7 +251,8 @@ const OtherKindSpec* const kAllSpecs[] = {&kAccidentalMods, &kAlter,          &k
                                            &kBeamExtMods,    &kBrokenBeamMods, &kSecondaryBeamBreakMods,
                                            &kStemModsBase,   &kCustomStemMods, &kArticulationDetail,
                                            &kStaffExpression, &kPerformanceData, &kSmartShapeEntMark,
-                                           &kSmartShapeLyrMark};
+                                           &kSmartShapeLyrMark, &kLyric, &kLyricEntryInfo, &kTuplet, &kChord,
+                                           &kCrossStaff, &kTablatureMods, &kPercNoteCode};
 
 const std::vector<KindTag>& SortedTagSpecs()
 {
@@ -175,6 +265,11 @@ const std::vector<KindTag>& SortedTagSpecs()
 const OtherKindSpec* FindEntryDetailKindSpec(uint32_t tag)
 {
     return FindKindByTag(SortedTagSpecs(), tag);
+}
+
+const OtherKindSpec* LyricKindSpec()
+{
+    return &kLyric;
 }
 
 std::span<const OtherKindSpec* const> EntryDetailKindSpecs()

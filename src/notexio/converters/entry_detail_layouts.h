@@ -20,6 +20,8 @@ constexpr uint16_t kLargestEntryDetailRecord = 30;
 
 // The descriptor of an entry-detail tag; null for a kind not converted here.
 const OtherKindSpec* FindEntryDetailKindSpec(uint32_t tag);
+// The lyric's descriptor: its load adds the syllable's text and style.
+const OtherKindSpec* LyricKindSpec();
 // Every descriptor, for the tests that check each against the class cache.
 std::span<const OtherKindSpec* const> EntryDetailKindSpecs();
 

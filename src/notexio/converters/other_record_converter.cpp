@@ -87,10 +87,7 @@ void TakeRun(JNIEnv* env, jobject object, jfieldID field, const FieldRow& row, c
 
 bool IsKindObject(JNIEnv* env, jobject object, const OtherKindSpec& kind)
 {
-    // A field of one class read on an object of another would corrupt the
-    // VM: such an object is refused before any field is touched.
-    jclass type = CachedClass(kind.javaClass);
-    return type && env->IsInstanceOf(object, type);
+    return IsObjectOfClass(env, object, kind.javaClass);
 }
 
 uint32_t LayoutWord(JNIEnv* env, jobject object, const OtherKindSpec& kind)
@@ -123,18 +120,29 @@ int32_t LimitedPasses(int32_t count)
 bool PassRecordFromObject(JNIEnv* env, jobject object, const OtherKindSpec& kind, const OtherLayout& layout,
                           PassRecord& record)
 {
-    const int32_t count = LimitedPasses(env->GetShortField(object, CachedField(kind.javaClass, "numTotalPasses")));
+    int32_t count = LimitedPasses(env->GetShortField(object, CachedField(kind.javaClass, "numTotalPasses")));
+    jobject array = nullptr;
+    if (count > 0) {
+        array = env->GetObjectField(object, CachedField(kind.javaClass, "multiTotalPasses"));
+        if (!array) {
+            RaiseNullArray(env, "multiTotalPasses");
+            return false;
+        }
+        // No more passes than the array holds.
+        count = std::min(count, int32_t(env->GetArrayLength(static_cast<jarray>(array))));
+    }
     record.size = uint32_t(PassesAt(layout) + 2 * std::max(count, 1));
     record.bytes.assign(record.size, 0);
-    if (!FillRecordFromObject(env, object, kind.javaClass, layout.rows, record.bytes.data()))
+    if (!FillRecordFromObject(env, object, kind.javaClass, layout.rows, record.bytes.data())) {
+        if (array)
+            env->DeleteLocalRef(array);
         return false;
+    }
     PutRecordWord(record.bytes.data(), layout.passCountAt, int16_t(count));
-    if (count == 0)
+    if (count == 0) {
+        if (array)
+            env->DeleteLocalRef(array);
         return true;
-    jobject array = env->GetObjectField(object, CachedField(kind.javaClass, "multiTotalPasses"));
-    if (!array) {
-        RaiseNullArray(env, "multiTotalPasses");
-        return false;
     }
     std::vector<jshort> passes(size_t(count), 0);
     env->GetShortArrayRegion(static_cast<jshortArray>(array), 0, count, passes.data());
@@ -186,24 +194,33 @@ bool LoadEnding(JNIEnv* env, jobject object, const OtherKindSpec& kind, const Ot
     if (SX_LoadEData(tag, key.data(), bytes.data(), &loaded, layout.version) == 0)
         return false;
     const int32_t held = size > PassesAt(layout) ? int32_t((size - PassesAt(layout)) / 2) : 0;
-    const int32_t count = std::min(LimitedPasses(RecordWordAt(bytes.data(), layout.passCountAt)), held);
-    if (!FillObjectFromRecord(env, object, kind.javaClass, layout.rows, bytes.data()))
-        return false;
-    env->SetShortField(object, CachedField(kind.javaClass, "numTotalPasses"), jshort(count));
+    int32_t count = std::min(LimitedPasses(RecordWordAt(bytes.data(), layout.passCountAt)), held);
+    jobject array = nullptr;
     if (count > 0) {
-        jobject array = env->GetObjectField(object, CachedField(kind.javaClass, "multiTotalPasses"));
+        array = env->GetObjectField(object, CachedField(kind.javaClass, "multiTotalPasses"));
         if (!array) {
             RaiseNullArray(env, "multiTotalPasses");
             return false;
         }
+        // No more passes than the object's array holds.
+        count = std::min(count, int32_t(env->GetArrayLength(static_cast<jarray>(array))));
+    }
+    if (!FillObjectFromRecord(env, object, kind.javaClass, layout.rows, bytes.data())) {
+        if (array)
+            env->DeleteLocalRef(array);
+        return false;
+    }
+    env->SetShortField(object, CachedField(kind.javaClass, "numTotalPasses"), jshort(count));
+    if (count > 0) {
         std::vector<jshort> passes(size_t(count), 0);
         for (int32_t i = 0; i < count; ++i)
             passes[size_t(i)] = RecordWordAt(bytes.data(), uint16_t(PassesAt(layout) + 2 * i));
         env->SetShortArrayRegion(static_cast<jshortArray>(array), 0, count, passes.data());
-        env->DeleteLocalRef(array);
-        if (env->ExceptionCheck())
-            return false;
     }
+    if (array)
+        env->DeleteLocalRef(array);
+    if (env->ExceptionCheck())
+        return false;
     WriteKeyToObject(env, object, RecordFamily::Other, key);
     return true;
 }
@@ -282,6 +299,12 @@ const RecordConverter kTableConverter{Create, Load, Save, Remove};
 const RecordConverter* TableRecordConverter()
 {
     return &kTableConverter;
+}
+
+bool IsObjectOfClass(JNIEnv* env, jobject object, const char* javaClass)
+{
+    jclass type = CachedClass(javaClass);
+    return type && object && env->IsInstanceOf(object, type);
 }
 
 bool FillRecordFromObject(JNIEnv* env, jobject object, const char* javaClass, std::span<const FieldRow> rows,

@@ -4,6 +4,8 @@
 #include <array>
 #include <vector>
 
+#include "notexio/converters/text_converters.h"
+
 namespace notexio {
 
 namespace {
@@ -415,7 +417,9 @@ const std::vector<KindTag>& SortedTagSpecs()
 
 const OtherKindSpec* FindOtherKindSpec(uint32_t tag)
 {
-    return FindKindByTag(SortedTagSpecs(), tag);
+    if (const OtherKindSpec* kind = FindKindByTag(SortedTagSpecs(), tag))
+        return kind;
+    return FindTextKindSpec(tag);
 }
 
 const OtherLayout& SelectOtherLayout(const OtherKindSpec& kind, uint32_t version)

@@ -82,6 +82,11 @@ std::span<const OtherKindSpec* const> OtherKindSpecs();
 // The table-driven converter of every kind above.
 const RecordConverter* TableRecordConverter();
 
+// Whether the object is of the cached class (or one derived from it). A
+// field of one class read on an object of another would corrupt the VM:
+// every converter refuses such an object before any field is touched.
+bool IsObjectOfClass(JNIEnv* env, jobject object, const char* javaClass);
+
 // Copies the object's carried fields into a zero-filled record, and back.
 // False when a field could not be copied (a null or too short array, a
 // name whose bytes cannot be had): the copy stops there and the Java

@@ -10,6 +10,8 @@
 #include "notexio/converters/entry_detail_layouts.h"
 #include "notexio/converters/other_record_layouts.h"
 #include "notexio/converters/shape_converter.h"
+#include "notexio/converters/smart_shape_converter.h"
+#include "notexio/converters/text_converters.h"
 #include "notexio/jvm/class_cache.h"
 #include "notexio/jvm/java_strings.h"
 #include "notexio/plugin/host_forwarders.h"
@@ -44,12 +46,12 @@ const RecordKind kOtherKinds[] = {
     {RecordTag('O', 8, 'f', 'I'), "FretInstrument"},
     {RecordTag('O', 9, 'f', 'I'), "FretInstrument"},
     {RecordTag('O', 6, 'l', 's'), "CustomLineDefinition"},
-    {RecordTag('O', 7, 'S', 'x'), "SmartShape"},
-    {RecordTag('O', 8, 'S', 'x'), "SmartShape"},
+    {RecordTag('O', 7, 'S', 'x'), "SmartShape", SmartShapeConverter()},
+    {RecordTag('O', 8, 'S', 'x'), "SmartShape", SmartShapeConverter()},
     {RecordTag('O', 8, 'S', 'Y'), "StaffStyle"},
     {RecordTag('O', 11, 'S', 'Y'), "StaffStyle"},
     {RecordTag('O', 13, 'f', 't'), "FretStyle"},
-    {RecordTag('S', 'O', 'D', 'T'), "TextExpression"},
+    {RecordTag('S', 'O', 'D', 'T'), "TextExpression", TextExpressionConverter()},
     {RecordTag('S', 'O', 'D', 'Y'), "ScoreExpression"},
     {RecordTag('o', 't', 'D', 'Y'), "ScoreExpression"},
     {RecordTag('S', 'O', 'E', 'S'), "EndingRepeat"},
@@ -91,7 +93,7 @@ const RecordKind kOtherKinds[] = {
     {RecordTag('o', 't', 'i', 'o'), "StaffList"},
     {RecordTag('o', 't', 'D', 'S'), "DrumStaffData2010"},
     {RecordTag('o', 't', 'F', 'Y'), "DrumStaffData2010"},
-    {RecordTag('o', 't', 'D', 'e'), "TextExpEnclosure"},
+    {RecordTag('o', 't', 'D', 'e'), "TextExpEnclosure", TextExpressionEnclosureConverter()},
     {RecordTag('o', 't', 'D', 'i'), "PercussionNoteDef2010"},
     {RecordTag('o', 't', 'F', 'I'), "FieldInfo"},
     {RecordTag('o', 't', 'F', 'M'), "FreezeMeasures"},
@@ -101,7 +103,7 @@ const RecordKind kOtherKinds[] = {
     {RecordTag('o', 't', 'K', 'F'), "KeyFormat"},
     {RecordTag('o', 't', 'K', 'M'), "KeyMap"},
     {RecordTag('o', 't', 'M', 'P'), "StvPatch"},
-    {RecordTag('o', 't', 'M', 'x'), "SmartShapeMeasMark"},
+    {RecordTag('o', 't', 'M', 'x'), "SmartShapeMeasMark", SmartShapeMeasureMarkConverter()},
     {RecordTag('o', 't', 'N', 'S'), "NamePos"},
     {RecordTag('o', 't', 'N', 'Y'), "NamePos"},
     {RecordTag('o', 't', 'N', 'y'), "NamePos"},

@@ -289,6 +289,15 @@ int16_t SX_FontNumToName(int16_t font, char* name)
     NX_FORWARD(SX_FontNumToName, int16_t(0), Fn, font, name, kInterfaceVersion);
 }
 
+int16_t SX_SyllableInfo(uint32_t tag, int16_t lyric, int16_t syllable, char* text, int32_t* length, void* style,
+                        int32_t* hyphen, int32_t* width, uint32_t version)
+{
+    // The text buffer is always 256 bytes here.
+    using Fn = int16_t (*)(uint32_t, int16_t, int16_t, char*, int16_t, void*, void*, void*, int32_t*, uint32_t);
+    NX_FORWARD(SX_SyllableInfo, int16_t(0), Fn, tag, lyric, syllable, text, int16_t(256), length, style, hyphen,
+               width, version);
+}
+
 int16_t SX_AutoRehearsalInsert(int16_t expression, int16_t measure, int16_t number, char* text, int16_t capacity)
 {
     using Fn = int16_t (*)(int16_t, int16_t, int16_t, char*, int16_t, uint32_t);

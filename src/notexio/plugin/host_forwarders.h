@@ -67,6 +67,12 @@ int32_t SX_GetTextEncoding();
 int16_t SX_NoteToMidi(const void* note, int16_t keyCode);
 int16_t SX_FontNameToNum(const char* name);
 int16_t SX_FontNumToName(int16_t font, char* name);
+// A lyric syllable's text (at most 255 bytes and a zero into a 256-byte
+// buffer), full length, 22-byte style, hyphen and width. The tag is the
+// lyric record's; the host writes the length and the hyphen as 16-bit
+// values into the low halves of their 32-bit variables.
+int16_t SX_SyllableInfo(uint32_t tag, int16_t lyric, int16_t syllable, char* text, int32_t* length, void* style,
+                        int32_t* hyphen, int32_t* width, uint32_t version);
 int16_t SX_AutoRehearsalInsert(int16_t expression, int16_t measure, int16_t number, char* text, int16_t capacity);
 void* SX_StartMassEdit(const void* region, int16_t option);
 int16_t SX_MassEditProgress(void* handle, int16_t current, int16_t total, int16_t step, int16_t option);

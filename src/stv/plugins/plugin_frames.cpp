@@ -455,6 +455,10 @@ STVHOST_API int16_t SX_SaveTGF(TGF* tgf, uint32_t interfaceVersion)
     PreparePercussionMap(StaffSpec(record.inst, record.meas, 0));
     TGRAF frame;
     FrameFromPlugInRecords(record, &frame, true);
+    // Where each entry starts follows from the durations before the ties
+    // are matched: entries a plug-in added carry no times of their own, and
+    // at a shared time of 0 a tie's start would find itself as its end.
+    frame.CalcElapsedAndDurations(0);
     if (interfaceVersion < kPlugInKeepsFlag04Version)
         for (int32_t i = 0; i < frame.GetEntryCount(); ++i)
             frame.GetEntry(i)->flags &= ~kClearedForOldPlugIns;

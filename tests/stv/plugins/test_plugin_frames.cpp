@@ -314,6 +314,36 @@ TEST_F(PlugInLoadedFrames, RaisedNotesSavedThroughTheRecordsAreStored)
     SX_FreeTGF(again, version);
 }
 
+TEST_F(PlugInLoadedFrames, ATieStartOnEntriesAPlugInAddedIsNotTakenForItsOwnEnd)
+{
+    constexpr uint32_t kTieStart = 0x40000000;
+    constexpr uint32_t kTieEnd = 0x20000000;
+    // Two half notes into the empty measure 2, the second tied on into
+    // measure 3; the new records carry no times of their own.
+    loaded = SX_LoadTGF(0, 1, 2, 0, 0, version);
+    ASSERT_NE(loaded, nullptr);
+    ASSERT_EQ(SX_InsertEXENTRY(loaded, 0, 2, version), 1);
+    auto* records = static_cast<EXENTRY*>(LowHeapPointer(loaded->pent));
+    for (int i = 0; i < 2; ++i) {
+        records[i].dura = 2048;
+        records[i].ef = 0xC0000000;
+        records[i].numNotes = 1;
+        records[i].notes[0].tcd = 4;
+        records[i].notes[0].noteID = 1;
+        records[i].notes[0].flag = kInUse | (i == 1 ? kTieStart : 0);
+    }
+    ASSERT_EQ(SX_SaveTGF(loaded, version), 1);
+    TGF* again = SX_LoadTGF(0, 1, 2, 0, 0, version);
+    ASSERT_NE(again, nullptr);
+    const auto* reloaded = static_cast<const EXENTRY*>(LowHeapPointer(again->pent));
+    ASSERT_EQ(again->numEntries, 2);
+    EXPECT_EQ(reloaded[1].elldur, 2048);
+    EXPECT_NE(reloaded[1].notes[0].flag & kTieStart, 0u);
+    EXPECT_EQ(reloaded[1].notes[0].flag & kTieEnd, 0u) << "the tie starts here, it does not end here";
+    EXPECT_EQ(reloaded[0].notes[0].flag & kTieEnd, 0u) << "nor at the note before it";
+    SX_FreeTGF(again, version);
+}
+
 TEST_F(PlugInLoadedFrames, ATwentyByteFrameIsWorkedOnInItsTwentyBytesOnly)
 {
     version = 0x0A000000;

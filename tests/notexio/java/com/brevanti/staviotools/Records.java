@@ -11,7 +11,9 @@ class Enclosure {
     short flag;
 }
 class RepeatEnclosure {}
-class TextExpEnclosure {}
+class TextExpEnclosure extends Other {
+    Enclosure enclosure;
+}
 class ArticulationDefinition {}
 class BackwardRepeat extends Other {
     short current;
@@ -168,11 +170,54 @@ class MeasOssiaAssign extends Detail {
 class PageSpec {}
 class PageText {}
 class PlayDump {}
-class ScoreExpression {}
+class ScoreExpression extends Other {
+    short dynumber;
+    short horzVduOffLo;
+    short horzVvpuOff;
+    short vertOff;
+    short staffAssign;
+    short flag;
+    short staffGroup;
+    short staffList;
+    short horzVduOffHi;
+    short graceNoteIndex;
+    short rehearsalMarkOffset;
+    short posadd;
+    short lineadd;
+    short indivPos;
+    short current;
+}
 class SeparatePlacement {}
-class Expression {}
-class ShapeExpression {}
-class TextExpression {}
+class Expression extends Other {
+    short value;
+    short auxdata1;
+    short playPass;
+    short flag;
+    short measAlign;
+    short measExprAlign;
+    short measXadjust;
+    short noteAlign;
+    short noteExprAlign;
+    short noteXadjust;
+    short vertMeasAlign;
+    short category;
+    short measYadjust;
+    short vertNoteAlign;
+    short noteYadjustBaseline;
+    short noteYadjustEntry;
+}
+class ShapeExpression extends Expression {
+    short shapedef;
+}
+class TextExpression extends Expression {
+    short textIDKey;
+    short categorySpecific;
+    String descText;
+    short sizeFont;
+    short efx;
+    String text;
+    String encoding;
+}
 class Shape extends Other {
     short floatData;
     float curpntX;
@@ -196,7 +241,11 @@ class Shape extends Other {
     PathInst[] pathInst;
     PathData[] pathData;
 }
-class SsEndPt {}
+class SsEndPt {
+    short inst;
+    short meas;
+    int vduOrEntry;
+}
 class SsEndPtAdj {
     short xoffset;
     short yoffset;
@@ -209,14 +258,36 @@ class SsCtlPtAdj {
     short y2offset;
     short flag;
 }
-class SsTermSeg {}
-class SmartShape {}
+class SsTermSeg {
+    SsEndPt endPt;
+    SsEndPtAdj endPtAdj;
+    SsCtlPtAdj ctlPtAdj;
+    SsEndPtAdj breakAdj;
+}
+class SmartShape extends Other {
+    short shapeType;
+    int flag;
+    SsTermSeg startTermSeg;
+    SsTermSeg endTermSeg;
+    SsCtlPtAdj fullCtlPtAdj;
+    short startNoteID;
+    short endNoteID;
+    short ssLineStyleID;
+    short flag2;
+    short startLyricNum;
+    short endLyricNum;
+    short startLyricTag;
+    short endLyricTag;
+}
 class CenterShape extends Detail {
     SsEndPtAdj breakAdj1;
     SsEndPtAdj breakAdj2;
     SsCtlPtAdj ctlPtAdj;
 }
-class SmartShapeMeasMark {}
+class SmartShapeMeasMark extends Other {
+    short shapeNum;
+    short centerShapeNum;
+}
 class SmartShapeEntMark extends EntryDetail {
     short shapeNum;
 }
@@ -339,9 +410,41 @@ class Tempo extends Other {
     short unit;
     short flag;
 }
-class TextBlock {}
-class TextRepeat {}
-class TextRepeatStyle {}
+class TextBlock extends Other {
+    short textID;
+    short width;
+    short height;
+    short shapeID;
+    short lineSpacing;
+    short xadd;
+    short yadd;
+    short flag;
+    short insetHi;
+    short insetLo;
+    short stdLineHi;
+    short stdLineLo;
+    short textTag;
+}
+class TextRepeat extends Other {
+    short horzPos;
+    short actuate;
+    short target;
+    short repnum;
+    short vertPos;
+    short flag;
+    short staffList;
+    short current;
+}
+class TextRepeatStyle extends Other {
+    short posadd;
+    short lineadd;
+    short font;
+    short size;
+    short efx;
+    short flag;
+    short numTotalPasses;
+    short[] multiTotalPasses;
+}
 class ClefElement extends Other {
     short clef;
     short clefVdu;
@@ -498,7 +601,18 @@ class BeamExtMods extends EntryDetail {
 class BrokenBeamMods extends EntryDetail {
     short beamDir;
 }
-class Chord {}
+class Chord extends EntryDetail {
+    short reg;
+    short altBass;
+    short suffix;
+    short posadd;
+    short lineadd;
+    short fbPosadd;
+    short fbLineadd;
+    short fbStyleID;
+    short fbData;
+    short capoData;
+}
 class LearnedChord extends Detail {
     short reg;
     short altBass;
@@ -526,7 +640,10 @@ class Chord2010 extends Detail {
     short chPercent;
     short fbPercent;
 }
-class CrossStaff {}
+class CrossStaff extends EntryDetail {
+    short noteID;
+    short instrument;
+}
 class DotMods extends EntryDetail {
     short noteID;
     short horizPos;
@@ -545,7 +662,10 @@ class NoteheadMods extends EntryDetail {
     short efx;
     short vertPos;
 }
-class PercNoteCode {}
+class PercNoteCode extends EntryDetail {
+    short noteID;
+    short noteType;
+}
 class PerformanceData extends EntryDetail {
     short noteID;
     short startAdd;
@@ -573,7 +693,10 @@ class StemModsBase extends EntryDetail {
     short downVertAdjust;
     short horizAdjust;
 }
-class TablatureMods {}
+class TablatureMods extends EntryDetail {
+    short noteID;
+    short stringNumber;
+}
 class TieMods extends EntryDetail {
     short noteID;
     short xstart;
@@ -608,8 +731,32 @@ class Tuplet extends EntryDetail {
     short slope;
     short endEnt;
 }
-class Lyric {}
-class LyricEntryInfo {}
+class Lyric extends EntryDetail {
+    short rawTextNum;
+    short syll;
+    short horzOff;
+    short vertOff;
+    short wext;
+    short floatingHorzOff;
+    short lyrFlags;
+    String syllStr;
+    short syllLen;
+    short font;
+    short size;
+    short efx;
+    int red;
+    int green;
+    int blue;
+    int tracking;
+    int baselineShift;
+    int superscript;
+    boolean hyphen;
+    int width;
+    String encoding;
+}
+class LyricEntryInfo extends EntryDetail {
+    short flag;
+}
 class ChordPrefs extends Prefs {
     short chordStyle;
     boolean useSimpleChordSpelling;

@@ -29,6 +29,8 @@ public class StavioFromXml {
     public boolean read(String path) {
         Map<String, List<String[]>> frames = new LinkedHashMap<>();
         List<String> records = new ArrayList<>();
+        List<String> texts = new ArrayList<>();
+        List<String> details = new ArrayList<>();
         try (BufferedReader in = new BufferedReader(new InputStreamReader(new FileInputStream(path), StandardCharsets.US_ASCII))) {
             String line = in.readLine();
             if (line == null || !line.startsWith("listing "))
@@ -36,6 +38,14 @@ public class StavioFromXml {
             while ((line = in.readLine()) != null) {
                 if (line.startsWith("record ") || line.startsWith("detail ")) {
                     records.add(line);
+                    continue;
+                }
+                if (line.startsWith("text ")) {
+                    texts.add(line);
+                    continue;
+                }
+                if (line.startsWith("detail ")) {
+                    details.add(line);
                     continue;
                 }
                 String[] words = line.split(" ");
@@ -64,13 +74,16 @@ public class StavioFromXml {
                 entry.numNotes = Short.parseShort(words[11].replace(":", ""));
                 if (!Pdk.setEntry(entry))
                     return false;
+                String[] noteFlags = null;
+                if (words.length > 13 + entry.numNotes && words[12 + entry.numNotes].equals("noteflags"))
+                    noteFlags = words[13 + entry.numNotes].split(",");
                 for (short n = 0; n < entry.numNotes; ++n) {
                     String[] pitch = words[12 + n].split("/");
                     Note note = new Note();
                     note.tcd = Short.parseShort(pitch[0]);
                     note.alteration = Short.parseShort(pitch[1]);
                     note.noteID = (short) (n + 1);
-                    note.flag = 0x80000000;
+                    note.flag = noteFlags != null ? Integer.parseUnsignedInt(noteFlags[n], 16) : StavioToXml.IN_USE;
                     if (!Pdk.setNote(note, entry.exentry, n))
                         return false;
                 }
@@ -84,7 +97,55 @@ public class StavioFromXml {
             if (!(line.startsWith("detail ") ? readDetail(line.split(" ")) : readRecord(line.split(" "))))
                 return false;
         }
+        for (String line : texts) {
+            String[] words = line.split(" ");
+            RawText text = new RawText();
+            text.tagValue = (int) Long.parseLong(words[1], 16);
+            text.rawTextNumber = Short.parseShort(words[2]);
+            text.text = (String) decode(String.class, words[3]);
+            if (!Pdk.saveRawText(text) && !Pdk.createRawText(text, text.rawTextNumber))
+                return false;
+        }
+        for (String line : details) {
+            if (!readDetail(line.split(" ")))
+                return false;
+        }
         return true;
+    }
+
+    // The entry number the entry at the slot, measure and index has now.
+    private static int entryNumberAt(short slot, short measure, short index) {
+        Tgf tgf = new Tgf();
+        tgf.versionValue = 0x10000000;
+        tgf.ptr = Pdk.loadTgf(tgf, (short) 0, slot, measure, (short) 0, false);
+        if (tgf.ptr == 0)
+            return 0;
+        Entry entry = new Entry();
+        int number = Pdk.getEntry(entry, tgf, index) ? entry.entnum : 0;
+        Pdk.freeTgf(tgf);
+        return number;
+    }
+
+    private static boolean readDetail(String[] words) {
+        try {
+            EntryDetail detail = StavioToXml.newDetail(words[1]);
+            int entry = entryNumberAt(Short.parseShort(words[2]), Short.parseShort(words[3]), Short.parseShort(words[4]));
+            short inci = Short.parseShort(words[5]);
+            if (entry == 0)
+                return false;
+            for (int i = 6; i < words.length; ++i) {
+                int equals = words[i].indexOf('=');
+                Field field = detail.getClass().getDeclaredField(words[i].substring(0, equals));
+                field.set(detail, decode(field.getType(), words[i].substring(equals + 1)));
+            }
+            detail.entryNumber = entry;
+            detail.inci = inci;
+            if (Pdk.saveEntryDetail(detail))
+                return true;
+            return Pdk.createEntryDetail(detail, entry, inci);
+        } catch (ReflectiveOperationException | RuntimeException e) {
+            return false;
+        }
     }
 
     private static Object decode(Class<?> type, String text) {
@@ -146,20 +207,24 @@ public class StavioFromXml {
             short inci = Short.parseShort(words[3]);
             for (int i = 4; i < words.length; ++i) {
                 int equals = words[i].indexOf('=');
-                Field field = record.getClass().getDeclaredField(words[i].substring(0, equals));
+                String[] path = words[i].substring(0, equals).split("\\.");
+                Object holder = record;
+                for (int p = 0; p + 1 < path.length; ++p)
+                    holder = holder.getClass().getDeclaredField(path[p]).get(holder);
+                Field field = holder.getClass().getDeclaredField(path[path.length - 1]);
                 String value = words[i].substring(equals + 1);
                 if (field.getType() == short[].class) {
-                    short[] elements = (short[]) field.get(record);
+                    short[] elements = (short[]) field.get(holder);
                     if (elements == null) {
                         elements = new short[8];
-                        field.set(record, elements);
+                        field.set(holder, elements);
                     }
                     String inner = value.substring(1, value.length() - 1);
                     String[] items = inner.isEmpty() ? new String[0] : inner.split(",");
                     for (int n = 0; n < items.length; ++n)
                         elements[n] = Short.parseShort(items[n]);
                 } else {
-                    field.set(record, decode(field.getType(), value));
+                    field.set(holder, decode(field.getType(), value));
                 }
             }
             record.cmper = cmper;

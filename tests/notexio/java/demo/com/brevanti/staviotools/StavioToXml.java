@@ -11,9 +11,15 @@ import java.nio.charset.StandardCharsets;
 // of every staff slot of the score and every measure, one line each, with
 // its notes, as a plain listing a person can read in an editor:
 //   staff <slot> measure <m> entry <i> duration <d> flags <hex> notes <n>: <tcd>/<alteration> ...
+// (a note's flag word follows when it is more than "in use":
+//   ... noteflags <hex>,<hex>,...)
 // then every measure, repeat, ending, staff and staff style record, each
 // with its fields by name:
 //   record <class> <cmper> <inci> <field>=<value> ...
+// then the verse texts and the details of the entries, by the entry's
+// staff slot, measure and index:
+//   text <tag> <number> <text>
+//   detail <class> <slot> <measure> <index> <inci> <field>=<value> ...
 // (arrays as comma-separated elements without their trailing zeros, texts
 // as the hexadecimal digits of their bytes, a null as -).
 public class StavioToXml {
@@ -34,6 +40,7 @@ public class StavioToXml {
         short slots = Pdk.countItems((short) 2);
         if (measures <= 0 || slots <= 0)
             return false;
+        java.util.List<String> details = new java.util.ArrayList<>();
         try (PrintWriter out = new PrintWriter(new OutputStreamWriter(new FileOutputStream(path), StandardCharsets.US_ASCII))) {
             out.println("listing measures " + measures + " staves " + slots);
             for (short slot = 1; slot <= slots; ++slot) {
@@ -52,19 +59,29 @@ public class StavioToXml {
                             .append(" duration ").append(entry.dura)
                             .append(" flags ").append(Integer.toHexString(entry.ef))
                             .append(" notes ").append(entry.numNotes).append(':');
+                        StringBuilder flags = new StringBuilder();
+                        boolean plain = true;
                         for (short n = 0; n < entry.numNotes; ++n) {
                             Note note = new Note();
                             if (!Pdk.getNote(note, entry.exentry, n))
                                 return false;
                             line.append(' ').append(note.tcd).append('/').append(note.alteration);
+                            flags.append(n > 0 ? "," : "").append(Integer.toHexString(note.flag));
+                            plain &= note.flag == IN_USE;
                         }
+                        if (!plain)
+                            line.append(" noteflags ").append(flags);
                         out.println(line);
+                        if (!listDetails(details, entry.entnum, slot + " " + m + " " + i))
+                            return false;
                     }
                     Pdk.freeTgf(tgf);
                 }
             }
-            if (!listRecords(out))
+            if (!listRecords(out) || !listTexts(out))
                 return false;
+            for (String line : details)
+                out.println(line);
             if (!listDetails(out))
                 return false;
             return !out.checkError();
@@ -73,10 +90,63 @@ public class StavioToXml {
         }
     }
 
+    static final int IN_USE = 0x80000000;
+
+    // The entry details the listing carries, with their tags.
+    static final String[][] DETAIL_KINDS = {
+        {"Tuplet", "45035450"}, {"Lyric", "53647645"}, {"ArticulationDetail", "6564494D"},
+        {"SmartShapeEntMark", "65644578"},
+    };
+    // The texts it carries: the verses.
+    static final int VERSE_TEXTS = 0x74787665;
+
+    static EntryDetail newDetail(String kind) throws ReflectiveOperationException {
+        EntryDetail detail = (EntryDetail) Class.forName("com.brevanti.staviotools." + kind).getDeclaredConstructor().newInstance();
+        for (String[] row : DETAIL_KINDS) {
+            if (row[0].equals(kind))
+                detail.tagValue = (int) Long.parseLong(row[1], 16);
+        }
+        detail.versionValue = 0x10000000;
+        return detail;
+    }
+
+    private static boolean listDetails(java.util.List<String> lines, int entry, String where) {
+        try {
+            for (String[] kind : DETAIL_KINDS) {
+                for (short inci = 0; inci < 100; ++inci) {
+                    EntryDetail detail = newDetail(kind[0]);
+                    if (!Pdk.loadEntryDetail(detail, entry, inci, 0))
+                        break;
+                    StringBuilder line = new StringBuilder("detail " + kind[0] + " " + where + " " + inci);
+                    for (Field field : detail.getClass().getDeclaredFields())
+                        line.append(' ').append(field.getName()).append('=').append(encode(field.get(detail)));
+                    lines.add(line.toString());
+                }
+            }
+            return true;
+        } catch (ReflectiveOperationException e) {
+            return false;
+        }
+    }
+
+    private static boolean listTexts(PrintWriter out) {
+        short number = 0;
+        for (int guard = 0; guard < 1000; ++guard) {
+            RawText text = new RawText();
+            text.tagValue = VERSE_TEXTS;
+            if (!Pdk.loadRawText(text, number, 1) || text.rawTextNumber == number)
+                break;
+            number = text.rawTextNumber;
+            out.println("text " + Integer.toHexString(VERSE_TEXTS) + " " + number + " " + encode(text.text));
+        }
+        return true;
+    }
+
     // The record kinds the listing carries, in order, with their tags.
     static final String[][] KINDS = {
         {"MeasureSpec", "534F4D53"}, {"BackwardRepeat", "4F024252"}, {"EndingRepeat", "534F4553"},
         {"StaffSpec", "534F4953"}, {"StaffStyle", "4F085359"}, {"StaffStyleAssign", "4F025379"},
+        {"SmartShape", "4F085378"}, {"SmartShapeMeasMark", "6F744D78"},
     };
 
     // The detail kinds the listing carries, in order, with their tags; each
@@ -143,7 +213,34 @@ public class StavioToXml {
         record.versionValue = 0x10000000;
         if (record instanceof EndingRepeat)
             ((EndingRepeat) record).multiTotalPasses = new short[256];
+        makeParts(record);
         return record;
+    }
+
+    // A field holding an object of the converter's own classes (a smart
+    // shape's end points and adjustments) is listed and read field by
+    // field under its dotted path.
+    static boolean isPart(Field field) {
+        return field.getType().getName().startsWith("com.brevanti.staviotools.");
+    }
+
+    static void makeParts(Object holder) throws ReflectiveOperationException {
+        for (Field field : holder.getClass().getDeclaredFields()) {
+            if (!isPart(field))
+                continue;
+            Object part = field.getType().getDeclaredConstructor().newInstance();
+            field.set(holder, part);
+            makeParts(part);
+        }
+    }
+
+    static void appendFields(StringBuilder line, Object holder, String prefix) throws ReflectiveOperationException {
+        for (Field field : holder.getClass().getDeclaredFields()) {
+            if (isPart(field))
+                appendFields(line, field.get(holder), prefix + field.getName() + ".");
+            else
+                line.append(' ').append(prefix).append(field.getName()).append('=').append(encode(field.get(holder)));
+        }
     }
 
     static String encode(Object value) {
@@ -180,8 +277,7 @@ public class StavioToXml {
                     cmper = record.cmper;
                     inci = record.inci;
                     StringBuilder line = new StringBuilder("record " + kind[0] + " " + cmper + " " + inci);
-                    for (Field field : record.getClass().getDeclaredFields())
-                        line.append(' ').append(field.getName()).append('=').append(encode(field.get(record)));
+                    appendFields(line, record, "");
                     out.println(line);
                 }
             }
