@@ -36,7 +36,7 @@ public class StavioFromXml {
             if (line == null || !line.startsWith("listing "))
                 return false;
             while ((line = in.readLine()) != null) {
-                if (line.startsWith("record ") || line.startsWith("detail ")) {
+                if (line.startsWith("record ") || line.startsWith("recorddetail ")) {
                     records.add(line);
                     continue;
                 }
@@ -94,7 +94,7 @@ public class StavioFromXml {
                 return false;
         }
         for (String line : records) {
-            if (!(line.startsWith("detail ") ? readDetail(line.split(" ")) : readRecord(line.split(" "))))
+            if (!(line.startsWith("recorddetail ") ? readRecordDetail(line.split(" ")) : readRecord(line.split(" "))))
                 return false;
         }
         for (String line : texts) {
@@ -168,9 +168,9 @@ public class StavioFromXml {
 
     // A detail record of the listing: saved over the document's own, else
     // made; chord symbols are always made anew, with the host's own incident.
-    private static boolean readDetail(String[] words) {
+    private static boolean readRecordDetail(String[] words) {
         try {
-            Detail record = StavioToXml.newDetail(words[1]);
+            Detail record = StavioToXml.newRecordDetail(words[1]);
             short cmper1 = Short.parseShort(words[2]);
             short cmper2 = Short.parseShort(words[3]);
             short inci = Short.parseShort(words[4]);

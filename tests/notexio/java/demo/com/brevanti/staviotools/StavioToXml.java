@@ -82,7 +82,7 @@ public class StavioToXml {
                 return false;
             for (String line : details)
                 out.println(line);
-            if (!listDetails(out))
+            if (!listRecordDetails(out))
                 return false;
             return !out.checkError();
         } catch (IOException e) {
@@ -152,14 +152,14 @@ public class StavioToXml {
     // The detail kinds the listing carries, in order, with their tags; each
     // chord symbol is followed by the fretboard diagram kept under its staff
     // and measure, when there is one.
-    static final String[][] DETAIL_KINDS = {
+    static final String[][] RECORD_DETAIL_KINDS = {
         {"MeasureText", "64746D74"}, {"MidiExpression", "64744D45"}, {"Chord2010", "53444368"},
         {"Fretboard", "64746662"},
     };
 
-    static Detail newDetail(String kind) throws ReflectiveOperationException {
+    static Detail newRecordDetail(String kind) throws ReflectiveOperationException {
         Detail record = (Detail) Class.forName("com.brevanti.staviotools." + kind).getDeclaredConstructor().newInstance();
-        for (String[] row : DETAIL_KINDS) {
+        for (String[] row : RECORD_DETAIL_KINDS) {
             if (row[0].equals(kind))
                 record.tagValue = (int) Long.parseLong(row[1], 16);
         }
@@ -168,23 +168,23 @@ public class StavioToXml {
     }
 
     static String detailLine(Detail record) throws IllegalAccessException {
-        StringBuilder line = new StringBuilder("detail " + record.getClass().getSimpleName() + " " + record.cmper1 + " "
+        StringBuilder line = new StringBuilder("recorddetail " + record.getClass().getSimpleName() + " " + record.cmper1 + " "
                                                + record.cmper2 + " " + record.inci);
         for (Field field : record.getClass().getDeclaredFields())
             line.append(' ').append(field.getName()).append('=').append(encode(field.get(record)));
         return line.toString();
     }
 
-    private static boolean listDetails(PrintWriter out) {
+    private static boolean listRecordDetails(PrintWriter out) {
         try {
-            for (String[] kind : DETAIL_KINDS) {
+            for (String[] kind : RECORD_DETAIL_KINDS) {
                 if (kind[0].equals("Fretboard"))
                     continue;
                 short cmper1 = 0;
                 short cmper2 = 0;
                 short inci = 0;
                 for (int guard = 0; guard < 10000; ++guard) {
-                    Detail record = newDetail(kind[0]);
+                    Detail record = newRecordDetail(kind[0]);
                     if (!Pdk.loadDetail(record, cmper1, cmper2, inci, 1))
                         break;
                     cmper1 = record.cmper1;
@@ -192,7 +192,7 @@ public class StavioToXml {
                     inci = record.inci;
                     out.println(detailLine(record));
                     if (record instanceof Chord2010) {
-                        Detail board = newDetail("Fretboard");
+                        Detail board = newRecordDetail("Fretboard");
                         if (Pdk.loadDetail(board, cmper1, cmper2, (short) 0, 0))
                             out.println(detailLine(board));
                     }
