@@ -119,9 +119,14 @@ protected:
         StvClearMessageBoxLog();
         g_progress = ProgressSeen{};
         watch = SetWindowsHookExA(WH_CBT, WatchProgressWindow, nullptr, GetCurrentThreadId());
+        // Every run reads and writes its preference file in the test's own
+        // folder: tests running side by side must not share one.
+        std::memcpy(keptStylesFolder, DocStylesFolderPath, sizeof keptStylesFolder);
+        std::snprintf(DocStylesFolderPath, sizeof DocStylesFolderPath, "%s", folder.Path().c_str());
     }
     void TearDown() override
     {
+        std::memcpy(DocStylesFolderPath, keptStylesFolder, sizeof keptStylesFolder);
         UnhookWindowsHookEx(watch);
         UnloadInternalPlugins(nullptr);
         StvClearMessageBoxLog();
@@ -210,6 +215,8 @@ protected:
     }
 
     HHOOK watch = nullptr;
+    kinetica_tests::ScratchFolder folder;
+    char keptStylesFolder[kFolderPathSize] = {};
 };
 
 }  // namespace
@@ -326,10 +333,6 @@ TEST_F(KineticaInProgram, ARunOnAnInterruptedScoreWritesEveryNoteAndTheSavedFile
 {
     constexpr uint32_t kGenerated = 0x08000000 | 0x10000000;
     constexpr uint32_t kSeen = 0x20000;
-    kinetica_tests::ScratchFolder folder;
-    char kept[kFolderPathSize] = {};
-    std::memcpy(kept, DocStylesFolderPath, sizeof kept);
-    std::snprintf(DocStylesFolderPath, sizeof DocStylesFolderPath, "%s", folder.Path().c_str());
 
     ASSERT_TRUE(GetDocumentList().GetMeasSpecListMgr()->DeleteMeasure(kMeasures, false));
     SetMeter(1, 6, 512);
@@ -354,7 +357,6 @@ TEST_F(KineticaInProgram, ARunOnAnInterruptedScoreWritesEveryNoteAndTheSavedFile
     EXPECT_TRUE(InvokeInternalPlugin(kKineticaPluginKey, kSettleStyle, nullptr));
     EXPECT_TRUE(InvokeInternalPlugin(kKineticaPluginKey, kInterpret, nullptr));
     EndUndoEdit(1, 0);
-    std::memcpy(DocStylesFolderPath, kept, sizeof kept);
     EXPECT_EQ(Depth(), 0);
 
     const std::vector<uint32_t> first = StoredEntryFlags(1, 1);
@@ -438,10 +440,6 @@ TEST_F(KineticaInProgram, SettlingTheStyleOfAScoreWithoutOneLeavesTheStandardRec
 
 TEST_F(KineticaInProgram, ASambaRunSwingsTheScoreAndTheSavedFileKeepsBothRecords)
 {
-    kinetica_tests::ScratchFolder folder;
-    char kept[kFolderPathSize] = {};
-    std::memcpy(kept, DocStylesFolderPath, sizeof kept);
-    std::snprintf(DocStylesFolderPath, sizeof DocStylesFolderPath, "%s", folder.Path().c_str());
     SetStyle(13);
     ASSERT_EQ(GetSwingOption(), 0);
     LoadKinetica();
@@ -449,7 +447,6 @@ TEST_F(KineticaInProgram, ASambaRunSwingsTheScoreAndTheSavedFileKeepsBothRecords
     EXPECT_TRUE(InvokeInternalPlugin(kKineticaPluginKey, kSettleStyle, nullptr));
     EXPECT_TRUE(InvokeInternalPlugin(kKineticaPluginKey, kInterpret, nullptr));
     EndUndoEdit(1, 0);
-    std::memcpy(DocStylesFolderPath, kept, sizeof kept);
     EXPECT_EQ(GetSwingOption(), 768);
 
     const std::string saved = folder / "samba.stv";
@@ -539,11 +536,6 @@ TEST_F(KineticaInProgram, APocoRitardandoSlowsTheTempoOfTheExportedFile)
 // the metre's accents of 12, 4, 8 and 4 at that scale, +5, +1, +3 and +1.
 TEST_F(KineticaInProgram, RhythmicAccentsShowInTheVelocitiesOfTheExportedFile)
 {
-    // The run reads and writes its preference file in a folder of its own.
-    kinetica_tests::ScratchFolder folder;
-    char kept[kFolderPathSize] = {};
-    std::memcpy(kept, DocStylesFolderPath, sizeof kept);
-    std::snprintf(DocStylesFolderPath, sizeof DocStylesFolderPath, "%s", folder.Path().c_str());
     // The score comes in as the program opens a MIDI file: one track of
     // four quarters of even velocity.
     const std::string source = folder / "source.mid";
@@ -577,7 +569,6 @@ TEST_F(KineticaInProgram, RhythmicAccentsShowInTheVelocitiesOfTheExportedFile)
     EXPECT_TRUE(InvokeInternalPlugin(kKineticaPluginKey, kSettleStyle, nullptr));
     EXPECT_TRUE(InvokeInternalPlugin(kKineticaPluginKey, kInterpret, nullptr));
     EndUndoEdit(1, 0);
-    std::memcpy(DocStylesFolderPath, kept, sizeof kept);
 
     if (!MidoAvailable()) {
         ADD_FAILURE() << "python3-mido is not installed (scripts/deps installs it)";
@@ -609,10 +600,6 @@ TEST_F(KineticaInProgram, AGraceNoteOnTheBeatIsWrittenOutBehindItsMainEntryOnceF
 {
     constexpr uint32_t kWritten = 0xD8028000;
     constexpr uint32_t kGrace = 0x00800000;
-    kinetica_tests::ScratchFolder folder;
-    char kept[kFolderPathSize] = {};
-    std::memcpy(kept, DocStylesFolderPath, sizeof kept);
-    std::snprintf(DocStylesFolderPath, sizeof DocStylesFolderPath, "%s", folder.Path().c_str());
     uint8_t style[kInterpretationSettingsBytes] = {};
     const uint32_t options = 0x8000;  // trills, ornaments, tremolos; mood 0
     const int16_t number = 2;
@@ -685,7 +672,6 @@ TEST_F(KineticaInProgram, AGraceNoteOnTheBeatIsWrittenOutBehindItsMainEntryOnceF
     run();
     EXPECT_EQ(StoredEntryFlags(1, 1).size(), 6u) << "the second run writes the same entries again";
     EXPECT_EQ(hiddenEntries(), 2);
-    std::memcpy(DocStylesFolderPath, kept, sizeof kept);
 
     const std::string saved = folder / "grace.stv";
     ASSERT_EQ(WriteBinaryDocumentToPath(saved.c_str(), "grace"), 0);

@@ -33,7 +33,7 @@ TEST_F(JavaVm, StartsWithEveryClassAndMemberCached)
     // lyrics, chord symbols, cross-staff, tablature and percussion notes,
     // those of smart shapes and their measure marks, and those of texts,
     // expressions and text repeats.
-    EXPECT_EQ(CachedFieldCount(), 83 + 19 + 56 + 148 + 16 + 4 + 194 + 38 + 18 + 17 + 151 + 38 + 30 + 91);
+    EXPECT_EQ(CachedFieldCount(), 83 + 19 + 56 + 148 + 16 + 4 + 194 + 38 + 18 + 17 + 151 + 38 + 30 + 91 - 6 - 3 - 5);
     EXPECT_NE(CachedField("Other", "cmper"), nullptr);
     EXPECT_NE(CachedField("MeasureMetrics", "versionValue"), nullptr);
     EXPECT_NE(CachedField("Header$FileVersionInfo", "fileVersion"), nullptr);

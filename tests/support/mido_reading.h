@@ -13,6 +13,8 @@
 #include <utility>
 #include <vector>
 
+#include <unistd.h>
+
 #include "support/outside_tools.h"
 
 struct MidoReading {
@@ -76,7 +78,12 @@ for i, track in enumerate(f.tracks):
             print('end', i, t)
 )";
     MidoReading out;
-    const std::string script = (std::filesystem::current_path() / "mido_check.py").string();
+    // A script of this process's own: tests running side by side in one
+    // folder must not write over or remove each other's.
+    static int serial = 0;
+    const std::string script = (std::filesystem::current_path() / ("mido_check_" + std::to_string(getpid()) + "_" +
+                                                                    std::to_string(++serial) + ".py"))
+                                   .string();
     std::ofstream(script) << kScript;
     out.text = CommandOutput(MidoPython() + " " + script + " '" + file + "'");
     std::remove(script.c_str());
