@@ -50,6 +50,8 @@ enum : UINT {
     kCommandDocumentOptions = 36130,
     kCommandTieContours = 36131,
     kCommandStemConnections = 36132,
+    kCommandKeyboardShortcuts = 36133,
+    kCommandSpacingWidths = 36134,
 };
 
 // New documents: the default file's text of the menu (6026, followed by
