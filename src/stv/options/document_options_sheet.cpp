@@ -7,6 +7,7 @@
 #include "stv/options/chord_options_page.h"
 #include "stv/options/clef_options_page.h"
 #include "stv/options/flags_page.h"
+#include "stv/options/font_options_page.h"
 #include "stv/options/grace_note_page.h"
 #include "stv/options/grids_guides_page.h"
 #include "stv/options/key_signature_page.h"
@@ -31,6 +32,7 @@ std::vector<std::unique_ptr<SCStvOptionPropertyPage>> MakeDocumentOptionPages()
     pages.push_back(std::make_unique<SCChordOptionsPage>());
     pages.push_back(std::make_unique<SCClefOptionsPage>());
     pages.push_back(std::make_unique<SCFlagsPage>());
+    pages.push_back(std::make_unique<SCFontOptionsPage>());
     pages.push_back(std::make_unique<SCGraceNoteOptionsPage>());
     pages.push_back(std::make_unique<SCGridsAndGuidesPage>());
     pages.push_back(std::make_unique<SCKeySignatureOptions>());

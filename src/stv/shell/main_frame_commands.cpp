@@ -18,6 +18,7 @@
 #include "stv/dialogs/smart_find.h"
 #include "stv/dialogs/stem_connection_grid.h"
 #include "stv/library/library_open.h"
+#include "stv/options/font_options_page.h"
 #include "stv/library/library_save.h"
 #include "stv/midifile/midi_file_export_command.h"
 #include "stv/measuretools/measure_number_styles.h"
@@ -605,6 +606,14 @@ FrameCommandState FrameCommand(CMainFrame& frame, UINT id, bool run)
         if (run && state.enabled) {
             ToolBracket modal(ToolBracket::kModal);
             RunSpacingWidthsDialog(MainWindowHandle);
+        }
+        return state;
+    case kCommandMusicFont:
+        // The font dialog changes the current document's music font.
+        state.enabled = CurrentDocumentNumber > 0;
+        if (run && state.enabled) {
+            ToolBracket modal(ToolBracket::kModal);
+            ChangeMusicFont();
         }
         return state;
     case kCommandClickSound:

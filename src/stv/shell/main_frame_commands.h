@@ -52,6 +52,7 @@ enum : UINT {
     kCommandStemConnections = 36132,
     kCommandKeyboardShortcuts = 36133,
     kCommandSpacingWidths = 36134,
+    kCommandMusicFont = 36135,
 };
 
 // New documents: the default file's text of the menu (6026, followed by
