@@ -13,6 +13,7 @@
 #include "stv/options/key_signature_page.h"
 #include "stv/options/layer_options_page.h"
 #include "stv/options/lines_curves_page.h"
+#include "stv/options/lyric_options_page.h"
 #include "stv/options/sc_stv_option_property_page.h"
 #include "stv/options/staff_options_page.h"
 #include "stv/options/stem_options_page.h"
@@ -38,6 +39,7 @@ std::vector<std::unique_ptr<SCStvOptionPropertyPage>> MakeDocumentOptionPages()
     pages.push_back(std::make_unique<SCKeySignatureOptions>());
     pages.push_back(std::make_unique<SCLayerOptionsPage>());
     pages.push_back(std::make_unique<SCLinesAndCurves>());
+    pages.push_back(std::make_unique<SCLyricOptionsPage>());
     pages.push_back(std::make_unique<SCStaffOptionsPage>());
     pages.push_back(std::make_unique<SCStemOptionsPage>());
     pages.push_back(std::make_unique<SCTextOptionsPage>());

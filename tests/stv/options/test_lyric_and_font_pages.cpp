@@ -1,14 +1,22 @@
-// The fonts page and the music font change driven by messages: a font
+// The lyrics page and its word-extension dialog, the fonts page and the
+// music font change driven by messages. Lyrics: a stored choice outside
+// the list shows no item and an empty combo reads back 1; the extension
+// width rounds to whole page units; cancelling the word-extension dialog
+// changes nothing; the punctuation text edited is stored. Fonts: a font
 // dialog closed unchanged marks nothing; a changed fretboard font rebuilds
 // the chord-type glyphs on OK and another font does not; a music font the
 // program does not know as one is warned about and still applied.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <string>
 
 #include "option_page_sheet.h"
 #include "stv/options/font_options_page.h"
+#include "stv/options/lyric_options_page.h"
+#include "stv/options/option_record_words.h"
+#include "velmar/options/lyric_options.h"
 #include "stv/ui/font_dialog_fields.h"
 #include "velmar/chords/fret_glyph_library.h"
 #include "velmar/db/record_access_other.h"
@@ -155,6 +163,102 @@ TEST_F(FontPages, TheMusicFontDialogClosedUnchangedChangesNothing)
     EXPECT_FALSE(ChangeMusicFont());
     EXPECT_TRUE(NestedShown().empty());
     EXPECT_EQ(History().size(), before);
+}
+
+using LyricPage = option_page_sheet::OptionPageSheet;
+
+TEST_F(LyricPage, StoredChoicesShowAsTheirItemsAndAnEmptyComboReadsBackOne)
+{
+    struct Case {
+        int16_t stored;
+        int item;
+        int16_t readBack;
+    };
+    for (const Case& c : {Case{0, 0, 1}, Case{4, 0, 1}, Case{1, 2, 1}, Case{2, 1, 2}, Case{3, 3, 3}}) {
+        SCOPED_TRACE(c.stored);
+        LyricAlignTable table = DefaultLyricAlignTable();
+        table.rows[1].alignment = c.stored;
+        ASSERT_TRUE(SaveLyricAlignTable(table));
+        SCLyricOptionsPage page;
+        int shown = -1;
+        RunPage(page, [&](HWND sheet, HWND window) {
+            shown = GetComboSel(window, kLyricKind1ChoiceA);
+            option_page_sheet::Click(window, kLyricKind1Check);
+            PressOk(sheet);
+        });
+        EXPECT_EQ(shown, c.item);
+        EXPECT_EQ(LoadLyricAlignTable().rows[1].alignment, c.readBack);
+    }
+}
+
+TEST_F(LyricPage, TheExtensionWidthRoundsToWholePageUnits)
+{
+    struct Case {
+        int16_t width;
+        int16_t rounded;
+    };
+    for (const Case& c : {Case{-33, -1}, Case{31, 0}, Case{32, 1}, Case{-32, -1}, Case{-31, 0}, Case{224, 4}}) {
+        SCOPED_TRACE(c.width);
+        EXPECT_EQ(RoundToWholeVvpu(c.width), c.rounded);
+    }
+}
+
+TEST_F(LyricPage, TheWordExtensionsAreWrittenIntoThePlacementEntries)
+{
+    SCLyricOptionsPage page;
+    option_page_sheet::NestedSteps().push_back([](HWND dialog) {
+        SetDlgItemMeasurementShort(dialog, kWordExtBaseOffsetField, 10, GetMeasurementUnit());
+        SetDlgItemMeasurementShort(dialog, kWordExtOffset1Field, 3, GetMeasurementUnit());
+        SetDlgItemMeasurementLong(dialog, kWordExtOffset2Field, 5, GetMeasurementUnit());
+        SetDlgItemMeasurementFixed(dialog, kWordExtWidthField, -33, GetMeasurementUnit());
+        SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    });
+    const size_t before = History().size();
+    RunPage(page, [&](HWND sheet, HWND window) {
+        PressIn(window, kLyricWordExtensionButton);
+        PressOk(sheet);
+    });
+    EXPECT_EQ(History().size(), before + 1);
+    int16_t entries[9][3] = {};
+    ASSERT_GT(LoadOptionBlock(69, kOptionRecordCmper, entries, int32_t(sizeof entries)), 0);
+    EXPECT_EQ(entries[0][1], 3);
+    EXPECT_EQ(entries[0][2], 10);
+    EXPECT_EQ(entries[1][2], 9) << "base offset + the width rounded (-1)";
+    EXPECT_EQ(entries[2][2], 10);
+    EXPECT_EQ(entries[6][1], 8) << "offset 2 + offset 1";
+    EXPECT_EQ(LoadOptionWord(OptionWordAt{43, 0, 5}), 10);
+}
+
+TEST_F(LyricPage, CancellingTheWordExtensionDialogChangesNothing)
+{
+    SCLyricOptionsPage page;
+    const WordExtensionRecord kept = page.m_record.wordExtensions;
+    option_page_sheet::NestedSteps().push_back([](HWND dialog) {
+        CheckDlgButton(dialog, kWordExtOnCheck, BST_UNCHECKED);
+        SetDlgItemMeasurementShort(dialog, kWordExtBaseOffsetField, 77, GetMeasurementUnit());
+        SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    });
+    bool changed = true;
+    RunPage(page, [&](HWND sheet, HWND window) {
+        PressIn(window, kLyricWordExtensionButton);
+        changed = page.IsChanged();
+        option_page_sheet::PressCancel(sheet);
+    });
+    EXPECT_FALSE(changed);
+    EXPECT_EQ(std::memcmp(&kept, &page.m_record.wordExtensions, sizeof kept), 0);
+}
+
+TEST_F(LyricPage, TheEditedPunctuationTextIsStoredWithTheEdit)
+{
+    const std::string before = LoadLyricPunctuationText();
+    SCLyricOptionsPage page;
+    RunPage(page, [&](HWND sheet, HWND window) {
+        option_page_sheet::Type(window, kLyricTextField, ".,;!");
+        PressOk(sheet);
+    });
+    EXPECT_EQ(LoadLyricPunctuationText(), ".,;!");
+    ASSERT_TRUE(UndoLastTransaction());
+    EXPECT_EQ(LoadLyricPunctuationText(), before);
 }
 
 }  // namespace

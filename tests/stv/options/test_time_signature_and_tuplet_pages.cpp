@@ -270,8 +270,8 @@ TEST_F(TimeSignatureTupletPages, TheDocumentOptionsSheetListsItsPagesByName)
     EXPECT_FALSE(RunDocumentOptionsSheet());
     const std::vector<std::string> expected = {"Accidentals", "Alternate Notation", "Augmentation Dots", "Beams",
                                                "Chords", "Clefs", "Flags", "Fonts", "Grace Notes", "Grids/Guides",
-                                               "Key Signatures", "Layers", "Lines and Curves", "Staves", "Stems",
-                                               "Text", "Time Signatures", "Tuplets"};
+                                               "Key Signatures", "Layers", "Lines and Curves", "Lyrics",
+                                               "Staves", "Stems", "Text", "Time Signatures", "Tuplets"};
     EXPECT_EQ(g_listed, expected);
 }
 
