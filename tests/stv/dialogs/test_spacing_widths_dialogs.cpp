@@ -195,6 +195,35 @@ TEST_F(SpacingWidthsDialogs, TheSwitchShowsBitFourteenInvertedAndTheModeEnablesI
     EXPECT_EQ(record.spacing.useWidthTable, 0);
 }
 
+TEST_F(SpacingWidthsDialogs, CancelKeepsTheRecordButATableAcceptedInTheAllotmentDialog)
+{
+    for (const bool acceptTable : {false, true}) {
+        SCOPED_TRACE(acceptTable ? "table accepted" : "table cancelled");
+        SpacingWidthsRecord record{};
+        record.spacing.spacingRatio = 1.5f;
+        record.spacing.referenceDuration = 1024;
+        record.allotment = Table({{0, 50}, {1024, 84}});
+        NestedSteps().push_back([&](HWND window) {
+            CheckRadioButton(window, kSpacingByTableRadio, kSpacingByRuleRadio, kSpacingByTableRadio);
+            Press(window, kSpacingByTableRadio);
+            SetDlgItemTextA(window, kSpacingRatioField, "1.75");
+            Press(window, kSpacingAllotmentButton);
+            Press(window, IDCANCEL);
+        });
+        NestedSteps().push_back([&](HWND allotment) {
+            Type(allotment, kAllotmentDurationField, "2048");
+            Type(allotment, kAllotmentWidthField, "120");
+            Press(allotment, kAllotmentInsertButton);
+            Press(allotment, acceptTable ? IDOK : IDCANCEL);
+        });
+        SCSpacingWidthsDlg dialog(&record, nullptr);
+        EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+        EXPECT_FLOAT_EQ(record.spacing.spacingRatio, 1.5f);
+        EXPECT_EQ(record.spacing.useWidthTable, 0);
+        EXPECT_EQ(UsedRows(record.allotment), acceptTable ? 3 : 2);
+    }
+}
+
 TEST_F(SpacingWidthsDialogs, OkFromTheMenuStoresOptionsAndAllotmentAsOneStep)
 {
     const int32_t ratioBefore = int32_t(GlobalMusicSpacer.spacingRatio * 1000);
