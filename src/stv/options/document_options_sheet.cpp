@@ -7,8 +7,13 @@
 #include "stv/options/chord_options_page.h"
 #include "stv/options/clef_options_page.h"
 #include "stv/options/flags_page.h"
+#include "stv/options/font_options_page.h"
 #include "stv/options/grace_note_page.h"
+#include "stv/options/grids_guides_page.h"
 #include "stv/options/key_signature_page.h"
+#include "stv/options/layer_options_page.h"
+#include "stv/options/lines_curves_page.h"
+#include "stv/options/lyric_options_page.h"
 #include "stv/options/sc_stv_option_property_page.h"
 #include "stv/options/staff_options_page.h"
 #include "stv/options/stem_options_page.h"
@@ -28,8 +33,13 @@ std::vector<std::unique_ptr<SCStvOptionPropertyPage>> MakeDocumentOptionPages()
     pages.push_back(std::make_unique<SCChordOptionsPage>());
     pages.push_back(std::make_unique<SCClefOptionsPage>());
     pages.push_back(std::make_unique<SCFlagsPage>());
+    pages.push_back(std::make_unique<SCFontOptionsPage>());
     pages.push_back(std::make_unique<SCGraceNoteOptionsPage>());
+    pages.push_back(std::make_unique<SCGridsAndGuidesPage>());
     pages.push_back(std::make_unique<SCKeySignatureOptions>());
+    pages.push_back(std::make_unique<SCLayerOptionsPage>());
+    pages.push_back(std::make_unique<SCLinesAndCurves>());
+    pages.push_back(std::make_unique<SCLyricOptionsPage>());
     pages.push_back(std::make_unique<SCStaffOptionsPage>());
     pages.push_back(std::make_unique<SCStemOptionsPage>());
     pages.push_back(std::make_unique<SCTextOptionsPage>());

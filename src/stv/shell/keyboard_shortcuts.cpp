@@ -1,11 +1,14 @@
 #include "stv/shell/keyboard_shortcuts.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <filesystem>
 #include <cstdio>
 #include <cstring>
 
 #include "stv/entrytools/simple_entry_keys.h"
 #include "stv/entrytools/simple_entry_menu.h"
+#include "stv/shell/shortcut_table_file.h"
 #include "velmar/settings/folder_paths.h"
 #include "velmar/util/app_globals.h"
 #include "velmar/util/key_code_normalize.h"
@@ -217,9 +220,11 @@ void LoadDefaultShortcuts(SCCommandTable& table)
     table.loaded = 1;
 }
 
-bool LoadShortcutTable(SCCommandTable& table, int, bool useDefaults, bool* usedDefaults)
+bool LoadShortcutTable(SCCommandTable& table, int number, bool useDefaults, bool* usedDefaults)
 {
     if (table.loaded)
+        return true;
+    if (number >= 1 && ReadShortcutTable(table, number))
         return true;
     if (!useDefaults) {
         ClearShortcuts(table);
@@ -237,27 +242,38 @@ void SetTableName(SCCommandTable& table, const char* text)
     std::snprintf(table.name, sizeof table.name, "%s", text ? text : "");
 }
 
+std::string ShortcutTableFilePath(const char* path)
+{
+    if (path)
+        return path;
+    return std::string(ConfigFilesFolderPath) + "/keymaps.txt";
+}
+
 void RemoveAllShortcutTables(const char* path)
 {
-    char file[kFolderPathSize + 16] = {};
-    if (path)
-        std::snprintf(file, sizeof file, "%s", path);
-    else
-        std::snprintf(file, sizeof file, "%s/keymaps.txt", ConfigFilesFolderPath);
-    zaLib::IniStore store(file);
-    using zaLib::CharString;
-    const CharString names("ShortcutTableNames");
-    for (int n = 1;; ++n) {
-        char key[32];
-        std::snprintf(key, sizeof key, "Table Name %d", n);
-        const CharString name = store.GetValue(names, CharString(key), CharString(""));
-        const char* text = name.GetText();
-        if (!text || !text[0])
-            break;
-        store.RemoveSection(CharString((std::string("ShortcutTable:") + text).c_str()));
-    }
-    store.RemoveSection(names);
+    zaLib::IniStore store(ShortcutTableFilePath(path).c_str());
+    RemoveShortcutTablesFromStore(store);
     store.Save();
+}
+
+bool ReadShortcutTable(SCCommandTable& table, int number, const char* path)
+{
+    ClearShortcuts(table);
+    if (number < 1)
+        return false;
+    const std::string file = ShortcutTableFilePath(path);
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(file, error))
+        return false;
+    zaLib::IniStore store(file.c_str());
+    return ReadShortcutTableFromStore(store, number, table);
+}
+
+bool WriteShortcutTables(const std::vector<SCCommandTable>& tables, const char* path)
+{
+    zaLib::IniStore store(ShortcutTableFilePath(path).c_str());
+    WriteShortcutTablesToStore(store, tables, ResText(kDefaultTableNameText));
+    return store.Save();
 }
 
 // ---- Command maps ------------------------------------------------------------------

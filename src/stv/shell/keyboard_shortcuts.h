@@ -65,14 +65,31 @@ void RemoveShortcutAt(SCCommandTable& table, int index, int kind);
 int32_t CountShortcuts(const SCCommandTable& table);
 void ClearShortcuts(SCCommandTable& table);
 void LoadDefaultShortcuts(SCCommandTable& table);
-// A loaded table answers true unchanged; else the defaults when asked for
-// (named by text 8526, *usedDefaults set), or an empty table and false.
+// A loaded table answers true unchanged; else table `number` (1-based) of
+// "keymaps.txt" in the configuration-files folder when it holds one; else
+// the defaults when asked for (named by text 8526, *usedDefaults set), or an
+// empty table and false.
 bool LoadShortcutTable(SCCommandTable& table, int number, bool useDefaults, bool* usedDefaults);
 void SetTableName(SCCommandTable& table, const char* text);
 
 // Removes the saved tables' sections and "ShortcutTableNames" from
 // "keymaps.txt" in the configuration-files folder (or `path` when given).
 void RemoveAllShortcutTables(const char* path = nullptr);
+
+// The table file: "keymaps.txt" in the configuration-files folder, or
+// `path` when given.
+std::string ShortcutTableFilePath(const char* path = nullptr);
+// Table `number` (1-based) of the file's "ShortcutTableNames" list, read
+// from its section "ShortcutTable:" + name: one key a binding, "Kind k.i" =
+// "command,key code,ctrl,alt,shift". False, with an empty table, when the
+// file does not list that number; bindings that do not read are skipped.
+bool ReadShortcutTable(SCCommandTable& table, int number, const char* path = nullptr);
+// Replaces every stored table with `tables`, numbered from 1 in order, in
+// one write of the file (a temporary file renamed over it). A name an
+// earlier table already has is stored with " (number)" after it, so that
+// each table keeps a section of its own. False when the file could not be
+// written; the old file is then unchanged.
+bool WriteShortcutTables(const std::vector<SCCommandTable>& tables, const char* path = nullptr);
 
 // A record of a kind's command map: the command, the text of its name, its
 // menu item and alternate menu item (0 for none).

@@ -12,10 +12,13 @@
 #include "stv/dialogs/note_type_dialogs.h"
 #include "stv/dialogs/perc_midi_map_editor.h"
 #include "stv/dialogs/percussion_layout_designer.h"
+#include "stv/dialogs/shortcut_dialogs.h"
+#include "stv/dialogs/spacing_widths_dialog.h"
 #include "stv/dialogs/selection_utilities.h"
 #include "stv/dialogs/smart_find.h"
 #include "stv/dialogs/stem_connection_grid.h"
 #include "stv/library/library_open.h"
+#include "stv/options/font_options_page.h"
 #include "stv/library/library_save.h"
 #include "stv/midifile/midi_file_export_command.h"
 #include "stv/measuretools/measure_number_styles.h"
@@ -589,6 +592,28 @@ FrameCommandState FrameCommand(CMainFrame& frame, UINT id, bool run)
             DoStemConnectionSelectDialog(MainWindowHandle, &item, &changed, true);
             if (changed)
                 UpdateDocumentViews(0);
+        }
+        return state;
+    case kCommandKeyboardShortcuts:
+        if (run) {
+            ToolBracket modal(ToolBracket::kModal);
+            RunKeyboardShortcutsDialog();
+        }
+        return state;
+    case kCommandSpacingWidths:
+        // The dialog edits the current document's spacing options.
+        state.enabled = CurrentDocumentNumber > 0;
+        if (run && state.enabled) {
+            ToolBracket modal(ToolBracket::kModal);
+            RunSpacingWidthsDialog(MainWindowHandle);
+        }
+        return state;
+    case kCommandMusicFont:
+        // The font dialog changes the current document's music font.
+        state.enabled = CurrentDocumentNumber > 0;
+        if (run && state.enabled) {
+            ToolBracket modal(ToolBracket::kModal);
+            ChangeMusicFont();
         }
         return state;
     case kCommandClickSound:

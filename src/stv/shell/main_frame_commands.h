@@ -50,6 +50,9 @@ enum : UINT {
     kCommandDocumentOptions = 36130,
     kCommandTieContours = 36131,
     kCommandStemConnections = 36132,
+    kCommandKeyboardShortcuts = 36133,
+    kCommandSpacingWidths = 36134,
+    kCommandMusicFont = 36135,
 };
 
 // New documents: the default file's text of the menu (6026, followed by

@@ -14,3 +14,11 @@ void GetSmartShapeOptions(SmartShapeOptionTables* block)
     std::memcpy(block->fonts, DefaultFonts, sizeof block->fonts);
     std::memcpy(static_cast<void*>(block->clefs), ClefDefData, sizeof block->clefs);
 }
+
+void SetSmartShapeOptions(const SmartShapeOptionTables* block)
+{
+    if (!block)
+        return;
+    std::memcpy(DefaultFonts, block->fonts, sizeof block->fonts);
+    std::memcpy(static_cast<void*>(ClefDefData), block->clefs, sizeof block->clefs);
+}

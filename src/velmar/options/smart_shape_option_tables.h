@@ -25,3 +25,6 @@ static_assert(sizeof(SmartShapeOptionTables) == 672);
 // Fills the block from the current document's options. The document keeps
 // no flag, rest, stem or dot values of its own yet: they come out 0.
 void GetSmartShapeOptions(SmartShapeOptionTables* block);
+// The block's fonts and clef definitions become the current document's
+// options (the values the document does not keep stay where they are).
+void SetSmartShapeOptions(const SmartShapeOptionTables* block);

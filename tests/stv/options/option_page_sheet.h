@@ -114,12 +114,21 @@ protected:
     // Shows the page alone in a list sheet while `drive` works it.
     static void RunPage(SCStvOptionPropertyPage& page, const std::function<void(HWND sheet, HWND page)>& drive)
     {
+        RunPageAlone(page, drive);
+    }
+
+public:
+    // The same, for helpers outside the fixture.
+    static void RunPageAlone(SCStvOptionPropertyPage& page, const std::function<void(HWND sheet, HWND page)>& drive)
+    {
         SCStvListPropertySheet sheet;
         sheet.AddPage(&page);
         Driver() = [&](HWND window) { drive(window, ShownPage(window)); };
         sheet.DoModal();
         Driver() = nullptr;
     }
+
+protected:
     HMODULE keptLibrary = nullptr;
     HINSTANCE keptAfxResources = nullptr;
     MeasurementUnit keptUnit = kUnitVvpu;

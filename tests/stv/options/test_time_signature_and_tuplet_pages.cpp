@@ -269,7 +269,8 @@ TEST_F(TimeSignatureTupletPages, TheDocumentOptionsSheetListsItsPagesByName)
     StvSetModalDialogDriver(ReadPageList, nullptr);
     EXPECT_FALSE(RunDocumentOptionsSheet());
     const std::vector<std::string> expected = {"Accidentals", "Alternate Notation", "Augmentation Dots", "Beams",
-                                               "Chords", "Clefs", "Flags", "Grace Notes", "Key Signatures",
+                                               "Chords", "Clefs", "Flags", "Fonts", "Grace Notes", "Grids/Guides",
+                                               "Key Signatures", "Layers", "Lines and Curves", "Lyrics",
                                                "Staves", "Stems", "Text", "Time Signatures", "Tuplets"};
     EXPECT_EQ(g_listed, expected);
 }

@@ -15,8 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "../../velmar/db/fresh_documents.h"
-#include "../../velmar/measuredraw/music_font_document.h"
+#include "one_staff_page_document.h"
 #include "stv/options/document_options_sheet.h"
 #include "stv/options/time_signature_page.h"
 #include "support/page_ink.h"
@@ -46,11 +45,6 @@ namespace time_signature_page_end_to_end_test {
 
 constexpr uint16_t kCommonTimeSymbol = 'c';
 
-std::string FileBytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 void DriveSheet(HWND dialog, int templateId, void*)
 {
@@ -61,90 +55,14 @@ void DriveSheet(HWND dialog, int templateId, void*)
     SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
 }
 
-// What one drawing of page 1 left: the PNG's bytes, its pixels and the
-// music characters drawn.
-struct DrawnPage {
-    std::string png;
-    PageImage image;
-    std::vector<uint16_t> characters;
-};
+using option_page_drawing::DrawnPage;
 
-class TimeSignaturePageEndToEnd : public MusicFontDocument {
+class TimeSignaturePageEndToEnd : public option_page_drawing::OneStaffPageDocument {
 protected:
-    void SetUp() override
-    {
-        MusicFontDocument::SetUp();
-        SetKeepUndoLog(false);
-        ASSERT_TRUE(OpenFreshDocuments({1}));
-        AddMusicFontToFontTable(uint16_t(kMusicFontDocumentFont));
-        keptLibrary = ResourceLibraryHandle;
-        ResourceLibraryHandle = LoadLibraryA(kResourceLibraryName);
-        ASSERT_NE(ResourceLibraryHandle, nullptr);
-        // The pages' templates come from the resource library, as in the program.
-        keptAfxResources = AfxGetResourceHandle();
-        AfxSetResourceHandle(ResourceLibraryHandle);
-        ASSERT_TRUE(AddStaffToScore(1, 0, 0));
-        for (int16_t m = 1; m <= 2; ++m) {
-            MSPEC spec;
-            spec.ResetToDefaults();
-            spec.record.measpace = 480;
-            spec.record.auxflag = uint16_t((spec.record.auxflag & ~0x7u) | 1u);  // entries placed by time
-            ASSERT_GT(spec.Append(), 0);
-        }
-        StoreScoreLayer(1, 1, {{1024, {{0}}}, {1024, {{1}}}, {1024, {{2}}}, {1024, {{3}}}});
-        StoreScoreLayer(1, 2, {{4096, {{4}}}});
-        SaveDocumentOptions();
-    }
-    void TearDown() override
-    {
-        StvSetModalDialogDriver(nullptr, nullptr);
-        SetDefaultDocumentOptions();
-        AfxSetResourceHandle(keptAfxResources);
-        FreeLibrary(ResourceLibraryHandle);
-        ResourceLibraryHandle = keptLibrary;
-        CloseFreshDocuments({1});
-        SetKeepUndoLog(false);
-        MusicFontDocument::TearDown();
-    }
-
-    static DrawnPage DrawPageOne(const std::string& path)
-    {
-        DrawnPage drawn;
-        PageSpec spec;
-        spec.SetFromPageFormat(1, 1, CurrentPageFormat());
-        ERECT pageRect;
-        spec.GetPageRect(&pageRect, 1);
-        const int width = int((pageRect.right - pageRect.left) / 3);
-        const int height = int((pageRect.top - pageRect.bottom) / 3);
-        UpdateLayout(0, 1, false, -1, false, false, false);
-        MusicSurface surface(width, height, kMusicFontDocumentFont);
-        if (!surface.DefineMusicFont() || !surface.BeginOutput(0, height))
-            return drawn;
-        {
-            RecordedDrawing recorded;
-            IMTREPORTLIST trackers;
-            SetCurrentTrackerList(&trackers);
-            PageDrawer drawer(trackers);
-            drawer.DrawPage(1, 0, nullptr, true, kLayoutModeDraw, nullptr, false);
-            SetCurrentTrackerList(nullptr);
-            for (const DLDATA_DRAWCHAR* c : recorded.Chars())
-                drawn.characters.push_back(uint16_t(c->character));
-        }
-        surface.EndOutput();
-        std::remove(path.c_str());
-        if (!StvGdiWritePng(surface.dc, path.c_str()))
-            return drawn;
-        drawn.png = FileBytes(path);
-        drawn.image = ReadPngPage(path);
-        return drawn;
-    }
     static bool Drew(const DrawnPage& page, uint16_t character)
     {
         return std::find(page.characters.begin(), page.characters.end(), character) != page.characters.end();
     }
-
-    HMODULE keptLibrary = nullptr;
-    HINSTANCE keptAfxResources = nullptr;
 };
 
 // The box around the pixels whose grey levels differ between two pages of
