@@ -28,6 +28,9 @@ public:
     void EnableShorterThan(int32_t limit);
     // A button of the group was clicked: the number field follows.
     void OnButtonClicked();
+    // The number field changed (EN_CHANGE in the high word): a value below
+    // the first full measure checks its button.
+    void OnNumberChanged(WPARAM wParam);
     bool IsGroupButton(int id) const { return id >= firstPlain_ && id <= lastDotted_; }
 
 private:
