@@ -84,3 +84,8 @@ bool DoPickupDialog(HWND parent)
     }
     return GetPickupValue(1) != 0;
 }
+
+void RunPickupCommand()
+{
+    DoPickupDialog(nullptr);
+}

@@ -7,6 +7,8 @@
 #include "win32/wintypes.h"
 
 constexpr int32_t kPickupDialogId = 5045;
+// The document menu's command that runs the dialog.
+constexpr unsigned kPickupCommand = 35292;
 constexpr int kNoPickupButton = 37;
 constexpr int32_t kPickupTooLongMessage = 7249;
 constexpr int32_t kUndoSetPickup = 5900;
@@ -18,3 +20,6 @@ constexpr int32_t kPickupDialogNoPickup = -2;
 // respacing measure 1 in the score and every part. True when the document
 // has a pickup afterwards.
 bool DoPickupDialog(HWND parent);
+
+// The document command: the dialog over the main window.
+void RunPickupCommand();

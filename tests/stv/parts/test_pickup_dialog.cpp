@@ -10,6 +10,7 @@
 
 #include "../dialogs/fret_dialog_fixture.h"
 #include "stv/dialogs/duration_dialog.h"
+#include "stv/shell/document_commands.h"
 #include "support/score_building.h"
 #include "velmar/db/record_access_undo.h"
 #include "velmar/parts/measure_pickup.h"
@@ -136,6 +137,26 @@ TEST_F(PickupDialog, ChoosingTheSamePickupMakesNoUndoStep)
     const size_t before = History().size();
     EXPECT_TRUE(DoPickupDialog(nullptr));
     EXPECT_EQ(History().size(), before);
+}
+
+TEST_F(PickupDialog, TheDocumentCommandRunsTheDialogAndItsItemIsCheckedWhileThereIsAPickup)
+{
+    HMENU menu = CreatePopupMenu();
+    ASSERT_NE(menu, nullptr);
+    AppendMenuA(menu, MF_STRING, kPickupCommand, "Pickup Measure...");
+    const auto checked = [menu] {
+        HandleDocumentWindowMessage(nullptr, WM_INITMENUPOPUP, WPARAM(menu), 0, nullptr);
+        return (GetMenuState(menu, kPickupCommand, MF_BYCOMMAND) & MF_CHECKED) != 0;
+    };
+    EXPECT_FALSE(checked());
+    FretDialogSteps()[kPickupDialogId] = [](HWND dialog) {
+        Choose(dialog, 7);
+        Click(dialog, IDOK);
+    };
+    EXPECT_TRUE(DispatchDocumentCommand(kPickupCommand));
+    EXPECT_EQ(GetPickupValue(1), 512);
+    EXPECT_TRUE(checked());
+    DestroyMenu(menu);
 }
 
 TEST_F(PickupDialog, TheDurationDialogChecksTheNearestButtonAndAnswersTheChoice)
