@@ -1,5 +1,6 @@
 #include "velmar/datacheck/text_encoding_passes.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -10,6 +11,12 @@
 #include "velmar/db/record_access_text.h"
 #include "velmar/docfile/document_file_header.h"
 #include "velmar/entry/record_array_storage.h"
+#include "velmar/expressions/meas_expr_assign.h"
+#include "velmar/expressions/shape_expression.h"
+#include "velmar/expressions/text_expression.h"
+#include "velmar/maps/percussion_map.h"
+#include "velmar/records/percussion_maps.h"
+#include "velmar/view/bookmark.h"
 #include "velmar/parts/part_definition_record.h"
 #include "velmar/records/text_repeat_def.h"
 #include "velmar/shapes/shape_path_tags.h"
@@ -57,6 +64,9 @@ constexpr int32_t kInitialsLength = 3;
 constexpr int32_t kTextRepeatTextRead = 63;
 constexpr int32_t kTextRepeatTextLimit = 63;
 constexpr uint16_t kScorePartNameKind = 2004;
+constexpr int32_t kDescriptionLimit = 96;
+constexpr int32_t kBookmarkNameLimit = 48;
+constexpr int32_t kDrumLibraryNameLimit = 48;
 
 constexpr uint16_t kFileInfoCodes[] = {tti_title,    tti_composer, tti_copyright,  tti_subTitle,
                                        tti_lyricist, tti_arranger, tti_description};
@@ -288,6 +298,70 @@ void ConvertScorePartName(FileConversionState& state)
         SaveText(kScorePartNameKind, number, converted.c_str());
 }
 
+void ConvertTextExpressionDescriptions(int32_t, FileConversionState& state)
+{
+    for (uint16_t id : CmpersOf(kTextExprDefTag)) {
+        TextExpression expression;
+        if (!expression.Load(id) || !expression.GetDescription()[0])
+            continue;
+        std::string text(expression.GetDescription());
+        if (ConvertStringText(&text, kNoFontNumber, kDescriptionLimit, kDescriptionLimit, kSlotTextExprDescriptions,
+                              state) &&
+            state.applyChanges == 1) {
+            expression.SetDescription(text.c_str());
+            expression.Save(id);
+        }
+    }
+}
+
+void ConvertShapeExpressionDescriptions(int32_t, FileConversionState& state)
+{
+    for (uint16_t id : CmpersOf(kShapeExprDefTag)) {
+        ShapeExpression expression;
+        if (!expression.Load(id))
+            continue;
+        std::string text(expression.GetDescription());
+        if (ConvertStringText(&text, kNoFontNumber, kDescriptionLimit, kDescriptionLimit, kSlotShapeExprDescriptions,
+                              state) &&
+            state.applyChanges == 1) {
+            expression.SetDescription(text.c_str());
+            expression.Save(id);
+        }
+    }
+}
+
+void ConvertBookmarkNames(int32_t, FileConversionState& state)
+{
+    for (uint16_t id : CmpersOf(kBookmarkRecordTag)) {
+        Bookmark bookmark;
+        if (!bookmark.Load(id))
+            continue;
+        std::string text(bookmark.name, strnlen(bookmark.name, sizeof bookmark.name));
+        if (ConvertStringText(&text, kNoFontNumber, kBookmarkNameLimit, kBookmarkNameLimit, kSlotBookmarkNames,
+                              state) &&
+            state.applyChanges == 1) {
+            // The field keeps its terminator: at most 47 characters.
+            std::memset(bookmark.name, 0, sizeof bookmark.name);
+            std::memcpy(bookmark.name, text.data(), std::min(text.size(), sizeof bookmark.name - 1));
+            bookmark.Save(id);
+        }
+    }
+}
+
+void ConvertDrumLibraryNames(int32_t, FileConversionState& state)
+{
+    for (uint16_t id : CmpersOf(kPercussionMapNameTag)) {
+        char name[kDrumLibraryNameLimit + 1] = {};
+        if (LoadPercussionMapName(id, name) <= 0)
+            continue;
+        std::string text(name);
+        if (ConvertStringText(&text, kNoFontNumber, kDrumLibraryNameLimit, kDrumLibraryNameLimit,
+                              kSlotDrumLibraryNames, state) &&
+            state.applyChanges == 1)
+            SavePercussionMapName(id, text.c_str());
+    }
+}
+
 void ConvertInstrumentNames(int32_t, FileConversionState& state)
 {
     for (uint16_t cmper : CmpersOf(kInstrumentNameTag))
@@ -385,8 +459,12 @@ void RunTextEncodingPasses(int32_t mode, DocumentFileHeader* header, FileConvers
                           uint16_t(2006)})
         ForEachTextOfKind(kind, &ConvertStyledTextCallback, &state);
     ConvertFileInfoTexts(mode, state);
+    ConvertTextExpressionDescriptions(mode, state);
+    ConvertShapeExpressionDescriptions(mode, state);
     ConvertTextRepeatTexts(mode, state);
+    ConvertBookmarkNames(mode, state);
     ConvertInstrumentNames(mode, state);
+    ConvertDrumLibraryNames(mode, state);
     ConvertStaffListNames(mode, state);
     ConvertFileInfoInitials(mode, header, state);
     ConvertShapeTexts(mode, state);

@@ -36,6 +36,10 @@ void ConvertScorePartName(FileConversionState& state);
 // The characters of every shape definition, run by run in the font set
 // before them; the rebuilt shape is saved when it differs.
 void ConvertShapeTexts(int32_t mode, FileConversionState& state);
+void ConvertTextExpressionDescriptions(int32_t mode, FileConversionState& state);
+void ConvertShapeExpressionDescriptions(int32_t mode, FileConversionState& state);
+void ConvertBookmarkNames(int32_t mode, FileConversionState& state);
+void ConvertDrumLibraryNames(int32_t mode, FileConversionState& state);
 void ConvertInstrumentNames(int32_t mode, FileConversionState& state);
 void ConvertTextRepeatTexts(int32_t mode, FileConversionState& state);
 void ConvertStaffListNames(int32_t mode, FileConversionState& state);

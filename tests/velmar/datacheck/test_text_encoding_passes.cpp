@@ -1,6 +1,7 @@
 // The conversion of single texts by their fonts, and the passes of a whole
 // run: cut lengths and overflows, shapes that draw characters, the score's
 // part name, and a run that fails half-way inside its undoable edit.
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,10 @@
 #include "velmar/db/record_access_other.h"
 #include "velmar/db/record_access_text.h"
 #include "velmar/docfile/document_file_header.h"
+#include "velmar/expressions/shape_expression.h"
+#include "velmar/expressions/text_expression.h"
+#include "velmar/records/percussion_maps.h"
+#include "velmar/view/bookmark.h"
 #include "velmar/graphics/win_font_cache.h"
 #include "velmar/parts/part_definition_record.h"
 #include "velmar/records/text_repeat_def.h"
@@ -193,6 +198,38 @@ TEST_F(TextEncodingPasses, StringTextsAreCutAtTheirFieldsAndOverflowsCounted)
     EXPECT_EQ(state.overflows[kSlotTextRepeats], 1);
     EXPECT_EQ(OtherString(225, 1), "\xe9" + std::string(99, 'd'));
     EXPECT_EQ(state.overflows[kSlotStaffListNames], 0);
+}
+
+TEST_F(TextEncodingPasses, NamesAndDescriptionsOfDefinitionsAreConvertedInTheirSlots)
+{
+    TextExpression text;
+    text.SetDescription("Tr\x8es doux");
+    ASSERT_TRUE(text.Save(1));
+    ShapeExpression shape;
+    shape.SetDescription("Cr\x8esc.");
+    ASSERT_TRUE(shape.Save(1));
+    Bookmark bookmark;
+    std::memset(bookmark.name, 'e', sizeof bookmark.name);
+    bookmark.name[0] = '\x8e';
+    ASSERT_TRUE(bookmark.Save(1));
+    ASSERT_TRUE(SavePercussionMapName(1, "Caisse claire \x88"));
+
+    const FileConversionState state = MacRun();
+    TextExpression textAfter;
+    ASSERT_TRUE(textAfter.Load(1));
+    EXPECT_STREQ(textAfter.GetDescription(), "Tr\xe9s doux");
+    EXPECT_STREQ(ShapeExpression(1).GetDescription(), "Cr\xe9sc.");
+    Bookmark kept;
+    ASSERT_TRUE(kept.Load(1));
+    EXPECT_EQ(std::string(kept.name), "\xe9" + std::string(46, 'e')) << "the field keeps its terminator";
+    char drum[64] = {};
+    LoadPercussionMapName(1, drum);
+    EXPECT_STREQ(drum, "Caisse claire \xe0");
+    for (int32_t slot : {kSlotTextExprDescriptions, kSlotShapeExprDescriptions, kSlotBookmarkNames,
+                         kSlotDrumLibraryNames}) {
+        EXPECT_EQ(state.found[slot], 1) << slot;
+        EXPECT_EQ(state.converted[slot], 1) << slot;
+    }
 }
 
 TEST_F(TextEncodingPasses, AShapeEndingInDrawnCharactersKeepsThemAll)
