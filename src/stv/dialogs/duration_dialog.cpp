@@ -6,24 +6,13 @@
 
 namespace {
 
-constexpr int32_t kBreve = 8192;
-constexpr int kFirstPlain = 3;
-constexpr int kLastPlain = 10;
-constexpr int kFirstDotted = 11;
-constexpr int kLastDotted = 18;
-
-struct DurationDialogData {
-    int32_t duration = 0;
-    DurationRadioGroup group;
-};
-
 INT_PTR DurationDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM, void* data)
 {
     auto* values = static_cast<DurationDialogData*>(data);
     if (!values)
         return FALSE;
     if (message == WM_INITDIALOG) {
-        values->group.Init(window, 0, kBreve, kFirstPlain, kLastPlain, kFirstDotted, kLastDotted, true);
+        values->group.InitStandardButtons(window, true);
         values->group.SetDuration(values->duration);
         return TRUE;
     }

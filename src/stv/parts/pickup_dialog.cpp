@@ -13,25 +13,15 @@
 
 namespace {
 
-constexpr int32_t kBreve = 8192;
-constexpr int kFirstPlain = 3;
-constexpr int kLastPlain = 10;
-constexpr int kFirstDotted = 11;
-constexpr int kLastDotted = 18;
 constexpr int kNumberChangedId = 39;
-
-struct PickupDialogData {
-    int32_t duration = 0;
-    DurationRadioGroup group;
-};
 
 INT_PTR PickupDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM, void* data)
 {
-    auto* values = static_cast<PickupDialogData*>(data);
+    auto* values = static_cast<DurationDialogData*>(data);
     if (!values)
         return FALSE;
     if (message == WM_INITDIALOG) {
-        values->group.Init(window, 0, kBreve, kFirstPlain, kLastPlain, kFirstDotted, kLastDotted, true);
+        values->group.InitStandardButtons(window, true);
         values->group.EnableShorterThan(GetFirstFullMeasureDuration());
         values->group.SetDuration(values->duration);
         return TRUE;
@@ -64,7 +54,7 @@ INT_PTR PickupDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM, void*
 
 bool DoPickupDialog(HWND parent)
 {
-    PickupDialogData data;
+    DurationDialogData data;
     data.duration = GetPickupValue(1);
     int32_t chosen = RunDialogBox(kPickupDialogId, PickupDialogProc, parent, &data, nullptr);
     if (chosen == kPickupDialogNoPickup)
