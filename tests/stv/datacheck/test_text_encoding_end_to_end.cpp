@@ -130,6 +130,23 @@ protected:
         ASSERT_EQ(written, 0);
     }
 
+    // The score opened as a new current document; its number, 0 when it
+    // does not open.
+    static int32_t OpenScore(const fs::path& path)
+    {
+        const int32_t document = NewDocument();
+        if (document <= 0)
+            return 0;
+        VELMARFILE file;
+        file.SetPathFrom(path.string().c_str());
+        int32_t kind = 0;
+        if (OpenDocumentFile(nullptr, file, &kind, false, false, false) != 0) {
+            CloseDocument(int16_t(document));
+            return 0;
+        }
+        return document;
+    }
+
     fs::path root;
     char savedIni[sizeof ProgramIniPath] = {};
     int16_t kept = 0;
@@ -142,12 +159,8 @@ TEST_F(TextEncodingEndToEnd, AMacScoreOpensConvertedAndRecordsWindows)
     const fs::path score = root / "noel.stv";
     WriteMacScore(score);
 
-    const int32_t opened = NewDocument();
+    const int32_t opened = OpenScore(score);
     ASSERT_GT(opened, 0);
-    VELMARFILE file;
-    file.SetPathFrom(score.string().c_str());
-    int32_t kind = 0;
-    ASSERT_EQ(OpenDocumentFile(nullptr, file, &kind, false, false, false), 0);
     EXPECT_EQ(GetFileInfoString(tti_title), "No\xebl");
     EXPECT_EQ(PrefaceText(), kWindowsPreface);
     DocumentFileHeader header;
@@ -163,12 +176,8 @@ TEST_F(TextEncodingEndToEnd, TheConvertCommandOnAnOpenedMacScoreIsOneUndoStep)
     WriteMacScore(score);
     SetConvertTextOnOpenPref(false);
 
-    const int32_t opened = NewDocument();
+    const int32_t opened = OpenScore(score);
     ASSERT_GT(opened, 0);
-    VELMARFILE file;
-    file.SetPathFrom(score.string().c_str());
-    int32_t kind = 0;
-    ASSERT_EQ(OpenDocumentFile(nullptr, file, &kind, false, false, false), 0);
     EXPECT_EQ(PrefaceText(), kMacPreface) << "left as it was without the option";
     DocumentFileHeader before;
     before.LoadFromDocument();
