@@ -1,12 +1,14 @@
 // Code page conversions. Windows-1252 (the platform's CP_ACP) and UTF-8 are
 // converted here, since every text of the program passes through them; every
 // other code page goes through ICU's converters.
+#include <atomic>
 #include "win32/text_convert.h"
 #include "win32/winbase.h"
 
 #include <unicode/ucnv.h>
 #include <unicode/ucnv_err.h>
 
+#include <atomic>
 #include <climits>
 #include <cstring>
 #include <string>
@@ -478,13 +480,39 @@ std::string StvAnsiToUtf8(std::string_view ansi)
 
 // ---- The Win32 functions ----
 
+namespace {
+
+// Calls still answered before the injected failure; -1 when none is pending.
+std::atomic<int> g_conversionsBeforeFailure{-1};
+
+bool TakeInjectedFailure()
+{
+    int left = g_conversionsBeforeFailure.load();
+    while (left >= 0) {
+        if (g_conversionsBeforeFailure.compare_exchange_weak(left, left - 1))
+            return left == 0;
+    }
+    return false;
+}
+
+}  // namespace
+
 extern "C" {
+
+void StvCodePageFailConversionAfter(int successes)
+{
+    g_conversionsBeforeFailure.store(successes < 0 ? -1 : successes);
+}
 
 int WINAPI MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR text, int length, LPWSTR wide,
                                int wideSize)
 {
     if (!text || length == 0 || length < -1 || wideSize < 0 || (wideSize > 0 && !wide)) {
         SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    if (TakeInjectedFailure()) {
+        SetLastError(ERROR_NO_UNICODE_TRANSLATION);
         return 0;
     }
     const size_t count = length == -1 ? std::strlen(text) + 1 : size_t(length);

@@ -166,6 +166,10 @@ STVPLATFORM_API void StvRegisterStringOverride(UINT id, const char* text);
 // ERROR_NO_UNICODE_TRANSLATION under MB_ERR_INVALID_CHARS.
 STVPLATFORM_API int WINAPI MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR text, int length,
                                                LPWSTR wide, int wideSize);
+// Test hook: after `successes` more answered calls, the next call of
+// MultiByteToWideChar fails once (0, ERROR_NO_UNICODE_TRANSLATION). A
+// negative count ends a pending failure.
+STVPLATFORM_API void StvCodePageFailConversionAfter(int successes);
 // A character without a byte form becomes the default character ('?' when
 // null) and sets *usedDefault. For UTF-7 and UTF-8 defaultChar and
 // usedDefault must be null; a lone surrogate becomes U+FFFD, or fails under

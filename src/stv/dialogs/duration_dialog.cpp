@@ -1,16 +1,10 @@
 #include "stv/dialogs/duration_dialog.h"
 
-#include <algorithm>
-
+#include "stv/parts/duration_radio_group.h"
 #include "velmar/util/dialog_bool.h"
-#include "velmar/util/dialog_items.h"
 #include "win32/winuser.h"
 
 namespace {
-
-struct DurationDialogData {
-    int32_t duration = 0;
-};
 
 INT_PTR DurationDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM, void* data)
 {
@@ -18,20 +12,22 @@ INT_PTR DurationDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM, voi
     if (!values)
         return FALSE;
     if (message == WM_INITDIALOG) {
-        SetDlgItemLong(window, kDurationField, values->duration);
+        values->group.InitStandardButtons(window, true);
+        values->group.SetDuration(values->duration);
         return TRUE;
     }
     if (message != WM_COMMAND)
         return FALSE;
     if (LOWORD(wParam) == IDOK) {
-        values->duration = std::clamp(GetDlgItemLong(window, kDurationField), 0, kLongestDialogDuration);
-        EndDialogBool(window, TRUE);
+        values->duration = values->group.GetDuration();
+        EndDialogResult(window, values->duration);
         return TRUE;
     }
     if (LOWORD(wParam) == IDCANCEL) {
-        EndDialogBool(window, FALSE);
+        EndDialogResult(window, 0);
         return TRUE;
     }
+    values->group.OnButtonClicked();
     return FALSE;
 }
 
@@ -39,8 +35,7 @@ INT_PTR DurationDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM, voi
 
 int32_t DoDurationDialog(HWND parent, int32_t duration)
 {
-    DurationDialogData data{std::clamp(duration, 0, kLongestDialogDuration)};
-    if (!RunDialogBoxBool(kDurationDialogId, DurationDialogProc, parent, &data, nullptr))
-        return 0;
-    return data.duration;
+    DurationDialogData data;
+    data.duration = duration;
+    return RunDialogBox(kDurationDialogId, DurationDialogProc, parent, &data, nullptr);
 }

@@ -1,4 +1,5 @@
-// The duration dialog: one note value in VDU (0 to 8192) edited in a field.
+// The duration dialog: one note value chosen among the plain and dotted
+// durations from a breve to a 64th.
 #pragma once
 
 #include <cstdint>
@@ -6,8 +7,7 @@
 #include "win32/wintypes.h"
 
 constexpr int32_t kDurationDialogId = 264;
-constexpr int kDurationField = 6;
-constexpr int32_t kLongestDialogDuration = 8192;
 
-// The new duration on OK (held to 0 .. 8192), 0 on Cancel.
+// The chosen duration in VDU; 0 after Cancel or when OK is pressed with no
+// button checked (callers then keep their value).
 int32_t DoDurationDialog(HWND parent, int32_t duration);

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "velmar/parts/measure_pickup.h"
 #include "velmar/util/dialog_items.h"
 #include "win32/winuser.h"
 
@@ -116,4 +117,13 @@ void DurationRadioGroup::OnButtonClicked()
 {
     if (numberField_ != 0)
         SetDlgItemLong(dialog_, numberField_, GetButtonDuration(GetCheckedButton()));
+}
+
+void DurationRadioGroup::OnNumberChanged(WPARAM wParam)
+{
+    if (numberField_ == 0 || HIWORD(wParam) != EN_CHANGE)
+        return;
+    const int32_t typed = GetDlgItemLong(dialog_, numberField_);
+    if (typed < GetFirstFullMeasureDuration())
+        SelectButton(FindButton(typed));
 }

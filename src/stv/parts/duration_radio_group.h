@@ -8,6 +8,14 @@
 
 #include "win32/wintypes.h"
 
+// The block the duration and pickup dialogs hold: a breve down to a 64th at
+// ids 3 to 10, their dotted forms at 11 to 18.
+constexpr int32_t kDurationGroupBase = 8192;
+constexpr int kDurationFirstPlain = 3;
+constexpr int kDurationLastPlain = 10;
+constexpr int kDurationFirstDotted = 11;
+constexpr int kDurationLastDotted = 18;
+
 class DurationRadioGroup {
 public:
     // Stores the fields; touches no control.
@@ -28,7 +36,16 @@ public:
     void EnableShorterThan(int32_t limit);
     // A button of the group was clicked: the number field follows.
     void OnButtonClicked();
+    // The number field changed (EN_CHANGE in the high word): a value below
+    // the first full measure checks its button.
+    void OnNumberChanged(WPARAM wParam);
     bool IsGroupButton(int id) const { return id >= firstPlain_ && id <= lastDotted_; }
+    // Init with the dialogs' block, without a number field.
+    void InitStandardButtons(HWND dialog, bool nearest)
+    {
+        Init(dialog, 0, kDurationGroupBase, kDurationFirstPlain, kDurationLastPlain, kDurationFirstDotted,
+             kDurationLastDotted, nearest);
+    }
 
 private:
     HWND dialog_ = nullptr;
@@ -39,4 +56,11 @@ private:
     int firstDotted_ = 0;
     int lastDotted_ = 0;
     bool nearest_ = false;
+};
+
+// The data of a dialog that edits one duration with a group: what
+// RunDialogBox hands its procedure.
+struct DurationDialogData {
+    int32_t duration = 0;
+    DurationRadioGroup group;
 };

@@ -36,8 +36,6 @@ constexpr int32_t kChordListMeasureDuration = 4096;
 // Positions up to this one go to the second half of their measure.
 constexpr int32_t kChordListHalf = 2048;
 constexpr int32_t kChordTextSize = 64;
-// A part definition flag: the part goes into the practice file.
-constexpr uint16_t kPartInPracticeFile = 0x0100;
 
 // A chord found in the region, for sorting.
 struct MiBACChord {

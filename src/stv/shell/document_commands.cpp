@@ -5,9 +5,11 @@
 
 #include "stv/dialogs/category_designer.h"
 #include "stv/dialogs/page_format_dialog.h"
+#include "stv/parts/pickup_dialog.h"
 #include "velmar/db/current_state.h"
 #include "velmar/db/document_table.h"
 #include "velmar/docfile/binary_document_writer.h"
+#include "velmar/parts/measure_pickup.h"
 #include "velmar/util/app_globals.h"
 #include "win32/commdlg.h"
 #include "win32/winuser.h"
@@ -56,6 +58,8 @@ constexpr DocumentCommand kDocumentCommands[] = {
     // The page formats of the score and of the linked parts.
     {kPageFormatForScoreCommand, RunPageFormatForScoreCommand, CurrentDocumentIsOpen},
     {kPageFormatForPartsCommand, RunPageFormatForPartsCommand, CurrentDocumentIsOpen},
+    // The pickup of measure 1; its item is checked while there is one.
+    {kPickupCommand, RunPickupCommand, CurrentDocumentIsOpen},
 };
 
 }  // namespace
@@ -104,6 +108,10 @@ bool HandleDocumentWindowMessage(HWND, UINT message, WPARAM wParam, LPARAM lPara
                 continue;
             ::EnableMenuItem(menu, command.id,
                              MF_BYCOMMAND | (IsDocumentCommandEnabled(command.id) ? MF_ENABLED : MF_GRAYED));
+            if (command.id == kPickupCommand)
+                ::CheckMenuItem(menu, command.id,
+                                MF_BYCOMMAND | (CurrentDocumentIsOpen() && GetPickupValue(1) != 0 ? MF_CHECKED
+                                                                                                  : MF_UNCHECKED));
             any = true;
         }
         if (any && result)

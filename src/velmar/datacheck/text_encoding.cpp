@@ -6,9 +6,11 @@
 #include "velmar/datacheck/font_table_upkeep.h"
 #include "velmar/datacheck/text_encoding_passes.h"
 #include "velmar/settings/settings_access.h"
+#include "velmar/db/record_access_undo.h"
 #include "velmar/db/undo_edit.h"
 #include "velmar/docfile/document_file_header.h"
 #include "velmar/graphics/draw_font.h"
+#include "velmar/services/view_services.h"
 #include "velmar/util/font_table.h"
 #include "velmar/util/platform_services.h"
 #include "win32/winbase.h"
@@ -473,12 +475,20 @@ bool DoConvertTextEncodingCommand()
         flag = 1;
     }
     FileConversionState state;
+    const uint32_t before = GetLastUndoTransactionNumber();
     if (!RunTextEncodingConversion(flag, &header, state))
         return false;
+    const uint32_t converted = GetLastUndoTransactionNumber();
     const int32_t newFlag = flag == 1 ? 0 : 1;
     if (newFlag != header.GetOptionFlag()) {
         header.SetOptionFlag(newFlag);
         header.SaveToDocument();
+        // The header goes into the conversion's undo step: undoing the texts
+        // alone would leave a header that says they are converted.
+        const uint32_t saved = GetLastUndoTransactionNumber();
+        if (converted != before && saved != converted)
+            MergeUndoTransactions(converted, saved, kConvertEncodingUndoId);
     }
+    UpdateDocumentViews(0);
     return true;
 }

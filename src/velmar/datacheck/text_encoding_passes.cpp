@@ -1,5 +1,6 @@
 #include "velmar/datacheck/text_encoding_passes.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -10,6 +11,17 @@
 #include "velmar/db/record_access_text.h"
 #include "velmar/docfile/document_file_header.h"
 #include "velmar/entry/record_array_storage.h"
+#include "velmar/expressions/meas_expr_assign.h"
+#include "velmar/expressions/shape_expression.h"
+#include "velmar/expressions/text_expression.h"
+#include "velmar/maps/percussion_map.h"
+#include "velmar/records/percussion_maps.h"
+#include "velmar/view/bookmark.h"
+#include "velmar/parts/part_definition_record.h"
+#include "velmar/records/text_repeat_def.h"
+#include "velmar/shapes/shape_path_tags.h"
+#include "velmar/shapes/shapedef.h"
+#include "velmar/text/text_block.h"
 #include "velmar/text/file_info_strings.h"
 #include "velmar/util/stvlist.h"
 
@@ -34,8 +46,10 @@ int32_t SlotOfTextKind(uint16_t kind)
 constexpr uint16_t kInstrumentNameTag = 186;
 constexpr int32_t kInstrumentNameLimit = 24;
 constexpr uint16_t kStaffListNameTags[] = {225, 303, 308};
+// Names are read and kept up to 127 characters: a cut at 63 would shorten
+// valid names on every run.
 constexpr int32_t kStaffListNameRead = 127;
-constexpr int32_t kStaffListNameLimit = 63;
+constexpr int32_t kStaffListNameLimit = 127;
 constexpr int32_t kStaffListWalkLimit = 32767;
 constexpr uint16_t kMarkingCategoryNameTag = 302;
 constexpr int32_t kMarkingCategoryNameLimit = 64;
@@ -47,6 +61,12 @@ constexpr int32_t kFileInfoLimit = 4096;
 constexpr uint16_t kChordSuffixTag = 125;
 constexpr uint16_t kOldFretboardTag = 140;
 constexpr int32_t kInitialsLength = 3;
+constexpr int32_t kTextRepeatTextRead = 63;
+constexpr int32_t kTextRepeatTextLimit = 63;
+constexpr uint16_t kScorePartNameKind = 2004;
+constexpr int32_t kDescriptionLimit = 96;
+constexpr int32_t kBookmarkNameLimit = 48;
+constexpr int32_t kDrumLibraryNameLimit = 48;
 
 constexpr uint16_t kFileInfoCodes[] = {tti_title,    tti_composer, tti_copyright,  tti_subTitle,
                                        tti_lyricist, tti_arranger, tti_description};
@@ -78,14 +98,14 @@ std::vector<uint16_t> CmpersOf(uint16_t tag)
 // One other-record string at (tag, cmper, incident): read up to `read`
 // characters, converted as a string text.
 void ConvertOtherString(uint16_t tag, uint16_t cmper, int16_t incident, int32_t read, int32_t limit,
-                        int32_t overflowBound, int32_t slot, FileConversionState& state)
+                        int32_t overflowBound, int32_t slot, FileConversionState& state, int16_t font = kNoFontNumber)
 {
     if (!OtherRecordExists(tag, cmper, incident))
         return;
     std::vector<char> buffer(size_t(read) + 1, '\0');
     LoadOtherString(tag, cmper, incident, buffer.data(), uint32_t(buffer.size()), nullptr);
     std::string text(buffer.data());
-    if (ConvertStringText(&text, kNoFontNumber, limit, overflowBound, slot, state) && state.applyChanges == 1)
+    if (ConvertStringText(&text, font, limit, overflowBound, slot, state) && state.applyChanges == 1)
         SaveOtherString(tag, cmper, incident, text.c_str());
 }
 
@@ -239,19 +259,129 @@ void ConvertFileInfoTexts(int32_t mode, FileConversionState& state)
             state.applyChanges == 1)
             SaveText(kFileInfoTextTag, uint16_t(number), text.c_str());
     }
+    ConvertScorePartName(state);
+}
+
+void FindScorePartNameBlock(FileConversionState& state)
+{
+    state.skipScorePartNameBlock = 0;
+    state.scorePartNameBlock = 0;
+    SCPartDefinition score;
+    if (!score.LoadPartDefinition(SCORE_PART_ID) || score.GetPartNameID() == 0)
+        return;
+    TEXTBLOCK block;
+    if (!block.Load(score.GetPartNameID()) || block.textTag != kScorePartNameKind || block.textID == 0)
+        return;
+    state.skipScorePartNameBlock = 1;
+    state.scorePartNameBlock = int16_t(block.textID);
+}
+
+void ConvertScorePartName(FileConversionState& state)
+{
+    // The text-block pass leaves this block out; its styled text is
+    // converted here, caret commands kept, and counted once as a
+    // file-information string.
+    if (!state.skipScorePartNameBlock)
+        return;
+    const uint16_t number = uint16_t(state.scorePartNameBlock);
+    const char* stored = GetTextData(kScorePartNameKind, number);
+    if (!stored || !*stored)
+        return;
+    const std::string original(stored);
+    std::string converted;
+    ConvertStyledTextEncoding(original.c_str(), &converted, state);
+    ++state.found[kSlotFileInfoStrings];
+    if (converted == original)
+        return;
+    ++state.converted[kSlotFileInfoStrings];
+    if (state.applyChanges == 1)
+        SaveText(kScorePartNameKind, number, converted.c_str());
+}
+
+void ConvertTextExpressionDescriptions(int32_t, FileConversionState& state)
+{
+    for (uint16_t id : CmpersOf(kTextExprDefTag)) {
+        TextExpression expression;
+        if (!expression.Load(id) || !expression.GetDescription()[0])
+            continue;
+        std::string text(expression.GetDescription());
+        if (ConvertStringText(&text, kNoFontNumber, kDescriptionLimit, kDescriptionLimit, kSlotTextExprDescriptions,
+                              state) &&
+            state.applyChanges == 1) {
+            expression.SetDescription(text.c_str());
+            expression.Save(id);
+        }
+    }
+}
+
+void ConvertShapeExpressionDescriptions(int32_t, FileConversionState& state)
+{
+    for (uint16_t id : CmpersOf(kShapeExprDefTag)) {
+        ShapeExpression expression;
+        if (!expression.Load(id))
+            continue;
+        std::string text(expression.GetDescription());
+        if (ConvertStringText(&text, kNoFontNumber, kDescriptionLimit, kDescriptionLimit, kSlotShapeExprDescriptions,
+                              state) &&
+            state.applyChanges == 1) {
+            expression.SetDescription(text.c_str());
+            expression.Save(id);
+        }
+    }
+}
+
+void ConvertBookmarkNames(int32_t, FileConversionState& state)
+{
+    for (uint16_t id : CmpersOf(kBookmarkRecordTag)) {
+        Bookmark bookmark;
+        if (!bookmark.Load(id))
+            continue;
+        std::string text(bookmark.name, strnlen(bookmark.name, sizeof bookmark.name));
+        if (ConvertStringText(&text, kNoFontNumber, kBookmarkNameLimit, kBookmarkNameLimit, kSlotBookmarkNames,
+                              state) &&
+            state.applyChanges == 1) {
+            // The field keeps its terminator: at most 47 characters.
+            std::memset(bookmark.name, 0, sizeof bookmark.name);
+            std::memcpy(bookmark.name, text.data(), std::min(text.size(), sizeof bookmark.name - 1));
+            bookmark.Save(id);
+        }
+    }
+}
+
+void ConvertDrumLibraryNames(int32_t, FileConversionState& state)
+{
+    for (uint16_t id : CmpersOf(kPercussionMapNameTag)) {
+        char name[kDrumLibraryNameLimit + 1] = {};
+        if (LoadPercussionMapName(id, name) <= 0)
+            continue;
+        std::string text(name);
+        if (ConvertStringText(&text, kNoFontNumber, kDrumLibraryNameLimit, kDrumLibraryNameLimit,
+                              kSlotDrumLibraryNames, state) &&
+            state.applyChanges == 1)
+            SavePercussionMapName(id, text.c_str());
+    }
 }
 
 void ConvertInstrumentNames(int32_t, FileConversionState& state)
 {
     for (uint16_t cmper : CmpersOf(kInstrumentNameTag))
-        ConvertOtherString(kInstrumentNameTag, cmper, 0, kInstrumentNameLimit, kInstrumentNameLimit,
+        // One character past the field is read, so a stored name too long
+        // for it is seen, counted and cut.
+        ConvertOtherString(kInstrumentNameTag, cmper, 0, kInstrumentNameLimit + 1, kInstrumentNameLimit,
                            kInstrumentNameLimit, kSlotInstrumentNames, state);
 }
 
-void ConvertTextRepeatTexts(int32_t, FileConversionState&)
+void ConvertTextRepeatTexts(int32_t, FileConversionState& state)
 {
-    // The texts hang on text repeat definitions, whose font decides the
-    // conversion; the pass joins when those definitions have their record type.
+    // One character past the 63 of the field is read, so a text of 64 is
+    // counted as an overflow and cut.
+    for (uint16_t id : CmpersOf(kTextRepeatDefTag)) {
+        TextRepeatDef definition;
+        if (!definition.Load(id))
+            continue;
+        ConvertOtherString(kTextRepeatTextTag, id, 0, kTextRepeatTextRead + 1, kTextRepeatTextLimit,
+                           kTextRepeatTextLimit, kSlotTextRepeats, state, definition.font);
+    }
 }
 
 void ConvertStaffListNames(int32_t, FileConversionState& state)
@@ -262,7 +392,7 @@ void ConvertStaffListNames(int32_t, FileConversionState& state)
             if (visited++ >= kStaffListWalkLimit)
                 return;
             ConvertOtherString(tag, cmper, 0, kStaffListNameRead, kStaffListNameLimit, kStaffListNameLimit,
-                               kSlotStaffListNames, state);
+                               kSlotStaffListNames, state, kNoFontNumber);
         }
     }
 }
@@ -324,22 +454,137 @@ void ConvertNoteheadCharacters(int32_t, FileConversionState&)
 
 void RunTextEncodingPasses(int32_t mode, DocumentFileHeader* header, FileConversionState& state)
 {
-    // The score's part-name block is converted with the part name once part
-    // definitions exist; until then it is an ordinary text block.
-    state.skipScorePartNameBlock = 0;
-    state.scorePartNameBlock = 0;
+    FindScorePartNameBlock(state);
     for (uint16_t kind : {uint16_t(2004), uint16_t(2001), uint16_t(2002), uint16_t(2003), uint16_t(2005),
                           uint16_t(2006)})
         ForEachTextOfKind(kind, &ConvertStyledTextCallback, &state);
     ConvertFileInfoTexts(mode, state);
+    ConvertTextExpressionDescriptions(mode, state);
+    ConvertShapeExpressionDescriptions(mode, state);
     ConvertTextRepeatTexts(mode, state);
+    ConvertBookmarkNames(mode, state);
     ConvertInstrumentNames(mode, state);
+    ConvertDrumLibraryNames(mode, state);
     ConvertStaffListNames(mode, state);
     ConvertFileInfoInitials(mode, header, state);
+    ConvertShapeTexts(mode, state);
     ConvertChordSuffixCharacters(mode, state);
     ConvertOldFretboardCharacters(mode, state);
     ConvertMarkingCategoryNames(mode, state);
     ConvertDocumentOptionText(mode, state);
     ConvertAccidentalCharacters(mode, state);
     ConvertNoteheadCharacters(mode, state);
+}
+
+namespace {
+
+int32_t DataValue(const PATHDATA& word)
+{
+    return word.floatData ? int32_t(word.f) : word.l;
+}
+
+// One shape being rebuilt: its instructions and data words, with the
+// draw-character instructions of a run held back until the run is converted.
+struct ShapeRebuild {
+    std::vector<PATHINST> instructions;
+    std::vector<PATHDATA> data;
+    std::string run;
+    std::vector<std::vector<PATHDATA>> runWords;  // the words of each held-back character
+    std::vector<PATHINST> runInstructions;
+    int16_t font = kNoFontNumber;
+    bool holdsText = false;
+    bool changed = false;
+
+    void Append(const PATHINST& instruction, const std::vector<PATHDATA>& words)
+    {
+        PATHINST copy = instruction;
+        copy.dataOff = int16_t(data.size());
+        copy.numData = uint8_t(words.size());
+        instructions.push_back(copy);
+        data.insert(data.end(), words.begin(), words.end());
+    }
+
+    void Flush(FileConversionState& state)
+    {
+        if (run.empty())
+            return;
+        std::string result = run;
+        if (font != kNoFontNumber) {
+            holdsText = true;
+            int32_t target = -1;
+            if (state.onlyFont == -1 || font == state.onlyFont) {
+                target = state.onlyFont == -1 ? -1 : state.target;
+                ConvertTextEncodingForFont(font, run.c_str(), &result, state.mode, target, nullptr);
+            }
+        }
+        if (result != run)
+            changed = true;
+        for (size_t i = 0; i < result.size(); ++i) {
+            const size_t from = i < runWords.size() ? i : runWords.size() - 1;
+            std::vector<PATHDATA> words = runWords[from];
+            if (words.empty())
+                words.push_back(PATHDATA{0.0f, 0, 0});
+            PATHDATA& first = words[0];
+            const int32_t value = (DataValue(first) & ~0xFF) | uint8_t(result[i]);
+            first.l = value;
+            first.f = float(value);
+            Append(runInstructions[from], words);
+        }
+        run.clear();
+        runWords.clear();
+        runInstructions.clear();
+    }
+};
+
+}  // namespace
+
+void ConvertShapeTexts(int32_t, FileConversionState& state)
+{
+    for (uint16_t number : CmpersOf(kShapeHeaderTag)) {
+        if (number == 0 || number > kLastShapeNumber)
+            continue;
+        SHAPEDEF shape;
+        if (!shape.Load(number))
+            continue;
+        const PATHINST* instructions = shape.GetInstructions();
+        const PATHDATA* data = shape.GetData();
+        const int32_t count = shape.CountInstructions();
+        const int32_t dataCount = shape.GetDataCount();
+        ShapeRebuild rebuild;
+        for (int32_t i = 0; i < count; ++i) {
+            const PATHINST& instruction = instructions[i];
+            std::vector<PATHDATA> words;
+            for (int32_t w = 0; w < instruction.numData; ++w) {
+                const int32_t at = instruction.dataOff + w;
+                if (at >= 0 && at < dataCount)
+                    words.push_back(data[at]);
+            }
+            if (instruction.tag == kPathDrawChar) {
+                rebuild.run.push_back(char(words.empty() ? 0 : DataValue(words[0]) & 0xFF));
+                rebuild.runWords.push_back(words);
+                rebuild.runInstructions.push_back(instruction);
+                continue;
+            }
+            rebuild.Flush(state);
+            if (instruction.tag == kPathSetFont && !words.empty())
+                rebuild.font = int16_t(DataValue(words[0]));
+            rebuild.Append(instruction, words);
+        }
+        rebuild.Flush(state);
+        if (shape.GetInstruction(count))
+            rebuild.instructions.push_back(PATHINST{0, 0, 0, int16_t(rebuild.data.size()), 0});
+        if (!rebuild.holdsText)
+            continue;
+        ++state.found[kSlotShapes];
+        if (!rebuild.changed)
+            continue;
+        ++state.converted[kSlotShapes];
+        if (state.applyChanges != 1)
+            continue;
+        SHAPEDEF copy = shape;
+        copy.ClearLists();
+        copy.SetLists(rebuild.instructions.data(), int32_t(rebuild.instructions.size()), rebuild.data.data(),
+                      int32_t(rebuild.data.size()));
+        copy.Save(number);
+    }
 }

@@ -28,6 +28,18 @@ bool ConvertStringText(std::string* text, int16_t font, int32_t limit, int32_t o
 bool ConvertSingleCharacter(uint8_t* character, int16_t font, int32_t slot, FileConversionState& state);
 
 void ConvertFileInfoTexts(int32_t mode, FileConversionState& state);
+// Notes the score's part-name block in the state, for the text-block pass to
+// leave out; converts it (caret commands kept, counted once in the
+// file-information slot) in the file-information pass.
+void FindScorePartNameBlock(FileConversionState& state);
+void ConvertScorePartName(FileConversionState& state);
+// The characters of every shape definition, run by run in the font set
+// before them; the rebuilt shape is saved when it differs.
+void ConvertShapeTexts(int32_t mode, FileConversionState& state);
+void ConvertTextExpressionDescriptions(int32_t mode, FileConversionState& state);
+void ConvertShapeExpressionDescriptions(int32_t mode, FileConversionState& state);
+void ConvertBookmarkNames(int32_t mode, FileConversionState& state);
+void ConvertDrumLibraryNames(int32_t mode, FileConversionState& state);
 void ConvertInstrumentNames(int32_t mode, FileConversionState& state);
 void ConvertTextRepeatTexts(int32_t mode, FileConversionState& state);
 void ConvertStaffListNames(int32_t mode, FileConversionState& state);

@@ -398,7 +398,7 @@ int32_t DetailCmperMapPartialSharedMgr::CompareWithParts(uint16_t cmp1, uint16_t
     const DetailPartialSharedList* list = FindPair(cmp1, cmp2);
     if (!list)
         return kMasksNothingCompared;
-    return CompareWithPartsAt(*list, part, incident, pattern, ignore, GetHighestPartDefinitionID());
+    return CompareWithPartsAt(*list, part, incident, pattern, ignore, GetHighestPartID());
 }
 
 int32_t DetailCmperMapPartialSharedMgr::CompareWithPartsMultiple(uint16_t cmp1, uint16_t cmp2, int16_t part,

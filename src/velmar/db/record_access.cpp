@@ -37,7 +37,7 @@ int32_t CountAllRecords()
 
 void InstallRecordAccessHooks()
 {
-    SetHighestPartIdQuery(&GetHighestPartDefinitionID);
+    SetHighestPartIdQuery(&GetHighestPartID);
     SetCompositeTimeMgrLookup(&CompositeTimeMgr);
     SetCurrentOtherTagListLookup(&CurrentOtherTags);
 }

@@ -45,6 +45,7 @@
 #include "velmar/options/default_font_table.h"
 #include "velmar/options/curve_resolution.h"
 #include "velmar/options/document_option_words.h"
+#include "velmar/parts/measure_pickup.h"
 #include "velmar/maps/percussion_midi_maps.h"
 #include "velmar/options/option_record_defaults.h"
 #include "velmar/options/option_storage_forms.h"
@@ -230,6 +231,7 @@ bool SaveDocumentOptions()
     SaveDefaultSlurDirection();
     SaveSmartShapeDrawOptions();
     SaveCurveResolutionOption();
+    SavePickupOption();
     SaveMusicSpacingOptions();
     SaveDefaultTupletDef();
     SaveTextDocumentOptions();
@@ -282,6 +284,7 @@ void SetDefaultDocumentOptions()
     ResetSlurOptions();
     ResetSmartShapeDrawOptions();
     SetCurveResolution(kNewDocumentCurveResolution);
+    SetPickupValue(0);
     ResetDocumentOptionWords();
     ResetViewSettings();
 }
@@ -326,6 +329,7 @@ void LoadDocumentOptions()
     LoadSmartShapeDrawOptions();
     LoadDefaultSlurDirection();
     LoadCurveResolutionOption();
+    LoadPickupOption();
     LoadDocumentOptionWords();
     LoadViewSettings();
 }

@@ -1,18 +1,34 @@
 #include "velmar/parts/part_definition_record.h"
 
 #include <cstdio>
+#include <cstring>
 
-#include "velmar/parts/part_definitions.h"
+#include "velmar/db/current_state.h"
+#include "velmar/db/document_switching.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/db/record_access_text.h"
+#include "velmar/db/undo_edit.h"
+#include "velmar/measuredraw/layout_update.h"
+#include "velmar/parts/part_definitions.h"
+#include "velmar/text/raw_text_stream.h"
+#include "velmar/text/styled_text_stream.h"
 #include "velmar/text/text_block.h"
+#include "velmar/text/text_style.h"
+#include "velmar/util/fontspec.h"
 #include "velmar/util/platform_services.h"
 
 namespace {
 
-constexpr uint16_t kPartNameTextKind = 2004;
-constexpr int kDefaultScoreNameId = 33636;
 constexpr char kFallbackScoreName[] = "Score";
+constexpr char kFallbackPartNameFormat[] = "Part %d";
+// The resource format is read into a buffer of this size.
+constexpr int kPartNameFormatBuffer = 118;
+// Names are answered in at most this many characters.
+constexpr size_t kPartNameLimit = 128;
+// Default-font entry of part names.
+constexpr int32_t kPartNameDefaultFont = 8;
+// The highest part id a document can hold.
+constexpr uint16_t kPartIdLimit = 0xFFFF;
 
 struct PartDefinitionPayload {
     uint16_t nameTextID;
@@ -24,11 +40,78 @@ struct PartDefinitionPayload {
 };
 static_assert(sizeof(PartDefinitionPayload) == 12);
 
+// A format the name may be printed with: exactly one integer conversion
+// ("%d" or "%i", with flags, width and precision but no length change or
+// '*'), every other '%' doubled. A translated text that asks for a string or
+// two numbers would otherwise read past the one argument given.
+bool IsOneIntegerFormat(const char* format)
+{
+    int conversions = 0;
+    for (const char* c = format; *c; ++c) {
+        if (*c != '%')
+            continue;
+        ++c;
+        if (*c == '%')
+            continue;
+        while (*c && std::strchr("-+ #0", *c))
+            ++c;
+        while (*c >= '0' && *c <= '9')
+            ++c;
+        if (*c == '.') {
+            ++c;
+            while (*c >= '0' && *c <= '9')
+                ++c;
+        }
+        if (*c != 'd' && *c != 'i')
+            return false;
+        ++conversions;
+    }
+    return conversions == 1;
+}
+
 }  // namespace
+
+std::string DefaultScoreName()
+{
+    char name[64] = {};
+    if (!LoadResString(kDefaultScoreNameId, name, int(sizeof name)) || name[0] == 0)
+        std::snprintf(name, sizeof name, "%s", kFallbackScoreName);
+    return name;
+}
+
+std::string FormatDefaultPartName(const char* format, int16_t part)
+{
+    if (!format || !IsOneIntegerFormat(format))
+        format = kFallbackPartNameFormat;
+    char name[kPartNameLimit + 1] = {};
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
+    std::snprintf(name, sizeof name, format, int(part));
+#pragma GCC diagnostic pop
+    return name;
+}
+
+std::string DefaultPartName(int16_t part)
+{
+    char format[kPartNameFormatBuffer] = {};
+    if (!LoadResString(kDefaultPartNameFormatId, format, int(sizeof format)))
+        format[0] = 0;
+    return FormatDefaultPartName(format, part);
+}
+
+SCPartDefinition::SCPartDefinition(int16_t part)
+{
+    LoadPartDefinition(part);
+}
+
+void SCPartDefinition::Reset()
+{
+    *this = SCPartDefinition();
+}
 
 bool SCPartDefinition::LoadPartDefinition(int16_t part)
 {
-    *this = SCPartDefinition();
+    Reset();
     partID = part;
     PartDefinitionPayload payload{};
     if (part < 0 || !LoadOtherRecord(kPartDefinitionTag, uint16_t(part), 0, &payload, nullptr))
@@ -52,33 +135,103 @@ bool SCPartDefinition::Save() const
     return CreateOtherRecord(kPartDefinitionTag, uint16_t(partID), &payload) >= 0;
 }
 
+bool SCPartDefinition::SaveAs(int16_t part)
+{
+    partID = part;
+    return Save();
+}
+
+bool SCPartDefinition::CreateNew()
+{
+    const uint16_t id = FindFreeOtherCmper(kPartDefinitionTag, 1, kPartIdLimit, true);
+    // No free id answers 0, the score's own cmper: saving there would
+    // overwrite the score's definition.
+    if (id == 0 || id > 0x7FFF)
+        return false;
+    flags = uint16_t(flags | kPartIsNew);
+    return SaveAs(int16_t(id));
+}
+
+bool SCPartDefinition::CreateScoreDefinition(const char* name, bool applyFont)
+{
+    if (LoadPartDefinition(SCORE_PART_ID))
+        return true;
+    partID = SCORE_PART_ID;
+    nameTextID = 0;
+    position = 0;
+    copies = 1;
+    flags = kPartSelectedForPrinting;
+    practiceInstrument = 0;
+    reserved = 0;
+    const std::string fallback = DefaultScoreName();
+    if (!name || !*name)
+        name = fallback.c_str();
+    const uint16_t text = CreateText(name, kPartNameTextKind);
+    if (text != 0) {
+        const TEXTBLOCK block(text, kPartNameTextKind);
+        nameTextID = block.Save(0);
+        if (nameTextID != 0 && applyFont)
+            ApplyPartNameFont(nameTextID);
+    }
+    return Save();
+}
+
+void SCPartDefinition::CopyFrom(const SCPartDefinition& other)
+{
+    if (this == &other)
+        return;
+    partID = other.partID;
+    nameTextID = other.nameTextID;
+    position = other.position;
+    copies = other.copies;
+    flags = other.flags;
+    practiceInstrument = other.practiceInstrument;
+    reserved = 0;
+}
+
 bool SCPartDefinition::SetNeedsUpdateLayout(bool needed)
 {
     flags = needed ? uint16_t(flags | kPartNeedsUpdateLayout) : uint16_t(flags & ~kPartNeedsUpdateLayout);
     return Save();
 }
 
-namespace {
-
-std::string DefaultPartName()
-{
-    char fallback[64] = {};
-    if (!LoadResString(kDefaultScoreNameId, fallback, int(sizeof fallback)) || fallback[0] == 0)
-        std::snprintf(fallback, sizeof fallback, "%s", kFallbackScoreName);
-    return fallback;
-}
-
-}  // namespace
-
 std::string SCPartDefinition::GetPartName() const
 {
     std::string name = PartNamePlainText(partID);
-    return name.empty() ? DefaultPartName() : name;
+    return name.empty() ? DefaultScoreName() : name;
+}
+
+std::string SCPartDefinition::GetPartName(bool useDefault, bool keepCaretCommands) const
+{
+    std::string name;
+    if (nameTextID != 0) {
+        if (keepCaretCommands) {
+            TEXTBLOCK block;
+            if (block.Load(nameTextID)) {
+                if (const char* stored = GetTextData(block.textTag, block.textID))
+                    name = stored;
+            }
+        } else {
+            STRIPPED_TEXT_STREAM stream;
+            if (stream.LoadTextBlockText(nameTextID) > 0)
+                stream.GetRangeBytes(name, 0, stream.GetCount(), false);
+            for (char& c : name) {
+                if (c == '\r' || c == '\n')
+                    c = ' ';
+            }
+        }
+        name = name.c_str();  // up to the terminating zero
+    }
+    if (name.empty() && useDefault)
+        name = DefaultPartName(partID);
+    if (name.size() > kPartNameLimit)
+        name.resize(kPartNameLimit);
+    return name;
 }
 
 bool SCPartDefinition::SetPartName(const char* name)
 {
-    const std::string fallback = DefaultPartName();
+    const std::string fallback = DefaultScoreName();
     if (!name || !*name)
         name = fallback.c_str();
     const uint16_t text = CreateText(name, kPartNameTextKind);
@@ -90,4 +243,37 @@ bool SCPartDefinition::SetPartName(const char* name)
         return false;
     nameTextID = blockId;
     return Save();
+}
+
+bool SCPartDefinition::ApplyPartNameFont(uint16_t textBlock)
+{
+    STYLED_TEXT_STREAM stream;
+    if (stream.LoadTextBlockText(textBlock) == 0)
+        return false;
+    FONTSPEC font;
+    font.SetFromDefault(kPartNameDefaultFont);
+    const TEXTSTYLE style(font, 0);
+    TEXT_STYLE_MASK mask;
+    for (int32_t bit : {0, 1, 2, 3, 4, 7})
+        mask.Set(bit);
+    stream.ApplyStyle(style, mask, false);
+    return stream.SaveTextBlockText(textBlock);
+}
+
+bool SCPartDefinition::UpdateLayoutForPart(int16_t part)
+{
+    SCPartDefinition definition;
+    if (!definition.LoadPartDefinition(part) || !definition.GetNeedsUpdateLayout())
+        return false;
+    const int16_t current = GetCurrentRecordPartID();
+    SetCurrentPartID(part, false);
+    StartUndoEdit(kUndoUpdatePartLayout, 0, 0, nullptr, 0, 0);
+    UpdateLayout(0, 1, false, -1, false, true, true);
+    // The layout pass clears the current part's mark itself; reloaded so the
+    // save keeps what it stored.
+    definition.LoadPartDefinition(part);
+    definition.SetNeedsUpdateLayout(false);
+    EndUndoEdit(1, 0);
+    SetCurrentPartID(current, false);
+    return true;
 }

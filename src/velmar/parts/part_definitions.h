@@ -9,7 +9,22 @@ constexpr uint16_t kPartDefinitionTag = 282;
 
 // The highest part id in use: the highest cmper of tag 282 in the current
 // document, 0 when the document defines no part (or none is current).
-int16_t GetHighestPartDefinitionID();
+int16_t GetHighestPartID();
+// Record 282 of the part, incidence 0, exists.
+bool PartDefinitionExists(int16_t part);
+// Deletes a linked part's definition and closes the gap in the positions of
+// the parts after it. Nothing for the score or a part without a definition.
+void RemovePartDefinition(int16_t part);
+// Every linked part's definition goes; the score's stays as it was (a score
+// without one gets an all-zero definition).
+void ResetPartDefinitions();
+// Names the part by a text block; the score gets its definition first when
+// it has none. False when the part has no definition.
+bool SetPartNameTextID(int16_t part, uint16_t textBlock);
+// A staff has left the lists of the part: nothing to do yet.
+void NotifyPartStaffListChanged(int16_t part);
+// The default parts of a staff range: none are made.
+void CreateDefaultParts(int16_t firstStaff, int16_t lastStaff);
 
 namespace Tutorix {
 class CharString;

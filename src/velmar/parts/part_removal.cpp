@@ -26,7 +26,8 @@ void ClearPartData(int16_t partId)
 
 bool RemovePartAndRenumber(int16_t partId)
 {
-    if (partId <= 0 || !OtherRecordExists(kPartDefinitionTag, uint16_t(partId), 0))
+    if (partId <= 0 || !PartDefinitionExists(partId))
         return false;
-    return DeleteOtherRecords(kPartDefinitionTag, uint16_t(partId), 0, 0x7FFF);
+    RemovePartDefinition(partId);
+    return !PartDefinitionExists(partId);
 }

@@ -36,6 +36,7 @@
 #include "velmar/playback/play_queue.h"
 #include "velmar/playback/play_run.h"
 #include "velmar/playback/play_state.h"
+#include "velmar/util/layers.h"
 #include "velmar/playback/run_state.h"
 #include "velmar/playback/tempo_conversions.h"
 #include "velmar/records/layer_frame.h"

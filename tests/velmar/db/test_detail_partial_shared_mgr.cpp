@@ -268,7 +268,7 @@ TEST_F(PartialDetails, CompareWithParts)
         {int16_t(0x8000), Words(0), &ignoreNone, 2},
         {0, Words(0), &ignoreNone, 2},      // no part is defined
     };
-    EXPECT_EQ(GetHighestPartDefinitionID(), 0);
+    EXPECT_EQ(GetHighestPartID(), 0);
     for (const Case& c : cases)
         EXPECT_EQ(mgr.CompareWithParts(1, 1, c.part, 0, &c.pattern, c.ignore), c.expected) << c.part;
     EXPECT_EQ(mgr.CompareWithParts(1, 9, 1, 0, &mask, &ignoreNone), 3) << "absent pair";

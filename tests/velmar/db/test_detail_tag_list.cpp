@@ -175,7 +175,7 @@ TEST_F(DetailTags, StatisticsSkipRowZero)
 
 TEST(PartDefinitions, NoPartIsDefinedWithoutTheRecordAccessLayer)
 {
-    EXPECT_EQ(GetHighestPartDefinitionID(), 0);
+    EXPECT_EQ(GetHighestPartID(), 0);
 }
 
 }  // namespace detail_tag_list_test

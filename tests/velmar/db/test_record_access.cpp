@@ -427,10 +427,10 @@ TEST_F(RecordAccess, CountAllRecordsSumsTheFamilies)
 
 TEST_F(RecordAccess, HighestPartIdComesFromThePartDefinitions)
 {
-    EXPECT_EQ(GetHighestPartDefinitionID(), 0);
+    EXPECT_EQ(GetHighestPartID(), 0);
     CreateOtherRecord(kPartDefinitionTag, 1, nullptr);
     CreateOtherRecord(kPartDefinitionTag, 3, nullptr);
-    EXPECT_EQ(GetHighestPartDefinitionID(), 3);
+    EXPECT_EQ(GetHighestPartID(), 3);
     InstallRecordAccessHooks();
     EXPECT_EQ(HighestPartIdInUse(), 3);
 }

@@ -1,0 +1,282 @@
+// The conversion of single texts by their fonts, and the passes of a whole
+// run: cut lengths and overflows, shapes that draw characters, the score's
+// part name, and a run that fails half-way inside its undoable edit.
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "../db/undo_edit_document.h"
+#include "velmar/datacheck/text_encoding.h"
+#include "velmar/datacheck/text_encoding_passes.h"
+#include "velmar/db/record_access_other.h"
+#include "velmar/db/record_access_text.h"
+#include "velmar/docfile/document_file_header.h"
+#include "velmar/expressions/shape_expression.h"
+#include "velmar/expressions/text_expression.h"
+#include "velmar/records/percussion_maps.h"
+#include "velmar/view/bookmark.h"
+#include "velmar/graphics/win_font_cache.h"
+#include "velmar/parts/part_definition_record.h"
+#include "velmar/records/text_repeat_def.h"
+#include "velmar/shapes/shape_path_tags.h"
+#include "velmar/shapes/shapedef.h"
+#include "velmar/text/text_block.h"
+#include "velmar/util/font_table.h"
+#include "velmar/util/platform_services.h"
+#include "win32/windows.h"
+
+namespace text_encoding_passes_test {
+
+namespace {
+
+constexpr uint16_t kMacRoman = 0x1000;
+constexpr uint16_t kMacUninterpreted = 0x1020;
+constexpr uint16_t kWinAnsi = 0x2000;
+constexpr uint16_t kWinSymbol = 0x2002;
+
+enum : int16_t {
+    kRomanFont = 1,
+    kUninterpretedFont = 2,
+    kAnsiFont = 3,
+    kSymbolFont = 4,
+    kMacChordFont = 5,
+    kWinChordFont = 6,
+};
+
+// A document with undo recording on and six fonts: Mac Roman, Mac
+// uninterpreted, Windows ANSI, Windows symbol, and the chord-symbol font
+// "Alcora" once from each platform.
+class TextEncodingPasses : public UndoEditDocument {
+protected:
+    void SetUp() override
+    {
+        UndoEditDocument::SetUp();
+        ForgetDocumentFonts(1);
+        SetShowConversionResultsPref(false);
+        StvClearMessageBoxLog();
+        StvClearMessageBoxScript();
+        Define(kRomanFont, "Roman", kMacRoman);
+        Define(kUninterpretedFont, "Glyphs", kMacUninterpreted);
+        Define(kAnsiFont, "Arial", kWinAnsi);
+        Define(kSymbolFont, "Pictures", kWinSymbol);
+        Define(kMacChordFont, "Alcora", kMacRoman);
+        Define(kWinChordFont, "Alcora", kWinAnsi);
+    }
+    void TearDown() override
+    {
+        StvCodePageFailConversionAfter(-1);
+        StvClearMessageBoxLog();
+        ForgetDocumentFonts(1);
+        UndoEditDocument::TearDown();
+    }
+    static void Define(int16_t font, const char* name, uint16_t encoding)
+    {
+        FONTINFO info;
+        info.encoding = encoding;
+        info.Save(font);
+        SaveOtherString(kFontTableTag, uint16_t(font), 1, name);
+    }
+    static std::string Text(uint16_t tag, uint16_t number)
+    {
+        const char* text = GetTextData(tag, number);
+        return text ? text : "";
+    }
+    static std::string OtherString(uint16_t tag, uint16_t cmper)
+    {
+        char text[256] = {};
+        LoadOtherString(tag, cmper, 0, text, sizeof text, nullptr);
+        return text;
+    }
+    static FileConversionState MacRun(uint8_t applyChanges = 1)
+    {
+        FileConversionState state;
+        state.mode = 1;
+        state.applyChanges = applyChanges;
+        DocumentFileHeader header;
+        EXPECT_TRUE(RunTextEncodingConversion(1, &header, state));
+        return state;
+    }
+};
+
+}  // namespace
+
+TEST_F(TextEncodingPasses, EachFontDecidesWhetherItsTextIsConvertedInEachMode)
+{
+    const std::string mac = "caf\x8e";
+    const std::string windows = "caf\xe9";
+    const std::string chord = "C\x12";
+    const std::string mapped = "C\xfd";
+    const struct {
+        int16_t font;
+        int32_t mode;
+        bool converted;
+        std::string result;
+    } cases[] = {
+        {kNoFontNumber, 1, true, windows},  {kNoFontNumber, 0, false, mac},
+        {kNoFontNumber, -1, false, mac},    {kRomanFont, 1, true, windows},
+        {kRomanFont, 0, true, windows},     {kRomanFont, -1, true, windows},
+        {kUninterpretedFont, 1, false, mac}, {kUninterpretedFont, 0, false, mac},
+        {kUninterpretedFont, -1, false, mac}, {kAnsiFont, 1, true, windows},
+        {kAnsiFont, -1, true, windows},     {kSymbolFont, 1, false, mac},
+        {kSymbolFont, 0, false, mac},       {kSymbolFont, -1, false, mac},
+        {kWinChordFont, 1, true, mapped},   {kWinChordFont, 0, true, chord},
+        {kWinChordFont, -1, true, chord},   {kMacChordFont, -1, true, mapped},
+    };
+    for (const auto& c : cases) {
+        const std::string& text = c.font == kWinChordFont || c.font == kMacChordFont ? chord : mac;
+        std::string out;
+        EXPECT_EQ(ConvertTextEncodingForFont(c.font, text.c_str(), &out, c.mode, -1, nullptr), c.converted)
+            << "font " << c.font << " mode " << c.mode;
+        EXPECT_EQ(out, c.result) << "font " << c.font << " mode " << c.mode;
+    }
+    ConversionReport report{};
+    std::string out = "x";
+    EXPECT_TRUE(ConvertTextEncodingForFont(kRomanFont, mac.c_str(), &out, 1, -1, &report));
+    EXPECT_EQ(report.sourceCodePage, 10000);
+    EXPECT_EQ(report.destinationCodePage, 0);
+    EXPECT_EQ(out, "") << "a report is filled instead of converting";
+}
+
+TEST_F(TextEncodingPasses, AFailureHalfWayUndoesWhatTheRunStoredAndSaysSo)
+{
+    SaveText(2004, 1, "^font(Roman,4096)Caf\x8e");
+    SaveText(2004, 2, "^font(Roman,4096)No\x91l");
+    // The first text's two calls are answered, the second text's first fails.
+    StvCodePageFailConversionAfter(2);
+    FileConversionState state;
+    state.mode = 1;
+    DocumentFileHeader header;
+    EXPECT_FALSE(RunTextEncodingConversion(1, &header, state));
+    EXPECT_EQ(Text(2004, 1), "^font(Roman,4096)Caf\x8e");
+    EXPECT_EQ(Text(2004, 2), "^font(Roman,4096)No\x91l");
+    EXPECT_EQ(IsTextEncodingConversionRunning(), 0);
+    ASSERT_EQ(StvMessageBoxLogCount(), 1);
+    StvMessageBoxRecord box{};
+    ASSERT_TRUE(StvGetMessageBoxLog(0, &box));
+    char expected[256] = {};
+    LoadResString(kConversionFailedMessage, expected, int(sizeof expected));
+    EXPECT_EQ(std::string(box.text), expected);
+}
+
+TEST_F(TextEncodingPasses, ADryRunCountsLikeARealOneAndStoresNothing)
+{
+    SaveText(2004, 1, "^font(Roman,4096)Caf\x8e");
+    SaveOtherString(186, 1, 0, "Fl\x9ate");
+    const FileConversionState dry = MacRun(0);
+    EXPECT_EQ(Text(2004, 1), "^font(Roman,4096)Caf\x8e");
+    EXPECT_EQ(OtherString(186, 1), "Fl\x9ate");
+    const FileConversionState real = MacRun(1);
+    for (int32_t slot = 0; slot < kTextKindSlotCount; ++slot) {
+        EXPECT_EQ(dry.found[slot], real.found[slot]) << slot;
+        EXPECT_EQ(dry.converted[slot], real.converted[slot]) << slot;
+    }
+    EXPECT_EQ(real.converted[kSlotTextBlocks], 1);
+}
+
+TEST_F(TextEncodingPasses, StringTextsAreCutAtTheirFieldsAndOverflowsCounted)
+{
+    // An instrument name of 30 characters is kept to 24.
+    SaveOtherString(186, 1, 0, ("\x8e" + std::string(29, 'a')).c_str());
+    // Text repeats: 63 characters fit, a 64th is one too many.
+    TextRepeatDef repeat;
+    repeat.font = kRomanFont;
+    ASSERT_TRUE(repeat.Save(1));
+    ASSERT_TRUE(repeat.Save(2));
+    SaveOtherString(246, 1, 0, ("\x8e" + std::string(62, 'b')).c_str());
+    SaveOtherString(246, 2, 0, ("\x8e" + std::string(63, 'c')).c_str());
+    // A staff list name of 100 characters is a valid name and stays whole.
+    SaveOtherString(225, 1, 0, ("\x8e" + std::string(99, 'd')).c_str());
+
+    const FileConversionState state = MacRun();
+    EXPECT_EQ(OtherString(186, 1), "\xe9" + std::string(23, 'a'));
+    EXPECT_EQ(state.overflows[kSlotInstrumentNames], 1);
+    EXPECT_EQ(OtherString(246, 1), "\xe9" + std::string(62, 'b'));
+    EXPECT_EQ(OtherString(246, 2), "\xe9" + std::string(62, 'c'));
+    EXPECT_EQ(state.found[kSlotTextRepeats], 2);
+    EXPECT_EQ(state.overflows[kSlotTextRepeats], 1);
+    EXPECT_EQ(OtherString(225, 1), "\xe9" + std::string(99, 'd'));
+    EXPECT_EQ(state.overflows[kSlotStaffListNames], 0);
+}
+
+TEST_F(TextEncodingPasses, NamesAndDescriptionsOfDefinitionsAreConvertedInTheirSlots)
+{
+    TextExpression text;
+    text.SetDescription("Tr\x8es doux");
+    ASSERT_TRUE(text.Save(1));
+    ShapeExpression shape;
+    shape.SetDescription("Cr\x8esc.");
+    ASSERT_TRUE(shape.Save(1));
+    Bookmark bookmark;
+    std::memset(bookmark.name, 'e', sizeof bookmark.name);
+    bookmark.name[0] = '\x8e';
+    ASSERT_TRUE(bookmark.Save(1));
+    ASSERT_TRUE(SavePercussionMapName(1, "Caisse claire \x88"));
+
+    const FileConversionState state = MacRun();
+    TextExpression textAfter;
+    ASSERT_TRUE(textAfter.Load(1));
+    EXPECT_STREQ(textAfter.GetDescription(), "Tr\xe9s doux");
+    EXPECT_STREQ(ShapeExpression(1).GetDescription(), "Cr\xe9sc.");
+    Bookmark kept;
+    ASSERT_TRUE(kept.Load(1));
+    EXPECT_EQ(std::string(kept.name), "\xe9" + std::string(46, 'e')) << "the field keeps its terminator";
+    char drum[64] = {};
+    LoadPercussionMapName(1, drum);
+    EXPECT_STREQ(drum, "Caisse claire \xe0");
+    for (int32_t slot : {kSlotTextExprDescriptions, kSlotShapeExprDescriptions, kSlotBookmarkNames,
+                         kSlotDrumLibraryNames}) {
+        EXPECT_EQ(state.found[slot], 1) << slot;
+        EXPECT_EQ(state.converted[slot], 1) << slot;
+    }
+}
+
+TEST_F(TextEncodingPasses, AShapeEndingInDrawnCharactersKeepsThemAll)
+{
+    const auto word = [](int32_t value) { return PATHDATA{float(value), value, 0}; };
+    const std::vector<PATHDATA> data = {word(kRomanFont), word(12), word(0), word(0x8e), word(0x8a), word('x')};
+    const std::vector<PATHINST> instructions = {
+        {kPathSetFont, kShapeInstructionRevision, 3, 0, 0},
+        {kPathDrawChar, kShapeInstructionRevision, 1, 3, 0},
+        {kPathDrawChar, kShapeInstructionRevision, 1, 4, 0},
+        {kPathDrawChar, kShapeInstructionRevision, 1, 5, 0},
+    };
+    SHAPEDEF shape;
+    ASSERT_TRUE(shape.SetLists(instructions.data(), int32_t(instructions.size()), data.data(), int32_t(data.size())));
+    const uint16_t number = shape.Save(0);
+    ASSERT_NE(number, 0);
+
+    const FileConversionState state = MacRun();
+    EXPECT_EQ(state.found[kSlotShapes], 1);
+    EXPECT_EQ(state.converted[kSlotShapes], 1);
+    SHAPEDEF converted;
+    ASSERT_TRUE(converted.Load(number));
+    std::string characters;
+    for (int32_t i = 0; i < converted.CountInstructions(); ++i) {
+        const PATHINST* instruction = converted.GetInstruction(i);
+        if (instruction->tag == kPathDrawChar)
+            characters.push_back(char(converted.GetInstructionData(i)->l & 0xFF));
+    }
+    EXPECT_EQ(characters, "\xe9\xe4x");
+}
+
+TEST_F(TextEncodingPasses, TheScorePartNameIsConvertedOnceAsAFileInformationText)
+{
+    const uint16_t text = CreateText("^size(14)No\x91l", kPartNameTextKind);
+    const uint16_t block = TEXTBLOCK(text, kPartNameTextKind).Save(0);
+    ASSERT_NE(block, 0);
+    SaveText(2004, uint16_t(text + 1), "^font(Roman,4096)Caf\x8e");
+    SCPartDefinition score;
+    score.nameTextID = block;
+    ASSERT_TRUE(score.SaveAs(SCORE_PART_ID));
+
+    const FileConversionState state = MacRun();
+    EXPECT_EQ(Text(kPartNameTextKind, text), "^size(14)No\xebl") << "stored with its caret commands";
+    EXPECT_EQ(state.found[kSlotFileInfoStrings], 1);
+    EXPECT_EQ(state.converted[kSlotFileInfoStrings], 1);
+    EXPECT_EQ(state.found[kSlotTextBlocks], 1) << "the other text block alone";
+    EXPECT_EQ(SCPartDefinition(SCORE_PART_ID).GetPartName(false, false), "No\xebl");
+}
+
+}  // namespace text_encoding_passes_test
