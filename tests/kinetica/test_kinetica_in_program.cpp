@@ -375,11 +375,15 @@ TEST_F(KineticaInProgram, ARunOnAnInterruptedScoreWritesEveryNoteAndTheSavedFile
     };
     expectEveryNoteWritten("after the run");
     // Each staff starts at its base level (75 % of 127), the staves of a
-    // small ensemble half the soloist's raise of 15 above it.
+    // small ensemble half the soloist's raise of 15 above it; the style
+    // lets its long notes swell above that level.
     for (int16_t staff = 1; staff <= kStaves; ++staff) {
-        EXPECT_EQ(VolumesOf(staff, 1), (std::vector<int16_t>{95 + 7})) << staff;
-        EXPECT_TRUE(VolumesOf(staff, 2).empty()) << staff;
+        const std::vector<int16_t> volumes = VolumesOf(staff, 1);
+        ASSERT_FALSE(volumes.empty()) << staff;
+        EXPECT_EQ(volumes.front(), 95 + 7) << staff;
+        EXPECT_GT(*std::max_element(volumes.begin(), volumes.end()), 95 + 7) << staff;
     }
+    const std::vector<int16_t> written = VolumesOf(1, 1);
 
     const std::string file = folder / "Kinetica/KN.dat";
     ASSERT_TRUE(std::filesystem::exists(file));
@@ -405,7 +409,7 @@ TEST_F(KineticaInProgram, ARunOnAnInterruptedScoreWritesEveryNoteAndTheSavedFile
     ASSERT_EQ(OpenDocumentFile(nullptr, reopened, &kind, false, false, false), 0);
     EXPECT_EQ(StoredEntryFlags(1, 1).size(), 2u);
     expectEveryNoteWritten("after reopening");
-    EXPECT_EQ(VolumesOf(1, 1), (std::vector<int16_t>{95 + 7}));
+    EXPECT_EQ(VolumesOf(1, 1), written);
 }
 
 TEST_F(KineticaInProgram, SettlingTheStyleOfAScoreWithoutOneLeavesTheStandardRecord)

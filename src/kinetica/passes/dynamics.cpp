@@ -110,6 +110,11 @@ void InterpretAccent(int32_t i)
 
 }  // namespace
 
+bool IsDynamicMark(const SpanEvent& span)
+{
+    return (span.flags & kSpanLevelKinds) != 0;
+}
+
 void SetDynamicsServices(const DynamicsServices& services)
 {
     g_dynamicsServices = services;
@@ -146,7 +151,7 @@ int16_t BaseDynamicLevel(int16_t slot, int16_t measure, int32_t position, int32_
         const SpanEvent& span = model.spans.items[size_t(i)];
         if (span.staffSlot != slot)
             break;
-        if (span.flags & kSpanDynamicMark) {
+        if (IsDynamicMark(span)) {
             if (markIndex)
                 *markIndex = i;
             return int16_t(span.flags & kSpanRelativeLevel ? span.target + base : span.target);
@@ -168,13 +173,6 @@ void InterpretAccents()
         InterpretAccent(i);
         i = next > i ? next : i + 1;
     }
-}
-
-bool InterpretAccentsOfTheStyle()
-{
-    if (RunStyleOptions() & kOptionHairpins)
-        InterpretAccents();
-    return true;
 }
 
 }  // namespace kinetica
