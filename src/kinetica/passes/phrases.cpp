@@ -202,6 +202,7 @@ void AnalysePhrase(SpanEvent& span)
     bool started = false;
     int32_t firstNote = 0;
     int32_t cursor = 0;
+    int32_t lastTaken = 0;
     int32_t trailing = 0;
     bool ranOut = true;
     int16_t walkMeasure = Valid(i) ? At(i).measure : 0;
@@ -240,6 +241,7 @@ void AnalysePhrase(SpanEvent& span)
             walk.startMeasure = note.measure;
             walk.startPosition = note.position;
             TakeEntry(walk, entry, entry);
+            lastTaken = entry;
             i = NextEntry(entry);
             continue;
         }
@@ -262,15 +264,16 @@ void AnalysePhrase(SpanEvent& span)
         if (walk.tie != 0)
             walk.recordedTie = walk.tie;
         TakeEntry(walk, entry, cursor);
+        lastTaken = entry;
         i = NextEntry(cursor);
     }
-    if (ranOut && started) {
+    if (ranOut && started)
         SpansKeepPhraseGoing(walk, true, false);
-        cursor = 0;
-    }
 
-    if (started && cursor != 0) {
-        const int32_t overhang = NextLayerOverhang(cursor);
+    // What the next layer sounds on past the phrase's last entry belongs
+    // to the phrase.
+    if (started && !ranOut) {
+        const int32_t overhang = NextLayerOverhang(lastTaken);
         if (overhang > 0) {
             walk.endPosition += overhang;
             trailing -= overhang;
