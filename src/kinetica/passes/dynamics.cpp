@@ -151,7 +151,7 @@ int16_t BaseDynamicLevel(int16_t slot, int16_t measure, int32_t position, int32_
         const SpanEvent& span = model.spans.items[size_t(i)];
         if (span.staffSlot != slot)
             break;
-        if (IsDynamicMark(span)) {
+        if (span.flags & kSpanDynamicMark) {
             if (markIndex)
                 *markIndex = i;
             return int16_t(span.flags & kSpanRelativeLevel ? span.target + base : span.target);

@@ -162,10 +162,13 @@ SpanEvent& SpanAt(int32_t k)
     return Model().spans.items[size_t(k)];
 }
 
-// The absolute level a dynamic mark sets.
+// The absolute level a dynamic mark sets: a volume mark's through the
+// staff's base level when it is relative.
 int32_t MarkLevel(const SpanEvent& mark)
 {
-    return BaseDynamicLevel(mark.staffSlot, mark.measure, mark.position, nullptr);
+    if (mark.flags & kSpanDynamicMark)
+        return BaseDynamicLevel(mark.staffSlot, mark.measure, mark.position, nullptr);
+    return mark.target;
 }
 
 bool Rising(const SpanEvent& span)
