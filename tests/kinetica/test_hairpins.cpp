@@ -416,4 +416,35 @@ TEST_F(HairpinPass, AChangeToADynamicTechniqueSendsTheLevelsInForceAgain)
     EXPECT_EQ(expressions[1].value, 70);
 }
 
+TEST_F(HairpinPass, ACrescendoWordRunsToTheNextSpanOfItsStaffOrToThePhrasesEnd)
+{
+    struct Case {
+        const char* what;
+        bool twice;
+        bool laterMark;
+        int16_t endMeasure;
+        int32_t endPosition;
+    };
+    const Case cases[] = {
+        {"to the mark after it", false, true, 3, 0},
+        {"given twice, still to the mark", true, true, 3, 0},
+        {"without one, to the phrase's end", false, false, 4, 4096},
+    };
+    for (const Case& c : cases) {
+        Model().ResetSpanList();
+        AddMark(1, 0, 40);
+        for (int i = 0; i < (c.twice ? 2 : 1); ++i)
+            AddSpan(Model(), 1, 1, 1024, 65, 0x0A000000, 0);
+        if (c.laterMark)
+            AddMark(3, 0, 90);
+        SpanEvent phrase = WholeStaff(kApproachVolume);
+        SpanTargetLevel(phrase);
+        const int32_t word = FindSpan(0x0A000000);
+        ASSERT_GE(word, 0) << c.what;
+        EXPECT_EQ(SpanAt(word).endMeasure, c.endMeasure) << c.what;
+        EXPECT_EQ(SpanAt(word).endPosition, c.endPosition) << c.what;
+        EXPECT_GT(SpanAt(word).target, 40) << c.what;
+    }
+}
+
 }  // namespace test_hairpins

@@ -216,12 +216,16 @@ void SettleOpenEnd(int32_t k, const SpanEvent& phrase)
     if (!(h.flags & kSpanEndFromFollowing) || h.endMeasure != h.measure || h.endPosition != h.position)
         return;
     const InterpretationModel& model = Model();
-    if (k + 1 < model.spans.count && SpanAt(k + 1).staffSlot == h.staffSlot) {
-        h.endMeasure = SpanAt(k + 1).measure;
-        h.endPosition = SpanAt(k + 1).position;
-    } else {
-        h.endMeasure = phrase.endMeasure;
-        h.endPosition = phrase.endPosition;
+    h.endMeasure = phrase.endMeasure;
+    h.endPosition = phrase.endPosition;
+    // A span at the same point (the same word given twice) is no end.
+    for (int32_t j = k + 1; j < model.spans.count && SpanAt(j).staffSlot == h.staffSlot; ++j) {
+        const SpanEvent& next = SpanAt(j);
+        if (PointBefore(h.measure, h.position, next.measure, next.position)) {
+            h.endMeasure = next.measure;
+            h.endPosition = next.position;
+            break;
+        }
     }
 }
 
