@@ -241,6 +241,23 @@ protected:
         std::remove(source.c_str());
     }
 
+    // A text expression of the words, its definition the first, placed at
+    // the start of the measure on the first staff.
+    static void PlaceWords(int16_t measure, const char* words)
+    {
+        const uint16_t text = GetFreeTextNumber(kExprTextKind);
+        ASSERT_TRUE(SaveText(kExprTextKind, text, words));
+        TEXTBLOCK block(0, kExprTextKind);
+        block.textID = text;
+        TextExprDef definition;
+        definition.textOrShapeId = block.Save(0);
+        ASSERT_TRUE(definition.Save(1));
+        MEASEXPRASSIGN assign;
+        assign.dynumber = 1;
+        assign.staffAssign = 1;
+        ASSERT_GE(assign.SaveNew(measure), 0);
+    }
+
     HHOOK watch = nullptr;
 };
 
@@ -514,17 +531,7 @@ TEST_F(KineticaInProgram, APocoRitardandoSlowsTheTempoOfTheExportedFile)
               0);
     for (int16_t m = 1; m <= kMeasures; ++m)
         StoreScoreLayer(1, m, {ScoreEntry{4096, {ScoreNote{0, 0}}}});
-    const uint16_t text = GetFreeTextNumber(kExprTextKind);
-    ASSERT_TRUE(SaveText(kExprTextKind, text, "poco rit."));
-    TEXTBLOCK block(0, kExprTextKind);
-    block.textID = text;
-    TextExprDef definition;
-    definition.textOrShapeId = block.Save(0);
-    ASSERT_TRUE(definition.Save(1));
-    MEASEXPRASSIGN assign;
-    assign.dynumber = 1;
-    assign.staffAssign = 1;
-    ASSERT_GE(assign.SaveNew(2), 0);
+    PlaceWords(2, "poco rit.");
     LoadKinetica();
 
     StartUndoEdit(kInterpretationApplyUndoId, 1, 0, nullptr, 0, nullptr);
@@ -624,17 +631,7 @@ TEST_F(KineticaInProgram, ACrescendoBecomesRisingVelocitiesInTheExportedFile)
     ASSERT_NE(SaveOtherArrayData(kInterpretationSettingsTag, kInterpretationSettingsCmper, 0, style,
                                  kInterpretationSettingsBytes, true),
               0);
-    const uint16_t text = GetFreeTextNumber(kExprTextKind);
-    ASSERT_TRUE(SaveText(kExprTextKind, text, "cresc."));
-    TEXTBLOCK block(0, kExprTextKind);
-    block.textID = text;
-    TextExprDef definition;
-    definition.textOrShapeId = block.Save(0);
-    ASSERT_TRUE(definition.Save(1));
-    MEASEXPRASSIGN assign;
-    assign.dynumber = 1;
-    assign.staffAssign = 1;
-    ASSERT_GE(assign.SaveNew(1), 0);
+    PlaceWords(1, "cresc.");
     const std::string saved = folder / "crescendo.stv";
     ASSERT_EQ(WriteBinaryDocumentToPath(saved.c_str(), "crescendo"), 0);
     GetDocumentList().ClearDocument(int16_t(CurrentDocumentNumber));
