@@ -447,4 +447,54 @@ TEST_F(HairpinPass, ACrescendoWordRunsToTheNextSpanOfItsStaffOrToThePhrasesEnd)
     }
 }
 
+// Under a style that shapes long notes, the whole notes of a sustaining
+// staff swell, except those a hairpin lies over.
+TEST_F(HairpinPass, LongNotesOutsideHairpinsSwellUnderAStyleThatShapesThem)
+{
+    CurrentStyle().SetOptions(kOptionHairpins | kOptionAutoExpression);
+    AddMark(1, 0, 60);
+    AddHairpin(3, 0, 3, 4096, true);
+    SpanEvent phrase = WholeStaff(kApproachVolume);
+    SpanTargetLevel(phrase);
+    EXPECT_NE(phrase.flags & kSpanHasSwells, 0);
+    std::vector<int16_t> swelling;
+    for (int32_t i = 0; i < Model().spans.count; ++i) {
+        if ((uint32_t(SpanAt(i).flags) & kSwellRise) == kSwellRise)
+            swelling.push_back(SpanAt(i).measure);
+    }
+    EXPECT_EQ(swelling, (std::vector<int16_t>{1, 2, 4})) << "not the note under the hairpin";
+    const int32_t rise = FindSpan(int32_t(kSwellRise));
+    ASSERT_GE(rise, 0);
+    EXPECT_EQ(SpanAt(rise).startLevel, 60);
+    EXPECT_GT(SpanAt(rise).target, 60);
+}
+
+// A fortepiano accent span on a sustaining staff is held at its accent
+// level and falls back to the level in force.
+TEST_F(HairpinPass, AnAccentSpanIsHeldAtItsLevelAndFallsBack)
+{
+    AddMark(1, 0, 50);
+    SpanEvent accent;
+    accent.staffSlot = 1;
+    accent.measure = accent.endMeasure = 2;
+    accent.position = 0;
+    accent.endPosition = 2048;
+    accent.flags = kSpanAccent;
+    accent.target = 80;
+    ASSERT_GE(InsertSpan(Model(), accent), 0);
+    InterpretStaffHairpins(1);
+
+    std::vector<ControllerEvent> inAccent;
+    for (const ControllerEvent& e : Events(kControllerVolume)) {
+        if (e.measure == 2 && e.position < 2048)
+            inAccent.push_back(e);
+    }
+    ASSERT_GT(inAccent.size(), 4u);
+    // The level of 80 scaled onto the staff's volume of 95, then back to
+    // the mark's 50 so scaled.
+    EXPECT_EQ(inAccent.front().position, 0);
+    EXPECT_GT(inAccent.front().value, inAccent.back().value);
+    EXPECT_GE(inAccent[1].position, 2048 / 3) << "held for a third of the span";
+}
+
 }  // namespace test_hairpins

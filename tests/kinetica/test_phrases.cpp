@@ -200,6 +200,35 @@ TEST_F(Phrases, TheNextLayerSoundingOnCarriesThePhraseEnd)
     EXPECT_EQ(span.endPosition, 2048 + 512);
 }
 
+TEST_F(Phrases, LongTiesAndTheDocumentsOwnControllerDataMarkThePhrase)
+{
+    struct Case {
+        const char* what;
+        bool tied;
+        bool ownData;
+        int32_t flags;
+    };
+    const Case cases[] = {
+        {"two tied halves", true, false, kPhraseLongTie},
+        {"two halves", false, false, 0},
+        {"leaving a measure with the document's own data", false, true, kPhraseLeftOwnControllers},
+    };
+    for (const Case& c : cases) {
+        ModelBuilder fresh(1, 4);
+        fresh.Note(1, 0, 2048, 60);
+        fresh.Note(1, 2048, 2048, 62, c.tied ? kNoteTiedForward : 0);
+        fresh.Note(2, 0, 2048, 62, c.tied ? kNoteTiedBack : 0);
+        fresh.Rest(2, 2048, 2048);
+        fresh.Rest(3, 0, 4096);
+        if (c.ownData)
+            fresh.Cell(1, 1).cellFlags |= kCellOwnControllers;
+        const SpanEvent span = PhraseFrom(1, 0);
+        EXPECT_EQ(span.flags & (kPhraseLongTie | kPhraseLeftOwnControllers), c.flags) << c.what;
+        EXPECT_EQ(span.endMeasure, 2) << c.what;
+        EXPECT_EQ(span.endPosition, 2048) << c.what;
+    }
+}
+
 class TrillLines : public ::testing::Test {
 protected:
     static MarkEvent Line(int16_t kind, int16_t endMeasure, int32_t endPosition, int16_t verticalOffset = 10)
