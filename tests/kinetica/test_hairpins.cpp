@@ -497,4 +497,23 @@ TEST_F(HairpinPass, AnAccentSpanIsHeldAtItsLevelAndFallsBack)
     EXPECT_GE(inAccent[1].position, 2048 / 3) << "held for a third of the span";
 }
 
+TEST_F(HairpinPass, ByVelocityAnAccentLiftsItsNoteAndLeavesTheNotesAfterIt)
+{
+    RunSet().settings.hairpinType = kHairpinKeyVelocityOnly;
+    AddMark(1, 0, 50);
+    SpanEvent accent;
+    accent.staffSlot = 1;
+    accent.measure = accent.endMeasure = 2;
+    accent.position = 0;
+    accent.endPosition = 2048;
+    accent.flags = kSpanAccent;
+    accent.target = 80;
+    ASSERT_GE(InsertSpan(Model(), accent), 0);
+    InterpretStaffHairpins(1);
+    const int16_t expected[4] = {64, 64 + 30, 64, 64};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(Model().notes.items[size_t(notes[i])].velocity, expected[i]) << "measure " << i + 1;
+    }
+}
+
 }  // namespace test_hairpins

@@ -435,9 +435,12 @@ void ApplyVelocityHairpins(SpanEvent& span)
         }
         if (!IsHairpin(s) || EndsBeforeStartOf(s, span))
             continue;
+        // Measured from the level of the mark in force, inside the hairpin
+        // and after it alike, so that a span that returns to that level
+        // (an accent) leaves the notes after it unchanged.
         SpanEvent copy = s;
-        copy.value5 = int16_t(level >= 0 ? level : s.startLevel);
-        copy.offset = 0;
+        copy.offset = int16_t(level >= 0 ? s.startLevel - level : 0);
+        copy.value5 = s.startLevel;
         copy.endLevel = s.target;
         copy.length = model.MeasureSpan(s.measure, s.position, s.endMeasure, s.endPosition);
         copy.effectiveEndMeasure = span.endMeasure;
