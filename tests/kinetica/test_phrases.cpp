@@ -229,6 +229,19 @@ TEST_F(Phrases, LongTiesAndTheDocumentsOwnControllerDataMarkThePhrase)
     }
 }
 
+TEST_F(Phrases, ARunOfRestsAcrossABarLineIsTakenOnce)
+{
+    model.Note(1, 0, 3584, 60);
+    model.Rest(1, 3584, 512);
+    model.Rest(2, 0, 512);
+    model.Note(2, 512, 3584, 62);
+    model.Rest(3, 0, 4096);
+    const SpanEvent span = PhraseFrom(1, 0);
+    EXPECT_EQ(span.endMeasure, 2);
+    EXPECT_EQ(span.endPosition, 4096);
+    EXPECT_EQ(span.length, 3584 + 512 + 3584);
+}
+
 class TrillLines : public ::testing::Test {
 protected:
     static MarkEvent Line(int16_t kind, int16_t endMeasure, int32_t endPosition, int16_t verticalOffset = 10)

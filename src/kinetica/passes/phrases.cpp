@@ -206,6 +206,12 @@ void AnalysePhrase(SpanEvent& span)
     int32_t trailing = 0;
     bool ranOut = true;
     int16_t walkMeasure = Valid(i) ? At(i).measure : 0;
+    int16_t walkedMeasure = 0;
+    int32_t walkedPosition = 0;
+    auto walked = [&](int32_t last) {
+        walkedMeasure = At(last).measure;
+        walkedPosition = At(last).position + At(last).duration;
+    };
     while (Valid(i)) {
         const ModelNote& next = At(i);
         if (next.staffSlot != slot || next.measure < walkMeasure)
@@ -222,7 +228,10 @@ void AnalysePhrase(SpanEvent& span)
         }
         const int32_t entry = EntryHead(i);
         const ModelNote& note = At(entry);
-        if (PassedOver(note, fromMeasure, fromPosition)) {
+        // A jump into another layer passes over what the walk already took
+        // (a run of rests may have reached into the measure).
+        if (PassedOver(note, fromMeasure, fromPosition) ||
+            PointBefore(note.measure, note.position, walkedMeasure, walkedPosition)) {
             i = NextEntry(entry);
             continue;
         }
@@ -230,6 +239,8 @@ void AnalysePhrase(SpanEvent& span)
         if (!started) {
             if (!sounding || (note.entryFlags & kEntryGrace)) {
                 walk.restsBefore += Length(note);
+                if (!(note.entryFlags & kEntryGrace))
+                    walked(entry);
                 i = NextEntry(entry);
                 continue;
             }
@@ -242,6 +253,7 @@ void AnalysePhrase(SpanEvent& span)
             walk.startPosition = note.position;
             TakeEntry(walk, entry, entry);
             lastTaken = entry;
+            walked(entry);
             i = NextEntry(entry);
             continue;
         }
@@ -265,6 +277,7 @@ void AnalysePhrase(SpanEvent& span)
             walk.recordedTie = walk.tie;
         TakeEntry(walk, entry, cursor);
         lastTaken = entry;
+        walked(cursor);
         i = NextEntry(cursor);
     }
     if (ranOut && started)
