@@ -14,13 +14,15 @@
 // percentage it shows, visible and faded. Settling the style of a score
 // without one gives it the Standard record; a run in the Samba style gives
 // the score light swing, and the saved file opens again with both. A piano
-// glyph used as an articulation gives its note one key-velocity command.
+// glyph used as an articulation gives its note one key-velocity command. A
+// crescendo played by key velocity only rises in the exported file.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -73,6 +75,10 @@ constexpr int16_t kStaves = 2;
 constexpr int16_t kMeasures = 3;
 constexpr int16_t kSettleStyle = 3;
 constexpr int16_t kInterpret = 1;
+// Where the hairpin type lies in the preference file: after the list's
+// header, in the first set's settings words.
+constexpr std::streamoff kPrefListHeader = 14;
+constexpr std::streamoff kHairpinTypeInSet = 32;
 
 // The progress window as it was when it closed.
 struct ProgressSeen {
@@ -212,6 +218,57 @@ protected:
         int16_t v = 0;
         std::memcpy(&v, record.data() + offset, sizeof v);
         return v;
+    }
+
+    // The score comes in as the program opens a MIDI file: one track of
+    // `quarters` quarters of even velocity in common time, on a track of
+    // the name `name` when one is given.
+    static void ImportEvenQuarters(const std::string& source, int32_t quarters, const char* name = nullptr)
+    {
+        {
+            VELMARFILE out(source.c_str());
+            ASSERT_EQ(out.Open(kFileOpenWrite), 0);
+            ASSERT_EQ(WriteMidiHeaderChunk(out, 1, 2, false), 0);
+            int32_t length = 0;
+            ASSERT_EQ(BeginMidiTrackChunk(out, &length, false), 0);
+            ASSERT_EQ(WriteTempoEvent(out, 0, 2048 * 65536 / 1000, 1000), 0);
+            ASSERT_EQ(WriteTimeSigEvent(out, 0, 4, 2, 1024), 0);
+            ASSERT_EQ(WriteEndOfTrack(out, 0), 0);
+            ASSERT_EQ(EndMidiTrackChunk(out, length), 0);
+            ASSERT_EQ(BeginMidiTrackChunk(out, &length, false), 0);
+            if (name) {
+                ASSERT_EQ(WriteTrackNameEvent(out, 0, name), 0);
+            }
+            for (int32_t beat = 0; beat < quarters; ++beat) {
+                ASSERT_EQ(WriteChannelEvent(out, beat * 1024, 3, 0x90, 60, 64), 0);
+                ASSERT_EQ(WriteChannelEvent(out, beat * 1024 + 1024, 3, 0x80, 60, 0), 0);
+            }
+            ASSERT_EQ(WriteEndOfTrack(out, quarters * 1024), 0);
+            ASSERT_EQ(EndMidiTrackChunk(out, length), 0);
+            ASSERT_EQ(out.Close(), 0);
+        }
+        GetMidiImportOptions() = MidiImportOptions();
+        GetQuantizeSettings() = QuantizeSettings();
+        MidiFile midi(source.c_str());
+        ASSERT_EQ(midi.Read(), 1);
+        std::remove(source.c_str());
+    }
+
+    // A text expression of the words, its definition the first, placed at
+    // the start of the measure on the first staff.
+    static void PlaceWords(int16_t measure, const char* words)
+    {
+        const uint16_t text = GetFreeTextNumber(kExprTextKind);
+        ASSERT_TRUE(SaveText(kExprTextKind, text, words));
+        TEXTBLOCK block(0, kExprTextKind);
+        block.textID = text;
+        TextExprDef definition;
+        definition.textOrShapeId = block.Save(0);
+        ASSERT_TRUE(definition.Save(1));
+        MEASEXPRASSIGN assign;
+        assign.dynumber = 1;
+        assign.staffAssign = 1;
+        ASSERT_GE(assign.SaveNew(measure), 0);
     }
 
     HHOOK watch = nullptr;
@@ -385,11 +442,15 @@ TEST_F(KineticaInProgram, ARunOnAnInterruptedScoreWritesEveryNoteAndTheSavedFile
     };
     expectEveryNoteWritten("after the run");
     // Each staff starts at its base level (75 % of 127), the staves of a
-    // small ensemble half the soloist's raise of 15 above it.
+    // small ensemble half the soloist's raise of 15 above it; the style
+    // lets its long notes swell above that level.
     for (int16_t staff = 1; staff <= kStaves; ++staff) {
-        EXPECT_EQ(VolumesOf(staff, 1), (std::vector<int16_t>{95 + 7})) << staff;
-        EXPECT_TRUE(VolumesOf(staff, 2).empty()) << staff;
+        const std::vector<int16_t> volumes = VolumesOf(staff, 1);
+        ASSERT_FALSE(volumes.empty()) << staff;
+        EXPECT_EQ(volumes.front(), 95 + 7) << staff;
+        EXPECT_GT(*std::max_element(volumes.begin(), volumes.end()), 95 + 7) << staff;
     }
+    const std::vector<int16_t> written = VolumesOf(1, 1);
 
     const std::string file = folder / "Kinetica/KN.dat";
     ASSERT_TRUE(std::filesystem::exists(file));
@@ -419,7 +480,7 @@ TEST_F(KineticaInProgram, ARunOnAnInterruptedScoreWritesEveryNoteAndTheSavedFile
     ASSERT_EQ(OpenDocumentFile(nullptr, reopened, &kind, false, false, false), 0);
     EXPECT_EQ(StoredEntryFlags(1, 1).size(), 2u);
     expectEveryNoteWritten("after reopening");
-    EXPECT_EQ(VolumesOf(1, 1), (std::vector<int16_t>{95 + 7}));
+    EXPECT_EQ(VolumesOf(1, 1), written);
 }
 
 TEST_F(KineticaInProgram, SettlingTheStyleOfAScoreWithoutOneLeavesTheStandardRecord)
@@ -479,17 +540,7 @@ TEST_F(KineticaInProgram, APocoRitardandoSlowsTheTempoOfTheExportedFile)
               0);
     for (int16_t m = 1; m <= kMeasures; ++m)
         StoreScoreLayer(1, m, {ScoreEntry{4096, {ScoreNote{0, 0}}}});
-    const uint16_t text = GetFreeTextNumber(kExprTextKind);
-    ASSERT_TRUE(SaveText(kExprTextKind, text, "poco rit."));
-    TEXTBLOCK block(0, kExprTextKind);
-    block.textID = text;
-    TextExprDef definition;
-    definition.textOrShapeId = block.Save(0);
-    ASSERT_TRUE(definition.Save(1));
-    MEASEXPRASSIGN assign;
-    assign.dynumber = 1;
-    assign.staffAssign = 1;
-    ASSERT_GE(assign.SaveNew(2), 0);
+    PlaceWords(2, "poco rit.");
     LoadKinetica();
 
     StartUndoEdit(kInterpretationApplyUndoId, 1, 0, nullptr, 0, nullptr);
@@ -536,33 +587,7 @@ TEST_F(KineticaInProgram, APocoRitardandoSlowsTheTempoOfTheExportedFile)
 // the metre's accents of 12, 4, 8 and 4 at that scale, +5, +1, +3 and +1.
 TEST_F(KineticaInProgram, RhythmicAccentsShowInTheVelocitiesOfTheExportedFile)
 {
-    // The score comes in as the program opens a MIDI file: one track of
-    // four quarters of even velocity.
-    const std::string source = folder / "source.mid";
-    {
-        VELMARFILE out(source.c_str());
-        ASSERT_EQ(out.Open(kFileOpenWrite), 0);
-        ASSERT_EQ(WriteMidiHeaderChunk(out, 1, 2, false), 0);
-        int32_t length = 0;
-        ASSERT_EQ(BeginMidiTrackChunk(out, &length, false), 0);
-        ASSERT_EQ(WriteTempoEvent(out, 0, 2048 * 65536 / 1000, 1000), 0);
-        ASSERT_EQ(WriteTimeSigEvent(out, 0, 4, 2, 1024), 0);
-        ASSERT_EQ(WriteEndOfTrack(out, 0), 0);
-        ASSERT_EQ(EndMidiTrackChunk(out, length), 0);
-        ASSERT_EQ(BeginMidiTrackChunk(out, &length, false), 0);
-        for (int32_t beat = 0; beat < 4; ++beat) {
-            ASSERT_EQ(WriteChannelEvent(out, beat * 1024, 3, 0x90, 60, 64), 0);
-            ASSERT_EQ(WriteChannelEvent(out, beat * 1024 + 1024, 3, 0x80, 60, 0), 0);
-        }
-        ASSERT_EQ(WriteEndOfTrack(out, 4096), 0);
-        ASSERT_EQ(EndMidiTrackChunk(out, length), 0);
-        ASSERT_EQ(out.Close(), 0);
-    }
-    GetMidiImportOptions() = MidiImportOptions();
-    GetQuantizeSettings() = QuantizeSettings();
-    MidiFile midi(source.c_str());
-    ASSERT_EQ(midi.Read(), 1);
-    std::remove(source.c_str());
+    ImportEvenQuarters(folder / "source.mid", 4);
     SetStyle(2);
     LoadKinetica();
     StartUndoEdit(kInterpretationApplyUndoId, 1, 0, nullptr, 0, nullptr);
@@ -742,6 +767,89 @@ TEST_F(KineticaInProgram, APianoGlyphArticulationPlacesOneVelocityCommandAtItsNo
         }
     }
     EXPECT_EQ(placed, 1);
+}
+
+// A "cresc." over three measures of even quarters on a score the program
+// saved and opened again: with "Key Velocity Only" in the preference file
+// the file the MIDI export writes (read by mido) plays the crescendo as
+// rising velocities, while the volume holds the staff's level.
+TEST_F(KineticaInProgram, ACrescendoBecomesRisingVelocitiesInTheExportedFile)
+{
+    ImportEvenQuarters(folder / "source.mid", 12, "Piano");
+    // A style of its own: hairpins and dynamics only.
+    uint8_t style[kInterpretationSettingsBytes] = {};
+    const uint32_t options = 0x10;
+    const int16_t custom = 9;
+    std::memcpy(style, &options, sizeof options);
+    std::memcpy(style + kInterpretationStyleOffset, &custom, sizeof custom);
+    ASSERT_NE(SaveOtherArrayData(kInterpretationSettingsTag, kInterpretationSettingsCmper, 0, style,
+                                 kInterpretationSettingsBytes, true),
+              0);
+    PlaceWords(1, "cresc.");
+    const std::string saved = folder / "crescendo.stv";
+    ASSERT_EQ(WriteBinaryDocumentToPath(saved.c_str(), "crescendo"), 0);
+    GetDocumentList().ClearDocument(int16_t(CurrentDocumentNumber));
+    VELMARFILE reopened;
+    reopened.SetPathFrom(saved.c_str());
+    int32_t kind = 0;
+    ASSERT_EQ(OpenDocumentFile(nullptr, reopened, &kind, false, false, false), 0);
+    StvClearMessageBoxLog();
+    LoadKinetica();
+    if (!MidoAvailable()) {
+            ADD_FAILURE() << "python3-mido is not installed (scripts/deps installs it)";
+        return;
+    }
+    auto interpretAndExport = [&](const char* name) {
+        StartUndoEdit(kInterpretationApplyUndoId, 1, 0, nullptr, 0, nullptr);
+        EXPECT_TRUE(InvokeInternalPlugin(kKineticaPluginKey, kSettleStyle, nullptr));
+        EXPECT_TRUE(InvokeInternalPlugin(kKineticaPluginKey, kInterpret, nullptr));
+        EndUndoEdit(1, 0);
+        const std::string file = folder / name;
+        EXPECT_EQ(ExportMidiFile(file.c_str(), kMidiExportFormatOne, nullptr, 0, 0), 0);
+        // The reader's script goes into the working folder: this test's
+        // own, apart from the other tests running beside it.
+        const std::filesystem::path working = std::filesystem::current_path();
+        std::filesystem::current_path(folder.Path());
+        MidoReading read = ReadWithMido(file, 1 << 30);
+        std::filesystem::current_path(working);
+        return read;
+    };
+    auto twelveNotes = [](const MidoReading& read) {
+        for (const auto& [track, list] : read.velocities) {
+            if (list.size() == 12)
+                return list;
+        }
+        return std::vector<int>{};
+    };
+
+    // The first run writes the preference file with the standard set.
+    ASSERT_EQ(twelveNotes(interpretAndExport("standard.mid")).size(), 12u);
+
+    // "Key Velocity Only" (hairpin type 2) in the run's preference set.
+    const std::string prefs = folder / "Kinetica/KN.dat";
+    {
+        std::fstream file(prefs, std::ios::in | std::ios::out | std::ios::binary);
+        ASSERT_TRUE(file.good());
+        const char keyVelocityOnly[2] = {2, 0};
+        file.seekp(kPrefListHeader + kHairpinTypeInSet);
+        file.write(keyVelocityOnly, 2);
+    }
+    const MidoReading byVelocity = interpretAndExport("velocity.mid");
+    const std::vector<int> rising = twelveNotes(byVelocity);
+    ASSERT_EQ(rising.size(), 12u) << byVelocity.text;
+    for (size_t i = 1; i < rising.size(); ++i) {
+        EXPECT_GE(rising[i], rising[i - 1]) << i << byVelocity.text;
+    }
+    EXPECT_GE(rising.back() - rising.front(), 10) << byVelocity.text;
+    // The volume only holds the staff's level.
+    std::vector<int> volumes;
+    for (const MidoReading::Control& control : byVelocity.controls) {
+        if (control.control == 7)
+            volumes.push_back(control.value);
+    }
+    ASSERT_FALSE(volumes.empty()) << byVelocity.text;
+    EXPECT_EQ(std::count(volumes.begin(), volumes.end(), volumes.front()), std::ptrdiff_t(volumes.size()))
+        << byVelocity.text;
 }
 
 }  // namespace kinetica_in_program_test

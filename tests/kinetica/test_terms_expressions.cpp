@@ -202,6 +202,9 @@ TEST_F(ExpressionScan, AnUnassignedCrescendoStartsOnEveryStaff)
 
 TEST_F(ExpressionScan, EveryStaffStartsAtTheDocumentsLevelUnlessMarked)
 {
+    std::vector<uint8_t> level(12, 0);
+    level[0] = 56;
+    fake_sx_host::PutRecord(Tag4('o', 't', 'F', 'I'), fake_sx_host::OtherKey(10, 0), level);
     Definition(9, "KN: Vel=70", 2, 70);
     Place(1, 0, 9, 0, 2);
     ASSERT_TRUE(kinetica::InterpretExpressionsAndTempo(kAllOptions));
@@ -210,8 +213,19 @@ TEST_F(ExpressionScan, EveryStaffStartsAtTheDocumentsLevelUnlessMarked)
     for (const kinetica::SpanEvent& span : levels) {
         EXPECT_EQ(span.measure, 1);
         EXPECT_EQ(span.position, 0);
-        EXPECT_EQ(span.code, span.staffSlot == 2 ? 70 : 0);
+        EXPECT_EQ(span.code, span.staffSlot == 2 ? 70 : 56);
+        EXPECT_EQ(span.target, span.code) << "the level passes read the target";
     }
+}
+
+TEST_F(ExpressionScan, ADocumentWithoutAStartingLevelLeavesUnmarkedStavesAtTheirBase)
+{
+    Definition(9, "KN: Vel=70", 2, 70);
+    Place(1, 0, 9, 0, 2);
+    ASSERT_TRUE(kinetica::InterpretExpressionsAndTempo(kAllOptions));
+    const std::vector<kinetica::SpanEvent> levels = Spans(1);
+    ASSERT_EQ(levels.size(), 1u);
+    EXPECT_EQ(levels[0].staffSlot, 2);
 }
 
 TEST_F(ExpressionScan, ADynamicFarBelowAPianosUpperStaffActsOnBoth)

@@ -110,6 +110,11 @@ void InterpretAccent(int32_t i)
 
 }  // namespace
 
+bool IsDynamicMark(const SpanEvent& span)
+{
+    return (span.flags & kSpanLevelKinds) != 0;
+}
+
 void SetDynamicsServices(const DynamicsServices& services)
 {
     g_dynamicsServices = services;
@@ -168,13 +173,6 @@ void InterpretAccents()
         InterpretAccent(i);
         i = next > i ? next : i + 1;
     }
-}
-
-bool InterpretAccentsOfTheStyle()
-{
-    if (RunStyleOptions() & kOptionHairpins)
-        InterpretAccents();
-    return true;
 }
 
 }  // namespace kinetica

@@ -7,12 +7,18 @@
 
 #include <cstdint>
 
+#include "kinetica/model/interpretation_model.h"
+
 namespace kinetica {
 
 // Span flags of a dynamic mark: it is a mark, and its level is relative to
 // the staff's base volume.
 constexpr int32_t kSpanDynamicMark = 0x10;
 constexpr int32_t kSpanRelativeLevel = 0x20;
+// A dynamic mark of any level kind: key velocity (0x1), modulation (0x2)
+// or volume (0x10); its level is its target.
+constexpr int32_t kSpanLevelKinds = 0x13;
+bool IsDynamicMark(const SpanEvent& span);
 // Span flags of an accent's short span.
 constexpr int32_t kSpanAccent = 0x4800000;
 
@@ -49,7 +55,5 @@ int16_t BaseDynamicLevel(int16_t slot, int16_t measure, int32_t position, int32_
 // The accents of the sforzando and fortepiano families on every note that
 // carries one.
 void InterpretAccents();
-// The run's pass: the accents when the style plays hairpins and dynamics.
-bool InterpretAccentsOfTheStyle();
 
 }  // namespace kinetica

@@ -268,7 +268,6 @@ void InstallEnsemblePasses()
 {
     SetPassHook(Pass::GroupStaffSections, GroupStaffSections);
     SetPassHook(Pass::MarkEnsembleAndStartLevels, MarkEnsembleAndStartLevels);
-    SetPassHook(Pass::InterpretHairpins, InterpretAccentsOfTheStyle);
     SetSeatStaves(AutoSeatStaves);
 }
 

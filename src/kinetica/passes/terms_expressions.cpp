@@ -314,6 +314,14 @@ void MarkEntryNotes(int16_t measure, int16_t slot, int32_t position, uint32_t bi
         Model().notes.items[size_t(j)].noteFlags |= bits;
 }
 
+// A dynamic level; the level passes read a mark's level as its target.
+void AddLevelSpan(int16_t measure, int16_t slot, int32_t position, int16_t level, int32_t kind, int16_t extra)
+{
+    const int32_t place = AddSpan(Model(), measure, slot, position, level, kind, extra);
+    if (place >= 0)
+        Model().spans.items[size_t(place)].target = level;
+}
+
 void AddCrescendoStart(const Placed& p, int16_t slot, const MarkEvent& d)
 {
     int32_t flags = d.kind == kTermCodeCrescendo ? kSpanCrescendoStart : kSpanDiminuendoStart;
@@ -340,7 +348,7 @@ void AddDynamicLevel(const Placed& p, int16_t slot, const MarkEvent& d)
     const auto flag = uint16_t(d.value3);
     if ((flag & 0xFF) == 176)
         level = d.value2 == 1 ? kLevelModulation : kLevelVolume;
-    AddSpan(Model(), p.measure, slot, p.position, d.value1, level, 0);
+    AddLevelSpan(p.measure, slot, p.position, d.value1, level, 0);
 }
 
 // Note-flag bit 0 from the measure on, in every layer of the staff.
@@ -515,9 +523,9 @@ void Apply(const Placed& p, const MarkEvent& d, uint32_t options)
         if (partner != 0 && head > 0)
             MarkEntryNotes(p.measure, partner, model.notes.items[size_t(head)].position, bit);
         if (d.kind != kTermCodeSforzando) {
-            AddSpan(model, p.measure, slot, p.position, d.value1, kLevelVelocity, 101);
+            AddLevelSpan(p.measure, slot, p.position, d.value1, kLevelVelocity, 101);
             if (partner != 0)
-                AddSpan(model, p.measure, partner, p.position, d.value1, kLevelVelocity, 0);
+                AddLevelSpan(p.measure, partner, p.position, d.value1, kLevelVelocity, 0);
         }
         break;
     }
@@ -660,6 +668,10 @@ void AddStartingLevels()
 {
     InterpretationModel& model = Model();
     const int16_t level = DocumentOptionWord();
+    // A document without a starting level leaves its staves at their base
+    // volume rather than silencing them.
+    if (level <= 0)
+        return;
     for (int16_t s = model.FirstSlot(); s >= 1 && s <= model.LastSlot(); ++s) {
         bool has = false;
         for (int32_t i = 0; i < model.spans.count && !has; ++i) {
@@ -667,7 +679,7 @@ void AddStartingLevels()
             has = span.staffSlot == s && span.measure == 1 && span.position == 0 && (span.flags & 0x1F) != 0;
         }
         if (!has)
-            AddSpan(model, 1, s, 0, level, kLevelVelocity, 0);
+            AddLevelSpan(1, s, 0, level, kLevelVelocity, 0);
     }
 }
 

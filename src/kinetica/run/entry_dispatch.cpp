@@ -4,6 +4,7 @@
 
 #include "kinetica/host/host_binding.h"
 #include "kinetica/model/performance_writer.h"
+#include "kinetica/passes/hairpins.h"
 #include "kinetica/passes/note_shaping.h"
 #include "kinetica/passes/ornaments.h"
 #include "kinetica/passes/articulations.h"
@@ -91,6 +92,7 @@ int16_t ExtensionInit(HWND, int32_t* flags)
     LoadInstrumentNames();
     InstallRunServices();
     InstallEnsemblePasses();
+    InstallHairpinPasses();
     InstallNoteShapingPass();
     InstallOrnamentPass();
     InstallArticulationPasses();
