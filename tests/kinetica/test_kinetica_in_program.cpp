@@ -806,13 +806,7 @@ TEST_F(KineticaInProgram, ACrescendoBecomesRisingVelocitiesInTheExportedFile)
         EndUndoEdit(1, 0);
         const std::string file = folder / name;
         EXPECT_EQ(ExportMidiFile(file.c_str(), kMidiExportFormatOne, nullptr, 0, 0), 0);
-        // The reader's script goes into the working folder: this test's
-        // own, apart from the other tests running beside it.
-        const std::filesystem::path working = std::filesystem::current_path();
-        std::filesystem::current_path(folder.Path());
-        MidoReading read = ReadWithMido(file, 1 << 30);
-        std::filesystem::current_path(working);
-        return read;
+        return ReadWithMido(file, 1 << 30);
     };
     auto twelveNotes = [](const MidoReading& read) {
         for (const auto& [track, list] : read.velocities) {
