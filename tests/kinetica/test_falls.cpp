@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "kinetica/fake_sx_host.h"
 #include "kinetica/model/interpretation_model.h"
 #include "kinetica/model/pitch_services.h"
@@ -131,20 +133,42 @@ TEST_F(Falls, TheMoodSpreadsTheDepthByAtMostAboutHalf)
     EXPECT_EQ(ramps[0].to, int32_t(kCapped * (1.0 + 100.0 / 210.0)));
 }
 
-TEST_F(Falls, AFallShortensAndFadesItsNoteAndResetsTheBendBeforeTheNextNote)
+// The controller events in their order.
+std::vector<kinetica::ControllerEvent> Ordered()
+{
+    std::vector<kinetica::ControllerEvent> events;
+    for (int32_t k = 0; k < Model().controllers.count; ++k)
+        events.push_back(Model().controllers.items[size_t(Model().controllerOrder[size_t(k)])]);
+    return events;
+}
+
+TEST_F(Falls, AFallBendsDownShortensAndFadesItsNoteAndResetsTheBendBeforeTheNextNote)
 {
     ModelBuilder model(1, 2);
     const int32_t note = model.Entry(1, 1, 0, 0, 2048, {60});
     model.Entry(1, 1, 0, 2048, 2048, {62});
-    // The reset is the first controller event: its place in the order.
-    EXPECT_EQ(kinetica::RealizeNotePitchEffect(note, kinetica::kEffectFall, 0), 0);
+    const int32_t reset = kinetica::RealizeNotePitchEffect(note, kinetica::kEffectFall, 0);
     EXPECT_EQ(Model().notes.items[size_t(note)].endOffset, -128);
-    ASSERT_EQ(Model().controllers.count, 1);
-    const kinetica::ControllerEvent& reset = Model().controllers.items[size_t(Model().controllers.count - 1)];
-    EXPECT_EQ(reset.kind, kinetica::kControllerPitchBend);
-    EXPECT_EQ(reset.value, 0);
-    EXPECT_EQ(reset.measure, 1);
-    EXPECT_EQ(reset.position, 2048 - 64);
+    const std::vector<kinetica::ControllerEvent> events = Ordered();
+    ASSERT_GT(events.size(), 2u);
+    // The falling ramp first, from the centre down towards the full depth
+    // before the written end.
+    int32_t previous = 0;
+    for (size_t k = 0; k + 1 < events.size(); ++k) {
+        EXPECT_EQ(events[k].kind, kinetica::kControllerPitchBend);
+        EXPECT_LE(events[k].value, previous) << k;
+        EXPECT_GE(events[k].position, 2048 - 554) << k;
+        EXPECT_LE(events[k].position, 2048 - 128) << k;
+        previous = events[k].value;
+    }
+    // The steps stop short of the very end of the ramp.
+    EXPECT_LT(events[events.size() - 2].value, -kCapped * 8 / 10);
+    // Then the centre, 64 before the next note; its place is the answer.
+    EXPECT_EQ(reset, int32_t(events.size()) - 1);
+    EXPECT_EQ(events.back().kind, kinetica::kControllerPitchBend);
+    EXPECT_EQ(events.back().value, 0);
+    EXPECT_EQ(events.back().measure, 1);
+    EXPECT_EQ(events.back().position, 2048 - 64);
     ASSERT_EQ(Model().spans.count, 1);
     const kinetica::SpanEvent& fade = Model().spans.items[0];
     EXPECT_EQ(fade.flags & 0x5200000, 0x5200000);
@@ -152,6 +176,39 @@ TEST_F(Falls, AFallShortensAndFadesItsNoteAndResetsTheBendBeforeTheNextNote)
     EXPECT_EQ(fade.position, 2048 - 554);
     EXPECT_EQ(fade.endPosition, 2048 - 128);
 }
+
+struct StartEffectCase {
+    const char* what;
+    uint32_t code;
+    int32_t halfTones;
+    int32_t firstValue;
+    int32_t lastValue;
+};
+
+class StartEffects : public Falls, public ::testing::WithParamInterface<StartEffectCase> {};
+
+TEST_P(StartEffects, BendIntoTheNoteFromItsStart)
+{
+    const StartEffectCase& c = GetParam();
+    ModelBuilder model(1, 2);
+    const int32_t note = model.Entry(1, 1, 0, 1024, 1024, {60});
+    EXPECT_EQ(kinetica::RealizeNotePitchEffect(note, c.code, c.halfTones), 0) << c.what;
+    const std::vector<kinetica::ControllerEvent> events = Ordered();
+    ASSERT_GE(events.size(), 2u) << c.what;
+    EXPECT_EQ(events.front().position, 1024) << c.what;
+    EXPECT_EQ(events.front().value, c.firstValue) << c.what;
+    EXPECT_EQ(events.back().value, c.lastValue) << c.what;
+    EXPECT_EQ(Model().notes.items[size_t(note)].endOffset, 0) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ByCase, StartEffects,
+    ::testing::Values(StartEffectCase{"scoop of three half tones", kinetica::kEffectScoop, 3, -3 * kUnit, 0},
+                      StartEffectCase{"bend down into the note", kinetica::kEffectBendDown, 1, kUnit, 0},
+                      // The deepest scoop goes past what an event holds.
+                      StartEffectCase{"scoop without an interval", kinetica::kEffectScoop, 0, -32768, 0},
+                      StartEffectCase{"half-tone bend", kinetica::kEffectHalfToneBend, 0, 0, kUnit / 2},
+                      StartEffectCase{"dip", kinetica::kEffectDip, 0, 0, 0}));
 
 TEST_F(Falls, ARestAfterTheFallDelaysTheResetAndAShortNoteEndsLater)
 {

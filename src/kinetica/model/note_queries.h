@@ -29,6 +29,9 @@ constexpr uint32_t kNoteShake = 0x1000000;
 constexpr uint32_t kNoteTiedBack = 0x20000000;
 constexpr uint32_t kNoteTiedForward = 0x40000000;
 constexpr uint32_t kNoteOffBeat = 0x80000000;
+// Articulation flags: a bend from this note to the next, and its end.
+constexpr uint32_t kArticulationBendStart = 0x10000;
+constexpr uint32_t kArticulationBendEnd = 0x20000;
 // The 16-bit entry flag word: the entry's grace note leads in.
 constexpr uint16_t kEntryWordGraceLead = 0x100;
 // A rest run stops once it reaches a whole note.

@@ -66,6 +66,19 @@ int32_t EndDepth(const ModelNote& n, uint32_t code, bool timpani)
     return int32_t(double(depth) * (1.0 + (r * 200.0 / kRandomMax - 100.0) * mood / kMoodScale));
 }
 
+// The deepest bends (a scoop of 11.5 half tones on a narrow range) go past
+// what an event holds; the writer clips them to the bend limit anyway.
+int16_t EventValue(int32_t value)
+{
+    return int16_t(std::clamp(value, -32768, 32767));
+}
+
+void BuildPitchRamp(const PitchRamp& r)
+{
+    BuildControllerRamp(RampRequest(r.slot, kControllerPitchBend, r.shape, r.measure, r.start, EventValue(r.from),
+                                    r.measure, r.end, EventValue(r.to)));
+}
+
 }  // namespace
 
 int32_t PitchEffectRamps(int32_t note, uint32_t code, int32_t halfTones, PitchRamp (&ramps)[2])
@@ -97,7 +110,7 @@ int32_t PitchEffectRamps(int32_t note, uint32_t code, int32_t halfTones, PitchRa
         r.to = w.bendHalf;
         r.start = p + s;
         r.end = p + d / 2;
-        r.shape = kRampCubic | kRampLeadingZero;
+        r.shape = uint16_t(kRampCubic | kRampFromZero);
         return 1;
     }
     if (code == kEffectDip) {
@@ -133,12 +146,13 @@ int32_t RealizeNotePitchEffect(int32_t note, uint32_t code, int32_t halfTones)
     if (!Valid(note))
         return 0;
     const bool single = code != 0 && (code & (code - 1)) == 0;
-    if (single && (code & (kStartEffects | kEffectHalfToneBend | kEffectDip)))
-        return 0;
-    if (!single || !(code & kEndEffects))
+    if (!single || !(code & (kStartEffects | kEffectHalfToneBend | kEffectDip | kEndEffects)))
         return TempoAtNote(note);
     PitchRamp ramps[2];
-    if (PitchEffectRamps(note, code, halfTones, ramps) == 0)
+    const int32_t count = PitchEffectRamps(note, code, halfTones, ramps);
+    for (int32_t k = 0; k < count; ++k)
+        BuildPitchRamp(ramps[k]);
+    if (!(code & kEndEffects) || count == 0)
         return 0;
     const PitchRamp& ramp = ramps[0];
     ModelNote& n = model.notes.items[size_t(note)];

@@ -10,6 +10,8 @@
 #include "kinetica/model/note_queries.h"
 #include "kinetica/model/pitch_services.h"
 #include "kinetica/model/score_loader.h"
+#include "kinetica/passes/controller_curves.h"
+#include "kinetica/passes/technique_requests.h"
 #include "kinetica/run/interpretation_run.h"
 #include "kinetica/settings/playback_styles.h"
 #include "kinetica/settings/preference_sets.h"
@@ -57,13 +59,6 @@ int32_t Sign(int32_t v)
 bool IsGraceEntry(const ModelNote& n)
 {
     return (n.entryFlags & kEntryGrace) != 0;
-}
-
-// The staff plays one of the solo-string libraries (the names are kept in
-// lower case).
-bool PlaysSoloStringLibrary(const StaffPlaybackAttributes& staff)
-{
-    return staff.patchName.Contains("thevellacorde") || staff.patchName.Contains("marlequin");
 }
 
 int32_t DiatonicSteps(int32_t diff)
@@ -140,6 +135,8 @@ void FillRunNote(const GlissandoPlan& plan, int32_t source, int32_t v, stvabi::E
         step = int16_t(from.displacement + away);
         if (plan.method & kGlissandoNaturals)
             alteration = int16_t(-KeySignatureAlteration(step, Model().CellKey(from.measure, from.staffSlot)));
+        else if (plan.method & kGlissandoAlterationsInForce)
+            alteration = plan.alterations[((step % 7) + 7) % 7];
     } else if (plan.method & kGlissandoBlackKeys) {
         NthBlackKeyStep(source, away, step, alteration);
     } else {
@@ -268,7 +265,7 @@ GlissandoPlan PlanGlissando(int32_t a, int32_t b)
     const ModelNote& nb = N(b);
     const PrefSettings& prefs = RunSet().settings;
     const StaffPlaybackAttributes& staff = model.SlotInstrument(na.staffSlot);
-    const bool soloStrings = PlaysSoloStringLibrary(staff);
+    const bool soloStrings = staff.UsesSoloStringLibrary();
     const bool delay = (prefs.optionBits & kOptionDelayRuns) != 0;
     const int32_t dist = (nb.measure - na.measure) * model.MeasureLength(na.measure) + nb.position - na.position;
     const int32_t diff = nb.key - na.key;
@@ -277,6 +274,10 @@ GlissandoPlan PlanGlissando(int32_t a, int32_t b)
     if (staff.IsHarp() || prefs.glissandoType == kTypeAlwaysDiatonic ||
         (soloStrings && std::abs(diff) > kLongestSoloStringBend)) {
         plan.method = kGlissandoDiatonic;
+        // The run keeps the accidentals written before it in the measure.
+        int32_t head = EntryHead(a);
+        if (StepAlterationsAt(head, plan.alterations))
+            plan.method |= kGlissandoAlterationsInForce;
         plan.steps = DiatonicSteps(diff);
         if (plan.steps == 0)
             return plan;
@@ -334,11 +335,13 @@ GlissandoPlan PlanGlissando(int32_t a, int32_t b)
         }
         return plan;
     }
-    // A bend: the glide itself belongs to the controller curves, which
-    // realise it from the notes' flags; here only the silencing.
-    if (IsGraceEntry(nb))
+    // A bend: solo-string libraries bend by their own fixed amounts.
+    const bool graceEnd = IsGraceEntry(nb);
+    const bool graceStart = IsGraceEntry(na);
+    const int32_t glide = PitchBendGlide(a, b, soloStrings ? kGlideFixedBends : 0, maxInterval);
+    if (graceEnd)
         MarkNoteInFrame(b, kFrameEntrySilenced);
-    else if (IsGraceEntry(na))
+    else if (glide == kGlideSilenceFirst || graceStart)
         MarkNoteInFrame(a, kFrameEntrySilenced);
     return plan;
 }

@@ -254,7 +254,7 @@ void ShapeVelocity(ModelNote& note, NoteContext& c)
         note.velocity = Add(note.velocity, -LowKeySoftening(note.key));
     if (sustaining && c.sampleon && (optionBits & kPrefOptimiseSampleonAttacks))
         SampleonAttack(note, c);
-    else if (SlotUsesSoloStringLibrary(note.staffSlot) && (optionBits & kPrefOptimiseSoloStrings) &&
+    else if (Model().SlotInstrument(note.staffSlot).UsesSoloStringLibrary() && (optionBits & kPrefOptimiseSoloStrings) &&
              c.Approach() == kApproachExpressionOnly)
         SoloStringAttack(note, c);
     if ((optionBits & kPrefHumaniseRolls) && (staff.IsTimpani() || staff.IsUnpitchedPercussion()))
@@ -392,11 +392,6 @@ bool ShapingPass()
 void SetNoteShapingServices(const NoteShapingServices& services)
 {
     g_services = services;
-}
-
-bool SlotUsesSoloStringLibrary(int16_t slot)
-{
-    return g_services.soloStringLibrary && g_services.soloStringLibrary(slot);
 }
 
 bool SlotHasTechnique(int16_t code, int16_t slot)

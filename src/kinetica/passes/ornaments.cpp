@@ -1,11 +1,15 @@
 #include "kinetica/passes/ornaments.h"
 
+#include <cstdlib>
 #include <initializer_list>
 
 #include "kinetica/model/curves.h"
 #include "kinetica/model/event_queries.h"
 #include "kinetica/model/interpretation_model.h"
 #include "kinetica/model/note_queries.h"
+#include "kinetica/passes/controller_curves.h"
+#include "kinetica/passes/falls.h"
+#include "kinetica/passes/note_shaping.h"
 #include "kinetica/passes/ornament_writeout.h"
 #include "kinetica/run/interpretation_run.h"
 #include "kinetica/settings/playback_styles.h"
@@ -39,6 +43,13 @@ constexpr int16_t kThreeStrokes = 190;
 constexpr int16_t kDoubleMordent = 365;
 constexpr int16_t kTurnedTrill = 362;
 constexpr int16_t kSlide = 370;
+// The technique code of the trumpet's falls and doits.
+constexpr int16_t kTechniqueDoits = 602;
+
+// The pitch effects of a note, in the order they are asked for.
+constexpr uint32_t kPitchEffects[] = {kEffectFall, kEffectLateDoit, kEffectDoit,        kEffectScoop,
+                                      kEffectBendDown, kEffectDip,  kEffectHalfToneBend};
+constexpr uint32_t kEndEffects = kEffectFall | kEffectLateDoit | kEffectDoit;
 
 ModelNote& N(int32_t i)
 {
@@ -442,9 +453,15 @@ bool Shake(int32_t i, const OrnamentSettings& s, OrnamentPlan& plan)
     if (staff.IsDrums())
         return Roll(i, s, plan, kOrnamentWrittenOut | kOrnamentUnmeasured | kOrnamentStrokes);
     // Guitars and bending winds shake by pitch bend, not by notes.
-    if (staff.IsGuitar() || (staff.IsWind() && (RunSet().settings.optionBits & kPrefPitchBendVariations) &&
-                             RunSet().settings.pitchBendRange > 2))
+    if (staff.IsGuitar()) {
+        ShakeCurve(i, kShakeWobble);
         return false;
+    }
+    if (staff.IsWind() && (RunSet().settings.optionBits & kPrefPitchBendVariations) &&
+        RunSet().settings.pitchBendRange > 2) {
+        ShakeCurve(i, kShakeBend);
+        return false;
+    }
     plan.mode = kOrnamentWrittenOut | kOrnamentTrill | kOrnamentPattern;
     plan.pattern = "OQOQO";
     plan.length = OrnamentNoteLength(OrnamentTempo(i), s.shakeSpeed) + OrnamentSpread(25, s.mood);
@@ -465,6 +482,53 @@ bool JazzTurn(int32_t i, OrnamentPlan& plan)
     return true;
 }
 
+
+// A note's jazz pitch effect, or a glide to the notes after it, by pitch
+// bend. True when that ends the note's processing in this pass; a glide
+// through the next note takes that note over.
+bool JazzEffects(int32_t i, OrnamentPlan& plan)
+{
+    const ModelNote& note = N(i);
+    const uint32_t flags = note.articulationFlags;
+    const StaffPlaybackAttributes& staff = StaffOf(i);
+    // A trumpet with sampled falls and doits plays them as techniques.
+    if (staff.IsTrumpet() && (flags & kEndEffects) && SlotHasTechnique(kTechniqueDoits, note.staffSlot))
+        return true;
+    for (uint32_t effect : kPitchEffects) {
+        if (flags & effect) {
+            RealizeNotePitchEffect(i, effect, 0);
+            return true;
+        }
+    }
+    if (!(flags & kArticulationBendStart) || (flags & kArticulationBendEnd))
+        return false;
+    const int32_t next = NextEntry(i);
+    if (!Valid(next) || !SameVoice(i, next))
+        return false;
+    if (IsGrace(i)) {
+        // The main note bends in from the grace note's pitch.
+        const int32_t distance = N(next).key - note.key;
+        RealizeNotePitchEffect(next, distance > 0 ? kEffectScoop : kEffectBendDown, std::abs(distance));
+        MarkNoteInFrame(i, kFrameEntrySilenced);
+        return true;
+    }
+    if (N(next).articulationFlags & kArticulationBendStart) {
+        const int32_t after = NextEntry(next);
+        if (Valid(after) && SameVoice(next, after)) {
+            PitchBendGlide(i, after, next, 0);
+            MarkNoteInFrame(next, kFrameEntrySilenced);
+            MarkNoteInFrame(after, kFrameEntrySilenced);
+            plan.resume = after;
+            return true;
+        }
+    }
+    const int32_t result = PitchBendGlide(i, next, 0, 0);
+    if (IsGrace(next))
+        MarkNoteInFrame(next, kFrameEntrySilenced);
+    else if (result == kGlideSilenceFirst)
+        MarkNoteInFrame(i, kFrameEntrySilenced);
+    return true;
+}
 }  // namespace
 
 OrnamentSettings RunOrnamentSettings()
@@ -502,17 +566,21 @@ OrnamentPlan ClassifyOrnament(int32_t i, const OrnamentSettings& s)
     if (!Valid(i) || !IsSounding(i) || (N(i).noteFlags & kNoteOrnamentPart) || !(N(i).noteFlags & kNoteWritten))
         return plan;
     const bool ornaments = (s.styleOptions & kOptionOrnaments) != 0;
-    if (!ornaments)
-        return plan;
     const ModelNote& note = N(i);
     const StaffPlaybackAttributes& staff = StaffOf(i);
-    if (IsGrace(i)) {
-        if (staff.IsAnyPercussion()) {
-            if (!GraceStrokes(i, s, plan))
-                plan.mode = 0;
-        } else if (!(note.noteFlags & kNoteSlidePairStart)) {
-            GraceOnTheBeat(i, s, plan);
-        }
+    const bool grace = IsGrace(i);
+    if (ornaments && grace && !staff.IsAnyPercussion() && !(note.noteFlags & kNoteSlidePairStart)) {
+        GraceOnTheBeat(i, s, plan);
+        if (plan.mode != 0 || plan.resume != 0)
+            return plan;
+    }
+    if ((s.styleOptions & kOptionGlissandi) && JazzEffects(i, plan))
+        return plan;
+    if (!ornaments)
+        return plan;
+    if (grace) {
+        if (staff.IsAnyPercussion() && !GraceStrokes(i, s, plan))
+            plan.mode = 0;
         return plan;
     }
     bool planned = false;
