@@ -96,26 +96,26 @@ PitchRamp Ramp(int32_t from, int32_t to, int32_t start, int32_t end, uint32_t sh
 INSTANTIATE_TEST_SUITE_P(
     ByEffect, PitchEffects,
     ::testing::Values(
-        RampCase{"scoop", kinetica::kEffectScoop, 0, 1024, 0, false, 1, Ramp(-47092, 0, 0, 341, 0x200)},
-        RampCase{"scoop of a three half tone bend", kinetica::kEffectScoop, 0, 1024, 3, false, 1,
+        RampCase{"scoop", kinetica::kArticulationScoop, 0, 1024, 0, false, 1, Ramp(-47092, 0, 0, 341, 0x200)},
+        RampCase{"scoop of a three half tone bend", kinetica::kArticulationScoop, 0, 1024, 3, false, 1,
                  Ramp(-3 * kUnit, 0, 0, 341, 0x200)},
-        RampCase{"bend down", kinetica::kEffectBendDown, 1024, 2048, 0, false, 1,
+        RampCase{"bend down", kinetica::kArticulationBendDown, 1024, 2048, 0, false, 1,
                  Ramp(47092, 0, 1024, 1365, 0x200)},
-        RampCase{"half tone", kinetica::kEffectHalfToneBend, 0, 1024, 0, false, 1,
+        RampCase{"half tone", kinetica::kArticulationHalfToneBend, 0, 1024, 0, false, 1,
                  Ramp(0, kUnit / 2, 0, 512, 0x8400)},
-        RampCase{"dip", kinetica::kEffectDip, 0, 1536, 0, false, 2, Ramp(0, -kUnit, 0, 512, 0x400)},
-        RampCase{"fall on a half", kinetica::kEffectFall, 0, 2048, 0, false, 1,
+        RampCase{"dip", kinetica::kArticulationDip, 0, 1536, 0, false, 2, Ramp(0, -kUnit, 0, 512, 0x400)},
+        RampCase{"fall on a half", kinetica::kArticulationFall, 0, 2048, 0, false, 1,
                  Ramp(0, -kCapped, 2048 - 554, 2048 - 128, 0x200)},
-        RampCase{"fall on a quarter", kinetica::kEffectFall, 0, 1024, 0, false, 1,
+        RampCase{"fall on a quarter", kinetica::kArticulationFall, 0, 1024, 0, false, 1,
                  Ramp(0, -kCapped, 213, 1024 - 128, 0x200)},
-        RampCase{"fall on an eighth", kinetica::kEffectFall, 0, 512, 0, false, 1,
+        RampCase{"fall on an eighth", kinetica::kArticulationFall, 0, 512, 0, false, 1,
                  Ramp(0, -kCapped, 170, 512 - 128, 0x200)},
-        RampCase{"fall on timpani", kinetica::kEffectFall, 0, 2048, 0, true, 1,
+        RampCase{"fall on timpani", kinetica::kArticulationFall, 0, 2048, 0, true, 1,
                  Ramp(0, -(8 * kCapped / 12), 682, 2048 - 128, 0x200)},
-        RampCase{"late doit", kinetica::kEffectLateDoit, 0, 1024, 0, false, 1,
+        RampCase{"late doit", kinetica::kArticulationLateDoit, 0, 1024, 0, false, 1,
                  Ramp(0, kCapped, 213 + (896 - 213) / 3, 896, 0x200)},
-        RampCase{"doit", kinetica::kEffectDoit, 0, 2048, 0, false, 1, Ramp(0, kCapped, 1494, 1920, 0x200)},
-        RampCase{"two effects at once", kinetica::kEffectFall | kinetica::kEffectDoit, 0, 2048, 0, false, 0,
+        RampCase{"doit", kinetica::kArticulationDoit, 0, 2048, 0, false, 1, Ramp(0, kCapped, 1494, 1920, 0x200)},
+        RampCase{"two effects at once", kinetica::kArticulationFall | kinetica::kArticulationDoit, 0, 2048, 0, false, 0,
                  PitchRamp{}},
         RampCase{"no effect", 0x4, 0, 2048, 0, false, 0, PitchRamp{}}));
 
@@ -126,10 +126,10 @@ TEST_F(Falls, TheMoodSpreadsTheDepthByAtMostAboutHalf)
     kinetica::State().style.SetMood(100);
     PitchRamp ramps[2];
     kinetica::SetRandomSource([] { return 0; });
-    kinetica::PitchEffectRamps(note, kinetica::kEffectDoit, 0, ramps);
+    kinetica::PitchEffectRamps(note, kinetica::kArticulationDoit, 0, ramps);
     EXPECT_EQ(ramps[0].to, int32_t(kCapped * (1.0 - 100.0 / 210.0)));
     kinetica::SetRandomSource([] { return kinetica::kRandomMax; });
-    kinetica::PitchEffectRamps(note, kinetica::kEffectDoit, 0, ramps);
+    kinetica::PitchEffectRamps(note, kinetica::kArticulationDoit, 0, ramps);
     EXPECT_EQ(ramps[0].to, int32_t(kCapped * (1.0 + 100.0 / 210.0)));
 }
 
@@ -147,7 +147,7 @@ TEST_F(Falls, AFallBendsDownShortensAndFadesItsNoteAndResetsTheBendBeforeTheNext
     ModelBuilder model(1, 2);
     const int32_t note = model.Entry(1, 1, 0, 0, 2048, {60});
     model.Entry(1, 1, 0, 2048, 2048, {62});
-    const int32_t reset = kinetica::RealizeNotePitchEffect(note, kinetica::kEffectFall, 0);
+    const int32_t reset = kinetica::RealizeNotePitchEffect(note, kinetica::kArticulationFall, 0);
     EXPECT_EQ(Model().notes.items[size_t(note)].endOffset, -128);
     const std::vector<kinetica::ControllerEvent> events = Ordered();
     ASSERT_GT(events.size(), 2u);
@@ -203,12 +203,12 @@ TEST_P(StartEffects, BendIntoTheNoteFromItsStart)
 
 INSTANTIATE_TEST_SUITE_P(
     ByCase, StartEffects,
-    ::testing::Values(StartEffectCase{"scoop of three half tones", kinetica::kEffectScoop, 3, -3 * kUnit, 0},
-                      StartEffectCase{"bend down into the note", kinetica::kEffectBendDown, 1, kUnit, 0},
+    ::testing::Values(StartEffectCase{"scoop of three half tones", kinetica::kArticulationScoop, 3, -3 * kUnit, 0},
+                      StartEffectCase{"bend down into the note", kinetica::kArticulationBendDown, 1, kUnit, 0},
                       // The deepest scoop goes past what an event holds.
-                      StartEffectCase{"scoop without an interval", kinetica::kEffectScoop, 0, -32768, 0},
-                      StartEffectCase{"half-tone bend", kinetica::kEffectHalfToneBend, 0, 0, kUnit / 2},
-                      StartEffectCase{"dip", kinetica::kEffectDip, 0, 0, 0}));
+                      StartEffectCase{"scoop without an interval", kinetica::kArticulationScoop, 0, -32768, 0},
+                      StartEffectCase{"half-tone bend", kinetica::kArticulationHalfToneBend, 0, 0, kUnit / 2},
+                      StartEffectCase{"dip", kinetica::kArticulationDip, 0, 0, 0}));
 
 TEST_F(Falls, ARestAfterTheFallDelaysTheResetAndAShortNoteEndsLater)
 {
@@ -217,7 +217,7 @@ TEST_F(Falls, ARestAfterTheFallDelaysTheResetAndAShortNoteEndsLater)
     model.Rest(1, 512, 768);
     Model().notes.items[size_t(note)].articulationFlags = 0x100000;
     Model().notes.items[size_t(note)].durationPercent = 50;
-    kinetica::RealizeNotePitchEffect(note, kinetica::kEffectFall, 0);
+    kinetica::RealizeNotePitchEffect(note, kinetica::kArticulationFall, 0);
     EXPECT_EQ(Model().notes.items[size_t(note)].endOffset, 512 / 3 - 128);
     const kinetica::ControllerEvent& reset = Model().controllers.items[size_t(Model().controllers.count - 1)];
     EXPECT_EQ(reset.position, 512 + 2 * 768 / 3);
@@ -227,8 +227,8 @@ TEST_F(Falls, StartEffectsAnswerZeroAndOtherCodesTheTempo)
 {
     ModelBuilder model(1, 2);
     const int32_t note = model.Entry(1, 1, 0, 0, 1024, {60});
-    EXPECT_EQ(kinetica::RealizeNotePitchEffect(note, kinetica::kEffectScoop, 0), 0);
-    EXPECT_EQ(kinetica::RealizeNotePitchEffect(note, kinetica::kEffectDip, 0), 0);
+    EXPECT_EQ(kinetica::RealizeNotePitchEffect(note, kinetica::kArticulationScoop, 0), 0);
+    EXPECT_EQ(kinetica::RealizeNotePitchEffect(note, kinetica::kArticulationDip, 0), 0);
     EXPECT_EQ(kinetica::RealizeNotePitchEffect(note, 0x4, 0), 120);
     EXPECT_EQ(Model().notes.items[size_t(note)].endOffset, 0);
     EXPECT_EQ(Model().spans.count, 0);

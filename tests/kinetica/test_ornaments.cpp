@@ -664,9 +664,9 @@ INSTANTIATE_TEST_SUITE_P(
     ByCase, JazzEffects,
     ::testing::Values(
         // The fall's ramp ends at the full depth and the bend is reset.
-        JazzCase{"fall", kViolin, kEffectFall, 0, false, false, 0, 0, false, false, false},
-        JazzCase{"scoop", kViolin, kEffectScoop, 0, false, false, -32768, 0, false, false, false},
-        JazzCase{"fall on a trumpet with sampled falls", kTrumpet, kEffectFall, 0, false, true, 1, 0, false, false,
+        JazzCase{"fall", kViolin, kArticulationFall, 0, false, false, 0, 0, false, false, false},
+        JazzCase{"scoop", kViolin, kArticulationScoop, 0, false, false, -32768, 0, false, false, false},
+        JazzCase{"fall on a trumpet with sampled falls", kTrumpet, kArticulationFall, 0, false, true, 1, 0, false, false,
                  false},
         JazzCase{"glide to the next note", kViolin, kArticulationBendStart, kArticulationBendEnd, false, false, -8190,
                  0, true, false, false},
@@ -681,7 +681,7 @@ TEST_F(Ornaments, JazzEffectsNeedTheGlissandoOption)
     RunSet().settings.pitchBendRange = 2;
     FrameAt(1).entries = {fake_sx_host::Entry(1, 0, 1024, {0}), fake_sx_host::Entry(2, 1024, 1024, {1})};
     Load();
-    NoteAt(Find(1)).articulationFlags = kEffectFall;
+    NoteAt(Find(1)).articulationFlags = kArticulationFall;
     RealizeOrnaments();
     EXPECT_TRUE(PitchBends().empty());
     EXPECT_EQ(NoteAt(Find(1)).endOffset, 0);

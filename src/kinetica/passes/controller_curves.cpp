@@ -24,7 +24,6 @@ namespace {
 constexpr int32_t kEventsPerSecond = 20;
 constexpr int32_t kLeastEvents = 8;
 constexpr int16_t kPrefDelayGlides = 0x1000;
-constexpr uint32_t kNoteGlided = 0x10000000;
 constexpr int32_t kSoloStringSemitone = 6000;
 constexpr int32_t kSoloStringWholeTone = 8091;
 constexpr int32_t kGlideLead = 256;
@@ -409,7 +408,7 @@ int32_t ShakeCurve(int32_t n, int32_t kind)
     int32_t lastEntry = 0;
     for (int32_t j = EntryHead(n); j > 0 && j < model.notes.count && SameVoice(n, j); j = NextEntry(j)) {
         const uint32_t flags = NoteRef(j).noteFlags;
-        if (!(flags & 0x1000000) || (lastEntry != 0 && !(flags & 0x2000000)))
+        if (!(flags & kNoteShake) || (lastEntry != 0 && !(flags & kNoteTrillContinued)))
             break;
         MarkChord(j, kNoteOrnamentPart);
         length += NoteRef(j).duration;

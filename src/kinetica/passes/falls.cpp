@@ -22,10 +22,9 @@ constexpr int32_t kLowestTimpaniKey = 35;
 constexpr int32_t kDeepestTimpaniFall = 8;
 constexpr int32_t kMoodScale = 21000;
 constexpr int32_t kFadeSpanFlags = 0x5200000;
-constexpr uint32_t kPlayedShort = 0x100000;
 
-constexpr uint32_t kStartEffects = kEffectScoop | kEffectBendDown;
-constexpr uint32_t kEndEffects = kEffectFall | kEffectLateDoit | kEffectDoit;
+constexpr uint32_t kStartEffects = kArticulationScoop | kArticulationBendDown;
+constexpr uint32_t kEndEffects = kArticulationFall | kArticulationLateDoit | kArticulationDoit;
 
 bool Valid(int32_t i)
 {
@@ -51,12 +50,12 @@ int32_t EndDepth(const ModelNote& n, uint32_t code, bool timpani)
     const WorkingSettings& w = Working();
     const int32_t d = n.duration;
     int64_t depth = 0;
-    if (code == kEffectFall) {
+    if (code == kArticulationFall) {
         if (timpani)
             depth = -(int64_t(std::min(n.key - kLowestTimpaniKey, kDeepestTimpaniFall)) * w.bendSpan46 / 12);
         else
             depth = d > kQuarter ? -w.bendSpan65 : -w.bendSpan21;
-    } else if (code == kEffectLateDoit) {
+    } else if (code == kArticulationLateDoit) {
         depth = timpani ? w.bendSpan21 : w.bendSpan46;
     } else {
         depth = w.bendSpan21;
@@ -97,23 +96,23 @@ int32_t PitchEffectRamps(int32_t note, uint32_t code, int32_t halfTones, PitchRa
     ramps[0] = base;
     ramps[1] = base;
     PitchRamp& r = ramps[0];
-    if (code == kEffectScoop || code == kEffectBendDown) {
+    if (code == kArticulationScoop || code == kArticulationBendDown) {
         const int32_t g = halfTones != 0 ? halfTones * unit : w.bendSpan115;
         const int32_t tempo = TempoAtNote(note);
-        r.from = code == kEffectScoop ? -g : g;
+        r.from = code == kArticulationScoop ? -g : g;
         r.start = p + s;
         r.end = tempo > kFastTempo ? p + (d > kQuarter ? 512 : 682) : p + 341;
         r.shape = kRampQuadratic;
         return 1;
     }
-    if (code == kEffectHalfToneBend) {
+    if (code == kArticulationHalfToneBend) {
         r.to = w.bendHalf;
         r.start = p + s;
         r.end = p + d / 2;
         r.shape = uint16_t(kRampCubic | kRampFromZero);
         return 1;
     }
-    if (code == kEffectDip) {
+    if (code == kArticulationDip) {
         r.to = -unit;
         r.start = p + s;
         r.end = p + d / 3;
@@ -133,7 +132,7 @@ int32_t PitchEffectRamps(int32_t note, uint32_t code, int32_t halfTones, PitchRa
         r.start = p + d / 3;
     else
         r.start = d == kQuarter ? p + 213 : p + d - 554;
-    if (code == kEffectLateDoit && !timpani)
+    if (code == kArticulationLateDoit && !timpani)
         r.start += (r.end - r.start) / 3;
     r.start += s;
     r.shape = kRampQuadratic;
@@ -146,7 +145,7 @@ int32_t RealizeNotePitchEffect(int32_t note, uint32_t code, int32_t halfTones)
     if (!Valid(note))
         return 0;
     const bool single = code != 0 && (code & (code - 1)) == 0;
-    if (!single || !(code & (kStartEffects | kEffectHalfToneBend | kEffectDip | kEndEffects)))
+    if (!single || !(code & (kStartEffects | kArticulationHalfToneBend | kArticulationDip | kEndEffects)))
         return TempoAtNote(note);
     PitchRamp ramps[2];
     const int32_t count = PitchEffectRamps(note, code, halfTones, ramps);
@@ -159,7 +158,7 @@ int32_t RealizeNotePitchEffect(int32_t note, uint32_t code, int32_t halfTones)
     const int32_t p = n.position;
     const int32_t d = n.duration;
     const bool timpani = model.SlotInstrument(n.staffSlot).IsTimpani();
-    if ((d < kQuarter || timpani) && (n.articulationFlags & kPlayedShort) && n.durationPercent > 0)
+    if ((d < kQuarter || timpani) && (n.articulationFlags & kArticulationPlayedShort) && n.durationPercent > 0)
         n.endOffset = int16_t(n.endOffset + d / 3);
     n.endOffset = int16_t(n.endOffset - kEndGap);
 

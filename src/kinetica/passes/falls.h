@@ -7,18 +7,10 @@
 
 #include <cstdint>
 
+#include "kinetica/model/note_queries.h"
 #include "kinetica/passes/controller_curves.h"
 
 namespace kinetica {
-
-// Effect codes: bits of the note's articulation flags.
-constexpr uint32_t kEffectScoop = 0x8000;
-constexpr uint32_t kEffectHalfToneBend = 0x40000;
-constexpr uint32_t kEffectBendDown = 0x1000000;
-constexpr uint32_t kEffectDip = 0x2000000;
-constexpr uint32_t kEffectFall = 0x10000000;
-constexpr uint32_t kEffectLateDoit = 0x20000000;
-constexpr uint32_t kEffectDoit = 0x40000000;
 
 // One pitch-bend ramp within the note's measure, on its staff slot.
 struct PitchRamp {
@@ -30,6 +22,8 @@ struct PitchRamp {
     int32_t to = 0;
     uint16_t shape = 0;  // the curve flags of a ramp request
 };
+
+// Effect codes are the pitch-effect bits of the note's articulation flags.
 
 // The ramps of an effect on a note (`halfTones` an interval in half tones
 // or 0); their number, at most two. The depth of an end-of-note effect

@@ -21,12 +21,8 @@ namespace kinetica {
 namespace {
 
 constexpr int32_t kProgressGlissandi = 12;
-// Note flags of the pass.
-constexpr uint32_t kNoteRunWritten = 0x1000;
-constexpr uint32_t kNoteGlissandoEnd = 0x40000;
-constexpr uint32_t kNoteRunContinues = 0x80000;
-constexpr uint32_t kNoteGlissandoDone = 0x10000000;
-constexpr uint32_t kRunNoteFlags = 0x2001;
+// The note flags of a run note.
+constexpr uint32_t kRunNoteFlags = kNoteOrnamentPart | kNoteWritten;
 // What the generated entries carry.
 constexpr uint32_t kGeneratedEntryFlags = 0xD8028000u;
 constexpr uint16_t kGeneratedEntryWord = 0x800;
@@ -81,7 +77,7 @@ void TimeSteps(GlissandoPlan& plan, int32_t a, int32_t dist, bool delay)
 {
     const int32_t e = std::abs(dist / plan.steps);
     const int32_t c = StepFloor(a);
-    if (!(N(a).noteFlags & kNoteGlissandoEnd) && c < e && delay) {
+    if (!(N(a).noteFlags & kNoteSlidePairEnd) && c < e && delay) {
         plan.stepLength = c;
         plan.method |= kGlissandoRun | kGlissandoDelayed;
     } else {
@@ -158,7 +154,7 @@ bool WriteRun(const GlissandoPlan& plan, int32_t a, int32_t b)
     stvabi::TGF* frame = LoadTGF(0, start.staffSlot, start.measure, start.layer, 0);
     if (!frame)
         return false;
-    if (!(start.noteFlags & kNoteRunWritten))
+    if (!(start.noteFlags & kNoteRealised))
         DeleteLeftOverRun(frame, start);
     const stvabi::EXENTRY* source = EntryAt(frame, start.frameIndex);
     if (!source || !InsertEXENTRY(frame, int16_t(start.frameIndex + 1), int16_t(m))) {
@@ -196,7 +192,7 @@ bool WriteRun(const GlissandoPlan& plan, int32_t a, int32_t b)
             note.key = int16_t(N(head + z).key + Sign(plan.steps) * (v - 1));
             note.entryFlags = kGeneratedEntryFlags;
             note.entryFlags2 = kGeneratedEntryWord;
-            note.noteFlags = kRunNoteFlags | (v < m ? kNoteRunContinues : 0);
+            note.noteFlags = kRunNoteFlags | (v < m ? kNoteGlissandoStep : 0);
             note.notatedDuration = step.duration;
             note.duration = step.duration;
             note.position = step.position;
@@ -326,7 +322,7 @@ GlissandoPlan PlanGlissando(int32_t a, int32_t b)
         const int32_t e = std::abs(dist / plan.steps);
         AddEndGrace(plan, b);
         const int32_t c = StepFloor(a);
-        if (!(na.noteFlags & kNoteGlissandoEnd) && c < e && delay) {
+        if (!(na.noteFlags & kNoteSlidePairEnd) && c < e && delay) {
             plan.stepLength = c;
             plan.method |= kGlissandoRun | kGlissandoDelayed;
         } else {
@@ -387,10 +383,10 @@ bool InterpretGlissandiAndBends()
         if (!Valid(a) || !Valid(b))
             continue;
         const ModelNote& na = N(a);
-        if (!(na.noteFlags & (kNoteWritten | kNoteRunWritten)) || (na.noteFlags & kNoteGlissandoDone) ||
+        if (!(na.noteFlags & (kNoteWritten | kNoteRealised)) || (na.noteFlags & kNoteGlided) ||
             na.measure != mark.measure)
             continue;
-        MarkEntry(a, kNoteGlissandoDone);
+        MarkEntry(a, kNoteGlided);
         const GlissandoPlan plan = PlanGlissando(a, b);
         if (!(plan.method & kGlissandoRun) || std::abs(plan.steps) <= 1)
             continue;

@@ -47,9 +47,9 @@ constexpr int16_t kSlide = 370;
 constexpr int16_t kTechniqueDoits = 602;
 
 // The pitch effects of a note, in the order they are asked for.
-constexpr uint32_t kPitchEffects[] = {kEffectFall, kEffectLateDoit, kEffectDoit,        kEffectScoop,
-                                      kEffectBendDown, kEffectDip,  kEffectHalfToneBend};
-constexpr uint32_t kEndEffects = kEffectFall | kEffectLateDoit | kEffectDoit;
+constexpr uint32_t kPitchEffects[] = {kArticulationFall, kArticulationLateDoit, kArticulationDoit,        kArticulationScoop,
+                                      kArticulationBendDown, kArticulationDip,  kArticulationHalfToneBend};
+constexpr uint32_t kEndEffects = kArticulationFall | kArticulationLateDoit | kArticulationDoit;
 
 ModelNote& N(int32_t i)
 {
@@ -508,7 +508,7 @@ bool JazzEffects(int32_t i, OrnamentPlan& plan)
     if (IsGrace(i)) {
         // The main note bends in from the grace note's pitch.
         const int32_t distance = N(next).key - note.key;
-        RealizeNotePitchEffect(next, distance > 0 ? kEffectScoop : kEffectBendDown, std::abs(distance));
+        RealizeNotePitchEffect(next, distance > 0 ? kArticulationScoop : kArticulationBendDown, std::abs(distance));
         MarkNoteInFrame(i, kFrameEntrySilenced);
         return true;
     }

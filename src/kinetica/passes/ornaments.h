@@ -28,15 +28,9 @@ constexpr uint32_t kOrnamentTurnAtEnd = 0x4000;
 constexpr uint32_t kOrnamentAlternation = 0x8000;
 
 // Note flags the pass reads or sets.
-constexpr uint32_t kNoteHeldChord = 0x400;
-constexpr uint32_t kNoteRealised = 0x1000;
-constexpr uint32_t kNoteSlidePairStart = 0x20000;
-constexpr uint32_t kNoteTrillLine = 0x800000;
-constexpr uint32_t kNoteTrillContinued = 0x2000000;
-constexpr uint32_t kNoteTechniqueTremolo = 0x8001000;
+constexpr uint32_t kNoteTechniqueTremolo = 0x8000000 | kNoteRealised;
 // Articulation flags.
 constexpr uint32_t kArticulationTurnText = 0x80000;
-constexpr uint32_t kArticulationJazzTurn = 0x4000000;
 constexpr uint32_t kArticulationOrnamentOnFirst = 0x8000000;
 // Entry flags of the second entry of a two-entry tremolo.
 constexpr uint32_t kEntryTremoloPair = 0x80000;
