@@ -401,6 +401,22 @@ TEST_F(Ornaments, InAChordOnlyTheOrnamentNoteIsMutedAndReplaced)
     EXPECT_EQ(written[0].notes[0].tcd, 0);
 }
 
+TEST_F(Ornaments, AChordTrillLoadedWithTheEntryIsPlayedByItsTopNote)
+{
+    // The document's articulation is loaded onto the entry's first note.
+    FrameAt(1).entries = {fake_sx_host::Entry(1, 0, 2048, {-3, 0}), fake_sx_host::Entry(2, 2048, 2048, {3})};
+    Load();
+    Code(Find(1, 1), 217);
+    RealizeOrnaments();
+    const stvabi::EXENTRY& main = FrameAt(1).entries[0];
+    EXPECT_EQ(main.notes[0].flag & kMutedNoteFlags, 0u);
+    EXPECT_EQ(main.notes[1].flag & kMutedNoteFlags, kMutedNoteFlags);
+    const std::vector<stvabi::EXENTRY> written = WrittenEntries();
+    ASSERT_EQ(written.size(), 8u);
+    EXPECT_EQ(written[0].notes[0].tcd, 0);
+    EXPECT_EQ(written[1].notes[0].tcd, 1);
+}
+
 TEST_F(Ornaments, RepeatedStrokesRepeatTheWholeChord)
 {
     FrameAt(1).entries = {fake_sx_host::Entry(1, 0, 1024, {0, 2}), fake_sx_host::Entry(2, 1024, 1024, {3})};

@@ -67,10 +67,17 @@ const StaffPlaybackAttributes& StaffOf(int32_t i)
     return Model().SlotInstrument(N(i).staffSlot);
 }
 
+// The codes of an entry are loaded onto its first note; the ornament is
+// played by another note of the chord.
+bool HasCode(int32_t i, int16_t code)
+{
+    return HasArticulation(i, code) || HasArticulation(EntryHead(i), code);
+}
+
 bool HasAnyCode(int32_t i, std::initializer_list<int16_t> codes)
 {
     for (int16_t code : codes) {
-        if (HasArticulation(i, code))
+        if (HasCode(i, code))
             return true;
     }
     return false;
@@ -78,9 +85,11 @@ bool HasAnyCode(int32_t i, std::initializer_list<int16_t> codes)
 
 bool HasArticulations(int32_t i)
 {
-    for (int16_t code : N(i).articulationCodes) {
-        if (code != 0)
-            return true;
+    for (int32_t j : {i, EntryHead(i)}) {
+        for (int16_t code : N(j).articulationCodes) {
+            if (code != 0)
+                return true;
+        }
     }
     return false;
 }
@@ -180,7 +189,7 @@ void Turn(int32_t i, const OrnamentSettings& s, OrnamentPlan& plan)
 {
     const int32_t actual = N(i).duration;
     plan.mode = kOrnamentWrittenOut | kOrnamentTurn | kOrnamentPattern;
-    if (HasArticulation(i, 77) || HasArticulation(i, 364)) {
+    if (HasCode(i, 77) || HasCode(i, 364)) {
         plan.pattern = "ONOPONO";
         plan.length = actual / 7;
         return;
@@ -205,11 +214,11 @@ void Turn(int32_t i, const OrnamentSettings& s, OrnamentPlan& plan)
 int32_t StrokeCount(int32_t i)
 {
     int32_t strokes = 0;
-    if (HasArticulation(i, kThreeStrokes))
+    if (HasCode(i, kThreeStrokes))
         strokes += 3;
-    if (HasArticulation(i, kTwoStrokes))
+    if (HasCode(i, kTwoStrokes))
         strokes += 2;
-    if (HasArticulation(i, kOneStroke))
+    if (HasCode(i, kOneStroke))
         strokes += 1;
     return strokes;
 }
@@ -281,8 +290,8 @@ bool TremoloStrokes(int32_t i, const OrnamentSettings& s, OrnamentPlan& plan)
             done = plan.length > 0;
         }
     } else {
-        const bool code190 = HasArticulation(i, kThreeStrokes);
-        const bool code64 = HasArticulation(i, kTwoStrokes);
+        const bool code190 = HasCode(i, kThreeStrokes);
+        const bool code64 = HasCode(i, kTwoStrokes);
         if (exact || (!code190 && (!code64 || tempo < kTempoMeasuredStrokes)))
             done = Measured(i, strokes, plan);
         else
@@ -353,7 +362,7 @@ bool ArticulationMarks(int32_t i, const OrnamentSettings& s, OrnamentPlan& plan)
             FitNotes(i, plan, 4, 4.2);
         else
             FitNotes(i, plan, 3, 3.1);
-    } else if (HasArticulation(i, kDoubleMordent)) {
+    } else if (HasCode(i, kDoubleMordent)) {
         Pattern(plan, "ONONO", trillLength + OrnamentSpread(35, s.mood));
         FitNotes(i, plan, 4, 5.4);
     } else if (HasAnyCode(i, kTrillCodes)) {
@@ -364,9 +373,9 @@ bool ArticulationMarks(int32_t i, const OrnamentSettings& s, OrnamentPlan& plan)
             return true;
         }
         TrillPattern(i, s, plan);
-        if (HasArticulation(i, 181) || HasArticulation(i, 358))
+        if (HasCode(i, 181) || HasCode(i, 358))
             PassTrillOnward(i, kNoteTrillLine | kNoteTrillContinued);
-    } else if (HasArticulation(i, kTurnedTrill)) {
+    } else if (HasCode(i, kTurnedTrill)) {
         Pattern(plan, "PONO", trillLength + OrnamentSpread(25, s.mood));
         if (plan.length > 0 && actual / plan.length > 5)
             plan.pattern = "PONOPO";
@@ -375,7 +384,7 @@ bool ArticulationMarks(int32_t i, const OrnamentSettings& s, OrnamentPlan& plan)
             for (int32_t n = 0; k >= 0 && n <= k; ++n)
                 plan.pattern += "PO";
         }
-    } else if (HasArticulation(i, kSlide)) {
+    } else if (HasCode(i, kSlide)) {
         Pattern(plan, "MNO", trillLength + OrnamentSpread(25, s.mood));
         FitNotes(i, plan, 3, 3.4);
     } else {
@@ -404,7 +413,7 @@ bool GraceStrokes(int32_t i, const OrnamentSettings& s, OrnamentPlan& plan)
         TrillPattern(main, s, plan);
         return plan.length > 0;
     }
-    if (HasArticulation(main, kThreeStrokes))
+    if (HasCode(main, kThreeStrokes))
         return TremoloStrokes(main, s, plan);
     plan.mode = kOrnamentWrittenOut | kOrnamentPattern;
     plan.pattern = std::string(size_t(run + 1), 'O');
@@ -489,7 +498,7 @@ bool JazzTurn(int32_t i, OrnamentPlan& plan)
 bool JazzEffects(int32_t i, OrnamentPlan& plan)
 {
     const ModelNote& note = N(i);
-    const uint32_t flags = note.articulationFlags;
+    const uint32_t flags = note.articulationFlags | N(EntryHead(i)).articulationFlags;
     const StaffPlaybackAttributes& staff = StaffOf(i);
     // A trumpet with sampled falls and doits plays them as techniques.
     if (staff.IsTrumpet() && (flags & kEndEffects) && SlotHasTechnique(kTechniqueDoits, note.staffSlot))
