@@ -23,17 +23,17 @@ struct PitchRamp {
     uint16_t shape = 0;  // the curve flags of a ramp request
 };
 
-// Effect codes are the pitch-effect bits of the note's articulation flags.
-
-// The ramps of an effect on a note (`halfTones` an interval in half tones
-// or 0); their number, at most two. The depth of an end-of-note effect
+// The ramps of an effect on a note (`code` one of the pitch-effect bits of
+// its articulation flags, `halfTones` an interval in half tones or 0);
+// their number, at most two. The depth of an end-of-note effect
 // takes one value of the random source, spread by the style's mood.
 int32_t PitchEffectRamps(int32_t note, uint32_t code, int32_t halfTones, PitchRamp (&ramps)[2]);
 
 // Realises the effect on the note: its ramps become pitch-bend events; for
-// the effects at its end the note is also shortened, faded and the bend reset after it (the answer is the reset
-// event's place in the controller order); 0 for the effects at its start;
-// the tempo at the note for any other code, which adds nothing.
+// the effects at its end the note is also shortened, faded and the bend
+// reset after it (the answer is the reset event's place in the controller
+// order); 0 for the effects at its start; the tempo at the note for any
+// other code, which adds nothing.
 int32_t RealizeNotePitchEffect(int32_t note, uint32_t code, int32_t halfTones);
 
 }  // namespace kinetica

@@ -47,8 +47,9 @@ constexpr int16_t kSlide = 370;
 constexpr int16_t kTechniqueDoits = 602;
 
 // The pitch effects of a note, in the order they are asked for.
-constexpr uint32_t kPitchEffects[] = {kArticulationFall, kArticulationLateDoit, kArticulationDoit,        kArticulationScoop,
-                                      kArticulationBendDown, kArticulationDip,  kArticulationHalfToneBend};
+constexpr uint32_t kPitchEffects[] = {kArticulationFall,     kArticulationLateDoit, kArticulationDoit,
+                                      kArticulationScoop,    kArticulationBendDown, kArticulationDip,
+                                      kArticulationHalfToneBend};
 constexpr uint32_t kEndEffects = kArticulationFall | kArticulationLateDoit | kArticulationDoit;
 
 ModelNote& N(int32_t i)
@@ -491,7 +492,6 @@ bool JazzTurn(int32_t i, OrnamentPlan& plan)
     return true;
 }
 
-
 // A note's jazz pitch effect, or a glide to the notes after it, by pitch
 // bend. True when that ends the note's processing in this pass; a glide
 // through the next note takes that note over.
@@ -538,6 +538,7 @@ bool JazzEffects(int32_t i, OrnamentPlan& plan)
         MarkNoteInFrame(i, kFrameEntrySilenced);
     return true;
 }
+
 }  // namespace
 
 OrnamentSettings RunOrnamentSettings()

@@ -4,7 +4,10 @@
 // which letters it plays (O the main note, P the step above, N the step
 // below, Q a minor third above, M two steps below), how long one of its
 // notes lasts and how many it plays; the write-out then turns that plan
-// into hidden entries of the document and notes of the model.
+// into hidden entries of the document and notes of the model. Under the
+// glissando option the pass also plays the jazz pitch effects of a note
+// and its glides to the next notes by pitch bend, and guitars and bending
+// winds shake by pitch bend rather than by notes.
 #pragma once
 
 #include <cstdint>
