@@ -845,12 +845,7 @@ TEST_F(KineticaInProgram, AnAccentOfASavedScoreIsLouderInTheExportedFile)
     }
     const std::string file = folder / "accent.mid";
     ASSERT_EQ(ExportMidiFile(file.c_str(), kMidiExportFormatOne, nullptr, 0, 0), 0);
-    // The reader's script goes into the scratch folder, away from the
-    // scripts of tests running beside this one.
-    const std::filesystem::path here = std::filesystem::current_path();
-    std::filesystem::current_path(folder.Path());
     const MidoReading read = ReadWithMido(file, 1 << 30);
-    std::filesystem::current_path(here);
     std::remove(file.c_str());
     std::vector<int> velocities;
     for (const auto& [track, list] : read.velocities) {

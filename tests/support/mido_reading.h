@@ -13,6 +13,8 @@
 #include <utility>
 #include <vector>
 
+#include <unistd.h>
+
 #include "support/outside_tools.h"
 
 struct MidoReading {
@@ -76,7 +78,10 @@ for i, track in enumerate(f.tracks):
             print('end', i, t)
 )";
     MidoReading out;
-    const std::string script = (std::filesystem::current_path() / "mido_check.py").string();
+    // Tests running side by side share the working folder: each its own
+    // script.
+    const std::string script =
+        (std::filesystem::current_path() / ("mido_check_" + std::to_string(getpid()) + ".py")).string();
     std::ofstream(script) << kScript;
     out.text = CommandOutput(MidoPython() + " " + script + " '" + file + "'");
     std::remove(script.c_str());
