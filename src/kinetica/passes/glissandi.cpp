@@ -11,6 +11,7 @@
 #include "kinetica/model/pitch_services.h"
 #include "kinetica/model/score_loader.h"
 #include "kinetica/passes/controller_curves.h"
+#include "kinetica/passes/ornament_writeout.h"
 #include "kinetica/passes/technique_requests.h"
 #include "kinetica/run/interpretation_run.h"
 #include "kinetica/settings/playback_styles.h"
@@ -23,11 +24,6 @@ namespace {
 constexpr int32_t kProgressGlissandi = 12;
 // The note flags of a run note.
 constexpr uint32_t kRunNoteFlags = kNoteOrnamentPart | kNoteWritten;
-// What the generated entries carry.
-constexpr uint32_t kGeneratedEntryFlags = 0xD8028000u;
-constexpr uint16_t kGeneratedEntryWord = 0x800;
-constexpr uint32_t kGeneratedNoteFlag = 0x80000000u;
-constexpr uint32_t kEntrySoundPassedOn = 0x20000000u;
 // Glissando types of the preference set.
 constexpr int16_t kTypeAlwaysChromatic = 3;
 constexpr int16_t kTypeAlwaysDiatonic = 4;
@@ -102,9 +98,9 @@ void MarkReplacedInEntry(stvabi::EXENTRY* entry, int16_t chordIndex)
 {
     if (!entry)
         return;
-    entry->ef |= kEntryMuted | kEntrySoundPassedOn;
+    entry->ef |= kMutedEntryFlags;
     if (chordIndex >= 0 && chordIndex < stvabi::kNoteSlots)
-        entry->notes[chordIndex].flag |= kNoteSilent | kNoteReplaced;
+        entry->notes[chordIndex].flag |= kMutedNoteFlags;
 }
 
 // The left-overs of an interrupted realisation from the same note.
@@ -175,8 +171,8 @@ bool WriteRun(const GlissandoPlan& plan, int32_t a, int32_t b)
         if (entry) {
             *entry = stvabi::EXENTRY{};
             entry->dura = int16_t(step.duration);
-            entry->ef = kGeneratedEntryFlags;
-            entry->xef = kGeneratedEntryWord;
+            entry->ef = kWrittenEntryFlags;
+            entry->xef = kWrittenEntryWord;
             entry->elldur = step.position;
             entry->actdur = step.duration;
             entry->clef = original.clef;
@@ -190,8 +186,8 @@ bool WriteRun(const GlissandoPlan& plan, int32_t a, int32_t b)
             note.noteId = int16_t(z + 1);
             note.frameIndex = int16_t(start.frameIndex + v);
             note.key = int16_t(N(head + z).key + Sign(plan.steps) * (v - 1));
-            note.entryFlags = kGeneratedEntryFlags;
-            note.entryFlags2 = kGeneratedEntryWord;
+            note.entryFlags = kWrittenEntryFlags;
+            note.entryFlags2 = kWrittenEntryWord;
             note.noteFlags = kRunNoteFlags | (v < m ? kNoteGlissandoStep : 0);
             note.notatedDuration = step.duration;
             note.duration = step.duration;
@@ -200,7 +196,7 @@ bool WriteRun(const GlissandoPlan& plan, int32_t a, int32_t b)
                 stvabi::EXNOTE& out = entry->notes[z];
                 FillRunNote(plan, head + z, v, out);
                 out.noteID = int16_t(z + 1);
-                out.flag = kGeneratedNoteFlag;
+                out.flag = kWrittenNoteFlag;
             }
         }
     }
