@@ -208,7 +208,7 @@ INSTANTIATE_TEST_SUITE_P(
         SymbolCase{"Etcher text roll up", kEtcherText, 72, 24, 0, 2376, kinetica::kArticulationRollUp, 0},
         SymbolCase{"Etcher text roll down", kEtcherText, 90, 24, 0, 2394, kinetica::kArticulationRollDown, 0},
         SymbolCase{"Etcher text no roll", kEtcherText, 91, 24, 0, 2395, kinetica::kArticulationNoRoll, 0},
-        SymbolCase{"Etcher extra tremolo", kEtcherExtra, 46, 24, 0, 2606, 0x80, kinetica::kNoteTremoloMark},
+        SymbolCase{"Etcher extra tremolo", kEtcherExtra, 46, 24, 0, 2606, 0x80, kinetica::kNoteTrillLine},
         SymbolCase{"Etcher extra accent", kEtcherExtra, 185, 24, 0, 2745, 0, kinetica::kNoteAccentMark}));
 
 TEST_F(Articulations, NineArticulationsKeepTheFirstEightCodes)

@@ -57,7 +57,7 @@ TEST_F(ControllerCurves, ARampSendsAboutTwentyEventsASecondAndNoRepeatedValue)
     };
     const Case cases[] = {
         {"a volume ramp over a second", kControllerVolume, 0, 100, 1024 * 20 * 60 / (120 * 512) + 1},
-        {"a ramp of four values", kControllerVolume, 0, 4, 4},
+        {"a ramp of four values", kControllerVolume, 0, 4, 5},
         {"a full bend", kControllerPitchBend, 0, 8191, 109 + 1},
     };
     for (const Case& c : cases) {
@@ -214,17 +214,9 @@ TEST_F(ControllerCurves, AShakeBendsOverTheNoteAndItsContinuationsAndTakesThemOv
     EXPECT_EQ(At(after).noteFlags & kNoteOrnamentPart, 0u);
 }
 
-bool EverySlotPlaysSoloStrings(int16_t)
-{
-    return true;
-}
-
 TEST_F(ControllerCurves, LongSoloStringNotesGetAnAutomaticVibrato)
 {
     RunSet().settings.optionBits = kPrefAutoVibrato;
-    NoteShapingServices services;
-    services.soloStringLibrary = EverySlotPlaysSoloStrings;
-    SetNoteShapingServices(services);
     SetRandomSource([] { return kRandomMax / 2 + 1; });
     struct Case {
         const char* what;
@@ -244,6 +236,7 @@ TEST_F(ControllerCurves, LongSoloStringNotesGetAnAutomaticVibrato)
     };
     for (const Case& c : cases) {
         ModelBuilder fresh(1, 3);
+        fresh.Cell(1, 1).staff.patchName = "marlequincello";
         Model().ResetControllerList();
         fresh.Note(2, 0, c.duration, 67, c.flags);
         fresh.Rest(2, c.duration, 4096 - c.duration);
@@ -272,7 +265,6 @@ TEST_F(ControllerCurves, LongSoloStringNotesGetAnAutomaticVibrato)
         EXPECT_EQ(peak, c.peak) << c.what;
         EXPECT_GT(pressure, 40) << c.what;
     }
-    SetNoteShapingServices(NoteShapingServices());
     SetRandomSource(RandomSource());
 }
 

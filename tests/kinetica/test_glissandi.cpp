@@ -263,6 +263,102 @@ TEST_F(Glissandi, ARunTheDocumentRefusesLeavesTheStartNoteSoundingAndTheRunUnwri
     }
 }
 
+// The pitch-bend events of the model in their order.
+std::vector<kinetica::ControllerEvent> PitchBends()
+{
+    std::vector<kinetica::ControllerEvent> bends;
+    for (int32_t k = 0; k < Model().controllers.count; ++k) {
+        const kinetica::ControllerEvent& e = Model().controllers.items[size_t(Model().controllerOrder[size_t(k)])];
+        if (e.kind == kinetica::kControllerPitchBend)
+            bends.push_back(e);
+    }
+    return bends;
+}
+
+bool Silenced(const stvabi::EXENTRY& entry)
+{
+    return (entry.xef & 0x400) != 0 && (entry.ef & 0x02000000u) != 0;
+}
+
+struct BendCase {
+    const char* what;
+    const char* patch;
+    int16_t keyB;
+    uint32_t bEntryFlags;
+    int32_t firstBend;  // 1: no bend at all
+    bool aSilenced;
+    bool bSilenced;
+};
+
+class GlissandoBends : public Glissandi, public ::testing::WithParamInterface<BendCase> {};
+
+TEST_P(GlissandoBends, GlideFromTheStartNoteAndSilenceTheNoteTheGlidePlays)
+{
+    const BendCase& c = GetParam();
+    kinetica::RunSet().settings.pitchBendRange = 12;
+    Model().ResetControllerList();
+    ModelBuilder model(1, 2);
+    Build(model, Instrument::Ordinary, 60, c.keyB, 1024, 2048, c.bEntryFlags);
+    model.Cell(1, 1).staff.patchName = c.patch;
+    const GlissandoPlan plan = kinetica::PlanGlissando(a, b);
+    EXPECT_EQ(plan.method & kinetica::kGlissandoRun, 0u) << c.what;
+    const std::vector<kinetica::ControllerEvent> bends = PitchBends();
+    if (c.firstBend == 1) {
+        EXPECT_TRUE(bends.empty()) << c.what;
+    } else {
+        ASSERT_FALSE(bends.empty()) << c.what;
+        EXPECT_EQ(bends.front().value, c.firstBend) << c.what;
+        EXPECT_EQ(bends.back().value, 0) << c.what;
+    }
+    EXPECT_EQ(Silenced(Frame()[0]), c.aSilenced) << c.what;
+    EXPECT_EQ(Silenced(Frame()[1]), c.bSilenced) << c.what;
+}
+
+// A half tone is 8191 / 12 = 682 units; solo-string libraries bend by
+// their own amounts whatever the range.
+INSTANTIATE_TEST_SUITE_P(
+    ByCase, GlissandoBends,
+    ::testing::Values(BendCase{"two half tones", "", 62, 0, -2 * 682, true, false},
+                      BendCase{"down a half tone", "", 59, 0, 682, true, false},
+                      BendCase{"solo violin half tone", "thevellacordesolo", 61, 0, -6000, true, false},
+                      BendCase{"solo cello whole tone", "marlequincello", 58, 0, 8091, true, false},
+                      BendCase{"to a grace note", "", 62, kinetica::kEntryGrace, -2 * 682, false, true}));
+
+TEST_F(Glissandi, ADiatonicRunKeepsTheAccidentalsWrittenBeforeItInTheMeasure)
+{
+    ModelBuilder model(1, 2);
+    kinetica::StaffPlaybackAttributes& staff = model.Cell(1, 1).staff;
+    staff.instrumentBits = 0x53;
+    staff.attributeFlags = kinetica::kStaffKeyboardLike;
+    // An F sharp, then the glissando from C up an octave.
+    const int32_t sharp = model.Entry(1, 1, 0, 0, 1024, {66});
+    Model().notes.items[size_t(sharp)].displacement = 3;
+    Model().notes.items[size_t(sharp)].alteration = 1;
+    a = model.Entry(1, 1, 0, 1024, 1024, {60});
+    b = model.Entry(1, 1, 0, 3072, 1024, {72});
+    Frame() = {fake_sx_host::Entry(1, 0, 1024, {3}), fake_sx_host::Entry(2, 1024, 1024, {0}),
+               fake_sx_host::Entry(3, 3072, 1024, {7})};
+    Frame()[0].notes[0].alteration = 1;
+    kinetica::MarkEvent mark;
+    mark.kind = kinetica::kMarkGlissando;
+    mark.measure = 1;
+    mark.position = a;
+    mark.endPosition = b;
+    mark.passWord = 0x40000000;
+    Model().marks.items[1] = mark;
+    Model().marks.count = 2;
+    EXPECT_EQ(kinetica::PlanGlissando(a, b).method & kinetica::kGlissandoAlterationsInForce,
+              kinetica::kGlissandoAlterationsInForce);
+    Model().notes.items[size_t(a)].noteFlags &= ~0x10000000u;
+    EXPECT_TRUE(kinetica::InterpretGlissandiAndBends());
+    ASSERT_EQ(Frame().size(), 10u);
+    for (size_t v = 1; v <= 7; ++v) {
+        const stvabi::EXNOTE& note = Frame()[1 + v].notes[0];
+        EXPECT_EQ(note.tcd, int16_t(v - 1)) << v;
+        EXPECT_EQ(note.alteration, note.tcd == 3 ? 1 : 0) << v;
+    }
+}
+
 TEST_F(Glissandi, DelayedRunsSitAtTheEndOrAccelerateAndNeverStartNegative)
 {
     ModelBuilder model(1, 2);

@@ -847,3 +847,103 @@ TEST_F(KineticaInProgram, ACrescendoBecomesRisingVelocitiesInTheExportedFile)
 }
 
 }  // namespace kinetica_in_program_test
+
+namespace kinetica_in_program_test {
+
+// Four even quarters come in as the program opens a MIDI file (so the
+// staff plays on a channel), an accent goes on the third one, and the
+// score is saved by the program's writer and opened again. After the run,
+// the file the MIDI export writes (read by mido) plays the accented
+// quarter louder than the first beat, while the other beats keep the
+// metre's accents of the Classical style (+5, +1, +3, +1).
+TEST_F(KineticaInProgram, AnAccentOfASavedScoreIsLouderInTheExportedFile)
+{
+    constexpr uint16_t kCambrelFont = 21;
+    constexpr uint16_t kPlaysVelocityPercent = 0x40 | 0x08;
+    kinetica_tests::ScratchFolder folder;
+    char kept[kFolderPathSize] = {};
+    std::memcpy(kept, DocStylesFolderPath, sizeof kept);
+    std::snprintf(DocStylesFolderPath, sizeof DocStylesFolderPath, "%s", folder.Path().c_str());
+    const std::string source = folder / "source.mid";
+    {
+        VELMARFILE out(source.c_str());
+        ASSERT_EQ(out.Open(kFileOpenWrite), 0);
+        ASSERT_EQ(WriteMidiHeaderChunk(out, 1, 2, false), 0);
+        int32_t length = 0;
+        ASSERT_EQ(BeginMidiTrackChunk(out, &length, false), 0);
+        ASSERT_EQ(WriteTempoEvent(out, 0, 2048 * 65536 / 1000, 1000), 0);
+        ASSERT_EQ(WriteTimeSigEvent(out, 0, 4, 2, 1024), 0);
+        ASSERT_EQ(WriteEndOfTrack(out, 0), 0);
+        ASSERT_EQ(EndMidiTrackChunk(out, length), 0);
+        ASSERT_EQ(BeginMidiTrackChunk(out, &length, false), 0);
+        for (int32_t beat = 0; beat < 4; ++beat) {
+            ASSERT_EQ(WriteChannelEvent(out, beat * 1024, 3, 0x90, 60, 64), 0);
+            ASSERT_EQ(WriteChannelEvent(out, beat * 1024 + 1024, 3, 0x80, 60, 0), 0);
+        }
+        ASSERT_EQ(WriteEndOfTrack(out, 4096), 0);
+        ASSERT_EQ(EndMidiTrackChunk(out, length), 0);
+        ASSERT_EQ(out.Close(), 0);
+    }
+    GetMidiImportOptions() = MidiImportOptions();
+    GetQuantizeSettings() = QuantizeSettings();
+    MidiFile midi(source.c_str());
+    ASSERT_EQ(midi.Read(), 1);
+    std::remove(source.c_str());
+    SetStyle(2);
+    LoadKinetica();
+
+    // An accent of the music font, played 30 % louder.
+    AddMusicFontToFontTable(kCambrelFont);
+    ArticDef accent;
+    accent.efxSymbolMain = 62;
+    accent.sizeFontMain = uint16_t(kCambrelFont | 24 << 8);
+    accent.flag2 = kPlaysVelocityPercent;
+    accent.startTopNote = accent.startBotNote = 0;
+    accent.durTopNote = accent.durBotNote = 100;
+    accent.ampTopNote = accent.ampBotNote = 130;
+    ASSERT_TRUE(accent.Save(1));
+    {
+        TGRAF frame;
+        ASSERT_TRUE(frame.LoadLayer(1, 1, 0));
+        TENTRY* third = frame.GetEntry(2);
+        ASSERT_NE(third, nullptr);
+        third->flags |= 0x00200000;
+        ArticAssign assign;
+        assign.imrkdef = 1;
+        ASSERT_GE(assign.Create(third->entryNumber), 0);
+        SaveTGF(&frame, 1, 1, 0, nullptr, 0, false, false, 0);
+    }
+    const std::string saved = folder / "accent.stv";
+    ASSERT_EQ(WriteBinaryDocumentToPath(saved.c_str(), "accent"), 0);
+    GetDocumentList().ClearDocument(int16_t(CurrentDocumentNumber));
+    VELMARFILE reopened;
+    reopened.SetPathFrom(saved.c_str());
+    int32_t kind = 0;
+    ASSERT_EQ(OpenDocumentFile(nullptr, reopened, &kind, false, false, false), 0);
+
+    StartUndoEdit(kInterpretationApplyUndoId, 1, 0, nullptr, 0, nullptr);
+    EXPECT_TRUE(InvokeInternalPlugin(kKineticaPluginKey, kSettleStyle, nullptr));
+    EXPECT_TRUE(InvokeInternalPlugin(kKineticaPluginKey, kInterpret, nullptr));
+    EndUndoEdit(1, 0);
+    std::memcpy(DocStylesFolderPath, kept, sizeof kept);
+
+    if (!MidoAvailable()) {
+        ADD_FAILURE() << "python3-mido is not installed (scripts/deps installs it)";
+        return;
+    }
+    const std::string file = folder / "accent.mid";
+    ASSERT_EQ(ExportMidiFile(file.c_str(), kMidiExportFormatOne, nullptr, 0, 0), 0);
+    const MidoReading read = ReadWithMido(file, 1 << 30);
+    std::remove(file.c_str());
+    std::vector<int> velocities;
+    for (const auto& [track, list] : read.velocities) {
+        if (list.size() == 4)
+            velocities = list;
+    }
+    ASSERT_EQ(velocities.size(), 4u) << read.text;
+    EXPECT_EQ(velocities[0] - velocities[1], 5 - 1) << read.text;
+    EXPECT_EQ(velocities[3], velocities[1]) << read.text;
+    EXPECT_GT(velocities[2], velocities[0] + 10) << "the accented third beat " << read.text;
+}
+
+}  // namespace kinetica_in_program_test

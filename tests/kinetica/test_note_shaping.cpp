@@ -209,11 +209,6 @@ TEST_F(NoteShaping, RepeatedPercussionStrokesOnlyGetARandomLead)
     EXPECT_NE(At(second).articulationFlags & 0x80000000u, 0u);
 }
 
-bool EverySlotPlaysSoloStrings(int16_t)
-{
-    return true;
-}
-
 int16_t ExpressionOnlyApproach(int16_t, int16_t, int32_t)
 {
     return kApproachExpressionOnly;
@@ -223,9 +218,7 @@ TEST_F(NoteShaping, SoloStringAttacksFollowTheLevelAndTheLengthOfTheNote)
 {
     Staff(kViolin);
     RunSet().settings.optionBits = kPrefOptimiseSoloStrings;
-    NoteShapingServices library;
-    library.soloStringLibrary = EverySlotPlaysSoloStrings;
-    SetNoteShapingServices(library);
+    build.Cell(1, 1).staff.patchName = "thevellacordesolo";
     DynamicsServices approach;
     approach.dynamicApproachAt = ExpressionOnlyApproach;
     SetDynamicsServices(approach);
@@ -236,7 +229,6 @@ TEST_F(NoteShaping, SoloStringAttacksFollowTheLevelAndTheLengthOfTheNote)
     const int32_t slurred = build.Note(1, 1024, 1024, 62, kNoteRangeInside);
     build.Note(1, 2048, 1024, 64);
     ShapeNoteVelocityAndTiming();
-    SetNoteShapingServices(NoteShapingServices());
     EXPECT_EQ(At(plain).velocity, 64 + 10000 * 127 / 16129 - 40);
     EXPECT_EQ(At(slurred).velocity, 64 + 60 - 40);
 }

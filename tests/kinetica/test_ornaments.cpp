@@ -11,6 +11,8 @@
 #include "kinetica/model/pitch_services.h"
 #include "kinetica/model/score_loader.h"
 #include "kinetica/passes/ornament_writeout.h"
+#include "kinetica/passes/falls.h"
+#include "kinetica/passes/note_shaping.h"
 #include "kinetica/passes/ornaments.h"
 #include "kinetica/run/plugin_state.h"
 #include "kinetica/settings/playback_styles.h"
@@ -399,6 +401,22 @@ TEST_F(Ornaments, InAChordOnlyTheOrnamentNoteIsMutedAndReplaced)
     EXPECT_EQ(written[0].notes[0].tcd, 0);
 }
 
+TEST_F(Ornaments, AChordTrillLoadedWithTheEntryIsPlayedByItsTopNote)
+{
+    // The document's articulation is loaded onto the entry's first note.
+    FrameAt(1).entries = {fake_sx_host::Entry(1, 0, 2048, {-3, 0}), fake_sx_host::Entry(2, 2048, 2048, {3})};
+    Load();
+    Code(Find(1, 1), 217);
+    RealizeOrnaments();
+    const stvabi::EXENTRY& main = FrameAt(1).entries[0];
+    EXPECT_EQ(main.notes[0].flag & kMutedNoteFlags, 0u);
+    EXPECT_EQ(main.notes[1].flag & kMutedNoteFlags, kMutedNoteFlags);
+    const std::vector<stvabi::EXENTRY> written = WrittenEntries();
+    ASSERT_EQ(written.size(), 8u);
+    EXPECT_EQ(written[0].notes[0].tcd, 0);
+    EXPECT_EQ(written[1].notes[0].tcd, 1);
+}
+
 TEST_F(Ornaments, RepeatedStrokesRepeatTheWholeChord)
 {
     FrameAt(1).entries = {fake_sx_host::Entry(1, 0, 1024, {0, 2}), fake_sx_host::Entry(2, 1024, 1024, {3})};
@@ -574,6 +592,140 @@ TEST_F(Ornaments, AJazzTurnEndsItsNoteWithShortNotesTowardsTheNextOne)
             EXPECT_EQ(letter, c.letters[size_t(k)]) << "next step " << c.nextStep << " note " << k;
             EXPECT_EQ(written[size_t(k)].actdur, k == 0 ? 1024 - 100 * (n - 1) : 100);
         }
+    }
+}
+
+// The pitch-bend events of the model in their order.
+std::vector<ControllerEvent> PitchBends()
+{
+    std::vector<ControllerEvent> bends;
+    for (int32_t k = 0; k < Model().controllers.count; ++k) {
+        const ControllerEvent& e = Model().controllers.items[size_t(Model().controllerOrder[size_t(k)])];
+        if (e.kind == kControllerPitchBend)
+            bends.push_back(e);
+    }
+    return bends;
+}
+
+bool Silenced(const stvabi::EXENTRY& entry)
+{
+    return (entry.xef & 0x400) != 0 && (entry.ef & 0x02000000) != 0;
+}
+
+constexpr uint32_t kGuitar = 0x201E;
+constexpr uint32_t kTrumpet = 0xB15;
+constexpr int16_t kPrefShakesByPitchBend = 0x0020;
+
+bool EveryStaffHasTheTechnique(int16_t, int16_t)
+{
+    return true;
+}
+
+// Jazz effects belong to the glissando option alone (with the ornaments on,
+// a grace note before its main note would be played on the beat).
+struct JazzCase {
+    const char* what;
+    uint32_t instrument;
+    uint32_t firstFlags;  // articulation flags of the first note
+    uint32_t secondFlags;
+    bool firstGrace;
+    bool doitTechnique;
+    int32_t firstBend;  // value of the first pitch bend; 1: none at all
+    int32_t lastBend;
+    bool firstSilenced;
+    bool secondSilenced;
+    bool thirdSilenced;
+};
+
+class JazzEffects : public Ornaments, public ::testing::WithParamInterface<JazzCase> {};
+
+TEST_P(JazzEffects, BecomePitchBendsOfTheNoteOrGlidesToTheNext)
+{
+    const JazzCase& c = GetParam();
+    RunSet().settings.pitchBendRange = 2;
+    CurrentStyle().SetOptions(kOptionGlissandi);
+    NoteShapingServices techniques;
+    if (c.doitTechnique) {
+        techniques.hasTechnique = EveryStaffHasTheTechnique;
+    }
+    SetNoteShapingServices(techniques);
+    // A rest, then C, D (two half tones up) and D again.
+    FrameAt(1).entries = {fake_sx_host::Entry(4, 0, 1024, {}),
+                          fake_sx_host::Entry(1, 1024, c.firstGrace ? 256 : 1024, {0}, c.firstGrace ? kEntryGrace : 0),
+                          fake_sx_host::Entry(2, c.firstGrace ? 1024 : 2048, 1024, {1}),
+                          fake_sx_host::Entry(3, 3072, 1024, {1})};
+    Load(c.instrument);
+    NoteAt(Find(1)).articulationFlags = c.firstFlags;
+    NoteAt(Find(2)).articulationFlags = c.secondFlags;
+    RealizeOrnaments();
+    SetNoteShapingServices(NoteShapingServices());
+    const std::vector<ControllerEvent> bends = PitchBends();
+    if (c.firstBend == 1) {
+        EXPECT_TRUE(bends.empty()) << c.what;
+    } else {
+        ASSERT_FALSE(bends.empty()) << c.what;
+        EXPECT_EQ(bends.front().value, c.firstBend) << c.what;
+        EXPECT_EQ(bends.back().value, c.lastBend) << c.what;
+    }
+    const std::vector<stvabi::EXENTRY>& frame = FrameAt(1).entries;
+    ASSERT_EQ(frame.size(), 4u) << c.what << ": no notes written";
+    EXPECT_EQ(Silenced(frame[1]), c.firstSilenced) << c.what;
+    EXPECT_EQ(Silenced(frame[2]), c.secondSilenced) << c.what;
+    EXPECT_EQ(Silenced(frame[3]), c.thirdSilenced) << c.what;
+}
+
+// With a range of two half tones one half tone is 4095 units; the glide
+// from C to D starts a whole bend below D.
+INSTANTIATE_TEST_SUITE_P(
+    ByCase, JazzEffects,
+    ::testing::Values(
+        // The fall's ramp ends at the full depth and the bend is reset.
+        JazzCase{"fall", kViolin, kArticulationFall, 0, false, false, 0, 0, false, false, false},
+        JazzCase{"scoop", kViolin, kArticulationScoop, 0, false, false, -32768, 0, false, false, false},
+        JazzCase{"fall on a trumpet with sampled falls", kTrumpet, kArticulationFall, 0, false, true, 1, 0, false, false,
+                 false},
+        JazzCase{"glide to the next note", kViolin, kArticulationBendStart, kArticulationBendEnd, false, false, -8190,
+                 0, true, false, false},
+        JazzCase{"glide through the next note", kViolin, kArticulationBendStart, kArticulationBendStart, false, false,
+                 0, 2 * 4095, false, true, true},
+        JazzCase{"grace note bending into its main note", kViolin, kArticulationBendStart, 0, true, false, -2 * 4095,
+                 0, true, false, false},
+        JazzCase{"a bend's end alone", kViolin, kArticulationBendEnd, 0, false, false, 1, 0, false, false, false}));
+
+TEST_F(Ornaments, JazzEffectsNeedTheGlissandoOption)
+{
+    RunSet().settings.pitchBendRange = 2;
+    FrameAt(1).entries = {fake_sx_host::Entry(1, 0, 1024, {0}), fake_sx_host::Entry(2, 1024, 1024, {1})};
+    Load();
+    NoteAt(Find(1)).articulationFlags = kArticulationFall;
+    RealizeOrnaments();
+    EXPECT_TRUE(PitchBends().empty());
+    EXPECT_EQ(NoteAt(Find(1)).endOffset, 0);
+}
+
+TEST_F(Ornaments, GuitarsAndBendingWindsShakeByPitchBendInsteadOfNotes)
+{
+    struct Case {
+        const char* what;
+        uint32_t instrument;
+        int16_t bendRange;
+        bool bends;
+    };
+    const Case cases[] = {
+        {"guitar", kGuitar, 2, true},
+        {"trumpet bending over three half tones", kTrumpet, 3, true},
+        {"trumpet with a narrow range", kTrumpet, 2, false},
+        {"violin", kViolin, 12, false},
+    };
+    for (const Case& c : cases) {
+        RunSet().settings.pitchBendRange = c.bendRange;
+        RunSet().settings.optionBits = kPrefShakesByPitchBend;
+        FrameAt(1).entries = {fake_sx_host::Entry(1, 0, 2048, {0}), fake_sx_host::Entry(2, 2048, 2048, {1})};
+        Load(c.instrument);
+        NoteAt(Find(1)).noteFlags |= kNoteShake;
+        RealizeOrnaments();
+        EXPECT_EQ(!PitchBends().empty(), c.bends) << c.what;
+        EXPECT_EQ(WrittenEntries().empty(), c.bends) << c.what << ": shaken by notes otherwise";
     }
 }
 

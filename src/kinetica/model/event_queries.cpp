@@ -7,7 +7,6 @@ namespace kinetica {
 namespace {
 
 constexpr int32_t kListGrowth = 256;
-constexpr uint32_t kArticulationDurationPercent = 0x100000;
 constexpr int16_t kMuteFirst = 101;
 constexpr int16_t kMuteLast = 105;
 constexpr int16_t kCustomText = 1000;
@@ -17,7 +16,6 @@ constexpr int16_t kPizzicato = 106;
 constexpr int16_t kPizzicatoEnds[] = {61, 108, 109, 110, 113, 115, 119, 120, 121, 122, 128, 301};
 constexpr uint32_t kInstrumentStringFamily = 0x1000;
 constexpr uint32_t kArticulationUnderPizzicato = 0x4;
-constexpr uint32_t kNoteWrittenFlag = 0x1;
 
 bool ValidNote(int32_t note)
 {
@@ -240,7 +238,7 @@ void MarkUnderPizzicato(int16_t slot, int16_t m1, int32_t p1, int16_t m2, int32_
             const int32_t last = LayerLastNote(slot, m, layer);
             for (int32_t j = first; j > 0 && j <= last && ValidNote(j); ++j) {
                 ModelNote& n = model.notes.items[size_t(j)];
-                if (!(n.noteFlags & kNoteWrittenFlag) || !IsSounding(j) || n.chordSize >= 3)
+                if (!(n.noteFlags & kNoteWritten) || !IsSounding(j) || n.chordSize >= 3)
                     continue;
                 if (PointBefore(n.measure, n.position, m1, p1) || !PointBefore(n.measure, n.position, m2, p2))
                     continue;
@@ -387,7 +385,7 @@ int32_t SoundingTime(int32_t note, int32_t tempoCount)
         tempoCount = kDefaultEighthsPerMinute;
     int64_t time = int64_t(TiedDuration(note)) * 6000 / (int64_t(tempoCount) * 512);
     const ModelNote& n = NoteAt(note);
-    if ((n.articulationFlags & kArticulationDurationPercent) && n.durationPercent > 0)
+    if ((n.articulationFlags & kArticulationPlayedShort) && n.durationPercent > 0)
         time = time * n.durationPercent / 100;
     return int32_t(time);
 }

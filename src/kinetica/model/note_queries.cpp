@@ -7,9 +7,6 @@ namespace kinetica {
 
 namespace {
 
-constexpr uint32_t kNoteNotMain = 0x800000;
-constexpr uint32_t kArticulationRepeatedKey = 0x80000000;
-constexpr uint32_t kArticulationRangeOpen = 0x100000;
 constexpr uint16_t kLayerNotWritten = 0x1;
 constexpr uint32_t kRunFlagGraceLead = 0x1;
 constexpr int32_t kQuarter = 1024;
@@ -487,7 +484,7 @@ bool MarkRepeatedKey(int32_t i, bool onlyMarked)
         return false;
     for (int32_t j = next; j <= EntryLast(next) && Valid(j); ++j) {
         if (N(j).key == note.key && (!onlyMarked || (N(j).noteFlags & kNoteOrnamentPart))) {
-            N(j).articulationFlags |= kArticulationRepeatedKey;
+            N(j).articulationFlags |= kArticulationNewPhrase;
             return true;
         }
     }
@@ -565,7 +562,7 @@ bool LeadsToMainNote(int32_t i)
     if (!Valid(i) || IsGraceOfSlot(EntryHead(i) - 1, N(i).staffSlot))
         return false;
     const int32_t next = NextEntry(i);
-    return Valid(next) && SameSlot(i, next) && !IsGrace(next) && !(N(next).noteFlags & kNoteNotMain);
+    return Valid(next) && SameSlot(i, next) && !IsGrace(next) && !(N(next).noteFlags & kNoteTrillLine);
 }
 
 namespace {
@@ -804,7 +801,7 @@ void MarkRange(int32_t first, int32_t last)
                 if (!afterStart || !beforeEnd)
                     continue;
                 N(j).noteFlags |= kNoteRangeInside;
-                open = open || (n.articulationFlags & kArticulationRangeOpen);
+                open = open || (n.articulationFlags & kArticulationPlayedShort);
             }
         }
     }

@@ -21,14 +21,51 @@ constexpr uint32_t kNoteWritten = 0x1;
 constexpr uint32_t kNoteRangeStart = 0x2;
 constexpr uint32_t kNoteRangeInside = 0x4;
 constexpr uint32_t kNoteRangeEnd = 0x8;
+// A chord held by a fermata, or ending a final-bar breath.
+constexpr uint32_t kNoteHeldChord = 0x400;
 constexpr uint32_t kNoteNearestMark = 0x800;
+// Written-out notes play the note; it is no longer interpreted itself.
+constexpr uint32_t kNoteRealised = 0x1000;
+// A note the run wrote itself (glissando steps, ornament notes), or one a
+// shake curve took over.
 constexpr uint32_t kNoteOrnamentPart = 0x2000;
 // A fermata holds the note; a shake is played on it (by its articulation).
 constexpr uint32_t kNoteFermata = 0x800;
 constexpr uint32_t kNoteShake = 0x1000000;
+// The first and second note of a glissando or slide pair.
+constexpr uint32_t kNoteSlidePairStart = 0x20000;
+constexpr uint32_t kNoteSlidePairEnd = 0x40000;
+// A glissando step other than the last.
+constexpr uint32_t kNoteGlissandoStep = 0x80000;
+// A trill line or trill symbol over the note, and the continuation of a
+// tied trill or shake.
+constexpr uint32_t kNoteTrillLine = 0x800000;
+constexpr uint32_t kNoteTrillContinued = 0x2000000;
+// A pitch curve was already made from this chord.
+constexpr uint32_t kNoteGlided = 0x10000000;
 constexpr uint32_t kNoteTiedBack = 0x20000000;
 constexpr uint32_t kNoteTiedForward = 0x40000000;
 constexpr uint32_t kNoteOffBeat = 0x80000000;
+// Articulation flags: a bend from this note to the next, and its end.
+constexpr uint32_t kArticulationBendStart = 0x10000;
+constexpr uint32_t kArticulationBendEnd = 0x20000;
+// Played short (the note keeps its duration percentage), and accented
+// (with a velocity percentage in the work value).
+constexpr uint32_t kArticulationPlayedShort = 0x100000;
+constexpr uint32_t kArticulationAccented = 0x200000;
+// The jazz pitch effects of a note: bends into it, a dip, a turn, and
+// falls and rises (doits) at its end.
+constexpr uint32_t kArticulationScoop = 0x8000;
+constexpr uint32_t kArticulationHalfToneBend = 0x40000;
+constexpr uint32_t kArticulationBendDown = 0x1000000;
+constexpr uint32_t kArticulationDip = 0x2000000;
+constexpr uint32_t kArticulationJazzTurn = 0x4000000;
+constexpr uint32_t kArticulationFall = 0x10000000;
+constexpr uint32_t kArticulationLateDoit = 0x20000000;
+constexpr uint32_t kArticulationDoit = 0x40000000;
+// A new phrase starts at the note: a repeated key or a new dynamic
+// approach.
+constexpr uint32_t kArticulationNewPhrase = 0x80000000;
 // The 16-bit entry flag word: the entry's grace note leads in.
 constexpr uint16_t kEntryWordGraceLead = 0x100;
 // A rest run stops once it reaches a whole note.

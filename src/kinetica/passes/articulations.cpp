@@ -274,7 +274,7 @@ After TranslateByFamily(ModelNote& note, int16_t& code, int32_t c, int16_t famil
             bits |= kArticulationLateDoit;
             break;
         case 1876:
-            bits |= kArticulationBendMark;
+            bits |= kArticulationJazzTurn;
             break;
         case 2008:
             bits |= kArticulationDip;
@@ -332,7 +332,7 @@ After TranslateByFamily(ModelNote& note, int16_t& code, int32_t c, int16_t famil
     case kFamilyEtcherFontExtra:
         code = int16_t(c + 2560);
         if (c == 44 || c == 46 || c == 60) {
-            note.noteFlags |= kNoteTremoloMark;
+            note.noteFlags |= kNoteTrillLine;
             note.articulationFlags |= c == 44 ? 0x20u : (c == 46 ? 0x80u : 0x40u);
         } else if (c == 80 || c == 185) {
             note.noteFlags |= kNoteAccentMark;

@@ -40,21 +40,10 @@ constexpr uint16_t kSummaryArticulation = 0x40;
 constexpr uint32_t kArticulationRollUp = 0x04;
 constexpr uint32_t kArticulationRollDown = 0x08;
 constexpr uint32_t kArticulationNoRoll = 0x10;
-constexpr uint32_t kArticulationScoop = 0x8000;
-constexpr uint32_t kArticulationPlayedShort = 0x100000;
-constexpr uint32_t kArticulationAccented = 0x200000;
 constexpr uint32_t kArticulationRollUnbracketed = 0x400000;
-constexpr uint32_t kArticulationBendDown = 0x1000000;
-constexpr uint32_t kArticulationDip = 0x2000000;
 // The Bopline family's bend symbol (its group 1876).
-constexpr uint32_t kArticulationBendMark = 0x4000000;
-constexpr uint32_t kArticulationHalfToneBend = 0x4000000;
-constexpr uint32_t kArticulationFall = 0x10000000;
-constexpr uint32_t kArticulationLateDoit = 0x20000000;
-constexpr uint32_t kArticulationDoit = 0x40000000;
 // Note flags set here (and the sforzando flag of the dynamics pass).
 constexpr uint32_t kNoteAccentMark = 0x4000;
-constexpr uint32_t kNoteTremoloMark = 0x800000;
 
 // Where the articulations of an entry are read from: the document through
 // the host, or bytes held in memory.

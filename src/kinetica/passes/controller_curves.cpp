@@ -24,7 +24,6 @@ namespace {
 constexpr int32_t kEventsPerSecond = 20;
 constexpr int32_t kLeastEvents = 8;
 constexpr int16_t kPrefDelayGlides = 0x1000;
-constexpr uint32_t kNoteGlided = 0x10000000;
 constexpr int32_t kSoloStringSemitone = 6000;
 constexpr int32_t kSoloStringWholeTone = 8091;
 constexpr int32_t kGlideLead = 256;
@@ -247,13 +246,16 @@ int32_t BuildControllerRamp(const ControllerEvent& request)
     int32_t previous = 0;
     int32_t carried = 0;  // the lengths of the measures passed
     for (int32_t k = 1; k <= n + 1; ++k) {
-        const double x = double(k - 1) * step;
+        // The rounded step falls short of the span's end by up to half a
+        // VDU per step: the last step lands on the end value itself, so
+        // that a bend comes back to the pitch.
+        const double x = k == n + 1 ? reach : double(k - 1) * step;
         const int32_t value = k == 1 && fromZero ? 0 : int32_t(CurveAt(curve, v0, v1, x, length, reach));
         if (!sent || value != previous) {
             ControllerEvent e = request;
             e.measure = measure;
             e.position = position;
-            e.value = int16_t(value);
+            e.value = int16_t(std::clamp(value, -32768, 32767));
             const int32_t place = int32_t(start + (k - 1) * reach / (n - 1)) - carried;
             std::memcpy(e.data + 2, &place, sizeof place);
             hint = InsertControllerEvent(model, &e, hint);
@@ -406,7 +408,7 @@ int32_t ShakeCurve(int32_t n, int32_t kind)
     int32_t lastEntry = 0;
     for (int32_t j = EntryHead(n); j > 0 && j < model.notes.count && SameVoice(n, j); j = NextEntry(j)) {
         const uint32_t flags = NoteRef(j).noteFlags;
-        if (!(flags & 0x1000000) || (lastEntry != 0 && !(flags & 0x2000000)))
+        if (!(flags & kNoteShake) || (lastEntry != 0 && !(flags & kNoteTrillContinued)))
             break;
         MarkChord(j, kNoteOrnamentPart);
         length += NoteRef(j).duration;
@@ -513,7 +515,7 @@ void AutoVibrato(const SpanEvent& span, int16_t approach)
 {
     InterpretationModel& model = Model();
     if (!(RunSet().settings.optionBits & kPrefAutoVibrato) || approach != kApproachExpressionOnly ||
-        !SlotUsesSoloStringLibrary(span.staffSlot))
+        !Model().SlotInstrument(span.staffSlot).UsesSoloStringLibrary())
         return;
     const int32_t tempo = (TempoOr120(span.endMeasure, span.endPosition) + TempoOr120(span.measure, span.position)) / 2;
     // From the first layer-1 note of the span's measures to the last.

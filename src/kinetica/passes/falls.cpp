@@ -22,10 +22,9 @@ constexpr int32_t kLowestTimpaniKey = 35;
 constexpr int32_t kDeepestTimpaniFall = 8;
 constexpr int32_t kMoodScale = 21000;
 constexpr int32_t kFadeSpanFlags = 0x5200000;
-constexpr uint32_t kPlayedShort = 0x100000;
 
-constexpr uint32_t kStartEffects = kEffectScoop | kEffectBendDown;
-constexpr uint32_t kEndEffects = kEffectFall | kEffectLateDoit | kEffectDoit;
+constexpr uint32_t kStartEffects = kArticulationScoop | kArticulationBendDown;
+constexpr uint32_t kEndEffects = kArticulationFall | kArticulationLateDoit | kArticulationDoit;
 
 bool Valid(int32_t i)
 {
@@ -51,12 +50,12 @@ int32_t EndDepth(const ModelNote& n, uint32_t code, bool timpani)
     const WorkingSettings& w = Working();
     const int32_t d = n.duration;
     int64_t depth = 0;
-    if (code == kEffectFall) {
+    if (code == kArticulationFall) {
         if (timpani)
             depth = -(int64_t(std::min(n.key - kLowestTimpaniKey, kDeepestTimpaniFall)) * w.bendSpan46 / 12);
         else
             depth = d > kQuarter ? -w.bendSpan65 : -w.bendSpan21;
-    } else if (code == kEffectLateDoit) {
+    } else if (code == kArticulationLateDoit) {
         depth = timpani ? w.bendSpan21 : w.bendSpan46;
     } else {
         depth = w.bendSpan21;
@@ -64,6 +63,19 @@ int32_t EndDepth(const ModelNote& n, uint32_t code, bool timpani)
     const int32_t r = NextRandom();
     const double mood = CurrentStyle().Mood();
     return int32_t(double(depth) * (1.0 + (r * 200.0 / kRandomMax - 100.0) * mood / kMoodScale));
+}
+
+// The deepest bends (a scoop of 11.5 half tones on a narrow range) go past
+// what an event holds; the writer clips them to the bend limit anyway.
+int16_t EventValue(int32_t value)
+{
+    return int16_t(std::clamp(value, -32768, 32767));
+}
+
+void BuildPitchRamp(const PitchRamp& r)
+{
+    BuildControllerRamp(RampRequest(r.slot, kControllerPitchBend, r.shape, r.measure, r.start, EventValue(r.from),
+                                    r.measure, r.end, EventValue(r.to)));
 }
 
 }  // namespace
@@ -84,23 +96,23 @@ int32_t PitchEffectRamps(int32_t note, uint32_t code, int32_t halfTones, PitchRa
     ramps[0] = base;
     ramps[1] = base;
     PitchRamp& r = ramps[0];
-    if (code == kEffectScoop || code == kEffectBendDown) {
+    if (code == kArticulationScoop || code == kArticulationBendDown) {
         const int32_t g = halfTones != 0 ? halfTones * unit : w.bendSpan115;
         const int32_t tempo = TempoAtNote(note);
-        r.from = code == kEffectScoop ? -g : g;
+        r.from = code == kArticulationScoop ? -g : g;
         r.start = p + s;
         r.end = tempo > kFastTempo ? p + (d > kQuarter ? 512 : 682) : p + 341;
         r.shape = kRampQuadratic;
         return 1;
     }
-    if (code == kEffectHalfToneBend) {
+    if (code == kArticulationHalfToneBend) {
         r.to = w.bendHalf;
         r.start = p + s;
         r.end = p + d / 2;
-        r.shape = kRampCubic | kRampLeadingZero;
+        r.shape = uint16_t(kRampCubic | kRampFromZero);
         return 1;
     }
-    if (code == kEffectDip) {
+    if (code == kArticulationDip) {
         r.to = -unit;
         r.start = p + s;
         r.end = p + d / 3;
@@ -120,7 +132,7 @@ int32_t PitchEffectRamps(int32_t note, uint32_t code, int32_t halfTones, PitchRa
         r.start = p + d / 3;
     else
         r.start = d == kQuarter ? p + 213 : p + d - 554;
-    if (code == kEffectLateDoit && !timpani)
+    if (code == kArticulationLateDoit && !timpani)
         r.start += (r.end - r.start) / 3;
     r.start += s;
     r.shape = kRampQuadratic;
@@ -133,19 +145,20 @@ int32_t RealizeNotePitchEffect(int32_t note, uint32_t code, int32_t halfTones)
     if (!Valid(note))
         return 0;
     const bool single = code != 0 && (code & (code - 1)) == 0;
-    if (single && (code & (kStartEffects | kEffectHalfToneBend | kEffectDip)))
-        return 0;
-    if (!single || !(code & kEndEffects))
+    if (!single || !(code & (kStartEffects | kArticulationHalfToneBend | kArticulationDip | kEndEffects)))
         return TempoAtNote(note);
     PitchRamp ramps[2];
-    if (PitchEffectRamps(note, code, halfTones, ramps) == 0)
+    const int32_t count = PitchEffectRamps(note, code, halfTones, ramps);
+    for (int32_t k = 0; k < count; ++k)
+        BuildPitchRamp(ramps[k]);
+    if (!(code & kEndEffects) || count == 0)
         return 0;
     const PitchRamp& ramp = ramps[0];
     ModelNote& n = model.notes.items[size_t(note)];
     const int32_t p = n.position;
     const int32_t d = n.duration;
     const bool timpani = model.SlotInstrument(n.staffSlot).IsTimpani();
-    if ((d < kQuarter || timpani) && (n.articulationFlags & kPlayedShort) && n.durationPercent > 0)
+    if ((d < kQuarter || timpani) && (n.articulationFlags & kArticulationPlayedShort) && n.durationPercent > 0)
         n.endOffset = int16_t(n.endOffset + d / 3);
     n.endOffset = int16_t(n.endOffset - kEndGap);
 

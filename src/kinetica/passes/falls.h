@@ -7,21 +7,10 @@
 
 #include <cstdint>
 
+#include "kinetica/model/note_queries.h"
+#include "kinetica/passes/controller_curves.h"
+
 namespace kinetica {
-
-// Effect codes: bits of the note's articulation flags.
-constexpr uint32_t kEffectScoop = 0x8000;
-constexpr uint32_t kEffectHalfToneBend = 0x40000;
-constexpr uint32_t kEffectBendDown = 0x1000000;
-constexpr uint32_t kEffectDip = 0x2000000;
-constexpr uint32_t kEffectFall = 0x10000000;
-constexpr uint32_t kEffectLateDoit = 0x20000000;
-constexpr uint32_t kEffectDoit = 0x40000000;
-
-// Shape flags of a pitch-bend ramp.
-constexpr uint32_t kRampQuadratic = 0x200;
-constexpr uint32_t kRampCubic = 0x400;
-constexpr uint32_t kRampLeadingZero = 0x8000;
 
 // One pitch-bend ramp within the note's measure, on its staff slot.
 struct PitchRamp {
@@ -31,18 +20,20 @@ struct PitchRamp {
     int32_t end = 0;
     int32_t from = 0;
     int32_t to = 0;
-    uint32_t shape = 0;
+    uint16_t shape = 0;  // the curve flags of a ramp request
 };
 
-// The ramps of an effect on a note (`halfTones` an interval in half tones
-// or 0); their number, at most two. The depth of an end-of-note effect
+// The ramps of an effect on a note (`code` one of the pitch-effect bits of
+// its articulation flags, `halfTones` an interval in half tones or 0);
+// their number, at most two. The depth of an end-of-note effect
 // takes one value of the random source, spread by the style's mood.
 int32_t PitchEffectRamps(int32_t note, uint32_t code, int32_t halfTones, PitchRamp (&ramps)[2]);
 
-// Realises the effect on the note: for the effects at its end the note is
-// shortened, faded and the bend reset after it (the answer is the reset
-// event's place in the controller order); 0 for the effects at its start;
-// the tempo at the note for any other code, which adds nothing.
+// Realises the effect on the note: its ramps become pitch-bend events; for
+// the effects at its end the note is also shortened, faded and the bend
+// reset after it (the answer is the reset event's place in the controller
+// order); 0 for the effects at its start; the tempo at the note for any
+// other code, which adds nothing.
 int32_t RealizeNotePitchEffect(int32_t note, uint32_t code, int32_t halfTones);
 
 }  // namespace kinetica

@@ -10,6 +10,9 @@
 #include "kinetica/model/note_queries.h"
 #include "kinetica/model/pitch_services.h"
 #include "kinetica/model/score_loader.h"
+#include "kinetica/passes/controller_curves.h"
+#include "kinetica/passes/ornament_writeout.h"
+#include "kinetica/passes/technique_requests.h"
 #include "kinetica/run/interpretation_run.h"
 #include "kinetica/settings/playback_styles.h"
 #include "kinetica/settings/preference_sets.h"
@@ -19,17 +22,8 @@ namespace kinetica {
 namespace {
 
 constexpr int32_t kProgressGlissandi = 12;
-// Note flags of the pass.
-constexpr uint32_t kNoteRunWritten = 0x1000;
-constexpr uint32_t kNoteGlissandoEnd = 0x40000;
-constexpr uint32_t kNoteRunContinues = 0x80000;
-constexpr uint32_t kNoteGlissandoDone = 0x10000000;
-constexpr uint32_t kRunNoteFlags = 0x2001;
-// What the generated entries carry.
-constexpr uint32_t kGeneratedEntryFlags = 0xD8028000u;
-constexpr uint16_t kGeneratedEntryWord = 0x800;
-constexpr uint32_t kGeneratedNoteFlag = 0x80000000u;
-constexpr uint32_t kEntrySoundPassedOn = 0x20000000u;
+// The note flags of a run note.
+constexpr uint32_t kRunNoteFlags = kNoteOrnamentPart | kNoteWritten;
 // Glissando types of the preference set.
 constexpr int16_t kTypeAlwaysChromatic = 3;
 constexpr int16_t kTypeAlwaysDiatonic = 4;
@@ -59,13 +53,6 @@ bool IsGraceEntry(const ModelNote& n)
     return (n.entryFlags & kEntryGrace) != 0;
 }
 
-// The staff plays one of the solo-string libraries (the names are kept in
-// lower case).
-bool PlaysSoloStringLibrary(const StaffPlaybackAttributes& staff)
-{
-    return staff.patchName.Contains("thevellacorde") || staff.patchName.Contains("marlequin");
-}
-
 int32_t DiatonicSteps(int32_t diff)
 {
     return int32_t(std::floor(7.0 * diff / 12.0 + 0.5));
@@ -86,7 +73,7 @@ void TimeSteps(GlissandoPlan& plan, int32_t a, int32_t dist, bool delay)
 {
     const int32_t e = std::abs(dist / plan.steps);
     const int32_t c = StepFloor(a);
-    if (!(N(a).noteFlags & kNoteGlissandoEnd) && c < e && delay) {
+    if (!(N(a).noteFlags & kNoteSlidePairEnd) && c < e && delay) {
         plan.stepLength = c;
         plan.method |= kGlissandoRun | kGlissandoDelayed;
     } else {
@@ -111,9 +98,9 @@ void MarkReplacedInEntry(stvabi::EXENTRY* entry, int16_t chordIndex)
 {
     if (!entry)
         return;
-    entry->ef |= kEntryMuted | kEntrySoundPassedOn;
+    entry->ef |= kMutedEntryFlags;
     if (chordIndex >= 0 && chordIndex < stvabi::kNoteSlots)
-        entry->notes[chordIndex].flag |= kNoteSilent | kNoteReplaced;
+        entry->notes[chordIndex].flag |= kMutedNoteFlags;
 }
 
 // The left-overs of an interrupted realisation from the same note.
@@ -140,6 +127,8 @@ void FillRunNote(const GlissandoPlan& plan, int32_t source, int32_t v, stvabi::E
         step = int16_t(from.displacement + away);
         if (plan.method & kGlissandoNaturals)
             alteration = int16_t(-KeySignatureAlteration(step, Model().CellKey(from.measure, from.staffSlot)));
+        else if (plan.method & kGlissandoAlterationsInForce)
+            alteration = plan.alterations[((step % 7) + 7) % 7];
     } else if (plan.method & kGlissandoBlackKeys) {
         NthBlackKeyStep(source, away, step, alteration);
     } else {
@@ -161,7 +150,7 @@ bool WriteRun(const GlissandoPlan& plan, int32_t a, int32_t b)
     stvabi::TGF* frame = LoadTGF(0, start.staffSlot, start.measure, start.layer, 0);
     if (!frame)
         return false;
-    if (!(start.noteFlags & kNoteRunWritten))
+    if (!(start.noteFlags & kNoteRealised))
         DeleteLeftOverRun(frame, start);
     const stvabi::EXENTRY* source = EntryAt(frame, start.frameIndex);
     if (!source || !InsertEXENTRY(frame, int16_t(start.frameIndex + 1), int16_t(m))) {
@@ -182,8 +171,8 @@ bool WriteRun(const GlissandoPlan& plan, int32_t a, int32_t b)
         if (entry) {
             *entry = stvabi::EXENTRY{};
             entry->dura = int16_t(step.duration);
-            entry->ef = kGeneratedEntryFlags;
-            entry->xef = kGeneratedEntryWord;
+            entry->ef = kWrittenEntryFlags;
+            entry->xef = kWrittenEntryWord;
             entry->elldur = step.position;
             entry->actdur = step.duration;
             entry->clef = original.clef;
@@ -197,9 +186,9 @@ bool WriteRun(const GlissandoPlan& plan, int32_t a, int32_t b)
             note.noteId = int16_t(z + 1);
             note.frameIndex = int16_t(start.frameIndex + v);
             note.key = int16_t(N(head + z).key + Sign(plan.steps) * (v - 1));
-            note.entryFlags = kGeneratedEntryFlags;
-            note.entryFlags2 = kGeneratedEntryWord;
-            note.noteFlags = kRunNoteFlags | (v < m ? kNoteRunContinues : 0);
+            note.entryFlags = kWrittenEntryFlags;
+            note.entryFlags2 = kWrittenEntryWord;
+            note.noteFlags = kRunNoteFlags | (v < m ? kNoteGlissandoStep : 0);
             note.notatedDuration = step.duration;
             note.duration = step.duration;
             note.position = step.position;
@@ -207,7 +196,7 @@ bool WriteRun(const GlissandoPlan& plan, int32_t a, int32_t b)
                 stvabi::EXNOTE& out = entry->notes[z];
                 FillRunNote(plan, head + z, v, out);
                 out.noteID = int16_t(z + 1);
-                out.flag = kGeneratedNoteFlag;
+                out.flag = kWrittenNoteFlag;
             }
         }
     }
@@ -268,7 +257,7 @@ GlissandoPlan PlanGlissando(int32_t a, int32_t b)
     const ModelNote& nb = N(b);
     const PrefSettings& prefs = RunSet().settings;
     const StaffPlaybackAttributes& staff = model.SlotInstrument(na.staffSlot);
-    const bool soloStrings = PlaysSoloStringLibrary(staff);
+    const bool soloStrings = staff.UsesSoloStringLibrary();
     const bool delay = (prefs.optionBits & kOptionDelayRuns) != 0;
     const int32_t dist = (nb.measure - na.measure) * model.MeasureLength(na.measure) + nb.position - na.position;
     const int32_t diff = nb.key - na.key;
@@ -277,6 +266,10 @@ GlissandoPlan PlanGlissando(int32_t a, int32_t b)
     if (staff.IsHarp() || prefs.glissandoType == kTypeAlwaysDiatonic ||
         (soloStrings && std::abs(diff) > kLongestSoloStringBend)) {
         plan.method = kGlissandoDiatonic;
+        // The run keeps the accidentals written before it in the measure.
+        int32_t head = EntryHead(a);
+        if (StepAlterationsAt(head, plan.alterations))
+            plan.method |= kGlissandoAlterationsInForce;
         plan.steps = DiatonicSteps(diff);
         if (plan.steps == 0)
             return plan;
@@ -325,7 +318,7 @@ GlissandoPlan PlanGlissando(int32_t a, int32_t b)
         const int32_t e = std::abs(dist / plan.steps);
         AddEndGrace(plan, b);
         const int32_t c = StepFloor(a);
-        if (!(na.noteFlags & kNoteGlissandoEnd) && c < e && delay) {
+        if (!(na.noteFlags & kNoteSlidePairEnd) && c < e && delay) {
             plan.stepLength = c;
             plan.method |= kGlissandoRun | kGlissandoDelayed;
         } else {
@@ -334,11 +327,13 @@ GlissandoPlan PlanGlissando(int32_t a, int32_t b)
         }
         return plan;
     }
-    // A bend: the glide itself belongs to the controller curves, which
-    // realise it from the notes' flags; here only the silencing.
-    if (IsGraceEntry(nb))
+    // A bend: solo-string libraries bend by their own fixed amounts.
+    const bool graceEnd = IsGraceEntry(nb);
+    const bool graceStart = IsGraceEntry(na);
+    const int32_t glide = PitchBendGlide(a, b, soloStrings ? kGlideFixedBends : 0, maxInterval);
+    if (graceEnd)
         MarkNoteInFrame(b, kFrameEntrySilenced);
-    else if (IsGraceEntry(na))
+    else if (glide == kGlideSilenceFirst || graceStart)
         MarkNoteInFrame(a, kFrameEntrySilenced);
     return plan;
 }
@@ -384,10 +379,10 @@ bool InterpretGlissandiAndBends()
         if (!Valid(a) || !Valid(b))
             continue;
         const ModelNote& na = N(a);
-        if (!(na.noteFlags & (kNoteWritten | kNoteRunWritten)) || (na.noteFlags & kNoteGlissandoDone) ||
+        if (!(na.noteFlags & (kNoteWritten | kNoteRealised)) || (na.noteFlags & kNoteGlided) ||
             na.measure != mark.measure)
             continue;
-        MarkEntry(a, kNoteGlissandoDone);
+        MarkEntry(a, kNoteGlided);
         const GlissandoPlan plan = PlanGlissando(a, b);
         if (!(plan.method & kGlissandoRun) || std::abs(plan.steps) <= 1)
             continue;

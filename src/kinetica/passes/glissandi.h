@@ -23,14 +23,17 @@ constexpr uint32_t kGlissandoRun = 0x1000;
 constexpr uint32_t kGlissandoDelayed = 0x4000;
 
 // What a glissando becomes: the method bits, the signed number of run
-// steps and the step length in VDU.
+// steps and the step length in VDU; for a diatonic run under accidentals,
+// the alteration of each of the seven steps.
 struct GlissandoPlan {
     uint32_t method = 0;
     int32_t steps = 0;
     int32_t stepLength = 0;
+    int16_t alterations[7] = {};
 };
 
-// The plan for the glissando from note a to note b of the model.
+// The plan for the glissando from note a to note b of the model. A bend
+// is made here, as a glide of the controller curves; it plans no run.
 GlissandoPlan PlanGlissando(int32_t a, int32_t b);
 
 // Where step v (1-based) of a run of m steps from note a sits and how

@@ -15,8 +15,7 @@ namespace kinetica {
 
 namespace {
 
-constexpr uint32_t kNoteNoMetre = 0x80000;
-constexpr uint32_t kNoteTiedTrillOrRangeEnd = 0x2000008;
+constexpr uint32_t kNoteTiedTrillOrRangeEnd = kNoteTrillContinued | kNoteRangeEnd;
 constexpr uint32_t kNoteConnectedOrOrnament = 0x5C;
 constexpr uint32_t kArticulationNoAccent = 0x800000;
 constexpr int16_t kSwingAbove = 256;
@@ -98,7 +97,7 @@ void NoteOffsetsByMetre(int32_t n, int32_t kind, const StaffPlaybackAttributes& 
     if (n <= 0 || n >= model.notes.count)
         return;
     ModelNote& note = model.notes.items[size_t(n)];
-    if ((kind == kMetreVelocity && (note.entryFlags & kEntryGrace)) || (note.noteFlags & kNoteNoMetre))
+    if ((kind == kMetreVelocity && (note.entryFlags & kEntryGrace)) || (note.noteFlags & kNoteGlissandoStep))
         return;
     const int32_t length = model.MeasureLength(note.measure);
     const bool sampleon = NoteUsesSampleonLibrary(n);

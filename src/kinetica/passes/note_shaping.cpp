@@ -28,18 +28,13 @@ constexpr uint32_t kNoteLegato = 0x20;
 constexpr uint32_t kNoteTenutoLike = 0x80;
 constexpr uint32_t kNoteAnticipated = 0x100;
 constexpr uint32_t kNoteDelayed = 0x200;
-constexpr uint32_t kNoteFermataCut = 0x400;
 constexpr uint32_t kNoteAccentLess = 0x8000;
 constexpr uint32_t kNoteHeld = 0x10000;
-constexpr uint32_t kNoteDetachedInRun = 0x80000;
 constexpr uint32_t kNoteNotDetached = 0x8000000;
 // Articulation flags.
 constexpr uint32_t kArticulationFirst = 0x1;
 constexpr uint32_t kArticulationSecond = 0x2;
-constexpr uint32_t kArticulationPreShort = 0x100000;
-constexpr uint32_t kArticulationAttack = 0x200000;
 constexpr uint32_t kArticulationSoftened = 0x800000;
-constexpr uint32_t kArticulationRepeatsKey = 0x80000000;
 constexpr int16_t kCodeAccentMark = 4095;
 // The first staff's measure that holds a long fermata cut.
 constexpr int32_t kCellLongFermataCut = 0x8000000;
@@ -110,7 +105,7 @@ NoteContext ContextOf(int32_t i)
     c.tempo = t > 0 ? t : kDefaultEighthsPerMinute;
     c.centis = int32_t(int64_t(note.duration) * 6000 / (int64_t(c.tempo) * 512));
     c.sampleon = model.SlotUsesSampleonLibrary(note.staffSlot);
-    c.preShort = (note.articulationFlags & kArticulationPreShort) != 0;
+    c.preShort = (note.articulationFlags & kArticulationPlayedShort) != 0;
     return c;
 }
 
@@ -137,7 +132,7 @@ void SampleonAttack(ModelNote& note, NoteContext& c)
     }
     if (approach != kApproachModulation)
         return;
-    if (note.articulationFlags & kArticulationAttack) {
+    if (note.articulationFlags & kArticulationAccented) {
         const int32_t v = note.workValue;
         if (v < 0) {
             const int32_t x = std::clamp(-v, 50, 150);
@@ -177,7 +172,7 @@ void SoloStringAttack(ModelNote& note, NoteContext& c)
     const int32_t m = c.centis;
     const int32_t n = c.Level();
     const int32_t w = m < 31 ? int32_t(20 - 0.6666667 * m) : 0;
-    const bool opens = !(nf & kNoteRangeInside) || (note.articulationFlags & kArticulationRepeatsKey) ||
+    const bool opens = !(nf & kNoteRangeInside) || (note.articulationFlags & kArticulationNewPhrase) ||
                        (nf & kNoteRangeStart);
     const bool plain = !(nf & kNoteOrnamentPart) ||
                        (!HasArticulation(c.index, kCodeAccentMark) && ((nf & kNoteRangeStart) || c.Repeat()));
@@ -240,9 +235,9 @@ void ShapeVelocity(ModelNote& note, NoteContext& c)
     const int16_t optionBits = RunSet().settings.optionBits;
     if ((nf & (kNoteRangeEnd | kNoteSlurEnd)) || (af & kArticulationSoftened))
         note.velocity = Add(note.velocity, -5);
-    if (((nf & kNoteLegato) || ((nf & kNoteDetachedInRun) && !sustaining)) && (!sustaining || !c.sampleon))
+    if (((nf & kNoteLegato) || ((nf & kNoteGlissandoStep) && !sustaining)) && (!sustaining || !c.sampleon))
         note.velocity = Add(note.velocity, -12);
-    if (((nf & kNoteDetachedInRun) || (af & kArticulationSoftened)) && sustaining)
+    if (((nf & kNoteGlissandoStep) || (af & kArticulationSoftened)) && sustaining)
         note.velocity = Add(note.velocity, -6);
     if (af & kArticulationFirst)
         note.velocity = Add(note.velocity, -6);
@@ -254,7 +249,7 @@ void ShapeVelocity(ModelNote& note, NoteContext& c)
         note.velocity = Add(note.velocity, -LowKeySoftening(note.key));
     if (sustaining && c.sampleon && (optionBits & kPrefOptimiseSampleonAttacks))
         SampleonAttack(note, c);
-    else if (SlotUsesSoloStringLibrary(note.staffSlot) && (optionBits & kPrefOptimiseSoloStrings) &&
+    else if (Model().SlotInstrument(note.staffSlot).UsesSoloStringLibrary() && (optionBits & kPrefOptimiseSoloStrings) &&
              c.Approach() == kApproachExpressionOnly)
         SoloStringAttack(note, c);
     if ((optionBits & kPrefHumaniseRolls) && (staff.IsTimpani() || staff.IsUnpitchedPercussion()))
@@ -319,7 +314,7 @@ void ShapeTiming(ModelNote& note, NoteContext& c)
             note.startOffset = Add(note.startOffset, int32_t(RandomOffset(c.sampleon ? 18 : 30)));
         return;
     }
-    if (nf & kNoteFermataCut) {
+    if (nf & kNoteHeldChord) {
         const StaffMeasureCell& first = model.cells[size_t(model.CellIndex(model.FirstSlot(), note.measure))];
         const int32_t t = (first.cellFlags & kCellLongFermataCut) ? 80 : 40;
         if (c.centis >= 2 * t)
@@ -347,7 +342,7 @@ void ShapeTiming(ModelNote& note, NoteContext& c)
             note.endOffset = Add(note.endOffset, std::min(3 * note.duration, AtTempo(c, 14336, 60000)));
         else
             note.endOffset = Add(note.endOffset, int32_t(0.4 * note.duration));
-    } else if ((nf & kNoteDetachedInRun) && !c.staff.IsHarp() && !sustaining) {
+    } else if ((nf & kNoteGlissandoStep) && !c.staff.IsHarp() && !sustaining) {
         note.endOffset = Add(note.endOffset, int32_t(0.9 * note.duration));
     } else if (!(nf & (kNoteSlurEnd | kNoteTenutoLike))) {
         note.endOffset = Add(note.endOffset, int32_t(0.12 * note.duration));
@@ -392,11 +387,6 @@ bool ShapingPass()
 void SetNoteShapingServices(const NoteShapingServices& services)
 {
     g_services = services;
-}
-
-bool SlotUsesSoloStringLibrary(int16_t slot)
-{
-    return g_services.soloStringLibrary && g_services.soloStringLibrary(slot);
 }
 
 bool SlotHasTechnique(int16_t code, int16_t slot)

@@ -9,16 +9,13 @@
 
 namespace kinetica {
 
-// What the library and technique passes answer about a staff slot; until
-// they are set no staff plays a solo-string library and none has a
-// technique.
+// What the technique passes answer about a staff slot; until it is set no
+// staff has a technique.
 struct NoteShapingServices {
-    bool (*soloStringLibrary)(int16_t slot) = nullptr;
     // Whether the staff has a technique of the code.
     bool (*hasTechnique)(int16_t code, int16_t slot) = nullptr;
 };
 void SetNoteShapingServices(const NoteShapingServices& services);
-bool SlotUsesSoloStringLibrary(int16_t slot);
 bool SlotHasTechnique(int16_t code, int16_t slot);
 
 // Preference option bits the shaping reads.

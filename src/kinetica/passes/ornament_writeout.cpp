@@ -61,7 +61,8 @@ int16_t KeyCodeOf(const ModelNote& note)
 bool HasMark(int32_t i, Mark mark)
 {
     for (int16_t code : kMarkCodes[mark]) {
-        if (code != 0 && HasArticulation(i, code))
+        // The entry's codes sit on its first note.
+        if (code != 0 && (HasArticulation(i, code) || HasArticulation(EntryHead(i), code)))
             return true;
     }
     return false;

@@ -1,11 +1,15 @@
 #include "kinetica/passes/ornaments.h"
 
+#include <cstdlib>
 #include <initializer_list>
 
 #include "kinetica/model/curves.h"
 #include "kinetica/model/event_queries.h"
 #include "kinetica/model/interpretation_model.h"
 #include "kinetica/model/note_queries.h"
+#include "kinetica/passes/controller_curves.h"
+#include "kinetica/passes/falls.h"
+#include "kinetica/passes/note_shaping.h"
 #include "kinetica/passes/ornament_writeout.h"
 #include "kinetica/run/interpretation_run.h"
 #include "kinetica/settings/playback_styles.h"
@@ -39,6 +43,14 @@ constexpr int16_t kThreeStrokes = 190;
 constexpr int16_t kDoubleMordent = 365;
 constexpr int16_t kTurnedTrill = 362;
 constexpr int16_t kSlide = 370;
+// The technique code of the trumpet's falls and doits.
+constexpr int16_t kTechniqueDoits = 602;
+
+// The pitch effects of a note, in the order they are asked for.
+constexpr uint32_t kPitchEffects[] = {kArticulationFall,     kArticulationLateDoit, kArticulationDoit,
+                                      kArticulationScoop,    kArticulationBendDown, kArticulationDip,
+                                      kArticulationHalfToneBend};
+constexpr uint32_t kEndEffects = kArticulationFall | kArticulationLateDoit | kArticulationDoit;
 
 ModelNote& N(int32_t i)
 {
@@ -56,10 +68,17 @@ const StaffPlaybackAttributes& StaffOf(int32_t i)
     return Model().SlotInstrument(N(i).staffSlot);
 }
 
+// The codes of an entry are loaded onto its first note; the ornament is
+// played by another note of the chord.
+bool HasCode(int32_t i, int16_t code)
+{
+    return HasArticulation(i, code) || HasArticulation(EntryHead(i), code);
+}
+
 bool HasAnyCode(int32_t i, std::initializer_list<int16_t> codes)
 {
     for (int16_t code : codes) {
-        if (HasArticulation(i, code))
+        if (HasCode(i, code))
             return true;
     }
     return false;
@@ -67,9 +86,11 @@ bool HasAnyCode(int32_t i, std::initializer_list<int16_t> codes)
 
 bool HasArticulations(int32_t i)
 {
-    for (int16_t code : N(i).articulationCodes) {
-        if (code != 0)
-            return true;
+    for (int32_t j : {i, EntryHead(i)}) {
+        for (int16_t code : N(j).articulationCodes) {
+            if (code != 0)
+                return true;
+        }
     }
     return false;
 }
@@ -169,7 +190,7 @@ void Turn(int32_t i, const OrnamentSettings& s, OrnamentPlan& plan)
 {
     const int32_t actual = N(i).duration;
     plan.mode = kOrnamentWrittenOut | kOrnamentTurn | kOrnamentPattern;
-    if (HasArticulation(i, 77) || HasArticulation(i, 364)) {
+    if (HasCode(i, 77) || HasCode(i, 364)) {
         plan.pattern = "ONOPONO";
         plan.length = actual / 7;
         return;
@@ -194,11 +215,11 @@ void Turn(int32_t i, const OrnamentSettings& s, OrnamentPlan& plan)
 int32_t StrokeCount(int32_t i)
 {
     int32_t strokes = 0;
-    if (HasArticulation(i, kThreeStrokes))
+    if (HasCode(i, kThreeStrokes))
         strokes += 3;
-    if (HasArticulation(i, kTwoStrokes))
+    if (HasCode(i, kTwoStrokes))
         strokes += 2;
-    if (HasArticulation(i, kOneStroke))
+    if (HasCode(i, kOneStroke))
         strokes += 1;
     return strokes;
 }
@@ -270,8 +291,8 @@ bool TremoloStrokes(int32_t i, const OrnamentSettings& s, OrnamentPlan& plan)
             done = plan.length > 0;
         }
     } else {
-        const bool code190 = HasArticulation(i, kThreeStrokes);
-        const bool code64 = HasArticulation(i, kTwoStrokes);
+        const bool code190 = HasCode(i, kThreeStrokes);
+        const bool code64 = HasCode(i, kTwoStrokes);
         if (exact || (!code190 && (!code64 || tempo < kTempoMeasuredStrokes)))
             done = Measured(i, strokes, plan);
         else
@@ -342,7 +363,7 @@ bool ArticulationMarks(int32_t i, const OrnamentSettings& s, OrnamentPlan& plan)
             FitNotes(i, plan, 4, 4.2);
         else
             FitNotes(i, plan, 3, 3.1);
-    } else if (HasArticulation(i, kDoubleMordent)) {
+    } else if (HasCode(i, kDoubleMordent)) {
         Pattern(plan, "ONONO", trillLength + OrnamentSpread(35, s.mood));
         FitNotes(i, plan, 4, 5.4);
     } else if (HasAnyCode(i, kTrillCodes)) {
@@ -353,9 +374,9 @@ bool ArticulationMarks(int32_t i, const OrnamentSettings& s, OrnamentPlan& plan)
             return true;
         }
         TrillPattern(i, s, plan);
-        if (HasArticulation(i, 181) || HasArticulation(i, 358))
+        if (HasCode(i, 181) || HasCode(i, 358))
             PassTrillOnward(i, kNoteTrillLine | kNoteTrillContinued);
-    } else if (HasArticulation(i, kTurnedTrill)) {
+    } else if (HasCode(i, kTurnedTrill)) {
         Pattern(plan, "PONO", trillLength + OrnamentSpread(25, s.mood));
         if (plan.length > 0 && actual / plan.length > 5)
             plan.pattern = "PONOPO";
@@ -364,7 +385,7 @@ bool ArticulationMarks(int32_t i, const OrnamentSettings& s, OrnamentPlan& plan)
             for (int32_t n = 0; k >= 0 && n <= k; ++n)
                 plan.pattern += "PO";
         }
-    } else if (HasArticulation(i, kSlide)) {
+    } else if (HasCode(i, kSlide)) {
         Pattern(plan, "MNO", trillLength + OrnamentSpread(25, s.mood));
         FitNotes(i, plan, 3, 3.4);
     } else {
@@ -393,7 +414,7 @@ bool GraceStrokes(int32_t i, const OrnamentSettings& s, OrnamentPlan& plan)
         TrillPattern(main, s, plan);
         return plan.length > 0;
     }
-    if (HasArticulation(main, kThreeStrokes))
+    if (HasCode(main, kThreeStrokes))
         return TremoloStrokes(main, s, plan);
     plan.mode = kOrnamentWrittenOut | kOrnamentPattern;
     plan.pattern = std::string(size_t(run + 1), 'O');
@@ -442,9 +463,15 @@ bool Shake(int32_t i, const OrnamentSettings& s, OrnamentPlan& plan)
     if (staff.IsDrums())
         return Roll(i, s, plan, kOrnamentWrittenOut | kOrnamentUnmeasured | kOrnamentStrokes);
     // Guitars and bending winds shake by pitch bend, not by notes.
-    if (staff.IsGuitar() || (staff.IsWind() && (RunSet().settings.optionBits & kPrefPitchBendVariations) &&
-                             RunSet().settings.pitchBendRange > 2))
+    if (staff.IsGuitar()) {
+        ShakeCurve(i, kShakeWobble);
         return false;
+    }
+    if (staff.IsWind() && (RunSet().settings.optionBits & kPrefPitchBendVariations) &&
+        RunSet().settings.pitchBendRange > 2) {
+        ShakeCurve(i, kShakeBend);
+        return false;
+    }
     plan.mode = kOrnamentWrittenOut | kOrnamentTrill | kOrnamentPattern;
     plan.pattern = "OQOQO";
     plan.length = OrnamentNoteLength(OrnamentTempo(i), s.shakeSpeed) + OrnamentSpread(25, s.mood);
@@ -462,6 +489,53 @@ bool JazzTurn(int32_t i, OrnamentPlan& plan)
     if (!letters)
         return false;
     Pattern(plan, letters, kJazzTurnLength, kOrnamentTurnAtEnd);
+    return true;
+}
+
+// A note's jazz pitch effect, or a glide to the notes after it, by pitch
+// bend. True when that ends the note's processing in this pass; a glide
+// through the next note takes that note over.
+bool JazzEffects(int32_t i, OrnamentPlan& plan)
+{
+    const ModelNote& note = N(i);
+    const uint32_t flags = note.articulationFlags | N(EntryHead(i)).articulationFlags;
+    const StaffPlaybackAttributes& staff = StaffOf(i);
+    // A trumpet with sampled falls and doits plays them as techniques.
+    if (staff.IsTrumpet() && (flags & kEndEffects) && SlotHasTechnique(kTechniqueDoits, note.staffSlot))
+        return true;
+    for (uint32_t effect : kPitchEffects) {
+        if (flags & effect) {
+            RealizeNotePitchEffect(i, effect, 0);
+            return true;
+        }
+    }
+    if (!(flags & kArticulationBendStart) || (flags & kArticulationBendEnd))
+        return false;
+    const int32_t next = NextEntry(i);
+    if (!Valid(next) || !SameVoice(i, next))
+        return false;
+    if (IsGrace(i)) {
+        // The main note bends in from the grace note's pitch.
+        const int32_t distance = N(next).key - note.key;
+        RealizeNotePitchEffect(next, distance > 0 ? kArticulationScoop : kArticulationBendDown, std::abs(distance));
+        MarkNoteInFrame(i, kFrameEntrySilenced);
+        return true;
+    }
+    if (N(next).articulationFlags & kArticulationBendStart) {
+        const int32_t after = NextEntry(next);
+        if (Valid(after) && SameVoice(next, after)) {
+            PitchBendGlide(i, after, next, 0);
+            MarkNoteInFrame(next, kFrameEntrySilenced);
+            MarkNoteInFrame(after, kFrameEntrySilenced);
+            plan.resume = after;
+            return true;
+        }
+    }
+    const int32_t result = PitchBendGlide(i, next, 0, 0);
+    if (IsGrace(next))
+        MarkNoteInFrame(next, kFrameEntrySilenced);
+    else if (result == kGlideSilenceFirst)
+        MarkNoteInFrame(i, kFrameEntrySilenced);
     return true;
 }
 
@@ -502,17 +576,21 @@ OrnamentPlan ClassifyOrnament(int32_t i, const OrnamentSettings& s)
     if (!Valid(i) || !IsSounding(i) || (N(i).noteFlags & kNoteOrnamentPart) || !(N(i).noteFlags & kNoteWritten))
         return plan;
     const bool ornaments = (s.styleOptions & kOptionOrnaments) != 0;
-    if (!ornaments)
-        return plan;
     const ModelNote& note = N(i);
     const StaffPlaybackAttributes& staff = StaffOf(i);
-    if (IsGrace(i)) {
-        if (staff.IsAnyPercussion()) {
-            if (!GraceStrokes(i, s, plan))
-                plan.mode = 0;
-        } else if (!(note.noteFlags & kNoteSlidePairStart)) {
-            GraceOnTheBeat(i, s, plan);
-        }
+    const bool grace = IsGrace(i);
+    if (ornaments && grace && !staff.IsAnyPercussion() && !(note.noteFlags & kNoteSlidePairStart)) {
+        GraceOnTheBeat(i, s, plan);
+        if (plan.mode != 0 || plan.resume != 0)
+            return plan;
+    }
+    if ((s.styleOptions & kOptionGlissandi) && JazzEffects(i, plan))
+        return plan;
+    if (!ornaments)
+        return plan;
+    if (grace) {
+        if (staff.IsAnyPercussion() && !GraceStrokes(i, s, plan))
+            plan.mode = 0;
         return plan;
     }
     bool planned = false;

@@ -4,7 +4,10 @@
 // which letters it plays (O the main note, P the step above, N the step
 // below, Q a minor third above, M two steps below), how long one of its
 // notes lasts and how many it plays; the write-out then turns that plan
-// into hidden entries of the document and notes of the model.
+// into hidden entries of the document and notes of the model. Under the
+// glissando option the pass also plays the jazz pitch effects of a note
+// and its glides to the next notes by pitch bend, and guitars and bending
+// winds shake by pitch bend rather than by notes.
 #pragma once
 
 #include <cstdint>
@@ -28,15 +31,9 @@ constexpr uint32_t kOrnamentTurnAtEnd = 0x4000;
 constexpr uint32_t kOrnamentAlternation = 0x8000;
 
 // Note flags the pass reads or sets.
-constexpr uint32_t kNoteHeldChord = 0x400;
-constexpr uint32_t kNoteRealised = 0x1000;
-constexpr uint32_t kNoteSlidePairStart = 0x20000;
-constexpr uint32_t kNoteTrillLine = 0x800000;
-constexpr uint32_t kNoteTrillContinued = 0x2000000;
-constexpr uint32_t kNoteTechniqueTremolo = 0x8001000;
+constexpr uint32_t kNoteTechniqueTremolo = 0x8000000 | kNoteRealised;
 // Articulation flags.
 constexpr uint32_t kArticulationTurnText = 0x80000;
-constexpr uint32_t kArticulationJazzTurn = 0x4000000;
 constexpr uint32_t kArticulationOrnamentOnFirst = 0x8000000;
 // Entry flags of the second entry of a two-entry tremolo.
 constexpr uint32_t kEntryTremoloPair = 0x80000;

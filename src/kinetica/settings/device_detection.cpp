@@ -350,7 +350,7 @@ bool IsSampleonDevice(const StaffPlaybackAttributes& staff, bool countKontakt)
 
 bool HasSoloStringsPatch(const StaffPlaybackAttributes& staff)
 {
-    return staff.patchName.Contains("thevellacorde") || staff.patchName.Contains("marlequin");
+    return staff.UsesSoloStringLibrary();
 }
 
 }  // namespace kinetica

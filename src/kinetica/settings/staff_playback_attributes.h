@@ -93,6 +93,12 @@ struct StaffPlaybackAttributes {
     bool HasSoloName() const { return (attributeFlags & kStaffSolo) != 0; }
     bool HasFlag1() const { return (attributeFlags & kStaffSectionLeader) != 0; }
     bool HasNoPlaybackEntry() const { return (attributeFlags & kStaffNoPlaybackEntry) != 0; }
+    // The patch is one of the solo-violin or solo-cello libraries (names
+    // are kept in lower case).
+    bool UsesSoloStringLibrary() const
+    {
+        return patchName.Contains("thevellacorde") || patchName.Contains("marlequin");
+    }
 };
 
 // The records of a region's staves, addressed by 1-based slot, with the
