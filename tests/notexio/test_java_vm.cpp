@@ -29,8 +29,10 @@ TEST_F(JavaVm, StartsWithEveryClassAndMemberCached)
     EXPECT_EQ(CachedMethodCount(), 7);
     // The last terms: the accidental, alteration, dot, notehead and tie
     // fields, those of beams and stems, and those of articulations,
-    // expressions, smart-shape marks and playback values.
-    EXPECT_EQ(CachedFieldCount(), 83 + 19 + 56 + 148 + 16 + 4 + 194 + 38 + 18 + 17 + 151);
+    // expressions, smart-shape marks and playback values; then those of the
+    // regions, pages, instruments, fonts, files, fretboards, ossias and
+    // playback records.
+    EXPECT_EQ(CachedFieldCount(), 83 + 19 + 56 + 148 + 16 + 4 + 194 + 38 + 18 + 17 + 151 + 340);
     EXPECT_NE(CachedField("Other", "cmper"), nullptr);
     EXPECT_NE(CachedField("MeasureMetrics", "versionValue"), nullptr);
     EXPECT_NE(CachedField("Header$FileVersionInfo", "fileVersion"), nullptr);

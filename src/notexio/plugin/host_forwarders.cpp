@@ -289,6 +289,12 @@ int16_t SX_FontNumToName(int16_t font, char* name)
     NX_FORWARD(SX_FontNumToName, int16_t(0), Fn, font, name, kInterfaceVersion);
 }
 
+int16_t SX_GetPercMapRefData(uint16_t reference, char* path, char* name)
+{
+    using Fn = int16_t (*)(uint16_t, char*, char*, int16_t, uint32_t);
+    NX_FORWARD(SX_GetPercMapRefData, int16_t(0), Fn, reference, path, name, kPercMapNameCapacity, kInterfaceVersion);
+}
+
 int16_t SX_AutoRehearsalInsert(int16_t expression, int16_t measure, int16_t number, char* text, int16_t capacity)
 {
     using Fn = int16_t (*)(int16_t, int16_t, int16_t, char*, int16_t, uint32_t);

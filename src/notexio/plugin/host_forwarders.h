@@ -67,6 +67,11 @@ int32_t SX_GetTextEncoding();
 int16_t SX_NoteToMidi(const void* note, int16_t keyCode);
 int16_t SX_FontNameToNum(const char* name);
 int16_t SX_FontNumToName(int16_t font, char* name);
+// The map file's path (a 260-byte buffer) and the map's name (a buffer of
+// kPercMapNameCapacity bytes, whose size the host is told) of a
+// percussion-map reference; 0 when the reference is unknown.
+constexpr int16_t kPercMapNameCapacity = 1024;
+int16_t SX_GetPercMapRefData(uint16_t reference, char* path, char* name);
 int16_t SX_AutoRehearsalInsert(int16_t expression, int16_t measure, int16_t number, char* text, int16_t capacity);
 void* SX_StartMassEdit(const void* region, int16_t option);
 int16_t SX_MassEditProgress(void* handle, int16_t current, int16_t total, int16_t step, int16_t option);

@@ -10,9 +10,7 @@ class Enclosure {
     short lineWidth;
     short flag;
 }
-class RepeatEnclosure {}
 class TextExpEnclosure {}
-class ArticulationDefinition {}
 class BackwardRepeat extends Other {
     short current;
     short actuate;
@@ -34,7 +32,6 @@ class BeatChart extends Other {
 class Allotment extends Other {
     short value;
 }
-class Bookmark {}
 class ChordPlayback extends Other {
     short[] keys;
 }
@@ -62,9 +59,6 @@ class CompositeTimeUpper extends Other {
     short fraction2;
     boolean chainstart2;
 }
-class CustomLineDefinition {}
-class DrumStaffData {}
-class DrumStaffData2010 {}
 class EndingRepeat extends Other {
     short current;
     short staffList;
@@ -96,15 +90,31 @@ class ExecutableShapeSamples extends Other {
     short value5;
     short value6;
 }
-class FontInfo {}
 class FreezeMeasures extends Other {
     short measure;
     short mode;
 }
-class FretInstrument {}
 class OtherGraphic extends Other {
     String filePath;
     short fileType;
+    short tgraphicVersion;
+    short left;
+    short bottom;
+    short width;
+    short height;
+    short fDescID;
+    short angle;
+    short displayFlags;
+    short alignFlags;
+    short start;
+    short end;
+    short savedRecord;
+    short origWidth;
+    short origHeight;
+    short rightPgAlignFlags;
+    short rightPgLeft;
+    short rightPgBottom;
+    short graphicCmper;
 }
 class MeasGraphic extends Detail {
     String filePath;
@@ -128,9 +138,6 @@ class MeasGraphic extends Detail {
     short rightPgBottom;
     short graphicCmper;
 }
-class InstrumentUsed {}
-class MarkingCategory {}
-class MeasNumberRegion {}
 class MeasNumberSeparate extends Detail {
     short region;
     short x1add;
@@ -153,23 +160,13 @@ class MeasureSpec extends Other {
     short frontSpaceExtra;
     short backSpaceExtra;
 }
-class MultimeasureRest {}
-class NamePos {}
-class OssiaBounds {}
-class OssiaHeader {}
-class OssiaMusic {}
-class PageOssiaAssign {}
 class MeasOssiaAssign extends Detail {
     short arbnum;
     short topadd;
     short leftadd;
     short flags;
 }
-class PageSpec {}
-class PageText {}
-class PlayDump {}
 class ScoreExpression {}
-class SeparatePlacement {}
 class Expression {}
 class ShapeExpression {}
 class TextExpression {}
@@ -348,9 +345,6 @@ class ClefElement extends Other {
     short percent;
     short offset;
 }
-class FileDesc {}
-class FretGroup {}
-class FretStyle {}
 class FrozenSplit extends Other {
     short preSplitMeas;
     short preSplitWidth;
@@ -358,7 +352,6 @@ class FrozenSplit extends Other {
     short postSplitStart;
     short postSplitWidth;
 }
-class Kinetica {}
 class AcciAmount extends Other {
     short[] amount;
 }
@@ -384,11 +377,6 @@ class PartDef extends Other {
     short copies;
     short flags;
 }
-class StvPatch {}
-class InstDefinition {}
-class ChannelPlayData {}
-class PlayInst {}
-class PlaybackDataPrefs {}
 class Gfhold extends Detail {
     short clef;
     short flag;
@@ -434,7 +422,6 @@ class PercussionNoteDef extends Detail {
     short closedNotehead;
     short openNotehead;
 }
-class PercussionNoteDef2010 {}
 class Baseline extends Detail {
     int offset;
 }
