@@ -11,11 +11,13 @@ import java.nio.charset.StandardCharsets;
 // of every staff slot of the score and every measure, one line each, with
 // its notes, as a plain listing a person can read in an editor:
 //   staff <slot> measure <m> entry <i> duration <d> flags <hex> notes <n>: <tcd>/<alteration> ...
-// then every measure, repeat, ending, staff and staff style record, each
-// with its fields by name:
+// then every measure, repeat, ending, staff and staff style record, font,
+// measure-number region, instrument, fretboard style and page graphic (with
+// its file), each with its fields by name:
 //   record <class> <cmper> <inci> <field>=<value> ...
-// (arrays as comma-separated elements without their trailing zeros, texts
-// as the hexadecimal digits of their bytes, a null as -).
+// (arrays as comma-separated elements without their trailing zeros, an
+// enclosure as its six words in angle brackets, texts as the hexadecimal
+// digits of their bytes, a null as -).
 public class StavioToXml {
     public boolean numberingWarned;
     public boolean saveToVersion10;
@@ -77,6 +79,8 @@ public class StavioToXml {
     static final String[][] KINDS = {
         {"MeasureSpec", "534F4D53"}, {"BackwardRepeat", "4F024252"}, {"EndingRepeat", "534F4553"},
         {"StaffSpec", "534F4953"}, {"StaffStyle", "4F085359"}, {"StaffStyleAssign", "4F025379"},
+        {"FontInfo", "6F6E464E"}, {"MeasNumberRegion", "534F4D4E"}, {"InstDefinition", "6F744F43"},
+        {"FretStyle", "4F0D6674"}, {"OtherGraphic", "4F037067"},
     };
 
     // The detail kinds the listing carries, in order, with their tags; each
@@ -159,6 +163,10 @@ public class StavioToXml {
                 text.append(i > 0 ? "," : "").append(elements[i]);
             return text.append(']').toString();
         }
+        if (value instanceof Enclosure) {
+            Enclosure e = (Enclosure) value;
+            return "<" + e.xAdd + "," + e.yAdd + "," + e.xMargin + "," + e.yMargin + "," + e.lineWidth + "," + e.flag + ">";
+        }
         if (value instanceof String) {
             StringBuilder text = new StringBuilder("x");
             for (byte b : ((String) value).getBytes(StandardCharsets.UTF_8))
@@ -179,6 +187,8 @@ public class StavioToXml {
                         break;
                     cmper = record.cmper;
                     inci = record.inci;
+                    if (record instanceof OtherGraphic && !Pdk.getOtherGraphicPath(record))
+                        return false;
                     StringBuilder line = new StringBuilder("record " + kind[0] + " " + cmper + " " + inci);
                     for (Field field : record.getClass().getDeclaredFields())
                         line.append(' ').append(field.getName()).append('=').append(encode(field.get(record)));
