@@ -268,11 +268,9 @@ bool LoadInstDefinition(JNIEnv* env, jobject object, uint32_t tag, const RecordK
 
 // ---- Fretted instruments ----
 
-constexpr uint16_t kFretInstrumentRecord = 108;
 constexpr uint32_t kFretInstrumentLayout = 0x09000000;
 constexpr uint16_t kStringsAt = 6;
 constexpr uint16_t kTuningAt = 60;
-constexpr uint16_t kTuningWords = 24;
 // The rows a load sets before the tuning: the five words and the name.
 constexpr size_t kFretInstrumentHeadRows = 6;
 
@@ -318,10 +316,7 @@ bool LoadFretInstrument(JNIEnv* env, jobject object, uint32_t tag, const RecordK
         if (SX_LoadEData(FretInstrumentTag(strings), key.data(), record.data(), &size, kFretInstrumentLayout) == 0)
             return false;
     }
-    const int32_t tuned = std::clamp<int32_t>(RecordWordAt(record.data(), kStringsAt), 0, kTuningWords);
-    std::array<jshort, kTuningWords> tuning{};
-    for (int32_t i = 0; i < tuned; ++i)
-        tuning[size_t(i)] = RecordWordAt(record.data(), kTuningAt + 2 * size_t(i));
+    std::array<jshort, kTuningWords> tuning = FretTuningOfRecord(record);
     auto array = static_cast<jshortArray>(env->GetObjectField(object, CachedField("FretInstrument", "stringTuning")));
     if (!array)
         return false;
@@ -513,6 +508,15 @@ bool CreateOtherGraphic(JNIEnv* env, jobject object, uint32_t tag, const RecordK
 }
 
 }  // namespace
+
+std::array<int16_t, kTuningWords> FretTuningOfRecord(const std::array<uint8_t, kFretInstrumentRecord>& record)
+{
+    std::array<int16_t, kTuningWords> tuning{};
+    const int32_t tuned = std::clamp<int32_t>(RecordWordAt(record.data(), kStringsAt), 0, kTuningWords);
+    for (int32_t i = 0; i < tuned; ++i)
+        tuning[size_t(i)] = RecordWordAt(record.data(), kTuningAt + 2 * size_t(i));
+    return tuning;
+}
 
 uint32_t FretInstrumentTag(int16_t strings)
 {

@@ -7,6 +7,7 @@
 // from its file.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "notexio/natives/record_dispatch.h"
@@ -29,6 +30,11 @@ constexpr uint32_t kLargestOtherText = 1u << 20;
 
 // The record tag of a fretted instrument with that many strings.
 uint32_t FretInstrumentTag(int16_t strings);
+// A fretted instrument's record and its tuning: as many words from offset
+// 60 as the record's string count, at most 24; the others 0.
+constexpr uint16_t kFretInstrumentRecord = 108;
+constexpr uint16_t kTuningWords = 24;
+std::array<int16_t, kTuningWords> FretTuningOfRecord(const std::array<uint8_t, kFretInstrumentRecord>& record);
 
 // Each kind's own operations; a null one is the table's.
 extern const RecordConverter kMeasNumberRegionSteps;
