@@ -1526,6 +1526,10 @@ TEST_F(OtherRecordSteps, AFileDescriptorKeepsItsPathInARecordOfItsOwn)
     PutWordIn(Stored(kFile, 3, 0), 4, 77);
     ASSERT_TRUE(Load(file, 3, 0, kLoadByKey));
     EXPECT_EQ(Text(file, "path"), "") << "a missing path string";
+    notexio_fake_host::PutOther(kPath, 77, 0, std::vector<uint8_t>((1u << 20) + 1, 'p'));
+    SetText(file, "path", "stale");
+    ASSERT_TRUE(Load(file, 3, 0, kLoadByKey));
+    EXPECT_EQ(Text(file, "path"), "") << "a path string larger than any path";
 
     // A refused path string stores nothing more and leaves the key.
     host.createAnswer = 0;
