@@ -333,6 +333,7 @@ bool LoadFretInstrument(JNIEnv* env, jobject object, uint32_t tag, const RecordK
 // ---- Fonts ----
 
 constexpr int32_t kFontNameField = 256;
+constexpr uint16_t kFontNameRecord = 12;
 constexpr uint16_t kFontNamePieces = 3;
 
 bool WriteFontInfo(JNIEnv* env, jobject object, uint32_t tag, RecordKey key, bool create)
@@ -340,7 +341,7 @@ bool WriteFontInfo(JNIEnv* env, jobject object, uint32_t tag, RecordKey key, boo
     const OtherLayout& layout = KindOf(tag).layouts.front();
     // Every font's records start at incident 0, whatever the key says.
     key = WithIncident(key, 0);
-    std::array<uint8_t, kSplitRegionRecord> head{};
+    std::array<uint8_t, kFontNameRecord> head{};
     if (!FillRecordFromObject(env, object, "FontInfo", layout.rows, head.data()))
         return false;
     std::array<char, kFontNameField> name{};
@@ -353,9 +354,9 @@ bool WriteFontInfo(JNIEnv* env, jobject object, uint32_t tag, RecordKey key, boo
         env->DeleteLocalRef(encoding);
     if (env->ExceptionCheck())
         return false;
-    const int16_t answer = create ? SX_CreateEData(kFontNameTag, key.data(), head.data(), kSplitRegionRecord,
+    const int16_t answer = create ? SX_CreateEData(kFontNameTag, key.data(), head.data(), kFontNameRecord,
                                                    kCurrentLayout)
-                                  : SX_SaveEData(kFontNameTag, key.data(), head.data(), kSplitRegionRecord,
+                                  : SX_SaveEData(kFontNameTag, key.data(), head.data(), kFontNameRecord,
                                                  kCurrentLayout);
     if (create)
         WriteKeyToObject(env, object, kFamily, key);
@@ -363,12 +364,12 @@ bool WriteFontInfo(JNIEnv* env, jobject object, uint32_t tag, RecordKey key, boo
     // refused: they are what a later save completes.
     for (uint16_t piece = 0; piece < kFontNamePieces; ++piece) {
         RecordKey at = WithIncident(key, uint16_t(piece + 1));
-        std::array<uint8_t, kSplitRegionRecord> record{};
-        std::memcpy(record.data(), name.data() + kSplitRegionRecord * piece, kSplitRegionRecord);
+        std::array<uint8_t, kFontNameRecord> record{};
+        std::memcpy(record.data(), name.data() + kFontNameRecord * piece, kFontNameRecord);
         if (create)
-            SX_CreateEData(kFontNameTag, at.data(), record.data(), kSplitRegionRecord, kCurrentLayout);
+            SX_CreateEData(kFontNameTag, at.data(), record.data(), kFontNameRecord, kCurrentLayout);
         else
-            SX_SaveEData(kFontNameTag, at.data(), record.data(), kSplitRegionRecord, kCurrentLayout);
+            SX_SaveEData(kFontNameTag, at.data(), record.data(), kFontNameRecord, kCurrentLayout);
     }
     return answer != 0;
 }
