@@ -610,9 +610,11 @@ TEST_F(OtherConverters, LayoutWordsSelectTagSizeAndWordUnsigned)
         SCOPED_TRACE(std::to_string(test.version));
         const OtherKindSpec* kind = FindOtherKindSpec(test.objectTag);
         notexio_fake_host::Get().recordCalls.clear();
+        ASSERT_EQ(env_->PushLocalFrame(16), 0);
         jobject object = Make(kind->javaClass, test.objectTag, test.version);
         EXPECT_FALSE(Load(object, 1, 0, kLoadPrevious)) << "nothing stored";
         EXPECT_FALSE(Save(object));
+        env_->PopLocalFrame(nullptr);
         ASSERT_EQ(Calls().size(), 2u);
         for (const auto& call : Calls()) {
             EXPECT_EQ(call.tag, test.tag);
@@ -646,10 +648,12 @@ TEST_F(OtherConverters, DeletesPassTheSelectedLayoutOrTheGenericWord)
         SCOPED_TRACE(kind->javaClass);
         notexio_fake_host::Get().recordCalls.clear();
         notexio_fake_host::PutOther(test.tag, 3, 1);
+        ASSERT_EQ(env_->PushLocalFrame(16), 0);
         jobject object = Make(kind->javaClass, test.objectTag, test.version);
         SetShort(object, "cmper", 3);
         SetShort(object, "inci", 1);
         EXPECT_TRUE(Delete(object));
+        env_->PopLocalFrame(nullptr);
         ASSERT_EQ(Calls().size(), 1u);
         EXPECT_EQ(Calls()[0].operation, 'D');
         EXPECT_EQ(Calls()[0].tag, test.tag);
@@ -969,6 +973,14 @@ namespace {
 // strings, instruments, fonts, files and placed graphics.
 class OtherRecordSteps : public OtherConverters {
 protected:
+    void SetUp() override
+    {
+        OtherConverters::SetUp();
+        // The cases make their objects and arrays in the test's own frame.
+        if (env_) {
+            env_->EnsureLocalCapacity(256);
+        }
+    }
     void TearDown() override
     {
         State().hostReleaseYear = 0;
