@@ -302,7 +302,8 @@ constexpr std::array<const char*, 23> kPartRegionNames{
     "partStartYdisp",       "partMultipleXdisp",    "partMultipleYdisp",      "partMmRestXdisp",
     "partMmRestYdisp",      "partLeftMmBracketChar", "partRightMmBracketChar", "partStartWith",
     "partIncidence",        "partFlags",            "partFlags2"};
-constexpr auto kRegion196Rows = Join(Join(RegionSettingRows(kScoreRegionNames, 0), RegionSettingRows(kPartRegionNames, 66)),
+constexpr auto kRegion196Rows = Join(Join(RegionSettingRows(kScoreRegionNames, 0),
+                                          RegionSettingRows(kPartRegionNames, 66)),
                                      std::array<FieldRow, 10>{{{"startMeas", Short, 132},
                                                                {"endMeas", Short, 134},
                                                                {"startChar", Short, 136},
@@ -380,7 +381,8 @@ constexpr std::array<FieldRow, 8> kPageTextRows{{{"block", Short, 0},
                                                  {"flag", Short, 10},
                                                  {"rightpgXdisp", Short, 12},
                                                  {"rightpgYdisp", Short, 14}}};
-constexpr std::array<FieldRow, 3> kNamePosRows{{{"horizAdjust", Short, 0}, {"vertAdjust", Short, 2}, {"flag", Short, 10}}};
+constexpr std::array<FieldRow, 3> kNamePosRows{
+    {{"horizAdjust", Short, 0}, {"vertAdjust", Short, 2}, {"flag", Short, 10}}};
 constexpr std::array<FieldRow, 6> kSeparatePlacementRows{{{"instno", Short, 0},
                                                           {"measure", Short, 2},
                                                           {"x1add", Short, 4},
@@ -515,7 +517,8 @@ constexpr auto kOtherGraphicRows = Consecutive(std::array<const char*, 18>{
 // Fretboard groups and styles.
 constexpr std::array<FieldRow, 2> kFretGroupRows{{{"fretInstID", Short, 0}, {"name", Name, 12, 48}}};
 constexpr auto kFretStyleRows =
-    Join(Join(std::array<FieldRow, 3>{{{"showLastFret", Boolean, 0}, {"rotate", Boolean, 2}, {"fingNumWhite", Boolean, 4}}},
+    Join(Join(std::array<FieldRow, 3>{
+                  {{"showLastFret", Boolean, 0}, {"rotate", Boolean, 2}, {"fingNumWhite", Boolean, 4}}},
               Consecutive(std::array<const char*, 36>{
                               "fingStrShapeID",   "openStrShapeID",   "muteStrShapeID",   "barreShapeID",
                               "customShapeID",    "defNumFrets",      "stringGapHi",      "stringGapLo",
@@ -701,7 +704,8 @@ const OtherKindSpec kStaffSpec{"StaffSpec", kStaffSpecLayouts, true, true};
 const OtherKindSpec kStaffStyle{"StaffStyle", kStaffStyleLayouts, false, true};
 const OtherKindSpec kStaffSystem{"StaffSystemSpec", kStaffSystemLayouts, true, true};
 
-const OtherKindSpec kMeasNumberRegion{"MeasNumberRegion", kMeasNumberRegionLayouts, false, true, &kMeasNumberRegionSteps};
+const OtherKindSpec kMeasNumberRegion{"MeasNumberRegion", kMeasNumberRegionLayouts, false, true,
+                                      &kMeasNumberRegionSteps};
 const OtherKindSpec kMultimeasureRest{"MultimeasureRest", kMultimeasureRestLayouts};
 const OtherKindSpec kPageSpec{"PageSpec", kPageSpecLayouts, true};
 const OtherKindSpec kPageText{"PageText", kPageTextLayouts};
