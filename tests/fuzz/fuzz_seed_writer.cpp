@@ -932,6 +932,7 @@ void WriteKineticaDriverIniSeeds();
 void WriteKineticaFrameSeeds();
 void WriteHostIniNameSeeds();
 void WriteShapeRecordSeeds();
+void WriteOtherRecordLayoutSeeds();
 void WriteKineticaStyleSeeds();
 void WriteKineticaArticulationSeeds();
 void WritePercussionLibrarySeeds();
@@ -1085,6 +1086,7 @@ int main(int argc, char** argv)
     WriteKineticaFrameSeeds();
     WriteHostIniNameSeeds();
     WriteShapeRecordSeeds();
+    WriteOtherRecordLayoutSeeds();
     WriteKineticaStyleSeeds();
     WriteKineticaArticulationSeeds();
     WritePercussionLibrarySeeds();
@@ -2496,4 +2498,37 @@ void WritePluginMetricSeeds()
     Put("plugin_metrics", "measure_fill.bin", call(0x24, 0, 0, 0x7FFF0000u, {}));
     Put("plugin_metrics", "chord_past_slots.bin", call(0x25, 0, 3, 0x00000040u, {}));
     Put("plugin_metrics", "entry_not_drawn.bin", call(0x05, 0, 1, 0, {}));
+}
+
+// A record tag and layout word, then a fretted instrument's record with
+// its string count at 6 and its tuning from 60: every layout of the kinds
+// with several, counts within, beyond and below the tuning, a cut record.
+void WriteOtherRecordLayoutSeeds()
+{
+    auto seed = [](uint32_t tag, uint32_t version, int16_t strings, size_t length) {
+        Bytes bytes;
+        Add32(bytes, tag);
+        Add32(bytes, version);
+        Bytes record(108, 0);
+        record[6] = uint8_t(uint16_t(strings) & 0xFF);
+        record[7] = uint8_t(uint16_t(strings) >> 8);
+        for (size_t i = 0; i < 24; ++i)
+            record[60 + 2 * i] = uint8_t(40 + i);
+        record.resize(length);
+        bytes.insert(bytes.end(), record.begin(), record.end());
+        return bytes;
+    };
+    constexpr uint32_t kRegion = 0x534F4D4E;
+    constexpr uint32_t kInstrument = 0x6F744F43;
+    constexpr uint32_t kPlayInst = 0x4F02504C;
+    constexpr uint32_t kFretted = 0x4F066649;
+    Put("other_record_layouts", "region_newest.bin", seed(kRegion, 0x10000000, 4, 108));
+    Put("other_record_layouts", "region_94.bin", seed(kRegion, 0x0C000000, 6, 108));
+    Put("other_record_layouts", "region_88.bin", seed(kRegion, 0x06000000, 7, 108));
+    Put("other_record_layouts", "region_split.bin", seed(kRegion, 0x05000000, 10, 108));
+    Put("other_record_layouts", "instrument_2014.bin", seed(kInstrument, 0x0E000000, 12, 108));
+    Put("other_record_layouts", "instrument_oldest.bin", seed(kInstrument, 0x09000000, 24, 108));
+    Put("other_record_layouts", "play_instrument_older.bin", seed(kPlayInst, 0x0AFFFFFF, 30, 108));
+    Put("other_record_layouts", "fretted_negative_count.bin", seed(kFretted, 0x09000000, -1, 108));
+    Put("other_record_layouts", "fretted_cut_short.bin", seed(kFretted, 0x09000000, 24, 70));
 }

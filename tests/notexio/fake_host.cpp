@@ -279,6 +279,16 @@ FAKE_EXPORT int16_t SX_FontNumToName(int16_t font, char* name, uint32_t)
     return 1;
 }
 
+FAKE_EXPORT int16_t SX_GetPercMapRefData(uint16_t reference, char* path, char* name, int16_t capacity, uint32_t)
+{
+    Get().percMapQueries.push_back({reference, capacity});
+    if (reference != 3)
+        return 0;
+    std::strcpy(path, "/maps/cambrel_kit.xml");
+    std::strncpy(name, Get().percMapName.c_str(), size_t(std::max<int16_t>(capacity, 1) - 1));
+    return 1;
+}
+
 namespace {
 int g_massEditSession = 0;
 }

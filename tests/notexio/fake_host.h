@@ -60,6 +60,11 @@ struct Host {
     int32_t noteToMidiCalls = 0;
     std::string lastFontName;
     int16_t fontNumber = 9;
+    // SX_GetPercMapRefData: the references asked for and the name capacity
+    // each was given. Reference 3 is a known map; its name bytes are
+    // `percMapName`.
+    std::vector<std::pair<uint16_t, int16_t>> percMapQueries;
+    std::string percMapName = "Cambrel kit";
     int32_t massEditSteps = 0;
     int32_t massEditsEnded = 0;
     int32_t documentQueries = 0;

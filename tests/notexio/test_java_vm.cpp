@@ -32,8 +32,9 @@ TEST_F(JavaVm, StartsWithEveryClassAndMemberCached)
     // expressions, smart-shape marks and playback values, then those of
     // lyrics, chord symbols, cross-staff, tablature and percussion notes,
     // those of smart shapes and their measure marks, and those of texts,
-    // expressions and text repeats.
-    EXPECT_EQ(CachedFieldCount(), 83 + 19 + 56 + 148 + 16 + 4 + 194 + 38 + 18 + 17 + 151 + 38 + 30 + 91 - 6 - 3 - 5);
+    // expressions and text repeats; then those of the regions, pages,
+    // instruments, fonts, files, fretboards, ossias and playback records.
+    EXPECT_EQ(CachedFieldCount(), 83 + 19 + 56 + 148 + 16 + 4 + 194 + 38 + 18 + 17 + 151 + 38 + 30 + 91 - 6 - 3 - 5 + 340);
     EXPECT_NE(CachedField("Other", "cmper"), nullptr);
     EXPECT_NE(CachedField("MeasureMetrics", "versionValue"), nullptr);
     EXPECT_NE(CachedField("Header$FileVersionInfo", "fileVersion"), nullptr);

@@ -16,6 +16,10 @@
 // syllable's assignment come back equal, the listing carries each
 // syllable's text and style as the program gives them, and both printed
 // PDFs give the same text, the syllables included (pdftotext).
+// A fifth places a PNG on page 1 beside a numbered
+// region, two instruments and a fretboard style: the listing names the
+// fonts and the picture's file, the records read back the same, and both
+// PDFs print the same page 1 (pdftoppm's pixels) and text (pdftotext).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -31,9 +35,11 @@
 
 #include "notexio/natives/record_dispatch.h"
 #include "plugin_folder.h"
+#include "stv/plugins/plugin_page_metrics.h"
 #include "stv/plugins/plugin_records.h"
 #include "support/outside_tools.h"
 #include "support/page_ink.h"
+#include "support/placed_image_fixtures.h"
 #include "support/pdf_pages.h"
 #include "support/recorded_drawing.h"
 #include "support/scoped_environment.h"
@@ -608,4 +614,128 @@ TEST_F(NotexioEndToEnd, ATripletATieASlurAndAVerseReadBackIntoTheSameDetailsAndP
     DefaultFonts[9] = keptVerseFont;
 }
 
+}  // namespace notexio_end_to_end_test
+
+namespace notexio_end_to_end_test {
+namespace {
+
+constexpr uint32_t kRegionTag = notexio::RecordTag('S', 'O', 'M', 'N');
+constexpr uint32_t kInstrumentTag = notexio::RecordTag('o', 't', 'O', 'C');
+constexpr uint32_t kFretStyleTag = notexio::RecordTag('O', 13, 'f', 't');
+constexpr uint32_t kPageGraphicTag = notexio::RecordTag('O', 3, 'p', 'g');
+constexpr int16_t kPngKind = 67;
+
+// The dark pixels of page 1 of a PDF, rendered by pdftoppm.
+int DarkPixelsOfFirstPage(const std::string& pdf, const std::string& stem)
+{
+    CommandOutput("pdftoppm -r 36 -f 1 -l 1 -png '" + pdf + "' '" + stem + "' 2>/dev/null");
+    PageImage page;
+    for (const char* suffix : {"-1.png", "-01.png", "-001.png"}) {
+        if (fs::exists(stem + suffix))
+            page = ReadPngPage(stem + suffix);
+    }
+    EXPECT_GT(page.width, 0) << "pdftoppm renders " << pdf;
+    int dark = 0;
+    for (int y = 0; y < page.height; ++y)
+        for (int x = 0; x < page.width; ++x)
+            dark += page.Dark(x, y) ? 1 : 0;
+    return dark;
+}
+
+TEST_F(NotexioEndToEnd, PlacedGraphicsRegionsInstrumentsAndFretboardStylesReadBackIntoTheSameRecords)
+{
+    const int32_t original = NewDocument();
+    ASSERT_GT(original, 0);
+    ASSERT_TRUE(BuildTwoStaffScoreOfEightMeasures(uint16_t(kFont)));
+    StoreScoreLayer(1, 1, {{4096, {{0}}}});
+
+    // A region numbering measures 1 to 8 from 1, with a prefix.
+    std::vector<uint8_t> region(196, 0);
+    PutWord(region, 132, 1);
+    PutWord(region, 134, 9);
+    PutWord(region, 138, 1);
+    std::memcpy(region.data() + 142, "m", 1);
+    PutWord(region, 192, 1);
+    Key regionKey = OtherKey(1, 0);
+    if (!SX_SaveEData(kRegionTag, regionKey.data(), region.data(), 196, notexio::kCurrentLayout)) {
+        ASSERT_TRUE(SX_CreateEData(kRegionTag, regionKey.data(), region.data(), 196, notexio::kCurrentLayout));
+    }
+    // Two instruments on their own channels and patches.
+    for (uint16_t instrument = 1; instrument <= 2; ++instrument) {
+        std::vector<uint8_t> definition = WordRecord({int16_t(instrument + 2), int16_t(40 + instrument), 1, 0, 0, 0});
+        Key key = OtherKey(instrument, 0);
+        if (!SX_SaveEData(kInstrumentTag, key.data(), definition.data(), 12, notexio::kCurrentLayout)) {
+            ASSERT_TRUE(SX_CreateEData(kInstrumentTag, key.data(), definition.data(), 12, notexio::kCurrentLayout));
+        }
+    }
+    // A rotated fretboard style of its own name.
+    std::vector<uint8_t> style(156, 0);
+    PutWord(style, 2, 1);
+    PutWord(style, 16, 5);
+    std::memcpy(style.data() + 84, "Cambrel frets", 13);
+    Key styleKey = OtherKey(1, 0);
+    if (!SX_SaveEData(kFretStyleTag, styleKey.data(), style.data(), 156, notexio::kCurrentLayout)) {
+        ASSERT_TRUE(SX_CreateEData(kFretStyleTag, styleKey.data(), style.data(), 156, notexio::kCurrentLayout));
+    }
+    // A black picture on page 1.
+    const std::string picture = (folder_.Path() / "picture.png").string();
+    ASSERT_TRUE(placed_image_fixtures::WritePlacedFixture(picture, placed_image_fixtures::MakePngGray1(200, 100, 96, true)));
+    int16_t placement[18] = {};
+    placement[1] = 300;   // left
+    placement[2] = 1500;  // bottom
+    placement[3] = 800;   // width
+    placement[4] = 400;   // height
+    placement[7] = 1;     // on one page
+    placement[9] = 1;     // start page
+    placement[10] = 1;    // end page
+    int16_t graphicKey[4] = {1, -1, 0, 0};
+    ASSERT_EQ(SX_CreateGraphic(picture.c_str(), kPngKind, kPageGraphicTag, graphicKey, placement, 36,
+                               notexio::kCurrentLayout),
+              1);
+
+    const uint32_t tags[] = {kRegionTag, kInstrumentTag, kFretStyleTag, kPageGraphicTag};
+    std::map<uint32_t, std::map<Key, std::vector<uint8_t>>> before;
+    for (const uint32_t tag : tags)
+        before[tag] = RecordsOf(tag);
+    EXPECT_FALSE(before[kRegionTag].empty());
+    EXPECT_GE(before[kInstrumentTag].size(), 2u);
+    EXPECT_EQ(before[kFretStyleTag].size(), 1u);
+    EXPECT_EQ(before[kPageGraphicTag].size(), 1u);
+    const std::string printedBefore = (folder_.Path() / "original.pdf").string();
+    ASSERT_TRUE(PrintPagesToPdf(printedBefore, 1, -1));
+
+    const fs::path listing = folder_.Path() / "score.listing";
+    ASSERT_EQ(exportXml_(nullptr, listing.c_str(), 1), 1);
+    const std::string text = ReadText(listing);
+    EXPECT_NE(text.find("record FontInfo "), std::string::npos) << text;
+    EXPECT_NE(text.find("record MeasNumberRegion 1 0 "), std::string::npos) << text;
+    EXPECT_NE(text.find("virtChannel=3 patchAndPatchType=41"), std::string::npos) << text;
+    EXPECT_NE(text.find("virtChannel=4 patchAndPatchType=42"), std::string::npos) << text;
+    EXPECT_NE(text.find("record FretStyle 1 0 showLastFret=false rotate=true"), std::string::npos) << text;
+    EXPECT_NE(text.find("record OtherGraphic "), std::string::npos) << text;
+    EXPECT_NE(text.find("fileType=67"), std::string::npos) << text;
+
+    const int32_t copy = NewDocument();
+    ASSERT_GT(copy, 0);
+    ASSERT_TRUE(BuildTwoStaffScoreOfEightMeasures(uint16_t(kFont)));
+    ASSERT_EQ(importXml_(nullptr, listing.c_str(), 1), 1);
+    for (const uint32_t tag : tags) {
+        EXPECT_EQ(RecordsOf(tag), before[tag]) << "records of tag " << std::hex << tag;
+        auto after = RecordsOf(tag);
+    }
+    const std::string printedAfter = (folder_.Path() / "copy.pdf").string();
+    ASSERT_TRUE(PrintPagesToPdf(printedAfter, 1, -1));
+    EXPECT_EQ(CommandOutput("pdftotext -layout '" + printedAfter + "' -"),
+              CommandOutput("pdftotext -layout '" + printedBefore + "' -"));
+    const int original1 = DarkPixelsOfFirstPage(printedBefore, (folder_.Path() / "original").string());
+    const int copied = DarkPixelsOfFirstPage(printedAfter, (folder_.Path() / "copy").string());
+    EXPECT_GT(original1, 0);
+    EXPECT_EQ(copied, original1) << "the copy's page 1 is the original's";
+    EXPECT_EQ(StvMessageBoxLogCount(), 0) << "no alert on the way";
+
+    CloseDocument(int16_t(copy));
+    CloseDocument(int16_t(original));
+}
+
+}  // namespace
 }  // namespace notexio_end_to_end_test

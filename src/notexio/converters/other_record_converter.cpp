@@ -1,7 +1,8 @@
 // The one converter of every kind in other_record_layouts: it takes the
 // kind's descriptor from the record tag and the layout from the object's
-// layout word, then moves the rows. Only the ending record, whose size
-// follows its count of passes, has steps of its own.
+// layout word, then moves the rows. The ending record, whose size follows
+// its count of passes, is handled here; the kinds of other_record_steps
+// replace one or more operations with their own.
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -39,7 +40,7 @@ void PutRun(JNIEnv* env, jobject object, jfieldID field, const FieldRow& row, ui
         return;
     }
     if (row.carry == FieldCarry::ShortRun) {
-        std::array<jshort, 8> values{};
+        std::array<jshort, kMostRunWords> values{};
         env->GetShortArrayRegion(static_cast<jshortArray>(array), 0, jsize(row.count), values.data());
         for (uint16_t i = 0; i < row.count; ++i)
             PutRecordWord(record, uint16_t(row.offset + 2 * i), values[i]);
@@ -49,7 +50,7 @@ void PutRun(JNIEnv* env, jobject object, jfieldID field, const FieldRow& row, ui
         for (uint16_t i = 0; i < row.count; ++i)
             record[row.offset + i] = values[i] == JNI_TRUE ? 1 : 0;
     } else {
-        std::array<jint, 8> values{};
+        std::array<jint, kMostRunWords> values{};
         env->GetIntArrayRegion(static_cast<jintArray>(array), 0, jsize(row.count), values.data());
         for (uint16_t i = 0; i < row.count; ++i)
             PutRecordLong(record, uint16_t(row.offset + 4 * i), values[i]);
@@ -67,7 +68,7 @@ void TakeRun(JNIEnv* env, jobject object, jfieldID field, const FieldRow& row, c
         return;
     }
     if (row.carry == FieldCarry::ShortRun) {
-        std::array<jshort, 8> values{};
+        std::array<jshort, kMostRunWords> values{};
         for (uint16_t i = 0; i < row.count; ++i)
             values[i] = RecordWordAt(record, uint16_t(row.offset + 2 * i));
         env->SetShortArrayRegion(static_cast<jshortArray>(array), 0, jsize(row.count), values.data());
@@ -77,12 +78,40 @@ void TakeRun(JNIEnv* env, jobject object, jfieldID field, const FieldRow& row, c
             values[i] = record[row.offset + i] != 0 ? JNI_TRUE : JNI_FALSE;
         env->SetBooleanArrayRegion(static_cast<jbooleanArray>(array), 0, jsize(row.count), values.data());
     } else {
-        std::array<jint, 8> values{};
+        std::array<jint, kMostRunWords> values{};
         for (uint16_t i = 0; i < row.count; ++i)
             values[i] = RecordLongAt(record, uint16_t(row.offset + 4 * i));
         env->SetIntArrayRegion(static_cast<jintArray>(array), 0, jsize(row.count), values.data());
     }
     env->DeleteLocalRef(array);
+}
+
+constexpr const char* kEnclosureWords[] = {"xAdd", "yAdd", "xMargin", "yMargin", "lineWidth", "flag"};
+
+// The nested Enclosure object is the Java side's: it is filled, never
+// made, and a missing one refuses the whole record.
+bool PutEnclosure(JNIEnv* env, jobject object, jfieldID field, const FieldRow& row, uint8_t* record)
+{
+    jobject enclosure = env->GetObjectField(object, field);
+    if (!enclosure)
+        return false;
+    for (size_t i = 0; i < std::size(kEnclosureWords); ++i)
+        PutRecordWord(record, row.offset + 2 * i,
+                      env->GetShortField(enclosure, CachedField("Enclosure", kEnclosureWords[i])));
+    env->DeleteLocalRef(enclosure);
+    return true;
+}
+
+bool TakeEnclosure(JNIEnv* env, jobject object, jfieldID field, const FieldRow& row, const uint8_t* record)
+{
+    jobject enclosure = env->GetObjectField(object, field);
+    if (!enclosure)
+        return false;
+    for (size_t i = 0; i < std::size(kEnclosureWords); ++i)
+        env->SetShortField(enclosure, CachedField("Enclosure", kEnclosureWords[i]),
+                           RecordWordAt(record, row.offset + 2 * i));
+    env->DeleteLocalRef(enclosure);
+    return true;
 }
 
 bool IsKindObject(JNIEnv* env, jobject object, const OtherKindSpec& kind)
@@ -225,8 +254,16 @@ bool LoadEnding(JNIEnv* env, jobject object, const OtherKindSpec& kind, const Ot
     return true;
 }
 
-bool LoadFixed(JNIEnv* env, jobject object, const OtherKindSpec& kind, const OtherLayout& layout, uint32_t tag,
-               RecordKey key, int32_t direction)
+// A kind whose own step stands in for the table's.
+const RecordConverter* StepsOf(const OtherKindSpec& kind)
+{
+    return kind.steps;
+}
+
+}  // namespace
+
+bool LoadTableRecord(JNIEnv* env, jobject object, const OtherKindSpec& kind, const OtherLayout& layout,
+                     uint32_t tag, RecordKey& key, int32_t direction)
 {
     std::array<uint8_t, kLargestOtherRecord> record{};
     if (!LoadRecordBuffer(tag, key, direction, record.data(), layout.size, layout.version))
@@ -237,7 +274,7 @@ bool LoadFixed(JNIEnv* env, jobject object, const OtherKindSpec& kind, const Oth
     return true;
 }
 
-bool Create(JNIEnv* env, jobject object, uint32_t objectTag, const RecordKey& key)
+bool TableCreate(JNIEnv* env, jobject object, uint32_t objectTag, const RecordKey& key)
 {
     const OtherKindSpec* kind = FindOtherKindSpec(objectTag);
     if (!kind || !IsKindObject(env, object, *kind))
@@ -254,7 +291,7 @@ bool Create(JNIEnv* env, jobject object, uint32_t objectTag, const RecordKey& ke
     return CreateRecord(env, object, RecordFamily::Other, tag, key, record.data(), layout.size, layout.version);
 }
 
-bool Load(JNIEnv* env, jobject object, uint32_t objectTag, const RecordKey& key, int32_t direction)
+bool TableLoad(JNIEnv* env, jobject object, uint32_t objectTag, const RecordKey& key, int32_t direction)
 {
     const OtherKindSpec* kind = FindOtherKindSpec(objectTag);
     if (!kind || !IsKindObject(env, object, *kind))
@@ -263,10 +300,11 @@ bool Load(JNIEnv* env, jobject object, uint32_t objectTag, const RecordKey& key,
     const uint32_t tag = RecordTagOf(layout, objectTag);
     if (layout.passCountAt)
         return LoadEnding(env, object, *kind, layout, tag, key, direction);
-    return LoadFixed(env, object, *kind, layout, tag, key, direction);
+    RecordKey reached = key;
+    return LoadTableRecord(env, object, *kind, layout, tag, reached, direction);
 }
 
-bool Save(JNIEnv* env, jobject object, uint32_t objectTag)
+bool TableSave(JNIEnv* env, jobject object, uint32_t objectTag)
 {
     const OtherKindSpec* kind = FindOtherKindSpec(objectTag);
     if (!kind || !IsKindObject(env, object, *kind))
@@ -281,7 +319,7 @@ bool Save(JNIEnv* env, jobject object, uint32_t objectTag)
     return SaveRecord(env, object, RecordFamily::Other, tag, record.data(), layout.size, layout.version);
 }
 
-bool Remove(JNIEnv* env, jobject object, uint32_t objectTag)
+bool TableRemove(JNIEnv* env, jobject object, uint32_t objectTag)
 {
     const OtherKindSpec* kind = FindOtherKindSpec(objectTag);
     if (!kind)
@@ -290,6 +328,49 @@ bool Remove(JNIEnv* env, jobject object, uint32_t objectTag)
         return DeleteRecord(env, object, RecordFamily::Other, objectTag, kCurrentLayout);
     const OtherLayout& layout = SelectOtherLayout(*kind, ObjectVersion(env, object, RecordFamily::Other));
     return DeleteRecord(env, object, RecordFamily::Other, RecordTagOf(layout, objectTag), layout.version);
+}
+
+namespace {
+
+bool Create(JNIEnv* env, jobject object, uint32_t objectTag, const RecordKey& key)
+{
+    const OtherKindSpec* kind = FindOtherKindSpec(objectTag);
+    if (kind && StepsOf(*kind) && StepsOf(*kind)->create) {
+        if (!IsKindObject(env, object, *kind))
+            return false;
+        return StepsOf(*kind)->create(env, object, objectTag, key);
+    }
+    return TableCreate(env, object, objectTag, key);
+}
+
+bool Load(JNIEnv* env, jobject object, uint32_t objectTag, const RecordKey& key, int32_t direction)
+{
+    const OtherKindSpec* kind = FindOtherKindSpec(objectTag);
+    if (kind && StepsOf(*kind) && StepsOf(*kind)->load) {
+        if (!IsKindObject(env, object, *kind))
+            return false;
+        return StepsOf(*kind)->load(env, object, objectTag, key, direction);
+    }
+    return TableLoad(env, object, objectTag, key, direction);
+}
+
+bool Save(JNIEnv* env, jobject object, uint32_t objectTag)
+{
+    const OtherKindSpec* kind = FindOtherKindSpec(objectTag);
+    if (kind && StepsOf(*kind) && StepsOf(*kind)->save) {
+        if (!IsKindObject(env, object, *kind))
+            return false;
+        return StepsOf(*kind)->save(env, object, objectTag);
+    }
+    return TableSave(env, object, objectTag);
+}
+
+bool Remove(JNIEnv* env, jobject object, uint32_t objectTag)
+{
+    const OtherKindSpec* kind = FindOtherKindSpec(objectTag);
+    if (kind && StepsOf(*kind) && StepsOf(*kind)->remove)
+        return StepsOf(*kind)->remove(env, object, objectTag);
+    return TableRemove(env, object, objectTag);
 }
 
 const RecordConverter kTableConverter{Create, Load, Save, Remove};
@@ -339,6 +420,10 @@ bool FillRecordFromObject(JNIEnv* env, jobject object, const char* javaClass, st
                 env->DeleteLocalRef(text);
             break;
         }
+        case FieldCarry::Enclosure:
+            if (!PutEnclosure(env, object, field, row, record))
+                return false;
+            break;
         case FieldCarry::ZeroShort:
         case FieldCarry::ZeroInt:
             break;
@@ -384,6 +469,10 @@ bool FillObjectFromRecord(JNIEnv* env, jobject object, const char* javaClass, st
             break;
         case FieldCarry::ZeroInt:
             env->SetIntField(object, field, 0);
+            break;
+        case FieldCarry::Enclosure:
+            if (!TakeEnclosure(env, object, field, row, record))
+                return false;
             break;
         }
     }

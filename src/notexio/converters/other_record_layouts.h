@@ -28,6 +28,7 @@ enum class FieldCarry : uint8_t {
     Name,         // `count` bytes of text, default encoding, terminated
     ZeroShort,    // not in this layout: a load sets the short to 0
     ZeroInt,      // not in this layout: a load sets the int to 0
+    Enclosure,    // 12 bytes, the six words of the Enclosure object the field holds
 };
 
 struct FieldRow {
@@ -53,10 +54,14 @@ struct OtherKindSpec {
     std::span<const OtherLayout> layouts;  // newest first
     bool createsWithoutBuffer = false;     // the host fills a new record itself
     bool deletesOwnLayout = false;         // delete passes the layout's tag and word
+    // Operations of the kind's own; a null one is the table's.
+    const RecordConverter* steps = nullptr;
 };
 
 // The largest fixed record of these kinds, in bytes.
-constexpr uint16_t kLargestOtherRecord = 144;
+constexpr uint16_t kLargestOtherRecord = 196;
+// The most words a run carries.
+constexpr uint16_t kMostRunWords = 24;
 // The most flags a row of single-byte flags carries.
 constexpr uint16_t kMostByteFlags = 16;
 // The most passes an ending record carries.
@@ -81,6 +86,15 @@ std::span<const OtherKindSpec* const> OtherKindSpecs();
 
 // The table-driven converter of every kind above.
 const RecordConverter* TableRecordConverter();
+// The table's own operations, for steps that hand a layout back to them.
+bool TableCreate(JNIEnv* env, jobject object, uint32_t objectTag, const RecordKey& key);
+bool TableLoad(JNIEnv* env, jobject object, uint32_t objectTag, const RecordKey& key, int32_t direction);
+bool TableSave(JNIEnv* env, jobject object, uint32_t objectTag);
+bool TableRemove(JNIEnv* env, jobject object, uint32_t objectTag);
+// Loads the layout's record by direction into the object, then its key;
+// the key the host reached is left in `key`.
+bool LoadTableRecord(JNIEnv* env, jobject object, const OtherKindSpec& kind, const OtherLayout& layout,
+                     uint32_t tag, RecordKey& key, int32_t direction);
 
 // Whether the object is of the cached class (or one derived from it). A
 // field of one class read on an object of another would corrupt the VM:

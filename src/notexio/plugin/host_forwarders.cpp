@@ -298,6 +298,12 @@ int16_t SX_SyllableInfo(uint32_t tag, int16_t lyric, int16_t syllable, char* tex
                width, version);
 }
 
+int16_t SX_GetPercMapRefData(uint16_t reference, char* path, char* name)
+{
+    using Fn = int16_t (*)(uint16_t, char*, char*, int16_t, uint32_t);
+    NX_FORWARD(SX_GetPercMapRefData, int16_t(0), Fn, reference, path, name, kPercMapNameCapacity, kInterfaceVersion);
+}
+
 int16_t SX_AutoRehearsalInsert(int16_t expression, int16_t measure, int16_t number, char* text, int16_t capacity)
 {
     using Fn = int16_t (*)(int16_t, int16_t, int16_t, char*, int16_t, uint32_t);

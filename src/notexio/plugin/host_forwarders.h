@@ -73,6 +73,12 @@ int16_t SX_FontNumToName(int16_t font, char* name);
 // values into the low halves of their 32-bit variables.
 int16_t SX_SyllableInfo(uint32_t tag, int16_t lyric, int16_t syllable, char* text, int32_t* length, void* style,
                         int32_t* hyphen, int32_t* width, uint32_t version);
+
+// The map file's path (a 260-byte buffer) and the map's name (a buffer of
+// kPercMapNameCapacity bytes, whose size the host is told) of a
+// percussion-map reference; 0 when the reference is unknown.
+constexpr int16_t kPercMapNameCapacity = 1024;
+int16_t SX_GetPercMapRefData(uint16_t reference, char* path, char* name);
 int16_t SX_AutoRehearsalInsert(int16_t expression, int16_t measure, int16_t number, char* text, int16_t capacity);
 void* SX_StartMassEdit(const void* region, int16_t option);
 int16_t SX_MassEditProgress(void* handle, int16_t current, int16_t total, int16_t step, int16_t option);

@@ -10,11 +10,9 @@ class Enclosure {
     short lineWidth;
     short flag;
 }
-class RepeatEnclosure {}
 class TextExpEnclosure extends Other {
     Enclosure enclosure;
 }
-class ArticulationDefinition {}
 class BackwardRepeat extends Other {
     short current;
     short actuate;
@@ -36,7 +34,6 @@ class BeatChart extends Other {
 class Allotment extends Other {
     short value;
 }
-class Bookmark {}
 class ChordPlayback extends Other {
     short[] keys;
 }
@@ -64,9 +61,6 @@ class CompositeTimeUpper extends Other {
     short fraction2;
     boolean chainstart2;
 }
-class CustomLineDefinition {}
-class DrumStaffData {}
-class DrumStaffData2010 {}
 class EndingRepeat extends Other {
     short current;
     short staffList;
@@ -98,15 +92,31 @@ class ExecutableShapeSamples extends Other {
     short value5;
     short value6;
 }
-class FontInfo {}
 class FreezeMeasures extends Other {
     short measure;
     short mode;
 }
-class FretInstrument {}
 class OtherGraphic extends Other {
     String filePath;
     short fileType;
+    short tgraphicVersion;
+    short left;
+    short bottom;
+    short width;
+    short height;
+    short fDescID;
+    short angle;
+    short displayFlags;
+    short alignFlags;
+    short start;
+    short end;
+    short savedRecord;
+    short origWidth;
+    short origHeight;
+    short rightPgAlignFlags;
+    short rightPgLeft;
+    short rightPgBottom;
+    short graphicCmper;
 }
 class MeasGraphic extends Detail {
     String filePath;
@@ -130,9 +140,6 @@ class MeasGraphic extends Detail {
     short rightPgBottom;
     short graphicCmper;
 }
-class InstrumentUsed {}
-class MarkingCategory {}
-class MeasNumberRegion {}
 class MeasNumberSeparate extends Detail {
     short region;
     short x1add;
@@ -155,21 +162,12 @@ class MeasureSpec extends Other {
     short frontSpaceExtra;
     short backSpaceExtra;
 }
-class MultimeasureRest {}
-class NamePos {}
-class OssiaBounds {}
-class OssiaHeader {}
-class OssiaMusic {}
-class PageOssiaAssign {}
 class MeasOssiaAssign extends Detail {
     short arbnum;
     short topadd;
     short leftadd;
     short flags;
 }
-class PageSpec {}
-class PageText {}
-class PlayDump {}
 class ScoreExpression extends Other {
     short dynumber;
     short horzVduOffLo;
@@ -187,7 +185,6 @@ class ScoreExpression extends Other {
     short indivPos;
     short current;
 }
-class SeparatePlacement {}
 class Expression extends Other {
     short value;
     short auxdata1;
@@ -451,9 +448,6 @@ class ClefElement extends Other {
     short percent;
     short offset;
 }
-class FileDesc {}
-class FretGroup {}
-class FretStyle {}
 class FrozenSplit extends Other {
     short preSplitMeas;
     short preSplitWidth;
@@ -461,7 +455,6 @@ class FrozenSplit extends Other {
     short postSplitStart;
     short postSplitWidth;
 }
-class Kinetica {}
 class AcciAmount extends Other {
     short[] amount;
 }
@@ -487,11 +480,6 @@ class PartDef extends Other {
     short copies;
     short flags;
 }
-class StvPatch {}
-class InstDefinition {}
-class ChannelPlayData {}
-class PlayInst {}
-class PlaybackDataPrefs {}
 class Gfhold extends Detail {
     short clef;
     short flag;
@@ -537,7 +525,6 @@ class PercussionNoteDef extends Detail {
     short closedNotehead;
     short openNotehead;
 }
-class PercussionNoteDef2010 {}
 class Baseline extends Detail {
     int offset;
 }

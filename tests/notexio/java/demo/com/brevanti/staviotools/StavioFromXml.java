@@ -223,12 +223,25 @@ public class StavioFromXml {
                     String[] items = inner.isEmpty() ? new String[0] : inner.split(",");
                     for (int n = 0; n < items.length; ++n)
                         elements[n] = Short.parseShort(items[n]);
+                } else if (field.getType() == Enclosure.class) {
+                    String[] items = value.substring(1, value.length() - 1).split(",");
+                    Enclosure e = (Enclosure) field.get(record);
+                    e.xAdd = Short.parseShort(items[0]);
+                    e.yAdd = Short.parseShort(items[1]);
+                    e.xMargin = Short.parseShort(items[2]);
+                    e.yMargin = Short.parseShort(items[3]);
+                    e.lineWidth = Short.parseShort(items[4]);
+                    e.flag = Short.parseShort(items[5]);
                 } else {
                     field.set(holder, decode(field.getType(), value));
                 }
             }
             record.cmper = cmper;
             record.inci = inci;
+            // A page graphic is placed anew from its file, then given its
+            // placement.
+            if (record instanceof OtherGraphic)
+                return Pdk.createOther(record, cmper, inci) && Pdk.saveOther(record);
             if (Pdk.saveOther(record))
                 return true;
             // A kind the host fills itself when made takes its fields by a

@@ -13,15 +13,17 @@ import java.nio.charset.StandardCharsets;
 //   staff <slot> measure <m> entry <i> duration <d> flags <hex> notes <n>: <tcd>/<alteration> ...
 // (a note's flag word follows when it is more than "in use":
 //   ... noteflags <hex>,<hex>,...)
-// then every measure, repeat, ending, staff and staff style record, each
-// with its fields by name:
+// then every measure, repeat, ending, staff and staff style record, font,
+// measure-number region, instrument, fretboard style and page graphic (with
+// its file), each with its fields by name:
 //   record <class> <cmper> <inci> <field>=<value> ...
 // then the verse texts and the details of the entries, by the entry's
 // staff slot, measure and index:
 //   text <tag> <number> <text>
 //   detail <class> <slot> <measure> <index> <inci> <field>=<value> ...
-// (arrays as comma-separated elements without their trailing zeros, texts
-// as the hexadecimal digits of their bytes, a null as -).
+// (arrays as comma-separated elements without their trailing zeros, an
+// enclosure as its six words in angle brackets, texts as the hexadecimal
+// digits of their bytes, a null as -).
 public class StavioToXml {
     public boolean numberingWarned;
     public boolean saveToVersion10;
@@ -147,6 +149,8 @@ public class StavioToXml {
         {"MeasureSpec", "534F4D53"}, {"BackwardRepeat", "4F024252"}, {"EndingRepeat", "534F4553"},
         {"StaffSpec", "534F4953"}, {"StaffStyle", "4F085359"}, {"StaffStyleAssign", "4F025379"},
         {"SmartShape", "4F085378"}, {"SmartShapeMeasMark", "6F744D78"},
+        {"FontInfo", "6F6E464E"}, {"MeasNumberRegion", "534F4D4E"}, {"InstDefinition", "6F744F43"},
+        {"FretStyle", "4F0D6674"}, {"OtherGraphic", "4F037067"},
     };
 
     // The detail kinds the listing carries, in order, with their tags; each
@@ -256,6 +260,10 @@ public class StavioToXml {
                 text.append(i > 0 ? "," : "").append(elements[i]);
             return text.append(']').toString();
         }
+        if (value instanceof Enclosure) {
+            Enclosure e = (Enclosure) value;
+            return "<" + e.xAdd + "," + e.yAdd + "," + e.xMargin + "," + e.yMargin + "," + e.lineWidth + "," + e.flag + ">";
+        }
         if (value instanceof String) {
             StringBuilder text = new StringBuilder("x");
             for (byte b : ((String) value).getBytes(StandardCharsets.UTF_8))
@@ -276,6 +284,8 @@ public class StavioToXml {
                         break;
                     cmper = record.cmper;
                     inci = record.inci;
+                    if (record instanceof OtherGraphic && !Pdk.getOtherGraphicPath(record))
+                        return false;
                     StringBuilder line = new StringBuilder("record " + kind[0] + " " + cmper + " " + inci);
                     appendFields(line, record, "");
                     out.println(line);
