@@ -5,6 +5,7 @@
 #include "kinetica/host/host_binding.h"
 #include "kinetica/model/performance_writer.h"
 #include "kinetica/passes/note_shaping.h"
+#include "kinetica/passes/technique_actions.h"
 #include "kinetica/passes/tempo_shaping.h"
 #include "kinetica/passes/terms_expressions.h"
 #include "kinetica/passes/seating.h"
@@ -89,6 +90,7 @@ int16_t ExtensionInit(HWND, int32_t* flags)
     InstallRunServices();
     InstallEnsemblePasses();
     InstallNoteShapingPass();
+    InstallTechniquePasses();
     return 1;
 }
 
