@@ -154,7 +154,10 @@ void NormalizeFilterText(KnString& text, bool keepRanges)
         if (!drop)
             t[out++] = c;
     }
-    text.SetLength(out);
+    if (out < text.Length()) {
+        t[out] = 0;
+        text.SyncLength();
+    }
 }
 
 void NormalizeTechniqueFilters(PrefSet& set)
