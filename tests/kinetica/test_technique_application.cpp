@@ -261,8 +261,10 @@ TEST_F(TechniqueApplication, AControllerRunGetsAnEndPointBeforeItsLastNoteEnds)
             EXPECT_EQ(m.flags & kMarkFlagEndPoint, 0);
         }
     }
-    EXPECT_EQ(found, 4);
-    EXPECT_EQ(TechniqueMarks(), (std::vector<Placed>{{1, -56, 0}, {1, -48, 1}, {2, -8, 0}, {2, 0, 0}}));
+    // The plain technique sets the same controller: it is not restated
+    // before the pizzicato, which it would take back.
+    EXPECT_EQ(found, 2);
+    EXPECT_EQ(TechniqueMarks(), (std::vector<Placed>{{1, -48, 1}, {2, 0, 0}}));
 }
 
 TEST_F(TechniqueApplication, ABaseVolumeActionGivesAnOffsetFromTwenty)
@@ -332,6 +334,34 @@ TEST_F(TechniqueApplication, ApproachChangesEndAPhraseAtTheirNote)
     EXPECT_NE(model.notes.items[size_t(after)].articulationFlags & 0x80000000u, 0u);
     EXPECT_EQ(DynamicApproachAt(1, 1, 1500, nullptr), kApproachExpressionOnly);
     EXPECT_EQ(DynamicApproachAt(1, 1, 3000, nullptr), kApproachVolume);
+}
+
+TEST_F(TechniqueApplication, SwungOffBeatEighthsAreTonguedIntoTheirLongerNote)
+{
+    ModelBuilder build(1, 1);
+    SetStaff(1, kViolin, "softsynth", "sampleonstrings");
+    UseRows({Row(kClassSustaining, 2, kFilterNone, "", {3, 68, 127})});
+    const int32_t onBeat = build.Note(1, 0, 512, 67);
+    const int32_t offBeat = build.Note(1, 512, 512, 69);
+    const int32_t longer = build.Note(1, 1024, 2048, 71);
+    ApplySwingTonguing(1024, false);
+    const InterpretationModel& model = Model();
+    ASSERT_EQ(TechniqueMarks(), (std::vector<Placed>{{1, 512 + 1024 / 6, 0}}));
+    for (int32_t i = 1; i < model.marks.count; ++i) {
+        const MarkEvent& m = model.marks.items[size_t(i)];
+        if (m.kind == kMarkTechniqueChange) {
+            EXPECT_EQ(m.flags, kMarkFlagTechnique | kMarkFlagActive | kMarkFlagEndPoint);
+            EXPECT_EQ(m.endPosition, 1024 + 2048 - 64);
+        }
+    }
+    EXPECT_EQ(model.notes.items[size_t(onBeat)].noteFlags & 0xE, 0u);
+    EXPECT_EQ(model.notes.items[size_t(offBeat)].noteFlags & 0xE, 0x2u);
+    EXPECT_EQ(model.notes.items[size_t(longer)].noteFlags & 0xE, 0x8u);
+    // Not on a staff of another library.
+    Model().ResetMarks();
+    SetStaff(1, kViolin);
+    ApplySwingTonguing(1024, false);
+    EXPECT_TRUE(TechniqueMarks().empty());
 }
 
 TEST_F(TechniqueApplication, ThePassAndItsAnswersJoinTheRun)

@@ -14,6 +14,7 @@
 #include "kinetica/run/plugin_state.h"
 #include "kinetica/settings/device_detection.h"
 #include "kinetica/settings/playback_styles.h"
+#include "kinetica/settings/working_settings.h"
 
 namespace kinetica {
 
@@ -28,6 +29,8 @@ constexpr int16_t kKeySwitchOffset = 30;
 constexpr uint16_t kWrittenByTheRun = 0x8000;
 constexpr int16_t kKeyNotSent = int16_t(0x8000);
 constexpr int16_t kControlChange = 176;
+constexpr int16_t kPrefAutomaticTonguing = 0x0040;
+constexpr int16_t kPrefSampleonEffectOnKontakt = 0x0200;
 
 void WriteController(int16_t staffNumber, int16_t measure, int32_t position, int16_t controller, int16_t value,
                      int16_t* counter)
@@ -74,6 +77,9 @@ bool ProcessTechniques()
     SetProgressStep(kStepProcessingTechniques);
     ResolveTechniqueRequests();
     ApplyTechniques();
+    const int16_t optionBits = RunSet().settings.optionBits;
+    if ((optionBits & kPrefAutomaticTonguing) && RunSwing() != 0)
+        ApplySwingTonguing(RunSwing(), (optionBits & kPrefSampleonEffectOnKontakt) != 0);
     MarkDynamicApproachChanges();
     if (State().style.Options() & kOptionStrumChords)
         MarkTechniqueRanges();

@@ -24,6 +24,8 @@ constexpr int32_t kPairedMarkLead = 8;
 constexpr int32_t kBaseVolumeZero = 20;
 constexpr uint32_t kPhraseBreak = 0x80000000u;
 constexpr int16_t kAutomaticApproach = 1;
+constexpr int32_t kEighth = 512;
+constexpr uint32_t kGroupFlags = kNoteRangeStart | kNoteRangeInside | kNoteRangeEnd;
 
 // Where the fields of a technique event sit in a controller event's data.
 constexpr size_t kEndMeasureAt = 0;
@@ -60,6 +62,22 @@ bool HasEndingController(const InstrumentTechnique& row)
 {
     return (row.action1Kind == kActionController && row.action1Value2 != 0) ||
            (row.action2Kind == kActionController && row.action2Value2 != 0);
+}
+
+// The controller number a row's first two actions send; -1 without.
+int16_t ControllerOf(const InstrumentTechnique& row)
+{
+    if (row.action1Kind == kActionController)
+        return row.action1Value1;
+    if (row.action2Kind == kActionController)
+        return row.action2Value1;
+    return -1;
+}
+
+bool SharesController(const InstrumentTechnique& a, const InstrumentTechnique& b)
+{
+    const int16_t controller = ControllerOf(a);
+    return controller >= 0 && controller == ControllerOf(b);
 }
 
 // The approach the staff starts with: its dynamic-controller technique's,
@@ -169,7 +187,10 @@ void MarkSegment(const Segment& s, const StaffTechniqueTable& saved)
     if (!IsControllerWithDynamics(*row))
         return;
     const int16_t paired = MuteSlotTechnique(saved, MuteStateAt(s.start, false));
-    if (paired < 0)
+    // A restated technique that sets the same controller would take back
+    // what the run's own technique has just set.
+    const InstrumentTechnique* restated = TechniqueAt(paired);
+    if (!restated || SharesController(*restated, *row))
         return;
     MarkEvent second;
     second.kind = kMarkTechniqueChange;
@@ -364,6 +385,53 @@ void ApplyTechniques()
         for (int16_t layer = 0; layer < kLayerCount; ++layer) {
             StaffTechniqueTable voice = table;
             ApplyToVoice(slot, layer, voice);
+        }
+    }
+}
+
+void ApplySwingTonguing(int16_t swing, bool countKontakt)
+{
+    InterpretationModel& model = Model();
+    for (int16_t slot = model.FirstSlot(); slot >= 1 && slot <= model.LastSlot(); ++slot) {
+        const StaffPlaybackAttributes& staff = model.SlotInstrument(slot);
+        if (!staff.IsSustaining() || !IsSampleonDevice(staff, countKontakt))
+            continue;
+        const int16_t legato = BuildStaffTechniqueTable(slot).slots[kSlotLegato];
+        if (legato < 0)
+            continue;
+        for (int16_t layer = 0; layer < kLayerCount; ++layer) {
+            int32_t first = 0;
+            int32_t last = 0;
+            VoiceBounds(slot, layer, &first, &last);
+            for (int32_t i = first; i > 0 && i <= last && i < model.notes.count; ++i) {
+                const ModelNote& note = NoteAt(i);
+                if (note.staffSlot != slot || note.layer != layer || note.chordIndex != 0 ||
+                    (note.noteFlags & kGroupFlags))
+                    continue;
+                const int32_t end = RunEnd(i);
+                if (end <= i)
+                    continue;
+                const ModelNote& final = NoteAt(end);
+                MarkEvent mark;
+                mark.kind = kMarkTechniqueChange;
+                mark.id = legato;
+                mark.techniqueCode = TechniqueCodeAt(legato);
+                mark.flags = kMarkFlagTechnique | kMarkFlagActive | kMarkFlagEndPoint;
+                mark.staffSlot = slot;
+                mark.measure = note.measure;
+                mark.position = note.position;
+                if (note.notatedDuration == kEighth && OnOffBeatEighth(i))
+                    mark.position += swing / 6;
+                mark.referencePosition = note.position;
+                mark.endMeasure = final.measure;
+                mark.endPosition = final.position + final.duration - 64;
+                InsertMark(model, mark);
+                NoteAt(i).noteFlags |= kNoteRangeStart;
+                for (int32_t j = NextEntry(i); j > i && j < end; j = NextEntry(j))
+                    NoteAt(j).noteFlags |= kNoteRangeInside;
+                NoteAt(end).noteFlags |= kNoteRangeEnd;
+                i = end;
+            }
         }
     }
 }

@@ -33,6 +33,11 @@ int16_t KeyOffsetOfTechnique(int32_t technique, int16_t key);
 
 void ResolveTechniqueRequests();
 void ApplyTechniques();
+// Legato marks over the tongued groups of swung passages on Sampleon
+// staves (and Kontakt ones when `countKontakt`): off-beat eighths into a
+// longer note, triplet eighths, runs of sixteenths; `swing` is the
+// style's.
+void ApplySwingTonguing(int16_t swing, bool countKontakt);
 void MarkDynamicApproachChanges();
 void EmitTechniqueEvents();
 
