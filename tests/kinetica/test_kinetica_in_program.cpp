@@ -723,7 +723,12 @@ TEST_F(KineticaInProgram, PizzicatoAndArcoSwitchTheControllersOfTheExportedFile)
     }
     const std::string file = folder / "pizzicato.mid";
     ASSERT_EQ(ExportMidiFile(file.c_str(), kMidiExportFormatOne, nullptr, 0, 0), 0);
+    // The reader's script is written into the working folder: this test's
+    // own, so that readers running beside it keep theirs.
+    const std::filesystem::path working = std::filesystem::current_path();
+    std::filesystem::current_path(folder.Path());
     const MidoReading read = ReadWithMido(file, 1 << 30);
+    std::filesystem::current_path(working);
     // What the violin's track plays in file order: 'n' a note, '+'
     // controller 20 at 127, '0' controller 20 at 0.
     std::string played;
