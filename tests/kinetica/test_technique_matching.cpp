@@ -72,6 +72,44 @@ TEST(TechniqueMatching, CodesOfDirectIndicesAndCodeZero)
     EXPECT_EQ(TechniqueCodeAt(5), 0);
 }
 
+TEST(TechniqueMatching, EachFilterKindScoresWhatItTests)
+{
+    struct Case {
+        int16_t kind;
+        const char* filter;
+        int32_t score;
+    };
+    // On "externalmysynth", library "spxstrings", patch "violinsolo", staff
+    // "Violin I".
+    const Case cases[] = {
+        {kFilterNone, "", 0},
+        {kFilterDeviceContains, "My Synth; other", 20},
+        {kFilterDeviceContains, "other", -1},
+        {kFilterDeviceLacks, "softsynth", 0},
+        {kFilterDeviceLacks, "mysynth", -1},
+        {kFilterStaffName, "Violin I.", 35},
+        {kFilterStaffName, "Viola", -1},
+        {kFilterSoftSynth, "", -1},
+        {kFilterSoftSynthOrExternal, "", 5},
+        {kFilterDeviceOrLibrary, "SPX", 15},
+        {kFilterDeviceOrLibrary, "my synth", 15},
+        {kFilterLibrary, "my synth", -1},
+        {kFilterLibrary, "spx", 25},
+        {kFilterPatch, "Solo", 30},
+        {kFilterExternal, "", 10},
+        {99, "", 0},
+    };
+    StaffPlaybackAttributes staff;
+    staff.deviceName = "externalmysynth";
+    staff.libraryName = "spxstrings";
+    staff.patchName = "violinsolo";
+    staff.staffName = "Violin I";
+    for (const Case& c : cases) {
+        UseRows({Row(kClassViolin, kViolinStandard, c.kind, c.filter)});
+        EXPECT_EQ(FilterScore(*TechniqueAt(0), staff, 1), c.score) << c.kind << " " << c.filter;
+    }
+}
+
 TEST(TechniqueMatching, ChannelFiltersReadRangesEitherWay)
 {
     struct Case {

@@ -190,12 +190,16 @@ int16_t TechniqueCodeAt(int32_t index)
 
 int32_t FilterScore(const InstrumentTechnique& row, const StaffPlaybackAttributes& staff, int32_t channel)
 {
+    // The staff's names come normalised already; its staff name is made so
+    // only for the filter that reads it.
     const std::string device = Lower(staff.deviceName.CStr());
     const std::string library = Lower(staff.libraryName.CStr());
     const std::string patch = Lower(staff.patchName.CStr());
-    KnString normalisedName(staff.staffName);
-    NormalizeFilterText(normalisedName, false);
-    const std::string name = Lower(normalisedName.CStr());
+    auto staffName = [&staff]() {
+        KnString normalised(staff.staffName);
+        NormalizeFilterText(normalised, false);
+        return Lower(normalised.CStr());
+    };
     const char* text = row.filterText;
     const size_t size = sizeof row.filterText;
     auto anyItem = [&](const std::string& in) {
@@ -206,7 +210,7 @@ int32_t FilterScore(const InstrumentTechnique& row, const StaffPlaybackAttribute
     switch (row.filterKind) {
     case kFilterDeviceContains: return anyItem(device) ? 20 : -1;
     case kFilterDeviceLacks: return anyItem(device) ? -1 : 0;
-    case kFilterStaffName: return anyItem(name) ? 35 : -1;
+    case kFilterStaffName: return anyItem(staffName()) ? 35 : -1;
     case kFilterChannel: {
         bool found = false;
         ForEachItem(text, size, [&](const std::string& item) { return found = ChannelInItem(item, channel); });
