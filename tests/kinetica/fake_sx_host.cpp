@@ -159,7 +159,7 @@ void SetStaff(int16_t staff, const std::string& name, int16_t style, uint16_t fl
     PutWord(spec, 4, int16_t(transposition));
     if (!name.empty()) {
         const auto block = int16_t(500 + staff);
-        PutWord(spec, 6, block);
+        PutWord(spec, 30, block);
         PutText(block, name);
     }
     PutRecord(Tag4('S', 'O', 'I', 'S'), OtherKey(staff, 0), spec);

@@ -156,7 +156,7 @@ TEST(DocumentQueries, StaffNamesLoseTheirCaretCommands)
     fake_sx_host::Reset(1, 1);
     std::vector<uint8_t> spec(102, 0);
     const int16_t block = 12;
-    std::memcpy(spec.data() + 6, &block, 2);
+    std::memcpy(spec.data() + 30, &block, 2);
     fake_sx_host::PutRecord(Tag4('S', 'O', 'I', 'S'), fake_sx_host::OtherKey(1, 0), spec);
     std::vector<uint8_t> textBlock(26, 0);
     const int16_t text = 40;

@@ -15,7 +15,9 @@
 // without one gives it the Standard record; a run in the Samba style gives
 // the score light swing, and the saved file opens again with both. A piano
 // glyph used as an articulation gives its note one key-velocity command. A
-// crescendo played by key velocity only rises in the exported file.
+// crescendo played by key velocity only rises in the exported file. A
+// violin's "pizz." and "arco" switch the controller its preference set
+// names, in the document and in the exported file.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -23,12 +25,14 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "../velmar/db/undo_edit_document.h"
 #include "../velmar/entry/score_slots.h"
 #include "kinetica/scratch_folder.h"
+#include "kinetica/settings/preference_sets.h"
 #include "support/mido_reading.h"
 #include "support/outside_tools.h"
 #include "support/score_building.h"
@@ -37,6 +41,8 @@
 #include "velmar/expressions/expression_defs.h"
 #include "velmar/expressions/meas_expr_assign.h"
 #include "velmar/expressions/text_expression.h"
+#include "velmar/layout/staff_name_text.h"
+#include "velmar/layout/staff_spec.h"
 #include "velmar/db/undo_edit.h"
 #include "velmar/docfile/binary_document_writer.h"
 #include "velmar/docfile/document_open.h"
@@ -860,10 +866,6 @@ TEST_F(KineticaInProgram, AnAccentOfASavedScoreIsLouderInTheExportedFile)
 {
     constexpr uint16_t kCambrelFont = 21;
     constexpr uint16_t kPlaysVelocityPercent = 0x40 | 0x08;
-    kinetica_tests::ScratchFolder folder;
-    char kept[kFolderPathSize] = {};
-    std::memcpy(kept, DocStylesFolderPath, sizeof kept);
-    std::snprintf(DocStylesFolderPath, sizeof DocStylesFolderPath, "%s", folder.Path().c_str());
     const std::string source = folder / "source.mid";
     {
         VELMARFILE out(source.c_str());
@@ -925,7 +927,6 @@ TEST_F(KineticaInProgram, AnAccentOfASavedScoreIsLouderInTheExportedFile)
     EXPECT_TRUE(InvokeInternalPlugin(kKineticaPluginKey, kSettleStyle, nullptr));
     EXPECT_TRUE(InvokeInternalPlugin(kKineticaPluginKey, kInterpret, nullptr));
     EndUndoEdit(1, 0);
-    std::memcpy(DocStylesFolderPath, kept, sizeof kept);
 
     if (!MidoAvailable()) {
         ADD_FAILURE() << "python3-mido is not installed (scripts/deps installs it)";
@@ -946,4 +947,150 @@ TEST_F(KineticaInProgram, AnAccentOfASavedScoreIsLouderInTheExportedFile)
     EXPECT_GT(velocities[2], velocities[0] + 10) << "the accented third beat " << read.text;
 }
 
+// A violin staff reads "pizz." in measure 1 and "arco" in measure 2, and the
+// run's preference set plays the violin's pizzicato with controller 20 at
+// 127 and its standard playing with controller 20 at 0: the run writes the
+// controllers into the staff's MIDI data, and the file the MIDI export
+// writes (read by mido) switches to 127 before the first note and back to
+// 0 before the second.
+TEST_F(KineticaInProgram, PizzicatoAndArcoSwitchTheControllersOfTheExportedFile)
+{
+    {
+        kinetica::PrefSetList list;
+        kinetica::BuildDefaultPrefSetList(list, 0);
+        auto controller20 = [](int16_t technique, int16_t value) {
+            kinetica::InstrumentTechnique row;
+            row.instrumentClass = 5;  // violin
+            row.technique = technique;
+            row.action1Kind = 3;
+            row.action1Value1 = 20;
+            row.action1Value2 = value;
+            row.action2Kind = 1;
+            row.action3Kind = 1;
+            row.filterKind = 1;
+            row.useFlags = 1;
+            return row;
+        };
+        kinetica::AppendTechnique(*list.Current(), controller20(10, 127));
+        kinetica::AppendTechnique(*list.Current(), controller20(1, 0));
+        const std::vector<uint8_t> bytes = kinetica::PackPrefSetList(list);
+        std::filesystem::create_directories(folder / "Kinetica");
+        FILE* out = std::fopen((folder / "Kinetica/KN.dat").c_str(), "wb");
+        ASSERT_NE(out, nullptr);
+        ASSERT_EQ(std::fwrite(bytes.data(), 1, bytes.size(), out), bytes.size());
+        std::fclose(out);
+    }
+    // The score comes in as the program opens a MIDI file: one track of
+    // three whole notes, one a measure; its staff is named "Violin".
+    const std::string source = folder / "source.mid";
+    {
+        VELMARFILE out(source.c_str());
+        ASSERT_EQ(out.Open(kFileOpenWrite), 0);
+        ASSERT_EQ(WriteMidiHeaderChunk(out, 1, 2, false), 0);
+        int32_t length = 0;
+        ASSERT_EQ(BeginMidiTrackChunk(out, &length, false), 0);
+        ASSERT_EQ(WriteTempoEvent(out, 0, 2048 * 65536 / 1000, 1000), 0);
+        ASSERT_EQ(WriteTimeSigEvent(out, 0, 4, 2, 1024), 0);
+        ASSERT_EQ(WriteEndOfTrack(out, 0), 0);
+        ASSERT_EQ(EndMidiTrackChunk(out, length), 0);
+        ASSERT_EQ(BeginMidiTrackChunk(out, &length, false), 0);
+        for (int32_t m = 0; m < kMeasures; ++m) {
+            ASSERT_EQ(WriteChannelEvent(out, m * 4096, 3, 0x90, 67, 64), 0);
+            ASSERT_EQ(WriteChannelEvent(out, m * 4096 + 4096, 3, 0x80, 67, 0), 0);
+        }
+        ASSERT_EQ(WriteEndOfTrack(out, kMeasures * 4096), 0);
+        ASSERT_EQ(EndMidiTrackChunk(out, length), 0);
+        ASSERT_EQ(out.Close(), 0);
+    }
+    GetMidiImportOptions() = MidiImportOptions();
+    GetQuantizeSettings() = QuantizeSettings();
+    MidiFile midi(source.c_str());
+    ASSERT_EQ(midi.Read(), 1);
+    std::remove(source.c_str());
+    StaffSpec spec(1);
+    spec.record.fullNameId = CreateStaffNameText("Violin", true);
+    ASSERT_TRUE(spec.SaveStaff(1));
+    const char* texts[2] = {"pizz.", "arco"};
+    for (int16_t i = 0; i < 2; ++i) {
+        const uint16_t text = GetFreeTextNumber(kExprTextKind);
+        ASSERT_TRUE(SaveText(kExprTextKind, text, texts[i]));
+        TEXTBLOCK block(0, kExprTextKind);
+        block.textID = text;
+        TextExprDef definition;
+        definition.textOrShapeId = block.Save(0);
+        ASSERT_TRUE(definition.Save(int16_t(i + 1)));
+        MEASEXPRASSIGN assign;
+        assign.dynumber = int16_t(i + 1);
+        assign.staffAssign = 1;
+        ASSERT_GE(assign.SaveNew(int16_t(i + 1)), 0);
+    }
+    SetStyle(2);
+    LoadKinetica();
+    StartUndoEdit(kInterpretationApplyUndoId, 1, 0, nullptr, 0, nullptr);
+    EXPECT_TRUE(InvokeInternalPlugin(kKineticaPluginKey, kSettleStyle, nullptr));
+    EXPECT_TRUE(InvokeInternalPlugin(kKineticaPluginKey, kInterpret, nullptr));
+    EndUndoEdit(1, 0);
+
+    // The staff's MIDI data: 127 in measure 1 and 0 again before its end;
+    // 0 in measure 2.
+    auto controller20 = [](int16_t measure) {
+        std::vector<std::pair<int32_t, int16_t>> values;
+        for (int16_t i = 0; i < CountMidiExpressions(1, measure); ++i) {
+            const MidiEventRecord event = MidiEventRecord::Load(1, measure, i);
+            if (event.IsController(20))
+                values.emplace_back(event.time, event.data2);
+        }
+        std::sort(values.begin(), values.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        return values;
+    };
+    const std::vector<std::pair<int32_t, int16_t>> first = controller20(1);
+    ASSERT_FALSE(first.empty());
+    EXPECT_EQ(first.back().second, 0);
+    EXPECT_GT(first.back().first, 2048);
+    bool on = false;
+    for (const auto& [time, value] : first)
+        on = on || (value == 127 && time <= 0);
+    EXPECT_TRUE(on);
+    const std::vector<std::pair<int32_t, int16_t>> second = controller20(2);
+    ASSERT_FALSE(second.empty());
+    EXPECT_EQ(second.front().second, 0);
+    EXPECT_LT(second.front().first, 0);
+
+    if (!MidoAvailable()) {
+        ADD_FAILURE() << "python3-mido is not installed (scripts/deps installs it)";
+        return;
+    }
+    const std::string file = folder / "pizzicato.mid";
+    ASSERT_EQ(ExportMidiFile(file.c_str(), kMidiExportFormatOne, nullptr, 0, 0), 0);
+    const MidoReading read = ReadWithMido(file, 1 << 30);
+    // What the violin's track plays in file order: 'n' a note, '+'
+    // controller 20 at 127, '0' controller 20 at 0.
+    std::string played;
+    std::istringstream lines(read.text);
+    std::string word;
+    while (lines >> word) {
+        if (word == "note") {
+            int track = 0, at = 0, velocity = 0, channel = 0;
+            lines >> track >> at >> velocity >> channel;
+            played += 'n';
+        } else if (word == "control") {
+            int channel = 0, control = 0, value = 0;
+            lines >> channel >> control >> value;
+            if (control == 20)
+                played += value == 127 ? '+' : (value == 0 ? '0' : '?');
+        }
+    }
+    const size_t up = played.find('+');
+    ASSERT_NE(up, std::string::npos) << read.text;
+    const size_t firstNote = played.find('n');
+    EXPECT_LT(up, firstNote) << played;
+    const size_t down = played.find('0', up);
+    ASSERT_NE(down, std::string::npos) << played;
+    EXPECT_GT(down, firstNote) << played;
+    EXPECT_LT(down, played.find('n', firstNote + 1)) << played;
+    EXPECT_EQ(std::count(played.begin(), played.end(), 'n'), kMeasures) << played;
+    EXPECT_EQ(played.find('+', up + 1), std::string::npos) << played;
+}
+
 }  // namespace kinetica_in_program_test
+

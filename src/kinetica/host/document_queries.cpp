@@ -15,6 +15,8 @@ namespace kinetica {
 namespace {
 
 constexpr uint32_t kTagStaffSpec = Tag4('S', 'O', 'I', 'S');
+constexpr int32_t kStaffFullNameAt = 30;
+constexpr int32_t kStaffAbbreviatedNameAt = 32;
 constexpr uint32_t kTagTextBlock = Tag4('S', 'O', 'T', 'X');
 constexpr uint32_t kTagTextBlockText = Tag4('t', 'x', 'b', 'l');
 constexpr uint32_t kTagFrameHolder = Tag4('S', 'D', 'G', 'F');
@@ -316,9 +318,9 @@ KnString StaffNameText(int16_t slot, bool full)
     uint8_t spec[102] = {};
     if (staff == 0 || !LoadFixed(kTagStaffSpec, &key, spec, sizeof spec, 0x08000000))
         return KnString();
-    // The name block numbers follow the notation-style, flag and
-    // transposition words.
-    const int16_t block = RecordWord(spec, full ? 6 : 8);
+    // The name block numbers sit where the program's staff record keeps
+    // them, after its barline, font, clef, line and rest words.
+    const int16_t block = RecordWord(spec, full ? kStaffFullNameAt : kStaffAbbreviatedNameAt);
     KnString text;
     if (!TextBlockText(block, &text, kTagTextBlockText))
         return KnString();

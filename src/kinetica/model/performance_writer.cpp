@@ -217,6 +217,7 @@ bool WriteContinuous(InterpretationModel& model, const PrefSettings& prefs, bool
     int16_t previousSlot = 0;
     int16_t previousMeasure = 0;
     int16_t staffNumber = 0;
+    int16_t techniqueCounter = 0;
     bool quietVolume = false;
     for (int32_t k = 0; k < count; ++k) {
         if (k % interval == 0) {
@@ -236,12 +237,16 @@ bool WriteContinuous(InterpretationModel& model, const PrefSettings& prefs, bool
             quietVolume = (staff.instrumentBits & kUnpitchedPercussion) || staff.InstrumentNumber() == kTimpani;
             previousSlot = event.staffSlot;
             previousMeasure = event.measure;
+            techniqueCounter = 0;
         }
         if (event.kind == kControllerVolume && prefs.continuousDataMode == kModeNoEffect)
             continue;
         // Technique events are the technique actions' to write.
-        if (event.kind == kControllerTechnique)
+        if (event.kind == kControllerTechnique) {
+            if (g_services.writeTechniqueActions)
+                g_services.writeTechniqueActions(event, staffNumber, &techniqueCounter);
             continue;
+        }
         int16_t message[3];
         if (!ControllerMessage(event.kind, event.value, Int16At(event.data, 12), Int16At(event.data2, 2),
                                quietVolume, message)) {
@@ -273,6 +278,11 @@ bool WriteContinuous(InterpretationModel& model, const PrefSettings& prefs, bool
 void SetWriterServices(const WriterServices& services)
 {
     g_services = services;
+}
+
+const WriterServices& CurrentWriterServices()
+{
+    return g_services;
 }
 
 int32_t TempoRatio(int16_t beatUnit, int32_t tempoCount)

@@ -17,8 +17,12 @@ struct WriterServices {
     int16_t (*dynamicApproachOfNote)(int32_t note) = nullptr;
     int16_t (*spanValueOfNote)(int32_t note) = nullptr;
     int32_t (*anticipationInVdu)(int16_t measure, int32_t position, int32_t milliseconds) = nullptr;
+    // Writes what a technique event sends; `counter` counts the staff
+    // measure's MIDI expressions written.
+    void (*writeTechniqueActions)(const ControllerEvent& event, int16_t staffNumber, int16_t* counter) = nullptr;
 };
 void SetWriterServices(const WriterServices& services);
+const WriterServices& CurrentWriterServices();
 
 // The tempo record's ratio of a metronome count of the beat unit, in 64
 // bits and only then stored: large units and counts overflow 32.

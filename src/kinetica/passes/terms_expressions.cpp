@@ -14,6 +14,7 @@
 #include "kinetica/model/note_queries.h"
 #include "kinetica/model/pitch_services.h"
 #include "kinetica/model/text_utils.h"
+#include "kinetica/passes/technique_matching.h"
 #include "kinetica/passes/terms.h"
 #include "kinetica/run/interpretation_run.h"
 #include "kinetica/run/plugin_state.h"
@@ -688,6 +689,15 @@ void AddStartingLevels()
 TermClass ClassifyTermText(const KnString& text, int16_t playbackType)
 {
     TermClass c;
+    // The set's own texts come first: a custom-text technique is a
+    // technique mark of its own code.
+    const int16_t custom = FindCustomTextTechnique(RunSet(), text);
+    if (custom >= 0) {
+        c.code = kTermCodeTechnique;
+        c.subCode = int16_t(kCodeCustomText + custom);
+        c.kindBits = kDefinitionTechnique;
+        return c;
+    }
     for (const Row& row : kRows) {
         KnString work(text);
         if (!MatchTerm(work, row.category, row.options))

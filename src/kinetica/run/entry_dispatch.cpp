@@ -9,6 +9,7 @@
 #include "kinetica/passes/ornaments.h"
 #include "kinetica/passes/articulations.h"
 #include "kinetica/passes/glissandi.h"
+#include "kinetica/passes/technique_actions.h"
 #include "kinetica/passes/tempo_shaping.h"
 #include "kinetica/passes/terms_expressions.h"
 #include "kinetica/passes/seating.h"
@@ -97,6 +98,7 @@ int16_t ExtensionInit(HWND, int32_t* flags)
     InstallOrnamentPass();
     InstallArticulationPasses();
     InstallGlissandoPass();
+    InstallTechniquePasses();
     return 1;
 }
 

@@ -6,6 +6,7 @@
 #include "kinetica/model/event_queries.h"
 #include "kinetica/model/interpretation_model.h"
 #include "kinetica/model/performance_writer.h"
+#include "kinetica/passes/technique_matching.h"
 #include "kinetica/run/interpretation_run.h"
 #include "kinetica/run/plugin_state.h"
 #include "kinetica/settings/record_maps.h"
@@ -90,6 +91,8 @@ void DeriveWorkingSettings()
     if (state.style.Swing() == kSwingFromDocument)
         state.style.SetSwing(DocumentSwing());
     g_working = ComputeWorkingSettings(RunSet().settings);
+    // The filters are compared in one form all run long.
+    NormalizeTechniqueFilters(RunSet());
 }
 
 CurveSettings RunCurveSettings()
