@@ -373,7 +373,7 @@ TEST_F(TechniqueApplication, ThePassAndItsAnswersJoinTheRun)
     EXPECT_NE(GetPassHook(Pass::ProcessTechniques), nullptr);
     EXPECT_TRUE(SlotHasTechnique(kCodeStandard, 1));
     EXPECT_FALSE(SlotHasTechnique(kCodeLegato, 1));
-    EXPECT_TRUE(SlotUsesSoloStringLibrary(1));
+    EXPECT_TRUE(Model().SlotInstrument(1).UsesSoloStringLibrary());
     SetPassHook(Pass::ProcessTechniques, nullptr);
     SetNoteShapingServices(NoteShapingServices());
     SetDynamicsServices(DynamicsServices());

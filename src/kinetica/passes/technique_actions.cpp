@@ -50,11 +50,6 @@ void WriteController(int16_t staffNumber, int16_t measure, int32_t position, int
         ++*counter;
 }
 
-bool SlotUsesSoloStrings(int16_t slot)
-{
-    return HasSoloStringsPatch(Model().SlotInstrument(slot));
-}
-
 bool SlotHasTechniqueOfCode(int16_t code, int16_t slot)
 {
     return FindBestTechnique(code, slot, 0) >= 0;
@@ -155,7 +150,6 @@ void InstallTechniquePasses()
 {
     SetPassHook(Pass::ProcessTechniques, ProcessTechniques);
     NoteShapingServices shaping;
-    shaping.soloStringLibrary = SlotUsesSoloStrings;
     shaping.hasTechnique = SlotHasTechniqueOfCode;
     SetNoteShapingServices(shaping);
     DynamicsServices dynamics;
