@@ -142,12 +142,13 @@ protected:
                                      kInterpretationSettingsBytes, true),
                   0);
     }
-    // What an earlier run left: a tempo record in every measure and a
-    // volume controller on every staff measure.
+    // What an earlier run left: a tempo record in every measure, marked as
+    // none of the user's own (which a run takes in), and a volume
+    // controller on every staff measure.
     static void PutEarlierData()
     {
         for (int16_t m = 1; m <= kMeasures; ++m) {
-            ASSERT_GE(InsertTempoRecord(TempoDef(0, 1000, 1024, 0), m), 0);
+            ASSERT_GE(InsertTempoRecord(TempoDef(0, 1000, 1024, 0x8000), m), 0);
             for (int16_t staff = 1; staff <= kStaves; ++staff) {
                 MidiEventRecord volume;
                 volume.Set(0, 0xB0, 7, kEarlierVolume);
@@ -742,6 +743,43 @@ TEST_F(KineticaInProgram, APianoGlyphArticulationPlacesOneVelocityCommandAtItsNo
         }
     }
     EXPECT_EQ(placed, 1);
+}
+
+// The user's own tempo change in measure 2 of a score with notes in every
+// measure, two quarters a second: the run takes it into its tempo and plays
+// it from there, and the file the MIDI export writes (read by mido) changes
+// from the document's starting tempo to half a second a beat there.
+TEST_F(KineticaInProgram, AUserTempoChangeShowsInTheExportedFile)
+{
+    SetStyle(2);
+    for (int16_t m = 1; m <= kMeasures; ++m)
+        StoreScoreLayer(1, m, {ScoreEntry{4096, {ScoreNote{0, 0}}}});
+    constexpr int32_t kTwoQuartersASecond = 2048 * 65536 / 1000;
+    ASSERT_GE(InsertTempoRecord(TempoDef(0, kTwoQuartersASecond, 1000, 0), 2), 0);
+    LoadKinetica();
+
+    StartUndoEdit(kInterpretationApplyUndoId, 1, 0, nullptr, 0, nullptr);
+    EXPECT_TRUE(InvokeInternalPlugin(kKineticaPluginKey, kSettleStyle, nullptr));
+    EXPECT_TRUE(InvokeInternalPlugin(kKineticaPluginKey, kInterpret, nullptr));
+    EndUndoEdit(1, 0);
+
+    if (!MidoAvailable()) {
+        ADD_FAILURE() << "python3-mido is not installed (scripts/deps installs it)";
+        return;
+    }
+    const std::string file = folder / "user-tempo.mid";
+    ASSERT_EQ(ExportMidiFile(file.c_str(), kMidiExportWithSetup, nullptr, 0, 0), 0);
+    const MidoReading read = ReadWithMido(file, 1 << 30);
+    std::remove(file.c_str());
+    ASSERT_GE(read.tempi.size(), 2u) << read.text;
+    const int firstTick = read.tempi.front().first;
+    bool halfASecond = false;
+    for (const auto& [tick, microseconds] : read.tempi) {
+        if (tick > firstTick && microseconds >= 495000 && microseconds <= 505000)
+            halfASecond = true;
+    }
+    EXPECT_TRUE(halfASecond) << read.text;
+    EXPECT_GT(read.tempi.front().second, 505000) << read.text;
 }
 
 }  // namespace kinetica_in_program_test

@@ -14,6 +14,7 @@
 #include "kinetica/model/note_queries.h"
 #include "kinetica/model/pitch_services.h"
 #include "kinetica/model/text_utils.h"
+#include "kinetica/passes/smart_shapes.h"
 #include "kinetica/passes/terms.h"
 #include "kinetica/run/interpretation_run.h"
 #include "kinetica/run/plugin_state.h"
@@ -762,6 +763,7 @@ bool InterpretExpressionsAndTempo(uint32_t options)
     AddStartingLevels();
     if (options & kOptionSoloDetection)
         DetectSoloTexts();
+    InterpretRegionSmartShapes();
     return ProgressTick(50);
 }
 

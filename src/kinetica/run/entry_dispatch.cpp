@@ -6,6 +6,7 @@
 #include "kinetica/model/performance_writer.h"
 #include "kinetica/passes/note_shaping.h"
 #include "kinetica/passes/ornaments.h"
+#include "kinetica/passes/region_passes.h"
 #include "kinetica/passes/articulations.h"
 #include "kinetica/passes/glissandi.h"
 #include "kinetica/passes/tempo_shaping.h"
@@ -95,6 +96,7 @@ int16_t ExtensionInit(HWND, int32_t* flags)
     InstallOrnamentPass();
     InstallArticulationPasses();
     InstallGlissandoPass();
+    InstallRegionPasses();
     return 1;
 }
 
