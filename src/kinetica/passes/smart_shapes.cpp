@@ -17,7 +17,7 @@ namespace {
 
 constexpr uint32_t kTagShape = Tag4('O', 8, 'S', 'x');
 constexpr uint32_t kTagMeasureShapes = Tag4('o', 't', 'S', 'x');
-constexpr int32_t kShapeRecordSize = 92;
+constexpr int32_t kShapeRecordSize = int32_t(kSmartShapeRecordSize);
 constexpr int32_t kMeasureFlagWord = 10;
 constexpr uint16_t kMeasureHasShapes = 0x2000;
 constexpr int32_t kLongestMeasureShapeList = 512;
@@ -100,19 +100,13 @@ ShapeEnd EndAt(const uint8_t* record, int32_t at, int32_t entryAt)
     return end;
 }
 
-bool LoadShape(int16_t id, Shape& shape)
+void ReadShape(const uint8_t* record, Shape& shape)
 {
-    uint8_t record[kShapeRecordSize] = {};
-    uint32_t size = sizeof record;
-    OtherKey key{id, 0, {}};
-    if (!LoadRecord(kTagShape, &key, record, &size))
-        return false;
     shape.type = RecordWord(record, 0);
     shape.flags = uint32_t(Long(record, 2));
     shape.left = EndAt(record, 6, 76);
     shape.right = EndAt(record, 36, 78);
     shape.line = RecordWord(record, 80);
-    return true;
 }
 
 int16_t NormalisedKind(int16_t type)
@@ -453,12 +447,23 @@ void CustomLine(MarkEvent& mark, const Shape& shape)
 
 bool InterpretSmartShape(int16_t shapeId)
 {
-    InterpretationModel& model = Model();
     if (shapeId == 0 || FindMarkByKey(shapeId) != 0)
         return false;
-    Shape shape;
-    if (!LoadShape(shapeId, shape))
+    uint8_t record[kShapeRecordSize] = {};
+    uint32_t size = sizeof record;
+    OtherKey key{shapeId, 0, {}};
+    if (!LoadRecord(kTagShape, &key, record, &size))
         return false;
+    return InterpretSmartShapeRecord(shapeId, record, sizeof record);
+}
+
+bool InterpretSmartShapeRecord(int16_t shapeId, const uint8_t* record, size_t size)
+{
+    InterpretationModel& model = Model();
+    if (shapeId == 0 || !record || size < size_t(kShapeRecordSize) || FindMarkByKey(shapeId) != 0)
+        return false;
+    Shape shape;
+    ReadShape(record, shape);
     if (shape.left.measure > model.LastMeasure() || shape.right.measure < model.FirstMeasure())
         return false;
     const int16_t kind = NormalisedKind(shape.type);

@@ -6,6 +6,7 @@
 // leaves at most one mark, keyed by its number, so that it is read once.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace kinetica {
@@ -43,6 +44,10 @@ constexpr int32_t kShortestShakeLine = 768;
 
 // Reads smart shape `shapeId` once per run; false when it is skipped.
 bool InterpretSmartShape(int16_t shapeId);
+// The same for the shape's record as the document holds it (92 bytes; a
+// shorter one is skipped).
+constexpr size_t kSmartShapeRecordSize = 92;
+bool InterpretSmartShapeRecord(int16_t shapeId, const uint8_t* record, size_t size);
 
 // Every shape listed for the measures of the region that carry smart
 // shapes, in the order the document lists them.
