@@ -1,6 +1,7 @@
 #include "kinetica/passes/smart_shapes.h"
 
 #include <cstring>
+#include <vector>
 
 #include "kinetica/host/document_queries.h"
 #include "kinetica/host/host_binding.h"
@@ -167,17 +168,20 @@ bool InRegion(int16_t slot)
 }
 
 // The first note of the sounding, non-grace entry of the staff measure
-// that starts at the position; 0 when none.
-int32_t EntryStartingAt(int16_t slot, int16_t measure, int32_t position)
+// that has the entry number (when it is above 0) or else starts at the
+// position; 0 when none.
+int32_t EntryOfCell(int16_t slot, int16_t measure, int32_t position, int32_t entry)
 {
+    const int32_t count = Model().notes.count;
     for (int16_t layer = 0; layer < kLayerCount; ++layer) {
         const int32_t first = LayerFirstNote(slot, measure, layer);
         const int32_t last = LayerLastNote(slot, measure, layer);
         if (first <= 0)
             continue;
-        for (int32_t j = first; j <= last; ++j) {
+        for (int32_t j = first; j <= last && j < count; ++j) {
             const ModelNote& n = NoteAt(j);
-            if (n.chordIndex == 0 && n.position == position && IsSounding(j) && !IsGrace(j))
+            const bool here = entry > 0 ? n.entryNumber == entry : n.position == position;
+            if (here && n.chordIndex == 0 && IsSounding(j) && !IsGrace(j))
                 return j;
         }
     }
@@ -185,15 +189,14 @@ int32_t EntryStartingAt(int16_t slot, int16_t measure, int32_t position)
 }
 
 // The note an end of the shape is attached to: by its entry number when
-// the end names one on the slot, else by its position.
+// the end names one in its staff measure, else by its position.
 int32_t NoteOfEnd(int16_t slot, int16_t measure, int32_t position, int16_t entry)
 {
     if (entry > 0) {
-        int32_t i = 1;
-        if (FindEntry(entry, i, 0, 0) && NoteAt(i).staffSlot == slot)
-            return i;
+        if (const int32_t found = EntryOfCell(slot, measure, position, entry))
+            return found;
     }
-    return EntryStartingAt(slot, measure, position);
+    return EntryOfCell(slot, measure, position, 0);
 }
 
 // The pitch effect of a line drawn from a note back to itself, by how far
@@ -537,6 +540,8 @@ bool InterpretSmartShapeRecord(int16_t shapeId, const uint8_t* record, size_t si
 void InterpretRegionSmartShapes()
 {
     const InterpretationModel& model = Model();
+    // A shape over several measures is listed in each of them.
+    std::vector<bool> seen(size_t(1) << 16, false);
     for (int16_t m = model.FirstMeasure(); m >= 1 && m <= model.LastMeasure(); ++m) {
         uint8_t spec[26] = {};
         if (!LoadMeasureSpec(m, spec) || !(uint16_t(RecordWord(spec, kMeasureFlagWord)) & kMeasureHasShapes))
@@ -550,6 +555,9 @@ void InterpretRegionSmartShapes()
             const int16_t shape = RecordWord(item, 0);
             if (shape == 0)
                 break;
+            if (seen[uint16_t(shape)])
+                continue;
+            seen[uint16_t(shape)] = true;
             InterpretSmartShape(shape);
         }
     }
