@@ -226,6 +226,22 @@ TEST_F(RegionPasses, ABreathOnOneOfTwoPlayingStavesOnlyShortensItsNote)
     EXPECT_EQ(Model().tempos.count, 0);
 }
 
+TEST_F(RegionPasses, AGrandPauseSlowsItsMeasureAndRestoresTheTempoAfterIt)
+{
+    builder.Note(1, 0, 4096, 60);
+    const int32_t held = builder.Note(2, 0, 4096, 62, kinetica::kNoteFermata);
+    Model().MarkMeasure(2, 0x2000000);
+    kinetica::InterpretFermatas();
+    const auto during = TemposIn(2);
+    ASSERT_EQ(during.size(), 1u);
+    EXPECT_EQ(during[0].tempoCount, 80) << "two thirds of the default";
+    const auto after = TemposIn(3);
+    ASSERT_EQ(after.size(), 1u);
+    EXPECT_EQ(after[0].tempoCount, 120);
+    EXPECT_EQ(KindValue(after[0]), kinetica::kPointRestated);
+    EXPECT_EQ(Note(held).noteFlags & kinetica::kNoteChordHeld, 0u) << "the pause, not the fermata, holds it";
+}
+
 TEST_F(RegionPasses, AFinalBarMarksItsMeasureAndHoldsTheLastChord)
 {
     PutBarline(3, 0x50);
