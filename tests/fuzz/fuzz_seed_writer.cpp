@@ -2502,8 +2502,8 @@ void WritePluginMetricSeeds()
 
 // Smart-shape records as the document holds them, laid out field by field:
 // slurs to other notes and back to one note, a piano's crescendo, a
-// glissando and bends by entry number, a trill line, a text line, a shape
-// before the score and one cut short.
+// glissando and bends by entry number, a trill line, a text line, shapes
+// before the score or far outside their measures, and one cut short.
 void WriteKineticaSmartShapeSeeds()
 {
     struct End {
@@ -2553,7 +2553,8 @@ void WriteKineticaSmartShapeSeeds()
                  shape(29, 0, {2, 2, 0, 0, 0, 0}, {2, 3, 4096, 0, 0, 0}, 9)}));
     Put("kinetica_smart_shapes", "outside_the_score.bin",
         seed(3, {shape(3, 0, {1, -4, 0, 0, 0, 0}, {7, 0, -1, 0, 0, 0}, 0),
-                 shape(25, kOnEntries, {1, 1, 0, 0, 0, -1}, {1, 1, 0, 0, 0, 32767}, -1)}));
+                 shape(25, kOnEntries, {1, 1, 0, 0, 0, -1}, {1, 1, 0, 0, 0, 32767}, -1),
+                 shape(3, 0, {1, 1, 0x7FFFFFF8, 0, 0, 0}, {1, 2, -0x7FFFFFFF, 0, 0, 0}, 0)}));
     Bytes cut = seed(0, {shape(15, kOnEntries, {1, 1, 0, 0, 0, 0}, {1, 1, 0, 0, 0, 0}, 0)});
     cut.resize(50);
     Put("kinetica_smart_shapes", "cut_short.bin", cut);

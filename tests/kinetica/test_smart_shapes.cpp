@@ -198,6 +198,16 @@ TEST_F(SmartShapes, ACrescendoUnderThePianosTrebleSwellsBothHands)
     EXPECT_EQ(Mark(1).key, 2);
 }
 
+TEST_F(SmartShapes, EndsFarOutsideTheirMeasuresAreKeptInsideThem)
+{
+    builder.Note(1, 0, 4096, 60);
+    PutShape(2, 3, 0, End{1, 1, 0x7FFFFFF8}, End{1, 2, -0x7FFFFFFF});
+    EXPECT_TRUE(kinetica::InterpretSmartShape(2));
+    ASSERT_EQ(Model().spans.count, 1);
+    EXPECT_EQ(Model().spans.items[0].position, 4096);
+    EXPECT_EQ(Model().spans.items[0].endPosition, 0);
+}
+
 TEST_F(SmartShapes, ADiminuendoOnAnEmptyStaffMovesToTheStaffItPointsAt)
 {
     builder.Entry(2, 1, 0, 0, 4096, {48});

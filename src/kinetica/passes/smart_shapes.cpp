@@ -1,5 +1,6 @@
 #include "kinetica/passes/smart_shapes.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -495,6 +496,9 @@ bool InterpretSmartShapeRecord(int16_t shapeId, const uint8_t* record, size_t si
     }
     if (!InRegion(mark.staffSlot) || !InRegion(mark.value1))
         return false;
+    // Positions come from the document: inside their measures.
+    mark.position = std::clamp(mark.position, 0, model.MeasureLength(mark.measure));
+    mark.endPosition = std::clamp(mark.endPosition, 0, model.MeasureLength(mark.endMeasure));
     if (!shape.OnEntries() && IsCellEmpty(mark.measure, mark.staffSlot) && shape.left.vertical != 0) {
         const int16_t moved = int16_t(shape.left.vertical > 0 ? mark.staffSlot - 1 : mark.staffSlot + 1);
         if (InRegion(moved)) {
