@@ -129,6 +129,17 @@ TEST_F(RegionPasses, UserTempoRecordsBecomeTempoPointsOfTheirKind)
     EXPECT_TRUE(TemposIn(3).empty());
 }
 
+TEST_F(RegionPasses, UserTempoPositionsPastTheirMeasureStayInsideIt)
+{
+    PutTempo(2, 0, {0x7FFFFFF0, 50000, 1000, 0});
+    PutTempo(3, 0, {-500, 50000, 1000, 0});
+    kinetica::IncorporateUserTempo();
+    ASSERT_EQ(TemposIn(2).size(), 1u);
+    EXPECT_EQ(TemposIn(2)[0].position, 4096);
+    ASSERT_EQ(TemposIn(3).size(), 1u);
+    EXPECT_EQ(TemposIn(3)[0].position, 0);
+}
+
 TEST_F(RegionPasses, UserControllersAreCopiedAndCountedPerStaffMeasure)
 {
     kinetica::State().preferences.continuousMode = kinetica::kModeIncorporate;

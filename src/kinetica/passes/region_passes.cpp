@@ -115,8 +115,11 @@ void IncorporateUserTempo()
             uint32_t size = sizeof record;
             if (!LoadRecord(kTagTempo, &key, &record, &size))
                 break;
-            if (!(record.flag & kTempoRecordOwn))
-                records[count++] = record;
+            if (record.flag & kTempoRecordOwn)
+                continue;
+            // A position from the document: inside its measure.
+            record.eldur = std::clamp(record.eldur, 0, model.MeasureLength(m));
+            records[count++] = record;
         }
         if (count == 1) {
             if (!(records[0].flag & kTempoRecordCount))
@@ -159,7 +162,9 @@ void IncorporateUserControllers()
                 const int16_t status = RecordWord(record, 4);
                 if (status < 0)
                     continue;
-                const int32_t position = Long(record, 0);
+                // Data may sit up to a measure before its barline.
+                const int32_t length = model.MeasureLength(m);
+                const int32_t position = length > 0 ? std::clamp(Long(record, 0), -length, length) : Long(record, 0);
                 const int16_t data1 = RecordWord(record, 6);
                 const int16_t data2 = RecordWord(record, 8);
                 if (inside) {
