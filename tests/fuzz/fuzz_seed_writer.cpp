@@ -935,6 +935,7 @@ void WriteShapeRecordSeeds();
 void WriteOtherRecordLayoutSeeds();
 void WriteKineticaStyleSeeds();
 void WriteKineticaArticulationSeeds();
+void WriteKineticaSmartShapeSeeds();
 void WritePercussionLibrarySeeds();
 void WriteMidNamSeeds();
 
@@ -1089,6 +1090,7 @@ int main(int argc, char** argv)
     WriteOtherRecordLayoutSeeds();
     WriteKineticaStyleSeeds();
     WriteKineticaArticulationSeeds();
+    WriteKineticaSmartShapeSeeds();
     WritePercussionLibrarySeeds();
     WriteMidNamSeeds();
     WritePasteClipSeeds();
@@ -2531,4 +2533,64 @@ void WriteOtherRecordLayoutSeeds()
     Put("other_record_layouts", "play_instrument_older.bin", seed(kPlayInst, 0x0AFFFFFF, 30, 108));
     Put("other_record_layouts", "fretted_negative_count.bin", seed(kFretted, 0x09000000, -1, 108));
     Put("other_record_layouts", "fretted_cut_short.bin", seed(kFretted, 0x09000000, 24, 70));
+}
+
+// Smart-shape records as the document holds them, laid out field by field:
+// slurs to other notes and back to one note, a piano's crescendo, a
+// glissando and bends by entry number, a trill line, a text line, shapes
+// before the score or far outside their measures, and one cut short.
+void WriteKineticaSmartShapeSeeds()
+{
+    struct End {
+        int16_t staff;
+        int16_t measure;
+        int32_t position;
+        int16_t horizontal;
+        int16_t vertical;
+        int16_t entry;
+    };
+    auto shape = [](int16_t type, uint32_t flags, End left, End right, int16_t line) {
+        Bytes b(92, 0);
+        auto put = [&](size_t at, const void* v, size_t n) { std::memcpy(b.data() + at, v, n); };
+        put(0, &type, 2);
+        put(2, &flags, 4);
+        for (const auto& [at, end] : {std::pair<size_t, End>{6, left}, std::pair<size_t, End>{36, right}}) {
+            put(at, &end.staff, 2);
+            put(at + 2, &end.measure, 2);
+            put(at + 4, &end.position, 4);
+            put(at + 8, &end.horizontal, 2);
+            put(at + 10, &end.vertical, 2);
+        }
+        put(76, &left.entry, 2);
+        put(78, &right.entry, 2);
+        put(80, &line, 2);
+        return b;
+    };
+    auto seed = [](uint8_t choice, std::initializer_list<Bytes> shapes) {
+        Bytes b{choice};
+        for (const Bytes& s : shapes)
+            b.insert(b.end(), s.begin(), s.end());
+        return b;
+    };
+    constexpr uint32_t kOnEntries = 0x40000000u;
+    Put("kinetica_smart_shapes", "slurs.bin",
+        seed(0, {shape(0, kOnEntries, {1, 1, 0, 0, 0, 0}, {1, 1, 2048, 0, 0, 0}, 0),
+                 shape(8, kOnEntries, {1, 2, 1024, -50, 0, 0}, {1, 2, 1024, 0, -20, 0}, 0)}));
+    Put("kinetica_smart_shapes", "piano_crescendo.bin",
+        seed(1, {shape(3, 0, {1, 1, 1100, 0, -30, 0}, {1, 3, 2048, 0, 0, 0}, 0),
+                 shape(2, 0, {2, 2, 0, 0, 10, 0}, {2, 9, 0, 0, 0, 0}, 0)}));
+    Put("kinetica_smart_shapes", "glissando_and_bends.bin",
+        seed(2, {shape(26, kOnEntries, {1, 1, 0, 0, 0, 1}, {1, 1, 2048, 0, 0, 3}, 4),
+                 shape(27, kOnEntries, {1, 1, 3072, 0, 0, 0}, {1, 2, 0, 0, 0, 0}, 0),
+                 shape(28, kOnEntries, {2, 3, 0, 0, 0, 40}, {2, 3, 0, 0, 0, 40}, 0)}));
+    Put("kinetica_smart_shapes", "trill_and_text_lines.bin",
+        seed(0, {shape(17, 0, {1, 1, 0, 0, 5, 0}, {1, 1, 700, 0, 0, 0}, 0),
+                 shape(29, 0, {2, 2, 0, 0, 0, 0}, {2, 3, 4096, 0, 0, 0}, 9)}));
+    Put("kinetica_smart_shapes", "outside_the_score.bin",
+        seed(3, {shape(3, 0, {1, -4, 0, 0, 0, 0}, {7, 0, -1, 0, 0, 0}, 0),
+                 shape(25, kOnEntries, {1, 1, 0, 0, 0, -1}, {1, 1, 0, 0, 0, 32767}, -1),
+                 shape(3, 0, {1, 1, 0x7FFFFFF8, 0, 0, 0}, {1, 2, -0x7FFFFFFF, 0, 0, 0}, 0)}));
+    Bytes cut = seed(0, {shape(15, kOnEntries, {1, 1, 0, 0, 0, 0}, {1, 1, 0, 0, 0, 0}, 0)});
+    cut.resize(50);
+    Put("kinetica_smart_shapes", "cut_short.bin", cut);
 }

@@ -38,16 +38,17 @@
 #include "support/score_building.h"
 #include "velmar/db/record_access.h"
 #include "velmar/db/record_access_text.h"
-#include "velmar/expressions/expression_defs.h"
-#include "velmar/expressions/meas_expr_assign.h"
-#include "velmar/expressions/text_expression.h"
-#include "velmar/layout/staff_name_text.h"
-#include "velmar/layout/staff_spec.h"
 #include "velmar/db/undo_edit.h"
 #include "velmar/docfile/binary_document_writer.h"
 #include "velmar/docfile/document_open.h"
 #include "velmar/entry/enote.h"
 #include "velmar/entry/record_array_storage.h"
+#include "velmar/expressions/expression_defs.h"
+#include "velmar/expressions/meas_expr_assign.h"
+#include "velmar/expressions/text_expression.h"
+#include "velmar/layout/iulist.h"
+#include "velmar/layout/staff_name_text.h"
+#include "velmar/layout/staff_spec.h"
 #include "velmar/midifile/midi_export.h"
 #include "velmar/midifile/midi_file.h"
 #include "velmar/midifile/midi_file_writer.h"
@@ -56,22 +57,21 @@
 #include "velmar/midifile/tempo_records.h"
 #include "velmar/options/playback_document_options.h"
 #include "velmar/playback/midi_event_record.h"
+#include "velmar/playback/output_channel.h"
 #include "velmar/playback/performance_data.h"
-#include "velmar/records/articulation_assign.h"
-#include "velmar/records/articulation_def.h"
+#include "velmar/playback/play_specs.h"
 #include "velmar/playback/playback_interpretation.h"
 #include "velmar/plugins/internal_plugins.h"
+#include "velmar/records/articulation_assign.h"
+#include "velmar/records/articulation_def.h"
 #include "velmar/settings/folder_paths.h"
 #include "velmar/shapes/interpretation_settings.h"
-#include "velmar/util/velmarfile.h"
 #include "velmar/text/text_block.h"
+#include "velmar/util/layers.h"
+#include "velmar/util/velmarfile.h"
 #include "win32/commctrl.h"
 #include "win32/winbase.h"
 #include "win32/winuser.h"
-#include "velmar/layout/iulist.h"
-#include "velmar/playback/output_channel.h"
-#include "velmar/playback/play_specs.h"
-#include "velmar/util/layers.h"
 
 namespace kinetica_in_program_test {
 
@@ -154,12 +154,13 @@ protected:
                                      kInterpretationSettingsBytes, true),
                   0);
     }
-    // What an earlier run left: a tempo record in every measure and a
-    // volume controller on every staff measure.
+    // What an earlier run left: a tempo record in every measure, marked as
+    // none of the user's own (which a run takes in), and a volume
+    // controller on every staff measure.
     static void PutEarlierData()
     {
         for (int16_t m = 1; m <= kMeasures; ++m) {
-            ASSERT_GE(InsertTempoRecord(TempoDef(0, 1000, 1024, 0), m), 0);
+            ASSERT_GE(InsertTempoRecord(TempoDef(0, 1000, 1024, 0x8000), m), 0);
             for (int16_t staff = 1; staff <= kStaves; ++staff) {
                 MidiEventRecord volume;
                 volume.Set(0, 0xB0, 7, kEarlierVolume);
@@ -714,9 +715,42 @@ TEST_F(KineticaInProgram, AGraceNoteOnTheBeatIsWrittenOutBehindItsMainEntryOnceF
     EXPECT_EQ(hiddenEntries(), 2);
 }
 
-}  // namespace kinetica_in_program_test
+// The user's own tempo change in measure 2 of a score with notes in every
+// measure, two quarters a second: the run takes it into its tempo and plays
+// it from there, and the file the MIDI export writes (read by mido) changes
+// from the document's starting tempo to half a second a beat there.
+TEST_F(KineticaInProgram, AUserTempoChangeShowsInTheExportedFile)
+{
+    SetStyle(2);
+    for (int16_t m = 1; m <= kMeasures; ++m)
+        StoreScoreLayer(1, m, {ScoreEntry{4096, {ScoreNote{0, 0}}}});
+    constexpr int32_t kTwoQuartersASecond = 2048 * 65536 / 1000;
+    ASSERT_GE(InsertTempoRecord(TempoDef(0, kTwoQuartersASecond, 1000, 0), 2), 0);
+    LoadKinetica();
 
-namespace kinetica_in_program_test {
+    StartUndoEdit(kInterpretationApplyUndoId, 1, 0, nullptr, 0, nullptr);
+    EXPECT_TRUE(InvokeInternalPlugin(kKineticaPluginKey, kSettleStyle, nullptr));
+    EXPECT_TRUE(InvokeInternalPlugin(kKineticaPluginKey, kInterpret, nullptr));
+    EndUndoEdit(1, 0);
+
+    if (!MidoAvailable()) {
+        ADD_FAILURE() << "python3-mido is not installed (scripts/deps installs it)";
+        return;
+    }
+    const std::string file = folder / "user-tempo.mid";
+    ASSERT_EQ(ExportMidiFile(file.c_str(), kMidiExportWithSetup, nullptr, 0, 0), 0);
+    const MidoReading read = ReadWithMido(file, 1 << 30);
+    std::remove(file.c_str());
+    ASSERT_GE(read.tempi.size(), 2u) << read.text;
+    const int firstTick = read.tempi.front().first;
+    bool halfASecond = false;
+    for (const auto& [tick, microseconds] : read.tempi) {
+        if (tick > firstTick && microseconds >= 495000 && microseconds <= 505000)
+            halfASecond = true;
+    }
+    EXPECT_TRUE(halfASecond) << read.text;
+    EXPECT_GT(read.tempi.front().second, 505000) << read.text;
+}
 
 // A piano glyph of the music font "Cambrel" put on a note as an
 // articulation: each run places one key-velocity command "KN: Vel=49" at
@@ -851,10 +885,6 @@ TEST_F(KineticaInProgram, ACrescendoBecomesRisingVelocitiesInTheExportedFile)
     EXPECT_EQ(std::count(volumes.begin(), volumes.end(), volumes.front()), std::ptrdiff_t(volumes.size()))
         << byVelocity.text;
 }
-
-}  // namespace kinetica_in_program_test
-
-namespace kinetica_in_program_test {
 
 // Four even quarters come in as the program opens a MIDI file (so the
 // staff plays on a channel), an accent goes on the third one, and the

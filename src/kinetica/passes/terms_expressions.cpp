@@ -15,6 +15,7 @@
 #include "kinetica/model/pitch_services.h"
 #include "kinetica/model/text_utils.h"
 #include "kinetica/passes/technique_matching.h"
+#include "kinetica/passes/smart_shapes.h"
 #include "kinetica/passes/terms.h"
 #include "kinetica/run/interpretation_run.h"
 #include "kinetica/run/plugin_state.h"
@@ -784,6 +785,7 @@ bool InterpretExpressionsAndTempo(uint32_t options)
     AddStartingLevels();
     if (options & kOptionSoloDetection)
         DetectSoloTexts();
+    InterpretRegionSmartShapes();
     return ProgressTick(50);
 }
 

@@ -7,6 +7,7 @@
 #include "kinetica/passes/hairpins.h"
 #include "kinetica/passes/note_shaping.h"
 #include "kinetica/passes/ornaments.h"
+#include "kinetica/passes/region_passes.h"
 #include "kinetica/passes/articulations.h"
 #include "kinetica/passes/glissandi.h"
 #include "kinetica/passes/technique_actions.h"
@@ -99,6 +100,7 @@ int16_t ExtensionInit(HWND, int32_t* flags)
     InstallArticulationPasses();
     InstallGlissandoPass();
     InstallTechniquePasses();
+    InstallRegionPasses();
     return 1;
 }
 
