@@ -133,14 +133,14 @@ TEST_P(SameNoteShapes, BendTheNoteByHowTheLineIsDrawn)
 
 INSTANTIATE_TEST_SUITE_P(
     Table, SameNoteShapes,
-    ::testing::Values(SameNoteCase{0, 0, 0, -20, kinetica::kEffectFall},
-                      SameNoteCase{0, -50, 0, -20, kinetica::kEffectBendDown},
-                      SameNoteCase{1, -50, 0, 20, kinetica::kEffectScoop},
-                      SameNoteCase{8, 0, 0, 20, kinetica::kEffectDoit},
+    ::testing::Values(SameNoteCase{0, 0, 0, -20, kinetica::kArticulationFall},
+                      SameNoteCase{0, -50, 0, -20, kinetica::kArticulationBendDown},
+                      SameNoteCase{1, -50, 0, 20, kinetica::kArticulationScoop},
+                      SameNoteCase{8, 0, 0, 20, kinetica::kArticulationDoit},
                       SameNoteCase{0, 0, 0, -12, 0},
                       SameNoteCase{0, -50, 0, -12, 0},
-                      SameNoteCase{25, 0, 0, 20, kinetica::kEffectLateDoit},
-                      SameNoteCase{26, 0, 0, -20, kinetica::kEffectFall}));
+                      SameNoteCase{25, 0, 0, 20, kinetica::kArticulationLateDoit},
+                      SameNoteCase{26, 0, 0, -20, kinetica::kArticulationFall}));
 
 TEST_F(SmartShapes, ASlurBetweenTwoNotesMarksTheRangeAndLeavesNoMark)
 {
@@ -276,6 +276,34 @@ TEST_F(SmartShapes, AShortShakeLinePlaysAsATrillLine)
     ASSERT_EQ(Marks(), 2);
     EXPECT_EQ(Mark(kinetica::FindMarkByKey(1)).kind, kinetica::kShapeTrillLine);
     EXPECT_EQ(Mark(kinetica::FindMarkByKey(2)).kind, kinetica::kShapeShakeLine);
+}
+
+// Trill and shake lines hand their notes to the ornament passes: the first
+// note under the line carries the line's flag, the next ones of its pitch
+// continue it; a short shake line is a trill line.
+TEST_F(SmartShapes, TrillAndShakeLinesFlagTheNotesUnderThem)
+{
+    struct Case {
+        int16_t id;
+        int16_t type;
+        int16_t measure;
+        int32_t end;
+        uint32_t first;
+        uint32_t later;
+    };
+    const Case cases[] = {
+        {1, 14, 1, 3072, 0x800000, 0x22800000},
+        {2, 17, 2, 3072, 0x1000000, 0x23000000},
+        {3, 17, 3, 768, 0x800000, 0},
+    };
+    for (const Case& c : cases) {
+        const int32_t a = builder.Note(c.measure, 0, 1024, 67);
+        const int32_t b = builder.Note(c.measure, 1024, 1024, 67);
+        PutShape(c.id, c.type, 0, End{1, c.measure, 0}, End{1, c.measure, c.end});
+        EXPECT_TRUE(kinetica::InterpretSmartShape(c.id)) << c.id;
+        EXPECT_EQ(Note(a).noteFlags & 0x23800000u, c.first) << c.id;
+        EXPECT_EQ(Note(b).noteFlags & 0x23800000u, c.later) << c.id;
+    }
 }
 
 struct LineCase {

@@ -11,6 +11,7 @@
 #include "kinetica/model/interpretation_model.h"
 #include "kinetica/model/note_queries.h"
 #include "kinetica/passes/falls.h"
+#include "kinetica/passes/phrases.h"
 #include "kinetica/passes/terms.h"
 
 namespace kinetica {
@@ -208,13 +209,13 @@ uint32_t SameNoteEffect(const Shape& shape, uint32_t lateRise)
     const int32_t d = int32_t(shape.left.vertical) - shape.right.vertical;
     if (shape.left.horizontal < kDrawnBeforeNote || shape.right.horizontal < kDrawnBeforeNote) {
         if (d >= kBendInRise)
-            return kEffectBendDown;
+            return kArticulationBendDown;
         if (d <= -kBendInRise)
-            return kEffectScoop;
+            return kArticulationScoop;
         return 0;
     }
     if (d > kBendOutRise)
-        return kEffectFall;
+        return kArticulationFall;
     if (d < -kBendOutRise)
         return lateRise;
     return 0;
@@ -283,7 +284,7 @@ void Slur(MarkEvent& mark, const Shape& shape)
         MarkRange(first, last);
         return;
     }
-    NoteAt(first).articulationFlags |= SameNoteEffect(shape, kEffectDoit);
+    NoteAt(first).articulationFlags |= SameNoteEffect(shape, kArticulationDoit);
 }
 
 void Glissando(MarkEvent& mark, const Shape& shape)
@@ -293,7 +294,7 @@ void Glissando(MarkEvent& mark, const Shape& shape)
     if (a == 0 || b == 0)
         return;
     if (a == b) {
-        NoteAt(a).articulationFlags |= SameNoteEffect(shape, kEffectLateDoit);
+        NoteAt(a).articulationFlags |= SameNoteEffect(shape, kArticulationLateDoit);
         return;
     }
     InterpretationModel& model = Model();
@@ -442,6 +443,9 @@ void CustomLine(MarkEvent& mark, const Shape& shape)
         AddSwell(mark, meaning.spanFlags | kSwellFalling);
         break;
     default:
+        // The lines whose text names a trill form (53 to 58).
+        if (meaning.kind >= 53 && meaning.kind <= 58)
+            MarkTrillLineNotes(mark);
         break;
     }
     InsertMark(Model(), mark);
@@ -520,9 +524,11 @@ bool InterpretSmartShapeRecord(int16_t shapeId, const uint8_t* record, size_t si
     case kShapeShakeLine:
         if (model.MeasureSpan(mark.measure, mark.position, mark.endMeasure, mark.endPosition) <= kShortestShakeLine)
             mark.kind = kShapeTrillLine;
+        MarkTrillLineNotes(mark);
         InsertMark(model, mark);
         break;
     case kShapeTrillLine:
+        MarkTrillLineNotes(mark);
         InsertMark(model, mark);
         break;
     case kShapeGlissando:
