@@ -6,8 +6,11 @@
 #include "kinetica/model/performance_writer.h"
 #include "kinetica/passes/note_shaping.h"
 #include "kinetica/passes/ornaments.h"
+#include "kinetica/passes/accompaniment.h"
 #include "kinetica/passes/articulations.h"
+#include "kinetica/passes/chords.h"
 #include "kinetica/passes/glissandi.h"
+#include "kinetica/passes/pedal.h"
 #include "kinetica/passes/tempo_shaping.h"
 #include "kinetica/passes/terms_expressions.h"
 #include "kinetica/passes/seating.h"
@@ -95,6 +98,9 @@ int16_t ExtensionInit(HWND, int32_t* flags)
     InstallOrnamentPass();
     InstallArticulationPasses();
     InstallGlissandoPass();
+    InstallAccompanimentPass();
+    InstallPedalPasses();
+    InstallChordPasses();
     return 1;
 }
 
