@@ -44,6 +44,15 @@ protected:
         kinetica::SetRandomSource([] { return kinetica::kRandomMax; });
     }
     void TearDown() override { kinetica::SetRandomSource(kinetica::RandomSource()); }
+
+    // Slots 1 and 2 a piano's grand staff.
+    static void GrandStaff(ModelBuilder& model)
+    {
+    model.Cell(1, 1).staff.instrumentBits = kinetica::kWordPiano;
+    model.Cell(1, 1).staff.attributeFlags = kinetica::kStaffBraceFirst;
+    model.Cell(2, 1).staff.instrumentBits = kinetica::kWordPiano;
+    model.Cell(2, 1).staff.attributeFlags = kinetica::kStaffBraceLast;
+    }
 };
 
 struct RollCase {
@@ -130,10 +139,7 @@ TEST_F(Chords, TheMoodAddsARandomShareToARoll)
 TEST_F(Chords, ARollMarkOnBothStavesOfAGrandStaffRollsBothHandsAsOneChord)
 {
     ModelBuilder model(2, 2);
-    model.Cell(1, 1).staff.instrumentBits = kinetica::kWordPiano;
-    model.Cell(1, 1).staff.attributeFlags = kinetica::kStaffBraceFirst;
-    model.Cell(2, 1).staff.instrumentBits = kinetica::kWordPiano;
-    model.Cell(2, 1).staff.attributeFlags = kinetica::kStaffBraceLast;
+    GrandStaff(model);
     const int32_t upper = model.Entry(1, 2, 0, 1024, 1024, {64, 67});
     const int32_t lower = model.Entry(2, 2, 0, 1024, 1024, {48, 55});
     Mark(upper, 2, kUp);
@@ -147,10 +153,7 @@ TEST_F(Chords, ARollMarkOnBothStavesOfAGrandStaffRollsBothHandsAsOneChord)
 TEST_F(Chords, ARollMarkOnTheUpperStaffOnlyRollsTheUpperStaffAlone)
 {
     ModelBuilder model(2, 2);
-    model.Cell(1, 1).staff.instrumentBits = kinetica::kWordPiano;
-    model.Cell(1, 1).staff.attributeFlags = kinetica::kStaffBraceFirst;
-    model.Cell(2, 1).staff.instrumentBits = kinetica::kWordPiano;
-    model.Cell(2, 1).staff.attributeFlags = kinetica::kStaffBraceLast;
+    GrandStaff(model);
     const int32_t upper = model.Entry(1, 2, 0, 1024, 1024, {64, 67});
     const int32_t lower = model.Entry(2, 2, 0, 1024, 1024, {48, 55});
     Mark(upper, 2, kUp);
