@@ -163,6 +163,18 @@ TEST_F(Chords, ARollMarkOnTheUpperStaffOnlyRollsTheUpperStaffAlone)
     EXPECT_EQ(Starts(lower, 2), (std::vector<int16_t>{0, 0}));
 }
 
+TEST_F(Chords, ARollMarkOnTheLowerStaffOnlyRollsTheLowerStaffAlone)
+{
+    ModelBuilder model(2, 2);
+    GrandStaff(model);
+    const int32_t upper = model.Entry(1, 2, 0, 1024, 1024, {64, 67});
+    const int32_t lower = model.Entry(2, 2, 0, 1024, 1024, {48, 55});
+    Mark(lower, 2, kUp);
+    ASSERT_TRUE(kinetica::FinishNotes());
+    EXPECT_EQ(Starts(lower, 2), (std::vector<int16_t>{-88, 45}));
+    EXPECT_EQ(Starts(upper, 2), (std::vector<int16_t>{0, 0}));
+}
+
 TEST_F(Chords, APercussionChordIsLeftAloneAndTheRollFlagsOfANewApproachAreCleared)
 {
     ModelBuilder model(2, 2);
