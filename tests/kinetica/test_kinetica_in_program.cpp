@@ -1122,5 +1122,84 @@ TEST_F(KineticaInProgram, PizzicatoAndArcoSwitchTheControllersOfTheExportedFile)
     EXPECT_EQ(played.find('+', up + 1), std::string::npos) << played;
 }
 
-}  // namespace kinetica_in_program_test
+// A four-note chord under an arpeggio articulation whose definition rolls
+// it upwards: the run rolls the chord itself (the definition rewritten so
+// that the program does not roll it again), and in the file the MIDI
+// export writes (read by mido) the chord's notes start one after another
+// from the lowest, the first of them before the beat, all within a short
+// spread.
+TEST_F(KineticaInProgram, ARolledChordSoundsNoteByNoteFromTheLowestInTheExportedFile)
+{
+    uint8_t style[kInterpretationSettingsBytes] = {};
+    const int16_t number = 2;
+    std::memcpy(style + kInterpretationStyleOffset, &number, sizeof number);
+    ASSERT_NE(SaveOtherArrayData(kInterpretationSettingsTag, kInterpretationSettingsCmper, 0, style,
+                                 kInterpretationSettingsBytes, true),
+              0);
+    InstPlayRecordExt instrument;
+    instrument.SetName("Keys");
+    instrument.record.channel = 0;
+    ASSERT_TRUE(instrument.Save(1));
+    ASSERT_TRUE(SC_StaffPlaySpec(0).Save(1));
+    IULIST list(kFirstReservedIUList);
+    INSTUSED slot;
+    slot.inst = 1;
+    slot.slotKind = kInstSlotStaff;
+    ASSERT_TRUE(list.AppendSlot(slot));
+    LayerPrefs plays{};
+    plays.flag = 0x1000;
+    ASSERT_TRUE(plays.Save(0));
+    const ScoreEntry quarter{1024, {ScoreNote{0, 0}}};
+    const ScoreEntry chord{1024, {ScoreNote{-7, 0}, ScoreNote{-5, 0}, ScoreNote{-3, 0}, ScoreNote{0, 0}}};
+    StoreScoreLayer(1, 1, {quarter, quarter, quarter, quarter});
+    StoreScoreLayer(1, 2, {quarter, chord, quarter, quarter});
+    StoreScoreLayer(1, 3, {quarter, quarter, quarter, quarter});
+    ArticDef arpeggio;
+    arpeggio.efxSymbolMain = 103;
+    arpeggio.startTopNote = 40;
+    arpeggio.startBotNote = 0;
+    ASSERT_TRUE(arpeggio.Save(1));
+    TGRAF frame;
+    ASSERT_TRUE(frame.LoadLayer(1, 2, 0));
+    TENTRY* rolled = frame.GetEntry(1);
+    ASSERT_NE(rolled, nullptr);
+    rolled->flags |= 0x00200000;
+    const int32_t entry = rolled->entryNumber;
+    SaveTGF(&frame, 1, 2, 0, nullptr, 0, false, false, 0);
+    ArticAssign assign;
+    assign.imrkdef = 1;
+    ASSERT_GE(assign.Create(entry), 0);
+    LoadKinetica();
 
+    StartUndoEdit(kInterpretationApplyUndoId, 1, 0, nullptr, 0, nullptr);
+    EXPECT_TRUE(InvokeInternalPlugin(kKineticaPluginKey, kSettleStyle, nullptr));
+    EXPECT_TRUE(InvokeInternalPlugin(kKineticaPluginKey, kInterpret, nullptr));
+    EndUndoEdit(1, 0);
+    ArticDef rewritten;
+    ASSERT_TRUE(rewritten.Load(1));
+    EXPECT_EQ(rewritten.startTopNote, 0) << "the program no longer rolls the chord itself";
+
+    if (!MidoAvailable()) {
+        ADD_FAILURE() << "python3-mido is not installed (scripts/deps installs it)";
+        return;
+    }
+    const std::string file = "kinetica-rolled-chord.mid";
+    std::remove(file.c_str());
+    ASSERT_EQ(ExportMidiFile(file.c_str(), kMidiExportFormatOne, nullptr, 0, 0), 0);
+    const MidoReading read = ReadWithMido(file, 1 << 30);
+    std::remove(file.c_str());
+    // Measure 1's four notes and measure 2's first, then the chord.
+    ASSERT_EQ(read.pitches.size(), 15u) << read.text;
+    const std::vector<MidoReading::Pitch>& notes = read.pitches;
+    const int beat = notes[4].tick - notes[3].tick;
+    const int onBeat = notes[4].tick + beat;
+    for (size_t k = 5; k < 8; ++k) {
+        EXPECT_LT(notes[k].key, notes[k + 1].key) << read.text;
+        EXPECT_LT(notes[k].tick, notes[k + 1].tick) << "the roll spreads the chord's starts\n" << read.text;
+    }
+    EXPECT_LT(notes[5].tick, onBeat) << "the roll starts before the beat\n" << read.text;
+    EXPECT_GT(notes[8].tick, onBeat) << read.text;
+    EXPECT_LT(notes[8].tick - notes[5].tick, beat / 2) << "a short spread\n" << read.text;
+}
+
+}  // namespace kinetica_in_program_test

@@ -1,5 +1,6 @@
 #include "kinetica/host/document_queries.h"
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -397,6 +398,78 @@ int16_t MeasureRepeatKind(int16_t measure)
     if (flags & 0x1)
         return -2;
     return 0;
+}
+
+int16_t RepeatTargetMeasure(int16_t measure, bool ignoreBackward)
+{
+    constexpr uint32_t kTagBackwardRepeat = Tag4('O', 2, 'B', 'R');
+    constexpr uint32_t kTagTextRepeat = Tag4('S', 'O', 'R', 'U');
+    constexpr uint32_t kTagEnding = Tag4('S', 'O', 'E', 'S');
+    constexpr uint8_t kTextRepeats = 0x1;
+    constexpr uint8_t kEnding = 0x2;
+    constexpr uint8_t kBackwardRepeat = 0x4;
+    constexpr uint8_t kForwardRepeat = 0x8;
+    // Offsets of the plug-in layouts: the backward repeat's target and flag
+    // word, the text repeat's target, the ending's next ending.
+    constexpr int32_t kBackTarget = 2;
+    constexpr int32_t kBackFlag = 8;
+    constexpr uint16_t kBackNamesTarget = 0x1000;
+    constexpr int32_t kTextRepeatTarget = 4;
+    constexpr int32_t kEndingNextEnd = 2;
+    uint8_t spec[26];
+    if (!LoadMeasureSpec(measure, spec))
+        return 0;
+    const uint8_t flags = spec[10];
+    if ((flags & kBackwardRepeat) && !ignoreBackward) {
+        OtherKey key{measure, 0, {}};
+        uint8_t record[16] = {};
+        uint32_t size = sizeof record;
+        if (LoadRecord(kTagBackwardRepeat, &key, record, &size)) {
+            if (uint16_t(RecordWord(record, kBackFlag)) & kBackNamesTarget)
+                return RecordWord(record, kBackTarget);
+            for (int16_t m = measure; m >= 1; --m) {
+                uint8_t earlier[26];
+                if (LoadMeasureSpec(m, earlier) && (earlier[10] & kForwardRepeat))
+                    return m;
+            }
+            return 1;
+        }
+    }
+    if (flags & kTextRepeats) {
+        OtherKey key{measure, 0, {}};
+        uint8_t record[14] = {};
+        uint32_t size = sizeof record;
+        if (LoadRecord(kTagTextRepeat, &key, record, &size) && RecordWord(record, kTextRepeatTarget) > 0)
+            return RecordWord(record, kTextRepeatTarget);
+    }
+    if (flags & kEnding) {
+        OtherKey key{measure, 0, {}};
+        uint8_t record[24] = {};
+        uint32_t size = sizeof record;
+        if (LoadRecord(kTagEnding, &key, record, &size) && RecordWord(record, kEndingNextEnd) > 0)
+            return RecordWord(record, kEndingNextEnd);
+    }
+    return 0;
+}
+
+int16_t KeyWordForEntry(const uint8_t* definition)
+{
+    constexpr uint32_t kTagBaselineAbove = Tag4('d', 't', 'X', 'A');
+    constexpr uint32_t kTagBaselineBelow = Tag4('d', 't', 'X', 'B');
+    constexpr int32_t kAlignment = 24;  // word 12
+    constexpr int32_t kOffset = 26;     // word 13
+    if (!definition)
+        return 0;
+    int32_t offset = RecordWord(definition, kOffset);
+    const int16_t align = RecordWord(definition, kAlignment);
+    if (align == 0 || align == 1) {
+        DetailKey key{kDocumentOptionCmper, 0, 0, 0};
+        uint8_t baseline[4] = {};
+        uint32_t size = sizeof baseline;
+        if (LoadRecord(align == 0 ? kTagBaselineAbove : kTagBaselineBelow, &key, baseline, &size))
+            offset += RecordWord(baseline, 0);
+    }
+    return int16_t(std::clamp(offset, int32_t(INT16_MIN), int32_t(INT16_MAX)));
 }
 
 bool MeasureHasForwardRepeat(int16_t measure)

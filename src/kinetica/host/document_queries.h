@@ -70,7 +70,18 @@ bool LoadMeasureSpec(int16_t measure, uint8_t out[26]);
 // missing or too short to be one.
 int32_t ShapeSignature(int16_t shape);
 int16_t MeasureRepeatKind(int16_t measure);
+// The height of an expression definition (its 'SODT' record image) above
+// its staff: its own offset (word 13), measured from the document's
+// expression baseline above (kind 0) or below (kind 1) the staff when word
+// 12 places it against one; a missing baseline counts as 0.
+int16_t KeyWordForEntry(const uint8_t* definition);
 bool MeasureHasForwardRepeat(int16_t measure);
+// The measure playback jumps to from the end of `measure`: a backward
+// repeat's own target when it names one, else the nearest forward repeat
+// at or before it (the first measure when there is none); then a text
+// repeat's target, then where an ending's next ending starts. 0 when the
+// measure jumps nowhere; `ignoreBackward` passes over its backward repeat.
+int16_t RepeatTargetMeasure(int16_t measure, bool ignoreBackward);
 int16_t EntryDetailWord(int32_t entry, int16_t incident);
 bool SetEntryDetailWords(int32_t entry, int16_t incident, const int16_t words[4]);
 // Places expression definition `definition` in a measure: note-attached

@@ -33,17 +33,13 @@ constexpr uint32_t kTagShapeExpression = Tag4('O', 3, 'D', 'O');
 constexpr uint32_t kTagExpressionText = Tag4('t', 'x', 'x', 'p');
 constexpr uint32_t kTagMeasureText = Tag4('d', 't', 'm', 't');
 constexpr uint32_t kTagTextBlockText = Tag4('t', 'x', 'b', 'l');
-constexpr uint32_t kTagBaselineAbove = Tag4('d', 't', 'X', 'A');
-constexpr uint32_t kTagBaselineBelow = Tag4('d', 't', 'X', 'B');
 constexpr int32_t kDefinitionValue = 4;
 constexpr int32_t kDefinitionFlag = 10;
-constexpr int32_t kDefinitionVertMeasAlign = 24;
 constexpr uint16_t kDefinitionVelocity = 2;
 constexpr int16_t kFortePianoLevel = 49;
 constexpr int16_t kFortePianissimoLevel = 36;
 constexpr int16_t kControllerVolume = 7;
 constexpr uint32_t kArticulationVolumeMark = 0x80000000u;
-constexpr int32_t kDefinitionMeasYadjust = 26;
 constexpr uint32_t kScoreExpressionVersion = 0x0E000000;
 constexpr uint32_t kTextExpressionVersion = 0x09000000;
 constexpr int32_t kRetrievingScoreItems = 7;
@@ -138,23 +134,6 @@ struct Placed {
     int16_t staffList = 0;  // 0: no list
 };
 
-// A definition's height above its staff: its own offset, measured from the
-// document's expression baseline above or below the staff when it is
-// placed against one (a missing baseline counts as 0).
-int16_t VerticalOffset(const uint8_t* definition)
-{
-    int32_t offset = Word(definition, kDefinitionMeasYadjust);
-    const int16_t align = Word(definition, kDefinitionVertMeasAlign);
-    if (align == 0 || align == 1) {
-        DetailKey key{kDocumentOptionCmper, 0, 0, 0};
-        uint8_t baseline[4] = {};
-        uint32_t size = sizeof baseline;
-        if (LoadRecord(align == 0 ? kTagBaselineAbove : kTagBaselineBelow, &key, baseline, &size))
-            offset += Word(baseline, 0);
-    }
-    return int16_t(std::clamp(offset, int32_t(INT16_MIN), int32_t(INT16_MAX)));
-}
-
 bool AdjustmentsAllowed()
 {
     return (PrefSets().listOptions & kListAllowTemporaryAdjustments) != 0;
@@ -216,7 +195,7 @@ int32_t DefinitionEntry(int16_t number, bool shape, uint32_t options)
     entry.passWord = Word(record.data(), 8);
     const auto flag = uint16_t(Word(record.data(), 10));
     entry.value3 = int16_t(flag);
-    entry.value4 = VerticalOffset(record.data());
+    entry.value4 = KeyWordForEntry(record.data());
     if ((flag & 0xFF) != 0 && (flag & kDefinitionRunsShape)) {
         // Played by a shape of the host's: a tempo mark may be read by its
         // words instead, with leave to adjust; any other is left to the host.

@@ -8,9 +8,12 @@
 #include "kinetica/passes/note_shaping.h"
 #include "kinetica/passes/ornaments.h"
 #include "kinetica/passes/region_passes.h"
+#include "kinetica/passes/accompaniment.h"
 #include "kinetica/passes/articulations.h"
+#include "kinetica/passes/chords.h"
 #include "kinetica/passes/glissandi.h"
 #include "kinetica/passes/technique_actions.h"
+#include "kinetica/passes/pedal.h"
 #include "kinetica/passes/tempo_shaping.h"
 #include "kinetica/passes/terms_expressions.h"
 #include "kinetica/passes/seating.h"
@@ -101,6 +104,9 @@ int16_t ExtensionInit(HWND, int32_t* flags)
     InstallGlissandoPass();
     InstallTechniquePasses();
     InstallRegionPasses();
+    InstallAccompanimentPass();
+    InstallPedalPasses();
+    InstallChordPasses();
     return 1;
 }
 
