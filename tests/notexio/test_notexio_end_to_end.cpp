@@ -20,6 +20,10 @@
 // region, two instruments and a fretboard style: the listing names the
 // fonts and the picture's file, the records read back the same, and both
 // PDFs print the same page 1 (pdftoppm's pixels) and text (pdftotext).
+// A sixth has a page title, a tempo marking, a "D.C. al Fine" and a chord
+// symbol with its fretboard: the text blocks, the expression with its
+// category, the text repeat with its style and the texts read back into the
+// same records, and both PDFs give the same text (pdftotext).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -60,8 +64,12 @@
 #include "velmar/entry/record_array_storage.h"
 #include "velmar/entry/tgraf.h"
 #include "velmar/entrydraw/tie_marks.h"
+#include "velmar/expressions/expression_defs.h"
 #include "velmar/shapes/smart_shape.h"
+#include "velmar/records/text_repeat_def.h"
 #include "velmar/text/lyric_assign.h"
+#include "velmar/text/page_text_assign.h"
+#include "velmar/text/text_block.h"
 #include "velmar/util/font_table.h"
 
 namespace notexio_end_to_end_test {
@@ -612,6 +620,167 @@ TEST_F(NotexioEndToEnd, ATripletATieASlurAndAVerseReadBackIntoTheSameDetailsAndP
     CloseDocument(int16_t(copy));
     CloseDocument(int16_t(original));
     DefaultFonts[9] = keptVerseFont;
+}
+
+constexpr uint32_t kTextBlockTag = notexio::RecordTag('S', 'O', 'T', 'X');
+constexpr uint32_t kTextExpressionTag = notexio::RecordTag('S', 'O', 'D', 'T');
+constexpr uint32_t kScoreExpressionTag = notexio::RecordTag('S', 'O', 'D', 'Y');
+constexpr uint32_t kTextRepeatTag = notexio::RecordTag('S', 'O', 'R', 'U');
+constexpr uint32_t kTextRepeatStyleTag = notexio::RecordTag('S', 'O', 'R', 'S');
+constexpr int16_t kTempoCategory = 2;
+constexpr const char* kTitle = "Cambrel Suite";
+constexpr const char* kTempo = "Allegro moderato";
+constexpr const char* kRepeatText = "D.C. al Fine";
+
+// A text block of the raw text made from the caret text; its number.
+uint16_t MakeTextBlock(const std::string& caretText, uint16_t kind)
+{
+    const uint16_t text = CreateText(caretText.c_str(), kind);
+    TEXTBLOCK block(text, kind);
+    return text != 0 ? block.Save(0) : 0;
+}
+
+// The block placed at the top of the first page, centred. The converters
+// do not carry page assignments: each document gets its own.
+bool PlaceTitle(uint16_t block)
+{
+    PageTextAssign assign;
+    assign.block = int16_t(block);
+    assign.SetPageRange(1, 1);
+    assign.SetLeftAlign(2);
+    assign.SetRightAlign(2);
+    assign.SetPageEdgesHorizontally(true);
+    assign.SetPageEdgesVertically(true);
+    return assign.Save(0, 0x4000) >= 0;
+}
+
+// The music, the text font and the text repeat's own text, which the
+// converters do not carry either.
+void PrepareTextScore()
+{
+    ASSERT_TRUE(BuildTwoStaffScoreOfEightMeasures(uint16_t(kFont)));
+    PrepareLyrics();
+    StoreScoreLayer(1, 1, {{4096, {{0}, {4}}}});
+    StoreScoreLayer(1, 3, {{4096, {{2}}}});
+    ASSERT_GE(SaveOtherString(kTextRepeatTextTag, 1, 0, kRepeatText), 0);
+}
+
+TEST_F(NotexioEndToEnd, ATitleATempoMarkingATextRepeatAndAChordReadBackIntoTheSameRecordsAndPrintTheSameText)
+{
+    const int32_t original = NewDocument();
+    ASSERT_GT(original, 0);
+    PrepareTextScore();
+    const std::string font = "^font(DejaVu Sans,4096)";
+    const uint16_t title = MakeTextBlock(font + "^size(24)" + kTitle, kTextBlockTextTag);
+    ASSERT_NE(title, 0);
+    ASSERT_TRUE(PlaceTitle(title));
+    // The tempo marking: its text, a definition in the tempo category and
+    // its place over the first measure.
+    const uint16_t tempoText = MakeTextBlock(font + "^size(14)" + kTempo, kExprTextKind);
+    ASSERT_NE(tempoText, 0);
+    std::vector<uint8_t> definition = WordRecord({int16_t(tempoText), 1, 0, 0, 0, 0, 3, 0, 0, 0, 0, 0, 2,
+                                                  kTempoCategory, 0, 0, 0});
+    definition.insert(definition.end(), kTempo, kTempo + std::strlen(kTempo) + 1);
+    Key definitionKey = OtherKey(0xFFFF, 0);
+    ASSERT_TRUE(SX_CreateEData(kTextExpressionTag, definitionKey.data(), definition.data(),
+                               uint32_t(definition.size()), notexio::kCurrentLayout));
+    int16_t definitionId = 0;
+    std::memcpy(&definitionId, definitionKey.data(), 2);
+    std::vector<uint8_t> placed = WordRecord({definitionId, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0});
+    Key placedKey = OtherKey(1, 0xFFFF);
+    ASSERT_TRUE(SX_CreateEData(kScoreExpressionTag, placedKey.data(), placed.data(), uint32_t(placed.size()),
+                               notexio::kCurrentLayout));
+    // "D.C. al Fine" at the end of measure 4: its style in the text font,
+    // centred, for the first pass.
+    std::vector<uint8_t> style = WordRecord({0, 0, kLyricFont, 12, 0, 2, 1, 1});
+    Key styleKey = OtherKey(1, 0);
+    ASSERT_TRUE(SX_CreateEData(kTextRepeatStyleTag, styleKey.data(), style.data(), uint32_t(style.size()),
+                               notexio::kCurrentLayout));
+    std::vector<uint8_t> repeat = WordRecord({0, 0, 1, 1, 120, 0, 0});
+    Key repeatKey = OtherKey(4, 0xFFFF);
+    ASSERT_TRUE(SX_CreateEData(kTextRepeatTag, repeatKey.data(), repeat.data(), uint32_t(repeat.size()),
+                               notexio::kCurrentLayout));
+    // The measure says it has text repeats, or none is drawn.
+    Key measureKey = OtherKey(4, 0);
+    std::vector<uint8_t> spec(26, 0);
+    uint32_t specSize = 26;
+    ASSERT_TRUE(SX_LoadEData(kMeasureSpecTag, measureKey.data(), spec.data(), &specSize, notexio::kCurrentLayout));
+    spec[10] |= 0x01;
+    ASSERT_TRUE(SX_SaveEData(kMeasureSpecTag, measureKey.data(), spec.data(), 26, notexio::kCurrentLayout));
+    // The chord symbol over measure 3 with its fretboard of one head record.
+    std::vector<uint8_t> chord = WordRecord({1, 0, 0, 40, 0, 0, 0, 0, 0, 0, 0, 0, 100, 100, 0});
+    Key chordKey = DetailKey(1, 3, -1);
+    ASSERT_TRUE(SX_CreateEData(kChordTag, chordKey.data(), chord.data(), uint32_t(chord.size()), notexio::kCurrentLayout));
+    std::vector<uint8_t> board = WordRecord({4, 1, 0, 0, 0});
+    Key boardKey = DetailKey(1, 3, 0);
+    ASSERT_TRUE(SX_CreateEData(kFretboardTag, boardKey.data(), board.data(), 10, notexio::kCurrentLayout));
+    GetDocumentList().ClearAllUndoHistories();
+    UpdateLayoutFromMeasure(true, 1, -1, false, false);
+
+    const uint32_t tags[] = {kTextBlockTag,       kTextExpressionTag, kScoreExpressionTag, kTextRepeatTag,
+                             kTextRepeatStyleTag, kChordTag,          kFretboardTag,       kMeasureSpecTag};
+    std::map<uint32_t, std::map<Key, std::vector<uint8_t>>> before;
+    for (const uint32_t tag : tags)
+        before[tag] = RecordsOf(tag);
+    EXPECT_EQ(before[kTextBlockTag].size(), 2u);
+    EXPECT_EQ(before[kTextExpressionTag].size(), 1u);
+    EXPECT_EQ(before[kScoreExpressionTag].size(), 1u);
+    EXPECT_EQ(before[kTextRepeatTag].size(), 1u);
+    EXPECT_EQ(before[kTextRepeatStyleTag].size(), 1u);
+    EXPECT_EQ(before[kChordTag].size(), 1u);
+    EXPECT_EQ(before[kFretboardTag].size(), 1u);
+    const std::string printedBefore = (folder_.Path() / "texts-original.pdf").string();
+    ASSERT_TRUE(PrintPagesToPdf(printedBefore, 1, -1));
+
+    const fs::path listing = folder_.Path() / "texts.listing";
+    ASSERT_EQ(exportXml_(nullptr, listing.c_str(), 1), 1);
+    const std::string text = ReadText(listing);
+    EXPECT_NE(text.find("record TextBlock " + std::to_string(title) + " 0 textID="), std::string::npos) << text;
+    EXPECT_NE(text.find("record TextExpression " + std::to_string(definitionId) + " 0 value=0"), std::string::npos)
+        << text;
+    EXPECT_NE(text.find("vertMeasAlign=2 category=2 "), std::string::npos) << text;
+    EXPECT_NE(text.find("textIDKey=" + std::to_string(tempoText) + " categorySpecific=1 "), std::string::npos)
+        << text;
+    // "Allegro moderato" as the description, in the listing's hexadecimal form.
+    EXPECT_NE(text.find("descText=x416c6c6567726f206d6f64657261746f "), std::string::npos) << text;
+    EXPECT_NE(text.find("record ScoreExpression 1 0 dynumber=" + std::to_string(definitionId) + " "),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("record TextRepeatStyle 1 0 posadd=0 lineadd=0 font=2 size=12 efx=0 flag=2 "
+                        "numTotalPasses=1 multiTotalPasses=[1]"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("record TextRepeat 4 0 horzPos=0 actuate=0 target=1 repnum=1 vertPos=120"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("text 7478626c " + std::to_string(title) + " x"), std::string::npos) << text;
+    EXPECT_NE(text.find("text 74787870 "), std::string::npos) << text;
+    EXPECT_NE(text.find("recorddetail Chord2010 1 3 "), std::string::npos) << text;
+    EXPECT_NE(text.find("recorddetail Fretboard 1 3 0 numFrets=4 fretNum=1"), std::string::npos) << text;
+
+    const int32_t copy = NewDocument();
+    ASSERT_GT(copy, 0);
+    PrepareTextScore();
+    ASSERT_TRUE(PlaceTitle(title));
+    ASSERT_EQ(importXml_(nullptr, listing.c_str(), 1), 1);
+    for (const uint32_t tag : tags) {
+        EXPECT_EQ(RecordsOf(tag), before[tag]) << "records of tag " << std::hex << tag;
+    }
+    const fs::path again = folder_.Path() / "texts-again.listing";
+    ASSERT_EQ(exportXml_(nullptr, again.c_str(), 1), 1);
+    EXPECT_EQ(ReadText(again), text) << "the copy lists the same records and texts";
+    UpdateLayoutFromMeasure(true, 1, -1, false, false);
+    const std::string printedAfter = (folder_.Path() / "texts-copy.pdf").string();
+    ASSERT_TRUE(PrintPagesToPdf(printedAfter, 1, -1));
+    const std::string wordsBefore = CommandOutput("pdftotext -layout '" + printedBefore + "' -");
+    for (const char* words : {kTitle, kTempo, kRepeatText}) {
+        EXPECT_NE(wordsBefore.find(words), std::string::npos) << words << " in: " << wordsBefore;
+    }
+    EXPECT_EQ(CommandOutput("pdftotext -layout '" + printedAfter + "' -"), wordsBefore);
+    EXPECT_EQ(StvMessageBoxLogCount(), 0) << "no alert on the way";
+
+    CloseDocument(int16_t(copy));
+    CloseDocument(int16_t(original));
 }
 
 }  // namespace notexio_end_to_end_test

@@ -210,8 +210,8 @@ public class StavioFromXml {
                 String[] path = words[i].substring(0, equals).split("\\.");
                 Object holder = record;
                 for (int p = 0; p + 1 < path.length; ++p)
-                    holder = holder.getClass().getDeclaredField(path[p]).get(holder);
-                Field field = holder.getClass().getDeclaredField(path[path.length - 1]);
+                    holder = StavioToXml.fieldNamed(holder.getClass(), path[p]).get(holder);
+                Field field = StavioToXml.fieldNamed(holder.getClass(), path[path.length - 1]);
                 String value = words[i].substring(equals + 1);
                 if (field.getType() == short[].class) {
                     short[] elements = (short[]) field.get(holder);

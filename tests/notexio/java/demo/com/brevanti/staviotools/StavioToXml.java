@@ -17,8 +17,10 @@ import java.nio.charset.StandardCharsets;
 // measure-number region, instrument, fretboard style and page graphic (with
 // its file), each with its fields by name:
 //   record <class> <cmper> <inci> <field>=<value> ...
-// then the verse texts and the details of the entries, by the entry's
-// staff slot, measure and index:
+// (a kind's fields include those of its own parent classes below the
+// record's base class: a text expression lists its expression fields)
+// then the texts (verses, text blocks' and expressions' texts) and the
+// details of the entries, by the entry's staff slot, measure and index:
 //   text <tag> <number> <text>
 //   detail <class> <slot> <measure> <index> <inci> <field>=<value> ...
 // (arrays as comma-separated elements without their trailing zeros, an
@@ -99,8 +101,10 @@ public class StavioToXml {
         {"Tuplet", "45035450"}, {"Lyric", "53647645"}, {"ArticulationDetail", "6564494D"},
         {"SmartShapeEntMark", "65644578"},
     };
-    // The texts it carries: the verses.
+    // The texts it carries: the verses, the texts of text blocks and those
+    // of expressions.
     static final int VERSE_TEXTS = 0x74787665;
+    static final int[] TEXT_KINDS = {VERSE_TEXTS, 0x7478626C, 0x74787870};
 
     static EntryDetail newDetail(String kind) throws ReflectiveOperationException {
         EntryDetail detail = (EntryDetail) Class.forName("com.brevanti.staviotools." + kind).getDeclaredConstructor().newInstance();
@@ -132,14 +136,16 @@ public class StavioToXml {
     }
 
     private static boolean listTexts(PrintWriter out) {
-        short number = 0;
-        for (int guard = 0; guard < 1000; ++guard) {
-            RawText text = new RawText();
-            text.tagValue = VERSE_TEXTS;
-            if (!Pdk.loadRawText(text, number, 1) || text.rawTextNumber == number)
-                break;
-            number = text.rawTextNumber;
-            out.println("text " + Integer.toHexString(VERSE_TEXTS) + " " + number + " " + encode(text.text));
+        for (int kind : TEXT_KINDS) {
+            short number = 0;
+            for (int guard = 0; guard < 1000; ++guard) {
+                RawText text = new RawText();
+                text.tagValue = kind;
+                if (!Pdk.loadRawText(text, number, 1) || text.rawTextNumber == number)
+                    break;
+                number = text.rawTextNumber;
+                out.println("text " + Integer.toHexString(kind) + " " + number + " " + encode(text.text));
+            }
         }
         return true;
     }
@@ -151,6 +157,8 @@ public class StavioToXml {
         {"SmartShape", "4F085378"}, {"SmartShapeMeasMark", "6F744D78"},
         {"FontInfo", "6F6E464E"}, {"MeasNumberRegion", "534F4D4E"}, {"InstDefinition", "6F744F43"},
         {"FretStyle", "4F0D6674"}, {"OtherGraphic", "4F037067"},
+        {"TextBlock", "534F5458"}, {"TextExpression", "534F4454"}, {"ScoreExpression", "534F4459"},
+        {"TextRepeatStyle", "534F5253"}, {"TextRepeat", "534F5255"},
     };
 
     // The detail kinds the listing carries, in order, with their tags; each
@@ -217,6 +225,8 @@ public class StavioToXml {
         record.versionValue = 0x10000000;
         if (record instanceof EndingRepeat)
             ((EndingRepeat) record).multiTotalPasses = new short[256];
+        if (record instanceof TextRepeatStyle)
+            ((TextRepeatStyle) record).multiTotalPasses = new short[256];
         makeParts(record);
         return record;
     }
@@ -228,8 +238,25 @@ public class StavioToXml {
         return field.getType().getName().startsWith("com.brevanti.staviotools.");
     }
 
+    // The fields of a record's class and of its parents below the record's
+    // base class, the parents' first.
+    static java.util.List<Field> fieldsOf(Class<?> kind) {
+        java.util.List<Field> fields = new java.util.ArrayList<>();
+        for (Class<?> c = kind; c != null && c != Other.class && c != Object.class; c = c.getSuperclass())
+            fields.addAll(0, java.util.Arrays.asList(c.getDeclaredFields()));
+        return fields;
+    }
+
+    static Field fieldNamed(Class<?> kind, String name) throws NoSuchFieldException {
+        for (Field field : fieldsOf(kind)) {
+            if (field.getName().equals(name))
+                return field;
+        }
+        throw new NoSuchFieldException(name);
+    }
+
     static void makeParts(Object holder) throws ReflectiveOperationException {
-        for (Field field : holder.getClass().getDeclaredFields()) {
+        for (Field field : fieldsOf(holder.getClass())) {
             if (!isPart(field))
                 continue;
             Object part = field.getType().getDeclaredConstructor().newInstance();
@@ -239,7 +266,7 @@ public class StavioToXml {
     }
 
     static void appendFields(StringBuilder line, Object holder, String prefix) throws ReflectiveOperationException {
-        for (Field field : holder.getClass().getDeclaredFields()) {
+        for (Field field : fieldsOf(holder.getClass())) {
             if (isPart(field))
                 appendFields(line, field.get(holder), prefix + field.getName() + ".");
             else
