@@ -250,7 +250,13 @@ void StyleToControls()
 
 void ControlsToStyle(PlaybackStyleRecord& record)
 {
-    uint32_t options = 0;
+    // Bits no control shows stay as the record has them: the Jazz preset
+    // carries one, and losing it would keep Jazz settings from ever being
+    // taken for the Jazz style again.
+    uint32_t shown = kOptionDottedRhythmsLonger;
+    for (const OptionBox& box : kOptionBoxes)
+        shown |= box.bit;
+    uint32_t options = record.Options() & ~shown;
     for (const OptionBox& box : kOptionBoxes) {
         if (GetDialogItemValue(g_dialog, box.id) != 0)
             options |= box.bit;

@@ -39,8 +39,9 @@ void ShowCustomStyleDialog(HWND parent);
 // The same as the invocation's dialog hook.
 bool RunCustomStyleDialog(HWND parent);
 // The model's style record into the controls, and the controls into a
-// record: the options from the check boxes and "Longer" only, the sliders
-// and the swing; the fourth value, the style and later words stay.
+// record: the options the check boxes and "Longer" show, the sliders and
+// the swing; other option bits, the fourth value, the style and later
+// words stay.
 void StyleToControls();
 void ControlsToStyle(PlaybackStyleRecord& record);
 void RefreshPercentLabels();
