@@ -9,6 +9,7 @@
 
 #include "kinetica/toolkit/plugin_dialog.h"
 #include "win32/commctrl.h"
+#include "win32/wingdi.h"
 #include "win32/winuser.h"
 
 namespace test_plugin_dialog {
@@ -349,6 +350,48 @@ TEST_F(PluginDialogs, ItemsOfTheOpenDialogAreReachedById)
         EXPECT_EQ(kn::GetDialogItem(g_dialog, 999), nullptr);
         EXPECT_EQ(kn::GetDialogItemValue(g_dialog, 999), 0.0f);
     });
+}
+
+TEST(EmbeddedTemplates, APageTemplatesControlsAreCopiedIntoTheTargetWindow)
+{
+    constexpr int kPage = 9127;
+    StvRegisterDialogTemplate(nullptr, kPage,
+                              "DIALOG 0 0 300 200 Page\n"
+                              "STYLE 0x50000000\n"
+                              "40 STATIC 0x50010000 10 10 80 16 \"Speed:\"\n"
+                              "41 ComboBox 0x50010003 100 10 120 80 \"\"\n"
+                              "42 ListBox 0x50010001 10 40 200 100 \"\"\n"
+                              "43 BUTTON 0x50010003 10 150 120 20 \"Locked\"\n");
+    HWND target = CreateWindowExA(0, "STATIC", "target", WS_OVERLAPPED | WS_VISIBLE, 0, 0, 400, 300, nullptr,
+                                  nullptr, nullptr, nullptr);
+    ASSERT_NE(target, nullptr);
+    HFONT font = CreateFontA(-13, 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, "Sans");
+    SendMessageA(target, WM_SETFONT, WPARAM(font), FALSE);
+    EXPECT_EQ(kn::EmbedDialogTemplate(target, kPage, nullptr, 43), 4);
+    HWND label = GetDlgItem(target, 40);
+    HWND combo = GetDlgItem(target, 41);
+    HWND list = GetDlgItem(target, 42);
+    HWND box = GetDlgItem(target, 43);
+    ASSERT_TRUE(label && combo && list && box);
+    EXPECT_EQ(GetParent(combo), target);
+    EXPECT_EQ(GetWindowLongA(label, GWL_STYLE) & WS_TABSTOP, 0) << "a label is no tab stop";
+    EXPECT_NE(GetWindowLongA(list, GWL_STYLE) & WS_VSCROLL, 0);
+    EXPECT_NE(GetWindowLongA(list, GWL_STYLE) & LBS_DISABLENOSCROLL, 0);
+    EXPECT_NE(GetWindowLongA(combo, GWL_STYLE) & WS_VSCROLL, 0);
+    EXPECT_EQ(kn::GetControlHeight(combo), 200) << "room for the drop-down";
+    EXPECT_TRUE(IsWindowVisible(box));
+    EXPECT_EQ(HFONT(SendMessageA(combo, WM_GETFONT, 0, 0)), font);
+    EXPECT_NE(HFONT(SendMessageA(box, WM_GETFONT, 0, 0)), font) << "the kept id keeps its own font";
+    RECT rect{};
+    GetWindowRect(list, &rect);
+    POINT corner{rect.left, rect.top};
+    ScreenToClient(target, &corner);
+    EXPECT_EQ(corner.x, 10);
+    EXPECT_EQ(corner.y, 40);
+    EXPECT_EQ(kn::EmbedDialogTemplate(target, 9999, nullptr, 0), 0) << "no such template";
+    DestroyWindow(target);
+    DeleteObject(font);
+    StvRegisterDialogTemplate(nullptr, kPage, nullptr);
 }
 
 }  // namespace test_plugin_dialog

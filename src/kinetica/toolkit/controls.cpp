@@ -555,12 +555,12 @@ int32_t EmbedDialogTemplate(HWND target, int32_t templateId, HMODULE module, int
         GetWindowTextA(current, text, 256);
         char className[257] = {};
         GetClassNameA(current, className, 256);
-        if (std::strcmp(className, "Static") == 0 || (style & 0xF) == 7)
+        if (Is(className, "Static") || (style & 0xF) == 7)
             style &= ~uint32_t(WS_TABSTOP);
-        if (std::strcmp(className, "ComboBox") == 0)
+        if (Is(className, "ComboBox"))
             style |= WS_VSCROLL;
         style &= ~uint32_t(WS_VISIBLE);
-        if (std::strcmp(className, "ListBox") == 0)
+        if (Is(className, "ListBox"))
             style |= WS_VSCROLL | LBS_DISABLENOSCROLL;
         const int32_t id = GetDlgCtrlID(current);
         HWND made = CreateWindowExA(exStyle & 0xFFFFF, className, text, style | WS_CHILD, corner.x, corner.y,
@@ -570,7 +570,7 @@ int32_t EmbedDialogTemplate(HWND target, int32_t templateId, HMODULE module, int
             break;
         if (id != keepFontId && font)
             SendMessageA(made, WM_SETFONT, WPARAM(font), FALSE);
-        if (std::strcmp(className, "ComboBox") == 0)
+        if (Is(className, "ComboBox"))
             MoveSizeControl(made, 0, 0, int16_t(client.right - client.left), 200);
         ShowWindow(made, SW_SHOW);
         ++count;
