@@ -144,6 +144,17 @@ TEST_F(PluginDialogs, AWindowDestroyedWhileBoundResetsItsObjectAndLeavesNoBindin
     EXPECT_EQ(kn::DialogForWindow(seen), nullptr) << "a later window with that handle is not taken for it";
 }
 
+TEST_F(PluginDialogs, ATemplateThatMakesNoWindowLeavesNoHookForTheNextWindow)
+{
+    kn::RunPluginDialog(g_dialog, 9999, Handler, nullptr, nullptr);
+    EXPECT_EQ(kn::DialogWindowOf(g_dialog), nullptr);
+    HWND later = CreateWindowExA(0, "STATIC", "later", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr, nullptr,
+                                 nullptr);
+    ASSERT_NE(later, nullptr);
+    EXPECT_EQ(kn::DialogForWindow(later), nullptr) << "an unrelated window is not taken for the dialog";
+    DestroyWindow(later);
+}
+
 TEST_F(PluginDialogs, CommandsBecomeControlEventsByTheirNotificationCode)
 {
     struct Case {
