@@ -581,6 +581,11 @@ FAKE_SX int16_t SX_AlertMessage(HWND, int16_t, int16_t, const char* text, uint32
     return 1;
 }
 
+FAKE_SX void SX_OpenHelpItem(const char* text, uint32_t)
+{
+    g_host.log.push_back(std::string("help ") + (text ? text : ""));
+}
+
 FAKE_SX int16_t SX_GetStavioPath(int16_t kind, char* path, uint32_t)
 {
     const std::string& answer = kind == 12 ? g_host.programPath : g_host.dataFolder;

@@ -532,6 +532,51 @@ TEST_F(KineticaInProgram, ASambaRunSwingsTheScoreAndTheSavedFileKeepsBothRecords
     EXPECT_EQ(GetSwingOption(), 768);
 }
 
+// Invocation type 2 runs the library's own custom-style dialog from its own
+// resources: "Jazz" and OK on a score without swing store the Jazz style and
+// the standard swing in one undo step, which one undo takes back.
+int g_customStyleRuns = 0;
+void PickJazzAndConfirm(HWND dialog, int templateId, void*)
+{
+    if (templateId != 101)
+        return;
+    ++g_customStyleRuns;
+    HWND styles = GetDlgItem(dialog, 1057);
+    SendMessageA(styles, CB_SETCURSEL, 9, 0);
+    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(1057, CBN_SELCHANGE), LPARAM(styles));
+    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), LPARAM(GetDlgItem(dialog, IDOK)));
+}
+
+TEST_F(KineticaInProgram, TheCustomStyleDialogStoresJazzAndItsSwingInOneUndoStep)
+{
+    SetStyle(18);
+    ASSERT_EQ(GetSwingOption(), 0);
+    LoadKinetica();
+    g_customStyleRuns = 0;
+    StvSetModalDialogDriver(PickJazzAndConfirm, nullptr);
+    // The steps a person can undo (the program keeps hidden ones besides).
+    auto VisibleSteps = [] {
+        size_t count = 0;
+        for (uint32_t n = GetNextUndoTransactionNumber(0, 0); n != 0; n = GetNextUndoTransactionNumber(n, 0))
+            ++count;
+        return count;
+    };
+    const size_t before = VisibleSteps();
+    const bool invoked = InvokeInternalPlugin(kKineticaPluginKey, 2, nullptr);
+    StvSetModalDialogDriver(nullptr, nullptr);
+    EXPECT_TRUE(invoked);
+    EXPECT_EQ(g_customStyleRuns, 1) << "the dialog came from the library's resources";
+    const std::vector<uint8_t> record = StoredSettings();
+    ASSERT_EQ(record.size(), 36u);
+    EXPECT_EQ(WordOf(record, kInterpretationStyleOffset), 5);
+    EXPECT_EQ(GetSwingOption(), 1024);
+    EXPECT_EQ(Depth(), 0);
+    ASSERT_EQ(VisibleSteps(), before + 1);
+    ASSERT_TRUE(UndoToLevel(0));
+    EXPECT_EQ(GetSwingOption(), 0);
+    EXPECT_EQ(WordOf(StoredSettings(), kInterpretationStyleOffset), 18);
+}
+
 // A "poco rit." in measure 2 of a score with notes in every measure: the
 // run writes falling tempo records from there on, and the file the MIDI
 // export writes (read by mido) slows down the same way.

@@ -723,6 +723,56 @@ TEST_F(UserWindows, ADestructionHookSeesTheWindowWhileItStandsAndMayKeepIt)
     EXPECT_EQ(SetWindowsHookExA(14, DestructionHook, nullptr, 0), nullptr);
 }
 
+namespace {
+
+// What the creation hook saw: the new window, whether it had heard a
+// message by then, and its class name from the creation record.
+std::vector<std::pair<HWND, std::string>> g_created;
+bool g_refuseCreation = false;
+
+LRESULT CALLBACK CreationHook(int code, WPARAM wParam, LPARAM lParam)
+{
+    if (code == HCBT_CREATEWND) {
+        const CBT_CREATEWNDA* cbt = reinterpret_cast<const CBT_CREATEWNDA*>(lParam);
+        const char* className = cbt && cbt->lpcs && cbt->lpcs->lpszClass ? cbt->lpcs->lpszClass : "";
+        g_created.emplace_back(reinterpret_cast<HWND>(wParam), className);
+        if (g_refuseCreation)
+            return 1;
+    }
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+}  // namespace
+
+TEST_F(UserWindows, ACreationHookHearsTheNewWindowFirstAndMayRefuseIt)
+{
+    g_created.clear();
+    g_refuseCreation = false;
+    HHOOK hook = SetWindowsHookExA(WH_CBT, CreationHook, nullptr, GetCurrentThreadId());
+    ASSERT_NE(hook, nullptr);
+    HWND button = CreateWindowExA(0, "Button", "", 0, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(button, nullptr);
+    ASSERT_EQ(g_created.size(), 1u);
+    EXPECT_EQ(g_created[0].first, button);
+    EXPECT_EQ(g_created[0].second, "Button");
+    g_refuseCreation = true;
+    EXPECT_EQ(CreateWindowExA(0, "Button", "", 0, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr), nullptr);
+    EXPECT_EQ(g_created.size(), 2u);
+    g_refuseCreation = false;
+    ASSERT_TRUE(UnhookWindowsHookEx(hook));
+    DestroyWindow(button);
+}
+
+TEST(UserKeys, AVirtualKeyMapsToItsUnshiftedCharacter)
+{
+    EXPECT_EQ(MapVirtualKeyA('Q', MAPVK_VK_TO_CHAR), UINT('Q'));
+    EXPECT_EQ(MapVirtualKeyA('7', MAPVK_VK_TO_CHAR), UINT('7'));
+    EXPECT_EQ(MapVirtualKeyA(VK_OEM_MINUS, MAPVK_VK_TO_CHAR), UINT('-'));
+    EXPECT_EQ(MapVirtualKeyA(VK_SPACE, MAPVK_VK_TO_CHAR), UINT(' '));
+    EXPECT_EQ(MapVirtualKeyA(VK_F5, MAPVK_VK_TO_CHAR), 0u);
+    EXPECT_EQ(MapVirtualKeyA('Q', MAPVK_VK_TO_VSC), 0u);
+}
+
 TEST_F(UserWindows, OnlyALayeredWindowTakesAnOpacity)
 {
     HWND plain = Top();

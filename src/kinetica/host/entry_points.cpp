@@ -5,6 +5,7 @@
 #include "kinetica/host/host_binding.h"
 #include "kinetica/run/entry_dispatch.h"
 #include "kinetica/run/plugin_state.h"
+#include "kinetica/toolkit/custom_style_dialog.h"
 #include "stv/plugins/plugin_interface.h"
 
 #define KN_EXPORT extern "C" __attribute__((visibility("default")))
@@ -36,4 +37,9 @@ KN_EXPORT int16_t StavioExtensionGetMenuStatus(int16_t)
     return 0;
 }
 
-KN_EXPORT void StavioExtensionTerminate(HWND) {}
+// An open dialog goes and the window hooks come off before the library's
+// code does.
+KN_EXPORT void StavioExtensionTerminate(HWND)
+{
+    kinetica::ReleasePluginDialog(kinetica::CustomStyleDialog());
+}

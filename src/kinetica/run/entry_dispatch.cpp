@@ -21,6 +21,7 @@
 #include "kinetica/run/plugin_state.h"
 #include "kinetica/settings/instrument_names.h"
 #include "kinetica/settings/working_settings.h"
+#include "kinetica/toolkit/custom_style_dialog.h"
 #include "win32/winbase.h"
 #include "win32/winuser.h"
 
@@ -107,6 +108,7 @@ int16_t ExtensionInit(HWND, int32_t* flags)
     InstallAccompanimentPass();
     InstallPedalPasses();
     InstallChordPasses();
+    SetCustomStyleDialog(RunCustomStyleDialog);
     return 1;
 }
 

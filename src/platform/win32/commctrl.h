@@ -41,6 +41,8 @@
 #define TB_TOP 6
 #define TB_BOTTOM 7
 #define TB_ENDTRACK 8
+// Toolbar messages: a button by its command id enabled (lParam TRUE) or not.
+#define TB_ENABLEBUTTON (WM_USER + 1)
 
 // The tab control ("SysTabControl32", user_tabctrl.cpp) keeps its tabs (a
 // text and a value each) and the selected tab in memory and draws nothing.
@@ -389,6 +391,16 @@ typedef struct tagNMTREEVIEWA {
 #define TVN_FIRST (0U - 400U)
 #define TVN_SELCHANGEDA (TVN_FIRST - 2)
 #define TVN_ITEMEXPANDEDA (TVN_FIRST - 6)
+// A key pressed in a tree: its virtual key; the tree answers nonzero to
+// keep the key from its incremental search.
+#define TVN_KEYDOWN (TVN_FIRST - 12)
+#pragma pack(push, 1)
+typedef struct tagNMTVKEYDOWN {
+    NMHDR hdr;
+    WORD wVKey;
+    UINT flags;
+} NMTVKEYDOWN, *LPNMTVKEYDOWN;
+#pragma pack(pop)
 
 // The height of a tree view row and the indent of each level, pixels.
 #define STV_TREEVIEW_ROW_HEIGHT 18

@@ -17,7 +17,7 @@ namespace {
 
 using stvuser::Text;
 
-enum class Kind { Edit, Combo, List, Button, Check, Static, Table, Tree, Trackbar, Other };
+enum class Kind { Edit, Combo, List, Button, Check, Group, Static, Table, Tree, Trackbar, Other };
 
 struct ControlPicture {
     Kind kind = Kind::Other;
@@ -86,7 +86,8 @@ std::vector<ControlPicture> Snapshot(HWND window)
             p.kind = type == BS_CHECKBOX || type == BS_AUTOCHECKBOX || type == BS_RADIOBUTTON ||
                              type == BS_AUTORADIOBUTTON || type == BS_3STATE || type == BS_AUTO3STATE
                          ? Kind::Check
-                         : Kind::Button;
+                     : type == BS_GROUPBOX ? Kind::Group
+                                           : Kind::Button;
             p.checked = c->check == BST_CHECKED;
             p.image = c->image;
             p.imageType = c->imageType;
@@ -162,6 +163,13 @@ void Write(HDC dc, const Text& text, RECT r, UINT format)
 {
     if (!text.empty())
         DrawTextW(dc, text.c_str(), int(text.size()), &r, format | DT_SINGLELINE | DT_NOPREFIX);
+}
+
+// Button captions mark their access key with "&", shown underlined.
+void WriteCaption(HDC dc, const Text& text, RECT r, UINT format)
+{
+    if (!text.empty())
+        DrawTextW(dc, text.c_str(), int(text.size()), &r, format | DT_SINGLELINE);
 }
 
 // A check box of the list and tree pictures: state image 2 is on.
@@ -307,7 +315,7 @@ BOOL StvPaintWindowPicture(HWND window, HDC dc)
         case Kind::Button:
             Frame(dc, p.rect, GetSysColor(COLOR_BTNFACE));
             if (!PaintButtonImage(dc, p))
-                Write(dc, p.text, p.rect, DT_CENTER | DT_VCENTER);
+                WriteCaption(dc, p.text, p.rect, DT_CENTER | DT_VCENTER);
             break;
         case Kind::Check: {
             const int side = std::min<int>(13, p.rect.bottom - p.rect.top);
@@ -319,7 +327,29 @@ BOOL StvPaintWindowPicture(HWND window, HDC dc)
                 LineTo(dc, box.left + side / 2, box.bottom - 3);
                 LineTo(dc, box.right - 3, box.top + 3);
             }
-            Write(dc, p.text, RECT{box.right + kPad, p.rect.top, p.rect.right, p.rect.bottom}, DT_LEFT | DT_VCENTER);
+            WriteCaption(dc, p.text, RECT{box.right + kPad, p.rect.top, p.rect.right, p.rect.bottom},
+                         DT_LEFT | DT_VCENTER);
+            break;
+        }
+        case Kind::Group: {
+            // An etched frame under the caption, open where the caption
+            // stands; the controls it groups are painted over it.
+            SIZE caption{};
+            GetTextExtentPoint32W(dc, p.text.c_str(), int(p.text.size()), &caption);
+            const int middle = p.rect.top + caption.cy / 2;
+            HPEN pen = CreatePen(PS_SOLID, 1, RGB(0xA0, 0xA0, 0xA0));
+            HGDIOBJ oldPen = SelectObject(dc, pen);
+            const int gapLeft = p.rect.left + 6;
+            const int gapRight = p.text.empty() ? gapLeft : gapLeft + caption.cx + 4;
+            MoveToEx(dc, gapRight, middle, nullptr);
+            LineTo(dc, p.rect.right - 1, middle);
+            LineTo(dc, p.rect.right - 1, p.rect.bottom - 1);
+            LineTo(dc, p.rect.left, p.rect.bottom - 1);
+            LineTo(dc, p.rect.left, middle);
+            LineTo(dc, gapLeft, middle);
+            SelectObject(dc, oldPen);
+            DeleteObject(pen);
+            WriteCaption(dc, p.text, RECT{gapLeft + 2, p.rect.top, gapRight + 2, p.rect.top + caption.cy}, DT_LEFT | DT_TOP);
             break;
         }
         case Kind::Static:

@@ -736,6 +736,16 @@ BOOL WINAPI GetKeyboardState(BYTE* keys)
     return TRUE;
 }
 
+UINT WINAPI MapVirtualKeyA(UINT code, UINT mapType)
+{
+    if (mapType != MAPVK_VK_TO_CHAR)
+        return 0;
+    // Letters map to capitals, as the keys are labelled.
+    if (code >= 'A' && code <= 'Z')
+        return code;
+    return CharOfKey(code, false, false, false);
+}
+
 BOOL WINAPI SetKeyboardState(BYTE* keys)
 {
     if (!keys)

@@ -183,7 +183,9 @@ HWND CreateCore(CreateArgs a)
         NextCreationHook() = CreationHook{};
         pending.hook(handle, pending.user);
     }
-    if (!Deliver(handle, WM_NCCREATE, 0, cs, a.unicode)) {
+    CBT_CREATEWNDA cbt{&csA, HWND_TOP};
+    const bool refused = CbtHooksRefuse(HCBT_CREATEWND, reinterpret_cast<WPARAM>(handle), reinterpret_cast<LPARAM>(&cbt));
+    if (refused || !Deliver(handle, WM_NCCREATE, 0, cs, a.unicode)) {
         // Refused before it was created: it only hears WM_NCDESTROY.
         if (auto gone = Find(handle)) {
             {

@@ -786,6 +786,7 @@ typedef struct tagMINMAXINFO {
 #define LBS_OWNERDRAWFIXED 0x0010L
 #define LBS_HASSTRINGS 0x0040L
 #define LBS_NOINTEGRALHEIGHT 0x0100L
+#define LBS_DISABLENOSCROLL 0x1000L
 // Kept as styles only: tab stops in item texts and key messages to the parent.
 #define LBS_USETABSTOPS 0x0080L
 #define LBS_WANTKEYBOARDINPUT 0x0400L
@@ -1472,6 +1473,12 @@ STVPLATFORM_API BOOL StvPostInputMessage(HWND window, UINT message, WPARAM wPara
 // The thread's 256 key states as GetKeyState sees them (high bit down, bit 0
 // toggled); SetKeyboardState writes them all back.
 STVPLATFORM_API BOOL WINAPI GetKeyboardState(BYTE* keys);
+// MAPVK_VK_TO_CHAR: the unshifted character of a virtual key (letters in
+// capitals), 0 for keys without one; other map types answer 0.
+#define MAPVK_VK_TO_VSC 0
+#define MAPVK_VSC_TO_VK 1
+#define MAPVK_VK_TO_CHAR 2
+STVPLATFORM_API UINT WINAPI MapVirtualKeyA(UINT code, UINT mapType);
 STVPLATFORM_API BOOL WINAPI SetKeyboardState(BYTE* keys);
 // The longest gap between two clicks of a double click (milliseconds; 500
 // until set).
@@ -1580,8 +1587,15 @@ typedef LRESULT(CALLBACK* HOOKPROC)(int code, WPARAM wParam, LPARAM lParam);
 // WH_CBT hooks of the calling thread hear HCBT_DESTROYWND (the window in
 // wParam) before a window is destroyed, while it and its items still stand;
 // a nonzero answer keeps the window.
+// They also hear HCBT_CREATEWND (the new window in wParam, a CBT_CREATEWNDA
+// in lParam) before the window's first message; a nonzero answer refuses it.
 #define WH_CBT 5
+#define HCBT_CREATEWND 3
 #define HCBT_DESTROYWND 4
+typedef struct tagCBT_CREATEWNDA {
+    struct tagCREATESTRUCTA* lpcs;
+    HWND hwndInsertAfter;
+} CBT_CREATEWNDA, *LPCBT_CREATEWNDA;
 #define MSGF_DIALOGBOX 0
 #define MSGF_MESSAGEBOX 1
 #define MSGF_MENU 2
