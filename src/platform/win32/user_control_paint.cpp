@@ -243,18 +243,16 @@ void PaintTree(HDC dc, const ControlPicture& p)
     }
 }
 
-}  // namespace
-
-extern "C" {
-
-BOOL StvPaintWindowPicture(HWND window, HDC dc)
+BOOL PaintPictures(HWND window, HDC dc, bool whole)
 {
     if (!dc || !stvuser::FindOrFail(window))
         return FALSE;
     const std::vector<ControlPicture> pictures = Snapshot(window);
-    RECT client{};
-    GetClientRect(window, &client);
-    FillRect(dc, &client, GetSysColorBrush(COLOR_BTNFACE));
+    if (whole) {
+        RECT client{};
+        GetClientRect(window, &client);
+        FillRect(dc, &client, GetSysColorBrush(COLOR_BTNFACE));
+    }
     HGDIOBJ oldFont = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
     SetBkMode(dc, TRANSPARENT);
     const COLORREF oldColour = SetTextColor(dc, RGB(0, 0, 0));
@@ -346,7 +344,7 @@ BOOL StvPaintWindowPicture(HWND window, HDC dc)
             // A control that paints itself (a preview, an editor) shows
             // what its own surface holds, once it has one.
             int width = 0, height = 0, stride = 0;
-            if (p.window && StvGdiGetWindowPixels(p.window, &width, &height, &stride)) {
+            if (whole && p.window && StvGdiGetWindowPixels(p.window, &width, &height, &stride)) {
                 HDC own = GetDC(p.window);
                 BitBlt(dc, p.rect.left, p.rect.top, std::min<int>(width, p.rect.right - p.rect.left),
                        std::min<int>(height, p.rect.bottom - p.rect.top), own, 0, 0, SRCCOPY);
@@ -359,6 +357,20 @@ BOOL StvPaintWindowPicture(HWND window, HDC dc)
     SetTextColor(dc, oldColour);
     SelectObject(dc, oldFont);
     return TRUE;
+}
+
+}  // namespace
+
+extern "C" {
+
+BOOL StvPaintWindowPicture(HWND window, HDC dc)
+{
+    return PaintPictures(window, dc, true);
+}
+
+BOOL StvPaintWindowControls(HWND window, HDC dc)
+{
+    return PaintPictures(window, dc, false);
 }
 
 }  // extern "C"

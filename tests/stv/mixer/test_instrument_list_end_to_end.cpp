@@ -343,7 +343,7 @@ TEST_F(InstrumentListEndToEnd, OnAnXServerTheProgramsWindowMenuShowsTheListAndIt
 
     stvtest::XvfbServer server;
     ASSERT_TRUE(server.Start("1280x1024x24", kWaitMs)) << "Xvfb did not start";
-    fs::create_directories(root / "config");
+    ASSERT_TRUE(stvtest::PrepareProgramSettings(root / "config"));
     fs::create_directories(root / "runtime");
     std::vector<std::string> env = stvtest::EnvironmentWithout(
         {"STV_CONFIG_HOME=", "XDG_RUNTIME_DIR=", "XDG_CONFIG_HOME=", "DISPLAY=", "STV_HEADLESS="});

@@ -53,6 +53,7 @@ protected:
         root = pattern;
         for (const char* sub : {"config", "runtime", "extensions", "printed"})
             fs::create_directories(root / sub);
+        ASSERT_TRUE(stvtest::PrepareProgramSettings(root / "config"));
         fs::copy_file(STV_TEST_EXTENSION_PATH, root / "extensions" / "Raise.sxt");
         std::ofstream ini(root / "config" / "Vistel.ini");
         ini << "[Directories]\nExtensionDir=" << (root / "extensions").string() << "\n";

@@ -3030,7 +3030,7 @@ TEST_F(ScoreWindows, OnAnXServerTheScoreShowsAsItDoesHeadlessAndCtrlTwoZoomsIt)
     // The program shows the file on a server of the test's own.
     stvtest::XvfbServer server;
     ASSERT_TRUE(server.Start("1280x1024x24", score_windows_test::kScreenWaitMs)) << "Xvfb did not start";
-    std::filesystem::create_directories(root_ / "x-config");
+    ASSERT_TRUE(stvtest::PrepareProgramSettings(root_ / "x-config"));
     std::filesystem::create_directories(root_ / "x-runtime");
     std::vector<std::string> env = stvtest::EnvironmentWithout(
         {"STV_CONFIG_HOME=", "XDG_RUNTIME_DIR=", "XDG_CONFIG_HOME=", "DISPLAY=", "STV_HEADLESS="});
