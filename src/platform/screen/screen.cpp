@@ -201,11 +201,9 @@ void StvUpdateScreen()
     if (state.updating)
         return;
     state.updating = true;
-    // Bottom first: windows shown in one update are raised in turn, so the
-    // top-most one (a dialog over the window that owns it) ends on top.
     std::vector<HWND> tops;
     for (HWND top = GetWindow(GetDesktopWindow(), GW_CHILD); top; top = GetWindow(top, GW_HWNDNEXT))
-        tops.insert(tops.begin(), top);
+        tops.push_back(top);
     for (auto it = state.shown.begin(); it != state.shown.end();) {
         // Gone, or made a child since (an owned window keeps its screen window).
         if (!IsWindow(it->first) || (GetWindowLongPtrW(it->first, GWL_STYLE) & WS_CHILD)) {
@@ -251,7 +249,7 @@ void StvUpdateScreen()
             size_t signature = 0;
             Sign(top, signature, dialog);
             if (dialog && signature != shown.treeSignature && !shown.invalid)
-                RedrawWindow(top, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+                RedrawWindow(top, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
             if (shown.invalid || signature != shown.treeSignature || StvGdiWindowPaintSerial() != shown.paintSerial) {
                 if (cairo_surface_t* picture = StvComposeWindowSurface(top)) {
                     screen->Present(top, picture);

@@ -258,6 +258,16 @@ BOOL PaintPictures(HWND window, HDC dc, bool whole)
     const COLORREF oldColour = SetTextColor(dc, RGB(0, 0, 0));
     constexpr int kPad = 4;
     for (const ControlPicture& p : pictures) {
+        if (!whole && (p.kind == Kind::Check || (p.kind == Kind::Static && !p.text.empty()))) {
+            // Drawn over its parent's painting, a label or check box first
+            // fills its place with the brush its parent answers for it (the
+            // face colour unless the parent says otherwise), so that what it
+            // showed before does not stay under what it shows now.
+            HBRUSH brush = reinterpret_cast<HBRUSH>(SendMessageW(
+                window, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(p.window)));
+            FillRect(dc, &p.rect, brush ? brush : GetSysColorBrush(COLOR_BTNFACE));
+            SetBkMode(dc, TRANSPARENT);
+        }
         SetTextColor(dc, p.enabled ? RGB(0, 0, 0) : RGB(0x80, 0x80, 0x80));
         RECT inner{p.rect.left + kPad, p.rect.top, p.rect.right - kPad, p.rect.bottom};
         switch (p.kind) {

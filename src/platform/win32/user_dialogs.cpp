@@ -401,17 +401,17 @@ LRESULT DefaultDialog(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, b
         auto w = Find(dialog);
         return w ? reinterpret_cast<LRESULT>(w->font) : 0;
     }
-    case WM_PAINT:
-        if (!StvScreenIsReal())
+    case WM_PAINT: {
+        // On a screen a dialog whose procedure draws nothing of its own still
+        // shows its background once; what a dialog painted itself stays.
+        int width = 0, height = 0, stride = 0;
+        if (!StvScreenIsReal() || StvGdiGetWindowPixels(dialog, &width, &height, &stride))
             return DefProc(dialog, message, wParam, lParam, unicode);
-        {
-            // Painted (and so erased) for the screen even when its procedure
-            // draws nothing of its own.
-            PAINTSTRUCT paint{};
-            BeginPaint(dialog, &paint);
-            EndPaint(dialog, &paint);
-        }
+        PAINTSTRUCT paint{};
+        BeginPaint(dialog, &paint);
+        EndPaint(dialog, &paint);
         return 0;
+    }
     case WM_ERASEBKGND: {
         // On a screen the background is the brush the dialog answers for
         // itself (the face colour unless its procedure says otherwise).
@@ -617,8 +617,13 @@ INT_PTR RunModal(HINSTANCE instance, const TemplateName& name, HWND owner, DLGPR
         user = Registry().driverUser;
     }
     if (!outcome->ended && IsWindow(dialog)) {
+        const bool waits = !driver && StvScreenIsReal();
+        // The windows shown so far reach the screen first, so that the
+        // dialog is raised over its owner rather than under it.
+        if (waits)
+            StvUpdateScreen();
         ShowWindow(dialog, SW_SHOWNORMAL);
-        if (!driver && StvScreenIsReal()) {
+        if (waits) {
             WaitForAnswer(dialog, *outcome);
         } else {
             Pump(dialog, *outcome);
