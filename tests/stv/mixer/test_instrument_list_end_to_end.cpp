@@ -267,18 +267,7 @@ namespace {
 
 constexpr int kWaitMs = 30000;
 
-std::vector<std::string> RunXdotool(const std::vector<std::string>& args, const std::vector<std::string>& env,
-                                    const fs::path& folder)
-{
-    stvtest::SpawnedProgram run = stvtest::SpawnProgram("xdotool", args, env, folder);
-    std::vector<std::string> lines;
-    std::string line;
-    while (run.output >= 0 && stvtest::ReadLine(run.output, line, kWaitMs))
-        lines.push_back(line);
-    stvtest::WaitForExit(run.pid, kWaitMs);
-    stvtest::EndSpawnedProgram(run);
-    return lines;
-}
+using stvtest::RunXdotool;
 
 bool IsBlack(const StvScreenImage& picture, POINT at)
 {

@@ -87,14 +87,7 @@ protected:
 
     std::vector<std::string> Xdotool(const std::vector<std::string>& args) const
     {
-        stvtest::SpawnedProgram tool = stvtest::SpawnProgram("xdotool", args, Environment(), root);
-        std::vector<std::string> lines;
-        std::string line;
-        while (tool.output >= 0 && stvtest::ReadLine(tool.output, line, kWaitMs))
-            lines.push_back(line);
-        stvtest::WaitForExit(tool.pid, kWaitMs);
-        stvtest::EndSpawnedProgram(tool);
-        return lines;
+        return stvtest::RunXdotool(args, Environment(), root, kWaitMs);
     }
 
     fs::path root;

@@ -2931,18 +2931,7 @@ namespace {
 
 constexpr int kScreenWaitMs = 30000;
 
-std::vector<std::string> RunXdotool(const std::vector<std::string>& args, const std::vector<std::string>& env,
-                                    const fs::path& folder)
-{
-    stvtest::SpawnedProgram run = stvtest::SpawnProgram("xdotool", args, env, folder);
-    std::vector<std::string> lines;
-    std::string line;
-    while (run.output >= 0 && stvtest::ReadLine(run.output, line, kScreenWaitMs))
-        lines.push_back(line);
-    stvtest::WaitForExit(run.pid, kScreenWaitMs);
-    stvtest::EndSpawnedProgram(run);
-    return lines;
-}
+using stvtest::RunXdotool;
 
 bool FarApart(uint32_t a, uint32_t b)
 {
