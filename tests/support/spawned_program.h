@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <initializer_list>
 #include <string>
@@ -72,6 +73,31 @@ inline SpawnedProgram SpawnProgram(const std::string& program, const std::vector
     close(pipeFds[1]);
     started.output = pipeFds[0];
     return started;
+}
+
+// The program built beside the running test binary.
+inline std::filesystem::path BuiltProgram(const char* name = "StavioVistel")
+{
+    return std::filesystem::read_symlink("/proc/self/exe").parent_path() / name;
+}
+
+// Readies a settings folder ($STV_CONFIG_HOME) for the program a test starts:
+// the tip of the day's own "show at start-up" setting is turned off there
+// (the "Tip" section's "StartUp" of the program's profile, 1 for off), so
+// that no dialog waits for a person before the test speaks to the program.
+// Settings already in the folder stay; false when the file cannot be written.
+inline bool PrepareProgramSettings(const std::filesystem::path& settingsFolder)
+{
+    std::error_code error;
+    std::filesystem::create_directories(settingsFolder, error);
+    const std::string path = (settingsFolder / "registry.reg").string();
+    FILE* file = std::fopen(path.c_str(), "ab");
+    if (!file)
+        return false;
+    const char text[] = "\n[HKEY_CURRENT_USER\\Software\\Tessitron\\StavioVistel\\StavioVistel\\Tip]\n"
+                        "\"StartUp\"=dword:00000001\n";
+    const bool written = std::fwrite(text, 1, sizeof text - 1, file) == sizeof text - 1;
+    return std::fclose(file) == 0 && written;
 }
 
 // Kills a program still running and closes its pipe.

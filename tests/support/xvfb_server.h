@@ -31,6 +31,21 @@ inline bool OnPath(const char* program)
     return false;
 }
 
+// Runs xdotool with `env` in `folder` to its end and answers its output
+// lines; each read and the wait for its end are bounded by the time limit.
+inline std::vector<std::string> RunXdotool(const std::vector<std::string>& args, const std::vector<std::string>& env,
+                                           const std::filesystem::path& folder, int timeoutMs = 30000)
+{
+    SpawnedProgram run = SpawnProgram("xdotool", args, env, folder);
+    std::vector<std::string> lines;
+    std::string line;
+    while (run.output >= 0 && ReadLine(run.output, line, timeoutMs))
+        lines.push_back(line);
+    WaitForExit(run.pid, timeoutMs);
+    EndSpawnedProgram(run);
+    return lines;
+}
+
 class XvfbServer {
 public:
     XvfbServer() = default;

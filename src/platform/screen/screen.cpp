@@ -62,18 +62,50 @@ bool SameRect(const RECT& a, const RECT& b)
     return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
 }
 
-// Where the window tree stands: windows, places and visibility. A changed
-// signature means the picture changed even when nothing painted.
-void Sign(HWND window, size_t& signature)
+bool IsClass(HWND window, const char16_t* name)
+{
+    WCHAR found[64] = {};
+    GetClassNameW(window, found, int(std::size(found)));
+    std::u16string_view a(found), b(name);
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char16_t x, char16_t y) {
+               auto lower = [](char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c - u'A' + u'a') : c; };
+               return lower(x) == lower(y);
+           });
+}
+
+// What a child shows beyond its place, for the standard controls that keep
+// no pixels of their own: its text, whether it is enabled, a button's check
+// and a list's selection.
+size_t ControlState(HWND child)
+{
+    WCHAR text[256] = {};
+    const int length = GetWindowTextW(child, text, int(std::size(text)));
+    size_t state = size_t(length) * 31u + (IsWindowEnabled(child) ? 1u : 2u);
+    for (int i = 0; i < length; ++i)
+        state = state * 131u + size_t(text[i]);
+    if (IsClass(child, u"BUTTON"))
+        state = state * 7u + size_t(SendMessageW(child, BM_GETCHECK, 0, 0));
+    else if (IsClass(child, u"LISTBOX"))
+        state = state * 7u + size_t(SendMessageW(child, LB_GETCURSEL, 0, 0));
+    else if (IsClass(child, u"COMBOBOX"))
+        state = state * 7u + size_t(SendMessageW(child, CB_GETCURSEL, 0, 0));
+    return state;
+}
+
+// Where the window tree stands: windows, places, visibility and what the
+// controls show. A changed signature means the picture changed even when
+// nothing painted.
+void Sign(HWND window, size_t& signature, bool controls)
 {
     RECT r{};
     GetWindowRect(window, &r);
     const size_t parts[] = {size_t(reinterpret_cast<uintptr_t>(window)), size_t(r.left), size_t(r.top),
-                            size_t(r.right), size_t(r.bottom), size_t(IsWindowVisible(window))};
+                            size_t(r.right), size_t(r.bottom), size_t(IsWindowVisible(window)),
+                            controls ? ControlState(window) : 0};
     for (const size_t part : parts)
         signature = signature * 1000003u ^ part;
     for (HWND child = GetWindow(window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
-        Sign(child, signature);
+        Sign(child, signature, controls);
 }
 
 std::string TitleOf(HWND window)
@@ -211,8 +243,13 @@ void StvUpdateScreen()
             // Windows still owing a paint paint first, so that the picture
             // is whole.
             UpdateWindow(top);
+            // A dialog on a screen draws its controls when it paints: a
+            // control that shows something else has it paint again.
+            const bool dialog = StvScreenIsReal() && IsClass(top, u"#32770");
             size_t signature = 0;
-            Sign(top, signature);
+            Sign(top, signature, dialog);
+            if (dialog && signature != shown.treeSignature && !shown.invalid)
+                RedrawWindow(top, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
             if (shown.invalid || signature != shown.treeSignature || StvGdiWindowPaintSerial() != shown.paintSerial) {
                 if (cairo_surface_t* picture = StvComposeWindowSurface(top)) {
                     screen->Present(top, picture);

@@ -514,9 +514,14 @@ private:
         }
         case ButtonPress:
         case ButtonRelease:
-            Button(top, event.xbutton, event.type == ButtonPress);
+            // A window disabled under a modal dialog takes no presses; a
+            // release still ends what a press began before.
+            if (event.type == ButtonRelease || IsWindowEnabled(top))
+                Button(top, event.xbutton, event.type == ButtonPress);
             break;
         case MotionNotify: {
+            if (!IsWindowEnabled(top))
+                break;
             POINT client{};
             if (HWND target = MouseTarget(top, POINT{event.xmotion.x, event.xmotion.y}, &client))
                 StvPostInputMessage(target, WM_MOUSEMOVE, ButtonState(event.xmotion.state),
@@ -526,7 +531,8 @@ private:
         }
         case KeyPress:
         case KeyRelease:
-            Key(top, event.xkey, event.type == KeyPress);
+            if (event.type == KeyRelease || IsWindowEnabled(top))
+                Key(top, event.xkey, event.type == KeyPress);
             break;
         case FocusIn:
             if (GetActiveWindow() != top && IsWindowEnabled(top))

@@ -251,23 +251,31 @@ void PaintTree(HDC dc, const ControlPicture& p)
     }
 }
 
-}  // namespace
-
-extern "C" {
-
-BOOL StvPaintWindowPicture(HWND window, HDC dc)
+BOOL PaintPictures(HWND window, HDC dc, bool whole)
 {
     if (!dc || !stvuser::FindOrFail(window))
         return FALSE;
     const std::vector<ControlPicture> pictures = Snapshot(window);
-    RECT client{};
-    GetClientRect(window, &client);
-    FillRect(dc, &client, GetSysColorBrush(COLOR_BTNFACE));
+    if (whole) {
+        RECT client{};
+        GetClientRect(window, &client);
+        FillRect(dc, &client, GetSysColorBrush(COLOR_BTNFACE));
+    }
     HGDIOBJ oldFont = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
     SetBkMode(dc, TRANSPARENT);
     const COLORREF oldColour = SetTextColor(dc, RGB(0, 0, 0));
     constexpr int kPad = 4;
     for (const ControlPicture& p : pictures) {
+        if (!whole && (p.kind == Kind::Check || (p.kind == Kind::Static && !p.text.empty()))) {
+            // Drawn over its parent's painting, a label or check box first
+            // fills its place with the brush its parent answers for it (the
+            // face colour unless the parent says otherwise), so that what it
+            // showed before does not stay under what it shows now.
+            HBRUSH brush = reinterpret_cast<HBRUSH>(SendMessageW(
+                window, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(p.window)));
+            FillRect(dc, &p.rect, brush ? brush : GetSysColorBrush(COLOR_BTNFACE));
+            SetBkMode(dc, TRANSPARENT);
+        }
         SetTextColor(dc, p.enabled ? RGB(0, 0, 0) : RGB(0x80, 0x80, 0x80));
         RECT inner{p.rect.left + kPad, p.rect.top, p.rect.right - kPad, p.rect.bottom};
         switch (p.kind) {
@@ -376,7 +384,7 @@ BOOL StvPaintWindowPicture(HWND window, HDC dc)
             // A control that paints itself (a preview, an editor) shows
             // what its own surface holds, once it has one.
             int width = 0, height = 0, stride = 0;
-            if (p.window && StvGdiGetWindowPixels(p.window, &width, &height, &stride)) {
+            if (whole && p.window && StvGdiGetWindowPixels(p.window, &width, &height, &stride)) {
                 HDC own = GetDC(p.window);
                 BitBlt(dc, p.rect.left, p.rect.top, std::min<int>(width, p.rect.right - p.rect.left),
                        std::min<int>(height, p.rect.bottom - p.rect.top), own, 0, 0, SRCCOPY);
@@ -389,6 +397,20 @@ BOOL StvPaintWindowPicture(HWND window, HDC dc)
     SetTextColor(dc, oldColour);
     SelectObject(dc, oldFont);
     return TRUE;
+}
+
+}  // namespace
+
+extern "C" {
+
+BOOL StvPaintWindowPicture(HWND window, HDC dc)
+{
+    return PaintPictures(window, dc, true);
+}
+
+BOOL StvPaintWindowControls(HWND window, HDC dc)
+{
+    return PaintPictures(window, dc, false);
 }
 
 }  // extern "C"

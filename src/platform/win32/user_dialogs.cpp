@@ -17,9 +17,12 @@
 // order) and always get WS_CHILD. Without a STYLE line a dialog is
 // WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME.
 //
-// A modal dialog runs headless (see DialogBoxParam in winuser.h): a driver
-// installed by tests plays the user, then the default action (IDOK) ends it.
+// A modal dialog shown on a real screen with no driver installed waits for
+// its person in a message loop of its own; otherwise it runs headless (see
+// DialogBoxParam in winuser.h): a driver installed by tests plays the user,
+// then the default action (IDOK) ends it.
 #include "win32/user_internal.h"
+#include "screen/screen.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -398,14 +401,38 @@ LRESULT DefaultDialog(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, b
         auto w = Find(dialog);
         return w ? reinterpret_cast<LRESULT>(w->font) : 0;
     }
-    case WM_ERASEBKGND:
+    case WM_PAINT: {
+        // On a screen a dialog whose procedure draws nothing of its own still
+        // shows its background once; what a dialog painted itself stays.
+        int width = 0, height = 0, stride = 0;
+        if (!StvScreenIsReal() || StvGdiGetWindowPixels(dialog, &width, &height, &stride))
+            return DefProc(dialog, message, wParam, lParam, unicode);
+        PAINTSTRUCT paint{};
+        BeginPaint(dialog, &paint);
+        EndPaint(dialog, &paint);
+        return 0;
+    }
+    case WM_ERASEBKGND: {
+        // On a screen the background is the brush the dialog answers for
+        // itself (the face colour unless its procedure says otherwise).
+        HDC dc = reinterpret_cast<HDC>(wParam);
+        if (!dc || !StvScreenIsReal())
+            return 1;
+        HBRUSH brush = reinterpret_cast<HBRUSH>(
+            SendMessageW(dialog, WM_CTLCOLORDLG, wParam, reinterpret_cast<LPARAM>(dialog)));
+        if (!brush)
+            brush = GetSysColorBrush(COLOR_3DFACE);
+        RECT client{};
+        GetClientRect(dialog, &client);
+        FillRect(dc, &client, brush);
         return 1;
+    }
     default:
         return DefProc(dialog, message, wParam, lParam, unicode);
     }
 }
 
-LRESULT DefDialog(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, bool unicode)
+LRESULT DefDialogCore(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, bool unicode)
 {
     const DialogView view = ViewOf(dialog);
     if (view.proc) {
@@ -430,6 +457,20 @@ LRESULT DefDialog(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, bool 
             return 0;
     }
     return DefaultDialog(dialog, message, wParam, lParam, unicode);
+}
+
+LRESULT DefDialog(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, bool unicode)
+{
+    const LRESULT result = DefDialogCore(dialog, message, wParam, lParam, unicode);
+    // On a screen the standard controls keep no pixels of their own: the
+    // dialog shows them over what it painted, as its children.
+    if (message == WM_PAINT && StvScreenIsReal() && IsWindow(dialog)) {
+        if (HDC dc = GetDC(dialog)) {
+            StvPaintWindowControls(dialog, dc);
+            ReleaseDC(dialog, dc);
+        }
+    }
+    return result;
 }
 
 struct CreateRequest {
@@ -532,6 +573,26 @@ void Pump(HWND dialog, const DialogOutcome& outcome)
     }
 }
 
+// The person answers: messages are taken as they come (GetMessage waits for
+// the screen's events) until the dialog ends. A quit ends the dialog as
+// cancelled, unanswered, and goes on to the loop that waits for it.
+void WaitForAnswer(HWND dialog, DialogOutcome& outcome)
+{
+    MSG msg{};
+    while (!outcome.ended && IsWindow(dialog)) {
+        if (GetMessageW(&msg, nullptr, 0, 0) <= 0) {
+            PostQuitMessage(static_cast<int>(msg.wParam));
+            outcome.ended = true;
+            outcome.result = IDCANCEL;
+            return;
+        }
+        if (!IsDialogMessageW(dialog, &msg)) {
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+        }
+    }
+}
+
 INT_PTR RunModal(HINSTANCE instance, const TemplateName& name, HWND owner, DLGPROC proc, LPARAM param,
                  bool unicode)
 {
@@ -548,16 +609,25 @@ INT_PTR RunModal(HINSTANCE instance, const TemplateName& name, HWND owner, DLGPR
     if (disableOwner)
         EnableWindow(root, FALSE);
 
-    if (!outcome->ended && IsWindow(dialog)) {
-        ShowWindow(dialog, SW_SHOWNORMAL);
-        Pump(dialog, *outcome);
-    }
     StvModalDialogDriver driver = nullptr;
     void* user = nullptr;
     {
         std::lock_guard<std::mutex> lock(Registry().mutex);
         driver = Registry().driver;
         user = Registry().driverUser;
+    }
+    if (!outcome->ended && IsWindow(dialog)) {
+        const bool waits = !driver && StvScreenIsReal();
+        // The windows shown so far reach the screen first, so that the
+        // dialog is raised over its owner rather than under it.
+        if (waits)
+            StvUpdateScreen();
+        ShowWindow(dialog, SW_SHOWNORMAL);
+        if (waits) {
+            WaitForAnswer(dialog, *outcome);
+        } else {
+            Pump(dialog, *outcome);
+        }
     }
     if (driver && !outcome->ended && IsWindow(dialog)) {
         driver(dialog, name.id, user);

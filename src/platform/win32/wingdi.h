@@ -657,6 +657,10 @@ STVPLATFORM_API BOOL StvGdiHasSurface(HDC dc);
 // child that paints itself shows its own surface once it has one. FALSE for
 // a bad handle.
 STVPLATFORM_API BOOL StvPaintWindowPicture(HWND window, HDC dc);
+// The standard controls alone, drawn over what the device context holds (a
+// window's own painting, as a screen shows controls over their parent);
+// children that paint themselves are left to their own surfaces.
+STVPLATFORM_API BOOL StvPaintWindowControls(HWND window, HDC dc);
 // Writes the device context's surface as a PNG file.
 STVPLATFORM_API BOOL StvGdiWritePng(HDC dc, const char* path);
 // Makes the next count bitmaps of CreateBitmap and CreateCompatibleBitmap

@@ -1550,7 +1550,11 @@ STVPLATFORM_API HWND WINAPI GetNextDlgGroupItem(HWND dialog, HWND control, BOOL 
 // line a dialog is WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME; a
 // modeless dialog is shown when its style has WS_VISIBLE.
 //
-// DialogBoxParam runs the dialog headless: it is created (items as child
+// DialogBoxParam on a real screen (StvScreenIsReal) with no modal driver
+// installed shows the dialog over its disabled owner and dispatches messages
+// as they come until the dialog ends (EndDialog; Escape, Return and the close
+// box through the dialog manager); a WM_QUIT ends it with IDCANCEL and is
+// posted again. Otherwise it runs the dialog headless: it is created (items as child
 // windows, created in template order), WM_INITDIALOG is sent (focus goes to
 // the first WS_TABSTOP item unless it answers FALSE), the owner is disabled,
 // the dialog is shown and posted messages are dispatched; then the modal

@@ -267,18 +267,7 @@ namespace {
 
 constexpr int kWaitMs = 30000;
 
-std::vector<std::string> RunXdotool(const std::vector<std::string>& args, const std::vector<std::string>& env,
-                                    const fs::path& folder)
-{
-    stvtest::SpawnedProgram run = stvtest::SpawnProgram("xdotool", args, env, folder);
-    std::vector<std::string> lines;
-    std::string line;
-    while (run.output >= 0 && stvtest::ReadLine(run.output, line, kWaitMs))
-        lines.push_back(line);
-    stvtest::WaitForExit(run.pid, kWaitMs);
-    stvtest::EndSpawnedProgram(run);
-    return lines;
-}
+using stvtest::RunXdotool;
 
 bool IsBlack(const StvScreenImage& picture, POINT at)
 {
@@ -343,7 +332,7 @@ TEST_F(InstrumentListEndToEnd, OnAnXServerTheProgramsWindowMenuShowsTheListAndIt
 
     stvtest::XvfbServer server;
     ASSERT_TRUE(server.Start("1280x1024x24", kWaitMs)) << "Xvfb did not start";
-    fs::create_directories(root / "config");
+    ASSERT_TRUE(stvtest::PrepareProgramSettings(root / "config"));
     fs::create_directories(root / "runtime");
     std::vector<std::string> env = stvtest::EnvironmentWithout(
         {"STV_CONFIG_HOME=", "XDG_RUNTIME_DIR=", "XDG_CONFIG_HOME=", "DISPLAY=", "STV_HEADLESS="});

@@ -25,9 +25,8 @@
 #include "support/menu_bar_layout.h"
 #include "support/mido_reading.h"
 #include "support/outside_tools.h"
-#include "support/spawned_program.h"
 #include "support/screen_picture_png.h"
-#include "support/xvfb_server.h"
+#include "support/program_on_screen.h"
 #include "stv/shell/document_loading.h"
 #include "velmar/db/document_switching.h"
 #include "velmar/docfile/binary_document_writer.h"
@@ -45,7 +44,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
-using stvtest::OnPath;
 using Started = stvtest::SpawnedProgram;
 
 constexpr int kWaitMs = 30000;
@@ -163,59 +161,20 @@ int Changed(const StvScreenImage& a, const StvScreenImage& b, const RECT& box)
     return changed;
 }
 
-class MixerOnScreen : public ::testing::Test {
+class MixerOnScreen : public ::testing::Test, protected stvtest::ProgramOnScreen {
 protected:
     void SetUp() override
     {
-        if (!OnPath("Xvfb") || !OnPath("xdotool"))
+        if (!ScreenToolsFound())
             GTEST_SKIP() << "Xvfb and xdotool are needed (scripts/deps installs them)";
         if (!MidoAvailable())
             GTEST_SKIP() << "python3-mido is not installed (scripts/deps installs it)";
-        std::string pattern = (fs::temp_directory_path() / "stv-mixer-screen-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        root_ = pattern;
-        fs::create_directories(root_ / "config");
-        fs::create_directories(root_ / "runtime");
-        ASSERT_TRUE(server_.Start("1280x1024x24", kWaitMs)) << "Xvfb did not start";
-        display_ = server_.Display();
+        const std::string failed = StartProgramScreen("stv-mixer-screen");
+        ASSERT_TRUE(failed.empty()) << failed;
         ASSERT_TRUE(ResourceLibraryHandle || LoadResourceLibrary());
     }
-    void TearDown() override
-    {
-        for (Started& s : started_)
-            stvtest::EndSpawnedProgram(s);
-        server_.Stop();
-        std::error_code ignored;
-        if (!root_.empty())
-            fs::remove_all(root_, ignored);
-    }
+    void TearDown() override { StopProgramScreen(); }
 
-    std::vector<std::string> Environment() const
-    {
-        std::vector<std::string> env = stvtest::EnvironmentWithout(
-            {"STV_CONFIG_HOME=", "XDG_RUNTIME_DIR=", "XDG_CONFIG_HOME=", "DISPLAY=", "STV_HEADLESS="});
-        env.push_back("STV_CONFIG_HOME=" + (root_ / "config").string());
-        env.push_back("XDG_RUNTIME_DIR=" + (root_ / "runtime").string());
-        env.push_back("DISPLAY=" + display_);
-        return env;
-    }
-    Started Start(const std::string& program, const std::vector<std::string>& args)
-    {
-        Started s = stvtest::SpawnProgram(program, args, Environment(), root_);
-        EXPECT_GT(s.pid, 0) << program;
-        started_.push_back(s);
-        return s;
-    }
-    std::vector<std::string> Xdotool(const std::vector<std::string>& args)
-    {
-        Started run = Start("xdotool", args);
-        std::string line;
-        std::vector<std::string> lines;
-        while (stvtest::ReadLine(run.output, line, kWaitMs))
-            lines.push_back(line);
-        stvtest::WaitForExit(run.pid, kWaitMs);
-        return lines;
-    }
     // The visible windows of the program, waited for until there are `count`.
     std::vector<std::string> ProgramWindows(size_t count)
     {
@@ -248,11 +207,6 @@ protected:
     {
         return StvCaptureXWindow(display_.c_str(), std::stoul(id), picture);
     }
-
-    fs::path root_;
-    std::string display_;
-    stvtest::XvfbServer server_;
-    std::vector<Started> started_;
 };
 
 TEST_F(MixerOnScreen, TheWindowMenuShowsTheMixerAndItsFaderChangesTheStaffsVolumeInTheSavedScore)

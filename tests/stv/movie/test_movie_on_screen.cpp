@@ -26,8 +26,7 @@
 #include "velmar/db/record_access_other.h"
 #include "velmar/placed/graphic_file_open.h"
 #include "support/menu_bar_layout.h"
-#include "support/spawned_program.h"
-#include "support/xvfb_server.h"
+#include "support/program_on_screen.h"
 #include "velmar/util/app_globals.h"
 #include "velmar/util/platform_services.h"
 #include "win32/winuser.h"
@@ -42,66 +41,18 @@ using Started = stvtest::SpawnedProgram;
 constexpr int kWaitMs = 30000;
 constexpr UINT kMovieCommand = 35447;
 
-class MovieOnScreen : public ::testing::Test {
+class MovieOnScreen : public ::testing::Test, protected stvtest::ProgramOnScreen {
 protected:
     void SetUp() override
     {
-        if (!stvtest::OnPath("Xvfb") || !stvtest::OnPath("xdotool"))
+        if (!ScreenToolsFound())
             GTEST_SKIP() << "Xvfb and xdotool are needed (scripts/deps installs them)";
-        std::string pattern = (fs::temp_directory_path() / "stv-movie-screen-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        root_ = pattern;
-        fs::create_directories(root_ / "config");
-        fs::create_directories(root_ / "runtime");
-        ASSERT_TRUE(server_.Start("1280x1024x24", kWaitMs)) << "Xvfb did not start";
-        display_ = server_.Display();
+        const std::string failed = StartProgramScreen("stv-movie-screen");
+        ASSERT_TRUE(failed.empty()) << failed;
+        extraEnvironment_.push_back("STV_MOVIE_SILENT=1");
         ASSERT_TRUE(ResourceLibraryHandle || LoadResourceLibrary());
     }
-    void TearDown() override
-    {
-        for (Started& s : started_)
-            stvtest::EndSpawnedProgram(s);
-        server_.Stop();
-        std::error_code ignored;
-        if (!root_.empty())
-            fs::remove_all(root_, ignored);
-    }
-    Started Start(const std::string& program, const std::vector<std::string>& args)
-    {
-        std::vector<std::string> env = stvtest::EnvironmentWithout(
-            {"STV_CONFIG_HOME=", "XDG_RUNTIME_DIR=", "XDG_CONFIG_HOME=", "DISPLAY=", "STV_HEADLESS="});
-        env.push_back("STV_CONFIG_HOME=" + (root_ / "config").string());
-        env.push_back("XDG_RUNTIME_DIR=" + (root_ / "runtime").string());
-        env.push_back("DISPLAY=" + display_);
-        env.push_back("STV_MOVIE_SILENT=1");
-        Started s = stvtest::SpawnProgram(program, args, env, root_);
-        EXPECT_GT(s.pid, 0) << program;
-        started_.push_back(s);
-        return s;
-    }
-    std::vector<std::string> Xdotool(const std::vector<std::string>& args)
-    {
-        Started run = Start("xdotool", args);
-        std::string line;
-        std::vector<std::string> lines;
-        while (stvtest::ReadLine(run.output, line, kWaitMs))
-            lines.push_back(line);
-        stvtest::WaitForExit(run.pid, kWaitMs);
-        return lines;
-    }
-    std::vector<std::string> Search(const std::string& name)
-    {
-        std::vector<std::string> found;
-        const auto deadline = Clock::now() + std::chrono::milliseconds(kWaitMs);
-        while (found.empty() && Clock::now() < deadline)
-            found = Xdotool({"search", "--onlyvisible", "--name", name});
-        return found;
-    }
-
-    fs::path root_;
-    std::string display_;
-    stvtest::XvfbServer server_;
-    std::vector<Started> started_;
+    void TearDown() override { StopProgramScreen(); }
 };
 
 TEST_F(MovieOnScreen, WindowMovieShowsTheEmptyMovieWindowAndItsCloseBoxHidesIt)

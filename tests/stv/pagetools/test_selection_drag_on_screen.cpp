@@ -101,15 +101,7 @@ std::vector<uint8_t> OtherBytes(uint16_t tag, uint16_t cmper, int32_t size)
     return bytes;
 }
 
-void RunXdotool(const std::vector<std::string>& args, const std::vector<std::string>& env, const std::string& folder)
-{
-    stvtest::SpawnedProgram run = stvtest::SpawnProgram("xdotool", args, env, folder);
-    std::string line;
-    while (run.output >= 0 && stvtest::ReadLine(run.output, line, kScreenWaitMs)) {
-    }
-    stvtest::WaitForExit(run.pid, kScreenWaitMs);
-    stvtest::EndSpawnedProgram(run);
-}
+using stvtest::RunXdotool;
 
 class SelectionDragOnScreen : public PageViewWindowTest {
 protected:

@@ -53,6 +53,7 @@ protected:
         root = pattern;
         for (const char* sub : {"config", "runtime", "extensions", "printed"})
             fs::create_directories(root / sub);
+        ASSERT_TRUE(stvtest::PrepareProgramSettings(root / "config"));
         fs::copy_file(STV_TEST_EXTENSION_PATH, root / "extensions" / "Raise.sxt");
         std::ofstream ini(root / "config" / "Vistel.ini");
         ini << "[Directories]\nExtensionDir=" << (root / "extensions").string() << "\n";
@@ -86,14 +87,7 @@ protected:
 
     std::vector<std::string> Xdotool(const std::vector<std::string>& args) const
     {
-        stvtest::SpawnedProgram tool = stvtest::SpawnProgram("xdotool", args, Environment(), root);
-        std::vector<std::string> lines;
-        std::string line;
-        while (tool.output >= 0 && stvtest::ReadLine(tool.output, line, kWaitMs))
-            lines.push_back(line);
-        stvtest::WaitForExit(tool.pid, kWaitMs);
-        stvtest::EndSpawnedProgram(tool);
-        return lines;
+        return stvtest::RunXdotool(args, Environment(), root, kWaitMs);
     }
 
     fs::path root;

@@ -16,8 +16,7 @@
 #include "screen/screen.h"
 #include "support/menu_bar_layout.h"
 #include "support/screen_picture_png.h"
-#include "support/spawned_program.h"
-#include "support/xvfb_server.h"
+#include "support/program_on_screen.h"
 #include "velmar/util/app_globals.h"
 #include "velmar/util/platform_services.h"
 #include "win32/winuser.h"
@@ -34,83 +33,20 @@ constexpr UINT kFileOpenCommand = 57601;
 // The main window's menu while no score window is open.
 constexpr int kNoScoreMenu = 128;
 
-class FileOpenDialogOnScreen : public ::testing::Test {
+class FileOpenDialogOnScreen : public ::testing::Test, protected stvtest::ProgramOnScreen {
 protected:
     void SetUp() override
     {
-        if (!stvtest::OnPath("Xvfb") || !stvtest::OnPath("xdotool"))
+        if (!ScreenToolsFound())
             GTEST_SKIP() << "Xvfb and xdotool are needed (scripts/deps installs them)";
-        std::string pattern = (fs::temp_directory_path() / "stv-open-dialog-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        root_ = pattern;
-        fs::create_directories(root_ / "config");
-        fs::create_directories(root_ / "runtime");
+        const std::string failed = StartProgramScreen("stv-open-dialog");
+        ASSERT_TRUE(failed.empty()) << failed;
         fs::create_directories(root_ / "scores");
         fs::copy_file(fs::path(STV_SOURCE_DIR) / "testdata" / "scores" / "sample.stv",
                       root_ / "scores" / "chosen.stv");
-        ASSERT_TRUE(server_.Start("1280x1024x24", kWaitMs)) << "Xvfb did not start";
-        display_ = server_.Display();
         ASSERT_TRUE(ResourceLibraryHandle || LoadResourceLibrary());
     }
-    void TearDown() override
-    {
-        for (Started& s : started_)
-            stvtest::EndSpawnedProgram(s);
-        server_.Stop();
-        std::error_code ignored;
-        if (!root_.empty())
-            fs::remove_all(root_, ignored);
-    }
-    Started Start(const std::string& program, const std::vector<std::string>& args)
-    {
-        std::vector<std::string> env = stvtest::EnvironmentWithout(
-            {"STV_CONFIG_HOME=", "XDG_RUNTIME_DIR=", "XDG_CONFIG_HOME=", "DISPLAY=", "STV_HEADLESS="});
-        env.push_back("STV_CONFIG_HOME=" + (root_ / "config").string());
-        env.push_back("XDG_RUNTIME_DIR=" + (root_ / "runtime").string());
-        env.push_back("DISPLAY=" + display_);
-        Started s = stvtest::SpawnProgram(program, args, env, root_);
-        EXPECT_GT(s.pid, 0) << program;
-        started_.push_back(s);
-        return s;
-    }
-    std::vector<std::string> Xdotool(const std::vector<std::string>& args)
-    {
-        Started run = Start("xdotool", args);
-        std::string line;
-        std::vector<std::string> lines;
-        while (stvtest::ReadLine(run.output, line, kWaitMs))
-            lines.push_back(line);
-        stvtest::WaitForExit(run.pid, kWaitMs);
-        return lines;
-    }
-    std::vector<std::string> Search(const std::string& name)
-    {
-        std::vector<std::string> found;
-        const auto deadline = Clock::now() + std::chrono::milliseconds(kWaitMs);
-        while (found.empty() && Clock::now() < deadline)
-            found = Xdotool({"search", "--onlyvisible", "--name", name});
-        return found;
-    }
-    // The window of class "Stavio" that was not among `before`.
-    std::string NewWindow(const std::vector<std::string>& before)
-    {
-        const auto deadline = Clock::now() + std::chrono::milliseconds(kWaitMs);
-        while (Clock::now() < deadline) {
-            for (const std::string& id : Xdotool({"search", "--onlyvisible", "--class", "Stavio"})) {
-                bool old = false;
-                for (const std::string& b : before)
-                    old = old || b == id;
-                if (!old)
-                    return id;
-            }
-        }
-        return std::string();
-    }
-
-    fs::path root_;
-    std::string display_;
-    stvtest::XvfbServer server_;
-    std::vector<Started> started_;
+    void TearDown() override { StopProgramScreen(); }
 };
 
 TEST_F(FileOpenDialogOnScreen, FileOpenShowsTheDialogAndThePathTypedThereOpensTheScore)

@@ -29,8 +29,7 @@
 #include "velmar/util/velmarfile.h"
 #include "stv/shell/main_frame.h"
 #include "win32/winuser.h"
-#include "support/spawned_program.h"
-#include "support/xvfb_server.h"
+#include "support/program_on_screen.h"
 
 namespace main_window_on_screen_test {
 namespace {
@@ -45,86 +44,26 @@ fs::path ProgramFolder()
     return fs::read_symlink("/proc/self/exe").parent_path();
 }
 
-using stvtest::OnPath;
 
 using Started = stvtest::SpawnedProgram;
 
-class MainWindowOnScreen : public ::testing::Test {
+class MainWindowOnScreen : public ::testing::Test, protected stvtest::ProgramOnScreen {
 protected:
     void SetUp() override
     {
-        if (!OnPath("Xvfb") || !OnPath("xdotool"))
+        if (!ScreenToolsFound())
             GTEST_SKIP() << "Xvfb and xdotool are needed (scripts/deps installs them)";
-        std::string pattern = (fs::temp_directory_path() / "stv-screen-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        root_ = pattern;
-        fs::create_directories(root_ / "config");
-        fs::create_directories(root_ / "runtime");
-        ASSERT_TRUE(server_.Start("1280x1024x24", kWaitMs)) << "Xvfb did not start";
-        display_ = server_.Display();
+        const std::string failed = StartProgramScreen("stv-screen");
+        ASSERT_TRUE(failed.empty()) << failed;
     }
 
-    void TearDown() override
-    {
-        for (Started& s : started_)
-            stvtest::EndSpawnedProgram(s);
-        server_.Stop();
-        std::error_code ignored;
-        if (!root_.empty())
-            fs::remove_all(root_, ignored);
-    }
-
-    static bool ReadLine(int fd, std::string& line, int timeoutMs) { return stvtest::ReadLine(fd, line, timeoutMs); }
-
-    std::vector<std::string> Environment() const
-    {
-        std::vector<std::string> env = stvtest::EnvironmentWithout(
-            {"STV_CONFIG_HOME=", "XDG_RUNTIME_DIR=", "XDG_CONFIG_HOME=", "DISPLAY=", "STV_HEADLESS="});
-        env.push_back("STV_CONFIG_HOME=" + (root_ / "config").string());
-        env.push_back("XDG_RUNTIME_DIR=" + (root_ / "runtime").string());
-        env.push_back("DISPLAY=" + display_);
-        return env;
-    }
-
-    Started Start(const std::string& program, const std::vector<std::string>& args)
-    {
-        Started s = stvtest::SpawnProgram(program, args, Environment(), root_);
-        EXPECT_GT(s.pid, 0) << program;
-        started_.push_back(s);
-        return s;
-    }
+    void TearDown() override { StopProgramScreen(); }
 
     static int WaitForExit(pid_t pid, int timeoutMs = kWaitMs) { return stvtest::WaitForExit(pid, timeoutMs); }
 
     static bool WaitForOutput(int fd, std::string& output, const std::string& text, int timeoutMs = kWaitMs)
     {
         return stvtest::WaitForOutput(fd, output, text, timeoutMs);
-    }
-
-    // Runs xdotool and answers its output lines.
-    std::vector<std::string> Xdotool(const std::vector<std::string>& args)
-    {
-        Started run = Start("xdotool", args);
-        std::string output, line;
-        std::vector<std::string> lines;
-        while (ReadLine(run.output, line, kWaitMs))
-            lines.push_back(line);
-        WaitForExit(run.pid);
-        return lines;
-    }
-
-    // Waits until the X window no longer shows (xdotool's search lists only
-    // viewable windows).
-    void WaitForGone(const std::string& id)
-    {
-        const auto deadline = Clock::now() + std::chrono::milliseconds(kWaitMs);
-        while (Clock::now() < deadline) {
-            bool shown = false;
-            for (const std::string& w : Xdotool({"search", "--onlyvisible", "--name", "^Stavio Vistel$"}))
-                shown = shown || w == id;
-            if (!shown)
-                return;
-        }
     }
 
     std::string FileText(const fs::path& path) const
@@ -134,11 +73,6 @@ protected:
         text << in.rdbuf();
         return text.str();
     }
-
-    fs::path root_;
-    std::string display_;
-    stvtest::XvfbServer server_;
-    std::vector<Started> started_;
 };
 
 TEST_F(MainWindowOnScreen, TheMainWindowShowsItsBarsTakesASecondStartsFileAndClosesInOrder)
@@ -236,7 +170,7 @@ TEST_F(MainWindowOnScreen, TheMainWindowShowsItsBarsTakesASecondStartsFileAndClo
         Xdotool({"key", "--window", box[0], key});
         // The box is gone before the next request.
         if (std::string(key) == "Escape")
-            WaitForGone(box[0]);
+            WaitForGone(box[0], "^Stavio Vistel$");
     }
     EXPECT_EQ(WaitForExit(first.pid), 0) << output;
     WaitForOutput(first.output, output, "\x01", 2000);  // the rest, to the end

@@ -35,6 +35,7 @@
 #include "support/recorded_drawing.h"
 #include "support/scoped_environment.h"
 #include "support/spawned_program.h"
+#include "support/xvfb_server.h"
 #include "support/screen_surface.h"
 #include "velmar/db/current_state.h"
 #include "velmar/entry/tie_flags.h"
@@ -587,30 +588,7 @@ TEST_F(MusicViewPaint, AViewOfADeletedPartShowsTheScoreAgain)
 
 namespace music_view_paint_test {
 
-bool OnPath(const char* program)
-{
-    const char* path = std::getenv("PATH");
-    std::string folders = path ? path : "";
-    size_t start = 0;
-    while (start <= folders.size()) {
-        const size_t end = std::min(folders.find(':', start), folders.size());
-        const std::string folder = folders.substr(start, end - start);
-        if (!folder.empty() && access((std::filesystem::path(folder) / program).c_str(), X_OK) == 0)
-            return true;
-        start = end + 1;
-    }
-    return false;
-}
-
-void EndServer(stvtest::SpawnedProgram& server)
-{
-    if (server.pid > 0) {
-        kill(server.pid, SIGTERM);
-        waitpid(server.pid, nullptr, 0);
-        server.pid = -1;
-    }
-    stvtest::EndSpawnedProgram(server);
-}
+using stvtest::OnPath;
 
 // Pixels that differ between two pictures of one size.
 int DifferingPixels(const StvScreenImage& a, const StvScreenImage& b)
@@ -628,30 +606,18 @@ TEST_F(MusicViewPaint, OnAnXScreenTheMusicWindowShowsTheHeadlessPicture)
     if (!OnPath("Xvfb"))
         GTEST_SKIP() << "Xvfb is needed (scripts/deps installs it)";
     constexpr int kScreenWaitMs = 30000;
-    // A server of the test's own; it says its display number once it listens.
-    stvtest::SpawnedProgram server =
-        stvtest::SpawnProgram("Xvfb", {"-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"},
-                              stvtest::EnvironmentWithout({}), std::filesystem::temp_directory_path());
-    ASSERT_GT(server.pid, 0);
-    std::string number, line;
-    while (number.empty() && stvtest::ReadLine(server.output, line, kScreenWaitMs))
-        if (!line.empty() && std::isdigit(static_cast<unsigned char>(line[0])) &&
-            line.find_first_not_of("0123456789") == std::string::npos)
-            number = line;
-    if (number.empty()) {
-        EndServer(server);
-        FAIL() << "Xvfb did not start";
-    }
+    stvtest::XvfbServer server;
+    ASSERT_TRUE(server.Start("1280x1024x24", kScreenWaitMs)) << "Xvfb did not start";
 
     StvScreenImage headless, captured;
     bool shown = false;
     int tries = 0;
     {
-        ScopedEnvironment display("DISPLAY", ":" + number);
+        ScopedEnvironment display("DISPLAY", server.Display());
         ScopedEnvironment real("STV_HEADLESS", "0");
         StvScreen* screen = StvStartScreen();
         if (!screen || screen->Kind() != StvScreenKind::X11) {
-            EndServer(server);
+            server.Stop();
             GTEST_SKIP() << "this process started its screen headless already";
         }
         ShowWindow(musicFrame, SW_SHOW);
@@ -681,7 +647,7 @@ TEST_F(MusicViewPaint, OnAnXScreenTheMusicWindowShowsTheHeadlessPicture)
         StvUpdateScreen();
         StvStopScreen();
     }
-    EndServer(server);
+    server.Stop();
     ASSERT_GT(headless.width, 0);
     EXPECT_TRUE(shown) << "after " << tries << " looks: captured " << captured.width << "x" << captured.height
                        << ", headless " << headless.width << "x" << headless.height << ", "

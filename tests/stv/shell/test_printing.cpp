@@ -876,6 +876,7 @@ TEST(PrintSwitch, TheProgramPrintsEachScoreOfItsCommandLineToAPdfNamedByItsTitle
     env.push_back("XDG_RUNTIME_DIR=" + (root / "runtime").string());
     env.push_back("STV_PRINT_DIR=" + (root / "out").string());
     env.push_back("STV_HEADLESS=1");
+    ASSERT_TRUE(stvtest::PrepareProgramSettings(root / "config"));
     const fs::path program = fs::read_symlink("/proc/self/exe").parent_path() / "StavioVistel";
 
     stvtest::SpawnedProgram run = stvtest::SpawnProgram(program.string(), {"-p", "a.stv", "b.stv"}, env, root);
@@ -924,6 +925,7 @@ TEST(PrintSwitch, TheSampleScorePrintsItsMusicInTheMusicFontCambrel)
     env.push_back("XDG_RUNTIME_DIR=" + (root / "runtime").string());
     env.push_back("STV_PRINT_DIR=" + (root / "out").string());
     env.push_back("STV_HEADLESS=1");
+    ASSERT_TRUE(stvtest::PrepareProgramSettings(root / "config"));
     const fs::path program = fs::read_symlink("/proc/self/exe").parent_path() / "StavioVistel";
 
     stvtest::SpawnedProgram run = stvtest::SpawnProgram(program.string(), {"-p", sample.string()}, env, root);
@@ -986,6 +988,7 @@ TEST(PrintSwitch, ANewDocumentSavedAndOpenedByTheProgramPrintsOneLetterPageWithI
     env.push_back("XDG_RUNTIME_DIR=" + (root / "runtime").string());
     env.push_back("STV_PRINT_DIR=" + (root / "out").string());
     env.push_back("STV_HEADLESS=1");
+    ASSERT_TRUE(stvtest::PrepareProgramSettings(root / "config"));
     const fs::path program = fs::read_symlink("/proc/self/exe").parent_path() / "StavioVistel";
     stvtest::SpawnedProgram run = stvtest::SpawnProgram(program.string(), {"-p", saved.string()}, env, root);
     ASSERT_GT(run.pid, 0);

@@ -46,7 +46,7 @@ protected:
         std::string pattern = (fs::temp_directory_path() / "stv-instances-XXXXXX").string();
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         root_ = pattern;
-        fs::create_directories(root_ / "config");
+        ASSERT_TRUE(stvtest::PrepareProgramSettings(root_ / "config"));
         fs::create_directories(root_ / "runtime");
     }
     void TearDown() override

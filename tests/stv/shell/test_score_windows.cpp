@@ -2931,18 +2931,7 @@ namespace {
 
 constexpr int kScreenWaitMs = 30000;
 
-std::vector<std::string> RunXdotool(const std::vector<std::string>& args, const std::vector<std::string>& env,
-                                    const fs::path& folder)
-{
-    stvtest::SpawnedProgram run = stvtest::SpawnProgram("xdotool", args, env, folder);
-    std::vector<std::string> lines;
-    std::string line;
-    while (run.output >= 0 && stvtest::ReadLine(run.output, line, kScreenWaitMs))
-        lines.push_back(line);
-    stvtest::WaitForExit(run.pid, kScreenWaitMs);
-    stvtest::EndSpawnedProgram(run);
-    return lines;
-}
+using stvtest::RunXdotool;
 
 bool FarApart(uint32_t a, uint32_t b)
 {
@@ -3030,7 +3019,7 @@ TEST_F(ScoreWindows, OnAnXServerTheScoreShowsAsItDoesHeadlessAndCtrlTwoZoomsIt)
     // The program shows the file on a server of the test's own.
     stvtest::XvfbServer server;
     ASSERT_TRUE(server.Start("1280x1024x24", score_windows_test::kScreenWaitMs)) << "Xvfb did not start";
-    std::filesystem::create_directories(root_ / "x-config");
+    ASSERT_TRUE(stvtest::PrepareProgramSettings(root_ / "x-config"));
     std::filesystem::create_directories(root_ / "x-runtime");
     std::vector<std::string> env = stvtest::EnvironmentWithout(
         {"STV_CONFIG_HOME=", "XDG_RUNTIME_DIR=", "XDG_CONFIG_HOME=", "DISPLAY=", "STV_HEADLESS="});

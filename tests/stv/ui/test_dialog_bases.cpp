@@ -19,6 +19,7 @@
 #include "screen/screen.h"
 #include "support/scoped_environment.h"
 #include "support/spawned_program.h"
+#include "support/xvfb_server.h"
 #include "stv/ui/context_popup_menu.h"
 #include "stv/ui/dialog_expand.h"
 #include "stv/ui/sc_stavio_dialog.h"
@@ -200,29 +201,9 @@ TEST_F(DialogBases, ControlOkInANestedDialogClosesItAndTheDialogThatOpenedIt)
     EXPECT_EQ(script.innerRect.left, ((1000 - width) / 2 + 4) & ~7);
 }
 
-bool OnPath(const char* program)
-{
-    const char* path = std::getenv("PATH");
-    std::stringstream folders(path ? path : "");
-    std::string folder;
-    while (std::getline(folders, folder, ':'))
-        if (!folder.empty() && access((std::filesystem::path(folder) / program).c_str(), X_OK) == 0)
-            return true;
-    return false;
-}
+using stvtest::OnPath;
 
 constexpr int kScreenWaitMs = 30000;
-
-// Terminated, not killed, so that the server removes its lock and socket.
-void EndServer(stvtest::SpawnedProgram& server)
-{
-    if (server.pid > 0) {
-        kill(server.pid, SIGTERM);
-        waitpid(server.pid, nullptr, 0);
-        server.pid = -1;
-    }
-    stvtest::EndSpawnedProgram(server);
-}
 
 // The X window the screen made for the inner dialog, as xdotool reports it.
 struct SeenOnScreen {
@@ -258,25 +239,15 @@ TEST_F(DialogBases, OnAnXScreenTheDialogsWindowAppearsWhereItWasPlaced)
 {
     if (!OnPath("Xvfb") || !OnPath("xdotool"))
         GTEST_SKIP() << "Xvfb and xdotool are needed (scripts/deps installs them)";
-    // A server of the test's own; it says its display number once it listens.
-    stvtest::SpawnedProgram server =
-        stvtest::SpawnProgram("Xvfb", {"-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"},
-                              stvtest::EnvironmentWithout({}), std::filesystem::temp_directory_path());
-    ASSERT_GT(server.pid, 0);
-    std::string number;
-    std::string line;
-    while (number.empty() && stvtest::ReadLine(server.output, line, kScreenWaitMs))
-        if (!line.empty() && std::isdigit(static_cast<unsigned char>(line[0])) &&
-            line.find_first_not_of("0123456789") == std::string::npos)
-            number = line;
-    ASSERT_FALSE(number.empty()) << "Xvfb did not start";
+    stvtest::XvfbServer server;
+    ASSERT_TRUE(server.Start("1280x1024x24", kScreenWaitMs)) << "Xvfb did not start";
     SeenOnScreen seen;
     {
-        ScopedEnvironment display("DISPLAY", ":" + number);
+        ScopedEnvironment display("DISPLAY", server.Display());
         ScopedEnvironment shown("STV_HEADLESS", "0");
         StvScreen* screen = StvStartScreen();
         if (!screen || screen->Kind() != StvScreenKind::X11) {
-            EndServer(server);
+            server.Stop();
             GTEST_SKIP() << "this process started its screen headless already";
         }
         OuterDialog outer;
@@ -290,7 +261,7 @@ TEST_F(DialogBases, OnAnXScreenTheDialogsWindowAppearsWhereItWasPlaced)
         g_seen = nullptr;
         StvStopScreen();
     }
-    EndServer(server);
+    server.Stop();
     ASSERT_NE(seen.windowId, 0u);
     // Over the main window 0-1000 x 0-700: x on the eight-pixel grid.
     const int width = seen.placed.right - seen.placed.left;
