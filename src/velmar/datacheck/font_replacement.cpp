@@ -301,6 +301,24 @@ bool RescaleShapeFontSizes(const FONTSPEC& find, const FONTSPEC& matchMask, int1
     });
 }
 
+void MarkShapeFonts(std::vector<bool>& used)
+{
+    WalkShapeSetFonts([&](FONTSPEC& font) {
+        if (font.fontId >= 0 && size_t(font.fontId) < used.size())
+            used[size_t(font.fontId)] = true;
+        return false;
+    });
+}
+
+void MarkRecordFonts(std::vector<bool>& used)
+{
+    WalkStaffFonts([&](FONTSPEC& font) {
+        if (font.fontId >= 0 && size_t(font.fontId) < used.size())
+            used[size_t(font.fontId)] = true;
+        return false;
+    });
+}
+
 void ReplaceStemConnectionFonts(int16_t oldFont, int16_t newFont, const FONTSPEC* matchMask,
                                 const FONTSPEC* applyMask)
 {

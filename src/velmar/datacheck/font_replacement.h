@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "velmar/util/fontspec.h"
 
@@ -61,6 +62,10 @@ bool RescaleRecordFontSizes(const FONTSPEC& find, const FONTSPEC& matchMask, int
 bool ReplaceShapeFonts(const FONTSPEC& find, const FONTSPEC& replace, const FONTSPEC& matchMask,
                        const FONTSPEC& applyMask);
 bool RescaleShapeFontSizes(const FONTSPEC& find, const FONTSPEC& matchMask, int16_t numerator, int16_t denominator);
+// Marks the font numbers the shapes' set-font instructions name.
+void MarkShapeFonts(std::vector<bool>& used);
+// Marks the font numbers the staves and staff styles name.
+void MarkRecordFonts(std::vector<bool>& used);
 // Entries of the old font (every entry with a match mask whose font word is
 // 0) move to the new font, unless an apply mask without a font word is given.
 void ReplaceStemConnectionFonts(int16_t oldFont, int16_t newFont, const FONTSPEC* matchMask,
