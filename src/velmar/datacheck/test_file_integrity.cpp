@@ -7,6 +7,9 @@
 #include "velmar/datacheck/entry_detail_check.h"
 #include "velmar/expressions/meas_expr_assign.h"
 #include "velmar/layout/gfhold_repair.h"
+#include "velmar/layout/instused.h"
+#include "velmar/layout/iulist.h"
+#include "velmar/layout/staff_system_spec.h"
 #include "velmar/layout/staff_name_text.h"
 
 #include "velmar/datacheck/text_block_cleanup.h"
@@ -40,8 +43,21 @@ bool IntegrityResults::HasOnlyDeletions() const
 
 int32_t RepairInstLists()
 {
-    // Staff lists join when their record type exists.
-    return 0;
+    std::vector<uint16_t> broken;
+    uint16_t list = kBeforeFirstIUList;
+    while (NextInstListId(&list)) {
+        INSTUSED first;
+        if (first.Load(list, 0) && first.inst == 0)
+            broken.push_back(list);
+    }
+    for (const uint16_t gone : broken) {
+        DeleteInstList(gone, true);
+        // A staff system keeps a list of its own: it gets a copy again.
+        StaffSystemSpec system;
+        if (gone < kFirstReservedIUList && system.Load(int16_t(gone)))
+            system.EnsureInstList();
+    }
+    return int32_t(broken.size());
 }
 
 bool FixedFrameBefore(const FixedFrameInfo& a, const FixedFrameInfo& b)

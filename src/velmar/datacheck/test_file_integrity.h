@@ -151,5 +151,7 @@ int32_t RepairEntryChains(EntryMarks& visited, IntegrityResults& results, DataCh
 int32_t RepairFrames(EntryMarks& visited, EntryMarks& visitedCopy, IntegrityResults& results,
                      DataCheckState& state);
 
-// Deletes the staff lists whose first slot names staff 0; the number deleted.
+// Deletes the staff lists whose first slot names staff 0 (with their
+// companions); a staff system of the same number gets a list again. The
+// number deleted.
 int32_t RepairInstLists();

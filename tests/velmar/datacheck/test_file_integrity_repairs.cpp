@@ -413,6 +413,34 @@ TEST_F(IntegrityDocument, EntryNumbersNearTheTopOfTheRangeAreMarkedSparsely)
     EXPECT_TRUE(EntryExists(high));
 }
 
+TEST_F(IntegrityDocument, AButtonOfTheProgressDialogStopsAPassAtItsNextPoll)
+{
+    for (int32_t e = 1; e <= 50; ++e)
+        PutEntry(e, 0, 0);
+    DataCheckState state;
+    // Any window stands for the dialog: the poll answers the command cell.
+    state.dialog = reinterpret_cast<HWND>(intptr_t(1));
+    state.commandId = 2;
+    EXPECT_EQ(state.CheckEntries(), OD_STAT_CANCELLED);
+    EXPECT_EQ(state.entriesRemoved, 20) << "the pass stops at its first poll, after 20 entries";
+    EXPECT_TRUE(EntryExists(50));
+    IntegrityResults results;
+    EntryMarks visited;
+    EXPECT_EQ(RepairEntryChains(visited, results, state), OD_STAT_CANCELLED);
+}
+
+TEST_F(IntegrityDocument, AStaffListWhoseFirstSlotNamesNoStaffGoes)
+{
+    INSTUSED broken;
+    broken.inst = 0;
+    ASSERT_GE(CreateOtherRecords(kInstUsedTag, 40, 2, &broken), 0);
+    IntegrityResults results;
+    DoTestFileIntegrity(nullptr, false, false, false, &results);
+    EXPECT_EQ(results.instListsRepaired, 1);
+    EXPECT_FALSE(OtherRecordExists(kInstUsedTag, 40, 0));
+    EXPECT_TRUE(OtherRecordExists(kInstUsedTag, 0, 0)) << "the score's list stays";
+}
+
 TEST_F(IntegrityDocument, AMissingEntryLoadsAsAZeroRecordWithItsNumber)
 {
     const EntryRecord missing(42);
