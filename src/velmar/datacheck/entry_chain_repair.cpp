@@ -3,7 +3,7 @@
 // that no other frame holds, and entries no frame holds go.
 #include "velmar/datacheck/test_file_integrity.h"
 #include "velmar/db/record_access_entry.h"
-#include "velmar/entry/entry_detail_kinds.h"
+#include "velmar/entry/stored_entries.h"
 #include "velmar/entry/entryrec.h"
 #include "velmar/layout/gfhold.h"
 #include "velmar/records/frame_record.h"
@@ -11,11 +11,8 @@
 void DeleteEntryForIntegrity(int32_t entryNumber)
 {
     ENTRYREC stored;
-    if (!LoadEntry(entryNumber, &stored))
-        return;
-    DeleteEntryDetailsByFlags(entryNumber, stored.flags, stored.flags2);
-    stored.Unlink();
-    DeleteEntry(entryNumber);
+    if (LoadEntry(entryNumber, &stored))
+        DeleteStoredEntry(stored);
 }
 
 namespace {
