@@ -14,6 +14,9 @@
 #include "support/score_building.h"
 #include "velmar/datacheck/font_table_upkeep.h"
 #include "velmar/datacheck/test_file_integrity.h"
+#include "velmar/datacheck/text_encoding.h"
+#include "velmar/db/record_access_text.h"
+#include "velmar/text/text_block.h"
 #include "velmar/layout/staff_spec.h"
 #include "velmar/options/default_font_table.h"
 #include "velmar/settings/folder_paths.h"
@@ -98,6 +101,49 @@ TEST_F(FontTableUpkeep, UnusedFontsGoButFontZeroAndShapeFontsStay)
     EXPECT_TRUE(NamedAt(6, "Tamberly"));
     EXPECT_FALSE(NamedAt(7, "Unused Sans"));
     EXPECT_GE(state.fontsExamined, 4) << "font 0 is examined too";
+}
+
+TEST_F(FontTableUpkeep, AListedRomanFontOfATextConvertedAtOpenIsMarkedAndItsTextsGetTheirMacBytesBack)
+{
+    Define(4, "Ornaments", ANSI_CHARSET);
+    FONTINFO roman;
+    LoadFontInfoAndName(&roman, 4, nullptr, 0);
+    roman.encoding = kEncodingMacRoman;
+    roman.Save(4);
+    const uint16_t text = CreateText("^font(Ornaments,4096)Pr\xe9" "face", kTextBlockTextTag);
+    ASSERT_NE(text, 0);
+    const char* const names[] = {"ornaments"};
+    SetSymbolFontList(names, 1);
+    SetTextConvertedOnOpen(1);
+    ReconvertSymbolFonts(0);
+    SetTextConvertedOnOpen(0);
+    FONTINFO marked;
+    ASSERT_TRUE(LoadFontInfoAndName(&marked, 4, nullptr, 0));
+    EXPECT_EQ(marked.encoding, kEncodingMacUninterpreted);
+    const char* stored = GetTextData(kTextBlockTextTag, text);
+    ASSERT_NE(stored, nullptr);
+    EXPECT_NE(std::string(stored).find("Pr\x8e" "face"), std::string::npos) << stored;
+    ClearSymbolFontList();
+}
+
+TEST_F(FontTableUpkeep, OpeningMarksListedRomanFontsAndNoticesUnlistedUninterpretedOnes)
+{
+    FONTINFO info;
+    info.encoding = kEncodingMacRoman;
+    info.Save(4);
+    SaveOtherString(kFontTableTag, 4, 1, "Ornaments");
+    info.encoding = kEncodingMacUninterpreted;
+    info.Save(5);
+    SaveOtherString(kFontTableTag, 5, 1, "Unlisted Glyphs");
+    const char* const names[] = {"Ornaments"};
+    SetSymbolFontList(names, 1);
+    bool unlisted = false;
+    EXPECT_TRUE(MarkSymbolFontsOnLoad(true, 0, false, &unlisted));
+    EXPECT_TRUE(unlisted);
+    FONTINFO marked;
+    ASSERT_TRUE(LoadFontInfoAndName(&marked, 4, nullptr, 0));
+    EXPECT_EQ(marked.encoding, kEncodingMacUninterpreted);
+    ClearSymbolFontList();
 }
 
 class SymbolFontList : public ::testing::Test {
