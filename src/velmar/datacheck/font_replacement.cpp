@@ -4,10 +4,17 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "velmar/datacheck/caret_text_scan.h"
 #include "velmar/datacheck/font_spec_helpers.h"
+#include "velmar/layout/staff_spec.h"
+#include "velmar/layout/staff_style_defs.h"
+#include "velmar/layout/staff_style_record.h"
 #include "velmar/options/default_font_table.h"
+#include "velmar/options/music_char_options.h"
+#include "velmar/shapes/shape_path_tags.h"
+#include "velmar/shapes/shapedef.h"
 #include "velmar/db/record_access_text.h"
 #include "velmar/util/font_table.h"
 
@@ -57,6 +64,107 @@ bool IsSizeCommand(const char* text, const CaretTextPiece& piece)
 {
     return piece.kind == CaretTextPiece::kCommand && piece.length > 5 &&
            std::strncmp(text + piece.start, "^size(", 6) == 0;
+}
+
+// Packed layouts keep the size in one byte: larger sizes stop at its top
+// rather than wrap.
+constexpr int16_t kLargestPackedSize = 255;
+
+FONTSPEC FitPackedSize(FONTSPEC font)
+{
+    if (font.size > kLargestPackedSize)
+        font.size = kLargestPackedSize;
+    if (font.size < 0)
+        font.size = 0;
+    return font;
+}
+
+// The font of each staff and each staff style, handed to `change`; stored
+// when it answers true.
+template <class Change>
+bool WalkStaffFonts(Change change)
+{
+    bool any = false;
+    int16_t staff = 0;
+    while (NextStaffId(&staff)) {
+        StaffSpec spec;
+        if (!spec.LoadStaff(staff))
+            continue;
+        FONTSPEC font = spec.GetFontSpec();
+        if (!change(font))
+            continue;
+        spec.SetFontSpec(FitPackedSize(font));
+        spec.SaveStaff(staff);
+        any = true;
+    }
+    uint16_t style = 0;
+    while (NextStaffStyleId(&style)) {
+        StaffStyleRecord record;
+        if (!record.Load(style))
+            continue;
+        StaffSpec spec = record.AsSpec();
+        FONTSPEC font = spec.GetFontSpec();
+        if (!change(font))
+            continue;
+        spec.SetFontSpec(FitPackedSize(font));
+        record.record.fontId = spec.record.fontId;
+        record.record.fontSizeEffects = spec.record.fontSizeEffects;
+        record.Save(style);
+        any = true;
+    }
+    return any;
+}
+
+void SetPathValue(PATHDATA& word, int32_t value)
+{
+    word.l = value;
+    word.f = float(value);
+    word.floatData = 0;
+}
+
+// The set-font instructions of every stored shape, handed to `change`; a
+// shape with a matching one is stored again.
+template <class Change>
+bool WalkShapeSetFonts(Change change)
+{
+    bool any = false;
+    uint16_t number = 0;
+    while (FindShapeHeader(number)) {
+        SHAPEDEF shape;
+        if (!shape.Load(number) || !shape.GetInstructions())
+            continue;
+        const int32_t count = shape.CountInstructions();
+        std::vector<PATHINST> instructions(shape.GetInstructions(), shape.GetInstructions() + count);
+        std::vector<PATHDATA> data;
+        if (shape.GetData())
+            data.assign(shape.GetData(), shape.GetData() + shape.GetDataCount());
+        bool matched = false;
+        for (const PATHINST& instruction : instructions) {
+            if (instruction.tag != kPathSetFont || instruction.numData < 3 || instruction.dataOff < 0 ||
+                size_t(instruction.dataOff) + 3 > data.size())
+                continue;
+            PATHDATA* words = &data[size_t(instruction.dataOff)];
+            const auto value = [](const PATHDATA& word) { return word.floatData ? int32_t(word.f) : word.l; };
+            FONTSPEC font{int16_t(value(words[0])), int16_t(value(words[1])), uint16_t(value(words[2]))};
+            if (!change(font))
+                continue;
+            matched = true;
+            SetPathValue(words[0], font.fontId);
+            SetPathValue(words[1], font.size);
+            SetPathValue(words[2], font.effects);
+        }
+        if (!matched)
+            continue;
+        // Whatever followed the terminator in the stored list stays.
+        if (shape.GetInstruction(count))
+            instructions.push_back(*shape.GetInstruction(count));
+        SHAPEDEF copy = shape;
+        copy.ClearLists();
+        copy.SetLists(instructions.data(), int32_t(instructions.size()), data.data(), int32_t(data.size()));
+        copy.Save(number);
+        any = true;
+    }
+    return any;
 }
 
 void ChangeFontsInTextCallback(uint16_t kind, uint16_t number, void* data)
@@ -156,6 +264,77 @@ bool RescaleDocumentTableFontSizes(const FONTSPEC& find, const FONTSPEC& matchMa
     return any;
 }
 
+bool ReplaceRecordFonts(const FONTSPEC& find, const FONTSPEC& replace, const FONTSPEC& matchMask,
+                        const FONTSPEC& applyMask)
+{
+    return WalkStaffFonts(
+        [&](FONTSPEC& font) { return MatchAndReplaceFontSpec(&font, find, replace, matchMask, applyMask); });
+}
+
+bool RescaleRecordFontSizes(const FONTSPEC& find, const FONTSPEC& matchMask, int16_t numerator, int16_t denominator)
+{
+    const FONTSPEC sizeOnly{0, 1, 0};
+    return WalkStaffFonts([&](FONTSPEC& font) {
+        return MatchAndRescaleFontSpec(&font, find, find, matchMask, sizeOnly, numerator, denominator);
+    });
+}
+
+bool ReplaceShapeFonts(const FONTSPEC& find, const FONTSPEC& replace, const FONTSPEC& matchMask,
+                       const FONTSPEC& applyMask)
+{
+    return WalkShapeSetFonts(
+        [&](FONTSPEC& font) { return MatchAndReplaceFontSpec(&font, find, replace, matchMask, applyMask); });
+}
+
+bool RescaleShapeFontSizes(const FONTSPEC& find, const FONTSPEC& matchMask, int16_t numerator, int16_t denominator)
+{
+    return WalkShapeSetFonts([&](FONTSPEC& font) {
+        if (!FontSpecMatches(font, find, matchMask, false))
+            return false;
+        if (IsFillIn(numerator, denominator)) {
+            if (font.size == 0)
+                font.size = kSmallFillInSize;
+        } else {
+            font.size = RescaleSize(font.size, numerator, denominator);
+        }
+        return true;
+    });
+}
+
+void MarkShapeFonts(std::vector<bool>& used)
+{
+    WalkShapeSetFonts([&](FONTSPEC& font) {
+        if (font.fontId >= 0 && size_t(font.fontId) < used.size())
+            used[size_t(font.fontId)] = true;
+        return false;
+    });
+}
+
+void MarkRecordFonts(std::vector<bool>& used)
+{
+    WalkStaffFonts([&](FONTSPEC& font) {
+        if (font.fontId >= 0 && size_t(font.fontId) < used.size())
+            used[size_t(font.fontId)] = true;
+        return false;
+    });
+}
+
+void ReplaceStemConnectionFonts(int16_t oldFont, int16_t newFont, const FONTSPEC* matchMask,
+                                const FONTSPEC* applyMask)
+{
+    bool any = false;
+    for (StemConnection& entry : GetMusicCharsPrefs().stemConnections) {
+        const bool matches = (matchMask && matchMask->fontId == 0) || entry.font == oldFont;
+        const bool applies = !applyMask || applyMask->fontId != 0;
+        if (matches && applies && entry.font != newFont) {
+            entry.font = newFont;
+            any = true;
+        }
+    }
+    if (any)
+        SaveStemConnectionTable();
+}
+
 void ChangeFontsInText(uint16_t kind, uint16_t number, const FontChangeRequest& request)
 {
     const char* stored = GetTextData(kind, number);
@@ -211,10 +390,14 @@ bool ReplaceTextFonts(const FontChangeRequest& request)
     return true;
 }
 
-bool ReplaceFonts(const FONTSPEC& find, const FONTSPEC& replace, bool, const FONTSPEC& matchMask,
+bool ReplaceFonts(const FONTSPEC& find, const FONTSPEC& replace, bool withShapes, const FONTSPEC& matchMask,
                   const FONTSPEC& applyMask)
 {
+    ReplaceRecordFonts(find, replace, matchMask, applyMask);
     ReplaceDocumentTableFonts(find, replace, matchMask, applyMask);
+    if (withShapes)
+        ReplaceShapeFonts(find, replace, matchMask, applyMask);
+    ReplaceStemConnectionFonts(find.fontId, replace.fontId, &matchMask, &applyMask);
     FontChangeRequest request;
     request.kind = kFontChangeReplace;
     request.find = find;
@@ -225,10 +408,13 @@ bool ReplaceFonts(const FONTSPEC& find, const FONTSPEC& replace, bool, const FON
     return true;
 }
 
-bool RescaleFontSizes(const FONTSPEC& find, bool, const FONTSPEC& matchMask, int16_t numerator,
+bool RescaleFontSizes(const FONTSPEC& find, bool withShapes, const FONTSPEC& matchMask, int16_t numerator,
                       int16_t denominator)
 {
+    RescaleRecordFontSizes(find, matchMask, numerator, denominator);
     RescaleDocumentTableFontSizes(find, matchMask, numerator, denominator);
+    if (withShapes)
+        RescaleShapeFontSizes(find, matchMask, numerator, denominator);
     FontChangeRequest request;
     request.kind = kFontChangeRescale;
     request.find = find;

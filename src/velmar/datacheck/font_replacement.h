@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "velmar/util/fontspec.h"
 
@@ -34,9 +35,10 @@ bool MatchAndRescaleFontSpec(FONTSPEC* element, const FONTSPEC& find, const FONT
                              const FONTSPEC& matchMask, const FONTSPEC& applyMask, int16_t numerator,
                              int16_t denominator);
 
-// Both answer true. The walks reach the document-option font table and the
-// styled texts (shape definitions and font-bearing records join as their
-// record types arrive).
+// Both answer true. The walks reach the staves and staff styles, the
+// document-option font table, the shapes' set-font instructions (when asked),
+// the stem connections (replacing only) and the styled texts; the other
+// font-bearing records and the marking categories are not visited yet.
 bool ReplaceFonts(const FONTSPEC& find, const FONTSPEC& replace, bool withShapes, const FONTSPEC& matchMask,
                   const FONTSPEC& applyMask);
 bool RescaleFontSizes(const FONTSPEC& find, bool withShapes, const FONTSPEC& matchMask, int16_t numerator,
@@ -52,5 +54,21 @@ bool ReplaceDocumentTableFonts(const FONTSPEC& find, const FONTSPEC& replace, co
 bool RescaleDocumentTableFontSizes(const FONTSPEC& find, const FONTSPEC& matchMask, int16_t numerator,
                                    int16_t denominator);
 bool ReplaceTextFonts(const FontChangeRequest& request);
+// Staves and staff styles; a size above 255 is stored as 255.
+bool ReplaceRecordFonts(const FONTSPEC& find, const FONTSPEC& replace, const FONTSPEC& matchMask,
+                        const FONTSPEC& applyMask);
+bool RescaleRecordFontSizes(const FONTSPEC& find, const FONTSPEC& matchMask, int16_t numerator, int16_t denominator);
+// Set-font instructions of every stored shape; fill-in gives size 0 the size 12.
+bool ReplaceShapeFonts(const FONTSPEC& find, const FONTSPEC& replace, const FONTSPEC& matchMask,
+                       const FONTSPEC& applyMask);
+bool RescaleShapeFontSizes(const FONTSPEC& find, const FONTSPEC& matchMask, int16_t numerator, int16_t denominator);
+// Marks the font numbers the shapes' set-font instructions name.
+void MarkShapeFonts(std::vector<bool>& used);
+// Marks the font numbers the staves and staff styles name.
+void MarkRecordFonts(std::vector<bool>& used);
+// Entries of the old font (every entry with a match mask whose font word is
+// 0) move to the new font, unless an apply mask without a font word is given.
+void ReplaceStemConnectionFonts(int16_t oldFont, int16_t newFont, const FONTSPEC* matchMask,
+                                const FONTSPEC* applyMask);
 // The per-text step of both text walks.
 void ChangeFontsInText(uint16_t kind, uint16_t number, const FontChangeRequest& request);

@@ -9,6 +9,7 @@
 #include "velmar/datacheck/test_file_integrity.h"
 #include "velmar/datacheck/text_encoding.h"
 #include "velmar/options/default_font_table.h"
+#include "velmar/options/music_char_options.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/db/record_access_text.h"
 #include "velmar/db/undo_edit.h"
@@ -16,12 +17,16 @@
 #include "velmar/util/default_fonts.h"
 #include "velmar/util/font_table.h"
 #include "velmar/util/platform_services.h"
+#include "velmar/settings/program_files.h"
 #include "velmar/util/stvlist.h"
 #include "win32/winbase.h"
 
 namespace {
 
 constexpr int32_t kSymbolFontFileString = 8400;
+constexpr int32_t kDefaultSymbolFontFileString = 8401;
+// The user-level folder the list file lives in.
+constexpr int32_t kSymbolFontFolderKind = 17;
 constexpr int32_t kFirstDefaultNamesString = 8402;
 constexpr int32_t kLastDefaultNamesString = 8406;
 constexpr int32_t kNameLimit = 128;
@@ -52,13 +57,27 @@ void AppendLines(const std::string& text, char separator)
     }
 }
 
-// The file the resource library names; false when it cannot be read.
+// The path of the file the resource string names in the user-level folder;
+// empty while that folder is not set, so no file elsewhere is read.
+std::string SymbolFontFilePath(int32_t stringId)
+{
+    char name[MAX_PATH] = {};
+    if (!LoadResString(stringId, name, int(sizeof name)) || !name[0])
+        return std::string();
+    if (GetProgramFolderPath(kSymbolFontFolderKind).empty())
+        return std::string();
+    zaLib::zaFile file;
+    OpenFileWithOptions(file, zaLib::CharString(name), kSymbolFontFolderKind, true, false);
+    return file.GetPath().GetText();
+}
+
+// False when the file cannot be read.
 bool ReadSymbolFontFile()
 {
-    char path[MAX_PATH] = {};
-    if (!LoadResString(kSymbolFontFileString, path, int(sizeof path)) || !path[0])
+    const std::string path = SymbolFontFilePath(kSymbolFontFileString);
+    if (path.empty())
         return false;
-    HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
     if (file == INVALID_HANDLE_VALUE)
         return false;
     std::string text;
@@ -69,6 +88,17 @@ bool ReadSymbolFontFile()
     CloseHandle(file);
     AppendLines(text, '\n');
     return true;
+}
+
+std::string DefaultSymbolFontNames()
+{
+    std::string defaults;
+    for (int32_t id = kFirstDefaultNamesString; id <= kLastDefaultNamesString; ++id) {
+        char piece[256] = {};
+        if (LoadResString(id, piece, int(sizeof piece)))
+            defaults += piece;
+    }
+    return defaults;
 }
 
 std::vector<int16_t> FontNumbers()
@@ -139,13 +169,44 @@ void LoadSymbolFontList()
     if (ReadSymbolFontFile())
         return;
     // No list file yet: the default names of the resource library.
-    std::string defaults;
-    for (int32_t id = kFirstDefaultNamesString; id <= kLastDefaultNamesString; ++id) {
-        char piece[256] = {};
-        if (LoadResString(id, piece, int(sizeof piece)))
-            defaults += piece;
+    AppendLines(DefaultSymbolFontNames(), ';');
+}
+
+bool CreateDefaultSymbolFontsFile()
+{
+    const std::string path = SymbolFontFilePath(kDefaultSymbolFontFileString);
+    if (path.empty())
+        return false;
+    std::string text;
+    const std::string names = DefaultSymbolFontNames();
+    for (size_t start = 0; start < names.size();) {
+        size_t end = names.find(';', start);
+        if (end == std::string::npos)
+            end = names.size();
+        const std::string name = Trimmed(names.substr(start, end - start));
+        if (!name.empty())
+            text += name + "\n";
+        start = end + 1;
     }
-    AppendLines(defaults, ';');
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    DWORD written = 0;
+    const bool ok = WriteFile(file, text.data(), DWORD(text.size()), &written, nullptr) && written == text.size();
+    return CloseHandle(file) && ok;
+}
+
+bool DoRestoreDefaultSymbolFontsCommand()
+{
+    if (!CreateDefaultSymbolFontsFile())
+        return false;
+    const std::string list = SymbolFontFilePath(kSymbolFontFileString);
+    const std::string fresh = SymbolFontFilePath(kDefaultSymbolFontFileString);
+    // One rename puts the fresh file over the user's list.
+    if (list.empty() || !MoveFileExA(fresh.c_str(), list.c_str(), MOVEFILE_REPLACE_EXISTING))
+        return false;
+    ClearSymbolFontList();
+    return true;
 }
 
 void ClearSymbolFontList()
@@ -179,6 +240,10 @@ void ReplaceFontNumber(int16_t oldFont, int16_t newFont)
         if (entry.fontId == oldFont)
             entry.fontId = newFont;
     }
+    const FONTSPEC fontOnly{1, 0, 0};
+    ReplaceRecordFonts(FONTSPEC{oldFont, 0, 0}, FONTSPEC{newFont, 0, 0}, fontOnly, fontOnly);
+    ReplaceShapeFonts(FONTSPEC{oldFont, 0, 0}, FONTSPEC{newFont, 0, 0}, fontOnly, fontOnly);
+    ReplaceStemConnectionFonts(oldFont, newFont, nullptr, nullptr);
     FontChangeRequest request;
     request.kind = kFontChangeReplace;
     request.find = FONTSPEC{oldFont, 0, 0};
@@ -273,23 +338,44 @@ void RunFontSubstitutionPass(int32_t undoFlags)
     ReconvertSymbolFonts(undoFlags);
 }
 
-bool IsFontInUse(int16_t font)
+namespace {
+
+// Fonts the styled texts, the shapes, the stems and the staves name.
+std::vector<bool> FontsNamedOutsideTables()
 {
-    for (const FONTSPEC& entry : DefaultFonts) {
-        if (entry.fontId == font)
-            return true;
-    }
     std::vector<bool> used(size_t(kFontNumberLimit) + 1, false);
     for (uint16_t kind : kStyledTextKinds)
         ForEachTextOfKind(kind, &MarkTextFonts, &used);
+    MarkShapeFonts(used);
+    const auto mark = [&](int16_t font) {
+        if (font >= 0 && size_t(font) < used.size())
+            used[size_t(font)] = true;
+    };
+    for (const StemConnection& entry : GetMusicCharsPrefs().stemConnections)
+        if (entry.character != 0)
+            mark(entry.font);
+    MarkRecordFonts(used);
+    return used;
+}
+
+bool FontIsNamed(int16_t font, const std::vector<bool>& used)
+{
+    for (const FONTSPEC& entry : DefaultFonts)
+        if (entry.fontId == font)
+            return true;
     return font >= 0 && size_t(font) < used.size() && used[size_t(font)];
+}
+
+}  // namespace
+
+bool IsFontInUse(int16_t font)
+{
+    return FontIsNamed(font, FontsNamedOutsideTables());
 }
 
 int32_t CleanUpFontTable(DataCheckState* state)
 {
-    std::vector<bool> usedInTexts(size_t(kFontNumberLimit) + 1, false);
-    for (uint16_t kind : kStyledTextKinds)
-        ForEachTextOfKind(kind, &MarkTextFonts, &usedInTexts);
+    const std::vector<bool> used = FontsNamedOutsideTables();
     std::vector<KeptFont> kept;
     for (int16_t font : FontNumbers()) {
         if (state)
@@ -308,12 +394,7 @@ int32_t CleanUpFontTable(DataCheckState* state)
                 break;
             }
         }
-        bool inUse = false;
-        if (!twin) {
-            inUse = size_t(font) < usedInTexts.size() && usedInTexts[size_t(font)];
-            for (const FONTSPEC& entry : DefaultFonts)
-                inUse = inUse || entry.fontId == font;
-        }
+        const bool inUse = !twin && FontIsNamed(font, used);
         if (twin) {
             ReplaceFontNumber(font, twin->font);
             DeleteFontDefinition(font);

@@ -60,5 +60,10 @@ bool IsSymbolFontName(const char* name);
 bool IsKnownSymbolFont(const char* name);
 void LoadSymbolFontList();
 void ClearSymbolFontList();
+// Writes the default names, one a line, to the default list file beside the
+// user's list; true when written.
+bool CreateDefaultSymbolFontsFile();
+// The default list replaces the user's file, and the next query reads it.
+bool DoRestoreDefaultSymbolFontsCommand();
 // Replaces the in-memory list (tests, and callers that hold the names).
 void SetSymbolFontList(const char* const* names, int32_t count);

@@ -1,5 +1,17 @@
 #include "velmar/datacheck/test_file_integrity.h"
 
+#include <algorithm>
+#include <cstdio>
+#include <utility>
+
+#include "velmar/datacheck/entry_detail_check.h"
+#include "velmar/expressions/meas_expr_assign.h"
+#include "velmar/layout/gfhold_repair.h"
+#include "velmar/layout/instused.h"
+#include "velmar/layout/iulist.h"
+#include "velmar/layout/staff_system_spec.h"
+#include "velmar/layout/staff_name_text.h"
+
 #include "velmar/datacheck/text_block_cleanup.h"
 #include "velmar/db/current_state.h"
 #include "velmar/db/undo_edit.h"
@@ -31,8 +43,110 @@ bool IntegrityResults::HasOnlyDeletions() const
 
 int32_t RepairInstLists()
 {
-    // Staff lists join when their record type exists.
-    return 0;
+    std::vector<uint16_t> broken;
+    uint16_t list = kBeforeFirstIUList;
+    while (NextInstListId(&list)) {
+        INSTUSED first;
+        if (first.Load(list, 0) && first.inst == 0)
+            broken.push_back(list);
+    }
+    for (const uint16_t gone : broken) {
+        DeleteInstList(gone, true);
+        // A staff system keeps a list of its own: it gets a copy again.
+        StaffSystemSpec system;
+        if (gone < kFirstReservedIUList && system.Load(int16_t(gone)))
+            system.EnsureInstList();
+    }
+    return int32_t(broken.size());
+}
+
+bool FixedFrameBefore(const FixedFrameInfo& a, const FixedFrameInfo& b)
+{
+    if (a.measure != b.measure)
+        return a.measure < b.measure;
+    if (a.staff != b.staff)
+        return a.staff < b.staff;
+    return a.layer < b.layer;
+}
+
+namespace {
+
+enum : int {
+    kReportHeading = 7950,
+    kReportEntriesDeleted = 7951,
+    kReportOrphanDetails = 7952,
+    kReportLinksRepaired = 7953,
+    kReportFramesRepaired = 7954,
+    kReportHoldersRepaired = 7955,
+    kReportStaffListsRepaired = 7957,
+    kReportFrameListHeading = 7958,
+    kReportFrameMeasure = 7959,
+    kReportFrameStaff = 7960,
+    kReportFrameLayer = 7961,
+    kReportExprAssignsDeleted = 7962,
+    kReportClefListsSplit = 7964,
+    kReportNoteDetailFixes = 7967,
+};
+
+std::string FormatReportLine(int id, int32_t value)
+{
+    char format[256] = "";
+    LoadResString(id, format, int(sizeof format));
+    char line[256] = "";
+    snprintf(line, sizeof line, format, value);
+    return line;
+}
+
+std::string FormatReportLine(int id, const char* text)
+{
+    char format[256] = "";
+    LoadResString(id, format, int(sizeof format));
+    char line[256] = "";
+    snprintf(line, sizeof line, format, text);
+    return line;
+}
+
+}  // namespace
+
+int IntegrityReportSummaryId(const IntegrityResults& results)
+{
+    if (!results.HasProblems())
+        return kIntegrityReportClean;
+    return results.HasOnlyDeletions() ? kIntegrityReportDeletions : kIntegrityReportRepairs;
+}
+
+std::vector<std::string> IntegrityReportLines(const IntegrityResults& results)
+{
+    std::vector<std::string> lines;
+    char heading[256] = "";
+    lines.push_back(LoadResString(kReportHeading, heading, int(sizeof heading)));
+    const std::pair<int, int32_t> counts[] = {
+        {kReportEntriesDeleted, results.entriesDeleted},
+        {kReportOrphanDetails, results.orphanDetails},
+        {kReportNoteDetailFixes, results.CountNoteDetailFixes()},
+        {kReportLinksRepaired, results.linksRepaired},
+        {kReportFramesRepaired, results.framesRepaired},
+        {kReportHoldersRepaired, results.frameHoldersRepaired},
+        {kReportStaffListsRepaired, results.instListsRepaired},
+        {kReportExprAssignsDeleted, results.exprAssignsDeleted},
+        {kReportClefListsSplit, results.clefListsSplit},
+    };
+    for (const auto& [id, value] : counts)
+        lines.push_back(FormatReportLine(id, value));
+    if (results.fixedFrames.empty())
+        return lines;
+    std::vector<FixedFrameInfo> frames = results.fixedFrames;
+    std::stable_sort(frames.begin(), frames.end(), FixedFrameBefore);
+    char listHeading[256] = "";
+    lines.push_back(LoadResString(kReportFrameListHeading, listHeading, int(sizeof listHeading)));
+    for (const FixedFrameInfo& frame : frames) {
+        lines.push_back(FormatReportLine(kReportFrameMeasure, frame.measure));
+        char name[97] = "";
+        GetStaffNameAt(frame.staff, 0, name, int32_t(sizeof name), frame.nameStyle, true, true);
+        lines.push_back(FormatReportLine(kReportFrameStaff, name));
+        lines.push_back(FormatReportLine(kReportFrameLayer, frame.layer + 1));
+    }
+    return lines;
 }
 
 int32_t DoTestFileIntegrity(VELMARFILE* file, bool, bool reportWhenClean, bool reportWhenProblems,
@@ -44,19 +158,37 @@ int32_t DoTestFileIntegrity(VELMARFILE* file, bool, bool reportWhenClean, bool r
     IntegrityResults results;
     results.file = file;
     int32_t status = OD_STAT_CONTINUE;
+    RemoveEmptyMeasExprAssigns(true, &results.exprAssignsDeleted);
+    status = state.CheckFrameHolders();
+    if (status == OD_STAT_CONTINUE)
+        FixSharedClefLists(false, true, &results.clefListsSplit);
+    if (status == OD_STAT_CONTINUE)
+        status = state.CheckFrames();
+    if (status == OD_STAT_CONTINUE)
+        status = state.CheckEntries();
     results.entriesDeleted += state.entriesRemoved;
+    EntryMarks visited;
+    if (status == OD_STAT_CONTINUE)
+        status = RepairEntryChains(visited, results, state);
+    EntryMarks visitedCopy = visited;
+    if (status == OD_STAT_CONTINUE)
+        status = RepairFrames(visited, visitedCopy, results, state);
+    if (status == OD_STAT_CONTINUE)
+        status = CheckEntryDetails(results, state);
     if (status == OD_STAT_CONTINUE)
         results.instListsRepaired += RepairInstLists();
     const bool problems = results.HasProblems();
     if (status == OD_STAT_CONTINUE && ((problems && reportWhenProblems) || (!problems && reportWhenClean))) {
-        DebugPrintf("file integrity: %d entries deleted, %d details, %d links, %d frames repaired\n",
-                    results.entriesDeleted, results.orphanDetails, results.linksRepaired, results.framesRepaired);
+        char summary[256] = "";
+        DebugPrintf("%s\n", LoadResString(IntegrityReportSummaryId(results), summary, int(sizeof summary)));
+        for (const std::string& line : IntegrityReportLines(results))
+            DebugPrintf("%s\n", line.c_str());
         if (problems)
             status = OD_STAT_ERRORS_FOUND;
     }
     CurrentPartID = part;
     if (resultsOut)
-        *resultsOut = results;
+        *resultsOut = std::move(results);
     return status;
 }
 

@@ -1,18 +1,20 @@
 // Test File Integrity: checks the current document's record database after
-// loading or on command and repairs what it finds, optionally with a
-// progress dialog and a report.
+// loading or on command and repairs what it finds: frame holders outside the
+// document, frames no holder references, entries that are not valid or that
+// no frame reaches, broken entry chains and frame ranges, details of missing
+// entries, measure expression assignments without an expression, shared clef
+// lists and staff lists without staves. It always works on the score's
+// records and restores the part that was shown.
 //
-// What runs today: the entry point with its switch to the score and back,
-// the results and their predicates, the report decision and the text-block
-// clean-up. The passes themselves (measure expression assignments without an
-// expression, frame holders, frames and entries, entry chains and frames,
-// entry details, shared clef lists, staff lists) wait for the record types
-// they walk; their counters stay 0 until then. The progress dialog and the report
-// dialog wait for their resource layouts: with showProgress the run is
-// silent, and a report is logged instead of shown.
+// The progress dialog and the report dialog wait for their resource layouts:
+// with showProgress the run is silent (a state without a dialog never
+// cancels), and a report is logged instead of shown.
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <unordered_set>
+#include <vector>
 
 #include "win32/wintypes.h"
 
@@ -25,6 +27,19 @@ enum : int32_t {
 };
 
 constexpr int32_t kIntegrityUndoId = 5494;
+
+// Marks by entry number. Damaged documents may carry numbers near the top of
+// the range, so only the marked numbers take room.
+class EntryMarks {
+public:
+    void Set(int32_t entry) { marks.insert(entry); }
+    void Clear(int32_t entry) { marks.erase(entry); }
+    bool Test(int32_t entry) const { return marks.count(entry) != 0; }
+    size_t Count() const { return marks.size(); }
+
+private:
+    std::unordered_set<int32_t> marks;
+};
 
 struct DataCheckState {
     HWND dialog = nullptr;  // null: a silent run
@@ -47,7 +62,44 @@ struct DataCheckState {
     int16_t articMerged = 0;
     int16_t marksExamined = 0;
     int16_t shapesDeleted = 0;
+
+    // Each pass works on the current part and answers OD_STAT_CONTINUE, or
+    // OD_STAT_CANCELLED as soon as a poll sees a cancel.
+    int32_t CheckStaves();
+    int32_t CheckFrameHolders();
+    int32_t CheckFrames();
+    int32_t CheckEntries();
+    // Staff 0x7FFF always; otherwise staff list 0 or one of the special
+    // lists 65500 to 65507 holds the staff.
+    bool IsStaffListed(int16_t staff) const;
+    // Dispatches pending messages; true when a button of the dialog stopped
+    // the run. Never for a silent run.
+    bool PollCancel();
 };
+
+// A frame the check repaired or removed: staff, measure and layer (0 to 3),
+// and the name style the report names the staff with.
+struct INSTMEASLAYER {
+    virtual ~INSTMEASLAYER() = default;
+    int16_t staff = 0;
+    int16_t measure = 0;
+    int16_t layer = 0;
+};
+
+struct FixedFrameInfo : INSTMEASLAYER {
+    FixedFrameInfo() = default;
+    FixedFrameInfo(int16_t staffId, int16_t measureId, int16_t layerIndex)
+    {
+        staff = staffId;
+        measure = measureId;
+        layer = layerIndex;
+        nameStyle = 0;
+    }
+    int32_t nameStyle = -1;
+};
+
+// Measure, then staff, then layer.
+bool FixedFrameBefore(const FixedFrameInfo& a, const FixedFrameInfo& b);
 
 struct IntegrityResults {
     VELMARFILE* file = nullptr;
@@ -57,6 +109,7 @@ struct IntegrityResults {
     int32_t linksRepaired = 0;
     int32_t framesRepaired = 0;
     int32_t frameHoldersRepaired = 0;
+    std::vector<FixedFrameInfo> fixedFrames;
     int32_t exprAssignsDeleted = 0;
     int32_t instListsRepaired = 0;
     int32_t clefListsSplit = 0;
@@ -76,5 +129,29 @@ int32_t DoTestFileIntegrity(VELMARFILE* file, bool showProgress, bool reportWhen
 // Inside one undo edit when interactive.
 int32_t TestFileIntegrityWithUndo(bool interactive);
 
-// Deletes the staff lists whose first slot names staff 0; the number deleted.
+// The report's one-line summary: no problems, only deletions, or repairs.
+constexpr int kIntegrityReportClean = 7956;
+constexpr int kIntegrityReportDeletions = 7963;
+constexpr int kIntegrityReportRepairs = 7336;
+int IntegrityReportSummaryId(const IntegrityResults& results);
+
+// The report's lines, as the report dialog shows them: the counts, then the
+// repaired frames sorted by measure, staff and layer (layers shown 1 to 4).
+std::vector<std::string> IntegrityReportLines(const IntegrityResults& results);
+
+// Deletes an entry with its details, joining its neighbours around it.
+void DeleteEntryForIntegrity(int32_t entryNumber);
+// Deletes entries without the valid bit, clears links to missing entries and
+// turns the links into simple chains that agree both ways, marking every
+// entry it walks in `visited`.
+int32_t RepairEntryChains(EntryMarks& visited, IntegrityResults& results, DataCheckState& state);
+// Checks every held frame against the chains: entries a frame claims lose
+// their mark in `visited` (in `visitedCopy` for holders whose frames are
+// shared); entries marked in both afterwards are deleted.
+int32_t RepairFrames(EntryMarks& visited, EntryMarks& visitedCopy, IntegrityResults& results,
+                     DataCheckState& state);
+
+// Deletes the staff lists whose first slot names staff 0 (with their
+// companions); a staff system of the same number gets a list again. The
+// number deleted.
 int32_t RepairInstLists();

@@ -55,6 +55,14 @@ struct ENTRYREC {
     bool Unlink();
 };
 static_assert(sizeof(ENTRYREC) == 96);
+
+// An entry record loaded by number on the caller's stack. When the entry does
+// not exist the record stays all zero but its number, so a caller that must
+// know asks EntryExists first or looks at the loaded fields.
+struct EntryRecord : ENTRYREC {
+    explicit EntryRecord(int32_t number);
+};
+static_assert(sizeof(EntryRecord) == sizeof(ENTRYREC));
 static_assert(offsetof(ENTRYREC, flags) == 16);
 static_assert(offsetof(ENTRYREC, noteCount) == 22);
 static_assert(offsetof(ENTRYREC, notes) == 24);

@@ -20,7 +20,9 @@ void ReportDetailChange(uint32_t* out, uint32_t bits)
         *out |= bits;
 }
 
-void DeleteNoteTag(uint16_t tag, int32_t entry, int16_t noteId, uint32_t* outFlags, uint16_t* outFlags2)
+}  // namespace
+
+void DeleteNoteDetailsOfTag(uint16_t tag, int32_t entry, int16_t noteId, uint32_t* outFlags, uint16_t* outFlags2)
 {
     if (auto* mgr = dynamic_cast<NoteDetailsMgr*>(GetDatabaseClassMgr(tag))) {
         mgr->DeleteForNote(entry, noteId, outFlags, outFlags2);
@@ -75,8 +77,6 @@ void DeleteNoteTag(uint16_t tag, int32_t entry, int16_t noteId, uint32_t* outFla
     }
 }
 
-}  // namespace
-
 void DeleteNoteDetailsByFlags(int32_t entryNumber, int16_t noteId, uint32_t entryFlags, uint16_t flags2,
                               uint32_t* outEntryFlags, uint16_t* outFlags2)
 {
@@ -86,7 +86,7 @@ void DeleteNoteDetailsByFlags(int32_t entryNumber, int16_t noteId, uint32_t entr
         for (uint16_t tag : row->tags) {
             if (tag == 0)
                 break;
-            DeleteNoteTag(tag, entryNumber, noteId, outEntryFlags, outFlags2);
+            DeleteNoteDetailsOfTag(tag, entryNumber, noteId, outEntryFlags, outFlags2);
         }
     }
 }

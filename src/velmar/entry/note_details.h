@@ -17,3 +17,7 @@ enum : uint32_t {
 // each one whose kind has no record left.
 void DeleteNoteDetailsByFlags(int32_t entryNumber, int16_t noteId, uint32_t entryFlags, uint16_t flags2,
                               uint32_t* outEntryFlags, uint16_t* outFlags2);
+// The records of one tag for the note; the out words as above (a smart-shape
+// mark reports nothing).
+void DeleteNoteDetailsOfTag(uint16_t tag, int32_t entryNumber, int16_t noteId, uint32_t* outEntryFlags,
+                            uint16_t* outFlags2);

@@ -160,6 +160,13 @@ int32_t TENTRY::StoreEntry(int32_t entryNumber, int32_t prevEntry, int32_t nextE
     return e;
 }
 
+void DeleteStoredEntry(ENTRYREC& stored)
+{
+    DeleteEntryDetailsByFlags(stored.entryNumber, stored.flags, stored.flags2);
+    stored.Unlink();
+    DeleteEntry(stored.entryNumber);
+}
+
 void DeleteFrameEntries(uint16_t frameId)
 {
     FrameRecord range;
@@ -179,9 +186,7 @@ void DeleteFrameEntries(uint16_t frameId)
             if (!LoadEntry(number, &stored))
                 break;
             const int32_t next = stored.nextEntry;
-            DeleteEntryDetailsByFlags(number, stored.flags, stored.flags2);
-            stored.Unlink();
-            DeleteEntry(number);
+            DeleteStoredEntry(stored);
             if (number == range.lastEntry || next == 0)
                 break;
             number = next;

@@ -10,6 +10,7 @@
 #include <cstdint>
 
 class GFHOLD;
+struct ENTRYREC;
 
 // The frame options and allowed-notes records of a frame, keyed by frame id.
 constexpr uint16_t kFrameOptionsTag = 145;
@@ -23,6 +24,8 @@ void UnlinkStoredEntry(int32_t entryNumber);
 // neighbours (a neighbour that no longer exists is not linked to).
 void DetachEntryRun(int32_t firstEntry, int32_t lastEntry);
 
+// Deletes the loaded entry with its details, its neighbours joined around it.
+void DeleteStoredEntry(ENTRYREC& stored);
 // Deletes every stored entry of every range of the frame with its details;
 // the frame's own records stay. A chain walk takes at most as many steps as
 // there are stored entries, so a cyclic chain ends.

@@ -33,7 +33,6 @@ protected:
 }  // namespace page_format_dialog_test
 
 using paper_dialog_test::ChooseComboItem;
-using page_format_dialog_test::Click;
 using paper_dialog_test::ComboCount;
 using page_format_dialog_test::PageFormatDialog;
 
@@ -74,7 +73,7 @@ TEST_F(PageFormatDialog, AChosenPaperFollowsTheCheckedOrientation)
     } cases[] = {{kFormatPortraitRadio, 3368, 2381}, {kFormatLandscapeRadio, 2381, 3368}};
     for (const auto& c : cases) {
         Run([&](HWND window) {
-            Click(window, c.radio);
+            page_format_dialog_test::Click(window, c.radio);
             ChooseComboItem(window, kFormatPaperCombo, 2);
             EXPECT_EQ(GetDlgItemMeasurementLong(window, kFormatHeightField, kUnitVvpu), c.height);
             EXPECT_EQ(GetDlgItemMeasurementLong(window, kFormatWidthField, kUnitVvpu), c.width);
@@ -110,7 +109,7 @@ TEST_F(PageFormatDialog, SwitchingTheUnitAndBackShowsTheSameValues)
         GetDlgItemTextA(window, kFormatHeightField, text, sizeof text);
         EXPECT_STREQ(text, "11");
         // Landscape after the switch writes in inches.
-        Click(window, kFormatLandscapeRadio);
+        page_format_dialog_test::Click(window, kFormatLandscapeRadio);
         GetDlgItemTextA(window, kFormatWidthField, text, sizeof text);
         EXPECT_STREQ(text, "11");
         ChooseComboItem(window, kFormatUnitCombo, kUnitVvpu);

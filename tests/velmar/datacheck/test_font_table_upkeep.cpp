@@ -1,0 +1,202 @@
+// Keeping the font table sound: duplicates merged into the earlier number,
+// unused fonts dropped, font 0 kept, and the symbol-font list restored from
+// its defaults.
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "../db/undo_edit_document.h"
+#include "support/score_building.h"
+#include "velmar/datacheck/font_table_upkeep.h"
+#include "velmar/datacheck/test_file_integrity.h"
+#include "velmar/datacheck/text_encoding.h"
+#include "velmar/db/record_access_text.h"
+#include "velmar/text/text_block.h"
+#include "velmar/layout/staff_spec.h"
+#include "velmar/options/default_font_table.h"
+#include "velmar/settings/folder_paths.h"
+#include "velmar/settings/program_files.h"
+#include "velmar/shapes/shapedef.h"
+#include "velmar/util/app_globals.h"
+
+namespace font_table_upkeep_test {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class FontTableUpkeep : public UndoEditDocument {
+protected:
+    void SetUp() override
+    {
+        UndoEditDocument::SetUp();
+        Define(0, "Cambrel", SYMBOL_CHARSET);
+        for (FONTSPEC& entry : DefaultFonts)
+            entry = FONTSPEC{0, 24, 0};
+        ASSERT_TRUE(AddStaffToScore(1, 0, 0));
+    }
+    static void Define(uint16_t font, const char* name, uint8_t charSet)
+    {
+        FONTINFO info;
+        info.SetEncoding(MakeEncoding(charSet), false);
+        SaveOtherRecord(kFontTableTag, font, 0, &info);
+        SaveOtherString(kFontTableTag, font, 1, name);
+    }
+    static bool Defined(uint16_t font) { return OtherRecordExists(kFontTableTag, font, 0); }
+    // The standard fonts come back after a clean-up, perhaps under a freed
+    // number, so a font is looked for by its name.
+    static bool NamedAt(uint16_t font, const char* name)
+    {
+        char stored[kFontNameBufferSize] = {};
+        FONTINFO info;
+        return LoadFontInfoAndName(&info, int16_t(font), stored, int32_t(sizeof stored)) &&
+               std::strcmp(stored, name) == 0;
+    }
+    static int16_t StaffFont()
+    {
+        StaffSpec spec;
+        spec.LoadStaff(1);
+        return spec.GetFontSpec().fontId;
+    }
+};
+
+TEST_F(FontTableUpkeep, NamesEqualButForCaseWithOneCharacterSetMergeIntoTheEarlierNumber)
+{
+    Define(3, "Garamond", ANSI_CHARSET);
+    Define(4, "GARAMOND", ANSI_CHARSET);
+    Define(5, "garamond", SYMBOL_CHARSET);
+    DefaultFonts[3] = FONTSPEC{3, 12, 0};
+    DefaultFonts[5] = FONTSPEC{5, 12, 0};
+    StaffSpec spec;
+    ASSERT_TRUE(spec.LoadStaff(1));
+    spec.SetFontSpec({4, 12, 0});
+    ASSERT_TRUE(spec.SaveStaff(1));
+    DataCheckState state;
+    EXPECT_EQ(CleanUpFontTable(&state), OD_STAT_CONTINUE);
+    EXPECT_TRUE(Defined(3));
+    EXPECT_FALSE(NamedAt(4, "GARAMOND"));
+    EXPECT_TRUE(Defined(5)) << "another character set is another font";
+    EXPECT_EQ(StaffFont(), 3);
+}
+
+TEST_F(FontTableUpkeep, UnusedFontsGoButFontZeroAndShapeFontsStay)
+{
+    DefaultFonts[0] = FONTSPEC{1, 24, 0};  // nothing names font 0 any more
+    Define(1, "Cambrel", SYMBOL_CHARSET);
+    Define(6, "Tamberly", ANSI_CHARSET);
+    Define(7, "Unused Sans", ANSI_CHARSET);
+    SHAPEDEF shape;
+    shape.AddSetFont(6, 12, 0);
+    shape.AddDrawChar('a');
+    shape.AppendEnd();
+    ASSERT_NE(shape.Save(0), 0);
+    DataCheckState state;
+    CleanUpFontTable(&state);
+    EXPECT_TRUE(Defined(0));
+    EXPECT_TRUE(NamedAt(6, "Tamberly"));
+    EXPECT_FALSE(NamedAt(7, "Unused Sans"));
+    EXPECT_GE(state.fontsExamined, 4) << "font 0 is examined too";
+}
+
+TEST_F(FontTableUpkeep, AListedRomanFontOfATextConvertedAtOpenIsMarkedAndItsTextsGetTheirMacBytesBack)
+{
+    Define(4, "Ornaments", ANSI_CHARSET);
+    FONTINFO roman;
+    LoadFontInfoAndName(&roman, 4, nullptr, 0);
+    roman.encoding = kEncodingMacRoman;
+    roman.Save(4);
+    const uint16_t text = CreateText("^font(Ornaments,4096)Pr\xe9" "face", kTextBlockTextTag);
+    ASSERT_NE(text, 0);
+    const char* const names[] = {"ornaments"};
+    SetSymbolFontList(names, 1);
+    SetTextConvertedOnOpen(1);
+    ReconvertSymbolFonts(0);
+    SetTextConvertedOnOpen(0);
+    FONTINFO marked;
+    ASSERT_TRUE(LoadFontInfoAndName(&marked, 4, nullptr, 0));
+    EXPECT_EQ(marked.encoding, kEncodingMacUninterpreted);
+    const char* stored = GetTextData(kTextBlockTextTag, text);
+    ASSERT_NE(stored, nullptr);
+    EXPECT_NE(std::string(stored).find("Pr\x8e" "face"), std::string::npos) << stored;
+    ClearSymbolFontList();
+}
+
+TEST_F(FontTableUpkeep, OpeningMarksListedRomanFontsAndNoticesUnlistedUninterpretedOnes)
+{
+    FONTINFO info;
+    info.encoding = kEncodingMacRoman;
+    info.Save(4);
+    SaveOtherString(kFontTableTag, 4, 1, "Ornaments");
+    info.encoding = kEncodingMacUninterpreted;
+    info.Save(5);
+    SaveOtherString(kFontTableTag, 5, 1, "Unlisted Glyphs");
+    const char* const names[] = {"Ornaments"};
+    SetSymbolFontList(names, 1);
+    bool unlisted = false;
+    EXPECT_TRUE(MarkSymbolFontsOnLoad(true, 0, false, &unlisted));
+    EXPECT_TRUE(unlisted);
+    FONTINFO marked;
+    ASSERT_TRUE(LoadFontInfoAndName(&marked, 4, nullptr, 0));
+    EXPECT_EQ(marked.encoding, kEncodingMacUninterpreted);
+    ClearSymbolFontList();
+}
+
+class SymbolFontList : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(LoadResourceLibrary());
+        std::string pattern = (fs::path(testing::TempDir()) / "stv_symbol_fonts_XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        root = pattern;
+        std::memcpy(keptUser, UserDataFolderPath, sizeof keptUser);
+        std::memcpy(keptConfig, ConfigFilesFolderPath, sizeof keptConfig);
+        Set(UserDataFolderPath, root / "user");
+        Set(ConfigFilesFolderPath, root / "user");
+        fs::create_directories(root / "user");
+        ClearSymbolFontList();
+    }
+    void TearDown() override
+    {
+        std::memcpy(UserDataFolderPath, keptUser, sizeof keptUser);
+        std::memcpy(ConfigFilesFolderPath, keptConfig, sizeof keptConfig);
+        ClearSymbolFontList();
+        fs::remove_all(root);
+    }
+    static void Set(char* global, const fs::path& path)
+    {
+        std::memset(global, 0, kFolderPathSize);
+        std::strncpy(global, path.string().c_str(), kFolderPathSize - 1);
+    }
+    fs::path ListFile() const { return fs::path(GetProgramFolderPath(17)) / "SymbolFonts.txt"; }
+
+    fs::path root;
+    char keptUser[kFolderPathSize] = {};
+    char keptConfig[kFolderPathSize] = {};
+};
+
+TEST_F(SymbolFontList, TheUsersFileIsReadAndRestoringTheDefaultsReplacesIt)
+{
+    ASSERT_FALSE(GetProgramFolderPath(17).empty());
+    std::ofstream(ListFile()) << "My Glyphs\n  Ornaments Pro \n";
+    EXPECT_TRUE(IsSymbolFontName("my glyphs"));
+    EXPECT_TRUE(IsSymbolFontName("Ornaments Pro"));
+    EXPECT_FALSE(IsSymbolFontName("Wingdings"));
+    ASSERT_TRUE(DoRestoreDefaultSymbolFontsCommand());
+    EXPECT_FALSE(IsSymbolFontName("My Glyphs"));
+    EXPECT_TRUE(IsSymbolFontName("Wingdings"));
+    EXPECT_TRUE(IsSymbolFontName("zapf dingbats"));
+    std::ifstream in(ListFile());
+    std::string first;
+    std::getline(in, first);
+    EXPECT_EQ(first, "Symbol");
+}
+
+}  // namespace
+
+}  // namespace font_table_upkeep_test
