@@ -162,7 +162,7 @@ void CheckItem(HMENU menu, UINT id, bool on)
 
 void ShowTimingResult(const char* format, double seconds)
 {
-    if (!QuietTiming)
+    if (!GetAutoTimingFlag())
         StvMessageBox(MainWindowHandle, MB_OK, 0, format, seconds);
 }
 
@@ -347,7 +347,7 @@ void LoadRunUnitTestsAtLaunch()
 {
     RunUnitTestsAtLaunch = GetPrivateProfileIntA(kDebugSettingsSection, kRunUnitTestsAtLaunchKey,
                                                  RunUnitTestsAtLaunch ? 1 : 0, ProgramIniPath) != 0;
-    if (QuietTiming)
+    if (GetAutoTimingFlag())
         RunUnitTestsAtLaunch = false;
 }
 

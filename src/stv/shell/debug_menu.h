@@ -98,7 +98,7 @@ constexpr const char* kDebugSettingsSection = "DebugOpts";
 constexpr const char* kRunUnitTestsAtLaunchKey = "RunUnitTestsAtLaunch";
 // Writes the setting to the program INI file as "%d".
 bool SaveRunUnitTestsAtLaunch();
-// Reads the setting at start; QuietTiming turns it off for this run.
+// Reads the setting at start; the developer timing flag turns it off for this run.
 void LoadRunUnitTestsAtLaunch();
 
 // Which server the online services would use: 0 production (initially),
