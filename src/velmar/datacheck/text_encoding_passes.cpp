@@ -9,6 +9,8 @@
 #include "velmar/datacheck/text_encoding.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/db/record_access_text.h"
+#include "velmar/chords/fret_instrument.h"
+#include "velmar/chords/fret_style.h"
 #include "velmar/docfile/document_file_header.h"
 #include "velmar/entry/record_array_storage.h"
 #include "velmar/expressions/meas_expr_assign.h"
@@ -17,8 +19,11 @@
 #include "velmar/maps/percussion_map.h"
 #include "velmar/records/percussion_maps.h"
 #include "velmar/view/bookmark.h"
+#include "velmar/layout/staff_style_record.h"
 #include "velmar/parts/part_definition_record.h"
+#include "velmar/records/articulation_def.h"
 #include "velmar/records/text_repeat_def.h"
+#include "velmar/shapes/custom_line.h"
 #include "velmar/shapes/shape_path_tags.h"
 #include "velmar/shapes/shapedef.h"
 #include "velmar/text/text_block.h"
@@ -67,6 +72,10 @@ constexpr uint16_t kScorePartNameKind = 2004;
 constexpr int32_t kDescriptionLimit = 96;
 constexpr int32_t kBookmarkNameLimit = 48;
 constexpr int32_t kDrumLibraryNameLimit = 48;
+constexpr int32_t kStaffStyleNameLimit = 48;
+constexpr uint16_t kFretInstrumentRecordTag = 149;
+constexpr int32_t kFretNameLimit = 47;
+constexpr int32_t kFretNumTextLimit = 23;
 
 constexpr uint16_t kFileInfoCodes[] = {tti_title,    tti_composer, tti_copyright,  tti_subTitle,
                                        tti_lyricist, tti_arranger, tti_description};
@@ -418,6 +427,108 @@ void ConvertFileInfoInitials(int32_t, DocumentFileHeader* header, FileConversion
         header->SaveToDocument();
 }
 
+void ConvertStaffStyleNames(int32_t, FileConversionState& state)
+{
+    for (uint16_t id : CmpersOf(kStaffStyleRecordTag)) {
+        StaffStyleRecord style;
+        if (!style.Load(id))
+            continue;
+        char name[kStaffStyleNameLimit + 1] = {};
+        style.GetStyleName(name, sizeof name);
+        std::string text(name);
+        if (ConvertStringText(&text, kNoFontNumber, kStaffStyleNameLimit, kStaffStyleNameLimit,
+                              kSlotStaffStyleNames, state) &&
+            state.applyChanges == 1) {
+            style.SetStyleName(text.c_str());
+            style.Save(id);
+        }
+    }
+}
+
+void ConvertArticulationSymbols(int32_t, FileConversionState& state)
+{
+    // Both symbols are counted whether or not the definition draws a shape
+    // in their place: the characters stay with the definition either way.
+    for (uint16_t id : CmpersOf(kArticDefTag)) {
+        ArticDef definition;
+        if (!definition.Load(id))
+            continue;
+        uint8_t main = definition.GetMainSymbol();
+        uint8_t flipped = definition.GetFlippedSymbol();
+        bool changed = ConvertSingleCharacter(&main, int16_t(definition.sizeFontMain & 0xFF), kSlotArticulations, state);
+        changed |= ConvertSingleCharacter(&flipped, int16_t(definition.sizeFontFlipped & 0xFF), kSlotArticulations,
+                                          state);
+        if (!changed || state.applyChanges != 1)
+            continue;
+        definition.efxSymbolMain = uint16_t((definition.efxSymbolMain & 0xFF00u) | main);
+        definition.efxSymbolFlipped = uint16_t((definition.efxSymbolFlipped & 0xFF00u) | flipped);
+        definition.Save(id);
+    }
+}
+
+void ConvertFretInstrumentNames(int32_t, FileConversionState& state)
+{
+    for (uint16_t id : CmpersOf(kFretInstrumentRecordTag)) {
+        FretInstrument instrument(id);
+        char name[kFretInstrumentNameSize] = {};
+        if (!instrument.GetName(name, sizeof name) || !name[0])
+            continue;
+        std::string text(name);
+        if (ConvertStringText(&text, kNoFontNumber, kFretNameLimit, kFretNameLimit, kSlotFretInstrumentNames,
+                              state) &&
+            state.applyChanges == 1) {
+            instrument.SetName(text.c_str());
+            instrument.SaveAs(id, false);
+        }
+    }
+}
+
+void ConvertFretStyleTexts(int32_t, FileConversionState& state)
+{
+    for (uint16_t id : CmpersOf(kFretStyleTag)) {
+        FretStyle style;
+        if (!style.Load(id))
+            continue;
+        bool changed = false;
+        char name[kFretStyleNameSize] = {};
+        if (style.GetName(name, sizeof name) && name[0]) {
+            std::string text(name);
+            if (ConvertStringText(&text, kNoFontNumber, kFretNameLimit, kFretNameLimit, kSlotFretStyles, state)) {
+                style.SetName(text.c_str());
+                changed = true;
+            }
+        }
+        char number[kFretStyleNumTextSize] = {};
+        if (style.GetFretNumText(number, sizeof number) && number[0]) {
+            std::string text(number);
+            if (ConvertStringText(&text, style.GetFretNumFont().fontId, kFretNumTextLimit, kFretNumTextLimit,
+                                  kSlotFretStyles, state)) {
+                style.SetFretNumText(text.c_str());
+                changed = true;
+            }
+        }
+        if (changed && state.applyChanges == 1)
+            style.SaveAs(id, false);
+    }
+}
+
+void ConvertCustomLineCharacters(int32_t, FileConversionState& state)
+{
+    for (uint16_t id : CmpersOf(kCustomLineTag)) {
+        CustomLine line;
+        if (!line.Load(id) || line.lineType != kCustomLineCharacter)
+            continue;
+        CharacterLineInfo info = line.GetCharacter();
+        uint8_t character = uint8_t(info.character & 0xFF);
+        if (ConvertSingleCharacter(&character, info.fontId, kSlotSmartLineStyles, state) &&
+            state.applyChanges == 1) {
+            info.character = int16_t((info.character & 0xFF00) | character);
+            line.SetCharacter(info);
+            line.Save(id);
+        }
+    }
+}
+
 void ConvertChordSuffixCharacters(int32_t, FileConversionState& state)
 {
     ConvertSuffixLikeCharacters(kChordSuffixTag, kSlotChordSuffixes, state);
@@ -464,12 +575,17 @@ void RunTextEncodingPasses(int32_t mode, DocumentFileHeader* header, FileConvers
     ConvertTextRepeatTexts(mode, state);
     ConvertBookmarkNames(mode, state);
     ConvertInstrumentNames(mode, state);
+    ConvertStaffStyleNames(mode, state);
     ConvertDrumLibraryNames(mode, state);
     ConvertStaffListNames(mode, state);
     ConvertFileInfoInitials(mode, header, state);
     ConvertShapeTexts(mode, state);
+    ConvertArticulationSymbols(mode, state);
     ConvertChordSuffixCharacters(mode, state);
     ConvertOldFretboardCharacters(mode, state);
+    ConvertFretInstrumentNames(mode, state);
+    ConvertFretStyleTexts(mode, state);
+    ConvertCustomLineCharacters(mode, state);
     ConvertMarkingCategoryNames(mode, state);
     ConvertDocumentOptionText(mode, state);
     ConvertAccidentalCharacters(mode, state);

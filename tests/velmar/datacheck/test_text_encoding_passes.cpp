@@ -12,14 +12,19 @@
 #include "velmar/datacheck/text_encoding_passes.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/db/record_access_text.h"
+#include "velmar/chords/fret_instrument.h"
+#include "velmar/chords/fret_style.h"
 #include "velmar/docfile/document_file_header.h"
 #include "velmar/expressions/shape_expression.h"
 #include "velmar/expressions/text_expression.h"
 #include "velmar/records/percussion_maps.h"
 #include "velmar/view/bookmark.h"
 #include "velmar/graphics/win_font_cache.h"
+#include "velmar/layout/staff_style_record.h"
 #include "velmar/parts/part_definition_record.h"
+#include "velmar/records/articulation_def.h"
 #include "velmar/records/text_repeat_def.h"
+#include "velmar/shapes/custom_line.h"
 #include "velmar/shapes/shape_path_tags.h"
 #include "velmar/shapes/shapedef.h"
 #include "velmar/text/text_block.h"
@@ -230,6 +235,66 @@ TEST_F(TextEncodingPasses, NamesAndDescriptionsOfDefinitionsAreConvertedInTheirS
         EXPECT_EQ(state.found[slot], 1) << slot;
         EXPECT_EQ(state.converted[slot], 1) << slot;
     }
+}
+
+TEST_F(TextEncodingPasses, EachRecordKindIsConvertedInItsSlotAndStoredInPlace)
+{
+    StaffStyleRecord style;
+    style.SetStyleName("Cl\x8e" "f");
+    ASSERT_TRUE(style.Save(1));
+    ArticDef articulation;
+    articulation.efxSymbolMain = 0x0100 | 0x8e;  // effects byte kept above the character
+    articulation.sizeFontMain = uint16_t(24 << 8 | kRomanFont);
+    articulation.efxSymbolFlipped = 'v';
+    articulation.sizeFontFlipped = uint16_t(24 << 8 | kRomanFont);
+    ASSERT_TRUE(articulation.Save(1));
+    FretInstrument instrument;
+    instrument.SetName("Guitare \x88");
+    ASSERT_TRUE(instrument.SaveAs(1, true));
+    FretStyle fretStyle;
+    fretStyle.SetName("D\x8e" "cor");
+    fretStyle.SetFretNumText("\x8e");
+    fretStyle.SetFretNumFont(FONTSPEC{kRomanFont, 10, 0});
+    ASSERT_TRUE(fretStyle.SaveAs(1, true));
+    CustomLine line;
+    line.SetCharacter(CharacterLineInfo{int16_t(0x8a), kRomanFont, 24, 0, 0});
+    line.Save(1);
+    CustomLine solid;  // a line drawn without a character has none to convert
+    solid.Save(2);
+
+    const FileConversionState state = MacRun();
+
+    struct Row {
+        int32_t slot;
+        int32_t found;
+        int32_t converted;
+    };
+    const Row rows[] = {
+        {kSlotStaffStyleNames, 1, 1},
+        {kSlotArticulations, 2, 1},  // the main and the flipped symbol
+        {kSlotFretInstrumentNames, 1, 1},
+        {kSlotFretStyles, 2, 2},  // the name and the fret-number text
+        {kSlotSmartLineStyles, 1, 1},
+    };
+    for (const Row& row : rows) {
+        EXPECT_EQ(state.found[row.slot], row.found) << row.slot;
+        EXPECT_EQ(state.converted[row.slot], row.converted) << row.slot;
+        EXPECT_EQ(state.overflows[row.slot], 0) << row.slot;
+    }
+    char name[64] = {};
+    StaffStyleRecord(1).GetStyleName(name, sizeof name);
+    EXPECT_STREQ(name, "Cl\xe9" "f");
+    const ArticDef articulationAfter(1);
+    EXPECT_EQ(articulationAfter.efxSymbolMain, 0x0100 | 0xe9);
+    EXPECT_EQ(articulationAfter.efxSymbolFlipped, 'v');
+    ASSERT_TRUE(FretInstrument(1).GetName(name, sizeof name));
+    EXPECT_STREQ(name, "Guitare \xe0");
+    const FretStyle styleAfter(1);
+    ASSERT_TRUE(styleAfter.GetName(name, sizeof name));
+    EXPECT_STREQ(name, "D\xe9" "cor");
+    ASSERT_TRUE(styleAfter.GetFretNumText(name, sizeof name));
+    EXPECT_STREQ(name, "\xe9");
+    EXPECT_EQ(CustomLine(1).GetCharacter().character, 0xe4);
 }
 
 TEST_F(TextEncodingPasses, AShapeEndingInDrawnCharactersKeepsThemAll)
