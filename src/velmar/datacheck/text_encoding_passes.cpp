@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <set>
 #include <vector>
 
 #include "velmar/datacheck/caret_text_scan.h"
@@ -13,10 +14,17 @@
 #include "velmar/chords/fret_style.h"
 #include "velmar/docfile/document_file_header.h"
 #include "velmar/entry/record_array_storage.h"
+#include "velmar/db/record_access_detail.h"
+#include "velmar/db/record_keys.h"
 #include "velmar/expressions/meas_expr_assign.h"
 #include "velmar/expressions/shape_expression.h"
 #include "velmar/expressions/text_expression.h"
 #include "velmar/maps/percussion_map.h"
+#include "velmar/options/clef_definitions.h"
+#include "velmar/options/document_options.h"
+#include "velmar/options/music_char_options.h"
+#include "velmar/records/key_format.h"
+#include "velmar/records/meas_num_region.h"
 #include "velmar/records/percussion_maps.h"
 #include "velmar/view/bookmark.h"
 #include "velmar/layout/staff_style_record.h"
@@ -76,6 +84,8 @@ constexpr int32_t kStaffStyleNameLimit = 48;
 constexpr uint16_t kFretInstrumentRecordTag = 149;
 constexpr int32_t kFretNameLimit = 47;
 constexpr int32_t kFretNumTextLimit = 23;
+constexpr int32_t kMeasNumbAffixLimit = kMeasNumbAffixSize - 1;
+constexpr int32_t kKeySymbolListLimit = 31;
 
 constexpr uint16_t kFileInfoCodes[] = {tti_title,    tti_composer, tti_copyright,  tti_subTitle,
                                        tti_lyricist, tti_arranger, tti_description};
@@ -529,6 +539,138 @@ void ConvertCustomLineCharacters(int32_t, FileConversionState& state)
     }
 }
 
+namespace {
+
+// A 16-bit character word: its low byte converted, the high byte kept.
+bool ConvertCharacterWord(int16_t* word, int16_t font, int32_t slot, FileConversionState& state)
+{
+    uint8_t character = uint8_t(*word & 0xFF);
+    if (!ConvertSingleCharacter(&character, font, slot, state))
+        return false;
+    *word = int16_t((*word & 0xFF00) | character);
+    return true;
+}
+
+// A symbol list of tag 1046 is a string spread over the ten-byte incidences
+// of its key, ended by a zero byte or the last incidence.
+std::string LoadSymbolListString(uint16_t list, uint16_t amount)
+{
+    std::string text;
+    const int16_t count = CountDetailIncidents(kKeySymbolListTag, list, amount);
+    for (int16_t incident = 0; incident < count && int32_t(text.size()) <= kKeySymbolListLimit; ++incident) {
+        char bytes[kDetailRecordSize] = {};
+        if (!LoadDetailRecord(kKeySymbolListTag, list, amount, incident, bytes, nullptr))
+            break;
+        const size_t length = strnlen(bytes, sizeof bytes);
+        text.append(bytes, length);
+        if (length < sizeof bytes)
+            break;
+    }
+    // One character past the limit is kept, so a list too long is counted.
+    if (int32_t(text.size()) > kKeySymbolListLimit + 1)
+        text.resize(size_t(kKeySymbolListLimit + 1));
+    return text;
+}
+
+void SaveSymbolListString(uint16_t list, uint16_t amount, const std::string& text)
+{
+    const int16_t incidents = int16_t(text.size() / kDetailRecordSize + 1);
+    std::vector<char> bytes(size_t(incidents) * kDetailRecordSize, '\0');
+    std::memcpy(bytes.data(), text.data(), text.size());
+    if (!SaveDetailRecords(kKeySymbolListTag, list, amount, 0, incidents, bytes.data()))
+        return;
+    const int16_t stored = CountDetailIncidents(kKeySymbolListTag, list, amount);
+    if (stored > incidents)
+        DeleteDetailRecords(kKeySymbolListTag, list, amount, incidents, int16_t(stored - incidents));
+}
+
+}  // namespace
+
+void ConvertMeasureNumberTexts(int32_t, FileConversionState& state)
+{
+    for (uint16_t cmper : CmpersOf(kMeasNumbRegionTag)) {
+        const int32_t index = int32_t(cmper) - 1;
+        MeasNumbRegion region;
+        if (index < 0 || !region.Load(index))
+            continue;
+        const int16_t font = region.GetActiveData().startFont.fontId;
+        bool changed = false;
+        std::string prefix(region.prefix, strnlen(region.prefix, sizeof region.prefix));
+        if (ConvertStringText(&prefix, font, kMeasNumbAffixLimit, kMeasNumbAffixLimit, kSlotMeasureNumbers, state)) {
+            region.SetPrefix(prefix.c_str());
+            changed = true;
+        }
+        std::string suffix(region.suffix, strnlen(region.suffix, sizeof region.suffix));
+        if (ConvertStringText(&suffix, font, kMeasNumbAffixLimit, kMeasNumbAffixLimit, kSlotMeasureNumbers, state)) {
+            region.SetSuffix(suffix.c_str());
+            changed = true;
+        }
+        for (MeasNumbRegionHalf* half : {&region.scoreData, &region.partData}) {
+            changed |= ConvertCharacterWord(&half->leftMmBracketChar, font, kSlotMeasureNumbers, state);
+            changed |= ConvertCharacterWord(&half->rightMmBracketChar, font, kSlotMeasureNumbers, state);
+        }
+        if (changed && state.applyChanges == 1)
+            region.Save(index);
+    }
+}
+
+void ConvertKeySymbolListCharacters(int32_t, FileConversionState& state)
+{
+    // Formats may share a list: each list is converted once.
+    std::set<uint16_t> converted;
+    for (uint16_t cmper : CmpersOf(kKeyAttributesTag)) {
+        KeyAttributes attributes;
+        if (!attributes.Load(cmper, 0) || attributes.symbolListId == 0)
+            continue;
+        const uint16_t list = uint16_t(attributes.symbolListId);
+        if (!converted.insert(list).second)
+            continue;
+        std::vector<uint16_t> amounts;
+        DetailRecKey key;
+        key.incident = kIncidentAfterLast;
+        while (key.NextForCmp1(kKeySymbolListTag, list)) {
+            amounts.push_back(key.cmp2);
+            key.incident = kIncidentAfterLast;
+        }
+        for (uint16_t amount : amounts) {
+            std::string text = LoadSymbolListString(list, amount);
+            if (text.empty())
+                continue;
+            if (ConvertStringText(&text, attributes.symbolFont, kKeySymbolListLimit, kKeySymbolListLimit,
+                                  kSlotKeySymbolLists, state) &&
+                state.applyChanges == 1)
+                SaveSymbolListString(list, amount, text);
+        }
+    }
+}
+
+void ConvertMiscellaneousCharacters(int32_t, FileConversionState& state)
+{
+    LoadDocumentOptions();
+    bool changed = false;
+    MusicCharsPrefs& prefs = GetMusicCharsPrefs();
+    for (StemConnection& entry : prefs.stemConnections) {
+        int16_t character = int16_t(entry.character);
+        uint8_t byte = uint8_t(character & 0xFF);
+        if (ConvertSingleCharacter(&byte, entry.font, kSlotMiscellaneous, state)) {
+            entry.character = uint16_t(int16_t(int8_t(byte)));
+            changed = true;
+        }
+    }
+    for (int32_t clef = 0; clef < kClefDefinitionCount; ++clef) {
+        ClefDef* definition = GetClefDefToChange(clef);
+        if (!definition)
+            continue;
+        uint8_t byte = uint8_t(definition->clefChar & 0xFF);
+        if (ConvertSingleCharacter(&byte, definition->font.fontId, kSlotMiscellaneous, state)) {
+            definition->clefChar = int16_t(int8_t(byte));
+            changed = true;
+        }
+    }
+    if (changed && state.applyChanges == 1)
+        SaveDocumentOptions();
+}
+
 void ConvertChordSuffixCharacters(int32_t, FileConversionState& state)
 {
     ConvertSuffixLikeCharacters(kChordSuffixTag, kSlotChordSuffixes, state);
@@ -581,10 +723,13 @@ void RunTextEncodingPasses(int32_t mode, DocumentFileHeader* header, FileConvers
     ConvertFileInfoInitials(mode, header, state);
     ConvertShapeTexts(mode, state);
     ConvertArticulationSymbols(mode, state);
+    ConvertMeasureNumberTexts(mode, state);
     ConvertChordSuffixCharacters(mode, state);
     ConvertOldFretboardCharacters(mode, state);
+    ConvertKeySymbolListCharacters(mode, state);
     ConvertFretInstrumentNames(mode, state);
     ConvertFretStyleTexts(mode, state);
+    ConvertMiscellaneousCharacters(mode, state);
     ConvertCustomLineCharacters(mode, state);
     ConvertMarkingCategoryNames(mode, state);
     ConvertDocumentOptionText(mode, state);

@@ -10,6 +10,7 @@
 #include "../db/undo_edit_document.h"
 #include "velmar/datacheck/text_encoding.h"
 #include "velmar/datacheck/text_encoding_passes.h"
+#include "velmar/db/record_access_detail.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/db/record_access_text.h"
 #include "velmar/chords/fret_instrument.h"
@@ -17,6 +18,10 @@
 #include "velmar/docfile/document_file_header.h"
 #include "velmar/expressions/shape_expression.h"
 #include "velmar/expressions/text_expression.h"
+#include "velmar/options/document_options.h"
+#include "velmar/options/music_char_options.h"
+#include "velmar/records/key_format.h"
+#include "velmar/records/meas_num_region.h"
 #include "velmar/records/percussion_maps.h"
 #include "velmar/view/bookmark.h"
 #include "velmar/graphics/win_font_cache.h"
@@ -261,6 +266,22 @@ TEST_F(TextEncodingPasses, EachRecordKindIsConvertedInItsSlotAndStoredInPlace)
     line.Save(1);
     CustomLine solid;  // a line drawn without a character has none to convert
     solid.Save(2);
+    MeasNumbRegion region;
+    region.SetDefaults();
+    region.startMeas = 1;
+    region.endMeas = kMeasNumbRegionOpenEnd;
+    region.scoreData.startFont = FONTSPEC{kRomanFont, 12, 0};
+    ASSERT_TRUE(region.SetPrefix("N\x8e "));
+    region.scoreData.leftMmBracketChar = 0x8a;
+    ASSERT_TRUE(region.Save(0));
+    KeyAttributes key;
+    key.symbolFont = kRomanFont;
+    key.symbolListId = 3;
+    ASSERT_EQ(key.Save(1, 0), 0);
+    char symbols[kDetailRecordSize] = "\x8e\x8a";
+    ASSERT_TRUE(SaveDetailRecord(kKeySymbolListTag, 3, 1, 0, symbols));
+    GetMusicCharsPrefs().stemConnections[0] = StemConnection{kRomanFont, 0x8e, {}};
+    ASSERT_TRUE(SaveDocumentOptions());
 
     const FileConversionState state = MacRun();
 
@@ -275,6 +296,8 @@ TEST_F(TextEncodingPasses, EachRecordKindIsConvertedInItsSlotAndStoredInPlace)
         {kSlotFretInstrumentNames, 1, 1},
         {kSlotFretStyles, 2, 2},  // the name and the fret-number text
         {kSlotSmartLineStyles, 1, 1},
+        {kSlotMeasureNumbers, 6, 2},  // prefix, suffix and two characters of each half
+        {kSlotKeySymbolLists, 1, 1},
     };
     for (const Row& row : rows) {
         EXPECT_EQ(state.found[row.slot], row.found) << row.slot;
@@ -295,6 +318,17 @@ TEST_F(TextEncodingPasses, EachRecordKindIsConvertedInItsSlotAndStoredInPlace)
     ASSERT_TRUE(styleAfter.GetFretNumText(name, sizeof name));
     EXPECT_STREQ(name, "\xe9");
     EXPECT_EQ(CustomLine(1).GetCharacter().character, 0xe4);
+    const MeasNumbRegion regionAfter(0);
+    EXPECT_STREQ(regionAfter.prefix, "N\xe9 ");
+    EXPECT_EQ(regionAfter.scoreData.leftMmBracketChar, 0xe4);
+    char symbolsAfter[kDetailRecordSize] = {};
+    ASSERT_TRUE(LoadDetailRecord(kKeySymbolListTag, 3, 1, 0, symbolsAfter, nullptr));
+    EXPECT_STREQ(symbolsAfter, "\xe9\xe4");
+    // Every stem connection and every clef counts; the stored table holds
+    // the converted character, sign-extended as the options keep it.
+    EXPECT_EQ(state.found[kSlotMiscellaneous], 128 + 18);
+    LoadDocumentOptions();
+    EXPECT_EQ(GetMusicCharsPrefs().stemConnections[0].character, uint16_t(int16_t(int8_t(0xe9))));
 }
 
 TEST_F(TextEncodingPasses, AShapeEndingInDrawnCharactersKeepsThemAll)
