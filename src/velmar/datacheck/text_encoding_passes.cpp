@@ -10,6 +10,7 @@
 #include "velmar/datacheck/text_encoding.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/db/record_access_text.h"
+#include "velmar/chords/fret_group.h"
 #include "velmar/chords/fret_instrument.h"
 #include "velmar/chords/fret_style.h"
 #include "velmar/docfile/document_file_header.h"
@@ -522,6 +523,30 @@ void ConvertFretStyleTexts(int32_t, FileConversionState& state)
     }
 }
 
+void ConvertFretGroupNames(int32_t, FileConversionState& state)
+{
+    // The groups are listed first: saving one must not disturb the walk.
+    std::vector<std::pair<int16_t, int16_t>> groups;
+    int16_t diagramGroup = 0;
+    int16_t groupNumber = -1;
+    while (FindNextFretGroup(diagramGroup, groupNumber))
+        groups.emplace_back(diagramGroup, groupNumber);
+    for (const auto& [diagrams, number] : groups) {
+        FretGroup group;
+        if (!group.Load(diagrams, number, false))
+            continue;
+        char name[kFretGroupNameSize] = {};
+        if (!group.GetName(name, sizeof name) || !name[0])
+            continue;
+        std::string text(name);
+        if (ConvertStringText(&text, kNoFontNumber, kFretNameLimit, kFretNameLimit, kSlotFretGroupNames, state) &&
+            state.applyChanges == 1) {
+            group.SetName(text.c_str());
+            group.SaveAs(diagrams, number);
+        }
+    }
+}
+
 void ConvertCustomLineCharacters(int32_t, FileConversionState& state)
 {
     for (uint16_t id : CmpersOf(kCustomLineTag)) {
@@ -729,6 +754,7 @@ void RunTextEncodingPasses(int32_t mode, DocumentFileHeader* header, FileConvers
     ConvertKeySymbolListCharacters(mode, state);
     ConvertFretInstrumentNames(mode, state);
     ConvertFretStyleTexts(mode, state);
+    ConvertFretGroupNames(mode, state);
     ConvertMiscellaneousCharacters(mode, state);
     ConvertCustomLineCharacters(mode, state);
     ConvertMarkingCategoryNames(mode, state);

@@ -49,6 +49,7 @@ void ConvertArticulationSymbols(int32_t mode, FileConversionState& state);
 void ConvertFretInstrumentNames(int32_t mode, FileConversionState& state);
 // The name and the fret-number text (in the fret-number font) of each style.
 void ConvertFretStyleTexts(int32_t mode, FileConversionState& state);
+void ConvertFretGroupNames(int32_t mode, FileConversionState& state);
 // The character of each line drawn with a character, in its font.
 void ConvertCustomLineCharacters(int32_t mode, FileConversionState& state);
 // Prefix, suffix and the bracket characters of both halves of each region,

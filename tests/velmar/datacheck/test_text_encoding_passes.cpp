@@ -13,6 +13,7 @@
 #include "velmar/db/record_access_detail.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/db/record_access_text.h"
+#include "velmar/chords/fret_group.h"
 #include "velmar/chords/fret_instrument.h"
 #include "velmar/chords/fret_style.h"
 #include "velmar/docfile/document_file_header.h"
@@ -261,6 +262,9 @@ TEST_F(TextEncodingPasses, EachRecordKindIsConvertedInItsSlotAndStoredInPlace)
     fretStyle.SetFretNumText("\x8e");
     fretStyle.SetFretNumFont(FONTSPEC{kRomanFont, 10, 0});
     ASSERT_TRUE(fretStyle.SaveAs(1, true));
+    FretGroup fretGroup;
+    fretGroup.SetName("Accords ouverts \x88");
+    ASSERT_TRUE(fretGroup.SaveAs(7, 0));
     CustomLine line;
     line.SetCharacter(CharacterLineInfo{int16_t(0x8a), kRomanFont, 24, 0, 0});
     line.Save(1);
@@ -296,6 +300,7 @@ TEST_F(TextEncodingPasses, EachRecordKindIsConvertedInItsSlotAndStoredInPlace)
         {kSlotFretInstrumentNames, 1, 1},
         {kSlotFretStyles, 2, 2},  // the name and the fret-number text
         {kSlotSmartLineStyles, 1, 1},
+        {kSlotFretGroupNames, 1, 1},
         {kSlotMeasureNumbers, 6, 2},  // prefix, suffix and two characters of each half
         {kSlotKeySymbolLists, 1, 1},
     };
@@ -318,6 +323,10 @@ TEST_F(TextEncodingPasses, EachRecordKindIsConvertedInItsSlotAndStoredInPlace)
     ASSERT_TRUE(styleAfter.GetFretNumText(name, sizeof name));
     EXPECT_STREQ(name, "\xe9");
     EXPECT_EQ(CustomLine(1).GetCharacter().character, 0xe4);
+    FretGroup groupAfter;
+    ASSERT_TRUE(groupAfter.Load(7, 0, false));
+    ASSERT_TRUE(groupAfter.GetName(name, sizeof name));
+    EXPECT_STREQ(name, "Accords ouverts \xe0");
     const MeasNumbRegion regionAfter(0);
     EXPECT_STREQ(regionAfter.prefix, "N\xe9 ");
     EXPECT_EQ(regionAfter.scoreData.leftMmBracketChar, 0xe4);
