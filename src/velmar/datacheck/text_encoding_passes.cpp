@@ -14,6 +14,7 @@
 #include "velmar/chords/fret_instrument.h"
 #include "velmar/chords/fret_style.h"
 #include "velmar/docfile/document_file_header.h"
+#include "velmar/entrydraw/note_alter.h"
 #include "velmar/entry/record_array_storage.h"
 #include "velmar/db/record_access_detail.h"
 #include "velmar/db/record_keys.h"
@@ -720,14 +721,36 @@ void ConvertDocumentOptionText(int32_t, FileConversionState& state)
                        kSlotDocumentOptionText, state);
 }
 
-void ConvertAccidentalCharacters(int32_t, FileConversionState&)
+void ConvertAccidentalCharacters(int32_t, FileConversionState& state)
 {
-    // Accidental alterations join when their detail record type exists.
+    int32_t entry = 0;
+    int16_t index = -1;
+    while (NextAccidentalAlteration(&entry, &index)) {
+        ACCIALTER record;
+        if (!record.LoadIndex(entry, index))
+            continue;
+        uint8_t character = uint8_t(record.fontChar & 0xFF);
+        if (ConvertSingleCharacter(&character, record.fontID, kSlotAccidentals, state) && state.applyChanges == 1) {
+            record.fontChar = uint16_t((record.fontChar & 0xFF00u) | character);
+            record.SaveAtIndex(entry, index);
+        }
+    }
 }
 
-void ConvertNoteheadCharacters(int32_t, FileConversionState&)
+void ConvertNoteheadCharacters(int32_t, FileConversionState& state)
 {
-    // Note alterations join when their detail record type exists.
+    int32_t entry = 0;
+    int16_t index = -1;
+    while (NextNoteAlterKey(&entry, &index)) {
+        NOTEALTER record;
+        if (!record.LoadIndex(entry, index))
+            continue;
+        uint8_t character = uint8_t(record.fontChar & 0xFF);
+        if (ConvertSingleCharacter(&character, record.fontID, kSlotNoteheads, state) && state.applyChanges == 1) {
+            record.fontChar = uint16_t((record.fontChar & 0xFF00u) | character);
+            record.SaveAtIndex(entry, index, true);
+        }
+    }
 }
 
 void RunTextEncodingPasses(int32_t mode, DocumentFileHeader* header, FileConversionState& state)

@@ -17,6 +17,7 @@
 #include "velmar/chords/fret_instrument.h"
 #include "velmar/chords/fret_style.h"
 #include "velmar/docfile/document_file_header.h"
+#include "velmar/entrydraw/note_alter.h"
 #include "velmar/expressions/shape_expression.h"
 #include "velmar/expressions/text_expression.h"
 #include "velmar/options/document_options.h"
@@ -284,6 +285,15 @@ TEST_F(TextEncodingPasses, EachRecordKindIsConvertedInItsSlotAndStoredInPlace)
     ASSERT_EQ(key.Save(1, 0), 0);
     char symbols[kDetailRecordSize] = "\x8e\x8a";
     ASSERT_TRUE(SaveDetailRecord(kKeySymbolListTag, 3, 1, 0, symbols));
+    ACCIALTER accidental(2);
+    accidental.fontChar = 0x8e;
+    accidental.fontID = kRomanFont;
+    ASSERT_EQ(accidental.SaveAtIndex(40, int16_t(0x8000)), 0);
+    NOTEALTER notehead(3);
+    notehead.fontChar = 0x8a;
+    notehead.fontID = kRomanFont;
+    notehead.flag = kNoteAlterCustomFont;
+    ASSERT_EQ(notehead.SaveAtIndex(41, int16_t(0x8000), true), 0);
     GetMusicCharsPrefs().stemConnections[0] = StemConnection{kRomanFont, 0x8e, {}};
     ASSERT_TRUE(SaveDocumentOptions());
 
@@ -303,6 +313,8 @@ TEST_F(TextEncodingPasses, EachRecordKindIsConvertedInItsSlotAndStoredInPlace)
         {kSlotFretGroupNames, 1, 1},
         {kSlotMeasureNumbers, 6, 2},  // prefix, suffix and two characters of each half
         {kSlotKeySymbolLists, 1, 1},
+        {kSlotAccidentals, 1, 1},
+        {kSlotNoteheads, 1, 1},
     };
     for (const Row& row : rows) {
         EXPECT_EQ(state.found[row.slot], row.found) << row.slot;
@@ -333,6 +345,12 @@ TEST_F(TextEncodingPasses, EachRecordKindIsConvertedInItsSlotAndStoredInPlace)
     char symbolsAfter[kDetailRecordSize] = {};
     ASSERT_TRUE(LoadDetailRecord(kKeySymbolListTag, 3, 1, 0, symbolsAfter, nullptr));
     EXPECT_STREQ(symbolsAfter, "\xe9\xe4");
+    ACCIALTER accidentalAfter;
+    ASSERT_TRUE(accidentalAfter.LoadIndex(40, 0));
+    EXPECT_EQ(accidentalAfter.fontChar, 0xe9);
+    NOTEALTER noteheadAfter;
+    ASSERT_TRUE(noteheadAfter.LoadIndex(41, 0));
+    EXPECT_EQ(noteheadAfter.fontChar, 0xe4);
     // Every stem connection and every clef counts; the stored table holds
     // the converted character, sign-extended as the options keep it.
     EXPECT_EQ(state.found[kSlotMiscellaneous], 128 + 18);
