@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "stv/clip/scrap_clip.h"
+#include "stv/datacheck/text_encoding_options_dialog.h"
 #include "velmar/measures/measure_deletion.h"
 #include "velmar/measures/measure_insertion.h"
 #include "velmar/measures/staff_tool_marks.h"
@@ -58,6 +59,7 @@ constexpr DebugMenuItem kMenu[] = {
     {kDebugEntryLinks, "Entry Links...", K::Command, 0},
     {kDebugShapeDatabase, "Shape Database... (Mac only)", K::Command, 0},
     {kDebugBeatChart, "Beat Chart...", K::Command, 0},
+    {kDebugTextEncodings, "Text Encodings...", K::Command, 0},
     {kDebugShowHiddenStaves, "Show Hidden Staves with Music", K::Command, 0},
     {0, nullptr, K::Separator, 0},
     {kDebugMidiDataAsText, "Show Data As Text In MIDI Window", K::Toggle, 0},
@@ -87,7 +89,7 @@ constexpr UINT kEnabledItems[] = {
     kDebugRestoreHiddenAsserts, kDebugCommand1, kDebugCommand2, kDebugCommand3, kDebugRetainKineticaEdits,
     kDebugKeepUndoLog, kDebugLogDisplist, kDebugDumpDisplist, kDebugShowHiddenStaves, kDebugLiveDragThreshold,
     kDebugProductionServer, kDebugStagingServer, kDebugQAServer, kDebugDumpMeasureDurations,
-    kDebugMidiDataAsText,
+    kDebugMidiDataAsText, kDebugTextEncodings,
 };
 
 // The "Show ..." items from the lowest minimum severity up.
@@ -290,6 +292,9 @@ bool DoDebugMenuCommand(UINT commandId)
         return true;
     case kDebugBeatChart:
         ShowBeatChartBrowser();
+        return true;
+    case kDebugTextEncodings:
+        ShowTextEncodingOptions();
         return true;
     case kDebugMidiDataAsText:
         MidiShowDataAsText = !MidiShowDataAsText;

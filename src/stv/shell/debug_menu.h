@@ -42,6 +42,7 @@ enum : UINT {
     kDebugEntryLinks = 49002,
     kDebugShapeDatabase = 49003,
     kDebugBeatChart = 49008,
+    kDebugTextEncodings = 49056,
     kDebugShowHiddenStaves = 49053,
     kDebugMidiDataAsText = 49032,
     kDebugCommand1 = 49020,
