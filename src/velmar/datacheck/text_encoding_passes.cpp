@@ -88,6 +88,10 @@ constexpr int32_t kFretNameLimit = 47;
 constexpr int32_t kFretNumTextLimit = 23;
 constexpr int32_t kMeasNumbAffixLimit = kMeasNumbAffixSize - 1;
 constexpr int32_t kKeySymbolListLimit = 31;
+// Default-font entries: the music font (stem connections of font 0 name
+// it) and the clef font (clefs without a font of their own).
+constexpr int32_t kMusicFontEntry = 0;
+constexpr int32_t kClefFontEntry = 2;
 
 constexpr uint16_t kFileInfoCodes[] = {tti_title,    tti_composer, tti_copyright,  tti_subTitle,
                                        tti_lyricist, tti_arranger, tti_description};
@@ -675,10 +679,17 @@ void ConvertMiscellaneousCharacters(int32_t, FileConversionState& state)
     LoadDocumentOptions();
     bool changed = false;
     MusicCharsPrefs& prefs = GetMusicCharsPrefs();
+    // Each character is converted in the font it is drawn in: font 0 of a
+    // stem connection is the music font, and a clef without a font of its
+    // own is drawn in the clef font. Converting them in font number 0 would
+    // change music characters as if they were text.
+    FONTSPEC music{0, 0, 0};
+    music.SetFromDefault(kMusicFontEntry);
+    FONTSPEC clefFont{0, 0, 0};
+    clefFont.SetFromDefault(kClefFontEntry);
     for (StemConnection& entry : prefs.stemConnections) {
-        int16_t character = int16_t(entry.character);
-        uint8_t byte = uint8_t(character & 0xFF);
-        if (ConvertSingleCharacter(&byte, entry.font, kSlotMiscellaneous, state)) {
+        uint8_t byte = uint8_t(entry.character & 0xFF);
+        if (ConvertSingleCharacter(&byte, entry.font != 0 ? entry.font : music.fontId, kSlotMiscellaneous, state)) {
             entry.character = uint16_t(int16_t(int8_t(byte)));
             changed = true;
         }
@@ -688,7 +699,8 @@ void ConvertMiscellaneousCharacters(int32_t, FileConversionState& state)
         if (!definition)
             continue;
         uint8_t byte = uint8_t(definition->clefChar & 0xFF);
-        if (ConvertSingleCharacter(&byte, definition->font.fontId, kSlotMiscellaneous, state)) {
+        const int16_t font = (definition->flag & kClefDefOwnFont) ? definition->font.fontId : clefFont.fontId;
+        if (ConvertSingleCharacter(&byte, font, kSlotMiscellaneous, state)) {
             definition->clefChar = int16_t(int8_t(byte));
             changed = true;
         }

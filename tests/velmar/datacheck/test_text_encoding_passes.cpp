@@ -295,6 +295,11 @@ TEST_F(TextEncodingPasses, EachRecordKindIsConvertedInItsSlotAndStoredInPlace)
     notehead.flag = kNoteAlterCustomFont;
     ASSERT_EQ(notehead.SaveAtIndex(41, int16_t(0x8000), true), 0);
     GetMusicCharsPrefs().stemConnections[0] = StemConnection{kRomanFont, 0x8e, {}};
+    // Font 0 of a stem connection is the music font, here one whose
+    // characters are not text, whatever font number 0 is.
+    Define(0, "Texte", kMacRoman);
+    GetMusicCharsPrefs().stemConnections[1] = StemConnection{0, 0x8e, {}};
+    FONTSPEC{kUninterpretedFont, 24, 0}.StoreAsDefault(0);
     ASSERT_TRUE(SaveDocumentOptions());
 
     const FileConversionState state = MacRun();
@@ -356,6 +361,7 @@ TEST_F(TextEncodingPasses, EachRecordKindIsConvertedInItsSlotAndStoredInPlace)
     EXPECT_EQ(state.found[kSlotMiscellaneous], 128 + 18);
     LoadDocumentOptions();
     EXPECT_EQ(GetMusicCharsPrefs().stemConnections[0].character, uint16_t(int16_t(int8_t(0xe9))));
+    EXPECT_EQ(GetMusicCharsPrefs().stemConnections[1].character, 0x8e) << "a music character stays";
 }
 
 TEST_F(TextEncodingPasses, AShapeEndingInDrawnCharactersKeepsThemAll)
