@@ -5,6 +5,7 @@
 // be layered on WindowProc when they are needed.
 #pragma once
 
+#include <cstdarg>
 #include <string>
 
 #include "mfc/cdc.h"
@@ -296,4 +297,11 @@ private:
 STVPLATFORM_API CWinApp* AfxGetApp();
 // The command-line text of argv (the first item, the program, left out).
 STVPLATFORM_API std::string AfxCommandLineFromArgs(int argc, char** argv);
+
+// ---- Strings -------------------------------------------------------------
+// printf-style formatting into the string, which is replaced whole (a text of
+// any length fits). A null format is a caller's fault and throws
+// std::invalid_argument, the string left as it was.
+STVPLATFORM_API void FormatCString(std::string& text, const char* format, ...) __attribute__((format(printf, 2, 3)));
+STVPLATFORM_API void FormatCStringV(std::string& text, const char* format, va_list args);
 STVPLATFORM_API int AfxWinMain(int argc, char** argv);

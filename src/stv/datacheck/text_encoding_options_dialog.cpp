@@ -156,3 +156,9 @@ BOOL SCCharEncodeOptionsDialog::OnInitDialog()
     table.Attach(this, GetSafeHwnd(), kTextEncodingResultsTable, 0);
     return TRUE;
 }
+
+bool ShowTextEncodingOptions()
+{
+    SCCharEncodeOptionsDialog dialog(AfxGetMainWnd());
+    return dialog.DoModal() != -1;
+}

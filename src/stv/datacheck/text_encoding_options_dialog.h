@@ -1,6 +1,6 @@
 // A diagnostic table of the current document's fonts with the platform and
 // character set of their definitions, followed by the code pages installed
-// on the machine. Read-only; no command opens it yet. UI thread only.
+// on the machine. Read-only; the developer menu opens it. UI thread only.
 #pragma once
 
 #include <string>
@@ -44,3 +44,6 @@ public:
 private:
     FontEncodingDlgTable table;
 };
+
+// Runs the table modally over the main window; true when it was shown.
+bool ShowTextEncodingOptions();

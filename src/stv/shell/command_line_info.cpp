@@ -69,7 +69,7 @@ void SCCommandLineInfo::ParseParam(const char* param, BOOL isFlag, BOOL)
         switch (std::tolower(static_cast<unsigned char>(*c))) {
         case 'f':
             RunUnitTestsAtLaunch = false;
-            QuietTiming = true;
+            SetAutoTimingFlag(true);
             break;
         case 'i': {
             const char* path = c + 1;

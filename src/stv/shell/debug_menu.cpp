@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "stv/clip/scrap_clip.h"
+#include "stv/datacheck/text_encoding_options_dialog.h"
 #include "velmar/measures/measure_deletion.h"
 #include "velmar/measures/measure_insertion.h"
 #include "velmar/measures/staff_tool_marks.h"
@@ -58,6 +59,7 @@ constexpr DebugMenuItem kMenu[] = {
     {kDebugEntryLinks, "Entry Links...", K::Command, 0},
     {kDebugShapeDatabase, "Shape Database... (Mac only)", K::Command, 0},
     {kDebugBeatChart, "Beat Chart...", K::Command, 0},
+    {kDebugTextEncodings, "Text Encodings...", K::Command, 0},
     {kDebugShowHiddenStaves, "Show Hidden Staves with Music", K::Command, 0},
     {0, nullptr, K::Separator, 0},
     {kDebugMidiDataAsText, "Show Data As Text In MIDI Window", K::Toggle, 0},
@@ -87,7 +89,7 @@ constexpr UINT kEnabledItems[] = {
     kDebugRestoreHiddenAsserts, kDebugCommand1, kDebugCommand2, kDebugCommand3, kDebugRetainKineticaEdits,
     kDebugKeepUndoLog, kDebugLogDisplist, kDebugDumpDisplist, kDebugShowHiddenStaves, kDebugLiveDragThreshold,
     kDebugProductionServer, kDebugStagingServer, kDebugQAServer, kDebugDumpMeasureDurations,
-    kDebugMidiDataAsText,
+    kDebugMidiDataAsText, kDebugTextEncodings,
 };
 
 // The "Show ..." items from the lowest minimum severity up.
@@ -162,7 +164,7 @@ void CheckItem(HMENU menu, UINT id, bool on)
 
 void ShowTimingResult(const char* format, double seconds)
 {
-    if (!QuietTiming)
+    if (!GetAutoTimingFlag())
         StvMessageBox(MainWindowHandle, MB_OK, 0, format, seconds);
 }
 
@@ -291,6 +293,9 @@ bool DoDebugMenuCommand(UINT commandId)
     case kDebugBeatChart:
         ShowBeatChartBrowser();
         return true;
+    case kDebugTextEncodings:
+        ShowTextEncodingOptions();
+        return true;
     case kDebugMidiDataAsText:
         MidiShowDataAsText = !MidiShowDataAsText;
         return true;
@@ -347,7 +352,7 @@ void LoadRunUnitTestsAtLaunch()
 {
     RunUnitTestsAtLaunch = GetPrivateProfileIntA(kDebugSettingsSection, kRunUnitTestsAtLaunchKey,
                                                  RunUnitTestsAtLaunch ? 1 : 0, ProgramIniPath) != 0;
-    if (QuietTiming)
+    if (GetAutoTimingFlag())
         RunUnitTestsAtLaunch = false;
 }
 

@@ -42,6 +42,7 @@ enum : UINT {
     kDebugEntryLinks = 49002,
     kDebugShapeDatabase = 49003,
     kDebugBeatChart = 49008,
+    kDebugTextEncodings = 49056,
     kDebugShowHiddenStaves = 49053,
     kDebugMidiDataAsText = 49032,
     kDebugCommand1 = 49020,
@@ -98,7 +99,7 @@ constexpr const char* kDebugSettingsSection = "DebugOpts";
 constexpr const char* kRunUnitTestsAtLaunchKey = "RunUnitTestsAtLaunch";
 // Writes the setting to the program INI file as "%d".
 bool SaveRunUnitTestsAtLaunch();
-// Reads the setting at start; QuietTiming turns it off for this run.
+// Reads the setting at start; the developer timing flag turns it off for this run.
 void LoadRunUnitTestsAtLaunch();
 
 // Which server the online services would use: 0 production (initially),

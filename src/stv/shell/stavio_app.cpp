@@ -502,7 +502,7 @@ bool SCStavioApp::StartPluginsAndDriver(SCCommandLineInfo& info)
 
 int SCStavioApp::Run()
 {
-    if (QuietTiming && m_pMainWnd) {
+    if (GetAutoTimingFlag() && m_pMainWnd) {
         m_pMainWnd->PostMessage(WM_COMMAND, kStartFlagTimingCommand);
         m_pMainWnd->PostMessage(WM_COMMAND, kStartFlagSecondCommand);
     }

@@ -9,7 +9,19 @@
 #include "velmar/view/music_window.h"
 #include "velmar/layout/page_spec.h"
 
-bool QuietTiming = false;
+namespace {
+bool AutoTimingFlag = false;
+}  // namespace
+
+bool GetAutoTimingFlag()
+{
+    return AutoTimingFlag;
+}
+
+void SetAutoTimingFlag(bool on)
+{
+    AutoTimingFlag = on;
+}
 
 namespace {
 int32_t viewRefreshRequests = 0;

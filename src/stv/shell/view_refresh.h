@@ -27,6 +27,8 @@ int32_t GoToMusicWindowPage(int32_t page, bool scroll);
 int32_t CountViewRefreshRequests();
 int32_t CountPlaybackControlRefreshes();
 
-// Set by the command-line switch "f": the debug menu's timing runs show no
-// result boxes.
-extern bool QuietTiming;
+// The developer timing flag, false at start and set by the command-line
+// switch "f": the run then starts with the timing commands, and the debug
+// menu's timing runs show no result boxes.
+bool GetAutoTimingFlag();
+void SetAutoTimingFlag(bool on);

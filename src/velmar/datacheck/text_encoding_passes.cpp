@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <set>
 #include <vector>
 
 #include "velmar/datacheck/caret_text_scan.h"
@@ -9,16 +10,30 @@
 #include "velmar/datacheck/text_encoding.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/db/record_access_text.h"
+#include "velmar/chords/fret_group.h"
+#include "velmar/chords/fret_instrument.h"
+#include "velmar/chords/fret_style.h"
 #include "velmar/docfile/document_file_header.h"
+#include "velmar/entrydraw/note_alter.h"
 #include "velmar/entry/record_array_storage.h"
+#include "velmar/db/record_access_detail.h"
+#include "velmar/db/record_keys.h"
 #include "velmar/expressions/meas_expr_assign.h"
 #include "velmar/expressions/shape_expression.h"
 #include "velmar/expressions/text_expression.h"
 #include "velmar/maps/percussion_map.h"
+#include "velmar/options/clef_definitions.h"
+#include "velmar/options/document_options.h"
+#include "velmar/options/music_char_options.h"
+#include "velmar/records/key_format.h"
+#include "velmar/records/meas_num_region.h"
 #include "velmar/records/percussion_maps.h"
 #include "velmar/view/bookmark.h"
+#include "velmar/layout/staff_style_record.h"
 #include "velmar/parts/part_definition_record.h"
+#include "velmar/records/articulation_def.h"
 #include "velmar/records/text_repeat_def.h"
+#include "velmar/shapes/custom_line.h"
 #include "velmar/shapes/shape_path_tags.h"
 #include "velmar/shapes/shapedef.h"
 #include "velmar/text/text_block.h"
@@ -67,6 +82,16 @@ constexpr uint16_t kScorePartNameKind = 2004;
 constexpr int32_t kDescriptionLimit = 96;
 constexpr int32_t kBookmarkNameLimit = 48;
 constexpr int32_t kDrumLibraryNameLimit = 48;
+constexpr int32_t kStaffStyleNameLimit = 48;
+constexpr uint16_t kFretInstrumentRecordTag = 149;
+constexpr int32_t kFretNameLimit = 47;
+constexpr int32_t kFretNumTextLimit = 23;
+constexpr int32_t kMeasNumbAffixLimit = kMeasNumbAffixSize - 1;
+constexpr int32_t kKeySymbolListLimit = 31;
+// Default-font entries: the music font (stem connections of font 0 name
+// it) and the clef font (clefs without a font of their own).
+constexpr int32_t kMusicFontEntry = 0;
+constexpr int32_t kClefFontEntry = 2;
 
 constexpr uint16_t kFileInfoCodes[] = {tti_title,    tti_composer, tti_copyright,  tti_subTitle,
                                        tti_lyricist, tti_arranger, tti_description};
@@ -418,6 +443,272 @@ void ConvertFileInfoInitials(int32_t, DocumentFileHeader* header, FileConversion
         header->SaveToDocument();
 }
 
+void ConvertStaffStyleNames(int32_t, FileConversionState& state)
+{
+    for (uint16_t id : CmpersOf(kStaffStyleRecordTag)) {
+        StaffStyleRecord style;
+        if (!style.Load(id))
+            continue;
+        char name[kStaffStyleNameLimit + 1] = {};
+        style.GetStyleName(name, sizeof name);
+        std::string text(name);
+        if (ConvertStringText(&text, kNoFontNumber, kStaffStyleNameLimit, kStaffStyleNameLimit,
+                              kSlotStaffStyleNames, state) &&
+            state.applyChanges == 1) {
+            style.SetStyleName(text.c_str());
+            style.Save(id);
+        }
+    }
+}
+
+void ConvertArticulationSymbols(int32_t, FileConversionState& state)
+{
+    // Both symbols are counted whether or not the definition draws a shape
+    // in their place: the characters stay with the definition either way.
+    for (uint16_t id : CmpersOf(kArticDefTag)) {
+        ArticDef definition;
+        if (!definition.Load(id))
+            continue;
+        uint8_t main = definition.GetMainSymbol();
+        uint8_t flipped = definition.GetFlippedSymbol();
+        bool changed = ConvertSingleCharacter(&main, int16_t(definition.sizeFontMain & 0xFF), kSlotArticulations, state);
+        changed |= ConvertSingleCharacter(&flipped, int16_t(definition.sizeFontFlipped & 0xFF), kSlotArticulations,
+                                          state);
+        if (!changed || state.applyChanges != 1)
+            continue;
+        definition.efxSymbolMain = uint16_t((definition.efxSymbolMain & 0xFF00u) | main);
+        definition.efxSymbolFlipped = uint16_t((definition.efxSymbolFlipped & 0xFF00u) | flipped);
+        definition.Save(id);
+    }
+}
+
+void ConvertFretInstrumentNames(int32_t, FileConversionState& state)
+{
+    for (uint16_t id : CmpersOf(kFretInstrumentRecordTag)) {
+        FretInstrument instrument(id);
+        char name[kFretInstrumentNameSize] = {};
+        if (!instrument.GetName(name, sizeof name) || !name[0])
+            continue;
+        std::string text(name);
+        if (ConvertStringText(&text, kNoFontNumber, kFretNameLimit, kFretNameLimit, kSlotFretInstrumentNames,
+                              state) &&
+            state.applyChanges == 1) {
+            instrument.SetName(text.c_str());
+            instrument.SaveAs(id, false);
+        }
+    }
+}
+
+void ConvertFretStyleTexts(int32_t, FileConversionState& state)
+{
+    for (uint16_t id : CmpersOf(kFretStyleTag)) {
+        FretStyle style;
+        if (!style.Load(id))
+            continue;
+        bool changed = false;
+        char name[kFretStyleNameSize] = {};
+        if (style.GetName(name, sizeof name) && name[0]) {
+            std::string text(name);
+            if (ConvertStringText(&text, kNoFontNumber, kFretNameLimit, kFretNameLimit, kSlotFretStyles, state)) {
+                style.SetName(text.c_str());
+                changed = true;
+            }
+        }
+        char number[kFretStyleNumTextSize] = {};
+        if (style.GetFretNumText(number, sizeof number) && number[0]) {
+            std::string text(number);
+            if (ConvertStringText(&text, style.GetFretNumFont().fontId, kFretNumTextLimit, kFretNumTextLimit,
+                                  kSlotFretStyles, state)) {
+                style.SetFretNumText(text.c_str());
+                changed = true;
+            }
+        }
+        if (changed && state.applyChanges == 1)
+            style.SaveAs(id, false);
+    }
+}
+
+void ConvertFretGroupNames(int32_t, FileConversionState& state)
+{
+    // The groups are listed first: saving one must not disturb the walk.
+    std::vector<std::pair<int16_t, int16_t>> groups;
+    int16_t diagramGroup = 0;
+    int16_t groupNumber = -1;
+    while (FindNextFretGroup(diagramGroup, groupNumber))
+        groups.emplace_back(diagramGroup, groupNumber);
+    for (const auto& [diagrams, number] : groups) {
+        FretGroup group;
+        if (!group.Load(diagrams, number, false))
+            continue;
+        char name[kFretGroupNameSize] = {};
+        if (!group.GetName(name, sizeof name) || !name[0])
+            continue;
+        std::string text(name);
+        if (ConvertStringText(&text, kNoFontNumber, kFretNameLimit, kFretNameLimit, kSlotFretGroupNames, state) &&
+            state.applyChanges == 1) {
+            group.SetName(text.c_str());
+            group.SaveAs(diagrams, number);
+        }
+    }
+}
+
+void ConvertCustomLineCharacters(int32_t, FileConversionState& state)
+{
+    for (uint16_t id : CmpersOf(kCustomLineTag)) {
+        CustomLine line;
+        if (!line.Load(id) || line.lineType != kCustomLineCharacter)
+            continue;
+        CharacterLineInfo info = line.GetCharacter();
+        uint8_t character = uint8_t(info.character & 0xFF);
+        if (ConvertSingleCharacter(&character, info.fontId, kSlotSmartLineStyles, state) &&
+            state.applyChanges == 1) {
+            info.character = int16_t((info.character & 0xFF00) | character);
+            line.SetCharacter(info);
+            line.Save(id);
+        }
+    }
+}
+
+namespace {
+
+// A 16-bit character word: its low byte converted, the high byte kept.
+bool ConvertCharacterWord(int16_t* word, int16_t font, int32_t slot, FileConversionState& state)
+{
+    uint8_t character = uint8_t(*word & 0xFF);
+    if (!ConvertSingleCharacter(&character, font, slot, state))
+        return false;
+    *word = int16_t((*word & 0xFF00) | character);
+    return true;
+}
+
+// A symbol list of tag 1046 is a string spread over the ten-byte incidences
+// of its key, ended by a zero byte or the last incidence.
+std::string LoadSymbolListString(uint16_t list, uint16_t amount)
+{
+    std::string text;
+    const int16_t count = CountDetailIncidents(kKeySymbolListTag, list, amount);
+    for (int16_t incident = 0; incident < count && int32_t(text.size()) <= kKeySymbolListLimit; ++incident) {
+        char bytes[kDetailRecordSize] = {};
+        if (!LoadDetailRecord(kKeySymbolListTag, list, amount, incident, bytes, nullptr))
+            break;
+        const size_t length = strnlen(bytes, sizeof bytes);
+        text.append(bytes, length);
+        if (length < sizeof bytes)
+            break;
+    }
+    // One character past the limit is kept, so a list too long is counted.
+    if (int32_t(text.size()) > kKeySymbolListLimit + 1)
+        text.resize(size_t(kKeySymbolListLimit + 1));
+    return text;
+}
+
+void SaveSymbolListString(uint16_t list, uint16_t amount, const std::string& text)
+{
+    const int16_t incidents = int16_t(text.size() / kDetailRecordSize + 1);
+    std::vector<char> bytes(size_t(incidents) * kDetailRecordSize, '\0');
+    std::memcpy(bytes.data(), text.data(), text.size());
+    if (!SaveDetailRecords(kKeySymbolListTag, list, amount, 0, incidents, bytes.data()))
+        return;
+    const int16_t stored = CountDetailIncidents(kKeySymbolListTag, list, amount);
+    if (stored > incidents)
+        DeleteDetailRecords(kKeySymbolListTag, list, amount, incidents, int16_t(stored - incidents));
+}
+
+}  // namespace
+
+void ConvertMeasureNumberTexts(int32_t, FileConversionState& state)
+{
+    for (uint16_t cmper : CmpersOf(kMeasNumbRegionTag)) {
+        const int32_t index = int32_t(cmper) - 1;
+        MeasNumbRegion region;
+        if (index < 0 || !region.Load(index))
+            continue;
+        const int16_t font = region.GetActiveData().startFont.fontId;
+        bool changed = false;
+        std::string prefix(region.prefix, strnlen(region.prefix, sizeof region.prefix));
+        if (ConvertStringText(&prefix, font, kMeasNumbAffixLimit, kMeasNumbAffixLimit, kSlotMeasureNumbers, state)) {
+            region.SetPrefix(prefix.c_str());
+            changed = true;
+        }
+        std::string suffix(region.suffix, strnlen(region.suffix, sizeof region.suffix));
+        if (ConvertStringText(&suffix, font, kMeasNumbAffixLimit, kMeasNumbAffixLimit, kSlotMeasureNumbers, state)) {
+            region.SetSuffix(suffix.c_str());
+            changed = true;
+        }
+        for (MeasNumbRegionHalf* half : {&region.scoreData, &region.partData}) {
+            changed |= ConvertCharacterWord(&half->leftMmBracketChar, font, kSlotMeasureNumbers, state);
+            changed |= ConvertCharacterWord(&half->rightMmBracketChar, font, kSlotMeasureNumbers, state);
+        }
+        if (changed && state.applyChanges == 1)
+            region.Save(index);
+    }
+}
+
+void ConvertKeySymbolListCharacters(int32_t, FileConversionState& state)
+{
+    // Formats may share a list: each list is converted once.
+    std::set<uint16_t> converted;
+    for (uint16_t cmper : CmpersOf(kKeyAttributesTag)) {
+        KeyAttributes attributes;
+        if (!attributes.Load(cmper, 0) || attributes.symbolListId == 0)
+            continue;
+        const uint16_t list = uint16_t(attributes.symbolListId);
+        if (!converted.insert(list).second)
+            continue;
+        std::vector<uint16_t> amounts;
+        DetailRecKey key;
+        key.incident = kIncidentAfterLast;
+        while (key.NextForCmp1(kKeySymbolListTag, list)) {
+            amounts.push_back(key.cmp2);
+            key.incident = kIncidentAfterLast;
+        }
+        for (uint16_t amount : amounts) {
+            std::string text = LoadSymbolListString(list, amount);
+            if (text.empty())
+                continue;
+            if (ConvertStringText(&text, attributes.symbolFont, kKeySymbolListLimit, kKeySymbolListLimit,
+                                  kSlotKeySymbolLists, state) &&
+                state.applyChanges == 1)
+                SaveSymbolListString(list, amount, text);
+        }
+    }
+}
+
+void ConvertMiscellaneousCharacters(int32_t, FileConversionState& state)
+{
+    LoadDocumentOptions();
+    bool changed = false;
+    MusicCharsPrefs& prefs = GetMusicCharsPrefs();
+    // Each character is converted in the font it is drawn in: font 0 of a
+    // stem connection is the music font, and a clef without a font of its
+    // own is drawn in the clef font. Converting them in font number 0 would
+    // change music characters as if they were text.
+    FONTSPEC music{0, 0, 0};
+    music.SetFromDefault(kMusicFontEntry);
+    FONTSPEC clefFont{0, 0, 0};
+    clefFont.SetFromDefault(kClefFontEntry);
+    for (StemConnection& entry : prefs.stemConnections) {
+        uint8_t byte = uint8_t(entry.character & 0xFF);
+        if (ConvertSingleCharacter(&byte, entry.font != 0 ? entry.font : music.fontId, kSlotMiscellaneous, state)) {
+            entry.character = uint16_t(int16_t(int8_t(byte)));
+            changed = true;
+        }
+    }
+    for (int32_t clef = 0; clef < kClefDefinitionCount; ++clef) {
+        ClefDef* definition = GetClefDefToChange(clef);
+        if (!definition)
+            continue;
+        uint8_t byte = uint8_t(definition->clefChar & 0xFF);
+        const int16_t font = (definition->flag & kClefDefOwnFont) ? definition->font.fontId : clefFont.fontId;
+        if (ConvertSingleCharacter(&byte, font, kSlotMiscellaneous, state)) {
+            definition->clefChar = int16_t(int8_t(byte));
+            changed = true;
+        }
+    }
+    if (changed && state.applyChanges == 1)
+        SaveDocumentOptions();
+}
+
 void ConvertChordSuffixCharacters(int32_t, FileConversionState& state)
 {
     ConvertSuffixLikeCharacters(kChordSuffixTag, kSlotChordSuffixes, state);
@@ -442,14 +733,36 @@ void ConvertDocumentOptionText(int32_t, FileConversionState& state)
                        kSlotDocumentOptionText, state);
 }
 
-void ConvertAccidentalCharacters(int32_t, FileConversionState&)
+void ConvertAccidentalCharacters(int32_t, FileConversionState& state)
 {
-    // Accidental alterations join when their detail record type exists.
+    int32_t entry = 0;
+    int16_t index = -1;
+    while (NextAccidentalAlteration(&entry, &index)) {
+        ACCIALTER record;
+        if (!record.LoadIndex(entry, index))
+            continue;
+        uint8_t character = uint8_t(record.fontChar & 0xFF);
+        if (ConvertSingleCharacter(&character, record.fontID, kSlotAccidentals, state) && state.applyChanges == 1) {
+            record.fontChar = uint16_t((record.fontChar & 0xFF00u) | character);
+            record.SaveAtIndex(entry, index);
+        }
+    }
 }
 
-void ConvertNoteheadCharacters(int32_t, FileConversionState&)
+void ConvertNoteheadCharacters(int32_t, FileConversionState& state)
 {
-    // Note alterations join when their detail record type exists.
+    int32_t entry = 0;
+    int16_t index = -1;
+    while (NextNoteAlterKey(&entry, &index)) {
+        NOTEALTER record;
+        if (!record.LoadIndex(entry, index))
+            continue;
+        uint8_t character = uint8_t(record.fontChar & 0xFF);
+        if (ConvertSingleCharacter(&character, record.fontID, kSlotNoteheads, state) && state.applyChanges == 1) {
+            record.fontChar = uint16_t((record.fontChar & 0xFF00u) | character);
+            record.SaveAtIndex(entry, index, true);
+        }
+    }
 }
 
 void RunTextEncodingPasses(int32_t mode, DocumentFileHeader* header, FileConversionState& state)
@@ -464,12 +777,21 @@ void RunTextEncodingPasses(int32_t mode, DocumentFileHeader* header, FileConvers
     ConvertTextRepeatTexts(mode, state);
     ConvertBookmarkNames(mode, state);
     ConvertInstrumentNames(mode, state);
+    ConvertStaffStyleNames(mode, state);
     ConvertDrumLibraryNames(mode, state);
     ConvertStaffListNames(mode, state);
     ConvertFileInfoInitials(mode, header, state);
     ConvertShapeTexts(mode, state);
+    ConvertArticulationSymbols(mode, state);
+    ConvertMeasureNumberTexts(mode, state);
     ConvertChordSuffixCharacters(mode, state);
     ConvertOldFretboardCharacters(mode, state);
+    ConvertKeySymbolListCharacters(mode, state);
+    ConvertFretInstrumentNames(mode, state);
+    ConvertFretStyleTexts(mode, state);
+    ConvertFretGroupNames(mode, state);
+    ConvertMiscellaneousCharacters(mode, state);
+    ConvertCustomLineCharacters(mode, state);
     ConvertMarkingCategoryNames(mode, state);
     ConvertDocumentOptionText(mode, state);
     ConvertAccidentalCharacters(mode, state);

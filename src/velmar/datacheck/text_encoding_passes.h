@@ -44,6 +44,22 @@ void ConvertInstrumentNames(int32_t mode, FileConversionState& state);
 void ConvertTextRepeatTexts(int32_t mode, FileConversionState& state);
 void ConvertStaffListNames(int32_t mode, FileConversionState& state);
 void ConvertFileInfoInitials(int32_t mode, DocumentFileHeader* header, FileConversionState& state);
+void ConvertStaffStyleNames(int32_t mode, FileConversionState& state);
+void ConvertArticulationSymbols(int32_t mode, FileConversionState& state);
+void ConvertFretInstrumentNames(int32_t mode, FileConversionState& state);
+// The name and the fret-number text (in the fret-number font) of each style.
+void ConvertFretStyleTexts(int32_t mode, FileConversionState& state);
+void ConvertFretGroupNames(int32_t mode, FileConversionState& state);
+// The character of each line drawn with a character, in its font.
+void ConvertCustomLineCharacters(int32_t mode, FileConversionState& state);
+// Prefix, suffix and the bracket characters of both halves of each region,
+// in the number font of the half in use.
+void ConvertMeasureNumberTexts(int32_t mode, FileConversionState& state);
+// The symbol strings of each key format's list, in the format's symbol font.
+void ConvertKeySymbolListCharacters(int32_t mode, FileConversionState& state);
+// The stem-connection characters and the clef characters of the document
+// options, each in its own font; the options are stored when any changed.
+void ConvertMiscellaneousCharacters(int32_t mode, FileConversionState& state);
 void ConvertChordSuffixCharacters(int32_t mode, FileConversionState& state);
 void ConvertOldFretboardCharacters(int32_t mode, FileConversionState& state);
 void ConvertMarkingCategoryNames(int32_t mode, FileConversionState& state);

@@ -24,13 +24,12 @@ bool GdiNearlyEqual(float a, float b)
 // the displacement and the flip.
 int32_t GdiDevX(float x)
 {
-    return RoundHalfAwayToInt32(double(GlobalGState.VvpuToDevXf(x))) + GlobalGState.xDisplacement;
+    return GlobalGState.PageXToDev(x);
 }
 
 int32_t GdiDevY(float y)
 {
-    const GState& gs = GlobalGState;
-    return gs.yBase + gs.yDisplacement - RoundHalfAwayToInt32(double(gs.VvpuToDevYf(y)));
+    return GlobalGState.PageYToDev(y);
 }
 
 POINT GdiDevPoint(const DPOINT& p)

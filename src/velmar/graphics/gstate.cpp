@@ -386,6 +386,16 @@ float GState::VvpuToDevYf(float length) const
     return length * factors[kDevPerVvpuY];
 }
 
+int32_t GState::PageXToDev(float x) const
+{
+    return RoundHalfAwayToInt32(double(VvpuToDevXf(x))) + xDisplacement;
+}
+
+int32_t GState::PageYToDev(float y) const
+{
+    return yBase + yDisplacement - RoundHalfAwayToInt32(double(VvpuToDevYf(y)));
+}
+
 double GState::VvpuToDevXd(double length) const
 {
     return length * double(factors[kDevPerVvpuX]);

@@ -109,6 +109,10 @@ public:
     float VvpuToDevYf(float length) const;
     double VvpuToDevXd(double length) const;
     double VvpuToDevYd(double length) const;
+    // Page positions to device positions: the length rounded half away from
+    // zero, then the hard displacement (and for y the flip base).
+    int32_t PageXToDev(float x) const;
+    int32_t PageYToDev(float y) const;
     // Device lengths to page lengths.
     int32_t DevToVvpuX(int32_t length) const;
     int32_t DevToVvpuY(int32_t length) const;

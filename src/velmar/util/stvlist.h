@@ -156,6 +156,12 @@ public:
     {
         return GetAt(index, out);
     }
+    // The same for lists of 16-bit items.
+    bool GetAt2(int32_t index, T* out) const
+        requires(sizeof(T) == 2)
+    {
+        return GetAt(index, out);
+    }
 
     // Lists of pointers: appends the pointer that `item` points to; its index,
     // or -1 when the list cannot grow (or there is no item).

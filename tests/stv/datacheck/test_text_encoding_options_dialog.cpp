@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "mfc/afxwin.h"
+#include "stv/shell/debug_menu.h"
+#include "win32/commctrl.h"
 #include "velmar/db/record_access.h"
 #include "velmar/db/record_access_document.h"
 #include "velmar/db/record_access_other.h"
@@ -124,6 +126,28 @@ TEST_F(EncodingOptions, TheTableListsEachFontThenTheCodePages)
     EXPECT_EQ(rows[1], (std::vector<std::string>{"Arial", "Win", "?3", "Mac", "smRoman"}));
     EXPECT_EQ(rows[2][0].rfind("Code Page = ", 0), 0u) << rows[2][0];
     EXPECT_EQ(count, 2 + int(InstalledCodePageTexts().size()));
+}
+
+TEST_F(EncodingOptions, TheDeveloperMenuOpensTheTableOverTheFontsAndCodePages)
+{
+    Define(0, "Roman", 0x1000);
+    int listed = -1;
+    std::string first;
+    Driver = [&](HWND window) {
+        HWND list = GetDlgItem(window, 1225);
+        listed = int(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0));
+        char text[64] = {};
+        LVITEMA item{};
+        item.iSubItem = 0;
+        item.pszText = text;
+        item.cchTextMax = int(sizeof text);
+        SendMessageA(list, LVM_GETITEMTEXTA, 0, LPARAM(&item));
+        first = text;
+        SendMessageA(window, WM_COMMAND, WPARAM(IDOK), 0);
+    };
+    EXPECT_TRUE(DoDebugMenuCommand(kDebugTextEncodings));
+    EXPECT_EQ(listed, 1 + int(InstalledCodePageTexts().size()));
+    EXPECT_EQ(first, "Roman");
 }
 
 }  // namespace text_encoding_options_dialog_test

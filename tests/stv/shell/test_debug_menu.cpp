@@ -59,7 +59,7 @@ protected:
         ShowBoundingRects = RedrawClipping = MidiShowDataAsText = false;
         SetDisplayListLogging(false);
         SetKeepUndoLog(false);
-        QuietTiming = true;
+        SetAutoTimingFlag(true);
         StvClearMessageBoxLog();
         StvClearMessageBoxScript();
     }
@@ -75,7 +75,7 @@ protected:
         ShowBoundingRects = RedrawClipping = MidiShowDataAsText = false;
         SetDisplayListLogging(false);
         SetKeepUndoLog(false);
-        QuietTiming = false;
+        SetAutoTimingFlag(false);
         SetDeveloperTestRunner(nullptr);
         std::snprintf(ProgramIniPath, sizeof ProgramIniPath, "%s", savedIni);
         std::error_code ignored;
@@ -314,10 +314,10 @@ TEST_F(DebugMenu, RunTestsAtLaunchIsSavedAsNumberInDebugOpts)
 TEST_F(DebugMenu, RunTestsAtLaunchIsReadBackUnlessTimingIsQuiet)
 {
     WritePrivateProfileStringA("DebugOpts", "RunUnitTestsAtLaunch", "1", ProgramIniPath);
-    QuietTiming = false;
+    SetAutoTimingFlag(false);
     LoadRunUnitTestsAtLaunch();
     EXPECT_TRUE(RunUnitTestsAtLaunch);
-    QuietTiming = true;
+    SetAutoTimingFlag(true);
     LoadRunUnitTestsAtLaunch();
     EXPECT_FALSE(RunUnitTestsAtLaunch);
 }
@@ -358,10 +358,10 @@ TEST_F(DebugMenu, TimingRunsShowTheirTimeUnlessQuiet)
     for (UINT id : {kDebugDrawPage20x, kDebugDraw20Pages, kDebugCopyMeasure20x}) {
         SCOPED_TRACE(id);
         StvClearMessageBoxLog();
-        QuietTiming = true;
+        SetAutoTimingFlag(true);
         EXPECT_TRUE(DoDebugMenuCommand(id));
         EXPECT_EQ(StvMessageBoxLogCount(), 0);
-        QuietTiming = false;
+        SetAutoTimingFlag(false);
         EXPECT_TRUE(DoDebugMenuCommand(id));
         ASSERT_EQ(StvMessageBoxLogCount(), 1);
         StvMessageBoxRecord box{};

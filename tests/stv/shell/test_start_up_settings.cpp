@@ -106,8 +106,8 @@ TEST_F(StartUpSettings, DeveloperSwitchesSetTheProgramWideFlags)
     EXPECT_TRUE(QuitAfterUnitTests);
     Parse(info, "-f");
     EXPECT_FALSE(RunUnitTestsAtLaunch);
-    EXPECT_TRUE(QuietTiming);  // the start flag
-    QuietTiming = false;
+    EXPECT_TRUE(GetAutoTimingFlag());  // the start flag
+    SetAutoTimingFlag(false);
     QuitAfterUnitTests = false;
 }
 

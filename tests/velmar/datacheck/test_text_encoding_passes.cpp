@@ -10,16 +10,28 @@
 #include "../db/undo_edit_document.h"
 #include "velmar/datacheck/text_encoding.h"
 #include "velmar/datacheck/text_encoding_passes.h"
+#include "velmar/db/record_access_detail.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/db/record_access_text.h"
+#include "velmar/chords/fret_group.h"
+#include "velmar/chords/fret_instrument.h"
+#include "velmar/chords/fret_style.h"
 #include "velmar/docfile/document_file_header.h"
+#include "velmar/entrydraw/note_alter.h"
 #include "velmar/expressions/shape_expression.h"
 #include "velmar/expressions/text_expression.h"
+#include "velmar/options/document_options.h"
+#include "velmar/options/music_char_options.h"
+#include "velmar/records/key_format.h"
+#include "velmar/records/meas_num_region.h"
 #include "velmar/records/percussion_maps.h"
 #include "velmar/view/bookmark.h"
 #include "velmar/graphics/win_font_cache.h"
+#include "velmar/layout/staff_style_record.h"
 #include "velmar/parts/part_definition_record.h"
+#include "velmar/records/articulation_def.h"
 #include "velmar/records/text_repeat_def.h"
+#include "velmar/shapes/custom_line.h"
 #include "velmar/shapes/shape_path_tags.h"
 #include "velmar/shapes/shapedef.h"
 #include "velmar/text/text_block.h"
@@ -230,6 +242,126 @@ TEST_F(TextEncodingPasses, NamesAndDescriptionsOfDefinitionsAreConvertedInTheirS
         EXPECT_EQ(state.found[slot], 1) << slot;
         EXPECT_EQ(state.converted[slot], 1) << slot;
     }
+}
+
+TEST_F(TextEncodingPasses, EachRecordKindIsConvertedInItsSlotAndStoredInPlace)
+{
+    StaffStyleRecord style;
+    style.SetStyleName("Cl\x8e" "f");
+    ASSERT_TRUE(style.Save(1));
+    ArticDef articulation;
+    articulation.efxSymbolMain = 0x0100 | 0x8e;  // effects byte kept above the character
+    articulation.sizeFontMain = uint16_t(24 << 8 | kRomanFont);
+    articulation.efxSymbolFlipped = 'v';
+    articulation.sizeFontFlipped = uint16_t(24 << 8 | kRomanFont);
+    ASSERT_TRUE(articulation.Save(1));
+    FretInstrument instrument;
+    instrument.SetName("Guitare \x88");
+    ASSERT_TRUE(instrument.SaveAs(1, true));
+    FretStyle fretStyle;
+    fretStyle.SetName("D\x8e" "cor");
+    fretStyle.SetFretNumText("\x8e");
+    fretStyle.SetFretNumFont(FONTSPEC{kRomanFont, 10, 0});
+    ASSERT_TRUE(fretStyle.SaveAs(1, true));
+    FretGroup fretGroup;
+    fretGroup.SetName("Accords ouverts \x88");
+    ASSERT_TRUE(fretGroup.SaveAs(7, 0));
+    CustomLine line;
+    line.SetCharacter(CharacterLineInfo{int16_t(0x8a), kRomanFont, 24, 0, 0});
+    line.Save(1);
+    CustomLine solid;  // a line drawn without a character has none to convert
+    solid.Save(2);
+    MeasNumbRegion region;
+    region.SetDefaults();
+    region.startMeas = 1;
+    region.endMeas = kMeasNumbRegionOpenEnd;
+    region.scoreData.startFont = FONTSPEC{kRomanFont, 12, 0};
+    ASSERT_TRUE(region.SetPrefix("N\x8e "));
+    region.scoreData.leftMmBracketChar = 0x8a;
+    ASSERT_TRUE(region.Save(0));
+    KeyAttributes key;
+    key.symbolFont = kRomanFont;
+    key.symbolListId = 3;
+    ASSERT_EQ(key.Save(1, 0), 0);
+    char symbols[kDetailRecordSize] = "\x8e\x8a";
+    ASSERT_TRUE(SaveDetailRecord(kKeySymbolListTag, 3, 1, 0, symbols));
+    ACCIALTER accidental(2);
+    accidental.fontChar = 0x8e;
+    accidental.fontID = kRomanFont;
+    ASSERT_EQ(accidental.SaveAtIndex(40, int16_t(0x8000)), 0);
+    NOTEALTER notehead(3);
+    notehead.fontChar = 0x8a;
+    notehead.fontID = kRomanFont;
+    notehead.flag = kNoteAlterCustomFont;
+    ASSERT_EQ(notehead.SaveAtIndex(41, int16_t(0x8000), true), 0);
+    GetMusicCharsPrefs().stemConnections[0] = StemConnection{kRomanFont, 0x8e, {}};
+    // Font 0 of a stem connection is the music font, here one whose
+    // characters are not text, whatever font number 0 is.
+    Define(0, "Texte", kMacRoman);
+    GetMusicCharsPrefs().stemConnections[1] = StemConnection{0, 0x8e, {}};
+    FONTSPEC{kUninterpretedFont, 24, 0}.StoreAsDefault(0);
+    ASSERT_TRUE(SaveDocumentOptions());
+
+    const FileConversionState state = MacRun();
+
+    struct Row {
+        int32_t slot;
+        int32_t found;
+        int32_t converted;
+    };
+    const Row rows[] = {
+        {kSlotStaffStyleNames, 1, 1},
+        {kSlotArticulations, 2, 1},  // the main and the flipped symbol
+        {kSlotFretInstrumentNames, 1, 1},
+        {kSlotFretStyles, 2, 2},  // the name and the fret-number text
+        {kSlotSmartLineStyles, 1, 1},
+        {kSlotFretGroupNames, 1, 1},
+        {kSlotMeasureNumbers, 6, 2},  // prefix, suffix and two characters of each half
+        {kSlotKeySymbolLists, 1, 1},
+        {kSlotAccidentals, 1, 1},
+        {kSlotNoteheads, 1, 1},
+    };
+    for (const Row& row : rows) {
+        EXPECT_EQ(state.found[row.slot], row.found) << row.slot;
+        EXPECT_EQ(state.converted[row.slot], row.converted) << row.slot;
+        EXPECT_EQ(state.overflows[row.slot], 0) << row.slot;
+    }
+    char name[64] = {};
+    StaffStyleRecord(1).GetStyleName(name, sizeof name);
+    EXPECT_STREQ(name, "Cl\xe9" "f");
+    const ArticDef articulationAfter(1);
+    EXPECT_EQ(articulationAfter.efxSymbolMain, 0x0100 | 0xe9);
+    EXPECT_EQ(articulationAfter.efxSymbolFlipped, 'v');
+    ASSERT_TRUE(FretInstrument(1).GetName(name, sizeof name));
+    EXPECT_STREQ(name, "Guitare \xe0");
+    const FretStyle styleAfter(1);
+    ASSERT_TRUE(styleAfter.GetName(name, sizeof name));
+    EXPECT_STREQ(name, "D\xe9" "cor");
+    ASSERT_TRUE(styleAfter.GetFretNumText(name, sizeof name));
+    EXPECT_STREQ(name, "\xe9");
+    EXPECT_EQ(CustomLine(1).GetCharacter().character, 0xe4);
+    FretGroup groupAfter;
+    ASSERT_TRUE(groupAfter.Load(7, 0, false));
+    ASSERT_TRUE(groupAfter.GetName(name, sizeof name));
+    EXPECT_STREQ(name, "Accords ouverts \xe0");
+    const MeasNumbRegion regionAfter(0);
+    EXPECT_STREQ(regionAfter.prefix, "N\xe9 ");
+    EXPECT_EQ(regionAfter.scoreData.leftMmBracketChar, 0xe4);
+    char symbolsAfter[kDetailRecordSize] = {};
+    ASSERT_TRUE(LoadDetailRecord(kKeySymbolListTag, 3, 1, 0, symbolsAfter, nullptr));
+    EXPECT_STREQ(symbolsAfter, "\xe9\xe4");
+    ACCIALTER accidentalAfter;
+    ASSERT_TRUE(accidentalAfter.LoadIndex(40, 0));
+    EXPECT_EQ(accidentalAfter.fontChar, 0xe9);
+    NOTEALTER noteheadAfter;
+    ASSERT_TRUE(noteheadAfter.LoadIndex(41, 0));
+    EXPECT_EQ(noteheadAfter.fontChar, 0xe4);
+    // Every stem connection and every clef counts; the stored table holds
+    // the converted character, sign-extended as the options keep it.
+    EXPECT_EQ(state.found[kSlotMiscellaneous], 128 + 18);
+    LoadDocumentOptions();
+    EXPECT_EQ(GetMusicCharsPrefs().stemConnections[0].character, uint16_t(int16_t(int8_t(0xe9))));
+    EXPECT_EQ(GetMusicCharsPrefs().stemConnections[1].character, 0x8e) << "a music character stays";
 }
 
 TEST_F(TextEncodingPasses, AShapeEndingInDrawnCharactersKeepsThemAll)

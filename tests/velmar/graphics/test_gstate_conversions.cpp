@@ -267,4 +267,16 @@ TEST(GStateConversions, FixedPointClipTestsRoundToWholeVvpu)
     EXPECT_EQ(state.ClipTestHorzVvpu64(96, 100), 4);
 }
 
+TEST(GStateConversions, PagePositionsRoundHalfAwayThenTakeDisplacementAndFlip)
+{
+    GState state = StateAtScale(150.0f);  // half a device unit per VVPU
+    state.SetHardDisplacement(40, 7);
+    state.SetDeviceYBase(1000);
+    const RoundingCase cases[] = {{5, 3}, {-5, -3}, {4, 2}, {0, 0}, {-1, -1}};
+    for (const RoundingCase& c : cases) {
+        EXPECT_EQ(state.PageXToDev(float(c.in)), 40 + c.out) << c.in;
+        EXPECT_EQ(state.PageYToDev(float(c.in)), 1000 + 7 - c.out) << c.in;
+    }
+}
+
 }  // namespace gstate_conversions_test

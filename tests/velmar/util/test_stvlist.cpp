@@ -508,4 +508,18 @@ TEST(GrowableArray, ListsOfListsCopyDeeply)
     EXPECT_EQ(outer.ElementAt(99).GetCount(), 0);
 }
 
+TEST(GrowableArray, SixteenBitItemsAreReadOnlyInsideTheCount)
+{
+    STVLIST<uint16_t> list;
+    uint16_t item = 0xBEEF;
+    EXPECT_FALSE(list.GetAt2(0, &item));  // no block yet
+    ASSERT_GE(list.Add(uint16_t(7)), 0);
+    ASSERT_GE(list.Add(uint16_t(9)), 0);
+    EXPECT_FALSE(list.GetAt2(-1, &item));
+    EXPECT_FALSE(list.GetAt2(2, &item));
+    EXPECT_EQ(item, 0xBEEF);
+    EXPECT_TRUE(list.GetAt2(1, &item));
+    EXPECT_EQ(item, 9);
+}
+
 }  // namespace stvlist_test
