@@ -932,10 +932,9 @@ TEST_F(KineticaInProgram, ACrescendoBecomesRisingVelocitiesInTheExportedFile)
 }
 
 // A piano staff with "Ped." at the start of its first measure, in a score
-// the program saved and opened again: the run reads the staff's record as
-// the program keeps it, finds a keyboard staff that pedals, and the file
-// the MIDI export writes (read by mido) presses the sustain pedal
-// (controller 64 at 127) on the piano's channel.
+// the program saved and opened again: the run finds a keyboard staff that
+// pedals, and the file the MIDI export writes (read by mido) presses the
+// sustain pedal (controller 64 at 127) on the piano's channel.
 TEST_F(KineticaInProgram, APedalSignOnAPianoStaffPressesTheSustainPedalInTheExportedFile)
 {
     ImportEvenQuarters(folder / "source.mid", 8, "Piano");
