@@ -153,10 +153,13 @@ void PutWord(std::vector<uint8_t>& bytes, size_t offset, int16_t word)
 
 void SetStaff(int16_t staff, const std::string& name, int16_t style, uint16_t flags, uint16_t transposition)
 {
+    // The program's staff record: flag word A at 10, the clef in the low
+    // byte of the word at 12, the transposition word at 20, the name block
+    // numbers at 30 and 32.
     std::vector<uint8_t> spec(102, 0);
-    PutWord(spec, 0, style);
-    PutWord(spec, 2, int16_t(flags));
-    PutWord(spec, 4, int16_t(transposition));
+    PutWord(spec, 10, int16_t(flags));
+    PutWord(spec, 12, int16_t(style & 0xFF));
+    PutWord(spec, 20, int16_t(transposition));
     if (!name.empty()) {
         const auto block = int16_t(500 + staff);
         PutWord(spec, 30, block);

@@ -116,8 +116,9 @@ void SetStaffChannel(int16_t staff, int16_t channel);
 // Gives the frame an entry array in low memory (as the host's are), freed
 // by SX_FreeTGF; entries zeroed.
 stvabi::EXENTRY* NewLowEntries(stvabi::TGF& tgf, int16_t count);
-// A staff record with its notation style, flag word and transposition
-// word, and a full name (none when empty) in its own text block.
+// A staff record in the program's layout with its notation style (the
+// clef), flag word A and transposition word, and a full name (none when
+// empty) in its own text block.
 void SetStaff(int16_t staff, const std::string& name, int16_t style, uint16_t flags, uint16_t transposition);
 // A staff group of the list 0 from the first to the last staff, with its
 // bracket kind and name (none when empty).

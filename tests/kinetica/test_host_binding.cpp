@@ -3,6 +3,7 @@
 #include <sys/mman.h>
 
 #include <cstring>
+#include <vector>
 
 #include "kinetica/fake_sx_host.h"
 #include "kinetica/host/document_queries.h"
@@ -168,6 +169,35 @@ TEST(DocumentQueries, StaffNamesLoseTheirCaretCommands)
     EXPECT_STREQ(kinetica::StaffNameText(1, true).CStr(), "Violin I");
     EXPECT_TRUE(kinetica::StaffNameText(1, false).IsEmpty());
     EXPECT_TRUE(kinetica::StaffNameText(2, true).IsEmpty());
+}
+
+// The staff record as the program writes it for plug-ins: the words before
+// flag word A hold the barline offset, tablature bytes and notation word
+// (0xE700 on a new staff), which say nothing about clef or transposition.
+TEST(DocumentQueries, StaffRecordWordsAreReadWhereTheProgramKeepsThem)
+{
+    fake_sx_host::Reset(1, 1);
+    std::vector<uint8_t> spec(102, 0);
+    auto put = [&spec](size_t offset, uint16_t word) { std::memcpy(spec.data() + offset, &word, 2); };
+    put(0, 4);
+    put(2, 0x2000);
+    put(4, 0xE700);
+    put(10, 0x0200);
+    put(12, 0x0503);
+    put(20, 0x2007);
+    put(30, 12);
+    put(32, 13);
+    fake_sx_host::PutRecord(Tag4('S', 'O', 'I', 'S'), fake_sx_host::OtherKey(1, 0), spec);
+    kinetica::StaffRecordWords words;
+    ASSERT_TRUE(kinetica::LoadStaffRecordWords(1, &words));
+    EXPECT_EQ(words.notationStyle, 3) << "the clef, not the transposition clef in the high byte";
+    EXPECT_EQ(words.flags, 0x0200);
+    EXPECT_EQ(words.transposition, 0x2007);
+    EXPECT_EQ(words.fullNameBlock, 12);
+    EXPECT_EQ(words.abbreviatedNameBlock, 13);
+    EXPECT_FALSE(kinetica::LoadStaffRecordWords(2, &words));
+    EXPECT_EQ(words.flags, 0);
+    EXPECT_FALSE(kinetica::LoadStaffRecordWords(0, &words));
 }
 
 }  // namespace test_host_binding

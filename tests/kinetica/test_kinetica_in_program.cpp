@@ -931,6 +931,51 @@ TEST_F(KineticaInProgram, ACrescendoBecomesRisingVelocitiesInTheExportedFile)
         << byVelocity.text;
 }
 
+// A piano staff with "Ped." at the start of its first measure, in a score
+// the program saved and opened again: the run finds a keyboard staff that
+// pedals, and the file the MIDI export writes (read by mido) presses the
+// sustain pedal (controller 64 at 127) on the piano's channel.
+TEST_F(KineticaInProgram, APedalSignOnAPianoStaffPressesTheSustainPedalInTheExportedFile)
+{
+    ImportEvenQuarters(folder / "source.mid", 8, "Piano");
+    // A style of its own: pedal markings only.
+    uint8_t style[kInterpretationSettingsBytes] = {};
+    const uint32_t options = 0x4;
+    const int16_t custom = 9;
+    std::memcpy(style, &options, sizeof options);
+    std::memcpy(style + kInterpretationStyleOffset, &custom, sizeof custom);
+    ASSERT_NE(SaveOtherArrayData(kInterpretationSettingsTag, kInterpretationSettingsCmper, 0, style,
+                                 kInterpretationSettingsBytes, true),
+              0);
+    PlaceWords(1, "Ped.");
+    const std::string saved = folder / "pedal.stv";
+    ASSERT_EQ(WriteBinaryDocumentToPath(saved.c_str(), "pedal"), 0);
+    GetDocumentList().ClearDocument(int16_t(CurrentDocumentNumber));
+    VELMARFILE reopened;
+    reopened.SetPathFrom(saved.c_str());
+    int32_t kind = 0;
+    ASSERT_EQ(OpenDocumentFile(nullptr, reopened, &kind, false, false, false), 0);
+    StvClearMessageBoxLog();
+    LoadKinetica();
+    if (!MidoAvailable()) {
+        ADD_FAILURE() << "python3-mido is not installed (scripts/deps installs it)";
+        return;
+    }
+    StartUndoEdit(kInterpretationApplyUndoId, 1, 0, nullptr, 0, nullptr);
+    EXPECT_TRUE(InvokeInternalPlugin(kKineticaPluginKey, kSettleStyle, nullptr));
+    EXPECT_TRUE(InvokeInternalPlugin(kKineticaPluginKey, kInterpret, nullptr));
+    EndUndoEdit(1, 0);
+    const std::string file = folder / "pedal.mid";
+    ASSERT_EQ(ExportMidiFile(file.c_str(), kMidiExportFormatOne, nullptr, 0, 0), 0);
+    const MidoReading read = ReadWithMido(file, 1 << 30);
+    ASSERT_EQ(read.notesByChannel.size(), 1u) << read.text;
+    const int channel = read.notesByChannel.begin()->first;
+    bool pressed = false;
+    for (const MidoReading::Control& control : read.controls)
+        pressed = pressed || (control.control == 64 && control.value == 127 && control.channel == channel);
+    EXPECT_TRUE(pressed) << read.text;
+}
+
 // Four even quarters come in as the program opens a MIDI file (so the
 // staff plays on a channel), an accent goes on the third one, and the
 // score is saved by the program's writer and opened again. After the run,

@@ -384,8 +384,11 @@ TEST(PitchServices, MeasureEndsAreReadFromBarlinesAndRepeats)
     repeat[0] = 2;
     fake_sx_host::PutRecord(kn::Tag4('O', 2, 'B', 'R'), fake_sx_host::OtherKey(3, 0), repeat);
     PutMeasureFlags(4, 0x1);
+    // A text repeat jumping to measure 9 on its first pass: the program
+    // keeps the actuation word at 2 and the target at 4.
     std::vector<uint8_t> jump(14, 0);
-    jump[2] = 9;
+    jump[2] = 1;
+    jump[4] = 9;
     jump[10] = 4 << 4;
     fake_sx_host::PutRecord(kn::Tag4('S', 'O', 'R', 'U'), fake_sx_host::OtherKey(4, 0), jump);
     struct Case {

@@ -233,6 +233,88 @@ TEST_F(TechniqueApplication, AControllerTechniqueIsSwitchedOffJustBeforeItsEnd)
     }
 }
 
+// A command expression the writer placed: its command letter, value and
+// parameter as the run's definition cache knows them, and where it sits.
+struct Command {
+    char letter;
+    int16_t value;
+    int16_t parameter;
+    int16_t measure;
+    int16_t position;
+    bool operator==(const Command& o) const
+    {
+        return letter == o.letter && value == o.value && parameter == o.parameter && measure == o.measure &&
+               position == o.position;
+    }
+};
+
+std::ostream& operator<<(std::ostream& out, const Command& c)
+{
+    return out << "('" << c.letter << "' " << c.value << ", " << c.parameter << " at " << c.measure << ", "
+               << c.position << ")";
+}
+
+std::vector<Command> PlacedCommands()
+{
+    std::vector<Command> out;
+    const ModelArray<MarkEvent>& cache = Model().definitions;
+    for (const auto& [key, bytes] : fake_sx_host::Get().records) {
+        if (key.first != kScoreExpressionTag || bytes.size() < 12)
+            continue;
+        int16_t definition = 0;
+        int16_t measure = 0;
+        int16_t position = 0;
+        std::memcpy(&definition, bytes.data(), 2);
+        std::memcpy(&measure, key.second.data(), 2);
+        std::memcpy(&position, bytes.data() + 2, 2);
+        if (position == 0)
+            std::memcpy(&position, bytes.data() + 4, 2);
+        for (int32_t i = 0; i < cache.count; ++i) {
+            const MarkEvent& d = cache.items[size_t(i)];
+            if (d.id == definition)
+                out.push_back({char(d.kind), d.commandValue, d.commandParameter, measure, position});
+        }
+    }
+    return out;
+}
+
+// Channel and program actions become the run's channel and program
+// commands 10 VDU before the point; a relative channel counts from 16 below
+// the staff's own, and one outside the MIDI range writes nothing.
+TEST_F(TechniqueApplication, ChannelAndProgramActionsPlaceTheirCommandsJustBeforeThePoint)
+{
+    struct Case {
+        int16_t kind, value1, value2;
+        std::vector<Command> placed;
+    };
+    const std::vector<Case> cases = {
+        {kActionChannel, 5, 0, {{'X', 5, 0, 2, 502}}},
+        {kActionStaffChannel, 0, 0, {{'X', 3, 0, 2, 502}}},
+        {kActionStaffChannelRelative, 16, 0, {{'X', 3, 0, 2, 502}}},
+        {kActionStaffChannelRelative, 20, 0, {{'X', 7, 0, 2, 502}}},
+        {kActionStaffChannelRelative, 2, 0, {}},
+        {kActionStaffPatch, 0, 0, {{'Q', 41, 2, 2, 502}}},
+        {kActionProgram, 12, 0, {{'Q', 12, 0, 2, 502}}},
+        {kActionBank0Program, 4, 0x1205, {{'Q', 0x205, 4, 2, 502}}},
+        {kActionBank32Program, 4, 0x1205, {{'Q', 0x305, 0x400, 2, 502}}},
+        {kActionTwoPrograms, 4, 0x1205, {{'Q', 0x405, 4, 2, 502}}},
+        {kActionAddPitch, 4, 5, {}},
+    };
+    for (const Case& c : cases) {
+        fake_sx_host::Reset(1, 4);
+        ModelBuilder build(1, 4);
+        SetStaff(1, kViolin, "softsynth", "", "", 3);
+        StaffPlaybackAttributes& staff = Model().Cell(Model().CellIndex(1, Model().FirstMeasure())).staff;
+        staff.channelWord2 = 41;
+        staff.channelWord3 = 2;
+        int16_t counter = 0;
+        WriteTechniqueAction(c.kind, c.value1, c.value2, 1, 2, 512, &counter, 0, 0, false);
+        EXPECT_EQ(PlacedCommands(), c.placed) << "kind " << c.kind << " " << c.value1;
+        EXPECT_EQ(counter, 0);
+        EXPECT_TRUE(fake_sx_host::Get().createdMidi.empty());
+    }
+}
+
 TEST_F(TechniqueApplication, AControllerRunGetsAnEndPointBeforeItsLastNoteEnds)
 {
     ModelBuilder build(1, 2);

@@ -16,6 +16,12 @@ namespace kinetica {
 namespace {
 
 constexpr uint32_t kTagStaffSpec = Tag4('S', 'O', 'I', 'S');
+// Where the program's staff record keeps the words the passes read: flag
+// word A, the clef word (its low byte the clef), the transposition word and
+// the name block numbers after the barline, font, line and rest words.
+constexpr int32_t kStaffFlagsAt = 10;
+constexpr int32_t kStaffClefAt = 12;
+constexpr int32_t kStaffTranspositionAt = 20;
 constexpr int32_t kStaffFullNameAt = 30;
 constexpr int32_t kStaffAbbreviatedNameAt = 32;
 constexpr uint32_t kTagTextBlock = Tag4('S', 'O', 'T', 'X');
@@ -312,16 +318,27 @@ bool TextBlockText(int32_t block, KnString* out, uint32_t textTag)
     return TextOfRecord(RecordWord(record, 0), out, textTag);
 }
 
-KnString StaffNameText(int16_t slot, bool full)
+bool LoadStaffRecordWords(int16_t staff, StaffRecordWords* out)
 {
-    const int16_t staff = SlotToInst(slot, 0);
+    *out = StaffRecordWords{};
     OtherKey key{staff, 0, {}};
     uint8_t spec[102] = {};
     if (staff == 0 || !LoadFixed(kTagStaffSpec, &key, spec, sizeof spec, 0x08000000))
+        return false;
+    out->notationStyle = int16_t(RecordWord(spec, kStaffClefAt) & 0xFF);
+    out->flags = uint16_t(RecordWord(spec, kStaffFlagsAt));
+    out->transposition = uint16_t(RecordWord(spec, kStaffTranspositionAt));
+    out->fullNameBlock = RecordWord(spec, kStaffFullNameAt);
+    out->abbreviatedNameBlock = RecordWord(spec, kStaffAbbreviatedNameAt);
+    return true;
+}
+
+KnString StaffNameText(int16_t slot, bool full)
+{
+    StaffRecordWords spec;
+    if (!LoadStaffRecordWords(SlotToInst(slot, 0), &spec))
         return KnString();
-    // The name block numbers sit where the program's staff record keeps
-    // them, after its barline, font, clef, line and rest words.
-    const int16_t block = RecordWord(spec, full ? kStaffFullNameAt : kStaffAbbreviatedNameAt);
+    const int16_t block = full ? spec.fullNameBlock : spec.abbreviatedNameBlock;
     KnString text;
     if (!TextBlockText(block, &text, kTagTextBlockText))
         return KnString();

@@ -63,6 +63,19 @@ int16_t StaffChannel(int16_t slot, int16_t* word2, int16_t* word3, bool* noEntry
 bool SetStaffChannelValue(int16_t slot, int16_t value);
 bool TextOfRecord(int32_t number, KnString* out, uint32_t textTag);
 bool TextBlockText(int32_t block, KnString* out, uint32_t textTag);
+// The words of a staff's record the passes read: the clef (low byte of the
+// clef word) as the staff's notation style, flag word A (0x200 tablature,
+// 0x2000 percussion), the transposition word as stored and the numbers of
+// the full and abbreviated name blocks. False, everything 0, for staff 0 or
+// a staff without a record.
+struct StaffRecordWords {
+    int16_t notationStyle = 0;
+    uint16_t flags = 0;
+    uint16_t transposition = 0;
+    int16_t fullNameBlock = 0;
+    int16_t abbreviatedNameBlock = 0;
+};
+bool LoadStaffRecordWords(int16_t staff, StaffRecordWords* out);
 KnString StaffNameText(int16_t slot, bool full);
 bool LoadMeasureSpec(int16_t measure, uint8_t out[26]);
 // The weighted sum of a shape's bytes (each byte, 1 for a zero byte, times

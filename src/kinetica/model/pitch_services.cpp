@@ -373,6 +373,8 @@ int16_t MeasureEndKind(int16_t measure, int16_t force)
     constexpr uint8_t kTextRepeats = 0x1;
     constexpr uint32_t kJumpKind = 4;
     constexpr uint32_t kStopKind = 1;
+    // The text repeat keeps its actuation word at 2 and its target at 4.
+    constexpr size_t kTextRepeatTarget = 4;
     const InterpretationModel& model = Model();
     uint8_t spec[26] = {};
     if (!LoadMeasureSpec(measure, spec))
@@ -403,7 +405,7 @@ int16_t MeasureEndKind(int16_t measure, int16_t force)
             const uint32_t kind = (word >> 4) & 0x7;
             if (kind == kJumpKind) {
                 int16_t target = 0;
-                std::memcpy(&target, record + 2, sizeof target);
+                std::memcpy(&target, record + kTextRepeatTarget, sizeof target);
                 return target;
             }
             if (kind == kStopKind && r == 0)

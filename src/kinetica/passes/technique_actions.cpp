@@ -7,6 +7,7 @@
 #include "kinetica/model/performance_writer.h"
 #include "kinetica/passes/dynamics.h"
 #include "kinetica/passes/note_shaping.h"
+#include "kinetica/passes/region_passes.h"
 #include "kinetica/passes/technique_application.h"
 #include "kinetica/passes/technique_matching.h"
 #include "kinetica/passes/terms.h"
@@ -23,6 +24,15 @@ namespace {
 constexpr int32_t kActionLead = 8;
 constexpr int32_t kKeySwitchLead = 8;
 constexpr int32_t kControllerLead = 4;
+constexpr int32_t kCommandLead = 10;
+// A relative channel counts from 16 below the staff's own: 16 keeps it.
+constexpr int16_t kRelativeChannelBase = 16;
+constexpr int16_t kLastChannel = 127;
+// The program command's word names its form in the high byte: with bank
+// select 0, with bank select 32, or as two program changes.
+constexpr int16_t kProgramWithBank0 = 0x200;
+constexpr int16_t kProgramWithBank32 = 0x300;
+constexpr int16_t kTwoPrograms = 0x400;
 constexpr int32_t kKeySwitchLength = 24;
 constexpr int32_t kFirstMeasureKeySwitch = 3;
 constexpr int16_t kKeySwitchOffset = 30;
@@ -53,6 +63,12 @@ void WriteController(int16_t staffNumber, int16_t measure, int32_t position, int
 bool SlotHasTechniqueOfCode(int16_t code, int16_t slot)
 {
     return FindBestTechnique(code, slot, 0) >= 0;
+}
+
+void WriteChannelChange(int16_t staffNumber, int16_t measure, int32_t position, int16_t channel, bool forced)
+{
+    if (ChannelHasNamedDevice(channel))
+        InsertChannelCommand(staffNumber, measure, position, channel, 0, forced ? 1 : 0);
 }
 
 int16_t ApproachAtPoint(int16_t slot, int16_t measure, int32_t position)
@@ -109,8 +125,9 @@ void WriteTechniqueAction(int16_t kind, int16_t value1, int16_t value2, int16_t 
 {
     const InterpretationModel& model = Model();
     const int16_t slot = model.SlotOfStaffId(staffNumber);
+    const StaffPlaybackAttributes& staff = model.SlotInstrument(slot);
     const uint16_t anticipation = RunSet().settings.anticipationMs;
-    if (!IsSoftSynthDevice(model.SlotInstrument(slot)) && anticipation > 0)
+    if (!IsSoftSynthDevice(staff) && anticipation > 0)
         position -= AnticipationInVdu(measure, position, anticipation);
     switch (kind) {
     case kActionKeySwitch:
@@ -119,9 +136,38 @@ void WriteTechniqueAction(int16_t kind, int16_t value1, int16_t value2, int16_t 
     case kActionController:
         WriteController(staffNumber, measure, position - kControllerLead, value1, value2, counter);
         break;
+    case kActionChannel:
+        WriteChannelChange(staffNumber, measure, position - kCommandLead, value1, forced);
+        break;
+    case kActionStaffChannel:
+        InsertChannelCommand(staffNumber, measure, position - kCommandLead, staff.channel, 0, forced ? 1 : 0);
+        break;
+    case kActionStaffChannelRelative: {
+        const int32_t channel = int32_t(value1) + staff.channel - kRelativeChannelBase;
+        if (channel >= 0 && channel <= kLastChannel)
+            WriteChannelChange(staffNumber, measure, position - kCommandLead, int16_t(channel), forced);
+        break;
+    }
+    case kActionStaffPatch:
+        InsertProgramCommand(staffNumber, measure, position - kCommandLead, staff.channelWord2, staff.channelWord3);
+        break;
+    case kActionProgram:
+        InsertProgramCommand(staffNumber, measure, position - kCommandLead, value1, 0);
+        break;
+    case kActionBank0Program:
+        InsertProgramCommand(staffNumber, measure, position - kCommandLead, int16_t((value2 & 0xFF) | kProgramWithBank0),
+                             value1);
+        break;
+    case kActionBank32Program:
+        InsertProgramCommand(staffNumber, measure, position - kCommandLead,
+                             int16_t((value2 & 0xFF) | kProgramWithBank32), int16_t(value1 * 256));
+        break;
+    case kActionTwoPrograms:
+        InsertProgramCommand(staffNumber, measure, position - kCommandLead, int16_t((value2 & 0xFF) | kTwoPrograms),
+                             value1);
+        break;
     default:
-        // Channel and program changes go through the region passes'
-        // commands; the other kinds are read by the passes themselves.
+        // The other kinds shape notes and dynamics; their passes read them.
         break;
     }
 }

@@ -1,7 +1,8 @@
 // The technique pass in its fixed order of steps, and the writer of what a
 // technique event sends: each of the two actions of its technique (key
-// switch, controller) becomes document records just before the event, a
-// controller with an end point is switched off again just before the end.
+// switch, controller, channel or program change) becomes document records
+// just before the event, a controller with an end point is switched off
+// again just before the end.
 #pragma once
 
 #include <cstdint>

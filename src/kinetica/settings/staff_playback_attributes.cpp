@@ -12,7 +12,6 @@ namespace kinetica {
 
 namespace {
 
-constexpr uint32_t kTagStaffSpec = Tag4('S', 'O', 'I', 'S');
 constexpr uint16_t kStaffSpecTablature = 0x200;
 constexpr uint16_t kStaffSpecPercussion = 0x2000;
 constexpr uint16_t kTranspositionInLowByte = 0x2000;
@@ -51,14 +50,12 @@ struct StaffSpecWords {
 
 bool LoadStaffSpecWords(int16_t staff, StaffSpecWords* out)
 {
-    OtherKey key{staff, 0, {}};
-    uint8_t spec[102] = {};
-    uint32_t size = sizeof spec;
-    if (staff == 0 || !LoadRecord(kTagStaffSpec, &key, spec, &size, 0x08000000))
+    StaffRecordWords record;
+    if (!LoadStaffRecordWords(staff, &record))
         return false;
-    out->notationStyle = int16_t(RecordWord(spec, 0) & 0xFF);
-    out->flags = uint16_t(RecordWord(spec, 2));
-    const auto word = uint16_t(RecordWord(spec, 4));
+    out->notationStyle = record.notationStyle;
+    out->flags = record.flags;
+    const uint16_t word = record.transposition;
     if (word & kTranspositionInLowByte) {
         out->transposition = int16_t(int8_t(word & 0xFF));
     } else {
