@@ -1,6 +1,7 @@
 #include "stv/options/preferences_sheet.h"
 
 #include "stv/options/edit_options_page.h"
+#include "stv/options/folder_options_page.h"
 #include "stv/options/save_options_page.h"
 #include "stv/options/sc_stv_option_property_page.h"
 #include "win32/winuser.h"
@@ -9,6 +10,7 @@ std::vector<std::unique_ptr<SCStvOptionPropertyPage>> MakePreferencePages()
 {
     std::vector<std::unique_ptr<SCStvOptionPropertyPage>> pages;
     pages.push_back(std::make_unique<SCEditOptionsPage>());
+    pages.push_back(std::make_unique<SCFolderOptionsPage>());
     pages.push_back(std::make_unique<SCSaveOptionsPage>());
     return pages;
 }
