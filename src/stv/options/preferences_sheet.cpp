@@ -3,6 +3,7 @@
 #include "stv/options/edit_options_page.h"
 #include "stv/options/folder_options_page.h"
 #include "stv/options/new_options_page.h"
+#include "stv/options/open_options_page.h"
 #include "stv/options/save_options_page.h"
 #include "stv/options/sc_stv_option_property_page.h"
 #include "win32/winuser.h"
@@ -13,6 +14,7 @@ std::vector<std::unique_ptr<SCStvOptionPropertyPage>> MakePreferencePages()
     pages.push_back(std::make_unique<SCEditOptionsPage>());
     pages.push_back(std::make_unique<SCFolderOptionsPage>());
     pages.push_back(std::make_unique<SCNewOptionsPage>());
+    pages.push_back(std::make_unique<SCOpenOptionsPage>());
     pages.push_back(std::make_unique<SCSaveOptionsPage>());
     return pages;
 }

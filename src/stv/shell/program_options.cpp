@@ -522,3 +522,8 @@ bool GetOpenOlderDocsAsUntitled()
 {
     return false;
 }
+
+bool GetStoredOpenOlderDocsAsUntitled()
+{
+    return GetSettingBool(kSettingOpenOlder, false);
+}
