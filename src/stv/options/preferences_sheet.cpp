@@ -1,5 +1,6 @@
 #include "stv/options/preferences_sheet.h"
 
+#include "stv/options/display_colors_page.h"
 #include "stv/options/edit_options_page.h"
 #include "stv/options/folder_options_page.h"
 #include "stv/options/new_options_page.h"
@@ -11,6 +12,7 @@
 std::vector<std::unique_ptr<SCStvOptionPropertyPage>> MakePreferencePages()
 {
     std::vector<std::unique_ptr<SCStvOptionPropertyPage>> pages;
+    pages.push_back(std::make_unique<SCDisplayColorsOptionsPage>());
     pages.push_back(std::make_unique<SCEditOptionsPage>());
     pages.push_back(std::make_unique<SCFolderOptionsPage>());
     pages.push_back(std::make_unique<SCNewOptionsPage>());
