@@ -6,6 +6,7 @@
 #include "stv/options/new_options_page.h"
 #include "stv/options/open_options_page.h"
 #include "stv/options/save_options_page.h"
+#include "stv/options/view_options_page.h"
 #include "stv/options/sc_stv_option_property_page.h"
 #include "win32/winuser.h"
 
@@ -18,6 +19,8 @@ std::vector<std::unique_ptr<SCStvOptionPropertyPage>> MakePreferencePages()
     pages.push_back(std::make_unique<SCNewOptionsPage>());
     pages.push_back(std::make_unique<SCOpenOptionsPage>());
     pages.push_back(std::make_unique<SCSaveOptionsPage>());
+    pages.push_back(std::make_unique<SCViewOptionsPage>());
+    pages.push_back(std::make_unique<SCWebOptionsPage>());
     return pages;
 }
 
