@@ -23,9 +23,17 @@ constexpr int32_t kEditPageAutoSpacingOption = 266;
 constexpr int32_t kEditPageUnitOption = 162;
 constexpr int32_t kEditPageDistanceUnit = 1;  // page units whatever the current unit
 
+constexpr SettingID kShowLoadLibMessage = MakeSettingID(kSettingsSectionSettings, 341);
+constexpr SettingID kShowSaveLibMessage = MakeSettingID(kSettingsSectionSettings, 335);
+
 uint8_t EditPageFlag(int32_t index) { return GetProgramOptionValue(index) != 0 ? 1 : 0; }
 
 }  // namespace
+
+bool GetShowLoadLibMessage() { return GetSettingBool(kShowLoadLibMessage, true); }
+void SetShowLoadLibMessage(bool on) { SetSettingBool(kShowLoadLibMessage, on); }
+bool GetShowSaveLibMessage() { return GetSettingBool(kShowSaveLibMessage, true); }
+void SetShowSaveLibMessage(bool on) { SetSettingBool(kShowSaveLibMessage, on); }
 
 int ReflowChoiceOf(uint8_t a, uint8_t b, uint8_t c)
 {

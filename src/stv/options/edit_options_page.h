@@ -80,3 +80,9 @@ private:
 int ReflowChoiceOf(uint8_t a, uint8_t b, uint8_t c);
 void ApplyReflowChoice(int item, uint8_t& a, uint8_t& b, uint8_t& c);
 
+// Whether the library load and save dialogs show their notes (settings
+// "DOShowLoadLibMessage" and "DOShowSaveLibMessage", on by default).
+bool GetShowLoadLibMessage();
+void SetShowLoadLibMessage(bool on);
+bool GetShowSaveLibMessage();
+void SetShowSaveLibMessage(bool on);

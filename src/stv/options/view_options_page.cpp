@@ -4,6 +4,7 @@
 
 #include "stv/dialogs/page_format_dialog.h"
 #include "stv/options/defined_zoom.h"
+#include "stv/options/edit_options_page.h"
 #include "stv/shell/main_frame.h"
 #include "stv/shell/program_options.h"
 #include "stv/shell/sc_stv_tip_dlg.h"
@@ -53,6 +54,7 @@ constexpr SettingID kWarningsBeforeQuickStart[] = {
 };
 constexpr SettingID kFullMeasWarning = MakeSettingID(kSettingsSectionSettings, 325);
 constexpr SettingID kWarningsAfterPrePrint[] = {
+    MakeSettingID(kSettingsSectionSettings, 348),  // FullMeasStylesWarning
     MakeSettingID(kSettingsSectionSettings, 326),  // RedefinePagesMessage
     MakeSettingID(kSettingsSectionSettings, 327),  // StyleConflictWarning
 };
@@ -87,7 +89,7 @@ bool AreAllWarningsShown()
         if (!GetSettingBool(key, true))
             return false;
     if (GetSettingInt(kViewStv2K1Warning, kStv2K1WarningShown) != kStv2K1WarningShown ||
-        !GetSettingBool(kTxsExportMessage, true))
+        !GetSettingBool(kTxsExportMessage, true) || !GetShowLoadLibMessage())
         return false;
     for (const SettingID key : kLateWarnings)
         if (!GetSettingBool(key, true))
@@ -103,10 +105,12 @@ void ShowAllWarningsAgain()
     SCStvTipDlg::SetShowTipsAtStartup(true);
     SetSettingBool(kFullMeasWarning, true);
     SetSettingBool(kWarningsAfterPrePrint[0], true);
-    SetPrePrintCheckEnabled(true);
     SetSettingBool(kWarningsAfterPrePrint[1], true);
+    SetPrePrintCheckEnabled(true);
+    SetSettingBool(kWarningsAfterPrePrint[2], true);
     SetSettingInt(kViewStv2K1Warning, kStv2K1WarningShown);
     SetSettingBool(kTxsExportMessage, true);
+    SetShowLoadLibMessage(true);
     for (const SettingID key : kLateWarnings)
         SetSettingBool(key, true);
     SetShowPaperSizeWarning(true);

@@ -116,6 +116,7 @@ TEST_F(ViewPreferences, TheWarningsBoxTurnsTheSwitchedOffWarningsBackOn)
     });
     EXPECT_EQ(GetSettingInt(kStv2K1, 0), 2);
     EXPECT_FALSE(GetSettingBool(kQuickStart, true));
+    EXPECT_FALSE(AreAllWarningsShown()) << "the pre-print check stays off, so the box starts unchecked";
 }
 
 TEST_F(ViewPreferences, TheHandleSizeIsAppliedEvenWhenNothingElseChanged)
