@@ -53,6 +53,7 @@
 #include "velmar/util/velmarfile.h"
 #include "velmar/view/music_window.h"
 #include "stv/options/document_options_sheet.h"
+#include "stv/options/preferences_sheet.h"
 #include "stv/options/tie_contour_dialog.h"
 #include "velmar/util/app_globals.h"
 #include "velmar/util/current_selection.h"
@@ -614,6 +615,13 @@ FrameCommandState FrameCommand(CMainFrame& frame, UINT id, bool run)
         if (run && state.enabled) {
             ToolBracket modal(ToolBracket::kModal);
             ChangeMusicFont();
+        }
+        return state;
+    case kCommandPreferences:
+        // The program's preferences need no document.
+        if (run) {
+            ToolBracket modal(ToolBracket::kModal);
+            RunPreferencesSheet();
         }
         return state;
     case kCommandClickSound:

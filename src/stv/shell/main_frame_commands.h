@@ -53,6 +53,7 @@ enum : UINT {
     kCommandKeyboardShortcuts = 36133,
     kCommandSpacingWidths = 36134,
     kCommandMusicFont = 36135,
+    kCommandPreferences = 36140,
 };
 
 // New documents: the default file's text of the menu (6026, followed by

@@ -21,6 +21,7 @@
 #include "velmar/util/pitch_name.h"
 #include "stv/markingtools/beat_attachment.h"
 #include "stv/midifile/capturio_options.h"
+#include "stv/shell/auto_save.h"
 #include "stv/texttools/text_tool.h"
 
 #include "win32/winbase.h"
@@ -40,7 +41,6 @@ constexpr int kLineSize = 140;
 // Section and key string ids of the program's string table.
 constexpr uint16_t kSectionColors = 8;
 constexpr uint16_t kSectionChromatic = 9;
-constexpr SettingID kSettingSavePrefs = MakeSettingID(kSettingsSectionProgramOptions, 182);
 constexpr SettingID kSettingMaxProgOpts = MakeSettingID(kSettingsSectionProgramOptions, 183);
 constexpr SettingID kSettingFixedEcho = MakeSettingID(kSettingsSectionMIDI, 190);
 constexpr SettingID kSettingChromMode = MakeSettingID(kSectionChromatic, 188);
@@ -193,26 +193,6 @@ void SectionName(uint16_t sectionStringId, char (&name)[64])
     LoadStringA(GetModuleHandleA(nullptr), sectionStringId, name, sizeof name);
 }
 
-void StopAutoSaveTimer()
-{
-    if (AutoSaveTimerRunning && MainWindowHandle)
-        KillTimer(MainWindowHandle, kAutoSaveTimerId);
-    AutoSaveTimerRunning = false;
-}
-
-// The one-second timer on the main window; without a main window (no
-// screen yet) the timer counts as running and the window starts it when it
-// opens.
-void StartAutoSaveTimer()
-{
-    if (MainWindowHandle && !SetTimer(MainWindowHandle, kAutoSaveTimerId, 1000, nullptr)) {
-        AutoSaveOn = false;
-        AutoSaveTimerRunning = false;
-        return;
-    }
-    AutoSaveTimerRunning = true;
-}
-
 }  // namespace
 
 void GetChromaticSpellingFlags(uint8_t flags[kChromaticSpellingFlagCount])
@@ -363,7 +343,7 @@ void SetProgramOptionsFromArray(const int32_t* array)
         switch (i) {
         case kOptionMidiImportNeverZero: SetProgramOptionValue(i, value == 0 ? 2 : value); continue;
         case kOptionAutoSaveOn: AutoSaveOn = value != 0; continue;
-        case kOptionAutoSaveInterval: AutoSaveIntervalSeconds = std::max(value, kAutoSaveMinimumSeconds); continue;
+        case kOptionAutoSaveInterval: AutoSaveIntervalSeconds = ClampAutoSaveInterval(value); continue;
         case kOptionInvertedFlag: SetProgramOptionValue(i, value == 0 ? 1 : 0); continue;
         case kItemSelectionSwitchIndex: SetItemSelectionSwitch(value != 0); continue;
         case kRecordTagIndex: SetProgramOptionValue(i, TagOfOldCode(value)); continue;
@@ -541,4 +521,9 @@ bool SetOpenOlderDocsAsUntitled(bool on)
 bool GetOpenOlderDocsAsUntitled()
 {
     return false;
+}
+
+bool GetStoredOpenOlderDocsAsUntitled()
+{
+    return GetSettingBool(kSettingOpenOlder, false);
 }

@@ -83,3 +83,5 @@ bool SetOpenTemplatesAsUntitled(bool on);  // answers the previous value
 // Writes the key and answers false: older documents never open untitled.
 bool SetOpenOlderDocsAsUntitled(bool on);
 bool GetOpenOlderDocsAsUntitled();
+// The key as stored (default off), for the page that shows it.
+bool GetStoredOpenOlderDocsAsUntitled();

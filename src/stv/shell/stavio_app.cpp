@@ -18,6 +18,7 @@
 #include "stv/mixer/mixer_window_controller.h"
 #include "stv/entrytools/simple_entry_tool_proc.h"
 #include "stv/entrytools/special_tools_proc.h"
+#include "stv/shell/auto_save.h"
 #include "stv/shell/command_line_info.h"
 #include "stv/shell/debug_menu.h"
 #include "stv/shell/first_run_housekeeping.h"
@@ -210,6 +211,9 @@ void SCStavioApp::SetMainWindow(CWnd* window)
     m_pMainWnd = window;
     AfxSetMainWnd(window);
     MainWindowHandle = window ? window->GetSafeHwnd() : nullptr;
+    // The options were applied before there was a window to own the timer.
+    if (MainWindowHandle && AutoSaveOn && AutoSaveTimerRunning)
+        StartAutoSaveTimer();
 }
 
 bool SCStavioApp::CheckSingleInstance(const char* commandLine)

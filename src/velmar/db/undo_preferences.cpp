@@ -20,3 +20,13 @@ int32_t SetMaxUndoLevelsPref(int32_t levels)
     SetSettingInt(kSettingMaxUndoLevels, levels);
     return previous;
 }
+
+bool GetUndoPastSavePref()
+{
+    return GetSettingBool(kSettingUndoPastSave, true);
+}
+
+int32_t GetMaxUndoLevelsPref()
+{
+    return GetSettingInt(kSettingMaxUndoLevels, 0);
+}

@@ -9,3 +9,6 @@ bool SetUndoPastSavePref(bool undoPastSave);
 // Stores the number of undo levels to keep (0: all); answers the previous
 // value (0 when never set).
 int32_t SetMaxUndoLevelsPref(int32_t levels);
+// The stored values (the defaults above when never set).
+bool GetUndoPastSavePref();
+int32_t GetMaxUndoLevelsPref();

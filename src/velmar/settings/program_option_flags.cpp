@@ -31,7 +31,9 @@ std::array<int32_t, kProgramOptionCount> MakeDefaults()
     for (int32_t k = 0; k < 4; ++k)
         bytes[size_t(kOptionCaptureControllers + k)] = 255;
     bytes[86] = 2;      // MIDI import: a value that never reads as 0
+    bytes[193] = 1;     // a backup of the file a save replaces
     bytes[194] = 600;   // auto-save interval in seconds
+    bytes[423] = 1;     // the save page's further switch
     bytes[437] = 100;   // the three defined zooms of the score views
     bytes[438] = 200;
     bytes[439] = 75;

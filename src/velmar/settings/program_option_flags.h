@@ -8,6 +8,8 @@
 
 // Indices in the program options array.
 enum : int32_t {
+    // A document saved over its own file keeps a backup of the old one.
+    kOptionBackupOnSave = 193,
     kOptionShowSystemFrames = 198,
     kOptionShowPitchNames = 210,       // MIDI keys shown as pitch names (1) or numbers (0)
     kOptionMiddleCOctaveOffset = 211,  // 0, 12 or -12: the octave number middle C carries
@@ -29,6 +31,7 @@ enum : int32_t {
     kOptionNoPostScriptPageFill = 381,
     // Tablature staves shown in standard notation, in their fret instrument's clef.
     kOptionTablatureAsStandard = 383,
+    kOptionSaveOptionsSwitch = 423,    // kept with the options; nothing else reads it
     kOptionShowPaperSizeWarning = 424,  // the paper-size warning is shown (on by default)
     kOptionPitchedExitMode = 451,      // notes pasted from a percussion staff onto a pitched one
     kOptionPercussionEntryMode = 452,  // notes pasted onto a percussion staff

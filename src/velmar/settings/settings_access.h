@@ -35,6 +35,8 @@ constexpr SettingID kSettingDontAskApp = MakeSettingID(kSettingsSectionSettings,
 constexpr SettingID kSettingMIDIEcho = MakeSettingID(kSettingsSectionMIDI, 101);
 constexpr SettingID kSettingMIDISendSync = MakeSettingID(kSettingsSectionMIDI, 102);
 constexpr SettingID kSettingTovril = MakeSettingID(kSettingsSectionProgramOptions, 142);
+// Whether the preferences are written back when the program ends (default on).
+constexpr SettingID kSettingSavePrefs = MakeSettingID(kSettingsSectionProgramOptions, 182);
 constexpr SettingID kSettingClipping = MakeSettingID(kSettingsSectionProgramOptions, 141);
 constexpr SettingID kSettingDontAskMusic = MakeSettingID(kSettingsSectionExtensions, 290);
 constexpr SettingID kSettingDontAskTemplate = MakeSettingID(kSettingsSectionExtensions, 292);

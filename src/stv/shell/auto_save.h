@@ -1,0 +1,54 @@
+// Auto-save: a one-second timer on the main window that, once the interval
+// has gone by, writes a copy of every changed document into the auto-save
+// folder. The copies never replace the documents' own files and leave the
+// documents changed; an untitled document's copy is named after its number.
+// UI thread only: the message loop runs the timer's callback.
+#pragma once
+
+#include <cstdint>
+
+#include "win32/wintypes.h"
+
+class VELMARFILE;
+
+// The longest interval the options keep (seconds).
+constexpr int32_t kAutoSaveMaximumSeconds = 32767;
+// The file kind the auto-save copies are written as.
+constexpr int32_t kAutoSaveFileKind = 1;
+
+// The tick count (GetTickCount) at which the next pass is due, and whether a
+// pass is running.
+extern uint32_t AutoSaveDueTick;
+extern bool AutoSaveBusy;
+
+// The interval brought into what the options keep: at least 60 seconds, at
+// most kAutoSaveMaximumSeconds.
+int32_t ClampAutoSaveInterval(int32_t seconds);
+
+// Starts the timer (id 100, 1000 ms) on the main window and makes the next
+// pass due one interval from now. When the timer cannot be set, auto-save is
+// turned off and engine error -178 is reported. Without a main window (no
+// screen yet) the timer counts as running and the due tick is set.
+void StartAutoSaveTimer();
+// Stops the timer; nothing when it is not running.
+void StopAutoSaveTimer();
+
+// The timer's callback: runs the pass when it is due and no edit is open and
+// playback is not running (otherwise it is tried on the next tick).
+void CALLBACK AutoSaveTimerProc(HWND window, UINT message, UINT_PTR id, DWORD time);
+// One pass: every document in use whose state is changed (2) is copied into
+// the auto-save folder; answers how many copies were written.
+int32_t RunAutoSavePass();
+// The auto-save copy's file for a document row's file and untitled number:
+// "untl<n>" for an untitled document, moved into the auto-save folder and
+// given the auto-save extension.
+void MakeAutoSaveFile(const VELMARFILE& documentFile, int16_t untitledNumber, VELMARFILE& out);
+
+// Writes the document (made current meanwhile) as a document container into
+// `file`, through a new file beside it renamed into place. With `autoSave`
+// the document keeps its file, title and changed state (the write is a
+// copy); otherwise it takes the file's path and becomes clean. `backup` and
+// `flag` are kept for callers that ask for a backup of the old file (none
+// is made here). True only when the whole file was written.
+bool SaveDocumentFile(int16_t document, VELMARFILE& file, bool flag, bool backup, bool autoSave,
+                      int32_t fileKind);
