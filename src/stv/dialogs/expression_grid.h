@@ -1,6 +1,8 @@
 // The selection grid of text and shape expressions: both kinds in one grid,
 // in the document's expression order, with the marking category of the
-// selection named above the grid and in the New button. Typing a letter or
+// selection named above the grid and in the New button. A combo shows one
+// marking category or all; two more move the selection to a category or
+// give it its category's fonts and positioning again. Typing a letter or
 // digit binds that metatool key to the selected expression; moves change
 // only the order; a duplicate's description is marked as a copy. When the
 // caller asks for a staff list, a pop-up of the document's staff lists
