@@ -1,6 +1,7 @@
 #include "stv/dialogs/custom_line_dialog.h"
 
 #include "stv/dialogs/line_style_grid.h"
+#include "stv/dialogs/shape_select_dialog.h"
 #include "stv/dialogs/symbol_grids.h"
 #include "stv/pagetools/custom_line_text_position.h"
 #include "stv/texttools/raw_text_dialogs.h"
@@ -324,6 +325,23 @@ void ChoosePresetArrowhead(HWND dialog, CustomLineDialogRecord& record, bool sta
     StoreAndRedraw(dialog, record);
 }
 
+// The shape grid of arrowhead shapes on the end's custom arrowhead; the
+// chosen shape becomes the end's custom arrowhead.
+void ChooseCustomArrowhead(HWND dialog, CustomLineDialogRecord& record, bool start)
+{
+    const int field = start ? kCustomLineStartCustomId : kCustomLineEndCustomId;
+    const int32_t shown = GetDlgItemLong(dialog, field);
+    uint16_t pair[2] = {uint16_t(shown > 0 && shown <= 0x7FFF ? shown : 0), 0};
+    if (!DoShapeSelectDialog(dialog, kCustomArrowheadSelectTitle, kCustomArrowheadShapeKind, pair))
+        return;
+    SetDlgItemLong(dialog, field, int32_t(pair[0]));
+    if (start)
+        CheckRadioButton(dialog, kCustomLineStartRadioNone, kCustomLineStartRadioHook, kCustomLineStartRadioCustom);
+    else
+        CheckRadioButton(dialog, kCustomLineEndRadioNone, kCustomLineEndRadioHook, kCustomLineEndRadioCustom);
+    StoreAndRedraw(dialog, record);
+}
+
 bool StoredOnFocusLoss(int item)
 {
     for (int stored : kStoredOnFocusLoss)
@@ -404,8 +422,10 @@ INT_PTR OnCommand(HWND dialog, CustomLineDialogRecord& record, int item, int cod
         ChoosePresetArrowhead(dialog, record, item == kCustomLineStartPresetChooser);
         return TRUE;
     }
-    // The custom arrowhead choosers offer nothing yet: the ends keep their
-    // values.
+    if (item == kCustomLineStartCustomChooser || item == kCustomLineEndCustomChooser) {
+        ChooseCustomArrowhead(dialog, record, item == kCustomLineStartCustomChooser);
+        return TRUE;
+    }
     return FALSE;
 }
 

@@ -11,8 +11,11 @@
 #include "stv/markingtools/expression_select_dialog.h"
 #include "stv/markingtools/select_dialog_item_editing.h"
 #include "velmar/graphics/egraphics_context_hard_gdiplus.h"
+#include "velmar/services/view_services.h"
+#include "velmar/settings/settings_access.h"
 #include "velmar/db/undo_edit.h"
 #include "velmar/entry/show_staff_list.h"
+#include "velmar/expressions/expression_assign_update.h"
 #include "velmar/expressions/expression_defs.h"
 #include "velmar/expressions/marking_category.h"
 #include "velmar/expressions/meas_expr_assign.h"
@@ -20,6 +23,7 @@
 #include "velmar/expressions/shape_expression.h"
 #include "velmar/expressions/text_expression.h"
 #include "velmar/util/app_globals.h"
+#include "velmar/util/platform_services.h"
 #include "velmar/util/dialog_items.h"
 #include "velmar/util/tool_key_messages.h"
 #include "win32/windows.h"
@@ -62,6 +66,13 @@ std::string LoadText(int32_t id)
     if (LoadStringA(ResourceLibraryHandle, UINT(id), text, int(sizeof text)) <= 0)
         return std::string();
     return text;
+}
+
+// The stored category an expression belongs to; 0 when it does not load.
+int16_t CategoryOf(const SelectionDialogItem& item)
+{
+    ExprDefWords words;
+    return LoadDefinitionWords(item, &words) ? GetExprCategoryID(words) : 0;
 }
 
 // The description with the copy suffix at its end, inside the length a
@@ -121,11 +132,278 @@ void ExprSelectDialog::Init(HWND dialog, bool restoreZoom)
     SelectDialog::Init(dialog, false);
     EnsureOrder();
     if (restoreZoom) {
+        category = CategoryAtOpening();
         Rebuild();
         SetZoom(LoadZoomSetting());
     }
+    FillCategoryCombo();
+    FillMoveAndResetCombos();
     Refresh();
     DestroyDlgItem(dialog, kSelectDelete);
+}
+
+uint16_t ExprSelectDialog::CategoryAtOpening() const
+{
+    const int32_t stored = GetSettingInt(SettingOfKey(kExprCategorySettingKey), 0);
+    uint16_t shown = kAllMarkingCategories;
+    if (stored > 0 && stored < kAllMarkingCategories && MarkingCategoryExists(int16_t(stored)))
+        shown = uint16_t(stored);
+    if (shown != kAllMarkingCategories && SelectionDialogItem::IsExpression(selection)) {
+        const int16_t own = CategoryOf(selection);
+        if (own > 0 && own != int16_t(shown))
+            shown = uint16_t(own);
+    }
+    return shown;
+}
+
+std::vector<ExprSelectDialog::CategoryChoice> ExprSelectDialog::CategoryChoices() const
+{
+    std::vector<CategoryChoice> choices;
+    choices.push_back(CategoryChoice{kAllMarkingCategories, LoadText(kExprAllCategoriesString)});
+    int16_t id = 0;
+    while (FindMarkingCategory(id)) {
+        MarkingCategory record;
+        if (record.Load(id))
+            choices.push_back(CategoryChoice{uint16_t(id), record.GetName().GetText()});
+    }
+    return choices;
+}
+
+void ExprSelectDialog::FillCategoryCombo()
+{
+    if (!window || !GetDlgItem(window, kExprSelectCategoryCombo))
+        return;
+    SendDlgItemMessageA(window, kExprSelectCategoryCombo, CB_RESETCONTENT, 0, 0);
+    int32_t shownAt = 0;
+    for (const CategoryChoice& choice : CategoryChoices()) {
+        const LRESULT at =
+            SendDlgItemMessageA(window, kExprSelectCategoryCombo, CB_ADDSTRING, 0, LPARAM(choice.name.c_str()));
+        if (at < 0)
+            continue;
+        SendDlgItemMessageA(window, kExprSelectCategoryCombo, CB_SETITEMDATA, WPARAM(at), LPARAM(choice.category));
+        if (choice.category == category)
+            shownAt = int32_t(at);
+    }
+    SendDlgItemMessageA(window, kExprSelectCategoryCombo, CB_SETCURSEL, WPARAM(shownAt), 0);
+}
+
+void ExprSelectDialog::FillMoveAndResetCombos()
+{
+    if (!window)
+        return;
+    if (GetDlgItem(window, kExprSelectMoveCombo)) {
+        SendDlgItemMessageA(window, kExprSelectMoveCombo, CB_RESETCONTENT, 0, 0);
+        // The first entry names the combo; the categories follow it.
+        std::vector<CategoryChoice> choices = CategoryChoices();
+        choices.front() = CategoryChoice{kAllMarkingCategories, LoadText(kExprMoveComboString)};
+        for (const CategoryChoice& choice : choices) {
+            const LRESULT at =
+                SendDlgItemMessageA(window, kExprSelectMoveCombo, CB_ADDSTRING, 0, LPARAM(choice.name.c_str()));
+            if (at >= 0)
+                SendDlgItemMessageA(window, kExprSelectMoveCombo, CB_SETITEMDATA, WPARAM(at), LPARAM(choice.category));
+        }
+        SendDlgItemMessageA(window, kExprSelectMoveCombo, CB_SETCURSEL, 0, 0);
+    }
+    if (GetDlgItem(window, kExprSelectResetCombo)) {
+        FillComboFromStrings(window, kExprSelectResetCombo, kExprResetComboStrings);
+        SetComboSel(window, kExprSelectResetCombo, 1);
+    }
+}
+
+std::vector<SelectionDialogItem> ExprSelectDialog::SelectedExpressions() const
+{
+    std::vector<SelectionDialogItem> chosen;
+    for (int32_t i = 0; i < selected.GetBitCount(); ++i) {
+        const SelectionDialogItem item = GetItemAt(i);
+        if (selected.Test(i) && SelectionDialogItem::IsExpression(item) && item.id != kNoSelectionItem)
+            chosen.push_back(item);
+    }
+    return chosen;
+}
+
+namespace {
+
+// The expression moved into the category: its category word names the
+// category (a miscellaneous one's following bits are dropped), and it
+// takes what the category gives.
+bool MoveExpression(const SelectionDialogItem& item, const MarkingCategory& target)
+{
+    const auto move = [&](auto& expression) {
+        if (!expression.Load(item.id))
+            return false;
+        const MarkingCategory old(GetExprCategoryID(expression.Words()));
+        uint16_t follows = uint16_t(expression.category & (kExprCategoryFonts | kExprCategoryPlacement));
+        if (old.GetCategoryType() == kMarkingCategoryMiscellaneous)
+            follows = 0;
+        expression.category = uint16_t(follows | (uint16_t(target.GetId()) & kExprCategoryIdMask));
+        return true;
+    };
+    if (IsTextItem(item)) {
+        TextExpression expression;
+        if (!move(expression))
+            return false;
+        target.UpdateTextExpression(expression);
+        return expression.Save(item.id);
+    }
+    ShapeExpression expression;
+    if (!move(expression))
+        return false;
+    target.UpdateShapeExpression(expression);
+    return expression.Save(item.id);
+}
+
+// The expression follows its category's positioning, fonts or both again.
+bool ResetExpression(const SelectionDialogItem& item, uint16_t followBits)
+{
+    const auto reset = [&](auto& expression) {
+        if (!expression.Load(item.id))
+            return false;
+        expression.category = uint16_t(expression.category | followBits);
+        return MarkingCategoryExists(GetExprCategoryID(expression.Words()));
+    };
+    if (IsTextItem(item)) {
+        TextExpression expression;
+        if (!reset(expression))
+            return false;
+        MarkingCategory(GetExprCategoryID(expression.Words())).UpdateTextExpression(expression);
+        return expression.Save(item.id);
+    }
+    ShapeExpression expression;
+    if (!reset(expression))
+        return false;
+    MarkingCategory(GetExprCategoryID(expression.Words())).UpdateShapeExpression(expression);
+    return expression.Save(item.id);
+}
+
+}  // namespace
+
+bool ExprSelectDialog::MoveSelectedToCategory(int16_t target)
+{
+    const std::vector<SelectionDialogItem> chosen = SelectedExpressions();
+    if (chosen.empty() || target <= 0 || !MarkingCategoryExists(target))
+        return false;
+    const MarkingCategory category(target);
+    if (StvMessageBox(window, MB_YESNO | MB_ICONQUESTION, kExprMoveQuestion) != IDYES)
+        return false;
+    StartUndoEdit(kExprMoveUndoId, 0, 0, nullptr, 0, nullptr);
+    bool moved = false;
+    for (const SelectionDialogItem& item : chosen)
+        moved = MoveExpression(item, category) || moved;
+    if (!moved) {
+        CancelUndoEdit();
+        return false;
+    }
+    UpdateAllExprAssigns();
+    EndUndoEdit(0, 0);
+    changed = true;
+    if (this->category != kAllMarkingCategories) {
+        // The grid shows where they went, with them selected.
+        this->category = uint16_t(target);
+        FillCategoryCombo();
+        Rebuild();
+        selection = chosen.front();
+        Layout();
+        for (const SelectionDialogItem& item : chosen) {
+            const int32_t at = FindItem(item);
+            if (at >= 0)
+                selected.Set(at);
+        }
+        SetSettingInt(SettingOfKey(kExprCategorySettingKey), int32_t(target));
+    }
+    RepaintGrid();
+    Refresh();
+    return true;
+}
+
+bool ExprSelectDialog::ResetSelectedToCategory(int32_t choice)
+{
+    uint16_t followBits = 0;
+    if (choice == kExprResetPositioning || choice == kExprResetBoth)
+        followBits |= kExprCategoryPlacement;
+    if (choice == kExprResetFonts || choice == kExprResetBoth)
+        followBits |= kExprCategoryFonts;
+    const std::vector<SelectionDialogItem> chosen = SelectedExpressions();
+    if (followBits == 0 || chosen.empty())
+        return false;
+    StartUndoEdit(kExprResetUndoId, 0, 0, nullptr, 0, nullptr);
+    bool reset = false;
+    for (const SelectionDialogItem& item : chosen)
+        reset = ResetExpression(item, followBits) || reset;
+    if (!reset) {
+        CancelUndoEdit();
+        return false;
+    }
+    UpdateAllExprAssigns();
+    EndUndoEdit(0, 0);
+    changed = true;
+    RepaintGrid();
+    Refresh();
+    return true;
+}
+
+void ExprSelectDialog::ShowCategory(uint16_t shown)
+{
+    std::vector<SelectionDialogItem> kept;
+    for (int32_t i = 0; i < selected.GetBitCount(); ++i) {
+        if (selected.Test(i))
+            kept.push_back(GetItemAt(i));
+    }
+    category = shown;
+    Rebuild();
+    currentIndex = -1;
+    for (const SelectionDialogItem& item : kept) {
+        const int32_t at = FindItem(item);
+        if (at < 0)
+            continue;
+        selected.Set(at);
+        if (currentIndex < 0) {
+            currentIndex = at;
+            selection = item;
+        }
+    }
+    if (currentIndex < 0 && GetItemCount() > 0) {
+        selected.Set(0);
+        currentIndex = 0;
+        selection = GetItemAt(0);
+    }
+    Layout();
+    if (currentIndex >= 0)
+        EnsureVisible(currentIndex);
+    RepaintGrid();
+    Refresh();
+    SetSettingInt(SettingOfKey(kExprCategorySettingKey), int32_t(shown));
+}
+
+INT_PTR ExprSelectDialog::PreFilterMessage(UINT message, WPARAM wParam, LPARAM)
+{
+    if (message != WM_COMMAND)
+        return 0;
+    if (LOWORD(wParam) == kExprSelectMoveCombo || LOWORD(wParam) == kExprSelectResetCombo) {
+        if (HIWORD(wParam) == CBN_SELCHANGE && window) {
+            const int control = LOWORD(wParam);
+            const int32_t at = int32_t(SendDlgItemMessageA(window, control, CB_GETCURSEL, 0, 0));
+            if (control == kExprSelectMoveCombo) {
+                const LRESULT data = at >= 0 ? SendDlgItemMessageA(window, control, CB_GETITEMDATA, WPARAM(at), 0) : 0;
+                if (at > 0)
+                    MoveSelectedToCategory(int16_t(data));
+                SendDlgItemMessageA(window, control, CB_SETCURSEL, 0, 0);
+            } else {
+                ResetSelectedToCategory(at + 1);
+                SetComboSel(window, control, 1);
+            }
+        }
+        return 1;
+    }
+    if (LOWORD(wParam) != kExprSelectCategoryCombo)
+        return 0;
+    if (HIWORD(wParam) == CBN_SELCHANGE && window) {
+        const LRESULT at = SendDlgItemMessageA(window, kExprSelectCategoryCombo, CB_GETCURSEL, 0, 0);
+        if (at >= 0) {
+            const LRESULT data = SendDlgItemMessageA(window, kExprSelectCategoryCombo, CB_GETITEMDATA, WPARAM(at), 0);
+            ShowCategory(uint16_t(data));
+        }
+    }
+    return 1;
 }
 
 void ExprSelectDialog::GetGridSize(int16_t* outRows, int16_t* outColumns)
@@ -148,7 +426,7 @@ bool ExprSelectDialog::BuildItemList()
         const SelectionDialogItem entry = order[i];
         ExprDefWords words;
         const bool loads = LoadDefinitionWords(entry, &words);
-        if (category != kAllMarkingCategories && (!loads || GetExprCategoryType(words) != int16_t(category)))
+        if (category != kAllMarkingCategories && (!loads || GetExprCategoryID(words) != int16_t(category)))
             continue;
         if (loads && entry.tag == kShapeExprDefTag && (words.flag & kShapeExprListed) == 0)
             continue;
@@ -489,9 +767,7 @@ void ExprSelectDialog::ShowStaffListMenu()
 bool ExprSelectDialog::HandleCommand(int32_t controlId, bool shiftDown)
 {
     switch (controlId) {
-    case kExprSelectCategoryCombo:
-        // The combo lists no categories: every expression stays listed.
-        return true;
+    case kExprSelectCategoryCombo: return true;
     case kExprSelectStaffListButton:
         if (staffAssignment)
             ShowStaffListMenu();
@@ -517,5 +793,18 @@ bool DoSelectionDialog(HWND parent, SelectionDialogItem* item, bool* changed, bo
     }
     if (changed)
         *changed = dialog.WasChanged();
+    return ok;
+}
+
+bool DoExprSelectCommand(HWND parent, SelectionDialogItem* item)
+{
+    if (!item)
+        return false;
+    StartUndoEdit(kExprSelectCommandUndoId, 0, 0, nullptr, 0, nullptr);
+    bool changed = false;
+    const bool ok = DoSelectionDialog(parent, item, &changed, true, -1, nullptr);
+    EndUndoEdit(0, 0);
+    if (changed)
+        UpdateDocumentViews(kExprSelectViewsHint);
     return ok;
 }

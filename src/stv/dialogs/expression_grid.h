@@ -1,6 +1,8 @@
 // The selection grid of text and shape expressions: both kinds in one grid,
 // in the document's expression order, with the marking category of the
-// selection named above the grid and in the New button. Typing a letter or
+// selection named above the grid and in the New button. A combo shows one
+// marking category or all; two more move the selection to a category or
+// give it its category's fonts and positioning again. Typing a letter or
 // digit binds that metatool key to the selected expression; moves change
 // only the order; a duplicate's description is marked as a copy. When the
 // caller asks for a staff list, a pop-up of the document's staff lists
@@ -9,6 +11,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "stv/dialogs/select_dialog.h"
 #include "velmar/expressions/expression_order_list.h"
@@ -20,6 +23,27 @@ constexpr int32_t kExprSelectTitle = 7037;
 constexpr int32_t kExprSelectKind = 4;
 // The category value of "all categories".
 constexpr uint16_t kAllMarkingCategories = 0x7FFF;
+// The move combo's first entry; the reset combo's entries from their first
+// string on: 3 resets the positioning, 4 the fonts, 5 both.
+constexpr int32_t kExprMoveComboString = 8990;
+constexpr int32_t kExprResetComboStrings = 57480;
+enum : int32_t {
+    kExprResetPositioning = 3,
+    kExprResetFonts = 4,
+    kExprResetBoth = 5,
+};
+// The question before a move and the undo texts of a move and a reset.
+constexpr int32_t kExprMoveQuestion = 57506;
+constexpr int32_t kExprMoveUndoId = 57518;
+constexpr int32_t kExprResetUndoId = 57519;
+// The key (section "Settings") of the category shown last.
+constexpr uint16_t kExprCategorySettingKey = 600;
+// The first entry of the category combo.
+constexpr int32_t kExprAllCategoriesString = 7038;
+// The undo text of the grid run as a command of its own.
+constexpr int32_t kExprSelectCommandUndoId = 5270;
+// What the score views are told when the grid changed definitions.
+constexpr uint32_t kExprSelectViewsHint = 4096;
 // A shape expression is listed only with this flag-word bit.
 constexpr uint16_t kShapeExprListed = 0x0800;
 
@@ -99,6 +123,32 @@ public:
     bool HandleCommand(int32_t controlId, bool shiftDown) override;
     void Refresh() override;
 
+    // What the category combo offers: all categories first, then every
+    // stored category in id order.
+    struct CategoryChoice {
+        uint16_t category;
+        std::string name;
+    };
+    std::vector<CategoryChoice> CategoryChoices() const;
+    // Shows only the expressions of that category (kAllMarkingCategories:
+    // every one); the selected expressions still listed stay selected, the
+    // first of them current, else the first cell is. The choice is kept
+    // for the next opening.
+    void ShowCategory(uint16_t shown);
+    uint16_t GetShownCategory() const { return category; }
+    // After the person agreed, every selected expression goes into the
+    // category and takes its fonts and settings, in one undo step; the
+    // measures' assignments follow. A grid that shows one category shows
+    // the new one, the moved expressions selected. False when nothing was
+    // moved.
+    bool MoveSelectedToCategory(int16_t target);
+    // The selected expressions follow their categories' positioning, fonts
+    // or both again (the reset combo's choices), in one undo step. False
+    // for another choice or without a selection.
+    bool ResetSelectedToCategory(int32_t choice);
+    // Combo notifications; nonzero when taken.
+    INT_PTR PreFilterMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+
     // The category shown by the combo, else the one every selected
     // expression shares (0 when they differ or nothing is selected).
     int16_t CommonCategory() const;
@@ -121,6 +171,12 @@ public:
 private:
     void EnsureOrder();
     void ShowStaffListMenu();
+    void FillCategoryCombo();
+    void FillMoveAndResetCombos();
+    std::vector<SelectionDialogItem> SelectedExpressions() const;
+    // The remembered category, unless the incoming expression is not in
+    // it: then the expression's own.
+    uint16_t CategoryAtOpening() const;
 
     int16_t designerValue = -1;
     ExpressionOrderList order;
@@ -141,3 +197,6 @@ private:
 // unless the caller has one of its own.
 bool DoSelectionDialog(HWND parent, SelectionDialogItem* item, bool* changed, bool singleSelect,
                        int16_t designerValue, int16_t* staffList);
+// The grid as one undoable step of its own: what was changed in it is one
+// step, and the score views are redrawn when something was. True for OK.
+bool DoExprSelectCommand(HWND parent, SelectionDialogItem* item);

@@ -13,6 +13,10 @@ constexpr int32_t kArrowheadSelectTitle = 7159;
 // The record kind of a preset arrowhead item, and how many there are.
 constexpr uint16_t kPresetArrowheadKind = 2;
 constexpr int32_t kPresetArrowheadItems = 5;
+// The shape grid over the shapes drawn as arrowheads: their title, and the
+// kind argument that keeps only shapes whose usage is an arrowhead's.
+constexpr int32_t kCustomArrowheadSelectTitle = 7160;
+constexpr int32_t kCustomArrowheadShapeKind = 7;
 // Undo texts of a new and of an edited line.
 constexpr int32_t kLineStyleNewUndoId = 5800;
 constexpr int32_t kLineStyleEditUndoId = 5801;

@@ -75,6 +75,11 @@ void SaveStemConnectionTable()
         ++used;
     for (int16_t i = 0; i < used; ++i)
         SaveOtherRecord(kStemConnectionOption, kOptionRecordCmper, i, &p.stemConnections[i]);
-    if (OtherRecordExists(kStemConnectionOption, kOptionRecordCmper, used))
-        DeleteOtherRecords(kStemConnectionOption, kOptionRecordCmper, used, 0x7FFF);
+    // An emptied table is kept as one free entry: without any entry the
+    // next load would give the document the default entry 0 back.
+    const int16_t kept = used > 0 ? used : 1;
+    if (used == 0)
+        SaveOtherRecord(kStemConnectionOption, kOptionRecordCmper, 0, &p.stemConnections[0]);
+    if (OtherRecordExists(kStemConnectionOption, kOptionRecordCmper, kept))
+        DeleteOtherRecords(kStemConnectionOption, kOptionRecordCmper, kept, 0x7FFF);
 }

@@ -26,6 +26,10 @@ struct StemConnection {
 static_assert(sizeof(StemConnection) == 12);
 
 constexpr int32_t kStemConnectionCount = 128;
+// Entry 0 of a new document's table: the default music font's notehead
+// character 192, the up-stem meeting it half a staff space above its
+// reference and the down-stem as far below.
+constexpr StemConnection kDefaultStemConnection{0, 192, {768, -768, 0, 0}};
 
 struct MusicCharsPrefs {
     // Rests by notated duration: 16384 VDU and longer down to the 128th.
@@ -89,7 +93,7 @@ struct MusicCharsPrefs {
 
     // Stems attach where the table says for each notehead character.
     uint8_t stemConnectionsOn = 0;
-    StemConnection stemConnections[kStemConnectionCount] = {};
+    StemConnection stemConnections[kStemConnectionCount] = {kDefaultStemConnection};
 };
 
 // The current document's values.

@@ -4,6 +4,8 @@
 // slot emptied in the text editor, and the preview's picture as a PNG file.
 #include "stv/dialogs/custom_line_dialog.h"
 #include "stv/dialogs/select_dialog.h"
+#include "stv/dialogs/line_style_grid.h"
+#include "stv/dialogs/shape_select_dialog.h"
 
 #include <gtest/gtest.h>
 
@@ -178,6 +180,81 @@ TEST_F(CustomLineDialog, ThePresetChooserOpensTheArrowheadGridAndOkMakesTheChoic
     EXPECT_TRUE(radioChecked);
     EXPECT_EQ(line.GetEndPointStyle(false), kCustomLineEndPresetArrow);
     EXPECT_EQ(line.GetEndPointData(false), 3);
+}
+
+// What the shape grid was asked for and what it answers.
+struct ArrowheadShapeGrid {
+    int32_t titleId = 0;
+    int32_t kind = 0;
+    uint16_t offered = 0;
+    bool ok = true;
+    uint16_t chosen = 0;
+    int32_t opened = 0;
+};
+ArrowheadShapeGrid arrowheadShapeGrid;
+
+bool AnswerArrowheadShapeGrid(HWND, int32_t titleId, int32_t mode, uint16_t pair[2])
+{
+    ArrowheadShapeGrid& grid = arrowheadShapeGrid;
+    ++grid.opened;
+    grid.titleId = titleId;
+    grid.kind = mode;
+    grid.offered = pair[0];
+    if (grid.ok)
+        pair[0] = grid.chosen;
+    return grid.ok;
+}
+
+TEST_F(CustomLineDialog, TheCustomChoosersOpenTheArrowheadShapeGridOnTheirEnd)
+{
+    struct Case {
+        int chooser;
+        int field;
+        int radio;
+        bool start;
+        bool ok;
+        uint16_t style;
+        int32_t data;
+    };
+    const Case cases[] = {
+        {kCustomLineStartCustomChooser, kCustomLineStartCustomId, kCustomLineStartRadioCustom, true, true,
+         kCustomLineEndShapeArrow, 12},
+        {kCustomLineEndCustomChooser, kCustomLineEndCustomId, kCustomLineEndRadioCustom, false, true,
+         kCustomLineEndShapeArrow, 12},
+        // Cancelled: the typed number stays, and typing it chose its radio.
+        {kCustomLineEndCustomChooser, kCustomLineEndCustomId, kCustomLineEndRadioCustom, false, false,
+         kCustomLineEndShapeArrow, 4},
+    };
+    SetShapeSelectChooser(AnswerArrowheadShapeGrid);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.chooser);
+        arrowheadShapeGrid = ArrowheadShapeGrid{};
+        arrowheadShapeGrid.ok = c.ok;
+        arrowheadShapeGrid.chosen = 12;
+        ScriptedDialogs dialogs;
+        ASSERT_TRUE(dialogs.Loaded());
+        std::string shownAfter;
+        bool radioChecked = false;
+        dialogs.Then([&](HWND dialog) {
+            SetDlgItemTextA(dialog, c.field, "4");
+            ScriptedDialogs::Press(dialog, c.chooser);
+            shownAfter = ScriptedDialogs::Text(dialog, c.field);
+            radioChecked = IsDlgButtonChecked(dialog, c.radio) == BST_CHECKED;
+            ScriptedDialogs::Press(dialog, IDOK);
+        });
+        CustomLine line;
+        ASSERT_TRUE(EditCustomLine(nullptr, line));
+        EXPECT_EQ(arrowheadShapeGrid.opened, 1);
+        EXPECT_EQ(arrowheadShapeGrid.titleId, kCustomArrowheadSelectTitle);
+        EXPECT_EQ(arrowheadShapeGrid.kind, kCustomArrowheadShapeKind);
+        EXPECT_EQ(arrowheadShapeGrid.offered, 4) << "the shape the field held";
+        EXPECT_EQ(shownAfter, c.ok ? "12" : "4");
+        EXPECT_TRUE(radioChecked);
+        EXPECT_EQ(line.GetEndPointStyle(c.start), c.style);
+        EXPECT_EQ(line.GetEndPointData(c.start), c.data);
+        EXPECT_EQ(line.GetEndPointStyle(!c.start), kCustomLineEndNone);
+    }
+    SetShapeSelectChooser(nullptr);
 }
 
 TEST_F(CustomLineDialog, TheVerticalFieldShowsTheStartAdjustmentAndSetsBoth)

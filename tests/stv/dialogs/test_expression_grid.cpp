@@ -8,16 +8,23 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <string>
+#include <unistd.h>
+#include <vector>
 
 #include "../../velmar/db/undo_edit_document.h"
 #include "../markingtools/scripted_dialogs.h"
+#include "support/page_ink.h"
+#include "velmar/util/dialog_bool.h"
 #include "stv/markingtools/select_dialog_item_editing.h"
 #include "velmar/expressions/expression_defs.h"
 #include "velmar/expressions/marking_category.h"
 #include "velmar/expressions/metatools.h"
 #include "velmar/expressions/shape_expression.h"
 #include "velmar/expressions/text_expression.h"
+#include "velmar/settings/settings_access.h"
 #include "velmar/util/app_globals.h"
 #include "win32/windows.h"
 
@@ -40,6 +47,12 @@ protected:
         UndoEditDocument::SetUp();
         StoreCategory(kDynamics, "Dynamics");
         StoreCategory(kTempo, "Tempo Marks");
+        SetSettingInt(MakeSettingID(kSettingsSectionSettings, kExprCategorySettingKey), 0);
+    }
+    void TearDown() override
+    {
+        SetSettingInt(MakeSettingID(kSettingsSectionSettings, kExprCategorySettingKey), 0);
+        UndoEditDocument::TearDown();
     }
 
     static void StoreCategory(int16_t type, const char* name)
@@ -296,6 +309,275 @@ TEST_F(ExpressionGrid, TheDialogRunsOnItsTemplateAndOkAnswersTheExpression)
     EXPECT_EQ(item, (SelectionDialogItem{2, kTextExprDefTag}));
     EXPECT_EQ(staffList, kNoExprStaffList) << "no list was chosen";
     EXPECT_FALSE(changed);
+}
+
+TEST_F(ExpressionGrid, TheCategoryChoicesAreAllCategoriesThenEveryStoredCategory)
+{
+    StoreCategory(kFirstUserMarkingCategoryId, "Loud Words");
+    ExprSelectDialog grid(kNone, false, -1, false);
+    const std::vector<ExprSelectDialog::CategoryChoice> choices = grid.CategoryChoices();
+    ASSERT_EQ(choices.size(), 4u);
+    EXPECT_EQ(choices[0].category, kAllMarkingCategories);
+    EXPECT_EQ(choices[0].name, Text(kExprAllCategoriesString));
+    EXPECT_EQ(choices[1].category, kDynamics);
+    EXPECT_EQ(choices[1].name, "Dynamics");
+    EXPECT_EQ(choices[2].name, "Tempo Marks");
+    EXPECT_EQ(choices[3].category, kFirstUserMarkingCategoryId);
+    EXPECT_EQ(choices[3].name, "Loud Words");
+}
+
+TEST_F(ExpressionGrid, ACategoryChosenShowsOnlyItsExpressionsAndKeepsTheSelectionThere)
+{
+    // A category of the user's own with the dynamics' type: choosing the
+    // dynamics must not show its expressions.
+    StoreCategory(kFirstUserMarkingCategoryId, "Loud Words");
+    StoreText(1, kDynamics, "forte");
+    StoreText(2, kTempo, "allegro");
+    StoreText(3, kFirstUserMarkingCategoryId, "shouted");
+    StoreShape(1, kDynamics);
+    StoreText(4, kTempo, "presto");
+    constexpr SelectionDialogItem forte{1, kTextExprDefTag};
+    constexpr SelectionDialogItem allegro{2, kTextExprDefTag};
+    constexpr SelectionDialogItem shouted{3, kTextExprDefTag};
+    constexpr SelectionDialogItem hairpin{1, kShapeExprDefTag};
+    constexpr SelectionDialogItem presto{4, kTextExprDefTag};
+    struct Case {
+        uint16_t shown;
+        std::vector<SelectionDialogItem> listed;
+        SelectionDialogItem selectedAfter;
+        bool newEnabled;
+    };
+    const Case cases[] = {
+        {uint16_t(kDynamics), {forte, hairpin}, hairpin, true},
+        {uint16_t(kTempo), {allegro, presto}, allegro, true},
+        {uint16_t(kFirstUserMarkingCategoryId), {shouted}, shouted, true},
+        {kAllMarkingCategories, {forte, allegro, shouted, presto, hairpin}, hairpin, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shown);
+        ExprSelectDialog grid(hairpin, false, -1, false);
+        grid.Init(400, 300, false);
+        grid.ShowCategory(c.shown);
+        EXPECT_EQ(grid.GetShownCategory(), c.shown);
+        ASSERT_EQ(grid.GetItemCount(), int32_t(c.listed.size()));
+        for (size_t i = 0; i < c.listed.size(); ++i)
+            EXPECT_EQ(grid.GetItemAt(int32_t(i)), c.listed[i]) << "cell " << i;
+        EXPECT_EQ(grid.GetSelection(), c.selectedAfter);
+        EXPECT_EQ(grid.CountSelected(false), 1);
+        EXPECT_EQ(grid.IsNewEnabled(), c.newEnabled);
+        EXPECT_EQ(GetSettingInt(MakeSettingID(kSettingsSectionSettings, kExprCategorySettingKey), 0),
+                  int32_t(c.shown))
+            << "kept for the next opening";
+    }
+}
+
+TEST_F(ExpressionGrid, TheComboOfARunningDialogFiltersTheGridAndTheChoiceOpensTheNextOne)
+{
+    StoreText(1, kDynamics, "forte");
+    StoreText(2, kTempo, "allegro");
+    StoreText(3, kTempo, "presto");
+    scripted_dialogs::ScriptedDialogs dialogs;
+    ASSERT_TRUE(dialogs.Loaded());
+    int32_t entries = 0;
+    std::string shownName;
+    dialogs.Then([&](HWND dialog) {
+        entries = int32_t(SendDlgItemMessageA(dialog, kExprSelectCategoryCombo, CB_GETCOUNT, 0, 0));
+        SendDlgItemMessageA(dialog, kExprSelectCategoryCombo, CB_SETCURSEL, 2, 0);
+        SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(kExprSelectCategoryCombo, CBN_SELCHANGE), 0);
+        shownName = scripted_dialogs::ScriptedDialogs::Text(dialog, kExprSelectCategoryText);
+        SendMessageA(GetDlgItem(dialog, kSelectGrid), WM_KEYDOWN, VK_RIGHT, 0);
+        scripted_dialogs::ScriptedDialogs::Press(dialog, IDOK);
+    });
+    SelectionDialogItem item{1, kTextExprDefTag};
+    ASSERT_TRUE(DoSelectionDialog(nullptr, &item, nullptr, true, -1, nullptr));
+    EXPECT_EQ(entries, 3) << "all categories, dynamics, tempo marks";
+    EXPECT_EQ(shownName, "Tempo Marks: allegro") << "forte left the grid: its first cell is taken";
+    EXPECT_EQ(item, (SelectionDialogItem{3, kTextExprDefTag}));
+
+    // The next opening shows the tempo marks again, and an expression
+    // handed in from another category brings its own category.
+    int32_t comboAt = -1;
+    dialogs.Then([&](HWND dialog) {
+        comboAt = int32_t(SendDlgItemMessageA(dialog, kExprSelectCategoryCombo, CB_GETCURSEL, 0, 0));
+        scripted_dialogs::ScriptedDialogs::Press(dialog, IDOK);
+    });
+    item = SelectionDialogItem{2, kTextExprDefTag};
+    ASSERT_TRUE(DoSelectionDialog(nullptr, &item, nullptr, true, -1, nullptr));
+    EXPECT_EQ(comboAt, 2);
+    EXPECT_EQ(item, (SelectionDialogItem{2, kTextExprDefTag}));
+    dialogs.Then([&](HWND dialog) {
+        comboAt = int32_t(SendDlgItemMessageA(dialog, kExprSelectCategoryCombo, CB_GETCURSEL, 0, 0));
+        scripted_dialogs::ScriptedDialogs::Press(dialog, IDOK);
+    });
+    item = SelectionDialogItem{1, kTextExprDefTag};
+    ASSERT_TRUE(DoSelectionDialog(nullptr, &item, nullptr, true, -1, nullptr));
+    EXPECT_EQ(comboAt, 1) << "the dynamics, forte's own";
+    EXPECT_EQ(item, (SelectionDialogItem{1, kTextExprDefTag}));
+}
+
+// The grid's window saved as PNG and read back: each cell the chosen
+// category lists carries ink (at least its number label), the cells after
+// them stay white.
+TEST_F(ExpressionGrid, TheGridPaintedAfterAChoiceOfCategoryInksOnlyThatCategorysCells)
+{
+    StoreText(1, kDynamics, "forte");
+    StoreText(2, kTempo, "allegro");
+    StoreText(3, kDynamics, "piano");
+    StoreText(4, kTempo, "presto");
+    StoreText(5, kTempo, "lento");
+    struct Picture {
+        std::string png;
+        std::vector<RECT> cells;
+    };
+    auto paint = [](HWND dialog, Picture* picture) {
+        HWND window = GetDlgItem(dialog, kSelectGrid);
+        ASSERT_NE(window, nullptr);
+        auto* grid = static_cast<ExprSelectDialog*>(GetDialogUserData(dialog));
+        ASSERT_NE(grid, nullptr);
+        InvalidateRect(window, nullptr, TRUE);
+        UpdateWindow(window);
+        char path[] = "/tmp/expression_grid_XXXXXX";
+        const int file = mkstemp(path);
+        ASSERT_GE(file, 0);
+        close(file);
+        picture->png = std::string(path) + ".png";
+        std::rename(path, picture->png.c_str());
+        HDC dc = GetDC(window);
+        EXPECT_TRUE(StvGdiWritePng(dc, picture->png.c_str()));
+        ReleaseDC(window, dc);
+        // Where the first six cells stand, whether they hold an item or not.
+        const int32_t columns = std::max<int32_t>(1, grid->GetColumns());
+        for (int32_t i = 0; i < 6; ++i) {
+            const int32_t left = (i % columns) * grid->GetCellWidth();
+            const int32_t top = (i / columns) * grid->GetCellHeight();
+            picture->cells.push_back(RECT{left, top, left + grid->GetCellWidth(), top + grid->GetCellHeight()});
+        }
+    };
+    Picture all;
+    Picture tempo;
+    scripted_dialogs::ScriptedDialogs dialogs;
+    ASSERT_TRUE(dialogs.Loaded());
+    dialogs.Then([&](HWND dialog) {
+        paint(dialog, &all);
+        SendDlgItemMessageA(dialog, kExprSelectCategoryCombo, CB_SETCURSEL, 2, 0);
+        SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(kExprSelectCategoryCombo, CBN_SELCHANGE), 0);
+        paint(dialog, &tempo);
+        scripted_dialogs::ScriptedDialogs::Press(dialog, IDCANCEL);
+    });
+    SelectionDialogItem item = kNone;
+    EXPECT_FALSE(DoSelectionDialog(nullptr, &item, nullptr, true, -1, nullptr));
+    struct Expectation {
+        Picture* picture;
+        int32_t inked;
+    };
+    for (const Expectation& e : {Expectation{&all, 5}, Expectation{&tempo, 3}}) {
+        SCOPED_TRACE(e.inked);
+        ASSERT_FALSE(e.picture->png.empty());
+        const PageImage image = ReadPngPage(e.picture->png);
+        std::remove(e.picture->png.c_str());
+        ASSERT_GT(image.width, 100);
+        ASSERT_GE(e.picture->cells.size(), 6u) << "six cells on the first page";
+        for (size_t i = 0; i < 6; ++i) {
+            const RECT& cell = e.picture->cells[i];
+            int32_t ink = 0;
+            // Inside the cell, clear of the grid lines on its edges.
+            for (int32_t y = cell.top + 2; y < cell.bottom - 2 && y < image.height; ++y) {
+                for (int32_t x = cell.left + 2; x < cell.right - 2 && x < image.width; ++x)
+                    ink += PageGrey(image.pixels[size_t(y) * size_t(image.width) + size_t(x)]) < 200 ? 1 : 0;
+            }
+            if (int32_t(i) < e.inked) {
+                EXPECT_GT(ink, 4) << "cell " << i;
+            } else {
+                EXPECT_EQ(ink, 0) << "cell " << i;
+            }
+        }
+    }
+}
+
+TEST_F(ExpressionGrid, AMoveAgreedToPutsTheSelectionIntoTheCategoryAndTheGridFollowsIt)
+{
+    struct Case {
+        int answer;
+        uint16_t shown;
+        bool moved;
+        uint16_t shownAfter;
+    };
+    const Case cases[] = {
+        {IDYES, uint16_t(kDynamics), true, uint16_t(kTempo)},
+        {IDYES, kAllMarkingCategories, true, kAllMarkingCategories},
+        {IDNO, uint16_t(kDynamics), false, uint16_t(kDynamics)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.answer << " " << c.shown);
+        StoreText(1, kDynamics, "forte");
+        StoreText(2, kTempo, "allegro");
+        ExprSelectDialog grid(SelectionDialogItem{1, kTextExprDefTag}, true, -1, false);
+        grid.Init(400, 300, false);
+        grid.ShowCategory(c.shown);
+        StvPushMessageBoxAnswer(c.answer);
+        EXPECT_EQ(grid.MoveSelectedToCategory(kTempo), c.moved);
+        TextExpression moved;
+        ASSERT_TRUE(moved.Load(1));
+        EXPECT_EQ(GetExprCategoryID(moved.Words()), c.moved ? kTempo : kDynamics);
+        EXPECT_EQ(grid.GetShownCategory(), c.shownAfter);
+        EXPECT_EQ(grid.GetSelection(), (SelectionDialogItem{1, kTextExprDefTag}));
+        EXPECT_EQ(grid.WasChanged(), c.moved);
+        if (c.moved) {
+            EXPECT_EQ(grid.GetCategoryText(), "Tempo Marks: forte");
+        }
+    }
+    ExprSelectDialog grid(kNone, true, -1, false);
+    grid.Init(400, 300, false);
+    EXPECT_FALSE(grid.MoveSelectedToCategory(kFirstUserMarkingCategoryId)) << "no such category";
+}
+
+TEST_F(ExpressionGrid, AResetMakesTheSelectionFollowItsCategorysPositioningFontsOrBoth)
+{
+    struct Case {
+        int32_t choice;
+        bool reset;
+        uint16_t follows;
+    };
+    const Case cases[] = {
+        {kExprResetPositioning, true, kExprCategoryPlacement},
+        {kExprResetFonts, true, kExprCategoryFonts},
+        {kExprResetBoth, true, uint16_t(kExprCategoryPlacement | kExprCategoryFonts)},
+        {1, false, 0},
+        {2, false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.choice);
+        StoreText(1, kDynamics, "forte");
+        ExprSelectDialog grid(SelectionDialogItem{1, kTextExprDefTag}, true, -1, false);
+        grid.Init(400, 300, false);
+        EXPECT_EQ(grid.ResetSelectedToCategory(c.choice), c.reset);
+        TextExpression expression;
+        ASSERT_TRUE(expression.Load(1));
+        EXPECT_EQ(expression.category & (kExprCategoryPlacement | kExprCategoryFonts), c.follows);
+        EXPECT_EQ(GetExprCategoryID(expression.Words()), kDynamics);
+    }
+}
+
+TEST_F(ExpressionGrid, TheCommandFormAnswersTheChosenExpressionAndCancelLeavesTheItem)
+{
+    StoreText(1, kDynamics, "forte");
+    StoreText(2, kTempo, "allegro");
+    scripted_dialogs::ScriptedDialogs dialogs;
+    ASSERT_TRUE(dialogs.Loaded());
+    dialogs.Then([&](HWND dialog) {
+        SendMessageA(GetDlgItem(dialog, kSelectGrid), WM_KEYDOWN, VK_RIGHT, 0);
+        scripted_dialogs::ScriptedDialogs::Press(dialog, IDOK);
+    });
+    SelectionDialogItem item{1, kTextExprDefTag};
+    EXPECT_TRUE(DoExprSelectCommand(nullptr, &item));
+    EXPECT_EQ(item, (SelectionDialogItem{2, kTextExprDefTag}));
+    dialogs.Then([&](HWND dialog) {
+        SendMessageA(GetDlgItem(dialog, kSelectGrid), WM_KEYDOWN, VK_LEFT, 0);
+        scripted_dialogs::ScriptedDialogs::Press(dialog, IDCANCEL);
+    });
+    EXPECT_FALSE(DoExprSelectCommand(nullptr, &item));
+    EXPECT_EQ(item, (SelectionDialogItem{2, kTextExprDefTag}));
+    EXPECT_FALSE(DoExprSelectCommand(nullptr, nullptr));
 }
 
 }  // namespace expression_grid_test

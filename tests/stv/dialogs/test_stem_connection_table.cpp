@@ -7,6 +7,8 @@
 
 #include <array>
 
+#include "velmar/options/document_options.h"
+
 namespace stem_connection_table_test {
 
 using Table = std::array<StemConnection, kStemConnectionCount>;
@@ -88,6 +90,32 @@ TEST(StemConnectionTable, ClearingOffsetsKeepsTheFontAndTheCharacter)
     EXPECT_EQ(entry.character, 192);
     for (int16_t value : entry.values)
         EXPECT_EQ(value, 0);
+}
+
+// Both ways a document's options go back to their defaults leave entry 0
+// as the default notehead's connection and nothing after it.
+TEST(StemConnectionTable, TheDefaultsPutBackEntryZeroAlone)
+{
+    struct Reset {
+        const char* name;
+        void (*run)();
+    };
+    const Reset resets[] = {{"music characters", ResetMusicCharOptions}, {"document options", SetDefaultDocumentOptions}};
+    for (const Reset& reset : resets) {
+        SCOPED_TRACE(reset.name);
+        StemConnection* table = GetMusicCharsPrefs().stemConnections;
+        for (int32_t i = 0; i < 4; ++i)
+            table[i] = StemConnection{3, uint16_t(200 + i), {1, 2, 3, 4}};
+        reset.run();
+        const StemConnection& first = table[0];
+        EXPECT_EQ(first.font, 0);
+        EXPECT_EQ(first.character, 192);
+        const int16_t offsets[4] = {768, -768, 0, 0};
+        for (int32_t k = 0; k < 4; ++k)
+            EXPECT_EQ(first.values[k], offsets[k]) << "offset " << k;
+        EXPECT_EQ(StemConnectionCount(table, kStemConnectionCount), 1);
+    }
+    ResetMusicCharOptions();
 }
 
 }  // namespace stem_connection_table_test

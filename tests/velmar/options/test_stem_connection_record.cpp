@@ -59,6 +59,18 @@ TEST_F(StemConnectionRecord, SavedEntriesComeBackAtTheNextLoad)
     EXPECT_EQ(table[3].character, 0);
 }
 
+TEST_F(StemConnectionRecord, ADocumentWithoutTheRecordLoadsTheDefaultEntryZero)
+{
+    ASSERT_FALSE(OtherRecordExists(kStemConnectionRecord, kOptionRecordCmper, 0));
+    Fill(3);
+    LoadDocumentOptions();
+    const StemConnection* table = GetMusicCharsPrefs().stemConnections;
+    EXPECT_EQ(table[0].character, 192);
+    EXPECT_EQ(table[0].values[0], 768);
+    EXPECT_EQ(table[0].values[1], -768);
+    EXPECT_EQ(table[1].character, 0);
+}
+
 TEST_F(StemConnectionRecord, AShorterTableDropsTheIncidencesItNoLongerHolds)
 {
     Fill(5);
@@ -68,7 +80,8 @@ TEST_F(StemConnectionRecord, AShorterTableDropsTheIncidencesItNoLongerHolds)
     EXPECT_EQ(CountOtherIncidents(kStemConnectionRecord, kOptionRecordCmper), 2);
     Fill(0);
     ASSERT_TRUE(SaveDocumentOptions());
-    EXPECT_FALSE(OtherRecordExists(kStemConnectionRecord, kOptionRecordCmper, 0));
+    EXPECT_EQ(CountOtherIncidents(kStemConnectionRecord, kOptionRecordCmper), 1) << "one free entry";
+    EXPECT_FALSE(OtherRecordExists(kStemConnectionRecord, kOptionRecordCmper, 1));
     Fill(4);
     LoadDocumentOptions();
     EXPECT_EQ(GetMusicCharsPrefs().stemConnections[0].character, 0) << "the emptied table stays empty";
@@ -82,7 +95,7 @@ TEST_F(StemConnectionRecord, ADocumentSavedAndOpenedAgainKeepsTheTable)
     const std::string path = (std::filesystem::current_path() / "stem_connection_record.stv").string();
     ASSERT_EQ(WriteBinaryDocumentToPath(path.c_str(), "stem connections"), 0);
     ResetMusicCharOptions();
-    ASSERT_EQ(GetMusicCharsPrefs().stemConnections[0].character, 0);
+    ASSERT_EQ(GetMusicCharsPrefs().stemConnections[0].character, kDefaultStemConnection.character);
     VELMARFILE file;
     file.SetPathFrom(path.c_str());
     int32_t kind = 0;
