@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -14,6 +16,7 @@
 #include "kinetica/passes/falls.h"
 #include "kinetica/passes/note_shaping.h"
 #include "kinetica/passes/ornaments.h"
+#include "kinetica/passes/technique_matching.h"
 #include "kinetica/run/plugin_state.h"
 #include "kinetica/settings/playback_styles.h"
 #include "kinetica/settings/preference_sets.h"
@@ -570,6 +573,71 @@ TEST_F(Ornaments, ASampleonTimpaniRollAltersItsSamplesAndSendsItsRollControllers
     const std::vector<std::vector<int32_t>> want = {
         {1024 - 32, 18, 105}, {1024 - 32, 19, 20}, {3072 - 64, 18, 10}, {3072 - 64, 19, 10}};
     EXPECT_EQ(events, want);
+}
+
+// A timpani roll the technique table has a sampled roll for is played by
+// that technique: the note asks for it and keeps sounding, and nothing is
+// written out; without the row the roll is written as strokes.
+TEST_F(Ornaments, ATimpaniRollWithASampledRollAsksForItInsteadOfWritingStrokes)
+{
+    for (const bool sampled : {true, false}) {
+        FrameAt(1).entries = {fake_sx_host::Entry(1, 1024, 2048, {0}), fake_sx_host::Entry(2, 3072, 1024, {0})};
+        Load(kTimpani, 0, 240);
+        // The run's set: this one row, or none.
+        RunSet() = PrefSet();
+        if (sampled) {
+            InstrumentTechnique roll;
+            roll.instrumentClass = 18;  // timpani
+            roll.technique = 2;         // roll
+            roll.action3Kind = 1;
+            roll.filterKind = kFilterNone;
+            roll.useFlags = 1;
+            AppendTechnique(RunSet(), roll);
+            NormalizeTechniqueFilters(RunSet());
+        }
+        const int32_t main = Find(1);
+        NoteAt(main).noteFlags |= kNoteTrillLine;
+        RealizeOrnaments();
+        EXPECT_EQ(WrittenEntries().empty(), sampled);
+        EXPECT_EQ(HasCode3843(main), sampled);
+    }
+}
+
+// A trill on a single note, under a trill line, is played by the sampled
+// half- or whole-tone trill the table has for the staff, by the distance
+// of its upper note; with no row for that distance it is written out.
+TEST_F(Ornaments, ATrillWithASampledTrillOfItsIntervalAsksForIt)
+{
+    struct Case {
+        int16_t step;       // in C major
+        int16_t technique;  // of the sustaining class: 4 half-tone, 5 whole-tone trill
+        int16_t request;    // 0: written out
+    };
+    const Case cases[] = {{2, 4, kRequestSampledHalfToneTrill},
+                          {0, 5, kRequestSampledWholeToneTrill},
+                          {0, 4, 0},
+                          {2, 5, 0}};
+    for (const Case& c : cases) {
+        FrameAt(1).entries = {fake_sx_host::Entry(1, 0, 4096, {c.step})};
+        Load(kViolin, 0, 240);
+        RunSet() = PrefSet();
+        InstrumentTechnique trill;
+        trill.instrumentClass = 3;  // sustaining
+        trill.technique = c.technique;
+        trill.action3Kind = 1;
+        trill.filterKind = kFilterNone;
+        trill.useFlags = 1;
+        AppendTechnique(RunSet(), trill);
+        NormalizeTechniqueFilters(RunSet());
+        const int32_t main = Find(1);
+        NoteAt(main).noteFlags |= kNoteTrillLine;
+        RealizeOrnaments();
+        const ModelNote& note = NoteAt(main);
+        const bool asked = std::find(std::begin(note.articulationCodes), std::end(note.articulationCodes),
+                                     c.request) != std::end(note.articulationCodes);
+        EXPECT_EQ(c.request != 0 && asked, c.request != 0) << c.step << "/" << c.technique;
+        EXPECT_EQ(WrittenEntries().empty(), c.request != 0) << c.step << "/" << c.technique;
+    }
 }
 
 TEST_F(Ornaments, AJazzTurnEndsItsNoteWithShortNotesTowardsTheNextOne)

@@ -738,7 +738,7 @@ bool HasCode3842(int32_t i)
 
 bool HasCode3843(int32_t i)
 {
-    return HasArticulation(i, 3843);
+    return HasArticulation(i, kRequestSampledRoll);
 }
 
 namespace {

@@ -139,6 +139,11 @@ bool HasArticulation(int32_t i, int16_t code);
 bool HasCode76Or111(int32_t i);
 bool HasCode3841(int32_t i);
 bool HasCode3842(int32_t i);
+// The articulation codes a note carries to ask for a sampled roll or a
+// sampled half- or whole-tone trill instead of written-out notes.
+constexpr int16_t kRequestSampledRoll = 3843;
+constexpr int16_t kRequestSampledHalfToneTrill = 3844;
+constexpr int16_t kRequestSampledWholeToneTrill = 3845;
 bool HasCode3843(int32_t i);
 // Gives note `to` the codes of note `from`, the length-dependent ones
 // adjusted to to's notated duration.

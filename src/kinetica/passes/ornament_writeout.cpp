@@ -9,7 +9,9 @@
 #include "kinetica/model/interpretation_model.h"
 #include "kinetica/model/note_queries.h"
 #include "kinetica/model/pitch_services.h"
+#include "kinetica/passes/technique_matching.h"
 #include "kinetica/settings/preference_sets.h"
+#include "kinetica/settings/technique_codes.h"
 #include "kinetica/settings/working_settings.h"
 
 namespace kinetica {
@@ -529,6 +531,36 @@ TrillTiming TrillNotes(int32_t i, const OrnamentPlan& plan, bool mayAccelerate)
     return t;
 }
 
+namespace {
+
+// The technique a sampled library plays instead of written-out notes: an
+// unmeasured roll on timpani or on an unpitched drum the technique table
+// has a roll for, or a half- or whole-tone trill on a single note the table
+// has a trill for; 0 when the notes are to be written.
+int16_t SampledOrnamentRequest(int32_t i, const OrnamentPlan& plan)
+{
+    const ModelNote& note = N(i);
+    const StaffPlaybackAttributes& staff = Model().SlotInstrument(note.staffSlot);
+    if (plan.mode & kOrnamentUnmeasured) {
+        const bool roll = (staff.IsTimpani() && FindBestTechnique(kCodeRoll, note.staffSlot, 0) >= 0) ||
+                          (staff.IsUnpitchedPercussion() && FindBestTechnique(kCodeRoll, note.staffSlot, note.key) >= 0);
+        return roll ? kRequestSampledRoll : 0;
+    }
+    if (!(plan.mode & kOrnamentTrill) || note.chordSize > 1 || (plan.pattern != "OPOPO" && plan.pattern != "POPOPO"))
+        return 0;
+    const OrnamentPitches p = OrnamentNeighbours(i, plan);
+    const int16_t keyCode = KeyCodeOf(note);
+    const int32_t interval = KeyOfStep(p.upper.step, p.upper.alteration, keyCode) -
+                             KeyOfStep(p.main.step, p.main.alteration, keyCode);
+    if (interval == 1 && FindBestTechnique(kCodeHalfToneTrill, note.staffSlot, note.key) >= 0)
+        return kRequestSampledHalfToneTrill;
+    if (interval == 2 && FindBestTechnique(kCodeWholeToneTrill, note.staffSlot, note.key) >= 0)
+        return kRequestSampledWholeToneTrill;
+    return 0;
+}
+
+}  // namespace
+
 int32_t WriteOutOrnament(const OrnamentPlan& given)
 {
     OrnamentPlan plan = given;
@@ -547,6 +579,14 @@ int32_t WriteOutOrnament(const OrnamentPlan& given)
     const int32_t s = main.position;
     const int32_t A = main.duration;
     const int32_t anchorLast = anchor + (N(anchor).chordSize > 0 ? N(anchor).chordSize : 1) - 1;
+    if (!graceMode) {
+        // A sampled technique plays the ornament: the note asks for it and
+        // keeps sounding; nothing is written.
+        if (const int16_t request = SampledOrnamentRequest(i, plan)) {
+            InterpretationModel::AddArticulationCode(N(i), request);
+            return 0;
+        }
+    }
 
     // What to write, entry by entry.
     std::vector<WrittenEntry> entries;

@@ -15,8 +15,6 @@ constexpr int16_t kStatePizzicato = 106;
 constexpr int16_t kStateColLegno = 107;
 constexpr int16_t kStateArco = 61;
 constexpr int16_t kStateCustomText = 1000;
-constexpr int16_t kCodeSampledHalfTrill = 3844;
-constexpr int16_t kCodeSampledWholeTrill = 3845;
 constexpr int32_t kSpiccatoLimit = 10;   // hundredths of a second
 constexpr int32_t kDetacheLimit = 28;
 constexpr int16_t kUnsetStep = -3;
@@ -52,13 +50,13 @@ uint32_t FirstRequest(int32_t n, const StaffTechniqueTable& t, int32_t tempoCoun
     if (staff.IsString() && HasCode3841(n) && t.Has(kSlotHarmonics))
         return kRequestHarmonic;
     const bool muted = MuteStateAt(n, false) != kCodeStandard;
-    if (HasArticulation(n, kCodeSampledHalfTrill)) {
+    if (HasArticulation(n, kRequestSampledHalfToneTrill)) {
         if (muted && t.Has(kSlotHalfToneTrillMute))
             return kRequestHalfToneTrill | kRequestMuted;
         if (t.Has(kSlotHalfToneTrill))
             return kRequestHalfToneTrill;
     }
-    if (HasArticulation(n, kCodeSampledWholeTrill)) {
+    if (HasArticulation(n, kRequestSampledWholeToneTrill)) {
         if (muted && t.Has(kSlotWholeToneTrillMute))
             return kRequestWholeToneTrill | kRequestMuted;
         if (t.Has(kSlotWholeToneTrill))
