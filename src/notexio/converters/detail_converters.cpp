@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "notexio/converters/detail_steps.h"
+#include "notexio/converters/entry_detail_layouts.h"
 #include "notexio/jvm/class_cache.h"
 #include "notexio/natives/record_contract.h"
 
@@ -78,16 +79,7 @@ constexpr std::array<FieldRow, 13> kChordRows{{{"showPlay", Short, 0},
                                               {"horzVdu", Int, 20},
                                               {"chPercent", Short, 24},
                                               {"fbPercent", Short, 26}}};
-constexpr std::array<FieldRow, 10> kLearnedChordRows{{{"reg", Short, 0},
-                                                     {"altBass", Short, 2},
-                                                     {"suffix", Short, 4},
-                                                     {"posadd", Short, 6},
-                                                     {"lineadd", Short, 8},
-                                                     {"fbPosadd", Short, 10},
-                                                     {"fbLineadd", Short, 12},
-                                                     {"fbStyleID", Short, 14},
-                                                     {"fbData", Short, 16},
-                                                     {"capoData", Short, 18}}};
+
 constexpr std::array<FieldRow, 4> kPercussionRows{
     {{"midiNote", Short, 0}, {"staffPos", Short, 2}, {"closedNotehead", Short, 4}, {"openNotehead", Short, 6}}};
 
@@ -161,7 +153,7 @@ const OtherLayout kMeasureFloatLayouts[] = {
     {0, RecordTag('D', 2, 'F', 'L'), 20, kCurrentLayout, Rows(kMeasureFloatRows)}};
 const OtherLayout kChordLayouts[] = {{0, RecordTag('S', 'D', 'C', 'h'), 30, kCurrentLayout, Rows(kChordRows)}};
 const OtherLayout kLearnedChordLayouts[] = {
-    {0, RecordTag('d', 't', 'h', 'C'), 20, kCurrentLayout, Rows(kLearnedChordRows)}};
+    {0, RecordTag('d', 't', 'h', 'C'), 20, kCurrentLayout, Rows(kChordSymbolRows)}};
 const OtherLayout kPercussionLayouts[] = {{0, RecordTag('d', 't', 'D', 'F'), 10, kPercussionLayout, Rows(kPercussionRows)}};
 const OtherLayout kFretboardLayouts[] = {
     {0, RecordTag('d', 't', 'f', 'b'), kFretboardRecord, kCurrentLayout, Rows(kFretboardHeadRows)}};

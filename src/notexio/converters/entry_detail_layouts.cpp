@@ -130,17 +130,8 @@ constexpr std::array<FieldRow, 16> kOlderTupletRows NX_TUPLET_ROWS("endEnt", "tu
 // fretboard words cross only for a layout word that knows them, and a load
 // in the other layout leaves them.
 constexpr uint32_t kChordLayout = 0x0E000000;
-constexpr std::array<FieldRow, 10> kChordRows{{{"reg", Short, 0},
-                                              {"altBass", Short, 2},
-                                              {"suffix", Short, 4},
-                                              {"posadd", Short, 6},
-                                              {"lineadd", Short, 8},
-                                              {"fbPosadd", Short, 10},
-                                              {"fbLineadd", Short, 12},
-                                              {"fbStyleID", Short, 14},
-                                              {"fbData", Short, 16},
-                                              {"capoData", Short, 18}}};
-constexpr std::span<const FieldRow> kOlderChordRows{kChordRows.data(), 7};
+
+constexpr std::span<const FieldRow> kOlderChordRows{kChordSymbolRows.data(), 7};
 
 // A note of the entry on another staff, in tablature or of a percussion
 // note type: the note and one word.
@@ -187,7 +178,7 @@ constexpr std::array<OtherLayout, 2> kTupletLayouts{
     {{0x0A000000, RecordTag('E', 3, 'T', 'P'), 30, kCurrentLayout, kTupletRows},
      {0, RecordTag('E', 3, 'T', 'P'), 30, kOlderTupletLayout, kOlderTupletRows}}};
 constexpr std::array<OtherLayout, 2> kChordLayouts{
-    {{0x06000000, RecordTag('E', 2, 'C', 'h'), 20, kChordLayout, kChordRows},
+    {{0x06000000, RecordTag('E', 2, 'C', 'h'), 20, kChordLayout, kChordSymbolRows},
      {0, RecordTag('E', 2, 'C', 'h'), 20, kChordLayout, kOlderChordRows}}};
 constexpr std::array<OtherLayout, 1> kCrossStaffLayouts{
     {{0, RecordTag('e', 'd', 'C', 'D'), 10, kCurrentLayout, kCrossStaffRows}}};

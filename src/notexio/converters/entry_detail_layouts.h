@@ -7,6 +7,7 @@
 // Java value.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <span>
 
@@ -14,6 +15,19 @@
 #include "notexio/natives/record_dispatch.h"
 
 namespace notexio {
+
+// The words of a chord symbol, kept alike by the chord entry detail and the
+// learned chord record.
+inline constexpr std::array<FieldRow, 10> kChordSymbolRows{{{"reg", FieldCarry::Short, 0},
+                                                               {"altBass", FieldCarry::Short, 2},
+                                                               {"suffix", FieldCarry::Short, 4},
+                                                               {"posadd", FieldCarry::Short, 6},
+                                                               {"lineadd", FieldCarry::Short, 8},
+                                                               {"fbPosadd", FieldCarry::Short, 10},
+                                                               {"fbLineadd", FieldCarry::Short, 12},
+                                                               {"fbStyleID", FieldCarry::Short, 14},
+                                                               {"fbData", FieldCarry::Short, 16},
+                                                               {"capoData", FieldCarry::Short, 18}}};
 
 // The largest entry-detail record of these kinds, in bytes.
 constexpr uint16_t kLargestEntryDetailRecord = 30;

@@ -145,21 +145,30 @@ int32_t LimitedPasses(int32_t count)
     return std::clamp(count, 0, kMostEndingPasses);
 }
 
+// The object's pass array when `count` passes are wanted, `count` cut to
+// what it holds; false (with the exception raised) when it has none.
+bool PassArrayOf(JNIEnv* env, jobject object, const OtherKindSpec& kind, int32_t& count, jobject& array)
+{
+    array = nullptr;
+    if (count <= 0)
+        return true;
+    array = env->GetObjectField(object, CachedField(kind.javaClass, "multiTotalPasses"));
+    if (!array) {
+        RaiseNullArray(env, "multiTotalPasses");
+        return false;
+    }
+    count = std::min(count, int32_t(env->GetArrayLength(static_cast<jarray>(array))));
+    return true;
+}
+
 // False when the object's fields cannot be had; no host is called then.
 bool PassRecordFromObject(JNIEnv* env, jobject object, const OtherKindSpec& kind, const OtherLayout& layout,
                           PassRecord& record)
 {
     int32_t count = LimitedPasses(env->GetShortField(object, CachedField(kind.javaClass, "numTotalPasses")));
     jobject array = nullptr;
-    if (count > 0) {
-        array = env->GetObjectField(object, CachedField(kind.javaClass, "multiTotalPasses"));
-        if (!array) {
-            RaiseNullArray(env, "multiTotalPasses");
-            return false;
-        }
-        // No more passes than the array holds.
-        count = std::min(count, int32_t(env->GetArrayLength(static_cast<jarray>(array))));
-    }
+    if (!PassArrayOf(env, object, kind, count, array))
+        return false;
     record.size = uint32_t(PassesAt(layout) + 2 * std::max(count, 1));
     record.bytes.assign(record.size, 0);
     if (!FillRecordFromObject(env, object, kind.javaClass, layout.rows, record.bytes.data())) {
@@ -225,15 +234,8 @@ bool LoadEnding(JNIEnv* env, jobject object, const OtherKindSpec& kind, const Ot
     const int32_t held = size > PassesAt(layout) ? int32_t((size - PassesAt(layout)) / 2) : 0;
     int32_t count = std::min(LimitedPasses(RecordWordAt(bytes.data(), layout.passCountAt)), held);
     jobject array = nullptr;
-    if (count > 0) {
-        array = env->GetObjectField(object, CachedField(kind.javaClass, "multiTotalPasses"));
-        if (!array) {
-            RaiseNullArray(env, "multiTotalPasses");
-            return false;
-        }
-        // No more passes than the object's array holds.
-        count = std::min(count, int32_t(env->GetArrayLength(static_cast<jarray>(array))));
-    }
+    if (!PassArrayOf(env, object, kind, count, array))
+        return false;
     if (!FillObjectFromRecord(env, object, kind.javaClass, layout.rows, bytes.data())) {
         if (array)
             env->DeleteLocalRef(array);
