@@ -1292,4 +1292,103 @@ TEST_F(KineticaInProgram, ARolledChordSoundsNoteByNoteFromTheLowestInTheExported
     EXPECT_LT(notes[8].tick - notes[5].tick, beat / 2) << "a short spread\n" << read.text;
 }
 
+// A violin's quarter under a three-stroke tremolo glyph of the music font
+// "Cambrel", in a style that plays ornaments: when the violin's preference
+// set has a tremolo technique (switching controller 20 to 127), the file
+// the MIDI export writes (read by mido) plays the quarter once, with the
+// technique switched on for it; with the standard set alone the quarter is
+// written out as repeated strokes.
+TEST_F(KineticaInProgram, AViolinTremoloIsPlayedByItsTremoloTechniqueInsteadOfRepeatedStrokes)
+{
+    constexpr uint16_t kCambrelFont = 21;
+    constexpr uint8_t kThreeStrokes = 190;
+    auto writeSet = [&](bool tremoloTechnique) {
+        kinetica::PrefSetList list;
+        kinetica::BuildDefaultPrefSetList(list, 0);
+        if (tremoloTechnique) {
+            auto controller20 = [](int16_t technique, int16_t value) {
+                kinetica::InstrumentTechnique row;
+                row.instrumentClass = 5;  // violin
+                row.technique = technique;
+                row.action1Kind = 3;
+                row.action1Value1 = 20;
+                row.action1Value2 = value;
+                row.action2Kind = 1;
+                row.action3Kind = 1;
+                row.filterKind = 1;
+                row.useFlags = 1;
+                return row;
+            };
+            kinetica::AppendTechnique(*list.Current(), controller20(11, 127));  // tremolo
+            kinetica::AppendTechnique(*list.Current(), controller20(1, 0));     // standard
+        }
+        const std::vector<uint8_t> bytes = kinetica::PackPrefSetList(list);
+        std::filesystem::create_directories(folder / "Kinetica");
+        FILE* out = std::fopen((folder / "Kinetica/KN.dat").c_str(), "wb");
+        ASSERT_NE(out, nullptr);
+        ASSERT_EQ(std::fwrite(bytes.data(), 1, bytes.size(), out), bytes.size());
+        std::fclose(out);
+    };
+    ImportEvenQuarters(folder / "source.mid", 12);
+    StaffSpec spec(1);
+    spec.record.fullNameId = CreateStaffNameText("Violin", true);
+    ASSERT_TRUE(spec.SaveStaff(1));
+    // A style of its own: ornaments, tremolos and trills only.
+    uint8_t style[kInterpretationSettingsBytes] = {};
+    const uint32_t options = 0x8000;
+    const int16_t custom = 9;
+    std::memcpy(style, &options, sizeof options);
+    std::memcpy(style + kInterpretationStyleOffset, &custom, sizeof custom);
+    ASSERT_NE(SaveOtherArrayData(kInterpretationSettingsTag, kInterpretationSettingsCmper, 0, style,
+                                 kInterpretationSettingsBytes, true),
+              0);
+    AddMusicFontToFontTable(kCambrelFont);
+    ArticDef tremolo;
+    tremolo.efxSymbolMain = kThreeStrokes;
+    tremolo.sizeFontMain = uint16_t(kCambrelFont | 24 << 8);
+    ASSERT_TRUE(tremolo.Save(1));
+    TGRAF frame;
+    ASSERT_TRUE(frame.LoadLayer(1, 2, 0));
+    TENTRY* second = frame.GetEntry(1);
+    ASSERT_NE(second, nullptr);
+    second->flags |= 0x00200000;
+    const int32_t entry = second->entryNumber;
+    SaveTGF(&frame, 1, 2, 0, nullptr, 0, false, false, 0);
+    ArticAssign assign;
+    assign.imrkdef = 1;
+    ASSERT_GE(assign.Create(entry), 0);
+    LoadKinetica();
+    if (!MidoAvailable()) {
+        ADD_FAILURE() << "python3-mido is not installed (scripts/deps installs it)";
+        return;
+    }
+    auto interpretAndExport = [&](const char* name) {
+        StartUndoEdit(kInterpretationApplyUndoId, 1, 0, nullptr, 0, nullptr);
+        EXPECT_TRUE(InvokeInternalPlugin(kKineticaPluginKey, kSettleStyle, nullptr));
+        EXPECT_TRUE(InvokeInternalPlugin(kKineticaPluginKey, kInterpret, nullptr));
+        EndUndoEdit(1, 0);
+        const std::string file = folder / name;
+        EXPECT_EQ(ExportMidiFile(file.c_str(), kMidiExportFormatOne, nullptr, 0, 0), 0);
+        return ReadWithMido(file, 1 << 30);
+    };
+    auto notes = [](const MidoReading& read) {
+        int32_t count = 0;
+        for (const auto& [channel, n] : read.notesByChannel)
+            count += n;
+        return count;
+    };
+
+    writeSet(true);
+    const MidoReading byTechnique = interpretAndExport("technique.mid");
+    EXPECT_EQ(notes(byTechnique), 12) << "the tremolo quarter sounds once\n" << byTechnique.text;
+    bool switchedOn = false;
+    for (const MidoReading::Control& control : byTechnique.controls)
+        switchedOn = switchedOn || (control.control == 20 && control.value == 127);
+    EXPECT_TRUE(switchedOn) << byTechnique.text;
+
+    writeSet(false);
+    const MidoReading byStrokes = interpretAndExport("strokes.mid");
+    EXPECT_GT(notes(byStrokes), 12 + 2) << "the quarter plays as strokes\n" << byStrokes.text;
+}
+
 }  // namespace kinetica_in_program_test

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <initializer_list>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -637,6 +638,75 @@ TEST_F(Ornaments, ATrillWithASampledTrillOfItsIntervalAsksForIt)
                                      c.request) != std::end(note.articulationCodes);
         EXPECT_EQ(c.request != 0 && asked, c.request != 0) << c.step << "/" << c.technique;
         EXPECT_EQ(WrittenEntries().empty(), c.request != 0) << c.step << "/" << c.technique;
+    }
+}
+
+// The run's set holds one row per technique number of the class.
+void GiveTechniques(int16_t instrumentClass, std::initializer_list<int16_t> techniques)
+{
+    RunSet() = PrefSet();
+    for (const int16_t technique : techniques) {
+        InstrumentTechnique row;
+        row.instrumentClass = instrumentClass;
+        row.technique = technique;
+        row.action3Kind = 1;
+        row.filterKind = kFilterNone;
+        row.useFlags = 1;
+        AppendTechnique(RunSet(), row);
+    }
+    NormalizeTechniqueFilters(RunSet());
+}
+
+// Unmeasured tremolo strokes on a staff whose library has a tremolo of its
+// own are left to it: the chord keeps sounding and asks for the technique.
+// A string library that also triggers its tremolo gets the strokes written
+// at 6/7 of the tremolo speed, each ending a sixth of its length early.
+TEST_F(Ornaments, UnmeasuredStrokesFollowTheStaffsTremoloTechniques)
+{
+    constexpr uint32_t kFlute = 0x702;
+    constexpr int16_t kStringClass = 4;     // techniques 11 tremolo, 26 triggered tremolo
+    constexpr int16_t kWoodwindClass = 9;   // technique 4 flutter tongue
+    struct Case {
+        uint32_t instrument;
+        int16_t instrumentClass;
+        std::initializer_list<int16_t> techniques;
+        bool played;         // by the technique, nothing written
+        int32_t strokes;     // written otherwise
+        int16_t endOffset;   // of every written stroke
+    };
+    // Tremolo speed 12.00 a second at T = 240: strokes of 170 VDU, six in
+    // a quarter; at 6/7 of it 199 VDU, five of 204 each.
+    const Case cases[] = {
+        {kViolin, kStringClass, {11}, true, 0, 0},
+        {kViolin, kStringClass, {11, 26}, false, 5, -34},
+        {kViolin, kStringClass, {26}, false, 6, 0},
+        {kViolin, kStringClass, {}, false, 6, 0},
+        {kFlute, kWoodwindClass, {4}, true, 0, 0},
+        {kFlute, kWoodwindClass, {}, false, 6, 0},
+    };
+    for (const Case& c : cases) {
+        FrameAt(1).entries = {fake_sx_host::Entry(1, 0, 1024, {0, 2}), fake_sx_host::Entry(2, 1024, 1024, {3})};
+        Load(c.instrument, 0, 240);
+        GiveTechniques(c.instrumentClass, c.techniques);
+        const int32_t head = Find(1);
+        Code(head, 190);
+        RealizeOrnaments();
+        const std::vector<stvabi::EXENTRY> written = WrittenEntries();
+        const std::string name = std::to_string(c.instrument) + "/" + std::to_string(c.techniques.size());
+        if (c.played) {
+            EXPECT_TRUE(written.empty()) << name;
+            for (int32_t j = head; j < head + 2; ++j) {
+                EXPECT_EQ(NoteAt(j).noteFlags & kNoteTechniqueTremolo, kNoteTechniqueTremolo) << name;
+            }
+            EXPECT_EQ(FrameAt(1).entries[0].notes[0].flag & kMutedNoteFlags, 0u) << name << ": still sounding";
+            continue;
+        }
+        ASSERT_EQ(int32_t(written.size()), c.strokes) << name;
+        EXPECT_EQ(written[0].actdur, 1024 / c.strokes) << name;
+        for (int32_t n = 0; n < 2 * c.strokes; ++n) {
+            EXPECT_EQ(NoteAt(head + 2 + n).endOffset, c.endOffset) << name << " note " << n;
+        }
+        EXPECT_EQ(NoteAt(head).noteFlags & 0x8000000u, 0u) << name;
     }
 }
 

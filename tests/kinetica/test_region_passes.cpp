@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "kinetica/fake_sx_host.h"
@@ -9,10 +10,15 @@
 #include "kinetica/model/interpretation_model.h"
 #include "kinetica/model/note_queries.h"
 #include "kinetica/model/pitch_services.h"
+#include "kinetica/model/curves.h"
+#include "kinetica/model/event_queries.h"
 #include "kinetica/passes/region_passes.h"
+#include "kinetica/passes/terms_expressions.h"
 #include "kinetica/run/plugin_state.h"
 #include "kinetica/settings/preference_sets.h"
+#include "kinetica/settings/working_settings.h"
 #include "model_building.h"
+#include "win32/winuser.h"
 
 namespace test_region_passes {
 
@@ -341,6 +347,162 @@ TEST_F(RegionPasses, AProgramCommandBeforeTheFirstNoteSitsAtPositionTwo)
         int16_t position = 0;
         std::memcpy(&position, bytes.data() + 2, 2);
         EXPECT_EQ(position, 2);
+    }
+}
+
+// A dynamic definition of the score (played as key velocity at `level`)
+// with its text.
+void PutDynamicDefinition(int16_t number, const std::string& text, int16_t level)
+{
+    std::vector<uint8_t> record(36 + text.size(), 0);
+    const int16_t words[] = {number, 0, level, 0, 0, 2};
+    std::memcpy(record.data(), words, sizeof words);
+    std::memcpy(record.data() + 34, text.data(), text.size());
+    fake_sx_host::PutRecord(Tag4('S', 'O', 'D', 'T'), fake_sx_host::OtherKey(number, 0), record);
+}
+
+// The definition placed on a staff at a position of a measure.
+void PlaceExpression(int16_t measure, int16_t incident, int16_t number, int16_t position, int16_t staff)
+{
+    std::vector<uint8_t> record(24, 0);
+    const int16_t words[] = {number, position, 0, 0, staff, 0x200};
+    std::memcpy(record.data(), words, sizeof words);
+    fake_sx_host::PutRecord(kExpressionTag, fake_sx_host::OtherKey(measure, incident), record);
+}
+
+struct PlacedRecord {
+    int16_t measure;
+    int16_t definition;
+    int16_t position;
+    int16_t offset;
+    int16_t staff;
+};
+
+// The expressions the run placed itself.
+std::vector<PlacedRecord> ExpressionsOfTheRun()
+{
+    std::vector<PlacedRecord> found;
+    for (const auto& [key, bytes] : fake_sx_host::Get().records) {
+        if (key.first != kExpressionTag || bytes.size() < 12)
+            continue;
+        int16_t words[6] = {};
+        std::memcpy(words, bytes.data(), sizeof words);
+        int16_t measure = 0;
+        std::memcpy(&measure, key.second.data(), 2);
+        if (uint16_t(words[5]) & 0x8000)
+            found.push_back({measure, words[0], words[1], words[3], words[4]});
+    }
+    return found;
+}
+
+// The dynamic levels of a staff slot at a point.
+std::vector<int16_t> LevelsAt(int16_t slot, int16_t measure, int32_t position)
+{
+    std::vector<int16_t> levels;
+    for (int32_t i = 0; i < Model().spans.count; ++i) {
+        const kinetica::SpanEvent& span = Model().spans.items[size_t(i)];
+        if (span.staffSlot == slot && span.measure == measure && span.position == position && (span.flags & 0xF))
+            levels.push_back(span.code);
+    }
+    return levels;
+}
+
+// A violin soloist over a piano's two staves, dynamics read by the term
+// pass from the score.
+class SoloWithPiano : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        fake_sx_host::Reset(3, 3);
+        StvSetAsyncKeyState(VK_ESCAPE, FALSE);
+        kinetica::State().style = kinetica::PlaybackStyleRecord{};
+        kinetica::State().preferences = kinetica::RunPreferences{};
+        kinetica::RunSet().settings = kinetica::PrefSettings{};
+        for (int16_t s = 1; s <= 3; ++s)
+            builder.Cell(s, 1).staff.staffNumber = s;
+        builder.Cell(1, 1).staff.instrumentBits = 0x115A;
+        builder.Cell(1, 1).staff.attributeFlags = kinetica::kStaffSolo;
+        for (int16_t s = 2; s <= 3; ++s) {
+            builder.Cell(s, 1).staff.instrumentBits = kinetica::kWordPiano;
+            builder.Cell(s, 1).staff.attributeFlags = kinetica::kStaffKeyboardLike;
+        }
+        Model().ResetSpanList();
+        Model().ResetDefinitionCache();
+        Model().ResetMarks();
+        PutDynamicDefinition(1, "f", 96);
+        PutDynamicDefinition(2, "p", 40);
+    }
+    void TearDown() override
+    {
+        Model().ResetSpanList();
+        Model().ResetDefinitionCache();
+        Model().ResetMarks();
+    }
+    static void Interpret()
+    {
+        ASSERT_TRUE(kinetica::InterpretExpressionsAndTempo(kinetica::kOptionHairpins));
+        kinetica::FollowSoloDynamics();
+    }
+
+    ModelBuilder builder{3, 3};
+};
+
+TEST_F(SoloWithPiano, ThePianoTakesTheSolosDynamicWhereItPlaysAnother)
+{
+    PlaceExpression(1, 0, 2, 0, 2);     // the piano starts p
+    PlaceExpression(2, 0, 1, 1024, 1);  // the violin plays f later
+    Interpret();
+    const std::vector<PlacedRecord> copies = ExpressionsOfTheRun();
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_EQ(copies[0].measure, 2);
+    EXPECT_EQ(copies[0].definition, 1);
+    EXPECT_EQ(copies[0].position, 1024 + kinetica::BeatTimingOffset(2, 1024, kinetica::RunCurveSettings()));
+    EXPECT_EQ(copies[0].offset, -144) << "below the piano's upper staff";
+    EXPECT_EQ(copies[0].staff, 2);
+    for (int16_t slot : {2, 3}) {
+        EXPECT_EQ(LevelsAt(slot, 2, 1024), std::vector<int16_t>{96}) << slot;
+        int32_t index = 0;
+        EXPECT_EQ(kinetica::SpanValueAt(3, slot, 0, index), 96) << slot << ": and it lasts";
+    }
+}
+
+TEST_F(SoloWithPiano, ADynamicThePianoPlaysAlreadyIsNotCopied)
+{
+    PlaceExpression(2, 0, 1, 1024, 1);
+    PlaceExpression(2, 1, 1, 1024, 2);
+    Interpret();
+    EXPECT_TRUE(ExpressionsOfTheRun().empty());
+    int32_t index = 0;
+    EXPECT_EQ(kinetica::SpanValueAt(2, 3, 1024, index), 96) << "the left hand follows as well";
+}
+
+TEST_F(SoloWithPiano, OnlyASoloOverTwoKeyboardStavesIsFollowed)
+{
+    struct Case {
+        const char* what;
+        int16_t slots;
+        bool solo;
+        bool keyboardBelow;
+    };
+    const Case cases[] = {
+        {"no soloist", 3, false, true},
+        {"no keyboard below", 3, true, false},
+        {"two staves", 2, true, true},
+        {"one staff", 1, true, true},
+    };
+    for (const Case& c : cases) {
+        std::erase_if(fake_sx_host::Get().records, [](const auto& r) { return r.first.first == kExpressionTag; });
+        Model().ResetSpanList();
+        Model().ResetDefinitionCache();
+        Model().workRegion.end.slot = c.slots;
+        builder.Cell(1, 1).staff.attributeFlags = c.solo ? kinetica::kStaffSolo : 0;
+        builder.Cell(3, 1).staff.attributeFlags = c.keyboardBelow ? kinetica::kStaffKeyboardLike : 0;
+        PlaceExpression(2, 0, 1, 1024, 1);
+        Interpret();
+        EXPECT_TRUE(ExpressionsOfTheRun().empty()) << c.what;
+        for (int16_t slot = 2; slot <= c.slots; ++slot) {
+            EXPECT_TRUE(LevelsAt(slot, 2, 1024).empty()) << c.what;
+        }
     }
 }
 

@@ -817,6 +817,9 @@ int32_t WriteOutOrnament(const OrnamentPlan& given)
                 note.articulationFlags |= w.letter == 'O' ? kTrillMainPitch : kTrillAuxiliaryPitch;
             if (last && gracesFollow)
                 note.endOffset = int16_t(kGraceEndOffset);
+            // Strokes the library's triggered tremolo plays detached.
+            if (plan.strokesShortened && (plan.mode & kOrnamentStrokes))
+                note.endOffset = int16_t(note.endOffset - entry.length / 6);
             if (strokesBeforeBeat) {
                 note.startOffset = int16_t(note.startOffset - graceShift);
                 note.endOffset = int16_t(note.endOffset - graceShift);

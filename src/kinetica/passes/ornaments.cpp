@@ -11,6 +11,7 @@
 #include "kinetica/passes/falls.h"
 #include "kinetica/passes/note_shaping.h"
 #include "kinetica/passes/ornament_writeout.h"
+#include "kinetica/passes/technique_matching.h"
 #include "kinetica/run/interpretation_run.h"
 #include "kinetica/settings/playback_styles.h"
 #include "kinetica/settings/preference_sets.h"
@@ -237,6 +238,57 @@ bool Measured(int32_t i, int32_t strokes, OrnamentPlan& plan)
     return plan.length > 0;
 }
 
+// How the staff's technique table plays unmeasured tremolo strokes.
+enum class StrokeTechnique {
+    WrittenNotes,    // the strokes are written out as usual
+    Played,          // a sampled tremolo plays them; nothing is written
+    SlowerAndShorter // written at 6/7 of the speed, each a sixth shorter
+};
+
+bool StaffHasTechnique(int16_t code, int16_t slot)
+{
+    return FindBestTechnique(code, slot, 0) >= 0;
+}
+
+StrokeTechnique UnmeasuredStrokeTechnique(int32_t i)
+{
+    const StaffPlaybackAttributes& staff = StaffOf(i);
+    const int16_t slot = N(i).staffSlot;
+    if (staff.IsString() && StaffHasTechnique(kCodeTremolo, slot)) {
+        // A library with a triggered tremolo too plays the written strokes
+        // with it, so they are written slower and detached.
+        return StaffHasTechnique(kCodeTriggeredTremolo, slot) ? StrokeTechnique::SlowerAndShorter
+                                                              : StrokeTechnique::Played;
+    }
+    if (staff.IsWind() && StaffHasTechnique(kCodeFlutter, slot))
+        return StrokeTechnique::Played;
+    return StrokeTechnique::WrittenNotes;
+}
+
+// Unmeasured strokes of the whole chord at the tremolo speed, unless the
+// staff's technique plays them: then its notes ask for the technique and
+// keep sounding as written (false: nothing to write).
+bool UnmeasuredStrokes(int32_t i, int32_t speed, int32_t a, const OrnamentSettings& s, OrnamentPlan& plan)
+{
+    if (!StaffOf(i).IsDrums()) {
+        switch (UnmeasuredStrokeTechnique(i)) {
+        case StrokeTechnique::Played: {
+            const int32_t head = EntryHead(i);
+            const int32_t size = N(head).chordSize > 0 ? N(head).chordSize : 1;
+            for (int32_t j = head; j < head + size && Valid(j); ++j)
+                N(j).noteFlags |= kNoteTechniqueTremolo;
+            return false;
+        }
+        case StrokeTechnique::SlowerAndShorter:
+            speed = speed * 6 / 7;
+            plan.strokesShortened = true;
+            break;
+        case StrokeTechnique::WrittenNotes: break;
+        }
+    }
+    return Unmeasured(i, speed, a, s, plan);
+}
+
 bool TremoloStrokes(int32_t i, const OrnamentSettings& s, OrnamentPlan& plan)
 {
     const ModelNote& note = N(i);
@@ -283,7 +335,7 @@ bool TremoloStrokes(int32_t i, const OrnamentSettings& s, OrnamentPlan& plan)
                 plan.length = actual / plan.count;
                 done = plan.length > 0;
             } else {
-                done = Unmeasured(i, tremoloSpeed, 25, s, plan);
+                done = UnmeasuredStrokes(i, tremoloSpeed, 25, s, plan);
             }
         } else {
             plan.count = notated / 256;
@@ -296,7 +348,7 @@ bool TremoloStrokes(int32_t i, const OrnamentSettings& s, OrnamentPlan& plan)
         if (exact || (!code190 && (!code64 || tempo < kTempoMeasuredStrokes)))
             done = Measured(i, strokes, plan);
         else
-            done = Unmeasured(i, tremoloSpeed, 45, s, plan);
+            done = UnmeasuredStrokes(i, tremoloSpeed, 45, s, plan);
     }
     if (!done)
         return false;

@@ -47,6 +47,9 @@ struct OrnamentPlan {
     int32_t leadingTime = 0;  // a turn after a long first note
     int16_t graceStrokes = 0; // flams and drags before a struck note
     bool humanise = true;     // a long trill may accelerate
+    // Strokes at the slower speed of a string library that also triggers
+    // its own tremolo: each written stroke ends a sixth of its length early.
+    bool strokesShortened = false;
     int32_t note = 0;         // the main note (the grace note in grace mode)
     int32_t resume = 0;       // where the walk goes on; 0: the next note
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "kinetica/host/document_queries.h"
 #include "kinetica/host/host_binding.h"
@@ -9,13 +10,16 @@
 #include "kinetica/model/event_queries.h"
 #include "kinetica/model/interpretation_model.h"
 #include "kinetica/model/note_queries.h"
+#include "kinetica/model/curves.h"
 #include "kinetica/model/pitch_services.h"
 #include "kinetica/passes/terms.h"
+#include "kinetica/passes/terms_expressions.h"
 #include "kinetica/passes/tempo_shaping.h"
 #include "kinetica/run/interpretation_run.h"
 #include "kinetica/run/plugin_state.h"
 #include "kinetica/settings/device_detection.h"
 #include "kinetica/settings/preference_sets.h"
+#include "kinetica/settings/working_settings.h"
 
 namespace kinetica {
 
@@ -23,6 +27,8 @@ namespace {
 
 constexpr uint32_t kTagTempo = Tag4('o', 't', 'A', 'C');
 constexpr uint32_t kTagMidiExpression = Tag4('d', 't', 'M', 'E');
+constexpr uint32_t kTagScoreExpression = Tag4('S', 'O', 'D', 'Y');
+constexpr uint32_t kScoreExpressionVersion = 0x0E000000;
 constexpr int16_t kLongestRecordList = 0x7FFF;
 
 // Tempo records: written by the program's own run, and in tempo counts
@@ -35,6 +41,15 @@ constexpr int32_t kMidiStatusController = 0xB0;
 constexpr int16_t kControllerVolumeNumber = 7;
 constexpr int16_t kControllerModulationNumber = 1;
 constexpr int32_t kLevelOfVolumeController = 16;
+
+// Expressions placed in the score: written by a run, a shape rather than
+// a text, placed at their own position rather than the measure's start.
+constexpr uint16_t kExpressionWrittenByRun = 0x8000;
+constexpr uint16_t kExpressionIsShape = 0x2000;
+constexpr uint16_t kExpressionPositioned = 0x200 | 0x400;
+// The accompaniment's copy of a solo dynamic sits below its staff.
+constexpr int16_t kAccompanimentDynamicOffset = -144;
+constexpr int16_t kSoloWithPianoSlots = 3;
 
 // The grand pause of the term pass.
 constexpr int32_t kCellGrandPause = 0x2000000;
@@ -221,6 +236,82 @@ void SendPitchBendRanges()
             event.kind = message.kind;
             event.flags = kControllerBeforeMinimum;
             InsertControllerEvent(model, &event, 0);
+        }
+    }
+}
+
+namespace {
+
+// A dynamic marking of the score on one staff: the definition that plays
+// it and where it stands.
+struct PlacedDynamic {
+    int16_t definition = 0;
+    int16_t measure = 0;
+    int32_t position = 0;
+};
+
+// The dynamic markings the score assigns to the staff of `slot` in the
+// region, measure by measure; the term pass has classified their
+// definitions already (a definition it has not met plays no level).
+std::vector<PlacedDynamic> StaffDynamics(int16_t slot)
+{
+    const InterpretationModel& model = Model();
+    std::vector<PlacedDynamic> found;
+    for (int16_t m = model.FirstMeasure(); m >= 1 && m <= model.LastMeasure(); ++m) {
+        for (int16_t incident = 0; incident < kLongestRecordList; ++incident) {
+            OtherKey key{m, incident, {}};
+            uint8_t record[24] = {};
+            uint32_t size = sizeof record;
+            if (!LoadRecord(kTagScoreExpression, &key, record, &size, kScoreExpressionVersion))
+                break;
+            const int16_t number = RecordWord(record, 0);
+            const auto flag = uint16_t(RecordWord(record, 10));
+            int16_t staff = RecordWord(record, 8);
+            if (staff == -1)
+                staff = 1;
+            if (number == 0 || (flag & kExpressionWrittenByRun) || staff == 0 || model.SlotOfStaffId(staff) != slot)
+                continue;
+            const uint16_t kind = (flag & kExpressionIsShape) ? kDefinitionShape : kDefinitionText;
+            const int32_t entry = FindDefinitionById(number, kind);
+            if (entry < 0 || CopyDefinitionAt(entry).kind != kTermCodeDynamic)
+                continue;
+            const int32_t position = (flag & kExpressionPositioned) ? RecordWord(record, 2) : 0;
+            found.push_back(PlacedDynamic{number, m, position});
+        }
+    }
+    return found;
+}
+
+}  // namespace
+
+void FollowSoloDynamics()
+{
+    InterpretationModel& model = Model();
+    const int16_t solo = model.FirstSlot();
+    if (solo < 1 || model.LastSlot() - solo + 1 != kSoloWithPianoSlots)
+        return;
+    const auto below = int16_t(solo + 1);
+    const auto lowest = int16_t(solo + 2);
+    if (!(model.SlotInstrument(solo).attributeFlags & kStaffSolo) || !model.SlotInstrument(below).IsKeyboardLike() ||
+        !model.SlotInstrument(lowest).IsKeyboardLike())
+        return;
+    const CurveSettings curves = RunCurveSettings();
+    for (const PlacedDynamic& d : StaffDynamics(solo)) {
+        int32_t soloSpan = 0;
+        const int32_t level = SpanValueAt(d.measure, solo, d.position, soloSpan);
+        if (level < 0)
+            continue;
+        const int32_t kind = model.spans.items[size_t(soloSpan)].flags & 0xFFFF;
+        int32_t belowSpan = 0;
+        if (SpanValueAt(d.measure, below, d.position, belowSpan) != level) {
+            InsertExpression(d.definition, d.measure, d.position + BeatTimingOffset(d.measure, d.position, curves),
+                             model.SlotStaffId(below), kAccompanimentDynamicOffset, kWrittenByRun, true);
+        }
+        // Both hands of the piano follow the soloist.
+        for (const int16_t slot : {below, lowest}) {
+            const int32_t place = AddSpan(model, d.measure, slot, d.position, int16_t(level), kind, 0);
+            if (place >= 0)
+                model.spans.items[size_t(place)].target = int16_t(level);
         }
     }
 }
@@ -555,6 +646,11 @@ bool PitchBendRangesPass()
     SendPitchBendRanges();
     return true;
 }
+bool SoloDynamicsPass()
+{
+    FollowSoloDynamics();
+    return true;
+}
 bool StaleMutesPass()
 {
     ClearStaleMutes();
@@ -588,6 +684,7 @@ void InstallRegionPasses()
     SetPassHook(Pass::IncorporateUserTempo, UserTempoPass);
     SetPassHook(Pass::IncorporateUserControllers, UserControllersPass);
     SetPassHook(Pass::SendPitchBendRanges, PitchBendRangesPass);
+    SetPassHook(Pass::FollowSoloDynamics, SoloDynamicsPass);
     SetPassHook(Pass::ClearStaleMutes, StaleMutesPass);
     SetPassHook(Pass::RestateTempoAtRepeats, RepeatsPass);
     SetPassHook(Pass::InterpretFermatas, FermatasPass);

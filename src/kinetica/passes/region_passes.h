@@ -1,10 +1,11 @@
 // The small whole-region passes around the term interpretation: the
 // document's own tempo and controller data taken into the model, the
-// devices' pitch-bend ranges, stale mute marks cleared, the tempo restated
-// at forward repeats, fermatas, breaths and caesuras held, final bars
-// slowed into, sixteenths after dotted eighths aligned with triplets
-// against them; and the two command expressions the technique actions
-// place (program and channel changes).
+// devices' pitch-bend ranges, a piano following its soloist's dynamics,
+// stale mute marks cleared, the tempo restated at forward repeats,
+// fermatas, breaths and caesuras held, final bars slowed into, sixteenths
+// after dotted eighths aligned with triplets against them; and the two
+// command expressions the technique actions place (program and channel
+// changes).
 #pragma once
 
 #include <cstdint>
@@ -38,6 +39,11 @@ constexpr uint32_t kNoteChordHeld = 0x400;
 void IncorporateUserTempo();
 void IncorporateUserControllers();
 void SendPitchBendRanges();
+// A soloist with piano (three staves: the solo, then the piano's two): at
+// each dynamic marking of the solo part whose level the piano is not at,
+// the marking is copied below the piano's upper staff, and both piano
+// staves take the soloist's level there.
+void FollowSoloDynamics();
 void ClearStaleMutes();
 void RestateTempoAtRepeats();
 void InterpretFermatas();
