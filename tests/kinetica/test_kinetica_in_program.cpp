@@ -1293,35 +1293,35 @@ TEST_F(KineticaInProgram, ARolledChordSoundsNoteByNoteFromTheLowestInTheExported
 }
 
 // A violin's quarter under a three-stroke tremolo glyph of the music font
-// "Cambrel", in a style that plays ornaments: when the violin's preference
-// set has a tremolo technique (switching controller 20 to 127), the file
+// "Cambrel", in a style that plays ornaments. The violin's tremolo
+// technique (switching controller 20 to 127) plays the tremolo: the file
 // the MIDI export writes (read by mido) plays the quarter once, with the
-// technique switched on for it; with the standard set alone the quarter is
-// written out as repeated strokes.
-TEST_F(KineticaInProgram, AViolinTremoloIsPlayedByItsTremoloTechniqueInsteadOfRepeatedStrokes)
+// technique switched on. When the violin's set has a triggered tremolo
+// too, the quarter is written out as repeated strokes instead.
+TEST_F(KineticaInProgram, AViolinTremoloIsPlayedByItsTremoloTechniqueUnlessATriggeredOneAsksForStrokes)
 {
     constexpr uint16_t kCambrelFont = 21;
     constexpr uint8_t kThreeStrokes = 190;
-    auto writeSet = [&](bool tremoloTechnique) {
+    auto writeSet = [&](bool triggeredTremolo) {
         kinetica::PrefSetList list;
         kinetica::BuildDefaultPrefSetList(list, 0);
-        if (tremoloTechnique) {
-            auto controller20 = [](int16_t technique, int16_t value) {
-                kinetica::InstrumentTechnique row;
-                row.instrumentClass = 5;  // violin
-                row.technique = technique;
-                row.action1Kind = 3;
-                row.action1Value1 = 20;
-                row.action1Value2 = value;
-                row.action2Kind = 1;
-                row.action3Kind = 1;
-                row.filterKind = 1;
-                row.useFlags = 1;
-                return row;
-            };
-            kinetica::AppendTechnique(*list.Current(), controller20(11, 127));  // tremolo
-            kinetica::AppendTechnique(*list.Current(), controller20(1, 0));     // standard
-        }
+        auto controller20 = [](int16_t technique, int16_t value) {
+            kinetica::InstrumentTechnique row;
+            row.instrumentClass = 5;  // violin
+            row.technique = technique;
+            row.action1Kind = 3;
+            row.action1Value1 = 20;
+            row.action1Value2 = value;
+            row.action2Kind = 1;
+            row.action3Kind = 1;
+            row.filterKind = 1;
+            row.useFlags = 1;
+            return row;
+        };
+        kinetica::AppendTechnique(*list.Current(), controller20(11, 127));  // tremolo
+        kinetica::AppendTechnique(*list.Current(), controller20(1, 0));     // standard
+        if (triggeredTremolo)
+            kinetica::AppendTechnique(*list.Current(), controller20(26, 64));
         const std::vector<uint8_t> bytes = kinetica::PackPrefSetList(list);
         std::filesystem::create_directories(folder / "Kinetica");
         FILE* out = std::fopen((folder / "Kinetica/KN.dat").c_str(), "wb");
@@ -1378,7 +1378,7 @@ TEST_F(KineticaInProgram, AViolinTremoloIsPlayedByItsTremoloTechniqueInsteadOfRe
         return count;
     };
 
-    writeSet(true);
+    writeSet(false);
     const MidoReading byTechnique = interpretAndExport("technique.mid");
     EXPECT_EQ(notes(byTechnique), 12) << "the tremolo quarter sounds once\n" << byTechnique.text;
     bool switchedOn = false;
@@ -1386,7 +1386,7 @@ TEST_F(KineticaInProgram, AViolinTremoloIsPlayedByItsTremoloTechniqueInsteadOfRe
         switchedOn = switchedOn || (control.control == 20 && control.value == 127);
     EXPECT_TRUE(switchedOn) << byTechnique.text;
 
-    writeSet(false);
+    writeSet(true);
     const MidoReading byStrokes = interpretAndExport("strokes.mid");
     EXPECT_GT(notes(byStrokes), 12 + 2) << "the quarter plays as strokes\n" << byStrokes.text;
 }
