@@ -25,6 +25,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -1389,6 +1390,124 @@ TEST_F(KineticaInProgram, AViolinTremoloIsPlayedByItsTremoloTechniqueUnlessATrig
     writeSet(true);
     const MidoReading byStrokes = interpretAndExport("strokes.mid");
     EXPECT_GT(notes(byStrokes), 12 + 2) << "the quarter plays as strokes\n" << byStrokes.text;
+}
+
+// A solo violin over a piano of two staves, each playing even quarters on a
+// channel of its own: the piano starts "p" and the violin plays "f" from
+// measure 2 on, both key-velocity dynamics. With automatic expression and
+// the preference list's leave to follow soloists, the run copies the "f"
+// to the piano, and in the file the MIDI export writes (read by mido) the
+// piano's upper staff plays louder from measure 2 on; without that leave
+// it keeps its level.
+TEST_F(KineticaInProgram, APianoFollowsItsSoloistsDynamicInTheExportedFile)
+{
+    const std::string source = folder / "trio.mid";
+    {
+        VELMARFILE out(source.c_str());
+        ASSERT_EQ(out.Open(kFileOpenWrite), 0);
+        ASSERT_EQ(WriteMidiHeaderChunk(out, 1, 4, false), 0);
+        int32_t length = 0;
+        ASSERT_EQ(BeginMidiTrackChunk(out, &length, false), 0);
+        ASSERT_EQ(WriteTempoEvent(out, 0, 2048 * 65536 / 1000, 1000), 0);
+        ASSERT_EQ(WriteTimeSigEvent(out, 0, 4, 2, 1024), 0);
+        ASSERT_EQ(WriteEndOfTrack(out, 0), 0);
+        ASSERT_EQ(EndMidiTrackChunk(out, length), 0);
+        const int16_t keys[3] = {76, 67, 48};
+        for (int16_t track = 0; track < 3; ++track) {
+            ASSERT_EQ(BeginMidiTrackChunk(out, &length, false), 0);
+            for (int32_t beat = 0; beat < 12; ++beat) {
+                const auto channel = uint8_t(track);
+                ASSERT_EQ(WriteChannelEvent(out, beat * 1024, 3, uint8_t(0x90 | channel), keys[track], 64), 0);
+                ASSERT_EQ(WriteChannelEvent(out, beat * 1024 + 1024, 3, uint8_t(0x80 | channel), keys[track], 0), 0);
+            }
+            ASSERT_EQ(WriteEndOfTrack(out, 12 * 1024), 0);
+            ASSERT_EQ(EndMidiTrackChunk(out, length), 0);
+        }
+        ASSERT_EQ(out.Close(), 0);
+    }
+    GetMidiImportOptions() = MidiImportOptions();
+    GetQuantizeSettings() = QuantizeSettings();
+    MidiFile midi(source.c_str());
+    ASSERT_EQ(midi.Read(), 1);
+    std::remove(source.c_str());
+    const char* names[3] = {"Solo Violin", "Piano", "Piano"};
+    for (int16_t staff = 1; staff <= 3; ++staff) {
+        StaffSpec spec(staff);
+        spec.record.fullNameId = CreateStaffNameText(names[staff - 1], true);
+        ASSERT_TRUE(spec.SaveStaff(staff));
+    }
+    // "p" on the piano at the start, "f" on the violin in measure 2.
+    auto dynamic = [](int16_t number, const char* text, int16_t level, int16_t measure, int16_t staff) {
+        const uint16_t words = GetFreeTextNumber(kExprTextKind);
+        ASSERT_TRUE(SaveText(kExprTextKind, words, text));
+        TEXTBLOCK block(0, kExprTextKind);
+        block.textID = words;
+        TextExprDef definition;
+        definition.textOrShapeId = block.Save(0);
+        definition.flag = uint16_t((definition.flag & ~0xFFu) | 2);  // key velocity
+        definition.value = level;
+        ASSERT_TRUE(definition.Save(uint16_t(number)));
+        MEASEXPRASSIGN assign;
+        assign.dynumber = number;
+        assign.staffAssign = staff;
+        ASSERT_GE(assign.SaveNew(measure), 0);
+    };
+    dynamic(1, "p", 40, 1, 2);
+    dynamic(2, "f", 100, 2, 1);
+    uint8_t style[kInterpretationSettingsBytes] = {};
+    const uint32_t options = 0x00800000;  // automatic expression
+    const int16_t custom = 9;
+    std::memcpy(style, &options, sizeof options);
+    std::memcpy(style + kInterpretationStyleOffset, &custom, sizeof custom);
+    ASSERT_NE(SaveOtherArrayData(kInterpretationSettingsTag, kInterpretationSettingsCmper, 0, style,
+                                 kInterpretationSettingsBytes, true),
+              0);
+    LoadKinetica();
+    if (!MidoAvailable()) {
+        ADD_FAILURE() << "python3-mido is not installed (scripts/deps installs it)";
+        return;
+    }
+    auto interpretAndExport = [&](bool followSoloists, const char* name) {
+        kinetica::PrefSetList list;
+        kinetica::BuildDefaultPrefSetList(list, 0);
+        list.listOptions = uint16_t(followSoloists ? list.listOptions | 0x10 : list.listOptions & ~0x10);
+        const std::vector<uint8_t> bytes = kinetica::PackPrefSetList(list);
+        std::filesystem::create_directories(folder / "Kinetica");
+        FILE* out = std::fopen((folder / "Kinetica/KN.dat").c_str(), "wb");
+        EXPECT_NE(out, nullptr);
+        if (out) {
+            std::fwrite(bytes.data(), 1, bytes.size(), out);
+            std::fclose(out);
+        }
+        StartUndoEdit(kInterpretationApplyUndoId, 1, 0, nullptr, 0, nullptr);
+        EXPECT_TRUE(InvokeInternalPlugin(kKineticaPluginKey, kSettleStyle, nullptr));
+        EXPECT_TRUE(InvokeInternalPlugin(kKineticaPluginKey, kInterpret, nullptr));
+        EndUndoEdit(1, 0);
+        const std::string file = folder / name;
+        EXPECT_EQ(ExportMidiFile(file.c_str(), kMidiExportFormatOne, nullptr, 0, 0), 0);
+        return ReadWithMido(file, 1 << 30);
+    };
+    // The velocities of the piano's upper staff (key 67), in time order.
+    auto upperPiano = [](const MidoReading& read) {
+        std::map<int, int> track;
+        for (const MidoReading::Pitch& p : read.pitches)
+            track[p.track] += p.key == 67;
+        for (const auto& [index, count] : track) {
+            if (count == 12 && read.velocities.count(index))
+                return read.velocities.at(index);
+        }
+        return std::vector<int>{};
+    };
+
+    const MidoReading alone = interpretAndExport(false, "alone.mid");
+    const std::vector<int> kept = upperPiano(alone);
+    ASSERT_EQ(kept.size(), 12u) << alone.text;
+    const MidoReading following = interpretAndExport(true, "following.mid");
+    const std::vector<int> followed = upperPiano(following);
+    ASSERT_EQ(followed.size(), 12u) << following.text;
+    EXPECT_EQ(followed[0], kept[0]) << "measure 1 is the piano's own";
+    EXPECT_GT(followed[4] - followed[0], 20) << following.text;
+    EXPECT_LT(kept[4] - kept[0], 10) << alone.text;
 }
 
 }  // namespace kinetica_in_program_test

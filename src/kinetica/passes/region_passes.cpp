@@ -6,11 +6,11 @@
 
 #include "kinetica/host/document_queries.h"
 #include "kinetica/host/host_binding.h"
+#include "kinetica/model/curves.h"
 #include "kinetica/model/event_lists.h"
 #include "kinetica/model/event_queries.h"
 #include "kinetica/model/interpretation_model.h"
 #include "kinetica/model/note_queries.h"
-#include "kinetica/model/curves.h"
 #include "kinetica/model/pitch_services.h"
 #include "kinetica/passes/terms.h"
 #include "kinetica/passes/terms_expressions.h"
@@ -42,9 +42,8 @@ constexpr int16_t kControllerVolumeNumber = 7;
 constexpr int16_t kControllerModulationNumber = 1;
 constexpr int32_t kLevelOfVolumeController = 16;
 
-// Expressions placed in the score: written by a run, a shape rather than
-// a text, placed at their own position rather than the measure's start.
-constexpr uint16_t kExpressionWrittenByRun = 0x8000;
+// Expressions placed in the score: a shape rather than a text, placed at
+// their own position rather than the measure's start.
 constexpr uint16_t kExpressionIsShape = 0x2000;
 constexpr uint16_t kExpressionPositioned = 0x200 | 0x400;
 // The accompaniment's copy of a solo dynamic sits below its staff.
@@ -269,7 +268,7 @@ std::vector<PlacedDynamic> StaffDynamics(int16_t slot)
             int16_t staff = RecordWord(record, 8);
             if (staff == -1)
                 staff = 1;
-            if (number == 0 || (flag & kExpressionWrittenByRun) || staff == 0 || model.SlotOfStaffId(staff) != slot)
+            if (number == 0 || (flag & kWrittenByRun) || staff == 0 || model.SlotOfStaffId(staff) != slot)
                 continue;
             const uint16_t kind = (flag & kExpressionIsShape) ? kDefinitionShape : kDefinitionText;
             const int32_t entry = FindDefinitionById(number, kind);
