@@ -17,7 +17,9 @@
 // glyph used as an articulation gives its note one key-velocity command. A
 // crescendo played by key velocity only rises in the exported file. A
 // violin's "pizz." and "arco" switch the controller its preference set
-// names, in the document and in the exported file.
+// names, in the document and in the exported file. A violin's tremolo is
+// played by its tremolo technique, or written as strokes when a triggered
+// one asks for them; a piano follows its soloist's dynamic.
 #include <gtest/gtest.h>
 
 #include <algorithm>
