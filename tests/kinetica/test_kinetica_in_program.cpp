@@ -11,7 +11,9 @@
 // record, the preference file appears in the data folder, and the saved
 // score opens again with the records. The run's
 // progress window is looked at as it closes: its texts, its bar at the
-// percentage it shows, visible and faded. Settling the style of a score
+// percentage it shows, visible and faded; on an X server of the test's own
+// it is found there from outside, and Escape held on the server's keyboard
+// stops the run. Settling the style of a score
 // without one gives it the Standard record; a run in the Samba style gives
 // the score light swing, and the saved file opens again with both. A piano
 // glyph used as an articulation gives its note one key-velocity command. A
@@ -38,7 +40,9 @@
 #include "kinetica/settings/preference_sets.h"
 #include "support/mido_reading.h"
 #include "support/outside_tools.h"
+#include "support/scoped_environment.h"
 #include "support/score_building.h"
+#include "support/xvfb_server.h"
 #include "velmar/db/record_access.h"
 #include "velmar/db/record_access_text.h"
 #include "velmar/db/undo_edit.h"
@@ -71,6 +75,7 @@
 #include "velmar/shapes/interpretation_settings.h"
 #include "velmar/text/text_block.h"
 #include "velmar/util/layers.h"
+#include "screen/screen.h"
 #include "velmar/util/velmarfile.h"
 #include "win32/commctrl.h"
 #include "win32/winbase.h"
@@ -100,6 +105,12 @@ struct ProgressSeen {
     BYTE alpha = 0;
 };
 ProgressSeen g_progress;
+// On a screen, the progress window is also looked for from outside the
+// program as it closes: xdotool asks the X server for a visible window of
+// its title. Empty while a test runs headless.
+std::vector<std::string> g_xdotoolEnv;
+std::filesystem::path g_xdotoolFolder;
+bool g_progressOnServer = false;
 
 LRESULT CALLBACK WatchProgressWindow(int code, WPARAM wParam, LPARAM lParam)
 {
@@ -118,6 +129,10 @@ LRESULT CALLBACK WatchProgressWindow(int code, WPARAM wParam, LPARAM lParam)
         BOOL ok = FALSE;
         g_progress.percentShown = int32_t(GetDlgItemInt(window, 1081, &ok, TRUE));
         GetLayeredWindowAttributes(window, nullptr, &g_progress.alpha, nullptr);
+        if (!g_xdotoolEnv.empty())
+            g_progressOnServer =
+                !stvtest::RunXdotool({"search", "--onlyvisible", "--name", "^Kinetica$"}, g_xdotoolEnv, g_xdotoolFolder)
+                     .empty();
     }
     return CallNextHookEx(nullptr, code, wParam, lParam);
 }
@@ -315,6 +330,43 @@ TEST_F(KineticaInProgram, TheRunBeforeMidiExportRemovesEarlierDataInOneUndoStep)
     EXPECT_EQ(g_progress.barPosition, g_progress.percentShown);
     const int32_t p = g_progress.percentShown;
     EXPECT_EQ(g_progress.alpha, BYTE((p * (100 - p) / 50 + 40) * 255 / 100));
+}
+
+// On an X server of the test's own, Escape held down on its keyboard (sent
+// by xdotool through the server, as a person's key press arrives) stops the
+// run at its first step although the run pumps no messages: the progress
+// window shows on the server until the run ends, and the score keeps its
+// earlier data.
+TEST_F(KineticaInProgram, EscapeHeldOnTheScreenStopsTheRunWhoseProgressWindowShows)
+{
+    if (!stvtest::OnPath("Xvfb") || !stvtest::OnPath("xdotool"))
+        GTEST_SKIP() << "Xvfb and xdotool are needed (scripts/deps installs them)";
+    stvtest::XvfbServer server;
+    ASSERT_TRUE(server.Start("800x600x24", 30000)) << "Xvfb did not start";
+    ScopedEnvironment display("DISPLAY", server.Display());
+    ScopedEnvironment shown("STV_HEADLESS", "0");
+    StvStartScreen();
+    ASSERT_TRUE(StvScreenIsReal());
+    g_xdotoolEnv = {"DISPLAY=" + server.Display()};
+    g_xdotoolFolder = folder.Path();
+    g_progressOnServer = false;
+
+    SetStyle(2);
+    PutEarlierData();
+    LoadKinetica();
+    stvtest::RunXdotool({"keydown", "Escape"}, g_xdotoolEnv, g_xdotoolFolder);
+    StartUndoEdit(kInterpretationApplyUndoId, 1, 0, nullptr, 0, nullptr);
+    InvokeInternalPlugin(kKineticaPluginKey, kInterpret, nullptr);
+    EndUndoEdit(1, 0);
+    stvtest::RunXdotool({"keyup", "Escape"}, g_xdotoolEnv, g_xdotoolFolder);
+    g_xdotoolEnv.clear();
+    StvStopScreen();
+
+    EXPECT_EQ(g_progress.closed, 1);
+    EXPECT_TRUE(g_progress.titled);
+    EXPECT_TRUE(g_progressOnServer) << "the progress window was not on the X server during the run";
+    EXPECT_EQ(EarlierData(), kMeasures * (kStaves + 1)) << "the stopped run removed the earlier data";
+    EXPECT_EQ(Depth(), 0);
 }
 
 TEST_F(KineticaInProgram, PlaybackInterpretsAndTakesItBackWhenItEnds)

@@ -128,6 +128,10 @@ BOOL PollHook(BOOL idle)
     ScreenState& state = State();
     if (!state.started || std::this_thread::get_id() != state.thread)
         return FALSE;
+    // Asked again while the screen is being brought up to date (a window
+    // that repaints itself there): the update under way shows it.
+    if (state.updating)
+        return TRUE;
     state.started->ProcessEvents();
     // A cursor set while the last message was handled shows at once.
     state.started->ShowPointerCursor(GetCursor(), StvCursorDisplayCount() < 0);

@@ -76,10 +76,10 @@ public:
     virtual int ProcessEvents() = 0;
     // The descriptor to wait on for events; -1 without one.
     virtual int EventDescriptor() const = 0;
-    // Whether a mouse button (VK_LBUTTON, VK_RBUTTON, VK_MBUTTON) or the
-    // space bar is held down at this moment, asked of the screen itself
-    // rather than of the messages; false when the screen cannot tell (the
-    // headless screen) or for other keys.
+    // Whether a mouse button (VK_LBUTTON, VK_RBUTTON, VK_MBUTTON) or a key
+    // is held down at this moment, asked of the screen itself rather than
+    // of the messages; false when the screen cannot tell (the headless
+    // screen).
     virtual bool IsKeyDownNow(int virtualKey) const
     {
         (void)virtualKey;

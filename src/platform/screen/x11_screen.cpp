@@ -4,6 +4,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/XKBlib.h>
 #include <X11/keysym.h>
 #include <cairo-xlib.h>
 #include <cairo.h>
@@ -12,6 +13,7 @@
 
 #include <cstring>
 #include <map>
+#include <vector>
 
 #include "screen/screen_internal.h"
 #include "win32/winuser.h"
@@ -264,12 +266,14 @@ public:
                                                                    : Button3Mask;
             return (mask & button) != 0;
         }
-        if (virtualKey == VK_SPACE) {
-            char keys[32] = {};
-            XQueryKeymap(m_display, keys);
-            const KeyCode code = XKeysymToKeycode(m_display, XK_space);
-            return code != 0 && (keys[code / 8] & (1 << (code % 8))) != 0;
-        }
+        // Any other key: the keys whose symbol is that virtual key, as the
+        // server holds them now (a loop that pumps no messages still sees
+        // the user press Escape).
+        char keys[32] = {};
+        XQueryKeymap(m_display, keys);
+        for (const KeyCode code : KeycodesOf(virtualKey))
+            if ((keys[code / 8] & (1 << (code % 8))) != 0)
+                return true;
         return false;
     }
 
@@ -315,6 +319,24 @@ public:
     }
 
 private:
+    // The key codes of the keyboard that give a virtual key, looked up once
+    // per key.
+    const std::vector<KeyCode>& KeycodesOf(int virtualKey) const
+    {
+        auto found = m_keycodes.find(virtualKey);
+        if (found != m_keycodes.end())
+            return found->second;
+        std::vector<KeyCode>& codes = m_keycodes[virtualKey];
+        int low = 0, high = 0;
+        XDisplayKeycodes(m_display, &low, &high);
+        for (int code = low; code <= high; ++code) {
+            const KeySym symbol = XkbKeycodeToKeysym(m_display, KeyCode(code), 0, 0);
+            if (symbol != NoSymbol && int(StvVirtualKeyOfKeysym(symbol)) == virtualKey)
+                codes.push_back(KeyCode(code));
+        }
+        return codes;
+    }
+
     struct Shown {
         Window id = 0;
         int width = 1;
@@ -548,6 +570,7 @@ private:
     }
 
     Display* m_display;
+    mutable std::map<int, std::vector<KeyCode>> m_keycodes;
     int m_screen;
     Atom m_deleteWindow = 0;
     Atom m_protocols = 0;

@@ -737,8 +737,13 @@ BOOL WINAPI RedrawWindow(HWND window, const RECT* rect, HRGN, UINT flags)
         ForEachInTree(window, children, InvalidateOne, rect, (flags & RDW_ERASE) != 0);
     if (flags & RDW_VALIDATE)
         ForEachInTree(window, children, ValidateOne, rect, false);
-    if (flags & RDW_UPDATENOW)
+    if (flags & RDW_UPDATENOW) {
         PaintTree(window);
+        // Painted now means shown now: a long operation that pumps no
+        // messages (a progress window) still shows each step on a screen.
+        if (IsWindowVisible(window))
+            StvPresentScreenNow();
+    }
     return TRUE;
 }
 
