@@ -112,12 +112,14 @@ int DarkIn(const StvScreenImage& picture, const RECT& area)
     return dark;
 }
 
-int DifferingPixels(const StvScreenImage& a, const StvScreenImage& b)
+// The pixels that differ between two pictures of one window, in the rows
+// from `top` down to `bottom` (the score, below the bars above it).
+int DifferingPixels(const StvScreenImage& a, const StvScreenImage& b, int top, int bottom)
 {
     if (a.width != b.width || a.height != b.height)
         return a.width * a.height;
     int differing = 0;
-    for (int y = 0; y < a.height; ++y) {
+    for (int y = std::max(0, top); y < std::min(a.height, bottom); ++y) {
         for (int x = 0; x < a.width; ++x)
             differing += (a.At(x, y) & 0xFFFFFF) != (b.At(x, y) & 0xFFFFFF) ? 1 : 0;
     }
@@ -257,7 +259,11 @@ TEST_F(DocumentOptionsOnScreen, TheMenuOpensTheSheetWithItsPagesListedAndAPageAp
         closed = std::find(shown.begin(), shown.end(), sheetId) == shown.end();
     }
     ASSERT_TRUE(closed) << "OK closed the sheet";
-    const bool redrawn = look(mainId, [&] { return DifferingPixels(scoreBefore, picture) > 20; });
+    // Below the menu bar and the two tool bars, above the status bar.
+    const int scoreTop = menuBar + 80;
+    const int scoreBottom = scoreBefore.height - 40;
+    const bool redrawn =
+        look(mainId, [&] { return DifferingPixels(scoreBefore, picture, scoreTop, scoreBottom) > 20; });
     StvWriteScreenImagePpm(picture, (fs::current_path() / "document-options-score-redrawn.ppm").c_str());
     EXPECT_TRUE(redrawn) << "the score window was drawn again with the digits";
 
