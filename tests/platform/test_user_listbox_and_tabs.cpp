@@ -1,6 +1,6 @@
 // The list box and the tab control of the platform layer: items with texts
 // and data in both text forms, silent program selections, and the user's keys
-// notifying the parent.
+// and clicks notifying the parent.
 #include "win32/commctrl.h"
 #include "win32/windows.h"
 
@@ -115,6 +115,33 @@ TEST_F(UserListBoxAndTabs, ProgramSelectionsAreSilentAndTheUsersKeysNotify)
     SendMessageA(list, LB_RESETCONTENT, 0, 0);
     EXPECT_EQ(SendMessageA(list, LB_GETCOUNT, 0, 0), 0);
     EXPECT_EQ(SendMessageA(list, LB_GETCURSEL, 0, 0), LB_ERR);
+}
+
+TEST_F(UserListBoxAndTabs, AClickSelectsTheRowUnderItAndNotifiesOnlyForANewSelection)
+{
+    for (const char* text : {"a", "b", "c"})
+        SendMessageA(list, LB_ADDSTRING, 0, LPARAM(text));
+    const int row = int(SendMessageA(list, LB_GETITEMHEIGHT, 0, 0));
+    ASSERT_GT(row, 0);
+    const struct {
+        int y;
+        int selected;
+        size_t events;
+    } clicks[] = {
+        {row + row / 2, 1, 1},   // the second row
+        {row + 1, 1, 1},         // the same row again: nothing new
+        {2 * row + 1, 2, 2},     // the third row
+        {3 * row + 2, 2, 2},     // below the last row
+    };
+    for (const auto& c : clicks) {
+        SCOPED_TRACE(c.y);
+        SendMessageA(list, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, c.y));
+        SendMessageA(list, WM_LBUTTONUP, 0, MAKELPARAM(10, c.y));
+        EXPECT_EQ(SendMessageA(list, LB_GETCURSEL, 0, 0), c.selected);
+        ASSERT_EQ(g_listTabEvents.size(), c.events);
+        EXPECT_EQ(g_listTabEvents.back().second, UINT(LBN_SELCHANGE));
+    }
+    EXPECT_EQ(GetFocus(), list) << "the clicked list takes the focus";
 }
 
 TEST_F(UserListBoxAndTabs, ASortedListPlacesAddedStringsCaseBlindAndInsertsWhereAsked)

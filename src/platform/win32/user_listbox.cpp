@@ -1,7 +1,7 @@
 // The predefined "LISTBOX" control: a list of items (a text and a data value
 // each) shown open, with one selected item or none. Nothing is drawn. Program
-// messages change the selection silently; the user's keys move it and, with
-// LBS_NOTIFY, tell the parent with LBN_SELCHANGE. With LBS_SORT an added
+// messages change the selection silently; the user's keys and clicks move it
+// and, with LBS_NOTIFY, tell the parent with LBN_SELCHANGE. With LBS_SORT an added
 // string goes to its place in case-blind order.
 #include "win32/user_internal.h"
 
@@ -94,6 +94,33 @@ void ListBoxKey(HWND window, UINT key)
         NotifyParent(window, LBN_SELCHANGE);
 }
 
+// The user's click on a row of a single-selection list: the row becomes
+// the selection, the list takes the focus, and the parent hears of a new
+// selection as with the keys. A click below the last row changes nothing.
+void ListBoxClick(HWND window, LPARAM at)
+{
+    bool changed = false;
+    bool notify = false;
+    {
+        Guard guard(Lock());
+        auto w = Find(window);
+        if (!w || IsMultipleSel(*w))
+            return;
+        const int y = static_cast<short>(HIWORD(at));
+        const int row = y < 0 ? -1 : w->topIndex + y / std::max(1, w->itemHeight);
+        if (row >= 0 && row < static_cast<int>(w->items.size()) && row != w->curSel) {
+            w->curSel = row;
+            changed = true;
+            notify = (w->style & LBS_NOTIFY) != 0;
+        }
+    }
+    SetFocus(window);
+    if (changed)
+        InvalidateRect(window, nullptr, TRUE);
+    if (notify)
+        NotifyParent(window, LBN_SELCHANGE);
+}
+
 // An owner-drawn list asks its parent to draw each row in view, from the
 // first visible item down to the bottom of the client area.
 void ListBoxPaintOwnerDrawn(HWND window)
@@ -156,6 +183,9 @@ LRESULT CALLBACK ListBoxProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
         return ListBoxInsert(window, index, lParam);
     case WM_KEYDOWN:
         ListBoxKey(window, static_cast<UINT>(wParam));
+        return 0;
+    case WM_LBUTTONDOWN:
+        ListBoxClick(window, lParam);
         return 0;
     case WM_GETDLGCODE:
         return DLGC_WANTARROWS | DLGC_WANTCHARS;

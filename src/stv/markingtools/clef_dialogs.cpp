@@ -102,6 +102,49 @@ INT_PTR MidMeasureClefDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM, 
     }
 }
 
+namespace {
+
+INT_PTR ClefChooserProc(HWND dialog, UINT message, WPARAM wParam, LPARAM, void* userData)
+{
+    auto* palette = static_cast<ClefPaletteBlock*>(userData);
+    if (!palette)
+        return FALSE;
+    if (message == WM_INITDIALOG) {
+        const int16_t picked = palette->selected;
+        ClefPalette::Init(palette);
+        palette->selected = picked;
+        ClefPalette::Attach(palette, dialog, kClefChooserFirstCell, true);
+        return TRUE;
+    }
+    if (message != WM_COMMAND)
+        return FALSE;
+    switch (LOWORD(wParam)) {
+    case IDOK:
+        EndDialogBool(dialog, true);
+        return TRUE;
+    case IDCANCEL:
+        EndDialogBool(dialog, false);
+        return TRUE;
+    default:
+        // The cells report their choice; the block keeps it.
+        return FALSE;
+    }
+}
+
+}  // namespace
+
+bool ChooseClef(HWND parent, int16_t* clef)
+{
+    if (!clef)
+        return false;
+    ClefPaletteBlock palette;
+    palette.selected = *clef >= 0 && *clef < kClefPaletteCells ? *clef : int16_t(0);
+    if (!RunDialogBoxBool(kClefChooserDialogId, ClefChooserProc, parent, &palette, nullptr))
+        return false;
+    *clef = palette.selected;
+    return true;
+}
+
 bool EditMidMeasureClefEntry(CLEFENUM* entry, bool* applyAsClefChange, int16_t staff, int16_t measure)
 {
     if (!entry)

@@ -1,6 +1,7 @@
 // The clef dialogs of the clef tool: the mid-measure clef dialog that edits
-// one clef-list entry (or hands it on as a clef change), and the editor of
-// the document's clef definitions working on eight copies. UI thread only.
+// one clef-list entry (or hands it on as a clef change), the chooser of one
+// of the palette clefs, and the editor of the document's clef definitions
+// working on eight copies. UI thread only.
 #pragma once
 
 #include <cstdint>
@@ -43,6 +44,14 @@ INT_PTR MidMeasureClefDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM l
 // Runs dialog 434 on the entry of the staff measure; on OK the edited entry
 // and whether the user asked to apply it as a clef change come back.
 bool EditMidMeasureClefEntry(CLEFENUM* entry, bool* applyAsClefChange, int16_t staff, int16_t measure);
+
+// The clef chooser: the eight palette clefs, one of which is picked (a
+// double click picks and confirms).
+constexpr int32_t kClefChooserDialogId = 435;
+constexpr int kClefChooserFirstCell = 5;  // the eight cells, 5 to 12
+// Runs the chooser over `parent` with `*clef` picked (a clef outside the
+// palette as clef 0); true on OK with the picked clef in `*clef`.
+bool ChooseClef(HWND parent, int16_t* clef);
 
 // Items of the clef definition editor.
 enum : int {

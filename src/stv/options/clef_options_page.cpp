@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "stv/markingtools/clef_dialogs.h"
 #include "stv/markingtools/clef_palette.h"
 #include "velmar/layout/meas_spacing_opts.h"
 #include "velmar/options/clef_and_tab_options.h"
@@ -95,16 +96,35 @@ void SCClefOptionsPage::StoreToOptions()
     spacing.ClefSpace4 = m_block.space4;
 }
 
+void SCClefOptionsPage::OnClefIndexChanged()
+{
+    // The field keeps what was typed; the preview shows the clef it comes
+    // to.
+    if (!m_initialised)
+        return;
+    m_block.clefIndex = ReadClefIndex();
+    ClefPreview::Set(m_hWnd, kClefPreviewItem, m_block.clefIndex);
+    MarkChanged();
+}
+
+void SCClefOptionsPage::ChooseDefaultClef()
+{
+    int16_t clef = PageClefAt(m_block.clefIndex);
+    if (!ChooseClef(m_hWnd, &clef))
+        return;
+    const int16_t index = std::clamp<int16_t>(PageClefIndex(clef), 0, kPageClefCount - 1);
+    SetItemShort(kClefDefaultIndex, index);
+    OnClefIndexChanged();
+}
+
 LRESULT SCClefOptionsPage::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == WM_COMMAND && LOWORD(wParam) == kClefDefaultIndex && HIWORD(wParam) == EN_CHANGE) {
-        // The field keeps what was typed; the preview shows the clef it
-        // comes to.
-        if (m_initialised) {
-            m_block.clefIndex = ReadClefIndex();
-            ClefPreview::Set(m_hWnd, kClefPreviewItem, m_block.clefIndex);
-            MarkChanged();
-        }
+        OnClefIndexChanged();
+        return 0;
+    }
+    if (message == WM_COMMAND && LOWORD(wParam) == kClefChooseButton && HIWORD(wParam) == BN_CLICKED) {
+        ChooseDefaultClef();
         return 0;
     }
     return SCStvOptionPropertyPage::WindowProc(message, wParam, lParam);

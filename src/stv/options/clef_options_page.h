@@ -1,5 +1,5 @@
 // The document-option page of clefs: the default clef (one of clefs 0 to 7,
-// shown in a preview), the spaces around the clef at a system's start, the
+// typed or chosen, shown in a preview), the spaces around the clef at a system's start, the
 // size and offset of clef changes, and the clef display switches. Applying
 // the page is one undoable edit of the document options.
 #pragma once
@@ -22,6 +22,7 @@ enum : int {
     kClefFirstSystemCheck = 63049,
     kClefChangeOffsetField = 63050,
     kClefChangePercentField = 63051,
+    kClefChooseButton = 63052,
     kClefSpaceAfterField = 63053,
     kClefSpaceBeforeField = 63054,
 };
@@ -65,4 +66,8 @@ protected:
 private:
     // The typed index, limited to the table.
     int16_t ReadClefIndex();
+    // The index field changed: the block and the preview follow it.
+    void OnClefIndexChanged();
+    // The clef chooser, started on the clef shown.
+    void ChooseDefaultClef();
 };

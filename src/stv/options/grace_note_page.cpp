@@ -1,7 +1,10 @@
 #include "stv/options/grace_note_page.h"
 
+#include "stv/dialogs/duration_dialog.h"
 #include "stv/options/option_record_words.h"
+#include "velmar/util/dialog_items.h"
 #include "velmar/options/entry_draw_options.h"
+#include "win32/winuser.h"
 
 IMPLEMENT_DYNCREATE(SCGraceNoteOptionsPage, SCStvOptionPropertyPage)
 
@@ -68,4 +71,27 @@ void SCGraceNoteOptionsPage::StoreToOptions()
     o.slashGraceNotes = m_block.slashed;
     StoreOptionWord(kGraceSlashedWord, m_block.slashed);
     StoreOptionWord(kGraceDurationWord, m_block.duration);
+}
+
+void SCGraceNoteOptionsPage::ChooseDuration()
+{
+    const int32_t shown = GetItemLong(kGraceNoteDurationField);
+    const int32_t chosen = DoDurationDialog(m_hWnd, shown);
+    if (chosen == 0)
+        return;
+    if (chosen != shown) {
+        SetItemLong(kGraceNoteDurationField, chosen);
+        MarkChanged();
+    }
+    // The whole value selected, ready to be typed over.
+    SelectDlgItemText(m_hWnd, kGraceNoteDurationField, 0, 32767);
+}
+
+LRESULT SCGraceNoteOptionsPage::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_COMMAND && LOWORD(wParam) == kGraceNoteDurationButton && HIWORD(wParam) == BN_CLICKED) {
+        ChooseDuration();
+        return 0;
+    }
+    return SCStvOptionPropertyPage::WindowProc(message, wParam, lParam);
 }

@@ -1,6 +1,7 @@
 // The document-option page of grace notes: their size, the size of grace
 // notes in their own percentage, the distance before the main note, the
-// width of the slash and whether grace notes are slashed, and a duration.
+// width of the slash and whether grace notes are slashed, and a duration
+// (typed, or chosen among the note values).
 // Applying the page is one undoable edit of the document options.
 #pragma once
 
@@ -15,6 +16,7 @@ constexpr int32_t kGraceNotePageUndo = 5978;
 // Items of template 63145.
 enum : int {
     kGraceNoteDurationField = 63146,
+    kGraceNoteDurationButton = 63147,
     kGraceNoteSizeField = 63148,
     kGraceNoteSlashCheck = 63149,
     kGraceNoteSlashWidthField = 63150,
@@ -45,4 +47,9 @@ protected:
     void ReadControls() override;
     void StoreToOptions() override;
     int32_t GetUndoStringID() const override { return kGraceNotePageUndo; }
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+private:
+    // The duration chosen as a note value, in place of the typed one.
+    void ChooseDuration();
 };

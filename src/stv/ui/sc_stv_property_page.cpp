@@ -556,6 +556,12 @@ void SCStvListPropertySheet::CreatePageList()
     GetWindowRect(&window);
     window.left -= widen / 2;
     window.right += widen - widen / 2;
+    // Widened to the left, a sheet at the screen's edge would leave its
+    // list off the screen: it moves right as far as it went past the edge.
+    if (window.left < 0) {
+        window.right -= window.left;
+        window.left = 0;
+    }
     MoveWindowRectQuietly(m_hWnd, window);
     const RECT pageRect = RectIn(page, m_hWnd);
     const RECT tabRect = RectIn(tabs, m_hWnd);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "option_page_sheet.h"
+#include "stv/markingtools/clef_dialogs.h"
 #include "stv/markingtools/clef_palette.h"
 #include "stv/options/clef_options_page.h"
 #include "velmar/layout/meas_spacing_opts.h"
@@ -45,6 +46,58 @@ TEST_F(ClefOptionsPage, TheTypedIndexIsLimitedToTheEightClefsThePreviewShows)
         EXPECT_EQ(previewed, uint16_t(c.clef));
         EXPECT_EQ(field, c.typed) << "the field keeps what was typed";
         EXPECT_EQ(DefaultClef, c.clef);
+    }
+}
+
+struct ChooserCase {
+    const char* name;
+    int16_t defaultClef;
+    int pick;  // the cell clicked in the chooser; -1: Cancel; -2: OK at once
+    const char* field;
+    bool changed;
+    int16_t applied;
+};
+
+TEST_F(ClefOptionsPage, TheChooserStartsOnTheClefShownAndItsPickBecomesTheIndex)
+{
+    const ChooserCase cases[] = {
+        {"a clef picked", 2, 5, "5", true, 5},
+        {"cancelled", 2, -1, "2", false, 2},
+        {"OK at once keeps the clef offered", 6, -2, "6", true, 6},
+        {"a default clef outside the page's is offered as clef 0", 12, -2, "0", true, 0},
+    };
+    for (const ChooserCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        DefaultClef = c.defaultClef;
+        SCClefOptionsPage page;
+        option_page_sheet::NestedSteps().push_back([&](HWND dialog) {
+            if (c.pick == -1) {
+                option_page_sheet::PressCancel(dialog);
+                return;
+            }
+            if (c.pick >= 0) {
+                HWND cell = GetDlgItem(dialog, kClefChooserFirstCell + c.pick);
+                SendMessageA(cell, WM_LBUTTONDOWN, 0, 0);
+                SendMessageA(cell, WM_LBUTTONUP, 0, 0);
+            }
+            PressOk(dialog);
+        });
+        uint16_t previewed = kNoClefPreview;
+        std::string field;
+        RunPage(page, [&](HWND sheet, HWND window) {
+            Click(window, kClefChooseButton);
+            previewed = ClefPreview::Get(window, kClefPreviewItem);
+            field = Text(window, kClefDefaultIndex);
+            EXPECT_EQ(page.IsChanged(), c.changed);
+            PressOk(sheet);
+        });
+        EXPECT_EQ(option_page_sheet::NestedShown(), std::vector<int>{kClefChooserDialogId});
+        option_page_sheet::NestedShown().clear();
+        EXPECT_EQ(field, c.field);
+        EXPECT_EQ(DefaultClef, c.applied);
+        if (c.changed) {
+            EXPECT_EQ(previewed, uint16_t(c.applied));
+        }
     }
 }
 

@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "option_page_sheet.h"
+#include "stv/dialogs/duration_dialog.h"
 #include "stv/dialogs/symbol_select.h"
 #include "stv/options/document_options_sheet.h"
 #include "stv/options/flags_page.h"
@@ -150,6 +152,52 @@ TEST_F(FlagGraceKeyPages, TheGraceNotePageStoresItsFieldsAndCancelLeavesThem)
         EXPECT_EQ(LoadOptionWord({28, 0, 2}), ok ? 70 : 85);
         EXPECT_EQ(LoadOptionWord({41, 0, 5}), ok ? 30 : 24);
         EXPECT_EQ(LoadOptionWord({41, 0, 4}), ok ? 256 : 128);
+    }
+}
+
+struct GraceDurationCase {
+    const char* name;
+    int choose;  // the note value's button in the duration dialog; 0: Cancel
+    const char* shown;
+    bool selected;
+    bool changed;
+};
+
+TEST_F(FlagGraceKeyPages, TheGraceNoteDurationIsChosenAsANoteValue)
+{
+    const GraceDurationCase cases[] = {
+        {"cancelled", 0, "128", false, false},
+        {"the value already shown", 9, "128", true, false},
+        {"a dotted eighth", 15, "768", true, true},
+    };
+    for (const GraceDurationCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        SCGraceNoteOptionsPage page;
+        const size_t before = History().size();
+        option_page_sheet::NestedSteps().push_back([&c](HWND dialog) {
+            if (c.choose == 0) {
+                PressCancel(dialog);
+                return;
+            }
+            Click(dialog, c.choose);
+            PressOk(dialog);
+        });
+        RunPage(page, [&](HWND sheet, HWND window) {
+            SendDlgItemMessageA(window, kGraceNoteDurationField, EM_SETSEL, 0, 0);
+            Click(window, kGraceNoteDurationButton);
+            EXPECT_EQ(Text(window, kGraceNoteDurationField), c.shown);
+            DWORD start = 0, end = 0;
+            SendDlgItemMessageA(window, kGraceNoteDurationField, EM_GETSEL, reinterpret_cast<WPARAM>(&start),
+                                reinterpret_cast<LPARAM>(&end));
+            EXPECT_EQ(start == 0 && end == std::string(c.shown).size(), c.selected);
+            EXPECT_EQ(page.IsChanged(), c.changed);
+            PressOk(sheet);
+        });
+        EXPECT_EQ(option_page_sheet::NestedShown(), std::vector<int>{kDurationDialogId});
+        option_page_sheet::NestedShown().clear();
+        EXPECT_EQ(History().size(), before + (c.changed ? 1u : 0u));
+        EXPECT_EQ(LoadOptionWord({41, 0, 4}), std::stoi(c.shown));
+        ASSERT_TRUE(!c.changed || UndoLastTransaction());
     }
 }
 

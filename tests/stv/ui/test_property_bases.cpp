@@ -5,6 +5,7 @@
 // through.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -313,13 +314,15 @@ TEST_F(PropertySheets, TheListSheetHidesItsTabsAndListsThePageTitlesDownToTheTab
     const int scrolledUp = plainPage.top - 10;
     EXPECT_EQ(seen.list.bottom, plainTabs.bottom - scrolledUp);
     EXPECT_EQ(seen.tabs.bottom, plainTabs.bottom - scrolledUp);
-    // The sheet: 190 wider for the list (95 of it to the left), the tab
-    // control's right gap traded for the right margin, and as much lower
-    // as the pages moved up.
+    // The sheet: 190 wider for the list (95 of it to the left, but never
+    // past the screen's left edge), the tab control's right gap traded for
+    // the right margin, and as much lower as the pages moved up.
     RECT plainClient{0, 0, plain.right - plain.left, plain.bottom - plain.top};
     const int gap = plainClient.right - plainTabs.right;
-    EXPECT_EQ(seen.sheetAfter.left, plain.left - 95);
-    EXPECT_EQ(seen.sheetAfter.right, plain.right + (10 - plainPage.left) - gap + 10 + 95);
+    const int pastEdge = std::max(0, 95 - int(plain.left));
+    EXPECT_EQ(seen.sheetAfter.left, plain.left - 95 + pastEdge);
+    EXPECT_GE(seen.sheetAfter.left, 0) << "the list stays on the screen";
+    EXPECT_EQ(seen.sheetAfter.right, plain.right + (10 - plainPage.left) - gap + 10 + 95 + pastEdge);
     EXPECT_EQ(seen.sheetAfter.bottom, plain.bottom - scrolledUp);
     // Sorted titles, each with its page; the list starts without a selection.
     EXPECT_EQ(seen.titles, (std::vector<std::string>{ResText(kTitleA), ResText(kTitleB), ResText(kTitleC)}));
