@@ -147,9 +147,11 @@ TEST_F(ShapeGrid, AShapeCellHoldsTheFittedShapeInsideItsMarginAndAShapeThatIsGon
                                RECT{0, 0, 120, 80}));
     surface.EndOutput();
     const RECT ink = surface.InkBox();
+    // The number label sits in the top-left corner; the shape keeps its
+    // margin from the other edges.
     ASSERT_LE(ink.left, ink.right);
-    EXPECT_GE(ink.top, 5);
     EXPECT_LE(ink.bottom, 80 - 5);
+    EXPECT_LE(ink.right, 120 - 5);
     EXPECT_GT(ink.right - ink.left, 60) << "the small box is enlarged to the cell";
 }
 

@@ -137,13 +137,12 @@ TEST_F(ArrowheadOnThePage, ACustomLineWithTheArrowheadChosenInTheShapeGridShowsI
 
     ASSERT_TRUE(Paint());
     const std::vector<uint32_t> bare = Picture();
-    const std::vector<const ENTREPORT*> entries = EntriesInTimeOrder(1, 1);
-    ASSERT_EQ(entries.size(), 4u);
+    ASSERT_EQ(EntriesInTimeOrder(1, 1).size(), 4u);
     UndoRecordingState = kUndoRecordingOff;
+    // Across the first measure, from its start to its last beat.
     SMARTSHAPE made(kSmartShapeCustomLine, int16_t(chosenLine.id));
-    made.flag |= kSmartShapeNotMeasureAttached;
-    made.SetLeftEnd(SsEndPt{1, 1, entries.front()->entryNumber});
-    made.SetRightEnd(SsEndPt{1, 1, entries.back()->entryNumber});
+    made.SetLeftEnd(SsEndPt{1, 1, 0});
+    made.SetRightEnd(SsEndPt{1, 1, 3072});
     ASSERT_NE(made.CreateWithMarks(), 0);
     UndoRecordingState = kUndoRecordingOn;
 
