@@ -16,14 +16,15 @@ constexpr int32_t kLastSegment = 3;
 constexpr int32_t kFullMiddleSlot = 3;
 constexpr int32_t kShortMiddleSlot = 4;
 
-// One segment between two page points at the current scales.
-void DrawSegmentFromTo(const CustomLine& line, const EPOINT& p, const EPOINT& q, int32_t kind)
+// One segment between two page points at the current scales; a level one
+// keeps the first point's height.
+void DrawSegmentFromTo(const CustomLine& line, const EPOINT& p, const EPOINT& q, int32_t kind, bool level)
 {
     const float scales[2] = {100.0f, 100.0f};
     SHAPEDEF path;
     path.ClearLists();
     path.SetFloatData(true);
-    AppendCustomLinePath(path, p, q, kind, scales, line, true);
+    AppendCustomLinePath(path, p, q, kind, scales, line, level);
     DrawSegmentPath(path, p, scales, 1, false, false);
 }
 
@@ -33,7 +34,7 @@ void DrawSegmentAcross(const CustomLine& line, int32_t left, int32_t right, int3
     const int32_t base = GlobalGState.GetDeviceYBase();
     const LONG y = GlobalGState.DevToVvpuY(base - deviceY);
     DrawSegmentFromTo(line, EPOINT{GlobalGState.DevToVvpuX(left), y}, EPOINT{GlobalGState.DevToVvpuX(right), y},
-                      kind);
+                      kind, true);
 }
 
 }  // namespace
@@ -87,6 +88,6 @@ void DrawCustomLineBetween(const CustomLine& line, const POINT& first, const POI
     POINT q{};
     GlobalGState.DevPointToPage(from, p);
     GlobalGState.DevPointToPage(to, q);
-    DrawSegmentFromTo(line, EPOINT{p.x, p.y}, EPOINT{q.x, q.y}, kWholeSegment);
+    DrawSegmentFromTo(line, EPOINT{p.x, p.y}, EPOINT{q.x, q.y}, kWholeSegment, false);
     scales.Restore();
 }
