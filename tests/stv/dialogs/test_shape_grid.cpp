@@ -18,12 +18,14 @@
 #include "filled_box_shape.h"
 #include "stv/dialogs/chord_select_dialog.h"
 #include "stv/dialogs/line_style_grid.h"
+#include "stv/dialogs/percussion_layout_designer.h"
 #include "stv/dialogs/shape_select_dialog.h"
 #include "stv/markingtools/select_dialog_item_editing.h"
 #include "support/page_ink.h"
 #include "velmar/chords/chord_suffix.h"
 #include "velmar/chords/fret_group.h"
 #include "velmar/playback/exec_shape_record.h"
+#include "velmar/records/percussion_maps.h"
 #include "velmar/shapes/shapedef.h"
 #include "velmar/util/dialog_bool.h"
 #include "win32/windows.h"
@@ -397,6 +399,37 @@ TEST_F(ChordGrid, TheChoosingFretboardGridKeepsItsChooserAndAClickSelects)
     ASSERT_TRUE(DoFretboardSelectDialog(nullptr, kFretboardChooseTitle, &item, nullptr, true, &chord, 0));
     EXPECT_TRUE(chooserThere);
     EXPECT_EQ(item, (SelectionDialogItem{3, kFretboardItemKind}));
+}
+
+// The drum library: one map name a row, a map whose name went draws
+// nothing, and the clicked row's map is the answer.
+TEST_F(ShapeGrid, TheDrumLibraryGridWritesOneMapNameARowAndAnswersTheClickedMap)
+{
+    ASSERT_TRUE(SavePercussionMapName(1, "Rock Kit"));
+    ASSERT_TRUE(SavePercussionMapName(3, "Orchestra"));
+    DrumLibSelectDialog grid;
+    grid.Init(300, 200, false);
+    ASSERT_EQ(grid.GetItemCount(), 2);
+    EXPECT_EQ(grid.GetItemAt(1), (SelectionDialogItem{3, kPercussionMapNameTag}));
+    EXPECT_EQ(grid.GetColumns(), 1);
+    EXPECT_FALSE(grid.DrawItem(nullptr, 2, SelectionDialogItem{2, kPercussionMapNameTag}, RECT{0, 0, 300, 20}));
+
+    ScriptedDialogs dialogs;
+    ASSERT_TRUE(dialogs.Loaded());
+    GridPicture picture;
+    dialogs.Then([&](HWND dialog) {
+        PaintGrid(dialog, 3, &picture);
+        ClickItem(dialog, SelectionDialogItem{3, kPercussionMapNameTag});
+        ScriptedDialogs::Press(dialog, IDOK);
+    });
+    uint16_t id = 1;
+    ASSERT_TRUE(SelectPercussionMap(nullptr, &id, nullptr));
+    EXPECT_EQ(id, 3);
+    const std::vector<int32_t> inks = CellInk(picture);
+    ASSERT_EQ(inks.size(), 3u);
+    EXPECT_GT(inks[0], 10);
+    EXPECT_GT(inks[1], 10);
+    EXPECT_EQ(inks[2], 0);
 }
 
 }  // namespace shape_grid_test
