@@ -380,6 +380,29 @@ TEST_F(ChordGrid, TheViewOnlyFretboardGridSelectsNothingOnAClickAndOkAnswersTheO
     EXPECT_EQ(okText, expected);
 }
 
+TEST_F(ChordGrid, TheRunningFretboardGridDrawsEachDiagramOfTheChord)
+{
+    StoreSuffix(2, "7");
+    StoreFretGroups(2, 2);
+    ChordAssign chord;
+    chord.suffix = 2;
+    ScriptedDialogs dialogs;
+    ASSERT_TRUE(dialogs.Loaded());
+    GridPicture picture;
+    dialogs.Then([&](HWND dialog) {
+        PaintGrid(dialog, 3, &picture);
+        ScriptedDialogs::Press(dialog, IDCANCEL);
+    });
+    SelectionDialogItem item{2, kFretboardItemKind};
+    EXPECT_FALSE(DoFretboardSelectDialog(nullptr, kFretboardChooseTitle, &item, nullptr, true, &chord, 0));
+    EXPECT_EQ(item, (SelectionDialogItem{2, kFretboardItemKind})) << "Cancel leaves the item";
+    const std::vector<int32_t> inks = CellInk(picture);
+    ASSERT_EQ(inks.size(), 3u);
+    EXPECT_GT(inks[0], 20);
+    EXPECT_GT(inks[1], 20);
+    EXPECT_EQ(inks[2], 0);
+}
+
 TEST_F(ChordGrid, TheChoosingFretboardGridKeepsItsChooserAndAClickSelects)
 {
     StoreSuffix(2, "7");
