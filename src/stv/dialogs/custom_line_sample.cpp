@@ -16,19 +16,25 @@ constexpr int32_t kLastSegment = 3;
 constexpr int32_t kFullMiddleSlot = 3;
 constexpr int32_t kShortMiddleSlot = 4;
 
+// One segment between two page points at the current scales; a level one
+// keeps the first point's height.
+void DrawSegmentFromTo(const CustomLine& line, const EPOINT& p, const EPOINT& q, int32_t kind, bool level)
+{
+    const float scales[2] = {100.0f, 100.0f};
+    SHAPEDEF path;
+    path.ClearLists();
+    path.SetFloatData(true);
+    AppendCustomLinePath(path, p, q, kind, scales, line, level);
+    DrawSegmentPath(path, p, scales, 1, false, false);
+}
+
 // One segment level across device x from left to right at device y.
 void DrawSegmentAcross(const CustomLine& line, int32_t left, int32_t right, int32_t deviceY, int32_t kind)
 {
     const int32_t base = GlobalGState.GetDeviceYBase();
     const LONG y = GlobalGState.DevToVvpuY(base - deviceY);
-    const EPOINT p{GlobalGState.DevToVvpuX(left), y};
-    const EPOINT q{GlobalGState.DevToVvpuX(right), y};
-    const float scales[2] = {100.0f, 100.0f};
-    SHAPEDEF path;
-    path.ClearLists();
-    path.SetFloatData(true);
-    AppendCustomLinePath(path, p, q, kind, scales, line, true);
-    DrawSegmentPath(path, p, scales, 1, false, false);
+    DrawSegmentFromTo(line, EPOINT{GlobalGState.DevToVvpuX(left), y}, EPOINT{GlobalGState.DevToVvpuX(right), y},
+                      kind, true);
 }
 
 }  // namespace
@@ -65,5 +71,23 @@ void DrawCustomLinePreview(const CustomLine& line, const RECT& rect, int32_t tex
     }
     GlobalGState.SetDeviceYBase(keptBase);
     GlobalGState.SetHardDisplacement(keptX, keptY);
+    scales.Restore();
+}
+
+void DrawCustomLineBetween(const CustomLine& line, const POINT& first, const POINT& second)
+{
+    // The device points are taken at the scale in force; the line itself is
+    // drawn at 100 so its widths and dashes keep their page sizes.
+    POINT from{};
+    POINT to{};
+    GlobalGState.PagePointToDev(first, from);
+    GlobalGState.PagePointToDev(second, to);
+    GSTATE_SCALES scales;
+    scales.CaptureWithScale(100.0f, true);
+    POINT p{};
+    POINT q{};
+    GlobalGState.DevPointToPage(from, p);
+    GlobalGState.DevPointToPage(to, q);
+    DrawSegmentFromTo(line, EPOINT{p.x, p.y}, EPOINT{q.x, q.y}, kWholeSegment, false);
     scales.Restore();
 }

@@ -25,3 +25,8 @@ constexpr int32_t kCustomLinePreviewInset = 10;
 // when it has a continuation text, its start piece across the middle of the
 // upper half and its continuation piece across the middle of the lower half.
 void DrawCustomLinePreview(const CustomLine& line, const RECT& rect, int32_t textMode);
+
+// The whole line between two page points of the current graphics state,
+// drawn at scale 100 between the device points they have at the scale in
+// force.
+void DrawCustomLineBetween(const CustomLine& line, const POINT& first, const POINT& second);

@@ -770,6 +770,11 @@ bool RunPercussionLayoutDesigner(HWND parent, uint16_t* mapId, const PercussionD
 
 // ---- Drum-library selection ----
 
+DrumLibSelectDialog::DrumLibSelectDialog(HWND parent, const SelectionDialogItem& initial)
+    : SelectDialog(parent, kDrumLibSelectTitle, 0, initial, true)
+{
+}
+
 bool DrumLibSelectDialog::CreateOrEditItem(uint16_t* mapId, bool isNew)
 {
     if (!mapId)
@@ -794,6 +799,68 @@ bool DrumLibSelectDialog::CreateOrEditItem(uint16_t* mapId, bool isNew)
     return stored;
 }
 
+void DrumLibSelectDialog::GetGridSize(int16_t* outRows, int16_t* outColumns)
+{
+    int32_t lineHeight = 0;
+    if (HDC dc = GetDC(nullptr)) {
+        HGDIOBJ kept = SelectObject(dc, GetStockObject(SYSTEM_FONT));
+        TEXTMETRICA metrics{};
+        if (GetTextMetricsA(dc, &metrics))
+            lineHeight = metrics.tmHeight;
+        SelectObject(dc, kept);
+        ReleaseDC(nullptr, dc);
+    }
+    *outRows = int16_t(std::max(1, clientHeight / std::max(1, lineHeight)));
+    *outColumns = 1;
+}
+
+bool DrumLibSelectDialog::BuildItemList()
+{
+    uint16_t id = 0;
+    while (NextPercussionMapId(&id))
+        items.Add(SelectionDialogItem{id, kPercussionMapNameTag});
+    return items.GetCount() > 0;
+}
+
+bool DrumLibSelectDialog::IsItemValid(const SelectionDialogItem& item) const
+{
+    char name[kPercussionMapNameSize] = {};
+    return item.id != kNoSelectionItem && LoadPercussionMapName(item.id, name) > 0;
+}
+
+bool DrumLibSelectDialog::DrawItem(HDC dc, int32_t, const SelectionDialogItem& item, const RECT& cell)
+{
+    char name[kPercussionMapNameSize] = {};
+    if (item.id == kNoSelectionItem || LoadPercussionMapName(item.id, name) <= 0)
+        return false;
+    if (dc) {
+        HGDIOBJ kept = labelFont ? SelectObject(dc, labelFont) : nullptr;
+        const int keptMode = SetBkMode(dc, TRANSPARENT);
+        const COLORREF keptColour = SetTextColor(dc, RGB(0, 0, 0));
+        // The name hangs from the cell's top, whatever alignment the
+        // graphics state left on the context.
+        const UINT keptAlign = SetTextAlign(dc, TA_TOP | TA_LEFT);
+        TextOutA(dc, cell.left + 2, cell.top, name, int(std::strlen(name)));
+        SetTextAlign(dc, keptAlign);
+        SetTextColor(dc, keptColour);
+        SetBkMode(dc, keptMode);
+        if (kept)
+            SelectObject(dc, kept);
+    }
+    return true;
+}
+
+bool DrumLibSelectDialog::EditItem(SelectionDialogItem* item, bool isNew)
+{
+    if (!item)
+        return false;
+    uint16_t id = isNew ? 0 : item->id;
+    if (!CreateOrEditItem(&id, isNew))
+        return false;
+    *item = SelectionDialogItem{id, kPercussionMapNameTag};
+    return true;
+}
+
 namespace {
 PercussionMapChooser InstalledChooser = nullptr;
 }
@@ -803,102 +870,21 @@ void SetPercussionMapChooser(PercussionMapChooser chooser)
     InstalledChooser = chooser;
 }
 
-namespace {
-
-struct MapSelection {
-    DrumLibSelectDialog* selection = nullptr;
-    uint16_t chosen = 0;
-    std::vector<uint16_t> ids;
-};
-
-void FillMapList(HWND dialog, MapSelection& state)
-{
-    HWND list = GetDlgItem(dialog, kDrumLibMapList);
-    SendMessageA(list, LB_RESETCONTENT, 0, 0);
-    state.ids.clear();
-    uint16_t id = 0;
-    while (NextPercussionMapId(&id)) {
-        char name[kPercussionMapNameSize] = {};
-        LoadPercussionMapName(id, name);
-        SendMessageA(list, LB_ADDSTRING, 0, LPARAM(name));
-        if (id == state.chosen)
-            SendMessageA(list, LB_SETCURSEL, WPARAM(state.ids.size()), 0);
-        state.ids.push_back(id);
-    }
-}
-
-uint16_t SelectedMap(HWND dialog, const MapSelection& state)
-{
-    const LRESULT row = SendDlgItemMessageA(dialog, kDrumLibMapList, LB_GETCURSEL, 0, 0);
-    if (row == LB_ERR || row < 0 || size_t(row) >= state.ids.size())
-        return 0;
-    return state.ids[size_t(row)];
-}
-
-INT_PTR DrumLibSelectProc(HWND dialog, UINT message, WPARAM wParam, LPARAM, void* userData)
-{
-    auto* state = static_cast<MapSelection*>(userData);
-    if (message == WM_INITDIALOG) {
-        state->selection->window = dialog;
-        FillMapList(dialog, *state);
-        return TRUE;
-    }
-    if (message != WM_COMMAND || HIWORD(wParam) != BN_CLICKED)
-        return FALSE;
-    switch (LOWORD(wParam)) {
-    case kDrumLibNewButton: {
-        uint16_t id = 0;
-        if (state->selection->CreateOrEditItem(&id, true)) {
-            state->chosen = id;
-            FillMapList(dialog, *state);
-        }
-        return TRUE;
-    }
-    case kDrumLibEditButton: {
-        uint16_t id = SelectedMap(dialog, *state);
-        if (id != 0 && state->selection->CreateOrEditItem(&id, false)) {
-            state->chosen = id;
-            FillMapList(dialog, *state);
-        }
-        return TRUE;
-    }
-    case IDOK: {
-        const uint16_t id = SelectedMap(dialog, *state);
-        if (id == 0) {
-            MessageBeep(MB_ICONWARNING);
-            return TRUE;
-        }
-        state->chosen = id;
-        EndDialogBool(dialog, 1);
-        return TRUE;
-    }
-    case IDCANCEL:
-        EndDialogBool(dialog, 0);
-        return TRUE;
-    default:
-        return FALSE;
-    }
-}
-
-}  // namespace
-
 bool SelectPercussionMap(HWND parent, uint16_t* mapId, bool* edited)
 {
     if (edited)
         *edited = false;
     if (!mapId)
         return false;
-    DrumLibSelectDialog dialog(parent);
+    DrumLibSelectDialog dialog(parent, SelectionDialogItem{*mapId != 0 ? *mapId : kNoSelectionItem,
+                                                           kPercussionMapNameTag});
     uint16_t chosen = *mapId;
     bool picked = false;
     if (InstalledChooser) {
         picked = InstalledChooser(dialog, &chosen);
     } else {
-        MapSelection state;
-        state.selection = &dialog;
-        state.chosen = chosen;
-        picked = RunDialogBoxBool(kDrumLibSelectDialogId, DrumLibSelectProc, parent, &state, nullptr);
-        chosen = state.chosen;
+        picked = dialog.Run() && dialog.GetSelection().id != kNoSelectionItem;
+        chosen = dialog.GetSelection().id;
     }
     if (edited)
         *edited = dialog.editedExisting;

@@ -9,7 +9,9 @@
 #include <cstdint>
 #include <string>
 
+#include "stv/dialogs/select_dialog.h"
 #include "stv/percussion/sc_perc_note_type_menu.h"
+#include "velmar/maps/percussion_map.h"
 #include "stv/ui/sc_stavio_dialog.h"
 #include "velmar/maps/percussion_note_info.h"
 #include "velmar/util/font_helpers.h"
@@ -147,35 +149,44 @@ private:
 // the map's id in `*mapId`, when OK stored it.
 bool RunPercussionLayoutDesigner(HWND parent, uint16_t* mapId, const PercussionDesignerSettings& settings);
 
-// The drum-library selection's create and edit step: the designer inside
-// one undoable edit (named for a new or an edited map). An edit of a map
+// The drum-library selection: the grid of the document's percussion maps,
+// one name a row. Its create and edit step runs the designer inside one
+// undoable edit (named for a new or an edited map); an edit of a map
 // without a name record is refused.
-class DrumLibSelectDialog {
+class DrumLibSelectDialog : public SelectDialog {
 public:
-    explicit DrumLibSelectDialog(HWND window = nullptr) : window(window) {}
+    explicit DrumLibSelectDialog(HWND parent = nullptr,
+                                 const SelectionDialogItem& selection = {kNoSelectionItem, kPercussionMapNameTag});
     bool CreateOrEditItem(uint16_t* mapId, bool isNew);
 
-    HWND window;
+    int32_t GetRecordKind() const override { return kPercussionMapNameTag; }
+    uint16_t GetZoomSettingKey() const override { return 607; }
+    uint16_t GetWindowSettingKey() const override { return 608; }
+    // As many rows as lines of the system font fit, one column.
+    void GetGridSize(int16_t* rows, int16_t* columns) override;
+    // Every map in use, in id order.
+    bool BuildItemList() override;
+    bool IsItemValid(const SelectionDialogItem& item) const override;
+    // The map's name from the cell's top-left corner; false for a map
+    // whose name is gone.
+    bool DrawItem(HDC dc, int32_t index, const SelectionDialogItem& item, const RECT& cell) override;
+    bool EditItem(SelectionDialogItem* item, bool isNew) override;
+
     PercussionDesignerSettings settings;
     // Set once an existing map was edited while the selection was open.
     bool editedExisting = false;
 };
 
-constexpr int32_t kDrumLibSelectDialogId = 7157;
+constexpr int32_t kDrumLibSelectTitle = 7157;
 // The Edit menu's way to the drum library.
 constexpr UINT kCommandDrumLibrary = 53190;
-enum : int {
-    kDrumLibMapList = 100,
-    kDrumLibNewButton = 101,
-    kDrumLibEditButton = 102,
-};
 
 // A chooser that answers the selection in place of its dialog (a test's
 // script): it gets the selection (for New and Edit) and the id in/out, and
 // answers whether a map was picked.
 using PercussionMapChooser = bool (*)(DrumLibSelectDialog& dialog, uint16_t* mapId);
 void SetPercussionMapChooser(PercussionMapChooser chooser);
-// The drum-library selection (dialog 7157, or the installed chooser) with
+// The drum-library selection (its grid, or the installed chooser) with
 // `*mapId` preselected; on a pick the id is stored and true answered.
 // `edited` (may be null) says whether an existing map was edited while it
 // was open.

@@ -158,7 +158,7 @@ public:
     // Measures the number labels in the font of the label face.
     void SetUpLabelFont(HDC dc);
     // Hit test in grid client coordinates: the index (made current) or -1.
-    int32_t SelectCellAtPoint(int32_t x, int32_t y);
+    virtual int32_t SelectCellAtPoint(int32_t x, int32_t y);
     // A mouse press with the modifier keys held; true on a hit.
     bool Click(int32_t x, int32_t y, bool shiftDown, bool ctrlDown);
     // The cell's rectangle while it is on the visible page.

@@ -188,7 +188,7 @@ bool EditShapeDefinition(HWND, int16_t* shapeNumber, int32_t shapeKind)
     return true;
 }
 
-bool ShapeSelectDialog::EditItemDefinition(bool request, int16_t* shapeNumber)
+bool EditShapeItemDefinition(bool request, int16_t* shapeNumber, int32_t shapeKind)
 {
     if (!shapeNumber)
         return false;
@@ -202,7 +202,7 @@ bool ShapeSelectDialog::EditItemDefinition(bool request, int16_t* shapeNumber)
     return accepted;
 }
 
-bool ExecShapeSelectDialog::EditItemDefinition(bool request, int16_t* id)
+bool EditExecShapeItemDefinition(bool request, int16_t* id)
 {
     if (!id)
         return false;

@@ -49,28 +49,14 @@ bool RunShapeDesigner(int16_t* shapeNumber, bool newShape, int32_t shapeKind);
 // stored back when it accepted, and the answer is true.
 bool EditShapeDefinition(HWND owner, int16_t* shapeNumber, int32_t shapeKind);
 
-class ShapeSelectDialog {
-public:
-    explicit ShapeSelectDialog(int32_t kind = 0) : shapeKind(kind) {}
-    virtual ~ShapeSelectDialog() = default;
-    // A shape number 0 takes a new number and the designer is asked for a
-    // new shape; the designer's answer.
-    virtual bool EditItemDefinition(bool request, int16_t* shapeNumber);
-    int32_t shapeKind = 0;
-};
-
-class ClefShapeSelectDialog : public ShapeSelectDialog {
-public:
-    using ShapeSelectDialog::ShapeSelectDialog;
-};
-
-class ExecShapeSelectDialog {
-public:
-    // The executable shape of the id (a new one under the first free id
-    // when the id is 0 or does not load) edited in its dialog and saved on
-    // OK; the dialog's answer.
-    bool EditItemDefinition(bool request, int16_t* id);
-};
+// The editors behind the shape grids' New and Edit: a shape number 0 takes
+// a new number and the designer is asked for a new shape (told what the
+// shape is for); an executable shape that does not load starts as a new
+// record under the first free number when the id is 0. Each is one
+// undoable edit (5800 when asked for a new item, else 5801) and answers
+// what its editor answered.
+bool EditShapeItemDefinition(bool request, int16_t* shapeNumber, int32_t shapeKind);
+bool EditExecShapeItemDefinition(bool request, int16_t* id);
 
 class ExprDefinitionEditor {
 public:

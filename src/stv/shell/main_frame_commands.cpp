@@ -16,6 +16,8 @@
 #include "stv/dialogs/spacing_widths_dialog.h"
 #include "stv/dialogs/selection_utilities.h"
 #include "stv/dialogs/smart_find.h"
+#include "stv/dialogs/line_style_grid.h"
+#include "velmar/shapes/custom_line.h"
 #include "stv/dialogs/stem_connection_grid.h"
 #include "stv/library/library_open.h"
 #include "stv/options/font_options_page.h"
@@ -591,6 +593,18 @@ FrameCommandState FrameCommand(CMainFrame& frame, UINT id, bool run)
             SelectionDialogItem item{0, kStemConnectionItemKind};
             bool changed = false;
             DoStemConnectionSelectDialog(MainWindowHandle, &item, &changed, true);
+            if (changed)
+                UpdateDocumentViews(0);
+        }
+        return state;
+    case kCommandSmartLineStyles:
+        // The grid manages the current document's custom lines.
+        state.enabled = CurrentDocumentNumber > 0;
+        if (run && state.enabled) {
+            ToolBracket modal(ToolBracket::kModal);
+            SelectionDialogItem item{kNoSelectionItem, kCustomLineTag};
+            bool changed = false;
+            DoSmartLineStylesSelectDialog(MainWindowHandle, &item, &changed, false);
             if (changed)
                 UpdateDocumentViews(0);
         }

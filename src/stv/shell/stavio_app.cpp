@@ -11,6 +11,8 @@
 #include <memory>
 #include <system_error>
 
+#include "stv/dialogs/shape_grid.h"
+#include "stv/dialogs/shape_select_dialog.h"
 #include "stv/markingtools/base_line_window.h"
 #include "stv/measuretools/beat_chart_window.h"
 #include "stv/measuretools/split_point_window.h"
@@ -379,6 +381,9 @@ BOOL SCStavioApp::InitInstance()
     RegisterOssiaToolProc(GetToolManager());
     RegisterGraphicsToolProc(GetToolManager());
     RegisterTextToolProc(GetToolManager());
+    // Every question for a shape (the custom line's arrowheads among them)
+    // is answered by the shape grid.
+    SetShapeSelectChooser(&RunShapeSelectGrid);
     Step("main frame");
     // Signals are taken over before other processes can reach the window:
     // whoever can reach it may also end the program with a signal.

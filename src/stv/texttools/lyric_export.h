@@ -20,7 +20,7 @@ constexpr int32_t kAllLyricBlocks = -1;
 // The Save dialog's file kind of a lyric export.
 constexpr int32_t kLyricExportFileKind = 158;
 // "The lyrics could not be written to ...".
-constexpr int kLyricExportFailedMessage = 7153;
+constexpr int kLyricExportFailedMessage = 7164;
 
 // The characters of one stored block with its caret commands applied: one
 // byte per character (the low byte), two (low, high) for a double-byte

@@ -17,6 +17,7 @@
 #include "velmar/db/record_access.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/entrydraw/key_spec.h"
+#include "velmar/util/dialog_bool.h"
 #include "win32/winuser.h"
 
 namespace chord_text_parse_test {
@@ -57,7 +58,12 @@ void ParseSelectDriver(HWND dialog, int templateId, void*)
         SendMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
         return;
     }
-    SetDlgItemInt(dialog, kChordSelectIdItem, UINT(parseDialogAnswer), FALSE);
+    // The suffix's cell clicked in the grid, then OK.
+    auto* grid = static_cast<ChordSelectDialog*>(GetDialogUserData(dialog));
+    RECT cell{};
+    const int32_t at = grid ? grid->FindItem(SelectionDialogItem{uint16_t(parseDialogAnswer), kChordSuffixItemKind}) : -1;
+    if (at >= 0 && grid->GetCellRect(at, &cell))
+        grid->Click(cell.left + 1, cell.top + 1, false, false);
     SendMessageA(dialog, WM_COMMAND, IDOK, 0);
 }
 
@@ -73,9 +79,6 @@ protected:
         StvClearMessageBoxScript();
         StvClearMessageBoxLog();
         StvClearModalDialogLog();
-        StvRegisterDialogTemplate(nullptr, kChordSelectDialogTemplate,
-                                  "DIALOG 0 0 200 100 Suffixes\n1000 EDIT 0x50810080 10 10 80 24 \"\"\n"
-                                  "1 BUTTON 0x50010001 10 50 60 20 OK\n2 BUTTON 0x50010000 80 50 60 20 Cancel\n");
         parseDialogAnswer = 0;
         parseDialogRuns = 0;
         StvSetModalDialogDriver(ParseSelectDriver, nullptr);
@@ -87,7 +90,6 @@ protected:
     void TearDown() override
     {
         StvSetModalDialogDriver(nullptr, nullptr);
-        StvRegisterDialogTemplate(nullptr, kChordSelectDialogTemplate, nullptr);
         StvClearMessageBoxScript();
         SetChordSuffixCharSubstitution(false);
         FreeResourceLibrary();

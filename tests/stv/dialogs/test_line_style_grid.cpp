@@ -43,6 +43,36 @@ TEST_F(LineStyleGrid, ACellDrawsItsLineAndALineThatIsGoneStillTakesItsCell)
     EXPECT_GE(ink.bottom, 19);
 }
 
+// Between two page points the whole line is drawn, level or slanted, from
+// the one point's device place to the other's (3 VVPU a pixel at 100).
+TEST_F(LineStyleGrid, ALineBetweenTwoPagePointsRunsFromTheOneToTheOther)
+{
+    CustomLine line;
+    line.SetSolid(256);
+    struct Case {
+        POINT first;
+        POINT second;
+        RECT expected;
+    };
+    const Case cases[] = {
+        {{60, 150}, {540, 150}, {20, 50, 180, 50}},
+        {{60, 150}, {540, 30}, {20, 50, 180, 90}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.second.y);
+        ScreenSurface surface(200, 100, 31005);
+        ASSERT_TRUE(surface.BeginOutput(0, 100));
+        DrawCustomLineBetween(line, c.first, c.second);
+        surface.EndOutput();
+        const RECT ink = surface.InkBox();
+        ASSERT_LE(ink.left, ink.right) << "the line left ink";
+        EXPECT_NEAR(ink.left, c.expected.left, 3);
+        EXPECT_NEAR(ink.right, c.expected.right, 3);
+        EXPECT_NEAR(ink.top, c.expected.top, 3);
+        EXPECT_NEAR(ink.bottom, c.expected.bottom, 3);
+    }
+}
+
 TEST_F(LineStyleGrid, RowsAndColumnsGrowWithTheZoom)
 {
     SmartLineStylesSelectDialog grid(SelectionDialogItem{kNoSelectionItem, kCustomLineTag}, false);

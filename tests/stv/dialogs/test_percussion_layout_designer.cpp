@@ -528,11 +528,12 @@ TEST_F(PercussionLayoutDesigner, TheDrumLibraryMakesANewMapThroughTheDesignerAnd
     int rowsAfterNew = 0;
     std::string picked;
     dialogs.Then([&](HWND dialog) {
-        ScriptedDialogs::Press(dialog, kDrumLibNewButton);
-        rowsAfterNew = int(SendDlgItemMessageA(dialog, kDrumLibMapList, LB_GETCOUNT, 0, 0));
-        char text[64] = {};
-        const LRESULT row = SendDlgItemMessageA(dialog, kDrumLibMapList, LB_GETCURSEL, 0, 0);
-        SendDlgItemMessageA(dialog, kDrumLibMapList, LB_GETTEXT, WPARAM(row), LPARAM(text));
+        ScriptedDialogs::Press(dialog, kSelectNew);
+        auto* grid = static_cast<DrumLibSelectDialog*>(GetDialogUserData(dialog));
+        ASSERT_NE(grid, nullptr);
+        rowsAfterNew = grid->GetItemCount();
+        char text[kPercussionMapNameSize] = {};
+        LoadPercussionMapName(grid->GetSelection().id, text);
         picked = text;
         ScriptedDialogs::Press(dialog, IDOK);
     });
@@ -546,7 +547,7 @@ TEST_F(PercussionLayoutDesigner, TheDrumLibraryMakesANewMapThroughTheDesignerAnd
     uint16_t id = kMapId;
     bool edited = true;
     ASSERT_TRUE(SelectPercussionMap(nullptr, &id, &edited));
-    EXPECT_EQ(dialogs.shown, std::vector<int>({kDrumLibSelectDialogId, int(kPercussionLayoutDesignerId)}));
+    EXPECT_EQ(dialogs.shown, std::vector<int>({kSelectDialogTemplate, int(kPercussionLayoutDesignerId)}));
     EXPECT_EQ(id, 2);
     EXPECT_FALSE(edited) << "a new map is no edit of an existing one";
     EXPECT_EQ(rowsAfterNew, 2);

@@ -12,6 +12,7 @@
 #include "expression_editing_document.h"
 #include "stv/markingtools/expression_region.h"
 #include "stv/markingtools/expression_tool.h"
+#include "stv/dialogs/shape_grid.h"
 #include "stv/markingtools/select_dialog_item_editing.h"
 #include "velmar/db/record_access_undo.h"
 #include "velmar/db/undo_edit.h"
@@ -240,12 +241,12 @@ TEST_F(ExpressionRegions, ANewTextItemIsStoredUnderANewIdWhenAsked)
 TEST_F(ExpressionRegions, ShapeEditsChangeNoRecordAndANewExecutableShapeStartsAsANewRecord)
 {
     const int32_t steps = HistorySize();
-    ShapeSelectDialog shapes;
-    int16_t number = 0;
-    EXPECT_FALSE(shapes.EditItemDefinition(true, &number));
-    EXPECT_EQ(number, 0);
-    ClefShapeSelectDialog clefShapes;
-    EXPECT_FALSE(clefShapes.EditItemDefinition(false, &number));
+    ShapeSelectDialog shapes(SelectionDialogItem{kNoSelectionItem, kShapeItemKind}, true, 0);
+    SelectionDialogItem shape{0, kShapeItemKind};
+    EXPECT_FALSE(shapes.EditItem(&shape, true));
+    EXPECT_EQ(shape.id, 0);
+    ClefShapeSelectDialog clefShapes(SelectionDialogItem{kNoSelectionItem, kShapeItemKind}, true, 0);
+    EXPECT_FALSE(clefShapes.EditItem(&shape, false));
     int16_t missing = 77;
     EXPECT_FALSE(EditShapeDefinition(nullptr, &missing, 0)) << "a number that names no shape";
     int16_t none = 0;
@@ -253,10 +254,11 @@ TEST_F(ExpressionRegions, ShapeEditsChangeNoRecordAndANewExecutableShapeStartsAs
     EXPECT_EQ(none, 0);
     EXPECT_EQ(HistorySize(), steps);
 
-    ExecShapeSelectDialog executable;
+    ExecShapeSelectDialog executable(SelectionDialogItem{kNoSelectionItem, kExecShapeItemKind}, true);
     SetExecShapeDialog(&AnswerExecShape);
-    int16_t id = 0;
-    ASSERT_TRUE(executable.EditItemDefinition(true, &id));
+    SelectionDialogItem fresh{0, kExecShapeItemKind};
+    ASSERT_TRUE(executable.EditItem(&fresh, true));
+    const uint16_t id = fresh.id;
     ASSERT_GT(id, 0);
     ExecShapeRecord stored;
     ASSERT_TRUE(LoadExecShape(&stored, uint16_t(id)));
@@ -470,9 +472,10 @@ TEST_F(ExpressionSelectionWindow, TheExecutableShapeDialogShowsTheRecordAndTakes
 {
     std::string shown;
     StvSetModalDialogDriver(&DriveExecShapeDialog, &shown);
-    ExecShapeSelectDialog executable;
-    int16_t id = 0;
-    ASSERT_TRUE(executable.EditItemDefinition(true, &id));
+    ExecShapeSelectDialog executable(SelectionDialogItem{kNoSelectionItem, kExecShapeItemKind}, true);
+    SelectionDialogItem fresh{0, kExecShapeItemKind};
+    ASSERT_TRUE(executable.EditItem(&fresh, true));
+    const uint16_t id = fresh.id;
     EXPECT_EQ(shown, "1") << "a new record steps by 1";
     ExecShapeRecord stored;
     ASSERT_TRUE(LoadExecShape(&stored, uint16_t(id)));
