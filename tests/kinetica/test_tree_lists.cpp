@@ -4,10 +4,13 @@
 // Shift, item requests to the handler, and drags onto folders.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "../support/page_ink.h"
 #include "kinetica/toolkit/control_tables.h"
 #include "kinetica/toolkit/tree_lists.h"
 #include "win32/commctrl.h"
@@ -447,6 +450,58 @@ TEST_F(TreeLists, ADropNearTheLeftEdgeTargetsNothingAndALoneDragMarksItsItem)
         EXPECT_EQ(g_details.back().value2, 0);
         EXPECT_EQ(g_details.back().draggedData, 13);
     });
+}
+
+// The tree as a person sees it, painted headless into a PNG and read back:
+// the marked rows and the caret stand out highlighted, the others do not.
+TEST_F(TreeLists, MarkedRowsArePaintedHighlightedInThePicture)
+{
+    const std::string png = "kinetica_tree_marks.png";
+    std::remove(png.c_str());
+    RECT treeRect{};
+    bool written = false;
+    Run([&](HWND dialog, HWND tree) {
+        kn::AttachTreeHeader(g_dialog, kTree, {{"Name", 215}, {"Actions", 100}, {"Filter", 300}}, 0x23);
+        SendMessageA(tree, TVM_SELECTITEM, TVGN_CARET, LPARAM(kn::FindTreeItemByData(tree, 21)));
+        kn::SetTreeItemSelected(tree, 11, true);
+        kn::SetTreeItemSelected(tree, 13, true);
+        GetWindowRect(tree, &treeRect);
+        MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&treeRect), 2);
+        RECT client{};
+        GetClientRect(dialog, &client);
+        HDC screen = GetDC(dialog);
+        HDC dc = CreateCompatibleDC(screen);
+        HBITMAP bitmap = CreateCompatibleBitmap(screen, client.right, client.bottom);
+        HGDIOBJ kept = SelectObject(dc, bitmap);
+        written = StvPaintWindowPicture(dialog, dc) && StvGdiWritePng(dc, png.c_str());
+        SelectObject(dc, kept);
+        DeleteObject(bitmap);
+        DeleteDC(dc);
+        ReleaseDC(dialog, screen);
+    });
+    ASSERT_TRUE(written);
+    const PageImage image = ReadPngPage(png);
+    ASSERT_GE(image.width, int(treeRect.right));
+    ASSERT_GE(image.height, int(treeRect.bottom));
+    // Dark pixels in the right part of a row's label, past its text.
+    auto darkInRow = [&](int row) {
+        int dark = 0;
+        const int top = int(treeRect.top) + 1 + row * STV_TREEVIEW_ROW_HEIGHT + 4;
+        for (int y = top; y < top + STV_TREEVIEW_ROW_HEIGHT - 8; ++y)
+            for (int x = int(treeRect.left) + 120; x < int(treeRect.left) + 160; ++x)
+                dark += image.Dark(x, y) ? 1 : 0;
+        return dark;
+    };
+    const int full = 40 * (STV_TREEVIEW_ROW_HEIGHT - 8);
+    // Rows: folder 1, Mute, Pizz, Arco, folder 2, Stopped, Empty.
+    const bool highlighted[] = {false, true, false, true, false, true, false};
+    for (int row = 0; row < 7; ++row) {
+        if (highlighted[row]) {
+            EXPECT_EQ(darkInRow(row), full) << "row " << row << " is highlighted";
+        } else {
+            EXPECT_EQ(darkInRow(row), 0) << "row " << row << " is plain";
+        }
+    }
 }
 
 }  // namespace test_tree_lists
