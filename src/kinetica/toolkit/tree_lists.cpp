@@ -392,18 +392,15 @@ void TreeClickSelect(DialogEvent& event, HWND tree)
     // Shift: the run of siblings between the old caret and the clicked item.
     for (UINT way : {UINT(TVGN_NEXT), UINT(TVGN_PREVIOUS)}) {
         bool found = false;
-        for (HTREEITEM at2 = TreeNext(tree, way, clicked); at2 && caret; at2 = TreeNext(tree, way, at2)) {
-            if (at2 == caret) {
-                found = true;
-                break;
-            }
-        }
+        for (HTREEITEM sibling = TreeNext(tree, way, clicked); sibling && caret && !found;
+             sibling = TreeNext(tree, way, sibling))
+            found = sibling == caret;
         if (!found)
             continue;
         SetCaret(tree, nullptr);
-        for (HTREEITEM at2 = TreeNext(tree, way, clicked); at2; at2 = TreeNext(tree, way, at2)) {
-            SetMark(tree, at2, true);
-            if (at2 == caret)
+        for (HTREEITEM sibling = TreeNext(tree, way, clicked); sibling; sibling = TreeNext(tree, way, sibling)) {
+            SetMark(tree, sibling, true);
+            if (sibling == caret)
                 break;
         }
         return;

@@ -55,10 +55,9 @@ struct ColumnSpec {
     int32_t width = 0;
 };
 
-// Flags of AttachTreeHeader and SetupTreeImages.
+// Flags of AttachTreeHeader.
 constexpr uint32_t kTreeSeveralMarks = 0x1;
 constexpr uint32_t kTreeNoMixedDrags = 0x2;
-constexpr uint32_t kTreeTechniqueIcon = 0x20;
 // A tree record that keeps the images its template gave it.
 constexpr uint32_t kRecordKeepTreeImages = 1u << 28;
 // How far a header's id lies from its placeholder's.
@@ -93,6 +92,8 @@ void ClearTreeMarks(ControlRecord& record);
 // A registered tree of a dialog; an id that is no registered tree does
 // nothing.
 void AttachTreeHeader(PluginDialog& dialog, int32_t treeId, const std::vector<ColumnSpec>& columns, uint32_t flags);
+// Unless the tree keeps its own: a 16 x 16 image list for the callers' item
+// pictures and the pale background.
 void SetupTreeImages(PluginDialog& dialog, int32_t treeId, uint32_t flags);
 void DeleteAllTreeItems(PluginDialog& dialog, int32_t treeId);
 void DeleteTreeItemByData(PluginDialog& dialog, int32_t treeId, int32_t data);
