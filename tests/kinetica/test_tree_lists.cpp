@@ -453,7 +453,8 @@ TEST_F(TreeLists, ADropNearTheLeftEdgeTargetsNothingAndALoneDragMarksItsItem)
 }
 
 // The tree as a person sees it, painted headless into a PNG and read back:
-// the marked rows and the caret stand out highlighted, the others do not.
+// the column titles above it, the marked rows and the caret highlighted,
+// the others not.
 TEST_F(TreeLists, MarkedRowsArePaintedHighlightedInThePicture)
 {
     const std::string png = "kinetica_tree_marks.png";
@@ -492,6 +493,11 @@ TEST_F(TreeLists, MarkedRowsArePaintedHighlightedInThePicture)
                 dark += image.Dark(x, y) ? 1 : 0;
         return dark;
     };
+    int titleInk = 0;
+    for (int y = int(treeRect.top) - kn::kHeaderHeight + 2; y < int(treeRect.top) - 2; ++y)
+        for (int x = int(treeRect.left) + 2; x < int(treeRect.left) + 60; ++x)
+            titleInk += image.Dark(x, y) ? 1 : 0;
+    EXPECT_GT(titleInk, 10) << "the first column's title stands above the tree";
     const int full = 40 * (STV_TREEVIEW_ROW_HEIGHT - 8);
     // Rows: folder 1, Mute, Pizz, Arco, folder 2, Stopped, Empty.
     const bool highlighted[] = {false, true, false, true, false, true, false};
