@@ -3,6 +3,8 @@
 #include <map>
 #include <strings.h>
 
+#include "kinetica/toolkit/control_tables.h"
+#include "kinetica/toolkit/tree_lists.h"
 #include "win32/commctrl.h"
 #include "win32/winbase.h"
 
@@ -212,6 +214,7 @@ void ReleasePluginDialog(PluginDialog& dialog)
     if (bindings.filterHook)
         UnhookWindowsHookEx(bindings.filterHook);
     bindings.filterHook = nullptr;
+    RemovePassOnMessageHook();
     if (bindings.creating == &dialog)
         RemoveCreationHook();
     ResetPluginDialog(dialog);
@@ -547,14 +550,35 @@ bool TranslateDialogMessage(DialogEvent& event)
         if (!header)
             return false;
         if (header->code == TVN_SELCHANGEDA || header->code == NM_DBLCLK) {
+            TreeEventInfo& detail = TreeNotificationInfo();
+            detail = TreeEventInfo();
+            detail.tree = header->hwndFrom;
+            detail.action = kTreeActionNotification;
+            detail.code = header->code == NM_DBLCLK ? kTreeCodeDoubleClick : kTreeCodeSelectionChanged;
+            event.detail = &detail;
             event.eventClass = kClassControl;
             event.kind = kEventHit;
             event.target.window = header->hwndFrom;
         } else if (header->code == TVN_KEYDOWN) {
             TranslateTreeKey(event, *reinterpret_cast<const NMTVKEYDOWN*>(msg.lParam));
+        } else if (header->code == NM_CLICK) {
+            TreeClickSelect(event, header->hwndFrom);
+        } else if (header->code == TVN_BEGINDRAGA) {
+            BeginTreeDrag(event, *reinterpret_cast<const NMTREEVIEWA*>(msg.lParam));
+        } else if (header->code == TTN_GETDISPINFOA && dialog) {
+            FillToolbarTipRequest(*dialog, *reinterpret_cast<NMTTDISPINFOA*>(msg.lParam));
+            return true;
         }
         return false;
     }
+    case WM_MOUSEMOVE:
+        if (dialog && (dialog->flags & kDialogDragging))
+            TrackTreeDrag(event);
+        return false;
+    case WM_LBUTTONUP:
+        if (dialog && (dialog->flags & kDialogDragging))
+            EndTreeDrag(event);
+        return false;
     default:
         return false;
     }

@@ -15,19 +15,7 @@
 #include "win32/commctrl.h"
 #include "win32/winreg.h"
 
-#define TBSTYLE_BUTTON 0x0000
 #define TBSTYLE_DROPDOWN 0x0008
-#define TBSTATE_ENABLED 0x04
-
-// One button of a bar: image, command, state and style.
-typedef struct _TBBUTTON {
-    int iBitmap;
-    int idCommand;
-    BYTE fsState;
-    BYTE fsStyle;
-    DWORD_PTR dwData;
-    INT_PTR iString;
-} TBBUTTON, *LPTBBUTTON;
 
 // The get-button-info request: the index asked for, the button to fill and
 // a text buffer of cchText characters.

@@ -41,8 +41,38 @@
 #define TB_TOP 6
 #define TB_BOTTOM 7
 #define TB_ENDTRACK 8
-// Toolbar messages: a button by its command id enabled (lParam TRUE) or not.
-#define TB_ENABLEBUTTON (WM_USER + 1)
+// The toolbar ("ToolbarWindow32", user_toolbar.cpp): a row of buttons and
+// separators kept in memory, each with its image index, command id, state
+// and style. It draws nothing of its own here. Buttons are named by command
+// id in TB_ENABLEBUTTON and TB_ISBUTTONENABLED, by position in TB_GETBUTTON.
+#define TOOLBARCLASSNAMEA "ToolbarWindow32"
+#define TBSTYLE_BUTTON 0x0000
+#define TBSTYLE_SEP 0x0001
+#define TBSTYLE_TOOLTIPS 0x0100
+#define TBSTYLE_WRAPABLE 0x0200
+#define TBSTYLE_FLAT 0x0800
+#define TBSTATE_ENABLED 0x04
+
+// One button: image, command, state and style.
+typedef struct _TBBUTTON {
+    int iBitmap;
+    int idCommand;
+    BYTE fsState;
+    BYTE fsStyle;
+    DWORD_PTR dwData;
+    INT_PTR iString;
+} TBBUTTON, *LPTBBUTTON;
+
+#define TB_ENABLEBUTTON (WM_USER + 1)       // wParam the command id, lParam TRUE to enable
+#define TB_ISBUTTONENABLED (WM_USER + 9)
+#define TB_ADDBUTTONSA (WM_USER + 20)       // wParam the count, lParam the TBBUTTONs
+#define TB_GETBUTTON (WM_USER + 23)         // wParam the position, lParam the TBBUTTON to fill
+#define TB_BUTTONCOUNT (WM_USER + 24)
+#define TB_BUTTONSTRUCTSIZE (WM_USER + 30)
+#define TB_SETBITMAPSIZE (WM_USER + 32)     // lParam MAKELONG(width, height)
+#define TB_AUTOSIZE (WM_USER + 33)
+#define TB_SETIMAGELIST (WM_USER + 48)      // lParam the list; answers the old one
+#define TB_GETIMAGELIST (WM_USER + 49)
 
 // The tab control ("SysTabControl32", user_tabctrl.cpp) keeps its tabs (a
 // text and a value each) and the selected tab in memory and draws nothing.
@@ -71,6 +101,13 @@ typedef struct tagTCITEMA {
 #define TCM_INSERTITEMA (TCM_FIRST + 7)    // answers the index, -1 on failure
 #define TCM_DELETEITEM (TCM_FIRST + 8)
 #define TCM_DELETEALLITEMS (TCM_FIRST + 9)
+// The tabs stand in one row from the client's top left, each
+// STV_TAB_HEIGHT high and as wide as its text at STV_TAB_CHAR_WIDTH pixels
+// a character plus STV_TAB_PADDING on either side.
+#define TCM_GETITEMRECT (TCM_FIRST + 10)   // wParam the index, lParam the RECT; FALSE for no such tab
+#define STV_TAB_HEIGHT 20
+#define STV_TAB_CHAR_WIDTH 7
+#define STV_TAB_PADDING 6
 #define TCM_GETCURSEL (TCM_FIRST + 11)
 #define TCM_SETCURSEL (TCM_FIRST + 12)     // answers the previous selection
 
@@ -209,6 +246,19 @@ typedef struct tagTOOLINFOA {
 } TOOLINFOA, *LPTOOLINFOA;
 
 #define NM_CLICK (0U - 2U)
+// A tool-tip's request for its text: the control fills szText (or lpszText)
+// and may set TTF_DI_SETITEM to be asked no more.
+#define TTN_FIRST (0U - 520U)
+#define TTN_GETDISPINFOA (TTN_FIRST - 0)
+#define TTF_DI_SETITEM 0x8000
+typedef struct tagNMTTDISPINFOA {
+    NMHDR hdr;
+    LPSTR lpszText;
+    char szText[80];
+    HINSTANCE hinst;
+    UINT uFlags;
+    LPARAM lParam;
+} NMTTDISPINFOA, *LPNMTTDISPINFOA;
 #define NM_DBLCLK (0U - 3U)
 #define LVN_FIRST (0U - 100U)
 #define LVN_BEGINLABELEDITA (LVN_FIRST - 5)
@@ -313,9 +363,12 @@ typedef struct tagLVDISPINFOA {
 // Item handles are unique across every tree of the process. The visible
 // items are the top-level items and the children of expanded items, in
 // order; the first visible item is where the view is scrolled to. The caret
-// is the selected item. A left click on a row selects its item and tells the
-// parent TVN_SELCHANGEDA; a click on the row's leading box expands or
-// collapses it.
+// is the selected item; the selected state bit of any other item marks it
+// apart from the caret (TVM_GETITEMA reports the bit for the caret too). A
+// left click first tells the parent NM_CLICK, then a click on a row selects
+// its item and tells the parent TVN_SELCHANGEDA; a click on the row's
+// leading box expands or collapses it. A double click tells NM_DBLCLK;
+// WM_VSCROLL SB_LINEUP and SB_LINEDOWN scroll by a row.
 #define WC_TREEVIEWA "SysTreeView32"
 
 typedef struct _TREEITEM* HTREEITEM;
@@ -373,6 +426,23 @@ typedef struct tagNMTREEVIEWA {
 #define TVM_GETITEMA (TV_FIRST + 12)      // lParam a TVITEMA naming the item in hItem
 #define TVM_SETITEMA (TV_FIRST + 13)
 #define TVM_GETVISIBLECOUNT (TV_FIRST + 16)
+#define TVM_HITTEST (TV_FIRST + 17)       // lParam a TVHITTESTINFO with a client point; answers the item
+#define TVM_ENSUREVISIBLE (TV_FIRST + 20) // expands the item's ancestors and scrolls it into view
+#define TVM_GETIMAGELIST (TV_FIRST + 8)   // wParam TVSIL_NORMAL
+#define TVM_SETIMAGELIST (TV_FIRST + 9)   // wParam TVSIL_NORMAL, lParam the list; answers the old one
+#define TVM_SETBKCOLOR (TV_FIRST + 29)    // lParam the colour, -1 the system's; answers the old one
+#define TVM_GETBKCOLOR (TV_FIRST + 31)
+#define TVSIL_NORMAL 0
+
+#define TVHT_NOWHERE 0x0001
+#define TVHT_ONITEM 0x0046
+#define TVHT_ONITEMBUTTON 0x0010
+
+typedef struct tagTVHITTESTINFO {
+    POINT pt;
+    UINT flags;
+    HTREEITEM hItem;
+} TVHITTESTINFO, *LPTVHITTESTINFO;
 
 #define TVE_COLLAPSE 0x0001
 #define TVE_EXPAND 0x0002
@@ -386,11 +456,17 @@ typedef struct tagNMTREEVIEWA {
 #define TVGN_FIRSTVISIBLE 0x0005
 #define TVGN_NEXTVISIBLE 0x0006
 #define TVGN_PREVIOUSVISIBLE 0x0007
+#define TVGN_DROPHILITE 0x0008
 #define TVGN_CARET 0x0009
 
 #define TVN_FIRST (0U - 400U)
 #define TVN_SELCHANGEDA (TVN_FIRST - 2)
 #define TVN_ITEMEXPANDEDA (TVN_FIRST - 6)
+// Moving the mouse more than STV_TREEVIEW_DRAG_DISTANCE pixels with the
+// left button held after pressing it on an item: the item and its data in
+// itemNew, the point in ptDrag. Told once per press.
+#define TVN_BEGINDRAGA (TVN_FIRST - 7)
+#define STV_TREEVIEW_DRAG_DISTANCE 4
 // A key pressed in a tree: its virtual key; the tree answers nonzero to
 // keep the key from its incremental search.
 #define TVN_KEYDOWN (TVN_FIRST - 12)
@@ -405,6 +481,30 @@ typedef struct tagNMTVKEYDOWN {
 // The height of a tree view row and the indent of each level, pixels.
 #define STV_TREEVIEW_ROW_HEIGHT 18
 #define STV_TREEVIEW_INDENT 16
+
+// The header control ("SysHeader32", user_header.cpp): column titles with
+// their widths, in order. It draws nothing of its own here.
+#define WC_HEADERA "SysHeader32"
+#define HDS_BUTTONS 0x0002
+#define HDS_FULLDRAG 0x0080
+#define HDS_NOSIZING 0x0800
+#define HDI_WIDTH 0x0001
+#define HDI_TEXT 0x0002
+
+typedef struct _HD_ITEMA {
+    UINT mask;
+    int cxy;
+    LPSTR pszText;
+    HBITMAP hbm;
+    int cchTextMax;
+    int fmt;
+    LPARAM lParam;
+} HDITEMA, *LPHDITEMA;
+
+#define HDM_FIRST 0x1200
+#define HDM_GETITEMCOUNT (HDM_FIRST + 0)
+#define HDM_INSERTITEMA (HDM_FIRST + 1)   // wParam the position; answers the index, -1 on failure
+#define HDM_GETITEMA (HDM_FIRST + 3)
 
 // The up-down control ("msctls_updown32", user_updown.cpp): a range and a
 // position. The user's arrow keys and clicks (upper half up, lower half
@@ -479,6 +579,7 @@ STVPLATFORM_API HBITMAP WINAPI CreateMappedBitmap(HINSTANCE module, INT_PTR id, 
 
 STV_DECLARE_HANDLE(HIMAGELIST);
 #define ILC_COLOR24 0x0018
+#define ILC_COLOR32 0x0020
 #define ILD_NORMAL 0x0000
 // Images of one size, added as strips cut into images of that width.
 STVPLATFORM_API HIMAGELIST WINAPI ImageList_Create(int width, int height, UINT flags, int initial, int grow);

@@ -7,6 +7,10 @@
 #define EM_GETTEXTEX (WM_USER + 94)
 #define EM_GETTEXTLENGTHEX (WM_USER + 95)
 #define EM_SETTEXTEX (WM_USER + 97)
+// The notices a field sends its parent: lParam the ENM_ bits.
+#define EM_SETEVENTMASK (WM_USER + 69)
+#define ENM_KEYEVENTS 0x00010000
+#define ENM_MOUSEEVENTS 0x00020000
 
 #define ST_DEFAULT 0
 #define GT_DEFAULT 0

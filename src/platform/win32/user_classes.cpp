@@ -46,6 +46,8 @@ ClassTable& Table()
         MakeSystemClass(*t, "LISTBOX", ListBoxProc, 0);
         MakeSystemClass(*t, "SysTabControl32", TabControlProc, 0);
         MakeSystemClass(*t, "SysTreeView32", TreeViewProc, 0);
+        MakeSystemClass(*t, "SysHeader32", HeaderProc, 0);
+        MakeSystemClass(*t, "ToolbarWindow32", ToolbarProc, 0);
         MakeSystemClass(*t, "msctls_updown32", UpDownProc, 0);
         MakeSystemClass(*t, "tooltips_class32", TooltipProc, 0);
         MakeSystemClass(*t, "#32770", DialogClassProc, DLGWINDOWEXTRA);

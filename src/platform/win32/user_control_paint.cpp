@@ -17,7 +17,7 @@ namespace {
 
 using stvuser::Text;
 
-enum class Kind { Edit, Combo, List, Button, Check, Group, Static, Table, Tree, Trackbar, Other };
+enum class Kind { Edit, Combo, List, Button, Check, Group, Static, Table, Tree, Trackbar, Header, Other };
 
 struct ControlPicture {
     Kind kind = Kind::Other;
@@ -32,6 +32,9 @@ struct ControlPicture {
     WPARAM imageType = 0;
     HFONT font = nullptr;  // an edit's own font (WM_SETFONT); null for the dialog's
     int trackMin = 0, trackMax = 0, trackPos = 0;  // a trackbar's range and position
+    // A header's column widths and its left edge inside the window carrying it.
+    std::vector<int> widths;
+    int offset = 0;
 };
 
 bool SameClass(const Text& name, const char* ascii)
@@ -97,6 +100,19 @@ std::vector<ControlPicture> Snapshot(HWND window)
             }
         } else if (SameClass(name, "STATIC")) {
             p.kind = Kind::Static;
+            // A static window carrying a column header shows the header.
+            for (HWND inner : c->children) {
+                auto h = stvuser::Find(inner);
+                if (!h || !h->cls || !(h->style & WS_VISIBLE) || !SameClass(h->cls->name, "SYSHEADER32"))
+                    continue;
+                p.kind = Kind::Header;
+                p.offset = h->rect.left;
+                for (const stvuser::ListItem& column : h->items) {
+                    p.rows.push_back(column.text);
+                    p.widths.push_back(int(column.data));
+                }
+                break;
+            }
         } else if (SameClass(name, "SYSLISTVIEW32")) {
             p.kind = Kind::Table;
         } else if (SameClass(name, "SYSTREEVIEW32")) {
@@ -369,6 +385,23 @@ BOOL PaintPictures(HWND window, HDC dc, bool whole)
         case Kind::Tree:
             PaintTree(dc, p);
             break;
+        case Kind::Header: {
+            // Column titles in raised cells, cut where the carrier ends.
+            Frame(dc, p.rect, GetSysColor(COLOR_BTNFACE));
+            HRGN clip = CreateRectRgn(p.rect.left, p.rect.top, p.rect.right, p.rect.bottom);
+            SelectClipRgn(dc, clip);
+            int x = p.rect.left + p.offset;
+            for (size_t i = 0; i < p.rows.size(); ++i) {
+                const int right = x + p.widths[i];
+                MoveToEx(dc, right - 1, p.rect.top + 2, nullptr);
+                LineTo(dc, right - 1, p.rect.bottom - 2);
+                Write(dc, p.rows[i], RECT{x + kPad, p.rect.top, right - kPad, p.rect.bottom}, DT_LEFT | DT_VCENTER);
+                x = right;
+            }
+            SelectClipRgn(dc, nullptr);
+            DeleteObject(clip);
+            break;
+        }
         case Kind::Trackbar: {
             // A horizontal groove with the thumb at the position.
             constexpr int kThumb = 10;

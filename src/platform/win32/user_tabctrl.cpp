@@ -80,7 +80,8 @@ LRESULT CALLBACK TabControlProc(HWND window, UINT message, WPARAM wParam, LPARAM
     case TCM_DELETEITEM:
     case TCM_DELETEALLITEMS:
     case TCM_GETCURSEL:
-    case TCM_SETCURSEL: {
+    case TCM_SETCURSEL:
+    case TCM_GETITEMRECT: {
         Guard guard(Lock());
         auto w = Find(window);
         if (!w)
@@ -153,6 +154,21 @@ LRESULT CALLBACK TabControlProc(HWND window, UINT message, WPARAM wParam, LPARAM
             w->items.clear();
             w->curSel = -1;
             return TRUE;
+        case TCM_GETITEMRECT: {
+            auto* rect = reinterpret_cast<RECT*>(lParam);
+            if (!rect || !TabValidIndex(*w, index))
+                return FALSE;
+            int left = 0;
+            for (int i = 0;; ++i) {
+                const int width = 2 * STV_TAB_PADDING +
+                                  STV_TAB_CHAR_WIDTH * static_cast<int>(w->items[static_cast<size_t>(i)].text.size());
+                if (i == index) {
+                    *rect = RECT{left, 0, left + width, STV_TAB_HEIGHT};
+                    return TRUE;
+                }
+                left += width;
+            }
+        }
         case TCM_GETCURSEL:
             return w->curSel;
         case TCM_SETCURSEL: {

@@ -2,6 +2,7 @@
 // An item handle is a number from one counter for the whole process, so
 // that a handle of one tree never names an item of another.
 #include <algorithm>
+#include <cstdlib>
 #include <map>
 #include <mutex>
 #include <string>
@@ -21,7 +22,9 @@ struct TreeNode {
     Text text;
     int image = 0;
     int selectedImage = 0;
-    UINT state = 0;  // TVIS_EXPANDED and the state image; the caret is kept apart
+    // TVIS_EXPANDED, the state image and the selected bit, which marks an
+    // item apart from the caret (a tree may show several items selected).
+    UINT state = 0;
     LPARAM data = 0;
 };
 
@@ -30,6 +33,13 @@ struct TreeData {
     std::map<ItemId, TreeNode> nodes;
     ItemId caret = 0;
     ItemId firstVisible = 0;
+    ItemId dropHighlight = 0;
+    HIMAGELIST images = nullptr;
+    COLORREF background = COLORREF(-1);
+    // The item a left button press landed on, until the button goes up or
+    // a drag starts from it.
+    ItemId pressed = 0;
+    POINT pressedAt{0, 0};
 };
 
 std::mutex& TreeViewLock()
@@ -118,6 +128,10 @@ void DeleteSubtree(TreeData& data, ItemId id)
         data.caret = 0;
     if (data.firstVisible == id)
         data.firstVisible = 0;
+    if (data.dropHighlight == id)
+        data.dropHighlight = 0;
+    if (data.pressed == id)
+        data.pressed = 0;
     data.nodes.erase(id);
 }
 
@@ -154,7 +168,7 @@ LRESULT InsertItem(TreeData& data, const TVINSERTSTRUCTA* insert)
     if (item.mask & TVIF_PARAM)
         node.data = item.lParam;
     if (item.mask & TVIF_STATE)
-        node.state = (item.state & item.stateMask & ~UINT(TVIS_SELECTED));
+        node.state = item.state & item.stateMask;
     const ItemId id = NextItemId();
     siblings.insert(siblings.begin() + ptrdiff_t(at), id);
     data.nodes.emplace(id, std::move(node));
@@ -168,6 +182,8 @@ LRESULT NextItem(TreeData& data, WPARAM code, ItemId id)
         return data.top.empty() ? 0 : LRESULT(HandleOf(data.top.front()));
     case TVGN_CARET:
         return LRESULT(HandleOf(data.caret));
+    case TVGN_DROPHILITE:
+        return LRESULT(HandleOf(data.dropHighlight));
     case TVGN_FIRSTVISIBLE: {
         const std::vector<ItemId> visible = VisibleItems(data);
         return LRESULT(HandleOf(FirstVisible(data, visible)));
@@ -249,20 +265,12 @@ LRESULT SetItem(TreeData& data, const TVITEMA* item)
         node->selectedImage = item->iSelectedImage;
     if (item->mask & TVIF_PARAM)
         node->data = item->lParam;
-    if (item->mask & TVIF_STATE) {
-        const UINT mask = item->stateMask & ~UINT(TVIS_SELECTED);
-        node->state = (node->state & ~mask) | (item->state & mask);
-        if (item->stateMask & TVIS_SELECTED) {
-            if (item->state & TVIS_SELECTED)
-                data.caret = IdOf(item->hItem);
-            else if (data.caret == IdOf(item->hItem))
-                data.caret = 0;
-        }
-    }
+    if (item->mask & TVIF_STATE)
+        node->state = (node->state & ~item->stateMask) | (item->state & item->stateMask);
     return TRUE;
 }
 
-void Notify(HWND window, UINT code, ItemId item)
+void Notify(HWND window, UINT code, ItemId item, LPARAM data = 0, POINT at = POINT{0, 0})
 {
     HWND parent = GetParent(window);
     if (!parent)
@@ -272,8 +280,19 @@ void Notify(HWND window, UINT code, ItemId item)
     notice.hdr.idFrom = UINT_PTR(GetDlgCtrlID(window));
     notice.hdr.code = code;
     notice.itemNew.hItem = HandleOf(item);
-    notice.itemNew.mask = TVIF_HANDLE;
+    notice.itemNew.mask = TVIF_HANDLE | TVIF_PARAM;
+    notice.itemNew.lParam = data;
+    notice.ptDrag = at;
     SendMessageA(parent, WM_NOTIFY, WPARAM(notice.hdr.idFrom), LPARAM(&notice));
+}
+
+void NotifyPlain(HWND window, UINT code)
+{
+    HWND parent = GetParent(window);
+    if (!parent)
+        return;
+    NMHDR notice{window, UINT_PTR(GetDlgCtrlID(window)), code};
+    SendMessageA(parent, WM_NOTIFY, WPARAM(notice.idFrom), LPARAM(&notice));
 }
 
 int DepthOf(const TreeData& data, ItemId id)
@@ -282,6 +301,33 @@ int DepthOf(const TreeData& data, ItemId id)
     for (ItemId at = data.nodes.at(id).parent; at != 0; at = data.nodes.at(at).parent)
         ++depth;
     return depth;
+}
+
+// The visible row under a client point, 0 for none; `onBox` tells a hit on
+// the leading box of an item with children.
+ItemId RowAt(const TreeData& data, POINT at, bool* onBox)
+{
+    *onBox = false;
+    const std::vector<ItemId> visible = VisibleItems(data);
+    auto first = std::find(visible.begin(), visible.end(), FirstVisible(data, visible));
+    const ptrdiff_t row = at.y < 0 ? -1 : at.y / STV_TREEVIEW_ROW_HEIGHT;
+    if (first == visible.end() || row < 0 || row >= visible.end() - first || at.x < 0)
+        return 0;
+    const ItemId hit = *(first + row);
+    const int left = DepthOf(data, hit) * STV_TREEVIEW_INDENT;
+    *onBox = at.x >= left && at.x < left + STV_TREEVIEW_INDENT && !data.nodes.at(hit).children.empty();
+    return hit;
+}
+
+// Scrolls by whole rows, held to the first and last visible item.
+void ScrollRows(TreeData& data, int rows)
+{
+    const std::vector<ItemId> visible = VisibleItems(data);
+    if (visible.empty())
+        return;
+    const ptrdiff_t at = std::find(visible.begin(), visible.end(), FirstVisible(data, visible)) - visible.begin();
+    const ptrdiff_t to = std::clamp<ptrdiff_t>(at + rows, 0, ptrdiff_t(visible.size()) - 1);
+    data.firstVisible = visible[size_t(to)];
 }
 
 }  // namespace
@@ -306,7 +352,7 @@ bool TreeViewPictureRows(HWND window, std::vector<TreeViewPictureRow>* rows)
         row.depth = DepthOf(data, id);
         row.hasChildren = !node.children.empty();
         row.expanded = IsExpanded(node);
-        row.selected = id == data.caret;
+        row.selected = id == data.caret || (node.state & TVIS_SELECTED) || id == data.dropHighlight;
         row.stateImage = int((node.state & TVIS_STATEIMAGEMASK) >> 12);
         rows->push_back(row);
     }
@@ -387,6 +433,10 @@ LRESULT CALLBACK TreeViewProc(HWND window, UINT message, WPARAM wParam, LPARAM l
                 data.firstVisible = id;
                 return TRUE;
             }
+            if (wParam == TVGN_DROPHILITE) {
+                data.dropHighlight = id;
+                return TRUE;
+            }
             if (wParam != TVGN_CARET)
                 return FALSE;
             if (data.caret != id)
@@ -409,28 +459,117 @@ LRESULT CALLBACK TreeViewProc(HWND window, UINT message, WPARAM wParam, LPARAM l
         return SetItem(TreeViews()[window], reinterpret_cast<const TVITEMA*>(lParam));
     }
     case WM_LBUTTONDOWN: {
-        // The row under the point; a click on its leading box toggles it.
-        const int y = GET_Y_LPARAM(lParam);
-        const int x = GET_X_LPARAM(lParam);
+        // The parent hears the click before the tree moves its caret; a
+        // click on the leading box toggles the item instead.
+        const POINT at{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
         ItemId hit = 0;
         bool onBox = false;
         {
             std::lock_guard<std::mutex> guard(TreeViewLock());
             TreeData& data = TreeViews()[window];
-            const std::vector<ItemId> visible = VisibleItems(data);
-            auto first = std::find(visible.begin(), visible.end(), FirstVisible(data, visible));
-            const ptrdiff_t row = y < 0 ? -1 : y / STV_TREEVIEW_ROW_HEIGHT;
-            if (first != visible.end() && row >= 0 && row < visible.end() - first) {
-                hit = *(first + row);
-                const int left = DepthOf(data, hit) * STV_TREEVIEW_INDENT;
-                onBox = x >= left && x < left + STV_TREEVIEW_INDENT && !data.nodes.at(hit).children.empty();
-            }
+            hit = RowAt(data, at, &onBox);
+            data.pressed = onBox ? 0 : hit;
+            data.pressedAt = at;
         }
+        NotifyPlain(window, NM_CLICK);
         if (hit && onBox)
             SendMessageA(window, TVM_EXPAND, TVE_TOGGLE, LPARAM(HandleOf(hit)));
         else if (hit)
             SendMessageA(window, TVM_SELECTITEM, TVGN_CARET, LPARAM(HandleOf(hit)));
         return 0;
+    }
+    case WM_MOUSEMOVE: {
+        // Moving the pressed item by more than the drag distance starts a
+        // drag: the parent is told once per press.
+        ItemId dragged = 0;
+        LPARAM data = 0;
+        const POINT at{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+        {
+            std::lock_guard<std::mutex> guard(TreeViewLock());
+            TreeData& tree = TreeViews()[window];
+            TreeNode* node = NodeOf(tree, tree.pressed);
+            if (!(wParam & MK_LBUTTON) || !node)
+                return 0;
+            if (std::abs(at.x - tree.pressedAt.x) <= STV_TREEVIEW_DRAG_DISTANCE &&
+                std::abs(at.y - tree.pressedAt.y) <= STV_TREEVIEW_DRAG_DISTANCE)
+                return 0;
+            dragged = tree.pressed;
+            data = node->data;
+            tree.pressed = 0;
+        }
+        Notify(window, TVN_BEGINDRAGA, dragged, data, at);
+        return 0;
+    }
+    case WM_LBUTTONUP: {
+        std::lock_guard<std::mutex> guard(TreeViewLock());
+        TreeViews()[window].pressed = 0;
+        return 0;
+    }
+    case WM_LBUTTONDBLCLK:
+        NotifyPlain(window, NM_DBLCLK);
+        return 0;
+    case WM_VSCROLL: {
+        const int code = LOWORD(wParam);
+        if (code != SB_LINEUP && code != SB_LINEDOWN)
+            return 0;
+        std::lock_guard<std::mutex> guard(TreeViewLock());
+        ScrollRows(TreeViews()[window], code == SB_LINEUP ? -1 : 1);
+        return 0;
+    }
+    case TVM_HITTEST: {
+        auto* ask = reinterpret_cast<TVHITTESTINFO*>(lParam);
+        if (!ask)
+            return 0;
+        std::lock_guard<std::mutex> guard(TreeViewLock());
+        bool onBox = false;
+        const ItemId hit = RowAt(TreeViews()[window], ask->pt, &onBox);
+        ask->hItem = HandleOf(hit);
+        ask->flags = hit ? (onBox ? TVHT_ONITEMBUTTON : TVHT_ONITEM) : TVHT_NOWHERE;
+        return LRESULT(HandleOf(hit));
+    }
+    case TVM_ENSUREVISIBLE: {
+        std::lock_guard<std::mutex> guard(TreeViewLock());
+        TreeData& data = TreeViews()[window];
+        const ItemId id = IdOf(reinterpret_cast<HTREEITEM>(lParam));
+        if (!NodeOf(data, id))
+            return FALSE;
+        for (ItemId at = data.nodes.at(id).parent; at != 0; at = data.nodes.at(at).parent)
+            data.nodes.at(at).state |= TVIS_EXPANDED;
+        const std::vector<ItemId> visible = VisibleItems(data);
+        const ptrdiff_t first =
+            std::find(visible.begin(), visible.end(), FirstVisible(data, visible)) - visible.begin();
+        const ptrdiff_t row = std::find(visible.begin(), visible.end(), id) - visible.begin();
+        RECT client{};
+        GetClientRect(window, &client);
+        const ptrdiff_t rows = std::max<ptrdiff_t>(1, (client.bottom - client.top) / STV_TREEVIEW_ROW_HEIGHT);
+        if (row < first)
+            data.firstVisible = id;
+        else if (row >= first + rows)
+            data.firstVisible = visible[size_t(row - rows + 1)];
+        return TRUE;
+    }
+    case TVM_SETIMAGELIST: {
+        std::lock_guard<std::mutex> guard(TreeViewLock());
+        TreeData& data = TreeViews()[window];
+        HIMAGELIST old = data.images;
+        if (wParam == TVSIL_NORMAL)
+            data.images = reinterpret_cast<HIMAGELIST>(lParam);
+        return LRESULT(old);
+    }
+    case TVM_GETIMAGELIST: {
+        std::lock_guard<std::mutex> guard(TreeViewLock());
+        return wParam == TVSIL_NORMAL ? LRESULT(TreeViews()[window].images) : 0;
+    }
+    case TVM_SETBKCOLOR: {
+        std::lock_guard<std::mutex> guard(TreeViewLock());
+        TreeData& data = TreeViews()[window];
+        const COLORREF old = data.background;
+        data.background = COLORREF(lParam);
+        return LRESULT(old);
+    }
+    case TVM_GETBKCOLOR: {
+        std::lock_guard<std::mutex> guard(TreeViewLock());
+        return LRESULT(TreeViews()[window].background);
     }
     default:
         break;

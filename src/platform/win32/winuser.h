@@ -1588,6 +1588,7 @@ STVPLATFORM_API BOOL WINAPI EndDialog(HWND dialog, INT_PTR result);
 STV_DECLARE_HANDLE(HHOOK);
 typedef LRESULT(CALLBACK* HOOKPROC)(int code, WPARAM wParam, LPARAM lParam);
 #define WH_MSGFILTER (-1)
+#define WH_GETMESSAGE 3
 // WH_CBT hooks of the calling thread hear HCBT_DESTROYWND (the window in
 // wParam) before a window is destroyed, while it and its items still stand;
 // a nonzero answer keeps the window.
