@@ -556,6 +556,12 @@ void SCStvListPropertySheet::CreatePageList()
     GetWindowRect(&window);
     window.left -= widen / 2;
     window.right += widen - widen / 2;
+    // Widened about its centre, a sheet near the screen's left edge would
+    // reach past it.
+    if (window.left < 0) {
+        window.right -= window.left;
+        window.left = 0;
+    }
     MoveWindowRectQuietly(m_hWnd, window);
     const RECT pageRect = RectIn(page, m_hWnd);
     const RECT tabRect = RectIn(tabs, m_hWnd);

@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,13 @@ protected:
             GTEST_SKIP() << "Xvfb and xdotool are needed (scripts/deps installs them)";
         const std::string failed = StartProgramScreen("stv-launch-screen");
         ASSERT_TRUE(failed.empty()) << failed;
+        // A new document starts from the default file of the default files
+        // folder.
+        fs::create_directories(root_ / "defaults");
+        fs::copy_file(fs::path(STV_SOURCE_DIR) / "testdata" / "scores" / "sample.stv",
+                      root_ / "defaults" / "Cambrel Font Default.STM");
+        std::ofstream(root_ / "config" / "Vistel.ini", std::ios::app)
+            << "[Directories]\nDefaultFilesDir=" << (root_ / "defaults").string() << "\n";
     }
     void TearDown() override { StopProgramScreen(); }
 };
@@ -96,7 +104,9 @@ TEST_F(LaunchWindowOnScreen, AStartWithoutAFileShowsTheLaunchWindowAndNewDocumen
         const RECT middle{main.width / 4, main.height / 3, main.width * 3 / 4, main.height * 2 / 3};
         page = main.CountColour(middle, white) > (main.width / 2) * (main.height / 3) / 3;
     }
-    EXPECT_TRUE(page) << "no score page shows in the main window";
+    std::string output;
+    stvtest::WaitForOutput(run.output, output, "file kind", 1000);
+    EXPECT_TRUE(page) << "no score page shows in the main window; the program said: " << output;
 
     ASSERT_TRUE(StvRequestXWindowClose(display_.c_str(), std::stoul(mainId)));
     stvtest::WaitForExit(run.pid, kWaitMs);

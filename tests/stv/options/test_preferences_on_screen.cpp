@@ -61,9 +61,16 @@ TEST_F(PreferencesOnScreen, OptionsPreferencesShowsTheSheetAndEscapeClosesIt)
         Start(stvtest::BuiltProgram().string(), {(root_ / "score.stv").string()});
     std::string output;
     ASSERT_TRUE(stvtest::WaitForOutput(run.output, output, "score.stv: file kind 1", kWaitMs)) << output;
+    // The main window is the one titled with the program's name; the score
+    // window's own windows lie inside it.
     const std::vector<std::string> mains = Xdotool({"search", "--sync", "--onlyvisible", "--class", "Stavio"});
-    ASSERT_EQ(mains.size(), 1u);
-    const std::string mainId = mains.front();
+    std::string mainId;
+    for (const std::string& id : mains) {
+        const std::vector<std::string> name = Xdotool({"getwindowname", id});
+        if (!name.empty() && name[0].rfind("Stavio Vistel", 0) == 0)
+            mainId = id;
+    }
+    ASSERT_FALSE(mainId.empty());
 
     int titleLeft = 0, titleWidth = 0;
     ASSERT_TRUE(stvtest::MenuBarTitle("Options", &titleLeft, &titleWidth));

@@ -313,13 +313,18 @@ TEST_F(PropertySheets, TheListSheetHidesItsTabsAndListsThePageTitlesDownToTheTab
     const int scrolledUp = plainPage.top - 10;
     EXPECT_EQ(seen.list.bottom, plainTabs.bottom - scrolledUp);
     EXPECT_EQ(seen.tabs.bottom, plainTabs.bottom - scrolledUp);
-    // The sheet: 190 wider for the list (95 of it to the left), the tab
+    // The sheet: 190 wider for the list (95 of it to the left, as far as the
+    // screen allows), the tab
     // control's right gap traded for the right margin, and as much lower
     // as the pages moved up.
     RECT plainClient{0, 0, plain.right - plain.left, plain.bottom - plain.top};
     const int gap = plainClient.right - plainTabs.right;
-    EXPECT_EQ(seen.sheetAfter.left, plain.left - 95);
-    EXPECT_EQ(seen.sheetAfter.right, plain.right + (10 - plainPage.left) - gap + 10 + 95);
+    // A sheet that would reach past the screen's left edge is moved right
+    // onto it.
+    const int onScreen = plain.left - 95 < 0 ? 95 - plain.left : 0;
+    EXPECT_EQ(seen.sheetAfter.left, plain.left - 95 + onScreen);
+    EXPECT_GE(seen.sheetAfter.left, 0);
+    EXPECT_EQ(seen.sheetAfter.right, plain.right + (10 - plainPage.left) - gap + 10 + 95 + onScreen);
     EXPECT_EQ(seen.sheetAfter.bottom, plain.bottom - scrolledUp);
     // Sorted titles, each with its page; the list starts without a selection.
     EXPECT_EQ(seen.titles, (std::vector<std::string>{ResText(kTitleA), ResText(kTitleB), ResText(kTitleC)}));
