@@ -9,6 +9,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "stv/dialogs/launch_window.h"
 #include "velmar/settings/settings_access.h"
@@ -229,6 +230,48 @@ TEST_F(LaunchWindow, TheTipAreaIsPaintedWithItsOwnBrush)
         EXPECT_NE(tipBrush, other);
         ReleaseDC(dialog, dc);
     });
+}
+
+std::vector<UINT> g_mainCommands;
+
+LRESULT CALLBACK RecordingMainProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_COMMAND)
+        g_mainCommands.push_back(LOWORD(wParam));
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+TEST_F(LaunchWindow, TheDispatcherHandsNewAndOpenToTheMainWindowAndAMissingRecentFileAsksForFiles)
+{
+    WNDCLASSA record{};
+    record.lpfnWndProc = RecordingMainProc;
+    record.lpszClassName = "LaunchTestMain";
+    RegisterClassA(&record);
+    HWND main = CreateWindowExA(0, "LaunchTestMain", "main", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100, nullptr, nullptr,
+                                nullptr, nullptr);
+    ASSERT_NE(main, nullptr);
+    HWND keptMain = MainWindowHandle;
+    MainWindowHandle = main;
+    const struct {
+        int choice;
+        std::vector<UINT> commands;
+    } cases[] = {
+        {kLaunchChoiceNew, {32771}},
+        {kLaunchChoiceOpenFiles, {10003}},
+        {kLaunchChoiceRecentFile, {10003}},  // no recent-file list: as open files
+        {kLaunchChoiceClose, {}},
+        {2, {}},
+        {5, {}},
+        {6, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.choice);
+        g_mainCommands.clear();
+        DispatchLaunchChoice(c.choice);
+        EXPECT_EQ(g_mainCommands, c.commands);
+    }
+    MainWindowHandle = keptMain;
+    DestroyWindow(main);
 }
 
 }  // namespace
