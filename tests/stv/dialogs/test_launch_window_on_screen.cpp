@@ -14,6 +14,7 @@
 
 #include "screen/screen.h"
 #include "support/program_on_screen.h"
+#include "support/screen_ink.h"
 #include "win32/winuser.h"
 
 namespace launch_window_on_screen_test {
@@ -27,20 +28,6 @@ constexpr const char* kLaunchTitle = "^Welcome to StavioVistel$";
 // Where template 1630 puts the "New Document" button, in the window's own
 // pixels.
 constexpr RECT kNewDocumentButton{20, 70, 180, 110};
-
-bool Dark(uint32_t pixel)
-{
-    return ((pixel >> 16) & 0xFF) < 0x60 && ((pixel >> 8) & 0xFF) < 0x60 && (pixel & 0xFF) < 0x60;
-}
-
-int DarkIn(const StvScreenImage& picture, const RECT& area)
-{
-    int dark = 0;
-    for (int y = area.top; y < area.bottom && y < picture.height; ++y)
-        for (int x = area.left; x < area.right && x < picture.width; ++x)
-            dark += Dark(picture.At(x, y)) ? 1 : 0;
-    return dark;
-}
 
 class LaunchWindowOnScreen : public ::testing::Test, protected stvtest::ProgramOnScreen {
 protected:
@@ -76,11 +63,11 @@ TEST_F(LaunchWindowOnScreen, AStartWithoutAFileShowsTheLaunchWindowAndNewDocumen
         drawn = StvCaptureXWindow(display_.c_str(), std::stoul(launchId), &picture) && picture.width >= 540 &&
                 picture.height >= 380 &&
                 picture.CountColour(RECT{0, 0, picture.width, picture.height}, face) > picture.width * 100 &&
-                DarkIn(picture, kNewDocumentButton) > 20;
+                stvtest::DarkScreenPixels(picture, kNewDocumentButton) > 20;
     if (!drawn)
         StvWriteScreenImagePpm(picture, (fs::current_path() / "launch-window-on-screen.ppm").c_str());
     ASSERT_TRUE(drawn) << picture.width << " x " << picture.height << ", caption ink "
-                       << DarkIn(picture, kNewDocumentButton);
+                       << stvtest::DarkScreenPixels(picture, kNewDocumentButton);
 
     const std::vector<std::string> mains = Xdotool({"search", "--onlyvisible", "--class", "Stavio"});
     Xdotool({"mousemove", "--window", launchId, std::to_string((kNewDocumentButton.left + kNewDocumentButton.right) / 2),

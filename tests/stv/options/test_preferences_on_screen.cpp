@@ -15,6 +15,7 @@
 #include "stv/shell/main_frame_commands.h"
 #include "support/menu_bar_layout.h"
 #include "support/program_on_screen.h"
+#include "support/screen_ink.h"
 #include "velmar/util/app_globals.h"
 #include "win32/winuser.h"
 
@@ -26,20 +27,6 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kWaitMs = stvtest::ProgramOnScreen::kScreenWaitMs;
 constexpr const char* kSheetTitle = "^Preferences$";
-
-bool Dark(uint32_t pixel)
-{
-    return ((pixel >> 16) & 0xFF) < 0x60 && ((pixel >> 8) & 0xFF) < 0x60 && (pixel & 0xFF) < 0x60;
-}
-
-int DarkIn(const StvScreenImage& picture)
-{
-    int dark = 0;
-    for (int y = 0; y < picture.height; ++y)
-        for (int x = 0; x < picture.width; ++x)
-            dark += Dark(picture.At(x, y)) ? 1 : 0;
-    return dark;
-}
 
 class PreferencesOnScreen : public ::testing::Test, protected stvtest::ProgramOnScreen {
 protected:
@@ -90,16 +77,17 @@ TEST_F(PreferencesOnScreen, OptionsPreferencesShowsTheSheetAndEscapeClosesIt)
     // Its face, with the page names and the page's captions written on it.
     const uint32_t face = StvRgbOfColorref(GetSysColor(COLOR_BTNFACE));
     StvScreenImage picture;
+    auto ink = [&picture] { return stvtest::DarkScreenPixels(picture, RECT{0, 0, picture.width, picture.height}); };
     bool drawn = false;
     const auto deadline = Clock::now() + std::chrono::milliseconds(kWaitMs);
     while (!drawn && Clock::now() < deadline)
         drawn = StvCaptureXWindow(display_.c_str(), std::stoul(sheetId), &picture) && picture.width >= 400 &&
                 picture.height >= 300 &&
                 picture.CountColour(RECT{0, 0, picture.width, picture.height}, face) > picture.width * 60 &&
-                DarkIn(picture) > 200;
+                ink() > 200;
     if (!drawn)
         StvWriteScreenImagePpm(picture, (fs::current_path() / "preferences-on-screen.ppm").c_str());
-    ASSERT_TRUE(drawn) << picture.width << " x " << picture.height << ", ink " << DarkIn(picture);
+    ASSERT_TRUE(drawn) << picture.width << " x " << picture.height << ", ink " << ink();
 
     Xdotool({"key", "--window", sheetId, "Escape"});
     WaitForGone(sheetId, kSheetTitle);
