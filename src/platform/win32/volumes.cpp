@@ -53,6 +53,11 @@ UINT WINAPI SetErrorMode(UINT mode)
     return g_errorMode.exchange(mode);
 }
 
+DWORD WINAPI GetLogicalDrives()
+{
+    return DWORD(1) << ('C' - 'A');
+}
+
 BOOL WINAPI GetVolumeInformationA(LPCSTR rootPath, LPSTR volumeName, DWORD volumeNameSize, LPDWORD serialNumber,
                                   LPDWORD maximumComponentLength, LPDWORD fileSystemFlags, LPSTR fileSystemName,
                                   DWORD fileSystemNameSize)

@@ -275,6 +275,9 @@ STVPLATFORM_API DWORD WINAPI GetVersion();
 #define SEM_NOGPFAULTERRORBOX 0x0002
 #define SEM_NOOPENFILEERRORBOX 0x8000
 STVPLATFORM_API UINT WINAPI SetErrorMode(UINT mode);
+// The drive letters in use, bit 0 for "A:": the one drive is "C:\", the
+// root "/".
+STVPLATFORM_API DWORD WINAPI GetLogicalDrives();
 
 // The file system of a root folder ("C:\" is "/"; any existing folder may be
 // asked): no volume name, the device number as serial, the longest name the

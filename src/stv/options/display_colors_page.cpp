@@ -34,6 +34,7 @@ SCDisplayColorsOptionsPage::SCDisplayColorsOptionsPage() : SCStvOptionPropertyPa
 {
     m_record.colorDisplay = GetColorDisplay() ? 1 : 0;
     m_record.layerColoring = GetLayerColoring() ? 1 : 0;
+    m_record.secondSwitch = GetMarkedItemColoring() ? 1 : 0;
     GetElementColorTable(m_record.colors, kDisplayColorCount);
 }
 

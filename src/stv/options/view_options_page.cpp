@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "stv/dialogs/page_format_dialog.h"
+#include "stv/dialogs/quick_start_prompt.h"
 #include "stv/options/defined_zoom.h"
 #include "stv/options/edit_options_page.h"
 #include "stv/shell/main_frame.h"
@@ -12,12 +13,16 @@
 #include "stv/shell/stv_multi_doc_template.h"
 #include "velmar/db/undo_edit.h"
 #include "velmar/entrydraw/concert_pitch_warning.h"
+#include "stv/tools/smart_shape_tool_state.h"
+#include "stv/midifile/midi_tool.h"
+#include "velmar/midifile/transcription_input_options.h"
 #include "velmar/settings/hidden_text_shade.h"
 #include "velmar/settings/program_option_flags.h"
 #include "velmar/settings/settings_access.h"
 #include "velmar/text/lyric_smart_shapes.h"
 #include "velmar/text/measure_numbers.h"
 #include "velmar/view/handle_size.h"
+#include "velmar/view/selection_handles.h"
 #include "mfc/afxwin.h"
 #include "win32/winuser.h"
 
@@ -30,7 +35,6 @@ constexpr SettingID kViewToolMenu = MakeSettingID(kSettingsSectionProgramOptions
 constexpr SettingID kViewWorksheetsMenu = MakeSettingID(kSettingsSectionProgramOptions, 234);
 constexpr SettingID kViewSaveWinPos = MakeSettingID(kSettingsSectionSettings, 163);
 constexpr SettingID kViewLoadWinPos = MakeSettingID(kSettingsSectionSettings, 162);
-constexpr SettingID kViewQuickStart = MakeSettingID(kSettingsSectionSettings, 321);
 constexpr SettingID kViewStv2K1Warning = MakeSettingID(kSettingsSectionSettings, 328);
 constexpr int32_t kStv2K1WarningShown = 2;
 constexpr int32_t kLyricShapesUndo = 5326;
@@ -82,7 +86,7 @@ bool AreAllWarningsShown()
     for (const SettingID key : kWarningsBeforeQuickStart)
         if (!GetSettingBool(key, true))
             return false;
-    if (GetSettingBool(kViewQuickStart, false) || !SCStvTipDlg::GetShowTipsAtStartup() ||
+    if (!IsQuickStartPromptWanted() || !SCStvTipDlg::GetShowTipsAtStartup() ||
         !GetSettingBool(kFullMeasWarning, true) || !IsPrePrintCheckEnabled())
         return false;
     for (const SettingID key : kWarningsAfterPrePrint)
@@ -101,7 +105,7 @@ void ShowAllWarningsAgain()
 {
     for (const SettingID key : kWarningsBeforeQuickStart)
         SetSettingBool(key, true);
-    SetSettingBool(kViewQuickStart, false);
+    SetQuickStartPromptWanted(true);
     SCStvTipDlg::SetShowTipsAtStartup(true);
     SetSettingBool(kFullMeasWarning, true);
     SetSettingBool(kWarningsAfterPrePrint[0], true);
@@ -111,8 +115,11 @@ void ShowAllWarningsAgain()
     SetSettingInt(kViewStv2K1Warning, kStv2K1WarningShown);
     SetSettingBool(kTxsExportMessage, true);
     SetShowLoadLibMessage(true);
-    for (const SettingID key : kLateWarnings)
-        SetSettingBool(key, true);
+    ForgetRememberedShape();
+    SetSettingBool(kLateWarnings[0], true);
+    MakePlaybackInterpretationWarningDue();
+    SetSettingBool(kLateWarnings[1], true);
+    SetSettingBool(kLateWarnings[2], true);
     SetShowPaperSizeWarning(true);
 }
 
@@ -129,6 +136,8 @@ void SCViewOptionsPage::LoadFromOptions()
     r.allWarnings = AreAllWarningsShown() ? 1 : 0;
     r.saveWinPos = GetSettingBool(kViewSaveWinPos, true) ? 1 : 0;
     r.loadWinPos = GetSettingBool(kViewLoadWinPos, true) ? 1 : 0;
+    r.inputChannelMode = GetInputChannelMode();
+    r.octaveShift = GetTransposeOctaveShift();
     r.displayedMeasureNumbers = GetUseDisplayedMeasureNumbers() ? 1 : 0;
     r.lyricShapes = GetLyricShapesOption() ? 1 : 0;
     r.shade = int16_t(GetHiddenTextShade());
@@ -137,6 +146,7 @@ void SCViewOptionsPage::LoadFromOptions()
         r.zooms[i] = GetDefinedZoom(i + 1);
     int32_t width = 0;
     GetHandleSize(&width, &r.handleSize);
+    r.handlesShown = AreSelectionHandlesShown() ? 1 : 0;
 }
 
 BOOL SCViewOptionsPage::OnInitDialog()
@@ -153,6 +163,13 @@ void SCViewOptionsPage::FillControls()
     SetItemCheck(kViewLoadWinPosCheck, r.loadWinPos != 0);
     SetItemCheck(kViewToolMenuCheck, r.toolMenu != 0);
     SetItemCheck(kViewWorksheetsMenuCheck, r.worksheetsMenu != 0);
+    m_octaveShift.Attach(m_hWnd, kViewOctaveShiftCombo, kViewOctaveShiftList);
+    for (int item = 0; item < 3; ++item)
+        m_octaveShift.SetItemValue(item + 1, kViewOctaveShifts[item]);
+    CheckRadio(kViewInputAsPlayedRadio, kViewInputShiftedRadio,
+               r.inputChannelMode ? kViewInputShiftedRadio : kViewInputAsPlayedRadio);
+    m_octaveShift.SelectValue(r.octaveShift);
+    ShowShiftedCaption();
     SetItemCheck(kViewAllWarningsCheck, r.allWarnings != 0);
     CheckRadio(kViewMeasureNumbersPlainRadio, kViewMeasureNumbersDisplayedRadio,
                r.displayedMeasureNumbers ? kViewMeasureNumbersDisplayedRadio : kViewMeasureNumbersPlainRadio);
@@ -163,6 +180,15 @@ void SCViewOptionsPage::FillControls()
     for (int i = 0; i < 3; ++i)
         SetItemShort(ZoomField(i), r.zooms[i]);
     SetItemShort(kViewHandleSizeField, int16_t(r.handleSize));
+    SetItemCheck(kViewHandlesShownCheck, r.handlesShown != 0);
+}
+
+void SCViewOptionsPage::ShowShiftedCaption()
+{
+    const int selected = m_octaveShift.GetSel();
+    const int32_t caption =
+        selected == 2 ? kViewShiftedCaptionNone : selected == 3 ? kViewShiftedCaptionUp : kViewShiftedCaptionDown;
+    SetItemStringID(kViewInputShiftedRadio, caption);
 }
 
 void SCViewOptionsPage::ReadControls()
@@ -173,6 +199,9 @@ void SCViewOptionsPage::ReadControls()
     r.toolMenu = IsItemChecked(kViewToolMenuCheck) ? 1 : 0;
     r.worksheetsMenu = IsItemChecked(kViewWorksheetsMenuCheck) ? 1 : 0;
     r.allWarnings = IsItemChecked(kViewAllWarningsCheck) ? 1 : 0;
+    r.inputChannelMode = IsItemChecked(kViewInputAsPlayedRadio) ? 0 : 1;
+    if (m_octaveShift.GetSel() > 0)
+        r.octaveShift = int16_t(m_octaveShift.GetSelValue());
     r.displayedMeasureNumbers = IsItemChecked(kViewMeasureNumbersDisplayedRadio) ? 1 : 0;
     r.lyricShapes = IsItemChecked(kViewLyricShapesOnRadio) ? 1 : 0;
     r.shade = int16_t(100 - GetItemShort(kViewShadeField));
@@ -180,6 +209,7 @@ void SCViewOptionsPage::ReadControls()
     for (int i = 0; i < 3; ++i)
         r.zooms[i] = GetItemShort(ZoomField(i));
     r.handleSize = GetItemShort(kViewHandleSizeField);
+    r.handlesShown = IsItemChecked(kViewHandlesShownCheck) ? 1 : 0;
 }
 
 void SCViewOptionsPage::OnOK()
@@ -204,6 +234,8 @@ void SCViewOptionsPage::OnOK()
                     frame->RemoveToolMenu(kWorksheetsMenuId);
             r.worksheetsMenuApplied = r.worksheetsMenu;
         }
+        SetInputChannelMode(r.inputChannelMode);
+        SetTransposeOctaveShift(r.octaveShift);
         if ((r.lyricShapes != 0) != GetLyricShapesOption()) {
             SetLyricShapesOption(r.lyricShapes != 0);
             StartUndoEdit(kLyricShapesUndo, 0, 0, nullptr, 0, nullptr);
@@ -234,6 +266,7 @@ void SCViewOptionsPage::OnOK()
         SetModified(FALSE);
     }
     SetHandleSize(r.handleSize, r.handleSize);
+    ShowSelectionHandles(r.handlesShown != 0);
     SCStvPropertyPage::OnOK();
 }
 
@@ -244,7 +277,9 @@ void SCViewOptionsPage::RadioClicked(int item)
     const Record& r = m_record;
     if ((item == kViewLyricShapesOnRadio && !r.lyricShapes) || (item == kViewLyricShapesOffRadio && r.lyricShapes) ||
         (item == kViewMeasureNumbersPlainRadio && r.displayedMeasureNumbers) ||
-        (item == kViewMeasureNumbersDisplayedRadio && !r.displayedMeasureNumbers))
+        (item == kViewMeasureNumbersDisplayedRadio && !r.displayedMeasureNumbers) ||
+        (item == kViewInputAsPlayedRadio && r.inputChannelMode == 1) ||
+        (item == kViewInputShiftedRadio && r.inputChannelMode == 0))
         MarkChanged();
 }
 
@@ -253,11 +288,16 @@ LRESULT SCViewOptionsPage::WindowProc(UINT message, WPARAM wParam, LPARAM lParam
     if (message == WM_COMMAND && lParam != 0 && HIWORD(wParam) == BN_CLICKED) {
         const int item = LOWORD(wParam);
         if (item == kViewLyricShapesOnRadio || item == kViewLyricShapesOffRadio ||
-            item == kViewMeasureNumbersPlainRadio || item == kViewMeasureNumbersDisplayedRadio) {
+            item == kViewMeasureNumbersPlainRadio || item == kViewMeasureNumbersDisplayedRadio ||
+            item == kViewInputAsPlayedRadio || item == kViewInputShiftedRadio) {
             // Only a click that changes the choice changes the page.
             RadioClicked(item);
             return SCStvPropertyPage::WindowProc(message, wParam, lParam);
         }
+    }
+    if (message == WM_COMMAND && LOWORD(wParam) == kViewOctaveShiftCombo && HIWORD(wParam) == CBN_SELCHANGE) {
+        ShowShiftedCaption();
+        MarkChanged();
     }
     return SCStvOptionPropertyPage::WindowProc(message, wParam, lParam);
 }

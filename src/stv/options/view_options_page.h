@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "stv/options/sc_stv_option_property_page.h"
+#include "stv/ui/dlg_value_combo.h"
 
 constexpr UINT kViewOptionsPageTemplate = 63003;
 constexpr int32_t kViewOptionsPageName = 9719;
@@ -37,7 +38,18 @@ enum : int {
     kViewZoom2Field = 57088,
     kViewZoom3Field = 57089,
     kViewHandleSizeField = 50471,
+    kViewHandlesShownCheck = 50472,
+    kViewInputAsPlayedRadio = 63472,
+    kViewInputShiftedRadio = 63473,
+    kViewOctaveShiftCombo = 63471,
 };
+// The octave shifts of combo 63471, items 1 to 3.
+constexpr int32_t kViewOctaveShiftList = 1074;
+constexpr int16_t kViewOctaveShifts[] = {-12, 0, 12};
+// Captions of radio 63473 for an octave down, none and an octave up.
+constexpr int32_t kViewShiftedCaptionDown = 10710;
+constexpr int32_t kViewShiftedCaptionNone = 10711;
+constexpr int32_t kViewShiftedCaptionUp = 10712;
 
 // Every warning a person can switch off is on.
 bool AreAllWarningsShown();
@@ -62,12 +74,15 @@ public:
         uint8_t allWarnings = 1;
         uint8_t saveWinPos = 1;
         uint8_t loadWinPos = 1;
+        int16_t inputChannelMode = 0;
+        int16_t octaveShift = 0;
         uint8_t displayedMeasureNumbers = 1;
         uint8_t lyricShapes = 1;
         int16_t shade = 0;
         uint8_t holdRedraw = 0;
         int16_t zooms[3] = {100, 200, 75};
         int32_t handleSize = 0;
+        uint8_t handlesShown = 1;
     };
     Record m_record;
 
@@ -79,6 +94,9 @@ protected:
 
 private:
     void RadioClicked(int item);
+    void ShowShiftedCaption();
+
+    DlgValueCombo m_octaveShift;
 };
 
 class SCWebOptionsPage : public SCStvOptionPropertyPage {

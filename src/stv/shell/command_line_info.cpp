@@ -8,6 +8,7 @@
 
 #include "mfc/afxdoc.h"
 #include "stv/shell/debug_menu.h"
+#include "stv/shell/main_frame_commands.h"
 #include "stv/shell/printing.h"
 #include "stv/shell/stavio_child_frame.h"
 #include "stv/shell/stavio_view.h"
@@ -284,10 +285,15 @@ void OpenCommandLineFiles(SCCommandLineInfo& info)
                 OpenDocumentByRoad(path);
         break;
     }
+    case 0:
+        // The launch window opens once the start-up is done, from the
+        // message loop.
+        if (MainWindowHandle)
+            PostMessageA(MainWindowHandle, WM_COMMAND, MAKEWPARAM(kCommandNewFromTemplate, 0), 0);
+        break;
     default:
-        // 0 routes a command that does nothing; 1 and 2 make new documents
-        // from the default file or a template, which arrive with the
-        // document template.
+        // 1 and 2 make new documents from the default file or a template,
+        // which arrive with the document template.
         break;
     }
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "stv/dialogs/baseline_dialogs.h"
+#include "stv/dialogs/quick_start_prompt.h"
 #include "stv/shell/music_window_access.h"
 #include "stv/shell/splash_window.h"
 #include "stv/shell/program_options.h"
@@ -232,8 +233,6 @@ bool DoDiagnosticCommand(UINT id)
 
 namespace {
 
-constexpr int kDocumentationFileText = 8500;
-constexpr int kDocumentationMissingText = 8501;
 
 // The web pages opened as they are, with nothing reported when the shell
 // fails.
@@ -293,7 +292,7 @@ bool RunHelpMenuCommand(UINT id, bool run)
         return true;
     case kCommandHelpDocumentation:
         if (run)
-            OpenDocumentationFile();
+            OpenQuickStartDocument();
         return true;
     case kCommandCheckForUpdates:
         if (run)
@@ -309,27 +308,6 @@ bool RunHelpMenuCommand(UINT id, bool run)
 }
 
 }  // namespace
-
-bool OpenDocumentationFile()
-{
-    char name[255] = {};
-    LoadResString(kDocumentationFileText, name, sizeof name);
-    if (name[0]) {
-        char docs[260] = {};
-        ResolveFolderSetting(kSettingDocuDir, docs, sizeof docs, 7797, nullptr);
-        char program[260] = {};
-        MakeProgramFolderPath(program, sizeof program, nullptr);
-        for (const char* folder : {static_cast<const char*>(docs), static_cast<const char*>(program)}) {
-            if (!folder[0])
-                continue;
-            const std::string path = Joined(folder, name);
-            if (FileExists(path.c_str()))
-                return OpenWithShell(path.c_str(), true);
-        }
-    }
-    StvMessageBox(MainWindowHandle, MB_OK | MB_ICONINFORMATION, kDocumentationMissingText);
-    return false;
-}
 
 BOOL RouteHelpMenuCommand(UINT id, int code, void* extra, void* handlerInfo)
 {

@@ -66,7 +66,3 @@ enum : UINT {
     kCommandHelpIndex = 58537,
     kCommandHelpSearch = 58538,
 };
-// The documentation file named by text 8500 in the documentation folder or
-// the program folder, opened with the shell; message 8501 when it is in
-// neither.
-bool OpenDocumentationFile();

@@ -5,10 +5,12 @@
 #include <cstring>
 
 #include "mfc/afxwin.h"
+#include "stv/dialogs/launch_window.h"
 #include "stv/markingtools/click_sound_dialog.h"
 #include "stv/mixer/instrument_list_window.h"
 #include "stv/mixer/playback_settings_dialog.h"
 #include "stv/clip/repeat_paste_dialog.h"
+#include "stv/dialogs/launch_window.h"
 #include "stv/dialogs/note_type_dialogs.h"
 #include "stv/dialogs/perc_midi_map_editor.h"
 #include "stv/dialogs/percussion_layout_designer.h"
@@ -426,6 +428,8 @@ FrameCommandState FrameCommand(CMainFrame& frame, UINT id, bool run)
             NewDocumentFromDefaultFile();
         return state;
     case kCommandNewFromTemplate:
+        if (run)
+            RunLaunchWindow();
         return state;
     case kCommandModalBracket:
         if (run) {

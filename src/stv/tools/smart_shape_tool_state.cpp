@@ -99,6 +99,11 @@ int16_t GetRememberedShapeId()
     return SmartShapeTool.resume.shape;
 }
 
+void ForgetRememberedShape()
+{
+    SmartShapeTool.resume = SmartShapeResumeRecord{};
+}
+
 bool ActivateSmartShapeTool()
 {
     delete SmartShapeTool.state;

@@ -110,6 +110,8 @@ bool IsSegmentHandle(int32_t kind, int32_t* cursor);
 void RefreshShapeMarks(int16_t shape, int16_t centreShape, int16_t staff, int16_t measure);
 void RememberShape(int16_t shape, int16_t centreShape, int16_t system);
 int16_t GetRememberedShapeId();
+// Editing no longer resumes at the remembered shape.
+void ForgetRememberedShape();
 // The direction command on a shape that is not open; false when the system
 // or the shape does not load.
 bool SetShapeDirection(int16_t shape, int16_t system, int32_t command);

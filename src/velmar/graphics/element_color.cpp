@@ -24,6 +24,8 @@ constexpr COLORREF kLightGrey = 0xC0C0C0;
 struct ElementColourState {
     bool colourDisplay = false;
     bool layerColoring = false;
+    // Items a caller marks are drawn in a colour of their own.
+    bool markedItemColoring = false;
     COLORREF table[kElementColorCount];
 
     ElementColourState() { std::copy(kDefaultElementColors, kDefaultElementColors + kElementColorCount, table); }
@@ -159,6 +161,16 @@ bool SetPostScriptColorMode(bool on, bool apply)
 bool GetColorDisplay()
 {
     return State().colourDisplay;
+}
+
+bool GetMarkedItemColoring()
+{
+    return State().markedItemColoring;
+}
+
+void SetMarkedItemColoring(bool on)
+{
+    State().markedItemColoring = on;
 }
 
 bool GetLayerColoring()

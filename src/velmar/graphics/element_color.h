@@ -58,6 +58,10 @@ bool SetPostScriptColorMode(bool on, bool apply);
 bool GetColorDisplay();
 bool GetLayerColoring();
 void SetLayerColoring(bool on);
+// The second colour switch: items a caller marks take a colour of their
+// own (off at start-up).
+bool GetMarkedItemColoring();
+void SetMarkedItemColoring(bool on);
 
 // Each channel moved toward white by percent (truncating): 100 or more gives
 // white, 0 or less the colour unchanged.

@@ -132,5 +132,21 @@ TEST_F(DisplayColors, LayerColouringRestsWhileThePageShowsAndOkSetsTheChoice)
     EXPECT_FALSE(GetLayerColoring());
 }
 
+TEST_F(DisplayColors, TheSecondSwitchStartsFromTheColourRoutinesAndGovernsItsRow)
+{
+    for (const bool on : {false, true}) {
+        SCOPED_TRACE(on);
+        SetMarkedItemColoring(on);
+        SCDisplayColorsOptionsPage page;
+        RunPage(page, [&](HWND sheet, HWND shown) {
+            EXPECT_EQ(Checked(shown, kColorsSecondSwitchCheck), on);
+            EXPECT_EQ(IsWindowEnabled(GetDlgItem(shown, GetDisplayColorRow(22).button)) != FALSE, on);
+            PressOk(sheet);
+        });
+        EXPECT_EQ(GetMarkedItemColoring(), on) << "the page never writes the switch back";
+    }
+    SetMarkedItemColoring(false);
+}
+
 }  // namespace
 }  // namespace display_colors_page_test

@@ -18,7 +18,12 @@
 #include "velmar/settings/program_option_flags.h"
 #include "velmar/settings/settings_access.h"
 #include "velmar/text/measure_numbers.h"
+#include "velmar/util/platform_services.h"
 #include "velmar/view/handle_size.h"
+#include "velmar/view/selection_handles.h"
+#include "velmar/midifile/transcription_input_options.h"
+#include "stv/midifile/midi_tool.h"
+#include "stv/tools/smart_shape_tool_state.h"
 
 namespace view_options_page_test {
 namespace {
@@ -141,6 +146,91 @@ TEST_F(ViewPreferences, ThePreferencesSheetHoldsEveryPreferencePage)
     for (int32_t name : {9696, 9697, 9699, 9708, 9710, 9715, 9719, 9721}) {
         EXPECT_NE(std::find(names.begin(), names.end(), name), names.end()) << name;
     }
+}
+
+int ComboSel(HWND page, int item)
+{
+    return int(SendDlgItemMessageA(page, item, CB_GETCURSEL, 0, 0)) + 1;
+}
+
+void ChooseComboItem(HWND page, int item, int position)
+{
+    HWND combo = GetDlgItem(page, item);
+    SendMessageA(combo, CB_SETCURSEL, WPARAM(position - 1), 0);
+    SendMessageA(page, WM_COMMAND, MAKEWPARAM(item, CBN_SELCHANGE), LPARAM(combo));
+}
+
+TEST_F(ViewPreferences, TheOctaveShiftComboNamesTheShiftInTheRadioCaption)
+{
+    const struct {
+        int item;
+        int16_t shift;
+        int32_t caption;
+    } cases[] = {
+        {1, -12, kViewShiftedCaptionDown},
+        {2, 0, kViewShiftedCaptionNone},
+        {3, 12, kViewShiftedCaptionUp},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.item);
+        SetTransposeOctaveShift(0);
+        SCViewOptionsPage page;
+        std::string caption;
+        RunPage(page, [&](HWND sheet, HWND shown) {
+            EXPECT_EQ(ComboSel(shown, kViewOctaveShiftCombo), 2);
+            ChooseComboItem(shown, kViewOctaveShiftCombo, c.item);
+            EXPECT_TRUE(page.IsChanged());
+            caption = Text(shown, kViewInputShiftedRadio);
+            PressOk(sheet);
+        });
+        char expected[256] = {};
+        LoadResString(c.caption, expected, sizeof expected);
+        EXPECT_EQ(caption, expected);
+        EXPECT_EQ(GetTransposeOctaveShift(), c.shift);
+    }
+    SetTransposeOctaveShift(0);
+}
+
+TEST_F(ViewPreferences, TheInputChannelRadiosStoreTheModeAndOnlyTheOtherOneChangesThePage)
+{
+    SetInputChannelMode(0);
+    SCViewOptionsPage page;
+    RunPage(page, [&](HWND sheet, HWND shown) {
+        EXPECT_TRUE(Checked(shown, kViewInputAsPlayedRadio));
+        Click(shown, kViewInputAsPlayedRadio);
+        EXPECT_FALSE(page.IsChanged());
+        Click(shown, kViewInputShiftedRadio);
+        EXPECT_TRUE(page.IsChanged());
+        PressOk(sheet);
+    });
+    EXPECT_EQ(GetInputChannelMode(), 1);
+    SetInputChannelMode(7);
+    EXPECT_EQ(GetInputChannelMode(), 0) << "a mode other than 0 or 1 stores 0";
+    SetTransposeOctaveShift(5);
+    EXPECT_EQ(GetTransposeOctaveShift(), 0) << "a shift other than an octave stores 0";
+}
+
+TEST_F(ViewPreferences, TheHandlesBoxShowsAndHidesTheSelectionHandles)
+{
+    ShowSelectionHandles(true);
+    SCViewOptionsPage page;
+    RunPage(page, [&](HWND sheet, HWND shown) {
+        EXPECT_TRUE(Checked(shown, kViewHandlesShownCheck));
+        Click(shown, kViewHandlesShownCheck);
+        EXPECT_TRUE(page.IsChanged());
+        PressOk(sheet);
+    });
+    EXPECT_FALSE(AreSelectionHandlesShown());
+    ShowSelectionHandles(true);
+}
+
+TEST_F(ViewPreferences, ShowingAllWarningsAgainForgetsTheRememberedShapeAndMakesTheMidiWarningDue)
+{
+    RememberShape(17, 3, 2);
+    GetMidiToolState().warningDue = false;
+    ShowAllWarningsAgain();
+    EXPECT_EQ(GetRememberedShapeId(), 0);
+    EXPECT_TRUE(GetMidiToolState().warningDue);
 }
 
 }  // namespace
