@@ -375,11 +375,20 @@ bool IsFontInUse(int16_t font)
 
 int32_t CleanUpFontTable(DataCheckState* state)
 {
+    if (state)
+        state->BeginPass(kCleanUpFontsStatusString, -1, 0);
     const std::vector<bool> used = FontsNamedOutsideTables();
     std::vector<KeptFont> kept;
+    int32_t status = OD_STAT_CONTINUE;
     for (int16_t font : FontNumbers()) {
-        if (state)
+        if (state) {
             ++state->fontsExamined;
+            state->ShowCount(font);
+            if (state->PollCancel()) {
+                status = OD_STAT_CANCELLED;
+                break;
+            }
+        }
         if (font == 0)
             continue;
         FONTINFO info;
@@ -407,10 +416,12 @@ int32_t CleanUpFontTable(DataCheckState* state)
         if (state)
             ++state->fontsRemoved;
     }
+    // Fonts handled before a cancel stay merged or deleted; the standard
+    // fonts come back either way.
     const int32_t added = InitStandardFonts();
     if (state)
         state->fontsRemoved = int16_t(state->fontsRemoved - added);
-    return OD_STAT_CONTINUE;
+    return status;
 }
 
 int32_t CleanUpFontTableQuietly()

@@ -14,7 +14,7 @@ struct DataCheckState;
 constexpr uint16_t kEncodingMacUninterpreted = 0x1FFF;
 constexpr uint16_t kEncodingMacRoman = 0x1000;
 constexpr int32_t kSymbolFontUndoId = 5495;
-constexpr int32_t kCleanUpFontsStatusString = 7329;
+constexpr int32_t kCleanUpFontsStatusString = 7979;
 
 // Marks every Roman font of the other platform whose name is a listed symbol
 // font as uninterpreted. With checkUninterpreted, an uninterpreted font the
