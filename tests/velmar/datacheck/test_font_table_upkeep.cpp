@@ -103,6 +103,19 @@ TEST_F(FontTableUpkeep, UnusedFontsGoButFontZeroAndShapeFontsStay)
     EXPECT_GE(state.fontsExamined, 4) << "font 0 is examined too";
 }
 
+TEST_F(FontTableUpkeep, AStoppedCleanUpLeavesTheFontsAfterTheStopAlone)
+{
+    Define(7, "Unused Sans", ANSI_CHARSET);
+    DataCheckState state;
+    // Any window stands for the dialog: the poll answers the command cell.
+    state.dialog = reinterpret_cast<HWND>(intptr_t(1));
+    state.commandId = 2;
+    EXPECT_EQ(CleanUpFontTable(&state), OD_STAT_CANCELLED);
+    EXPECT_EQ(state.fontsExamined, 1) << "the walk stops at the first font's poll";
+    EXPECT_TRUE(NamedAt(7, "Unused Sans")) << "fonts after the stop are left alone";
+    EXPECT_TRUE(Defined(0));
+}
+
 TEST_F(FontTableUpkeep, AListedRomanFontOfATextConvertedAtOpenIsMarkedAndItsTextsGetTheirMacBytesBack)
 {
     Define(4, "Ornaments", ANSI_CHARSET);
