@@ -11,6 +11,8 @@
 #include "velmar/layout/staff_spec.h"
 #include "velmar/layout/staff_style_defs.h"
 #include "velmar/layout/staff_style_record.h"
+#include "velmar/options/accidental_insert_settings.h"
+#include "velmar/options/clef_definitions.h"
 #include "velmar/options/default_font_table.h"
 #include "velmar/options/music_char_options.h"
 #include "velmar/shapes/shape_path_tags.h"
@@ -236,12 +238,55 @@ bool MatchAndRescaleFontSpec(FONTSPEC* element, const FONTSPEC& find, const FONT
     return true;
 }
 
+namespace {
+
+// The accidental inserts of texts keep their size as a percentage of the
+// text's: only the font and the effects take part.
+bool ChangeAccidentalInsertFonts(const FONTSPEC& find, const FONTSPEC& replace, const FONTSPEC& matchMask,
+                                 const FONTSPEC& applyMask)
+{
+    bool any = false;
+    for (AccidentalInsertSettings& entry : DocumentAccidentalInserts) {
+        const FONTSPEC spec{int16_t(entry.fontID), 0, entry.effects};
+        if (!FontSpecMatches(spec, find, matchMask, false))
+            continue;
+        any = true;
+        if (applyMask.fontId != 0)
+            entry.fontID = uint16_t(replace.fontId);
+        entry.effects = ApplyEffects(entry.effects, replace, applyMask);
+    }
+    return any;
+}
+
+// Clefs drawn in a font of their own; the definitions are stored here, as
+// the document options leave them to whoever changes them.
+template <typename Change>
+bool ChangeOwnClefFonts(Change change)
+{
+    bool any = false;
+    for (ClefDef& clef : ClefDefData) {
+        if (!(clef.flag & kClefDefOwnFont))
+            continue;
+        any = change(clef.font) || any;
+    }
+    if (any)
+        SaveClefDefinitions();
+    return any;
+}
+
+}  // namespace
+
 bool ReplaceDocumentTableFonts(const FONTSPEC& find, const FONTSPEC& replace, const FONTSPEC& matchMask,
                                const FONTSPEC& applyMask)
 {
     bool any = false;
     for (FONTSPEC& entry : DefaultFonts)
         any = MatchAndReplaceFontSpec(&entry, find, replace, matchMask, applyMask) || any;
+    any = ChangeAccidentalInsertFonts(find, replace, matchMask, applyMask) || any;
+    any = ChangeOwnClefFonts([&](FONTSPEC& font) {
+              return MatchAndReplaceFontSpec(&font, find, replace, matchMask, applyMask);
+          }) ||
+          any;
     return any;
 }
 
@@ -261,6 +306,16 @@ bool RescaleDocumentTableFontSizes(const FONTSPEC& find, const FONTSPEC& matchMa
             entry.size = RescaleSize(entry.size, numerator, denominator);
         }
     }
+    // A clef font without a size fills in as a record's font does: 24 points
+    // for the music font, 12 for any other.
+    const FONTSPEC sizeOnly{0, 1, 0};
+    any = ChangeOwnClefFonts([&](FONTSPEC& font) {
+              if (!FontSpecMatches(font, find, matchMask, false))
+                  return false;
+              MatchAndRescaleFontSpec(&font, find, find, matchMask, sizeOnly, numerator, denominator);
+              return true;
+          }) ||
+          any;
     return any;
 }
 

@@ -36,7 +36,9 @@ bool MatchAndRescaleFontSpec(FONTSPEC* element, const FONTSPEC& find, const FONT
                              int16_t denominator);
 
 // Both answer true. The walks reach the staves and staff styles, the
-// document-option font table, the shapes' set-font instructions (when asked),
+// document-option tables (default fonts, the accidental inserts of texts by
+// font and effects, clefs drawn in a font of their own), the shapes' set-font
+// instructions (when asked),
 // the stem connections (replacing only) and the styled texts; the other
 // font-bearing records and the marking categories are not visited yet.
 bool ReplaceFonts(const FONTSPEC& find, const FONTSPEC& replace, bool withShapes, const FONTSPEC& matchMask,

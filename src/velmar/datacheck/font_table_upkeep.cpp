@@ -8,6 +8,8 @@
 #include "velmar/datacheck/font_spec_helpers.h"
 #include "velmar/datacheck/test_file_integrity.h"
 #include "velmar/datacheck/text_encoding.h"
+#include "velmar/options/accidental_insert_settings.h"
+#include "velmar/options/clef_definitions.h"
 #include "velmar/options/default_font_table.h"
 #include "velmar/options/music_char_options.h"
 #include "velmar/db/record_access_other.h"
@@ -236,11 +238,8 @@ void ReplaceFontNumber(int16_t oldFont, int16_t newFont)
 {
     if (oldFont == newFont)
         return;
-    for (FONTSPEC& entry : DefaultFonts) {
-        if (entry.fontId == oldFont)
-            entry.fontId = newFont;
-    }
     const FONTSPEC fontOnly{1, 0, 0};
+    ReplaceDocumentTableFonts(FONTSPEC{oldFont, 0, 0}, FONTSPEC{newFont, 0, 0}, fontOnly, fontOnly);
     ReplaceRecordFonts(FONTSPEC{oldFont, 0, 0}, FONTSPEC{newFont, 0, 0}, fontOnly, fontOnly);
     ReplaceShapeFonts(FONTSPEC{oldFont, 0, 0}, FONTSPEC{newFont, 0, 0}, fontOnly, fontOnly);
     ReplaceStemConnectionFonts(oldFont, newFont, nullptr, nullptr);
@@ -362,6 +361,12 @@ bool FontIsNamed(int16_t font, const std::vector<bool>& used)
 {
     for (const FONTSPEC& entry : DefaultFonts)
         if (entry.fontId == font)
+            return true;
+    for (const AccidentalInsertSettings& entry : DocumentAccidentalInserts)
+        if (int16_t(entry.fontID) == font)
+            return true;
+    for (const ClefDef& clef : ClefDefData)
+        if ((clef.flag & kClefDefOwnFont) && clef.font.fontId == font)
             return true;
     return font >= 0 && size_t(font) < used.size() && used[size_t(font)];
 }
