@@ -17,7 +17,10 @@
 #include "velmar/options/music_char_options.h"
 #include "velmar/shapes/shape_path_tags.h"
 #include "velmar/shapes/shapedef.h"
+#include "velmar/db/record_access_other.h"
 #include "velmar/db/record_access_text.h"
+#include "velmar/records/key_format.h"
+#include "velmar/util/stvlist.h"
 #include "velmar/util/font_table.h"
 
 namespace {
@@ -319,11 +322,47 @@ bool RescaleDocumentTableFontSizes(const FONTSPEC& find, const FONTSPEC& matchMa
     return any;
 }
 
+namespace {
+
+// The font of each key format's symbols (word 2 of its attributes, incident
+// 0). The visit answers true when it changed the font; the record is stored
+// then.
+template <typename Visit>
+bool WalkKeyFormatFonts(Visit visit)
+{
+    STVLIST<uint16_t> formats;
+    if (!CollectOtherCmpers(kKeyAttributesTag, 0, 0xFFFF, formats))
+        return false;
+    bool any = false;
+    for (int32_t i = 0; i < formats.GetCount(); ++i) {
+        int16_t words[6] = {};
+        if (!LoadOtherRecord(kKeyAttributesTag, formats[i], 0, words, nullptr))
+            continue;
+        if (!visit(words[2]))
+            continue;
+        SaveOtherRecord(kKeyAttributesTag, formats[i], 0, words);
+        any = true;
+    }
+    return any;
+}
+
+}  // namespace
+
 bool ReplaceRecordFonts(const FONTSPEC& find, const FONTSPEC& replace, const FONTSPEC& matchMask,
                         const FONTSPEC& applyMask)
 {
-    return WalkStaffFonts(
+    bool any = WalkStaffFonts(
         [&](FONTSPEC& font) { return MatchAndReplaceFontSpec(&font, find, replace, matchMask, applyMask); });
+    // A key format's font is a number alone: only the font word of the masks
+    // counts.
+    any = WalkKeyFormatFonts([&](int16_t& font) {
+              if (applyMask.fontId == 0 || (matchMask.fontId != 0 && font != find.fontId) || font == replace.fontId)
+                  return false;
+              font = replace.fontId;
+              return true;
+          }) ||
+          any;
+    return any;
 }
 
 bool RescaleRecordFontSizes(const FONTSPEC& find, const FONTSPEC& matchMask, int16_t numerator, int16_t denominator)
@@ -370,6 +409,11 @@ void MarkRecordFonts(std::vector<bool>& used)
     WalkStaffFonts([&](FONTSPEC& font) {
         if (font.fontId >= 0 && size_t(font.fontId) < used.size())
             used[size_t(font.fontId)] = true;
+        return false;
+    });
+    WalkKeyFormatFonts([&](int16_t& font) {
+        if (font >= 0 && size_t(font) < used.size())
+            used[size_t(font)] = true;
         return false;
     });
 }

@@ -8,7 +8,9 @@
 #include "../db/undo_edit_document.h"
 #include "support/score_building.h"
 #include "velmar/datacheck/font_replacement.h"
+#include "velmar/db/record_access_other.h"
 #include "velmar/layout/staff_spec.h"
+#include "velmar/records/key_format.h"
 #include "velmar/options/accidental_insert_settings.h"
 #include "velmar/options/clef_definitions.h"
 #include "velmar/options/default_font_table.h"
@@ -192,6 +194,33 @@ TEST_F(FontReplacement, TheAccidentalInsertsAndTheClefsOfTheirOwnFontFollowAChan
     SetDefaultAccidentalInsertSettings();
     ResetClefDefinitions();
     SaveClefDefinitions();
+}
+
+TEST_F(FontReplacement, AKeyFormatKeepsItsFontUnlessTheApplyMaskTakesTheFont)
+{
+    struct Row {
+        const char* name;
+        FONTSPEC find;
+        FONTSPEC matchMask;
+        FONTSPEC applyMask;
+        int16_t font;
+    };
+    const Row rows[] = {
+        {"the font matched and taken", {3, 0, 0}, {1, 0, 0}, {1, 0, 0}, 5},
+        {"another font searched", {4, 0, 0}, {1, 0, 0}, {1, 0, 0}, 3},
+        {"any font, the match mask naming none", {4, 0, 0}, {0, 0, 0}, {1, 0, 0}, 5},
+        {"the apply mask without the font", {3, 0, 0}, {1, 0, 0}, {0, 1, 0xFFFF}, 3},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const int16_t words[6] = {0, 60, 3, 1, 0, 0};
+        ASSERT_TRUE(SaveOtherRecord(kKeyAttributesTag, 2, 0, words));
+        ReplaceRecordFonts(row.find, FONTSPEC{5, 14, 0}, row.matchMask, row.applyMask);
+        int16_t stored[6] = {};
+        ASSERT_TRUE(LoadOtherRecord(kKeyAttributesTag, 2, 0, stored, nullptr));
+        EXPECT_EQ(stored[2], row.font);
+        EXPECT_EQ(stored[1], 60) << "only the font word changes";
+    }
 }
 
 }  // namespace
