@@ -20,6 +20,7 @@
 #include "velmar/db/record_access_other.h"
 #include "velmar/db/record_access_text.h"
 #include "velmar/records/key_format.h"
+#include "velmar/records/text_repeat_def.h"
 #include "velmar/util/stvlist.h"
 #include "velmar/util/font_table.h"
 
@@ -346,13 +347,40 @@ bool WalkKeyFormatFonts(Visit visit)
     return any;
 }
 
+// The font of each text repeat definition (words 2 to 4, whole words).
+template <typename Change>
+bool WalkTextRepeatFonts(Change change)
+{
+    STVLIST<uint16_t> ids;
+    if (!CollectOtherCmpers(kTextRepeatDefTag, 1, kLastTextRepeatDefId, ids))
+        return false;
+    bool any = false;
+    for (int32_t i = 0; i < ids.GetCount(); ++i) {
+        TextRepeatDef definition;
+        if (!definition.Load(ids[i]))
+            continue;
+        FONTSPEC font{definition.font, definition.size, definition.efx};
+        if (!change(font))
+            continue;
+        definition.font = font.fontId;
+        definition.size = font.size;
+        definition.efx = font.effects;
+        definition.Save(ids[i]);
+        any = true;
+    }
+    return any;
+}
+
 }  // namespace
 
 bool ReplaceRecordFonts(const FONTSPEC& find, const FONTSPEC& replace, const FONTSPEC& matchMask,
                         const FONTSPEC& applyMask)
 {
-    bool any = WalkStaffFonts(
-        [&](FONTSPEC& font) { return MatchAndReplaceFontSpec(&font, find, replace, matchMask, applyMask); });
+    const auto change = [&](FONTSPEC& font) {
+        return MatchAndReplaceFontSpec(&font, find, replace, matchMask, applyMask);
+    };
+    bool any = WalkTextRepeatFonts(change);
+    any = WalkStaffFonts(change) || any;
     // A key format's font is a number alone: only the font word of the masks
     // counts.
     any = WalkKeyFormatFonts([&](int16_t& font) {
@@ -368,9 +396,11 @@ bool ReplaceRecordFonts(const FONTSPEC& find, const FONTSPEC& replace, const FON
 bool RescaleRecordFontSizes(const FONTSPEC& find, const FONTSPEC& matchMask, int16_t numerator, int16_t denominator)
 {
     const FONTSPEC sizeOnly{0, 1, 0};
-    return WalkStaffFonts([&](FONTSPEC& font) {
+    const auto change = [&](FONTSPEC& font) {
         return MatchAndRescaleFontSpec(&font, find, find, matchMask, sizeOnly, numerator, denominator);
-    });
+    };
+    const bool repeats = WalkTextRepeatFonts(change);
+    return WalkStaffFonts(change) || repeats;
 }
 
 bool ReplaceShapeFonts(const FONTSPEC& find, const FONTSPEC& replace, const FONTSPEC& matchMask,
@@ -406,11 +436,13 @@ void MarkShapeFonts(std::vector<bool>& used)
 
 void MarkRecordFonts(std::vector<bool>& used)
 {
-    WalkStaffFonts([&](FONTSPEC& font) {
+    const auto mark = [&](FONTSPEC& font) {
         if (font.fontId >= 0 && size_t(font.fontId) < used.size())
             used[size_t(font.fontId)] = true;
         return false;
-    });
+    };
+    WalkTextRepeatFonts(mark);
+    WalkStaffFonts(mark);
     WalkKeyFormatFonts([&](int16_t& font) {
         if (font >= 0 && size_t(font) < used.size())
             used[size_t(font)] = true;

@@ -11,6 +11,7 @@
 #include "velmar/db/record_access_other.h"
 #include "velmar/layout/staff_spec.h"
 #include "velmar/records/key_format.h"
+#include "velmar/records/text_repeat_def.h"
 #include "velmar/options/accidental_insert_settings.h"
 #include "velmar/options/clef_definitions.h"
 #include "velmar/options/default_font_table.h"
@@ -220,6 +221,41 @@ TEST_F(FontReplacement, AKeyFormatKeepsItsFontUnlessTheApplyMaskTakesTheFont)
         ASSERT_TRUE(LoadOtherRecord(kKeyAttributesTag, 2, 0, stored, nullptr));
         EXPECT_EQ(stored[2], row.font);
         EXPECT_EQ(stored[1], 60) << "only the font word changes";
+    }
+}
+
+TEST_F(FontReplacement, TextRepeatDefinitionsAreReplacedRescaledAndFilledIn)
+{
+    struct Row {
+        const char* name;
+        FONTSPEC before;
+        std::function<void()> change;
+        FONTSPEC after;
+    };
+    const FONTSPEC fontOnly{1, 0, 0};
+    const Row rows[] = {
+        {"replaced", {3, 10, 0},
+         [&] { ReplaceRecordFonts(FONTSPEC{3, 0, 0}, FONTSPEC{5, 0, 0}, fontOnly, fontOnly); }, {5, 10, 0}},
+        {"rescaled by 150/100", {3, 10, 0},
+         [&] { RescaleRecordFontSizes(FONTSPEC{3, 77, 0}, fontOnly, 150, 100); }, {3, 15, 0}},
+        {"font 0 filled in", {0, 0, 0}, [&] { RescaleRecordFontSizes(FONTSPEC{0, 0, 0}, FONTSPEC{0, 0, 0}, -1, -1); },
+         {0, 24, 0}},
+        {"font 3 filled in", {3, 0, 0}, [&] { RescaleRecordFontSizes(FONTSPEC{0, 0, 0}, FONTSPEC{0, 0, 0}, -1, -1); },
+         {3, 12, 0}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        TextRepeatDef definition;
+        definition.font = row.before.fontId;
+        definition.size = row.before.size;
+        definition.efx = row.before.effects;
+        definition.flag = 0x0802;
+        ASSERT_TRUE(definition.Save(1));
+        row.change();
+        const TextRepeatDef stored(1);
+        EXPECT_EQ(stored.font, row.after.fontId);
+        EXPECT_EQ(stored.size, row.after.size);
+        EXPECT_EQ(stored.flag, 0x0802);
     }
 }
 
