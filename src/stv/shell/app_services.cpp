@@ -2,6 +2,7 @@
 #include "stv/clip/read_clip.h"
 #include "stv/dialogs/tablature_fret_dialog.h"
 #include "stv/midifile/staff_setup_dialogs.h"
+#include "stv/datacheck/integrity_report_dialog.h"
 #include "stv/dialogs/text_encoding_results_dialog.h"
 #include "stv/measuretools/region_commands.h"
 #include "stv/pagetools/midi_paste_options_dialog.h"
@@ -191,6 +192,7 @@ void InstallApplicationServices()
     SetCellRedrawToolServices(&kCellRedrawTool);
     SetPastedShapePlacement(&RefreshShapeMarks);
     SetConversionResultsDisplay(&ShowTextEncodingResults);
+    SetIntegrityReportDisplay(&RunIntegrityReportDialog);
     SetStaffNotationChange(&ApplyStaffNotationToRegion);
     SetTablatureFretQuestion([](int16_t* lowestFret) { return AskTablatureFret(nullptr, lowestFret); });
     GetToolManager().RegisterToolProc(STID_HandGrabber, &HandGrabberToolProc);

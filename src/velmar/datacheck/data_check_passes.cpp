@@ -1,9 +1,11 @@
 // The structure passes of the data check: staves no staff list holds, frame
 // holders outside the document, frames no holder references and entries no
-// frame reaches go, each with what hangs on it.
+// frame reaches go, each with what hangs on it, and so do smart shapes whose
+// staff is gone.
 #include <algorithm>
 #include <vector>
 
+#include "velmar/datacheck/data_check_progress.h"
 #include "velmar/datacheck/test_file_integrity.h"
 #include "velmar/db/record_access_entry.h"
 #include "velmar/db/record_access_other.h"
@@ -14,6 +16,8 @@
 #include "velmar/layout/mspec.h"
 #include "velmar/layout/staff_spec.h"
 #include "velmar/records/frame_record.h"
+#include "velmar/shapes/smart_shape.h"
+#include "velmar/shapes/smart_shape_marks.h"
 #include "velmar/util/stvlist.h"
 #include "win32/windows.h"
 
@@ -60,12 +64,29 @@ bool DataCheckState::PollCancel()
 {
     if (!dialog)
         return false;
-    MSG message;
-    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&message);
-        DispatchMessageA(&message);
-    }
-    return commandId != 0;
+    return PollDataCheckCancel(dialog, &commandId);
+}
+
+void DataCheckState::BeginPass(int statusId, int32_t count, int32_t step) const
+{
+    if (!dialog)
+        return;
+    SetDataCheckStatus(dialog, statusId);
+    SetDataCheckTotal(dialog, -1);
+    SetDataCheckCount(dialog, count);
+    SetDataCheckStep(dialog, step);
+}
+
+void DataCheckState::ShowCount(int32_t count) const
+{
+    if (dialog)
+        SetDataCheckCount(dialog, count);
+}
+
+void DataCheckState::ShowStep(int32_t step) const
+{
+    if (dialog)
+        SetDataCheckStep(dialog, step);
 }
 
 bool DataCheckState::IsStaffListed(int16_t staff) const
@@ -82,10 +103,12 @@ bool DataCheckState::IsStaffListed(int16_t staff) const
 
 int32_t DataCheckState::CheckStaves()
 {
+    BeginPass(kCheckStavesStatus, -1, 0);
     int16_t staff = 0;
     std::vector<int16_t> unlisted;
     while (NextStaffId(&staff)) {
         ++stavesExamined;
+        ShowCount(staff);
         if (PollCancel())
             return OD_STAT_CANCELLED;
         if (!IsStaffListed(staff))
@@ -106,6 +129,7 @@ int32_t DataCheckState::CheckStaves()
 
 int32_t DataCheckState::CheckFrameHolders()
 {
+    BeginPass(kCheckFrameHoldersStatus, 0, 1);
     const int16_t measures = GetMeasureCount();
     uint16_t staff = 0;
     uint16_t measure = 0;
@@ -116,25 +140,37 @@ int32_t DataCheckState::CheckFrameHolders()
             DeleteHolderWithFrames(staff, measure);
             ++holdersDeleted;
         }
-        if (++seen % 10 == 0 && PollCancel())
-            return OD_STAT_CANCELLED;
+        if (++seen % 10 == 0) {
+            ShowCount(seen);
+            if (PollCancel())
+                return OD_STAT_CANCELLED;
+        }
     }
     return OD_STAT_CONTINUE;
 }
 
 int32_t DataCheckState::CheckFrames()
 {
+    BeginPass(kCheckFramesStatus, 0, 1);
     std::vector<FrameIncidentKey> keys = ListFrameIncidents();
     for (size_t i = 0; i < keys.size(); ++i) {
         ++frameKeysListed;
-        if ((i + 1) % 10 == 0 && PollCancel())
-            return OD_STAT_CANCELLED;
+        if ((i + 1) % 10 == 0) {
+            ShowCount(frameKeysListed);
+            if (PollCancel())
+                return OD_STAT_CANCELLED;
+        }
     }
+    ShowCount(0);
+    ShowStep(2);
+    int32_t claimed = 0;
     std::vector<bool> held(size_t(kLastFrameId) + 1, false);
     const auto claim = [&](uint16_t frameId, int16_t incident) {
         const auto at = std::lower_bound(keys.begin(), keys.end(), FrameIncidentKey{frameId, incident});
-        if (at != keys.end() && *at == FrameIncidentKey{frameId, incident})
+        if (at != keys.end() && *at == FrameIncidentKey{frameId, incident}) {
             keys.erase(at);
+            ++claimed;
+        }
     };
     uint16_t staff = 0;
     uint16_t measure = 0;
@@ -152,9 +188,14 @@ int32_t DataCheckState::CheckFrames()
             if (first.IsHeader())
                 claim(frameId, 1);
         }
-        if (PollCancel())
-            return OD_STAT_CANCELLED;
+        if (claimed % 10 == 0) {
+            ShowCount(claimed);
+            if (PollCancel())
+                return OD_STAT_CANCELLED;
+        }
     }
+    ShowCount(frameKeysListed);
+    ShowStep(3);
     // A held frame keeps its music: only an incident its first one does not
     // announce goes, from the last down so the earlier ones keep their place.
     for (size_t i = keys.size(); i-- > 0;) {
@@ -166,6 +207,7 @@ int32_t DataCheckState::CheckFrames()
             DeleteFrame(key.frameId);
             ++framesDeleted;
         }
+        ShowCount(int32_t(keys.size() - i));
         if ((keys.size() - i) % 10 == 0 && PollCancel())
             return OD_STAT_CANCELLED;
     }
@@ -174,10 +216,16 @@ int32_t DataCheckState::CheckFrames()
 
 int32_t DataCheckState::CheckEntries()
 {
+    BeginPass(kCheckEntriesStatus, -1, 1);
     EntryMarks reached;
     entriesCounted = 0;
     for (int32_t e = GetNextEntryNumber(0); e != 0; e = GetNextEntryNumber(e))
         ++entriesCounted;
+    if (dialog) {
+        SetDataCheckTotal(dialog, entriesCounted);
+        SetDataCheckCount(dialog, 1);
+        SetDataCheckStep(dialog, 2);
+    }
     for (const FrameIncidentKey& key : ListFrameIncidents()) {
         FrameRecord range;
         if (!LoadFrameRecord(&range, key.frameId, key.incident, nullptr) || range.IsHeader())
@@ -187,7 +235,11 @@ int32_t DataCheckState::CheckEntries()
             ENTRYREC entry;
             if (!LoadEntry(e, &entry))
                 break;
-            reached.Set(e);
+            if (!reached.Test(e)) {
+                reached.Set(e);
+                if (reached.Count() % 20 == 0)
+                    ShowCount(int32_t(reached.Count()));
+            }
             if (e == range.lastEntry || entry.nextEntry == 0)
                 break;
             e = entry.nextEntry;
@@ -195,6 +247,7 @@ int32_t DataCheckState::CheckEntries()
                 return OD_STAT_CANCELLED;
         }
     }
+    ShowStep(3);
     int32_t seen = 0;
     for (int32_t e = GetNextEntryNumber(0); e != 0;) {
         const int32_t next = GetNextEntryNumber(e);
@@ -202,9 +255,32 @@ int32_t DataCheckState::CheckEntries()
             DeleteEntryForIntegrity(e);
             ++entriesRemoved;
         }
-        if (++seen % 20 == 0 && PollCancel())
-            return OD_STAT_CANCELLED;
+        if (++seen % 20 == 0) {
+            ShowCount(seen);
+            if (PollCancel())
+                return OD_STAT_CANCELLED;
+        }
         e = next;
+    }
+    return OD_STAT_CONTINUE;
+}
+
+int32_t DataCheckState::CheckSmartShapes()
+{
+    BeginPass(kCheckSmartShapesStatus, -1, 0);
+    int16_t measure = 0;
+    int16_t incident = 0;
+    while (NextSmartShapeMeasMark(&measure, &incident)) {
+        ++marksExamined;
+        if (marksExamined % 10 == 0) {
+            ShowCount(marksExamined);
+            if (PollCancel())
+                return OD_STAT_CANCELLED;
+        }
+        // A mark that went steps the incident back, so the walk goes on at
+        // whatever took its place.
+        if (CheckSmartShapeMeasMark(measure, &incident))
+            ++shapesDeleted;
     }
     return OD_STAT_CONTINUE;
 }

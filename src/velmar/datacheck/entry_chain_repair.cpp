@@ -47,6 +47,7 @@ void WalkChainFrom(int32_t start, bool forward, EntryMarks& visited, IntegrityRe
 
 int32_t RepairEntryChains(EntryMarks& visited, IntegrityResults& results, DataCheckState& state)
 {
+    state.BeginPass(kRepairEntryChainsStatus, -1, 1);
     int32_t seen = 0;
     for (int32_t e = GetNextEntryNumber(0); e != 0;) {
         const int32_t next = GetNextEntryNumber(e);
@@ -59,6 +60,7 @@ int32_t RepairEntryChains(EntryMarks& visited, IntegrityResults& results, DataCh
             return OD_STAT_CANCELLED;
         e = next;
     }
+    state.ShowStep(2);
     seen = 0;
     for (int32_t e = GetNextEntryNumber(0); e != 0; e = GetNextEntryNumber(e)) {
         EntryRecord entry(e);
@@ -78,6 +80,7 @@ int32_t RepairEntryChains(EntryMarks& visited, IntegrityResults& results, DataCh
         if (++seen % 20 == 0 && state.PollCancel())
             return OD_STAT_CANCELLED;
     }
+    state.ShowStep(3);
     for (int32_t e = GetNextEntryNumber(0); e != 0; e = GetNextEntryNumber(e)) {
         if (e % 20 == 0 && state.PollCancel())
             return OD_STAT_CANCELLED;
@@ -143,6 +146,7 @@ RangeOutcome CheckRange(FrameRecord& range, FrameClaim& claim)
 
 int32_t RepairFrames(EntryMarks& visited, EntryMarks& visitedCopy, IntegrityResults& results, DataCheckState& state)
 {
+    state.BeginPass(kRepairFramesStatus, -1, 0);
     uint16_t staff = 0;
     uint16_t measure = 0;
     int32_t seen = 0;

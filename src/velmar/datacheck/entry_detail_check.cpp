@@ -122,6 +122,7 @@ void CheckSmartShapeMarks(const std::vector<int32_t>& entries, IntegrityResults&
 
 int32_t CheckEntryDetails(IntegrityResults& results, DataCheckState& state)
 {
+    state.BeginPass(kCheckEntryDetailsStatus, -1, 0);
     std::vector<uint16_t> tags;
     for (const EntryDetailKind* row = GetEntryDetailKinds(); row->entryFlagMask || row->flags2Mask; ++row)
         for (const uint16_t tag : row->tags) {
@@ -131,8 +132,11 @@ int32_t CheckEntryDetails(IntegrityResults& results, DataCheckState& state)
         }
     int32_t examined = 0;
     for (const uint16_t tag : tags) {
-        if (examined % 20 == 0 && state.PollCancel())
-            return OD_STAT_CANCELLED;
+        if (examined % 20 == 0) {
+            state.ShowCount(examined);
+            if (state.PollCancel())
+                return OD_STAT_CANCELLED;
+        }
         const std::vector<int32_t> entries = EntriesWithTag(tag);
         examined += int32_t(entries.size());
         if (tag == kSmartShapeEntMarkTag) {

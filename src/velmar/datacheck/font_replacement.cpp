@@ -11,11 +11,17 @@
 #include "velmar/layout/staff_spec.h"
 #include "velmar/layout/staff_style_defs.h"
 #include "velmar/layout/staff_style_record.h"
+#include "velmar/options/accidental_insert_settings.h"
+#include "velmar/options/clef_definitions.h"
 #include "velmar/options/default_font_table.h"
 #include "velmar/options/music_char_options.h"
 #include "velmar/shapes/shape_path_tags.h"
 #include "velmar/shapes/shapedef.h"
+#include "velmar/db/record_access_other.h"
 #include "velmar/db/record_access_text.h"
+#include "velmar/records/key_format.h"
+#include "velmar/records/text_repeat_def.h"
+#include "velmar/util/stvlist.h"
 #include "velmar/util/font_table.h"
 
 namespace {
@@ -236,12 +242,55 @@ bool MatchAndRescaleFontSpec(FONTSPEC* element, const FONTSPEC& find, const FONT
     return true;
 }
 
+namespace {
+
+// The accidental inserts of texts keep their size as a percentage of the
+// text's: only the font and the effects take part.
+bool ChangeAccidentalInsertFonts(const FONTSPEC& find, const FONTSPEC& replace, const FONTSPEC& matchMask,
+                                 const FONTSPEC& applyMask)
+{
+    bool any = false;
+    for (AccidentalInsertSettings& entry : DocumentAccidentalInserts) {
+        const FONTSPEC spec{int16_t(entry.fontID), 0, entry.effects};
+        if (!FontSpecMatches(spec, find, matchMask, false))
+            continue;
+        any = true;
+        if (applyMask.fontId != 0)
+            entry.fontID = uint16_t(replace.fontId);
+        entry.effects = ApplyEffects(entry.effects, replace, applyMask);
+    }
+    return any;
+}
+
+// Clefs drawn in a font of their own; the definitions are stored here, as
+// the document options leave them to whoever changes them.
+template <typename Change>
+bool ChangeOwnClefFonts(Change change)
+{
+    bool any = false;
+    for (ClefDef& clef : ClefDefData) {
+        if (!(clef.flag & kClefDefOwnFont))
+            continue;
+        any = change(clef.font) || any;
+    }
+    if (any)
+        SaveClefDefinitions();
+    return any;
+}
+
+}  // namespace
+
 bool ReplaceDocumentTableFonts(const FONTSPEC& find, const FONTSPEC& replace, const FONTSPEC& matchMask,
                                const FONTSPEC& applyMask)
 {
     bool any = false;
     for (FONTSPEC& entry : DefaultFonts)
         any = MatchAndReplaceFontSpec(&entry, find, replace, matchMask, applyMask) || any;
+    any = ChangeAccidentalInsertFonts(find, replace, matchMask, applyMask) || any;
+    any = ChangeOwnClefFonts([&](FONTSPEC& font) {
+              return MatchAndReplaceFontSpec(&font, find, replace, matchMask, applyMask);
+          }) ||
+          any;
     return any;
 }
 
@@ -261,22 +310,97 @@ bool RescaleDocumentTableFontSizes(const FONTSPEC& find, const FONTSPEC& matchMa
             entry.size = RescaleSize(entry.size, numerator, denominator);
         }
     }
+    // A clef font without a size fills in as a record's font does: 24 points
+    // for the music font, 12 for any other.
+    const FONTSPEC sizeOnly{0, 1, 0};
+    any = ChangeOwnClefFonts([&](FONTSPEC& font) {
+              if (!FontSpecMatches(font, find, matchMask, false))
+                  return false;
+              MatchAndRescaleFontSpec(&font, find, find, matchMask, sizeOnly, numerator, denominator);
+              return true;
+          }) ||
+          any;
     return any;
 }
+
+namespace {
+
+// The font of each key format's symbols (word 2 of its attributes, incident
+// 0). The visit answers true when it changed the font; the record is stored
+// then.
+template <typename Visit>
+bool WalkKeyFormatFonts(Visit visit)
+{
+    STVLIST<uint16_t> formats;
+    if (!CollectOtherCmpers(kKeyAttributesTag, 0, 0xFFFF, formats))
+        return false;
+    bool any = false;
+    for (int32_t i = 0; i < formats.GetCount(); ++i) {
+        int16_t words[6] = {};
+        if (!LoadOtherRecord(kKeyAttributesTag, formats[i], 0, words, nullptr))
+            continue;
+        if (!visit(words[2]))
+            continue;
+        SaveOtherRecord(kKeyAttributesTag, formats[i], 0, words);
+        any = true;
+    }
+    return any;
+}
+
+// The font of each text repeat definition (words 2 to 4, whole words).
+template <typename Change>
+bool WalkTextRepeatFonts(Change change)
+{
+    STVLIST<uint16_t> ids;
+    if (!CollectOtherCmpers(kTextRepeatDefTag, 1, kLastTextRepeatDefId, ids))
+        return false;
+    bool any = false;
+    for (int32_t i = 0; i < ids.GetCount(); ++i) {
+        TextRepeatDef definition;
+        if (!definition.Load(ids[i]))
+            continue;
+        FONTSPEC font{definition.font, definition.size, definition.efx};
+        if (!change(font))
+            continue;
+        definition.font = font.fontId;
+        definition.size = font.size;
+        definition.efx = font.effects;
+        definition.Save(ids[i]);
+        any = true;
+    }
+    return any;
+}
+
+}  // namespace
 
 bool ReplaceRecordFonts(const FONTSPEC& find, const FONTSPEC& replace, const FONTSPEC& matchMask,
                         const FONTSPEC& applyMask)
 {
-    return WalkStaffFonts(
-        [&](FONTSPEC& font) { return MatchAndReplaceFontSpec(&font, find, replace, matchMask, applyMask); });
+    const auto change = [&](FONTSPEC& font) {
+        return MatchAndReplaceFontSpec(&font, find, replace, matchMask, applyMask);
+    };
+    bool any = WalkTextRepeatFonts(change);
+    any = WalkStaffFonts(change) || any;
+    // A key format's font is a number alone: only the font word of the masks
+    // counts.
+    any = WalkKeyFormatFonts([&](int16_t& font) {
+              if (applyMask.fontId == 0 || (matchMask.fontId != 0 && font != find.fontId) || font == replace.fontId)
+                  return false;
+              font = replace.fontId;
+              return true;
+          }) ||
+          any;
+    return any;
 }
 
 bool RescaleRecordFontSizes(const FONTSPEC& find, const FONTSPEC& matchMask, int16_t numerator, int16_t denominator)
 {
     const FONTSPEC sizeOnly{0, 1, 0};
-    return WalkStaffFonts([&](FONTSPEC& font) {
+    const auto change = [&](FONTSPEC& font) {
         return MatchAndRescaleFontSpec(&font, find, find, matchMask, sizeOnly, numerator, denominator);
-    });
+    };
+    const bool repeats = WalkTextRepeatFonts(change);
+    return WalkStaffFonts(change) || repeats;
 }
 
 bool ReplaceShapeFonts(const FONTSPEC& find, const FONTSPEC& replace, const FONTSPEC& matchMask,
@@ -312,9 +436,16 @@ void MarkShapeFonts(std::vector<bool>& used)
 
 void MarkRecordFonts(std::vector<bool>& used)
 {
-    WalkStaffFonts([&](FONTSPEC& font) {
+    const auto mark = [&](FONTSPEC& font) {
         if (font.fontId >= 0 && size_t(font.fontId) < used.size())
             used[size_t(font.fontId)] = true;
+        return false;
+    };
+    WalkTextRepeatFonts(mark);
+    WalkStaffFonts(mark);
+    WalkKeyFormatFonts([&](int16_t& font) {
+        if (font >= 0 && size_t(font) < used.size())
+            used[size_t(font)] = true;
         return false;
     });
 }

@@ -36,7 +36,9 @@ bool MatchAndRescaleFontSpec(FONTSPEC* element, const FONTSPEC& find, const FONT
                              int16_t denominator);
 
 // Both answer true. The walks reach the staves and staff styles, the
-// document-option font table, the shapes' set-font instructions (when asked),
+// document-option tables (default fonts, the accidental inserts of texts by
+// font and effects, clefs drawn in a font of their own), the shapes' set-font
+// instructions (when asked),
 // the stem connections (replacing only) and the styled texts; the other
 // font-bearing records and the marking categories are not visited yet.
 bool ReplaceFonts(const FONTSPEC& find, const FONTSPEC& replace, bool withShapes, const FONTSPEC& matchMask,
@@ -54,7 +56,9 @@ bool ReplaceDocumentTableFonts(const FONTSPEC& find, const FONTSPEC& replace, co
 bool RescaleDocumentTableFontSizes(const FONTSPEC& find, const FONTSPEC& matchMask, int16_t numerator,
                                    int16_t denominator);
 bool ReplaceTextFonts(const FontChangeRequest& request);
-// Staves and staff styles; a size above 255 is stored as 255.
+// Text repeat definitions, staves and staff styles (a size above 255 is
+// stored as 255 there), and the symbol font of each key format when
+// replacing.
 bool ReplaceRecordFonts(const FONTSPEC& find, const FONTSPEC& replace, const FONTSPEC& matchMask,
                         const FONTSPEC& applyMask);
 bool RescaleRecordFontSizes(const FONTSPEC& find, const FONTSPEC& matchMask, int16_t numerator, int16_t denominator);
@@ -64,7 +68,8 @@ bool ReplaceShapeFonts(const FONTSPEC& find, const FONTSPEC& replace, const FONT
 bool RescaleShapeFontSizes(const FONTSPEC& find, const FONTSPEC& matchMask, int16_t numerator, int16_t denominator);
 // Marks the font numbers the shapes' set-font instructions name.
 void MarkShapeFonts(std::vector<bool>& used);
-// Marks the font numbers the staves and staff styles name.
+// Marks the font numbers the text repeats, staves, staff styles and key
+// formats name.
 void MarkRecordFonts(std::vector<bool>& used);
 // Entries of the old font (every entry with a match mask whose font word is
 // 0) move to the new font, unless an apply mask without a font word is given.

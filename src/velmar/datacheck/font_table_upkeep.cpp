@@ -8,6 +8,8 @@
 #include "velmar/datacheck/font_spec_helpers.h"
 #include "velmar/datacheck/test_file_integrity.h"
 #include "velmar/datacheck/text_encoding.h"
+#include "velmar/options/accidental_insert_settings.h"
+#include "velmar/options/clef_definitions.h"
 #include "velmar/options/default_font_table.h"
 #include "velmar/options/music_char_options.h"
 #include "velmar/db/record_access_other.h"
@@ -236,11 +238,8 @@ void ReplaceFontNumber(int16_t oldFont, int16_t newFont)
 {
     if (oldFont == newFont)
         return;
-    for (FONTSPEC& entry : DefaultFonts) {
-        if (entry.fontId == oldFont)
-            entry.fontId = newFont;
-    }
     const FONTSPEC fontOnly{1, 0, 0};
+    ReplaceDocumentTableFonts(FONTSPEC{oldFont, 0, 0}, FONTSPEC{newFont, 0, 0}, fontOnly, fontOnly);
     ReplaceRecordFonts(FONTSPEC{oldFont, 0, 0}, FONTSPEC{newFont, 0, 0}, fontOnly, fontOnly);
     ReplaceShapeFonts(FONTSPEC{oldFont, 0, 0}, FONTSPEC{newFont, 0, 0}, fontOnly, fontOnly);
     ReplaceStemConnectionFonts(oldFont, newFont, nullptr, nullptr);
@@ -363,6 +362,12 @@ bool FontIsNamed(int16_t font, const std::vector<bool>& used)
     for (const FONTSPEC& entry : DefaultFonts)
         if (entry.fontId == font)
             return true;
+    for (const AccidentalInsertSettings& entry : DocumentAccidentalInserts)
+        if (int16_t(entry.fontID) == font)
+            return true;
+    for (const ClefDef& clef : ClefDefData)
+        if ((clef.flag & kClefDefOwnFont) && clef.font.fontId == font)
+            return true;
     return font >= 0 && size_t(font) < used.size() && used[size_t(font)];
 }
 
@@ -375,11 +380,20 @@ bool IsFontInUse(int16_t font)
 
 int32_t CleanUpFontTable(DataCheckState* state)
 {
+    if (state)
+        state->BeginPass(kCleanUpFontsStatusString, -1, 0);
     const std::vector<bool> used = FontsNamedOutsideTables();
     std::vector<KeptFont> kept;
+    int32_t status = OD_STAT_CONTINUE;
     for (int16_t font : FontNumbers()) {
-        if (state)
+        if (state) {
             ++state->fontsExamined;
+            state->ShowCount(font);
+            if (state->PollCancel()) {
+                status = OD_STAT_CANCELLED;
+                break;
+            }
+        }
         if (font == 0)
             continue;
         FONTINFO info;
@@ -407,10 +421,12 @@ int32_t CleanUpFontTable(DataCheckState* state)
         if (state)
             ++state->fontsRemoved;
     }
+    // Fonts handled before a cancel stay merged or deleted; the standard
+    // fonts come back either way.
     const int32_t added = InitStandardFonts();
     if (state)
         state->fontsRemoved = int16_t(state->fontsRemoved - added);
-    return OD_STAT_CONTINUE;
+    return status;
 }
 
 int32_t CleanUpFontTableQuietly()

@@ -14,7 +14,7 @@ struct DataCheckState;
 constexpr uint16_t kEncodingMacUninterpreted = 0x1FFF;
 constexpr uint16_t kEncodingMacRoman = 0x1000;
 constexpr int32_t kSymbolFontUndoId = 5495;
-constexpr int32_t kCleanUpFontsStatusString = 7329;
+constexpr int32_t kCleanUpFontsStatusString = 7979;
 
 // Marks every Roman font of the other platform whose name is a listed symbol
 // font as uninterpreted. With checkUninterpreted, an uninterpreted font the
@@ -47,8 +47,9 @@ void DeleteFontDefinition(int16_t font);
 // cancel status of the progress dialog.
 int32_t CleanUpFontTable(DataCheckState* state);
 int32_t CleanUpFontTableQuietly();
-// Whether a document table, a stem connection or a styled text names the font
-// (records other than those are not searched yet).
+// Whether a document table (default fonts, accidental inserts, clefs with a
+// font of their own), a stem connection, a staff, a shape or a styled text
+// names the font (other records are not searched yet).
 bool IsFontInUse(int16_t font);
 // Measures every font again; a font whose character set changed joins an
 // earlier font of the same name and a compatible encoding.

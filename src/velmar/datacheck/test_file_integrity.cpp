@@ -12,10 +12,17 @@
 #include "velmar/layout/staff_system_spec.h"
 #include "velmar/layout/staff_name_text.h"
 
+#include "velmar/datacheck/data_check_progress.h"
 #include "velmar/datacheck/text_block_cleanup.h"
 #include "velmar/db/current_state.h"
+#include "velmar/db/document_table.h"
 #include "velmar/db/undo_edit.h"
+#include "velmar/services/progress_services.h"
+#include "velmar/services/view_services.h"
+#include "velmar/util/app_globals.h"
 #include "velmar/util/platform_services.h"
+#include "velmar/util/velmarfile.h"
+#include "win32/winuser.h"
 
 int32_t IntegrityResults::CountNoteDetailFixes() const
 {
@@ -149,7 +156,39 @@ std::vector<std::string> IntegrityReportLines(const IntegrityResults& results)
     return lines;
 }
 
-int32_t DoTestFileIntegrity(VELMARFILE* file, bool, bool reportWhenClean, bool reportWhenProblems,
+namespace {
+
+IntegrityReportDisplay reportDisplay = nullptr;
+
+void LogIntegrityReport(const IntegrityResults& results)
+{
+    char summary[256] = "";
+    DebugPrintf("%s\n", LoadResString(IntegrityReportSummaryId(results), summary, int(sizeof summary)));
+    for (const std::string& line : IntegrityReportLines(results))
+        DebugPrintf("%s\n", line.c_str());
+}
+
+}  // namespace
+
+void SetIntegrityReportDisplay(IntegrityReportDisplay display)
+{
+    reportDisplay = display;
+}
+
+IntegrityReportDisplay GetIntegrityReportDisplay()
+{
+    return reportDisplay;
+}
+
+void ShowIntegrityReport(HWND owner, const IntegrityResults& results)
+{
+    if (reportDisplay)
+        reportDisplay(owner, results);
+    else
+        LogIntegrityReport(results);
+}
+
+int32_t DoTestFileIntegrity(VELMARFILE* file, bool showProgress, bool reportWhenClean, bool reportWhenProblems,
                             IntegrityResults* resultsOut)
 {
     const uint16_t part = CurrentPartID;
@@ -157,11 +196,34 @@ int32_t DoTestFileIntegrity(VELMARFILE* file, bool, bool reportWhenClean, bool r
     DataCheckState state;
     IntegrityResults results;
     results.file = file;
+    if (showProgress) {
+        state.dialog = CreateDataCheckProgressDialog(MainWindowHandle, &state.commandId);
+        if (!state.dialog) {
+            MessageBoxA(MainWindowHandle, "Could not create Test File Integrity dialog.", nullptr,
+                        MB_OK | MB_ICONEXCLAMATION);
+            CurrentPartID = part;
+            return OD_STAT_CANCELLED;
+        }
+        if (MainWindowHandle)
+            EnableWindow(MainWindowHandle, FALSE);
+    }
+    const HCURSOR previousCursor = SetCursor(WaitCursor);
+    if (state.dialog) {
+        if (file) {
+            char path[kVelmarPathSize] = "";
+            file->CopyPathTo(path);
+            SetDlgItemTextA(state.dialog, kDataCheckPathItem, path);
+        }
+        SetDataCheckStatus(state.dialog, kIntegrityStartStatus);
+    }
     int32_t status = OD_STAT_CONTINUE;
     RemoveEmptyMeasExprAssigns(true, &results.exprAssignsDeleted);
     status = state.CheckFrameHolders();
-    if (status == OD_STAT_CONTINUE)
+    if (status == OD_STAT_CONTINUE) {
+        if (state.dialog)
+            SetDataCheckStatus(state.dialog, kFixSharedClefListsStatus);
         FixSharedClefLists(false, true, &results.clefListsSplit);
+    }
     if (status == OD_STAT_CONTINUE)
         status = state.CheckFrames();
     if (status == OD_STAT_CONTINUE)
@@ -175,14 +237,21 @@ int32_t DoTestFileIntegrity(VELMARFILE* file, bool, bool reportWhenClean, bool r
         status = RepairFrames(visited, visitedCopy, results, state);
     if (status == OD_STAT_CONTINUE)
         status = CheckEntryDetails(results, state);
-    if (status == OD_STAT_CONTINUE)
+    if (status == OD_STAT_CONTINUE) {
+        if (state.dialog)
+            SetDataCheckStatus(state.dialog, kRepairInstListsStatus);
         results.instListsRepaired += RepairInstLists();
+    }
+    SetCursor(previousCursor);
+    if (state.dialog) {
+        if (MainWindowHandle)
+            EnableWindow(MainWindowHandle, TRUE);
+        DestroyDataCheckProgressDialog(state.dialog);
+        state.dialog = nullptr;
+    }
     const bool problems = results.HasProblems();
     if (status == OD_STAT_CONTINUE && ((problems && reportWhenProblems) || (!problems && reportWhenClean))) {
-        char summary[256] = "";
-        DebugPrintf("%s\n", LoadResString(IntegrityReportSummaryId(results), summary, int(sizeof summary)));
-        for (const std::string& line : IntegrityReportLines(results))
-            DebugPrintf("%s\n", line.c_str());
+        ShowIntegrityReport(MainWindowHandle, results);
         if (problems)
             status = OD_STAT_ERRORS_FOUND;
     }
@@ -203,14 +272,19 @@ int32_t RunTestFileIntegrity(VELMARFILE* file, bool showProgress, bool reportWhe
 
 int32_t TestFileIntegrityWithUndo(bool interactive)
 {
+    // The row's file names the document in the dialogs.
+    EDOCREC row;
+    VELMARFILE* file = GetDocumentRecord(row, int16_t(CurrentDocumentNumber)) ? &row.file : nullptr;
     if (interactive)
         StartUndoEdit(kIntegrityUndoId, 0, 0, nullptr, 0, nullptr);
-    const int32_t status = RunTestFileIntegrity(nullptr, interactive, interactive, interactive, true);
+    const int32_t status = RunTestFileIntegrity(file, interactive, interactive, interactive, true);
     if (interactive) {
         if (status == OD_STAT_CANCELLED)
             CancelUndoEdit();
         else
             EndUndoEdit(1, 0);
     }
+    if (status == OD_STAT_ERRORS_FOUND)
+        UpdateDocumentViews(0);
     return status;
 }

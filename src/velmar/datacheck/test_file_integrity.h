@@ -6,9 +6,9 @@
 // lists and staff lists without staves. It always works on the score's
 // records and restores the part that was shown.
 //
-// The progress dialog and the report dialog wait for their resource layouts:
-// with showProgress the run is silent (a state without a dialog never
-// cancels), and a report is logged instead of shown.
+// With showProgress the run shows the progress dialog, whose buttons stop it
+// at the next poll; the report goes to the display the application installs
+// (logged when none is).
 #pragma once
 
 #include <cstdint>
@@ -27,6 +27,21 @@ enum : int32_t {
 };
 
 constexpr int32_t kIntegrityUndoId = 5494;
+
+// Status strings of the passes, shown in the progress dialog.
+enum : int {
+    kCheckStavesStatus = 7974,
+    kCheckFrameHoldersStatus = 7975,
+    kCheckFramesStatus = 7976,
+    kCheckEntriesStatus = 7977,
+    kCheckSmartShapesStatus = 7978,
+    kRepairEntryChainsStatus = 7981,
+    kRepairFramesStatus = 7982,
+    kCheckEntryDetailsStatus = 7983,
+    kRepairInstListsStatus = 7338,
+    kIntegrityStartStatus = 7339,
+    kFixSharedClefListsStatus = 7347,
+};
 
 // Marks by entry number. Damaged documents may carry numbers near the top of
 // the range, so only the marked numbers take room.
@@ -69,12 +84,20 @@ struct DataCheckState {
     int32_t CheckFrameHolders();
     int32_t CheckFrames();
     int32_t CheckEntries();
+    // Smart shapes whose left end lies on a staff that is gone go with their
+    // marks; marks of shapes that no longer exist go uncounted.
+    int32_t CheckSmartShapes();
     // Staff 0x7FFF always; otherwise staff list 0 or one of the special
     // lists 65500 to 65507 holds the staff.
     bool IsStaffListed(int16_t staff) const;
     // Dispatches pending messages; true when a button of the dialog stopped
     // the run. Never for a silent run.
     bool PollCancel();
+    // What a pass shows first: its status, no total, the count (-1 empties
+    // it) and its step (0 hides it). Nothing for a silent run.
+    void BeginPass(int statusId, int32_t count, int32_t step) const;
+    void ShowCount(int32_t count) const;
+    void ShowStep(int32_t step) const;
 };
 
 // A frame the check repaired or removed: staff, measure and layer (0 to 3),
@@ -134,6 +157,13 @@ constexpr int kIntegrityReportClean = 7956;
 constexpr int kIntegrityReportDeletions = 7963;
 constexpr int kIntegrityReportRepairs = 7336;
 int IntegrityReportSummaryId(const IntegrityResults& results);
+
+// Shows the report of a run, owned by the window given. The application
+// installs its report dialog; null logs the report's lines instead.
+using IntegrityReportDisplay = void (*)(HWND owner, const IntegrityResults& results);
+void SetIntegrityReportDisplay(IntegrityReportDisplay display);
+IntegrityReportDisplay GetIntegrityReportDisplay();
+void ShowIntegrityReport(HWND owner, const IntegrityResults& results);
 
 // The report's lines, as the report dialog shows them: the counts, then the
 // repaired frames sorted by measure, staff and layer (layers shown 1 to 4).

@@ -6,6 +6,8 @@
 #include "velmar/expressions/expression_defs.h"
 #include "velmar/expressions/text_expression.h"
 #include "velmar/layout/group_spec.h"
+#include "velmar/parts/part_id_walk.h"
+#include "velmar/db/current_state.h"
 #include "velmar/layout/staff_spec.h"
 #include "velmar/layout/staff_style_defs.h"
 #include "velmar/layout/staff_style_record.h"
@@ -156,13 +158,21 @@ void ClearMissingTextExprBlocks()
 void DeleteEmptyTextBlocks(bool includeTextExprs)
 {
     CleanStaffNames(BlockIsEmpty, true);
-    uint16_t list = 0;
-    int16_t group = 0;
-    while (NextGroupKey(&list, &group, true)) {
-        GroupSpec spec;
-        if (spec.Load(group, list) && CleanGroupNames(spec, BlockIsEmpty, true))
-            spec.Save(group, list);
+    // Groups of every staff list, in the score and in each linked part: a
+    // part keeps groups of its own whose names are score text blocks too.
+    const uint16_t shown = CurrentPartID;
+    int16_t part = -1;
+    while (StepToNextPartIncludingScore(part)) {
+        CurrentPartID = uint16_t(part);
+        uint16_t list = 0;
+        int16_t group = 0;
+        while (NextGroupKey(&list, &group, true)) {
+            GroupSpec spec;
+            if (spec.Load(group, list) && CleanGroupNames(spec, BlockIsEmpty, true))
+                spec.Save(group, list);
+        }
     }
+    CurrentPartID = shown;
     CleanStaffStyleNames(BlockIsEmpty, true);
     CleanPageAndMeasureTexts(BlockIsEmpty, true);
     if (includeTextExprs)

@@ -868,7 +868,8 @@ void DecideIntegrityFlag(VELMARFILE& file, DocumentFileHeader* header)
     if (program >= kIntegrityKeptFrom)
         return;
     // Files of the versions between the two may carry damage that those
-    // versions left; they are checked (and repaired) without a report.
+    // versions left; they are checked and repaired under the progress
+    // dialog, and the report is shown only when something was found.
     if (program >= kIntegrityCheckFrom)
         RunTestFileIntegrity(&file, true, false, true, false);
     header->flags[0] = uint8_t(header->flags[0] | kHeaderFlagIntegrityChecked);

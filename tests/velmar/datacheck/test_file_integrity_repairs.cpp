@@ -458,3 +458,61 @@ TEST_F(IntegrityDocument, AMissingEntryLoadsAsAZeroRecordWithItsNumber)
 }  // namespace
 
 }  // namespace file_integrity_repairs_test
+
+namespace file_integrity_repairs_test {
+
+namespace {
+
+void PutMeasureShape(uint16_t id, int16_t staff, int16_t measure)
+{
+    SMARTSHAPE shape;
+    shape.SetLeftEnd(SsEndPt{staff, measure, 0});
+    shape.endTermSeg.endPt = SsEndPt{staff, measure, 512};
+    ASSERT_TRUE(shape.Save(id, false, 0));
+    SmartShapeMeasMark mark;
+    mark.shapeNum = int16_t(id);
+    ASSERT_GE(AddMeasMark(mark, measure), 0);
+}
+
+int16_t MarksOf(int16_t measure)
+{
+    int16_t count = 0;
+    SmartShapeMeasMark mark;
+    while (mark.Load(measure, count))
+        ++count;
+    return count;
+}
+
+}  // namespace
+
+TEST_F(IntegrityDocument, SmartShapesOfAGoneStaffGoAndMarksOfMissingShapesGoUncounted)
+{
+    PutMeasureShape(3, 9, 2);       // its staff is gone
+    PutMeasureShape(4, kStaff, 2);  // fine
+    PutMeasureShape(5, 9, 3);       // gone, alone in its measure
+    SmartShapeMeasMark stray;
+    stray.shapeNum = 40;            // no such shape
+    ASSERT_GE(AddMeasMark(stray, 3), 0);
+    DataCheckState state;
+    EXPECT_EQ(state.CheckSmartShapes(), OD_STAT_CONTINUE);
+    EXPECT_EQ(state.shapesDeleted, 2);
+    EXPECT_EQ(state.marksExamined, 4) << "the walk goes on at the mark that took a deleted one's place";
+    EXPECT_FALSE(SmartShapeExists(3));
+    EXPECT_FALSE(SmartShapeExists(5));
+    EXPECT_TRUE(SmartShapeExists(4));
+    EXPECT_EQ(MarksOf(2), 1);
+    EXPECT_EQ(MarksOf(3), 0);
+}
+
+TEST_F(IntegrityDocument, TheSmartShapePassStopsAtAPollWithAButtonPressed)
+{
+    for (uint16_t id = 1; id <= 12; ++id)
+        PutMeasureShape(id, 9, 1);
+    DataCheckState state;
+    state.dialog = reinterpret_cast<HWND>(intptr_t(1));
+    state.commandId = 2;
+    EXPECT_EQ(state.CheckSmartShapes(), OD_STAT_CANCELLED);
+    EXPECT_EQ(state.shapesDeleted, 9) << "the tenth mark polls before it is checked";
+}
+
+}  // namespace file_integrity_repairs_test

@@ -3,10 +3,17 @@
 // are filled in.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "../db/undo_edit_document.h"
 #include "support/score_building.h"
 #include "velmar/datacheck/font_replacement.h"
+#include "velmar/db/record_access_other.h"
 #include "velmar/layout/staff_spec.h"
+#include "velmar/records/key_format.h"
+#include "velmar/records/text_repeat_def.h"
+#include "velmar/options/accidental_insert_settings.h"
+#include "velmar/options/clef_definitions.h"
 #include "velmar/options/default_font_table.h"
 #include "velmar/options/music_char_options.h"
 #include "velmar/shapes/shapedef.h"
@@ -133,6 +140,123 @@ TEST_F(FontReplacement, FillingInGivesMissingSizesTheirDefaultsAndLeavesOthers)
     EXPECT_EQ(StaffFont(2).size, 12);
     EXPECT_EQ(ShapeSize(empty), 12);
     EXPECT_EQ(ShapeSize(sized), 18);
+}
+
+namespace {
+
+// The accidental inserts and the clef definitions, as the document holds
+// them: entry 0 of each in font 3; clef 1 draws in its own font, clef 0 not.
+void PutSymbolTables()
+{
+    SetDefaultAccidentalInsertSettings();
+    DocumentAccidentalInserts[0].fontID = 3;
+    DocumentAccidentalInserts[0].sizePercent = 80;
+    ResetClefDefinitions();
+    ClefDefData[0].font = FONTSPEC{3, 10, 0};
+    ClefDefData[0].flag = 0;
+    ClefDefData[1].font = FONTSPEC{3, 10, 0};
+    ClefDefData[1].flag = kClefDefOwnFont;
+    SaveClefDefinitions();
+}
+
+}  // namespace
+
+TEST_F(FontReplacement, TheAccidentalInsertsAndTheClefsOfTheirOwnFontFollowAChange)
+{
+    struct Row {
+        const char* name;
+        std::function<void()> change;
+        uint16_t accidentalFont;
+        int16_t clef0Font;
+        int16_t clef1Font;
+        int16_t clef1Size;
+    };
+    const FONTSPEC fontOnly{1, 0, 0};
+    const Row rows[] = {
+        {"replacing font 3 by 5",
+         [&] { ReplaceDocumentTableFonts(FONTSPEC{3, 0, 0}, FONTSPEC{5, 0, 0}, fontOnly, fontOnly); }, 5, 3, 5, 10},
+        {"an apply mask of zeros",
+         [&] { ReplaceDocumentTableFonts(FONTSPEC{3, 0, 0}, FONTSPEC{5, 0, 0}, fontOnly, FONTSPEC{0, 0, 0}); }, 3,
+         3, 3, 10},
+        {"rescaling by 150/100", [&] { RescaleDocumentTableFontSizes(FONTSPEC{3, 99, 0}, fontOnly, 150, 100); }, 3,
+         3, 3, 15},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        PutSymbolTables();
+        row.change();
+        EXPECT_EQ(DocumentAccidentalInserts[0].fontID, row.accidentalFont);
+        EXPECT_EQ(DocumentAccidentalInserts[0].sizePercent, 80) << "an insert's size is never touched";
+        EXPECT_EQ(ClefDefData[0].font.fontId, row.clef0Font) << "a clef in the clef font is not a font setting";
+        LoadClefDefinitions();
+        EXPECT_EQ(ClefDefData[1].font.fontId, row.clef1Font) << "the stored definitions follow";
+        EXPECT_EQ(ClefDefData[1].font.size, row.clef1Size);
+    }
+    SetDefaultAccidentalInsertSettings();
+    ResetClefDefinitions();
+    SaveClefDefinitions();
+}
+
+TEST_F(FontReplacement, AKeyFormatKeepsItsFontUnlessTheApplyMaskTakesTheFont)
+{
+    struct Row {
+        const char* name;
+        FONTSPEC find;
+        FONTSPEC matchMask;
+        FONTSPEC applyMask;
+        int16_t font;
+    };
+    const Row rows[] = {
+        {"the font matched and taken", {3, 0, 0}, {1, 0, 0}, {1, 0, 0}, 5},
+        {"another font searched", {4, 0, 0}, {1, 0, 0}, {1, 0, 0}, 3},
+        {"any font, the match mask naming none", {4, 0, 0}, {0, 0, 0}, {1, 0, 0}, 5},
+        {"the apply mask without the font", {3, 0, 0}, {1, 0, 0}, {0, 1, 0xFFFF}, 3},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const int16_t words[6] = {0, 60, 3, 1, 0, 0};
+        ASSERT_TRUE(SaveOtherRecord(kKeyAttributesTag, 2, 0, words));
+        ReplaceRecordFonts(row.find, FONTSPEC{5, 14, 0}, row.matchMask, row.applyMask);
+        int16_t stored[6] = {};
+        ASSERT_TRUE(LoadOtherRecord(kKeyAttributesTag, 2, 0, stored, nullptr));
+        EXPECT_EQ(stored[2], row.font);
+        EXPECT_EQ(stored[1], 60) << "only the font word changes";
+    }
+}
+
+TEST_F(FontReplacement, TextRepeatDefinitionsAreReplacedRescaledAndFilledIn)
+{
+    struct Row {
+        const char* name;
+        FONTSPEC before;
+        std::function<void()> change;
+        FONTSPEC after;
+    };
+    const FONTSPEC fontOnly{1, 0, 0};
+    const Row rows[] = {
+        {"replaced", {3, 10, 0},
+         [&] { ReplaceRecordFonts(FONTSPEC{3, 0, 0}, FONTSPEC{5, 0, 0}, fontOnly, fontOnly); }, {5, 10, 0}},
+        {"rescaled by 150/100", {3, 10, 0},
+         [&] { RescaleRecordFontSizes(FONTSPEC{3, 77, 0}, fontOnly, 150, 100); }, {3, 15, 0}},
+        {"font 0 filled in", {0, 0, 0}, [&] { RescaleRecordFontSizes(FONTSPEC{0, 0, 0}, FONTSPEC{0, 0, 0}, -1, -1); },
+         {0, 24, 0}},
+        {"font 3 filled in", {3, 0, 0}, [&] { RescaleRecordFontSizes(FONTSPEC{0, 0, 0}, FONTSPEC{0, 0, 0}, -1, -1); },
+         {3, 12, 0}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        TextRepeatDef definition;
+        definition.font = row.before.fontId;
+        definition.size = row.before.size;
+        definition.efx = row.before.effects;
+        definition.flag = 0x0802;
+        ASSERT_TRUE(definition.Save(1));
+        row.change();
+        const TextRepeatDef stored(1);
+        EXPECT_EQ(stored.font, row.after.fontId);
+        EXPECT_EQ(stored.size, row.after.size);
+        EXPECT_EQ(stored.flag, 0x0802);
+    }
 }
 
 }  // namespace

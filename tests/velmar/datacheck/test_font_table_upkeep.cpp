@@ -13,6 +13,8 @@
 #include "../db/undo_edit_document.h"
 #include "support/score_building.h"
 #include "velmar/datacheck/font_table_upkeep.h"
+#include "velmar/options/accidental_insert_settings.h"
+#include "velmar/options/clef_definitions.h"
 #include "velmar/datacheck/test_file_integrity.h"
 #include "velmar/datacheck/text_encoding.h"
 #include "velmar/db/record_access_text.h"
@@ -101,6 +103,40 @@ TEST_F(FontTableUpkeep, UnusedFontsGoButFontZeroAndShapeFontsStay)
     EXPECT_TRUE(NamedAt(6, "Tamberly"));
     EXPECT_FALSE(NamedAt(7, "Unused Sans"));
     EXPECT_GE(state.fontsExamined, 4) << "font 0 is examined too";
+}
+
+TEST_F(FontTableUpkeep, FontsOfTheAccidentalInsertsAndOfClefsWithTheirOwnFontAreInUse)
+{
+    Define(8, "Insert Sans", ANSI_CHARSET);
+    Define(9, "Clef Serif", ANSI_CHARSET);
+    Define(10, "Clef Font Unused", ANSI_CHARSET);
+    SetDefaultAccidentalInsertSettings();
+    DocumentAccidentalInserts[2].fontID = 8;
+    ResetClefDefinitions();
+    ClefDefData[3].font = FONTSPEC{9, 12, 0};
+    ClefDefData[3].flag = kClefDefOwnFont;
+    ClefDefData[4].font = FONTSPEC{10, 12, 0};  // drawn in the clef font
+    ClefDefData[4].flag = 0;
+    DataCheckState state;
+    CleanUpFontTable(&state);
+    EXPECT_TRUE(NamedAt(8, "Insert Sans"));
+    EXPECT_TRUE(NamedAt(9, "Clef Serif"));
+    EXPECT_FALSE(NamedAt(10, "Clef Font Unused"));
+    SetDefaultAccidentalInsertSettings();
+    ResetClefDefinitions();
+}
+
+TEST_F(FontTableUpkeep, AStoppedCleanUpLeavesTheFontsAfterTheStopAlone)
+{
+    Define(7, "Unused Sans", ANSI_CHARSET);
+    DataCheckState state;
+    // Any window stands for the dialog: the poll answers the command cell.
+    state.dialog = reinterpret_cast<HWND>(intptr_t(1));
+    state.commandId = 2;
+    EXPECT_EQ(CleanUpFontTable(&state), OD_STAT_CANCELLED);
+    EXPECT_EQ(state.fontsExamined, 1) << "the walk stops at the first font's poll";
+    EXPECT_TRUE(NamedAt(7, "Unused Sans")) << "fonts after the stop are left alone";
+    EXPECT_TRUE(Defined(0));
 }
 
 TEST_F(FontTableUpkeep, AListedRomanFontOfATextConvertedAtOpenIsMarkedAndItsTextsGetTheirMacBytesBack)

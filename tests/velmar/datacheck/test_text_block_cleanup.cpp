@@ -8,7 +8,10 @@
 #include "velmar/db/record_access_text.h"
 #include "velmar/expressions/expression_defs.h"
 #include "velmar/expressions/text_expression.h"
+#include "velmar/db/current_state.h"
+#include "velmar/layout/group_spec.h"
 #include "velmar/layout/staff_spec.h"
+#include "velmar/parts/part_definition_record.h"
 #include "velmar/text/page_text_assign.h"
 #include "velmar/text/text_block.h"
 
@@ -108,6 +111,31 @@ TEST_F(TextBlockCleanup, TextExpressionsAreTouchedOnlyWhenIncluded)
     }
     CleanUpTextBlocks(true, true);
     EXPECT_EQ(TextExprDef(1).textOrShapeId, 0);
+}
+
+TEST_F(TextBlockCleanup, AnEmptyGroupNameOfALinkedPartGoesWithItsBlock)
+{
+    SCPartDefinition part;
+    ASSERT_TRUE(part.CreateNew());
+    const uint16_t empty = MakeBlock("^fontTxt(Times,4096)^size(12)");
+    const uint16_t named = MakeBlock("Strings");
+    CurrentPartID = uint16_t(part.partID);
+    GroupSpec group;
+    group.fullNameID = int16_t(empty);
+    group.abrvNameID = int16_t(named);
+    ASSERT_TRUE(group.Save(3, 0));
+    CurrentPartID = 0;
+    DeleteEmptyTextBlocks(false);
+    EXPECT_EQ(CurrentPartID, 0) << "the part shown before comes back";
+    CurrentPartID = uint16_t(part.partID);
+    GroupSpec after;
+    const bool loaded = after.Load(3, 0);
+    CurrentPartID = 0;
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(after.fullNameID, 0);
+    EXPECT_EQ(after.abrvNameID, int16_t(named));
+    EXPECT_FALSE(TextBlockExists(empty));
+    EXPECT_TRUE(TextBlockExists(named));
 }
 
 }  // namespace
