@@ -9,6 +9,7 @@
 #include "stv/mixer/instrument_list_window.h"
 #include "stv/mixer/playback_settings_dialog.h"
 #include "stv/clip/repeat_paste_dialog.h"
+#include "stv/dialogs/fit_music_dialogs.h"
 #include "stv/dialogs/note_type_dialogs.h"
 #include "stv/dialogs/perc_midi_map_editor.h"
 #include "stv/dialogs/percussion_layout_designer.h"
@@ -573,6 +574,13 @@ FrameCommandState FrameCommand(CMainFrame& frame, UINT id, bool run)
         if (run && state.enabled) {
             ToolBracket modal(ToolBracket::kModal);
             RunDocumentOptionsSheet();
+        }
+        return state;
+    case kCommandStringChannels:
+        // Program preferences: no document needed.
+        if (run) {
+            ToolBracket modal(ToolBracket::kModal);
+            RunStringChannelsDialog();
         }
         return state;
     case kCommandTieContours:
