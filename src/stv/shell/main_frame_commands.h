@@ -54,6 +54,7 @@ enum : UINT {
     kCommandSpacingWidths = 36134,
     kCommandMusicFont = 36135,
     kCommandPreferences = 36140,
+    kCommandStaffAttributes = 36150,
 };
 
 // New documents: the default file's text of the menu (6026, followed by
