@@ -3,7 +3,17 @@
 #include <algorithm>
 #include <cstring>
 
+#include "velmar/entry/entry_reduction.h"
+#include "velmar/entry/entryrec.h"
+#include "velmar/entrydraw/entry_draw_ctx.h"
 #include "velmar/entrydraw/entry_draw_scopes.h"
+#include "velmar/entrydraw/key_spec.h"
+#include "velmar/layout/timesig.h"
+#include "velmar/measuredraw/page_drawer.h"
+#include "velmar/options/default_font_table.h"
+#include "velmar/records/layer_frame.h"
+#include "velmar/records/pitch_words.h"
+#include "velmar/view/view_position.h"
 #include "velmar/entrydraw/entry_rests.h"
 #include "velmar/graphics/draw_font.h"
 #include "velmar/graphics/egraphics_context.h"
@@ -21,6 +31,11 @@ namespace {
 constexpr double kPreviewRestX[4] = {0.3, 0.4, 0.5, 0.6};
 constexpr int32_t kPreviewRestDurations[4] = {8192, 4096, 2048, 1024};
 constexpr double kPreviewBarlineX = 0.73;
+constexpr double kPreviewNotesX = 0.8;
+constexpr int32_t kPreviewNoteDistance = 24;
+constexpr int32_t kPreviewQuarter = 1024;
+// The font of noteheads in the default-font table.
+constexpr int32_t kPreviewNoteFontKind = 24;
 constexpr double kPreviewRepeatX = 0.95;
 constexpr double kPreviewHandleX = 0.15;
 constexpr double kPreviewMarkerX = 0.05;
@@ -40,6 +55,40 @@ uint16_t WithLowByte(uint16_t word, int8_t value) { return uint16_t((word & 0xFF
 uint16_t WithHighByte(uint16_t word, int8_t value) { return uint16_t((word & 0x00FF) | (uint16_t(uint8_t(value)) << 8)); }
 
 int32_t PartOf(int32_t width, double part) { return int32_t(double(width) * part); }
+
+// Two quarter notes a staff step apart, laid out and drawn as a frame of
+// entries on the staff whose reference line is at `reference`.
+void DrawPreviewNotes(int32_t x, int32_t reference, int32_t step)
+{
+    EntryDrawCtx context;
+    TGRAF& frame = context.GetCurrentFrame();
+    frame.SetEntryCount(2);
+    for (int32_t n = 0; n < 2; ++n) {
+        TENTRY* e = frame.GetEntry(n);
+        e->entryNumber = n + 1;
+        e->flags = kEntryValid | kEntryIsNote | kEntryBeamBreak;
+        e->notatedDuration = kPreviewQuarter;
+        e->actualDuration = kPreviewQuarter;
+        e->elapsed = n * kPreviewQuarter;
+        e->xPos = n * kPreviewNoteDistance;
+        e->staffRefY = reference;
+        e->middleY = reference - 2 * step;
+        e->font = DefaultFonts[kPreviewNoteFontKind];
+        e->noteCount = 1;
+        e->noteY[0] = -2 * step + n * step / 2;
+        e->notes[0].pitchWord = DisplacementToPitchWord(int16_t(-4 + n), 0);
+        e->notes[0].noteWord = kNoteInUse | (uint32_t(1) << 16);
+    }
+    const uint16_t keptFlags = SetDrawFlags(uint16_t(GetDrawFlags() | kGlobalDrawEntries));
+    const int32_t keptOrigin = GlobalGState.measureOrigin;
+    GlobalGState.measureOrigin = x;
+    TIMESIG timeSig;
+    TIMESIG::SetDefault(&timeSig);
+    const KeySpec keySpec(0);
+    context.DrawFrame(kEntryDrawNoStore, ViewPosition(), timeSig, keySpec, nullptr);
+    GlobalGState.measureOrigin = keptOrigin;
+    SetDrawFlags(keptFlags);
+}
 
 }  // namespace
 
@@ -199,6 +248,8 @@ void CustomStaffDialog::DrawPreview(int32_t width, int32_t height)
     const bool bothDotsHidden = (m_spec.record.flagsA & 0x8040) == 0x8040;
     if (!bothDotsHidden)
         DrawRepeatDots(m_spec, repeatX, barWidth, barWidth, m_spec.TopLinePos(reference), 100, true, true);
+
+    DrawPreviewNotes(PartOf(widthVvpu, kPreviewNotesX), reference, step);
 
     // The handles: one a line position, and the marker.
     SelectionList* kept = GetSelectionList();

@@ -5,11 +5,16 @@
 // stem settings; renaming a staff shows on the page and undoes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <vector>
 #include <string>
 
 #include "../options/one_staff_page_document.h"
+#include "stv/dialogs/custom_staff_dialog.h"
 #include "stv/dialogs/staff_attributes_dialog.h"
+#include "velmar/entrydraw/entry_rests.h"
+#include "velmar/records/notehead_shapes.h"
 #include "velmar/db/record_access_undo.h"
 #include "velmar/layout/gfhold.h"
 #include "velmar/layout/staff_name_text.h"
@@ -275,6 +280,40 @@ TEST_F(StaffAttributesDialogTest, StemSettingsAreStoredBackOnOkOfTheirDialog)
     EXPECT_EQ(stored.GetStemMode(), 2);
     EXPECT_NE(stored.record.flagsC & 0x0100, 0);
     EXPECT_EQ(stored.record.tabMetrics[4], 30 * 64);
+}
+
+// The custom staff dialog's preview in the music font: the staff's lines,
+// a rest of each long duration, a barline, a repeat bar with its dots, two
+// quarter notes, and a handle for every line position.
+TEST_F(StaffAttributesDialogTest, TheCustomStaffPreviewDrawsItsStaffRestsBarsAndTwoNotes)
+{
+    StaffSpec spec;
+    ASSERT_TRUE(spec.LoadStaff(1));
+    CustomStaffDialog custom(spec, kUnitVvpu);
+    constexpr int kWidth = 600;
+    constexpr int kHeight = 160;
+    MusicSurface surface(kWidth, kHeight, kMusicFontDocumentFont);
+    ASSERT_TRUE(surface.DefineMusicFont());
+    ASSERT_TRUE(surface.BeginOutput(0, kHeight));
+    std::vector<uint16_t> characters;
+    size_t lines = 0;
+    {
+        RecordedDrawing recorded;
+        custom.DrawPreview(kWidth, kHeight);
+        for (const DLDATA_DRAWCHAR* c : recorded.Chars())
+            characters.push_back(uint16_t(c->character));
+        lines = recorded.Lines().size();
+    }
+    surface.EndOutput();
+    for (int32_t duration : {8192, 4096, 2048, 1024}) {
+        const uint16_t rest = RestCharForIndex(RestDurationIndex(duration));
+        EXPECT_NE(std::find(characters.begin(), characters.end(), rest), characters.end()) << duration;
+    }
+    EXPECT_EQ(std::count(characters.begin(), characters.end(), DefaultNoteShapesChar(kNoteShapesQuarter)), 2)
+        << "two quarter noteheads";
+    EXPECT_GE(lines, 5u) << "the staff lines";
+    EXPECT_EQ(custom.GetHandles().GetCount(), kCustomStaffHandleCount);
+    EXPECT_FALSE(surface.IsBlank());
 }
 
 // Tried as a user would: the staff is renamed in the dialog, page 1 drawn
