@@ -74,7 +74,7 @@ constexpr FlagCheck kFlagChecks[] = {
 
 // Combo 67: item 1 hides everywhere (mode 4), item 2 mode 3, item 3 mode 2.
 int HideModeItem(int16_t mode) { return mode == 4 ? 1 : mode == 3 ? 2 : 3; }
-int16_t HideModeOfItem(int item) { return item == 1 ? 4 : item == 2 ? 3 : 2; }
+int16_t HideModeOfItem(int item) { return item == 2 ? 3 : item == 3 ? 2 : 4; }
 
 bool Checked(HWND dialog, int item) { return IsDlgButtonChecked(dialog, item) == BST_CHECKED; }
 void SetCheck(HWND dialog, int item, bool on) { ::CheckDlgButton(dialog, item, on ? BST_CHECKED : BST_UNCHECKED); }
