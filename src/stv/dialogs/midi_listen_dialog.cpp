@@ -1,5 +1,7 @@
 #include "stv/dialogs/midi_listen_dialog.h"
 
+#include <algorithm>
+
 #include "velmar/util/app_globals.h"
 #include "velmar/playback/midi_driver_errors.h"
 #include "velmar/playback/midi_event_record.h"
@@ -277,22 +279,51 @@ bool DoListenToMidiDialog(HWND owner, ListenedMidiEvent* event)
 }
 
 bool ListenMidiMessageIntoItems(HWND parent, ListenedMidiEvent* event, int channelItem, int statusItem, int data1Item,
-                          int data2Item)
+                                int data2Item)
 {
     ListenedMidiEvent received = event ? *event : ListenedMidiEvent();
     if (!DoListenToMidiDialog(parent, &received))
         return false;
     if (event)
         *event = received;
-    if (channelItem != 0)
-        SetDlgItemUShort(parent, channelItem, uint16_t(received.channel + 1));
-    if (statusItem != 0)
-        SetDlgItemHex(parent, statusItem, received.status, 2);
-    if (data1Item != 0)
-        SetDlgItemHex(parent, data1Item, received.data1, 2);
-    if (data2Item != 0)
-        SetDlgItemHex(parent, data2Item, received.data2, 2);
+    ShowMidiMessageInItems(parent, received, 0, 0, channelItem, statusItem, data1Item, data2Item);
     return true;
+}
+
+void ShowMidiMessageInItems(HWND dialog, const ListenedMidiEvent& event, int value5Item, int value7Item,
+                            int channelItem, int statusItem, int data1Item, int data2Item)
+{
+    if (value5Item != 0)
+        SetDlgItemUShort(dialog, value5Item, event.value5);
+    if (value7Item != 0)
+        SetDlgItemUShort(dialog, value7Item, event.value7);
+    if (channelItem != 0)
+        SetDlgItemUShort(dialog, channelItem, uint16_t(event.channel + 1));
+    if (statusItem != 0)
+        SetDlgItemHex(dialog, statusItem, event.status, 2);
+    if (data1Item != 0)
+        SetDlgItemHex(dialog, data1Item, event.data1, 2);
+    if (data2Item != 0)
+        SetDlgItemHex(dialog, data2Item, event.data2, 2);
+}
+
+void ReadMidiMessageFromItems(HWND dialog, ListenedMidiEvent* event, int value5Item, int value7Item,
+                              int channelItem, int statusItem, int data1Item, int data2Item)
+{
+    if (!event)
+        return;
+    if (value5Item != 0)
+        event->value5 = GetDlgItemUShort(dialog, value5Item);
+    if (value7Item != 0)
+        event->value7 = std::max<uint16_t>(GetDlgItemUShort(dialog, value7Item), 1);
+    if (channelItem != 0)
+        event->channel = GetDlgItemOneBasedOrNone(dialog, channelItem, true);
+    if (statusItem != 0)
+        event->status = uint8_t(GetDlgItemHexOrDecimal(dialog, statusItem));
+    if (data1Item != 0)
+        event->data1 = uint8_t(GetDlgItemHexOrDecimal(dialog, data1Item));
+    if (data2Item != 0)
+        event->data2 = uint8_t(GetDlgItemHexOrDecimal(dialog, data2Item));
 }
 
 bool ListenForMidiKeyRange(HWND parent, int channelItem, int firstKeyItem, int secondKeyItem)

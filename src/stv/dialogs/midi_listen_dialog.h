@@ -11,16 +11,23 @@
 
 struct MidiEventRecord;
 
-// One received MIDI message as the listening dialogs hand it back: the
-// packet's virtual channel (zero-based), its status and two data bytes,
-// and three words left at 0.
+// One MIDI message as the listening dialogs hand it back and the message
+// fields show it (12 bytes): the packet's virtual channel (zero-based), its
+// status and two data bytes, two further values the caller keeps with it
+// (the second never below 1 when read from the fields), and bytes passed
+// through as they are.
+#pragma pack(push, 1)
 struct ListenedMidiEvent {
     int16_t channel = 0;
     uint8_t status = 0;
     uint8_t data1 = 0;
     uint8_t data2 = 0;
-    int16_t reserved[3] = {};
+    uint16_t value5 = 0;
+    uint16_t value7 = 0;
+    uint8_t passed[3] = {};
 };
+#pragma pack(pop)
+static_assert(sizeof(ListenedMidiEvent) == 12);
 
 constexpr int kDefaultTimedMidiDialogTemplate = 63600;
 constexpr UINT_PTR kTimedMidiDialogTimer = 1;
@@ -73,6 +80,16 @@ bool DoListenToMidiDialog(HWND owner, ListenedMidiEvent* event);
 // digits. `event` may be null.
 bool ListenMidiMessageIntoItems(HWND parent, ListenedMidiEvent* event, int channelItem, int statusItem, int data1Item,
                           int data2Item);
+// The message in the dialog's items that are not 0: values 5 and 7 as
+// unsigned numbers, the channel one-based, status and data bytes as "$" and
+// two hexadecimal digits.
+void ShowMidiMessageInItems(HWND dialog, const ListenedMidiEvent& event, int value5Item, int value7Item,
+                            int channelItem, int statusItem, int data1Item, int data2Item);
+// The same items read back: value 7 below 1 reads as 1, the channel from 1
+// (empty: none), status and data as hexadecimal after "$" or "0x", else
+// decimal. Items given as 0 leave their fields as they are.
+void ReadMidiMessageFromItems(HWND dialog, ListenedMidiEvent* event, int value5Item, int value7Item,
+                              int channelItem, int statusItem, int data1Item, int data2Item);
 // Dialog 183 waits for two note-ons (velocity above 0); the channel item
 // (when not 0) shows the first one's channel one-based, the two key items
 // the keys as note names. True when both came.

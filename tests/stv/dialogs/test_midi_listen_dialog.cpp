@@ -500,6 +500,45 @@ TEST_F(MidiListeners, TheLoggedEventIsTheOneThatCompletesAPatch)
     EXPECT_EQ(FakeMidi().packets.size(), 1u);
 }
 
+TEST_F(MidiListeners, AMessageShownInItsFieldsReadsBackAsTyped)
+{
+    // Items 10 to 13: value 5, value 7, the channel and the status byte.
+    ListenedMidiEvent shown;
+    shown.channel = 9;
+    shown.status = 0xB2;
+    shown.value5 = 300;
+    shown.value7 = 4;
+    ShowMidiMessageInItems(host, shown, 10, 11, 12, 13, 0, 0);
+    EXPECT_EQ(Text(10), "300");
+    EXPECT_EQ(Text(11), "4");
+    EXPECT_EQ(Text(12), "10");
+    EXPECT_EQ(Text(13), "$B2");
+
+    struct Case {
+        const char* value7;
+        const char* channel;
+        const char* status;
+        uint16_t readValue7;
+        int16_t readChannel;
+        uint8_t readStatus;
+    };
+    const Case cases[] = {{"0", "1", "$90", 1, 0, 0x90},
+                          {"7", "16", "0x3C", 7, 15, 0x3C},
+                          {"2", "", "64", 2, -1, 64}};
+    for (const Case& c : cases) {
+        SetDlgItemTextA(host, 11, c.value7);
+        SetDlgItemTextA(host, 12, c.channel);
+        SetDlgItemTextA(host, 13, c.status);
+        ListenedMidiEvent read = shown;
+        ReadMidiMessageFromItems(host, &read, 10, 11, 12, 13, 0, 0);
+        EXPECT_EQ(read.value5, 300) << c.status;
+        EXPECT_EQ(read.value7, c.readValue7) << c.value7;
+        EXPECT_EQ(read.channel, c.readChannel) << c.channel;
+        EXPECT_EQ(read.status, c.readStatus) << c.status;
+        EXPECT_EQ(read.data1, shown.data1) << "items given as 0 are not read";
+    }
+}
+
 // A played key arriving at the driver's input fills the listen-for-note
 // dialog's fields as a user sees them: the channel from 1, the key's name.
 TEST_F(MidiListeners, APlayedKeyFillsTheChannelAndKeyFieldsOfTheNoteDialog)
