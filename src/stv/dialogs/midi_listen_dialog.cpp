@@ -1,7 +1,11 @@
 #include "stv/dialogs/midi_listen_dialog.h"
 
+#include <algorithm>
+
 #include "velmar/util/app_globals.h"
 #include "velmar/playback/midi_driver_errors.h"
+#include "velmar/playback/midi_event_record.h"
+#include "velmar/playback/midi_logger.h"
 #include "stv/shell/music_window.h"
 #include "velmar/util/dialog_items.h"
 #include "stv/ui/note_name_fields.h"
@@ -274,26 +278,55 @@ bool DoListenToMidiDialog(HWND owner, ListenedMidiEvent* event)
     return true;
 }
 
-bool ListenForMidiMessage(HWND parent, ListenedMidiEvent* event, int channelItem, int statusItem, int data1Item,
-                          int data2Item)
+bool ListenMidiMessageIntoItems(HWND parent, ListenedMidiEvent* event, int channelItem, int statusItem, int data1Item,
+                                int data2Item)
 {
     ListenedMidiEvent received = event ? *event : ListenedMidiEvent();
     if (!DoListenToMidiDialog(parent, &received))
         return false;
     if (event)
         *event = received;
-    if (channelItem != 0)
-        SetDlgItemUShort(parent, channelItem, uint16_t(received.channel + 1));
-    if (statusItem != 0)
-        SetDlgItemHex(parent, statusItem, received.status, 2);
-    if (data1Item != 0)
-        SetDlgItemHex(parent, data1Item, received.data1, 2);
-    if (data2Item != 0)
-        SetDlgItemHex(parent, data2Item, received.data2, 2);
+    ShowMidiMessageInItems(parent, received, 0, 0, channelItem, statusItem, data1Item, data2Item);
     return true;
 }
 
-bool ListenForMidiNoteRange(HWND parent, int channelItem, int firstKeyItem, int secondKeyItem)
+void ShowMidiMessageInItems(HWND dialog, const ListenedMidiEvent& event, int value5Item, int value7Item,
+                            int channelItem, int statusItem, int data1Item, int data2Item)
+{
+    if (value5Item != 0)
+        SetDlgItemUShort(dialog, value5Item, event.value5);
+    if (value7Item != 0)
+        SetDlgItemUShort(dialog, value7Item, event.value7);
+    if (channelItem != 0)
+        SetDlgItemUShort(dialog, channelItem, uint16_t(event.channel + 1));
+    if (statusItem != 0)
+        SetDlgItemHex(dialog, statusItem, event.status, 2);
+    if (data1Item != 0)
+        SetDlgItemHex(dialog, data1Item, event.data1, 2);
+    if (data2Item != 0)
+        SetDlgItemHex(dialog, data2Item, event.data2, 2);
+}
+
+void ReadMidiMessageFromItems(HWND dialog, ListenedMidiEvent* event, int value5Item, int value7Item,
+                              int channelItem, int statusItem, int data1Item, int data2Item)
+{
+    if (!event)
+        return;
+    if (value5Item != 0)
+        event->value5 = GetDlgItemUShort(dialog, value5Item);
+    if (value7Item != 0)
+        event->value7 = std::max<uint16_t>(GetDlgItemUShort(dialog, value7Item), 1);
+    if (channelItem != 0)
+        event->channel = GetDlgItemOneBasedOrNone(dialog, channelItem, true);
+    if (statusItem != 0)
+        event->status = uint8_t(GetDlgItemHexOrDecimal(dialog, statusItem));
+    if (data1Item != 0)
+        event->data1 = uint8_t(GetDlgItemHexOrDecimal(dialog, data1Item));
+    if (data2Item != 0)
+        event->data2 = uint8_t(GetDlgItemHexOrDecimal(dialog, data2Item));
+}
+
+bool ListenForMidiKeyRange(HWND parent, int channelItem, int firstKeyItem, int secondKeyItem)
 {
     TwoKeysListenRequest request;
     RunTimedMidiDialog(kNoteRangeListenTemplate, TwoKeysListenProc, parent, LPARAM(&request));
@@ -308,7 +341,7 @@ bool ListenForMidiNoteRange(HWND parent, int channelItem, int firstKeyItem, int 
     return true;
 }
 
-bool ListenForMidiValue(HWND parent, int item)
+bool ListenForMidiInterval(HWND parent, int item)
 {
     TwoKeysListenRequest request;
     RunTimedMidiDialog(kValueListenTemplate, TwoKeysListenProc, parent, LPARAM(&request));
@@ -316,5 +349,146 @@ bool ListenForMidiValue(HWND parent, int item)
         return false;
     const int32_t distance = request.keys[1] - request.keys[0];
     SetDlgItemShort(parent, item, int16_t(distance < 0 ? -distance : distance));
+    return true;
+}
+
+namespace {
+
+// The quickest tempo a tap may give; sooner taps are taken as bounces.
+constexpr int32_t kTapTempoFastest = 500;
+constexpr uint32_t kDefaultMidiUnitsPerSecond = 1000;
+
+struct TapTempoState {
+    HWND parent = nullptr;
+    int item = 0;
+    int16_t tempo = 0;
+    int16_t startTempo = 0;
+    int32_t lastTap = 0;
+    int32_t unitsPerMinute = 0;
+    int32_t shortestInterval = 1;
+    bool firstTap = true;
+    bool confirmed = false;
+};
+
+void SendTapTempoClick()
+{
+    MIDIPACKET packet{};
+    packet.time = StvMidiBinding::StvTimeMIDI(false);
+    packet.virtChannel = 0;
+    packet.status = 0x90;
+    packet.dataBytes = 2;
+    packet.data[0] = kTapTempoClickKey;
+    packet.data[1] = kTapTempoClickVelocity;
+    StvMidiBinding::StvXmit(kMidiListenQueue, &packet);
+}
+
+INT_PTR CALLBACK TapTempoProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    auto* state = reinterpret_cast<TapTempoState*>(message == WM_INITDIALOG ? lParam : GetTimedMidiDialogData(dialog));
+    if (!state)
+        return FALSE;
+    switch (message) {
+    case WM_INITDIALOG: {
+        state->firstTap = true;
+        uint32_t perSecond = StvMidiBinding::StvResoMIDI();
+        if (perSecond == 0)
+            perSecond = kDefaultMidiUnitsPerSecond;
+        state->unitsPerMinute = int32_t(60 * perSecond);
+        state->shortestInterval = state->unitsPerMinute / kTapTempoFastest;
+        if (state->shortestInterval < 1)
+            state->shortestInterval = 1;
+        SetDlgItemShort(dialog, kTapTempoValueItem, state->tempo);
+        return FALSE;
+    }
+    case WM_TIMER: {
+        MIDIPACKET packet{};
+        if (!StvMidiBinding::StvRcv(&packet, false))
+            return FALSE;
+        if ((packet.status & 0xF0) != 0x90 || packet.data[1] == 0)
+            return FALSE;
+        if (state->firstTap) {
+            state->firstTap = false;
+            state->lastTap = packet.time;
+            return FALSE;
+        }
+        const int32_t interval = packet.time - state->lastTap;
+        if (interval < state->shortestInterval)
+            return FALSE;
+        state->tempo = int16_t(state->unitsPerMinute / interval);
+        SetDlgItemShort(dialog, kTapTempoValueItem, state->tempo);
+        state->lastTap = packet.time;
+        return FALSE;
+    }
+    case WM_COMMAND:
+        switch (LOWORD(wParam)) {
+        case kTapTempoClickCommand:
+            SendTapTempoClick();
+            return FALSE;
+        case IDOK:
+            if (state->parent && state->item != 0)
+                SetDlgItemShort(state->parent, state->item, state->tempo);
+            state->confirmed = true;
+            return TRUE;
+        case IDCANCEL:
+            state->tempo = state->startTempo;
+            return TRUE;
+        default:
+            return FALSE;
+        }
+    default:
+        return FALSE;
+    }
+}
+
+struct LoggedEventRequest {
+    UMidiLogger logger;
+    MidiEventRecord event;
+    uint8_t received = 0;
+};
+
+INT_PTR CALLBACK LoggedEventListenProc(HWND dialog, UINT message, WPARAM wParam, LPARAM)
+{
+    auto* request = reinterpret_cast<LoggedEventRequest*>(GetTimedMidiDialogData(dialog));
+    if (message == WM_COMMAND)
+        return LOWORD(wParam) == IDCANCEL ? TRUE : FALSE;
+    if (message != WM_TIMER || !request)
+        return FALSE;
+    if (request->received)
+        return TRUE;
+    MIDIPACKET packet{};
+    while (StvMidiBinding::StvRcv(&packet, false)) {
+        MidiEventRecord event;
+        event.SetFromPacket(packet.time, &packet);
+        if (request->logger.AddEvent(event)) {
+            request->event = event;
+            request->received = 1;
+            return TRUE;
+        }
+    }
+    return FALSE;
+}
+
+}  // namespace
+
+int16_t TapTempoDialog(HWND parent, int item)
+{
+    TapTempoState state;
+    state.parent = parent;
+    state.item = item;
+    state.tempo = (parent && item != 0) ? GetDlgItemShort(parent, item) : 0;
+    state.startTempo = state.tempo;
+    RunTimedMidiDialog(kTapTempoTemplate, TapTempoProc, parent, LPARAM(&state));
+    // Escape ends the dialog without a command: nothing was confirmed.
+    return state.confirmed ? state.tempo : state.startTempo;
+}
+
+bool ListenForLoggedMidiEvent(HWND parent, MidiEventRecord* event)
+{
+    LoggedEventRequest request;
+    RunTimedMidiDialog(kDefaultTimedMidiDialogTemplate, LoggedEventListenProc, parent, LPARAM(&request));
+    if (!request.received)
+        return false;
+    if (event)
+        *event = request.event;
     return true;
 }

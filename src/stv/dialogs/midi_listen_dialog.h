@@ -9,16 +9,25 @@
 
 #include "win32/winuser.h"
 
-// One received MIDI message as the listening dialogs hand it back: the
-// packet's virtual channel (zero-based), its status and two data bytes,
-// and three words left at 0.
+struct MidiEventRecord;
+
+// One MIDI message as the listening dialogs hand it back and the message
+// fields show it (12 bytes): the packet's virtual channel (zero-based), its
+// status and two data bytes, two further values the caller keeps with it
+// (the second never below 1 when read from the fields), and bytes passed
+// through as they are.
+#pragma pack(push, 1)
 struct ListenedMidiEvent {
     int16_t channel = 0;
     uint8_t status = 0;
     uint8_t data1 = 0;
     uint8_t data2 = 0;
-    int16_t reserved[3] = {};
+    uint16_t value5 = 0;
+    uint16_t value7 = 0;
+    uint8_t passed[3] = {};
 };
+#pragma pack(pop)
+static_assert(sizeof(ListenedMidiEvent) == 12);
 
 constexpr int kDefaultTimedMidiDialogTemplate = 63600;
 constexpr UINT_PTR kTimedMidiDialogTimer = 1;
@@ -69,12 +78,43 @@ bool DoListenToMidiDialog(HWND owner, ListenedMidiEvent* event);
 // DoListenToMidiDialog, then the message shown in the parent's items that
 // are not 0: the channel one-based, the bytes as "$" and two hexadecimal
 // digits. `event` may be null.
-bool ListenForMidiMessage(HWND parent, ListenedMidiEvent* event, int channelItem, int statusItem, int data1Item,
+bool ListenMidiMessageIntoItems(HWND parent, ListenedMidiEvent* event, int channelItem, int statusItem, int data1Item,
                           int data2Item);
+// The message in the dialog's items that are not 0: values 5 and 7 as
+// unsigned numbers, the channel one-based, status and data bytes as "$" and
+// two hexadecimal digits.
+void ShowMidiMessageInItems(HWND dialog, const ListenedMidiEvent& event, int value5Item, int value7Item,
+                            int channelItem, int statusItem, int data1Item, int data2Item);
+// The same items read back: value 7 below 1 reads as 1, the channel from 1
+// (empty: none), status and data as hexadecimal after "$" or "0x", else
+// decimal. Items given as 0 leave their fields as they are.
+void ReadMidiMessageFromItems(HWND dialog, ListenedMidiEvent* event, int value5Item, int value7Item,
+                              int channelItem, int statusItem, int data1Item, int data2Item);
 // Dialog 183 waits for two note-ons (velocity above 0); the channel item
 // (when not 0) shows the first one's channel one-based, the two key items
 // the keys as note names. True when both came.
-bool ListenForMidiNoteRange(HWND parent, int channelItem, int firstKeyItem, int secondKeyItem);
+bool ListenForMidiKeyRange(HWND parent, int channelItem, int firstKeyItem, int secondKeyItem);
 // Dialog 63601 waits for two note-ons; the item shows the distance between
 // their keys in semitones. True when both came.
-bool ListenForMidiValue(HWND parent, int item);
+bool ListenForMidiInterval(HWND parent, int item);
+
+// The tap-tempo dialog: each played key is a beat.
+constexpr int kTapTempoTemplate = 57344;
+constexpr int kTapTempoValueItem = 10;
+constexpr int kTapTempoClickCommand = 7;
+// What the click button plays: middle C, as quietly as can be heard.
+constexpr uint8_t kTapTempoClickKey = 60;
+constexpr uint8_t kTapTempoClickVelocity = 1;
+
+// Dialog 57344 starts from the tempo in the parent's item and shows in
+// item 10 the tempo of the last two taps (note-ons of velocity above 0):
+// the beats per minute of their interval. A tap sooner than the quickest
+// tempo allows after the last one is ignored. Command 7 plays a click on
+// queue 0. OK writes the tempo into the parent's item; Cancel or Escape
+// writes nothing. Answers the tempo on OK, else the starting tempo.
+int16_t TapTempoDialog(HWND parent, int item);
+
+// Dialog 63600 turns each packet into a MIDI event and hands it to a patch
+// logger; the event that completes a patch selection goes to *event (when
+// not null) and ends the dialog. True then.
+bool ListenForLoggedMidiEvent(HWND parent, MidiEventRecord* event);

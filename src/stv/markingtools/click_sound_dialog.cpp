@@ -116,7 +116,7 @@ void ListenForNoteRow(HWND dialog, int kind)
 
 void ListenForMessageRow(HWND dialog, int kind)
 {
-    ListenForMidiMessage(dialog, nullptr, RawItem(kind, kClickRawChannelItem), RawItem(kind, kClickRawStatusItem),
+    ListenMidiMessageIntoItems(dialog, nullptr, RawItem(kind, kClickRawChannelItem), RawItem(kind, kClickRawStatusItem),
                          RawItem(kind, kClickRawData1Item), RawItem(kind, kClickRawData2Item));
 }
 

@@ -77,7 +77,7 @@ bool ListenForRangePair(HWND dialog, int id)
 {
     if (id < kRangeFirstListenButton || id >= kRangeFirstListenButton + kMaxRangePairs)
         return false;
-    ListenForMidiNoteRange(dialog, 0, id - 20, id - 10);
+    ListenForMidiKeyRange(dialog, 0, id - 20, id - 10);
     return true;
 }
 
@@ -182,7 +182,7 @@ INT_PTR SplitModeDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM, vo
             return TRUE;
         }
         if (id == kHandsSpanListenButton) {
-            ListenForMidiValue(dialog, kHandsSpanItem);
+            ListenForMidiInterval(dialog, kHandsSpanItem);
             return TRUE;
         }
     }

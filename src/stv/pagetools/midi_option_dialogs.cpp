@@ -58,7 +58,7 @@ INT_PTR MidiMessageDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM, 
         EndDialogBool(dialog, 0);
         return TRUE;
     case kMessageListenButton:
-        ListenForMidiMessage(dialog, nullptr, 0, kMessageStatusItem, kMessageData1Item, kMessageData2Item);
+        ListenMidiMessageIntoItems(dialog, nullptr, 0, kMessageStatusItem, kMessageData1Item, kMessageData2Item);
         return TRUE;
     default:
         return FALSE;
@@ -106,7 +106,7 @@ INT_PTR KeyZoneDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM, void
     }
     for (int32_t zone = 0; zone < kKeyZoneCount; ++zone) {
         if (id == ZoneItem(zone, 0)) {
-            ListenForMidiNoteRange(dialog, id + 1, id + 2, id + 3);
+            ListenForMidiKeyRange(dialog, id + 1, id + 2, id + 3);
             return TRUE;
         }
     }

@@ -49,7 +49,7 @@ INT_PTR SplitKeysDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM, vo
         EndDialogBool(dialog, 0);
         return TRUE;
     case kSplitListenButton:
-        ListenForMidiValue(dialog, kSplitSpanItem);
+        ListenForMidiInterval(dialog, kSplitSpanItem);
         return TRUE;
     case kSplitDefaultsButton:
         ShowSplitKeys(dialog, kDefaultLowerSplitKey, kDefaultUpperSplitKey, kDefaultSplitSpan);

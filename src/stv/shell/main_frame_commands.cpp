@@ -11,6 +11,10 @@
 #include "stv/mixer/playback_settings_dialog.h"
 #include "stv/clip/repeat_paste_dialog.h"
 #include "stv/dialogs/launch_window.h"
+#include "stv/dialogs/fit_music_dialogs.h"
+#include "stv/dialogs/staff_attributes_dialog.h"
+#include "stv/measuretools/staff_tool_operations.h"
+#include "velmar/layout/iulist.h"
 #include "stv/dialogs/note_type_dialogs.h"
 #include "stv/dialogs/perc_midi_map_editor.h"
 #include "stv/dialogs/percussion_layout_designer.h"
@@ -579,6 +583,22 @@ FrameCommandState FrameCommand(CMainFrame& frame, UINT id, bool run)
         if (run && state.enabled) {
             ToolBracket modal(ToolBracket::kModal);
             RunDocumentOptionsSheet();
+        }
+        return state;
+    case kCommandStaffAttributes:
+        // The selected staff of the current document, else its first staff.
+        state.enabled = CurrentDocumentNumber > 0;
+        if (run && state.enabled) {
+            ToolBracket modal(ToolBracket::kModal);
+            const int16_t slot = GetSelectedStaffScoreSlot();
+            RunStaffAttributesDialog(MainWindowHandle, slot > 0 ? GetInstFromSlot(kScoreIUList, slot) : 0);
+        }
+        return state;
+    case kCommandStringChannels:
+        // Program preferences: no document needed.
+        if (run) {
+            ToolBracket modal(ToolBracket::kModal);
+            RunStringChannelsDialog();
         }
         return state;
     case kCommandTieContours:

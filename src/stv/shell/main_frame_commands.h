@@ -55,6 +55,7 @@ enum : UINT {
     kCommandMusicFont = 36135,
     kCommandPreferences = 36140,
     kCommandSmartLineStyles = 36136,
+    kCommandStaffAttributes = 36150,
 };
 
 // New documents: the default file's text of the menu (6026, followed by

@@ -172,13 +172,13 @@ bool GoToBookmark(const Bookmark& bookmark)
     if (!state || (bookmark.kind != kPageViewMode && bookmark.kind != kScrollViewMode))
         return false;
     const int16_t current = state->Zoom();
-    const int16_t zoom = (bookmark.options & 1) != 0 && bookmark.zoom > 0 ? bookmark.zoom : current;
+    const int16_t zoom = (bookmark.zoomFlag & 1) != 0 && bookmark.zoom > 0 ? bookmark.zoom : current;
     const int32_t mode = bookmark.kind;
     int16_t list = GetScrollViewIUListID();
-    if (mode == kScrollViewMode && (bookmark.flags & 2) != 0) {
+    if (mode == kScrollViewMode && (bookmark.optionFlags & 2) != 0) {
         IULIST stored;
-        if (stored.Load(uint16_t(bookmark.y)) > 0)
-            list = int16_t(bookmark.y);
+        if (stored.Load(uint16_t(bookmark.position3)) > 0)
+            list = int16_t(bookmark.position3);
     }
     const bool noticeable = mode != state->viewMode ||
                             (mode == kScrollViewMode && list != GetScrollViewIUListID()) || zoom != current;
@@ -188,7 +188,7 @@ bool GoToBookmark(const Bookmark& bookmark)
 
     MusicViewScrollState& scroll = GetMusicViewScrollState();
     bool moved = false;
-    const int32_t place = std::max<int32_t>(1, bookmark.position);
+    const int32_t place = std::max<int32_t>(1, bookmark.position1);
     if (mode != state->viewMode) {
         if (GetCurrentToolID() == kPageLayoutTool)
             SelectToolByID(kSelectionTool);
@@ -214,14 +214,14 @@ bool GoToBookmark(const Bookmark& bookmark)
         RECT corners{0, 0, 0, 0};
         if (IsMultiPageArrangement())
             GetPageScrollCorners(int16_t(std::min<int32_t>(place, INT16_MAX)), float(state->Zoom()), &corners);
-        if ((bookmark.flags & 1) != 0)
-            x = corners.left + GlobalGState.VvpuToDevX(bookmark.x);
-        if ((bookmark.flags & 2) != 0)
-            y = corners.top + GlobalGState.VvpuToDevY(bookmark.y);
-    } else if ((bookmark.flags & 1) != 0) {
+        if ((bookmark.optionFlags & 1) != 0)
+            x = corners.left + GlobalGState.VvpuToDevX(bookmark.position2);
+        if ((bookmark.optionFlags & 2) != 0)
+            y = corners.top + GlobalGState.VvpuToDevY(bookmark.position3);
+    } else if ((bookmark.optionFlags & 1) != 0) {
         IULIST slots;
         slots.Load(uint16_t(list));
-        const int16_t slot = slots.GetSlotFromInst(int16_t(bookmark.x));
+        const int16_t slot = slots.GetSlotFromInst(int16_t(bookmark.position2));
         if (slot > 0)
             y = GlobalGState.VvpuToDevY(-slots.GetSlotDistance(slot)) - kBookmarkStaffRoom;
     }

@@ -178,8 +178,8 @@ void DlgValueCombo::AttachBookmarks(HWND dialog, int item, int32_t value)
         if (!bookmark.Load(ids[i]) || bookmark.kind != kBookmarkScrollView)
             continue;
         char text[128] = "";
-        std::snprintf(text, sizeof text, "%d : %s", int(bookmark.position), bookmark.name);
-        AddItemWithValue(text, bookmark.position);
+        std::snprintf(text, sizeof text, "%d : %s", int(bookmark.position1), bookmark.name);
+        AddItemWithValue(text, bookmark.position1);
     }
     SortItems(1, kSortByText);
     SetSel(1);

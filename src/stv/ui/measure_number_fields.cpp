@@ -156,7 +156,7 @@ LRESULT ShowEditContextMenu(HWND edit, POINT point, int32_t kind)
             AppendEditItems(popup, edit);
         any = true;
         char measure[128] = "";
-        FormatMeasureNumber(bookmark.position, measure, int(sizeof measure), GetUseDisplayedMeasureNumbers());
+        FormatMeasureNumber(bookmark.position1, measure, int(sizeof measure), GetUseDisplayedMeasureNumbers());
         char text[128] = "";
         std::snprintf(text, sizeof text, "%s : %s", measure, bookmark.name);
         AppendMenuA(popup, MF_STRING, ids[i], text);
@@ -180,7 +180,7 @@ LRESULT ShowEditContextMenu(HWND edit, POINT point, int32_t kind)
     }
     Bookmark bookmark;
     if (bookmark.Load(uint16_t(chosen))) {
-        int measure = bookmark.position;
+        int measure = bookmark.position1;
         if (kind == 1)
             measure = measure - 1 < 1 ? 1 : measure - 1;
         SetDlgItemMeasureNumber(GetParent(edit), GetDlgCtrlID(edit), measure, kind);

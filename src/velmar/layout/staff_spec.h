@@ -219,6 +219,19 @@ struct StaffSpec {
     void ShowFlagB0040(bool off) { SetFlagsB(!off, 0x0040); }
     void ShowFlagA0400(bool off) { SetFlagsA(!off, 0x0400); }
     void ShowFlagA0001(bool off) { SetFlagsA(!off, 0x0001); }
+    // Flag word B bits 10 and 9 and flag word A bits 6 and 15, inverted: on
+    // clears the bit, off sets it.
+    void SetFlag22Bit10Inverse(bool on) { SetFlagsB(!on, 0x0400); }
+    void SetFlag22Bit9Inverse(bool on) { SetFlagsB(!on, 0x0200); }
+    void SetFlag10Bit6Inverse(bool on) { SetFlagsA(!on, 0x0040); }
+    void SetFlag10Bit15Inverse(bool on) { SetFlagsA(!on, 0x8000); }
+    // What a staff shows by default: the notation word's low byte and bit 11
+    // cleared, its other high bits set; flag word D bits 0-2 set.
+    void ResetDisplayFlags();
+    // The line spacing in whole VVPU as layout uses it (see
+    // QuantiseLineSpacing), and the same in 1/64 VVPU.
+    int32_t LineSpacingSteps() const { return GetLineSpacing(); }
+    int32_t LineSpacingVvpu64() const { return GetLineSpacing64(); }
     int16_t GetTransposition() const { return record.transposition; }
     // The music font held in the record (words 6 and 8).
     FONTSPEC GetFontSpec() const;

@@ -196,6 +196,14 @@ int32_t ScalePercentRounded(int32_t value, int32_t percent)
     return RoundHalfAwayToInt32(double(value) * double(percent) / 100.0);
 }
 
+void StaffSpec::ResetDisplayFlags()
+{
+    constexpr uint16_t kShownNotationBits = 0xF700;
+    constexpr uint16_t kShownFlagDBits = 0x0007;
+    record.notationWord = kShownNotationBits;
+    record.flagsD = uint16_t(record.flagsD | kShownFlagDBits);
+}
+
 int32_t StaffSpec::GetLineSpacing() const
 {
     return QuantiseLineSpacing(record.lineSpacing);

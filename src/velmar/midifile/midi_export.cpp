@@ -330,7 +330,7 @@ void BuildBookmarkMarkerList()
         if (mark.kind != kBookmarkScrollView)
             continue;
         MarkerInfo info;
-        info.measure = int16_t(mark.position);
+        info.measure = mark.position1;
         info.bookmark = int16_t(id);
         g_markers->Add(info);
     }

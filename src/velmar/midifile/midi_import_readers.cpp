@@ -291,7 +291,7 @@ void MidiFile::ReadMarkers(int32_t startTick, int32_t endTick, int16_t measure)
         mark.name[length] = 0;
         mark.kind = kBookmarkScrollView;
         mark.zoom = kBookmarkZoom;
-        mark.position = measure;
+        mark.position1 = int16_t(measure);
         uint16_t id = 1;
         Bookmark existing;
         while (id < 0x7FFF && existing.Load(id))

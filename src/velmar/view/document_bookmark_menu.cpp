@@ -40,3 +40,28 @@ void DocumentBookmarkMenu::DestroyOwnMenu()
         menu = nullptr;
     }
 }
+
+bool DocumentBookmarkMenu::GetBookmarkNumber(int32_t n, int16_t* number) const
+{
+    if (n < 1 || n > bookmarks.GetCount())
+        return false;
+    if (number)
+        *number = bookmarks.GetItems()[n - 1].bookmarkId;
+    return true;
+}
+
+bool DocumentBookmarkMenu::RemoveBookmarkEntry(int32_t n)
+{
+    if (n >= 1 && bookmarks.RemoveAt(n - 1))
+        return true;
+    MessageBeep(MB_OK);
+    return false;
+}
+
+bool DocumentBookmarkMenu::InsertBookmarkEntry(int32_t index, const BookmarkSortInfo& entry)
+{
+    if (bookmarks.InsertAt(index, 1, &entry))
+        return true;
+    MessageBeep(MB_OK);
+    return false;
+}

@@ -33,6 +33,14 @@ public:
     // Takes ownership of a menu built from the bookmarks.
     void SetMenu(HMENU newMenu);
 
+    // The bookmark number of the n-th entry (1-based); false out of range.
+    bool GetBookmarkNumber(int32_t n, int16_t* number) const;
+    // Removes the n-th entry (1-based); a beep and false when there is none.
+    bool RemoveBookmarkEntry(int32_t n);
+    // Inserts the entry before the 0-based index (a negative index appends);
+    // a beep and false when the list cannot take it.
+    bool InsertBookmarkEntry(int32_t index, const BookmarkSortInfo& entry);
+
 private:
     void DestroyOwnMenu();
 

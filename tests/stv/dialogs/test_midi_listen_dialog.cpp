@@ -11,6 +11,7 @@
 #include "stv/shell/music_window.h"
 #include "stv/tools/stv_tool_manager.h"
 #include "support/fake_midi_input.h"
+#include "velmar/playback/midi_event_record.h"
 #include "velmar/playback/stv_midi_binding.h"
 #include "win32/windows.h"
 
@@ -301,3 +302,252 @@ TEST_F(MidiNoteListening, WithoutMidiInputNothingIsReceived)
 }
 
 }  // namespace midi_note_listen_test
+
+namespace midi_listeners_test {
+
+using namespace fake_midi_input;
+
+constexpr int kListenersHostTemplate = 61993;
+
+// What the driver of every listening dialog does: a number of ticks while
+// the dialog is open, then a command, then a key.
+struct ListenerScript {
+    int ticks = 0;
+    int command = 0;
+    WPARAM key = 0;
+    int ticksSent = 0;
+    int templateSeen = 0;
+};
+ListenerScript g_script;
+
+void ListenerDriver(HWND dialog, int templateId, void*)
+{
+    g_script.templateSeen = templateId;
+    for (int i = 0; i < g_script.ticks && IsWindow(dialog); ++i) {
+        ++g_script.ticksSent;
+        SendMessageA(dialog, WM_TIMER, kTimedMidiDialogTimer, 0);
+    }
+    if (g_script.command != 0 && IsWindow(dialog))
+        SendMessageA(dialog, WM_COMMAND, WPARAM(g_script.command), 0);
+    if (g_script.key != 0 && IsWindow(dialog))
+        SendMessageA(dialog, WM_KEYDOWN, g_script.key, 0);
+}
+
+class MidiListeners : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(LoadResourceLibrary());
+        AttachFakeMidiDriver();
+        fake_midi_procs::SentPackets().clear();
+        StvRegisterDialogTemplate(nullptr, kListenersHostTemplate,
+                                  "DIALOG 0 0 200 160 Host\n10 EDIT 0x50810080 10 10 60 24 \"\"\n"
+                                  "11 EDIT 0x50810080 10 40 60 24 \"\"\n12 EDIT 0x50810080 10 70 60 24 \"\"\n"
+                                  "13 EDIT 0x50810080 10 100 60 24 \"\"\n");
+        host = CreateDialogParamA(nullptr, MAKEINTRESOURCEA(kListenersHostTemplate), nullptr,
+                                  [](HWND, UINT message, WPARAM, LPARAM) -> INT_PTR { return message == WM_INITDIALOG; },
+                                  0);
+        ASSERT_NE(host, nullptr);
+        StvSetModalDialogDriver(ListenerDriver, nullptr);
+        g_script = ListenerScript();
+    }
+    void TearDown() override
+    {
+        StvSetModalDialogDriver(nullptr, nullptr);
+        DestroyWindow(host);
+        StvRegisterDialogTemplate(nullptr, kListenersHostTemplate, nullptr);
+        DetachFakeMidiDriver();
+        FreeResourceLibrary();
+    }
+    std::string Text(int item) const
+    {
+        char text[32] = "";
+        GetDlgItemTextA(host, item, text, int(sizeof text));
+        return text;
+    }
+    static MIDIPACKET OnChannel(MIDIPACKET packet, uint16_t channel)
+    {
+        packet.virtChannel = channel;
+        return packet;
+    }
+
+    HWND host = nullptr;
+};
+
+TEST_F(MidiListeners, RealTimeMessagesNeverEndTheMessageDialogANoteOffDoes)
+{
+    for (uint8_t status : {uint8_t(0xF8), uint8_t(0xFA), uint8_t(0xFE), uint8_t(0xFF)})
+        QueueFakeMidi(FakeMidiMessage(status, 0, 0));
+    QueueFakeMidi(OnChannel(FakeMidiMessage(MIDI_KEYOFF, 0x3C, 0x40), 2));
+    QueueFakeMidi(FakeMidiMessage(MIDI_KEYON, 0x40, 0x40));
+    g_script.ticks = 10;
+    ListenedMidiEvent event;
+    ASSERT_TRUE(ListenMidiMessageIntoItems(host, &event, 10, 11, 12, 13));
+    EXPECT_EQ(event.status, MIDI_KEYOFF);
+    EXPECT_EQ(event.channel, 2);
+    EXPECT_EQ(event.data1, 0x3C);
+    EXPECT_EQ(Text(10), "3");
+    EXPECT_EQ(Text(11), "$80");
+    EXPECT_EQ(Text(12), "$3C");
+    EXPECT_EQ(Text(13), "$40");
+    EXPECT_EQ(FakeMidi().packets.size(), 1u) << "the note-on after it stays unread";
+}
+
+TEST_F(MidiListeners, AKeyRangePlayedHighNoteFirstKeepsThatOrder)
+{
+    QueueFakeMidi(OnChannel(FakeMidiMessage(MIDI_KEYON, 72, 90), 5));
+    QueueFakeMidi(FakeMidiMessage(MIDI_KEYON, 50, 0));
+    QueueFakeMidi(FakeMidiMessage(MIDI_KEYON, 60, 80));
+    g_script.ticks = 10;
+    ASSERT_TRUE(ListenForMidiKeyRange(host, 10, 11, 12));
+    EXPECT_EQ(g_script.templateSeen, kNoteRangeListenTemplate);
+    EXPECT_EQ(Text(10), "6");
+    EXPECT_EQ(Text(11), "C5");
+    EXPECT_EQ(Text(12), "C4");
+}
+
+TEST_F(MidiListeners, AnIntervalIsTheDistanceBetweenTwoKeysEitherWay)
+{
+    QueueFakeMidi(FakeMidiMessage(MIDI_KEYON, 67, 90));
+    QueueFakeMidi(FakeMidiMessage(MIDI_KEYON, 60, 90));
+    g_script.ticks = 10;
+    ASSERT_TRUE(ListenForMidiInterval(host, 10));
+    EXPECT_EQ(g_script.templateSeen, kValueListenTemplate);
+    EXPECT_EQ(Text(10), "7");
+}
+
+TEST_F(MidiListeners, TapsGiveTheTempoOfTheirIntervalAndBouncesAreIgnored)
+{
+    struct Case {
+        int taps;
+        int16_t tempo;
+        const char* why;
+    };
+    // Taps at 1000, 1100 (100 ms: too soon) and 1500 ms.
+    for (const Case& c : {Case{2, 90, "the second tap is ignored: the tempo stays"},
+                          Case{3, 120, "500 ms after the last tap that counted"}}) {
+        FakeMidi().packets.clear();
+        QueueFakeMidi(FakeMidiMessage(MIDI_KEYON, 60, 90, 1000));
+        QueueFakeMidi(FakeMidiMessage(MIDI_KEYON, 60, 90, 1100));
+        QueueFakeMidi(FakeMidiMessage(MIDI_KEYON, 60, 90, 1500));
+        SetDlgItemTextA(host, 10, "90");
+        g_script = ListenerScript();
+        g_script.ticks = c.taps;
+        g_script.command = IDOK;
+        EXPECT_EQ(TapTempoDialog(host, 10), c.tempo) << c.why;
+        EXPECT_EQ(Text(10), std::to_string(c.tempo));
+        EXPECT_EQ(g_script.templateSeen, kTapTempoTemplate);
+    }
+}
+
+TEST_F(MidiListeners, TheClickButtonPlaysAQuietMiddleCOnQueueZero)
+{
+    g_script.command = kTapTempoClickCommand;
+    g_script.key = VK_ESCAPE;
+    TapTempoDialog(host, 10);
+    ASSERT_EQ(fake_midi_procs::SentPackets().size(), 1u);
+    const auto& sent = fake_midi_procs::SentPackets()[0];
+    EXPECT_EQ(sent.queue, 0);
+    EXPECT_EQ(sent.packet.status, MIDI_KEYON);
+    EXPECT_EQ(sent.packet.virtChannel, 0);
+    EXPECT_EQ(sent.packet.data[0], 60);
+    EXPECT_EQ(sent.packet.data[1], 1);
+}
+
+TEST_F(MidiListeners, CancelOrEscapeLeavesTheTappedTempoUnwritten)
+{
+    SetDlgItemTextA(host, 10, "100");
+    for (int command : {int(IDCANCEL), 0}) {
+        QueueFakeMidi(FakeMidiMessage(MIDI_KEYON, 60, 90, 0));
+        QueueFakeMidi(FakeMidiMessage(MIDI_KEYON, 60, 90, 250));
+        g_script = ListenerScript();
+        g_script.ticks = 2;
+        g_script.command = command;
+        g_script.key = command == 0 ? VK_ESCAPE : 0;
+        EXPECT_EQ(TapTempoDialog(host, 10), 100) << command;
+        EXPECT_EQ(Text(10), "100");
+    }
+}
+
+TEST_F(MidiListeners, EscapeEndsEveryListenerWithNothingReceived)
+{
+    g_script.key = VK_ESCAPE;
+    SetDlgItemTextA(host, 10, "kept");
+    ListenedMidiEvent event;
+    event.status = 0x42;
+    EXPECT_FALSE(DoListenToMidiDialog(host, &event));
+    EXPECT_EQ(event.status, 0x42);
+    EXPECT_FALSE(ListenMidiMessageIntoItems(host, nullptr, 10, 11, 12, 13));
+    EXPECT_FALSE(ListenForMidiKeyRange(host, 10, 11, 12));
+    EXPECT_FALSE(ListenForMidiInterval(host, 10));
+    EXPECT_FALSE(ListenForMidiNote(host, 10, 11, nullptr, nullptr, 0, nullptr, 0));
+    EXPECT_FALSE(ListenForLoggedMidiEvent(host, nullptr));
+    EXPECT_EQ(Text(10), "kept");
+    EXPECT_EQ(FakeMidi().stopCalls, 6) << "each closed its input again";
+}
+
+TEST_F(MidiListeners, TheLoggedEventIsTheOneThatCompletesAPatch)
+{
+    QueueFakeMidi(FakeMidiMessage(MIDI_KEYON, 60, 90, 0));
+    QueueFakeMidi(FakeMidiMessage(MIDI_CONTROLLER, 0, 3, 10));
+    QueueFakeMidi(FakeMidiMessage(MIDI_PATCH_CHANGE, 41, 0, 10));
+    QueueFakeMidi(FakeMidiMessage(MIDI_KEYON, 62, 90, 20));
+    g_script.ticks = 3;
+    MidiEventRecord event;
+    ASSERT_TRUE(ListenForLoggedMidiEvent(host, &event));
+    EXPECT_TRUE(event.IsProgramChange());
+    EXPECT_EQ(event.data1, 41);
+    EXPECT_EQ(FakeMidi().packets.size(), 1u);
+}
+
+TEST_F(MidiListeners, AMessageShownInItsFieldsReadsBackAsTyped)
+{
+    // Items 10 to 13: value 5, value 7, the channel and the status byte.
+    ListenedMidiEvent shown;
+    shown.channel = 9;
+    shown.status = 0xB2;
+    shown.value5 = 300;
+    shown.value7 = 4;
+    ShowMidiMessageInItems(host, shown, 10, 11, 12, 13, 0, 0);
+    EXPECT_EQ(Text(10), "300");
+    EXPECT_EQ(Text(11), "4");
+    EXPECT_EQ(Text(12), "10");
+    EXPECT_EQ(Text(13), "$B2");
+
+    struct Case {
+        const char* value7;
+        const char* channel;
+        const char* status;
+        uint16_t readValue7;
+        int16_t readChannel;
+        uint8_t readStatus;
+    };
+    const Case cases[] = {{"0", "1", "$90", 1, 0, 0x90},
+                          {"7", "16", "0x3C", 7, 15, 0x3C},
+                          {"2", "", "64", 2, -1, 64}};
+    for (const Case& c : cases) {
+        SetDlgItemTextA(host, 11, c.value7);
+        SetDlgItemTextA(host, 12, c.channel);
+        SetDlgItemTextA(host, 13, c.status);
+        ListenedMidiEvent read = shown;
+        ReadMidiMessageFromItems(host, &read, 10, 11, 12, 13, 0, 0);
+        EXPECT_EQ(read.value5, 300) << c.status;
+        EXPECT_EQ(read.value7, c.readValue7) << c.value7;
+        EXPECT_EQ(read.channel, c.readChannel) << c.channel;
+        EXPECT_EQ(read.status, c.readStatus) << c.status;
+        EXPECT_EQ(read.data1, shown.data1) << "items given as 0 are not read";
+    }
+}
+
+// A played key arriving at the driver's input fills the listen-for-note
+// dialog's fields as a user sees them: the channel from 1, the key's name.
+TEST_F(MidiListeners, APlayedKeyFillsTheChannelAndKeyFieldsOfTheNoteDialog)
+{
+    QueueFakeMidi(OnChannel(FakeMidiMessage(MIDI_KEYON | 3, 62, 100), 3));
+    g_script.ticks = 5;
+    ASSERT_TRUE(ListenForMidiNote(host, 10, 11, nullptr, nullptr, 0, nullptr, 0));
+    EXPECT_EQ(Text(10), "4");
+    EXPECT_EQ(Text(11), "D4");
+}
+
+}  // namespace midi_listeners_test

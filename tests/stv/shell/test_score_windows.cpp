@@ -1385,7 +1385,7 @@ void SaveBookmark(uint16_t id, const char* name, int16_t kind, int32_t position)
     Bookmark bookmark;
     std::snprintf(bookmark.name, sizeof bookmark.name, "%s", name);
     bookmark.kind = kind;
-    bookmark.position = position;
+    bookmark.position1 = int16_t(position);
     ASSERT_TRUE(bookmark.Save(id));
 }
 
@@ -1487,18 +1487,18 @@ TEST_F(ScoreWindows, GoingToABookmarkSwitchesTheViewAndAPageBookmarkWithoutPlace
 
     Bookmark scrollMark;
     scrollMark.kind = kScrollViewMode;
-    scrollMark.position = 5;
+    scrollMark.position1 = 5;
     ASSERT_TRUE(GoToBookmark(scrollMark));
     EXPECT_EQ(GetCurrentViewMode(), kScrollViewMode);
     EXPECT_EQ(GetMusicViewScrollState().scrollViewMeasure, 5);
 
     Bookmark pageMark;
     pageMark.kind = kPageViewMode;
-    pageMark.position = 2;
+    pageMark.position1 = 2;
     pageMark.zoom = 200;
-    pageMark.options = 1;
-    pageMark.x = 500;
-    pageMark.y = 700;
+    pageMark.zoomFlag = 1;
+    pageMark.position2 = 500;
+    pageMark.position3 = 700;
     ASSERT_TRUE(GoToBookmark(pageMark));
     EXPECT_EQ(GetCurrentViewMode(), kPageViewMode);
     EXPECT_EQ(GetMusicViewScrollState().currentPage, 2);
@@ -1508,7 +1508,7 @@ TEST_F(ScoreWindows, GoingToABookmarkSwitchesTheViewAndAPageBookmarkWithoutPlace
 
     // The same view again: only the notice that the view moved.
     const int before = tool.moved;
-    pageMark.flags = 2;
+    pageMark.optionFlags = 2;
     ASSERT_TRUE(GoToBookmark(pageMark));
     EXPECT_EQ(tool.moved, before + 1);
     EXPECT_GT(GetMusicViewScrollState().vertScrollPos, 0) << "the stored height";
@@ -2246,7 +2246,7 @@ TEST_F(ScoreWindows, EndToEndThePageBoxTurnsToPageTwoTheRulersCountFromItsCorner
     // A scroll-view bookmark at measure 5.
     Bookmark mark;
     mark.kind = kScrollViewMode;
-    mark.position = 5;
+    mark.position1 = 5;
     ASSERT_TRUE(GoToBookmark(mark));
     EXPECT_EQ(GetCurrentViewMode(), kScrollViewMode);
     EXPECT_EQ(score_windows_test::WindowText(frame->GetMeasureBar().GetMeasureBox()), "5");

@@ -53,7 +53,7 @@ protected:
         Bookmark bookmark;
         std::strncpy(bookmark.name, name, sizeof bookmark.name - 1);
         bookmark.kind = kind;
-        bookmark.position = measure;
+        bookmark.position1 = measure;
         ASSERT_TRUE(bookmark.Save(id));
     }
     std::string Text(int item) const

@@ -407,7 +407,7 @@ TEST_F(MidiImport, AMarkerBecomesABookmarkOfItsMeasureWithAtMost47Characters)
     Bookmark mark;
     ASSERT_TRUE(mark.Load(1));
     EXPECT_EQ(std::string(mark.name), std::string(47, 'm'));
-    EXPECT_EQ(mark.position, 2);
+    EXPECT_EQ(mark.position1, 2);
     EXPECT_EQ(mark.kind, 1);
     EXPECT_EQ(mark.zoom, 100);
 }
