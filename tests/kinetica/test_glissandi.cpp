@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "kinetica/fake_sx_host.h"
+#include "kinetica/host/document_queries.h"
 #include "kinetica/host/host_binding.h"
 #include "kinetica/model/interpretation_model.h"
 #include "kinetica/model/score_loader.h"
@@ -323,6 +324,37 @@ INSTANTIATE_TEST_SUITE_P(
                       BendCase{"solo violin half tone", "thevellacordesolo", 61, 0, -6000, true, false},
                       BendCase{"solo cello whole tone", "marlequincello", 58, 0, 8091, true, false},
                       BendCase{"to a grace note", "", 62, kinetica::kEntryGrace, -2 * 682, false, true}));
+
+// A bend in a measure that repeats: where playback jumps back to, the bend
+// starts again at 0, before a bend held from that measure's first note;
+// without a repeat no reset is added.
+TEST_F(Glissandi, ABendBeforeARepeatIsResetWherePlaybackJumpsBack)
+{
+    constexpr uint32_t kMeasureSpec = kinetica::Tag4('S', 'O', 'M', 'S');
+    constexpr uint32_t kBackwardRepeat = kinetica::Tag4('O', 2, 'B', 'R');
+    for (const bool repeated : {false, true}) {
+        Model().ResetControllerList();
+        std::vector<uint8_t> spec(26, 0);
+        spec[10] = repeated ? 0x4 : 0;
+        fake_sx_host::PutRecord(kMeasureSpec, fake_sx_host::OtherKey(1, 0), spec);
+        if (repeated)
+            fake_sx_host::PutRecord(kBackwardRepeat, fake_sx_host::OtherKey(1, 0), std::vector<uint8_t>(16, 0));
+        kinetica::RunSet().settings.pitchBendRange = 12;
+        ModelBuilder model(1, 2);
+        Build(model, Instrument::Ordinary, 60, 62);
+        kinetica::PlanGlissando(a, b);
+        const std::vector<kinetica::ControllerEvent> bends = PitchBends();
+        int resets = 0;
+        for (const kinetica::ControllerEvent& e : bends)
+            if (e.measure == 1 && e.position == 0 && e.value == 0 && e.staffSlot == 1)
+                ++resets;
+        EXPECT_EQ(resets, repeated ? 1 : 0) << (repeated ? "repeated" : "not repeated");
+        // The bend itself is whole: held from the start note, back to 0.
+        ASSERT_GE(bends.size(), 3u);
+        EXPECT_EQ(bends[repeated ? 1 : 0].value, -2 * 682) << (repeated ? "repeated" : "not repeated");
+        EXPECT_EQ(bends.back().value, 0);
+    }
+}
 
 TEST_F(Glissandi, ADiatonicRunKeepsTheAccidentalsWrittenBeforeItInTheMeasure)
 {

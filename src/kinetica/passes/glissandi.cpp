@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "kinetica/host/document_queries.h"
 #include "kinetica/host/host_binding.h"
 #include "kinetica/model/event_lists.h"
 #include "kinetica/model/event_queries.h"
@@ -335,6 +336,16 @@ GlissandoPlan PlanGlissando(int32_t a, int32_t b)
         MarkNoteInFrame(b, kFrameEntrySilenced);
     else if (glide == kGlideSilenceFirst || graceStart)
         MarkNoteInFrame(a, kFrameEntrySilenced);
+    // Playback that jumps back from here (a repeat) would play the next
+    // time through still bent: where it lands, the bend starts at 0. At the
+    // very start, so that a bend held from the target measure's first note
+    // comes after it.
+    const int16_t target = RepeatTargetMeasure(na.measure, false);
+    if (target > 0) {
+        ControllerEvent reset =
+            RampRequest(na.staffSlot, kControllerPitchBend, kControllerBeforeMinimum, target, 0, 0, 0, 0, 0);
+        InsertControllerEvent(model, &reset, 0);
+    }
     return plan;
 }
 
