@@ -9,6 +9,7 @@
 #include "velmar/graphics/gstate.h"
 #include "velmar/util/dialog_bool.h"
 #include "velmar/util/dialog_items.h"
+#include "velmar/util/engine_math.h"
 #include "velmar/view/handle_size.h"
 #include "velmar/view/selection_handles.h"
 #include "win32/winuser.h"
@@ -31,11 +32,6 @@ enum : int {
 };
 
 
-int16_t Clamp16(int32_t v)
-{
-    return int16_t(std::clamp<int32_t>(v, -32768, 32767));
-}
-
 int32_t PixelsToVvpu(int32_t pixels, double perPixel)
 {
     return int32_t(std::lround(double(pixels) * perPixel));
@@ -43,8 +39,8 @@ int32_t PixelsToVvpu(int32_t pixels, double perPixel)
 
 void ShowMargins(HWND dialog, const Enclosure& e)
 {
-    SetDlgItemMeasurementShort(dialog, kHeight, Clamp16(e.yMargin * 2), 0);
-    SetDlgItemMeasurementShort(dialog, kWidth, Clamp16(e.xMargin * 2), 0);
+    SetDlgItemMeasurementShort(dialog, kHeight, ClampToInt16(e.yMargin * 2), 0);
+    SetDlgItemMeasurementShort(dialog, kWidth, ClampToInt16(e.xMargin * 2), 0);
 }
 
 void RepaintPreview(const EnclosureDesignerData& data)
@@ -192,8 +188,8 @@ void EnclosureDesignerApply(HWND dialog, EnclosureDesignerData& data)
     e.Load(data.tag, data.id);
     e.xAdd = GetDlgItemMeasurementShort(dialog, kOffsetX, 0);
     e.yAdd = GetDlgItemMeasurementShort(dialog, kOffsetY, 0);
-    e.yMargin = Clamp16(GetDlgItemMeasurementShort(dialog, kHeight, 0) / 2);
-    e.xMargin = Clamp16(GetDlgItemMeasurementShort(dialog, kWidth, 0) / 2);
+    e.yMargin = ClampToInt16(GetDlgItemMeasurementShort(dialog, kHeight, 0) / 2);
+    e.xMargin = ClampToInt16(GetDlgItemMeasurementShort(dialog, kWidth, 0) / 2);
     const int shape = std::max(1, GetComboSel(dialog, kShape)) - 1;
     e.flag = uint16_t((e.flag & ~kEnclosureShapeMask) | (shape & kEnclosureShapeMask));
     e.flag = IsDlgItemChecked(dialog, kFixedSize) ? uint16_t(e.flag | kEnclosureFixedSize)
@@ -309,8 +305,8 @@ bool EnclosureHandleDragStep(int32_t dx, int32_t dy, EnclosureDragContext* conte
     const bool atLeast = (e.flag & kEnclosureWidthAtLeastHeight) != 0;
     const bool equal = (e.flag & kEnclosureEqualSides) != 0;
     if (role == kEnclosureHandleCentre) {
-        e.xAdd = Clamp16(e.xAdd + ddx);
-        e.yAdd = Clamp16(e.yAdd + ddy);
+        e.xAdd = ClampToInt16(e.xAdd + ddx);
+        e.yAdd = ClampToInt16(e.yAdd + ddy);
         if (data.dialog) {
             SetDlgItemMeasurementShort(data.dialog, kOffsetX, e.xAdd, 0);
             SetDlgItemMeasurementShort(data.dialog, kOffsetY, e.yAdd, 0);
@@ -319,7 +315,7 @@ bool EnclosureHandleDragStep(int32_t dx, int32_t dy, EnclosureDragContext* conte
         const int16_t before = e.xMargin;
         if (atLeast)
             e.xMargin = std::max(e.xMargin, e.yMargin);
-        e.xMargin = Clamp16(e.xMargin + ddx);
+        e.xMargin = ClampToInt16(e.xMargin + ddx);
         if (atLeast)
             e.xMargin = std::max(e.xMargin, e.yMargin);
         if (e.xMargin == before) {
@@ -331,7 +327,7 @@ bool EnclosureHandleDragStep(int32_t dx, int32_t dy, EnclosureDragContext* conte
         if (data.dialog)
             ShowMargins(data.dialog, e);
     } else if (role == kEnclosureHandleVertical) {
-        e.yMargin = Clamp16(e.yMargin + ddy);
+        e.yMargin = ClampToInt16(e.yMargin + ddy);
         if (atLeast)
             e.xMargin = std::max(e.xMargin, e.yMargin);
         if (equal)

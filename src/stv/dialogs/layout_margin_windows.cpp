@@ -17,6 +17,7 @@
 #include "velmar/options/page_format.h"
 #include "velmar/services/view_services.h"
 #include "velmar/util/dialog_items.h"
+#include "velmar/util/engine_math.h"
 #include "win32/winuser.h"
 
 namespace {
@@ -34,11 +35,6 @@ constexpr int kPageScopeRadios[] = {kPageAllRadio, kPageCurrentRadio, kPageEvenR
 
 bool systemChecks[std::size(kSystemChecks)] = {true, true, true, true, true};
 bool pageChecks[std::size(kPageChecks)] = {true, true, true, true};
-
-int16_t Clamp16(int32_t value)
-{
-    return int16_t(std::clamp<int32_t>(value, -32768, 32767));
-}
 
 // Raised while the window fills a field itself, so that the field's change
 // handler leaves the text alone.
@@ -307,36 +303,36 @@ void SCPageLayoutEditSysMargins::Apply()
         if (!spec.Load(int16_t(s)))
             break;
         if (setTop)
-            spec.top = Clamp16(top);
+            spec.top = ClampToInt16(top);
         if (setLeft)
-            spec.left = Clamp16(left);
+            spec.left = ClampToInt16(left);
         if (setRight)
-            spec.right = Clamp16(right);
+            spec.right = ClampToInt16(right);
         if (setBottom)
-            spec.bottom = Clamp16(bottom);
+            spec.bottom = ClampToInt16(bottom);
         if (setDistance)
-            spec.betweenSystems = Clamp16(distance);
+            spec.betweenSystems = ClampToInt16(distance);
         spec.Save(int16_t(s));
     }
     if (first > 0 && ShouldUpdateScorePageFormat()) {
         PAGEFORMAT& format = ScorePageFormat;
         if (first == 1 && format.FirstSystemOwnValues) {
-            format.FirstSystemValueA = Clamp16(top);
-            format.FirstSystemValueB = Clamp16(left);
-            format.FirstSystemValueE = Clamp16(distance);
+            format.FirstSystemValueA = ClampToInt16(top);
+            format.FirstSystemValueB = ClampToInt16(left);
+            format.FirstSystemValueE = ClampToInt16(distance);
         }
         if (last > 1 || !format.FirstSystemOwnValues) {
-            format.SystemValueA = Clamp16(top);
-            format.SystemValueB = Clamp16(left);
-            format.SystemValueE = Clamp16(distance);
+            format.SystemValueA = ClampToInt16(top);
+            format.SystemValueB = ClampToInt16(left);
+            format.SystemValueE = ClampToInt16(distance);
         }
-        format.SystemValueC = Clamp16(bottom);
-        format.SystemValueD = Clamp16(right);
+        format.SystemValueC = ClampToInt16(bottom);
+        format.SystemValueD = ClampToInt16(right);
     }
     SaveDocumentOptions();
     RelayOut();
     EndUndoEdit(1, 0);
-    ShowMargins(Clamp16(top), Clamp16(left), Clamp16(right), Clamp16(bottom));
+    ShowMargins(ClampToInt16(top), ClampToInt16(left), ClampToInt16(right), ClampToInt16(bottom));
     MarkSystemsInMarginRange(true);
 }
 
@@ -550,37 +546,37 @@ void SCPgLayoutEditPageMargins::Apply()
         if (!spec.Load(int16_t(page)))
             break;
         if (setTop)
-            spec.margTop = Clamp16(top);
+            spec.margTop = ClampToInt16(top);
         if (setLeft)
-            spec.margLeft = Clamp16(left);
+            spec.margLeft = ClampToInt16(left);
         if (setRight)
-            spec.margRight = Clamp16(right);
+            spec.margRight = ClampToInt16(right);
         if (setBottom)
-            spec.margBottom = Clamp16(bottom);
+            spec.margBottom = ClampToInt16(bottom);
         spec.Save(int16_t(page));
     }
     if (first > 0 && ShouldUpdateScorePageFormat()) {
         PAGEFORMAT& format = ScorePageFormat;
         if (radio != kPageEvenRadio) {
-            format.FacingLeftMargin = Clamp16(left);
-            format.FacingBottomMargin = Clamp16(bottom);
-            format.FacingRightMargin = Clamp16(right);
+            format.FacingLeftMargin = ClampToInt16(left);
+            format.FacingBottomMargin = ClampToInt16(bottom);
+            format.FacingRightMargin = ClampToInt16(right);
             if (first == 1 && format.FirstPageOwnTopMargin)
-                format.FirstPageTopMargin = Clamp16(top);
+                format.FirstPageTopMargin = ClampToInt16(top);
             if (last > 1 || !format.FirstPageOwnTopMargin)
-                format.FacingTopMargin = Clamp16(top);
+                format.FacingTopMargin = ClampToInt16(top);
         }
         if (radio != kPageOddRadio) {
-            format.TopMargin = Clamp16(top);
-            format.LeftMargin = Clamp16(left);
-            format.BottomMargin = Clamp16(bottom);
-            format.RightMargin = Clamp16(right);
+            format.TopMargin = ClampToInt16(top);
+            format.LeftMargin = ClampToInt16(left);
+            format.BottomMargin = ClampToInt16(bottom);
+            format.RightMargin = ClampToInt16(right);
         }
     }
     SaveDocumentOptions();
     RelayOut();
     EndUndoEdit(1, 0);
-    ShowMargins(Clamp16(top), Clamp16(left), Clamp16(right), Clamp16(bottom));
+    ShowMargins(ClampToInt16(top), ClampToInt16(left), ClampToInt16(right), ClampToInt16(bottom));
 }
 
 namespace {

@@ -4,10 +4,10 @@
 #include <cstdio>
 
 #include "stv/dialogs/resize_dialogs.h"
-#include "velmar/graphics/current_printer.h"
-#include "velmar/settings/program_option_flags.h"
 #include "velmar/db/undo_edit.h"
+#include "velmar/graphics/current_printer.h"
 #include "velmar/options/document_options.h"
+#include "velmar/settings/program_option_flags.h"
 #include "velmar/util/dialog_items.h"
 #include "velmar/util/engine_math.h"
 #include "velmar/util/format_measurement.h"
@@ -22,11 +22,6 @@ namespace {
 constexpr int32_t kStandardStaffHeight = 96;
 // 6144 in 1/64 VVPU: the 96-VVPU staff that scales at 100 percent.
 constexpr int32_t kFullScaleStaffHeight64 = 6144;
-
-int16_t Clamp16(int32_t value)
-{
-    return int16_t(std::clamp<int32_t>(value, -32768, 32767));
-}
 
 // A 16-bit length and whether the field shows it negated.
 struct LengthField {
@@ -104,11 +99,11 @@ void SCPageFormat::ReadControls(PAGEFORMAT* record)
     record->PageWidth = GetItemMeasurementLong(kFormatWidthField, m_unit);
     for (const LengthField& f : kLengthFields) {
         const int32_t shown = GetItemMeasurementLong(f.item, m_unit);
-        record->*f.field = Clamp16(f.negated ? -shown : shown);
+        record->*f.field = ClampToInt16(f.negated ? -shown : shown);
     }
-    record->SystemValueC = Clamp16(-(GetItemMeasurementLong(kFormatSystemCField, m_unit) + kStandardStaffHeight));
+    record->SystemValueC = ClampToInt16(-(GetItemMeasurementLong(kFormatSystemCField, m_unit) + kStandardStaffHeight));
     const int32_t height64 = GetItemMeasurementFixed(kFormatStaffHeightField, m_unit);
-    record->StaffHeight = Clamp16(RoundHalfAwayToInt32(double(height64) / 4.0));
+    record->StaffHeight = ClampToInt16(RoundHalfAwayToInt32(double(height64) / 4.0));
 }
 
 int SCPageFormat::FindPaperSize(int32_t larger, int32_t smaller) const
