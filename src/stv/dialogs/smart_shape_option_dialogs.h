@@ -16,6 +16,10 @@
 constexpr int kMarkingOptionsDialog = 284;
 constexpr int kCurveOptionsDialog = 294;
 constexpr int kFlagFontOptionsDialog = 57332;
+// The Options menu's commands that open them.
+constexpr unsigned kMarkingOptionsCommand = 36153;
+constexpr unsigned kCurveOptionsCommand = 36154;
+constexpr unsigned kFlagFontOptionsCommand = 36155;
 constexpr int32_t kMarkingOptionsUndoId = 5521;
 constexpr int32_t kCurveOptionsUndoId = 5522;
 constexpr int32_t kFlagFontOptionsUndoId = 5523;

@@ -7,6 +7,7 @@
 #include "stv/dialogs/page_format_dialog.h"
 #include "stv/dialogs/playback_sync_dialog.h"
 #include "stv/dialogs/quantize_settings_dialog.h"
+#include "stv/dialogs/smart_shape_option_dialogs.h"
 #include "stv/dialogs/soft_synth_path.h"
 #include "stv/parts/pickup_dialog.h"
 #include "velmar/db/current_state.h"
@@ -63,6 +64,21 @@ void SoundFontCommand()
     ChooseSoundFontFile();
 }
 
+void MarkingOptionsCommand()
+{
+    EditMarkingOptions(MainWindowHandle);
+}
+
+void CurveOptionsCommand()
+{
+    EditCurveOptions(MainWindowHandle);
+}
+
+void FlagFontOptionsCommand()
+{
+    EditFlagFontOptions(MainWindowHandle);
+}
+
 bool DocumentCommandAlwaysEnabled()
 {
     return true;
@@ -84,6 +100,10 @@ constexpr DocumentCommand kDocumentCommands[] = {
     {kQuantizeSettingsCommand, QuantizeSettingsCommand, DocumentCommandAlwaysEnabled},
     // The synthesiser's sound bank, kept in the MIDI driver's INI file.
     {kSoundFontCommand, SoundFontCommand, DocumentCommandAlwaysEnabled},
+    // The current document's smart-shape options.
+    {kMarkingOptionsCommand, MarkingOptionsCommand, CurrentDocumentIsOpen},
+    {kCurveOptionsCommand, CurveOptionsCommand, CurrentDocumentIsOpen},
+    {kFlagFontOptionsCommand, FlagFontOptionsCommand, CurrentDocumentIsOpen},
 };
 
 }  // namespace
