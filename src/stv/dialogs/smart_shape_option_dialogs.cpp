@@ -4,6 +4,7 @@
 
 #include "stv/dialogs/symbol_grids.h"
 #include "stv/ui/dialog_check_boxes.h"
+#include "stv/ui/dlg_value_combo.h"
 #include "stv/ui/font_dialog_fields.h"
 #include "velmar/db/undo_edit.h"
 #include "velmar/options/clef_and_tab_options.h"
@@ -162,13 +163,11 @@ void ShowMarking(HWND dialog, MarkingOptionsCopy& c)
     FillComboFromResource(dialog, kMarkingEntryCombo, kMarkingEntryList);
     SetComboSel(dialog, kMarkingEntryCombo, c.entry + 1);
     SetDlgItemFontDescription(dialog, kMarkingFontText, c.fonts[c.entry], true, true);
-    HWND values = GetDlgItem(dialog, kMarkingValueCombo);
-    SendMessageA(values, CB_RESETCONTENT, 0, 0);
-    for (int i = 0; i < kMarkingValues; ++i) {
-        char name[128] = "";
-        LoadStringA(nullptr, UINT(kMarkingValueFirstString + i), name, sizeof name);
-        SendMessageA(values, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name));
-    }
+    DlgValueCombo values;
+    values.Attach(dialog, kMarkingValueCombo);
+    values.Clear();
+    for (int i = 0; i < kMarkingValues; ++i)
+        values.AddStringItemWithValue(kMarkingValueFirstString + i, i);
     SetComboSel(dialog, kMarkingValueCombo, c.valueIndex + 1);
     SetDlgItemLong(dialog, kMarkingValueField, c.values[c.valueIndex]);
     EnableMarkingButtons(dialog, c);
