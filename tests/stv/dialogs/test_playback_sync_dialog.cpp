@@ -8,6 +8,8 @@
 #include <string>
 
 #include "stv/dialogs/playback_sync_dialog.h"
+#include "stv/dialogs/quantize_settings_dialog.h"
+#include "stv/shell/document_commands.h"
 #include "support/score_building.h"
 #include "velmar/db/fresh_documents.h"
 #include "velmar/docfile/binary_document_writer.h"
@@ -210,6 +212,30 @@ TEST_F(PlaybackSyncDialog, SyncModeAndA25FrameStartSavedWithTheDocumentAreShownA
     EXPECT_EQ(rateItem, 2) << "25 frames";
     EXPECT_STREQ(start, "1:00:02:12");
     std::remove(saved.c_str());
+}
+
+TEST_F(PlaybackSyncDialog, TheMidiMenuOpensTheSynchronisationAndTheQuantizationSettings)
+{
+    struct Case {
+        unsigned command;
+        int dialog;
+    } const cases[] = {{kPlaybackSyncCommand, kPlaybackSyncDialog}, {kQuantizeSettingsCommand, kQuantizeSettingsDialog}};
+    for (const Case& c : cases) {
+        StvClearModalDialogLog();
+        g_cancel = true;
+        StvSetModalDialogDriver(
+            [](HWND dialog, int, void*) { SendMessageA(dialog, WM_COMMAND, WPARAM(IDCANCEL), 0); }, nullptr);
+        EXPECT_TRUE(IsDocumentCommandEnabled(c.command)) << c.command;
+        ASSERT_TRUE(DispatchDocumentCommand(c.command)) << c.command;
+        ASSERT_EQ(StvModalDialogLogCount(), 1) << c.command;
+        StvModalDialogRecord record{};
+        StvGetModalDialogLog(0, &record);
+        EXPECT_EQ(record.templateId, c.dialog);
+    }
+    // Without a document the synchronisation has nothing to edit.
+    CurrentDocumentNumber = 0;
+    EXPECT_FALSE(IsDocumentCommandEnabled(kPlaybackSyncCommand));
+    CurrentDocumentNumber = 1;
 }
 
 }  // namespace playback_sync_dialog_test
