@@ -11,6 +11,11 @@
 #include "win32/wintypes.h"
 
 constexpr int kQuantizeSettingsDialog = 63607;
+// The further settings over the same copy, opened from button 12.
+constexpr int kMoreQuantizeSettingsDialog = 63602;
+constexpr int kQuantizeUnitList = 1024;
+// The MIDI menu's command that opens the settings.
+constexpr unsigned kQuantizeSettingsCommand = 36151;
 constexpr int kQuantizeTooShortMessage = 9666;
 constexpr UINT kQuantizeTooShortBoxType = 49;
 // Durations of 3 VDU or less cannot be quantized to.
@@ -27,6 +32,27 @@ enum : int {
     kQuantizeLastPlainButton = 37,
     kQuantizeFirstDottedButton = 38,
     kQuantizeLastDottedButton = 45,
+    kQuantizeMoreButton = 12,
+};
+
+// Items of the further settings.
+enum : int {
+    kMoreQuantizeFlag5Check = 6,
+    kMoreQuantizeFlag6Check = 7,
+    kMoreQuantizeFlag3Check = 8,  // shown inverted
+    kMoreQuantizeFlag363Check = 9,
+    kMoreQuantizeFlag164Check = 10,
+    kMoreQuantizeValue254Field = 11,
+    kMoreQuantizeChoice0Radio = 12,
+    kMoreQuantizeChoice1Radio = 13,
+    kMoreQuantizeChoice2Radio = 14,
+    kMoreQuantizeFlag252Check = 15,
+    kMoreQuantizeCustomCheck = 16,
+    kMoreQuantizeUnitCombo = 17,
+    kMoreQuantizeUnitField = 18,
+    kMoreQuantizeFlag436Check = 30,
+    // Combo items 1..9 stand for 8192 >> (n - 1); item 10 is any other.
+    kMoreQuantizeOtherItem = 10,
 };
 
 // Program options slots.
@@ -76,3 +102,8 @@ struct QuantizeSettingsCopy {
 
 // True on OK.
 bool DoSettingsRecordDialog(HWND parent);
+// The further settings (flags, the custom unit value, the choice and value
+// 254) over the copy; OK stores the options. Runs from button 12 of the
+// settings dialog; true on OK.
+bool RunMoreQuantizeSettings(HWND parent, QuantizeSettingsCopy& copy);
+INT_PTR MoreQuantizeSettingsProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, void* data);

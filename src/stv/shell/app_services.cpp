@@ -1,5 +1,6 @@
 #include "stv/clip/notation_style_changes.h"
 #include "stv/clip/read_clip.h"
+#include "stv/dialogs/staff_style_list_dialog.h"
 #include "stv/dialogs/tablature_fret_dialog.h"
 #include "stv/midifile/staff_setup_dialogs.h"
 #include "stv/datacheck/integrity_report_dialog.h"
@@ -37,6 +38,7 @@
 #include "stv/ui/continue_retry_box.h"
 #include "stv/ui/document_views.h"
 #include "stv/ui/sc_stv_property_page.h"
+#include "velmar/measures/staff_style_clearing.h"
 #include "velmar/graphics/update_rect_list.h"
 #include "velmar/midifile/midi_file.h"
 #include "velmar/services/attachment_line_services.h"
@@ -196,5 +198,8 @@ void InstallApplicationServices()
     SetStaffNotationChange(&ApplyStaffNotationToRegion);
     SetTablatureFretQuestion([](int16_t* lowestFret) { return AskTablatureFret(nullptr, lowestFret); });
     GetToolManager().RegisterToolProc(STID_HandGrabber, &HandGrabberToolProc);
+    SetStaffStyleChooser([](void* owner, uint16_t current, int16_t mode) {
+        return ChooseStaffStyleFromList(static_cast<HWND>(owner), current, mode);
+    });
     InstallPlugInServices();
 }

@@ -5,6 +5,10 @@
 
 #include "stv/dialogs/category_designer.h"
 #include "stv/dialogs/page_format_dialog.h"
+#include "stv/dialogs/playback_sync_dialog.h"
+#include "stv/dialogs/quantize_settings_dialog.h"
+#include "stv/dialogs/smart_shape_option_dialogs.h"
+#include "stv/dialogs/soft_synth_path.h"
 #include "stv/parts/pickup_dialog.h"
 #include "velmar/db/current_state.h"
 #include "velmar/db/document_table.h"
@@ -45,6 +49,36 @@ void SaveDocumentAsCommand()
     SaveCurrentDocument(true);
 }
 
+void PlaybackSyncCommand()
+{
+    DoPlaybackSettingsDialog(MainWindowHandle);
+}
+
+void QuantizeSettingsCommand()
+{
+    DoSettingsRecordDialog(MainWindowHandle);
+}
+
+void SoundFontCommand()
+{
+    ChooseSoundFontFile();
+}
+
+void MarkingOptionsCommand()
+{
+    EditMarkingOptions(MainWindowHandle);
+}
+
+void CurveOptionsCommand()
+{
+    EditCurveOptions(MainWindowHandle);
+}
+
+void FlagFontOptionsCommand()
+{
+    EditFlagFontOptions(MainWindowHandle);
+}
+
 bool DocumentCommandAlwaysEnabled()
 {
     return true;
@@ -60,6 +94,16 @@ constexpr DocumentCommand kDocumentCommands[] = {
     {kPageFormatForPartsCommand, RunPageFormatForPartsCommand, CurrentDocumentIsOpen},
     // The pickup of measure 1; its item is checked while there is one.
     {kPickupCommand, RunPickupCommand, CurrentDocumentIsOpen},
+    // The document's playback synchronisation and the program's
+    // quantization settings.
+    {kPlaybackSyncCommand, PlaybackSyncCommand, CurrentDocumentIsOpen},
+    {kQuantizeSettingsCommand, QuantizeSettingsCommand, DocumentCommandAlwaysEnabled},
+    // The synthesiser's sound bank, kept in the MIDI driver's INI file.
+    {kSoundFontCommand, SoundFontCommand, DocumentCommandAlwaysEnabled},
+    // The current document's smart-shape options.
+    {kMarkingOptionsCommand, MarkingOptionsCommand, CurrentDocumentIsOpen},
+    {kCurveOptionsCommand, CurveOptionsCommand, CurrentDocumentIsOpen},
+    {kFlagFontOptionsCommand, FlagFontOptionsCommand, CurrentDocumentIsOpen},
 };
 
 }  // namespace

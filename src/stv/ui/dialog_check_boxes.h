@@ -8,3 +8,9 @@ inline bool IsDlgItemChecked(HWND dialog, int item)
 {
     return ::IsDlgButtonChecked(dialog, item) == BST_CHECKED;
 }
+
+// Checks or unchecks a dialog's check box or radio button.
+inline void SetDlgItemChecked(HWND dialog, int item, bool on)
+{
+    ::CheckDlgButton(dialog, item, on ? BST_CHECKED : BST_UNCHECKED);
+}

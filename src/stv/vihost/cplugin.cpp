@@ -330,7 +330,7 @@ bool CPlugin::SetupSynthSoundFont()
         return false;
     uint8_t needsBank = 0;
     if (Dispatch(effVendorSpecific, VstFourCC('S', 'S', 'n', 'd'), 0, &needsBank) == 0 && needsBank) {
-        const std::string bankPath = GetSoftSynthSoundFontPath();
+        const std::string bankPath = std::string(GetSoundFontPath().GetText());
         struct {
             const char* path;
             int32_t rate;

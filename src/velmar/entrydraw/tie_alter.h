@@ -111,6 +111,18 @@ struct TIEALTER {
     // looked at).
     bool IsEmpty() const;
 
+    // The start (end) point in force or not: bit 14 of its word set or
+    // cleared; the low byte (the connection code) becomes `code` when on and
+    // 0 when off; the other bits stay.
+    void SetStartActive(bool on, uint8_t code) { SetPointActive(&startPtAdj, on, code); }
+    void SetEndActive(bool on, uint8_t code) { SetPointActive(&endPtAdj, on, code); }
+    bool IsStartActive() const { return (startPtAdj & kTieEndAdjInForce) != 0; }
+    bool IsEndActive() const { return (endPtAdj & kTieEndAdjInForce) != 0; }
+    static void SetPointActive(uint16_t* word, bool on, uint8_t code)
+    {
+        *word = uint16_t((*word & ~(kTieEndAdjInForce | kTieEndAdjCodeMask)) | (on ? kTieEndAdjInForce | code : 0));
+    }
+
     // -1 under, +1 over, other values leave the direction to the rules.
     void SetDirectionMode(int16_t mode);
     int16_t GetDirectionMode() const;

@@ -31,6 +31,26 @@ void PlaybackOptions::Load()
     flags |= kPlaybackSendPatchesAtStart;
 }
 
+void PlaybackOptions::Store() const
+{
+    uint8_t block[12] = {};
+    std::memcpy(block, this, 12);
+    SaveOtherRecord(kPlaybackOptionsTag, 0, 0, block);
+    uint8_t movie[12] = {};
+    std::memcpy(movie, reinterpret_cast<const uint8_t*>(this) + 12, 8);
+    SaveOtherRecord(kPlaybackOptionsTag, 0, 1, movie);
+}
+
+int16_t PlaybackOptions::StoredSyncMode()
+{
+    PlaybackOptions stored;
+    uint8_t block[12] = {};
+    if (!LoadOtherRecord(kPlaybackOptionsTag, 0, 0, block, nullptr))
+        return 1;
+    std::memcpy(reinterpret_cast<uint8_t*>(&stored), block, 12);
+    return stored.GetSyncMode();
+}
+
 int16_t PlaybackOptions::GetSyncMode() const
 {
     return int16_t(((flags & kPlaybackSyncModeMask) >> 14) + 1);

@@ -38,6 +38,12 @@ struct PlaybackOptions {
     // Reads the record (defaults for a missing incident), then clears the
     // word at 4, sets sync mode 1 and the send-patches bit.
     void Load();
+    // Writes both incidents back in the layout Load reads (the movie
+    // offsets lead incident 1). Inside the caller's edit.
+    void Store() const;
+    // The sync mode the stored record holds (Load always answers 1 for the
+    // run); 1 for a document without the record.
+    static int16_t StoredSyncMode();
     // 1..4 from bits 14-15.
     int16_t GetSyncMode() const;
     void SetSyncMode(int16_t mode);

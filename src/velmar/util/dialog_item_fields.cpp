@@ -415,6 +415,18 @@ void SetDlgItemClockTime(HWND dialog, int item, int32_t time, int32_t formatKind
     SetDlgItemTextA(dialog, item, text);
 }
 
+void SetDlgItemCounterTime(HWND dialog, int item, int32_t milliseconds, int precision)
+{
+    // The time-text kinds with hours: 7 tenths, 6 hundredths, 2 thousandths.
+    const int32_t kind = precision == 1 ? 7 : precision == 2 ? 6 : 2;
+    SetDlgItemClockTime(dialog, item, milliseconds, kind);
+}
+
+int32_t GetDlgItemCounterTime(HWND dialog, int item)
+{
+    return GetDlgItemClockTime(dialog, item);
+}
+
 void SetDlgItemTimingValue(HWND dialog, int item, int16_t vdu)
 {
     SetDlgItemDisplayUnits(dialog, item, vdu);

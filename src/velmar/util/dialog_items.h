@@ -201,6 +201,11 @@ void GetDlgItemTimecode(HWND dialog, int item, TimeCodeValue* out);
 void SetDlgItemTimecode(HWND dialog, int item, const TimeCodeValue& value);
 // The playback time in the given format kind of the time texts.
 void SetDlgItemClockTime(HWND dialog, int item, int32_t time, int32_t formatKind);
+// A counter time in milliseconds as hours, minutes and seconds with
+// `precision` decimals (1 tenths, 2 hundredths, else thousandths), read
+// back by ParseClockTime.
+void SetDlgItemCounterTime(HWND dialog, int item, int32_t milliseconds, int precision);
+int32_t GetDlgItemCounterTime(HWND dialog, int item);
 
 // A duration in VDU shown in the user's timing unit with two decimals, and
 // read back to VDU.

@@ -9,6 +9,7 @@
 #include "stv/pagetools/midi_paste_options_dialog.h"
 #include "velmar/settings/program_option_flags.h"
 #include "velmar/util/app_globals.h"
+#include "velmar/util/dialog_items.h"
 #include "win32/winuser.h"
 
 namespace quantize_settings_dialog_test {
@@ -113,6 +114,73 @@ TEST_F(QuantizeSettingsDialog, ThePasteOptionsOpenTheSettings)
     g_cancel = true;
     EXPECT_FALSE(RunMidiPasteOptionsDialog(nullptr));
     EXPECT_EQ(g_quantizeOpened, 1);
+}
+
+std::function<void(HWND)> g_more;
+bool g_moreCancel = false;
+
+void DriveMore(HWND dialog, int templateId, void*)
+{
+    if (templateId == kQuantizeSettingsDialog) {
+        SendMessageA(dialog, WM_COMMAND, WPARAM(kQuantizeMoreButton), 0);
+        SendMessageA(dialog, WM_COMMAND, WPARAM(IDCANCEL), 0);
+        return;
+    }
+    if (g_more)
+        g_more(dialog);
+    SendMessageA(dialog, WM_COMMAND, WPARAM(g_moreCancel ? IDCANCEL : IDOK), 0);
+}
+
+TEST_F(QuantizeSettingsDialog, TheFurtherSettingsShowTheUnitInTheComboAndStoreTheFlagsOnOk)
+{
+    SetProgramOptionValue(kQuantizeUnitSlot, 512);
+    SetProgramOptionValue(kQuantizeFlag3Slot, 1);
+    SetProgramOptionValue(kQuantizeChoiceSlot, 2);
+    StvSetModalDialogDriver(DriveMore, nullptr);
+    int shownItem = 0;
+    bool flag3Shown = true;
+    bool choiceShown = false;
+    bool customEnabled = true;
+    int otherItem = 0;
+    g_more = [&](HWND dialog) {
+        shownItem = GetComboSel(dialog, kMoreQuantizeUnitCombo);
+        flag3Shown = IsDlgButtonChecked(dialog, kMoreQuantizeFlag3Check) == BST_CHECKED;
+        choiceShown = IsDlgButtonChecked(dialog, kMoreQuantizeChoice2Radio) == BST_CHECKED;
+        customEnabled = IsWindowEnabled(GetDlgItem(dialog, kMoreQuantizeUnitField)) != FALSE;
+        CheckDlgButton(dialog, kMoreQuantizeCustomCheck, BST_CHECKED);
+        SendMessageA(dialog, WM_COMMAND, WPARAM(kMoreQuantizeCustomCheck), 0);
+        SetDlgItemTextA(dialog, kMoreQuantizeUnitField, "100");
+        SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(kMoreQuantizeUnitField, EN_CHANGE), 0);
+        otherItem = GetComboSel(dialog, kMoreQuantizeUnitCombo);
+        CheckDlgButton(dialog, kMoreQuantizeFlag3Check, BST_CHECKED);
+        SendMessageA(dialog, WM_COMMAND, WPARAM(kMoreQuantizeChoice1Radio), 0);
+        SetDlgItemTextA(dialog, kMoreQuantizeValue254Field, "7");
+    };
+    EXPECT_FALSE(DoSettingsRecordDialog(nullptr)) << "the settings dialog itself is cancelled";
+    EXPECT_EQ(shownItem, 5) << "512 is the eighth, 8192 >> 4";
+    EXPECT_FALSE(flag3Shown) << "flag 3 is shown inverted";
+    EXPECT_TRUE(choiceShown);
+    EXPECT_FALSE(customEnabled);
+    EXPECT_EQ(otherItem, kMoreQuantizeOtherItem);
+    EXPECT_EQ(GetProgramOptionValue(kQuantizeFlag3Slot), 0);
+    EXPECT_EQ(GetProgramOptionValue(kQuantizeUseCustomSlot), 1);
+    EXPECT_EQ(GetProgramOptionValue(kQuantizeChoiceSlot), 1);
+    EXPECT_EQ(GetProgramOptionValue(kQuantizeValue254Slot), 7);
+
+    // The combo writes its unit into the field; Cancel stores nothing.
+    int32_t fieldAfterPick = 0;
+    g_more = [&](HWND dialog) {
+        SetComboSel(dialog, kMoreQuantizeUnitCombo, 3);
+        SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(kMoreQuantizeUnitCombo, CBN_SELCHANGE), 0);
+        fieldAfterPick = GetDlgItemLong(dialog, kMoreQuantizeUnitField);
+        CheckDlgButton(dialog, kMoreQuantizeFlag5Check, BST_CHECKED);
+    };
+    g_moreCancel = true;
+    DoSettingsRecordDialog(nullptr);
+    g_moreCancel = false;
+    g_more = nullptr;
+    EXPECT_EQ(fieldAfterPick, 2048);
+    EXPECT_EQ(GetProgramOptionValue(kQuantizeFlag5Slot), 0);
 }
 
 TEST(DurationRadioGroup, NearestAndExactButtonsFollowTheirDurations)

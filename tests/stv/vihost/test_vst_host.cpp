@@ -674,7 +674,7 @@ TEST_F(VstEngine, TheSoftwareSynthesiserHearsOfOfflineModeAndGetsItsSoundBank)
         vendorRequests += line.rfind("dispatch 50 ", 0) == 0;
     EXPECT_EQ(vendorRequests, 2);  // the other instrument is not asked
     EXPECT_TRUE(engine()->InstrumentSlot(2).SetupSynthSoundFont());
-    EXPECT_TRUE(LogHas("bank " + GetSoftSynthSoundFontPath() + " 44100"));
+    EXPECT_TRUE(LogHas("bank " + std::string(GetSoundFontPath().GetText()) + " 44100"));
     EXPECT_FALSE(engine()->InstrumentSlot(3).SetupSynthSoundFont());
 }
 
@@ -756,7 +756,7 @@ TEST_F(VstEngine, SystemPluginsLoadAndRenderASecondOfflineWithSound)
 
 TEST(SoftSynthSoundFontPath, WithoutAnIniKeyTheBankBesideTheProgramIsTaken)
 {
-    const std::string path = GetSoftSynthSoundFontPath();
+    const std::string path = std::string(GetSoundFontPath().GetText());
     const std::string tail = "\\synthgms.sf2";
     ASSERT_GE(path.size(), tail.size());
     EXPECT_EQ(path.substr(path.size() - tail.size()), tail);
