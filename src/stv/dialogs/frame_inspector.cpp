@@ -1,5 +1,6 @@
 #include "stv/dialogs/frame_inspector.h"
 
+#include "stv/dialogs/duration_dialog.h"
 #include "stv/ui/dialog_check_boxes.h"
 #include "velmar/db/undo_edit.h"
 #include "velmar/entry/tentry.h"
@@ -237,6 +238,11 @@ INT_PTR FrameInspectorProc(HWND dialog, UINT message, WPARAM wParam, LPARAM, voi
             g_undoOpen = false;
         }
         EndDialogBool(dialog, 0);
+        return TRUE;
+    case kInspectorNumberListButton:
+        // The duration picked from the note values; Cancel answers 0.
+        if (const int32_t duration = DoDurationDialog(dialog, GetDlgItemLong(dialog, kInspectorDurationField)))
+            SetDlgItemLong(dialog, kInspectorDurationField, duration);
         return TRUE;
     case kInspectorNextEntry:
         if (entry && r->entryIndex < OfferedEntries(*r) - 1 && (entry->flags & kEntryInUse)) {

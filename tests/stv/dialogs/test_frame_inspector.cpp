@@ -5,6 +5,7 @@
 
 #include <functional>
 
+#include "stv/dialogs/duration_dialog.h"
 #include "stv/dialogs/frame_inspector.h"
 #include "support/score_building.h"
 #include "velmar/db/fresh_documents.h"
@@ -18,10 +19,15 @@
 namespace frame_inspector_test {
 
 std::function<void(HWND)> g_act;
+std::function<void(HWND)> g_nested;
 int g_end = IDOK;
 
 void Drive(HWND dialog, int templateId, void*)
 {
+    if (templateId == kDurationDialogId && g_nested) {
+        g_nested(dialog);
+        return;
+    }
     if (templateId != kFrameInspectorDialog)
         return;
     if (g_act)
@@ -51,6 +57,7 @@ protected:
         ASSERT_GT(spec.Append(), 0);
         StoreScoreLayer(1, 1, {{1024, {{0}}}, {1024, {{2}, {4}}}, {2048, {{1}}}});
         g_act = nullptr;
+        g_nested = nullptr;
         g_end = IDOK;
         StvSetModalDialogDriver(Drive, nullptr);
     }
@@ -184,6 +191,34 @@ TEST_F(FrameInspector, StoringAnEntryClearsTheBitsWithoutABoxAndTakesTheTypedFie
     EXPECT_EQ(durationFirst, 1024) << "a duration whose low 16 bits are 0 becomes a quarter";
     EXPECT_EQ(durationSecond, 512);
     EXPECT_NE(shownBefore, 0u);
+}
+
+// The button beside the duration picks a note value for the field; Cancel
+// there leaves the field as it was.
+TEST_F(FrameInspector, TheDurationButtonPutsThePickedNoteValueIntoTheField)
+{
+    struct Case {
+        const char* name;
+        int choose;  // the note-value button pressed, 0 for Cancel
+        int32_t shown;
+    };
+    const Case cases[] = {{"cancelled", 0, 1024}, {"a dotted eighth", 15, 768}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_end = IDCANCEL;
+        g_nested = [&c](HWND dialog) {
+            if (c.choose != 0)
+                SendMessageA(GetDlgItem(dialog, c.choose), BM_CLICK, 0, 0);
+            SendMessageA(dialog, WM_COMMAND, WPARAM(c.choose != 0 ? IDOK : IDCANCEL), 0);
+        };
+        int32_t shown = -1;
+        g_act = [&](HWND dialog) {
+            Click(dialog, kInspectorNumberListButton);
+            shown = GetDlgItemLong(dialog, kInspectorDurationField);
+        };
+        EXPECT_FALSE(RunFrameInspector(nullptr, 1, 1));
+        EXPECT_EQ(shown, c.shown);
+    }
 }
 
 }  // namespace frame_inspector_test
