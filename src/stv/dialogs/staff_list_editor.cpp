@@ -150,12 +150,7 @@ struct StaffListEditor {
 
     void FillPopup()
     {
-        popup.Clear();
-        int16_t number = 0;
-        while (ShowStaffList::NextListNum(kType, number)) {
-            ShowStaffList list(kType, number);
-            popup.AddItemWithValue(list.GetName(), number);
-        }
+        FillStaffListPopup(popup, false);
         SelectCurrent();
     }
     void SelectCurrent()
@@ -431,6 +426,22 @@ void WriteStaffList(int32_t type, const std::vector<StaffListRow>& rows, int16_t
     list.SetName(name);
     ShowStaffList::DeleteShowStaffList(type, number);
     list.Save(number);
+}
+
+void FillStaffListPopup(DlgValueCombo& popup, bool withSpecials)
+{
+    popup.Clear();
+    if (withSpecials) {
+        popup.AddStringItemWithValue(kStaffListPopupAllLists, 0);
+        popup.AddStringItemWithValue(kStaffListPopupNewList, 0);
+    }
+    int32_t added = 0;
+    for (int16_t number = 0; added < 0x7FFF && ShowStaffList::NextListNum(SL_TYPE_REPEAT_PRE2K9, number); ++added) {
+        // A list without a stored name loads with the default name.
+        const ShowStaffList list(SL_TYPE_REPEAT_PRE2K9, number);
+        popup.AddItemWithValue(list.GetName(), number);
+    }
+    popup.SortItems(withSpecials ? 3 : 1, DlgValueCombo::kSortByText);
 }
 
 int16_t DoStaffListEditorDialog(HWND parent, int16_t list)

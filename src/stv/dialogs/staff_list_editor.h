@@ -65,6 +65,14 @@ void ToggleStaffListMark(std::vector<StaffListRow>& rows, int column, size_t row
 // with the name, or the numbered default name for none.
 void WriteStaffList(int32_t type, const std::vector<StaffListRow>& rows, int16_t number, const char* name);
 
+class DlgValueCombo;
+// The popup of the repeat staff lists: with specials first the items of
+// texts 7039 and 7040 (value 0), then one item per list by its name (or the
+// default name), its number as value, sorted by name after the specials.
+void FillStaffListPopup(DlgValueCombo& popup, bool withSpecials);
+constexpr int kStaffListPopupAllLists = 7039;
+constexpr int kStaffListPopupNewList = 7040;
+
 // Runs the editor on list `list` (0: none yet); the list current at the end
 // after OK, `list` after Cancel; 0 without a staff in the score.
 int16_t DoStaffListEditorDialog(HWND parent, int16_t list);

@@ -20,7 +20,8 @@
 #include "velmar/midifile/instrument_list_refresh.h"
 #include "velmar/vihost/instrument_slot_sync.h"
 #include "velmar/parts/part_id_walk.h"
-#include "velmar/parts/part_removal.h"
+#include "velmar/parts/new_part_layout.h"
+#include "velmar/parts/part_definitions.h"
 #include "velmar/playback/play_specs.h"
 #include "velmar/services/progress_services.h"
 #include "velmar/services/view_services.h"
@@ -157,8 +158,8 @@ void RemoveStaffFromList(uint16_t list, int16_t slot, int16_t staff, int16_t slo
         }
         SetCurrentPartID(0, false);
         for (int16_t part : emptied) {
-            ClearPartData(part);
-            RemovePartAndRenumber(part);
+            ResetPartToScore(part);
+            RemovePartDefinition(part);
         }
     }
     RemoveStaffSlot(list, slot, staff, slotKind, closeGap);

@@ -577,6 +577,43 @@ void MakeDefaultStaffListName(int16_t listNumber, char* out, int32_t size)
     std::snprintf(out, size_t(size), IsSingleIntegerFormat(format) ? format : kFallbackNameFormat, int(listNumber));
 }
 
+int16_t CreateStaffListFromStaves(int32_t type, const STVLIST<int16_t>& staves, const char* name)
+{
+    const int16_t number = ShowStaffList::NewStaffListNumber(type);
+    if (number <= 0)
+        return 0;
+    ShowStaffList list(type);
+    for (int32_t i = 0; i < staves.GetCount(); ++i) {
+        list.AddStaffToSubList(ShowStaffList::ScoreListTag(type), staves.GetItems()[i]);
+        list.AddStaffToSubList(ShowStaffList::PartListTag(type), staves.GetItems()[i]);
+    }
+    char fallback[kStaffListNameSize] = {};
+    if (!name || !*name) {
+        MakeDefaultStaffListName(number, fallback, int32_t(sizeof fallback));
+        name = fallback;
+    }
+    list.SetName(name);
+    ShowStaffList::DeleteShowStaffList(type, number);
+    return list.Save(number);
+}
+
+int16_t CreateDefaultStaffList(int32_t type)
+{
+    STVLIST<int16_t> top;
+    const int16_t topStaff = kStaffListTopStaff;
+    top.Append(1, &topStaff);
+    return CreateStaffListFromStaves(type, top, nullptr);
+}
+
+void DeleteAllStaffListsOfType(int32_t type)
+{
+    for (uint16_t tag : {ShowStaffList::NameTag(type), ShowStaffList::ScoreListTag(type), ShowStaffList::PartListTag(type),
+                         ShowStaffList::ScoreSubsetTag(type), ShowStaffList::PartSubsetTag(type)}) {
+        if (tag != 0)
+            DeleteAllOtherRecordsOfTag(tag);
+    }
+}
+
 bool ScoreReadsPartLists()
 {
     return GetCurrentRecordPartID() != 0 || GetScoreSpecialStaffFlag() != 0 || ScoreUsesPartListsOption;

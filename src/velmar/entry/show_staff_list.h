@@ -152,6 +152,15 @@ void EnsureDefaultStaffLists();
 // The name format of list N (one integer argument), printed within `size`.
 void MakeDefaultStaffListName(int16_t number, char* out, int32_t size);
 
+// A new list of the type (the first free number) showing the staves in the
+// score and in the parts, under the name or the default name for none; its
+// number, 0 when none is free.
+int16_t CreateStaffListFromStaves(int32_t type, const STVLIST<int16_t>& staves, const char* name);
+// A new list of the type showing the top staff, under the default name.
+int16_t CreateDefaultStaffList(int32_t type);
+// Every record of the type's five tags goes (current part).
+void DeleteAllStaffListsOfType(int32_t type);
+
 // Adds a new staff to every category list that already shows every other
 // staff of the score; refreshes the expression assignments when any list
 // changed.

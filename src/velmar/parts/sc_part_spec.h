@@ -11,8 +11,9 @@
 #include <vector>
 
 #include "velmar/layout/group_spec.h"
+#include "velmar/parts/part_definition_record.h"
 
-class SCPartDefinition;
+class IULIST;
 
 // One staff group of a node: a copy of the group record and the id it is
 // stored under in the part (0: not stored yet).
@@ -42,6 +43,19 @@ struct SCPartNode {
 
 class SCPartSpec {
 public:
+    SCPartSpec() = default;
+    SCPartSpec(const SCPartSpec& other) { *this = other; }
+    // The definition as CopyFrom copies it (`reserved` 0), the nodes deeply.
+    SCPartSpec& operator=(const SCPartSpec& other)
+    {
+        if (this != &other) {
+            partDef.CopyFrom(other.partDef);
+            nodes = other.nodes;
+        }
+        return *this;
+    }
+
+    SCPartDefinition partDef;
     std::vector<SCPartNode> nodes;
 
     // True when the staff is one of the staves of any node.
@@ -57,5 +71,12 @@ public:
 };
 
 // Fills the spec from the part's staff list 0 and staff groups (the part
-// must be the current one).
+// must be the current one), each outermost group with the groups inside it.
 bool CopyPartDefinition(SCPartSpec* spec, const SCPartDefinition& definition);
+
+// The spec takes the definition; unless `definitionsOnly`, the source part
+// becomes current (and stays so) and the nodes are built from its list 0:
+// each slot belongs to the widest group holding it (the first met among
+// equally wide ones; a group over one slot is never chosen), and a run of
+// slots of one group is one node.
+void CopyPartDefinition(SCPartSpec& spec, const SCPartDefinition& source, bool definitionsOnly);

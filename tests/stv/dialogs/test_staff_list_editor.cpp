@@ -9,6 +9,7 @@
 #include "../../velmar/entry/score_slots.h"
 #include "stv/dialogs/repeat_dialogs.h"
 #include "stv/dialogs/staff_list_editor.h"
+#include "stv/ui/dlg_value_combo.h"
 #include "velmar/db/record_access.h"
 #include "velmar/db/record_access_document.h"
 #include "velmar/entry/show_staff_list.h"
@@ -311,6 +312,77 @@ TEST_F(StaffListEditorTest, AScoreWithoutStavesOpensNothing)
 {
     EXPECT_EQ(DoStaffListEditorDialog(nullptr, 3), 0);
     EXPECT_EQ(g_opened, 0);
+}
+
+TEST_F(StaffListEditorTest, ThePopupListsTheSpecialsFirstAndSortsOnlyTheListsByName)
+{
+    for (const auto& [number, name] : {std::pair<int16_t, const char*>{1, "strings"}, {2, "Brass"}, {3, ""}}) {
+        ShowStaffList list(SL_TYPE_REPEAT_PRE2K9);
+        list.AddStaffToSubList(ShowStaffList::ScoreListTag(SL_TYPE_REPEAT_PRE2K9), 1);
+        list.SetName(name);
+        ASSERT_EQ(list.Save(number), number);
+    }
+    HWND parent = CreateWindowExA(0, "STATIC", "", WS_OVERLAPPED, 0, 0, 300, 200, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(parent, nullptr);
+    ASSERT_NE(CreateWindowExA(0, "COMBOBOX", "", WS_CHILD | CBS_DROPDOWNLIST, 0, 0, 200, 100, parent,
+                              reinterpret_cast<HMENU>(INT_PTR(6)), nullptr, nullptr),
+              nullptr);
+    DlgValueCombo popup;
+    popup.Attach(parent, 6);
+    FillStaffListPopup(popup, true);
+    ASSERT_EQ(popup.GetCount(), 5);
+    EXPECT_EQ(popup.GetItemValue(1), 0);
+    EXPECT_EQ(popup.GetItemValue(2), 0);
+    // "Brass", "Staff List 3" (the default name), "strings".
+    EXPECT_EQ(popup.GetItemValue(3), 2);
+    EXPECT_EQ(popup.GetItemValue(4), 3);
+    EXPECT_EQ(popup.GetItemValue(5), 1);
+    FillStaffListPopup(popup, false);
+    ASSERT_EQ(popup.GetCount(), 3);
+    EXPECT_EQ(popup.GetItemValue(1), 2);
+    DestroyWindow(parent);
+}
+
+TEST_F(StaffListEditorTest, ListsMadeFromStavesTakeTheFirstFreeNumberAndGoByType)
+{
+    STVLIST<int16_t> staves;
+    const int16_t values[] = {2, 3};
+    staves.Append(2, values);
+    const int16_t made = CreateStaffListFromStaves(SL_TYPE_REPEAT_PRE2K9, staves, "Low");
+    EXPECT_EQ(made, 1);
+    const ShowStaffList list(SL_TYPE_REPEAT_PRE2K9, made);
+    EXPECT_STREQ(list.GetName(), "Low");
+    EXPECT_TRUE(list.HasExactMember(3, ShowStaffList::ScoreListTag(SL_TYPE_REPEAT_PRE2K9)));
+    EXPECT_TRUE(list.HasExactMember(2, ShowStaffList::PartListTag(SL_TYPE_REPEAT_PRE2K9)));
+    EXPECT_EQ(list.GetSubListCount(ShowStaffList::ScoreSubsetTag(SL_TYPE_REPEAT_PRE2K9)), 0);
+
+    const int16_t top = CreateDefaultStaffList(SL_TYPE_REPEAT_PRE2K9);
+    EXPECT_EQ(top, 2);
+    const ShowStaffList defaulted(SL_TYPE_REPEAT_PRE2K9, top);
+    EXPECT_STREQ(defaulted.GetName(), "Staff List 2");
+    EXPECT_TRUE(defaulted.HasExactMember(kStaffListTopStaff, ShowStaffList::ScoreListTag(SL_TYPE_REPEAT_PRE2K9)));
+    EXPECT_EQ(CreateDefaultStaffList(SL_TYPE_EXPRESSION), 1);
+
+    DeleteAllStaffListsOfType(SL_TYPE_REPEAT_PRE2K9);
+    EXPECT_FALSE(ShowStaffList::ExistShowStaffList(SL_TYPE_REPEAT_PRE2K9, 1));
+    EXPECT_FALSE(ShowStaffList::ExistShowStaffList(SL_TYPE_REPEAT_PRE2K9, 2));
+    EXPECT_TRUE(ShowStaffList::ExistShowStaffList(SL_TYPE_EXPRESSION, 1)) << "another type stays";
+}
+
+TEST(ShortLists, AnIndexOutsideTheListReadsZeroAndWritesNowhere)
+{
+    STVLIST<int16_t> list;
+    EXPECT_EQ(list.ElementAt(0), 0) << "no storage";
+    const int16_t values[] = {4, 5};
+    list.Append(2, values);
+    for (int32_t index : {-1, 2}) {
+        int16_t& outside = list.ElementAt(index);
+        EXPECT_EQ(outside, 0);
+        outside = 9;
+        EXPECT_EQ(list.ElementAt(0), 4);
+        EXPECT_EQ(list.ElementAt(1), 5);
+        EXPECT_EQ(list.ElementAt(index), 0) << "set to 0 again on every such call";
+    }
 }
 
 }  // namespace staff_list_editor_test

@@ -12,6 +12,7 @@
 #include "velmar/entry/tab_entry_prep.h"
 #include "velmar/entry/tgraf.h"
 #include "velmar/layout/staff_spec.h"
+#include "velmar/records/layer_frame.h"
 #include "velmar/records/pitch_words.h"
 #include "velmar/records/tablature_alter.h"
 #include "velmar/shapes/smart_shape.h"

@@ -13,7 +13,6 @@
 #include "velmar/parts/part_definition_record.h"
 #include "velmar/parts/part_definitions.h"
 #include "velmar/parts/part_id_walk.h"
-#include "velmar/parts/part_removal.h"
 #include "velmar/text/text_block.h"
 
 namespace part_definitions_test {
@@ -150,8 +149,8 @@ TEST_F(PartDefinitions, RemovingTheScoreOrAMissingPartChangesNothing)
         for (int16_t part = 1; part <= 3; ++part)
             EXPECT_EQ(SCPartDefinition(part).position, part) << "after removing " << id;
     }
-    EXPECT_FALSE(RemovePartAndRenumber(9));
-    EXPECT_TRUE(RemovePartAndRenumber(1));
+    RemovePartDefinition(1);
+    EXPECT_FALSE(PartDefinitionExists(1));
     EXPECT_EQ(SCPartDefinition(2).position, 1);
 }
 
