@@ -30,6 +30,7 @@ struct ControlPicture {
     HWND window = nullptr;
     HANDLE image = nullptr;  // a button's icon or bitmap, shown instead of its caption
     WPARAM imageType = 0;
+    bool centred = false;  // a picture static's image centred rather than at its corner
     HFONT font = nullptr;  // an edit's own font (WM_SETFONT); null for the dialog's
     int trackMin = 0, trackMax = 0, trackPos = 0;  // a trackbar's range and position
     // A header's column widths and its left edge inside the window carrying it.
@@ -100,6 +101,13 @@ std::vector<ControlPicture> Snapshot(HWND window)
             }
         } else if (SameClass(name, "STATIC")) {
             p.kind = Kind::Static;
+            // A picture static shows the bitmap or icon it was given.
+            const DWORD type = c->style & SS_TYPEMASK;
+            if ((type == SS_BITMAP && c->imageType == IMAGE_BITMAP) || (type == SS_ICON && c->imageType == IMAGE_ICON)) {
+                p.image = c->image;
+                p.imageType = c->imageType;
+                p.centred = (c->style & SS_CENTERIMAGE) != 0;
+            }
             // A static window carrying a column header shows the header.
             for (HWND inner : c->children) {
                 auto h = stvuser::Find(inner);
@@ -170,6 +178,38 @@ bool PaintButtonImage(HDC dc, const ControlPicture& p)
     HDC from = CreateCompatibleDC(dc);
     HGDIOBJ kept = SelectObject(from, p.image);
     BitBlt(dc, x, y, width, height, from, (size.cx - width) / 2, (size.cy - height) / 2, SRCCOPY);
+    SelectObject(from, kept);
+    DeleteDC(from);
+    return true;
+}
+
+// A picture static's bitmap or icon at its top left corner (centred with
+// SS_CENTERIMAGE), cut at its edges; false when the image cannot be read.
+bool PaintStaticImage(HDC dc, const ControlPicture& p)
+{
+    SIZE size{0, 0};
+    const bool icon = p.imageType == IMAGE_ICON;
+    if (icon) {
+        if (!StvGetIconSize(static_cast<HICON>(p.image), &size))
+            return false;
+    } else {
+        BITMAP bitmap{};
+        if (!GetObjectA(p.image, sizeof bitmap, &bitmap))
+            return false;
+        size = SIZE{bitmap.bmWidth, bitmap.bmHeight};
+    }
+    const int width = std::min<int>(size.cx, p.rect.right - p.rect.left);
+    const int height = std::min<int>(size.cy, p.rect.bottom - p.rect.top);
+    if (width <= 0 || height <= 0)
+        return true;
+    const int x = p.centred ? (p.rect.left + p.rect.right - width) / 2 : p.rect.left;
+    const int y = p.centred ? (p.rect.top + p.rect.bottom - height) / 2 : p.rect.top;
+    if (icon)
+        return DrawIconEx(dc, x, y, static_cast<HICON>(p.image), width, height, 0, nullptr, DI_NORMAL) != FALSE;
+    HDC from = CreateCompatibleDC(dc);
+    HGDIOBJ kept = SelectObject(from, p.image);
+    BitBlt(dc, x, y, width, height, from, p.centred ? (size.cx - width) / 2 : 0,
+           p.centred ? (size.cy - height) / 2 : 0, SRCCOPY);
     SelectObject(from, kept);
     DeleteDC(from);
     return true;
@@ -377,7 +417,8 @@ BOOL PaintPictures(HWND window, HDC dc, bool whole)
             break;
         }
         case Kind::Static:
-            Write(dc, p.text, p.rect, DT_LEFT | DT_VCENTER);
+            if (!p.image || !PaintStaticImage(dc, p))
+                Write(dc, p.text, p.rect, DT_LEFT | DT_VCENTER);
             break;
         case Kind::Table:
             PaintTable(dc, p);

@@ -320,6 +320,7 @@ LRESULT CALLBACK StaticProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
             return 0;
         HANDLE old = w->image;
         w->image = reinterpret_cast<HANDLE>(message == STM_SETICON ? wParam : static_cast<WPARAM>(lParam));
+        w->imageType = message == STM_SETICON ? IMAGE_ICON : wParam;
         return reinterpret_cast<LRESULT>(old);
     }
     case STM_GETICON:

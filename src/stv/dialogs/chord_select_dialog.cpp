@@ -209,6 +209,12 @@ int32_t FretboardSelectDialog::SelectCellAtPoint(int32_t x, int32_t y)
     return IsViewOnly() ? -1 : SelectDialog::SelectCellAtPoint(x, y);
 }
 
+void FretboardSelectDialog::InvertCell(HDC dc, int32_t index)
+{
+    if (!IsViewOnly())
+        SelectDialog::InvertCell(dc, index);
+}
+
 bool FretboardSelectDialog::DrawItem(HDC, int32_t, const SelectionDialogItem& item, const RECT& cell)
 {
     if (item.id == kNoSelectionItem || item.id == 0 || !GlobalGState.GetCurrentContext())

@@ -69,6 +69,8 @@ public:
     bool BuildItemList() override;
     bool IsItemValid(const SelectionDialogItem& item) const override { return item.id != kNoSelectionItem; }
     int32_t SelectCellAtPoint(int32_t x, int32_t y) override;
+    // A grid shown only to look at marks no cell, not even the opening one.
+    void InvertCell(HDC dc, int32_t index) override;
     // The chord's diagram of the item drawn into the cell; always true.
     bool DrawItem(HDC dc, int32_t index, const SelectionDialogItem& item, const RECT& cell) override;
     bool DuplicateItem(const SelectionDialogItem& item, SelectionDialogItem* copy) override;

@@ -520,6 +520,13 @@ bool SelectDialog::DrawItem(HDC, int32_t, const SelectionDialogItem& item, const
     return item.id != kNoSelectionItem;
 }
 
+void SelectDialog::InvertCell(HDC dc, int32_t index)
+{
+    RECT inverted{};
+    if (GetCellRect(index, &inverted))
+        InvertRect(dc, &inverted);
+}
+
 int32_t SelectDialog::PaintGrid(HDC dc, int32_t firstRow, int32_t endRow)
 {
     firstRow = std::max(0, firstRow);
@@ -544,9 +551,8 @@ int32_t SelectDialog::PaintGrid(HDC dc, int32_t firstRow, int32_t endRow)
             if (!any)
                 break;
             drawn.push_back(Drawn{cell});
-            RECT inverted{};
-            if (selected.Test(index) && GetCellRect(index, &inverted))
-                InvertRect(dc, &inverted);
+            if (selected.Test(index))
+                InvertCell(dc, index);
         }
     }
     HPEN pen = CreatePen(PS_SOLID, 1, kSelectGridLineColor);

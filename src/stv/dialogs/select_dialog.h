@@ -154,6 +154,8 @@ public:
     int32_t PaintGrid(HDC dc, int32_t firstRow, int32_t endRow);
     // Draws one item into its cell; false when there is nothing to draw.
     virtual bool DrawItem(HDC dc, int32_t index, const SelectionDialogItem& item, const RECT& cell);
+    // Shows the cell of a selected item as selected (its rectangle inverted).
+    virtual void InvertCell(HDC dc, int32_t index);
 
     // Measures the number labels in the font of the label face.
     void SetUpLabelFont(HDC dc);

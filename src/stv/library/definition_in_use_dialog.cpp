@@ -2,6 +2,9 @@
 // used: the uses take a number typed or picked, or lose the reference.
 #include "stv/library/definition_management.h"
 
+#include <utility>
+#include <vector>
+
 #include "stv/dialogs/chord_select_dialog.h"
 #include "stv/dialogs/shape_select_dialog.h"
 #include "velmar/util/app_globals.h"
@@ -23,6 +26,21 @@ struct InUseDialogRecord {
     uint16_t chosen;
 };
 
+std::vector<std::pair<uint16_t, DefinitionInUsePicker>>& Pickers()
+{
+    static std::vector<std::pair<uint16_t, DefinitionInUsePicker>> pickers;
+    return pickers;
+}
+
+DefinitionInUsePicker PickerOf(uint16_t kindTag)
+{
+    for (const auto& [tag, picker] : Pickers()) {
+        if (tag == kindTag)
+            return picker;
+    }
+    return nullptr;
+}
+
 void EnableReplaceItems(HWND dialog, const InUseDialogRecord& record, bool enable)
 {
     EnableWindow(GetDlgItem(dialog, kNumberField), enable);
@@ -40,6 +58,12 @@ void PickReplacement(HWND dialog, InUseDialogRecord& record)
     }
     BOOL read = FALSE;
     const UINT typed = GetDlgItemInt(dialog, kNumberField, &read, FALSE);
+    if (const DefinitionInUsePicker picker = PickerOf(record.kindTag)) {
+        uint16_t number = uint16_t(read ? typed : 0);
+        if (picker(dialog, &number))
+            SetDlgItemInt(dialog, kNumberField, number, FALSE);
+        return;
+    }
     switch (record.kindTag) {
     case 125: {
         int16_t suffix = int16_t(read ? typed : 0);
@@ -108,4 +132,17 @@ int32_t RunDefinitionInUseDialog(HWND parent, uint16_t& kindTag, int32_t selectC
     if (result == kDefinitionInUseReplace)
         chosen = record.chosen;
     return int32_t(result);
+}
+
+void SetDefinitionInUsePicker(uint16_t kindTag, DefinitionInUsePicker picker)
+{
+    auto& pickers = Pickers();
+    for (auto it = pickers.begin(); it != pickers.end(); ++it) {
+        if (it->first == kindTag) {
+            pickers.erase(it);
+            break;
+        }
+    }
+    if (picker)
+        pickers.emplace_back(kindTag, picker);
 }

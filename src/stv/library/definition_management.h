@@ -69,3 +69,12 @@ bool SwapDefinitions(uint16_t tag, uint16_t a, uint16_t b);
 // replace them with a chosen one, or remove them. `kindTag` may change (an
 // expression replaced by one of the other expression kind).
 int32_t RunDefinitionInUseDialog(HWND parent, uint16_t& kindTag, int32_t selectContext, uint16_t& chosen);
+// A picker of replacements for one kind: the number shown on entry, the one
+// chosen on OK (true).
+using DefinitionInUsePicker = bool (*)(HWND parent, uint16_t* number);
+// The kinds whose selection grids stand on the rest of the program's dialogs
+// (executable shapes, custom lines) have their pickers given here; null
+// takes one away.
+void SetDefinitionInUsePicker(uint16_t kindTag, DefinitionInUsePicker picker);
+// Gives the executable shapes and the custom lines their grids as pickers.
+void RegisterDefinitionInUsePickers();

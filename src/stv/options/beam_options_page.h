@@ -4,6 +4,7 @@
 // Applying the page is one undoable edit of the document options.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "stv/options/sc_stv_option_property_page.h"
@@ -41,6 +42,7 @@ class SCBeamOptionsPage : public SCStvOptionPropertyPage {
     DECLARE_DYNCREATE(SCBeamOptionsPage)
 public:
     SCBeamOptionsPage();
+    ~SCBeamOptionsPage() override;
 
     void LoadFromOptions() override;
     int32_t GetListNameStringID() const override { return kBeamOptionsPageName; }
@@ -73,4 +75,6 @@ private:
 
     DlgValueCombo m_style;
     int m_preview = 0;
+    // The preview pictures drawn so far, owned by the page.
+    std::array<HBITMAP, kBeamPreviewCount> m_previewBitmaps{};
 };

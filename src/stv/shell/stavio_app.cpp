@@ -12,6 +12,7 @@
 #include <system_error>
 
 #include "stv/dialogs/shape_grid.h"
+#include "stv/library/definition_management.h"
 #include "stv/dialogs/shape_select_dialog.h"
 #include "stv/markingtools/base_line_window.h"
 #include "stv/measuretools/beat_chart_window.h"
@@ -384,6 +385,8 @@ BOOL SCStavioApp::InitInstance()
     // Every question for a shape (the custom line's arrowheads among them)
     // is answered by the shape grid.
     SetShapeSelectChooser(&RunShapeSelectGrid);
+    // So is the question for a replacement executable shape or custom line.
+    RegisterDefinitionInUsePickers();
     Step("main frame");
     // Signals are taken over before other processes can reach the window:
     // whoever can reach it may also end the program with a signal.

@@ -19,6 +19,11 @@
 #include "velmar/shapes/shapedef.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/db/record_access_text.h"
+#include "velmar/chords/chord_suffix.h"
+#include "velmar/expressions/marking_category.h"
+#include "velmar/records/articulation_def.h"
+#include "velmar/records/meas_num_region.h"
+#include "velmar/shapes/custom_line.h"
 #include "velmar/records/key_format.h"
 #include "velmar/records/text_repeat_def.h"
 #include "velmar/util/stvlist.h"
@@ -371,6 +376,168 @@ bool WalkTextRepeatFonts(Change change)
     return any;
 }
 
+// Packs a font into a word of font byte and size byte (above it), the
+// layout of articulations and chord-suffix elements.
+uint16_t PackSizeFont(const FONTSPEC& font)
+{
+    const FONTSPEC fitted = FitPackedSize(font);
+    return uint16_t((uint16_t(fitted.fontId) & 0xFFu) | ((uint16_t(fitted.size) & 0xFFu) << 8));
+}
+
+// The main and the flipped symbol font of each articulation definition; a
+// definition is stored once when either changed.
+template <typename Change>
+bool WalkArticulationFonts(Change change)
+{
+    bool any = false;
+    uint16_t id = 0;
+    while (NextArticDefId(id)) {
+        ArticDef definition;
+        if (!definition.Load(id))
+            continue;
+        FONTSPEC main = definition.GetMainFontSpec();
+        FONTSPEC flipped = definition.GetFlippedFont();
+        const bool mainChanged = change(main);
+        const bool flippedChanged = change(flipped);
+        if (!mainChanged && !flippedChanged)
+            continue;
+        if (mainChanged) {
+            definition.sizeFontMain = PackSizeFont(main);
+            definition.efxSymbolMain = uint16_t((definition.efxSymbolMain & 0xFFu) | ((main.effects & 0xFFu) << 8));
+        }
+        if (flippedChanged) {
+            definition.sizeFontFlipped = PackSizeFont(flipped);
+            definition.efxSymbolFlipped =
+                uint16_t((definition.efxSymbolFlipped & 0xFFu) | ((flipped.effects & 0xFFu) << 8));
+        }
+        definition.Save(id);
+        any = true;
+    }
+    return any;
+}
+
+// Every element of the chord suffixes (record 125) or of the old-style
+// fretboard glyphs (record 140); each element is its own incidence and is
+// stored alone.
+template <typename Change>
+bool WalkChordSuffixElementFonts(bool suffixes, Change change)
+{
+    bool any = false;
+    uint16_t id = 0;
+    int16_t incidence = 0;
+    while (suffixes ? FindChordSuffixRecord(id, incidence) : FindFretGlyph(id, incidence)) {
+        CHSUFFIX element;
+        const bool loaded = suffixes ? LoadChordSuffixRecord(&element, id, incidence)
+                                     : LoadFretGlyph(&element, id, incidence);
+        if (!loaded)
+            continue;
+        FONTSPEC font{element.FontId(), element.FontSize(), element.efx};
+        if (!change(font))
+            continue;
+        element.sizeFont = PackSizeFont(font);
+        element.efx = font.effects;
+        if (suffixes)
+            SaveChordSuffixRecord(element, id, incidence);
+        else
+            SaveFretGlyph(element, id, incidence);
+        any = true;
+    }
+    return any;
+}
+
+// The six number fonts of each measure-number region (both halves), stored
+// under the region's own index.
+template <typename Change>
+bool WalkMeasureNumberRegionFonts(Change change)
+{
+    bool any = false;
+    int32_t index = -1;
+    while (NextMeasNumbRegion(index)) {
+        MeasNumbRegion region;
+        if (!region.Load(index))
+            continue;
+        bool changed = false;
+        for (MeasNumbRegionHalf* half : {&region.scoreData, &region.partData}) {
+            for (FONTSPEC* font : {&half->startFont, &half->multipleFont, &half->mmRestFont})
+                changed = change(*font) || changed;
+        }
+        if (!changed)
+            continue;
+        region.Save(index);
+        any = true;
+    }
+    return any;
+}
+
+// The character font of each custom line drawn as a repeated character.
+template <typename Change>
+bool WalkCustomLineFonts(Change change)
+{
+    bool any = false;
+    uint16_t id = 0;
+    while (FindCustomLine(&id)) {
+        CustomLine line;
+        if (!line.Load(id) || line.lineType != kCustomLineCharacter)
+            continue;
+        CharacterLineInfo info = line.GetCharacter();
+        FONTSPEC font{info.fontId, info.fontSize, uint16_t(info.fontEffects)};
+        if (!change(font))
+            continue;
+        info.fontId = font.fontId;
+        info.fontSize = font.size;
+        info.fontEffects = int16_t(font.effects);
+        line.SetCharacter(info);
+        line.Save(id);
+        any = true;
+    }
+    return any;
+}
+
+// The text, music and number font of each marking category; a changed
+// category is stored and its expressions follow it.
+template <typename Change>
+bool WalkMarkingCategoryFonts(Change change)
+{
+    bool any = false;
+    int16_t id = 0;
+    while (FindMarkingCategory(id)) {
+        MarkingCategory category;
+        if (!category.Load(id))
+            continue;
+        FONTSPEC text = category.GetTextFont();
+        FONTSPEC music = category.GetMusicFont();
+        FONTSPEC number = category.GetNumberFont();
+        const bool textChanged = change(text);
+        const bool musicChanged = change(music);
+        const bool numberChanged = change(number);
+        if (!textChanged && !musicChanged && !numberChanged)
+            continue;
+        if (textChanged)
+            category.SetTextFont(text);
+        if (musicChanged)
+            category.SetMusicFont(music);
+        if (numberChanged)
+            category.SetNumberFont(number);
+        if (category.Save(id) == 0)
+            continue;
+        category.ApplyToAllExpressions();
+        any = true;
+    }
+    return any;
+}
+
+// The record walks both the replacing and the rescaling visit.
+template <typename Change>
+bool WalkOtherRecordFonts(Change change)
+{
+    bool any = WalkArticulationFonts(change);
+    any = WalkChordSuffixElementFonts(true, change) || any;
+    any = WalkChordSuffixElementFonts(false, change) || any;
+    any = WalkMeasureNumberRegionFonts(change) || any;
+    any = WalkCustomLineFonts(change) || any;
+    return any;
+}
+
 }  // namespace
 
 bool ReplaceRecordFonts(const FONTSPEC& find, const FONTSPEC& replace, const FONTSPEC& matchMask,
@@ -381,6 +548,7 @@ bool ReplaceRecordFonts(const FONTSPEC& find, const FONTSPEC& replace, const FON
     };
     bool any = WalkTextRepeatFonts(change);
     any = WalkStaffFonts(change) || any;
+    any = WalkOtherRecordFonts(change) || any;
     // A key format's font is a number alone: only the font word of the masks
     // counts.
     any = WalkKeyFormatFonts([&](int16_t& font) {
@@ -399,8 +567,22 @@ bool RescaleRecordFontSizes(const FONTSPEC& find, const FONTSPEC& matchMask, int
     const auto change = [&](FONTSPEC& font) {
         return MatchAndRescaleFontSpec(&font, find, find, matchMask, sizeOnly, numerator, denominator);
     };
-    const bool repeats = WalkTextRepeatFonts(change);
-    return WalkStaffFonts(change) || repeats;
+    bool any = WalkTextRepeatFonts(change);
+    any = WalkStaffFonts(change) || any;
+    any = WalkOtherRecordFonts(change) || any;
+    return any;
+}
+
+bool ReplaceMarkingCategoryFonts(const FONTSPEC& find, const FONTSPEC& replace, const FONTSPEC& matchMask,
+                                 const FONTSPEC& applyMask)
+{
+    return WalkMarkingCategoryFonts([&](FONTSPEC& font) {
+        if (!FontSpecMatches(font, find, matchMask, true))
+            return false;
+        const FONTSPEC before = font;
+        MatchAndReplaceFontSpec(&font, find, replace, matchMask, applyMask);
+        return font.fontId != before.fontId || font.size != before.size || font.effects != before.effects;
+    });
 }
 
 bool ReplaceShapeFonts(const FONTSPEC& find, const FONTSPEC& replace, const FONTSPEC& matchMask,
@@ -443,6 +625,8 @@ void MarkRecordFonts(std::vector<bool>& used)
     };
     WalkTextRepeatFonts(mark);
     WalkStaffFonts(mark);
+    WalkOtherRecordFonts(mark);
+    WalkMarkingCategoryFonts(mark);
     WalkKeyFormatFonts([&](int16_t& font) {
         if (font >= 0 && size_t(font) < used.size())
             used[size_t(font)] = true;

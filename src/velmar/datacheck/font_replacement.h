@@ -39,8 +39,8 @@ bool MatchAndRescaleFontSpec(FONTSPEC* element, const FONTSPEC& find, const FONT
 // document-option tables (default fonts, the accidental inserts of texts by
 // font and effects, clefs drawn in a font of their own), the shapes' set-font
 // instructions (when asked),
-// the stem connections (replacing only) and the styled texts; the other
-// font-bearing records and the marking categories are not visited yet.
+// the stem connections (replacing only), the styled texts and the records
+// of ReplaceRecordFonts; the marking categories are not visited yet.
 bool ReplaceFonts(const FONTSPEC& find, const FONTSPEC& replace, bool withShapes, const FONTSPEC& matchMask,
                   const FONTSPEC& applyMask);
 bool RescaleFontSizes(const FONTSPEC& find, bool withShapes, const FONTSPEC& matchMask, int16_t numerator,
@@ -56,9 +56,10 @@ bool ReplaceDocumentTableFonts(const FONTSPEC& find, const FONTSPEC& replace, co
 bool RescaleDocumentTableFontSizes(const FONTSPEC& find, const FONTSPEC& matchMask, int16_t numerator,
                                    int16_t denominator);
 bool ReplaceTextFonts(const FontChangeRequest& request);
-// Text repeat definitions, staves and staff styles (a size above 255 is
-// stored as 255 there), and the symbol font of each key format when
-// replacing.
+// Text repeat definitions, staves, staff styles, articulations, chord
+// suffixes, old-style fretboard glyphs, measure-number regions and custom
+// lines drawn as a character (a size above 255 is stored as 255 in the
+// byte-packed ones), and the symbol font of each key format when replacing.
 bool ReplaceRecordFonts(const FONTSPEC& find, const FONTSPEC& replace, const FONTSPEC& matchMask,
                         const FONTSPEC& applyMask);
 bool RescaleRecordFontSizes(const FONTSPEC& find, const FONTSPEC& matchMask, int16_t numerator, int16_t denominator);
@@ -66,10 +67,14 @@ bool RescaleRecordFontSizes(const FONTSPEC& find, const FONTSPEC& matchMask, int
 bool ReplaceShapeFonts(const FONTSPEC& find, const FONTSPEC& replace, const FONTSPEC& matchMask,
                        const FONTSPEC& applyMask);
 bool RescaleShapeFontSizes(const FONTSPEC& find, const FONTSPEC& matchMask, int16_t numerator, int16_t denominator);
+// The three fonts of every marking category; a changed category is stored
+// and its expressions take the change. True when any category changed.
+bool ReplaceMarkingCategoryFonts(const FONTSPEC& find, const FONTSPEC& replace, const FONTSPEC& matchMask,
+                                 const FONTSPEC& applyMask);
 // Marks the font numbers the shapes' set-font instructions name.
 void MarkShapeFonts(std::vector<bool>& used);
-// Marks the font numbers the text repeats, staves, staff styles and key
-// formats name.
+// Marks the font numbers every record walk above and the marking
+// categories name.
 void MarkRecordFonts(std::vector<bool>& used);
 // Entries of the old font (every entry with a match mask whose font word is
 // 0) move to the new font, unless an apply mask without a font word is given.

@@ -243,6 +243,7 @@ void ReplaceFontNumber(int16_t oldFont, int16_t newFont)
     ReplaceRecordFonts(FONTSPEC{oldFont, 0, 0}, FONTSPEC{newFont, 0, 0}, fontOnly, fontOnly);
     ReplaceShapeFonts(FONTSPEC{oldFont, 0, 0}, FONTSPEC{newFont, 0, 0}, fontOnly, fontOnly);
     ReplaceStemConnectionFonts(oldFont, newFont, nullptr, nullptr);
+    ReplaceMarkingCategoryFonts(FONTSPEC{oldFont, 0, 0}, FONTSPEC{newFont, 0, 0}, fontOnly, fontOnly);
     FontChangeRequest request;
     request.kind = kFontChangeReplace;
     request.find = FONTSPEC{oldFont, 0, 0};

@@ -380,6 +380,36 @@ TEST_F(ChordGrid, TheViewOnlyFretboardGridSelectsNothingOnAClickAndOkAnswersTheO
     EXPECT_EQ(okText, expected);
 }
 
+TEST_F(ChordGrid, OnlyAGridThatCanChooseShowsItsOpeningSelection)
+{
+    struct Case {
+        int32_t title;
+        bool inverted;
+    };
+    for (const Case& c : {Case{kFretboardViewOnlyTitle, false}, Case{kFretboardChooseTitle, true}}) {
+        SCOPED_TRACE(c.title);
+        StoreSuffix(2, "7");
+        StoreFretGroups(2, 2);
+        ChordAssign chord;
+        chord.suffix = 2;
+        ScriptedDialogs dialogs;
+        ASSERT_TRUE(dialogs.Loaded());
+        GridPicture picture;
+        dialogs.Then([&](HWND dialog) {
+            PaintGrid(dialog, 2, &picture);
+            ScriptedDialogs::Press(dialog, IDOK);
+        });
+        SelectionDialogItem item{2, kFretboardItemKind};
+        DoFretboardSelectDialog(nullptr, c.title, &item, nullptr, true, &chord, 0);
+        ASSERT_EQ(picture.cells.size(), 2u);
+        const RECT cell = picture.cells[1];
+        const int32_t area = (cell.right - cell.left - 4) * (cell.bottom - cell.top - 4);
+        const std::vector<int32_t> inks = CellInk(picture);
+        EXPECT_EQ(inks[1] > area / 2, c.inverted) << inks[1] << " of " << area;
+        EXPECT_LT(inks[0], area / 2) << "the other diagram is never marked";
+    }
+}
+
 TEST_F(ChordGrid, TheRunningFretboardGridDrawsEachDiagramOfTheChord)
 {
     StoreSuffix(2, "7");

@@ -5,6 +5,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "stv/dialogs/line_style_grid.h"
+#include "stv/dialogs/select_dialog.h"
+#include "stv/dialogs/shape_grid.h"
 #include "stv/library/definition_management.h"
 #include "stv/library/definition_refs.h"
 #include "velmar/chords/chord_assign.h"
@@ -22,7 +25,10 @@
 #include "velmar/records/meas_spec_data.h"
 #include "velmar/records/repeat_records.h"
 #include "velmar/records/text_repeat_def.h"
+#include "velmar/playback/exec_shape_record.h"
+#include "velmar/shapes/custom_line.h"
 #include "velmar/shapes/shapedef.h"
+#include "velmar/util/dialog_bool.h"
 #include "velmar/util/app_globals.h"
 #include "win32/winuser.h"
 
@@ -371,6 +377,80 @@ TEST_F(DefinitionManagement, TheInUseDialogReplacesRemovesOrCancels)
         EXPECT_EQ(ShapeNumbers(), c.shapes);
         EXPECT_EQ(answer, c.answerAfter);
     }
+}
+
+namespace {
+
+// The in-use question's Choose button runs the kind's grid, where the item
+// `pick` is clicked and OK pressed; the number the grid wrote is kept.
+struct PickScript {
+    uint16_t pick = 0;
+    UINT written = 0;
+    int grids = 0;
+};
+
+void DrivePicker(HWND dialog, int templateId, void* user)
+{
+    auto* script = static_cast<PickScript*>(user);
+    if (templateId == 57012) {
+        SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(9, BN_CLICKED), 0);
+        BOOL read = FALSE;
+        script->written = GetDlgItemInt(dialog, 8, &read, FALSE);
+        SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+        return;
+    }
+    if (templateId != kSelectDialogTemplate)
+        return;
+    ++script->grids;
+    auto* grid = static_cast<SelectDialog*>(GetDialogUserData(dialog));
+    ASSERT_NE(grid, nullptr);
+    const int32_t index = grid->FindItem(SelectionDialogItem{script->pick, uint16_t(grid->GetRecordKind())});
+    RECT cell{};
+    ASSERT_TRUE(grid->GetCellRect(index, &cell));
+    grid->Click(cell.left + 2, cell.top + 2, false, false);
+    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+}
+
+}  // namespace
+
+TEST_F(DefinitionManagement, ExecutableShapesAndCustomLinesArePickedInTheirGrids)
+{
+    struct Case {
+        const char* name;
+        uint16_t tag;
+        int32_t context;
+    };
+    const Case cases[] = {{"executable shape", kExecShapeItemKind, 7153}, {"custom line", kCustomLineTag, 7161}};
+    RegisterDefinitionInUsePickers();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        for (uint16_t n = 1; n <= 3; ++n) {
+            if (c.tag == kCustomLineTag) {
+                CustomLine line;
+                line.SetSolid(int16_t(60 + 10 * n));
+                line.Save(n);
+            } else {
+                ExecShapeRecord record;
+                record.repeatCount = int16_t(n);
+                ASSERT_TRUE(SaveExecShape(record, n));
+            }
+        }
+        PickScript script;
+        script.pick = 2;
+        StvSetModalDialogDriver(DrivePicker, &script);
+        uint16_t tag = c.tag;
+        uint16_t chosen = 0;
+        EXPECT_EQ(RunDefinitionInUseDialog(nullptr, tag, c.context, chosen), kDefinitionInUseReplace);
+        StvSetModalDialogDriver(nullptr, nullptr);
+        EXPECT_EQ(script.grids, 1);
+        EXPECT_EQ(script.written, 2u);
+        EXPECT_EQ(chosen, 2);
+        EXPECT_EQ(tag, c.tag);
+    }
+    SetDefinitionInUsePicker(kExecShapeItemKind, nullptr);
+    SetDefinitionInUsePicker(kCustomLineTag, nullptr);
 }
 
 TEST_F(DefinitionManagement, ADuplicatedTextExpressionFollowsItsSourceInTheSelectionList)

@@ -5,7 +5,13 @@
 // records.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
 #include "option_page_sheet.h"
+#include "support/page_ink.h"
 #include "stv/options/beam_options_page.h"
 #include "stv/options/document_options_sheet.h"
 #include "velmar/options/stem_beam_options.h"
@@ -105,6 +111,64 @@ TEST_F(BeamOptionsPage, ExactlyOnePreviewPictureShowsThePreviewSwitches)
             option_page_sheet::PressCancel(sheet);
         });
     }
+}
+
+// The page painted headless into a PNG: the dark pixels inside the shown
+// picture's box, as a bit per pixel.
+std::vector<bool> PaintedPreview(HWND page, int picture)
+{
+    RECT client{};
+    GetClientRect(page, &client);
+    HDC screen = GetDC(page);
+    HDC dc = CreateCompatibleDC(screen);
+    HBITMAP surface = CreateCompatibleBitmap(screen, client.right, client.bottom);
+    HGDIOBJ kept = SelectObject(dc, surface);
+    EXPECT_TRUE(StvPaintWindowPicture(page, dc));
+    const std::string png = testing::TempDir() + "beam_page_preview.png";
+    EXPECT_TRUE(StvGdiWritePng(dc, png.c_str()));
+    SelectObject(dc, kept);
+    DeleteObject(surface);
+    DeleteDC(dc);
+    ReleaseDC(page, screen);
+    const PageImage image = ReadPngPage(png);
+    std::remove(png.c_str());
+    RECT box{};
+    HWND control = GetDlgItem(page, picture);
+    GetClientRect(control, &box);
+    MapWindowPoints(control, page, reinterpret_cast<POINT*>(&box), 2);
+    std::vector<bool> dark;
+    for (int y = box.top; y < box.bottom && y < image.height; ++y) {
+        for (int x = box.left; x < box.right && x < image.width; ++x)
+            dark.push_back(image.Dark(x, y));
+    }
+    return dark;
+}
+
+TEST_F(BeamOptionsPage, TheShownPreviewIsAPictureOfBeamsAsItsSwitchesSay)
+{
+    struct Case {
+        bool on;
+        int picture;
+    };
+    std::vector<std::vector<bool>> pictures;
+    for (const Case& c : {Case{false, 30}, Case{true, 61}}) {
+        SCOPED_TRACE(c.picture);
+        SCBeamOptionsPage page;
+        RunPage(page, [&](HWND sheet, HWND window) {
+            for (int item : {kBeamFlag80Check, kBeamFlag20ClearCheck, kBeamFlag01Check, kBeamFlag100Check,
+                             kBeamFlag40Check})
+                SetCheck(window, item, c.on);
+            ASSERT_EQ(page.GetShownPreview(), c.picture);
+            pictures.push_back(PaintedPreview(window, c.picture));
+            option_page_sheet::PressCancel(sheet);
+        });
+    }
+    ASSERT_EQ(pictures.size(), 2u);
+    for (const std::vector<bool>& dark : pictures) {
+        EXPECT_GT(std::count(dark.begin(), dark.end(), true), 400) << "staff, notes and beams have ink";
+        EXPECT_LT(std::count(dark.begin(), dark.end(), true), int(dark.size()) / 3) << "a picture, not a block";
+    }
+    EXPECT_NE(pictures[0], pictures[1]) << "the switches change the picture";
 }
 
 TEST_F(BeamOptionsPage, ThePageAppliesAsOneStepKeptInTheRecordsAndUndone)

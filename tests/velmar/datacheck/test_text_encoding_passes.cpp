@@ -17,6 +17,7 @@
 #include "velmar/chords/fret_instrument.h"
 #include "velmar/chords/fret_style.h"
 #include "velmar/docfile/document_file_header.h"
+#include "velmar/entry/record_array_storage.h"
 #include "velmar/entrydraw/note_alter.h"
 #include "velmar/expressions/shape_expression.h"
 #include "velmar/expressions/text_expression.h"
