@@ -327,9 +327,12 @@ void SwitchToSet(int32_t k)
 
 void ToggleAttach()
 {
-    StorePreferenceValues();
-    PrefSetList& list = PrefSets();
     const bool ticked = Checked(kAttachBox);
+    const int16_t attachedBit = int16_t(g_working.settings.setState & kSetAttached);
+    StorePreferenceValues();
+    // The box's new state is the choice below, not yet the set's.
+    g_working.settings.setState = int16_t((g_working.settings.setState & ~kSetAttached) | attachedBit);
+    PrefSetList& list = PrefSets();
     if (g_documentHadSet && !Attached(g_working)) {
         SetChecked(kAttachBox, false);
         return;
@@ -408,8 +411,8 @@ void DeleteWorkingSet()
 
 void ToggleLock()
 {
+    // The box's state is stored with the values.
     StorePreferenceValues();
-    g_working.settings.setState ^= kSetLocked;
     ReturnWorkingSet();
     RefreshPreferenceEnabling();
 }
@@ -523,6 +526,7 @@ void Open(HWND window)
     }
     SetupTechniquePage(g_dialog);
     g_showing = true;
+    FillSetCombo();
     ShowPreferenceValues();
     g_showing = false;
     ShowPreferencePage(g_page);
@@ -665,7 +669,7 @@ void ShowPreferencePage(int32_t page)
         ForEachControlBetween(kPages[p].first, kPages[p].last, [](HWND window) { ShowControl(window, false); });
     }
     ForEachControlBetween(kPages[page].first, kPages[page].last, [](HWND window) { ShowControl(window, true); });
-    SelectListItem(kPageList, g_dialog.window, page + 1);
+    SelectListItem(kPageList, g_dialog.window, page);
     if (page == 0) {
         SetTechniqueDetailsHidden(g_dialog, TechniqueDetailsHidden());
         ShowTechniqueDetails(g_dialog, g_working);

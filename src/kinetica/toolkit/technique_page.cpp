@@ -577,7 +577,10 @@ void SetTechniqueDetailsHidden(PluginDialog& dialog, bool hidden)
             break;
         window = GetWindow(window, GW_HWNDNEXT);
     }
-    MoveSizeItem(dialog.window, kTechniqueTree, 0, 0, 0, hidden ? kTreeHiddenHeight : kTreeShownHeight);
+    RECT rect{};
+    GetControlRect(Tree(dialog), rect);
+    MoveSizeItem(dialog.window, kTechniqueTree, 0, 0, int16_t(rect.right - rect.left),
+                 hidden ? kTreeHiddenHeight : kTreeShownHeight);
     SetItemTextPlain(kDetailsButton, Item(dialog, hidden ? kShowDetailsItem : kHideDetailsItem), dialog.window);
 }
 
