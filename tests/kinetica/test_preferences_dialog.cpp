@@ -389,10 +389,12 @@ TEST_F(Preferences, ThePageListShowsOnePageAndHelpOpensItsTopic)
         EXPECT_TRUE(Visible(dialog, kn::kTrillSpeedEdit));
         EXPECT_FALSE(Visible(dialog, kn::kHairpinTypeCombo));
         EXPECT_FALSE(Visible(dialog, kn::kTechniqueTree));
+        EXPECT_FALSE(Visible(dialog, kn::kTechniqueTreeHeader)) << "the tree's header goes with it";
         EXPECT_TRUE(Visible(dialog, kn::kCurrentSetCombo)) << "set management stays";
         Press(dialog, kn::kPreferencesHelp);
         PickPage(dialog, 0);
         EXPECT_TRUE(Visible(dialog, kn::kTechniqueTree));
+        EXPECT_TRUE(Visible(dialog, kn::kTechniqueTreeHeader));
         EXPECT_FALSE(Visible(dialog, kn::kTrillSpeedEdit));
         Press(dialog, kn::kPreferencesHelp);
     });

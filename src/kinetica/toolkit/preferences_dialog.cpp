@@ -669,6 +669,9 @@ void ShowPreferencePage(int32_t page)
         ForEachControlBetween(kPages[p].first, kPages[p].last, [](HWND window) { ShowControl(window, false); });
     }
     ForEachControlBetween(kPages[page].first, kPages[page].last, [](HWND window) { ShowControl(window, true); });
+    // The tree's column header lives outside the page's run of controls.
+    if (HWND header = GetDialogItem(g_dialog, kTechniqueTreeHeader))
+        ShowControl(header, page == 0);
     SelectListItem(kPageList, g_dialog.window, page);
     if (page == 0) {
         SetTechniqueDetailsHidden(g_dialog, TechniqueDetailsHidden());
