@@ -490,6 +490,32 @@ TEST_F(Preferences, ADocumentsAttachedSetIsShownAndSavedBackWithoutJoiningTheFil
     EXPECT_EQ(back.settings.hairpinType, 3);
 }
 
+TEST_F(Preferences, SwitchingFromTheDocumentsSetKeepsACopyOnYesAndLosesNoSetOfTheFile)
+{
+    WriteList({NamedSet("Alpha"), NamedSet("Beta")}, 1);
+    kn::PrefSet carried = NamedSet("Carried");
+    carried.settings.hairpinType = 3;
+    ASSERT_TRUE(kn::WriteDocumentBlob(kAttachedTag, 2, kn::PackPrefSet(carried)));
+    fake_sx_host::Get().messageButton = 3;
+    Run([&](HWND dialog) {
+        PickEntry(dialog, kn::kCurrentSetCombo, 1);
+        EXPECT_EQ(Text(dialog, kn::kSetNameEdit), "Alpha");
+        EXPECT_EQ(EntryText(dialog, kn::kCurrentSetCombo, 1), "Alpha (attached)");
+        EXPECT_EQ(EntryText(dialog, kn::kCurrentSetCombo, 3), "Carried");
+        Press(dialog, IDOK);
+    });
+    EXPECT_EQ(fake_sx_host::CountLog("dialog:112"), 1);
+    const kn::PrefSetList list = FileList();
+    ASSERT_EQ(list.Count(), 3);
+    EXPECT_STREQ(list.sets[0].name, "Alpha");
+    EXPECT_STREQ(list.sets[1].name, "Beta");
+    EXPECT_STREQ(list.sets[2].name, "Carried") << "the copy the user kept";
+    const std::vector<uint8_t> chain = kn::ReadDocumentBlob(kAttachedTag, 2);
+    kn::PrefSet back;
+    ASSERT_GT(kn::UnpackPrefSet(back, chain.data(), chain.size()), 0u);
+    EXPECT_STREQ(back.name, "Alpha") << "the document now carries the chosen set";
+}
+
 TEST_F(Preferences, DetachingWithYesKeepsTheSetAndDeletesTheDocumentsRecords)
 {
     WriteList({NamedSet("Alpha")});
@@ -828,6 +854,75 @@ TEST_F(TechniquePage, TheSelectionIsKeptWithTheSetAndDetailsToggle)
         EXPECT_EQ(kn::ReadTreeSelection(GetDlgItem(dialog, kn::kTechniqueTree), Working(), entries), 2);
     });
     EXPECT_EQ(kn::WorkingPrefSet().selection.size(), 2u);
+}
+
+bool PaintDialog(HWND dialog, const std::string& png)
+{
+    std::remove(png.c_str());
+    RECT client{};
+    GetClientRect(dialog, &client);
+    HDC screen = GetDC(dialog);
+    HDC dc = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, client.right, client.bottom);
+    HGDIOBJ kept = SelectObject(dc, bitmap);
+    const bool written = StvPaintWindowPicture(dialog, dc) && StvGdiWritePng(dc, png.c_str());
+    SelectObject(dc, kept);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    ReleaseDC(dialog, screen);
+    return written;
+}
+
+RECT RectIn(HWND dialog, int id)
+{
+    RECT rect{};
+    GetWindowRect(GetDlgItem(dialog, id), &rect);
+    MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&rect), 2);
+    return rect;
+}
+
+int InkIn(const PageImage& image, const RECT& r)
+{
+    int dark = 0;
+    for (int y = std::max(0, int(r.top)); y < std::min(image.height, int(r.bottom)); ++y)
+        for (int x = std::max(0, int(r.left)); x < std::min(image.width, int(r.right)); ++x)
+            dark += image.Dark(x, y) ? 1 : 0;
+    return dark;
+}
+
+// The techniques page with its details shown, painted into a PNG: the
+// selected technique's name, instrument and first action stand in the
+// panel, its folder is open in the tree.
+TEST_F(TechniquePage, TheDetailsPanelPaintedIntoAPngShowsTheSelectedTechnique)
+{
+    const std::string png = "kinetica_preferences_techniques.png";
+    std::vector<std::pair<int, RECT>> spots;
+    RECT emptyRow{};
+    bool written = false;
+    Run([&](HWND dialog) {
+        PickPage(dialog, 0);
+        if (kn::TechniqueDetailsHidden()) {
+            Press(dialog, kn::kDetailsButton);
+        }
+        Select({"Mute"});
+        EXPECT_EQ(Text(dialog, kn::kTechniqueName), "Mute");
+        EXPECT_EQ(Entry(dialog, kn::kInstrumentCombo), kn::TechniqueListItem(kn::kInstrumentCombo, 20, 20));
+        EXPECT_EQ(EntryText(dialog, kn::kInstrumentCombo, Entry(dialog, kn::kInstrumentCombo)), "Bassoon");
+        for (int id : {kn::kTechniqueName, kn::kInstrumentCombo, kn::kAction1Combo, kn::kAction1Value1,
+                       kn::kFilterCombo, kn::kUseTechniqueBox}) {
+            spots.emplace_back(id, RectIn(dialog, id));
+        }
+        const RECT tree = RectIn(dialog, kn::kTechniqueTree);
+        // Five rows are shown; the sixth row's place is empty.
+        emptyRow = RECT{tree.left + 2, tree.top + 1 + 5 * 18 + 2, tree.right - 2, tree.top + 1 + 6 * 18 - 2};
+        written = PaintDialog(dialog, png);
+    });
+    ASSERT_TRUE(written);
+    const PageImage image = ReadPngPage(png);
+    for (const auto& [id, rect] : spots) {
+        EXPECT_GT(InkIn(image, rect), 10) << "control " << id;
+    }
+    EXPECT_EQ(InkIn(image, emptyRow), 0) << "only the set's five rows are drawn";
 }
 
 // Each page as a person sees it, painted headless into a PNG and read back:

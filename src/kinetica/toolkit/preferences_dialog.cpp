@@ -318,6 +318,9 @@ void SwitchToSet(int32_t k)
         list.currentIndex = int16_t(k);
         TakeCurrentAsWorking();
         g_working.settings.setState |= kSetAttached;
+        // The document's own set is kept as a set of the file or gone; the
+        // set now attached is one of the file's and stays in it.
+        g_documentHadSet = false;
     } else {
         ReturnWorkingSet();
         g_documentHadSet = false;
@@ -344,6 +347,8 @@ void ToggleAttach()
             return;
         }
         g_working.settings.setState &= int16_t(~kSetAttached);
+        // Kept, the document's set becomes one of the file's.
+        g_documentHadSet = g_documentHadSet && answer == kAnswerNo;
         if (answer == kAnswerNo && list.Count() >= 2) {
             list.sets.erase(list.sets.begin() + list.currentIndex);
             list.ClampCurrent();
