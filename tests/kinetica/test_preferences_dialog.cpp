@@ -516,6 +516,29 @@ TEST_F(Preferences, SwitchingFromTheDocumentsSetKeepsACopyOnYesAndLosesNoSetOfTh
     EXPECT_STREQ(back.name, "Alpha") << "the document now carries the chosen set";
 }
 
+TEST_F(Preferences, SwitchingFromTheDocumentsSetAsksAndCancelPutsTheChoiceBack)
+{
+    struct Case {
+        int button;
+        int entries;
+        const char* name;
+    };
+    // Cancel, then No: the document's set is dropped from the list.
+    for (const Case c : {Case{1, 3, "Carried"}, Case{2, 2, "Alpha"}}) {
+        WriteList({NamedSet("Alpha"), NamedSet("Beta")}, 1);
+        fake_sx_host::Reset(1, 2).dataFolder = folder.Path();
+        ASSERT_TRUE(kn::WriteDocumentBlob(kAttachedTag, 2, kn::PackPrefSet(NamedSet("Carried"))));
+        fake_sx_host::Get().messageButton = c.button;
+        Run([&](HWND dialog) {
+            PickEntry(dialog, kn::kCurrentSetCombo, 1);
+            EXPECT_EQ(SendMessageA(GetDlgItem(dialog, kn::kCurrentSetCombo), CB_GETCOUNT, 0, 0), c.entries)
+                << c.button;
+            EXPECT_EQ(Text(dialog, kn::kSetNameEdit), c.name) << c.button;
+        });
+        EXPECT_EQ(fake_sx_host::CountLog("dialog:112"), 1) << c.button;
+    }
+}
+
 TEST_F(Preferences, DetachingWithYesKeepsTheSetAndDeletesTheDocumentsRecords)
 {
     WriteList({NamedSet("Alpha")});
