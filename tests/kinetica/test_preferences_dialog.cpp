@@ -20,6 +20,7 @@
 #include "kinetica/scratch_folder.h"
 #include "kinetica/settings/kn_file.h"
 #include "kinetica/settings/technique_library.h"
+#include "kinetica/toolkit/about_box.h"
 #include "kinetica/toolkit/preferences_dialog.h"
 #include "kinetica/toolkit/technique_list_queries.h"
 #include "kinetica/toolkit/technique_page.h"
@@ -38,10 +39,14 @@ const uint32_t kAttachedTag = kn::Tag4('O', 3, 'k', 'n');
 
 std::function<void(HWND)> g_step;
 
+void Press(HWND dialog, int id);
+
 void Drive(HWND dialog, int templateId, void*)
 {
     if (templateId == kn::kPreferencesTemplate && g_step)
         g_step(dialog);
+    if (templateId == kn::kAboutTemplate)
+        Press(dialog, IDOK);
 }
 
 void Press(HWND dialog, int id)
@@ -400,6 +405,27 @@ TEST_F(Preferences, ThePageListShowsOnePageAndHelpOpensItsTopic)
     });
     EXPECT_EQ(fake_sx_host::CountLog("help 9959"), 1);
     EXPECT_EQ(fake_sx_host::CountLog("help 9955"), 1);
+}
+
+TEST_F(Preferences, AboutKnShowsTheAboutBoxOverTheDialog)
+{
+    int modalRuns = -1;
+    std::string title;
+    Run([&](HWND dialog) {
+        const int before = StvModalDialogLogCount();
+        Press(dialog, kn::kPreferencesAbout);
+        modalRuns = StvModalDialogLogCount() - before;
+        EXPECT_TRUE(IsWindow(dialog)) << "the preferences stay open";
+        EXPECT_EQ(kn::AboutBoxDialog().window, nullptr) << "closed again";
+    });
+    EXPECT_EQ(modalRuns, 1);
+    int abouts = 0;
+    for (int i = 0; i < StvModalDialogLogCount(); ++i) {
+        StvModalDialogRecord record{};
+        ASSERT_TRUE(StvGetModalDialogLog(i, &record));
+        abouts += record.templateId == kn::kAboutTemplate ? 1 : 0;
+    }
+    EXPECT_EQ(abouts, 1);
 }
 
 TEST_F(Preferences, ChoicesEnableWhatDependsOnThem)

@@ -10,6 +10,7 @@
 #include "kinetica/run/interpretation_run.h"
 #include "kinetica/run/plugin_state.h"
 #include "kinetica/settings/kn_file.h"
+#include "kinetica/toolkit/about_box.h"
 #include "kinetica/toolkit/control_tables.h"
 #include "kinetica/toolkit/technique_page.h"
 #include "win32/commctrl.h"
@@ -581,6 +582,9 @@ INT_PTR HandleEvent(DialogEvent& event)
         OpenHelpItem(page >= 0 && page < kPageCount ? kPages[page].helpTopic : kOtherHelpTopic);
         return TRUE;
     }
+    case kPreferencesAbout:
+        ShowAboutBox(g_dialog.window);
+        return TRUE;
     case kPageList:
         if (HIWORD(event.message.wParam) == LBN_SELCHANGE)
             ShowPreferencePage(GetListSelection(kPageList, g_dialog.window));

@@ -19,6 +19,7 @@ constexpr int32_t kPageCount = 7;
 // Control ids of the frame and of the set management.
 constexpr int32_t kPageList = 1141;
 constexpr int32_t kPreferencesHelp = 1109;
+constexpr int32_t kPreferencesAbout = 1110;
 constexpr int32_t kCurrentSetCombo = 1302;
 constexpr int32_t kSetNameEdit = 1304;
 constexpr int32_t kAttachBox = 1305;
