@@ -34,6 +34,7 @@
 #include <string>
 #include <vector>
 
+#include "stv/plugins/plugin_records.h"
 #include "../velmar/db/undo_edit_document.h"
 #include "../velmar/entry/score_slots.h"
 #include "kinetica/scratch_folder.h"
@@ -984,6 +985,123 @@ TEST_F(KineticaInProgram, ACrescendoBecomesRisingVelocitiesInTheExportedFile)
     ASSERT_FALSE(volumes.empty()) << byVelocity.text;
     EXPECT_EQ(std::count(volumes.begin(), volumes.end(), volumes.front()), std::ptrdiff_t(volumes.size()))
         << byVelocity.text;
+}
+
+// Invocation type 4 runs the preferences from the library's own resources:
+// a base instrument volume of 50 % set on the dynamics page, a trill speed
+// of 10.00 typed on the ornaments page, "Attach to Active File:" ticked and
+// "Save and Close" put both into the preference file and the set into the
+// document as one undoable step, and the next run starts the staff at half
+// volume in the file the MIDI export writes (read by mido).
+int g_preferencesRuns = 0;
+void HalveTheVolumeAndSave(HWND dialog, int templateId, void*)
+{
+    if (templateId != 109)
+        return;
+    ++g_preferencesRuns;
+    HWND pages = GetDlgItem(dialog, 1141);
+    SendMessageA(pages, LB_SETCURSEL, 1, 0);
+    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(1141, LBN_SELCHANGE), LPARAM(pages));
+    SendMessageA(GetDlgItem(dialog, 1094), TBM_SETPOS, TRUE, 50);
+    SendMessageA(pages, LB_SETCURSEL, 4, 0);
+    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(1141, LBN_SELCHANGE), LPARAM(pages));
+    SetDlgItemTextA(dialog, 1213, "10.00");
+    CheckDlgButton(dialog, 1305, BST_CHECKED);
+    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(1305, BN_CLICKED), LPARAM(GetDlgItem(dialog, 1305)));
+    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), LPARAM(GetDlgItem(dialog, IDOK)));
+}
+
+TEST_F(KineticaInProgram, APreferenceSavedInThePreferencesDialogTakesEffectInTheNextRun)
+{
+    ImportEvenQuarters(folder / "source.mid", 12, "Piano");
+    uint8_t style[kInterpretationSettingsBytes] = {};
+    const uint32_t options = 0x10;
+    const int16_t custom = 9;
+    std::memcpy(style, &options, sizeof options);
+    std::memcpy(style + kInterpretationStyleOffset, &custom, sizeof custom);
+    ASSERT_NE(SaveOtherArrayData(kInterpretationSettingsTag, kInterpretationSettingsCmper, 0, style,
+                                 kInterpretationSettingsBytes, true),
+              0);
+    StvClearMessageBoxLog();
+    LoadKinetica();
+    if (!MidoAvailable()) {
+        ADD_FAILURE() << "python3-mido is not installed (scripts/deps installs it)";
+        return;
+    }
+    auto volumesOf = [&](const char* name) {
+        StartUndoEdit(kInterpretationApplyUndoId, 1, 0, nullptr, 0, nullptr);
+        EXPECT_TRUE(InvokeInternalPlugin(kKineticaPluginKey, kSettleStyle, nullptr));
+        EXPECT_TRUE(InvokeInternalPlugin(kKineticaPluginKey, kInterpret, nullptr));
+        EndUndoEdit(1, 0);
+        const std::string file = folder / name;
+        EXPECT_EQ(ExportMidiFile(file.c_str(), kMidiExportFormatOne, nullptr, 0, 0), 0);
+        const MidoReading read = ReadWithMido(file, 1 << 30);
+        std::vector<int> volumes;
+        for (const MidoReading::Control& control : read.controls) {
+            if (control.control == 7)
+                volumes.push_back(control.value);
+        }
+        return volumes;
+    };
+    // The standard set: 75 % of full volume.
+    const std::vector<int> standard = volumesOf("standard-prefs.mid");
+    ASSERT_FALSE(standard.empty());
+    EXPECT_EQ(standard.front(), 95);
+
+    auto visibleSteps = [] {
+        size_t count = 0;
+        for (uint32_t n = GetNextUndoTransactionNumber(0, 0); n != 0; n = GetNextUndoTransactionNumber(n, 0))
+            ++count;
+        return count;
+    };
+    // The records of the set the document carries, in order, as a plug-in
+    // reads them through the program's record functions.
+    auto attachedRecords = [] {
+        std::vector<uint8_t> bytes;
+        for (int16_t inci = 0; inci < 4096; ++inci) {
+            int16_t key[4] = {2, inci, 0, 0};
+            uint8_t record[12] = {};
+            uint32_t size = sizeof record;
+            // The plug-in's tag 'O', 3, 'k', 'n' in its own interface version.
+            if (SX_LoadEData(0x4F036B6Eu, key, record, &size, 0x0D000000) == 0)
+                break;
+            bytes.insert(bytes.end(), record, record + 12);
+        }
+        return bytes;
+    };
+    ASSERT_TRUE(attachedRecords().empty());
+    const size_t stepsBefore = visibleSteps();
+    g_preferencesRuns = 0;
+    StvSetModalDialogDriver(HalveTheVolumeAndSave, nullptr);
+    const bool invoked = InvokeInternalPlugin(kKineticaPluginKey, 4, nullptr);
+    StvSetModalDialogDriver(nullptr, nullptr);
+    EXPECT_TRUE(invoked);
+    ASSERT_EQ(g_preferencesRuns, 1) << "the dialog came from the library's resources";
+    // The file's current set holds both values.
+    const std::string prefs = folder / "Kinetica/KN.dat";
+    std::ifstream file(prefs, std::ios::binary);
+    const std::vector<char> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    ASSERT_GT(bytes.size(), size_t(kPrefListHeader + 72));
+    auto word = [&](std::streamoff at) {
+        return int(uint8_t(bytes[size_t(at)]) | (uint8_t(bytes[size_t(at) + 1]) << 8));
+    };
+    EXPECT_EQ(word(kPrefListHeader + 46), 50) << "base instrument volume";
+    EXPECT_EQ(word(kPrefListHeader + 48), 1000) << "trills at 10 notes a second";
+    // The document carries the set: its packed form in 12-byte records.
+    const std::vector<uint8_t> attached = attachedRecords();
+    ASSERT_GE(attached.size(), 138u);
+    EXPECT_EQ(attached.size() % 12, 0u);
+    EXPECT_EQ(std::vector<uint8_t>(attached.begin(), attached.begin() + 4), (std::vector<uint8_t>{0x11, 0xEE, 0x00, 0xFF}));
+    EXPECT_EQ(attached[46] | (attached[47] << 8), 50);
+    EXPECT_EQ(attached[48] | (attached[49] << 8), 1000);
+    ASSERT_EQ(visibleSteps(), stepsBefore + 1) << "attaching is one step";
+    ASSERT_TRUE(UndoToLevel(0));
+    EXPECT_TRUE(attachedRecords().empty()) << "one undo takes the set out of the document";
+
+    const std::vector<int> halved = volumesOf("halved-prefs.mid");
+    ASSERT_FALSE(halved.empty());
+    EXPECT_GE(halved.front(), 62);
+    EXPECT_LE(halved.front(), 64);
 }
 
 // A piano staff with "Ped." at the start of its first measure, in a score

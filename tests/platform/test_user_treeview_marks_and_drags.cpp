@@ -135,6 +135,11 @@ TEST_F(UserTreeViewMarks, KeepsItsImageListAndBackground)
     EXPECT_EQ(HIMAGELIST(SendMessageA(tree, TVM_GETIMAGELIST, TVSIL_NORMAL, 0)), images);
     EXPECT_EQ(SendMessageA(tree, TVM_SETBKCOLOR, 0, LPARAM(RGB(0xF0, 0xFF, 0xFD))), LRESULT(COLORREF(-1)));
     EXPECT_EQ(COLORREF(SendMessageA(tree, TVM_GETBKCOLOR, 0, 0)), RGB(0xF0, 0xFF, 0xFD));
+    // Emptying the tree takes its items only.
+    SendMessageA(tree, TVM_DELETEITEM, 0, LPARAM(TVI_ROOT));
+    EXPECT_EQ(SendMessageA(tree, TVM_GETCOUNT, 0, 0), 0);
+    EXPECT_EQ(HIMAGELIST(SendMessageA(tree, TVM_GETIMAGELIST, TVSIL_NORMAL, 0)), images);
+    EXPECT_EQ(COLORREF(SendMessageA(tree, TVM_GETBKCOLOR, 0, 0)), RGB(0xF0, 0xFF, 0xFD));
     SendMessageA(tree, TVM_SETIMAGELIST, TVSIL_NORMAL, 0);
     ImageList_Destroy(images);
 }

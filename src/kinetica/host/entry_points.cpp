@@ -5,7 +5,9 @@
 #include "kinetica/host/host_binding.h"
 #include "kinetica/run/entry_dispatch.h"
 #include "kinetica/run/plugin_state.h"
+#include "kinetica/toolkit/about_box.h"
 #include "kinetica/toolkit/custom_style_dialog.h"
+#include "kinetica/toolkit/preferences_dialog.h"
 #include "stv/plugins/plugin_interface.h"
 
 #define KN_EXPORT extern "C" __attribute__((visibility("default")))
@@ -42,4 +44,6 @@ KN_EXPORT int16_t StavioExtensionGetMenuStatus(int16_t)
 KN_EXPORT void StavioExtensionTerminate(HWND)
 {
     kinetica::ReleasePluginDialog(kinetica::CustomStyleDialog());
+    kinetica::ReleasePluginDialog(kinetica::AboutBoxDialog());
+    kinetica::ReleasePluginDialog(kinetica::PreferencesDialog());
 }

@@ -22,6 +22,7 @@
 #include "kinetica/settings/instrument_names.h"
 #include "kinetica/settings/working_settings.h"
 #include "kinetica/toolkit/custom_style_dialog.h"
+#include "kinetica/toolkit/preferences_dialog.h"
 #include "win32/winbase.h"
 #include "win32/winuser.h"
 
@@ -109,6 +110,7 @@ int16_t ExtensionInit(HWND, int32_t* flags)
     InstallPedalPasses();
     InstallChordPasses();
     SetCustomStyleDialog(RunCustomStyleDialog);
+    SetPreferencesDialog(RunKineticaPreferences);
     return 1;
 }
 

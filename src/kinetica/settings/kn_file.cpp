@@ -216,6 +216,15 @@ bool LoadAttachedPrefSet()
     return true;
 }
 
+bool DocumentHasAttachedPrefSet()
+{
+    OtherKey k;
+    k.cmper = kAttachedSetKey;
+    k.incident = 0;
+    uint32_t size = 0;
+    return LoadRecord(kAttachedSetTag, &k, nullptr, &size) != 0;
+}
+
 void AttachPrefSetToDocument(const PrefSet& set)
 {
     BeginEdit(ItemOr(kEditString, kAttachEditItem, "KN: Attaching Pref Set").CStr());

@@ -30,6 +30,8 @@ void DeleteDocumentBlob(uint32_t tag, int16_t key);
 // Reads the active document's set: appended to the list as its current and
 // only attached set. True when the document carries one.
 bool LoadAttachedPrefSet();
+// Whether the active document holds a set's first record.
+bool DocumentHasAttachedPrefSet();
 // Each one undoable edit.
 void AttachPrefSetToDocument(const PrefSet& set);
 void DetachPrefSetFromDocument();

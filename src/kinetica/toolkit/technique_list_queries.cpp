@@ -1,6 +1,61 @@
 #include "kinetica/toolkit/technique_list_queries.h"
 
+#include <unordered_map>
+
+#include "kinetica/toolkit/technique_page.h"
+
 namespace kinetica {
+
+namespace {
+
+bool g_treeNotificationsOn = true;
+
+}  // namespace
+
+bool TreeNotificationsOn()
+{
+    return g_treeNotificationsOn;
+}
+
+void RefillTechniqueTree(PluginDialog& dialog, PrefSet& set)
+{
+    HWND tree = GetDialogItem(dialog, kTechniqueTree);
+    if (!tree)
+        return;
+    g_treeNotificationsOn = false;
+    SendMessageA(tree, WM_SETREDRAW, FALSE, 0);
+    SendMessageA(tree, TVM_DELETEITEM, 0, LPARAM(TVI_ROOT));
+    ClearTreeItems(set);
+    // Each folder's item by its node id, so no row looks up its parent by
+    // walking the list.
+    std::unordered_map<int32_t, HTREEITEM> folders;
+    std::vector<HTREEITEM> open;
+    for (size_t i = 1; i < set.techniques.size(); ++i) {
+        TechniqueNode& node = set.techniques[i];
+        KnString text = TechniqueRowText(node, tree);
+        TVINSERTSTRUCTA insert{};
+        const auto parent = folders.find(node.parentId);
+        insert.hParent = parent == folders.end() ? TVI_ROOT : parent->second;
+        insert.hInsertAfter = TVI_LAST;
+        insert.item.mask = TVIF_TEXT | TVIF_PARAM | TVIF_IMAGE | TVIF_SELECTEDIMAGE | TVIF_CHILDREN;
+        insert.item.pszText = const_cast<char*>(text.CStr());
+        insert.item.lParam = node.nodeId;
+        insert.item.iImage = insert.item.iSelectedImage = TechniqueRowImage(node);
+        insert.item.cChildren = node.IsFolder() ? 1 : 0;
+        const HTREEITEM item = HTREEITEM(SendMessageA(tree, TVM_INSERTITEMA, 0, LPARAM(&insert)));
+        node.treeItem = reinterpret_cast<uintptr_t>(item);
+        if (node.IsFolder()) {
+            folders[node.nodeId] = item;
+            if (node.nodeFlags & kNodeExpanded)
+                open.push_back(item);
+        }
+    }
+    for (HTREEITEM item : open)
+        SendMessageA(tree, TVM_EXPAND, TVE_EXPAND, LPARAM(item));
+    SendMessageA(tree, WM_SETREDRAW, TRUE, 0);
+    InvalidateRect(tree, nullptr, TRUE);
+    g_treeNotificationsOn = true;
+}
 
 void ClearTreeItems(PrefSet& set)
 {

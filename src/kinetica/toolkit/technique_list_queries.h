@@ -28,6 +28,12 @@ bool IsFolderEndOrParent(const PrefSet& set, int32_t nodeId);
 // when there is none.
 int32_t NextSibling(const PrefSet& set, int32_t nodeId);
 
+// Empties the tree and adds every node but the root under its parent, in
+// list order; the tree's notifications are not the user's meanwhile.
+void RefillTechniqueTree(PluginDialog& dialog, PrefSet& set);
+// False while the tree is being refilled.
+bool TreeNotificationsOn();
+
 bool SameSelection(const TreeSelection& a, const TreeSelection& b);
 // The tree's selected rows with their nodes' indices, parent ids and folder
 // bits; answers the count.

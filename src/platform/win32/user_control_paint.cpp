@@ -296,6 +296,14 @@ void PaintTree(HDC dc, const ControlPicture& p)
             CheckMark(dc, left, row.top + 2, 13, r.stateImage == 2);
             left += 17;
         }
+        HIMAGELIST images = static_cast<HIMAGELIST>(r.images);
+        if (images && r.image >= 0 && r.image < ImageList_GetImageCount(images)) {
+            int width = 0;
+            int height = 0;
+            ImageList_GetIconSize(images, &width, &height);
+            ImageList_Draw(images, r.image, dc, left, row.top + (STV_TREEVIEW_ROW_HEIGHT - height) / 2, ILD_NORMAL);
+            left += width + 2;
+        }
         RECT label{left, row.top, row.right - 2, row.bottom};
         if (r.selected) {
             FillRect(dc, &label, GetSysColorBrush(COLOR_HIGHLIGHT));

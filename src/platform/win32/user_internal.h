@@ -379,6 +379,10 @@ struct TreeViewPictureRow {
     bool expanded = false;
     bool selected = false;
     int stateImage = 0;
+    // The item's picture in the tree's normal image list (an HIMAGELIST;
+    // none: null).
+    void* images = nullptr;
+    int image = 0;
 };
 bool TreeViewPictureRows(HWND window, std::vector<TreeViewPictureRow>* rows);
 LRESULT CALLBACK DialogClassProc(HWND, UINT, WPARAM, LPARAM);

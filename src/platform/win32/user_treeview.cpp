@@ -354,6 +354,8 @@ bool TreeViewPictureRows(HWND window, std::vector<TreeViewPictureRow>* rows)
         row.expanded = IsExpanded(node);
         row.selected = id == data.caret || (node.state & TVIS_SELECTED) || id == data.dropHighlight;
         row.stateImage = int((node.state & TVIS_STATEIMAGEMASK) >> 12);
+        row.images = data.images;
+        row.image = id == data.caret ? node.selectedImage : node.image;
         rows->push_back(row);
     }
     return true;
@@ -376,7 +378,11 @@ LRESULT CALLBACK TreeViewProc(HWND window, UINT message, WPARAM wParam, LPARAM l
         TreeData& data = TreeViews()[window];
         const auto item = reinterpret_cast<HTREEITEM>(lParam);
         if (!item || item == TVI_ROOT) {
-            data = TreeData();
+            // The items go; the image list and colour belong to the tree.
+            TreeData emptied;
+            emptied.images = data.images;
+            emptied.background = data.background;
+            data = std::move(emptied);
             return TRUE;
         }
         TreeNode* node = NodeOf(data, IdOf(item));
