@@ -9,6 +9,7 @@
 #include "stv/mixer/instrument_list_window.h"
 #include "stv/mixer/playback_settings_dialog.h"
 #include "stv/clip/repeat_paste_dialog.h"
+#include "stv/dialogs/font_utilities_dialog.h"
 #include "stv/dialogs/note_type_dialogs.h"
 #include "stv/dialogs/perc_midi_map_editor.h"
 #include "stv/dialogs/percussion_layout_designer.h"
@@ -615,6 +616,14 @@ FrameCommandState FrameCommand(CMainFrame& frame, UINT id, bool run)
         if (run && state.enabled) {
             ToolBracket modal(ToolBracket::kModal);
             ChangeMusicFont();
+        }
+        return state;
+    case kCommandFontUtilities:
+        // Replaces or resizes fonts throughout the current document.
+        state.enabled = CurrentDocumentNumber > 0;
+        if (run && state.enabled) {
+            ToolBracket modal(ToolBracket::kModal);
+            RunFontUtilitiesDialog();
         }
         return state;
     case kCommandPreferences:
