@@ -31,6 +31,7 @@
 #include "velmar/entry/tgraf.h"
 #include "velmar/graphics/dldata.h"
 #include "velmar/layout/mspec.h"
+#include "velmar/library/artic_assign_refs.h"
 #include "velmar/measuredraw/layout_update.h"
 #include "velmar/measuredraw/page_drawer.h"
 #include "velmar/options/entry_draw_options.h"
