@@ -8,11 +8,14 @@
 
 #include "velmar/datacheck/caret_text_scan.h"
 #include "velmar/datacheck/font_spec_helpers.h"
+#include "velmar/expressions/marking_category.h"
 #include "velmar/layout/staff_spec.h"
 #include "velmar/layout/staff_style_defs.h"
 #include "velmar/layout/staff_style_record.h"
 #include "velmar/options/default_font_table.h"
 #include "velmar/options/music_char_options.h"
+#include "velmar/records/articulation_def.h"
+#include "velmar/records/meas_num_region.h"
 #include "velmar/shapes/shape_path_tags.h"
 #include "velmar/shapes/shapedef.h"
 #include "velmar/db/record_access_text.h"
@@ -113,6 +116,104 @@ bool WalkStaffFonts(Change change)
         any = true;
     }
     return any;
+}
+
+// The six fonts of every measure-number region (the score half's three,
+// then the part half's), each region stored under its own index when one
+// of them matched.
+template <class Change>
+bool WalkMeasureNumberFonts(Change change)
+{
+    bool any = false;
+    for (int32_t index = -1; NextMeasNumbRegion(index);) {
+        MeasNumbRegion region;
+        if (!region.Load(index))
+            continue;
+        bool matched = false;
+        for (MeasNumbRegionHalf* half : {&region.scoreData, &region.partData}) {
+            for (FONTSPEC* font : {&half->startFont, &half->multipleFont, &half->mmRestFont})
+                matched = change(*font) || matched;
+        }
+        if (!matched)
+            continue;
+        region.Save(index);
+        any = true;
+    }
+    return any;
+}
+
+// The packed words of an articulation symbol: font in the low byte and
+// size in the high byte of one, effects in the high byte of the other.
+void PackArticulationFont(FONTSPEC font, uint16_t* effectsSymbol, uint16_t* sizeFont)
+{
+    font = FitPackedSize(font);
+    *sizeFont = uint16_t(((uint16_t(font.size) & 0xFFu) << 8) | (uint16_t(font.fontId) & 0xFFu));
+    *effectsSymbol = uint16_t(((font.effects & 0xFFu) << 8) | (*effectsSymbol & 0xFFu));
+}
+
+// The main and flipped symbol fonts of every articulation definition; a
+// definition is stored once when either matched.
+template <class Change>
+bool WalkArticulationFonts(Change change)
+{
+    bool any = false;
+    for (uint16_t id = 0; NextArticDefId(id);) {
+        ArticDef def;
+        if (!def.Load(id))
+            continue;
+        FONTSPEC main = def.GetMainFontSpec();
+        FONTSPEC flipped = def.GetFlippedFont();
+        const bool mainMatched = change(main);
+        const bool flippedMatched = change(flipped);
+        if (!mainMatched && !flippedMatched)
+            continue;
+        if (mainMatched)
+            PackArticulationFont(main, &def.efxSymbolMain, &def.sizeFontMain);
+        if (flippedMatched)
+            PackArticulationFont(flipped, &def.efxSymbolFlipped, &def.sizeFontFlipped);
+        def.Save(id);
+        any = true;
+    }
+    return any;
+}
+
+// Every font-bearing record this walk reaches, in one pass per kind.
+template <class Change>
+bool WalkRecordFonts(Change change)
+{
+    bool any = WalkStaffFonts(change);
+    any = WalkMeasureNumberFonts(change) || any;
+    any = WalkArticulationFonts(change) || any;
+    return any;
+}
+
+// The text, music and number fonts of every marking category; a category
+// with a change is stored and its expressions brought up to date.
+void ReplaceMarkingCategoryFonts(const FONTSPEC& find, const FONTSPEC& replace, const FONTSPEC& matchMask,
+                                 const FONTSPEC& applyMask)
+{
+    for (int16_t id = 0; FindMarkingCategory(id);) {
+        MarkingCategory category;
+        if (!category.Load(id))
+            continue;
+        FONTSPEC fonts[3] = {category.GetTextFont(), category.GetMusicFont(), category.GetNumberFont()};
+        bool changed = false;
+        for (FONTSPEC& font : fonts) {
+            if (!FontSpecMatches(font, find, matchMask, true))
+                continue;
+            const FONTSPEC before = font;
+            MatchAndReplaceFontSpec(&font, find, replace, matchMask, applyMask);
+            changed = changed || before.fontId != font.fontId || before.size != font.size ||
+                      before.effects != font.effects;
+        }
+        if (!changed)
+            continue;
+        category.SetTextFont(fonts[0]);
+        category.SetMusicFont(fonts[1]);
+        category.SetNumberFont(fonts[2]);
+        category.Save(id);
+        category.ApplyToAllExpressions();
+    }
 }
 
 void SetPathValue(PATHDATA& word, int32_t value)
@@ -267,14 +368,14 @@ bool RescaleDocumentTableFontSizes(const FONTSPEC& find, const FONTSPEC& matchMa
 bool ReplaceRecordFonts(const FONTSPEC& find, const FONTSPEC& replace, const FONTSPEC& matchMask,
                         const FONTSPEC& applyMask)
 {
-    return WalkStaffFonts(
+    return WalkRecordFonts(
         [&](FONTSPEC& font) { return MatchAndReplaceFontSpec(&font, find, replace, matchMask, applyMask); });
 }
 
 bool RescaleRecordFontSizes(const FONTSPEC& find, const FONTSPEC& matchMask, int16_t numerator, int16_t denominator)
 {
     const FONTSPEC sizeOnly{0, 1, 0};
-    return WalkStaffFonts([&](FONTSPEC& font) {
+    return WalkRecordFonts([&](FONTSPEC& font) {
         return MatchAndRescaleFontSpec(&font, find, find, matchMask, sizeOnly, numerator, denominator);
     });
 }
@@ -312,7 +413,7 @@ void MarkShapeFonts(std::vector<bool>& used)
 
 void MarkRecordFonts(std::vector<bool>& used)
 {
-    WalkStaffFonts([&](FONTSPEC& font) {
+    WalkRecordFonts([&](FONTSPEC& font) {
         if (font.fontId >= 0 && size_t(font.fontId) < used.size())
             used[size_t(font.fontId)] = true;
         return false;
@@ -405,6 +506,7 @@ bool ReplaceFonts(const FONTSPEC& find, const FONTSPEC& replace, bool withShapes
     request.matchMask = matchMask;
     request.applyMask = applyMask;
     ReplaceTextFonts(request);
+    ReplaceMarkingCategoryFonts(find, replace, matchMask, applyMask);
     return true;
 }
 

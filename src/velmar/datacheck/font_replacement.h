@@ -36,9 +36,11 @@ bool MatchAndRescaleFontSpec(FONTSPEC* element, const FONTSPEC& find, const FONT
                              int16_t denominator);
 
 // Both answer true. The walks reach the staves and staff styles, the
-// document-option font table, the shapes' set-font instructions (when asked),
-// the stem connections (replacing only) and the styled texts; the other
-// font-bearing records and the marking categories are not visited yet.
+// measure-number regions, the articulation definitions, the document-option
+// font table, the shapes' set-font instructions (when asked), the stem
+// connections and marking categories (replacing only) and the styled texts;
+// text repeats, chord suffixes, fretboards, key formats, custom line texts
+// and the text-accidental and smart-shape symbol tables are not visited yet.
 bool ReplaceFonts(const FONTSPEC& find, const FONTSPEC& replace, bool withShapes, const FONTSPEC& matchMask,
                   const FONTSPEC& applyMask);
 bool RescaleFontSizes(const FONTSPEC& find, bool withShapes, const FONTSPEC& matchMask, int16_t numerator,
@@ -54,7 +56,8 @@ bool ReplaceDocumentTableFonts(const FONTSPEC& find, const FONTSPEC& replace, co
 bool RescaleDocumentTableFontSizes(const FONTSPEC& find, const FONTSPEC& matchMask, int16_t numerator,
                                    int16_t denominator);
 bool ReplaceTextFonts(const FontChangeRequest& request);
-// Staves and staff styles; a size above 255 is stored as 255.
+// Staves, staff styles, measure-number regions and articulation
+// definitions; in a packed layout a size above 255 is stored as 255.
 bool ReplaceRecordFonts(const FONTSPEC& find, const FONTSPEC& replace, const FONTSPEC& matchMask,
                         const FONTSPEC& applyMask);
 bool RescaleRecordFontSizes(const FONTSPEC& find, const FONTSPEC& matchMask, int16_t numerator, int16_t denominator);
@@ -64,7 +67,7 @@ bool ReplaceShapeFonts(const FONTSPEC& find, const FONTSPEC& replace, const FONT
 bool RescaleShapeFontSizes(const FONTSPEC& find, const FONTSPEC& matchMask, int16_t numerator, int16_t denominator);
 // Marks the font numbers the shapes' set-font instructions name.
 void MarkShapeFonts(std::vector<bool>& used);
-// Marks the font numbers the staves and staff styles name.
+// Marks the font numbers the records of ReplaceRecordFonts name.
 void MarkRecordFonts(std::vector<bool>& used);
 // Entries of the old font (every entry with a match mask whose font word is
 // 0) move to the new font, unless an apply mask without a font word is given.
