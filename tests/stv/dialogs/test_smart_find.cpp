@@ -10,6 +10,7 @@
 #include "../../velmar/db/undo_edit_document.h"
 #include "../../velmar/entry/score_slots.h"
 #include "stv/dialogs/smart_find.h"
+#include "velmar/db/record_access_entry.h"
 #include "velmar/db/undo_edit.h"
 #include "velmar/db/undo_transaction.h"
 #include "velmar/entry/entryrec.h"
