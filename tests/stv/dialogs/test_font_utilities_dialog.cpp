@@ -62,7 +62,7 @@ bool ChooseQueuedFont(HWND, int16_t* font, int16_t* size, uint16_t* effects, int
     return true;
 }
 
-void Click(HWND dialog, int item)
+void FontUtilClick(HWND dialog, int item)
 {
     SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(item, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, item)));
 }
@@ -95,8 +95,8 @@ void SelectTab(HWND dialog, int tab)
 void ChooseFonts(HWND dialog, FONTSPEC from, FONTSPEC to)
 {
     ChosenFonts() = {from, to};
-    Click(dialog, kFontUtilSourceButton);
-    Click(dialog, kFontUtilTargetButton);
+    FontUtilClick(dialog, kFontUtilSourceButton);
+    FontUtilClick(dialog, kFontUtilTargetButton);
     Press(dialog, kFontUtilChangeFontsCheck);
 }
 
@@ -155,7 +155,7 @@ TEST_F(FontUtilitiesDialog, OpeningAndCancellingRecordsNoStep)
         EXPECT_FALSE(Enabled(dialog, kFontUtilApplyButton));
         EXPECT_EQ(IsDlgButtonChecked(dialog, kFontUtilReplaceRadio), UINT(BST_CHECKED));
         EXPECT_EQ(GetDlgItemInt(dialog, kFontUtilNewSizeField, nullptr, TRUE), 100U);
-        Click(dialog, IDCANCEL);
+        FontUtilClick(dialog, IDCANCEL);
     };
     EXPECT_FALSE(RunFontUtilitiesDialog());
     EXPECT_EQ(History().size(), startingSteps);
@@ -167,12 +167,12 @@ TEST_F(FontUtilitiesDialog, TwoAppliesThenCancelTakeBothBack)
 {
     Steps()[kFontUtilitiesTemplate] = [this](HWND dialog) {
         ChooseFonts(dialog, {kSerif, 12, 0}, {kSans, 12, 0});
-        Click(dialog, kFontUtilApplyButton);
+        FontUtilClick(dialog, kFontUtilApplyButton);
         EXPECT_EQ(StaffFont(1).fontId, kSans);
         ChooseFonts(dialog, {kOther, 12, 0}, {kSans, 12, 0});
-        Click(dialog, kFontUtilApplyButton);
+        FontUtilClick(dialog, kFontUtilApplyButton);
         EXPECT_EQ(StaffFont(3).fontId, kSans);
-        Click(dialog, IDCANCEL);
+        FontUtilClick(dialog, IDCANCEL);
     };
     EXPECT_FALSE(RunFontUtilitiesDialog());
     EXPECT_EQ(StaffFont(1).fontId, kSerif);
@@ -184,7 +184,7 @@ TEST_F(FontUtilitiesDialog, AFontGivenByNameReplacesEveryNumberThatCarriesIt)
 {
     Steps()[kFontUtilitiesTemplate] = [](HWND dialog) {
         ChooseFonts(dialog, {kSerif, 12, 0}, {kSans, 12, 0});
-        Click(dialog, IDOK);
+        FontUtilClick(dialog, IDOK);
     };
     EXPECT_TRUE(RunFontUtilitiesDialog());
     EXPECT_EQ(StaffFont(1).fontId, kSans);
@@ -203,7 +203,7 @@ TEST_F(FontUtilitiesDialog, ChangingSizesScalesTheMatchingFontsByThePercentage)
         ChooseFonts(dialog, {kSerif, 10, 0}, {kSans, 12, 0});
         CheckRadioButton(dialog, kFontUtilReplaceRadio, kFontUtilResizeRadio, kFontUtilResizeRadio);
         SetDlgItemInt(dialog, kFontUtilNewSizeField, 150, TRUE);
-        Click(dialog, IDOK);
+        FontUtilClick(dialog, IDOK);
     };
     EXPECT_TRUE(RunFontUtilitiesDialog());
     EXPECT_EQ(StaffFont(1).fontId, kSerif) << "resizing keeps the font";
@@ -217,7 +217,7 @@ TEST_F(FontUtilitiesDialog, ApplyIsDisabledAfterEachApplicationUntilAnotherOpera
     Steps()[kFontUtilitiesTemplate] = [](HWND dialog) {
         ChooseFonts(dialog, {kSerif, 12, 0}, {kSans, 12, 0});
         EXPECT_TRUE(Enabled(dialog, kFontUtilApplyButton));
-        Click(dialog, kFontUtilApplyButton);
+        FontUtilClick(dialog, kFontUtilApplyButton);
         EXPECT_FALSE(Enabled(dialog, kFontUtilApplyButton));
         EXPECT_EQ(IsDlgButtonChecked(dialog, kFontUtilChangeFontsCheck), UINT(BST_UNCHECKED));
         EXPECT_FALSE(Enabled(dialog, kFontUtilSourceButton)) << "the font controls follow the box";
@@ -226,7 +226,7 @@ TEST_F(FontUtilitiesDialog, ApplyIsDisabledAfterEachApplicationUntilAnotherOpera
         EXPECT_TRUE(Enabled(dialog, kFontUtilApplyButton));
         Press(dialog, kFontUtilMarkSymbolsCheck);
         EXPECT_FALSE(Enabled(dialog, kFontUtilApplyButton));
-        Click(dialog, IDOK);
+        FontUtilClick(dialog, IDOK);
     };
     EXPECT_TRUE(RunFontUtilitiesDialog());
 }
@@ -245,7 +245,7 @@ TEST_F(FontUtilitiesDialog, TheSecondTabShowsTheFurtherOperationsInPlaceOfTheFon
                          kFontUtilConvertTextCheck}) {
             EXPECT_TRUE(Shown(dialog, item)) << item;
         }
-        Click(dialog, IDCANCEL);
+        FontUtilClick(dialog, IDCANCEL);
     };
     EXPECT_FALSE(RunFontUtilitiesDialog());
 }
@@ -256,7 +256,7 @@ TEST_F(FontUtilitiesDialog, ATitleTextInTheSerifFaceTakesTheSansFace)
     ASSERT_NE(text, 0);
     Steps()[kFontUtilitiesTemplate] = [](HWND dialog) {
         ChooseFonts(dialog, {kSerif, 24, 0}, {kSans, 24, 0});
-        Click(dialog, IDOK);
+        FontUtilClick(dialog, IDOK);
     };
     EXPECT_TRUE(RunFontUtilitiesDialog());
     const std::string stored = GetTextData(kTextBlockTextTag, text);
@@ -270,7 +270,7 @@ TEST(PdfViewerDialog, OkHandsTheDownloadAddressToTheShellAsOneArgument)
     StvClearShellExecuteLog();
     StvPushShellExecuteAnswer(42);
     Steps().clear();
-    Steps()[kGetPdfViewerTemplate] = [](HWND dialog) { Click(dialog, IDOK); };
+    Steps()[kGetPdfViewerTemplate] = [](HWND dialog) { FontUtilClick(dialog, IDOK); };
     StvSetModalDialogDriver(RunSteps, nullptr);
     AfxSetResourceHandle(ResourceLibraryHandle);
     OfferPdfViewerDownload();
@@ -289,7 +289,7 @@ TEST(PdfViewerDialog, CancelOpensNothing)
     ASSERT_TRUE(ResourceLibraryHandle || LoadResourceLibrary());
     StvClearShellExecuteLog();
     Steps().clear();
-    Steps()[kGetPdfViewerTemplate] = [](HWND dialog) { Click(dialog, IDCANCEL); };
+    Steps()[kGetPdfViewerTemplate] = [](HWND dialog) { FontUtilClick(dialog, IDCANCEL); };
     StvSetModalDialogDriver(RunSteps, nullptr);
     AfxSetResourceHandle(ResourceLibraryHandle);
     OfferPdfViewerDownload();

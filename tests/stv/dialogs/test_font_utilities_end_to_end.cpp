@@ -51,7 +51,7 @@ bool ChooseNextFont(HWND, int16_t* font, int16_t* size, uint16_t* effects, int32
     return true;
 }
 
-void Click(HWND dialog, int item)
+void FontUtilClick(HWND dialog, int item)
 {
     SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(item, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, item)));
 }
@@ -62,10 +62,10 @@ void ReplaceSerifBySans(HWND dialog, int templateId, void*)
 {
     if (templateId != int(kFontUtilitiesTemplate))
         return;
-    Click(dialog, kFontUtilSourceButton);
-    Click(dialog, kFontUtilTargetButton);
+    FontUtilClick(dialog, kFontUtilSourceButton);
+    FontUtilClick(dialog, kFontUtilTargetButton);
     SendMessageA(GetDlgItem(dialog, kFontUtilChangeFontsCheck), BM_CLICK, 0, 0);
-    Click(dialog, IDOK);
+    FontUtilClick(dialog, IDOK);
 }
 
 bool AddTitleText(const char* caretText)

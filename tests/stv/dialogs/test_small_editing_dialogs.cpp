@@ -27,7 +27,7 @@ void RunSteps(HWND dialog, int templateId, void*)
         it->second(dialog);
 }
 
-void Click(HWND dialog, int item)
+void SmallDialogClick(HWND dialog, int item)
 {
     SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(item, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, item)));
 }
@@ -64,7 +64,7 @@ TEST_F(SmallEditingDialogs, ATypedCountBelowOneOrBeyondTheMeasuresGivesNoCount)
                 GetDlgItemTextA(dialog, kNumberDialogField, shown, int(sizeof shown));
                 EXPECT_STREQ(shown, "1") << "the field starts at 1";
                 SetDlgItemTextA(dialog, kNumberDialogField, c.typed);
-                Click(dialog, IDOK);
+                SmallDialogClick(dialog, IDOK);
             };
         }
         EXPECT_EQ(AskMeasureCount(nullptr), c.count);
@@ -77,7 +77,7 @@ TEST_F(SmallEditingDialogs, CancelGivesNoCount)
 {
     Steps()[kAddMeasuresCountDialog] = [](HWND dialog) {
         SetDlgItemTextA(dialog, kNumberDialogField, "7");
-        Click(dialog, IDCANCEL);
+        SmallDialogClick(dialog, IDCANCEL);
     };
     EXPECT_EQ(AskMeasureCount(nullptr), 0);
 }
@@ -93,20 +93,20 @@ TEST_F(SmallEditingDialogs, TheLayerFlagBoxesStandForTheirBitsAndTheOptionForIts
         CheckDlgButton(dialog, 5, BST_UNCHECKED);
         CheckDlgButton(dialog, 7, BST_CHECKED);
         CheckDlgButton(dialog, kLayerFlagsOptionCheck, BST_CHECKED);
-        Click(dialog, IDOK);
+        SmallDialogClick(dialog, IDOK);
     };
     ASSERT_TRUE(LayerFlagsDialog(nullptr, &flags, &option));
     EXPECT_EQ(flags, 0x2 | 0x20) << "rebuilt from the boxes alone";
     EXPECT_EQ(option, 1);
 
-    Steps()[kLayerFlagsDialog] = [](HWND dialog) { Click(dialog, IDCANCEL); };
+    Steps()[kLayerFlagsDialog] = [](HWND dialog) { SmallDialogClick(dialog, IDCANCEL); };
     EXPECT_FALSE(LayerFlagsDialog(nullptr, &flags, &option));
     EXPECT_EQ(flags, 0x2 | 0x20);
 }
 
 TEST_F(SmallEditingDialogs, TheSeededIntervalComesBackOnCancelFromTheRememberedSettings)
 {
-    Steps()[kTranspositionDialog] = [](HWND dialog) { Click(dialog, IDCANCEL); };
+    Steps()[kTranspositionDialog] = [](HWND dialog) { SmallDialogClick(dialog, IDCANCEL); };
     int16_t diatonic = -9;
     int16_t chromatic = 5;
     uint8_t flag = 1;
