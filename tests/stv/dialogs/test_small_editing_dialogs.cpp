@@ -124,4 +124,20 @@ TEST_F(SmallEditingDialogs, TheSeededIntervalComesBackOnCancelFromTheRememberedS
     EXPECT_EQ(GetRememberedTranspositionFlag(), 1) << "kept when no flag is given";
 }
 
+TEST_F(SmallEditingDialogs, TheRegionQuestionIsAWarningWithYesAndNoAndOnlyYesGoesOn)
+{
+    StvClearMessageBoxLog();
+    StvClearMessageBoxScript();
+    StvPushMessageBoxAnswer(IDYES);
+    StvPushMessageBoxAnswer(IDNO);
+    EXPECT_TRUE(ConfirmRegionOperation("the selection"));
+    EXPECT_FALSE(ConfirmRegionOperation(nullptr));
+    ASSERT_EQ(StvMessageBoxLogCount(), 2);
+    StvMessageBoxRecord box{};
+    ASSERT_TRUE(StvGetMessageBoxLog(0, &box));
+    EXPECT_EQ(box.type & (MB_TYPEMASK | MB_ICONMASK), UINT(MB_YESNO | MB_ICONWARNING));
+    StvClearMessageBoxScript();
+    StvClearMessageBoxLog();
+}
+
 }  // namespace small_editing_dialogs_test
