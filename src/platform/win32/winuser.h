@@ -1752,6 +1752,13 @@ STVPLATFORM_API void StvClearMenuResource(UINT menuId);
 #define SB_TOP 6
 #define SB_BOTTOM 7
 #define SB_ENDSCROLL 8
+// The same codes as a horizontal bar names them.
+#define SB_LINELEFT 0
+#define SB_LINERIGHT 1
+#define SB_PAGELEFT 2
+#define SB_PAGERIGHT 3
+#define SB_LEFT 6
+#define SB_RIGHT 7
 #define SBS_VERT 0x0001L
 STVPLATFORM_API BOOL WINAPI SetScrollRange(HWND window, int bar, int minimum, int maximum, BOOL redraw);
 STVPLATFORM_API BOOL WINAPI GetScrollRange(HWND window, int bar, int* minimum, int* maximum);

@@ -9,6 +9,6 @@ constexpr int32_t kInsertMeasuresDialog = 5003;
 // The edit box holding the count.
 constexpr int kInsertMeasuresCountItem = 5;
 
-// The count typed in (0 when cancelled, when the text is no number, or when
-// it is more than a measure number holds).
+// The count typed in (0 when cancelled, when the text is no number, when it
+// is below 1, or when it is more than a measure number holds).
 int32_t InsertMeasuresDialog(HWND parent);

@@ -396,6 +396,11 @@ void SetRememberedTransposition(bool diatonicMode, int16_t interval, uint8_t fla
     g_transposition.flag = flag;
 }
 
+uint8_t GetRememberedTranspositionFlag()
+{
+    return g_transposition.flag;
+}
+
 bool AskTranspositionOptions(HWND window, int16_t* diatonic, int16_t* chromatic, uint8_t* flag)
 {
     TransposeData data;

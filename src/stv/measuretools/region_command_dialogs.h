@@ -67,6 +67,7 @@ bool AskTranspositionOptions(HWND window, int16_t* diatonic, int16_t* chromatic,
 // Seeds the remembered settings (diatonic mode with the diatonic value,
 // else chromatic mode with the chromatic value).
 void SetRememberedTransposition(bool diatonicMode, int16_t interval, uint8_t flag);
+uint8_t GetRememberedTranspositionFlag();
 
 // The program options of the arrow-key nudge (1/64 VVPU) and of the Shift
 // constraint's inversion; dialog 350 edits them, true on OK.

@@ -15,6 +15,7 @@
 #include "stv/dialogs/staff_attributes_dialog.h"
 #include "stv/measuretools/staff_tool_operations.h"
 #include "velmar/layout/iulist.h"
+#include "stv/dialogs/font_utilities_dialog.h"
 #include "stv/dialogs/note_type_dialogs.h"
 #include "stv/dialogs/perc_midi_map_editor.h"
 #include "stv/dialogs/percussion_layout_designer.h"
@@ -653,6 +654,14 @@ FrameCommandState FrameCommand(CMainFrame& frame, UINT id, bool run)
         if (run && state.enabled) {
             ToolBracket modal(ToolBracket::kModal);
             ChangeMusicFont();
+        }
+        return state;
+    case kCommandFontUtilities:
+        // Replaces or resizes fonts throughout the current document.
+        state.enabled = CurrentDocumentNumber > 0;
+        if (run && state.enabled) {
+            ToolBracket modal(ToolBracket::kModal);
+            RunFontUtilitiesDialog();
         }
         return state;
     case kCommandPreferences:

@@ -53,6 +53,7 @@ enum : UINT {
     kCommandKeyboardShortcuts = 36133,
     kCommandSpacingWidths = 36134,
     kCommandMusicFont = 36135,
+    kCommandFontUtilities = 36137,
     kCommandPreferences = 36140,
     kCommandSmartLineStyles = 36136,
     kCommandStaffAttributes = 36150,

@@ -21,6 +21,7 @@
 #include "stv/entrytools/simple_entry_caret.h"
 #include "velmar/util/dialog_items.h"
 #include "stv/dialogs/insert_measures_dialog.h"
+#include "stv/dialogs/small_editing_dialogs.h"
 #include "velmar/measures/measure_deletion.h"
 #include "velmar/measures/measure_insertion.h"
 #include "velmar/playback/playback_refresh.h"
@@ -113,35 +114,6 @@ void RefreshAfterRegionEdit()
     UpdateDocumentViews(0);
 }
 
-struct MeasureCountAnswer {
-    int32_t count = 0;
-};
-
-constexpr int kMeasureCountItem = 5;
-
-INT_PTR MeasureCountProc(HWND dialog, UINT message, WPARAM wParam, LPARAM, void* userData)
-{
-    auto* answer = static_cast<MeasureCountAnswer*>(userData);
-    if (message == WM_INITDIALOG)
-        return TRUE;
-    if (message != WM_COMMAND || !answer)
-        return FALSE;
-    switch (LOWORD(wParam)) {
-    case IDOK: {
-        BOOL translated = FALSE;
-        const UINT value = GetDlgItemInt(dialog, kMeasureCountItem, &translated, FALSE);
-        // More than the measure counter holds is no count at all.
-        answer->count = translated && value <= UINT(kLastMeasure) ? int32_t(value) : 0;
-        EndDialogBool(dialog, 1);
-        return TRUE;
-    }
-    case IDCANCEL:
-        EndDialogBool(dialog, 0);
-        return TRUE;
-    default:
-        return FALSE;
-    }
-}
 
 }  // namespace
 
@@ -267,13 +239,12 @@ bool ClearRegionWithFlags(const EREGION& region)
 
 bool InsertMeasuresAtPoint(const STVMUSICPOINT& point)
 {
-    MeasureCountAnswer answer;
-    if (!RunDialogBoxBool(kInsertMeasureCountDialog, MeasureCountProc, nullptr, &answer, nullptr) ||
-        answer.count == 0)
+    const int32_t count = AskInsertMeasureCount(nullptr);
+    if (count <= 0)
         return false;
     StartUndoEdit(kUndoInsertMeasuresAtPoint, 0, 0, nullptr, 0, nullptr);
     const int16_t before = point.measure > 0 ? point.measure : 1;
-    if (!InsertMeasures(int16_t(answer.count), before, true)) {
+    if (!InsertMeasures(int16_t(count), before, true)) {
         CancelUndoEdit();
         return false;
     }

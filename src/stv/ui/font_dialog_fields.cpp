@@ -588,6 +588,19 @@ bool RunFontSpecMaskDialog(HWND parent, FONTSPEC* font, const char* sampleText, 
 {
     if (!font || !set)
         return false;
+    if (g_fontDialogChooser) {
+        // The chooser names a whole font: every part it could set is set.
+        FONTSPEC chosen = *font;
+        if (!g_fontDialogChooser(parent, &chosen.fontId, &chosen.size, &chosen.effects, 0))
+            return false;
+        *font = chosen;
+        set->Set(TEXT_STYLE_MASK::kFont);
+        if (sizeEnabled)
+            set->Set(TEXT_STYLE_MASK::kSize);
+        if (styleEnabled)
+            set->SetStyleBits(true);
+        return true;
+    }
     char sample[kFontDlgSampleSize];
     TextStyleDialogState state;
     state.style.font = font->fontId;

@@ -84,6 +84,7 @@ enum : int {
 // enabled; the whole style and `set` written back on OK.
 bool RunTextStyleFontDialog(HWND parent, TEXTSTYLE* style, const char* sampleText, const TEXT_STYLE_MASK& known,
                             TEXT_STYLE_MASK* set);
-// Without the extra fields; the FONTSPEC and `set` written back on OK.
+// Without the extra fields; the FONTSPEC and `set` written back on OK. An
+// installed chooser answers instead and sets the parts it could choose.
 bool RunFontSpecMaskDialog(HWND parent, FONTSPEC* font, const char* sampleText, const TEXT_STYLE_MASK& known,
                            TEXT_STYLE_MASK* set, bool allowIndeterminate, bool sizeEnabled, bool styleEnabled);

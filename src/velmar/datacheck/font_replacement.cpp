@@ -713,6 +713,7 @@ bool ReplaceFonts(const FONTSPEC& find, const FONTSPEC& replace, bool withShapes
     if (withShapes)
         ReplaceShapeFonts(find, replace, matchMask, applyMask);
     ReplaceStemConnectionFonts(find.fontId, replace.fontId, &matchMask, &applyMask);
+    ReplaceMarkingCategoryFonts(find, replace, matchMask, applyMask);
     FontChangeRequest request;
     request.kind = kFontChangeReplace;
     request.find = find;

@@ -40,7 +40,7 @@ bool MatchAndRescaleFontSpec(FONTSPEC* element, const FONTSPEC& find, const FONT
 // font and effects, clefs drawn in a font of their own), the shapes' set-font
 // instructions (when asked),
 // the stem connections (replacing only), the styled texts and the records
-// of ReplaceRecordFonts; the marking categories are not visited yet.
+// of ReplaceRecordFonts and, when replacing, the marking categories.
 bool ReplaceFonts(const FONTSPEC& find, const FONTSPEC& replace, bool withShapes, const FONTSPEC& matchMask,
                   const FONTSPEC& applyMask);
 bool RescaleFontSizes(const FONTSPEC& find, bool withShapes, const FONTSPEC& matchMask, int16_t numerator,

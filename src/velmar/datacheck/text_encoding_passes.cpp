@@ -18,6 +18,7 @@
 #include "velmar/entry/record_array_storage.h"
 #include "velmar/db/record_access_detail.h"
 #include "velmar/db/record_keys.h"
+#include "velmar/expressions/marking_category.h"
 #include "velmar/expressions/meas_expr_assign.h"
 #include "velmar/expressions/shape_expression.h"
 #include "velmar/expressions/text_expression.h"
@@ -66,7 +67,6 @@ constexpr uint16_t kStaffListNameTags[] = {225, 303, 308};
 constexpr int32_t kStaffListNameRead = 127;
 constexpr int32_t kStaffListNameLimit = 127;
 constexpr int32_t kStaffListWalkLimit = 32767;
-constexpr uint16_t kMarkingCategoryNameTag = 302;
 constexpr int32_t kMarkingCategoryNameLimit = 64;
 constexpr uint16_t kDocumentOptionTextTag = 71;
 constexpr uint16_t kDocumentOptionTextCmper = uint16_t(-2);

@@ -9,6 +9,9 @@
 #include "support/score_building.h"
 #include "velmar/datacheck/font_replacement.h"
 #include "velmar/db/record_access_other.h"
+#include "velmar/expressions/marking_category.h"
+#include "velmar/records/articulation_def.h"
+#include "velmar/records/meas_num_region.h"
 #include "velmar/layout/staff_spec.h"
 #include "velmar/records/key_format.h"
 #include "velmar/records/text_repeat_def.h"
@@ -257,6 +260,74 @@ TEST_F(FontReplacement, TextRepeatDefinitionsAreReplacedRescaledAndFilledIn)
         EXPECT_EQ(stored.size, row.after.size);
         EXPECT_EQ(stored.flag, 0x0802);
     }
+TEST_F(FontReplacement, ARegionWithAMatchingFontIsStoredUnderItsOwnIndexAndTheOneBeforeIsUntouched)
+{
+    MeasNumbRegion first;
+    first.SetDefaults();
+    first.startMeas = 1;
+    first.endMeas = 5;
+    first.scoreData.startFont = {kOtherFont, 10, 0};
+    ASSERT_TRUE(first.Save(0));
+    MeasNumbRegion second = first;
+    second.startMeas = 5;
+    second.endMeas = 9;
+    second.partData.mmRestFont = {kOldFont, 10, 0};
+    second.scoreData.multipleFont = {kOldFont, 14, 0};
+    ASSERT_TRUE(second.Save(1));
+
+    EXPECT_TRUE(ReplaceRecordFonts({kOldFont, 0, 0}, {kNewFont, 0, 0}, {1, 0, 0}, {1, 0, 0}));
+    MeasNumbRegion stored;
+    ASSERT_TRUE(stored.Load(1));
+    EXPECT_EQ(stored.partData.mmRestFont.fontId, kNewFont);
+    EXPECT_EQ(stored.scoreData.multipleFont.fontId, kNewFont);
+    EXPECT_EQ(stored.scoreData.multipleFont.size, 14);
+    EXPECT_EQ(stored.startMeas, 5);
+    ASSERT_TRUE(stored.Load(0));
+    EXPECT_EQ(stored.scoreData.startFont.fontId, kOtherFont);
+
+    EXPECT_TRUE(RescaleRecordFontSizes({kNewFont, 0, 0}, {1, 0, 0}, 150, 100));
+    ASSERT_TRUE(stored.Load(1));
+    EXPECT_EQ(stored.scoreData.multipleFont.size, 21);
+}
+
+TEST_F(FontReplacement, AnArticulationKeepsItsSymbolsAndTakesTheNewFontInBothPackedWords)
+{
+    ArticDef def;
+    def.efxSymbolMain = uint16_t((1u << 8) | 'x');
+    def.sizeFontMain = uint16_t((24u << 8) | uint16_t(kOldFont));
+    def.efxSymbolFlipped = 'y';
+    def.sizeFontFlipped = uint16_t((12u << 8) | uint16_t(kOtherFont));
+    ASSERT_TRUE(def.Save(3));
+
+    EXPECT_TRUE(ReplaceFonts({kOldFont, 0, 0}, {kNewFont, 0, 2}, false, {1, 0, 0}, {1, 0, 3}));
+    ArticDef stored;
+    ASSERT_TRUE(stored.Load(3));
+    EXPECT_EQ(stored.GetMainSymbol(), 'x');
+    EXPECT_EQ(stored.GetMainFont().fontId, kNewFont);
+    EXPECT_EQ(stored.GetMainFont().size, 24);
+    EXPECT_EQ(stored.GetMainFont().effects, 2) << "the masked effects bits come from the replacement";
+    EXPECT_EQ(stored.GetFlippedFont().fontId, kOtherFont) << "the flipped symbol did not match";
+    EXPECT_EQ(stored.GetFlippedSymbol(), 'y');
+}
+
+TEST_F(FontReplacement, MarkingCategoriesTakeTheReplacementButAreNotRescaled)
+{
+    MarkingCategory category;
+    category.SetCategoryType(1);
+    category.SetTextFont({kOldFont, 12, 0});
+    category.SetMusicFont({kOtherFont, 24, 0});
+    category.SetNumberFont({kOldFont, 10, 0});
+    ASSERT_EQ(category.Save(1), 1);
+
+    EXPECT_TRUE(RescaleFontSizes({kOldFont, 0, 0}, false, {1, 0, 0}, 200, 100));
+    EXPECT_EQ(MarkingCategory(1).GetTextFont().size, 12);
+
+    EXPECT_TRUE(ReplaceFonts({kOldFont, 0, 0}, {kNewFont, 0, 0}, false, {1, 0, 0}, {1, 0, 0}));
+    const MarkingCategory stored(1);
+    EXPECT_EQ(stored.GetTextFont().fontId, kNewFont);
+    EXPECT_EQ(stored.GetTextFont().size, 12);
+    EXPECT_EQ(stored.GetMusicFont().fontId, kOtherFont);
+    EXPECT_EQ(stored.GetNumberFont().fontId, kNewFont);
 }
 
 }  // namespace
