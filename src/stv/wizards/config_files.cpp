@@ -2,6 +2,7 @@
 
 #include "velmar/settings/program_files.h"
 #include "velmar/util/platform_services.h"
+#include "velmar/util/velmarfile.h"
 #include "win32/winuser.h"
 
 namespace {
@@ -46,6 +47,21 @@ void SplitCommaList(const char* text, STVLIST<zaLib::CharString>& list)
         }
     }
     list.Add(item);
+}
+
+void MakeFileHandleFromVelmarFile(zaLib::zaFile& out, const VELMARFILE& file)
+{
+    out = zaLib::zaFile(file.GetPath());
+}
+
+void MakeEmptyFileHandle(zaLib::zaFile& out)
+{
+    out = zaLib::zaFile("");
+}
+
+void GetFilePath(const zaLib::zaFile& file, zaLib::CharString& out)
+{
+    out = file.GetPath();
 }
 
 int16_t GetWizardPreviousDocument()

@@ -10,6 +10,8 @@
 #include "velmar/util/zalib/char_string.h"
 #include "zalib/za_file.h"
 
+class VELMARFILE;
+
 class ConfigFile : public zaLib::zaFile {
 public:
     // A handle on the folder's path + "\" + name; a missing user-level file
@@ -33,6 +35,12 @@ private:
 // item are dropped, blanks after its first other character are kept; an
 // empty text gives one empty item, two commas in a row an empty item.
 void SplitCommaList(const char* text, STVLIST<zaLib::CharString>& list);
+
+// A handle on the path of an engine file object; a handle on the empty path;
+// the path of a handle.
+void MakeFileHandleFromVelmarFile(zaLib::zaFile& out, const VELMARFILE& file);
+void MakeEmptyFileHandle(zaLib::zaFile& out);
+void GetFilePath(const zaLib::zaFile& file, zaLib::CharString& out);
 
 // The document number the wizards keep between their runs; 0 until set.
 int16_t GetWizardPreviousDocument();

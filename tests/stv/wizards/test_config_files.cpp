@@ -13,6 +13,7 @@
 #include "stv/wizards/config_files.h"
 #include "velmar/settings/folder_paths.h"
 #include "velmar/util/app_globals.h"
+#include "velmar/util/velmarfile.h"
 #include "zalib/ini_store.h"
 
 namespace config_files_test {
@@ -138,6 +139,18 @@ TEST_F(ConfigFiles, TheCommonFormTakesTheFirstSectionOfAName)
     EXPECT_STREQ(entries[1].value.GetText(), "");
     EXPECT_EQ(store.GetSectionEntriesAt(1, entries), 3);
     EXPECT_EQ(store.GetIntValue("Nothing", "Number", 7), 7);
+}
+
+TEST(FileHandles, HandlesCarryThePathsTheyAreMadeOn)
+{
+    zaLib::zaFile handle;
+    MakeFileHandleFromVelmarFile(handle, VELMARFILE("/tmp/some score.stv"));
+    zaLib::CharString path;
+    GetFilePath(handle, path);
+    EXPECT_STREQ(path.GetText(), "/tmp/some score.stv");
+    MakeEmptyFileHandle(handle);
+    GetFilePath(handle, path);
+    EXPECT_STREQ(path.GetText(), "");
 }
 
 TEST(WizardDocument, TheKeptDocumentNumberStartsAtZero)
