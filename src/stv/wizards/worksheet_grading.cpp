@@ -16,6 +16,10 @@
 #include "velmar/layout/instused.h"
 #include "velmar/layout/iulist.h"
 #include "velmar/layout/mspec.h"
+#include "velmar/layout/staff_spec.h"
+#include "velmar/options/document_options.h"
+#include "velmar/services/view_services.h"
+#include "velmar/util/layers.h"
 #include "velmar/records/pitch_context.h"
 
 namespace {
@@ -29,6 +33,26 @@ constexpr uint32_t kEntryIsGrace = 0x00800000;
 constexpr uint32_t kNoteMatchBits = 0x60000000;  // bits 30 and 29 of a note's word
 constexpr int16_t kAnswerLayer = 0;
 constexpr int16_t kKeyLayer = 3;
+constexpr int32_t kSaveLayerVisibilityUndoId = 55055;
+constexpr int32_t kRestoreLayerVisibilityUndoId = 55054;
+constexpr int32_t kShowStaffFlagAUndoId = 55050;
+constexpr int32_t kHideStaffFlagAUndoId = 55053;
+constexpr int32_t kShowStaffFlagsBUndoId = 55049;
+constexpr int32_t kHideStaffFlagsBUndoId = 55052;
+constexpr uint16_t kLayerOption1000 = 0x1000;
+constexpr uint16_t kStaffHideA = 0x0100;
+constexpr uint16_t kStaffHideB = 0x0008 | 0x0020 | 0x0010;
+
+// Bit 0 the first option of the first layer, bit 1 its second, bits 2 and 3
+// the same of the second layer.
+constexpr struct {
+    int16_t layer;
+    uint16_t option;
+    uint16_t bit;
+} kKeptLayerOptions[] = {{kAnswerLayer, kLayerOption1000, 0x1},
+                         {kAnswerLayer, kLayerHiddenWhenNotCurrent, 0x2},
+                         {kKeyLayer, kLayerOption1000, 0x4},
+                         {kKeyLayer, kLayerHiddenWhenNotCurrent, 0x8}};
 
 void DeleteEveryColourRecord()
 {
@@ -264,4 +288,106 @@ void MarkLayerOneAsGiven(bool on)
         SaveTGF(&frame, staff, measure, kAnswerLayer, nullptr, 0, false, false, 0);
     });
     EndUndoEdit(1, 0);
+}
+
+void SaveLayerVisibility()
+{
+    StartUndoEdit(kSaveLayerVisibilityUndoId, 0, 0, nullptr, 0, nullptr);
+    GradingRecord record;
+    LoadGradingRecord(record);
+    uint16_t kept = uint16_t(record.layerOptions & ~0xF);
+    for (const auto& option : kKeptLayerOptions) {
+        if (LayerPrefs(option.layer).flag & option.option)
+            kept |= option.bit;
+    }
+    record.layerOptions = kept;
+    SaveGradingRecord(record);
+    EndUndoEdit(1, 0);
+}
+
+void RestoreLayerVisibility()
+{
+    StartUndoEdit(kRestoreLayerVisibilityUndoId, 0, 0, nullptr, 0, nullptr);
+    GradingRecord record;
+    if (LoadGradingRecord(record)) {
+        LayerPrefs answer(kAnswerLayer);
+        LayerPrefs key(kKeyLayer);
+        for (const auto& option : kKeptLayerOptions) {
+            LayerPrefs& prefs = option.layer == kAnswerLayer ? answer : key;
+            prefs.flag = (record.layerOptions & option.bit) ? uint16_t(prefs.flag | option.option)
+                                                            : uint16_t(prefs.flag & ~option.option);
+        }
+        answer.Save(kAnswerLayer);
+        key.Save(kKeyLayer);
+    }
+    EndUndoEdit(1, 0);
+}
+
+void ToggleLayerOption(int16_t layer, uint16_t bits, int32_t undoId)
+{
+    LayerPrefs prefs(layer);
+    prefs.flag = (prefs.flag & bits) ? uint16_t(prefs.flag & ~bits) : uint16_t(prefs.flag | bits);
+    StartUndoEdit(undoId, 0, 0, nullptr, 0, nullptr);
+    prefs.Save(layer);
+    SaveDocumentOptions();
+    EndUndoEdit(1, 0);
+    if (bits == kLayerHiddenWhenNotCurrent)
+        RefreshViewAfterChange(0);
+}
+
+bool ForEachStaffSpec(StaffSpecCallback callback, int32_t undoId, bool value)
+{
+    StartUndoEdit(undoId, 0, 0, nullptr, 0, nullptr);
+    bool changed = false;
+    const IULIST list(kScoreIUList);
+    for (int32_t slot = 1;; ++slot) {
+        INSTUSED record;
+        const int16_t staff = list.GetInstFromSlot(slot, kAnySlotKind, &record);
+        if (staff == 0)
+            break;
+        if (staff == kInstSlotPlaceholder || record.slotKind != kInstSlotStaff)
+            continue;
+        StaffSpec spec(staff);
+        if (callback(spec, staff, value))
+            changed = true;
+    }
+    if (changed)
+        EndUndoEdit(1, 0);
+    else
+        CancelUndoEdit();
+    return changed;
+}
+
+bool ShowStaffFlagA(StaffSpec& spec, int16_t staff, bool show)
+{
+    const bool hidden = (spec.record.flagsA & kStaffHideA) != 0;
+    if (hidden == !show)
+        return false;
+    spec.SetShownA(show);
+    spec.SaveStaff(staff);
+    return true;
+}
+
+bool ShowStaffFlagsB(StaffSpec& spec, int16_t staff, bool show)
+{
+    const uint16_t wanted = show ? 0 : kStaffHideB;
+    if ((spec.record.flagsB & kStaffHideB) == wanted)
+        return false;
+    spec.SetShownD(show);
+    spec.SetShownB(show);
+    spec.SetShownC(show);
+    spec.SaveStaff(staff);
+    return true;
+}
+
+void ToggleStaffFlagA(bool show)
+{
+    if (ForEachStaffSpec(ShowStaffFlagA, show ? kShowStaffFlagAUndoId : kHideStaffFlagAUndoId, show))
+        RefreshViewAfterChange(0);
+}
+
+void ToggleStaffFlagsB(bool show)
+{
+    if (ForEachStaffSpec(ShowStaffFlagsB, show ? kShowStaffFlagsBUndoId : kHideStaffFlagsBUndoId, show))
+        RefreshViewAfterChange(0);
 }

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+class StaffSpec;
 class TGRAF;
 
 constexpr uint16_t kGradingRecordTag = 298;
@@ -68,3 +69,24 @@ void CompareLayers(TGRAF& walked, TGRAF& other, int16_t staff, int16_t measure, 
 void GradeWorksheet(bool baseline);
 // Marks (or unmarks) everything in layer 1 as given music, grey.
 void MarkLayerOneAsGiven(bool on);
+
+// Keeps layer 1's and layer 4's options 0x1000 and 2 (hidden when not
+// current) in bits 0-3 of the grading record, and puts them back.
+void SaveLayerVisibility();
+void RestoreLayerVisibility();
+// The layer's option word flips the bits (cleared when any is set, else
+// set), inside an undoable edit; the views are redrawn for bits exactly 2.
+void ToggleLayerOption(int16_t layer, uint16_t bits, int32_t undoId);
+
+// Calls the callback for every staff of the score's list inside one edit,
+// kept when any call changed something and cancelled otherwise; whether any
+// did.
+using StaffSpecCallback = bool (*)(StaffSpec& spec, int16_t staff, bool value);
+bool ForEachStaffSpec(StaffSpecCallback callback, int32_t undoId, bool value);
+// Shows or hides by the staff's hide bit 0x100 of its first flag word, or by
+// the three hide bits of its second; false when they already match.
+bool ShowStaffFlagA(StaffSpec& spec, int16_t staff, bool show);
+bool ShowStaffFlagsB(StaffSpec& spec, int16_t staff, bool show);
+// The same for every staff, redrawing the views when something changed.
+void ToggleStaffFlagA(bool show);
+void ToggleStaffFlagsB(bool show);

@@ -219,6 +219,12 @@ struct StaffSpec {
     void ShowFlagB0040(bool off) { SetFlagsB(!off, 0x0040); }
     void ShowFlagA0400(bool off) { SetFlagsA(!off, 0x0400); }
     void ShowFlagA0001(bool off) { SetFlagsA(!off, 0x0001); }
+    // Hide bits cleared to show, set to hide: 0x100 of the first flag word,
+    // 0x08, 0x20 and 0x10 of the second.
+    void SetShownA(bool show) { SetFlagsA(!show, 0x0100); }
+    void SetShownD(bool show) { SetFlagsB(!show, 0x0008); }
+    void SetShownB(bool show) { SetFlagsB(!show, 0x0020); }
+    void SetShownC(bool show) { SetFlagsB(!show, 0x0010); }
     int16_t GetTransposition() const { return record.transposition; }
     // The music font held in the record (words 6 and 8).
     FONTSPEC GetFontSpec() const;

@@ -10,6 +10,8 @@
 #include "velmar/db/record_access_entry_detail.h"
 #include "velmar/entry/enote.h"
 #include "velmar/entry/tgraf_save.h"
+#include "velmar/layout/staff_spec.h"
+#include "velmar/util/layers.h"
 
 namespace worksheet_grading_test {
 
@@ -191,6 +193,53 @@ TEST_F(WorksheetGrading, GivenMusicIsGreyAndStaysGreyWhenGraded)
     EXPECT_EQ(given.red, 0);
     MarkLayerOneAsGiven(false);
     EXPECT_EQ(CountColours(1, 5, 0).grey, 0);
+}
+
+TEST_F(WorksheetGrading, LayerVisibilityIsKeptAndPutBack)
+{
+    LayerPrefs answer(0);
+    answer.flag = 0x1000;
+    answer.Save(0);
+    LayerPrefs key(3);
+    key.flag = kLayerHiddenWhenNotCurrent;
+    key.Save(3);
+    SaveLayerVisibility();
+    GradingRecord record;
+    ASSERT_TRUE(LoadGradingRecord(record));
+    EXPECT_EQ(record.layerOptions, 0x1 | 0x8);
+
+    ToggleLayerOption(0, 0x1000, 55051);
+    ToggleLayerOption(3, kLayerHiddenWhenNotCurrent | 0x1000, 55051);
+    EXPECT_EQ(LayerPrefs(0).flag, 0);
+    EXPECT_EQ(LayerPrefs(3).flag, 0);
+    ToggleLayerOption(3, 0x1000, 55051);
+    EXPECT_EQ(LayerPrefs(3).flag, 0x1000);
+    RestoreLayerVisibility();
+    EXPECT_EQ(LayerPrefs(0).flag, 0x1000);
+    EXPECT_EQ(LayerPrefs(3).flag, kLayerHiddenWhenNotCurrent);
+}
+
+TEST_F(WorksheetGrading, StaffHideBitsChangeOnlyWhereTheyDiffer)
+{
+    struct Case {
+        bool flagsB;
+        bool show;
+        bool changed;
+    };
+    const Case cases[] = {{false, true, false}, {false, false, true}, {false, false, false}, {false, true, true},
+                          {true, false, true},  {true, false, false}, {true, true, true}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(ForEachStaffSpec(c.flagsB ? ShowStaffFlagsB : ShowStaffFlagA, 55050, c.show), c.changed)
+            << c.flagsB << c.show;
+        for (int16_t staff = 1; staff <= 2; ++staff) {
+            const StaffSpec spec(staff);
+            if (c.flagsB) {
+                EXPECT_EQ(spec.record.flagsB & 0x38, c.show ? 0 : 0x38);
+            } else {
+                EXPECT_EQ(spec.record.flagsA & 0x100, c.show ? 0 : 0x100);
+            }
+        }
+    }
 }
 
 }  // namespace worksheet_grading_test
