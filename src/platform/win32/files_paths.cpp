@@ -330,6 +330,36 @@ BOOL WINAPI CopyFileA(LPCSTR existing, LPCSTR newName, BOOL failIfExists)
     return CopyPath(source, target, failIfExists != FALSE);
 }
 
+BOOL WINAPI CopyFileExA(LPCSTR existing, LPCSTR newName, LPPROGRESS_ROUTINE, LPVOID, LPBOOL, DWORD flags)
+{
+    if ((flags & ~DWORD(COPY_FILE_FAIL_IF_EXISTS | COPY_FILE_COPY_SYMLINK)) != 0)
+        return Fail(ERROR_INVALID_PARAMETER);
+    std::string source, target;
+    if (!StvFilePathArgument(existing, &source) || !StvFilePathArgument(newName, &target))
+        return FALSE;
+    const bool failIfExists = (flags & COPY_FILE_FAIL_IF_EXISTS) != 0;
+    struct stat info;
+    if ((flags & COPY_FILE_COPY_SYMLINK) == 0 || lstat(source.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
+        return CopyPath(source, target, failIfExists);
+    std::string linkTarget(size_t(info.st_size > 0 ? info.st_size : 255) + 1, '\0');
+    const ssize_t length = readlink(source.c_str(), linkTarget.data(), linkTarget.size());
+    if (length < 0)
+        return FailErrno(errno, source);
+    linkTarget.resize(size_t(length));
+    struct stat existingTarget;
+    if (lstat(target.c_str(), &existingTarget) == 0) {
+        if (failIfExists)
+            return Fail(ERROR_FILE_EXISTS);
+        if (S_ISDIR(existingTarget.st_mode))
+            return Fail(ERROR_ACCESS_DENIED);
+        if (unlink(target.c_str()) != 0)
+            return FailErrno(errno, target);
+    }
+    if (symlink(linkTarget.c_str(), target.c_str()) != 0)
+        return FailErrno(errno, target);
+    return TRUE;
+}
+
 BOOL WINAPI MoveFileA(LPCSTR existing, LPCSTR newName)
 {
     return MoveFileExA(existing, newName, MOVEFILE_COPY_ALLOWED);

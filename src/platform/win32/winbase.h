@@ -790,6 +790,16 @@ STVPLATFORM_API BOOL WINAPI DeleteFileA(LPCSTR name);
 // `failIfExists` an existing target fails with ERROR_FILE_EXISTS; a
 // read-only target fails with ERROR_ACCESS_DENIED.
 STVPLATFORM_API BOOL WINAPI CopyFileA(LPCSTR existing, LPCSTR newName, BOOL failIfExists);
+#define COPY_FILE_FAIL_IF_EXISTS 0x00000001
+#define COPY_FILE_COPY_SYMLINK 0x00000800
+typedef DWORD(WINAPI* LPPROGRESS_ROUTINE)(LARGE_INTEGER, LARGE_INTEGER, LARGE_INTEGER, LARGE_INTEGER, DWORD,
+                                          DWORD, HANDLE, HANDLE, LPVOID);
+// CopyFileA with choices; the progress routine and cancel flag are not
+// called or read. With COPY_FILE_COPY_SYMLINK a symbolic link is copied as a
+// link to the same target (an existing target name is replaced unless
+// COPY_FILE_FAIL_IF_EXISTS); without it the link is followed.
+STVPLATFORM_API BOOL WINAPI CopyFileExA(LPCSTR existing, LPCSTR newName, LPPROGRESS_ROUTINE progress, LPVOID data,
+                                        LPBOOL cancel, DWORD flags);
 // Renames a file or folder; fails with ERROR_ALREADY_EXISTS when the target
 // exists. A file moves across file systems by copy and delete (a folder
 // fails there with ERROR_NOT_SAME_DEVICE).

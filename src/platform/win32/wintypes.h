@@ -11,6 +11,7 @@
 #define STVPLATFORM_API __attribute__((visibility("default")))
 
 typedef int32_t BOOL;
+typedef BOOL* LPBOOL;
 typedef uint8_t BYTE;
 typedef uint8_t BOOLEAN;
 typedef uint16_t WORD;

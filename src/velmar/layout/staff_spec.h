@@ -232,6 +232,12 @@ struct StaffSpec {
     // QuantiseLineSpacing), and the same in 1/64 VVPU.
     int32_t LineSpacingSteps() const { return GetLineSpacing(); }
     int32_t LineSpacingVvpu64() const { return GetLineSpacing64(); }
+    // Hide bits cleared to show, set to hide: 0x100 of the first flag word,
+    // 0x08, 0x20 and 0x10 of the second.
+    void SetShownA(bool show) { SetFlagsA(!show, 0x0100); }
+    void SetShownD(bool show) { SetFlagsB(!show, 0x0008); }
+    void SetShownB(bool show) { SetFlagsB(!show, 0x0020); }
+    void SetShownC(bool show) { SetFlagsB(!show, 0x0010); }
     int16_t GetTransposition() const { return record.transposition; }
     // The music font held in the record (words 6 and 8).
     FONTSPEC GetFontSpec() const;

@@ -16,12 +16,6 @@ bool IsProgramFolderKind(int32_t kind)
     return kind == 1 || kind == 2 || kind == 6 || kind == 10 || kind == 11 || (kind >= 13 && kind <= 18);
 }
 
-std::string FolderOf(const std::string& path)
-{
-    const size_t cut = path.find_last_of("\\/");
-    return cut == std::string::npos ? std::string() : path.substr(0, cut);
-}
-
 }  // namespace
 
 std::string GetProgramFolderPath(int32_t folderKind)
@@ -33,24 +27,34 @@ std::string GetProgramFolderPath(int32_t folderKind)
     return path;
 }
 
-bool CopySharedDefaultFile(int32_t folderKind, zaLib::zaFile& file)
+std::string GetSharedSubfolderName(int32_t folderKind)
 {
-    const int nameId = GetStandardFolderNameId(folderKind);
-    if (nameId <= 0 || AllUsersDataFolderPath[0] == 0 || !file.IsValid())
+    if (folderKind != kFirstUserLevelKind && folderKind != kSecondUserLevelKind)
+        return std::string();
+    char name[kFolderPathSize] = {};
+    LoadResString(GetStandardFolderNameId(folderKind), name, int(sizeof name));
+    return name;
+}
+
+bool CopyDefaultConfigFile(int32_t folderKind, zaLib::zaFile& file)
+{
+    const std::string sub = GetSharedSubfolderName(folderKind);
+    if (sub.empty() || AllUsersDataFolderPath[0] == 0 || !file.IsValid())
         return false;
-    char folderName[kFolderPathSize] = {};
-    LoadResString(nameId, folderName, int(sizeof folderName));
-    const std::string shared = FindSharedFolder(folderName);
-    if (shared.empty())
-        return false;
-    zaLib::zaFile source((shared + "\\" + file.GetName().GetText()).c_str());
-    if (!source.IsFile())
-        return false;
+    const std::string sharedFolder = std::string(AllUsersDataFolderPath) + "\\" + sub;
     const std::string target = file.GetPath().GetText();
-    const std::string folder = FolderOf(target);
-    if (!folder.empty() && !zaLib::zaFile(folder.c_str()).IsDirectory())
-        CreateUserLevelFolder(folder, kMakerFolderStringId, std::string(), std::string());
-    return file.CopyFrom(source);
+    const size_t cut = target.find_last_of("\\:/");
+    const std::string userFolder = cut == std::string::npos ? std::string() : target.substr(0, cut);
+    const std::string name = cut == std::string::npos ? target : target.substr(cut + 1);
+    zaLib::zaFile shared((sharedFolder + "\\" + name).c_str());
+    const bool userFolderExists = !userFolder.empty() && zaLib::zaFile(userFolder.c_str()).IsDirectory();
+    if (shared.IsFile() && userFolderExists)
+        return file.CopyFrom(shared) && file.IsFile();
+    // A user without the folder at all gets the whole shared folder, so the
+    // files beside this one are there when they are first asked for.
+    if (!userFolderExists && !userFolder.empty())
+        CreateUserLevelFolder(userFolder, kMakerFolderStringId, sharedFolder, userFolder);
+    return file.IsFile();
 }
 
 zaLib::zaFile OpenFileWithOptions(zaLib::zaFile& out, const zaLib::CharString& name, int32_t folderKind, bool noCopy,

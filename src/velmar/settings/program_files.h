@@ -13,10 +13,21 @@
 // (empty while a kind's folder is not set); an empty text for any other kind.
 std::string GetProgramFolderPath(int32_t folderKind);
 
-// Copies the file of the handle's name from the kind's folder under the
-// all-users data folder to the handle's path, making the user-level folder
-// when it is missing. False when there is no shared file or the copy failed.
-bool CopySharedDefaultFile(int32_t folderKind, zaLib::zaFile& file);
+// The name of a user-level kind's folder under the all-users data folder:
+// the configuration folder's for 17, the plug-in caches' for 18, else empty.
+std::string GetSharedSubfolderName(int32_t folderKind);
+
+// Fills in a missing user-level file from the shared folder of its kind.
+// When the user's folder exists, the shared file of the handle's name is
+// copied onto the handle's path (overwriting); when the user's folder is
+// missing, it is made and the whole shared folder copied into it. True when
+// the handle's file exists afterwards.
+bool CopyDefaultConfigFile(int32_t folderKind, zaLib::zaFile& file);
+// The name the program-file callers know it by.
+inline bool CopySharedDefaultFile(int32_t folderKind, zaLib::zaFile& file)
+{
+    return CopyDefaultConfigFile(folderKind, file);
+}
 
 // A handle (not opened) on folder path + "\" + name. With either flag set,
 // a missing file of kind 17 or 18 is first copied from the shared default

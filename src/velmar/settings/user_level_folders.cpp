@@ -137,7 +137,11 @@ void CopyFolderContents(const std::string& source, const std::string& destinatio
         const std::string to = UserFolderJoin(destination, found.cFileName);
         if (skipExisting && FileExists(to.c_str()))
             continue;
-        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+        // A link is copied as the link itself: following one to a folder
+        // could copy a tree from anywhere, or loop on a link back up it.
+        if (found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)
+            CopyFileExA(from.c_str(), to.c_str(), nullptr, nullptr, nullptr, COPY_FILE_COPY_SYMLINK);
+        else if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
             CreateUserLevelFolder(to, kMakerFolderStringId, from, to);
         else
             CopyFileA(from.c_str(), to.c_str(), FALSE);

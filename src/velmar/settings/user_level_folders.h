@@ -35,4 +35,5 @@ bool CreateUserLevelFolder(const std::string& folder, int markerStringId, const 
                            const std::string& destination);
 // Copies a folder tree, overwriting; with skipExisting an entry that exists
 // in the destination is left out whole. Single failures are passed over.
+// Links are copied as links and never descended through.
 void CopyFolderContents(const std::string& source, const std::string& destination, bool skipExisting);

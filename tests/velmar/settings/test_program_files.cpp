@@ -117,4 +117,32 @@ TEST_F(ProgramFiles, AKindWithoutAFolderGivesTheNameBehindASeparator)
     EXPECT_EQ(GetProgramFolderPath(17), (root / "user" / "Configuration").string());
 }
 
+
+TEST_F(ProgramFiles, AMissingConfigurationFileIsFilledInFromTheSharedFolder)
+{
+    Write(root / "shared" / "Configuration" / "pagesizes.txt", "[Page Sizes]");
+    Write(root / "shared" / "Configuration" / "answers.txt", "[Intervals]");
+    const fs::path user = root / "user" / "Configuration";
+    // The folder exists but lacks the file: only that file is copied.
+    fs::create_directories(user);
+    Write(user / "keymaps.txt", "mine");
+    zaLib::zaFile file;
+    OpenFileWithOptions(file, "pagesizes.txt", 17, false, true);
+    EXPECT_EQ(Read(user / "pagesizes.txt"), "[Page Sizes]");
+    EXPECT_FALSE(fs::exists(user / "answers.txt"));
+    EXPECT_EQ(Read(user / "keymaps.txt"), "mine");
+    // Without the folder the whole shared folder arrives.
+    fs::remove_all(user);
+    OpenFileWithOptions(file, "pagesizes.txt", 17, false, true);
+    EXPECT_EQ(Read(user / "pagesizes.txt"), "[Page Sizes]");
+    EXPECT_EQ(Read(user / "answers.txt"), "[Intervals]");
+    EXPECT_EQ(Read(user / "Symbols.txt"), "shared");
+    // A file the shared folder lacks stays missing and is reported so.
+    zaLib::zaFile other;
+    OpenFileWithOptions(other, "none.txt", 17, false, false);
+    EXPECT_FALSE(CopyDefaultConfigFile(17, other));
+    EXPECT_EQ(GetSharedSubfolderName(17), "Configuration");
+    EXPECT_EQ(GetSharedSubfolderName(1), "");
+}
+
 }  // namespace program_files_test

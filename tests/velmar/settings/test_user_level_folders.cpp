@@ -131,4 +131,27 @@ TEST_F(UserLevelFolders, AFolderTheUserMovedIsLeftAlone)
     EXPECT_EQ(GetStandardFolderNameId(99), -1);
 }
 
+TEST_F(UserLevelFolders, LinksAreCopiedAsLinksAndNeverFollowed)
+{
+    const fs::path shared = root / "shared" / "Font Annotations";
+    const fs::path user = root / "user" / "Font Annotations";
+    Write(shared / "Cambrel.fan", "shared");
+    Write(root / "outside" / "secret.fan", "outside");
+    // A link back up the tree would loop forever if followed; a link out of
+    // it would copy whatever it points at.
+    fs::create_directory_symlink(shared, shared / "loop");
+    fs::create_directory_symlink(root / "outside", shared / "away");
+    fs::create_symlink(shared / "Cambrel.fan", shared / "alias.fan");
+    EXPECT_TRUE(EnsureUserLevelFolder(6, false, false));
+    EXPECT_EQ(Read(user / "Cambrel.fan"), "shared");
+    for (const char* name : {"loop", "away", "alias.fan"}) {
+        EXPECT_TRUE(fs::is_symlink(user / name)) << name;
+    }
+    EXPECT_EQ(fs::read_symlink(user / "loop"), shared);
+    EXPECT_EQ(fs::read_symlink(user / "away"), root / "outside");
+    // A refresh keeps what is there, links included.
+    EXPECT_TRUE(EnsureUserLevelFolder(6, false, true));
+    EXPECT_TRUE(fs::is_symlink(user / "loop"));
+}
+
 }  // namespace user_level_folders_test
