@@ -71,12 +71,13 @@ int32_t StaffListPartsTable::GetRowCount() const
     return window ? int32_t(::SendMessageA(window, LVM_GETITEMCOUNT, 0, 0)) : 0;
 }
 
-int32_t StaffListPartsTable::AddRow(const char* name)
+int32_t StaffListPartsTable::AddRow(const char* name, LPARAM data)
 {
     if (!window)
         return -1;
     LVITEMA item{};
-    item.mask = LVIF_TEXT;
+    item.mask = LVIF_TEXT | LVIF_PARAM;
+    item.lParam = data;
     item.iItem = GetRowCount();
     item.pszText = const_cast<char*>("");
     const int32_t row = int32_t(::SendMessageA(window, LVM_INSERTITEMA, 0, LPARAM(&item)));
@@ -90,6 +91,18 @@ int32_t StaffListPartsTable::AddRow(const char* name)
     if (twoMarkColumns)
         SetCellCheck(row, checkColumn, false);
     return row;
+}
+
+LPARAM StaffListPartsTable::GetRowData(int32_t row) const
+{
+    if (!window || row < 0 || row >= GetRowCount())
+        return 0;
+    LVITEMA item{};
+    item.mask = LVIF_PARAM;
+    item.iItem = row;
+    if (!::SendMessageA(window, LVM_GETITEMA, 0, LPARAM(&item)))
+        return 0;
+    return item.lParam;
 }
 
 std::string StaffListPartsTable::GetCellText(int32_t row, int32_t column) const

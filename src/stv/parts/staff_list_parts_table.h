@@ -26,8 +26,11 @@ public:
     void InsertColumns();
     // Empties the table.
     void Clear();
-    // Appends a row with the name, both marks clear; its index.
-    int32_t AddRow(const char* name);
+    // Appends a row with the name, both marks clear, keeping `data` (for
+    // a staff row its staff) beside it; its index.
+    int32_t AddRow(const char* name, LPARAM data = 0);
+    // The data kept with a row, 0 outside the rows.
+    LPARAM GetRowData(int32_t row) const;
     int32_t GetRowCount() const;
     std::string GetCellText(int32_t row, int32_t column) const;
 
