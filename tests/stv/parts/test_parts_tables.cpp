@@ -2,6 +2,7 @@
 // marks stand for, what clearing the table stores (by each row's own part),
 // the copies of printed parts, and the drop-down list of parts.
 #include "stv/parts/parts_tables.h"
+#include "stv/parts/staff_list_parts_table.h"
 
 #include <gtest/gtest.h>
 
@@ -219,6 +220,29 @@ TEST_F(PartsTables, ThePopupOfADocumentWithoutPartsSelectsNothing)
     ASSERT_TRUE(chooser.Fill(dialog, kPopupItem, 0));
     EXPECT_EQ(SendMessageA(popup, CB_GETCOUNT, 0, 0), 0);
     EXPECT_EQ(chooser.GetSelectedPartID(), 0);
+}
+
+TEST_F(PartsTables, AStaffTableIsAPartsTableThatStoresNothingIntoParts)
+{
+    const std::vector<int16_t> parts = MakeParts(2, kPartSelectedForPrinting);
+    StaffListPartsTable staves(0, 1, true);
+    SCPartsTable& asParts = staves;
+    ASSERT_TRUE(staves.Attach(dialog, kTableItem));
+    EXPECT_EQ(asParts.CheckColumn, 2);
+    EXPECT_EQ(asParts.SecondCheckColumn, 1);
+    EXPECT_EQ(asParts.ValueColumn, -1);
+    EXPECT_FALSE(asParts.UseCheckBoxes);
+    EXPECT_FALSE(asParts.IncludeScorePart);
+    staves.AddRow("All");
+    // Staff rows whose staves happen to be part ids.
+    staves.AddRow("Flute", LPARAM(parts[0]));
+    staves.AddRow("Oboe", LPARAM(parts[1]));
+    staves.ToggleCell(0, staves.GetPartsColumn());
+    EXPECT_TRUE(staves.IsCellChecked(2, staves.GetPartsColumn()));
+    asParts.DeleteAllRows();
+    EXPECT_EQ(staves.GetRowCount(), 0);
+    EXPECT_EQ(Flags(parts[0]), kPartSelectedForPrinting);
+    EXPECT_EQ(Flags(parts[1]), kPartSelectedForPrinting);
 }
 
 }  // namespace parts_tables_test
