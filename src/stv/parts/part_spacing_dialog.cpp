@@ -5,6 +5,7 @@
 
 #include "velmar/db/current_state.h"
 #include "velmar/db/document_switching.h"
+#include "velmar/db/undo_edit.h"
 #include "velmar/entry/beat_chart_record.h"
 #include "velmar/layout/iulist.h"
 #include "velmar/layout/mspec.h"
@@ -115,8 +116,19 @@ void SCMusicSpacingPartsDlg::OnOK()
         DoUpdateLayoutCommand(false, false, true);
 }
 
+bool RunMusicSpacingPartsDialog()
+{
+    StartUndoEdit(kUndoMusicSpacingParts, 0, 0, nullptr, 0, nullptr);
+    SCMusicSpacingPartsDlg dialog;
+    if (dialog.DoModal() != IDOK) {
+        CancelUndoEdit();
+        return false;
+    }
+    EndUndoEdit(1, 0);
+    return true;
+}
+
 void RunMusicSpacingPartsCommand()
 {
-    SCMusicSpacingPartsDlg dialog;
-    dialog.DoModal();
+    RunMusicSpacingPartsDialog();
 }

@@ -47,5 +47,10 @@ private:
     SCPartSpacingTable table;
 };
 
-// The document command: the dialog over the main window.
+// The document command and its undo text.
+constexpr UINT kMusicSpacingPartsCommand = 53127;
+constexpr int32_t kUndoMusicSpacingParts = 5186;
+// The document command: the dialog over the main window inside one
+// undoable edit, kept on OK and taken back otherwise. True for OK.
+bool RunMusicSpacingPartsDialog();
 void RunMusicSpacingPartsCommand();

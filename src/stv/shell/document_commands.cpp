@@ -5,6 +5,7 @@
 
 #include "stv/dialogs/category_designer.h"
 #include "stv/dialogs/page_format_dialog.h"
+#include "stv/parts/part_spacing_dialog.h"
 #include "stv/parts/pickup_dialog.h"
 #include "velmar/db/current_state.h"
 #include "velmar/db/document_table.h"
@@ -60,6 +61,8 @@ constexpr DocumentCommand kDocumentCommands[] = {
     {kPageFormatForPartsCommand, RunPageFormatForPartsCommand, CurrentDocumentIsOpen},
     // The pickup of measure 1; its item is checked while there is one.
     {kPickupCommand, RunPickupCommand, CurrentDocumentIsOpen},
+    // Respacing the ticked parts, as one undoable edit.
+    {kMusicSpacingPartsCommand, RunMusicSpacingPartsCommand, CurrentDocumentIsOpen},
 };
 
 }  // namespace

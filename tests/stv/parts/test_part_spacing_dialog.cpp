@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "../dialogs/fret_dialog_fixture.h"
+#include "stv/shell/document_commands.h"
 #include "velmar/db/current_state.h"
 #include "velmar/db/document_switching.h"
 #include "velmar/layout/mspec.h"
@@ -159,6 +160,26 @@ TEST_F(MusicSpacingOfParts, FixedWidthsWithoutAnUpperLimitOnlyRaiseNarrowMeasure
         Click(dialog, IDOK);
     });
     EXPECT_EQ(Widths(), (std::vector<int16_t>{int16_t(low), int16_t(high + 1)}));
+}
+
+TEST_F(MusicSpacingOfParts, TheDocumentCommandIsOneUndoableEditKeptOnlyOnOk)
+{
+    const size_t before = History().size();
+    FretDialogSteps()[kMusicSpacingPartsTemplate] = [](HWND dialog) {
+        CheckRadioButton(dialog, kMusicSpacingPartsNoteRadio, kMusicSpacingPartsBeatRadio,
+                         kMusicSpacingPartsFixedRadio);
+        Click(dialog, IDCANCEL);
+    };
+    EXPECT_FALSE(RunMusicSpacingPartsDialog());
+    EXPECT_EQ(History().size(), before) << "Cancel keeps no step";
+    FretDialogSteps()[kMusicSpacingPartsTemplate] = [](HWND dialog) {
+        CheckRadioButton(dialog, kMusicSpacingPartsNoteRadio, kMusicSpacingPartsBeatRadio,
+                         kMusicSpacingPartsFixedRadio);
+        Click(dialog, IDOK);
+    };
+    EXPECT_TRUE(DispatchDocumentCommand(kMusicSpacingPartsCommand));
+    EXPECT_EQ(Widths(), (std::vector<int16_t>{int16_t(low), int16_t(high)}));
+    EXPECT_EQ(History().size(), before + 1);
 }
 
 }  // namespace part_spacing_dialog_test
