@@ -6,6 +6,7 @@
 #include "stv/markingtools/expression_selection.h"
 #include "stv/markingtools/expression_staff_dialogs.h"
 #include "stv/markingtools/expression_tool.h"
+#include "stv/parts/rehearsal_mark_dialog.h"
 #include "velmar/db/undo_edit.h"
 #include "velmar/expressions/expression_defs.h"
 #include "velmar/expressions/marking_category.h"
@@ -251,7 +252,8 @@ bool SetRehearsalMarkValue(int32_t handleIndex)
     int16_t offset = assign.rehearsalMarkOffset;
     const int32_t shown = RehearsalMarkSequence(GetRehearsalStyle(definition.Words()), measure, assign.dynumber);
     const bool accepted =
-        RehearsalDialog ? RehearsalDialog(&offset, shown) : RehearsalMarkSetDialog(&offset, shown);
+        RehearsalDialog ? RehearsalDialog(&offset, shown)
+                        : RunRehearsalMarkSetDialog(&offset, shown, GetRehearsalStyle(definition.Words()));
     if (!accepted)
         return false;
     StartUndoEdit(kRehearsalValueUndoId, 0, 0, nullptr, 0, nullptr);

@@ -280,42 +280,6 @@ INT_PTR CALLBACK AssignStavesProc(HWND dialog, UINT message, WPARAM wParam, LPAR
     }
 }
 
-struct RehearsalData {
-    int32_t shown = 1;
-    int32_t typed = 0;
-};
-
-INT_PTR CALLBACK RehearsalMarkProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    auto* data = reinterpret_cast<RehearsalData*>(GetWindowLongPtrA(dialog, DWLP_USER));
-    switch (message) {
-    case WM_INITDIALOG:
-        data = reinterpret_cast<RehearsalData*>(lParam);
-        SetWindowLongPtrA(dialog, DWLP_USER, lParam);
-        SetDlgItemInt(dialog, kRehearsalMarkValueField, UINT(data->shown), FALSE);
-        return TRUE;
-    case WM_COMMAND:
-        if (LOWORD(wParam) == IDOK && data) {
-            BOOL read = FALSE;
-            const UINT value = GetDlgItemInt(dialog, kRehearsalMarkValueField, &read, FALSE);
-            // A value outside 1..32767 is not a place in the sequence.
-            if (!read || value < 1 || value > 0x7FFF) {
-                EndDialog(dialog, IDCANCEL);
-                return TRUE;
-            }
-            data->typed = int32_t(value);
-            EndDialog(dialog, IDOK);
-            return TRUE;
-        }
-        if (LOWORD(wParam) == IDCANCEL) {
-            EndDialog(dialog, IDCANCEL);
-            return TRUE;
-        }
-        return FALSE;
-    default: return FALSE;
-    }
-}
-
 }  // namespace
 
 int32_t AssignStavesDlg(int16_t* list)
@@ -330,18 +294,4 @@ int32_t AssignStavesDlg(int16_t* list)
         return kDialogCancel;
     *list = data.current;
     return kDialogOk;
-}
-
-bool RehearsalMarkSetDialog(int16_t* offset, int32_t shownValue)
-{
-    if (!offset)
-        return false;
-    RehearsalData data;
-    data.shown = shownValue;
-    const INT_PTR result = DialogBoxParamA(ResourceLibraryHandle, MAKEINTRESOURCEA(kRehearsalMarkSetTemplate),
-                                           MainWindowHandle, &RehearsalMarkProc, reinterpret_cast<LPARAM>(&data));
-    if (result != IDOK)
-        return false;
-    *offset = int16_t(data.typed);
-    return true;
 }

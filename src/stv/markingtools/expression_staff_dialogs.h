@@ -1,7 +1,6 @@
-// The two small dialogs of the expression tool's commands: assign to
-// staves (a stored staff list of expressions chosen from a list) and the
-// value a rehearsal mark shows in its measure. They answer the commands
-// unless other answers are installed.
+// The expression tool's assign-to-staves dialog: a stored staff list of
+// expressions chosen from a list. It answers the command unless another
+// answer is installed.
 // UI thread only.
 #pragma once
 
@@ -9,14 +8,12 @@
 
 #include "win32/wintypes.h"
 
-constexpr int kRehearsalMarkSetTemplate = 57172;
 enum : int {
     kAssignStavesList = 10,  // the stored lists in name order, item data = list number
     kAssignStavesNew = 57148,
     kAssignStavesDelete = 57149,
     kAssignStavesNameField = 57150,
     kAssignStavesTable = 57151,
-    kRehearsalMarkValueField = 10,
 };
 // The table's rows: all staves, then one row per staff of the score.
 enum : int32_t {
@@ -35,6 +32,3 @@ constexpr int32_t kAssignStavesNameBytes = 97;
 // Cancel takes back. On OK the list current then into *list and 1; 2 for
 // cancel or when no list is highlighted.
 int32_t AssignStavesDlg(int16_t* list);
-// The rehearsal-mark dialog: the field shows the value the mark shows now;
-// on OK the typed value (1 or more) is the new offset. True for OK.
-bool RehearsalMarkSetDialog(int16_t* offset, int32_t shownValue);

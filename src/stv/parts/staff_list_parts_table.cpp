@@ -9,7 +9,7 @@ namespace {
 constexpr const char* kStaffTableMarkSet = "X";
 constexpr const char* kStaffTableMarkClear = ".";
 
-void StaffTableInsertColumn(HWND window, int index, int stringId, int format, int width)
+void StaffTableInsertColumn(HWND control, int index, int stringId, int format, int width)
 {
     char title[128] = " ";
     if (stringId != 0)
@@ -19,7 +19,7 @@ void StaffTableInsertColumn(HWND window, int index, int stringId, int format, in
     column.fmt = format;
     column.cx = width;
     column.pszText = title;
-    ::SendMessageA(window, LVM_INSERTCOLUMNA, WPARAM(index), LPARAM(&column));
+    ::SendMessageA(control, LVM_INSERTCOLUMNA, WPARAM(index), LPARAM(&column));
 }
 
 }  // namespace
@@ -27,19 +27,49 @@ void StaffTableInsertColumn(HWND window, int index, int stringId, int format, in
 StaffListPartsTable::StaffListPartsTable(int32_t allRowIndex, int32_t firstStaffRowIndex, bool two)
     : twoMarkColumns(two ? 1 : 0), allRow(allRowIndex), firstStaffRow(firstStaffRowIndex)
 {
-    secondCheckColumn = 1;
-    checkColumn = two ? 2 : -1;
-    nameColumn = two ? 3 : 2;
-    valueColumn = -1;
+    AllowSelection = false;
+    IncludeScorePart = false;
+    UseCheckBoxes = false;
+    SecondCheckColumn = 1;
+    CheckColumn = two ? 2 : -1;
+    NameColumn = two ? 3 : 2;
+    ValueColumn = -1;
 }
 
-bool StaffListPartsTable::Attach(HWND dialog, int item)
+bool StaffListPartsTable::Attach(HWND dialogWindow, int item)
 {
-    window = ::GetDlgItem(dialog, item);
-    if (!window)
+    dialog = dialogWindow;
+    controlId = item;
+    control = ::GetDlgItem(dialogWindow, item);
+    if (!control)
         return false;
-    if (::SendMessageA(window, LVM_GETCOLUMNCOUNT_STV, 0, 0) == 0)
+    if (::SendMessageA(control, LVM_GETCOLUMNCOUNT_STV, 0, 0) == 0)
         InsertColumns();
+    return true;
+}
+
+void StaffListPartsTable::GetInitialSize(int& rows, int& columns)
+{
+    int32_t r = 0;
+    int32_t c = 0;
+    GetColumnRange(&r, &c);
+    rows = r;
+    columns = c;
+}
+
+void StaffListPartsTable::AddPartRow(const SCPartDefinition& definition, int row)
+{
+    SetRowName(definition, row);
+    SetCellCheck(row, SecondCheckColumn, false);
+    if (twoMarkColumns)
+        SetCellCheck(row, CheckColumn, false);
+}
+
+void StaffListPartsTable::StoreRowState(SCPartDefinition&, bool, int) {}
+
+bool StaffListPartsTable::DeleteAllRows()
+{
+    Clear();
     return true;
 }
 
@@ -53,43 +83,56 @@ void StaffListPartsTable::GetColumnRange(int32_t* rows, int32_t* columns) const
 
 void StaffListPartsTable::InsertColumns()
 {
-    StaffTableInsertColumn(window, 0, 0, LVCFMT_LEFT, 0);
-    StaffTableInsertColumn(window, secondCheckColumn, 57515, LVCFMT_CENTER, 50);
+    StaffTableInsertColumn(control, 0, 0, LVCFMT_LEFT, 0);
+    StaffTableInsertColumn(control, SecondCheckColumn, 57515, LVCFMT_CENTER, 50);
     if (twoMarkColumns)
-        StaffTableInsertColumn(window, checkColumn, 57514, LVCFMT_CENTER, 50);
-    StaffTableInsertColumn(window, nameColumn, 57516, LVCFMT_LEFT, 195);
+        StaffTableInsertColumn(control, CheckColumn, 57514, LVCFMT_CENTER, 50);
+    StaffTableInsertColumn(control, NameColumn, 57516, LVCFMT_LEFT, 195);
 }
 
 void StaffListPartsTable::Clear()
 {
-    if (window)
-        ::SendMessageA(window, LVM_DELETEALLITEMS, 0, 0);
+    if (control)
+        ::SendMessageA(control, LVM_DELETEALLITEMS, 0, 0);
 }
 
 int32_t StaffListPartsTable::GetRowCount() const
 {
-    return window ? int32_t(::SendMessageA(window, LVM_GETITEMCOUNT, 0, 0)) : 0;
+    return control ? int32_t(::SendMessageA(control, LVM_GETITEMCOUNT, 0, 0)) : 0;
 }
 
-int32_t StaffListPartsTable::AddRow(const char* name)
+int32_t StaffListPartsTable::AddRow(const char* name, LPARAM data)
 {
-    if (!window)
+    if (!control)
         return -1;
     LVITEMA item{};
-    item.mask = LVIF_TEXT;
+    item.mask = LVIF_TEXT | LVIF_PARAM;
+    item.lParam = data;
     item.iItem = GetRowCount();
     item.pszText = const_cast<char*>("");
-    const int32_t row = int32_t(::SendMessageA(window, LVM_INSERTITEMA, 0, LPARAM(&item)));
+    const int32_t row = int32_t(::SendMessageA(control, LVM_INSERTITEMA, 0, LPARAM(&item)));
     if (row < 0)
         return -1;
     LVITEMA cell{};
-    cell.iSubItem = nameColumn;
+    cell.iSubItem = NameColumn;
     cell.pszText = const_cast<char*>(name ? name : "");
-    ::SendMessageA(window, LVM_SETITEMTEXTA, WPARAM(row), LPARAM(&cell));
-    SetCellCheck(row, secondCheckColumn, false);
+    ::SendMessageA(control, LVM_SETITEMTEXTA, WPARAM(row), LPARAM(&cell));
+    SetCellCheck(row, SecondCheckColumn, false);
     if (twoMarkColumns)
-        SetCellCheck(row, checkColumn, false);
+        SetCellCheck(row, CheckColumn, false);
     return row;
+}
+
+LPARAM StaffListPartsTable::GetRowData(int32_t row) const
+{
+    if (!control || row < 0 || row >= GetRowCount())
+        return 0;
+    LVITEMA item{};
+    item.mask = LVIF_PARAM;
+    item.iItem = row;
+    if (!::SendMessageA(control, LVM_GETITEMA, 0, LPARAM(&item)))
+        return 0;
+    return item.lParam;
 }
 
 std::string StaffListPartsTable::GetCellText(int32_t row, int32_t column) const
@@ -99,24 +142,24 @@ std::string StaffListPartsTable::GetCellText(int32_t row, int32_t column) const
     cell.iSubItem = column;
     cell.pszText = text;
     cell.cchTextMax = int(sizeof text);
-    if (window)
-        ::SendMessageA(window, LVM_GETITEMTEXTA, WPARAM(row), LPARAM(&cell));
+    if (control)
+        ::SendMessageA(control, LVM_GETITEMTEXTA, WPARAM(row), LPARAM(&cell));
     return text;
 }
 
 bool StaffListPartsTable::IsMarkColumn(int32_t column) const
 {
-    return column == secondCheckColumn || (twoMarkColumns && column == checkColumn);
+    return column == SecondCheckColumn || (twoMarkColumns && column == CheckColumn);
 }
 
 void StaffListPartsTable::SetCellCheck(int32_t row, int32_t column, bool on)
 {
-    if (!window || column < 0)
+    if (!control || column < 0)
         return;
     LVITEMA cell{};
     cell.iSubItem = column;
     cell.pszText = const_cast<char*>(on ? kStaffTableMarkSet : kStaffTableMarkClear);
-    ::SendMessageA(window, LVM_SETITEMTEXTA, WPARAM(row), LPARAM(&cell));
+    ::SendMessageA(control, LVM_SETITEMTEXTA, WPARAM(row), LPARAM(&cell));
 }
 
 bool StaffListPartsTable::IsCellChecked(int32_t row, int32_t column) const
@@ -155,11 +198,11 @@ bool StaffListPartsTable::ToggleCell(int32_t row, int32_t column)
 
 bool StaffListPartsTable::OnClickCell(POINT point)
 {
-    if (!window)
+    if (!control)
         return false;
     LVHITTESTINFO hit{};
     hit.pt = point;
-    if (::SendMessageA(window, LVM_SUBITEMHITTEST, 0, LPARAM(&hit)) < 0)
+    if (::SendMessageA(control, LVM_SUBITEMHITTEST, 0, LPARAM(&hit)) < 0)
         return false;
     if (!IsMarkColumn(hit.iSubItem))
         return false;

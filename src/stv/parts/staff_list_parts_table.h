@@ -11,23 +11,37 @@
 #include <cstdint>
 #include <string>
 
+#include "stv/parts/parts_tables.h"
 #include "win32/wintypes.h"
 
-class StaffListPartsTable {
+// A parts table whose rows are staves: no check boxes, no selection, no
+// score row, no value column; the marks are texts of their own columns.
+class StaffListPartsTable : public SCPartsTable {
 public:
     StaffListPartsTable(int32_t allRow, int32_t firstStaffRow, bool twoMarkColumns);
 
-    // Binds the dialog's list view item and inserts the columns.
+    using SCPartsTable::Attach;
+    // Binds the dialog's list view item and inserts the columns; the list
+    // view's own clicks reach the dialog.
     bool Attach(HWND dialog, int item);
-    HWND GetWindow() const { return window; }
+    HWND GetWindow() const { return control; }
 
     // No initial rows; 3 columns, 4 with two mark columns.
     void GetColumnRange(int32_t* rows, int32_t* columns) const;
-    void InsertColumns();
+    void GetInitialSize(int& rows, int& columns) override;
+    void InsertColumns() override;
+    // A row named for the definition, both marks clear.
+    void AddPartRow(const SCPartDefinition& definition, int row) override;
+    // Staff rows store nothing into any part.
+    void StoreRowState(SCPartDefinition& definition, bool checked, int row) override;
+    bool DeleteAllRows() override;
     // Empties the table.
     void Clear();
-    // Appends a row with the name, both marks clear; its index.
-    int32_t AddRow(const char* name);
+    // Appends a row with the name, both marks clear, keeping `data` (for
+    // a staff row its staff) beside it; its index.
+    int32_t AddRow(const char* name, LPARAM data = 0);
+    // The data kept with a row, 0 outside the rows.
+    LPARAM GetRowData(int32_t row) const;
     int32_t GetRowCount() const;
     std::string GetCellText(int32_t row, int32_t column) const;
 
@@ -45,19 +59,14 @@ public:
     // a begin-edit notice of that cell does); true when a mark changed.
     bool OnClickCell(POINT point);
 
-    int32_t GetScoreColumn() const { return secondCheckColumn; }
-    int32_t GetPartsColumn() const { return checkColumn; }
-    int32_t GetNameColumn() const { return nameColumn; }
+    int32_t GetScoreColumn() const { return SecondCheckColumn; }
+    int32_t GetPartsColumn() const { return CheckColumn; }
+    int32_t GetNameColumn() const { return NameColumn; }
     int32_t GetAllRow() const { return allRow; }
     int32_t GetFirstStaffRow() const { return firstStaffRow; }
 
 private:
-    HWND window = nullptr;
     uint8_t twoMarkColumns = 0;
     int32_t allRow = 0;
     int32_t firstStaffRow = 0;
-    int32_t secondCheckColumn = 1;
-    int32_t checkColumn = -1;
-    int32_t nameColumn = 2;
-    int32_t valueColumn = -1;
 };

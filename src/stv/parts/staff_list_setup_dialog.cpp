@@ -64,6 +64,7 @@ void StaffListSetupDlg::FillStaffRows()
 {
     table.Attach(GetSafeHwnd(), kStaffListSetupTable);
     table.Clear();
+    staffRows.clear();
     table.AddRow(StaffListSetupString(9862).c_str());
     table.AddRow(StaffListSetupString(9863).c_str());
     table.AddRow(StaffListSetupString(57517).c_str());
@@ -77,7 +78,7 @@ void StaffListSetupDlg::FillStaffRows()
             continue;
         char name[kStaffListSetupNameBytes] = "";
         GetStaffNameAt(staff, 1, name, int32_t(sizeof name), true);
-        table.AddRow(name);
+        staffRows[staff] = table.AddRow(name, LPARAM(staff));
     }
 }
 
@@ -96,11 +97,11 @@ void StaffListSetupDlg::FillListPopup()
 
 int16_t StaffListSetupDlg::StaffOfRow(int32_t row) const
 {
+    // Each staff row keeps its staff, so slots that are not staves (and
+    // have no row) shift nothing.
     if (row < kStaffListSetupFirstStaffRow)
         return 0;
-    IULIST slots(kScoreIUList);
-    slots.Load(kScoreIUList);
-    return slots.GetInstFromSlot(row - kStaffListSetupAllRow);
+    return int16_t(table.GetRowData(row));
 }
 
 int32_t StaffListSetupDlg::RowOfStaff(int16_t staff) const
@@ -111,10 +112,8 @@ int32_t StaffListSetupDlg::RowOfStaff(int16_t staff) const
         return kStaffListSetupBottomRow;
     if (staff <= 0)
         return -1;
-    IULIST slots(kScoreIUList);
-    slots.Load(kScoreIUList);
-    const int16_t slot = slots.GetSlotFromInst(staff);
-    return slot > 0 ? kStaffListSetupAllRow + slot : -1;
+    const auto found = staffRows.find(staff);
+    return found != staffRows.end() ? found->second : -1;
 }
 
 void StaffListSetupDlg::SetNameText(const char* text)

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <unordered_map>
 
 #include "stv/parts/staff_list_parts_table.h"
 #include "stv/ui/sc_stavio_dialog.h"
@@ -51,12 +52,13 @@ private:
     void LoadList();
     void SaveList();
     void SetNameText(const char* text);
-    // The staff of a staff row (slot row - 2 of the score's list); 0 for
-    // other rows.
+    // The staff a staff row stands for; 0 for other rows.
     int16_t StaffOfRow(int32_t row) const;
     int32_t RowOfStaff(int16_t staff) const;
 
     StaffListPartsTable table{kStaffListSetupAllRow, kStaffListSetupFirstStaffRow, true};
     ShowStaffList staffList{SL_TYPE_CATEGORY};
     bool settingName = false;
+    // The row of each staff of the score.
+    std::unordered_map<int16_t, int32_t> staffRows;
 };

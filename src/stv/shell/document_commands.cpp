@@ -9,6 +9,7 @@
 #include "stv/dialogs/quantize_settings_dialog.h"
 #include "stv/dialogs/smart_shape_option_dialogs.h"
 #include "stv/dialogs/soft_synth_path.h"
+#include "stv/parts/part_spacing_dialog.h"
 #include "stv/parts/pickup_dialog.h"
 #include "velmar/db/current_state.h"
 #include "velmar/db/document_table.h"
@@ -104,6 +105,8 @@ constexpr DocumentCommand kDocumentCommands[] = {
     {kMarkingOptionsCommand, MarkingOptionsCommand, CurrentDocumentIsOpen},
     {kCurveOptionsCommand, CurveOptionsCommand, CurrentDocumentIsOpen},
     {kFlagFontOptionsCommand, FlagFontOptionsCommand, CurrentDocumentIsOpen},
+    // Respacing the ticked parts, as one undoable edit.
+    {kMusicSpacingPartsCommand, RunMusicSpacingPartsCommand, CurrentDocumentIsOpen},
 };
 
 }  // namespace

@@ -376,6 +376,8 @@ TEST_F(ExpressionSelectionWindow, CancelOrNothingHighlightedAnswersNothing)
 // The assign-staves dialog lists the stored staff lists of expressions and
 // answers the highlighted one; the rehearsal-mark dialog shows the value
 // the mark shows and answers the typed one.
+#include "mfc/afxwin.h"
+#include "stv/parts/rehearsal_mark_dialog.h"
 #include "stv/markingtools/expression_staff_dialogs.h"
 
 namespace expression_region_test {
@@ -400,9 +402,11 @@ void DriveSmallDialog(HWND dialog, int, void* user)
     }
     if (script->typed) {
         char text[32] = {};
-        GetDlgItemTextA(dialog, kRehearsalMarkValueField, text, sizeof text);
+        GetDlgItemTextA(dialog, kRehearsalMarkValueText, text, sizeof text);
         script->shown = text;
-        SetDlgItemTextA(dialog, kRehearsalMarkValueField, script->typed);
+        CheckDlgButton(dialog, kRehearsalMarkAutomaticRadio, BST_UNCHECKED);
+        CheckDlgButton(dialog, kRehearsalMarkFixedRadio, BST_CHECKED);
+        SetDlgItemTextA(dialog, kRehearsalMarkValueText, script->typed);
     }
     SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(script->cancel ? IDCANCEL : IDOK, BN_CLICKED), 0);
 }
@@ -435,18 +439,24 @@ TEST_F(ExpressionSelectionWindow, TheAssignStavesDialogAnswersTheHighlightedStaf
 
 TEST_F(ExpressionSelectionWindow, TheRehearsalMarkDialogShowsTheValueAndAnswersTheTypedOne)
 {
+    // The dialog's layout is in the resource library.
+    const HINSTANCE keptResources = AfxGetResourceHandle();
+    AfxSetResourceHandle(ResourceLibraryHandle);
     SmallDialogScript script;
-    script.typed = "7";
+    script.typed = "G";
     StvSetModalDialogDriver(&DriveSmallDialog, &script);
     int16_t offset = 0;
-    EXPECT_TRUE(RehearsalMarkSetDialog(&offset, 3));
-    EXPECT_EQ(script.shown, "3");
+    EXPECT_TRUE(RunRehearsalMarkSetDialog(&offset, 3, 1));
+    EXPECT_EQ(script.shown, "C");
     EXPECT_EQ(offset, 7);
     script = SmallDialogScript();
-    script.typed = "0";
+    script.typed = "7";
+    script.cancel = true;
     offset = 2;
-    EXPECT_FALSE(RehearsalMarkSetDialog(&offset, 3)) << "0 is no place in the sequence";
+    EXPECT_FALSE(RunRehearsalMarkSetDialog(&offset, 3, 5));
+    EXPECT_EQ(script.shown, "2") << "a fixed value is shown in place of the automatic one";
     EXPECT_EQ(offset, 2);
+    AfxSetResourceHandle(keptResources);
 }
 
 }  // namespace expression_region_test

@@ -170,4 +170,27 @@ TEST_F(StaffListSetupDialog, ATypedNameIsKeptAtOnceEvenAfterCancel)
     EXPECT_STREQ(ShowStaffList(SL_TYPE_CATEGORY, 4, true).GetName(), "Winds");
 }
 
+TEST_F(StaffListSetupDialog, AStaffAfterANonStaffSlotKeepsItsOwnRow)
+{
+    INSTUSED late;
+    late.inst = 9;
+    ASSERT_TRUE(late.Save(kScoreIUList, -1, false));
+    ShowStaffList stored(SL_TYPE_CATEGORY);
+    stored.AddStaffToSubList(kStaffSetupScoreTag, 9);
+    ASSERT_EQ(stored.Save(5), 5);
+    FretDialogSteps()[kStaffListSetupTemplate] = [](HWND dialog) {
+        auto* setup = dynamic_cast<StaffListSetupDlg*>(CWnd::FromHandlePermanent(dialog));
+        ASSERT_NE(setup, nullptr);
+        StaffListPartsTable& table = setup->GetTable();
+        ASSERT_EQ(table.GetRowCount(), 6) << "the non-staff slot has no row";
+        EXPECT_TRUE(table.IsCellChecked(5, table.GetScoreColumn())) << "staff 9 is the third staff row";
+        EXPECT_FALSE(table.IsCellChecked(4, table.GetScoreColumn()));
+        StaffSetupClickCell(dialog, 5, table.GetPartsColumn());
+        Click(dialog, IDOK);
+    };
+    Run(5);
+    EXPECT_EQ(StaffSetupSubList(5, kStaffSetupScoreTag), (std::vector<int16_t>{9}));
+    EXPECT_EQ(StaffSetupSubList(5, kStaffSetupPartsTag), (std::vector<int16_t>{9}));
+}
+
 }  // namespace staff_list_setup_dialog_test

@@ -1,0 +1,129 @@
+// The tables of linked parts: one row per part (the score first where it
+// counts) with one check mark per row that stands for a flag of the part's
+// definition: printed (with its number of copies), extracted, respaced, or
+// marked for the practice file. Filling reads the definitions; clearing the
+// table (what a dialog does on OK) writes every row's mark back into the
+// definition of the part that row keeps. And the drop-down list of the
+// linked parts, for picking one. UI thread only.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "stv/ui/sc_editable_table.h"
+#include "velmar/parts/part_definition_record.h"
+
+// Widths and titles of the tables' columns.
+constexpr int kPartsTableCheckWidth = 20;
+constexpr int kPartsTableNameWidth = 208;
+constexpr int kPrintPartsNameWidth = 178;
+constexpr int kPrintPartsCopiesWidth = 33;
+constexpr int kAssessPartsNameWidth = 138;
+constexpr int kAssessPartsInstrumentWidth = 252;
+constexpr int kAssessPartsNameTitle = 55096;
+constexpr int kAssessPartsInstrumentTitle = 55097;
+
+class SCPartsTable : public SCEditableTable {
+public:
+    SCPartsTable();
+
+    // No initial rows, three columns (check, name, value).
+    void GetInitialSize(int& rows, int& columns) override;
+    // The columns, check boxes and full-row selection as the table asks.
+    void SetupColumns() override;
+    // Attaching fills the rows from the document.
+    void FillTable() override;
+    // A running cell edit is kept, every row is stored into its part's
+    // definition, then the rows go.
+    bool DeleteAllRows() override;
+
+    // The document's linked parts in id order (the score is not one).
+    virtual void BuildPartList(std::vector<SCPartDefinition>& list);
+    // The row's mark (and what else the row shows) into the definition.
+    virtual void StoreRowState(SCPartDefinition& definition, bool checked, int row);
+    virtual void AddPartRow(const SCPartDefinition& definition, int row) = 0;
+    virtual void InsertColumns();
+
+    void FillRows();
+    void SaveRows();
+    // Every part row checked but the score's.
+    void CheckAllButScore();
+    // The definition of the selected row's part; false without a selected
+    // part row.
+    bool GetSelectedPartDefinition(SCPartDefinition& out);
+    // The part id a row keeps; -1 for a row that stands for no part.
+    int16_t GetRowPartID(int row);
+
+    int32_t CheckColumn = 0;
+    int32_t SecondCheckColumn = -1;
+    int32_t NameColumn = 1;
+    int32_t ValueColumn = 2;
+    bool UseCheckBoxes = true;
+    bool AllowSelection = false;
+    bool IncludeScorePart = true;
+    bool ShowAllRow = false;
+
+protected:
+    // Inserts the row with a blank first cell, the part's name in the name
+    // column and the part id kept as row data.
+    void SetRowName(const SCPartDefinition& definition, int row);
+    void SetMark(int row, bool on);
+    bool IsMarked(int row);
+
+private:
+    void StoreRow(SCPartDefinition& definition, int row);
+};
+
+// The mark is one bit of the part's flags.
+class SCFlagPartsTable : public SCPartsTable {
+public:
+    explicit SCFlagPartsTable(uint16_t flagBit) : flag(flagBit) {}
+    void AddPartRow(const SCPartDefinition& definition, int row) override;
+    void StoreRowState(SCPartDefinition& definition, bool checked, int row) override;
+
+protected:
+    uint16_t flag;
+};
+
+// Printed parts, each with its number of copies typed in the third column.
+class SCPrintPartsTable : public SCFlagPartsTable {
+public:
+    SCPrintPartsTable();
+    void InsertColumns() override;
+    void AddPartRow(const SCPartDefinition& definition, int row) override;
+    void StoreRowState(SCPartDefinition& definition, bool checked, int row) override;
+};
+
+class SCExtractPartsTable : public SCFlagPartsTable {
+public:
+    SCExtractPartsTable() : SCFlagPartsTable(kPartSelectedForExtraction) {}
+};
+
+class SCPartSpacingTable : public SCFlagPartsTable {
+public:
+    SCPartSpacingTable() : SCFlagPartsTable(kPartSelectedForSpacing) {}
+};
+
+// The parts of the practice file: an all-row first, no score row.
+class SCAssessPartsTable : public SCFlagPartsTable {
+public:
+    SCAssessPartsTable();
+    void InsertColumns() override;
+};
+
+// The drop-down list of the linked parts: each item a part's name with the
+// part id as its value.
+class LinkedPartsPopup {
+public:
+    virtual ~LinkedPartsPopup() = default;
+    // Binds the dialog's combo box and fills it; selects the part, or the
+    // first item when the id is below 1 or not listed.
+    virtual bool Fill(HWND dialog, int item, int16_t partId);
+    // Drops the parts the popup is not to offer; none here.
+    virtual void FilterParts(std::vector<SCPartDefinition>& list);
+    // The selected item's part id, 0 when none is selected.
+    virtual int16_t GetSelectedPartID();
+
+private:
+    HWND combo = nullptr;
+};
