@@ -298,7 +298,7 @@ TEST_F(TieToggle, ARestTakesTheStaffsRestStepUnderTheClef)
     const KeySpec key(0);
     for (const auto& c : cases) {
         TENTRY rest;
-        rest.flags = kEntryValid | kEntryRestAtLayerPosition;
+        rest.flags = uint32_t(kEntryValid) | kEntryRestAtLayerPosition;
         rest.notatedDuration = 1024;
         rest.PlaceRestAtDefaultPosition(c.clef, kStaff, 1, &key, &staff, c.base, c.keep);
         EXPECT_EQ(rest.noteCount, 1) << c.what;
