@@ -20,6 +20,7 @@
 #include "velmar/entry/tgraf_save.h"
 #include "velmar/entrydraw/key_spec.h"
 #include "velmar/entrydraw/tie_alter.h"
+#include "velmar/entry/tie_toggle.h"
 #include "velmar/layout/mspec.h"
 #include "velmar/layout/iulist.h"
 #include "velmar/layout/mspec.h"
@@ -27,6 +28,7 @@
 #include "velmar/layout/timesig.h"
 #include "velmar/parts/measure_pickup.h"
 #include "velmar/records/layer_frame.h"
+#include "velmar/records/pitch_context.h"
 #include "velmar/records/pitch_words.h"
 #include "velmar/records/tablature_alter.h"
 #include "velmar/reports/report_objects.h"
@@ -352,16 +354,39 @@ void CmRunOnEntry(int32_t command, int32_t steps, TGRAF& frame, int32_t index, i
             result.handled = true;
             return;
         }
-        const uint32_t bit = command == 10090 ? kCmNoteTieForward : kCmNoteTieBack;
-        bool all = e.noteCount > 0;
+        const int16_t direction = command == 10090 ? 1 : -1;
+        const bool atEdge = direction > 0 ? frame.NextValidEntryIndex(index) < 0 : frame.PrevValidEntryIndex(index) < 0;
+        const int16_t neighbour = int16_t(measure + direction);
+        int16_t selected = -1;
+        int16_t selectedCount = 0;
         for (int16_t i = 0; i < e.noteCount; ++i)
-            all = all && (e.notes[i].noteWord & bit);
-        // Every note tied already: all are untied; else the others are tied.
-        for (int16_t i = 0; i < e.noteCount; ++i)
-            if (((e.notes[i].noteWord & bit) != 0) == all) {
-                e.notes[i].noteWord ^= bit;
-                result.changed = true;
+            if (CmNoteSelected(e, i)) {
+                selected = i;
+                ++selectedCount;
             }
+        if (selectedCount == 1 && !(GetNoteSelection().mask & kSelectWholeEntry)) {
+            // One note: it is tied to (or untied from) its partner in the
+            // voice, across the barline at the frame's edge.
+            const int16_t pitch = ConvertNoteWithPitchContext(e.notes[selected], PitchContext(&key, e), nullptr);
+            result.changed = frame.ToggleTie(index, direction, pitch, &key, staff, measure);
+        } else {
+            const uint32_t bit = command == 10090 ? kCmNoteTieForward : kCmNoteTieBack;
+            bool all = e.noteCount > 0;
+            for (int16_t i = 0; i < e.noteCount; ++i)
+                all = all && (e.notes[i].noteWord & bit);
+            // Every note tied already: all are untied; else the others are tied.
+            for (int16_t i = 0; i < e.noteCount; ++i)
+                if (((e.notes[i].noteWord & bit) != 0) == all) {
+                    e.notes[i].noteWord ^= bit;
+                    result.changed = true;
+                }
+            // The notes' new state reaches the neighbouring measure; a pitch
+            // value no note sits at makes every note carry its own.
+            if (result.changed && atEdge)
+                ToggleTieAcrossBarline(&e, staff, measure, kNoPitchValue, direction);
+        }
+        if (result.changed && atEdge && IsValidMeasure(neighbour))
+            measure = neighbour;
         return;
     }
     default:

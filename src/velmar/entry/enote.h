@@ -38,6 +38,10 @@ struct ENOTE {
     // the MIDI key the note sounds in the key, the note word a hint of how it
     // was altered; note ids are dropped.
     void RespellInKey(const KeySpec* keySpec, const PitchContext& context);
+    // Flips the note's tie-start, respectively tie-end, flag
+    // (entry/tie_toggle.cpp).
+    void ToggleTieStart();
+    void ToggleTieEnd();
 };
 #pragma pack(pop)
 static_assert(sizeof(ENOTE) == 6);

@@ -11,6 +11,7 @@
 #include "velmar/layout/clef_list.h"
 #include "velmar/layout/gfhold.h"
 #include "velmar/layout/staff_spec.h"
+#include "velmar/measuredraw/alt_notation_draw.h"
 #include "velmar/measuredraw/shown_clef.h"
 #include "velmar/records/layer_frame.h"
 #include "velmar/records/pitch_context.h"
@@ -291,19 +292,34 @@ bool LTGRAF::ApplyLayerSettings(uint16_t staff, uint16_t measure, int16_t layer,
             int16_t percent = 0;
             const int16_t clef = GetShownClefAt(staff, measure, entry.elapsed, 0, &staffSpec, &mode, &percent,
                                                 nullptr, &holder);
-            entry.PlaceFloatingRest(clef, staff, measure, keySpec, staffSpec, layerPrefs[layer].restOffset, 0);
+            entry.PlaceRestAtDefaultPosition(clef, staff, measure, keySpec, &staffSpec, layerPrefs[layer].restOffset, false);
         });
     }
     return true;
 }
 
-void TENTRY::PlaceFloatingRest(int16_t restClef, uint16_t /*staff*/, uint16_t /*measure*/, const KeySpec* /*keySpec*/,
-                               const StaffSpec& /*staffSpec*/, int16_t restOffset, int16_t /*reserved*/)
+void TENTRY::PlaceRestAtDefaultPosition(int16_t restClef, uint16_t staff, uint16_t measure, const KeySpec* keySpec,
+                                        const StaffSpec* staffSpec, int16_t base, bool keep)
 {
     if (flags & kEntryIsNote)
         return;
+    StaffSpec loaded;
+    if (!staffSpec) {
+        loaded.LoadAt(int16_t(staff), int16_t(measure), elapsed, kStaffVersionWord);
+        staffSpec = &loaded;
+    }
+    flags &= ~kEntryRestAtLayerPosition;
+    if (!keep)
+        flags2 = uint16_t(flags2 | kEntryFlags2RestPlaced);
     clef = restClef;
-    notes[0].pitchWord = DisplacementToPitchWord(restOffset, 0);
+    // The staff's rest step counts from the top line; the note's position
+    // counts from the key's tonic, so the clef's and the key's offsets come
+    // off as they do for any step drawn on the staff.
+    const int16_t position = GetSlashNoteStep(restClef, int16_t(staffSpec->GetRestPosition(notatedDuration) + base),
+                                              keySpec, staffSpec->IsPercussionStyle());
+    SetNoteCount(1);
+    SetPitchWordFromMidiKey(&notes[0], position, 0, false, nullptr);
+    notes[0].noteWord = (notes[0].noteWord & ~kNoteIdMask) | (uint32_t(kRestNoteId) << 16);
 }
 
 // ---- Layout fields over a range ------------------------------------------

@@ -36,6 +36,7 @@ enum : uint16_t {
     kEntryFlags2NotesSorted = 0x0080,    // the notes were put in pitch order off a percussion staff
     kEntryFlags2GraceSlash = 0x0100,     // a grace note drawn with a slash
     kEntryFlags2Flag0400 = 0x0400,
+    kEntryFlags2RestPlaced = 0x2000,     // the rest took its default position
 };
 
 // One transposition of an entry's notes (TENTRY::TransposeEntryNotes).
@@ -391,11 +392,13 @@ public:
     // the entry's position, grace and voice-2 bits equal the running values,
     // otherwise those become the entry's and the count 0.
     void CountIfSamePosition(int32_t* position, bool* grace, bool* voice2, int16_t* count) const;
-    // A floating rest of a layer is placed at the layer's rest offset (staff
-    // steps) under the clef shown at its position: the offset becomes the
-    // rest's staff position and the clef its clef. Nothing for a note entry.
-    void PlaceFloatingRest(int16_t clef, uint16_t staff, uint16_t measure, const KeySpec* keySpec,
-                           const StaffSpec& staffSpec, int16_t restOffset, int16_t reserved);
+    // A rest goes where the staff puts rests of its duration, `base` steps
+    // off: one placeholder slot (note id 31) holds the position under the
+    // clef and key. Without a staff spec the staff's own at the measure and
+    // the entry's position is loaded. The entry loses its to-be-placed flag;
+    // without `keep` it is marked as placed. Nothing for a note entry.
+    void PlaceRestAtDefaultPosition(int16_t clef, uint16_t staff, uint16_t measure, const KeySpec* keySpec,
+                                    const StaffSpec* staffSpec, int16_t base, bool keep);
 
     // ---- Transposition (entrydraw/entry_transpose.cpp) ----
     // Every note of a note entry moved: diatonically `steps` staff steps in

@@ -542,6 +542,13 @@ public:
     uint16_t LoadLayerFrame(uint16_t staff, uint16_t measure, int16_t layer, bool includeHidden, GFHOLD* holderOut,
                             bool percussion, bool respell, const KeySpec* keySpec);
 
+    // Ties or unties the note of the pitch value (every note when the entry
+    // has none) of entry `index` with the next (direction 1) or previous (-1)
+    // entry of its voice; at the frame's edge the tie continues across the
+    // barline. True when anything was toggled (entry/tie_toggle.cpp).
+    bool ToggleTie(int32_t index, int16_t direction, int16_t pitch, const KeySpec* keySpec, int16_t staff,
+                   int16_t measure);
+
     // The staff and measure the frame was last loaded for.
     uint16_t staff = 0;
     uint16_t measure = 0;

@@ -172,6 +172,31 @@ TEST_F(SelectedEntryCommands, TieAllTiesTheUntiedNotesAndAgainUntiesThemAll)
     EXPECT_EQ(tied(), 0);
 }
 
+TEST_F(SelectedEntryCommands, TyingOneNoteOfTheLastEntryReachesTheNextMeasureAndUntyingLeavesIt)
+{
+    StoreScoreLayer(kStaff, 1, {{1024, {{0}}}, {1024, {{0}, {4}}}});
+    StoreScoreLayer(kStaff, 2, {{1024, {{2}, {4}}}});
+    const auto bits = [](int16_t measure, int32_t index, int16_t step) {
+        TGRAF f;
+        LoadLayerFrameForEdit(f, 1, measure, 0);
+        const TENTRY* e = f.GetEntry(index);
+        for (int16_t i = 0; e && i < e->noteCount; ++i)
+            if (int16_t(e->notes[i].pitchWord) >> 4 == step)
+                return e->notes[i].noteWord & 0x60000000u;
+        return 0xFFFFFFFFu;
+    };
+    SelectNotes(1, 1, {1});
+    ASSERT_TRUE(SimpleEditCommand(10090, true, 0));
+    EXPECT_EQ(bits(1, 1, 4), 0x40000000u);
+    EXPECT_EQ(bits(1, 1, 0), 0u);
+    EXPECT_EQ(bits(2, 0, 4), 0x20000000u);
+    EXPECT_EQ(bits(2, 0, 2), 0u);
+    SelectNotes(1, 1, {1});
+    ASSERT_TRUE(SimpleEditCommand(10090, true, 0));
+    EXPECT_EQ(bits(1, 1, 4), 0u);
+    EXPECT_EQ(bits(2, 0, 4), 0u);
+}
+
 TEST_F(SelectedEntryCommands, DeletingAMeasuresOnlyEntrySelectsTheLastEntryOfAnEarlierMeasure)
 {
     StoreScoreLayer(kStaff, 1, {{1024, {{0}}}, {2048, {{1}}}});

@@ -520,7 +520,7 @@ TEST_F(FrameLayoutWithDocument, FrameOptionsComeFromTheFramesRecord)
     EXPECT_EQ(frame.GetEntry(0)->flags, kEntryValid | kEntryIsNote | 0x1234);
 }
 
-TEST_F(FrameLayoutWithDocument, FloatingRestsTakeTheLayersRestOffset)
+TEST_F(FrameLayoutWithDocument, FloatingRestsTakeTheStaffsRestStepMovedByTheLayersRestOffset)
 {
     GFHOLD holder;
     holder.clef = 3;
@@ -532,7 +532,10 @@ TEST_F(FrameLayoutWithDocument, FloatingRestsTakeTheLayersRestOffset)
     prefs[0].flag = 0x0200;
     prefs[0].restOffset = -6;
     EXPECT_TRUE(frame.ApplyLayerSettings(1, 1, 0, 0, 4096, StaffSpec(), holder, prefs, nullptr, false));
-    EXPECT_EQ(frame.GetEntry(0)->notes[0].pitchWord, DisplacementToPitchWord(-6, 0));
+    // The staff's quarter-rest step (-4 from the top line), less the bass
+    // clef's middle-C step (2), moved by the layer's offset.
+    EXPECT_EQ(frame.GetEntry(0)->notes[0].pitchWord, DisplacementToPitchWord(-4 - 2 - 6, 0));
+    EXPECT_EQ(frame.GetEntry(0)->flags & kEntryRestAtLayerPosition, 0u);
     EXPECT_EQ(frame.GetEntry(0)->clef, 3);
     EXPECT_EQ(frame.GetEntry(1)->notes[0].pitchWord, 0);
     EXPECT_EQ(frame.GetEntry(2)->notes[0].pitchWord, 0);
