@@ -38,6 +38,7 @@
 #include "stv/shell/splash_window.h"
 #include "stv/shell/stv_multi_doc_template.h"
 #include "stv/ui/file_dialogs.h"
+#include "stv/wizards/setup/new_document_command.h"
 #include "stv/tools/stavio_tool.h"
 #include "stv/tools/stv_tool_manager.h"
 #include "stv/tools/tool_table.h"
@@ -350,8 +351,6 @@ private:
 
 constexpr int32_t kOptionTemplatesFirst = 267;
 constexpr int32_t kOpenFilesDialog = 110;
-constexpr int32_t kNewFromFileDialog = 114;
-constexpr int32_t kTemplatesFolder = 1;
 constexpr int32_t kDefaultFileFolder = 15;
 
 std::string AppText(int id)
@@ -384,20 +383,6 @@ void OpenChosenFiles()
         documents->OpenDocumentFile(files[i].GetPath());
 }
 
-void NewFromChosenFile()
-{
-    static bool folderEnsured = false;
-    EnsureFolderOnce(kTemplatesFolder, folderEnsured);
-    VELMARFILE file;
-    if (!OpenFileDialogById(MainWindowHandle, &file, kNewFromFileDialog, false))
-        return;
-    SCStvMultiDocTemplate* documents = GetStavioDocTemplate();
-    if (!documents)
-        return;
-    ToolBracket deactivated(ToolBracket::kDeactivate);
-    documents->NewDocumentFromFile(file.GetPath());
-}
-
 struct FrameCommandState {
     bool handled = false;
     bool enabled = true;
@@ -417,7 +402,7 @@ FrameCommandState FrameCommand(CMainFrame& frame, UINT id, bool run)
         return state;
     case kCommandNewFromFile:
         if (run)
-            NewFromChosenFile();
+            NewDocumentWithSetupWizard();
         return state;
     case kCommandNewFromDefaultUnlessTemplates:
         if (run && GetProgramOptionValue(kOptionTemplatesFirst) == 0)
