@@ -37,6 +37,7 @@
 #include "stv/shell/printing.h"
 #include "stv/shell/splash_window.h"
 #include "stv/shell/stv_multi_doc_template.h"
+#include "stv/shell/tool_bracket.h"
 #include "stv/ui/file_dialogs.h"
 #include "stv/wizards/setup/new_document_command.h"
 #include "stv/tools/stavio_tool.h"
@@ -315,39 +316,6 @@ void SaveAllOpenDocuments()
     if (previous > 0)
         SetCurrentDocument(previous);
 }
-
-// The current tool is told around a command that works outside it: while
-// a score window is current it is deactivated before and activated after,
-// or (modal) gets the before- and after-modal messages.
-class ToolBracket {
-public:
-    enum Kind { kDeactivate, kModal };
-    explicit ToolBracket(Kind kind) : kind_(kind)
-    {
-        if (!GetMusicWindowItem(kMusicWindowFrameItem))
-            return;
-        tool_ = ToolTable::FindTool(GetToolManager().GetCurrentTool());
-        if (kind_ == kDeactivate)
-            tool_->SendDeactivate();
-        else
-            tool_->SendBeforeModalCommand();
-    }
-    ~ToolBracket()
-    {
-        if (!tool_)
-            return;
-        if (kind_ == kDeactivate)
-            tool_->SendActivate();
-        else
-            tool_->SendAfterModalCommand();
-    }
-    ToolBracket(const ToolBracket&) = delete;
-    ToolBracket& operator=(const ToolBracket&) = delete;
-
-private:
-    Kind kind_;
-    StavioTool* tool_ = nullptr;
-};
 
 constexpr int32_t kOptionTemplatesFirst = 267;
 constexpr int32_t kOpenFilesDialog = 110;
