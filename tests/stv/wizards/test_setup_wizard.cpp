@@ -12,6 +12,8 @@
 #include "stv/wizards/wizard_settings.h"
 #include "support/score_building.h"
 #include "velmar/expressions/meas_expr_assign.h"
+#include "velmar/expressions/shape_expression.h"
+#include "velmar/expressions/text_expression.h"
 #include "velmar/layout/mspec.h"
 #include "velmar/layout/timesig.h"
 #include "velmar/options/time_sig_options.h"
@@ -313,6 +315,52 @@ TEST_F(SetupWizard, SetMeasureCountAddsOrDeletesFromTheEnd)
     EXPECT_EQ(GetMeasureCount(), 11);
     SetMeasureCount(3);
     EXPECT_EQ(GetMeasureCount(), 3);
+}
+
+TEST_F(SetupWizard, ATickedTempoBoxRemovesTempoMarksAndDeleteOtherTheRestWithoutSkippingAny)
+{
+    struct Definition {
+        uint16_t id;
+        int16_t category;
+        bool shape;
+    } definitions[] = {{41, 1, false}, {42, 10, false}, {43, 7, false}, {44, 1, true}};
+    for (const Definition& d : definitions) {
+        if (d.shape) {
+            ShapeExpression shape;
+            shape.category = uint16_t(d.category);
+            ASSERT_TRUE(shape.Save(d.id));
+        } else {
+            TextExpression text;
+            text.category = uint16_t(d.category);
+            ASSERT_TRUE(text.Save(d.id));
+        }
+    }
+    auto place = [](int16_t measure, uint16_t id, bool shape) {
+        MEASEXPRASSIGN assign;
+        assign.dynumber = int16_t(id);
+        assign.staffAssign = 1;
+        if (shape) {
+            assign.flag = kExprAssignShape;
+        }
+        ASSERT_GE(assign.SaveNew(measure), 0);
+    };
+    // Two tempo marks in a row, then a dynamic; a measure of tempo marks only.
+    place(2, 41, false);
+    place(2, 42, false);
+    place(2, 43, false);
+    place(3, 44, true);
+    place(3, 41, false);
+    SetupWizardDialog wizard(2);
+    wizard.scoreSettings.tempo.on = 1;
+    ApplySetupWizard(wizard, false);
+    EXPECT_EQ(CountMeasExprAssigns(2), 1);
+    MEASEXPRASSIGN left;
+    ASSERT_TRUE(left.Load(2, 0));
+    EXPECT_EQ(left.dynumber, 43);
+    EXPECT_EQ(CountMeasExprAssigns(3), 0);
+    wizard.scoreSettings.tempo.on = 0;
+    ApplySetupWizard(wizard, true);
+    EXPECT_EQ(CountMeasExprAssigns(2), 0) << "delete-other takes the rest";
 }
 
 }  // namespace
