@@ -11,6 +11,14 @@
 // made as a child window is placed in the tab control's display area.
 // While the sheet runs, every message for it or its items is offered to its
 // PreTranslateMessage before the dialog manager sees it.
+//
+// In wizard mode (PSH_WIZARD in m_psh.dwFlags before DoModal) the sheet shows
+// no tabs but Back, Next, Finish and Cancel; the pages decide those buttons
+// through PSM_SETWIZBUTTONS. Back and Next ask the active page's
+// OnWizardBack or OnWizardNext (0 moves to the neighbour, -1 stays, another
+// value is the template id of the page to go to); Finish asks OnWizardFinish
+// and, when it agrees, ends the run with ID_WIZFINISH. The modal driver
+// receives a wizard under STV_WIZARD_SHEET_TEMPLATE.
 #pragma once
 
 #include <string>
@@ -33,6 +41,20 @@
 // that page is now active. PSM_GETCURRENTPAGEHWND: the active page's window.
 #define PSM_SETCURSEL (WM_USER + 101)
 #define PSM_GETCURRENTPAGEHWND (WM_USER + 118)
+
+// Wizard mode.
+#define PSH_WIZARD 0x00000020
+#define STV_WIZARD_SHEET_TEMPLATE 32751
+#define ID_WIZBACK 12323
+#define ID_WIZNEXT 12324
+#define ID_WIZFINISH 12325
+// lParam: the buttons to offer. Back and Next are enabled by their bits;
+// Finish (or a disabled Finish) takes the place of Next.
+#define PSM_SETWIZBUTTONS (WM_USER + 112)
+#define PSWIZB_BACK 0x00000001
+#define PSWIZB_NEXT 0x00000002
+#define PSWIZB_FINISH 0x00000004
+#define PSWIZB_DISABLEDFINISH 0x00000008
 
 class CPropertySheet;
 
@@ -60,6 +82,12 @@ public:
     virtual BOOL OnSetActive();
     // The page is about to be left (another tab, OK); FALSE keeps it.
     virtual BOOL OnKillActive();
+    // Wizard buttons: 0 goes to the neighbouring page, -1 stays, any other
+    // value is the template id of the page to show.
+    virtual LRESULT OnWizardBack();
+    virtual LRESULT OnWizardNext();
+    // TRUE lets the wizard end with ID_WIZFINISH.
+    virtual BOOL OnWizardFinish();
     // The sheet closed with OK or Cancel; nothing closes the page itself.
     void OnOK() override;
     void OnCancel() override;
@@ -96,6 +124,17 @@ public:
     BOOL PreTranslateInput(MSG* msg);
 
     void AddPage(CPropertyPage* page);
+    // Takes the page out of the sheet (its window, when made, is destroyed);
+    // the page object stays its owner's.
+    void RemovePage(int index);
+    void RemovePage(CPropertyPage* page);
+    // Before the run: wizard mode instead of tabs.
+    void SetWizardMode() { m_psh.dwFlags |= PSH_WIZARD; }
+    bool IsWizard() const { return (m_psh.dwFlags & PSH_WIZARD) != 0; }
+    // Sends PSM_SETWIZBUTTONS to the running sheet.
+    void SetWizardButtons(DWORD flags);
+    // The buttons the sheet applied last (PSWIZB_ bits).
+    DWORD GetAppliedWizardButtons() const { return m_wizardButtons; }
     int GetPageCount() const { return int(m_pages.size()); }
     CPropertyPage* GetPage(int index) const;
     // -1 before the first run; after a run, the page that was shown last.
@@ -113,6 +152,11 @@ public:
     // Creates and shows the start page; TRUE.
     BOOL OnInitDialog() override;
 
+    // The header as far as it is kept: its flags.
+    struct SheetHeader {
+        DWORD dwFlags;
+    } m_psh{0};
+
 protected:
     void OnOK() override;
     void OnCancel() override;
@@ -121,6 +165,11 @@ protected:
 private:
     friend class CPropertyPage;
     bool ShowPage(int index);
+    void ApplyWizardButtons(DWORD flags);
+    // A wizard button was clicked; `step` -1 Back, +1 Next.
+    void StepWizard(int step);
+    void FinishWizard();
+    int FindPageByTemplate(UINT templateId) const;
 
     static LRESULT CALLBACK FilterHook(int code, WPARAM wParam, LPARAM lParam);
 
@@ -133,6 +182,7 @@ private:
     int m_activating = -1;
     UINT m_startPage = 0;
     BOOL m_sheetModified = FALSE;
+    DWORD m_wizardButtons = 0;
 };
 
 // ---- The print dialog -------------------------------------------------------

@@ -14,6 +14,16 @@ constexpr char kPropertySheetTemplateText[] =
     "12321 BUTTON 0x50010000 476 520 80 28 \"Apply\"\n"
     "9 BUTTON 0x50010000 564 520 80 28 \"Help\"\n";
 
+// The wizard window: the pages' place and the four wizard buttons; Finish
+// starts hidden behind Next.
+constexpr char kWizardSheetTemplateText[] =
+    "DIALOG 0 0 660 560 Wizard\n"
+    "12323 BUTTON 0x50010000 212 520 80 28 \"< Back\"\n"
+    "12324 BUTTON 0x50010001 300 520 80 28 \"Next >\"\n"
+    "12325 BUTTON 0x40010000 300 520 80 28 \"Finish\"\n"
+    "2 BUTTON 0x50010000 388 520 80 28 \"Cancel\"\n"
+    "9 BUTTON 0x50010000 564 520 80 28 \"Help\"\n";
+
 // Where a child page goes inside the tab control: below the tab strip.
 constexpr int kPageInsetX = 4;
 constexpr int kPageInsetY = 26;
@@ -27,6 +37,7 @@ void RegisterPropertySheetTemplate()
 {
     static const bool registered = [] {
         StvRegisterDialogTemplate(nullptr, STV_PROPERTY_SHEET_TEMPLATE, kPropertySheetTemplateText);
+        StvRegisterDialogTemplate(nullptr, STV_WIZARD_SHEET_TEMPLATE, kWizardSheetTemplateText);
         return true;
     }();
     (void)registered;
@@ -55,6 +66,21 @@ BOOL CPropertyPage::OnSetActive()
 }
 
 BOOL CPropertyPage::OnKillActive()
+{
+    return TRUE;
+}
+
+LRESULT CPropertyPage::OnWizardBack()
+{
+    return 0;
+}
+
+LRESULT CPropertyPage::OnWizardNext()
+{
+    return 0;
+}
+
+BOOL CPropertyPage::OnWizardFinish()
 {
     return TRUE;
 }
@@ -145,6 +171,93 @@ void CPropertySheet::AddPage(CPropertyPage* page)
     }
 }
 
+void CPropertySheet::RemovePage(int index)
+{
+    CPropertyPage* page = GetPage(index);
+    if (!page)
+        return;
+    if (page->m_hWnd)
+        page->DestroyWindow();
+    page->m_sheet = nullptr;
+    m_pages.erase(m_pages.begin() + index);
+    if (HWND tabs = GetTabControl())
+        ::SendMessageA(tabs, TCM_DELETEITEM, WPARAM(index), 0);
+    if (m_active == index)
+        m_active = -1;
+    else if (m_active > index)
+        --m_active;
+    if (!m_hWnd && m_startPage > UINT(index))
+        --m_startPage;
+}
+
+void CPropertySheet::RemovePage(CPropertyPage* page)
+{
+    for (size_t i = 0; i < m_pages.size(); ++i)
+        if (m_pages[i] == page) {
+            RemovePage(int(i));
+            return;
+        }
+}
+
+void CPropertySheet::SetWizardButtons(DWORD flags)
+{
+    if (m_hWnd)
+        ::SendMessageA(m_hWnd, PSM_SETWIZBUTTONS, 0, LPARAM(flags));
+}
+
+void CPropertySheet::ApplyWizardButtons(DWORD flags)
+{
+    m_wizardButtons = flags;
+    if (!m_hWnd)
+        return;
+    const bool finish = (flags & (PSWIZB_FINISH | PSWIZB_DISABLEDFINISH)) != 0;
+    if (HWND back = ::GetDlgItem(m_hWnd, ID_WIZBACK))
+        ::EnableWindow(back, (flags & PSWIZB_BACK) ? TRUE : FALSE);
+    if (HWND next = ::GetDlgItem(m_hWnd, ID_WIZNEXT)) {
+        ::EnableWindow(next, (flags & PSWIZB_NEXT) ? TRUE : FALSE);
+        ::ShowWindow(next, finish ? SW_HIDE : SW_SHOW);
+    }
+    if (HWND done = ::GetDlgItem(m_hWnd, ID_WIZFINISH)) {
+        ::EnableWindow(done, (flags & PSWIZB_FINISH) ? TRUE : FALSE);
+        ::ShowWindow(done, finish ? SW_SHOW : SW_HIDE);
+    }
+}
+
+int CPropertySheet::FindPageByTemplate(UINT templateId) const
+{
+    for (size_t i = 0; i < m_pages.size(); ++i)
+        if (m_pages[i]->GetTemplateId() == templateId)
+            return int(i);
+    return -1;
+}
+
+void CPropertySheet::StepWizard(int step)
+{
+    CPropertyPage* page = GetActivePage();
+    if (!page)
+        return;
+    const LRESULT answer = step < 0 ? page->OnWizardBack() : page->OnWizardNext();
+    if (answer == -1)
+        return;
+    const int target = answer == 0 ? m_active + step : FindPageByTemplate(UINT(answer));
+    if (target < 0 || target >= GetPageCount())
+        return;
+    // The page already agreed to be left through its wizard handler.
+    if (page->OnKillActive() && !ShowPage(target))
+        page->OnSetActive();
+}
+
+void CPropertySheet::FinishWizard()
+{
+    CPropertyPage* page = GetActivePage();
+    if (page && !page->OnWizardFinish())
+        return;
+    for (CPropertyPage* each : m_pages)
+        if (each->m_hWnd)
+            each->OnOK();
+    CDialog::EndDialog(ID_WIZFINISH);
+}
+
 CPropertyPage* CPropertySheet::GetPage(int index) const
 {
     return index >= 0 && index < int(m_pages.size()) ? m_pages[size_t(index)] : nullptr;
@@ -160,6 +273,9 @@ INT_PTR CPropertySheet::DoModal()
     if (m_pages.empty())
         return -1;
     RegisterPropertySheetTemplate();
+    if (IsWizard())
+        SetTemplate(STV_WIZARD_SHEET_TEMPLATE, nullptr);
+    m_wizardButtons = 0;
     if (t_runningSheets.empty())
         t_sheetHook = ::SetWindowsHookExA(WH_MSGFILTER, FilterHook, nullptr, ::GetCurrentThreadId());
     t_runningSheets.push_back(this);
@@ -274,6 +390,22 @@ LRESULT CPropertySheet::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     switch (message) {
     case PSM_SETCURSEL:
         return SetActivePage(int(wParam));
+    case PSM_SETWIZBUTTONS:
+        ApplyWizardButtons(DWORD(lParam));
+        return 0;
+    case WM_COMMAND:
+        if (IsWizard() && HIWORD(wParam) == BN_CLICKED) {
+            const WORD button = LOWORD(wParam);
+            if (button == ID_WIZBACK || button == ID_WIZNEXT) {
+                StepWizard(button == ID_WIZBACK ? -1 : 1);
+                return 0;
+            }
+            if (button == ID_WIZFINISH) {
+                FinishWizard();
+                return 0;
+            }
+        }
+        break;
     case PSM_GETCURRENTPAGEHWND: {
         CPropertyPage* page = GetActivePage();
         return page ? LRESULT(page->m_hWnd) : 0;

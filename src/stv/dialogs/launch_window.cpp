@@ -1,5 +1,7 @@
 #include "stv/dialogs/launch_window.h"
 
+#include "stv/wizards/setup/new_document_command.h"
+
 #include <cstring>
 #include <string>
 
@@ -301,6 +303,9 @@ void DispatchLaunchChoice(int choice)
         return;
     case kLaunchChoiceNotexio:
         InvokeNotexioPlugin(nullptr);
+        return;
+    case kLaunchChoiceWizard:
+        NewDocumentWithSetupWizard();
         return;
     default:
         return;

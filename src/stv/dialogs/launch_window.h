@@ -95,7 +95,8 @@ private:
 
 // Carries a recorded choice out: 3 a new document, 7 the files chosen in
 // the open dialog, 8 the recent file picked (else as 7), 9 the Notexio
-// import. The wizard (4) and the choices 2, 5 and 6 do nothing yet.
+// import, 4 a template opened as a new document. The choices 2, 5 and 6 do
+// nothing yet.
 void DispatchLaunchChoice(int choice);
 // Shows the launch window over the main window and carries its choice out.
 void RunLaunchWindow();

@@ -1,5 +1,8 @@
 #include "stv/shell/debug_menu.h"
 
+#include "stv/wizards/setup/setup_wizard.h"
+#include "velmar/measures/fit_systems.h"
+
 #include <cstdio>
 
 #include "stv/clip/scrap_clip.h"
@@ -60,6 +63,8 @@ constexpr DebugMenuItem kMenu[] = {
     {kDebugShapeDatabase, "Shape Database... (Mac only)", K::Command, 0},
     {kDebugBeatChart, "Beat Chart...", K::Command, 0},
     {kDebugTextEncodings, "Text Encodings...", K::Command, 0},
+    {kDebugSetupWizard, "Score Setup Wizard...", K::Command, 0},
+    {kDebugFitSystems, "Fit Systems on Pages", K::Command, 0},
     {kDebugShowHiddenStaves, "Show Hidden Staves with Music", K::Command, 0},
     {0, nullptr, K::Separator, 0},
     {kDebugMidiDataAsText, "Show Data As Text In MIDI Window", K::Toggle, 0},
@@ -89,7 +94,7 @@ constexpr UINT kEnabledItems[] = {
     kDebugRestoreHiddenAsserts, kDebugCommand1, kDebugCommand2, kDebugCommand3, kDebugRetainKineticaEdits,
     kDebugKeepUndoLog, kDebugLogDisplist, kDebugDumpDisplist, kDebugShowHiddenStaves, kDebugLiveDragThreshold,
     kDebugProductionServer, kDebugStagingServer, kDebugQAServer, kDebugDumpMeasureDurations,
-    kDebugMidiDataAsText, kDebugTextEncodings,
+    kDebugMidiDataAsText, kDebugTextEncodings, kDebugSetupWizard, kDebugFitSystems,
 };
 
 // The "Show ..." items from the lowest minimum severity up.
@@ -240,6 +245,12 @@ void UpdateDebugMenu()
 bool DoDebugMenuCommand(UINT commandId)
 {
     switch (commandId) {
+    case kDebugSetupWizard:
+        RunSetupWizard();
+        return true;
+    case kDebugFitSystems:
+        FitSystems();
+        return true;
     case kDebugRunUnitTests:
     case kDebugCommand1:
         RunDeveloperTests();

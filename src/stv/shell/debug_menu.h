@@ -43,6 +43,8 @@ enum : UINT {
     kDebugShapeDatabase = 49003,
     kDebugBeatChart = 49008,
     kDebugTextEncodings = 49056,
+    kDebugSetupWizard = 49060,
+    kDebugFitSystems = 49061,
     kDebugShowHiddenStaves = 49053,
     kDebugMidiDataAsText = 49032,
     kDebugCommand1 = 49020,

@@ -42,7 +42,9 @@
 #include "stv/shell/printing.h"
 #include "stv/shell/splash_window.h"
 #include "stv/shell/stv_multi_doc_template.h"
+#include "stv/shell/tool_bracket.h"
 #include "stv/ui/file_dialogs.h"
+#include "stv/wizards/setup/new_document_command.h"
 #include "stv/tools/stavio_tool.h"
 #include "stv/tools/stv_tool_manager.h"
 #include "stv/tools/tool_table.h"
@@ -320,43 +322,8 @@ void SaveAllOpenDocuments()
         SetCurrentDocument(previous);
 }
 
-// The current tool is told around a command that works outside it: while
-// a score window is current it is deactivated before and activated after,
-// or (modal) gets the before- and after-modal messages.
-class ToolBracket {
-public:
-    enum Kind { kDeactivate, kModal };
-    explicit ToolBracket(Kind kind) : kind_(kind)
-    {
-        if (!GetMusicWindowItem(kMusicWindowFrameItem))
-            return;
-        tool_ = ToolTable::FindTool(GetToolManager().GetCurrentTool());
-        if (kind_ == kDeactivate)
-            tool_->SendDeactivate();
-        else
-            tool_->SendBeforeModalCommand();
-    }
-    ~ToolBracket()
-    {
-        if (!tool_)
-            return;
-        if (kind_ == kDeactivate)
-            tool_->SendActivate();
-        else
-            tool_->SendAfterModalCommand();
-    }
-    ToolBracket(const ToolBracket&) = delete;
-    ToolBracket& operator=(const ToolBracket&) = delete;
-
-private:
-    Kind kind_;
-    StavioTool* tool_ = nullptr;
-};
-
 constexpr int32_t kOptionTemplatesFirst = 267;
 constexpr int32_t kOpenFilesDialog = 110;
-constexpr int32_t kNewFromFileDialog = 114;
-constexpr int32_t kTemplatesFolder = 1;
 constexpr int32_t kDefaultFileFolder = 15;
 
 std::string AppText(int id)
@@ -389,20 +356,6 @@ void OpenChosenFiles()
         documents->OpenDocumentFile(files[i].GetPath());
 }
 
-void NewFromChosenFile()
-{
-    static bool folderEnsured = false;
-    EnsureFolderOnce(kTemplatesFolder, folderEnsured);
-    VELMARFILE file;
-    if (!OpenFileDialogById(MainWindowHandle, &file, kNewFromFileDialog, false))
-        return;
-    SCStvMultiDocTemplate* documents = GetStavioDocTemplate();
-    if (!documents)
-        return;
-    ToolBracket deactivated(ToolBracket::kDeactivate);
-    documents->NewDocumentFromFile(file.GetPath());
-}
-
 struct FrameCommandState {
     bool handled = false;
     bool enabled = true;
@@ -422,7 +375,7 @@ FrameCommandState FrameCommand(CMainFrame& frame, UINT id, bool run)
         return state;
     case kCommandNewFromFile:
         if (run)
-            NewFromChosenFile();
+            NewDocumentWithSetupWizard();
         return state;
     case kCommandNewFromDefaultUnlessTemplates:
         if (run && GetProgramOptionValue(kOptionTemplatesFirst) == 0)

@@ -29,6 +29,9 @@ public:
     // Drops the first submenu below the owner button; the command chosen, 0
     // for none.
     int32_t TrackAtButton();
+    // The command of the item chosen at the button (the menu is dropped);
+    // 0 without an owner window or when nothing was chosen.
+    int32_t GetSelectedCommand() { return ownerDialog && ::IsWindow(ownerDialog) ? TrackAtButton() : 0; }
     virtual void SetButtonPicture(int32_t itemId, bool enabled);
     void SetEnabled(bool enabled);
 

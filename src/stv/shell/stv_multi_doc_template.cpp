@@ -9,6 +9,7 @@
 #include "stv/movie/movie_window.h"
 #include "stv/shell/document_commands.h"
 #include "stv/shell/document_loading.h"
+#include "stv/shell/program_options.h"
 #include "stv/tools/stv_tool_manager.h"
 #include "velmar/plugins/plugin_call_guard.h"
 #include "velmar/db/current_state.h"
@@ -240,6 +241,20 @@ CDocument* SCStvMultiDocTemplate::NewDocumentFromFile(const char* path)
     int32_t kind = 9;
     // The default file is read as a template: untitled, numbered, clean.
     m_lastStatus = LoadDocumentFile(nullptr, file, &engine, true, false, false, false, true, &kind, false);
+    m_lastKind = kind;
+    if (m_lastStatus != 0 || engine <= 0)
+        return nullptr;
+    return ShowEngineDocument(engine, TRUE);
+}
+
+CDocument* SCStvMultiDocTemplate::OpenDocumentFromTemplate(const char* path, bool asTemplate, HWND parent)
+{
+    VELMARFILE file;
+    file.SetPathFrom(path ? path : "");
+    int16_t engine = 0;
+    int32_t kind = 9;
+    m_lastStatus = LoadDocumentFile(parent, file, &engine, asTemplate, false, false, false,
+                                    GetOpenTemplatesAsUntitled(), &kind, false);
     m_lastKind = kind;
     if (m_lastStatus != 0 || engine <= 0)
         return nullptr;

@@ -57,6 +57,10 @@ public:
     CDocument* OpenDocumentFile(const char* path, BOOL makeVisible = TRUE) override;
     // A new untitled document read from `path`; null when it cannot be read.
     CDocument* NewDocumentFromFile(const char* path);
+    // A template file opened as a new document: untitled when the setting
+    // "OpenTemplatesAsUntitled" is on (its default), else under the file's
+    // path; null when it cannot be read (the load reported why).
+    CDocument* OpenDocumentFromTemplate(const char* path, bool asTemplate, HWND parent);
     // The window document of an engine document; null for none.
     CStavioDoc* FindEngineDocument(int16_t document) const;
 

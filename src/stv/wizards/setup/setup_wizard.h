@@ -1,0 +1,44 @@
+// The set-up wizard: a wizard-mode sheet with the file-information page and
+// the score-settings page, and the run that shows the score settings alone
+// and writes the result into the current document as one undo step.
+#pragma once
+
+#include <cstdint>
+
+#include "stv/ui/sc_stv_property_page.h"
+#include "stv/wizards/setup/setup_wizard_score_settings.h"
+#include "stv/wizards/wizard_file_info_page.h"
+
+constexpr UINT kSetupFileInfoTemplate = 63562;
+constexpr int32_t kUndoSetupWizard = 62537;
+// The score's portrait and landscape boxes.
+constexpr int kSetupScorePortrait = 63577;
+constexpr int kSetupScoreLandscape = 63571;
+
+class SetupWizardFileInfo : public WizardFileInfoPage {
+public:
+    SetupWizardFileInfo();
+    ~SetupWizardFileInfo() override;
+
+    BOOL OnInitDialog() override;
+};
+
+class SetupWizardDialog : public SCStvPropertySheet {
+public:
+    // `existingStaves`: the staves the document already has.
+    explicit SetupWizardDialog(int32_t existingStaves);
+    ~SetupWizardDialog() override;
+
+    SetupWizardFileInfo fileInfo;
+    SetupWizardScoreSettings scoreSettings;
+    int32_t existingStaffCount;
+};
+
+// Shows the score settings alone and, on Finish, applies them to the
+// current document in one undo step.
+void RunSetupWizard();
+// The current document holds exactly `count` measures afterwards.
+void SetMeasureCount(int16_t count);
+// The wizard's texts, meter, key and tempo-mark clean-up into the current
+// document.
+void ApplySetupWizard(SetupWizardDialog& wizard, bool deleteOtherExpressions);

@@ -1,0 +1,233 @@
+#include "stv/wizards/setup/setup_wizard_score_settings.h"
+
+#include "mfc/afxwin.h"
+#include "stv/dialogs/key_signature_dialog.h"
+#include "stv/shell/sc_bitmap_menu.h"
+#include "velmar/playback/beat_units.h"
+#include "velmar/util/platform_services.h"
+#include "velmar/util/dialog_items.h"
+
+namespace {
+
+// The picture of a meter button is the control id + 919.
+constexpr int kTimeSigPictureOffset = 919;
+constexpr int32_t kBeatUnitMenu = 29100;
+constexpr int32_t kBeatUnitPrefixPicture = 439;
+constexpr int kTempoTextLimit = 255;
+
+// The pickup durations: a breve (8192) counted from id 3, so that the
+// page's plain buttons 5 to 9 are a half to a 32nd and 13 to 17 their
+// dotted forms.
+constexpr int32_t kPickupBase = 8192;
+constexpr int kPickupFirstPlain = 3;
+constexpr int kPickupLastPlain = 9;
+constexpr int kPickupFirstDotted = 11;
+constexpr int kPickupLastDotted = 17;
+// Further pickup controls of the page that tick the pickup box too.
+constexpr int kPickupExtraFirst = 57184;
+constexpr int kPickupExtraLast = 57189;
+
+constexpr int32_t kTempoLowest = 20;
+constexpr int32_t kTempoHighest = 1000;
+constexpr int32_t kFewestMeasures = 1;
+constexpr int32_t kMostMeasures = 1000;
+
+}  // namespace
+
+const int SetupWizardScoreSettings::kTimeSigButtons[10] = {
+    kTimeSigButtonTwoTwo,    kTimeSigButtonTwoFour,    kTimeSigButtonCut,      kTimeSigButtonThreeFour,
+    kTimeSigButtonFourFour,  kTimeSigButtonCommon,     kTimeSigButtonThreeEight, kTimeSigButtonSixEight,
+    kTimeSigButtonNineEight, kTimeSigButtonTwelveEight,
+};
+
+SetupWizardScoreSettings::SetupWizardScoreSettings() : SCWizardPage(kSetupScoreSettingsTemplate) {}
+
+SetupWizardScoreSettings::~SetupWizardScoreSettings()
+{
+    delete beatUnitMenu;
+}
+
+BOOL SetupWizardScoreSettings::OnInitDialog()
+{
+    SCWizardPage::OnInitDialog();
+    for (int i = 0; i < 10; ++i) {
+        const int id = kTimeSigButtons[i];
+        if (pictureButtons[i].SubclassDlgItem(UINT(id), m_hWnd)) {
+            pictureButtons[i].SetImage(
+                ::LoadBitmapA(AfxGetResourceHandle(), MAKEINTRESOURCEA(id + kTimeSigPictureOffset)));
+            pictureButtons[i].SetWindowText("");
+        }
+    }
+    return TRUE;
+}
+
+void SetupWizardScoreSettings::PushTimeSigButton(int buttonId)
+{
+    for (int id : kTimeSigButtons)
+        ::SendDlgItemMessageA(m_hWnd, id, BM_SETSTATE, id == buttonId ? TRUE : FALSE, 0);
+}
+
+bool SetupWizardScoreSettings::IsPickupButton(int id) const
+{
+    return (id >= kPickupExtraFirst && id <= kPickupExtraLast) || (id >= 5 && id <= 9) || (id >= 13 && id <= 17);
+}
+
+BOOL SetupWizardScoreSettings::OnSetActive()
+{
+    timeSig.ResolveDefault();
+    const int pushed = timeSig.GetButtonId();
+    PushTimeSigButton(pushed);
+    if (HWND button = GetItem(pushed))
+        ::SetFocus(button);
+
+    HWND modes = GetItem(kScoreKeyModeCombo);
+    ::SendMessageA(modes, CB_RESETCONTENT, 0, 0);
+    FillComboFromResource(m_hWnd, kScoreKeyModeCombo, kKeyModeList);
+    // Major and minor only.
+    while (::SendMessageA(modes, CB_GETCOUNT, 0, 0) > 2)
+        ::SendMessageA(modes, CB_DELETESTRING, 2, 0);
+    const int16_t mode = key.Attach(m_hWnd, kKeyDisplayItem, GetItem(kKeyScrollItem));
+    ::SendMessageA(modes, CB_SETCURSEL, WPARAM(mode - 1), 0);
+
+    pickupGroup.Init(m_hWnd, 0, kPickupBase, kPickupFirstPlain, kPickupLastPlain, kPickupFirstDotted,
+                     kPickupLastDotted, true);
+    pickupGroup.SetDuration(pickup.duration);
+    pickupGroup.EnableShorterThan(timeSig.GetMeasureDuration());
+    SetItemCheck(kScorePickupBox, pickup.on != 0);
+
+    delete beatUnitMenu;
+    beatUnitMenu = new SCBitmapMenu(m_hWnd, kScoreBeatUnitButton, tempo.GetBeatUnitControlId(), kBeatUnitMenu,
+                                    kBeatUnitPrefixPicture);
+    SetItemText(kScoreTempoText, tempo.text.GetText());
+    SetItemLong(kScoreTempoBeats, tempo.beatsPerMinute);
+    // Filling the texts must not tick the box on its own.
+    SetItemCheck(kScoreTempoBox, tempo.on != 0);
+
+    SetItemShort(kScoreMeasureCount, measureCount);
+    SetItemCheck(kScoreHiddenOption, hiddenOption != 0);
+    HideItem(kScoreHiddenOption);
+    return SCWizardPage::OnSetActive();
+}
+
+void SetupWizardScoreSettings::OnTimeSigControl(int control)
+{
+    if (control == kTimeSigOtherBox && !timeSig.EditOtherTimeSignature())
+        UncheckItem(kTimeSigOtherBox);
+    PushTimeSigButton(control);
+    timeSig.SetPresetFromButton(control);
+    if (control != kTimeSigOtherBox) {
+        timeSig.timeSig.SetPreset(int16_t(timeSig.preset));
+        timeSig.displayed = timeSig.timeSig;
+    }
+    pickupGroup.EnableShorterThan(timeSig.GetMeasureDuration());
+}
+
+void SetupWizardScoreSettings::ReadTempo()
+{
+    char text[kTempoTextLimit + 1] = "";
+    GetItemText(kScoreTempoText, text, int(sizeof text));
+    tempo.text = Tutorix::CharString(text);
+    tempo.beatsPerMinute = GetItemLong(kScoreTempoBeats);
+}
+
+BOOL SetupWizardScoreSettings::OnKillActive()
+{
+    pickup.on = IsItemChecked(kScorePickupBox) ? 1 : 0;
+    pickup.duration = pickupGroup.GetDuration();
+    ReadTempo();
+    delete beatUnitMenu;
+    beatUnitMenu = nullptr;
+    tempo.on = IsItemChecked(kScoreTempoBox) ? 1 : 0;
+    bool mayLeave = true;
+    if (tempo.on && (tempo.beatsPerMinute < kTempoLowest || tempo.beatsPerMinute > kTempoHighest)) {
+        StvMessageBox(m_hWnd, MB_ICONINFORMATION, kTempoOutOfRangeMessage, int(kTempoLowest), int(kTempoHighest));
+        FocusItem(kScoreTempoBeats);
+        mayLeave = false;
+    }
+    const uint16_t typed = GetItemUShort(kScoreMeasureCount);
+    measureCount = int16_t(typed);
+    if (measureCount < kFewestMeasures || measureCount > kMostMeasures) {
+        StvMessageBox(m_hWnd, MB_ICONINFORMATION, kMeasureCountOutOfRangeMessage, int(kFewestMeasures),
+                      int(kMostMeasures));
+        mayLeave = false;
+    }
+    hiddenOption = IsItemChecked(kScoreHiddenOption) ? 1 : 0;
+    if (!mayLeave)
+        return FALSE;
+    return SCWizardPage::OnKillActive();
+}
+
+BOOL SetupWizardScoreSettings::OnWizardFinish()
+{
+    if (!OnKillActive())
+        return FALSE;
+    return SCWizardPage::OnWizardFinish();
+}
+
+LRESULT SetupWizardScoreSettings::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_COMMAND: {
+        const int id = LOWORD(wParam);
+        const int code = HIWORD(wParam);
+        if (code == BN_CLICKED && ((id >= kTimeSigButtonTwelveEight && id <= kTimeSigButtonCut) ||
+                                   id == kTimeSigOtherBox)) {
+            OnTimeSigControl(id);
+            return 0;
+        }
+        if (code == BN_CLICKED && id == kScoreBeatUnitButton) {
+            const int32_t command = beatUnitMenu ? beatUnitMenu->GetSelectedCommand() : 0;
+            tempo.SetBeatUnitFromIndex(BeatUnitControlIdToIndex(command));
+            CheckItem(kScoreTempoBox);
+            return 0;
+        }
+        if ((id == kScoreTempoBeats || id == kScoreTempoText) && code == EN_CHANGE) {
+            CheckItem(kScoreTempoBox);
+            return 0;
+        }
+        if (id == kScoreTempoText && code == EN_KILLFOCUS) {
+            char text[kTempoTextLimit + 1] = "";
+            GetItemText(kScoreTempoText, text, int(sizeof text));
+            tempo.text = Tutorix::CharString(text);
+            return 0;
+        }
+        if (id == kScoreTempoBeats && code == EN_KILLFOCUS) {
+            tempo.beatsPerMinute = GetItemLong(kScoreTempoBeats);
+            return 0;
+        }
+        if (code == BN_CLICKED && IsPickupButton(id)) {
+            if (pickupGroup.IsGroupButton(id))
+                pickupGroup.OnButtonClicked();
+            CheckItem(kScorePickupBox);
+            return 0;
+        }
+        if (id == kScoreKeyModeCombo && code == CBN_SELCHANGE) {
+            key.OnModeChanged(m_hWnd, kScoreKeyModeCombo);
+            return 0;
+        }
+        break;
+    }
+    case WM_HSCROLL:
+    case WM_VSCROLL:
+        if (HWND(lParam) == GetItem(kKeyScrollItem)) {
+            key.OnScroll(LOWORD(wParam), int16_t(HIWORD(wParam)));
+            return 0;
+        }
+        break;
+    case WM_MEASUREITEM:
+        if (beatUnitMenu && wParam == 0) {
+            beatUnitMenu->MeasureItem(reinterpret_cast<LPMEASUREITEMSTRUCT>(lParam));
+            return TRUE;
+        }
+        break;
+    case WM_DRAWITEM:
+        if (beatUnitMenu && wParam == 0) {
+            beatUnitMenu->DrawItem(reinterpret_cast<LPDRAWITEMSTRUCT>(lParam));
+            return TRUE;
+        }
+        break;
+    default:
+        break;
+    }
+    return SCWizardPage::WindowProc(message, wParam, lParam);
+}

@@ -1,0 +1,63 @@
+// The set-up wizard's score-settings page: a meter from ten picture buttons,
+// a key, a tempo marking, a pickup and the number of measures. The page
+// shows and reads the wizard's settings objects; finishing the wizard
+// applies them.
+#pragma once
+
+#include <cstdint>
+
+#include "mfc/oxbitmapbutton.h"
+#include "stv/parts/duration_radio_group.h"
+#include "stv/wizards/wizard_page.h"
+#include "stv/wizards/wizard_settings.h"
+
+class SCBitmapMenu;
+
+constexpr UINT kSetupScoreSettingsTemplate = 63564;
+
+enum : int {
+    kScoreKeyModeCombo = 63569,
+    kScorePickupBox = 1164,
+    kScoreTempoBox = 1163,
+    kScoreBeatUnitButton = 21,
+    kScoreTempoText = 1382,
+    kScoreTempoBeats = 1165,
+    kScoreMeasureCount = 63574,
+    kScoreHiddenOption = 50251,
+};
+constexpr int kTempoOutOfRangeMessage = 9625;
+constexpr int kMeasureCountOutOfRangeMessage = 9770;
+constexpr int16_t kSetupDefaultMeasureCount = 31;
+
+class SetupWizardScoreSettings : public SCWizardPage {
+public:
+    SetupWizardScoreSettings();
+    ~SetupWizardScoreSettings() override;
+
+    BOOL OnInitDialog() override;
+    BOOL OnSetActive() override;
+    BOOL OnKillActive() override;
+    BOOL OnWizardFinish() override;
+
+    // The ten meter buttons in the order of their pictures.
+    static const int kTimeSigButtons[10];
+
+    TimeSignatureChoice timeSig;
+    KeySignatureChooser key;
+    TempoChoice tempo;
+    PickupChoice pickup;
+    int16_t measureCount = kSetupDefaultMeasureCount;
+    uint8_t hiddenOption = 0;
+    COXBitmapButton pictureButtons[11];
+    DurationRadioGroup pickupGroup;
+    SCBitmapMenu* beatUnitMenu = nullptr;
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+private:
+    void PushTimeSigButton(int buttonId);
+    void OnTimeSigControl(int control);
+    void ReadTempo();
+    bool IsPickupButton(int id) const;
+};
