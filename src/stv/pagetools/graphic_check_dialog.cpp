@@ -53,10 +53,11 @@ void UpdateCheckGraphics(CheckGraphicsData& data, bool refresh, bool refreshRow)
     EnableDlgItemIf(dialog, kCheckGraphicsReopenAll, table.GetRowCount() > 0);
     bool replaceAllowed = false, notOpen = false, exists = false;
     const int row = refresh ? SingleSelectedRow(table) : -1;
-    if (const GraphicID* key = row >= 0 ? table.RowKey(row) : nullptr) {
+    if (const CellGraphicID* cell = row >= 0 ? table.RowCell(row) : nullptr) {
+        const GraphicID key = cell->Key();
         GraphicGroup cache;
-        if (std::shared_ptr<XGraphic> graphic = LoadListedGraphic(*key, cache)) {
-            replaceAllowed = IsEditableKind(*key);
+        if (std::shared_ptr<XGraphic> graphic = LoadListedGraphic(key, cache)) {
+            replaceAllowed = IsEditableKind(key);
             notOpen = !graphic->IsEmbedded();
             exists = !graphic->IsFileMissing();
             if (refreshRow)
@@ -123,9 +124,9 @@ INT_PTR CheckGraphicsProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPara
         if (header->code == NM_DBLCLK) {
             const bool replace = GetModifierKeyState(2);
             const int row = SingleSelectedRow(data->table);
-            const GraphicID* key = row >= 0 ? data->table.RowKey(row) : nullptr;
+            const CellGraphicID* cell = row >= 0 ? data->table.RowCell(row) : nullptr;
             // Only page and measure graphics are edited.
-            if (key && (!replace || IsEditableKind(*key)))
+            if (cell && (!replace || IsEditableKind(cell->Key())))
                 data->table.ApplyAction(row, !replace, false, false);
             UpdateCheckGraphics(*data, true, true);
             return TRUE;
@@ -218,35 +219,36 @@ void CheckGraphicsDlgTable::FillRow(int row, XGraphic& graphic)
     SetCellText(UDlgCell{int16_t(row), 0}, text, false, false, 0);
     CheckGraphicsFileText(graphic, text, int32_t(sizeof text));
     SetCellText(UDlgCell{int16_t(row), 1}, text, false, false, 0);
-    // Row data 0 is a row without a key yet; a key's data is its index + 1.
+    // Row data 0 is a row without a cell yet; a cell's data is its index + 1.
     uint32_t data = 0;
     int bytes = 0;
     GetRowData(UDlgCell{int16_t(row), 0}, data, bytes);
-    if (data == 0 || data > keys.size()) {
-        keys.push_back(*graphic.id);
-        SetRowData(UDlgCell{int16_t(row), 0}, uint32_t(keys.size()));
+    if (data == 0 || data > cells.size()) {
+        cells.push_back(std::make_unique<CellGraphicID>(*graphic.id));
+        SetRowData(UDlgCell{int16_t(row), 0}, uint32_t(cells.size()));
     } else {
-        keys[data - 1] = *graphic.id;
+        *cells[data - 1] = CellGraphicID(*graphic.id);
     }
 }
 
-const GraphicID* CheckGraphicsDlgTable::RowKey(int row)
+const CellGraphicID* CheckGraphicsDlgTable::RowCell(int row)
 {
     if (row < 0 || row >= GetRowCount())
         return nullptr;
     uint32_t data = 0;
     int bytes = 0;
     GetRowData(UDlgCell{int16_t(row), 0}, data, bytes);
-    return data != 0 && data <= keys.size() ? &keys[data - 1] : nullptr;
+    return data != 0 && data <= cells.size() ? cells[data - 1].get() : nullptr;
 }
 
 bool CheckGraphicsDlgTable::ApplyAction(int row, bool locate, bool open, bool skipOpen)
 {
-    const GraphicID* key = RowKey(row);
-    if (!key)
+    const CellGraphicID* cell = RowCell(row);
+    if (!cell)
         return false;
+    const GraphicID key = cell->Key();
     GraphicGroup cache;
-    std::shared_ptr<XGraphic> graphic = LoadListedGraphic(*key, cache);
+    std::shared_ptr<XGraphic> graphic = LoadListedGraphic(key, cache);
     bool done = false;
     bool changedGraphic = false;
     if (graphic && locate) {
@@ -262,7 +264,7 @@ bool CheckGraphicsDlgTable::ApplyAction(int row, bool locate, bool open, bool sk
             graphic->Attach(placement, nullptr, false, nullptr, true, 0, 0, 0);
             changedGraphic = done = true;
         }
-    } else if (graphic && IsEditableKind(*key)) {
+    } else if (graphic && IsEditableKind(key)) {
         // A cancelled edit gives the graphic back the file it had.
         std::unique_ptr<XFile> kept(graphic->GetFile() ? new XFile(*graphic->GetFile(), true) : nullptr);
         const int16_t keptEmbedded = graphic->GetEmbeddedId();
@@ -285,8 +287,19 @@ bool CheckGraphicsDlgTable::ApplyAction(int row, bool locate, bool open, bool sk
 
 void CheckGraphicsDlgTable::ClearRows()
 {
+    while (!cells.empty())
+        cells.pop_back();
     DeleteAllRows();
-    keys.clear();
+}
+
+CellGraphicID::CellGraphicID(const GraphicID& key)
+    : document(key.document), recordType(key.recordType), key1(key.key1), key2(key.key2), number(key.number)
+{
+}
+
+GraphicID CellGraphicID::Key() const
+{
+    return GraphicID(document, recordType, key1, key2, number);
 }
 
 bool RunCheckGraphicsDialog(HWND parent)

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "stv/ui/udlg_table.h"
@@ -16,6 +17,8 @@
 class XGraphic;
 
 constexpr int kCheckGraphicsDialogId = 1660;
+// Document > Check Graphics.
+constexpr UINT kCheckGraphicsCommand = 36160;
 enum : int {
     kCheckGraphicsReplace = 3,  // edit the selected page or measure graphic
     kCheckGraphicsList = 4,
@@ -36,26 +39,42 @@ enum : int {
     kCheckGraphicsShapeKind = 55028,
 };
 
-// The dialog's list: one row per listed graphic; each row's data names
-// its key in the table's list of keys.
+// What a row of the dialog's list knows of its graphic: enough of the key
+// to fetch the graphic again after an action has changed it.
+struct CellGraphicID {
+    CellGraphicID() = default;
+    explicit CellGraphicID(const GraphicID& key);
+    virtual ~CellGraphicID() = default;
+    GraphicID Key() const;
+
+    int16_t document = 0;
+    int16_t recordType = 0;
+    int16_t key1 = 0;
+    int16_t key2 = 0;
+    int16_t number = 0;
+};
+
+// The dialog's list: one row per listed graphic; each row's data names its
+// cell in the table's list of cells, which the rows own.
 class CheckGraphicsDlgTable : public UDlgTable, public GraphicInventoryTable {
 public:
     void SetupColumns() override;
     void AppendRow(const GraphicInventoryRow& row, XGraphic& graphic) override;
     // The row's texts and key from the graphic.
     void FillRow(int row, XGraphic& graphic);
-    // The key of the row; null for no such row.
-    const GraphicID* RowKey(int row);
+    // The cell of the row; null for no such row.
+    const CellGraphicID* RowCell(int row);
     // Locate (ask for the file), open (keep the file outside the document,
     // or in it when check box 9 is off) or neither (edit the attributes of
     // a page or measure graphic) on the row's graphic; true when done.
     bool ApplyAction(int row, bool locate, bool open, bool skipOpen);
+    // Frees the cells from the last row to the first, then the rows.
     void ClearRows();
 
     bool changed = false;
 
 private:
-    std::vector<GraphicID> keys;
+    std::vector<std::unique_ptr<CellGraphicID>> cells;
 };
 
 // The column-0 text of a listed graphic's key.

@@ -10,6 +10,7 @@
 #include "stv/dialogs/smart_shape_option_dialogs.h"
 #include "stv/dialogs/soft_synth_path.h"
 #include "stv/parts/part_spacing_dialog.h"
+#include "stv/pagetools/graphic_check_dialog.h"
 #include "stv/parts/pickup_dialog.h"
 #include "velmar/db/current_state.h"
 #include "velmar/db/document_table.h"
@@ -80,6 +81,11 @@ void FlagFontOptionsCommand()
     EditFlagFontOptions(MainWindowHandle);
 }
 
+void CheckGraphicsCommand()
+{
+    RunCheckGraphicsDialog(MainWindowHandle);
+}
+
 bool DocumentCommandAlwaysEnabled()
 {
     return true;
@@ -95,6 +101,8 @@ constexpr DocumentCommand kDocumentCommands[] = {
     {kPageFormatForPartsCommand, RunPageFormatForPartsCommand, CurrentDocumentIsOpen},
     // The pickup of measure 1; its item is checked while there is one.
     {kPickupCommand, RunPickupCommand, CurrentDocumentIsOpen},
+    // Every placed graphic of the document with the state of its file.
+    {kCheckGraphicsCommand, CheckGraphicsCommand, CurrentDocumentIsOpen},
     // The document's playback synchronisation and the program's
     // quantization settings.
     {kPlaybackSyncCommand, PlaybackSyncCommand, CurrentDocumentIsOpen},

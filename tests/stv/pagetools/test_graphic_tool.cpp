@@ -24,9 +24,11 @@
 #include "stv/pagetools/graphic_export_region.h"
 #include "velmar/graphics/graphic_export.h"
 #include "stv/pagetools/graphic_tool_mouse.h"
+#include "stv/shell/document_commands.h"
 #include "stv/tools/tool_messages.h"
 #include "support/graphics_state_guard.h"
 #include "support/placed_image_fixtures.h"
+#include "support/page_ink.h"
 #include "velmar/db/current_state.h"
 #include "velmar/db/document_table.h"
 #include "velmar/db/edoc_list.h"
@@ -703,6 +705,205 @@ TEST_F(GraphicTool, TheCheckGraphicsDialogOfADocumentWithoutGraphicsIsEmptyWithR
     EXPECT_FALSE(RunCheckGraphicsDialog(nullptr));
     EXPECT_EQ(count, 0u);
     EXPECT_FALSE(reopenAll);
+}
+
+// A click on a row of the check-graphics list, or below the rows.
+void ClickListedRow(HWND dialog, int row)
+{
+    HWND list = GetDlgItem(dialog, kCheckGraphicsList);
+    const LPARAM at = MAKELPARAM(5, row * STV_LISTVIEW_ROW_HEIGHT + 5);
+    SendMessageA(list, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    SendMessageA(list, WM_LBUTTONUP, 0, at);
+}
+
+// The buttons of the check-graphics dialog as the selected row leaves them.
+struct CheckButtons {
+    bool replace, locate, keepChecked, keepEnabled, missing;
+    bool operator==(const CheckButtons&) const = default;
+};
+
+CheckButtons ReadCheckButtons(HWND dialog)
+{
+    return CheckButtons{IsWindowEnabled(GetDlgItem(dialog, kCheckGraphicsReplace)) != FALSE,
+                        IsWindowEnabled(GetDlgItem(dialog, kCheckGraphicsLocate)) != FALSE,
+                        IsDlgButtonChecked(dialog, kCheckGraphicsOpen) == BST_CHECKED,
+                        IsWindowEnabled(GetDlgItem(dialog, kCheckGraphicsOpen)) != FALSE,
+                        IsWindowEnabled(GetDlgItem(dialog, kCheckGraphicsMissing)) != FALSE};
+}
+
+std::ostream& operator<<(std::ostream& out, const CheckButtons& b)
+{
+    return out << "{replace " << b.replace << ", locate " << b.locate << ", keep checked " << b.keepChecked
+               << ", keep enabled " << b.keepEnabled << ", missing " << b.missing << "}";
+}
+
+// A page graphic on page 2 whose file has gone since it was placed.
+void StoreGonePageGraphic(XGraphic* placed, const std::string& gonePath)
+{
+    ASSERT_NE(placed, nullptr);
+    ASSERT_TRUE(WritePlacedFixture(gonePath, std::string("%!PS-Adobe-3.0 EPSF-3.0\r\n%%BoundingBox: 0 0 10 10\r\n")));
+    VELMARFILE goneSpec(gonePath.c_str());
+    std::unique_ptr<XFile> goneFile(NewFileReference(0, goneSpec, nullptr, kFileRefGraphic));
+    goneFile->SaveReference(false, true);
+    GraphicRecord record = placed->record;
+    record.fileRef = goneFile->refNumber;
+    ASSERT_TRUE(GraphicID(*placed->id).Save(record, 0, 0));
+    std::remove(gonePath.c_str());
+}
+
+TEST_F(GraphicTool, TheCheckGraphicsButtonsFollowTheClickedRowsKindAndFile)
+{
+    MSPEC measure;
+    measure.ResetToDefaults();
+    ASSERT_GT(measure.Append(), 0);
+    INSTUSED staff;
+    staff.inst = 1;
+    ASSERT_GE(CreateOtherRecords(kInstUsedTag, kScoreIUList, 2, &staff), 0);
+    StoreOnePageGraphic(1, kGraphicOriginLeft | kGraphicOriginTop, 10, 20);
+    GraphicRecord record;
+    ClearRecord40(record);
+    record.width = 40;
+    record.height = 20;
+    record.naturalWidth = 40;
+    record.naturalHeight = 20;
+    record.fileRef = fileRef;
+    ASSERT_EQ(SaveShapeGraphic(record, 1, 0), 0);
+    StoreGonePageGraphic(StoreOnePageGraphic(2, kGraphicOriginLeft | kGraphicOriginTop, 50, 50),
+                         FixtureFolder() + "/gone-buttons.eps");
+    GetGraphicGroup()->FreeAll();
+
+    struct Case {
+        int row;  // -1: no row selected
+        const char* listed;
+        CheckButtons buttons;
+    };
+    const Case cases[] = {
+        {0, "Page 1", {true, true, true, false, false}},
+        {1, "Shape 1", {false, true, true, false, false}},
+        {2, "Page 2", {true, true, true, true, true}},
+        {-1, "", {false, false, false, false, false}},
+    };
+    ScriptedDialogs dialogs;
+    ASSERT_TRUE(dialogs.Loaded());
+    std::vector<ListedRow> rows;
+    std::vector<CheckButtons> seen;
+    dialogs.Then([&](HWND dialog) {
+        rows = ListedRows(dialog);
+        for (const Case& c : cases) {
+            if (c.row < 0) {
+                SelectListedRow(dialog, -1);
+                ClickListedRow(dialog, 10);
+            } else {
+                ClickListedRow(dialog, c.row);
+            }
+            seen.push_back(ReadCheckButtons(dialog));
+        }
+        ScriptedDialogs::Press(dialog, IDCANCEL);
+    });
+    EXPECT_FALSE(RunCheckGraphicsDialog(nullptr));
+    ASSERT_EQ(rows.size(), 3u);
+    ASSERT_EQ(seen.size(), std::size(cases));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        if (cases[i].row >= 0) {
+            EXPECT_EQ(rows[size_t(cases[i].row)].graphic, cases[i].listed);
+        }
+        EXPECT_EQ(seen[i], cases[i].buttons) << "row " << cases[i].row;
+    }
+}
+
+TEST_F(GraphicTool, DocumentCheckGraphicsOpensTheCheckOfTheCurrentDocument)
+{
+    ScriptedDialogs dialogs;
+    ASSERT_TRUE(dialogs.Loaded());
+    HMENU bar = LoadMenuA(ResourceLibraryHandle, MAKEINTRESOURCEA(129));
+    ASSERT_NE(bar, nullptr);
+    std::string inDocument;
+    for (int i = 0; i < GetMenuItemCount(bar); ++i) {
+        char title[64] = {};
+        GetMenuStringA(bar, UINT(i), title, int(sizeof title), MF_BYPOSITION);
+        if (std::string(title) != "&Document")
+            continue;
+        char item[64] = {};
+        GetMenuStringA(GetSubMenu(bar, i), kCheckGraphicsCommand, item, int(sizeof item), MF_BYCOMMAND);
+        inDocument = item;
+    }
+    DestroyMenu(bar);
+    EXPECT_EQ(inDocument, "Check &Graphics...");
+    const DocumentCommand* command = FindDocumentCommand(kCheckGraphicsCommand);
+    ASSERT_NE(command, nullptr);
+    ASSERT_NE(command->run, nullptr);
+    StoreOnePageGraphic(3, kGraphicOriginLeft | kGraphicOriginTop, 10, 20);
+    GetGraphicGroup()->FreeAll();
+    std::vector<ListedRow> rows;
+    dialogs.Then([&](HWND dialog) {
+        rows = ListedRows(dialog);
+        ScriptedDialogs::Press(dialog, IDOK);
+    });
+    command->run();
+    EXPECT_EQ(dialogs.shown, std::vector<int>{kCheckGraphicsDialogId});
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].graphic, "Page 3");
+}
+
+// The dialog as a person sees it: its list painted, kept as a PNG and read
+// back, shows one line of text per listed graphic and nothing below them.
+TEST_F(GraphicTool, TheCheckGraphicsListPaintedToAPngShowsALineOfTextPerGraphic)
+{
+    StorePageGraphic(100, 200, 1, 0);
+    StoreOnePageGraphic(2, kGraphicOriginLeft | kGraphicOriginTop, 10, 20);
+    StoreGonePageGraphic(StoreOnePageGraphic(4, kGraphicOriginLeft | kGraphicOriginTop, 50, 50),
+                         FixtureFolder() + "/gone-painted.eps");
+    GetGraphicGroup()->FreeAll();
+    ScriptedDialogs dialogs;
+    ASSERT_TRUE(dialogs.Loaded());
+    const std::string png = FixtureFolder() + "/check-graphics.png";
+    bool painted = false, written = false;
+    RECT client{}, list{};
+    std::vector<ListedRow> rows;
+    dialogs.Then([&](HWND dialog) {
+        rows = ListedRows(dialog);
+        // No highlight, so that every line is dark text on the list's ground.
+        SelectListedRow(dialog, -1);
+        GetWindowRect(GetDlgItem(dialog, kCheckGraphicsList), &list);
+        MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&list), 2);
+        GetClientRect(dialog, &client);
+        HDC screen = GetDC(dialog);
+        HDC dc = CreateCompatibleDC(screen);
+        HBITMAP surface = CreateCompatibleBitmap(screen, client.right, client.bottom);
+        HGDIOBJ keptBitmap = SelectObject(dc, surface);
+        painted = StvPaintWindowPicture(dialog, dc) != FALSE;
+        written = StvGdiWritePng(dc, png.c_str()) != FALSE;
+        SelectObject(dc, keptBitmap);
+        DeleteObject(surface);
+        DeleteDC(dc);
+        ReleaseDC(dialog, screen);
+        ScriptedDialogs::Press(dialog, IDCANCEL);
+    });
+    RunCheckGraphicsDialog(nullptr);
+    ASSERT_TRUE(painted);
+    ASSERT_TRUE(written);
+    ASSERT_EQ(rows.size(), 3u);
+    const PageImage image = ReadPngPage(png);
+    ASSERT_EQ(image.width, int(client.right));
+    ASSERT_EQ(rows[0].graphic, "All pages");
+    // The dark pixels of a line of the list, inside its frame.
+    auto darkOfLine = [&](int line, int left, int right) {
+        int dark = 0;
+        const int top = int(list.top) + 2 + line * STV_LISTVIEW_ROW_HEIGHT;
+        for (int y = top; y < top + STV_LISTVIEW_ROW_HEIGHT - 2 && y < image.height; ++y) {
+            for (int x = left; x < right && x < image.width; ++x) {
+                dark += image.Dark(x, y) ? 1 : 0;
+            }
+        }
+        return dark;
+    };
+    const int left = int(list.left) + 2, right = int(list.right) - 2;
+    for (int line = 0; line < 3; ++line) {
+        EXPECT_GT(darkOfLine(line, left, right), 20) << "the graphic and its file on line " << line;
+    }
+    for (int line = 3; line < 8; ++line) {
+        EXPECT_EQ(darkOfLine(line, left, right), 0) << "nothing listed on line " << line;
+    }
 }
 
 // The same document with an undo history.
