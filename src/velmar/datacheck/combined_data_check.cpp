@@ -1,5 +1,7 @@
 #include "velmar/datacheck/combined_data_check.h"
 
+#include <utility>
+
 #include "velmar/datacheck/data_check_progress.h"
 #include "velmar/datacheck/entry_detail_check.h"
 #include "velmar/datacheck/font_table_upkeep.h"
@@ -17,6 +19,7 @@
 #include "velmar/midifile/tempo_records.h"
 #include "velmar/parts/part_list_processing.h"
 #include "velmar/services/progress_services.h"
+#include "velmar/util/dialog_bool.h"
 #include "velmar/util/eregion.h"
 #include "win32/winuser.h"
 
@@ -48,6 +51,43 @@ constexpr uint16_t kRepeatStaffListType = 0;
 
 }  // namespace
 
+INT_PTR DataCheckResultsProc(HWND dialog, UINT message, WPARAM wParam, LPARAM, void* userData)
+{
+    switch (message) {
+    case WM_INITDIALOG: {
+        const auto* state = static_cast<const DataCheckState*>(userData);
+        if (!state)
+            return TRUE;
+        const std::pair<int, int16_t> counts[] = {
+            {7, state->stavesExamined},      {8, state->stavesDeleted},     {10, state->holdersExamined},
+            {11, state->holdersDeleted},     {16, state->frameKeysListed},  {17, state->framesDeleted},
+            {22, state->fontsExamined},      {23, state->fontsRemoved},     {25, state->articExamined},
+            {26, state->articMerged},        {28, state->textExprExamined}, {29, state->textExprMerged},
+            {38, state->shapeExprExamined},  {39, state->shapeExprMerged},  {31, state->marksExamined},
+            {32, state->shapesDeleted},
+        };
+        for (const auto& [item, value] : counts)
+            SetDlgItemInt(dialog, item, UINT(int32_t(value)), TRUE);
+        SetDlgItemInt(dialog, 19, UINT(state->entriesCounted), TRUE);
+        SetDlgItemInt(dialog, 20, UINT(state->entriesRemoved), TRUE);
+        return TRUE;
+    }
+    case WM_COMMAND:
+        if (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL) {
+            EndDialogBool(dialog, 1);
+            return TRUE;
+        }
+        return FALSE;
+    default: return FALSE;
+    }
+}
+
+void ShowDataCheckResults(const DataCheckState& state, HWND owner)
+{
+    RunDialogBoxBool(kDataCheckResultsDialog, DataCheckResultsProc, owner,
+                     const_cast<DataCheckState*>(&state), nullptr);
+}
+
 int32_t RunDataCheck(HWND owner, bool showProgress, bool runStructure, bool /*mergeFlag*/, bool /*mergeTextExprs*/,
                      bool /*mergeShapeExprs*/, bool /*mergeArtics*/, bool runIntegrity, bool runTempo)
 {
@@ -69,12 +109,16 @@ int32_t RunDataCheck(HWND owner, bool showProgress, bool runStructure, bool /*me
             if (status == OD_STAT_CONTINUE)
                 status = CleanUpFontTable(&state);
         }
-        if (showProgress && state.dialog) {
-            SetCursor(previousCursor);
-            if (owner)
-                EnableWindow(owner, TRUE);
-            DestroyDataCheckProgressDialog(state.dialog);
-            state.dialog = nullptr;
+        if (showProgress) {
+            if (state.dialog) {
+                SetCursor(previousCursor);
+                if (owner)
+                    EnableWindow(owner, TRUE);
+                DestroyDataCheckProgressDialog(state.dialog);
+                state.dialog = nullptr;
+            }
+            if (runStructure && status == OD_STAT_CONTINUE)
+                ShowDataCheckResults(state, owner);
         }
         if (status == OD_STAT_CONTINUE && runIntegrity)
             status = DoneWhenRepaired(TestFileIntegrityWithUndo(showProgress));

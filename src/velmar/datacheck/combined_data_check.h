@@ -10,15 +10,25 @@
 
 #include "win32/wintypes.h"
 
+struct DataCheckState;
+
+constexpr int32_t kDataCheckResultsDialog = 57156;
+
 // Runs the chosen passes. The structure passes (staves, frame holders,
 // frames, entries, smart shapes and the font table) stop at a cancel, which
 // also skips everything after them. With showProgress the progress dialog
-// is shown while the owner is disabled; a dialog that cannot be created
-// leaves the check running silently. The merge of duplicate definitions is
+// is shown while the owner is disabled, and the counts of the structure
+// passes follow; a dialog that cannot be created leaves the check running
+// silently. The merge of duplicate definitions is
 // not run here: the flags are accepted and no merge counts are reported.
 // The status of the last step that ran (errors found count as done).
 int32_t RunDataCheck(HWND owner, bool showProgress, bool runStructure, bool mergeFlag, bool mergeTextExprs,
                      bool mergeShapeExprs, bool mergeArtics, bool runIntegrity, bool runTempo);
+
+// The counts of a run, examined and changed, in a modal dialog; OK or the
+// close box ends it.
+void ShowDataCheckResults(const DataCheckState& state, HWND owner);
+INT_PTR DataCheckResultsProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, void* userData);
 
 // The structure passes, the font table when asked, then the entry details;
 // nothing is shown or reported.

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <map>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -22,6 +24,8 @@
 #include "velmar/parts/part_definition_record.h"
 #include "velmar/parts/part_definitions.h"
 #include "velmar/parts/part_id_walk.h"
+#include "velmar/util/app_globals.h"
+#include "win32/winuser.h"
 
 namespace combined_data_check_test {
 
@@ -67,6 +71,49 @@ protected:
             distance -= 300;
             ASSERT_GE(CreateOtherRecords(kInstUsedTag, listId, 2, &slot), 0);
         }
+    }
+};
+
+// What the results dialog showed, read when it comes up; OK then ends it.
+std::map<int, std::string> shownResults;
+
+void ReadResultsAndClose(HWND dialog, int templateId, void*)
+{
+    if (templateId == kDataCheckResultsDialog) {
+        for (const int item : {7, 8, 10, 11, 16, 17, 19, 20, 22, 23, 31, 32}) {
+            char text[32] = "";
+            GetDlgItemTextA(dialog, item, text, int(sizeof text));
+            shownResults[item] = text;
+        }
+    }
+    SendMessageA(dialog, WM_COMMAND, IDOK, 0);
+}
+
+class ResultsDialogDocument : public CombinedCheckDocument {
+protected:
+    void SetUp() override
+    {
+        CombinedCheckDocument::SetUp();
+        ASSERT_TRUE(ResourceLibraryHandle || LoadResourceLibrary());
+        shownResults.clear();
+        StvSetModalDialogDriver(ReadResultsAndClose, nullptr);
+        StvClearModalDialogLog();
+    }
+    void TearDown() override
+    {
+        StvSetModalDialogDriver(nullptr, nullptr);
+        CombinedCheckDocument::TearDown();
+    }
+
+    static int ResultsDialogRuns()
+    {
+        int runs = 0;
+        for (int i = 0; i < StvModalDialogLogCount(); ++i) {
+            StvModalDialogRecord record{};
+            if (StvGetModalDialogLog(i, &record) && record.templateId == kDataCheckResultsDialog)
+                ++runs;
+        }
+        return runs;
     }
 };
 
@@ -196,6 +243,26 @@ TEST_F(CombinedCheckDocument, TheResetForImportRemovesEveryPartAndTheScoreAndVie
         EXPECT_FALSE(InstListExists(list)) << list;
     EXPECT_EQ(TempoDef::Count(2), 0);
     EXPECT_EQ(CurrentPartID, 0);
+}
+
+TEST_F(ResultsDialogDocument, TheStructurePassesUnderProgressEndWithTheirCountsShown)
+{
+    StaffRecord stray;
+    ASSERT_TRUE(stray.Save(7));
+    EXPECT_EQ(RunDataCheck(nullptr, true, true, false, false, false, false, false, false), OD_STAT_CONTINUE);
+    ASSERT_EQ(ResultsDialogRuns(), 1);
+    EXPECT_EQ(shownResults[7], "2") << "the listed staff and the stray one";
+    EXPECT_EQ(shownResults[8], "1");
+    EXPECT_FALSE(StaffExists(7));
+}
+
+TEST_F(ResultsDialogDocument, TheTempoPassAloneShowsNoResults)
+{
+    AddTempo(1, 5);
+    AddTempo(1, 1);
+    EXPECT_EQ(RunDataCheck(nullptr, true, false, false, false, false, false, false, true), OD_STAT_CONTINUE);
+    EXPECT_EQ(ResultsDialogRuns(), 0);
+    EXPECT_EQ(Positions(1), std::vector<int32_t>{5});
 }
 
 }  // namespace combined_data_check_test
