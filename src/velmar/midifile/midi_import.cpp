@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "velmar/datacheck/combined_data_check.h"
 #include "velmar/db/edoc_list.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/entry/region_clearing.h"
@@ -646,6 +647,9 @@ int32_t MidiFile::Read()
     // document's content, emptied of its music as the default file is.
     if (startDocument != StartDocument::kFromDefaultFile && g_newDocumentContent)
         g_newDocumentContent();
+    // What the document held before (linked parts, staff lists, styles,
+    // hidden staves) has no place beside the imported music.
+    ClearDocumentForImport();
     ClearStartDocumentMusic();
     PrepareImportDocument();
     MidiImportOptions& options = GetMidiImportOptions();
