@@ -27,13 +27,9 @@ const XmlTag kCorrectTag("correct");
 const XmlTag kMultChoiceTag("multChoice");
 constexpr const char* kAnswerTagPrefix = "answer";
 
-constexpr uint32_t kEntryIsNote = 0x40000000;
-constexpr uint32_t kEntryVoiceTwo = 0x10000000;
 constexpr uint32_t kEntryAnswerConflict = 0x8000;
 constexpr uint16_t kEntryStartsTuplets = 0x0008;
 constexpr int16_t kKeyTupletNotes = 3;
-constexpr int16_t kAnswerLayer = 0;  // layer 1
-constexpr int16_t kKeyLayer = 3;     // layer 4
 
 bool worksheetDocument = false;
 WorksheetConflictsDialog conflictsDialog = nullptr;
@@ -56,8 +52,8 @@ void ForEachAnswerAndKeyFrame(Visit visit)
         for (int16_t measure = 1; measure <= measures; ++measure) {
             TGRAF answer;
             TGRAF key;
-            const bool hasAnswer = answer.LoadLayer(uint16_t(staff), uint16_t(measure), kAnswerLayer);
-            const bool hasKey = key.LoadLayer(uint16_t(staff), uint16_t(measure), kKeyLayer);
+            const bool hasAnswer = answer.LoadLayer(uint16_t(staff), uint16_t(measure), kWorksheetAnswerLayer);
+            const bool hasKey = key.LoadLayer(uint16_t(staff), uint16_t(measure), kWorksheetKeyLayer);
             if ((hasAnswer || hasKey) && !visit(answer, key))
                 return;
         }
@@ -289,7 +285,7 @@ bool LayerFourHasNotes()
     bool found = false;
     ForEachAnswerAndKeyFrame([&found](TGRAF&, TGRAF& key) {
         for (int32_t i = 0; i < key.GetEntryCount() && !found; ++i)
-            found = (key.GetEntry(i)->flags & kEntryIsNote) != 0;
+            found = (key.GetEntry(i)->flags & kWorksheetEntryIsNote) != 0;
         return !found;
     });
     return found;
@@ -304,7 +300,7 @@ bool FindWorksheetConflicts(WorksheetConflicts& conflicts)
         }
         for (int32_t i = 0; i < key.GetEntryCount(); ++i) {
             const TENTRY& entry = *key.GetEntry(i);
-            if (entry.flags & kEntryVoiceTwo)
+            if (entry.flags & kWorksheetEntryVoiceTwo)
                 conflicts.voiceTwo = true;
             TupletDef tuplet;
             if ((entry.flags2 & kEntryStartsTuplets) && tuplet.Load(entry.entryNumber, 0, nullptr) &&

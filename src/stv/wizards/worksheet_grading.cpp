@@ -3,6 +3,7 @@
 #include <utility>
 #include <vector>
 
+#include "stv/wizards/worksheet_data.h"
 #include "velmar/db/record_access_detail.h"
 #include "velmar/db/record_access_entry_detail.h"
 #include "velmar/db/record_access_other.h"
@@ -27,12 +28,8 @@ namespace {
 constexpr int32_t kGradeUndoId = 55051;
 constexpr int32_t kMarkGivenUndoId = 55051;
 constexpr uint16_t kGradingCmper = 1;
-constexpr uint32_t kEntryIsNote = 0x40000000;
-constexpr uint32_t kEntryVoiceTwo = 0x10000000;
 constexpr uint32_t kEntryIsGrace = 0x00800000;
 constexpr uint32_t kNoteMatchBits = 0x60000000;  // bits 30 and 29 of a note's word
-constexpr int16_t kAnswerLayer = 0;
-constexpr int16_t kKeyLayer = 3;
 constexpr int32_t kSaveLayerVisibilityUndoId = 55055;
 constexpr int32_t kRestoreLayerVisibilityUndoId = 55054;
 constexpr int32_t kShowStaffFlagAUndoId = 55050;
@@ -49,10 +46,10 @@ constexpr struct {
     int16_t layer;
     uint16_t option;
     uint16_t bit;
-} kKeptLayerOptions[] = {{kAnswerLayer, kLayerOption1000, 0x1},
-                         {kAnswerLayer, kLayerHiddenWhenNotCurrent, 0x2},
-                         {kKeyLayer, kLayerOption1000, 0x4},
-                         {kKeyLayer, kLayerHiddenWhenNotCurrent, 0x8}};
+} kKeptLayerOptions[] = {{kWorksheetAnswerLayer, kLayerOption1000, 0x1},
+                         {kWorksheetAnswerLayer, kLayerHiddenWhenNotCurrent, 0x2},
+                         {kWorksheetKeyLayer, kLayerOption1000, 0x4},
+                         {kWorksheetKeyLayer, kLayerHiddenWhenNotCurrent, 0x8}};
 
 void DeleteEveryColourRecord()
 {
@@ -173,11 +170,11 @@ void CompareLayers(TGRAF& walked, TGRAF& other, int16_t staff, int16_t measure, 
     for (int32_t i = 0; i < walked.GetEntryCount(); ++i) {
         TENTRY& entry = *walked.GetEntry(i);
         entry.CountIfSamePosition(&position, &grace, &voice2, &occurrence);
-        const bool isNote = (entry.flags & kEntryIsNote) != 0;
-        TENTRY* found = other.FindEntryAt(entry.elapsed, (entry.flags & kEntryVoiceTwo) != 0,
+        const bool isNote = (entry.flags & kWorksheetEntryIsNote) != 0;
+        TENTRY* found = other.FindEntryAt(entry.elapsed, (entry.flags & kWorksheetEntryVoiceTwo) != 0,
                                           (entry.flags & kEntryIsGrace) != 0, occurrence);
         const bool agree =
-            found && ((found->flags & kEntryIsNote) != 0) == isNote && found->elapsed == entry.elapsed;
+            found && ((found->flags & kWorksheetEntryIsNote) != 0) == isNote && found->elapsed == entry.elapsed;
         if (!agree) {
             unmatched += isNote ? entry.noteCount : 1;
             if (colour) {
@@ -227,8 +224,8 @@ void GradeWorksheet(bool baseline)
     ForEachStaffMeasure([&](int16_t staff, int16_t measure) {
         TGRAF answer;
         TGRAF keyLayer;
-        const bool hasAnswer = answer.LoadLayer(uint16_t(staff), uint16_t(measure), kAnswerLayer);
-        const bool hasKey = keyLayer.LoadLayer(uint16_t(staff), uint16_t(measure), kKeyLayer);
+        const bool hasAnswer = answer.LoadLayer(uint16_t(staff), uint16_t(measure), kWorksheetAnswerLayer);
+        const bool hasKey = keyLayer.LoadLayer(uint16_t(staff), uint16_t(measure), kWorksheetKeyLayer);
         if (!hasAnswer && !hasKey)
             return;
         CompareLayers(keyLayer, answer, staff, measure, !baseline, false, correct, missed);
@@ -236,9 +233,9 @@ void GradeWorksheet(bool baseline)
         CompareLayers(answer, keyLayer, staff, measure, !baseline, true, scratch, extra);
         if (!baseline) {
             if (hasAnswer)
-                SaveTGF(&answer, staff, measure, kAnswerLayer, nullptr, 0, false, false, 0);
+                SaveTGF(&answer, staff, measure, kWorksheetAnswerLayer, nullptr, 0, false, false, 0);
             if (hasKey)
-                SaveTGF(&keyLayer, staff, measure, kKeyLayer, nullptr, 0, false, false, 0);
+                SaveTGF(&keyLayer, staff, measure, kWorksheetKeyLayer, nullptr, 0, false, false, 0);
         }
     });
     GradingRecord record;
@@ -266,12 +263,12 @@ void MarkLayerOneAsGiven(bool on)
     DeleteEveryColourRecord();
     ForEachStaffMeasure([on](int16_t staff, int16_t measure) {
         TGRAF frame;
-        if (!frame.LoadLayer(uint16_t(staff), uint16_t(measure), kAnswerLayer))
+        if (!frame.LoadLayer(uint16_t(staff), uint16_t(measure), kWorksheetAnswerLayer))
             return;
         for (int32_t i = 0; i < frame.GetEntryCount(); ++i) {
             TENTRY& entry = *frame.GetEntry(i);
             entry.flags2 = on ? uint16_t(entry.flags2 | kEntryGivenFlag) : uint16_t(entry.flags2 & ~kEntryGivenFlag);
-            if (entry.flags & kEntryIsNote) {
+            if (entry.flags & kWorksheetEntryIsNote) {
                 for (int16_t n = 0; n < entry.noteCount; ++n) {
                     ENOTE& note = entry.notes[n];
                     if (on) {
@@ -285,7 +282,7 @@ void MarkLayerOneAsGiven(bool on)
                 ColourRest(entry, GivenColour());
             }
         }
-        SaveTGF(&frame, staff, measure, kAnswerLayer, nullptr, 0, false, false, 0);
+        SaveTGF(&frame, staff, measure, kWorksheetAnswerLayer, nullptr, 0, false, false, 0);
     });
     EndUndoEdit(1, 0);
 }
@@ -310,15 +307,15 @@ void RestoreLayerVisibility()
     StartUndoEdit(kRestoreLayerVisibilityUndoId, 0, 0, nullptr, 0, nullptr);
     GradingRecord record;
     if (LoadGradingRecord(record)) {
-        LayerPrefs answer(kAnswerLayer);
-        LayerPrefs key(kKeyLayer);
+        LayerPrefs answer(kWorksheetAnswerLayer);
+        LayerPrefs key(kWorksheetKeyLayer);
         for (const auto& option : kKeptLayerOptions) {
-            LayerPrefs& prefs = option.layer == kAnswerLayer ? answer : key;
+            LayerPrefs& prefs = option.layer == kWorksheetAnswerLayer ? answer : key;
             prefs.flag = (record.layerOptions & option.bit) ? uint16_t(prefs.flag | option.option)
                                                             : uint16_t(prefs.flag & ~option.option);
         }
-        answer.Save(kAnswerLayer);
-        key.Save(kKeyLayer);
+        answer.Save(kWorksheetAnswerLayer);
+        key.Save(kWorksheetKeyLayer);
     }
     EndUndoEdit(1, 0);
 }

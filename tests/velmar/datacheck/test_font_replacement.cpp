@@ -9,9 +9,6 @@
 #include "support/score_building.h"
 #include "velmar/datacheck/font_replacement.h"
 #include "velmar/db/record_access_other.h"
-#include "velmar/expressions/marking_category.h"
-#include "velmar/records/articulation_def.h"
-#include "velmar/records/meas_num_region.h"
 #include "velmar/layout/staff_spec.h"
 #include "velmar/records/key_format.h"
 #include "velmar/records/text_repeat_def.h"
@@ -20,6 +17,9 @@
 #include "velmar/options/default_font_table.h"
 #include "velmar/options/music_char_options.h"
 #include "velmar/shapes/shapedef.h"
+#include "velmar/expressions/marking_category.h"
+#include "velmar/records/articulation_def.h"
+#include "velmar/records/meas_num_region.h"
 
 namespace font_replacement_test {
 
@@ -260,6 +260,8 @@ TEST_F(FontReplacement, TextRepeatDefinitionsAreReplacedRescaledAndFilledIn)
         EXPECT_EQ(stored.size, row.after.size);
         EXPECT_EQ(stored.flag, 0x0802);
     }
+}
+
 TEST_F(FontReplacement, ARegionWithAMatchingFontIsStoredUnderItsOwnIndexAndTheOneBeforeIsUntouched)
 {
     MeasNumbRegion first;
