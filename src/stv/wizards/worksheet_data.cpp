@@ -40,24 +40,13 @@ WorksheetConflictsDialog conflictsDialog = nullptr;
 template <typename Visit>
 void ForEachAnswerAndKeyFrame(Visit visit)
 {
-    const IULIST list(kScoreIUList);
-    const int16_t measures = GetMeasureCount();
-    for (int32_t slot = 1;; ++slot) {
-        INSTUSED record;
-        const int16_t staff = list.GetInstFromSlot(slot, kAnySlotKind, &record);
-        if (staff == 0)
-            return;
-        if (staff == kInstSlotPlaceholder || record.slotKind != kInstSlotStaff)
-            continue;
-        for (int16_t measure = 1; measure <= measures; ++measure) {
-            TGRAF answer;
-            TGRAF key;
-            const bool hasAnswer = answer.LoadLayer(uint16_t(staff), uint16_t(measure), kWorksheetAnswerLayer);
-            const bool hasKey = key.LoadLayer(uint16_t(staff), uint16_t(measure), kWorksheetKeyLayer);
-            if ((hasAnswer || hasKey) && !visit(answer, key))
-                return;
-        }
-    }
+    ForEachScoreStaffMeasure([&visit](int16_t staff, int16_t measure) {
+        TGRAF answer;
+        TGRAF key;
+        const bool hasAnswer = answer.LoadLayer(uint16_t(staff), uint16_t(measure), kWorksheetAnswerLayer);
+        const bool hasKey = key.LoadLayer(uint16_t(staff), uint16_t(measure), kWorksheetKeyLayer);
+        return !(hasAnswer || hasKey) || visit(answer, key);
+    });
 }
 
 }  // namespace

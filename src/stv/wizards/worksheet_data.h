@@ -8,6 +8,9 @@
 #include <cstdint>
 
 #include "stv/wizards/worksheets_answers.h"
+#include "velmar/layout/instused.h"
+#include "velmar/layout/iulist.h"
+#include "velmar/layout/mspec.h"
 #include "velmar/docfile/worksheet_data.h"
 #include "velmar/util/tutorix/char_string.h"
 
@@ -17,6 +20,26 @@ constexpr uint32_t kWorksheetEntryIsNote = 0x40000000;
 constexpr uint32_t kWorksheetEntryVoiceTwo = 0x10000000;
 constexpr int16_t kWorksheetAnswerLayer = 0;
 constexpr int16_t kWorksheetKeyLayer = 3;
+
+// Calls visit(staff, measure) for each staff of the score's list and each
+// measure, staff by staff; stops when it answers false.
+template <typename Visit>
+void ForEachScoreStaffMeasure(Visit visit)
+{
+    const IULIST list(kScoreIUList);
+    const int16_t measures = GetMeasureCount();
+    for (int32_t slot = 1;; ++slot) {
+        INSTUSED record;
+        const int16_t staff = list.GetInstFromSlot(slot, kAnySlotKind, &record);
+        if (staff == 0)
+            return;
+        if (staff == kInstSlotPlaceholder || record.slotKind != kInstSlotStaff)
+            continue;
+        for (int16_t measure = 1; measure <= measures; ++measure)
+            if (!visit(staff, measure))
+                return;
+    }
+}
 
 class WorksheetData {
 public:

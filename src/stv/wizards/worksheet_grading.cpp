@@ -83,18 +83,10 @@ void ColourRest(const TENTRY& entry, const GradingColour& colour)
 template <typename Visit>
 void ForEachStaffMeasure(Visit visit)
 {
-    const IULIST list(kScoreIUList);
-    const int16_t measures = GetMeasureCount();
-    for (int32_t slot = 1;; ++slot) {
-        INSTUSED record;
-        const int16_t staff = list.GetInstFromSlot(slot, kAnySlotKind, &record);
-        if (staff == 0)
-            return;
-        if (staff == kInstSlotPlaceholder || record.slotKind != kInstSlotStaff)
-            continue;
-        for (int16_t measure = 1; measure <= measures; ++measure)
-            visit(staff, measure);
-    }
+    ForEachScoreStaffMeasure([&visit](int16_t staff, int16_t measure) {
+        visit(staff, measure);
+        return true;
+    });
 }
 
 }  // namespace
