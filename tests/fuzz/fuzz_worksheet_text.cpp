@@ -1,7 +1,7 @@
 // A worksheet's tagged text as a document carries it: parsed into the
 // settings and the current answer set, built again and parsed again. Every
-// type is one of the three, and text free of angle brackets comes back the
-// same.
+// type is one of the three, and when every text is free of angle brackets
+// everything comes back the same.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -41,16 +41,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     SetWorksheetDataText(MakeWorksheetXML(first).GetText());
     const WorksheetData second = ParseWorksheetXML(GetWorksheetDataText().GetText());
     const WorksheetsAnswers again = CurrentWorksheetsAnswers();
-    if (second.type != first.type || second.numPlaybacks != first.numPlaybacks ||
-        second.playEntry != first.playEntry || second.tempo != first.tempo || second.tfAnswer != first.tfAnswer)
+    if (second.type < WorksheetData::NotationType || second.type > WorksheetData::MultChoice)
         __builtin_trap();
-    if (Plain(first.question) && Plain(first.comment) &&
-        (!Same(second.question, first.question) || !Same(second.comment, first.comment)))
-        __builtin_trap();
-    bool plainAnswers = Plain(answers.name) && Plain(answers.correct);
+    // The text is found by its tags alone, without escapes: a text holding
+    // tags of its own may be read back differently. Texts free of angle
+    // brackets come back whole, with every setting.
+    bool plain = Plain(first.question) && Plain(first.comment) && Plain(answers.name) && Plain(answers.correct);
     for (int32_t i = 0; i < answers.GetCount(); ++i)
-        plainAnswers = plainAnswers && Plain(answers.GetAnswer(i));
-    if (plainAnswers) {
+        plain = plain && Plain(answers.GetAnswer(i));
+    if (plain) {
+        if (second.type != first.type || second.numPlaybacks != first.numPlaybacks ||
+            second.playEntry != first.playEntry || second.tempo != first.tempo || second.tfAnswer != first.tfAnswer)
+            __builtin_trap();
+        if (!Same(second.question, first.question) || !Same(second.comment, first.comment))
+            __builtin_trap();
         if (!Same(again.name, answers.name) || !Same(again.correct, answers.correct) ||
             ListsDiffer(again.GetAnswers(), answers.GetAnswers()))
             __builtin_trap();
