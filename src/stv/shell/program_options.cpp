@@ -11,6 +11,7 @@
 #include "velmar/docfile/old_other_tags.h"
 #include "velmar/midifile/chromatic_spelling.h"
 #include "velmar/midifile/midi_import_options.h"
+#include "velmar/parts/new_part_preferences.h"
 #include "velmar/graphics/egraphics_context_hard.h"
 #include "velmar/graphics/element_color.h"
 #include "velmar/playback/midi_thru.h"
@@ -318,6 +319,12 @@ void GetProgramOptionsArray(int32_t* array)
     StoreMidiImportOptions(array);
     StoreCaptureTriggerOptions(array);
     StoreCaptureRunOptions(array);
+    array[kOptionNewPartMultiMeasureRests] = GetNewPartMultiMeasureRests() ? 1 : 0;
+    array[kOptionNewPartFitMeasures] = GetNewPartFitMeasures() ? 1 : 0;
+    array[kOptionNewPartCountRestAsOne] = GetNewPartCountRestAsOne() ? 1 : 0;
+    array[kOptionNewPartSpaceSystems] = GetNewPartSpaceSystems() ? 1 : 0;
+    array[kOptionNewPartSpacingMethod] = GetNewPartSpacingMethod();
+    array[kOptionNewPartMeasuresPerSystem] = GetNewPartMeasuresPerSystem();
 }
 
 void SetProgramOptionsFromArray(const int32_t* array)
@@ -376,6 +383,16 @@ void SetProgramOptionsFromArray(const int32_t* array)
     LoadMidiImportOptions(array);
     LoadCaptureTriggerOptions(array);
     LoadCaptureRunOptions(array);
+    SetNewPartMultiMeasureRests(array[kOptionNewPartMultiMeasureRests] != 0);
+    SetNewPartFitMeasures(array[kOptionNewPartFitMeasures] != 0);
+    SetNewPartCountRestAsOne(array[kOptionNewPartCountRestAsOne] != 0);
+    SetNewPartSpaceSystems(array[kOptionNewPartSpaceSystems] != 0);
+    // An edited settings file may hold values no dialog offers: those keep
+    // what was current.
+    if (array[kOptionNewPartSpacingMethod] >= 0 && array[kOptionNewPartSpacingMethod] <= 3)
+        SetNewPartSpacingMethod(array[kOptionNewPartSpacingMethod]);
+    if (array[kOptionNewPartMeasuresPerSystem] >= 1 && array[kOptionNewPartMeasuresPerSystem] <= 32767)
+        SetNewPartMeasuresPerSystem(int16_t(array[kOptionNewPartMeasuresPerSystem]));
 }
 
 bool LoadProgramOptions()

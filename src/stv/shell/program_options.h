@@ -27,6 +27,14 @@ enum : int32_t {
     kOptionShowDefaultGroupNames = 216,
     kOptionTextAttachToMeasures = 300,
     kOptionOnlineHelp = 455,
+    // How new linked parts are laid out: four flags, the spacing method and
+    // the measures per system.
+    kOptionNewPartMultiMeasureRests = 425,
+    kOptionNewPartFitMeasures = 426,
+    kOptionNewPartCountRestAsOne = 427,
+    kOptionNewPartSpaceSystems = 428,
+    kOptionNewPartSpacingMethod = 429,
+    kOptionNewPartMeasuresPerSystem = 430,
 };
 
 constexpr int32_t kAutoSaveMinimumSeconds = 60;

@@ -14,6 +14,7 @@
 #include "stv/shell/program_options.h"
 #include "velmar/db/current_state.h"
 #include "velmar/docfile/old_other_tags.h"
+#include "velmar/parts/new_part_preferences.h"
 #include "velmar/playback/midi_thru.h"
 #include "velmar/settings/program_option_flags.h"
 #include "velmar/settings/settings_access.h"
@@ -39,6 +40,7 @@ void ResetLiveOptions()
     AutoSaveIntervalSeconds = 600;
     AutoSaveTimerRunning = false;
     GetFirstItemSelectionFlags()->SetDefaults();
+    ResetNewPartPreferences();
 }
 
 class ProgramOptions : public ::testing::Test {
@@ -345,6 +347,48 @@ TEST_F(ProgramOptions, PitchNameOptionsAreSavedAndLoadedInEntries210And211)
     EXPECT_EQ(GetShowPitchNames(), 0);
     EXPECT_EQ(GetMiddleCOctaveOffset(), 12);
     EXPECT_EQ(ParsePitchName("C5"), 60);
+}
+
+// How new linked parts are laid out lasts from one start to the next, in
+// entries 425 to 430; a settings file written before them keeps the
+// defaults.
+TEST_F(ProgramOptions, TheNewPartPreferencesAreSavedAndLoadedInEntries425To430)
+{
+    SetNewPartMultiMeasureRests(false);
+    SetNewPartFitMeasures(true);
+    SetNewPartCountRestAsOne(false);
+    SetNewPartSpaceSystems(false);
+    SetNewPartSpacingMethod(3);
+    SetNewPartMeasuresPerSystem(6);
+    std::vector<int32_t> array(470, 0);
+    GetProgramOptionsArray(array.data());
+    EXPECT_EQ(std::vector<int32_t>(array.begin() + 425, array.begin() + 431),
+              (std::vector<int32_t>{0, 1, 0, 0, 3, 6}));
+
+    ASSERT_TRUE(SaveProgramOptions(true));
+    ResetLiveOptions();
+    EXPECT_TRUE(GetNewPartMultiMeasureRests());
+    ASSERT_TRUE(LoadProgramOptions());
+    EXPECT_FALSE(GetNewPartMultiMeasureRests());
+    EXPECT_TRUE(GetNewPartFitMeasures());
+    EXPECT_FALSE(GetNewPartCountRestAsOne());
+    EXPECT_FALSE(GetNewPartSpaceSystems());
+    EXPECT_EQ(GetNewPartSpacingMethod(), 3);
+    EXPECT_EQ(GetNewPartMeasuresPerSystem(), 6);
+
+    ResetLiveOptions();
+    WriteIni("[Program Options]\nMaxProgOpts=199\ng420=0 0 0 0 0 0 0 0 0 0\n");
+    ASSERT_TRUE(LoadProgramOptions());
+    EXPECT_TRUE(GetNewPartMultiMeasureRests()) << "entries past the stored count keep their defaults";
+    EXPECT_EQ(GetNewPartSpacingMethod(), 1);
+    EXPECT_EQ(GetNewPartMeasuresPerSystem(), 4);
+
+    // Values no dialog offers keep the current ones.
+    ResetLiveOptions();
+    WriteIni("[Program Options]\nMaxProgOpts=460\ng420=0 0 0 0 0 1 1 1 1 7\ng430=0 0 0 0 0 0 0 0 0 0\n");
+    ASSERT_TRUE(LoadProgramOptions());
+    EXPECT_EQ(GetNewPartSpacingMethod(), 1);
+    EXPECT_EQ(GetNewPartMeasuresPerSystem(), 4);
 }
 
 TEST_F(ProgramOptions, EntryOneKeepsItsRecordTagInTheOldTwoCharacterNumbering)
