@@ -63,6 +63,7 @@
 #include "velmar/midifile/midi_import_options.h"
 #include "velmar/midifile/quantize_settings.h"
 #include "velmar/midifile/tempo_records.h"
+#include "velmar/options/document_options.h"
 #include "velmar/options/playback_document_options.h"
 #include "velmar/playback/midi_event_record.h"
 #include "velmar/playback/output_channel.h"
@@ -144,6 +145,9 @@ protected:
     {
         UndoEditDocument::SetUp();
         InstallRecordAccessHooks();
+        // The fresh document's own options, not those of a document an
+        // earlier test opened.
+        LoadDocumentOptions();
         MakeScoreSlots({1, 2});
         AppendCommonTimeMeasures(kMeasures);
         UnloadInternalPlugins(nullptr);
