@@ -9,13 +9,13 @@
 
 #include "velmar/parts/sc_part_spec.h"
 
-// At most this many specifications of a list are written back.
+// At most this many entries of a part list are written back.
 constexpr size_t kMaxPartSpecs = 512;
 // The distance step between the staves of a newly built part staff list
 // when the document sets none.
 constexpr int16_t kDefaultNewPartStaffSeparation = -240;
 
-// Appends one specification per linked part (never the score), ordered by
+// Appends one entry per linked part (never the score), ordered by
 // position (ties by part id) among the elements already there. The current
 // part is restored.
 void BuildPartSpecList(std::vector<SCPartSpec>& list, bool definitionsOnly);
