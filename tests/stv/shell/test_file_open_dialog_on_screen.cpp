@@ -67,13 +67,18 @@ TEST_F(FileOpenDialogOnScreen, FileOpenShowsTheDialogAndThePathTypedThereOpensTh
         const RECT middle{picture.width / 4, picture.height / 3, picture.width * 3 / 4, picture.height * 2 / 3};
         return picture.CountColour(middle, white) > (picture.width / 2) * (picture.height / 3) / 3;
     };
+    // A window just mapped can show the server's white before the program
+    // paints its frame: the picture is taken again until the frame shows.
     StvScreenImage main;
     bool framed = false;
+    bool blank = false;
     const auto framedDeadline = Clock::now() + std::chrono::milliseconds(kWaitMs);
-    while (!framed && Clock::now() < framedDeadline)
+    while (!(framed && blank) && Clock::now() < framedDeadline) {
         framed = StvCaptureXWindow(display_.c_str(), std::stoul(mainId), &main) && main.width >= 400;
+        blank = framed && !pageShown(main);
+    }
     ASSERT_TRUE(framed);
-    EXPECT_FALSE(pageShown(main));
+    EXPECT_TRUE(blank) << "a page showed before any file was opened";
 
     int titleLeft = 0, titleWidth = 0;
     ASSERT_TRUE(stvtest::MenuBarTitle("File", &titleLeft, &titleWidth, kNoScoreMenu));
