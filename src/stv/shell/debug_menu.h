@@ -45,6 +45,8 @@ enum : UINT {
     kDebugTextEncodings = 49056,
     kDebugSetupWizard = 49060,
     kDebugFitSystems = 49061,
+    kDebugPracticeFileWizard = 49070,
+    kDebugAccompSplash = 49071,
     kDebugShowHiddenStaves = 49053,
     kDebugMidiDataAsText = 49032,
     kDebugCommand1 = 49020,
