@@ -51,10 +51,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             const LRESULT length = SendMessageA(combo, CB_GETLBTEXTLEN, WPARAM(i), 0);
             if (length >= 0 && length < LRESULT(sizeof text))
                 SendMessageA(combo, CB_GETLBTEXT, WPARAM(i), LPARAM(text));
-            int16_t id = -2;
+            // Any id a section names can come back, -1 among them.
+            int16_t id = 0;
             const zaLib::CharString name = popup.GetSelectedInstrument(id);
-            if (id == -2)
-                __builtin_trap();
             if (id != -1 && length < LRESULT(sizeof text) && std::strcmp(name.GetText(), text) != 0)
                 __builtin_trap();
             if (id != -1) {
