@@ -173,6 +173,22 @@ TEST_F(WorksheetsPage, MultipleChoiceWithoutAnswersOpensTheAnswersDialogAndCance
     EXPECT_EQ(StoredWorksheet().type, WorksheetData::NotationType);
 }
 
+TEST_F(WorksheetsPage, AStoredMultipleChoiceWithoutAnswersAsksOnceAndThenExpectsNotes)
+{
+    WorksheetData data;
+    data.type = WorksheetData::MultChoice;
+    StoreWorksheet(data, true);
+    CurrentWorksheetsAnswers() = WorksheetsAnswers();
+    int kindShown = 0;
+    SCWorksheetsOptionsPage page;
+    RunPage(page, [&](HWND sheet, HWND window) {
+        kindShown = ComboItem(window, kWorksheetAnswerKindCombo);
+        PressOk(sheet);
+    });
+    EXPECT_EQ(NestedShown(), (std::vector<int>{int(kMultChoiceTemplate)})) << "asked once, on activation";
+    EXPECT_EQ(kindShown, 1);
+}
+
 TEST_F(WorksheetsPage, MultipleChoiceAnswersEnteredInTheDialogFillTheAnswerList)
 {
     StoreWorksheet(WorksheetData(), true);

@@ -1,10 +1,12 @@
 // A notation worksheet graded and printed: the answer key in layer 4 and a
 // student's answer in layer 1 with one wrong note, graded, saved, and
 // printed by the program. In the page rendered by pdftoppm the right notes
-// are green, the missed key note yellow and the extra note red.
+// and the rest answered by a rest are green, the missed key note yellow and
+// the extra note red.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -41,16 +43,21 @@ fs::path MakeFolder(const char* stem)
     return mkdtemp(pattern.data()) ? fs::path(pattern) : fs::path();
 }
 
-// Quarter notes at the steps, as layer `layer` of the staff's measure.
+constexpr int16_t kRest = -100;
+
+// Quarter notes at the steps (a quarter rest for kRest), as layer `layer` of
+// the staff's measure.
 void StoreNotes(int16_t staff, int16_t measure, int16_t layer, const std::vector<int16_t>& steps)
 {
     TGRAF frame;
     for (const int16_t step : steps) {
         TENTRY entry;
         entry.notatedDuration = 1024;
-        entry.flags = kEntryValid | kEntryIsNote;
-        entry.SetNoteCount(1);
-        entry.notes[0] = {ScorePitchWord({step, 0}), kNoteInUse};
+        entry.flags = kEntryValid | (step == kRest ? kEntryRestAtLayerPosition : kEntryIsNote);
+        if (step != kRest) {
+            entry.SetNoteCount(1);
+            entry.notes[0] = {ScorePitchWord({step, 0}), kNoteInUse};
+        }
         frame.AppendEntryCopy(entry);
     }
     const KeySpec key(staff, measure);
@@ -63,6 +70,8 @@ struct ColourCounts {
     int green = 0;
     int yellow = 0;
     int red = 0;
+    int rightmostRed = -1;
+    int greenRightOfRed = 0;  // the rests of the second measure
 };
 
 // Pixels near each grading colour (the renderer's smoothing keeps the
@@ -70,16 +79,28 @@ struct ColourCounts {
 ColourCounts CountColours(const PageImage& page)
 {
     ColourCounts counts;
-    for (const uint32_t rgb : page.pixels) {
-        const int r = int((rgb >> 16) & 0xFF);
-        const int g = int((rgb >> 8) & 0xFF);
-        const int b = int(rgb & 0xFF);
-        if (r < 60 && g > 100 && g < 160 && b < 60)
-            ++counts.green;
-        else if (r > 220 && g > 220 && b < 60)
-            ++counts.yellow;
-        else if (r > 220 && g < 60 && b < 60)
-            ++counts.red;
+    const auto green = [](int r, int g, int b) { return r < 60 && g > 100 && g < 160 && b < 60; };
+    for (int y = 0; y < page.height; ++y) {
+        for (int x = 0; x < page.width; ++x) {
+            const uint32_t rgb = page.Pixel(x, y);
+            const int r = int((rgb >> 16) & 0xFF);
+            const int g = int((rgb >> 8) & 0xFF);
+            const int b = int(rgb & 0xFF);
+            if (green(r, g, b)) {
+                ++counts.green;
+            } else if (r > 220 && g > 220 && b < 60) {
+                ++counts.yellow;
+            } else if (r > 220 && g < 60 && b < 60) {
+                ++counts.red;
+                counts.rightmostRed = std::max(counts.rightmostRed, x);
+            }
+        }
+    }
+    for (int y = 0; y < page.height; ++y) {
+        for (int x = counts.rightmostRed + 1; x < page.width; ++x) {
+            const uint32_t rgb = page.Pixel(x, y);
+            counts.greenRightOfRed += green(int((rgb >> 16) & 0xFF), int((rgb >> 8) & 0xFF), int(rgb & 0xFF)) ? 1 : 0;
+        }
     }
     return counts;
 }
@@ -104,9 +125,11 @@ TEST(GradedWorksheetEndToEnd, APrintedGradedWorksheetShowsGreenYellowAndRedNotes
         ASSERT_GT(next.Append(), 0);
     }
     // The key: four quarters; the answer: the first three right, the last
-    // one a third too high.
+    // one a third too high. In the second measure a rest answers a rest.
     StoreNotes(1, 1, kKeyLayer, {0, 1, 2, 3});
     StoreNotes(1, 1, 0, {0, 1, 2, 5});
+    StoreNotes(1, 2, kKeyLayer, {kRest});
+    StoreNotes(1, 2, 0, {kRest});
     WorksheetData settings;
     settings.question = "Write the melody you hear.";
     WriteWorksheetText(MakeWorksheetXML(settings).GetText());
@@ -115,10 +138,10 @@ TEST(GradedWorksheetEndToEnd, APrintedGradedWorksheetShowsGreenYellowAndRedNotes
     GradeWorksheet(false);
     GradingRecord grading;
     ASSERT_TRUE(LoadGradingRecord(grading));
-    EXPECT_EQ(grading.correct, 3);
+    EXPECT_EQ(grading.correct, 4);
     EXPECT_EQ(grading.missed, 1);
     EXPECT_EQ(grading.extra, 1);
-    EXPECT_EQ(grading.score, 50);
+    EXPECT_EQ(grading.score, 60);
     DoUpdateLayoutCommand(false, false, false);
 
     const fs::path saved = root / "quiz.stv";
@@ -155,6 +178,7 @@ TEST(GradedWorksheetEndToEnd, APrintedGradedWorksheetShowsGreenYellowAndRedNotes
     EXPECT_GT(counts.green, 40) << "three right notes";
     EXPECT_GT(counts.yellow, 10) << "the missed key note";
     EXPECT_GT(counts.red, 10) << "the extra note";
+    EXPECT_GT(counts.greenRightOfRed, 10) << "the rest answered by a rest";
     std::error_code ignored;
     fs::remove_all(root, ignored);
 }
