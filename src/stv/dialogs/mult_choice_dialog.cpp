@@ -211,13 +211,10 @@ bool MultChoicePresenter::ConfirmLeavingList(const STVLIST<Tutorix::CharString>&
         return true;
     if (listIndex != 0)
         return SaveList(texts);
-    Tutorix::CharString name;
-    if (dialog && dialog->GetSafeHwnd()) {
-        char typed[kMultChoiceNameSize] = {};
-        ::GetDlgItemTextA(dialog->GetSafeHwnd(), kMultChoiceListCombo, typed, int(sizeof typed));
-        name = typed;
-    }
-    return SaveListAs(texts, name);
+    // The list box shows the name of the list being switched to by now, not
+    // a name for this one: saving under it would overwrite that list. The
+    // user is asked to type a name and save first.
+    return SaveListAs(texts, Tutorix::CharString());
 }
 
 bool MultChoicePresenter::Accept(bool showMessage)
@@ -280,12 +277,14 @@ bool MultChoicePresenter::DeleteList()
     const Tutorix::CharString name = CurrentList().name;
     Tutorix::INIFile ini(Tutorix::CharString(answersFile.GetPath().GetText()));
     ini.RemoveSection(name);
-    const bool written = ini.Save();
+    // A list the file still holds stays listed.
+    if (!ini.Save())
+        return false;
     lists.RemoveAt(listIndex);
     listIndex = 0;
     answerIndex = 0;
     Refresh();
-    return written;
+    return true;
 }
 
 // ---- MultChoiceDialog ------------------------------------------------------

@@ -87,7 +87,8 @@ public:
     // end nothing moves.
     void MoveAnswer(bool up);
     // Whether the caller may leave the current list: an unchanged list, or
-    // one the user chose to save or to drop (asked with string 7015).
+    // one the user chose to save or to drop (asked with string 7015). The
+    // document's list is saved through Save As, under a name typed first.
     bool ConfirmLeavingList(const STVLIST<Tutorix::CharString>& texts, bool ask);
     // Whether the dialog may close with OK: at least two answers (else
     // string 55042 when `showMessage`); the list then becomes the document's

@@ -369,6 +369,34 @@ TEST_F(MultChoice, LeavingAChangedListAsksAndCancelKeepsIt)
     EXPECT_EQ(asked[0], expected);
 }
 
+TEST_F(MultChoice, YesSavesAChangedSavedListAndAsksForANameForTheDocumentsList)
+{
+    WriteAnswersFile("[Chords]\r\nanswer1=major\r\nanswer2=minor\r\n\r\n[Meters]\r\nanswer1=2/4\r\n");
+    MultChoiceDialog dialog;
+    Step() = [&](HWND window) {
+        ChooseList(window, 1);
+        EditRow(dialog, 0, "augmented");
+        StvPushMessageBoxAnswer(IDYES);
+        ChooseList(window, 2);
+        EXPECT_EQ(ComboSelection(window), 2);
+        EXPECT_NE(AnswersFile().find("answer1=augmented"), std::string::npos) << AnswersFile();
+
+        // The document's list has no name of its own to be saved under: the
+        // list switched to is left alone.
+        ChooseList(window, 0);
+        Click(window, kMultChoiceNewAnswerButton);
+        TypeInEditor(dialog, "mine");
+        StvClearMessageBoxLog();
+        StvPushMessageBoxAnswer(IDYES);
+        ChooseList(window, 2);
+        EXPECT_EQ(ComboSelection(window), 0);
+        EXPECT_EQ(MessageTexts().back(), ResourceText(kMultChoiceNeedsNameMessage));
+        Click(window, IDCANCEL);
+    };
+    dialog.DoModal();
+    EXPECT_NE(AnswersFile().find("answer1=2/4"), std::string::npos) << "Meters kept: " << AnswersFile();
+}
+
 TEST_F(MultChoice, SavedListsAreWrittenRenamedAndDeletedInTheAnswersFile)
 {
     WriteAnswersFile("[Chords]\r\nanswer1=major\r\nanswer2=minor\r\n");
