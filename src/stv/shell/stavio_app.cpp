@@ -14,6 +14,7 @@
 #include "stv/dialogs/shape_grid.h"
 #include "stv/library/definition_management.h"
 #include "stv/dialogs/shape_select_dialog.h"
+#include "stv/dialogs/worksheet_conflicts_dialog.h"
 #include "stv/markingtools/base_line_window.h"
 #include "stv/measuretools/beat_chart_window.h"
 #include "stv/measuretools/split_point_window.h"
@@ -467,6 +468,8 @@ bool SCStavioApp::InitEngineAndOptions()
     InstallSharedPercussionMenus();
     // Command 35440 makes and shows the floating mixer.
     InstallMixerWindow();
+    // The worksheet check shows what keeps a worksheet from being graded.
+    InstallWorksheetConflictsDialog();
     if (!LoadPercussionLibraryFile())
         return false;
     Step("percussion library");
