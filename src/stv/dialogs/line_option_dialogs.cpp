@@ -74,6 +74,35 @@ INT_PTR PaintPreview(HWND control, UINT message, WPARAM wParam, LPARAM lParam, D
     return 0;
 }
 
+// The drawing state of a preview for as long as it lives: scale 100, no
+// displacement, the device y base at the rectangle's bottom; put back after.
+class PreviewDrawingState {
+public:
+    explicit PreviewDrawingState(const RECT& rect)
+        : keptX(GlobalGState.GetHardDisplacementX()),
+          keptY(GlobalGState.GetHardDisplacementY()),
+          keptBase(GlobalGState.GetDeviceYBase())
+    {
+        scales.CaptureWithScale(100.0f, true);
+        GlobalGState.SetHardDisplacement(0, 0);
+        GlobalGState.SetDeviceYBase(rect.bottom);
+    }
+    ~PreviewDrawingState()
+    {
+        GlobalGState.SetDeviceYBase(keptBase);
+        GlobalGState.SetHardDisplacement(keptX, keptY);
+        scales.Restore();
+    }
+    PreviewDrawingState(const PreviewDrawingState&) = delete;
+    PreviewDrawingState& operator=(const PreviewDrawingState&) = delete;
+
+private:
+    GSTATE_SCALES scales;
+    int32_t keptX;
+    int32_t keptY;
+    int32_t keptBase;
+};
+
 void RedrawPreview(HWND dialog, int item)
 {
     RedrawWindowNow(GetDlgItem(dialog, item), true);
@@ -234,18 +263,9 @@ INT_PTR ShadePreviewProc(HWND control, UINT message, WPARAM wParam, LPARAM lPara
         if (!data || !data->dialog)
             return;
         const int32_t shown = Clamp(int32_t(GetDlgItemInt(data->dialog, kShadeField, nullptr, TRUE)), 0, kShadeMax);
-        GSTATE_SCALES scales;
-        scales.CaptureWithScale(100.0f, true);
-        const int32_t keptX = GlobalGState.GetHardDisplacementX();
-        const int32_t keptY = GlobalGState.GetHardDisplacementY();
-        const int32_t keptBase = GlobalGState.GetDeviceYBase();
-        GlobalGState.SetHardDisplacement(0, 0);
-        GlobalGState.SetDeviceYBase(client.bottom);
+        const PreviewDrawingState state(client);
         DrawRectOutline(GlobalGState.GetCurrentContext(), HitDeviceRectToPage(client), 0, kShadePreviewFill,
                         kShadeMax - shown);
-        GlobalGState.SetDeviceYBase(keptBase);
-        GlobalGState.SetHardDisplacement(keptX, keptY);
-        scales.Restore();
     });
 }
 
@@ -486,13 +506,7 @@ void DrawLineSample(int32_t width, int32_t dash, int32_t gap, const RECT& rect, 
     EGraphicsContext* context = GlobalGState.GetCurrentContext();
     if (!context)
         return;
-    GSTATE_SCALES scales;
-    scales.CaptureWithScale(100.0f, true);
-    const int32_t keptX = GlobalGState.GetHardDisplacementX();
-    const int32_t keptY = GlobalGState.GetHardDisplacementY();
-    const int32_t keptBase = GlobalGState.GetDeviceYBase();
-    GlobalGState.SetHardDisplacement(0, 0);
-    GlobalGState.SetDeviceYBase(rect.bottom);
+    const lineoptions::PreviewDrawingState state(rect);
     const int32_t middle = (rect.top + rect.bottom) / 2;
     const float y = float(GlobalGState.DevToVvpuY(rect.bottom - middle));
     const float left = float(GlobalGState.DevToVvpuX(rect.left + kLineSampleInset));
@@ -524,9 +538,6 @@ void DrawLineSample(int32_t width, int32_t dash, int32_t gap, const RECT& rect, 
         path.Draw(int32_t(left), int32_t(y), true);
     }
     kept.RestoreCurrent();
-    GlobalGState.SetDeviceYBase(keptBase);
-    GlobalGState.SetHardDisplacement(keptX, keptY);
-    scales.Restore();
 }
 
 void NormaliseDash(int32_t* dash, int32_t* gap)
