@@ -8,9 +8,9 @@
 #include "stv/library/definition_refs.h"
 
 #include "velmar/chords/chord_suffix.h"
-#include "velmar/datacheck/combined_data_check.h"
 #include "velmar/chords/fret_group.h"
 #include "velmar/chords/fret_instrument.h"
+#include "velmar/datacheck/combined_data_check.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/expressions/metatools.h"
 #include "velmar/expressions/shape_expression.h"
