@@ -148,7 +148,7 @@ TEST(LinkedPartEndToEnd, ANewPianoPartPrintsItsOwnLayoutWhileTheScoreKeepsItsSys
     env.push_back("STV_HEADLESS=1");
     ASSERT_TRUE(stvtest::PrepareProgramSettings(root / "config"));
     const fs::path program = fs::read_symlink("/proc/self/exe").parent_path() / "StavioVistel";
-    // The printed file of one run, from what the program says it printed.
+    // The PDF file one run printed into its own folder, and what it said.
     auto printWith = [&](const std::string& option, const fs::path& out, int expectedExit) {
         fs::create_directories(out);
         std::vector<std::string> runEnv = env;
