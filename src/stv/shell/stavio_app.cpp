@@ -13,6 +13,7 @@
 
 #include "stv/dialogs/shape_grid.h"
 #include "stv/library/definition_management.h"
+#include "stv/library/duplicate_definitions.h"
 #include "stv/dialogs/shape_select_dialog.h"
 #include "stv/dialogs/worksheet_conflicts_dialog.h"
 #include "stv/markingtools/base_line_window.h"
@@ -470,6 +471,9 @@ bool SCStavioApp::InitEngineAndOptions()
     InstallMixerWindow();
     // The worksheet check shows what keeps a worksheet from being graded.
     InstallWorksheetConflictsDialog();
+    // The engine's combined data check merges duplicate definitions through
+    // the library files' merger.
+    InstallDefinitionMerger();
     if (!LoadPercussionLibraryFile())
         return false;
     Step("percussion library");
