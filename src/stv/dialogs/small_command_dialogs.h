@@ -24,7 +24,7 @@ constexpr SettingID kSettingTxsExportMessage = MakeSettingID(kSettingsSectionSet
 
 // ---- The section-name dialog ----------------------------------------------
 // A template for the dialog (a creator may give another with item 1019).
-constexpr UINT kSectionNameTemplate = 50268;
+constexpr UINT kSectionNameTemplate = 50269;
 constexpr int kSectionNameField = 1019;
 constexpr int kSectionNameMaxLength = 255;
 

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "stv/dialogs/mult_choice_dialog.h"
+#include "stv/dialogs/small_command_dialogs.h"
 #include "stv/dialogs/worksheet_conflicts_dialog.h"
 #include "velmar/util/dialog_items.h"
 #include "velmar/util/platform_services.h"
@@ -129,8 +130,12 @@ void SCWorksheetsOptionsPage::OnWorksheetMode()
     const bool on = IsItemChecked(kWorksheetModeCheck);
     for (const int item : kModeControls)
         EnableItem(item, on);
-    if (on)
+    if (on) {
         OnAnswerKind();
+        // A teacher switching a document to a worksheet is offered the
+        // worksheets menu once, unless the prompt was turned off.
+        RunShowWorksheetsMenuDlg(this);
+    }
     MarkChanged();
 }
 

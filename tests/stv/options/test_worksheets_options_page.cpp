@@ -11,6 +11,7 @@
 
 #include "option_page_sheet.h"
 #include "stv/dialogs/mult_choice_dialog.h"
+#include "stv/dialogs/small_command_dialogs.h"
 #include "stv/dialogs/worksheet_conflicts_dialog.h"
 #include "stv/options/document_options_sheet.h"
 #include "stv/options/worksheets_options_page.h"
@@ -74,13 +75,21 @@ protected:
         OptionPageSheet::SetUp();
         CurrentWorksheetsAnswers() = WorksheetsAnswers();
         SetWorksheetDocument(false);
+        // The worksheets menu counts as offered, so turning worksheet mode on
+        // opens no prompt unless a test asks for one.
+        m_keptMenuOffered = GetSettingBool(kSettingWorksheetsMenu, false);
+        SetSettingBool(kSettingWorksheetsMenu, true);
     }
     void TearDown() override
     {
+        SetSettingBool(kSettingWorksheetsMenu, m_keptMenuOffered);
         CurrentWorksheetsAnswers() = WorksheetsAnswers();
         SetWorksheetDocument(false);
         OptionPageSheet::TearDown();
     }
+
+private:
+    bool m_keptMenuOffered = false;
 };
 
 }  // namespace
@@ -153,6 +162,24 @@ TEST_F(WorksheetsPage, TurningWorksheetModeOffDisablesTheOtherControlsAndOkStore
     ASSERT_TRUE(UndoToLevel(0));
     EXPECT_FALSE(IsWorksheetDocument()) << "undone with the step";
     EXPECT_FALSE(DocumentHasWorksheetData());
+}
+
+TEST_F(WorksheetsPage, TurningWorksheetModeOnOffersTheWorksheetsMenuUntilItIsAccepted)
+{
+    SetSettingBool(kSettingWorksheetsMenu, false);
+    NestedSteps().push_back([](HWND prompt) { SendMessageA(prompt, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0); });
+    NestedSteps().push_back([](HWND prompt) { SendMessageA(prompt, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0); });
+    SCWorksheetsOptionsPage page;
+    RunPage(page, [&](HWND sheet, HWND window) {
+        Click(window, kWorksheetModeCheck);  // on: offered, cancelled
+        Click(window, kWorksheetModeCheck);  // off: nothing offered
+        Click(window, kWorksheetModeCheck);  // on: offered again, accepted
+        Click(window, kWorksheetModeCheck);
+        Click(window, kWorksheetModeCheck);  // on: offered already
+        PressOk(sheet);
+    });
+    EXPECT_EQ(NestedShown(), (std::vector<int>{int(kWorksheetsMenuTemplate), int(kWorksheetsMenuTemplate)}));
+    EXPECT_TRUE(GetSettingBool(kSettingWorksheetsMenu, false));
 }
 
 TEST_F(WorksheetsPage, MultipleChoiceWithoutAnswersOpensTheAnswersDialogAndCancelGoesBack)
