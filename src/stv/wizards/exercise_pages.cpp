@@ -34,7 +34,16 @@ constexpr int32_t kExerciseTempoLowest = 20;
 constexpr int32_t kExerciseTempoHighest = 1000;
 constexpr int kExerciseTempoMessage = 9625;
 
+MusicFontCheck exerciseFontCheck = nullptr;
+
 }  // namespace
+
+MusicFontCheck SetMusicFontCheck(MusicFontCheck check)
+{
+    const MusicFontCheck before = exerciseFontCheck;
+    exerciseFontCheck = check;
+    return before;
+}
 
 // ---- Time signature and key -------------------------------------------------
 
@@ -137,7 +146,11 @@ BOOL WizardPickupMeasurePage::OnSetActive()
 BOOL WizardPickupMeasurePage::OnKillActive()
 {
     pickup.on = IsItemChecked(kExercisePickupBox) ? 1 : 0;
-    pickup.duration = pickupGroup.GetDuration();
+    // With no duration on offer no button is checked; the pickup keeps the
+    // duration it had instead of becoming empty.
+    const int32_t chosen = pickupGroup.GetDuration();
+    if (chosen > 0)
+        pickup.duration = chosen;
     return SCWizardPage::OnKillActive();
 }
 
@@ -186,8 +199,9 @@ bool WizardPickupTempoFontPage::IsMusicFontUsable(int nameId, int templateId)
 
 bool WizardPickupTempoFontPage::CheckMusicFonts()
 {
-    const bool first = IsMusicFontUsable(kFirstMusicFontName, kFirstMusicFontTemplate);
-    const bool second = IsMusicFontUsable(kSecondMusicFontName, kSecondMusicFontTemplate);
+    const MusicFontCheck usable = exerciseFontCheck ? exerciseFontCheck : &IsMusicFontUsable;
+    const bool first = usable(kFirstMusicFontName, kFirstMusicFontTemplate);
+    const bool second = usable(kSecondMusicFontName, kSecondMusicFontTemplate);
     if (!first)
         EnableItem(kExerciseFirstFontRadio, false);
     if (!second)

@@ -41,6 +41,13 @@ constexpr int32_t kFontTemplateFolder = 15;
 // The character-set word a music font is looked for with.
 constexpr uint16_t kMusicFontCharset = 8194;
 
+// Whether a music font can be used (its name and template strings); the
+// page asks WizardPickupTempoFontPage::IsMusicFontUsable unless another
+// check is set, as tests set one for fonts a machine lacks. Set answers the
+// check before.
+using MusicFontCheck = bool (*)(int nameId, int templateId);
+MusicFontCheck SetMusicFontCheck(MusicFontCheck check);
+
 class WizardTimeAndKeySigPage : public SCWizardPage {
 public:
     explicit WizardTimeAndKeySigPage(UINT templateId = kExerciseMeterKeyTemplate);

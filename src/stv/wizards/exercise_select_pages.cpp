@@ -14,8 +14,10 @@
 #include "velmar/db/document_table.h"
 #include "velmar/docfile/document_open.h"
 #include "velmar/graphics/draw_font.h"
-#include "velmar/graphics/egraphics_context.h"
 #include "velmar/graphics/gstate.h"
+#include "velmar/measuredraw/layout_update.h"
+#include "velmar/layout/mspec.h"
+#include "velmar/layout/page_spec.h"
 #include "velmar/measuredraw/page_drawer.h"
 #include "velmar/reports/saved_draw_state.h"
 #include "velmar/reports/staff_tracker.h"
@@ -174,6 +176,9 @@ bool WizardSelectExercise::LoadPreview(const char* path)
         int32_t kind = kExerciseDocumentKind;
         if (OpenDocumentFile(nullptr, file, &kind, false, false, false) == 0) {
             read = true;
+            // Laid out as opening it in a window lays it out, so that page 1
+            // has its systems.
+            UpdateLayoutFromMeasure(true, 1, -1, false, false);
         } else {
             CloseDocument(previewDocument);
             previewDocument = 0;
@@ -220,7 +225,13 @@ void WizardSelectExercise::DrawPreviewPage()
     {
         SavedDrawState saved;
         GlobalGState.SetHardDisplacement(0, 0);
-        GlobalGState.SetDeviceYBase(0);
+        // Page y grows upwards from the page's foot: the page's top edge is
+        // put at the display's top.
+        PageSpec spec;
+        ERECT pageRect;
+        if (spec.Load(1))
+            spec.GetPageRect(&pageRect, 1);
+        GlobalGState.SetDeviceYBase(GlobalGState.VvpuToDevY(pageRect.top));
         const uint16_t keptKind = GlobalGState.GetOutputKind();
         GlobalGState.SetOutputKind(kOutputTrackerPage);
         const uint16_t keptFlags = SetDrawFlags(uint16_t(GetDrawFlags() & ~kPreviewScreenOnlyFlag));
@@ -254,13 +265,16 @@ INT_PTR WizardSelectExercise::PaintPreview(HWND control, UINT message, WPARAM wP
     RECT area{};
     ::GetClientRect(control, &area);
     ::FillRect(dc, &area, HBRUSH(::GetStockObject(WHITE_BRUSH)));
-    EGraphicsContext* context = GlobalGState.GetCurrentContext();
-    if (page && context && context->AttachWindowDC(dc, float(page->GetPreviewScale()))) {
+    GState& gs = GlobalGState;
+    const float scale = page ? float(page->GetPreviewScale()) : 100.0f;
+    if (page && gs.BeginOutputToDC(dc, scale, kOutputScreen, false)) {
+        gs.SetScale(scale, true, true);
+        gs.SetFontScaling(scale, true);
         if (page->previewLoaded && page->previewDocument > 0)
             page->DrawPreviewPage();
         else
             page->DrawMessage(control, dc);
-        context->ReleaseScreenDC();
+        gs.EndOutput();
     }
     ::EndPaint(control, &paint);
     return 0;
