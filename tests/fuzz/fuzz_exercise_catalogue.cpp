@@ -1,8 +1,9 @@
 // The exercise catalogue ("Exercises.cfg") on any bytes: read from memory
-// into the tree of exercises and again as the configuration folder's file,
-// both giving the same tree; every exercise node fills a record whose name
-// path ends in its own label and whose choice bits say exactly one thing,
-// and no closing bracket outlives the removal of parenthesised parts.
+// into the tree of exercises and, for a text without NUL bytes, again as the
+// configuration folder's file to the same tree; every exercise node fills a
+// record whose name path ends in its own label and whose choice bits say
+// exactly one thing, and no closing bracket outlives the removal of
+// parenthesised parts.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -69,6 +70,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     tree.LoadExercisesFrom(store);
     CheckNodes(tree.root, 0);
 
+    // A catalogue is text: the file reader takes a NUL byte as the end of
+    // its line where the text reader keeps the bytes after it, so only
+    // texts without one must read the same both ways.
+    if (std::memchr(data, 0, size) != nullptr)
+        return 0;
     if (stv_fuzz::WriteInputFile(kExercisesFileName, data, size).empty())
         return 0;
     char kept[kFolderPathSize] = {};

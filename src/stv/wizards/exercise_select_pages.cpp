@@ -16,7 +16,6 @@
 #include "velmar/graphics/draw_font.h"
 #include "velmar/graphics/gstate.h"
 #include "velmar/measuredraw/layout_update.h"
-#include "velmar/layout/mspec.h"
 #include "velmar/layout/page_spec.h"
 #include "velmar/measuredraw/page_drawer.h"
 #include "velmar/reports/saved_draw_state.h"
