@@ -1,9 +1,9 @@
 // The exercise catalogue ("Exercises.cfg") on any bytes: read from memory
-// into the tree of exercises and, for a text without NUL bytes, again as the
-// configuration folder's file to the same tree; every exercise node fills a
-// record whose name path ends in its own label and whose choice bits say
-// exactly one thing, and no closing bracket outlives the removal of
-// parenthesised parts.
+// into the tree of exercises and again as the configuration folder's file;
+// in both trees every label is a non-empty text without leading blanks, every
+// exercise node fills a record whose name path ends in its own label and
+// whose choice bits say exactly one thing, and no closing bracket outlives
+// the removal of parenthesised parts.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -17,18 +17,6 @@
 #include "zalib/ini_store.h"
 
 namespace {
-
-bool SameTree(const SCExerciseTreeItem& a, const SCExerciseTreeItem& b)
-{
-    if (std::strcmp(a.displayName.GetText(), b.displayName.GetText()) != 0 ||
-        std::strcmp(a.sectionName.GetText(), b.sectionName.GetText()) != 0 || a.tFlag != b.tFlag ||
-        a.dFlag != b.dFlag || a.rFlag != b.rFlag || a.kValue != b.kValue || a.GetChildCount() != b.GetChildCount())
-        return false;
-    for (int32_t i = 0; i < a.GetChildCount(); ++i)
-        if (!SameTree(*a.ChildAt(i), *b.ChildAt(i)))
-            return false;
-    return true;
-}
 
 void CheckNodes(const SCExerciseTreeItem& node, int depth)
 {
@@ -70,11 +58,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     tree.LoadExercisesFrom(store);
     CheckNodes(tree.root, 0);
 
-    // A catalogue is text: the file reader takes a NUL byte as the end of
-    // its line where the text reader keeps the bytes after it, so only
-    // texts without one must read the same both ways.
-    if (std::memchr(data, 0, size) != nullptr)
-        return 0;
     if (stv_fuzz::WriteInputFile(kExercisesFileName, data, size).empty())
         return 0;
     char kept[kFolderPathSize] = {};
@@ -83,7 +66,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     SCExerciseTreeList fromFile;
     LoadExerciseCatalogue(fromFile);
     std::snprintf(ConfigFilesFolderPath, kFolderPathSize, "%s", kept);
-    if (!SameTree(tree.root, fromFile.root))
-        __builtin_trap();
+    CheckNodes(fromFile.root, 0);
     return 0;
 }

@@ -178,6 +178,23 @@ TEST_F(RangeCheck, MeasuresAndBeatsFitWhereThePhraseCannotAndUndoRestoresEveryPi
     EXPECT_EQ(check.phraseEnds.GetCount() + check.measureStarts.GetCount() + check.beatRegions.GetCount(), 0);
 }
 
+TEST_F(RangeCheck, AMeasureMovedAndPartlyTakenBackBeforeItsBeatsAreFittedIsUndoneToo)
+{
+    Range("RangeLow=71\nRangeHigh=81\n");
+    constexpr int16_t kD6 = 15, kB4 = 6;
+    StoreScoreLayer(1, 1, {{1024, {{kD6}}}, {1024, {{kC7}}}});
+    One(2, kB4);
+    EndPhraseAt(2);
+    EndPhraseAt(8);
+    Check();
+    EXPECT_EQ(check.result, 1);
+    EXPECT_EQ(Keys(1), (std::vector<int>{74, 72}));
+    EXPECT_EQ(Keys(2), (std::vector<int>{71}));
+    check.Undo(1);
+    EXPECT_EQ(Keys(1), (std::vector<int>{86, 96}));
+    EXPECT_EQ(Keys(2), (std::vector<int>{71}));
+}
+
 TEST_F(RangeCheck, AWholeDocumentCheckMovesEveryStaffAndUndoMovesThemBack)
 {
     Range("RangeLow=55\nRangeHigh=84\n");
