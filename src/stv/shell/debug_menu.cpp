@@ -2,6 +2,7 @@
 
 #include "stv/wizards/accomp_splash_dialog.h"
 #include "stv/wizards/practice_wizard.h"
+#include "stv/wizards/exercise_wizard.h"
 #include "stv/wizards/setup/setup_wizard.h"
 #include "velmar/measures/fit_systems.h"
 
@@ -69,6 +70,7 @@ constexpr DebugMenuItem kMenu[] = {
     {kDebugFitSystems, "Fit Systems on Pages", K::Command, 0},
     {kDebugPracticeFileWizard, "Practice File Wizard...", K::Command, 0},
     {kDebugAccompSplash, "Practice Accompaniment Greeting...", K::Command, 0},
+    {kDebugExerciseWizard, "Exercise Wizard...", K::Command, 0},
     {kDebugShowHiddenStaves, "Show Hidden Staves with Music", K::Command, 0},
     {0, nullptr, K::Separator, 0},
     {kDebugMidiDataAsText, "Show Data As Text In MIDI Window", K::Toggle, 0},
@@ -100,6 +102,7 @@ constexpr UINT kEnabledItems[] = {
     kDebugProductionServer, kDebugStagingServer, kDebugQAServer, kDebugDumpMeasureDurations,
     kDebugMidiDataAsText, kDebugTextEncodings, kDebugSetupWizard, kDebugFitSystems,
     kDebugPracticeFileWizard, kDebugAccompSplash,
+    kDebugExerciseWizard,
 };
 
 // The "Show ..." items from the lowest minimum severity up.
@@ -264,6 +267,9 @@ bool DoDebugMenuCommand(UINT commandId)
         splash.DoModal();
         return true;
     }
+    case kDebugExerciseWizard:
+        RunExerciseWizard();
+        return true;
     case kDebugRunUnitTests:
     case kDebugCommand1:
         RunDeveloperTests();

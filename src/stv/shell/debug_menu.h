@@ -47,6 +47,7 @@ enum : UINT {
     kDebugFitSystems = 49061,
     kDebugPracticeFileWizard = 49070,
     kDebugAccompSplash = 49071,
+    kDebugExerciseWizard = 49072,
     kDebugShowHiddenStaves = 49053,
     kDebugMidiDataAsText = 49032,
     kDebugCommand1 = 49020,
