@@ -8,7 +8,6 @@
 #include <unordered_map>
 
 #include "velmar/text/raw_text_stream.h"
-#include "zalib/ptr_array.h"
 
 namespace {
 
@@ -25,17 +24,6 @@ bool IsGroupPropertyKey(const zaLib::CharString& key)
             return true;
     }
     return false;
-}
-
-std::vector<zaLib::CharString> SectionNames(const zaLib::IniStore& store)
-{
-    PtrArray names(true);
-    store.GetSectionNames(names);
-    std::vector<zaLib::CharString> out;
-    out.reserve(size_t(names.GetCount()));
-    for (int32_t i = 0; i < names.GetCount(); ++i)
-        out.push_back(*names.At(i));
-    return out;
 }
 
 // A key of one section's entries as the store looks keys up: case-blind,
@@ -111,12 +99,11 @@ STVLIST<zaLib::CharString> GetGroupListNames(const zaLib::IniStore& catalogue)
 {
     STVLIST<zaLib::CharString> shown;
     const bool verbatim = AllowsAllChars(catalogue);
-    const std::vector<zaLib::CharString> names = SectionNames(catalogue);
-    for (size_t i = 0; i < names.size(); ++i) {
-        if (!HasSectionPrefix(names[i], kGroupPrefix))
+    for (int32_t i = 0; i < catalogue.GetSectionCount(); ++i) {
+        if (!HasSectionPrefix(catalogue.GetSectionNameAt(i), kGroupPrefix))
             continue;
         std::vector<zaLib::IniEntry> entries;
-        catalogue.GetSectionEntriesAt(int32_t(i), entries);
+        catalogue.GetSectionEntriesAt(i, entries);
         const zaLib::IniEntry* name = FindEntry(entries, "Name");
         shown.Add(ShownCatalogueText(name ? name->value : zaLib::CharString(), verbatim));
     }
@@ -127,11 +114,10 @@ int32_t FindGroupSection(const zaLib::IniStore& catalogue, int32_t position)
 {
     if (position < 0)
         return -1;
-    const std::vector<zaLib::CharString> names = SectionNames(catalogue);
     int32_t groups = 0;
-    for (size_t i = 0; i < names.size(); ++i) {
-        if (HasSectionPrefix(names[i], kGroupPrefix) && groups++ == position)
-            return int32_t(i);
+    for (int32_t i = 0; i < catalogue.GetSectionCount(); ++i) {
+        if (HasSectionPrefix(catalogue.GetSectionNameAt(i), kGroupPrefix) && groups++ == position)
+            return i;
     }
     return -1;
 }
@@ -154,8 +140,7 @@ TGroupPart BuildGroupPart(const zaLib::IniStore& catalogue, int32_t sectionIndex
     const STVLIST<zaLib::CharString> ids = GetGroupInstruments(catalogue, sectionIndex);
     if (position < 0 || position >= ids.GetCount())
         return part;
-    const std::vector<zaLib::CharString> names = SectionNames(catalogue);
-    part.groupName = SectionSuffix(names[size_t(sectionIndex)]);
+    part.groupName = SectionSuffix(catalogue.GetSectionNameAt(sectionIndex));
     part.instrumentId = ids.GetItems()[position];
     part.orderKey = part.instrumentId;
     part.sourceFile = catalogue.GetPath();
@@ -195,10 +180,9 @@ int32_t MakeFourCharCode(const char* text)
 std::vector<zaLib::IniEntry> GetScoreOrder(const zaLib::IniStore& orderFile)
 {
     std::vector<zaLib::IniEntry> order;
-    const std::vector<zaLib::CharString> names = SectionNames(orderFile);
-    for (size_t i = 0; i < names.size(); ++i) {
-        if (HasSectionPrefix(names[i], kOrderPrefix)) {
-            orderFile.GetSectionEntriesAt(int32_t(i), order);
+    for (int32_t i = 0; i < orderFile.GetSectionCount(); ++i) {
+        if (HasSectionPrefix(orderFile.GetSectionNameAt(i), kOrderPrefix)) {
+            orderFile.GetSectionEntriesAt(i, order);
             break;
         }
     }
@@ -248,12 +232,11 @@ bool FindEnsembleComboText(const zaLib::IniStore& ensembles, const zaLib::CharSt
                            zaLib::CharString& out)
 {
     const zaLib::CharString wanted = zaLib::CharString(kGroupPrefix) + ensembleName;
-    const std::vector<zaLib::CharString> names = SectionNames(ensembles);
-    for (size_t i = 0; i < names.size(); ++i) {
-        if (strcasecmp(names[i].GetText(), wanted.GetText()) != 0)
+    for (int32_t i = 0; i < ensembles.GetSectionCount(); ++i) {
+        if (strcasecmp(ensembles.GetSectionNameAt(i).GetText(), wanted.GetText()) != 0)
             continue;
         std::vector<zaLib::IniEntry> entries;
-        ensembles.GetSectionEntriesAt(int32_t(i), entries);
+        ensembles.GetSectionEntriesAt(i, entries);
         if (ReadFlag(FindEntry(entries, "ExWizDisp"), false))
             continue;
         const zaLib::IniEntry* name = FindEntry(entries, "Name");
