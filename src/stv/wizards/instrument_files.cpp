@@ -8,6 +8,7 @@
 #include <unordered_map>
 
 #include "velmar/text/raw_text_stream.h"
+#include "velmar/vihost/instrument_slots.h"
 
 namespace {
 
@@ -171,10 +172,7 @@ int32_t MakeFourCharCode(const char* text)
 {
     if (!text || std::strlen(text) != 4)
         return -1;
-    uint32_t code = 0;
-    for (int i = 0; i < 4; ++i)
-        code = (code << 8) | uint8_t(text[i]);
-    return int32_t(code);
+    return MakePluginCode(text[0], text[1], text[2], text[3]);
 }
 
 std::vector<zaLib::IniEntry> GetScoreOrder(const zaLib::IniStore& orderFile)
