@@ -299,6 +299,40 @@ TEST_F(ChooseInstruments, NextWithoutAnInstrumentWarnsAndStaysDividersNotCountin
     EXPECT_EQ(wizard.instruments.rememberedParts.GetCount(), 2);
 }
 
+TEST_F(ChooseInstruments, ThePlainPageRefillsItsScoreListFromTheRememberedPartsWhenEnteredAgain)
+{
+    // The plain page makes its list again from what it remembered; the
+    // set-up wizard's page keeps its window's list as it was.
+    SCStvPropertySheet sheet;
+    sheet.SetWizardMode();
+    WizardChooseInstrumentsPage page(kSetupInstrumentsTemplate, order.store, ensembles.store, catalogue.store, 0, 0);
+    SetupWizardScoreSettings next;
+    sheet.AddPage(&page);
+    sheet.AddPage(&next);
+    std::vector<std::string> before, back;
+    std::vector<int> selectedBefore, selectedBack;
+    FretDialogSteps()[STV_WIZARD_SHEET_TEMPLATE] = [&](HWND window) {
+        Pump();
+        HWND shown = Page(window);
+        ChooseGroup(shown, 0);
+        Select(shown, kInstrumentList, {2, 1});
+        Click(shown, kInstrumentAdd);
+        before = ListTexts(shown, kInstrumentScoreList);
+        selectedBefore = Selected(shown, kInstrumentScoreList);
+        Click(window, ID_WIZNEXT);
+        Click(window, ID_WIZBACK);
+        back = ListTexts(Page(window), kInstrumentScoreList);
+        selectedBack = Selected(Page(window), kInstrumentScoreList);
+        Click(window, IDCANCEL);
+    };
+    EXPECT_EQ(sheet.DoModal(), IDCANCEL);
+    EXPECT_EQ(before, (std::vector<std::string>{"Oboe", "Clarinet in Bb"}));
+    EXPECT_EQ(selectedBefore, (std::vector<int>{0, 1}));
+    EXPECT_EQ(back, before) << "the remembered parts in their stored order";
+    EXPECT_TRUE(selectedBack.empty()) << "a list made again";
+    EXPECT_EQ(page.orderingMode, 2);
+}
+
 TEST_F(ChooseInstruments, ADocumentWithStavesHidesTheEnsembleControlsAndTheRestStillWorks)
 {
     for (int32_t staves : {0, 2}) {
