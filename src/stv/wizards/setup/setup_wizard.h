@@ -1,6 +1,7 @@
-// The set-up wizard: a wizard-mode sheet with the file-information page and
-// the score-settings page, and the run that shows the score settings alone
-// and writes the result into the current document as one undo step.
+// The set-up wizard: a wizard-mode sheet with the file-information page, the
+// instruments page and the score-settings page, and the run that shows the
+// score settings alone and writes the result into the current document as
+// one undo step.
 #pragma once
 
 #include <cstdint>
