@@ -98,6 +98,11 @@ public:
     int32_t GetSectionEntriesAt(int32_t index, std::vector<IniEntry>& list) const;
 
     int32_t GetSectionCount() const { return int32_t(sections.size()); }
+    // The name of the section at the 0-based index; empty past the end.
+    CharString GetSectionNameAt(int32_t index) const
+    {
+        return index >= 0 && index < GetSectionCount() ? sections[size_t(index)]->name : CharString();
+    }
 
 private:
     // One line of text: a section line, a comment or an entry of the current

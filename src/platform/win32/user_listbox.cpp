@@ -237,7 +237,9 @@ LRESULT CALLBACK ListBoxProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
     case LB_SELITEMRANGE:
     case LB_GETTOPINDEX:
     case LB_SETTOPINDEX:
-    case LB_GETITEMHEIGHT: {
+    case LB_GETITEMHEIGHT:
+    case LB_SETCARETINDEX:
+    case LB_GETCARETINDEX: {
         Guard guard(Lock());
         auto w = Find(window);
         if (!w)
@@ -304,6 +306,15 @@ LRESULT CALLBACK ListBoxProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
             return 0;
         case LB_GETITEMHEIGHT:
             return w->itemHeight;
+        // The item with the focus rectangle: in a one-selection list the
+        // selection itself.
+        case LB_SETCARETINDEX:
+            if (!ListBoxValidIndex(*w, index))
+                return LB_ERR;
+            w->curSel = index;
+            return 0;
+        case LB_GETCARETINDEX:
+            return w->curSel < 0 ? 0 : w->curSel;
         case LB_SETSEL: {
             // A one-selection list: the item -1 stands for every item.
             const int item = static_cast<int>(lParam);

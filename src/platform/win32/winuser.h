@@ -2039,3 +2039,8 @@ STVPLATFORM_API void StvSetDeviceNodeFolder(LPCSTR folder);
 STVPLATFORM_API int StvGetDeviceNotificationCount();
 
 }  // extern "C"
+
+// The item of a list box with the focus rectangle (in a one-selection list
+// the selection itself).
+#define LB_SETCARETINDEX 0x019E
+#define LB_GETCARETINDEX 0x019F

@@ -24,3 +24,8 @@ bool IsKnownPluginId(int32_t id)
             return true;
     return false;
 }
+
+int32_t FirstKnownPluginId()
+{
+    return kKnownPluginIds[0];
+}

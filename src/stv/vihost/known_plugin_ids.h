@@ -6,3 +6,5 @@
 
 // True for a sample player's code, or an id in the known table (0 never is).
 bool IsKnownPluginId(int32_t id);
+// The first entry of the known table: the program's own synthesiser.
+int32_t FirstKnownPluginId();

@@ -188,6 +188,8 @@ TEST_F(SetupWizard, MeasureCountsOutsideOneToAThousandAreRefused)
         SCOPED_TRACE(c.count);
         StvClearMessageBoxLog();
         SetupWizardDialog wizard(2);
+        // The file information and the instruments go: the score settings alone.
+        wizard.RemovePage(0);
         wizard.RemovePage(0);
         bool stayed = false;
         FretDialogSteps()[STV_WIZARD_SHEET_TEMPLATE] = [&](HWND sheet) {
@@ -220,6 +222,8 @@ TEST_F(SetupWizard, ATickedTempoOutsideTwentyToAThousandIsRefused)
         SCOPED_TRACE(c.bpm);
         StvClearMessageBoxLog();
         SetupWizardDialog wizard(2);
+        // The file information and the instruments go: the score settings alone.
+        wizard.RemovePage(0);
         wizard.RemovePage(0);
         FretDialogSteps()[STV_WIZARD_SHEET_TEMPLATE] = [&](HWND sheet) {
             HWND page = Page(sheet);

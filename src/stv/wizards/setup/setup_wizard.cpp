@@ -37,6 +37,13 @@ uint16_t CategoryOfAssignment(int16_t measure, int16_t index)
     return uint16_t(text.category & kExprCategoryIdMask);
 }
 
+// A store of no sections, for a wizard given no instrument files.
+const zaLib::IniStore& EmptyInstrumentStore()
+{
+    static const zaLib::IniStore empty("", 0);
+    return empty;
+}
+
 }  // namespace
 
 SetupWizardFileInfo::SetupWizardFileInfo() : WizardFileInfoPage(kSetupFileInfoTemplate, 1) {}
@@ -49,9 +56,17 @@ BOOL SetupWizardFileInfo::OnInitDialog()
     return WizardFileInfoPage::OnInitDialog();
 }
 
-SetupWizardDialog::SetupWizardDialog(int32_t existingStaves) : existingStaffCount(existingStaves)
+SetupWizardDialog::SetupWizardDialog(int32_t existingStaves)
+    : SetupWizardDialog(EmptyInstrumentStore(), EmptyInstrumentStore(), EmptyInstrumentStore(), existingStaves)
+{
+}
+
+SetupWizardDialog::SetupWizardDialog(const zaLib::IniStore& orderFile, const zaLib::IniStore& ensembleStore,
+                                     const zaLib::IniStore& catalogue, int32_t existingStaves)
+    : instruments(orderFile, ensembleStore, catalogue, existingStaves), existingStaffCount(existingStaves)
 {
     AddPage(&fileInfo);
+    AddPage(&instruments);
     AddPage(&scoreSettings);
     SetWizardMode();
 }

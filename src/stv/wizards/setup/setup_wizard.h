@@ -1,11 +1,13 @@
-// The set-up wizard: a wizard-mode sheet with the file-information page and
-// the score-settings page, and the run that shows the score settings alone
-// and writes the result into the current document as one undo step.
+// The set-up wizard: a wizard-mode sheet with the file-information page, the
+// instruments page and the score-settings page, and the run that shows the
+// score settings alone and writes the result into the current document as
+// one undo step.
 #pragma once
 
 #include <cstdint>
 
 #include "stv/ui/sc_stv_property_page.h"
+#include "stv/wizards/choose_instruments_page.h"
 #include "stv/wizards/setup/setup_wizard_score_settings.h"
 #include "stv/wizards/wizard_file_info_page.h"
 
@@ -25,11 +27,16 @@ public:
 
 class SetupWizardDialog : public SCStvPropertySheet {
 public:
-    // `existingStaves`: the staves the document already has.
+    // `existingStaves`: the staves the document already has. The instruments
+    // page offers nothing to pick.
     explicit SetupWizardDialog(int32_t existingStaves);
+    // The instruments page reads the three stores, which outlive the wizard.
+    SetupWizardDialog(const zaLib::IniStore& orderFile, const zaLib::IniStore& ensembleStore,
+                      const zaLib::IniStore& catalogue, int32_t existingStaves);
     ~SetupWizardDialog() override;
 
     SetupWizardFileInfo fileInfo;
+    SetupWizardInstruments instruments;
     SetupWizardScoreSettings scoreSettings;
     int32_t existingStaffCount;
 };
