@@ -1,5 +1,6 @@
 #include "stv/shell/debug_menu.h"
 
+#include "stv/wizards/setup/document_style_page.h"
 #include "stv/wizards/setup/setup_wizard.h"
 #include "velmar/measures/fit_systems.h"
 
@@ -65,6 +66,7 @@ constexpr DebugMenuItem kMenu[] = {
     {kDebugTextEncodings, "Text Encodings...", K::Command, 0},
     {kDebugSetupWizard, "Score Setup Wizard...", K::Command, 0},
     {kDebugFitSystems, "Fit Systems on Pages", K::Command, 0},
+    {kDebugDocumentStylePage, "Document Style Page...", K::Command, 0},
     {kDebugShowHiddenStaves, "Show Hidden Staves with Music", K::Command, 0},
     {0, nullptr, K::Separator, 0},
     {kDebugMidiDataAsText, "Show Data As Text In MIDI Window", K::Toggle, 0},
@@ -95,6 +97,7 @@ constexpr UINT kEnabledItems[] = {
     kDebugKeepUndoLog, kDebugLogDisplist, kDebugDumpDisplist, kDebugShowHiddenStaves, kDebugLiveDragThreshold,
     kDebugProductionServer, kDebugStagingServer, kDebugQAServer, kDebugDumpMeasureDurations,
     kDebugMidiDataAsText, kDebugTextEncodings, kDebugSetupWizard, kDebugFitSystems,
+    kDebugDocumentStylePage,
 };
 
 // The "Show ..." items from the lowest minimum severity up.
@@ -250,6 +253,9 @@ bool DoDebugMenuCommand(UINT commandId)
         return true;
     case kDebugFitSystems:
         FitSystems();
+        return true;
+    case kDebugDocumentStylePage:
+        RunDocumentStylePage();
         return true;
     case kDebugRunUnitTests:
     case kDebugCommand1:

@@ -45,6 +45,7 @@ enum : UINT {
     kDebugTextEncodings = 49056,
     kDebugSetupWizard = 49060,
     kDebugFitSystems = 49061,
+    kDebugDocumentStylePage = 49066,
     kDebugShowHiddenStaves = 49053,
     kDebugMidiDataAsText = 49032,
     kDebugCommand1 = 49020,
