@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "stv/ui/dlg_combo.h"
+#include "velmar/options/page_format.h"
 #include "zalib/ini_store.h"
 
 // The controls of the chooser on the wizard pages: the score's combo and
@@ -82,3 +83,18 @@ void RemoveCustomPageSizeItem(DlgCombo& combo);
 // a listed size; a click on an orientation box marks that size as chosen by
 // the user. False for any other control.
 bool HandlePageSizeCommand(WizardPageSize& chooser, HWND page, int item, int code);
+
+// A chosen paper size (and, unless `keepMargins`, its margins: the low 16
+// bits of each of the four values, the second place taking `overrideMargin`
+// when `useOverride` is set) written into the score's page format, whose
+// system scaling then shrinks until the staves of the current view fit the
+// page; the pages take the format again (with `redefinePages` their systems
+// are laid out anew), and with `applyToParts` the parts' page format takes
+// the size and margins too. The document options are saved.
+void ApplyPageSizeToFormats(int32_t width, int32_t height, const int32_t margins[4], int32_t overrideMargin,
+                            bool useOverride, bool keepMargins, bool applyToParts, bool redefinePages);
+// The system scaling fitted to the page: the smaller of the format's own and
+// the one at which the staves of the current view fill the available
+// height. Staves in tablature push the ones below them down by the room
+// their lines need.
+void FitSystemScalingToPage(PAGEFORMAT& format);

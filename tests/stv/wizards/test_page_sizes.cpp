@@ -18,6 +18,7 @@
 #include "stv/wizards/page_sizes.h"
 #include "stv/wizards/setup/setup_wizard.h"
 #include "stv/wizards/wizard_page_size.h"
+#include "support/score_building.h"
 #include "velmar/options/page_format.h"
 #include "velmar/settings/folder_paths.h"
 #include "velmar/util/app_globals.h"
@@ -311,6 +312,88 @@ TEST_F(WizardPageSizes, LeavingThePageKeepsBothSelectionsAndOrientations)
         EXPECT_FALSE(info.pageSize.scoreLandscape);
         EXPECT_TRUE(info.pageSize.partsLandscape);
     });
+}
+
+}  // namespace
+
+}  // namespace page_sizes_test
+
+namespace page_sizes_test {
+
+namespace {
+
+// A chosen size written into the page formats of a two-staff score.
+class PageSizeApplied : public FretDialogDocument {
+protected:
+    void SetUp() override
+    {
+        FretDialogDocument::SetUp();
+        keptScore = ScorePageFormat;
+        keptParts = PartsPageFormat;
+        ScorePageFormat = PAGEFORMAT();
+        PartsPageFormat = PartsPAGEFORMAT();
+        ASSERT_TRUE(BuildTwoStaffScoreOfEightMeasures(1));
+    }
+    void TearDown() override
+    {
+        ScorePageFormat = keptScore;
+        PartsPageFormat = keptParts;
+        FretDialogDocument::TearDown();
+    }
+
+private:
+    PAGEFORMAT keptScore;
+    PartsPAGEFORMAT keptParts;
+};
+
+constexpr int32_t kMargins[4] = {-100, 110, 120, -130};
+
+TEST_F(PageSizeApplied, TheSizeAndMarginsGoIntoTheScoreFormatAndItsFacingPages)
+{
+    ScorePageFormat.UseFacingMargins = 1;
+    ApplyPageSizeToFormats(2381, 3368, kMargins, 0, false, false, false, false);
+    const PAGEFORMAT& f = ScorePageFormat;
+    EXPECT_EQ(f.PageWidth, 2381);
+    EXPECT_EQ(f.PageHeight, 3368);
+    EXPECT_EQ(f.TopMargin, 110);
+    EXPECT_EQ(f.LeftMargin, -100);
+    EXPECT_EQ(f.BottomMargin, -130);
+    EXPECT_EQ(f.RightMargin, 120);
+    EXPECT_EQ(f.FacingTopMargin, 110);
+    EXPECT_EQ(f.FacingRightMargin, 120);
+    EXPECT_EQ(f.UseFacingMargins, 0);
+    EXPECT_EQ(f.SystemPercent, 100) << "two staves fit an A4 page";
+    EXPECT_EQ(PartsPageFormat.format.PageHeight, PAGEFORMAT().PageHeight) << "the parts were not asked for";
+
+    ApplyPageSizeToFormats(2448, 3168, kMargins, 77, true, false, true, false);
+    EXPECT_EQ(ScorePageFormat.LeftMargin, 77) << "the override takes the second place";
+    EXPECT_EQ(PartsPageFormat.format.PageWidth, 2448);
+    EXPECT_EQ(PartsPageFormat.format.PageHeight, 3168);
+    EXPECT_EQ(PartsPageFormat.format.LeftMargin, 77);
+}
+
+TEST_F(PageSizeApplied, APageTooLowForTheStavesShrinksTheSystemScalingOnceAndKeptMarginsLeaveItAlone)
+{
+    const int32_t none[4] = {0, 0, 0, 0};
+    ApplyPageSizeToFormats(2448, 700, none, 0, false, false, false, false);
+    const int16_t shrunk = ScorePageFormat.SystemPercent;
+    EXPECT_LT(shrunk, 100);
+    EXPECT_GT(shrunk, 0);
+    ApplyPageSizeToFormats(2448, 700, none, 0, false, false, false, false);
+    EXPECT_GE(ScorePageFormat.SystemPercent, shrunk - 1) << "at the fitted scaling the staves fit";
+    EXPECT_LE(ScorePageFormat.SystemPercent, shrunk);
+
+    // No room at all below the first system's top: the scaling is held at
+    // its least, never turned negative.
+    ScorePageFormat = PAGEFORMAT();
+    ApplyPageSizeToFormats(2448, 150, none, 0, false, false, false, false);
+    EXPECT_EQ(ScorePageFormat.SystemPercent, 1);
+
+    ScorePageFormat = PAGEFORMAT();
+    ApplyPageSizeToFormats(2448, 150, none, 0, false, true, false, false);
+    EXPECT_EQ(ScorePageFormat.SystemPercent, 100);
+    EXPECT_EQ(ScorePageFormat.PageHeight, 150);
+    EXPECT_EQ(ScorePageFormat.TopMargin, PAGEFORMAT().TopMargin);
 }
 
 }  // namespace
