@@ -12,6 +12,9 @@
 
 class DirectoryContentsList;
 class VELMARFILE;
+namespace zaLib {
+class IniStore;
+}
 
 class ConfigFile : public zaLib::zaFile {
 public:
@@ -70,9 +73,6 @@ bool CheckDefaultFontFile();
 
 // Reads the file into a settings store and hands it to the store hook; the
 // program sets none, so nothing else happens.
-namespace zaLib {
-class IniStore;
-}
 using ConfigStoreHook = void (*)(const zaLib::IniStore& store);
 void SetConfigStoreHook(ConfigStoreHook hook);
 void LoadConfigStoreFromFile(const VELMARFILE& file);
