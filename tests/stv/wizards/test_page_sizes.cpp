@@ -19,7 +19,11 @@
 #include "stv/wizards/setup/setup_wizard.h"
 #include "stv/wizards/wizard_page_size.h"
 #include "support/score_building.h"
+#include "velmar/layout/iulist.h"
+#include "velmar/layout/staff_spec.h"
 #include "velmar/options/page_format.h"
+#include "velmar/view/view_list_ids.h"
+#include "velmar/view/view_mode.h"
 #include "velmar/settings/folder_paths.h"
 #include "velmar/util/app_globals.h"
 #include "velmar/util/dialog_items.h"
@@ -394,6 +398,39 @@ TEST_F(PageSizeApplied, APageTooLowForTheStavesShrinksTheSystemScalingOnceAndKep
     EXPECT_EQ(ScorePageFormat.SystemPercent, 100);
     EXPECT_EQ(ScorePageFormat.PageHeight, 150);
     EXPECT_EQ(ScorePageFormat.TopMargin, PAGEFORMAT().TopMargin);
+}
+
+TEST_F(PageSizeApplied, AStaffInTablaturePushesTheStavesBelowItDownAndTheLastOneAddsToTheReservedHeight)
+{
+    const uint16_t listId = uint16_t(GetCurrentViewMode() != 0 ? GetScrollViewIUListID() : GetPageViewIUListID());
+    const IULIST before(listId);
+    ASSERT_GE(before.GetCount(), 2);
+    StaffSpec tab;
+    ASSERT_TRUE(tab.LoadStaff(before.GetItems()[0].inst));
+    // Six lines, as a guitar's tablature has: one space more below the
+    // usual bottom line than the room a staff keeps.
+    tab.record.flagsA = uint16_t(tab.record.flagsA | kStaffFlagTablature);
+    tab.SetLineCount(6);
+    ASSERT_TRUE(tab.SaveStaff(before.GetItems()[0].inst));
+    const int32_t room = tab.BottomLinePos(0) + 96;
+    ASSERT_NE(room, 0);
+
+    PAGEFORMAT format;
+    FitSystemScalingToPage(format);
+    const IULIST after(listId);
+    ASSERT_EQ(after.GetCount(), before.GetCount());
+    EXPECT_EQ(after.GetItems()[0].separ, before.GetItems()[0].separ) << "the tablature staff itself stays";
+    EXPECT_EQ(after.GetItems()[1].separ, before.GetItems()[1].separ + room);
+    EXPECT_EQ(format.reserved, 0) << "the last staff is not in tablature";
+
+    StaffSpec last;
+    ASSERT_TRUE(last.LoadStaff(before.GetItems()[1].inst));
+    last.record.flagsA = uint16_t(last.record.flagsA | kStaffFlagTablature);
+    last.SetLineCount(6);
+    ASSERT_TRUE(last.SaveStaff(before.GetItems()[1].inst));
+    PAGEFORMAT again;
+    FitSystemScalingToPage(again);
+    EXPECT_EQ(again.reserved, last.BottomLinePos(0) + 96);
 }
 
 }  // namespace
