@@ -1,7 +1,9 @@
-// The named paper-size list on any bytes: parsed from memory and read as the
-// configuration folder's file, both giving the same entries; every lookup of
-// a listed size lands on an entry holding it, and an unlisted size on the
-// item after the last.
+// The named paper-size list on any bytes: parsed from memory, where every
+// lookup of a listed size lands on an entry holding it and an unlisted size
+// on the item after the last; and read as the configuration folder's file,
+// giving the entries the file store reads from that file, each split by the
+// page-size reader. (The stores over text and over a file differ on a few
+// line forms, such as a line starting with "="; the program reads files.)
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -10,6 +12,8 @@
 
 #include "fuzz_support.h"
 #include "stv/options/paper_sizes.h"
+#include "stv/wizards/page_sizes.h"
+#include "zalib/ini_store.h"
 #include "velmar/settings/folder_paths.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -30,18 +34,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     if (FindPaperSize(sizes, -1, -2) < 1)
         __builtin_trap();
-    if (stv_fuzz::WriteInputFile(kPaperSizesFileName, data, size).empty())
+    const std::string written = stv_fuzz::WriteInputFile(kPaperSizesFileName, data, size);
+    if (written.empty())
         return 0;
     char kept[kFolderPathSize] = {};
     std::snprintf(kept, sizeof kept, "%s", ConfigFilesFolderPath);
     std::snprintf(ConfigFilesFolderPath, kFolderPathSize, "%s", stv_fuzz::ProcessFolder().c_str());
     const std::vector<PaperSize> fromFile = LoadPaperSizes();
     std::snprintf(ConfigFilesFolderPath, kFolderPathSize, "%s", kept);
-    if (fromFile.size() != sizes.size())
+    const zaLib::IniStore store(written.c_str());
+    std::vector<zaLib::IniEntry> entries;
+    store.GetSectionEntries(zaLib::CharString(kPaperSizesSection), entries);
+    if (fromFile.size() != entries.size())
         __builtin_trap();
-    for (size_t i = 0; i < sizes.size(); ++i)
-        if (fromFile[i].name != sizes[i].name || fromFile[i].first != sizes[i].first ||
-            fromFile[i].second != sizes[i].second)
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const PageSizeValues values = SplitPageSizeValue(entries[i].value.GetText(), false);
+        if (fromFile[i].name != entries[i].key.GetText() || fromFile[i].first != values.width ||
+            fromFile[i].second != values.height)
             __builtin_trap();
+    }
     return 0;
 }

@@ -1,8 +1,7 @@
 // The named paper sizes offered by the page-format and page-size dialogs:
-// section "Page Sizes" of "pagesizes.txt" in the configuration folder. Each
-// entry's key is the size's name and its value width "," height ";" then
-// margins; the lengths are inches unless a unit letter follows, read into
-// whole VVPU. Only the width and height are taken here.
+// section "Page Sizes" of "pagesizes.txt" in the configuration folder, read
+// by the page-size file reader (stv/wizards/page_sizes.h). Only each entry's
+// name, width and height are taken here.
 #pragma once
 
 #include <cstdint>
@@ -22,14 +21,12 @@ struct PaperSize {
 
 // The entries of the section in file order; none for text without it.
 std::vector<PaperSize> ParsePaperSizes(const char* text, int32_t length);
-// The user's configuration file, else the copy shipped beside the program;
-// none when neither can be read.
+// The user's configuration file (copied from the shared folder when the
+// user has none); none when it is missing.
 std::vector<PaperSize> LoadPaperSizes();
-// Where the shipped copy lies: "Configuration/pagesizes.txt" beside the
-// program unless another path was set (an empty path restores that; a path
-// naming no file leaves the user's file as the only source).
+// Where the installation's copy lies: "Configuration/pagesizes.txt" beside
+// the program.
 std::string ShippedPaperSizesPath();
-void SetShippedPaperSizesPath(const std::string& path);
 
 // The 1-based entry whose values are (smaller, larger), else the first whose
 // values are (larger, smaller); count + 1 (the item for any other size) when

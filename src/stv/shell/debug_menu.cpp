@@ -3,6 +3,7 @@
 #include "stv/wizards/accomp_splash_dialog.h"
 #include "stv/wizards/practice_wizard.h"
 #include "stv/wizards/exercise_wizard.h"
+#include "stv/wizards/setup/document_style_page.h"
 #include "stv/wizards/setup/setup_wizard.h"
 #include "velmar/measures/fit_systems.h"
 
@@ -71,6 +72,7 @@ constexpr DebugMenuItem kMenu[] = {
     {kDebugPracticeFileWizard, "Practice File Wizard...", K::Command, 0},
     {kDebugAccompSplash, "Practice Accompaniment Greeting...", K::Command, 0},
     {kDebugExerciseWizard, "Exercise Wizard...", K::Command, 0},
+    {kDebugDocumentStylePage, "Document Style Page...", K::Command, 0},
     {kDebugShowHiddenStaves, "Show Hidden Staves with Music", K::Command, 0},
     {0, nullptr, K::Separator, 0},
     {kDebugMidiDataAsText, "Show Data As Text In MIDI Window", K::Toggle, 0},
@@ -103,6 +105,7 @@ constexpr UINT kEnabledItems[] = {
     kDebugMidiDataAsText, kDebugTextEncodings, kDebugSetupWizard, kDebugFitSystems,
     kDebugPracticeFileWizard, kDebugAccompSplash,
     kDebugExerciseWizard,
+    kDebugDocumentStylePage,
 };
 
 // The "Show ..." items from the lowest minimum severity up.
@@ -269,6 +272,8 @@ bool DoDebugMenuCommand(UINT commandId)
     }
     case kDebugExerciseWizard:
         RunExerciseWizard();
+    case kDebugDocumentStylePage:
+        RunDocumentStylePage();
         return true;
     case kDebugRunUnitTests:
     case kDebugCommand1:

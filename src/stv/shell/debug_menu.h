@@ -48,6 +48,7 @@ enum : UINT {
     kDebugPracticeFileWizard = 49070,
     kDebugAccompSplash = 49071,
     kDebugExerciseWizard = 49072,
+    kDebugDocumentStylePage = 49066,
     kDebugShowHiddenStaves = 49053,
     kDebugMidiDataAsText = 49032,
     kDebugCommand1 = 49020,

@@ -44,6 +44,7 @@
 #include "stv/shell/stv_multi_doc_template.h"
 #include "stv/shell/tool_bracket.h"
 #include "stv/ui/file_dialogs.h"
+#include "stv/wizards/config_files.h"
 #include "stv/wizards/setup/new_document_command.h"
 #include "stv/tools/stavio_tool.h"
 #include "stv/tools/stv_tool_manager.h"
@@ -331,15 +332,6 @@ std::string AppText(int id)
     char text[256] = {};
     LoadResString(id, text, sizeof text);
     return text;
-}
-
-// Each user-level folder is made sure of once a run, on its first use.
-void EnsureFolderOnce(int32_t folderId, bool& done)
-{
-    if (done)
-        return;
-    done = true;
-    EnsureUserLevelFolder(folderId, false, false);
 }
 
 void OpenChosenFiles()
@@ -734,7 +726,7 @@ std::string NewFromTemplateMenuText()
 bool NewDocumentFromDefaultFile()
 {
     static bool folderEnsured = false;
-    EnsureFolderOnce(kDefaultFileFolder, folderEnsured);
+    EnsureConfigFolderOnce(kDefaultFileFolder, folderEnsured);
     SCStvMultiDocTemplate* documents = GetStavioDocTemplate();
     if (!documents)
         return false;

@@ -1,18 +1,46 @@
 #include "stv/wizards/config_files.h"
 
+#include <cstring>
+#include <string>
+
+#include "velmar/settings/derived_file_names.h"
+#include "velmar/settings/folder_paths.h"
 #include "velmar/settings/program_files.h"
+#include "velmar/settings/user_level_folders.h"
 #include "velmar/util/platform_services.h"
 #include "velmar/util/velmarfile.h"
+#include "win32/winbase.h"
 #include "win32/winuser.h"
+#include "zalib/ini_store.h"
 
 namespace {
 
+constexpr int kConfigFileMissingMessageId = 9612;
+constexpr int kExerciseFolderNameString = 57529;
+constexpr int32_t kDefaultFilesFolder = 15;
+constexpr int kDefaultFilesFolderNameString = 7844;
+
 int16_t wizardPreviousDocument = 0;
+ConfigStoreHook configStoreHook = nullptr;
 
 }  // namespace
 
+void EnsureConfigFolderOnce(int32_t folderId, bool& done)
+{
+    if (done)
+        return;
+    done = true;
+    EnsureUserLevelFolder(folderId, false, false);
+}
+
 ConfigFile::ConfigFile(const char* fileName, int32_t folderId, bool create) : name(fileName)
 {
+    // A folder kind without a path has no file: a name alone would be
+    // looked for at the root of the disk.
+    if (GetProgramFolderPath(folderId).empty()) {
+        MakeEmptyFileHandle(*this);
+        return;
+    }
     OpenFileWithOptions(*this, name, folderId, false, true);
     if (create && IsValid() && !IsFile() && Create())
         Close();
@@ -62,6 +90,42 @@ void MakeEmptyFileHandle(zaLib::zaFile& out)
 void GetFilePath(const zaLib::zaFile& file, zaLib::CharString& out)
 {
     out = file.GetPath();
+}
+
+void GetProgramFolderFilePath(zaLib::CharString& out)
+{
+    char name[kFolderPathSize] = {};
+    LoadResString(kExerciseFolderNameString, name, int(sizeof name));
+    char path[kFolderPathSize] = {};
+    MakeProgramFolderPath(path, kFolderPathSize, name);
+    out = path;
+}
+
+bool CheckDefaultFontFile()
+{
+    static bool ensured = false;
+    EnsureConfigFolderOnce(kDefaultFilesFolder, ensured);
+    char name[kFolderPathSize] = {};
+    LoadStringA(GetModuleHandleA(nullptr), kDefaultFileNameStringId, name, int(sizeof name));
+    VELMARFILE file;
+    if (LocateFileInFolder(file, name, kDefaultFilesFolder))
+        return true;
+    char folderName[kFolderPathSize] = {};
+    LoadResString(kDefaultFilesFolderNameString, folderName, int(sizeof folderName));
+    StvMessageBox(nullptr, MB_OK | MB_ICONINFORMATION, kConfigFileMissingMessageId, name, folderName);
+    return false;
+}
+
+void SetConfigStoreHook(ConfigStoreHook hook)
+{
+    configStoreHook = hook;
+}
+
+void LoadConfigStoreFromFile(const VELMARFILE& file)
+{
+    const zaLib::IniStore store(file.GetPath());
+    if (configStoreHook)
+        configStoreHook(store);
 }
 
 int16_t GetWizardPreviousDocument()

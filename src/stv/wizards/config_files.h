@@ -10,7 +10,11 @@
 #include "velmar/util/zalib/char_string.h"
 #include "zalib/za_file.h"
 
+class DirectoryContentsList;
 class VELMARFILE;
+namespace zaLib {
+class IniStore;
+}
 
 class ConfigFile : public zaLib::zaFile {
 public:
@@ -41,6 +45,37 @@ void SplitCommaList(const char* text, STVLIST<zaLib::CharString>& list);
 void MakeFileHandleFromVelmarFile(zaLib::zaFile& out, const VELMARFILE& file);
 void MakeEmptyFileHandle(zaLib::zaFile& out);
 void GetFilePath(const zaLib::zaFile& file, zaLib::CharString& out);
+
+// Makes sure of a user-level folder the first time a caller asks (`done`
+// keeps that), with neither creation without a source nor a refresh.
+void EnsureConfigFolderOnce(int32_t folderId, bool& done);
+
+// The program's folder joined with the text of string 57529 (the exercise
+// documents' folder).
+void GetProgramFolderFilePath(zaLib::CharString& out);
+
+// The document styles: the user-level style folder (10) made sure of once a
+// run, then listed with sub-folders descended into, paths kept relative and
+// empty folders pruned, only style files accepted.
+void ListDocumentStyleFiles(DirectoryContentsList& list);
+// The listing's filter: the file of `name` beside the pattern's folder (the
+// pattern up to its first "*") is a binary document that is a style.
+bool AcceptDocumentStyleFile(const char* pattern, const char* name);
+// A binary document container that opens, whose header reads, that this
+// program family created and that none other saved last. The file is
+// closed again in every case.
+bool IsDocumentStyleFile(VELMARFILE& file);
+
+// The default-files folder (15) made sure of once a run, then the default
+// document of string 2142 looked for in it; when it is missing, message
+// 9612 names it and the folder, and the answer is false.
+bool CheckDefaultFontFile();
+
+// Reads the file into a settings store and hands it to the store hook; the
+// program sets none, so nothing else happens.
+using ConfigStoreHook = void (*)(const zaLib::IniStore& store);
+void SetConfigStoreHook(ConfigStoreHook hook);
+void LoadConfigStoreFromFile(const VELMARFILE& file);
 
 // The document number the wizards keep between their runs; 0 until set.
 int16_t GetWizardPreviousDocument();

@@ -27,6 +27,15 @@ std::string GetProgramFolderPath(int32_t folderKind)
     return path;
 }
 
+bool LocateFileInFolder(VELMARFILE& file, const char* name, int32_t folderKind)
+{
+    const std::string text = name ? name : "";
+    const bool hasFolder = text.find_first_of("\\/:") != std::string::npos;
+    const std::string path = hasFolder ? text : GetProgramFolderPath(folderKind) + "\\" + text;
+    file.SetPathFrom(path.c_str());
+    return !text.empty() && zaLib::zaFile(path.c_str()).IsFile();
+}
+
 std::string GetSharedSubfolderName(int32_t folderKind)
 {
     if (folderKind != kFirstUserLevelKind && folderKind != kSecondUserLevelKind)

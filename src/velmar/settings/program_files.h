@@ -13,6 +13,12 @@
 // (empty while a kind's folder is not set); an empty text for any other kind.
 std::string GetProgramFolderPath(int32_t folderKind);
 
+class VELMARFILE;
+
+// Sets the file object to the name inside the folder of the kind (a name
+// that holds a folder part is kept as it is); whether that file exists.
+bool LocateFileInFolder(VELMARFILE& file, const char* name, int32_t folderKind);
+
 // The name of a user-level kind's folder under the all-users data folder:
 // the configuration folder's for 17, the plug-in caches' for 18, else empty.
 std::string GetSharedSubfolderName(int32_t folderKind);

@@ -72,12 +72,15 @@ protected:
         folder = std::filesystem::temp_directory_path() / ("page_format_dialog_" + std::to_string(getpid()));
         std::filesystem::create_directories(folder);
         std::snprintf(ConfigFilesFolderPath, kFolderPathSize, "%s", folder.c_str());
-        SetShippedPaperSizesPath((folder / "no shipped copy").string());
+        // No shared copy fills in a missing file: the test's own file is
+        // the only source.
+        std::snprintf(keptShared, sizeof keptShared, "%s", AllUsersDataFolderPath);
+        std::snprintf(AllUsersDataFolderPath, kFolderPathSize, "%s", (folder / "no shared copy").c_str());
     }
     void TearDown() override
     {
         std::snprintf(ConfigFilesFolderPath, kFolderPathSize, "%s", keptFolder);
-        SetShippedPaperSizesPath(std::string());
+        std::snprintf(AllUsersDataFolderPath, kFolderPathSize, "%s", keptShared);
         std::filesystem::remove_all(folder);
         ScorePageFormat = keptFormat;
         SetMeasurementUnit(keptUnit);
@@ -102,6 +105,7 @@ private:
     MeasurementUnit keptUnit = kUnitInches;
     PAGEFORMAT keptFormat;
     char keptFolder[kFolderPathSize] = {};
+    char keptShared[kFolderPathSize] = {};
 };
 
 }  // namespace paper_dialog_test

@@ -1,5 +1,6 @@
 // A score's pages set to A4 landscape through the page-size dialog, with the
-// paper list shipped beside the program, and page 1 exported as a PNG at
+// paper list shipped beside the program (copied into the user's empty
+// configuration folder when the dialog first reads it), and page 1 exported as a PNG at
 // 150 dpi for a person to open: the picture has the landscape size and shows
 // the staff.
 #include <gtest/gtest.h>
@@ -61,7 +62,10 @@ protected:
         StvSetModalDialogDriver(Drive, nullptr);
         keptFormat = ScorePageFormat;
         ScorePageFormat = PAGEFORMAT();
-        // The user's own configuration folder is empty: the shipped list serves.
+        // The user's own configuration folder is empty: the shared list
+        // beside the program fills it, as at start-up.
+        std::snprintf(keptShared, sizeof keptShared, "%s", AllUsersDataFolderPath);
+        MakeProgramFolderPath(AllUsersDataFolderPath, kFolderPathSize, nullptr);
         std::snprintf(keptFolder, sizeof keptFolder, "%s", ConfigFilesFolderPath);
         folder = std::filesystem::temp_directory_path() / ("page_size_end_to_end_" + std::to_string(getpid()));
         std::filesystem::create_directories(folder);
@@ -79,6 +83,7 @@ protected:
     void TearDown() override
     {
         std::snprintf(ConfigFilesFolderPath, kFolderPathSize, "%s", keptFolder);
+        std::snprintf(AllUsersDataFolderPath, kFolderPathSize, "%s", keptShared);
         std::filesystem::remove_all(folder);
         ScorePageFormat = keptFormat;
         g_drive = nullptr;
@@ -96,6 +101,7 @@ private:
     HINSTANCE keptResources = nullptr;
     PAGEFORMAT keptFormat;
     char keptFolder[kFolderPathSize] = {};
+    char keptShared[kFolderPathSize] = {};
 };
 
 }  // namespace page_size_end_to_end_test
@@ -120,6 +126,7 @@ TEST_F(PageSizeEndToEnd, AllPagesSetToA4LandscapeExportPageOneAtItsSize)
         SendMessageA(window, WM_COMMAND, IDOK, 0);
     };
     ASSERT_TRUE(RunPageSizeDialog());
+    EXPECT_TRUE(std::filesystem::is_regular_file(folder / "pagesizes.txt")) << "the user's copy was made";
     PageSpec page;
     ASSERT_TRUE(page.Load(1));
     EXPECT_EQ(page.width, 3368);

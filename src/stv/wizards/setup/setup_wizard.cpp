@@ -1,5 +1,7 @@
 #include "stv/wizards/setup/setup_wizard.h"
 
+#include "stv/wizards/page_sizes.h"
+
 #include "velmar/db/undo_edit.h"
 #include "velmar/expressions/expression_defs.h"
 #include "velmar/expressions/meas_expr_assign.h"
@@ -53,7 +55,23 @@ SetupWizardFileInfo::~SetupWizardFileInfo() = default;
 BOOL SetupWizardFileInfo::OnInitDialog()
 {
     CheckItem(kSetupScorePortrait);
+    pageSize.Attach(GetSafeHwnd(), kWizardScoreSizeCombo, kWizardPartsSizeCombo);
     return WizardFileInfoPage::OnInitDialog();
+}
+
+BOOL SetupWizardFileInfo::OnKillActive()
+{
+    pageSize.StoreSelection(IsItemChecked(kSetupScoreLandscape), IsItemChecked(kWizardPartsLandscape));
+    return WizardFileInfoPage::OnKillActive();
+}
+
+BOOL SetupWizardFileInfo::OnCommand(WPARAM wParam, LPARAM lParam)
+{
+    const int item = LOWORD(wParam);
+    const int code = HIWORD(wParam);
+    if (!HandlePageSizeCommand(pageSize, GetSafeHwnd(), item, code))
+        return WizardFileInfoPage::OnCommand(wParam, lParam);
+    return TRUE;
 }
 
 SetupWizardDialog::SetupWizardDialog(int32_t existingStaves)
@@ -121,7 +139,9 @@ void ApplySetupWizard(SetupWizardDialog& wizard, bool deleteOtherExpressions)
 
 void RunSetupWizard()
 {
+    const PageSizeFile pageSizes;
     SetupWizardDialog wizard(CountInstSlots(kScoreIUList, kAnySlotKind));
+    wizard.fileInfo.SetPageSizeStore(&pageSizes.Store());
     // Only the score settings are shown: the pages before them go.
     while (wizard.GetPageCount() > 1 && wizard.GetPage(0) != &wizard.scoreSettings)
         wizard.RemovePage(0);

@@ -10,6 +10,7 @@
 #include "stv/wizards/choose_instruments_page.h"
 #include "stv/wizards/setup/setup_wizard_score_settings.h"
 #include "stv/wizards/wizard_file_info_page.h"
+#include "stv/wizards/wizard_page_size.h"
 
 constexpr UINT kSetupFileInfoTemplate = 63562;
 constexpr int32_t kUndoSetupWizard = 62537;
@@ -23,6 +24,16 @@ public:
     ~SetupWizardFileInfo() override;
 
     BOOL OnInitDialog() override;
+    BOOL OnKillActive() override;
+
+    // The page-size file the chooser lists (not owned; none lists nothing).
+    // Given before the page is first shown.
+    void SetPageSizeStore(const zaLib::IniStore* store) { pageSize = WizardPageSize(store); }
+
+    WizardPageSize pageSize{nullptr};
+
+protected:
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
 };
 
 class SetupWizardDialog : public SCStvPropertySheet {

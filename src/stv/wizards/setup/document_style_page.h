@@ -1,0 +1,75 @@
+// The set-up wizard family's document-style page: the document-style files
+// (documents a new score may start from) in a tree, with a preview of the
+// chosen style's page sizes and description, and the page-size chooser
+// that the file-information page has too.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "stv/ui/sc_tree_control.h"
+#include "stv/ui/tree_items.h"
+#include "stv/wizards/wizard_page.h"
+#include "stv/wizards/wizard_page_size.h"
+#include "velmar/util/zalib/char_string.h"
+
+class DirectoryContentsList;
+
+constexpr UINT kDocumentStylePageTemplate = 63561;
+enum : int {
+    kStyleGroupList = 1542,
+    kStyleTree = 1543,
+    kStyleMakeDefault = 1547,
+    kStyleDescription = 1194,
+};
+// Next with a folder chosen instead of a style.
+constexpr int kStyleFolderChosenMessage = 62540;
+constexpr int kStyleTreeItemHeight = 14;
+
+class SetupWizardTemplate : public SCWizardPage {
+public:
+    // Neither the store nor the listing is owned; both outlive the page.
+    SetupWizardTemplate(const zaLib::IniStore* pageSizes, const DirectoryContentsList* styles);
+    ~SetupWizardTemplate() override;
+
+    BOOL OnInitDialog() override;
+    BOOL OnSetActive() override;
+    BOOL OnKillActive() override;
+    LRESULT OnWizardNext() override;
+
+    // The tree's chosen node; null when nothing is chosen.
+    SCDocumentStyleTreeItem* SelectedNode();
+    // Whether a node stands for a folder of styles rather than a style.
+    static bool IsFolderNode(const SCDocumentStyleTreeItem* node);
+    // The file of a style node: the style folder, "\" and its listed path.
+    static zaLib::CharString StylePathOf(const SCDocumentStyleTreeItem& node);
+    // Shows the chosen style's page sizes and description (when `isStyle`
+    // and its file loads); the size controls are enabled only then.
+    void ShowPreview(bool isStyle);
+
+    WizardPageSize pageSize;
+    bool groupListBound = false;
+    std::unique_ptr<SCTreeControl> tree;
+    std::unique_ptr<SCDocumentStyleTreeList> styleTree;
+    const DirectoryContentsList* styles;
+    int32_t groupPosition = 0;
+    zaLib::CharString groupName;
+    zaLib::CharString styleName;
+    zaLib::CharString stylePath;
+    bool initialising = false;
+    bool pageWasShown = false;
+    bool selecting = false;
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+private:
+    void OnTreeSelectionChanged();
+    void UpdateMakeDefaultButton();
+    void SelectNode(SCDocumentStyleTreeItem* node);
+};
+
+// The page alone in a wizard over the current document, on the style folder
+// listed afresh and the page-size file: a person can look at the styles.
+// False when it is cancelled.
+bool RunDocumentStylePage();
