@@ -272,6 +272,7 @@ bool DoDebugMenuCommand(UINT commandId)
     }
     case kDebugExerciseWizard:
         RunExerciseWizard();
+        return true;
     case kDebugDocumentStylePage:
         RunDocumentStylePage();
         return true;
