@@ -4,6 +4,7 @@
 // library's dialog template).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <unistd.h>
@@ -133,6 +134,31 @@ TEST_F(DebugMenu, ItemsAppearInTableOrderInFrontOfThePlaceholder)
     EXPECT_STREQ(text, "Debug &1");
     GetMenuStringA(bar, kDebugShapeDatabase, text, sizeof text, MF_BYCOMMAND);
     EXPECT_STREQ(text, "Shape Database... (Mac only)");
+}
+
+TEST_F(DebugMenu, AScoreWindowsMenuBarGivesTheDeveloperCommandsAPopupOfTheirOwn)
+{
+    const bool libraryWasLoaded = ResourceLibraryHandle != nullptr;
+    ASSERT_TRUE(LoadResourceLibrary());
+    HMENU scoreBar = LoadMenuA(ResourceLibraryHandle, MAKEINTRESOURCEA(129));
+    ASSERT_NE(scoreBar, nullptr);
+    SetMenu(window, scoreBar);
+    UpdateDebugMenu();
+    HMENU last = GetSubMenu(scoreBar, GetMenuItemCount(scoreBar) - 1);
+    char title[64] = "";
+    GetMenuStringA(scoreBar, UINT(GetMenuItemCount(scoreBar) - 1), title, sizeof title, MF_BYPOSITION);
+    EXPECT_STREQ(title, "&Developer");
+    const std::vector<UINT> ids = Ids(last);
+    // The wizards no other command opens are reached from here.
+    for (UINT id : {UINT(kDebugSetupWizard), UINT(kDebugFitSystems), UINT(kDebugPracticeFileWizard),
+                    UINT(kDebugAccompSplash), UINT(kDebugExerciseWizard), UINT(kDebugDocumentStylePage)})
+        EXPECT_NE(std::find(ids.begin(), ids.end(), id), ids.end()) << id;
+    ASSERT_FALSE(ids.empty());
+    EXPECT_EQ(ids.back(), kDebugMenuAnchor);
+    SetMenu(window, bar);
+    DestroyMenu(scoreBar);
+    if (!libraryWasLoaded)
+        FreeResourceLibrary();
 }
 
 TEST_F(DebugMenu, SubmenusHoldTheirItemsInOrder)
