@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -398,4 +399,32 @@ TEST_F(ManageParts, ABreakWhileTheListIsWrittenTakesBackEverythingWritten)
     EXPECT_EQ(PartStaves(alpha), (std::vector<int16_t>{1}));
 }
 
+TEST_F(ManageParts, GeneratingOverListedPartsAsksFirstAndNoKeepsTheList)
+{
+    MakePart("Alpha", {1});
+    StvClearMessageBoxLog();
+    Run([](HWND dialog) {
+        SelectPart(dialog, 0);
+        Click(dialog, kManagePartsNew);
+        StvPushMessageBoxAnswer(IDNO);
+        Click(dialog, kManagePartsGenerate);
+        EXPECT_EQ(ListTexts(dialog).size(), 2u) << "No changes nothing";
+        StvPushMessageBoxAnswer(IDYES);
+        Click(dialog, kManagePartsGenerate);
+        // The list is read again from the document (the new part's stored
+        // definition among it), every part marked new.
+        const std::vector<SCPartSpec>& parts = Shown(dialog)->GetPartList();
+        std::vector<std::string> names = ListTexts(dialog);
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(names, (std::vector<std::string>{"Alpha", "Part 2"}));
+        ASSERT_EQ(parts.size(), 2u);
+        EXPECT_TRUE(parts[0].partDef.GetIsNewPart());
+        EXPECT_TRUE(parts[1].partDef.GetIsNewPart());
+        EXPECT_EQ(ListSelection(dialog), 0);
+        Click(dialog, IDCANCEL);
+    });
+    EXPECT_EQ(StvMessageBoxLogCount(), 2);
+}
+
 }  // namespace manage_parts_dialog_test
+
