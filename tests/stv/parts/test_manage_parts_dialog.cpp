@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "../dialogs/fret_dialog_fixture.h"
+#include "stv/texttools/raw_text_dialogs.h"
 #include "stv/ui/dialog_expand.h"
 #include "stv/ui/sc_tree_control.h"
 #include "support/score_building.h"
@@ -424,6 +425,28 @@ TEST_F(ManageParts, GeneratingOverListedPartsAsksFirstAndNoKeepsTheList)
         Click(dialog, IDCANCEL);
     });
     EXPECT_EQ(StvMessageBoxLogCount(), 2);
+}
+
+TEST_F(ManageParts, ARenamedPartShowsItsNewNameAtOnceAndKeepsItAfterOk)
+{
+    FretDialogSteps()[kTextBlockDialogId] = [](HWND editorDialog) {
+        HWND editor = GetDlgItem(editorDialog, kRawTextEditorItem);
+        for (char c : std::string("Oboe"))
+            SendMessageA(editor, WM_CHAR, WPARAM(uint8_t(c)), 0);
+        Click(editorDialog, IDOK);
+    };
+    Run([](HWND dialog) {
+        Click(dialog, kManagePartsNew);
+        SelectTreeItem(dialog, kManagePartsScoreTree, "Staff 1");
+        Click(dialog, kManagePartsAddToPart);
+        Click(dialog, kManagePartsRename);
+        EXPECT_EQ(ListTexts(dialog), (std::vector<std::string>{"Oboe"}));
+        EXPECT_EQ(ListSelection(dialog), 0);
+        Click(dialog, IDOK);
+    });
+    int16_t part = 0;
+    ASSERT_TRUE(GetNextPartID(part));
+    EXPECT_EQ(SCPartDefinition(part).GetPartName(true, false), "Oboe");
 }
 
 }  // namespace manage_parts_dialog_test
