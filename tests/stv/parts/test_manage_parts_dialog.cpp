@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "../dialogs/fret_dialog_fixture.h"
+#include "part_staves.h"
 #include "stv/texttools/raw_text_dialogs.h"
 #include "stv/ui/dialog_expand.h"
 #include "stv/ui/sc_tree_control.h"
@@ -109,19 +110,6 @@ bool Enabled(HWND dialog, int item)
 SCManagePartsDlg* Shown(HWND dialog)
 {
     return dynamic_cast<SCManagePartsDlg*>(CWnd::FromHandlePermanent(dialog));
-}
-
-// The staves of a part's staff list, top to bottom.
-std::vector<int16_t> PartStaves(int16_t part)
-{
-    const int16_t kept = GetCurrentRecordPartID();
-    SetCurrentPartID(part, false);
-    std::vector<int16_t> staves;
-    const IULIST list(kScoreIUList);
-    for (int32_t slot = 1; slot <= list.GetCount(); ++slot)
-        staves.push_back(list.GetInstFromSlot(slot));
-    SetCurrentPartID(kept, false);
-    return staves;
 }
 
 class ManageParts : public FretDialogDocument {

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "../options/one_staff_page_document.h"
+#include "part_staves.h"
 #include "screen/screen.h"
 #include "stv/parts/manage_parts_dialog.h"
 #include "stv/parts/parts_tables.h"
@@ -27,6 +28,7 @@
 #include "support/outside_tools.h"
 #include "support/page_ink.h"
 #include "support/pdf_pages.h"
+#include "support/program_on_screen.h"
 #include "support/spawned_program.h"
 #include "support/xvfb_server.h"
 #include "velmar/db/current_state.h"
@@ -46,10 +48,8 @@ namespace manage_parts_on_screen_test {
 
 namespace fs = std::filesystem;
 
-constexpr int kWaitMs = 30000;
 constexpr int16_t kAddedStaff = 2;
-
-using stvtest::RunXdotool;
+constexpr const char* kDialogTitle = "^Manage Parts$";
 
 RECT RectInWindow(HWND item, HWND window)
 {
@@ -166,19 +166,6 @@ std::vector<std::pair<int, int>> DarkMarks(const StvScreenImage& picture, int le
     return marks;
 }
 
-// The staves of the part's staff list, top to bottom.
-std::vector<int16_t> PartStaves(int16_t part)
-{
-    const int16_t kept = GetCurrentRecordPartID();
-    SetCurrentPartID(part, false);
-    std::vector<int16_t> staves;
-    const IULIST list(kScoreIUList);
-    for (int32_t slot = 1; slot <= list.GetCount(); ++slot)
-        staves.push_back(list.GetInstFromSlot(slot));
-    SetCurrentPartID(kept, false);
-    return staves;
-}
-
 // The document's one linked part; 0 when it has none or more.
 int16_t OnlyPart()
 {
@@ -226,15 +213,12 @@ int PrintedStaves(const fs::path& pdf)
     return int(PageStaves(PageStaffLineRows(page.width, page.height, dark)).size());
 }
 
-class ManagePartsOnScreen : public option_page_drawing::OneStaffPageDocument {
+class ManagePartsOnScreen : public option_page_drawing::OneStaffPageDocument, protected stvtest::ProgramOnScreen {
 protected:
     void SetUp() override
     {
         OneStaffPageDocument::SetUp();
         ManagePartsExpanded = false;
-        std::string pattern = (fs::temp_directory_path() / "stv-manage-parts-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        root = pattern;
         ASSERT_TRUE(AddStaffToScore(kAddedStaff, 3, -300));
         StoreScoreLayer(kAddedStaff, 1, {{4096, {{0}}}});
         StoreScoreLayer(kAddedStaff, 2, {{4096, {{2}}}});
@@ -242,19 +226,19 @@ protected:
     }
     void TearDown() override
     {
+        StopProgramScreen();
         ManagePartsExpanded = false;
-        std::error_code ignored;
-        fs::remove_all(root, ignored);
         OneStaffPageDocument::TearDown();
     }
-    fs::path root;
 };
 
 TEST_F(ManagePartsOnScreen, APartMadeThroughTheMenuHoldsTheChosenStaffAndPrintsOnItsOwn)
 {
-    if (!stvtest::OnPath("Xvfb") || !stvtest::OnPath("xdotool") || !stvtest::OnPath("pdftoppm"))
+    if (!ScreenToolsFound() || !stvtest::OnPath("pdftoppm"))
         GTEST_SKIP() << "Xvfb, xdotool and pdftoppm are needed (scripts/deps installs them)";
-    const fs::path file = root / "two-staff.stv";
+    const std::string failed = StartProgramScreen("stv-manage-parts");
+    ASSERT_TRUE(failed.empty()) << failed;
+    const fs::path file = root_ / "two-staff.stv";
     ASSERT_EQ(WriteBinaryDocumentToPath(file.c_str(), nullptr), 0);
 
     // The same steps as messages, on the same score here.
@@ -272,8 +256,8 @@ TEST_F(ManagePartsOnScreen, APartMadeThroughTheMenuHoldsTheChosenStaffAndPrintsO
     const SCPartDefinition messageDefinition(byMessages);
 
     // The score and that part, each printed as the print command prints it.
-    const fs::path scorePdf = root / "score.pdf";
-    const fs::path partPdf = root / "part.pdf";
+    const fs::path scorePdf = root_ / "score.pdf";
+    const fs::path partPdf = root_ / "part.pdf";
     ASSERT_TRUE(PrintPagesToPdf(scorePdf.string(), 1, 1));
     SetCurrentPartID(byMessages, false);
     ASSERT_TRUE(PrintPagesToPdf(partPdf.string(), 1, 1));
@@ -284,22 +268,11 @@ TEST_F(ManagePartsOnScreen, APartMadeThroughTheMenuHoldsTheChosenStaffAndPrintsO
     GetDocumentList().ClearDocument(int16_t(CurrentDocumentNumber));
 
     // A person's path on the screen.
-    stvtest::XvfbServer server;
-    ASSERT_TRUE(server.Start("1280x1024x24", kWaitMs)) << "Xvfb did not start";
-    ASSERT_TRUE(stvtest::PrepareProgramSettings(root / "config"));
-    fs::create_directories(root / "runtime");
-    std::vector<std::string> env = stvtest::EnvironmentWithout(
-        {"STV_CONFIG_HOME=", "XDG_RUNTIME_DIR=", "XDG_CONFIG_HOME=", "DISPLAY=", "STV_HEADLESS="});
-    env.push_back("STV_CONFIG_HOME=" + (root / "config").string());
-    env.push_back("XDG_RUNTIME_DIR=" + (root / "runtime").string());
-    env.push_back("DISPLAY=" + server.Display());
-    const fs::path program = fs::read_symlink("/proc/self/exe").parent_path() / "StavioVistel";
-    stvtest::SpawnedProgram run = stvtest::SpawnProgram(program.string(), {file.string()}, env, root);
+    stvtest::SpawnedProgram run = Start(stvtest::BuiltProgram().string(), {file.string()});
     ASSERT_GT(run.pid, 0);
     std::string output;
-    ASSERT_TRUE(stvtest::WaitForOutput(run.output, output, "two-staff.stv: file kind 1", kWaitMs)) << output;
-    const std::vector<std::string> mains =
-        RunXdotool({"search", "--sync", "--onlyvisible", "--name", "^Stavio Vistel"}, env, root);
+    ASSERT_TRUE(stvtest::WaitForOutput(run.output, output, "two-staff.stv: file kind 1", kScreenWaitMs)) << output;
+    const std::vector<std::string> mains = Search("^Stavio Vistel");
     ASSERT_FALSE(mains.empty()) << output;
     const std::string mainId = mains.front();
 
@@ -309,30 +282,24 @@ TEST_F(ManagePartsOnScreen, APartMadeThroughTheMenuHoldsTheChosenStaffAndPrintsO
     const int itemCentre = stvtest::MenuItemCentre("Document", kManagePartsCommand);
     ASSERT_GT(itemCentre, 0) << "the Document menu offers Manage Parts";
     const auto openDialog = [&] {
-        RunXdotool({"mousemove", "--window", mainId, std::to_string(left + width / 2), std::to_string(menuBar / 2),
-                    "click", "1"},
-                   env, root);
-        RunXdotool({"mousemove", "--window", mainId, std::to_string(left + 40),
-                    std::to_string(menuBar + itemCentre), "click", "1"},
-                   env, root);
-        const std::vector<std::string> found =
-            RunXdotool({"search", "--sync", "--onlyvisible", "--name", "^Manage Parts$"}, env, root);
+        Xdotool({"mousemove", "--window", mainId, std::to_string(left + width / 2), std::to_string(menuBar / 2),
+                 "click", "1"});
+        Xdotool({"mousemove", "--window", mainId, std::to_string(left + 40), std::to_string(menuBar + itemCentre),
+                 "click", "1"});
+        const std::vector<std::string> found = Search(kDialogTitle);
         return found.empty() ? std::string() : found.front();
     };
-    const auto waitGone = [&] {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kWaitMs);
-        while (std::chrono::steady_clock::now() < until) {
-            if (RunXdotool({"search", "--onlyvisible", "--name", "^Manage Parts$"}, env, root).empty())
-                return true;
-        }
-        return false;
+    const auto waitGone = [&](const std::string& id) {
+        WaitForGone(id, kDialogTitle);
+        const std::vector<std::string> shown = Xdotool({"search", "--onlyvisible", "--name", kDialogTitle});
+        return std::find(shown.begin(), shown.end(), id) == shown.end();
     };
     // Pictures of the dialog, taken until one shows what is looked for.
     StvScreenImage picture;
     const auto lookAt = [&](const std::string& id, const std::function<bool()>& shows) {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kWaitMs);
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kScreenWaitMs);
         while (std::chrono::steady_clock::now() < until) {
-            if (StvCaptureXWindow(server.Display().c_str(), std::stoul(id), &picture) && shows())
+            if (StvCaptureXWindow(display_.c_str(), std::stoul(id), &picture) && shows())
                 return true;
         }
         return false;
@@ -347,8 +314,7 @@ TEST_F(ManagePartsOnScreen, APartMadeThroughTheMenuHoldsTheChosenStaffAndPrintsO
     const std::string dialogId = openDialog();
     ASSERT_FALSE(dialogId.empty()) << "the menu command showed the dialog " << output;
     const auto click = [&](const std::string& id, POINT at) {
-        RunXdotool({"mousemove", "--window", id, std::to_string(at.x), std::to_string(at.y), "click", "1"}, env,
-                   root);
+        Xdotool({"mousemove", "--window", id, std::to_string(at.x), std::to_string(at.y), "click", "1"});
     };
     click(dialogId, layout.newPart);
     // The new part's score tree lists both staves; the second staff's row
@@ -360,7 +326,7 @@ TEST_F(ManagePartsOnScreen, APartMadeThroughTheMenuHoldsTheChosenStaffAndPrintsO
     click(dialogId, layout.staffRow);
     click(dialogId, layout.addToPart);
     click(dialogId, layout.ok);
-    ASSERT_TRUE(waitGone()) << "OK closed the dialog";
+    ASSERT_TRUE(waitGone(dialogId)) << "OK closed the dialog";
 
     // Opened again on the part: its tree shows the second staff in its first
     // row, the score's tree no longer does.
@@ -372,12 +338,11 @@ TEST_F(ManagePartsOnScreen, APartMadeThroughTheMenuHoldsTheChosenStaffAndPrintsO
     });
     StvWriteScreenImagePpm(picture, (fs::current_path() / "manage-parts-reopened.ppm").c_str());
     EXPECT_TRUE(shown) << "the part's tree holds the second staff and the score's tree lost it";
-    RunXdotool({"key", "--window", againId, "Escape"}, env, root);
-    ASSERT_TRUE(waitGone()) << "Escape closed the dialog";
-    RunXdotool({"key", "--window", mainId, "ctrl+s"}, env, root);
-    ASSERT_TRUE(StvRequestXWindowClose(server.Display().c_str(), std::stoul(mainId)));
-    EXPECT_EQ(stvtest::WaitForExit(run.pid, kWaitMs), 0) << output;
-    stvtest::EndSpawnedProgram(run);
+    Xdotool({"key", "--window", againId, "Escape"});
+    ASSERT_TRUE(waitGone(againId)) << "Escape closed the dialog";
+    Xdotool({"key", "--window", mainId, "ctrl+s"});
+    ASSERT_TRUE(StvRequestXWindowClose(display_.c_str(), std::stoul(mainId)));
+    EXPECT_EQ(stvtest::WaitForExit(run.pid, kScreenWaitMs), 0) << output;
 
     // The score the program saved, opened here: its part is the one the
     // messages made, and the part popup offers it.
