@@ -3,7 +3,8 @@
 // runs and texts) and the graphic, preset and worksheet blocks. The first
 // byte chooses the block type (bit 7: a big-endian file), the second the
 // version the file claims (bit 0: a current file, else version 0 as an old
-// one); the rest is the block's data, read into a new current document.
+// one); the rest is the block's data, read into a new current document,
+// which defines linked parts 1 to 3 for the blocks of the parts' own records.
 #include <cstddef>
 #include <cstdint>
 
@@ -13,6 +14,7 @@
 #include "velmar/docfile/binary_document_body.h"
 #include "velmar/docfile/document_file_header.h"
 #include "velmar/docfile/record_sections.h"
+#include "velmar/parts/part_definition_record.h"
 #include "velmar/util/velmarfile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -23,6 +25,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!document.IsOpen())
         return 0;
     const uint16_t type = stv_fuzz::kRecordSectionBlocks[(data[0] & 0x7F) % stv_fuzz::kRecordSectionBlockCount];
+    if (type == kBlockZlibPartOtherRuns || type == kBlockZlibPartDetailRuns) {
+        for (int16_t part = 0; part <= 3; ++part) {
+            SCPartDefinition definition;
+            definition.position = uint16_t(part);
+            definition.SaveAs(part);
+        }
+    }
     const bool bigEndian = (data[0] & 0x80) != 0;
     const bool current = (data[1] & 1) != 0;
     VELMARFILE file;

@@ -55,6 +55,9 @@
 #include "support/dcl_literals.h"
 #include "support/placed_image_fixtures.h"
 #include "support/sound_font_builder.h"
+#include "velmar/db/current_state.h"
+#include "velmar/db/detail_cmper_map_partial_shared_mgr.h"
+#include "velmar/db/other_cmper_map_partial_shared_mgr.h"
 #include "velmar/db/record_access_detail.h"
 #include "velmar/db/record_access_entry.h"
 #include "velmar/db/record_access_files.h"
@@ -78,6 +81,7 @@
 #include "velmar/docfile/record_sections.h"
 #include "velmar/docfile/transport_file_writer.h"
 #include "velmar/entry/entryrec.h"
+#include "velmar/parts/part_definition_record.h"
 #include "velmar/graphics/font_annotation.h"
 #include "velmar/util/ini_file.h"
 #include "velmar/util/stdio_file.h"
@@ -185,6 +189,36 @@ void FillDocument()
     VELMARFILE preset(KeptSource("first.preset", {3, 0, 'p', 'r', 'e'}).c_str());
     preset.fileKind = 40;
     AddPresetFileToDocument(&preset, false);
+}
+
+// The same document with a linked part that keeps records of its own: its
+// own system, and a measure expression and a detail whose bits it partly
+// unlinked.
+void FillDocumentWithPart()
+{
+    FillDocument();
+    SCPartDefinition score;
+    score.SaveAs(0);
+    SCPartDefinition part;
+    part.position = 1;
+    part.SaveAs(1);
+    SaveDetailRecord(1059, 4, 1, 0, Words({1, 2, 3, 4, 5}).data());
+    CurrentPartID = 1;
+    SaveOtherRecords(223, 1, 0, 2, Words({11, 12, 13, 14, 15, 16, 21, 22, 23, 24, 25, 26}).data());
+    CurrentPartID = 0;
+    if (auto* expressions = dynamic_cast<OtherCmperMapPartialSharedMgr*>(GetOtherRecMgr(177))) {
+        const OtherRecKey key(177, 2, 1, 0);
+        expressions->SaveUnlinkMasks(key, 1, reinterpret_cast<const OTHERBLOCK*>(Words({0, 0xFFFF, 0, 0, 0, 0}).data()),
+                                     nullptr);
+        expressions->SavePartRecords(key, 1, reinterpret_cast<const OTHERBLOCK*>(Words({1, 90, 0, 0, 0, 0x20}).data()),
+                                     nullptr);
+    }
+    if (auto* details = dynamic_cast<DetailCmperMapPartialSharedMgr*>(GetDetailRecMgr(1059))) {
+        const DetailRecKey key(1059, 4, 1, 1, 0);
+        details->SaveUnlinkMasks(key, 1, reinterpret_cast<const DETAILBLOCK*>(Words({0, 0, 0xFF, 0, 0}).data()), nullptr);
+        details->SavePartDataMultiple(key, 1, reinterpret_cast<const DETAILBLOCK*>(Words({1, 2, 0x77, 4, 5}).data()),
+                                      nullptr);
+    }
 }
 
 bool IsZlibBlock(uint16_t type)
@@ -392,6 +426,31 @@ void WriteDocumentSeeds()
     const Bytes old = OldFormatFile(taggedText);
     Put("old_format", "old_format.stv", old);
     Put("document_open", "old_format.stv", old);
+}
+
+// The blocks of the parts' own records, and the whole file that holds them.
+void WritePartBlockSeeds()
+{
+    stv_fuzz::ScratchDocument document;
+    if (!document.IsOpen()) {
+        Fail("no document");
+        return;
+    }
+    FillDocumentWithPart();
+    const std::string binaryPath = stv_fuzz::ProcessFolder() + "seed_with_part.stv";
+    if (WriteBinaryDocumentToPath(binaryPath.c_str(), nullptr) != 0)
+        Fail("the binary writer failed");
+    const Bytes binary = ReadAll(binaryPath);
+    Put("document_open", "binary_document_with_part.stv", binary);
+    int written = 0;
+    for (const ContainerBlock& block : ContainerBlocksOf(binary)) {
+        if (block.type == kBlockZlibPartOtherRuns || block.type == kBlockZlibPartDetailRuns) {
+            PutSection(block.type, true, block.data);
+            ++written;
+        }
+    }
+    if (written != 2)
+        Fail("the writer left out a block of the part's records");
 }
 
 void WriteIniSeeds()
@@ -1046,6 +1105,7 @@ int main(int argc, char** argv)
     g_corpus = argv[1];
     stv_fuzz::PrepareProcess();
     WriteDocumentSeeds();
+    WritePartBlockSeeds();
     WriteIniSeeds();
     WriteLineSeeds();
     WriteRegistrySeeds();

@@ -14,6 +14,7 @@ inline constexpr uint16_t kRecordSectionBlocks[] = {
     kBlockDclDetails,     kBlockDclEntries,     kBlockDclTexts,        kBlockGraphicFiles,  kBlockZlibOthers,
     kBlockZlibDetails,    kBlockZlibEntries,    kBlockZlibTexts,       kBlockPlainOtherRuns, kBlockPlainDetailRuns,
     kBlockZlibOtherRuns,  kBlockZlibDetailRuns, kBlockWorksheet,       kBlockPresetFiles,
+    kBlockZlibPartOtherRuns, kBlockZlibPartDetailRuns,
 };
 inline constexpr size_t kRecordSectionBlockCount = sizeof kRecordSectionBlocks / sizeof kRecordSectionBlocks[0];
 

@@ -123,8 +123,10 @@ struct ScoreEntry {
     std::vector<ScoreNote> notes;
 };
 
-// Stores the entries as layer 1 of the staff's measure.
-inline void StoreScoreLayer(int16_t staff, int16_t measure, const std::vector<ScoreEntry>& entries)
+// Stores the entries as layer 1 (or the 0-based `layer`) of the staff's
+// measure.
+inline void StoreScoreLayer(int16_t staff, int16_t measure, const std::vector<ScoreEntry>& entries,
+                            int16_t layer = 0)
 {
     TGRAF frame;
     for (const ScoreEntry& e : entries) {
@@ -143,5 +145,5 @@ inline void StoreScoreLayer(int16_t staff, int16_t measure, const std::vector<Sc
     const KeySpec key(staff, measure);
     frame.SortAllNotesForKey(&key);
     frame.CalcElapsedAndDurations(0);
-    SaveTGF(&frame, staff, measure, 0, nullptr, 0, false, false, 0);
+    SaveTGF(&frame, staff, measure, layer, nullptr, 0, false, false, 0);
 }

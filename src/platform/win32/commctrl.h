@@ -339,6 +339,8 @@ typedef struct tagLVCOLUMNW {
 #define LVM_SETITEMTEXTW (LVM_FIRST + 116)
 
 #define LVN_ITEMCHANGED (LVN_FIRST - 1)
+// A click on a column; a table also sends it for a click in its check column.
+#define LVN_COLUMNCLICK (LVN_FIRST - 8)
 #define LVN_ENDLABELEDITA (LVN_FIRST - 6)
 
 // A label-edit notice: the row and sub-item, with the text (null for none).

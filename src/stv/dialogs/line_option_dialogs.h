@@ -1,6 +1,7 @@
 // Small option dialogs for lines and shapes: dash length and gap, line
-// width, fill shade, a value with its unit, and the arrowhead record's
-// setter. Each works on copies and writes back only on OK. UI thread only.
+// width, arrowheads, fill shade and a value with its unit, with the line
+// sample their previews draw. Each works on copies and writes back only on
+// OK. UI thread only.
 #pragma once
 
 #include <cstdint>
@@ -11,6 +12,9 @@ constexpr int32_t kDashDialog = 267;
 constexpr int32_t kShadeDialog = 268;
 constexpr int32_t kValueWithUnitDialog = 269;
 constexpr int32_t kLineWidthDialog = 271;
+constexpr int32_t kArrowheadDialog = 5035;
+// The arrowhead styles offered by the combos (an item shows style + 1).
+constexpr int kArrowheadStyleList = 4072;
 constexpr int kUnitListResource = 1004;
 
 enum : int {
@@ -25,6 +29,13 @@ enum : int {
     kShadeFlagCheck = 40,
     kValueField = 70,
     kValueUnitName = 80,
+    kLinePreview = 10,  // the dash and line width dialogs
+    kShadePreview = 20,
+    kArrowheadPreview = 5,
+    kArrowheadStartCombo = 7,
+    kArrowheadStartShape = 8,
+    kArrowheadEndCombo = 10,
+    kArrowheadEndShape = 11,
 };
 
 // The dash length and gap a dash or gap out of range falls back to.
@@ -61,3 +72,25 @@ struct ArrowheadRecord {
 };
 static_assert(sizeof(ArrowheadRecord) == 12);
 void SetArrowhead(ArrowheadRecord& record, bool start, int16_t style, int16_t shape);
+
+// Arrowhead styles: none, a preset arrowhead (shape 1 to 5), a shape of the
+// document (its number). They are the line-end kinds a pen carries.
+enum : int16_t {
+    kArrowheadNone = 0,
+    kArrowheadPreset = 1,
+    kArrowheadShape = 2,
+};
+
+// Dialog 5035 on a copy of the record, copied back on OK. Choosing a style
+// asks for its arrowhead (the preset grid or the arrowhead shapes); when
+// that is cancelled the style stays as it was.
+bool DoArrowheadDialog(HWND parent, ArrowheadRecord* record);
+
+// The previews' line: across the middle of the device rectangle, 10 pixels
+// in from its sides, at scale 100 through the current graphics context. The
+// width is in 1/64 VVPU (a negative width: that many device pixels), the
+// dash and gap in VVPU (gap 0 solid). With arrowheads the line is a shape
+// path whose ends carry them. The graphics state is as before afterwards.
+void DrawLineSample(int32_t width, int32_t dash, int32_t gap, const RECT& rect, const ArrowheadRecord* arrowheads);
+// How far in from the rectangle's sides the sample runs, pixels.
+constexpr int32_t kLineSampleInset = 10;

@@ -1,16 +1,24 @@
 #include "stv/dialogs/practice_export_record.h"
 
-#include <vector>
+#include <cstring>
 
-#include "velmar/db/undo_edit.h"
-#include "velmar/entry/record_array_storage.h"
+#include "velmar/docfile/practice_settings.h"
+
+static_assert(sizeof(TXPSettings::Words) == sizeof(PracticeExportRecord::header),
+              "the export record's header is the practice settings' words");
 
 namespace practiceexport {
 
-constexpr uint16_t kHeaderCmper = 1;
-constexpr uint16_t kItemsCmper = 2;
-constexpr uint16_t kFirstTextCmper = 3;
-constexpr int32_t kHeaderBytes = kPracticeExportHeaderWords * 2;
+// The settings' four texts in the record's order.
+zaLib::CharString* SettingsText(TXPSettings& settings, int index)
+{
+    switch (index) {
+    case 0: return &settings.InstrumentLabel;
+    case 1: return &settings.Title;
+    case 2: return &settings.Composer;
+    default: return &settings.Copyright;
+    }
+}
 
 }  // namespace practiceexport
 
@@ -29,52 +37,33 @@ void PracticeExportRecord::Reset()
         text.clear();
 }
 
+// The record is a view of the practice settings, which read and store
+// record 219 for everything else too.
 bool PracticeExportRecord::Load()
 {
-    using namespace practiceexport;
-    int16_t read[kPracticeExportHeaderWords] = {};
-    if (LoadOtherArrayData(kPracticeExportTag, kHeaderCmper, 0, read, kHeaderBytes, nullptr) < kHeaderBytes) {
+    TXPSettings settings;
+    if (!settings.Load()) {
         Reset();
         return false;
     }
-    for (int i = 0; i < kPracticeExportHeaderWords; ++i)
-        header[i] = read[i];
-    items.clear();
-    if (header[0] > 0) {
-        items.assign(size_t(header[0]), 0);
-        const int32_t bytes = int32_t(items.size() * sizeof(int16_t));
-        if (LoadOtherArrayData(kPracticeExportTag, kItemsCmper, 0, items.data(), bytes, nullptr) < bytes) {
-            header[0] = 0;
-            items.clear();
-        }
-    }
-    for (int i = 0; i < kPracticeExportTexts; ++i) {
-        std::vector<char> text(kPracticeExportTextLimit, 0);
-        LoadOtherString(kPracticeExportTag, uint16_t(kFirstTextCmper + i), 0, text.data(), kPracticeExportTextLimit,
-                        nullptr);
-        texts[i] = text.data();
-    }
+    std::memcpy(header, &settings.words, sizeof header);
+    items.assign(settings.begin(), settings.end());
+    for (int i = 0; i < kPracticeExportTexts; ++i)
+        texts[i] = practiceexport::SettingsText(settings, i)->GetText();
     return true;
 }
 
 bool PracticeExportRecord::Save()
 {
-    using namespace practiceexport;
-    StartUndoEdit(kPracticeExportUndo, 0, 0, nullptr, 0, nullptr);
-    bool stored = true;
-    header[0] = int16_t(items.size());
-    if (header[0] > 0 &&
-        SaveOtherArrayData(kPracticeExportTag, kItemsCmper, 0, items.data(),
-                           int32_t(items.size() * sizeof(int16_t)), true) < 0) {
-        header[0] = 0;
+    TXPSettings settings;
+    std::memcpy(&settings.words, header, sizeof header);
+    for (int16_t item : items)
+        settings.Add(item);
+    for (int i = 0; i < kPracticeExportTexts; ++i)
+        *practiceexport::SettingsText(settings, i) = texts[i].c_str();
+    const bool stored = settings.Save();
+    header[0] = settings.words.StoredStaffCount;
+    if (header[0] == 0)
         items.clear();
-        stored = false;
-    }
-    SaveOtherArrayData(kPracticeExportTag, kHeaderCmper, 0, header, kHeaderBytes, true);
-    for (int i = 0; i < kPracticeExportTexts; ++i) {
-        if (!texts[i].empty())
-            SaveOtherString(kPracticeExportTag, uint16_t(kFirstTextCmper + i), 0, texts[i].c_str());
-    }
-    EndUndoEdit(0, 0);
     return stored;
 }

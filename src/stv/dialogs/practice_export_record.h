@@ -1,7 +1,8 @@
 // The practice-product export record of a document (other record 219): a
 // header of eleven words (word 0 the item count), the items, and four texts.
 // Load falls back to the defaults when the header is short; Save stores
-// everything inside one undoable edit. UI thread only.
+// everything inside one undoable edit, an empty text removing the stored
+// one. A view of the practice settings (TXPSettings). UI thread only.
 #pragma once
 
 #include <cstdint>

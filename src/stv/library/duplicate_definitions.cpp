@@ -1,5 +1,6 @@
 #include "stv/library/duplicate_definitions.h"
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "velmar/chords/chord_suffix.h"
 #include "velmar/chords/fret_group.h"
 #include "velmar/chords/fret_instrument.h"
+#include "velmar/datacheck/combined_data_check.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/expressions/metatools.h"
 #include "velmar/expressions/shape_expression.h"
@@ -415,4 +417,33 @@ int32_t MergeDuplicateDefinitions(DupMergeContext& context, bool keepConflicting
     if (answer == 0 && articulations)
         answer = MergeDuplicateArticDefs(context, 1, keepConflicting);
     return answer;
+}
+
+namespace {
+
+int16_t CountForResults(int32_t count)
+{
+    return int16_t(std::clamp<int32_t>(count, 0, INT16_MAX));
+}
+
+int32_t MergeForDataCheck(DefinitionMergeState& state, bool keepConflicting, bool textExprs, bool shapeExprs,
+                          bool artics)
+{
+    DupMergeContext context;
+    const int32_t answer = MergeDuplicateDefinitions(context, keepConflicting, textExprs, shapeExprs, artics);
+    state.textExprExamined = CountForResults(context.textExpressionLast);
+    state.textExprMerged = CountForResults(context.textExpressionsMerged);
+    state.shapeExprExamined = CountForResults(context.shapeExpressionLast);
+    state.shapeExprMerged = CountForResults(context.shapeExpressionsMerged);
+    state.articExamined = CountForResults(context.articulationLast);
+    state.articMerged = CountForResults(context.articulationsMerged);
+    state.commandId = context.progressAnswer;
+    return answer;
+}
+
+}  // namespace
+
+void InstallDefinitionMerger()
+{
+    SetDefinitionMerger(&MergeForDataCheck);
 }

@@ -50,3 +50,7 @@ int32_t MergeDuplicateArticDefs(DupMergeContext& context, uint16_t firstCandidat
 // for the kinds asked, in that order, up to the first non-zero answer.
 int32_t MergeDuplicateDefinitions(DupMergeContext& context, bool keepConflicting, bool texts, bool shapes,
                                   bool articulations);
+
+// The engine's combined data check merges through this; installed once at
+// start.
+void InstallDefinitionMerger();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 
+#include "stv/dialogs/clef_change_dialog.h"
 #include "stv/markingtools/clef_dialogs.h"
 #include "stv/tools/articulation_tool.h"
 #include "stv/tools/stv_track_mouse.h"
@@ -58,7 +59,17 @@ bool theClefToolForItem = false;
 
 bool RunClefDialog(ClefChangeRequest& request)
 {
-    return RunChangeClefDialog(nullptr, request);
+    int32_t mode = request.mode;
+    int32_t placement = request.showMode;
+    bool atStart = !request.midMeasure;
+    if (!DoClefChangeDialog(nullptr, &request.clef, false, &request.firstMeasure, &request.lastMeasure, &mode,
+                            &placement, &request.percent, &atStart, &request.optionFlag))
+        return false;
+    request.mode = int16_t(mode);
+    request.showMode = int16_t(placement);
+    request.percent = ClefSizeFromDialog(request.percent);
+    request.midMeasure = !atStart;
+    return true;
 }
 ClefDialogRunner theClefDialogRunner = RunClefDialog;
 

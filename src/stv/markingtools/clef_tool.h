@@ -6,7 +6,6 @@
 
 #include <cstdint>
 
-#include "stv/dialogs/change_clef_dialog.h"
 #include "stv/tools/stv_track_mouse.h"
 #include "stv/tools/tool_classes.h"
 #include "velmar/view/selection_list.h"
@@ -48,8 +47,22 @@ public:
     uint8_t measureClef = 0;
 };
 
+// What the tool asks of the Change Clef dialog: the clef, where it goes and
+// how it shows.
+struct ClefChangeRequest {
+    int16_t clef = 0;
+    bool midMeasure = false;
+    int16_t firstMeasure = 0;
+    int16_t lastMeasure = 0;
+    int16_t mode = 0;      // kClefChangeRegionOnly, ToNextChange, ToEnd
+    int16_t showMode = 0;  // the dialog's placement
+    int16_t percent = 0;   // the dialog's number
+    bool optionFlag = false;
+};
+
 // The dialog the tool asks: true when confirmed, the request changed in
-// place. By default the Change Clef dialog; a null runner puts it back.
+// place. By default the Change Clef dialog (DoClefChangeDialog); a null
+// runner puts it back.
 using ClefDialogRunner = bool (*)(ClefChangeRequest& request);
 void SetClefDialogRunner(ClefDialogRunner runner);
 

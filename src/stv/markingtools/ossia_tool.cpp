@@ -10,7 +10,7 @@
 #include "stv/tools/stv_edit_scopes.h"
 #include "stv/tools/stv_track_mouse.h"
 #include "stv/markingtools/ossia_position_dialogs.h"
-#include "stv/dialogs/ossia_attributes_dialog.h"
+#include "stv/dialogs/ossia_dialog.h"
 #include "stv/shell/music_view_cursor.h"
 #include "stv/shell/music_view_scroll.h"
 #include "stv/ui/context_popup_menu.h"
@@ -64,7 +64,7 @@ OssiaToolState theOssiaToolState;
 bool RunOssiaAttributes(OssiaMusic& music, OssiaHeader& header, OssiaBounds& bounds, int16_t page, int16_t measure,
                         bool isNew, bool* attach)
 {
-    return ShowOssiaAttributesDialog(music, header, bounds, page, measure, isNew, attach);
+    return RunOssiaDialog(nullptr, &music, &header, &bounds, page, measure, isNew, attach);
 }
 bool RunMeasurePosition(MeasOssiaAssign& assign)
 {

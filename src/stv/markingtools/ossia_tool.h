@@ -55,7 +55,7 @@ enum : int32_t {
     kOssiaMenuToolHook = 53124,
 };
 
-// The dialogs the tool asks: by default the attributes dialog (105) and the
+// The dialogs the tool asks: by default the ossia frame dialog (105) and the
 // two position dialogs (106, 107); a null runner puts the default back. The
 // attributes dialog gets the three content records, the page (0 outside
 // page view) and measure, the new flag and the attach-to-measure choice in

@@ -20,6 +20,7 @@
 #include "stv/options/text_options_page.h"
 #include "stv/options/time_signature_page.h"
 #include "stv/options/tuplet_def_page.h"
+#include "stv/options/worksheets_options_page.h"
 #include "stv/ui/document_views.h"
 #include "win32/winuser.h"
 
@@ -45,6 +46,7 @@ std::vector<std::unique_ptr<SCStvOptionPropertyPage>> MakeDocumentOptionPages()
     pages.push_back(std::make_unique<SCTextOptionsPage>());
     pages.push_back(std::make_unique<SCTimeSignature>());
     pages.push_back(std::make_unique<SCTupletDefPage>());
+    pages.push_back(std::make_unique<SCWorksheetsOptionsPage>());
     return pages;
 }
 

@@ -4,6 +4,7 @@
 
 #include "stv/dialogs/page_format_dialog.h"
 #include "stv/dialogs/quick_start_prompt.h"
+#include "stv/dialogs/small_command_dialogs.h"
 #include "stv/options/defined_zoom.h"
 #include "stv/options/edit_options_page.h"
 #include "stv/shell/main_frame.h"
@@ -32,7 +33,7 @@ IMPLEMENT_DYNCREATE(SCWebOptionsPage, SCStvOptionPropertyPage)
 namespace {
 
 constexpr SettingID kViewToolMenu = MakeSettingID(kSettingsSectionProgramOptions, 191);
-constexpr SettingID kViewWorksheetsMenu = MakeSettingID(kSettingsSectionProgramOptions, 234);
+constexpr SettingID kViewWorksheetsMenu = kSettingWorksheetsMenu;
 constexpr SettingID kViewSaveWinPos = MakeSettingID(kSettingsSectionSettings, 163);
 constexpr SettingID kViewLoadWinPos = MakeSettingID(kSettingsSectionSettings, 162);
 constexpr SettingID kViewStv2K1Warning = MakeSettingID(kSettingsSectionSettings, 328);
@@ -62,7 +63,7 @@ constexpr SettingID kWarningsAfterPrePrint[] = {
     MakeSettingID(kSettingsSectionSettings, 326),  // RedefinePagesMessage
     MakeSettingID(kSettingsSectionSettings, 327),  // StyleConflictWarning
 };
-constexpr SettingID kTxsExportMessage = MakeSettingID(kSettingsSectionSettings, 330);
+constexpr SettingID kTxsExportMessage = kSettingTxsExportMessage;
 constexpr SettingID kLateWarnings[] = {
     MakeSettingID(kSettingsSectionSettings, 306),  // DoShowKNWarningMessage
     MakeSettingID(kSettingsSectionSettings, 307),  // DoShowExpressWarning

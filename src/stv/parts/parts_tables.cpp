@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "stv/wizards/practice_instruments.h"
 #include "velmar/parts/part_list_processing.h"
 #include "win32/commctrl.h"
 #include "win32/winuser.h"
@@ -242,6 +243,54 @@ void SCAssessPartsTable::InsertColumns()
     SetColumn(NameColumn, Tutorix::CharString(kAssessPartsNameTitle), kPartsTableLeft, kAssessPartsNameWidth);
     SetColumn(ValueColumn, Tutorix::CharString(kAssessPartsInstrumentTitle), kPartsTableLeft,
               kAssessPartsInstrumentWidth);
+}
+
+void SCAssessPartsTable::BuildPartList(std::vector<SCPartDefinition>& list)
+{
+    SCPartsTable::BuildPartList(list);
+    FilterPracticeParts(true, list);
+}
+
+void SCAssessPartsTable::AddPartRow(const SCPartDefinition& definition, int row)
+{
+    SetRowName(definition, row);
+    if (InstrumentSource) {
+        const zaLib::CharString name = InstrumentSource->GetInstrumentName(definition.practiceInstrument);
+        SetCell(UDlgCell{int16_t(row), int16_t(ValueColumn)}, Tutorix::CharString(name.GetText()), false, false, 0,
+                false);
+    }
+    SetMark(row, (definition.flags & flag) != 0);
+}
+
+void SCAssessPartsTable::AttachInstrumentList(TXPInstrumentPopup* list)
+{
+    InstrumentSource = list;
+    FillRows();
+}
+
+int16_t SCAssessPartsTable::GetSelectedInstrument()
+{
+    SCPartDefinition definition;
+    return GetSelectedPartDefinition(definition) ? definition.practiceInstrument : int16_t(-1);
+}
+
+void SCAssessPartsTable::SetSelectedInstrument(int16_t instrument)
+{
+    SCPartDefinition definition;
+    if (!GetSelectedPartDefinition(definition))
+        return;
+    definition.practiceInstrument = instrument;
+    definition.Save();
+}
+
+void SCAssessPartsTable::SetSelectedValueText(const char* text)
+{
+    UDlgCell selected;
+    GetSelectedRow(selected);
+    if (selected.row < firstOrdinaryRow || selected.row >= GetRowCount())
+        return;
+    SetCell(UDlgCell{selected.row, int16_t(ValueColumn)}, Tutorix::CharString(text ? text : ""), false, false, 0,
+            false);
 }
 
 bool LinkedPartsPopup::Fill(HWND dialog, int item, int16_t partId)

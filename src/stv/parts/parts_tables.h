@@ -112,11 +112,29 @@ public:
     SCPartSpacingTable() : SCFlagPartsTable(kPartSelectedForSpacing) {}
 };
 
-// The parts of the practice file: an all-row first, no score row.
+class TXPInstrumentPopup;
+
+// The parts of the practice file: an all-row first, no score row, only
+// parts of one staff or a piano grand staff, each with its practice
+// instrument's name in the third column once an instrument list is given.
 class SCAssessPartsTable : public SCFlagPartsTable {
 public:
     SCAssessPartsTable();
     void InsertColumns() override;
+    // The linked parts that can be practised; those without an instrument
+    // get the identified one, those that cannot lose their practice mark.
+    void BuildPartList(std::vector<SCPartDefinition>& list) override;
+    void AddPartRow(const SCPartDefinition& definition, int row) override;
+
+    // The list the instrument names come from (not owned), then the rows.
+    void AttachInstrumentList(TXPInstrumentPopup* list);
+    // The practice instrument of the selected row's part; -1 without one.
+    int16_t GetSelectedInstrument();
+    // Stores the id as the selected row's part's practice instrument at once.
+    void SetSelectedInstrument(int16_t instrument);
+    void SetSelectedValueText(const char* text);
+
+    TXPInstrumentPopup* InstrumentSource = nullptr;
 };
 
 // The drop-down list of the linked parts: each item a part's name with the

@@ -279,23 +279,7 @@ STVHOST_API int32_t SX_GetPlaybackSystem(uint32_t)
 
 STVHOST_API void SX_GetTXPParts(int16_t* parts, uint32_t)
 {
-    if (!parts)
-        return;
-    TXPSettings settings;
-    settings.Load();
-    if (settings.words.MultipleParts == 0) {
-        parts[0] = 1;
-        parts[1] = settings.words.ChosenPart;
-        return;
-    }
-    int16_t count = 0;
-    int16_t part = 0;
-    while (GetNextPartID(part)) {
-        SCPartDefinition definition;
-        if (definition.LoadPartDefinition(part) && (definition.flags & kPartInPracticeFile))
-            parts[1 + count++] = part;
-    }
-    parts[0] = count;
+    FillTXPPartList(parts, kTXPPartListCapacity);
 }
 
 }  // extern "C"

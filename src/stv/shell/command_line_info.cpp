@@ -1,5 +1,6 @@
 #include "stv/shell/command_line_info.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -7,6 +8,7 @@
 #include <string>
 
 #include "mfc/afxdoc.h"
+#include "stv/shell/current_music_view.h"
 #include "stv/shell/debug_menu.h"
 #include "stv/shell/main_frame_commands.h"
 #include "stv/shell/printing.h"
@@ -17,6 +19,9 @@
 #include "stv/tools/tool_table.h"
 #include "stv/shell/view_refresh.h"
 #include "stv/ui/debug_settings_file.h"
+#include "velmar/db/document_switching.h"
+#include "velmar/parts/part_definition_record.h"
+#include "velmar/parts/part_id_walk.h"
 #include "velmar/settings/derived_file_names.h"
 #include "velmar/settings/folder_paths.h"
 #include "velmar/settings/program_option_flags.h"
@@ -82,12 +87,21 @@ void SCCommandLineInfo::ParseParam(const char* param, BOOL isFlag, BOOL)
             return;  // the rest of the item is the path
         }
         case 'n': m_startMidiDriver = 0; break;
-        case 'p':
+        case 'p': {
             m_print = 1;
             m_quietStart = 1;
             m_startMidiDriver = 0;
             m_loadPluginFolder = 0;
+            // Digits right after the switch choose the part; a number too
+            // large for any list of parts names none.
+            int64_t place = 0;
+            while (std::isdigit(static_cast<unsigned char>(c[1]))) {
+                place = std::min<int64_t>(place * 10 + (c[1] - '0'), INT32_MAX);
+                ++c;
+            }
+            m_printPart = int32_t(place);
             break;
+        }
         case 'q': ++m_openDialogCount; break;
         case 's':
             m_switchSSeen = 1;
@@ -233,7 +247,18 @@ int32_t CountCommandLinePrintFailures()
     return g_printFailures;
 }
 
-void PrintAndCloseActiveDocument(const char* path, bool withoutDialog)
+int16_t FindPartAtPlace(int32_t place)
+{
+    if (place <= 0)
+        return 0;
+    for (int16_t part = 0; GetNextPartID(part);) {
+        if (int32_t(SCPartDefinition(part).position) == place)
+            return part;
+    }
+    return 0;
+}
+
+void PrintAndCloseActiveDocument(const char* path, bool withoutDialog, int32_t partPlace)
 {
     auto* frame = dynamic_cast<CMDIFrameWnd*>(AfxGetMainWnd());
     auto* child = dynamic_cast<CStavioChildFrame*>(frame ? frame->MDIGetActive() : nullptr);
@@ -241,6 +266,21 @@ void PrintAndCloseActiveDocument(const char* path, bool withoutDialog)
     if (!view) {
         ++g_printFailures;
         return;
+    }
+    if (partPlace > 0) {
+        const int16_t part = FindPartAtPlace(partPlace);
+        if (part == 0) {
+            ++g_printFailures;
+            std::fprintf(stderr, "StavioVistel: %s: no part %d to print (the document has %d)\n", path,
+                         int(partPlace), int(CountPartDefinitions()));
+            if (CDocument* document = view->GetDocument())
+                document->OnCloseDocument();
+            return;
+        }
+        SetViewPart(view, part, 1, 1);
+        SetCurrentPartID(part, true);
+        // The window names the part, and so does the print job after it.
+        child->RefreshTitle();
     }
     StavioTool* tool = ToolTable::FindTool(GetCurrentToolID());
     if (tool)
@@ -272,7 +312,7 @@ void OpenCommandLineFiles(SCCommandLineInfo& info)
         char path[260] = {};
         for (int32_t i = 0; i < info.CountFileNames(); ++i)
             if (info.GetFileName(i, path) && OpenDocumentByRoad(path) && info.m_print)
-                PrintAndCloseActiveDocument(path, info.m_printOption != 0);
+                PrintAndCloseActiveDocument(path, info.m_printOption != 0, info.m_printPart);
         return;
     }
     switch (StartupAction()) {

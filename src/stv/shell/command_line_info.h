@@ -33,6 +33,9 @@ public:
     uint8_t m_printOption = 1;
     uint8_t m_switchSSeen = 0;
     int32_t m_openDialogCount = 0;
+    // The linked part the print switch prints, by its place in the list of
+    // parts ("-p2": the second part); 0 prints the score.
+    int32_t m_printPart = 0;
 
 private:
     STVLIST<CommandLineFileName> m_files;
@@ -54,9 +57,14 @@ bool OpenDocumentByRoad(const char* path);
 // start-up action (program option 268).
 void OpenCommandLineFiles(SCCommandLineInfo& info);
 // The print switch's work for one opened document: the active window's
-// score is printed (without the dialog when asked) and its document closed;
-// what was printed where is told on standard output.
-void PrintAndCloseActiveDocument(const char* path, bool withoutDialog);
+// score, or the linked part at that place in the list of parts, is printed
+// (without the dialog when asked) and its document closed; what was printed
+// where is told on standard output. A part the document does not have is an
+// error told on standard error, and nothing is printed.
+void PrintAndCloseActiveDocument(const char* path, bool withoutDialog, int32_t partPlace = 0);
+// The linked part at a place (1 the first) in the list of parts of the
+// current document; 0 when it has none there.
+int16_t FindPartAtPlace(int32_t place);
 // The documents of the command line that did not print.
 int32_t CountCommandLinePrintFailures();
 // Shows the common Open dialog for documents (kind 110, several files) and

@@ -1,5 +1,8 @@
 #include "stv/shell/debug_menu.h"
 
+#include "stv/wizards/accomp_splash_dialog.h"
+#include "stv/wizards/practice_wizard.h"
+#include "stv/wizards/exercise_wizard.h"
 #include "stv/wizards/setup/setup_wizard.h"
 #include "velmar/measures/fit_systems.h"
 
@@ -65,6 +68,9 @@ constexpr DebugMenuItem kMenu[] = {
     {kDebugTextEncodings, "Text Encodings...", K::Command, 0},
     {kDebugSetupWizard, "Score Setup Wizard...", K::Command, 0},
     {kDebugFitSystems, "Fit Systems on Pages", K::Command, 0},
+    {kDebugPracticeFileWizard, "Practice File Wizard...", K::Command, 0},
+    {kDebugAccompSplash, "Practice Accompaniment Greeting...", K::Command, 0},
+    {kDebugExerciseWizard, "Exercise Wizard...", K::Command, 0},
     {kDebugShowHiddenStaves, "Show Hidden Staves with Music", K::Command, 0},
     {0, nullptr, K::Separator, 0},
     {kDebugMidiDataAsText, "Show Data As Text In MIDI Window", K::Toggle, 0},
@@ -95,6 +101,8 @@ constexpr UINT kEnabledItems[] = {
     kDebugKeepUndoLog, kDebugLogDisplist, kDebugDumpDisplist, kDebugShowHiddenStaves, kDebugLiveDragThreshold,
     kDebugProductionServer, kDebugStagingServer, kDebugQAServer, kDebugDumpMeasureDurations,
     kDebugMidiDataAsText, kDebugTextEncodings, kDebugSetupWizard, kDebugFitSystems,
+    kDebugPracticeFileWizard, kDebugAccompSplash,
+    kDebugExerciseWizard,
 };
 
 // The "Show ..." items from the lowest minimum severity up.
@@ -250,6 +258,17 @@ bool DoDebugMenuCommand(UINT commandId)
         return true;
     case kDebugFitSystems:
         FitSystems();
+        return true;
+    case kDebugPracticeFileWizard:
+        RunPracticeFileWizard();
+        return true;
+    case kDebugAccompSplash: {
+        TutorixAccompSplashDialog splash(nullptr);
+        splash.DoModal();
+        return true;
+    }
+    case kDebugExerciseWizard:
+        RunExerciseWizard();
         return true;
     case kDebugRunUnitTests:
     case kDebugCommand1:

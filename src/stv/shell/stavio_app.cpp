@@ -13,7 +13,9 @@
 
 #include "stv/dialogs/shape_grid.h"
 #include "stv/library/definition_management.h"
+#include "stv/library/duplicate_definitions.h"
 #include "stv/dialogs/shape_select_dialog.h"
+#include "stv/dialogs/worksheet_conflicts_dialog.h"
 #include "stv/markingtools/base_line_window.h"
 #include "stv/measuretools/beat_chart_window.h"
 #include "stv/measuretools/split_point_window.h"
@@ -467,6 +469,11 @@ bool SCStavioApp::InitEngineAndOptions()
     InstallSharedPercussionMenus();
     // Command 35440 makes and shows the floating mixer.
     InstallMixerWindow();
+    // The worksheet check shows what keeps a worksheet from being graded.
+    InstallWorksheetConflictsDialog();
+    // The engine's combined data check merges duplicate definitions through
+    // the library files' merger.
+    InstallDefinitionMerger();
     if (!LoadPercussionLibraryFile())
         return false;
     Step("percussion library");

@@ -10,6 +10,7 @@
 #include "velmar/layout/iulist.h"
 #include "velmar/layout/mspec.h"
 #include "velmar/layout/tuplet_def.h"
+#include "velmar/options/document_option_words.h"
 
 namespace {
 
@@ -31,7 +32,6 @@ constexpr uint32_t kEntryAnswerConflict = 0x8000;
 constexpr uint16_t kEntryStartsTuplets = 0x0008;
 constexpr int16_t kKeyTupletNotes = 3;
 
-bool worksheetDocument = false;
 WorksheetConflictsDialog conflictsDialog = nullptr;
 
 // Calls visit(layer-1 frame, layer-4 frame) for each staff of the score's
@@ -255,12 +255,12 @@ WorksheetData ParseWorksheetXML(const char* text)
 
 bool IsWorksheetDocument()
 {
-    return worksheetDocument;
+    return WorksheetFlag;
 }
 
 void SetWorksheetDocument(bool worksheet)
 {
-    worksheetDocument = worksheet;
+    WorksheetFlag = worksheet;
 }
 
 void ResetCurrentAnswersIfNotWorksheet()

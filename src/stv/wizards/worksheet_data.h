@@ -157,6 +157,7 @@ inline bool HasMarkedLayer4Entry()
 // notation worksheet, or one without conflicts whose layer 4 holds a key.
 // Otherwise shows the fix-conflicts dialog (when one is installed) and false.
 bool CheckWorksheetConflicts();
-// The dialog that offers to fix the conflicts; none installed by default.
+// The dialog that offers to fix the conflicts; the program installs its own
+// at start-up, none is installed by default.
 using WorksheetConflictsDialog = void (*)(const WorksheetConflicts& conflicts, bool hasAnswerKey);
 void SetWorksheetConflictsDialog(WorksheetConflictsDialog dialog);

@@ -19,6 +19,7 @@
 #include "velmar/layout/mspec.h"
 #include "velmar/layout/staff_spec.h"
 #include "velmar/options/document_options.h"
+#include "velmar/playback/click_settings.h"
 #include "velmar/services/view_services.h"
 #include "velmar/util/layers.h"
 #include "velmar/records/pitch_context.h"
@@ -36,6 +37,8 @@ constexpr int32_t kShowStaffFlagAUndoId = 55050;
 constexpr int32_t kHideStaffFlagAUndoId = 55053;
 constexpr int32_t kShowStaffFlagsBUndoId = 55049;
 constexpr int32_t kHideStaffFlagsBUndoId = 55052;
+constexpr int32_t kToggleClickFlagAUndoId = 55048;
+constexpr int32_t kToggleClickFlagBUndoId = 55047;
 constexpr uint16_t kLayerOption1000 = 0x1000;
 constexpr uint16_t kStaffHideA = 0x0100;
 constexpr uint16_t kStaffHideB = 0x0008 | 0x0020 | 0x0010;
@@ -322,6 +325,34 @@ void ToggleLayerOption(int16_t layer, uint16_t bits, int32_t undoId)
     EndUndoEdit(1, 0);
     if (bits == kLayerHiddenWhenNotCurrent)
         RefreshViewAfterChange(0);
+}
+
+namespace {
+
+// The pair's second flag inverted, as one undoable edit of the options.
+void ToggleClickFlagPair(void (*get)(uint8_t*, uint8_t*), void (*set)(uint8_t, uint8_t), int32_t undoId)
+{
+    // The records hold the values from before, so that the step restores them.
+    SaveDocumentOptions();
+    StartUndoEdit(undoId, 0, 0, nullptr, 0, nullptr);
+    uint8_t first = 0;
+    uint8_t second = 0;
+    get(&first, &second);
+    set(first, second ? 0 : 1);
+    SaveDocumentOptions();
+    EndUndoEdit(1, 0);
+}
+
+}  // namespace
+
+void ToggleClickFlagA()
+{
+    ToggleClickFlagPair(ClickSettings::GetFlagsA, ClickSettings::SetFlagsA, kToggleClickFlagAUndoId);
+}
+
+void ToggleClickFlagB()
+{
+    ToggleClickFlagPair(ClickSettings::GetFlagsB, ClickSettings::SetFlagsB, kToggleClickFlagBUndoId);
 }
 
 bool ForEachStaffSpec(StaffSpecCallback callback, int32_t undoId, bool value)

@@ -6,18 +6,20 @@
 
 #include <cstdint>
 
+#include "velmar/entrydraw/note_colour_record.h"
+
 class StaffSpec;
 class TGRAF;
 
 constexpr uint16_t kGradingRecordTag = 298;
-constexpr uint16_t kGradingColourTag = 1103;
+constexpr uint16_t kGradingColourTag = kNoteColourTag;
 // A note that grading coloured.
-constexpr uint32_t kNoteGradedFlag = 0x40;
+constexpr uint32_t kNoteGradedFlag = kNoteColouredFlag;
 // A note of music marked as given (not graded), and the entry's mark.
 constexpr uint32_t kNoteGivenFlag = 0x20;
 constexpr uint16_t kEntryGivenFlag = 0x2000;
 // The note id a colour record of the whole entry carries.
-constexpr uint16_t kWholeEntryNoteId = 31;
+constexpr uint16_t kWholeEntryNoteId = kWholeEntryColourId;
 
 #pragma pack(push, 2)
 struct GradingRecord {
@@ -33,14 +35,11 @@ struct GradingRecord {
 };
 static_assert(sizeof(GradingRecord) == 24, "two 12-byte incidences");
 
+#pragma pack(pop)
+
 // A colour record of an entry: the note id (or the whole entry's), then red,
 // green, blue and a fourth component, each 0..65535.
-struct GradingColour {
-    uint16_t noteId = kWholeEntryNoteId;
-    uint16_t components[4] = {};
-};
-static_assert(sizeof(GradingColour) == 10, "one detail incidence");
-#pragma pack(pop)
+using GradingColour = NoteColourRecord;
 
 // Components of 0-255 stored as c x 65535 / 255, the fourth 65535.
 GradingColour MakeGradingColour(uint8_t red, uint8_t green, uint8_t blue);
@@ -77,6 +76,11 @@ void RestoreLayerVisibility();
 // The layer's option word flips the bits (cleared when any is set, else
 // set), inside an undoable edit; the views are redrawn for bits exactly 2.
 void ToggleLayerOption(int16_t layer, uint16_t bits, int32_t undoId);
+
+// The second flag of the click settings' first or second flag pair
+// inverted, as one undoable edit of the document options.
+void ToggleClickFlagA();
+void ToggleClickFlagB();
 
 // Calls the callback for every staff of the score's list inside one edit,
 // kept when any call changed something and cancelled otherwise; whether any

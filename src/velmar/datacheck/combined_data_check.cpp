@@ -45,11 +45,27 @@ int32_t RunStructurePasses(DataCheckState& state)
     return status;
 }
 
+DefinitionMerger installedMerger = nullptr;
+
 // The staff lists of the score's views, each with its reserved companion.
 constexpr uint16_t kContinuousViewLists = kLastStaffSetIUList - kFirstStaffSetIUList + 1;
 constexpr uint16_t kRepeatStaffListType = 0;
 
 }  // namespace
+
+DefinitionMerger SetDefinitionMerger(DefinitionMerger merger)
+{
+    return std::exchange(installedMerger, merger);
+}
+
+int32_t DefinitionMergeState::MergeDuplicates(bool keepConflicting, bool textExprs, bool shapeExprs, bool artics)
+{
+    if (!textExprs && !shapeExprs && !artics)
+        return OD_STAT_CONTINUE;
+    if (!installedMerger)
+        return kDefinitionMergerMissing;
+    return installedMerger(*this, keepConflicting, textExprs, shapeExprs, artics);
+}
 
 INT_PTR DataCheckResultsProc(HWND dialog, UINT message, WPARAM wParam, LPARAM, void* userData)
 {
@@ -88,8 +104,8 @@ void ShowDataCheckResults(const DataCheckState& state, HWND owner)
                      const_cast<DataCheckState*>(&state), nullptr);
 }
 
-int32_t RunDataCheck(HWND owner, bool showProgress, bool runStructure, bool /*mergeFlag*/, bool /*mergeTextExprs*/,
-                     bool /*mergeShapeExprs*/, bool /*mergeArtics*/, bool runIntegrity, bool runTempo)
+int32_t RunDataCheck(HWND owner, bool showProgress, bool runStructure, bool mergeFlag, bool mergeTextExprs,
+                     bool mergeShapeExprs, bool mergeArtics, bool runIntegrity, bool runTempo)
 {
     DataCheckState state;
     HCURSOR previousCursor = nullptr;
@@ -102,12 +118,28 @@ int32_t RunDataCheck(HWND owner, bool showProgress, bool runStructure, bool /*me
         }
     }
     int32_t status = OD_STAT_CONTINUE;
+    bool showResults = false;
     {
         ScoreCurrentForEdit score;
         if (runStructure) {
             status = RunStructurePasses(state);
             if (status == OD_STAT_CONTINUE)
                 status = CleanUpFontTable(&state);
+            showResults = true;
+        }
+        if (status == OD_STAT_CONTINUE) {
+            DefinitionMergeState merge(state.dialog);
+            status = merge.MergeDuplicates(mergeFlag, mergeTextExprs, mergeShapeExprs, mergeArtics);
+            if (status == OD_STAT_CONTINUE) {
+                state.textExprExamined = merge.textExprExamined;
+                state.textExprMerged = merge.textExprMerged;
+                state.shapeExprExamined = merge.shapeExprExamined;
+                state.shapeExprMerged = merge.shapeExprMerged;
+                state.articExamined = merge.articExamined;
+                state.articMerged = merge.articMerged;
+            }
+            state.commandId = merge.commandId;
+            showResults = showResults || mergeTextExprs || mergeShapeExprs || mergeArtics;
         }
         if (showProgress) {
             if (state.dialog) {
@@ -117,7 +149,7 @@ int32_t RunDataCheck(HWND owner, bool showProgress, bool runStructure, bool /*me
                 DestroyDataCheckProgressDialog(state.dialog);
                 state.dialog = nullptr;
             }
-            if (runStructure && status == OD_STAT_CONTINUE)
+            if (showResults && status == OD_STAT_CONTINUE)
                 ShowDataCheckResults(state, owner);
         }
         if (status == OD_STAT_CONTINUE && runIntegrity)
@@ -144,7 +176,7 @@ int32_t RunSilentDataCheck(bool withFontCheck)
     return status;
 }
 
-void ClearDocumentForImport()
+int32_t ClearDocumentForImport()
 {
     EREGION all;
     all.SelectAllInIUList(kScoreIUList, false);
@@ -170,7 +202,7 @@ void ClearDocumentForImport()
     for (uint16_t list = kFirstReservedIUList; list <= kLastReservedIUList; ++list)
         DeleteInstListAndPair(list);
     DeleteAllStaffListsOfType(kRepeatStaffListType);
-    RunDataCheck(nullptr, false, true, true, true, true, true, true, false);
+    return RunDataCheck(nullptr, false, true, true, true, true, true, true, false);
 }
 
 int32_t DoTempoDataCheck(HWND /*owner*/, bool /*interactive*/, int32_t* removed)

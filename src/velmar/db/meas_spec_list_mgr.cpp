@@ -358,6 +358,31 @@ int16_t MeasSpecListMgr::LoadStoredRecord(const OtherRecKey& key, const void* da
             std::memcpy(static_cast<void*>(&measures.GetItems()[measure].record), bytes, std::min(byteCount, kOldMeasureWordsSize));
         return 0;
     }
+    if (part >= 1) {
+        if (measure >= measures.GetCount())
+            return 0;  // part entries follow their measure's record
+        MeasureInfo& info = measures.GetItems()[measure];
+        while (info.partData.GetCount() <= part) {
+            MeasSpecPartData entry;
+            entry.TakeFrom(info.record);
+            if (info.partData.Add(entry) < 0)
+                return 0;
+        }
+        MeasSpecPartData& entry = info.partData.GetItems()[part];
+        // A file carries the entry padded to a whole 12-byte record.
+        if (byteCount >= kPartEntrySize) {
+            std::memcpy(static_cast<void*>(&entry), bytes, kPartEntrySize);
+        } else if (byteCount == kOlderPartEntrySize) {
+            uint16_t words[2];
+            std::memcpy(words, bytes, sizeof(words));
+            entry.width = int16_t(words[0]);
+            entry.flags = uint16_t((entry.flags & ~(kMeasPartModeMask | kMeasPartNewPage)) |
+                                   (words[1] & (kMeasPartModeMask | kMeasPartNewPage)));
+            entry.frontSpace = 0;
+            entry.backSpace = 0;
+        }
+        return 0;
+    }
     if (byteCount == kChunkSize) {
         if (measure >= measures.GetCount()) {
             if (!EnsureMeasure(measure))
@@ -375,30 +400,6 @@ int16_t MeasSpecListMgr::LoadStoredRecord(const OtherRecKey& key, const void* da
                         std::min(kChunkSize, kMeasSpecDataSize - offset));
         }
         return info.chunkCounter;
-    }
-    if (part >= 1) {
-        if (measure >= measures.GetCount())
-            return 0;  // part entries follow their measure's record
-        MeasureInfo& info = measures.GetItems()[measure];
-        while (info.partData.GetCount() <= part) {
-            MeasSpecPartData entry;
-            entry.TakeFrom(info.record);
-            if (info.partData.Add(entry) < 0)
-                return 0;
-        }
-        MeasSpecPartData& entry = info.partData.GetItems()[part];
-        if (byteCount == kPartEntrySize) {
-            std::memcpy(static_cast<void*>(&entry), bytes, kPartEntrySize);
-        } else if (byteCount == kOlderPartEntrySize) {
-            uint16_t words[2];
-            std::memcpy(words, bytes, sizeof(words));
-            entry.width = int16_t(words[0]);
-            entry.flags = uint16_t((entry.flags & ~(kMeasPartModeMask | kMeasPartNewPage)) |
-                                   (words[1] & (kMeasPartModeMask | kMeasPartNewPage)));
-            entry.frontSpace = 0;
-            entry.backSpace = 0;
-        }
-        return 0;
     }
     MeasSpecData record;
     std::memcpy(static_cast<void*>(&record), bytes, std::min(byteCount, kMeasSpecDataSize));

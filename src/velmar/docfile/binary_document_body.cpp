@@ -174,7 +174,7 @@ int32_t ReadFileBlock(VELMARFILE& file, int32_t dataLength, bool withSecondForm,
 bool HasBlockReader(uint16_t type)
 {
     return (type >= kBlockPlainOthers && type <= kBlockPlainTexts) ||
-           (type >= kBlockDclOthers && type <= kBlockPresetFiles);
+           (type >= kBlockDclOthers && type <= kBlockZlibPartDetailRuns);
 }
 
 }  // namespace
@@ -201,6 +201,10 @@ int32_t ReadContainerBlock(SectionReadContext& context, uint16_t type, int32_t d
     case kBlockZlibDetailRuns: return SectionReader(kSectionZlibRuns, context, dataLength).ReadDetailRunSection();
     case kBlockWorksheet: return ReadWorksheetBlock(context.file, dataLength);
     case kBlockPresetFiles: return ReadPresetFilesBlock(context.file, dataLength);
+    case kBlockZlibPartOtherRuns:
+        return SectionReader(kSectionZlibRuns, context, dataLength).ReadPartOtherRunSection();
+    case kBlockZlibPartDetailRuns:
+        return SectionReader(kSectionZlibRuns, context, dataLength).ReadPartDetailRunSection();
     default: return 0;  // blocks of other container families and unknown ones are skipped
     }
 }

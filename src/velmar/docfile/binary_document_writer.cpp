@@ -99,11 +99,20 @@ public:
     virtual bool Refill(std::vector<uint8_t>& buffer, DocumentWriteProgress& progress) = 0;
 };
 
-// Other records, tag by tag, one run per cmper as the score holds it, by the
-// database's walk across all tags.
+// Whose records a run producer writes: the score's, or the linked parts'
+// own copies, each run then led by its part's id.
+enum class RunOwner { Score, Parts };
+
+bool IsOwnersRun(RunOwner owner, int16_t partId)
+{
+    return owner == RunOwner::Score ? partId == 0 : partId > 0;
+}
+
+// Other records, tag by tag, one run per cmper as the score (or a part)
+// holds it, by the database's walk across all tags.
 class OtherRunProducer : public SectionProducer {
 public:
-    OtherRunProducer() { image.key = OtherRecKey(0, 0, 0, 0); }
+    explicit OtherRunProducer(RunOwner owner = RunOwner::Score) : owner(owner) { image.key = OtherRecKey(0, 0, 0, 0); }
 
     bool Refill(std::vector<uint8_t>& buffer, DocumentWriteProgress& progress) override
     {
@@ -124,9 +133,8 @@ private:
                 exhausted = true;
                 return false;
             }
-            // Working tags never live in files; the linked parts' own copies
-            // have no part id in a run to carry them.
-            if (IsWorkingOtherTag(image.key.tag) || image.key.partId != 0 || image.byteCount <= 0)
+            // Working tags never live in files.
+            if (IsWorkingOtherTag(image.key.tag) || !IsOwnersRun(owner, image.key.partId) || image.byteCount <= 0)
                 continue;
             return true;
         }
@@ -139,6 +147,8 @@ private:
     {
         const int32_t held = std::min<int32_t>(image.byteCount, int32_t(image.records.size()));
         const int32_t length = (held + kOtherRecordSize - 1) / kOtherRecordSize * kOtherRecordSize;
+        if (owner == RunOwner::Parts)
+            Append16(buffer, uint16_t(image.key.partId));
         Append16(buffer, image.key.tag);
         Append16(buffer, image.key.cmp1);
         Append16(buffer, 0);  // the image holds the cmper from its first incident
@@ -153,14 +163,15 @@ private:
         }
     }
 
+    RunOwner owner;
     OtherCmperImage image;
     bool exhausted = false;
 };
 
-// Detail records, one run per cmper pair as the score holds it.
+// Detail records, one run per cmper pair as the score (or a part) holds it.
 class DetailRunProducer : public SectionProducer {
 public:
-    DetailRunProducer()
+    explicit DetailRunProducer(RunOwner owner = RunOwner::Score) : owner(owner)
     {
         block.key.tag = 0;
         block.key.cmp1 = 0;
@@ -188,7 +199,7 @@ private:
                 exhausted = true;
                 return false;
             }
-            if (IsWorkingDetailTag(block.key.tag) || block.key.partId != 0 || block.byteCount <= 0 ||
+            if (IsWorkingDetailTag(block.key.tag) || !IsOwnersRun(owner, block.key.partId) || block.byteCount <= 0 ||
                 block.GetPayloads() == nullptr)
                 continue;
             return true;
@@ -199,6 +210,8 @@ private:
     void AppendRun(std::vector<uint8_t>& buffer) const
     {
         const int32_t length = block.CountIncidents() * kDetailRecordSize;
+        if (owner == RunOwner::Parts)
+            Append16(buffer, uint16_t(block.key.partId));
         Append16(buffer, block.key.tag);
         Append16(buffer, block.key.cmp1);
         Append16(buffer, block.key.cmp2);
@@ -210,6 +223,7 @@ private:
             AppendBytes(buffer, block.GetMasks(), size_t(length));
     }
 
+    RunOwner owner;
     DetailIncidentBlock block;
     bool exhausted = false;
 };
@@ -337,7 +351,12 @@ int32_t SectionFeed::Produce(uint8_t* out, int32_t capacity)
 // SectionCompressor) from the same feed.
 class SectionWriter {
 public:
-    SectionWriter(VELMARFILE& file, SectionFeed& feed) : file(file), feed(feed) {}
+    // With omitWhenEmpty a section with nothing in it leaves no block at all
+    // when it was being written at the file's end.
+    SectionWriter(VELMARFILE& file, SectionFeed& feed, bool omitWhenEmpty = false)
+        : file(file), feed(feed), omitWhenEmpty(omitWhenEmpty)
+    {
+    }
 
     // Compresses the feed into the block.
     int32_t Write(uint16_t type) { return WriteBlock(type, nullptr, 0); }
@@ -374,6 +393,7 @@ private:
 
     VELMARFILE& file;
     SectionFeed& feed;
+    bool omitWhenEmpty;
     int32_t status = 0;
     int32_t blockStart = 0;
     int32_t blockLength = 0;
@@ -438,6 +458,11 @@ int32_t SectionWriter::WriteBlock(uint16_t type, const std::vector<uint8_t>* str
         return file.Seek(end);
     }
 
+    if (omitWhenEmpty && sizeAtStart <= blockStart) {
+        if ((result = file.Seek(blockStart)) != 0)
+            return result;
+        return file.SetEndOfFile();
+    }
     // Nothing to compress: a bare block header, and the CRC field goes again.
     blockLength = kDocumentBlockHeaderSize;
     if ((result = WriteDocumentBlockHeader(file, blockStart, type, 0, false)) != 0)
@@ -453,10 +478,11 @@ int32_t SectionWriter::WriteBlock(uint16_t type, const std::vector<uint8_t>* str
     return 0;
 }
 
-int32_t WriteSection(VELMARFILE& file, uint16_t type, SectionProducer& producer, DocumentWriteProgress& progress)
+int32_t WriteSection(VELMARFILE& file, uint16_t type, SectionProducer& producer, DocumentWriteProgress& progress,
+                     bool omitWhenEmpty = false)
 {
     SectionFeed feed(producer, progress);
-    SectionWriter writer(file, feed);
+    SectionWriter writer(file, feed, omitWhenEmpty);
     return writer.Write(type);
 }
 
@@ -609,9 +635,15 @@ int32_t WriteRecordSections(VELMARFILE& file, DocumentWriteProgress& progress)
     DetailRunProducer details;
     EntryItemProducer entries;
     TaggedTextProducer texts;
-    SectionCompressor compressors[] = {{others, progress}, {details, progress}, {entries, progress},
-                                       {texts, progress}};
-    constexpr uint16_t kTypes[] = {kBlockZlibOtherRuns, kBlockZlibDetailRuns, kBlockZlibEntries, kBlockZlibTexts};
+    OtherRunProducer partOthers(RunOwner::Parts);
+    DetailRunProducer partDetails(RunOwner::Parts);
+    SectionCompressor compressors[] = {{others, progress},  {details, progress},    {entries, progress},
+                                       {texts, progress},   {partOthers, progress}, {partDetails, progress}};
+    constexpr uint16_t kTypes[] = {kBlockZlibOtherRuns, kBlockZlibDetailRuns,    kBlockZlibEntries,
+                                   kBlockZlibTexts,     kBlockZlibPartOtherRuns, kBlockZlibPartDetailRuns};
+    // The parts' blocks are left out of a document whose parts keep nothing
+    // of their own.
+    constexpr size_t kFirstPartSection = 4;
 
     bool started = true;
     for (SectionCompressor& compressor : compressors)
@@ -627,6 +659,8 @@ int32_t WriteRecordSections(VELMARFILE& file, DocumentWriteProgress& progress)
             status = WriteEntrySection(file, progress);
         if (status == 0)
             status = WriteTextSection(file, progress);
+        if (status == 0)
+            status = WritePartRunSections(file, progress);
         return status;
     }
 
@@ -655,6 +689,8 @@ int32_t WriteRecordSections(VELMARFILE& file, DocumentWriteProgress& progress)
 
     int32_t status = 0;
     for (size_t i = 0; i < std::size(compressors) && status == 0; ++i) {
+        if (i >= kFirstPartSection && compressors[i].feed.HandedOut() == 0)
+            continue;
         SectionWriter writer(file, compressors[i].feed);
         status = writer.WriteCompressed(kTypes[i], compressors[i].stream, compressors[i].compressed);
     }
@@ -844,6 +880,17 @@ int32_t WriteDetailRunSection(VELMARFILE& file, DocumentWriteProgress& progress)
 {
     DetailRunProducer producer;
     return WriteSection(file, kBlockZlibDetailRuns, producer, progress);
+}
+
+int32_t WritePartRunSections(VELMARFILE& file, DocumentWriteProgress& progress)
+{
+    OtherRunProducer others(RunOwner::Parts);
+    int32_t status = WriteSection(file, kBlockZlibPartOtherRuns, others, progress, true);
+    if (status == 0) {
+        DetailRunProducer details(RunOwner::Parts);
+        status = WriteSection(file, kBlockZlibPartDetailRuns, details, progress, true);
+    }
+    return status;
 }
 
 int32_t WriteEntrySection(VELMARFILE& file, DocumentWriteProgress& progress)

@@ -57,10 +57,10 @@ int32_t WriteBinaryDocument(VELMARFILE& file, const char* progressLabel);
 // 0 or the engine error code.
 int32_t WriteBinaryDocumentToPath(const char* path, const char* progressLabel);
 
-// The four compressed sections in their order (other runs, detail runs,
-// entries, texts) at the file's current position, compressed side by side;
-// the same bytes as the four writers below one after the other. 0 or the
-// status.
+// The compressed sections in their order (other runs, detail runs, entries,
+// texts, then the parts' own other and detail runs) at the file's current
+// position, compressed side by side; the same bytes as the writers below one
+// after the other. 0 or the status.
 int32_t WriteRecordSections(VELMARFILE& file, DocumentWriteProgress& progress);
 
 // The compressed sections, each at the file's current position; the file is
@@ -70,6 +70,9 @@ int32_t WriteOtherRunSection(VELMARFILE& file, DocumentWriteProgress& progress);
 int32_t WriteDetailRunSection(VELMARFILE& file, DocumentWriteProgress& progress);
 int32_t WriteEntrySection(VELMARFILE& file, DocumentWriteProgress& progress);
 int32_t WriteTextSection(VELMARFILE& file, DocumentWriteProgress& progress);
+// The linked parts' own other and detail records, each block left out when
+// no part keeps records of its family.
+int32_t WritePartRunSections(VELMARFILE& file, DocumentWriteProgress& progress);
 
 // The plain blocks, at the file's current position. The worksheet block is
 // written only when the document has a worksheet record. 0 or the status.

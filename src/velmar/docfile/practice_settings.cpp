@@ -2,9 +2,15 @@
 
 #include <vector>
 
+#include "velmar/db/current_state.h"
+#include "velmar/db/document_switching.h"
 #include "velmar/db/record_access_other.h"
 #include "velmar/db/undo_edit.h"
 #include "velmar/entry/record_array_storage.h"
+#include "velmar/layout/iulist.h"
+#include "velmar/parts/part_definition_record.h"
+#include "velmar/parts/part_id_walk.h"
+#include "velmar/playback/play_specs.h"
 
 namespace {
 
@@ -99,4 +105,51 @@ bool TXPSettings::Save()
     }
     EndUndoEdit(0, 0);
     return stored;
+}
+
+void FillTXPPartList(int16_t* record, int32_t capacity)
+{
+    if (!record)
+        return;
+    TXPSettings settings;
+    settings.Load();
+    if (settings.words.MultipleParts == 0) {
+        record[0] = 1;
+        if (capacity > 0)
+            record[1] = settings.words.ChosenPart;
+        return;
+    }
+    int16_t count = 0;
+    for (int16_t part = 0; GetNextPartID(part) && count < capacity;) {
+        SCPartDefinition definition;
+        if (definition.LoadPartDefinition(part) && (definition.flags & kPartInPracticeFile))
+            record[1 + count++] = part;
+    }
+    record[0] = count;
+}
+
+void PartsUsingChannel(int16_t channel, STVLIST<int16_t>& out)
+{
+    const int16_t kept = int16_t(CurrentPartID);
+    for (int16_t part = 0; GetNextPartID(part);) {
+        SCPartDefinition definition;
+        if (!definition.LoadPartDefinition(part) || !(definition.flags & kPartInPracticeFile))
+            continue;
+        SetCurrentPartID(part, false);
+        const IULIST list(kScoreIUList);
+        for (int32_t slot = 1;; ++slot) {
+            INSTUSED record;
+            const int16_t staff = list.GetInstFromSlot(slot, kAnySlotKind, &record);
+            if (staff == 0)
+                break;
+            if (record.slotKind != kInstSlotStaff)
+                continue;
+            SC_StaffPlaySpec play;
+            if (play.Load(staff) && play.GetRouteId(kStaffSelectorLayer1) == channel) {
+                out.Add(part);
+                break;
+            }
+        }
+    }
+    SetCurrentPartID(kept, false);
 }

@@ -78,3 +78,17 @@ inline bool SavePracticeSettings(TXPSettings& settings)
 {
     return settings.Save();
 }
+
+// The most part ids the plug-ins' practice part list holds after its count.
+constexpr int32_t kTXPPartListCapacity = 512;
+
+// The practice parts for the plug-ins: a count, then that many part ids.
+// With several practised parts, every linked part marked for the practice
+// file in part-id order, at most `capacity` of them; otherwise the one
+// chosen part. Nothing without a record.
+void FillTXPPartList(int16_t* record, int32_t capacity = kTXPPartListCapacity);
+
+// The linked parts marked for the practice file that hold a staff whose
+// first channel entry plays through `channel`, in part-id order, appended
+// to `out`. The current part is kept.
+void PartsUsingChannel(int16_t channel, STVLIST<int16_t>& out);

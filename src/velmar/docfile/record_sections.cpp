@@ -19,6 +19,7 @@
 #include "velmar/docfile/document_file_header.h"
 #include "velmar/docfile/old_detail_tags.h"
 #include "velmar/docfile/old_other_tags.h"
+#include "velmar/parts/part_definitions.h"
 #include "velmar/util/dcl_explode.h"
 #include "velmar/util/engine_errors.h"
 #include "velmar/util/velmarfile.h"
@@ -286,7 +287,7 @@ bool IsValidDetailRunLength(int32_t dataLength, int32_t maskLength)
 }
 
 void StoreOtherRun(SectionReadContext& context, uint16_t tag, uint16_t cmper, uint16_t incident, uint8_t* data,
-                   int32_t dataLength, uint8_t* mask, bool plainBlock)
+                   int32_t dataLength, uint8_t* mask, bool plainBlock, int16_t runPart)
 {
     const bool swap = context.swapBytes;
     const uint16_t numericTag = swap ? Swapped16(tag) : tag;
@@ -299,7 +300,7 @@ void StoreOtherRun(SectionReadContext& context, uint16_t tag, uint16_t cmper, ui
     const uint16_t firstIncident = swap ? Swapped16(incident) : incident;
     if (!RunIncidentsFit(firstIncident, dataLength / kOtherRecordSize))
         return;
-    const int16_t part = GetCurrentRecordPartID();
+    const int16_t part = runPart < 0 ? GetCurrentRecordPartID() : runPart;
     OtherCmperImage& image = context.otherRun;
     image.key = OtherRecKey(numericTag, swap ? Swapped16(cmper) : cmper, part, int16_t(firstIncident));
     if (image.SetContents(data, mask, dataLength) != dataLength)
@@ -317,7 +318,7 @@ void StoreOtherRun(SectionReadContext& context, uint16_t tag, uint16_t cmper, ui
 }
 
 void StoreDetailRun(SectionReadContext& context, uint16_t tag, uint16_t cmp1, uint16_t cmp2, uint16_t incident,
-                    uint8_t* data, int32_t dataLength, uint8_t* mask, bool plainBlock)
+                    uint8_t* data, int32_t dataLength, uint8_t* mask, bool plainBlock, int16_t runPart)
 {
     const bool swap = context.swapBytes;
     const uint16_t numericTag = swap ? Swapped16(tag) : tag;
@@ -330,7 +331,7 @@ void StoreDetailRun(SectionReadContext& context, uint16_t tag, uint16_t cmp1, ui
     const uint16_t firstIncident = swap ? Swapped16(incident) : incident;
     if (!RunIncidentsFit(firstIncident, dataLength / kDetailRecordSize))
         return;
-    const int16_t part = GetCurrentRecordPartID();
+    const int16_t part = runPart < 0 ? GetCurrentRecordPartID() : runPart;
     DetailIncidentBlock& block = context.detailRun;
     block.key = DetailRecKey(numericTag, swap ? Swapped16(cmp1) : cmp1, swap ? Swapped16(cmp2) : cmp2, part,
                              int16_t(firstIncident));
@@ -502,6 +503,16 @@ int32_t SectionReader::ReadDetailRunSection()
     return Read(Family::DetailRuns);
 }
 
+int32_t SectionReader::ReadPartOtherRunSection()
+{
+    return Read(Family::PartOtherRuns);
+}
+
+int32_t SectionReader::ReadPartDetailRunSection()
+{
+    return Read(Family::PartDetailRuns);
+}
+
 int32_t SectionReader::ReadEntrySection()
 {
     return Read(Family::Entries);
@@ -599,7 +610,8 @@ void SectionReader::TakeOutput(const uint8_t* bytes, int32_t count)
         return;
     }
     items.insert(items.end(), bytes, bytes + count);
-    if (family == Family::OtherRuns || family == Family::DetailRuns)
+    if (family == Family::OtherRuns || family == Family::DetailRuns || family == Family::PartOtherRuns ||
+        family == Family::PartDetailRuns)
         DecodeRuns();
     else
         DecodeItems();
@@ -635,13 +647,21 @@ void SectionReader::DecodeRuns()
 
 bool SectionReader::DecodeOneRun(int32_t offset, int32_t* used)
 {
-    const bool details = family == Family::DetailRuns;
+    const bool details = family == Family::DetailRuns || family == Family::PartDetailRuns;
+    const bool ofPart = family == Family::PartOtherRuns || family == Family::PartDetailRuns;
     const bool swap = context.swapBytes;
+    const int32_t partSize = ofPart ? kRunPartIdSize : 0;
     const int32_t headerSize = details ? kDetailRunHeaderSize : kOtherRunHeaderSize;
-    const int32_t held = int32_t(items.size()) - offset;
+    const int32_t held = int32_t(items.size()) - offset - partSize;
     if (held < headerSize)
         return false;
-    uint8_t* bytes = items.data() + offset;
+    int16_t part = -1;
+    if (ofPart) {
+        uint16_t word;
+        std::memcpy(&word, items.data() + offset, sizeof(word));
+        part = int16_t(swap ? Swapped16(word) : word);
+    }
+    uint8_t* bytes = items.data() + offset + partSize;
     const int32_t length = Read32(bytes + headerSize - 4, swap);
     // Lengths are checked as soon as they arrive, so the buffer never grows
     // past one run of the largest size the store accepts.
@@ -664,11 +684,15 @@ bool SectionReader::DecodeOneRun(int32_t offset, int32_t* used)
     std::memcpy(words, bytes, sizeof(words));
     uint8_t* data = bytes + headerSize;
     uint8_t* mask = masked > 0 ? data + length + kRunMaskLengthSize : nullptr;
-    if (details)
-        StoreDetailRun(context, words[0], words[1], words[2], words[3], data, length, mask, false);
-    else
-        StoreOtherRun(context, words[0], words[1], words[2], data, length, mask, false);
-    *used = total;
+    // A part's own records are kept only for a part the document defines:
+    // an id the file made up would make every record list grow to it.
+    if (!ofPart || (part > 0 && PartDefinitionExists(part))) {
+        if (details)
+            StoreDetailRun(context, words[0], words[1], words[2], words[3], data, length, mask, false, part);
+        else
+            StoreOtherRun(context, words[0], words[1], words[2], data, length, mask, false, part);
+    }
+    *used = partSize + total;
     return true;
 }
 

@@ -42,6 +42,11 @@ enum : uint16_t {
     kBlockZlibDetailRuns = 27,
     kBlockWorksheet = 28,
     kBlockPresetFiles = 29,
+    // The linked parts' own records: runs as in the two blocks above, each
+    // led by the 16-bit id of the part that keeps it. Readers that do not
+    // know these blocks pass them by and keep the score as it was.
+    kBlockZlibPartOtherRuns = 30,
+    kBlockZlibPartDetailRuns = 31,
 };
 
 // Compression kinds of a section.
@@ -65,6 +70,8 @@ constexpr int32_t kEntryItemSize = 38;
 constexpr int32_t kOtherRunHeaderSize = 10;
 constexpr int32_t kDetailRunHeaderSize = 12;
 constexpr int32_t kRunMaskLengthSize = 4;
+// The part id before each run of the part blocks.
+constexpr int32_t kRunPartIdSize = 2;
 // The most data one run may carry: 32,767 incidents.
 constexpr int32_t kMaxOtherRunData = 393204;
 constexpr int32_t kMaxDetailRunData = 327670;
@@ -146,11 +153,12 @@ int32_t StoreEntryItem(SectionReadContext& context, uint8_t* item);
 // One record run: the key fields as read (file byte order), the data and the
 // mask (null or of the data's length). `plainBlock` makes a negative tag a
 // damaged record as well as a zero one. Runs whose tag is outside the family
-// or never kept in files are dropped before any manager is asked for.
+// or never kept in files are dropped before any manager is asked for. The
+// run goes to the part given, or to the current part for a negative one.
 void StoreOtherRun(SectionReadContext& context, uint16_t tag, uint16_t cmper, uint16_t incident, uint8_t* data,
-                   int32_t dataLength, uint8_t* mask, bool plainBlock);
+                   int32_t dataLength, uint8_t* mask, bool plainBlock, int16_t part = -1);
 void StoreDetailRun(SectionReadContext& context, uint16_t tag, uint16_t cmp1, uint16_t cmp2, uint16_t incident,
-                    uint8_t* data, int32_t dataLength, uint8_t* mask, bool plainBlock);
+                    uint8_t* data, int32_t dataLength, uint8_t* mask, bool plainBlock, int16_t part = -1);
 
 // The run-length rules: a data length within 0..max and a multiple of the
 // record size (a measure record travels padded to whole 12-byte incidents),
@@ -185,11 +193,15 @@ public:
     int32_t ReadOtherRunSection();
     int32_t ReadDetailSection();
     int32_t ReadDetailRunSection();
+    // The part blocks: a run for a part the document does not define is
+    // passed by.
+    int32_t ReadPartOtherRunSection();
+    int32_t ReadPartDetailRunSection();
     int32_t ReadEntrySection();
     int32_t ReadTextSection();
 
 private:
-    enum class Family { Others, Details, Entries, OtherRuns, DetailRuns, Text };
+    enum class Family { Others, Details, Entries, OtherRuns, DetailRuns, PartOtherRuns, PartDetailRuns, Text };
 
     int32_t Read(Family family);
     // Whole items or runs from the front of the item buffer are decoded; the

@@ -19,6 +19,7 @@
 #include "velmar/entrydraw/entry_draw_scopes.h"
 #include "velmar/entrydraw/key_spec.h"
 #include "velmar/entrydraw/note_alter.h"
+#include "velmar/entrydraw/note_colour_record.h"
 #include "velmar/entrydraw/note_keys.h"
 #include "velmar/entrydraw/note_positions.h"
 #include "velmar/entrydraw/pitch_color.h"
@@ -286,6 +287,14 @@ int32_t DrawNote(LTGRAF& frame, const ViewPosition& position, const KeySpec& key
 
         EntryDrawColourScope colour;
         const bool highlighted = NoteheadsHighlight(*entry, noteIndex, layout, colour);
+        // A note given a colour of its own (a graded worksheet's) shows it
+        // wherever it is drawn, unless a highlight is shown instead.
+        COLORREF own = 0;
+        if (!highlighted && (entry->notes[noteIndex].noteWord & kNoteColouredFlag) &&
+            FindNoteColour(entry->entryNumber, int16_t(GetNoteId(entry->notes[noteIndex])), &own)) {
+            colour.SwitchColourModeOn();
+            SetDrawColor(own);
+        }
 
         DrawBounds bounds;
         bounds.Begin(kDrawBoundsNotehead);

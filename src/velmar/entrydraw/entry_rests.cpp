@@ -7,6 +7,7 @@
 #include "velmar/entrydraw/dot_offset.h"
 #include "velmar/entrydraw/duration_dots.h"
 #include "velmar/entrydraw/entry_draw_scopes.h"
+#include "velmar/entrydraw/note_colour_record.h"
 #include "velmar/util/engine_math.h"
 
 namespace {
@@ -104,6 +105,14 @@ void TENTRY::DrawRestEntry(int32_t y)
 
     EntryDrawColourScope colour;
     RestHighlight(*this, colour);
+    // A rest given a colour of its own (a graded worksheet's) shows it,
+    // unless it is shown selected.
+    COLORREF own = 0;
+    if (!(IsEntrySelected() && EntryDrawOnScreen()) &&
+        FindNoteColour(entryNumber, int16_t(kWholeEntryColourId), &own)) {
+        colour.SwitchColourModeOn();
+        SetDrawColor(own);
+    }
 
     int32_t restY = y;
     int32_t extra = 0;

@@ -4,8 +4,9 @@
 
 #include <cstdint>
 
+#include "velmar/entry/tgraf_save.h"  // kPlaceholderStaff
+
 constexpr int32_t kPlaceholderNameSize = 64;
-constexpr int16_t kPlaceholderStaff = 0x7FFF;
 
 // The placeholder name of a staff (the placeholder staff 0x7FFF has its own
 // text), at most 64 characters with the terminator; answers the length.

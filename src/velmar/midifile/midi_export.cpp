@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "velmar/docfile/practice_settings.h"
 #include "velmar/expressions/metatools.h"
 #include "velmar/expressions/text_expression.h"
 #include "velmar/db/undo_edit.h"
@@ -658,9 +659,16 @@ int32_t BuildMidiExportTracks(VELMARFILE& out, VELMARFILE& playRun, bool perStaf
         GetStaffNameAt(staff, 1, name, sizeof name, true);
         if (result == 0)
             result = WriteTrackNameEvent(out, 0, name);
-        if (result == 0 && practice)
-            result = WriteTextEvent(out, 0, 0x01,
-                                    PracticeInstrumentText(name, arrangement, int16_t(route % 16), nullptr, 0).c_str());
+        if (result == 0 && practice) {
+            // The practised parts that play through this staff's channel
+            // are muted on it while they are practised.
+            STVLIST<int16_t> parts;
+            PartsUsingChannel(spec.GetRouteId(kStaffSelectorLayer1), parts);
+            result = WriteTextEvent(
+                out, 0, 0x01,
+                PracticeInstrumentText(name, arrangement, int16_t(route % 16), parts.GetItems(), parts.GetCount())
+                    .c_str());
+        }
         if (result == 0 && patches && route >= 0 && route < kExportRouteCount)
             result = WritePatchEvents(out, 0, uint8_t(route % 16), g_routePatches[route]);
         if (result == 0 && route >= 0)

@@ -13,6 +13,7 @@ int32_t LayerBlock141[kLayerBlockValues] = {};
 uint16_t LayoutToolFlags141 = kNoNegativeMarginsFlag;
 int16_t PlaybackOption61e = 1;
 int16_t PlaybackOption61f = 1;
+bool WorksheetFlag = false;
 
 namespace {
 
@@ -22,6 +23,9 @@ constexpr uint16_t kSwingTag = 50;
 constexpr uint16_t kChordPlaybackTag = 90;
 constexpr uint16_t kPlaybackRangeTag = 51;
 constexpr uint16_t kPlaybackRangeOffsetsTag = 61;
+constexpr uint16_t kWorksheetFlagTag = 111;
+constexpr int16_t kWorksheetFlagIncidence = 1;
+constexpr int kWorksheetFlagWord = 4;
 
 bool LoadWords(uint16_t tag, uint16_t cmper, int16_t* words)
 {
@@ -31,15 +35,15 @@ bool LoadWords(uint16_t tag, uint16_t cmper, int16_t* words)
 // The record's words as stored (zeros for a missing record), `fill` applied,
 // written back.
 template <typename Fill>
-void UpdateWords(uint16_t tag, uint16_t cmper, Fill fill)
+void UpdateWords(uint16_t tag, uint16_t cmper, Fill fill, int16_t incidence = 0)
 {
     int16_t words[6] = {};
     if (cmper == kOptionRecordCmper)
-        PrepareOptionWordsForUpdate(tag, 0, words);
+        PrepareOptionWordsForUpdate(tag, incidence, words);
     else
-        LoadWords(tag, cmper, words);
+        LoadOtherRecord(tag, cmper, incidence, words, nullptr);
     fill(words);
-    SaveOtherRecord(tag, cmper, 0, words);
+    SaveOtherRecord(tag, cmper, incidence, words);
 }
 
 }  // namespace
@@ -70,6 +74,7 @@ void ResetDocumentOptionWords()
     SetShowActiveLayerOnly(false);
     PlaybackOption61e = 1;
     PlaybackOption61f = 1;
+    WorksheetFlag = false;
     // Chord playback goes back on with the text options' defaults.
 }
 
@@ -114,6 +119,10 @@ void LoadDocumentOptionWords()
         LayoutToolFlags141 = uint16_t(w[2]);
         SetShowActiveLayerOnly(w[4] != 0);
     }
+    // Files from before worksheets lack the word, or hold 0 there: no
+    // worksheet.
+    if (LoadOtherRecord(kWorksheetFlagTag, kOptionRecordCmper, kWorksheetFlagIncidence, w, nullptr))
+        WorksheetFlag = w[kWorksheetFlagWord] != 0;
 }
 
 void SaveDocumentOptionWords()
@@ -144,4 +153,9 @@ void SaveDocumentOptionWords()
         w[4] = GetShowActiveLayerOnly() ? 1 : 0;
         w[5] = 0;
     });
+    // A document that never was a worksheet gets no record for it.
+    if (WorksheetFlag || OtherRecordExists(kWorksheetFlagTag, kOptionRecordCmper, kWorksheetFlagIncidence))
+        UpdateWords(
+            kWorksheetFlagTag, kOptionRecordCmper,
+            [](int16_t* w) { w[kWorksheetFlagWord] = WorksheetFlag ? 1 : 0; }, kWorksheetFlagIncidence);
 }

@@ -53,6 +53,10 @@ constexpr int16_t kChordPlaybackStoredOn = 2;
 extern int16_t PlaybackOption61e;
 extern int16_t PlaybackOption61f;
 
+// Option record 111 incidence 1 word 4: the document is a worksheet (off in
+// a new document and in files that lack the word).
+extern bool WorksheetFlag;
+
 // The defaults of a new document. The page-layout flags keep their other bits:
 // only the no-negative-margins bit is set and the scope cleared.
 void ResetDocumentOptionWords();

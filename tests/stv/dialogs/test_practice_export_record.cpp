@@ -57,4 +57,17 @@ TEST_F(PracticeExport, ASavedRecordIsReadBackWithItsItemsAndTextsInOneUndoStep)
     EXPECT_EQ(loaded.texts[3], "for Cambrel");
 }
 
+TEST_F(PracticeExport, ATextClearedAndSavedStaysClearedWhenReadBack)
+{
+    PracticeExportRecord record;
+    record.Reset();
+    record.texts[1] = "Etude";
+    ASSERT_TRUE(record.Save());
+    record.texts[1].clear();
+    ASSERT_TRUE(record.Save());
+    PracticeExportRecord loaded;
+    ASSERT_TRUE(loaded.Load());
+    EXPECT_TRUE(loaded.texts[1].empty()) << loaded.texts[1];
+}
+
 }  // namespace practice_export_record_test

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "stv/library/duplicate_definitions.h"
+#include "velmar/datacheck/combined_data_check.h"
+#include "velmar/datacheck/test_file_integrity.h"
 #include "velmar/chords/chord_assign.h"
 #include "velmar/chords/chord_suffix.h"
 #include "velmar/db/record_access_other.h"
@@ -268,6 +270,29 @@ TEST_F(DuplicateDefinitions, TheWholeMergeRunsTheAskedKindsInTurn)
     EXPECT_EQ(MergeDuplicateDefinitions(context, false, true, false, false), 0);
     EXPECT_EQ(CountTextExprs(), 1);
     EXPECT_EQ(context.textExpressionsMerged, 1);
+}
+
+TEST_F(DuplicateDefinitions, TheCombinedCheckMergesEqualDefinitionsThroughTheInstalledMerger)
+{
+    const DefinitionMerger previous = SetDefinitionMerger(nullptr);
+    AddTextExpr(1, 10);
+    AddTextExpr(2, 10);
+    AddTextExpr(3, 20);
+    AddAssign(1, 2, false);
+    EXPECT_EQ(RunDataCheck(nullptr, false, false, false, true, false, false, false, false), kDefinitionMergerMissing);
+    EXPECT_EQ(CountTextExprs(), 3) << "nothing merged without the merger";
+
+    InstallDefinitionMerger();
+    EXPECT_EQ(RunDataCheck(nullptr, false, false, false, true, false, false, false, false), OD_STAT_CONTINUE);
+    EXPECT_EQ(CountTextExprs(), 2);
+    EXPECT_EQ(AssignedAt(1), 1) << "the assignment follows its merged definition";
+    DefinitionMergeState state(nullptr);
+    AddTextExpr(3, 10);
+    EXPECT_EQ(state.MergeDuplicates(false, true, false, false), OD_STAT_CONTINUE);
+    EXPECT_EQ(state.textExprExamined, 3);
+    EXPECT_EQ(state.textExprMerged, 1);
+    EXPECT_EQ(state.shapeExprExamined, 0);
+    SetDefinitionMerger(previous);
 }
 
 }  // namespace duplicate_definitions_test

@@ -19,8 +19,8 @@
 #include "../../velmar/db/fresh_documents.h"
 #include "../../velmar/measuredraw/music_font_document.h"
 #include "scripted_dialogs.h"
-#include "stv/dialogs/change_clef_dialog.h"
-#include "stv/dialogs/ossia_attributes_dialog.h"
+#include "stv/dialogs/clef_change_dialog.h"
+#include "stv/dialogs/ossia_dialog.h"
 #include "stv/markingtools/clef_palette.h"
 #include "stv/markingtools/clef_tool.h"
 #include "stv/markingtools/ossia_position_dialogs.h"
@@ -160,13 +160,12 @@ TEST_F(ClefOssiaEndToEnd, ClefsChangedAndPlacedAndAPageOssiaAreKeptThroughASaveA
     std::vector<int> cellInk;
     dialogs.Then([&](HWND dialog) {
         for (int i = 0; i < kClefPaletteCells; ++i) {
-            HWND cell = GetDlgItem(dialog, kChangeClefFirstCell + i);
+            HWND cell = GetDlgItem(dialog, kClefChangeFirstCell + i);
             RedrawWindowNow(cell, true);
             cellInk.push_back(DarkPixelsOf(cell));
         }
-        ScriptedDialogs::ClickCell(dialog, kChangeClefFirstCell + kBass);
-        ScriptedDialogs::Check(dialog, kChangeClefModeRegion, true);
-        ScriptedDialogs::Check(dialog, kChangeClefModeRegion + 1, false);
+        ScriptedDialogs::ClickCell(dialog, kClefChangeFirstCell + kBass);
+        ScriptedDialogs::Press(dialog, kClefChangeRangeRegion);
         ScriptedDialogs::Press(dialog, IDOK);
     });
     ClefTool clefTool{33004, 0};
@@ -214,8 +213,8 @@ TEST_F(ClefOssiaEndToEnd, ClefsChangedAndPlacedAndAPageOssiaAreKeptThroughASaveA
     SetCurrentTracker(secondIndex);
     const POINT above = TrackerPageToDevice(second, POINT{second.left + 20, second.topLineY + 110});
     dialogs.Then([](HWND dialog) {
-        ScriptedDialogs::Check(dialog, kOssiaAttrAttachPage, true);
-        ScriptedDialogs::Check(dialog, kOssiaAttrAttachMeasure, false);
+        ScriptedDialogs::Check(dialog, kOssiaAttachPage, true);
+        ScriptedDialogs::Check(dialog, kOssiaAttachMeasure, false);
         ScriptedDialogs::Press(dialog, IDOK);
     });
     dialogs.Then([](HWND dialog) { ScriptedDialogs::Press(dialog, IDOK); });
@@ -225,7 +224,7 @@ TEST_F(ClefOssiaEndToEnd, ClefsChangedAndPlacedAndAPageOssiaAreKeptThroughASaveA
     doubleClick.y = above.y;
     doubleClick.doubleClick = 1;
     EXPECT_TRUE(OssiaToolProc(kToolMsgMouseDown, reinterpret_cast<LPARAM>(&doubleClick)));
-    EXPECT_EQ(dialogs.shown, (std::vector<int>{kChangeClefDialogId, kOssiaAttributesDialogId,
+    EXPECT_EQ(dialogs.shown, (std::vector<int>{kClefChangeDialogId, kOssiaDialogId,
                                                kPageOssiaPositionDialogId}));
     const int16_t pageKey = AdjustPageNumberForBlankPages(1, 0, false);
     PageOssiaAssign ossia;

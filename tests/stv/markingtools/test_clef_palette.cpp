@@ -16,7 +16,7 @@
 #include "scripted_dialogs.h"
 #include "support/scoped_environment.h"
 #include "support/xvfb_server.h"
-#include "stv/dialogs/change_clef_dialog.h"
+#include "stv/dialogs/clef_change_dialog.h"
 #include "stv/markingtools/clef_dialogs.h"
 #include "stv/markingtools/clef_palette.h"
 #include "velmar/expressions/metatools.h"
@@ -185,85 +185,22 @@ int DarkPixels(HWND window)
 
 }  // namespace
 
-TEST(ChangeClefDialog, ShowsTheRequestAndAnswersThePickedCellAndChoices)
+namespace {
+
+// The Change Clef dialog opened on clef 0 for measure 1.
+void OpenClefChangeDialog()
 {
-    ScriptedDialogs dialogs;
-    ASSERT_TRUE(dialogs.Loaded());
-    ClefChangeRequest request;
-    request.clef = 3;
-    request.firstMeasure = 2;
-    request.lastMeasure = 4;
-    request.mode = 1;
-    request.showMode = 2;
-    request.percent = 80;
-    request.optionFlag = true;
-    bool keysShown = false;
-    std::string first, last, size;
-    bool modeShown = false, showShown = false, optionShown = false;
-    dialogs.Then([&](HWND dialog) {
-        keysShown = GetShowClefMetatoolKeys();
-        first = ScriptedDialogs::Text(dialog, kChangeClefFirstMeasure);
-        last = ScriptedDialogs::Text(dialog, kChangeClefLastMeasure);
-        size = ScriptedDialogs::Text(dialog, kChangeClefSize);
-        modeShown = IsDlgItemChecked(dialog, kChangeClefModeRegion + 1);
-        showShown = IsDlgItemChecked(dialog, kChangeClefShowChanged + 2);
-        optionShown = IsDlgItemChecked(dialog, kChangeClefOption);
-        ScriptedDialogs::ClickCell(dialog, kChangeClefFirstCell + 5);
-        ScriptedDialogs::Check(dialog, kChangeClefModeRegion + 1, false);
-        ScriptedDialogs::Check(dialog, kChangeClefModeRegion + 2, true);
-        ScriptedDialogs::Check(dialog, kChangeClefShowChanged + 2, false);
-        ScriptedDialogs::Check(dialog, kChangeClefShowChanged, true);
-        SetDlgItemTextA(dialog, kChangeClefSize, "0");
-        ScriptedDialogs::Check(dialog, kChangeClefOption, false);
-        ScriptedDialogs::Press(dialog, IDOK);
-    });
-    const bool keptKeys = SetShowClefMetatoolKeys(false);
-    ASSERT_TRUE(RunChangeClefDialog(nullptr, request));
-    EXPECT_TRUE(keysShown) << "the cells show their keys while the dialog runs";
-    EXPECT_FALSE(GetShowClefMetatoolKeys()) << "and the switch is restored";
-    SetShowClefMetatoolKeys(keptKeys);
-    EXPECT_EQ(first, "2");
-    EXPECT_EQ(last, "4");
-    EXPECT_EQ(size, "80");
-    EXPECT_TRUE(modeShown);
-    EXPECT_TRUE(showShown);
-    EXPECT_TRUE(optionShown);
-    EXPECT_EQ(request.clef, 5);
-    EXPECT_EQ(request.mode, 2);
-    EXPECT_EQ(request.showMode, 0);
-    EXPECT_EQ(request.percent, kDefaultClefChangePercent);
-    EXPECT_FALSE(request.optionFlag);
-    EXPECT_EQ(dialogs.shown, std::vector<int>{kChangeClefDialogId});
+    int16_t clef = 0;
+    int16_t start = 1;
+    int16_t end = 1;
+    int16_t number = 0;
+    int32_t mode = 1;
+    int32_t placement = 0;
+    bool atStart = true;
+    DoClefChangeDialog(nullptr, &clef, false, &start, &end, &mode, &placement, &number, &atStart);
 }
 
-TEST(ChangeClefDialog, ClefsOutsideThePaletteAreOfferedAs7Or0AndCancelKeepsTheRequest)
-{
-    ScriptedDialogs dialogs;
-    ASSERT_TRUE(dialogs.Loaded());
-    struct Case {
-        int16_t given;
-        int16_t offered;
-    };
-    for (const Case c : {Case{12, 7}, Case{-1, 0}, Case{4, 4}}) {
-        ClefChangeRequest request;
-        request.clef = c.given;
-        request.firstMeasure = 1;
-        request.lastMeasure = 1;
-        dialogs.Then([](HWND dialog) { ScriptedDialogs::Press(dialog, IDOK); });
-        ASSERT_TRUE(RunChangeClefDialog(nullptr, request));
-        EXPECT_EQ(request.clef, c.offered) << c.given;
-    }
-    ClefChangeRequest untouched;
-    untouched.clef = 2;
-    untouched.percent = 60;
-    dialogs.Then([](HWND dialog) {
-        ScriptedDialogs::ClickCell(dialog, kChangeClefFirstCell + 6);
-        ScriptedDialogs::Press(dialog, IDCANCEL);
-    });
-    EXPECT_FALSE(RunChangeClefDialog(nullptr, untouched));
-    EXPECT_EQ(untouched.clef, 2);
-    EXPECT_EQ(untouched.percent, 60);
-}
+}  // namespace
 
 // The palette drawn in the music font, as the program draws it.
 class ClefCellPainting : public MusicFontDocument {
@@ -292,12 +229,12 @@ TEST_F(ClefCellPainting, EveryCellOfTheChangeClefDialogPaintsItsClefAndItsKeyWhe
     int plainCorner = -1;
     dialogs.Then([&](HWND dialog) {
         for (int i = 0; i < kClefPaletteCells; ++i) {
-            HWND cell = GetDlgItem(dialog, kChangeClefFirstCell + i);
+            HWND cell = GetDlgItem(dialog, kClefChangeFirstCell + i);
             RedrawWindowNow(cell, true);
             ink.push_back(DarkPixels(cell));
         }
         // The same cell without a glyph: the staff lines alone.
-        HWND first = GetDlgItem(dialog, kChangeClefFirstCell + 1);
+        HWND first = GetDlgItem(dialog, kClefChangeFirstCell + 1);
         auto* cell = static_cast<ClefPaletteCell*>(GetWindowUserWord(first));
         if (cell) {
             const ClefDef kept = cell->definition;
@@ -307,7 +244,7 @@ TEST_F(ClefCellPainting, EveryCellOfTheChangeClefDialogPaintsItsClefAndItsKeyWhe
             lines = DarkPixels(first);
             cell->definition = kept;
         }
-        HWND tenor = GetDlgItem(dialog, kChangeClefFirstCell + 2);
+        HWND tenor = GetDlgItem(dialog, kClefChangeFirstCell + 2);
         const RECT corner{0, 0, 22, 16};
         keyCorner = DarkPixels(tenor, corner);
         SetShowClefMetatoolKeys(false);
@@ -315,8 +252,7 @@ TEST_F(ClefCellPainting, EveryCellOfTheChangeClefDialogPaintsItsClefAndItsKeyWhe
         plainCorner = DarkPixels(tenor, corner);
         ScriptedDialogs::Press(dialog, IDCANCEL);
     });
-    ClefChangeRequest request;
-    RunChangeClefDialog(nullptr, request);
+    OpenClefChangeDialog();
     DeleteClefMetatool('T');
     ASSERT_EQ(ink.size(), size_t(kClefPaletteCells));
     ASSERT_GT(lines, 0);
@@ -354,7 +290,7 @@ TEST_F(ClefCellPainting, OnAnXScreenTheChangeClefDialogShowsEightDrawnClefs)
     int looks = 0;
     dialogs.Then([&](HWND dialog) {
         // The staff lines alone: a cell drawn once without its glyph.
-        HWND probe = GetDlgItem(dialog, kChangeClefFirstCell + 1);
+        HWND probe = GetDlgItem(dialog, kClefChangeFirstCell + 1);
         auto* cell = static_cast<ClefPaletteCell*>(GetWindowUserWord(probe));
         if (cell) {
             const ClefDef kept = cell->definition;
@@ -377,7 +313,7 @@ TEST_F(ClefCellPainting, OnAnXScreenTheChangeClefDialogShowsEightDrawnClefs)
                 std::vector<int> ink;
                 for (int i = 0; i < kClefPaletteCells; ++i) {
                     RECT place{};
-                    GetWindowRect(GetDlgItem(dialog, kChangeClefFirstCell + i), &place);
+                    GetWindowRect(GetDlgItem(dialog, kClefChangeFirstCell + i), &place);
                     place = RECT{place.left - window.left, place.top - window.top, place.right - window.left,
                                  place.bottom - window.top};
                     ink.push_back(DarkPixelsOf(captured, place));
@@ -391,8 +327,7 @@ TEST_F(ClefCellPainting, OnAnXScreenTheChangeClefDialogShowsEightDrawnClefs)
         }
         ScriptedDialogs::Press(dialog, IDCANCEL);
     });
-    ClefChangeRequest request;
-    RunChangeClefDialog(nullptr, request);
+    OpenClefChangeDialog();
     StvUpdateScreen();
     StvStopScreen();
     ASSERT_GT(lines, 0);

@@ -9,6 +9,7 @@
 #include "../../velmar/db/fresh_documents.h"
 #include "../measuretools/measure_tool_document.h"
 #include "scripted_dialogs.h"
+#include "stv/dialogs/clef_change_dialog.h"
 #include "stv/markingtools/clef_dialogs.h"
 #include "stv/markingtools/clef_tool.h"
 #include "velmar/reports/clef_report.h"
@@ -383,14 +384,14 @@ TEST_F(ClefToolTest, EnterOpensTheChangeClefDialogWhoseBassInMode0ChangesTheRegi
     ASSERT_TRUE(dialogs.Loaded());
     std::string first, last;
     dialogs.Then([&](HWND dialog) {
-        first = ScriptedDialogs::Text(dialog, kChangeClefFirstMeasure);
-        last = ScriptedDialogs::Text(dialog, kChangeClefLastMeasure);
-        ScriptedDialogs::ClickCell(dialog, kChangeClefFirstCell + kBass);
+        first = ScriptedDialogs::Text(dialog, kClefChangeRegionFirst);
+        last = ScriptedDialogs::Text(dialog, kClefChangeRegionLast);
+        ScriptedDialogs::ClickCell(dialog, kClefChangeFirstCell + kBass);
         ScriptedDialogs::Press(dialog, IDOK);
     });
     SelectMeasures(3, 4, 1, 1);
     EXPECT_TRUE(tool.OnKeyDown(Key(kVirtualKeyCodeBit | 0x0D)));
-    EXPECT_EQ(dialogs.shown, std::vector<int>{kChangeClefDialogId});
+    EXPECT_EQ(dialogs.shown, std::vector<int>{kClefChangeDialogId});
     EXPECT_EQ(first, "3");
     EXPECT_EQ(last, "4");
     EXPECT_EQ(GetClefAtPosition(1, 3, 0), kBass);

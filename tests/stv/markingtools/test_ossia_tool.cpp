@@ -9,7 +9,7 @@
 #include "../../velmar/db/fresh_documents.h"
 #include "../measuretools/measure_tool_document.h"
 #include "scripted_dialogs.h"
-#include "stv/dialogs/ossia_attributes_dialog.h"
+#include "stv/dialogs/ossia_dialog.h"
 #include "stv/markingtools/ossia_position_dialogs.h"
 #include "stv/tools/tool_messages.h"
 #include "velmar/reports/item_ref.h"
@@ -455,21 +455,26 @@ TEST_F(OssiaToolTest, TheDefaultDialogsCreateAMeasureOssiaFromTheirScriptedAnswe
     ScriptedDialogs dialogs;
     ASSERT_TRUE(dialogs.Loaded());
     bool attachOffered = true;
-    std::string shownStaff, shownMeasure;
+    LRESULT shownStaff = -1;
+    std::string shownMeasure;
     dialogs.Then([&](HWND dialog) {
-        attachOffered = IsWindowEnabled(GetDlgItem(dialog, kOssiaAttrAttachPage)) != FALSE;
-        shownStaff = ScriptedDialogs::Text(dialog, kOssiaAttrStaff);
-        shownMeasure = ScriptedDialogs::Text(dialog, kOssiaAttrMeasure);
-        SetDlgItemTextA(dialog, kOssiaAttrPercent, "80");
-        ScriptedDialogs::Check(dialog, kOssiaAttrFirstOmission + 3, true);
+        attachOffered = IsWindowEnabled(GetDlgItem(dialog, kOssiaAttachPage)) != FALSE;
+        HWND staves = GetDlgItem(dialog, kOssiaSourceStaff);
+        shownStaff = SendMessageA(staves, CB_GETITEMDATA, SendMessageA(staves, CB_GETCURSEL, 0, 0), 0);
+        shownMeasure = ScriptedDialogs::Text(dialog, kOssiaSourceMeasure);
+        SetDlgItemTextA(dialog, kOssiaPercent, "80");
+        ScriptedDialogs::Check(dialog, kOssiaShowStaffLines, false);
+        // The clef preview painted at the screen's resolution: the test's
+        // one device unit a VVPU again for the click's offsets.
+        GraphicsStateGuard::OneDeviceUnitPerVvpu();
         ScriptedDialogs::Press(dialog, IDOK);
     });
     dialogs.Then([](HWND dialog) { ScriptedDialogs::Press(dialog, IDOK); });
     SetCurrentTracker(IndexOfMeasure2());
     EXPECT_TRUE(Send(kToolMsgMouseDown, Click(InMeasure2())));
-    EXPECT_EQ(dialogs.shown, (std::vector<int>{kOssiaAttributesDialogId, kMeasureOssiaPositionDialogId}));
+    EXPECT_EQ(dialogs.shown, (std::vector<int>{kOssiaDialogId, kMeasureOssiaPositionDialogId}));
     EXPECT_FALSE(attachOffered) << "a scroll-view ossia belongs to its measure";
-    EXPECT_EQ(shownStaff, "1");
+    EXPECT_EQ(shownStaff, 1);
     EXPECT_EQ(shownMeasure, "2");
     MeasOssiaAssign assign;
     ASSERT_TRUE(LoadMeasOssiaAssign(&assign, 1, 2, 0));
@@ -517,10 +522,10 @@ TEST_F(OssiaToolTest, PageViewDialogsOfferTheAttachmentRememberItAndShowTheWidth
     std::string width;
     auto attributes = [&](bool chooseMeasure) {
         dialogs.Then([&, chooseMeasure](HWND dialog) {
-            EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dialog, kOssiaAttrAttachMeasure)));
-            measureOffered.push_back(IsDlgItemChecked(dialog, kOssiaAttrAttachMeasure));
-            ScriptedDialogs::Check(dialog, kOssiaAttrAttachPage, !chooseMeasure);
-            ScriptedDialogs::Check(dialog, kOssiaAttrAttachMeasure, chooseMeasure);
+            EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dialog, kOssiaAttachMeasure)));
+            measureOffered.push_back(IsDlgItemChecked(dialog, kOssiaAttachMeasure));
+            ScriptedDialogs::Check(dialog, kOssiaAttachPage, !chooseMeasure);
+            ScriptedDialogs::Check(dialog, kOssiaAttachMeasure, chooseMeasure);
             ScriptedDialogs::Press(dialog, IDOK);
         });
     };
@@ -538,9 +543,9 @@ TEST_F(OssiaToolTest, PageViewDialogsOfferTheAttachmentRememberItAndShowTheWidth
     EXPECT_TRUE(CreateOssiaInPageView(InMeasure2(), cell, 1));
     EXPECT_TRUE(CreateOssiaInPageView(InMeasure2(), cell, 1));
     EXPECT_FALSE(CreateOssiaInPageView(InMeasure2(), cell, 1)) << "the cancelled position";
-    EXPECT_EQ(dialogs.shown, (std::vector<int>{kOssiaAttributesDialogId, kPageOssiaPositionDialogId,
-                                               kOssiaAttributesDialogId, kMeasureOssiaPositionDialogId,
-                                               kOssiaAttributesDialogId, kMeasureOssiaPositionDialogId}));
+    EXPECT_EQ(dialogs.shown, (std::vector<int>{kOssiaDialogId, kPageOssiaPositionDialogId,
+                                               kOssiaDialogId, kMeasureOssiaPositionDialogId,
+                                               kOssiaDialogId, kMeasureOssiaPositionDialogId}));
     EXPECT_EQ(measureOffered, (std::vector<bool>{false, false, true}));
     EXPECT_FALSE(width.empty());
     PageOssiaAssign made;

@@ -271,7 +271,7 @@ TEST_F(TimeSignatureTupletPages, TheDocumentOptionsSheetListsItsPagesByName)
     const std::vector<std::string> expected = {"Accidentals", "Alternate Notation", "Augmentation Dots", "Beams",
                                                "Chords", "Clefs", "Flags", "Fonts", "Grace Notes", "Grids/Guides",
                                                "Key Signatures", "Layers", "Lines and Curves", "Lyrics",
-                                               "Staves", "Stems", "Text", "Time Signatures", "Tuplets"};
+                                               "Staves", "Stems", "Text", "Time Signatures", "Tuplets", "Worksheets"};
     EXPECT_EQ(g_listed, expected);
 }
 

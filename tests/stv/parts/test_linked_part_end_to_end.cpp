@@ -1,7 +1,7 @@
 // A flute-and-piano score gets a linked piano part through its part list;
-// the part prints its own layout (four measures a system, multimeasure
-// rests) while the score, saved and printed by the program, keeps its
-// systems; the two printed files have the page counts their layouts hold.
+// saved and reopened by the program, the part prints its own layout (four
+// measures a system, multimeasure rests) while the score keeps its systems;
+// the two printed files have the page counts their layouts hold.
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
@@ -12,7 +12,6 @@
 
 #include "stv/dialogs/new_document_content.h"
 #include "support/outside_tools.h"
-#include "support/pdf_pages.h"
 #include "support/score_building.h"
 #include "support/spawned_program.h"
 #include "velmar/db/current_state.h"
@@ -115,10 +114,15 @@ TEST(LinkedPartEndToEnd, ANewPianoPartPrintsItsOwnLayoutWhileTheScoreKeepsItsSys
     const int16_t pianoPart = piano.partDef.partID;
     ASSERT_TRUE(ProcessPartSpecList(list, true, true, false));
     ResetNewPartPreferences();
+    {
+        SCPartDefinition named(pianoPart);
+        ASSERT_TRUE(named.SetPartName("Piano"));
+        ASSERT_TRUE(named.Save());
+    }
     EXPECT_EQ(CountLaidOutPages(), scorePages) << "the score keeps its layout";
     EXPECT_TRUE(FrozenSystemStarts().empty()) << "the score's systems are not fixed";
 
-    // The part's own layout, printed as the print command prints a page range.
+    // The part's own layout as it stands before the save.
     SetCurrentPartID(pianoPart, false);
     EXPECT_EQ(CountInstSlots(kScoreIUList), 2);
     EXPECT_EQ(FrozenSystemStarts(), (std::vector<int16_t>{1, 5, 9, 13, 17, 21, 25, 29, 33, 37}));
@@ -126,9 +130,8 @@ TEST(LinkedPartEndToEnd, ANewPianoPartPrintsItsOwnLayoutWhileTheScoreKeepsItsSys
     EXPECT_TRUE(MultiMeasRest::NextStart(&restStart)) << "multimeasure rests in the part";
     const int partPages = CountLaidOutPages();
     ASSERT_GT(partPages, 0);
-    const fs::path partPdf = root / "out" / "part.pdf";
-    ASSERT_TRUE(PrintPagesToPdf(partPdf.string(), 1, int16_t(partPages)));
     SetCurrentPartID(0, false);
+    EXPECT_EQ(SCPartDefinition(pianoPart).position, 1) << "the first part of the list";
 
     const fs::path saved = root / "duo.stv";
     ASSERT_EQ(WriteBinaryDocumentToPath(saved.string().c_str(), "duo"), 0);
@@ -136,27 +139,49 @@ TEST(LinkedPartEndToEnd, ANewPianoPartPrintsItsOwnLayoutWhileTheScoreKeepsItsSys
     if (kept > 0)
         SetCurrentDocument(kept);
 
-    // The program prints the score it opens.
+    // The program opens the saved file and prints what -p chooses: the
+    // first part, the score, and a part the document does not have.
     std::vector<std::string> env =
         stvtest::EnvironmentWithout({"STV_CONFIG_HOME=", "XDG_RUNTIME_DIR=", "DISPLAY=", "STV_PRINT_DIR="});
     env.push_back("STV_CONFIG_HOME=" + (root / "config").string());
     env.push_back("XDG_RUNTIME_DIR=" + (root / "runtime").string());
-    env.push_back("STV_PRINT_DIR=" + (root / "out").string());
     env.push_back("STV_HEADLESS=1");
     ASSERT_TRUE(stvtest::PrepareProgramSettings(root / "config"));
     const fs::path program = fs::read_symlink("/proc/self/exe").parent_path() / "StavioVistel";
-    stvtest::SpawnedProgram run = stvtest::SpawnProgram(program.string(), {"-p", saved.string()}, env, root);
-    ASSERT_GT(run.pid, 0);
-    std::string output;
-    stvtest::WaitForOutput(run.output, output, "printed to", 60000);
-    EXPECT_EQ(stvtest::WaitForExit(run.pid, 60000), 0) << output;
-    stvtest::EndSpawnedProgram(run);
-    const fs::path scorePdf = root / "out" / "duo.stv.pdf";
-    ASSERT_TRUE(fs::exists(scorePdf)) << output;
+    // The PDF file one run printed into its own folder, and what it said.
+    auto printWith = [&](const std::string& option, const fs::path& out, int expectedExit) {
+        fs::create_directories(out);
+        std::vector<std::string> runEnv = env;
+        runEnv.push_back("STV_PRINT_DIR=" + out.string());
+        stvtest::SpawnedProgram run = stvtest::SpawnProgram(program.string(), {option, saved.string()}, runEnv, root);
+        EXPECT_GT(run.pid, 0);
+        std::string output;
+        if (run.pid <= 0)
+            return std::make_pair(fs::path(), output);
+        stvtest::WaitForOutput(run.output, output, expectedExit == 0 ? "printed to" : "no part", 60000);
+        EXPECT_EQ(stvtest::WaitForExit(run.pid, 60000), expectedExit) << option << ": " << output;
+        stvtest::EndSpawnedProgram(run);
+        fs::path pdf;
+        for (const auto& entry : fs::directory_iterator(out)) {
+            if (entry.path().extension() == ".pdf")
+                pdf = entry.path();
+        }
+        return std::make_pair(pdf, output);
+    };
+    const auto [partPdf, partOutput] = printWith("-p1", root / "part", 0);
+    const auto [scorePdf, scoreOutput] = printWith("-p", root / "score", 0);
+    ASSERT_FALSE(partPdf.empty()) << partOutput;
+    ASSERT_FALSE(scorePdf.empty()) << scoreOutput;
+    EXPECT_EQ(partPdf.filename(), "duo - Piano.pdf") << "the part's job is named after the part";
+    EXPECT_EQ(scorePdf.filename(), "duo.stv.pdf");
 
     EXPECT_EQ(PdfPageCount(scorePdf.string()), scorePages);
     EXPECT_EQ(PdfPageCount(partPdf.string()), partPages);
     EXPECT_NE(partPages, scorePages);
+
+    const auto [nonePdf, noneOutput] = printWith("-p2", root / "none", 1);
+    EXPECT_TRUE(nonePdf.empty()) << "nothing printed for a part the document does not have";
+    EXPECT_NE(noneOutput.find("no part 2 to print"), std::string::npos) << noneOutput;
     std::error_code ignored;
     fs::remove_all(root, ignored);
 }

@@ -12,6 +12,9 @@
 #include <vector>
 
 #include "../dialogs/fret_dialog_fixture.h"
+#include "velmar/db/document_switching.h"
+#include "velmar/db/record_access_other.h"
+#include "velmar/layout/iulist.h"
 #include "velmar/parts/part_id_walk.h"
 #include "win32/commctrl.h"
 #include "win32/windows.h"
@@ -57,6 +60,12 @@ protected:
             part.flags = flags;
             EXPECT_TRUE(part.Save());
             ids.push_back(part.partID);
+            // One staff each, so that the practice table offers them too.
+            SetCurrentPartID(part.partID, false);
+            INSTUSED slot;
+            slot.inst = 1;
+            EXPECT_GE(CreateOtherRecords(kInstUsedTag, kScoreIUList, 2, &slot), 0);
+            SetCurrentPartID(SCORE_PART_ID, false);
         }
         return ids;
     }

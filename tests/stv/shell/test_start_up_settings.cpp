@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -95,6 +96,28 @@ TEST_F(StartUpSettings, SwitchesSetTheirFlags)
         EXPECT_EQ(info.m_skipFiles, c.skipFiles) << c.line;
         EXPECT_EQ(info.m_quietStart, c.quiet) << c.line;
         EXPECT_EQ(info.m_openDialogCount, c.openDialogs) << c.line;
+    }
+}
+
+TEST_F(StartUpSettings, DigitsAfterThePrintSwitchChooseTheLinkedPartToPrint)
+{
+    struct Case {
+        const char* line;
+        int32_t part;
+        uint8_t startMidi, loadPlugins;
+    };
+    const Case cases[] = {
+        {"-p", 0, 0, 0},          {"-p2", 2, 0, 0},   {"-p12n", 12, 0, 0},  {"-p0", 0, 0, 0},
+        {"/p3", 3, 0, 0},         {"-n2p", 0, 0, 0},  {"-p 2", 0, 0, 0},
+        {"-p99999999999", INT32_MAX, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCCommandLineInfo info;
+        Parse(info, c.line);
+        EXPECT_EQ(info.m_print, 1) << c.line;
+        EXPECT_EQ(info.m_printPart, c.part) << c.line;
+        EXPECT_EQ(info.m_startMidiDriver, c.startMidi) << c.line;
+        EXPECT_EQ(info.m_loadPluginFolder, c.loadPlugins) << c.line;
     }
 }
 

@@ -16,7 +16,9 @@
 #include "stv/wizards/worksheet_data.h"
 #include "stv/wizards/worksheets_answers.h"
 #include "support/score_building.h"
+#include "velmar/db/record_access_other.h"
 #include "velmar/entry/tgraf_save.h"
+#include "velmar/options/document_options.h"
 #include "velmar/settings/folder_paths.h"
 
 namespace worksheet_data_test {
@@ -176,6 +178,33 @@ TEST_F(Worksheets, TheRecordTextAndTheWorksheetFlag)
     SetWorksheetDocument(false);
     ResetCurrentAnswersIfNotWorksheet();
     EXPECT_STREQ(CurrentWorksheetsAnswers().name.GetText(), "");
+}
+
+TEST_F(Worksheets, TheWorksheetFlagIsKeptWithTheDocumentOptionsAndOlderFilesReadAsNoWorksheet)
+{
+    int16_t words[6] = {};
+    const bool hadRecord = LoadOtherRecord(111, kOptionRecordCmper, 1, words, nullptr);
+    SetWorksheetDocument(true);
+    SaveDocumentOptions();
+    ASSERT_TRUE(LoadOtherRecord(111, kOptionRecordCmper, 1, words, nullptr));
+    EXPECT_EQ(words[4], 1);
+    SetWorksheetDocument(false);
+    LoadDocumentOptions();
+    EXPECT_TRUE(IsWorksheetDocument());
+    if (hadRecord) {
+        EXPECT_EQ(words[0], 1) << "the record's other words are kept";
+    }
+
+    // A file from before worksheets: the word is 0, or the record missing.
+    words[4] = 0;
+    ASSERT_TRUE(SaveOtherRecord(111, kOptionRecordCmper, 1, words));
+    LoadDocumentOptions();
+    EXPECT_FALSE(IsWorksheetDocument());
+    SetWorksheetDocument(true);
+    ASSERT_TRUE(DeleteOtherRecord(111, kOptionRecordCmper, 1));
+    LoadDocumentOptions();
+    EXPECT_FALSE(IsWorksheetDocument());
+    SetDefaultDocumentOptions();
 }
 
 TEST_F(Worksheets, AnswerListsAreEditedInPlace)

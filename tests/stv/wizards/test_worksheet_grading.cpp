@@ -11,6 +11,7 @@
 #include "velmar/entry/enote.h"
 #include "velmar/entry/tgraf_save.h"
 #include "velmar/layout/staff_spec.h"
+#include "velmar/playback/click_settings.h"
 #include "velmar/util/layers.h"
 
 namespace worksheet_grading_test {
@@ -240,6 +241,54 @@ TEST_F(WorksheetGrading, StaffHideBitsChangeOnlyWhereTheyDiffer)
             }
         }
     }
+}
+
+}  // namespace worksheet_grading_test
+
+namespace worksheet_grading_test {
+
+TEST_F(WorksheetGrading, TheClickFlagSwitchesInvertTheSecondFlagOfTheirPairAndStoreIt)
+{
+    ClickSettings::SetFlagsA(1, 0);
+    ClickSettings::SetFlagsB(1, 1);
+    ToggleClickFlagA();
+    ToggleClickFlagB();
+    uint8_t first = 0;
+    uint8_t second = 0;
+    ClickSettings::GetFlagsA(&first, &second);
+    EXPECT_EQ(first, 1);
+    EXPECT_EQ(second, 1);
+    ClickSettings::GetFlagsB(&first, &second);
+    EXPECT_EQ(first, 1);
+    EXPECT_EQ(second, 0);
+    // Kept in the document: the settings read back from its record.
+    ClickSettings::Reset();
+    ClickSettings::LoadFromDocument();
+    ClickSettings::GetFlagsA(&first, &second);
+    EXPECT_EQ(second, 1);
+    ClickSettings::GetFlagsB(&first, &second);
+    EXPECT_EQ(second, 0);
+    ClickSettings::Reset();
+}
+
+TEST_F(WorksheetGrading, ColouredNotesAreFoundByTheNoteDrawersLookup)
+{
+    StoreLayer(1, 1, kKeyLayer, {Note(0), Note(1)});
+    StoreLayer(1, 1, 0, {Note(0), Note(3)});
+    GradeWorksheet(false);
+    TGRAF frame;
+    ASSERT_TRUE(frame.LoadLayer(1, 1, 0));
+    ASSERT_EQ(frame.GetEntryCount(), 2);
+    std::vector<COLORREF> found;
+    for (int32_t i = 0; i < frame.GetEntryCount(); ++i) {
+        const TENTRY& entry = *frame.GetEntry(i);
+        COLORREF colour = 0;
+        EXPECT_TRUE(FindNoteColour(entry.entryNumber, int16_t(GetNoteId(entry.notes[0])), &colour));
+        found.push_back(colour);
+    }
+    EXPECT_EQ(found, (std::vector<COLORREF>{RGB(0, 128, 0), RGB(255, 0, 0)})) << "right green, extra red";
+    COLORREF none = 0;
+    EXPECT_FALSE(FindNoteColour(frame.GetEntry(0)->entryNumber + 1000, 0, &none));
 }
 
 }  // namespace worksheet_grading_test

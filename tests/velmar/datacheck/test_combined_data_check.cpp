@@ -80,7 +80,7 @@ std::map<int, std::string> shownResults;
 void ReadResultsAndClose(HWND dialog, int templateId, void*)
 {
     if (templateId == kDataCheckResultsDialog) {
-        for (const int item : {7, 8, 10, 11, 16, 17, 19, 20, 22, 23, 31, 32}) {
+        for (const int item : {7, 8, 10, 11, 16, 17, 19, 20, 22, 23, 25, 26, 28, 29, 31, 32, 38, 39}) {
             char text[32] = "";
             GetDlgItemTextA(dialog, item, text, int(sizeof text));
             shownResults[item] = text;
@@ -115,6 +115,44 @@ protected:
         }
         return runs;
     }
+};
+
+// A merger standing in for the program's: it records what it was asked and
+// answers the counts and status set here.
+struct MergerCall {
+    bool keepConflicting = false;
+    bool texts = false;
+    bool shapes = false;
+    bool artics = false;
+};
+std::vector<MergerCall> mergerCalls;
+int32_t mergerAnswer = OD_STAT_CONTINUE;
+
+int32_t RecordingMerger(DefinitionMergeState& state, bool keepConflicting, bool texts, bool shapes, bool artics)
+{
+    mergerCalls.push_back({keepConflicting, texts, shapes, artics});
+    state.textExprExamined = 6;
+    state.textExprMerged = 2;
+    state.shapeExprExamined = 5;
+    state.shapeExprMerged = 1;
+    state.articExamined = 4;
+    state.articMerged = 3;
+    return mergerAnswer;
+}
+
+class InstalledMerger {
+public:
+    InstalledMerger() : previous(SetDefinitionMerger(&RecordingMerger))
+    {
+        mergerCalls.clear();
+        mergerAnswer = OD_STAT_CONTINUE;
+    }
+    ~InstalledMerger() { SetDefinitionMerger(previous); }
+    InstalledMerger(const InstalledMerger&) = delete;
+    InstalledMerger& operator=(const InstalledMerger&) = delete;
+
+private:
+    DefinitionMerger previous;
 };
 
 struct TempoCase {
@@ -263,6 +301,81 @@ TEST_F(ResultsDialogDocument, TheTempoPassAloneShowsNoResults)
     EXPECT_EQ(RunDataCheck(nullptr, true, false, false, false, false, false, false, true), OD_STAT_CONTINUE);
     EXPECT_EQ(ResultsDialogRuns(), 0);
     EXPECT_EQ(Positions(1), std::vector<int32_t>{5});
+}
+
+TEST_F(CombinedCheckDocument, AMergeAskedForWithoutAnInstalledMergerFailsAndStopsTheCheck)
+{
+    const DefinitionMerger previous = SetDefinitionMerger(nullptr);
+    AddTempo(1, 5);
+    AddTempo(1, 1);
+    EXPECT_EQ(RunDataCheck(nullptr, false, false, true, true, false, false, false, true), kDefinitionMergerMissing);
+    EXPECT_EQ(Positions(1), (std::vector<int32_t>{5, 1})) << "the tempo pass after the failed merge did not run";
+    DefinitionMergeState state(nullptr);
+    EXPECT_EQ(state.MergeDuplicates(false, false, true, false), kDefinitionMergerMissing);
+    EXPECT_EQ(state.MergeDuplicates(false, false, false, false), OD_STAT_CONTINUE) << "nothing chosen, nothing to do";
+    EXPECT_EQ(ClearDocumentForImport(), kDefinitionMergerMissing);
+    SetDefinitionMerger(previous);
+}
+
+TEST_F(CombinedCheckDocument, TheCombinedCheckHandsTheMergeFlagsToTheInstalledMergerAndGoesOn)
+{
+    const InstalledMerger merger;
+    AddTempo(1, 5);
+    AddTempo(1, 1);
+    EXPECT_EQ(RunDataCheck(nullptr, false, false, true, false, true, true, false, true), OD_STAT_CONTINUE);
+    ASSERT_EQ(mergerCalls.size(), 1u);
+    EXPECT_TRUE(mergerCalls[0].keepConflicting);
+    EXPECT_FALSE(mergerCalls[0].texts);
+    EXPECT_TRUE(mergerCalls[0].shapes);
+    EXPECT_TRUE(mergerCalls[0].artics);
+    EXPECT_EQ(Positions(1), std::vector<int32_t>{5});
+
+    mergerCalls.clear();
+    EXPECT_EQ(RunDataCheck(nullptr, false, false, false, false, false, false, false, false), OD_STAT_CONTINUE);
+    EXPECT_TRUE(mergerCalls.empty()) << "no kind chosen";
+
+    EXPECT_EQ(ClearDocumentForImport(), OD_STAT_CONTINUE);
+    ASSERT_EQ(mergerCalls.size(), 1u);
+    EXPECT_TRUE(mergerCalls[0].keepConflicting && mergerCalls[0].texts && mergerCalls[0].shapes &&
+                mergerCalls[0].artics);
+}
+
+TEST_F(CombinedCheckDocument, AMergeThatStopsSkipsThePassesAfterIt)
+{
+    const InstalledMerger merger;
+    mergerAnswer = OD_STAT_CANCELLED;
+    AddTempo(1, 5);
+    AddTempo(1, 1);
+    EXPECT_EQ(RunDataCheck(nullptr, false, false, false, true, false, false, false, true), OD_STAT_CANCELLED);
+    EXPECT_EQ(Positions(1), (std::vector<int32_t>{5, 1}));
+}
+
+TEST_F(ResultsDialogDocument, TheMergeCountsAreShownBesideTheStructureCounts)
+{
+    const InstalledMerger merger;
+    EXPECT_EQ(RunDataCheck(nullptr, true, true, false, true, true, true, false, false), OD_STAT_CONTINUE);
+    ASSERT_EQ(ResultsDialogRuns(), 1);
+    const std::pair<int, const char*> expected[] = {{28, "6"}, {29, "2"}, {38, "5"}, {39, "1"}, {25, "4"}, {26, "3"},
+                                                    {7, "1"}};
+    for (const auto& [item, text] : expected)
+        EXPECT_EQ(shownResults[item], text) << "item " << item;
+}
+
+TEST_F(ResultsDialogDocument, AMergeAloneShowsItsResults)
+{
+    const InstalledMerger merger;
+    EXPECT_EQ(RunDataCheck(nullptr, true, false, false, false, false, true, false, false), OD_STAT_CONTINUE);
+    ASSERT_EQ(ResultsDialogRuns(), 1);
+    EXPECT_EQ(shownResults[25], "4");
+    EXPECT_EQ(shownResults[7], "0") << "the structure passes did not run";
+}
+
+TEST_F(ResultsDialogDocument, AMergeThatCouldNotRunShowsNoResults)
+{
+    const DefinitionMerger previous = SetDefinitionMerger(nullptr);
+    EXPECT_EQ(RunDataCheck(nullptr, true, true, false, true, false, false, false, false), kDefinitionMergerMissing);
+    EXPECT_EQ(ResultsDialogRuns(), 0);
+    SetDefinitionMerger(previous);
 }
 
 }  // namespace combined_data_check_test

@@ -21,6 +21,7 @@
 #include "velmar/docfile/old_detail_tags.h"
 #include "velmar/docfile/old_other_tags.h"
 #include "velmar/docfile/record_sections.h"
+#include "velmar/parts/part_definition_record.h"
 #include "velmar/util/velmarfile.h"
 #include "win32/winuser.h"
 
@@ -171,6 +172,10 @@ protected:
                     return SectionReader(kSectionZlibRuns, context, length).ReadOtherRunSection();
                 case kBlockZlibDetailRuns:
                     return SectionReader(kSectionZlibRuns, context, length).ReadDetailRunSection();
+                case kBlockZlibPartOtherRuns:
+                    return SectionReader(kSectionZlibRuns, context, length).ReadPartOtherRunSection();
+                case kBlockZlibPartDetailRuns:
+                    return SectionReader(kSectionZlibRuns, context, length).ReadPartDetailRunSection();
                 case kBlockPlainOthers: return ReadPlainOtherBlock(context, length);
                 case kBlockPlainDetails: return ReadPlainDetailBlock(context, length);
                 case kBlockPlainEntries: return ReadPlainEntryBlock(context, length);
@@ -467,6 +472,92 @@ TEST_F(RecordSections, DetailRunWithMaskStoresItsUnlinkMasksInAPlainBlock)
     EXPECT_EQ(DetailWords(kMaskedDetailTag, 0, 12, 1), (std::vector<int16_t>{145, 146, 147, 148, 149}));
     CurrentPartID = 0;
     EXPECT_EQ(DetailWords(kMaskedDetailTag, 0, 12, 1), (std::vector<int16_t>{45, 46, 47, 48, 49}));
+}
+
+// A run of the parts' blocks: the part's id, then the run.
+std::vector<uint8_t> PartRun(uint16_t part, const std::vector<uint8_t>& run, bool bigEndian = false)
+{
+    ByteWriter out(bigEndian);
+    out.U16(part).Raw(run);
+    return out.bytes;
+}
+
+TEST_F(RecordSections, PartRunsGoToTheirOwnPartsWhateverPartIsCurrent)
+{
+    constexpr uint16_t kSystemTag = 223;  // each part keeps its own
+    for (const int16_t part : {int16_t(0), int16_t(1), int16_t(2)}) {
+        SCPartDefinition definition;
+        definition.position = uint16_t(part);
+        ASSERT_TRUE(definition.SaveAs(part));
+    }
+    const std::vector<uint8_t> score = OtherRun(kMaskedOtherTag, 5, 0, Words(6, 1));
+    ASSERT_EQ(ReadSection(kBlockZlibOtherRuns, Section(Crc(score), Deflated(score))), 0);
+    const std::vector<uint8_t> runs = Join({
+        PartRun(1, OtherRun(kSystemTag, 1, 0, Words(6, 11))),
+        PartRun(2, OtherRun(kSystemTag, 1, 0, Words(6, 21))),
+        PartRun(2, OtherRun(kMaskedOtherTag, 5, 0, Words(6, 301), std::vector<uint8_t>(12, 0xFF))),
+        // Parts the document does not define, the score and a no-part id.
+        PartRun(7, OtherRun(kSystemTag, 3, 0, Words(6, 71))),
+        PartRun(0, OtherRun(kSystemTag, 4, 0, Words(6, 1))),
+        PartRun(0x8001, OtherRun(kSystemTag, 4, 0, Words(6, 1))),
+        PartRun(1, OtherRun(kSystemTag, 2, 0, Words(6, 12))),
+    });
+    ASSERT_EQ(ReadSection(kBlockZlibPartOtherRuns, Section(Crc(runs), Deflated(runs))), 0);
+    EXPECT_EQ(CurrentPartID, 0);
+    EXPECT_FALSE(OtherRecordExists(kSystemTag, 1, 0)) << "the score keeps none of the parts' systems";
+    EXPECT_FALSE(OtherRecordExists(kSystemTag, 4, 0));
+    EXPECT_EQ(OtherWords(kMaskedOtherTag, 5, 0), (std::vector<int16_t>{1, 2, 3, 4, 5, 6}));
+    CurrentPartID = 1;
+    EXPECT_EQ(OtherWords(kSystemTag, 1, 0), (std::vector<int16_t>{11, 12, 13, 14, 15, 16}));
+    EXPECT_EQ(OtherWords(kSystemTag, 2, 0), (std::vector<int16_t>{12, 13, 14, 15, 16, 17}))
+        << "the runs after those passed by are read";
+    EXPECT_FALSE(OtherRecordExists(kSystemTag, 3, 0));
+    CurrentPartID = 2;
+    EXPECT_EQ(OtherWords(kSystemTag, 1, 0), (std::vector<int16_t>{21, 22, 23, 24, 25, 26}));
+    EXPECT_EQ(OtherWords(kMaskedOtherTag, 5, 0), (std::vector<int16_t>{301, 302, 303, 304, 305, 306}));
+    CurrentPartID = 7;
+    EXPECT_FALSE(OtherRecordExists(kSystemTag, 3, 0));
+    CurrentPartID = 0;
+}
+
+TEST_F(RecordSections, PartDetailRunsOfABigEndianFileKeepTheirPartAndMasks)
+{
+    for (const int16_t part : {int16_t(0), int16_t(3)}) {
+        SCPartDefinition definition;
+        definition.position = uint16_t(part);
+        ASSERT_TRUE(definition.SaveAs(part));
+    }
+    const std::vector<uint8_t> score = DetailRun(kMaskedDetailTag, 0, 12, 0, Words(5, 40));
+    ASSERT_EQ(ReadSection(kBlockZlibDetailRuns, Section(Crc(score), Deflated(score))), 0);
+    ByteWriter data(true);
+    for (uint16_t word = 140; word < 145; ++word)
+        data.U16(word);
+    const std::vector<uint8_t> runs =
+        PartRun(3, DetailRun(kMaskedDetailTag, 0, 12, 0, data.bytes, std::vector<uint8_t>(10, 0xFF), true), true);
+    ASSERT_EQ(ReadSection(kBlockZlibPartDetailRuns, Section(Crc(runs), Deflated(runs), true), true), 0);
+    CurrentPartID = 3;
+    EXPECT_EQ(DetailWords(kMaskedDetailTag, 0, 12, 0), (std::vector<int16_t>{140, 141, 142, 143, 144}));
+    CurrentPartID = 0;
+    EXPECT_EQ(DetailWords(kMaskedDetailTag, 0, 12, 0), (std::vector<int16_t>{40, 41, 42, 43, 44}));
+}
+
+TEST_F(RecordSections, APartRunCutShortIsTakenAsTheScoresRunsAreAndStoresNothing)
+{
+    SCPartDefinition definition;
+    ASSERT_TRUE(definition.SaveAs(1));
+    std::vector<uint8_t> scoreRuns = Join({OtherRun(223, 1, 0, Words(6, 11)), OtherRun(223, 2, 0, Words(6, 21))});
+    scoreRuns.resize(scoreRuns.size() - 3);
+    const int32_t scoreStatus = ReadSection(kBlockZlibOtherRuns, Section(Crc(scoreRuns), Deflated(scoreRuns)));
+    GetDocumentList().ClearDocument(kDocument);
+    ASSERT_TRUE(definition.SaveAs(1));
+    std::vector<uint8_t> runs =
+        Join({PartRun(1, OtherRun(223, 1, 0, Words(6, 11))), PartRun(1, OtherRun(223, 2, 0, Words(6, 21)))});
+    runs.resize(runs.size() - 3);
+    EXPECT_EQ(ReadSection(kBlockZlibPartOtherRuns, Section(Crc(runs), Deflated(runs))), scoreStatus);
+    CurrentPartID = 1;
+    EXPECT_TRUE(OtherRecordExists(223, 1, 0));
+    EXPECT_FALSE(OtherRecordExists(223, 2, 0)) << "the cut run";
+    CurrentPartID = 0;
 }
 
 TEST_F(RecordSections, MaskedRunOfATagWithoutPartialSharingIsDropped)
