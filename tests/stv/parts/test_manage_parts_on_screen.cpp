@@ -4,11 +4,10 @@
 // pressed. Opened again, the dialog on the screen shows that staff's row in
 // the part's tree and no longer in the score's (the rows read off the
 // server's pictures). The score saved from the program and opened here has
-// the part in the part popup, with the definition the same steps give when
-// they are sent to the dialog as messages. The part those messages made,
-// printed on its own through the PDF printer, has one staff where the score
-// has two, as pdftoppm's pictures show (saved files do not keep a linked
-// part's own staff list yet, so the saved part is not printed).
+// the part, holding that staff alone, in the part popup, with the staff list
+// and definition the same steps give when they are sent to the dialog as
+// messages. Printed by the program with -p1 the part has one staff where the
+// score has two, as pdftoppm's pictures of the two files show.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -27,7 +26,6 @@
 #include "support/menu_bar_layout.h"
 #include "support/outside_tools.h"
 #include "support/page_ink.h"
-#include "support/pdf_pages.h"
 #include "support/program_on_screen.h"
 #include "support/spawned_program.h"
 #include "support/xvfb_server.h"
@@ -255,16 +253,6 @@ TEST_F(ManagePartsOnScreen, APartMadeThroughTheMenuHoldsTheChosenStaffAndPrintsO
     ASSERT_EQ(PartStaves(byMessages), (std::vector<int16_t>{kAddedStaff}));
     const SCPartDefinition messageDefinition(byMessages);
 
-    // The score and that part, each printed as the print command prints it.
-    const fs::path scorePdf = root_ / "score.pdf";
-    const fs::path partPdf = root_ / "part.pdf";
-    ASSERT_TRUE(PrintPagesToPdf(scorePdf.string(), 1, 1));
-    SetCurrentPartID(byMessages, false);
-    ASSERT_TRUE(PrintPagesToPdf(partPdf.string(), 1, 1));
-    SetCurrentPartID(SCORE_PART_ID, false);
-    EXPECT_EQ(PdfPageCount(partPdf.string()), 1);
-    EXPECT_EQ(PrintedStaves(scorePdf), 2) << "the score's system";
-    EXPECT_EQ(PrintedStaves(partPdf), 1) << "the part prints its one staff";
     GetDocumentList().ClearDocument(int16_t(CurrentDocumentNumber));
 
     // A person's path on the screen.
@@ -358,9 +346,43 @@ TEST_F(ManagePartsOnScreen, APartMadeThroughTheMenuHoldsTheChosenStaffAndPrintsO
     EXPECT_EQ(screenDefinition.flags, messageDefinition.flags);
     EXPECT_EQ(screenDefinition.copies, messageDefinition.copies);
     EXPECT_EQ(screenDefinition.GetPartName(true, false), messageDefinition.GetPartName(true, false));
+    EXPECT_EQ(PartStaves(onScreen), (std::vector<int16_t>{kAddedStaff}));
     int16_t selected = 0;
     EXPECT_EQ(PartPopupTexts(0, &selected), (std::vector<std::string>{screenDefinition.GetPartName(true, false)}));
     EXPECT_EQ(selected, onScreen);
+
+    // The program prints the saved score and, with -p1, its first part.
+    std::vector<std::string> env;
+    for (const std::string& entry : Environment()) {
+        if (entry.rfind("DISPLAY=", 0) != 0)
+            env.push_back(entry);
+    }
+    env.push_back("STV_HEADLESS=1");
+    const auto printWith = [&](const std::string& option, const fs::path& out) {
+        fs::create_directories(out);
+        std::vector<std::string> runEnv = env;
+        runEnv.push_back("STV_PRINT_DIR=" + out.string());
+        stvtest::SpawnedProgram printing =
+            stvtest::SpawnProgram(stvtest::BuiltProgram().string(), {option, file.string()}, runEnv, root_);
+        std::string said;
+        if (printing.pid <= 0)
+            return std::make_pair(fs::path(), said);
+        stvtest::WaitForOutput(printing.output, said, "printed to", kScreenWaitMs);
+        EXPECT_EQ(stvtest::WaitForExit(printing.pid, kScreenWaitMs), 0) << option << ": " << said;
+        stvtest::EndSpawnedProgram(printing);
+        fs::path pdf;
+        for (const auto& entry : fs::directory_iterator(out)) {
+            if (entry.path().extension() == ".pdf")
+                pdf = entry.path();
+        }
+        return std::make_pair(pdf, said);
+    };
+    const auto [partPdf, partSaid] = printWith("-p1", root_ / "part");
+    const auto [scorePdf, scoreSaid] = printWith("-p", root_ / "score");
+    ASSERT_FALSE(partPdf.empty()) << partSaid;
+    ASSERT_FALSE(scorePdf.empty()) << scoreSaid;
+    EXPECT_EQ(PrintedStaves(scorePdf), 2) << "the score's system";
+    EXPECT_EQ(PrintedStaves(partPdf), 1) << "the part prints its one staff";
 }
 
 }  // namespace manage_parts_on_screen_test
