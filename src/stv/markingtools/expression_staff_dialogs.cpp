@@ -231,11 +231,14 @@ INT_PTR CALLBACK AssignStavesProc(HWND dialog, UINT message, WPARAM wParam, LPAR
         return TRUE;
     }
     case WM_NOTIFY: {
-        // A click in the mark column toggles the mark; no edit starts.
+        // The table asks to edit the mark cell it was clicked on: the mark
+        // is toggled instead, and no edit starts.
         const auto* header = reinterpret_cast<const NMHDR*>(lParam);
-        if (data && header && header->idFrom == UINT_PTR(kAssignStavesTable) && header->code == NM_CLICK) {
-            const auto* click = reinterpret_cast<const NMLISTVIEW*>(lParam);
-            SetWindowLongPtrA(dialog, DWLP_MSGRESULT, data->table.ToggleCell(click->iItem, click->iSubItem) ? 1 : 0);
+        if (data && header && header->idFrom == UINT_PTR(kAssignStavesTable) &&
+            header->code == LVN_BEGINLABELEDITA) {
+            const auto* notice = reinterpret_cast<const NMLVDISPINFOA*>(lParam);
+            SetWindowLongPtrA(dialog, DWLP_MSGRESULT,
+                              data->table.ToggleCell(notice->item.iItem, notice->item.iSubItem) ? 1 : 0);
             return TRUE;
         }
         return FALSE;

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "stv/wizards/practice_instruments.h"
-#include "velmar/parts/part_id_walk.h"
+#include "velmar/parts/part_list_processing.h"
 #include "win32/commctrl.h"
 #include "win32/winuser.h"
 
@@ -13,6 +13,16 @@ namespace {
 // Column alignments of UDlgTable::SetColumn.
 constexpr int kPartsTableLeft = 0;
 constexpr int kPartsTableCentred = 2;
+
+// The linked parts in the order of the part list (the score is not one).
+void LinkedPartDefinitions(std::vector<SCPartDefinition>& list)
+{
+    list.clear();
+    std::vector<SCPartSpec> specs;
+    BuildPartSpecList(specs, true);
+    for (const SCPartSpec& spec : specs)
+        list.push_back(spec.partDef);
+}
 
 }  // namespace
 
@@ -51,9 +61,7 @@ void SCPartsTable::FillTable()
 
 void SCPartsTable::BuildPartList(std::vector<SCPartDefinition>& list)
 {
-    list.clear();
-    for (int16_t part = 0; GetNextPartID(part);)
-        list.emplace_back(part);
+    LinkedPartDefinitions(list);
 }
 
 void SCPartsTable::StoreRowState(SCPartDefinition&, bool, int) {}
@@ -84,6 +92,29 @@ int16_t SCPartsTable::GetRowPartID(int row)
     int size = 0;
     GetRowData(UDlgCell{int16_t(row), 0}, value, size);
     return int16_t(value);
+}
+
+LRESULT SCPartsTable::OnLButtonDown(WPARAM wParam, LPARAM lParam)
+{
+    return OnClickCell(wParam, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+}
+
+LRESULT SCPartsTable::OnClickCell(WPARAM flags, int x, int y)
+{
+    LVHITTESTINFO hit{};
+    hit.pt = POINT{x, y};
+    ::SendMessageA(control, LVM_SUBITEMHITTEST, 0, LPARAM(&hit));
+    const int row = hit.iItem;
+    const int column = hit.iSubItem;
+    const bool focused =
+        row >= 0 && (::SendMessageA(control, LVM_GETITEMSTATE, WPARAM(row), LVIS_FOCUSED) & LVIS_FOCUSED) != 0;
+    if (focused && column != ValueColumn && column != CheckColumn && column == GetLastClickedColumn())
+        return 0;
+    const LRESULT result = DefaultLButtonDown(flags, MAKELPARAM(x, y));
+    SetLastClickedColumn(column);
+    if (focused && column == ValueColumn)
+        NotifyBeginEdit(row, column);
+    return result;
 }
 
 void SCPartsTable::FillRows()
@@ -267,8 +298,7 @@ bool LinkedPartsPopup::Fill(HWND dialog, int item, int16_t partId)
     combo = ::GetDlgItem(dialog, item);
     ::SendMessageA(combo, CB_RESETCONTENT, 0, 0);
     std::vector<SCPartDefinition> parts;
-    for (int16_t part = 0; GetNextPartID(part);)
-        parts.emplace_back(part);
+    LinkedPartDefinitions(parts);
     FilterParts(parts);
     int selected = parts.empty() ? -1 : 0;
     for (const SCPartDefinition& part : parts) {

@@ -37,7 +37,7 @@ public:
     // definition, then the rows go.
     bool DeleteAllRows() override;
 
-    // The document's linked parts in id order (the score is not one).
+    // The document's linked parts in part-list order (the score is not one).
     virtual void BuildPartList(std::vector<SCPartDefinition>& list);
     // The row's mark (and what else the row shows) into the definition.
     virtual void StoreRowState(SCPartDefinition& definition, bool checked, int row);
@@ -53,6 +53,14 @@ public:
     bool GetSelectedPartDefinition(SCPartDefinition& out);
     // The part id a row keeps; -1 for a row that stands for no part.
     int16_t GetRowPartID(int row);
+
+    // The table's left-button presses go to OnClickCell.
+    LRESULT OnLButtonDown(WPARAM wParam, LPARAM lParam) override;
+    // A click at a point of the table: a second click on the focused row's
+    // value cell asks the owner to edit it; a second click on another cell
+    // of that row in the column clicked before is ignored; every other
+    // click is the list's own (selecting, ticking).
+    virtual LRESULT OnClickCell(WPARAM flags, int x, int y);
 
     int32_t CheckColumn = 0;
     int32_t SecondCheckColumn = -1;

@@ -45,6 +45,7 @@ bool StaffListPartsTable::Attach(HWND dialogWindow, int item)
         return false;
     if (::SendMessageA(control, LVM_GETCOLUMNCOUNT_STV, 0, 0) == 0)
         InsertColumns();
+    HookControlClicks();
     return true;
 }
 
@@ -196,16 +197,15 @@ bool StaffListPartsTable::ToggleCell(int32_t row, int32_t column)
     return true;
 }
 
-bool StaffListPartsTable::OnClickCell(POINT point)
+LRESULT StaffListPartsTable::OnClickCell(WPARAM flags, int x, int y)
 {
     if (!control)
-        return false;
+        return 0;
     LVHITTESTINFO hit{};
-    hit.pt = point;
-    if (::SendMessageA(control, LVM_SUBITEMHITTEST, 0, LPARAM(&hit)) < 0)
-        return false;
-    if (!IsMarkColumn(hit.iSubItem))
-        return false;
-    // The begin-edit notice of a mark cell toggles it; no edit starts.
-    return ToggleCell(hit.iItem, hit.iSubItem);
+    hit.pt = POINT{x, y};
+    if (::SendMessageA(control, LVM_SUBITEMHITTEST, 0, LPARAM(&hit)) >= 0 && IsMarkColumn(hit.iSubItem)) {
+        NotifyBeginEdit(hit.iItem, hit.iSubItem);
+        return 0;
+    }
+    return SCPartsTable::OnClickCell(flags, x, y);
 }

@@ -21,8 +21,8 @@ public:
     StaffListPartsTable(int32_t allRow, int32_t firstStaffRow, bool twoMarkColumns);
 
     using SCPartsTable::Attach;
-    // Binds the dialog's list view item and inserts the columns; the list
-    // view's own clicks reach the dialog.
+    // Binds the dialog's list view item and inserts the columns; the
+    // table hears the list view's clicks first.
     bool Attach(HWND dialog, int item);
     HWND GetWindow() const { return control; }
 
@@ -55,9 +55,11 @@ public:
     void SetColumnForAllRows(int32_t column, bool on);
     // The all-row is set exactly when every staff row is (with none, set).
     void UpdateAllRow(int32_t column);
-    // A click at a client point: in a mark column the cell is toggled (what
-    // a begin-edit notice of that cell does); true when a mark changed.
-    bool OnClickCell(POINT point);
+    // A click at a client point: in a mark column the table asks its owner
+    // to edit that cell (a begin-edit notice), which the owner answers by
+    // toggling the mark (ToggleCell) instead; any other click is the parts
+    // table's own.
+    LRESULT OnClickCell(WPARAM flags, int x, int y) override;
 
     int32_t GetScoreColumn() const { return SecondCheckColumn; }
     int32_t GetPartsColumn() const { return CheckColumn; }

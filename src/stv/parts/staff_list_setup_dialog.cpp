@@ -215,14 +215,13 @@ BOOL StaffListSetupDlg::OnCommand(WPARAM wParam, LPARAM lParam)
 
 LRESULT StaffListSetupDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    // A click in a mark cell of the table toggles the mark; no edit starts.
+    // The table asks to edit a mark cell it was clicked on: the mark is
+    // toggled instead, and no edit starts.
     if (message == WM_NOTIFY && lParam) {
         const auto* header = reinterpret_cast<const NMHDR*>(lParam);
-        if (header->idFrom == UINT_PTR(kStaffListSetupTable) && header->code == NM_CLICK) {
-            const auto* click = reinterpret_cast<const NMLISTVIEW*>(lParam);
-            if (table.ToggleCell(click->iItem, click->iSubItem))
-                return 1;
-            return 0;
+        if (header->idFrom == UINT_PTR(kStaffListSetupTable) && header->code == LVN_BEGINLABELEDITA) {
+            const auto* notice = reinterpret_cast<const NMLVDISPINFOA*>(lParam);
+            return table.ToggleCell(notice->item.iItem, notice->item.iSubItem) ? 1 : 0;
         }
     }
     return SCStavioDialog::WindowProc(message, wParam, lParam);

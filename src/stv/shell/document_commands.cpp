@@ -9,6 +9,7 @@
 #include "stv/dialogs/quantize_settings_dialog.h"
 #include "stv/dialogs/smart_shape_option_dialogs.h"
 #include "stv/dialogs/soft_synth_path.h"
+#include "stv/parts/manage_parts_dialog.h"
 #include "stv/parts/part_spacing_dialog.h"
 #include "stv/pagetools/graphic_check_dialog.h"
 #include "stv/parts/pickup_dialog.h"
@@ -115,6 +116,8 @@ constexpr DocumentCommand kDocumentCommands[] = {
     {kFlagFontOptionsCommand, FlagFontOptionsCommand, CurrentDocumentIsOpen},
     // Respacing the ticked parts, as one undoable edit.
     {kMusicSpacingPartsCommand, RunMusicSpacingPartsCommand, CurrentDocumentIsOpen},
+    // Creating, naming, ordering and filling the linked parts.
+    {kManagePartsCommand, RunManagePartsCommand, CurrentDocumentIsOpen},
 };
 
 }  // namespace

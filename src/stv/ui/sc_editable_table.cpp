@@ -264,6 +264,11 @@ SCEditableTable::~SCEditableTable()
 void SCEditableTable::Attach(void* dialogObject, HWND dialogWindow, int id, int reserved)
 {
     UDlgTable::Attach(dialogObject, dialogWindow, id, reserved);
+    HookControlClicks();
+}
+
+void SCEditableTable::HookControlClicks()
+{
     if (controlWindow || !control)
         return;
     controlWindow = new ControlWindow(this);
@@ -271,6 +276,11 @@ void SCEditableTable::Attach(void* dialogObject, HWND dialogWindow, int id, int 
         delete controlWindow;
         controlWindow = nullptr;
     }
+}
+
+LRESULT SCEditableTable::DefaultLButtonDown(WPARAM wParam, LPARAM lParam)
+{
+    return controlWindow ? controlWindow->Default(WM_LBUTTONDOWN, wParam, lParam) : 0;
 }
 
 void SCEditableTable::SetupColumns()
@@ -493,7 +503,7 @@ LRESULT SCEditableTable::OnLButtonDown(WPARAM wParam, LPARAM lParam)
         row >= 0 && (::SendMessageA(control, LVM_GETITEMSTATE, WPARAM(row), LVIS_FOCUSED) & LVIS_FOCUSED) != 0;
     if (focused && column == lastClickedColumn && editColumn != -1 && column != editColumn)
         return 0;
-    const LRESULT result = controlWindow ? controlWindow->Default(WM_LBUTTONDOWN, wParam, lParam) : 0;
+    const LRESULT result = DefaultLButtonDown(wParam, lParam);
     lastClickedColumn = column;
     if (focused)
         NotifyBeginEdit(row, column);

@@ -126,11 +126,20 @@ public:
 
     // The list control's left button: a first click selects a row, a second
     // on a cell of the focused row asks to edit it. Answers the result.
-    LRESULT OnLButtonDown(WPARAM wParam, LPARAM lParam);
+    // Tables that treat clicks their own way take it over.
+    virtual LRESULT OnLButtonDown(WPARAM wParam, LPARAM lParam);
     // The validated text: the text itself, or for a numeric table the
     // decimal form of its leading number within the range; empty (after
     // message 7124) when out of range.
     Tutorix::CharString ValidateText(const Tutorix::CharString& text, int row, int column);
+
+protected:
+    // The list control's own handling of a left-button press.
+    LRESULT DefaultLButtonDown(WPARAM wParam, LPARAM lParam);
+    void SetLastClickedColumn(int32_t column) { lastClickedColumn = column; }
+    // The table hears the list control's clicks and vertical scrolling
+    // first (Attach does it; a table bound its own way asks for it).
+    void HookControlClicks();
 
 private:
     class ControlWindow;

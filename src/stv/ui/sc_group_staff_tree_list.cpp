@@ -249,6 +249,29 @@ void SCGroupStaffTreeList::ClearSelectedGroupNumber(SCTreeControl& tree)
     tree.SetItemParam(selected, LPARAM(data));
 }
 
+void SCGroupStaffTreeList::AdoptSelectedItem(SCTreeControl& tree)
+{
+    SCTreeControlItem selected;
+    if (!tree.GetSelectedItem(selected))
+        return;
+    const auto* data = reinterpret_cast<const SCGroupStaffTreeItem*>(tree.GetItemParam(selected));
+    if (!data)
+        return;
+    SCGroupStaffTreeItem* own = root.ChildAt(root.AddChild(*data));
+    if (!own)
+        return;
+    tree.SetItemParam(selected, LPARAM(own));
+    SCTreeControlItem child = selected;
+    int start = 0;
+    for (bool more = tree.NextItem(child, start, true); more; more = tree.NextItem(child, start, false)) {
+        const auto* staff = reinterpret_cast<const SCGroupStaffTreeItem*>(tree.GetItemParam(child));
+        if (!staff)
+            continue;
+        if (SCGroupStaffTreeItem* ownStaff = own->ChildAt(own->AddChild(*staff)))
+            tree.SetItemParam(child, LPARAM(ownStaff));
+    }
+}
+
 bool SCGroupStaffTreeList::FillTree(SCTreeControl& tree)
 {
     FillTreeControl(tree, SCTreeControlItem::Root(), root);

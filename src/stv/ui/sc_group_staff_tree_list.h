@@ -64,6 +64,10 @@ public:
     // The selected group item forgets its group number, so that the part
     // stores the group as a new one.
     void ClearSelectedGroupNumber(SCTreeControl& tree);
+    // The selected item, copied in from another tree and pointing at that
+    // tree's model, and its children become items of this model: the
+    // control keeps them after the other model is rebuilt.
+    void AdoptSelectedItem(SCTreeControl& tree);
     // The tree into the control, each control item pointing at its tree item.
     bool FillTree(SCTreeControl& tree);
 

@@ -1,6 +1,7 @@
 #include "stv/wizards/accompaniment_table.h"
 
 #include <set>
+#include <vector>
 
 #include "velmar/layout/group_spec.h"
 #include "velmar/layout/iulist.h"

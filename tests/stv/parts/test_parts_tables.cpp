@@ -76,6 +76,36 @@ protected:
     HWND popup = nullptr;
 };
 
+// The cells the table asked its owner to edit (begin-edit notices).
+std::vector<std::pair<int, int>>& EditRequests()
+{
+    static std::vector<std::pair<int, int>> requests;
+    return requests;
+}
+
+WNDPROC g_ownerProc = nullptr;
+
+LRESULT CALLBACK RecordEditRequests(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_NOTIFY && lParam &&
+        reinterpret_cast<const NMHDR*>(lParam)->code == UINT(LVN_BEGINLABELEDITA)) {
+        const auto* notice = reinterpret_cast<const NMLVDISPINFOA*>(lParam);
+        EditRequests().emplace_back(notice->item.iItem, notice->item.iSubItem);
+        return 0;
+    }
+    return CallWindowProcA(g_ownerProc, window, message, wParam, lParam);
+}
+
+void ClickCell(HWND table, int row, int column)
+{
+    int left = 0;
+    for (int c = 0; c < column; ++c)
+        left += int(SendMessageA(table, LVM_GETCOLUMNWIDTH, WPARAM(c), 0));
+    const int width = int(SendMessageA(table, LVM_GETCOLUMNWIDTH, WPARAM(column), 0));
+    const POINT at{left + width / 2, row * STV_LISTVIEW_ROW_HEIGHT + STV_LISTVIEW_ROW_HEIGHT / 2};
+    SendMessageA(table, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(at.x, at.y));
+}
+
 struct TableCase {
     const char* name;
     std::function<std::unique_ptr<SCPartsTable>()> make;
@@ -252,6 +282,46 @@ TEST_F(PartsTables, AStaffTableIsAPartsTableThatStoresNothingIntoParts)
     EXPECT_EQ(staves.GetRowCount(), 0);
     EXPECT_EQ(Flags(parts[0]), kPartSelectedForPrinting);
     EXPECT_EQ(Flags(parts[1]), kPartSelectedForPrinting);
+}
+
+TEST_F(PartsTables, OnlyAClickOnTheFocusedRowsCopiesCellAsksToEditIt)
+{
+    MakeParts(1, 0);
+    SCPrintPartsTable table;
+    table.Attach(nullptr, dialog, kTableItem, 0);
+    g_ownerProc = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrA(dialog, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&RecordEditRequests)));
+    EditRequests().clear();
+    // The score's row is focused after filling.
+    ClickCell(list, 0, 2);
+    EXPECT_EQ(EditRequests(), (std::vector<std::pair<int, int>>{{0, 2}}));
+    ClickCell(list, 0, 1);
+    ClickCell(list, 0, 1);
+    EXPECT_EQ(EditRequests().size(), 1u) << "a name cell is never edited";
+    ClickCell(list, 1, 2);
+    EXPECT_EQ(EditRequests().size(), 1u) << "the first click on another row only focuses it";
+    ClickCell(list, 1, 2);
+    EXPECT_EQ(EditRequests().back(), (std::pair<int, int>{1, 2}));
+    SetWindowLongPtrA(dialog, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_ownerProc));
+}
+
+TEST_F(PartsTables, AClickOnAStaffTablesMarkCellAsksToEditItAndANameCellIsTheListsOwn)
+{
+    StaffListPartsTable table(0, 1, true);
+    ASSERT_TRUE(table.Attach(dialog, kTableItem));
+    table.AddRow("All");
+    table.AddRow("Flute", 1);
+    g_ownerProc = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrA(dialog, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&RecordEditRequests)));
+    EditRequests().clear();
+    ClickCell(list, 1, table.GetScoreColumn());
+    ClickCell(list, 1, table.GetPartsColumn());
+    ClickCell(list, 1, table.GetNameColumn());
+    ClickCell(list, 1, table.GetNameColumn());
+    EXPECT_EQ(EditRequests(), (std::vector<std::pair<int, int>>{{1, table.GetScoreColumn()},
+                                                                {1, table.GetPartsColumn()}}));
+    EXPECT_FALSE(table.IsCellChecked(1, table.GetScoreColumn())) << "the owner decides what a request does";
+    SetWindowLongPtrA(dialog, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_ownerProc));
 }
 
 }  // namespace parts_tables_test
