@@ -295,8 +295,13 @@ uint16_t TempoChoice::CreateTempoMarking(const char* text) const
 
     // The definition is stored before the assignment that names it, so that
     // no assignment is ever left naming a missing expression.
+    // The text is set in the category's text font when the category has
+    // one, as the category's later updates expect of its marks.
     TextExpression marking;
-    marking.SetText(text ? text : "");
+    if (category.GetUsesTextFont())
+        marking.SetTextWithFont(category.GetTextFont(), text ? text : "");
+    else
+        marking.SetText(text ? text : "");
     ExprPlaybackSettings playback;
     playback.type = kExprPlayTempo;
     playback.value = int16_t(beatsPerMinute);
