@@ -293,8 +293,6 @@ uint16_t TempoChoice::CreateTempoMarking(const char* text) const
         return 0;
     const MarkingCategory category(kMarkingCategoryTempoMarks);
 
-    // The definition is stored before the assignment that names it, so that
-    // no assignment is ever left naming a missing expression.
     // The text is set in the category's text font when the category has
     // one, as the category's later updates expect of its marks.
     TextExpression marking;
@@ -310,6 +308,8 @@ uint16_t TempoChoice::CreateTempoMarking(const char* text) const
     marking.ApplyPlaybackSettings(playback);
     SetExprCategory(marking, uint16_t(kMarkingCategoryTempoMarks), false);
     category.UpdateTextExpression(marking);
+    // The definition is stored before the assignment that names it, so that
+    // no assignment is ever left naming a missing expression.
     if (!marking.Save(id))
         return 0;
 

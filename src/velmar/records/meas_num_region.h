@@ -258,11 +258,6 @@ struct MeasNumbRegion_Pre2010 {
     // option is flag 0x20.
     int32_t GetTimeNumberFormat(bool* extraOption) const;
     void SetTimeNumberFormat(int32_t choice, bool extraOption);
-    // The panel's justification: 0 neither justification bit, 1 the high
-    // one alone, 2 the low one alone (3 when a document has both). Setting
-    // another kind changes nothing; no other bit of the flag word moves.
-    int32_t GetJustification() const;
-    void SetJustification(int32_t kind);
 };
 static_assert(sizeof(MeasNumbRegion_Pre2010) == kMeasNumbRegionPre2010Size);
 static_assert(offsetof(MeasNumbRegion_Pre2010, startMeas) == 6);
