@@ -7,6 +7,7 @@ COXBitmapButton::COXBitmapButton() = default;
 
 COXBitmapButton::~COXBitmapButton()
 {
+    ReleaseFaces();
     if (m_hWnd && m_previous && ::IsWindow(m_hWnd))
         ::SetWindowLongPtrA(m_hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(m_previous));
     if (m_hWnd)
@@ -37,9 +38,77 @@ void COXBitmapButton::SetStyleEx(DWORD style, BOOL redraw)
 
 void COXBitmapButton::SetImage(HBITMAP bitmap)
 {
+    SetImage(bitmap, OXBB_NO_TRANSPARENT_COLOR);
+}
+
+void COXBitmapButton::SetImage(HBITMAP bitmap, COLORREF transparent)
+{
+    ReleaseFaces();
     m_image = bitmap;
+    m_transparent = transparent;
+    if (m_image && m_transparent != OXBB_NO_TRANSPARENT_COLOR) {
+        m_face = ComposeFace(::GetSysColor(COLOR_BTNFACE));
+        m_pressedFace = ComposeFace(::GetSysColor(COLOR_BTNSHADOW));
+        if (m_hWnd) {
+            ::SendMessageA(m_hWnd, BM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(m_face));
+            StvSetButtonPressedImage(m_hWnd, m_pressedFace);
+        }
+    }
     if (m_hWnd)
         Invalidate();
+}
+
+HBITMAP COXBitmapButton::ComposeFace(COLORREF face) const
+{
+    BITMAP info{};
+    if (!m_image || !::GetObjectA(m_image, sizeof info, &info) || info.bmWidth <= 0 || info.bmHeight <= 0)
+        return nullptr;
+    HBITMAP composed = ::CreateBitmap(info.bmWidth, info.bmHeight, 1, 32, nullptr);
+    if (!composed)
+        return nullptr;
+    HDC source = ::CreateCompatibleDC(nullptr);
+    HDC target = ::CreateCompatibleDC(nullptr);
+    HGDIOBJ oldSource = ::SelectObject(source, m_image);
+    HGDIOBJ oldTarget = ::SelectObject(target, composed);
+    for (int y = 0; y < info.bmHeight; ++y) {
+        for (int x = 0; x < info.bmWidth; ++x) {
+            const COLORREF pixel = ::GetPixel(source, x, y);
+            ::SetPixel(target, x, y, pixel == m_transparent ? face : pixel);
+        }
+    }
+    ::SelectObject(target, oldTarget);
+    ::SelectObject(source, oldSource);
+    ::DeleteDC(target);
+    ::DeleteDC(source);
+    return composed;
+}
+
+void COXBitmapButton::ReleaseFaces()
+{
+    if (!m_face && !m_pressedFace)
+        return;
+    // The window lets go of the faces before they are freed.
+    if (m_hWnd && ::IsWindow(m_hWnd)) {
+        if (reinterpret_cast<HBITMAP>(::SendMessageA(m_hWnd, BM_GETIMAGE, IMAGE_BITMAP, 0)) == m_face)
+            ::SendMessageA(m_hWnd, BM_SETIMAGE, IMAGE_BITMAP, 0);
+        if (StvGetButtonPressedImage(m_hWnd) == m_pressedFace)
+            StvSetButtonPressedImage(m_hWnd, nullptr);
+    }
+    if (m_face)
+        ::DeleteObject(m_face);
+    if (m_pressedFace)
+        ::DeleteObject(m_pressedFace);
+    m_face = nullptr;
+    m_pressedFace = nullptr;
+}
+
+BOOL COXBitmapButton::SizeToImage()
+{
+    BITMAP info{};
+    if (!m_hWnd || !m_image || !::GetObjectA(m_image, sizeof info, &info))
+        return FALSE;
+    return ::SetWindowPos(m_hWnd, nullptr, 0, 0, info.bmWidth + 2, info.bmHeight + 2,
+                          SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void COXBitmapButton::TogglePressed()
@@ -78,11 +147,13 @@ void COXBitmapButton::DrawItem(LPDRAWITEMSTRUCT item)
     ::FillRect(dc, &area, face);
     ::DeleteObject(face);
     int x = area.left + 4;
-    if (m_image) {
+    // With a transparent colour the picture is drawn over the face it shows.
+    HBITMAP picture = m_transparent == OXBB_NO_TRANSPARENT_COLOR ? m_image : m_pressed ? m_pressedFace : m_face;
+    if (picture) {
         BITMAP info{};
-        ::GetObjectA(m_image, sizeof info, &info);
+        ::GetObjectA(picture, sizeof info, &info);
         HDC source = ::CreateCompatibleDC(dc);
-        HGDIOBJ old = ::SelectObject(source, m_image);
+        HGDIOBJ old = ::SelectObject(source, picture);
         const int y = area.top + (area.bottom - area.top - info.bmHeight) / 2;
         ::BitBlt(dc, x, y, info.bmWidth, info.bmHeight, source, 0, 0, SRCCOPY);
         ::SelectObject(source, old);

@@ -12,8 +12,6 @@
 
 namespace regionpanel {
 
-constexpr uint16_t kJustifyLowBit = 0x0010;
-constexpr uint16_t kJustifyHighBit = 0x0020;
 constexpr int32_t kTimeStyle = 6;
 constexpr int kTextSize = 256;
 constexpr int kNumberSize = 64;
@@ -96,20 +94,12 @@ int EnclosureItem(const Enclosure& enclosure)
 
 void SetMeasNumbJustification(MeasNumbRegion& region, int32_t kind)
 {
-    using namespace regionpanel;
-    switch (kind) {
-    case 0: region.flag = uint16_t(region.flag & ~(kJustifyLowBit | kJustifyHighBit)); break;
-    case 1: region.flag = uint16_t((region.flag & ~kJustifyLowBit) | kJustifyHighBit); break;
-    case 2: region.flag = uint16_t((region.flag & ~kJustifyHighBit) | kJustifyLowBit); break;
-    default: break;
-    }
+    region.SetJustification(kind);
 }
 
 int32_t GetMeasNumbJustification(const MeasNumbRegion& region)
 {
-    const bool low = (region.flag & regionpanel::kJustifyLowBit) != 0;
-    const bool high = (region.flag & regionpanel::kJustifyHighBit) != 0;
-    return low && high ? 3 : low ? 2 : high ? 1 : 0;
+    return region.GetJustification();
 }
 
 void MeasNumbRegionPanel::FillTabs(HWND panel)

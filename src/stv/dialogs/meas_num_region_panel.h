@@ -52,10 +52,11 @@ enum : int32_t {
     kRegionTabPartsText = 55104,
 };
 
-// Kind 0 clears bits 4 and 5 of the region's flag word, 1 sets bit 5 alone,
-// 2 bit 4 alone; other kinds change nothing.
+// The region's justification (MeasNumbRegion::SetJustification): kind 0, 1
+// or 2; other kinds change nothing, and the style and passed-over bits of the
+// flag word stay as they are.
 void SetMeasNumbJustification(MeasNumbRegion& region, int32_t kind);
-// The kind the two bits hold (3 when both are set).
+// The kind the region holds (3 when both of its bits are set).
 int32_t GetMeasNumbJustification(const MeasNumbRegion& region);
 
 class MeasNumbRegionPanel {

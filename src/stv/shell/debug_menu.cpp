@@ -5,6 +5,7 @@
 #include "stv/wizards/exercise_wizard.h"
 #include "stv/wizards/setup/document_style_page.h"
 #include "stv/wizards/setup/setup_wizard.h"
+#include "stv/wizards/wizard_settings.h"
 #include "velmar/measures/fit_systems.h"
 
 #include <cstdio>
@@ -69,6 +70,7 @@ constexpr DebugMenuItem kMenu[] = {
     {kDebugTextEncodings, "Text Encodings...", K::Command, 0},
     {kDebugSetupWizard, "Score Setup Wizard...", K::Command, 0},
     {kDebugFitSystems, "Fit Systems on Pages", K::Command, 0},
+    {kDebugTempoMarking, "Add Wizard Tempo Marking", K::Command, 0},
     {kDebugPracticeFileWizard, "Practice File Wizard...", K::Command, 0},
     {kDebugAccompSplash, "Practice Accompaniment Greeting...", K::Command, 0},
     {kDebugExerciseWizard, "Exercise Wizard...", K::Command, 0},
@@ -102,7 +104,7 @@ constexpr UINT kEnabledItems[] = {
     kDebugRestoreHiddenAsserts, kDebugCommand1, kDebugCommand2, kDebugCommand3, kDebugRetainKineticaEdits,
     kDebugKeepUndoLog, kDebugLogDisplist, kDebugDumpDisplist, kDebugShowHiddenStaves, kDebugLiveDragThreshold,
     kDebugProductionServer, kDebugStagingServer, kDebugQAServer, kDebugDumpMeasureDurations,
-    kDebugMidiDataAsText, kDebugTextEncodings, kDebugSetupWizard, kDebugFitSystems,
+    kDebugMidiDataAsText, kDebugTextEncodings, kDebugSetupWizard, kDebugFitSystems, kDebugTempoMarking,
     kDebugPracticeFileWizard, kDebugAccompSplash,
     kDebugExerciseWizard,
     kDebugDocumentStylePage,
@@ -116,6 +118,7 @@ constexpr UINT kServerItems[] = {kDebugProductionServer, kDebugStagingServer, kD
 // The measures the database timing inserts, and the timing runs' repeats.
 constexpr int16_t kTimedInsertCount = 250;
 constexpr int32_t kTimedUndoId = 5704;
+constexpr int32_t kDebugTempoMarkingUndo = 62538;
 constexpr int kTimingRepeats = 20;
 
 DeveloperTestRunner testRunner = nullptr;
@@ -262,6 +265,16 @@ bool DoDebugMenuCommand(UINT commandId)
     case kDebugFitSystems:
         FitSystems();
         return true;
+    case kDebugTempoMarking: {
+        // The set-up pages' tempo marking as the wizard's defaults make it.
+        TempoChoice tempo;
+        tempo.on = 1;
+        StartUndoEdit(kDebugTempoMarkingUndo, 0, 0, nullptr, 0, nullptr);
+        tempo.CreateTempoMarking("Moderato");
+        EndUndoEdit(1, 0);
+        RedrawViews();
+        return true;
+    }
     case kDebugPracticeFileWizard:
         RunPracticeFileWizard();
         return true;

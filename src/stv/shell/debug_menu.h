@@ -45,6 +45,7 @@ enum : UINT {
     kDebugTextEncodings = 49056,
     kDebugSetupWizard = 49060,
     kDebugFitSystems = 49061,
+    kDebugTempoMarking = 49073,
     kDebugPracticeFileWizard = 49070,
     kDebugAccompSplash = 49071,
     kDebugExerciseWizard = 49072,

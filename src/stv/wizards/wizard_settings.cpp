@@ -3,11 +3,18 @@
 #include <cstdio>
 
 #include "stv/dialogs/key_signature_dialog.h"
+#include "velmar/expressions/expression_def_store.h"
+#include "velmar/expressions/marking_category.h"
+#include "velmar/expressions/meas_expr_assign.h"
+#include "velmar/expressions/text_expression.h"
 #include "velmar/layout/iulist.h"
 #include "velmar/layout/mspec.h"
 #include "velmar/layout/timesig_change.h"
 #include "velmar/options/time_sig_options.h"
 #include "velmar/playback/beat_units.h"
+#include "velmar/playback/expression_packets.h"
+#include "velmar/playback/tempo_conversions.h"
+#include "velmar/services/view_services.h"
 #include "velmar/util/dialog_items.h"
 #include "velmar/util/eregion.h"
 
@@ -276,4 +283,48 @@ char TempoChoice::GetBeatUnitCharacter(bool* dotted) const
         }
     }
     return 0;
+}
+
+uint16_t TempoChoice::CreateTempoMarking(const char* text) const
+{
+    const uint16_t id = NewTextExprDefID();
+    const int16_t topStaff = GetInstFromSlot(kScoreIUList, 1);
+    if (id == 0 || topStaff <= 0)
+        return 0;
+    const MarkingCategory category(kMarkingCategoryTempoMarks);
+
+    // The text is set in the category's text font when the category has
+    // one, as the category's later updates expect of its marks.
+    TextExpression marking;
+    if (category.GetUsesTextFont())
+        marking.SetTextWithFont(category.GetTextFont(), text ? text : "");
+    else
+        marking.SetText(text ? text : "");
+    ExprPlaybackSettings playback;
+    playback.type = kExprPlayTempo;
+    playback.value = int16_t(beatsPerMinute);
+    playback.auxdata = int16_t(beatUnit);
+    playback.alternateUnit = 1;
+    marking.ApplyPlaybackSettings(playback);
+    SetExprCategory(marking, uint16_t(kMarkingCategoryTempoMarks), false);
+    category.UpdateTextExpression(marking);
+    // The definition is stored before the assignment that names it, so that
+    // no assignment is ever left naming a missing expression.
+    if (!marking.Save(id))
+        return 0;
+
+    MEASEXPRASSIGN assignment;
+    assignment.flag = uint16_t(assignment.flag & ~kExprAssignShape);
+    assignment.SetExprID(int16_t(id));
+    // A category that places its marks by no staff list hands none on.
+    assignment.SetStaffList(category.UsesStaffList() ? category.GetStaffList() : int16_t(0));
+    assignment.staffAssign = topStaff;
+    if (assignment.SaveNew(1) < 0) {
+        DeleteTextExpression(id);
+        return 0;
+    }
+
+    SetDocumentBaseTempo(int16_t(beatsPerMinute), beatUnit);
+    RefreshPlaybackControls();
+    return id;
 }

@@ -112,6 +112,12 @@ public:
     bool IsWholeNoteBeat() const { return beatUnit == 4096 || beatUnit == 6144; }
     // The music character of the beat unit; 0 for a unit without one.
     char GetBeatUnitCharacter(bool* dotted) const;
+    // A tempo mark of the text (caret text) at the start of measure 1 on the
+    // score's top staff, in the tempo marks' category and playing this
+    // tempo, and the document's base tempo made this tempo. The caller holds
+    // the edit. The new expression's id; 0, with nothing stored, when no
+    // expression id is free or the score has no staff.
+    uint16_t CreateTempoMarking(const char* text) const;
 
     uint8_t on = 0;
     Tutorix::CharString text;

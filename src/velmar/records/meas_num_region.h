@@ -40,6 +40,10 @@ constexpr int32_t kMeasNumbDefaultFontEntry = 30;
 // Bits of the region's `flag`.
 enum : uint16_t {
     kMeasNumbPartsUseScore = 0x0002,  // the parts use the score half too
+    // The region panel's justification: two bits of their own, kept clear of
+    // the style bits and of the passed-over bit that documents store above.
+    kMeasNumbJustifyLow = 0x0004,
+    kMeasNumbJustifyHigh = 0x0008,
     kMeasNumbPassedOver = 0x0010,     // skipped by loads and searches unless every region is asked for
     kMeasNumbStyleRepeated = 0x0020,  // style bits set by the measure tool and the region dialog
     kMeasNumbStyleBijective = 0x0040,
@@ -142,6 +146,11 @@ struct MeasNumbRegion {
     // option is flag 0x20.
     int32_t GetTimeNumberFormat(bool* extraOption) const;
     void SetTimeNumberFormat(int32_t choice, bool extraOption);
+    // The panel's justification: 0 neither justification bit, 1 the high
+    // one alone, 2 the low one alone (3 when a document has both). Setting
+    // another kind changes nothing; no other bit of the flag word moves.
+    int32_t GetJustification() const;
+    void SetJustification(int32_t kind);
     bool Contains(int32_t measure) const { return startMeas <= measure && measure < endMeas; }
 
     const MeasNumbRegionHalf& GetScoreData() const { return scoreData; }

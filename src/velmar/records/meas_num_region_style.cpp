@@ -1,5 +1,6 @@
-// The numbering style and time format of a measure-number region: the raw
-// base, first symbol and flag bits mapped to a style code and back. Both
+// The numbering style, time format and justification of a measure-number
+// region: the raw base, first symbol and flag bits mapped to a style code and
+// back. Both
 // region layouts keep the same fields under the same names.
 #include "velmar/records/meas_num_region.h"
 
@@ -103,6 +104,24 @@ int32_t MeasNumbRegion::GetTimeNumberFormat(bool* extraOption) const
 void MeasNumbRegion::SetTimeNumberFormat(int32_t choice, bool extraOption)
 {
     RegionSetTimeFormatOf(*this, choice, extraOption);
+}
+
+int32_t MeasNumbRegion::GetJustification() const
+{
+    const bool low = (flag & kMeasNumbJustifyLow) != 0;
+    const bool high = (flag & kMeasNumbJustifyHigh) != 0;
+    return low && high ? 3 : low ? 2 : high ? 1 : 0;
+}
+
+void MeasNumbRegion::SetJustification(int32_t kind)
+{
+    constexpr uint16_t both = kMeasNumbJustifyLow | kMeasNumbJustifyHigh;
+    switch (kind) {
+    case 0: flag = uint16_t(flag & ~both); break;
+    case 1: flag = uint16_t((flag & ~both) | kMeasNumbJustifyHigh); break;
+    case 2: flag = uint16_t((flag & ~both) | kMeasNumbJustifyLow); break;
+    default: break;
+    }
 }
 
 int32_t MeasNumbRegion_Pre2010::GetNumberingStyle() const

@@ -181,20 +181,63 @@ TEST_F(RegionPanel, ThePartHalfOfARegionThatUsesTheScoresSettingsIsGrey)
     EXPECT_FALSE(Shown(panel, kRegionPanelPartsUseScore));
 }
 
-TEST(MeasNumbJustification, EachKindSetsItsBitsAndOtherKindsChangeNothing)
+TEST(MeasNumbJustification, EachKindSetsItsOwnBitsAndOtherKindsChangeNothing)
 {
+    constexpr uint16_t low = kMeasNumbJustifyLow;
+    constexpr uint16_t high = kMeasNumbJustifyHigh;
     struct Case {
         int32_t kind;
         uint16_t before;
         uint16_t after;
     };
-    for (const Case& c : {Case{0, 0x0031, 0x0001}, Case{1, 0x0010, 0x0020}, Case{2, 0x0020, 0x0010},
-                          Case{3, 0x0030, 0x0030}, Case{-1, 0x0010, 0x0010}}) {
+    for (const Case& c : {Case{0, uint16_t(low | high | 0x0001), 0x0001}, Case{1, low, high}, Case{2, high, low},
+                          Case{3, uint16_t(low | high), uint16_t(low | high)}, Case{-1, low, low}}) {
         MeasNumbRegion region;
         region.flag = c.before;
         SetMeasNumbJustification(region, c.kind);
         EXPECT_EQ(region.flag, c.after) << c.kind;
     }
+}
+
+TEST(MeasNumbJustification, SettingAJustificationLeavesTheStyleAndPassedOverBitsAsTheyWere)
+{
+    constexpr uint16_t keptBits = kMeasNumbPartsUseScore | kMeasNumbPassedOver | kMeasNumbStyleRepeated |
+                                  kMeasNumbStyleBijective | kMeasNumbStyleFromOne;
+    for (const uint16_t stored : {uint16_t(0), uint16_t(kMeasNumbPassedOver), uint16_t(kMeasNumbStyleRepeated),
+                                  uint16_t(kMeasNumbPassedOver | kMeasNumbStyleRepeated), keptBits,
+                                  uint16_t(0xFF00 | keptBits)}) {
+        for (const int32_t kind : {0, 1, 2, 0}) {
+            MeasNumbRegion region;
+            region.SetDefaults();
+            region.flag = stored;
+            region.startChar = 'A';
+            region.base = 26;
+            const int32_t style = region.GetNumberingStyle();
+            SetMeasNumbJustification(region, kind);
+            EXPECT_EQ(region.flag & uint16_t(~(kMeasNumbJustifyLow | kMeasNumbJustifyHigh)), stored)
+                << std::hex << stored << " kind " << kind;
+            EXPECT_EQ(GetMeasNumbJustification(region), kind);
+            EXPECT_EQ(region.GetNumberingStyle(), style);
+        }
+    }
+}
+
+TEST_F(RegionPanel, AStoredRegionKeepsItsJustificationBesideAPassedOverStyle)
+{
+    MeasNumbRegion region;
+    region.SetDefaults();
+    region.flag = uint16_t(kMeasNumbPassedOver | kMeasNumbStyleRepeated);
+    SetMeasNumbJustification(region, 2);
+    ASSERT_TRUE(region.Save(0));
+    MeasNumbRegion back;
+    ASSERT_TRUE(back.Load(0));
+    EXPECT_EQ(back.GetJustification(), 2);
+    EXPECT_EQ(back.flag & (kMeasNumbPassedOver | kMeasNumbStyleRepeated),
+              kMeasNumbPassedOver | kMeasNumbStyleRepeated);
+    // Passed over, the region still counts only when every region is asked for.
+    MeasNumbRegion found;
+    EXPECT_EQ(found.FindForMeasure(1, false), -1);
+    EXPECT_EQ(found.FindForMeasure(1, true), 0);
 }
 
 }  // namespace meas_num_region_panel_test

@@ -4,20 +4,28 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "../dialogs/fret_dialog_fixture.h"
+#include "stv/shell/debug_menu.h"
 #include "stv/wizards/setup/setup_wizard.h"
 #include "stv/wizards/wizard_settings.h"
 #include "support/score_building.h"
+#include "support/screen_picture_png.h"
 #include "velmar/expressions/meas_expr_assign.h"
 #include "velmar/expressions/shape_expression.h"
 #include "velmar/expressions/text_expression.h"
+#include "velmar/layout/iulist.h"
 #include "velmar/layout/mspec.h"
 #include "velmar/layout/timesig.h"
 #include "velmar/options/time_sig_options.h"
+#include "velmar/playback/tempo_conversions.h"
 #include "velmar/records/meas_spec_data.h"
+#include "velmar/text/text_block.h"
 #include "velmar/text/file_info_strings.h"
 #include "win32/windows.h"
 
@@ -176,6 +184,97 @@ TEST_F(SetupWizard, TheScoreSettingsAloneShowFinishThirtyOneMeasuresAndFourFourP
     EXPECT_EQ(keyPosition, 0) << "no key chosen shows C major";
     EXPECT_EQ(modeSelection, 0) << "major";
     EXPECT_EQ(GetMeasureCount(), 8) << "Cancel changes nothing";
+}
+
+// The page painted as a person sees it, written to a PNG and read back.
+StvScreenImage PaintedPage(HWND page, const char* file)
+{
+    RECT client{};
+    GetClientRect(page, &client);
+    HDC windowDc = GetDC(page);
+    HDC dc = CreateCompatibleDC(windowDc);
+    HBITMAP bitmap = CreateCompatibleBitmap(windowDc, client.right, client.bottom);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    StvScreenImage picture;
+    if (StvPaintWindowPicture(page, dc)) {
+        int stride = 0;
+        const BYTE* pixels = StvGdiGetSurfacePixels(dc, &picture.width, &picture.height, &stride);
+        for (int y = 0; pixels && y < picture.height; ++y) {
+            const auto* line = reinterpret_cast<const uint32_t*>(pixels + size_t(y) * size_t(stride));
+            for (int x = 0; x < picture.width; ++x)
+                picture.pixels.push_back(line[x] & 0xFFFFFFu);
+        }
+    }
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    ReleaseDC(page, windowDc);
+    StvScreenImage back;
+    if (!picture.pixels.empty())
+        stvtest::WritePngAndReadBack(picture, std::filesystem::current_path() / file, &back);
+    return back;
+}
+
+// What a meter button shows inside its frame: how many pixels of each colour.
+std::map<uint32_t, int> ButtonColours(const StvScreenImage& picture, HWND page, HWND button)
+{
+    RECT place{};
+    GetWindowRect(button, &place);
+    MapWindowPoints(nullptr, page, reinterpret_cast<POINT*>(&place), 2);
+    std::map<uint32_t, int> colours;
+    for (int y = place.top + 1; y < place.bottom - 1; ++y)
+        for (int x = place.left + 1; x < place.right - 1; ++x)
+            if (x >= 0 && y >= 0 && x < picture.width && y < picture.height)
+                ++colours[picture.At(x, y)];
+    return colours;
+}
+
+TEST_F(SetupWizard, TheMeterButtonsShowTheirPicturesOverTheirFaces)
+{
+    StvScreenImage painted;
+    std::map<int, std::map<uint32_t, int>> shown;
+    std::map<int, SIZE> sizes;
+    std::set<int> withPicture;
+    RunWith([&](HWND sheet, HWND page) {
+        for (int id : SetupWizardScoreSettings::kTimeSigButtons) {
+            HWND button = GetDlgItem(page, id);
+            HBITMAP face = HBITMAP(SendMessageA(button, BM_GETIMAGE, IMAGE_BITMAP, 0));
+            BITMAP info{};
+            if (face && GetObjectA(face, sizeof info, &info)) {
+                withPicture.insert(id);
+            }
+            RECT place{};
+            GetWindowRect(button, &place);
+            sizes[id] = SIZE{place.right - place.left - info.bmWidth, place.bottom - place.top - info.bmHeight};
+        }
+        painted = PaintedPage(page, "setup-wizard-meters.png");
+        for (int id : SetupWizardScoreSettings::kTimeSigButtons)
+            shown[id] = ButtonColours(painted, page, GetDlgItem(page, id));
+        Click(sheet, IDCANCEL);
+    });
+    ASSERT_GT(painted.width, 0);
+    const uint32_t face = GetSysColor(COLOR_BTNFACE) & 0xFFFFFF;
+    const uint32_t pressed = GetSysColor(COLOR_BTNSHADOW) & 0xFFFFFF;
+    for (int id : SetupWizardScoreSettings::kTimeSigButtons) {
+        EXPECT_TRUE(withPicture.count(id)) << id;
+        EXPECT_EQ(sizes[id].cx, 2) << id << ": fitted to its picture inside the frame";
+        EXPECT_EQ(sizes[id].cy, 2) << id;
+        const std::map<uint32_t, int>& colours = shown[id];
+        const auto count = [&](uint32_t colour) {
+            const auto found = colours.find(colour);
+            return found == colours.end() ? 0 : found->second;
+        };
+        EXPECT_GT(count(0x000000), 20) << id << ": the meter in black";
+        EXPECT_GT(count(0x808080), 20) << id << ": the staff lines";
+        EXPECT_EQ(count(0xFFFFFF), 0) << id << ": white lets the face through";
+        const uint32_t background = id == kTimeSigButtonFourFour ? pressed : face;
+        EXPECT_GT(count(background), 200) << id << (id == kTimeSigButtonFourFour ? ": pushed" : "");
+    }
+    // Every meter has a picture of its own.
+    std::set<std::map<uint32_t, int>> different;
+    for (const auto& [id, colours] : shown)
+        different.insert(colours);
+    EXPECT_EQ(different.size(), shown.size());
 }
 
 TEST_F(SetupWizard, MeasureCountsOutsideOneToAThousandAreRefused)
@@ -365,6 +464,67 @@ TEST_F(SetupWizard, ATickedTempoBoxRemovesTempoMarksAndDeleteOtherTheRestWithout
     wizard.scoreSettings.tempo.on = 0;
     ApplySetupWizard(wizard, true);
     EXPECT_EQ(CountMeasExprAssigns(2), 0) << "delete-other takes the rest";
+}
+
+TEST_F(SetupWizard, ATempoMarkingStandsAtMeasureOneOnTheTopStaffPlaysItsTempoAndSetsTheBaseTempo)
+{
+    TempoChoice tempo;
+    tempo.on = 1;
+    tempo.beatUnit = 1536;
+    tempo.beatsPerMinute = 88;
+    const uint16_t id = tempo.CreateTempoMarking("Andante");
+    ASSERT_NE(id, 0);
+    ASSERT_EQ(CountMeasExprAssigns(1), 1);
+    MEASEXPRASSIGN placed;
+    ASSERT_TRUE(placed.Load(1, 0));
+    EXPECT_EQ(placed.dynumber, int16_t(id));
+    EXPECT_EQ(placed.flag & kExprAssignShape, 0);
+    EXPECT_EQ(placed.staffAssign, GetInstFromSlot(kScoreIUList, 1));
+    EXPECT_EQ(placed.GetCategoryID(), 2);
+
+    TextExpression marking;
+    ASSERT_TRUE(marking.Load(id));
+    EXPECT_EQ(marking.GetPlaybackType(), 1) << "tempo";
+    EXPECT_EQ(marking.value, 88);
+    EXPECT_EQ(marking.auxdata1, 1536);
+    EXPECT_NE(marking.flag & 0x1000, 0) << "the beat unit is the marking's own";
+    EXPECT_EQ(GetTextBlockPlainText(marking.textOrShapeId), "Andante");
+
+    int16_t baseTempo = 0;
+    int32_t baseUnit = 0;
+    GetDocumentBaseTempo(&baseTempo, &baseUnit);
+    EXPECT_EQ(baseTempo, 88);
+    EXPECT_EQ(baseUnit, 1536);
+}
+
+TEST_F(SetupWizard, ASecondTempoMarkingTakesANewIdBesideTheFirst)
+{
+    TempoChoice tempo;
+    const uint16_t first = tempo.CreateTempoMarking("Allegro");
+    tempo.beatsPerMinute = 60;
+    const uint16_t second = tempo.CreateTempoMarking("Largo");
+    ASSERT_NE(first, 0);
+    ASSERT_NE(second, 0);
+    EXPECT_NE(first, second);
+    EXPECT_EQ(CountMeasExprAssigns(1), 2);
+    TextExpression earlier;
+    ASSERT_TRUE(earlier.Load(first));
+    EXPECT_EQ(earlier.value, 120) << "the first keeps its own tempo";
+    EXPECT_EQ(GetTextBlockPlainText(earlier.textOrShapeId), "Allegro");
+}
+
+TEST_F(SetupWizard, TheDeveloperCommandAddsATempoMarkingInOneUndoStep)
+{
+    MarkUndoHistory();
+    EXPECT_TRUE(DoDebugMenuCommand(kDebugTempoMarking));
+    EXPECT_EQ(NewUndoSteps(), (std::vector<int32_t>{62538}));
+    ASSERT_EQ(CountMeasExprAssigns(1), 1);
+    MEASEXPRASSIGN placed;
+    ASSERT_TRUE(placed.Load(1, 0));
+    TextExpression marking;
+    ASSERT_TRUE(marking.Load(uint16_t(placed.dynumber)));
+    EXPECT_EQ(GetTextBlockPlainText(marking.textOrShapeId), "Moderato");
+    EXPECT_EQ(marking.value, 120);
 }
 
 }  // namespace

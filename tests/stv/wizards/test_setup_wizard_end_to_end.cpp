@@ -2,7 +2,8 @@
 // with 3/4, two sharps and 12 measures is saved, and the program itself
 // prints it (StavioVistel -p); pdfinfo and pdftoppm read the PDF, whose
 // opening bars now carry the key's sharps beside the meter, where the score
-// as it was printed had none.
+// as it was printed had none. A tempo marking of the wizard's tempo choice
+// prints its text, as pdftotext reads it.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -11,11 +12,14 @@
 
 #include "../dialogs/fret_dialog_fixture.h"
 #include "stv/wizards/setup/setup_wizard.h"
+#include "stv/wizards/wizard_settings.h"
 #include "support/outside_tools.h"
 #include "support/page_ink.h"
 #include "support/score_building.h"
 #include "support/spawned_program.h"
+#include "velmar/db/undo_edit.h"
 #include "velmar/docfile/binary_document_writer.h"
+#include "velmar/expressions/marking_category.h"
 #include "velmar/layout/mspec.h"
 #include "velmar/util/app_globals.h"
 #include "win32/windows.h"
@@ -45,8 +49,8 @@ protected:
         fs::remove_all(root, ignored);
         FretDialogDocument::TearDown();
     }
-    // The program prints the score; the first page as a picture.
-    PageImage Print(const fs::path& score)
+    // The program prints the score; the PDF it wrote.
+    fs::path PrintPdf(const fs::path& score)
     {
         std::vector<std::string> env =
             stvtest::EnvironmentWithout({"STV_CONFIG_HOME=", "XDG_RUNTIME_DIR=", "DISPLAY=", "STV_PRINT_DIR="});
@@ -64,6 +68,12 @@ protected:
         stvtest::EndSpawnedProgram(run);
         const fs::path pdf = root / "out" / (score.filename().string() + ".pdf");
         EXPECT_GE(PdfPageCount(pdf.string()), 1) << output;
+        return pdf;
+    }
+    // The first page of the print as a picture.
+    PageImage Print(const fs::path& score)
+    {
+        const fs::path pdf = PrintPdf(score);
         const std::string png = (root / "out" / score.stem()).string();
         CommandOutput("pdftoppm -png -r 72 -f 1 -l 1 -singlefile '" + pdf.string() + "' '" + png + "'");
         return ReadPngPage(png + ".png");
@@ -117,6 +127,25 @@ TEST_F(SetupWizardEndToEnd, TheFinishedScorePrintsWithItsNewKeyAndMeter)
     ASSERT_GT(was.width, 0);
     ASSERT_GT(now.width, 0);
     EXPECT_GT(OpeningInk(now), OpeningInk(was)) << "two sharps join the clef and the meter";
+}
+
+TEST_F(SetupWizardEndToEnd, TheWizardsTempoMarkingPrintsItsTextOnTheFirstPage)
+{
+    TempoChoice tempo;
+    tempo.on = 1;
+    tempo.beatsPerMinute = 72;
+    StartUndoEdit(62538, 0, 0, nullptr, 0, nullptr);
+    // The tempo marks' category as a new document has it, with its text font.
+    TempoMarksCategory category;
+    ASSERT_EQ(category.Save(kMarkingCategoryTempoMarks), kMarkingCategoryTempoMarks);
+    const uint16_t id = tempo.CreateTempoMarking("Andante");
+    EndUndoEdit(1, 0);
+    ASSERT_NE(id, 0);
+    const fs::path marked = root / "marked.stv";
+    ASSERT_EQ(WriteBinaryDocumentToPath(marked.c_str(), nullptr), 0);
+    const fs::path pdf = PrintPdf(marked);
+    const std::string text = CommandOutput("pdftotext -f 1 -l 1 '" + pdf.string() + "' -");
+    EXPECT_NE(text.find("Andante"), std::string::npos) << text;
 }
 
 }  // namespace

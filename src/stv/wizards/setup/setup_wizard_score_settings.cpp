@@ -9,8 +9,10 @@
 
 namespace {
 
-// The picture of a meter button is the control id + 919.
+// The picture of a meter button is the control id + 919; its white lets
+// the button's face through.
 constexpr int kTimeSigPictureOffset = 919;
+constexpr COLORREF kTimeSigPictureTransparent = 0xFFFFFF;
 constexpr int32_t kBeatUnitMenu = 29100;
 constexpr int32_t kBeatUnitPrefixPicture = 439;
 constexpr int kTempoTextLimit = 255;
@@ -45,6 +47,11 @@ SetupWizardScoreSettings::SetupWizardScoreSettings() : SCWizardPage(kSetupScoreS
 SetupWizardScoreSettings::~SetupWizardScoreSettings()
 {
     delete beatUnitMenu;
+    for (HBITMAP& picture : pictures) {
+        if (picture)
+            ::DeleteObject(picture);
+        picture = nullptr;
+    }
 }
 
 BOOL SetupWizardScoreSettings::OnInitDialog()
@@ -52,11 +59,13 @@ BOOL SetupWizardScoreSettings::OnInitDialog()
     SCWizardPage::OnInitDialog();
     for (int i = 0; i < 10; ++i) {
         const int id = kTimeSigButtons[i];
-        if (pictureButtons[i].SubclassDlgItem(UINT(id), m_hWnd)) {
-            pictureButtons[i].SetImage(
-                ::LoadBitmapA(AfxGetResourceHandle(), MAKEINTRESOURCEA(id + kTimeSigPictureOffset)));
-            pictureButtons[i].SetWindowText("");
-        }
+        if (!pictureButtons[i].SubclassDlgItem(UINT(id), m_hWnd))
+            continue;
+        if (!pictures[i])
+            pictures[i] = ::LoadBitmapA(AfxGetResourceHandle(), MAKEINTRESOURCEA(id + kTimeSigPictureOffset));
+        pictureButtons[i].SetImage(pictures[i], kTimeSigPictureTransparent);
+        pictureButtons[i].SetWindowText("");
+        pictureButtons[i].SizeToImage();
     }
     return TRUE;
 }

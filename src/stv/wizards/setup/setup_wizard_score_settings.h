@@ -49,6 +49,8 @@ public:
     int16_t measureCount = kSetupDefaultMeasureCount;
     uint8_t hiddenOption = 0;
     COXBitmapButton pictureButtons[11];
+    // The ten meter pictures, owned by the page.
+    HBITMAP pictures[10] = {};
     DurationRadioGroup pickupGroup;
     SCBitmapMenu* beatUnitMenu = nullptr;
 
