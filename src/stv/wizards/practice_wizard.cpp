@@ -1,5 +1,7 @@
 #include "stv/wizards/practice_wizard.h"
 
+#include "stv/parts/manage_parts_dialog.h"
+
 #include <string>
 
 #include "velmar/db/current_state.h"
@@ -184,8 +186,6 @@ BOOL TXPWizardParts::OnInitDialog()
     table.AttachInstrumentList(&instruments);
     UpdatePartsControls();
     instruments.Fill(m_hWnd, kPracticePartsInstrumentPopup, table.GetSelectedInstrument());
-    // Parts are managed in a dialog of their own, which this program lacks.
-    DisableItem(kPracticeManagePartsButton);
     return result;
 }
 
@@ -285,6 +285,17 @@ LRESULT TXPWizardParts::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
             return 1;
         }
     }
+    if (message == WM_COMMAND && LOWORD(wParam) == kPracticeManagePartsButton && HIWORD(wParam) == BN_CLICKED) {
+        // The marks made so far are stored first, so the dialog sees them
+        // and the refilled table shows them again beside the new parts.
+        table.SaveRows();
+        if (RunManagePartsDialog()) {
+            table.FillRows();
+            UpdatePartsControls();
+            ShowSelectedInstrument();
+        }
+        return 0;
+    }
     if (message == WM_COMMAND && LOWORD(wParam) == kPracticePartsInstrumentPopup && HIWORD(wParam) == CBN_SELCHANGE) {
         int16_t id = -1;
         const zaLib::CharString name = instruments.GetSelectedInstrument(id);
@@ -322,8 +333,6 @@ BOOL TXPWizardSolo::OnSetActive()
         parts.IncludeGrandStaff = false;
     }
     ShowItemIf(kPracticeSoloManageButton, CanManageParts);
-    // Parts are managed in a dialog of their own, which this program lacks.
-    DisableItem(kPracticeSoloManageButton);
     SetItemStringID(kPracticeSoloPartsLabel,
                     CanManageParts ? kPracticeSoloPartsLabelText : kPracticeSoloStaffLabelText);
 
@@ -392,6 +401,15 @@ BOOL TXPWizardSolo::OnKillActive()
 
 LRESULT TXPWizardSolo::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
+    if (message == WM_COMMAND && LOWORD(wParam) == kPracticeSoloManageButton && HIWORD(wParam) == BN_CLICKED) {
+        const int16_t selected = parts.GetSelectedPartID();
+        if (RunManagePartsDialog()) {
+            parts.Fill(m_hWnd, kPracticeSoloPartsPopup, selected);
+            ShowPartInstrument();
+            UpdateSoloControls();
+        }
+        return 0;
+    }
     if (message == WM_COMMAND && HIWORD(wParam) == CBN_SELCHANGE) {
         if (LOWORD(wParam) == kPracticeSoloPartsPopup) {
             ShowPartInstrument();

@@ -18,6 +18,7 @@
 #include "velmar/parts/part_id_walk.h"
 #include "velmar/settings/settings_access.h"
 #include "velmar/util/platform_services.h"
+#include "stv/parts/manage_parts_dialog.h"
 
 namespace practice_wizard_test {
 
@@ -309,6 +310,49 @@ TEST_F(PracticeWizard, ChoosingAnInstrumentOnThePartsPageStoresItInTheSelectedPa
     });
     EXPECT_EQ(SCPartDefinition(oboe).practiceInstrument, 71);
     EXPECT_EQ(shown, "Bassoon");
+}
+
+TEST_F(PracticeWizard, ThePartsPagesManageButtonOpensTheManagePartsDialogAndRefillsAfterOk)
+{
+    AddStaff(1, 0, "Flute");
+    AddStaff(2, 0, "Oboe");
+    MakePart({1}, 0);
+    MakePart({2}, 0);
+    struct Case {
+        const char* name;
+        int button;  // how the dialog is left
+        int rowsAfter;
+    } cases[] = {
+        {"cancelled", IDCANCEL, 3},
+        {"a part deleted", IDOK, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        bool shown = false;
+        FretDialogSteps()[kManagePartsTemplate] = [&](HWND dialog) {
+            shown = true;
+            if (c.button == IDOK) {
+                Click(dialog, kManagePartsDelete);
+            }
+            Click(dialog, c.button);
+        };
+        TXPWizardDialog wizard;
+        int rowsBefore = 0, rowsAfter = 0;
+        bool enabled = false;
+        Run(wizard, [&](HWND sheet) {
+            Next(sheet);
+            HWND page = Page(sheet);
+            rowsBefore = wizard.partsPage.table.GetRowCount();
+            enabled = IsWindowEnabled(GetDlgItem(page, kPracticeManagePartsButton)) != FALSE;
+            Click(page, kPracticeManagePartsButton);
+            rowsAfter = wizard.partsPage.table.GetRowCount();
+        });
+        FretDialogSteps().erase(kManagePartsTemplate);
+        EXPECT_TRUE(enabled);
+        EXPECT_TRUE(shown);
+        EXPECT_EQ(rowsBefore, 3) << "the all-row and two parts";
+        EXPECT_EQ(rowsAfter, c.rowsAfter);
+    }
 }
 
 TEST_F(PracticeWizard, TheAccompanimentPageNeverListsTheSoloStaff)
