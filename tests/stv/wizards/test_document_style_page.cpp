@@ -1,8 +1,9 @@
 // The document styles: the style folder listed with only this program's
 // documents in it, the document-style page showing them as a tree with a
-// preview of the chosen style's page size and description, and the
-// configuration services beside it (the default document's check, the
-// exercise folder's path, a settings file read into a store).
+// preview of the chosen style's page size and description and the instrument
+// groups whose default style it makes, and the configuration services beside
+// it (the default document's check, the exercise folder's path, a settings
+// file read into a store).
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
