@@ -7,16 +7,22 @@
 
 #include "stv/markingtools/beat_attachment.h"
 #include "stv/markingtools/expression_attachment_line.h"
+#include "stv/markingtools/expression_placing.h"
 #include "stv/markingtools/expression_selection.h"
 #include "stv/tools/stv_track_mouse.h"
 #include "velmar/db/undo_edit.h"
 #include "velmar/expressions/shape_expression.h"
 #include "velmar/graphics/gstate.h"
+#include "velmar/graphics/st_draw_context.h"
+#include "velmar/graphics/update_rect_list.h"
+#include "velmar/playback/page_view_staff_list.h"
 #include "velmar/shapes/shape_path_tags.h"
 #include "velmar/reports/staff_tracker.h"
+#include "velmar/reports/staff_tracker_find.h"
 #include "velmar/util/engine_math.h"
 #include "velmar/view/selection_handles.h"
 #include "velmar/view/selection_list.h"
+#include "velmar/view/view_mode.h"
 
 namespace {
 
@@ -94,6 +100,35 @@ int32_t GetShapeEditFlag()
 void SetShapeEditFlag(int32_t value)
 {
     ShapeEditFlag = value;
+}
+
+void OnScoreShapeStuff::DrawCore(bool, UpdateRectList* updateList) const
+{
+    ExprPlaceResult placed;
+    placed.system = system;
+    placed.staff = staff;
+    placed.measure = measure;
+    placed.inci = inci;
+    DrawPlacedExpression(placed);
+    if (!updateList)
+        return;
+    // The cell that was drawn again is the one the assignment stands on.
+    MEASEXPRASSIGN stored;
+    const int16_t drawnStaff = stored.Load(measure, inci) && stored.staffAssign > 0 ? stored.staffAssign : staff;
+    IMTRACKER cell;
+    if (FindStaffTracker(drawnStaff, measure, &cell) >= 0)
+        updateList->AddRect(cell.GetDrawnRect());
+}
+
+void OnScoreShapeStuff::Draw(bool redrawFlag, UpdateRectList* updateList, const SELECTIONS*) const
+{
+    const StDrawContext device;
+    const int32_t special = GetScoreSpecialStaffFlag();
+    const int mode = GetCurrentViewMode();
+    if (mode == kScrollViewMode || mode == kStudioViewMode)
+        SetScoreSpecialStaffFlag(0);
+    DrawCore(redrawFlag, updateList);
+    SetScoreSpecialStaffFlag(special);
 }
 
 void BuildOnScoreShapeStuffFromSel(OnScoreShapeStuff& context, const SELECTIONS& handle)

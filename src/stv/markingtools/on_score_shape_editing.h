@@ -13,6 +13,7 @@
 #include "win32/wintypes.h"
 
 struct SELECTIONS;
+class UpdateRectList;
 
 // The context of one edited (or redrawn) assignment.
 struct OnScoreShapeStuff {
@@ -28,6 +29,16 @@ struct OnScoreShapeStuff {
     double originY = 0.0;
     // The instruction whose point is selected; -1 none.
     int32_t selectedInstruction = -1;
+
+    // The context's assignment drawn alone, as the expression tool draws a
+    // placed one, with a device for the call; in scroll and studio view the
+    // score's special-staff switch is off while it draws and back as it was
+    // afterwards. What the drawing covered goes to `updateList` when given.
+    // The flag and the handle are the tool's own: a shape edit saves its
+    // working copy before it redraws, so the stored shape is the one drawn.
+    void Draw(bool redrawFlag, UpdateRectList* updateList, const SELECTIONS* handle) const;
+    // The drawing itself, in the view mode's state as it stands.
+    void DrawCore(bool redrawFlag, UpdateRectList* updateList) const;
 };
 
 // The undo texts of a point nudge and a point drag.

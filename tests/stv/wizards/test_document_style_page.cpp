@@ -1,8 +1,9 @@
 // The document styles: the style folder listed with only this program's
 // documents in it, the document-style page showing them as a tree with a
-// preview of the chosen style's page size and description, and the
-// configuration services beside it (the default document's check, the
-// exercise folder's path, a settings file read into a store).
+// preview of the chosen style's page size and description and the instrument
+// groups whose default style it makes, and the configuration services beside
+// it (the default document's check, the exercise folder's path, a settings
+// file read into a store).
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
@@ -16,8 +17,10 @@
 #include "../dialogs/fret_dialog_fixture.h"
 #include "stv/ui/directory_contents_list.h"
 #include "stv/wizards/config_files.h"
+#include "stv/wizards/instrument_files.h"
 #include "stv/wizards/page_sizes.h"
 #include "stv/wizards/setup/document_style_page.h"
+#include "stv/wizards/setup/setup_wizard.h"
 #include "velmar/docfile/binary_document_writer.h"
 #include "velmar/options/document_options.h"
 #include "velmar/options/page_format.h"
@@ -88,6 +91,44 @@ HTREEITEM FindTreeItem(HWND tree, HTREEITEM item, const std::string& wanted)
     }
     return nullptr;
 }
+
+std::vector<std::string> ListTexts(HWND list)
+{
+    std::vector<std::string> texts;
+    const int count = int(SendMessageA(list, LB_GETCOUNT, 0, 0));
+    for (int i = 0; i < count; ++i) {
+        char text[260] = {};
+        SendMessageA(list, LB_GETTEXT, WPARAM(i), LPARAM(text));
+        texts.emplace_back(text);
+    }
+    return texts;
+}
+
+HTREEITEM TopItem(HWND tree)
+{
+    return HTREEITEM(SendMessageA(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0));
+}
+
+// Chooses the tree item of that text.
+void ChooseStyle(HWND tree, const char* text)
+{
+    SendMessageA(tree, TVM_SELECTITEM, TVGN_CARET, LPARAM(FindTreeItem(tree, TopItem(tree), text)));
+}
+
+void ChooseGroupRow(HWND page, int row)
+{
+    SendMessageA(GetDlgItem(page, kStyleGroupList), LB_SETCURSEL, WPARAM(row), 0);
+    Notify(page, kStyleGroupList, LBN_SELCHANGE);
+}
+
+bool MakeDefaultEnabled(HWND page)
+{
+    return IsWindowEnabled(GetDlgItem(page, kStyleMakeDefault)) != FALSE;
+}
+
+constexpr const char* kCatalogue = "[GRP:Brass]\nName=Brass band\nTrumpet=1\n"
+                                   "[GRP:Strings]\nName=String players\nDocStyle=Quartet\nViolin=1\n"
+                                   "[INS:Trumpet]\nName=Trumpet\n[INS:Violin]\nName=Violin\n";
 
 class DocumentStyles : public FretDialogDocument {
 protected:
@@ -217,6 +258,104 @@ TEST_F(DocumentStyles, ChoosingAStylePreviewsItsPageSizeAndDescriptionAndAFolder
     EXPECT_EQ(documentAfter, document) << "the preview leaves the current document current";
     EXPECT_EQ(ScorePageFormat.PageWidth, current.PageWidth);
     EXPECT_EQ(ScorePageFormat.PageHeight, current.PageHeight);
+}
+
+TEST_F(DocumentStyles, AChosenStyleBecomesTheGroupsDefaultInTheCatalogueAndIsMarkedInTheTree)
+{
+    WriteStyles();
+    WriteText(root / "config" / kInstrumentCatalogueFileName, kCatalogue);
+    std::vector<std::string> groups, itemsForStrings, itemsAfter;
+    bool enabledWithoutGroup = true, enabledOnDefault = true, enabledOnFolder = true, enabledOnOther = false,
+         enabledAfter = true;
+    int messages = -1;
+    FretDialogSteps()[STV_WIZARD_SHEET_TEMPLATE] = [&](HWND sheet) {
+        HWND page = HWND(SendMessageA(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
+        HWND tree = GetDlgItem(page, kStyleTree);
+        groups = ListTexts(GetDlgItem(page, kStyleGroupList));
+        ChooseStyle(tree, "Brass");
+        enabledWithoutGroup = MakeDefaultEnabled(page);
+
+        ChooseGroupRow(page, 2);
+        CollectTree(tree, TopItem(tree), "", itemsForStrings);
+        ChooseStyle(tree, "*Quartet");
+        enabledOnDefault = MakeDefaultEnabled(page);
+        ChooseStyle(tree, "Band");
+        enabledOnFolder = MakeDefaultEnabled(page);
+        ChooseStyle(tree, "Brass");
+        enabledOnOther = MakeDefaultEnabled(page);
+
+        StvClearMessageBoxLog();
+        Click(page, kStyleMakeDefault);
+        messages = StvMessageBoxLogCount();
+        CollectTree(tree, TopItem(tree), "", itemsAfter);
+        enabledAfter = MakeDefaultEnabled(page);
+        Click(sheet, IDCANCEL);
+    };
+    EXPECT_FALSE(RunDocumentStylePage());
+    EXPECT_EQ(groups, (std::vector<std::string>{"(No group)", "Brass", "Strings"}))
+        << "the groups by the names their defaults are kept under";
+    EXPECT_FALSE(enabledWithoutGroup) << "the first row is no group";
+    EXPECT_EQ(itemsForStrings, (std::vector<std::string>{"*Quartet", "Band", "Band/Brass"}));
+    EXPECT_FALSE(enabledOnDefault) << "the group's default already";
+    EXPECT_FALSE(enabledOnFolder);
+    EXPECT_TRUE(enabledOnOther);
+    EXPECT_EQ(messages, 0);
+    EXPECT_EQ(itemsAfter, (std::vector<std::string>{"Quartet", "Band", "Band/*Brass"}))
+        << "the mark moves to the new default";
+    EXPECT_FALSE(enabledAfter);
+
+    zaLib::IniStore saved((root / "config" / kInstrumentCatalogueFileName).c_str());
+    EXPECT_STREQ(saved.GetValue("GRP:Strings", kGroupDocStyleKey, "").GetText(), "Brass");
+    EXPECT_STREQ(saved.GetValue("GRP:Brass", kGroupDocStyleKey, "").GetText(), "")
+        << "the other group keeps having none";
+}
+
+TEST_F(DocumentStyles, InTheSetupWizardTheInstrumentsPagesGroupIsChosenAgainAndACatalogueThatCannotBeWrittenKeepsItsDefault)
+{
+    WriteStyles();
+    zaLib::IniStore catalogue(kCatalogue, int32_t(std::strlen(kCatalogue)));
+    const PageSizeFile pageSizes;
+    DirectoryContentsList styles;
+    ListDocumentStyleFiles(styles);
+    SetupWizardTemplate page(&pageSizes.Store(), &styles, &catalogue);
+    SetupWizardDialog wizard(0);
+    wizard.instruments.ensembleName = "Strings";
+    wizard.RemovePage(0);
+    wizard.RemovePage(0);
+    wizard.AddPage(&page);
+    int firstRow = -1, secondRow = -1;
+    std::vector<std::string> items, itemsAfterRefusal;
+    std::string refusal;
+    FretDialogSteps()[STV_WIZARD_SHEET_TEMPLATE] = [&](HWND sheet) {
+        Click(sheet, ID_WIZNEXT);
+        HWND shown = HWND(SendMessageA(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
+        firstRow = int(SendMessageA(GetDlgItem(shown, kStyleGroupList), LB_GETCURSEL, 0, 0));
+        Click(sheet, ID_WIZBACK);
+        Click(sheet, ID_WIZNEXT);
+        shown = HWND(SendMessageA(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
+        secondRow = int(SendMessageA(GetDlgItem(shown, kStyleGroupList), LB_GETCURSEL, 0, 0));
+        HWND tree = GetDlgItem(shown, kStyleTree);
+        CollectTree(tree, TopItem(tree), "", items);
+        // A catalogue that cannot be written keeps its default, and says so.
+        ChooseStyle(tree, "Brass");
+        StvClearMessageBoxLog();
+        StvPushMessageBoxAnswer(IDOK);
+        Click(shown, kStyleMakeDefault);
+        if (StvMessageBoxLogCount() == 1) {
+            StvMessageBoxRecord box{};
+            StvGetMessageBoxLog(0, &box);
+            refusal = box.text;
+        }
+        CollectTree(tree, TopItem(tree), "", itemsAfterRefusal);
+        Click(sheet, IDCANCEL);
+    };
+    EXPECT_EQ(wizard.DoModal(), IDCANCEL);
+    EXPECT_EQ(firstRow, 0) << "the first showing keeps the first row";
+    EXPECT_EQ(secondRow, 2);
+    EXPECT_EQ(items, (std::vector<std::string>{"*Quartet", "Band", "Band/Brass"}));
+    EXPECT_NE(refusal.find("could not be saved"), std::string::npos) << refusal;
+    EXPECT_EQ(itemsAfterRefusal, items);
+    EXPECT_STREQ(catalogue.GetValue("GRP:Strings", kGroupDocStyleKey, "").GetText(), "Quartet");
 }
 
 TEST_F(DocumentStyles, AMissingDefaultDocumentIsReportedWithItsFolder)

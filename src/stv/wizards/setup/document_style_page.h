@@ -1,7 +1,10 @@
 // The set-up wizard family's document-style page: the document-style files
 // (documents a new score may start from) in a tree, with a preview of the
 // chosen style's page sizes and description, and the page-size chooser
-// that the file-information page has too.
+// that the file-information page has too. Beside the tree the instrument
+// groups of the instrument catalogue are listed; the chosen style can be
+// made a group's default ("DocStyle" of the group's section), shown with a
+// leading "*" in the tree.
 #pragma once
 
 #include <cstdint>
@@ -24,12 +27,22 @@ enum : int {
 };
 // Next with a folder chosen instead of a style.
 constexpr int kStyleFolderChosenMessage = 62540;
+// A group's default names a style the tree does not hold.
+constexpr int kStyleDefaultMissingMessage = 62539;
+// The group list's first row: no group chosen.
+constexpr int kStyleNoGroupText = 62541;
+// The catalogue could not be written back.
+constexpr int kStyleDefaultNotSavedMessage = 62542;
+// The catalogue key that holds a group's default style.
+constexpr const char* kGroupDocStyleKey = "DocStyle";
 constexpr int kStyleTreeItemHeight = 14;
 
 class SetupWizardTemplate : public SCWizardPage {
 public:
-    // Neither the store nor the listing is owned; both outlive the page.
-    SetupWizardTemplate(const zaLib::IniStore* pageSizes, const DirectoryContentsList* styles);
+    // Neither the stores nor the listing is owned; all outlive the page.
+    // Without a catalogue no group is listed and no default can be made.
+    SetupWizardTemplate(const zaLib::IniStore* pageSizes, const DirectoryContentsList* styles,
+                        zaLib::IniStore* catalogue);
     ~SetupWizardTemplate() override;
 
     BOOL OnInitDialog() override;
@@ -46,6 +59,8 @@ public:
     // Shows the chosen style's page sizes and description (when `isStyle`
     // and its file loads); the size controls are enabled only then.
     void ShowPreview(bool isStyle);
+    // The default style the catalogue holds for the group; empty for none.
+    zaLib::CharString GroupDefaultStyle(const zaLib::CharString& group) const;
 
     WizardPageSize pageSize;
     bool groupListBound = false;
@@ -59,6 +74,7 @@ public:
     bool initialising = false;
     bool pageWasShown = false;
     bool selecting = false;
+    zaLib::IniStore* catalogue;
 
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -67,9 +83,16 @@ private:
     void OnTreeSelectionChanged();
     void UpdateMakeDefaultButton();
     void SelectNode(SCDocumentStyleTreeItem* node);
+    void FillGroupList(HWND groups);
+    void OnGroupSelectionChanged();
+    void OnMakeDefault();
+    // The tree text of the style of that name with or without the leading
+    // "*"; false when no node carries the name.
+    bool MarkStyle(const zaLib::CharString& name, bool marked);
 };
 
 // The page alone in a wizard over the current document, on the style folder
-// listed afresh and the page-size file: a person can look at the styles.
+// listed afresh, the page-size file and the instrument catalogue of the
+// configuration folder: a person can look at the styles and make defaults.
 // False when it is cancelled.
 bool RunDocumentStylePage();
