@@ -15,6 +15,8 @@ namespace {
 // The picture of a meter button is the control id + 919.
 constexpr int kExerciseMeterPictureOffset = 919;
 constexpr int kExerciseToolboxDisplay = 2;
+// White in the meter pictures lets the button's face show through.
+constexpr COLORREF kExerciseMeterPictureTransparent = 0xFFFFFF;
 
 // The pickup durations: a breve counted from id 3, so that the page's plain
 // buttons 5 to 9 are a half to a 32nd and 13 to 17 their dotted forms, as
@@ -49,7 +51,14 @@ MusicFontCheck SetMusicFontCheck(MusicFontCheck check)
 
 WizardTimeAndKeySigPage::WizardTimeAndKeySigPage(UINT templateId) : SCWizardPage(templateId) {}
 
-WizardTimeAndKeySigPage::~WizardTimeAndKeySigPage() = default;
+WizardTimeAndKeySigPage::~WizardTimeAndKeySigPage()
+{
+    for (HBITMAP& picture : pictures) {
+        if (picture)
+            ::DeleteObject(picture);
+        picture = nullptr;
+    }
+}
 
 BOOL WizardTimeAndKeySigPage::OnInitDialog()
 {
@@ -58,9 +67,13 @@ BOOL WizardTimeAndKeySigPage::OnInitDialog()
         COXBitmapButton& button = pictureButtons[id - kFirstMeterButton];
         if (!button.SubclassDlgItem(UINT(id), m_hWnd))
             continue;
-        button.SetImage(::LoadBitmapA(AfxGetResourceHandle(), MAKEINTRESOURCEA(id + kExerciseMeterPictureOffset)));
+        HBITMAP& picture = pictures[id - kFirstMeterButton];
+        if (!picture)
+            picture = ::LoadBitmapA(AfxGetResourceHandle(), MAKEINTRESOURCEA(id + kExerciseMeterPictureOffset));
+        button.SetImage(picture, kExerciseMeterPictureTransparent);
         button.SetWindowText("");
         button.SetStyleEx(kExerciseToolboxDisplay, TRUE);
+        button.SizeToImage();
     }
     return TRUE;
 }

@@ -69,6 +69,9 @@ protected:
 
 private:
     void PushMeterButton(int buttonId);
+
+    // The buttons show these pictures but do not own them.
+    HBITMAP pictures[10] = {};
 };
 
 class WizardPickupMeasurePage : public SCWizardPage {

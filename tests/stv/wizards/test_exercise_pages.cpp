@@ -92,6 +92,30 @@ TEST_F(ExercisePages, TheMeterPageShowsFourFourPushedOnItsFirstActivationAndTake
     EXPECT_EQ(page.timeSig.timeSig.GetMeasureDuration(), 3072);
 }
 
+TEST_F(ExercisePages, TheMeterButtonsCarryTheirPicturesWithWhiteLettingTheFaceThroughAndFitThem)
+{
+    WizardTimeAndKeySigPage page;
+    std::vector<int> fitted;
+    std::vector<COLORREF> transparent;
+    Run(page, [&](HWND sheet, HWND window) {
+        for (int id = 63582; id <= 63591; ++id) {
+            HWND button = GetDlgItem(window, id);
+            HBITMAP face = HBITMAP(SendMessageA(button, BM_GETIMAGE, IMAGE_BITMAP, 0));
+            BITMAP info{};
+            RECT place{};
+            GetWindowRect(button, &place);
+            const bool pictured = face && GetObjectA(face, sizeof info, &info);
+            // Fitted: the picture fills the button inside its one-pixel frame.
+            fitted.push_back(pictured && place.right - place.left == info.bmWidth + 2 &&
+                             place.bottom - place.top == info.bmHeight + 2);
+            transparent.push_back(page.pictureButtons[id - 63582].GetTransparentColor());
+        }
+        Click(sheet, IDCANCEL);
+    });
+    EXPECT_EQ(fitted, std::vector<int>(10, 1));
+    EXPECT_EQ(transparent, std::vector<COLORREF>(10, 0xFFFFFF));
+}
+
 TEST_F(ExercisePages, TheUsableMusicFontsDecideWhichRadioIsOnAndWhichTextShows)
 {
     struct Case {
