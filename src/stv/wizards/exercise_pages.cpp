@@ -29,9 +29,6 @@ constexpr int kExercisePickupLastDotted = 17;
 constexpr int kExercisePickupExtraFirst = 57184;
 constexpr int kExercisePickupExtraLast = 57189;
 
-constexpr int32_t kExerciseBeatUnitMenu = 29100;
-constexpr int32_t kExerciseBeatUnitPicture = 439;
-constexpr int kExerciseTempoTextLimit = 255;
 constexpr int32_t kExerciseTempoLowest = 20;
 constexpr int32_t kExerciseTempoHighest = 1000;
 constexpr int kExerciseTempoMessage = 9625;
@@ -190,10 +187,7 @@ LRESULT WizardPickupMeasurePage::WindowProc(UINT message, WPARAM wParam, LPARAM 
 
 WizardPickupTempoFontPage::WizardPickupTempoFontPage(UINT templateId) : WizardPickupMeasurePage(templateId) {}
 
-WizardPickupTempoFontPage::~WizardPickupTempoFontPage()
-{
-    delete beatUnitMenu;
-}
+WizardPickupTempoFontPage::~WizardPickupTempoFontPage() = default;
 
 bool WizardPickupTempoFontPage::IsMusicFontUsable(int nameId, int templateId)
 {
@@ -235,13 +229,7 @@ void WizardPickupTempoFontPage::ShowFontItem(bool second)
 
 BOOL WizardPickupTempoFontPage::OnSetActive()
 {
-    delete beatUnitMenu;
-    beatUnitMenu = new SCBitmapMenu(m_hWnd, kExerciseBeatUnitButton, tempo.GetBeatUnitControlId(), kExerciseBeatUnitMenu,
-                                    kExerciseBeatUnitPicture);
-    SetItemText(kExerciseTempoText, tempo.text.GetText());
-    SetItemShort(kExerciseTempoBeats, int16_t(tempo.beatsPerMinute));
-    // Filling the texts must not tick the box on its own.
-    SetItemCheck(kExerciseTempoBox, tempo.on != 0);
+    tempoControls.Show(*this, tempo);
     CheckMusicFonts();
     ShowFontItem(fontChoice == 1);
     return WizardPickupMeasurePage::OnSetActive();
@@ -249,14 +237,8 @@ BOOL WizardPickupTempoFontPage::OnSetActive()
 
 BOOL WizardPickupTempoFontPage::OnKillActive()
 {
-    delete beatUnitMenu;
-    beatUnitMenu = nullptr;
-    tempo.on = IsItemChecked(kExerciseTempoBox) ? 1 : 0;
+    tempoControls.Store(*this, tempo);
     fontChoice = IsItemChecked(kExerciseSecondFontRadio) ? 1 : 0;
-    char text[kExerciseTempoTextLimit + 1] = "";
-    GetItemText(kExerciseTempoText, text, int(sizeof text));
-    tempo.text = Tutorix::CharString(text);
-    tempo.beatsPerMinute = GetItemShort(kExerciseTempoBeats);
     return WizardPickupMeasurePage::OnKillActive();
 }
 
@@ -284,41 +266,14 @@ LRESULT WizardPickupTempoFontPage::WindowProc(UINT message, WPARAM wParam, LPARA
             ShowFontItem(true);
             return 0;
         }
-        if (code == BN_CLICKED && id == kExerciseBeatUnitButton) {
-            const int32_t command = beatUnitMenu ? beatUnitMenu->GetSelectedCommand() : 0;
-            const int32_t index = BeatUnitControlIdToIndex(command);
-            if (index != 0)
-                tempo.SetBeatUnitFromIndex(index);
-            CheckItem(kExerciseTempoBox);
+        if (tempoControls.OnCommand(*this, id, code, tempo))
             return 0;
-        }
-        if ((id == kExerciseTempoBeats || id == kExerciseTempoText) && code == EN_CHANGE) {
-            CheckItem(kExerciseTempoBox);
-            return 0;
-        }
-        if (id == kExerciseTempoText && code == EN_KILLFOCUS) {
-            char text[kExerciseTempoTextLimit + 1] = "";
-            GetItemText(kExerciseTempoText, text, int(sizeof text));
-            tempo.text = Tutorix::CharString(text);
-            return 0;
-        }
-        if (id == kExerciseTempoBeats && code == EN_KILLFOCUS) {
-            tempo.beatsPerMinute = GetItemShort(kExerciseTempoBeats);
-            return 0;
-        }
         break;
     }
     case WM_MEASUREITEM:
-        if (beatUnitMenu && wParam == 0) {
-            beatUnitMenu->MeasureItem(reinterpret_cast<LPMEASUREITEMSTRUCT>(lParam));
-            return TRUE;
-        }
-        break;
     case WM_DRAWITEM:
-        if (beatUnitMenu && wParam == 0) {
-            beatUnitMenu->DrawItem(reinterpret_cast<LPDRAWITEMSTRUCT>(lParam));
+        if (tempoControls.OnOwnerDraw(message, wParam, lParam))
             return TRUE;
-        }
         break;
     default:
         break;

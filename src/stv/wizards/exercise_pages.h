@@ -10,6 +10,7 @@
 #include "stv/parts/duration_radio_group.h"
 #include "stv/wizards/wizard_page.h"
 #include "stv/wizards/wizard_settings.h"
+#include "stv/wizards/wizard_tempo_controls.h"
 
 class SCBitmapMenu;
 
@@ -21,10 +22,10 @@ constexpr UINT kExerciseTempoFontTemplate = 63537;
 enum : int {
     kExerciseKeyModeCombo = 63569,
     kExercisePickupBox = 1164,
-    kExerciseTempoBox = 1163,
-    kExerciseBeatUnitButton = 21,
-    kExerciseTempoText = 1382,
-    kExerciseTempoBeats = 1165,
+    kExerciseTempoBox = kWizardTempoBox,
+    kExerciseBeatUnitButton = kWizardBeatUnitButton,
+    kExerciseTempoText = kWizardTempoText,
+    kExerciseTempoBeats = kWizardTempoBeats,
     kExerciseFirstFontRadio = 57181,
     kExerciseSecondFontRadio = 57180,
     kExerciseFirstFontItem = 57183,
@@ -115,7 +116,7 @@ public:
 
     TempoChoice tempo;
     uint8_t fontChoice = 0;
-    SCBitmapMenu* beatUnitMenu = nullptr;
+    WizardTempoControls tempoControls{true};
 
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;

@@ -13,9 +13,6 @@ namespace {
 // the button's face through.
 constexpr int kTimeSigPictureOffset = 919;
 constexpr COLORREF kTimeSigPictureTransparent = 0xFFFFFF;
-constexpr int32_t kBeatUnitMenu = 29100;
-constexpr int32_t kBeatUnitPrefixPicture = 439;
-constexpr int kTempoTextLimit = 255;
 
 // The pickup durations: a breve (8192) counted from id 3, so that the
 // page's plain buttons 5 to 9 are a half to a 32nd and 13 to 17 their
@@ -46,7 +43,6 @@ SetupWizardScoreSettings::SetupWizardScoreSettings() : SCWizardPage(kSetupScoreS
 
 SetupWizardScoreSettings::~SetupWizardScoreSettings()
 {
-    delete beatUnitMenu;
     for (HBITMAP& picture : pictures) {
         if (picture)
             ::DeleteObject(picture);
@@ -104,13 +100,7 @@ BOOL SetupWizardScoreSettings::OnSetActive()
     pickupGroup.EnableShorterThan(timeSig.GetMeasureDuration());
     SetItemCheck(kScorePickupBox, pickup.on != 0);
 
-    delete beatUnitMenu;
-    beatUnitMenu = new SCBitmapMenu(m_hWnd, kScoreBeatUnitButton, tempo.GetBeatUnitControlId(), kBeatUnitMenu,
-                                    kBeatUnitPrefixPicture);
-    SetItemText(kScoreTempoText, tempo.text.GetText());
-    SetItemLong(kScoreTempoBeats, tempo.beatsPerMinute);
-    // Filling the texts must not tick the box on its own.
-    SetItemCheck(kScoreTempoBox, tempo.on != 0);
+    tempoControls.Show(*this, tempo);
 
     SetItemShort(kScoreMeasureCount, measureCount);
     SetItemCheck(kScoreHiddenOption, hiddenOption != 0);
@@ -131,22 +121,11 @@ void SetupWizardScoreSettings::OnTimeSigControl(int control)
     pickupGroup.EnableShorterThan(timeSig.GetMeasureDuration());
 }
 
-void SetupWizardScoreSettings::ReadTempo()
-{
-    char text[kTempoTextLimit + 1] = "";
-    GetItemText(kScoreTempoText, text, int(sizeof text));
-    tempo.text = Tutorix::CharString(text);
-    tempo.beatsPerMinute = GetItemLong(kScoreTempoBeats);
-}
-
 BOOL SetupWizardScoreSettings::OnKillActive()
 {
     pickup.on = IsItemChecked(kScorePickupBox) ? 1 : 0;
     pickup.duration = pickupGroup.GetDuration();
-    ReadTempo();
-    delete beatUnitMenu;
-    beatUnitMenu = nullptr;
-    tempo.on = IsItemChecked(kScoreTempoBox) ? 1 : 0;
+    tempoControls.Store(*this, tempo);
     bool mayLeave = true;
     if (tempo.on && (tempo.beatsPerMinute < kTempoLowest || tempo.beatsPerMinute > kTempoHighest)) {
         StvMessageBox(m_hWnd, MB_ICONINFORMATION, kTempoOutOfRangeMessage, int(kTempoLowest), int(kTempoHighest));
@@ -184,26 +163,8 @@ LRESULT SetupWizardScoreSettings::WindowProc(UINT message, WPARAM wParam, LPARAM
             OnTimeSigControl(id);
             return 0;
         }
-        if (code == BN_CLICKED && id == kScoreBeatUnitButton) {
-            const int32_t command = beatUnitMenu ? beatUnitMenu->GetSelectedCommand() : 0;
-            tempo.SetBeatUnitFromIndex(BeatUnitControlIdToIndex(command));
-            CheckItem(kScoreTempoBox);
+        if (tempoControls.OnCommand(*this, id, code, tempo))
             return 0;
-        }
-        if ((id == kScoreTempoBeats || id == kScoreTempoText) && code == EN_CHANGE) {
-            CheckItem(kScoreTempoBox);
-            return 0;
-        }
-        if (id == kScoreTempoText && code == EN_KILLFOCUS) {
-            char text[kTempoTextLimit + 1] = "";
-            GetItemText(kScoreTempoText, text, int(sizeof text));
-            tempo.text = Tutorix::CharString(text);
-            return 0;
-        }
-        if (id == kScoreTempoBeats && code == EN_KILLFOCUS) {
-            tempo.beatsPerMinute = GetItemLong(kScoreTempoBeats);
-            return 0;
-        }
         if (code == BN_CLICKED && IsPickupButton(id)) {
             if (pickupGroup.IsGroupButton(id))
                 pickupGroup.OnButtonClicked();
@@ -224,16 +185,9 @@ LRESULT SetupWizardScoreSettings::WindowProc(UINT message, WPARAM wParam, LPARAM
         }
         break;
     case WM_MEASUREITEM:
-        if (beatUnitMenu && wParam == 0) {
-            beatUnitMenu->MeasureItem(reinterpret_cast<LPMEASUREITEMSTRUCT>(lParam));
-            return TRUE;
-        }
-        break;
     case WM_DRAWITEM:
-        if (beatUnitMenu && wParam == 0) {
-            beatUnitMenu->DrawItem(reinterpret_cast<LPDRAWITEMSTRUCT>(lParam));
+        if (tempoControls.OnOwnerDraw(message, wParam, lParam))
             return TRUE;
-        }
         break;
     default:
         break;

@@ -10,6 +10,7 @@
 #include "stv/parts/duration_radio_group.h"
 #include "stv/wizards/wizard_page.h"
 #include "stv/wizards/wizard_settings.h"
+#include "stv/wizards/wizard_tempo_controls.h"
 
 class SCBitmapMenu;
 
@@ -18,10 +19,10 @@ constexpr UINT kSetupScoreSettingsTemplate = 63564;
 enum : int {
     kScoreKeyModeCombo = 63569,
     kScorePickupBox = 1164,
-    kScoreTempoBox = 1163,
-    kScoreBeatUnitButton = 21,
-    kScoreTempoText = 1382,
-    kScoreTempoBeats = 1165,
+    kScoreTempoBox = kWizardTempoBox,
+    kScoreBeatUnitButton = kWizardBeatUnitButton,
+    kScoreTempoText = kWizardTempoText,
+    kScoreTempoBeats = kWizardTempoBeats,
     kScoreMeasureCount = 63574,
     kScoreHiddenOption = 50251,
 };
@@ -52,7 +53,7 @@ public:
     // The ten meter pictures, owned by the page.
     HBITMAP pictures[10] = {};
     DurationRadioGroup pickupGroup;
-    SCBitmapMenu* beatUnitMenu = nullptr;
+    WizardTempoControls tempoControls{false};
 
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -60,6 +61,5 @@ protected:
 private:
     void PushTimeSigButton(int buttonId);
     void OnTimeSigControl(int control);
-    void ReadTempo();
     bool IsPickupButton(int id) const;
 };
